@@ -1,0 +1,64 @@
+#pragma once
+// Fixed-point decimal: a 64-bit integer scaled by 10^4. The program computes with
+// four decimals; database NUMERIC/DECIMAL values map onto it exactly.
+
+#include <QString>
+#include <compare>
+#include <cstdint>
+#include <optional>
+
+class Decimal {
+public:
+    static constexpr int kScale = 4;
+    static constexpr int64_t kOne = 10000;
+
+    enum class Rounding { HalfAwayFromZero, HalfEven };
+
+    constexpr Decimal() = default;
+    constexpr Decimal(int v) : raw_(int64_t(v) * kOne) {}
+    constexpr Decimal(int64_t v) : raw_(v * kOne) {}
+
+    static constexpr Decimal fromRaw(int64_t raw) { Decimal d; d.raw_ = raw; return d; }
+    // value * 10^-scale, rounded half away from zero when scale > 4.
+    static Decimal fromScaled(int64_t value, int scale);
+    // Exact parse of "-1234.5678", "1,234.56" is not accepted; surrounding blanks allowed.
+    // More than four decimals are rounded half away from zero. Empty or malformed -> nullopt.
+    static std::optional<Decimal> parse(const QString& text);
+    // Nearest value of a double (for values coming from the user interface only).
+    static Decimal fromDouble(double v);
+
+    constexpr int64_t raw() const { return raw_; }
+    // Value scaled to `scale` decimals (rounded half away from zero when scale < 4).
+    int64_t toScaled(int scale) const;
+    double toDouble() const { return double(raw_) / kOne; }
+    // Integer part (truncated toward zero).
+    int64_t toInt64() const { return raw_ / kOne; }
+
+    // Plain text: "-1234.5" with trailing zeros removed; decimals >= 0 forces that many places.
+    QString toString(int decimals = -1) const;
+
+    Decimal round(int places, Rounding mode = Rounding::HalfEven) const;
+    // Round to a multiple of 10^n (n may be negative: -2 = cents, 0 = units, 2 = hundreds).
+    Decimal roundToPowerOfTen(int n, Rounding mode = Rounding::HalfEven) const;
+    Decimal truncate(int places) const;
+    Decimal abs() const { return fromRaw(raw_ < 0 ? -raw_ : raw_); }
+    bool isZero() const { return raw_ == 0; }
+
+    Decimal operator-() const { return fromRaw(-raw_); }
+    Decimal operator+(Decimal o) const { return fromRaw(raw_ + o.raw_); }
+    Decimal operator-(Decimal o) const { return fromRaw(raw_ - o.raw_); }
+    // Products and quotients are rounded half away from zero to four decimals,
+    // computed in 128 bits so intermediate values do not overflow.
+    Decimal operator*(Decimal o) const;
+    Decimal operator/(Decimal o) const;  // throws std::domain_error on division by zero
+    Decimal& operator+=(Decimal o) { raw_ += o.raw_; return *this; }
+    Decimal& operator-=(Decimal o) { raw_ -= o.raw_; return *this; }
+    Decimal& operator*=(Decimal o) { return *this = *this * o; }
+    Decimal& operator/=(Decimal o) { return *this = *this / o; }
+
+    constexpr auto operator<=>(const Decimal&) const = default;
+    constexpr bool operator==(const Decimal&) const = default;
+
+private:
+    int64_t raw_ = 0;
+};
