@@ -189,6 +189,7 @@ UPDATE OR INSERT INTO NOMBRES_CAMPOS (NOMBRE, DESCRIPCION) VALUES ('NODO_TIPO', 
 UPDATE OR INSERT INTO NOMBRES_CAMPOS (NOMBRE, DESCRIPCION) VALUES ('NODO_RESUMEN', 'Nota') MATCHING (NOMBRE);
 
 -- ------------------------------------------------------------------ user procedures
+COMMIT;
 SET TERM ^ ;
 -- CONSULTA_AUDITORIA (DESDE, HASTA, USUARIO): audit rows between two dates (text
 -- "yyyy/mm/dd") of one user, or of every user when USUARIO is "*". A demo of the
