@@ -1,0 +1,207 @@
+// velmora-dbloader [--replace] <database file> <sql folder>...
+// Creates a database on the embedded engine and runs the *.sql files of each folder, in
+// file-name order, folders in the order given. Nothing is left behind on failure.
+
+#include "platform/firebird.h"
+#include "sqlscript.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+namespace {
+
+void err(const QString& msg) {
+    std::fputs(msg.toLocal8Bit().constData(), stderr);
+    std::fputc('\n', stderr);
+}
+
+int usage() {
+    err(QStringLiteral("uso: velmora-dbloader [--replace] <archivo de base de datos> <carpeta sql>..."));
+    return 2;
+}
+
+struct ScriptFile {
+    QString name;  // "<folder>/<file>", as messages show it
+    std::vector<sqlscript::Statement> statements;
+};
+
+// Reads and splits every script before the database exists, so a missing folder or a
+// broken file leaves nothing behind.
+std::optional<std::vector<ScriptFile>> readScripts(const QStringList& folders) {
+    std::vector<ScriptFile> out;
+    for (const QString& folder : folders) {
+        const QDir dir(folder);
+        if (!QFileInfo(folder).isDir()) {
+            err(QStringLiteral("No existe la carpeta de scripts %1").arg(QDir::toNativeSeparators(folder)));
+            return std::nullopt;
+        }
+        QStringList files = dir.entryList({QStringLiteral("*.sql")}, QDir::Files | QDir::Readable | QDir::Hidden);
+        const QStringList all = dir.entryList({QStringLiteral("*.sql")}, QDir::Files | QDir::Hidden);
+        if (all.size() != files.size()) {
+            for (const QString& f : all)
+                if (!files.contains(f)) {
+                    err(QStringLiteral("No se puede leer el archivo %1").arg(dir.filePath(f)));
+                    return std::nullopt;
+                }
+        }
+        std::sort(files.begin(), files.end(), [](const QString& a, const QString& b) {
+            return QString::compare(a, b, Qt::CaseSensitive) < 0;
+        });
+        const QString folderName = QFileInfo(QDir::cleanPath(dir.absolutePath())).fileName();
+        for (const QString& f : files) {
+            ScriptFile sf;
+            sf.name = folderName + u'/' + f;
+            QFile file(dir.filePath(f));
+            if (!file.open(QIODevice::ReadOnly)) {
+                err(QStringLiteral("No se puede leer el archivo %1: %2").arg(file.fileName(), file.errorString()));
+                return std::nullopt;
+            }
+            const QByteArray bytes = file.readAll();
+            if (file.error() != QFileDevice::NoError) {
+                err(QStringLiteral("No se puede leer el archivo %1: %2").arg(file.fileName(), file.errorString()));
+                return std::nullopt;
+            }
+            QStringDecoder decoder(QStringDecoder::Utf8);
+            const QString text = decoder(bytes);
+            if (decoder.hasError()) {
+                err(QStringLiteral("El archivo %1 no es texto UTF-8 válido").arg(sf.name));
+                return std::nullopt;
+            }
+            try {
+                sf.statements = sqlscript::split(text);
+            } catch (const sqlscript::ScriptError& e) {
+                err(QStringLiteral("Error en %1 línea %2: %3").arg(sf.name).arg(e.line()).arg(e.message()));
+                return std::nullopt;
+            }
+            out.push_back(std::move(sf));
+        }
+    }
+    return out;
+}
+
+// Runs every statement. DDL and other statements run alone and commit at once; runs of
+// INSERT/UPDATE/DELETE share one transaction, committed before the next DDL, at COMMIT
+// and at the end of each file. Returns false after reporting the failing statement.
+bool load(fb::Database& db, const std::vector<ScriptFile>& scripts) {
+    for (const ScriptFile& sf : scripts) {
+        std::unique_ptr<fb::Transaction> tr;
+        const sqlscript::Statement* current = nullptr;
+        try {
+            for (const sqlscript::Statement& st : sf.statements) {
+                current = &st;
+                switch (st.kind) {
+                case sqlscript::Kind::Commit:
+                    if (tr)
+                        tr->commit();
+                    tr.reset();
+                    break;
+                case sqlscript::Kind::Rollback:
+                    if (tr)
+                        tr->rollback();
+                    tr.reset();
+                    break;
+                case sqlscript::Kind::Sql:
+                    if (sqlscript::isDml(st.text)) {
+                        if (!tr)
+                            tr = std::make_unique<fb::Transaction>(db);
+                        fb::Statement::raw(db, st.text)->execute(*tr);
+                    } else {
+                        if (tr)
+                            tr->commit();
+                        tr.reset();
+                        db.execRaw(st.text);
+                    }
+                    break;
+                }
+            }
+            current = nullptr;
+            if (tr)
+                tr->commit();
+        } catch (const fb::Error& e) {
+            if (current)
+                err(QStringLiteral("Error en %1 línea %2: %3").arg(sf.name).arg(current->line).arg(e.text()));
+            else
+                err(QStringLiteral("Error al confirmar los cambios de %1: %2").arg(sf.name, e.text()));
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    bool replace = false;
+    if (!args.isEmpty() && args.first() == QLatin1String("--replace")) {
+        replace = true;
+        args.removeFirst();
+    }
+    if (args.size() < 2 || args.first().startsWith(QLatin1String("--")))
+        return usage();
+    const QString target = QFileInfo(args.takeFirst()).absoluteFilePath();
+    const QStringList folders = args;
+
+    if (!replace && QFileInfo::exists(target)) {
+        err(QStringLiteral("La base de datos %1 ya existe (use --replace para reemplazarla)").arg(target));
+        return 1;
+    }
+    if (!QFileInfo(QFileInfo(target).absolutePath()).isDir()) {
+        err(QStringLiteral("No existe la carpeta de la base de datos %1").arg(QFileInfo(target).absolutePath()));
+        return 1;
+    }
+
+    const auto scripts = readScripts(folders);
+    if (!scripts)
+        return 1;
+
+    // Built aside and renamed into place, so an existing database is replaced only by a
+    // complete one.
+    const QString building = target + QStringLiteral(".tmp");
+    if (QFileInfo::exists(building) && !QFile::remove(building)) {
+        err(QStringLiteral("No se puede borrar el archivo temporal %1").arg(building));
+        return 1;
+    }
+
+    bool ok = false;
+    {
+        fb::Database db;
+        try {
+            db.create(fb::ConnectParams{building, QStringLiteral("SYSDBA"), QStringLiteral("masterkey"), {}});
+        } catch (const fb::Error& e) {
+            err(QStringLiteral("No se pudo crear la base de datos %1: %2").arg(building, e.text()));
+            QFile::remove(building);
+            return 1;
+        }
+        ok = load(db, *scripts);
+        try {
+            db.detach();
+        } catch (const fb::Error& e) {
+            err(QStringLiteral("Error al cerrar la base de datos %1: %2").arg(building, e.text()));
+            ok = false;
+        }
+    }
+    if (!ok) {
+        QFile::remove(building);
+        return 1;
+    }
+    if (QFileInfo::exists(target) && !QFile::remove(target)) {
+        err(QStringLiteral("No se puede reemplazar la base de datos %1").arg(target));
+        QFile::remove(building);
+        return 1;
+    }
+    if (!QFile::rename(building, target)) {
+        err(QStringLiteral("No se puede renombrar %1 como %2").arg(building, target));
+        QFile::remove(building);
+        return 1;
+    }
+    return 0;
+}
