@@ -1,0 +1,16 @@
+// Main of every test binary: a Qt application (offscreen unless the environment says
+// otherwise) exists before the tests run.
+
+#include <QApplication>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    // CTest sets QT_QPA_PLATFORM for the runs, but not for the --gtest_list_tests run of
+    // test discovery, and no test may need a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::testing::InitGoogleMock(&argc, argv);
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,97 @@
+#include "support/testdb.h"
+
+#include "platform/firebird.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <stdexcept>
+
+namespace testsupport {
+namespace {
+
+std::runtime_error failure(const QString& msg) {
+    return std::runtime_error(msg.toStdString());
+}
+
+QTemporaryDir& checked(QTemporaryDir& dir) {
+    if (!dir.isValid())
+        throw failure(QStringLiteral("cannot create a temporary folder: %1").arg(dir.errorString()));
+    return dir;
+}
+
+std::unique_ptr<fb::Database> attachFile(const QString& path) {
+    auto db = std::make_unique<fb::Database>();
+    db->attach(path, QString::fromLatin1(kTestUser), QString::fromLatin1(kTestPassword));
+    return db;
+}
+
+QString tempPattern() {
+    return QDir::temp().filePath(QStringLiteral("velmora-test-XXXXXX"));
+}
+
+} // namespace
+
+QString templatePath(const QString& name) {
+    const QString path = QDir(QStringLiteral(VELMORA_TEMPLATE_DIR)).filePath(name);
+    if (!QFileInfo(path).isFile())
+        throw failure(QStringLiteral("template database %1 is missing (build the target velmora_templates)").arg(path));
+    return path;
+}
+
+void copyTemplate(const QString& templateName, const QString& destination) {
+    const QString source = templatePath(templateName);
+    const QString folder = QFileInfo(destination).absolutePath();
+    if (!QDir().mkpath(folder))
+        throw failure(QStringLiteral("cannot create folder %1").arg(folder));
+    QFile::remove(destination);
+    QFile src(source);
+    if (!src.copy(destination))
+        throw failure(QStringLiteral("cannot copy %1 to %2: %3").arg(source, destination, src.errorString()));
+    // The copy must be writable whatever the template's permissions.
+    QFile::setPermissions(destination, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ReadGroup | QFileDevice::WriteGroup);
+}
+
+TestDb::TestDb(const QString& templateName) : dir_(tempPattern()) {
+    checked(dir_);
+    path_ = QDir(dir_.path()).filePath(templateName);
+    copyTemplate(templateName, path_);
+}
+
+TestDb::~TestDb() = default;
+
+std::unique_ptr<fb::Database> TestDb::attach() const {
+    return attachFile(path_);
+}
+
+TestLayout::TestLayout(const QString& company, const QString& companyTemplate, const QString& generalTemplate)
+    : dir_(tempPattern()), company_(company) {
+    checked(dir_);
+    copyTemplate(generalTemplate, generalPath());
+    addCompany(company, companyTemplate);
+}
+
+TestLayout::~TestLayout() = default;
+
+void TestLayout::addCompany(const QString& company, const QString& companyTemplate) {
+    copyTemplate(companyTemplate, companyPath(company));
+}
+
+QString TestLayout::generalPath() const {
+    return dir_.path() + QStringLiteral("/datos/general.fdb");
+}
+
+QString TestLayout::companyPath(const QString& company) const {
+    return dir_.path() + QStringLiteral("/datos/") + company + QStringLiteral("/velmora.fdb");
+}
+
+std::unique_ptr<fb::Database> TestLayout::attachGeneral() const {
+    return attachFile(generalPath());
+}
+
+std::unique_ptr<fb::Database> TestLayout::attachCompany(const QString& company) const {
+    return attachFile(companyPath(company));
+}
+
+} // namespace testsupport

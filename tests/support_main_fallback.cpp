@@ -1,8 +1,0 @@
-// Used only until tests/support provides the shared test main.
-#include <gtest/gtest.h>
-#include <QApplication>
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

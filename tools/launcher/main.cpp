@@ -1,0 +1,152 @@
+// velmora-launcher [--programa <exe>] [--ubicacion <location>] <user> <company> <password>
+// Scrambles the password and starts the program with
+//   ENTRADA <user> <company> <scrambled password> [<location>]
+// then waits for it and returns its exit code.
+//
+// Arguments go to the program as bytes (posix_spawn, not QProcess): the scrambled
+// password may hold any byte 1..255, which a UTF-8 re-encoding would corrupt.
+
+#include "shell/descifre_clave.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kDefaultProgram = "velmora-compras";
+
+void err(const QString& msg) {
+    std::fputs(msg.toLocal8Bit().constData(), stderr);
+    std::fputc('\n', stderr);
+}
+
+int usage() {
+    err(QStringLiteral("uso: velmora-launcher [--programa <ejecutable>] [--ubicacion <ubicación de las bases de datos>] "
+                       "<usuario> <compañía> <clave>"));
+    return 2;
+}
+
+bool isExecutableFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// Folder of this executable ("" when unknown).
+std::string ownFolder() {
+    std::vector<char> buf(4096);
+    const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+    if (n <= 0)
+        return {};
+    std::string p(buf.data(), std::size_t(n));
+    const auto slash = p.rfind('/');
+    return slash == std::string::npos ? std::string() : p.substr(0, slash);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QByteArray program;
+    QByteArray location;
+    bool hasLocation = false;
+    std::vector<QByteArray> positional;
+    bool optionsDone = false;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (!optionsDone && a == "--") {
+            optionsDone = true;
+        } else if (!optionsDone && (a == "--programa" || a == "--ubicacion")) {
+            if (i + 1 >= argc) {
+                err(QStringLiteral("Falta el valor de %1").arg(QString::fromLocal8Bit(a)));
+                return usage();
+            }
+            if (a == "--programa") {
+                program = argv[++i];
+            } else {
+                location = argv[++i];
+                hasLocation = true;
+            }
+        } else if (!optionsDone && a.startsWith("--")) {
+            err(QStringLiteral("Opción desconocida: %1").arg(QString::fromLocal8Bit(a)));
+            return usage();
+        } else {
+            positional.push_back(a);
+        }
+    }
+    if (positional.size() != 3)
+        return usage();
+    const QByteArray& user = positional[0];
+    const QByteArray& company = positional[1];
+
+    // The password arrives in the terminal's encoding; the program works in ISO8859_1.
+    const QString password = QString::fromLocal8Bit(positional[2]);
+    for (QChar c : password) {
+        if (c.unicode() > 0xFF) {
+            err(QStringLiteral("La clave contiene el carácter «%1», que no existe en ISO8859-1; "
+                               "solo se admiten letras, números y signos de ese juego de caracteres.")
+                    .arg(c));
+            return 2;
+        }
+    }
+    const QByteArray scrambled = cifre_clave(password.toLatin1());
+    if (!clave_cabe_en_argv(scrambled)) {
+        err(QStringLiteral("Esta clave no se puede entregar al programa: cifrada produce un byte nulo "
+                           "(posición %1), que la línea de órdenes no admite. Cambie la clave del usuario.")
+                .arg(scrambled.indexOf('\0') + 1));
+        return 2;
+    }
+
+    // Default program: velmora-compras next to the launcher, else on PATH.
+    std::string exe;
+    if (!program.isEmpty()) {
+        exe = program.toStdString();
+    } else {
+        const std::string folder = ownFolder();
+        const std::string beside = folder + "/" + kDefaultProgram;
+        exe = !folder.empty() && isExecutableFile(beside) ? beside : std::string(kDefaultProgram);
+    }
+
+    std::vector<QByteArray> args = {QByteArray::fromStdString(exe), QByteArray("ENTRADA"), user, company, scrambled};
+    if (hasLocation)
+        args.push_back(location);
+    std::vector<char*> cargv;
+    for (QByteArray& a : args)
+        cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+
+    pid_t pid = 0;
+    // A name without '/' is looked up on PATH; a path is used as given.
+    const int rc = ::posix_spawnp(&pid, exe.c_str(), nullptr, nullptr, cargv.data(), environ);
+    if (rc != 0) {
+        err(QStringLiteral("No se pudo iniciar el programa %1: %2")
+                .arg(QString::fromLocal8Bit(exe.c_str()), QString::fromLocal8Bit(std::strerror(rc))));
+        return 127;
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            err(QStringLiteral("No se pudo esperar al programa %1: %2")
+                    .arg(QString::fromLocal8Bit(exe.c_str()), QString::fromLocal8Bit(std::strerror(errno))));
+            return 1;
+        }
+    }
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) {
+        err(QStringLiteral("El programa %1 terminó por la señal %2")
+                .arg(QString::fromLocal8Bit(exe.c_str()))
+                .arg(WTERMSIG(status)));
+        return 128 + WTERMSIG(status);
+    }
+    return 1;
+}
