@@ -12,6 +12,7 @@
 #include <QTime>
 #include <QVariant>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <variant>
 #include <vector>
@@ -40,6 +41,8 @@ public:
     int sqlcode() const { return sqlcode_; }
     QString text() const { return text_; }      // full engine text, lines joined by "\n"
     QString detail() const { return detail_; }  // path, host, constraint name ... when known
+    // Short Spanish text for the user, by kind (the engine text stays in text()).
+    QString userMessage() const;
 private:
     ErrorKind kind_;
     long gdscode_;
