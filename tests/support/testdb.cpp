@@ -3,6 +3,7 @@
 #include "platform/firebird.h"
 
 #include <QDir>
+#include <firebird/Interface.h>
 #include <QFile>
 #include <QFileInfo>
 #include <stdexcept>
@@ -24,6 +25,46 @@ std::unique_ptr<fb::Database> attachFile(const QString& path) {
     auto db = std::make_unique<fb::Database>();
     db->attach(path, QString::fromLatin1(kTestUser), QString::fromLatin1(kTestPassword));
     return db;
+}
+
+// Turns forced (synchronous) writes off in a copy: a test loses nothing if the machine
+// stops, and every commit then skips an fsync (several times faster for tests that
+// commit often, more so when tests run in parallel).
+void setAsyncWrites(const QString& path) {
+    using namespace Firebird;
+    IMaster* master = fb_get_master_interface();
+    CheckStatusWrapper st(master->getStatus());
+    QString error;
+    auto takeError = [&] {
+        char buf[1024];
+        master->getUtilInterface()->formatStatus(buf, sizeof buf, &st);
+        error = QString::fromLocal8Bit(buf);
+    };
+    IXpbBuilder* dpb = master->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+    if (!st.isEmpty() && (st.getState() & IStatus::STATE_ERRORS)) {
+        takeError();
+    } else {
+        dpb->insertString(&st, isc_dpb_user_name, kTestUser);
+        dpb->insertInt(&st, isc_dpb_force_write, 0);
+        IProvider* provider = master->getDispatcher();
+        const QByteArray file = QFile::encodeName(path);
+        IAttachment* att = provider->attachDatabase(&st, file.constData(), dpb->getBufferLength(&st),
+                                                    dpb->getBuffer(&st));
+        if (st.getState() & IStatus::STATE_ERRORS) {
+            takeError();
+        } else {
+            att->detach(&st);
+            if (st.getState() & IStatus::STATE_ERRORS) {
+                takeError();
+                att->release();
+            }
+        }
+        provider->release();
+        dpb->dispose();
+    }
+    st.dispose();
+    if (!error.isEmpty())
+        throw failure(QStringLiteral("cannot turn forced writes off in %1: %2").arg(path, error));
 }
 
 QString tempPattern() {
@@ -51,6 +92,7 @@ void copyTemplate(const QString& templateName, const QString& destination) {
     // The copy must be writable whatever the template's permissions.
     QFile::setPermissions(destination, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                            QFileDevice::ReadGroup | QFileDevice::WriteGroup);
+    setAsyncWrites(destination);
 }
 
 TestDb::TestDb(const QString& templateName) : dir_(tempPattern()) {

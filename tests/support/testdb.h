@@ -76,8 +76,8 @@ private:
     QString company_;
 };
 
-// Copies a template to `destination` (folders created as needed); throws
-// std::runtime_error naming what failed.
+// Copies a template to `destination` (folders created as needed) with forced writes off;
+// throws std::runtime_error naming what failed.
 void copyTemplate(const QString& templateName, const QString& destination);
 
 } // namespace testsupport

@@ -25,6 +25,8 @@ TEST(TestDb, CopiesAreSeparateFilesRemovedWithTheirOwner) {
         // The template itself is untouched.
         TestDb c;
         EXPECT_EQ(c.attach()->scalar(count).toInt(), 0);
+        // Copies skip the fsync of every commit.
+        EXPECT_EQ(dbA->scalar(QStringLiteral("SELECT MON$FORCED_WRITES FROM MON$DATABASE")).toInt(), 0);
     }
     EXPECT_FALSE(QFileInfo::exists(folder));
 }
