@@ -90,7 +90,7 @@ TEST(SqlScript, UnterminatedLastStatementIsKeptAndByteOrderMarkIgnored) {
                      {{Kind::Sql, QStringLiteral("DROP TABLE A"), 1}, {Kind::Sql, QStringLiteral("DROP TABLE B"), 2}});
 }
 
-TEST(SqlScript, LatinOneTextAllowedOtherCharactersOnlyInComments) {
+TEST(SqlScript, LatinOneTextAllowedOtherCharactersOnlyInCommentsBetweenStatements) {
     expectStatements(QStringLiteral("-- “comentario” → libre\nINSERT INTO T VALUES ('Año ñandú ÿ'); /* € */\n"),
                      {{Kind::Sql, QStringLiteral("INSERT INTO T VALUES ('Año ñandú ÿ')"), 2}});
 }
@@ -106,6 +106,7 @@ TEST(SqlScript, BrokenScriptsReportTheLineOfTheFault) {
         {QStringLiteral("SELECT 1;\nSET TERM;\n"), 2},
         {QStringLiteral("SET TERM ^ ;\nSET TERM ;\n"), 2},  // current terminator missing
         {QStringLiteral("SELECT 1;\n\nINSERT INTO T VALUES ('5 €');\n"), 3},
+        {QStringLiteral("SET TERM ^ ;\nCREATE PROCEDURE P AS\nBEGIN\n  -- paso 1 → 2\nEND^\n"), 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script.toStdString());

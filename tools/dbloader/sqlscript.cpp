@@ -22,13 +22,14 @@ public:
         for (qsizetype i = 0; i < n && pos_ < s_.size(); ++i, ++pos_) {
             if (s_[pos_] == u'\n')
                 ++line_;
-            else if (s_[pos_].unicode() > 0xFF && !inComment_ && nonLatin1Line_ == 0)
+            else if (s_[pos_].unicode() > 0xFF && nonLatin1Line_ == 0)
                 nonLatin1Line_ = line_;
         }
     }
 
-    // First line, since the last reset, holding a character outside ISO8859_1 in code or
-    // in a literal (comments do not count); 0 when none.
+    // First line, since the last reset, holding a character outside ISO8859_1; 0 when
+    // none. Comments between statements are skipped before the reset, so only text sent
+    // to the engine counts.
     int nonLatin1Line() const { return nonLatin1Line_; }
     void resetNonLatin1() { nonLatin1Line_ = 0; }
 
@@ -38,18 +39,14 @@ public:
         const QChar c = at(pos_);
         const int startLine = line_;
         if (c == u'-' && at(pos_ + 1) == u'-') {
-            inComment_ = true;
             while (!atEnd() && at(pos_) != u'\n')
                 advance();
-            inComment_ = false;
             return true;
         }
         if (c == u'/' && at(pos_ + 1) == u'*') {
-            inComment_ = true;
             advance(2);
             while (!atEnd() && !startsWith(QStringLiteral("*/")))
                 advance();
-            inComment_ = false;
             if (atEnd())
                 throw ScriptError(QStringLiteral("comentario /* sin cerrar"), startLine);
             advance(2);
@@ -115,7 +112,6 @@ private:
     qsizetype pos_ = 0;
     int line_ = 1;
     int nonLatin1Line_ = 0;
-    bool inComment_ = false;
 };
 
 const QRegularExpression& setTermRe() {

@@ -20,8 +20,9 @@ struct Statement {
 };
 
 // Thrown for text that cannot be split or loaded as written: an unterminated literal or
-// comment, a SET TERM without a terminator, or a character outside ISO8859_1 in code or
-// in a literal (the database would store it as '?'; comments may hold any character).
+// comment, a SET TERM without a terminator, or a character outside ISO8859_1 in the text
+// of a statement (the engine gets ISO8859_1; comments between statements, which are not
+// sent, may hold any character).
 // line() is where the faulty piece is.
 class ScriptError : public std::runtime_error {
 public:
