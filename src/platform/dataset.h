@@ -398,8 +398,35 @@ signals:
 private:
     friend class Field;
     friend class RowView;
+    friend struct ApplyRun;
     struct Impl;
     std::unique_ptr<Impl> d;
+
+    fb::Value fieldValue(const Field& f) const;
+    fb::Value fieldOldValue(const Field& f) const;
+    void assignField(Field& f, const fb::Value& v);
+    RowData* currentRow() const;
+    fb::Value rowValue(const RowData* row, int column) const;
+    Field& newField(const QString& name, FieldType type, FieldKind kind, int size);
+    void buildFields(const std::vector<fb::Column>& columns);
+    void bindParams(fb::Statement& st, const RowData* masterRow) const;
+    int fetchPacket();
+    std::unique_ptr<RowData> readRow(fb::Statement& st);
+    void computeCalc(RowData* row);
+    bool passesFilter(RowData* row);
+    void rebuildView(RowData* keep);
+    void moveTo(int row);
+    void syncDetails();
+    void attachRows(RowSet* rows);
+    void loadDetailRows(RowSet& target, const RowData* masterRow);
+    void openDetail();
+    void setState(State s);
+    void insertRow(bool append);
+    void requiredCheck();
+    void prepareUpdate();
+    void revert(RowSet& rows);
+    [[noreturn]] void raise(const DatasetError& e, ErrorOp op);
+    ClientDataset* root();
 
     fb::Database* db_ = nullptr;
     QString commandText_;
