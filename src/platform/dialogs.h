@@ -1,0 +1,107 @@
+#pragma once
+// Every message box, question and file dialog of the program goes through here.
+// A test installs a kit::dialogs::Script: while it lives no box is shown, the texts
+// are recorded, and questions take their answers from the script's queue.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+namespace kit {
+class Window;
+}
+
+namespace kit::dialogs {
+
+enum class Kind { Error, Information, Warning, Question, FileSave, FileOpen, Modal };
+
+// Answers of questions. Cancel also stands for a box closed without choosing.
+enum class Answer { Yes, No, Cancel, Abort, Retry };
+
+void beep();
+
+// Error box (with a beep), information box and warning box.
+void error(const QString& text, QWidget* parent = nullptr);
+void information(const QString& text, QWidget* parent = nullptr);
+void warning(const QString& text, QWidget* parent = nullptr);
+
+// Yes/No question; true for Yes.
+bool ask(const QString& text, QWidget* parent = nullptr);
+// Yes/No/Cancel question.
+Answer askYesNoCancel(const QString& text, QWidget* parent = nullptr);
+// The Abort/Retry pair; Cancel when the box is closed otherwise.
+Answer abortRetry(const QString& text, QWidget* parent = nullptr);
+
+// File dialogs; empty text when cancelled. filter as in QFileDialog ("CSV (*.csv)").
+QString saveFileName(const QString& caption, const QString& defaultName, const QString& filter = {},
+                     QWidget* parent = nullptr);
+QString openFileName(const QString& caption, const QString& dir = {}, const QString& filter = {},
+                     QWidget* parent = nullptr);
+
+struct Shown {
+    Kind kind;
+    QString text;   // message, or the caption of a file dialog / the class of a modal window
+};
+
+// Test double. Construct it at the start of a test; answers are taken in queue order.
+// A question, file dialog or modal window that finds no fitting entry in the queue calls
+// the failure handler (by default a fatal error naming the text) and is then treated
+// as dismissed: ask() false, abortRetry() Cancel, file dialogs empty, modal windows 2.
+class Script {
+public:
+    Script();
+    ~Script();
+    Script(const Script&) = delete;
+    Script& operator=(const Script&) = delete;
+
+    Script& answer(Answer a);
+    Script& yes() { return answer(Answer::Yes); }
+    Script& no() { return answer(Answer::No); }
+    Script& file(const QString& path);                       // "" = dialog cancelled
+    Script& modal(std::function<void(Window*)> drive);       // runs once the window is showing
+
+    const QList<Shown>& shown() const { return shown_; }
+    QStringList texts() const;                               // texts of all boxes and questions
+    QString last() const;                                    // text of the last one ("" if none)
+    int beeps() const { return beeps_; }
+    int unused() const { return int(queue_.size()); }        // queued entries not consumed
+    QStringList failures() const { return failures_; }
+
+    // Replaces the failure handler of this script (e.g. with a test framework's failure).
+    void onUnscripted(std::function<void(const QString&)> handler) { handler_ = std::move(handler); }
+    // Handler used by scripts created from now on (the test support library sets it once).
+    static void setDefaultFailureHandler(std::function<void(const QString&)> handler);
+
+    static Script* current();
+
+    // Used by the service itself.
+    struct Entry {
+        enum { Answer_, File, Modal } kind;
+        Answer answer = Answer::Cancel;
+        QString path;
+        std::function<void(Window*)> drive;
+    };
+    void record(Kind kind, const QString& text);
+    void recordBeep() { ++beeps_; }
+    bool take(decltype(Entry::kind) kind, const QString& text, Entry& out);
+    void fail(const QString& why);
+
+private:
+    QList<Shown> shown_;
+    QList<Entry> queue_;
+    QStringList failures_;
+    int beeps_ = 0;
+    std::function<void(const QString&)> handler_;
+    Script* previous_ = nullptr;
+};
+
+namespace detail {
+// For kit::Window::showModal. Sets drive when a script supplies a driver; false when the
+// window must not be shown at all (a script or headless run with nothing queued for it).
+bool driveModal(const QString& what, std::function<void(Window*)>& drive);
+} // namespace detail
+
+} // namespace kit::dialogs

@@ -1,0 +1,148 @@
+#pragma once
+// Base of the program's work windows and the MDI area that holds them.
+//
+//   class Tfejemplo : public kit::Window {          // thin window class
+//       Tfejemplo(QWidget* p = nullptr) : kit::Window(p) {
+//           setPlacement(kit::centred({370, 287}));  // default: kit::childRule()
+//           bindKey(Qt::Key_F2, botongrabar);        // clicks the button (no Shift/Ctrl/Alt)
+//           setAskBeforeCancel(true);                // capture window: Esc asks first
+//           connect(this, &kit::Window::activated, this, &Tfejemplo::FormActivate);
+//       }
+//   };
+//   workspace->open(new Tfejemplo);                  // child window, released when closed
+//   int r = (new Tfpicker)->showModal(this);         // modal: kit::Chosen or kit::Cancelled
+//
+// Keys (seen by the window before its controls): bound keys; Enter/Return moves to the
+// next control as Tab does (not in multi-line text, lists and grids, and on a focused
+// button it clicks it); Esc closes the window (a capture window asks first).
+
+#include <QKeyCombination>
+#include <QMdiArea>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class QAbstractButton;
+class QEventLoop;
+class QMdiSubWindow;
+class QMenu;
+
+namespace kit {
+
+inline constexpr int Chosen = 1;      // modal result of a pick
+inline constexpr int Cancelled = 2;   // modal result of Esc / close
+
+// The question asked when a capture window is cancelled.
+inline const char* const kCancelQuestion = "Si cancela ahora perderá los datos no grabados, continuar?";
+
+// Reads a hand-off field and clears it.
+inline QString take(QString& field) { return std::exchange(field, QString()); }
+
+// Where a child window goes: from the main window's client size and the number n of
+// child windows open before it.
+using Placement = std::function<QRect(QSize client, int n)>;
+
+// height = client h - 8n - heightAllowance, width = client w - 6n - widthAllowance, at (6n, 8n).
+QRect childGeometry(QSize client, int n, int heightAllowance = 120, int widthAllowance = 130);
+// A fixed size centred: top = ceil((client h - h - heightAllowance) / 2),
+// left = ceil((client w - w - widthAllowance) / 2).
+QRect centredGeometry(QSize client, QSize size, int heightAllowance = 120, int widthAllowance = 125);
+
+Placement childRule(int heightAllowance = 120, int widthAllowance = 130);
+Placement centred(QSize size, int heightAllowance = 120, int widthAllowance = 125);
+
+class Window : public QWidget {
+    Q_OBJECT
+public:
+    explicit Window(QWidget* parent = nullptr);
+    ~Window() override;
+
+    void setPlacement(Placement p) { placement_ = std::move(p); }
+    const Placement& placement() const { return placement_; }
+
+    // Key bindings. A binding without modifiers acts only while no Shift, Ctrl or Alt is
+    // held; one with modifiers acts while those are held.
+    void bindKey(QKeyCombination key, std::function<void()> action);
+    void bindKey(QKeyCombination key, QAbstractButton* button);   // clicks it when enabled
+    void setEnterAsTab(bool on) { enterAsTab_ = on; }
+    void setAskBeforeCancel(bool on) { askBeforeCancel_ = on; }   // capture windows
+    bool askBeforeCancel() const { return askBeforeCancel_; }
+
+    // Closes the window (its MDI frame too); the window is released afterwards.
+    void closeWindow();
+    // Ends a modal showing with the result, or closes a child window. Never asks.
+    void done(int result);
+
+    // Shows the window modally over owner and returns its result (Cancelled when it was
+    // closed otherwise). The object is deleted once control returns to the event loop.
+    int showModal(QWidget* owner = nullptr);
+    bool isShownModally() const { return loop_ != nullptr; }
+    int result() const { return result_; }
+
+    QMdiSubWindow* subWindow() const;
+
+    // Runs the activation hook as if the window had just become active; false when no
+    // one listens to activated().
+    bool runActivation();
+
+    // Used by the key router: handles a key pressed in this window; true when consumed.
+    bool handleKey(QKeyEvent* e);
+    bool wantsKey(QKeyEvent* e) const;
+
+signals:
+    // Every time the window becomes the active child again (and once when first shown).
+    void activated();
+    // The window accepted closing; emitted before it is released.
+    void closed();
+
+protected:
+    // Looked at before the bindings; return true to consume the key.
+    virtual bool keyPreview(QKeyEvent*) { return false; }
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* obj, QEvent* ev) override;
+
+private:
+    struct Binding {
+        QKeyCombination key;
+        std::function<void()> action;
+    };
+    const Binding* findBinding(QKeyEvent* e) const;
+
+    Placement placement_;
+    std::vector<Binding> bindings_;
+    bool enterAsTab_ = true;
+    bool askBeforeCancel_ = false;
+    bool confirmed_ = false;     // closing already agreed: no question
+    bool accepted_ = false;      // closeEvent accepted once
+    bool frameClosing_ = false;  // the MDI frame is closing and asked the window
+    int result_ = Cancelled;
+    QEventLoop* loop_ = nullptr;
+    friend class Workspace;
+};
+
+// The main window's MDI area.
+class Workspace : public QMdiArea {
+    Q_OBJECT
+public:
+    explicit Workspace(QWidget* parent = nullptr);
+
+    // Opens w as a child window placed by its placement rule, active, released when closed.
+    QMdiSubWindow* open(Window* w);
+    // The active (or last active) child window, nullptr when none is open.
+    Window* activeChild() const;
+    QList<Window*> children() const;
+    // Size the placement rules measure: the top-level window's client area (without its
+    // menu bar); the area's own size when it is itself the top-level window.
+    QSize clientSize() const;
+    void minimizeAll();
+    // Adds the standard window entries: Organizar, Cascada, Cerrar, Minimizar todas.
+    void fillWindowMenu(QMenu* menu);
+
+private:
+    void onActivated(QMdiSubWindow* sub);
+    QPointer<QMdiSubWindow> last_;
+};
+
+} // namespace kit
