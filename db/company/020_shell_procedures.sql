@@ -29,10 +29,16 @@ SET TERM ^ ;
 -- Concurrency: two transactions that save documents of one series both update the
 -- series row. Under read committed with WAIT the second waits for the first; when the
 -- first commits, the engine (Firebird 3) reports an update conflict to the waiting
--- UPDATE instead of re-reading the row. The conflict is caught here and the UPDATE is
--- retried: the row's committed version is now visible, the condition is evaluated
--- against it and the counter only ever moves forward. Each retry waits again if yet
--- another transaction holds the row; after 100 retries the conflict is passed on.
+-- UPDATE (GDSCODE deadlock, then update_conflict) instead of re-reading the row. The
+-- conflict is caught here and the UPDATE is retried: the row's committed version is now
+-- visible, the condition is evaluated against it and the counter only moves forward.
+-- A retry waits again if yet another transaction holds the row.
+-- A true deadlock (two transactions each holding a series the other one needs) raises
+-- the same code, but then the other transaction has not committed: the row's record
+-- version (RDB$RECORD_VERSION, the transaction that wrote the committed version) is
+-- still the one seen before the UPDATE. In that case the error is passed on at once
+-- instead of waiting for the same deadlock again and again. 100 retries are the last
+-- safety net.
 CREATE OR ALTER PROCEDURE AVANCE_CONSECUTIVO (
   TIPO     INTEGER,
   PREFIJO  VARCHAR(4),
@@ -43,6 +49,8 @@ AS
   DECLARE VARIABLE SIGUIENTE VARCHAR(6);
   DECLARE VARIABLE INTENTOS INTEGER = 0;
   DECLARE VARIABLE LISTO SMALLINT = 0;
+  DECLARE VARIABLE VERSION_VISTA BIGINT;
+  DECLARE VARIABLE VERSION_AHORA BIGINT;
 BEGIN
   IF (NUMERO IS NULL OR NUMERO NOT SIMILAR TO '[0-9]+') THEN
     EXIT;
@@ -67,15 +75,25 @@ BEGIN
 
   WHILE (LISTO = 0) DO
   BEGIN
-    INTENTOS = INTENTOS + 1;
+    VERSION_VISTA = NULL;
+    SELECT RDB$RECORD_VERSION FROM PREFIJOS
+     WHERE TIDO_COD = :TIPO AND PREF_PRE = :PREFIJO
+      INTO :VERSION_VISTA;
+    IF (VERSION_VISTA IS NULL) THEN
+      EXIT;
     BEGIN
       UPDATE PREFIJOS SET PREF_ACTUAL = :SIGUIENTE
        WHERE TIDO_COD = :TIPO AND PREF_PRE = :PREFIJO
          AND CASE WHEN PREF_ACTUAL SIMILAR TO '[0-9]+' THEN CAST(PREF_ACTUAL AS BIGINT) ELSE 0 END <= :VALOR;
       LISTO = 1;
-      WHEN GDSCODE UPDATE_CONFLICT, GDSCODE DEADLOCK DO
+      WHEN GDSCODE DEADLOCK, GDSCODE UPDATE_CONFLICT DO
       BEGIN
-        IF (INTENTOS >= 100) THEN
+        INTENTOS = INTENTOS + 1;
+        VERSION_AHORA = NULL;
+        SELECT RDB$RECORD_VERSION FROM PREFIJOS
+         WHERE TIDO_COD = :TIPO AND PREF_PRE = :PREFIJO
+          INTO :VERSION_AHORA;
+        IF (VERSION_AHORA IS NOT DISTINCT FROM VERSION_VISTA OR INTENTOS >= 100) THEN
           EXCEPTION;
       END
     END

@@ -224,6 +224,54 @@ TEST(SeriesCounterConcurrency, SecondWriterWaitsAndSucceeds) {
     }
 }
 
+// Two writers that each hold one series and then need the other's form a true deadlock.
+// The engine reports it to one of them with the same code as an update conflict; the
+// counter procedure must pass it on at once (the victim's save fails, the other one goes
+// on) rather than retry into the same deadlock for as long as the retries last.
+TEST(SeriesCounterConcurrency, TrueDeadlockIsReportedNotRetried) {
+    TestDb copy;
+    {
+        auto db = copy.attach();
+        createSeries(*db, QStringLiteral("X001"), QStringLiteral("000001"));
+        createSeries(*db, QStringLiteral("Y001"), QStringLiteral("000001"));
+    }
+    auto dbA = attachAs(copy.path(), QStringLiteral("ADMIN"));
+    auto dbB = attachAs(copy.path(), QStringLiteral("USUARIO1"));
+    fb::Transaction trA(*dbA);
+    fb::Transaction trB(*dbB);
+    insertDocument(*dbA, trA, 1, QStringLiteral("X001"), QStringLiteral("000001"));
+    insertDocument(*dbB, trB, 2, QStringLiteral("Y001"), QStringLiteral("000001"));
+
+    const auto start = std::chrono::steady_clock::now();
+    auto second = [](fb::Database& db, fb::Transaction& tr, int id, const QString& prefijo, QString& error) {
+        try {
+            insertDocument(db, tr, id, prefijo, QStringLiteral("000002"));
+            tr.commit();
+        } catch (const fb::Error& e) {
+            error = e.text();
+            tr.rollback();  // the victim gives up its series, so the other one can finish
+        }
+    };
+    QString errorA, errorB;
+    std::thread threadA([&] { second(*dbA, trA, 3, QStringLiteral("Y001"), errorA); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::thread threadB([&] { second(*dbB, trB, 4, QStringLiteral("X001"), errorB); });
+    threadA.join();
+    threadB.join();
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+
+    // Exactly one victim; the engine finds the deadlock after its deadlock time-out
+    // (10 s by default), so one detection fits well inside the bound, repeated ones do not.
+    EXPECT_NE(errorA.isEmpty(), errorB.isEmpty()) << errorA.toStdString() << " / " << errorB.toStdString();
+    EXPECT_TRUE((errorA + errorB).contains(QStringLiteral("deadlock"))) << (errorA + errorB).toStdString();
+    EXPECT_LT(seconds, 25);
+    auto db = copy.attach();
+    // The winner saved both its documents and advanced both series; the victim's are gone.
+    EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from documento_prueba")).toInt(), 2);
+    EXPECT_EQ(counter(*db, QStringLiteral("X001")), errorA.isEmpty() ? QStringLiteral("000002") : QStringLiteral("000003"));
+    EXPECT_EQ(counter(*db, QStringLiteral("Y001")), errorA.isEmpty() ? QStringLiteral("000003") : QStringLiteral("000002"));
+}
+
 // ------------------------------------------------------------------ triggers
 
 TEST(AuditTrigger, FillsIdDateTimeAndUpperCaseUser) {
