@@ -832,6 +832,7 @@ void ClientDataset::insertRow(bool atEnd) {
     cur_ = pos;
     bof_ = eof_ = false;
     setState(State::Insert);
+    markMasters();
     emit rowsInserted(pos, pos);
     if (master_) {
         RowData* m = master_->currentRow();
@@ -849,6 +850,13 @@ void ClientDataset::insertRow(bool atEnd) {
 }
 
 void ClientDataset::insert() { insertRow(false); }
+
+// A change in a detail row marks the master rows above it, so that a save and the
+// change checks only walk the parts of the tree that changed.
+void ClientDataset::markMasters() {
+    for (ClientDataset* m = master_; m; m = m->master_)
+        if (RowData* r = m->currentRow()) r->touched = true;
+}
 void ClientDataset::append() { insertRow(true); }
 
 void ClientDataset::requiredCheck() {
@@ -883,6 +891,7 @@ void ClientDataset::post() {
     }
     d->backup.clear();
     if (d->hasCalc) computeCalc(r);
+    markMasters();
     setState(State::Browse);
     if (filtered_ || !sort_.empty()) {
         rebuildView(r);
@@ -971,6 +980,7 @@ void ClientDataset::remove() {
         d->rs->deleted.push_back(std::move(owned));
     }
     view_.erase(view_.begin() + pos);
+    markMasters();
     emit rowsRemoved(pos, pos);
     cur_ = std::min(pos, int(view_.size()) - 1);
     eof_ = bof_ = view_.empty();
@@ -986,6 +996,7 @@ bool setHasChanges(const RowSet& s, int* count) {
     if (!s.deleted.empty()) { any = true; if (count) *count += int(s.deleted.size()); }
     for (auto& r : s.rows) {
         if (r->status != RowStatus::Unchanged) { any = true; if (count) ++*count; }
+        else if (!r->touched) continue;
         if (r->details)
             for (auto& ds : *r->details)
                 if (ds && setHasChanges(*ds, count)) any = true;
@@ -1019,12 +1030,14 @@ void ClientDataset::revert(RowSet& s) {
         if (r->status == RowStatus::Modified && r->orig) r->v = *r->orig;
         r->orig.reset();
         r->status = RowStatus::Unchanged;
+        r->touched = false;
         keep.push_back(std::move(r));
     }
     for (auto& r : s.deleted) {
         if (r->orig) r->v = *r->orig;
         r->orig.reset();
         r->status = RowStatus::Unchanged;
+        r->touched = false;
         keep.push_back(std::move(r));
     }
     s.deleted.clear();

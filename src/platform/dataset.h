@@ -424,6 +424,7 @@ private:
     void insertRow(bool append);
     void requiredCheck();
     void prepareUpdate();
+    void markMasters();
     void revert(RowSet& rows);
     [[noreturn]] void raise(const DatasetError& e, ErrorOp op);
     ClientDataset* root();

@@ -33,6 +33,7 @@ struct ApplyRun {
     bool aborted = false;
     struct Done { ClientDataset* level; RowSet* set; RowData* row; UpdateKind kind; };
     std::vector<Done> done;
+    std::vector<RowData*> touched;
 
     static ClientDataset::Impl& impl(ClientDataset* l) { return *l->d; }
 
@@ -174,6 +175,8 @@ struct ApplyRun {
         for (auto& rp : set->rows) {
             if (stop) return;
             RowData* r = rp.get();
+            if (r->status == RowStatus::Unchanged && !r->touched) continue;   // nothing below changed
+            if (r->touched) touched.push_back(r);
             bool ok = true;
             if (r->status == RowStatus::Inserted) ok = send(level, set, r, UpdateKind::Insert);
             else if (r->status == RowStatus::Modified) ok = send(level, set, r, UpdateKind::Modify);
@@ -237,7 +240,7 @@ int ClientDataset::applyUpdates(int maxErrors) {
     int errors = 0;
     {
         fb::Transaction tr(*db_);
-        ApplyRun run{tr, maxErrors, 0, false, false, {}};
+        ApplyRun run{tr, maxErrors, 0, false, false, {}, {}};
         run.deletes(this, d->rs);
         if (!run.stop) run.upserts(this, d->rs);
         errors = run.errors;
@@ -251,6 +254,8 @@ int ClientDataset::applyUpdates(int maxErrors) {
                 throw DatasetError::fromDb(e);
             }
             run.merge();
+            if (errors == 0)
+                for (RowData* r : run.touched) r->touched = false;
         }
     }
     // Keep the views in step with the merged log (deleted rows are gone for good).

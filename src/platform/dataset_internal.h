@@ -16,6 +16,7 @@ struct RowData {
     std::unique_ptr<std::vector<std::unique_ptr<RowSet>>> details;  // one per detail dataset
     quint64 id = 0;
     RowStatus status = RowStatus::Unchanged;
+    bool touched = false;   // some detail row below changed since the last successful apply
 
     RowSet* detail(size_t slot) {
         if (!details) details = std::make_unique<std::vector<std::unique_ptr<RowSet>>>();

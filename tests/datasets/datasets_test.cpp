@@ -141,6 +141,31 @@ TEST_F(Db, NewIdCarriedToEveryLevelAndRepeatedApplyWritesNothing) {
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT ARTI_COD || '/' || FCDE_CANT FROM LINEA WHERE FACO_ID = ? AND FCDE_ITEM = 1"),
                         {Value(id)}).toString(), QStringLiteral("OTRO/5.0000"));
     EXPECT_EQ(count("LOTE"), 2);
+
+    // A change three levels down under unchanged rows still goes out.
+    doc.open(QString::number(id));
+    ASSERT_TRUE(doc.lines.locate(QStringLiteral("FCDE_ITEM"), Value(2)));
+    ASSERT_EQ(doc.lots.recordCount(), 1);
+    doc.lots.edit();
+    doc.lots["LOTE_CANT"] = Decimal(9);
+    doc.lots.post();
+    doc.head.first();                    // moving away keeps the change in the log
+    EXPECT_TRUE(doc.head.hasChanges());
+    EXPECT_EQ(doc.head.applyUpdates(0), 0);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT LOTE_CANT FROM LOTE WHERE FACO_ID = ? AND FCDE_ITEM = 2"), {Value(id)}).toDecimal(),
+              Decimal(9));
+    // Pending changes in the tree are all dropped by cancelUpdates.
+    doc.lines.first();
+    doc.lines.remove();
+    doc.lots.append();
+    EXPECT_EQ(doc.lots["FCDE_ITEM"].asInt(), 2);
+    doc.lots["LOTE_NUM"] = "NUEVO";
+    doc.lots.post();
+    doc.head.cancelUpdates();
+    EXPECT_FALSE(doc.head.hasChanges());
+    EXPECT_EQ(doc.lines.recordCount(), 2);
+    EXPECT_EQ(doc.head.applyUpdates(0), 0);
+    EXPECT_EQ(count("LINEA") + count("LOTE"), 4);
 }
 
 TEST_F(Db, AllOrNothingKeepsPendingWorkAndSecondApplySucceeds) {
