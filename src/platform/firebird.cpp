@@ -355,6 +355,7 @@ struct Statement::Impl {
     IStatement* stmt = nullptr;
     unsigned stmtType = 0;
     bool hasCursor = false;
+    bool singleRowInsert = false;
     Message in;
     Message out;
     std::vector<QString> positionNames;
@@ -660,6 +661,7 @@ void Statement::Impl::prepare(const QString& text, bool rewrite)
                         IStatement::PREPARE_PREFETCH_METADATA);
     check(st);
     stmtType = stmt->getType(&st);
+    singleRowInsert = stmtType == kStmtInsert && !prepared.contains(QLatin1String("select"), Qt::CaseInsensitive);
     hasCursor = (stmt->getFlags(&st) & IStatement::FLAG_HAS_CURSOR) != 0;
     check(st);
 
@@ -1112,6 +1114,9 @@ int Statement::Impl::run(ITransaction* tra, Transaction::Impl* owner, bool buffe
                      || (stmtType == kStmtExecProc && !prepared.trimmed().startsWith(QLatin1String("EXECUTE"), Qt::CaseInsensitive));
     if (!counts)
         return 0;
+    // INSERT ... VALUES stores exactly one row or fails: spare the engine a count request.
+    if (stmtType == kStmtInsert && singleRowInsert)
+        return 1;
     const ISC_UINT64 n = stmt->getAffectedRecords(&st);
     check(st);
     return int(n);
