@@ -73,7 +73,14 @@ ClientDataset::~ClientDataset() {
         auto& v = master_->details_;
         v.erase(std::remove(v.begin(), v.end(), this), v.end());
     }
-    for (ClientDataset* det : details_) det->master_ = nullptr;
+    for (ClientDataset* det : details_) {
+        // its rows belonged to our rows
+        det->master_ = nullptr;
+        det->d->rs = nullptr;
+        det->view_.clear();
+        det->cur_ = -1;
+        det->state_ = State::Inactive;
+    }
 }
 
 ClientDataset* ClientDataset::root() {
@@ -345,7 +352,10 @@ void ClientDataset::bindParams(fb::Statement& st, const RowData* masterRow) cons
 void ClientDataset::open() {
     if (isActive()) return;
     if (master_) {
-        if (master_->isActive()) openDetail();
+        if (master_->isActive()) {
+            openDetail();
+            master_->syncDetails();
+        }
         return;
     }
     if (!db_) throw DatasetError(ErrorKind::Invalid, QStringLiteral("%1 no tiene conexión").arg(objectName()));

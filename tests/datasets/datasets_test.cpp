@@ -406,6 +406,46 @@ TEST_F(Db, LookupFieldsAndConfigurationHook) {
     EXPECT_THROW(lines->field(QStringLiteral("NomBodega")) = "x", DatasetError);
 }
 
+TEST_F(Db, CalculatedAndInMemoryFieldsNeverReachTheDatabase) {
+    ClientDataset lines(nullptr, QStringLiteral("CDetalle"));
+    lines.setDatabase(&db);
+    lines.setCommandText(QStringLiteral("SELECT * FROM LINEA"));
+    lines.addField(QStringLiteral("FACO_ID"), FieldType::Integer).setRequired();
+    lines.addField(QStringLiteral("FCDE_ITEM"), FieldType::Integer).setRequired();
+    lines.addField(QStringLiteral("ARTI_COD"), FieldType::Text, 15).setRequired();
+    lines.addDecimalField(QStringLiteral("FCDE_CANT"), 8);
+    lines.addDecimalField(QStringLiteral("FCDE_TOTAL"), 2).setDisplayFormat(QStringLiteral("#,###.00"));
+    lines.addCalcField(QStringLiteral("Doble"), FieldType::Decimal);
+    lines.addInMemoryField(QStringLiteral("rtfte"), FieldType::Decimal, 2);
+    lines.onCalcFields = [](ClientDataset& l) { l["Doble"] = l["FCDE_TOTAL"].asDecimal() * Decimal(2); };
+    lines.open();
+    EXPECT_EQ(lines.fieldNames().mid(0, 7),
+              (QStringList{"FACO_ID", "FCDE_ITEM", "ARTI_COD", "FCDE_CANT", "FCDE_TOTAL", "Doble", "rtfte"}));
+    db.exec(QStringLiteral("INSERT INTO FACTURA (FACO_ID, TERC_NIT) VALUES (1, 'x')"));
+    lines.append();
+    lines["FACO_ID"] = 1;
+    lines["FCDE_ITEM"] = 1;
+    lines["ARTI_COD"] = "A";
+    lines["FCDE_TOTAL"] = "1234.5";
+    lines["rtfte"] = "3.333";
+    EXPECT_EQ(lines["Doble"].asDecimal(), Decimal::fromRaw(24690000));   // recomputed as it is edited
+    EXPECT_THROW(lines["Doble"] = 1, DatasetError);
+    lines.post();
+    EXPECT_EQ(lines.displayText(0, lines["FCDE_TOTAL"].index()), QStringLiteral("1,234.50"));
+    EXPECT_EQ(lines.value(0, lines["rtfte"].index()).toDecimal(), Decimal::fromRaw(33300));
+    EXPECT_EQ(lines.applyUpdates(0), 0);
+    EXPECT_EQ(count("LINEA", "FCDE_TOTAL = 1234.5"), 1);
+
+    // The scratch dataset: one statement at a time, values bound.
+    ClientDataset scratch(nullptr, QStringLiteral("CBorrar"));
+    scratch.setDatabase(&db);
+    EXPECT_EQ(scratch.execSql(QStringLiteral("UPDATE LINEA SET ARTI_COD = :A WHERE FACO_ID = :ID"),
+                              {{QStringLiteral("A"), Value("x' OR '1'='1")}, {QStringLiteral("ID"), Value(1)}}), 1);
+    scratch.openSql(QStringLiteral("SELECT ARTI_COD FROM LINEA WHERE ARTI_COD = :A"), {{QStringLiteral("A"), Value("x' OR '1'='1")}});
+    EXPECT_EQ(scratch.recordCount(), 1);
+    EXPECT_EQ(scratch["ARTI_COD"].asString(), QStringLiteral("x' OR '1'='1"));
+}
+
 // ---------------------------------------------------------------- fields (in memory)
 
 class Mem : public ::testing::Test {
