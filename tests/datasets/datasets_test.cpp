@@ -603,6 +603,14 @@ TEST_F(Mem, FilterExpressions) {
         EXPECT_EQ(ids.join(u','), c.ids) << c.expr;
         m.setFiltered(false);
     }
+    // Locate on one or several fields, exact or case-insensitive.
+    EXPECT_FALSE(m.locate(QStringLiteral("NOMBRE"), Value("TRES")));
+    EXPECT_TRUE(m.locate(QStringLiteral("nombre"), Value("TRES"), {true, false}));
+    EXPECT_EQ(m["ID"].asInt(), 3);
+    EXPECT_TRUE(m.locate(QStringLiteral("SUCU_ID;AUTO"), {Value(3), Value("N")}));
+    EXPECT_EQ(m["ID"].asInt(), 4);
+    EXPECT_FALSE(m.locate(QStringLiteral("SUCU_ID;AUTO"), {Value(0), Value("S")}));
+    EXPECT_EQ(m["ID"].asInt(), 4);   // a failed locate leaves the cursor
     for (const char* bad : {"SUCU_ID = ", "(SUCU_ID = 3", "AUTO = 'S", "SUCU_ID = 3 3"})
         EXPECT_THROW(m.setFilter(QString::fromLatin1(bad)), DatasetError) << bad;
 }
