@@ -548,7 +548,8 @@ int ClientDataset::fetchPacket() {
         d->tr.reset();
     }
     if (plainView) {
-        if (int(view_.size()) > firstNew && state_ != State::Inactive) emit rowsInserted(firstNew, int(view_.size()) - 1);
+        if (firstNew == 0) emit dataReset();
+        else if (int(view_.size()) > firstNew) emit rowsInserted(firstNew, int(view_.size()) - 1);
     } else {
         rebuildView(currentRow());
         emit dataReset();

@@ -388,6 +388,9 @@ public:
                                const QString& sourceName)> onUpdateError;
 
 signals:
+    // Notifications sent after the change (rows are indexes of the view). A fetch that
+    // adds rows to a non-empty view sends rowsInserted; opening, filtering, sorting and
+    // reloading details send dataReset.
     void rowsInserted(int first, int last);
     void rowsRemoved(int first, int last);
     void rowChanged(int row);
