@@ -22,6 +22,7 @@
 #include <QRect>
 #include <QWidget>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QAbstractButton;
