@@ -14,11 +14,20 @@
 #include <chrono>
 #include <cstdio>
 #include <malloc.h>
+#include <time.h>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+// Processor time of this process (the engine is embedded, so its work counts too); less
+// noisy than wall time, which is dominated by the commits' disk flushes.
+double cpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+double lastCpuMs = 0;
 
 constexpr int kDocs = 1000;
 constexpr int kLines = 10;
@@ -38,6 +47,7 @@ double floorSave(fb::Database& db, int firstId) {
     fb::Statement head(db, QStringLiteral("INSERT INTO FACTURA (FACO_ID, TERC_NIT, FACO_FECHA, FACO_TOTAL, FACO_OBS) VALUES (?,?,?,?,?)"));
     fb::Statement line(db, QStringLiteral("INSERT INTO LINEA (FACO_ID, FCDE_ITEM, ARTI_COD, BODE_COD, FCDE_CANT, FCDE_TOTAL) VALUES (?,?,?,?,?,?)"));
     auto t = Clock::now();
+    const double c0 = cpuMs();
     for (int doc = 0; doc < kDocs; ++doc) {
         const int id = firstId + doc;
         fb::Transaction tr(db);
@@ -58,6 +68,7 @@ double floorSave(fb::Database& db, int firstId) {
         }
         tr.commit();
     }
+    lastCpuMs = cpuMs() - c0;
     return msSince(t);
 }
 
@@ -71,6 +82,7 @@ double datasetSave(fb::Database& db, int firstId) {
     lines.setMaster(&head, QStringLiteral("FACO_ID"));
     head.open();
     auto t = Clock::now();
+    const double c0 = cpuMs();
     for (int doc = 0; doc < kDocs; ++doc) {
         head.append();
         head["FACO_ID"] = 0;
@@ -95,6 +107,7 @@ double datasetSave(fb::Database& db, int firstId) {
             std::exit(1);
         }
     }
+    lastCpuMs = cpuMs() - c0;
     return msSince(t);
 }
 
@@ -114,18 +127,19 @@ int main(int argc, char** argv) {
     createSchema(db);
 
     // 1. Document saves: three rounds each, interleaved; the best round of each counts.
-    double floorMs = 1e18, oursMs = 1e18;
+    double floorMs = 1e18, oursMs = 1e18, floorCpu = 1e18, oursCpu = 1e18;
     int next = 1;
+    auto runFloor = [&] { floorMs = std::min(floorMs, floorSave(db, next)); floorCpu = std::min(floorCpu, lastCpuMs); next += kDocs; };
+    auto runOurs = [&] { oursMs = std::min(oursMs, datasetSave(db, next)); oursCpu = std::min(oursCpu, lastCpuMs); next += kDocs; };
     for (int round = 0; round < 3; ++round) {
         // alternate which side goes first: the tables grow as the rounds go on
-        if (round % 2 == 0) { floorMs = std::min(floorMs, floorSave(db, next)); next += kDocs; }
-        oursMs = std::min(oursMs, datasetSave(db, next));
-        next += kDocs;
-        if (round % 2 == 1) { floorMs = std::min(floorMs, floorSave(db, next)); next += kDocs; }
+        if (round % 2 == 0) { runFloor(); runOurs(); }
+        else { runOurs(); runFloor(); }
     }
     std::printf("SUMMARY dataset_save_1000_docs_ms %.1f ms -\n", oursMs);
     std::printf("SUMMARY prepared_insert_1000_docs_ms %.1f ms -\n", floorMs);
     std::printf("SUMMARY dataset_save_ratio %.2f x <=1.3\n", oursMs / floorMs);
+    std::printf("SUMMARY dataset_save_cpu_ratio %.2f x <=1.3\n", oursCpu / floorCpu);
 
     // 2. 100,000 rows of 10 columns in packets of 1000.
     db.execRaw(QStringLiteral(
