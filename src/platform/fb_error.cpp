@@ -231,7 +231,7 @@ QByteArray toLatin1Strict(const QString& s, const QString& what)
         const char16_t c = s[i].unicode();
         if (c > 0xFF) {
             QString shown = s.mid(i, s[i].isHighSurrogate() ? 2 : 1);
-            throwConversion(QStringLiteral("El carácter «%1» de %2 no se puede guardar: no existe en el juego "
+            throwConversion(QStringLiteral("El carácter «%1» en %2 no se puede guardar: no existe en el juego "
                                            "de caracteres de la base de datos (ISO8859_1).")
                                 .arg(shown, what),
                             isc_transliteration_failed);

@@ -356,6 +356,37 @@ TEST_F(FirebirdTest, TransactionsCommitRollBackAndAreSeenByOtherConnections)
     db.detach();  // twice is fine
 }
 
+TEST_F(FirebirdTest, StatementsTransactionsAndCursorsAreReleased)
+{
+    db.execRaw(QStringLiteral("create table L (ID integer)"));
+    db.exec(QStringLiteral("insert into L values (1)"));
+    const auto openStatements = [&] {
+        return db.scalar(QStringLiteral("select count(*) from mon$statements where mon$attachment_id = current_connection"))
+            .toInt();
+    };
+    const auto openTransactions = [&] {
+        return db.scalar(QStringLiteral("select count(*) from mon$transactions where mon$attachment_id = current_connection"))
+            .toInt();
+    };
+    const int64_t statementsBefore = openStatements();
+    const int64_t transactionsBefore = openTransactions();
+    for (int i = 0; i < 200; ++i) {
+        fb::Transaction tr(db);
+        fb::Statement s(db, QStringLiteral("select ID from L where ID = :ID"));
+        s.bind(QStringLiteral("ID"), 1);
+        s.execute(tr);  // cursor left open: the statement's destruction closes it
+        EXPECT_TRUE(s.next());
+        if (i % 2)
+            tr.commit();
+        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from L")).toInt(), 1);
+        EXPECT_THROW(db.exec(tr.isActive() ? tr : *std::make_unique<fb::Transaction>(db),
+                             QStringLiteral("insert into L values (?)"), {QStringLiteral("x")}),
+                     fb::Error);
+    }
+    EXPECT_EQ(openStatements(), statementsBefore);
+    EXPECT_EQ(openTransactions(), transactionsBefore);
+}
+
 TEST_F(FirebirdTest, ReconnectMovesToAnotherDatabase)
 {
     db.execRaw(QStringLiteral("create table A1 (X integer)"));
