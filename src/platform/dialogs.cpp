@@ -15,10 +15,12 @@ namespace {
 
 Script* g_current = nullptr;
 
+void fatalHandler(const QString& what) {
+    qFatal("kit::dialogs: %s", qPrintable(what));
+}
+
 std::function<void(const QString&)>& defaultHandler() {
-    static std::function<void(const QString&)> h = [](const QString& what) {
-        qFatal("kit::dialogs: %s", qPrintable(what));
-    };
+    static std::function<void(const QString&)> h = fatalHandler;
     return h;
 }
 
@@ -203,7 +205,7 @@ Script::~Script() { g_current = previous_; }
 Script* Script::current() { return g_current; }
 
 void Script::setDefaultFailureHandler(std::function<void(const QString&)> handler) {
-    defaultHandler() = std::move(handler);
+    defaultHandler() = handler ? std::move(handler) : fatalHandler;
 }
 
 Script& Script::answer(Answer a) {

@@ -72,7 +72,8 @@ public:
 
     // Replaces the failure handler of this script (e.g. with a test framework's failure).
     void onUnscripted(std::function<void(const QString&)> handler) { handler_ = std::move(handler); }
-    // Handler used by scripts created from now on (the test support library sets it once).
+    // Handler used by scripts created from now on (the test support library sets it once);
+    // an empty handler restores the built-in one, which ends the run naming the text.
     static void setDefaultFailureHandler(std::function<void(const QString&)> handler);
 
     static Script* current();

@@ -1,6 +1,8 @@
 // Main of every test binary: a Qt application (offscreen unless the environment says
 // otherwise) exists before the tests run.
 
+#include "platform/dialogs.h"
+
 #include <QApplication>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,5 +14,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleMock(&argc, argv);
     QApplication app(argc, argv);
+    // A question no test scripted fails that test instead of ending the binary.
+    kit::dialogs::Script::setDefaultFailureHandler(
+        [](const QString& what) { ADD_FAILURE() << what.toStdString(); });
     return RUN_ALL_TESTS();
 }

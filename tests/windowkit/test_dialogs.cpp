@@ -76,6 +76,7 @@ TEST(DialogsDeathTest, WithoutAHandlerAnUnscriptedQuestionEndsTheRun) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(
         {
+            dlg::Script::setDefaultFailureHandler(nullptr);
             dlg::Script script;
             dlg::ask(QStringLiteral("Pregunta imprevista"));
         },
