@@ -1,0 +1,31 @@
+#pragma once
+// Treasury data module. The id of a supplier payment (54) and of a payment voucher (62)
+// share `id_egreso`.
+
+#include "shell/fdm.h"
+
+#include <QObject>
+#include <QString>
+
+class Tfdmcja : public QObject {
+    Q_OBJECT
+public:
+    explicit Tfdmcja(QObject* parent = nullptr);
+    ~Tfdmcja() override;
+
+    // Found ids of the last number test (text, empty when the number was free).
+    QString id_anticipo_cliente;
+    QString id_anticipo_proveedor;
+    QString id_recibo_caja;
+    QString id_egreso;
+    QString id_cambio_documentos;
+    QString id_consigna_tarjetas;
+    QString id_recibo_provisional;
+    QString id_traslado_caja;
+    QString id_arqueo_caja;
+
+    // ---- services (filled in by this area's own code)
+};
+
+// nullptr before the module is created.
+extern Tfdmcja* fdmcja;

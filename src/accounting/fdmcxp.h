@@ -1,0 +1,25 @@
+#pragma once
+// Payables data module.
+
+#include "shell/fdm.h"
+
+#include <QObject>
+#include <QString>
+
+class Tfdmcxp : public QObject {
+    Q_OBJECT
+public:
+    explicit Tfdmcxp(QObject* parent = nullptr);
+    ~Tfdmcxp() override;
+
+    // Found ids of the last number test (text, empty when the number was free).
+    QString id_nota_debito;
+    QString id_nota_credito;
+    QString id_aplicacion;
+    QString id_anticipo;
+
+    // ---- services (filled in by this area's own code)
+};
+
+// nullptr before the module is created.
+extern Tfdmcxp* fdmcxp;

@@ -1,0 +1,19 @@
+#include "purchasing/fdmcmp.h"
+
+Tfdmcmp* fdmcmp = nullptr;
+
+Tfdmcmp::Tfdmcmp(QObject* parent) : QObject(parent) {
+    setObjectName(QStringLiteral("fdmcmp"));
+    Csugerido = new ds::ClientDataset(this, QStringLiteral("Csugerido"));
+    Csugerido->addField(QStringLiteral("Articulo"), ds::FieldType::Text, 15);
+    Csugerido->addField(QStringLiteral("Bodega"), ds::FieldType::Text, 2);
+    Csugerido->addDecimalField(QStringLiteral("Sugerido"), 4);
+    Csugerido->addField(QStringLiteral("Unidad"), ds::FieldType::Text, 8);
+    if (!fdmcmp)
+        fdmcmp = this;
+}
+
+Tfdmcmp::~Tfdmcmp() {
+    if (fdmcmp == this)
+        fdmcmp = nullptr;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Purchasing data module. Holds the buffer of suggested quantities that the suggested
+// order and the stock query fill and the purchase invoice and order copy into their lines.
+
+#include "shell/fdm.h"
+
+#include <QObject>
+#include <QString>
+
+class Tfdmcmp : public QObject {
+    Q_OBJECT
+public:
+    explicit Tfdmcmp(QObject* parent = nullptr);
+    ~Tfdmcmp() override;
+
+    // Suggested quantities: Articulo (15), Bodega (2), Sugerido, Unidad (8); created empty
+    // (createDataSet) at start-up.
+    ds::ClientDataset* Csugerido = nullptr;
+    bool copiar_sugerido = false;
+
+    // ---- services (filled in by this area's own code)
+};
+
+// nullptr before the module is created.
+extern Tfdmcmp* fdmcmp;

@@ -1,0 +1,31 @@
+#pragma once
+// Sales data module. Purchase and sales documents of the same kind share one found-id
+// field (invoices 21/31, delivery notes 22/32, orders 23/34, returns 24/33, quotations 25/35).
+
+#include "shell/fdm.h"
+
+#include <QObject>
+#include <QString>
+
+class Tfdmfact : public QObject {
+    Q_OBJECT
+public:
+    explicit Tfdmfact(QObject* parent = nullptr);
+    ~Tfdmfact() override;
+
+    // Found ids of the last number test (text, empty when the number was free).
+    QString id_factura;
+    QString id_remision;
+    QString id_orden;
+    QString id_devolucion;
+    QString id_cotizacion;
+    QString id_entrega_muestras;
+    QString id_inicio_operdia;
+    QString id_cierre_operdia;
+    QString id_reabastecimiento;
+
+    // ---- services (filled in by this area's own code)
+};
+
+// nullptr before the module is created.
+extern Tfdmfact* fdmfact;

@@ -1,0 +1,13 @@
+#pragma once
+// The program's application object: an exception that leaves any event handler (a
+// button's click, a timer, a window's activation) reaches the main data module's error
+// sink instead of ending the program.
+
+#include <QApplication>
+
+class TAplicacion : public QApplication {
+    Q_OBJECT
+public:
+    TAplicacion(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};

@@ -1,0 +1,214 @@
+#include "shell/fdm.h"
+
+#include "platform/dialogs.h"
+#include "platform/statusbar.h"
+#include "shell/principal.h"
+
+#include <QHash>
+
+Tfdm* fdm = nullptr;
+
+ErrorConversion::ErrorConversion(const QString& mensaje)
+    : std::runtime_error(mensaje.toStdString()), mensaje_(mensaje) {}
+
+namespace {
+
+ds::ClientDataset* dataset(Tfdm* owner, const char* name, fb::Database* db, const QString& sql) {
+    auto* d = new ds::ClientDataset(owner, QString::fromLatin1(name));
+    d->setDatabase(db);
+    d->setCommandText(sql);
+    return d;
+}
+
+} // namespace
+
+Tfdm::Tfdm(QObject* parent) : QObject(parent) {
+    setObjectName(QStringLiteral("fdm"));
+    const char* const meses[] = {"Enero", "Febrero", "Marzo", "Abril", "Mayo", "Junio", "Julio",
+                                 "Agosto", "Septiembre", "Octubre", "Noviembre", "Diciembre"};
+    for (int i = 0; i < 12; ++i)
+        nombres_periodo[size_t(i + 1)] = QString::fromLatin1(meses[i]);
+    nombres_periodo[13] = QStringLiteral("Ajustes");
+    nombres_periodo[14] = QStringLiteral("Cierre");
+    sin_mensaje_espera = false;
+    terceros_solo_consulta = false;
+    hubo_error = false;
+    tamano_paquete = 1000;
+
+    CConfiguracion = dataset(this, "CConfiguracion", &Velmora, QStringLiteral("SELECT * FROM CONFIGURACION"));
+    CConfiguracion->setPacketSize(0);   // the whole table at open
+    CNomcampos = dataset(this, "CNomcampos", &Velmora, QStringLiteral("SELECT * FROM NOMBRES_CAMPOS"));
+    CCompania = dataset(this, "CCompania", &ConGeneral, QStringLiteral("SELECT * FROM COMPANIA"));
+    CAgencia = dataset(this, "CAgencia", &Velmora, QStringLiteral("SELECT * FROM SUCURSALES"));
+    CAudit = dataset(this, "CAudit", &Velmora, {});
+    CBorrar = dataset(this, "CBorrar", &Velmora, {});
+    CConsolide = dataset(this, "CConsolide", &Velmora,
+                         QStringLiteral("SELECT * FROM CONSOLIDE_FALTANTES WHERE CEFA_ID = :ID"));
+    IdConsolide = new ds::StoredProc(this, QStringLiteral("IdConsolide"));
+    IdConsolide->setDatabase(&Velmora);
+    IdConsolide->setProcedureName(QStringLiteral("CAMBIE_ID_CONS"));
+    CReplica = dataset(this, "CReplica", &Velmora, QStringLiteral("SELECT * FROM REPLICA_COMPANIA"));
+    CReplarticulo = dataset(this, "CReplarticulo", &Velmora,
+                            QStringLiteral("SELECT * FROM REPLICA_ARTICULO_ESTADO WHERE RPAE_ID = :ID"));
+    CReplicas = dataset(this, "CReplicas", &ConReplica, {});
+
+    if (!fdm)
+        fdm = this;
+}
+
+Tfdm::~Tfdm() {
+    if (fdm == this)
+        fdm = nullptr;
+}
+
+// ---------------------------------------------------------------- settings
+
+void Tfdm::cargue_configuracion() {
+    if (CConfiguracion->isActive())
+        CConfiguracion->close();
+    CConfiguracion->open();
+    CConfiguracion->last();
+}
+
+QString Tfdm::configuracion(const QString& modulo_, const QString& categoria, const QString& propiedad) {
+    if (CConfiguracion->isActive()
+        && CConfiguracion->locate(QStringLiteral("CONF_MODULO;CONF_CATEGORIA;CONF_PROPIEDAD"),
+                                  {fb::Value(modulo_), fb::Value(categoria), fb::Value(propiedad)}))
+        return CConfiguracion->field(QStringLiteral("CONF_VALOR")).asString();
+    kit::dialogs::error(QStringLiteral("No se encontró la configuración ") + propiedad);
+    return {};
+}
+
+int Tfdm::configuracion_entero(const QString& modulo_, const QString& categoria, const QString& propiedad) {
+    const QString valor = configuracion(modulo_, categoria, propiedad);
+    bool ok = false;
+    const int n = valor.trimmed().toInt(&ok);
+    if (!ok)
+        throw ErrorConversion(QStringLiteral("'%1' no es un valor entero válido").arg(valor));
+    return n;
+}
+
+// ---------------------------------------------------------------- access rights and users
+
+bool Tfdm::valide_acceso(const QString& modulo_, int opcion) {
+    return acceso_editacomproba(usuario, modulo_, opcion);
+}
+
+bool Tfdm::acceso_editacomproba(const QString& usuario_, const QString& modulo_, int opcion) {
+    if (fprincipal && fprincipal->administrador)
+        return true;
+    const fb::Value si = Velmora.scalar(
+        QStringLiteral("select acus_si from acceso_usuario where user_cod = ? and acus_modulo = ? "
+                       "and acus_opcion = ?"),
+        {fb::Value(usuario_), fb::Value(modulo_), fb::Value(opcion)});
+    return !si.isNull() && si.toString() == QLatin1String("S");
+}
+
+QString Tfdm::valide_usuario(const QString& usuario_) {
+    fb::Statement st(ConGeneral, QStringLiteral("select usua_nombre from usuario where usua_cod = ?"));
+    st.bind(0, fb::Value(usuario_));
+    st.execute();
+    if (!st.next()) {
+        kit::dialogs::error(QStringLiteral("Nombre de usuario incorrecto"));
+        return {};
+    }
+    return st.value(0).toString();
+}
+
+// ---------------------------------------------------------------- message bar
+
+void Tfdm::mostrar_mensaje() {
+    if (sin_mensaje_espera || !fprincipal)
+        return;
+    fprincipal->StatusBar1->showWaiting();   // only from idle; repainted at once
+}
+
+void Tfdm::quitar_mensaje() {
+    if (fprincipal)
+        fprincipal->StatusBar1->clearWaiting();
+}
+
+namespace {
+// Tenths of a second of "DURACION DE LAS ADVERTENCIAS", in milliseconds. A value that is
+// not a number (after the missing-setting box, when missing) keeps three seconds.
+int duracion_advertencias(Tfdm& m) {
+    bool ok = false;
+    const int decimas = m.configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
+                                        QStringLiteral("DURACION DE LAS ADVERTENCIAS"))
+                            .trimmed()
+                            .toInt(&ok);
+    return ok ? decimas * 100 : 3000;
+}
+} // namespace
+
+void Tfdm::mostrar_advertencia(const QString& mensaje) {
+    if (!fprincipal) {
+        kit::dialogs::beep();
+        return;
+    }
+    fprincipal->StatusBar1->showWarning(mensaje, duracion_advertencias(*this));
+}
+
+void Tfdm::mostrar_alerta(const QString& mensaje) {
+    if (!fprincipal) {
+        kit::dialogs::beep();
+        return;
+    }
+    kit::StatusBar* bar = fprincipal->StatusBar1;
+    if (bar->state() == kit::StatusBar::State::Warning || bar->state() == kit::StatusBar::State::Reminder) {
+        kit::dialogs::beep();
+        return;
+    }
+    bar->showReminder(mensaje, duracion_advertencias(*this));
+}
+
+// ---------------------------------------------------------------- dataset configuration
+
+void Tfdm::ConfigurarProviders(QObject* owner) {
+    ds::DatasetConfig config;
+    config.packetSize = tamano_paquete;
+    config.beforeFetch = [this](ds::ClientDataset&) { mostrar_mensaje(); };
+    config.afterFetch = [this](ds::ClientDataset&) { quitar_mensaje(); };
+    config.onError = [this](ds::ClientDataset& d, const ds::DatasetError& e, ds::ErrorOp op) {
+        return ManejarClientError(d, e, op);
+    };
+    config.onUpdateError = [this](ds::ClientDataset& d, const ds::RowView& row, const ds::DatasetError& e,
+                                  ds::UpdateKind kind, const QString& origen) {
+        return ManejarError(d, row, e, kind, origen);
+    };
+    ds::configureDatasets(owner, config);
+}
+
+// ---------------------------------------------------------------- dates
+
+QString Tfdm::fecha_texto(const QDate& fecha) {
+    return fecha.isValid() ? fecha.toString(QStringLiteral("yyyy/MM/dd")) : QString();
+}
+
+QDate Tfdm::texto_fecha(const QString& texto) {
+    return QDate::fromString(texto.trimmed(), QStringLiteral("yyyy/MM/dd"));
+}
+
+// ---------------------------------------------------------------- found-id registry
+
+namespace campos_id {
+namespace {
+QHash<QString, QString*>& tabla() {
+    static QHash<QString, QString*> t;
+    return t;
+}
+} // namespace
+
+void registre(const QString& nombre, QString* campo) {
+    tabla().insert(nombre, campo);
+}
+
+void retire(QString* campo) {
+    for (auto it = tabla().begin(); it != tabla().end();)
+        it = it.value() == campo ? tabla().erase(it) : std::next(it);
+}
+
+QString* campo(const QString& nombre) {
+    return tabla().value(nombre, nullptr);
+}
+} // namespace campos_id

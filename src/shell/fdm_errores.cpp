@@ -1,0 +1,183 @@
+// The error sink: every failure that reaches the user is logged to "ERRORES.TXT",
+// translated into a Spanish sentence and shown in an error box.
+
+#include "shell/fdm.h"
+
+#include "platform/dialogs.h"
+#include "shell/principal.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <optional>
+
+namespace {
+
+const QString kCerrada = QStringLiteral("Connection Closed Gracefully.");
+
+// What the sink knows of an exception: its raw message and, for database errors, the
+// client layer's classification.
+struct Datos {
+    QString mensaje;
+    std::optional<fb::ErrorKind> db;
+    QString detalle;
+    const ds::DatasetError* dse = nullptr;
+};
+
+Datos datos_de(const std::exception& e) {
+    Datos d;
+    if (const auto* f = dynamic_cast<const fb::Error*>(&e)) {
+        d.mensaje = f->text();
+        d.db = f->kind();
+        d.detalle = f->detail();
+    } else if (const auto* x = dynamic_cast<const ds::DatasetError*>(&e)) {
+        d.dse = x;
+        d.db = x->dbKind();
+        d.detalle = x->dbDetail();
+        d.mensaje = x->dbKind() && !x->dbText().isEmpty() ? x->dbText() : x->message();
+    } else if (const auto* c = dynamic_cast<const ErrorConversion*>(&e)) {
+        d.mensaje = c->mensaje();
+    } else {
+        d.mensaje = QString::fromUtf8(e.what());
+    }
+    return d;
+}
+
+// "QFacturas" and "PFacturas" name the table "Facturas" (the first letter is the
+// component's role); a plain table name ("FACTURAS_COMPRA") is used as it is.
+QString tabla_de(const QString& fuente) {
+    if (fuente.size() > 1 && (fuente[0] == u'P' || fuente[0] == u'Q') && fuente[1].isUpper()) {
+        for (QChar ch : fuente)
+            if (ch.isLower())
+                return fuente.mid(1);
+    }
+    return fuente;
+}
+
+} // namespace
+
+QString Tfdm::archivo_errores() {
+    const QString dir = Tfprincipal::Diraplicacion();
+    const QFileInfo info(dir);
+    if (!dir.isEmpty() && info.isDir() && info.isWritable()) {
+        const QFileInfo archivo(dir + QStringLiteral("/ERRORES.TXT"));
+        if (!archivo.exists() || archivo.isWritable())
+            return archivo.filePath();
+    }
+    QString datos = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    if (datos.isEmpty())
+        datos = QDir::tempPath();
+    QDir().mkpath(datos);
+    return datos + QStringLiteral("/ERRORES.TXT");
+}
+
+void Tfdm::escriba_log(const QString& mensaje) {
+    const QDateTime ahora = QDateTime::currentDateTime();
+    // One line per error: the engine's multi-line texts are joined by blanks.
+    QString plano = mensaje;
+    plano.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\n', u' ').replace(u'\r', u' ');
+    const QString linea = fecha_texto(ahora.date()) + u',' + ahora.time().toString(QStringLiteral("HH:mm:ss"))
+                        + u',' + usuario + u',' + plano + u'\n';
+    QFile f(archivo_errores());
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+        return;   // nowhere to write: the box still tells the user
+    f.write(linea.toUtf8());
+}
+
+QString Tfdm::nombre_campo(const QString& nombre) {
+    if (!Velmora.isAttached())
+        return nombre;
+    try {
+        fb::Statement st(Velmora, QStringLiteral("select descripcion from nombres_campos where nombre = ?"));
+        st.bind(0, fb::Value(nombre));
+        st.execute();
+        if (st.next())
+            return st.value(0).toString();
+    } catch (const fb::Error&) {
+        // no captions table: the column's own name
+    }
+    return nombre;
+}
+
+void Tfdm::sumidero(const QString& M, Origen origen, const std::exception* e, ds::ClientDataset* dataset,
+                    const QString& fuente) {
+    if (M == kCerrada)
+        return;
+    escriba_log(M);
+    hubo_error = true;
+
+    Datos d;
+    if (e)
+        d = datos_de(*e);
+    QString T = M;
+    switch (origen) {
+    case Origen::Proveedor: {
+        const bool duplicado = d.db == fb::ErrorKind::DuplicateKey
+                            || (d.dse && d.dse->kind() == ds::ErrorKind::KeyViolation);
+        const bool foranea = d.db == fb::ErrorKind::ForeignKey
+                          || (d.dse && d.dse->kind() == ds::ErrorKind::ForeignKey);
+        const QString P = tabla_de(fuente);
+        if (duplicado)
+            T = QStringLiteral("Ya existe el registro en la tabla ") + P;
+        else if (foranea)
+            T = QStringLiteral("Está borrando o insertando un registro en la tabla ") + P
+              + QStringLiteral(" que tiene una relación con otra tabla.");
+        break;
+    }
+    case Origen::Cliente: {
+        mostrar_advertencia(dataset->objectName() + QStringLiteral(": ") + M);
+        const ds::ErrorKind k = d.dse ? d.dse->kind() : ds::ErrorKind::Invalid;
+        if (k == ds::ErrorKind::MasterHasDetails) {
+            T = QStringLiteral("Error. Borre antes los detalles dependientes del registro.");
+        } else if (k == ds::ErrorKind::RequiredFields) {
+            QString L;
+            for (const QString& f : d.dse->fields())
+                L += nombre_campo(f) + QStringLiteral(", ");
+            T = QStringLiteral("Los campos ") + L + QStringLiteral(" son obligatorios.");
+        } else if (k == ds::ErrorKind::KeyViolation) {
+            QString L;
+            for (const QString& f : dataset->keyFields())
+                L += nombre_campo(f) + u' ';
+            T = QStringLiteral("Ya existe un registro con el mismo ") + L;
+        }
+        break;
+    }
+    case Origen::Aplicacion:
+        if (d.db == fb::ErrorKind::LoginRefused)
+            T = QStringLiteral("El nombre de Usuario o la clave son incorrectas.");
+        else if (d.db == fb::ErrorKind::FileNotFound)
+            T = QStringLiteral("No se encontró el archivo o la ruta ") + d.detalle;
+        else if (d.db == fb::ErrorKind::HostNotFound)
+            T = QStringLiteral("No se encontró el equipo servidor con nombre ") + d.detalle;
+        else if (d.db == fb::ErrorKind::ServerUnreachable)
+            T = QStringLiteral("No se encontró el servidor Interbase/Firebird. Verifique Servidor en panel de "
+                               "control y puerto TCP 3050.");
+        else
+            T = QStringLiteral("Se presento el siguiente error: ") + M;
+        break;
+    }
+    kit::dialogs::error(T);   // beeps
+}
+
+void Tfdm::ENoManejada(QObject*, const std::exception& e) {
+    if (dynamic_cast<const ds::Abort*>(&e))
+        return;   // an operation abandoned on purpose: nothing to tell
+    sumidero(datos_de(e).mensaje, Origen::Aplicacion, &e, nullptr, {});
+}
+
+void Tfdm::ENoManejada(QObject*, const QString& mensaje) {
+    sumidero(mensaje, Origen::Aplicacion, nullptr, nullptr, {});
+}
+
+ds::ErrorAction Tfdm::ManejarClientError(ds::ClientDataset& dataset, const ds::DatasetError& e, ds::ErrorOp) {
+    sumidero(datos_de(e).mensaje, Origen::Cliente, &e, &dataset, {});
+    return ds::ErrorAction::Abort;
+}
+
+ds::UpdateAction Tfdm::ManejarError(ds::ClientDataset& dataset, const ds::RowView&, const ds::DatasetError& e,
+                                    ds::UpdateKind, const QString& origen) {
+    sumidero(datos_de(e).mensaje, Origen::Proveedor, &e, &dataset, origen);
+    return ds::UpdateAction::Abort;
+}

@@ -1,0 +1,84 @@
+#include "sesion.h"
+
+#include "accounting/fdmcja.h"
+#include "accounting/fdmcnt.h"
+#include "accounting/fdmcxp.h"
+#include "inventory/fdminv.h"
+#include "inventory/fdmpro.h"
+#include "masterdata/fdmart.h"
+#include "masterdata/fdmter.h"
+#include "purchasing/fdmcmp.h"
+#include "purchasing/fdmimport.h"
+#include "sales/fdmcar.h"
+#include "sales/fdmfact.h"
+#include "shell/fdm.h"
+#include "shell/principal.h"
+
+#include <QFile>
+
+namespace shelltest {
+
+Sesion::Sesion(const QString& usuario) {
+    qputenv("VELMORA_DIRECTORIO", directorio.path().toLocal8Bit());
+
+    // The program block's order.
+    dm = new Tfdm;
+    modulos_.push_back(new Tfdmpro);
+    modulos_.push_back(new Tfdmimport);
+    modulos_.push_back(new Tfdmcmp);
+    modulos_.push_back(new Tfdmfact);
+    modulos_.push_back(new Tfdmter);
+    modulos_.push_back(new TfdmArt);
+    modulos_.push_back(new TfdmInv);
+    modulos_.push_back(new Tfdmcnt);
+    modulos_.push_back(new Tfdmcxp);
+    modulos_.push_back(new Tfdmcja);
+    modulos_.push_back(new Tfdmcar);
+    principal = new Tfprincipal;
+    principal->resize(800, 600);
+
+    // What the start-up does with "ENTRADA <user> <company> <password> <location>".
+    principal->separador = QStringLiteral("/");
+    principal->usuario = usuario;
+    principal->compania = layout.company();
+    principal->clave = QStringLiteral("clave");
+    principal->ubicacion_bd = layout.location();
+    dm->modulo = QStringLiteral("COMPRAS");
+    const QString sep = principal->separador;
+    dm->Velmora.reconnect({principal->ubicacion_bd + sep + "datos" + sep + principal->compania + sep + "velmora.fdb",
+                           principal->usuario, principal->clave, {}});
+    dm->cargue_configuracion();
+    dm->ConGeneral.reconnect({principal->ubicacion_bd + sep + "datos" + sep + "general.fdb", principal->usuario,
+                              principal->clave, {}});
+    principal->administrador =
+        dm->ConGeneral.scalar(QStringLiteral("select usua_admin from usuario where usua_cod = ?"), {usuario})
+            .toString() == QLatin1String("S");
+    dm->nombre_usuario = dm->valide_usuario(usuario);
+    dm->usuario = usuario;
+    dm->sucursal = int(dm->Velmora.scalar(QStringLiteral("select sucu_id from usuario where user_cod = ?"), {usuario})
+                           .toInt());
+}
+
+Sesion::~Sesion() {
+    delete principal;
+    for (auto it = modulos_.rbegin(); it != modulos_.rend(); ++it)
+        delete *it;
+    delete dm;
+    qunsetenv("VELMORA_DIRECTORIO");
+}
+
+QString Sesion::archivoErrores() const {
+    return directorio.path() + QStringLiteral("/ERRORES.TXT");
+}
+
+QStringList Sesion::lineasErrores() const {
+    QFile f(archivoErrores());
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QStringList lineas = QString::fromUtf8(f.readAll()).split(u'\n');
+    if (!lineas.isEmpty() && lineas.last().isEmpty())
+        lineas.removeLast();
+    return lineas;
+}
+
+} // namespace shelltest

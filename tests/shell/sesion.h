@@ -1,0 +1,46 @@
+#pragma once
+// A running session for the shell's tests: the program's folder layout on copies of the
+// template databases, an application directory of its own, the main data module and the
+// area data modules created in the program's order, a main window, and the connections
+// opened as the program does with the launcher's parameters (user, company, password,
+// location).
+
+#include "platform/dialogs.h"
+#include "support/testdb.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+class QObject;
+class Tfdm;
+class Tfprincipal;
+
+namespace shelltest {
+
+// Dialog script whose unscripted questions fail the running test.
+struct Guion : kit::dialogs::Script {
+    Guion() {
+        onUnscripted([](const QString& why) { ADD_FAILURE() << why.toStdString(); });
+    }
+};
+
+class Sesion {
+public:
+    explicit Sesion(const QString& usuario = QStringLiteral("ADMIN"));
+    ~Sesion();
+
+    testsupport::TestLayout layout;
+    QTemporaryDir directorio;   // application directory (ERRORES.TXT, impresoras.cfg)
+    Tfdm* dm = nullptr;
+    Tfprincipal* principal = nullptr;
+
+    QString archivoErrores() const;
+    QStringList lineasErrores() const;   // lines of ERRORES.TXT (none when missing)
+
+private:
+    std::vector<QObject*> modulos_;   // data modules in creation order
+};
+
+} // namespace shelltest
