@@ -1,0 +1,486 @@
+// Grid behaviour through its widgets: footers, filter row, titles, incremental search,
+// marks, check columns, editing and the popup menu.
+
+#include "gridtest.h"
+
+#include "platform/skin.h"
+#include "platform/window.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
+
+using kit::FooterKind;
+
+namespace {
+
+void key(QWidget* w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(w, k, m); }
+
+QStringList column(const ds::ClientDataset& d, const char* field) {
+    QStringList out;
+    const int f = d.field(QString::fromLatin1(field)).index();
+    for (int r = 0; r < d.rowCount(); ++r) out << d.value(r, f).toString();
+    return out;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- footers
+
+TEST_F(GridFixture, FootersSumAndCountWithFormatAfterEditsAndFilters) {
+    fillArticles();
+    g->column(0).setFooter(FooterKind::Count, QStringLiteral("#,##0"));
+    g->column(2).setFooter(FooterKind::Sum, QStringLiteral("#,##0.00"), QColor(192, 220, 192));
+    EXPECT_TRUE(g->footerVisible());
+    EXPECT_EQ(g->footerText(0), "5");
+    EXPECT_EQ(g->footerText(2), "1,248.00");   // NULL quantity counts as nothing
+    EXPECT_EQ(g->footerValue(2).toDecimal(), Decimal::parse("1248").value());
+
+    // An edit through the grid's model reaches the dataset and the footer follows.
+    ASSERT_TRUE(g->model()->setData(g->model()->index(2, 2), QStringLiteral("100"), Qt::EditRole));
+    EXPECT_EQ(d->state(), ds::State::Edit);
+    EXPECT_EQ(g->footerText(2), "1,348.00");
+    d->post();
+
+    // A filter leaves the sum of the rows shown.
+    g->setFilterRowVisible(true);
+    g->setFilterText(1, QStringLiteral("ca"));   // Café, Azúcar, Cacao, Canela
+    g->applyFilter();
+    EXPECT_EQ(d->rowCount(), 4);
+    EXPECT_EQ(g->footerText(0), "4");
+    EXPECT_EQ(g->footerText(2), "1,347.75");
+
+    // Cleared for a new document, back with the next change or on demand.
+    g->clearFooters();
+    EXPECT_EQ(g->footerText(2), "");
+    EXPECT_TRUE(g->footerValue(2).isNull());
+    g->recomputeFooters();
+    EXPECT_EQ(g->footerText(2), "1,347.75");
+    g->clearFooters();
+    d->append();
+    d->field(QStringLiteral("DES")).setValue(fb::Value(QStringLiteral("Caramelo")));
+    d->field(QStringLiteral("CANT")).setValue(fb::Value(QStringLiteral("0.25")));
+    d->post();
+    EXPECT_EQ(g->footerText(2), "1,348.00");
+}
+
+TEST_F(GridFixture, FooterOfAnEmptyGridAndFooterWithoutOwnFormat) {
+    g->column(2).setDisplayFormat(QStringLiteral("#,###")).setFooter(FooterKind::Sum);
+    g->column(0).setFooter(FooterKind::Count);
+    g->column(1).setFooterText(QStringLiteral("Totales"));
+    EXPECT_EQ(g->footerText(2), "");          // an all-# format shows zero as empty
+    EXPECT_EQ(g->footerText(0), "0");
+    EXPECT_EQ(g->footerText(1), "Totales");
+    fillArticles();
+    EXPECT_EQ(g->footerText(2), "1,248");     // the column's format
+    EXPECT_EQ(g->cellText(3, 2), "1,234");
+}
+
+// ---------------------------------------------------------------- filter row and Enter
+
+TEST_F(GridFixture, FilterRowTakesEnterAwayFromTheWindowAction) {
+    fillArticles();
+    int consults = 0;
+    g->onEnter = [&] { ++consults; };
+    show();
+    g->setFocus();
+    key(g, Qt::Key_Return);
+    EXPECT_EQ(consults, 1);
+
+    g->setFilterRowVisible(true);
+    QApplication::processEvents();
+    QLineEdit* fe = g->filterEditor(1);
+    ASSERT_NE(fe, nullptr);
+    EXPECT_TRUE(fe->isVisible());
+    EXPECT_GT(fe->geometry().top(), 0);        // under the titles
+    QTest::keyClicks(fe, QStringLiteral("ca"));
+    key(fe, Qt::Key_Return);                    // Enter in the filter cell filters
+    EXPECT_EQ(column(*d, "CODIGO"), QStringList({"A01", "B02", "C03", "D04"}));
+    g->setFocus();
+    key(g, Qt::Key_Return);
+    key(g, Qt::Key_Enter);
+    EXPECT_EQ(consults, 1);                     // the window's action does not run
+
+    g->setFilterRowVisible(false);              // hiding the row drops the filter
+    EXPECT_EQ(d->rowCount(), 5);
+    EXPECT_EQ(g->filterText(1), "");
+    key(g, Qt::Key_Return);
+    EXPECT_EQ(consults, 2);
+}
+
+TEST_F(GridFixture, FilterOperatorsAndTheWindowsOwnFilterHook) {
+    fillArticles();
+    // The window filters inactive rows itself; the grid's filter comes on top of it.
+    d->onFilterRecord = [](ds::ClientDataset& x) { return x.field(QStringLiteral("ACTIVO")).asString() == "S"; };
+    d->setFiltered(true);
+    EXPECT_EQ(d->rowCount(), 3);
+    g->setFilterRowVisible(true);
+    struct Case {
+        int col;
+        const char* text;
+        QStringList codes;
+    } cases[] = {
+        {2, ">= 10", {"A01", "D04"}},
+        {2, "<10", {"B02"}},
+        {2, "= 3", {"B02"}},
+        {2, "<> 3", {"A01", "D04"}},
+        {1, "AZÚ", {"B02"}},
+        {1, "", {"A01", "B02", "D04"}},
+        {2, "> abc", {}},   // not a number: nothing passes
+    };
+    for (const Case& c : cases) {
+        g->clearFilter();
+        g->setFilterText(c.col, QString::fromUtf8(c.text));
+        g->applyFilter();
+        EXPECT_EQ(column(*d, "CODIGO"), c.codes) << c.text;
+    }
+    g->setFilterRowVisible(false);
+    EXPECT_EQ(column(*d, "CODIGO"), QStringList({"A01", "B02", "D04"}));   // the window's hook stays
+    EXPECT_TRUE(d->filtered());
+}
+
+// ---------------------------------------------------------------- titles
+
+TEST_F(GridFixture, TitleClickSortsLocallyAscendingThenDescending) {
+    fillArticles();
+    g->setTitleClick(kit::TitleClick::LocalSort);
+    show();
+    QHeaderView* h = g->horizontalHeader();
+    auto clickTitle = [&](int col) {
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(col) + 10, 6));
+    };
+    clickTitle(1);
+    EXPECT_EQ(column(*d, "DES").first(), "Arroz");
+    EXPECT_EQ(column(*d, "DES").last(), "Canela");
+    EXPECT_EQ(g->sortColumn(), 1);
+    EXPECT_FALSE(g->sortDescending());
+    clickTitle(1);
+    EXPECT_EQ(column(*d, "DES").first(), "Canela");
+    EXPECT_TRUE(g->sortDescending());
+    clickTitle(2);   // another column starts ascending again; NULL first
+    EXPECT_EQ(column(*d, "CODIGO"), QStringList({"C03", "E05", "B02", "A01", "D04"}));
+    EXPECT_EQ(h->sortIndicatorSection(), 2);
+    EXPECT_EQ(h->sortIndicatorOrder(), Qt::AscendingOrder);
+}
+
+TEST_F(GridFixture, TitleClickCallbackLeavesTheOrderToTheWindow) {
+    fillArticles();
+    g->setTitleClick(kit::TitleClick::Callback);
+    QStringList calls;
+    g->onTitleClick = [&](const kit::GridColumn& c, bool desc) {
+        calls << c.fieldName() + (desc ? " DESC" : "");
+    };
+    g->clickTitle(1);
+    g->clickTitle(1);
+    g->clickTitle(0);
+    EXPECT_EQ(calls, QStringList({"DES", "DES DESC", "CODIGO"}));
+    EXPECT_EQ(column(*d, "CODIGO").first(), "A01");   // no local sort
+}
+
+// ---------------------------------------------------------------- incremental search
+
+TEST_F(GridFixture, IncrementalSearchAndItsTimeOut) {
+    fillArticles();
+    g->setReadOnly(true);
+    g->setSearchTimeout(700);
+    show();
+    g->setFocus();
+    g->setCurrentColumn(1);
+    QTest::keyClicks(g, QStringLiteral("ca"));
+    EXPECT_EQ(g->searchText(), "ca");
+    EXPECT_EQ(d->recNo(), 0);                        // "Café molido"
+    QTest::keyClicks(g, QStringLiteral("n"));
+    EXPECT_EQ(text(d->recNo(), "DES"), "Canela");
+    EXPECT_EQ(g->currentColumn(), 1);
+    QTest::keyClicks(g, QStringLiteral("q"));       // no row: text kept, a beep
+    EXPECT_EQ(g->searchText(), "can");
+    EXPECT_EQ(script.beeps(), 1);
+    EXPECT_EQ(text(d->recNo(), "DES"), "Canela");
+
+    EXPECT_TRUE(g->searchTimer()->isActive());
+    EXPECT_EQ(g->searchTimer()->interval(), 700);
+    QMetaObject::invokeMethod(g->searchTimer(), "timeout");   // the pause ran out
+    EXPECT_EQ(g->searchText(), "");
+    QTest::keyClicks(g, QStringLiteral("a"));
+    EXPECT_EQ(text(d->recNo(), "DES"), "Azúcar, refinada \"extra\"");
+
+    // Numbers are searched as shown.
+    QMetaObject::invokeMethod(g->searchTimer(), "timeout");
+    g->setCurrentColumn(2);
+    QTest::keyClicks(g, QStringLiteral("1,2"));
+    EXPECT_EQ(text(d->recNo(), "CODIGO"), "D04");
+}
+
+// ---------------------------------------------------------------- marks
+
+TEST_F(GridFixture, MarksComeBackInMarkingOrder) {
+    fillArticles();
+    g->setMultiSelect(true);
+    g->setReadOnly(true);
+    show();
+    auto click = [&](int row, Qt::KeyboardModifiers m) {
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, m, cellCentre(row, 1));
+    };
+    click(3, Qt::ControlModifier);
+    click(0, Qt::ControlModifier);
+    click(4, Qt::ControlModifier);
+    click(1, Qt::ControlModifier);
+    click(0, Qt::ControlModifier);   // unmarks
+    auto bm = [&](int r) { return d->bookmarkAt(r); };
+    EXPECT_EQ(g->marks(), (std::vector<ds::ClientDataset::Bookmark>{bm(3), bm(4), bm(1)}));
+    EXPECT_EQ(g->markedRows(), (std::vector<int>{3, 4, 1}));
+    EXPECT_EQ(g->selectedRows(), (std::vector<int>{1, 3, 4}));
+
+    // Marks follow their rows through a re-sort.
+    const auto before = g->marks();
+    d->setSort({ds::SortKey{QStringLiteral("DES"), false}});
+    EXPECT_EQ(g->marks(), before);
+    QStringList marked;
+    for (int r : g->markedRows()) marked << text(r, "CODIGO");
+    EXPECT_EQ(marked, QStringList({"D04", "E05", "B02"}));
+
+    // Painting: marked rows on the selection colour with white text.
+    const int r = g->markedRows().front();
+    const kit::CellStyle st = g->cellStyle(r, 0);
+    EXPECT_EQ(st.background, kit::skin().selectionColor());
+    EXPECT_EQ(st.text, QColor(Qt::white));
+
+    click(2, Qt::NoModifier);   // a plain click starts over
+    EXPECT_TRUE(g->marks().empty());
+    click(0, Qt::NoModifier);
+    click(2, Qt::ShiftModifier);
+    EXPECT_EQ(g->markedRows(), (std::vector<int>{0, 1, 2}));
+    g->selectAllRows();
+    EXPECT_EQ(g->markedRows(), (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
+TEST_F(GridFixture, PaintingHooksAndFocusedCell) {
+    fillArticles();
+    g->setOddRowColor(QColor(192, 192, 192));
+    g->onRowStyle = [this](int row, kit::CellStyle& s) {
+        if (text(row, "ACTIVO") == "N") s.text = Qt::red;
+        if (text(row, "CODIGO") == "D04") {
+            s.background = Qt::yellow;
+            s.bold = true;
+        }
+    };
+    show();
+    g->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(g->cellStyle(1, 1).background, QColor(192, 192, 192));
+    EXPECT_FALSE(g->cellStyle(2, 1).background.isValid());
+    EXPECT_EQ(g->cellStyle(2, 1).text, QColor(Qt::red));
+    EXPECT_EQ(g->cellStyle(3, 1).background, QColor(Qt::yellow));
+    EXPECT_TRUE(g->cellStyle(3, 1).bold);
+    // The focused cell: yellow text on the selection colour; the rest of its row is plain
+    // unless the grid selects whole rows, then white.
+    g->setCurrentColumn(1);
+    EXPECT_EQ(g->cellStyle(0, 1).background, kit::skin().selectionColor());
+    EXPECT_EQ(g->cellStyle(0, 1).text, QColor(Qt::yellow));
+    EXPECT_FALSE(g->cellStyle(0, 2).background.isValid());
+    g->setRowSelect(true);
+    EXPECT_EQ(g->cellStyle(0, 2).text, QColor(Qt::white));
+    EXPECT_EQ(g->cellStyle(0, 2).background, kit::skin().selectionColor());
+}
+
+// ---------------------------------------------------------------- editing
+
+TEST_F(GridFixture, CheckColumnWritesSAndN) {
+    fillArticles();
+    show();
+    g->setFocus();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellCentre(0, 3));
+    EXPECT_EQ(text(0, "ACTIVO"), "N");
+    EXPECT_EQ(d->state(), ds::State::Edit);
+    EXPECT_EQ(g->model()->index(0, 3).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    key(g, Qt::Key_Space);
+    EXPECT_EQ(text(0, "ACTIVO"), "S");
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellCentre(2, 3));   // leaving posts row 0
+    EXPECT_EQ(text(0, "ACTIVO"), "S");
+    EXPECT_EQ(text(2, "ACTIVO"), "S");   // clicked from "N"
+    EXPECT_EQ(d->recNo(), 2);
+
+    g->column(3).setReadOnly(true);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellCentre(4, 3));
+    EXPECT_EQ(text(4, "ACTIVO"), "N");
+    EXPECT_EQ(g->cellText(4, 3), "N");
+}
+
+TEST_F(GridFixture, EditingRunsRulesPostsOnLeavingAndEscCancelsInAWindow) {
+    fillArticles();
+    QStringList changes;
+    d->field(QStringLiteral("CANT")).onChange = [&](ds::Field& f) { changes << f.asString(); };
+    kit::Window win;
+    win.resize(640, 400);
+    g->setParent(&win);
+    g->setGeometry(0, 0, 640, 400);
+    win.show();
+    QApplication::processEvents();
+    g->setFocus();
+    g->setCurrentColumn(2);
+    QTest::keyClicks(g, QStringLiteral("7"));   // typing opens the editor
+    QApplication::processEvents();
+    ASSERT_TRUE(g->editorOpen());
+    key(QApplication::focusWidget(), Qt::Key_Return);   // commits and moves on as Tab does
+    EXPECT_EQ(changes, QStringList({"7"}));
+    EXPECT_EQ(text(0, "CANT"), "7");
+    EXPECT_EQ(g->currentColumn(), 3);
+    EXPECT_EQ(d->state(), ds::State::Edit);
+
+    key(g, Qt::Key_Down);                         // leaving the row posts it
+    EXPECT_EQ(d->state(), ds::State::Browse);
+    EXPECT_EQ(d->recNo(), 1);
+    EXPECT_EQ(text(0, "CANT"), "7");
+
+    g->setCurrentColumn(1);
+    QTest::keyClicks(g, QStringLiteral("X"));
+    key(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(text(1, "DES"), "X");
+    if (g->editorOpen()) key(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_EQ(d->state(), ds::State::Edit);
+    key(g, Qt::Key_Escape);                       // cancels the row, the window stays
+    EXPECT_EQ(d->state(), ds::State::Browse);
+    EXPECT_EQ(text(1, "DES"), "Azúcar, refinada \"extra\"");
+    EXPECT_TRUE(win.isVisible());
+    g->setParent(host.get());                     // the fixture owns the grid again
+}
+
+TEST_F(GridFixture, EnterWithoutHookMovesAlongTheRowThenDown) {
+    fillArticles();
+    show();
+    g->setFocus();
+    g->setCurrentColumn(2);
+    key(g, Qt::Key_Return);
+    EXPECT_EQ(g->currentColumn(), 3);
+    key(g, Qt::Key_Return);
+    EXPECT_EQ(g->currentColumn(), 0);
+    EXPECT_EQ(d->recNo(), 1);
+    g->column(1).setVisible(false);
+    key(g, Qt::Key_Return);
+    EXPECT_EQ(g->currentColumn(), 2);   // hidden columns are skipped
+}
+
+TEST_F(GridFixture, PickAndLookupColumnsOfferTheirLists) {
+    ds::ClientDataset branches(nullptr, QStringLiteral("cdsSucursales"));
+    branches.addField(QStringLiteral("SUCU_ID"), ds::FieldType::Integer);
+    branches.addField(QStringLiteral("SUCU_NOMBRE"), ds::FieldType::Text, 60);
+    branches.createDataSet();
+    for (auto [id, name] : {std::pair{1, "Centro"}, std::pair{2, "Norte"}}) {
+        branches.append();
+        branches.field(QStringLiteral("SUCU_ID")).setValue(fb::Value(id));
+        branches.field(QStringLiteral("SUCU_NOMBRE")).setValue(fb::Value(name));
+        branches.post();
+    }
+    fillArticles();
+    g->column(0).setPickList({QStringLiteral("UND"), QStringLiteral("CAJA")});
+    g->column(1).setLookupList(&branches, QStringLiteral("SUCU_ID"), QStringLiteral("SUCU_NOMBRE"));
+    show();
+    g->setFocus();
+    g->edit(g->model()->index(0, 0));
+    auto* pick = qobject_cast<QComboBox*>(QApplication::focusWidget());
+    ASSERT_NE(pick, nullptr);
+    EXPECT_EQ(pick->count(), 2);
+    pick->setCurrentIndex(1);
+    key(pick, Qt::Key_Tab);
+    EXPECT_EQ(text(0, "CODIGO"), "CAJA");
+
+    g->edit(g->model()->index(0, 1));
+    auto* look = qobject_cast<QComboBox*>(QApplication::focusWidget());
+    ASSERT_NE(look, nullptr);
+    ASSERT_EQ(look->count(), 2);
+    EXPECT_EQ(look->itemText(1), "2 - Norte");
+    look->setCurrentIndex(1);
+    key(look, Qt::Key_Tab);
+    EXPECT_EQ(text(0, "DES"), "2");
+}
+
+// ---------------------------------------------------------------- popup
+
+TEST_F(GridFixture, PopupEntriesInTheProgramsWordsAndTheirStates) {
+    fillArticles();
+    g->setPopupEntries(kit::PopupAll);
+    QStringList texts;
+    auto actions = [&] {
+        QMap<QString, QAction*> m;
+        for (QAction* a : g->popupMenu()->actions())
+            if (!a->isSeparator()) m[a->text()] = a;
+        return m;
+    };
+    for (QAction* a : g->popupMenu()->actions())
+        if (!a->isSeparator()) texts << a->text();
+    EXPECT_EQ(texts, QStringList({"Cor&tar", "&Copiar", "&Pegar", "&Borrar", "Se&lecccionar todo", "&Imprimir",
+                                  "&Guardar selección"}));
+    QApplication::clipboard()->setText(QStringLiteral("x"));
+    EXPECT_TRUE(actions()["&Pegar"]->isEnabled());
+    g->setReadOnly(true);
+    auto m = actions();
+    EXPECT_FALSE(m["Cor&tar"]->isEnabled());
+    EXPECT_FALSE(m["&Pegar"]->isEnabled());
+    EXPECT_FALSE(m["&Borrar"]->isEnabled());
+    EXPECT_TRUE(m["&Copiar"]->isEnabled());
+
+    g->setPopupEntries(kit::PopupCopy | kit::PopupSelectAll | kit::PopupPrint | kit::PopupSave);
+    EXPECT_EQ(actions().keys().size(), 4);
+    actions()["Se&lecccionar todo"]->trigger();
+    actions()["&Copiar"]->trigger();
+    const QStringList lines = QApplication::clipboard()->text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines[3], "D04\tCanela\t1234.25\tS");
+
+    script.modal([](kit::Window*) {});
+    actions()["&Imprimir"]->trigger();
+    EXPECT_EQ(script.last(), "Vista preliminar");
+}
+
+TEST_F(GridFixture, PastePostsTheLineFirstThenWritesCellsFromTheCurrentOne) {
+    fillArticles();
+    g->setFocus();
+    int posts = 0;
+    g->beforePaste = [&] {
+        if (d->isEditing() && !d->field(QStringLiteral("CODIGO")).asString().isEmpty()) {
+            d->post();
+            ++posts;
+        }
+    };
+    d->setRecNo(3);
+    d->edit();
+    d->field(QStringLiteral("DES")).setValue(fb::Value(QStringLiteral("Canela en polvo")));
+    g->setCurrentColumn(1);
+    QApplication::clipboard()->setText(QStringLiteral("Uno\t5\r\nDos\t6\r\nTres\t7\r\n"));
+    g->pasteClipboard();
+    EXPECT_EQ(posts, 1);
+    EXPECT_EQ(text(3, "DES"), "Uno");
+    EXPECT_EQ(text(3, "CANT"), "5");
+    EXPECT_EQ(text(4, "DES"), "Dos");
+    ASSERT_EQ(d->rowCount(), 6);          // the third line becomes a new row
+    EXPECT_EQ(text(5, "DES"), "Tres");
+    EXPECT_EQ(text(5, "CANT"), "7");
+    EXPECT_EQ(text(3, "CODIGO"), "D04");  // cells before the current column untouched
+
+    // A value the field refuses stops the paste with the dataset's message.
+    d->post();
+    d->setRecNo(0);
+    g->setCurrentColumn(2);
+    QApplication::clipboard()->setText(QStringLiteral("no es número"));
+    g->pasteClipboard();
+    ASSERT_EQ(script.shown().size(), 1);
+    EXPECT_EQ(script.shown().first().kind, kit::dialogs::Kind::Error);
+    EXPECT_EQ(text(0, "CANT"), "10.5");
+}
+
+TEST_F(GridFixture, DeletingMarkedRowsAsksFirst) {
+    fillArticles();
+    g->setMultiSelect(true);
+    g->markRow(1);
+    g->markRow(3);
+    script.no();
+    g->deleteSelection();
+    EXPECT_EQ(d->rowCount(), 5);
+    script.yes();
+    g->deleteSelection();
+    EXPECT_EQ(column(*d, "CODIGO"), QStringList({"A01", "C03", "E05"}));
+    EXPECT_TRUE(g->marks().empty());
+}

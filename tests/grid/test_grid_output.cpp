@@ -1,0 +1,271 @@
+// What leaves the grid: exported files read back (the spreadsheet unzipped), the print
+// to PDF read back with pdftotext, and a large set.
+
+#include "gridtest.h"
+
+#include "platform/grid_export.h"
+#include "platform/grid_print.h"
+
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+using kit::ExportFormat;
+
+namespace {
+
+QString run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+        ADD_FAILURE() << program.toStdString() << " failed: " << p.readAllStandardError().toStdString();
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString readAll(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+// RFC 4180 reader: quoted fields with doubled quotes, CRLF lines.
+std::vector<QStringList> parseCsv(QString s) {
+    if (s.startsWith(QChar(0xFEFF))) s.remove(0, 1);
+    std::vector<QStringList> rows;
+    QStringList row;
+    QString cell;
+    bool quoted = false;
+    for (int i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < s.size() && s[i + 1] == '"') { cell += '"'; ++i; }
+            else if (c == '"') quoted = false;
+            else cell += c;
+        } else if (c == '"') quoted = true;
+        else if (c == ',') { row << cell; cell.clear(); }
+        else if (c == '\r') {}
+        else if (c == '\n') { row << cell; cell.clear(); rows.push_back(row); row.clear(); }
+        else cell += c;
+    }
+    return rows;
+}
+
+class GridOutput : public GridFixture {
+protected:
+    QTemporaryDir dir;
+    void SetUp() override {
+        GridFixture::SetUp();
+        fillArticles();
+        g->column(2).setDisplayFormat(QStringLiteral("#,##0.00"));
+        g->column(0).setFooter(kit::FooterKind::Count);
+        g->column(2).setFooter(kit::FooterKind::Sum, QStringLiteral("#,##0.00"));
+        g->setMultiSelect(true);
+        g->setExportFileName(QStringLiteral("Monedas"));
+        // A three-row selection, marked out of order; rows go out in grid order.
+        g->markRow(3);
+        g->markRow(0);
+        g->markRow(1);
+    }
+    QString path(const QString& name) const { return dir.filePath(name); }
+};
+
+} // namespace
+
+TEST_F(GridOutput, SelectionToEachFormatReadBack) {
+    const QStringList titles{"Código", "Descripción", "Cantidad", "Activo"};
+    // Text: tab-separated.
+    script.file(path("sel.txt"));
+    ASSERT_TRUE(g->saveSelection());
+    EXPECT_EQ(script.shown().last().kind, kit::dialogs::Kind::FileSave);
+    EXPECT_EQ(script.shown().last().text, "Guardar selección");
+    QStringList lines = readAll(path("sel.txt")).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0].split('\t'), titles);
+    EXPECT_EQ(lines[1].split('\t'), QStringList({"A01", "Café molido", "10.50", "S"}));
+    EXPECT_EQ(lines[2].split('\t'), QStringList({"B02", "Azúcar, refinada \"extra\"", "3.00", "S"}));
+    EXPECT_EQ(lines[3].split('\t'), QStringList({"D04", "Canela", "1,234.25", "S"}));
+
+    // CSV: quoted where needed.
+    script.file(path("sel.csv"));
+    ASSERT_TRUE(g->saveSelection());
+    auto rows = parseCsv(readAll(path("sel.csv")));
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0], titles);
+    EXPECT_EQ(rows[2], QStringList({"B02", "Azúcar, refinada \"extra\"", "3.00", "S"}));
+    EXPECT_EQ(rows[3], QStringList({"D04", "Canela", "1,234.25", "S"}));
+
+    // HTML: escaped cells.
+    script.file(path("sel.html"));
+    ASSERT_TRUE(g->saveSelection());
+    const QString html = readAll(path("sel.html"));
+    EXPECT_TRUE(html.contains("<th>Descripción</th>"));
+    EXPECT_TRUE(html.contains("<td>Azúcar, refinada &quot;extra&quot;</td>"));
+    EXPECT_TRUE(html.contains("<td align=\"right\">1,234.25</td>"));
+    EXPECT_FALSE(html.contains("Cacao"));
+
+    // RTF: one table row per line, non-ASCII as \u escapes.
+    script.file(path("sel.rtf"));
+    ASSERT_TRUE(g->saveSelection());
+    const QString rtf = readAll(path("sel.rtf"));
+    EXPECT_TRUE(rtf.startsWith("{\\rtf1"));
+    EXPECT_TRUE(rtf.contains("Caf\\u233? molido\\cell"));
+    EXPECT_TRUE(rtf.contains("1,234.25\\cell"));
+    EXPECT_EQ(rtf.count("\\row"), 4);
+    EXPECT_FALSE(rtf.contains("Cacao"));
+
+    // Spreadsheet: strings shared, quantities as numbers.
+    script.file(path("sel.xlsx"));
+    ASSERT_TRUE(g->saveSelection());
+    const QString strings = run("unzip", {"-p", path("sel.xlsx"), "xl/sharedStrings.xml"});
+    const QString sheet = run("unzip", {"-p", path("sel.xlsx"), "xl/worksheets/sheet1.xml"});
+    for (const char* s : {"Código", "Descripción", "Café molido", "Canela", "D04"})
+        EXPECT_TRUE(strings.contains(QString::fromUtf8(s))) << s;
+    EXPECT_TRUE(strings.contains("Azúcar, refinada &quot;extra&quot;") || strings.contains("Azúcar, refinada \"extra\""));
+    EXPECT_FALSE(strings.contains("Cacao"));
+    EXPECT_TRUE(sheet.contains("<c r=\"C4\" s=\"2\"><v>1234.25</v></c>") || sheet.contains("<v>1234.25</v>"));
+    EXPECT_TRUE(sheet.contains("<v>10.5</v>"));
+    EXPECT_FALSE(sheet.contains("r=\"A5\""));   // titles + three rows
+    EXPECT_EQ(script.unused(), 0);
+}
+
+TEST_F(GridOutput, ExtensionRuleAndDialogOutcomes) {
+    struct Case {
+        const char* name;
+        ExportFormat f;
+        const char* expected;
+    } cases[] = {
+        {"x", ExportFormat::Csv, "x.csv"},
+        {"x.CSV", ExportFormat::Csv, "x.CSV"},
+        {"x.csv", ExportFormat::Text, "x.csv.txt"},
+        {"Informe.XLSX", ExportFormat::Xlsx, "Informe.XLSX"},
+        {"Informe.xls", ExportFormat::Xlsx, "Informe.xls.xlsx"},
+        {"pag", ExportFormat::Html, "pag.html"},
+        {"doc.Rtf", ExportFormat::Rtf, "doc.Rtf"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(kit::withExtension(QString::fromUtf8(c.name), c.f), QString::fromUtf8(c.expected)) << c.name;
+    EXPECT_EQ(kit::exportFilters().last(), "Libro de Microsoft Excel (*.xlsx)");
+    EXPECT_EQ(kit::formatOfFilter("Valores separados por comas (*.csv)"), ExportFormat::Csv);
+
+    // A name without a known extension is written as text with its extension added.
+    script.file(path("x"));
+    ASSERT_TRUE(g->saveSelection());
+    EXPECT_TRUE(QFile::exists(path("x.txt")));
+    EXPECT_FALSE(QFile::exists(path("x")));
+    // Upper-case extension: kept, format recognised.
+    script.file(path("y.CSV"));
+    ASSERT_TRUE(g->saveSelection());
+    EXPECT_EQ(parseCsv(readAll(path("y.CSV"))).size(), 4u);
+    // Cancelled dialog: nothing written, no message.
+    script.file(QString());
+    EXPECT_FALSE(g->saveSelection());
+    // A folder that does not exist: an error, not a silent success.
+    script.file(path("no/such/dir/z.csv"));
+    EXPECT_FALSE(g->saveSelection());
+    EXPECT_EQ(script.shown().last().kind, kit::dialogs::Kind::Error);
+    EXPECT_TRUE(script.last().contains("z.csv"));
+}
+
+TEST_F(GridOutput, SelectAllThenSaveWritesEveryRow) {
+    g->selectAllRows();
+    script.file(path("todo.csv"));
+    ASSERT_TRUE(g->saveSelection());
+    auto rows = parseCsv(readAll(path("todo.csv")));
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[3][0], "C03");
+    EXPECT_EQ(rows[3][2], "");   // NULL quantity
+    // Hidden columns stay out; two-level titles are written on one line.
+    g->column(3).setVisible(false);
+    g->column(2).setTitle(QStringLiteral("Valores|Cantidad"));
+    script.file(path("todo2.csv"));
+    ASSERT_TRUE(g->saveSelection());
+    rows = parseCsv(readAll(path("todo2.csv")));
+    EXPECT_EQ(rows[0], QStringList({"Código", "Descripción", "Valores Cantidad"}));
+}
+
+TEST_F(GridOutput, PrintToPdfReadBack) {
+    kit::PrintOptions o;
+    o.title = QStringLiteral("Monedas");
+    o.pageHeader = QStringLiteral("Impreso el %[Today]");
+    o.pageFooter = QStringLiteral("Page. &[Page] de &[Pages]");
+    const QString pdf = path("grid.pdf");
+    QString error;
+    ASSERT_TRUE(kit::printGridToPdf(*g, pdf, o, &error)) << error.toStdString();
+    const QString text = run("pdftotext", {"-layout", pdf, "-"});
+    EXPECT_TRUE(text.contains("Impreso el " + QDate::currentDate().toString("dd/MM/yyyy"))) << text.toStdString();
+    EXPECT_TRUE(text.contains("Page. 1 de 1"));
+    for (const char* s : {"Monedas", "Código", "Descripción", "Café molido", "Cacao", "Arroz", "1,234.25", "1,248.00"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
+    EXPECT_FALSE(text.contains("%[Today]"));
+}
+
+TEST(GridPrint, MacrosAndPagination) {
+    kit::PrintOptions o;
+    const QDateTime at(QDate(2024, 3, 9), QTime(14, 5));
+    EXPECT_EQ(kit::expandPrintMacros("Page. &[Page] / &[Pages] %[Today] &[Time] &[Otro]", 2, 7, o, at),
+              "Page. 2 / 7 09/03/2024 14:05 &[Otro]");
+
+    GridScript script;
+    ds::ClientDataset d;
+    d.addField("N", ds::FieldType::Integer);
+    d.createDataSet();
+    for (int i = 1; i <= 300; ++i) {
+        d.append();
+        d.field("N").setValue(fb::Value(i));
+        d.post();
+    }
+    kit::Grid g;
+    g.setDataset(&d);
+    g.addColumn("N", "Número", 80).setFooter(kit::FooterKind::Sum, "#,##0");
+    QTemporaryDir dir;
+    o.pageFooter = "&[Page]/&[Pages]";
+    ASSERT_TRUE(kit::printGridToPdf(g, dir.filePath("n.pdf"), o));
+    const QString text = run("pdftotext", {"-layout", dir.filePath("n.pdf"), "-"});
+    const int pages = int(text.count(QChar('\f')));
+    ASSERT_GE(pages, 4);
+    EXPECT_TRUE(text.contains(QStringLiteral("%1/%1").arg(pages)));
+    EXPECT_TRUE(text.contains("45,150"));   // the sum on the last page
+    // Every number printed once: titles repeat, rows do not.
+    EXPECT_EQ(text.count("Número"), pages);
+    for (int i : {1, 150, 299, 300})
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("(^|\\s)%1(\\s|$)").arg(i)).match(text).hasMatch()) << i;
+}
+
+TEST(GridLarge, HundredThousandRowsStayInMemory) {
+    GridScript script;
+    ds::ClientDataset d;
+    d.addField("CODIGO", ds::FieldType::Text, 10);
+    d.addDecimalField("VALOR", 2);
+    d.createDataSet();
+    for (int i = 0; i < 100000; ++i) {
+        d.append();
+        d.field("CODIGO").setValue(fb::Value(QStringLiteral("A%1").arg(i, 6, 10, QChar('0'))));
+        d.field("VALOR").setValue(fb::Value(Decimal::fromRaw(int64_t(i % 1000) * 100)));   // 0.00 .. 9.99
+        d.post();
+    }
+    kit::Grid g;
+    g.resize(600, 400);
+    g.setDataset(&d);
+    g.addColumn("CODIGO", "Código", 100);
+    g.addColumn("VALOR", "Valor", 100).setFooter(kit::FooterKind::Sum, "#,##0.00");
+    g.setReadOnly(true);
+    g.show();
+    QApplication::processEvents();
+    // 100 blocks of 0.00 + 0.01 + ... + 9.99 = 100 * 49,950 / 100... in cents: 100 * 499,500
+    EXPECT_EQ(g.footerText(1), "499,500.00");
+    EXPECT_EQ(g.findPrefix(0, "a09999"), 99990);
+    g.setCurrentColumn(0);
+    g.setFocus();
+    QTest::keyClicks(&g, "A0999");
+    EXPECT_EQ(d.recNo(), 99900);
+    g.scrollToBottom();
+    QApplication::processEvents();
+    const int last = g.rowAt(g.viewport()->height() - 2) < 0 ? g.rowAt(g.viewport()->height() - 2 - g.rowHeight(0)) : g.rowAt(g.viewport()->height() - 2);
+    EXPECT_EQ(last, 99999) << g.verticalScrollBar()->maximum() << " " << g.verticalScrollBar()->value() << " vh=" << g.viewport()->height() << " rh=" << g.rowHeight(0);
+}
