@@ -13,6 +13,14 @@
 #include <memory>
 #include <vector>
 
+#include <QString>
+#include <ostream>
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
 class QObject;
 class Tfdm;
 class Tfprincipal;
