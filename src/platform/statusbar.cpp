@@ -30,6 +30,12 @@ void StatusBar::set(State s, const QString& text) {
     emit stateChanged(s);
 }
 
+void StatusBar::setMessage(const QString& text) {
+    text_ = text;
+    setToolTip(text);
+    repaint();
+}
+
 void StatusBar::showWaiting() {
     if (state_ != State::Idle) return;
     set(State::Waiting, QString::fromUtf8(kWaitText));

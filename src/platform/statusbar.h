@@ -26,6 +26,9 @@ public:
     void showWarning(const QString& message, int durationMs);
     // Beep; "RECORDAR: " + message unless a warning or a reminder is showing (then false).
     bool showReminder(const QString& message, int durationMs);
+    // Shows a text without changing the state or the timer (the error sink puts the raw
+    // message of an error there).
+    void setMessage(const QString& text);
     // The timer's event: back to idle and stop.
     void expire();
 

@@ -5,6 +5,7 @@
 
 #include "platform/dialogs.h"
 #include "shell/principal.h"
+#include "platform/statusbar.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -107,6 +108,8 @@ void Tfdm::sumidero(const QString& M, Origen origen, const std::exception* e, ds
         return;
     escriba_log(M);
     hubo_error = true;
+    if (fprincipal && fprincipal->StatusBar1)
+        fprincipal->StatusBar1->setMessage(M);   // raw text; the bar keeps its state
 
     Datos d;
     if (e)

@@ -216,7 +216,11 @@ TEST_F(ErroresTest, OtherErrorsAsATable) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.caja.toStdString());
+        const kit::StatusBar::State antes = s.principal->StatusBar1->state();
         verifique([&] { s.dm->ENoManejada(nullptr, *c.e); }, c.caja, c.crudo);
+        // The raw message goes to the bar, whose state stays as it was.
+        EXPECT_EQ(s.principal->StatusBar1->text(), c.crudo);
+        EXPECT_EQ(s.principal->StatusBar1->state(), antes);
     }
 }
 
