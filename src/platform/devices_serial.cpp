@@ -75,9 +75,19 @@ int SerialPortHolder::claimPort(int timeoutMs) {
     return Result::Success;
 }
 
+void SerialPortHolder::watchPort(QObject* context) {
+    // A device that went away (unplugged cable, closed terminal) stops answering; the port
+    // is closed so it does not keep signalling, and the device answers Offline until claimed
+    // again.
+    QObject::connect(&port_, &QSerialPort::errorOccurred, context, [this](QSerialPort::SerialPortError e) {
+        if (e == QSerialPort::ResourceError && port_.isOpen()) port_.close();
+    });
+}
+
 // ---- Scanner ----
 
 SerialScanner::SerialScanner(QObject* parent) : Scanner(parent) {
+    watchPort(this);
     connect(&port_, &QSerialPort::readyRead, this, &SerialScanner::readAvailable);
 }
 
@@ -92,6 +102,7 @@ void SerialScanner::doRelease() {
 }
 
 void SerialScanner::readAvailable() {
+    if (!port_.isOpen()) return;
     const QByteArray data = port_.readAll();
     if (!deviceEnabled()) return;  // scans are only taken while enabled
     partial_ += data;
@@ -108,18 +119,21 @@ void SerialScanner::readAvailable() {
 
 // ---- Scale ----
 
-SerialScale::SerialScale(QObject* parent) : Scale(parent) {}
+SerialScale::SerialScale(QObject* parent) : Scale(parent) { watchPort(this); }
 
 int SerialScale::doReadWeight(qint64& weight, int timeoutMs) {
     if (!port_.isOpen()) return Result::Offline;
     const QDeadlineTimer deadline(timeoutMs);
     // Stale answers (a late reply to an earlier request) must not be taken for this one.
     port_.clear(QSerialPort::Input);
-    port_.readAll();
-    if (port_.write("W\r\n") != 3) return Result::Failure;
-    if (!port_.waitForBytesWritten(int(deadline.remainingTime()))) return Result::Timeout;
+    if (port_.isOpen()) port_.readAll();
+    if (!port_.isOpen()) return Result::Offline;
+    if (port_.write("W\r\n") != 3) return port_.isOpen() ? Result::Failure : Result::Offline;
+    if (!port_.waitForBytesWritten(int(deadline.remainingTime())))
+        return port_.isOpen() ? Result::Timeout : Result::Offline;
     QByteArray buffer;
     for (;;) {
+        if (!port_.isOpen()) return Result::Offline;
         buffer += port_.readAll();
         qsizetype end;
         while ((end = buffer.indexOf('\n')) >= 0 || (end = buffer.indexOf('\r')) >= 0) {
@@ -128,8 +142,9 @@ int SerialScale::doReadWeight(qint64& weight, int timeoutMs) {
             if (line.isEmpty()) continue;
             return parseWeight(line, &weight) ? int(Result::Success) : int(Result::Failure);
         }
-        if (deadline.hasExpired() || !port_.waitForReadyRead(int(deadline.remainingTime())))
-            return port_.bytesAvailable() > 0 ? Result::Failure : Result::Timeout;
+        if (deadline.hasExpired()) return Result::Timeout;
+        if (!port_.waitForReadyRead(int(deadline.remainingTime())))
+            return port_.isOpen() ? Result::Timeout : Result::Offline;
     }
 }
 

@@ -18,6 +18,9 @@
 // optionally surrounded by status or unit text ("1.250", "  1,250 kg", "ST,GS,+0001.250kg");
 // the first number in the line is the weight in the scale's unit. A line without a number
 // answers Failure; no line within the time-out answers Timeout.
+//
+// A port that fails while claimed (device unplugged) is closed; the scale then answers
+// Offline and the scanner stays silent until released and claimed again.
 
 #include "devices.h"
 
@@ -36,6 +39,7 @@ class SerialPortHolder {
 protected:
     int openProfile(const QString& profile);
     int claimPort(int timeoutMs);
+    void watchPort(QObject* context);
     QSerialPort port_;
     QString location_;
     qint32 baud_ = 9600;

@@ -416,3 +416,30 @@ TEST(SerialDevices, ScaleAnswersRequestWithWeight) {
     EXPECT_LT(t.elapsed(), 1500);
     EXPECT_EQ(device.requests(), 3);
 }
+
+// The device going away while claimed (here: the terminal's other side closing) leaves
+// the devices answering failures, without crashing or spinning.
+TEST(SerialDevices, VanishedDeviceIsOffline) {
+    auto scannerPty = std::make_unique<Pty>();
+    auto scalePty = std::make_unique<Pty>();
+    ASSERT_TRUE(scannerPty->ok() && scalePty->ok());
+    SerialScanner s;
+    ASSERT_EQ(startScanner(s, scannerPty->slave()), 0);
+    Handler h(s);
+    SerialScale sc;
+    ASSERT_EQ(sc.open(scalePty->slave()), 0);
+    ASSERT_EQ(sc.claimDevice(1000), 0);
+    ASSERT_EQ(sc.setDeviceEnabled(true), 0);
+    scannerPty.reset();
+    scalePty.reset();
+    pump(100);
+    qint64 w = 5;
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(sc.readWeight(w, 300), Result::Offline);
+    EXPECT_LT(t.elapsed(), 1000);
+    EXPECT_EQ(w, 5);
+    EXPECT_TRUE(h.codes.isEmpty());
+    EXPECT_EQ(s.close(), 0);
+    EXPECT_EQ(sc.close(), 0);
+}
