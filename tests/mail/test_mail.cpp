@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <memory>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -263,6 +264,28 @@ TEST(Mail, FailuresReportErrorLines) {
         EXPECT_FALSE(status.contains("Status: Mensaje enviado."));
     }
     EXPECT_TRUE(server.messages().isEmpty());
+}
+
+// Port 465 is SMTPS: TLS from the first byte, so a plain-text server on that port makes
+// the send fail in the TLS handshake instead of talking in clear.
+TEST(Mail, Port465SpeaksTlsFromTheStart) {
+    SmtpServer::Options so;
+    so.port = 465;
+    so.idleTimeoutMs = 1000;
+    std::unique_ptr<SmtpServer> server;
+    try {
+        server = std::make_unique<SmtpServer>(so);
+    } catch (const std::exception&) {
+        GTEST_SKIP() << "127.0.0.1:465 is not available";
+    }
+    mail::Message m;
+    m.to = {QStringLiteral("a@x.test")};
+    const mail::Result r = mail::send(accountFor(*server), m, {}, quick());
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.contains("SSL", Qt::CaseInsensitive) || r.error.contains("TLS", Qt::CaseInsensitive))
+        << r.error.toStdString();
+    for (const QString& c : server->commands()) EXPECT_FALSE(c.startsWith("MAIL")) << c.toStdString();
+    EXPECT_TRUE(server->messages().isEmpty());
 }
 
 // A server that accepts the connection and never answers ends the send within the

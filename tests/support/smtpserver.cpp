@@ -22,7 +22,7 @@ int listenOnLoopback(int& port) {
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
+    addr.sin_port = htons(quint16(port));
     if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 8) != 0) {
         ::close(fd);
         throw std::runtime_error("bind/listen on 127.0.0.1");
@@ -149,6 +149,7 @@ QByteArray decodeBody(const QByteArray& body, const QByteArray& encoding) {
 SmtpServer::SmtpServer() : SmtpServer(Options{}) {}
 
 SmtpServer::SmtpServer(Options options) : options_(std::move(options)) {
+    port_ = options_.port;
     listenFd_ = listenOnLoopback(port_);
     thread_ = std::thread([this] { run(); });
 }

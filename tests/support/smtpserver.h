@@ -1,5 +1,5 @@
 #pragma once
-// A small SMTP server for tests, listening on 127.0.0.1 on a free port. It runs on its own
+// A small SMTP server for tests, listening on 127.0.0.1 on a free (or a given) port. It runs on its own
 // thread, so code under test may send synchronously from the test's thread; every wait is
 // bounded. It speaks EHLO/HELO, AUTH PLAIN and LOGIN (when a user is configured), STARTTLS
 // (advertised on request, then refused with 454, so clients that only try TLS go on in
@@ -39,6 +39,7 @@ public:
         bool requireAuth = false;   // MAIL FROM refused (530) before a successful AUTH
         QStringList rejectRecipients;  // RCPT TO answered 550
         int idleTimeoutMs = 5000;   // a silent client is dropped after this
+        int port = 0;               // 0: a free port; else that port (throws when taken)
     };
 
     SmtpServer();
