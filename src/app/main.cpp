@@ -1,11 +1,76 @@
-#include <QApplication>
-#include <QMainWindow>
+// The program block: the application, the data modules in their fixed order, the splash
+// box and the main window, then the message loop.
+
+#include "accounting/fdmcja.h"
+#include "accounting/fdmcnt.h"
+#include "accounting/fdmcxp.h"
+#include "inventory/fdminv.h"
+#include "inventory/fdmpro.h"
+#include "masterdata/fdmart.h"
+#include "masterdata/fdmter.h"
+#include "platform/skin.h"
+#include "purchasing/fdmcmp.h"
+#include "purchasing/fdmimport.h"
+#include "sales/fdmcar.h"
+#include "sales/fdmfact.h"
+#include "shell/acercade.h"
+#include "shell/aplicacion.h"
+#include "shell/fdm.h"
+#include "shell/principal.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <memory>
+#include <vector>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    app.setApplicationName("Compras Velmora");
-    QMainWindow w;
-    w.setWindowTitle("Compras Velmora");
-    w.show();
-    return app.exec();
+    TAplicacion app(argc, argv);
+    app.setApplicationName(QStringLiteral("Compras Velmora"));
+    app.setApplicationDisplayName(QStringLiteral("Compras Velmora"));
+
+    // Released in the reverse order of creation when the program ends.
+    std::vector<std::unique_ptr<QObject>> modulos;
+    modulos.emplace_back(new Tfdm);
+    modulos.emplace_back(new Tfdmpro);
+    modulos.emplace_back(new Tfdmimport);
+
+    kit::skin().setHueSaturation(80, 0);
+    kit::skin().apply();
+
+    // Splash: closes and releases itself one second later while the start-up goes on.
+    (new Tfacercade)->muestre();
+
+    modulos.emplace_back(new Tfdmcmp);
+    modulos.emplace_back(new Tfdmfact);
+    modulos.emplace_back(new Tfdmter);
+    modulos.emplace_back(new TfdmArt);
+    modulos.emplace_back(new TfdmInv);
+    modulos.emplace_back(new Tfdmcnt);
+    modulos.emplace_back(new Tfdmcxp);
+    modulos.emplace_back(new Tfdmcja);
+    modulos.emplace_back(new Tfdmcar);
+
+    // What the shell's start-up touches in the other subsystems' data modules.
+    Tfprincipal::Compania2 = &fdmArt->Compania2;
+    Tfprincipal::cree_sugerido = [] {
+        if (fdmcmp->Csugerido->isActive())
+            fdmcmp->Csugerido->close();
+        fdmcmp->Csugerido->createDataSet();
+    };
+
+    int resultado = 0;
+    {
+        Tfprincipal principal;
+        // Parameter 4 travels as raw bytes (the scrambled password may hold any byte).
+        principal.fije_parametros(argc, argv);
+        if (QScreen* pantalla = QGuiApplication::primaryScreen())
+            principal.setGeometry(pantalla->availableGeometry());
+        principal.showMaximized();
+        resultado = app.exec();
+    }
+    Tfprincipal::Compania2 = nullptr;
+    Tfprincipal::cree_sugerido = nullptr;
+    while (!modulos.empty())
+        modulos.pop_back();
+    return resultado;
 }
