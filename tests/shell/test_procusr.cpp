@@ -1,0 +1,170 @@
+// User procedures window: the procedures offered by module, the parameter checks, the
+// arguments passed (bound, only the captioned ones), sum footers on numeric columns,
+// the filter row, export.
+
+#include "sesion.h"
+
+#include "platform/dataset.h"
+#include "platform/grid.h"
+#include "shell/fdm.h"
+#include "shell/principal.h"
+#include "shell/procusr.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace shelltest;
+
+namespace {
+
+struct ProcusrTest : ::testing::Test {
+    Sesion s;
+    Guion guion;
+    Tfprocusr* w = nullptr;
+    void SetUp() override {
+        w = new Tfprocusr;
+        s.principal->workspace()->open(w);
+    }
+    void elija(const QString& nombre) {
+        const int i = w->CBProcedimiento->findText(nombre);
+        ASSERT_GE(i, 0) << nombre.toStdString();
+        w->CBProcedimiento->setCurrentIndex(i);
+    }
+};
+
+TEST_F(ProcusrTest, OffersTheModuleProceduresWithTheMonthAndCaptions) {
+    QStringList nombres;
+    for (int i = 0; i < w->CBProcedimiento->count(); ++i)
+        nombres << w->CBProcedimiento->itemText(i);
+    EXPECT_EQ(nombres, (QStringList{QStringLiteral("Auditoría por usuario"), QStringLiteral("Nombre inválido"),
+                                    QStringLiteral("Prueba de parámetros")}));
+    EXPECT_EQ(w->CBProcedimiento->currentIndex(), 0);
+    const QDate hoy = QDate::currentDate();
+    EXPECT_EQ(w->Desde->date(), QDate(hoy.year(), hoy.month(), 1));
+    EXPECT_EQ(w->Hasta->date(), QDate(hoy.year(), hoy.month(), hoy.daysInMonth()));
+    EXPECT_EQ(w->Etiquetas[0]->text(), QStringLiteral("Usuario (* = todos)"));
+    EXPECT_EQ(w->Etiquetas[1]->text(), QString());
+
+    elija(QStringLiteral("Prueba de parámetros"));
+    EXPECT_EQ(w->Etiquetas[0]->text(), QStringLiteral("Primero"));
+    EXPECT_EQ(w->Etiquetas[1]->text(), QString());
+    EXPECT_EQ(w->Etiquetas[2]->text(), QStringLiteral("Tercero"));
+
+    // The maintenance module sees every procedure.
+    s.dm->modulo = QStringLiteral("MANTENIMIENTO");
+    Tfprocusr todos;
+    EXPECT_EQ(todos.CBProcedimiento->count(), 4);
+    EXPECT_GE(todos.CBProcedimiento->findText(QStringLiteral("Ventas del mes")), 0);
+    EXPECT_TRUE(guion.shown().isEmpty());
+}
+
+TEST_F(ProcusrTest, EmptyFirstParameterOrBadNameRunsNothing) {
+    // Every procedure needs the first field, even one without parameters of its own.
+    s.dm->Velmora.exec(QStringLiteral("update procedimientos_usuario set prus_param1 = null where prus_cod = 1"));
+    Tfprocusr sinParametros;
+    sinParametros.Parametros[1]->setText(QStringLiteral("algo"));
+    EXPECT_FALSE(sinParametros.genere());
+    EXPECT_EQ(guion.last(), QStringLiteral("Debe indicar un parámetro al procedimiento."));
+    EXPECT_FALSE(sinParametros.CResultado->isActive());
+
+    // A registered name that is not a plain identifier is refused before the database.
+    elija(QStringLiteral("Nombre inválido"));
+    w->Parametros[0]->setText(QStringLiteral("x"));
+    EXPECT_FALSE(w->genere());
+    EXPECT_TRUE(guion.last().startsWith(QStringLiteral("El nombre del procedimiento")));
+    EXPECT_FALSE(w->CResultado->isActive());
+
+    struct Caso { const char* nombre; bool valido; };
+    const Caso casos[] = {{"CONSULTA_AUDITORIA", true}, {"sp$2", true},         {" X", false},
+                          {"A B", false},             {"A;DROP", false},      {"\"A\"", false},
+                          {"1ABC", false},            {"", false}};
+    for (const Caso& c : casos)
+        EXPECT_EQ(procusr::identificador_valido(QString::fromLatin1(c.nombre)), c.valido) << c.nombre;
+}
+
+TEST_F(ProcusrTest, PassesTheCaptionedParametersBoundAndSumsNumericColumns) {
+    elija(QStringLiteral("Prueba de parámetros"));
+    w->Desde->setDate(QDate(2016, 1, 1));
+    w->Hasta->setDate(QDate(2016, 1, 31));
+    w->Parametros[0]->setText(QStringLiteral("uno' || 'x"));   // a quote cannot leave its string
+    w->Parametros[1]->setText(QStringLiteral("dos"));
+    w->Parametros[2]->setText(QStringLiteral("tres');--"));
+    QTest::keyClick(w->Parametros[0], Qt::Key_F5);
+    ASSERT_TRUE(w->CResultado->isActive());
+    ASSERT_EQ(w->CResultado->recordCount(), 2);
+    w->CResultado->first();
+    EXPECT_EQ(w->CResultado->field("TEXTO").asString(), QStringLiteral("2016/01/01|2016/01/31|uno' || 'x|tres');--"));
+    EXPECT_TRUE(w->PanelEspera->isHidden());
+
+    kit::Grid& g = *w->DBGridEh1;
+    ASSERT_EQ(g.columnCount(), 4);
+    struct Esperado { const char* campo; bool suma; const char* pie; };
+    const Esperado esperados[] = {{"TEXTO", false, ""}, {"CANTIDAD", true, "5.00"},
+                                  {"VALOR", true, "1,244.75"}, {"FECHA", false, ""}};
+    for (const Esperado& e : esperados) {
+        kit::GridColumn* c = g.columnByField(QString::fromLatin1(e.campo));
+        ASSERT_NE(c, nullptr) << e.campo;
+        EXPECT_EQ(c->footerKind() == kit::FooterKind::Sum, e.suma) << e.campo;
+        EXPECT_EQ(g.footerText(c->index()), QString::fromLatin1(e.pie)) << e.campo;
+        if (e.suma) {
+            EXPECT_EQ(c->footerColor(), QColor(192, 220, 192));
+            EXPECT_EQ(c->field()->displayFormat(), QStringLiteral("#,###.00"));
+        }
+    }
+    EXPECT_EQ(g.cellText(1, g.columnByField("VALOR")->index()), QStringLiteral("1,234.25"));
+
+    // The filter row follows the check box and the sums follow the filter.
+    w->CheckFiltros->setChecked(true);
+    EXPECT_TRUE(g.filterRowVisible());
+    g.setFilterText(g.columnByField("TEXTO")->index(), QStringLiteral("segunda"));
+    g.applyFilter();
+    EXPECT_EQ(w->CResultado->recordCount(), 1);
+    EXPECT_EQ(g.footerText(g.columnByField("VALOR")->index()), QStringLiteral("1,234.25"));
+    w->CheckFiltros->setChecked(false);
+    EXPECT_EQ(w->CResultado->recordCount(), 2);
+
+    // A procedure with other columns replaces the result's fields and footers.
+    elija(QStringLiteral("Auditoría por usuario"));
+    w->Parametros[0]->setText(QStringLiteral("*"));
+    ASSERT_TRUE(w->genere());
+    EXPECT_EQ(g.columnByField("VALOR"), nullptr);
+    ASSERT_NE(g.columnByField("ID_DOC"), nullptr);
+    EXPECT_EQ(g.columnByField("ID_DOC")->footerKind(), kit::FooterKind::Sum);
+    EXPECT_EQ(g.columnByField("CODIGO")->footerKind(), kit::FooterKind::None);
+    EXPECT_TRUE(guion.shown().isEmpty());
+}
+
+TEST_F(ProcusrTest, DatabaseFailureLeavesTheGridEmptyAndExportWritesEveryRow) {
+    // Registered with parameters the procedure does not take: the database refuses.
+    s.dm->Velmora.exec(QStringLiteral("update procedimientos_usuario set prus_param2 = 'Sobra' where prus_cod = 2"));
+    Tfprocusr mal;
+    mal.CBProcedimiento->setCurrentIndex(mal.CBProcedimiento->findText(QStringLiteral("Prueba de parámetros")));
+    mal.Parametros[0]->setText(QStringLiteral("a"));
+    EXPECT_FALSE(mal.genere());
+    EXPECT_FALSE(mal.CResultado->isActive());
+    EXPECT_EQ(guion.shown().size(), 1);
+    EXPECT_TRUE(mal.PanelEspera->isHidden());
+
+    elija(QStringLiteral("Prueba de parámetros"));
+    w->Parametros[0]->setText(QStringLiteral("a"));
+    ASSERT_TRUE(w->genere());
+    EXPECT_EQ(w->DBGridEh1->exportFileName(), QStringLiteral("Prueba de parámetros"));
+    QTemporaryDir dir;
+    guion.file(dir.filePath("resultado.CSV"));
+    w->BotonGrabar->click();
+    QFile f(dir.filePath("resultado.CSV"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(texto.contains(QStringLiteral("segunda")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("|a|")));
+    EXPECT_EQ(guion.unused(), 0);
+}
+
+} // namespace
