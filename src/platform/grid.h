@@ -99,6 +99,9 @@ public:
     ds::ClientDataset* lookupSource() const { return lookupDs_; }
     QString lookupKeyField() const { return lookupKey_; }
     QString lookupNameField() const { return lookupName_; }
+    // The cell shows the source's name for the stored code (the code when none matches).
+    GridColumn& setLookupShowsName(bool v = true);
+    bool lookupShowsName() const { return lookupShowsName_; }
     // Icon per stored value (coded values); a value without icon shows its text.
     GridColumn& setIcon(const QString& value, const QIcon& icon);
     QIcon iconFor(const QString& value) const;
@@ -132,6 +135,7 @@ private:
     QStringList pick_;
     QPointer<ds::ClientDataset> lookupDs_;
     QString lookupKey_, lookupName_;
+    bool lookupShowsName_ = false;
     std::map<QString, QIcon> icons_;
     FooterKind footerKind_ = FooterKind::None;
     QString footerFormat_, footerText_;

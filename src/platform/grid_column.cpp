@@ -121,8 +121,18 @@ GridColumn& GridColumn::setFooterText(const QString& text) {
     return *this;
 }
 
+GridColumn& GridColumn::setLookupShowsName(bool v) {
+    lookupShowsName_ = v;
+    changed();
+    return *this;
+}
+
 QString GridColumn::format(const fb::Value& v) const {
     if (v.isNull()) return {};
+    if (kind_ == ColumnKind::Lookup && lookupShowsName_ && lookupDs_) {
+        const fb::Value name = lookupDs_->lookup(lookupKey_, {v}, lookupName_);
+        if (!name.isNull()) return name.toString();
+    }
     ds::Field* f = field();
     if (!format_.isEmpty() && (!f || isNumeric(f->type()))) {
         if (auto d = v.tryDecimal()) return ds::formatNumber(*d, format_);

@@ -1,0 +1,258 @@
+// Numbering register: series and their users in one tree on the test company database.
+
+#include "sesion.h"
+
+#include "platform/grid.h"
+#include "platform/window.h"
+#include "shell/consecut.h"
+#include "shell/fdm.h"
+#include "shell/principal.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+using namespace shelltest;
+
+namespace {
+
+struct ConsecutTest : ::testing::Test {
+    Sesion s;
+    Guion guion;
+    QPointer<TFConsecut> w;
+
+    void SetUp() override {
+        s.principal->primera_activacion = false;   // no start-up from the launcher here
+        s.principal->show();
+        w = new TFConsecut;
+        s.principal->workspace()->open(w);
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        if (w)
+            w->closeWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void tipo(const QString& nombre) {
+        w->CBTipodoc->setCurrentIndex(w->CBTipodoc->findText(nombre));
+        ASSERT_EQ(w->CTipodoc->field("TIDO_NOMLARGO").asString(), nombre);
+    }
+    void serie(const QString& prefijo, const QString& actual) {
+        w->CPrefijos->append();
+        if (!prefijo.isEmpty())
+            w->CPrefijos->field("PREF_PRE") = prefijo;
+        if (!actual.isEmpty())
+            w->CPrefijos->field("PREF_ACTUAL") = actual;
+    }
+    void tecla(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QTest::keyClick(w->DBGridEh1, k, m);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Next number of a stored series ("" when the series does not exist).
+    QString actual(int tipo, const QString& prefijo) {
+        return s.dm->Velmora
+            .scalar("select pref_actual from prefijos where tido_cod = ? and pref_pre = ?", {tipo, prefijo})
+            .toString();
+    }
+    int usuarios(int tipo, const QString& prefijo) {
+        return int(s.dm->Velmora
+                       .scalar("select count(*) from prefijos_usuario where tido_cod = ? and pref_pre = ?",
+                               {tipo, prefijo})
+                       .toInt());
+    }
+};
+
+TEST_F(ConsecutTest, SelectorListsOnlyThePurchasingTypesByName) {
+    QStringList esperados;
+    fb::Transaction tr(s.dm->Velmora);
+    fb::Statement st(s.dm->Velmora,
+                     "select tido_nomlargo from tipo_documento where tido_modulo = 'COMPRAS' order by tido_nomlargo");
+    st.execute(tr);
+    while (st.next())
+        esperados << st.value(0).toString();
+    ASSERT_EQ(esperados.size(), 5);
+    QStringList vistos;
+    for (int i = 0; i < w->CBTipodoc->count(); ++i)
+        vistos << w->CBTipodoc->itemText(i);
+    EXPECT_EQ(vistos, esperados);
+    // The first type is chosen and its series are shown.
+    EXPECT_EQ(w->CBTipodoc->currentIndex(), 0);
+    EXPECT_EQ(w->CTipodoc->field("TIDO_NOMLARGO").asString(), esperados.first());
+    EXPECT_EQ(w->CPrefijos->rowCount(), 1);
+    EXPECT_EQ(w->CPrefijos->field("PREF_PRE").asString(), "0000");
+}
+
+TEST_F(ConsecutTest, NewSeriesIsSavedWithItsDefaultsAndProposesItsNumber) {
+    tipo("Factura de compra");
+    serie("FC01", "000100");
+    EXPECT_EQ(w->CPrefijos->field("TIDO_COD").asInt(), 21);
+    tecla(Qt::Key_F2);
+    EXPECT_TRUE(w.isNull());   // saved and closed
+    EXPECT_EQ(actual(21, "FC01"), "000100");
+    auto fila = s.dm->Velmora.scalar(
+        "select pref_auto || pref_ivainc || pref_activo || sucu_id from prefijos where tido_cod = 21 and pref_pre = 'FC01'");
+    EXPECT_EQ(fila.toString(), "SNS0");
+    EXPECT_TRUE(guion.texts().isEmpty());
+}
+
+TEST_F(ConsecutTest, RowWithoutPrefixOrNumberDisappearsWhenLeft) {
+    tipo("Factura de compra");
+    const int antes = w->CPrefijos->rowCount();
+    for (auto [prefijo, numero] : {std::pair{"", "000005"}, std::pair{"FC09", ""}}) {
+        serie(QString::fromLatin1(prefijo), QString::fromLatin1(numero));
+        EXPECT_EQ(w->CPrefijos->rowCount(), antes + 1);
+        // Moving to the first row posts the new one, which drops itself.
+        w->DBGridEh1->setCurrentIndex(w->DBGridEh1->model()->index(0, 0));
+        EXPECT_EQ(w->CPrefijos->rowCount(), antes) << prefijo << numero;
+        EXPECT_FALSE(w->CPrefijos->isEditing());
+    }
+    EXPECT_FALSE(w->CTipodoc->hasChanges());
+    EXPECT_TRUE(guion.texts().isEmpty());
+}
+
+TEST_F(ConsecutTest, PickListsFollowProjectAndCentreOfTheRow) {
+    EXPECT_EQ(w->DBGridEh1->column(4).pickList(), QStringList({"P1", "P2"}));
+    struct Caso { const char *proy, *centro; QStringList centros, subcentros; };
+    for (const Caso& c : {Caso{"P1", "C2", {"C1", "C2"}, {"S2", "S3"}}, Caso{"P1", "C1", {"C1", "C2"}, {"S1"}},
+                          Caso{"P2", "C1", {"C1"}, {"S9"}}, Caso{"P2", "C2", {"C1"}, {}}}) {
+        w->CPrefijos->first();
+        w->CPrefijos->edit();
+        w->CPrefijos->field("PREF_PROY") = QString::fromLatin1(c.proy);
+        EXPECT_EQ(w->DBGridEh1->column(5).pickList(), c.centros) << c.proy;
+        w->CPrefijos->field("PREF_CENTRO") = QString::fromLatin1(c.centro);
+        EXPECT_EQ(w->DBGridEh1->column(6).pickList(), c.subcentros) << c.proy << c.centro;
+        w->CPrefijos->post();
+    }
+    // Moving to a row rebuilds both lists for that row.
+    tipo("Factura de compra");
+    serie("FC05", "000001");
+    w->CPrefijos->field("PREF_PROY") = QString("P1");
+    w->CPrefijos->field("PREF_CENTRO") = QString("C1");
+    w->CPrefijos->post();
+    w->CPrefijos->first();
+    w->CPrefijos->edit();
+    w->CPrefijos->field("PREF_PROY") = QString("P2");
+    w->CPrefijos->field("PREF_CENTRO") = QString("C1");
+    w->CPrefijos->post();
+    ASSERT_TRUE(w->CPrefijos->locate("PREF_PRE", QString("FC05")));
+    EXPECT_EQ(w->DBGridEh1->column(5).pickList(), QStringList({"C1", "C2"}));
+    EXPECT_EQ(w->DBGridEh1->column(6).pickList(), QStringList({"S1"}));
+}
+
+TEST_F(ConsecutTest, UsersOfANewSeriesAreSavedInTheSameApply) {
+    tipo("Orden de compra");
+    serie("OC01", "000010");
+    w->BUsuarios->click();
+    EXPECT_TRUE(w->PUsuarios->isVisible());
+    EXPECT_FALSE(w->DBGridEh1->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), w->DBGridEh2);
+    EXPECT_FALSE(w->CPrefijos->isEditing());   // the series row was stored first
+    // The users panel offers the company's users by name.
+    w->DBGridEh2->setFocus();
+    w->CPrefusuario->append();
+    w->DBGridEh2->edit(w->DBGridEh2->model()->index(0, 0));
+    auto* lista = qobject_cast<QComboBox*>(QApplication::focusWidget());
+    ASSERT_NE(lista, nullptr);
+    ASSERT_EQ(lista->count(), 2);
+    const int i = lista->findData("USUARIO1");
+    ASSERT_GE(i, 0);
+    lista->setCurrentIndex(i);
+    QTest::keyClick(lista, Qt::Key_Tab);
+    EXPECT_EQ(w->CPrefusuario->field("USER_COD").asString(), "USUARIO1");
+    w->CPrefusuario->post();
+    const QString nombre = s.dm->ConGeneral.scalar("select usua_nombre from usuario where usua_cod = 'USUARIO1'").toString();
+    EXPECT_EQ(w->DBGridEh2->cellText(0, 0), nombre);
+    EXPECT_EQ(w->CPrefusuario->field("PREF_PRE").asString(), "OC01");
+
+    w->BContinuar->click();
+    EXPECT_FALSE(w->PUsuarios->isVisible());
+    EXPECT_TRUE(w->DBGridEh1->isVisible());
+    w->BGrabar->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(actual(23, "OC01"), "000010");
+    EXPECT_EQ(usuarios(23, "OC01"), 1);
+}
+
+TEST_F(ConsecutTest, FailedSaveKeepsTheWindowAndEveryChange) {
+    tipo("Factura de compra");
+    serie("FC03", "000001");
+    w->CPrefijos->post();
+    serie("0000", "000009");   // the type's default series exists already
+    w->CPrefijos->post();
+    tecla(Qt::Key_F2);
+    ASSERT_FALSE(w.isNull());
+    ASSERT_EQ(guion.shown().size(), 1);
+    EXPECT_EQ(guion.shown().first().kind, kit::dialogs::Kind::Error);
+    EXPECT_TRUE(guion.last().contains("Ya existe el registro")) << guion.last().toStdString();
+    EXPECT_EQ(actual(21, "FC03"), "");   // nothing written
+    EXPECT_EQ(w->CPrefijos->changeCount(), 2);
+
+    // Corrected, the same window saves both rows.
+    ASSERT_TRUE(w->CPrefijos->locate("PREF_PRE;PREF_ACTUAL", {QString("0000"), QString("000009")}));
+    w->CPrefijos->edit();
+    w->CPrefijos->field("PREF_PRE") = QString("FC04");
+    w->CPrefijos->post();
+    tecla(Qt::Key_F2);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(actual(21, "FC03"), "000001");
+    EXPECT_EQ(actual(21, "FC04"), "000009");
+    EXPECT_EQ(actual(21, "0000"), "000001");
+}
+
+TEST_F(ConsecutTest, DeleteAsksAndEscKeepsTheSeries) {
+    tipo("Factura de compra");
+    guion.no().yes();
+    tecla(Qt::Key_F3);
+    EXPECT_EQ(w->CPrefijos->rowCount(), 1);   // answered no
+    tecla(Qt::Key_F3);
+    EXPECT_EQ(guion.texts(), QStringList({"Esta seguro de borrar el prefijo 0000?", "Esta seguro de borrar el prefijo 0000?"}));
+    EXPECT_EQ(w->CPrefijos->rowCount(), 0);
+    tecla(Qt::Key_Escape);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(actual(21, "0000"), "000001");
+}
+
+TEST_F(ConsecutTest, DeletedSeriesGoesWithItsUsersOnSave) {
+    s.dm->Velmora.exec("insert into prefijos (tido_cod, pref_pre, pref_actual, sucu_id) values (24, 'DV01', '000001', 0)");
+    s.dm->Velmora.exec("insert into prefijos_usuario (tido_cod, pref_pre, user_cod) values (24, 'DV01', 'ADMIN')");
+    w->closeWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    w = new TFConsecut;
+    s.principal->workspace()->open(w);
+    tipo(QString::fromUtf8("Devolución en compras"));
+    ASSERT_TRUE(w->CPrefijos->locate("PREF_PRE", QString("DV01")));
+    EXPECT_EQ(w->CPrefusuario->rowCount(), 1);
+    guion.yes();
+    tecla(Qt::Key_F3);
+    tecla(Qt::Key_F2);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(actual(24, "DV01"), "");
+    EXPECT_EQ(usuarios(24, "DV01"), 0);
+}
+
+TEST_F(ConsecutTest, CostCentreChosenElsewhereFillsTheSeries) {
+    QString proyecto, centro, subcentro;
+    campos_id::registre("Tfdmcnt.proyecto_elegido", &proyecto);
+    campos_id::registre("Tfdmcnt.centro_elegido", &centro);
+    campos_id::registre("Tfdmcnt.subcentro_elegido", &subcentro);
+    tipo("Factura de compra");
+    w->runActivation();   // nothing chosen: nothing happens
+    EXPECT_FALSE(w->CPrefijos->isEditing());
+
+    proyecto = "P1", centro = "C2", subcentro = "S3";
+    w->runActivation();
+    EXPECT_EQ(w->CPrefijos->state(), ds::State::Edit);
+    EXPECT_EQ(w->CPrefijos->field("PREF_PRE").asString(), "0000");
+    EXPECT_EQ(w->CPrefijos->field("PREF_PROY").asString() + w->CPrefijos->field("PREF_CENTRO").asString() +
+                  w->CPrefijos->field("PREF_SUBC").asString(),
+              "P1C2S3");
+    EXPECT_EQ(w->DBGridEh1->column(6).pickList(), QStringList({"S2", "S3"}));
+    EXPECT_TRUE(proyecto.isEmpty() && centro.isEmpty() && subcentro.isEmpty());
+    for (QString* c : {&proyecto, &centro, &subcentro})
+        campos_id::retire(c);
+}
+
+} // namespace
