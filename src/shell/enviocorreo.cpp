@@ -4,6 +4,7 @@
 #include "platform/firebird.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
+#include "shell/registro_ventanas.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+VELMORA_REGISTRE_VENTANA_MODAL(Tfenviocorreo)
 
 namespace correo {
 
@@ -59,6 +62,7 @@ void registre_evento(const QString& asunto, const QString& cuerpo, const QString
 } // namespace correo
 
 Tfenviocorreo::Tfenviocorreo(QWidget* parent) : kit::Window(parent) {
+    setProperty("utilizable", false);
     setObjectName(QStringLiteral("fenviocorreo"));
     setWindowTitle(QStringLiteral("Envio de correo"));
     setPlacement(kit::centred({640, 520}));
@@ -126,6 +130,7 @@ Tfenviocorreo::Tfenviocorreo(QWidget* parent) : kit::Window(parent) {
     try {
         const QString usuario = fprincipal ? fprincipal->usuario : fdm->usuario;
         cuenta_ = correo::cuenta_usuario(usuario);
+        setProperty("utilizable", cuenta_.has_value());
         if (!cuenta_) {
             kit::dialogs::information(QStringLiteral("Debe configurar una cuenta de correo para el usuario."), this);
             return;
@@ -165,6 +170,12 @@ int Tfenviocorreo::muestre(QWidget* owner) {
         return kit::Cancelled;
     }
     return showModal(owner);
+}
+
+void Tfenviocorreo::showEvent(QShowEvent* e) {
+    kit::Window::showEvent(e);
+    if (!utilizable())
+        QMetaObject::invokeMethod(this, [this] { done(kit::Cancelled); }, Qt::QueuedConnection);
 }
 
 void Tfenviocorreo::elija_adjunto(int n) {

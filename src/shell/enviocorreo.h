@@ -10,6 +10,10 @@
 //   if (!w->utilizable()) { delete w; return; }    // the user has no mail account (told)
 //   w->Asunto->setText(...);  w->Body->setPlainText(...);   // optional
 //   w->muestre(this);                              // modal; released afterwards
+//
+// Other subsystems create it by class name (ventanas::cree("Tfenviocorreo")): the
+// dynamic property "utilizable" tells whether it can be shown, and the subject and body
+// boxes are the children named "Asunto" and "Body".
 
 #include "platform/mail.h"
 #include "platform/window.h"
@@ -72,6 +76,10 @@ public:
     // Shows the window modally over owner (Cancelled at once, and released, when it is
     // not usable).
     int muestre(QWidget* owner = nullptr);
+
+protected:
+    // An unusable window that is shown anyway (opened by class name) closes at once.
+    void showEvent(QShowEvent* e) override;
 
 private:
     void agregue_status(const QString& linea);

@@ -5,6 +5,7 @@
 #include "platform/grid.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
+#include "shell/registro_ventanas.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -20,12 +21,29 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+VELMORA_REGISTRE_VENTANA(Tfmensaje)
+
+// The main window's poll: one Mensajeria per main window, over its Timer3 and its alert
+// window, created at the first poll.
+static const bool sondeo_registrado = [] {
+    Tfprincipal::sondeo_mensajes = [](Tfprincipal& p) {
+        auto* m = p.findChild<Mensajeria*>(QStringLiteral("Mensajeria"), Qt::FindDirectChildrenOnly);
+        if (!m)
+            m = new Mensajeria(p.Timer3, p.Alerta, &p);
+        m->consulte();
+    };
+    return true;
+}();
+
 // ================================================================== poll
 
-Mensajeria::Mensajeria(QTimer* temporizador, QObject* parent) : QObject(parent), temporizador_(temporizador) {
+Mensajeria::Mensajeria(QTimer* temporizador, kit::AlertWindow* alerta, QObject* parent)
+    : QObject(parent), temporizador_(temporizador), alerta_(alerta), propia_(alerta == nullptr) {
     setObjectName(QStringLiteral("Mensajeria"));
-    alerta_ = new kit::AlertWindow;
-    alerta_->setObjectName(QStringLiteral("AdvAlertWindow1"));
+    if (propia_) {
+        alerta_ = new kit::AlertWindow;
+        alerta_->setObjectName(QStringLiteral("Alerta"));
+    }
     alerta_->setWindowTitle(QStringLiteral("Mensajes"));
     alerta_->setPositionFormat(QStringLiteral("%1 of %2"));
     alerta_->setReplyVisible(true);
@@ -36,7 +54,8 @@ Mensajeria::Mensajeria(QTimer* temporizador, QObject* parent) : QObject(parent),
 }
 
 Mensajeria::~Mensajeria() {
-    delete alerta_;
+    if (propia_)
+        delete alerta_;
 }
 
 QString Mensajeria::texto_alerta(int id, const QString& mensaje, const QString& autor, const QDate& fecha,

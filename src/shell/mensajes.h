@@ -9,8 +9,8 @@
 // company connection down, a database error) starts the timer again at once, so the poll
 // never stops for the rest of the session.
 //
-//   mensajeria_ = new Mensajeria(Timer3, this);
-//   connect(Timer3, &QTimer::timeout, mensajeria_, &Mensajeria::consulte);
+// The main window's Timer3Timer runs Tfprincipal::sondeo_mensajes, which this file sets:
+// it creates one Mensajeria over the main window's Timer3 and alert window and polls.
 //
 // Tfmensaje ("Mensaje instantáneo") is the message window: the users (with a mark for
 // those connected today, read again every 15 s), the current user's history from
@@ -42,8 +42,9 @@ class Grid;
 class Mensajeria : public QObject {
     Q_OBJECT
 public:
-    // `temporizador` is the poll timer (Timer3); it is stopped and started here.
-    explicit Mensajeria(QTimer* temporizador, QObject* parent = nullptr);
+    // `temporizador` is the poll timer (Timer3); it is stopped and started here. `alerta`
+    // is the alert window to fill (the main window's); one of its own when null.
+    explicit Mensajeria(QTimer* temporizador, kit::AlertWindow* alerta = nullptr, QObject* parent = nullptr);
     ~Mensajeria() override;
 
     // One poll (Tfprincipal.Timer3Timer).
@@ -73,6 +74,7 @@ private:
 
     QPointer<QTimer> temporizador_;
     kit::AlertWindow* alerta_ = nullptr;
+    bool propia_ = false;
 };
 
 class Tfmensaje : public kit::Window {

@@ -5,6 +5,7 @@
 #include "platform/grid.h"
 #include "platform/grid_navigator.h"
 #include "shell/fdm.h"
+#include "shell/registro_ventanas.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,6 +18,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
+
+VELMORA_REGISTRE_VENTANA(Tfprocusr)
 
 namespace procusr {
 

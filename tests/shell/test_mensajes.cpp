@@ -11,6 +11,7 @@
 #include "shell/fdm.h"
 #include "shell/mensajes.h"
 #include "shell/principal.h"
+#include "shell/registro_ventanas.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -244,6 +245,40 @@ TEST_F(MensajesTest, UsersConnectedTodayHistoryPanelPriorityAndCancel) {
                   .toInt(),
               1);
     EXPECT_TRUE(guion.shown().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MensajesTest, MainWindowTimerPollsIntoItsAlertWindowAndWindowsAreRegistered) {
+    const int id = envie(QStringLiteral("USUARIO1"), QStringLiteral("ADMIN"), QStringLiteral("Desde el menú"), 3);
+    Tfprincipal& p = *s.principal;
+    ASSERT_NE(p.Timer3, nullptr);
+    EXPECT_EQ(p.Timer3->interval(), 10000);
+    p.Timer3->start();
+    p.Timer3Timer();
+    ASSERT_TRUE(p.Alerta->isVisible());
+    EXPECT_FALSE(p.Timer3->isActive());
+    ASSERT_EQ(p.Alerta->count(), 1);
+    EXPECT_EQ(p.Alerta->tag(0).toInt(), id);
+    p.Timer3Timer();   // while the alert is up nothing is added twice
+    EXPECT_EQ(p.Alerta->count(), 1);
+    QTest::mouseClick(p.Alerta->findChild<QLabel*>(QStringLiteral("Mensaje")), Qt::LeftButton);
+    EXPECT_FALSE(p.Alerta->isVisible());
+    EXPECT_TRUE(p.Timer3->isActive());
+    EXPECT_EQ(leido(id), QStringLiteral("S"));
+
+    for (const char* clase : {"Tfmensaje", "Tfprocusr", "Tfenviocorreo"})
+        EXPECT_TRUE(ventanas::registrada(QString::fromLatin1(clase))) << clase;
+    EXPECT_EQ(ventanas::modo(QStringLiteral("Tfenviocorreo")), ventanas::Modo::Modal);
+    QWidget* w = ventanas::abra(QStringLiteral("Tfmensaje"), p.workspace());
+    EXPECT_NE(qobject_cast<Tfmensaje*>(w), nullptr);
+    // Created by name without a mail account: the caller can tell it is not usable.
+    std::unique_ptr<QWidget> correo(ventanas::cree(QStringLiteral("Tfenviocorreo")));
+    ASSERT_NE(correo, nullptr);
+    EXPECT_FALSE(correo->property("utilizable").toBool());
+    EXPECT_EQ(guion.last(), QStringLiteral("Debe configurar una cuenta de correo para el usuario."));
 }
 
 } // namespace
