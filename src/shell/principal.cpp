@@ -91,6 +91,7 @@ QPushButton* Tfprincipal::boton(QWidget* padre, const QString& nombre, const QSt
 
 void Tfprincipal::construya_paneles() {
     auto* central = new QWidget(this);
+    central->setMinimumSize(640, 400);   // the panels squeeze rather than widen the window
     auto* vertical = new QVBoxLayout(central);
     vertical->setContentsMargins(0, 0, 0, 0);
     vertical->setSpacing(0);

@@ -11,6 +11,7 @@
 #include "purchasing/fdmimport.h"
 #include "sales/fdmcar.h"
 #include "sales/fdmfact.h"
+#include "shell/descifre_clave.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
 
@@ -18,7 +19,7 @@
 
 namespace shelltest {
 
-Sesion::Sesion(const QString& usuario) {
+Sesion::Sesion(const QString& usuario, Inicio inicio) {
     qputenv("VELMORA_DIRECTORIO", directorio.path().toLocal8Bit());
 
     // The program block's order.
@@ -34,8 +35,18 @@ Sesion::Sesion(const QString& usuario) {
     modulos_.push_back(new Tfdmcxp);
     modulos_.push_back(new Tfdmcja);
     modulos_.push_back(new Tfdmcar);
+    // The program block's links from the shell to the other modules.
+    Tfprincipal::Compania2 = &fdmArt->Compania2;
+    Tfprincipal::cree_sugerido = [] {
+        if (fdmcmp->Csugerido->isActive())
+            fdmcmp->Csugerido->close();
+        fdmcmp->Csugerido->createDataSet();
+    };
     principal = new Tfprincipal;
     principal->resize(800, 600);
+    if (inicio == Inicio::SinConectar)
+        return;
+    principal->primera_activacion = false;   // the start-up below stands for it
 
     // What the start-up does with "ENTRADA <user> <company> <password> <location>".
     principal->separador = QStringLiteral("/");
@@ -59,8 +70,15 @@ Sesion::Sesion(const QString& usuario) {
                            .toInt());
 }
 
+void Sesion::parametros(const QString& usuario, const QByteArray& clave) {
+    principal->parametros = {QByteArray("velmora-compras"), QByteArray("ENTRADA"), usuario.toLocal8Bit(),
+                             layout.company().toLocal8Bit(), cifre_clave(clave), layout.location().toLocal8Bit()};
+}
+
 Sesion::~Sesion() {
     delete principal;
+    Tfprincipal::Compania2 = nullptr;
+    Tfprincipal::cree_sugerido = nullptr;
     for (auto it = modulos_.rbegin(); it != modulos_.rend(); ++it)
         delete *it;
     delete dm;

@@ -36,13 +36,21 @@ struct Guion : kit::dialogs::Script {
 
 class Sesion {
 public:
-    explicit Sesion(const QString& usuario = QStringLiteral("ADMIN"));
+    // Conectada: connected as the launcher's start-up would leave it. SinConectar: the
+    // modules and the main window only, for tests that run the start-up themselves
+    // (Tfprincipal::parametros + FormActivate).
+    enum class Inicio { Conectada, SinConectar };
+    explicit Sesion(const QString& usuario = QStringLiteral("ADMIN"), Inicio inicio = Inicio::Conectada);
     ~Sesion();
 
     testsupport::TestLayout layout;
     QTemporaryDir directorio;   // application directory (ERRORES.TXT, impresoras.cfg)
     Tfdm* dm = nullptr;
     Tfprincipal* principal = nullptr;
+
+    // The launcher's command line for this layout: ENTRADA, user, company, scrambled
+    // password, location.
+    void parametros(const QString& usuario, const QByteArray& clave = "clave");
 
     QString archivoErrores() const;
     QStringList lineasErrores() const;   // lines of ERRORES.TXT (none when missing)
