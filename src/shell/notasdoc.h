@@ -1,0 +1,91 @@
+#pragma once
+// Notes of a document. Tfnotasdoc, "Notas al documento", lists the notes of the document
+// named by the hand-off fields Tfdm.tipo_documento / Tfdm.id_documento and shows the text
+// and the attached PDF of the selected note; Tfnvanotadoc, "Registrar Nota al documento",
+// adds one (text, type, summary and an optional PDF kept in NODO_ARCHIVO).
+
+#include "platform/dataset.h"
+#include "platform/window.h"
+
+class QComboBox;
+class QLineEdit;
+class QPdfDocument;
+class QPdfView;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace kit {
+class Grid;
+class Navigator;
+} // namespace kit
+
+namespace notas {
+// Folder of the PDF files shown by the list: the application directory when it exists
+// and can be written, else the system's temporary folder.
+QString carpeta_pdf();
+// "pdf" + the note type's name + ".pdf", with every character that could leave the
+// folder or is not allowed in a file name replaced by "_".
+QString nombre_pdf(const QString& tipo_nota);
+} // namespace notas
+
+class Tfnotasdoc : public kit::Window {
+    Q_OBJECT
+public:
+    explicit Tfnotasdoc(QWidget* parent = nullptr);
+    ~Tfnotasdoc() override;
+
+    int tipo = 0;        // document type
+    int documento = 0;   // document id
+
+    ds::ClientDataset* CNotas;   // BUSQUEDA_NOTASDOC(type, id)
+    kit::Grid* DBGridEh1;
+    QPlainTextEdit* DBMemo1;
+    kit::Navigator* DBNavigator1;
+    QWidget* PVisor;
+    QPdfView* Visor;
+    QPdfDocument* Documento;
+    QPushButton* BNueva;
+    QPushButton* BCancela;
+
+    QString archivo_pdf;   // file of the PDF shown ("" when none)
+
+    void nueva();          // F5
+    void lea_notas();      // re-reads the list (on every activation)
+
+private:
+    void muestre_nota();
+    bool valida_ = false;
+};
+
+class Tfnvanotadoc : public kit::Window {
+    Q_OBJECT
+public:
+    explicit Tfnvanotadoc(QWidget* parent = nullptr);
+    ~Tfnvanotadoc() override;
+
+    ds::ClientDataset* CTiponota;   // types offered to users
+    ds::ClientDataset* CNota;       // NOTAS_DOCUMENTO, the new row
+    ds::StoredProc* SIdnota;        // CAMBIE_IDNOTADOC
+
+    QLineEdit* EUsuario;
+    QLineEdit* EFecha;
+    QComboBox* CBTipo;
+    QLineEdit* EResumen;
+    QLineEdit* EArchivo;
+    QPushButton* BArchivo;
+    QPlainTextEdit* MTexto;
+    QWidget* PVisor;
+    QPdfView* Visor;
+    QPdfDocument* Documento;
+    QPushButton* BGrabar;
+    QPushButton* BCancela;
+
+    // Asks for a PDF file and keeps its contents in the note; false when cancelled or
+    // refused.
+    bool cargue_pdf();
+    // Saves the note and closes; a refused save keeps the window and what was typed.
+    bool grabar();
+
+private:
+    bool valida_ = false;
+};
