@@ -239,17 +239,17 @@ Tfmensaje::Tfmensaje(QWidget* parent) : kit::Window(parent) {
     GridUsuarios->addColumn(QStringLiteral("CONECTADO"), QStringLiteral("Conectado"), 66)
         .setIcon(QStringLiteral("S"), punto(QColor(40, 180, 70)))
         .setIcon(QStringLiteral("N"), punto(QColor(200, 200, 200)));
-    GridUsuarios->addColumn(QStringLiteral("NOMBRE"), QStringLiteral("Nombre"), 190);
+    GridUsuarios->addColumn(QStringLiteral("NOMBRE"), QStringLiteral("Nombre"), 170);
 
     GridHistoria = new kit::Grid(this, QStringLiteral("GridHistoria"));
     GridHistoria->setReadOnly(true);
     GridHistoria->setRowSelect(true);
     GridHistoria->setDataset(CHistoria);
-    GridHistoria->addColumn(QStringLiteral("EOS"), QString(), 26)
+    GridHistoria->addColumn(QStringLiteral("EOS"), QStringLiteral(" "), 24)
         .setIcon(QStringLiteral("S"), flecha(true))
         .setIcon(QStringLiteral("E"), flecha(false));
-    GridHistoria->addColumn(QStringLiteral("FECHA"), QStringLiteral("Fecha"), 76);
-    GridHistoria->addColumn(QStringLiteral("HORA"), QStringLiteral("Hora"), 62);
+    GridHistoria->addColumn(QStringLiteral("FECHA"), QStringLiteral("Fecha"), 86);
+    GridHistoria->addColumn(QStringLiteral("HORA"), QStringLiteral("Hora"), 78);
     GridHistoria->addColumn(QStringLiteral("MENSAJE"), QStringLiteral("Mensaje"), 250);
     GridHistoria->addColumn(QStringLiteral("LEIDO"), QStringLiteral("Leído"), 40);
     connect(GridHistoria, &QAbstractItemView::doubleClicked, this, [this] { muestre_mensaje(); });
@@ -318,7 +318,7 @@ Tfmensaje::Tfmensaje(QWidget* parent) : kit::Window(parent) {
     division->addWidget(GridUsuarios);
     division->addWidget(derecha);
     division->setStretchFactor(1, 1);
-    division->setSizes({270, 510});
+    division->setSizes({250, 530});
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(6, 6, 6, 6);
     lay->addWidget(division);
