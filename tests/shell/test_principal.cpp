@@ -46,6 +46,23 @@ public:
     QStringList codigos;
 };
 
+} // namespace
+
+// Stands for the article search: the scanner writes into its search box.
+class TFBuscarti : public kit::Window {
+    Q_OBJECT
+public:
+    TFBuscarti() {
+        TxBuscar = new QLineEdit(this);
+        TxBuscar->setObjectName(QStringLiteral("TxBuscar"));
+        connect(this, &kit::Window::activated, this, [this] { ++activaciones; });
+    }
+    QLineEdit* TxBuscar;
+    int activaciones = 0;
+};
+
+namespace {
+
 // Registers a window class for one test and withdraws it afterwards.
 struct VentanaRegistrada {
     QString clase;
@@ -542,6 +559,16 @@ TEST(Dispositivos, LecturasDelScanner) {
     QTRY_COMPARE(captura->codigos, QStringList{QStringLiteral("A-100")});
     ASSERT_TRUE(d.scanner->simulateScan("A-200"));
     QTRY_COMPARE(captura->codigos, (QStringList{QStringLiteral("A-100"), QStringLiteral("A-200")}));
+
+    // The article search active: the code goes into its search box, not its activation.
+    auto* busqueda = new TFBuscarti;
+    s.principal->workspace()->open(busqueda);
+    const int activaciones = busqueda->activaciones;
+    ASSERT_TRUE(d.scanner->simulateScan("B-300"));
+    QTRY_COMPARE(busqueda->TxBuscar->text(), QStringLiteral("B-300"));
+    EXPECT_EQ(busqueda->activaciones, activaciones);
+    EXPECT_EQ(s.dm->articulo_elegido, QStringLiteral("B-300"));
+    EXPECT_EQ(captura->codigos.size(), 2);
 }
 
 // ------------------------------------------------------------------ menu and buttons
@@ -773,4 +800,4 @@ TEST(AcercaDe, DesdeElMenuCadaVezUnaNueva) {
         c->Timer1Timer();
 }
 
-
+#include "test_principal.moc"
