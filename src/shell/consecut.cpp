@@ -4,12 +4,15 @@
 #include "platform/grid.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
+#include "shell/registro_ventanas.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+VELMORA_REGISTRE_VENTANA(TFConsecut)
 
 namespace {
 

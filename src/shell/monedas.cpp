@@ -3,10 +3,13 @@
 #include "platform/grid.h"
 #include "platform/grid_navigator.h"
 #include "shell/fdm.h"
+#include "shell/registro_ventanas.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+VELMORA_REGISTRE_VENTANA(Tfmonedas)
 
 Tfmonedas::Tfmonedas(QWidget* parent) : kit::Window(parent) {
     setObjectName(QStringLiteral("Fmonedas"));

@@ -5,6 +5,7 @@
 #include "platform/grid_navigator.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
+#include "shell/registro_ventanas.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -22,6 +23,9 @@
 #include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
+
+VELMORA_REGISTRE_VENTANA(Tfnotasdoc)
+VELMORA_REGISTRE_VENTANA(Tfnvanotadoc)
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "shell/fdm.h"
 #include "shell/monedas.h"
 #include "shell/principal.h"
+#include "shell/registro_ventanas.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -15,6 +16,8 @@
 #include <QVBoxLayout>
 
 #include "platform/window.h"
+
+VELMORA_REGISTRE_VENTANA(Tftasacambiodia)
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "shell/consecut.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
+#include "shell/registro_ventanas.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -253,6 +254,27 @@ TEST_F(ConsecutTest, CostCentreChosenElsewhereFillsTheSeries) {
     EXPECT_TRUE(proyecto.isEmpty() && centro.isEmpty() && subcentro.isEmpty());
     for (QString* c : {&proyecto, &centro, &subcentro})
         campos_id::retire(c);
+}
+
+} // namespace
+
+namespace {
+
+// Menus and other subsystems open these windows by class name.
+TEST_F(ConsecutTest, ShellWindowsAreRegisteredByClassName) {
+    struct Caso { const char *clase, *titulo; };
+    for (const Caso& c : {Caso{"TFConsecut", "Registro de consecutivos"}, Caso{"Tftasacambiodia", "Tasa de cambio diaria"},
+                          Caso{"Tfmonedas", "Monedas"}, Caso{"Tfnotasdoc", "Notas al documento"},
+                          Caso{"Tfnvanotadoc", "Registrar Nota al documento"}}) {
+        s.dm->tipo_documento = "21";
+        s.dm->id_documento = "1";
+        std::unique_ptr<QWidget> v(ventanas::cree(QString::fromLatin1(c.clase)));
+        ASSERT_NE(v, nullptr) << c.clase;
+        EXPECT_EQ(v->metaObject()->className(), QByteArray(c.clase));
+        EXPECT_EQ(v->windowTitle(), QString::fromLatin1(c.titulo));
+        EXPECT_EQ(ventanas::modo(QString::fromLatin1(c.clase)), ventanas::Modo::Hija);
+    }
+    EXPECT_TRUE(guion.texts().isEmpty());
 }
 
 } // namespace

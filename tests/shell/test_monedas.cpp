@@ -228,3 +228,21 @@ TEST_F(TasaTest, CurrencyListPopupSavesTheSelectionAsMonedas) {
 }
 
 } // namespace
+
+namespace {
+
+// Documentos / Tasa de cambio opens the window only while today's rate is missing.
+TEST_F(TasaTest, MenuOpensTheRateWindowOnlyWhenTodaysRateIsMissing) {
+    s.principal->TasaCambio();
+    auto* w = qobject_cast<Tftasacambiodia*>(s.principal->workspace()->activeChild());
+    ASSERT_NE(w, nullptr);
+    w->ETasa->setText("4200");
+    w->BGrabar->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(s.principal->workspace()->children().isEmpty());
+    EXPECT_TRUE(Tftasacambiodia::tasa_registrada());
+    s.principal->TasaCambio();
+    EXPECT_TRUE(s.principal->workspace()->children().isEmpty());
+}
+
+} // namespace
