@@ -101,8 +101,12 @@ void Tfprincipal::construya_paneles() {
     auto* superior = new QFrame(central);
     superior->setObjectName(QStringLiteral("Panelsuperior"));
     superior->setFrameShape(QFrame::StyledPanel);
-    auto* fila = new QHBoxLayout(superior);
-    fila->setContentsMargins(8, 4, 8, 4);
+    auto* exterior = new QHBoxLayout(superior);
+    exterior->setContentsMargins(8, 4, 8, 4);
+    auto* filas = new QVBoxLayout;
+    filas->setSpacing(4);
+    auto* fila = new QHBoxLayout;
+    auto* botones_consulta = new QHBoxLayout;
     auto campo = [&](const QString& nombre, int ancho) {
         auto* e = new QLineEdit(superior);
         e->setObjectName(nombre);
@@ -134,16 +138,20 @@ void Tfprincipal::construya_paneles() {
     fila->addWidget(Edagencia, 1);
     fila->addSpacing(12);
     fila->addWidget(niif);
-    fila->addSpacing(12);
-    fila->addWidget(boton(superior, QStringLiteral("BtComprasarticulo"), QStringLiteral("Compras x artículo"),
-                          [this] { abra_con_acceso(111, QStringLiteral("Tfcmpxarticulo"), kRechazo1); }));
-    fila->addWidget(boton(superior, QStringLiteral("BtComprasproveedor"), QStringLiteral("Compras x proveedor"),
-                          [this] { abra_con_acceso(110, QStringLiteral("Tfcmpxproveedor"), kRechazo1); }));
-    fila->addWidget(boton(superior, QStringLiteral("BtSugeridocompras"), QStringLiteral("Sugerido compras"),
-                          [this] { abra_con_acceso(112, QStringLiteral("Tfsugcompras"), kRechazo1); }));
-    fila->addWidget(boton(superior, QStringLiteral("BtSugeridoproveedor"), QStringLiteral("Sugerido proveedor"),
-                          [this] { abra_con_acceso(112, QStringLiteral("Tfsugproveedor"), kRechazo1); }));
     fila->addStretch(1);
+    botones_consulta->addWidget(boton(superior, QStringLiteral("BtComprasarticulo"), QStringLiteral("Compras x artículo"),
+                          [this] { abra_con_acceso(111, QStringLiteral("Tfcmpxarticulo"), kRechazo1); }));
+    botones_consulta->addWidget(boton(superior, QStringLiteral("BtComprasproveedor"), QStringLiteral("Compras x proveedor"),
+                          [this] { abra_con_acceso(110, QStringLiteral("Tfcmpxproveedor"), kRechazo1); }));
+    botones_consulta->addWidget(boton(superior, QStringLiteral("BtSugeridocompras"), QStringLiteral("Sugerido compras"),
+                          [this] { abra_con_acceso(112, QStringLiteral("Tfsugcompras"), kRechazo1); }));
+    botones_consulta->addWidget(boton(superior, QStringLiteral("BtSugeridoproveedor"), QStringLiteral("Sugerido proveedor"),
+                          [this] { abra_con_acceso(112, QStringLiteral("Tfsugproveedor"), kRechazo1); }));
+    botones_consulta->addStretch(1);
+    filas->addLayout(fila);
+    filas->addLayout(botones_consulta);
+    exterior->addLayout(filas, 1);
+    exterior->addSpacing(12);
     auto* logo = new QLabel(QStringLiteral("<a href=\"%1\" style=\"text-decoration:none\">"
                                            "<span style=\"font-size:15pt; font-weight:bold; color:#2e5f8a\">"
                                            "Velmora</span></a>")
@@ -161,7 +169,7 @@ void Tfprincipal::construya_paneles() {
     marca->setSpacing(0);
     marca->addWidget(logo, 0, Qt::AlignRight);
     marca->addWidget(web, 0, Qt::AlignRight);
-    fila->addLayout(marca);
+    exterior->addLayout(marca);
     connect(logo, &QLabel::linkActivated, this, [this] { Abrir_pagina_fabricante(); });
     vertical->addWidget(superior);
 
