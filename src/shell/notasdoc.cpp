@@ -98,10 +98,10 @@ Tfnotasdoc::Tfnotasdoc(QWidget* parent) : kit::Window(parent) {
     DBGridEh1->setDataset(CNotas);
     DBGridEh1->setReadOnly(true);
     DBGridEh1->setRowSelect(true);
-    DBGridEh1->addColumn(L("USUARIO"), L("Usuario"), 80);
-    DBGridEh1->addColumn(L("FECHA"), L("Fecha"), 80);
-    DBGridEh1->addColumn(L("TIPONOTA"), L("Tipo nota"), 140);
-    DBGridEh1->addColumn(L("RESUMEN"), L("Resumen"), 300);
+    DBGridEh1->addColumn(L("USUARIO"), L("Usuario"), 70);
+    DBGridEh1->addColumn(L("FECHA"), L("Fecha"), 76);
+    DBGridEh1->addColumn(L("TIPONOTA"), L("Tipo nota"), 100);
+    DBGridEh1->addColumn(L("RESUMEN"), L("Resumen"), 220);
     DBMemo1 = new QPlainTextEdit(this);
     DBMemo1->setObjectName(L("DBMemo1"));
     DBMemo1->setReadOnly(true);

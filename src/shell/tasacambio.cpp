@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "platform/window.h"
@@ -85,13 +86,15 @@ Tftasacambiodia::Tftasacambiodia(QWidget* parent) : kit::Window(parent) {
     ETasa = new QLineEdit(this);
     ETasa->setObjectName(QStringLiteral("ETasa"));
     ETasa->setAlignment(Qt::AlignRight);
-    BMonedas = new QPushButton(QStringLiteral("Monedas..."), this);
+    BMonedas = new QToolButton(this);
     BMonedas->setObjectName(QStringLiteral("BMonedas"));
+    BMonedas->setText(QStringLiteral("..."));
+    BMonedas->setToolTip(QStringLiteral("Monedas"));
     BGrabar = new QPushButton(QStringLiteral("F2: Grabar"), this);
     BGrabar->setObjectName(QStringLiteral("BGrabar"));
     BCancelar = new QPushButton(QStringLiteral("Esc: Cancelar"), this);
     BCancelar->setObjectName(QStringLiteral("BCancelar"));
-    for (QPushButton* b : {BMonedas, BGrabar, BCancelar})
+    for (QPushButton* b : {BGrabar, BCancelar})
         b->setAutoDefault(false);
 
     auto* moneda = new QHBoxLayout;
@@ -113,7 +116,7 @@ Tftasacambiodia::Tftasacambiodia(QWidget* parent) : kit::Window(parent) {
 
     connect(BGrabar, &QPushButton::clicked, this, [this] { grabar(); });
     connect(BCancelar, &QPushButton::clicked, this, &Tftasacambiodia::closeWindow);
-    connect(BMonedas, &QPushButton::clicked, this, &Tftasacambiodia::abrir_monedas);
+    connect(BMonedas, &QToolButton::clicked, this, &Tftasacambiodia::abrir_monedas);
     bindKey(Qt::Key_F2, [this] { grabar(); });
     connect(this, &kit::Window::closed, this, [this] {
         if (CTasa->isActive()) {

@@ -13,6 +13,7 @@ class QComboBox;
 class QDateEdit;
 class QLineEdit;
 class QPushButton;
+class QToolButton;
 
 class Tftasacambiodia : public kit::Window {
     Q_OBJECT
@@ -33,7 +34,7 @@ public:
     QDateEdit* DTPFecha;
     QComboBox* CBMoneda;           // names; item data = TIMO_COD
     QLineEdit* ETasa;
-    QPushButton* BMonedas;
+    QToolButton* BMonedas;   // opens the currency list
     QPushButton* BGrabar;
     QPushButton* BCancelar;
 
