@@ -70,6 +70,7 @@ Grid::Grid(QWidget* parent, const QString& objectName) : QTableView(parent) {
     vh->setMinimumSectionSize(fontMetrics().height() + 2);
     vh->setDefaultSectionSize(fontMetrics().height() + 5);
     vh->setVisible(false);
+    header_->setSortIndicator(-1, Qt::AscendingOrder);   // no column sorted yet
     header_->setSectionsClickable(true);
     header_->setHighlightSections(false);
     connect(header_, &QHeaderView::sectionClicked, this, [this](int logical) { clickTitle(logical); });
@@ -158,8 +159,8 @@ void Grid::followDataset(int row) {
         viewport()->update();
         return;
     }
-    int col = currentIndex().isValid() ? currentIndex().column() : -1;
-    if (col < 0 || isColumnHidden(col)) {
+    int col = currentIndex().isValid() ? currentIndex().column() : lastCol_;
+    if (col < 0 || col >= columnCount() || isColumnHidden(col)) {
         const auto vis = visibleColumns();
         col = vis.empty() ? 0 : vis.front();
     }
@@ -176,6 +177,7 @@ void Grid::followDataset(int row) {
 
 void Grid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
+    if (current.isValid()) lastCol_ = current.column();
     viewport()->update();
     if (syncing_ || !ds_ || !ds_->isActive() || !current.isValid()) return;
     if (current.row() == ds_->recNo()) return;
@@ -247,6 +249,7 @@ void Grid::clearColumns() {
     columns_.clear();
     filterTexts_.clear();
     sortCol_ = -1;
+    lastCol_ = -1;
     model_->resetAll();
     filterRow_->rebuild();
     markFootersDirty();

@@ -330,6 +330,7 @@ private:
     std::vector<ds::ClientDataset::Bookmark> marks_;
     QSet<ds::ClientDataset::Bookmark> markSet_;
     int anchor_ = -1;
+    int lastCol_ = -1;   // column of the focused cell, kept through model resets
     bool inGeom_ = false;
     bool filterActive_ = false;
     std::vector<QString> filterTexts_;

@@ -134,8 +134,9 @@ void GridDelegate::paint(QPainter* p, const QStyleOptionViewItem& o, const QMode
         opt.features &= ~QStyleOptionViewItem::HasCheckIndicator;
         style->drawControl(QStyle::CE_ItemViewItem, &opt, p, g_);
         QStyleOptionViewItem box = opt;
-        const QRect r = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, g_);
-        box.rect = QRect(opt.rect.center() - QPoint(r.width() / 2, r.height() / 2), r.size());
+        const QSize sz(style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, g_),
+                       style->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, g_));
+        box.rect = QRect(opt.rect.center() - QPoint(sz.width() / 2, sz.height() / 2) + QPoint(1, 1), sz);
         box.state = (opt.state & ~QStyle::State_HasFocus) | QStyle::State_Enabled;
         box.state |= index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
         style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, p, g_);
