@@ -3,6 +3,7 @@
 
 #include "gridtest.h"
 
+#include "platform/grid_navigator.h"
 #include "platform/skin.h"
 #include "platform/window.h"
 
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
+#include <QToolButton>
 
 using kit::FooterKind;
 
@@ -483,4 +485,40 @@ TEST_F(GridFixture, DeletingMarkedRowsAsksFirst) {
     g->deleteSelection();
     EXPECT_EQ(column(*d, "CODIGO"), QStringList({"A01", "C03", "E05"}));
     EXPECT_TRUE(g->marks().empty());
+}
+
+// ---------------------------------------------------------------- navigator
+
+TEST_F(GridFixture, NavigatorButtonsMoveEditAndFollowTheState) {
+    fillArticles();
+    kit::Navigator nav(nullptr, QStringLiteral("DBNavigator1"));
+    nav.setDataset(d.get());
+    nav.setButtons(kit::NavMoves | kit::NavInsert | kit::NavDelete | kit::NavPost | kit::NavCancel);
+    auto* first = nav.findChild<QToolButton*>(QStringLiteral("navPrimero"));
+    auto* next = nav.findChild<QToolButton*>(QStringLiteral("navSiguiente"));
+    auto* post = nav.findChild<QToolButton*>(QStringLiteral("navGrabar"));
+    ASSERT_TRUE(first && next && post);
+    EXPECT_TRUE(nav.button(kit::NavRefresh)->isHidden());
+    EXPECT_FALSE(first->isEnabled());   // on the first row
+    EXPECT_FALSE(post->isEnabled());    // nothing being edited
+    next->click();
+    EXPECT_EQ(d->recNo(), 1);
+    EXPECT_TRUE(first->isEnabled());
+    EXPECT_EQ(g->currentIndex().row(), 1);   // the grid follows
+    nav.click(kit::NavLast);
+    EXPECT_FALSE(next->isEnabled());
+
+    nav.click(kit::NavInsert);
+    EXPECT_EQ(d->state(), ds::State::Insert);
+    EXPECT_TRUE(post->isEnabled());
+    nav.click(kit::NavCancel);
+    EXPECT_EQ(d->rowCount(), 5);
+
+    script.no();
+    nav.click(kit::NavDelete);
+    EXPECT_EQ(d->rowCount(), 5);
+    script.yes();
+    nav.click(kit::NavDelete);
+    EXPECT_EQ(d->rowCount(), 4);
+    EXPECT_EQ(script.last(), "¿Borrar el registro?");
 }

@@ -4,6 +4,7 @@
 #include "gridtest.h"
 
 #include "platform/grid_export.h"
+#include "platform/firebird.h"
 #include "platform/grid_print.h"
 
 #include <QDate>
@@ -237,18 +238,27 @@ TEST(GridPrint, MacrosAndPagination) {
         EXPECT_TRUE(QRegularExpression(QStringLiteral("(^|\\s)%1(\\s|$)").arg(i)).match(text).hasMatch()) << i;
 }
 
-TEST(GridLarge, HundredThousandRowsStayInMemory) {
+TEST(GridLarge, HundredThousandRowsReadInPacketsAndNeverAgain) {
     GridScript script;
-    ds::ClientDataset d;
-    d.addField("CODIGO", ds::FieldType::Text, 10);
-    d.addDecimalField("VALOR", 2);
-    d.createDataSet();
-    for (int i = 0; i < 100000; ++i) {
-        d.append();
-        d.field("CODIGO").setValue(fb::Value(QStringLiteral("A%1").arg(i, 6, 10, QChar('0'))));
-        d.field("VALOR").setValue(fb::Value(Decimal::fromRaw(int64_t(i % 1000) * 100)));   // 0.00 .. 9.99
-        d.post();
+    QTemporaryDir dir;
+    fb::Database db;
+    db.create(fb::ConnectParams{dir.filePath("large.fdb"), "SYSDBA", "masterkey", {}});
+    db.exec("CREATE TABLE ART (CODIGO VARCHAR(10) NOT NULL PRIMARY KEY, VALOR NUMERIC(15,2))");
+    {
+        auto fill = fb::Statement::raw(db, "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 100000) DO BEGIN "
+                                           "INSERT INTO ART VALUES ('A' || LPAD(:I, 6, '0'), MOD(:I, 1000) / 100.00); "
+                                           "I = I + 1; END END");
+        fb::Transaction tr(db);
+        fill->execute(tr);
+        tr.commit();
     }
+    ds::ClientDataset d;
+    d.setDatabase(&db);
+    d.setPacketSize(1000);
+    d.setCommandText("SELECT * FROM ART ORDER BY CODIGO");
+    int packets = 0;
+    d.afterFetch = [&](ds::ClientDataset&) { ++packets; };
+    d.open();
     kit::Grid g;
     g.resize(600, 400);
     g.setDataset(&d);
@@ -257,15 +267,31 @@ TEST(GridLarge, HundredThousandRowsStayInMemory) {
     g.setReadOnly(true);
     g.show();
     QApplication::processEvents();
-    // 100 blocks of 0.00 + 0.01 + ... + 9.99 = 100 * 49,950 / 100... in cents: 100 * 499,500
-    EXPECT_EQ(g.footerText(1), "499,500.00");
+    EXPECT_EQ(d.rowCount(), 1000);   // one packet for the first page
+    const int afterOpen = packets;
+
+    // Scrolling to the end reads the rest packet by packet.
+    QScrollBar* vs = g.verticalScrollBar();
+    for (int guard = 0; guard < 1000 && (d.canFetchMore() || vs->value() < vs->maximum()); ++guard) {
+        vs->setValue(vs->maximum());
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(d.rowCount(), 100000);
+    EXPECT_EQ(packets - afterOpen, 99);
+    EXPECT_EQ(g.rowAt(g.viewport()->height() - 2) < 0 ? g.rowAt(g.viewport()->height() - 2 - g.rowHeight(0))
+                                                      : g.rowAt(g.viewport()->height() - 2),
+              99999);   // the last row shows above the footer
+
+    // Footers and searches work on the rows read: no packet is read again.
+    const int before = packets;
+    g.recomputeFooters();
+    EXPECT_EQ(g.footerText(1), "499,500.00");   // 100 x (0.00 + 0.01 + ... + 9.99)
     EXPECT_EQ(g.findPrefix(0, "a09999"), 99990);
     g.setCurrentColumn(0);
     g.setFocus();
     QTest::keyClicks(&g, "A0999");
     EXPECT_EQ(d.recNo(), 99900);
-    g.scrollToBottom();
-    QApplication::processEvents();
-    const int last = g.rowAt(g.viewport()->height() - 2) < 0 ? g.rowAt(g.viewport()->height() - 2 - g.rowHeight(0)) : g.rowAt(g.viewport()->height() - 2);
-    EXPECT_EQ(last, 99999) << g.verticalScrollBar()->maximum() << " " << g.verticalScrollBar()->value() << " vh=" << g.viewport()->height() << " rh=" << g.rowHeight(0);
+    EXPECT_EQ(packets, before);
+    d.close();
+    db.drop();
 }
