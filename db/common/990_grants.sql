@@ -1,6 +1,6 @@
 -- Rights for every user: the suite's users connect with their own user names (the
 -- embedded engine accepts any password), and the program's own menus and access rights
--- decide what each user may do. Runs last, so it covers every table, view, procedure,
+-- decide what each user may do. The loader runs it after every other folder, so it covers every table, view, procedure,
 -- function, generator and exception that the files before it created; it can run again
 -- (granting a right twice is harmless).
 SET TERM ^ ;

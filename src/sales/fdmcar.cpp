@@ -2,14 +2,16 @@
 
 Tfdmcar* fdmcar = nullptr;
 
-Tfdmcar::Tfdmcar(QObject* parent) : QObject(parent) {
+Tfdmcar::Tfdmcar(QObject* parent) : QObject(parent),
+      registros_(QStringLiteral("Tfdmcar"), {
+          {"id_nota_debito", &id_nota_debito},
+          {"id_nota_credito", &id_nota_credito},
+          {"id_aplicacion", &id_aplicacion},
+          {"id_pago", &id_pago},
+          {"id_causa_credito", &id_causa_credito},
+          {"id_anticipo", &id_anticipo}
+      }) {
     setObjectName(QStringLiteral("fdmcar"));
-    campos_id::registre(QStringLiteral("Tfdmcar.id_nota_debito"), &id_nota_debito);
-    campos_id::registre(QStringLiteral("Tfdmcar.id_nota_credito"), &id_nota_credito);
-    campos_id::registre(QStringLiteral("Tfdmcar.id_aplicacion"), &id_aplicacion);
-    campos_id::registre(QStringLiteral("Tfdmcar.id_pago"), &id_pago);
-    campos_id::registre(QStringLiteral("Tfdmcar.id_causa_credito"), &id_causa_credito);
-    campos_id::registre(QStringLiteral("Tfdmcar.id_anticipo"), &id_anticipo);
     if (fdm)
         fdm->ConfigurarProviders(this);
     if (!fdmcar)
@@ -17,12 +19,6 @@ Tfdmcar::Tfdmcar(QObject* parent) : QObject(parent) {
 }
 
 Tfdmcar::~Tfdmcar() {
-    campos_id::retire(&id_nota_debito);
-    campos_id::retire(&id_nota_credito);
-    campos_id::retire(&id_aplicacion);
-    campos_id::retire(&id_pago);
-    campos_id::retire(&id_causa_credito);
-    campos_id::retire(&id_anticipo);
     if (fdmcar == this)
         fdmcar = nullptr;
 }

@@ -21,6 +21,9 @@ public:
     QString id_anticipo;
 
     // ---- services (filled in by this area's own code)
+
+private:
+    campos_id::Registros registros_;   // after the fields it registers
 };
 
 // nullptr before the module is created.

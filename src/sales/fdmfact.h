@@ -25,6 +25,9 @@ public:
     QString id_reabastecimiento;
 
     // ---- services (filled in by this area's own code)
+
+private:
+    campos_id::Registros registros_;   // after the fields it registers
 };
 
 // nullptr before the module is created.

@@ -211,4 +211,17 @@ void retire(QString* campo) {
 QString* campo(const QString& nombre) {
     return tabla().value(nombre, nullptr);
 }
+Registros::Registros(const QString& clase,
+                     std::initializer_list<std::pair<const char*, QString*>> campos) {
+    for (const auto& [nombre, campo] : campos) {
+        registre(clase + u'.' + QLatin1String(nombre), campo);
+        campos_.push_back(campo);
+    }
+}
+
+Registros::~Registros() {
+    for (QString* campo : campos_)
+        retire(campo);
+}
+
 } // namespace campos_id

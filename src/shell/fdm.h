@@ -12,6 +12,8 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <initializer_list>
+#include <vector>
 #include <array>
 #include <exception>
 
@@ -185,4 +187,16 @@ namespace campos_id {
 void registre(const QString& nombre, QString* campo);
 void retire(QString* campo);
 QString* campo(const QString& nombre);   // nullptr when no module registered it
+
+// Registers "clase.campo" for each field while it lives: a data module holds one as a
+// member declared after its fields, so they are withdrawn when the module goes.
+class Registros {
+public:
+    Registros(const QString& clase, std::initializer_list<std::pair<const char*, QString*>> campos);
+    ~Registros();
+    Registros(const Registros&) = delete;
+    Registros& operator=(const Registros&) = delete;
+private:
+    std::vector<QString*> campos_;
+};
 } // namespace campos_id
