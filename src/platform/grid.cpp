@@ -92,7 +92,14 @@ Grid::Grid(QWidget* parent, const QString& objectName) : QTableView(parent) {
 }
 
 Grid::~Grid() {
-    if (ds_ && filterActive_) ds_->onFilterRecord = prevFilterHook_;
+    if (!ds_ || !filterActive_) return;
+    // The dataset outlives the grid: give it back its own filter.
+    ds_->onFilterRecord = prevFilterHook_;
+    try {
+        if (ds_->isEditing()) ds_->cancel();
+        if (prevFiltered_) ds_->refilter(); else ds_->setFiltered(false);
+    } catch (...) {
+    }
 }
 
 // ---------------------------------------------------------------- data

@@ -522,3 +522,16 @@ TEST_F(GridFixture, NavigatorButtonsMoveEditAndFollowTheState) {
     EXPECT_EQ(d->rowCount(), 4);
     EXPECT_EQ(script.last(), "¿Borrar el registro?");
 }
+
+TEST_F(GridFixture, IconColumnShowsTheIconOfItsCodeOrElseTheText) {
+    fillArticles();
+    QPixmap pm(12, 12);
+    pm.fill(Qt::green);
+    g->column(1).setIcon(QStringLiteral("Cacao"), QIcon(pm));
+    const QModelIndex cacao = g->model()->index(2, 1), cafe = g->model()->index(0, 1);
+    EXPECT_FALSE(cacao.data(Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_EQ(cacao.data(Qt::DisplayRole).toString(), "");
+    EXPECT_TRUE(cafe.data(Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_EQ(cafe.data(Qt::DisplayRole).toString(), "Café molido");
+    EXPECT_FALSE(g->model()->flags(cacao) & Qt::ItemIsEditable);
+}
