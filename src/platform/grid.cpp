@@ -96,7 +96,6 @@ Grid::~Grid() {
     // The dataset outlives the grid: give it back its own filter.
     ds_->onFilterRecord = prevFilterHook_;
     try {
-        if (ds_->isEditing()) ds_->cancel();
         if (prevFiltered_) ds_->refilter(); else ds_->setFiltered(false);
     } catch (...) {
     }
