@@ -4,7 +4,9 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QFileInfo>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QWidget>
 
 #include <algorithm>
@@ -106,22 +108,57 @@ Answer runQuestion(const QString& text, QWidget* parent,
     return Answer::Cancel;
 }
 
+QStringList filterEntries(const QString& filter) {
+    QStringList out;
+    for (const QString& e : filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts))
+        if (!e.trimmed().isEmpty()) out << e.trimmed();
+    return out;
+}
+
+// The entry whose patterns ("Texto (*.txt *.text)", or bare "*.txt") match the file name,
+// in any case; the first entry when none does.
+QString entryFor(const QStringList& entries, const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    for (const QString& e : entries) {
+        QString patterns = e;
+        const qsizetype open = e.lastIndexOf(QLatin1Char('('));
+        if (open >= 0 && e.endsWith(QLatin1Char(')'))) patterns = e.mid(open + 1, e.size() - open - 2);
+        for (const QString& p : patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            if (!name.isEmpty() && QRegularExpression::fromWildcard(p, Qt::CaseInsensitive).match(name).hasMatch())
+                return e;
+    }
+    return entries.isEmpty() ? QString() : entries.first();
+}
+
 QString fileDialog(Kind kind, const QString& caption, const QString& start, const QString& filter,
-                   QWidget* parent) {
+                   QWidget* parent, QString* selectedFilter = nullptr) {
     Script* s = Script::current();
     if (!s && headless()) {
         defaultHandler()(QStringLiteral("%1 in a headless run without a script: %2")
                              .arg(QLatin1String(kindName(kind)), caption));
         return {};
     }
+    const QStringList entries = filterEntries(filter);
     if (s) {
         s->record(kind, caption);
         Script::Entry e;
-        return s->take(Script::Entry::File, caption, e) ? e.path : QString();
+        if (!s->take(Script::Entry::File, caption, e) || e.path.isEmpty()) return {};
+        QString chosen = e.filter.trimmed();
+        if (chosen.isEmpty()) {
+            chosen = entryFor(entries, e.path);
+        } else if (!entries.isEmpty() && !entries.contains(chosen)) {
+            s->fail(QStringLiteral("the file type \"%1\" is not offered by \"%2\"").arg(chosen, caption));
+            return {};
+        }
+        if (selectedFilter) *selectedFilter = chosen;
+        return e.path;
     }
-    if (kind == Kind::FileSave)
-        return QFileDialog::getSaveFileName(parentFor(parent), caption, start, filter);
-    return QFileDialog::getOpenFileName(parentFor(parent), caption, start, filter);
+    QString chosen = selectedFilter && !selectedFilter->isEmpty() ? *selectedFilter : entryFor(entries, start);
+    const QString path = kind == Kind::FileSave
+                             ? QFileDialog::getSaveFileName(parentFor(parent), caption, start, filter, &chosen)
+                             : QFileDialog::getOpenFileName(parentFor(parent), caption, start, filter, &chosen);
+    if (!path.isEmpty() && selectedFilter) *selectedFilter = chosen;
+    return path;
 }
 
 } // namespace
@@ -172,8 +209,9 @@ Answer abortRetry(const QString& text, QWidget* parent) {
                        Answer::Cancel);
 }
 
-QString saveFileName(const QString& caption, const QString& defaultName, const QString& filter, QWidget* parent) {
-    return fileDialog(Kind::FileSave, caption, defaultName, filter, parent);
+QString saveFileName(const QString& caption, const QString& defaultName, const QString& filter, QWidget* parent,
+                     QString* selectedFilter) {
+    return fileDialog(Kind::FileSave, caption, defaultName, filter, parent, selectedFilter);
 }
 
 QString openFileName(const QString& caption, const QString& dir, const QString& filter, QWidget* parent) {
@@ -209,17 +247,17 @@ void Script::setDefaultFailureHandler(std::function<void(const QString&)> handle
 }
 
 Script& Script::answer(Answer a) {
-    queue_.append(Entry{Entry::Answer_, a, {}, {}});
+    queue_.append(Entry{Entry::Answer_, a, {}, {}, {}});
     return *this;
 }
 
-Script& Script::file(const QString& path) {
-    queue_.append(Entry{Entry::File, Answer::Cancel, path, {}});
+Script& Script::file(const QString& path, const QString& filter) {
+    queue_.append(Entry{Entry::File, Answer::Cancel, path, {}, filter});
     return *this;
 }
 
 Script& Script::modal(std::function<void(Window*)> drive) {
-    queue_.append(Entry{Entry::Modal, Answer::Cancel, {}, std::move(drive)});
+    queue_.append(Entry{Entry::Modal, Answer::Cancel, {}, std::move(drive), {}});
     return *this;
 }
 

@@ -35,9 +35,12 @@ Answer askYesNoCancel(const QString& text, QWidget* parent = nullptr);
 // The Abort/Retry pair; Cancel when the box is closed otherwise.
 Answer abortRetry(const QString& text, QWidget* parent = nullptr);
 
-// File dialogs; empty text when cancelled. filter as in QFileDialog ("CSV (*.csv)").
+// File dialogs; empty text when cancelled. filter as in QFileDialog ("CSV (*.csv)", entries
+// separated by ";;"). selectedFilter, when given, receives the entry the user left chosen
+// (untouched when cancelled); the dialog opens on the entry it holds, else on the one
+// matching defaultName's extension.
 QString saveFileName(const QString& caption, const QString& defaultName, const QString& filter = {},
-                     QWidget* parent = nullptr);
+                     QWidget* parent = nullptr, QString* selectedFilter = nullptr);
 QString openFileName(const QString& caption, const QString& dir = {}, const QString& filter = {},
                      QWidget* parent = nullptr);
 
@@ -60,7 +63,10 @@ public:
     Script& answer(Answer a);
     Script& yes() { return answer(Answer::Yes); }
     Script& no() { return answer(Answer::No); }
-    Script& file(const QString& path);                       // "" = dialog cancelled
+    // A file dialog's outcome: "" = cancelled. filter is the entry chosen as the dialog shows
+    // it ("Libro de Microsoft Excel (*.xlsx)"); by default the entry matching the path's
+    // extension, else the first. An entry the dialog does not offer fails the script.
+    Script& file(const QString& path, const QString& filter = {});
     Script& modal(std::function<void(Window*)> drive);       // runs once the window is showing
 
     const QList<Shown>& shown() const { return shown_; }
@@ -84,6 +90,7 @@ public:
         Answer answer = Answer::Cancel;
         QString path;
         std::function<void(Window*)> drive;
+        QString filter;
     };
     void record(Kind kind, const QString& text);
     void recordBeep() { ++beeps_; }

@@ -1007,10 +1007,12 @@ void Grid::print() {
 
 bool Grid::saveSelection() {
     if (!ds_ || !ds_->isActive()) return false;
+    QString chosen;
     const QString name = dialogs::saveFileName(QStringLiteral("Guardar selección"), exportName_,
-                                               exportFilters().join(QLatin1String(";;")), this);
+                                               exportFilters().join(QLatin1String(";;")), this, &chosen);
     if (name.isEmpty()) return false;
-    const ExportFormat format = formatOfName(name).value_or(ExportFormat::Text);
+    // The file type chosen in the dialog decides; its extension is added when missing.
+    const ExportFormat format = formatOfFilter(chosen).value_or(formatOfName(name).value_or(ExportFormat::Text));
     const QString path = withExtension(name, format);
     QString error;
     if (!exportRows(*this, selectedRows(), path, format, &error)) {

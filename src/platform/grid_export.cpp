@@ -19,7 +19,7 @@ struct Entry {
 const Entry kEntries[] = {
     {ExportFormat::Text, "Archivo texto (*.txt)", ".txt"},
     {ExportFormat::Csv, "Valores separados por comas (*.csv)", ".csv"},
-    {ExportFormat::Html, "Página web HTML (*.html)", ".html"},
+    {ExportFormat::Html, "Página web HTML (*.html *.htm)", ".html"},
     {ExportFormat::Rtf, "Documento de texto enriquecido (*.rtf)", ".rtf"},
     {ExportFormat::Xlsx, "Libro de Microsoft Excel (*.xlsx)", ".xlsx"},
 };
@@ -238,6 +238,7 @@ std::optional<ExportFormat> formatOfName(const QString& name) {
 
 QString withExtension(const QString& name, ExportFormat f) {
     const QString ext = extensionOf(f);
+    if (f == ExportFormat::Html && name.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive)) return name;
     return name.endsWith(ext, Qt::CaseInsensitive) ? name : name + ext;
 }
 

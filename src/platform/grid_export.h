@@ -19,7 +19,8 @@ QString exportFilter(ExportFormat f);
 QString extensionOf(ExportFormat f);                                // ".csv"
 std::optional<ExportFormat> formatOfFilter(const QString& filter);  // a dialog entry
 std::optional<ExportFormat> formatOfName(const QString& name);      // by its extension
-// Appends the format's extension unless the name already ends with it (any case).
+// Appends the format's extension unless the name already ends with it (any case; .htm
+// counts for HTML).
 QString withExtension(const QString& name, ExportFormat f);
 
 // Writes the rows (dataset rows of the grid's view) to path. False with a message in

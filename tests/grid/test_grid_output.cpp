@@ -163,6 +163,26 @@ TEST_F(GridOutput, ExtensionRuleAndDialogOutcomes) {
     script.file(path("y.CSV"));
     ASSERT_TRUE(g->saveSelection());
     EXPECT_EQ(parseCsv(readAll(path("y.CSV"))).size(), 4u);
+    // The file type chosen in the dialog decides the format and the extension added.
+    const QString csv = kit::exportFilter(ExportFormat::Csv), xlsx = kit::exportFilter(ExportFormat::Xlsx);
+    script.file(path("x"), csv);
+    ASSERT_TRUE(g->saveSelection());
+    const auto chosenCsv = parseCsv(readAll(path("x.csv")));
+    ASSERT_EQ(chosenCsv.size(), 4u);
+    EXPECT_EQ(chosenCsv[2], QStringList({"B02", "Azúcar, refinada \"extra\"", "3.00", "S"}));
+    script.file(path("x.CSV"), csv);
+    ASSERT_TRUE(g->saveSelection());
+    EXPECT_EQ(parseCsv(readAll(path("x.CSV"))).size(), 4u);
+    EXPECT_FALSE(QFile::exists(path("x.CSV.csv")));
+    script.file(path("libro"), xlsx);
+    ASSERT_TRUE(g->saveSelection());
+    EXPECT_FALSE(QFile::exists(path("libro")));
+    EXPECT_TRUE(run("unzip", {"-p", path("libro.xlsx"), "xl/sharedStrings.xml"}).contains("Canela"));
+    // A typed extension of another type does not override the chosen one.
+    script.file(path("datos.csv"), xlsx);
+    ASSERT_TRUE(g->saveSelection());
+    EXPECT_TRUE(run("unzip", {"-p", path("datos.csv.xlsx"), "xl/worksheets/sheet1.xml"}).contains("<v>1234.25</v>"));
+    EXPECT_FALSE(QFile::exists(path("datos.csv")));
     // Cancelled dialog: nothing written, no message.
     script.file(QString());
     EXPECT_FALSE(g->saveSelection());

@@ -60,6 +60,46 @@ TEST(Dialogs, UnscriptedOrMismatchedQuestionsFailLoudlyAndCountAsDismissed) {
     EXPECT_EQ(failures.size(), 5);
 }
 
+// The file type (filter entry) chosen comes back to the caller: as scripted, else the entry
+// matching the name's extension in any case, else the first; an entry the dialog does not
+// offer is a scripting mistake.
+TEST(Dialogs, SaveDialogTellsTheChosenFileType) {
+    const QString filter = QStringLiteral("Archivo texto (*.txt);;Valores separados por comas (*.csv);;Hoja (*.xlsx *.xls)");
+    struct Case {
+        const char* path;
+        const char* scripted;
+        const char* chosen;
+    } cases[] = {
+        {"/tmp/x", "Valores separados por comas (*.csv)", "Valores separados por comas (*.csv)"},
+        {"/tmp/x.CSV", "", "Valores separados por comas (*.csv)"},
+        {"/tmp/libro.Xls", "", "Hoja (*.xlsx *.xls)"},
+        {"/tmp/x", "", "Archivo texto (*.txt)"},
+        {"/tmp/x.dat", "", "Archivo texto (*.txt)"},
+        {"/tmp/x.csv", "Hoja (*.xlsx *.xls)", "Hoja (*.xlsx *.xls)"},   // the choice wins over the name
+    };
+    for (const Case& c : cases) {
+        TestScript script;
+        script.file(QString::fromUtf8(c.path), QString::fromUtf8(c.scripted));
+        QString chosen = QStringLiteral("antes");
+        EXPECT_EQ(dlg::saveFileName(QStringLiteral("Guardar"), QStringLiteral("x"), filter, nullptr, &chosen),
+                  QString::fromUtf8(c.path));
+        EXPECT_EQ(chosen, QString::fromUtf8(c.chosen)) << c.path << " / " << c.scripted;
+    }
+
+    dlg::Script script;
+    QStringList failures;
+    script.onUnscripted([&](const QString& why) { failures << why; });
+    QString chosen = QStringLiteral("antes");
+    script.file(QString());   // cancelled: the out-argument is left alone
+    EXPECT_EQ(dlg::saveFileName(QStringLiteral("Guardar"), {}, filter, nullptr, &chosen), QString());
+    EXPECT_EQ(chosen, QStringLiteral("antes"));
+    script.file(QStringLiteral("/tmp/x"), QStringLiteral("PDF (*.pdf)"));
+    EXPECT_EQ(dlg::saveFileName(QStringLiteral("Guardar"), {}, filter, nullptr, &chosen), QString());
+    EXPECT_EQ(chosen, QStringLiteral("antes"));
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].contains(QStringLiteral("PDF (*.pdf)"))) << failures[0].toStdString();
+}
+
 TEST(Dialogs, NestedScriptsRestoreTheOuterOne) {
     TestScript outer;
     {
