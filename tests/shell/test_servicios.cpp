@@ -135,6 +135,34 @@ TEST_F(ServiciosTest, NumberCheck) {
     EXPECT_EQ(guion.shown().size(), 2);   // the two questions above
 }
 
+TEST_F(ServiciosTest, CargoRemittancesAreNumberedWithinTheirOwnType) {
+    // Types 85 and 87 share one table; a number is taken only among rows of the type tested.
+    {
+        const std::unique_ptr<fb::Database> duenio = s.layout.attachCompany();
+        duenio->exec(QStringLiteral("create table carga_remesa (cgrm_id integer not null primary key, "
+                                    "tido_cod integer, cgrm_pref varchar(4), cgrm_numero varchar(10))"));
+        duenio->exec(QStringLiteral("grant all on carga_remesa to public"));
+        duenio->exec(QStringLiteral("insert into carga_remesa values (1, 85, 'R001', '000010')"));
+        duenio->exec(QStringLiteral("insert into carga_remesa values (2, 87, 'R001', '000020')"));
+    }
+
+    struct Caso { int tipo; const char* numero; bool tomado; };
+    for (const Caso& c : {Caso{85, "10", true}, Caso{85, "20", false}, Caso{87, "000020", true},
+                          Caso{87, "10", false}, Caso{87, "30", false}})
+        EXPECT_EQ(s.dm->existe_numero(c.tipo, "R001", QString::fromLatin1(c.numero)), c.tomado)
+            << c.tipo << "/" << c.numero;
+
+    ds::Field& numero = doc.field("NUMERO");
+    numero = "000010";
+    EXPECT_TRUE(s.dm->valide_numero(85, "R001", "000010", numero));
+    EXPECT_EQ(numero.asString(), QStringLiteral("000011"));
+    numero = "000010";
+    EXPECT_TRUE(s.dm->valide_numero(87, "R001", "000020", numero));   // free among type 87
+    EXPECT_EQ(numero.asString(), QStringLiteral("000010"));
+    EXPECT_TRUE(guion.shown().isEmpty());
+    EXPECT_FALSE(s.dm->hubo_error);
+}
+
 TEST_F(ServiciosTest, LookupsOnMissingDocumentTablesReportAndGoOn) {
     ds::Field& numero = doc.field("NUMERO");
     numero = "000050";
