@@ -166,7 +166,7 @@ TFConsecut::TFConsecut(QWidget* parent) : kit::Window(parent) {
     connect(BCancela, &QPushButton::clicked, this, &TFConsecut::closeWindow);
     bindKey(Qt::Key_F2, [this] { grabar(); });
     bindKey(Qt::Key_F3, [this] { borrar_prefijo(); });
-    bindKey(Qt::Key_F8, BUsuarios);
+    // "F8:Usuarios" and "F2:Continuar" act by click alone.
     bindKey(QKeyCombination(Qt::ShiftModifier, Qt::Key_F12), [this] { CBTipodoc->setFocus(); });
     connect(this, &kit::Window::activated, this, &TFConsecut::FormActivate);
     // Closing without saving discards every pending change.
@@ -256,10 +256,7 @@ bool TFConsecut::grabar() {
 void TFConsecut::borrar_prefijo() {
     if (!CPrefijos->isActive() || CPrefijos->isEmpty())
         return;
-    if (CPrefijos->state() == ds::State::Insert) {
-        CPrefijos->cancel();
-        return;
-    }
+    // A row still being typed is asked about too: the answer "no" keeps what was typed.
     const QString prefijo = CPrefijos->field(L("PREF_PRE")).asString();
     if (kit::dialogs::ask(QStringLiteral("Esta seguro de borrar el prefijo ") + prefijo + QStringLiteral("?"), this))
         CPrefijos->remove();

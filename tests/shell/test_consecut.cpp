@@ -216,6 +216,41 @@ TEST_F(ConsecutTest, DeleteAsksAndEscKeepsTheSeries) {
     EXPECT_EQ(actual(21, "0000"), "000001");
 }
 
+// Only the mapped keys act: "F8:Usuarios" and "F2:Continuar" are buttons to click, F2, F3
+// and Esc act without Shift, Ctrl or Alt, Shift+F12 goes to the type selector.
+TEST_F(ConsecutTest, KeysActOnlyWhereTheWindowMapsThem) {
+    tipo("Factura de compra");
+    struct Caso { Qt::Key tecla; Qt::KeyboardModifiers mod; };
+    for (const Caso& c : {Caso{Qt::Key_F8, Qt::NoModifier}, Caso{Qt::Key_F2, Qt::ShiftModifier},
+                          Caso{Qt::Key_F3, Qt::ControlModifier}, Caso{Qt::Key_Escape, Qt::AltModifier}}) {
+        tecla(c.tecla, c.mod);
+        ASSERT_FALSE(w.isNull()) << c.tecla;
+        EXPECT_FALSE(w->PUsuarios->isVisible()) << c.tecla;
+        EXPECT_EQ(w->CPrefijos->rowCount(), 1) << c.tecla;
+    }
+    EXPECT_TRUE(guion.texts().isEmpty());
+    w->DBGridEh1->setFocus();
+    tecla(Qt::Key_F12, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), w->CBTipodoc);
+    // Enter in the selector moves on to the next control.
+    QTest::keyClick(w->CBTipodoc, Qt::Key_Return);
+    EXPECT_NE(QApplication::focusWidget(), w->CBTipodoc);
+}
+
+// F3 asks before it drops a series that is still being typed, too.
+TEST_F(ConsecutTest, DeletingANewRowAsksFirst) {
+    tipo("Factura de compra");
+    serie("FC07", "000001");
+    guion.no().yes();
+    tecla(Qt::Key_F3);
+    EXPECT_EQ(w->CPrefijos->rowCount(), 2);   // answered no: the typed row stays
+    EXPECT_EQ(w->CPrefijos->field("PREF_PRE").asString(), "FC07");
+    tecla(Qt::Key_F3);
+    EXPECT_EQ(guion.texts(), QStringList({"Esta seguro de borrar el prefijo FC07?", "Esta seguro de borrar el prefijo FC07?"}));
+    EXPECT_EQ(w->CPrefijos->rowCount(), 1);
+    EXPECT_FALSE(w->CTipodoc->hasChanges());
+}
+
 TEST_F(ConsecutTest, DeletedSeriesGoesWithItsUsersOnSave) {
     s.dm->Velmora.exec("insert into prefijos (tido_cod, pref_pre, pref_actual, sucu_id) values (24, 'DV01', '000001', 0)");
     s.dm->Velmora.exec("insert into prefijos_usuario (tido_cod, pref_pre, user_cod) values (24, 'DV01', 'ADMIN')");
