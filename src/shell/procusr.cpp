@@ -3,10 +3,12 @@
 #include "platform/dataset.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"
+#include "platform/grid_export.h"
 #include "platform/grid_navigator.h"
 #include "shell/fdm.h"
 #include "shell/registro_ventanas.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
@@ -55,6 +58,10 @@ namespace {
 bool numerico(ds::FieldType t) {
     return t == ds::FieldType::Integer || t == ds::FieldType::Decimal || t == ds::FieldType::Float;
 }
+
+// The file types the export offers, in the dialog's order.
+constexpr kit::ExportFormat tipos_exportacion[] = {kit::ExportFormat::Text, kit::ExportFormat::Csv,
+                                                   kit::ExportFormat::Xlsx};
 } // namespace
 
 Tfprocusr::Tfprocusr(QWidget* parent) : kit::Window(parent) {
@@ -150,6 +157,13 @@ Tfprocusr::Tfprocusr(QWidget* parent) : kit::Window(parent) {
     connect(CBProcedimiento, &QComboBox::currentIndexChanged, this, &Tfprocusr::elija);
     bindKey(Qt::Key_F5, BotonGenerar);
     bindKey(Qt::Key_F2, BotonGrabar);
+    // The popup's "Guardar selección" writes the file types of this window.
+    for (QAction* a : DBGridEh1->popupMenu()->actions()) {
+        if (a->data().toInt() != kit::PopupSave)
+            continue;
+        disconnect(a, &QAction::triggered, DBGridEh1, nullptr);
+        connect(a, &QAction::triggered, this, [this] { exporte(); });
+    }
     connect(this, &kit::Window::closed, this, [this] {
         CResultado->close();
         CProcedimientos->close();
@@ -268,5 +282,28 @@ bool Tfprocusr::grabe() {
     if (!CResultado->isActive())
         return false;
     DBGridEh1->selectAllRows();
-    return DBGridEh1->saveSelection();
+    return exporte();
+}
+
+bool Tfprocusr::exporte() {
+    if (!CResultado->isActive())
+        return false;
+    QStringList filtros;
+    for (kit::ExportFormat f : tipos_exportacion)
+        filtros << kit::exportFilter(f);
+    QString elegido;
+    const QString nombre = kit::dialogs::saveFileName(QStringLiteral("Guardar selección"), DBGridEh1->exportFileName(),
+                                                      filtros.join(QLatin1String(";;")), this, &elegido);
+    if (nombre.isEmpty())
+        return false;
+    kit::ExportFormat formato = tipos_exportacion[0];
+    for (kit::ExportFormat f : tipos_exportacion)
+        if (kit::exportFilter(f) == elegido.trimmed())
+            formato = f;
+    QString error;
+    if (!kit::exportRows(*DBGridEh1, DBGridEh1->selectedRows(), kit::withExtension(nombre, formato), formato, &error)) {
+        kit::dialogs::error(error, this);
+        return false;
+    }
+    return true;
 }

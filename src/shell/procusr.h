@@ -88,6 +88,11 @@ public:
     bool genere();
     // F2: selects every row and exports it.
     bool grabe();
+    // Writes the grid's selected rows to a file: text, CSV or spreadsheet, as the type
+    // chosen in the save dialog says; that type's extension is added to a name that does
+    // not end in it. The grid popup's "Guardar selección" runs it too. False when
+    // cancelled or not written.
+    bool exporte();
 
 private:
     std::vector<procusr::Procedimiento> procedimientos_;

@@ -6,16 +6,19 @@
 
 #include "platform/dataset.h"
 #include "platform/grid.h"
+#include "platform/grid_export.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
 #include "shell/procusr.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDateEdit>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -165,6 +168,58 @@ TEST_F(ProcusrTest, DatabaseFailureLeavesTheGridEmptyAndExportWritesEveryRow) {
     EXPECT_TRUE(texto.contains(QStringLiteral("segunda")));
     EXPECT_TRUE(texto.contains(QStringLiteral("|a|")));
     EXPECT_EQ(guion.unused(), 0);
+}
+
+TEST_F(ProcusrTest, ExportWritesTheChosenTypeAndAddsItsExtension) {
+    elija(QStringLiteral("Prueba de parámetros"));
+    w->Parametros[0]->setText(QStringLiteral("a"));
+    ASSERT_TRUE(w->genere());
+    QTemporaryDir dir;
+    const QString texto = QStringLiteral("Archivo texto (*.txt)");
+    const QString csv = QStringLiteral("Valores separados por comas (*.csv)");
+    const QString libro = QStringLiteral("Libro de Microsoft Excel (*.xlsx)");
+    // Typed name, chosen type, file written and how its first bytes start.
+    struct Caso { const char* nombre; QString tipo; const char* archivo; QByteArray inicio; };
+    const Caso casos[] = {{"resultado", csv, "resultado.csv", "TEXTO,CANTIDAD"},
+                          {"datos.CSV", csv, "datos.CSV", "TEXTO,CANTIDAD"},
+                          {"datos.csv", texto, "datos.csv.txt", "TEXTO\tCANTIDAD"},
+                          {"libro", libro, "libro.xlsx", "PK"}};
+    for (const Caso& c : casos) {
+        guion.file(dir.filePath(QString::fromLatin1(c.nombre)), c.tipo);
+        EXPECT_TRUE(w->grabe()) << c.nombre;
+        QFile f(dir.filePath(QString::fromLatin1(c.archivo)));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.archivo;
+        QByteArray datos = f.readAll();
+        if (datos.startsWith("\xEF\xBB\xBF"))
+            datos.remove(0, 3);
+        EXPECT_TRUE(datos.startsWith(c.inicio)) << c.archivo << ": " << datos.left(20).toStdString();
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 4);
+
+    // The popup's entry writes only the rows selected, in the types of this window.
+    w->DBGridEh1->clearMarks();
+    w->CResultado->last();
+    QAction* guardar = nullptr;
+    for (QAction* a : w->DBGridEh1->popupMenu()->actions())
+        if (a->text() == QStringLiteral("&Guardar selección"))
+            guardar = a;
+    ASSERT_NE(guardar, nullptr);
+    guion.file(dir.filePath("seleccion"), csv);
+    guardar->trigger();
+    QFile sel(dir.filePath("seleccion.csv"));
+    ASSERT_TRUE(sel.open(QIODevice::ReadOnly));
+    const QString contenido = QString::fromUtf8(sel.readAll());
+    EXPECT_TRUE(contenido.contains(QStringLiteral("segunda")));
+    EXPECT_FALSE(contenido.contains(QStringLiteral("|a|")));
+    EXPECT_EQ(guion.unused(), 0);
+
+    QStringList rechazos;
+    kit::dialogs::Script otro;
+    otro.onUnscripted([&](const QString& por) { rechazos << por; });
+    otro.file(dir.filePath("pagina"), kit::exportFilter(kit::ExportFormat::Html));   // not offered here
+    EXPECT_FALSE(w->exporte());
+    EXPECT_EQ(rechazos.size(), 1);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 5);
 }
 
 } // namespace
