@@ -17,36 +17,6 @@
 
 namespace kit {
 
-// Esc reaches a window before its controls (the window closes on it); while a grid's row
-// is being edited the grid takes it first to cancel the row. Installed on the application
-// again by every grid so that it runs ahead of the window key router.
-class GridKeyFilter : public QObject {
-public:
-    using QObject::QObject;
-    static void install() {
-        static QPointer<GridKeyFilter> filter;
-        if (!qApp) return;
-        if (!filter) filter = new GridKeyFilter(qApp);
-        qApp->removeEventFilter(filter);
-        qApp->installEventFilter(filter);
-    }
-    bool eventFilter(QObject* obj, QEvent* ev) override {
-        if (ev->type() != QEvent::KeyPress && ev->type() != QEvent::ShortcutOverride) return false;
-        auto* ke = static_cast<QKeyEvent*>(ev);
-        if (ke->key() != Qt::Key_Escape || ke->modifiers() != Qt::NoModifier) return false;
-        auto* w = qobject_cast<QWidget*>(obj);
-        Grid* g = w ? qobject_cast<Grid*>(w) : nullptr;
-        if (!g && w && w->parentWidget()) g = qobject_cast<Grid*>(w->parentWidget());
-        if (!g || g->state() == QAbstractItemView::EditingState) return false;
-        if (!g->dataset() || !g->dataset()->isEditing()) return false;
-        if (ev->type() == QEvent::ShortcutOverride) {
-            ev->accept();
-            return true;
-        }
-        return g->rowEditKey(ke);
-    }
-};
-
 Grid::Grid(QWidget* parent, const QString& objectName) : QTableView(parent) {
     setObjectName(objectName);
     model_ = new GridModel(this);
@@ -88,7 +58,6 @@ Grid::Grid(QWidget* parent, const QString& objectName) : QTableView(parent) {
         filterRow_->place();
         footer_->update();
     });
-    GridKeyFilter::install();
 }
 
 Grid::~Grid() {
@@ -730,11 +699,6 @@ void Grid::mousePressEvent(QMouseEvent* e) {
 }
 
 // ---------------------------------------------------------------- keys
-
-void Grid::focusInEvent(QFocusEvent* e) {
-    GridKeyFilter::install();   // ahead of key filters installed since this grid was made
-    QTableView::focusInEvent(e);
-}
 
 bool Grid::rowEditKey(QKeyEvent* e) {
     if (e->key() != Qt::Key_Escape || !ds_ || !ds_->isEditing()) return false;

@@ -21,6 +21,7 @@
 // a print preview (grid_export.h, grid_print.h).
 
 #include "platform/dataset.h"
+#include "platform/window.h"
 
 #include <QColor>
 #include <QIcon>
@@ -150,7 +151,7 @@ struct PrintOptions {
     bool landscape = false;
 };
 
-class Grid : public QTableView {
+class Grid : public QTableView, public EscapeTaker {
     Q_OBJECT
 public:
     explicit Grid(QWidget* parent = nullptr, const QString& objectName = {});
@@ -268,6 +269,8 @@ public:
     std::function<void()> onEnter;
     void moveToNextColumn();
     bool editorOpen() const { return state() == QAbstractItemView::EditingState; }
+    // While the row is being edited Esc cancels it: the window does not close on it then.
+    bool takesEscape() const override { return ds_ && ds_->isEditing(); }
 
     // Shown text of a cell (dataset row, grid column).
     QString cellText(int row, int col) const;
@@ -281,7 +284,6 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent* e) override;
-    void focusInEvent(QFocusEvent* e) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void updateGeometries() override;
 
@@ -291,7 +293,6 @@ private:
     friend class GridFooter;
     friend class GridHeader;
     friend class GridDelegate;
-    friend class GridKeyFilter;
     void columnChanged(GridColumn& c, bool layout);
     void bindFields();
     void layoutExtras();

@@ -47,6 +47,32 @@ bool insideItemView(QWidget* w, QWidget* stop) {
     return false;
 }
 
+// QAbstractItemView::state() is protected; a member pointer named through a derived class
+// reads it on any view.
+struct ViewState : QAbstractItemView {
+    static bool editing(const QAbstractItemView* v) {
+        return (v->*(&ViewState::state))() == QAbstractItemView::EditingState;
+    }
+};
+
+bool takesEscape(QWidget* w) {
+    if (!w) return false;
+    if (auto* v = qobject_cast<QAbstractItemView*>(w); v && ViewState::editing(v)) return true;
+    auto* t = dynamic_cast<EscapeTaker*>(w);
+    return t && t->takesEscape();
+}
+
+// Esc belongs to the focused control while it edits: a cell editor (any control inside an
+// item view), a view in editing state, or a control taking Esc now; the focus widget, its
+// focus proxy or one of its parents up to the window.
+bool escapeBelongsToFocus(QWidget* focus, QWidget* window) {
+    if (!focus || focus == window || !window->isAncestorOf(focus)) return false;
+    if (insideItemView(focus->parentWidget(), window)) return true;
+    for (QWidget* w = focus; w && w != window; w = w->parentWidget())
+        if (takesEscape(w) || takesEscape(w->focusProxy())) return true;
+    return false;
+}
+
 // Lets each window see keys before its controls do (shortcuts of the main window included).
 class KeyRouter : public QObject {
 public:
@@ -156,17 +182,18 @@ bool Window::wantsKey(QKeyEvent* e) const {
 }
 
 bool Window::handleKey(QKeyEvent* e) {
+    const bool plain = (e->modifiers() & kHeld) == Qt::NoModifier;
+    if (plain && e->key() == Qt::Key_Escape && escapeBelongsToFocus(QApplication::focusWidget(), this))
+        return false;   // the control cancels its edit first
     if (keyPreview(e)) return true;
     if (const Binding* b = findBinding(e)) {
         auto action = b->action;   // the action may rebind keys or delete the window
         action();
         return true;
     }
-    if ((e->modifiers() & kHeld) != Qt::NoModifier) return false;
+    if (!plain) return false;
     QWidget* focus = QApplication::focusWidget();
     if (e->key() == Qt::Key_Escape) {
-        if (focus && focus != this && insideItemView(focus->parentWidget(), this))
-            return false;   // Esc leaves the cell editor first
         closeWindow();
         return true;
     }

@@ -14,7 +14,9 @@
 //
 // Keys (seen by the window before its controls): bound keys; Enter/Return moves to the
 // next control as Tab does (not in multi-line text, lists and grids, and on a focused
-// button it clicks it); Esc closes the window (a capture window asks first).
+// button it clicks it); Esc closes the window (a capture window asks first), except while
+// the focused control edits: an item view with a cell editor open, or a control that says
+// it takes Esc now (kit::EscapeTaker, e.g. a grid whose row is being edited) gets it.
 
 #include <QKeyCombination>
 #include <QMdiArea>
@@ -53,6 +55,16 @@ QRect centredGeometry(QSize client, QSize size, int heightAllowance = 120, int w
 
 Placement childRule(int heightAllowance = 120, int widthAllowance = 130);
 Placement centred(QSize size, int heightAllowance = 120, int widthAllowance = 125);
+
+// Implemented by a control that wants Esc for itself at times (a grid cancelling the row
+// being edited); while takesEscape() is true the window leaves Esc to it.
+class EscapeTaker {
+public:
+    virtual bool takesEscape() const = 0;
+
+protected:
+    ~EscapeTaker() = default;
+};
 
 class Window : public QWidget {
     Q_OBJECT

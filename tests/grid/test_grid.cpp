@@ -350,6 +350,54 @@ TEST_F(GridFixture, EditingRunsRulesPostsOnLeavingAndEscCancelsInAWindow) {
     g->setParent(host.get());                     // the fixture owns the grid again
 }
 
+// Esc in a capture window: first the cell editor, then the row edit or insert, and only
+// then the window's question.
+TEST_F(GridFixture, EscCancelsEditsBeforeTheWindowAsksToClose) {
+    fillArticles();
+    kit::Window win;
+    win.setAskBeforeCancel(true);
+    win.resize(640, 400);
+    g->setParent(&win);
+    g->setGeometry(0, 0, 640, 400);
+    win.show();
+    QApplication::processEvents();
+    g->setFocus();
+    g->setCurrentColumn(1);
+
+    QTest::keyClicks(g, QStringLiteral("X"));
+    ASSERT_TRUE(g->editorOpen());
+    key(QApplication::focusWidget(), Qt::Key_Escape);   // the editor closes, the text is dropped
+    EXPECT_FALSE(g->editorOpen());
+    EXPECT_EQ(text(0, "DES"), "Café molido");
+
+    QTest::keyClicks(g, QStringLiteral("X"));
+    key(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(d->state(), ds::State::Edit);
+    if (g->editorOpen()) key(QApplication::focusWidget(), Qt::Key_Escape);
+    key(g, Qt::Key_Escape);                               // the row edit is cancelled
+    EXPECT_EQ(d->state(), ds::State::Browse);
+    EXPECT_EQ(text(0, "DES"), "Café molido");
+
+    d->append();
+    ASSERT_EQ(d->state(), ds::State::Insert);
+    key(g, Qt::Key_Escape);                               // the new row goes away
+    EXPECT_EQ(d->state(), ds::State::Browse);
+    EXPECT_EQ(d->rowCount(), 5);
+    EXPECT_TRUE(script.shown().isEmpty());
+    EXPECT_TRUE(win.isVisible());
+
+    // Nothing is being edited: Esc asks before closing, as in any capture window.
+    script.no();
+    key(g, Qt::Key_Escape);
+    EXPECT_EQ(script.texts(), QStringList{QString::fromUtf8(kit::kCancelQuestion)});
+    EXPECT_TRUE(win.isVisible());
+    script.yes();
+    key(g, Qt::Key_Escape);
+    EXPECT_FALSE(win.isVisible());
+    EXPECT_EQ(script.unused(), 0);
+    g->setParent(host.get());                             // the fixture owns the grid again
+}
+
 TEST_F(GridFixture, EnterWithoutHookMovesAlongTheRowThenDown) {
     fillArticles();
     show();

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -297,6 +298,68 @@ TEST_F(KeysTest, EscClosesAndCaptureWindowsAskFirst) {
     flushDeletes();
     EXPECT_TRUE(list.isNull());
     EXPECT_EQ(script.shown().size(), 2);
+    EXPECT_EQ(script.unused(), 0);
+}
+
+// A control that takes Esc while busy, and gives it up once it has had it.
+template <class Base>
+struct TakesEsc : Base, kit::EscapeTaker {
+    using Base::Base;
+    bool busy = true;
+    int escapes = 0;
+    bool takesEscape() const override { return busy; }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Escape && busy) {
+            ++escapes;
+            busy = false;
+            return;
+        }
+        Base::keyPressEvent(e);
+    }
+};
+
+// While the focused control edits, Esc is its own; the next Esc closes (asks) as usual.
+TEST_F(KeysTest, EscGoesToAnEditingControlFirst) {
+    QPointer<Plain> capture = w;
+    capture->setAskBeforeCancel(true);
+    auto* edit = new TakesEsc<QLineEdit>(capture);
+    auto* box = new TakesEsc<QWidget>(capture);   // taking it for the control inside
+    auto* inner = new QLineEdit(box);
+    auto* table = new QTableWidget(2, 2, capture);
+    for (QWidget* c : std::initializer_list<QWidget*>{edit, box, table}) c->show();
+
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Escape);
+    inner->setFocus();
+    QTest::keyClick(inner, Qt::Key_Escape);
+    table->setFocus();
+    table->setItem(0, 1, new QTableWidgetItem(QStringLiteral("a")));
+    table->setCurrentCell(0, 1);
+    table->editItem(table->item(0, 1));
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor && table->isAncestorOf(editor));
+    QTest::keyClick(editor, Qt::Key_Escape);   // leaves the cell editor
+    EXPECT_EQ(QApplication::focusWidget(), table);
+    EXPECT_EQ(edit->escapes, 1);
+    EXPECT_EQ(box->escapes, 1);
+    EXPECT_TRUE(script.shown().isEmpty());
+    ASSERT_TRUE(capture->isVisible());
+
+    // Nothing edits any more: Esc on each of them asks before closing.
+    for (QWidget* c : std::initializer_list<QWidget*>{edit, inner, table}) {
+        script.no();
+        c->setFocus();
+        QTest::keyClick(c, Qt::Key_Escape);
+    }
+    EXPECT_EQ(script.texts(), QStringList(3, QString::fromUtf8(kit::kCancelQuestion)));
+    EXPECT_EQ(edit->escapes, 1);
+    EXPECT_EQ(box->escapes, 1);
+    script.yes();
+    QTest::keyClick(table, Qt::Key_Escape);
+    flushDeletes();
+    EXPECT_TRUE(capture.isNull());
     EXPECT_EQ(script.unused(), 0);
 }
 
