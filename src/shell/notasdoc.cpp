@@ -199,15 +199,15 @@ void Tfnotasdoc::muestre_nota() {
     }
     const QString archivo =
         QDir(notas::carpeta_pdf()).filePath(notas::nombre_pdf(CNotas->field(L("TIPONOTA")).asString()));
+    // The viewer keeps its file open: let it go before the file is replaced.
+    Documento->close();
     QSaveFile f(archivo);
     if (!f.open(QIODevice::WriteOnly) || f.write(pdf) != pdf.size() || !f.commit()) {
         fdm->mostrar_advertencia(QStringLiteral("No se pudo escribir el archivo ") + archivo);
-        Documento->close();
         archivo_pdf.clear();
         return;
     }
     archivo_pdf = archivo;
-    Documento->close();
     if (Documento->load(archivo) != QPdfDocument::Error::None)
         fdm->mostrar_advertencia(QStringLiteral("El archivo adjunto a la nota no es un PDF válido."));
 }
@@ -357,11 +357,16 @@ bool Tfnvanotadoc::cargue_pdf() {
         return false;
     }
     const QByteArray datos = f.readAll();
-    if (!es_pdf(datos) || Documento->load(archivo) != QPdfDocument::Error::None) {
-        Documento->close();
+    // Checked in a document of its own: a refused file leaves the PDF chosen before (kept
+    // in the note) on show.
+    QPdfDocument prueba;
+    if (!es_pdf(datos) || prueba.load(archivo) != QPdfDocument::Error::None) {
         kit::dialogs::error(QStringLiteral("El archivo ") + archivo + QStringLiteral(" no es un documento PDF."), this);
         return false;
     }
+    prueba.close();
+    Documento->close();
+    Documento->load(archivo);
     CNota->field(L("NODO_ARCHIVO")) = datos;
     if (EArchivo->text().trimmed().isEmpty())
         EArchivo->setText(QFileInfo(archivo).fileName().left(250));

@@ -168,6 +168,27 @@ TEST_F(NotasTest, AttachedPdfIsStoredAndShownFromTheApplicationDirectory) {
     EXPECT_EQ(l->Documento->pageCount(), 2);
 }
 
+// A file refused after a PDF was chosen leaves that PDF in the note and in the viewer.
+TEST_F(NotasTest, RefusedFileKeepsThePdfChosenBefore) {
+    const QString bueno = s.directorio.path() + "/bueno.pdf";
+    const QByteArray datos = pdf(bueno, 2, "Remision");
+    const QString malo = s.directorio.path() + "/malo.pdf";
+    {
+        QFile f(malo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4 truncado");
+    }
+    auto l = lista("22", "3");
+    QPointer<Tfnvanotadoc> n = nueva(l);
+    ASSERT_FALSE(n.isNull());
+    guion.file(bueno).file(malo);
+    ASSERT_TRUE(n->cargue_pdf());
+    EXPECT_FALSE(n->cargue_pdf());
+    EXPECT_TRUE(guion.last().contains("no es un documento PDF")) << guion.last().toStdString();
+    EXPECT_EQ(n->Documento->pageCount(), 2);
+    EXPECT_EQ(n->CNota->field("NODO_ARCHIVO").asBytes(), datos);
+}
+
 TEST_F(NotasTest, NotesOfOneTypeShareTheFileAndANoteWithoutPdfShowsNone) {
     const QByteArray una = pdf(s.directorio.path() + "/a.pdf", 1, "Primera");
     const QByteArray tres = pdf(s.directorio.path() + "/b.pdf", 3, "Segunda");
