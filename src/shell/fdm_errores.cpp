@@ -76,13 +76,17 @@ QString Tfdm::archivo_errores() {
 
 void Tfdm::escriba_log(const QString& mensaje) {
     const QDateTime ahora = QDateTime::currentDateTime();
-    // One line per error: the engine's multi-line texts are joined by blanks.
-    QString plano = mensaje;
-    plano.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\n', u' ').replace(u'\r', u' ');
+    // Date, time, user and the message exactly as raised (commas and the engine's line
+    // ends included), then the system's line end.
+#ifdef Q_OS_WIN
+    const QString fin = QStringLiteral("\r\n");
+#else
+    const QString fin = QStringLiteral("\n");
+#endif
     const QString linea = fecha_texto(ahora.date()) + u',' + ahora.time().toString(QStringLiteral("HH:mm:ss"))
-                        + u',' + usuario + u',' + plano + u'\n';
+                        + u',' + usuario + u',' + mensaje + fin;
     QFile f(archivo_errores());
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
         return;   // nowhere to write: the box still tells the user
     f.write(linea.toUtf8());
 }

@@ -16,6 +16,7 @@
 #include "shell/principal.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 namespace shelltest {
 
@@ -47,6 +48,7 @@ Sesion::Sesion(const QString& usuario, Inicio inicio) {
     if (inicio == Inicio::SinConectar)
         return;
     principal->primera_activacion = false;   // the start-up below stands for it
+    principal->arranque_exitoso = true;
 
     // What the start-up does with "ENTRADA <user> <company> <password> <location>".
     principal->separador = QStringLiteral("/");
@@ -97,6 +99,25 @@ QStringList Sesion::lineasErrores() const {
     if (!lineas.isEmpty() && lineas.last().isEmpty())
         lineas.removeLast();
     return lineas;
+}
+
+QStringList Sesion::entradasErrores() const {
+    QFile f(archivoErrores());
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QString texto = QString::fromUtf8(f.readAll());   // raw: a message's own "\r" stays
+#ifdef Q_OS_WIN
+    const QString fin = QStringLiteral("\r\n");
+#else
+    const QString fin = QStringLiteral("\n");
+#endif
+    if (texto.endsWith(fin))
+        texto.chop(fin.size());
+    if (texto.isEmpty())
+        return {};
+    static const QRegularExpression corte(QRegularExpression::escape(fin)
+                                          + QStringLiteral("(?=\\d{4}/\\d\\d/\\d\\d,\\d\\d:\\d\\d:\\d\\d,)"));
+    return texto.split(corte);
 }
 
 } // namespace shelltest

@@ -54,6 +54,10 @@ public:
 
     QString archivoErrores() const;
     QStringList lineasErrores() const;   // lines of ERRORES.TXT (none when missing)
+    // Entries of ERRORES.TXT read byte for byte: each starts "yyyy/MM/dd,HH:mm:ss," at a
+    // line's start and runs on over the lines of a multi-line message; its own final line
+    // end is not part of it.
+    QStringList entradasErrores() const;
 
 private:
     std::vector<QObject*> modulos_;   // data modules in creation order

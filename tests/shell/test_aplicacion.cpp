@@ -27,7 +27,7 @@ TEST(Aplicacion, ExceptionsOfEventHandlersReachTheSink) {
     ASSERT_EQ(guion.shown().size(), 1);
     EXPECT_TRUE(guion.last().startsWith(QStringLiteral("Se presento el siguiente error: ")));
     EXPECT_TRUE(guion.last().contains(QStringLiteral("NO_EXISTE"))) << guion.last().toStdString();
-    EXPECT_EQ(s.lineasErrores().size(), 1);
+    EXPECT_EQ(s.entradasErrores().size(), 1);
 
     // A timer's handler, and an abandoned operation that is not reported.
     QTimer::singleShot(0, [] { throw std::runtime_error("desde el temporizador"); });
@@ -35,7 +35,7 @@ TEST(Aplicacion, ExceptionsOfEventHandlersReachTheSink) {
     QCoreApplication::processEvents();
     EXPECT_EQ(guion.last(), QStringLiteral("Se presento el siguiente error: desde el temporizador"));
     EXPECT_EQ(guion.shown().size(), 2);
-    EXPECT_EQ(s.lineasErrores().size(), 2);
+    EXPECT_EQ(s.entradasErrores().size(), 2);
 }
 
 } // namespace

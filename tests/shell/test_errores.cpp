@@ -1,4 +1,4 @@
-// The error sink: classified errors -> box text, one line in ERRORES.TXT each.
+// The error sink: classified errors -> box text, one entry in ERRORES.TXT each.
 
 #include "sesion.h"
 
@@ -32,7 +32,7 @@ struct ErroresTest : ::testing::Test {
     // Runs `provoque`, which must hand exactly one error to the sink, and checks the box
     // and the log line it leaves.
     void verifique(const std::function<void()>& provoque, const QString& caja, const QString& registrado) {
-        const int lineas = int(s.lineasErrores().size());
+        const int entradas = int(s.entradasErrores().size());
         const int cajas = int(guion.shown().size());
         s.dm->hubo_error = false;
         provoque();
@@ -40,16 +40,14 @@ struct ErroresTest : ::testing::Test {
         ASSERT_EQ(guion.shown().size(), cajas + 1);
         EXPECT_EQ(guion.shown().last().kind, kit::dialogs::Kind::Error);
         EXPECT_EQ(guion.last(), caja);
-        const QStringList log = s.lineasErrores();
-        ASSERT_EQ(log.size(), lineas + 1) << "one line per error";
+        const QStringList log = s.entradasErrores();
+        ASSERT_EQ(log.size(), entradas + 1) << "one entry per error";
         const QStringList campos = log.last().split(u',');
         ASSERT_GE(campos.size(), 4);
         EXPECT_EQ(campos[0], QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")));
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(campos[1]).hasMatch()) << campos[1].toStdString();
         EXPECT_EQ(campos[2], QStringLiteral("ADMIN"));
-        QString esperado = registrado;
-        esperado.replace(u'\n', u' ');
-        EXPECT_EQ(campos.mid(3).join(u','), esperado);
+        EXPECT_EQ(campos.mid(3).join(u','), registrado);   // the raw message as it is
     }
 
     template <class F>
@@ -92,6 +90,7 @@ TEST_F(ErroresTest, ProviderErrorsNameTheTable) {
     };
     verifique(apply(facturas), QStringLiteral("Ya existe el registro en la tabla Facturas"), crudo);
     EXPECT_TRUE(crudo.contains(QStringLiteral("PRIMARY or UNIQUE KEY"))) << crudo.toStdString();
+    EXPECT_TRUE(crudo.contains(u'\n'));   // the engine's text runs over several lines
     EXPECT_EQ(facturas->changeCount(), 1);   // the row stays pending
 
     referidas->open();
@@ -198,6 +197,7 @@ TEST_F(ErroresTest, OtherErrorsAsATable) {
         vacio = e;
     }
     const std::runtime_error otro("Access violation at address 00000000");
+    const std::runtime_error comas("Falta el campo A, B\r\nen la línea 2, columna 7");
 
     struct Caso { const std::exception* e; QString caja; QString crudo; };
     const Caso casos[] = {
@@ -213,6 +213,8 @@ TEST_F(ErroresTest, OtherErrorsAsATable) {
          QStringLiteral("'' no es un valor entero válido")},
         {&otro, QStringLiteral("Se presento el siguiente error: Access violation at address 00000000"),
          QStringLiteral("Access violation at address 00000000")},
+        {&comas, QStringLiteral("Se presento el siguiente error: Falta el campo A, B\r\nen la línea 2, columna 7"),
+         QStringLiteral("Falta el campo A, B\r\nen la línea 2, columna 7")},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.caja.toStdString());
@@ -229,7 +231,7 @@ TEST_F(ErroresTest, ClosedGracefullyAndAbortAreSilent) {
     s.dm->ENoManejada(nullptr, ds::Abort());
     EXPECT_FALSE(s.dm->hubo_error);
     EXPECT_TRUE(guion.shown().isEmpty());
-    EXPECT_TRUE(s.lineasErrores().isEmpty());
+    EXPECT_TRUE(s.entradasErrores().isEmpty());
 }
 
 TEST(ErroresLog, MissingApplicationDirectoryLogsToTheUserDataFolder) {

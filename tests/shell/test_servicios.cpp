@@ -175,7 +175,7 @@ TEST_F(ServiciosTest, LookupsOnMissingDocumentTablesReportAndGoOn) {
     s.dm->numero_documento(23, 1, doc.field("NUMERO"), doc.field("PREF_PRE"));
     EXPECT_TRUE(asignados.isEmpty());
     EXPECT_EQ(guion.shown().size(), 3);
-    EXPECT_EQ(s.lineasErrores().size(), 3);
+    EXPECT_EQ(s.entradasErrores().size(), 3);
     EXPECT_TRUE(s.dm->hubo_error);
 }
 
@@ -263,7 +263,7 @@ TEST_F(ServiciosTest, DocumentDates) {
     EXPECT_EQ(pruebe(QDate(2015, 5, 5)), QDate(2015, 5, 5));
     EXPECT_EQ(guion.shown().last().kind, kit::dialogs::Kind::Error);
     EXPECT_TRUE(guion.last().startsWith(QStringLiteral("Se presento el siguiente error: ")));
-    EXPECT_EQ(s.lineasErrores().size(), 1);
+    EXPECT_EQ(s.entradasErrores().size(), 1);
 
     // An empty date is left alone.
     fecha.clear();
@@ -310,7 +310,7 @@ TEST_F(ServiciosTest, AmountsInWords) {
         EXPECT_EQ(s.dm->numero_a_letras(*Decimal::parse(monto)), QString()) << monto;
     }
     EXPECT_EQ(guion.shown().size(), 3);
-    EXPECT_EQ(s.lineasErrores().size(), 3);
+    EXPECT_EQ(s.entradasErrores().size(), 3);
     EXPECT_TRUE(s.dm->hubo_error);
 }
 
