@@ -203,10 +203,12 @@ bool Tfdm::existe_numero(int tipo, const QString& prefijo, const QString& numero
 }
 
 bool Tfdm::valide_numero(int tipo, const QString& prefijo, const QString& sugerido, ds::Field& numero) {
+    // Cleared before anything else: after a true answer the caller reads a found id as the
+    // user's wish to consult that document, so none may survive from an earlier test.
+    limpie_campos_id();
     QString n = numero.asString();
     if (n.isEmpty())
         return true;
-    limpie_campos_id();
     const TipoDoc* t = tipo_con_prueba(*this, tipo);
     if (!t)
         return false;
