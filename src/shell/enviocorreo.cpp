@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -176,6 +177,11 @@ void Tfenviocorreo::showEvent(QShowEvent* e) {
     kit::Window::showEvent(e);
     if (!utilizable())
         QMetaObject::invokeMethod(this, [this] { done(kit::Cancelled); }, Qt::QueuedConnection);
+}
+
+bool Tfenviocorreo::keyPreview(QKeyEvent* e) {
+    return e->key() == Qt::Key_Escape &&
+           !(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
 }
 
 void Tfenviocorreo::elija_adjunto(int n) {

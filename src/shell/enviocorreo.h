@@ -80,6 +80,8 @@ public:
 protected:
     // An unusable window that is shown anyway (opened by class name) closes at once.
     void showEvent(QShowEvent* e) override;
+    // The window has no keys of its own: Esc does not close it, so what was typed stays.
+    bool keyPreview(QKeyEvent* e) override;
 
 private:
     void agregue_status(const QString& linea);

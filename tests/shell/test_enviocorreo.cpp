@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace shelltest;
 using testsupport::SmtpServer;
@@ -222,17 +223,23 @@ TEST_F(CorreoTest, FailedSendKeepsTheWindowOpenWithoutEventAndCanBeRetried) {
     auto* w = new Tfenviocorreo;
     w->opciones = rapidas();
     w->puerto = SmtpServer::closedPort();
-    bool abiertaTrasFallo = false;
+    bool abiertaTrasFallo = false, abiertaTrasEsc = false;
     guion.modal([&](kit::Window* m) {
         auto* e = static_cast<Tfenviocorreo*>(m);
         e->BotonEnviar->click();
         abiertaTrasFallo = e->isVisible() && e->lineasStatus().value(0).startsWith(QStringLiteral("ERROR: "));
         EXPECT_EQ(eventos(), 0);
+        // Esc does not close the window: what was typed stays for the next attempt.
+        e->Body->setPlainText(QStringLiteral("Segundo intento"));
+        e->Body->setFocus();
+        QTest::keyClick(e->Body, Qt::Key_Escape);
+        abiertaTrasEsc = e->isVisible() && e->Body->toPlainText() == QStringLiteral("Segundo intento");
         e->puerto = server.port();
         e->BotonEnviar->click();
     });
     EXPECT_EQ(w->muestre(s.principal), kit::Chosen);
     EXPECT_TRUE(abiertaTrasFallo);
+    EXPECT_TRUE(abiertaTrasEsc);
     ASSERT_TRUE(server.waitForMessages(1));
     const testsupport::ParsedMail p = testsupport::parseMail(server.messages().first().data);
     EXPECT_EQ(QString::fromUtf8(p.parts.value(0).body).count(QStringLiteral("Velmora(R)")), 1);
