@@ -710,9 +710,16 @@ void Tfprincipal::cargue_compania() {
 void Tfprincipal::abra_consultas_inicio() {
     if (fdm->configuracion(kGeneral, kGeneral,
                            QStringLiteral("PREGUNTAR TASA DE CAMBIO EN DOCUMENTOS DE CUENTAS POR PAGAR"))
-            == QLatin1String("SI")
-        && falta_tasa_cambio())
-        ventanas::abra(QStringLiteral("Tftasacambiodia"), workspace_);
+        == QLatin1String("SI")) {
+        // A default currency that is no number is reported; the other start-up windows and
+        // the suggestion buffer still follow.
+        try {
+            if (falta_tasa_cambio())
+                ventanas::abra(QStringLiteral("Tftasacambiodia"), workspace_);
+        } catch (const ErrorConversion& e) {
+            fdm->ENoManejada(this, e);
+        }
+    }
     if (fdm->configuracion(kCompras, kGeneral,
                            QStringLiteral("MOSTRAR LA CONSULTA DE COMPRAS X ARTICULO AL ENTRAR AL MODULO"))
         == QLatin1String("SI"))

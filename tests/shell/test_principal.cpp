@@ -456,6 +456,47 @@ TEST(Arranque, ColorDuracionYTasaDeCambio) {
     kit::skin().setHueSaturation(80, 0);
 }
 
+// A setting the start-up reads as a number that holds none is reported by the error sink;
+// the start-up goes on to its last step.
+TEST(Arranque, AjustesQueNoSonNumeros) {
+    VentanaRegistrada tasa(QStringLiteral("Tftasacambiodia"));
+    VentanaRegistrada bajo(QStringLiteral("Tfartbajomin"));
+    const QString moneda = QStringLiteral("MONEDA PREDETERMINADA EN OPERACIONES CON EL EXTERIOR");
+    struct Caso {
+        const char* nombre;
+        const char* modulo;
+        QString propiedad;
+        const char* valor;
+    } casos[] = {
+        {"duración vacía", "GENERAL", QStringLiteral("DURACION DE LAS BUSQUEDAS"), ""},
+        {"color en letras", "COMPRAS", QStringLiteral("COLOR VENTANA PRINCIPAL"), "azul"},
+        {"moneda vacía con la pregunta de la tasa", "GENERAL", moneda, ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Sesion s(QStringLiteral("ADMIN"), Sesion::Inicio::SinConectar);
+        fije_config(s, "GENERAL", "GENERAL", "PREGUNTAR TASA DE CAMBIO EN DOCUMENTOS DE CUENTAS POR PAGAR", "SI");
+        fije_config(s, "COMPRAS", "GENERAL", "MOSTRAR LA CONSULTA DE ARTICULOS BAJO MINIMO AL ENTRAR AL MODULO", "SI");
+        fije_config(s, QString::fromLatin1(c.modulo), "GENERAL", c.propiedad, QString::fromLatin1(c.valor));
+        tasa.creadas = 0;
+        Guion guion;
+        s.parametros(QStringLiteral("ADMIN"));
+        s.principal->FormActivate();
+        ASSERT_EQ(guion.shown().size(), 1) << guion.texts().join(" | ").toStdString();
+        EXPECT_EQ(guion.shown().first().kind, kit::dialogs::Kind::Error);
+        EXPECT_TRUE(guion.texts().first().contains(QStringLiteral("no es un valor entero válido")))
+            << guion.texts().first().toStdString();
+        EXPECT_TRUE(s.principal->arranque_exitoso);
+        EXPECT_EQ(s.dm->usuario, QStringLiteral("ADMIN"));
+        EXPECT_EQ(s.principal->Edusuario->text(), s.dm->nombre_usuario);
+        EXPECT_TRUE(subventanas(s.principal).contains(QStringLiteral("Tfartbajomin")));
+        EXPECT_TRUE(fdmcmp->Csugerido->isActive());
+        // With the default currency unknown the rate question is not asked.
+        EXPECT_EQ(tasa.creadas, c.propiedad == moneda ? 0 : 1);
+    }
+    kit::skin().setHueSaturation(80, 0);
+}
+
 TEST(Arranque, ConsultasAlEntrar) {
     Sesion s(QStringLiteral("USUARIO1"), Sesion::Inicio::SinConectar);
     fije_config(s, "COMPRAS", "GENERAL", "MOSTRAR LA CONSULTA DE COMPRAS X ARTICULO AL ENTRAR AL MODULO", "SI");
