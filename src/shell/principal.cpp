@@ -813,6 +813,8 @@ void Tfprincipal::Timer2Timer() {
 }
 
 void Tfprincipal::Timer3Timer() {
+    if (!arranque_exitoso)
+        return;   // no session yet, or a refused one: nobody's messages to show
     if (Alerta && Alerta->isVisible())
         return;   // the alert window is open: the same messages must not be added twice
     if (sondeo_mensajes)

@@ -91,8 +91,9 @@ public:
     // includes no other subsystem)
     inline static fb::Database* Compania2 = nullptr;           // TfdmArt.Compania2
     inline static std::function<void()> cree_sugerido;         // Tfdmcmp.Csugerido, created empty
-    // The instant-message poll; run by Timer3 and once at the end of the start-up. Set by
-    // the messages code; nothing happens while it is unset.
+    // The instant-message poll; run by Timer3 and once at the end of the start-up, only in
+    // a session whose start-up succeeded. Set by the messages code; nothing happens while
+    // it is unset.
     inline static std::function<void(Tfprincipal&)> sondeo_mensajes;
 
     // ---- start-up and closing

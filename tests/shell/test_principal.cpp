@@ -333,6 +333,7 @@ TEST(Arranque, UsuariosRechazados) {
         Tfprincipal::sondeo_mensajes = nullptr;
         EXPECT_EQ(guion.texts(), (QStringList{QStringLiteral("Nombre de usuario incorrecto"),
                                               QStringLiteral("Usuario no registrado."), Tfprincipal::kRechazoEntrada}));
+        s.principal->Timer3Timer();                  // the timer firing while the refusal is up
         EXPECT_EQ(sondeos, 0);                       // no poll after a refusal
         EXPECT_TRUE(dispositivos.scanner.isNull());  // nor devices
         EXPECT_FALSE(s.principal->arranque_exitoso);
@@ -344,8 +345,13 @@ TEST(Arranque, UsuariosRechazados) {
         s.layout.attachGeneral()->exec(
             QStringLiteral("insert into usuario (usua_cod, usua_nombre, usua_admin) values ('OTRO', 'Otro usuario', 'N')"));
         Guion guion;
+        int sondeos = 0;
+        Tfprincipal::sondeo_mensajes = [&](Tfprincipal&) { ++sondeos; };
         s.parametros(QStringLiteral("OTRO"));
         s.principal->FormActivate();
+        s.principal->Timer3Timer();   // connected to the company, but the user was refused
+        Tfprincipal::sondeo_mensajes = nullptr;
+        EXPECT_EQ(sondeos, 0);
         EXPECT_EQ(guion.texts(), (QStringList{QStringLiteral("Usuario no registrado en la compañía."),
                                               Tfprincipal::kRechazoEntrada}));
         // The exit row is written by the closing that follows the refusal.
