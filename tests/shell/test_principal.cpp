@@ -818,6 +818,17 @@ TEST(Mantenimiento, LugarYDerechos) {
     menu->findChild<QPushButton*>(QStringLiteral("BtImportar"))->click();
     EXPECT_EQ(importar.creadas, 1);
     EXPECT_EQ(guion.texts().size(), 2);
+
+    // Esc closes the menu that has it, Alt+Esc does not; the other menu stays.
+    QPointer<TFMenumant> primero = qobject_cast<TFMenumant*>(subs.first()->widget());
+    QPushButton* boton = primero->findChild<QPushButton*>(QStringLiteral("BtMarcas"));
+    QTest::keyClick(boton, Qt::Key_Escape, Qt::AltModifier);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(primero.isNull());
+    QTest::keyClick(boton, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(primero.isNull());
+    EXPECT_TRUE(subventanas(p).contains(QStringLiteral("FMenumant")));
 }
 
 TEST(AcercaDe, SeCierraSolo) {
