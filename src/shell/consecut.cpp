@@ -6,6 +6,8 @@
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
 
+#include <QAbstractItemDelegate>
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,6 +40,22 @@ void descarte_si_vacio(ds::ClientDataset& d, std::initializer_list<const char*> 
             d.cancel();
             throw ds::Abort();
         }
+    }
+}
+
+// A cell still being typed goes into its row, as when the user leaves the cell; keys
+// bound by the window reach it before the cell editor could hand its text over.
+void entregue_celda(kit::Grid* g) {
+    if (!g->editorOpen())
+        return;
+    QWidget* editor = QApplication::focusWidget();
+    while (editor && editor->parentWidget() != g->viewport())
+        editor = editor->parentWidget();
+    if (!editor)
+        editor = g->indexWidget(g->currentIndex());
+    if (editor) {
+        emit g->itemDelegate()->commitData(editor);
+        emit g->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
 }
 
@@ -240,6 +258,8 @@ void TFConsecut::elija_tipo(const QString& nombre) {
 
 bool TFConsecut::grabar() {
     try {
+        for (kit::Grid* g : {DBGridEh1, DBGridEh2})
+            entregue_celda(g);
         for (ds::ClientDataset* d : {CPrefusuario, CPrefijos, CTipodoc})
             if (d->isEditing())
                 d->tryPost();

@@ -177,6 +177,21 @@ TEST_F(ConsecutTest, UsersOfANewSeriesAreSavedInTheSameApply) {
     EXPECT_EQ(usuarios(23, "OC01"), 1);
 }
 
+// F2 pressed while a cell is still being typed saves what the cell shows.
+TEST_F(ConsecutTest, F2TakesTheValueStillInTheCellEditor) {
+    tipo("Factura de compra");
+    serie("FC06", "");
+    w->DBGridEh1->setFocus();
+    w->DBGridEh1->edit(w->DBGridEh1->model()->index(w->CPrefijos->recNo(), 1));
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor && editor != w->DBGridEh1);
+    QTest::keyClicks(editor, "000777");
+    QTest::keyClick(editor, Qt::Key_F2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(actual(21, "FC06"), "000777");
+}
+
 TEST_F(ConsecutTest, FailedSaveKeepsTheWindowAndEveryChange) {
     tipo("Factura de compra");
     serie("FC03", "000001");

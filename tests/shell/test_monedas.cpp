@@ -191,6 +191,23 @@ TEST_F(TasaTest, CurrencyListSavesEveryEditInOneApply) {
     EXPECT_EQ(rate->CBMoneda->findText("Peso colombiano"), -1);
 }
 
+// F2 pressed while a cell is still being typed saves what the cell shows.
+TEST_F(TasaTest, CurrencyListF2TakesTheValueStillInTheCellEditor) {
+    QPointer<Tfmonedas> w = new Tfmonedas;
+    s.principal->workspace()->open(w);
+    QApplication::processEvents();
+    ASSERT_TRUE(w->CMonedas->locate("TIMO_COD", 3));
+    w->DBGridEh1->setFocus();
+    w->DBGridEh1->edit(w->DBGridEh1->model()->index(w->CMonedas->recNo(), 1));
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor && editor != w->DBGridEh1);
+    QTest::keySequence(editor, QKeySequence::SelectAll);
+    QTest::keyClicks(editor, "Euro europeo");
+    tecla(editor, Qt::Key_F2);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(s.dm->Velmora.scalar("select timo_nombre from tipos_moneda where timo_cod = 3").toString(), "Euro europeo");
+}
+
 TEST_F(TasaTest, CurrencyListKeepsItsChangesWhenTheSaveFails) {
     QPointer<Tfmonedas> w = new Tfmonedas;
     s.principal->workspace()->open(w);
