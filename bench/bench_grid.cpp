@@ -1,6 +1,8 @@
 // Grid over 100,000 rows of an embedded database read in packets of 1,000: time to the
-// first painted page, a full scroll page by page, a footer recomputation and incremental
-// search steps. Prints "SUMMARY <name> <value> <unit> <target>" lines.
+// first painted page (footer hidden: one packet read), a full scroll page by page, a
+// footer recomputation over the rows read, incremental search steps, and the first paint
+// of the grid opened again with its sum footer shown (which reads every packet first).
+// Prints "SUMMARY <name> <value> <unit> <target>" lines.
 
 #include "platform/dataset.h"
 #include "platform/dialogs.h"
@@ -77,6 +79,7 @@ int main(int argc, char** argv) {
     g.addColumn(QStringLiteral("ACTIVO"), QStringLiteral("Activo"), 50).setCheckBox();
     g.setOddRowColor(QColor(192, 192, 192));
     g.setReadOnly(true);
+    g.setFooterVisible(false);
 
     // First paint: open (first packet) and paint the first page.
     t.restart();
@@ -111,7 +114,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // Footer over every row.
+    // Footer over every row, all of them read already.
     std::vector<double> sums;
     for (int i = 0; i < 5; ++i) {
         t.restart();
@@ -139,6 +142,19 @@ int main(int argc, char** argv) {
     if (d.field(QStringLiteral("CODIGO")).asString() != QLatin1String("A099870")) return 1;
     summary("grid_search_step", median(steps), "ms", "20");
     summary("grid_search_step_max", *std::max_element(steps.begin(), steps.end()), "ms", "20");
+
+    // First paint with the sum footer shown: open, read the 99 packets left, add up
+    // 100,000 values and paint.
+    d.close();
+    g.setFooterVisible(true);
+    t.restart();
+    d.open();
+    g.repaint();
+    const double footerPaint = ms(t);
+    std::printf("first paint with the footer: %d rows read, sum %s, %.0f ms\n", d.rowCount(),
+                qPrintable(g.footerText(2)), footerPaint);
+    if (d.rowCount() != kRows || g.footerText(2) != QLatin1String("499,500.00")) return 1;
+    summary("grid_first_paint_with_footer", footerPaint, "ms", "-");
     d.close();
     db.drop();
     return 0;

@@ -118,6 +118,7 @@ void Grid::bindFields() {
 }
 
 void Grid::datasetReset() {
+    footerFetchFailed_ = false;
     bindFields();
     model_->resetAll();
     for (auto& c : columns_) {
@@ -348,10 +349,40 @@ void Grid::clearFooters() {
 }
 
 void Grid::computeFooters() const {
-    if (!footersDirty_) return;
-    footersDirty_ = false;
+    if (!footersDirty_ || fetchingForFooters_) return;
     footerValues_.assign(columns_.size(), fb::Value());
-    if (!ds_ || !ds_->isActive()) return;
+    const bool overRows = std::any_of(columns_.begin(), columns_.end(), [](const auto& c) {
+        return c->footerKind_ == FooterKind::Sum || c->footerKind_ == FooterKind::Count;
+    });
+    if (!ds_ || !ds_->isActive() || !overRows || footerFetchFailed_) {
+        footersDirty_ = false;
+        return;
+    }
+    if (ds_->canFetchMore()) {
+        // A total over the packets read so far would be wrong: read the rest first (the
+        // rows read stay as they are). The footer is repainted once the rows are in.
+        fetchingForFooters_ = true;
+        try {
+            ds_->fetchAll();
+        } catch (const std::exception& e) {
+            // Blank footers rather than a total over part of the rows; not tried again
+            // until the dataset is reopened. Reported once painting is over.
+            footerFetchFailed_ = true;
+            const QString text = dynamic_cast<const ds::DatasetError*>(&e)
+                                     ? static_cast<const ds::DatasetError&>(e).message()
+                                     : QString::fromUtf8(e.what());
+            QPointer<const Grid> self(this);
+            QTimer::singleShot(0, footer_, [self, text] {
+                if (self) dialogs::error(text, const_cast<Grid*>(self.data()));
+            });
+        }
+        fetchingForFooters_ = false;
+        if (footerFetchFailed_) {
+            footersDirty_ = false;
+            return;
+        }
+    }
+    footersDirty_ = false;
     const int n = ds_->rowCount();
     for (auto& c : columns_) {
         if (c->footerKind_ == FooterKind::Count) {

@@ -197,6 +197,8 @@ public:
     void setFooterVisible(bool v);
     bool footerVisible() const;
     bool hasFooters() const;
+    // Sums and counts cover every row of the result: the packets not read yet are read
+    // first (once; rows already read are not read again).
     void recomputeFooters();                  // also runs by itself when the data changes
     void clearFooters();                      // blank until the data changes or recompute
     fb::Value footerValue(int col) const;     // Sum: Decimal, Count: Integer; NULL when blank
@@ -325,6 +327,8 @@ private:
     bool syncing_ = false;
     bool footerVisible_ = false;
     mutable bool footersDirty_ = true;
+    mutable bool fetchingForFooters_ = false;
+    mutable bool footerFetchFailed_ = false;   // reading the rest failed: blank until reopened
     bool footersCleared_ = false;
     mutable std::vector<fb::Value> footerValues_;
     // Marks: bookmarks in marking order, and the set for lookups.

@@ -258,20 +258,91 @@ TEST(GridPrint, MacrosAndPagination) {
         EXPECT_TRUE(QRegularExpression(QStringLiteral("(^|\\s)%1(\\s|$)").arg(i)).match(text).hasMatch()) << i;
 }
 
+namespace {
+
+// ART(CODIGO, VALOR) with n rows; VALOR of row i is MOD(i, 1000) / 100.00.
+void buildArticles(fb::Database& db, const QString& path, int n) {
+    db.create(fb::ConnectParams{path, "SYSDBA", "masterkey", {}});
+    db.exec("CREATE TABLE ART (CODIGO VARCHAR(10) NOT NULL PRIMARY KEY, VALOR NUMERIC(15,2))");
+    auto fill = fb::Statement::raw(db, QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
+                                                      "INSERT INTO ART VALUES ('A' || LPAD(:I, 6, '0'), MOD(:I, 1000) / 100.00); "
+                                                      "I = I + 1; END END")
+                                           .arg(n));
+    fb::Transaction tr(db);
+    fill->execute(tr);
+    tr.commit();
+}
+
+} // namespace
+
+// A result opened in packets: the footers count and add up every row at once, reading
+// each remaining packet once; a failed read leaves them blank, never short.
+TEST(GridLarge, FootersCoverEveryPacketOfTheResult) {
+    GridScript script;
+    QTemporaryDir dir;
+    fb::Database db;
+    buildArticles(db, dir.filePath("packets.fdb"), 2500);
+    ds::ClientDataset d;
+    d.setDatabase(&db);
+    d.setPacketSize(1000);
+    d.setCommandText("SELECT * FROM ART ORDER BY CODIGO");
+    int packets = 0;
+    d.afterFetch = [&](ds::ClientDataset&) { ++packets; };
+    d.open();
+    kit::Grid g;
+    g.resize(600, 400);
+    g.setDataset(&d);
+    g.addColumn("CODIGO", "Código", 100).setFooter(kit::FooterKind::Count);
+    g.addColumn("VALOR", "Valor", 100).setFooter(kit::FooterKind::Sum, "#,##0.00");
+    ASSERT_EQ(d.rowCount(), 1000);
+    ASSERT_EQ(packets, 1);
+
+    // 2 x (0.00 + ... + 9.99) + (0.00 + ... + 4.99)
+    EXPECT_EQ(g.footerText(1), "11,237.50");
+    EXPECT_EQ(g.footerValue(0).toDecimal().toString(), "2500");
+    EXPECT_EQ(packets, 3);
+    EXPECT_EQ(g.model()->rowCount(), 2500);   // the view has the rows read for the footer
+    g.recomputeFooters();
+    g.show();
+    QApplication::processEvents();
+    EXPECT_EQ(g.footerText(1), "11,237.50");
+    EXPECT_EQ(packets, 3);                    // nothing read again
+
+    // The first paint of a freshly opened grid shows the full total.
+    d.close();
+    d.open();
+    ASSERT_EQ(d.rowCount(), 1000);
+    g.viewport()->repaint();
+    QApplication::processEvents();
+    EXPECT_EQ(d.rowCount(), 2500);
+    EXPECT_EQ(g.footerText(1), "11,237.50");
+
+    // The second packet cannot be read: no total rather than the total of the first.
+    d.close();
+    int calls = 0;
+    d.beforeFetch = [&](ds::ClientDataset&) {
+        if (++calls == 2) throw std::runtime_error("Se perdió la conexión con el servidor");
+    };
+    d.open();
+    EXPECT_EQ(g.footerText(1), "");
+    EXPECT_TRUE(g.footerValue(0).isNull());
+    g.footerText(1);                          // not tried again: one error, not one per paint
+    QApplication::processEvents();
+    EXPECT_EQ(script.texts(), QStringList{"Se perdió la conexión con el servidor"});
+    EXPECT_EQ(calls, 2);
+    d.close();
+    d.open();                                 // opened again the footers are whole again
+    EXPECT_EQ(g.footerText(1), "11,237.50");
+    EXPECT_EQ(g.footerText(0), "2500");
+    d.close();
+    db.drop();
+}
+
 TEST(GridLarge, HundredThousandRowsReadInPacketsAndNeverAgain) {
     GridScript script;
     QTemporaryDir dir;
     fb::Database db;
-    db.create(fb::ConnectParams{dir.filePath("large.fdb"), "SYSDBA", "masterkey", {}});
-    db.exec("CREATE TABLE ART (CODIGO VARCHAR(10) NOT NULL PRIMARY KEY, VALOR NUMERIC(15,2))");
-    {
-        auto fill = fb::Statement::raw(db, "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 100000) DO BEGIN "
-                                           "INSERT INTO ART VALUES ('A' || LPAD(:I, 6, '0'), MOD(:I, 1000) / 100.00); "
-                                           "I = I + 1; END END");
-        fb::Transaction tr(db);
-        fill->execute(tr);
-        tr.commit();
-    }
+    buildArticles(db, dir.filePath("large.fdb"), 100000);
     ds::ClientDataset d;
     d.setDatabase(&db);
     d.setPacketSize(1000);
@@ -284,6 +355,7 @@ TEST(GridLarge, HundredThousandRowsReadInPacketsAndNeverAgain) {
     g.setDataset(&d);
     g.addColumn("CODIGO", "Código", 100);
     g.addColumn("VALOR", "Valor", 100).setFooter(kit::FooterKind::Sum, "#,##0.00");
+    g.setFooterVisible(false);   // a shown footer reads every packet at once (below)
     g.setReadOnly(true);
     g.show();
     QApplication::processEvents();
@@ -298,9 +370,6 @@ TEST(GridLarge, HundredThousandRowsReadInPacketsAndNeverAgain) {
     }
     ASSERT_EQ(d.rowCount(), 100000);
     EXPECT_EQ(packets - afterOpen, 99);
-    EXPECT_EQ(g.rowAt(g.viewport()->height() - 2) < 0 ? g.rowAt(g.viewport()->height() - 2 - g.rowHeight(0))
-                                                      : g.rowAt(g.viewport()->height() - 2),
-              99999);   // the last row shows above the footer
 
     // Footers and searches work on the rows read: no packet is read again.
     const int before = packets;
@@ -312,6 +381,30 @@ TEST(GridLarge, HundredThousandRowsReadInPacketsAndNeverAgain) {
     QTest::keyClicks(&g, "A0999");
     EXPECT_EQ(d.recNo(), 99900);
     EXPECT_EQ(packets, before);
+
+    // Opened again with the footer shown: its first paint reads the 99 packets left once
+    // and shows the full sum, the last row showing above the footer.
+    g.setFooterVisible(true);
+    d.close();
+    packets = 0;
+    QElapsedTimer t;
+    t.start();
+    d.open();
+    g.repaint();
+    QApplication::processEvents();
+    const qint64 elapsed = t.elapsed();
+    EXPECT_EQ(d.rowCount(), 100000);
+    EXPECT_EQ(packets, 100);
+    EXPECT_EQ(g.footerText(1), "499,500.00");
+    EXPECT_LT(elapsed, 5000) << "open, read 100,000 rows and sum them";
+    for (int guard = 0; guard < 10 && vs->value() < vs->maximum(); ++guard) {
+        vs->setValue(vs->maximum());
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(g.rowAt(g.viewport()->height() - 2) < 0 ? g.rowAt(g.viewport()->height() - 2 - g.rowHeight(0))
+                                                      : g.rowAt(g.viewport()->height() - 2),
+              99999);
+    EXPECT_EQ(packets, 100);
     d.close();
     db.drop();
 }
