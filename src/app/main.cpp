@@ -18,12 +18,21 @@
 #include "shell/fdm.h"
 #include "shell/principal.h"
 
+#include <QByteArray>
 #include <QGuiApplication>
+#include <QList>
 #include <QScreen>
 #include <memory>
 #include <vector>
 
 int main(int argc, char** argv) {
+    // The launcher's parameters exactly as they came, by position: the application object
+    // takes the options it knows ("-reverse", "-style <name>", ...) out of argv, and a
+    // scrambled password may read like one. Bytes, never decoded text.
+    QList<QByteArray> parametros;
+    for (int i = 0; i < argc; ++i)
+        parametros.append(QByteArray(argv[i]));
+
     TAplicacion app(argc, argv);
     app.setApplicationName(QStringLiteral("Compras Velmora"));
     app.setApplicationDisplayName(QStringLiteral("Compras Velmora"));
@@ -61,8 +70,7 @@ int main(int argc, char** argv) {
     int resultado = 0;
     {
         Tfprincipal principal;
-        // Parameter 4 travels as raw bytes (the scrambled password may hold any byte).
-        principal.fije_parametros(argc, argv);
+        principal.parametros = parametros;
         if (QScreen* pantalla = QGuiApplication::primaryScreen())
             principal.setGeometry(pantalla->availableGeometry());
         principal.showMaximized();

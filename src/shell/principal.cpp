@@ -533,12 +533,6 @@ QString Tfprincipal::ruta_existencias(const QString& ubicacion, const QString& v
 
 // ------------------------------------------------------------------ start-up
 
-void Tfprincipal::fije_parametros(int argc, char** argv) {
-    parametros.clear();
-    for (int i = 0; i < argc; ++i)
-        parametros.append(QByteArray(argv[i]));
-}
-
 QString Tfprincipal::parametro(int i) const {
     return i < parametros.size() ? QString::fromLocal8Bit(parametros.at(i)) : QString();
 }

@@ -40,9 +40,9 @@ public:
 
     // ---- launcher parameters, as bytes: 1 "ENTRADA", 2 user, 3 company, 4 scrambled
     // password, 5 database location (optional). Index 0 is the program itself. The
-    // password must reach here untouched (argv bytes, never decoded text).
+    // password must reach here untouched (argv bytes, never decoded text). The program
+    // block copies them from argv before the application object takes its own options out.
     QList<QByteArray> parametros;
-    void fije_parametros(int argc, char** argv);
     QString parametro(int i) const;   // text of parameter i (local 8-bit), "" when missing
 
     // ---- session (filled at start-up, read everywhere)
