@@ -507,8 +507,11 @@ QString Tfprincipal::quite_fin_linea(const QByteArray& contenido) {
 QString Tfprincipal::ubicaciondb() {
     if (!ubicacion_bd.isEmpty())
         return ubicacion_bd;
-    QFile f(Diraplicacion() + QStringLiteral("/conexion.cfg"));
-    if (!f.open(QIODevice::ReadOnly)) {
+    // Without an application directory there is no file to read: "/conexion.cfg" at the
+    // root of the disc is nobody's.
+    const QString dir = Diraplicacion();
+    QFile f(dir + QStringLiteral("/conexion.cfg"));
+    if (dir.isEmpty() || !f.open(QIODevice::ReadOnly)) {
         kit::dialogs::error(QStringLiteral("No se encontró el archivo de conexión con la base de datos."));
         return {};
     }
