@@ -47,6 +47,22 @@ bool insideItemView(QWidget* w, QWidget* stop) {
     return false;
 }
 
+// Hands the text of a cell editor that has the focus to its view, as leaving the cell
+// would, so that a key's action (F2 saving, say) sees what the user typed.
+void commitOpenEditor(QWidget* focus, QWidget* window) {
+    for (QWidget* editor = focus; editor && editor != window; editor = editor->parentWidget()) {
+        QWidget* viewport = editor->parentWidget();
+        auto* view = viewport ? qobject_cast<QAbstractItemView*>(viewport->parentWidget()) : nullptr;
+        if (!view || view->viewport() != viewport)
+            continue;
+        if (QAbstractItemDelegate* delegate = view->itemDelegateForIndex(view->currentIndex())) {
+            emit delegate->commitData(editor);
+            emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+        return;
+    }
+}
+
 // QAbstractItemView::state() is protected; a member pointer named through a derived class
 // reads it on any view.
 struct ViewState : QAbstractItemView {
@@ -188,6 +204,7 @@ bool Window::handleKey(QKeyEvent* e) {
     if (keyPreview(e)) return true;
     if (const Binding* b = findBinding(e)) {
         auto action = b->action;   // the action may rebind keys or delete the window
+        commitOpenEditor(QApplication::focusWidget(), this);
         action();
         return true;
     }

@@ -43,22 +43,6 @@ void descarte_si_vacio(ds::ClientDataset& d, std::initializer_list<const char*> 
     }
 }
 
-// A cell still being typed goes into its row, as when the user leaves the cell; keys
-// bound by the window reach it before the cell editor could hand its text over.
-void entregue_celda(kit::Grid* g) {
-    if (!g->editorOpen())
-        return;
-    QWidget* editor = QApplication::focusWidget();
-    while (editor && editor->parentWidget() != g->viewport())
-        editor = editor->parentWidget();
-    if (!editor)
-        editor = g->indexWidget(g->currentIndex());
-    if (editor) {
-        emit g->itemDelegate()->commitData(editor);
-        emit g->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
-    }
-}
-
 } // namespace
 
 TFConsecut::TFConsecut(QWidget* parent) : kit::Window(parent) {
@@ -258,8 +242,6 @@ void TFConsecut::elija_tipo(const QString& nombre) {
 
 bool TFConsecut::grabar() {
     try {
-        for (kit::Grid* g : {DBGridEh1, DBGridEh2})
-            entregue_celda(g);
         for (ds::ClientDataset* d : {CPrefusuario, CPrefijos, CTipodoc})
             if (d->isEditing())
                 d->tryPost();

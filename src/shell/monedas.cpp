@@ -13,25 +13,6 @@
 
 VELMORA_REGISTRE_VENTANA(Tfmonedas)
 
-namespace {
-
-// A cell still being typed goes into its row, as when the user leaves the cell; keys
-// bound by the window reach it before the cell editor could hand its text over.
-void entregue_celda(kit::Grid* g) {
-    if (!g->editorOpen())
-        return;
-    QWidget* editor = QApplication::focusWidget();
-    while (editor && editor->parentWidget() != g->viewport())
-        editor = editor->parentWidget();
-    if (!editor)
-        editor = g->indexWidget(g->currentIndex());
-    if (editor) {
-        emit g->itemDelegate()->commitData(editor);
-        emit g->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
-    }
-}
-
-} // namespace
 
 Tfmonedas::Tfmonedas(QWidget* parent) : kit::Window(parent) {
     setObjectName(QStringLiteral("Fmonedas"));
@@ -92,7 +73,6 @@ Tfmonedas::~Tfmonedas() = default;
 
 bool Tfmonedas::grabar() {
     try {
-        entregue_celda(DBGridEh1);
         if (CMonedas->isEditing() && !CMonedas->tryPost())
             return false;
         if (CMonedas->applyUpdates(0) > 0)
