@@ -381,15 +381,22 @@ void Tfmensaje::muestre_mensaje() {
 
 void Tfmensaje::envie() {
     try {
+        if (!CMensaje->isEditing())
+            CMensaje->edit();   // a message whose send failed before
         if (!CUsuarios->isEmpty())
             (*CMensaje)[QStringLiteral("MENS_DESTINO")] = CUsuarios->field(QStringLiteral("USUARIO")).value();
         (*CMensaje)[QStringLiteral("MENS_MENSAJE")] = fb::Value(EMensaje->text());
         (*CMensaje)[QStringLiteral("MENS_NIVEL")] = fb::Value(CBPrioridad->currentData().toInt());
         CMensaje->post();
-        CMensaje->applyUpdates(0);
+        // A refused send was reported by the error sink: the window stays open with the
+        // message as typed, so it can be sent again.
+        if (CMensaje->applyUpdates(0) > 0)
+            return;
     } catch (const ds::Abort&) {
+        return;
     } catch (const std::exception& e) {
         fdm->ENoManejada(this, e);
+        return;
     }
     Timer1->stop();
     closeWindow();

@@ -282,3 +282,40 @@ TEST_F(MensajesTest, MainWindowTimerPollsIntoItsAlertWindowAndWindowsAreRegister
 }
 
 } // namespace
+
+namespace {
+
+// A send the database refuses keeps the window open with the message as typed; sending
+// again once the cause is gone writes it once and closes the window.
+TEST_F(MensajesTest, RefusedSendKeepsTheMessageForAnotherTry) {
+    const int previo = envie(QStringLiteral("USUARIO1"), QStringLiteral("ADMIN"), QStringLiteral("Hola"), 3);
+    // The next id the trigger issues is one that already exists: a duplicate key.
+    s.dm->Velmora.scalar(QStringLiteral("select gen_id(gen_mensajeria, -1) from rdb$database"));
+
+    auto* w = new Tfmensaje;
+    s.principal->workspace()->open(w);
+    QPointer<Tfmensaje> vive(w);
+    ASSERT_TRUE(w->CUsuarios->locate(QStringLiteral("USUARIO"), fb::Value(QStringLiteral("USUARIO1"))));
+    w->EMensaje->setText(QStringLiteral("Revise la remisión"));
+    w->BotonEnviar->click();
+
+    EXPECT_EQ(guion.shown().size(), 1) << "the error box";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(vive) << "the window stays open";
+    EXPECT_EQ(w->EMensaje->text(), QStringLiteral("Revise la remisión"));
+    EXPECT_EQ(s.dm->Velmora.scalar(QStringLiteral("select count(*) from mensajeria where mens_id > ?"), {previo})
+                  .toInt(),
+              0);
+
+    s.dm->Velmora.scalar(QStringLiteral("select gen_id(gen_mensajeria, 1) from rdb$database"));
+    w->BotonEnviar->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(vive);
+    EXPECT_EQ(s.dm->Velmora
+                  .scalar(QStringLiteral("select count(*) from mensajeria where mens_id > ? and mens_mensaje = ?"),
+                          {previo, QStringLiteral("Revise la remisión")})
+                  .toInt(),
+              1);
+}
+
+} // namespace
