@@ -258,7 +258,7 @@ fb::Value ClientDataset::fieldOldValue(const Field& f) const {
     RowData* r = currentRow();
     if (!r) return {};
     if (r->orig) return (*r->orig)[size_t(f.index_)];
-    if (state_ == State::Edit && r == currentRow() && !d->backup.empty()) return d->backup[size_t(f.index_)];
+    if (state_ == State::Edit && !d->backup.empty()) return d->backup[size_t(f.index_)];
     return rowValue(r, f.index_);
 }
 

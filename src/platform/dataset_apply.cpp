@@ -35,8 +35,6 @@ struct ApplyRun {
     std::vector<Done> done;
     std::vector<RowData*> touched;
 
-    static ClientDataset::Impl& impl(ClientDataset* l) { return *l->d; }
-
     fb::Statement& statement(ClientDataset* level, const QString& sql) {
         auto& cache = level->d->stmtCache;
         auto it = cache.find(sql);
@@ -156,7 +154,6 @@ struct ApplyRun {
             if (!hasDetails) { send(level, set, r.get(), UpdateKind::Delete); continue; }
             // A master and its details go together or not at all.
             size_t mark = done.size();
-            int errorsBefore = errors;
             level->db_->exec(tr, QStringLiteral("SAVEPOINT DS_CASCADE"));
             bool ok = true;
             for (ClientDataset* det : level->details_)
@@ -165,7 +162,6 @@ struct ApplyRun {
             if (!ok && !stop) {
                 level->db_->exec(tr, QStringLiteral("ROLLBACK TO SAVEPOINT DS_CASCADE"));
                 done.resize(mark);
-                (void)errorsBefore;
             }
             if (!stop) level->db_->exec(tr, QStringLiteral("RELEASE SAVEPOINT DS_CASCADE"));
         }
