@@ -17,6 +17,14 @@
 
 namespace kit {
 
+namespace {
+// What the user is told for an error: a dataset error's own message, else the text.
+QString errorText(const std::exception& e) {
+    if (auto* de = dynamic_cast<const ds::DatasetError*>(&e)) return de->message();
+    return QString::fromUtf8(e.what());
+}
+} // namespace
+
 Grid::Grid(QWidget* parent, const QString& objectName) : QTableView(parent) {
     setObjectName(objectName);
     model_ = new GridModel(this);
@@ -173,12 +181,7 @@ void Grid::currentChanged(const QModelIndex& current, const QModelIndex& previou
     followDataset(ds_->recNo());
 }
 
-void Grid::reportError(const std::exception& e) {
-    if (auto* de = dynamic_cast<const ds::DatasetError*>(&e))
-        dialogs::error(de->message(), this);
-    else
-        dialogs::error(QString::fromUtf8(e.what()), this);
-}
+void Grid::reportError(const std::exception& e) { dialogs::error(errorText(e), this); }
 
 // ---------------------------------------------------------------- columns
 
@@ -368,9 +371,7 @@ void Grid::computeFooters() const {
             // Blank footers rather than a total over part of the rows; not tried again
             // until the dataset is reopened. Reported once painting is over.
             footerFetchFailed_ = true;
-            const QString text = dynamic_cast<const ds::DatasetError*>(&e)
-                                     ? static_cast<const ds::DatasetError&>(e).message()
-                                     : QString::fromUtf8(e.what());
+            const QString text = errorText(e);
             QPointer<const Grid> self(this);
             QTimer::singleShot(0, footer_, [self, text] {
                 if (self) dialogs::error(text, const_cast<Grid*>(self.data()));
