@@ -309,7 +309,6 @@ void releaseTransaction(ITransaction*& tra, bool commit)
 // ------------------------------------------------------------ implementation structs
 
 struct Database::Impl {
-    Database* owner = nullptr;
     IProvider* provider = nullptr;
     IAttachment* att = nullptr;
     ITransaction* metaTra = nullptr;  // read-only transaction used to prepare statements
@@ -336,6 +335,7 @@ struct Database::Impl {
         }
         return metaTra;
     }
+    void connect(const ConnectParams& p, bool creating, int pageSize);
     void closeAll();
 };
 
@@ -461,10 +461,7 @@ Location parseLocation(const QString& location)
 
 // ------------------------------------------------------------ Database
 
-Database::Database() : impl_(std::make_unique<Impl>())
-{
-    impl_->owner = this;
-}
+Database::Database() : impl_(std::make_unique<Impl>()) {}
 
 Database::~Database()
 {
@@ -476,19 +473,26 @@ Database::~Database()
 
 bool Database::isAttached() const { return impl_->att != nullptr; }
 
+// Attaches to (or creates) the database at p.location; the caller has detached first.
+void Database::Impl::connect(const ConnectParams& p, bool creating, int pageSize)
+{
+    const QByteArray dpb = connectDpb(p, st, creating, pageSize);
+    if (!provider)
+        provider = master()->getDispatcher();
+    const QByteArray file = fileName(p.location);
+    const auto* dpbBytes = reinterpret_cast<const unsigned char*>(dpb.constData());
+    IAttachment* a = creating ? provider->createDatabase(&st, file.constData(), unsigned(dpb.size()), dpbBytes)
+                              : provider->attachDatabase(&st, file.constData(), unsigned(dpb.size()), dpbBytes);
+    check(st, p.location);
+    att = a;
+}
+
 void Database::attach(const ConnectParams& p)
 {
     if (impl_->att)
         detach();
     params_ = p;
-    Status& st = impl_->st;
-    const QByteArray dpb = connectDpb(p, st, false, 0);
-    if (!impl_->provider)
-        impl_->provider = master()->getDispatcher();
-    IAttachment* att = impl_->provider->attachDatabase(&st, fileName(p.location).constData(), unsigned(dpb.size()),
-                                                       reinterpret_cast<const unsigned char*>(dpb.constData()));
-    check(st, p.location);
-    impl_->att = att;
+    impl_->connect(p, false, 0);
 }
 
 void Database::create(const ConnectParams& p, int pageSize)
@@ -496,14 +500,7 @@ void Database::create(const ConnectParams& p, int pageSize)
     if (impl_->att)
         detach();
     params_ = p;
-    Status& st = impl_->st;
-    const QByteArray dpb = connectDpb(p, st, true, pageSize);
-    if (!impl_->provider)
-        impl_->provider = master()->getDispatcher();
-    IAttachment* att = impl_->provider->createDatabase(&st, fileName(p.location).constData(), unsigned(dpb.size()),
-                                                       reinterpret_cast<const unsigned char*>(dpb.constData()));
-    check(st, p.location);
-    impl_->att = att;
+    impl_->connect(p, true, pageSize);
 }
 
 void Database::detach()
