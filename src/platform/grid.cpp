@@ -125,17 +125,23 @@ void Grid::bindFields() {
     }
 }
 
-void Grid::datasetReset() {
-    footerFetchFailed_ = false;
+void Grid::layoutColumn(const GridColumn& c) {
+    setColumnHidden(c.index_, !c.visible_);
+    if (c.width_ > 0) setColumnWidth(c.index_, c.width_);
+}
+
+void Grid::rebuildView() {
     bindFields();
     model_->resetAll();
-    for (auto& c : columns_) {
-        setColumnHidden(c->index_, !c->visible_);
-        if (c->width_ > 0) setColumnWidth(c->index_, c->width_);
-    }
-    if (sortCol_ >= 0) header_->setSortIndicator(sortCol_, sortDesc_ ? Qt::DescendingOrder : Qt::AscendingOrder);
+    for (auto& c : columns_) layoutColumn(*c);
     markFootersDirty();
     if (ds_ && ds_->isActive()) followDataset(ds_->recNo());
+}
+
+void Grid::datasetReset() {
+    footerFetchFailed_ = false;
+    rebuildView();
+    if (sortCol_ >= 0) header_->setSortIndicator(sortCol_, sortDesc_ ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void Grid::followDataset(int row) {
@@ -190,20 +196,10 @@ GridColumn& Grid::addColumn(const QString& field, const QString& title, int widt
     c->index_ = int(columns_.size());
     c->title_ = title;
     c->width_ = width;
-    if (ds_) {
-        ds::Field* f = ds_->findField(field);
-        c->fieldIndex_ = f ? f->index() : -1;
-    }
     columns_.push_back(std::move(c));
     filterTexts_.resize(columns_.size());
-    model_->resetAll();
-    for (auto& col : columns_) {
-        setColumnHidden(col->index_, !col->visible_);
-        if (col->width_ > 0) setColumnWidth(col->index_, col->width_);
-    }
+    rebuildView();
     filterRow_->rebuild();
-    markFootersDirty();
-    if (ds_ && ds_->isActive()) followDataset(ds_->recNo());
     return *columns_.back();
 }
 
@@ -237,8 +233,7 @@ void Grid::clearColumns() {
 void Grid::columnChanged(GridColumn& c, bool layout) {
     if (c.index_ >= model_->columnCount()) return;
     if (layout) {
-        setColumnHidden(c.index_, !c.visible_);
-        if (c.width_ > 0) setColumnWidth(c.index_, c.width_);
+        layoutColumn(c);
         if (c.footerKind_ != FooterKind::None && !footerVisible_) setFooterVisible(true);
         header_->updateGeometry();
         filterRow_->place();

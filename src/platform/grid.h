@@ -297,6 +297,10 @@ private:
     friend class GridDelegate;
     void columnChanged(GridColumn& c, bool layout);
     void bindFields();
+    void layoutColumn(const GridColumn& c);   // hidden or shown, at its width
+    // After the columns or the rows changed wholesale: fields bound again, the model reset,
+    // the columns laid out, the footers due and the cursor followed.
+    void rebuildView();
     void layoutExtras();
     void followDataset(int row);
     void datasetReset();
