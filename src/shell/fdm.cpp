@@ -179,6 +179,23 @@ void Tfdm::ConfigurarProviders(QObject* owner) {
     ds::configureDatasets(owner, config);
 }
 
+bool Tfdm::grabe_fila(QObject* ventana, ds::ClientDataset& d, const std::function<void()>& escriba) {
+    try {
+        if (!d.isEditing())
+            d.edit();
+        escriba();
+        d.post();
+        if (d.applyUpdates(0) > 0) {
+            d.edit();
+            return false;
+        }
+    } catch (const std::exception& e) {
+        ENoManejada(ventana, e);   // silent for ds::Abort
+        return false;
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------- dates
 
 QString Tfdm::fecha_texto(const QDate& fecha) {

@@ -16,6 +16,7 @@
 #include <vector>
 #include <array>
 #include <exception>
+#include <functional>
 
 class Tfdm : public QObject {
     Q_OBJECT
@@ -115,6 +116,12 @@ public:
     // Packet size, wait message and the common error handlers for every client dataset
     // that `owner` holds at any depth; other components are left alone.
     void ConfigurarProviders(QObject* owner);
+    // Saves the current row of a configured dataset from a window: puts it in edit when it
+    // is not, runs `escriba` (the values typed), posts and applies. True when stored. A
+    // refused apply (told by the error sink) leaves the row in edit with its values,
+    // pending; a before-post handler that abandons ends it silently; any other error goes
+    // to ENoManejada(ventana). False in those cases.
+    bool grabe_fila(QObject* ventana, ds::ClientDataset& d, const std::function<void()>& escriba);
 
     // ---- dates ("yyyy/MM/dd", the program's short date format)
     static QString fecha_texto(const QDate& fecha);

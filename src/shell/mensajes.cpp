@@ -380,24 +380,16 @@ void Tfmensaje::muestre_mensaje() {
 }
 
 void Tfmensaje::envie() {
-    try {
-        if (!CMensaje->isEditing())
-            CMensaje->edit();   // a message whose send failed before
+    const bool enviado = fdm->grabe_fila(this, *CMensaje, [this] {
         if (!CUsuarios->isEmpty())
             (*CMensaje)[QStringLiteral("MENS_DESTINO")] = CUsuarios->field(QStringLiteral("USUARIO")).value();
         (*CMensaje)[QStringLiteral("MENS_MENSAJE")] = fb::Value(EMensaje->text());
         (*CMensaje)[QStringLiteral("MENS_NIVEL")] = fb::Value(CBPrioridad->currentData().toInt());
-        CMensaje->post();
-        // A refused send was reported by the error sink: the window stays open with the
-        // message as typed, so it can be sent again.
-        if (CMensaje->applyUpdates(0) > 0)
-            return;
-    } catch (const ds::Abort&) {
+    });
+    // A refused send was reported by the error sink: the window stays open with the
+    // message as typed, so it can be sent again.
+    if (!enviado)
         return;
-    } catch (const std::exception& e) {
-        fdm->ENoManejada(this, e);
-        return;
-    }
     Timer1->stop();
     closeWindow();
 }

@@ -381,9 +381,7 @@ bool Tfnvanotadoc::grabar() {
         CBTipo->setFocus();
         return false;
     }
-    try {
-        if (!CNota->isEditing())
-            CNota->edit();
+    const bool grabada = fdm->grabe_fila(this, *CNota, [this] {
         CNota->field(L("NODO_TIPO")) = CBTipo->currentData().toInt();
         CNota->field(L("NODO_RESUMEN")) = EResumen->text();
         CNota->field(L("NODO_TEXTO")) = MTexto->toPlainText();
@@ -392,17 +390,9 @@ bool Tfnvanotadoc::grabar() {
             SIdnota->execProc();
             CNota->field(L("NODO_ID")) = SIdnota->param(L("ID"));
         }
-        CNota->post();
-        if (CNota->applyUpdates(0) > 0) {
-            CNota->edit();   // reported by the error sink; the note stays as typed
-            return false;
-        }
-    } catch (const ds::Abort&) {
-        return false;
-    } catch (const std::exception& e) {
-        fdm->ENoManejada(this, e);
-        return false;
-    }
+    });
+    if (!grabada)
+        return false;   // a refused note stays as typed
     closeWindow();
     return true;
 }

@@ -219,22 +219,8 @@ bool Tftasacambiodia::grabar() {
         ETasa->setFocus();
         return false;
     }
-    try {
-        if (!CTasa->isEditing())
-            CTasa->edit();
-        CTasa->field(QStringLiteral("TACA_VALOR")) = *tasa;
-        CTasa->post();
-        if (CTasa->applyUpdates(0) > 0) {
-            // Reported by the error sink: the row goes back to edit for correction.
-            CTasa->edit();
-            return false;
-        }
-    } catch (const ds::Abort&) {
+    if (!fdm->grabe_fila(this, *CTasa, [&] { CTasa->field(QStringLiteral("TACA_VALOR")) = *tasa; }))
         return false;
-    } catch (const std::exception& e) {
-        fdm->ENoManejada(this, e);
-        return false;
-    }
     closeWindow();
     return true;
 }
