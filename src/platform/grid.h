@@ -73,6 +73,7 @@ public:
     const QString& fieldName() const { return field_; }
     ds::Field* field() const;                 // nullptr while the dataset lacks it
     int index() const { return index_; }      // position in the grid
+    bool numeric() const;                     // the field holds integers, decimals or floats
 
     GridColumn& setTitle(const QString& t);   // "Group|Title" gives two-level titles
     QString title() const;                    // the field's label when no title was set

@@ -3,12 +3,6 @@
 
 namespace kit {
 
-namespace {
-bool isNumeric(ds::FieldType t) {
-    return t == ds::FieldType::Integer || t == ds::FieldType::Decimal || t == ds::FieldType::Float;
-}
-} // namespace
-
 ds::Field* GridColumn::field() const {
     ds::ClientDataset* d = grid_->dataset();
     if (!d || fieldIndex_ < 0 || fieldIndex_ >= d->fieldCount()) return nullptr;
@@ -47,11 +41,16 @@ GridColumn& GridColumn::setAlignment(Qt::Alignment a) {
     return *this;
 }
 
+bool GridColumn::numeric() const {
+    ds::Field* f = field();
+    return f && (f->type() == ds::FieldType::Integer || f->type() == ds::FieldType::Decimal ||
+                 f->type() == ds::FieldType::Float);
+}
+
 Qt::Alignment GridColumn::alignment() const {
     if (align_) return align_;
     if (kind_ == ColumnKind::Check || kind_ == ColumnKind::Icon) return Qt::AlignCenter;
-    ds::Field* f = field();
-    return (f && isNumeric(f->type()) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    return (numeric() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
 }
 
 GridColumn& GridColumn::setDisplayFormat(const QString& f) {
@@ -134,7 +133,7 @@ QString GridColumn::format(const fb::Value& v) const {
         if (!name.isNull()) return name.toString();
     }
     ds::Field* f = field();
-    if (!format_.isEmpty() && (!f || isNumeric(f->type()))) {
+    if (!format_.isEmpty() && (!f || numeric())) {
         if (auto d = v.tryDecimal()) return ds::formatNumber(*d, format_);
     }
     return f ? f->format(v) : v.toString();

@@ -30,12 +30,6 @@ const Entry& entry(ExportFormat f) {
     return kEntries[0];
 }
 
-bool isNumeric(const GridColumn& c) {
-    ds::Field* f = c.field();
-    return f && (f->type() == ds::FieldType::Integer || f->type() == ds::FieldType::Decimal ||
-                 f->type() == ds::FieldType::Float);
-}
-
 // What every format writes: titles and shown texts of the visible columns.
 struct Table {
     std::vector<int> cols;
@@ -136,7 +130,7 @@ QString toHtml(const Grid& g, const Table& t) {
     for (const QStringList& l : t.cells) {
         out += QLatin1String("<tr>");
         for (int i = 0; i < l.size(); ++i) {
-            const bool right = isNumeric(g.column(t.cols[size_t(i)]));
+            const bool right = g.column(t.cols[size_t(i)]).numeric();
             out += right ? QLatin1String("<td align=\"right\">") : QLatin1String("<td>");
             out += l[i].toHtmlEscaped() + QLatin1String("</td>");
         }
@@ -157,7 +151,7 @@ QString toRtf(const Grid& g, const Table& t) {
     auto row = [&](const QStringList& cells, bool bold) {
         out += rowDef + QLatin1Char('\n');
         for (int i = 0; i < cells.size(); ++i) {
-            const bool right = !bold && isNumeric(g.column(t.cols[size_t(i)]));
+            const bool right = !bold && g.column(t.cols[size_t(i)]).numeric();
             out += QStringLiteral("\\pard\\intbl%1 %2%3%4\\cell\n")
                        .arg(right ? QStringLiteral("\\qr") : QString(), bold ? QStringLiteral("{\\b ") : QString(),
                             rtfText(cells[i]), bold ? QStringLiteral("}") : QString());
@@ -193,7 +187,7 @@ bool toXlsx(const Grid& g, const std::vector<int>& rows, const Table& t, const Q
         for (int i = 0; i < line.size(); ++i) {
             const GridColumn& c = g.column(t.cols[size_t(i)]);
             const lxw_row_t xr = lxw_row_t(r + 1);
-            if (isNumeric(c) && c.kind() == ColumnKind::Text) {
+            if (c.numeric() && c.kind() == ColumnKind::Text) {
                 const fb::Value v = g.dataset()->value(rows[r], c.field()->index());
                 if (v.isNull()) continue;
                 const bool isInt = c.field()->type() == ds::FieldType::Integer;
