@@ -11,6 +11,7 @@
 #include "shell/fdm.h"
 #include "shell/menumant.h"
 #include "shell/registro_ventanas.h"
+#include "shell/tasacambio.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -433,17 +434,8 @@ void Tfprincipal::abra_documento(int opcion, const QString& clase, int opcion_bu
         abra_con_acceso(opcion_busqueda, clase_busqueda, kRechazo1);
 }
 
-bool Tfprincipal::falta_tasa_cambio() {
-    const int moneda = fdm->configuracion_entero(kGeneral, kGeneral,
-                                                 QStringLiteral("MONEDA PREDETERMINADA EN OPERACIONES CON EL EXTERIOR"));
-    const fb::Value n = fdm->Velmora.scalar(
-        QStringLiteral("select count(*) from tasa_cambio_moneda where timo_cod = ? and taca_fecha = ?"),
-        {fb::Value(moneda), fb::Value(QDate::currentDate())});
-    return n.toInt() == 0;
-}
-
 void Tfprincipal::TasaCambio() {
-    if (falta_tasa_cambio())
+    if (Tftasacambiodia::falta_tasa())
         ventanas::abra(QStringLiteral("Tftasacambiodia"), workspace_);
 }
 
@@ -705,17 +697,13 @@ void Tfprincipal::cargue_compania() {
 }
 
 void Tfprincipal::abra_consultas_inicio() {
-    if (fdm->configuracion(kGeneral, kGeneral,
-                           QStringLiteral("PREGUNTAR TASA DE CAMBIO EN DOCUMENTOS DE CUENTAS POR PAGAR"))
-        == QLatin1String("SI")) {
-        // A default currency that is no number is reported; the other start-up windows and
-        // the suggestion buffer still follow.
-        try {
-            if (falta_tasa_cambio())
-                ventanas::abra(QStringLiteral("Tftasacambiodia"), workspace_);
-        } catch (const ErrorConversion& e) {
-            fdm->ENoManejada(this, e);
-        }
+    // A default currency that is no number is reported; the other start-up windows and the
+    // suggestion buffer still follow.
+    try {
+        if (Tftasacambiodia::pedir_tasa_al_iniciar())
+            ventanas::abra(QStringLiteral("Tftasacambiodia"), workspace_);
+    } catch (const ErrorConversion& e) {
+        fdm->ENoManejada(this, e);
     }
     if (fdm->configuracion(kCompras, kGeneral,
                            QStringLiteral("MOSTRAR LA CONSULTA DE COMPRAS X ARTICULO AL ENTRAR AL MODULO"))

@@ -124,8 +124,6 @@ public:
     // A document window: the capture window with right `opcion`, else its search with
     // right `opcion_busqueda` and its refusal.
     void abra_documento(int opcion, const QString& clase, int opcion_busqueda, const QString& clase_busqueda);
-    // True when the day's exchange rate of the default currency is still missing.
-    bool falta_tasa_cambio();
     void TasaCambio();              // Documentos / Tasa de cambio
     void Recargar_configuracion();  // Ctrl+F1
     void Configurar_impresora();

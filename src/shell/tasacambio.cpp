@@ -46,13 +46,17 @@ std::optional<Decimal> lea_tasa(QString texto) {
 
 } // namespace
 
+bool Tftasacambiodia::falta_tasa(const QDate& fecha) {
+    const int moneda = moneda_predeterminada();
+    return fdm->Velmora
+               .scalar(QStringLiteral("select count(*) from tasa_cambio_moneda where timo_cod = ? and taca_fecha = ?"),
+                       {moneda, fecha})
+               .toInt() == 0;
+}
+
 bool Tftasacambiodia::tasa_registrada(const QDate& fecha) {
     try {
-        const int moneda = moneda_predeterminada();
-        return fdm->Velmora
-                   .scalar(QStringLiteral("select count(*) from tasa_cambio_moneda where timo_cod = ? and taca_fecha = ?"),
-                           {moneda, fecha})
-                   .toInt() > 0;
+        return !falta_tasa(fecha);
     } catch (const ErrorConversion&) {
         return false;
     }
@@ -62,7 +66,7 @@ bool Tftasacambiodia::pedir_tasa_al_iniciar() {
     return fdm->configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
                               QStringLiteral("PREGUNTAR TASA DE CAMBIO EN DOCUMENTOS DE CUENTAS POR PAGAR")) ==
                QLatin1String("SI") &&
-           !tasa_registrada();
+           falta_tasa();
 }
 
 Tftasacambiodia::Tftasacambiodia(QWidget* parent) : kit::Window(parent) {

@@ -21,12 +21,15 @@ public:
     explicit Tftasacambiodia(QWidget* parent = nullptr);
     ~Tftasacambiodia() override;
 
-    // Whether TASA_CAMBIO_MONEDA holds the rate of the default foreign currency (setting
-    // "MONEDA PREDETERMINADA EN OPERACIONES CON EL EXTERIOR") for the date. False when the
-    // setting holds no currency code.
+    // Whether TASA_CAMBIO_MONEDA lacks the rate of the default foreign currency (setting
+    // "MONEDA PREDETERMINADA EN OPERACIONES CON EL EXTERIOR") for the date. Throws
+    // ErrorConversion when the setting holds no currency code.
+    static bool falta_tasa(const QDate& fecha = QDate::currentDate());
+    // Whether the rate is stored; false when the setting holds no currency code.
     static bool tasa_registrada(const QDate& fecha = QDate::currentDate());
     // The start-up's test: the setting "PREGUNTAR TASA DE CAMBIO EN DOCUMENTOS DE CUENTAS
-    // POR PAGAR" is "SI" and today's rate of the default currency is missing.
+    // POR PAGAR" is "SI" and today's rate of the default currency is missing. Throws
+    // ErrorConversion when the default currency is no number.
     static bool pedir_tasa_al_iniciar();
 
     ds::ClientDataset* CMonedas;   // TIPOS_MONEDA
