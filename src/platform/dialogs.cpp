@@ -44,6 +44,12 @@ bool headless() {
     return QGuiApplication::platformName() == QLatin1String("offscreen");
 }
 
+// A question, file dialog or modal window asked for in a headless run with no script.
+void unscriptedHeadless(Kind kind, const QString& text) {
+    defaultHandler()(
+        QStringLiteral("%1 in a headless run without a script: %2").arg(QLatin1String(kindName(kind)), text));
+}
+
 QWidget* parentFor(QWidget* parent) {
     if (parent) return parent->window();
     return QApplication::activeWindow();
@@ -77,8 +83,7 @@ bool scripted(Kind kind, const QString& text, std::initializer_list<Answer> fits
     Script* s = Script::current();
     if (!s) {
         if (!headless()) return false;
-        defaultHandler()(QStringLiteral("%1 in a headless run without a script: %2")
-                             .arg(QLatin1String(kindName(kind)), text));
+        unscriptedHeadless(kind, text);
         answer = Answer::Cancel;
         return true;
     }
@@ -134,8 +139,7 @@ QString fileDialog(Kind kind, const QString& caption, const QString& start, cons
                    QWidget* parent, QString* selectedFilter = nullptr) {
     Script* s = Script::current();
     if (!s && headless()) {
-        defaultHandler()(QStringLiteral("%1 in a headless run without a script: %2")
-                             .arg(QLatin1String(kindName(kind)), caption));
+        unscriptedHeadless(kind, caption);
         return {};
     }
     const QStringList entries = filterEntries(filter);
@@ -223,7 +227,7 @@ bool driveModal(const QString& what, std::function<void(Window*)>& drive) {
     Script* s = Script::current();
     if (!s) {
         if (!headless()) return true;
-        defaultHandler()(QStringLiteral("modal window in a headless run without a script: %1").arg(what));
+        unscriptedHeadless(Kind::Modal, what);
         return false;
     }
     s->record(Kind::Modal, what);
