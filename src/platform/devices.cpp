@@ -164,49 +164,33 @@ void setScaleMaker(ScaleMaker maker) { scaleMaker() = std::move(maker); }
 
 // ---- Simulated devices ----
 
+int SimulatedDevice::opened(const QString& profile) {
+    log(QStringLiteral("open(%1)").arg(profile));
+    return openResult_;
+}
+
+int SimulatedDevice::claimed(int timeoutMs) {
+    log(QStringLiteral("claimDevice(%1)").arg(timeoutMs));
+    return claimResult_;
+}
+
+void SimulatedDevice::enabledLogged(bool enabled) {
+    log(QStringLiteral("deviceEnabled(%1)").arg(enabled ? "true" : "false"));
+}
+
 bool SimulatedScanner::simulateScan(const QByteArray& data) {
     if (!deviceEnabled()) return false;
     scanReceived(data);
     return true;
 }
 
-int SimulatedScanner::doOpen(const QString& profile) {
-    calls_ << QStringLiteral("open(%1)").arg(profile);
-    return openResult_;
-}
-
-int SimulatedScanner::doClaim(int timeoutMs) {
-    calls_ << QStringLiteral("claimDevice(%1)").arg(timeoutMs);
-    return claimResult_;
-}
-
-void SimulatedScanner::doRelease() { calls_ << QStringLiteral("releaseDevice()"); }
-void SimulatedScanner::doClose() { calls_ << QStringLiteral("close()"); }
-
 void SimulatedScanner::enabledChanged(bool enabled) {
-    calls_ << QStringLiteral("deviceEnabled(%1)").arg(enabled ? "true" : "false");
+    enabledLogged(enabled);
     Scanner::enabledChanged(enabled);
 }
 
-int SimulatedScale::doOpen(const QString& profile) {
-    calls_ << QStringLiteral("open(%1)").arg(profile);
-    return openResult_;
-}
-
-int SimulatedScale::doClaim(int timeoutMs) {
-    calls_ << QStringLiteral("claimDevice(%1)").arg(timeoutMs);
-    return claimResult_;
-}
-
-void SimulatedScale::doRelease() { calls_ << QStringLiteral("releaseDevice()"); }
-void SimulatedScale::doClose() { calls_ << QStringLiteral("close()"); }
-
-void SimulatedScale::enabledChanged(bool enabled) {
-    calls_ << QStringLiteral("deviceEnabled(%1)").arg(enabled ? "true" : "false");
-}
-
 int SimulatedScale::doReadWeight(qint64& weight, int timeoutMs) {
-    calls_ << QStringLiteral("readWeight(%1)").arg(timeoutMs);
+    log(QStringLiteral("readWeight(%1)").arg(timeoutMs));
     if (readResult_ == Result::Success) weight = weight_;
     return readResult_;
 }

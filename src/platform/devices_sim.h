@@ -10,23 +10,19 @@
 
 namespace pos {
 
-class SimulatedScanner : public Scanner {
-    Q_OBJECT
+// What both simulated devices share: the chosen results of open and claim, and the log.
+class SimulatedDevice {
 public:
-    explicit SimulatedScanner(QObject* parent = nullptr) : Scanner(parent) {}
-
     void setOpenResult(int result) { openResult_ = result; }
     void setClaimResult(int result) { claimResult_ = result; }
-    // A scan as the device would read it; false when the device is not enabled (dropped).
-    bool simulateScan(const QByteArray& data);
     QStringList calls() const { return calls_; }
 
 protected:
-    int doOpen(const QString& profile) override;
-    int doClaim(int timeoutMs) override;
-    void doRelease() override;
-    void doClose() override;
-    void enabledChanged(bool enabled) override;
+    ~SimulatedDevice() = default;
+    int opened(const QString& profile);
+    int claimed(int timeoutMs);
+    void enabledLogged(bool enabled);
+    void log(const QString& call) { calls_ << call; }
 
 private:
     int openResult_ = Result::Success;
@@ -34,31 +30,41 @@ private:
     QStringList calls_;
 };
 
-class SimulatedScale : public Scale {
+class SimulatedScanner : public Scanner, public SimulatedDevice {
+    Q_OBJECT
+public:
+    explicit SimulatedScanner(QObject* parent = nullptr) : Scanner(parent) {}
+
+    // A scan as the device would read it; false when the device is not enabled (dropped).
+    bool simulateScan(const QByteArray& data);
+
+protected:
+    int doOpen(const QString& profile) override { return opened(profile); }
+    int doClaim(int timeoutMs) override { return claimed(timeoutMs); }
+    void doRelease() override { log(QStringLiteral("releaseDevice()")); }
+    void doClose() override { log(QStringLiteral("close()")); }
+    void enabledChanged(bool enabled) override;
+};
+
+class SimulatedScale : public Scale, public SimulatedDevice {
     Q_OBJECT
 public:
     explicit SimulatedScale(QObject* parent = nullptr) : Scale(parent) {}
 
-    void setOpenResult(int result) { openResult_ = result; }
-    void setClaimResult(int result) { claimResult_ = result; }
     void setWeight(qint64 thousandths) { weight_ = thousandths; }
     void setReadResult(int result) { readResult_ = result; }
-    QStringList calls() const { return calls_; }
 
 protected:
-    int doOpen(const QString& profile) override;
-    int doClaim(int timeoutMs) override;
-    void doRelease() override;
-    void doClose() override;
-    void enabledChanged(bool enabled) override;
+    int doOpen(const QString& profile) override { return opened(profile); }
+    int doClaim(int timeoutMs) override { return claimed(timeoutMs); }
+    void doRelease() override { log(QStringLiteral("releaseDevice()")); }
+    void doClose() override { log(QStringLiteral("close()")); }
+    void enabledChanged(bool enabled) override { enabledLogged(enabled); }
     int doReadWeight(qint64& weight, int timeoutMs) override;
 
 private:
-    int openResult_ = Result::Success;
-    int claimResult_ = Result::Success;
     int readResult_ = Result::Success;
     qint64 weight_ = 0;
-    QStringList calls_;
 };
 
 }  // namespace pos
