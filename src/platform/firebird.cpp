@@ -1129,21 +1129,18 @@ ITransaction* Statement::Impl::engineTra(Transaction& tr)
     return t->tra;
 }
 
-Statement::Statement(Database& db, const QString& sql) : impl_(std::make_unique<Impl>())
+Statement::Statement(Database& db, const QString& sql, bool rewrite) : impl_(std::make_unique<Impl>())
 {
     impl_->db = db.impl();
     impl_->db->statements.insert(impl_.get());
-    impl_->prepare(sql, true);
+    impl_->prepare(sql, rewrite);
 }
+
+Statement::Statement(Database& db, const QString& sql) : Statement(db, sql, true) {}
 
 std::unique_ptr<Statement> Statement::raw(Database& db, const QString& sql)
 {
-    std::unique_ptr<Statement> s(new Statement());
-    s->impl_ = std::make_unique<Impl>();
-    s->impl_->db = db.impl();
-    s->impl_->db->statements.insert(s->impl_.get());
-    s->impl_->prepare(sql, false);
-    return s;
+    return std::unique_ptr<Statement>(new Statement(db, sql, false));
 }
 
 Statement::~Statement() = default;

@@ -175,7 +175,7 @@ public:
 
     struct Impl;
 private:
-    Statement() = default;
+    Statement(Database& db, const QString& sql, bool rewrite);
     std::unique_ptr<Impl> impl_;
 };
 
