@@ -158,12 +158,7 @@ void Mensajeria::contestar(int indice, const QVariant& etiqueta) {
         fdm->ENoManejada(this, e);
         return;
     }
-    auto* ventana = new Tfmensaje;
-    if (fprincipal && fprincipal->workspace())
-        fprincipal->workspace()->open(ventana);
-    else
-        ventana->show();
-    emit ventanaAbierta(ventana);
+    emit ventanaAbierta(ventanas::muestre(new Tfmensaje));
 }
 
 // ================================================================== message window

@@ -217,11 +217,7 @@ void Tfnotasdoc::nueva() {
         return;
     fdm->tipo_documento = QString::number(tipo);
     fdm->id_documento = QString::number(documento);
-    auto* w = new Tfnvanotadoc;
-    if (fprincipal && fprincipal->workspace())
-        fprincipal->workspace()->open(w);
-    else
-        w->show();
+    ventanas::muestre(new Tfnvanotadoc);
 }
 
 // ==================================================================== new note

@@ -104,6 +104,10 @@ QWidget* abra(const QString& clase, kit::Workspace* a) {
         avise_no_disponible(clase);
         return nullptr;
     }
+    return muestre(w, a);
+}
+
+QWidget* muestre(QWidget* w, kit::Workspace* a) {
     if (!a)
         a = area();
     auto* kw = qobject_cast<kit::Window*>(w);

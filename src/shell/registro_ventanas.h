@@ -59,6 +59,10 @@ QString mensaje_no_disponible(const QString& clase);
 // nullptr is returned once it is closed. nullptr and the status-bar warning when the
 // name is not registered.
 QWidget* abra(const QString& clase, kit::Workspace* area = nullptr);
+// Opens a window already created: a kit::Window as a child window of `area` (the main
+// window's MDI area when null); anything else, or without an area, as a top-level window
+// released when closed. Returns w.
+QWidget* muestre(QWidget* w, kit::Workspace* area = nullptr);
 // Shows the window modally over `dueno` (the main window when null) and gives its
 // result; -1 and the status-bar warning when the name is not registered.
 int abra_modal(const QString& clase, QWidget* dueno = nullptr);

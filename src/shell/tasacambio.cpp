@@ -3,7 +3,6 @@
 #include "platform/dialogs.h"
 #include "shell/fdm.h"
 #include "shell/monedas.h"
-#include "shell/principal.h"
 #include "shell/registro_ventanas.h"
 
 #include <QComboBox>
@@ -230,9 +229,5 @@ bool Tftasacambiodia::grabar() {
 }
 
 void Tftasacambiodia::abrir_monedas() {
-    auto* w = new Tfmonedas;
-    if (fprincipal && fprincipal->workspace())
-        fprincipal->workspace()->open(w);
-    else
-        w->show();
+    ventanas::muestre(new Tfmonedas);
 }
