@@ -81,6 +81,16 @@ QString ehloName() {
     return ok.match(h).hasMatch() ? h : QStringLiteral("localhost");
 }
 
+// Hands a line to the status callback; whatever it throws stays here (it must not unwind
+// through libcurl).
+void tell(const StatusSink& sink, const QString& line) {
+    if (!sink) return;
+    try {
+        sink(line);
+    } catch (...) {
+    }
+}
+
 // What the conversation has reached, from libcurl's protocol trace.
 struct Conversation {
     const StatusSink* sink = nullptr;
@@ -90,12 +100,7 @@ struct Conversation {
     QByteArray lastReply;
 
     void status(const QString& line) const {
-        if (!sink || !*sink) return;
-        try {
-            (*sink)(line);
-        } catch (...) {
-            // The callback must not unwind through libcurl.
-        }
+        if (sink) tell(*sink, line);
     }
 };
 
@@ -142,12 +147,7 @@ void append(std::unique_ptr<curl_slist, CurlDeleter>& list, const QByteArray& it
 Result fail(const StatusSink& status, const QString& error, Result r = {}) {
     r.ok = false;
     r.error = error;
-    if (status) {
-        try {
-            status(QStringLiteral("ERROR: ") + error);
-        } catch (...) {
-        }
-    }
+    tell(status, QStringLiteral("ERROR: ") + error);
     return r;
 }
 

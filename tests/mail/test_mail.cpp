@@ -152,6 +152,35 @@ TEST(Mail, StartTlsTriedAndPlainWithoutAuth) {
     }
 }
 
+// A status callback that throws on every line disturbs neither a delivery nor a refusal:
+// each line reached it once and the result comes back as usual.
+TEST(Mail, ThrowingStatusCallbackIsContained) {
+    SmtpServer server;
+    mail::Message m;
+    m.to = {QStringLiteral("ana@cliente.test")};
+    m.subject = QStringLiteral("Aviso");
+    m.body = QStringLiteral("x");
+    QStringList seen;
+    const mail::StatusSink throwing = [&](const QString& s) {
+        seen << s;
+        throw std::runtime_error("callback failed");
+    };
+    mail::Result r;
+    EXPECT_NO_THROW(r = mail::send(accountFor(server), m, throwing, quick()));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    ASSERT_TRUE(server.waitForMessages(1));
+    EXPECT_EQ(parseMail(server.messages().at(0).data).header("Subject"), "Aviso");
+    EXPECT_TRUE(seen.contains("Status: Mensaje enviado.")) << seen.join('|').toStdString();
+    EXPECT_EQ(seen.last(), "Status: Desconectado.");
+
+    seen.clear();
+    m.to.clear();
+    EXPECT_NO_THROW(r = mail::send(accountFor(server), m, throwing, quick()));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "No hay destinatarios.");
+    EXPECT_EQ(seen, QStringList{"ERROR: No hay destinatarios."});
+}
+
 // Text meant to add a header (a blind copy) stays inside its own header, wherever it comes
 // from: subject, sender name or an attachment's file name.
 TEST(Mail, HeaderValuesCannotAddHeaders) {
