@@ -22,13 +22,6 @@ QStringList splitNames(const QString& list) {
     return out;
 }
 
-fb::Value findParam(const std::vector<std::pair<QString, fb::Value>>& params, const QString& name, bool* found) {
-    for (auto& [n, v] : params)
-        if (n.compare(name, Qt::CaseInsensitive) == 0) { *found = true; return v; }
-    *found = false;
-    return {};
-}
-
 FieldType typeOf(const fb::Column& c) {
     switch (c.type) {
     case fb::Type::Integer: return c.scale > 0 ? FieldType::Decimal : FieldType::Integer;
@@ -91,14 +84,13 @@ ClientDataset* ClientDataset::root() {
 
 void ClientDataset::setParam(const QString& name, const fb::Value& v) {
     QString n = name.startsWith(u':') ? name.mid(1) : name;
-    for (auto& [k, val] : params_)
-        if (k.compare(n, Qt::CaseInsensitive) == 0) { val = v; return; }
-    params_.emplace_back(n, v);
+    if (fb::Value* p = findNamed(params_, n)) *p = v;
+    else params_.emplace_back(n, v);
 }
 
 fb::Value ClientDataset::param(const QString& name) const {
-    bool found = false;
-    return findParam(params_, name.startsWith(u':') ? name.mid(1) : name, &found);
+    const fb::Value* p = findNamed(params_, name.startsWith(u':') ? name.mid(1) : name);
+    return p ? *p : fb::Value();
 }
 
 void ClientDataset::setKeyFields(const QString& fields) { keyFields_ = splitNames(fields); }
@@ -344,7 +336,9 @@ void ClientDataset::bindParams(fb::Statement& st, const RowData* masterRow) cons
             if (li >= 0 && li < masterFields_.size()) mname = masterFields_[li];
             if (Field* mf = master_->findField(mname)) { v = master_->rowValue(masterRow, mf->index_); found = true; }
         }
-        if (!found) v = findParam(params_, name, &found);
+        if (!found) {
+            if (const fb::Value* p = findNamed(params_, name)) v = *p;
+        }
         st.bind(name, v);
     }
 }
@@ -707,9 +701,8 @@ void ClientDataset::setIndexFieldNames(const QString& fields) {
 
 // ---------------------------------------------------------------- aggregates
 void ClientDataset::addAggregate(const QString& name, const QString& expression) {
-    for (auto& [n, e] : d->aggregates)
-        if (n.compare(name, Qt::CaseInsensitive) == 0) { e = expression; return; }
-    d->aggregates.emplace_back(name, expression);
+    if (QString* e = findNamed(d->aggregates, name)) *e = expression;
+    else d->aggregates.emplace_back(name, expression);
 }
 
 QStringList ClientDataset::aggregateNames() const {
@@ -719,8 +712,7 @@ QStringList ClientDataset::aggregateNames() const {
 }
 
 fb::Value ClientDataset::aggregate(const QString& name) const {
-    for (auto& [n, e] : d->aggregates)
-        if (n.compare(name, Qt::CaseInsensitive) == 0) return evaluateAggregate(e);
+    if (const QString* e = findNamed(d->aggregates, name)) return evaluateAggregate(*e);
     throw DatasetError(ErrorKind::FieldNotFound, QStringLiteral("%1: no se encontró el agregado %2").arg(objectName(), name), {name});
 }
 

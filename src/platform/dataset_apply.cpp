@@ -268,16 +268,13 @@ StoredProc::StoredProc(QObject* parent, const QString& objectName) : QObject(par
 }
 
 void StoredProc::setParam(const QString& name, const fb::Value& v) {
-    for (auto& [n, val] : inputs_)
-        if (n.compare(name, Qt::CaseInsensitive) == 0) { val = v; return; }
-    inputs_.emplace_back(name, v);
+    if (fb::Value* p = findNamed(inputs_, name)) *p = v;
+    else inputs_.emplace_back(name, v);
 }
 
 fb::Value StoredProc::param(const QString& name) const {
-    for (auto& [n, val] : outputs_)
-        if (n.compare(name, Qt::CaseInsensitive) == 0) return val;
-    for (auto& [n, val] : inputs_)
-        if (n.compare(name, Qt::CaseInsensitive) == 0) return val;
+    if (const fb::Value* p = findNamed(outputs_, name)) return *p;
+    if (const fb::Value* p = findNamed(inputs_, name)) return *p;
     return {};
 }
 
@@ -292,10 +289,8 @@ void StoredProc::execProc(fb::Transaction& tr) {
         st.execute(tr);
         while (st.next()) {
             QString pn = st.value(0).toString().trimmed();
-            fb::Value v;
-            for (auto& [n, val] : inputs_)
-                if (n.compare(pn, Qt::CaseInsensitive) == 0) v = val;
-            in.push_back(v);
+            const fb::Value* v = findNamed(inputs_, pn);
+            in.push_back(v ? *v : fb::Value());
         }
         outputs_ = db_->executeProcedure(tr, name_, in);
     } catch (const fb::Error& e) {

@@ -65,4 +65,13 @@ struct ClientDataset::Impl {
 
 quint64 nextRowId();
 
+// The value paired with `name` (compared case-insensitively) in a list of named values;
+// nullptr when absent.
+template <typename List>
+auto findNamed(List& list, const QString& name) -> decltype(&list.front().second) {
+    for (auto& [n, v] : list)
+        if (n.compare(name, Qt::CaseInsensitive) == 0) return &v;
+    return nullptr;
+}
+
 } // namespace ds
