@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <optional>
 
 Tfprincipal* fprincipal = nullptr;
 
@@ -606,9 +607,20 @@ bool Tfprincipal::arranque() {
                         .scalar(QStringLiteral("select usua_admin from usuario where usua_cod = ?"), {usuario})
                         .toString() == QLatin1String("S");
     fdm->nombre_usuario = fdm->valide_usuario(usuario);
-    // 10. Vendor.
-    vendedor = fdm->Velmora.scalar(QStringLiteral("select vend_cod from usuario where user_cod = ?"), {usuario})
-                   .toString();
+    // 10. Vendor, and the branch of step 15 (one row of the company's USUARIO).
+    std::optional<int> sucursal;
+    {
+        fb::Statement st(fdm->Velmora, QStringLiteral("select vend_cod, sucu_id from usuario where user_cod = ?"));
+        st.bind(0, fb::Value(usuario));
+        st.execute();
+        if (st.next()) {
+            vendedor = st.value(0).toString();
+            sucursal = int(st.value(1).toInt());
+            st.close();
+        } else {
+            vendedor.clear();
+        }
+    }
     if (vendedor.isEmpty())
         vendedor = QStringLiteral("0");
     // 11. Company data.
@@ -639,15 +651,11 @@ bool Tfprincipal::arranque() {
         kit::dialogs::error(QStringLiteral("Usuario no registrado."), this);
         return false;
     }
-    fb::Statement st(fdm->Velmora, QStringLiteral("select sucu_id from usuario where user_cod = ?"));
-    st.bind(0, fb::Value(usuario));
-    st.execute();
-    if (!st.next()) {
+    if (!sucursal) {
         kit::dialogs::error(QStringLiteral("Usuario no registrado en la compañía."), this);
         return false;
     }
-    fdm->sucursal = int(st.value(0).toInt());
-    st.close();
+    fdm->sucursal = *sucursal;
     Edusuario->setText(fdm->nombre_usuario);
     Edusuario->setCursorPosition(0);
     Edcompania->setText(fdm->configuracion(kGeneral, kGeneral, QStringLiteral("NOMBRE COMPAÑIA")));
