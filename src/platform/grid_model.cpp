@@ -261,11 +261,9 @@ void GridHeader::paintSection(QPainter* p, const QRect& rect, int logical) const
     const int titleH = lineHeight(this) * (g_->multiTitle() ? 2 : 1);
     const QRect titleRect(rect.left(), rect.top(), rect.width(), qMin(rect.height(), titleH));
     const QString title = g_->column(logical).title();
-    if (!g_->multiTitle() || !title.contains(QLatin1Char('|'))) {
-        if (!g_->multiTitle()) {
-            QHeaderView::paintSection(p, titleRect, logical);
-            return;
-        }
+    if (!g_->multiTitle()) {
+        QHeaderView::paintSection(p, titleRect, logical);
+        return;
     }
     const auto [group, sub] = splitTitle(title);
     QStyleOptionHeader opt;
