@@ -121,11 +121,14 @@ void installRouter() {
     qApp->installEventFilter(router);
 }
 
+// The primary screen's available area (1024 x 768 without a screen).
+QRect screenArea() {
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
 QSize clientOf(QWidget* top) {
-    if (!top) {
-        QScreen* s = QGuiApplication::primaryScreen();
-        return s ? s->availableGeometry().size() : QSize(1024, 768);
-    }
+    if (!top) return screenArea().size();
     QSize s = top->size();
     if (auto* mw = qobject_cast<QMainWindow*>(top); mw && mw->menuWidget() && !mw->menuWidget()->isHidden())
         s.rheight() -= mw->menuWidget()->sizeHint().height();
@@ -288,9 +291,7 @@ int Window::showModal(QWidget* owner) {
     setWindowModality(Qt::ApplicationModal);
     const QRect g = placement_ ? placement_(clientOf(top), 0) : QRect(QPoint(), sizeHint());
     resize(g.size());
-    const QRect area = top ? top->frameGeometry()
-                           : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                               : QRect(0, 0, 1024, 768));
+    const QRect area = top ? top->frameGeometry() : screenArea();
     move(area.center() - rect().center());
 
     std::function<void(Window*)> drive;
