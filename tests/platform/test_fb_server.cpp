@@ -3,6 +3,7 @@
 // that passwords are really checked (the embedded engine does not check them).
 
 #include "platform/firebird.h"
+#include "fb_error_of.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -35,17 +36,6 @@ int freeLoopbackPort()
     if (!probe.listen(QHostAddress::LocalHost, 0))
         return 0;
     return probe.serverPort();
-}
-
-template <typename F> fb::Error errorOf(F&& f)
-{
-    try {
-        f();
-    } catch (const fb::Error& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no fb::Error thrown";
-    return fb::Error(fb::ErrorKind::Other, 0, 0, {});
 }
 
 TEST(FirebirdNetwork, UnresolvableHostAndClosedPortAreClassified)

@@ -1,6 +1,7 @@
 // The Firebird layer against a real embedded engine, on databases created per test.
 
 #include "platform/firebird.h"
+#include "fb_error_of.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -35,18 +36,6 @@ protected:
     }
 
     fb::ConnectParams params() const { return {path, kUser, kPassword, {}}; }
-
-    // Runs `f` and returns the fb::Error it throws (fails the test when it throws none).
-    template <typename F> fb::Error errorOf(F&& f)
-    {
-        try {
-            f();
-        } catch (const fb::Error& e) {
-            return e;
-        }
-        ADD_FAILURE() << "no fb::Error thrown";
-        return fb::Error(ErrorKind::Other, 0, 0, {});
-    }
 
     QTemporaryDir dir;
     QString path;
