@@ -24,16 +24,14 @@ QSize StatusBar::sizeHint() const {
 
 void StatusBar::set(State s, const QString& text) {
     state_ = s;
-    text_ = text;
-    setToolTip(text);
-    repaint();   // at once: the program is often busy right after
+    setMessage(text);
     emit stateChanged(s);
 }
 
 void StatusBar::setMessage(const QString& text) {
     text_ = text;
     setToolTip(text);
-    repaint();
+    repaint();   // at once: the program is often busy right after
 }
 
 void StatusBar::showWaiting() {
