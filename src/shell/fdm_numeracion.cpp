@@ -4,7 +4,7 @@
 
 #include "platform/dialogs.h"
 
-#include <iterator>
+#include <utility>
 #include <optional>
 
 namespace {
@@ -139,9 +139,7 @@ void Tfdm::registre_prefijo(int tipo) {
 }
 
 QString Tfdm::complete_numero(const QString& numero) {
-    if (numero.size() > 5)
-        return numero;
-    return QString(6 - numero.size(), u'0') + numero;
+    return complete_numero_n(numero, 6);
 }
 
 QString Tfdm::complete_numero_n(const QString& texto, int ancho) {
@@ -232,47 +230,46 @@ bool Tfdm::valide_numero(int tipo, const QString& prefijo, const QString& sugeri
     return false;
 }
 
+namespace {
+
+// Prefix and number of document `id` of the type's table; nullopt when there is no such
+// row or the read fails (reported by the error sink).
+std::optional<std::pair<QString, QString>> prefijo_numero(Tfdm& m, const TipoDoc& t, int id) {
+    try {
+        fb::Statement st(m.Velmora, QStringLiteral("select %1, %2 from %3 where %4 = ?")
+                                        .arg(L(t.prefijo), L(t.numero), L(t.tabla), L(t.id)));
+        st.bind(0, id);
+        st.execute();
+        if (!st.next())
+            return std::nullopt;
+        std::pair<QString, QString> r{st.value(0).toString(), st.value(1).toString()};
+        st.close();
+        return r;
+    } catch (const fb::Error& e) {
+        m.ENoManejada(&m, e);
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
 QString Tfdm::num_documento(int tipo, int id) {
     const TipoDoc* t = busque_tipo(tipo);
     if (!t || !t->n)
         return {};
-    try {
-        fb::Statement st(Velmora, QStringLiteral("select %1, %2 from %3 where %4 = ?")
-                                      .arg(L(t->prefijo), L(t->numero), L(t->tabla), L(t->id)));
-        st.bind(0, id);
-        st.execute();
-        if (!st.next())
-            return {};
-        const QString r = st.value(0).toString() + st.value(1).toString();
-        st.close();
-        return r;
-    } catch (const fb::Error& e) {
-        ENoManejada(this, e);
-        return {};
-    }
+    const auto pn = prefijo_numero(*this, *t, id);
+    return pn ? pn->first + pn->second : QString();
 }
 
 void Tfdm::numero_documento(int tipo, int id, ds::Field& numero, ds::Field& prefijo) {
     const TipoDoc* t = busque_tipo(tipo);
     if (!t || !t->d)
         return;
-    QString pre, num;
-    try {
-        fb::Statement st(Velmora, QStringLiteral("select %1, %2 from %3 where %4 = ?")
-                                      .arg(L(t->prefijo), L(t->numero), L(t->tabla), L(t->id)));
-        st.bind(0, id);
-        st.execute();
-        if (!st.next())
-            return;
-        pre = st.value(0).toString();
-        num = st.value(1).toString();
-        st.close();
-    } catch (const fb::Error& e) {
-        ENoManejada(this, e);
+    const auto pn = prefijo_numero(*this, *t, id);
+    if (!pn)
         return;
-    }
-    prefijo.setValue(pre);   // the prefix first: its change rule may look at the number
-    numero.setValue(num);
+    prefijo.setValue(pn->first);   // the prefix first: its change rule may look at the number
+    numero.setValue(pn->second);
 }
 
 QString Tfdm::nombre_tipo(int tipo) {
