@@ -52,7 +52,7 @@ public:
 
     kit::AlertWindow* alerta() const { return alerta_; }
     QTimer* temporizador() const { return temporizador_; }
-    // Index of the alert showing (Tfprincipal.indice_alerta).
+    // Index of the alert showing (kept here, not in the main window).
     int indice_alerta = 0;
 
     // Rich text of one alert; message and author name are escaped.

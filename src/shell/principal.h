@@ -67,7 +67,6 @@ public:
     bool arranque_exitoso = false;   // the start-up ended with a registered user
     QString perfil_scanner;
     QString perfil_balanza;
-    int indice_alerta = 0;           // the message showing in the alert window
 
     // Application directory, without a trailing separator; read anew on every call:
     // the environment variable VELMORA_DIRECTORIO, else the value "Directorio" of
