@@ -52,12 +52,12 @@ QIcon glyph(NavButton b, const QColor& ink) {
     return QIcon(pm);
 }
 
-struct Spec {
+struct ButtonDef {
     NavButton b;
     const char* name;
     const char* tip;
 };
-const Spec kSpecs[] = {
+const ButtonDef kButtons[] = {
     {NavFirst, "navPrimero", "Primero"},     {NavPrior, "navAnterior", "Anterior"},
     {NavNext, "navSiguiente", "Siguiente"},  {NavLast, "navUltimo", "Último"},
     {NavInsert, "navInsertar", "Insertar"},  {NavDelete, "navBorrar", "Borrar"},
@@ -72,7 +72,7 @@ Navigator::Navigator(QWidget* parent, const QString& objectName) : QWidget(paren
     auto* lay = new QHBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(1);
-    for (const Spec& s : kSpecs) {
+    for (const ButtonDef& s : kButtons) {
         auto* tb = new QToolButton(this);
         tb->setObjectName(QLatin1String(s.name));
         tb->setToolTip(QString::fromUtf8(s.tip));
