@@ -1,17 +1,23 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the program and the tests need.
-# Idempotent: does nothing when all of them are present.
+# Idempotent: does nothing when all of them are present. --list prints the names only.
 set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-pdf-dev libqt6pdf6 libqt6pdfwidgets6
-  qt6-serialport-dev libqt6svg6 qt6-qpa-plugins
+  qt6-serialport-dev libqt6svg6 qt6-qpa-plugins libqt6opengl6-dev
   firebird3.0-server-core firebird3.0-server firebird3.0-utils firebird-dev libfbclient2
   libcurl4-openssl-dev libxlsxwriter-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth poppler-utils fonts-dejavu-core unzip
 )
+
+# --list: the package names, one per line, and nothing else.
+if [ "${1:-}" = "--list" ]; then
+  printf '%s\n' "${PACKAGES[@]}"
+  exit 0
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
