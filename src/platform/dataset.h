@@ -145,7 +145,14 @@ public:
     void clear() { setValue(fb::Value()); }
 
     // Converts a value to this field's storage form without assigning (throws Conversion).
+    // Text for a number is read by the typed-number rule (Decimal::parseTyped) and rounded
+    // to the field's decimals.
     fb::Value convert(const fb::Value& v) const;
+    // What a user typed into an editor or a grid cell, converted for this field. Numbers
+    // follow the typed-number rule strictly: more decimals than the field stores are
+    // refused, not rounded. Throws Conversion with a message naming the field and showing
+    // the form expected.
+    fb::Value typed(const QString& text) const;
     // Text of a value through the display format (empty for NULL).
     QString format(const fb::Value& v) const;
 

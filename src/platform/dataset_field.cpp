@@ -126,14 +126,19 @@ std::optional<QDateTime> parseDateTime(const QString& t) {
     return std::nullopt;
 }
 
-std::optional<Decimal> parseNumber(const QString& text) {
-    QString t = text.trimmed();
-    if (auto d = Decimal::parse(t)) return d;
-    if (!t.contains(u'.') && t.count(u',') == 1) {
-        t.replace(u',', u'.');
-        return Decimal::parse(t);
-    }
-    return std::nullopt;
+// A number typed as text, under the one rule for typed numbers; the refusal names the
+// field and shows the form expected.
+Decimal typedNumber(const Field& f, const fb::Value& v, int decimals) {
+    if (auto d = Decimal::parseTyped(v.toString(), decimals))
+        return *d;
+    const QString limite = decimals < 0   ? QString()
+                           : decimals == 0 ? QStringLiteral(", sin decimales")
+                                           : QStringLiteral(", hasta %1 decimales").arg(decimals);
+    throw DatasetError(ErrorKind::Conversion,
+                       QStringLiteral("'%1' no es un número válido para el campo %2. Escríbalo como 1,234.56: "
+                                      "punto para los decimales y coma cada tres cifras para los miles%3.")
+                           .arg(v.toString().trimmed(), f.displayLabel(), limite),
+                       {f.name()});
 }
 
 bool isTextType(fb::Type t) { return t == fb::Type::Text || t == fb::Type::TextBlob; }
@@ -155,12 +160,8 @@ fb::Value Field::convert(const fb::Value& v) const {
             return fb::Value(int64_t(std::llround(d)));
         }
         case fb::Type::Text: case fb::Type::TextBlob: {
-            QString s = v.toString().trimmed();
-            if (s.isEmpty()) return {};
-            bool ok = false;
-            qlonglong n = s.toLongLong(&ok);
-            if (ok) return fb::Value(int64_t(n));
-            throw conversion(*this, QStringLiteral("un valor entero válido"), v);
+            if (v.toString().trimmed().isEmpty()) return {};
+            return fb::Value(typedNumber(*this, v, -1).round(0, Decimal::Rounding::HalfAwayFromZero).toInt64());
         }
         default: throw conversion(*this, QStringLiteral("un valor entero válido"), v);
         }
@@ -176,9 +177,7 @@ fb::Value Field::convert(const fb::Value& v) const {
         }
         case fb::Type::Text: case fb::Type::TextBlob: {
             if (v.toString().trimmed().isEmpty()) return {};
-            auto p = parseNumber(v.toString());
-            if (!p) throw conversion(*this, QStringLiteral("un número válido"), v);
-            d = *p;
+            d = typedNumber(*this, v, -1);
             break;
         }
         default: throw conversion(*this, QStringLiteral("un número válido"), v);
@@ -193,9 +192,7 @@ fb::Value Field::convert(const fb::Value& v) const {
             return fb::Value(v.toDouble());
         case fb::Type::Text: case fb::Type::TextBlob: {
             if (v.toString().trimmed().isEmpty()) return {};
-            auto p = parseNumber(v.toString());
-            if (!p) throw conversion(*this, QStringLiteral("un número válido"), v);
-            return fb::Value(p->toDouble());
+            return fb::Value(typedNumber(*this, v, -1).toDouble());
         }
         default: throw conversion(*this, QStringLiteral("un número válido"), v);
         }
@@ -253,6 +250,16 @@ fb::Value Field::convert(const fb::Value& v) const {
         }
     }
     return v;
+}
+
+fb::Value Field::typed(const QString& text) const {
+    if (text.trimmed().isEmpty()) return {};
+    switch (type_) {
+    case FieldType::Integer: return convert(fb::Value(typedNumber(*this, fb::Value(text), 0)));
+    case FieldType::Decimal: return convert(fb::Value(typedNumber(*this, fb::Value(text), decimals_)));
+    case FieldType::Float: return convert(fb::Value(typedNumber(*this, fb::Value(text), -1)));
+    default: return convert(fb::Value(text));
+    }
 }
 
 QString Field::format(const fb::Value& v) const {

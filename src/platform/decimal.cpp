@@ -133,6 +133,51 @@ std::optional<Decimal> Decimal::parse(const QString& text)
     return fromRaw(int64_t(raw));
 }
 
+std::optional<Decimal> Decimal::parseTyped(const QString& text, int decimals)
+{
+    const QString s = text.trimmed();
+    const int n = int(s.size());
+    int i = 0;
+    if (i < n && (s[i] == u'-' || s[i] == u'+'))
+        ++i;
+    auto isDigit = [&](int k) { return k < n && s[k] >= u'0' && s[k] <= u'9'; };
+    QString plain = s.left(i);
+    // Integer digits: plain, or a lead of one to three digits followed by ",ddd" groups.
+    int lead = 0;
+    while (isDigit(i + lead))
+        ++lead;
+    plain += s.mid(i, lead);
+    i += lead;
+    if (i < n && s[i] == u',') {
+        if (lead < 1 || lead > 3)
+            return std::nullopt;
+        while (i < n && s[i] == u',') {
+            if (!isDigit(i + 1) || !isDigit(i + 2) || !isDigit(i + 3) || isDigit(i + 4))
+                return std::nullopt;
+            plain += s.mid(i + 1, 3);
+            i += 4;
+        }
+    }
+    int places = 0;
+    if (i < n && s[i] == u'.') {
+        plain += u'.';
+        ++i;
+        int last = 0;   // significant decimals: trailing zeros do not count
+        while (isDigit(i)) {
+            ++places;
+            if (s[i] != u'0')
+                last = places;
+            plain += s[i++];
+        }
+        places = last;
+    }
+    if (i != n)
+        return std::nullopt;
+    if (decimals >= 0 && places > decimals)
+        return std::nullopt;
+    return parse(plain);
+}
+
 Decimal Decimal::fromDouble(double v)
 {
     if (!std::isfinite(v))

@@ -24,6 +24,12 @@ public:
     // Exact parse of "-1234.5678", "1,234.56" is not accepted; surrounding blanks allowed.
     // More than four decimals are rounded half away from zero. Empty or malformed -> nullopt.
     static std::optional<Decimal> parse(const QString& text);
+    // The one rule for numbers typed by a user, in editors and grid cells alike, with the
+    // separators numbers are shown with: "." marks the decimals and "," may group the
+    // integer digits in threes ("1,234.5", "1234.5", "-0.25"). Refused (nullopt): a grouping
+    // mark out of place, two decimal marks, any other character, an empty text, or more
+    // decimals than `decimals` allows (trailing zeros do not count; < 0 = no limit).
+    static std::optional<Decimal> parseTyped(const QString& text, int decimals = -1);
     // Nearest value of a double (for values coming from the user interface only).
     static Decimal fromDouble(double v);
 

@@ -1,6 +1,7 @@
 #include "platform/grid.h"
 #include "platform/dialogs.h"
 #include "platform/grid_export.h"
+#include "platform/grid_navigator.h"
 #include "platform/grid_parts.h"
 #include "platform/grid_print.h"
 #include "platform/skin.h"
@@ -166,7 +167,19 @@ void Grid::followDataset(int row) {
 }
 
 void Grid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
-    QTableView::currentChanged(current, previous);
+    inCurrentChange_ = true;
+    QTableView::currentChanged(current, previous);   // commits and closes an open editor
+    inCurrentChange_ = false;
+    if (refusedIndex_.isValid() && !restoring_) {
+        // The text typed in the cell left behind was refused: back to it, editing.
+        const bool was = syncing_;
+        syncing_ = restoring_ = true;
+        setCurrentIndex(refusedIndex_);
+        syncing_ = was;
+        restoring_ = false;
+        reopenRefused();
+        return;
+    }
     if (current.isValid()) lastCol_ = current.column();
     viewport()->update();
     if (syncing_ || !ds_ || !ds_->isActive() || !current.isValid()) return;
@@ -751,9 +764,65 @@ void Grid::moveToNextColumn() {
     }
 }
 
+bool Grid::commitEditor() {
+    if (!editorOpen()) return true;
+    QWidget* editor = QApplication::focusWidget();
+    if (!editor || editor->parentWidget() != viewport()) return true;
+    emit itemDelegate()->commitData(editor);
+    emit itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return !refusedIndex_.isValid() && !editorOpen();
+}
+
+void Grid::keepRefused(const QModelIndex& index, const QString& text) {
+    refusedIndex_ = index;
+    refusedText_ = text;
+}
+
+QString Grid::takeRefusedText(const QModelIndex& index) {
+    if (!refusedIndex_.isValid() || refusedIndex_ != index) return {};
+    refusedIndex_ = QPersistentModelIndex();
+    return std::exchange(refusedText_, QString());
+}
+
+bool Grid::reopenRefused() {
+    if (!refusedIndex_.isValid()) return false;
+    const QModelIndex index = refusedIndex_;
+    if (currentIndex() != index) setCurrentIndex(index);
+    if (!edit(index, QAbstractItemView::AllEditTriggers, nullptr)) refusedIndex_ = QPersistentModelIndex();
+    return true;
+}
+
+bool Grid::rowKey(QKeyEvent* e) {
+    const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const bool down = e->key() == Qt::Key_Down && mods == Qt::NoModifier;
+    const bool ins = e->key() == Qt::Key_Insert && mods == Qt::NoModifier;
+    const bool del = e->key() == Qt::Key_Delete && mods == Qt::ControlModifier;
+    if (!(down || ins || del) || !ds_ || !ds_->isActive()) return false;
+    if ((down || ins) && !allowInsert()) return false;
+    if (del && !allowDelete()) return false;
+    if (down && (ds_->recNo() + 1 < ds_->rowCount() || ds_->canFetchMore())) return false;
+    if (!commitEditor()) return true;   // the typed text was refused: stay on it
+    try {
+        if (del) {
+            deleteCurrentRow(*ds_, this);
+            return true;
+        }
+        // A new row left as it came is posted (or dropped by the window's rules) first.
+        if (ds_->isEditing() && !ds_->tryPost()) return true;
+        if (down) ds_->append(); else ds_->insert();
+        const auto vis = visibleColumns();
+        if (!vis.empty()) setCurrentColumn(vis.front());
+    } catch (const ds::Abort&) {
+    } catch (const std::exception& ex) {
+        reportError(ex);
+    }
+    return true;
+}
+
 void Grid::keyPressEvent(QKeyEvent* e) {
     const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     if (e->key() == Qt::Key_Escape && mods == Qt::NoModifier && rowEditKey(e)) return;
+    if (rowKey(e)) return;
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
         if (filterRowVisible()) return;   // the filter row is in use: Enter consults nothing
         if (onEnter) onEnter();
@@ -797,8 +866,17 @@ void Grid::keyPressEvent(QKeyEvent* e) {
 }
 
 void Grid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    if (refusedIndex_.isValid()) {
+        // The text was refused: no move; the editor opens again with it (once the cursor
+        // change that closed it is undone).
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        if (!inCurrentChange_) reopenRefused();
+        return;
+    }
     QTableView::closeEditor(editor, hint == QAbstractItemDelegate::SubmitModelCache ? QAbstractItemDelegate::NoHint : hint);
-    if (hint == QAbstractItemDelegate::SubmitModelCache) moveToNextColumn();   // Enter acts as Tab
+    // Enter acts as Tab; a cursor moved to another row closes the editor the same way and
+    // is already where it goes.
+    if (hint == QAbstractItemDelegate::SubmitModelCache && !inCurrentChange_) moveToNextColumn();
 }
 
 // ---------------------------------------------------------------- geometry

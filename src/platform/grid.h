@@ -181,6 +181,13 @@ public:
     bool multiSelect() const { return multiSelect_; }
     void setRowSelect(bool v);                // the whole current row shows selected
     bool rowSelect() const { return rowSelect_; }
+    // Rows added and deleted from the keyboard: Down on the last row appends one, Insert
+    // inserts one, Ctrl+Delete asks "¿Borrar el registro?" and deletes. On by default; a
+    // read-only grid ignores these keys.
+    void setAllowInsert(bool v) { allowInsert_ = v; }
+    bool allowInsert() const { return allowInsert_ && !readOnly_; }
+    void setAllowDelete(bool v) { allowDelete_ = v; }
+    bool allowDelete() const { return allowDelete_ && !readOnly_; }
     void setMultiTitle(bool v);               // "Group|Title" titles on two levels
     bool multiTitle() const { return multiTitle_; }
 
@@ -308,6 +315,13 @@ private:
     void markFootersDirty();
     void computeFooters() const;
     bool rowEditKey(QKeyEvent* e);            // Esc while the row is being edited
+    bool rowKey(QKeyEvent* e);                // Down on the last row, Insert, Ctrl+Delete
+    bool commitEditor();                      // an open cell editor's text to its row
+    // A cell whose typed text the dataset refused: the editor opens again on it with the
+    // text, for correction.
+    void keepRefused(const QModelIndex& index, const QString& text);
+    bool reopenRefused();
+    QString takeRefusedText(const QModelIndex& index);
     void reportError(const std::exception& e);
     bool filterAccepts(ds::ClientDataset& d);
 
@@ -318,6 +332,11 @@ private:
     GridFilterRow* filterRow_ = nullptr;
     std::vector<std::unique_ptr<GridColumn>> columns_;
     bool readOnly_ = false, multiSelect_ = false, rowSelect_ = false, multiTitle_ = false;
+    bool allowInsert_ = true, allowDelete_ = true;
+    QPersistentModelIndex refusedIndex_;
+    QString refusedText_;
+    bool inCurrentChange_ = false;
+    bool restoring_ = false;
     QColor oddColor_;
     TitleClick titleClick_ = TitleClick::None;
     int sortCol_ = -1;

@@ -72,7 +72,14 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     }
     if (role != Qt::EditRole) return false;
     const QString text = value.toString();
-    return write(index.row(), index.column(), text.isEmpty() ? fb::Value() : fb::Value(text));
+    ds::Field* field = c.field();
+    if (!field || text.isEmpty()) return write(index.row(), index.column(), text.isEmpty() ? fb::Value() : fb::Value(text));
+    try {
+        return write(index.row(), index.column(), field->typed(text));
+    } catch (const std::exception& e) {
+        g_->reportError(e);
+        return false;
+    }
 }
 
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
@@ -190,6 +197,13 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
 }
 
 void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    if (auto* le = qobject_cast<QLineEdit*>(editor)) {
+        const QString refused = g_->takeRefusedText(index);
+        if (!refused.isNull()) {
+            le->setText(refused);
+            return;
+        }
+    }
     if (auto* box = qobject_cast<QComboBox*>(editor)) {
         const QString v = index.data(Qt::EditRole).toString();
         const int i = box->findData(v);
@@ -210,7 +224,7 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
     }
     if (auto* le = qobject_cast<QLineEdit*>(editor)) {
         if (le->text() == index.data(Qt::EditRole).toString()) return;   // nothing typed
-        model->setData(index, le->text(), Qt::EditRole);
+        if (!model->setData(index, le->text(), Qt::EditRole)) g_->keepRefused(index, le->text());
         return;
     }
     QStyledItemDelegate::setModelData(editor, model, index);

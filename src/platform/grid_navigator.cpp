@@ -136,6 +136,13 @@ void Navigator::updateState() {
     }
 }
 
+bool deleteCurrentRow(ds::ClientDataset& d, QWidget* parent, bool confirm) {
+    if (!d.isActive() || d.isEmpty()) return false;
+    if (confirm && !dialogs::ask(QStringLiteral("¿Borrar el registro?"), parent)) return false;
+    d.remove();
+    return true;
+}
+
 void Navigator::click(NavButton b) {
     if (!ds_ || !ds_->isActive()) return;
     try {
@@ -145,11 +152,7 @@ void Navigator::click(NavButton b) {
         case NavNext: ds_->next(); break;
         case NavLast: ds_->last(); break;
         case NavInsert: ds_->insert(); break;
-        case NavDelete:
-            if (ds_->isEmpty()) break;
-            if (confirmDelete_ && !dialogs::ask(QStringLiteral("¿Borrar el registro?"), this)) break;
-            ds_->remove();
-            break;
+        case NavDelete: deleteCurrentRow(*ds_, this, confirmDelete_); break;
         case NavPost: ds_->post(); break;
         case NavCancel: ds_->cancel(); break;
         case NavRefresh: ds_->checkBrowseMode(); ds_->refresh(); break;

@@ -26,6 +26,11 @@ enum NavButton {
     NavAll = 0x1ff
 };
 
+// Deletes the dataset's current row after asking "¿Borrar el registro?" (when confirm);
+// false when there is no row or the user said no. What the navigator's delete button and
+// the grid's Ctrl+Delete do. Dataset errors propagate to the caller.
+bool deleteCurrentRow(ds::ClientDataset& d, QWidget* parent, bool confirm = true);
+
 class Navigator : public QWidget {
     Q_OBJECT
 public:

@@ -28,21 +28,6 @@ int moneda_predeterminada() {
                                      QString::fromLatin1(kMonedaPredeterminada));
 }
 
-// "3,150.25", "3150.25" or "3150": the grouping commas are dropped; nullopt for anything
-// else.
-std::optional<Decimal> lea_tasa(QString texto) {
-    texto = texto.trimmed().remove(QLatin1Char(','));
-    if (texto.isEmpty())
-        return std::nullopt;
-    try {
-        const fb::Value v(texto);
-        if (auto d = v.tryDecimal())
-            return d;
-    } catch (const std::exception&) {
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 bool Tftasacambiodia::falta_tasa(const QDate& fecha) {
@@ -78,7 +63,9 @@ Tftasacambiodia::Tftasacambiodia(QWidget* parent) : kit::Window(parent) {
     CTasa = new ds::ClientDataset(this, QStringLiteral("CTasa"));
     CTasa->setDatabase(&fdm->Velmora);
     CTasa->setCommandText(QStringLiteral("SELECT * FROM TASA_CAMBIO_MONEDA"));
-    CTasa->addDecimalField(QStringLiteral("TACA_VALOR"), 2).setDisplayFormat(QStringLiteral("#,###.00"));
+    CTasa->addDecimalField(QStringLiteral("TACA_VALOR"), 2)
+        .setDisplayFormat(QStringLiteral("#,###.00"))
+        .setDisplayLabel(QStringLiteral("Tasa de cambio"));
 
     DTPFecha = new QDateEdit(this);
     DTPFecha->setObjectName(QStringLiteral("DTPFecha"));
@@ -216,7 +203,17 @@ void Tftasacambiodia::cambio_seleccion() {
 bool Tftasacambiodia::grabar() {
     if (!creada_)
         return false;
-    const std::optional<Decimal> tasa = lea_tasa(ETasa->text());
+    // The typed text under the field's own rule; a refused text stays for correction.
+    std::optional<Decimal> tasa;
+    try {
+        const fb::Value v = CTasa->field(QStringLiteral("TACA_VALOR")).typed(ETasa->text());
+        if (!v.isNull())
+            tasa = v.toDecimal();
+    } catch (const ds::DatasetError& e) {
+        kit::dialogs::error(e.message(), this);
+        ETasa->setFocus();
+        return false;
+    }
     if (!tasa || *tasa <= Decimal()) {
         kit::dialogs::warning(QStringLiteral("Digite una tasa de cambio mayor que cero."), this);
         ETasa->setFocus();

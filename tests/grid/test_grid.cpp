@@ -21,6 +21,12 @@ namespace {
 
 void key(QWidget* w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(w, k, m); }
 
+// Types into the grid's current cell: the first key opens the editor, the rest go to it.
+void typeInCell(kit::Grid* g, const QString& text) {
+    QTest::keyClicks(g, text.left(1));
+    QTest::keyClicks(QApplication::focusWidget(), text.mid(1));
+}
+
 QStringList column(const ds::ClientDataset& d, const char* field) {
     QStringList out;
     const int f = d.field(QString::fromLatin1(field)).index();
@@ -348,6 +354,88 @@ TEST_F(GridFixture, EditingRunsRulesPostsOnLeavingAndEscCancelsInAWindow) {
     EXPECT_EQ(text(1, "DES"), "Azúcar, refinada \"extra\"");
     EXPECT_TRUE(win.isVisible());
     g->setParent(host.get());                     // the fixture owns the grid again
+}
+
+// Down on the last row, Insert and Ctrl+Delete add and delete rows, unless the grid is
+// read-only or forbids it.
+TEST_F(GridFixture, RowKeysAddAndDeleteOnlyWhereAllowed) {
+    fillArticles();
+    show();
+    g->setFocus();
+    d->last();
+    key(g, Qt::Key_Down);
+    EXPECT_EQ(d->rowCount(), 6);
+    EXPECT_EQ(d->state(), ds::State::Insert);
+    d->cancel();
+    d->first();
+    key(g, Qt::Key_Insert);
+    EXPECT_EQ(d->rowCount(), 6);
+    EXPECT_EQ(d->recNo(), 0);
+    d->cancel();
+
+    struct Case { const char* what; std::function<void()> setUp; };
+    const Case cases[] = {
+        {"read-only", [&] { g->setReadOnly(true); }},
+        {"forbidden", [&] { g->setReadOnly(false); g->setAllowInsert(false); g->setAllowDelete(false); }},
+    };
+    for (const Case& c : cases) {
+        c.setUp();
+        d->last();
+        key(g, Qt::Key_Down);
+        key(g, Qt::Key_Insert);
+        key(g, Qt::Key_Delete, Qt::ControlModifier);   // would ask: the script fails the test
+        EXPECT_EQ(d->rowCount(), 5) << c.what;
+        EXPECT_EQ(d->state(), ds::State::Browse) << c.what;
+        EXPECT_EQ(d->recNo(), 4) << c.what;
+    }
+}
+
+// A number typed in a cell follows the one rule for typed numbers; a refused text stays in
+// the editor for correction, stores nothing and leaves the row's other edits alone.
+TEST_F(GridFixture, TypedNumbersInCellsFollowTheNumberRule) {
+    fillArticles();
+    kit::Window win;
+    win.resize(640, 400);
+    g->setParent(&win);
+    g->setGeometry(0, 0, 640, 400);
+    win.show();
+    QApplication::processEvents();
+    g->setFocus();
+    for (const auto& [typed, stored] : {std::pair{"3150.25", "3150.25"}, {"3,150.25", "3150.25"}, {"1,234", "1234"}}) {
+        g->setCurrentColumn(2);
+        typeInCell(g, QString::fromLatin1(typed));
+        key(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(text(0, "CANT"), stored) << typed;
+        EXPECT_FALSE(g->editorOpen()) << typed;
+    }
+    g->setCurrentColumn(1);
+    typeInCell(g, QStringLiteral("Otro"));
+    key(QApplication::focusWidget(), Qt::Key_Tab);
+    for (const char* bad : {"3150,25", "3.150,25", "12,3,4", "3,150.25.1", "0.12345"}) {
+        script.onUnscripted([](const QString&) {});
+        g->setCurrentColumn(2);
+        if (g->editorOpen()) key(QApplication::focusWidget(), Qt::Key_Escape);
+        typeInCell(g, QString::fromLatin1(bad));
+        key(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_FALSE(script.shown().isEmpty()) << bad;
+        EXPECT_EQ(script.shown().last().kind, kit::dialogs::Kind::Error) << bad;
+        EXPECT_TRUE(script.last().startsWith(QString::fromUtf8("'%1' no es un número válido para el campo CANT.").arg(bad)))
+            << script.last().toStdString();
+        EXPECT_EQ(text(0, "CANT"), "1234") << bad;
+        ASSERT_TRUE(g->editorOpen()) << bad;
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr) << bad;
+        EXPECT_EQ(editor->text(), QString::fromLatin1(bad));
+        EXPECT_EQ(g->currentColumn(), 2) << bad;
+        // Leaving the row does not leave the refused text behind either.
+        key(editor, Qt::Key_Down);
+        EXPECT_EQ(d->recNo(), 0) << bad;
+        EXPECT_TRUE(g->editorOpen()) << bad;
+    }
+    key(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(text(0, "DES"), "Otro");
+    EXPECT_EQ(d->state(), ds::State::Edit);
+    g->setParent(host.get());
 }
 
 // Esc in a capture window: first the cell editor, then the row edit or insert, and only

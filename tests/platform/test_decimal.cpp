@@ -55,6 +55,51 @@ TEST(Decimal, ParsesAndFormatsExactly)
         EXPECT_FALSE(Decimal::parse(QString::fromLatin1(bad)).has_value()) << bad;
 }
 
+// What a user types: "." for decimals, "," grouping the integer digits in threes, and no
+// more decimals than the field stores.
+TEST(Decimal, TypedNumbersFollowOneRule)
+{
+    const struct {
+        const char* in;
+        int decimals;
+        const char* out;   // nullptr: refused
+    } cases[] = {
+        {"3150.25", 2, "3150.25"},
+        {"3,150.25", 2, "3150.25"},
+        {"1,234", 2, "1234"},
+        {"1,234", 0, "1234"},
+        {"-1,234,567.5", 2, "-1234567.5"},
+        {" 12 ", 0, "12"},
+        {"0.10", 1, "0.1"},          // a trailing zero is no decimal of its own
+        {"0.1234", 4, "0.1234"},
+        {"0.12345", -1, "0.1235"},   // no limit: rounded to the four kept
+        {"3150,25", 2, nullptr},
+        {"3.150,25", 2, nullptr},
+        {"12,3,4", 2, nullptr},
+        {"3,150.25.1", 2, nullptr},
+        {"1234,567", 2, nullptr},    // a group needs one to three digits before it
+        {",123", 2, nullptr},
+        {"1,23", 2, nullptr},
+        {"1,2345", 2, nullptr},
+        {"1,234,", 2, nullptr},
+        {"0.12345", 2, nullptr},
+        {"0.125", 2, nullptr},
+        {"1.5", 0, nullptr},
+        {"", 2, nullptr},
+        {"abc", 2, nullptr},
+        {"1 234", 2, nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto d = Decimal::parseTyped(QString::fromLatin1(c.in), c.decimals);
+        if (!c.out) {
+            EXPECT_FALSE(d.has_value()) << c.in << " took " << d->toString().toStdString();
+            continue;
+        }
+        ASSERT_TRUE(d.has_value()) << c.in;
+        EXPECT_EQ(d->toString(), c.out) << c.in;
+    }
+}
+
 TEST(Decimal, FormatsWithFixedPlaces)
 {
     EXPECT_EQ(D("2.5").toString(2), "2.50");

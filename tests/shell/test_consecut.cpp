@@ -284,6 +284,54 @@ TEST_F(ConsecutTest, DeletedSeriesGoesWithItsUsersOnSave) {
     EXPECT_EQ(usuarios(24, "DV01"), 0);
 }
 
+// Rows are added and deleted from the keyboard: Down on the last row, Insert, Ctrl+Delete.
+TEST_F(ConsecutTest, KeysAddSeriesAndUsersAndDeleteRows) {
+    tipo("Factura de compra");
+    const int antes = w->CPrefijos->rowCount();
+    w->DBGridEh1->setFocus();
+    w->CPrefijos->last();
+    tecla(Qt::Key_Down);
+    ASSERT_EQ(w->CPrefijos->rowCount(), antes + 1);
+    EXPECT_EQ(w->CPrefijos->state(), ds::State::Insert);
+    EXPECT_EQ(w->DBGridEh1->currentColumn(), 0);
+    QTest::keyClicks(w->DBGridEh1, "F");   // opens the cell editor
+    QTest::keyClicks(QApplication::focusWidget(), "C01");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), "000100");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(w->CPrefijos->field("PREF_ACTUAL").asString(), "000100");
+
+    // The users of the new series: Insert adds one to the users grid.
+    w->BUsuarios->click();
+    QTest::keyClick(w->DBGridEh2, Qt::Key_Insert);
+    ASSERT_EQ(w->CPrefusuario->rowCount(), 1);
+    EXPECT_EQ(w->CPrefusuario->state(), ds::State::Insert);
+    w->CPrefusuario->field("USER_COD") = QString("USUARIO1");
+    w->BContinuar->click();
+    tecla(Qt::Key_F2);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(actual(21, "FC01"), "000100");
+    EXPECT_EQ(usuarios(21, "FC01"), 1);
+    EXPECT_TRUE(guion.texts().isEmpty()) << guion.texts().join('|').toStdString();
+}
+
+TEST_F(ConsecutTest, CtrlDeleteAsksAndDeletesAtTheNextSave) {
+    tipo("Factura de compra");
+    ASSERT_TRUE(w->CPrefijos->locate("PREF_PRE", QString("0000")));
+    w->DBGridEh1->setFocus();
+    guion.no();
+    tecla(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(guion.texts(), QStringList({QString::fromUtf8("¿Borrar el registro?")}));
+    EXPECT_EQ(w->CPrefijos->rowCount(), 1);
+    guion.yes();
+    tecla(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(w->CPrefijos->rowCount(), 0);
+    EXPECT_EQ(actual(21, "0000"), "000001");   // not before the save
+    tecla(Qt::Key_F2);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(actual(21, "0000"), "");
+}
+
 TEST_F(ConsecutTest, CostCentreChosenElsewhereFillsTheSeries) {
     QString proyecto, centro, subcentro;
     campos_id::registre("Tfdmcnt.proyecto_elegido", &proyecto);

@@ -89,7 +89,7 @@ TEST_F(TasaTest, TodaysStoredRateIsEditedAndSaved) {
     EXPECT_EQ(w->CBMoneda->currentData().toInt(), 2);
     EXPECT_EQ(w->CTasa->state(), ds::State::Edit);
     EXPECT_EQ(w->ETasa->text(), "4,100.50");
-    w->ETasa->setText("4,123.456");
+    w->ETasa->setText("4,123.46");
     tecla(w->ETasa, Qt::Key_F2);
     EXPECT_TRUE(w.isNull());
     EXPECT_EQ(guardada(2, hoy), "4123.46");
@@ -125,7 +125,7 @@ TEST_F(TasaTest, DatesAndCurrenciesMoveBetweenRows) {
 
 TEST_F(TasaTest, BadRatesAreRefusedAndFailedSavesStayInEdit) {
     auto w = abra();
-    for (const char* malo : {"", "abc", "0", "-5"}) {
+    for (const char* malo : {"", "0", "-5"}) {
         w->ETasa->setText(QString::fromLatin1(malo));
         tecla(w->ETasa, Qt::Key_F2);
         ASSERT_FALSE(w.isNull()) << malo;
@@ -144,6 +144,31 @@ TEST_F(TasaTest, BadRatesAreRefusedAndFailedSavesStayInEdit) {
     EXPECT_EQ(w->ETasa->text(), "4050.25");
     EXPECT_EQ(w->CTasa->field("TACA_VALOR").asString(), "4050.25");
     EXPECT_EQ(guardada(2, hoy), "4000");
+}
+
+// A rate typed in another form than the one numbers are shown in is refused with the
+// field's message and stays in the editor; nothing is stored from it.
+TEST_F(TasaTest, TypedRatesFollowTheNumberRule) {
+    tasa(2, hoy, "4100.5");
+    auto w = abra();
+    for (const char* malo : {"3150,25", "3.150,25", "12,3,4", "3,150.25.1", "0.12345", "abc"}) {
+        w->ETasa->setText(QString::fromLatin1(malo));
+        tecla(w->ETasa, Qt::Key_F2);
+        ASSERT_FALSE(w.isNull()) << malo;
+        EXPECT_EQ(guion.shown().last().kind, kit::dialogs::Kind::Error) << malo;
+        EXPECT_TRUE(guion.last().startsWith(QString::fromUtf8("'%1' no es un número válido para el campo Tasa de cambio. "
+                                                                "Escríbalo como 1,234.56").arg(malo)))
+            << guion.last().toStdString();
+        EXPECT_EQ(w->ETasa->text(), QString::fromLatin1(malo));
+        EXPECT_EQ(guardada(2, hoy), "4100.5");
+    }
+    for (const auto& [texto, guardado] : {std::pair{"3150.25", "3150.25"}, {"3,150.25", "3150.25"}, {"1,234", "1234"}}) {
+        auto v = abra();
+        v->ETasa->setText(QString::fromLatin1(texto));
+        tecla(v->ETasa, Qt::Key_F2);
+        EXPECT_TRUE(v.isNull()) << texto;
+        EXPECT_EQ(guardada(2, hoy), guardado) << texto;
+    }
 }
 
 TEST_F(TasaTest, DefaultCurrencyThatIsNoNumberEndsTheWindow) {
