@@ -324,6 +324,9 @@ TEST_F(EsquemaTest, AuditDefaultsAndItems) {
             filas << st.value(0).toString() + " " + st.value(1).toString() + " " + st.value(2).toString();
         return filas;
     };
+    // The fixture's brand and sub-brand: 204 by the brand's code, 205 by brand "-" sub-brand.
+    EXPECT_EQ(auditoria(204), (QStringList{"I ABC 0"}));
+    EXPECT_EQ(auditoria(205), (QStringList{"I ABC-0001 0"}));
     db->exec(QStringLiteral("delete from auditoria"));
     // As the short article dialogs insert: no state, no assembly flag, empty classification.
     db->exec(QStringLiteral("insert into articulo (arti_cod, arti_des, arti_desvar, arti_tipo, arti_exist, arti_unidad, "
