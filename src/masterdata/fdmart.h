@@ -1,10 +1,22 @@
 #pragma once
-// Article data module.
+// Article data module: the services every window with article lines calls while a line
+// is typed (validation of a code or barcode, units and factors, VAT, lots, stock checks,
+// weight and volume), the datasets other windows stand on (warehouses, families, brands,
+// stands, free queries) and the hand-off fields between article windows. Created once
+// at start (global `fdmArt`); every dataset runs on the main data module's company
+// connection except the two on `Compania2`.
+//
+// The services run their statements with bound values, read the first row (or every
+// row for lists) and close the dataset again. A code, unit or warehouse that matches
+// nothing never raises: lookups answer "", 0, 1 (factors) or false. Database errors
+// propagate to the caller's error handling.
 
 #include "shell/fdm.h"
 
+#include <QDate>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class TfdmArt : public QObject {
     Q_OBJECT
@@ -12,10 +24,143 @@ public:
     explicit TfdmArt(QObject* parent = nullptr);
     ~TfdmArt() override;
 
-    bool articulo_modificado = false;   // set by the article detail windows after a save
-    fb::Database Compania2;             // the stock company, for stock queries
+    // ---- hand-off fields between windows
+    QString busqueda_articulo;   // initial search text of the article search
+    QString lista_precios;       // price list code of the search's price column ("" = list 0)
+    QString bodega_consulta;     // warehouse handed to the stock and movement windows
+    QString lote_consulta;       // lot handed to the movement-per-lot and sample windows
+    QString vence_lote;          // that lot's expiry date, as text
+    QString tercero_consulta;    // tax id handed to the movement-per-third-party window
+    QString articulo_ventas;     // article of the annual sales window
+    bool rotulos_documento = false;    // label print: the document's articles (true) or a range
+    bool articulo_modificado = false;  // set by the article detail windows after a save
 
-    // ---- services (filled in by this area's own code)
+    // ---- connections
+    fb::Database Compania2;   // the stock company, for stock queries
+
+    // ---- datasets of the services below (statements with bound parameters)
+    ds::ClientDataset* CValarticulo = nullptr;     // VALIDE_ARTICULO(:CODIGO)
+    ds::ClientDataset* CValarticulov = nullptr;    // VALIDE_ARTICULOV(:CODIGO)
+    ds::ClientDataset* CArticulo = nullptr;        // free statements over ARTICULO, TARIFA_IVA
+    ds::ClientDataset* CArticuloUnidad = nullptr;  // UNIDADES(:ARTI)
+    ds::ClientDataset* CFactor = nullptr;          // FACTOR_UNIDAD_CANT(:ARTI, :UNIDAD)
+    ds::ClientDataset* CLotes = nullptr;           // LISTA_LOTES(:ARTI, :BOD, :CANT)
+    ds::ClientDataset* CSeleclote = nullptr;       // SELECCIONE_LOTE(:ARTI, :BOD, :CANT)
+    ds::ClientDataset* CMaxlote = nullptr;         // FECHAS_ANTERIORES_LOTE(:ARTI, :BOD)
+    ds::ClientDataset* CValexistencia = nullptr;   // EXISTENCIAS_UNIDAD_BOD(:ARTI, :FECHA, :UNIDAD, :BOD)
+    ds::ClientDataset* CMinimo = nullptr;          // MINIMO_ARTICULO(:ARTI, :FECHA, :BOD)
+    ds::ClientDataset* CMovarti = nullptr;         // free statements over ARTICULO, MOVIMIENTO_ARTICULO
+    ds::ClientDataset* CAlerta = nullptr;          // alerts of an article valid at a date
+    ds::ClientDataset* CStand = nullptr;           // stand of an article in a warehouse
+    ds::ClientDataset* CRef = nullptr;             // first barcode or short description
+    ds::ClientDataset* QBodlote = nullptr;         // BODE_LOTES of a warehouse
+    ds::ClientDataset* CValbodgrp = nullptr;       // article's group admitted by a warehouse
+    ds::ClientDataset* CPesoart = nullptr;         // weight and dimensions of an article
+    ds::ClientDataset* CSaldolote = nullptr;       // SALDO_LOTE(:ARTI, :BOD, :LOTE)
+    ds::ClientDataset* CMaximo = nullptr;          // MAXIMO_ARTICULO(:ARTI, :FECHA, :BOD, :CANT)
+
+    // ---- datasets other windows stand on
+    ds::ClientDataset* QBodega = nullptr;          // SELECT * FROM BODEGA
+    ds::ClientDataset* TBodega = nullptr;          // warehouses by name, with two nested details:
+    ds::ClientDataset* TBodegasusuario = nullptr;  //   the users allowed in the warehouse
+    ds::ClientDataset* TBodegasfamilia = nullptr;  //   the groups it admits
+    ds::ClientDataset* TFamilia = nullptr;         // families, with nested
+    ds::ClientDataset* TGrupos = nullptr;          //   groups, with nested
+    ds::ClientDataset* TSubgrupo = nullptr;        //   subgroups
+    ds::ClientDataset* TMarcas = nullptr;          // brands by name, with nested
+    ds::ClientDataset* TSubmarca = nullptr;        //   sub-brands
+    ds::ClientDataset* TStands = nullptr;          // STANDS of (:ARTI, :BOD), written back
+    ds::ClientDataset* QArtactivos = nullptr;      // code and description of the active articles
+    ds::ClientDataset* QArticulos = nullptr;       // select * from articulo (text replaceable)
+    // Queries without fixed text: the caller sets the statement and its parameters.
+    ds::ClientDataset* QRepArticulos = nullptr;
+    ds::ClientDataset* QExistencias = nullptr;
+    ds::ClientDataset* QExistencia2 = nullptr;     // on Compania2
+    ds::ClientDataset* Query2 = nullptr;           // on Compania2
+    ds::ClientDataset* QLotesaldo = nullptr;
+    ds::ClientDataset* QSaldoter = nullptr;
+    ds::ClientDataset* QLotes = nullptr;
+    ds::ClientDataset* QMovarti = nullptr;
+    ds::ClientDataset* QMovlotes = nullptr;
+    ds::ClientDataset* QReservart = nullptr;
+    ds::ClientDataset* QHistcosto = nullptr;
+    ds::ClientDataset* Qmovimes = nullptr;
+    ds::StoredProc* SIdReplicart = nullptr;        // CAMBIE_ID_REPLICART -> ID
+
+    // ---- validation
+    // Validates a code or barcode typed on a line. Empty: false, nothing changes. Not
+    // found: the box "Código no encontrado", false, nothing changes. Found: the article's
+    // code goes to `articulo`, its alert of today is shown, `descripcion` and `unidad`
+    // receive the article's (or barcode's) description and unit only when empty. True
+    // when the article keeps stock by lots.
+    bool valide_articulo(const QString& codigo, ds::Field& articulo, ds::Field& descripcion, ds::Field& unidad);
+    // The same through the procedure VALIDE_ARTICULOV.
+    bool valide_articulov(const QString& codigo, ds::Field& articulo, ds::Field& descripcion, ds::Field& unidad);
+    // True when the code or barcode names an article; false for "" without a message.
+    bool existe_articulo(const QString& codigo);
+
+    // ---- article columns
+    QString estado_articulo(const QString& codigo);      // ESAR_COD; "A" for "", "" when unknown
+    bool descvar_articulo(const QString& codigo);        // ARTI_DESVAR = "S"; true for ""
+    QString desc_articulo(const QString& codigo);        // ARTI_DES
+    QString descorta_articulo(const QString& codigo);    // ARTI_DESCORTA
+    // VAT % of the article's rate and its consumption tax per base unit; both 0 when
+    // there is no such article (or rate).
+    void imptos_articulo(const QString& codigo, ds::Field& iva, ds::Field& consumo);
+    // As imptos_articulo, but both 0 when the article's family and the document's series
+    // (type, prefix) both carry the "DEC1818" exemption.
+    void imptos_articulov(const QString& codigo, ds::Field& iva, const QString& prefijo, int tipo,
+                          ds::Field& consumo);
+    // VAT %, consumption tax and import tariff % (ARTI_PORCARAN); 0 when unknown.
+    void imptos_articuloimp(const QString& codigo, ds::Field& iva, ds::Field& consumo, ds::Field& arancel);
+    // ARTI_DTOMAX, the maximum discount %; 100 when empty, 0 or unknown.
+    Decimal descuento_articulo(const QString& codigo);
+    // The reference shown for an article on lines: its short description when the setting
+    // asks for it, else its lowest barcode; "" when none.
+    QString barras_articulo(const QString& codigo);
+    bool tiene_movimiento(const QString& codigo);        // a row in the stock ledger
+
+    // ---- units
+    // The article's units (base unit first, then active presentations), in `lista`.
+    void lista_unidades(const QString& codigo, QStringList& lista);
+    // Keeps a unit the article has (exact text), else puts the article's first unit.
+    // Nothing for an empty code or unit, or an article without units (unknown).
+    void valide_unidad(const QString& codigo, ds::Field& unidad);
+    // Base units in one `unidad`; 1 for an empty argument (no statement) or no factor.
+    Decimal factor_unidad(const QString& codigo, const QString& unidad);
+
+    // ---- warehouses, lots and stock
+    // The lots of the article in the warehouse that hold `cantidad` base units, in `lista`.
+    void lista_lotes(const QString& codigo, const QString& bodega, Decimal cantidad, QStringList& lista);
+    // Chooses the lot of an exit of `cantidad` (in `unidad`): the earliest-expiring lot that
+    // covers it; else, after a status-bar warning, the earliest-expiring lot with any
+    // balance, lowering `cantidad` to that balance; else a box, lot "" and `cantidad` 0.
+    void seleccione_lote(const QString& codigo, const QString& bodega, ds::Field& cantidad, const QString& unidad,
+                         QString& lote);
+    Decimal saldo_lote(const QString& codigo, const QString& bodega, const QString& lote);   // 0 for "" code or lot
+    bool bodega_lote(const QString& bodega);                                 // BODE_LOTES = "S"
+    bool grupo_bodega(const QString& codigo, const QString& bodega);         // the warehouse admits its group
+    QString stand_articulo(const QString& codigo, const QString& bodega);    // STAND_COD; "" when none
+    // True when `cantidad` (in `unidad`) may leave the warehouse at `fecha`, by the stock
+    // policies of INVENTARIO / EXISTENCIAS; warnings and boxes as they decide.
+    bool existencia_insuficiente(const QString& codigo, const QString& bodega, const QDate& fecha,
+                                 Decimal cantidad, const QString& unidad, bool reservas);
+    // A box when the stock plus `cantidad` (base units) goes over the article's maximum.
+    void maximo_articulo(const QString& codigo, const QString& bodega, Decimal cantidad, const QDate& fecha);
+    // Shows the article's first alert valid at `fecha` as a reminder in the status bar.
+    void mostrar_alerta_articulo(const QString& codigo, const QDate& fecha);
+
+    // ---- weight and volume of a line
+    // peso := ARTI_PESO (g) x quantity in base units / 1000 (kg); volumen := width x
+    // length x height (cm) x quantity in base units / 1000 (litres); 0 where a figure is
+    // missing or the article is unknown.
+    void peso_y_volumen(const QString& codigo, const QString& unidad, Decimal cantidad, ds::Field& peso,
+                        ds::Field& volumen);
+
+private:
+    bool valide(ds::ClientDataset& d, const QString& codigo, ds::Field& articulo, ds::Field& descripcion,
+                ds::Field& unidad);
+    QStringList unidades(const QString& codigo);
 };
 
 // nullptr before the module is created.
