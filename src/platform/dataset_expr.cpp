@@ -1,4 +1,5 @@
 #include "platform/dataset_expr.h"
+#include "platform/dates.h"
 #include "platform/dataset.h"
 
 #include <cmath>
@@ -96,18 +97,7 @@ std::optional<QDateTime> asMoment(const fb::Value& v) {
     switch (v.type()) {
     case fb::Type::Date: return QDateTime(v.toDate(), QTime(0, 0));
     case fb::Type::Timestamp: return v.toDateTime();
-    case fb::Type::Text: case fb::Type::TextBlob: {
-        QString t = v.toString().trimmed();
-        for (const char* f : {"yyyy/MM/dd", "yyyy-MM-dd", "dd/MM/yyyy"}) {
-            QDate d = QDate::fromString(t, QString::fromLatin1(f));
-            if (d.isValid()) return QDateTime(d, QTime(0, 0));
-        }
-        for (const char* f : {"yyyy/MM/dd HH:mm:ss", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss"}) {
-            QDateTime d = QDateTime::fromString(t, QString::fromLatin1(f));
-            if (d.isValid()) return d;
-        }
-        return std::nullopt;
-    }
+    case fb::Type::Text: case fb::Type::TextBlob: return core::parseDateTime(v.toString());
     default: return std::nullopt;
     }
 }
@@ -151,6 +141,12 @@ int compareValues(const fb::Value& a, const fb::Value& b, bool ci) {
     if (!(isTextual(a) && isTextual(b))) {
         auto x = asMoment(a), y = asMoment(b);
         if (x && y) return *x < *y ? -1 : (*x > *y ? 1 : 0);
+        // A date compared with text that is no date: refused, as a parameter or a field would.
+        const bool dated = a.type() == fb::Type::Date || a.type() == fb::Type::Timestamp ||
+                           b.type() == fb::Type::Date || b.type() == fb::Type::Timestamp;
+        if (dated && (isTextual(a) || isTextual(b)))
+            throw DatasetError(ErrorKind::Expression,
+                               QStringLiteral("'%1' no es una fecha válida").arg((isTextual(a) ? a : b).toString()));
     }
     QString x = a.toString(), y = b.toString();
     int c = QString::compare(x, y, ci ? Qt::CaseInsensitive : Qt::CaseSensitive);

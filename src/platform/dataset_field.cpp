@@ -1,5 +1,6 @@
 // Fields: conversion at assignment, rounding, text size, display formats; dataset errors.
 #include "platform/dataset_internal.h"
+#include "platform/dates.h"
 
 #include <cmath>
 
@@ -95,36 +96,9 @@ DatasetError conversion(const Field& f, const QString& what, const fb::Value& v)
                         {f.name()});
 }
 
-std::optional<QDate> parseDate(const QString& t) {
-    for (const char* f : {"yyyy/MM/dd", "yyyy-MM-dd", "dd/MM/yyyy", "yyyy/M/d", "d/M/yyyy"}) {
-        QDate d = QDate::fromString(t, QString::fromLatin1(f));
-        if (d.isValid()) return d;
-    }
-    return std::nullopt;
-}
-
-std::optional<QTime> parseTime(const QString& t) {
-    for (const char* f : {"HH:mm:ss", "HH:mm", "H:mm:ss", "H:mm", "HH:mm:ss.zzz"}) {
-        QTime d = QTime::fromString(t, QString::fromLatin1(f));
-        if (d.isValid()) return d;
-    }
-    return std::nullopt;
-}
-
-std::optional<QDateTime> parseDateTime(const QString& t) {
-    QString s = t;
-    s.replace(u'T', u' ');
-    int sp = int(s.indexOf(u' '));
-    if (sp < 0) {
-        auto d = parseDate(s);
-        if (d) return QDateTime(*d, QTime(0, 0));
-        return std::nullopt;
-    }
-    auto d = parseDate(s.left(sp));
-    auto tm = parseTime(s.mid(sp + 1).trimmed());
-    if (d && tm) return QDateTime(*d, *tm);
-    return std::nullopt;
-}
+using core::parseDate;
+using core::parseDateTime;
+using core::parseTime;
 
 // A number typed as text, under the one rule for typed numbers; the refusal names the
 // field and shows the form expected.
@@ -210,7 +184,6 @@ fb::Value Field::convert(const fb::Value& v) const {
             QString s = v.toString().trimmed();
             if (s.isEmpty()) return {};
             if (auto d = parseDate(s)) return fb::Value(*d);
-            if (auto dt = parseDateTime(s)) return fb::Value(dt->date());
         }
         throw conversion(*this, QStringLiteral("una fecha válida"), v);
     case FieldType::Time:

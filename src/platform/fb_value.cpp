@@ -1,6 +1,7 @@
 // fb::Value conversions.
 
 #include "platform/firebird.h"
+#include "platform/dates.h"
 
 #include <QLocale>
 #include <cmath>
@@ -145,15 +146,8 @@ QDate Value::toDate() const
         return std::get<QDate>(v_);
     case Type::Timestamp:
         return std::get<QDateTime>(v_).date();
-    case Type::Text: {
-        const QString s = std::get<QString>(v_).trimmed();
-        for (const char* f : {"yyyy-MM-dd", "yyyy/MM/dd", "dd/MM/yyyy", "dd.MM.yyyy", "d/M/yyyy"}) {
-            const QDate d = QDate::fromString(s, QLatin1String(f));
-            if (d.isValid())
-                return d;
-        }
-        return {};
-    }
+    case Type::Text:
+        return core::parseDate(std::get<QString>(v_)).value_or(QDate());
     default:
         return {};
     }
@@ -166,15 +160,8 @@ QTime Value::toTime() const
         return std::get<QTime>(v_);
     case Type::Timestamp:
         return std::get<QDateTime>(v_).time();
-    case Type::Text: {
-        const QString s = std::get<QString>(v_).trimmed();
-        for (const char* f : {"HH:mm:ss.zzz", "HH:mm:ss", "HH:mm", "H:mm:ss", "H:mm"}) {
-            const QTime t = QTime::fromString(s, QLatin1String(f));
-            if (t.isValid())
-                return t;
-        }
-        return {};
-    }
+    case Type::Text:
+        return core::parseTime(std::get<QString>(v_)).value_or(QTime());
     default:
         return {};
     }
@@ -187,18 +174,8 @@ QDateTime Value::toDateTime() const
         return std::get<QDateTime>(v_);
     case Type::Date:
         return QDateTime(std::get<QDate>(v_), QTime(0, 0));
-    case Type::Text: {
-        const QString s = std::get<QString>(v_).trimmed();
-        for (const char* f : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss.zzz",
-                              "yyyy-MM-ddTHH:mm:ss", "yyyy/MM/dd HH:mm:ss.zzz", "yyyy/MM/dd HH:mm:ss",
-                              "dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm"}) {
-            const QDateTime t = QDateTime::fromString(s, QLatin1String(f));
-            if (t.isValid())
-                return t;
-        }
-        const QDate d = toDate();
-        return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
-    }
+    case Type::Text:
+        return core::parseDateTime(std::get<QString>(v_)).value_or(QDateTime());
     default:
         return {};
     }

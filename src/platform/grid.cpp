@@ -1,4 +1,5 @@
 #include "platform/grid.h"
+#include "platform/dates.h"
 #include "platform/dialogs.h"
 #include "platform/grid_export.h"
 #include "platform/grid_navigator.h"
@@ -483,9 +484,9 @@ int compareFilterValue(const ds::Field& f, const fb::Value& have, const QString&
     }
     case ds::FieldType::Date:
     case ds::FieldType::Timestamp: {
-        QDate w = QDate::fromString(want, QStringLiteral("dd/MM/yyyy"));
-        if (!w.isValid()) w = QDate::fromString(want, QStringLiteral("yyyy/MM/dd"));
-        if (!w.isValid()) { *ok = false; return 0; }
+        const auto parsed = core::parseDate(want);
+        if (!parsed) { *ok = false; return 0; }
+        const QDate w = *parsed;
         const QDate h = have.toDate();
         return h < w ? -1 : (h > w ? 1 : 0);
     }
