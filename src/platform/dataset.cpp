@@ -61,6 +61,12 @@ ClientDataset::ClientDataset(QObject* parent, const QString& objectName) : QObje
     if (!objectName.isEmpty()) setObjectName(objectName);
 }
 
+ClientDataset::ClientDataset(QObject* parent, const QString& objectName, fb::Database* db, const QString& sql)
+    : ClientDataset(parent, objectName) {
+    db_ = db;
+    commandText_ = sql;
+}
+
 ClientDataset::~ClientDataset() {
     if (master_) {
         auto& v = master_->details_;

@@ -1,6 +1,7 @@
 #include "platform/window.h"
 
 #include "platform/dialogs.h"
+#include "platform/form.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -47,9 +48,17 @@ bool insideItemView(QWidget* w, QWidget* stop) {
     return false;
 }
 
+// QAbstractItemView::state() is protected; a member pointer named through a derived class
+// reads it on any view.
+struct ViewState : QAbstractItemView {
+    static bool editing(const QAbstractItemView* v) {
+        return (v->*(&ViewState::state))() == QAbstractItemView::EditingState;
+    }
+};
+
 // Hands the text of a cell editor that has the focus to its view, as leaving the cell
-// would, so that a key's action (F2 saving, say) sees what the user typed.
-void commitOpenEditor(QWidget* focus, QWidget* window) {
+// would. False when the view refused it (the editor opens again with the text).
+bool commitOpenEditor(QWidget* focus, QWidget* window) {
     for (QWidget* editor = focus; editor && editor != window; editor = editor->parentWidget()) {
         QWidget* viewport = editor->parentWidget();
         auto* view = viewport ? qobject_cast<QAbstractItemView*>(viewport->parentWidget()) : nullptr;
@@ -59,17 +68,10 @@ void commitOpenEditor(QWidget* focus, QWidget* window) {
             emit delegate->commitData(editor);
             emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
         }
-        return;
+        return !ViewState::editing(view);
     }
+    return true;
 }
-
-// QAbstractItemView::state() is protected; a member pointer named through a derived class
-// reads it on any view.
-struct ViewState : QAbstractItemView {
-    static bool editing(const QAbstractItemView* v) {
-        return (v->*(&ViewState::state))() == QAbstractItemView::EditingState;
-    }
-};
 
 bool takesEscape(QWidget* w) {
     if (!w) return false;
@@ -136,6 +138,20 @@ QSize clientOf(QWidget* top) {
 }
 
 } // namespace
+
+void Window::setFixedPlacement(QSize size) {
+    setPlacement(centred(size));
+    resize(size);
+}
+
+bool commitTyping(QWidget* window) {
+    if (!window) return true;
+    QWidget* focus = QApplication::focusWidget();
+    bool ok = !focus || !window->isAncestorOf(focus) || commitOpenEditor(focus, window);
+    for (Form* f : window->findChildren<Form*>())
+        if (!f->commit()) ok = false;
+    return ok;
+}
 
 // ---------------------------------------------------------------- placement
 
@@ -207,7 +223,7 @@ bool Window::handleKey(QKeyEvent* e) {
     if (keyPreview(e)) return true;
     if (const Binding* b = findBinding(e)) {
         auto action = b->action;   // the action may rebind keys or delete the window
-        commitOpenEditor(QApplication::focusWidget(), this);
+        if (!commitTyping(this)) return true;   // a refused value stays for correction
         action();
         return true;
     }

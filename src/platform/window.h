@@ -40,6 +40,12 @@ inline constexpr int Cancelled = 2;   // modal result of Esc / close
 // The question asked when a capture window is cancelled.
 inline const char* const kCancelQuestion = "Si cancela ahora perderá los datos no grabados, continuar?";
 
+// Hands pending typing in a window to the data, as leaving the control would: the open
+// cell editor of a grid and the editors of every kit::Form. False when a value was refused
+// (its text stays for correction and the message was shown). Bound keys do it before their
+// action and skip the action on a refusal; a button that saves calls it first.
+bool commitTyping(QWidget* window);
+
 // Reads a hand-off field and clears it.
 inline QString take(QString& field) { return std::exchange(field, QString()); }
 
@@ -73,6 +79,8 @@ public:
     ~Window() override;
 
     void setPlacement(Placement p) { placement_ = std::move(p); }
+    // A fixed size, centred in the main window's client area (kit::centred) and resized now.
+    void setFixedPlacement(QSize size);
     const Placement& placement() const { return placement_; }
 
     // Key bindings. A binding without modifiers acts only while no Shift, Ctrl or Alt is

@@ -1,5 +1,7 @@
 #include "shell/fdm.h"
 
+#include "platform/grid.h"
+
 #include "platform/dialogs.h"
 #include "platform/statusbar.h"
 #include "shell/principal.h"
@@ -177,6 +179,8 @@ void Tfdm::ConfigurarProviders(QObject* owner) {
         return ManejarError(d, row, e, kind, origen);
     };
     ds::configureDatasets(owner, config);
+    for (kit::Grid* g : owner->findChildren<kit::Grid*>())
+        g->setSearchTimeout(duracion_busquedas);
 }
 
 bool Tfdm::grabe_fila(QObject* ventana, ds::ClientDataset& d, const std::function<void()>& escriba) {

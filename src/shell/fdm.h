@@ -114,7 +114,7 @@ public:
     void mostrar_alerta(const QString& mensaje);
 
     // Packet size, wait message and the common error handlers for every client dataset
-    // that `owner` holds at any depth; other components are left alone.
+    // that `owner` holds at any depth, and the search time-out for every grid.
     void ConfigurarProviders(QObject* owner);
     // Saves the current row of a configured dataset from a window: puts it in edit when it
     // is not, runs `escriba` (the values typed), posts and applies. True when stored. A

@@ -1,0 +1,316 @@
+#include "shell/marcos.h"
+
+#include "platform/dialogs.h"
+#include "platform/form.h"
+#include "platform/grid.h"
+#include "platform/grid_navigator.h"
+#include "shell/fdm.h"
+#include "shell/registro_ventanas.h"
+
+#include <QApplication>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// Every dataset of a tree, details before their master (the order rows are posted in).
+void arbol(ds::ClientDataset* d, std::vector<ds::ClientDataset*>& out) {
+    for (ds::ClientDataset* det : d->details()) arbol(det, out);
+    out.push_back(d);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- TMarco
+
+TMarco::TMarco(QWidget* parent, const QString& nombre, const QString& titulo) : kit::Window(parent) {
+    setObjectName(nombre);
+    setWindowTitle(titulo);
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(6, 6, 6, 6);
+    l->setSpacing(4);
+    cuerpo_ = new QVBoxLayout;
+    barra_ = new QHBoxLayout;
+    l->addLayout(cuerpo_, 1);
+    l->addLayout(barra_);
+}
+
+TMarco::~TMarco() = default;
+
+bool TMarco::acciones(const std::function<void()>& accion) {
+    try {
+        accion();
+        return true;
+    } catch (const std::exception& e) {
+        fdm->ENoManejada(this, e);   // silent for ds::Abort
+    }
+    return false;
+}
+
+ds::ClientDataset* TMarco::datos(const QString& nombre, const QString& sql, fb::Database* bd) {
+    return new ds::ClientDataset(this, nombre, bd ? bd : &fdm->Velmora, sql);
+}
+
+kit::Grid* TMarco::rejilla(ds::ClientDataset* d, const QString& nombre, const QString& archivo, bool dentro) {
+    auto* g = new kit::Grid(this, nombre);
+    g->setDataset(d);
+    g->setPopupEntries(kit::PopupCopy | kit::PopupSelectAll | kit::PopupPrint | kit::PopupSave);
+    g->setExportFileName(archivo);
+    g->printOptions().title = windowTitle();
+    if (dentro) cuerpo_->addWidget(g, 1);
+    return g;
+}
+
+kit::Form* TMarco::formulario(ds::ClientDataset* d) {
+    return new kit::Form(this, d);
+}
+
+kit::Navigator* TMarco::navegador(ds::ClientDataset* d, const QString& nombre, int botones) {
+    auto* n = new kit::Navigator(this, nombre);
+    n->setDataset(d);
+    n->setButtons(botones);
+    barra_->addWidget(n);
+    return n;
+}
+
+QPushButton* TMarco::boton(const QString& texto, const QString& nombre, const std::function<void()>& accion,
+                           QKeyCombination tecla) {
+    auto* b = new QPushButton(texto, this);
+    b->setObjectName(nombre);
+    b->setAutoDefault(false);
+    barra_->addWidget(b);
+    connect(b, &QPushButton::clicked, this, [this, accion] {
+        if (kit::commitTyping(this)) acciones(accion);
+    });
+    if (tecla.key() != Qt::Key_unknown && tecla.key() != Qt::Key(0)) bindKey(tecla, b);
+    return b;
+}
+
+void TMarco::separe() {
+    barra_->addStretch(1);
+}
+
+bool TMarco::abra(QSize tamano, std::initializer_list<ds::ClientDataset*> abrir) {
+    if (tamano.isValid()) setFixedPlacement(tamano);
+    fdm->ConfigurarProviders(this);
+    construida_ = acciones([&] {
+        for (ds::ClientDataset* d : abrir)
+            if (d->database()) d->open();
+            else d->createDataSet();
+    });
+    if (!construida_) QTimer::singleShot(0, this, &kit::Window::closeWindow);
+    return construida_;
+}
+
+// ---------------------------------------------------------------- TMarcoMaestro
+
+TMarcoMaestro::TMarcoMaestro(QWidget* parent, const QString& nombre, const QString& titulo)
+    : TMarco(parent, nombre, titulo), pregunta_borrar(QStringLiteral("¿Borrar el registro?")) {
+    // Closing (Esc, a button or the frame) discards whatever was not saved.
+    connect(this, &kit::Window::closed, this, &TMarcoMaestro::descarte);
+}
+
+void TMarcoMaestro::descarte() {
+    if (!maestro) return;
+    std::vector<ds::ClientDataset*> todos;
+    arbol(maestro, todos);
+    try {
+        for (ds::ClientDataset* d : todos)
+            if (d->isEditing()) d->cancel();
+        maestro->cancelUpdates();
+    } catch (const std::exception&) {
+        // Closing goes on whatever the datasets say.
+    }
+}
+
+bool TMarcoMaestro::grabar() {
+    if (!maestro || !kit::commitTyping(this)) return false;
+    bool grabado = false;
+    acciones([&] {
+        if (valide && !valide()) return;
+        std::vector<ds::ClientDataset*> todos;
+        arbol(maestro, todos);
+        for (ds::ClientDataset* d : todos)
+            if (d->isEditing()) d->tryPost();   // a row left without its key drops itself
+        if (antes_de_aplicar && !antes_de_aplicar()) return;
+        if (maestro->applyUpdates(max_errores) > 0) return;   // told by the error sink; all stays pending
+        grabado = true;
+    });
+    if (!grabado) return false;
+    if (despues_de_grabar) acciones(despues_de_grabar);
+    else closeWindow();
+    return true;
+}
+
+ds::ClientDataset* TMarcoMaestro::enfocado() const {
+    for (QWidget* w = QApplication::focusWidget(); w && w != this; w = w->parentWidget())
+        if (auto* g = qobject_cast<kit::Grid*>(w); g && g->dataset()) return g->dataset();
+    return maestro;
+}
+
+void TMarcoMaestro::nuevo() {
+    ds::ClientDataset* d = enfocado();
+    if (!d || !kit::commitTyping(this)) return;
+    acciones([&] {
+        if (d->isEditing() && !d->tryPost()) return;
+        d->append();
+    });
+}
+
+void TMarcoMaestro::borrar() {
+    ds::ClientDataset* d = enfocado();
+    if (!d || d->isEmpty()) return;
+    acciones([&] {
+        if (kit::dialogs::ask(pregunta_borrar, this)) d->remove();
+    });
+}
+
+void TMarcoMaestro::teclas_nuevo_borrar() {
+    bindKey(Qt::Key_F5, [this] { nuevo(); });
+    bindKey(Qt::Key_F3, [this] { borrar(); });
+}
+
+// ---------------------------------------------------------------- TMarcoBusqueda
+
+TMarcoBusqueda::TMarcoBusqueda(QWidget* parent, const QString& nombre, const QString& titulo)
+    : TMarco(parent, nombre, titulo) {
+    criterios = new ds::ClientDataset(this, QStringLiteral("CCriterios"));
+    campos_criterio = formulario(criterios);
+    cuerpo()->addLayout(campos_criterio->layout());
+}
+
+kit::Grid* TMarcoBusqueda::resultados(const QString& sql, const QString& archivo) {
+    resultado = datos(QStringLiteral("CResultado"), sql);
+    DBGridEh1 = rejilla(resultado, QStringLiteral("DBGridEh1"), archivo);
+    DBGridEh1->setReadOnly(true);
+    DBGridEh1->setRowSelect(true);
+    DBGridEh1->onEnter = [this] { acepte(); };
+    connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this] { acepte(); });
+    return DBGridEh1;
+}
+
+QWidget* TMarcoBusqueda::criterio(const QString& parametro, ds::FieldType tipo, int tamano, const QString& etiqueta) {
+    criterios->addField(parametro, tipo, tamano);
+    switch (tipo) {
+    case ds::FieldType::Integer: case ds::FieldType::Decimal: case ds::FieldType::Float:
+        return campos_criterio->number(parametro, etiqueta);
+    case ds::FieldType::Date: case ds::FieldType::Timestamp:
+        return campos_criterio->date(parametro, etiqueta);
+    default:
+        return campos_criterio->text(parametro, etiqueta);
+    }
+}
+
+void TMarcoBusqueda::busque() {
+    if (!resultado || !kit::commitTyping(this)) return;
+    acciones([&] {
+        if (!criterios->isActive()) criterios->createDataSet();
+        resultado->close();
+        for (int i = 0; i < criterios->fieldCount(); ++i) {
+            const ds::Field& f = criterios->field(i);
+            resultado->setParam(f.name(), criterios->isEmpty() && !criterios->isEditing() ? fb::Value() : f.value());
+        }
+        resultado->open();
+    });
+}
+
+void TMarcoBusqueda::modo_eleccion(QString* destino, const QString& campo) {
+    destino_ = destino;
+    campo_ = campo;
+}
+
+void TMarcoBusqueda::modo_consulta(const QString& clase, QString* destino, const QString& campo) {
+    clase_consulta_ = clase;
+    destino_consulta_ = destino;
+    campo_consulta_ = campo;
+}
+
+void TMarcoBusqueda::elija() {
+    if (!destino_ || !resultado || !resultado->isActive() || resultado->isEmpty()) return;
+    *destino_ = resultado->field(campo_).asString();
+    if (isShownModally()) done(kit::Chosen);
+    else closeWindow();
+}
+
+void TMarcoBusqueda::consulte() {
+    if (clase_consulta_.isEmpty() || !resultado || !resultado->isActive() || resultado->isEmpty()) return;
+    if (destino_consulta_) *destino_consulta_ = resultado->field(campo_consulta_).asString();
+    ventanas::abra(clase_consulta_);
+}
+
+void TMarcoBusqueda::acepte() {
+    acciones([this] {
+        if (en_eleccion()) elija();
+        else consulte();
+    });
+}
+
+// ---------------------------------------------------------------- TMarcoCaptura
+
+TMarcoCaptura::TMarcoCaptura(QWidget* parent, const QString& nombre, const QString& titulo)
+    : TMarcoMaestro(parent, nombre, titulo) {
+    setAskBeforeCancel(true);
+    antes_de_aplicar = [this] { return asigne_id(); };
+    despues_de_grabar = [this] { tras_grabar(); };
+}
+
+void TMarcoCaptura::proponga_numero() {
+    if (!maestro || campo_numero.isEmpty()) return;
+    ds::Field& numero = maestro->field(campo_numero);
+    const QString prefijo = maestro->field(campo_prefijo).asString();
+    const QString actual = fdm->Velmora
+                               .scalar(QStringLiteral("select pref_actual from prefijos where tido_cod = ? and pref_pre = ?"),
+                                       {tipo, prefijo})
+                               .toString();
+    if (!maestro->isEditing()) maestro->edit();
+    numero = actual;
+    // A number already taken moves on to the next free one.
+    fdm->valide_numero(tipo, prefijo, actual, numero);
+    propuesto_ = numero.asString();
+}
+
+void TMarcoCaptura::nuevo_documento() {
+    acciones([this] {
+        if (maestro->isEditing()) maestro->cancel();
+        maestro->append();
+        if (!campo_id.isEmpty()) maestro->field(campo_id) = 0;
+        proponga_numero();
+    });
+}
+
+bool TMarcoCaptura::asigne_id() {
+    if (procedimiento_id.isEmpty() || campo_id.isEmpty()) return true;
+    ds::Field& id = maestro->field(campo_id);
+    if (id.asInt() != 0) return true;   // a failed save kept the id it was given
+    ds::StoredProc sp(nullptr, QStringLiteral("SId"));
+    sp.setDatabase(maestro->database());
+    sp.setProcedureName(procedimiento_id);
+    sp.execProc();
+    if (!maestro->isEditing()) maestro->edit();
+    id = sp.param(QStringLiteral("ID"));
+    maestro->post();
+    return true;
+}
+
+void TMarcoCaptura::tras_grabar() {
+    const int id = int(maestro->field(campo_id).asInt());
+    // The number as stored; the database may have given another than the one shown.
+    const QString guardado = fdm->num_documento(tipo, id);
+    if (!guardado.isEmpty() && guardado != maestro->field(campo_numero).asString()) {
+        fdm->mostrar_advertencia(QStringLiteral("El documento se grabó con el número ") + guardado);
+        ds::RulesSuspended sin_reglas(*maestro);
+        maestro->edit();
+        maestro->field(campo_numero) = guardado;
+        maestro->post();
+        maestro->cancelUpdates();
+    }
+    if (!clase_impresion.isEmpty()) {
+        if (id_impresion) *id_impresion = QString::number(id);
+        ventanas::abra(clase_impresion);
+    }
+    nuevo_documento();
+}

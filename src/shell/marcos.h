@@ -1,0 +1,183 @@
+#pragma once
+// Window frames: a window declares its datasets, fields, columns and its own rules; the
+// frame owns the program's conventions for saving, closing, keys, errors and hand-offs.
+//
+//   class Tfmonedas : public TMarcoMaestro {
+//       Tfmonedas(QWidget* p = nullptr) : TMarcoMaestro(p, "Fmonedas", "Monedas") {
+//           maestro = datos("CMonedas", "SELECT * FROM TIPOS_MONEDA ORDER BY TIMO_COD");
+//           auto* g = rejilla(maestro, "DBGridEh1", "Monedas");
+//           g->addColumn("TIMO_COD", "Código", 60);
+//           boton("F2: Grabar", "BGrabar", [this] { grabar(); }, Qt::Key_F2);
+//           abra({458, 282});
+//       }
+//   };
+//
+// TMarco (every frame):
+// - datos / rejilla / formulario / navegador / boton build the parts, named as the program
+//   names its components; cuerpo() holds the window's controls above the button bar;
+// - abra() ends construction: the common dataset configuration (packets, wait message,
+//   error sink, grid search time-out), the datasets opened, the placement; a failure is
+//   reported by the error sink and the window closes once control returns to the loop;
+// - acciones(): the body of an event handler; any error reaches the error sink
+//   (Tfdm::ENoManejada), ds::Abort silently.
+// TMarcoMaestro: F2 saves the tree of `maestro` in one apply and closes (or runs
+//   despues_de_grabar); a refused apply keeps the window open with every change pending;
+//   closing discards what was not saved; F5/F3 add and delete rows when bound.
+// TMarcoBusqueda: criteria bound to the parameters of the search statement, a result
+//   grid, pick mode (writes the hand-off field, answers kit::Chosen and closes) and consult
+//   mode (writes the hand-off field and opens a window by class name).
+// TMarcoCaptura: a document: header form and lines grid over a master and its nested
+//   lines, Esc asks first, the number proposed from the series, the new id from the
+//   document's id procedure at save, the stored number shown after it, then the print
+//   window by class name and a new empty document.
+
+#include "platform/dataset.h"
+#include "platform/window.h"
+
+#include <QKeyCombination>
+#include <QSize>
+#include <functional>
+#include <initializer_list>
+
+class QHBoxLayout;
+class QPushButton;
+class QVBoxLayout;
+
+namespace fb {
+class Database;
+}
+namespace kit {
+class Form;
+class Grid;
+class Navigator;
+} // namespace kit
+
+class TMarco : public kit::Window {
+    Q_OBJECT
+public:
+    TMarco(QWidget* parent, const QString& nombre, const QString& titulo);
+    ~TMarco() override;
+
+    // False while construction failed (the window is closing).
+    bool construida() const { return construida_; }
+
+    // Runs an action of the window; errors reach the error sink. False when it failed.
+    bool acciones(const std::function<void()>& accion);
+
+protected:
+    // A client dataset of the window over `sql` (on the company database by default).
+    ds::ClientDataset* datos(const QString& nombre, const QString& sql, fb::Database* bd = nullptr);
+    // A grid over d with the popup of grid windows (copy, select all, print, save) and the
+    // export file name; placed in cuerpo() unless `dentro` is false.
+    kit::Grid* rejilla(ds::ClientDataset* d, const QString& nombre, const QString& archivo = {}, bool dentro = true);
+    kit::Form* formulario(ds::ClientDataset* d);
+    kit::Navigator* navegador(ds::ClientDataset* d, const QString& nombre, int botones);
+    // A button of the bar; `tecla` (without Shift, Ctrl or Alt) clicks it when given.
+    QPushButton* boton(const QString& texto, const QString& nombre, const std::function<void()>& accion,
+                       QKeyCombination tecla = {});
+    void separe();                    // pushes the next buttons to the right end of the bar
+    QVBoxLayout* cuerpo() const { return cuerpo_; }
+    QHBoxLayout* barra() const { return barra_; }
+
+    // Ends construction (see above). An empty size keeps the child-window rule.
+    bool abra(QSize tamano, std::initializer_list<ds::ClientDataset*> abrir);
+
+private:
+    QVBoxLayout* cuerpo_;
+    QHBoxLayout* barra_;
+    bool construida_ = true;
+};
+
+class TMarcoMaestro : public TMarco {
+    Q_OBJECT
+public:
+    TMarcoMaestro(QWidget* parent, const QString& nombre, const QString& titulo);
+
+    ds::ClientDataset* maestro = nullptr;   // the tree F2 saves
+
+    // Before the save: false keeps the rows as they are (in edit) and saves nothing.
+    std::function<bool()> valide;
+    // After a save without errors; by default the window closes.
+    std::function<void()> despues_de_grabar;
+    // Rows of the apply: 0 all or nothing; -1 every failing row reported (the rest saved).
+    int max_errores = 0;
+    // Question of F3 ("¿Borrar el registro?" by default).
+    QString pregunta_borrar;
+
+    // Hands pending typing over, posts every level, applies; true when saved.
+    bool grabar();
+    // New row in the dataset of the grid with the focus (the master otherwise).
+    void nuevo();
+    // Asks and deletes the current row of the grid with the focus (the master otherwise).
+    void borrar();
+    // Binds F5 to nuevo and F3 to borrar.
+    void teclas_nuevo_borrar();
+    // Forgets every unsaved change of the tree (what closing does).
+    void descarte();
+
+protected:
+    ds::ClientDataset* enfocado() const;
+    // A step of the save between posting and applying (the capture frame's new id).
+    std::function<bool()> antes_de_aplicar;
+};
+
+class TMarcoBusqueda : public TMarco {
+    Q_OBJECT
+public:
+    TMarcoBusqueda(QWidget* parent, const QString& nombre, const QString& titulo);
+
+    ds::ClientDataset* criterios;       // in memory: one field per parameter of the search
+    ds::ClientDataset* resultado = nullptr;
+    kit::Form* campos_criterio;
+    kit::Grid* DBGridEh1 = nullptr;
+
+    // The result over `sql` with a grid; call once.
+    kit::Grid* resultados(const QString& sql, const QString& archivo = {});
+    // A criterion: a field of `criterios` named as the statement's parameter, with its editor.
+    QWidget* criterio(const QString& parametro, ds::FieldType tipo, int tamano, const QString& etiqueta);
+
+    // Re-runs the search with the criteria as they are.
+    void busque();
+    // Pick mode: elija() writes the result's `campo` into *destino and closes (kit::Chosen).
+    void modo_eleccion(QString* destino, const QString& campo);
+    bool en_eleccion() const { return destino_ != nullptr; }
+    // Consult mode: consulte() writes the result's `campo` into *destino and opens `clase`.
+    void modo_consulta(const QString& clase, QString* destino, const QString& campo);
+    void elija();
+    void consulte();
+    // Enter and double click: pick in pick mode, consult otherwise.
+    void acepte();
+
+private:
+    QString* destino_ = nullptr;
+    QString campo_;
+    QString clase_consulta_;
+    QString* destino_consulta_ = nullptr;
+    QString campo_consulta_;
+};
+
+class TMarcoCaptura : public TMarcoMaestro {
+    Q_OBJECT
+public:
+    TMarcoCaptura(QWidget* parent, const QString& nombre, const QString& titulo);
+
+    ds::ClientDataset* lineas = nullptr;   // nested in `maestro`
+    int tipo = 0;                          // document type
+    QString campo_id, campo_prefijo, campo_numero;   // header fields
+    QString procedimiento_id;              // CAMBIE_ID_...: output ID
+    // Print window opened after a save, by class name, with the document's id written to
+    // *id_impresion first ("" = none).
+    QString clase_impresion;
+    QString* id_impresion = nullptr;
+
+    // The series' next number into the number field (remembered as the proposal).
+    void proponga_numero();
+    QString numero_propuesto() const { return propuesto_; }
+    // An empty document: a new header row with id 0 and its proposed number.
+    void nuevo_documento();
+
+private:
+    void tras_grabar();
+    bool asigne_id();
+    QString propuesto_;
+};
