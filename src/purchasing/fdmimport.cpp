@@ -18,3 +18,20 @@ Tfdmimport::~Tfdmimport() {
     if (fdmimport == this)
         fdmimport = nullptr;
 }
+
+QString Tfdmimport::nombre_transportador(const QString& nit) {
+    if (nit.isEmpty() || nit.size() > 20)   // TERC_NIT
+        return {};
+    return fdm->Velmora
+        .scalar(QStringLiteral("select t.terc_nom from transportadores_internac i "
+                               "join terceros t on t.terc_nit = i.terc_nit where i.terc_nit = ?"),
+                {nit})
+        .toString();
+}
+
+QString Tfdmimport::nombre_deposito(const QString& codigo) {
+    if (codigo.isEmpty() || codigo.size() > 10)   // DEPO_COD
+        return {};
+    return fdm->Velmora.scalar(QStringLiteral("select depo_nombre from depositos where depo_cod = ?"), {codigo})
+        .toString();
+}

@@ -1,6 +1,7 @@
 #pragma once
 // Foreign-trade data module: the found ids of import files (133), import requests (139),
-// import costs (138) and pro-forma invoices (137).
+// import costs (138) and pro-forma invoices (137), and the names of international
+// carriers and bonded warehouses.
 
 #include "shell/fdm.h"
 
@@ -19,7 +20,12 @@ public:
     QString id_gastos_importacion;
     QString id_factura_proforma;
 
-    // ---- services (filled in by this area's own code)
+    // ---- lookups ("" when nothing matches; values are bound)
+    // The name (TERC_NOM) of the international carrier (TRANSPORTADORES_INTERNAC) with
+    // that tax id.
+    QString nombre_transportador(const QString& nit);
+    // The name (DEPO_NOMBRE) of the bonded warehouse (DEPOSITOS) with that code.
+    QString nombre_deposito(const QString& codigo);
 
 private:
     campos_id::Registros registros_;   // after the fields it registers

@@ -41,6 +41,9 @@ struct CorreoTest : ::testing::Test {
         s.dm->nit_correo = QStringLiteral("800111222");
         s.dm->id_mensaje_correo = 1;
         s.dm->correo_cartera = false;
+        s.dm->Velmora.exec(QStringLiteral("insert into terceros (terc_nit, terc_nom, terc_email) values (?, ?, ?)"),
+                           {QStringLiteral("800111222"), QStringLiteral("Distribuciones Andina"),
+                            QStringLiteral("compras@andina.test, gerencia@andina.test,bodega@andina.test")});
     }
     int eventos() {
         return int(s.dm->Velmora.scalar(QStringLiteral("select count(*) from crm_eventos")).toInt());
@@ -103,10 +106,10 @@ TEST_F(CorreoTest, ProposesTheThirdPartyAddressesSubjectAttachmentAndTemplate) {
     EXPECT_TRUE(w.Body->toPlainText().startsWith(QStringLiteral("Señores:")));
     EXPECT_EQ(w.cuenta()->port, 25);
 
-    s.dm->correo_cartera = true;   // receivables contacts only
+    s.dm->correo_cartera = true;   // receivables contacts: the same addresses
     Tfenviocorreo cartera;
-    EXPECT_EQ(items(cartera.Para), QStringList{QStringLiteral("cartera@andina.test")});
-    EXPECT_EQ(cartera.CC->count(), 0);
+    EXPECT_EQ(items(cartera.Para), items(w.Para));
+    EXPECT_EQ(items(cartera.CC), items(w.CC));
 
     s.dm->nit_correo = QStringLiteral("' or 1=1 --");   // no addresses: the user types them
     Tfenviocorreo ninguno;

@@ -1,18 +1,4 @@
--- Test-only additions for the e-mail window and the user procedures.
-
--- Addresses of third parties, in the order they were registered.
-CREATE TABLE CORREO_TERCERO_PRUEBA (
-  COTP_ID       INTEGER NOT NULL,
-  COTP_NIT      VARCHAR(20) NOT NULL,
-  COTP_CORREO   VARCHAR(100) NOT NULL,
-  COTP_CARTERA  CHAR(1) DEFAULT 'N',
-  CONSTRAINT PK_CORREO_TERCERO_PRUEBA PRIMARY KEY (COTP_ID)
-);
-
-INSERT INTO CORREO_TERCERO_PRUEBA VALUES (1, '800111222', 'compras@andina.test', 'N');
-INSERT INTO CORREO_TERCERO_PRUEBA VALUES (2, '800111222', 'gerencia@andina.test', 'N');
-INSERT INTO CORREO_TERCERO_PRUEBA VALUES (3, '800111222', 'bodega@andina.test', 'N');
-INSERT INTO CORREO_TERCERO_PRUEBA VALUES (4, '800111222', 'cartera@andina.test', 'S');
+-- Test-only additions for the user procedures.
 
 -- User procedures: one for another module, one whose registered name is not a plain
 -- identifier, and one taking parameters 1 and 3.
@@ -25,18 +11,6 @@ VALUES (4, 'Nombre inválido', 'PRUEBA_PARAMETROS(''a'',''b'',''c'',''d'') UNION
 COMMIT;
 
 SET TERM ^ ;
-CREATE OR ALTER PROCEDURE CORREOS_TERCERO (NIT VARCHAR(20), CARTERA CHAR(1))
-RETURNS (CORREO VARCHAR(100))
-AS
-BEGIN
-  FOR SELECT COTP_CORREO FROM CORREO_TERCERO_PRUEBA
-       WHERE COTP_NIT = :NIT AND COTP_CARTERA = :CARTERA
-       ORDER BY COTP_ID
-      INTO :CORREO
-  DO
-    SUSPEND;
-END^
-
 -- Echoes what it received (dates and parameters 1 and 3) in TEXTO, with a text, an
 -- integer, a numeric and a date column.
 CREATE OR ALTER PROCEDURE PRUEBA_PARAMETROS (DESDE VARCHAR(10), HASTA VARCHAR(10), P1 VARCHAR(60), P3 VARCHAR(60))
