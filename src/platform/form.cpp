@@ -11,6 +11,16 @@
 
 namespace kit {
 
+void fillList(QComboBox* list, const ds::ClientDataset& source, const QString& keyField, const QString& nameField) {
+    const QSignalBlocker quiet(list);
+    list->clear();
+    ds::Field* key = source.findField(keyField);
+    ds::Field* name = source.findField(nameField);
+    if (!source.isActive() || !key || !name) return;
+    for (int r = 0; r < source.rowCount(); ++r)
+        list->addItem(source.value(r, name->index()).toString(), source.value(r, key->index()).toString());
+}
+
 Form::Form(QWidget* owner, ds::ClientDataset* dataset) : QObject(owner), owner_(owner), ds_(dataset) {
     setObjectName(QStringLiteral("Form") + dataset->objectName());
     // Another row, a reload or a cancelled edit: the editors show the row as it is.
@@ -108,7 +118,8 @@ QCheckBox* Form::check(const QString& field, const QString& caption, const QStri
     b.on = on;
     b.off = off;
     const size_t index = bindings_.size() - 1;
-    connect(c, &QCheckBox::clicked, this, [this, index] {
+    connect(c, &QCheckBox::toggled, this, [this, index] {
+        if (loading_) return;
         bindings_[index].dirty = true;
         write(bindings_[index]);
     });
@@ -124,7 +135,8 @@ QComboBox* Form::lookup(const QString& field, ds::ClientDataset* source, const Q
     b.keyField = keyField;
     b.nameField = nameField;
     const size_t index = bindings_.size() - 1;
-    connect(c, &QComboBox::activated, this, [this, index] {
+    connect(c, &QComboBox::currentIndexChanged, this, [this, index] {
+        if (loading_) return;
         bindings_[index].dirty = true;
         write(bindings_[index]);
     });
@@ -141,17 +153,7 @@ QComboBox* Form::lookup(const QString& field, ds::ClientDataset* source, const Q
 
 void Form::fillList(Binding& b) {
     auto* c = qobject_cast<QComboBox*>(b.widget.data());
-    if (!c) return;
-    const bool was = loading_;
-    loading_ = true;
-    c->clear();
-    ds::ClientDataset* src = b.source;
-    ds::Field* key = src ? src->findField(b.keyField) : nullptr;
-    ds::Field* name = src ? src->findField(b.nameField) : nullptr;
-    if (src && src->isActive() && key && name)
-        for (int r = 0; r < src->rowCount(); ++r)
-            c->addItem(src->value(r, name->index()).toString(), src->value(r, key->index()).toString());
-    loading_ = was;
+    if (c && b.source) kit::fillList(c, *b.source, b.keyField, b.nameField);
 }
 
 QWidget* Form::editor(const QString& field) const {
@@ -171,8 +173,13 @@ void Form::show(Binding& b) {
     case Kind::Text: case Kind::Number: case Kind::Date: {
         auto* e = static_cast<QLineEdit*>(w);
         if (f && b.kind == Kind::Text && f->size() > 0) e->setMaxLength(f->size());
-        e->setText(row ? f->displayText() : QString());
-        e->setCursorPosition(0);
+        if (!row) {
+            e->clear();
+        } else if (!showsValue(*f, e->text())) {
+            // Text that already reads as the field's value stays as the user wrote it.
+            e->setText(f->displayText());
+            e->setCursorPosition(0);
+        }
         break;
     }
     case Kind::Memo:
@@ -192,6 +199,15 @@ void Form::show(Binding& b) {
     }
     loading_ = was;
     b.dirty = false;
+}
+
+bool Form::showsValue(const ds::Field& f, const QString& text) {
+    if (text.isEmpty()) return f.isNull();
+    try {
+        return f.typed(text) == f.value();
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 void Form::load() {

@@ -34,6 +34,9 @@ class QWidget;
 
 namespace kit {
 
+// Fills a list with a dataset's rows: the name shown, the code as item data (text).
+void fillList(QComboBox* list, const ds::ClientDataset& source, const QString& keyField, const QString& nameField);
+
 class Form : public QObject {
     Q_OBJECT
 public:
@@ -88,6 +91,7 @@ private:
     void fillList(Binding& b);
     bool ensureEditing();
     ds::Field* fieldOf(const Binding& b) const;
+    static bool showsValue(const ds::Field& f, const QString& text);
     bool eventFilter(QObject* obj, QEvent* ev) override;
 
     QWidget* owner_;

@@ -4,25 +4,18 @@
 // tree and saved in one apply; a failed save leaves the window open with every change
 // pending.
 
-#include "platform/dataset.h"
-#include "platform/window.h"
+#include "shell/marcos.h"
 
 #include <QStringList>
 
 class QComboBox;
-class QLabel;
 class QPushButton;
 class QWidget;
 
-namespace kit {
-class Grid;
-}
-
-class TFConsecut : public kit::Window {
+class TFConsecut : public TMarcoMaestro {
     Q_OBJECT
 public:
     explicit TFConsecut(QWidget* parent = nullptr);
-    ~TFConsecut() override;
 
     // ---- datasets
     ds::ClientDataset* CTipodoc;       // document types of the module
@@ -49,9 +42,6 @@ public:
     QStringList centros(const QString& proyecto);
     QStringList subcentros(const QString& proyecto, const QString& centro);
 
-    // Applies the whole tree; closes on success, keeps the window and the changes when the
-    // apply failed (the error sink already told the user). True when saved.
-    bool grabar();
     void borrar_prefijo();     // F3
     void mostrar_usuarios();   // "F8:Usuarios"
     void ocultar_usuarios();   // "F2:Continuar"

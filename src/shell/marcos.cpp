@@ -94,13 +94,14 @@ void TMarco::separe() {
     barra_->addStretch(1);
 }
 
-bool TMarco::abra(QSize tamano, std::initializer_list<ds::ClientDataset*> abrir) {
+bool TMarco::abra(QSize tamano, std::initializer_list<ds::ClientDataset*> abrir, const std::function<void()>& inicio) {
     if (tamano.isValid()) setFixedPlacement(tamano);
     fdm->ConfigurarProviders(this);
     construida_ = acciones([&] {
         for (ds::ClientDataset* d : abrir)
             if (d->database()) d->open();
             else d->createDataSet();
+        if (inicio) inicio();
     });
     if (!construida_) QTimer::singleShot(0, this, &kit::Window::closeWindow);
     return construida_;
@@ -136,14 +137,33 @@ bool TMarcoMaestro::grabar() {
         arbol(maestro, todos);
         for (ds::ClientDataset* d : todos)
             if (d->isEditing()) d->tryPost();   // a row left without its key drops itself
-        if (antes_de_aplicar && !antes_de_aplicar()) return;
-        if (maestro->applyUpdates(max_errores) > 0) return;   // told by the error sink; all stays pending
+        for (ds::ClientDataset* d : todos)
+            if (d->isEditing()) return;          // a row the sink refused stays for correction
+        asigne_id();
+        if (maestro->applyUpdates(max_errores) > 0) {
+            // Told by the error sink; everything stays pending.
+            if (editar_tras_fallo && !maestro->isEmpty()) maestro->edit();
+            return;
+        }
         grabado = true;
     });
     if (!grabado) return false;
     if (despues_de_grabar) acciones(despues_de_grabar);
     else closeWindow();
     return true;
+}
+
+void TMarcoMaestro::asigne_id() {
+    if (procedimiento_id.isEmpty() || campo_id.isEmpty() || maestro->isEmpty()) return;
+    ds::Field& id = maestro->field(campo_id);
+    if (id.asInt() != 0) return;   // a failed save kept the id it was given
+    ds::StoredProc sp(nullptr, QStringLiteral("SId"));
+    sp.setDatabase(maestro->database());
+    sp.setProcedureName(procedimiento_id);
+    sp.execProc();
+    if (!maestro->isEditing()) maestro->edit();
+    id = sp.param(QStringLiteral("ID"));
+    maestro->post();
 }
 
 ds::ClientDataset* TMarcoMaestro::enfocado() const {
@@ -254,7 +274,6 @@ void TMarcoBusqueda::acepte() {
 TMarcoCaptura::TMarcoCaptura(QWidget* parent, const QString& nombre, const QString& titulo)
     : TMarcoMaestro(parent, nombre, titulo) {
     setAskBeforeCancel(true);
-    antes_de_aplicar = [this] { return asigne_id(); };
     despues_de_grabar = [this] { tras_grabar(); };
 }
 
@@ -280,20 +299,6 @@ void TMarcoCaptura::nuevo_documento() {
         if (!campo_id.isEmpty()) maestro->field(campo_id) = 0;
         proponga_numero();
     });
-}
-
-bool TMarcoCaptura::asigne_id() {
-    if (procedimiento_id.isEmpty() || campo_id.isEmpty()) return true;
-    ds::Field& id = maestro->field(campo_id);
-    if (id.asInt() != 0) return true;   // a failed save kept the id it was given
-    ds::StoredProc sp(nullptr, QStringLiteral("SId"));
-    sp.setDatabase(maestro->database());
-    sp.setProcedureName(procedimiento_id);
-    sp.execProc();
-    if (!maestro->isEditing()) maestro->edit();
-    id = sp.param(QStringLiteral("ID"));
-    maestro->post();
-    return true;
 }
 
 void TMarcoCaptura::tras_grabar() {

@@ -32,6 +32,10 @@
 //   window by class name and a new empty document.
 
 #include "platform/dataset.h"
+#include "platform/dialogs.h"
+#include "platform/form.h"
+#include "platform/grid.h"
+#include "platform/grid_navigator.h"
 #include "platform/window.h"
 
 #include <QKeyCombination>
@@ -43,14 +47,6 @@ class QHBoxLayout;
 class QPushButton;
 class QVBoxLayout;
 
-namespace fb {
-class Database;
-}
-namespace kit {
-class Form;
-class Grid;
-class Navigator;
-} // namespace kit
 
 class TMarco : public kit::Window {
     Q_OBJECT
@@ -79,8 +75,9 @@ protected:
     QVBoxLayout* cuerpo() const { return cuerpo_; }
     QHBoxLayout* barra() const { return barra_; }
 
-    // Ends construction (see above). An empty size keeps the child-window rule.
-    bool abra(QSize tamano, std::initializer_list<ds::ClientDataset*> abrir);
+    // Ends construction (see above): opens the datasets (in-memory ones are created), then
+    // runs `inicio`. An empty size keeps the child-window rule.
+    bool abra(QSize tamano, std::initializer_list<ds::ClientDataset*> abrir, const std::function<void()>& inicio = {});
 
 private:
     QVBoxLayout* cuerpo_;
@@ -101,8 +98,13 @@ public:
     std::function<void()> despues_de_grabar;
     // Rows of the apply: 0 all or nothing; -1 every failing row reported (the rest saved).
     int max_errores = 0;
+    // A window that edits one row puts it back into edit when the apply was refused.
+    bool editar_tras_fallo = false;
     // Question of F3 ("¿Borrar el registro?" by default).
     QString pregunta_borrar;
+    // A master row saved with id 0 takes a new id from this procedure's output ID first
+    // (kept when the save then fails, so the next try keeps it).
+    QString campo_id, procedimiento_id;
 
     // Hands pending typing over, posts every level, applies; true when saved.
     bool grabar();
@@ -117,8 +119,7 @@ public:
 
 protected:
     ds::ClientDataset* enfocado() const;
-    // A step of the save between posting and applying (the capture frame's new id).
-    std::function<bool()> antes_de_aplicar;
+    void asigne_id();
 };
 
 class TMarcoBusqueda : public TMarco {
@@ -163,8 +164,7 @@ public:
 
     ds::ClientDataset* lineas = nullptr;   // nested in `maestro`
     int tipo = 0;                          // document type
-    QString campo_id, campo_prefijo, campo_numero;   // header fields
-    QString procedimiento_id;              // CAMBIE_ID_...: output ID
+    QString campo_prefijo, campo_numero;   // header fields
     // Print window opened after a save, by class name, with the document's id written to
     // *id_impresion first ("" = none).
     QString clase_impresion;
@@ -178,6 +178,5 @@ public:
 
 private:
     void tras_grabar();
-    bool asigne_id();
     QString propuesto_;
 };

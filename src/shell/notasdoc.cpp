@@ -222,126 +222,80 @@ void Tfnotasdoc::nueva() {
 
 // ==================================================================== new note
 
-Tfnvanotadoc::Tfnvanotadoc(QWidget* parent) : kit::Window(parent) {
-    setObjectName(L("Fnvanotadoc"));
-    setWindowTitle(QStringLiteral("Registrar Nota al documento"));
+Tfnvanotadoc::Tfnvanotadoc(QWidget* parent) : TMarcoMaestro(parent, "Fnvanotadoc", "Registrar Nota al documento") {
+    CTiponota = datos("CTiponota", "SELECT * FROM TIPO_NOTADOC WHERE TIND_INTERNO = :INTERNO ORDER BY TIND_NOMBRE");
+    CTiponota->setParam("INTERNO", "N");
+    maestro = CNota = datos("CNota", "SELECT * FROM NOTAS_DOCUMENTO WHERE NODO_ID = :NODO_ID");
+    CNota->setParam("NODO_ID", 0);
+    campo_id = "NODO_ID";
+    procedimiento_id = "CAMBIE_IDNOTADOC";
+    editar_tras_fallo = true;
 
-    CTiponota = new ds::ClientDataset(this, L("CTiponota"));
-    CTiponota->setDatabase(&fdm->Velmora);
-    CTiponota->setCommandText(L("SELECT * FROM TIPO_NOTADOC WHERE TIND_INTERNO = :INTERNO ORDER BY TIND_NOMBRE"));
-    CTiponota->setParam(L("INTERNO"), L("N"));
-    CNota = new ds::ClientDataset(this, L("CNota"));
-    CNota->setDatabase(&fdm->Velmora);
-    CNota->setCommandText(L("SELECT * FROM NOTAS_DOCUMENTO WHERE NODO_ID = :NODO_ID"));
-    CNota->setParam(L("NODO_ID"), 0);
-    SIdnota = new ds::StoredProc(this, L("SIdnota"));
-    SIdnota->setDatabase(&fdm->Velmora);
-    SIdnota->setProcedureName(L("CAMBIE_IDNOTADOC"));
-
-    EUsuario = new QLineEdit(this);
-    EUsuario->setObjectName(L("EUsuario"));
-    EFecha = new QLineEdit(this);
-    EFecha->setObjectName(L("EFecha"));
+    kit::Form* f = formulario(CNota);
+    EUsuario = f->text("NODO_USER", {}, "EUsuario");
+    EFecha = f->date("NODO_FECHA", {}, "EFecha");
     for (QLineEdit* e : {EUsuario, EFecha}) {
         e->setReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);
     }
-    CBTipo = new QComboBox(this);
-    CBTipo->setObjectName(L("CBTipo"));
-    EResumen = new QLineEdit(this);
-    EResumen->setObjectName(L("EResumen"));
-    EResumen->setMaxLength(60);
-    EArchivo = new QLineEdit(this);
-    EArchivo->setObjectName(L("EArchivo"));
-    EArchivo->setMaxLength(250);
-    BArchivo = new QPushButton(QStringLiteral("PDF..."), this);
-    BArchivo->setObjectName(L("BArchivo"));
-    MTexto = new QPlainTextEdit(this);
-    MTexto->setObjectName(L("MTexto"));
+    auto* quien = new QWidget(this);
+    auto* fila = new QHBoxLayout(quien);
+    fila->setContentsMargins(0, 0, 0, 0);
+    fila->addWidget(EUsuario);
+    fila->addWidget(new QLabel("Fecha:", quien));
+    fila->addWidget(EFecha);
+    f->addRow("Usuario:", quien);
+    CBTipo = f->lookup("NODO_TIPO", CTiponota, "TIND_ID", "TIND_NOMBRE", "Tipo nota:", "CBTipo");
+    EResumen = f->text("NODO_RESUMEN", "Nota:", "EResumen");
+    EArchivo = f->text("NODO_IMAGEN", {}, "EArchivo");
+    BArchivo = new QPushButton("PDF...", this);
+    BArchivo->setObjectName("BArchivo");
+    BArchivo->setAutoDefault(false);
+    auto* archivo = new QWidget(this);
+    auto* fila2 = new QHBoxLayout(archivo);
+    fila2->setContentsMargins(0, 0, 0, 0);
+    fila2->addWidget(EArchivo, 1);
+    fila2->addWidget(BArchivo);
+    f->addRow("Archivo:", archivo);
+    MTexto = f->memo("NODO_TEXTO", {}, "MTexto");
     PVisor = new QWidget(this);
-    PVisor->setObjectName(L("PVisor"));
+    PVisor->setObjectName("PVisor");
     Visor = visor_en(PVisor, Documento);
-    BGrabar = new QPushButton(QStringLiteral("F2:Grabar"), this);
-    BGrabar->setObjectName(L("BGrabar"));
-    BCancela = new QPushButton(QStringLiteral("Esc:Cancela"), this);
-    BCancela->setObjectName(L("BCancela"));
-    for (QPushButton* b : {BArchivo, BGrabar, BCancela})
-        b->setAutoDefault(false);
-
-    auto* quien = new QHBoxLayout;
-    quien->addWidget(EUsuario);
-    quien->addWidget(new QLabel(QStringLiteral("Fecha:"), this));
-    quien->addWidget(EFecha);
-    auto* archivo = new QHBoxLayout;
-    archivo->addWidget(EArchivo, 1);
-    archivo->addWidget(BArchivo);
-    auto* campos = new QFormLayout;
-    campos->addRow(QStringLiteral("Usuario:"), quien);
-    campos->addRow(QStringLiteral("Tipo nota:"), CBTipo);
-    campos->addRow(QStringLiteral("Nota:"), EResumen);
-    campos->addRow(QStringLiteral("Archivo:"), archivo);
     auto* izquierda = new QVBoxLayout;
-    izquierda->addLayout(campos);
+    izquierda->addLayout(f->layout());
     izquierda->addWidget(MTexto, 1);
     auto* centro = new QHBoxLayout;
     centro->addLayout(izquierda, 3);
     centro->addWidget(PVisor, 2);
-    auto* botones = new QHBoxLayout;
-    botones->addStretch(1);
-    botones->addWidget(BGrabar);
-    botones->addWidget(BCancela);
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(6, 6, 6, 6);
-    l->addLayout(centro, 1);
-    l->addLayout(botones);
-
+    cuerpo()->addLayout(centro, 1);
+    separe();
+    BGrabar = boton("F2:Grabar", "BGrabar", [this] { grabar(); }, Qt::Key_F2);
+    BCancela = boton("Esc:Cancela", "BCancela", [this] { closeWindow(); });
     connect(BArchivo, &QPushButton::clicked, this, [this] { cargue_pdf(); });
-    connect(BGrabar, &QPushButton::clicked, this, [this] { grabar(); });
-    connect(BCancela, &QPushButton::clicked, this, &Tfnvanotadoc::closeWindow);
-    bindKey(Qt::Key_F2, [this] { grabar(); });
-    connect(this, &kit::Window::closed, this, [this] {
-        if (CNota->isActive()) {
-            if (CNota->isEditing())
-                CNota->cancel();
-            CNota->cancelUpdates();
-        }
-    });
 
-    setPlacement(kit::centred({588, 427}));
-    resize(588, 427);
+    valide = [this] {
+        if (CBTipo->currentIndex() >= 0) return true;
+        kit::dialogs::warning("Seleccione el tipo de nota.", this);
+        CBTipo->setFocus();
+        return false;
+    };
 
     const QString tipo_texto = kit::take(fdm->tipo_documento);
     const QString id_texto = kit::take(fdm->id_documento);
-    try {
-        fdm->ConfigurarProviders(this);
+    abra({588, 427}, {CTiponota, CNota}, [&] {
         const int tipo = entero(tipo_texto, "tipo de documento");
         const int documento = entero(id_texto, "documento");
-        CTiponota->open();
-        const int id = CTiponota->field(L("TIND_ID")).index();
-        const int nombre = CTiponota->field(L("TIND_NOMBRE")).index();
-        for (int r = 0; r < CTiponota->rowCount(); ++r)
-            CBTipo->addItem(CTiponota->value(r, nombre).toString(), int(CTiponota->value(r, id).toInt()));
-        CBTipo->setCurrentIndex(-1);
-        CNota->open();
         CNota->append();
-        CNota->field(L("NODO_ID")) = 0;
-        CNota->field(L("TIDO_COD")) = tipo;
-        CNota->field(L("NODO_IDDOC")) = documento;
-        CNota->field(L("NODO_FECHA")) = QDate::currentDate();
-        CNota->field(L("NODO_USER")) = fdm->usuario;
-        EUsuario->setText(fdm->usuario);
-        EFecha->setText(Tfdm::fecha_texto(QDate::currentDate()));
-        valida_ = true;
-    } catch (const std::exception& e) {
-        fdm->ENoManejada(this, e);
-        QTimer::singleShot(0, this, &Tfnvanotadoc::closeWindow);
-    }
+        CNota->field("NODO_ID") = 0;
+        CNota->field("TIDO_COD") = tipo;
+        CNota->field("NODO_IDDOC") = documento;
+        CNota->field("NODO_FECHA") = QDate::currentDate();
+        CNota->field("NODO_USER") = fdm->usuario;
+    });
 }
 
-Tfnvanotadoc::~Tfnvanotadoc() = default;
-
 bool Tfnvanotadoc::cargue_pdf() {
-    if (!valida_)
+    if (!construida())
         return false;
     const QString archivo = kit::dialogs::openFileName(QStringLiteral("Abrir"), QString(),
                                                        QStringLiteral("Archivo Adobe PDF (*.pdf)"), this);
@@ -366,29 +320,5 @@ bool Tfnvanotadoc::cargue_pdf() {
     CNota->field(L("NODO_ARCHIVO")) = datos;
     if (EArchivo->text().trimmed().isEmpty())
         EArchivo->setText(QFileInfo(archivo).fileName().left(250));
-    return true;
-}
-
-bool Tfnvanotadoc::grabar() {
-    if (!valida_)
-        return false;
-    if (CBTipo->currentIndex() < 0) {
-        kit::dialogs::warning(QStringLiteral("Seleccione el tipo de nota."), this);
-        CBTipo->setFocus();
-        return false;
-    }
-    const bool grabada = fdm->grabe_fila(this, *CNota, [this] {
-        CNota->field(L("NODO_TIPO")) = CBTipo->currentData().toInt();
-        CNota->field(L("NODO_RESUMEN")) = EResumen->text();
-        CNota->field(L("NODO_TEXTO")) = MTexto->toPlainText();
-        CNota->field(L("NODO_IMAGEN")) = EArchivo->text();
-        if (CNota->field(L("NODO_ID")).asInt() == 0) {
-            SIdnota->execProc();
-            CNota->field(L("NODO_ID")) = SIdnota->param(L("ID"));
-        }
-    });
-    if (!grabada)
-        return false;   // a refused note stays as typed
-    closeWindow();
     return true;
 }

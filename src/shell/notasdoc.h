@@ -6,6 +6,7 @@
 
 #include "platform/dataset.h"
 #include "platform/window.h"
+#include "shell/marcos.h"
 
 class QComboBox;
 class QLineEdit;
@@ -57,15 +58,13 @@ private:
     bool valida_ = false;
 };
 
-class Tfnvanotadoc : public kit::Window {
+class Tfnvanotadoc : public TMarcoMaestro {
     Q_OBJECT
 public:
     explicit Tfnvanotadoc(QWidget* parent = nullptr);
-    ~Tfnvanotadoc() override;
 
     ds::ClientDataset* CTiponota;   // types offered to users
-    ds::ClientDataset* CNota;       // NOTAS_DOCUMENTO, the new row
-    ds::StoredProc* SIdnota;        // CAMBIE_IDNOTADOC
+    ds::ClientDataset* CNota;       // NOTAS_DOCUMENTO, the new row (id from CAMBIE_IDNOTADOC)
 
     QLineEdit* EUsuario;
     QLineEdit* EFecha;
@@ -83,9 +82,4 @@ public:
     // Asks for a PDF file and keeps its contents in the note; false when cancelled or
     // refused.
     bool cargue_pdf();
-    // Saves the note and closes; a refused save keeps the window and what was typed.
-    bool grabar();
-
-private:
-    bool valida_ = false;
 };

@@ -1,6 +1,7 @@
 #include "shell/tasacambio.h"
 
 #include "platform/dialogs.h"
+#include "platform/form.h"
 #include "shell/fdm.h"
 #include "shell/monedas.h"
 #include "shell/registro_ventanas.h"
@@ -14,8 +15,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include "platform/window.h"
 
 VELMORA_REGISTRE_VENTANA(Tftasacambiodia)
 
@@ -53,112 +52,69 @@ bool Tftasacambiodia::pedir_tasa_al_iniciar() {
            falta_tasa();
 }
 
-Tftasacambiodia::Tftasacambiodia(QWidget* parent) : kit::Window(parent) {
-    setObjectName(QStringLiteral("Ftasacambiodia"));
-    setWindowTitle(QStringLiteral("Tasa de cambio diaria"));
-
-    CMonedas = new ds::ClientDataset(this, QStringLiteral("CMonedas"));
-    CMonedas->setDatabase(&fdm->Velmora);
-    CMonedas->setCommandText(QStringLiteral("SELECT * FROM TIPOS_MONEDA ORDER BY TIMO_NOMBRE"));
-    CTasa = new ds::ClientDataset(this, QStringLiteral("CTasa"));
-    CTasa->setDatabase(&fdm->Velmora);
-    CTasa->setCommandText(QStringLiteral("SELECT * FROM TASA_CAMBIO_MONEDA"));
-    CTasa->addDecimalField(QStringLiteral("TACA_VALOR"), 2)
-        .setDisplayFormat(QStringLiteral("#,###.00"))
-        .setDisplayLabel(QStringLiteral("Tasa de cambio"));
+Tftasacambiodia::Tftasacambiodia(QWidget* parent) : TMarcoMaestro(parent, "Ftasacambiodia", "Tasa de cambio diaria") {
+    CMonedas = datos("CMonedas", "SELECT * FROM TIPOS_MONEDA ORDER BY TIMO_NOMBRE");
+    maestro = CTasa = datos("CTasa", "SELECT * FROM TASA_CAMBIO_MONEDA");
+    CTasa->addDecimalField("TACA_VALOR", 2).setDisplayFormat("#,###.00").setDisplayLabel("Tasa de cambio");
+    editar_tras_fallo = true;
 
     DTPFecha = new QDateEdit(this);
-    DTPFecha->setObjectName(QStringLiteral("DTPFecha"));
+    DTPFecha->setObjectName("DTPFecha");
     DTPFecha->setCalendarPopup(true);
-    DTPFecha->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+    DTPFecha->setDisplayFormat("yyyy/MM/dd");
     CBMoneda = new QComboBox(this);
-    CBMoneda->setObjectName(QStringLiteral("CBMoneda"));
-    ETasa = new QLineEdit(this);
-    ETasa->setObjectName(QStringLiteral("ETasa"));
-    ETasa->setAlignment(Qt::AlignRight);
+    CBMoneda->setObjectName("CBMoneda");
     BMonedas = new QToolButton(this);
-    BMonedas->setObjectName(QStringLiteral("BMonedas"));
-    BMonedas->setText(QStringLiteral("..."));
-    BMonedas->setToolTip(QStringLiteral("Monedas"));
-    BGrabar = new QPushButton(QStringLiteral("F2: Grabar"), this);
-    BGrabar->setObjectName(QStringLiteral("BGrabar"));
-    BCancelar = new QPushButton(QStringLiteral("Esc: Cancelar"), this);
-    BCancelar->setObjectName(QStringLiteral("BCancelar"));
-    for (QPushButton* b : {BGrabar, BCancelar})
-        b->setAutoDefault(false);
-
-    auto* moneda = new QHBoxLayout;
-    moneda->addWidget(CBMoneda, 1);
-    moneda->addWidget(BMonedas);
-    auto* campos = new QFormLayout;
-    campos->addRow(QStringLiteral("Fecha:"), DTPFecha);
-    campos->addRow(QStringLiteral("Moneda:"), moneda);
-    campos->addRow(QStringLiteral("Tasa de cambio:"), ETasa);
-    auto* botones = new QHBoxLayout;
-    botones->addStretch(1);
-    botones->addWidget(BGrabar);
-    botones->addWidget(BCancelar);
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(8, 8, 8, 8);
-    l->addLayout(campos);
-    l->addStretch(1);
-    l->addLayout(botones);
-
-    connect(BGrabar, &QPushButton::clicked, this, [this] { grabar(); });
-    connect(BCancelar, &QPushButton::clicked, this, &Tftasacambiodia::closeWindow);
+    BMonedas->setObjectName("BMonedas");
+    BMonedas->setText("...");
+    BMonedas->setToolTip("Monedas");
+    auto* moneda = new QWidget(this);
+    auto* fila = new QHBoxLayout(moneda);
+    fila->setContentsMargins(0, 0, 0, 0);
+    fila->addWidget(CBMoneda, 1);
+    fila->addWidget(BMonedas);
+    kit::Form* campos = formulario(CTasa);
+    campos->addRow("Fecha:", DTPFecha);
+    campos->addRow("Moneda:", moneda);
+    ETasa = campos->number("TACA_VALOR", "Tasa de cambio:", "ETasa");
+    cuerpo()->addLayout(campos->layout());
+    cuerpo()->addStretch(1);
+    separe();
+    BGrabar = boton("F2: Grabar", "BGrabar", [this] { grabar(); }, Qt::Key_F2);
+    BCancelar = boton("Esc: Cancelar", "BCancelar", [this] { closeWindow(); });
     connect(BMonedas, &QToolButton::clicked, this, &Tftasacambiodia::abrir_monedas);
-    bindKey(Qt::Key_F2, [this] { grabar(); });
-    connect(this, &kit::Window::closed, this, [this] {
-        if (CTasa->isActive()) {
-            if (CTasa->isEditing())
-                CTasa->cancel();
-            CTasa->cancelUpdates();
-        }
-    });
-    // Back from the currency list: its changes show in the drop-down.
+
+    valide = [this] {
+        if (CTasa->field("TACA_VALOR").asDecimal() > Decimal()) return true;
+        kit::dialogs::warning("Digite una tasa de cambio mayor que cero.", this);
+        ETasa->setFocus();
+        return false;
+    };
+    // The currency list may have changed while another window was active.
     connect(this, &kit::Window::activated, this, [this] {
-        if (!creada_)
-            return;
-        const QSignalBlocker b(CBMoneda);
-        const int actual = moneda_elegida();
-        CMonedas->refresh();
+        if (!construida()) return;
+        const QVariant actual = CBMoneda->currentData();
+        acciones([this] { CMonedas->refresh(); });
         llene_monedas();
         CBMoneda->setCurrentIndex(CBMoneda->findData(actual));
     });
 
-    setPlacement(kit::centred({286, 178}));
-    resize(286, 178);
-
-    try {
-        fdm->ConfigurarProviders(this);
-        CMonedas->open();
-        CTasa->open();
+    // A default currency that is not a number, or a database that cannot be read: the
+    // error sink reports it and the window goes away.
+    abra({286, 178}, {CMonedas, CTasa}, [this] {
         llene_monedas();
         const QDate hoy = QDate::currentDate();
         DTPFecha->setDate(hoy);
         const int predeterminada = moneda_predeterminada();
-        CBMoneda->setCurrentIndex(CBMoneda->findData(predeterminada));
+        CBMoneda->setCurrentIndex(CBMoneda->findData(QString::number(predeterminada)));
         posicione(predeterminada, hoy);
-        creada_ = true;
-    } catch (const std::exception& e) {
-        // A default currency that is not a number, or a database that cannot be read:
-        // the error sink reports it and the window goes away.
-        fdm->ENoManejada(this, e);
-        QTimer::singleShot(0, this, &Tftasacambiodia::closeWindow);
-    }
+    });
     connect(DTPFecha, &QDateEdit::dateChanged, this, &Tftasacambiodia::cambio_seleccion);
     connect(CBMoneda, &QComboBox::currentIndexChanged, this, &Tftasacambiodia::cambio_seleccion);
 }
 
-Tftasacambiodia::~Tftasacambiodia() = default;
-
 void Tftasacambiodia::llene_monedas() {
-    const QSignalBlocker b(CBMoneda);
-    CBMoneda->clear();
-    const int cod = CMonedas->field(QStringLiteral("TIMO_COD")).index();
-    const int nom = CMonedas->field(QStringLiteral("TIMO_NOMBRE")).index();
-    for (int r = 0; r < CMonedas->rowCount(); ++r)
-        CBMoneda->addItem(CMonedas->value(r, nom).toString(), int(CMonedas->value(r, cod).toInt()));
+    kit::fillList(CBMoneda, *CMonedas, "TIMO_COD", "TIMO_NOMBRE");
 }
 
 int Tftasacambiodia::moneda_elegida() const {
@@ -177,15 +133,10 @@ void Tftasacambiodia::posicione(int moneda, const QDate& fecha) {
         CTasa->field(QStringLiteral("TACA_FECHA")) = fecha;
         CTasa->field(QStringLiteral("TIMO_COD")) = moneda;
     }
-    muestre_tasa();
-}
-
-void Tftasacambiodia::muestre_tasa() {
-    ETasa->setText(CTasa->field(QStringLiteral("TACA_VALOR")).displayText());
 }
 
 void Tftasacambiodia::cambio_seleccion() {
-    if (!creada_)
+    if (!construida())
         return;
     const int moneda = moneda_elegida();
     const QDate fecha = DTPFecha->date();
@@ -193,36 +144,7 @@ void Tftasacambiodia::cambio_seleccion() {
     if (moneda == CTasa->field(QStringLiteral("TIMO_COD")).asInt() &&
         Tfdm::fecha_texto(fecha) == Tfdm::fecha_texto(CTasa->field(QStringLiteral("TACA_FECHA")).asDate()))
         return;
-    try {
-        posicione(moneda, fecha);
-    } catch (const std::exception& e) {
-        fdm->ENoManejada(this, e);
-    }
-}
-
-bool Tftasacambiodia::grabar() {
-    if (!creada_)
-        return false;
-    // The typed text under the field's own rule; a refused text stays for correction.
-    std::optional<Decimal> tasa;
-    try {
-        const fb::Value v = CTasa->field(QStringLiteral("TACA_VALOR")).typed(ETasa->text());
-        if (!v.isNull())
-            tasa = v.toDecimal();
-    } catch (const ds::DatasetError& e) {
-        kit::dialogs::error(e.message(), this);
-        ETasa->setFocus();
-        return false;
-    }
-    if (!tasa || *tasa <= Decimal()) {
-        kit::dialogs::warning(QStringLiteral("Digite una tasa de cambio mayor que cero."), this);
-        ETasa->setFocus();
-        return false;
-    }
-    if (!fdm->grabe_fila(this, *CTasa, [&] { CTasa->field(QStringLiteral("TACA_VALOR")) = *tasa; }))
-        return false;
-    closeWindow();
-    return true;
+    acciones([&] { posicione(moneda, fecha); });
 }
 
 void Tftasacambiodia::abrir_monedas() {

@@ -4,8 +4,7 @@
 // unsaved value and moves to (or starts) that pair's row. A failed save keeps the row in
 // edit and the window open.
 
-#include "platform/dataset.h"
-#include "platform/window.h"
+#include "shell/marcos.h"
 
 #include <QDate>
 
@@ -15,11 +14,10 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
-class Tftasacambiodia : public kit::Window {
+class Tftasacambiodia : public TMarcoMaestro {
     Q_OBJECT
 public:
     explicit Tftasacambiodia(QWidget* parent = nullptr);
-    ~Tftasacambiodia() override;
 
     // Whether TASA_CAMBIO_MONEDA lacks the rate of the default foreign currency (setting
     // "MONEDA PREDETERMINADA EN OPERACIONES CON EL EXTERIOR") for the date. Throws
@@ -43,14 +41,10 @@ public:
 
     // Moves to the row of (currency, date): edits it when stored, else starts a new one.
     void posicione(int moneda, const QDate& fecha);
-    // Writes the typed rate into the row and applies it; closes when saved.
-    bool grabar();
     void abrir_monedas();
 
 private:
     void llene_monedas();
     void cambio_seleccion();
-    void muestre_tasa();
     int moneda_elegida() const;
-    bool creada_ = false;
 };
