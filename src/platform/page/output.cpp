@@ -4,6 +4,7 @@
 #include "platform/page/render.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDataStream>
 #include <QFile>
 #include <QMap>
@@ -254,10 +255,15 @@ QByteArray toNdr(const Document& doc) {
         s << p.size << quint32(p.ops.size());
         for (const Op& op : p.ops) std::visit(w, op);
     }
-    return bytes;
+    // A digest of everything before it: a damaged file is told from a good one.
+    return bytes + QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
 }
 
-std::optional<Document> fromNdr(const QByteArray& bytes) {
+std::optional<Document> fromNdr(const QByteArray& file) {
+    const int digest = QCryptographicHash::hashLength(QCryptographicHash::Sha1);
+    if (file.size() < digest + 6) return std::nullopt;
+    const QByteArray bytes = file.left(file.size() - digest);
+    if (QCryptographicHash::hash(bytes, QCryptographicHash::Sha1) != file.right(digest)) return std::nullopt;
     QDataStream s(bytes);
     s.setVersion(QDataStream::Qt_6_0);
     quint32 magic = 0, pages = 0;

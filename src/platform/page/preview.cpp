@@ -335,7 +335,7 @@ void TFormMyPreview::run(bool modal) {
     std::function<void(kit::Window*)> drive;
     if (!kit::dialogs::detail::driveModal(windowTitle(), drive)) return;
     QWidget* top = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
-    if (top == this) top = nullptr;
+    if (top == this || (top && !top->isVisible())) top = nullptr;
     setParent(top, Qt::Window);
     setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
     showMaximized();
