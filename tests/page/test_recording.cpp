@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 using page::Align;
@@ -119,7 +120,7 @@ TEST(PageRecording, BarcodeFontsDrawBarsAndRefusedDataAsText) {
     EXPECT_EQ(page::barcode::forFamily("Arial"), std::nullopt);
 
     Document d;
-    Canvas c(d, {8.5, 11});
+    Canvas c(d, {8, 4.5});
     c.setFont({QStringLiteral("Free 3 of 9"), 24});
     c.text(1, 2, QStringLiteral("*A1*"));
     c.text(1, 4, QStringLiteral("*A_1*"));
@@ -218,6 +219,8 @@ TEST(PageRecording, PdfHoldsTheTextsWhereDrawnWithEmbeddedFonts) {
         ASSERT_GE(cols.size(), 5);
         EXPECT_EQ(cols[cols.size() - 5], "yes") << f.toStdString();   // emb
     }
+    // Subsets: four faces of some 400 KB each make a file of a few dozen KB.
+    EXPECT_LT(QFileInfo(pdf).size(), 150000);
     const QString info = runTool("pdfinfo", {pdf});
     EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+288 x 432 pts"))) << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+2")));
