@@ -8,9 +8,9 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-pdf-dev libqt6pdf6 libqt6pdfwidgets6
   qt6-serialport-dev libqt6svg6 qt6-qpa-plugins libqt6opengl6-dev
   firebird3.0-server-core firebird3.0-server firebird3.0-utils firebird-dev libfbclient2
-  libcurl4-openssl-dev libxlsxwriter-dev
+  libcurl4-openssl-dev libxlsxwriter-dev libzint-dev fonts-liberation2
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth poppler-utils fonts-dejavu-core unzip
+  xvfb xauth poppler-utils zbar-tools fonts-dejavu-core unzip
 )
 
 # --list: the package names, one per line, and nothing else.

@@ -35,6 +35,7 @@ const char* kindName(Kind k) {
     case Kind::FileSave: return "save file dialog";
     case Kind::FileOpen: return "open file dialog";
     case Kind::Modal: return "modal window";
+    case Kind::Printer: return "printer dialog";
     }
     return "dialog";
 }
@@ -234,6 +235,13 @@ bool driveModal(const QString& what, std::function<void(Window*)>& drive) {
     Script::Entry e;
     if (!s->take(Script::Entry::Modal, what, e)) return false;
     drive = std::move(e.drive);
+    return true;
+}
+
+bool scriptedPrinterDialog(const QString& caption, bool& ok) {
+    Answer a;
+    if (!scripted(Kind::Printer, caption, {Answer::Yes, Answer::No}, a)) return false;
+    ok = a == Answer::Yes;
     return true;
 }
 } // namespace detail

@@ -16,7 +16,9 @@ class Window;
 
 namespace kit::dialogs {
 
-enum class Kind { Error, Information, Warning, Question, FileSave, FileOpen, Modal };
+// Printer: the system's print or printer setup dialog (text: its caption), answered by
+// yes() (OK) or no() (Cancel).
+enum class Kind { Error, Information, Warning, Question, FileSave, FileOpen, Modal, Printer };
 
 // Answers of questions. Cancel also stands for a box closed without choosing.
 enum class Answer { Yes, No, Cancel, Abort, Retry };
@@ -110,6 +112,10 @@ namespace detail {
 // For kit::Window::showModal. Sets drive when a script supplies a driver; false when the
 // window must not be shown at all (a script or headless run with nothing queued for it).
 bool driveModal(const QString& what, std::function<void(Window*)>& drive);
+// For the page layer's system printer dialogs: true with ok set when a script (or a
+// headless run, which fails as for any unscripted dialog) answers; false when the real
+// dialog is due.
+bool scriptedPrinterDialog(const QString& caption, bool& ok);
 } // namespace detail
 
 } // namespace kit::dialogs

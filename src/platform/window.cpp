@@ -300,7 +300,8 @@ bool Window::runActivation() {
 
 int Window::showModal(QWidget* owner) {
     QWidget* top = owner ? owner->window() : QApplication::activeWindow();
-    if (top == this) top = nullptr;
+    // A window already closed (a modal shown just before, waiting to be deleted) owns nothing.
+    if (top == this || (top && !top->isVisible())) top = nullptr;
     result_ = Cancelled;
     if (objectName().isEmpty()) setObjectName(QString::fromLatin1(metaObject()->className()));
     setParent(top, Qt::Dialog);

@@ -1,0 +1,83 @@
+#pragma once
+// A print job: what the user chose (printer, copies, destination...), the hooks of the
+// caller and the body that draws the pages.
+//
+//   page::Job job;
+//   job.title = "Ajuste de Saldo  No. 0001123";
+//   job.setupStep = previsualizar;                   // options dialog or straight to the printer
+//   job.beforePrint = [&](page::Job& j) { j.printer = "Laser"; j.paper = {8.5, 5.5}; };
+//   job.body = [&](page::Canvas& c) { ... c.newPage(); ... };
+//   switch (job.run()) { case page::Outcome::Printed: ... }
+//
+// Run: the setup hook (by default the options dialog TdtSetupForm; false cancels), then
+// before-print, then the body draws on pages of the paper (when set) or the chosen
+// printer's page size, then the pages go to the destination and the after-job hook runs.
+
+#include "platform/page/canvas.h"
+#include "platform/page/output.h"
+#include "platform/page/printers.h"
+
+#include <functional>
+
+class QWidget;
+
+namespace page {
+
+enum class Destination { Printer, Preview, File };
+enum class Outcome { Printed, Previewed, Written, Cancelled, Failed };
+
+// The run settings the options dialog works on.
+struct RunSettings {
+    // Choices the setup allows.
+    bool allowCopies = true, allowCollate = true, allowDuplex = true;
+    bool allowPrinter = true, allowPreview = true, allowFile = true, allowPrinterSetup = true;
+    Destination destination = Destination::Printer;   // default destination, then the chosen one
+    int copies = 1;
+    bool collate = false;
+    Duplex duplex = Duplex::None;
+    QString outputFile;
+    FileFormat format = FileFormat::Ndr;              // of a file destination
+    bool nativeOutput = false;                        // PRN chosen
+    // The file formats the caller offers besides NDR and PRN.
+    QList<FileFormat> renderers = {FileFormat::Pdf, FileFormat::Html, FileFormat::Rtf, FileFormat::Txt};
+};
+
+class Job {
+public:
+    RunSettings settings;
+    QString printer;          // printer name ("" = the default); case does not matter
+    QSizeF paper;             // custom paper in inches; empty = the printer's
+    QString title;            // job title
+    bool setupStep = true;    // false: no setup hook, straight to settings.destination
+    bool modalPreview = true;
+    QString setupTitle = QStringLiteral("Opciones");
+    QString previewTitle = QStringLiteral("Vista preliminar");
+    QWidget* parent = nullptr;
+
+    std::function<bool(Job&)> onSetup;         // default: the options dialog
+    std::function<void(Job&)> beforePrint;
+    std::function<void(Canvas&)> body;
+    std::function<void(Job&, Outcome)> afterJob;
+
+    Outcome run();
+
+    // After a run: the pages drawn and, for a failed one, why.
+    const Document& document() const { return doc_; }
+    QString error() const { return error_; }
+    // The page size the body draws on: the paper when set, else the chosen printer's.
+    QSizeF pageSize() const;
+    // The printer chosen by name, else the default (nullopt without printers).
+    std::optional<PrinterInfo> chosenPrinter() const { return choosePrinter(printer); }
+
+private:
+    Outcome finish(Outcome o);
+    Document doc_;
+    QString error_;
+};
+
+// Shows a recording in the preview window; modal or not, returns once it is closed.
+// "Imprimir reporte" there offers printer first (the default when "").
+void preview(const Document& doc, const QString& caption = QStringLiteral("Vista preliminar"), bool modal = true,
+             QWidget* parent = nullptr, const QString& printer = {});
+
+} // namespace page

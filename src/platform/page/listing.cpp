@@ -1,0 +1,325 @@
+#include "platform/page/listing.h"
+
+#include "platform/dataset.h"
+#include "platform/page/job.h"
+#include "platform/page/metrics.h"
+
+#include <QRegularExpression>
+
+namespace page {
+
+QString expandMacros(const QString& text, int page, int pages, const QString& dateFormat, const QDateTime& now) {
+    static const QRegularExpression re(QStringLiteral("[&%]\\[(\\w+)\\]"));
+    QString out;
+    qsizetype last = 0;
+    auto it = re.globalMatch(text);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        out += text.mid(last, m.capturedStart() - last);
+        const QString name = m.captured(1).toLower();
+        if (name == QLatin1String("page")) out += QString::number(page);
+        else if (name == QLatin1String("pages")) out += QString::number(pages);
+        else if (name == QLatin1String("today") || name == QLatin1String("date")) out += now.date().toString(dateFormat);
+        else if (name == QLatin1String("time")) out += now.time().toString(QStringLiteral("HH:mm"));
+        else out += m.captured(0);
+        last = m.capturedEnd();
+    }
+    out += text.mid(last);
+    return out;
+}
+
+struct Listing::Band {
+    enum Kind { Header, Row, Footer, Total } kind;
+    int row = -1;                 // data row (Row), the group's first row (Header, Footer)
+    int level = 0;
+    std::vector<Decimal> sums;    // per column (Footer, Total)
+};
+
+ListingColumn& Listing::addColumn(const QString& field, const QString& title, double width, Qt::Alignment align,
+                                  const QString& format) {
+    ListingColumn c;
+    c.field = field;
+    c.title = title;
+    c.width = width;
+    c.align = align;
+    c.format = format;
+    columns_.push_back(std::move(c));
+    return columns_.back();
+}
+
+void Listing::setText(const QString& name, const QString& value) { texts_[name.toLower()] = value; }
+
+QString Listing::text(const QString& name) const {
+    auto it = texts_.find(name.toLower());
+    return it == texts_.end() ? QString() : it->second;
+}
+
+ListingGroup& Listing::addGroup(const QString& name, const QString& keyField, const QString& header,
+                                const QString& footer) {
+    groups_.push_back(ListingGroup{name, keyField, header, footer, true});
+    return groups_.back();
+}
+
+bool Listing::setGroupEnabled(const QString& name, bool on) {
+    for (ListingGroup& g : groups_)
+        if (g.name.compare(name, Qt::CaseInsensitive) == 0) {
+            g.enabled = on;
+            return true;
+        }
+    return false;
+}
+
+QSizeF Listing::pageSize() const { return landscape ? QSizeF(paper.height(), paper.width()) : paper; }
+
+QString Listing::cell(const ListingColumn& col, int fieldIndex, int row) const {
+    if (col.text) return col.text(row);
+    if (!data_ || fieldIndex < 0) return {};
+    const fb::Value v = data_->value(row, fieldIndex);
+    if (v.isNull()) return {};
+    if (!col.format.isEmpty()) {
+        if (const auto d = v.tryDecimal()) return ds::formatNumber(*d, col.format);
+    }
+    return data_->displayText(row, fieldIndex);
+}
+
+QString Listing::fill(const QString& pattern, int row) const {
+    static const QRegularExpression re(QStringLiteral("\\{(\\w+)\\}"));
+    if (!data_ || row < 0) return pattern;
+    QString out;
+    qsizetype last = 0;
+    auto it = re.globalMatch(pattern);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        out += pattern.mid(last, m.capturedStart() - last);
+        const ds::Field* f = data_->findField(m.captured(1));
+        out += f ? data_->displayText(row, f->index()) : m.captured(0);
+        last = m.capturedEnd();
+    }
+    return out + pattern.mid(last);
+}
+
+std::vector<Listing::Band> Listing::bands() const {
+    std::vector<Band> out;
+    const int rows = data_ && data_->isActive() ? data_->rowCount() : 0;
+    const size_t ncol = columns_.size();
+    std::vector<int> sumField(ncol, -1);
+    for (size_t c = 0; c < ncol; ++c)
+        if (columns_[c].sum && data_)
+            if (const ds::Field* f = data_->findField(columns_[c].field)) sumField[c] = f->index();
+    struct Level {
+        int field;
+        int first = -1;
+        std::vector<Decimal> sums;
+        size_t index;
+    };
+    std::vector<Level> levels;
+    for (size_t i = 0; i < groups_.size(); ++i) {
+        if (!groups_[i].enabled || !data_) continue;
+        const ds::Field* f = data_->findField(groups_[i].keyField);
+        if (f) levels.push_back(Level{f->index(), -1, std::vector<Decimal>(ncol), i});
+    }
+    std::vector<Decimal> total(ncol);
+    auto close = [&](size_t from) {   // footers of levels from..innermost, innermost first
+        for (size_t k = levels.size(); k-- > from;) {
+            if (levels[k].first < 0) continue;
+            out.push_back(Band{Band::Footer, levels[k].first, int(levels[k].index), levels[k].sums});
+            levels[k].first = -1;
+            levels[k].sums.assign(ncol, Decimal());
+        }
+    };
+    for (int r = 0; r < rows; ++r) {
+        size_t changed = levels.size();
+        for (size_t k = 0; k < levels.size(); ++k) {
+            if (levels[k].first < 0 ||
+                data_->value(r, levels[k].field).toString() != data_->value(r - 1, levels[k].field).toString()) {
+                changed = k;
+                break;
+            }
+        }
+        close(changed);
+        for (size_t k = changed; k < levels.size(); ++k) {
+            levels[k].first = r;
+            out.push_back(Band{Band::Header, r, int(levels[k].index), {}});
+        }
+        out.push_back(Band{Band::Row, r, 0, {}});
+        for (size_t c = 0; c < ncol; ++c) {
+            if (sumField[c] < 0) continue;
+            const Decimal v = data_->value(r, sumField[c]).toDecimal();
+            total[c] += v;
+            for (Level& l : levels) l.sums[c] += v;
+        }
+    }
+    close(0);
+    if (totals) out.push_back(Band{Band::Total, -1, 0, total});
+    return out;
+}
+
+void Listing::draw(Canvas& c) const {
+    const QDateTime at = now.isValid() ? now : QDateTime::currentDateTime();
+    const QSizeF size = c.pageSize();
+    const double left = margin, right = size.width() - margin;
+    const double pad = 0.04;
+    Font bold = font;
+    bold.bold = true;
+    const double rowH = metrics::lineHeight(font) * 1.25;
+    const double base = metrics::ascent(font) + (rowH - metrics::lineHeight(font)) / 2;   // baseline in a row
+
+    // Columns: as wide as asked, narrowed together when they do not fit.
+    std::vector<double> x, w;
+    double sum = 0;
+    for (const ListingColumn& col : columns_) sum += qMax(col.width, 0.1);
+    const double k = sum > right - left ? (right - left) / sum : 1.0;
+    double at_x = left;
+    for (const ListingColumn& col : columns_) {
+        x.push_back(at_x);
+        w.push_back(qMax(col.width, 0.1) * k);
+        at_x += w.back();
+    }
+    std::vector<int> fields;
+    for (const ListingColumn& col : columns_) {
+        const ds::Field* f = data_ ? data_->findField(col.field) : nullptr;
+        fields.push_back(f ? f->index() : -1);
+    }
+
+    // Header: company, title, the page header, column titles; footer: one line.
+    Font company = bold;
+    company.size = font.size + 2;
+    Font title = bold;
+    title.size = font.size + 4;
+    const QString companyText = text(QStringLiteral("Compania")), titleText = text(QStringLiteral("Titulo"));
+    const QString userText = text(QStringLiteral("Usuario")), versionText = text(QStringLiteral("Version"));
+    double headH = 0;
+    if (!companyText.isEmpty() || !versionText.isEmpty()) headH += metrics::lineHeight(company) * 1.2;
+    if (!titleText.isEmpty()) headH += metrics::lineHeight(title) * 1.3;
+    if (!pageHeader.isEmpty() || !userText.isEmpty()) headH += rowH;
+    const double titlesTop = margin + headH;
+    const double bodyTop = titlesTop + rowH + 0.03;
+    const double footH = rowH * 1.5;
+    const double bodyBottom = size.height() - margin - footH;
+
+    // Pagination.
+    const std::vector<Band> all = bands();
+    std::vector<std::vector<std::pair<const Band*, double>>> pages(1);
+    double y = bodyTop;
+    for (const Band& b : all) {
+        const double h = b.kind == Band::Row ? rowH : rowH * 1.15;
+        if (y + h > bodyBottom + 1e-9 && !pages.back().empty()) {
+            pages.emplace_back();
+            y = bodyTop;
+        }
+        pages.back().emplace_back(&b, y);
+        y += h;
+    }
+    const int count = int(pages.size());
+
+    auto put = [&](double cx, double cw, double baseline, const QString& t, Qt::Alignment a) {
+        if (t.isEmpty()) return;
+        QString s = t;
+        const double room = cw - 2 * pad;
+        if (c.textWidth(s) > room) {   // cut to the column
+            while (!s.isEmpty() && c.textWidth(s) > room) s.chop(1);
+        }
+        if (a & Qt::AlignRight) c.textRight(cx + cw - pad, baseline, s);
+        else if (a & Qt::AlignHCenter) c.text(cx + (cw - c.textWidth(s)) / 2, baseline, s);
+        else c.text(cx + pad, baseline, s);
+    };
+    auto sumsLine = [&](const Band& b, double top) {
+        for (size_t i = 0; i < columns_.size(); ++i) {
+            const ListingColumn& col = columns_[i];
+            if (b.kind == Band::Total && !col.footer.isEmpty()) {
+                put(x[i], w[i], top + base, col.footer, col.footerAlign);
+            } else if (col.sum && fields[i] >= 0) {
+                QString fmt = col.format;
+                if (fmt.isEmpty()) fmt = data_->field(fields[i]).displayFormat();
+                if (fmt.isEmpty()) fmt = QStringLiteral("#,##0.00");
+                put(x[i], w[i], top + base, ds::formatNumber(b.sums[i], fmt), Qt::AlignRight);
+            }
+        }
+    };
+
+    for (int p = 0; p < count; ++p) {
+        if (p > 0) c.newPage();
+        c.setPen(0.5);
+        double hy = margin;
+        if (!companyText.isEmpty() || !versionText.isEmpty()) {
+            c.setFont(company);
+            c.text(left, hy + metrics::ascent(company), companyText);
+            c.setFont(font);
+            if (!versionText.isEmpty()) c.textRight(right, hy + metrics::ascent(company), versionText);
+            hy += metrics::lineHeight(company) * 1.2;
+        }
+        if (!titleText.isEmpty()) {
+            c.setFont(title);
+            c.text(left + qMax(0.0, (right - left - c.textWidth(titleText)) / 2), hy + metrics::ascent(title), titleText);
+            hy += metrics::lineHeight(title) * 1.3;
+        }
+        c.setFont(font);
+        if (!pageHeader.isEmpty() || !userText.isEmpty()) {
+            c.text(left, hy + base, expandMacros(pageHeader, p + 1, count, dateFormat, at));
+            c.textRight(right, hy + base, userText);
+        }
+        // Column titles.
+        c.fillRect(left, titlesTop, at_x, titlesTop + rowH, QColor(225, 225, 225));
+        c.setFont(bold);
+        for (size_t i = 0; i < columns_.size(); ++i) {
+            QString t = columns_[i].title;
+            put(x[i], w[i], titlesTop + base, t.replace(QLatin1Char('|'), QLatin1Char(' ')),
+                columns_[i].align & Qt::AlignHorizontal_Mask);
+        }
+        c.line(left, titlesTop + rowH, at_x, titlesTop + rowH);
+        // Bands.
+        for (const auto& [b, top] : pages[size_t(p)]) {
+            switch (b->kind) {
+            case Band::Row:
+                c.setFont(font);
+                for (size_t i = 0; i < columns_.size(); ++i)
+                    put(x[i], w[i], top + base, cell(columns_[i], fields[i], b->row), columns_[i].align);
+                break;
+            case Band::Header: {
+                c.setFont(bold);
+                const ListingGroup& g = groups_[size_t(b->level)];
+                QString t = fill(g.header.isEmpty() ? QStringLiteral("{") + g.keyField + QStringLiteral("}") : g.header,
+                                 b->row);
+                c.text(left + pad, top + base + rowH * 0.15, t);
+                break;
+            }
+            case Band::Footer: {
+                c.setFont(bold);
+                const ListingGroup& g = groups_[size_t(b->level)];
+                c.line(left, top + 0.01, at_x, top + 0.01);
+                c.text(left + pad, top + base + rowH * 0.1, fill(g.footer, b->row));
+                sumsLine(*b, top + rowH * 0.1);
+                break;
+            }
+            case Band::Total:
+                c.setFont(bold);
+                c.line(left, top + 0.01, at_x, top + 0.01);
+                c.text(left + pad, top + base + rowH * 0.1, totalLabel);
+                sumsLine(*b, top + rowH * 0.1);
+                break;
+            }
+        }
+        // Page footer.
+        c.setFont(font);
+        const double fy = size.height() - margin - footH + rowH * 0.5;
+        c.line(left, fy, right, fy);
+        c.text(left, fy + base, expandMacros(footerLeft, p + 1, count, dateFormat, at));
+        c.textRight(right, fy + base, expandMacros(footerRight, p + 1, count, dateFormat, at));
+    }
+}
+
+Document Listing::document() const {
+    Document d;
+    d.title = text(QStringLiteral("Titulo"));
+    Canvas c(d, pageSize());
+    draw(c);
+    return d;
+}
+
+void Listing::prepare(Job& job) const {
+    if (job.title.isEmpty()) job.title = text(QStringLiteral("Titulo"));
+    job.paper = pageSize();
+    job.body = [this](Canvas& c) { draw(c); };
+}
+
+} // namespace page

@@ -1,0 +1,102 @@
+#pragma once
+// Tabular reports: the rows of a dataset in columns under a page header, with named
+// group levels (header line, footer with sums), report totals and a page footer.
+//
+//   page::Listing l(&datos);
+//   l.setText("Compania", compania);  l.setText("Titulo", titulo);  l.setText("Usuario", usuario);
+//   l.addColumn("ARTICULO", "Código", 1.0);
+//   l.addColumn("TOTAL", "Total", 1.0, Qt::AlignRight, "#,##0.00").sum = true;
+//   l.addGroup("Fami", "CODFAMI", "Familia: {CODFAMI} {NOMFAMI}", "Total familia {CODFAMI}");
+//   l.setGroupEnabled("fami", false);                // names without regard to case
+//   page::Job job;  l.prepare(job);  job.run();      // or page::Document d = l.document();
+
+#include "platform/page/canvas.h"
+
+#include <QDateTime>
+#include <functional>
+#include <map>
+
+namespace ds {
+class ClientDataset;
+}
+
+namespace page {
+
+class Job;
+
+// Page macros, with either prefix: &[Page], &[Pages], %[Today] / &[Date], %[Time] / &[Time].
+QString expandMacros(const QString& text, int page, int pages, const QString& dateFormat,
+                     const QDateTime& now = QDateTime::currentDateTime());
+
+struct ListingColumn {
+    QString field;
+    QString title;
+    double width = 1;                        // inches
+    Qt::Alignment align = Qt::AlignLeft;     // AlignLeft, AlignRight or AlignHCenter
+    QString format;                          // number format ("#,##0.00"); "" = the field's own
+    bool sum = false;                        // summed in group footers and the report total
+    std::function<QString(int row)> text;    // cell text of a row; default: the field's value
+    QString footer;                          // fixed text of the totals line
+    Qt::Alignment footerAlign = Qt::AlignRight;
+};
+
+struct ListingGroup {
+    QString name;
+    QString keyField;
+    QString header;   // "{FIELD}" stands for the field's text in the group's first row
+    QString footer;   // label of the sums line, with "{FIELD}" as above
+    bool enabled = true;
+};
+
+class Listing {
+public:
+    explicit Listing(ds::ClientDataset* data = nullptr) : data_(data) {}
+    void setDataset(ds::ClientDataset* data) { data_ = data; }
+    ds::ClientDataset* dataset() const { return data_; }
+
+    ListingColumn& addColumn(const QString& field, const QString& title, double width,
+                             Qt::Alignment align = Qt::AlignLeft, const QString& format = {});
+    std::vector<ListingColumn>& columns() { return columns_; }
+
+    // Named texts ("Compania", "Titulo", "Usuario", "Version"...), names without regard to case.
+    void setText(const QString& name, const QString& value);
+    QString text(const QString& name) const;
+
+    // Group levels, outermost first.
+    ListingGroup& addGroup(const QString& name, const QString& keyField, const QString& header = {},
+                           const QString& footer = {});
+    // Switches a level on or off by name (without regard to case); false when there is none.
+    bool setGroupEnabled(const QString& name, bool on);
+
+    bool totals = true;
+    QString totalLabel = QStringLiteral("Total general");
+    QString pageHeader;                                           // under the title, macros
+    QString footerLeft = QStringLiteral("%[Today] %[Time]");     // macros
+    QString footerRight = QStringLiteral("Pág: &[Page]/&[Pages]");
+    QString dateFormat = QStringLiteral("yyyy/MM/dd");
+    QSizeF paper = kLetter;
+    bool landscape = false;
+    double margin = 10 / 25.4;   // inches on every side
+    Font font{QStringLiteral("Arial"), 8};
+    QDateTime now;               // date and time printed; invalid = when drawn
+
+    QSizeF pageSize() const;
+    // Draws every page from the canvas's current page on (which it fills first).
+    void draw(Canvas& c) const;
+    Document document() const;
+    // Makes the job print this listing: title, paper and body (the listing must outlive it).
+    void prepare(Job& job) const;
+
+private:
+    struct Band;
+    std::vector<Band> bands() const;
+    QString cell(const ListingColumn& col, int fieldIndex, int row) const;
+    QString fill(const QString& pattern, int row) const;
+
+    ds::ClientDataset* data_;
+    std::vector<ListingColumn> columns_;
+    std::vector<ListingGroup> groups_;
+    std::map<QString, QString> texts_;   // by lower-case name
+};
+
+} // namespace page

@@ -1,0 +1,141 @@
+#include "platform/page/printers.h"
+
+#include "platform/page/render.h"
+
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace page {
+
+namespace {
+
+PrinterScript* g_script = nullptr;
+
+PrinterInfo fromQt(const QPrinterInfo& p, const QString& defaultName) {
+    PrinterInfo i;
+    i.name = p.printerName();
+    i.port = p.location();
+    i.isDefault = p.printerName() == defaultName;
+    const QSizeF paper = p.defaultPageSize().size(QPageSize::Inch);
+    if (paper.isValid() && !paper.isEmpty()) i.paper = paper;
+    const auto modes = p.supportedDuplexModes();
+    i.duplex = modes.contains(QPrinter::DuplexLongSide) || modes.contains(QPrinter::DuplexShortSide);
+    return i;
+}
+
+QPrinter::DuplexMode toQt(Duplex d) {
+    switch (d) {
+    case Duplex::LongSide: return QPrinter::DuplexLongSide;
+    case Duplex::ShortSide: return QPrinter::DuplexShortSide;
+    case Duplex::None: break;
+    }
+    return QPrinter::DuplexNone;
+}
+
+} // namespace
+
+QList<PrinterInfo> installedPrinters() {
+    if (PrinterScript* s = PrinterScript::current()) return s->printers();
+    QList<PrinterInfo> out;
+    const QString def = QPrinterInfo::defaultPrinterName();
+    for (const QPrinterInfo& p : QPrinterInfo::availablePrinters()) out << fromQt(p, def);
+    return out;
+}
+
+std::optional<PrinterInfo> defaultPrinter() {
+    const QList<PrinterInfo> all = installedPrinters();
+    for (const PrinterInfo& p : all)
+        if (p.isDefault) return p;
+    if (all.isEmpty()) return std::nullopt;
+    return all.first();
+}
+
+std::optional<PrinterInfo> findPrinter(const QString& name) {
+    if (name.isEmpty()) return std::nullopt;
+    for (const PrinterInfo& p : installedPrinters())
+        if (p.name.compare(name, Qt::CaseInsensitive) == 0) return p;
+    return std::nullopt;
+}
+
+std::optional<PrinterInfo> choosePrinter(const QString& name) {
+    if (auto p = findPrinter(name)) return p;
+    return defaultPrinter();
+}
+
+void applyRequest(QPrinter& printer, const PrintRequest& r) {
+    if (!r.printer.isEmpty()) printer.setPrinterName(r.printer);
+    printer.setFullPage(true);
+    printer.setCopyCount(qMax(1, r.copies));
+    printer.setCollateCopies(r.collate);
+    printer.setDuplex(toQt(r.duplex));
+    printer.setDocName(r.title);
+}
+
+PrintRequest requestFrom(const QPrinter& printer) {
+    PrintRequest r;
+    r.printer = printer.printerName();
+    r.copies = printer.copyCount();
+    r.collate = printer.collateCopies();
+    switch (printer.duplex()) {
+    case QPrinter::DuplexLongSide:
+    case QPrinter::DuplexAuto: r.duplex = Duplex::LongSide; break;
+    case QPrinter::DuplexShortSide: r.duplex = Duplex::ShortSide; break;
+    default: r.duplex = Duplex::None; break;
+    }
+    r.title = printer.docName();
+    if (printer.printRange() == QPrinter::PageRange) {
+        r.fromPage = printer.fromPage();
+        r.toPage = printer.toPage();
+    }
+    return r;
+}
+
+bool sendToPrinter(const Document& doc, const PrintRequest& r, QString* error) {
+    int from = qMax(1, r.fromPage), to = r.toPage < 1 ? doc.pageCount() : qMin(r.toPage, doc.pageCount());
+    if (PrinterScript* s = PrinterScript::current()) {
+        if (!findPrinter(r.printer)) {
+            if (error) *error = QStringLiteral("No hay impresoras instaladas.");
+            return false;
+        }
+        SentJob j;
+        j.printer = r.printer;
+        j.copies = qMax(1, r.copies);
+        j.collate = r.collate;
+        j.duplex = r.duplex;
+        j.title = r.title;
+        j.document.title = doc.title;
+        for (int i = from; i <= to; ++i) j.document.pages.push_back(doc.pages[size_t(i - 1)]);
+        j.pages = j.document.pageCount();
+        j.paper = j.document.pages.empty() ? QSizeF() : j.document.pages.front().size;
+        s->record(std::move(j));
+        return true;
+    }
+    if (from > to) return true;
+    QPrinter printer(QPrinter::HighResolution);
+    applyRequest(printer, r);
+    setDevicePage(printer, doc.pages[size_t(from - 1)].size);
+    QPainter p;
+    if (!p.begin(&printer)) {
+        if (error) *error = QStringLiteral("No se pudo imprimir en ") + r.printer;
+        return false;
+    }
+    paintPages(p, printer, doc, from, to);
+    p.end();
+    return true;
+}
+
+// ---------------------------------------------------------------- script
+
+PrinterScript::PrinterScript() : previous_(g_script) { g_script = this; }
+PrinterScript::~PrinterScript() { g_script = previous_; }
+PrinterScript* PrinterScript::current() { return g_script; }
+
+PrinterScript& PrinterScript::install(const QString& name, const QString& port, bool isDefault, QSizeF paper,
+                                      bool duplex) {
+    printers_.append(PrinterInfo{name, port, isDefault, paper, duplex});
+    return *this;
+}
+
+} // namespace page

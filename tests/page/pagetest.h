@@ -1,0 +1,52 @@
+#pragma once
+// Shared by the page tests: a dialogs script that fails the running test on an unscripted
+// box, the external readers (poppler, zbar) and a few recordings.
+
+#include "platform/dialogs.h"
+#include "platform/page/canvas.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+struct PageScript : kit::dialogs::Script {
+    PageScript() {
+        onUnscripted([](const QString& why) { ADD_FAILURE() << why.toStdString(); });
+    }
+};
+
+// Output of a program that must succeed.
+inline QString runTool(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        ADD_FAILURE() << program.toStdString() << " failed: " << p.readAllStandardError().toStdString();
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+inline QByteArray readBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline bool writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// n pages of "Página i" at (1, 1) in Arial 12 with a box each.
+inline page::Document pagesDocument(int n, QSizeF size = page::kLetter) {
+    page::Document d;
+    d.title = QStringLiteral("Prueba");
+    page::Canvas c(d, size);
+    c.setFont({QStringLiteral("Arial"), 12});
+    for (int i = 1; i <= n; ++i) {
+        if (i > 1) c.newPage();
+        c.text(1, 1, QStringLiteral("Página %1").arg(i));
+        c.rect(0.5, 0.5, size.width() - 0.5, size.height() - 0.5);
+    }
+    return d;
+}

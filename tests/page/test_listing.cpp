@@ -1,0 +1,157 @@
+// Tabular reports: titles on every page, group levels with sums, totals and page footers.
+
+#include "pagetest.h"
+
+#include "platform/dataset.h"
+#include "platform/page/job.h"
+#include "platform/page/listing.h"
+
+#include <QRegularExpression>
+
+using page::Listing;
+
+namespace {
+
+// 300 rows: families "F1".."F3" (100 rows each) split into groups "G1".."G4"; IMPORTE of
+// row i is (i * 37 mod 1000) + 0.01 * (i mod 100).
+class ListingTest : public ::testing::Test {
+protected:
+    ds::ClientDataset d;
+    std::map<QString, Decimal> famSum, grpSum;
+    Decimal total;
+
+    void SetUp() override {
+        d.addField("FAMILIA", ds::FieldType::Text, 4);
+        d.addField("GRUPO", ds::FieldType::Text, 4);
+        d.addField("ARTICULO", ds::FieldType::Text, 10);
+        d.addDecimalField("IMPORTE", 2);
+        d.createDataSet();
+        for (int i = 0; i < 300; ++i) {
+            const QString fam = QStringLiteral("F%1").arg(i / 100 + 1);
+            const QString grp = fam + QStringLiteral("G%1").arg((i % 100) / 25 + 1);
+            const Decimal v = Decimal((i * 37) % 1000) + Decimal::fromRaw(int64_t(i % 100) * 100);
+            d.append();
+            d.field("FAMILIA").setValue(fb::Value(fam));
+            d.field("GRUPO").setValue(fb::Value(grp));
+            d.field("ARTICULO").setValue(fb::Value(QStringLiteral("A%1").arg(i, 4, 10, QLatin1Char('0'))));
+            d.field("IMPORTE").setValue(fb::Value(v));
+            d.post();
+            famSum[fam] += v;
+            grpSum[grp] += v;
+            total += v;
+        }
+    }
+
+    Listing listing() {
+        Listing l(&d);
+        l.setText("COMPANIA", "Distribuidora Velmora");
+        l.setText("titulo", "Compras por familia");
+        l.setText("Usuario", "ADMIN");
+        l.now = QDateTime(QDate(2024, 5, 31), QTime(17, 45));
+        l.addColumn("ARTICULO", "Artículo", 1.5);
+        l.addColumn("IMPORTE", "Importe", 1.2, Qt::AlignRight, "#,##0.00").sum = true;
+        l.addGroup("Fami", "FAMILIA", "Familia: {FAMILIA}", "Total familia {FAMILIA}");
+        l.addGroup("Grupo", "GRUPO", "Grupo: {GRUPO}", "Total grupo {GRUPO}");
+        return l;
+    }
+
+    static QString money(Decimal v) { return ds::formatNumber(v, "#,##0.00"); }
+
+    // The text printed on the same baseline right of a label, or "".
+    static QString besides(const page::Page& p, const QString& label) {
+        for (const page::TextOp* t : p.texts())
+            if (t->text == label)
+                for (const page::TextOp* u : p.texts())
+                    if (u != t && qAbs(u->at.y() - t->at.y()) < 1e-9 && u->left() > t->left()) return u->text;
+        return {};
+    }
+};
+
+} // namespace
+
+TEST_F(ListingTest, GroupsSumsTotalsAndPageFooters) {
+    const page::Document doc = listing().document();
+    const int pages = doc.pageCount();
+    ASSERT_GE(pages, 5);
+    for (int p = 0; p < pages; ++p) {
+        const page::Page& pg = doc.pages[size_t(p)];
+        EXPECT_EQ(pg.size, QSizeF(8.5, 11));
+        QStringList texts;
+        for (const page::TextOp* t : pg.texts()) texts << t->text;
+        for (const char* s : {"Distribuidora Velmora", "Compras por familia", "ADMIN", "Artículo", "Importe"})
+            EXPECT_EQ(texts.count(QString::fromUtf8(s)), 1) << s << " page " << p + 1;
+        EXPECT_TRUE(texts.contains(QStringLiteral("Pág: %1/%2").arg(p + 1).arg(pages)));
+        EXPECT_TRUE(texts.contains("2024/05/31 17:45"));
+        // Nothing below the footer line or outside the margins.
+        for (const page::TextOp* t : pg.texts()) {
+            EXPECT_GE(t->left(), 10 / 25.4 - 1e-9);
+            EXPECT_LE(t->right(), 8.5 - 10 / 25.4 + 1e-9);
+            EXPECT_LE(t->at.y(), 11 - 10 / 25.4);
+        }
+    }
+    // Every row once, group sums and the total exact to the cent.
+    int rows = 0;
+    for (const page::TextOp* t : doc.texts()) rows += t->text.startsWith("A0") || t->text.startsWith("A1") ||
+                                                      t->text.startsWith("A2");
+    EXPECT_EQ(rows, 300);
+    for (const auto& [fam, sum] : famSum) {
+        ASSERT_EQ(doc.find("Familia: " + fam).size(), 1u) << fam.toStdString();
+        bool found = false;
+        for (const page::Page& p : doc.pages)
+            if (!besides(p, "Total familia " + fam).isEmpty()) {
+                EXPECT_EQ(besides(p, "Total familia " + fam), money(sum));
+                found = true;
+            }
+        EXPECT_TRUE(found) << fam.toStdString();
+    }
+    EXPECT_EQ(grpSum.size(), 12u);
+    for (const auto& [grp, sum] : grpSum) {
+        EXPECT_EQ(doc.find("Grupo: " + grp).size(), 1u);
+        int found = 0;
+        for (const page::Page& p : doc.pages) {
+            if (besides(p, "Total grupo " + grp).isEmpty()) continue;
+            EXPECT_EQ(besides(p, "Total grupo " + grp), money(sum));
+            ++found;
+        }
+        EXPECT_EQ(found, 1) << grp.toStdString();
+    }
+    EXPECT_EQ(besides(doc.pages.back(), "Total general"), money(total));
+    EXPECT_EQ(money(total), "152,598.50");   // the data set's own sum, checked by hand
+}
+
+TEST_F(ListingTest, ALevelSwitchedOffPrintsNeitherHeaderNorFooter) {
+    Listing l = listing();
+    EXPECT_TRUE(l.setGroupEnabled("GRUPO", false));
+    EXPECT_FALSE(l.setGroupEnabled("Marca", false));
+    const page::Document doc = l.document();
+    for (const page::TextOp* t : doc.texts()) EXPECT_FALSE(t->text.contains("rupo")) << t->text.toStdString();
+    EXPECT_EQ(doc.find("Familia: F2").size(), 1u);
+    EXPECT_EQ(l.text("compania"), "Distribuidora Velmora");
+
+    // Both off and no totals: rows only.
+    l.setGroupEnabled("fami", false);
+    l.totals = false;
+    for (const page::TextOp* t : l.document().texts()) {
+        EXPECT_FALSE(t->text.startsWith("Total")) << t->text.toStdString();
+        EXPECT_FALSE(t->text.startsWith("Familia"));
+    }
+}
+
+TEST_F(ListingTest, ALandscapeListingThroughAJobWritesItsPdf) {
+    Listing l = listing();
+    l.landscape = true;
+    page::Job job;
+    l.prepare(job);
+    job.setupStep = false;
+    job.settings.destination = page::Destination::File;
+    job.settings.format = page::FileFormat::Pdf;
+    QTemporaryDir dir;
+    job.settings.outputFile = dir.filePath("listado.pdf");
+    ASSERT_EQ(job.run(), page::Outcome::Written);
+    EXPECT_EQ(job.document().pages[0].size, QSizeF(11, 8.5));
+    const QString info = runTool("pdfinfo", {dir.filePath("listado.pdf")});
+    EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+792 x 612 pts"))) << info.toStdString();
+    const QString text = runTool("pdftotext", {"-layout", dir.filePath("listado.pdf"), "-"});
+    EXPECT_TRUE(text.contains("Total general")) << text.left(2000).toStdString();
+    EXPECT_TRUE(text.contains("152,598.50"));
+}
