@@ -230,9 +230,13 @@ void TMarcoBusqueda::busque() {
     acciones([&] {
         if (!criterios->isActive()) criterios->createDataSet();
         resultado->close();
+        const bool fila = !criterios->isEmpty() || criterios->isEditing();
         for (int i = 0; i < criterios->fieldCount(); ++i) {
             const ds::Field& f = criterios->field(i);
-            resultado->setParam(f.name(), criterios->isEmpty() && !criterios->isEditing() ? fb::Value() : f.value());
+            fb::Value v = fila ? f.value() : fb::Value();
+            // An empty text criterion restricts nothing ("STARTING WITH ''" takes every row).
+            if (v.isNull() && (f.type() == ds::FieldType::Text || f.type() == ds::FieldType::Memo)) v = fb::Value(QString());
+            resultado->setParam(f.name(), v);
         }
         resultado->open();
     });
@@ -304,7 +308,9 @@ void TMarcoCaptura::nuevo_documento() {
 void TMarcoCaptura::tras_grabar() {
     const int id = int(maestro->field(campo_id).asInt());
     // The number as stored; the database may have given another than the one shown.
-    const QString guardado = fdm->num_documento(tipo, id);
+    const QString prefijo = maestro->field(campo_prefijo).asString();
+    QString guardado = fdm->num_documento(tipo, id);
+    if (guardado.startsWith(prefijo)) guardado = guardado.mid(prefijo.size());
     if (!guardado.isEmpty() && guardado != maestro->field(campo_numero).asString()) {
         fdm->mostrar_advertencia(QStringLiteral("El documento se grabó con el número ") + guardado);
         ds::RulesSuspended sin_reglas(*maestro);

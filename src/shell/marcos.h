@@ -38,14 +38,15 @@
 #include "platform/grid_navigator.h"
 #include "platform/window.h"
 
+#include <QFormLayout>
+#include <QHBoxLayout>
 #include <QKeyCombination>
+#include <QPushButton>
 #include <QSize>
+#include <QVBoxLayout>
 #include <functional>
 #include <initializer_list>
 
-class QHBoxLayout;
-class QPushButton;
-class QVBoxLayout;
 
 
 class TMarco : public kit::Window {

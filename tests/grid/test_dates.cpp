@@ -4,9 +4,12 @@
 #include "gridtest.h"
 
 #include "platform/dates.h"
+#include "platform/form.h"
+#include "platform/window.h"
 #include "platform/firebird.h"
 #include "support/testdb.h"
 
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 namespace {
@@ -99,6 +102,60 @@ TEST(Dates, EveryPlaceReadsTextAlike) {
         g.clearFilter();
         EXPECT_EQ(shown, c.date.isValid() ? matched : 0);
     }
+}
+
+// Bound editors: a date editor takes exactly what the one reading takes; a number editor
+// follows the typed-number rule; a refused text stays with the field's message, and the
+// field keeps its value.
+TEST(Dates, BoundEditorsReadTextAsFieldsDo) {
+    GridScript script;
+    ds::ClientDataset d(nullptr, "CDatos");
+    d.addField("FECHA", ds::FieldType::Date).setDisplayLabel("Fecha");
+    d.addDecimalField("VALOR", 2).setDisplayLabel("Valor").setDisplayFormat("#,##0.00");
+    d.createDataSet();
+    d.append();
+    d["FECHA"] = QDate(2000, 1, 1);
+    d["VALOR"] = 7;
+    d.post();
+    kit::Window win;
+    kit::Form form(&win, &d);
+    QLineEdit* fecha = form.date("FECHA", "Fecha:");
+    QLineEdit* valor = form.number("VALOR", "Valor:");
+    EXPECT_EQ(fecha->text(), "2000/01/01");
+    EXPECT_EQ(valor->text(), "7.00");
+
+    for (const DateCase& c : kCases) {
+        SCOPED_TRACE(c.text);
+        script.onUnscripted([](const QString&) {});
+        const int before = int(script.shown().size());
+        const QDate held = d["FECHA"].asDate();
+        fecha->setText(QString::fromLatin1(c.text));
+        const bool ok = form.commit();
+        EXPECT_EQ(ok, c.date.isValid());
+        if (c.date.isValid()) {
+            EXPECT_EQ(d["FECHA"].asDate(), c.date);
+            EXPECT_EQ(int(script.shown().size()), before);
+        } else {
+            EXPECT_EQ(d["FECHA"].asDate(), held);
+            EXPECT_EQ(fecha->text(), QString::fromLatin1(c.text));
+            ASSERT_EQ(int(script.shown().size()), before + 1);
+            d.cancel();
+            form.load();
+        }
+    }
+    d.cancel();
+    valor->setText("12,3,4");
+    EXPECT_FALSE(kit::commitTyping(&win));
+    EXPECT_TRUE(script.last().startsWith(QString::fromUtf8("'12,3,4' no es un número válido para el campo Valor.")))
+        << script.last().toStdString();
+    EXPECT_EQ(valor->text(), "12,3,4");
+    EXPECT_EQ(d["VALOR"].asString(), "7");
+    valor->setText("1,234.5");
+    EXPECT_TRUE(kit::commitTyping(&win));
+    EXPECT_EQ(d["VALOR"].asString(), "1234.5");
+    EXPECT_EQ(valor->text(), "1,234.5");   // kept as typed: it reads as the value
+    d.cancel();
+    EXPECT_EQ(valor->text(), "7.00");      // a cancelled edit shows the row again
 }
 
 } // namespace
