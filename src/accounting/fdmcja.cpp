@@ -15,11 +15,6 @@ Tfdmcja::Tfdmcja(QObject* parent) : QObject(parent),
           {"id_arqueo_caja", &id_arqueo_caja}
       }) {
     setObjectName(QStringLiteral("fdmcja"));
-    if (!fdmcja)
-        fdmcja = this;
 }
 
-Tfdmcja::~Tfdmcja() {
-    if (fdmcja == this)
-        fdmcja = nullptr;
-}
+Tfdmcja::~Tfdmcja() = default;

@@ -3,9 +3,14 @@
 // share `id_egreso`.
 
 #include "shell/fdm.h"
+#include "shell/instancia.h"
 
 #include <QObject>
 #include <QString>
+
+// nullptr before the module is created.
+class Tfdmcja;
+extern Tfdmcja* fdmcja;
 
 class Tfdmcja : public QObject {
     Q_OBJECT
@@ -28,7 +33,8 @@ public:
 
 private:
     campos_id::Registros registros_;   // after the fields it registers
+
+private:
+    Instancia<Tfdmcja> instancia_{this, fdmcja};
 };
 
-// nullptr before the module is created.
-extern Tfdmcja* fdmcja;

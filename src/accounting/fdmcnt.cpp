@@ -6,11 +6,6 @@ Tfdmcnt::Tfdmcnt(QObject* parent) : QObject(parent) {
     setObjectName(QStringLiteral("fdmcnt"));
     if (fdm)
         fdm->ConfigurarProviders(this);
-    if (!fdmcnt)
-        fdmcnt = this;
 }
 
-Tfdmcnt::~Tfdmcnt() {
-    if (fdmcnt == this)
-        fdmcnt = nullptr;
-}
+Tfdmcnt::~Tfdmcnt() = default;

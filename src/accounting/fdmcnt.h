@@ -2,9 +2,14 @@
 // Accounting data module.
 
 #include "shell/fdm.h"
+#include "shell/instancia.h"
 
 #include <QObject>
 #include <QString>
+
+// nullptr before the module is created.
+class Tfdmcnt;
+extern Tfdmcnt* fdmcnt;
 
 class Tfdmcnt : public QObject {
     Q_OBJECT
@@ -13,7 +18,8 @@ public:
     ~Tfdmcnt() override;
 
     // ---- services (filled in by this area's own code)
+
+private:
+    Instancia<Tfdmcnt> instancia_{this, fdmcnt};
 };
 
-// nullptr before the module is created.
-extern Tfdmcnt* fdmcnt;

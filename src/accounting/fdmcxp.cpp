@@ -10,11 +10,6 @@ Tfdmcxp::Tfdmcxp(QObject* parent) : QObject(parent),
           {"id_anticipo", &id_anticipo}
       }) {
     setObjectName(QStringLiteral("fdmcxp"));
-    if (!fdmcxp)
-        fdmcxp = this;
 }
 
-Tfdmcxp::~Tfdmcxp() {
-    if (fdmcxp == this)
-        fdmcxp = nullptr;
-}
+Tfdmcxp::~Tfdmcxp() = default;

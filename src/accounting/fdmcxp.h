@@ -2,9 +2,14 @@
 // Payables data module.
 
 #include "shell/fdm.h"
+#include "shell/instancia.h"
 
 #include <QObject>
 #include <QString>
+
+// nullptr before the module is created.
+class Tfdmcxp;
+extern Tfdmcxp* fdmcxp;
 
 class Tfdmcxp : public QObject {
     Q_OBJECT
@@ -22,7 +27,8 @@ public:
 
 private:
     campos_id::Registros registros_;   // after the fields it registers
+
+private:
+    Instancia<Tfdmcxp> instancia_{this, fdmcxp};
 };
 
-// nullptr before the module is created.
-extern Tfdmcxp* fdmcxp;

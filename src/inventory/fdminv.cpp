@@ -20,11 +20,6 @@ TfdmInv::TfdmInv(QObject* parent) : QObject(parent),
           {"id_produccion_devolucion", &id_produccion_devolucion}
       }) {
     setObjectName(QStringLiteral("fdmInv"));
-    if (!fdmInv)
-        fdmInv = this;
 }
 
-TfdmInv::~TfdmInv() {
-    if (fdmInv == this)
-        fdmInv = nullptr;
-}
+TfdmInv::~TfdmInv() = default;

@@ -2,9 +2,14 @@
 // Inventory data module.
 
 #include "shell/fdm.h"
+#include "shell/instancia.h"
 
 #include <QObject>
 #include <QString>
+
+// nullptr before the module is created.
+class TfdmInv;
+extern TfdmInv* fdmInv;
 
 class TfdmInv : public QObject {
     Q_OBJECT
@@ -32,7 +37,8 @@ public:
 
 private:
     campos_id::Registros registros_;   // after the fields it registers
+
+private:
+    Instancia<TfdmInv> instancia_{this, fdmInv};
 };
 
-// nullptr before the module is created.
-extern TfdmInv* fdmInv;

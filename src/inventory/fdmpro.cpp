@@ -4,11 +4,6 @@ Tfdmpro* fdmpro = nullptr;
 
 Tfdmpro::Tfdmpro(QObject* parent) : QObject(parent) {
     setObjectName(QStringLiteral("fdmpro"));
-    if (!fdmpro)
-        fdmpro = this;
 }
 
-Tfdmpro::~Tfdmpro() {
-    if (fdmpro == this)
-        fdmpro = nullptr;
-}
+Tfdmpro::~Tfdmpro() = default;

@@ -181,14 +181,9 @@ TfdmArt::TfdmArt(QObject* parent) : QObject(parent) {
     SIdReplicart->setDatabase(bd);
     SIdReplicart->setProcedureName(L("CAMBIE_ID_REPLICART"));
 
-    if (!fdmArt)
-        fdmArt = this;
 }
 
-TfdmArt::~TfdmArt() {
-    if (fdmArt == this)
-        fdmArt = nullptr;
-}
+TfdmArt::~TfdmArt() = default;
 
 // ---------------------------------------------------------------- validation
 

@@ -12,11 +12,16 @@
 // propagate to the caller's error handling.
 
 #include "shell/fdm.h"
+#include "shell/instancia.h"
 
 #include <QDate>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+
+// nullptr before the module is created.
+class TfdmArt;
+extern TfdmArt* fdmArt;
 
 class TfdmArt : public QObject {
     Q_OBJECT
@@ -161,7 +166,8 @@ private:
     bool valide(ds::ClientDataset& d, const QString& codigo, ds::Field& articulo, ds::Field& descripcion,
                 ds::Field& unidad);
     QStringList unidades(const QString& codigo);
+
+private:
+    Instancia<TfdmArt> instancia_{this, fdmArt};
 };
 
-// nullptr before the module is created.
-extern TfdmArt* fdmArt;

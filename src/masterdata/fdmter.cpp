@@ -104,14 +104,9 @@ Tfdmter::Tfdmter(QObject* parent) : QObject(parent) {
     QProveedores = nuevo(this, "QProveedores", bd);
     QDoscterc = nuevo(this, "QDoscterc", bd);
 
-    if (!fdmter)
-        fdmter = this;
 }
 
-Tfdmter::~Tfdmter() {
-    if (fdmter == this)
-        fdmter = nullptr;
-}
+Tfdmter::~Tfdmter() = default;
 
 // ---------------------------------------------------------------- helpers
 

@@ -15,10 +15,15 @@
 // handling.
 
 #include "shell/fdm.h"
+#include "shell/instancia.h"
 
 #include <QDate>
 #include <QObject>
 #include <QString>
+
+// nullptr before the module is created.
+class Tfdmter;
+extern Tfdmter* fdmter;
 
 class Tfdmter : public QObject {
     Q_OBJECT
@@ -141,7 +146,8 @@ private:
     QString texto_de(const QString& sql, const QString& nit, const char* columna);
     Decimal cifra_de(const QString& sql, const QString& nit, const char* columna);
     void cobrador_activo(int cobrador, ds::Field& campo);
+
+private:
+    Instancia<Tfdmter> instancia_{this, fdmter};
 };
 
-// nullptr before the module is created.
-extern Tfdmter* fdmter;

@@ -9,11 +9,6 @@ Tfdmcmp::Tfdmcmp(QObject* parent) : QObject(parent) {
     Csugerido->addField(QStringLiteral("Bodega"), ds::FieldType::Text, 2);
     Csugerido->addDecimalField(QStringLiteral("Sugerido"), 4);
     Csugerido->addField(QStringLiteral("Unidad"), ds::FieldType::Text, 8);
-    if (!fdmcmp)
-        fdmcmp = this;
 }
 
-Tfdmcmp::~Tfdmcmp() {
-    if (fdmcmp == this)
-        fdmcmp = nullptr;
-}
+Tfdmcmp::~Tfdmcmp() = default;

@@ -3,9 +3,14 @@
 // order and the stock query fill and the purchase invoice and order copy into their lines.
 
 #include "shell/fdm.h"
+#include "shell/instancia.h"
 
 #include <QObject>
 #include <QString>
+
+// nullptr before the module is created.
+class Tfdmcmp;
+extern Tfdmcmp* fdmcmp;
 
 class Tfdmcmp : public QObject {
     Q_OBJECT
@@ -19,7 +24,8 @@ public:
     bool copiar_sugerido = false;
 
     // ---- services (filled in by this area's own code)
+
+private:
+    Instancia<Tfdmcmp> instancia_{this, fdmcmp};
 };
 
-// nullptr before the module is created.
-extern Tfdmcmp* fdmcmp;

@@ -10,14 +10,9 @@ Tfdmimport::Tfdmimport(QObject* parent) : QObject(parent),
           {"id_factura_proforma", &id_factura_proforma}
       }) {
     setObjectName(QStringLiteral("fdmimport"));
-    if (!fdmimport)
-        fdmimport = this;
 }
 
-Tfdmimport::~Tfdmimport() {
-    if (fdmimport == this)
-        fdmimport = nullptr;
-}
+Tfdmimport::~Tfdmimport() = default;
 
 QString Tfdmimport::nombre_transportador(const QString& nit) {
     if (nit.isEmpty() || nit.size() > 20)   // TERC_NIT

@@ -4,9 +4,14 @@
 // carriers and bonded warehouses.
 
 #include "shell/fdm.h"
+#include "shell/instancia.h"
 
 #include <QObject>
 #include <QString>
+
+// nullptr before the module is created.
+class Tfdmimport;
+extern Tfdmimport* fdmimport;
 
 class Tfdmimport : public QObject {
     Q_OBJECT
@@ -29,7 +34,8 @@ public:
 
 private:
     campos_id::Registros registros_;   // after the fields it registers
+
+private:
+    Instancia<Tfdmimport> instancia_{this, fdmimport};
 };
 
-// nullptr before the module is created.
-extern Tfdmimport* fdmimport;

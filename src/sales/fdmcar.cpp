@@ -14,11 +14,6 @@ Tfdmcar::Tfdmcar(QObject* parent) : QObject(parent),
     setObjectName(QStringLiteral("fdmcar"));
     if (fdm)
         fdm->ConfigurarProviders(this);
-    if (!fdmcar)
-        fdmcar = this;
 }
 
-Tfdmcar::~Tfdmcar() {
-    if (fdmcar == this)
-        fdmcar = nullptr;
-}
+Tfdmcar::~Tfdmcar() = default;

@@ -2,9 +2,14 @@
 // Receivables data module.
 
 #include "shell/fdm.h"
+#include "shell/instancia.h"
 
 #include <QObject>
 #include <QString>
+
+// nullptr before the module is created.
+class Tfdmcar;
+extern Tfdmcar* fdmcar;
 
 class Tfdmcar : public QObject {
     Q_OBJECT
@@ -24,7 +29,8 @@ public:
 
 private:
     campos_id::Registros registros_;   // after the fields it registers
+
+private:
+    Instancia<Tfdmcar> instancia_{this, fdmcar};
 };
 
-// nullptr before the module is created.
-extern Tfdmcar* fdmcar;

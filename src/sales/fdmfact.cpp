@@ -15,11 +15,6 @@ Tfdmfact::Tfdmfact(QObject* parent) : QObject(parent),
           {"id_reabastecimiento", &id_reabastecimiento}
       }) {
     setObjectName(QStringLiteral("fdmfact"));
-    if (!fdmfact)
-        fdmfact = this;
 }
 
-Tfdmfact::~Tfdmfact() {
-    if (fdmfact == this)
-        fdmfact = nullptr;
-}
+Tfdmfact::~Tfdmfact() = default;

@@ -3,9 +3,14 @@
 // field (invoices 21/31, delivery notes 22/32, orders 23/34, returns 24/33, quotations 25/35).
 
 #include "shell/fdm.h"
+#include "shell/instancia.h"
 
 #include <QObject>
 #include <QString>
+
+// nullptr before the module is created.
+class Tfdmfact;
+extern Tfdmfact* fdmfact;
 
 class Tfdmfact : public QObject {
     Q_OBJECT
@@ -28,7 +33,8 @@ public:
 
 private:
     campos_id::Registros registros_;   // after the fields it registers
+
+private:
+    Instancia<Tfdmfact> instancia_{this, fdmfact};
 };
 
-// nullptr before the module is created.
-extern Tfdmfact* fdmfact;

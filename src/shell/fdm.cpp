@@ -54,14 +54,9 @@ Tfdm::Tfdm(QObject* parent) : QObject(parent) {
                             QStringLiteral("SELECT * FROM REPLICA_ARTICULO_ESTADO WHERE RPAE_ID = :ID"));
     CReplicas = dataset(this, "CReplicas", &ConReplica, {});
 
-    if (!fdm)
-        fdm = this;
 }
 
-Tfdm::~Tfdm() {
-    if (fdm == this)
-        fdm = nullptr;
-}
+Tfdm::~Tfdm() = default;
 
 // ---------------------------------------------------------------- settings
 

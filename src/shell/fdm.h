@@ -4,6 +4,7 @@
 // numbering and lookups, audit rows, amounts in words, the printer map and the
 // spreadsheet export. Created first and alive for the whole run (global `fdm`).
 
+#include "shell/instancia.h"
 #include "platform/dataset.h"
 #include "platform/decimal.h"
 #include "platform/firebird.h"
@@ -17,6 +18,10 @@
 #include <array>
 #include <exception>
 #include <functional>
+
+// The main data module; nullptr before it is created.
+class Tfdm;
+extern Tfdm* fdm;
 
 class Tfdm : public QObject {
     Q_OBJECT
@@ -172,6 +177,9 @@ private:
     void sumidero(const QString& mensaje, Origen origen, const std::exception* e,
                   ds::ClientDataset* dataset, const QString& fuente);
     void escriba_log(const QString& mensaje);
+
+private:
+    Instancia<Tfdm> instancia_{this, fdm};
 };
 
 // Thrown for a text that should hold a number and does not (empty or non-numeric setting).
@@ -183,8 +191,6 @@ private:
     QString mensaje_;
 };
 
-// The main data module; nullptr before it is created.
-extern Tfdm* fdm;
 
 // Found-id fields of the area data modules: each data module registers its fields under
 // "Class.field" (e.g. "Tfdmfact.id_factura") when it is created and withdraws them when
