@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace {
 
@@ -22,6 +23,32 @@ void arbol(ds::ClientDataset* d, std::vector<ds::ClientDataset*>& out) {
     for (ds::ClientDataset* det : d->details()) arbol(det, out);
     out.push_back(d);
 }
+
+// While an apply reports every failing row: the error sink's answer (stop the apply) is
+// taken as "count the row and go on"; the handlers are restored afterwards.
+class CadaFilaFallida {
+public:
+    explicit CadaFilaFallida(const std::vector<ds::ClientDataset*>& todos) {
+        for (ds::ClientDataset* d : todos) {
+            if (!d->onUpdateError) continue;
+            previos_.emplace_back(d, d->onUpdateError);
+            d->onUpdateError = [h = d->onUpdateError](ds::ClientDataset& ds, const ds::RowView& fila,
+                                                      const ds::DatasetError& e, ds::UpdateKind tipo,
+                                                      const QString& origen) {
+                const ds::UpdateAction a = h(ds, fila, e, tipo, origen);
+                return a == ds::UpdateAction::Abort ? ds::UpdateAction::Fail : a;
+            };
+        }
+    }
+    ~CadaFilaFallida() {
+        for (auto& [d, h] : previos_) d->onUpdateError = std::move(h);
+    }
+    CadaFilaFallida(const CadaFilaFallida&) = delete;
+    CadaFilaFallida& operator=(const CadaFilaFallida&) = delete;
+
+private:
+    std::vector<std::pair<ds::ClientDataset*, decltype(ds::ClientDataset::onUpdateError)>> previos_;
+};
 
 } // namespace
 
@@ -137,7 +164,9 @@ bool TMarcoMaestro::grabar() {
         for (ds::ClientDataset* d : todos)
             if (d->isEditing()) d->tryPost();   // a row left without its key drops itself
         if (antes_de_aplicar && !antes_de_aplicar()) return;
-        if (maestro->applyUpdates(max_errores) > 0) return;   // told by the error sink; all stays pending
+        std::optional<CadaFilaFallida> cada_fila;
+        if (max_errores < 0) cada_fila.emplace(todos);
+        if (maestro->applyUpdates(max_errores) > 0) return;   // told by the error sink; the failed rows stay pending
         grabado = true;
     });
     if (!grabado) return false;
@@ -167,6 +196,12 @@ void TMarcoMaestro::borrar() {
     acciones([&] {
         if (kit::dialogs::ask(pregunta_borrar, this)) d->remove();
     });
+}
+
+void TMarcoMaestro::sin_codigo_se_descarta(ds::ClientDataset* d, const QString& campo) {
+    d->beforePost = [campo](ds::ClientDataset& x) {
+        if (x.field(campo).asString().trimmed().isEmpty()) x.cancel();
+    };
 }
 
 void TMarcoMaestro::teclas_nuevo_borrar() {

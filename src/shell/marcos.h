@@ -112,6 +112,9 @@ public:
     void borrar();
     // Binds F5 to nuevo and F3 to borrar.
     void teclas_nuevo_borrar();
+    // A row of d posted without a value in `campo` is dropped silently (its insert or edit
+    // is cancelled).
+    static void sin_codigo_se_descarta(ds::ClientDataset* d, const QString& campo);
     // Forgets every unsaved change of the tree (what closing does).
     void descarte();
 
