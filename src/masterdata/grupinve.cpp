@@ -275,12 +275,9 @@ TFGrupinve::TFGrupinve(QWidget* parent) : TMarcoMaestro(parent, "FGrupinve", "Gr
     BGrabar = boton("F2: Grabar", "BGrabar", [this] { grabar(); }, Qt::Key_F2);
     BCancelar = boton("Esc: Cancelar", "BCancelar", [this] { closeWindow(); });
 
-    connect(DBGridEh1, &QAbstractItemView::doubleClicked, this,
-            [this](const QModelIndex& i) { acciones([&] { DBGridEh1DblClick(i.column()); }); });
-    connect(DBGridEh2, &QAbstractItemView::doubleClicked, this,
-            [this](const QModelIndex& i) { acciones([&] { DBGridEh2DblClick(i.column()); }); });
-    connect(DBGridEh3, &QAbstractItemView::doubleClicked, this,
-            [this](const QModelIndex& i) { acciones([&] { DBGridEh3DblClick(i.column()); }); });
+    doble_clic(DBGridEh1, [this](int columna) { return DBGridEh1DblClick(columna); });
+    doble_clic(DBGridEh2, [this](int columna) { return DBGridEh2DblClick(columna); });
+    doble_clic(DBGridEh3, [this](int columna) { return DBGridEh3DblClick(columna); });
     DBGridEh2->installEventFilter(this);
     DBGridEh3->installEventFilter(this);
     despues_de_grabar = [this] { tras_grabar(); };
@@ -315,29 +312,31 @@ void TFGrupinve::nuevo_grupo(ds::ClientDataset& d) {
         d.field(L("GRIN_") + L(sufijo)) = CFamilia->field(L("FAIN_") + L(sufijo)).value();
 }
 
-void TFGrupinve::DBGridEh1DblClick(int columna) {
-    if (columna < 4 || columna > 25 || CFamilia->isEmpty()) return;
+bool TFGrupinve::DBGridEh1DblClick(int columna) {
+    if (columna < 4 || columna > 25 || CFamilia->isEmpty()) return false;
     fdmcnt->elija_cuenta(CFamilia->field(DBGridEh1->column(columna).fieldName()), columna >= 15, this);
+    return true;
 }
 
-void TFGrupinve::DBGridEh2DblClick(int columna) {
-    if (CGrupo->isEmpty()) return;
+bool TFGrupinve::DBGridEh2DblClick(int columna) {
+    if (CGrupo->isEmpty()) return false;
     if (columna == 31) {
         PImagenGrupo->show();
         PImagenGrupo->muestre();
-        return;
+        return true;
     }
-    if (columna < 7 || columna > 28) return;
+    if (columna < 7 || columna > 28) return false;
     fdmcnt->elija_cuenta(CGrupo->field(DBGridEh2->column(columna).fieldName()), columna >= 18, this);
+    return true;
 }
 
-void TFGrupinve::DBGridEh3DblClick(int columna) {
-    if (CSubgrupo->isEmpty()) return;
+bool TFGrupinve::DBGridEh3DblClick(int columna) {
+    if (CSubgrupo->isEmpty()) return false;
     if (!CSubgrupo->isEditing()) CSubgrupo->edit();
-    if (columna == 4) {
-        PImagenSubgrupo->show();
-        PImagenSubgrupo->muestre();
-    }
+    if (columna != 4) return false;
+    PImagenSubgrupo->show();
+    PImagenSubgrupo->muestre();
+    return true;
 }
 
 bool TFGrupinve::eventFilter(QObject* obj, QEvent* ev) {

@@ -60,12 +60,13 @@ public:
     QPushButton* BGrabar;
     QPushButton* BCancelar;
 
+    // Double clicks; each answers whether the window took it (no cell editor then).
     // Columns 4-14 pick from the local chart, 15-25 from the NIIF chart.
-    void DBGridEh1DblClick(int columna);
+    bool DBGridEh1DblClick(int columna);
     // Columns 7-17 local chart, 18-28 NIIF chart, 31 the group's picture.
-    void DBGridEh2DblClick(int columna);
+    bool DBGridEh2DblClick(int columna);
     // Puts the row into editing; column 4 shows the subgroup's picture.
-    void DBGridEh3DblClick(int columna);
+    bool DBGridEh3DblClick(int columna);
 
 protected:
     bool eventFilter(QObject* obj, QEvent* ev) override;

@@ -14,7 +14,6 @@ VELMORA_REGISTRE_VENTANA(TFMarcas)
 
 TFMarcas::TFMarcas(QWidget* parent) : TMarcoMaestro(parent, "FMarcas", "Definición de Fabricantes/marcas") {
     maestro = CMarcas = datos("CMarcas", fdmArt->TMarcas->commandText());
-    CMarcas->setIndexFieldNames("MARC_COD");
     CSubmarca = datos("CSubmarca", fdmArt->TSubmarca->commandText());
     CSubmarca->setMaster(CMarcas, "MARC_COD");
     max_errores = -1;
@@ -58,18 +57,19 @@ TFMarcas::TFMarcas(QWidget* parent) : TMarcoMaestro(parent, "FMarcas", "Definici
     BGrabar = boton("F2: Grabar", "BGrabar", [this] { grabar(); }, Qt::Key_F2);
     BCancelar = boton("Esc: Cancelar", "BCancelar", [this] { closeWindow(); });
 
-    connect(DBGridEh1, &QAbstractItemView::doubleClicked, this,
-            [this](const QModelIndex& i) { acciones([&] { DBGridEh1DblClick(i.column()); }); });
+    doble_clic(DBGridEh1, [this](int columna) { return DBGridEh1DblClick(columna); });
     connect(this, &kit::Window::activated, this, [this] { acciones([this] { FormActivate(); }); });
     despues_de_grabar = [this] { tras_grabar(); };
-    abra({550, 530}, {CMarcas});
+    if (abra({550, 530}, {CMarcas}))
+        CMarcas->setIndexFieldNames("MARC_COD");   // read by name, kept by code
 }
 
-void TFMarcas::DBGridEh1DblClick(int columna) {
-    if (DBGridEh1->column(columna).fieldName() != QLatin1String("MARC_PROVEEDOR")) return;
+bool TFMarcas::DBGridEh1DblClick(int columna) {
+    if (DBGridEh1->column(columna).fieldName() != QLatin1String("MARC_PROVEEDOR")) return false;
     marca_proveedor_ = CMarcas->isEmpty() ? 0 : CMarcas->bookmark();
     fdm->modo_consulta = false;
     ventanas::abra("Tfbuscprove");
+    return true;
 }
 
 void TFMarcas::FormActivate() {

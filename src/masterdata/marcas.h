@@ -26,7 +26,8 @@ public:
     QPushButton* BGrabar;
     QPushButton* BCancelar;
 
-    void DBGridEh1DblClick(int columna);
+    // "Proveedor" opens the supplier search to pick; false for the other columns.
+    bool DBGridEh1DblClick(int columna);
     // Takes the supplier chosen in the search (Tfdmter.nit_elegido) into the row that asked.
     void FormActivate();
 

@@ -51,8 +51,7 @@ Tftarifiva::Tftarifiva(QWidget* parent) : TMarcoMaestro(parent, "Ftarifiva", "Ta
     for (const Columna& c : kColumnas)
         DBGridEh1->addColumn(QString::fromLatin1(c.campo), QString::fromUtf8(c.titulo), 90);
     DBGridEh1->column(2).setWidth(160);
-    connect(DBGridEh1, &QAbstractItemView::doubleClicked, this,
-            [this](const QModelIndex& i) { acciones([&] { DBGridEh1DblClick(i.column()); }); });
+    doble_clic(DBGridEh1, [this](int columna) { return DBGridEh1DblClick(columna); });
     DBNavigator1 = navegador(CTarifiva, "DBNavigator1", kit::NavMoves | kit::NavInsert | kit::NavDelete);
     separe();
     BGrabar = boton("F2: Grabar", "BGrabar", [this] { grabar(); }, Qt::Key_F2);
@@ -71,7 +70,8 @@ Tftarifiva::Tftarifiva(QWidget* parent) : TMarcoMaestro(parent, "Ftarifiva", "Ta
         CTarifiva->field("TAIV_CTAVTA").onChange = [this](ds::Field& f) { fdmcnt->revise_cuenta(f, false, this); };
 }
 
-void Tftarifiva::DBGridEh1DblClick(int columna) {
-    if (columna < 3 || columna > 20 || CTarifiva->isEmpty()) return;
+bool Tftarifiva::DBGridEh1DblClick(int columna) {
+    if (columna < 3 || columna > 20 || CTarifiva->isEmpty()) return false;
     fdmcnt->elija_cuenta(CTarifiva->field(DBGridEh1->column(columna).fieldName()), columna >= 12, this);
+    return true;
 }

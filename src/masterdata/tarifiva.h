@@ -16,6 +16,7 @@ public:
     QPushButton* BGrabar;
     QPushButton* BCancelar;
 
-    // Columns 3 to 11 pick from the local chart, 12 to 20 from the NIIF chart.
-    void DBGridEh1DblClick(int columna);
+    // Columns 3 to 11 pick from the local chart, 12 to 20 from the NIIF chart; false for
+    // the other columns.
+    bool DBGridEh1DblClick(int columna);
 };

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTimer>
@@ -48,6 +49,27 @@ public:
 
 private:
     std::vector<std::pair<ds::ClientDataset*, decltype(ds::ClientDataset::onUpdateError)>> previos_;
+};
+
+// Hands the double clicks on a grid's cells to the window.
+class DobleClic : public QObject {
+public:
+    DobleClic(TMarco* ventana, kit::Grid* g, std::function<bool(int)> accion)
+        : QObject(g), ventana_(ventana), g_(g), accion_(std::move(accion)) {}
+    bool eventFilter(QObject*, QEvent* ev) override {
+        if (ev->type() != QEvent::MouseButtonDblClick) return false;
+        auto* me = static_cast<QMouseEvent*>(ev);
+        const QModelIndex i = g_->indexAt(me->position().toPoint());
+        if (me->button() != Qt::LeftButton || !i.isValid()) return false;
+        bool tomado = false;
+        ventana_->acciones([&] { tomado = accion_(i.column()); });
+        return tomado;
+    }
+
+private:
+    TMarco* ventana_;
+    kit::Grid* g_;
+    std::function<bool(int)> accion_;
 };
 
 } // namespace
@@ -102,6 +124,10 @@ kit::Navigator* TMarco::navegador(ds::ClientDataset* d, const QString& nombre, i
     n->setButtons(botones);
     barra_->addWidget(n);
     return n;
+}
+
+void TMarco::doble_clic(kit::Grid* g, std::function<bool(int columna)> accion) {
+    g->viewport()->installEventFilter(new DobleClic(this, g, std::move(accion)));
 }
 
 QPushButton* TMarco::boton(const QString& texto, const QString& nombre, const std::function<void()>& accion,

@@ -72,6 +72,10 @@ protected:
     kit::Grid* rejilla(ds::ClientDataset* d, const QString& nombre, const QString& archivo = {}, bool dentro = true);
     kit::Form* formulario(ds::ClientDataset* d);
     kit::Navigator* navegador(ds::ClientDataset* d, const QString& nombre, int botones);
+    // Double clicks on the cells of g: `accion` gets the grid column of the cell (its row is
+    // already current); when it answers true the double click was the window's and no cell
+    // editor opens. Errors reach the error sink.
+    void doble_clic(kit::Grid* g, std::function<bool(int columna)> accion);
     // A button of the bar; `tecla` (without Shift, Ctrl or Alt) clicks it when given.
     QPushButton* boton(const QString& texto, const QString& nombre, const std::function<void()>& accion,
                        QKeyCombination tecla = {});

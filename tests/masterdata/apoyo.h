@@ -151,7 +151,11 @@ inline void doble_clic(kit::Grid* g, int fila, int columna) {
     // A click, then the double click on the cell the click pressed.
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, p);
     QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, p);
-    // The cell editor a double click opens is left without typing.
+    // A chart shown modally has closed; the cell editor a double click opens on a column
+    // the window leaves alone is left without typing.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::setActiveWindow(g->window());
+    QApplication::processEvents();
     if (QWidget* e = QApplication::focusWidget(); e && e->parentWidget() == g->viewport())
         QTest::keyClick(e, Qt::Key_Escape);
 }

@@ -63,6 +63,39 @@ TEST_F(GrupinveTest, UnreachableCompanyKeepsItsRowAndTheNextOneIsWritten) {
     EXPECT_FALSE(s.dm->ConReplica.isAttached());
 }
 
+TEST_F(GrupinveTest, CallersNarrowTheCompaniesAndMayGiveTheirOwnUser) {
+    r.agregue("002", "Sucursal norte");
+    r.agregue("003", "Sucursal sur");
+    db.exec("update replica_compania set sucu_id = 5 where rpco_cod = '003'");
+    QLabel panel;
+    QStringList vistos;
+    // The payload writes an audit row there: the company's trigger stamps the connected user.
+    const auto sentencia = replicacion::sentencias(
+        {{"insert into auditoria (tido_cod, audi_iddoc, audi_oper, audi_cod) values (?, 0, 'I', ?)", {198, "REPLICA"}}});
+    replicacion::Opciones opciones;
+    opciones.panel = &panel;
+    opciones.incluya = [](const ds::ClientDataset& c) { return c.field("SUCU_ID").asInt() == 0; };
+    replicacion::replique(u'L', "7", [&](fb::Database& d, fb::Transaction& tr) {
+        vistos << QString("%1 %2").arg(panel.isVisible() ? "visible" : "oculto", panel.text());
+        sentencia(d, tr);
+    }, opciones);
+    EXPECT_EQ(vistos, QStringList{"visible Actualizando información en la compañia Sucursal norte ..."});
+    EXPECT_TRUE(panel.isHidden());
+    EXPECT_EQ(en("002", "select list(audi_usuario) from auditoria where audi_cod = 'REPLICA'"), "ADMIN");
+    EXPECT_EQ(en("003", "select count(*) from auditoria where audi_cod = 'REPLICA'"), "0");
+
+    opciones.usuario = "USUARIO1";
+    opciones.clave = "otra";
+    opciones.incluya = nullptr;
+    replicacion::replique(u'L', "7", sentencia, opciones);
+    EXPECT_EQ(en("002", "select list(audi_usuario, ',') from (select audi_usuario from auditoria "
+                        "where audi_cod = 'REPLICA' order by audi_id)"),
+              "ADMIN,USUARIO1");
+    EXPECT_EQ(en("003", "select list(audi_usuario) from auditoria where audi_cod = 'REPLICA'"), "USUARIO1");
+    EXPECT_TRUE(r.diario().isEmpty());
+    EXPECT_TRUE(guion.shown().isEmpty());
+}
+
 TEST_F(GrupinveTest, RefusedStatementLeavesThatCompanyUnchangedAndTheRestUnwritten) {
     for (const char* c : {"002", "003", "004"}) r.agregue(c, QString("Compañía ") + c);
     r.base("003")->execRaw("ALTER TABLE FAMILIA_INVENTARIO ADD CONSTRAINT CK_PRUEBA CHECK (FAIN_NOM <> 'Rechazada')");
