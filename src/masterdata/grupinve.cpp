@@ -212,7 +212,8 @@ void TPanelImagen::cargue() {
 
 bool TPanelImagen::eventFilter(QObject* obj, QEvent* ev) {
     if (obj == Imagen && ev->type() == QEvent::MouseButtonPress) {
-        auto* ventana = qobject_cast<TMarco*>(window());
+        TMarco* ventana = nullptr;
+        for (QWidget* w = parentWidget(); w && !ventana; w = w->parentWidget()) ventana = qobject_cast<TMarco*>(w);
         if (ventana) ventana->acciones([this] { cargue(); });
         else cargue();
         return true;
