@@ -10,10 +10,12 @@
 #include <QApplication>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace {
 
@@ -22,6 +24,53 @@ void arbol(ds::ClientDataset* d, std::vector<ds::ClientDataset*>& out) {
     for (ds::ClientDataset* det : d->details()) arbol(det, out);
     out.push_back(d);
 }
+
+// While an apply reports every failing row: the error sink's answer (stop the apply) is
+// taken as "count the row and go on"; the handlers are restored afterwards.
+class CadaFilaFallida {
+public:
+    explicit CadaFilaFallida(const std::vector<ds::ClientDataset*>& todos) {
+        for (ds::ClientDataset* d : todos) {
+            if (!d->onUpdateError) continue;
+            previos_.emplace_back(d, d->onUpdateError);
+            d->onUpdateError = [h = d->onUpdateError](ds::ClientDataset& ds, const ds::RowView& fila,
+                                                      const ds::DatasetError& e, ds::UpdateKind tipo,
+                                                      const QString& origen) {
+                const ds::UpdateAction a = h(ds, fila, e, tipo, origen);
+                return a == ds::UpdateAction::Abort ? ds::UpdateAction::Fail : a;
+            };
+        }
+    }
+    ~CadaFilaFallida() {
+        for (auto& [d, h] : previos_) d->onUpdateError = std::move(h);
+    }
+    CadaFilaFallida(const CadaFilaFallida&) = delete;
+    CadaFilaFallida& operator=(const CadaFilaFallida&) = delete;
+
+private:
+    std::vector<std::pair<ds::ClientDataset*, decltype(ds::ClientDataset::onUpdateError)>> previos_;
+};
+
+// Hands the double clicks on a grid's cells to the window.
+class DobleClic : public QObject {
+public:
+    DobleClic(TMarco* ventana, kit::Grid* g, std::function<bool(int)> accion)
+        : QObject(g), ventana_(ventana), g_(g), accion_(std::move(accion)) {}
+    bool eventFilter(QObject*, QEvent* ev) override {
+        if (ev->type() != QEvent::MouseButtonDblClick) return false;
+        auto* me = static_cast<QMouseEvent*>(ev);
+        const QModelIndex i = g_->indexAt(me->position().toPoint());
+        if (me->button() != Qt::LeftButton || !i.isValid()) return false;
+        bool tomado = false;
+        ventana_->acciones([&] { tomado = accion_(i.column()); });
+        return tomado;
+    }
+
+private:
+    TMarco* ventana_;
+    kit::Grid* g_;
+    std::function<bool(int)> accion_;
+};
 
 } // namespace
 
@@ -75,6 +124,10 @@ kit::Navigator* TMarco::navegador(ds::ClientDataset* d, const QString& nombre, i
     n->setButtons(botones);
     barra_->addWidget(n);
     return n;
+}
+
+void TMarco::doble_clic(kit::Grid* g, std::function<bool(int columna)> accion) {
+    g->viewport()->installEventFilter(new DobleClic(this, g, std::move(accion)));
 }
 
 QPushButton* TMarco::boton(const QString& texto, const QString& nombre, const std::function<void()>& accion,
@@ -140,8 +193,10 @@ bool TMarcoMaestro::grabar() {
         for (ds::ClientDataset* d : todos)
             if (d->isEditing()) return;          // a row the sink refused stays for correction
         asigne_id();
+        std::optional<CadaFilaFallida> cada_fila;
+        if (max_errores < 0) cada_fila.emplace(todos);
         if (maestro->applyUpdates(max_errores) > 0) {
-            // Told by the error sink; everything stays pending.
+            // Told by the error sink; the failed rows stay pending.
             if (editar_tras_fallo && !maestro->isEmpty()) maestro->edit();
             return;
         }
@@ -187,6 +242,12 @@ void TMarcoMaestro::borrar() {
     acciones([&] {
         if (kit::dialogs::ask(pregunta_borrar, this)) d->remove();
     });
+}
+
+void TMarcoMaestro::sin_codigo_se_descarta(ds::ClientDataset* d, const QString& campo) {
+    d->beforePost = [campo](ds::ClientDataset& x) {
+        if (x.field(campo).asString().trimmed().isEmpty()) x.cancel();
+    };
 }
 
 void TMarcoMaestro::teclas_nuevo_borrar() {

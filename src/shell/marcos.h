@@ -69,6 +69,10 @@ protected:
     kit::Grid* rejilla(ds::ClientDataset* d, const QString& nombre, const QString& archivo = {}, bool dentro = true);
     kit::Form* formulario(ds::ClientDataset* d);
     kit::Navigator* navegador(ds::ClientDataset* d, const QString& nombre, int botones);
+    // Double clicks on the cells of g: `accion` gets the grid column of the cell (its row is
+    // already current); when it answers true the double click was the window's and no cell
+    // editor opens. Errors reach the error sink.
+    void doble_clic(kit::Grid* g, std::function<bool(int columna)> accion);
     // A button of the bar; `tecla` (without Shift, Ctrl or Alt) clicks it when given.
     QPushButton* boton(const QString& texto, const QString& nombre, const std::function<void()>& accion,
                        QKeyCombination tecla = {});
@@ -115,6 +119,9 @@ public:
     void borrar();
     // Binds F5 to nuevo and F3 to borrar.
     void teclas_nuevo_borrar();
+    // A row of d posted without a value in `campo` is dropped silently (its insert or edit
+    // is cancelled).
+    static void sin_codigo_se_descarta(ds::ClientDataset* d, const QString& campo);
     // Forgets every unsaved change of the tree (what closing does).
     void descarte();
 

@@ -1,0 +1,77 @@
+#pragma once
+// Replication of master data to the related companies (REPLICA_COMPANIA, read through
+// Tfdm.CReplica). A save that replicates calls replique() after its own database accepted
+// the change, with the kind letter of the change, the key to journal and what each
+// company receives. For every related company in turn:
+//   1. the connection Tfdm.ConReplica is pointed at RPCO_SERVIDOR + "/datos/" + RPCO_COD +
+//      "/velmora.fdb" ("/" being Tfprincipal.separador) with the replication user;
+//   2. a pending-replication row (REPLICA_ARTICULO_ESTADO: id from TfdmArt.SIdReplicart,
+//      the key, the company, the kind, the server) is stored and committed;
+//   3. a company that cannot be reached gets the box "No se pudo entablar la conexión con "
+//      + its name, keeps its row, and the next company is tried;
+//   4. the progress panel shows "Actualizando información en la compañia " + name + " ..."
+//      and the payload runs there in one transaction;
+//   5. the connection is closed, the panel hidden and the company's row deleted.
+// A statement the company refuses leaves nothing of the payload written there: the
+// error propagates to the caller's error sink, the company keeps its row, the companies
+// after it are not written, and the own database keeps its change.
+//
+// Values always travel as bound parameters. Whether a save replicates at all is the
+// caller's test (most callers: replicacion::inmediata()).
+
+#include "platform/firebird.h"
+
+#include <QChar>
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <vector>
+
+class QLabel;
+
+namespace ds {
+class ClientDataset;
+}
+
+namespace replicacion {
+
+// One statement to run in a related company, with its values.
+struct Sentencia {
+    QString sql;
+    std::vector<fb::Value> valores;
+};
+
+// What one company receives: statements run on `destino` inside `tr`.
+using Carga = std::function<void(fb::Database& destino, fb::Transaction& tr)>;
+
+// A payload of fixed statements, run in their order.
+Carga sentencias(std::vector<Sentencia> lista);
+
+struct Opciones {
+    // Credentials for the companies' databases; empty: the replication user and password
+    // of the settings (INVENTARIO / ARTICULOS).
+    QString usuario, clave;
+    // Narrows the companies (the current row of Tfdm.CReplica); every company when empty.
+    std::function<bool(const ds::ClientDataset& compania)> incluya;
+    // The window's progress panel (may be null).
+    QLabel* panel = nullptr;
+};
+
+// INVENTARIO / ARTICULOS: "REPLICAR CAMBIOS EN ARTICULOS" is "SI" and the replication
+// mode is "INMEDIATA".
+bool inmediata();
+
+// The protocol above, for every related company (or those opciones.incluya keeps).
+void replique(QChar tipo, const QString& clave, const Carga& carga, const Opciones& opciones = {});
+
+// ---- payloads of the inventory classification (read from the own database)
+// Kind "G": every family in code order, then each of its groups, then each of that
+// group's subgroups: codes, names and local accounts of families and groups (empty texts
+// for empty values), the group figures that have a value, the subgroups' codes, names and
+// number ranges.
+std::vector<Sentencia> grupos_inventario();
+// Kind "M": each brand and sub-brand with an audit row (204, 205) dated `dia`, once per
+// such row: codes and names, and the sub-brand's discount when it has a value.
+std::vector<Sentencia> marcas(const QDate& dia);
+
+} // namespace replicacion
