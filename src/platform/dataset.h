@@ -216,8 +216,10 @@ public:
     // master fields and bound from the master row.
     void setCommandText(const QString& sql) { commandText_ = sql; }
     QString commandText() const { return commandText_; }
-    // Parameters by name (without ':'). Text passed for an integer parameter that is empty
-    // or not a number gives an empty result instead of an error.
+    // Parameters by name (without ':'). Text passed for a numeric parameter that is empty
+    // or not a number gives an empty result instead of an error; any other value the
+    // database cannot convert (text too long, a character outside ISO8859_1, a number out
+    // of range) fails the open.
     void setParam(const QString& name, const fb::Value& v);
     fb::Value param(const QString& name) const;
     void clearParams() { params_.clear(); }

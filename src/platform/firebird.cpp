@@ -1177,6 +1177,13 @@ bool Statement::hasParam(const QString& name) const
     return impl_->distinctNames.contains(key);
 }
 
+Value Statement::boundValue(int index) const
+{
+    if (index < 0 || size_t(index) >= impl_->bound.size())
+        throwOther(QStringLiteral("El parámetro %1 no existe en la sentencia.").arg(index + 1));
+    return impl_->bound[size_t(index)];
+}
+
 void Statement::clearBindings()
 {
     for (Value& v : impl_->bound)

@@ -154,6 +154,7 @@ public:
     void bind(const QString& name, const Value& v);  // every position of that name; throws on unknown name
     bool hasParam(const QString& name) const;
     void clearBindings();                      // all NULL
+    Value boundValue(int index) const;         // what position `index` (0-based) holds now
 
     // Runs the statement in `tr`. For a SELECT (or selectable procedure) opens a cursor:
     // read rows with next(). For EXECUTE PROCEDURE / INSERT ... RETURNING the single output
