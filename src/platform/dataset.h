@@ -202,6 +202,11 @@ QString formatNumber(Decimal v, const QString& format);
 struct LocateOptions { bool caseInsensitive = false; bool partialKey = false; };
 struct SortKey { QString field; bool descending = false; };
 
+// A text as a literal of a filter expression: in quotes, every quote in it doubled, so
+// typed text can only be a value compared with a field and never ends the literal:
+//   d.setFilter(QStringLiteral("NOMBRE = ") + ds::filterLiteral(typed));
+QString filterLiteral(const QString& text);
+
 class ClientDataset : public QObject {
     Q_OBJECT
 public:
@@ -334,6 +339,7 @@ public:
     // ---- filter and sort
     // Expression over the row: = <> < > <= >= AND OR NOT ( ) 'text' numbers NULL, IS [NOT]
     // NULL, + - * /, field names case-insensitive. Takes effect while filtered() is on.
+    // Typed text goes into an expression only through filterLiteral (below).
     void setFilter(const QString& expression);
     QString filter() const { return filterText_; }
     void setFiltered(bool on);

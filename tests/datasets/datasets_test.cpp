@@ -641,6 +641,31 @@ TEST_F(Mem, FilterExpressions) {
         EXPECT_THROW(m.setFilter(QString::fromLatin1(bad)), DatasetError) << bad;
 }
 
+// Typed text in a filter through the quoting helper is a value, never part of the expression.
+TEST_F(Mem, TypedTextInAFilterIsOnlyAValue) {
+    row(1, "uno", "10", 3, "S");
+    row(2, "O'Ha", "20", 0, "N");
+    const struct { QString typed; QString ids; } cases[] = {
+        {QStringLiteral("x' or 'a'='a"), QString()},
+        {QStringLiteral("O'Ha"), QStringLiteral("2")},
+        {QStringLiteral("uno"), QStringLiteral("1")},
+        {QStringLiteral("''"), QString()},
+        {QString(), QString()},
+    };
+    for (const auto& c : cases) {
+        m.setFilter(QStringLiteral("NOMBRE = ") + ds::filterLiteral(c.typed));
+        m.setFiltered(true);
+        QStringList ids;
+        for (int r = 0; r < m.rowCount(); ++r) ids << m.value(r, 0).toString();
+        EXPECT_EQ(ids.join(u','), c.ids) << c.typed.toStdString();
+        m.setFiltered(false);
+    }
+    // What the helper prevents: the same text pasted between quotes matches every row.
+    m.setFilter(QStringLiteral("NOMBRE = 'x' or 'a'='a'"));
+    m.setFiltered(true);
+    EXPECT_EQ(m.rowCount(), 2);
+}
+
 TEST_F(Mem, AggregatesFollowTheRowsAndAreNullOverNone) {
     m.addAggregate(QStringLiteral("SumPrecio"), QStringLiteral("SUM(PRECIO)"));
     m.addAggregate(QStringLiteral("SumDto"), QStringLiteral("sum(precio*cant)"));
