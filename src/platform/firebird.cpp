@@ -315,6 +315,8 @@ struct Database::Impl {
     Status st;
     std::set<Transaction::Impl*> transactions;
     std::set<Statement::Impl*> statements;
+    QString location;   // of the last attachment
+    bool lost = false;
 
     ~Impl()
     {
@@ -323,9 +325,26 @@ struct Database::Impl {
     }
     IAttachment* attachment()
     {
-        if (!att)
+        if (!att) {
+            if (lost)
+                throw Error(ErrorKind::ConnectionLost, isc_att_shutdown, -902,
+                            QStringLiteral("Se perdió la conexión con la base de datos %1.").arg(location), location);
             throwOther(QStringLiteral("No hay conexión con la base de datos."));
+        }
         return att;
+    }
+    // The attachment is gone: every statement and transaction on it is let go.
+    void markLost()
+    {
+        if (!att)
+            return;
+        closeAll();
+        Status s;
+        att->detach(&s);
+        if (s.failed())
+            att->release();
+        att = nullptr;
+        lost = true;
     }
     ITransaction* prepareTransaction()
     {
@@ -383,6 +402,7 @@ struct Statement::Impl {
     void encodeParam(unsigned i, const Value& v, ITransaction* tra);
     std::vector<Value> decodeRow(ITransaction* tra);
     int run(ITransaction* tra, Transaction::Impl* owner, bool bufferRows);
+    bool next();
     ITransaction* engineTra(Transaction& tr);
 };
 
@@ -403,6 +423,28 @@ void Database::Impl::closeAll()
     }
     releaseTransaction(metaTra, true);
 }
+
+namespace {
+
+// Runs an operation on the attachment of `db`; an error saying the attachment is gone marks
+// the database lost before it goes on to the caller.
+template <class F>
+auto watched(Database::Impl* db, F&& f) -> decltype(f())
+{
+    try {
+        return f();
+    } catch (const Error& e) {
+        if (!db || e.kind() != ErrorKind::ConnectionLost)
+            throw;
+        const QString location = db->location;
+        db->markLost();
+        if (!e.detail().isEmpty())
+            throw;
+        throw Error(e.kind(), e.gdscode(), e.sqlcode(), e.text(), location);
+    }
+}
+
+} // namespace
 
 void Transaction::Impl::closeCursors()
 {
@@ -472,6 +514,7 @@ Database::~Database()
 }
 
 bool Database::isAttached() const { return impl_->att != nullptr; }
+bool Database::isLost() const { return impl_->lost; }
 
 // Attaches to (or creates) the database at p.location; the caller has detached first.
 void Database::Impl::connect(const ConnectParams& p, bool creating, int pageSize)
@@ -485,6 +528,8 @@ void Database::Impl::connect(const ConnectParams& p, bool creating, int pageSize
                               : provider->attachDatabase(&st, file.constData(), unsigned(dpb.size()), dpbBytes);
     check(st, p.location);
     att = a;
+    location = p.location;
+    lost = false;
 }
 
 void Database::attach(const ConnectParams& p)
@@ -505,6 +550,7 @@ void Database::create(const ConnectParams& p, int pageSize)
 
 void Database::detach()
 {
+    impl_->lost = false;
     if (!impl_->att)
         return;
     impl_->closeAll();
@@ -622,10 +668,12 @@ std::vector<std::pair<QString, Value>> Database::executeProcedure(Transaction& t
 Transaction::Transaction(Database& db) : db_(&db), impl_(std::make_unique<Impl>())
 {
     Database::Impl* d = db.impl();
-    IAttachment* att = d->attachment();
-    Status st;
-    impl_->tra = att->startTransaction(&st, sizeof kTpb, kTpb);
-    check(st);
+    watched(d, [&] {
+        IAttachment* att = d->attachment();
+        Status st;
+        impl_->tra = att->startTransaction(&st, sizeof kTpb, kTpb);
+        check(st, d->location);
+    });
     impl_->db = d;
     d->transactions.insert(impl_.get());
 }
@@ -640,8 +688,14 @@ Transaction::~Transaction()
         impl_->db->transactions.erase(impl_.get());
 }
 
-void Transaction::commit() { impl_->end(true); }
-void Transaction::rollback() { impl_->end(false); }
+void Transaction::commit()
+{
+    watched(impl_->db, [&] { impl_->end(true); });
+}
+void Transaction::rollback()
+{
+    watched(impl_->db, [&] { impl_->end(false); });
+}
 bool Transaction::isActive() const { return impl_->tra != nullptr; }
 
 // ------------------------------------------------------------ Statement
@@ -1133,7 +1187,7 @@ Statement::Statement(Database& db, const QString& sql, bool rewrite) : impl_(std
 {
     impl_->db = db.impl();
     impl_->db->statements.insert(impl_.get());
-    impl_->prepare(sql, rewrite);
+    watched(impl_->db, [&] { impl_->prepare(sql, rewrite); });
 }
 
 Statement::Statement(Database& db, const QString& sql) : Statement(db, sql, true) {}
@@ -1192,35 +1246,43 @@ void Statement::clearBindings()
 
 int Statement::execute(Transaction& tr)
 {
-    return impl_->run(impl_->engineTra(tr), tr.impl(), false);
+    return watched(impl_->db, [&] { return impl_->run(impl_->engineTra(tr), tr.impl(), false); });
 }
 
 int Statement::execute()
 {
     if (!impl_->db)
         throwOther(QStringLiteral("No hay conexión con la base de datos."));
-    Status st;
-    ITransaction* tra = impl_->db->attachment()->startTransaction(&st, sizeof kTpb, kTpb);
-    check(st);
-    int n = 0;
-    try {
-        n = impl_->run(tra, nullptr, true);
-    } catch (...) {
-        releaseTransaction(tra, false);
-        throw;
-    }
-    tra->commit(&st);
-    if (st.failed()) {
-        const Error e = detail::errorFromStatus(st.w.getErrors());
-        releaseTransaction(tra, false);
-        throw e;
-    }
-    return n;
+    return watched(impl_->db, [&] {
+        const QString location = impl_->db->location;
+        Status st;
+        ITransaction* tra = impl_->db->attachment()->startTransaction(&st, sizeof kTpb, kTpb);
+        check(st, location);
+        int n = 0;
+        try {
+            n = impl_->run(tra, nullptr, true);
+        } catch (...) {
+            releaseTransaction(tra, false);
+            throw;
+        }
+        tra->commit(&st);
+        if (st.failed()) {
+            const Error e = detail::errorFromStatus(st.w.getErrors(), location);
+            releaseTransaction(tra, false);
+            throw e;
+        }
+        return n;
+    });
 }
 
 bool Statement::next()
 {
-    Impl& d = *impl_;
+    return watched(impl_->db, [&] { return impl_->next(); });
+}
+
+bool Statement::Impl::next()
+{
+    Impl& d = *this;
     if (d.useBuffer) {
         if (d.bufferedPos >= d.buffered.size()) {
             d.hasRow = false;
