@@ -315,7 +315,7 @@ struct Database::Impl {
     Status st;
     std::set<Transaction::Impl*> transactions;
     std::set<Statement::Impl*> statements;
-    QString location;   // of the last attachment
+    QString location;   // of the last attachment tried
     bool lost = false;
 
     ~Impl()
@@ -329,7 +329,9 @@ struct Database::Impl {
             if (lost)
                 throw Error(ErrorKind::ConnectionLost, isc_att_shutdown, -902,
                             QStringLiteral("Se perdió la conexión con la base de datos %1.").arg(location), location);
-            throwOther(QStringLiteral("No hay conexión con la base de datos."));
+            // Named when an attachment was tried: the caller learns which database is missing.
+            throwOther(location.isEmpty() ? QStringLiteral("No hay conexión con la base de datos.")
+                                          : QStringLiteral("No hay conexión con la base de datos %1.").arg(location));
         }
         return att;
     }
@@ -519,6 +521,8 @@ bool Database::isLost() const { return impl_->lost; }
 // Attaches to (or creates) the database at p.location; the caller has detached first.
 void Database::Impl::connect(const ConnectParams& p, bool creating, int pageSize)
 {
+    location = p.location;
+    lost = false;
     const QByteArray dpb = connectDpb(p, st, creating, pageSize);
     if (!provider)
         provider = master()->getDispatcher();
@@ -528,8 +532,6 @@ void Database::Impl::connect(const ConnectParams& p, bool creating, int pageSize
                               : provider->attachDatabase(&st, file.constData(), unsigned(dpb.size()), dpbBytes);
     check(st, p.location);
     att = a;
-    location = p.location;
-    lost = false;
 }
 
 void Database::attach(const ConnectParams& p)

@@ -417,6 +417,13 @@ TEST(Arranque, CompaniaDeExistenciasInalcanzable) {
         QStringLiteral("Las consultas de existencias de esa compañía no estarán disponibles.")));
     EXPECT_TRUE(s.principal->arranque_exitoso);
     EXPECT_FALSE(fdmArt->Compania2.isAttached());
+    // What needs the stock company then says which database it cannot reach.
+    try {
+        fdmArt->Compania2.scalar(QStringLiteral("select 1 from rdb$database"));
+        ADD_FAILURE() << "a query ran without the stock company";
+    } catch (const fb::Error& e) {
+        EXPECT_EQ(e.text(), QStringLiteral("No hay conexión con la base de datos %1.").arg(ruta));
+    }
     EXPECT_TRUE(s.dm->Velmora.isAttached());
     EXPECT_FALSE(s.principal->Edusuario->text().isEmpty());
     EXPECT_TRUE(fdmcmp->Csugerido->isActive());   // the start-up went on to its end
