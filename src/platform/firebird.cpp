@@ -522,7 +522,6 @@ bool Database::isLost() const { return impl_->lost; }
 void Database::Impl::connect(const ConnectParams& p, bool creating, int pageSize)
 {
     location = p.location;
-    lost = false;
     const QByteArray dpb = connectDpb(p, st, creating, pageSize);
     if (!provider)
         provider = master()->getDispatcher();
@@ -530,8 +529,9 @@ void Database::Impl::connect(const ConnectParams& p, bool creating, int pageSize
     const auto* dpbBytes = reinterpret_cast<const unsigned char*>(dpb.constData());
     IAttachment* a = creating ? provider->createDatabase(&st, file.constData(), unsigned(dpb.size()), dpbBytes)
                               : provider->attachDatabase(&st, file.constData(), unsigned(dpb.size()), dpbBytes);
-    check(st, p.location);
+    check(st, p.location);   // a lost database that cannot be reached again stays lost
     att = a;
+    lost = false;
 }
 
 void Database::attach(const ConnectParams& p)
