@@ -15,8 +15,10 @@
 #include "sales/fdmfact.h"
 #include "shell/acercade.h"
 #include "shell/aplicacion.h"
+#include "shell/descifre_clave.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
+#include "shell/senales.h"
 
 #include <QByteArray>
 #include <QGuiApplication>
@@ -32,6 +34,14 @@ int main(int argc, char** argv) {
     QList<QByteArray> parametros;
     for (int i = 0; i < argc; ++i)
         parametros.append(QByteArray(argv[i]));
+    // The project's launcher hands the scrambled password over an inherited pipe that
+    // parameter 4 names; it is read before anything else (empty when it cannot be: the
+    // start-up then refuses the session).
+    if (parametros.size() > 4) {
+        const int descriptor = descriptor_de_clave(parametros.at(4));
+        if (descriptor >= 0)
+            parametros[4] = lea_clave_heredada(descriptor);
+    }
 
     TAplicacion app(argc, argv);
     app.setApplicationName(QStringLiteral("Compras Velmora"));
@@ -71,10 +81,17 @@ int main(int argc, char** argv) {
     {
         Tfprincipal principal;
         principal.parametros = parametros;
+        // SIGTERM, SIGINT and SIGHUP end the session in order.
+        senales::instale(principal);
         if (QScreen* pantalla = QGuiApplication::primaryScreen())
             principal.setGeometry(pantalla->availableGeometry());
         principal.showMaximized();
         resultado = app.exec();
+        senales::retire();
+        // A refused or failed start-up ends with a failure status; a signal with 128 + its
+        // number.
+        if (resultado == 0 && !principal.arranque_exitoso)
+            resultado = 1;
     }
     Tfprincipal::Compania2 = nullptr;
     Tfprincipal::cree_sugerido = nullptr;

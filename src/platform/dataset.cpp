@@ -1,6 +1,8 @@
 // Client dataset: opening, fetching, cursor, states, editing, filter, sort, locate.
 #include "platform/dataset_internal.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <climits>
 
@@ -50,6 +52,20 @@ bool sameType(FieldType f, fb::Type t) {
     case FieldType::Blob: return t == fb::Type::Blob;
     case FieldType::Boolean: return t == fb::Type::Boolean;
     case FieldType::Float: return t == fb::Type::Double;
+    }
+    return false;
+}
+
+// Text bound to a numeric parameter that is empty or holds no number: what an id typed as
+// text that is not a number asks for, which is no row.
+bool textWithoutNumberForNumeric(const fb::Statement& st) {
+    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$"));
+    const std::vector<fb::Column>& params = st.params();
+    for (int i = 0; i < st.paramCount() && size_t(i) < params.size(); ++i) {
+        const fb::Type t = params[size_t(i)].type;
+        if (t != fb::Type::Integer && t != fb::Type::Numeric && t != fb::Type::Double) continue;
+        const fb::Value v = st.boundValue(i);
+        if (v.type() == fb::Type::Text && !number.match(v.toString()).hasMatch()) return true;
     }
     return false;
 }
@@ -365,19 +381,18 @@ void ClientDataset::open() {
     buildFields(d->st->columns());
     d->fetchDone = true;
     d->pendingRow = false;
-    bool textParam = false;
-    for (auto& [n, v] : params_)
-        if (v.type() == fb::Type::Text) textParam = true;
     try {
         bindParams(*d->st, nullptr);
-        d->tr = std::make_unique<fb::Transaction>(*db_);
-        d->st->execute(*d->tr);
-        d->fetchDone = !d->st->isSelect();
+        // An id typed as text that is not a number finds no row; any other value the
+        // database cannot take is an error.
+        if (!textWithoutNumberForNumeric(*d->st)) {
+            d->tr = std::make_unique<fb::Transaction>(*db_);
+            d->st->execute(*d->tr);
+            d->fetchDone = !d->st->isSelect();
+        }
     } catch (const fb::Error& e) {
         d->tr.reset();
-        // An id typed as text that is not a number finds no row.
-        if (!(textParam && e.kind() == fb::ErrorKind::Conversion)) throw DatasetError::fromDb(e);
-        d->fetchDone = true;
+        throw DatasetError::fromDb(e);
     }
     d->own.loaded = true;
     view_.clear();

@@ -209,6 +209,11 @@ QString formatNumber(Decimal v, const QString& format);
 struct LocateOptions { bool caseInsensitive = false; bool partialKey = false; };
 struct SortKey { QString field; bool descending = false; };
 
+// A text as a literal of a filter expression: in quotes, every quote in it doubled, so
+// typed text can only be a value compared with a field and never ends the literal:
+//   d.setFilter(QStringLiteral("NOMBRE = ") + ds::filterLiteral(typed));
+QString filterLiteral(const QString& text);
+
 class ClientDataset : public QObject {
     Q_OBJECT
 public:
@@ -225,8 +230,10 @@ public:
     // master fields and bound from the master row.
     void setCommandText(const QString& sql) { commandText_ = sql; }
     QString commandText() const { return commandText_; }
-    // Parameters by name (without ':'). Text passed for an integer parameter that is empty
-    // or not a number gives an empty result instead of an error.
+    // Parameters by name (without ':'). Text passed for a numeric parameter that is empty
+    // or not a number gives an empty result instead of an error; any other value the
+    // database cannot convert (text too long, a character outside ISO8859_1, a number out
+    // of range) fails the open.
     void setParam(const QString& name, const fb::Value& v);
     fb::Value param(const QString& name) const;
     void clearParams() { params_.clear(); }
@@ -341,6 +348,7 @@ public:
     // ---- filter and sort
     // Expression over the row: = <> < > <= >= AND OR NOT ( ) 'text' numbers NULL, IS [NOT]
     // NULL, + - * /, field names case-insensitive. Takes effect while filtered() is on.
+    // Typed text goes into an expression only through filterLiteral (below).
     void setFilter(const QString& expression);
     QString filter() const { return filterText_; }
     void setFiltered(bool on);

@@ -430,4 +430,10 @@ fb::Value Expression::aggregate(const std::function<void(const std::function<voi
     return acc;
 }
 
+QString filterLiteral(const QString& text) {
+    QString out = text;
+    out.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + out + QLatin1Char('\'');
+}
+
 } // namespace ds

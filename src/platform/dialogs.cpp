@@ -61,13 +61,13 @@ QString title() {
     return t.isEmpty() ? QStringLiteral("Aviso") : t;
 }
 
-void showBox(QMessageBox::Icon icon, const QString& text, QWidget* parent) {
-    QMessageBox box(icon, title(), text, QMessageBox::NoButton, parentFor(parent));
-    box.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
-    box.exec();
+void showBox(Kind kind, const QString& text, QWidget* parent) {
+    const std::unique_ptr<QMessageBox> box = detail::messageBox(kind, text, parent);
+    box->addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
+    box->exec();
 }
 
-void notice(Kind kind, QMessageBox::Icon icon, const QString& text, QWidget* parent) {
+void notice(Kind kind, const QString& text, QWidget* parent) {
     if (auto* s = Script::current()) {
         s->record(kind, text);
         return;
@@ -76,7 +76,7 @@ void notice(Kind kind, QMessageBox::Icon icon, const QString& text, QWidget* par
         qInfo("kit::dialogs (%s): %s", kindName(kind), qPrintable(text));
         return;
     }
-    showBox(icon, text, parent);
+    showBox(kind, text, parent);
 }
 
 // A scripted or headless question: true with the answer set; false when a real box is due.
@@ -100,17 +100,17 @@ bool scripted(Kind kind, const QString& text, std::initializer_list<Answer> fits
 
 Answer runQuestion(const QString& text, QWidget* parent,
                    const QList<std::pair<QString, Answer>>& buttons, Answer escape) {
-    QMessageBox box(QMessageBox::Question, title(), text, QMessageBox::NoButton, parentFor(parent));
+    const std::unique_ptr<QMessageBox> box = detail::messageBox(Kind::Question, text, parent);
     QList<std::pair<QAbstractButton*, Answer>> map;
     for (const auto& [caption, a] : buttons) {
-        QPushButton* b = box.addButton(caption, QMessageBox::ActionRole);
+        QPushButton* b = box->addButton(caption, QMessageBox::ActionRole);
         map.append({b, a});
-        if (map.size() == 1) box.setDefaultButton(b);
-        if (a == escape) box.setEscapeButton(b);
+        if (map.size() == 1) box->setDefaultButton(b);
+        if (a == escape) box->setEscapeButton(b);
     }
-    box.exec();
+    box->exec();
     for (const auto& [b, a] : map)
-        if (box.clickedButton() == b) return a;
+        if (box->clickedButton() == b) return a;
     return Answer::Cancel;
 }
 
@@ -178,15 +178,15 @@ void beep() {
 
 void error(const QString& text, QWidget* parent) {
     beep();
-    notice(Kind::Error, QMessageBox::Critical, text, parent);
+    notice(Kind::Error, text, parent);
 }
 
 void information(const QString& text, QWidget* parent) {
-    notice(Kind::Information, QMessageBox::Information, text, parent);
+    notice(Kind::Information, text, parent);
 }
 
 void warning(const QString& text, QWidget* parent) {
-    notice(Kind::Warning, QMessageBox::Warning, text, parent);
+    notice(Kind::Warning, text, parent);
 }
 
 bool ask(const QString& text, QWidget* parent) {
@@ -224,6 +224,18 @@ QString openFileName(const QString& caption, const QString& dir, const QString& 
 }
 
 namespace detail {
+std::unique_ptr<QMessageBox> messageBox(Kind kind, const QString& text, QWidget* parent) {
+    const QMessageBox::Icon icon = kind == Kind::Error         ? QMessageBox::Critical
+                                 : kind == Kind::Warning       ? QMessageBox::Warning
+                                 : kind == Kind::Question      ? QMessageBox::Question
+                                                               : QMessageBox::Information;
+    auto box = std::make_unique<QMessageBox>(icon, title(), QString(), QMessageBox::NoButton, parentFor(parent));
+    // Texts carry typed values and other users' data: shown as they are, never as markup.
+    box->setTextFormat(Qt::PlainText);
+    box->setText(text);
+    return box;
+}
+
 bool driveModal(const QString& what, std::function<void(Window*)>& drive) {
     Script* s = Script::current();
     if (!s) {

@@ -7,7 +7,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
+class QMessageBox;
 class QWidget;
 
 namespace kit {
@@ -109,6 +111,9 @@ private:
 };
 
 namespace detail {
+// The box a message or a question is shown in, without buttons: the program's title, the
+// kind's icon and the text as plain text.
+std::unique_ptr<QMessageBox> messageBox(Kind kind, const QString& text, QWidget* parent = nullptr);
 // For kit::Window::showModal. Sets drive when a script supplies a driver; false when the
 // window must not be shown at all (a script or headless run with nothing queued for it).
 bool driveModal(const QString& what, std::function<void(Window*)>& drive);

@@ -38,6 +38,11 @@ QString Error::userMessage() const
         return QStringLiteral("Un valor no es válido para el dato al que se asigna.");
     case ErrorKind::UpdateConflict:
         return QStringLiteral("Otro usuario está modificando los mismos datos. Vuelva a intentarlo.");
+    case ErrorKind::ConnectionLost:
+        return detail_.isEmpty() ? QStringLiteral("Se perdió la conexión con la base de datos.")
+                                 : QStringLiteral("Se perdió la conexión con la base de datos «%1».").arg(detail_);
+    case ErrorKind::InUse:
+        return QStringLiteral("La base de datos «%1» está abierta en otro programa.").arg(detail_);
     case ErrorKind::Other:
         break;
     }
@@ -162,6 +167,16 @@ Error errorFromStatus(const ISC_STATUS* vector, const QString& location)
     QString detail;
     if (has(p, isc_login)) {
         kind = ErrorKind::LoginRefused;
+    } else if (has(p, isc_att_shutdown) || has(p, isc_conn_lost) || has(p, isc_lost_db_connection)
+               || has(p, isc_net_read_err) || has(p, isc_net_write_err)) {
+        kind = ErrorKind::ConnectionLost;
+        detail = location;
+    } else if (has(p, isc_io_error) && has(p, isc_already_opened)) {
+        // Another process's embedded engine holds the file.
+        kind = ErrorKind::InUse;
+        detail = stringAfter(p, isc_io_error, 1);
+        if (detail.isEmpty())
+            detail = pathOf(location);
     } else if (has(p, isc_net_lookup_err) || has(p, isc_host_unknown)) {
         kind = ErrorKind::HostNotFound;
         detail = stringAfter(p, isc_network_error);

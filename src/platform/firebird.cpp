@@ -315,6 +315,8 @@ struct Database::Impl {
     Status st;
     std::set<Transaction::Impl*> transactions;
     std::set<Statement::Impl*> statements;
+    QString location;   // of the last attachment tried
+    bool lost = false;
 
     ~Impl()
     {
@@ -323,9 +325,28 @@ struct Database::Impl {
     }
     IAttachment* attachment()
     {
-        if (!att)
-            throwOther(QStringLiteral("No hay conexión con la base de datos."));
+        if (!att) {
+            if (lost)
+                throw Error(ErrorKind::ConnectionLost, isc_att_shutdown, -902,
+                            QStringLiteral("Se perdió la conexión con la base de datos %1.").arg(location), location);
+            // Named when an attachment was tried: the caller learns which database is missing.
+            throwOther(location.isEmpty() ? QStringLiteral("No hay conexión con la base de datos.")
+                                          : QStringLiteral("No hay conexión con la base de datos %1.").arg(location));
+        }
         return att;
+    }
+    // The attachment is gone: every statement and transaction on it is let go.
+    void markLost()
+    {
+        if (!att)
+            return;
+        closeAll();
+        Status s;
+        att->detach(&s);
+        if (s.failed())
+            att->release();
+        att = nullptr;
+        lost = true;
     }
     ITransaction* prepareTransaction()
     {
@@ -383,6 +404,7 @@ struct Statement::Impl {
     void encodeParam(unsigned i, const Value& v, ITransaction* tra);
     std::vector<Value> decodeRow(ITransaction* tra);
     int run(ITransaction* tra, Transaction::Impl* owner, bool bufferRows);
+    bool next();
     ITransaction* engineTra(Transaction& tr);
 };
 
@@ -403,6 +425,28 @@ void Database::Impl::closeAll()
     }
     releaseTransaction(metaTra, true);
 }
+
+namespace {
+
+// Runs an operation on the attachment of `db`; an error saying the attachment is gone marks
+// the database lost before it goes on to the caller.
+template <class F>
+auto watched(Database::Impl* db, F&& f) -> decltype(f())
+{
+    try {
+        return f();
+    } catch (const Error& e) {
+        if (!db || e.kind() != ErrorKind::ConnectionLost)
+            throw;
+        const QString location = db->location;
+        db->markLost();
+        if (!e.detail().isEmpty())
+            throw;
+        throw Error(e.kind(), e.gdscode(), e.sqlcode(), e.text(), location);
+    }
+}
+
+} // namespace
 
 void Transaction::Impl::closeCursors()
 {
@@ -472,10 +516,12 @@ Database::~Database()
 }
 
 bool Database::isAttached() const { return impl_->att != nullptr; }
+bool Database::isLost() const { return impl_->lost; }
 
 // Attaches to (or creates) the database at p.location; the caller has detached first.
 void Database::Impl::connect(const ConnectParams& p, bool creating, int pageSize)
 {
+    location = p.location;
     const QByteArray dpb = connectDpb(p, st, creating, pageSize);
     if (!provider)
         provider = master()->getDispatcher();
@@ -483,8 +529,9 @@ void Database::Impl::connect(const ConnectParams& p, bool creating, int pageSize
     const auto* dpbBytes = reinterpret_cast<const unsigned char*>(dpb.constData());
     IAttachment* a = creating ? provider->createDatabase(&st, file.constData(), unsigned(dpb.size()), dpbBytes)
                               : provider->attachDatabase(&st, file.constData(), unsigned(dpb.size()), dpbBytes);
-    check(st, p.location);
+    check(st, p.location);   // a lost database that cannot be reached again stays lost
     att = a;
+    lost = false;
 }
 
 void Database::attach(const ConnectParams& p)
@@ -505,6 +552,7 @@ void Database::create(const ConnectParams& p, int pageSize)
 
 void Database::detach()
 {
+    impl_->lost = false;
     if (!impl_->att)
         return;
     impl_->closeAll();
@@ -622,10 +670,12 @@ std::vector<std::pair<QString, Value>> Database::executeProcedure(Transaction& t
 Transaction::Transaction(Database& db) : db_(&db), impl_(std::make_unique<Impl>())
 {
     Database::Impl* d = db.impl();
-    IAttachment* att = d->attachment();
-    Status st;
-    impl_->tra = att->startTransaction(&st, sizeof kTpb, kTpb);
-    check(st);
+    watched(d, [&] {
+        IAttachment* att = d->attachment();
+        Status st;
+        impl_->tra = att->startTransaction(&st, sizeof kTpb, kTpb);
+        check(st, d->location);
+    });
     impl_->db = d;
     d->transactions.insert(impl_.get());
 }
@@ -640,8 +690,14 @@ Transaction::~Transaction()
         impl_->db->transactions.erase(impl_.get());
 }
 
-void Transaction::commit() { impl_->end(true); }
-void Transaction::rollback() { impl_->end(false); }
+void Transaction::commit()
+{
+    watched(impl_->db, [&] { impl_->end(true); });
+}
+void Transaction::rollback()
+{
+    watched(impl_->db, [&] { impl_->end(false); });
+}
 bool Transaction::isActive() const { return impl_->tra != nullptr; }
 
 // ------------------------------------------------------------ Statement
@@ -1133,7 +1189,7 @@ Statement::Statement(Database& db, const QString& sql, bool rewrite) : impl_(std
 {
     impl_->db = db.impl();
     impl_->db->statements.insert(impl_.get());
-    impl_->prepare(sql, rewrite);
+    watched(impl_->db, [&] { impl_->prepare(sql, rewrite); });
 }
 
 Statement::Statement(Database& db, const QString& sql) : Statement(db, sql, true) {}
@@ -1177,6 +1233,13 @@ bool Statement::hasParam(const QString& name) const
     return impl_->distinctNames.contains(key);
 }
 
+Value Statement::boundValue(int index) const
+{
+    if (index < 0 || size_t(index) >= impl_->bound.size())
+        throwOther(QStringLiteral("El parámetro %1 no existe en la sentencia.").arg(index + 1));
+    return impl_->bound[size_t(index)];
+}
+
 void Statement::clearBindings()
 {
     for (Value& v : impl_->bound)
@@ -1185,35 +1248,43 @@ void Statement::clearBindings()
 
 int Statement::execute(Transaction& tr)
 {
-    return impl_->run(impl_->engineTra(tr), tr.impl(), false);
+    return watched(impl_->db, [&] { return impl_->run(impl_->engineTra(tr), tr.impl(), false); });
 }
 
 int Statement::execute()
 {
     if (!impl_->db)
         throwOther(QStringLiteral("No hay conexión con la base de datos."));
-    Status st;
-    ITransaction* tra = impl_->db->attachment()->startTransaction(&st, sizeof kTpb, kTpb);
-    check(st);
-    int n = 0;
-    try {
-        n = impl_->run(tra, nullptr, true);
-    } catch (...) {
-        releaseTransaction(tra, false);
-        throw;
-    }
-    tra->commit(&st);
-    if (st.failed()) {
-        const Error e = detail::errorFromStatus(st.w.getErrors());
-        releaseTransaction(tra, false);
-        throw e;
-    }
-    return n;
+    return watched(impl_->db, [&] {
+        const QString location = impl_->db->location;
+        Status st;
+        ITransaction* tra = impl_->db->attachment()->startTransaction(&st, sizeof kTpb, kTpb);
+        check(st, location);
+        int n = 0;
+        try {
+            n = impl_->run(tra, nullptr, true);
+        } catch (...) {
+            releaseTransaction(tra, false);
+            throw;
+        }
+        tra->commit(&st);
+        if (st.failed()) {
+            const Error e = detail::errorFromStatus(st.w.getErrors(), location);
+            releaseTransaction(tra, false);
+            throw e;
+        }
+        return n;
+    });
 }
 
 bool Statement::next()
 {
-    Impl& d = *impl_;
+    return watched(impl_->db, [&] { return impl_->next(); });
+}
+
+bool Statement::Impl::next()
+{
+    Impl& d = *this;
     if (d.useBuffer) {
         if (d.bufferedPos >= d.buffered.size()) {
             d.hasRow = false;

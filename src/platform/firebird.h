@@ -30,6 +30,8 @@ enum class ErrorKind {
     ServerUnreachable, // host found but no server answers
     Conversion,        // conversion / arithmetic error
     UpdateConflict,    // lock conflict / update conflict
+    ConnectionLost,    // the attachment went away (server stopped, connection killed); detail() = location
+    InUse,             // the file is open in another program's embedded engine (detail() = path)
     Other
 };
 
@@ -154,6 +156,7 @@ public:
     void bind(const QString& name, const Value& v);  // every position of that name; throws on unknown name
     bool hasParam(const QString& name) const;
     void clearBindings();                      // all NULL
+    Value boundValue(int index) const;         // what position `index` (0-based) holds now
 
     // Runs the statement in `tr`. For a SELECT (or selectable procedure) opens a cursor:
     // read rows with next(). For EXECUTE PROCEDURE / INSERT ... RETURNING the single output
@@ -203,7 +206,12 @@ public:
     void detach();
     // Detach and attach elsewhere (the program re-points connections at run time).
     void reconnect(const ConnectParams& p) { detach(); attach(p); }
+    // False once the attachment is lost (see isLost) or detached.
     bool isAttached() const;
+    // An operation found the attachment gone (ErrorKind::ConnectionLost): it has been let
+    // go, and every later use throws ConnectionLost at once, naming the location, until
+    // attach() or reconnect() succeeds (detach() clears the mark too).
+    bool isLost() const;
     const ConnectParams& params() const { return params_; }
 
     // Create a database file (default charset ISO8859_1, dialect 3, page size 8192) and

@@ -107,15 +107,26 @@ bool writeText(const QString& path, const QString& content, bool bom, QString* e
     return true;
 }
 
-QString toText(const Table& t, QChar sep) {
+// A spreadsheet opening a text or CSV file runs a cell that starts with one of these as a
+// formula; a leading apostrophe makes it text.
+QString notFormula(const QString& s) {
+    if (!s.isEmpty() && QStringLiteral("=+-@").contains(s.front())) return QLatin1Char('\'') + s;
+    return s;
+}
+
+QString toText(const Grid& g, const Table& t, QChar sep) {
     QString out;
-    auto line = [&](const QStringList& cells) {
+    auto line = [&](const QStringList& cells, bool data) {
         QStringList conv;
-        for (const QString& c : cells) conv << (sep == QLatin1Char(',') ? csvCell(c) : textCell(c));
+        for (int i = 0; i < cells.size(); ++i) {
+            // Numbers stay numbers; text cells are typed or stored values and never formulas.
+            const QString c = data && !g.column(t.cols[size_t(i)]).numeric() ? notFormula(cells[i]) : cells[i];
+            conv << (sep == QLatin1Char(',') ? csvCell(c) : textCell(c));
+        }
         out += conv.join(sep) + QLatin1String("\r\n");
     };
-    line(t.titles);
-    for (const QStringList& l : t.cells) line(l);
+    line(t.titles, false);
+    for (const QStringList& l : t.cells) line(l, true);
     return out;
 }
 
@@ -243,8 +254,8 @@ bool exportRows(const Grid& g, const std::vector<int>& rows, const QString& path
     }
     const Table t = collect(g, rows);
     switch (f) {
-    case ExportFormat::Text: return writeText(path, toText(t, QLatin1Char('\t')), false, error);
-    case ExportFormat::Csv: return writeText(path, toText(t, QLatin1Char(',')), true, error);
+    case ExportFormat::Text: return writeText(path, toText(g, t, QLatin1Char('\t')), false, error);
+    case ExportFormat::Csv: return writeText(path, toText(g, t, QLatin1Char(',')), true, error);
     case ExportFormat::Html: return writeText(path, toHtml(g, t), false, error);
     case ExportFormat::Rtf: return writeText(path, toRtf(g, t), false, error);
     case ExportFormat::Xlsx: return toXlsx(g, rows, t, path, error);

@@ -10,6 +10,7 @@
 #include <curl/curl.h>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace mail {
 
@@ -43,8 +44,42 @@ QByteArray encodedWords(const QString& text) {
     return out;
 }
 
+// A header line holds at most 998 characters; 78 is the length to fold at where a blank
+// allows it.
+constexpr qsizetype kHeaderLineLimit = 998;
+constexpr qsizetype kHeaderLineFold = 78;
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// ASCII text folded onto continuation lines before its blanks (unfolding, which removes
+// only the line ends, gives the text back), `used` characters of the first line being
+// taken by the header's name. Empty when a run without blanks would still pass the limit.
+std::optional<QByteArray> foldedAtBlanks(const QByteArray& text, qsizetype used) {
+    QByteArray out;
+    qsizetype line = used;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n) {
+        // A chunk: the blanks before a word, then the word.
+        qsizetype j = i;
+        while (j < n && isBlank(text[j])) ++j;
+        while (j < n && !isBlank(text[j])) ++j;
+        const qsizetype size = j - i;
+        if (i > 0 && isBlank(text[i]) && line + size > kHeaderLineFold) {
+            out += "\r\n";
+            line = 0;
+        }
+        out += text.mid(i, size);
+        line += size;
+        if (line > kHeaderLineLimit) return std::nullopt;
+        i = j;
+    }
+    return out;
+}
+
 QByteArray quotedDisplayName(const QString& name) {
-    if (!isAscii(name) || name.contains(QLatin1String("=?"))) return encodedWords(name);
+    if (!isAscii(name) || name.contains(QLatin1String("=?")) || name.size() > kHeaderLineFold - 20)
+        return encodedWords(name);
     QByteArray q = name.toLatin1();
     q.replace('\\', "\\\\").replace('"', "\\\"");
     return '"' + q + '"';
@@ -162,9 +197,11 @@ QString sanitizeHeaderText(const QString& text) {
     return s;
 }
 
-QByteArray encodeHeaderText(const QString& text) {
+QByteArray encodeHeaderText(const QString& text, qsizetype used) {
     const QString clean = sanitizeHeaderText(text);
-    if (isAscii(clean) && !clean.contains(QLatin1String("=?"))) return clean.toLatin1();
+    if (isAscii(clean) && !clean.contains(QLatin1String("=?"))) {
+        if (const auto folded = foldedAtBlanks(clean.toLatin1(), used)) return *folded;
+    }
     return encodedWords(clean);
 }
 
@@ -251,7 +288,8 @@ Result send(const Account& account, const Message& message, const StatusSink& st
     append(headers, fromHeader);
     append(headers, "To: " + to.join(QLatin1String(",\r\n ")).toUtf8());
     if (!cc.isEmpty()) append(headers, "Cc: " + cc.join(QLatin1String(",\r\n ")).toUtf8());
-    append(headers, "Subject: " + encodeHeaderText(message.subject));
+    const QByteArray subject = "Subject: ";
+    append(headers, subject + encodeHeaderText(message.subject, subject.size()));
     append(headers, "Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + "@" +
                         domain.toUtf8() + ">");
 

@@ -5,7 +5,8 @@
 // followed by the attachments (base64; application/pdf for .pdf files, application/
 // octet-stream otherwise). Header values are sanitized: control characters in the subject,
 // display names and file names become spaces, so no text can add a header; non-ASCII text
-// is written as RFC 2047 encoded words. Addresses are checked, not repaired: one with
+// is written as RFC 2047 encoded words, and long values are folded so no header line
+// passes the 998 characters SMTP allows. Addresses are checked, not repaired: one with
 // spaces, control characters or angle brackets fails the send before anything is sent.
 //
 // Transport: port 465 uses SMTPS (TLS from the start); any other port uses plain SMTP that
@@ -68,8 +69,11 @@ bool isValidAddress(const QString& address);
 // Header value with every control character (CR, LF, TAB, ...) turned into a space.
 QString sanitizeHeaderText(const QString& text);
 
-// RFC 2047 encoded words ("=?UTF-8?B?...?=", folded) for non-ASCII text; ASCII text as is.
-QByteArray encodeHeaderText(const QString& text);
+// A header value: ASCII text folded before its blanks onto continuation lines of at most
+// 78 characters where it can be; RFC 2047 encoded words ("=?UTF-8?B?...?=", folded) for
+// non-ASCII text and for text with a run of characters too long for one header line (998).
+// `used`: characters of the first line the header's name takes ("Subject: " is 9).
+QByteArray encodeHeaderText(const QString& text, qsizetype used = 0);
 
 // "application/pdf" for .pdf (any case), "application/octet-stream" otherwise.
 const char* contentTypeFor(const QString& path);

@@ -343,6 +343,32 @@ TEST_F(Db, TextIdAgainstIntegerKeyGivesNoRow) {
     EXPECT_EQ(doc.head["TERC_NIT"].asString(), QStringLiteral("1"));
 }
 
+// Only text without a number bound to a numeric parameter finds no row; every other value
+// the database cannot take fails the open and leaves the dataset closed.
+TEST_F(Db, OtherConversionErrorsFailTheOpen) {
+    db.exec(QStringLiteral("INSERT INTO FACTURA (FACO_ID, TERC_NIT) VALUES (7, '1')"));
+    struct Case { const char* sql; const char* param; Value value; };
+    const Case cases[] = {
+        {"SELECT * FROM FACTURA WHERE TERC_NIT = :NIT", "NIT", Value(QString(200, u'x'))},
+        {"SELECT * FROM FACTURA WHERE TERC_NIT = :NIT", "NIT", Value(QStringLiteral("5 €"))},
+        {"SELECT * FROM FACTURA WHERE FACO_ID = :ID", "ID", Value(QStringLiteral("99999999999999999999"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        ClientDataset q(nullptr, "CConsulta");
+        q.setDatabase(&db);
+        q.setCommandText(QString::fromLatin1(c.sql));
+        q.setParam(QString::fromLatin1(c.param), c.value);
+        try {
+            q.open();
+            ADD_FAILURE() << "opened with " << q.recordCount() << " rows";
+        } catch (const DatasetError& e) {
+            EXPECT_EQ(e.dbKind(), fb::ErrorKind::Conversion) << e.message().toStdString();
+        }
+        EXPECT_FALSE(q.isActive());
+    }
+}
+
 TEST_F(Db, PacketsOfAThousandCallTheHooksPerPacket) {
     db.execRaw(QStringLiteral("CREATE TABLE N (ID INTEGER NOT NULL PRIMARY KEY, T VARCHAR(10))"));
     db.execRaw(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 2500) DO BEGIN "
@@ -613,6 +639,31 @@ TEST_F(Mem, FilterExpressions) {
     EXPECT_EQ(m["ID"].asInt(), 4);   // a failed locate leaves the cursor
     for (const char* bad : {"SUCU_ID = ", "(SUCU_ID = 3", "AUTO = 'S", "SUCU_ID = 3 3"})
         EXPECT_THROW(m.setFilter(QString::fromLatin1(bad)), DatasetError) << bad;
+}
+
+// Typed text in a filter through the quoting helper is a value, never part of the expression.
+TEST_F(Mem, TypedTextInAFilterIsOnlyAValue) {
+    row(1, "uno", "10", 3, "S");
+    row(2, "O'Ha", "20", 0, "N");
+    const struct { QString typed; QString ids; } cases[] = {
+        {QStringLiteral("x' or 'a'='a"), QString()},
+        {QStringLiteral("O'Ha"), QStringLiteral("2")},
+        {QStringLiteral("uno"), QStringLiteral("1")},
+        {QStringLiteral("''"), QString()},
+        {QString(), QString()},
+    };
+    for (const auto& c : cases) {
+        m.setFilter(QStringLiteral("NOMBRE = ") + ds::filterLiteral(c.typed));
+        m.setFiltered(true);
+        QStringList ids;
+        for (int r = 0; r < m.rowCount(); ++r) ids << m.value(r, 0).toString();
+        EXPECT_EQ(ids.join(u','), c.ids) << c.typed.toStdString();
+        m.setFiltered(false);
+    }
+    // What the helper prevents: the same text pasted between quotes matches every row.
+    m.setFilter(QStringLiteral("NOMBRE = 'x' or 'a'='a'"));
+    m.setFiltered(true);
+    EXPECT_EQ(m.rowCount(), 2);
 }
 
 TEST_F(Mem, AggregatesFollowTheRowsAndAreNullOverNone) {

@@ -3,7 +3,10 @@
 #include "platform/firebird.h"
 #include "fb_error_of.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <atomic>
 #include <chrono>
@@ -517,6 +520,66 @@ TEST_F(FirebirdTest, ConcurrentUpdateOfOneRowIsAnUpdateConflict)
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->kind(), ErrorKind::UpdateConflict) << failure->text().toStdString();
     EXPECT_EQ(db.scalar(QStringLiteral("select V from C where ID = 1")).toInt(), 1);
+}
+
+// An attachment that goes away (here killed from another one) is reported as lost once,
+// let go, and every later use says so at once until the database is attached again.
+TEST_F(FirebirdTest, LostAttachmentIsMarkedAndReportedUntilAttachedAgain)
+{
+    const int64_t id = db.scalar(QStringLiteral("select current_connection from rdb$database")).toInt();
+    {
+        fb::Database other;
+        other.attach(params());
+        other.exec(QStringLiteral("delete from mon$attachments where mon$attachment_id = ?"), {id});
+    }
+    EXPECT_TRUE(db.isAttached());   // nothing has noticed yet
+    fb::Error e = errorOf([&] { db.scalar(QStringLiteral("select 1 from rdb$database")); });
+    EXPECT_EQ(e.kind(), ErrorKind::ConnectionLost) << e.text().toStdString();
+    EXPECT_EQ(e.detail(), path);
+    EXPECT_EQ(e.userMessage(), QStringLiteral("Se perdió la conexión con la base de datos «%1».").arg(path));
+    EXPECT_FALSE(db.isAttached());
+    EXPECT_TRUE(db.isLost());
+    // Later work fails plainly, before reaching the engine.
+    e = errorOf([&] { fb::Transaction tr(db); });
+    EXPECT_EQ(e.kind(), ErrorKind::ConnectionLost);
+    EXPECT_EQ(e.detail(), path);
+    e = errorOf([&] { fb::Statement st(db, QStringLiteral("select 1 from rdb$database")); });
+    EXPECT_EQ(e.kind(), ErrorKind::ConnectionLost);
+
+    db.attach(db.params());
+    EXPECT_TRUE(db.isAttached());
+    EXPECT_FALSE(db.isLost());
+    EXPECT_EQ(db.scalar(QStringLiteral("select 1 from rdb$database")).toInt(), 1);
+}
+
+// A database file that another program's embedded engine holds is named as in use.
+TEST_F(FirebirdTest, FileHeldByAnotherProgramIsInUse)
+{
+    const QString isql = QStringLiteral("/usr/bin/isql-fb");
+    if (!QFile::exists(isql))
+        GTEST_SKIP() << "isql-fb (firebird3.0-utils) is not installed";
+    db.detach();
+    QProcess holder;
+    holder.setProcessChannelMode(QProcess::MergedChannels);
+    holder.start(isql, {QStringLiteral("-q"), QStringLiteral("-user"), QString::fromLatin1(kUser), path});
+    ASSERT_TRUE(holder.waitForStarted(10000));
+    // The other program holds the file once it answers a query.
+    holder.write("select 'listo' from rdb$database;\n");
+    QDeadlineTimer deadline(15000);
+    QByteArray out;
+    while (!out.contains("listo") && !deadline.hasExpired() && holder.waitForReadyRead(int(deadline.remainingTime())))
+        out += holder.readAll();
+    ASSERT_TRUE(out.contains("listo")) << out.toStdString();
+
+    const fb::Error e = errorOf([&] { db.attach(params()); });
+    EXPECT_EQ(e.kind(), ErrorKind::InUse) << e.text().toStdString();
+    EXPECT_EQ(e.detail(), path);
+    EXPECT_EQ(e.userMessage(), QStringLiteral("La base de datos «%1» está abierta en otro programa.").arg(path));
+    holder.write("exit;\n");
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(10000));
+    db.attach(params());
+    EXPECT_TRUE(db.isAttached());
 }
 
 TEST(FirebirdLocation, ParsesHostsPortsAndLocalPaths)

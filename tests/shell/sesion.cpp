@@ -20,6 +20,15 @@
 
 namespace shelltest {
 
+TipoPrueba::TipoPrueba() {
+    EXPECT_TRUE(tipos_documento::registre({kTipo, "DOCUMENTO_PRUEBA", "DOPR_ID", "PREF_PRE", "DOPR_NUMERO",
+                                           "Tfdmfact.id_factura", true, true, true, true}));
+}
+
+TipoPrueba::~TipoPrueba() {
+    tipos_documento::retire(kTipo);
+}
+
 Sesion::Sesion(const QString& usuario, Inicio inicio) {
     qputenv("VELMORA_DIRECTORIO", directorio.path().toLocal8Bit());
 

@@ -34,6 +34,16 @@ struct Guion : kit::dialogs::Script {
     }
 };
 
+// Document type 999 of the test databases' own table DOCUMENTO_PRUEBA, known to the
+// numbering and document lookups while the object lives.
+struct TipoPrueba {
+    static constexpr int kTipo = 999;
+    TipoPrueba();
+    ~TipoPrueba();
+    TipoPrueba(const TipoPrueba&) = delete;
+    TipoPrueba& operator=(const TipoPrueba&) = delete;
+};
+
 class Sesion {
 public:
     // Conectada: connected as the launcher's start-up would leave it. SinConectar: the

@@ -1,5 +1,8 @@
 #include "kittest.h"
 
+#include <QLabel>
+#include <QMessageBox>
+
 using kit::dialogs::Answer;
 using kit::dialogs::Kind;
 namespace dlg = kit::dialogs;
@@ -110,6 +113,24 @@ TEST(Dialogs, NestedScriptsRestoreTheOuterOne) {
     EXPECT_EQ(dlg::Script::current(), &outer);
     dlg::warning(QStringLiteral("fuera"));
     EXPECT_EQ(outer.texts(), QStringList{QStringLiteral("fuera")});
+}
+
+// Boxes and questions show their text as typed: markup in a quoted value is not rendered.
+TEST(Dialogs, BoxesShowTheirTextAsPlainText) {
+    const QString text = QStringLiteral("<b>x</b> <a href=y>z</a>");
+    for (Kind kind : {Kind::Error, Kind::Information, Kind::Warning, Kind::Question}) {
+        SCOPED_TRACE(int(kind));
+        const std::unique_ptr<QMessageBox> box = dlg::detail::messageBox(kind, text);
+        box->addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
+        box->show();
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), text);
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        // Rendered, the label is as wide as every character of the text, not as "x z".
+        EXPECT_GE(label->sizeHint().width(), label->fontMetrics().horizontalAdvance(text));
+        box->close();
+    }
 }
 
 TEST(DialogsDeathTest, WithoutAHandlerAnUnscriptedQuestionEndsTheRun) {
