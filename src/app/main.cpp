@@ -8,7 +8,7 @@
 #include "inventory/fdmpro.h"
 #include "masterdata/fdmart.h"
 #include "masterdata/fdmter.h"
-#include "platform/skin.h"
+#include "platform/kit/skin.h"
 #include "purchasing/fdmcmp.h"
 #include "purchasing/fdmimport.h"
 #include "sales/fdmcar.h"

@@ -1,6 +1,6 @@
 #include "masterdata/fdmart.h"
 
-#include "platform/dialogs.h"
+#include "platform/kit/dialogs.h"
 
 #include <cmath>
 #include <stdexcept>

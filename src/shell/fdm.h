@@ -5,9 +5,9 @@
 // spreadsheet export. Created first and alive for the whole run (global `fdm`).
 
 #include "shell/instancia.h"
-#include "platform/dataset.h"
-#include "platform/decimal.h"
-#include "platform/firebird.h"
+#include "platform/ds/dataset.h"
+#include "platform/core/decimal.h"
+#include "platform/fb/firebird.h"
 
 #include <QDate>
 #include <QDateTime>

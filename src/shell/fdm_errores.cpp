@@ -3,9 +3,9 @@
 
 #include "shell/fdm.h"
 
-#include "platform/dialogs.h"
+#include "platform/kit/dialogs.h"
 #include "shell/principal.h"
-#include "platform/statusbar.h"
+#include "platform/kit/statusbar.h"
 
 #include <QDateTime>
 #include <QDir>

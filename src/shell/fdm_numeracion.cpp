@@ -2,7 +2,7 @@
 
 #include "shell/fdm.h"
 
-#include "platform/dialogs.h"
+#include "platform/kit/dialogs.h"
 
 #include <iterator>
 #include <optional>

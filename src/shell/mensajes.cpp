@@ -1,8 +1,8 @@
 #include "shell/mensajes.h"
 
-#include "platform/alertwindow.h"
-#include "platform/dataset.h"
-#include "platform/grid.h"
+#include "platform/kit/alertwindow.h"
+#include "platform/ds/dataset.h"
+#include "platform/grid/grid.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"

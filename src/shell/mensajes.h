@@ -19,7 +19,7 @@
 // those connected today, read again every 15 s), the current user's history from
 // HISTORIA_MENSAJES filtered by the selected user, and a new message with a priority.
 
-#include "platform/window.h"
+#include "platform/kit/window.h"
 
 #include <QColor>
 #include <QObject>

@@ -5,7 +5,7 @@
 
 #include "programa.h"
 
-#include "platform/firebird.h"
+#include "platform/fb/firebird.h"
 #include "shell/descifre_clave.h"
 #include "support/fbserver.h"
 #include "support/testdb.h"

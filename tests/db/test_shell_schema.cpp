@@ -2,7 +2,7 @@
 // (rule, overflow, two concurrent writers), the triggers of the audit, message, rate
 // and note tables, the message and note procedures and the demo data.
 
-#include "platform/firebird.h"
+#include "platform/fb/firebird.h"
 #include "support/testdb.h"
 
 #include <QDateTime>

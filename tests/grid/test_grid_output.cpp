@@ -3,9 +3,9 @@
 
 #include "gridtest.h"
 
-#include "platform/grid_export.h"
-#include "platform/firebird.h"
-#include "platform/grid_print.h"
+#include "platform/grid/grid_export.h"
+#include "platform/fb/firebird.h"
+#include "platform/grid/grid_print.h"
 
 #include <QDate>
 #include <QElapsedTimer>

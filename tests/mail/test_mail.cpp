@@ -1,7 +1,7 @@
 // Mail layer against the local SMTP server: what arrives (envelope, headers, body,
 // attachments), header injection, failures and their status lines.
 
-#include "platform/mail.h"
+#include "platform/mail/mail.h"
 #include "support/smtpserver.h"
 
 #include <QDir>

@@ -5,7 +5,7 @@
 // opened as the program does with the launcher's parameters (user, company, password,
 // location).
 
-#include "platform/dialogs.h"
+#include "platform/kit/dialogs.h"
 #include "support/testdb.h"
 
 #include <QTemporaryDir>

@@ -4,7 +4,7 @@
 
 #include "sesion.h"
 
-#include "platform/window.h"
+#include "platform/kit/window.h"
 #include "shell/enviocorreo.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"

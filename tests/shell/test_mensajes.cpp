@@ -3,11 +3,11 @@
 
 #include "sesion.h"
 
-#include "platform/alertwindow.h"
-#include "platform/dataset.h"
-#include "platform/firebird.h"
-#include "platform/grid.h"
-#include "platform/window.h"
+#include "platform/kit/alertwindow.h"
+#include "platform/ds/dataset.h"
+#include "platform/fb/firebird.h"
+#include "platform/grid/grid.h"
+#include "platform/kit/window.h"
 #include "shell/fdm.h"
 #include "shell/mensajes.h"
 #include "shell/principal.h"

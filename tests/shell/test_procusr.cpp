@@ -4,9 +4,9 @@
 
 #include "sesion.h"
 
-#include "platform/dataset.h"
-#include "platform/grid.h"
-#include "platform/grid_export.h"
+#include "platform/ds/dataset.h"
+#include "platform/grid/grid.h"
+#include "platform/grid/grid_export.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
 #include "shell/procusr.h"
