@@ -1,4 +1,4 @@
-#include "mail.h"
+#include "platform/mail/mail.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "devices.h"
+#include "platform/pos/devices.h"
 
-#include "devices_serial.h"
-#include "devices_sim.h"
+#include "platform/pos/devices_serial.h"
+#include "platform/pos/devices_sim.h"
 
 #include <QMetaObject>
 

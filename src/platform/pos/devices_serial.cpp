@@ -1,4 +1,4 @@
-#include "devices_serial.h"
+#include "platform/pos/devices_serial.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>

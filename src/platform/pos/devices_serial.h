@@ -22,7 +22,7 @@
 // A port that fails while claimed (device unplugged) is closed; the scale then answers
 // Offline and the scanner stays silent until released and claimed again.
 
-#include "devices.h"
+#include "platform/pos/devices.h"
 
 #include <QSerialPort>
 

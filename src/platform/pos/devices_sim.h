@@ -4,7 +4,7 @@
 // Each keeps a log of the operations that reached it ("open(PERFIL)", "claimDevice(1000)",
 // "deviceEnabled(true)", "readWeight(1000)", "releaseDevice()", "close()").
 
-#include "devices.h"
+#include "platform/pos/devices.h"
 
 #include <QStringList>
 
