@@ -1,18 +1,8 @@
 // The program block: the application, the data modules in their fixed order, the splash
 // box and the main window, then the message loop.
 
-#include "accounting/fdmcja.h"
-#include "accounting/fdmcnt.h"
-#include "accounting/fdmcxp.h"
-#include "inventory/fdminv.h"
-#include "inventory/fdmpro.h"
-#include "masterdata/fdmart.h"
-#include "masterdata/fdmter.h"
+#include "app/modulos.h"
 #include "platform/kit/skin.h"
-#include "purchasing/fdmcmp.h"
-#include "purchasing/fdmimport.h"
-#include "sales/fdmcar.h"
-#include "sales/fdmfact.h"
 #include "shell/acercade.h"
 #include "shell/aplicacion.h"
 #include "shell/descifre_clave.h"
@@ -24,8 +14,6 @@
 #include <QGuiApplication>
 #include <QList>
 #include <QScreen>
-#include <memory>
-#include <vector>
 
 int main(int argc, char** argv) {
     // The launcher's parameters exactly as they came, by position: the application object
@@ -47,35 +35,14 @@ int main(int argc, char** argv) {
     app.setApplicationName(QStringLiteral("Compras Velmora"));
     app.setApplicationDisplayName(QStringLiteral("Compras Velmora"));
 
-    // Released in the reverse order of creation when the program ends.
-    std::vector<std::unique_ptr<QObject>> modulos;
-    modulos.emplace_back(new Tfdm);
-    modulos.emplace_back(new Tfdmpro);
-    modulos.emplace_back(new Tfdmimport);
-
-    kit::skin().setHueSaturation(80, 0);
-    kit::skin().apply();
-
-    // Splash: closes and releases itself one second later while the start-up goes on.
-    (new Tfacercade)->muestre();
-
-    modulos.emplace_back(new Tfdmcmp);
-    modulos.emplace_back(new Tfdmfact);
-    modulos.emplace_back(new Tfdmter);
-    modulos.emplace_back(new TfdmArt);
-    modulos.emplace_back(new TfdmInv);
-    modulos.emplace_back(new Tfdmcnt);
-    modulos.emplace_back(new Tfdmcxp);
-    modulos.emplace_back(new Tfdmcja);
-    modulos.emplace_back(new Tfdmcar);
-
-    // What the shell's start-up touches in the other subsystems' data modules.
-    Tfprincipal::Compania2 = &fdmArt->Compania2;
-    Tfprincipal::cree_sugerido = [] {
-        if (fdmcmp->Csugerido->isActive())
-            fdmcmp->Csugerido->close();
-        fdmcmp->Csugerido->createDataSet();
-    };
+    // The data modules in their fixed order, released in the reverse order at the end; the
+    // skin and the splash box come after the first three.
+    Modulos modulos([] {
+        kit::skin().setHueSaturation(80, 0);
+        kit::skin().apply();
+        // Splash: closes and releases itself one second later while the start-up goes on.
+        (new Tfacercade)->muestre();
+    });
 
     int resultado = 0;
     {
@@ -93,9 +60,5 @@ int main(int argc, char** argv) {
         if (resultado == 0 && !principal.arranque_exitoso)
             resultado = 1;
     }
-    Tfprincipal::Compania2 = nullptr;
-    Tfprincipal::cree_sugerido = nullptr;
-    while (!modulos.empty())
-        modulos.pop_back();
     return resultado;
 }

@@ -21,6 +21,7 @@ inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
 }
 
+class Modulos;
 class QObject;
 class Tfdm;
 class Tfprincipal;
@@ -70,7 +71,7 @@ public:
     QStringList entradasErrores() const;
 
 private:
-    std::vector<QObject*> modulos_;   // data modules in creation order
+    std::unique_ptr<Modulos> modulos_;   // the program block's data modules
 };
 
 } // namespace shelltest
