@@ -1,4 +1,5 @@
 #include "accounting/fdmcnt.h"
+#include "platform/core/literal.h"
 
 #include "platform/kit/dialogs.h"
 #include "platform/kit/window.h"
@@ -10,9 +11,6 @@ Tfdmcnt* fdmcnt = nullptr;
 
 namespace {
 
-QString L(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 // CUEN_COD: a longer code names no account.
 constexpr int kCuenta = 20;

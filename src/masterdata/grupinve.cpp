@@ -1,4 +1,5 @@
 #include "masterdata/grupinve.h"
+#include "platform/core/literal.h"
 
 #include "accounting/fdmcnt.h"
 #include "masterdata/fdmart.h"
@@ -19,9 +20,6 @@ VELMORA_REGISTRE_VENTANA(TFGrupinve)
 
 namespace {
 
-QString L(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 struct Columna {
     const char* campo;

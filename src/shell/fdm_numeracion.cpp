@@ -1,6 +1,7 @@
 // Document types, numbering series, number tests and document lookups.
 
 #include "shell/fdm.h"
+#include "platform/core/literal.h"
 
 #include "platform/kit/dialogs.h"
 
@@ -98,9 +99,6 @@ const TipoDoc* busque_tipo(int tipo) {
     return nullptr;
 }
 
-QString L(const char* s) {
-    return QString::fromLatin1(s);
-}
 
 // Every found-id field of the table but the restock one, and the advance ids.
 void limpie_campos_id() {

@@ -219,7 +219,7 @@ class ClientDataset : public QObject {
 public:
     explicit ClientDataset(QObject* parent = nullptr, const QString& objectName = {});
     // Over a query: the owner, the name, the database and the command text in one call.
-    ClientDataset(QObject* parent, const QString& objectName, fb::Database* db, const QString& sql);
+    ClientDataset(QObject* parent, const QString& objectName, fb::Database* db, const QString& sql = {});
     ~ClientDataset() override;
 
     // ---- source
