@@ -17,21 +17,17 @@ namespace {
 
 const QDate kAyer = QDate::currentDate().addDays(-1);
 
-struct MarcasTest : ::testing::Test {
-    Sesion s;
-    Guion guion;
+struct MarcasTest : WindowTest {
     Relacionadas r{s};
     fb::Database& db = s.dm->Velmora;
 
     void SetUp() override {
-        s.principal->show();
-        QApplication::processEvents();
+        WindowTest::SetUp();
         r.agregue("002", "Sucursal norte");
         envejezca();
     }
     void TearDown() override {
-        for (kit::Window* w : s.principal->workspace()->children()) w->closeWindow();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        WindowTest::TearDown();
         ventanas::retire("Tfbuscprove");
     }
     // Every brand and sub-brand audit row written so far dates from yesterday.

@@ -11,19 +11,9 @@ using namespace mdtest;
 
 namespace {
 
-struct TarifivaTest : ::testing::Test {
-    Sesion s;
-    Guion guion;
+struct TarifivaTest : WindowTest {
     fb::Database& db = s.dm->Velmora;
 
-    void SetUp() override {
-        s.principal->show();
-        QApplication::processEvents();
-    }
-    void TearDown() override {
-        for (kit::Window* w : s.principal->workspace()->children()) w->closeWindow();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
     QPointer<Tftarifiva> ventana(int tarifa) {
         auto w = abra<Tftarifiva>(s);
         EXPECT_TRUE(w->CTarifiva->locate("TAIV_COD", tarifa));
