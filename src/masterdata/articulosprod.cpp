@@ -39,13 +39,13 @@ Tfarticulosprod::Tfarticulosprod(QWidget* parent) : TMarcoDetalle(parent, "Farti
                                 "SELECT ARTI_COD, ARTI_PRODCANT, ARTI_ENSAMBLE, ARTI_CICLO, ARTI_MERMA, ARTI_SOBRANTE, "
                                 "ARTI_PORCSOBR FROM ARTICULO WHERE ARTI_COD = :ARTI");
     CProducto->setParam("ARTI", articulo);
-    CArticulosProd = datos("CArticulosProd", "SELECT * FROM ARTICULOS_PRODUCTO WHERE ARTI_COD = :ARTI_COD");
+    CArticulosProd = datos("CArticulosProd", "SELECT * FROM ARTICULOS_PRODUCTO WHERE ARTI_COD = :ARTI_COD ORDER BY ARPR_ITEM");
     CArticulosProd->setMaster(CProducto, "ARTI_COD");
     CArticulosProd->addCalcField("Desc", ds::FieldType::Text, 60);
     CArticulosProd->onCalcFields = [](ds::ClientDataset& d) {
         d.field("Desc") = fdmArt->desc_articulo(d.field("ARPR_COMP").asString());
     };
-    CMontaje = datos("CMontaje", "SELECT * FROM PRODUCTO_MONTAJE WHERE ARTI_COD = :ARTI_COD");
+    CMontaje = datos("CMontaje", "SELECT * FROM PRODUCTO_MONTAJE WHERE ARTI_COD = :ARTI_COD ORDER BY PRMO_ITEM");
     CMontaje->setMaster(CProducto, "ARTI_COD");
     CValida = new ds::ClientDataset(this, "CValida");
     CValida->addField("DES", ds::FieldType::Text, 60);

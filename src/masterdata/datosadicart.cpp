@@ -85,7 +85,7 @@ Tfdatosadicart::Tfdatosadicart(QWidget* parent)
 // ==================================================================== alerts
 
 Tfalertas::Tfalertas(QWidget* parent) : TMarcoDetalle(parent, "Falertas", "Alertas artículo") {
-    maestro = CAlertas = datos("CAlertas", "SELECT * FROM ARTICULO_ALERTAS WHERE ARTI_COD = :ARTI_COD");
+    maestro = CAlertas = datos("CAlertas", "SELECT * FROM ARTICULO_ALERTAS WHERE ARTI_COD = :ARTI_COD ORDER BY ARTI_ITEM");
     CAlertas->setParam("ARTI_COD", articulo);
     CAlertas->onNewRecord = [this](ds::ClientDataset& d) {
         d.field("ARTI_COD") = articulo;

@@ -10,7 +10,7 @@ VELMORA_REGISTRE_VENTANA(Tfequivaleart)
 
 Tfequivaleart::Tfequivaleart(QWidget* parent) : TMarcoDetalle(parent, "Fequivaleart", "Equivalencias") {
     guarde_desde_nuevo();
-    maestro = CArtEquivale = datos("CArtEquivale", "SELECT * FROM ARTICULO_EQUIVALENCIA WHERE ARTI_COD = :ARTI");
+    maestro = CArtEquivale = datos("CArtEquivale", "SELECT * FROM ARTICULO_EQUIVALENCIA WHERE ARTI_COD = :ARTI ORDER BY AREQ_ITEM");
     CArtEquivale->setParam("ARTI", articulo);
     CArtEquivale->addCalcField("Descripcion", ds::FieldType::Text, 60);
     CArtEquivale->onCalcFields = [](ds::ClientDataset& d) {

@@ -19,7 +19,7 @@ constexpr int kBotones = kit::NavPrior | kit::NavNext | kit::NavInsert | kit::Na
 
 Tfunidadarticulo::Tfunidadarticulo(QWidget* parent) : TMarcoDetalle(parent, "Funidadarticulo", "Presentaciones") {
     guarde_desde_nuevo();
-    maestro = CArticuloUnidad = datos("CArticuloUnidad", "SELECT * FROM UNIDAD_ARTICULO WHERE ARTI_COD = :ARTI");
+    maestro = CArticuloUnidad = datos("CArticuloUnidad", "SELECT * FROM UNIDAD_ARTICULO WHERE ARTI_COD = :ARTI ORDER BY UNAR_FACCAN, UNAR_UNIDAD");
     CArticuloUnidad->setParam("ARTI", articulo);
     CArticuloUnidad->onNewRecord = [this](ds::ClientDataset& d) {
         d.field("ARTI_COD") = articulo;
@@ -71,7 +71,7 @@ void Tfunidadarticulo::antes_de_grabar_fila(ds::ClientDataset& d) {
 // ==================================================================== barcodes
 
 Tfcodigosbarrart::Tfcodigosbarrart(QWidget* parent) : TMarcoDetalle(parent, "Fcodigosbarrart", "Códigos de barras") {
-    maestro = CArticuloBarras = datos("CArticuloBarras", "SELECT * FROM BARRAS_ARTICULO WHERE ARTI_COD = :ARTI");
+    maestro = CArticuloBarras = datos("CArticuloBarras", "SELECT * FROM BARRAS_ARTICULO WHERE ARTI_COD = :ARTI ORDER BY COBA_COD");
     CArticuloBarras->setParam("ARTI", articulo);
     sin_codigo_se_descarta(CArticuloBarras, "COBA_COD");
     edite_al_llegar(CArticuloBarras, "COBA_COD");
