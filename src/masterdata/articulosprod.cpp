@@ -176,8 +176,8 @@ Tfarticulosprod::Tfarticulosprod(QWidget* parent) : TMarcoDetalle(parent, "Farti
     al_elegir([this](const QString& codigo) {
         if (!CArticulosProd->isEditing()) CArticulosProd->append();
         CArticulosProd->field("ARPR_CODBAR") = codigo;
-        DBGridEh1->setFocus();
     });
+    connect(this, &kit::Window::activated, DBGridEh1, [this] { DBGridEh1->setFocus(); });
 
     abra({497, 265}, {CProducto}, [this] {
         if (CProducto->isEmpty())

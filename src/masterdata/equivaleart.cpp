@@ -41,8 +41,8 @@ Tfequivaleart::Tfequivaleart(QWidget* parent) : TMarcoDetalle(parent, "Fequivale
     al_elegir([this](const QString& codigo) {
         if (!CArtEquivale->isEditing()) CArtEquivale->append();
         CArtEquivale->field("AREQ_EQUIVALE") = codigo;
-        DBGridEh1->setFocus();
     });
+    connect(this, &kit::Window::activated, DBGridEh1, [this] { DBGridEh1->setFocus(); });
 
     abra({476, 216}, {CArtEquivale}, [this] {
         CArtEquivale->field("AREQ_EQUIVALE").onChange = [this](ds::Field& f) {
