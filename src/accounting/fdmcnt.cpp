@@ -1,7 +1,7 @@
 #include "accounting/fdmcnt.h"
 
-#include "platform/dialogs.h"
-#include "platform/window.h"
+#include "platform/kit/dialogs.h"
+#include "platform/kit/window.h"
 #include "shell/registro_ventanas.h"
 
 #include <QWidget>

@@ -1,8 +1,8 @@
 #include "masterdata/contabilart.h"
 
 #include "accounting/fdmcnt.h"
-#include "platform/dialogs.h"
-#include "platform/form.h"
+#include "platform/kit/dialogs.h"
+#include "platform/kit/form.h"
 #include "shell/fdm.h"
 #include "shell/registro_ventanas.h"
 

@@ -1,8 +1,8 @@
 #include "masterdata/detalle_articulo.h"
 
 #include "masterdata/fdmart.h"
-#include "platform/dialogs.h"
-#include "platform/grid.h"
+#include "platform/kit/dialogs.h"
+#include "platform/grid/grid.h"
 #include "shell/fdm.h"
 #include "shell/registro_ventanas.h"
 

@@ -1,9 +1,9 @@
 #include "masterdata/docsarti.h"
 
 #include "masterdata/fdmart.h"
-#include "platform/dialogs.h"
-#include "platform/form.h"
-#include "platform/grid.h"
+#include "platform/kit/dialogs.h"
+#include "platform/kit/form.h"
+#include "platform/grid/grid.h"
 #include "shell/fdm.h"
 #include "shell/notasdoc.h"
 #include "shell/registro_ventanas.h"

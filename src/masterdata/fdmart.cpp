@@ -1,6 +1,8 @@
 #include "masterdata/fdmart.h"
 
-#include "platform/dialogs.h"
+#include "shell/principal.h"
+
+#include "platform/kit/dialogs.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -82,6 +84,7 @@ ds::ClientDataset* nuevo(TfdmArt* duenio, const char* nombre, fb::Database* bd, 
 
 TfdmArt::TfdmArt(QObject* parent) : QObject(parent) {
     setObjectName(QStringLiteral("fdmArt"));
+    Tfprincipal::Compania2 = &Compania2;   // the start-up connects the stock company here
     fb::Database* bd = fdm ? &fdm->Velmora : nullptr;   // the main data module comes first
     using T = ds::FieldType;
 
@@ -183,7 +186,10 @@ TfdmArt::TfdmArt(QObject* parent) : QObject(parent) {
 
 }
 
-TfdmArt::~TfdmArt() = default;
+TfdmArt::~TfdmArt() {
+    if (Tfprincipal::Compania2 == &Compania2)
+        Tfprincipal::Compania2 = nullptr;
+}
 
 // ---------------------------------------------------------------- validation
 

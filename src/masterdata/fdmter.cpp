@@ -1,6 +1,6 @@
 #include "masterdata/fdmter.h"
 
-#include "platform/dialogs.h"
+#include "platform/kit/dialogs.h"
 
 #include <optional>
 

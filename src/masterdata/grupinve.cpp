@@ -3,9 +3,9 @@
 #include "accounting/fdmcnt.h"
 #include "masterdata/fdmart.h"
 #include "masterdata/replicacion.h"
-#include "platform/dialogs.h"
-#include "platform/grid.h"
-#include "platform/grid_navigator.h"
+#include "platform/kit/dialogs.h"
+#include "platform/grid/grid.h"
+#include "platform/grid/grid_navigator.h"
 #include "shell/registro_ventanas.h"
 
 #include <QEvent>

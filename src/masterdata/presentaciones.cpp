@@ -1,9 +1,9 @@
 #include "masterdata/presentaciones.h"
 
 #include "masterdata/fdmart.h"
-#include "platform/dialogs.h"
-#include "platform/grid.h"
-#include "platform/grid_navigator.h"
+#include "platform/kit/dialogs.h"
+#include "platform/grid/grid.h"
+#include "platform/grid/grid_navigator.h"
 #include "shell/registro_ventanas.h"
 
 VELMORA_REGISTRE_VENTANA(Tfunidadarticulo)

@@ -1,8 +1,8 @@
 #include "masterdata/replicacion.h"
 
 #include "masterdata/fdmart.h"
-#include "platform/dataset.h"
-#include "platform/dialogs.h"
+#include "platform/ds/dataset.h"
+#include "platform/kit/dialogs.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
 

@@ -1,9 +1,9 @@
 #include "shell/fdm.h"
 
-#include "platform/grid.h"
+#include "platform/grid/grid.h"
 
-#include "platform/dialogs.h"
-#include "platform/statusbar.h"
+#include "platform/kit/dialogs.h"
+#include "platform/kit/statusbar.h"
 #include "shell/principal.h"
 
 #include <QHash>

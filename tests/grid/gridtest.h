@@ -2,9 +2,9 @@
 // Shared by the grid tests: a small in-memory article list shown in a grid, and a dialogs
 // script whose unscripted boxes fail the running test.
 
-#include "platform/dataset.h"
-#include "platform/dialogs.h"
-#include "platform/grid.h"
+#include "platform/ds/dataset.h"
+#include "platform/kit/dialogs.h"
+#include "platform/grid/grid.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -6,8 +6,8 @@
 #include "../shell/sesion.h"
 
 #include "accounting/fdmcnt.h"
-#include "platform/grid.h"
-#include "platform/window.h"
+#include "platform/grid/grid.h"
+#include "platform/kit/window.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"

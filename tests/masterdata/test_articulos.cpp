@@ -3,7 +3,7 @@
 #include "detalle.h"
 
 #include "masterdata/articulos.h"
-#include "platform/statusbar.h"
+#include "platform/kit/statusbar.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -4,7 +4,7 @@
 #include "detalle.h"
 
 #include "masterdata/articulosprod.h"
-#include "platform/grid_navigator.h"
+#include "platform/grid/grid_navigator.h"
 
 #include <QCheckBox>
 #include <QClipboard>

@@ -3,7 +3,7 @@
 
 #include "apoyo.h"
 
-#include "platform/statusbar.h"
+#include "platform/kit/statusbar.h"
 
 using namespace shelltest;
 using namespace mdtest;

@@ -6,7 +6,7 @@
 #include "masterdata/datosadicart.h"
 #include "masterdata/docsarti.h"
 #include "masterdata/grupinve.h"
-#include "platform/grid_navigator.h"
+#include "platform/grid/grid_navigator.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "detalle.h"
 
 #include "masterdata/equivaleart.h"
-#include "platform/grid_navigator.h"
+#include "platform/grid/grid_navigator.h"
 
 using namespace shelltest;
 using namespace mdtest;

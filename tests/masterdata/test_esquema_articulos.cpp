@@ -2,7 +2,7 @@
 // triggers, defaults, and the procedures behind the article services (validation,
 // units, stock from the ledger, lots, minimum and maximum, costs, rounding).
 
-#include "platform/firebird.h"
+#include "platform/fb/firebird.h"
 #include "support/testdb.h"
 
 #include <QDate>

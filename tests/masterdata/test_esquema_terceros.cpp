@@ -3,7 +3,7 @@
 // the procedures behind the third-party services and the e-mail window. The copy holds
 // the demo rows too, so the cases use codes of their own and count only their rows.
 
-#include "platform/firebird.h"
+#include "platform/fb/firebird.h"
 #include "support/testdb.h"
 
 #include <QDate>

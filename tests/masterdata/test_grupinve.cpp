@@ -5,7 +5,7 @@
 
 #include "masterdata/grupinve.h"
 #include "masterdata/replicacion.h"
-#include "platform/grid_navigator.h"
+#include "platform/grid/grid_navigator.h"
 
 #include <QFile>
 #include <QImage>

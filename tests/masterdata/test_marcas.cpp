@@ -5,8 +5,8 @@
 
 #include "masterdata/fdmter.h"
 #include "masterdata/marcas.h"
-#include "platform/grid_navigator.h"
-#include "platform/statusbar.h"
+#include "platform/grid/grid_navigator.h"
+#include "platform/kit/statusbar.h"
 
 #include <QLabel>
 

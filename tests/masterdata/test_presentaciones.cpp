@@ -3,7 +3,7 @@
 #include "detalle.h"
 
 #include "masterdata/presentaciones.h"
-#include "platform/grid_navigator.h"
+#include "platform/grid/grid_navigator.h"
 
 using namespace shelltest;
 using namespace mdtest;

@@ -3,8 +3,8 @@
 #include "apoyo.h"
 
 #include "masterdata/tarifiva.h"
-#include "platform/grid_navigator.h"
-#include "platform/statusbar.h"
+#include "platform/grid/grid_navigator.h"
+#include "platform/kit/statusbar.h"
 
 using namespace shelltest;
 using namespace mdtest;

@@ -2,7 +2,7 @@
 // Shared by the page tests: a dialogs script that fails the running test on an unscripted
 // box, the external readers (poppler, zbar) and a few recordings.
 
-#include "platform/dialogs.h"
+#include "platform/kit/dialogs.h"
 #include "platform/page/canvas.h"
 
 #include <QFile>

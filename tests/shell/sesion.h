@@ -5,7 +5,7 @@
 // opened as the program does with the launcher's parameters (user, company, password,
 // location).
 
-#include "platform/dialogs.h"
+#include "platform/kit/dialogs.h"
 #include "support/testdb.h"
 
 #include <QTemporaryDir>
@@ -21,6 +21,7 @@ inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
 }
 
+class Modulos;
 class QObject;
 class Tfdm;
 class Tfprincipal;
@@ -32,6 +33,16 @@ struct Guion : kit::dialogs::Script {
     Guion() {
         onUnscripted([](const QString& why) { ADD_FAILURE() << why.toStdString(); });
     }
+};
+
+// Document type 999 of the test databases' own table DOCUMENTO_PRUEBA, known to the
+// numbering and document lookups while the object lives.
+struct TipoPrueba {
+    static constexpr int kTipo = 999;
+    TipoPrueba();
+    ~TipoPrueba();
+    TipoPrueba(const TipoPrueba&) = delete;
+    TipoPrueba& operator=(const TipoPrueba&) = delete;
 };
 
 class Sesion {
@@ -60,7 +71,7 @@ public:
     QStringList entradasErrores() const;
 
 private:
-    std::vector<QObject*> modulos_;   // data modules in creation order
+    std::unique_ptr<Modulos> modulos_;   // the program block's data modules
 };
 
 } // namespace shelltest

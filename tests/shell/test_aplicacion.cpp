@@ -6,6 +6,8 @@
 #include "shell/aplicacion.h"
 #include "shell/fdm.h"
 
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -36,6 +38,18 @@ TEST(Aplicacion, ExceptionsOfEventHandlersReachTheSink) {
     EXPECT_EQ(guion.last(), QStringLiteral("Se presento el siguiente error: desde el temporizador"));
     EXPECT_EQ(guion.shown().size(), 2);
     EXPECT_EQ(s.entradasErrores().size(), 2);
+}
+
+// The standard dialogs speak Spanish.
+TEST(Aplicacion, StandardDialogsInSpanish) {
+    QFileDialog dialogo;
+    dialogo.setOption(QFileDialog::DontUseNativeDialog);
+    dialogo.show();
+    auto* botones = dialogo.findChild<QDialogButtonBox*>();
+    ASSERT_NE(botones, nullptr);
+    ASSERT_NE(botones->button(QDialogButtonBox::Cancel), nullptr);
+    EXPECT_EQ(botones->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancelar"));
+    dialogo.close();
 }
 
 } // namespace

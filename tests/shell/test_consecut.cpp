@@ -2,8 +2,8 @@
 
 #include "sesion.h"
 
-#include "platform/grid.h"
-#include "platform/window.h"
+#include "platform/grid/grid.h"
+#include "platform/kit/window.h"
 #include "shell/consecut.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"

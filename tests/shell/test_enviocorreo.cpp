@@ -4,7 +4,7 @@
 
 #include "sesion.h"
 
-#include "platform/window.h"
+#include "platform/kit/window.h"
 #include "shell/enviocorreo.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
@@ -127,7 +127,8 @@ TEST_F(CorreoTest, SendDeliversBodyFooterAndExistingAttachmentsAndRecordsOneEven
     so.advertiseStartTls = true;   // offered and refused: the send goes on in plain text
     SmtpServer server(so);
     QTemporaryDir dir;
-    const QByteArray pdf("%PDF-1.4\n\x01\x02\xff binario\n%%EOF", 28);
+    static constexpr char kPdf[] = "%PDF-1.4\n\x01\x02\xff binario\n%%EOF";
+    const QByteArray pdf(kPdf, sizeof kPdf - 1);
     const QByteArray txt("línea 1\r\n.\r\nlínea 3");
     QFile f1(dir.filePath("orden 000123.pdf"));
     ASSERT_TRUE(f1.open(QIODevice::WriteOnly) && f1.write(pdf) == pdf.size());

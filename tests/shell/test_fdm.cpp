@@ -2,7 +2,7 @@
 
 #include "sesion.h"
 
-#include "platform/statusbar.h"
+#include "platform/kit/statusbar.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
 

@@ -3,7 +3,7 @@
 
 #include "sesion.h"
 
-#include "platform/statusbar.h"
+#include "platform/kit/statusbar.h"
 #include "shell/fdm.h"
 #include "shell/marcos.h"
 #include "shell/principal.h"
@@ -276,6 +276,7 @@ public:
 // lines with a new id, shows the number the database stored (noting in the status bar that
 // it is another), hands the id to the print window and starts a new document.
 TEST_F(MarcosTest, CaptureProposesSavesPrintsAndStartsAgain) {
+    TipoPrueba tipo999;
     s.dm->Velmora.exec("update prefijos set pref_actual = '000005' where tido_cod = 999 and pref_pre = '0000'");
     // Another user's document takes number 5 after the proposal: the database moves this one on.
     s.layout.attachCompany()->exec("create trigger documento_prueba_bi for documento_prueba active before insert position 0 as "

@@ -3,17 +3,18 @@
 
 #include "sesion.h"
 
-#include "platform/alertwindow.h"
-#include "platform/dataset.h"
-#include "platform/firebird.h"
-#include "platform/grid.h"
-#include "platform/window.h"
+#include "platform/kit/alertwindow.h"
+#include "platform/ds/dataset.h"
+#include "platform/fb/firebird.h"
+#include "platform/grid/grid.h"
+#include "platform/kit/window.h"
 #include "shell/fdm.h"
 #include "shell/mensajes.h"
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -136,6 +137,62 @@ TEST_F(MensajesTest, PollResumesAfterCloseAndWithoutConnectionOrMessages) {
     m.consulte();
     EXPECT_TRUE(timer3.isActive());
     EXPECT_FALSE(m.alerta()->isVisible());
+}
+
+// The company connection lost: one box, then quiet polls while the database cannot be
+// reached, other work told plainly, and the poll back at work once it can be reached.
+TEST_F(MensajesTest, LostConnectionIsToldOnceAndThePollComesBack) {
+    Mensajeria m(&timer3);
+    m.consulte();
+    EXPECT_TRUE(guion.shown().isEmpty());
+    const int64_t id = s.dm->Velmora.scalar(QStringLiteral("select current_connection from rdb$database")).toInt();
+    s.layout.attachCompany()->exec(QStringLiteral("delete from mon$attachments where mon$attachment_id = ?"), {id});
+
+    const QString ruta = s.layout.companyPath();
+    m.consulte();
+    ASSERT_EQ(guion.shown().size(), 1);
+    EXPECT_EQ(guion.last(), QStringLiteral("Se perdió la conexión con la base de datos ") + ruta
+                                + QStringLiteral(". La operación no se completó; vuelva a intentarla cuando la "
+                                                 "conexión se restablezca."));
+    EXPECT_TRUE(s.dm->Velmora.isLost());
+    EXPECT_FALSE(s.dm->Velmora.isAttached());
+    EXPECT_TRUE(timer3.isActive());
+
+    // The database out of reach for a while: the polls say nothing.
+    const QString aparte = ruta + QStringLiteral(".aparte");
+    ASSERT_TRUE(QFile::rename(ruta, aparte));
+    for (int i = 0; i < 3; ++i) {
+        m.consulte();
+        EXPECT_TRUE(timer3.isActive());
+    }
+    EXPECT_EQ(guion.shown().size(), 1);
+    EXPECT_TRUE(s.dm->Velmora.isLost());
+    // Other work on the lost connection is told plainly.
+    try {
+        s.dm->nombre_tipo(21);
+        ADD_FAILURE() << "no error without a connection";
+    } catch (const fb::Error& e) {
+        EXPECT_EQ(e.kind(), fb::ErrorKind::ConnectionLost);
+        s.dm->ENoManejada(nullptr, e);
+    }
+    ASSERT_EQ(guion.shown().size(), 2);
+    EXPECT_TRUE(guion.last().startsWith(QStringLiteral("Se perdió la conexión con la base de datos ") + ruta));
+
+    // Back: the next poll reconnects and shows what is unread.
+    ASSERT_TRUE(QFile::rename(aparte, ruta));
+    envie(QStringLiteral("USUARIO1"), QStringLiteral("ADMIN"), QStringLiteral("Ya volvió la conexión"), 3);
+    m.consulte();
+    EXPECT_TRUE(s.dm->Velmora.isAttached());
+    ASSERT_TRUE(m.alerta()->isVisible());
+    EXPECT_TRUE(m.alerta()->text(0).contains(QStringLiteral("Ya volvió la conexión")));
+    EXPECT_EQ(guion.shown().size(), 2);
+
+    // Having worked, the poll tells the next loss again.
+    QTest::mouseClick(m.alerta()->findChild<QToolButton*>(QStringLiteral("Cerrar")), Qt::LeftButton);
+    const int64_t otro = s.dm->Velmora.scalar(QStringLiteral("select current_connection from rdb$database")).toInt();
+    s.layout.attachCompany()->exec(QStringLiteral("delete from mon$attachments where mon$attachment_id = ?"), {otro});
+    m.consulte();
+    EXPECT_EQ(guion.shown().size(), 3);
 }
 
 TEST_F(MensajesTest, ReplyOpensTheMessageWindowOnTheAuthorAndSendsLinked) {

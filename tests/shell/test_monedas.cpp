@@ -2,9 +2,9 @@
 
 #include "sesion.h"
 
-#include "platform/grid.h"
-#include "platform/grid_navigator.h"
-#include "platform/window.h"
+#include "platform/grid/grid.h"
+#include "platform/grid/grid_navigator.h"
+#include "platform/kit/window.h"
 #include "shell/fdm.h"
 #include "shell/monedas.h"
 #include "shell/principal.h"

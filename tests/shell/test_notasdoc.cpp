@@ -3,8 +3,8 @@
 
 #include "sesion.h"
 
-#include "platform/grid.h"
-#include "platform/window.h"
+#include "platform/grid/grid.h"
+#include "platform/kit/window.h"
 #include "shell/fdm.h"
 #include "shell/notasdoc.h"
 #include "shell/principal.h"

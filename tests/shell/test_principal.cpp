@@ -5,12 +5,12 @@
 #include "sesion.h"
 
 #include "masterdata/fdmart.h"
-#include "platform/alertwindow.h"
-#include "platform/devices_sim.h"
-#include "platform/firebird.h"
-#include "platform/skin.h"
-#include "platform/statusbar.h"
-#include "platform/window.h"
+#include "platform/kit/alertwindow.h"
+#include "platform/pos/devices_sim.h"
+#include "platform/fb/firebird.h"
+#include "platform/kit/skin.h"
+#include "platform/kit/statusbar.h"
+#include "platform/kit/window.h"
 #include "purchasing/fdmcmp.h"
 #include "shell/acercade.h"
 #include "shell/descifre_clave.h"
@@ -254,6 +254,87 @@ TEST(Arranque, UbicacionDeLasBases) {
     }
 }
 
+// A user code typed in lower case is the stored upper-case one.
+TEST(Arranque, CodigoDeUsuarioEnMinusculas) {
+    Sesion s(QStringLiteral("ADMIN"), Sesion::Inicio::SinConectar);
+    Guion guion;
+    s.parametros(QStringLiteral("admin"));
+    s.principal->FormActivate();
+    EXPECT_TRUE(guion.texts().isEmpty()) << guion.texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.principal->arranque_exitoso);
+    EXPECT_EQ(s.principal->usuario, QStringLiteral("ADMIN"));
+    EXPECT_EQ(s.dm->usuario, QStringLiteral("ADMIN"));
+    EXPECT_TRUE(s.principal->administrador);
+}
+
+// Without a location the start-up stops and says where it looked; a company code that is
+// not letters and digits is refused before any file is read or opened.
+TEST(Arranque, SinUbicacionOConCodigoDeCompaniaInvalidoNadaSeAbre) {
+    const QString sin_archivo = QStringLiteral("No se encontró el archivo de conexión con la base de datos.");
+    struct Caso {
+        const char* nombre;
+        const char* compania;
+        enum { Falta, Vacio, Carpeta, Buena } cfg;
+        QStringList mensajes;   // %1: conexion.cfg's path
+    } casos[] = {
+        {"sin conexion.cfg", "001", Caso::Falta,
+         {sin_archivo, QStringLiteral("No se conoce la ubicación de las bases de datos: falta el archivo %1.")}},
+        {"conexion.cfg vacío", "001", Caso::Vacio,
+         {QStringLiteral("No se conoce la ubicación de las bases de datos: el archivo %1 está vacío.")}},
+        {"conexion.cfg es una carpeta", "001", Caso::Carpeta,
+         {sin_archivo,
+          QStringLiteral("No se conoce la ubicación de las bases de datos: %1 es una carpeta, no el archivo de conexión.")}},
+        {"compañía fuera de datos", "../x", Caso::Buena,
+         {QStringLiteral("El código de compañía «../x» no es válido: solo puede tener letras y números.")}},
+        {"compañía con barra", "001/../001", Caso::Buena,
+         {QStringLiteral("El código de compañía «001/../001» no es válido: solo puede tener letras y números.")}},
+        {"compañía con espacio", "0 1", Caso::Buena,
+         {QStringLiteral("El código de compañía «0 1» no es válido: solo puede tener letras y números.")}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Sesion s(QStringLiteral("ADMIN"), Sesion::Inicio::SinConectar);
+        // "../x" from the location's "datos" folder: a company database outside it.
+        testsupport::copyTemplate(QString::fromLatin1(testsupport::kTestCompanyTemplate),
+                                  s.layout.location() + QStringLiteral("/x/velmora.fdb"));
+        const QString cfg = s.directorio.path() + QStringLiteral("/conexion.cfg");
+        if (c.cfg == Caso::Carpeta) {
+            ASSERT_TRUE(QDir().mkpath(cfg));
+        } else if (c.cfg != Caso::Falta) {
+            QFile f(cfg);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            if (c.cfg == Caso::Buena)
+                f.write(s.layout.location().toLocal8Bit() + "\r\n");
+            else
+                f.write("\r\n");
+        }
+        Guion guion;
+        s.parametros(QStringLiteral("ADMIN"));
+        s.principal->parametros.removeLast();   // no location: conexion.cfg says where
+        s.principal->parametros[3] = c.compania;
+        s.principal->FormActivate();
+        QStringList esperados;
+        for (const QString& m : c.mensajes)
+            esperados << (m.contains(QStringLiteral("%1")) ? m.arg(cfg) : m);
+        esperados << Tfprincipal::kRechazoEntrada;
+        EXPECT_EQ(guion.texts(), esperados);
+        EXPECT_FALSE(s.principal->arranque_exitoso);
+        EXPECT_FALSE(s.dm->Velmora.isAttached());
+        EXPECT_FALSE(s.dm->ConGeneral.isAttached());
+    }
+    // The same layout with a valid code starts.
+    Sesion s(QStringLiteral("ADMIN"), Sesion::Inicio::SinConectar);
+    QFile f(s.directorio.path() + QStringLiteral("/conexion.cfg"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(s.layout.location().toLocal8Bit() + "\n");
+    f.close();
+    Guion guion;
+    s.parametros(QStringLiteral("ADMIN"));
+    s.principal->parametros.removeLast();
+    s.principal->FormActivate();
+    EXPECT_TRUE(s.principal->arranque_exitoso) << guion.texts().join(" | ").toStdString();
+}
+
 TEST(Arranque, DirectorioDeLaAplicacion) {
     QTemporaryDir config;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
@@ -317,6 +398,35 @@ TEST(Arranque, CompaniaDeExistencias) {
         ASSERT_TRUE(fdmArt->Compania2.isAttached());
         EXPECT_EQ(fdmArt->Compania2.params().location, s.layout.companyPath("009"));
     }
+}
+
+// A stock company out of reach is named and the session goes on without it.
+TEST(Arranque, CompaniaDeExistenciasInalcanzable) {
+    Sesion s(QStringLiteral("ADMIN"), Sesion::Inicio::SinConectar);
+    Guion guion;
+    fije_config(s, "INVENTARIO", "EXISTENCIAS", QStringLiteral("CODIGO COMPAÑIA CONSULTA EXISTENCIAS"), "077");
+    s.parametros(QStringLiteral("ADMIN"));
+    s.principal->FormActivate();
+    const QString ruta = s.layout.location() + QStringLiteral("/datos/077/velmora.fdb");
+    ASSERT_EQ(guion.texts().size(), 1) << guion.texts().join(" | ").toStdString();
+    EXPECT_EQ(guion.shown().first().kind, kit::dialogs::Kind::Error);
+    EXPECT_TRUE(guion.last().startsWith(
+        QStringLiteral("No se pudo conectar con la compañía de existencias 077 (%1): ").arg(ruta)))
+        << guion.last().toStdString();
+    EXPECT_TRUE(guion.last().endsWith(
+        QStringLiteral("Las consultas de existencias de esa compañía no estarán disponibles.")));
+    EXPECT_TRUE(s.principal->arranque_exitoso);
+    EXPECT_FALSE(fdmArt->Compania2.isAttached());
+    // What needs the stock company then says which database it cannot reach.
+    try {
+        fdmArt->Compania2.scalar(QStringLiteral("select 1 from rdb$database"));
+        ADD_FAILURE() << "a query ran without the stock company";
+    } catch (const fb::Error& e) {
+        EXPECT_EQ(e.text(), QStringLiteral("No hay conexión con la base de datos %1.").arg(ruta));
+    }
+    EXPECT_TRUE(s.dm->Velmora.isAttached());
+    EXPECT_FALSE(s.principal->Edusuario->text().isEmpty());
+    EXPECT_TRUE(fdmcmp->Csugerido->isActive());   // the start-up went on to its end
 }
 
 TEST(Arranque, UsuariosRechazados) {

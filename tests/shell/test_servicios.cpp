@@ -24,6 +24,7 @@ using namespace shelltest;
 namespace {
 
 struct ServiciosTest : ::testing::Test {
+    TipoPrueba tipo_prueba;
     Sesion s;
     Guion guion;
     ds::ClientDataset doc{nullptr, QStringLiteral("CDocumento")};
@@ -74,6 +75,20 @@ TEST(Numeracion, Padding) {
     EXPECT_EQ(Tfdm::complete_numero_n("7", 8), QStringLiteral("00000007"));
     EXPECT_EQ(Tfdm::complete_numero_n("123456789", 8), QStringLiteral("123456789"));
     EXPECT_EQ(Tfdm::complete_numero_n("", 3), QStringLiteral("000"));
+}
+
+// The test document type is the tests' own: the program's table does not hold it.
+TEST(Numeracion, TipoDePruebaSoloMientrasSeRegistra) {
+    EXPECT_FALSE(tipos_documento::conocido(TipoPrueba::kTipo));
+    EXPECT_TRUE(tipos_documento::conocido(21));
+    {
+        TipoPrueba tipo;
+        EXPECT_TRUE(tipos_documento::conocido(TipoPrueba::kTipo));
+        EXPECT_FALSE(tipos_documento::registre({21, "OTRA", "ID", "PREF", "NUM", "", true, true, true, false}));
+    }
+    EXPECT_FALSE(tipos_documento::conocido(TipoPrueba::kTipo));
+    tipos_documento::retire(21);   // the program's own types stay
+    EXPECT_TRUE(tipos_documento::conocido(21));
 }
 
 TEST_F(ServiciosTest, NumberCheck) {

@@ -3,6 +3,8 @@
 #include "shell/descifre_clave.h"
 
 #include <QDir>
+#include <fcntl.h>
+#include <unistd.h>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -77,6 +79,7 @@ namespace {
 struct LauncherRun {
     int exitCode = -1;
     QList<QByteArray> args;  // what the program received, after its name
+    QByteArray piped;        // what it read from the descriptor a "--entrega-fd=" argument named
     QString err;
 };
 
@@ -87,9 +90,12 @@ LauncherRun runLauncher(const QStringList& args, const QProcessEnvironment& env 
     EXPECT_TRUE(p.waitForFinished(30000));
     LauncherRun r;
     r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    for (const QByteArray& line : p.readAllStandardOutput().split('\n'))
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
         if (line.startsWith('='))
             r.args.append(QByteArray::fromHex(line.mid(1)));
+        else if (line.startsWith('+'))
+            r.piped = QByteArray::fromHex(line.mid(1));
+    }
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
 }
@@ -98,36 +104,75 @@ const QString kHelper = QStringLiteral(VELMORA_PRINTARGS);
 
 } // namespace
 
-TEST(Launcher, PassesEntryUserCompanyScrambledBytesAndLocation) {
+// The program gets the keyword, the user code in upper case, the company, the marker of
+// the password's pipe and the location; the scrambled bytes come through the pipe, whatever
+// they hold, and never on the command line.
+TEST(Launcher, PassesEntryUserCompanyLocationAndTheScrambledBytesThroughAPipe) {
     const struct {
+        QString user;
         QString password;
         bool location;
     } cases[] = {
-        {QStringLiteral("admin"), true},
-        {QStringLiteral("Año-ÿÿÿ ñ"), true},          // UTF-8 on the command line, Latin-1 scrambled
-        {QStringLiteral("una clave larga de setenta caracteres con espacios, acentos y eñes: ok"), false},
-        {QString(), true},                            // the program itself refuses an empty one
+        {QStringLiteral("admin"), QStringLiteral("admin"), true},
+        {QStringLiteral("Usuario1"), QStringLiteral("Año-ÿÿÿ ñ"), true},   // UTF-8 typed, Latin-1 scrambled
+        {QStringLiteral("ADMIN"), QStringLiteral("una clave larga de setenta caracteres con espacios, acentos y eñes: ok"),
+         false},
+        {QStringLiteral("admin"), QStringLiteral("clave"), true},         // scrambles to a byte 0
+        {QStringLiteral("admin"), QString(QChar(217)), true},            // 217 + 1 + 1 + 37 = 256 -> 0
+        {QStringLiteral("admin"), QString(), true},                       // the program itself refuses an empty one
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.password.toStdString());
-        ASSERT_TRUE(clave_cabe_en_argv(cifre_clave(c.password.toLatin1())));
         QStringList args = {QStringLiteral("--programa"), kHelper};
         if (c.location)
             args << QStringLiteral("--ubicacion") << QStringLiteral("/tmp/ubicación con espacio");
-        args << QStringLiteral("admin") << QStringLiteral("001") << c.password;
+        args << c.user << QStringLiteral("001") << c.password;
         const LauncherRun r = runLauncher(args);
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-        QList<QByteArray> expected = {QByteArray("ENTRADA"), QByteArray("admin"), QByteArray("001"),
-                                      cifre_clave(c.password.toLatin1())};
-        if (c.location)
-            expected.append(QStringLiteral("/tmp/ubicación con espacio").toUtf8());
-        ASSERT_EQ(r.args.size(), expected.size());
-        for (int i = 0; i < expected.size(); ++i)
-            EXPECT_EQ(r.args[i].toHex(), expected[i].toHex()) << "argument " << i + 1;
+        ASSERT_EQ(r.args.size(), c.location ? 5 : 4);
+        EXPECT_EQ(r.args[0], QByteArray("ENTRADA"));
+        EXPECT_EQ(r.args[1], c.user.toUpper().toUtf8());
+        EXPECT_EQ(r.args[2], QByteArray("001"));
+        EXPECT_GE(descriptor_de_clave(r.args[3]), 0) << r.args[3].toStdString();
+        if (c.location) {
+            EXPECT_EQ(r.args[4], QStringLiteral("/tmp/ubicación con espacio").toUtf8());
+        }
+        EXPECT_EQ(r.piped.toHex(), cifre_clave(c.password.toLatin1()).toHex());
+        EXPECT_EQ(QString::fromLatin1(descifre_clave(r.piped)), c.password);
         if (!c.password.isEmpty()) {
-            EXPECT_EQ(QString::fromLatin1(descifre_clave(r.args[3])), c.password);
+            for (const QByteArray& a : r.args) {
+                EXPECT_FALSE(a.contains(c.password.toUtf8()));
+                EXPECT_FALSE(a.contains(cifre_clave(c.password.toLatin1())));
+            }
         }
     }
+}
+
+// The program's side of the pipe: the marker, and every byte until the launcher closes it.
+TEST(Clave, MarkerAndInheritedPipe) {
+    EXPECT_EQ(descriptor_de_clave(marca_clave(3)), 3);
+    EXPECT_EQ(descriptor_de_clave("--entrega-fd=12"), 12);
+    for (const char* no : {"--entrega-fd=", "--entrega-fd=3x", "--entrega-fd=-1", "clave", "--entrega-fd=1234567", ""})
+        EXPECT_EQ(descriptor_de_clave(no), -1) << no;
+
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const QByteArray bytes = cifre_clave("clave") + QByteArray(5000, char(0xFF));
+    ASSERT_EQ(::write(fds[1], bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+    ::close(fds[1]);
+    EXPECT_EQ(lea_clave_heredada(fds[0]).toHex(), bytes.toHex());
+    EXPECT_EQ(::fcntl(fds[0], F_GETFD), -1);   // closed
+
+    // Not a pipe, or a pipe nobody writes into: nothing.
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("x")));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.write("clave");
+    f.flush();
+    EXPECT_TRUE(lea_clave_heredada(::dup(f.handle())).isEmpty());
+    ASSERT_EQ(::pipe(fds), 0);
+    EXPECT_TRUE(lea_clave_heredada(fds[0], 50).isEmpty());
+    ::close(fds[1]);
 }
 
 TEST(Launcher, ReturnsTheProgramExitCode) {
@@ -149,7 +194,7 @@ TEST(Launcher, WithoutProgramOptionStartsVelmoraComprasFromPath) {
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     ASSERT_EQ(r.args.size(), 4);  // no location given: four arguments
     EXPECT_EQ(r.args[0], QByteArray("ENTRADA"));
-    EXPECT_EQ(r.args[3], cifre_clave("k"));
+    EXPECT_EQ(r.piped, cifre_clave("k"));
 }
 
 TEST(Launcher, RefusesWhatCannotReachTheProgramIntact) {
@@ -158,9 +203,6 @@ TEST(Launcher, RefusesWhatCannotReachTheProgramIntact) {
         int exitCode;
         QString message;
     } cases[] = {
-        // Scrambles to a byte 0 (217 + 1 + 1 + 37 = 256).
-        {{QStringLiteral("--programa"), kHelper, QStringLiteral("u"), QStringLiteral("c"), QString(QChar(217))},
-         2, QStringLiteral("byte nulo")},
         {{QStringLiteral("--programa"), kHelper, QStringLiteral("u"), QStringLiteral("c"), QStringLiteral("5€")},
          2, QStringLiteral("ISO8859-1")},
         {{QStringLiteral("--programa"), kHelper, QStringLiteral("u"), QStringLiteral("c")}, 2, QStringLiteral("uso:")},

@@ -1,7 +1,7 @@
 // The database loader run as the build runs it, on real script folders and the embedded
 // engine.
 
-#include "platform/firebird.h"
+#include "platform/fb/firebird.h"
 #include "support/testdb.h"
 
 #include <QDir>

@@ -1,0 +1,21 @@
+#pragma once
+// Shared by the window kit tests: a dialogs script whose unscripted questions fail the
+// running test instead of ending the process.
+
+#include "platform/kit/dialogs.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <gtest/gtest.h>
+
+struct TestScript : kit::dialogs::Script {
+    TestScript() {
+        onUnscripted([](const QString& why) { ADD_FAILURE() << why.toStdString(); });
+    }
+};
+
+// Runs the deletions that closed windows scheduled.
+inline void flushDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
