@@ -149,10 +149,17 @@ TEST_F(ArticulosTest, ModifyingSignsTheArticleAndEscGoesBackToItAsStored) {
     EXPECT_EQ(w->windowTitle(), "Modificar artículo");
     EXPECT_EQ(w->EDescripcion->text(), "CABLE DUPLEX");
     EXPECT_EQ(w->CArticulo->field("ARTI_USUARIO").asString(), "ADMIN");
+    w->CArticulo->field("ARTI_COD") = "1002";   // another article's code: refused
     w->CArticulo->field("ARTI_DES") = "CABLE";
+    pulse(w, Qt::Key_F2);
+    ASSERT_FALSE(w.isNull());
+    EXPECT_EQ(guion.shown().last().kind, kit::dialogs::Kind::Error);
+    EXPECT_EQ(w->ECodigo->text(), "1002");
+    EXPECT_TRUE(w->CArticulo->isEditing());
     pulse(w, Qt::Key_Escape);
     ASSERT_FALSE(w.isNull());
     EXPECT_EQ(w->EDescripcion->text(), "CABLE DUPLEX");
+    EXPECT_EQ(w->ECodigo->text(), "C1");
     EXPECT_TRUE(w->CArticulo->isEditing());
     w->CArticulo->field("ARTI_DES") = "CABLE DUPLEX 2X12";
     pulse(w, Qt::Key_F2);
