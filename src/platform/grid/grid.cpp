@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTimer>
+#include <utility>
 
 namespace kit {
 
@@ -90,12 +91,18 @@ void Grid::setDataset(ds::ClientDataset* d) {
     marks_.clear();
     markSet_.clear();
     if (d) {
+        // The view moves its current cell while rows come and go; the dataset, which
+        // places its own cursor afterwards, must not follow those moves.
         dsConnections_.push_back(connect(d, &ds::ClientDataset::rowsInserted, this, [this](int a, int b) {
+            const bool was = std::exchange(syncing_, true);
             model_->rowsAdded(a, b);
+            syncing_ = was;
             markFootersDirty();
         }));
         dsConnections_.push_back(connect(d, &ds::ClientDataset::rowsRemoved, this, [this](int a, int b) {
+            const bool was = std::exchange(syncing_, true);
             model_->rowsGone(a, b);
+            syncing_ = was;
             markFootersDirty();
         }));
         dsConnections_.push_back(connect(d, &ds::ClientDataset::rowChanged, this, [this](int r) {
