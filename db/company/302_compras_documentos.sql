@@ -477,3 +477,5 @@ CREATE GENERATOR GEN_COTIZACIONES_PROVEEDOR_DET;
 -- ------------------------------------------------------------------ exceptions
 CREATE EXCEPTION EX_PRESENTACION_EN_USO
   'La presentación @1 del artículo @2 está en uso en documentos de compra y no se puede eliminar ni cambiar.';
+CREATE EXCEPTION EX_COMPRAS_REINTENTOS
+  'No se pudo actualizar @1 @2 después de varios intentos. Intente grabar de nuevo.';

@@ -1,5 +1,5 @@
 -- Company database, purchasing: the building blocks of the purchase documents' rules
--- (base quantities, ids, series and document locks, retried updates, audit rows). The
+-- (base quantities, ids, numbering, row locks and retried updates, audit rows). The
 -- rules themselves are in 320_compras_pendientes.sql and 330_compras_disparadores.sql.
 --
 -- Base units: a line's quantity times its unit factor (a factor 0 or NULL counts 1).
@@ -11,17 +11,21 @@
 -- arithmetic for quantities above a few hundred).
 --
 -- Concurrency: the rules update rows that other users' saves may update at the same
--- time (a series row, a source line's taken quantity, an invoice's returned value).
--- Transactions are read committed and wait on locks:
--- * an UPDATE that meets a row locked by another transaction waits for it, and when that
---   one commits the engine reports an update conflict instead of re-reading the row.
---   SUME_CANTIDAD catches that conflict and updates again on the committed version, as
---   AVANCE_CONSECUTIVO does (020_shell_procedures.sql); a true deadlock (the other
---   transaction has not committed: the row's RDB$RECORD_VERSION is unchanged) is passed
---   on at once, and 100 retries are the last safety net;
--- * an explicit lock (SELECT ... WITH LOCK, BLOQUEE_SERIE and BLOQUEE_DOCUMENTO) waits for
---   the holder and then locks the committed version without a conflict; whoever locks a
---   row first reads and writes it alone until the end of its transaction.
+-- time (a series row, a source line's taken quantity, an invoice's header). Transactions
+-- are read committed and wait on locks: an UPDATE that meets a row locked by another
+-- transaction waits for it, and when that one commits the engine reports an update
+-- conflict instead of re-reading the row. The procedures here catch that conflict and
+-- update again on the committed version, as AVANCE_CONSECUTIVO does
+-- (020_shell_procedures.sql); a true deadlock (the other transaction has not committed:
+-- the row's RDB$RECORD_VERSION is unchanged) is passed on at once. A row is locked for a
+-- whole transaction with an UPDATE that changes nothing (BLOQUEE_SERIE,
+-- BLOQUEE_DOCUMENTO); SELECT ... WITH LOCK is not used.
+-- Under many writers of one row the engine (3.0) was seen, now and then, to let an
+-- UPDATE of an existing row find no row (no error, nothing updated) or fail with "no
+-- current record for fetch operation", and an explicit lock to come back without holding
+-- the row. So an update of a row known to exist is done again when it reports no row or
+-- that error (a lost increment, or two writers in one series, otherwise); 100 attempts
+-- are the last safety net (EX_COMPRAS_REINTENTOS).
 
 SET TERM ^ ;
 
@@ -113,33 +117,123 @@ END^
 -- (six digits; one that is not all digits answers "000001"). A manual or unknown series
 -- is not locked and answers NULL.
 --
--- The document tables' BEFORE INSERT triggers call it before choosing a number, so that
--- writers of one automatic series take their numbers one after another: the second
--- waits here until the first commits (or rolls back) and then reads the number the first
--- one left. The lock is held from taking the number to the end of the transaction, and a
--- transaction that does not commit consumes no number.
--- An explicit lock (SELECT ... WITH LOCK) in a read-committed transaction that waits on
--- locks never ends in an update conflict: the engine waits for the holder and then locks
--- the committed version, so no retry is needed here (a true deadlock is still reported).
+-- The document tables' BEFORE INSERT triggers call it (through NUMERO_DOCUMENTO) before
+-- choosing a number, so that writers of one automatic series take their numbers one
+-- after another: the second waits here until the first commits (or rolls back) and then
+-- reads the number the first one left. The lock is held from taking the number to the
+-- end of the transaction, and a transaction that does not commit consumes no number.
 CREATE OR ALTER PROCEDURE BLOQUEE_SERIE (TIPO INTEGER, PREFIJO VARCHAR(4))
 RETURNS (ACTUAL VARCHAR(6))
 AS
   DECLARE VARIABLE AUTO CHAR(1);
+  DECLARE VARIABLE INTENTOS INTEGER = 0;
+  DECLARE VARIABLE AUSENTE INTEGER = 0;
+  DECLARE VARIABLE LISTO SMALLINT = 0;
+  DECLARE VARIABLE VERSION_VISTA BIGINT;
+  DECLARE VARIABLE VERSION_AHORA BIGINT;
 BEGIN
-  ACTUAL = NULL;
-  SELECT PREF_AUTO FROM PREFIJOS WHERE TIDO_COD = :TIPO AND PREF_PRE = :PREFIJO INTO :AUTO;
-  IF (AUTO IS DISTINCT FROM 'S') THEN
-    EXIT;
-  SELECT PREF_ACTUAL, PREF_AUTO FROM PREFIJOS
-   WHERE TIDO_COD = :TIPO AND PREF_PRE = :PREFIJO
-    WITH LOCK
-    INTO :ACTUAL, :AUTO;
-  IF (AUTO IS DISTINCT FROM 'S') THEN
-    ACTUAL = NULL;   -- made manual meanwhile
-  ELSE IF (ACTUAL IS NULL OR ACTUAL NOT SIMILAR TO '[0-9]+') THEN
+  WHILE (LISTO = 0) DO
+  BEGIN
+    ACTUAL = NULL;
+    AUTO = NULL;
+    VERSION_VISTA = NULL;
+    SELECT PREF_AUTO, RDB$RECORD_VERSION FROM PREFIJOS
+     WHERE TIDO_COD = :TIPO AND PREF_PRE = :PREFIJO
+      INTO :AUTO, :VERSION_VISTA;
+    IF (VERSION_VISTA IS NULL) THEN
+    BEGIN
+      -- An unknown series (looked for three times: a row under update may hide a moment).
+      AUSENTE = AUSENTE + 1;
+      IF (AUSENTE >= 3) THEN
+        EXIT;
+    END
+    ELSE IF (AUTO IS DISTINCT FROM 'S') THEN
+      EXIT;
+    ELSE
+    BEGIN
+      UPDATE PREFIJOS SET PREF_ACTUAL = PREF_ACTUAL
+       WHERE TIDO_COD = :TIPO AND PREF_PRE = :PREFIJO AND PREF_AUTO = 'S'
+       RETURNING PREF_ACTUAL INTO :ACTUAL;
+      IF (ROW_COUNT > 0) THEN
+        LISTO = 1;
+      WHEN GDSCODE DEADLOCK, GDSCODE UPDATE_CONFLICT, GDSCODE LOCK_CONFLICT DO
+      BEGIN
+        VERSION_AHORA = NULL;
+        SELECT RDB$RECORD_VERSION FROM PREFIJOS
+         WHERE TIDO_COD = :TIPO AND PREF_PRE = :PREFIJO
+          INTO :VERSION_AHORA;
+        IF (VERSION_AHORA IS NOT DISTINCT FROM VERSION_VISTA) THEN
+          EXCEPTION;
+      END
+      WHEN GDSCODE NO_CUR_REC DO
+        INTENTOS = INTENTOS;
+    END
+    IF (LISTO = 0) THEN
+    BEGIN
+      INTENTOS = INTENTOS + 1;
+      IF (INTENTOS >= 100) THEN
+        EXCEPTION EX_COMPRAS_REINTENTOS USING ('la serie', PREFIJO);
+    END
+  END
+  IF (ACTUAL IS NULL OR ACTUAL NOT SIMILAR TO '[0-9]+') THEN
     ACTUAL = '000001';
   ELSE
     ACTUAL = LPAD(ACTUAL, 6, '0');
+END^
+
+-- NUMERO_GUARDADO (TIPO, PREFIJO, NUMERO): GUARDADO 1 when a purchase document of type
+-- TIPO numbered NUMERO is stored in series PREFIJO, else 0.
+CREATE OR ALTER PROCEDURE NUMERO_GUARDADO (TIPO INTEGER, PREFIJO VARCHAR(4), NUMERO VARCHAR(40))
+RETURNS (GUARDADO SMALLINT)
+AS
+BEGIN
+  GUARDADO = 0;
+  IF (TIPO = 21) THEN
+    SELECT 1 FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM FACTURAS_COMPRA
+      WHERE PREF_PRE = :PREFIJO AND FACO_NUMERO = :NUMERO) INTO :GUARDADO;
+  ELSE IF (TIPO = 22) THEN
+    SELECT 1 FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM REMISION_PROVEEDOR
+      WHERE PREF_PRE = :PREFIJO AND REPR_NUMERO = :NUMERO) INTO :GUARDADO;
+  ELSE IF (TIPO = 23) THEN
+    SELECT 1 FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM ORDENES_COMPRA
+      WHERE PREF_PRE = :PREFIJO AND ORDC_NUMERO = :NUMERO) INTO :GUARDADO;
+  ELSE IF (TIPO = 24) THEN
+    SELECT 1 FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM DEVOLUCIONES_COMPRAS
+      WHERE PREF_PRE = :PREFIJO AND DVCO_NUMERO = :NUMERO) INTO :GUARDADO;
+  ELSE IF (TIPO = 25) THEN
+    SELECT 1 FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM COTIZACION_PROVEEDOR
+      WHERE PREF_PRE = :PREFIJO AND COPR_NUMERO = :NUMERO) INTO :GUARDADO;
+END^
+
+-- NUMERO_DOCUMENTO (TIPO, PREFIJO, PROPUESTO): the number a new purchase document of
+-- type TIPO takes in series PREFIJO when its window proposed PROPUESTO (the series' next
+-- number as the window read it before the save):
+-- * a manual series (or an unknown one): PROPUESTO, as typed (the unique key refuses one
+--   already used);
+-- * an automatic series: the series row is locked (BLOQUEE_SERIE); an empty number, or
+--   one already stored in the series, gives way to the next free number from PREF_ACTUAL;
+--   a free number stays.
+CREATE OR ALTER PROCEDURE NUMERO_DOCUMENTO (TIPO INTEGER, PREFIJO VARCHAR(4), PROPUESTO VARCHAR(40))
+RETURNS (NUMERO VARCHAR(40))
+AS
+  DECLARE VARIABLE ACTUAL VARCHAR(6);
+  DECLARE VARIABLE GUARDADO SMALLINT = 1;
+BEGIN
+  NUMERO = PROPUESTO;
+  EXECUTE PROCEDURE BLOQUEE_SERIE (TIPO, PREFIJO) RETURNING_VALUES :ACTUAL;
+  IF (ACTUAL IS NULL) THEN
+    EXIT;
+  IF (COALESCE(PROPUESTO, '') <> '') THEN
+    EXECUTE PROCEDURE NUMERO_GUARDADO (TIPO, PREFIJO, PROPUESTO) RETURNING_VALUES :GUARDADO;
+  IF (GUARDADO = 0) THEN
+    EXIT;
+  NUMERO = ACTUAL;
+  EXECUTE PROCEDURE NUMERO_GUARDADO (TIPO, PREFIJO, NUMERO) RETURNING_VALUES :GUARDADO;
+  WHILE (GUARDADO = 1) DO
+  BEGIN
+    NUMERO = SIGUIENTE_NUMERO(TIPO, PREFIJO, NUMERO);
+    EXECUTE PROCEDURE NUMERO_GUARDADO (TIPO, PREFIJO, NUMERO) RETURNING_VALUES :GUARDADO;
+  END
 END^
 
 -- ==================================================================== row locks
@@ -185,17 +279,27 @@ END^
 CREATE OR ALTER PROCEDURE SUME_CANTIDAD (TIPOORI INTEGER, TIPODES INTEGER, IDLIN INTEGER, CANT NUMERIC(18,8))
 AS
   DECLARE VARIABLE INTENTOS INTEGER = 0;
+  DECLARE VARIABLE AUSENTE INTEGER = 0;
   DECLARE VARIABLE LISTO SMALLINT = 0;
   DECLARE VARIABLE VERSION_VISTA BIGINT;
   DECLARE VARIABLE VERSION_AHORA BIGINT;
 BEGIN
   IF (CANT IS NULL OR CANT = 0 OR IDLIN IS NULL) THEN
     EXIT;
+  IF (NOT (TIPOORI = 21 AND TIPODES IN (22, 24) OR TIPOORI = 22 AND TIPODES IN (21, 24)
+           OR TIPOORI = 23 AND TIPODES IN (21, 22) OR TIPOORI = 25 AND TIPODES IN (21, 22, 23))) THEN
+    EXIT;
   WHILE (LISTO = 0) DO
   BEGIN
     EXECUTE PROCEDURE VERSION_FILA_COMPRA (TIPOORI, 1, IDLIN) RETURNING_VALUES :VERSION_VISTA;
     IF (VERSION_VISTA IS NULL) THEN
-      EXIT;
+    BEGIN
+      -- The line is gone (looked for three times: a row under update may hide a moment).
+      AUSENTE = AUSENTE + 1;
+      IF (AUSENTE >= 3) THEN
+        EXIT;
+    END
+    ELSE
     BEGIN
       IF (TIPOORI = 21 AND TIPODES = 22) THEN
         UPDATE FACTURAS_COMPRAS_DETALLE SET FCDE_REMISIONADO = COALESCE(FCDE_REMISIONADO, 0) + :CANT WHERE FCDE_ID = :IDLIN;
@@ -213,36 +317,88 @@ BEGIN
         UPDATE COTIZACIONES_PROVEEDOR_DET SET CPRD_FACTURADO = COALESCE(CPRD_FACTURADO, 0) + :CANT WHERE CPRD_ID = :IDLIN;
       ELSE IF (TIPOORI = 25 AND TIPODES = 22) THEN
         UPDATE COTIZACIONES_PROVEEDOR_DET SET CPRD_REMISIONADO = COALESCE(CPRD_REMISIONADO, 0) + :CANT WHERE CPRD_ID = :IDLIN;
-      ELSE IF (TIPOORI = 25 AND TIPODES = 23) THEN
+      ELSE
         UPDATE COTIZACIONES_PROVEEDOR_DET SET CPRD_ORDENADO = COALESCE(CPRD_ORDENADO, 0) + :CANT WHERE CPRD_ID = :IDLIN;
-      LISTO = 1;
+      IF (ROW_COUNT > 0) THEN
+        LISTO = 1;
       WHEN GDSCODE DEADLOCK, GDSCODE UPDATE_CONFLICT, GDSCODE LOCK_CONFLICT DO
       BEGIN
-        INTENTOS = INTENTOS + 1;
         EXECUTE PROCEDURE VERSION_FILA_COMPRA (TIPOORI, 1, IDLIN) RETURNING_VALUES :VERSION_AHORA;
-        IF (VERSION_AHORA IS NOT DISTINCT FROM VERSION_VISTA OR INTENTOS >= 100) THEN
+        IF (VERSION_AHORA IS NOT DISTINCT FROM VERSION_VISTA) THEN
           EXCEPTION;
       END
+      WHEN GDSCODE NO_CUR_REC DO
+        INTENTOS = INTENTOS;
+    END
+    IF (LISTO = 0) THEN
+    BEGIN
+      INTENTOS = INTENTOS + 1;
+      IF (INTENTOS >= 100) THEN
+        EXCEPTION EX_COMPRAS_REINTENTOS USING ('la línea', IDLIN);
     END
   END
 END^
 
 -- BLOQUEE_DOCUMENTO (TIPO, ID): locks the header of a document (invoice 21 or delivery
--- 22) until the end of the transaction, waiting for another transaction that holds it
--- (an explicit lock, as in BLOQUEE_SERIE); EXISTE 1 when the document exists, 0 when not
--- (nothing locked). Recomputations that read and rewrite a whole document's figures (the
--- returned quantities) take this lock first, so that two of them over one document run
--- one after the other and the second reads what the first committed.
+-- 22) until the end of the transaction, waiting for another transaction that holds it;
+-- EXISTE 1 when the document exists, 0 when not (nothing locked). Recomputations that
+-- read and rewrite a whole document's figures (the returned quantities) take this lock
+-- first, so that two of them over one document run one after the other and the second
+-- reads what the first committed. The UPDATE that locks is made with the transaction's
+-- context variable ACTUALIZACION_INTERNA set, so that it leaves no audit row.
 CREATE OR ALTER PROCEDURE BLOQUEE_DOCUMENTO (TIPO INTEGER, ID INTEGER)
 RETURNS (EXISTE SMALLINT)
 AS
+  DECLARE VARIABLE INTENTOS INTEGER = 0;
+  DECLARE VARIABLE AUSENTE INTEGER = 0;
+  DECLARE VARIABLE VERSION_VISTA BIGINT;
+  DECLARE VARIABLE VERSION_AHORA BIGINT;
+  DECLARE VARIABLE NADA INTEGER;
 BEGIN
   EXISTE = 0;
-  IF (TIPO = 21) THEN
-    SELECT 1 FROM FACTURAS_COMPRA WHERE FACO_ID = :ID WITH LOCK INTO :EXISTE;
-  ELSE IF (TIPO = 22) THEN
-    SELECT 1 FROM REMISION_PROVEEDOR WHERE REPR_ID = :ID WITH LOCK INTO :EXISTE;
-  EXISTE = COALESCE(EXISTE, 0);
+  IF (TIPO NOT IN (21, 22)) THEN
+    EXIT;
+  WHILE (EXISTE = 0) DO
+  BEGIN
+    EXECUTE PROCEDURE VERSION_FILA_COMPRA (TIPO, 0, ID) RETURNING_VALUES :VERSION_VISTA;
+    IF (VERSION_VISTA IS NULL) THEN
+    BEGIN
+      AUSENTE = AUSENTE + 1;
+      IF (AUSENTE >= 3) THEN
+        EXIT;
+    END
+    ELSE
+    BEGIN
+      NADA = RDB$SET_CONTEXT('USER_TRANSACTION', 'ACTUALIZACION_INTERNA', 'S');
+      IF (TIPO = 21) THEN
+        UPDATE FACTURAS_COMPRA SET FACO_DEVUELTO = FACO_DEVUELTO WHERE FACO_ID = :ID;
+      ELSE
+        UPDATE REMISION_PROVEEDOR SET REPR_APROBADO = REPR_APROBADO WHERE REPR_ID = :ID;
+      IF (ROW_COUNT > 0) THEN
+        EXISTE = 1;
+      NADA = RDB$SET_CONTEXT('USER_TRANSACTION', 'ACTUALIZACION_INTERNA', NULL);
+      WHEN GDSCODE DEADLOCK, GDSCODE UPDATE_CONFLICT, GDSCODE LOCK_CONFLICT DO
+      BEGIN
+        NADA = RDB$SET_CONTEXT('USER_TRANSACTION', 'ACTUALIZACION_INTERNA', NULL);
+        EXECUTE PROCEDURE VERSION_FILA_COMPRA (TIPO, 0, ID) RETURNING_VALUES :VERSION_AHORA;
+        IF (VERSION_AHORA IS NOT DISTINCT FROM VERSION_VISTA) THEN
+          EXCEPTION;
+      END
+      WHEN GDSCODE NO_CUR_REC DO
+        NADA = RDB$SET_CONTEXT('USER_TRANSACTION', 'ACTUALIZACION_INTERNA', NULL);
+      WHEN ANY DO
+      BEGIN
+        NADA = RDB$SET_CONTEXT('USER_TRANSACTION', 'ACTUALIZACION_INTERNA', NULL);
+        EXCEPTION;
+      END
+    END
+    IF (EXISTE = 0) THEN
+    BEGIN
+      INTENTOS = INTENTOS + 1;
+      IF (INTENTOS >= 100) THEN
+        EXCEPTION EX_COMPRAS_REINTENTOS USING ('el documento', ID);
+    END
+  END
 END^
 
 -- ==================================================================== audit

@@ -176,6 +176,10 @@ TEST_F(ComprasEsquemaTest, AutomaticSeriesGivesTheNextFreeNumberManualKeepsTheTy
         guarde(QStringLiteral("000006"), "0000");
         EXPECT_EQ(texto(numeros, {L("0000")}), QStringLiteral("000005,000006,000007,000009,000010,000011"));
         EXPECT_EQ(actual(t), QStringLiteral("000008"));
+        // A free number below the counter (a gap) stays too.
+        guarde(QStringLiteral("000004"), "0000");
+        EXPECT_EQ(texto(numeros, {L("0000")}), QStringLiteral("000004,000005,000006,000007,000009,000010,000011"));
+        EXPECT_EQ(actual(t), QStringLiteral("000008"));
 
         // The import keeps its numbers in an automatic series: a stored one is refused.
         exec(QStringLiteral("select rdb$set_context('USER_SESSION', 'NUMERO_FIJO', 'S') from rdb$database"));
