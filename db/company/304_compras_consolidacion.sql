@@ -11,9 +11,10 @@
 --   for the destination type, in the line's own unit (COFA_CANT, COFA_UNIDAD,
 --   COFA_FACTOR), with the line's values the new document copies, its item (COFA_ITEM,
 --   the order of the lines) and its row key (COFA_IDLIN).
---   When the destination is saved, its lines cross the run's rows (330_compras_
---   disparadores.sql): COFA_CANTCR holds the base units crossed, COFA_IDDES the
---   destination's id and COFA_OK "S"; the source line's taken column rises by as much.
+--   When the destination is saved, its lines cross the run's rows (its triggers, with
+--   the procedures of 320_compras_pendientes.sql): COFA_CANTCR holds the base units
+--   crossed, COFA_IDDES the destination's id and COFA_OK "S"; the source line's taken
+--   column rises by as much.
 --   A document standing as origin of a row with COFA_CANTCR not 0 has fed another one.
 --
 -- A window deletes the rows of a run it replaces or abandons; the rows of a saved

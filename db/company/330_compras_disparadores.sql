@@ -3,13 +3,13 @@
 -- Every header (FACTURAS_COMPRA 21, REMISION_PROVEEDOR 22, ORDENES_COMPRA 23,
 -- DEVOLUCIONES_COMPRAS 24, COTIZACION_PROVEEDOR 25):
 -- * BEFORE INSERT: the type; an annulled flag and a run left empty become "N" and 0; a
---   missing id takes the next one. Numbering (NUMERO_DOCUMENTO, 310_compras_servicios.sql):
---   in an automatic series (PREF_AUTO "S") the series row is locked first; an empty
---   number, or one already stored in the series, gives way to the next free number from
---   PREF_ACTUAL, a free one stays. A manual series keeps the typed number, and the unique key (PREF_PRE,
---   number) refuses one already used. A connection that sets its context variable
---   NUMERO_FIJO (USER_SESSION namespace; the invoice import does) keeps its numbers in
---   any series.
+--   missing id takes the next one. Numbering (NUMERO_DOCUMENTO,
+--   310_compras_servicios.sql): in an automatic series (PREF_AUTO "S") the series row is
+--   locked first; an empty number, or one already stored in the series, gives way to
+--   the next free number from PREF_ACTUAL, a free one stays. A manual series keeps the
+--   typed number, and the unique key (PREF_PRE, number) refuses one already used. A
+--   connection that sets its context variable NUMERO_FIJO (USER_SESSION namespace; the
+--   invoice import does) keeps its numbers in any series.
 -- * AFTER INSERT: the series advances (AVANCE_CONSECUTIVO, 020_shell_procedures.sql).
 --   An exhausted series (EX_CONSECUTIVO_AGOTADO) or a duplicate number undoes the insert.
 -- * AFTER INSERT, UPDATE, DELETE: the audit row (AUDITE_COMPRA) and, for invoices,
