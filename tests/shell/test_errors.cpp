@@ -107,8 +107,10 @@ TEST_F(ErrorsTest, ProviderErrorsNameTheTable) {
 }
 
 TEST_F(ErrorsTest, ClientDatasetErrorsUseCaptionsAndWarnInTheBar) {
-    s.dm->Velmora.exec(QStringLiteral("insert into nombres_campos (nombre, descripcion) values ('FACO_FECHA', 'Fecha')"));
-    s.dm->Velmora.exec(QStringLiteral("insert into nombres_campos (nombre, descripcion) values ('TERC_NIT', 'Proveedor')"));
+    s.dm->Velmora.exec(QStringLiteral("update or insert into nombres_campos (nombre, descripcion) values ('FACO_FECHA', 'Fecha') "
+                                      "matching (nombre)"));
+    s.dm->Velmora.exec(QStringLiteral("update or insert into nombres_campos (nombre, descripcion) values ('TERC_NIT', 'Proveedor') "
+                                      "matching (nombre)"));
 
     auto* facturas = new ds::ClientDataset(&ventana, QStringLiteral("CFacturas"));
     facturas->addField("FACO_NUMERO", ds::FieldType::Text, 6);
