@@ -1,7 +1,7 @@
 // The accounting data module's account services on the test company's demo charts:
 // validation through the database procedures, names, the picker protocol of the charts.
 
-#include "apoyo.h"
+#include "support.h"
 
 #include "platform/kit/statusbar.h"
 

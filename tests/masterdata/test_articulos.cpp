@@ -1,6 +1,6 @@
 // The article list with its create and modify dialogs offscreen on the test company.
 
-#include "detalle.h"
+#include "detail_fixture.h"
 
 #include "masterdata/articulos.h"
 #include "platform/kit/statusbar.h"

@@ -1,7 +1,7 @@
 // The product composition window offscreen on the test company, the article search
 // standing in as the picker.
 
-#include "detalle.h"
+#include "detail_fixture.h"
 
 #include "masterdata/articulosprod.h"
 #include "platform/grid/grid_navigator.h"

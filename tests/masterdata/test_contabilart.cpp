@@ -1,7 +1,7 @@
 // The article accounts window offscreen on the test company, the charts standing in as
 // pickers.
 
-#include "detalle.h"
+#include "detail_fixture.h"
 
 #include "masterdata/contabilart.h"
 

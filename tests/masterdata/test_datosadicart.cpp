@@ -1,7 +1,7 @@
 // The additional data, alerts and documents windows of an article offscreen on the test
 // company, with real picture and PDF files.
 
-#include "detalle.h"
+#include "detail_fixture.h"
 
 #include "masterdata/datosadicart.h"
 #include "masterdata/docsarti.h"

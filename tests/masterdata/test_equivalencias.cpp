@@ -1,7 +1,7 @@
 // The article equivalences window offscreen on the test company, the article search
 // standing in as the picker.
 
-#include "detalle.h"
+#include "detail_fixture.h"
 
 #include "masterdata/equivaleart.h"
 #include "platform/grid/grid_navigator.h"

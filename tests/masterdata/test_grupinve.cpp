@@ -1,7 +1,7 @@
 // Replication to related companies (embedded company databases beside the session's
 // company) and the inventory families window, offscreen with the dialogs scripted.
 
-#include "apoyo.h"
+#include "support.h"
 
 #include "masterdata/grupinve.h"
 #include "masterdata/replicacion.h"

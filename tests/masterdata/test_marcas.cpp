@@ -1,7 +1,7 @@
 // The brands window offscreen on the test company, with one related company for the
 // replication of what was changed today.
 
-#include "apoyo.h"
+#include "support.h"
 
 #include "masterdata/fdmter.h"
 #include "masterdata/marcas.h"

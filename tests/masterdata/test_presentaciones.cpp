@@ -1,6 +1,6 @@
 // The presentations and barcodes windows of an article, offscreen on the test company.
 
-#include "detalle.h"
+#include "detail_fixture.h"
 
 #include "masterdata/presentaciones.h"
 #include "platform/grid/grid_navigator.h"

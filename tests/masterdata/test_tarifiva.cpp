@@ -1,6 +1,6 @@
 // The VAT rates window offscreen on the test company, the charts standing in as pickers.
 
-#include "apoyo.h"
+#include "support.h"
 
 #include "masterdata/tarifiva.h"
 #include "platform/grid/grid_navigator.h"

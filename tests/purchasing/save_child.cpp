@@ -12,7 +12,7 @@
 // its standard input for ever, so the test can kill it at that exact point (-1: never).
 // It exits 0 after <documents> documents, 2 on a database error.
 
-#include "compras_prueba.h"
+#include "purchase_fixture.h"
 
 #include <cstdio>
 #include <cstdlib>

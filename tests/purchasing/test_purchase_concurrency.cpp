@@ -4,7 +4,7 @@
 // the next number of an automatic series, the sum of both crossings of one order line,
 // the returned quantities of both returns against one invoice.
 
-#include "compras_prueba.h"
+#include "purchase_fixture.h"
 #include "support/testdb.h"
 
 #include <gtest/gtest.h>
@@ -84,14 +84,14 @@ Resultado mientrasAEsperaB(const TestDb& copia, const Trabajo& trabajoA, const T
     return r;
 }
 
-struct ComprasConcurrenciaTest : ::testing::Test {
+struct PurchaseConcurrencyTest : ::testing::Test {
     TestDb copia;
     std::unique_ptr<fb::Database> db = copia.attach();
     void SetUp() override { prepare(*db); }
     QString texto(const QString& sql, const std::vector<fb::Value>& p = {}) { return db->scalar(sql, p).toString(); }
 };
 
-TEST_F(ComprasConcurrenciaTest, SecondWriterOfAnAutomaticSeriesWaitsAndTakesTheNextNumber) {
+TEST_F(PurchaseConcurrencyTest, SecondWriterOfAnAutomaticSeriesWaitsAndTakesTheNextNumber) {
     db->exec(QStringLiteral("update prefijos set pref_auto = 'S', pref_actual = '000001' where tido_cod = 23 and pref_pre = '0000'"));
     // Both windows were opened before either saved: both propose "000001".
     auto orden = [](int& id) {
@@ -123,7 +123,7 @@ TEST_F(ComprasConcurrenciaTest, SecondWriterOfAnAutomaticSeriesWaitsAndTakesTheN
     }
 }
 
-TEST_F(ComprasConcurrenciaTest, TwoInvoicesCrossingOneOrderLineBothStore) {
+TEST_F(PurchaseConcurrencyTest, TwoInvoicesCrossingOneOrderLineBothStore) {
     const int orden = nuevo_id(*db, 23);
     inserte(*db, Cabecera{23, orden, QStringLiteral("000001")});
     const int ocde = inserte(*db, Linea{23, orden, 1, QStringLiteral("P1"), QStringLiteral("01"), D("10")});
@@ -149,7 +149,7 @@ TEST_F(ComprasConcurrenciaTest, TwoInvoicesCrossingOneOrderLineBothStore) {
               QStringLiteral("4.00000000,5.00000000"));
 }
 
-TEST_F(ComprasConcurrenciaTest, TwoReturnsAgainstOneInvoiceBothCount) {
+TEST_F(PurchaseConcurrencyTest, TwoReturnsAgainstOneInvoiceBothCount) {
     const int factura = nuevo_id(*db, 21);
     inserte(*db, Cabecera{21, factura, QStringLiteral("000001")});
     const int fl = inserte(*db, Linea{21, factura, 1, QStringLiteral("P1"), QStringLiteral("01"), D("10")});

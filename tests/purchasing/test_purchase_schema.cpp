@@ -4,7 +4,7 @@
 // procedures of the pickers and the crossings viewer. Each case writes its own articles
 // (P1 with a box of 12, P2), suppliers and documents and counts only its rows.
 
-#include "compras_prueba.h"
+#include "purchase_fixture.h"
 #include "support/testdb.h"
 
 #include <QDate>
@@ -26,7 +26,7 @@ QString L(const char* s) { return QString::fromLatin1(s); }
 
 const QDate kHoy = QDate::currentDate();
 
-struct ComprasEsquemaTest : ::testing::Test {
+struct PurchaseSchemaTest : ::testing::Test {
     TestDb copia;
     std::unique_ptr<fb::Database> db = copia.attach();
 
@@ -87,7 +87,7 @@ struct ComprasEsquemaTest : ::testing::Test {
 
 // ------------------------------------------------------------------ ids, keys, cascades
 
-TEST_F(ComprasEsquemaTest, IdProceduresRiseAndNeverAnswerZero) {
+TEST_F(PurchaseSchemaTest, IdProceduresRiseAndNeverAnswerZero) {
     for (const char* proc : {"cambie_id_compras", "cambie_id_remiprov", "cambie_id_ordencomp", "cambie_id_devolprov",
                              "cambie_id_coticomp", "cambie_id_cons"}) {
         const int64_t a = uno(QStringLiteral("execute procedure ") + L(proc)).toInt();
@@ -100,7 +100,7 @@ TEST_F(ComprasEsquemaTest, IdProceduresRiseAndNeverAnswerZero) {
     EXPECT_EQ(uno(QStringLiteral("execute procedure cambie_id_cons")).toInt(), 1);
 }
 
-TEST_F(ComprasEsquemaTest, LinesGoWithTheirHeaderAndNamedRowsRefuseTheDelete) {
+TEST_F(PurchaseSchemaTest, LinesGoWithTheirHeaderAndNamedRowsRefuseTheDelete) {
     for (int t : kTipos) {
         SCOPED_TRACE(t);
         const Tipo& k = tipo(t);
@@ -130,7 +130,7 @@ TEST_F(ComprasEsquemaTest, LinesGoWithTheirHeaderAndNamedRowsRefuseTheDelete) {
     EXPECT_EQ(cuenta(QStringLiteral("select count(*) from articulo where arti_cod = 'P2'")), 0);
 }
 
-TEST_F(ComprasEsquemaTest, PresentationUsedByDocumentLinesCannotBeDeletedOrRenamed) {
+TEST_F(PurchaseSchemaTest, PresentationUsedByDocumentLinesCannotBeDeletedOrRenamed) {
     exec(QStringLiteral("insert into unidad_articulo (arti_cod, unar_unidad, unar_faccan, unar_facpre) values ('P1', 'PAQ', 6, 6)"));
     std::map<int, int> docs;
     for (int t : kTipos) {
@@ -154,7 +154,7 @@ TEST_F(ComprasEsquemaTest, PresentationUsedByDocumentLinesCannotBeDeletedOrRenam
 
 // ------------------------------------------------------------------ numbering
 
-TEST_F(ComprasEsquemaTest, AutomaticSeriesGivesTheNextFreeNumberManualKeepsTheTypedOne) {
+TEST_F(PurchaseSchemaTest, AutomaticSeriesGivesTheNextFreeNumberManualKeepsTheTypedOne) {
     for (int t : kTipos) {
         SCOPED_TRACE(t);
         const Tipo& k = tipo(t);
@@ -222,7 +222,7 @@ TEST_F(ComprasEsquemaTest, AutomaticSeriesGivesTheNextFreeNumberManualKeepsTheTy
     }
 }
 
-TEST_F(ComprasEsquemaTest, RolledBackInsertConsumesNoNumber) {
+TEST_F(PurchaseSchemaTest, RolledBackInsertConsumesNoNumber) {
     exec(QStringLiteral("update prefijos set pref_auto = 'S', pref_actual = '000007' where tido_cod = 23 and pref_pre = '0000'"));
     {
         fb::Transaction tr(*db);
@@ -241,7 +241,7 @@ TEST_F(ComprasEsquemaTest, RolledBackInsertConsumesNoNumber) {
 
 // ------------------------------------------------------------------ audit
 
-TEST_F(ComprasEsquemaTest, AuditRowsOfInsertUpdateAnnulmentAndDelete) {
+TEST_F(PurchaseSchemaTest, AuditRowsOfInsertUpdateAnnulmentAndDelete) {
     for (int t : kTipos) {
         SCOPED_TRACE(t);
         const Tipo& k = tipo(t);
@@ -272,7 +272,7 @@ TEST_F(ComprasEsquemaTest, AuditRowsOfInsertUpdateAnnulmentAndDelete) {
 
 // ------------------------------------------------------------------ pending quantities
 
-TEST_F(ComprasEsquemaTest, ConsolidationWritesOneRowPerLineWithSomethingPending) {
+TEST_F(PurchaseSchemaTest, ConsolidationWritesOneRowPerLineWithSomethingPending) {
     const int orden = documento(23, "000001");
     const int l1 = linea(23, orden, "P1", "02", "10", "UND", "1", 3);
     const int l2 = linea(23, orden, "P2", "01", "5", "UND", "1", 4);
@@ -309,7 +309,7 @@ TEST_F(ComprasEsquemaTest, ConsolidationWritesOneRowPerLineWithSomethingPending)
     EXPECT_EQ(filas(corrida(*db, 21, {{23, orden}})), QStringList{});
 }
 
-TEST_F(ComprasEsquemaTest, EachSourceCountsWhatItsDestinationTypeTook) {
+TEST_F(PurchaseSchemaTest, EachSourceCountsWhatItsDestinationTypeTook) {
     struct Caso {
         int ori;
         int des;
@@ -347,7 +347,7 @@ TEST_F(ComprasEsquemaTest, EachSourceCountsWhatItsDestinationTypeTook) {
 
 // ------------------------------------------------------------------ crossings
 
-TEST_F(ComprasEsquemaTest, InvoiceCrossesAnOrderInBaseUnitsAndTracksNoMoreThanWasPending) {
+TEST_F(PurchaseSchemaTest, InvoiceCrossesAnOrderInBaseUnitsAndTracksNoMoreThanWasPending) {
     const int orden = documento(23, "000001");
     const int ocde = linea(23, orden, "P1", "01", "3", "CAJA", "12");
     const int run = corrida(*db, 21, {{23, orden}});
@@ -369,7 +369,7 @@ TEST_F(ComprasEsquemaTest, InvoiceCrossesAnOrderInBaseUnitsAndTracksNoMoreThanWa
     EXPECT_NUM(ordenFacturado(ocde), "36");
 }
 
-TEST_F(ComprasEsquemaTest, TwoOrdersInOneRunTheLinesWarehouseFirstThenTheSourceOrder) {
+TEST_F(PurchaseSchemaTest, TwoOrdersInOneRunTheLinesWarehouseFirstThenTheSourceOrder) {
     const int a = documento(23, "000001");
     const int la = linea(23, a, "P1", "02", "5");
     const int b = documento(23, "000002");
@@ -394,7 +394,7 @@ TEST_F(ComprasEsquemaTest, TwoOrdersInOneRunTheLinesWarehouseFirstThenTheSourceO
     EXPECT_NUM(ordenFacturado(lb), "0");
 }
 
-TEST_F(ComprasEsquemaTest, AnnulledOrDeletedDestinationGivesItsCrossingsBack) {
+TEST_F(PurchaseSchemaTest, AnnulledOrDeletedDestinationGivesItsCrossingsBack) {
     const int orden = documento(23, "000001");
     const int ocde = linea(23, orden, "P1", "01", "10");
     for (bool anular : {true, false}) {
@@ -420,7 +420,7 @@ TEST_F(ComprasEsquemaTest, AnnulledOrDeletedDestinationGivesItsCrossingsBack) {
     }
 }
 
-TEST_F(ComprasEsquemaTest, ChangingOrDeletingALineOfASavedDestinationCrossesItAgain) {
+TEST_F(PurchaseSchemaTest, ChangingOrDeletingALineOfASavedDestinationCrossesItAgain) {
     const int a = documento(23, "000001");
     const int la = linea(23, a, "P1", "01", "5");
     const int b = documento(23, "000002");
@@ -447,7 +447,7 @@ TEST_F(ComprasEsquemaTest, ChangingOrDeletingALineOfASavedDestinationCrossesItAg
     EXPECT_NUM(texto(QStringLiteral("select sum(cofa_cantcr) from consolidado_faltantes where cofa_id = ?"), {run}), "4");
 }
 
-TEST_F(ComprasEsquemaTest, RecoveredDocumentMovesItsLinesCrossesAndIsAudited) {
+TEST_F(PurchaseSchemaTest, RecoveredDocumentMovesItsLinesCrossesAndIsAudited) {
     const int orden = documento(23, "000001");
     const int ocde = linea(23, orden, "P1", "01", "2", "CAJA", "12");
     const int run = corrida(*db, 21, {{23, orden}});
@@ -465,7 +465,7 @@ TEST_F(ComprasEsquemaTest, RecoveredDocumentMovesItsLinesCrossesAndIsAudited) {
               QStringList{"I"});
 }
 
-TEST_F(ComprasEsquemaTest, EveryDestinationKindCrossesItsSourceColumn) {
+TEST_F(PurchaseSchemaTest, EveryDestinationKindCrossesItsSourceColumn) {
     struct Caso {
         int ori;
         int des;
@@ -489,7 +489,7 @@ TEST_F(ComprasEsquemaTest, EveryDestinationKindCrossesItsSourceColumn) {
     }
 }
 
-TEST_F(ComprasEsquemaTest, LineOfADocumentWithoutRunReadsOnlyItsHeader) {
+TEST_F(PurchaseSchemaTest, LineOfADocumentWithoutRunReadsOnlyItsHeader) {
     const int orden = documento(23, "000001");
     // Per-table record reads of this attachment, from the monitoring tables.
     auto lecturas = [&] {
@@ -519,7 +519,7 @@ TEST_F(ComprasEsquemaTest, LineOfADocumentWithoutRunReadsOnlyItsHeader) {
 
 // ------------------------------------------------------------------ returned quantities
 
-TEST_F(ComprasEsquemaTest, ReturnsSetTheInvoicesReturnedQuantitiesAndValue) {
+TEST_F(PurchaseSchemaTest, ReturnsSetTheInvoicesReturnedQuantitiesAndValue) {
     const int factura = documento(21, "000001");
     const int fl = linea(21, factura, "P1", "01", "10");
     auto devolucion = [&](const char* numero, const char* cant, const char* total, const char* unidad = "UND",
@@ -553,7 +553,7 @@ TEST_F(ComprasEsquemaTest, ReturnsSetTheInvoicesReturnedQuantitiesAndValue) {
               QStringList{"I"});
 }
 
-TEST_F(ComprasEsquemaTest, ReturnedQuantitiesPreferTheLinesWarehouseThenItemOrder) {
+TEST_F(PurchaseSchemaTest, ReturnedQuantitiesPreferTheLinesWarehouseThenItemOrder) {
     const int factura = documento(21, "000001");
     const int f1 = linea(21, factura, "P1", "01", "5", "UND", "1", 1);
     const int f2 = linea(21, factura, "P1", "02", "5", "UND", "1", 2);
@@ -586,7 +586,7 @@ TEST_F(ComprasEsquemaTest, ReturnedQuantitiesPreferTheLinesWarehouseThenItemOrde
 
 // ------------------------------------------------------------------ pickers and crossings viewer
 
-TEST_F(ComprasEsquemaTest, SupplierDocumentsPickerListsWhatCanStillBeTaken) {
+TEST_F(PurchaseSchemaTest, SupplierDocumentsPickerListsWhatCanStillBeTaken) {
     auto orden = [&](const char* numero, const char* aprobado, int validez, const char* nit, QDate fecha) {
         const int id = documento(23, numero, 0, nit, fecha);
         exec(QStringLiteral("update ordenes_compra set ordc_aprobado = ?, ordc_validez = ?, ordc_total = 1190, "
@@ -629,7 +629,7 @@ TEST_F(ComprasEsquemaTest, SupplierDocumentsPickerListsWhatCanStillBeTaken) {
     EXPECT_EQ(columna(QStringLiteral("select numero from doccompra_x_proveedor('800', 21, 24, ?)"), {kHoy}), QStringList{});
 }
 
-TEST_F(ComprasEsquemaTest, PendingLinesOfOneDocument) {
+TEST_F(PurchaseSchemaTest, PendingLinesOfOneDocument) {
     const int orden = documento(23, "000001");
     const int l1 = linea(23, orden, "P1", "01", "3", "CAJA", "12", 1);
     linea(23, orden, "P2", "02", "4", "UND", "1", 2);
@@ -644,7 +644,7 @@ TEST_F(ComprasEsquemaTest, PendingLinesOfOneDocument) {
     EXPECT_EQ(columna(sql, {23, 21, 987654}), QStringList{});
 }
 
-TEST_F(ComprasEsquemaTest, CrossingsListOriginsUsesAndReturns) {
+TEST_F(PurchaseSchemaTest, CrossingsListOriginsUsesAndReturns) {
     const int orden = documento(23, "000001");
     linea(23, orden, "P1", "01", "10");
     const int run = corrida(*db, 21, {{23, orden}});

@@ -1,4 +1,4 @@
-#include "compras_prueba.h"
+#include "purchase_fixture.h"
 
 #include <stdexcept>
 

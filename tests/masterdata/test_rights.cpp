@@ -1,7 +1,7 @@
 // The article windows for a user without the rights they ask for (USUARIO1 holds neither
 // (COMPRAS, 0) nor (FACTURACION, 1)), offscreen on the test company.
 
-#include "detalle.h"
+#include "detail_fixture.h"
 
 #include "masterdata/articulos.h"
 #include "masterdata/articulosprod.h"
@@ -16,11 +16,11 @@ using namespace mdtest;
 
 namespace {
 
-struct SinDerechoTest : DetalleTest {
-    SinDerechoTest() : DetalleTest("USUARIO1") {}
+struct NoRightsTest : DetalleTest {
+    NoRightsTest() : DetalleTest("USUARIO1") {}
 };
 
-TEST_F(SinDerechoTest, EveryDetailWindowRefusesToSaveAndKeepsItsChanges) {
+TEST_F(NoRightsTest, EveryDetailWindowRefusesToSaveAndKeepsItsChanges) {
     struct Caso {
         const char* ventana;
         std::function<QPointer<TMarcoDetalle>()> abra;
@@ -74,7 +74,7 @@ TEST_F(SinDerechoTest, EveryDetailWindowRefusesToSaveAndKeepsItsChanges) {
     }
 }
 
-TEST_F(SinDerechoTest, DeletingADocumentWithoutTheRightClosesTheList) {
+TEST_F(NoRightsTest, DeletingADocumentWithoutTheRightClosesTheList) {
     db.exec("insert into articulo_documentos (arti_cod, ardo_item, ardo_nombre) values ('1001', 1, 'Ficha')");
     s.dm->codigo_detalle = "1001";
     QPointer<Tfdocsarti> w = abra<Tfdocsarti>(s);
@@ -84,7 +84,7 @@ TEST_F(SinDerechoTest, DeletingADocumentWithoutTheRightClosesTheList) {
     EXPECT_EQ(valor("select count(*) from articulo_documentos"), "1");
 }
 
-TEST_F(SinDerechoTest, TheShortArticleDialogsAskForNoRight) {
+TEST_F(NoRightsTest, TheShortArticleDialogsAskForNoRight) {
     QPointer<Tfnvoarticulo> w = abra<Tfnvoarticulo>(s);
     w->CArticulo->field("ARTI_COD") = "N1";
     w->CArticulo->field("ARTI_DES") = "Nuevo sin derechos";

@@ -5,7 +5,7 @@
 // freely. After each kill every stored invoice has its 10 lines, its exact crossings and
 // its audit row, and the series' numbers run 1..n without a gap.
 
-#include "compras_prueba.h"
+#include "purchase_fixture.h"
 #include "support/testdb.h"
 
 #include <QProcess>

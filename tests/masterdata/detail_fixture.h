@@ -3,7 +3,7 @@
 // article as the article windows do (Tfdm.codigo_detalle), a stand-in article search, and
 // helpers to read back rows and to press keys in a window.
 
-#include "apoyo.h"
+#include "support.h"
 
 #include "masterdata/fdmart.h"
 
