@@ -156,6 +156,15 @@ public:
     void consulte();
     // Enter and double click: pick in pick mode, consult otherwise.
     void acepte();
+    // Re-reads the result as last searched and returns to the row whose `campo` holds the
+    // value the current row held (the first row when it is gone).
+    void relea(const QString& campo);
+
+protected:
+    // Enter in a criterion's editor runs the search; Enter elsewhere (not on a button, in
+    // multi-line text or in the grid while its filter row shows) does what Enter in the
+    // grid does.
+    bool keyPreview(QKeyEvent* e) override;
 
 private:
     QString* destino_ = nullptr;

@@ -43,20 +43,6 @@ int entero(const QString& texto, const char* que) {
     return v;
 }
 
-// A viewer filling the panel, over its own document.
-QPdfView* visor_en(QWidget* panel, QPdfDocument*& documento) {
-    documento = new QPdfDocument(panel);
-    auto* v = new QPdfView(panel);
-    v->setObjectName(L("Visor"));
-    v->setDocument(documento);
-    v->setPageMode(QPdfView::PageMode::MultiPage);
-    v->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-    auto* l = new QVBoxLayout(panel);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(v);
-    return v;
-}
-
 bool es_pdf(const QByteArray& datos) {
     return datos.startsWith("%PDF-");
 }
@@ -80,6 +66,35 @@ QString nombre_pdf(const QString& tipo_nota) {
     if (limpio.isEmpty())
         limpio = L("nota");
     return L("pdf") + limpio.left(100) + L(".pdf");
+}
+
+QPdfView* visor_en(QWidget* panel, QPdfDocument*& documento) {
+    documento = new QPdfDocument(panel);
+    auto* v = new QPdfView(panel);
+    v->setObjectName(L("Visor"));
+    v->setDocument(documento);
+    v->setPageMode(QPdfView::PageMode::MultiPage);
+    v->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+    auto* l = new QVBoxLayout(panel);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(v);
+    return v;
+}
+
+std::optional<QByteArray> lea_pdf(const QString& archivo, QWidget* padre) {
+    QFile f(archivo);
+    if (!f.open(QIODevice::ReadOnly)) {
+        kit::dialogs::error(QStringLiteral("No se pudo leer el archivo ") + archivo, padre);
+        return std::nullopt;
+    }
+    const QByteArray datos = f.readAll();
+    // Checked in a document of its own: the caller's viewer keeps what it shows.
+    QPdfDocument prueba;
+    if (!es_pdf(datos) || prueba.load(archivo) != QPdfDocument::Error::None) {
+        kit::dialogs::error(QStringLiteral("El archivo ") + archivo + QStringLiteral(" no es un documento PDF."), padre);
+        return std::nullopt;
+    }
+    return datos;
 }
 
 } // namespace notas
@@ -110,7 +125,7 @@ Tfnotasdoc::Tfnotasdoc(QWidget* parent) : kit::Window(parent) {
     DBNavigator1->setButtons(kit::NavMoves);
     PVisor = new QWidget(this);
     PVisor->setObjectName(L("PVisor"));
-    Visor = visor_en(PVisor, Documento);
+    Visor = notas::visor_en(PVisor, Documento);
 
     BNueva = new QPushButton(QStringLiteral("F5:Nueva"), this);
     BNueva->setObjectName(L("BNueva"));
@@ -260,7 +275,7 @@ Tfnvanotadoc::Tfnvanotadoc(QWidget* parent) : TMarcoMaestro(parent, "Fnvanotadoc
     MTexto = f->memo("NODO_TEXTO", {}, "MTexto");
     PVisor = new QWidget(this);
     PVisor->setObjectName("PVisor");
-    Visor = visor_en(PVisor, Documento);
+    Visor = notas::visor_en(PVisor, Documento);
     auto* izquierda = new QVBoxLayout;
     izquierda->addLayout(f->layout());
     izquierda->addWidget(MTexto, 1);
@@ -301,23 +316,13 @@ bool Tfnvanotadoc::cargue_pdf() {
                                                        QStringLiteral("Archivo Adobe PDF (*.pdf)"), this);
     if (archivo.isEmpty())
         return false;
-    QFile f(archivo);
-    if (!f.open(QIODevice::ReadOnly)) {
-        kit::dialogs::error(QStringLiteral("No se pudo leer el archivo ") + archivo, this);
+    // A refused file leaves the PDF chosen before (kept in the note) on show.
+    const std::optional<QByteArray> datos = notas::lea_pdf(archivo, this);
+    if (!datos)
         return false;
-    }
-    const QByteArray datos = f.readAll();
-    // Checked in a document of its own: a refused file leaves the PDF chosen before (kept
-    // in the note) on show.
-    QPdfDocument prueba;
-    if (!es_pdf(datos) || prueba.load(archivo) != QPdfDocument::Error::None) {
-        kit::dialogs::error(QStringLiteral("El archivo ") + archivo + QStringLiteral(" no es un documento PDF."), this);
-        return false;
-    }
-    prueba.close();
     Documento->close();
     Documento->load(archivo);
-    CNota->field(L("NODO_ARCHIVO")) = datos;
+    CNota->field(L("NODO_ARCHIVO")) = *datos;
     if (EArchivo->text().trimmed().isEmpty())
         EArchivo->setText(QFileInfo(archivo).fileName().left(250));
     return true;

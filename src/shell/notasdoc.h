@@ -8,6 +8,9 @@
 #include "platform/window.h"
 #include "shell/marcos.h"
 
+#include <QByteArray>
+#include <optional>
+
 class QComboBox;
 class QLineEdit;
 class QPdfDocument;
@@ -27,6 +30,11 @@ QString carpeta_pdf();
 // "pdf" + the note type's name + ".pdf", with every character that could leave the
 // folder or is not allowed in a file name replaced by "_".
 QString nombre_pdf(const QString& tipo_nota);
+// A PDF viewer filling `panel`, over a document of its own (returned in `documento`).
+QPdfView* visor_en(QWidget* panel, QPdfDocument*& documento);
+// The bytes of a PDF file the user chose; an unreadable file or one that is no PDF gives
+// the error box and nothing.
+std::optional<QByteArray> lea_pdf(const QString& archivo, QWidget* padre);
 } // namespace notas
 
 class Tfnotasdoc : public kit::Window {
