@@ -130,12 +130,13 @@ Tfbuscprove::Tfbuscprove(QWidget* parent) : TMarcoBusqueda(parent, "Fbuscprove",
     // Enter and the double clicks: modify in consultation mode, pick otherwise.
     if (consulta_) modo_consulta("Tfmodproveedor", &fdmter->nit_consulta, "TERC_NIT");
     else modo_eleccion(&fdmter->nit_elegido, "TERC_NIT");
+    antes_de_buscar = [this] { componga(); };
     doble_clic(DBGridEh2, [this](int) {
         acepte();
         return true;
     });
-    connect(BBuscar, &QPushButton::clicked, this, [this] { busque_proveedores(); });
-    connect(CBInactivos, &QCheckBox::clicked, this, [this] { busque_proveedores(); });
+    connect(BBuscar, &QPushButton::clicked, this, [this] { busque(); });
+    connect(CBInactivos, &QCheckBox::clicked, this, [this] { busque(); });
     connect(CBFiltros, &QCheckBox::toggled, this, [this](bool si) { DBGridEh1->setFilterRowVisible(si); });
     connect(this, &kit::Window::activated, this, [this] {
         acciones([this] {
@@ -170,15 +171,10 @@ QString Tfbuscprove::sentencia(const QString& col, bool con_texto, bool cualquie
     return sql + "order by " + col;
 }
 
-void Tfbuscprove::busque_proveedores() {
-    if (!kit::commitTyping(this)) return;
-    acciones([this] {
-        const bool con_texto = criterios->isActive() && (!criterios->isEmpty() || criterios->isEditing()) &&
-                               !criterios->field("TEXTO").asString().isEmpty();
-        resultado->close();
-        resultado->setCommandText(sentencia(columna(), con_texto, CBCualquiera->isChecked()));
-    });
-    busque();
+void Tfbuscprove::componga() {
+    const bool con_texto = criterios->isActive() && (!criterios->isEmpty() || criterios->isEditing()) &&
+                           !criterios->field("TEXTO").asString().isEmpty();
+    resultado->setCommandText(sentencia(columna(), con_texto, CBCualquiera->isChecked()));
 }
 
 QString Tfbuscprove::nit_actual() const {

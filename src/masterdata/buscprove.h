@@ -58,7 +58,6 @@ public:
     // The statement of a search over `columna` (t.terc_nit, terc_nom, prov_cod or
     // terc_contacto).
     QString sentencia(const QString& columna, bool con_texto, bool cualquier_posicion) const;
-    void busque_proveedores();    // "&Buscar", Enter in the search box, "Mostrar inactivos"
     void modifique();             // F4
     void nuevo();                 // F5
     void elimine();               // F3
@@ -70,6 +69,7 @@ public:
 
 private:
     QString columna() const;
+    void componga();              // the statement of the options chosen, before each search
     QString nit_actual() const;
     bool consulta_ = false;
     QString inicial_;

@@ -90,6 +90,7 @@ Tfterceros::Tfterceros(QWidget* parent) : TMarcoBusqueda(parent, "Fterceros", "B
     bindKey(QKeyCombination(Qt::ShiftModifier, Qt::Key_F12), [this] { EBuscar->setFocus(); });
 
     modo_eleccion(&fdmter->nit_elegido, "TERC_NIT");
+    antes_de_buscar = [this] { componga(); };
     // Enter selects, also in consultation mode; a double click modifies there.
     DBGridEh1->onEnter = [this] { acciones([this] { seleccione(); }); };
     doble_clic(DBGridEh1, [this](int) {
@@ -97,7 +98,7 @@ Tfterceros::Tfterceros(QWidget* parent) : TMarcoBusqueda(parent, "Fterceros", "B
         else seleccione();
         return true;
     });
-    connect(BBuscar, &QPushButton::clicked, this, [this] { busque_terceros(); });
+    connect(BBuscar, &QPushButton::clicked, this, [this] { busque(); });
     connect(CBFiltros, &QCheckBox::toggled, this, [this](bool si) { DBGridEh1->setFilterRowVisible(si); });
     connect(this, &kit::Window::activated, this, [this] {
         acciones([this] {
@@ -135,15 +136,10 @@ QString Tfterceros::sentencia(const QString& col, bool con_texto, bool cualquier
     return sql + "order by " + col;
 }
 
-void Tfterceros::busque_terceros() {
-    if (!kit::commitTyping(this)) return;
-    acciones([this] {
-        const bool con_texto = criterios->isActive() && (!criterios->isEmpty() || criterios->isEditing()) &&
-                               !criterios->field("TEXTO").asString().isEmpty();
-        resultado->close();
-        resultado->setCommandText(sentencia(columna(), con_texto, CBCualquiera->isChecked()));
-    });
-    busque();
+void Tfterceros::componga() {
+    const bool con_texto = criterios->isActive() && (!criterios->isEmpty() || criterios->isEditing()) &&
+                           !criterios->field("TEXTO").asString().isEmpty();
+    resultado->setCommandText(sentencia(columna(), con_texto, CBCualquiera->isChecked()));
 }
 
 void Tfterceros::seleccione() {

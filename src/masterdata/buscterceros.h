@@ -42,7 +42,6 @@ public:
     // base, the initial name condition, the text's condition when there is a text, the
     // active rows outside consultation mode, ordered by the column.
     QString sentencia(const QString& columna, bool con_texto, bool cualquier_posicion) const;
-    void busque_terceros();        // "&Buscar"
     void seleccione();             // Enter
     void modifique();              // F4
     void nuevo();                  // F5
@@ -50,6 +49,7 @@ public:
 
 private:
     QString columna() const;
+    void componga();               // the statement of the options chosen, before each search
     bool consulta_ = false;
     QString inicial_;
 };

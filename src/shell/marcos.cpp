@@ -295,6 +295,7 @@ void TMarcoBusqueda::busque() {
     acciones([&] {
         if (!criterios->isActive()) criterios->createDataSet();
         resultado->close();
+        if (antes_de_buscar) antes_de_buscar();
         const bool fila = !criterios->isEmpty() || criterios->isEditing();
         for (int i = 0; i < criterios->fieldCount(); ++i) {
             const ds::Field& f = criterios->field(i);

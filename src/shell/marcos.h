@@ -147,6 +147,9 @@ public:
 
     // Re-runs the search with the criteria as they are.
     void busque();
+    // Runs in every search before the criteria are bound (the result closed): a window
+    // whose statement depends on its options composes it here.
+    std::function<void()> antes_de_buscar;
     // Pick mode: elija() writes the result's `campo` into *destino and closes (kit::Chosen).
     void modo_eleccion(QString* destino, const QString& campo);
     bool en_eleccion() const { return destino_ != nullptr; }
