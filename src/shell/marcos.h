@@ -23,9 +23,11 @@
 // TMarcoMaestro: F2 saves the tree of `maestro` in one apply and closes (or runs
 //   despues_de_grabar); a refused apply keeps the window open with every change pending;
 //   closing discards what was not saved; F5/F3 add and delete rows when bound.
-// TMarcoBusqueda: criteria bound to the parameters of the search statement, a result
-//   grid, pick mode (writes the hand-off field, answers kit::Chosen and closes) and consult
-//   mode (writes the hand-off field and opens a window by class name).
+// TMarcoBusqueda: criteria bound to the parameters of the search statement (a window whose
+//   statement depends on its options composes it in antes_de_buscar), a result grid, pick
+//   mode (writes the hand-off field, answers kit::Chosen and closes) and consult mode
+//   (writes the hand-off field and opens a window by class name); Enter in a criterion
+//   searches, elsewhere it acts as in the grid.
 // TMarcoCaptura: a document: header form and lines grid over a master and its nested
 //   lines, Esc asks first, the number proposed from the series, the new id from the
 //   document's id procedure at save, the stored number shown after it, then the print

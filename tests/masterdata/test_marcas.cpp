@@ -28,6 +28,7 @@ struct MarcasTest : ::testing::Test {
         QApplication::processEvents();
         r.agregue("002", "Sucursal norte");
         envejezca();
+        ventanas::retire("Tfbuscprove");   // the tests stand in for the supplier search
     }
     void TearDown() override {
         for (kit::Window* w : s.principal->workspace()->children()) w->closeWindow();

@@ -114,6 +114,21 @@ TEST_F(ProveedoresTest, AnInactiveThirdPartyMarkedAsSupplierStaysInactiveAndTheW
     EXPECT_EQ(guion.shown().size(), 3);   // the three questions, no error
 }
 
+TEST_F(ProveedoresTest, MarkingAsSupplierIsAllOrNothing) {
+    db.exec("insert into terceros (terc_nit, terc_nom, terc_estado) values ('70111333', 'Otro antiguo', 'N')");
+    s.layout.attachCompany()->execRaw("ALTER TABLE PROVEEDORES ADD CONSTRAINT CK_PRUEBA_GRUPO CHECK (GRPR_COD <> '01')");
+    auto w = nuevo();
+    guion.yes();
+    escriba(w, w->ENit, "70111333");
+    cierre_pendientes();
+    ASSERT_FALSE(w.isNull());   // refused: the window stays
+    ASSERT_EQ(guion.shown().size(), 2);
+    EXPECT_EQ(guion.shown().last().kind, kit::dialogs::Kind::Error);
+    EXPECT_TRUE(guion.last().contains("CK_PRUEBA_GRUPO")) << guion.last().toStdString();
+    EXPECT_EQ(uno("select terc_prov from terceros where terc_nit = '70111333'"), "N");
+    EXPECT_EQ(uno("select count(*) from proveedores where terc_nit = '70111333'"), "0");
+}
+
 TEST_F(ProveedoresTest, ANaturalPersonSupplierIsNamedFromItsParts) {
     auto w = nuevo();
     escriba(w, w->ENit, "1010");
