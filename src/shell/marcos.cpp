@@ -360,8 +360,9 @@ bool TMarcoBusqueda::keyPreview(QKeyEvent* e) {
     if (!DBGridEh1 || !DBGridEh1->onEnter) return false;
     if (qobject_cast<QAbstractButton*>(foco) || qobject_cast<QPlainTextEdit*>(foco) || qobject_cast<QTextEdit*>(foco))
         return false;
-    // The grid's own cell editors and filter row keep their Enter.
-    if (DBGridEh1->isAncestorOf(foco) || (foco == DBGridEh1 && DBGridEh1->filterRowVisible())) return false;
+    // The grid's own cell editors keep their Enter; while its filter row shows, Enter
+    // accepts nothing.
+    if (DBGridEh1->isAncestorOf(foco) || DBGridEh1->filterRowVisible()) return false;
     DBGridEh1->onEnter();
     return true;
 }

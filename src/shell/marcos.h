@@ -166,9 +166,9 @@ public:
     void relea(const QString& campo);
 
 protected:
-    // Enter in a criterion's editor runs the search; Enter elsewhere (not on a button, in
-    // multi-line text or in the grid while its filter row shows) does what Enter in the
-    // grid does.
+    // Enter in a criterion's editor runs the search; Enter elsewhere (not on a button or in
+    // multi-line text) does what Enter in the grid does, while the grid's filter row is
+    // hidden.
     bool keyPreview(QKeyEvent* e) override;
 
 private:
