@@ -6,8 +6,8 @@
 
 #include "masterdata/buscterceros.h"
 #include "masterdata/fdmter.h"
-#include "platform/dataset.h"
-#include "platform/firebird.h"
+#include "platform/ds/dataset.h"
+#include "platform/fb/firebird.h"
 #include "shell/fdm.h"
 
 #include <QApplication>

@@ -2,9 +2,9 @@
 
 #include "masterdata/fdmter.h"
 #include "masterdata/terceros_comun.h"
-#include "platform/dialogs.h"
-#include "platform/grid.h"
-#include "platform/grid_navigator.h"
+#include "platform/kit/dialogs.h"
+#include "platform/grid/grid.h"
+#include "platform/grid/grid_navigator.h"
 #include "shell/registro_ventanas.h"
 
 #include <QButtonGroup>

@@ -2,10 +2,10 @@
 
 #include "masterdata/fdmter.h"
 #include "masterdata/terceros_comun.h"
-#include "platform/dialogs.h"
-#include "platform/form.h"
-#include "platform/grid.h"
-#include "platform/grid_navigator.h"
+#include "platform/kit/dialogs.h"
+#include "platform/kit/form.h"
+#include "platform/grid/grid.h"
+#include "platform/grid/grid_navigator.h"
 #include "shell/notasdoc.h"
 #include "shell/registro_ventanas.h"
 

@@ -1,10 +1,10 @@
 #include "masterdata/terceros.h"
 
 #include "masterdata/fdmter.h"
-#include "platform/dialogs.h"
-#include "platform/form.h"
-#include "platform/grid.h"
-#include "platform/grid_navigator.h"
+#include "platform/kit/dialogs.h"
+#include "platform/kit/form.h"
+#include "platform/grid/grid.h"
+#include "platform/grid/grid_navigator.h"
 #include "shell/registro_ventanas.h"
 
 #include <QCheckBox>

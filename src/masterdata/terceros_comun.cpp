@@ -2,8 +2,8 @@
 
 #include "accounting/fdmcnt.h"
 #include "masterdata/fdmter.h"
-#include "platform/dialogs.h"
-#include "platform/form.h"
+#include "platform/kit/dialogs.h"
+#include "platform/kit/form.h"
 #include "shell/registro_ventanas.h"
 
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "shell/marcos.h"
 
-#include "platform/dialogs.h"
-#include "platform/form.h"
-#include "platform/grid.h"
-#include "platform/grid_navigator.h"
+#include "platform/kit/dialogs.h"
+#include "platform/kit/form.h"
+#include "platform/grid/grid.h"
+#include "platform/grid/grid_navigator.h"
 #include "shell/fdm.h"
 #include "shell/registro_ventanas.h"
 

@@ -33,12 +33,12 @@
 //   document's id procedure at save, the stored number shown after it, then the print
 //   window by class name and a new empty document.
 
-#include "platform/dataset.h"
-#include "platform/dialogs.h"
-#include "platform/form.h"
-#include "platform/grid.h"
-#include "platform/grid_navigator.h"
-#include "platform/window.h"
+#include "platform/ds/dataset.h"
+#include "platform/kit/dialogs.h"
+#include "platform/kit/form.h"
+#include "platform/grid/grid.h"
+#include "platform/grid/grid_navigator.h"
+#include "platform/kit/window.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

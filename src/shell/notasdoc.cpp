@@ -1,8 +1,9 @@
 #include "shell/notasdoc.h"
+#include "platform/core/literal.h"
 
-#include "platform/dialogs.h"
-#include "platform/grid.h"
-#include "platform/grid_navigator.h"
+#include "platform/kit/dialogs.h"
+#include "platform/grid/grid.h"
+#include "platform/grid/grid_navigator.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
@@ -29,9 +30,6 @@ VELMORA_REGISTRE_VENTANA(Tfnvanotadoc)
 
 namespace {
 
-QString L(const char* s) {
-    return QString::fromLatin1(s);
-}
 
 // Reads a hand-off text as an integer; ErrorConversion when it holds none.
 int entero(const QString& texto, const char* que) {

@@ -4,8 +4,8 @@
 // and the attached PDF of the selected note; Tfnvanotadoc, "Registrar Nota al documento",
 // adds one (text, type, summary and an optional PDF kept in NODO_ARCHIVO).
 
-#include "platform/dataset.h"
-#include "platform/window.h"
+#include "platform/ds/dataset.h"
+#include "platform/kit/window.h"
 #include "shell/marcos.h"
 
 #include <QByteArray>

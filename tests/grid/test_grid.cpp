@@ -3,9 +3,9 @@
 
 #include "gridtest.h"
 
-#include "platform/grid_navigator.h"
-#include "platform/skin.h"
-#include "platform/window.h"
+#include "platform/grid/grid_navigator.h"
+#include "platform/kit/skin.h"
+#include "platform/kit/window.h"
 
 #include <QAction>
 #include <QComboBox>

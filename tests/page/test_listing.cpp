@@ -2,7 +2,7 @@
 
 #include "pagetest.h"
 
-#include "platform/dataset.h"
+#include "platform/ds/dataset.h"
 #include "platform/page/job.h"
 #include "platform/page/listing.h"
 
