@@ -25,6 +25,7 @@ struct MarcasTest : WindowTest {
         WindowTest::SetUp();
         r.agregue("002", "Sucursal norte");
         envejezca();
+        ventanas::retire("Tfbuscprove");   // the tests stand in for the supplier search
     }
     void TearDown() override {
         WindowTest::TearDown();

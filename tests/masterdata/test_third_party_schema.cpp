@@ -267,4 +267,24 @@ TEST_F(ThirdPartySchemaTest, ThirdPartyProcedures) {
     }
 }
 
+
+TEST_F(ThirdPartySchemaTest, YearlyFiguresOfASupplierAreTwelveMonthsEndingWithTheDate) {
+    auto periodos = [&](const fb::Value& fecha) {
+        return columna("select periodo from compras_anuales_proveedor('901', ?)", {fecha});
+    };
+    const QStringList marzo = periodos(QDate(2024, 3, 31));
+    EXPECT_EQ(marzo, (QStringList{"2023/04", "2023/05", "2023/06", "2023/07", "2023/08", "2023/09", "2023/10",
+                                  "2023/11", "2023/12", "2024/01", "2024/02", "2024/03"}));
+    // Without a date the months end with the current one.
+    const QStringList hoy = periodos(fb::Value());
+    ASSERT_EQ(hoy.size(), 12);
+    EXPECT_EQ(hoy.last(), kHoy.toString("yyyy/MM"));
+    EXPECT_EQ(hoy.first(), kHoy.addMonths(-11).toString("yyyy/MM"));
+    // Nothing fills the figures yet.
+    EXPECT_EQ(uno("select sum(facturas) + sum(compras) + sum(ventas) + sum(utilm) + sum(utilp) + sum(cxpagar) + "
+                  "sum(invfin) + sum(relac) from compras_anuales_proveedor('901', current_date)")
+                  .toDecimal(),
+              Decimal(0));
+}
+
 } // namespace

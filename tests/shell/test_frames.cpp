@@ -217,6 +217,44 @@ TEST_F(FramesTest, SearchPicksAndConsults) {
     EXPECT_TRUE(guion.texts().isEmpty());
 }
 
+// Enter in a criterion's editor searches (the window composing its statement first);
+// Enter elsewhere does what Enter in the grid does; a button keeps its own Enter.
+TEST_F(FramesTest, EnterSearchesFromACriterionAndAcceptsElsewhere) {
+    documento(7, "000007");
+    documento(8, "000080");
+    QString elegido;
+    auto w = abra(s, new TfPruebaBusqueda);
+    w->modo_eleccion(&elegido, "DOPR_ID");
+    int compuestas = 0;
+    w->antes_de_buscar = [&] {
+        ++compuestas;
+        EXPECT_FALSE(w->resultado->isActive());
+    };
+    auto* numero = w->findChild<QLineEdit*>("NUMERO");
+    auto* otro = new QLineEdit(w);
+    otro->show();
+    auto* boton = new QPushButton("Nada", w);
+    boton->show();
+    int pulsado = 0;
+    QObject::connect(boton, &QPushButton::clicked, [&] { ++pulsado; });
+    QApplication::setActiveWindow(s.principal);
+    numero->setFocus();
+    numero->setText("00008");
+    tecla(numero, Qt::Key_Return);
+    EXPECT_EQ(compuestas, 1);
+    ASSERT_EQ(w->resultado->rowCount(), 1);
+    EXPECT_FALSE(w.isNull());
+    boton->setFocus();
+    tecla(boton, Qt::Key_Return);
+    EXPECT_EQ(pulsado, 1);
+    EXPECT_FALSE(w.isNull());
+    otro->setFocus();
+    tecla(otro, Qt::Key_Return);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(elegido, "8");
+    EXPECT_TRUE(guion.texts().isEmpty());
+}
+
 class TfPruebaCaptura : public TMarcoCaptura {
 public:
     explicit TfPruebaCaptura(QString* impresion) : TMarcoCaptura(nullptr, "FPruebaCaptura", "Documento de prueba") {

@@ -532,10 +532,15 @@ std::unique_ptr<RowData> ClientDataset::readRow(fb::Statement& st) {
     return r;
 }
 
-bool ClientDataset::canFetchMore() const { return isActive() && !master_ && !d->fetchDone; }
+bool ClientDataset::canFetchMore() const { return isActive() && !master_ && !d->fetchDone && !d->fetching; }
 
 int ClientDataset::fetchPacket() {
-    if (d->fetchDone || !d->st) return 0;
+    if (d->fetchDone || !d->st || d->fetching) return 0;
+    struct Reading {
+        bool& f;
+        explicit Reading(bool& b) : f(b) { f = true; }
+        ~Reading() { f = false; }
+    } reading(d->fetching);
     if (beforeFetch) beforeFetch(*this);
     const int limit = packetSize_ > 0 ? packetSize_ : INT_MAX;
     const int firstNew = int(view_.size());
