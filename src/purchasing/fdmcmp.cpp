@@ -11,6 +11,8 @@ Tfdmcmp::Tfdmcmp(QObject* parent) : QObject(parent) {
     Csugerido->addField(QStringLiteral("Bodega"), ds::FieldType::Text, 2);
     Csugerido->addDecimalField(QStringLiteral("Sugerido"), 4);
     Csugerido->addField(QStringLiteral("Unidad"), ds::FieldType::Text, 8);
+    QUtilprov = new ds::ClientDataset(this, QStringLiteral("QUtilprov"), fdm ? &fdm->Velmora : nullptr,
+                                      QStringLiteral("SELECT * FROM COMPRAS_ANUALES_PROVEEDOR(:NIT, :FECHA)"));
     // The start-up creates the buffer empty.
     Tfprincipal::cree_sugerido = [this] {
         if (Csugerido->isActive())

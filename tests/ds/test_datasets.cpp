@@ -410,6 +410,31 @@ TEST_F(Db, PacketsOfAThousandCallTheHooksPerPacket) {
     EXPECT_EQ(before, 6);   // reopened in packets, located through the rest
 }
 
+// What a grid totalling its footers does while the wait message of a fetch repaints it.
+TEST_F(Db, AFetchHookAskingForMoreRowsReadsNothingTwice) {
+    db.execRaw(QStringLiteral("CREATE TABLE N (ID INTEGER NOT NULL PRIMARY KEY)"));
+    db.execRaw(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 2500) DO BEGIN "
+                              "INSERT INTO N VALUES (:I); I = I + 1; END END"));
+    ClientDataset n(nullptr, QStringLiteral("CN"));
+    n.setDatabase(&db);
+    n.setCommandText(QStringLiteral("SELECT * FROM N ORDER BY ID"));
+    n.setPacketSize(1000);
+    int before = 0;
+    n.beforeFetch = [&](ClientDataset& d) {
+        ++before;
+        EXPECT_FALSE(d.canFetchMore());
+        d.fetchAll();
+        EXPECT_EQ(d.fetchMore(), 0);
+    };
+    n.open();
+    EXPECT_EQ(n.recordCount(), 1000);
+    n.fetchAll();
+    ASSERT_EQ(n.recordCount(), 2500);
+    for (int i = 0; i < 2500; ++i) ASSERT_EQ(n.value(i, 0).toInt(), i + 1);
+    EXPECT_EQ(before, 3);
+    EXPECT_FALSE(n.canFetchMore());
+}
+
 TEST_F(Db, LookupFieldsAndConfigurationHook) {
     QObject window;
     auto* bodegas = new ClientDataset(&window, QStringLiteral("CBodega"));

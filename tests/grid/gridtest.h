@@ -12,11 +12,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-struct GridScript : kit::dialogs::Script {
-    GridScript() {
-        onUnscripted([](const QString& why) { ADD_FAILURE() << why.toStdString(); });
-    }
-};
+// The test main makes an unscripted question fail the running test.
+using GridScript = kit::dialogs::Script;
 
 struct Article {
     const char* code;

@@ -8,11 +8,8 @@
 #include <QEvent>
 #include <gtest/gtest.h>
 
-struct TestScript : kit::dialogs::Script {
-    TestScript() {
-        onUnscripted([](const QString& why) { ADD_FAILURE() << why.toStdString(); });
-    }
-};
+// The test main makes an unscripted question fail the running test.
+using TestScript = kit::dialogs::Script;
 
 // Runs the deletions that closed windows scheduled.
 inline void flushDeletes() {

@@ -10,11 +10,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-struct PageScript : kit::dialogs::Script {
-    PageScript() {
-        onUnscripted([](const QString& why) { ADD_FAILURE() << why.toStdString(); });
-    }
-};
+// The test main makes an unscripted question fail the running test.
+using PageScript = kit::dialogs::Script;
 
 // Output of a program that must succeed.
 inline QString runTool(const QString& program, const QStringList& args) {

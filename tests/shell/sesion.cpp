@@ -6,7 +6,12 @@
 #include "shell/fdm.h"
 #include "shell/principal.h"
 
+#include "platform/grid/grid.h"
+#include "platform/kit/window.h"
+
+#include <QApplication>
 #include <QFile>
+#include <QTest>
 #include <QRegularExpression>
 
 namespace shelltest {
@@ -97,6 +102,51 @@ QStringList Sesion::entradasErrores() const {
     static const QRegularExpression corte(QRegularExpression::escape(fin)
                                           + QStringLiteral("(?=\\d{4}/\\d\\d/\\d\\d,\\d\\d:\\d\\d:\\d\\d,)"));
     return texto.split(corte);
+}
+
+void abra_ventana(Sesion& s, kit::Window* w) {
+    s.principal->workspace()->open(w);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void tecla(QWidget* en, Qt::Key k, Qt::KeyboardModifiers m) {
+    QTest::keyClick(en, k, m);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void doble_clic(kit::Grid* g, int fila, int columna) {
+    const QModelIndex i = g->model()->index(fila, columna);
+    g->scrollTo(i);
+    const QPoint p = g->visualRect(i).center();
+    // A click, then the double click on the cell the click pressed.
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, p);
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, p);
+    // A window shown modally has closed; the cell editor a double click opens on a column
+    // the window leaves alone is left without typing.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::setActiveWindow(g->window());
+    QApplication::processEvents();
+    if (QWidget* e = QApplication::focusWidget(); e && e->parentWidget() == g->viewport())
+        QTest::keyClick(e, Qt::Key_Escape);
+}
+
+void vuelva(Sesion& s) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::setActiveWindow(s.principal);
+    QApplication::processEvents();
+}
+
+void WindowTest::SetUp() {
+    s.principal->primera_activacion = false;   // no start-up from the launcher here
+    s.principal->show();
+    QApplication::processEvents();
+}
+
+void WindowTest::TearDown() {
+    for (kit::Window* w : s.principal->workspace()->children())
+        w->done(kit::Cancelled);   // never asks
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace shelltest

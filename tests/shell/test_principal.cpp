@@ -141,7 +141,7 @@ const QString kPerfilBalanza = QStringLiteral("NOMBRE DEL PERFIL DEL DRIVER OPOS
 
 // ------------------------------------------------------------------ launcher hand-off
 
-TEST(Arranque, ParametrosDelLanzador) {
+TEST(Startup, LauncherParameters) {
     struct Caso {
         const char* nombre;
         QByteArray entrada;
@@ -200,7 +200,7 @@ TEST(Arranque, ParametrosDelLanzador) {
 }
 
 // A password byte above 127 reaches the connection as the same Latin-1 character.
-TEST(Arranque, ClaveConBytesAltos) {
+TEST(Startup, PasswordWithHighBytes) {
     Sesion s(QStringLiteral("ADMIN"), Sesion::Inicio::SinConectar);
     Guion guion;
     s.parametros(QStringLiteral("ADMIN"), QByteArray("a\xf1o\xe9"));
@@ -209,7 +209,7 @@ TEST(Arranque, ClaveConBytesAltos) {
     EXPECT_EQ(s.principal->clave.size(), 4);
 }
 
-TEST(Arranque, UbicacionDeLasBases) {
+TEST(Startup, DatabaseLocation) {
     Sesion s(QStringLiteral("ADMIN"), Sesion::Inicio::SinConectar);
     const QString cfg = s.directorio.path() + QStringLiteral("/conexion.cfg");
     auto escriba = [&](const QByteArray& contenido) {
@@ -255,7 +255,7 @@ TEST(Arranque, UbicacionDeLasBases) {
 }
 
 // A user code typed in lower case is the stored upper-case one.
-TEST(Arranque, CodigoDeUsuarioEnMinusculas) {
+TEST(Startup, UserCodeInLowerCase) {
     Sesion s(QStringLiteral("ADMIN"), Sesion::Inicio::SinConectar);
     Guion guion;
     s.parametros(QStringLiteral("admin"));
@@ -269,7 +269,7 @@ TEST(Arranque, CodigoDeUsuarioEnMinusculas) {
 
 // Without a location the start-up stops and says where it looked; a company code that is
 // not letters and digits is refused before any file is read or opened.
-TEST(Arranque, SinUbicacionOConCodigoDeCompaniaInvalidoNadaSeAbre) {
+TEST(Startup, WithoutLocationOrWithABadCompanyCodeNothingOpens) {
     const QString sin_archivo = QStringLiteral("No se encontró el archivo de conexión con la base de datos.");
     struct Caso {
         const char* nombre;
@@ -335,7 +335,7 @@ TEST(Arranque, SinUbicacionOConCodigoDeCompaniaInvalidoNadaSeAbre) {
     EXPECT_TRUE(s.principal->arranque_exitoso) << guion.texts().join(" | ").toStdString();
 }
 
-TEST(Arranque, DirectorioDeLaAplicacion) {
+TEST(Startup, ApplicationDirectory) {
     QTemporaryDir config;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
@@ -360,7 +360,7 @@ TEST(Arranque, DirectorioDeLaAplicacion) {
     }
 }
 
-TEST(Arranque, CompaniaDeExistencias) {
+TEST(Startup, StockCompany) {
     EXPECT_EQ(Tfprincipal::ruta_existencias("/bases", "005"), QStringLiteral("/bases/datos/005/velmora.fdb"));
     EXPECT_EQ(Tfprincipal::ruta_existencias("/bases", "servidor:/srv/otra.fdb"), QStringLiteral("servidor:/srv/otra.fdb"));
     EXPECT_EQ(Tfprincipal::ruta_existencias("/bases", "/srv/otra.fdb"), QStringLiteral("/srv/otra.fdb"));
@@ -401,7 +401,7 @@ TEST(Arranque, CompaniaDeExistencias) {
 }
 
 // A stock company out of reach is named and the session goes on without it.
-TEST(Arranque, CompaniaDeExistenciasInalcanzable) {
+TEST(Startup, UnreachableStockCompany) {
     Sesion s(QStringLiteral("ADMIN"), Sesion::Inicio::SinConectar);
     Guion guion;
     fije_config(s, "INVENTARIO", "EXISTENCIAS", QStringLiteral("CODIGO COMPAÑIA CONSULTA EXISTENCIAS"), "077");
@@ -429,7 +429,7 @@ TEST(Arranque, CompaniaDeExistenciasInalcanzable) {
     EXPECT_TRUE(fdmcmp->Csugerido->isActive());   // the start-up went on to its end
 }
 
-TEST(Arranque, UsuariosRechazados) {
+TEST(Startup, UsuariosRechazados) {
     {
         SCOPED_TRACE("desconocido en la base general");
         Sesion s(QStringLiteral("FANTASMA"), Sesion::Inicio::SinConectar);
@@ -469,7 +469,7 @@ TEST(Arranque, UsuariosRechazados) {
     }
 }
 
-TEST(Arranque, AgenciaDelUsuario) {
+TEST(Startup, UsersBranch) {
     {
         Sesion s(QStringLiteral("USUARIO1"), Sesion::Inicio::SinConectar);
         auto db = s.layout.attachCompany();
@@ -498,7 +498,7 @@ TEST(Arranque, AgenciaDelUsuario) {
     }
 }
 
-TEST(Arranque, DatosDeLaCompania) {
+TEST(Startup, CompanyData) {
     {
         SCOPED_TRACE("registrada");
         Sesion s(QStringLiteral("ADMIN"), Sesion::Inicio::SinConectar);
@@ -527,7 +527,7 @@ TEST(Arranque, DatosDeLaCompania) {
     }
 }
 
-TEST(Arranque, ColorDuracionYTasaDeCambio) {
+TEST(Startup, ColourDurationAndExchangeRate) {
     VentanaRegistrada tasa(QStringLiteral("Tftasacambiodia"));
     const QString pregunta = QStringLiteral("PREGUNTAR TASA DE CAMBIO EN DOCUMENTOS DE CUENTAS POR PAGAR");
     struct Caso {
@@ -574,7 +574,7 @@ TEST(Arranque, ColorDuracionYTasaDeCambio) {
 
 // A setting the start-up reads as a number that holds none is reported by the error sink;
 // the start-up goes on to its last step.
-TEST(Arranque, AjustesQueNoSonNumeros) {
+TEST(Startup, SettingsThatAreNoNumbers) {
     VentanaRegistrada tasa(QStringLiteral("Tftasacambiodia"));
     VentanaRegistrada bajo(QStringLiteral("Tfartbajomin"));
     const QString moneda = QStringLiteral("MONEDA PREDETERMINADA EN OPERACIONES CON EL EXTERIOR");
@@ -613,7 +613,7 @@ TEST(Arranque, AjustesQueNoSonNumeros) {
     kit::skin().setHueSaturation(80, 0);
 }
 
-TEST(Arranque, ConsultasAlEntrar) {
+TEST(Startup, ConsultationsAtEntry) {
     Sesion s(QStringLiteral("USUARIO1"), Sesion::Inicio::SinConectar);
     fije_config(s, "COMPRAS", "GENERAL", "MOSTRAR LA CONSULTA DE COMPRAS X ARTICULO AL ENTRAR AL MODULO", "SI");
     fije_config(s, "COMPRAS", "GENERAL", "MOSTRAR LA CONSULTA DE ARTICULOS BAJO MINIMO AL ENTRAR AL MODULO", "SI");
@@ -629,7 +629,7 @@ TEST(Arranque, ConsultasAlEntrar) {
 
 // ------------------------------------------------------------------ devices
 
-TEST(Dispositivos, PerfilesYFallas) {
+TEST(Devices, ProfilesAndFailures) {
     struct Caso {
         const char* nombre;
         const char* scanner;
@@ -691,7 +691,7 @@ TEST(Dispositivos, PerfilesYFallas) {
 
 // A scan routed through the main window: to the article search's box, to the active
 // child's activation, or kept for the next window.
-TEST(Dispositivos, LecturasDelScanner) {
+TEST(Devices, ScannerReadings) {
     Sesion s(QStringLiteral("ADMIN"), Sesion::Inicio::SinConectar);
     fije_config(s, "FACTURACION", "POS", kPerfilScanner, "sim:scanner");
     Dispositivos d;
@@ -730,7 +730,7 @@ TEST(Dispositivos, LecturasDelScanner) {
 
 // ------------------------------------------------------------------ menu and buttons
 
-TEST(Menu, DerechosDeAcceso) {
+TEST(Menu, AccessRights) {
     Sesion s(QStringLiteral("USUARIO1"));
     auto db = s.layout.attachCompany();
     auto derechos = [&](std::initializer_list<int> opciones) {
@@ -788,7 +788,7 @@ TEST(Menu, DerechosDeAcceso) {
     }
 }
 
-TEST(Menu, AdministradorPasaCadaControl) {
+TEST(Menu, AdministratorPassesEveryCheck) {
     Sesion s(QStringLiteral("ADMIN"));
     Guion guion;
     const QStringList sin_control = {"Configurarimpresora1", "Salir1", "Acercade1", "Contenido1", "Buscar1",
@@ -814,7 +814,7 @@ TEST(Menu, AdministradorPasaCadaControl) {
     EXPECT_TRUE(guion.texts().isEmpty()) << guion.texts().join(" | ").toStdString();
 }
 
-TEST(Menu, TamanoDeLasVentanasHijas) {
+TEST(Menu, SizeOfTheChildWindows) {
     Sesion s;
     Tfprincipal* p = s.principal;
     p->show();
@@ -829,7 +829,7 @@ TEST(Menu, TamanoDeLasVentanasHijas) {
     EXPECT_EQ(p->workspace()->open(fija)->geometry(), QRect(253, 147, 370, 287));
 }
 
-TEST(Menu, CtrlF1RecargaLaConfiguracion) {
+TEST(Menu, CtrlF1ReloadsTheSettings) {
     Sesion s;
     const QString prop = QStringLiteral("NOMBRE COMPAÑIA");
     const QString antes = s.dm->configuracion("GENERAL", "GENERAL", prop);
@@ -842,7 +842,7 @@ TEST(Menu, CtrlF1RecargaLaConfiguracion) {
     EXPECT_EQ(s.dm->configuracion("GENERAL", "GENERAL", prop), QStringLiteral("Otra compañía"));
 }
 
-TEST(Menu, TasaDeCambioDelMenu) {
+TEST(Menu, ExchangeRateFromTheMenu) {
     Sesion s;
     VentanaRegistrada tasa(QStringLiteral("Tftasacambiodia"));
     fije_config(s, "GENERAL", "GENERAL", "MONEDA PREDETERMINADA EN OPERACIONES CON EL EXTERIOR", "2");
@@ -856,7 +856,7 @@ TEST(Menu, TasaDeCambioDelMenu) {
     EXPECT_EQ(tasa.creadas, 1);
 }
 
-TEST(Menu, CierreEscribeSalidaYLiberaDispositivos) {
+TEST(Menu, CloseWritesExitAndReleasesDevices) {
     Sesion s(QStringLiteral("ADMIN"), Sesion::Inicio::SinConectar);
     fije_config(s, "FACTURACION", "POS", kPerfilScanner, "sim:s");
     fije_config(s, "FACTURACION", "POS", kPerfilBalanza, "sim:b");
@@ -883,7 +883,7 @@ TEST(Menu, CierreEscribeSalidaYLiberaDispositivos) {
     EXPECT_FALSE(st.next());
 }
 
-TEST(Menu, SondeoDeMensajesEsperaLaAlerta) {
+TEST(Menu, MessagePollWaitsForTheAlert) {
     Sesion s;
     int sondeos = 0;
     Tfprincipal::sondeo_mensajes = [&](Tfprincipal&) { ++sondeos; };
@@ -902,7 +902,7 @@ TEST(Menu, SondeoDeMensajesEsperaLaAlerta) {
 
 // ------------------------------------------------------------------ maintenance menu, about box
 
-TEST(Mantenimiento, LugarYDerechos) {
+TEST(MaintenanceMenu, PlaceAndRights) {
     Sesion s(QStringLiteral("USUARIO1"));
     Tfprincipal* p = s.principal;
     p->show();
@@ -941,7 +941,7 @@ TEST(Mantenimiento, LugarYDerechos) {
     EXPECT_TRUE(subventanas(p).contains(QStringLiteral("FMenumant")));
 }
 
-TEST(AcercaDe, SeCierraSolo) {
+TEST(AboutBox, ClosesByItself) {
     QPointer<Tfacercade> caja = new Tfacercade;
     caja->muestre();
     EXPECT_TRUE(caja->isVisible());
@@ -955,7 +955,7 @@ TEST(AcercaDe, SeCierraSolo) {
     QTRY_VERIFY(caja.isNull());
 }
 
-TEST(AcercaDe, DesdeElMenuCadaVezUnaNueva) {
+TEST(AboutBox, FromTheMenuANewOneEachTime) {
     Sesion s;
     accion(s.principal, "Acercade1")->trigger();
     accion(s.principal, "Acercade1")->trigger();

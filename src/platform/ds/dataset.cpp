@@ -553,10 +553,15 @@ std::unique_ptr<RowData> ClientDataset::Impl::readRow(fb::Statement& stmt) {
     return r;
 }
 
-bool ClientDataset::canFetchMore() const { return isActive() && !d->master && !d->fetchDone; }
+bool ClientDataset::canFetchMore() const { return isActive() && !d->master && !d->fetchDone && !d->fetching; }
 
 int ClientDataset::Impl::fetchPacket() {
-    if (fetchDone || !st) return 0;
+    if (fetchDone || !st || fetching) return 0;
+    struct Reading {
+        bool& f;
+        explicit Reading(bool& b) : f(b) { f = true; }
+        ~Reading() { f = false; }
+    } reading(fetching);
     if (q->beforeFetch) q->beforeFetch(*q);
     const int limit = packetSize > 0 ? packetSize : INT_MAX;
     const int firstNew = int(view.size());

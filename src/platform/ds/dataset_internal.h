@@ -49,6 +49,9 @@ struct ClientDataset::Impl {
     std::unique_ptr<fb::Statement> st;
     bool pendingRow = false;     // the statement holds a row not yet read
     bool fetchDone = true;
+    // A packet is being read: its hooks (a wait message that repaints, a grid totalling
+    // its footers) cannot read more until it is in.
+    bool fetching = false;
     std::unique_ptr<fb::Statement> detailSt;   // a detail's query, prepared at open
 
     // fields <-> columns

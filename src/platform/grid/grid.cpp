@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTimer>
+#include <utility>
 
 namespace kit {
 
@@ -93,12 +94,18 @@ void Grid::setDataset(ds::ClientDataset* source) {
     d->marks.clear();
     d->markSet.clear();
     if (source) {
+        // The view moves its current cell while rows come and go; the dataset, which
+        // places its own cursor afterwards, must not follow those moves.
         d->dsConnections.push_back(connect(source, &ds::ClientDataset::rowsInserted, this, [this](int a, int b) {
+            const bool was = std::exchange(d->syncing, true);
             d->model->rowsAdded(a, b);
+            d->syncing = was;
             d->markFootersDirty();
         }));
         d->dsConnections.push_back(connect(source, &ds::ClientDataset::rowsRemoved, this, [this](int a, int b) {
+            const bool was = std::exchange(d->syncing, true);
             d->model->rowsGone(a, b);
+            d->syncing = was;
             d->markFootersDirty();
         }));
         d->dsConnections.push_back(connect(source, &ds::ClientDataset::rowChanged, this, [this](int r) {

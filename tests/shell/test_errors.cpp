@@ -16,7 +16,7 @@ using namespace shelltest;
 
 namespace {
 
-struct ErroresTest : ::testing::Test {
+struct ErrorsTest : ::testing::Test {
     Sesion s;
     Guion guion;
     QWidget ventana;   // the window whose datasets are configured
@@ -62,7 +62,7 @@ struct ErroresTest : ::testing::Test {
     }
 };
 
-TEST_F(ErroresTest, ProviderErrorsNameTheTable) {
+TEST_F(ErrorsTest, ProviderErrorsNameTheTable) {
     s.dm->Velmora.exec(QStringLiteral("insert into documento_prueba (dopr_id, tido_cod, pref_pre, dopr_numero) "
                                       "values (1, 999, '0000', '000001')"));
     ds::ClientDataset* facturas = tabla("CFacturas", "select * from documento_prueba", "PFacturas");
@@ -106,9 +106,11 @@ TEST_F(ErroresTest, ProviderErrorsNameTheTable) {
     EXPECT_TRUE(crudo.contains(QStringLiteral("FOREIGN KEY"))) << crudo.toStdString();
 }
 
-TEST_F(ErroresTest, ClientDatasetErrorsUseCaptionsAndWarnInTheBar) {
-    s.dm->Velmora.exec(QStringLiteral("insert into nombres_campos (nombre, descripcion) values ('FACO_FECHA', 'Fecha')"));
-    s.dm->Velmora.exec(QStringLiteral("insert into nombres_campos (nombre, descripcion) values ('TERC_NIT', 'Proveedor')"));
+TEST_F(ErrorsTest, ClientDatasetErrorsUseCaptionsAndWarnInTheBar) {
+    s.dm->Velmora.exec(QStringLiteral("update or insert into nombres_campos (nombre, descripcion) values ('FACO_FECHA', 'Fecha') "
+                                      "matching (nombre)"));
+    s.dm->Velmora.exec(QStringLiteral("update or insert into nombres_campos (nombre, descripcion) values ('TERC_NIT', 'Proveedor') "
+                                      "matching (nombre)"));
 
     auto* facturas = new ds::ClientDataset(&ventana, QStringLiteral("CFacturas"));
     facturas->addField("FACO_NUMERO", ds::FieldType::Text, 6);
@@ -161,7 +163,7 @@ TEST_F(ErroresTest, ClientDatasetErrorsUseCaptionsAndWarnInTheBar) {
     EXPECT_EQ(s.principal->StatusBar1->text(), QStringLiteral("Advertencia: CMaestro: ") + crudo);
 }
 
-TEST_F(ErroresTest, OtherErrorsAsATable) {
+TEST_F(ErrorsTest, OtherErrorsAsATable) {
     const fb::Error archivo = capture([&] {
         fb::Database d;
         d.attach(s.layout.location() + QStringLiteral("/datos/no_existe.fdb"), "ADMIN", "x");
@@ -226,7 +228,7 @@ TEST_F(ErroresTest, OtherErrorsAsATable) {
     }
 }
 
-TEST_F(ErroresTest, ClosedGracefullyAndAbortAreSilent) {
+TEST_F(ErrorsTest, ClosedGracefullyAndAbortAreSilent) {
     s.dm->ENoManejada(nullptr, std::runtime_error("Connection Closed Gracefully."));
     s.dm->ENoManejada(nullptr, ds::Abort());
     EXPECT_FALSE(s.dm->hubo_error);
@@ -234,7 +236,7 @@ TEST_F(ErroresTest, ClosedGracefullyAndAbortAreSilent) {
     EXPECT_TRUE(s.entradasErrores().isEmpty());
 }
 
-TEST(ErroresLog, MissingApplicationDirectoryLogsToTheUserDataFolder) {
+TEST(ErrorLog, MissingApplicationDirectoryLogsToTheUserDataFolder) {
     Sesion s;
     Guion guion;
     const QString falta = s.directorio.path() + QStringLiteral("/no_existe");

@@ -32,7 +32,7 @@ int filas_auditoria(fb::Database& db, int tipo) {
 // The run of a previous test case on the whole program: these start it with the five
 // positional parameters.
 
-TEST(Programa, ParametrosDelLanzadorPorPosicion) {
+TEST(Program, LauncherParametersByPosition) {
     const struct {
         const char* nombre;
         const char* clave;   // as the launcher passes it, already scrambled
@@ -69,7 +69,7 @@ TEST(Programa, ParametrosDelLanzadorPorPosicion) {
 
 // Every refused or failed start-up ends with a failure status, run directly and through
 // the launcher (which returns the program's status).
-TEST(Programa, ArranquesRechazadosTerminanConFalla) {
+TEST(Program, RefusedStartUpsExitWithFailure) {
     testsupport::TestLayout layout;
     const QByteArray ubicacion = layout.location().toLocal8Bit();
     const QByteArray clave = cifre_clave("admin");
@@ -117,7 +117,7 @@ TEST(Programa, ArranquesRechazadosTerminanConFalla) {
 
 // SIGTERM, SIGINT and SIGHUP end a running session within two seconds: child windows
 // closed without a question, the exit audit row written, the status 128 + the signal.
-TEST(Programa, SenalesTerminanLaSesionEnOrden) {
+TEST(Program, SignalsEndTheSessionInOrder) {
     for (int senal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(senal);
         testsupport::TestLayout layout;
@@ -152,7 +152,7 @@ TEST(Programa, SenalesTerminanLaSesionEnOrden) {
 
 // Without a server a company database is open in one program at a time: the second one
 // is told so in Spanish and ends with a failure status.
-TEST(Programa, SegundoProgramaSobreLaMismaBaseEmbebida) {
+TEST(Program, SecondProgramOnTheSameEmbeddedDatabase) {
     testsupport::TestLayout layout;
     QTemporaryDir directorio;
     const QStringList argumentos = {QStringLiteral("--ubicacion"), layout.location(), QStringLiteral("ADMIN"),
@@ -179,7 +179,7 @@ TEST(Programa, SegundoProgramaSobreLaMismaBaseEmbebida) {
 // Through a Firebird server, which checks passwords: "clave" (a byte 0 once scrambled)
 // starts a session through the launcher and shows nowhere on the program's command line;
 // the scrambled password as parameter 4 still works; a wrong one is refused.
-TEST(Programa, ClaveDelLanzadorContraUnServidor) {
+TEST(Program, LauncherPasswordAgainstAServer) {
     testsupport::FirebirdServer servidor;
     const QString por_que = servidor.start({{QStringLiteral("ADMIN"), QStringLiteral("clave")},
                                             {QStringLiteral("USUARIO1"), QStringLiteral("otra1")}});

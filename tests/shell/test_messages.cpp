@@ -29,12 +29,12 @@ using namespace shelltest;
 
 namespace {
 
-struct MensajesTest : ::testing::Test {
+struct MessagesTest : ::testing::Test {
     Sesion s;
     Guion guion;
     QTimer timer3;
 
-    MensajesTest() { timer3.setInterval(10000); timer3.start(); }
+    MessagesTest() { timer3.setInterval(10000); timer3.start(); }
 
     // Sends a message as `autor` (the trigger takes the author from the connection).
     int envie(const QString& autor, const QString& destino, const QString& texto, int nivel) {
@@ -65,7 +65,7 @@ struct MensajesTest : ::testing::Test {
     }
 };
 
-TEST_F(MensajesTest, TwoUnreadMessagesOneAlertEachMarkedReadAlone) {
+TEST_F(MessagesTest, TwoUnreadMessagesOneAlertEachMarkedReadAlone) {
     const int alta = envie(QStringLiteral("USUARIO1"), QStringLiteral("ADMIN"), QStringLiteral("Revisar la orden 12"), 1);
     const int media = envie(QStringLiteral("USUARIO1"), QStringLiteral("ADMIN"),
                             QStringLiteral("Use <b>negrita</b> & \"comillas\""), 2);
@@ -112,7 +112,7 @@ TEST_F(MensajesTest, TwoUnreadMessagesOneAlertEachMarkedReadAlone) {
     EXPECT_TRUE(guion.shown().isEmpty());
 }
 
-TEST_F(MensajesTest, PollResumesAfterCloseAndWithoutConnectionOrMessages) {
+TEST_F(MessagesTest, PollResumesAfterCloseAndWithoutConnectionOrMessages) {
     Mensajeria m(&timer3);
     m.consulte();   // nothing unread
     EXPECT_FALSE(m.alerta()->isVisible());
@@ -141,7 +141,7 @@ TEST_F(MensajesTest, PollResumesAfterCloseAndWithoutConnectionOrMessages) {
 
 // The company connection lost: one box, then quiet polls while the database cannot be
 // reached, other work told plainly, and the poll back at work once it can be reached.
-TEST_F(MensajesTest, LostConnectionIsToldOnceAndThePollComesBack) {
+TEST_F(MessagesTest, LostConnectionIsToldOnceAndThePollComesBack) {
     Mensajeria m(&timer3);
     m.consulte();
     EXPECT_TRUE(guion.shown().isEmpty());
@@ -195,7 +195,7 @@ TEST_F(MensajesTest, LostConnectionIsToldOnceAndThePollComesBack) {
     EXPECT_EQ(guion.shown().size(), 3);
 }
 
-TEST_F(MensajesTest, ReplyOpensTheMessageWindowOnTheAuthorAndSendsLinked) {
+TEST_F(MessagesTest, ReplyOpensTheMessageWindowOnTheAuthorAndSendsLinked) {
     const int id = envie(QStringLiteral("USUARIO1"), QStringLiteral("ADMIN"), QStringLiteral("¿Aprobó la orden?"), 2);
     Mensajeria m(&timer3);
     m.consulte();
@@ -244,7 +244,7 @@ TEST_F(MensajesTest, ReplyOpensTheMessageWindowOnTheAuthorAndSendsLinked) {
     otra->closeWindow();
 }
 
-TEST_F(MensajesTest, UsersConnectedTodayHistoryPanelPriorityAndCancel) {
+TEST_F(MessagesTest, UsersConnectedTodayHistoryPanelPriorityAndCancel) {
     auto general = s.layout.attachGeneral();
     general->exec(QStringLiteral("update usuario set feccon = current_date where usua_cod = 'USUARIO1'"));
     general->exec(QStringLiteral("update usuario set feccon = current_date - 1 where usua_cod = 'ADMIN'"));
@@ -308,7 +308,7 @@ TEST_F(MensajesTest, UsersConnectedTodayHistoryPanelPriorityAndCancel) {
 
 namespace {
 
-TEST_F(MensajesTest, MainWindowTimerPollsIntoItsAlertWindowAndWindowsAreRegistered) {
+TEST_F(MessagesTest, MainWindowTimerPollsIntoItsAlertWindowAndWindowsAreRegistered) {
     const int id = envie(QStringLiteral("USUARIO1"), QStringLiteral("ADMIN"), QStringLiteral("Desde el menú"), 3);
     Tfprincipal& p = *s.principal;
     ASSERT_NE(p.Timer3, nullptr);
@@ -344,7 +344,7 @@ namespace {
 
 // A send the database refuses keeps the window open with the message as typed; sending
 // again once the cause is gone writes it once and closes the window.
-TEST_F(MensajesTest, RefusedSendKeepsTheMessageForAnotherTry) {
+TEST_F(MessagesTest, RefusedSendKeepsTheMessageForAnotherTry) {
     const int previo = envie(QStringLiteral("USUARIO1"), QStringLiteral("ADMIN"), QStringLiteral("Hola"), 3);
     // The next id the trigger issues is one that already exists: a duplicate key.
     s.dm->Velmora.scalar(QStringLiteral("select gen_id(gen_mensajeria, -1) from rdb$database"));

@@ -21,7 +21,7 @@ QByteArray latin1(const QString& s) {
 
 // Scrambled bytes worked out by hand from the unscrambling rule
 // plain = (scrambled - L - p - k) mod 256 with the table {37, 141, 203}.
-TEST(Clave, DescifreFollowsTheRuleOnHandComputedValues) {
+TEST(Password, DescifreFollowsTheRuleOnHandComputedValues) {
     const struct {
         QByteArray scrambled;
         QByteArray plain;
@@ -41,7 +41,7 @@ TEST(Clave, DescifreFollowsTheRuleOnHandComputedValues) {
     }
 }
 
-TEST(Clave, RoundTripKeepsEveryCodeAndLength) {
+TEST(Password, RoundTripKeepsEveryCodeAndLength) {
     QByteArray allCodes;
     for (int c = 0; c < 256; ++c)
         allCodes.append(char(c));
@@ -65,7 +65,7 @@ TEST(Clave, RoundTripKeepsEveryCodeAndLength) {
     EXPECT_NE(cifre_clave("xx").at(0), cifre_clave("xx").at(1));
 }
 
-TEST(Clave, ByteZeroIsDetected) {
+TEST(Password, ByteZeroIsDetected) {
     // 217 + 1 + 1 + 37 = 256 -> 0
     EXPECT_FALSE(clave_cabe_en_argv(cifre_clave(QByteArray(1, char(217)))));
     EXPECT_TRUE(clave_cabe_en_argv(cifre_clave(QByteArray(1, char(216)))));
@@ -149,7 +149,7 @@ TEST(Launcher, PassesEntryUserCompanyLocationAndTheScrambledBytesThroughAPipe) {
 }
 
 // The program's side of the pipe: the marker, and every byte until the launcher closes it.
-TEST(Clave, MarkerAndInheritedPipe) {
+TEST(Password, MarkerAndInheritedPipe) {
     EXPECT_EQ(descriptor_de_clave(marca_clave(3)), 3);
     EXPECT_EQ(descriptor_de_clave("--entrega-fd=12"), 12);
     for (const char* no : {"--entrega-fd=", "--entrega-fd=3x", "--entrega-fd=-1", "clave", "--entrega-fd=1234567", ""})

@@ -19,7 +19,7 @@ namespace {
 
 Decimal D(const char* texto) { return *Decimal::parse(QString::fromLatin1(texto)); }
 
-struct EsquemaTest : ::testing::Test {
+struct ArticleSchemaTest : ::testing::Test {
     TestDb copia;
     std::unique_ptr<fb::Database> db = copia.attach();
     int documento = 0;
@@ -92,7 +92,7 @@ struct EsquemaTest : ::testing::Test {
 
 const QDate kHoy = QDate::currentDate();
 
-TEST_F(EsquemaTest, ValidationAndUnits) {
+TEST_F(ArticleSchemaTest, ValidationAndUnits) {
     struct Caso { const char* codigo; const char* tipo; const char* id; const char* des; const char* unidad; const char* lote; };
     for (const Caso& c : {Caso{"A1", "2", "A1", "Artículo A1", "UND", "N"},
                           Caso{"77001", "1", "A1", "Tornillo caja", "CAJA", "N"},
@@ -134,7 +134,7 @@ TEST_F(EsquemaTest, ValidationAndUnits) {
     EXPECT_TRUE(uno("select factor from factor_unidad_pre('ZZ', 'UND')").isNull());
 }
 
-TEST_F(EsquemaTest, StockFromTheLedger) {
+TEST_F(ArticleSchemaTest, StockFromTheLedger) {
     const QDate d1(2016, 3, 1), d2(2016, 3, 5);
     // Never moved here: no row, whatever the unit.
     EXPECT_EQ(cuenta("select count(*) from existencias_unidad_bod('A1', ?, 'UND', '01')", {kHoy}), 0);
@@ -178,7 +178,7 @@ TEST_F(EsquemaTest, StockFromTheLedger) {
             << c.n;
 }
 
-TEST_F(EsquemaTest, MovingAverageAndLastCost) {
+TEST_F(ArticleSchemaTest, MovingAverageAndLastCost) {
     const QDate d(2016, 4, 1);
     EXPECT_EQ(costo("costo_promedio_unidad", "UND", d), Decimal(0));   // no entries
     EXPECT_EQ(costo("ultimo_costo", "UND", d), Decimal(0));
@@ -209,7 +209,7 @@ TEST_F(EsquemaTest, MovingAverageAndLastCost) {
     EXPECT_EQ(costo("costo_promedio_unidad", "UND", d.addDays(1)), Decimal(200));
 }
 
-TEST_F(EsquemaTest, LotsMinimumAndMaximum) {
+TEST_F(ArticleSchemaTest, LotsMinimumAndMaximum) {
     db->exec(QStringLiteral("insert into lotes (arti_cod, lote_nro, lote_vence) values ('A1', 'TARDE', ?)"), {QDate(2031, 1, 1)});
     db->exec(QStringLiteral("insert into lotes (arti_cod, lote_nro, lote_vence) values ('A1', 'PRONTO', ?)"), {QDate(2030, 1, 1)});
     db->exec(QStringLiteral("insert into lotes (arti_cod, lote_nro, lote_vence) values ('A1', 'VACIO', ?)"), {QDate(2029, 1, 1)});
@@ -253,7 +253,7 @@ TEST_F(EsquemaTest, LotsMinimumAndMaximum) {
     EXPECT_EQ(exceso("44"), Decimal(24));
 }
 
-TEST_F(EsquemaTest, DeletesAndKeyChanges) {
+TEST_F(ArticleSchemaTest, DeletesAndKeyChanges) {
     db->exec(QStringLiteral("update articulo set fain_cod = 'F1', grin_cod = 'G1', sgin_cod = 'S1', marc_cod = 'ABC', "
                             "arti_subm = '0001', taiv_cod = 1 where arti_cod = 'A1'"));
     // Every kind of row an article carries.
@@ -313,7 +313,7 @@ TEST_F(EsquemaTest, DeletesAndKeyChanges) {
     EXPECT_EQ(cuenta("select count(*) from submarca where marc_cod = 'ABC'"), 0);
 }
 
-TEST_F(EsquemaTest, AuditDefaultsAndItems) {
+TEST_F(ArticleSchemaTest, AuditDefaultsAndItems) {
     auto auditoria = [&](int tipo) {
         fb::Statement st(*db, QStringLiteral("select audi_oper, audi_cod, audi_iddoc from auditoria where tido_cod = ? "
                                              "order by audi_id"));

@@ -21,7 +21,7 @@ Decimal D(const char* texto) { return *Decimal::parse(QString::fromLatin1(texto)
 
 const QDate kHoy = QDate::currentDate();
 
-struct TercerosEsquemaTest : ::testing::Test {
+struct ThirdPartySchemaTest : ::testing::Test {
     TestDb copia;
     std::unique_ptr<fb::Database> db = copia.attach();
 
@@ -62,7 +62,7 @@ struct TercerosEsquemaTest : ::testing::Test {
     }
 };
 
-TEST_F(TercerosEsquemaTest, DeletingAThirdPartyTakesItsRoleRowsAndIsAudited) {
+TEST_F(ThirdPartySchemaTest, DeletingAThirdPartyTakesItsRoleRowsAndIsAudited) {
     exec("update terceros set terc_clie = 'S' where terc_nit = '901'");
     exec("insert into clientes (terc_nit, clie_cod) values ('901', '901')");
     exec("insert into proveedor_articulo (terc_nit, arti_cod, pvar_costo, pvar_fecha) values ('901', 'A1', 10, current_date)");
@@ -98,7 +98,7 @@ TEST_F(TercerosEsquemaTest, DeletingAThirdPartyTakesItsRoleRowsAndIsAudited) {
     EXPECT_EQ(filas, (QStringList{"I:901:0", "I:902:0", "U:901:0", "D:901:0", "U:902:0"}));
 }
 
-TEST_F(TercerosEsquemaTest, DocumentsRefuseTheDeleteAndNumberThemselves) {
+TEST_F(ThirdPartySchemaTest, DocumentsRefuseTheDeleteAndNumberThemselves) {
     // Stored documents: items 1 and 2 for item 0 (and NULL), per tax id.
     exec("insert into tercero_documentos (terc_nit, tedo_item, tedo_nombre) values ('901', 0, 'RUT')");
     exec("insert into tercero_documentos (terc_nit, tedo_item, tedo_nombre) values ('901', 0, 'Cámara de comercio')");
@@ -121,7 +121,7 @@ TEST_F(TercerosEsquemaTest, DocumentsRefuseTheDeleteAndNumberThemselves) {
     EXPECT_EQ(cuenta("select count(*) from terceros where terc_nit = '902'"), 0);
 }
 
-TEST_F(TercerosEsquemaTest, ThirdPartyDefaultsAndEmptyCodes) {
+TEST_F(ThirdPartySchemaTest, ThirdPartyDefaultsAndEmptyCodes) {
     // A client dataset sends every column: empty codes and missing flags.
     exec("insert into terceros (terc_nit, terc_nom, terc_tipoid, ciud_cod, pais_id, terc_estado, terc_clie, terc_prov, "
          "terc_empl, terc_conductor) values ('903', 'Nuevo', '', '', '', null, null, '', null, null)");
@@ -144,7 +144,7 @@ TEST_F(TercerosEsquemaTest, ThirdPartyDefaultsAndEmptyCodes) {
     EXPECT_EQ(falla("insert into proveedores (terc_nit, grpr_cod) values ('903', 'ZZ')"), fb::ErrorKind::ForeignKey);
 }
 
-TEST_F(TercerosEsquemaTest, CommitmentsTakeIdsAndListByDate) {
+TEST_F(ThirdPartySchemaTest, CommitmentsTakeIdsAndListByDate) {
     for (const char* sql : {"insert into compromisos_prov (copr_id, copr_fecha, copr_nit, copr_asunto, copr_cumplido) "
                             "values (0, date '2016-03-01', '999', 'Pendiente de marzo', 'N')",
                             "insert into compromisos_prov (copr_id, copr_fecha, copr_nit, copr_asunto, copr_cumplido) "
@@ -163,7 +163,7 @@ TEST_F(TercerosEsquemaTest, CommitmentsTakeIdsAndListByDate) {
               (QStringList{"Sin estado:N", "Pendiente de marzo:N"}));
 }
 
-TEST_F(TercerosEsquemaTest, PriceLogFollowsTheFixedPriceAndPricesGoWithListAndArticle) {
+TEST_F(ThirdPartySchemaTest, PriceLogFollowsTheFixedPriceAndPricesGoWithListAndArticle) {
     exec("insert into lista_precios (lipr_cod, lipr_nom) values (5, 'Mayoristas')");
     exec("insert into precios_articulo (lipr_cod, arti_cod, prar_fijo) values (5, 'A1', 1200)");
     exec("insert into precios_articulo (lipr_cod, arti_cod) values (0, 'A1')");
@@ -197,7 +197,7 @@ TEST_F(TercerosEsquemaTest, PriceLogFollowsTheFixedPriceAndPricesGoWithListAndAr
     EXPECT_EQ(cuenta("select count(*) from cambia_precios where arti_cod in ('A1', 'A2')"), 5);   // the log keeps its rows
 }
 
-TEST_F(TercerosEsquemaTest, SupplierArticleProcedures) {
+TEST_F(ThirdPartySchemaTest, SupplierArticleProcedures) {
     tercero("903", "S", "S");
     exec("insert into proveedores (terc_nit, grpr_cod) values ('903', '01')");
     // Supplier 901's cost from yesterday; 903's newer one from a week ahead.
@@ -223,7 +223,7 @@ TEST_F(TercerosEsquemaTest, SupplierArticleProcedures) {
     EXPECT_EQ(cuenta("select count(*) from proveedor_articulo where arti_cod = 'A2'"), 0);
 }
 
-TEST_F(TercerosEsquemaTest, SupplierRating) {
+TEST_F(ThirdPartySchemaTest, SupplierRating) {
     EXPECT_EQ(uno("select califica from calificacion_prov('901')").toDecimal(), Decimal());
     exec("insert into criterios_proveedor (cipr_cod, cipr_nombre, cipr_peso) values (91, 'Calidad', 50)");
     exec("insert into criterios_proveedor (cipr_cod, cipr_nombre, cipr_peso) values (92, 'Entregas', 30)");
@@ -245,7 +245,7 @@ TEST_F(TercerosEsquemaTest, SupplierRating) {
     EXPECT_EQ(uno("select califica from calificacion_prov('901')").toDecimal(), D("0.0002"));
 }
 
-TEST_F(TercerosEsquemaTest, ThirdPartyProcedures) {
+TEST_F(ThirdPartySchemaTest, ThirdPartyProcedures) {
     tercero("904", "N", "S");
     struct Caso { const char* nit; const char* ok; };
     for (const Caso& c : {Caso{"901", "S"}, Caso{"904", "N"}, Caso{"999", "N"}, Caso{"", "N"}})
@@ -265,6 +265,26 @@ TEST_F(TercerosEsquemaTest, ThirdPartyProcedures) {
         EXPECT_EQ(columna("select correo from correos_tercero('901', ?)", {c}), QStringList{});   // no address
         EXPECT_EQ(columna("select correo from correos_tercero('999', ?)", {c}), QStringList{});
     }
+}
+
+
+TEST_F(ThirdPartySchemaTest, YearlyFiguresOfASupplierAreTwelveMonthsEndingWithTheDate) {
+    auto periodos = [&](const fb::Value& fecha) {
+        return columna("select periodo from compras_anuales_proveedor('901', ?)", {fecha});
+    };
+    const QStringList marzo = periodos(QDate(2024, 3, 31));
+    EXPECT_EQ(marzo, (QStringList{"2023/04", "2023/05", "2023/06", "2023/07", "2023/08", "2023/09", "2023/10",
+                                  "2023/11", "2023/12", "2024/01", "2024/02", "2024/03"}));
+    // Without a date the months end with the current one.
+    const QStringList hoy = periodos(fb::Value());
+    ASSERT_EQ(hoy.size(), 12);
+    EXPECT_EQ(hoy.last(), kHoy.toString("yyyy/MM"));
+    EXPECT_EQ(hoy.first(), kHoy.addMonths(-11).toString("yyyy/MM"));
+    // Nothing fills the figures yet.
+    EXPECT_EQ(uno("select sum(facturas) + sum(compras) + sum(ventas) + sum(utilm) + sum(utilp) + sum(cxpagar) + "
+                  "sum(invfin) + sum(relac) from compras_anuales_proveedor('901', current_date)")
+                  .toDecimal(),
+              Decimal(0));
 }
 
 } // namespace

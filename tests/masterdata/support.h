@@ -121,43 +121,9 @@ struct Relacionadas {
     }
 };
 
-// A window opened as a child of the session's main window.
-template <class W>
-QPointer<W> abra(shelltest::Sesion& s) {
-    QPointer<W> w = new W;
-    s.principal->workspace()->open(w);
-    QApplication::processEvents();
-    return w;
-}
-
-// The charts shown modally are gone and the main window is active again, as the window
-// system leaves it when a modal window closes.
-inline void vuelva(shelltest::Sesion& s) {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QApplication::setActiveWindow(s.principal);
-    QApplication::processEvents();
-}
-
-inline void tecla(QWidget* en, Qt::Key k) {
-    QTest::keyClick(en, k);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-// A double click on a grid cell (dataset row, grid column), as the user makes it.
-inline void doble_clic(kit::Grid* g, int fila, int columna) {
-    const QModelIndex i = g->model()->index(fila, columna);
-    g->scrollTo(i);
-    const QPoint p = g->visualRect(i).center();
-    // A click, then the double click on the cell the click pressed.
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, p);
-    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, p);
-    // A chart shown modally has closed; the cell editor a double click opens on a column
-    // the window leaves alone is left without typing.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QApplication::setActiveWindow(g->window());
-    QApplication::processEvents();
-    if (QWidget* e = QApplication::focusWidget(); e && e->parentWidget() == g->viewport())
-        QTest::keyClick(e, Qt::Key_Escape);
-}
+using shelltest::abra;
+using shelltest::doble_clic;
+using shelltest::tecla;
+using shelltest::vuelva;
 
 } // namespace mdtest

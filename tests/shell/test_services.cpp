@@ -23,7 +23,7 @@ using namespace shelltest;
 
 namespace {
 
-struct ServiciosTest : ::testing::Test {
+struct ServicesTest : ::testing::Test {
     TipoPrueba tipo_prueba;
     Sesion s;
     Guion guion;
@@ -67,7 +67,7 @@ struct ServiciosTest : ::testing::Test {
     }
 };
 
-TEST(Numeracion, Padding) {
+TEST(Numbering, Padding) {
     struct Caso { const char *de, *a; };
     for (const Caso& c : {Caso{"45", "000045"}, Caso{"", "000000"}, Caso{"7", "000007"}, Caso{"12345", "012345"},
                           Caso{"123456", "123456"}, Caso{"1000000", "1000000"}})
@@ -78,7 +78,7 @@ TEST(Numeracion, Padding) {
 }
 
 // The test document type is the tests' own: the program's table does not hold it.
-TEST(Numeracion, TipoDePruebaSoloMientrasSeRegistra) {
+TEST(Numbering, TestTypeOnlyWhileRegistered) {
     EXPECT_FALSE(tipos_documento::conocido(TipoPrueba::kTipo));
     EXPECT_TRUE(tipos_documento::conocido(21));
     {
@@ -91,7 +91,7 @@ TEST(Numeracion, TipoDePruebaSoloMientrasSeRegistra) {
     EXPECT_TRUE(tipos_documento::conocido(21));
 }
 
-TEST_F(ServiciosTest, NumberCheck) {
+TEST_F(ServicesTest, NumberCheck) {
     documento(10, "0000", "000050");
     documento(11, "0000", "000123");
     documento(12, "0000", "000124");
@@ -151,7 +151,7 @@ TEST_F(ServiciosTest, NumberCheck) {
     EXPECT_EQ(guion.shown().size(), 2);   // the two questions above
 }
 
-TEST_F(ServiciosTest, CargoRemittancesAreNumberedWithinTheirOwnType) {
+TEST_F(ServicesTest, CargoRemittancesAreNumberedWithinTheirOwnType) {
     // Types 85 and 87 share one table; a number is taken only among rows of the type tested.
     {
         const std::unique_ptr<fb::Database> duenio = s.layout.attachCompany();
@@ -179,23 +179,23 @@ TEST_F(ServiciosTest, CargoRemittancesAreNumberedWithinTheirOwnType) {
     EXPECT_FALSE(s.dm->hubo_error);
 }
 
-TEST_F(ServiciosTest, LookupsOnMissingDocumentTablesReportAndGoOn) {
+TEST_F(ServicesTest, LookupsOnMissingDocumentTablesReportAndGoOn) {
     ds::Field& numero = doc.field("NUMERO");
     numero = "000050";
-    EXPECT_FALSE(s.dm->valide_numero(21, "0000", "000001", numero));   // FACTURAS_COMPRA is not there
+    EXPECT_FALSE(s.dm->valide_numero(31, "0000", "000001", numero));   // FACTURAS is not there
     ASSERT_EQ(guion.shown().size(), 1);
     EXPECT_TRUE(guion.last().startsWith(QStringLiteral("Se presento el siguiente error: ")));
-    EXPECT_TRUE(guion.last().contains(QStringLiteral("FACTURAS_COMPRA"))) << guion.last().toStdString();
-    EXPECT_EQ(s.dm->num_documento(22, 1), QString());
+    EXPECT_TRUE(guion.last().contains(QStringLiteral("FACTURAS"))) << guion.last().toStdString();
+    EXPECT_EQ(s.dm->num_documento(32, 1), QString());
     asignados.clear();
-    s.dm->numero_documento(23, 1, doc.field("NUMERO"), doc.field("PREF_PRE"));
+    s.dm->numero_documento(34, 1, doc.field("NUMERO"), doc.field("PREF_PRE"));
     EXPECT_TRUE(asignados.isEmpty());
     EXPECT_EQ(guion.shown().size(), 3);
     EXPECT_EQ(s.entradasErrores().size(), 3);
     EXPECT_TRUE(s.dm->hubo_error);
 }
 
-TEST_F(ServiciosTest, IdToNumberAndTypeNames) {
+TEST_F(ServicesTest, IdToNumberAndTypeNames) {
     documento(45, "0000", "000045");
     EXPECT_EQ(s.dm->num_documento(999, 45), QStringLiteral("0000000045"));
     EXPECT_EQ(s.dm->num_documento(999, 46), QString());
@@ -216,7 +216,7 @@ TEST_F(ServiciosTest, IdToNumberAndTypeNames) {
     EXPECT_TRUE(guion.shown().isEmpty());
 }
 
-TEST_F(ServiciosTest, DefaultSeries) {
+TEST_F(ServicesTest, DefaultSeries) {
     fb::Database& db = s.dm->Velmora;
     db.exec(QStringLiteral("delete from prefijos where tido_cod = 21 and pref_pre = '0000'"));
     s.dm->registre_prefijo(21);
@@ -238,7 +238,7 @@ TEST_F(ServiciosTest, DefaultSeries) {
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from prefijos where tido_cod = 21")).toInt(), 1);
 }
 
-TEST_F(ServiciosTest, DocumentDates) {
+TEST_F(ServicesTest, DocumentDates) {
     ds::Field& fecha = doc.field("FECHA");
     const QDate hoy = QDate::currentDate();
     auto pruebe = [&](QDate d) {
@@ -287,7 +287,7 @@ TEST_F(ServiciosTest, DocumentDates) {
     EXPECT_TRUE(fecha.isNull());
 }
 
-TEST_F(ServiciosTest, AmountsInWords) {
+TEST_F(ServicesTest, AmountsInWords) {
     struct Caso { const char *monto, *letras; };
     const Caso casos[] = {
         {"21", "VEINTIUN PESOS  M/CTE"},
@@ -330,7 +330,7 @@ TEST_F(ServiciosTest, AmountsInWords) {
     EXPECT_TRUE(s.dm->hubo_error);
 }
 
-TEST_F(ServiciosTest, AuditRowsAndRecordLine) {
+TEST_F(ServicesTest, AuditRowsAndRecordLine) {
     fb::Database& db = s.dm->Velmora;
     s.dm->grabe_auditoria(true);
     s.dm->grabe_auditoria(false);
@@ -354,7 +354,7 @@ TEST_F(ServiciosTest, AuditRowsAndRecordLine) {
     EXPECT_EQ(s.dm->linea_registro(21, 6), QStringLiteral("Registro: "));
 }
 
-TEST_F(ServiciosTest, AnnulmentReasons) {
+TEST_F(ServicesTest, AnnulmentReasons) {
     fb::Database& db = s.dm->Velmora;
     db.exec(QStringLiteral("insert into motivo_anulacion (moan_id, moan_nom) values (9, '')"));
     auto anule = [&](int id, const fb::Value& motivo, const QString& razon) {
@@ -383,7 +383,7 @@ TEST_F(ServiciosTest, AnnulmentReasons) {
         EXPECT_EQ(s.dm->razon_anulacion(c.tipo, c.id), QString::fromUtf8(c.texto)) << c.tipo << "/" << c.id;
 }
 
-TEST_F(ServiciosTest, PrinterMap) {
+TEST_F(ServicesTest, PrinterMap) {
     const QString ruta = s.directorio.path() + QStringLiteral("/impresoras.cfg");
     EXPECT_EQ(s.dm->nombre_impresora("FACTURA"), QString());
     EXPECT_EQ(guion.last(), QStringLiteral("Error abriendo el archivo") + ruta);
@@ -409,7 +409,7 @@ QString descomprima(const QString& archivo, const QString& parte) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-TEST_F(ServiciosTest, SpreadsheetExport) {
+TEST_F(ServicesTest, SpreadsheetExport) {
     if (QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
         GTEST_SKIP() << "unzip is needed to read the file back";
     ds::ClientDataset datos(nullptr, QStringLiteral("CDatos"));

@@ -25,20 +25,9 @@ using namespace shelltest;
 
 namespace {
 
-struct TasaTest : ::testing::Test {
-    Sesion s;
-    Guion guion;
+struct ExchangeRateTest : WindowTest {
     QDate hoy = QDate::currentDate();
 
-    void SetUp() override {
-        s.principal->primera_activacion = false;   // no start-up from the launcher here
-        s.principal->show();
-    }
-    void TearDown() override {
-        for (kit::Window* w : s.principal->workspace()->children())
-            w->closeWindow();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
     void tasa(int moneda, const QDate& fecha, const char* valor) {
         s.dm->Velmora.exec("insert into tasa_cambio_moneda (taca_id, taca_fecha, timo_cod, taca_valor) values (0, ?, ?, ?)",
                            {fecha, moneda, QString::fromLatin1(valor)});
@@ -48,20 +37,11 @@ struct TasaTest : ::testing::Test {
             .scalar("select taca_valor from tasa_cambio_moneda where timo_cod = ? and taca_fecha = ?", {moneda, fecha})
             .toString();
     }
-    QPointer<Tftasacambiodia> abra() {
-        QPointer<Tftasacambiodia> w = new Tftasacambiodia;
-        s.principal->workspace()->open(w);
-        QApplication::processEvents();
-        return w;
-    }
-    void tecla(QWidget* en, Qt::Key k) {
-        QTest::keyClick(en, k);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    QPointer<Tftasacambiodia> abra() { return shelltest::abra<Tftasacambiodia>(s); }
     void moneda(Tftasacambiodia* w, int cod) { w->CBMoneda->setCurrentIndex(w->CBMoneda->findData(cod)); }
 };
 
-TEST_F(TasaTest, StartUpAsksOnlyWhenTodaysRateIsMissingAndTheSettingSaysSo) {
+TEST_F(ExchangeRateTest, StartUpAsksOnlyWhenTodaysRateIsMissingAndTheSettingSaysSo) {
     auto ponga = [&](const char* valor) {
         s.dm->Velmora.exec("update configuracion set conf_valor = ? where conf_propiedad = "
                            "'PREGUNTAR TASA DE CAMBIO EN DOCUMENTOS DE CUENTAS POR PAGAR'",
@@ -81,7 +61,7 @@ TEST_F(TasaTest, StartUpAsksOnlyWhenTodaysRateIsMissingAndTheSettingSaysSo) {
     EXPECT_FALSE(Tftasacambiodia::tasa_registrada(QDate(2016, 11, 18)));
 }
 
-TEST_F(TasaTest, TodaysStoredRateIsEditedAndSaved) {
+TEST_F(ExchangeRateTest, TodaysStoredRateIsEditedAndSaved) {
     tasa(2, hoy, "4100.5");
     auto w = abra();
     EXPECT_EQ(w->windowTitle(), "Tasa de cambio diaria");
@@ -96,7 +76,7 @@ TEST_F(TasaTest, TodaysStoredRateIsEditedAndSaved) {
     EXPECT_EQ(s.dm->Velmora.scalar("select count(*) from tasa_cambio_moneda").toInt(), 4);
 }
 
-TEST_F(TasaTest, DatesAndCurrenciesMoveBetweenRows) {
+TEST_F(ExchangeRateTest, DatesAndCurrenciesMoveBetweenRows) {
     auto w = abra();
     EXPECT_EQ(w->CTasa->state(), ds::State::Insert);   // no rate today
     EXPECT_EQ(w->ETasa->text(), "");
@@ -123,7 +103,7 @@ TEST_F(TasaTest, DatesAndCurrenciesMoveBetweenRows) {
     EXPECT_EQ(guardada(2, QDate(2016, 11, 17)), "3112.4");   // the abandoned value never reached it
 }
 
-TEST_F(TasaTest, BadRatesAreRefusedAndFailedSavesStayInEdit) {
+TEST_F(ExchangeRateTest, BadRatesAreRefusedAndFailedSavesStayInEdit) {
     auto w = abra();
     for (const char* malo : {"", "0", "-5"}) {
         w->ETasa->setText(QString::fromLatin1(malo));
@@ -148,7 +128,7 @@ TEST_F(TasaTest, BadRatesAreRefusedAndFailedSavesStayInEdit) {
 
 // A rate typed in another form than the one numbers are shown in is refused with the
 // field's message and stays in the editor; nothing is stored from it.
-TEST_F(TasaTest, TypedRatesFollowTheNumberRule) {
+TEST_F(ExchangeRateTest, TypedRatesFollowTheNumberRule) {
     tasa(2, hoy, "4100.5");
     auto w = abra();
     for (const char* malo : {"3150,25", "3.150,25", "12,3,4", "3,150.25.1", "0.12345", "abc"}) {
@@ -171,7 +151,7 @@ TEST_F(TasaTest, TypedRatesFollowTheNumberRule) {
     }
 }
 
-TEST_F(TasaTest, DefaultCurrencyThatIsNoNumberEndsTheWindow) {
+TEST_F(ExchangeRateTest, DefaultCurrencyThatIsNoNumberEndsTheWindow) {
     s.dm->Velmora.exec("update configuracion set conf_valor = 'dólar' where conf_propiedad = "
                        "'MONEDA PREDETERMINADA EN OPERACIONES CON EL EXTERIOR'");
     s.dm->cargue_configuracion();
@@ -186,7 +166,7 @@ TEST_F(TasaTest, DefaultCurrencyThatIsNoNumberEndsTheWindow) {
 
 // ---------------------------------------------------------------- currency list
 
-TEST_F(TasaTest, CurrencyListSavesEveryEditInOneApply) {
+TEST_F(ExchangeRateTest, CurrencyListSavesEveryEditInOneApply) {
     auto rate = abra();
     rate->BMonedas->click();
     QPointer<Tfmonedas> w = qobject_cast<Tfmonedas*>(s.principal->workspace()->activeChild());
@@ -217,7 +197,7 @@ TEST_F(TasaTest, CurrencyListSavesEveryEditInOneApply) {
 }
 
 // F2 pressed while a cell is still being typed saves what the cell shows.
-TEST_F(TasaTest, CurrencyListF2TakesTheValueStillInTheCellEditor) {
+TEST_F(ExchangeRateTest, CurrencyListF2TakesTheValueStillInTheCellEditor) {
     QPointer<Tfmonedas> w = new Tfmonedas;
     s.principal->workspace()->open(w);
     QApplication::processEvents();
@@ -233,7 +213,7 @@ TEST_F(TasaTest, CurrencyListF2TakesTheValueStillInTheCellEditor) {
     EXPECT_EQ(s.dm->Velmora.scalar("select timo_nombre from tipos_moneda where timo_cod = 3").toString(), "Euro europeo");
 }
 
-TEST_F(TasaTest, CurrencyListKeepsItsChangesWhenTheSaveFails) {
+TEST_F(ExchangeRateTest, CurrencyListKeepsItsChangesWhenTheSaveFails) {
     QPointer<Tfmonedas> w = new Tfmonedas;
     s.principal->workspace()->open(w);
     w->CMonedas->append();
@@ -251,7 +231,7 @@ TEST_F(TasaTest, CurrencyListKeepsItsChangesWhenTheSaveFails) {
     EXPECT_EQ(s.dm->Velmora.scalar("select count(*) from tipos_moneda").toInt(), 3);
 }
 
-TEST_F(TasaTest, CurrencyListPopupSavesTheSelectionAsMonedas) {
+TEST_F(ExchangeRateTest, CurrencyListPopupSavesTheSelectionAsMonedas) {
     QPointer<Tfmonedas> w = new Tfmonedas;
     s.principal->workspace()->open(w);
     EXPECT_EQ(w->DBGridEh1->exportFileName(), "Monedas");
@@ -275,7 +255,7 @@ TEST_F(TasaTest, CurrencyListPopupSavesTheSelectionAsMonedas) {
 namespace {
 
 // Documentos / Tasa de cambio opens the window only while today's rate is missing.
-TEST_F(TasaTest, MenuOpensTheRateWindowOnlyWhenTodaysRateIsMissing) {
+TEST_F(ExchangeRateTest, MenuOpensTheRateWindowOnlyWhenTodaysRateIsMissing) {
     s.principal->TasaCambio();
     auto* w = qobject_cast<Tftasacambiodia*>(s.principal->workspace()->activeChild());
     ASSERT_NE(w, nullptr);

@@ -1,7 +1,7 @@
 // The accounting data module's account services on the test company's demo charts:
 // validation through the database procedures, names, the picker protocol of the charts.
 
-#include "apoyo.h"
+#include "support.h"
 
 #include "platform/kit/statusbar.h"
 
@@ -10,13 +10,11 @@ using namespace mdtest;
 
 namespace {
 
-struct CuentasTest : ::testing::Test {
-    Sesion s;
-    Guion guion;
+struct AccountsTest : WindowTest {
     Tfdmcnt& cnt = *fdmcnt;
 };
 
-TEST_F(CuentasTest, ValidationAnswersByTheProcedureWithItsMessages) {
+TEST_F(AccountsTest, ValidationAnswersByTheProcedureWithItsMessages) {
     const QString largo(21, u'1');
     struct Caso {
         bool niif;
@@ -48,7 +46,7 @@ TEST_F(CuentasTest, ValidationAnswersByTheProcedureWithItsMessages) {
             << codigo;
 }
 
-TEST_F(CuentasTest, AMissingAccountOffersTheNewAccountWindow) {
+TEST_F(AccountsTest, AMissingAccountOffersTheNewAccountWindow) {
     // No: refused.
     guion.no();
     EXPECT_FALSE(cnt.valide_cuenta("9999"));
@@ -76,7 +74,7 @@ TEST_F(CuentasTest, AMissingAccountOffersTheNewAccountWindow) {
     for (kit::Window* w : s.principal->workspace()->children()) w->closeWindow();
 }
 
-TEST_F(CuentasTest, NamesOfActiveAccountsOnly) {
+TEST_F(AccountsTest, NamesOfActiveAccountsOnly) {
     s.dm->Velmora.exec("update cuentas_niif set cuen_activa = 'N' where cuen_cod = '1105'");
     EXPECT_EQ(cnt.nom_cuenta("1105"), "Caja");
     EXPECT_TRUE(guion.shown().isEmpty());
@@ -90,7 +88,7 @@ TEST_F(CuentasTest, NamesOfActiveAccountsOnly) {
     EXPECT_EQ(guion.texts(), (QStringList{"La cuenta 1110 está inactiva.", "La cuenta NIIF 1105 está inactiva."}));
 }
 
-TEST_F(CuentasTest, ChartsAsModalPickers) {
+TEST_F(AccountsTest, ChartsAsModalPickers) {
     // Not available yet: a status-bar warning, nothing chosen.
     EXPECT_FALSE(cnt.elija_cuenta(false, "41"));
     EXPECT_EQ(s.principal->StatusBar1->text(), "Advertencia: La ventana Tfcuentas no está disponible.");

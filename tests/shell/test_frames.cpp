@@ -50,30 +50,8 @@ public:
     kit::Grid* DBGridEh2;
 };
 
-struct MarcosTest : ::testing::Test {
-    Sesion s;
-    Guion guion;
+struct FramesTest : WindowTest {
 
-    void SetUp() override {
-        s.principal->primera_activacion = false;
-        s.principal->show();
-    }
-    void TearDown() override {
-        for (kit::Window* w : s.principal->workspace()->children())
-            w->done(kit::Cancelled);   // never asks
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    template <class W> QPointer<W> abra(W* w) {
-        QPointer<W> p(w);
-        s.principal->workspace()->open(w);
-        QApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return p;
-    }
-    void tecla(QWidget* en, Qt::Key k) {
-        QTest::keyClick(en, k);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
     void documento(int id, const char* numero, std::initializer_list<const char*> lineas = {}) {
         s.dm->Velmora.exec("insert into documento_prueba (dopr_id, tido_cod, pref_pre, dopr_numero) values (?, 999, '0000', ?)",
                            {id, QString::fromLatin1(numero)});
@@ -89,7 +67,7 @@ struct MarcosTest : ::testing::Test {
 
 // F5 adds a row in the grid with the focus, F2 saves master and lines in one apply (the
 // master taking its id from the procedure), F3 asks and deletes, Esc discards.
-TEST_F(MarcosTest, MasterKeysNewSaveDeleteAndEscape) {
+TEST_F(FramesTest, MasterKeysNewSaveDeleteAndEscape) {
     struct Caso {
         const char* que;
         std::function<void(TfPruebaMaestro*, Guion&)> haga;
@@ -135,7 +113,7 @@ TEST_F(MarcosTest, MasterKeysNewSaveDeleteAndEscape) {
         Guion g;   // this case's questions and boxes
         s.dm->Velmora.exec("delete from documento_prueba");
         documento(1, "000001", {"Única"});
-        auto w = abra(new TfPruebaMaestro);
+        auto w = abra(s, new TfPruebaMaestro);
         ASSERT_FALSE(w.isNull());
         c.haga(w, g);
         EXPECT_TRUE(w.isNull());
@@ -148,9 +126,9 @@ TEST_F(MarcosTest, MasterKeysNewSaveDeleteAndEscape) {
 
 // A refused apply (a number already taken) keeps the window open with the new master and
 // its line pending, the error told once.
-TEST_F(MarcosTest, RefusedApplyKeepsEverythingPending) {
+TEST_F(FramesTest, RefusedApplyKeepsEverythingPending) {
     documento(1, "000001");
-    auto w = abra(new TfPruebaMaestro);
+    auto w = abra(s, new TfPruebaMaestro);
     w->DBGridEh1->setFocus();
     tecla(w->DBGridEh1, Qt::Key_F5);
     w->maestro->field("DOPR_NUMERO") = "000001";
@@ -180,8 +158,8 @@ TEST_F(MarcosTest, RefusedApplyKeepsEverythingPending) {
 }
 
 // A window whose dataset cannot open is reported and goes away without a crash.
-TEST_F(MarcosTest, ConstructionFailureClosesTheWindow) {
-    auto w = abra(new TfPruebaMaestro("SELECT * FROM TABLA_QUE_NO_EXISTE"));
+TEST_F(FramesTest, ConstructionFailureClosesTheWindow) {
+    auto w = abra(s, new TfPruebaMaestro("SELECT * FROM TABLA_QUE_NO_EXISTE"));
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull());
@@ -202,11 +180,11 @@ public:
 
 // Pick mode writes the chosen key into the hand-off field and closes; consult mode writes
 // it and opens the window registered under the class name.
-TEST_F(MarcosTest, SearchPicksAndConsults) {
+TEST_F(FramesTest, SearchPicksAndConsults) {
     documento(7, "000007");
     documento(8, "000080");
     QString elegido = "viejo";
-    auto w = abra(new TfPruebaBusqueda);
+    auto w = abra(s, new TfPruebaBusqueda);
     w->modo_eleccion(&elegido, "DOPR_ID");
     auto* numero = w->findChild<QLineEdit*>("NUMERO");
     ASSERT_NE(numero, nullptr);
@@ -225,7 +203,7 @@ TEST_F(MarcosTest, SearchPicksAndConsults) {
         abierta->setObjectName("FPruebaConsulta");
         return abierta.data();
     });
-    auto c = abra(new TfPruebaBusqueda);
+    auto c = abra(s, new TfPruebaBusqueda);
     c->modo_consulta("TfPruebaConsulta", &consulta, "DOPR_NUMERO");
     c->busque();
     ASSERT_EQ(c->resultado->rowCount(), 2);   // an empty criterion finds every document
@@ -236,6 +214,44 @@ TEST_F(MarcosTest, SearchPicksAndConsults) {
     ASSERT_FALSE(abierta.isNull());
     EXPECT_EQ(s.principal->workspace()->activeChild(), abierta.data());
     ventanas::retire("TfPruebaConsulta");
+    EXPECT_TRUE(guion.texts().isEmpty());
+}
+
+// Enter in a criterion's editor searches (the window composing its statement first);
+// Enter elsewhere does what Enter in the grid does; a button keeps its own Enter.
+TEST_F(FramesTest, EnterSearchesFromACriterionAndAcceptsElsewhere) {
+    documento(7, "000007");
+    documento(8, "000080");
+    QString elegido;
+    auto w = abra(s, new TfPruebaBusqueda);
+    w->modo_eleccion(&elegido, "DOPR_ID");
+    int compuestas = 0;
+    w->antes_de_buscar = [&] {
+        ++compuestas;
+        EXPECT_FALSE(w->resultado->isActive());
+    };
+    auto* numero = w->findChild<QLineEdit*>("NUMERO");
+    auto* otro = new QLineEdit(w);
+    otro->show();
+    auto* boton = new QPushButton("Nada", w);
+    boton->show();
+    int pulsado = 0;
+    QObject::connect(boton, &QPushButton::clicked, [&] { ++pulsado; });
+    QApplication::setActiveWindow(s.principal);
+    numero->setFocus();
+    numero->setText("00008");
+    tecla(numero, Qt::Key_Return);
+    EXPECT_EQ(compuestas, 1);
+    ASSERT_EQ(w->resultado->rowCount(), 1);
+    EXPECT_FALSE(w.isNull());
+    boton->setFocus();
+    tecla(boton, Qt::Key_Return);
+    EXPECT_EQ(pulsado, 1);
+    EXPECT_FALSE(w.isNull());
+    otro->setFocus();
+    tecla(otro, Qt::Key_Return);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(elegido, "8");
     EXPECT_TRUE(guion.texts().isEmpty());
 }
 
@@ -275,7 +291,7 @@ public:
 // The capture proposes the series' next number, asks before Esc discards, saves header and
 // lines with a new id, shows the number the database stored (noting in the status bar that
 // it is another), hands the id to the print window and starts a new document.
-TEST_F(MarcosTest, CaptureProposesSavesPrintsAndStartsAgain) {
+TEST_F(FramesTest, CaptureProposesSavesPrintsAndStartsAgain) {
     TipoPrueba tipo999;
     s.dm->Velmora.exec("update prefijos set pref_actual = '000005' where tido_cod = 999 and pref_pre = '0000'");
     // Another user's document takes number 5 after the proposal: the database moves this one on.
@@ -291,7 +307,7 @@ TEST_F(MarcosTest, CaptureProposesSavesPrintsAndStartsAgain) {
         v->setObjectName("FPruebaImpresion");
         return v;
     });
-    auto w = abra(new TfPruebaCaptura(&impresion));
+    auto w = abra(s, new TfPruebaCaptura(&impresion));
     EXPECT_EQ(w->ENumero->text(), "000005");
     EXPECT_EQ(w->numero_propuesto(), "000005");
 

@@ -17,7 +17,7 @@ using namespace shelltest;
 
 namespace {
 
-TEST(Aplicacion, ExceptionsOfEventHandlersReachTheSink) {
+TEST(Application, ExceptionsOfEventHandlersReachTheSink) {
     Sesion s;
     Guion guion;
     QPushButton boton(QStringLiteral("Grabar"));
@@ -41,7 +41,7 @@ TEST(Aplicacion, ExceptionsOfEventHandlersReachTheSink) {
 }
 
 // The standard dialogs speak Spanish.
-TEST(Aplicacion, StandardDialogsInSpanish) {
+TEST(Application, StandardDialogsInSpanish) {
     QFileDialog dialogo;
     dialogo.setOption(QFileDialog::DontUseNativeDialog);
     dialogo.show();
