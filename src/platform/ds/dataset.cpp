@@ -73,89 +73,106 @@ bool textWithoutNumberForNumeric(const fb::Statement& st) {
 } // namespace
 
 // ---------------------------------------------------------------- construction
-ClientDataset::ClientDataset(QObject* parent, const QString& objectName) : QObject(parent), d(std::make_unique<Impl>()) {
+ClientDataset::ClientDataset(QObject* parent, const QString& objectName) : QObject(parent), d(std::make_unique<Impl>(this)) {
     if (!objectName.isEmpty()) setObjectName(objectName);
 }
 
 ClientDataset::ClientDataset(QObject* parent, const QString& objectName, fb::Database* db, const QString& sql)
     : ClientDataset(parent, objectName) {
-    db_ = db;
-    commandText_ = sql;
+    d->db = db;
+    d->commandText = sql;
 }
 
 ClientDataset::~ClientDataset() {
-    if (master_) {
-        auto& v = master_->details_;
+    if (d->master) {
+        auto& v = d->master->d->details;
         v.erase(std::remove(v.begin(), v.end(), this), v.end());
     }
-    for (ClientDataset* det : details_) {
+    for (ClientDataset* det : d->details) {
         // its rows belonged to our rows
-        det->master_ = nullptr;
-        det->d->rs = nullptr;
-        det->view_.clear();
-        det->cur_ = -1;
-        det->state_ = State::Inactive;
+        Impl& dd = *det->d;
+        dd.master = nullptr;
+        dd.rs = nullptr;
+        dd.view.clear();
+        dd.cur = -1;
+        dd.state = State::Inactive;
     }
 }
 
-ClientDataset* ClientDataset::root() {
-    ClientDataset* r = this;
-    while (r->master_) r = r->master_;
+ClientDataset* ClientDataset::Impl::root() {
+    ClientDataset* r = q;
+    while (r->d->master) r = r->d->master;
     return r;
 }
 
+void ClientDataset::setDatabase(fb::Database* db) { d->db = db; }
+fb::Database* ClientDataset::database() const { return d->db; }
+void ClientDataset::setCommandText(const QString& sql) { d->commandText = sql; }
+QString ClientDataset::commandText() const { return d->commandText; }
+
 void ClientDataset::setParam(const QString& name, const fb::Value& v) {
     QString n = name.startsWith(u':') ? name.mid(1) : name;
-    if (fb::Value* p = findNamed(params_, n)) *p = v;
-    else params_.emplace_back(n, v);
+    if (fb::Value* p = findNamed(d->params, n)) *p = v;
+    else d->params.emplace_back(n, v);
 }
 
 fb::Value ClientDataset::param(const QString& name) const {
-    const fb::Value* p = findNamed(params_, name.startsWith(u':') ? name.mid(1) : name);
+    const fb::Value* p = findNamed(d->params, name.startsWith(u':') ? name.mid(1) : name);
     return p ? *p : fb::Value();
 }
 
-void ClientDataset::setKeyFields(const QString& fields) { keyFields_ = splitNames(fields); }
+void ClientDataset::clearParams() { d->params.clear(); }
+void ClientDataset::setUpdateTable(const QString& table) { d->updateTable = table; }
+QString ClientDataset::updateTable() const { return d->updateTable; }
+void ClientDataset::setKeyFields(const QString& fields) { d->keyFields = splitNames(fields); }
+QStringList ClientDataset::keyFields() const { return d->keyFields; }
+void ClientDataset::setSourceName(const QString& name) { d->sourceName = name; }
+QString ClientDataset::sourceName() const { return d->sourceName.isEmpty() ? d->updateTable : d->sourceName; }
+void ClientDataset::setPacketSize(int n) { d->packetSize = n; }
+int ClientDataset::packetSize() const { return d->packetSize; }
 
 // ---------------------------------------------------------------- fields
-Field& ClientDataset::newField(const QString& name, FieldType type, FieldKind kind, int size) {
-    if (isActive() && !master_)
-        throw DatasetError(ErrorKind::Invalid, QStringLiteral("No se pueden definir campos con el conjunto de datos %1 abierto").arg(objectName()));
-    if (findField(name))
-        throw DatasetError(ErrorKind::Invalid, QStringLiteral("El campo %1 ya existe en %2").arg(name, objectName()), {name});
-    auto f = std::unique_ptr<Field>(new Field(this, name, type, kind));
+Field& ClientDataset::Impl::newField(const QString& name, FieldType type, FieldKind kind, int size) {
+    if (active() && !master)
+        throw DatasetError(ErrorKind::Invalid, QStringLiteral("No se pueden definir campos con el conjunto de datos %1 abierto").arg(q->objectName()));
+    if (q->findField(name))
+        throw DatasetError(ErrorKind::Invalid, QStringLiteral("El campo %1 ya existe en %2").arg(name, q->objectName()), {name});
+    auto f = std::unique_ptr<Field>(new Field(q, name, type, kind));
     f->declared_ = true;
     if (type == FieldType::Decimal) f->setDecimals(size > 0 ? size : 4);
     else f->size_ = size;
-    f->index_ = int(fields_.size());
-    fields_.push_back(std::move(f));
-    if (kind == FieldKind::Calculated) d->hasCalc = true;
-    return *fields_.back();
+    f->index_ = int(fields.size());
+    fields.push_back(std::move(f));
+    if (kind == FieldKind::Calculated) hasCalc = true;
+    return *fields.back();
 }
 
 Field& ClientDataset::addField(const QString& name, FieldType type, int size) {
-    return newField(name, type, FieldKind::Data, size);
+    return d->newField(name, type, FieldKind::Data, size);
 }
 Field& ClientDataset::addCalcField(const QString& name, FieldType type, int size) {
-    return newField(name, type, FieldKind::Calculated, size);
+    return d->newField(name, type, FieldKind::Calculated, size);
 }
 Field& ClientDataset::addInMemoryField(const QString& name, FieldType type, int size) {
-    return newField(name, type, FieldKind::InMemory, size);
+    return d->newField(name, type, FieldKind::InMemory, size);
 }
 Field& ClientDataset::addLookupField(const QString& name, FieldType type, ClientDataset* source,
                                      const QString& keyFields, const QString& lookupKeyFields,
                                      const QString& resultField, int size) {
-    return newField(name, type, FieldKind::Lookup, size).setLookup(source, keyFields, lookupKeyFields, resultField);
+    return d->newField(name, type, FieldKind::Lookup, size).setLookup(source, keyFields, lookupKeyFields, resultField);
 }
 
 void ClientDataset::clearFields() {
     if (isActive()) throw DatasetError(ErrorKind::Invalid, QStringLiteral("No se pueden borrar los campos con el conjunto de datos abierto"));
-    fields_.clear();
+    d->fields.clear();
     d->hasCalc = false;
 }
 
+int ClientDataset::fieldCount() const { return int(d->fields.size()); }
+Field& ClientDataset::field(int index) const { return *d->fields.at(size_t(index)); }
+
 Field* ClientDataset::findField(const QString& name) const {
-    for (auto& f : fields_)
+    for (auto& f : d->fields)
         if (f->name_.compare(name, Qt::CaseInsensitive) == 0) return f.get();
     return nullptr;
 }
@@ -167,11 +184,11 @@ Field& ClientDataset::field(const QString& name) const {
 
 QStringList ClientDataset::fieldNames() const {
     QStringList out;
-    for (auto& f : fields_) out << f->name_;
+    for (auto& f : d->fields) out << f->name_;
     return out;
 }
 
-void ClientDataset::buildFields(const std::vector<fb::Column>& cols) {
+void ClientDataset::Impl::buildFields(const std::vector<fb::Column>& cols) {
     // Keep defined fields (and fields created by an earlier open that the query still has),
     // in their order; add the query's other columns after them.
     std::vector<std::unique_ptr<Field>> kept;
@@ -182,12 +199,12 @@ void ClientDataset::buildFields(const std::vector<fb::Column>& cols) {
             if (cols[i].name.compare(name, Qt::CaseInsensitive) == 0) return int(i);
         return -1;
     };
-    for (auto& f : fields_) {
+    for (auto& f : fields) {
         int c = f->kind_ == FieldKind::Data ? colOf(f->name_) : -1;
         if (f->kind_ == FieldKind::Data && c < 0) {
             if (f->declared_)
                 throw DatasetError(ErrorKind::FieldNotFound,
-                                   QStringLiteral("%1: no se encontró el campo %2").arg(objectName(), f->name_), {f->name_});
+                                   QStringLiteral("%1: no se encontró el campo %2").arg(q->objectName(), f->name_), {f->name_});
             continue;   // column of an earlier command text
         }
         if (c >= 0) {
@@ -207,57 +224,57 @@ void ClientDataset::buildFields(const std::vector<fb::Column>& cols) {
     for (size_t i = 0; i < cols.size(); ++i) {
         if (used[i]) continue;
         const fb::Column& col = cols[i];
-        auto f = std::unique_ptr<Field>(new Field(this, col.name, typeOf(col), FieldKind::Data));
+        auto f = std::unique_ptr<Field>(new Field(q, col.name, typeOf(col), FieldKind::Data));
         f->size_ = col.length;
         if (f->type_ == FieldType::Decimal) f->setDecimals(col.scale);
         f->required_ = !col.nullable;
         colIdx.push_back(int(i));
         kept.push_back(std::move(f));
     }
-    fields_ = std::move(kept);
-    for (size_t i = 0; i < fields_.size(); ++i) fields_[i]->index_ = int(i);
-    d->colIndex = colIdx;
+    fields = std::move(kept);
+    for (size_t i = 0; i < fields.size(); ++i) fields[i]->index_ = int(i);
+    colIndex = colIdx;
 
     // Update table: the declared one, else the table most columns come from.
-    if (updateTable_.isEmpty()) {
+    if (updateTable.isEmpty()) {
         std::map<QString, int> counts;
         for (auto& c : cols)
             if (!c.relation.isEmpty()) ++counts[c.relation];
         int best = 0;
         for (auto& [rel, n] : counts)
-            if (n > best) { best = n; updateTable_ = rel; }
+            if (n > best) { best = n; updateTable = rel; }
     }
     bool anyFromTable = false;
     for (auto& c : cols)
-        if (c.relation.compare(updateTable_, Qt::CaseInsensitive) == 0) anyFromTable = true;
-    d->updCol.assign(fields_.size(), QString());
-    for (size_t i = 0; i < fields_.size(); ++i) {
-        Field& f = *fields_[i];
+        if (c.relation.compare(updateTable, Qt::CaseInsensitive) == 0) anyFromTable = true;
+    updCol.assign(fields.size(), QString());
+    for (size_t i = 0; i < fields.size(); ++i) {
+        Field& f = *fields[i];
         int c = colIdx[i];
         if (f.kind_ != FieldKind::Data || c < 0) continue;
         const fb::Column& col = cols[size_t(c)];
-        if (!f.origin_.isEmpty()) d->updCol[i] = f.origin_;
-        else if (col.relation.compare(updateTable_, Qt::CaseInsensitive) == 0) d->updCol[i] = col.field.isEmpty() ? col.name : col.field;
-        else if (!anyFromTable) d->updCol[i] = f.name_;
+        if (!f.origin_.isEmpty()) updCol[i] = f.origin_;
+        else if (col.relation.compare(updateTable, Qt::CaseInsensitive) == 0) updCol[i] = col.field.isEmpty() ? col.name : col.field;
+        else if (!anyFromTable) updCol[i] = f.name_;
     }
-    d->metaReady = false;
+    metaReady = false;
 }
 
 // ---------------------------------------------------------------- values of rows
-RowData* ClientDataset::currentRow() const {
-    if (d->evalRow) return d->evalRow;
-    if (cur_ >= 0 && cur_ < int(view_.size())) return view_[size_t(cur_)];
+RowData* ClientDataset::Impl::currentRow() const {
+    if (evalRow) return evalRow;
+    if (cur >= 0 && cur < int(view.size())) return view[size_t(cur)];
     return nullptr;
 }
 
-fb::Value ClientDataset::rowValue(const RowData* row, int column) const {
-    if (!row || column < 0 || column >= int(fields_.size())) return {};
-    const Field& f = *fields_[size_t(column)];
+fb::Value ClientDataset::Impl::rowValue(const RowData* row, int column) const {
+    if (!row || column < 0 || column >= int(fields.size())) return {};
+    const Field& f = *fields[size_t(column)];
     if (f.kind_ == FieldKind::Lookup) {
         if (!f.lookupDs_) return {};
         std::vector<fb::Value> keys;
         for (const QString& k : splitNames(f.keyFields_)) {
-            Field* kf = findField(k);
+            Field* kf = q->findField(k);
             keys.push_back(kf ? rowValue(row, kf->index_) : fb::Value());
         }
         return f.lookupDs_->lookup(f.lookupKeys_, keys, f.lookupResult_);
@@ -266,127 +283,129 @@ fb::Value ClientDataset::rowValue(const RowData* row, int column) const {
     return row->v[size_t(column)];
 }
 
-fb::Value ClientDataset::fieldValue(const Field& f) const { return rowValue(currentRow(), f.index_); }
+fb::Value ClientDataset::Impl::fieldValue(const Field& f) const { return rowValue(currentRow(), f.index_); }
 
-fb::Value ClientDataset::fieldOldValue(const Field& f) const {
+fb::Value ClientDataset::Impl::fieldOldValue(const Field& f) const {
     RowData* r = currentRow();
     if (!r) return {};
     if (r->orig) return (*r->orig)[size_t(f.index_)];
-    if (state_ == State::Edit && !d->backup.empty()) return d->backup[size_t(f.index_)];
+    if (state == State::Edit && !backup.empty()) return backup[size_t(f.index_)];
     return rowValue(r, f.index_);
 }
 
 fb::Value ClientDataset::value(int row, int column) const {
-    if (row < 0 || row >= int(view_.size())) return {};
-    return rowValue(view_[size_t(row)], column);
+    if (row < 0 || row >= int(d->view.size())) return {};
+    return d->rowValue(d->view[size_t(row)], column);
 }
 
 QString ClientDataset::displayText(int row, int column) const {
-    if (column < 0 || column >= int(fields_.size())) return {};
-    return fields_[size_t(column)]->format(value(row, column));
+    if (column < 0 || column >= int(d->fields.size())) return {};
+    return d->fields[size_t(column)]->format(value(row, column));
 }
 
 RowStatus ClientDataset::rowStatus(int row) const {
-    if (row < 0 || row >= int(view_.size())) return RowStatus::Unchanged;
-    return view_[size_t(row)]->status;
+    if (row < 0 || row >= int(d->view.size())) return RowStatus::Unchanged;
+    return d->view[size_t(row)]->status;
 }
 
-RowStatus ClientDataset::rowStatus() const { return rowStatus(cur_); }
+RowStatus ClientDataset::rowStatus() const { return rowStatus(d->cur); }
 
 ClientDataset::Bookmark ClientDataset::bookmarkAt(int row) const {
-    if (row < 0 || row >= int(view_.size())) return 0;
-    return view_[size_t(row)]->id;
+    if (row < 0 || row >= int(d->view.size())) return 0;
+    return d->view[size_t(row)]->id;
 }
 
-void ClientDataset::assignField(Field& f, const fb::Value& v) {
+int ClientDataset::rowCount() const { return int(d->view.size()); }
+
+void ClientDataset::Impl::assignField(Field& f, const fb::Value& v) {
     RowData* r = currentRow();
-    const bool calcOk = d->inCalc && (f.kind_ == FieldKind::Calculated || f.kind_ == FieldKind::InMemory);
+    const bool calcOk = inCalc && (f.kind_ == FieldKind::Calculated || f.kind_ == FieldKind::InMemory);
     if (f.kind_ == FieldKind::Lookup)
         throw DatasetError(ErrorKind::Invalid, QStringLiteral("El campo %1 no se puede modificar").arg(f.displayLabel()), {f.name_});
     if (!calcOk) {
         if (f.kind_ == FieldKind::Calculated)
             throw DatasetError(ErrorKind::Invalid, QStringLiteral("El campo %1 no se puede modificar").arg(f.displayLabel()), {f.name_});
-        if (!isEditing() || !r)
+        if (!editing() || !r)
             throw DatasetError(ErrorKind::NotEditing,
-                               QStringLiteral("%1 no está en modo de edición o inserción").arg(objectName()), {f.name_});
+                               QStringLiteral("%1 no está en modo de edición o inserción").arg(q->objectName()), {f.name_});
     }
     fb::Value cv = f.convert(v);   // throws before anything changes
     r->v[size_t(f.index_)] = std::move(cv);
     if (calcOk) return;
-    if (d->hasCalc) computeCalc(r);
-    emit rowChanged(cur_);
-    if (f.onChange && !rulesSuspended()) f.onChange(f);
+    if (hasCalc) computeCalc(r);
+    emit q->rowChanged(cur);
+    if (f.onChange && rulesSuspended == 0) f.onChange(f);
 }
 
-void ClientDataset::computeCalc(RowData* row) {
-    if (!d->hasCalc || !onCalcFields || d->inCalc) return;
-    for (auto& f : fields_)
+void ClientDataset::Impl::computeCalc(RowData* row) {
+    if (!hasCalc || !q->onCalcFields || inCalc) return;
+    for (auto& f : fields)
         if (f->kind_ == FieldKind::Calculated) row->v[size_t(f->index_)] = fb::Value();
-    RowData* saved = d->evalRow;
-    d->evalRow = row;
-    d->inCalc = true;
+    RowData* saved = evalRow;
+    evalRow = row;
+    inCalc = true;
     try {
-        onCalcFields(*this);
+        q->onCalcFields(*q);
     } catch (...) {
-        d->evalRow = saved;
-        d->inCalc = false;
+        evalRow = saved;
+        inCalc = false;
         throw;
     }
-    d->evalRow = saved;
-    d->inCalc = false;
+    evalRow = saved;
+    inCalc = false;
 }
 
 // ---------------------------------------------------------------- open / close
-void ClientDataset::setState(State s) {
-    if (state_ == s) return;
-    state_ = s;
-    emit stateChanged(s);
+void ClientDataset::Impl::setState(State s) {
+    if (state == s) return;
+    state = s;
+    emit q->stateChanged(s);
 }
 
-void ClientDataset::bindParams(fb::Statement& st, const RowData* masterRow) const {
-    st.clearBindings();
-    for (const QString& name : st.paramNames()) {
+void ClientDataset::Impl::bindParams(fb::Statement& stmt, const RowData* masterRow) const {
+    stmt.clearBindings();
+    for (const QString& name : stmt.paramNames()) {
         bool found = false;
         fb::Value v;
-        if (masterRow && master_) {
+        if (masterRow && master) {
             QString mname = name;
-            int li = int(detailFields_.indexOf(name, 0));
+            int li = int(detailFields.indexOf(name, 0));
             if (li < 0) {
-                for (int i = 0; i < detailFields_.size(); ++i)
-                    if (detailFields_[i].compare(name, Qt::CaseInsensitive) == 0) li = i;
+                for (int i = 0; i < detailFields.size(); ++i)
+                    if (detailFields[i].compare(name, Qt::CaseInsensitive) == 0) li = i;
             }
-            if (li >= 0 && li < masterFields_.size()) mname = masterFields_[li];
-            if (Field* mf = master_->findField(mname)) { v = master_->rowValue(masterRow, mf->index_); found = true; }
+            if (li >= 0 && li < masterFields.size()) mname = masterFields[li];
+            if (Field* mf = master->findField(mname)) { v = master->d->rowValue(masterRow, mf->index_); found = true; }
         }
         if (!found) {
-            if (const fb::Value* p = findNamed(params_, name)) v = *p;
+            if (const fb::Value* p = findNamed(params, name)) v = *p;
         }
-        st.bind(name, v);
+        stmt.bind(name, v);
     }
 }
 
 void ClientDataset::open() {
     if (isActive()) return;
-    if (master_) {
-        if (master_->isActive()) {
-            openDetail();
-            master_->syncDetails();
+    if (d->master) {
+        if (d->master->isActive()) {
+            d->openDetail();
+            d->master->d->syncDetails();
         }
         return;
     }
-    if (!db_) throw DatasetError(ErrorKind::Invalid, QStringLiteral("%1 no tiene conexión").arg(objectName()));
+    if (!d->db) throw DatasetError(ErrorKind::Invalid, QStringLiteral("%1 no tiene conexión").arg(objectName()));
     d->own = RowSet();
     d->rs = &d->own;
-    d->st = std::make_unique<fb::Statement>(*db_, commandText_);
-    buildFields(d->st->columns());
+    d->st = std::make_unique<fb::Statement>(*d->db, d->commandText);
+    d->buildFields(d->st->columns());
     d->fetchDone = true;
     d->pendingRow = false;
     try {
-        bindParams(*d->st, nullptr);
+        d->bindParams(*d->st, nullptr);
         // An id typed as text that is not a number finds no row; any other value the
         // database cannot take is an error.
         if (!textWithoutNumberForNumeric(*d->st)) {
-            d->tr = std::make_unique<fb::Transaction>(*db_);
+            d->tr = std::make_unique<fb::Transaction>(*d->db);
             d->st->execute(*d->tr);
             d->fetchDone = !d->st->isSelect();
         }
@@ -395,59 +414,59 @@ void ClientDataset::open() {
         throw DatasetError::fromDb(e);
     }
     d->own.loaded = true;
-    view_.clear();
-    cur_ = -1;
-    setState(State::Browse);
-    fetchPacket();
+    d->view.clear();
+    d->cur = -1;
+    d->setState(State::Browse);
+    d->fetchPacket();
     emit dataReset();
-    for (ClientDataset* det : details_) det->openDetail();
-    moveTo(view_.empty() ? -1 : 0);
-    bof_ = true;
-    eof_ = view_.empty();
+    for (ClientDataset* det : d->details) det->d->openDetail();
+    d->moveTo(d->view.empty() ? -1 : 0);
+    d->bof = true;
+    d->eof = d->view.empty();
     if (afterOpen) afterOpen(*this);
 }
 
-void ClientDataset::openDetail() {
-    if (isActive()) return;
-    if (!commandText_.isEmpty()) {
-        fb::Database* db = db_ ? db_ : master_->database();
-        if (!db) throw DatasetError(ErrorKind::Invalid, QStringLiteral("%1 no tiene conexión").arg(objectName()));
-        db_ = db;
-        d->detailSt = std::make_unique<fb::Statement>(*db, commandText_);
-        buildFields(d->detailSt->columns());
+void ClientDataset::Impl::openDetail() {
+    if (active()) return;
+    if (!commandText.isEmpty()) {
+        fb::Database* base = db ? db : master->database();
+        if (!base) throw DatasetError(ErrorKind::Invalid, QStringLiteral("%1 no tiene conexión").arg(q->objectName()));
+        db = base;
+        detailSt = std::make_unique<fb::Statement>(*base, commandText);
+        buildFields(detailSt->columns());
     } else {
-        d->colIndex.assign(fields_.size(), -1);
-        d->updCol.assign(fields_.size(), QString());
+        colIndex.assign(fields.size(), -1);
+        updCol.assign(fields.size(), QString());
     }
-    d->rs = nullptr;
-    view_.clear();
-    cur_ = -1;
+    rs = nullptr;
+    view.clear();
+    cur = -1;
     setState(State::Browse);
-    for (ClientDataset* det : details_) det->openDetail();
+    for (ClientDataset* det : details) det->d->openDetail();
 }
 
 void ClientDataset::createDataSet() {
-    if (master_) { openDetail(); return; }
+    if (d->master) { d->openDetail(); return; }
     close();
     d->own = RowSet();
     d->own.loaded = true;
     d->rs = &d->own;
-    d->colIndex.assign(fields_.size(), -1);
-    d->updCol.assign(fields_.size(), QString());
-    view_.clear();
-    cur_ = -1;
-    eof_ = bof_ = true;
-    setState(State::Browse);
+    d->colIndex.assign(d->fields.size(), -1);
+    d->updCol.assign(d->fields.size(), QString());
+    d->view.clear();
+    d->cur = -1;
+    d->eof = d->bof = true;
+    d->setState(State::Browse);
     emit dataReset();
-    for (ClientDataset* det : details_) det->openDetail();
-    syncDetails();
+    for (ClientDataset* det : d->details) det->d->openDetail();
+    d->syncDetails();
     if (afterOpen) afterOpen(*this);
 }
 
 void ClientDataset::close() {
     if (!isActive()) return;
     if (beforeClose) beforeClose(*this);
-    for (ClientDataset* det : details_) det->close();
+    for (ClientDataset* det : d->details) det->close();
     d->backup.clear();
     d->evalRow = nullptr;
     d->st.reset();
@@ -457,39 +476,41 @@ void ClientDataset::close() {
         d->tr.reset();
     }
     d->stmtCache.clear();
-    view_.clear();
+    d->view.clear();
     d->rs = nullptr;
     d->own = RowSet();
-    cur_ = -1;
-    eof_ = bof_ = true;
+    d->cur = -1;
+    d->eof = d->bof = true;
     d->fetchDone = true;
-    setState(State::Inactive);
+    d->setState(State::Inactive);
     emit dataReset();
 }
 
+bool ClientDataset::isActive() const { return d->active(); }
+
 void ClientDataset::refresh() {
-    if (master_) throw DatasetError(ErrorKind::Invalid, QStringLiteral("Refresque el conjunto de datos maestro"));
+    if (d->master) throw DatasetError(ErrorKind::Invalid, QStringLiteral("Refresque el conjunto de datos maestro"));
     if (!isActive()) return;
     checkBrowseMode();
     if (hasChanges())
         throw DatasetError(ErrorKind::Invalid, QStringLiteral("%1: grabe o cancele los cambios antes de refrescar").arg(objectName()));
-    QStringList keys = keyFields_;
+    QStringList keys = d->keyFields;
     std::vector<fb::Value> vals;
     if (keys.isEmpty()) {
-        try { prepareUpdate(); keys = keyFields_; } catch (...) {}
+        try { d->prepareUpdate(); keys = d->keyFields; } catch (...) {}
     }
     for (const QString& k : keys) vals.push_back(findField(k) ? field(k).value() : fb::Value());
-    int oldRec = cur_;
+    int oldRec = d->cur;
     close();
     open();
     if (!keys.isEmpty() && !vals.empty() && !locate(keys.join(u';'), vals)) setRecNo(std::min(oldRec, rowCount() - 1));
 }
 
 int ClientDataset::execute() {
-    if (!db_) throw DatasetError(ErrorKind::Invalid, QStringLiteral("%1 no tiene conexión").arg(objectName()));
+    if (!d->db) throw DatasetError(ErrorKind::Invalid, QStringLiteral("%1 no tiene conexión").arg(objectName()));
     try {
-        fb::Statement st(*db_, commandText_);
-        bindParams(st, nullptr);
+        fb::Statement st(*d->db, d->commandText);
+        d->bindParams(st, nullptr);
         return st.execute();
     } catch (const fb::Error& e) {
         throw DatasetError::fromDb(e);
@@ -498,174 +519,178 @@ int ClientDataset::execute() {
 
 void ClientDataset::openSql(const QString& sql, const std::vector<std::pair<QString, fb::Value>>& params) {
     close();
-    commandText_ = sql;
-    params_ = params;
-    for (auto& p : params_) if (p.first.startsWith(u':')) p.first.remove(0, 1);
+    d->commandText = sql;
+    d->params = params;
+    for (auto& p : d->params) if (p.first.startsWith(u':')) p.first.remove(0, 1);
     open();
 }
 
 int ClientDataset::execSql(const QString& sql, const std::vector<std::pair<QString, fb::Value>>& params) {
     close();
-    commandText_ = sql;
-    params_ = params;
-    for (auto& p : params_) if (p.first.startsWith(u':')) p.first.remove(0, 1);
+    d->commandText = sql;
+    d->params = params;
+    for (auto& p : d->params) if (p.first.startsWith(u':')) p.first.remove(0, 1);
     return execute();
 }
 
 // ---------------------------------------------------------------- fetching
-std::unique_ptr<RowData> ClientDataset::readRow(fb::Statement& st) {
+std::unique_ptr<RowData> ClientDataset::Impl::readRow(fb::Statement& stmt) {
     auto r = std::make_unique<RowData>();
     r->id = nextRowId();
-    const size_t n = fields_.size();
+    const size_t n = fields.size();
     r->v.resize(n);
     for (size_t i = 0; i < n; ++i) {
-        int c = d->colIndex[i];
+        int c = colIndex[i];
         if (c < 0) continue;
-        fb::Value v = st.value(c);
-        const Field& f = *fields_[i];
+        fb::Value v = stmt.value(c);
+        const Field& f = *fields[i];
         if (!v.isNull() && !sameType(f.type_, v.type())) {
             try { v = f.convert(v); } catch (const DatasetError&) {}
         }
         r->v[i] = std::move(v);
     }
-    if (d->hasCalc) computeCalc(r.get());
+    if (hasCalc) computeCalc(r.get());
     return r;
 }
 
-bool ClientDataset::canFetchMore() const { return isActive() && !master_ && !d->fetchDone && !d->fetching; }
+bool ClientDataset::canFetchMore() const { return isActive() && !d->master && !d->fetchDone && !d->fetching; }
 
-int ClientDataset::fetchPacket() {
-    if (d->fetchDone || !d->st || d->fetching) return 0;
+int ClientDataset::Impl::fetchPacket() {
+    if (fetchDone || !st || fetching) return 0;
     struct Reading {
         bool& f;
         explicit Reading(bool& b) : f(b) { f = true; }
         ~Reading() { f = false; }
-    } reading(d->fetching);
-    if (beforeFetch) beforeFetch(*this);
-    const int limit = packetSize_ > 0 ? packetSize_ : INT_MAX;
-    const int firstNew = int(view_.size());
+    } reading(fetching);
+    if (q->beforeFetch) q->beforeFetch(*q);
+    const int limit = packetSize > 0 ? packetSize : INT_MAX;
+    const int firstNew = int(view.size());
     int n = 0;
-    const bool plainView = !(filtered_ && (!d->filterExpr.isEmpty() || onFilterRecord)) && sort_.empty();
+    const bool plainView = !(filtered && (!filterExpr.isEmpty() || q->onFilterRecord)) && sort.empty();
     try {
         while (n < limit) {
-            if (!d->pendingRow && !d->st->next()) { d->fetchDone = true; break; }
-            d->pendingRow = false;
-            auto row = readRow(*d->st);
-            if (plainView) view_.push_back(row.get());
-            d->own.rows.push_back(std::move(row));
+            if (!pendingRow && !st->next()) { fetchDone = true; break; }
+            pendingRow = false;
+            auto row = readRow(*st);
+            if (plainView) view.push_back(row.get());
+            own.rows.push_back(std::move(row));
             ++n;
         }
-        if (!d->fetchDone) {
-            if (d->st->next()) d->pendingRow = true;
-            else d->fetchDone = true;
+        if (!fetchDone) {
+            if (st->next()) pendingRow = true;
+            else fetchDone = true;
         }
     } catch (const fb::Error& e) {
-        if (afterFetch) afterFetch(*this);
+        if (q->afterFetch) q->afterFetch(*q);
         throw DatasetError::fromDb(e);
     }
-    if (d->fetchDone && d->tr) {
-        try { d->tr->commit(); } catch (...) {}
-        d->tr.reset();
+    if (fetchDone && tr) {
+        try { tr->commit(); } catch (...) {}
+        tr.reset();
     }
     if (plainView) {
-        if (firstNew == 0) emit dataReset();
-        else if (int(view_.size()) > firstNew) emit rowsInserted(firstNew, int(view_.size()) - 1);
+        if (firstNew == 0) emit q->dataReset();
+        else if (int(view.size()) > firstNew) emit q->rowsInserted(firstNew, int(view.size()) - 1);
     } else {
         rebuildView(currentRow());
-        emit dataReset();
+        emit q->dataReset();
     }
-    if (afterFetch) afterFetch(*this);
+    if (q->afterFetch) q->afterFetch(*q);
     return n;
 }
 
 int ClientDataset::fetchMore() {
     if (!canFetchMore()) return 0;
-    return fetchPacket();
+    return d->fetchPacket();
 }
 
 void ClientDataset::fetchAll() {
-    while (canFetchMore()) fetchPacket();
+    while (canFetchMore()) d->fetchPacket();
 }
 
 // ---------------------------------------------------------------- details
 void ClientDataset::setMaster(ClientDataset* master, const QString& masterFields, const QString& detailFields) {
-    if (master_) {
-        auto& v = master_->details_;
+    if (d->master) {
+        auto& v = d->master->d->details;
         v.erase(std::remove(v.begin(), v.end(), this), v.end());
     }
-    master_ = master;
-    masterFields_ = splitNames(masterFields);
-    detailFields_ = detailFields.isEmpty() ? masterFields_ : splitNames(detailFields);
-    if (master_) {
-        detailSlot_ = int(master_->details_.size());
-        master_->details_.push_back(this);
+    d->master = master;
+    d->masterFields = splitNames(masterFields);
+    d->detailFields = detailFields.isEmpty() ? d->masterFields : splitNames(detailFields);
+    if (d->master) {
+        d->detailSlot = int(d->master->d->details.size());
+        d->master->d->details.push_back(this);
     }
 }
 
-void ClientDataset::loadDetailRows(RowSet& target, const RowData* masterRow) {
+ClientDataset* ClientDataset::master() const { return d->master; }
+const std::vector<ClientDataset*>& ClientDataset::details() const { return d->details; }
+void ClientDataset::setCascadeDeletes(bool v) { d->cascadeDeletes = v; }
+
+void ClientDataset::Impl::loadDetailRows(RowSet& target, const RowData* masterRow) {
     target.loaded = true;
-    if (!d->detailSt || !masterRow || masterRow->status == RowStatus::Inserted) return;
+    if (!detailSt || !masterRow || masterRow->status == RowStatus::Inserted) return;
     try {
-        bindParams(*d->detailSt, masterRow);
-        d->detailSt->execute();
-        while (d->detailSt->next()) target.rows.push_back(readRow(*d->detailSt));
+        bindParams(*detailSt, masterRow);
+        detailSt->execute();
+        while (detailSt->next()) target.rows.push_back(readRow(*detailSt));
     } catch (const fb::Error& e) {
         throw DatasetError::fromDb(e);
     }
 }
 
-void ClientDataset::syncDetails() {
-    RowData* r = (cur_ >= 0 && cur_ < int(view_.size())) ? view_[size_t(cur_)] : nullptr;
-    for (ClientDataset* det : details_) {
+void ClientDataset::Impl::syncDetails() {
+    RowData* r = (cur >= 0 && cur < int(view.size())) ? view[size_t(cur)] : nullptr;
+    for (ClientDataset* det : details) {
         if (!det->isActive()) continue;
         RowSet* set = nullptr;
         if (r) {
-            set = r->detail(size_t(det->detailSlot_));
-            if (!set->loaded) det->loadDetailRows(*set, r);
+            set = r->detail(size_t(det->d->detailSlot));
+            if (!set->loaded) det->d->loadDetailRows(*set, r);
         }
-        det->attachRows(set);
+        det->d->attachRows(set);
     }
 }
 
-void ClientDataset::attachRows(RowSet* rows) {
-    if (isEditing()) cancel();
-    d->rs = rows;
+void ClientDataset::Impl::attachRows(RowSet* rows) {
+    if (editing()) q->cancel();
+    rs = rows;
     rebuildView(nullptr);
-    cur_ = view_.empty() ? -1 : 0;
-    bof_ = true;
-    eof_ = view_.empty();
-    emit dataReset();
-    emit currentRowChanged(cur_);
+    cur = view.empty() ? -1 : 0;
+    bof = true;
+    eof = view.empty();
+    emit q->dataReset();
+    emit q->currentRowChanged(cur);
     syncDetails();
-    if (afterScroll) afterScroll(*this);
+    if (q->afterScroll) q->afterScroll(*q);
 }
 
 // ---------------------------------------------------------------- filter / sort / view
-bool ClientDataset::passesFilter(RowData* row) {
-    if (!filtered_) return true;
-    if (!d->filterExpr.isEmpty() && !d->filterExpr.test([row](int c) { return row->v[size_t(c)]; })) return false;
-    if (onFilterRecord) {
-        RowData* saved = d->evalRow;
-        d->evalRow = row;
+bool ClientDataset::Impl::passesFilter(RowData* row) {
+    if (!filtered) return true;
+    if (!filterExpr.isEmpty() && !filterExpr.test([row](int c) { return row->v[size_t(c)]; })) return false;
+    if (q->onFilterRecord) {
+        RowData* saved = evalRow;
+        evalRow = row;
         bool ok = false;
-        try { ok = onFilterRecord(*this); } catch (...) { d->evalRow = saved; throw; }
-        d->evalRow = saved;
+        try { ok = q->onFilterRecord(*q); } catch (...) { evalRow = saved; throw; }
+        evalRow = saved;
         if (!ok) return false;
     }
     return true;
 }
 
-void ClientDataset::rebuildView(RowData* keep) {
-    view_.clear();
-    if (!d->rs) { cur_ = -1; return; }
-    view_.reserve(d->rs->rows.size());
-    for (auto& r : d->rs->rows)
-        if (passesFilter(r.get())) view_.push_back(r.get());
-    if (!sort_.empty()) {
+void ClientDataset::Impl::rebuildView(RowData* keep) {
+    view.clear();
+    if (!rs) { cur = -1; return; }
+    view.reserve(rs->rows.size());
+    for (auto& r : rs->rows)
+        if (passesFilter(r.get())) view.push_back(r.get());
+    if (!sort.empty()) {
         std::vector<std::pair<int, bool>> keys;
-        for (auto& k : sort_)
-            if (Field* f = findField(k.field)) keys.emplace_back(f->index_, k.descending);
-        std::stable_sort(view_.begin(), view_.end(), [&](RowData* a, RowData* b) {
+        for (auto& k : sort)
+            if (Field* f = q->findField(k.field)) keys.emplace_back(f->index_, k.descending);
+        std::stable_sort(view.begin(), view.end(), [&](RowData* a, RowData* b) {
             for (auto& [c, desc] : keys) {
                 int x = compareValues(rowValue(a, c), rowValue(b, c));
                 if (x != 0) return desc ? x > 0 : x < 0;
@@ -673,10 +698,10 @@ void ClientDataset::rebuildView(RowData* keep) {
             return false;
         });
     }
-    cur_ = -1;
+    cur = -1;
     if (keep) {
-        auto it = std::find(view_.begin(), view_.end(), keep);
-        if (it != view_.end()) cur_ = int(it - view_.begin());
+        auto it = std::find(view.begin(), view.end(), keep);
+        if (it != view.end()) cur = int(it - view.begin());
     }
 }
 
@@ -686,33 +711,37 @@ void ClientDataset::setFilter(const QString& expression) {
         return f ? f->index_ : -1;
     });
     d->filterExpr = std::move(e);
-    filterText_ = expression;
-    if (filtered_) refilter();
+    d->filterText = expression;
+    if (d->filtered) refilter();
 }
 
+QString ClientDataset::filter() const { return d->filterText; }
+
 void ClientDataset::setFiltered(bool on) {
-    if (filtered_ == on) return;
-    filtered_ = on;
+    if (d->filtered == on) return;
+    d->filtered = on;
     refilter();
 }
+
+bool ClientDataset::filtered() const { return d->filtered; }
 
 void ClientDataset::refilter() {
     if (!isActive()) return;
     checkBrowseMode();
-    RowData* keep = currentRow();
-    rebuildView(keep);
-    if (cur_ < 0 && !view_.empty()) cur_ = 0;
-    bof_ = cur_ <= 0;
-    eof_ = view_.empty();
+    RowData* keep = d->currentRow();
+    d->rebuildView(keep);
+    if (d->cur < 0 && !d->view.empty()) d->cur = 0;
+    d->bof = d->cur <= 0;
+    d->eof = d->view.empty();
     emit dataReset();
-    emit currentRowChanged(cur_);
-    syncDetails();
+    emit currentRowChanged(d->cur);
+    d->syncDetails();
     if (afterScroll) afterScroll(*this);
 }
 
 void ClientDataset::setSort(const std::vector<SortKey>& keys) {
     for (auto& k : keys) field(k.field);   // unknown names fail here
-    sort_ = keys;
+    d->sort = keys;
     if (isActive()) {
         fetchAll();
         refilter();
@@ -724,6 +753,8 @@ void ClientDataset::setIndexFieldNames(const QString& fields) {
     for (const QString& n : splitNames(fields)) keys.push_back({n, false});
     setSort(keys);
 }
+
+std::vector<SortKey> ClientDataset::sort() const { return d->sort; }
 
 // ---------------------------------------------------------------- aggregates
 void ClientDataset::addAggregate(const QString& name, const QString& expression) {
@@ -750,153 +781,160 @@ fb::Value ClientDataset::evaluateAggregate(const QString& expression) const {
     if (!e.isAggregate())
         throw DatasetError(ErrorKind::Expression, QStringLiteral("Se esperaba SUM, COUNT, MIN, MAX o AVG: %1").arg(expression));
     return e.aggregate([this](const std::function<void(const Expression::Reader&)>& each) {
-        for (RowData* r : view_) each([this, r](int c) { return rowValue(r, c); });
+        for (RowData* r : d->view) each([this, r](int c) { return d->rowValue(r, c); });
     });
 }
 
 // ---------------------------------------------------------------- cursor
-void ClientDataset::moveTo(int row) {
-    if (row >= int(view_.size())) row = int(view_.size()) - 1;
-    if (row < 0 && !view_.empty()) row = 0;
-    if (beforeScroll && row != cur_) beforeScroll(*this);
-    for (ClientDataset* det : details_) det->checkBrowseMode();
-    cur_ = row;
-    bof_ = eof_ = false;
-    if (view_.empty()) bof_ = eof_ = true;
+void ClientDataset::Impl::moveTo(int row) {
+    if (row >= int(view.size())) row = int(view.size()) - 1;
+    if (row < 0 && !view.empty()) row = 0;
+    if (q->beforeScroll && row != cur) q->beforeScroll(*q);
+    for (ClientDataset* det : details) det->checkBrowseMode();
+    cur = row;
+    bof = eof = false;
+    if (view.empty()) bof = eof = true;
     syncDetails();
-    emit currentRowChanged(cur_);
-    if (afterScroll) afterScroll(*this);
+    emit q->currentRowChanged(cur);
+    if (q->afterScroll) q->afterScroll(*q);
 }
 
 void ClientDataset::first() {
     if (!isActive()) return;
     checkBrowseMode();
-    moveTo(0);
-    bof_ = true;
+    d->moveTo(0);
+    d->bof = true;
 }
 
 void ClientDataset::last() {
     if (!isActive()) return;
     checkBrowseMode();
     fetchAll();
-    moveTo(int(view_.size()) - 1);
-    eof_ = true;
+    d->moveTo(int(d->view.size()) - 1);
+    d->eof = true;
 }
 
 bool ClientDataset::next() {
     if (!isActive()) return false;
     checkBrowseMode();
-    if (cur_ + 1 >= int(view_.size()) && canFetchMore()) fetchPacket();
-    if (cur_ + 1 < int(view_.size())) {
-        moveTo(cur_ + 1);
+    if (d->cur + 1 >= int(d->view.size()) && canFetchMore()) d->fetchPacket();
+    if (d->cur + 1 < int(d->view.size())) {
+        d->moveTo(d->cur + 1);
         return true;
     }
-    eof_ = true;
+    d->eof = true;
     return false;
 }
 
 bool ClientDataset::prior() {
     if (!isActive()) return false;
     checkBrowseMode();
-    if (cur_ > 0) {
-        moveTo(cur_ - 1);
+    if (d->cur > 0) {
+        d->moveTo(d->cur - 1);
         return true;
     }
-    bof_ = true;
+    d->bof = true;
     return false;
 }
+
+bool ClientDataset::eof() const { return d->eof; }
+bool ClientDataset::bof() const { return d->bof; }
+int ClientDataset::recNo() const { return d->cur; }
 
 void ClientDataset::setRecNo(int row) {
     if (!isActive()) return;
     checkBrowseMode();
-    while (row >= int(view_.size()) && canFetchMore()) fetchPacket();
-    moveTo(row);
+    while (row >= int(d->view.size()) && canFetchMore()) d->fetchPacket();
+    d->moveTo(row);
 }
 
 // ---------------------------------------------------------------- editing
-void ClientDataset::raise(const DatasetError& e, ErrorOp op) {
-    if (onError && onError(*this, e, op) == ErrorAction::Abort) throw Abort();
+State ClientDataset::state() const { return d->state; }
+bool ClientDataset::isEditing() const { return d->editing(); }
+
+void ClientDataset::Impl::raise(const DatasetError& e, ErrorOp op) {
+    if (q->onError && q->onError(*q, e, op) == ErrorAction::Abort) throw Abort();
     throw e;
 }
 
 void ClientDataset::edit() {
     if (isEditing()) return;
     if (!isActive()) throw DatasetError(ErrorKind::Invalid, QStringLiteral("%1 no está abierto").arg(objectName()));
-    if (view_.empty()) { append(); return; }
+    if (d->view.empty()) { append(); return; }
     if (onEdit) onEdit(*this);
-    d->backup = view_[size_t(cur_)]->v;
-    setState(State::Edit);
+    d->backup = d->view[size_t(d->cur)]->v;
+    d->setState(State::Edit);
 }
 
-void ClientDataset::insertRow(bool atEnd) {
-    if (!isActive()) throw DatasetError(ErrorKind::Invalid, QStringLiteral("%1 no está abierto").arg(objectName()));
-    checkBrowseMode();
-    if (master_) {
+void ClientDataset::Impl::insertRow(bool atEnd) {
+    if (!active()) throw DatasetError(ErrorKind::Invalid, QStringLiteral("%1 no está abierto").arg(q->objectName()));
+    q->checkBrowseMode();
+    if (master) {
         // A detail row needs its master stored: a master being inserted is posted first
         // (its before-post and required checks run; a refusal aborts this insert).
-        if (master_->state_ == State::Insert) master_->post();
-        if (!master_->currentRow())
-            throw DatasetError(ErrorKind::Invalid, QStringLiteral("%1: no hay registro maestro").arg(objectName()));
-        if (!d->rs) master_->syncDetails();
+        if (master->d->state == State::Insert) master->post();
+        if (!master->d->currentRow())
+            throw DatasetError(ErrorKind::Invalid, QStringLiteral("%1: no hay registro maestro").arg(q->objectName()));
+        if (!rs) master->d->syncDetails();
     }
-    if (beforeInsert) beforeInsert(*this);
+    if (q->beforeInsert) q->beforeInsert(*q);
     auto row = std::make_unique<RowData>();
     row->id = nextRowId();
     row->status = RowStatus::Inserted;
-    row->v.resize(fields_.size());
-    for (ClientDataset* det : details_) row->detail(size_t(det->detailSlot_))->loaded = true;
+    row->v.resize(fields.size());
+    for (ClientDataset* det : details) row->detail(size_t(det->d->detailSlot))->loaded = true;
     RowData* raw = row.get();
-    int pos = atEnd || view_.empty() || cur_ < 0 ? int(view_.size()) : cur_;
-    if (atEnd) fetchAll();
-    if (atEnd) pos = int(view_.size());
-    auto& rows = d->rs->rows;
-    if (pos >= int(view_.size())) rows.push_back(std::move(row));
+    int pos = atEnd || view.empty() || cur < 0 ? int(view.size()) : cur;
+    if (atEnd) q->fetchAll();
+    if (atEnd) pos = int(view.size());
+    auto& rows = rs->rows;
+    if (pos >= int(view.size())) rows.push_back(std::move(row));
     else {
-        auto it = std::find_if(rows.begin(), rows.end(), [&](auto& p) { return p.get() == view_[size_t(pos)]; });
+        auto it = std::find_if(rows.begin(), rows.end(), [&](auto& p) { return p.get() == view[size_t(pos)]; });
         rows.insert(it, std::move(row));
     }
-    view_.insert(view_.begin() + pos, raw);
-    d->backup.clear();
-    for (ClientDataset* det : details_) det->checkBrowseMode();
-    cur_ = pos;
-    bof_ = eof_ = false;
+    view.insert(view.begin() + pos, raw);
+    backup.clear();
+    for (ClientDataset* det : details) det->checkBrowseMode();
+    cur = pos;
+    bof = eof = false;
     setState(State::Insert);
     markMasters();
-    emit rowsInserted(pos, pos);
-    if (master_) {
-        RowData* m = master_->currentRow();
-        for (int i = 0; i < masterFields_.size() && i < detailFields_.size(); ++i) {
-            Field* mf = master_->findField(masterFields_[i]);
-            Field* df = findField(detailFields_[i]);
-            if (mf && df) raw->v[size_t(df->index_)] = df->convert(master_->rowValue(m, mf->index_));
+    emit q->rowsInserted(pos, pos);
+    if (master) {
+        RowData* m = master->d->currentRow();
+        for (int i = 0; i < masterFields.size() && i < detailFields.size(); ++i) {
+            Field* mf = master->findField(masterFields[i]);
+            Field* df = q->findField(detailFields[i]);
+            if (mf && df) raw->v[size_t(df->index_)] = df->convert(master->d->rowValue(m, mf->index_));
         }
     }
     syncDetails();
-    emit currentRowChanged(cur_);
-    if (d->hasCalc) computeCalc(raw);
-    if (onNewRecord) onNewRecord(*this);
-    if (afterInsert) afterInsert(*this);
+    emit q->currentRowChanged(cur);
+    if (hasCalc) computeCalc(raw);
+    if (q->onNewRecord) q->onNewRecord(*q);
+    if (q->afterInsert) q->afterInsert(*q);
 }
 
-void ClientDataset::insert() { insertRow(false); }
+void ClientDataset::insert() { d->insertRow(false); }
 
 // A change in a detail row marks the master rows above it, so that a save and the
 // change checks only walk the parts of the tree that changed.
-void ClientDataset::markMasters() {
-    for (ClientDataset* m = master_; m; m = m->master_)
-        if (RowData* r = m->currentRow()) r->touched = true;
+void ClientDataset::Impl::markMasters() {
+    for (ClientDataset* m = master; m; m = m->d->master)
+        if (RowData* r = m->d->currentRow()) r->touched = true;
 }
-void ClientDataset::append() { insertRow(true); }
+void ClientDataset::append() { d->insertRow(true); }
 
-void ClientDataset::requiredCheck() {
+void ClientDataset::Impl::requiredCheck() {
     RowData* r = currentRow();
     QStringList missing;
-    for (auto& f : fields_)
+    for (auto& f : fields)
         if (f->required_ && (f->kind_ == FieldKind::Data || f->kind_ == FieldKind::InMemory) && r->v[size_t(f->index_)].isNull())
             missing << f->name_;
     if (!missing.isEmpty()) {
         QStringList labels;
-        for (const QString& m : missing) labels << field(m).displayLabel();
+        for (const QString& m : missing) labels << q->field(m).displayLabel();
         raise(DatasetError(ErrorKind::RequiredFields,
                            QStringLiteral("Los campos %1 son obligatorios.").arg(labels.join(QStringLiteral(", "))), missing),
               ErrorOp::Post);
@@ -907,29 +945,29 @@ void ClientDataset::post() {
     if (!isEditing()) return;
     if (beforePost) beforePost(*this);   // ds::Abort or a refusal leave by exception
     if (!isEditing()) throw Abort();     // the handler cancelled the row
-    requiredCheck();
-    RowData* r = view_[size_t(cur_)];
-    if (state_ == State::Edit && r->status == RowStatus::Unchanged) {
+    d->requiredCheck();
+    RowData* r = d->view[size_t(d->cur)];
+    if (d->state == State::Edit && r->status == RowStatus::Unchanged) {
         bool changed = false;
-        for (size_t i = 0; i < fields_.size() && !changed; ++i)
-            if (fields_[i]->kind_ == FieldKind::Data && !(r->v[i] == d->backup[i])) changed = true;
+        for (size_t i = 0; i < d->fields.size() && !changed; ++i)
+            if (d->fields[i]->kind_ == FieldKind::Data && !(r->v[i] == d->backup[i])) changed = true;
         if (changed) {
             r->orig = std::make_unique<std::vector<fb::Value>>(std::move(d->backup));
             r->status = RowStatus::Modified;
         }
     }
     d->backup.clear();
-    if (d->hasCalc) computeCalc(r);
-    markMasters();
-    setState(State::Browse);
-    if (filtered_ || !sort_.empty()) {
-        rebuildView(r);
-        if (cur_ < 0 && !view_.empty()) cur_ = 0;
+    if (d->hasCalc) d->computeCalc(r);
+    d->markMasters();
+    d->setState(State::Browse);
+    if (d->filtered || !d->sort.empty()) {
+        d->rebuildView(r);
+        if (d->cur < 0 && !d->view.empty()) d->cur = 0;
         emit dataReset();
-        emit currentRowChanged(cur_);
-        if (currentRow() != r) syncDetails();
+        emit currentRowChanged(d->cur);
+        if (d->currentRow() != r) d->syncDetails();
     } else {
-        emit rowChanged(cur_);
+        emit rowChanged(d->cur);
     }
     if (afterPost) afterPost(*this);
 }
@@ -944,62 +982,62 @@ bool ClientDataset::tryPost() {
 }
 
 void ClientDataset::checkBrowseMode() {
-    for (ClientDataset* det : details_) det->checkBrowseMode();
+    for (ClientDataset* det : d->details) det->checkBrowseMode();
     if (isEditing()) post();
 }
 
 void ClientDataset::cancel() {
     if (!isEditing()) return;
     if (beforeCancel) beforeCancel(*this);
-    for (ClientDataset* det : details_)
+    for (ClientDataset* det : d->details)
         if (det->isEditing()) det->cancel();
-    RowData* r = view_[size_t(cur_)];
-    if (state_ == State::Insert) {
-        int pos = cur_;
-        view_.erase(view_.begin() + pos);
+    RowData* r = d->view[size_t(d->cur)];
+    if (d->state == State::Insert) {
+        int pos = d->cur;
+        d->view.erase(d->view.begin() + pos);
         auto& rows = d->rs->rows;
         rows.erase(std::find_if(rows.begin(), rows.end(), [&](auto& p) { return p.get() == r; }));
-        setState(State::Browse);
+        d->setState(State::Browse);
         emit rowsRemoved(pos, pos);
-        cur_ = std::min(pos, int(view_.size()) - 1);
-        eof_ = bof_ = view_.empty();
-        syncDetails();
-        emit currentRowChanged(cur_);
+        d->cur = std::min(pos, int(d->view.size()) - 1);
+        d->eof = d->bof = d->view.empty();
+        d->syncDetails();
+        emit currentRowChanged(d->cur);
     } else {
         r->v = std::move(d->backup);
         d->backup.clear();
-        setState(State::Browse);
-        emit rowChanged(cur_);
+        d->setState(State::Browse);
+        emit rowChanged(d->cur);
     }
     if (afterCancel) afterCancel(*this);
 }
 
 void ClientDataset::remove() {
-    if (state_ == State::Insert) { cancel(); return; }
-    if (!isActive() || view_.empty() || cur_ < 0)
+    if (d->state == State::Insert) { cancel(); return; }
+    if (!isActive() || d->view.empty() || d->cur < 0)
         throw DatasetError(ErrorKind::Invalid, QStringLiteral("%1: no hay registro para borrar").arg(objectName()));
-    if (state_ == State::Edit) cancel();
-    for (ClientDataset* det : details_) det->checkBrowseMode();
+    if (d->state == State::Edit) cancel();
+    for (ClientDataset* det : d->details) det->checkBrowseMode();
     if (beforeDelete) beforeDelete(*this);
-    RowData* r = view_[size_t(cur_)];
+    RowData* r = d->view[size_t(d->cur)];
     // Details go with their master: read them now so the save can delete them.
     std::function<bool(ClientDataset*, RowData*)> loadAll = [&](ClientDataset* level, RowData* row) {
         bool any = false;
-        for (ClientDataset* det : level->details_) {
+        for (ClientDataset* det : level->d->details) {
             if (!det->isActive()) continue;
-            RowSet* set = row->detail(size_t(det->detailSlot_));
-            if (!set->loaded) det->loadDetailRows(*set, row);
+            RowSet* set = row->detail(size_t(det->d->detailSlot));
+            if (!set->loaded) det->d->loadDetailRows(*set, row);
             if (!set->rows.empty()) any = true;
             for (auto& child : set->rows) loadAll(det, child.get());
         }
         return any;
     };
     bool hasDetails = loadAll(this, r);
-    if (hasDetails && !cascadeDeletes_)
-        raise(DatasetError(ErrorKind::MasterHasDetails,
-                           QStringLiteral("No se puede borrar un registro maestro con detalles (%1)").arg(objectName())),
-              ErrorOp::Delete);
-    int pos = cur_;
+    if (hasDetails && !d->cascadeDeletes)
+        d->raise(DatasetError(ErrorKind::MasterHasDetails,
+                              QStringLiteral("No se puede borrar un registro maestro con detalles (%1)").arg(objectName())),
+                 ErrorOp::Delete);
+    int pos = d->cur;
     auto& rows = d->rs->rows;
     auto it = std::find_if(rows.begin(), rows.end(), [&](auto& p) { return p.get() == r; });
     std::unique_ptr<RowData> owned = std::move(*it);
@@ -1008,13 +1046,13 @@ void ClientDataset::remove() {
         if (owned->orig) owned->v = *owned->orig;
         d->rs->deleted.push_back(std::move(owned));
     }
-    view_.erase(view_.begin() + pos);
-    markMasters();
+    d->view.erase(d->view.begin() + pos);
+    d->markMasters();
     emit rowsRemoved(pos, pos);
-    cur_ = std::min(pos, int(view_.size()) - 1);
-    eof_ = bof_ = view_.empty();
-    syncDetails();
-    emit currentRowChanged(cur_);
+    d->cur = std::min(pos, int(d->view.size()) - 1);
+    d->eof = d->bof = d->view.empty();
+    d->syncDetails();
+    emit currentRowChanged(d->cur);
     if (afterDelete) afterDelete(*this);
 }
 
@@ -1052,7 +1090,7 @@ int ClientDataset::changeCount() const {
     return n;
 }
 
-void ClientDataset::revert(RowSet& s) {
+void ClientDataset::Impl::revert(RowSet& s) {
     std::vector<std::unique_ptr<RowData>> keep;
     for (auto& r : s.rows) {
         if (r->status == RowStatus::Inserted) continue;
@@ -1080,18 +1118,18 @@ void ClientDataset::revert(RowSet& s) {
 
 void ClientDataset::cancelUpdates() {
     if (!isActive()) return;
-    for (ClientDataset* det : details_)
+    for (ClientDataset* det : d->details)
         if (det->isEditing()) det->cancel();
     if (isEditing()) cancel();
     if (!d->rs) return;
-    RowData* keep = currentRow();
-    revert(*d->rs);
-    rebuildView(keep);
-    if (cur_ < 0 && !view_.empty()) cur_ = 0;
-    eof_ = bof_ = view_.empty();
+    RowData* keep = d->currentRow();
+    d->revert(*d->rs);
+    d->rebuildView(keep);
+    if (d->cur < 0 && !d->view.empty()) d->cur = 0;
+    d->eof = d->bof = d->view.empty();
     emit dataReset();
-    emit currentRowChanged(cur_);
-    syncDetails();
+    emit currentRowChanged(d->cur);
+    d->syncDetails();
 }
 
 // ---------------------------------------------------------------- locate / lookup / bookmarks
@@ -1110,12 +1148,12 @@ bool ClientDataset::locate(const QString& fields, const std::vector<fb::Value>& 
     fetchAll();
     std::vector<int> cols;
     for (const QString& n : splitNames(fields)) cols.push_back(field(n).index_);
-    for (size_t i = 0; i < view_.size(); ++i) {
+    for (size_t i = 0; i < d->view.size(); ++i) {
         bool ok = true;
         for (size_t k = 0; k < cols.size() && ok; ++k)
-            ok = matches(rowValue(view_[i], cols[k]), k < values.size() ? values[k] : fb::Value(), opt);
+            ok = matches(d->rowValue(d->view[i], cols[k]), k < values.size() ? values[k] : fb::Value(), opt);
         if (ok) {
-            moveTo(int(i));
+            d->moveTo(int(i));
             return true;
         }
     }
@@ -1128,27 +1166,27 @@ fb::Value ClientDataset::lookup(const QString& keyFields, const std::vector<fb::
     std::vector<int> cols;
     for (const QString& n : splitNames(keyFields)) cols.push_back(field(n).index_);
     int res = field(resultField).index_;
-    for (RowData* r : view_) {
+    for (RowData* r : d->view) {
         bool ok = true;
         for (size_t k = 0; k < cols.size() && ok; ++k)
-            ok = matches(rowValue(r, cols[k]), k < values.size() ? values[k] : fb::Value(), {});
-        if (ok) return rowValue(r, res);
+            ok = matches(d->rowValue(r, cols[k]), k < values.size() ? values[k] : fb::Value(), {});
+        if (ok) return d->rowValue(r, res);
     }
     return {};
 }
 
-ClientDataset::Bookmark ClientDataset::bookmark() const { return bookmarkAt(cur_); }
+ClientDataset::Bookmark ClientDataset::bookmark() const { return bookmarkAt(d->cur); }
 
 bool ClientDataset::bookmarkValid(Bookmark b) const {
-    return b != 0 && std::any_of(view_.begin(), view_.end(), [b](RowData* r) { return r->id == b; });
+    return b != 0 && std::any_of(d->view.begin(), d->view.end(), [b](RowData* r) { return r->id == b; });
 }
 
 bool ClientDataset::gotoBookmark(Bookmark b) {
     if (b == 0) return false;
-    for (size_t i = 0; i < view_.size(); ++i)
-        if (view_[i]->id == b) {
+    for (size_t i = 0; i < d->view.size(); ++i)
+        if (d->view[i]->id == b) {
             checkBrowseMode();
-            moveTo(int(i));
+            d->moveTo(int(i));
             return true;
         }
     return false;
@@ -1158,9 +1196,14 @@ void ClientDataset::setValueAt(int row, int column, const fb::Value& v) {
     Field& f = field(column);
     if (f.readOnly_)
         throw DatasetError(ErrorKind::Invalid, QStringLiteral("El campo %1 no se puede modificar").arg(f.displayLabel()), {f.name_});
-    if (row != cur_) setRecNo(row);
+    if (row != d->cur) setRecNo(row);
     edit();
     f.setValue(v);
 }
+
+// ---------------------------------------------------------------- change rules
+void ClientDataset::suspendRules() { ++d->rulesSuspended; }
+void ClientDataset::resumeRules() { if (d->rulesSuspended > 0) --d->rulesSuspended; }
+bool ClientDataset::rulesSuspended() const { return d->rulesSuspended > 0; }
 
 } // namespace ds

@@ -21,7 +21,6 @@ namespace ds {
 class ClientDataset;
 class Field;
 struct RowData;
-struct RowSet;
 
 // ---------------------------------------------------------------- enums
 enum class FieldType { Integer, Decimal, Text, Memo, Date, Time, Timestamp, Blob, Boolean, Float };
@@ -223,32 +222,32 @@ public:
     ~ClientDataset() override;
 
     // ---- source
-    void setDatabase(fb::Database* db) { db_ = db; }
-    fb::Database* database() const { return db_; }
+    void setDatabase(fb::Database* db);
+    fb::Database* database() const;
     // SELECT (or a selectable procedure "SELECT * FROM PROC(:X)") with named parameters;
     // may be replaced at run time while closed. A detail's parameters are named after
     // master fields and bound from the master row.
-    void setCommandText(const QString& sql) { commandText_ = sql; }
-    QString commandText() const { return commandText_; }
+    void setCommandText(const QString& sql);
+    QString commandText() const;
     // Parameters by name (without ':'). Text passed for a numeric parameter that is empty
     // or not a number gives an empty result instead of an error; any other value the
     // database cannot convert (text too long, a character outside ISO8859_1, a number out
     // of range) fails the open.
     void setParam(const QString& name, const fb::Value& v);
     fb::Value param(const QString& name) const;
-    void clearParams() { params_.clear(); }
+    void clearParams();
     // Table written by applyUpdates (default: the table most data columns come from) and
     // its key fields (default: its primary key, read from the database).
-    void setUpdateTable(const QString& table) { updateTable_ = table; }
-    QString updateTable() const { return updateTable_; }
+    void setUpdateTable(const QString& table);
+    QString updateTable() const;
     void setKeyFields(const QString& fields);   // ";"-separated
-    QStringList keyFields() const { return keyFields_; }
+    QStringList keyFields() const;
     // Name given to onUpdateError (default: the update table).
-    void setSourceName(const QString& name) { sourceName_ = name; }
-    QString sourceName() const { return sourceName_.isEmpty() ? updateTable_ : sourceName_; }
+    void setSourceName(const QString& name);
+    QString sourceName() const;
     // Rows read per fetch; <= 0 reads everything at open.
-    void setPacketSize(int n) { packetSize_ = n; }
-    int packetSize() const { return packetSize_; }
+    void setPacketSize(int n);
+    int packetSize() const;
 
     // ---- fields (define before open; data fields missing from the query fail the open;
     // query columns not defined are added after the defined fields)
@@ -262,8 +261,8 @@ public:
                           const QString& keyFields, const QString& lookupKeyFields,
                           const QString& resultField, int size = 0);
     void clearFields();    // while closed
-    int fieldCount() const { return int(fields_.size()); }
-    Field& field(int index) const { return *fields_.at(size_t(index)); }
+    int fieldCount() const;
+    Field& field(int index) const;
     Field& field(const QString& name) const;     // throws FieldNotFound
     Field* findField(const QString& name) const; // case-insensitive; nullptr when absent
     Field& operator[](const QString& name) const { return field(name); }
@@ -276,16 +275,16 @@ public:
     // takes the master's link values, and at save every detail row takes them again (the
     // master's key may have changed, e.g. id 0 -> new id).
     void setMaster(ClientDataset* master, const QString& masterFields, const QString& detailFields = {});
-    ClientDataset* master() const { return master_; }
-    const std::vector<ClientDataset*>& details() const { return details_; }
+    ClientDataset* master() const;
+    const std::vector<ClientDataset*>& details() const;
     // Deleting a master row deletes its details in the same save (default). When off, a
     // master row with details cannot be deleted (MasterHasDetails).
-    void setCascadeDeletes(bool v) { cascadeDeletes_ = v; }
+    void setCascadeDeletes(bool v);
 
     // ---- lifecycle
     void open();
     void close();
-    bool isActive() const { return state_ != State::Inactive; }
+    bool isActive() const;
     // In-memory dataset over the fields defined so far: active, empty, no database.
     void createDataSet();
     // Re-reads the rows keeping the current row's key (no pending changes allowed).
@@ -307,16 +306,16 @@ public:
     void last();          // fetches the rest
     bool next();          // false (and eof()) past the last row; fetches the next packet
     bool prior();
-    bool eof() const { return eof_; }
-    bool bof() const { return bof_; }
-    int recNo() const { return cur_; }        // 0-based; -1 when empty
+    bool eof() const;
+    bool bof() const;
+    int recNo() const;        // 0-based; -1 when empty
     void setRecNo(int row);
     int recordCount() const { return rowCount(); }
     bool isEmpty() const { return rowCount() == 0; }
 
     // ---- states and editing
-    State state() const { return state_; }
-    bool isEditing() const { return state_ == State::Edit || state_ == State::Insert; }
+    State state() const;
+    bool isEditing() const;
     void edit();
     void insert();        // new row before the current one
     void append();        // new row at the end
@@ -350,14 +349,14 @@ public:
     // NULL, + - * /, field names case-insensitive. Takes effect while filtered() is on.
     // Typed text goes into an expression only through filterLiteral (below).
     void setFilter(const QString& expression);
-    QString filter() const { return filterText_; }
+    QString filter() const;
     void setFiltered(bool on);
-    bool filtered() const { return filtered_; }
+    bool filtered() const;
     std::function<bool(ClientDataset&)> onFilterRecord;   // extra per-row filter
     void refilter();      // re-applies filter and sort (after onFilterRecord's inputs changed)
     void setSort(const std::vector<SortKey>& keys);
     void setIndexFieldNames(const QString& fields);   // "A;B" ascending
-    std::vector<SortKey> sort() const { return sort_; }
+    std::vector<SortKey> sort() const;
 
     // ---- aggregates over the rows of the view (NULL over zero rows)
     void addAggregate(const QString& name, const QString& expression);  // "SUM(FCDE_TOTAL)"
@@ -374,12 +373,12 @@ public:
     int applyUpdates(int maxErrors = 0);
 
     // ---- change rules
-    void suspendRules() { ++rulesSuspended_; }
-    void resumeRules() { if (rulesSuspended_ > 0) --rulesSuspended_; }
-    bool rulesSuspended() const { return rulesSuspended_ > 0; }
+    void suspendRules();
+    void resumeRules();
+    bool rulesSuspended() const;
 
     // ---- random access for views (grid kit)
-    int rowCount() const { return int(view_.size()); }
+    int rowCount() const;
     fb::Value value(int row, int column) const;
     QString displayText(int row, int column) const;
     RowStatus rowStatus(int row) const;
@@ -417,58 +416,9 @@ signals:
 
 private:
     friend class Field;
-    friend class RowView;
     friend struct ApplyRun;
     struct Impl;
     std::unique_ptr<Impl> d;
-
-    fb::Value fieldValue(const Field& f) const;
-    fb::Value fieldOldValue(const Field& f) const;
-    void assignField(Field& f, const fb::Value& v);
-    RowData* currentRow() const;
-    fb::Value rowValue(const RowData* row, int column) const;
-    Field& newField(const QString& name, FieldType type, FieldKind kind, int size);
-    void buildFields(const std::vector<fb::Column>& columns);
-    void bindParams(fb::Statement& st, const RowData* masterRow) const;
-    int fetchPacket();
-    std::unique_ptr<RowData> readRow(fb::Statement& st);
-    void computeCalc(RowData* row);
-    bool passesFilter(RowData* row);
-    void rebuildView(RowData* keep);
-    void moveTo(int row);
-    void syncDetails();
-    void attachRows(RowSet* rows);
-    void loadDetailRows(RowSet& target, const RowData* masterRow);
-    void openDetail();
-    void setState(State s);
-    void insertRow(bool append);
-    void requiredCheck();
-    void prepareUpdate();
-    void markMasters();
-    void revert(RowSet& rows);
-    [[noreturn]] void raise(const DatasetError& e, ErrorOp op);
-    ClientDataset* root();
-
-    fb::Database* db_ = nullptr;
-    QString commandText_;
-    std::vector<std::pair<QString, fb::Value>> params_;
-    QString updateTable_, sourceName_;
-    QStringList keyFields_;
-    int packetSize_ = 0;
-    std::vector<std::unique_ptr<Field>> fields_;
-    ClientDataset* master_ = nullptr;
-    QStringList masterFields_, detailFields_;
-    std::vector<ClientDataset*> details_;
-    int detailSlot_ = -1;   // index of this detail in the master row's detail row sets
-    bool cascadeDeletes_ = true;
-    State state_ = State::Inactive;
-    std::vector<RowData*> view_;
-    int cur_ = -1;
-    bool eof_ = true, bof_ = true;
-    QString filterText_;
-    bool filtered_ = false;
-    std::vector<SortKey> sort_;
-    int rulesSuspended_ = 0;
 };
 
 // RAII: suspends a dataset's change rules while code writes several fields.

@@ -3,26 +3,26 @@
 
 namespace ds {
 
-void ClientDataset::prepareUpdate() {
-    if (d->metaReady) return;
-    if (keyFields_.isEmpty() && db_ && !updateTable_.isEmpty()) {
-        fb::Statement st(*db_,
+void ClientDataset::Impl::prepareUpdate() {
+    if (metaReady) return;
+    if (keyFields.isEmpty() && db && !updateTable.isEmpty()) {
+        fb::Statement st(*db,
             QStringLiteral("SELECT TRIM(S.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS C "
                            "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
                            "WHERE C.RDB$RELATION_NAME = ? AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
                            "ORDER BY S.RDB$FIELD_POSITION"));
-        st.bind(0, fb::Value(updateTable_.toUpper()));
+        st.bind(0, fb::Value(updateTable.toUpper()));
         st.execute();
         while (st.next()) {
             QString col = st.value(0).toString().trimmed();
             // the field that writes this column
             QString name = col;
-            for (size_t i = 0; i < d->updCol.size(); ++i)
-                if (d->updCol[i].compare(col, Qt::CaseInsensitive) == 0) name = fields_[i]->name_;
-            keyFields_ << name;
+            for (size_t i = 0; i < updCol.size(); ++i)
+                if (updCol[i].compare(col, Qt::CaseInsensitive) == 0) name = fields[i]->name_;
+            keyFields << name;
         }
     }
-    d->metaReady = true;
+    metaReady = true;
 }
 
 struct ApplyRun {
@@ -38,22 +38,22 @@ struct ApplyRun {
     fb::Statement& statement(ClientDataset* level, const QString& sql) {
         auto& cache = level->d->stmtCache;
         auto it = cache.find(sql);
-        if (it == cache.end()) it = cache.emplace(sql, std::make_unique<fb::Statement>(*level->db_, sql)).first;
+        if (it == cache.end()) it = cache.emplace(sql, std::make_unique<fb::Statement>(*level->d->db, sql)).first;
         return *it->second;
     }
 
     std::vector<fb::Value> keyValues(ClientDataset* level, const RowData* row, QStringList* cols) {
         std::vector<fb::Value> out;
         const std::vector<fb::Value>& src = row->orig ? *row->orig : row->v;
-        for (const QString& k : level->keyFields_) {
+        for (const QString& k : level->d->keyFields) {
             Field& f = level->field(k);
             QString c = level->d->updCol[size_t(f.index())];
             cols->append(c.isEmpty() ? f.name() : c);
             out.push_back(src[size_t(f.index())]);
         }
-        if (level->keyFields_.isEmpty())
+        if (level->d->keyFields.isEmpty())
             throw DatasetError(ErrorKind::Invalid,
-                               QStringLiteral("%1: la tabla %2 no tiene llave primaria").arg(level->objectName(), level->updateTable_));
+                               QStringLiteral("%1: la tabla %2 no tiene llave primaria").arg(level->objectName(), level->d->updateTable));
         return out;
     }
 
@@ -66,11 +66,11 @@ struct ApplyRun {
     // Runs one row's statement; false when it failed (the error was handled).
     bool send(ClientDataset* level, RowSet* set, RowData* row, UpdateKind kind) {
         try {
-            level->prepareUpdate();
+            level->d->prepareUpdate();
             const auto& upd = level->d->updCol;
             std::vector<fb::Value> binds;
             QString sql;
-            const QString table = level->updateTable_;
+            const QString table = level->d->updateTable;
             if (kind == UpdateKind::Insert) {
                 QStringList cols, marks;
                 for (size_t i = 0; i < upd.size(); ++i)
@@ -114,7 +114,7 @@ struct ApplyRun {
 
     bool failed(ClientDataset* level, RowSet* set, RowData* row, UpdateKind kind, const DatasetError& err) {
         UpdateAction a = UpdateAction::Fail;
-        for (ClientDataset* l = level; l; l = l->master_)
+        for (ClientDataset* l = level; l; l = l->d->master)
             if (l->onUpdateError) {
                 a = l->onUpdateError(*level, RowView(level, row), err, kind, level->sourceName());
                 break;
@@ -135,8 +135,8 @@ struct ApplyRun {
             if (stop) return;
             if (r->status == RowStatus::Inserted) return;
             bool childrenOk = true;
-            for (ClientDataset* det : level->details_)
-                if (RowSet* ds = r->detailIfAny(size_t(det->detailSlot_))) childrenOk = deleteAll(det, ds) && childrenOk;
+            for (ClientDataset* det : level->d->details)
+                if (RowSet* ds = r->detailIfAny(size_t(det->d->detailSlot))) childrenOk = deleteAll(det, ds) && childrenOk;
             if (!childrenOk || stop) { ok = false; return; }
             if (!send(level, set, r, UpdateKind::Delete)) ok = false;
         };
@@ -149,21 +149,21 @@ struct ApplyRun {
         for (auto& r : set->deleted) {
             if (stop) return;
             bool hasDetails = false;
-            for (ClientDataset* det : level->details_)
-                if (RowSet* ds = r->detailIfAny(size_t(det->detailSlot_)); ds && (!ds->rows.empty() || !ds->deleted.empty())) hasDetails = true;
+            for (ClientDataset* det : level->d->details)
+                if (RowSet* ds = r->detailIfAny(size_t(det->d->detailSlot)); ds && (!ds->rows.empty() || !ds->deleted.empty())) hasDetails = true;
             if (!hasDetails) { send(level, set, r.get(), UpdateKind::Delete); continue; }
             // A master and its details go together or not at all.
             size_t mark = done.size();
-            level->db_->exec(tr, QStringLiteral("SAVEPOINT DS_CASCADE"));
+            level->d->db->exec(tr, QStringLiteral("SAVEPOINT DS_CASCADE"));
             bool ok = true;
-            for (ClientDataset* det : level->details_)
-                if (RowSet* ds = r->detailIfAny(size_t(det->detailSlot_))) ok = deleteAll(det, ds) && ok;
+            for (ClientDataset* det : level->d->details)
+                if (RowSet* ds = r->detailIfAny(size_t(det->d->detailSlot))) ok = deleteAll(det, ds) && ok;
             if (ok && !stop) ok = send(level, set, r.get(), UpdateKind::Delete);
             if (!ok && !stop) {
-                level->db_->exec(tr, QStringLiteral("ROLLBACK TO SAVEPOINT DS_CASCADE"));
+                level->d->db->exec(tr, QStringLiteral("ROLLBACK TO SAVEPOINT DS_CASCADE"));
                 done.resize(mark);
             }
-            if (!stop) level->db_->exec(tr, QStringLiteral("RELEASE SAVEPOINT DS_CASCADE"));
+            if (!stop) level->d->db->exec(tr, QStringLiteral("RELEASE SAVEPOINT DS_CASCADE"));
         }
     }
 
@@ -177,8 +177,8 @@ struct ApplyRun {
             if (r->status == RowStatus::Inserted) ok = send(level, set, r, UpdateKind::Insert);
             else if (r->status == RowStatus::Modified) ok = send(level, set, r, UpdateKind::Modify);
             if (!ok || stop) continue;   // its details wait with it
-            for (ClientDataset* det : level->details_) {
-                RowSet* ds = r->detailIfAny(size_t(det->detailSlot_));
+            for (ClientDataset* det : level->d->details) {
+                RowSet* ds = r->detailIfAny(size_t(det->d->detailSlot));
                 if (!ds) continue;
                 carryKeys(level, r, det, ds);
                 deletes(det, ds);
@@ -191,9 +191,11 @@ struct ApplyRun {
 
     // Detail rows take the master's link values (the master's id may have just been issued).
     static void carryKeys(ClientDataset* level, RowData* master, ClientDataset* det, RowSet* ds) {
-        for (int i = 0; i < det->masterFields_.size() && i < det->detailFields_.size(); ++i) {
-            Field* mf = level->findField(det->masterFields_[i]);
-            Field* df = det->findField(det->detailFields_[i]);
+        const QStringList& masterFields = det->d->masterFields;
+        const QStringList& detailFields = det->d->detailFields;
+        for (int i = 0; i < masterFields.size() && i < detailFields.size(); ++i) {
+            Field* mf = level->findField(masterFields[i]);
+            Field* df = det->findField(detailFields[i]);
             if (!mf || !df) continue;
             fb::Value mv = df->convert(master->v[size_t(mf->index())]);
             for (auto& r : ds->rows) {
@@ -227,15 +229,15 @@ struct ApplyRun {
 };
 
 int ClientDataset::applyUpdates(int maxErrors) {
-    if (master_) return root()->applyUpdates(maxErrors);
+    if (d->master) return d->root()->applyUpdates(maxErrors);
     if (!isActive()) return 0;
     checkBrowseMode();
     if (!hasChanges()) return 0;
-    if (!db_) throw DatasetError(ErrorKind::Invalid, QStringLiteral("%1 no tiene conexión").arg(objectName()));
-    RowData* keep = currentRow();
+    if (!d->db) throw DatasetError(ErrorKind::Invalid, QStringLiteral("%1 no tiene conexión").arg(objectName()));
+    RowData* keep = d->currentRow();
     int errors = 0;
     {
-        fb::Transaction tr(*db_);
+        fb::Transaction tr(*d->db);
         ApplyRun run{tr, maxErrors, 0, false, false, {}, {}};
         run.deletes(this, d->rs);
         if (!run.stop) run.upserts(this, d->rs);
@@ -255,10 +257,10 @@ int ClientDataset::applyUpdates(int maxErrors) {
         }
     }
     // Keep the views in step with the merged log (deleted rows are gone for good).
-    rebuildView(keep);
-    if (cur_ < 0 && !view_.empty()) cur_ = 0;
+    d->rebuildView(keep);
+    if (d->cur < 0 && !d->view.empty()) d->cur = 0;
     emit dataReset();
-    syncDetails();
+    d->syncDetails();
     return errors;
 }
 

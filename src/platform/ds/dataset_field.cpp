@@ -258,8 +258,8 @@ QString Field::format(const fb::Value& v) const {
     }
 }
 
-fb::Value Field::value() const { return ds_->fieldValue(*this); }
-fb::Value Field::oldValue() const { return ds_->fieldOldValue(*this); }
+fb::Value Field::value() const { return ds_->d->fieldValue(*this); }
+fb::Value Field::oldValue() const { return ds_->d->fieldOldValue(*this); }
 bool Field::isNull() const { return value().isNull(); }
 int64_t Field::asInt() const { return value().toInt(); }
 Decimal Field::asDecimal() const { return value().toDecimal(); }
@@ -275,7 +275,7 @@ bool Field::asBool() const {
     return v.toBool();
 }
 QByteArray Field::asBytes() const { return value().toBytes(); }
-void Field::setValue(const fb::Value& v) { ds_->assignField(*this, v); }
+void Field::setValue(const fb::Value& v) { ds_->d->assignField(*this, v); }
 
 // ---------------------------------------------------------------- row view
 fb::Value RowView::value(const QString& field) const {

@@ -1,5 +1,5 @@
 #pragma once
-// Row storage shared by the client dataset's source files.
+// Row storage and the client dataset's private state, shared by the dataset's source files.
 
 #include "platform/ds/dataset.h"
 #include "platform/ds/dataset_expr.h"
@@ -35,7 +35,12 @@ struct RowSet {
     bool loaded = false;
 };
 
+// Everything a client dataset keeps, and the steps its public operations are made of.
 struct ClientDataset::Impl {
+    explicit Impl(ClientDataset* owner) : q(owner) {}
+
+    ClientDataset* const q;
+
     RowSet own;                  // rows of a master or standalone dataset
     RowSet* rs = nullptr;        // rows shown: own, or the current master row's details
 
@@ -64,6 +69,62 @@ struct ClientDataset::Impl {
     std::vector<std::pair<QString, QString>> aggregates;
 
     std::map<QString, std::unique_ptr<fb::Statement>> stmtCache;
+
+    // source
+    fb::Database* db = nullptr;
+    QString commandText;
+    std::vector<std::pair<QString, fb::Value>> params;
+    QString updateTable, sourceName;
+    QStringList keyFields;
+    int packetSize = 0;
+    std::vector<std::unique_ptr<Field>> fields;
+
+    // master / detail
+    ClientDataset* master = nullptr;
+    QStringList masterFields, detailFields;
+    std::vector<ClientDataset*> details;
+    int detailSlot = -1;   // index of this detail in the master row's detail row sets
+    bool cascadeDeletes = true;
+
+    // state and view
+    State state = State::Inactive;
+    std::vector<RowData*> view;
+    int cur = -1;
+    bool eof = true, bof = true;
+    QString filterText;
+    bool filtered = false;
+    std::vector<SortKey> sort;
+    int rulesSuspended = 0;
+
+    bool active() const { return state != State::Inactive; }
+    bool editing() const { return state == State::Edit || state == State::Insert; }
+
+    fb::Value fieldValue(const Field& f) const;
+    fb::Value fieldOldValue(const Field& f) const;
+    void assignField(Field& f, const fb::Value& v);
+    RowData* currentRow() const;
+    fb::Value rowValue(const RowData* row, int column) const;
+    Field& newField(const QString& name, FieldType type, FieldKind kind, int size);
+    void buildFields(const std::vector<fb::Column>& columns);
+    void bindParams(fb::Statement& stmt, const RowData* masterRow) const;
+    int fetchPacket();
+    std::unique_ptr<RowData> readRow(fb::Statement& stmt);
+    void computeCalc(RowData* row);
+    bool passesFilter(RowData* row);
+    void rebuildView(RowData* keep);
+    void moveTo(int row);
+    void syncDetails();
+    void attachRows(RowSet* rows);
+    void loadDetailRows(RowSet& target, const RowData* masterRow);
+    void openDetail();
+    void setState(State s);
+    void insertRow(bool append);
+    void requiredCheck();
+    void prepareUpdate();
+    void markMasters();
+    void revert(RowSet& rows);
+    [[noreturn]] void raise(const DatasetError& e, ErrorOp op);
+    ClientDataset* root();
 };
 
 quint64 nextRowId();

@@ -28,16 +28,16 @@ QString errorText(const std::exception& e) {
 }
 } // namespace
 
-Grid::Grid(QWidget* parent, const QString& objectName) : QTableView(parent) {
+Grid::Grid(QWidget* parent, const QString& objectName) : QTableView(parent), d(std::make_unique<Private>(this)) {
     setObjectName(objectName);
-    model_ = new GridModel(this);
-    header_ = new GridHeader(this);
-    setHorizontalHeader(header_);
-    footer_ = new GridFooter(this);
-    footer_->hide();
-    filterRow_ = new GridFilterRow(this);
-    filterRow_->hide();
-    setModel(model_);
+    d->model = new GridModel(this);
+    d->header = new GridHeader(this);
+    setHorizontalHeader(d->header);
+    d->footer = new GridFooter(this);
+    d->footer->hide();
+    d->filterRow = new GridFilterRow(this);
+    d->filterRow->hide();
+    setModel(d->model);
     setItemDelegate(new GridDelegate(this));
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -51,283 +51,304 @@ Grid::Grid(QWidget* parent, const QString& objectName) : QTableView(parent) {
     vh->setMinimumSectionSize(fontMetrics().height() + 2);
     vh->setDefaultSectionSize(fontMetrics().height() + 5);
     vh->setVisible(false);
-    header_->setSortIndicator(-1, Qt::AscendingOrder);   // no column sorted yet
-    header_->setSectionsClickable(true);
-    header_->setHighlightSections(false);
-    connect(header_, &QHeaderView::sectionClicked, this, [this](int logical) { clickTitle(logical); });
+    d->header->setSortIndicator(-1, Qt::AscendingOrder);   // no column sorted yet
+    d->header->setSectionsClickable(true);
+    d->header->setHighlightSections(false);
+    connect(d->header, &QHeaderView::sectionClicked, this, [this](int logical) { clickTitle(logical); });
 
-    searchTimer_ = new QTimer(this);
-    searchTimer_->setSingleShot(true);
-    searchTimer_->setInterval(1500);
-    connect(searchTimer_, &QTimer::timeout, this, [this] { searchText_.clear(); });
+    d->searchTimer = new QTimer(this);
+    d->searchTimer->setSingleShot(true);
+    d->searchTimer->setInterval(1500);
+    connect(d->searchTimer, &QTimer::timeout, this, [this] { d->searchText.clear(); });
 
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-        filterRow_->place();
-        footer_->update();
+        d->filterRow->place();
+        d->footer->update();
     });
-    connect(header_, &QHeaderView::sectionResized, this, [this] {
-        filterRow_->place();
-        footer_->update();
+    connect(d->header, &QHeaderView::sectionResized, this, [this] {
+        d->filterRow->place();
+        d->footer->update();
     });
 }
 
 Grid::~Grid() {
-    if (!ds_ || !filterActive_) return;
+    if (!d->dataset || !d->filterActive) return;
     // The dataset outlives the grid: give it back its own filter.
-    ds_->onFilterRecord = prevFilterHook_;
+    d->dataset->onFilterRecord = d->prevFilterHook;
     try {
-        if (prevFiltered_) ds_->refilter(); else ds_->setFiltered(false);
+        if (d->prevFiltered) d->dataset->refilter(); else d->dataset->setFiltered(false);
     } catch (...) {
     }
 }
 
 // ---------------------------------------------------------------- data
 
-void Grid::setDataset(ds::ClientDataset* d) {
-    for (auto& c : dsConnections_) disconnect(c);
-    dsConnections_.clear();
-    if (ds_ && filterActive_) clearFilter();
-    ds_ = d;
-    marks_.clear();
-    markSet_.clear();
-    if (d) {
+ds::ClientDataset* Grid::dataset() const { return d->dataset; }
+GridModel* Grid::gridModel() const { return d->model; }
+
+void Grid::setDataset(ds::ClientDataset* source) {
+    for (auto& c : d->dsConnections) disconnect(c);
+    d->dsConnections.clear();
+    if (d->dataset && d->filterActive) clearFilter();
+    d->dataset = source;
+    d->marks.clear();
+    d->markSet.clear();
+    if (source) {
         // The view moves its current cell while rows come and go; the dataset, which
         // places its own cursor afterwards, must not follow those moves.
-        dsConnections_.push_back(connect(d, &ds::ClientDataset::rowsInserted, this, [this](int a, int b) {
-            const bool was = std::exchange(syncing_, true);
-            model_->rowsAdded(a, b);
-            syncing_ = was;
-            markFootersDirty();
+        d->dsConnections.push_back(connect(source, &ds::ClientDataset::rowsInserted, this, [this](int a, int b) {
+            const bool was = std::exchange(d->syncing, true);
+            d->model->rowsAdded(a, b);
+            d->syncing = was;
+            d->markFootersDirty();
         }));
-        dsConnections_.push_back(connect(d, &ds::ClientDataset::rowsRemoved, this, [this](int a, int b) {
-            const bool was = std::exchange(syncing_, true);
-            model_->rowsGone(a, b);
-            syncing_ = was;
-            markFootersDirty();
+        d->dsConnections.push_back(connect(source, &ds::ClientDataset::rowsRemoved, this, [this](int a, int b) {
+            const bool was = std::exchange(d->syncing, true);
+            d->model->rowsGone(a, b);
+            d->syncing = was;
+            d->markFootersDirty();
         }));
-        dsConnections_.push_back(connect(d, &ds::ClientDataset::rowChanged, this, [this](int r) {
-            model_->rowUpdated(r);
-            markFootersDirty();
+        d->dsConnections.push_back(connect(source, &ds::ClientDataset::rowChanged, this, [this](int r) {
+            d->model->rowUpdated(r);
+            d->markFootersDirty();
         }));
-        dsConnections_.push_back(connect(d, &ds::ClientDataset::dataReset, this, [this] { datasetReset(); }));
-        dsConnections_.push_back(connect(d, &ds::ClientDataset::currentRowChanged, this, [this](int r) {
-            if (!syncing_) followDataset(r);
+        d->dsConnections.push_back(connect(source, &ds::ClientDataset::dataReset, this, [this] { d->datasetReset(); }));
+        d->dsConnections.push_back(connect(source, &ds::ClientDataset::currentRowChanged, this, [this](int r) {
+            if (!d->syncing) d->followDataset(r);
         }));
-        dsConnections_.push_back(connect(d, &ds::ClientDataset::stateChanged, this, [this] {
+        d->dsConnections.push_back(connect(source, &ds::ClientDataset::stateChanged, this, [this] {
             viewport()->update();
-            markFootersDirty();
+            d->markFootersDirty();
         }));
-        dsConnections_.push_back(connect(d, &QObject::destroyed, this, [this] {
-            ds_ = nullptr;
-            dsConnections_.clear();
-            filterActive_ = false;
-            model_->resetAll();
+        d->dsConnections.push_back(connect(source, &QObject::destroyed, this, [this] {
+            d->dataset = nullptr;
+            d->dsConnections.clear();
+            d->filterActive = false;
+            d->model->resetAll();
         }));
     }
-    datasetReset();
+    d->datasetReset();
 }
 
-void Grid::bindFields() {
-    for (auto& c : columns_) {
-        ds::Field* f = ds_ ? ds_->findField(c->field_) : nullptr;
+void Grid::Private::bindFields() {
+    for (auto& c : columns) {
+        ds::Field* f = dataset ? dataset->findField(c->field_) : nullptr;
         c->fieldIndex_ = f ? f->index() : -1;
     }
 }
 
-void Grid::layoutColumn(const GridColumn& c) {
-    setColumnHidden(c.index_, !c.visible_);
-    if (c.width_ > 0) setColumnWidth(c.index_, c.width_);
+void Grid::Private::layoutColumn(const GridColumn& c) {
+    q->setColumnHidden(c.index_, !c.visible_);
+    if (c.width_ > 0) q->setColumnWidth(c.index_, c.width_);
 }
 
-void Grid::rebuildView() {
+void Grid::Private::rebuildView() {
     bindFields();
-    model_->resetAll();
-    for (auto& c : columns_) layoutColumn(*c);
+    model->resetAll();
+    for (auto& c : columns) layoutColumn(*c);
     markFootersDirty();
-    if (ds_ && ds_->isActive()) followDataset(ds_->recNo());
+    if (dataset && dataset->isActive()) followDataset(dataset->recNo());
 }
 
-void Grid::datasetReset() {
-    footerFetchFailed_ = false;
+void Grid::Private::datasetReset() {
+    footerFetchFailed = false;
     rebuildView();
-    if (sortCol_ >= 0) header_->setSortIndicator(sortCol_, sortDesc_ ? Qt::DescendingOrder : Qt::AscendingOrder);
+    if (sortCol >= 0) header->setSortIndicator(sortCol, sortDesc ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
-void Grid::followDataset(int row) {
-    if (!ds_ || row < 0 || row >= model_->rowCount()) {
-        viewport()->update();
+void Grid::Private::followDataset(int row) {
+    if (!dataset || row < 0 || row >= model->rowCount()) {
+        q->viewport()->update();
         return;
     }
-    int col = currentIndex().isValid() ? currentIndex().column() : lastCol_;
-    if (col < 0 || col >= columnCount() || isColumnHidden(col)) {
-        const auto vis = visibleColumns();
+    int col = q->currentIndex().isValid() ? q->currentIndex().column() : lastCol;
+    if (col < 0 || col >= q->columnCount() || q->isColumnHidden(col)) {
+        const auto vis = q->visibleColumns();
         col = vis.empty() ? 0 : vis.front();
     }
-    const QModelIndex idx = model_->index(row, col);
-    if (currentIndex() != idx) {
-        const bool was = syncing_;
-        syncing_ = true;
-        selectionModel()->setCurrentIndex(idx, QItemSelectionModel::NoUpdate);
-        syncing_ = was;
+    const QModelIndex idx = model->index(row, col);
+    if (q->currentIndex() != idx) {
+        const bool was = syncing;
+        syncing = true;
+        q->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::NoUpdate);
+        syncing = was;
     }
-    scrollTo(idx);
-    viewport()->update();
+    q->scrollTo(idx);
+    q->viewport()->update();
 }
 
 void Grid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
-    inCurrentChange_ = true;
+    d->inCurrentChange = true;
     QTableView::currentChanged(current, previous);   // commits and closes an open editor
-    inCurrentChange_ = false;
-    if (refusedIndex_.isValid() && !restoring_) {
+    d->inCurrentChange = false;
+    if (d->refusedIndex.isValid() && !d->restoring) {
         // The text typed in the cell left behind was refused: back to it, editing.
-        const bool was = syncing_;
-        syncing_ = restoring_ = true;
-        setCurrentIndex(refusedIndex_);
-        syncing_ = was;
-        restoring_ = false;
-        reopenRefused();
+        const bool was = d->syncing;
+        d->syncing = d->restoring = true;
+        setCurrentIndex(d->refusedIndex);
+        d->syncing = was;
+        d->restoring = false;
+        d->reopenRefused();
         return;
     }
-    if (current.isValid()) lastCol_ = current.column();
+    if (current.isValid()) d->lastCol = current.column();
     viewport()->update();
-    if (syncing_ || !ds_ || !ds_->isActive() || !current.isValid()) return;
-    if (current.row() == ds_->recNo()) return;
-    const auto target = ds_->bookmarkAt(current.row());
-    syncing_ = true;
+    if (d->syncing || !d->dataset || !d->dataset->isActive() || !current.isValid()) return;
+    if (current.row() == d->dataset->recNo()) return;
+    const auto target = d->dataset->bookmarkAt(current.row());
+    d->syncing = true;
     try {
-        ds_->setRecNo(current.row());
+        d->dataset->setRecNo(current.row());
     } catch (const ds::Abort&) {
         // A before-post handler dropped the row: carry on to the row asked for.
-        if (!ds_->isEditing()) {
-            try { ds_->gotoBookmark(target); } catch (const std::exception& e) { reportError(e); }
+        if (!d->dataset->isEditing()) {
+            try { d->dataset->gotoBookmark(target); } catch (const std::exception& e) { d->reportError(e); }
         }
     } catch (const std::exception& e) {
-        reportError(e);
+        d->reportError(e);
     }
-    syncing_ = false;
-    followDataset(ds_->recNo());
+    d->syncing = false;
+    d->followDataset(d->dataset->recNo());
 }
 
-void Grid::reportError(const std::exception& e) { dialogs::error(errorText(e), this); }
+void Grid::Private::reportError(const std::exception& e) { dialogs::error(errorText(e), q); }
 
 // ---------------------------------------------------------------- columns
 
 GridColumn& Grid::addColumn(const QString& field, const QString& title, int width) {
     auto c = std::unique_ptr<GridColumn>(new GridColumn(this, field));
-    c->index_ = int(columns_.size());
+    c->index_ = int(d->columns.size());
     c->title_ = title;
     c->width_ = width;
-    columns_.push_back(std::move(c));
-    filterTexts_.resize(columns_.size());
-    rebuildView();
-    filterRow_->rebuild();
-    return *columns_.back();
+    d->columns.push_back(std::move(c));
+    d->filterTexts.resize(d->columns.size());
+    d->rebuildView();
+    d->filterRow->rebuild();
+    return *d->columns.back();
 }
 
 void Grid::addFieldColumns() {
-    if (!ds_) return;
-    for (int i = 0; i < ds_->fieldCount(); ++i) {
-        const ds::Field& f = ds_->field(i);
+    if (!d->dataset) return;
+    for (int i = 0; i < d->dataset->fieldCount(); ++i) {
+        const ds::Field& f = d->dataset->field(i);
         if (!f.visible()) continue;
         const int chars = f.type() == ds::FieldType::Text ? qBound(4, f.size(), 40) : 12;
         addColumn(f.name(), {}, fontMetrics().averageCharWidth() * chars + 8);
     }
 }
 
+int Grid::columnCount() const { return int(d->columns.size()); }
+GridColumn& Grid::column(int i) const { return *d->columns.at(size_t(i)); }
+
 GridColumn* Grid::columnByField(const QString& field) const {
-    for (auto& c : columns_)
+    for (auto& c : d->columns)
         if (c->field_.compare(field, Qt::CaseInsensitive) == 0) return c.get();
     return nullptr;
 }
 
 void Grid::clearColumns() {
-    if (filterActive_) clearFilter();
-    columns_.clear();
-    filterTexts_.clear();
-    sortCol_ = -1;
-    lastCol_ = -1;
-    model_->resetAll();
-    filterRow_->rebuild();
-    markFootersDirty();
+    if (d->filterActive) clearFilter();
+    d->columns.clear();
+    d->filterTexts.clear();
+    d->sortCol = -1;
+    d->lastCol = -1;
+    d->model->resetAll();
+    d->filterRow->rebuild();
+    d->markFootersDirty();
 }
 
-void Grid::columnChanged(GridColumn& c, bool layout) {
-    if (c.index_ >= model_->columnCount()) return;
+void Grid::Private::columnChanged(GridColumn& c, bool layout) {
+    if (c.index_ >= model->columnCount()) return;
     if (layout) {
         layoutColumn(c);
-        if (c.footerKind_ != FooterKind::None && !footerVisible_) setFooterVisible(true);
-        header_->updateGeometry();
-        filterRow_->place();
+        if (c.footerKind_ != FooterKind::None && !footerVisible) q->setFooterVisible(true);
+        header->updateGeometry();
+        filterRow->place();
         markFootersDirty();
     }
-    model_->columnsChanged(c.index_, c.index_);
+    model->columnsChanged(c.index_, c.index_);
 }
 
 int Grid::currentColumn() const { return currentIndex().isValid() ? currentIndex().column() : -1; }
 
 void Grid::setCurrentColumn(int col) {
-    int row = ds_ && ds_->isActive() ? ds_->recNo() : -1;
+    int row = d->dataset && d->dataset->isActive() ? d->dataset->recNo() : -1;
     if (row < 0 || col < 0 || col >= columnCount()) return;
-    const bool was = syncing_;
-    syncing_ = true;
-    setCurrentIndex(model_->index(row, col));
-    syncing_ = was;
+    const bool was = d->syncing;
+    d->syncing = true;
+    setCurrentIndex(d->model->index(row, col));
+    d->syncing = was;
 }
 
 std::vector<int> Grid::visibleColumns() const {
     std::vector<int> out;
-    for (int v = 0; v < header_->count(); ++v) {
-        const int l = header_->logicalIndex(v);
+    for (int v = 0; v < d->header->count(); ++v) {
+        const int l = d->header->logicalIndex(v);
         if (l >= 0 && l < columnCount() && !isColumnHidden(l)) out.push_back(l);
     }
     return out;
 }
 
 QString Grid::cellText(int row, int col) const {
-    if (!ds_ || col < 0 || col >= columnCount()) return {};
+    if (!d->dataset || col < 0 || col >= columnCount()) return {};
     const GridColumn& c = column(col);
     if (c.fieldIndex_ < 0) return {};
-    return c.format(ds_->value(row, c.fieldIndex_));
+    return c.format(d->dataset->value(row, c.fieldIndex_));
 }
 
 // ---------------------------------------------------------------- behaviour
 
 void Grid::setReadOnly(bool v) {
-    readOnly_ = v;
+    d->readOnly = v;
     viewport()->update();
 }
 
+bool Grid::isReadOnly() const { return d->readOnly; }
+
 void Grid::setMultiSelect(bool v) {
-    multiSelect_ = v;
+    d->multiSelect = v;
     if (!v) clearMarks();
 }
 
+bool Grid::multiSelect() const { return d->multiSelect; }
+
 void Grid::setRowSelect(bool v) {
-    rowSelect_ = v;
+    d->rowSelect = v;
     viewport()->update();
 }
+
+bool Grid::rowSelect() const { return d->rowSelect; }
+
+void Grid::setAllowInsert(bool v) { d->allowInsert = v; }
+bool Grid::allowInsert() const { return d->allowInsert && !d->readOnly; }
+void Grid::setAllowDelete(bool v) { d->allowDelete = v; }
+bool Grid::allowDelete() const { return d->allowDelete && !d->readOnly; }
 
 void Grid::setMultiTitle(bool v) {
-    multiTitle_ = v;
-    header_->updateGeometry();
+    d->multiTitle = v;
+    d->header->updateGeometry();
     updateGeometries();
-    header_->viewport()->update();
+    d->header->viewport()->update();
 }
 
+bool Grid::multiTitle() const { return d->multiTitle; }
+
 void Grid::setOddRowColor(const QColor& c) {
-    oddColor_ = c;
+    d->oddColor = c;
     viewport()->update();
 }
+
+QColor Grid::oddRowColor() const { return d->oddColor; }
 
 CellStyle Grid::cellStyle(int row, int col) const {
     CellStyle s;
-    if (oddColor_.isValid() && row % 2 == 1) s.background = oddColor_;
+    if (d->oddColor.isValid() && row % 2 == 1) s.background = d->oddColor;
     if (onRowStyle) onRowStyle(row, s);
     if (onCellStyle && col >= 0 && col < columnCount()) onCellStyle(row, column(col), s);
     const QModelIndex cur = currentIndex();
     const bool currentRow = cur.isValid() && cur.row() == row;
     const bool currentCell = currentRow && cur.column() == col;
-    if (currentCell || isMarked(row) || (rowSelect_ && currentRow)) {
+    if (currentCell || isMarked(row) || (d->rowSelect && currentRow)) {
         s.background = skin().selectionColor();
         s.text = currentCell && hasFocus() ? skin().focusedSelectionText() : skin().selectionText();
     }
@@ -337,92 +358,92 @@ CellStyle Grid::cellStyle(int row, int col) const {
 // ---------------------------------------------------------------- footers
 
 void Grid::setFooterVisible(bool v) {
-    footerVisible_ = v;
-    footer_->setVisible(v);
+    d->footerVisible = v;
+    d->footer->setVisible(v);
     updateGeometries();
-    footer_->update();
+    d->footer->update();
 }
 
-bool Grid::footerVisible() const { return footerVisible_; }
+bool Grid::footerVisible() const { return d->footerVisible; }
 
 bool Grid::hasFooters() const {
-    for (auto& c : columns_)
+    for (auto& c : d->columns)
         if (c->footerKind_ != FooterKind::None) return true;
     return false;
 }
 
-void Grid::markFootersDirty() {
-    footersDirty_ = true;
-    footersCleared_ = false;
-    footer_->update();
+void Grid::Private::markFootersDirty() {
+    footersDirty = true;
+    footersCleared = false;
+    footer->update();
 }
 
 void Grid::recomputeFooters() {
-    markFootersDirty();
-    computeFooters();
+    d->markFootersDirty();
+    d->computeFooters();
 }
 
 void Grid::clearFooters() {
-    footersCleared_ = true;
-    footer_->update();
+    d->footersCleared = true;
+    d->footer->update();
 }
 
-void Grid::computeFooters() const {
-    if (!footersDirty_ || fetchingForFooters_) return;
-    footerValues_.assign(columns_.size(), fb::Value());
-    const bool overRows = std::any_of(columns_.begin(), columns_.end(), [](const auto& c) {
+void Grid::Private::computeFooters() {
+    if (!footersDirty || fetchingForFooters) return;
+    footerValues.assign(columns.size(), fb::Value());
+    const bool overRows = std::any_of(columns.begin(), columns.end(), [](const auto& c) {
         return c->footerKind_ == FooterKind::Sum || c->footerKind_ == FooterKind::Count;
     });
-    if (!ds_ || !ds_->isActive() || !overRows || footerFetchFailed_) {
-        footersDirty_ = false;
+    if (!dataset || !dataset->isActive() || !overRows || footerFetchFailed) {
+        footersDirty = false;
         return;
     }
-    if (ds_->canFetchMore()) {
+    if (dataset->canFetchMore()) {
         // A total over the packets read so far would be wrong: read the rest first (the
         // rows read stay as they are). The footer is repainted once the rows are in.
-        fetchingForFooters_ = true;
+        fetchingForFooters = true;
         try {
-            ds_->fetchAll();
+            dataset->fetchAll();
         } catch (const std::exception& e) {
             // Blank footers rather than a total over part of the rows; not tried again
             // until the dataset is reopened. Reported once painting is over.
-            footerFetchFailed_ = true;
+            footerFetchFailed = true;
             const QString text = errorText(e);
-            QPointer<const Grid> self(this);
-            QTimer::singleShot(0, footer_, [self, text] {
-                if (self) dialogs::error(text, const_cast<Grid*>(self.data()));
+            QPointer<Grid> self(q);
+            QTimer::singleShot(0, footer, [self, text] {
+                if (self) dialogs::error(text, self.data());
             });
         }
-        fetchingForFooters_ = false;
-        if (footerFetchFailed_) {
-            footersDirty_ = false;
+        fetchingForFooters = false;
+        if (footerFetchFailed) {
+            footersDirty = false;
             return;
         }
     }
-    footersDirty_ = false;
-    const int n = ds_->rowCount();
-    for (auto& c : columns_) {
+    footersDirty = false;
+    const int n = dataset->rowCount();
+    for (auto& c : columns) {
         if (c->footerKind_ == FooterKind::Count) {
-            footerValues_[size_t(c->index_)] = fb::Value(int64_t(n));
+            footerValues[size_t(c->index_)] = fb::Value(int64_t(n));
         } else if (c->footerKind_ == FooterKind::Sum && c->fieldIndex_ >= 0) {
             Decimal sum;
             for (int r = 0; r < n; ++r) {
-                const fb::Value v = ds_->value(r, c->fieldIndex_);
+                const fb::Value v = dataset->value(r, c->fieldIndex_);
                 if (!v.isNull()) sum += v.toDecimal();
             }
-            footerValues_[size_t(c->index_)] = fb::Value(sum);
+            footerValues[size_t(c->index_)] = fb::Value(sum);
         }
     }
 }
 
 fb::Value Grid::footerValue(int col) const {
-    if (footersCleared_ || col < 0 || col >= columnCount()) return {};
-    computeFooters();
-    return footerValues_.at(size_t(col));
+    if (d->footersCleared || col < 0 || col >= columnCount()) return {};
+    d->computeFooters();
+    return d->footerValues.at(size_t(col));
 }
 
 QString Grid::footerText(int col) const {
-    if (footersCleared_ || col < 0 || col >= columnCount()) return {};
+    if (d->footersCleared || col < 0 || col >= columnCount()) return {};
     const GridColumn& c = column(col);
     switch (c.footerKind_) {
     case FooterKind::None: return {};
@@ -443,21 +464,21 @@ QString Grid::footerText(int col) const {
 // ---------------------------------------------------------------- filter row
 
 void Grid::setFilterRowVisible(bool v) {
-    if (!v && filterActive_) clearFilter();
-    filterRow_->setVisible(v);
-    header_->updateGeometry();
+    if (!v && d->filterActive) clearFilter();
+    d->filterRow->setVisible(v);
+    d->header->updateGeometry();
     updateGeometries();
-    filterRow_->place();
-    header_->viewport()->update();
+    d->filterRow->place();
+    d->header->viewport()->update();
 }
 
-bool Grid::filterRowVisible() const { return filterRow_ && !filterRow_->isHidden(); }
+bool Grid::filterRowVisible() const { return d->filterRow && !d->filterRow->isHidden(); }
 
-QLineEdit* Grid::filterEditor(int col) const { return filterRow_->editor(col); }
+QLineEdit* Grid::filterEditor(int col) const { return d->filterRow->editor(col); }
 
 void Grid::setFilterText(int col, const QString& text) {
     if (col < 0 || col >= columnCount()) return;
-    filterTexts_[size_t(col)] = text;
+    d->filterTexts[size_t(col)] = text;
     if (QLineEdit* e = filterEditor(col); e && e->text() != text) {
         const QSignalBlocker block(e);
         e->setText(text);
@@ -465,7 +486,7 @@ void Grid::setFilterText(int col, const QString& text) {
 }
 
 QString Grid::filterText(int col) const {
-    return col >= 0 && col < int(filterTexts_.size()) ? filterTexts_[size_t(col)] : QString();
+    return col >= 0 && col < int(d->filterTexts.size()) ? d->filterTexts[size_t(col)] : QString();
 }
 
 namespace {
@@ -503,11 +524,11 @@ int compareFilterValue(const ds::Field& f, const fb::Value& have, const QString&
 }
 } // namespace
 
-bool Grid::filterAccepts(ds::ClientDataset& d) {
-    for (auto& c : columns_) {
-        const QString text = filterTexts_[size_t(c->index_)].trimmed();
+bool Grid::Private::filterAccepts(ds::ClientDataset& rows) {
+    for (auto& c : columns) {
+        const QString text = filterTexts[size_t(c->index_)].trimmed();
         if (text.isEmpty() || c->fieldIndex_ < 0) continue;
-        const ds::Field& f = d.field(c->fieldIndex_);
+        const ds::Field& f = rows.field(c->fieldIndex_);
         const fb::Value v = f.value();
         const auto [op, want] = splitOperator(text);
         if (op.isEmpty()) {
@@ -530,93 +551,103 @@ bool Grid::filterAccepts(ds::ClientDataset& d) {
 }
 
 void Grid::applyFilter() {
-    if (!ds_ || !ds_->isActive()) return;
+    if (!d->dataset || !d->dataset->isActive()) return;
     bool any = false;
-    for (const QString& t : filterTexts_) any = any || !t.trimmed().isEmpty();
+    for (const QString& t : d->filterTexts) any = any || !t.trimmed().isEmpty();
     try {
-        ds_->checkBrowseMode();
+        d->dataset->checkBrowseMode();
         if (!any) {
             clearFilter();
             return;
         }
-        if (!filterActive_) {
-            prevFilterHook_ = ds_->onFilterRecord;
-            prevFiltered_ = ds_->filtered();
-            filterActive_ = true;
-            auto prev = prevFilterHook_;
-            ds_->onFilterRecord = [this, prev](ds::ClientDataset& d) {
-                if (prev && !prev(d)) return false;
-                return filterAccepts(d);
+        if (!d->filterActive) {
+            d->prevFilterHook = d->dataset->onFilterRecord;
+            d->prevFiltered = d->dataset->filtered();
+            d->filterActive = true;
+            auto prev = d->prevFilterHook;
+            d->dataset->onFilterRecord = [this, prev](ds::ClientDataset& rows) {
+                if (prev && !prev(rows)) return false;
+                return d->filterAccepts(rows);
             };
         }
-        if (ds_->filtered()) ds_->refilter(); else ds_->setFiltered(true);
+        if (d->dataset->filtered()) d->dataset->refilter(); else d->dataset->setFiltered(true);
     } catch (const std::exception& e) {
-        reportError(e);
+        d->reportError(e);
     }
 }
 
 void Grid::clearFilter() {
     for (int i = 0; i < columnCount(); ++i) setFilterText(i, {});
-    if (!filterActive_ || !ds_) {
-        filterActive_ = false;
+    if (!d->filterActive || !d->dataset) {
+        d->filterActive = false;
         return;
     }
-    filterActive_ = false;
-    ds_->onFilterRecord = prevFilterHook_;
-    prevFilterHook_ = nullptr;
+    d->filterActive = false;
+    d->dataset->onFilterRecord = d->prevFilterHook;
+    d->prevFilterHook = nullptr;
     try {
-        ds_->checkBrowseMode();
-        if (prevFiltered_) ds_->refilter(); else ds_->setFiltered(false);
+        d->dataset->checkBrowseMode();
+        if (d->prevFiltered) d->dataset->refilter(); else d->dataset->setFiltered(false);
     } catch (const std::exception& e) {
-        reportError(e);
+        d->reportError(e);
     }
 }
 
 // ---------------------------------------------------------------- titles
 
 void Grid::setTitleClick(TitleClick mode) {
-    titleClick_ = mode;
-    header_->setSortIndicatorShown(mode != TitleClick::None);
+    d->titleClick = mode;
+    d->header->setSortIndicatorShown(mode != TitleClick::None);
 }
 
+TitleClick Grid::titleClick() const { return d->titleClick; }
+
 void Grid::clickTitle(int col) {
-    if (titleClick_ == TitleClick::None || col < 0 || col >= columnCount()) return;
-    const bool desc = sortCol_ == col ? !sortDesc_ : false;
+    if (d->titleClick == TitleClick::None || col < 0 || col >= columnCount()) return;
+    const bool desc = d->sortCol == col ? !d->sortDesc : false;
     const GridColumn& c = column(col);
     try {
-        if (titleClick_ == TitleClick::LocalSort) {
-            if (!ds_ || !ds_->isActive()) return;
-            ds_->checkBrowseMode();
-            sortCol_ = col;
-            sortDesc_ = desc;
-            ds_->setSort({ds::SortKey{c.fieldName(), desc}});
+        if (d->titleClick == TitleClick::LocalSort) {
+            if (!d->dataset || !d->dataset->isActive()) return;
+            d->dataset->checkBrowseMode();
+            d->sortCol = col;
+            d->sortDesc = desc;
+            d->dataset->setSort({ds::SortKey{c.fieldName(), desc}});
         } else {
-            sortCol_ = col;
-            sortDesc_ = desc;
+            d->sortCol = col;
+            d->sortDesc = desc;
             if (onTitleClick) onTitleClick(c, desc);
         }
     } catch (const ds::Abort&) {
     } catch (const std::exception& e) {
-        reportError(e);
+        d->reportError(e);
     }
-    header_->setSortIndicator(sortCol_, sortDesc_ ? Qt::DescendingOrder : Qt::AscendingOrder);
+    d->header->setSortIndicator(d->sortCol, d->sortDesc ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
+
+int Grid::sortColumn() const { return d->sortCol; }
+bool Grid::sortDescending() const { return d->sortDesc; }
 
 // ---------------------------------------------------------------- incremental search
 
-void Grid::setSearchTimeout(int ms) { searchTimer_->setInterval(qMax(1, ms)); }
+void Grid::setIncrementalSearch(bool v) { d->incSearch = v; }
+bool Grid::incrementalSearch() const { return d->incSearch; }
+QTimer* Grid::searchTimer() const { return d->searchTimer; }
+QString Grid::searchText() const { return d->searchText; }
 
-int Grid::searchTimeout() const { return searchTimer_->interval(); }
+void Grid::setSearchTimeout(int ms) { d->searchTimer->setInterval(qMax(1, ms)); }
+
+int Grid::searchTimeout() const { return d->searchTimer->interval(); }
 
 int Grid::findPrefix(int col, const QString& text) const {
-    if (!ds_ || col < 0 || col >= columnCount() || text.isEmpty()) return -1;
+    if (!d->dataset || col < 0 || col >= columnCount() || text.isEmpty()) return -1;
     const GridColumn& c = column(col);
     if (c.fieldIndex_ < 0) return -1;
-    const int n = ds_->rowCount();
-    const bool plain = c.format_.isEmpty() && ds_->field(c.fieldIndex_).type() == ds::FieldType::Text &&
-                       ds_->field(c.fieldIndex_).displayFormat().isEmpty();
+    const int n = d->dataset->rowCount();
+    const bool plain = c.format_.isEmpty() && d->dataset->field(c.fieldIndex_).type() == ds::FieldType::Text &&
+                       d->dataset->field(c.fieldIndex_).displayFormat().isEmpty();
     for (int r = 0; r < n; ++r) {
-        const fb::Value v = ds_->value(r, c.fieldIndex_);
+        const fb::Value v = d->dataset->value(r, c.fieldIndex_);
         const QString s = plain ? v.toString() : c.format(v);
         if (s.startsWith(text, Qt::CaseInsensitive)) return r;
     }
@@ -625,20 +656,20 @@ int Grid::findPrefix(int col, const QString& text) const {
 
 bool Grid::searchType(const QString& text) {
     const int col = currentColumn() >= 0 ? currentColumn() : (visibleColumns().empty() ? -1 : visibleColumns().front());
-    const QString want = searchText_ + text;
-    searchTimer_->start();
+    const QString want = d->searchText + text;
+    d->searchTimer->start();
     const int row = findPrefix(col, want);
     if (row < 0) {
         dialogs::beep();
         return false;
     }
-    searchText_ = want;
-    if (ds_->recNo() != row) {
+    d->searchText = want;
+    if (d->dataset->recNo() != row) {
         try {
-            ds_->setRecNo(row);
+            d->dataset->setRecNo(row);
         } catch (const ds::Abort&) {
         } catch (const std::exception& e) {
-            reportError(e);
+            d->reportError(e);
         }
     }
     if (currentColumn() != col) setCurrentColumn(col);
@@ -649,23 +680,23 @@ bool Grid::searchType(const QString& text) {
 
 std::vector<ds::ClientDataset::Bookmark> Grid::marks() const {
     std::vector<ds::ClientDataset::Bookmark> out;
-    out.reserve(marks_.size());
-    for (auto b : marks_)
-        if (ds_ && ds_->bookmarkValid(b)) out.push_back(b);
+    out.reserve(d->marks.size());
+    for (auto b : d->marks)
+        if (d->dataset && d->dataset->bookmarkValid(b)) out.push_back(b);
     return out;
 }
 
 std::vector<int> Grid::markedRows() const {
     std::vector<int> out;
-    if (!ds_ || marks_.empty()) return out;
+    if (!d->dataset || d->marks.empty()) return out;
     QHash<ds::ClientDataset::Bookmark, int> rowOf;
-    rowOf.reserve(int(marks_.size()));
-    const int n = ds_->rowCount();
+    rowOf.reserve(int(d->marks.size()));
+    const int n = d->dataset->rowCount();
     for (int r = 0; r < n; ++r) {
-        const auto b = ds_->bookmarkAt(r);
-        if (markSet_.contains(b)) rowOf.insert(b, r);
+        const auto b = d->dataset->bookmarkAt(r);
+        if (d->markSet.contains(b)) rowOf.insert(b, r);
     }
-    for (auto b : marks_) {
+    for (auto b : d->marks) {
         auto it = rowOf.find(b);
         if (it != rowOf.end()) out.push_back(it.value());
     }
@@ -673,68 +704,68 @@ std::vector<int> Grid::markedRows() const {
 }
 
 bool Grid::isMarked(int row) const {
-    if (markSet_.isEmpty() || !ds_) return false;
-    return markSet_.contains(ds_->bookmarkAt(row));
+    if (d->markSet.isEmpty() || !d->dataset) return false;
+    return d->markSet.contains(d->dataset->bookmarkAt(row));
 }
 
 void Grid::markRow(int row, bool on) {
-    if (!ds_ || row < 0 || row >= ds_->rowCount()) return;
-    const auto b = ds_->bookmarkAt(row);
-    if (on && !markSet_.contains(b)) {
-        markSet_.insert(b);
-        marks_.push_back(b);
-    } else if (!on && markSet_.remove(b)) {
-        marks_.erase(std::remove(marks_.begin(), marks_.end(), b), marks_.end());
+    if (!d->dataset || row < 0 || row >= d->dataset->rowCount()) return;
+    const auto b = d->dataset->bookmarkAt(row);
+    if (on && !d->markSet.contains(b)) {
+        d->markSet.insert(b);
+        d->marks.push_back(b);
+    } else if (!on && d->markSet.remove(b)) {
+        d->marks.erase(std::remove(d->marks.begin(), d->marks.end(), b), d->marks.end());
     }
     viewport()->update();
 }
 
 void Grid::selectAllRows() {
-    if (!ds_ || !ds_->isActive()) return;
+    if (!d->dataset || !d->dataset->isActive()) return;
     try {
-        ds_->checkBrowseMode();
-        ds_->fetchAll();
+        d->dataset->checkBrowseMode();
+        d->dataset->fetchAll();
     } catch (const std::exception& e) {
-        reportError(e);
+        d->reportError(e);
         return;
     }
-    marks_.clear();
-    markSet_.clear();
-    const int n = ds_->rowCount();
-    marks_.reserve(size_t(n));
-    markSet_.reserve(n);
+    d->marks.clear();
+    d->markSet.clear();
+    const int n = d->dataset->rowCount();
+    d->marks.reserve(size_t(n));
+    d->markSet.reserve(n);
     for (int r = 0; r < n; ++r) {
-        const auto b = ds_->bookmarkAt(r);
-        marks_.push_back(b);
-        markSet_.insert(b);
+        const auto b = d->dataset->bookmarkAt(r);
+        d->marks.push_back(b);
+        d->markSet.insert(b);
     }
     viewport()->update();
 }
 
 void Grid::clearMarks() {
-    marks_.clear();
-    markSet_.clear();
-    anchor_ = -1;
+    d->marks.clear();
+    d->markSet.clear();
+    d->anchor = -1;
     viewport()->update();
 }
 
 std::vector<int> Grid::selectedRows() const {
     std::vector<int> rows = markedRows();
     std::sort(rows.begin(), rows.end());
-    if (rows.empty() && ds_ && ds_->isActive() && ds_->recNo() >= 0 && ds_->rowCount() > 0) rows.push_back(ds_->recNo());
+    if (rows.empty() && d->dataset && d->dataset->isActive() && d->dataset->recNo() >= 0 && d->dataset->rowCount() > 0) rows.push_back(d->dataset->recNo());
     return rows;
 }
 
 void Grid::mousePressEvent(QMouseEvent* e) {
     const QModelIndex idx = indexAt(e->position().toPoint());
     QTableView::mousePressEvent(e);
-    if (!multiSelect_ || !idx.isValid() || e->button() != Qt::LeftButton) return;
+    if (!d->multiSelect || !idx.isValid() || e->button() != Qt::LeftButton) return;
     const Qt::KeyboardModifiers m = e->modifiers();
     if (m & Qt::ControlModifier) {
         markRow(idx.row(), !isMarked(idx.row()));
-        anchor_ = idx.row();
+        d->anchor = idx.row();
     } else if (m & Qt::ShiftModifier) {
-        const int from = anchor_ >= 0 ? anchor_ : idx.row();
+        const int from = d->anchor >= 0 ? d->anchor : idx.row();
         const int step = idx.row() >= from ? 1 : -1;
         for (int r = from;; r += step) {
             markRow(r, true);
@@ -742,84 +773,86 @@ void Grid::mousePressEvent(QMouseEvent* e) {
         }
     } else {
         clearMarks();
-        anchor_ = idx.row();
+        d->anchor = idx.row();
     }
 }
 
 // ---------------------------------------------------------------- keys
 
-bool Grid::rowEditKey(QKeyEvent* e) {
-    if (e->key() != Qt::Key_Escape || !ds_ || !ds_->isEditing()) return false;
+bool Grid::Private::rowEditKey(QKeyEvent* e) {
+    if (e->key() != Qt::Key_Escape || !dataset || !dataset->isEditing()) return false;
     try {
-        ds_->cancel();
+        dataset->cancel();
     } catch (const std::exception& ex) {
         reportError(ex);
     }
     return true;
 }
 
+bool Grid::takesEscape() const { return d->dataset && d->dataset->isEditing(); }
+
 void Grid::moveToNextColumn() {
     const auto vis = visibleColumns();
-    if (vis.empty() || !ds_ || !ds_->isActive()) return;
+    if (vis.empty() || !d->dataset || !d->dataset->isActive()) return;
     const int cur = currentColumn();
     auto it = std::find(vis.begin(), vis.end(), cur);
     if (it != vis.end() && std::next(it) != vis.end()) {
         setCurrentColumn(*std::next(it));
         return;
     }
-    if (ds_->recNo() + 1 < ds_->rowCount() || ds_->canFetchMore()) {
-        setCurrentIndex(model_->index(ds_->recNo() + 1, vis.front()));
+    if (d->dataset->recNo() + 1 < d->dataset->rowCount() || d->dataset->canFetchMore()) {
+        setCurrentIndex(d->model->index(d->dataset->recNo() + 1, vis.front()));
     }
 }
 
-bool Grid::commitEditor() {
-    if (!editorOpen()) return true;
+bool Grid::Private::commitEditor() {
+    if (!q->editorOpen()) return true;
     QWidget* editor = QApplication::focusWidget();
-    if (!editor || editor->parentWidget() != viewport()) return true;
-    emit itemDelegate()->commitData(editor);
-    emit itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
-    return !refusedIndex_.isValid() && !editorOpen();
+    if (!editor || editor->parentWidget() != q->viewport()) return true;
+    emit q->itemDelegate()->commitData(editor);
+    emit q->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return !refusedIndex.isValid() && !q->editorOpen();
 }
 
-void Grid::keepRefused(const QModelIndex& index, const QString& text) {
-    refusedIndex_ = index;
-    refusedText_ = text;
+void Grid::Private::keepRefused(const QModelIndex& index, const QString& text) {
+    refusedIndex = index;
+    refusedText = text;
 }
 
-QString Grid::takeRefusedText(const QModelIndex& index) {
-    if (!refusedIndex_.isValid() || refusedIndex_ != index) return {};
-    refusedIndex_ = QPersistentModelIndex();
-    return std::exchange(refusedText_, QString());
+QString Grid::Private::takeRefusedText(const QModelIndex& index) {
+    if (!refusedIndex.isValid() || refusedIndex != index) return {};
+    refusedIndex = QPersistentModelIndex();
+    return std::exchange(refusedText, QString());
 }
 
-bool Grid::reopenRefused() {
-    if (!refusedIndex_.isValid()) return false;
-    const QModelIndex index = refusedIndex_;
-    if (currentIndex() != index) setCurrentIndex(index);
-    if (!edit(index, QAbstractItemView::AllEditTriggers, nullptr)) refusedIndex_ = QPersistentModelIndex();
+bool Grid::Private::reopenRefused() {
+    if (!refusedIndex.isValid()) return false;
+    const QModelIndex index = refusedIndex;
+    if (q->currentIndex() != index) q->setCurrentIndex(index);
+    if (!q->edit(index, QAbstractItemView::AllEditTriggers, nullptr)) refusedIndex = QPersistentModelIndex();
     return true;
 }
 
-bool Grid::rowKey(QKeyEvent* e) {
+bool Grid::Private::rowKey(QKeyEvent* e) {
     const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     const bool down = e->key() == Qt::Key_Down && mods == Qt::NoModifier;
     const bool ins = e->key() == Qt::Key_Insert && mods == Qt::NoModifier;
     const bool del = e->key() == Qt::Key_Delete && mods == Qt::ControlModifier;
-    if (!(down || ins || del) || !ds_ || !ds_->isActive()) return false;
-    if ((down || ins) && !allowInsert()) return false;
-    if (del && !allowDelete()) return false;
-    if (down && (ds_->recNo() + 1 < ds_->rowCount() || ds_->canFetchMore())) return false;
+    if (!(down || ins || del) || !dataset || !dataset->isActive()) return false;
+    if ((down || ins) && !q->allowInsert()) return false;
+    if (del && !q->allowDelete()) return false;
+    if (down && (dataset->recNo() + 1 < dataset->rowCount() || dataset->canFetchMore())) return false;
     if (!commitEditor()) return true;   // the typed text was refused: stay on it
     try {
         if (del) {
-            deleteCurrentRow(*ds_, this);
+            deleteCurrentRow(*dataset, q);
             return true;
         }
         // A new row left as it came is posted (or dropped by the window's rules) first.
-        if (ds_->isEditing() && !ds_->tryPost()) return true;
-        if (down) ds_->append(); else ds_->insert();
-        const auto vis = visibleColumns();
-        if (!vis.empty()) setCurrentColumn(vis.front());
+        if (dataset->isEditing() && !dataset->tryPost()) return true;
+        if (down) dataset->append(); else dataset->insert();
+        const auto vis = q->visibleColumns();
+        if (!vis.empty()) q->setCurrentColumn(vis.front());
     } catch (const ds::Abort&) {
     } catch (const std::exception& ex) {
         reportError(ex);
@@ -829,8 +862,8 @@ bool Grid::rowKey(QKeyEvent* e) {
 
 void Grid::keyPressEvent(QKeyEvent* e) {
     const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    if (e->key() == Qt::Key_Escape && mods == Qt::NoModifier && rowEditKey(e)) return;
-    if (rowKey(e)) return;
+    if (e->key() == Qt::Key_Escape && mods == Qt::NoModifier && d->rowEditKey(e)) return;
+    if (d->rowKey(e)) return;
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
         if (filterRowVisible()) return;   // the filter row is in use: Enter consults nothing
         if (onEnter) onEnter();
@@ -840,31 +873,31 @@ void Grid::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Space && mods == Qt::NoModifier) {
         const int col = currentColumn();
         if (col >= 0 && column(col).kind() == ColumnKind::Check &&
-            (model_->flags(currentIndex()) & Qt::ItemIsEditable)) {
-            const bool on = cellText(ds_->recNo(), col) == column(col).checkedValue();
-            model_->write(ds_->recNo(), col, fb::Value(on ? column(col).uncheckedValue() : column(col).checkedValue()));
+            (d->model->flags(currentIndex()) & Qt::ItemIsEditable)) {
+            const bool on = cellText(d->dataset->recNo(), col) == column(col).checkedValue();
+            d->model->write(d->dataset->recNo(), col, fb::Value(on ? column(col).uncheckedValue() : column(col).checkedValue()));
             return;
         }
     }
-    if (e->key() == Qt::Key_Backspace && !searchText_.isEmpty()) {
-        searchText_.chop(1);
-        searchTimer_->start();
+    if (e->key() == Qt::Key_Backspace && !d->searchText.isEmpty()) {
+        d->searchText.chop(1);
+        d->searchTimer->start();
         return;
     }
-    if (multiSelect_ && (mods & Qt::ShiftModifier) && (e->key() == Qt::Key_Up || e->key() == Qt::Key_Down)) {
-        const int before = ds_ ? ds_->recNo() : -1;
+    if (d->multiSelect && (mods & Qt::ShiftModifier) && (e->key() == Qt::Key_Up || e->key() == Qt::Key_Down)) {
+        const int before = d->dataset ? d->dataset->recNo() : -1;
         QTableView::keyPressEvent(e);
-        if (ds_ && before >= 0) {
+        if (d->dataset && before >= 0) {
             markRow(before, true);
-            markRow(ds_->recNo(), true);
+            markRow(d->dataset->recNo(), true);
         }
         return;
     }
     const QString text = e->text();
     const bool printable = !text.isEmpty() && text.at(0).isPrint() && !(mods & (Qt::ControlModifier | Qt::AltModifier));
-    if (printable && incSearch_ && ds_ && ds_->isActive()) {
+    if (printable && d->incSearch && d->dataset && d->dataset->isActive()) {
         const QModelIndex cur = currentIndex();
-        const bool editable = cur.isValid() && (model_->flags(cur) & Qt::ItemIsEditable);
+        const bool editable = cur.isValid() && (d->model->flags(cur) & Qt::ItemIsEditable);
         if (!editable) {
             searchType(text);
             return;
@@ -874,26 +907,26 @@ void Grid::keyPressEvent(QKeyEvent* e) {
 }
 
 void Grid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
-    if (refusedIndex_.isValid()) {
+    if (d->refusedIndex.isValid()) {
         // The text was refused: no move; the editor opens again with it (once the cursor
         // change that closed it is undone).
         QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
-        if (!inCurrentChange_) reopenRefused();
+        if (!d->inCurrentChange) d->reopenRefused();
         return;
     }
     QTableView::closeEditor(editor, hint == QAbstractItemDelegate::SubmitModelCache ? QAbstractItemDelegate::NoHint : hint);
     // Enter acts as Tab; a cursor moved to another row closes the editor the same way and
     // is already where it goes.
-    if (hint == QAbstractItemDelegate::SubmitModelCache && !inCurrentChange_) moveToNextColumn();
+    if (hint == QAbstractItemDelegate::SubmitModelCache && !d->inCurrentChange) moveToNextColumn();
 }
 
 // ---------------------------------------------------------------- geometry
 
 void Grid::updateGeometries() {
-    if (inGeom_) return;
-    inGeom_ = true;
+    if (d->inGeom) return;
+    d->inGeom = true;
     QTableView::updateGeometries();
-    const int fh = footerVisible_ ? footer_->rowHeight() : 0;
+    const int fh = d->footerVisible ? d->footer->rowHeight() : 0;
     QMargins m = viewportMargins();
     if (m.bottom() != fh) {
         m.setBottom(fh);
@@ -904,14 +937,14 @@ void Grid::updateGeometries() {
         // The row header measures the last page of rows: give it the smaller height too.
         QHeaderView* vh = verticalHeader();
         vh->setGeometry(vh->geometry().left(), vg.top(), vh->geometry().width(), vg.height());
-        footer_->setGeometry(vg.left(), vg.bottom() + 1, vg.width(), fh);
+        d->footer->setGeometry(vg.left(), vg.bottom() + 1, vg.width(), fh);
         const int rh = qMax(1, verticalHeader()->defaultSectionSize());
         const int fit = qMax(1, vg.height() / rh);
         verticalScrollBar()->setPageStep(fit);
-        verticalScrollBar()->setRange(0, qMax(0, model_->rowCount() - fit));
+        verticalScrollBar()->setRange(0, qMax(0, d->model->rowCount() - fit));
     }
-    filterRow_->place();
-    inGeom_ = false;
+    d->filterRow->place();
+    d->inGeom = false;
 }
 
 void Grid::resizeEvent(QResizeEvent* e) {
@@ -922,29 +955,31 @@ void Grid::resizeEvent(QResizeEvent* e) {
 void Grid::scrollContentsBy(int dx, int dy) {
     QTableView::scrollContentsBy(dx, dy);
     QScrollBar* vs = verticalScrollBar();
-    if (dy != 0 && footerVisible_ && vs->value() == vs->maximum() && vs->maximum() > 0) {
+    if (dy != 0 && d->footerVisible && vs->value() == vs->maximum() && vs->maximum() > 0) {
         // At the end the view aligns the last row with its own (taller) height: keep it
         // above the footer.
         verticalHeader()->setOffset(qMax(0, verticalHeader()->length() - viewport()->height()));
         viewport()->update();
     }
     if (dx != 0) {
-        filterRow_->place();
-        footer_->update();
+        d->filterRow->place();
+        d->footer->update();
     }
 }
 
 // ---------------------------------------------------------------- popup
 
 void Grid::setPopupEntries(int entries) {
-    popup_ = entries;
-    delete menu_;
-    menu_ = nullptr;
+    d->popup = entries;
+    delete d->menu;
+    d->menu = nullptr;
 }
 
+int Grid::popupEntries() const { return d->popup; }
+
 bool Grid::canEdit() const {
-    if (readOnly_ || !ds_ || !ds_->isActive()) return false;
-    for (auto& c : columns_)
+    if (d->readOnly || !d->dataset || !d->dataset->isActive()) return false;
+    for (auto& c : d->columns)
         if (c->visible_ && !c->readOnly_ && c->field() && c->field()->kind() != ds::FieldKind::Calculated &&
             c->field()->kind() != ds::FieldKind::Lookup && !c->field()->readOnly())
             return true;
@@ -952,12 +987,12 @@ bool Grid::canEdit() const {
 }
 
 QMenu* Grid::popupMenu() {
-    if (!menu_) {
-        menu_ = new QMenu(this);
-        menu_->setObjectName(objectName() + QStringLiteral("Popup"));
+    if (!d->menu) {
+        d->menu = new QMenu(this);
+        d->menu->setObjectName(objectName() + QStringLiteral("Popup"));
         auto add = [this](int flag, const QString& text, void (Grid::*fn)()) {
-            if (!(popup_ & flag)) return;
-            QAction* a = menu_->addAction(text);
+            if (!(d->popup & flag)) return;
+            QAction* a = d->menu->addAction(text);
             a->setData(flag);
             connect(a, &QAction::triggered, this, fn);
         };
@@ -965,20 +1000,20 @@ QMenu* Grid::popupMenu() {
         add(PopupCopy, QStringLiteral("&Copiar"), &Grid::copySelection);
         add(PopupPaste, QStringLiteral("&Pegar"), &Grid::pasteClipboard);
         add(PopupDelete, QStringLiteral("&Borrar"), &Grid::deleteSelection);
-        if (popup_ & (PopupCut | PopupCopy | PopupPaste | PopupDelete) && popup_ & (PopupSelectAll | PopupPrint | PopupSave))
-            menu_->addSeparator();
+        if (d->popup & (PopupCut | PopupCopy | PopupPaste | PopupDelete) && d->popup & (PopupSelectAll | PopupPrint | PopupSave))
+            d->menu->addSeparator();
         add(PopupSelectAll, QStringLiteral("Se&lecccionar todo"), &Grid::selectAllRows);
-        if (popup_ & PopupSelectAll && popup_ & (PopupPrint | PopupSave)) menu_->addSeparator();
+        if (d->popup & PopupSelectAll && d->popup & (PopupPrint | PopupSave)) d->menu->addSeparator();
         add(PopupPrint, QStringLiteral("&Imprimir"), &Grid::print);
-        if (popup_ & PopupSave) {
-            QAction* a = menu_->addAction(QStringLiteral("&Guardar selección"));
+        if (d->popup & PopupSave) {
+            QAction* a = d->menu->addAction(QStringLiteral("&Guardar selección"));
             a->setData(int(PopupSave));
             connect(a, &QAction::triggered, this, [this] { saveSelection(); });
         }
     }
-    const bool hasRows = ds_ && ds_->isActive() && ds_->rowCount() > 0;
+    const bool hasRows = d->dataset && d->dataset->isActive() && d->dataset->rowCount() > 0;
     const bool editable = canEdit();
-    for (QAction* a : menu_->actions()) {
+    for (QAction* a : d->menu->actions()) {
         switch (a->data().toInt()) {
         case PopupCut: case PopupDelete: a->setEnabled(editable && hasRows); break;
         case PopupPaste: a->setEnabled(editable && !QApplication::clipboard()->text().isEmpty()); break;
@@ -986,19 +1021,19 @@ QMenu* Grid::popupMenu() {
         default: break;
         }
     }
-    return menu_;
+    return d->menu;
 }
 
 void Grid::contextMenuEvent(QContextMenuEvent* e) {
-    if (popup_ == 0) return;
+    if (d->popup == 0) return;
     popupMenu()->popup(e->globalPos());
 }
 
 void Grid::copySelection() {
-    if (!ds_ || !ds_->isActive() || ds_->rowCount() == 0) return;
+    if (!d->dataset || !d->dataset->isActive() || d->dataset->rowCount() == 0) return;
     QString text;
-    if (marks_.empty()) {
-        text = cellText(ds_->recNo(), currentColumn());
+    if (d->marks.empty()) {
+        text = cellText(d->dataset->recNo(), currentColumn());
     } else {
         const auto cols = visibleColumns();
         for (int r : selectedRows()) {
@@ -1017,23 +1052,23 @@ void Grid::cutSelection() {
 }
 
 void Grid::deleteSelection() {
-    if (!canEdit() || ds_->rowCount() == 0) return;
+    if (!canEdit() || d->dataset->rowCount() == 0) return;
     try {
-        if (!marks_.empty()) {
+        if (!d->marks.empty()) {
             const auto rows = marks();
             if (!dialogs::ask(QStringLiteral("¿Borrar los %1 registros seleccionados?").arg(rows.size()), this)) return;
-            ds_->checkBrowseMode();
+            d->dataset->checkBrowseMode();
             for (auto b : rows)
-                if (ds_->gotoBookmark(b)) ds_->remove();
+                if (d->dataset->gotoBookmark(b)) d->dataset->remove();
             clearMarks();
             return;
         }
         const int col = currentColumn();
-        if (col < 0 || !(model_->flags(currentIndex()) & Qt::ItemIsEditable)) return;
-        model_->write(ds_->recNo(), col, fb::Value());
+        if (col < 0 || !(d->model->flags(currentIndex()) & Qt::ItemIsEditable)) return;
+        d->model->write(d->dataset->recNo(), col, fb::Value());
     } catch (const ds::Abort&) {
     } catch (const std::exception& e) {
-        reportError(e);
+        d->reportError(e);
     }
 }
 
@@ -1049,43 +1084,47 @@ void Grid::pasteClipboard() {
         const auto vis = visibleColumns();
         auto start = std::find(vis.begin(), vis.end(), currentColumn());
         if (start == vis.end()) start = vis.begin();
-        int row = qMax(0, ds_->recNo());
+        int row = qMax(0, d->dataset->recNo());
         for (int i = 0; i < lines.size(); ++i, ++row) {
-            if (row >= ds_->rowCount()) {
-                ds_->checkBrowseMode();
-                ds_->append();
-                row = ds_->recNo();
+            if (row >= d->dataset->rowCount()) {
+                d->dataset->checkBrowseMode();
+                d->dataset->append();
+                row = d->dataset->recNo();
             }
             const QStringList cells = lines[i].split(QLatin1Char('\t'));
             auto it = start;
             for (const QString& cell : cells) {
-                while (it != vis.end() && !(model_->flags(model_->index(row, *it)) & Qt::ItemIsEditable)) ++it;
+                while (it != vis.end() && !(d->model->flags(d->model->index(row, *it)) & Qt::ItemIsEditable)) ++it;
                 if (it == vis.end()) break;
-                ds_->setValueAt(row, column(*it).fieldIndex_, fb::Value(cell));
+                d->dataset->setValueAt(row, column(*it).fieldIndex_, fb::Value(cell));
                 ++it;
             }
         }
     } catch (const ds::Abort&) {
     } catch (const std::exception& e) {
-        reportError(e);
+        d->reportError(e);
     }
 }
 
 void Grid::print() {
-    if (!ds_ || !ds_->isActive()) return;
+    if (!d->dataset || !d->dataset->isActive()) return;
     try {
-        ds_->checkBrowseMode();
+        d->dataset->checkBrowseMode();
     } catch (const std::exception& e) {
-        reportError(e);
+        d->reportError(e);
         return;
     }
-    previewGrid(*this, printOptions_);
+    previewGrid(*this, d->printOptions);
 }
 
+void Grid::setExportFileName(const QString& name) { d->exportName = name; }
+QString Grid::exportFileName() const { return d->exportName; }
+PrintOptions& Grid::printOptions() { return d->printOptions; }
+
 bool Grid::saveSelection() {
-    if (!ds_ || !ds_->isActive()) return false;
+    if (!d->dataset || !d->dataset->isActive()) return false;
     QString chosen;
-    const QString name = dialogs::saveFileName(QStringLiteral("Guardar selección"), exportName_,
+    const QString name = dialogs::saveFileName(QStringLiteral("Guardar selección"), d->exportName,
                                                exportFilters().join(QLatin1String(";;")), this, &chosen);
     if (name.isEmpty()) return false;
     // The file type chosen in the dialog decides; its extension is added when missing.

@@ -26,7 +26,6 @@
 #include <QColor>
 #include <QIcon>
 #include <QPointer>
-#include <QSet>
 #include <QStringList>
 #include <QTableView>
 #include <functional>
@@ -160,13 +159,13 @@ public:
 
     // ---- data
     void setDataset(ds::ClientDataset* ds);
-    ds::ClientDataset* dataset() const { return ds_; }
-    GridModel* gridModel() const { return model_; }
+    ds::ClientDataset* dataset() const;
+    GridModel* gridModel() const;
 
     // ---- columns
     GridColumn& addColumn(const QString& field, const QString& title = {}, int width = 0);
-    int columnCount() const { return int(columns_.size()); }
-    GridColumn& column(int i) const { return *columns_.at(size_t(i)); }
+    int columnCount() const;
+    GridColumn& column(int i) const;
     GridColumn* columnByField(const QString& field) const;   // case-insensitive
     void clearColumns();
     // One column per visible field of the dataset (when the window defines none).
@@ -176,24 +175,24 @@ public:
 
     // ---- behaviour
     void setReadOnly(bool v);
-    bool isReadOnly() const { return readOnly_; }
+    bool isReadOnly() const;
     void setMultiSelect(bool v);              // Ctrl/Shift-click marks several rows
-    bool multiSelect() const { return multiSelect_; }
+    bool multiSelect() const;
     void setRowSelect(bool v);                // the whole current row shows selected
-    bool rowSelect() const { return rowSelect_; }
+    bool rowSelect() const;
     // Rows added and deleted from the keyboard: Down on the last row appends one, Insert
     // inserts one, Ctrl+Delete asks "¿Borrar el registro?" and deletes. On by default; a
     // read-only grid ignores these keys.
-    void setAllowInsert(bool v) { allowInsert_ = v; }
-    bool allowInsert() const { return allowInsert_ && !readOnly_; }
-    void setAllowDelete(bool v) { allowDelete_ = v; }
-    bool allowDelete() const { return allowDelete_ && !readOnly_; }
+    void setAllowInsert(bool v);
+    bool allowInsert() const;
+    void setAllowDelete(bool v);
+    bool allowDelete() const;
     void setMultiTitle(bool v);               // "Group|Title" titles on two levels
-    bool multiTitle() const { return multiTitle_; }
+    bool multiTitle() const;
 
     // ---- painting
     void setOddRowColor(const QColor& c);     // e.g. silver; invalid = none
-    QColor oddRowColor() const { return oddColor_; }
+    QColor oddRowColor() const;
     // Whole-row style by dataset row (inactive rows in red, own-branch rows bold on yellow).
     std::function<void(int row, CellStyle&)> onRowStyle;
     // Per cell, after the row style.
@@ -225,20 +224,20 @@ public:
 
     // ---- titles
     void setTitleClick(TitleClick mode);
-    TitleClick titleClick() const { return titleClick_; }
+    TitleClick titleClick() const;
     // Callback mode: the window re-queries (ORDER BY) for the column and direction.
     std::function<void(const GridColumn&, bool descending)> onTitleClick;
     void clickTitle(int col);                 // what a click on the title does
-    int sortColumn() const { return sortCol_; }
-    bool sortDescending() const { return sortDesc_; }
+    int sortColumn() const;
+    bool sortDescending() const;
 
     // ---- incremental search
-    void setIncrementalSearch(bool v) { incSearch_ = v; }
-    bool incrementalSearch() const { return incSearch_; }
+    void setIncrementalSearch(bool v);
+    bool incrementalSearch() const;
     void setSearchTimeout(int ms);            // the typed text resets after this pause
     int searchTimeout() const;
-    QTimer* searchTimer() const { return searchTimer_; }
-    QString searchText() const { return searchText_; }
+    QTimer* searchTimer() const;
+    QString searchText() const;
     // Adds text to the typed text and moves to the first row of the current column that
     // starts with it; false (and the text kept as before) when no row matches.
     bool searchType(const QString& text);
@@ -257,7 +256,7 @@ public:
 
     // ---- popup menu and its actions
     void setPopupEntries(int entries);
-    int popupEntries() const { return popup_; }
+    int popupEntries() const;
     QMenu* popupMenu();                       // built on demand, enabled per state
     bool canEdit() const;                     // cut, paste and delete act only then
     void copySelection();
@@ -269,9 +268,9 @@ public:
     // Runs before a paste; the window posts the current line there (when it has an
     // article). Throwing ds::Abort stops the paste.
     std::function<void()> beforePaste;
-    void setExportFileName(const QString& name) { exportName_ = name; }
-    QString exportFileName() const { return exportName_; }
-    PrintOptions& printOptions() { return printOptions_; }
+    void setExportFileName(const QString& name);
+    QString exportFileName() const;
+    PrintOptions& printOptions();
 
     // ---- keys
     // Enter in the grid while the filter row is hidden; without a hook Enter moves to the
@@ -280,7 +279,7 @@ public:
     void moveToNextColumn();
     bool editorOpen() const { return state() == QAbstractItemView::EditingState; }
     // While the row is being edited Esc cancels it: the window does not close on it then.
-    bool takesEscape() const override { return ds_ && ds_->isEditing(); }
+    bool takesEscape() const override;
 
     // Shown text of a cell (dataset row, grid column).
     QString cellText(int row, int col) const;
@@ -303,69 +302,8 @@ private:
     friend class GridFooter;
     friend class GridHeader;
     friend class GridDelegate;
-    void columnChanged(GridColumn& c, bool layout);
-    void bindFields();
-    void layoutColumn(const GridColumn& c);   // hidden or shown, at its width
-    // After the columns or the rows changed wholesale: fields bound again, the model reset,
-    // the columns laid out, the footers due and the cursor followed.
-    void rebuildView();
-    void layoutExtras();
-    void followDataset(int row);
-    void datasetReset();
-    void markFootersDirty();
-    void computeFooters() const;
-    bool rowEditKey(QKeyEvent* e);            // Esc while the row is being edited
-    bool rowKey(QKeyEvent* e);                // Down on the last row, Insert, Ctrl+Delete
-    bool commitEditor();                      // an open cell editor's text to its row
-    // A cell whose typed text the dataset refused: the editor opens again on it with the
-    // text, for correction.
-    void keepRefused(const QModelIndex& index, const QString& text);
-    bool reopenRefused();
-    QString takeRefusedText(const QModelIndex& index);
-    void reportError(const std::exception& e);
-    bool filterAccepts(ds::ClientDataset& d);
-
-    ds::ClientDataset* ds_ = nullptr;
-    GridModel* model_ = nullptr;
-    GridHeader* header_ = nullptr;
-    GridFooter* footer_ = nullptr;
-    GridFilterRow* filterRow_ = nullptr;
-    std::vector<std::unique_ptr<GridColumn>> columns_;
-    bool readOnly_ = false, multiSelect_ = false, rowSelect_ = false, multiTitle_ = false;
-    bool allowInsert_ = true, allowDelete_ = true;
-    QPersistentModelIndex refusedIndex_;
-    QString refusedText_;
-    bool inCurrentChange_ = false;
-    bool restoring_ = false;
-    QColor oddColor_;
-    TitleClick titleClick_ = TitleClick::None;
-    int sortCol_ = -1;
-    bool sortDesc_ = false;
-    bool incSearch_ = true;
-    QTimer* searchTimer_ = nullptr;
-    QString searchText_;
-    int popup_ = 0;
-    QMenu* menu_ = nullptr;
-    QString exportName_;
-    PrintOptions printOptions_;
-    bool syncing_ = false;
-    bool footerVisible_ = false;
-    mutable bool footersDirty_ = true;
-    mutable bool fetchingForFooters_ = false;
-    mutable bool footerFetchFailed_ = false;   // reading the rest failed: blank until reopened
-    bool footersCleared_ = false;
-    mutable std::vector<fb::Value> footerValues_;
-    // Marks: bookmarks in marking order, and the set for lookups.
-    std::vector<ds::ClientDataset::Bookmark> marks_;
-    QSet<ds::ClientDataset::Bookmark> markSet_;
-    int anchor_ = -1;
-    int lastCol_ = -1;   // column of the focused cell, kept through model resets
-    bool inGeom_ = false;
-    bool filterActive_ = false;
-    std::vector<QString> filterTexts_;
-    std::function<bool(ds::ClientDataset&)> prevFilterHook_;
-    bool prevFiltered_ = false;
-    std::vector<QMetaObject::Connection> dsConnections_;
+    struct Private;
+    std::unique_ptr<Private> d;
 };
 
 } // namespace kit

@@ -9,7 +9,7 @@ ds::Field* GridColumn::field() const {
     return &d->field(fieldIndex_);
 }
 
-void GridColumn::changed(bool layout) { grid_->columnChanged(*this, layout); }
+void GridColumn::changed(bool layout) { grid_->d->columnChanged(*this, layout); }
 
 GridColumn& GridColumn::setTitle(const QString& t) {
     title_ = t;

@@ -58,7 +58,7 @@ bool GridModel::write(int row, int col, const fb::Value& v) {
     } catch (const ds::Abort&) {
         return false;
     } catch (const std::exception& e) {
-        g_->reportError(e);
+        g_->d->reportError(e);
         return false;
     }
 }
@@ -77,7 +77,7 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     try {
         return write(index.row(), index.column(), field->typed(text));
     } catch (const std::exception& e) {
-        g_->reportError(e);
+        g_->d->reportError(e);
         return false;
     }
 }
@@ -112,7 +112,7 @@ void GridModel::fetchMore(const QModelIndex& parent) {
     try {
         g_->dataset()->fetchMore();
     } catch (const std::exception& e) {
-        g_->reportError(e);
+        g_->d->reportError(e);
     }
 }
 
@@ -198,7 +198,7 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
 
 void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
     if (auto* le = qobject_cast<QLineEdit*>(editor)) {
-        const QString refused = g_->takeRefusedText(index);
+        const QString refused = g_->d->takeRefusedText(index);
         if (!refused.isNull()) {
             le->setText(refused);
             return;
@@ -224,7 +224,7 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
     }
     if (auto* le = qobject_cast<QLineEdit*>(editor)) {
         if (le->text() == index.data(Qt::EditRole).toString()) return;   // nothing typed
-        if (!model->setData(index, le->text(), Qt::EditRole)) g_->keepRefused(index, le->text());
+        if (!model->setData(index, le->text(), Qt::EditRole)) g_->d->keepRefused(index, le->text());
         return;
     }
     QStyledItemDelegate::setModelData(editor, model, index);
@@ -265,7 +265,7 @@ std::pair<QString, QString> splitTitle(const QString& t) {
 QSize GridHeader::sizeHint() const {
     QSize s = QHeaderView::sizeHint();
     int h = lineHeight(this) * (g_->multiTitle() ? 2 : 1);
-    if (g_->filterRowVisible()) h += g_->filterRow_->rowHeight();
+    if (g_->filterRowVisible()) h += g_->d->filterRow->rowHeight();
     s.setHeight(h);
     return s;
 }

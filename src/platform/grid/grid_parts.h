@@ -1,17 +1,89 @@
 #pragma once
-// Inner pieces of kit::Grid: the model over the dataset, the cell delegate, the header
-// with two-level titles, the footer strip and the filter row.
+// Inner pieces of kit::Grid: its private state, the model over the dataset, the cell
+// delegate, the header with two-level titles, the footer strip and the filter row.
 
 #include "platform/grid/grid.h"
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
+#include <QPersistentModelIndex>
+#include <QSet>
 #include <QStyledItemDelegate>
 #include <QWidget>
 
 class QLineEdit;
 
 namespace kit {
+
+// Everything a grid keeps, and the steps its public operations are made of.
+struct Grid::Private {
+    explicit Private(Grid* grid) : q(grid) {}
+
+    Grid* const q;
+
+    ds::ClientDataset* dataset = nullptr;
+    GridModel* model = nullptr;
+    GridHeader* header = nullptr;
+    GridFooter* footer = nullptr;
+    GridFilterRow* filterRow = nullptr;
+    std::vector<std::unique_ptr<GridColumn>> columns;
+    bool readOnly = false, multiSelect = false, rowSelect = false, multiTitle = false;
+    bool allowInsert = true, allowDelete = true;
+    QPersistentModelIndex refusedIndex;
+    QString refusedText;
+    bool inCurrentChange = false;
+    bool restoring = false;
+    QColor oddColor;
+    TitleClick titleClick = TitleClick::None;
+    int sortCol = -1;
+    bool sortDesc = false;
+    bool incSearch = true;
+    QTimer* searchTimer = nullptr;
+    QString searchText;
+    int popup = 0;
+    QMenu* menu = nullptr;
+    QString exportName;
+    PrintOptions printOptions;
+    bool syncing = false;
+    bool footerVisible = false;
+    bool footersDirty = true;
+    bool fetchingForFooters = false;
+    bool footerFetchFailed = false;   // reading the rest failed: blank until reopened
+    bool footersCleared = false;
+    std::vector<fb::Value> footerValues;
+    // Marks: bookmarks in marking order, and the set for lookups.
+    std::vector<ds::ClientDataset::Bookmark> marks;
+    QSet<ds::ClientDataset::Bookmark> markSet;
+    int anchor = -1;
+    int lastCol = -1;   // column of the focused cell, kept through model resets
+    bool inGeom = false;
+    bool filterActive = false;
+    std::vector<QString> filterTexts;
+    std::function<bool(ds::ClientDataset&)> prevFilterHook;
+    bool prevFiltered = false;
+    std::vector<QMetaObject::Connection> dsConnections;
+
+    void columnChanged(GridColumn& c, bool layout);
+    void bindFields();
+    void layoutColumn(const GridColumn& c);   // hidden or shown, at its width
+    // After the columns or the rows changed wholesale: fields bound again, the model reset,
+    // the columns laid out, the footers due and the cursor followed.
+    void rebuildView();
+    void followDataset(int row);
+    void datasetReset();
+    void markFootersDirty();
+    void computeFooters();
+    bool rowEditKey(QKeyEvent* e);            // Esc while the row is being edited
+    bool rowKey(QKeyEvent* e);                // Down on the last row, Insert, Ctrl+Delete
+    bool commitEditor();                      // an open cell editor's text to its row
+    // A cell whose typed text the dataset refused: the editor opens again on it with the
+    // text, for correction.
+    void keepRefused(const QModelIndex& index, const QString& text);
+    bool reopenRefused();
+    QString takeRefusedText(const QModelIndex& index);
+    void reportError(const std::exception& e);
+    bool filterAccepts(ds::ClientDataset& rows);
+};
 
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
