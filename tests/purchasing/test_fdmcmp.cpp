@@ -88,9 +88,11 @@ TEST_F(FdmcmpTest, SeveralInterfacesAskThePicker) {
     EXPECT_EQ(columna, "Interfaz a aplicar");
     EXPECT_FALSE(cmp.CInterfaces->isActive());
 
-    // Enter on the first row chooses it; Esc cancels.
+    // Enter on the first row chooses it, as a double click on the second does; Esc cancels.
     guion.modal([](kit::Window* w) { tecla(w->findChild<kit::Grid*>("DBGridEh1"), Qt::Key_Return); });
     EXPECT_EQ(cmp.abre_interfaz(23, "0000", true), 8);
+    guion.modal([](kit::Window* w) { doble_clic(w->findChild<kit::Grid*>("DBGridEh1"), 1, 0); });
+    EXPECT_EQ(cmp.abre_interfaz(23, "0000", true), 9);
     guion.modal([](kit::Window* w) { tecla(w, Qt::Key_Escape); });
     EXPECT_EQ(cmp.abre_interfaz(23, "0000", true), 0);
     for (const kit::dialogs::Shown& m : guion.shown())   // the pickers only, no message
