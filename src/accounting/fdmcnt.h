@@ -30,6 +30,7 @@ public:
     // ---- hand-off fields
     QString cuenta_elegida;   // written by a chart on selection; the code a new-account window takes
     QString cuenta_inicial;   // where a chart opened as a picker starts
+    QString consecutivo_comprobante;   // ENCO_CONSEC of the voucher the editor or its print opens
 
     // ---- datasets of the services
     ds::ClientDataset* CNomcuenta = nullptr;   // names and activity of accounts

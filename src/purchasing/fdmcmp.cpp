@@ -1,18 +1,109 @@
 #include "purchasing/fdmcmp.h"
 
+#include "platform/grid/grid.h"
+#include "platform/kit/dialogs.h"
+#include "platform/kit/window.h"
 #include "shell/principal.h"
+#include "shell/registro_ventanas.h"
+
+#include <exception>
 
 Tfdmcmp* fdmcmp = nullptr;
 
+namespace {
+
+QString L(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+// Closes a shared dataset whatever way the service leaves.
+struct Cierre {
+    ds::ClientDataset& d;
+    ~Cierre() {
+        try {
+            d.close();
+        } catch (const std::exception&) {
+        }
+    }
+};
+
+} // namespace
+
+// The posting procedures of one document type and the ERRORES types they write.
+struct Tfdmcmp::Contabilizacion {
+    int tipo;
+    const char* local;
+    const char* niif;   // nullptr: no NIIF step, the date is not used
+};
+
 Tfdmcmp::Tfdmcmp(QObject* parent) : QObject(parent) {
     setObjectName(QStringLiteral("fdmcmp"));
+    fb::Database* bd = fdm ? &fdm->Velmora : nullptr;
+    auto datos = [&](const char* nombre, const char* sql = "") {
+        return new ds::ClientDataset(this, L(nombre), bd, L(sql));
+    };
+    auto detalle = [&](const char* nombre, const char* sql, ds::ClientDataset* maestro, const char* enlace) {
+        ds::ClientDataset* d = datos(nombre, sql);
+        d->setMaster(maestro, L(enlace));
+        return d;
+    };
+    auto procedimiento = [&](const char* nombre, const char* proc) {
+        auto* s = new ds::StoredProc(this, L(nombre));
+        s->setDatabase(bd);
+        s->setProcedureName(L(proc));
+        return s;
+    };
+
+    TFactcomp = datos("TFactcomp", "SELECT * FROM FACTURAS_COMPRA WHERE FACO_ID = :ID");
+    TFactcompDetalle = detalle("TFactcompDetalle", "SELECT * FROM FACTURAS_COMPRAS_DETALLE WHERE FACO_ID = :FACO_ID",
+                               TFactcomp, "FACO_ID");
+    TRemiprov = datos("TRemiprov", "SELECT * FROM REMISION_PROVEEDOR WHERE REPR_ID = :ID");
+    TRemiprovdetalle = detalle("TRemiprovdetalle", "SELECT * FROM REMISION_PROVEEDOR_DET WHERE REPR_ID = :REPR_ID",
+                               TRemiprov, "REPR_ID");
+    TOrdencomp = datos("TOrdencomp", "SELECT * FROM ORDENES_COMPRA WHERE ORDC_ID = :ID");
+    TOrcdetalle = detalle("TOrcdetalle", "SELECT * FROM ORDENES_COMPRA_DETALLE WHERE ORDC_ID = :ORDC_ID",
+                          TOrdencomp, "ORDC_ID");
+    TDevolcomp = datos("TDevolcomp", "SELECT * FROM DEVOLUCIONES_COMPRAS WHERE DVCO_ID = :ID");
+    Tdevolcompdetalle = detalle("Tdevolcompdetalle", "SELECT * FROM DEVOLUCIONES_COMPRAS_DET WHERE DVCO_ID = :DVCO_ID",
+                                TDevolcomp, "DVCO_ID");
+    TCotiprov = datos("TCotiprov", "SELECT * FROM COTIZACION_PROVEEDOR WHERE COPR_ID = :ID");
+    TCotiprovdetalle = detalle("TCotiprovdetalle", "SELECT * FROM COTIZACIONES_PROVEEDOR_DET WHERE COPR_ID = :COPR_ID",
+                               TCotiprov, "COPR_ID");
+
+    SCambieidfactc = procedimiento("SCambieidfactc", "CAMBIE_ID_COMPRAS");
+    SCambieidremic = procedimiento("SCambieidremic", "CAMBIE_ID_REMIPROV");
+    SCambieidordenc = procedimiento("SCambieidordenc", "CAMBIE_ID_ORDENCOMP");
+    SCambieiddevc = procedimiento("SCambieiddevc", "CAMBIE_ID_DEVOLPROV");
+    SCambieidcotc = procedimiento("SCambieidcotc", "CAMBIE_ID_COTICOMP");
+    SIdinterfazcmp = procedimiento("SIdinterfazcmp", "CAMBIE_ID_INTERCOMPRA");
+
+    CContacmp = datos("CContacmp");
+    CInterfaces = datos("CInterfaces");
+    CInterfaces->addField(L("ID"), ds::FieldType::Integer).setRequired();
+    CInterfaces->addField(L("NOMBRE"), ds::FieldType::Text, 60);
+    TIntercomp = datos("TIntercomp", "SELECT * FROM INTERFAZ_COMPRAS");
+    TIntercmpctas = detalle("TIntercmpctas", "SELECT * FROM INTERFAZ_COMPRAS_CTAS WHERE INCO_ID = :INCO_ID",
+                            TIntercomp, "INCO_ID");
+    TIntcmpniif = detalle("TIntcmpniif", "SELECT * FROM INTERFAZ_COMPRAS_NIIF WHERE INCO_ID = :INCO_ID",
+                          TIntercomp, "INCO_ID");
+
+    for (auto [campo, nombre] : {std::pair{&QBuscfact, "QBuscfact"}, {&QBuscorden, "QBuscorden"},
+                                 {&QBuscremi, "QBuscremi"}, {&QBusccoti, "QBusccoti"}, {&QBuscdev, "QBuscdev"},
+                                 {&Qprovxart, "Qprovxart"}, {&QCompxart, "QCompxart"},
+                                 {&QDetcompxart, "QDetcompxart"}, {&Qcmpxprov, "Qcmpxprov"},
+                                 {&QDetcmpxprov, "QDetcmpxprov"}, {&QPrefinter, "QPrefinter"},
+                                 {&QBuscainterfaz, "QBuscainterfaz"}, {&QPrefegre, "QPrefegre"},
+                                 {&QOrdensug, "QOrdensug"}, {&QArtminimo, "QArtminimo"},
+                                 {&QRetefact, "QRetefact"}})
+        *campo = datos(nombre);
+
+    QUtilprov = datos("QUtilprov", "SELECT * FROM COMPRAS_ANUALES_PROVEEDOR(:NIT, :FECHA)");
+
     Csugerido = new ds::ClientDataset(this, QStringLiteral("Csugerido"));
     Csugerido->addField(QStringLiteral("Articulo"), ds::FieldType::Text, 15);
     Csugerido->addField(QStringLiteral("Bodega"), ds::FieldType::Text, 2);
-    Csugerido->addDecimalField(QStringLiteral("Sugerido"), 4);
+    Csugerido->addDecimalField(QStringLiteral("Sugerido"), 8);
     Csugerido->addField(QStringLiteral("Unidad"), ds::FieldType::Text, 8);
-    QUtilprov = new ds::ClientDataset(this, QStringLiteral("QUtilprov"), fdm ? &fdm->Velmora : nullptr,
-                                      QStringLiteral("SELECT * FROM COMPRAS_ANUALES_PROVEEDOR(:NIT, :FECHA)"));
     // The start-up creates the buffer empty.
     Tfprincipal::cree_sugerido = [this] {
         if (Csugerido->isActive())
@@ -23,4 +114,148 @@ Tfdmcmp::Tfdmcmp(QObject* parent) : QObject(parent) {
 
 Tfdmcmp::~Tfdmcmp() {
     Tfprincipal::cree_sugerido = nullptr;
+}
+
+// ---------------------------------------------------------------- interface choice
+
+int Tfdmcmp::abre_interfaz(int tido, const QString& prefijo, bool preguntar) {
+    Cierre cierre{*CInterfaces};
+    CInterfaces->close();
+    CInterfaces->setCommandText(L("select INCO_ID ID, INCO_NOMBRE NOMBRE from INTERFAZ_COMPRAS "
+                                  "where tido_cod = :TIDO and pref_pre = :PREFIJO order by INCO_ID"));
+    CInterfaces->setParam(L("TIDO"), tido);
+    CInterfaces->setParam(L("PREFIJO"), prefijo);
+    CInterfaces->open();
+    if (CInterfaces->isEmpty()) {
+        kit::dialogs::information(L("No se han definido interfaces para el documento. No podrá grabar hasta no definirla."));
+        return 0;
+    }
+    if (!preguntar)
+        return 0;
+    CInterfaces->first();
+    if (CInterfaces->recordCount() > 1) {
+        const QString clase = L("Tfpreginterfaz");
+        QWidget* w = ventanas::cree(clase);
+        auto* selector = qobject_cast<kit::Window*>(w);
+        if (!selector) {
+            delete w;
+            ventanas::abra_modal(clase);   // tells the user it is not available
+            return 0;
+        }
+        if (auto* rejilla = selector->findChild<kit::Grid*>(L("DBGridEh1")))
+            rejilla->setDataset(CInterfaces);
+        QWidget* dueno = ventanas::area() ? ventanas::area()->window() : nullptr;
+        if (selector->showModal(dueno) != kit::Chosen)
+            return 0;
+    }
+    const int id = int(CInterfaces->field(L("ID")).asInt());
+    if (id == 0) {
+        kit::dialogs::information(L("La interfaz contable para este documento es incorrecta (ID=0)."));
+        return 0;
+    }
+    return id;
+}
+
+// ---------------------------------------------------------------- posting
+
+void Tfdmcmp::muestre_errores(int tipo, int id) {
+    ds::ClientDataset& b = *fdm->CBorrar;
+    Cierre cierre{b};
+    b.close();
+    b.openSql(L("select erro_codigo, erro_cadena from errores where erro_tipodoc = :TIPO and erro_iddoc = :ID "
+                "order by erro_id"),
+              {{L("TIPO"), tipo}, {L("ID"), id}});
+    QString texto = L("Se presentaron los siguientes errores en la contabilización: ");
+    for (b.first(); !b.eof(); b.next())
+        texto += b.field(0).asString() + L(":") + b.field(1).asString() + L(" ");
+    kit::dialogs::information(texto);
+}
+
+int Tfdmcmp::contabilice(const Contabilizacion& c, int id, int interfaz, const QDate& fecha) {
+    Cierre cierre{*CContacmp};
+    CContacmp->close();
+    CContacmp->clearParams();
+    CContacmp->setCommandText(L("select * from ") + L(c.local) + L("(:ID, :INTERFAZ)"));
+    CContacmp->setParam(L("ID"), id);
+    CContacmp->setParam(L("INTERFAZ"), interfaz);
+    CContacmp->open();
+    if (CContacmp->isEmpty()) {
+        fdm->revisar_contabilizacion = false;
+        return 0;
+    }
+    const int resultado = int(CContacmp->field(2).asInt());
+    const int errores = int(CContacmp->field(0).asInt());
+    QString revisar = CContacmp->field(1).asString();
+    if (errores > 0) {
+        muestre_errores(c.tipo, id);
+    } else if (c.niif) {
+        bool niif = false;
+        try {
+            const int anio = fdm->configuracion_entero(L("CONTABILIDAD"), L("GENERAL"), L("AÑO BALANCE DE APERTURA NIIF"));
+            niif = fecha.year() >= anio;
+        } catch (const ErrorConversion& e) {
+            fdm->ENoManejada(this, e);   // the local answer stands
+        }
+        if (niif) {
+            CContacmp->close();
+            CContacmp->clearParams();
+            CContacmp->setCommandText(L("select * from ") + L(c.niif) + L("(:ID, :INTERFAZ, :IDC)"));
+            CContacmp->setParam(L("ID"), id);
+            CContacmp->setParam(L("INTERFAZ"), interfaz);
+            CContacmp->setParam(L("IDC"), resultado);
+            CContacmp->open();
+            if (CContacmp->isEmpty()) {
+                revisar.clear();
+            } else {
+                revisar = CContacmp->field(1).asString();
+                if (CContacmp->field(0).asInt() > 0)
+                    muestre_errores(1000 + c.tipo, id);
+            }
+        }
+    }
+    fdm->revisar_contabilizacion = revisar == QLatin1String("S");
+    return resultado;
+}
+
+int Tfdmcmp::contabilice_facturac(int id, int interfaz, const QDate& fecha) {
+    return contabilice({21, "CONTABIL_FACTCOMP", "CONTABIL_FACTCOMP_NIIF"}, id, interfaz, fecha);
+}
+
+int Tfdmcmp::contabilice_remiprov(int id, int interfaz, const QDate& fecha) {
+    return contabilice({22, "CONTABIL_REMIPROV", "CONTABIL_REMIPROV_NIIF"}, id, interfaz, fecha);
+}
+
+int Tfdmcmp::contabilice_devolucionc(int id, int interfaz, const QDate& fecha) {
+    return contabilice({24, "CONTABIL_DEVOLCOMP", "CONTABIL_DEVOLCOMP_NIIF"}, id, interfaz, fecha);
+}
+
+int Tfdmcmp::contabilice_facturai(int id, int interfaz, const QDate& fecha) {
+    return contabilice({131, "CONTABIL_FACTCOMP_INT", nullptr}, id, interfaz, fecha);
+}
+
+int Tfdmcmp::contabilice_cierrefaci(int id, int interfaz, const QDate& fecha) {
+    return contabilice({137, "CONTABIL_CIERRE_COMP_INT", nullptr}, id, interfaz, fecha);
+}
+
+int Tfdmcmp::contabilice_documento(int tido, int id, int interfaz, const QDate& fecha, QWidget* dueno) {
+    int resultado = 0;
+    switch (tido) {
+    case 21: resultado = contabilice_facturac(id, interfaz, fecha); break;
+    case 22: resultado = contabilice_remiprov(id, interfaz, fecha); break;
+    case 24: resultado = contabilice_devolucionc(id, interfaz, fecha); break;
+    case 131: resultado = contabilice_facturai(id, interfaz, fecha); break;
+    case 137: resultado = contabilice_cierrefaci(id, interfaz, fecha); break;
+    default: return 0;
+    }
+    if (resultado == 0)
+        return 0;
+    if (fdm->revisar_contabilizacion) {
+        fdm->contabiliza_tipodoc = tido;
+        fdm->contabiliza_iddoc = id;
+        ventanas::abra_modal(L("Tfcontabiliza"), dueno);
+    }
+    fdm->SContapend->clearParams();
+    fdm->SContapend->setParam(L("IDCNT"), resultado);
+    fdm->SContapend->execProc();
+    return resultado;
 }

@@ -10,6 +10,8 @@ Tfdmimport::Tfdmimport(QObject* parent) : QObject(parent),
           {"id_factura_proforma", &id_factura_proforma}
       }) {
     setObjectName(QStringLiteral("fdmimport"));
+    Ttermcomint = new ds::ClientDataset(this, QStringLiteral("Ttermcomint"), fdm ? &fdm->Velmora : nullptr,
+                                        QStringLiteral("SELECT * FROM TERMINOS_COMERCIO_INT"));
 }
 
 Tfdmimport::~Tfdmimport() = default;

@@ -25,6 +25,10 @@ public:
     QString id_gastos_importacion;
     QString id_factura_proforma;
 
+    // Incoterms, "SELECT * FROM TERMINOS_COMERCIO_INT" (TERM_COD, TERM_NOM): the delivery-form
+    // lists build on it.
+    ds::ClientDataset* Ttermcomint = nullptr;
+
     // ---- lookups ("" when nothing matches; values are bound)
     // The name (TERC_NOM) of the international carrier (TRANSPORTADORES_INTERNAC) with
     // that tax id.

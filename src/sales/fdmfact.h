@@ -29,6 +29,11 @@ public:
     QString id_cierre_operdia;
     QString id_reabastecimiento;
 
+    // Hand-offs: the project chosen in the project search (read and cleared by the document
+    // windows on activation) and the route sheet the crossings viewer opens.
+    QString negocio_elegido;
+    QString id_rutero;
+
     // ---- services (filled in by this area's own code)
 
 private:

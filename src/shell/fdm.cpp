@@ -39,6 +39,10 @@ Tfdm::Tfdm(QObject* parent) : QObject(parent) {
     IdConsolide = new ds::StoredProc(this, QStringLiteral("IdConsolide"));
     IdConsolide->setDatabase(&Velmora);
     IdConsolide->setProcedureName(QStringLiteral("CAMBIE_ID_CONS"));
+    QInterfaces = new ds::ClientDataset(this, QStringLiteral("QInterfaces"), &Velmora);
+    SContapend = new ds::StoredProc(this, QStringLiteral("SContapend"));
+    SContapend->setDatabase(&Velmora);
+    SContapend->setProcedureName(QStringLiteral("CONTABILIZA_PENDIENTE"));
     CReplica = new ds::ClientDataset(this, "CReplica", &Velmora, QStringLiteral("SELECT * FROM REPLICA_COMPANIA"));
     CReplarticulo = new ds::ClientDataset(this, "CReplarticulo", &Velmora,
                             QStringLiteral("SELECT * FROM REPLICA_ARTICULO_ESTADO WHERE RPAE_ID = :ID"));

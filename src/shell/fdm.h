@@ -43,6 +43,11 @@ public:
     ds::ClientDataset* CBorrar = nullptr;          // scratch: composed SQL with bound values
     ds::ClientDataset* CConsolide = nullptr;       // CONSOLIDE_FALTANTES of one run (:ID)
     ds::StoredProc* IdConsolide = nullptr;         // CAMBIE_ID_CONS -> ID
+    // The accounting interfaces of one document type and prefix, as ID and NOMBRE; each
+    // area's interface choice sets its statement (values bound) and closes it again.
+    ds::ClientDataset* QInterfaces = nullptr;
+    // CONTABILIZA_PENDIENTE (input IDCNT): turns a provisional posting into its voucher.
+    ds::StoredProc* SContapend = nullptr;
     ds::ClientDataset* CReplica = nullptr;         // REPLICA_COMPANIA
     ds::ClientDataset* CReplarticulo = nullptr;    // REPLICA_ARTICULO_ESTADO of one id (:ID)
     ds::ClientDataset* CReplicas = nullptr;        // scratch on ConReplica

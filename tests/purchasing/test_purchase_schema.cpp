@@ -370,6 +370,8 @@ TEST_F(PurchaseSchemaTest, InvoiceCrossesAnOrderInBaseUnitsAndTracksNoMoreThanWa
 }
 
 TEST_F(PurchaseSchemaTest, TwoOrdersInOneRunTheLinesWarehouseFirstThenTheSourceOrder) {
+    // A third warehouse: invoice lines write stock rows, which name an existing warehouse.
+    exec(QStringLiteral("insert into bodega (bode_cod, bode_nom) values ('03', 'Bodega tres')"));
     const int a = documento(23, "000001");
     const int la = linea(23, a, "P1", "02", "5");
     const int b = documento(23, "000002");

@@ -1,0 +1,48 @@
+-- Company database, purchasing: the cost of one base unit of a purchase line, and the
+-- supplier costs (PROVEEDOR_ARTICULO, read by COSTO_PROVEEDOR) that invoices and orders
+-- saved with *_ACTCOSPROV "S" leave (their line triggers call ACTUALICE_COSTO_PROVEEDOR).
+
+SET TERM ^ ;
+
+-- The cost of one base unit of a purchase line: the unit price less its discount
+-- percentage; when the document's prices include taxes, less the line's consumption tax
+-- and the VAT; divided by the line's factor. Four decimals.
+CREATE OR ALTER PROCEDURE COSTO_LINEA_COMPRA (
+  PRUNIT    NUMERIC(15,2),
+  DTOPORC   NUMERIC(15,2),
+  IVAPORC   NUMERIC(15,2),
+  CONSUMO   NUMERIC(15,2),
+  FACTOR    NUMERIC(15,8),
+  INCLUIDOS CHAR(1))
+RETURNS (COSTO NUMERIC(15,4))
+AS
+  DECLARE VARIABLE NETO NUMERIC(18,8);
+BEGIN
+  NETO = COALESCE(PRUNIT, 0) * (100 - COALESCE(DTOPORC, 0)) / 100;
+  IF (INCLUIDOS = 'S') THEN
+    NETO = (NETO - COALESCE(CONSUMO, 0)) * 100 / (100 + COALESCE(IVAPORC, 0));
+  IF (COALESCE(FACTOR, 0) = 0) THEN
+    FACTOR = 1;
+  COSTO = NETO / FACTOR;
+  SUSPEND;
+END^
+
+-- The supplier's cost of an article from a purchase line: the row of PROVEEDOR_ARTICULO
+-- is added when missing and left alone when it holds a later date.
+CREATE OR ALTER PROCEDURE ACTUALICE_COSTO_PROVEEDOR (
+  NIT       VARCHAR(20),
+  ARTICULO  VARCHAR(15),
+  FECHA     DATE,
+  COSTO     NUMERIC(15,4))
+AS
+BEGIN
+  IF (NOT EXISTS (SELECT 1 FROM PROVEEDORES WHERE TERC_NIT = :NIT)) THEN
+    EXIT;
+  UPDATE PROVEEDOR_ARTICULO SET PVAR_COSTO = :COSTO, PVAR_FECHA = :FECHA
+   WHERE TERC_NIT = :NIT AND ARTI_COD = :ARTICULO AND (PVAR_FECHA IS NULL OR PVAR_FECHA <= :FECHA);
+  IF (ROW_COUNT = 0 AND NOT EXISTS (SELECT 1 FROM PROVEEDOR_ARTICULO WHERE TERC_NIT = :NIT AND ARTI_COD = :ARTICULO)) THEN
+    INSERT INTO PROVEEDOR_ARTICULO (TERC_NIT, ARTI_COD, PVAR_COSTO, PVAR_FECHA)
+    VALUES (:NIT, :ARTICULO, :COSTO, :FECHA);
+END^
+
+SET TERM ; ^

@@ -1,0 +1,257 @@
+// The database side of posting purchase documents and of their stock: the posting
+// procedures against a purchase interface, the voucher made from a provisional posting,
+// the ledger rows that invoice and return lines write, and the supplier costs that
+// invoices leave. On a copy of the test company database; each case writes its own rows.
+
+#include "purchase_fixture.h"
+#include "support/testdb.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using testsupport::TestDb;
+using namespace compras;
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+QString L(const char* s) { return QString::fromUtf8(s); }
+Decimal D(const char* texto) { return *Decimal::parse(QString::fromLatin1(texto)); }
+
+const QDate kFecha(2024, 3, 15);
+
+struct PostingSchemaTest : ::testing::Test {
+    TestDb copia;
+    std::unique_ptr<fb::Database> db = copia.attach();
+
+    void SetUp() override { prepare(*db); }
+
+    void exec(const QString& sql, const std::vector<fb::Value>& p = {}) { compras::exec(*db, nullptr, sql, p); }
+    fb::Value uno(const QString& sql, const std::vector<fb::Value>& p = {}) { return compras::uno(*db, nullptr, sql, p); }
+    int cuenta(const QString& sql, const std::vector<fb::Value>& p = {}) { return int(uno(sql, p).toInt()); }
+    QString texto(const QString& sql, const std::vector<fb::Value>& p = {}) { return uno(sql, p).toString(); }
+    QStringList columna(const QString& sql, const std::vector<fb::Value>& p = {}) {
+        return compras::columna(*db, nullptr, sql, p);
+    }
+
+    int documento(int t, const char* numero, QDate fecha = kFecha, int run = 0) {
+        const int id = nuevo_id(*db, t);
+        inserte(*db, Cabecera{t, id, L(numero), run, QStringLiteral("0000"), QStringLiteral("01"), L("800"), fecha});
+        return id;
+    }
+    // An invoice (21) or return (24) line with its price, discount and VAT.
+    int linea(int t, int id, const char* art, const char* cant, const char* unidad, const char* factor,
+              const char* prunit, const char* dto = "0", const char* iva = "0", const QString& lote = {},
+              const QDate& vence = {}) {
+        const QString c = t == 21 ? "FCDE" : "DVCD";
+        const QString tabla = t == 21 ? "FACTURAS_COMPRAS_DETALLE" : "DEVOLUCIONES_COMPRAS_DET";
+        const QString idc = t == 21 ? "FACO_ID" : "DVCO_ID";
+        QString sql = QString("insert into %1 (%2, %3_ITEM, ARTI_COD, BODE_COD, %3_CANT, %3_UNIDAD, %3_FACTOR, "
+                              "%3_PRUNIT, %3_DTOPORC, %3_IVAPORC, %3_LOTE) values (?, 1, ?, '01', ?, ?, ?, ?, ?, ?, ?) "
+                              "returning %3_ID").arg(tabla, idc, c);
+        const int linea_id = int(uno(sql, {id, L(art), D(cant), L(unidad), D(factor), D(prunit), D(dto), D(iva),
+                                           lote.isEmpty() ? fb::Value() : fb::Value(lote)}).toInt());
+        if (vence.isValid()) exec("update facturas_compras_detalle set lote_vence = ? where fcde_id = ?", {vence, linea_id});
+        return linea_id;
+    }
+    QString saldo(const char* art) {
+        return texto("select cast(saldo as varchar(30)) from saldo_inventario(?, '01', ?)", {L(art), QDate(2100, 1, 1)});
+    }
+    void afectar_inventario(const char* valor) {
+        exec("update configuracion set conf_valor = ? where conf_modulo = 'COMPRAS' and conf_categoria = 'FACTURAS' "
+             "and conf_propiedad = 'AFECTAR INVENTARIO CON LA FACTURA'", {L(valor)});
+    }
+};
+
+// ---------------------------------------------------------------- posting
+
+struct RealPostingTest : PostingSchemaTest {
+    int factura = 0;
+    void SetUp() override {
+        PostingSchemaTest::SetUp();
+        exec("insert into interfaz_compras (inco_id, tido_cod, pref_pre, inco_nombre, tico_cod, prco_pre, inco_confirmar, "
+             "inco_ctainven, inco_ctaiva, inco_ctartfte, inco_ctartiva, inco_ctartica, inco_ctartcree, inco_ctacxp) "
+             "values (5, 21, '0000', 'Compras', 'CC', 'C1', 'S', '1435', '2408', '2365', '2367', '2368', '2369', '2205')");
+        exec("insert into interfaz_compras_niif (inco_id, inco_ctainven, inco_ctaiva, inco_ctartfte, inco_ctartiva, "
+             "inco_ctartica, inco_ctartcree, inco_ctacxp) values (5, 'N1435', 'N2408', 'N2365', 'N2367', 'N2368', 'N2369', 'N2205')");
+        factura = documento(21, "000001");
+        exec("update facturas_compra set faco_total = 1190, faco_ivamonto = 190, faco_rtftemonto = 25, "
+             "faco_rtivamonto = 28, faco_rticamonto = 7, faco_rtcreem = 4, faco_conc = 'Compra' where faco_id = ?",
+             {factura});
+    }
+    // (error, ver, idc) of a posting procedure; "" when it answered no row.
+    QString responde(const QString& sql, const std::vector<fb::Value>& p) {
+        const QString idc = sql.contains("_niif") ? "" : " || ',' || idc";
+        const QStringList filas = columna("select error || ',' || ver" + idc + " from " + sql, p);
+        return filas.join("|");
+    }
+    QString sumas(int idc, bool niif) {
+        return texto(QString("select sum(cnde_debitos) || '/' || sum(cnde_creditos) from contabilizacion_det "
+                             "where cntb_id = ? and cnde_item %1 100000").arg(niif ? ">=" : "<"), {idc});
+    }
+};
+
+TEST_F(RealPostingTest, AnInvoiceBalancesLocallyAndInNiifAndBecomesOneVoucher) {
+    const int idc = int(uno("select idc from contabil_factcomp(?, 5)", {factura}).toInt());
+    ASSERT_GT(idc, 0);
+    EXPECT_EQ(sumas(idc, false), "1190.00/1190.00");
+    EXPECT_EQ(columna("select cnde_cuenta || ':' || cnde_debitos || ':' || cnde_creditos || ':' || cnde_terc "
+                      "from contabilizacion_det where cntb_id = ? order by cnde_item", {idc}),
+              (QStringList{"1435:1000.00:0.00:800", "2408:190.00:0.00:800", "2365:0.00:25.00:800",
+                           "2367:0.00:28.00:800", "2368:0.00:7.00:800", "2369:0.00:4.00:800", "2205:0.00:1126.00:800"}));
+    EXPECT_EQ(responde("contabil_factcomp_niif(?, 5, ?)", {factura, idc}), "0,S");
+    EXPECT_EQ(sumas(idc, true), "1190.00/1190.00");
+    EXPECT_EQ(texto("select min(cnde_item) || '-' || max(cnde_item) from contabilizacion_det where cntb_id = ? "
+                    "and cnde_item >= 100000", {idc}), "100001-100007");
+
+    exec("execute procedure contabiliza_pendiente(?)", {idc});
+    EXPECT_EQ(columna("select enco_tiporef || ':' || enco_idref || ':' || tico_cod || ':' || prco_pref || ':' || enco_numero "
+                      "|| ':' || enco_fecha from comprobante_encabezado"),
+              QStringList{QString("21:%1:CC:C1:000001:20240315").arg(factura)});
+    EXPECT_EQ(columna("select code_item || ':' || cuen_cod from comprobante_detalle order by code_item").size(), 7);
+    EXPECT_EQ(texto("select min(code_item) || '-' || max(code_item) || ':' || sum(code_debito) from comprobante_detalle_niif"),
+              "1-7:1190.00");
+    EXPECT_EQ(texto("select cntb_procesado from contabilizacion where cntb_id = ?", {idc}), "S");
+
+    // Posting again and making the voucher again leaves one voucher, with the next number;
+    // a processed or unknown posting makes nothing.
+    const int idc2 = int(uno("select idc from contabil_factcomp(?, 5)", {factura}).toInt());
+    EXPECT_NE(idc2, idc);
+    exec("execute procedure contabiliza_pendiente(?)", {idc2});
+    exec("execute procedure contabiliza_pendiente(?)", {idc2});
+    exec("execute procedure contabiliza_pendiente(?)", {idc});
+    exec("execute procedure contabiliza_pendiente(999999)");
+    EXPECT_EQ(columna("select enco_tiporef || ':' || enco_numero from comprobante_encabezado"), QStringList{"21:000002"});
+    EXPECT_EQ(cuenta("select count(*) from comprobante_detalle"), 7);
+    EXPECT_EQ(cuenta("select count(*) from errores"), 0);
+}
+
+TEST_F(RealPostingTest, AMissingAccountIsAnErrorRowAndNoPosting) {
+    exec("update interfaz_compras set inco_ctaiva = '' where inco_id = 5");
+    for (int vez = 0; vez < 2; ++vez) {   // posting again repeats no error row
+        EXPECT_EQ(responde("contabil_factcomp(?, 5)", {factura}), "1,S,0");
+        EXPECT_EQ(columna("select erro_tipodoc || ':' || erro_iddoc || ':' || erro_codigo from errores"),
+                  QStringList{QString("21:%1:IVA").arg(factura)});
+        EXPECT_EQ(cuenta("select count(*) from contabilizacion"), 0);
+    }
+    // Mended, the errors go and a posting is made; an earlier unprocessed posting goes too.
+    exec("update interfaz_compras set inco_ctaiva = '2408' where inco_id = 5");
+    EXPECT_EQ(responde("contabil_factcomp(?, 5)", {factura}).left(4), "0,S,");
+    EXPECT_EQ(responde("contabil_factcomp(?, 5)", {factura}).left(4), "0,S,");
+    EXPECT_EQ(cuenta("select count(*) from errores"), 0);
+    EXPECT_EQ(cuenta("select count(*) from contabilizacion"), 1);
+
+    // NIIF errors are of type 1021; unknown documents and interfaces.
+    const int idc = int(uno("select max(cntb_id) from contabilizacion").toInt());
+    exec("update interfaz_compras_niif set inco_ctacxp = null where inco_id = 5");
+    EXPECT_EQ(responde("contabil_factcomp_niif(?, 5, ?)", {factura, idc}), "1,S");
+    EXPECT_EQ(columna("select erro_tipodoc || ':' || erro_codigo from errores"), QStringList{"1021:CXP"});
+    EXPECT_EQ(cuenta("select count(*) from contabilizacion_det where cnde_item >= 100000"), 0);
+    EXPECT_EQ(responde("contabil_factcomp(999999, 5)", {}), "");
+    EXPECT_EQ(responde("contabil_factcomp(?, 77)", {factura}), "1,N,0");
+    EXPECT_EQ(columna("select erro_tipodoc || ':' || erro_codigo from errores order by erro_id"),
+              (QStringList{"1021:CXP", "21:INTERFAZ"}));
+    EXPECT_EQ(responde("contabil_factcomp_int(?, 5)", {factura}), "");
+    EXPECT_EQ(responde("contabil_cierre_comp_int(?, 5)", {factura}), "");
+}
+
+TEST_F(RealPostingTest, AReturnPostsTheOtherWayRound) {
+    exec("update interfaz_compras set tido_cod = 24");
+    const int dev = documento(24, "000001");
+    exec("update devoluciones_compras set dvco_total = 1190, dvco_ivamonto = 190, dvco_rtftemonto = 25, "
+         "dvco_rtivamonto = 28, dvco_rticamonto = 7, dvco_rtcreem = 4 where dvco_id = ?", {dev});
+    const int idc = int(uno("select idc from contabil_devolcomp(?, 5)", {dev}).toInt());
+    EXPECT_EQ(columna("select cnde_cuenta || ':' || cnde_debitos || ':' || cnde_creditos from contabilizacion_det "
+                      "where cntb_id = ? and cnde_cuenta in ('1435', '2205') order by cnde_item", {idc}),
+              (QStringList{"1435:0.00:1000.00", "2205:1126.00:0.00"}));
+    EXPECT_EQ(sumas(idc, false), "1190.00/1190.00");
+}
+
+// ---------------------------------------------------------------- stock ledger
+
+TEST_F(PostingSchemaTest, InvoiceLinesEnterTheLedgerWhileTheSettingIsOn) {
+    const int f = documento(21, "000001");
+    linea(21, f, "P1", "2", "CAJA", "12", "120");
+    EXPECT_EQ(saldo("P1"), "24.0000");
+    EXPECT_EQ(columna("select mvar_costo || ':' || mvar_tipodoc || ':' || mvar_fecha from movimiento_articulo "
+                      "where mvar_tipodoc in (21, 24)"),
+              QStringList{"10.0000:21:2024-03-15"});
+    // A changed line rewrites its row; annulment takes the rows away.
+    exec("update facturas_compras_detalle set fcde_cant = 3 where faco_id = ?", {f});
+    EXPECT_EQ(saldo("P1"), "36.0000");
+    EXPECT_EQ(cuenta("select count(*) from movimiento_articulo where mvar_tipodoc in (21, 24)"), 1);
+    exec("update facturas_compra set faco_anulado = 'S' where faco_id = ?", {f});
+    EXPECT_EQ(saldo("P1"), "0.0000");
+
+    // A return's lines leave.
+    const int d = documento(24, "000001");
+    linea(24, d, "P1", "3", "UND", "1", "10");
+    EXPECT_EQ(saldo("P1"), "-3.0000");
+    exec("delete from devoluciones_compras where dvco_id = ?", {d});
+    EXPECT_EQ(saldo("P1"), "0.0000");
+}
+
+TEST_F(PostingSchemaTest, WhatMovesNothing) {
+    // The setting off.
+    afectar_inventario("NO");
+    linea(21, documento(21, "000001"), "P1", "1", "UND", "1", "5");
+    EXPECT_EQ(saldo("P1"), "0.0000");
+    afectar_inventario("SI");
+
+    // An article without stock.
+    exec("update articulo set arti_exist = 'N' where arti_cod = 'P2'");
+    linea(21, documento(21, "000002"), "P2", "1", "UND", "1", "5");
+    EXPECT_EQ(saldo("P2"), "0.0000");
+
+    // Lines taken from a supplier delivery.
+    const int r = documento(22, "000001");
+    inserte(*db, Linea{22, r, 1, "P1", "01", D("4"), "UND", D("1")});
+    const int corr = corrida(*db, 21, {{22, r}});
+    linea(21, documento(21, "000003", kFecha, corr), "P1", "4", "UND", "1", "5");
+    EXPECT_EQ(cuenta("select count(*) from movimiento_articulo where mvar_tipodoc = 21"), 0);
+
+    // A header still with id 0 until it takes its id; a new lot is kept with its expiry.
+    inserte(*db, Cabecera{21, 0, L("000004"), 0, "0000", "01", "800", kFecha});
+    linea(21, 0, "P1", "1", "UND", "1", "5", "0", "0", "L-7", QDate(2025, 1, 31));
+    EXPECT_EQ(cuenta("select count(*) from movimiento_articulo where mvar_tipodoc in (21, 24)"), 0);
+    const int id = nuevo_id(*db, 21);
+    exec("update facturas_compra set faco_id = ? where faco_id = 0", {id});
+    EXPECT_EQ(columna("select mvar_idref || ':' || mvar_cant || ':' || mvar_lote from movimiento_articulo "
+                      "where mvar_tipodoc in (21, 24)"),
+              QStringList{QString("%1:1.0000:L-7").arg(id)});
+    EXPECT_EQ(texto("select lote_vence from lotes where arti_cod = 'P1' and lote_nro = 'L-7'"), "2025/01/31");
+}
+
+// ---------------------------------------------------------------- supplier costs
+
+TEST_F(PostingSchemaTest, InvoicesWithTheFlagLeaveTheSupplierCost) {
+    exec("insert into proveedores (terc_nit, grpr_cod) values ('800', (select min(grpr_cod) from grupos_proveedores))");
+    auto costo = [&](const QDate& fecha) {
+        return columna("select cast(costo as varchar(20)) from costo_proveedor('800', 'P1', ?)", {fecha}).join("|");
+    };
+    // Flag off: nothing.
+    linea(21, documento(21, "000001"), "P1", "1", "CAJA", "12", "100", "10");
+    EXPECT_EQ(costo(QDate(2100, 1, 1)), "");
+
+    // 100.00 less 10 % per box of 12.
+    const int f = documento(21, "000002");
+    exec("update facturas_compra set faco_actcosprov = 'S' where faco_id = ?", {f});
+    linea(21, f, "P1", "1", "CAJA", "12", "100", "10");
+    EXPECT_EQ(costo(kFecha), "7.50");
+    EXPECT_EQ(costo(kFecha.addDays(-1)), "");
+
+    // An older invoice leaves a later cost alone; taxes included are taken out.
+    const int vieja = documento(21, "000003", kFecha.addDays(-10));
+    exec("update facturas_compra set faco_actcosprov = 'S' where faco_id = ?", {vieja});
+    linea(21, vieja, "P1", "1", "UND", "1", "3");
+    EXPECT_EQ(costo(kFecha), "7.50");
+    const int incl = documento(21, "000004", kFecha.addDays(1));
+    exec("update facturas_compra set faco_actcosprov = 'S', faco_imptos = 'S' where faco_id = ?", {incl});
+    linea(21, incl, "P1", "1", "UND", "1", "119", "0", "19");
+    EXPECT_EQ(costo(kFecha.addDays(1)), "100.00");
+}
+
+} // namespace
