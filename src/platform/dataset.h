@@ -207,7 +207,7 @@ QString formatNumber(Decimal v, const QString& format);
 
 // ---------------------------------------------------------------- client dataset
 struct LocateOptions { bool caseInsensitive = false; bool partialKey = false; };
-struct SortKey { QString field; bool descending = false; };
+struct SortKey { QString field; bool descending = false; bool caseInsensitive = false; };
 
 class ClientDataset : public QObject {
     Q_OBJECT

@@ -29,6 +29,10 @@ public:
     QString id_cierre_operdia;
     QString id_reabastecimiento;
 
+    // ---- hand-off fields
+    // The price revision whose articles the label print prints ("" = an article range).
+    QString id_revision_precios;
+
     // ---- services (filled in by this area's own code)
 
 private:

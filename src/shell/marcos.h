@@ -25,7 +25,8 @@
 //   closing discards what was not saved; F5/F3 add and delete rows when bound.
 // TMarcoBusqueda: criteria bound to the parameters of the search statement, a result
 //   grid, pick mode (writes the hand-off field, answers kit::Chosen and closes) and consult
-//   mode (writes the hand-off field and opens a window by class name).
+//   mode (writes the hand-off field and opens a window by class name). A search the
+//   database refuses is reported and the previous result is read again.
 // TMarcoCaptura: a document: header form and lines grid over a master and its nested
 //   lines, Esc asks first, the number proposed from the series, the new id from the
 //   document's id procedure at save, the stored number shown after it, then the print
@@ -46,6 +47,8 @@
 #include <QVBoxLayout>
 #include <functional>
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 
 
@@ -140,13 +143,17 @@ public:
     kit::Form* campos_criterio;
     kit::Grid* DBGridEh1 = nullptr;
 
-    // The result over `sql` with a grid; call once.
-    kit::Grid* resultados(const QString& sql, const QString& archivo = {});
+    // The result (a dataset named `nombre`) over `sql` with a grid; call once.
+    kit::Grid* resultados(const QString& sql, const QString& archivo = {},
+                          const QString& nombre = QStringLiteral("CResultado"));
     // A criterion: a field of `criterios` named as the statement's parameter, with its editor.
     QWidget* criterio(const QString& parametro, ds::FieldType tipo, int tamano, const QString& etiqueta);
 
-    // Re-runs the search with the criteria as they are.
+    // Re-runs the search with the criteria as they are. A failure reaches the error sink
+    // and the result is read again with the values of the last search that worked.
     void busque();
+    // Pick mode on an empty result: elija() answers an empty key and closes too.
+    bool eleccion_vacia = false;
     // Pick mode: elija() writes the result's `campo` into *destino and closes (kit::Chosen).
     void modo_eleccion(QString* destino, const QString& campo);
     bool en_eleccion() const { return destino_ != nullptr; }
@@ -154,10 +161,12 @@ public:
     void modo_consulta(const QString& clase, QString* destino, const QString& campo);
     void elija();
     void consulte();
-    // Enter and double click: pick in pick mode, consult otherwise.
+    // Enter and double click (neither while the grid's filter row shows): pick in pick
+    // mode, consult otherwise.
     void acepte();
 
 private:
+    std::vector<std::pair<QString, fb::Value>> ultimos_;   // values of the last search that worked
     QString* destino_ = nullptr;
     QString campo_;
     QString clase_consulta_;
