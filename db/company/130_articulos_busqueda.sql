@@ -7,8 +7,9 @@
 --   article's description, upper case, one row per distinct piece. Its index carries the
 --   description and the code after the piece, so walking one piece's entries yields its
 --   articles already in description order: a search never sorts.
--- * ARTICULO_RESUMEN: one row per article with its lowest barcode and its stock over every
---   warehouse and date in the base unit (the ledger's sum, kept as the ledger changes).
+-- * ARTICULO_RESUMEN: one row per article with its lowest barcode, its stock over every
+--   warehouse and date in the base unit (the ledger's sum, kept as the ledger changes)
+--   and the date of its latest ledger row.
 -- Both follow the article: they go with it and take a new code with it (cascades).
 --
 -- Concurrency: every ledger row of an article updates that article's summary row, so two
@@ -55,6 +56,7 @@ CREATE TABLE ARTICULO_RESUMEN (
   ARTI_COD     VARCHAR(15) NOT NULL,
   ARRE_BARRAS  VARCHAR(15),
   ARRE_SALDO   NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  ARRE_ULTIMA  DATE,
   CONSTRAINT PK_ARTICULO_RESUMEN PRIMARY KEY (ARTI_COD),
   CONSTRAINT FK_ARTICULO_RESUMEN_ART FOREIGN KEY (ARTI_COD)
     REFERENCES ARTICULO (ARTI_COD) ON DELETE CASCADE ON UPDATE CASCADE
@@ -64,7 +66,7 @@ CREATE INDEX IX_ARTICULO_RESUMEN_BARRAS ON ARTICULO_RESUMEN (ARRE_BARRAS, ARTI_C
 -- The orders the search walks when it scans, and the ledger rows after a date.
 CREATE INDEX IX_ARTICULO_DES_COD ON ARTICULO (ARTI_DES, ARTI_COD);
 CREATE INDEX IX_ARTICULO_DESCORTA_COD ON ARTICULO (ARTI_DESCORTA, ARTI_COD);
-CREATE INDEX IX_MOVIMIENTO_ARTICULO_FECHA ON MOVIMIENTO_ARTICULO (ARTI_COD, MVAR_FECHA);
+CREATE DESCENDING INDEX IX_MOVIMIENTO_ARTICULO_FECHA ON MOVIMIENTO_ARTICULO (ARTI_COD, MVAR_FECHA);
 
 UPDATE OR INSERT INTO NOMBRES_CAMPOS (NOMBRE, DESCRIPCION) VALUES ('PTVT_ID', 'Punto de venta') MATCHING (NOMBRE);
 UPDATE OR INSERT INTO NOMBRES_CAMPOS (NOMBRE, DESCRIPCION) VALUES ('PTVT_NOM', 'Nombre del punto de venta') MATCHING (NOMBRE);
@@ -153,29 +155,26 @@ BEGIN
      WHERE ARTI_COD = OLD.ARTI_COD;
 END^
 
--- The stock of the article(s) a ledger row names. A row that only follows its article's
--- new code leaves the stock as it is (the summary row follows the article).
+-- The stock and the latest date of the article(s) a ledger row names. A row that only
+-- follows its article's new code changes nothing (the summary row follows the article).
 CREATE TRIGGER MOVIMIENTO_ARTICULO_AIUD_SALDO FOR MOVIMIENTO_ARTICULO
 ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 10
 AS
 BEGIN
-  IF (INSERTING) THEN
-    UPDATE ARTICULO_RESUMEN SET ARRE_SALDO = ARRE_SALDO + NEW.MVAR_CANT WHERE ARTI_COD = NEW.ARTI_COD;
-  ELSE IF (DELETING) THEN
-    UPDATE ARTICULO_RESUMEN SET ARRE_SALDO = ARRE_SALDO - OLD.MVAR_CANT WHERE ARTI_COD = OLD.ARTI_COD;
-  ELSE IF (NEW.ARTI_COD IS DISTINCT FROM OLD.ARTI_COD) THEN
-  BEGIN
-    IF (EXISTS (SELECT 1 FROM ARTICULO WHERE ARTI_COD = OLD.ARTI_COD)) THEN
-    BEGIN
-      UPDATE ARTICULO_RESUMEN SET ARRE_SALDO = ARRE_SALDO - OLD.MVAR_CANT WHERE ARTI_COD = OLD.ARTI_COD;
-      UPDATE ARTICULO_RESUMEN SET ARRE_SALDO = ARRE_SALDO + NEW.MVAR_CANT WHERE ARTI_COD = NEW.ARTI_COD;
-    END
-    ELSE IF (NEW.MVAR_CANT IS DISTINCT FROM OLD.MVAR_CANT) THEN
-      UPDATE ARTICULO_RESUMEN SET ARRE_SALDO = ARRE_SALDO + NEW.MVAR_CANT - OLD.MVAR_CANT
-       WHERE ARTI_COD = NEW.ARTI_COD OR ARTI_COD = OLD.ARTI_COD;
-  END
-  ELSE IF (NEW.MVAR_CANT IS DISTINCT FROM OLD.MVAR_CANT) THEN
-    UPDATE ARTICULO_RESUMEN SET ARRE_SALDO = ARRE_SALDO + NEW.MVAR_CANT - OLD.MVAR_CANT WHERE ARTI_COD = NEW.ARTI_COD;
+  IF (UPDATING AND NEW.ARTI_COD IS DISTINCT FROM OLD.ARTI_COD
+      AND NOT EXISTS (SELECT 1 FROM ARTICULO WHERE ARTI_COD = OLD.ARTI_COD)) THEN
+    EXIT;
+  IF (DELETING OR UPDATING) THEN
+    UPDATE ARTICULO_RESUMEN
+       SET ARRE_SALDO = ARRE_SALDO - OLD.MVAR_CANT,
+           ARRE_ULTIMA = (SELECT FIRST 1 MVAR_FECHA FROM MOVIMIENTO_ARTICULO
+                           WHERE ARTI_COD = OLD.ARTI_COD ORDER BY ARTI_COD DESC, MVAR_FECHA DESC)
+     WHERE ARTI_COD = OLD.ARTI_COD;
+  IF (INSERTING OR UPDATING) THEN
+    UPDATE ARTICULO_RESUMEN
+       SET ARRE_SALDO = ARRE_SALDO + NEW.MVAR_CANT,
+           ARRE_ULTIMA = IIF(ARRE_ULTIMA IS NULL OR ARRE_ULTIMA < NEW.MVAR_FECHA, NEW.MVAR_FECHA, ARRE_ULTIMA)
+     WHERE ARTI_COD = NEW.ARTI_COD;
 END^
 
 -- ==================================================================== price lists
@@ -238,12 +237,13 @@ END^
 -- over every warehouse in the base unit; PRECIO its PRAR_FIJO in LISTA (0 without one);
 -- CLASE ARTI_CLASE; ESTADO ESAR_COD.
 --
--- How the candidates are found: by description with a word of three letters or more,
--- one walk over the entries of one of its three-letter pieces in ARTICULO_TRIGRAMA (the
--- longest word's first piece when every word must match or there is one word; one walk
--- per word, merged in order, when any word will do). Otherwise, and for the other
--- columns, a walk over every article in the order column's index. Each candidate then
--- costs a few keyed reads.
+-- How the candidates are found: by description with a word of three letters or more
+-- that every row must hold (every word must match, or there is one word), one walk over
+-- the entries of the longest such word's first piece in ARTICULO_TRIGRAMA, joined by key
+-- to the article, its summary and its price. When any of several words will do and all
+-- have three letters or more, one walk per word's first piece, merged in order.
+-- Otherwise, and for the other columns, a walk over every article in the order column's
+-- index. The stock needs no ledger read unless the article moved after FECHA.
 CREATE OR ALTER PROCEDURE CONSULTA_ARTICULOS_VTAS (
   FECHA       DATE,
   INACTIVOS   CHAR(1),
@@ -289,16 +289,16 @@ AS
   DECLARE VARIABLE T3 CHAR(3);
   DECLARE VARIABLE T4 CHAR(3);
   DECLARE VARIABLE T5 CHAR(3);
-  DECLARE VARIABLE COD VARCHAR(15);
-  DECLARE VARIABLE TEXTO VARCHAR(254);
-  DECLARE VARIABLE OBS BLOB SUB_TYPE TEXT;
+  DECLARE VARIABLE TEXTO VARCHAR(60);
   DECLARE VARIABLE DESCORTA VARCHAR(30);
   DECLARE VARIABLE BARRAS VARCHAR(15);
   DECLARE VARIABLE SALDO NUMERIC(18,4);
+  DECLARE VARIABLE ULTIMA DATE;
   DECLARE VARIABLE HALLADAS INTEGER;
 
-  -- Candidate codes in order. MODO 1: the entries of piece T1; 2: the entries of T1 to
-  -- T5 merged (an empty piece has none); 0: every article in the order of OPCION.
+  -- Candidate codes in order when no single piece drives the search. MODO 2: the
+  -- entries of pieces T1 to T5 merged (an empty piece has none); 0: every article in
+  -- the order of OPCION.
   DECLARE PROCEDURE CANDIDATOS (MODO SMALLINT, OPCION INTEGER, CORTA SMALLINT,
                                 T1 CHAR(3), T2 CHAR(3), T3 CHAR(3), T4 CHAR(3), T5 CHAR(3))
   RETURNS (C VARCHAR(15))
@@ -331,13 +331,6 @@ AS
     DECLARE C5 CURSOR FOR (SELECT ARTI_DES, ARTI_COD FROM ARTICULO_TRIGRAMA WHERE ARTR_TRIGRAMA = :T5
                            ORDER BY ARTI_DES, ARTI_COD);
   BEGIN
-    IF (MODO = 1) THEN
-    BEGIN
-      FOR SELECT ARTI_COD FROM ARTICULO_TRIGRAMA WHERE ARTR_TRIGRAMA = :T1 ORDER BY ARTI_DES, ARTI_COD INTO :C
-      DO
-        SUSPEND;
-      EXIT;
-    END
     IF (MODO = 2) THEN
     BEGIN
       -- Each cursor walks one piece in (description, code) order; the smallest current
@@ -365,9 +358,8 @@ AS
         IF (F5 = 0 AND K5 = KM) THEN BEGIN FETCH C5 INTO :D5, :K5; F5 = IIF(ROW_COUNT = 0, 1, 0); END
       END
       CLOSE C1; CLOSE C2; CLOSE C3; CLOSE C4; CLOSE C5;
-      EXIT;
     END
-    IF (OPCION = 0) THEN
+    ELSE IF (OPCION = 0) THEN
       FOR SELECT ARTI_COD FROM ARTICULO ORDER BY ARTI_COD INTO :C DO SUSPEND;
     ELSE IF (OPCION = 3 AND CORTA = 1) THEN
       FOR SELECT ARTI_COD FROM ARTICULO ORDER BY ARTI_DESCORTA, ARTI_COD INTO :C DO SUSPEND;
@@ -377,18 +369,36 @@ AS
       FOR SELECT ARTI_COD FROM ARTICULO ORDER BY ARTI_DES, ARTI_COD INTO :C DO SUSPEND;
   END
 
-  -- 1 when the candidate's column of OPCION contains the (non-empty) word W.
-  DECLARE FUNCTION CONTIENE (OPCION INTEGER, COD VARCHAR(15), TEXTO VARCHAR(254), OBS BLOB SUB_TYPE TEXT,
-                             W VARCHAR(254))
-  RETURNS SMALLINT
+  -- How many of the (non-empty) words the article's column of OPCION contains.
+  DECLARE FUNCTION HALLAZGOS (OPCION INTEGER, COD VARCHAR(15), DES VARCHAR(60), W1 VARCHAR(254),
+                              W2 VARCHAR(254), W3 VARCHAR(254), W4 VARCHAR(254), W5 VARCHAR(254))
+  RETURNS INTEGER
   AS
+    DECLARE VARIABLE T VARCHAR(60);
+    DECLARE VARIABLE OBS BLOB SUB_TYPE TEXT;
   BEGIN
     IF (OPCION = 3) THEN
-      RETURN IIF(EXISTS (SELECT 1 FROM BARRAS_ARTICULO WHERE ARTI_COD = :COD AND POSITION(:W IN UPPER(COBA_COD)) > 0),
-                 1, 0);
+      RETURN IIF(W1 > '' AND EXISTS (SELECT 1 FROM BARRAS_ARTICULO
+                                      WHERE ARTI_COD = :COD AND POSITION(:W1 IN UPPER(COBA_COD)) > 0), 1, 0)
+           + IIF(W2 > '' AND EXISTS (SELECT 1 FROM BARRAS_ARTICULO
+                                      WHERE ARTI_COD = :COD AND POSITION(:W2 IN UPPER(COBA_COD)) > 0), 1, 0)
+           + IIF(W3 > '' AND EXISTS (SELECT 1 FROM BARRAS_ARTICULO
+                                      WHERE ARTI_COD = :COD AND POSITION(:W3 IN UPPER(COBA_COD)) > 0), 1, 0)
+           + IIF(W4 > '' AND EXISTS (SELECT 1 FROM BARRAS_ARTICULO
+                                      WHERE ARTI_COD = :COD AND POSITION(:W4 IN UPPER(COBA_COD)) > 0), 1, 0)
+           + IIF(W5 > '' AND EXISTS (SELECT 1 FROM BARRAS_ARTICULO
+                                      WHERE ARTI_COD = :COD AND POSITION(:W5 IN UPPER(COBA_COD)) > 0), 1, 0);
     IF (OPCION = 2) THEN
-      RETURN IIF(POSITION(W IN UPPER(OBS)) > 0, 1, 0);
-    RETURN IIF(POSITION(W IN TEXTO) > 0, 1, 0);
+    BEGIN
+      OBS = UPPER((SELECT ARTI_OBS FROM ARTICULO WHERE ARTI_COD = :COD));
+      RETURN IIF(W1 > '' AND POSITION(W1 IN OBS) > 0, 1, 0) + IIF(W2 > '' AND POSITION(W2 IN OBS) > 0, 1, 0)
+           + IIF(W3 > '' AND POSITION(W3 IN OBS) > 0, 1, 0) + IIF(W4 > '' AND POSITION(W4 IN OBS) > 0, 1, 0)
+           + IIF(W5 > '' AND POSITION(W5 IN OBS) > 0, 1, 0);
+    END
+    T = UPPER(IIF(OPCION = 0, COD, DES));
+    RETURN IIF(W1 > '' AND POSITION(W1 IN T) > 0, 1, 0) + IIF(W2 > '' AND POSITION(W2 IN T) > 0, 1, 0)
+         + IIF(W3 > '' AND POSITION(W3 IN T) > 0, 1, 0) + IIF(W4 > '' AND POSITION(W4 IN T) > 0, 1, 0)
+         + IIF(W5 > '' AND POSITION(W5 IN T) > 0, 1, 0);
   END
 BEGIN
   FECHA = COALESCE(FECHA, CURRENT_DATE);
@@ -437,55 +447,75 @@ BEGIN
     END
   END
 
-  FOR SELECT C FROM CANDIDATOS(:MODO, :OPCION, :CORTA, :T1, :T2, :T3, :T4, :T5) INTO :COD
-  DO
-  BEGIN
-    DES = NULL;
-    SELECT A.ARTI_DES, A.ARTI_DESCORTA, A.FAIN_COD, A.GRIN_COD, A.SGIN_COD, A.MARC_COD, A.ARTI_SUBM, A.ARTI_INVIMA,
-           A.ARTI_UNIDAD, T.TAIV_PORC, A.ARTI_CLASE, A.ESAR_COD, R.ARRE_BARRAS, R.ARRE_SALDO
-      FROM ARTICULO A
-      LEFT JOIN TARIFA_IVA T ON T.TAIV_COD = A.TAIV_COD
-      LEFT JOIN ARTICULO_RESUMEN R ON R.ARTI_COD = A.ARTI_COD
-     WHERE A.ARTI_COD = :COD
-      INTO :DES, :DESCORTA, :FAMILIA, :GRUPO, :SUBG, :MARCA, :SUBMARCA, :INVIMA,
-           :UNIDAD, :IVA, :CLASE, :ESTADO, :BARRAS, :SALDO;
-    IF (DES IS NOT NULL AND (INACTIVOS IS DISTINCT FROM 'C' OR ESTADO IS DISTINCT FROM 'I')) THEN
+  IF (MODO = 1) THEN
+    -- The search's usual case, in one statement: each entry of the piece is a candidate.
+    FOR SELECT A.ARTI_COD, A.ARTI_DES, A.ARTI_DESCORTA, A.FAIN_COD, A.GRIN_COD, A.SGIN_COD, A.MARC_COD,
+               A.ARTI_SUBM, A.ARTI_INVIMA, A.ARTI_UNIDAD, T.TAIV_PORC, A.ARTI_CLASE, A.ESAR_COD,
+               R.ARRE_BARRAS, R.ARRE_SALDO, R.ARRE_ULTIMA, COALESCE(P.PRAR_FIJO, 0)
+          FROM ARTICULO_TRIGRAMA G
+          JOIN ARTICULO A ON A.ARTI_COD = G.ARTI_COD
+          LEFT JOIN TARIFA_IVA T ON T.TAIV_COD = A.TAIV_COD
+          LEFT JOIN ARTICULO_RESUMEN R ON R.ARTI_COD = A.ARTI_COD
+          LEFT JOIN PRECIOS_ARTICULO P ON P.LIPR_COD = :LISTA AND P.ARTI_COD = A.ARTI_COD
+         WHERE G.ARTR_TRIGRAMA = :T1
+         ORDER BY G.ARTI_DES, G.ARTI_COD
+        INTO :CODIGO, :DES, :DESCORTA, :FAMILIA, :GRUPO, :SUBG, :MARCA, :SUBMARCA, :INVIMA, :UNIDAD, :IVA, :CLASE,
+             :ESTADO, :BARRAS, :SALDO, :ULTIMA, :PRECIO
+    DO
     BEGIN
-      HALLADAS = 0;
-      IF (N > 0) THEN
+      IF (INACTIVOS IS DISTINCT FROM 'C' OR ESTADO IS DISTINCT FROM 'I') THEN
       BEGIN
-        TEXTO = IIF(OPCION = 0, UPPER(COD), UPPER(DES));
-        OBS = NULL;
-        IF (OPCION = 2) THEN
-          SELECT ARTI_OBS FROM ARTICULO WHERE ARTI_COD = :COD INTO :OBS;
-        IF (W1 > '') THEN HALLADAS = HALLADAS + CONTIENE(OPCION, COD, TEXTO, OBS, W1);
-        IF (W2 > '') THEN HALLADAS = HALLADAS + CONTIENE(OPCION, COD, TEXTO, OBS, W2);
-        IF (W3 > '') THEN HALLADAS = HALLADAS + CONTIENE(OPCION, COD, TEXTO, OBS, W3);
-        IF (W4 > '') THEN HALLADAS = HALLADAS + CONTIENE(OPCION, COD, TEXTO, OBS, W4);
-        IF (W5 > '') THEN HALLADAS = HALLADAS + CONTIENE(OPCION, COD, TEXTO, OBS, W5);
-      END
-      IF (N = 0 OR (TODAS = 1 AND HALLADAS = N) OR (TODAS = 0 AND HALLADAS > 0)) THEN
-      BEGIN
-        CODIGO = COD;
-        REF = IIF(CORTA = 1, DESCORTA, BARRAS);
-        EXISTEN = COALESCE(SALDO, 0)
-                - COALESCE((SELECT SUM(MVAR_CANT) FROM MOVIMIENTO_ARTICULO
-                             WHERE ARTI_COD = :COD AND MVAR_FECHA > :FECHA), 0);
-        PRECIO = COALESCE((SELECT PRAR_FIJO FROM PRECIOS_ARTICULO WHERE LIPR_COD = :LISTA AND ARTI_COD = :COD), 0);
-        SUSPEND;
+        TEXTO = UPPER(DES);
+        HALLADAS = IIF(W1 > '' AND POSITION(W1 IN TEXTO) > 0, 1, 0) + IIF(W2 > '' AND POSITION(W2 IN TEXTO) > 0, 1, 0)
+                 + IIF(W3 > '' AND POSITION(W3 IN TEXTO) > 0, 1, 0) + IIF(W4 > '' AND POSITION(W4 IN TEXTO) > 0, 1, 0)
+                 + IIF(W5 > '' AND POSITION(W5 IN TEXTO) > 0, 1, 0);
+        IF (HALLADAS = N OR (TODAS = 0 AND HALLADAS > 0)) THEN
+        BEGIN
+          REF = IIF(CORTA = 1, DESCORTA, BARRAS);
+          EXISTEN = COALESCE(SALDO, 0) - IIF(ULTIMA > FECHA, COALESCE((SELECT SUM(MVAR_CANT) FROM MOVIMIENTO_ARTICULO
+                                                                       WHERE ARTI_COD = :CODIGO
+                                                                         AND MVAR_FECHA > :FECHA), 0), 0);
+          SUSPEND;
+        END
       END
     END
-  END
+  ELSE
+    FOR SELECT A.ARTI_COD, A.ARTI_DES, A.ARTI_DESCORTA, A.FAIN_COD, A.GRIN_COD, A.SGIN_COD, A.MARC_COD,
+               A.ARTI_SUBM, A.ARTI_INVIMA, A.ARTI_UNIDAD, T.TAIV_PORC, A.ARTI_CLASE, A.ESAR_COD,
+               R.ARRE_BARRAS, R.ARRE_SALDO, R.ARRE_ULTIMA, COALESCE(P.PRAR_FIJO, 0)
+          FROM CANDIDATOS(:MODO, :OPCION, :CORTA, :T1, :T2, :T3, :T4, :T5) K
+          JOIN ARTICULO A ON A.ARTI_COD = K.C
+          LEFT JOIN TARIFA_IVA T ON T.TAIV_COD = A.TAIV_COD
+          LEFT JOIN ARTICULO_RESUMEN R ON R.ARTI_COD = A.ARTI_COD
+          LEFT JOIN PRECIOS_ARTICULO P ON P.LIPR_COD = :LISTA AND P.ARTI_COD = A.ARTI_COD
+        INTO :CODIGO, :DES, :DESCORTA, :FAMILIA, :GRUPO, :SUBG, :MARCA, :SUBMARCA, :INVIMA, :UNIDAD, :IVA, :CLASE,
+             :ESTADO, :BARRAS, :SALDO, :ULTIMA, :PRECIO
+    DO
+    BEGIN
+      IF (INACTIVOS IS DISTINCT FROM 'C' OR ESTADO IS DISTINCT FROM 'I') THEN
+      BEGIN
+        HALLADAS = IIF(N = 0, 0, HALLAZGOS(OPCION, CODIGO, DES, W1, W2, W3, W4, W5));
+        IF (N = 0 OR HALLADAS = N OR (TODAS = 0 AND HALLADAS > 0)) THEN
+        BEGIN
+          REF = IIF(CORTA = 1, DESCORTA, BARRAS);
+          EXISTEN = COALESCE(SALDO, 0) - IIF(ULTIMA > FECHA, COALESCE((SELECT SUM(MVAR_CANT) FROM MOVIMIENTO_ARTICULO
+                                                                       WHERE ARTI_COD = :CODIGO
+                                                                         AND MVAR_FECHA > :FECHA), 0), 0);
+          SUSPEND;
+        END
+      END
+    END
 END^
 
 SET TERM ; ^
 
 -- ------------------------------------------------------------------ existing rows
 -- The structures of articles, barcodes and ledger rows already present.
-INSERT INTO ARTICULO_RESUMEN (ARTI_COD, ARRE_BARRAS, ARRE_SALDO)
+INSERT INTO ARTICULO_RESUMEN (ARTI_COD, ARRE_BARRAS, ARRE_SALDO, ARRE_ULTIMA)
   SELECT A.ARTI_COD,
          (SELECT MIN(B.COBA_COD) FROM BARRAS_ARTICULO B WHERE B.ARTI_COD = A.ARTI_COD),
-         COALESCE((SELECT SUM(M.MVAR_CANT) FROM MOVIMIENTO_ARTICULO M WHERE M.ARTI_COD = A.ARTI_COD), 0)
+         COALESCE((SELECT SUM(M.MVAR_CANT) FROM MOVIMIENTO_ARTICULO M WHERE M.ARTI_COD = A.ARTI_COD), 0),
+         (SELECT MAX(M.MVAR_FECHA) FROM MOVIMIENTO_ARTICULO M WHERE M.ARTI_COD = A.ARTI_COD)
     FROM ARTICULO A
    WHERE NOT EXISTS (SELECT 1 FROM ARTICULO_RESUMEN R WHERE R.ARTI_COD = A.ARTI_COD);
 INSERT INTO ARTICULO_TRIGRAMA (ARTR_TRIGRAMA, ARTI_DES, ARTI_COD)
