@@ -31,6 +31,7 @@
 #include <firebird/Interface.h>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <random>
 #include <stdexcept>
@@ -55,6 +56,14 @@ const QString kSql = QStringLiteral(
     ":PALABRA2, :PALABRA3, :PALABRA4, :PALABRA5)");
 
 double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+
+// CPU time of the calling thread (ms): the embedded engine works in it, so this tells a
+// busy machine's waiting apart from the search's own work.
+double cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -171,25 +180,27 @@ double crudo(fb::Database& db, const ds::ClientDataset& criterios) {
 }
 
 struct Medida {
-    double ventana = 0, sql = 0;
+    double ventana = 0, sql = 0, cpu = 0;
 };
 
 // One pass over the searches: the median of the window's times and of the raw ones.
 Medida pase(TFBuscarti& w, fb::Database& db, const QStringList& busquedas) {
-    std::vector<double> ventana, sql;
+    std::vector<double> ventana, sql, cpu;
     for (const QString& texto : busquedas) {
         w.TxBuscar->blockSignals(true);
         w.TxBuscar->setText(texto);
         w.TxBuscar->blockSignals(false);
         QElapsedTimer t;
+        const double c0 = cpu_ms();
         t.start();
         w.busque_articulos();
         ventana.push_back(ms(t));
+        cpu.push_back(cpu_ms() - c0);
         if (w.CArticulos->rowCount() == 0 && !texto.isEmpty())
             std::fprintf(stderr, "no rows for %s\n", qPrintable(texto));
         sql.push_back(crudo(db, *w.criterios));
     }
-    return {median(ventana), median(sql)};
+    return {median(ventana), median(sql), median(cpu)};
 }
 
 } // namespace
@@ -262,7 +273,8 @@ int main(int argc, char** argv) {
         std::vector<double> ventana, sql, dos;
         for (int i = 0; i < 3; ++i) {
             const Medida m = pase(w, dm.Velmora, palabras);
-            std::fprintf(stderr, "pass %d: window %.2f ms, raw %.2f ms\n", i + 1, m.ventana, m.sql);
+            std::fprintf(stderr, "pass %d: window %.2f ms (cpu %.2f ms), raw %.2f ms\n", i + 1, m.ventana, m.cpu,
+                         m.sql);
             ventana.push_back(m.ventana);
             sql.push_back(m.sql);
         }

@@ -7,9 +7,11 @@
 --   article's description, upper case, one row per distinct piece. Its index carries the
 --   description and the code after the piece, so walking one piece's entries yields its
 --   articles already in description order: a search never sorts.
--- * ARTICULO_RESUMEN: one row per article with its lowest barcode, its stock over every
+-- * ARTICULO_RESUMEN: the article's row as the search shows it: a copy of the article's
+--   columns the search reads (kept on every insert and update of the article), its VAT %
+--   (kept when the rate's percentage changes), its lowest barcode, its stock over every
 --   warehouse and date in the base unit (the ledger's sum, kept as the ledger changes)
---   and the date of its latest ledger row.
+--   and the date of its latest ledger row. A search reads one such row per article.
 -- Both follow the article: they go with it and take a new code with it (cascades).
 --
 -- Concurrency: every ledger row of an article updates that article's summary row, so two
@@ -53,10 +55,23 @@ CREATE TABLE ARTICULO_TRIGRAMA (
 CREATE UNIQUE INDEX IX_ARTICULO_TRIGRAMA ON ARTICULO_TRIGRAMA (ARTR_TRIGRAMA, ARTI_DES, ARTI_COD);
 
 CREATE TABLE ARTICULO_RESUMEN (
-  ARTI_COD     VARCHAR(15) NOT NULL,
-  ARRE_BARRAS  VARCHAR(15),
-  ARRE_SALDO   NUMERIC(18,4) DEFAULT 0 NOT NULL,
-  ARRE_ULTIMA  DATE,
+  ARTI_COD       VARCHAR(15) NOT NULL,
+  ARTI_DES       VARCHAR(60),
+  ARTI_DESCORTA  VARCHAR(30),
+  FAIN_COD       VARCHAR(2),
+  GRIN_COD       VARCHAR(3),
+  SGIN_COD       VARCHAR(3),
+  MARC_COD       VARCHAR(3),
+  ARTI_SUBM      VARCHAR(4),
+  ARTI_INVIMA    VARCHAR(15),
+  ARTI_UNIDAD    VARCHAR(8),
+  ARTI_CLASE     CHAR(1),
+  ESAR_COD       CHAR(1),
+  TAIV_COD       INTEGER,
+  ARRE_IVA       NUMERIC(15,4),
+  ARRE_BARRAS    VARCHAR(15),
+  ARRE_SALDO     NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  ARRE_ULTIMA    DATE,
   CONSTRAINT PK_ARTICULO_RESUMEN PRIMARY KEY (ARTI_COD),
   CONSTRAINT FK_ARTICULO_RESUMEN_ART FOREIGN KEY (ARTI_COD)
     REFERENCES ARTICULO (ARTI_COD) ON DELETE CASCADE ON UPDATE CASCADE
@@ -116,23 +131,45 @@ CREATE TRIGGER ARTICULO_AI_BUSQUEDA FOR ARTICULO
 ACTIVE AFTER INSERT POSITION 10
 AS
 BEGIN
-  INSERT INTO ARTICULO_RESUMEN (ARTI_COD, ARRE_BARRAS, ARRE_SALDO) VALUES (NEW.ARTI_COD, NULL, 0);
+  INSERT INTO ARTICULO_RESUMEN (ARTI_COD, ARTI_DES, ARTI_DESCORTA, FAIN_COD, GRIN_COD, SGIN_COD, MARC_COD, ARTI_SUBM,
+                                ARTI_INVIMA, ARTI_UNIDAD, ARTI_CLASE, ESAR_COD, TAIV_COD, ARRE_IVA, ARRE_SALDO)
+  VALUES (NEW.ARTI_COD, NEW.ARTI_DES, NEW.ARTI_DESCORTA, NEW.FAIN_COD, NEW.GRIN_COD, NEW.SGIN_COD, NEW.MARC_COD,
+          NEW.ARTI_SUBM, NEW.ARTI_INVIMA, NEW.ARTI_UNIDAD, NEW.ARTI_CLASE, NEW.ESAR_COD, NEW.TAIV_COD,
+          (SELECT TAIV_PORC FROM TARIFA_IVA WHERE TAIV_COD = NEW.TAIV_COD), 0);
   INSERT INTO ARTICULO_TRIGRAMA (ARTR_TRIGRAMA, ARTI_DES, ARTI_COD)
     SELECT DISTINCT TRIGRAMA, NEW.ARTI_DES, NEW.ARTI_COD FROM TRIGRAMAS_TEXTO(NEW.ARTI_DES);
 END^
 
--- A changed description: its pieces again. A changed code alone reaches both structures
--- through their cascades.
+-- A changed article: the copy of its columns in its summary row (under the old code
+-- while the cascade has not renamed it yet), and its description's pieces again when
+-- the description changed. A changed code alone reaches both structures through their
+-- cascades.
 CREATE TRIGGER ARTICULO_AU_BUSQUEDA FOR ARTICULO
 ACTIVE AFTER UPDATE POSITION 10
 AS
 BEGIN
+  UPDATE ARTICULO_RESUMEN
+     SET ARTI_DES = NEW.ARTI_DES, ARTI_DESCORTA = NEW.ARTI_DESCORTA, FAIN_COD = NEW.FAIN_COD,
+         GRIN_COD = NEW.GRIN_COD, SGIN_COD = NEW.SGIN_COD, MARC_COD = NEW.MARC_COD, ARTI_SUBM = NEW.ARTI_SUBM,
+         ARTI_INVIMA = NEW.ARTI_INVIMA, ARTI_UNIDAD = NEW.ARTI_UNIDAD, ARTI_CLASE = NEW.ARTI_CLASE,
+         ESAR_COD = NEW.ESAR_COD, TAIV_COD = NEW.TAIV_COD,
+         ARRE_IVA = (SELECT TAIV_PORC FROM TARIFA_IVA WHERE TAIV_COD = NEW.TAIV_COD)
+   WHERE ARTI_COD = NEW.ARTI_COD OR ARTI_COD = OLD.ARTI_COD;
   IF (NEW.ARTI_DES IS DISTINCT FROM OLD.ARTI_DES) THEN
   BEGIN
     DELETE FROM ARTICULO_TRIGRAMA WHERE ARTI_COD = OLD.ARTI_COD OR ARTI_COD = NEW.ARTI_COD;
     INSERT INTO ARTICULO_TRIGRAMA (ARTR_TRIGRAMA, ARTI_DES, ARTI_COD)
       SELECT DISTINCT TRIGRAMA, NEW.ARTI_DES, NEW.ARTI_COD FROM TRIGRAMAS_TEXTO(NEW.ARTI_DES);
   END
+END^
+
+-- A rate's new percentage reaches the summary rows of its articles.
+CREATE TRIGGER TARIFA_IVA_AU_BUSQUEDA FOR TARIFA_IVA
+ACTIVE AFTER UPDATE POSITION 10
+AS
+BEGIN
+  IF (NEW.TAIV_PORC IS DISTINCT FROM OLD.TAIV_PORC) THEN
+    UPDATE ARTICULO_RESUMEN SET ARRE_IVA = NEW.TAIV_PORC WHERE TAIV_COD = NEW.TAIV_COD;
 END^
 
 -- The lowest barcode of the article(s) a barcode row names, before and after. When the
@@ -240,7 +277,7 @@ END^
 -- How the candidates are found: by description with a word of three letters or more
 -- that every row must hold (every word must match, or there is one word), one walk over
 -- the entries of the longest such word's first piece in ARTICULO_TRIGRAMA, joined by key
--- to the article, its summary and its price. When any of several words will do and all
+-- to the article's summary row and its price. When any of several words will do and all
 -- have three letters or more, one walk per word's first piece, merged in order.
 -- Otherwise, and for the other columns, a walk over every article in the order column's
 -- index. The stock needs no ledger read unless the article moved after FECHA.
@@ -295,6 +332,7 @@ AS
   DECLARE VARIABLE SALDO NUMERIC(18,4);
   DECLARE VARIABLE ULTIMA DATE;
   DECLARE VARIABLE HALLADAS INTEGER;
+  DECLARE VARIABLE VERIFICAR SMALLINT;
 
   -- Candidate codes in order when no single piece drives the search. MODO 2: the
   -- entries of pieces T1 to T5 merged (an empty piece has none); 0: every article in
@@ -434,6 +472,8 @@ BEGIN
       BEGIN
         MODO = 1;
         T1 = SUBSTRING(LARGA FROM 1 FOR 3);
+        -- A lone word of three letters is the piece itself: its entries need no check.
+        VERIFICAR = IIF(N = 1 AND CHAR_LENGTH(LARGA) = 3, 0, 1);
       END
     END
     ELSE IF (CORTAS = 0) THEN
@@ -449,14 +489,12 @@ BEGIN
 
   IF (MODO = 1) THEN
     -- The search's usual case, in one statement: each entry of the piece is a candidate.
-    FOR SELECT A.ARTI_COD, A.ARTI_DES, A.ARTI_DESCORTA, A.FAIN_COD, A.GRIN_COD, A.SGIN_COD, A.MARC_COD,
-               A.ARTI_SUBM, A.ARTI_INVIMA, A.ARTI_UNIDAD, T.TAIV_PORC, A.ARTI_CLASE, A.ESAR_COD,
+    FOR SELECT R.ARTI_COD, R.ARTI_DES, R.ARTI_DESCORTA, R.FAIN_COD, R.GRIN_COD, R.SGIN_COD, R.MARC_COD,
+               R.ARTI_SUBM, R.ARTI_INVIMA, R.ARTI_UNIDAD, R.ARRE_IVA, R.ARTI_CLASE, R.ESAR_COD,
                R.ARRE_BARRAS, R.ARRE_SALDO, R.ARRE_ULTIMA, COALESCE(P.PRAR_FIJO, 0)
           FROM ARTICULO_TRIGRAMA G
-          JOIN ARTICULO A ON A.ARTI_COD = G.ARTI_COD
-          LEFT JOIN TARIFA_IVA T ON T.TAIV_COD = A.TAIV_COD
-          LEFT JOIN ARTICULO_RESUMEN R ON R.ARTI_COD = A.ARTI_COD
-          LEFT JOIN PRECIOS_ARTICULO P ON P.LIPR_COD = :LISTA AND P.ARTI_COD = A.ARTI_COD
+          JOIN ARTICULO_RESUMEN R ON R.ARTI_COD = G.ARTI_COD
+          LEFT JOIN PRECIOS_ARTICULO P ON P.LIPR_COD = :LISTA AND P.ARTI_COD = G.ARTI_COD
          WHERE G.ARTR_TRIGRAMA = :T1
          ORDER BY G.ARTI_DES, G.ARTI_COD
         INTO :CODIGO, :DES, :DESCORTA, :FAMILIA, :GRUPO, :SUBG, :MARCA, :SUBMARCA, :INVIMA, :UNIDAD, :IVA, :CLASE,
@@ -465,10 +503,14 @@ BEGIN
     BEGIN
       IF (INACTIVOS IS DISTINCT FROM 'C' OR ESTADO IS DISTINCT FROM 'I') THEN
       BEGIN
-        TEXTO = UPPER(DES);
-        HALLADAS = IIF(W1 > '' AND POSITION(W1 IN TEXTO) > 0, 1, 0) + IIF(W2 > '' AND POSITION(W2 IN TEXTO) > 0, 1, 0)
-                 + IIF(W3 > '' AND POSITION(W3 IN TEXTO) > 0, 1, 0) + IIF(W4 > '' AND POSITION(W4 IN TEXTO) > 0, 1, 0)
-                 + IIF(W5 > '' AND POSITION(W5 IN TEXTO) > 0, 1, 0);
+        HALLADAS = N;
+        IF (VERIFICAR = 1) THEN
+        BEGIN
+          TEXTO = UPPER(DES);
+          HALLADAS = IIF(W1 > '' AND POSITION(W1 IN TEXTO) > 0, 1, 0) + IIF(W2 > '' AND POSITION(W2 IN TEXTO) > 0, 1, 0)
+                   + IIF(W3 > '' AND POSITION(W3 IN TEXTO) > 0, 1, 0) + IIF(W4 > '' AND POSITION(W4 IN TEXTO) > 0, 1, 0)
+                   + IIF(W5 > '' AND POSITION(W5 IN TEXTO) > 0, 1, 0);
+        END
         IF (HALLADAS = N OR (TODAS = 0 AND HALLADAS > 0)) THEN
         BEGIN
           REF = IIF(CORTA = 1, DESCORTA, BARRAS);
@@ -480,14 +522,12 @@ BEGIN
       END
     END
   ELSE
-    FOR SELECT A.ARTI_COD, A.ARTI_DES, A.ARTI_DESCORTA, A.FAIN_COD, A.GRIN_COD, A.SGIN_COD, A.MARC_COD,
-               A.ARTI_SUBM, A.ARTI_INVIMA, A.ARTI_UNIDAD, T.TAIV_PORC, A.ARTI_CLASE, A.ESAR_COD,
+    FOR SELECT R.ARTI_COD, R.ARTI_DES, R.ARTI_DESCORTA, R.FAIN_COD, R.GRIN_COD, R.SGIN_COD, R.MARC_COD,
+               R.ARTI_SUBM, R.ARTI_INVIMA, R.ARTI_UNIDAD, R.ARRE_IVA, R.ARTI_CLASE, R.ESAR_COD,
                R.ARRE_BARRAS, R.ARRE_SALDO, R.ARRE_ULTIMA, COALESCE(P.PRAR_FIJO, 0)
           FROM CANDIDATOS(:MODO, :OPCION, :CORTA, :T1, :T2, :T3, :T4, :T5) K
-          JOIN ARTICULO A ON A.ARTI_COD = K.C
-          LEFT JOIN TARIFA_IVA T ON T.TAIV_COD = A.TAIV_COD
-          LEFT JOIN ARTICULO_RESUMEN R ON R.ARTI_COD = A.ARTI_COD
-          LEFT JOIN PRECIOS_ARTICULO P ON P.LIPR_COD = :LISTA AND P.ARTI_COD = A.ARTI_COD
+          JOIN ARTICULO_RESUMEN R ON R.ARTI_COD = K.C
+          LEFT JOIN PRECIOS_ARTICULO P ON P.LIPR_COD = :LISTA AND P.ARTI_COD = R.ARTI_COD
         INTO :CODIGO, :DES, :DESCORTA, :FAMILIA, :GRUPO, :SUBG, :MARCA, :SUBMARCA, :INVIMA, :UNIDAD, :IVA, :CLASE,
              :ESTADO, :BARRAS, :SALDO, :ULTIMA, :PRECIO
     DO
@@ -511,8 +551,12 @@ SET TERM ; ^
 
 -- ------------------------------------------------------------------ existing rows
 -- The structures of articles, barcodes and ledger rows already present.
-INSERT INTO ARTICULO_RESUMEN (ARTI_COD, ARRE_BARRAS, ARRE_SALDO, ARRE_ULTIMA)
-  SELECT A.ARTI_COD,
+INSERT INTO ARTICULO_RESUMEN (ARTI_COD, ARTI_DES, ARTI_DESCORTA, FAIN_COD, GRIN_COD, SGIN_COD, MARC_COD, ARTI_SUBM,
+                              ARTI_INVIMA, ARTI_UNIDAD, ARTI_CLASE, ESAR_COD, TAIV_COD, ARRE_IVA, ARRE_BARRAS,
+                              ARRE_SALDO, ARRE_ULTIMA)
+  SELECT A.ARTI_COD, A.ARTI_DES, A.ARTI_DESCORTA, A.FAIN_COD, A.GRIN_COD, A.SGIN_COD, A.MARC_COD, A.ARTI_SUBM,
+         A.ARTI_INVIMA, A.ARTI_UNIDAD, A.ARTI_CLASE, A.ESAR_COD, A.TAIV_COD,
+         (SELECT T.TAIV_PORC FROM TARIFA_IVA T WHERE T.TAIV_COD = A.TAIV_COD),
          (SELECT MIN(B.COBA_COD) FROM BARRAS_ARTICULO B WHERE B.ARTI_COD = A.ARTI_COD),
          COALESCE((SELECT SUM(M.MVAR_CANT) FROM MOVIMIENTO_ARTICULO M WHERE M.ARTI_COD = A.ARTI_COD), 0),
          (SELECT MAX(M.MVAR_FECHA) FROM MOVIMIENTO_ARTICULO M WHERE M.ARTI_COD = A.ARTI_COD)

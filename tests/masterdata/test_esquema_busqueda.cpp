@@ -166,6 +166,13 @@ TEST_F(BusquedaEsquemaTest, StructuresFollowArticlesBarcodesAndLedger) {
     EXPECT_EQ(busque(1, "S", {"%blanco%"}), QStringList{});
     EXPECT_EQ(busque(1, "S", {"%escoba%"}), QStringList{"ZB-100"});
 
+    // The row shows the article's columns and its rate as they are now.
+    db->exec(QStringLiteral("update articulo set arti_unidad = 'CAJA', esar_cod = 'N', taiv_cod = 2 "
+                            "where arti_cod = 'ZB-200'"));
+    EXPECT_EQ(fila("ZB-200", "unidad || ' ' || estado || ' ' || iva"), "CAJA N 5.00");
+    db->exec(QStringLiteral("update tarifa_iva set taiv_porc = 8 where taiv_cod = 2"));
+    EXPECT_EQ(fila("ZB-200", "iva"), "8");
+
     // A new code: the summary (barcode, stock) and the pieces go with the article.
     db->exec(QStringLiteral("update articulo set arti_cod = 'ZN-200' where arti_cod = 'ZB-200'"));
     EXPECT_EQ(busque(1, "S", {"%negro%"}), QStringList{"ZN-200"});
