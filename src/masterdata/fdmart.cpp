@@ -907,5 +907,8 @@ void TfdmArt::abra_busqueda_articulo(const QString& articulo) {
     fdm->modo_consulta = false;
     if (!articulo.isEmpty())
         fdm->articulo_elegido = articulo;
-    ventanas::abra(L("TFBuscarti"));
+    // Without the search the position is no one's: left there, the opener would take its
+    // own article for a choice at its next activation.
+    if (!ventanas::abra(L("TFBuscarti")) && !articulo.isEmpty())
+        fdm->articulo_elegido.clear();
 }

@@ -9,6 +9,8 @@
 #include "platform/statusbar.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
+#include "shell/registro_ventanas.h"
+#include "platform/window.h"
 
 #include <QTime>
 
@@ -245,6 +247,28 @@ TEST_F(PreciosTest, QuestionMarkTextsAskForTheArticleSearch) {
     EXPECT_FALSE(s.dm->modo_consulta);                     // opened to pick
     EXPECT_TRUE(art.pida_articulo(QStringLiteral("?torn")));
     EXPECT_EQ(art.busqueda_articulo, "torn");
+
+    // The search opens to pick, positioned on the line's article.
+    struct Apertura {
+        bool consulta;
+        QString articulo;
+    };
+    std::vector<Apertura> aperturas;
+    ventanas::registre("TFBuscarti", [&] {
+        aperturas.push_back({s.dm->modo_consulta, s.dm->articulo_elegido});
+        return new kit::Window;
+    });
+    s.dm->modo_consulta = true;
+    art.abra_busqueda_articulo(QStringLiteral("P1"));
+    ASSERT_EQ(aperturas.size(), 1u);
+    EXPECT_FALSE(aperturas[0].consulta);
+    EXPECT_EQ(aperturas[0].articulo, "P1");
+    ventanas::retire("TFBuscarti");
+    // Without the search nothing is left behind for the opener to take.
+    s.dm->articulo_elegido.clear();
+    art.abra_busqueda_articulo(QStringLiteral("P1"));
+    EXPECT_TRUE(s.dm->articulo_elegido.isEmpty());
+    EXPECT_EQ(s.principal->StatusBar1->text(), "Advertencia: La ventana TFBuscarti no está disponible.");
 }
 
 } // namespace
