@@ -76,7 +76,7 @@ struct BuscartiTest : ::testing::Test {
     QString barra() const { return s.principal->StatusBar1->text(); }
 };
 
-TEST(BuscartiPalabras, CutAtEveryBlankWrappedAndFive) {
+TEST(BuscartiWords, CutAtEveryBlankWrappedAndFive) {
     using L = QStringList;
     EXPECT_EQ(TFBuscarti::palabras("ab  cd"), (L{"%ab%", "%%", "%cd%", "", ""}));
     EXPECT_EQ(TFBuscarti::palabras("uno dos tres cuatro cinco seis"), (L{"%uno%", "%dos%", "%tres%", "%cuatro%", "%cinco%"}));
@@ -403,11 +403,11 @@ TEST_F(BuscartiTest, DeletingAnArticleReplicatesItToTheRelatedCompanies) {
     EXPECT_EQ(r.valor("002", "select count(*) from articulo where arti_cod = 'ZU-5'").toInt(), 1);
 }
 
-struct BuscartiSinDerechosTest : BuscartiTest {
-    BuscartiSinDerechosTest() : BuscartiTest(QStringLiteral("USUARIO1")) {}
+struct BuscartiWithoutRightsTest : BuscartiTest {
+    BuscartiWithoutRightsTest() : BuscartiTest(QStringLiteral("USUARIO1")) {}
 };
 
-TEST_F(BuscartiSinDerechosTest, RefusedRightsOfDeleteAndNew) {
+TEST_F(BuscartiWithoutRightsTest, RefusedRightsOfDeleteAndNew) {
     fdmArt->busqueda_articulo = "zu";
     auto w = busqueda(true);
     ASSERT_TRUE(ubique(*w, "ZU-2"));

@@ -20,7 +20,7 @@ namespace {
 
 const QDate kHoy = QDate::currentDate();
 
-struct BusquedaEsquemaTest : ::testing::Test {
+struct ArticleSearchSchemaTest : ::testing::Test {
     TestDb copia;
     std::unique_ptr<fb::Database> db = copia.attach();
     int documento = 0;
@@ -88,7 +88,7 @@ struct BusquedaEsquemaTest : ::testing::Test {
     }
 };
 
-TEST_F(BusquedaEsquemaTest, WordsMatchTheChosenColumnAsLiteralTextIgnoringCase) {
+TEST_F(ArticleSearchSchemaTest, WordsMatchTheChosenColumnAsLiteralTextIgnoringCase) {
     struct Caso {
         int opcion;
         const char* cualquiera;
@@ -129,7 +129,7 @@ TEST_F(BusquedaEsquemaTest, WordsMatchTheChosenColumnAsLiteralTextIgnoringCase) 
     EXPECT_LT(por_descripcion.indexOf("ZB-300"), por_descripcion.indexOf("ZB-200"));
 }
 
-TEST_F(BusquedaEsquemaTest, ColumnsOfARow) {
+TEST_F(ArticleSearchSchemaTest, ColumnsOfARow) {
     db->exec(QStringLiteral("insert into precios_articulo (lipr_cod, arti_cod, prar_fijo) values (1, 'ZB-100', 1234.5)"));
     mov("ZB-100", kHoy.addDays(-10), 20);
     mov("ZB-100", kHoy.addDays(-1), -5);
@@ -157,7 +157,7 @@ TEST_F(BusquedaEsquemaTest, ColumnsOfARow) {
     EXPECT_LT(por_barra.indexOf("ZB-100"), por_barra.indexOf("ZB-200"));   // 9900100 < 9900150
 }
 
-TEST_F(BusquedaEsquemaTest, StructuresFollowArticlesBarcodesAndLedger) {
+TEST_F(ArticleSearchSchemaTest, StructuresFollowArticlesBarcodesAndLedger) {
     mov("ZB-200", kHoy.addDays(-3), 7);
     auto existen = [&](const char* codigo) { return fila(codigo, "existen"); };
 
@@ -210,7 +210,7 @@ TEST_F(BusquedaEsquemaTest, StructuresFollowArticlesBarcodesAndLedger) {
               0);
 }
 
-TEST_F(BusquedaEsquemaTest, PriceListsOfAnArticleByBranchAndValidity) {
+TEST_F(ArticleSearchSchemaTest, PriceListsOfAnArticleByBranchAndValidity) {
     const QDate hoy = kHoy;
     const int dia = hoy.dayOfWeek() % 7 + 1;   // 1 Sunday ... 7 Saturday
     auto lista = [&](int codigo, const char* nombre, int sucursal, const fb::Value& ini, const fb::Value& fin,

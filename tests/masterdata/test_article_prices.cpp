@@ -20,7 +20,7 @@ namespace {
 
 Decimal D(const char* texto) { return *Decimal::parse(QString::fromLatin1(texto)); }
 
-struct PreciosTest : ::testing::Test {
+struct ArticlePricesTest : ::testing::Test {
     Sesion s;
     Guion guion;
     TfdmArt& art = *fdmArt;
@@ -68,7 +68,7 @@ struct PreciosTest : ::testing::Test {
     }
 };
 
-TEST_F(PreciosTest, RoundingToFiftyAndByCode) {
+TEST_F(ArticlePricesTest, RoundingToFiftyAndByCode) {
     for (auto [precio, esperado] : {std::pair{"1024", "1000"}, {"1026", "1050"}, {"1025", "1000"}, {"1075", "1100"},
                                     {"1049.99", "1050"}, {"-1026", "-1050"}}) {
         EXPECT_EQ(TfdmArt::redondeo_a_cincuenta(D(precio), Decimal()), D(esperado)) << precio;
@@ -82,7 +82,7 @@ TEST_F(PreciosTest, RoundingToFiftyAndByCode) {
     EXPECT_EQ(TfdmArt::redondeo_precio(D("12250"), 2), D("12200"));
 }
 
-TEST_F(PreciosTest, ListPriceWithFactorRateAndConsumptionTax) {
+TEST_F(ArticlePricesTest, ListPriceWithFactorRateAndConsumptionTax) {
     EXPECT_EQ(precio_articulo(0, "1"), Decimal(1000));
     EXPECT_EQ(consumo().asDecimal(), Decimal(30));   // the row has none: the article's
     EXPECT_EQ(precio_articulo(2, "1"), Decimal(800));
@@ -102,7 +102,7 @@ TEST_F(PreciosTest, ListPriceWithFactorRateAndConsumptionTax) {
     EXPECT_EQ(precio_articulo(0, "1"), Decimal(12300));
 }
 
-TEST_F(PreciosTest, QuantityPricingTakesTheLowestFittingRowOfTheListsOpenToTheBranch) {
+TEST_F(ArticlePricesTest, QuantityPricingTakesTheLowestFittingRowOfTheListsOpenToTheBranch) {
     por_cantidad(true);
     s.dm->sucursal = 2;   // lists of branch 2 and 0
     EXPECT_EQ(precio_articulo(0, "25"), Decimal(800));   // lists 1 and 2 fit
@@ -127,7 +127,7 @@ TEST_F(PreciosTest, QuantityPricingTakesTheLowestFittingRowOfTheListsOpenToTheBr
     EXPECT_TRUE(guion.shown().isEmpty()) << guion.texts().join(" / ").toStdString();
 }
 
-TEST_F(PreciosTest, EmptyArgumentsAnswerZeroWithoutStatements) {
+TEST_F(ArticlePricesTest, EmptyArgumentsAnswerZeroWithoutStatements) {
     int abiertos = 0;
     for (ds::ClientDataset* d : {art.CPrecioart, art.CUltcosto, art.CCostoprom, art.CFactor, art.CFactorpre})
         d->afterOpen = [&](ds::ClientDataset&) { ++abiertos; };
@@ -144,7 +144,7 @@ TEST_F(PreciosTest, EmptyArgumentsAnswerZeroWithoutStatements) {
     EXPECT_GT(abiertos, 0);
 }
 
-TEST_F(PreciosTest, MinimumPriceFromTheBasePrice) {
+TEST_F(ArticlePricesTest, MinimumPriceFromTheBasePrice) {
     EXPECT_EQ(art.precio_minimo(QStringLiteral("P1"), QStringLiteral("CAJA"), Decimal(1), QStringLiteral("S")),
               Decimal(1428));   // 100 x 12 (quantity factor) x 1.19
     EXPECT_EQ(art.precio_minimo(QStringLiteral("P1"), QStringLiteral("CAJA"), Decimal(1), QStringLiteral("N")),
@@ -179,7 +179,7 @@ TEST_F(PreciosTest, MinimumPriceFromTheBasePrice) {
                  ErrorConversion);
 }
 
-TEST_F(PreciosTest, PointOfSalePriceTakesTheListOfTheHourAndItsDiscounts) {
+TEST_F(ArticlePricesTest, PointOfSalePriceTakesTheListOfTheHourAndItsDiscounts) {
     const int dia = QDate::currentDate().dayOfWeek() % 7 + 1;
     sql("insert into lista_precios (lipr_cod, lipr_nom, lipr_diasem, lipr_horaini, lipr_horafin, sucu_id) "
         "values (8, 'Hora feliz', ?, ?, ?, 0)",
@@ -202,7 +202,7 @@ TEST_F(PreciosTest, PointOfSalePriceTakesTheListOfTheHourAndItsDiscounts) {
               Decimal(1000));
 }
 
-TEST_F(PreciosTest, ProfitOfALineAndCosts) {
+TEST_F(ArticlePricesTest, ProfitOfALineAndCosts) {
     sql("insert into movimiento_articulo (mvar_cons, arti_cod, bode_cod, mvar_fecha, mvar_tipodoc, mvar_idref, "
         "mvar_item, mvar_cant, mvar_costo) values (0, 'P1', '01', ?, 11, 1, 1, 10, 100)",
         {QDate::currentDate().addDays(-1)});
@@ -221,7 +221,7 @@ TEST_F(PreciosTest, ProfitOfALineAndCosts) {
     EXPECT_EQ(utilidad.asDecimal(), Decimal(100));
 }
 
-TEST_F(PreciosTest, ListsOfAnArticle) {
+TEST_F(ArticlePricesTest, ListsOfAnArticle) {
     QStringList nombres{QStringLiteral("vieja")};
     s.dm->sucursal = 2;
     EXPECT_EQ(art.lista_listas(QStringLiteral("P1"), QStringLiteral("S"), nombres, QDate::currentDate()), 0);
@@ -234,7 +234,7 @@ TEST_F(PreciosTest, ListsOfAnArticle) {
     EXPECT_TRUE(nombres.isEmpty());
 }
 
-TEST_F(PreciosTest, QuestionMarkTextsAskForTheArticleSearch) {
+TEST_F(ArticlePricesTest, QuestionMarkTextsAskForTheArticleSearch) {
     art.busqueda_articulo = QStringLiteral("previa");
     s.dm->modo_consulta = true;
     EXPECT_FALSE(art.pida_articulo(QStringLiteral("P1")));
