@@ -16,8 +16,8 @@
 
 #include "masterdata/buscarti.h"
 #include "masterdata/fdmart.h"
-#include "platform/dialogs.h"
-#include "platform/firebird.h"
+#include "platform/kit/dialogs.h"
+#include "platform/fb/firebird.h"
 #include "sales/fdmfact.h"
 #include "shell/fdm.h"
 

@@ -6,7 +6,7 @@
 //     packet, time to the whole set, heap held per 100,000 rows.
 // Prints "SUMMARY <name> <value> <unit> <target>" lines for bench/run.
 
-#include "platform/dataset.h"
+#include "platform/ds/dataset.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

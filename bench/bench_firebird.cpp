@@ -4,7 +4,7 @@
 // Headline figures (see bench/run): rows per second fetched and inserted through the
 // layer, and the ratio of the layer's insert time to the bare API's.
 
-#include "platform/firebird.h"
+#include "platform/fb/firebird.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

@@ -4,10 +4,10 @@
 // of the grid opened again with its sum footer shown (which reads every packet first).
 // Prints "SUMMARY <name> <value> <unit> <target>" lines.
 
-#include "platform/dataset.h"
-#include "platform/dialogs.h"
-#include "platform/firebird.h"
-#include "platform/grid.h"
+#include "platform/ds/dataset.h"
+#include "platform/kit/dialogs.h"
+#include "platform/fb/firebird.h"
+#include "platform/grid/grid.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-pdf-dev libqt6pdf6 libqt6pdfwidgets6
-  qt6-serialport-dev libqt6svg6 qt6-qpa-plugins libqt6opengl6-dev
+  qt6-serialport-dev libqt6svg6 qt6-qpa-plugins libqt6opengl6-dev qt6-translations-l10n
   firebird3.0-server-core firebird3.0-server firebird3.0-utils firebird-dev libfbclient2
   libcurl4-openssl-dev libxlsxwriter-dev libzint-dev fonts-liberation2
   googletest libgtest-dev libgmock-dev libbenchmark-dev

@@ -177,3 +177,47 @@ BEGIN
 END^
 
 SET TERM ; ^
+
+SET TERM ^ ;
+
+-- COMPRAS_ANUALES_PROVEEDOR (NIT, FECHA): the supplier's last twelve months, one row per
+-- month, oldest first, the last one FECHA's month (today when FECHA is NULL): PERIODO
+-- "yyyy/mm"; FACTURAS the purchase invoices and COMPRAS their amount; VENTAS the sales of
+-- its articles, UTILM their margin and UTILP that margin in percent; CXPAGAR what is owed
+-- to it and INVFIN the stock of its articles at the month's end; RELAC stock over sales.
+-- The figures are 0 here: purchasing, payables and sales replace the body (CREATE OR
+-- ALTER, same signature) once their documents exist.
+CREATE OR ALTER PROCEDURE COMPRAS_ANUALES_PROVEEDOR (NIT VARCHAR(20), FECHA DATE)
+RETURNS (
+  PERIODO   VARCHAR(7),
+  FACTURAS  INTEGER,
+  COMPRAS   NUMERIC(15,2),
+  VENTAS    NUMERIC(15,2),
+  UTILM     NUMERIC(15,2),
+  UTILP     NUMERIC(15,2),
+  CXPAGAR   NUMERIC(15,2),
+  INVFIN    NUMERIC(15,2),
+  RELAC     NUMERIC(15,2))
+AS
+  DECLARE VARIABLE I INTEGER;
+  DECLARE VARIABLE MES DATE;
+BEGIN
+  I = 11;
+  WHILE (I >= 0) DO
+  BEGIN
+    MES = DATEADD(-I MONTH TO COALESCE(FECHA, CURRENT_DATE));
+    PERIODO = EXTRACT(YEAR FROM MES) || '/' || LPAD(EXTRACT(MONTH FROM MES), 2, '0');
+    FACTURAS = 0;
+    COMPRAS = 0;
+    VENTAS = 0;
+    UTILM = 0;
+    UTILP = 0;
+    CXPAGAR = 0;
+    INVFIN = 0;
+    RELAC = 0;
+    SUSPEND;
+    I = I - 1;
+  END
+END^
+
+SET TERM ; ^

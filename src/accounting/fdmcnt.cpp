@@ -1,7 +1,8 @@
 #include "accounting/fdmcnt.h"
+#include "platform/core/literal.h"
 
-#include "platform/dialogs.h"
-#include "platform/window.h"
+#include "platform/kit/dialogs.h"
+#include "platform/kit/window.h"
 #include "shell/registro_ventanas.h"
 
 #include <QWidget>
@@ -10,9 +11,6 @@ Tfdmcnt* fdmcnt = nullptr;
 
 namespace {
 
-QString L(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 // CUEN_COD: a longer code names no account.
 constexpr int kCuenta = 20;

@@ -2,9 +2,9 @@
 
 #include "masterdata/fdmart.h"
 #include "masterdata/replicacion.h"
-#include "platform/dialogs.h"
-#include "platform/grid.h"
-#include "platform/grid_navigator.h"
+#include "platform/kit/dialogs.h"
+#include "platform/grid/grid.h"
+#include "platform/grid/grid_navigator.h"
 #include "sales/fdmfact.h"
 #include "shell/fdm.h"
 #include "shell/registro_ventanas.h"

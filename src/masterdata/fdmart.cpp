@@ -1,7 +1,10 @@
 #include "masterdata/fdmart.h"
+#include "platform/core/literal.h"
 
-#include "platform/dialogs.h"
+#include "shell/principal.h"
 #include "shell/registro_ventanas.h"
+
+#include "platform/kit/dialogs.h"
 
 #include <QTime>
 
@@ -12,9 +15,6 @@ TfdmArt* fdmArt = nullptr;
 
 namespace {
 
-QString L(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 // Widths of the columns the services look up: a longer text cannot match anything, and
 // binding it to a parameter of the column's width would fail.
@@ -74,23 +74,18 @@ QString texto(const ds::Field& f) {
     return f.asString();
 }
 
-ds::ClientDataset* nuevo(TfdmArt* duenio, const char* nombre, fb::Database* bd, const QString& sql = {}) {
-    auto* d = new ds::ClientDataset(duenio, L(nombre));
-    d->setDatabase(bd);
-    d->setCommandText(sql);
-    return d;
-}
 
 } // namespace
 
 TfdmArt::TfdmArt(QObject* parent) : QObject(parent) {
     setObjectName(QStringLiteral("fdmArt"));
+    Tfprincipal::Compania2 = &Compania2;   // the start-up connects the stock company here
     fb::Database* bd = fdm ? &fdm->Velmora : nullptr;   // the main data module comes first
     using T = ds::FieldType;
 
     // ---- services
-    CValarticulo = nuevo(this, "CValarticulo", bd, L("select * from valide_articulo(:CODIGO)"));
-    CValarticulov = nuevo(this, "CValarticulov", bd, L("select * from valide_articulov(:CODIGO)"));
+    CValarticulo = new ds::ClientDataset(this, "CValarticulo", bd, L("select * from valide_articulo(:CODIGO)"));
+    CValarticulov = new ds::ClientDataset(this, "CValarticulov", bd, L("select * from valide_articulov(:CODIGO)"));
     for (ds::ClientDataset* d : {CValarticulo, CValarticulov}) {
         d->addField(L("TIPO"), T::Text, 1);
         d->addField(L("DESCRIPCION"), T::Text, 60);
@@ -98,114 +93,114 @@ TfdmArt::TfdmArt(QObject* parent) : QObject(parent) {
         d->addField(L("ID"), T::Text, 15);
         d->addField(L("LOTE"), T::Text, 1);
     }
-    CArticulo = nuevo(this, "CArticulo", bd);
-    CArticuloUnidad = nuevo(this, "CArticuloUnidad", bd, L("select * from unidades(:ARTI)"));
+    CArticulo = new ds::ClientDataset(this, "CArticulo", bd);
+    CArticuloUnidad = new ds::ClientDataset(this, "CArticuloUnidad", bd, L("select * from unidades(:ARTI)"));
     CArticuloUnidad->addField(L("UNIDAD"), T::Text, 8);
     CArticuloUnidad->addDecimalField(L("FACCAN"), 4);
     CArticuloUnidad->addDecimalField(L("FACPRE"), 4);
-    CFactor = nuevo(this, "CFactor", bd, L("SELECT * FROM FACTOR_UNIDAD_CANT(:ARTI, :UNIDAD)"));
+    CFactor = new ds::ClientDataset(this, "CFactor", bd, L("SELECT * FROM FACTOR_UNIDAD_CANT(:ARTI, :UNIDAD)"));
     CFactor->addDecimalField(L("FACTOR"), 4);
-    CLotes = nuevo(this, "CLotes", bd, L("select * from lista_lotes(:ARTI, :BOD, :CANT)"));
+    CLotes = new ds::ClientDataset(this, "CLotes", bd, L("select * from lista_lotes(:ARTI, :BOD, :CANT)"));
     CLotes->addField(L("LOTE"), T::Text, 15);
     CLotes->addDecimalField(L("SALDO"), 4);
     CLotes->addField(L("VENCE"), T::Date);
-    CSeleclote = nuevo(this, "CSeleclote", bd, L("SELECT * FROM SELECCIONE_LOTE(:ARTI, :BOD, :CANT)"));
+    CSeleclote = new ds::ClientDataset(this, "CSeleclote", bd, L("SELECT * FROM SELECCIONE_LOTE(:ARTI, :BOD, :CANT)"));
     CSeleclote->addField(L("LOTE"), T::Text, 15);
-    CMaxlote = nuevo(this, "CMaxlote", bd, L("SELECT * FROM FECHAS_ANTERIORES_LOTE(:ARTI, :BOD)"));
+    CMaxlote = new ds::ClientDataset(this, "CMaxlote", bd, L("SELECT * FROM FECHAS_ANTERIORES_LOTE(:ARTI, :BOD)"));
     CMaxlote->addField(L("LOTE"), T::Text, 15);
     CMaxlote->addDecimalField(L("SALDO"), 4);
-    CValexistencia = nuevo(this, "CValexistencia", bd,
+    CValexistencia = new ds::ClientDataset(this, "CValexistencia", bd,
                            L("SELECT * FROM EXISTENCIAS_UNIDAD_BOD(:ARTI, :FECHA, :UNIDAD, :BOD)"));
     CValexistencia->addField(L("BODEGA"), T::Text, 2);
     CValexistencia->addDecimalField(L("EXISTENCIA"), 4);
     CValexistencia->addDecimalField(L("RESERVADO"), 4);
     CValexistencia->addDecimalField(L("ORDENADO"), 4);
     CValexistencia->addField(L("STAND"), T::Text, 20);
-    CMinimo = nuevo(this, "CMinimo", bd, L("select * from minimo_articulo(:ARTI, :FECHA, :BOD)"));
+    CMinimo = new ds::ClientDataset(this, "CMinimo", bd, L("select * from minimo_articulo(:ARTI, :FECHA, :BOD)"));
     CMinimo->addDecimalField(L("MINIMO"), 4);
-    CMovarti = nuevo(this, "CMovarti", bd);
-    CAlerta = nuevo(this, "CAlerta", bd,
+    CMovarti = new ds::ClientDataset(this, "CMovarti", bd);
+    CAlerta = new ds::ClientDataset(this, "CAlerta", bd,
                     L("select aral_mensaje from articulo_alertas where arti_cod = :ARTI "
                       "and aral_fechaini <= :FECHA and aral_fechafin >= :FECHA order by arti_item"));
     CAlerta->addField(L("ARAL_MENSAJE"), T::Text, 255);
-    CStand = nuevo(this, "CStand", bd,
+    CStand = new ds::ClientDataset(this, "CStand", bd,
                    L("select first 1 stand_cod from stands where arti_cod = :ARTI and stand_bodega = :BOD"));
     CStand->addField(L("STAND_COD"), T::Text, 20);
-    CRef = nuevo(this, "CRef", bd);
-    QBodlote = nuevo(this, "QBodlote", bd, L("SELECT BODE_LOTES FROM BODEGA WHERE BODE_COD = :BOD"));
+    CRef = new ds::ClientDataset(this, "CRef", bd);
+    QBodlote = new ds::ClientDataset(this, "QBodlote", bd, L("SELECT BODE_LOTES FROM BODEGA WHERE BODE_COD = :BOD"));
     QBodlote->addField(L("BODE_LOTES"), T::Text, 1);
-    CValbodgrp = nuevo(this, "CValbodgrp", bd,
+    CValbodgrp = new ds::ClientDataset(this, "CValbodgrp", bd,
                        L("select count(*) as cuenta from articulo a join bodegas_familia b "
                          "on b.fain_cod = a.fain_cod and b.grin_cod = a.grin_cod "
                          "where a.arti_cod = :ARTI and b.bode_cod = :BOD"));
-    CPesoart = nuevo(this, "CPesoart", bd,
+    CPesoart = new ds::ClientDataset(this, "CPesoart", bd,
                      L("select arti_peso, arti_ancho, arti_largo, arti_alto from articulo where arti_cod = :ARTI"));
     for (const char* c : {"ARTI_PESO", "ARTI_ANCHO", "ARTI_LARGO", "ARTI_ALTO"})
         CPesoart->addDecimalField(L(c), 4);
-    CSaldolote = nuevo(this, "CSaldolote", bd, L("select saldo from saldo_lote(:ARTI, :BOD, :LOTE)"));
+    CSaldolote = new ds::ClientDataset(this, "CSaldolote", bd, L("select saldo from saldo_lote(:ARTI, :BOD, :LOTE)"));
     CSaldolote->addDecimalField(L("SALDO"), 4);
-    CMaximo = nuevo(this, "CMaximo", bd, L("select exceso from maximo_articulo(:ARTI, :FECHA, :BOD, :CANT)"));
+    CMaximo = new ds::ClientDataset(this, "CMaximo", bd, L("select exceso from maximo_articulo(:ARTI, :FECHA, :BOD, :CANT)"));
     CMaximo->addDecimalField(L("EXCESO"), 4);
 
     // ---- datasets of other windows
-    QBodega = nuevo(this, "QBodega", bd, L("SELECT * FROM BODEGA"));
-    TBodega = nuevo(this, "TBodega", bd, L("SELECT * FROM BODEGA ORDER BY BODE_NOM"));
-    TBodegasusuario = nuevo(this, "TBodegasusuario", bd, L("SELECT * FROM BODEGAS_USUARIO WHERE BODE_COD = :BODE_COD"));
+    QBodega = new ds::ClientDataset(this, "QBodega", bd, L("SELECT * FROM BODEGA"));
+    TBodega = new ds::ClientDataset(this, "TBodega", bd, L("SELECT * FROM BODEGA ORDER BY BODE_NOM"));
+    TBodegasusuario = new ds::ClientDataset(this, "TBodegasusuario", bd, L("SELECT * FROM BODEGAS_USUARIO WHERE BODE_COD = :BODE_COD"));
     TBodegasusuario->setMaster(TBodega, L("BODE_COD"));
-    TBodegasfamilia = nuevo(this, "TBodegasfamilia", bd, L("SELECT * FROM BODEGAS_FAMILIA WHERE BODE_COD = :BODE_COD"));
+    TBodegasfamilia = new ds::ClientDataset(this, "TBodegasfamilia", bd, L("SELECT * FROM BODEGAS_FAMILIA WHERE BODE_COD = :BODE_COD"));
     TBodegasfamilia->setMaster(TBodega, L("BODE_COD"));
-    TFamilia = nuevo(this, "TFamilia", bd, L("SELECT * FROM FAMILIA_INVENTARIO ORDER BY FAIN_COD"));
-    TGrupos = nuevo(this, "TGrupos", bd, L("SELECT * FROM GRUPO_INVENTARIO WHERE FAIN_COD = :FAIN_COD ORDER BY GRIN_COD"));
+    TFamilia = new ds::ClientDataset(this, "TFamilia", bd, L("SELECT * FROM FAMILIA_INVENTARIO ORDER BY FAIN_COD"));
+    TGrupos = new ds::ClientDataset(this, "TGrupos", bd, L("SELECT * FROM GRUPO_INVENTARIO WHERE FAIN_COD = :FAIN_COD ORDER BY GRIN_COD"));
     TGrupos->setMaster(TFamilia, L("FAIN_COD"));
-    TSubgrupo = nuevo(this, "TSubgrupo", bd,
+    TSubgrupo = new ds::ClientDataset(this, "TSubgrupo", bd,
                       L("SELECT * FROM SUBGRUPO_INVENTARIO WHERE FAIN_COD = :FAIN_COD AND GRIN_COD = :GRIN_COD "
                         "ORDER BY SGIN_COD"));
     TSubgrupo->setMaster(TGrupos, L("FAIN_COD;GRIN_COD"));
-    TMarcas = nuevo(this, "TMarcas", bd, L("SELECT * FROM MARCAS ORDER BY MARC_NOM"));
-    TSubmarca = nuevo(this, "TSubmarca", bd, L("SELECT * FROM SUBMARCA WHERE MARC_COD = :MARC_COD ORDER BY SUBM_COD"));
+    TMarcas = new ds::ClientDataset(this, "TMarcas", bd, L("SELECT * FROM MARCAS ORDER BY MARC_NOM"));
+    TSubmarca = new ds::ClientDataset(this, "TSubmarca", bd, L("SELECT * FROM SUBMARCA WHERE MARC_COD = :MARC_COD ORDER BY SUBM_COD"));
     TSubmarca->setMaster(TMarcas, L("MARC_COD"));
-    TStands = nuevo(this, "TStands", bd, L("SELECT * FROM STANDS WHERE ARTI_COD = :ARTI AND STAND_BODEGA = :BOD"));
+    TStands = new ds::ClientDataset(this, "TStands", bd, L("SELECT * FROM STANDS WHERE ARTI_COD = :ARTI AND STAND_BODEGA = :BOD"));
     TStands->setUpdateTable(L("STANDS"));
-    QArtactivos = nuevo(this, "QArtactivos", bd, L("select arti_cod, arti_des from articulo where esar_cod = 'A'"));
-    QArticulos = nuevo(this, "QArticulos", bd, L("select * from articulo"));
-    QRepArticulos = nuevo(this, "QRepArticulos", bd);
-    QExistencias = nuevo(this, "QExistencias", bd);
-    QExistencia2 = nuevo(this, "QExistencia2", &Compania2);
-    Query2 = nuevo(this, "Query2", &Compania2);
-    QLotesaldo = nuevo(this, "QLotesaldo", bd);
-    QSaldoter = nuevo(this, "QSaldoter", bd);
-    QLotes = nuevo(this, "QLotes", bd);
-    QMovarti = nuevo(this, "QMovarti", bd);
-    QMovlotes = nuevo(this, "QMovlotes", bd);
-    QReservart = nuevo(this, "QReservart", bd);
-    QHistcosto = nuevo(this, "QHistcosto", bd);
-    Qmovimes = nuevo(this, "Qmovimes", bd);
+    QArtactivos = new ds::ClientDataset(this, "QArtactivos", bd, L("select arti_cod, arti_des from articulo where esar_cod = 'A'"));
+    QArticulos = new ds::ClientDataset(this, "QArticulos", bd, L("select * from articulo"));
+    QRepArticulos = new ds::ClientDataset(this, "QRepArticulos", bd);
+    QExistencias = new ds::ClientDataset(this, "QExistencias", bd);
+    QExistencia2 = new ds::ClientDataset(this, "QExistencia2", &Compania2);
+    Query2 = new ds::ClientDataset(this, "Query2", &Compania2);
+    QLotesaldo = new ds::ClientDataset(this, "QLotesaldo", bd);
+    QSaldoter = new ds::ClientDataset(this, "QSaldoter", bd);
+    QLotes = new ds::ClientDataset(this, "QLotes", bd);
+    QMovarti = new ds::ClientDataset(this, "QMovarti", bd);
+    QMovlotes = new ds::ClientDataset(this, "QMovlotes", bd);
+    QReservart = new ds::ClientDataset(this, "QReservart", bd);
+    QHistcosto = new ds::ClientDataset(this, "QHistcosto", bd);
+    Qmovimes = new ds::ClientDataset(this, "Qmovimes", bd);
     SIdReplicart = new ds::StoredProc(this, L("SIdReplicart"));
     SIdReplicart->setDatabase(bd);
     SIdReplicart->setProcedureName(L("CAMBIE_ID_REPLICART"));
-    TArticuloPrecios = nuevo(this, "TArticuloPrecios", bd, L("SELECT * FROM PRECIOS_ARTICULO WHERE ARTI_COD = :ARTI_COD"));
+    TArticuloPrecios = new ds::ClientDataset(this, "TArticuloPrecios", bd, L("SELECT * FROM PRECIOS_ARTICULO WHERE ARTI_COD = :ARTI_COD"));
     TArticuloPrecios->setUpdateTable(L("PRECIOS_ARTICULO"));
-    TListprecios = nuevo(this, "TListprecios", bd, L("SELECT * FROM LISTA_PRECIOS ORDER BY LIPR_COD"));
+    TListprecios = new ds::ClientDataset(this, "TListprecios", bd, L("SELECT * FROM LISTA_PRECIOS ORDER BY LIPR_COD"));
     TListprecios->setUpdateTable(L("LISTA_PRECIOS"));
-    QBuscarti = nuevo(this, "QBuscarti", bd,
+    QBuscarti = new ds::ClientDataset(this, "QBuscarti", bd,
                       L("select * from consulta_articulos_vtas(:FECHA, :INACTIVOS, :MODULO, :LISTA, :PALABRA1, "
                         ":CUALQUIERA, :OPCION, :PALABRA2, :PALABRA3, :PALABRA4, :PALABRA5)"));
 
     // ---- costs and prices
-    CUltcosto = nuevo(this, "CUltcosto", bd, L("SELECT * FROM ULTIMO_COSTO(:ARTI, :FECHA, :UNIDAD)"));
+    CUltcosto = new ds::ClientDataset(this, "CUltcosto", bd, L("SELECT * FROM ULTIMO_COSTO(:ARTI, :FECHA, :UNIDAD)"));
     CUltcosto->addDecimalField(L("UCOSTO"), 2);
-    CCostoprom = nuevo(this, "CCostoprom", bd, L("SELECT * FROM COSTO_PROMEDIO_UNIDAD(:ARTI, :FECHA, :UNIDAD)"));
+    CCostoprom = new ds::ClientDataset(this, "CCostoprom", bd, L("SELECT * FROM COSTO_PROMEDIO_UNIDAD(:ARTI, :FECHA, :UNIDAD)"));
     CCostoprom->addDecimalField(L("COSTO"), 2);
-    CPrecioart = nuevo(this, "CPrecioart", bd);
-    CFactorpre = nuevo(this, "CFactorpre", bd, L("SELECT * FROM FACTOR_UNIDAD_PRE(:ARTI, :UNIDAD)"));
+    CPrecioart = new ds::ClientDataset(this, "CPrecioart", bd);
+    CFactorpre = new ds::ClientDataset(this, "CFactorpre", bd, L("SELECT * FROM FACTOR_UNIDAD_PRE(:ARTI, :UNIDAD)"));
     CFactorpre->addDecimalField(L("FACTOR"), 4);
-    CUltimoc = nuevo(this, "CUltimoc", bd,
+    CUltimoc = new ds::ClientDataset(this, "CUltimoc", bd,
                      L("select t.taiv_porc, a.arti_consumo, a.arti_precio from articulo a "
                        "join tarifa_iva t on t.taiv_cod = a.taiv_cod where a.arti_cod = :ARTI"));
     CUltimoc->addDecimalField(L("TAIV_PORC"), 4);
     CUltimoc->addDecimalField(L("ARTI_CONSUMO"), 2);
     CUltimoc->addDecimalField(L("ARTI_PRECIO"), 2);
-    CListapre = nuevo(this, "CListapre", bd,
+    CListapre = new ds::ClientDataset(this, "CListapre", bd,
                       L("select nomlista, codlista from listas_articulo(:ARTI, :FECHA, 0, :BANDERA, :HORA, :SUCURSAL) "
                         "order by codlista"));
     CListapre->addField(L("NOMLISTA"), T::Text, 30);
@@ -213,7 +208,10 @@ TfdmArt::TfdmArt(QObject* parent) : QObject(parent) {
 
 }
 
-TfdmArt::~TfdmArt() = default;
+TfdmArt::~TfdmArt() {
+    if (Tfprincipal::Compania2 == &Compania2)
+        Tfprincipal::Compania2 = nullptr;
+}
 
 // ---------------------------------------------------------------- validation
 

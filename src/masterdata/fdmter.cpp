@@ -1,6 +1,7 @@
 #include "masterdata/fdmter.h"
+#include "platform/core/literal.h"
 
-#include "platform/dialogs.h"
+#include "platform/kit/dialogs.h"
 
 #include <optional>
 
@@ -8,9 +9,6 @@ Tfdmter* fdmter = nullptr;
 
 namespace {
 
-QString L(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 // Widths of the columns the services look up: a longer text cannot match anything, and
 // binding it to a parameter of the column's width would fail.
@@ -27,12 +25,6 @@ struct Cierre {
     ~Cierre() { d.close(); }
 };
 
-ds::ClientDataset* nuevo(Tfdmter* duenio, const char* nombre, fb::Database* bd, const QString& sql = {}) {
-    auto* d = new ds::ClientDataset(duenio, L(nombre));
-    d->setDatabase(bd);
-    d->setCommandText(sql);
-    return d;
-}
 
 // A rate the caller's row does not carry yet: no value, blank text or zero.
 bool sin_valor(const ds::Field& f) {
@@ -79,30 +71,30 @@ Tfdmter::Tfdmter(QObject* parent) : QObject(parent) {
     fb::Database* bd = fdm ? &fdm->Velmora : nullptr;   // the main data module comes first
 
     // ---- services
-    CTercero = nuevo(this, "CTercero", bd);
-    CCostoprov = nuevo(this, "CCostoprov", bd, L("select costo from costo_proveedor(:NIT, :ARTI, :FECHA)"));
+    CTercero = new ds::ClientDataset(this, "CTercero", bd);
+    CCostoprov = new ds::ClientDataset(this, "CCostoprov", bd, L("select costo from costo_proveedor(:NIT, :ARTI, :FECHA)"));
     CCostoprov->addDecimalField(L("COSTO"), 2);
-    CVencido = nuevo(this, "CVencido", bd, L("select sum(saldo) as saldo from vencido_cliente(:NIT, :FECHA, 0, 'S')"));
+    CVencido = new ds::ClientDataset(this, "CVencido", bd, L("select sum(saldo) as saldo from vencido_cliente(:NIT, :FECHA, 0, 'S')"));
     CVencido->addDecimalField(L("SALDO"), 2);
-    CExistetercero = nuevo(this, "CExistetercero", bd, L("select ok from existe_tercero(:NIT)"));
+    CExistetercero = new ds::ClientDataset(this, "CExistetercero", bd, L("select ok from existe_tercero(:NIT)"));
     CExistetercero->addField(L("OK"), ds::FieldType::Text, 1);
 
     // ---- datasets of the windows
-    TTercero = nuevo(this, "TTercero", bd, L("SELECT * FROM TERCEROS WHERE TERC_NIT = :NIT"));
-    TProveedor = nuevo(this, "TProveedor", bd, L("SELECT * FROM PROVEEDORES WHERE TERC_NIT = :TERC_NIT"));
+    TTercero = new ds::ClientDataset(this, "TTercero", bd, L("SELECT * FROM TERCEROS WHERE TERC_NIT = :NIT"));
+    TProveedor = new ds::ClientDataset(this, "TProveedor", bd, L("SELECT * FROM PROVEEDORES WHERE TERC_NIT = :TERC_NIT"));
     TProveedor->setMaster(TTercero, L("TERC_NIT"));
-    TCiudades = nuevo(this, "TCiudades", bd, L("SELECT * FROM CIUDADES ORDER BY CIUD_NOM"));
-    TBarrios = nuevo(this, "TBarrios", bd, L("SELECT * FROM BARRIOS WHERE CIUD_COD = :CIUD_COD"));
+    TCiudades = new ds::ClientDataset(this, "TCiudades", bd, L("SELECT * FROM CIUDADES ORDER BY CIUD_NOM"));
+    TBarrios = new ds::ClientDataset(this, "TBarrios", bd, L("SELECT * FROM BARRIOS WHERE CIUD_COD = :CIUD_COD"));
     TBarrios->setMaster(TCiudades, L("CIUD_COD"));
-    TPaises = nuevo(this, "TPaises", bd, L("SELECT * FROM PAISES ORDER BY PAIS_NOM"));
-    Ttipoid = nuevo(this, "Ttipoid", bd, L("SELECT * FROM TIPO_ID"));
-    TGruposprv = nuevo(this, "TGruposprv", bd, L("SELECT * FROM GRUPOS_PROVEEDORES ORDER BY GRPR_COD"));
-    TDocsterc = nuevo(this, "TDocsterc", bd, L("SELECT * FROM TERCERO_DOCUMENTOS WHERE TERC_NIT = :NIT"));
-    TDesctos = nuevo(this, "TDesctos", bd, L("SELECT * FROM DESCUENTOS ORDER BY DCTO_ID"));
-    QTercero = nuevo(this, "QTercero", bd, L("select terc_nit,terc_nom from terceros "));
-    QTerceros = nuevo(this, "QTerceros", bd);
-    QProveedores = nuevo(this, "QProveedores", bd);
-    QDoscterc = nuevo(this, "QDoscterc", bd);
+    TPaises = new ds::ClientDataset(this, "TPaises", bd, L("SELECT * FROM PAISES ORDER BY PAIS_NOM"));
+    Ttipoid = new ds::ClientDataset(this, "Ttipoid", bd, L("SELECT * FROM TIPO_ID"));
+    TGruposprv = new ds::ClientDataset(this, "TGruposprv", bd, L("SELECT * FROM GRUPOS_PROVEEDORES ORDER BY GRPR_COD"));
+    TDocsterc = new ds::ClientDataset(this, "TDocsterc", bd, L("SELECT * FROM TERCERO_DOCUMENTOS WHERE TERC_NIT = :NIT"));
+    TDesctos = new ds::ClientDataset(this, "TDesctos", bd, L("SELECT * FROM DESCUENTOS ORDER BY DCTO_ID"));
+    QTercero = new ds::ClientDataset(this, "QTercero", bd, L("select terc_nit,terc_nom from terceros "));
+    QTerceros = new ds::ClientDataset(this, "QTerceros", bd);
+    QProveedores = new ds::ClientDataset(this, "QProveedores", bd);
+    QDoscterc = new ds::ClientDataset(this, "QDoscterc", bd);
 
 }
 

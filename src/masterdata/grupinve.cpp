@@ -1,11 +1,12 @@
 #include "masterdata/grupinve.h"
+#include "platform/core/literal.h"
 
 #include "accounting/fdmcnt.h"
 #include "masterdata/fdmart.h"
 #include "masterdata/replicacion.h"
-#include "platform/dialogs.h"
-#include "platform/grid.h"
-#include "platform/grid_navigator.h"
+#include "platform/kit/dialogs.h"
+#include "platform/grid/grid.h"
+#include "platform/grid/grid_navigator.h"
 #include "shell/registro_ventanas.h"
 
 #include <QEvent>
@@ -19,9 +20,6 @@ VELMORA_REGISTRE_VENTANA(TFGrupinve)
 
 namespace {
 
-QString L(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 struct Columna {
     const char* campo;

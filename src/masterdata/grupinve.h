@@ -7,7 +7,7 @@
 // subgroups carry a picture, shown in a panel and loaded from a file. With immediate
 // replication the whole tree is then written into every related company.
 
-#include "platform/dataset.h"
+#include "platform/ds/dataset.h"
 #include "shell/marcos.h"
 
 #include <QFrame>

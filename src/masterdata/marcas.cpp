@@ -2,8 +2,8 @@
 
 #include "masterdata/fdmart.h"
 #include "masterdata/fdmter.h"
-#include "platform/grid.h"
-#include "platform/grid_navigator.h"
+#include "platform/grid/grid.h"
+#include "platform/grid/grid_navigator.h"
 #include "shell/registro_ventanas.h"
 
 #include <QHBoxLayout>

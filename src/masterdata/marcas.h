@@ -6,7 +6,7 @@
 // changed today are then written into every related company.
 
 #include "masterdata/replicacion.h"
-#include "platform/dataset.h"
+#include "platform/ds/dataset.h"
 #include "shell/marcos.h"
 
 class QLabel;

@@ -1,8 +1,9 @@
 #include "masterdata/replicacion.h"
+#include "platform/core/literal.h"
 
 #include "masterdata/fdmart.h"
-#include "platform/dataset.h"
-#include "platform/dialogs.h"
+#include "platform/ds/dataset.h"
+#include "platform/kit/dialogs.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
 
@@ -12,9 +13,6 @@ namespace replicacion {
 
 namespace {
 
-QString L(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 const QString kModulo = QStringLiteral("INVENTARIO");
 const QString kCategoria = QStringLiteral("ARTICULOS");

@@ -19,7 +19,7 @@
 // Values always travel as bound parameters. Whether a save replicates at all is the
 // caller's test (most callers: replicacion::inmediata()).
 
-#include "platform/firebird.h"
+#include "platform/fb/firebird.h"
 
 #include <QChar>
 #include <QDate>

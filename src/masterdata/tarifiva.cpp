@@ -1,8 +1,8 @@
 #include "masterdata/tarifiva.h"
 
 #include "accounting/fdmcnt.h"
-#include "platform/grid.h"
-#include "platform/grid_navigator.h"
+#include "platform/grid/grid.h"
+#include "platform/grid/grid_navigator.h"
 #include "shell/registro_ventanas.h"
 
 #include <QScreen>

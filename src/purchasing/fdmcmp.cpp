@@ -1,5 +1,7 @@
 #include "purchasing/fdmcmp.h"
 
+#include "shell/principal.h"
+
 Tfdmcmp* fdmcmp = nullptr;
 
 Tfdmcmp::Tfdmcmp(QObject* parent) : QObject(parent) {
@@ -9,6 +11,16 @@ Tfdmcmp::Tfdmcmp(QObject* parent) : QObject(parent) {
     Csugerido->addField(QStringLiteral("Bodega"), ds::FieldType::Text, 2);
     Csugerido->addDecimalField(QStringLiteral("Sugerido"), 4);
     Csugerido->addField(QStringLiteral("Unidad"), ds::FieldType::Text, 8);
+    QUtilprov = new ds::ClientDataset(this, QStringLiteral("QUtilprov"), fdm ? &fdm->Velmora : nullptr,
+                                      QStringLiteral("SELECT * FROM COMPRAS_ANUALES_PROVEEDOR(:NIT, :FECHA)"));
+    // The start-up creates the buffer empty.
+    Tfprincipal::cree_sugerido = [this] {
+        if (Csugerido->isActive())
+            Csugerido->close();
+        Csugerido->createDataSet();
+    };
 }
 
-Tfdmcmp::~Tfdmcmp() = default;
+Tfdmcmp::~Tfdmcmp() {
+    Tfprincipal::cree_sugerido = nullptr;
+}

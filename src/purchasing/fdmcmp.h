@@ -23,6 +23,11 @@ public:
     ds::ClientDataset* Csugerido = nullptr;
     bool copiar_sugerido = false;
 
+    // A supplier's last twelve months (COMPRAS_ANUALES_PROVEEDOR(:NIT, :FECHA)), one row per
+    // month: PERIODO "yyyy/mm", FACTURAS, COMPRAS, VENTAS, UTILM, UTILP, CXPAGAR, INVFIN,
+    // RELAC. The supplier search's yearly panel reads through it.
+    ds::ClientDataset* QUtilprov = nullptr;
+
     // ---- services (filled in by this area's own code)
 
 private:

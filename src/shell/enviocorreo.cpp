@@ -1,7 +1,7 @@
 #include "shell/enviocorreo.h"
 
-#include "platform/dialogs.h"
-#include "platform/firebird.h"
+#include "platform/kit/dialogs.h"
+#include "platform/fb/firebird.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"

@@ -15,8 +15,8 @@
 // dynamic property "utilizable" tells whether it can be shown, and the subject and body
 // boxes are the children named "Asunto" and "Body".
 
-#include "platform/mail.h"
-#include "platform/window.h"
+#include "platform/mail/mail.h"
+#include "platform/kit/window.h"
 
 #include <QString>
 #include <QStringList>

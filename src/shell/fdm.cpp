@@ -1,9 +1,9 @@
 #include "shell/fdm.h"
 
-#include "platform/grid.h"
+#include "platform/grid/grid.h"
 
-#include "platform/dialogs.h"
-#include "platform/statusbar.h"
+#include "platform/kit/dialogs.h"
+#include "platform/kit/statusbar.h"
 #include "shell/principal.h"
 
 #include <QHash>
@@ -13,16 +13,6 @@ Tfdm* fdm = nullptr;
 ErrorConversion::ErrorConversion(const QString& mensaje)
     : std::runtime_error(mensaje.toStdString()), mensaje_(mensaje) {}
 
-namespace {
-
-ds::ClientDataset* dataset(Tfdm* owner, const char* name, fb::Database* db, const QString& sql) {
-    auto* d = new ds::ClientDataset(owner, QString::fromLatin1(name));
-    d->setDatabase(db);
-    d->setCommandText(sql);
-    return d;
-}
-
-} // namespace
 
 Tfdm::Tfdm(QObject* parent) : QObject(parent) {
     setObjectName(QStringLiteral("fdm"));
@@ -37,22 +27,22 @@ Tfdm::Tfdm(QObject* parent) : QObject(parent) {
     hubo_error = false;
     tamano_paquete = 1000;
 
-    CConfiguracion = dataset(this, "CConfiguracion", &Velmora, QStringLiteral("SELECT * FROM CONFIGURACION"));
+    CConfiguracion = new ds::ClientDataset(this, "CConfiguracion", &Velmora, QStringLiteral("SELECT * FROM CONFIGURACION"));
     CConfiguracion->setPacketSize(0);   // the whole table at open
-    CNomcampos = dataset(this, "CNomcampos", &Velmora, QStringLiteral("SELECT * FROM NOMBRES_CAMPOS"));
-    CCompania = dataset(this, "CCompania", &ConGeneral, QStringLiteral("SELECT * FROM COMPANIA"));
-    CAgencia = dataset(this, "CAgencia", &Velmora, QStringLiteral("SELECT * FROM SUCURSALES"));
-    CAudit = dataset(this, "CAudit", &Velmora, {});
-    CBorrar = dataset(this, "CBorrar", &Velmora, {});
-    CConsolide = dataset(this, "CConsolide", &Velmora,
+    CNomcampos = new ds::ClientDataset(this, "CNomcampos", &Velmora, QStringLiteral("SELECT * FROM NOMBRES_CAMPOS"));
+    CCompania = new ds::ClientDataset(this, "CCompania", &ConGeneral, QStringLiteral("SELECT * FROM COMPANIA"));
+    CAgencia = new ds::ClientDataset(this, "CAgencia", &Velmora, QStringLiteral("SELECT * FROM SUCURSALES"));
+    CAudit = new ds::ClientDataset(this, "CAudit", &Velmora, {});
+    CBorrar = new ds::ClientDataset(this, "CBorrar", &Velmora, {});
+    CConsolide = new ds::ClientDataset(this, "CConsolide", &Velmora,
                          QStringLiteral("SELECT * FROM CONSOLIDE_FALTANTES WHERE CEFA_ID = :ID"));
     IdConsolide = new ds::StoredProc(this, QStringLiteral("IdConsolide"));
     IdConsolide->setDatabase(&Velmora);
     IdConsolide->setProcedureName(QStringLiteral("CAMBIE_ID_CONS"));
-    CReplica = dataset(this, "CReplica", &Velmora, QStringLiteral("SELECT * FROM REPLICA_COMPANIA"));
-    CReplarticulo = dataset(this, "CReplarticulo", &Velmora,
+    CReplica = new ds::ClientDataset(this, "CReplica", &Velmora, QStringLiteral("SELECT * FROM REPLICA_COMPANIA"));
+    CReplarticulo = new ds::ClientDataset(this, "CReplarticulo", &Velmora,
                             QStringLiteral("SELECT * FROM REPLICA_ARTICULO_ESTADO WHERE RPAE_ID = :ID"));
-    CReplicas = dataset(this, "CReplicas", &ConReplica, {});
+    CReplicas = new ds::ClientDataset(this, "CReplicas", &ConReplica, {});
 
 }
 

@@ -5,9 +5,9 @@
 // spreadsheet export. Created first and alive for the whole run (global `fdm`).
 
 #include "shell/instancia.h"
-#include "platform/dataset.h"
-#include "platform/decimal.h"
-#include "platform/firebird.h"
+#include "platform/ds/dataset.h"
+#include "platform/core/decimal.h"
+#include "platform/fb/firebird.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -181,6 +181,29 @@ private:
 private:
     Instancia<Tfdm> instancia_{this, fdm};
 };
+
+// Where a document type lives, for the number test and the document lookups of Tfdm. The
+// program's types are a fixed table; a type of other tables (the tests' own document
+// table) is registered at run time. Names are string literals; every value reaches SQL
+// as a bound parameter.
+namespace tipos_documento {
+struct Tipo {
+    int tipo;
+    const char* tabla;
+    const char* id;
+    const char* prefijo;
+    const char* numero;
+    const char* campo;      // found-id field written by the number test ("" = none kept)
+    bool n;                 // known to num_documento
+    bool d;                 // known to numero_documento
+    bool prueba_numero;     // known to the number test
+    bool filtra_tipo;       // rows of that TIDO_COD only
+};
+// False, and nothing changes, when the type is already known.
+bool registre(const Tipo& tipo);
+void retire(int tipo);   // a registered type only; the fixed table stays
+bool conocido(int tipo);
+} // namespace tipos_documento
 
 // Thrown for a text that should hold a number and does not (empty or non-numeric setting).
 class ErrorConversion : public std::runtime_error {

@@ -3,8 +3,19 @@
 #include "shell/fdm.h"
 
 #include <QDebug>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
-TAplicacion::TAplicacion(int& argc, char** argv) : QApplication(argc, argv) {}
+TAplicacion::TAplicacion(int& argc, char** argv) : QApplication(argc, argv) {
+    // The standard dialogs (files, printing) and Qt's own texts in Spanish.
+    auto* qt = new QTranslator(this);
+    if (qt->load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(qt);
+    else
+        qWarning() << "No se encontraron las traducciones de Qt al español (paquete qt6-translations-l10n).";
+}
 
 bool TAplicacion::notify(QObject* receiver, QEvent* event) {
     try {

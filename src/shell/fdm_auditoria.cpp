@@ -3,7 +3,7 @@
 
 #include "shell/fdm.h"
 
-#include "platform/dialogs.h"
+#include "platform/kit/dialogs.h"
 #include "shell/montos_letras.h"
 #include "shell/principal.h"
 

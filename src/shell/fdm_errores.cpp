@@ -3,9 +3,9 @@
 
 #include "shell/fdm.h"
 
-#include "platform/dialogs.h"
+#include "platform/kit/dialogs.h"
 #include "shell/principal.h"
-#include "platform/statusbar.h"
+#include "platform/kit/statusbar.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -119,6 +119,13 @@ void Tfdm::sumidero(const QString& M, Origen origen, const std::exception* e, ds
     if (e)
         d = datos_de(*e);
     QString T = M;
+    if (d.db == fb::ErrorKind::ConnectionLost) {
+        // Whatever was being done: the connection is gone and the work is not saved.
+        T = QStringLiteral("Se perdió la conexión con la base de datos ") + d.detalle
+          + QStringLiteral(". La operación no se completó; vuelva a intentarla cuando la conexión se restablezca.");
+        kit::dialogs::error(T);
+        return;
+    }
     switch (origen) {
     case Origen::Proveedor: {
         const bool duplicado = d.db == fb::ErrorKind::DuplicateKey
@@ -158,6 +165,11 @@ void Tfdm::sumidero(const QString& M, Origen origen, const std::exception* e, ds
             T = QStringLiteral("No se encontró el archivo o la ruta ") + d.detalle;
         else if (d.db == fb::ErrorKind::HostNotFound)
             T = QStringLiteral("No se encontró el equipo servidor con nombre ") + d.detalle;
+        else if (d.db == fb::ErrorKind::InUse)
+            T = QStringLiteral("La base de datos ") + d.detalle
+              + QStringLiteral(" está abierta en otro programa. Sin un servidor, cada base de datos la abre un solo "
+                               "programa a la vez; para que varios usuarios trabajen en la misma compañía las bases "
+                               "deben estar en un servidor Firebird (vea el archivo README).");
         else if (d.db == fb::ErrorKind::ServerUnreachable)
             T = QStringLiteral("No se encontró el servidor Interbase/Firebird. Verifique Servidor en panel de "
                                "control y puerto TCP 3050.");

@@ -1,28 +1,20 @@
 // Document types, numbering series, number tests and document lookups.
 
 #include "shell/fdm.h"
+#include "platform/core/literal.h"
 
-#include "platform/dialogs.h"
+#include "platform/kit/dialogs.h"
 
-#include <utility>
+#include <iterator>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
 // Where each document type lives. Table and column names are fixed here; every value
 // (type, prefix, number, id) reaches SQL as a bound parameter.
-struct TipoDoc {
-    int tipo;
-    const char* tabla;
-    const char* id;
-    const char* prefijo;
-    const char* numero;
-    const char* campo;      // found-id field written by the number test ("" = none kept)
-    bool n;                 // known to num_documento
-    bool d;                 // known to numero_documento
-    bool prueba_numero;     // known to the number test
-    bool filtra_tipo;       // rows of that TIDO_COD only
-};
+using TipoDoc = tipos_documento::Tipo;
 
 constexpr TipoDoc kTipos[] = {
     {10, "CAMBIO_COSTO", "CACO_ID", "PREF_PRE", "CACO_NUMERO", "TfdmInv.id_cambio_costo", false, false, true, false},
@@ -89,24 +81,30 @@ constexpr TipoDoc kTipos[] = {
     {301, "INICIO_OPERDIA", "INOP_ID", "INOP_PREF", "INOP_NUMERO", "Tfdmfact.id_inicio_operdia", false, false, true, false},
     {303, "CIERRE_OPERDIA", "CIOP_ID", "CIOP_PREF", "CIOP_NUMERO", "Tfdmfact.id_cierre_operdia", false, false, true, false},
     {304, "CIERRE_OPERDIA", "CIOP_ID", "CIOP_PREF", "CIOP_NUMERO", "Tfdmfact.id_reabastecimiento", false, false, true, false},
-    // Type 999 exists only in the test databases (a small document table of their own).
-    {999, "DOCUMENTO_PRUEBA", "DOPR_ID", "PREF_PRE", "DOPR_NUMERO", "Tfdmfact.id_factura", true, true, true, true},
 };
+
+// Types registered at run time (the tests' own document tables).
+std::vector<TipoDoc>& registrados() {
+    static std::vector<TipoDoc> r;
+    return r;
+}
 
 const TipoDoc* busque_tipo(int tipo) {
     for (const TipoDoc& t : kTipos)
         if (t.tipo == tipo)
             return &t;
+    for (const TipoDoc& t : registrados())
+        if (t.tipo == tipo)
+            return &t;
     return nullptr;
 }
 
-QString L(const char* s) {
-    return QString::fromLatin1(s);
-}
 
 // Every found-id field of the table but the restock one, and the advance ids.
 void limpie_campos_id() {
-    for (const TipoDoc& t : kTipos) {
+    std::vector<TipoDoc> todos(std::begin(kTipos), std::end(kTipos));
+    todos.insert(todos.end(), registrados().begin(), registrados().end());
+    for (const TipoDoc& t : todos) {
         if (*t.campo == 0 || t.tipo == 304)
             continue;
         if (QString* c = campos_id::campo(L(t.campo)))
@@ -118,6 +116,25 @@ void limpie_campos_id() {
 }
 
 } // namespace
+
+namespace tipos_documento {
+
+bool registre(const Tipo& tipo) {
+    if (busque_tipo(tipo.tipo))
+        return false;
+    registrados().push_back(tipo);
+    return true;
+}
+
+void retire(int tipo) {
+    std::erase_if(registrados(), [tipo](const Tipo& t) { return t.tipo == tipo; });
+}
+
+bool conocido(int tipo) {
+    return busque_tipo(tipo) != nullptr;
+}
+
+} // namespace tipos_documento
 
 void Tfdm::registre_prefijo(int tipo) {
     fb::Transaction tr(Velmora);

@@ -1,14 +1,18 @@
 #include "shell/marcos.h"
 
-#include "platform/dialogs.h"
-#include "platform/form.h"
-#include "platform/grid.h"
-#include "platform/grid_navigator.h"
+#include "platform/kit/dialogs.h"
+#include "platform/kit/form.h"
+#include "platform/grid/grid.h"
+#include "platform/grid/grid_navigator.h"
 #include "shell/fdm.h"
 #include "shell/registro_ventanas.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFormLayout>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QHBoxLayout>
@@ -293,6 +297,7 @@ void TMarcoBusqueda::busque() {
     acciones([&] {
         if (!criterios->isActive()) criterios->createDataSet();
         resultado->close();
+        if (antes_de_buscar) antes_de_buscar();
         const bool fila = !criterios->isEmpty() || criterios->isEditing();
         std::vector<std::pair<QString, fb::Value>> valores;
         for (int i = 0; i < criterios->fieldCount(); ++i) {
@@ -352,6 +357,34 @@ void TMarcoBusqueda::acepte() {
         if (en_eleccion()) elija();
         else consulte();
     });
+}
+
+void TMarcoBusqueda::relea(const QString& campo) {
+    if (!resultado || !resultado->isActive()) return;
+    const fb::Value actual = resultado->isEmpty() ? fb::Value() : resultado->field(campo).value();
+    resultado->close();
+    resultado->open();
+    if (!actual.isNull()) resultado->locate(campo, actual);
+}
+
+bool TMarcoBusqueda::keyPreview(QKeyEvent* e) {
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (!enter || (e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) return false;
+    QWidget* foco = QApplication::focusWidget();
+    if (!foco || !isAncestorOf(foco)) return false;
+    for (int i = 0; i < criterios->fieldCount(); ++i)
+        if (campos_criterio->editor(criterios->field(i).name()) == foco) {
+            busque();
+            return true;
+        }
+    if (!DBGridEh1 || !DBGridEh1->onEnter) return false;
+    if (qobject_cast<QAbstractButton*>(foco) || qobject_cast<QPlainTextEdit*>(foco) || qobject_cast<QTextEdit*>(foco))
+        return false;
+    // The grid's own cell editors keep their Enter; while its filter row shows, Enter
+    // accepts nothing.
+    if (DBGridEh1->isAncestorOf(foco) || DBGridEh1->filterRowVisible()) return false;
+    DBGridEh1->onEnter();
+    return true;
 }
 
 // ---------------------------------------------------------------- TMarcoCaptura

@@ -23,21 +23,23 @@
 // TMarcoMaestro: F2 saves the tree of `maestro` in one apply and closes (or runs
 //   despues_de_grabar); a refused apply keeps the window open with every change pending;
 //   closing discards what was not saved; F5/F3 add and delete rows when bound.
-// TMarcoBusqueda: criteria bound to the parameters of the search statement, a result
-//   grid, pick mode (writes the hand-off field, answers kit::Chosen and closes) and consult
-//   mode (writes the hand-off field and opens a window by class name). A search the
-//   database refuses is reported and the previous result is read again.
+// TMarcoBusqueda: criteria bound to the parameters of the search statement (a window whose
+//   statement depends on its options composes it in antes_de_buscar), a result grid, pick
+//   mode (writes the hand-off field, answers kit::Chosen and closes) and consult mode
+//   (writes the hand-off field and opens a window by class name); Enter in a criterion
+//   searches, elsewhere it acts as in the grid. A search the database refuses is reported
+//   and the previous result is read again.
 // TMarcoCaptura: a document: header form and lines grid over a master and its nested
 //   lines, Esc asks first, the number proposed from the series, the new id from the
 //   document's id procedure at save, the stored number shown after it, then the print
 //   window by class name and a new empty document.
 
-#include "platform/dataset.h"
-#include "platform/dialogs.h"
-#include "platform/form.h"
-#include "platform/grid.h"
-#include "platform/grid_navigator.h"
-#include "platform/window.h"
+#include "platform/ds/dataset.h"
+#include "platform/kit/dialogs.h"
+#include "platform/kit/form.h"
+#include "platform/grid/grid.h"
+#include "platform/grid/grid_navigator.h"
+#include "platform/kit/window.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -154,6 +156,9 @@ public:
     void busque();
     // Pick mode on an empty result: elija() answers an empty key and closes too.
     bool eleccion_vacia = false;
+    // Runs in every search before the criteria are bound (the result closed): a window
+    // whose statement depends on its options composes it here.
+    std::function<void()> antes_de_buscar;
     // Pick mode: elija() writes the result's `campo` into *destino and closes (kit::Chosen).
     void modo_eleccion(QString* destino, const QString& campo);
     bool en_eleccion() const { return destino_ != nullptr; }
@@ -164,6 +169,15 @@ public:
     // Enter and double click (neither while the grid's filter row shows): pick in pick
     // mode, consult otherwise.
     void acepte();
+    // Re-reads the result as last searched and returns to the row whose `campo` holds the
+    // value the current row held (the first row when it is gone).
+    void relea(const QString& campo);
+
+protected:
+    // Enter in a criterion's editor runs the search; Enter elsewhere (not on a button or in
+    // multi-line text) does what Enter in the grid does, while the grid's filter row is
+    // hidden.
+    bool keyPreview(QKeyEvent* e) override;
 
 private:
     std::vector<std::pair<QString, fb::Value>> ultimos_;   // values of the last search that worked

@@ -1,8 +1,8 @@
 #include "shell/mensajes.h"
 
-#include "platform/alertwindow.h"
-#include "platform/dataset.h"
-#include "platform/grid.h"
+#include "platform/kit/alertwindow.h"
+#include "platform/ds/dataset.h"
+#include "platform/grid/grid.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
@@ -92,6 +92,13 @@ void Mensajeria::consulte() {
     }
     bool mostrada = false;
     try {
+        // A connection found lost is tried again at every poll; while it stays away the
+        // attempt fails quietly (below).
+        if (fdm) {
+            for (fb::Database* db : {&fdm->Velmora, &fdm->ConGeneral})
+                if (db->isLost())
+                    db->attach(db->params());
+        }
         if (fdm && fdm->Velmora.isAttached()) {
             alerta_->clear();
             struct Fila {
@@ -124,8 +131,13 @@ void Mensajeria::consulte() {
                 mostrada = true;
             }
         }
+        callado_ = false;   // the poll works: its next failure is told again
     } catch (const std::exception& e) {
-        fdm->ENoManejada(this, e);
+        // Told once; the polls that fail after it say nothing until one has worked.
+        if (!callado_) {
+            callado_ = true;
+            fdm->ENoManejada(this, e);
+        }
     }
     if (!mostrada)
         reanude();

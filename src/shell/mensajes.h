@@ -7,7 +7,10 @@
 // window is up and starts again whichever way it goes away (a click that marks a message
 // read, the reply button, the close button). Any other outcome of a poll (no rows, the
 // company connection down, a database error) starts the timer again at once, so the poll
-// never stops for the rest of the session.
+// never stops for the rest of the session. A failed poll is told once (error sink); the
+// polls after it fail quietly until one works. A connection found lost (the company's or
+// the general one) is attached again at each poll, so the poll works again once the
+// database can be reached.
 //
 // The main window's Timer3Timer runs Tfprincipal::sondeo_mensajes, which this file sets:
 // it creates one Mensajeria over the main window's Timer3 and alert window and polls.
@@ -16,7 +19,7 @@
 // those connected today, read again every 15 s), the current user's history from
 // HISTORIA_MENSAJES filtered by the selected user, and a new message with a priority.
 
-#include "platform/window.h"
+#include "platform/kit/window.h"
 
 #include <QColor>
 #include <QObject>
@@ -75,6 +78,7 @@ private:
     QPointer<QTimer> temporizador_;
     kit::AlertWindow* alerta_ = nullptr;
     bool propia_ = false;
+    bool callado_ = false;   // a failure was told; quiet until a poll works
 };
 
 class Tfmensaje : public kit::Window {

@@ -1,6 +1,6 @@
 #include "shell/menumant.h"
 
-#include "platform/dialogs.h"
+#include "platform/kit/dialogs.h"
 #include "shell/fdm.h"
 #include "shell/registro_ventanas.h"
 

@@ -2,7 +2,7 @@
 // "Mantenimiento": a narrow child window of buttons at the lower left of the main window;
 // each button checks its right of module "COMPRAS" and opens a maintenance window.
 
-#include "platform/window.h"
+#include "platform/kit/window.h"
 
 class QPushButton;
 

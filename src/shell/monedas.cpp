@@ -1,7 +1,7 @@
 #include "shell/monedas.h"
 
-#include "platform/grid.h"
-#include "platform/grid_navigator.h"
+#include "platform/grid/grid.h"
+#include "platform/grid/grid_navigator.h"
 #include "shell/registro_ventanas.h"
 
 VELMORA_REGISTRE_VENTANA(Tfmonedas)

@@ -1,7 +1,7 @@
 #pragma once
 // Amounts in Spanish words for printed documents, and the printer map lookup.
 
-#include "platform/decimal.h"
+#include "platform/core/decimal.h"
 
 #include <QString>
 

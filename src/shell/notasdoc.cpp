@@ -1,8 +1,9 @@
 #include "shell/notasdoc.h"
+#include "platform/core/literal.h"
 
-#include "platform/dialogs.h"
-#include "platform/grid.h"
-#include "platform/grid_navigator.h"
+#include "platform/kit/dialogs.h"
+#include "platform/grid/grid.h"
+#include "platform/grid/grid_navigator.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
@@ -29,9 +30,6 @@ VELMORA_REGISTRE_VENTANA(Tfnvanotadoc)
 
 namespace {
 
-QString L(const char* s) {
-    return QString::fromLatin1(s);
-}
 
 // Reads a hand-off text as an integer; ErrorConversion when it holds none.
 int entero(const QString& texto, const char* que) {
@@ -40,20 +38,6 @@ int entero(const QString& texto, const char* que) {
     if (!ok)
         throw ErrorConversion(QStringLiteral("'") + texto + QStringLiteral("' no es un valor entero válido (") +
                               QString::fromLatin1(que) + QStringLiteral(")."));
-    return v;
-}
-
-// A viewer filling the panel, over its own document.
-QPdfView* visor_en(QWidget* panel, QPdfDocument*& documento) {
-    documento = new QPdfDocument(panel);
-    auto* v = new QPdfView(panel);
-    v->setObjectName(L("Visor"));
-    v->setDocument(documento);
-    v->setPageMode(QPdfView::PageMode::MultiPage);
-    v->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-    auto* l = new QVBoxLayout(panel);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(v);
     return v;
 }
 
@@ -80,6 +64,55 @@ QString nombre_pdf(const QString& tipo_nota) {
     if (limpio.isEmpty())
         limpio = L("nota");
     return L("pdf") + limpio.left(100) + L(".pdf");
+}
+
+QPdfView* visor(QWidget* panel, QPdfDocument*& documento) {
+    documento = new QPdfDocument(panel);
+    auto* v = new QPdfView(panel);
+    v->setObjectName(L("Visor"));
+    v->setDocument(documento);
+    v->setPageMode(QPdfView::PageMode::MultiPage);
+    v->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+    auto* l = new QVBoxLayout(panel);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(v);
+    return v;
+}
+
+std::optional<QByteArray> elija_pdf(QWidget* parent, QString* ruta) {
+    const QString archivo = kit::dialogs::openFileName(QStringLiteral("Abrir"), QString(),
+                                                       QStringLiteral("Archivo Adobe PDF (*.pdf)"), parent);
+    if (archivo.isEmpty())
+        return std::nullopt;
+    QFile f(archivo);
+    if (!f.open(QIODevice::ReadOnly)) {
+        kit::dialogs::error(QStringLiteral("No se pudo leer el archivo ") + archivo, parent);
+        return std::nullopt;
+    }
+    const QByteArray datos = f.readAll();
+    // Checked in a document of its own, so that a refused file leaves the one on show.
+    QPdfDocument prueba;
+    if (!es_pdf(datos) || prueba.load(archivo) != QPdfDocument::Error::None) {
+        kit::dialogs::error(QStringLiteral("El archivo ") + archivo + QStringLiteral(" no es un documento PDF."), parent);
+        return std::nullopt;
+    }
+    if (ruta)
+        *ruta = archivo;
+    return datos;
+}
+
+QString muestre_pdf(QPdfDocument* documento, const QByteArray& pdf, const QString& nombre) {
+    const QString archivo = QDir(carpeta_pdf()).filePath(nombre);
+    // The viewer keeps its file open: let it go before the file is replaced.
+    documento->close();
+    QSaveFile f(archivo);
+    if (!f.open(QIODevice::WriteOnly) || f.write(pdf) != pdf.size() || !f.commit()) {
+        fdm->mostrar_advertencia(QStringLiteral("No se pudo escribir el archivo ") + archivo);
+        return {};
+    }
+    if (documento->load(archivo) != QPdfDocument::Error::None)
+        fdm->mostrar_advertencia(QStringLiteral("El archivo adjunto no es un PDF válido."));
+    return archivo;
 }
 
 } // namespace notas
@@ -110,7 +143,7 @@ Tfnotasdoc::Tfnotasdoc(QWidget* parent) : kit::Window(parent) {
     DBNavigator1->setButtons(kit::NavMoves);
     PVisor = new QWidget(this);
     PVisor->setObjectName(L("PVisor"));
-    Visor = visor_en(PVisor, Documento);
+    Visor = notas::visor(PVisor, Documento);
 
     BNueva = new QPushButton(QStringLiteral("F5:Nueva"), this);
     BNueva->setObjectName(L("BNueva"));
@@ -197,19 +230,7 @@ void Tfnotasdoc::muestre_nota() {
         archivo_pdf.clear();
         return;
     }
-    const QString archivo =
-        QDir(notas::carpeta_pdf()).filePath(notas::nombre_pdf(CNotas->field(L("TIPONOTA")).asString()));
-    // The viewer keeps its file open: let it go before the file is replaced.
-    Documento->close();
-    QSaveFile f(archivo);
-    if (!f.open(QIODevice::WriteOnly) || f.write(pdf) != pdf.size() || !f.commit()) {
-        fdm->mostrar_advertencia(QStringLiteral("No se pudo escribir el archivo ") + archivo);
-        archivo_pdf.clear();
-        return;
-    }
-    archivo_pdf = archivo;
-    if (Documento->load(archivo) != QPdfDocument::Error::None)
-        fdm->mostrar_advertencia(QStringLiteral("El archivo adjunto a la nota no es un PDF válido."));
+    archivo_pdf = notas::muestre_pdf(Documento, pdf, notas::nombre_pdf(CNotas->field(L("TIPONOTA")).asString()));
 }
 
 void Tfnotasdoc::nueva() {
@@ -260,7 +281,7 @@ Tfnvanotadoc::Tfnvanotadoc(QWidget* parent) : TMarcoMaestro(parent, "Fnvanotadoc
     MTexto = f->memo("NODO_TEXTO", {}, "MTexto");
     PVisor = new QWidget(this);
     PVisor->setObjectName("PVisor");
-    Visor = visor_en(PVisor, Documento);
+    Visor = notas::visor(PVisor, Documento);
     auto* izquierda = new QVBoxLayout;
     izquierda->addLayout(f->layout());
     izquierda->addWidget(MTexto, 1);
@@ -297,27 +318,13 @@ Tfnvanotadoc::Tfnvanotadoc(QWidget* parent) : TMarcoMaestro(parent, "Fnvanotadoc
 bool Tfnvanotadoc::cargue_pdf() {
     if (!construida())
         return false;
-    const QString archivo = kit::dialogs::openFileName(QStringLiteral("Abrir"), QString(),
-                                                       QStringLiteral("Archivo Adobe PDF (*.pdf)"), this);
-    if (archivo.isEmpty())
+    QString archivo;
+    const std::optional<QByteArray> datos = notas::elija_pdf(this, &archivo);
+    if (!datos)
         return false;
-    QFile f(archivo);
-    if (!f.open(QIODevice::ReadOnly)) {
-        kit::dialogs::error(QStringLiteral("No se pudo leer el archivo ") + archivo, this);
-        return false;
-    }
-    const QByteArray datos = f.readAll();
-    // Checked in a document of its own: a refused file leaves the PDF chosen before (kept
-    // in the note) on show.
-    QPdfDocument prueba;
-    if (!es_pdf(datos) || prueba.load(archivo) != QPdfDocument::Error::None) {
-        kit::dialogs::error(QStringLiteral("El archivo ") + archivo + QStringLiteral(" no es un documento PDF."), this);
-        return false;
-    }
-    prueba.close();
     Documento->close();
     Documento->load(archivo);
-    CNota->field(L("NODO_ARCHIVO")) = datos;
+    CNota->field(L("NODO_ARCHIVO")) = *datos;
     if (EArchivo->text().trimmed().isEmpty())
         EArchivo->setText(QFileInfo(archivo).fileName().left(250));
     return true;

@@ -4,9 +4,11 @@
 // and the attached PDF of the selected note; Tfnvanotadoc, "Registrar Nota al documento",
 // adds one (text, type, summary and an optional PDF kept in NODO_ARCHIVO).
 
-#include "platform/dataset.h"
-#include "platform/window.h"
+#include "platform/ds/dataset.h"
+#include "platform/kit/window.h"
 #include "shell/marcos.h"
+
+#include <optional>
 
 class QComboBox;
 class QLineEdit;
@@ -27,6 +29,15 @@ QString carpeta_pdf();
 // "pdf" + the note type's name + ".pdf", with every character that could leave the
 // folder or is not allowed in a file name replaced by "_".
 QString nombre_pdf(const QString& tipo_nota);
+// A PDF viewer filling `panel`, over a document of its own (returned in `documento`).
+QPdfView* visor(QWidget* panel, QPdfDocument*& documento);
+// Asks for a PDF file ("Archivo Adobe PDF (*.pdf)") and reads it. Its bytes, with its path
+// in *ruta; nothing when cancelled, and nothing after an error box when the file cannot be
+// read or is not a PDF.
+std::optional<QByteArray> elija_pdf(QWidget* parent, QString* ruta = nullptr);
+// Writes `pdf` as the file `nombre` of carpeta_pdf() and shows it in `documento`. The
+// file's path; "" (after a status-bar warning) when it could not be written.
+QString muestre_pdf(QPdfDocument* documento, const QByteArray& pdf, const QString& nombre);
 } // namespace notas
 
 class Tfnotasdoc : public kit::Window {

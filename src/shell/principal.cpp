@@ -1,22 +1,26 @@
 #include "shell/principal.h"
 
-#include "platform/alertwindow.h"
-#include "platform/devices.h"
-#include "platform/dialogs.h"
-#include "platform/skin.h"
-#include "platform/statusbar.h"
-#include "platform/window.h"
+#include "platform/kit/alertwindow.h"
+#include "platform/pos/devices.h"
+#include "platform/kit/dialogs.h"
+#include "platform/kit/skin.h"
+#include "platform/kit/statusbar.h"
+#include "platform/kit/window.h"
 #include "shell/acercade.h"
 #include "shell/descifre_clave.h"
 #include "shell/fdm.h"
 #include "shell/menumant.h"
 #include "shell/registro_ventanas.h"
+#include "shell/senales.h"
 #include "shell/tasacambio.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,6 +30,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSettings>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -498,17 +503,45 @@ QString Tfprincipal::quite_fin_linea(const QByteArray& contenido) {
 }
 
 QString Tfprincipal::ubicaciondb() {
+    return lea_ubicacion(nullptr);
+}
+
+QString Tfprincipal::lea_ubicacion(QString* motivo) {
     if (!ubicacion_bd.isEmpty())
         return ubicacion_bd;
     // Without an application directory there is no file to read: "/conexion.cfg" at the
     // root of the disc is nobody's.
     const QString dir = Diraplicacion();
-    QFile f(dir + QStringLiteral("/conexion.cfg"));
-    if (dir.isEmpty() || !f.open(QIODevice::ReadOnly)) {
+    const QString archivo = dir + QStringLiteral("/conexion.cfg");
+    const QFileInfo info(archivo);
+    QFile f(archivo);
+    if (dir.isEmpty() || info.isDir() || !f.open(QIODevice::ReadOnly)) {
         kit::dialogs::error(QStringLiteral("No se encontró el archivo de conexión con la base de datos."));
+        if (motivo)
+            *motivo = dir.isEmpty()
+                          ? QStringLiteral("No se conoce la ubicación de las bases de datos: falta la carpeta de la "
+                                           "aplicación, donde está el archivo conexion.cfg.")
+                      : info.isDir()
+                          ? QStringLiteral("No se conoce la ubicación de las bases de datos: %1 es una carpeta, no "
+                                           "el archivo de conexión.").arg(archivo)
+                          : QStringLiteral("No se conoce la ubicación de las bases de datos: falta el archivo %1.")
+                                .arg(archivo);
         return {};
     }
-    return quite_fin_linea(f.readAll());
+    const QString ubicacion = quite_fin_linea(f.readAll());
+    if (ubicacion.trimmed().isEmpty() && motivo)
+        *motivo = QStringLiteral("No se conoce la ubicación de las bases de datos: el archivo %1 está vacío.")
+                      .arg(archivo);
+    return ubicacion;
+}
+
+bool Tfprincipal::codigo_compania_valido(const QString& codigo) {
+    if (codigo.isEmpty())
+        return false;
+    for (QChar c : codigo)
+        if (!c.isLetterOrNumber())
+            return false;
+    return true;
 }
 
 QString Tfprincipal::ruta_compania(const QString& ubicacion, const QString& compania_) {
@@ -561,12 +594,21 @@ void Tfprincipal::FormActivate() {
         rechace_entrada();
         return;
     }
-    // 2. The session from the parameters.
+    // 2. The session from the parameters. User codes are stored in upper case.
     separador = QStringLiteral("/");
-    usuario = parametro(2);
+    usuario = parametro(2).toUpper();
     compania = parametro(3);
     clave = QString::fromLatin1(descifre_clave(parametros.at(4)));
     ubicacion_bd = parametro(5);
+    // The company code becomes a folder name: nothing is opened for one that could name
+    // another folder.
+    if (!codigo_compania_valido(compania)) {
+        kit::dialogs::error(QStringLiteral("El código de compañía «%1» no es válido: solo puede tener letras y números.")
+                                .arg(compania),
+                            this);
+        rechace_entrada();
+        return;
+    }
 
     try {
         arranque_exitoso = arranque();
@@ -588,10 +630,21 @@ void Tfprincipal::FormActivate() {
     abra_consultas_inicio();
     if (cree_sugerido)
         cree_sugerido();
+    qInfo("Sesión iniciada: usuario %s, compañía %s.", qPrintable(usuario), qPrintable(compania));
 }
 
 bool Tfprincipal::arranque() {
-    const QString ubicacion = ubicaciondb();
+    // The database client takes SIGINT and SIGTERM at its first attachment: taken back
+    // however the start-up ends.
+    struct Senales {
+        ~Senales() { senales::reafirme(); }
+    } senales_de_vuelta;
+    QString motivo;
+    const QString ubicacion = lea_ubicacion(&motivo);
+    if (ubicacion.trimmed().isEmpty()) {
+        kit::dialogs::error(motivo, this);
+        return false;
+    }
     // 3. Company database and 4. the settings.
     fdm->Velmora.reconnect({ruta_compania(ubicacion, compania), usuario, clave, {}});
     fdm->cargue_configuracion();
@@ -635,8 +688,19 @@ bool Tfprincipal::arranque() {
     // 13. Stock company.
     const QString existencias = fdm->configuracion(QStringLiteral("INVENTARIO"), QStringLiteral("EXISTENCIAS"),
                                                    QStringLiteral("CODIGO COMPAÑIA CONSULTA EXISTENCIAS"));
-    if (!existencias.isEmpty() && Compania2)
-        Compania2->reconnect({ruta_existencias(ubicacion, existencias), usuario, clave, {}});
+    if (!existencias.isEmpty() && Compania2) {
+        // Out of reach, it is told and the session goes on; stock queries of that company
+        // then find it not connected.
+        const QString ruta = ruta_existencias(ubicacion, existencias);
+        try {
+            Compania2->reconnect({ruta, usuario, clave, {}});
+        } catch (const fb::Error& e) {
+            kit::dialogs::error(QStringLiteral("No se pudo conectar con la compañía de existencias %1 (%2): %3 Las "
+                                               "consultas de existencias de esa compañía no estarán disponibles.")
+                                    .arg(existencias, ruta, e.userMessage()),
+                                this);
+        }
+    }
     // 14. Skin colour.
     fdm->color_ventana = fdm->configuracion(kCompras, kGeneral, QStringLiteral("COLOR VENTANA PRINCIPAL"));
     try {
@@ -815,6 +879,52 @@ void Tfprincipal::Timer3Timer() {
 }
 
 // ------------------------------------------------------------------ closing
+
+void Tfprincipal::termine_por_senal(int senal) {
+    if (senal_)
+        return;   // already ending
+    senal_ = senal;
+    primera_activacion = false;
+    qInfo("Señal %d recibida: la sesión termina.", senal);
+    termine_sesion();
+}
+
+void Tfprincipal::termine_sesion() {
+    // Boxes, modal windows and menus first: each returns as dismissed. The session ends
+    // once control is back in the main loop (a bounded wait: then it ends anyway).
+    bool esperar = false;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible())
+            continue;
+        if (auto* v = qobject_cast<kit::Window*>(w); v && v->isShownModally()) {
+            v->done(kit::Cancelled);
+            esperar = true;
+        } else if (auto* d = qobject_cast<QDialog*>(w); d && d->isModal()) {
+            d->reject();
+            esperar = true;
+        } else if (w->windowType() == Qt::Popup) {
+            w->close();
+            esperar = true;
+        }
+    }
+    if ((esperar || QThread::currentThread()->loopLevel() > 1) && esperas_senal_++ < 100) {
+        QTimer::singleShot(10, this, [this] { termine_sesion(); });
+        return;
+    }
+    // Child windows close as a close does; nothing is asked and nothing is saved.
+    for (kit::Window* w : workspace_->children())
+        w->done(kit::Cancelled);
+    FormClose();
+    if (Alerta)
+        Alerta->close();
+    if (fdm) {
+        for (fb::Database* db : {&fdm->Velmora, &fdm->ConGeneral, &fdm->ConReplica, Compania2})
+            if (db)
+                db->detach();
+    }
+    hide();
+    QCoreApplication::exit(128 + senal_);
+}
 
 void Tfprincipal::closeEvent(QCloseEvent* e) {
     workspace_->closeAllSubWindows();

@@ -79,6 +79,8 @@ public:
     QString ubicaciondb();
     // Text of "conexion.cfg": only a trailing CR LF, LF or CR is dropped.
     static QString quite_fin_linea(const QByteArray& contenido);
+    // A company code names a folder under "datos": letters and digits only.
+    static bool codigo_compania_valido(const QString& codigo);
     // Database paths, joined with "/".
     static QString ruta_compania(const QString& ubicacion, const QString& compania_);
     static QString ruta_general(const QString& ubicacion);
@@ -99,6 +101,11 @@ public:
     void FormCreate();
     void FormActivate();      // the start-up; does its work only while primera_activacion
     void FormClose();         // exit audit row, devices released (once)
+    // SIGTERM, SIGINT or SIGHUP (senales.h): the session ends in order and asks nothing.
+    // Open boxes and modal windows are dismissed, child windows close as a close does
+    // (what was not saved is discarded), the exit audit row is written, the connections are
+    // detached and the event loop ends with 128 + the signal's number.
+    void termine_por_senal(int senal);
 
     // ---- message bar
     kit::StatusBar* StatusBar1 = nullptr;   // idle / waiting / warning / reminder
@@ -159,12 +166,18 @@ private:
                     const QKeySequence& tecla = {});
     QPushButton* boton(QWidget* padre, const QString& nombre, const QString& texto, std::function<void()> f);
     bool arranque();          // steps of the start-up up to the user check; false when refused
+    // ubicaciondb; when it is empty, *motivo says why in a sentence that names the place
+    // the location was looked for.
+    QString lea_ubicacion(QString* motivo);
+    void termine_sesion();
     void rechace_entrada();
     void cargue_compania();
     void abra_consultas_inicio();
 
     kit::Workspace* workspace_ = nullptr;
     bool cerrado_ = false;
+    int senal_ = 0;           // the signal that is ending the session
+    int esperas_senal_ = 0;   // passes spent waiting for modal loops to end
 };
 
 // The program's main window; nullptr while none exists.

@@ -1,10 +1,10 @@
 #include "shell/procusr.h"
 
-#include "platform/dataset.h"
-#include "platform/dialogs.h"
-#include "platform/grid.h"
-#include "platform/grid_export.h"
-#include "platform/grid_navigator.h"
+#include "platform/ds/dataset.h"
+#include "platform/kit/dialogs.h"
+#include "platform/grid/grid.h"
+#include "platform/grid/grid_export.h"
+#include "platform/grid/grid_navigator.h"
 #include "shell/fdm.h"
 #include "shell/registro_ventanas.h"
 

@@ -9,8 +9,8 @@
 // (PRUS_PARAM1 to PRUS_PARAM5), in order. Every value is bound; the procedure's name is
 // used only when it is a plain identifier.
 
-#include "platform/firebird.h"
-#include "platform/window.h"
+#include "platform/fb/firebird.h"
+#include "platform/kit/window.h"
 
 #include <QDate>
 

@@ -1,6 +1,6 @@
 #include "shell/registro_ventanas.h"
 
-#include "platform/window.h"
+#include "platform/kit/window.h"
 #include "shell/fdm.h"
 
 #include <QDialog>

@@ -1,7 +1,7 @@
 #include "shell/tasacambio.h"
 
-#include "platform/dialogs.h"
-#include "platform/form.h"
+#include "platform/kit/dialogs.h"
+#include "platform/kit/form.h"
 #include "shell/fdm.h"
 #include "shell/monedas.h"
 #include "shell/registro_ventanas.h"

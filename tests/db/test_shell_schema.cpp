@@ -2,7 +2,7 @@
 // (rule, overflow, two concurrent writers), the triggers of the audit, message, rate
 // and note tables, the message and note procedures and the demo data.
 
-#include "platform/firebird.h"
+#include "platform/fb/firebird.h"
 #include "support/testdb.h"
 
 #include <QDateTime>
@@ -408,7 +408,8 @@ TEST(DocumentNotes, NewIdsAndTheNotesOfOneDocument) {
     EXPECT_GT(id1, 0);
     EXPECT_GT(id2, id1);
 
-    const QByteArray pdf("%PDF-1.4\n\x00\x01\x02\xff binary\n%%EOF\n", 30);
+    static constexpr char kPdf[] = "%PDF-1.4\n\x00\x01\x02\xff binary\n%%EOF\n";
+    const QByteArray pdf(kPdf, sizeof kPdf - 1);   // every byte, the zero included
     const QString insert = QStringLiteral("insert into notas_documento (nodo_id, tido_cod, nodo_iddoc, nodo_tipo, nodo_fecha, nodo_user, "
                                           "nodo_resumen, nodo_texto, nodo_archivo) values (?, ?, ?, ?, ?, ?, ?, ?, ?)");
     db->exec(tr, insert, {id1, 21, 77, 2, QDate(2016, 11, 17), QStringLiteral("usuario1"), QStringLiteral("Factura del proveedor"),

@@ -1,10 +1,10 @@
 // Renders grids in a child window to PNG files, to look at the grid kit under a real X
 // server: xvfb-run ./grid_shots <folder>
-#include "platform/dataset.h"
-#include "platform/grid.h"
-#include "platform/grid_navigator.h"
-#include "platform/skin.h"
-#include "platform/window.h"
+#include "platform/ds/dataset.h"
+#include "platform/grid/grid.h"
+#include "platform/grid/grid_navigator.h"
+#include "platform/kit/skin.h"
+#include "platform/kit/window.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,9 +2,9 @@
 // Shared by the grid tests: a small in-memory article list shown in a grid, and a dialogs
 // script whose unscripted boxes fail the running test.
 
-#include "platform/dataset.h"
-#include "platform/dialogs.h"
-#include "platform/grid.h"
+#include "platform/ds/dataset.h"
+#include "platform/kit/dialogs.h"
+#include "platform/grid/grid.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -12,11 +12,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-struct GridScript : kit::dialogs::Script {
-    GridScript() {
-        onUnscripted([](const QString& why) { ADD_FAILURE() << why.toStdString(); });
-    }
-};
+// The test main makes an unscripted question fail the running test.
+using GridScript = kit::dialogs::Script;
 
 struct Article {
     const char* code;

@@ -3,10 +3,10 @@
 
 #include "gridtest.h"
 
-#include "platform/dates.h"
-#include "platform/form.h"
-#include "platform/window.h"
-#include "platform/firebird.h"
+#include "platform/core/dates.h"
+#include "platform/kit/form.h"
+#include "platform/kit/window.h"
+#include "platform/fb/firebird.h"
 #include "support/testdb.h"
 
 #include <QLineEdit>

@@ -3,9 +3,9 @@
 
 #include "gridtest.h"
 
-#include "platform/grid_navigator.h"
-#include "platform/skin.h"
-#include "platform/window.h"
+#include "platform/grid/grid_navigator.h"
+#include "platform/kit/skin.h"
+#include "platform/kit/window.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -657,6 +657,41 @@ TEST_F(GridFixture, NavigatorButtonsMoveEditAndFollowTheState) {
     nav.click(kit::NavDelete);
     EXPECT_EQ(d->rowCount(), 4);
     EXPECT_EQ(script.last(), "¿Borrar el registro?");
+}
+
+// Rows leaving the grid (deleted, or a new row cancelled) never move the dataset on their
+// own: a window that edits the row the cursor arrives at keeps editing the row it shows.
+TEST_F(GridFixture, RowsLeavingTheGridDoNotMoveTheDatasetBehindItsBack) {
+    fillArticles();
+    int llegadas = 0;
+    d->afterScroll = [&](ds::ClientDataset& x) {
+        ++llegadas;
+        if (!x.isEditing() && !x.isEmpty()) x.edit();
+    };
+    show();
+    d->setRecNo(1);
+    ASSERT_EQ(d->state(), ds::State::Edit);
+    llegadas = 0;
+    d->remove();
+    EXPECT_EQ(llegadas, 0);
+    EXPECT_EQ(text(d->recNo(), "CODIGO"), "C03");
+    EXPECT_EQ(g->currentIndex().row(), d->recNo());   // the grid follows the dataset
+    // Cancelling what is typed there gives back that row's own values.
+    if (!d->isEditing()) d->edit();
+    d->field(QStringLiteral("DES")) = QStringLiteral("X");
+    d->cancel();
+    EXPECT_EQ(text(d->recNo(), "DES"), "Cacao");
+    EXPECT_EQ(text(0, "DES"), "Café molido");
+
+    d->setRecNo(2);
+    d->insert();
+    d->cancel();
+    EXPECT_EQ(g->currentIndex().row(), d->recNo());
+    if (!d->isEditing()) d->edit();
+    d->field(QStringLiteral("DES")) = QStringLiteral("Y");
+    d->cancel();
+    EXPECT_EQ(QStringList({text(0, "DES"), text(1, "DES"), text(2, "DES"), text(3, "DES")}),
+              QStringList({"Café molido", "Cacao", "Canela", "Arroz"}));
 }
 
 TEST_F(GridFixture, IconColumnShowsTheIconOfItsCodeOrElseTheText) {

@@ -3,9 +3,9 @@
 
 #include "gridtest.h"
 
-#include "platform/grid_export.h"
-#include "platform/firebird.h"
-#include "platform/grid_print.h"
+#include "platform/grid/grid_export.h"
+#include "platform/fb/firebird.h"
+#include "platform/grid/grid_print.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -133,6 +133,30 @@ TEST_F(GridOutput, SelectionToEachFormatReadBack) {
     EXPECT_TRUE(sheet.contains("<v>10.5</v>"));
     EXPECT_FALSE(sheet.contains("r=\"A5\""));   // titles + three rows
     EXPECT_EQ(script.unused(), 0);
+}
+
+// Text that a spreadsheet would run as a formula goes out as text; numbers stay numbers.
+TEST_F(GridFixture, TextAndCsvExportsNeverWriteAFormula) {
+    fill({{"A01", "=1+1", "-5", "S"},
+          {"+B02", "@SUMA(A1)", "3", "N"},
+          {"C03", "-2+3", "", "S"},
+          {"D04", "sin = al inicio", "1", "N"}});
+    g->column(2).setDisplayFormat(QStringLiteral("0"));
+    g->selectAllRows();
+    QTemporaryDir dir;
+    const std::vector<QStringList> expected = {{"A01", "'=1+1", "-5", "S"},
+                                               {"'+B02", "'@SUMA(A1)", "3", "N"},
+                                               {"C03", "'-2+3", "", "S"},
+                                               {"D04", "sin = al inicio", "1", "N"}};
+    ASSERT_TRUE(kit::exportRows(*g, g->selectedRows(), dir.filePath("x.csv"), ExportFormat::Csv));
+    const auto rows = parseCsv(readAll(dir.filePath("x.csv")));
+    ASSERT_EQ(rows.size(), 5u);
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(rows[i + 1], expected[i]) << i;
+
+    ASSERT_TRUE(kit::exportRows(*g, g->selectedRows(), dir.filePath("x.txt"), ExportFormat::Text));
+    const QStringList lines = readAll(dir.filePath("x.txt")).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 5);
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[int(i) + 1].split('\t'), expected[i]) << i;
 }
 
 TEST_F(GridOutput, ExtensionRuleAndDialogOutcomes) {

@@ -1,7 +1,7 @@
 // Mail layer against the local SMTP server: what arrives (envelope, headers, body,
 // attachments), header injection, failures and their status lines.
 
-#include "platform/mail.h"
+#include "platform/mail/mail.h"
 #include "support/smtpserver.h"
 
 #include <QDir>
@@ -209,6 +209,43 @@ TEST(Mail, HeaderValuesCannotAddHeaders) {
     for (const auto& h : p.parts[1].headers) EXPECT_NE(h.first.toLower(), "bcc");
     EXPECT_EQ(p.parts[1].filename(), QStringLiteral("doc.pdf  Bcc: x@y  "));
     EXPECT_EQ(p.parts[1].body, "PDF");
+}
+
+// Long plain-ASCII subjects and display names are folded: no header line passes what SMTP
+// allows, and the values arrive whole.
+TEST(Mail, LongHeaderValuesAreFoldedAndArriveWhole) {
+    SmtpServer server;
+    QString words;
+    for (int i = 0; words.size() < 10000; ++i) words += QStringLiteral("palabra%1 ").arg(i);
+    words.truncate(10000);
+    const struct {
+        const char* name;
+        QString subject;
+    } cases[] = {
+        {"words", words},
+        {"one run", QString(10000, u'x')},
+        {"double blanks", QStringLiteral("a  b ").repeated(2000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mail::Account account = accountFor(server);
+        account.fromName = QStringLiteral("Departamento de compras ").repeated(10).trimmed();
+        mail::Message m;
+        m.to = {QStringLiteral("ana@cliente.test")};
+        m.subject = c.subject;
+        m.body = QStringLiteral("cuerpo");
+        const int before = int(server.messages().size());
+        const mail::Result r = mail::send(account, m, {}, quick());
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        ASSERT_TRUE(server.waitForMessages(before + 1));
+        const testsupport::ReceivedMail got = server.messages().at(before);
+        const QByteArray head = got.data.left(got.data.indexOf("\r\n\r\n"));
+        for (const QByteArray& line : head.split('\n')) EXPECT_LE(line.size(), 998);
+        const auto p = parseMail(got.data);
+        EXPECT_EQ(p.headerCount("Subject"), 1);
+        EXPECT_EQ(p.decodedHeader("Subject"), m.subject);
+        EXPECT_EQ(p.decodedHeader("From"), account.fromName + QStringLiteral(" <") + account.fromAddress + u'>');
+    }
 }
 
 // Addresses are checked, not repaired: one that could smuggle an SMTP command or a header

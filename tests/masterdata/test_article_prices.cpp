@@ -6,11 +6,11 @@
 #include "../shell/sesion.h"
 
 #include "masterdata/fdmart.h"
-#include "platform/statusbar.h"
+#include "platform/kit/statusbar.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
-#include "platform/window.h"
+#include "platform/kit/window.h"
 
 #include <QTime>
 

@@ -3,7 +3,7 @@
 // columns of a row, the structures following changes of articles, barcodes and ledger
 // rows, and the price lists of an article.
 
-#include "platform/firebird.h"
+#include "platform/fb/firebird.h"
 #include "support/testdb.h"
 
 #include <QDate>

@@ -2,12 +2,12 @@
 // hands back, its colours and keys, the windows it opens by class name, the deletion of
 // an article with its replication, and a scan arriving while it is active.
 
-#include "apoyo.h"
+#include "support.h"
 
 #include "masterdata/buscarti.h"
 #include "masterdata/fdmart.h"
-#include "platform/devices_sim.h"
-#include "platform/statusbar.h"
+#include "platform/pos/devices_sim.h"
+#include "platform/kit/statusbar.h"
 #include "sales/fdmfact.h"
 
 #include <QCheckBox>
@@ -271,7 +271,6 @@ TEST_F(BuscartiTest, CommandsWriteTheirHandOffFieldsAndOpenWindowsByClassName) {
         {Qt::Key_F11, {}, nullptr, "Tfimprarticulo", &s.dm->articulo_elegido},
         {Qt::Key_unknown, {}, w->BVentas, "Tfvtasanualesa", &fdmArt->articulo_ventas},
         {Qt::Key_unknown, {}, w->BProveedor, "Tfprovxart", &s.dm->articulo_consulta},
-        {Qt::Key_F6, Qt::ShiftModifier, nullptr, "Tfdatosadicart", &s.dm->codigo_detalle},
         {Qt::Key_F12, Qt::ShiftModifier, nullptr, "Tfconsartixprod", &s.dm->codigo_detalle},
         {Qt::Key_F5, {}, nullptr, "TFNuevoarti", nullptr},
     };
@@ -294,6 +293,17 @@ TEST_F(BuscartiTest, CommandsWriteTheirHandOffFieldsAndOpenWindowsByClassName) {
     }
     EXPECT_FALSE(fdmArt->rotulos_documento);
     EXPECT_TRUE(fdmfact->id_revision_precios.isEmpty());
+
+    // Shift+F6 opens the additional data of the article under the cursor.
+    s.principal->StatusBar1->expire();
+    QTest::keyClick(w->DBGridEh1, Qt::Key_F6, Qt::ShiftModifier);
+    kit::Window* adicionales = s.principal->workspace()->activeChild();
+    ASSERT_NE(adicionales, w.data());
+    ASSERT_NE(adicionales->findChild<QLineEdit*>("EArticulo"), nullptr);
+    EXPECT_EQ(adicionales->findChild<QLineEdit*>("EArticulo")->text(), "ZU-1");
+    EXPECT_TRUE(barra().isEmpty());
+    adicionales->closeWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // F6 itself does nothing; with the window registered, the button opens it.
     int abiertas = 0;

@@ -5,7 +5,7 @@
 #include "../shell/sesion.h"
 
 #include "masterdata/fdmart.h"
-#include "platform/statusbar.h"
+#include "platform/kit/statusbar.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
 

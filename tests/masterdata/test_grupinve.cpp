@@ -1,11 +1,11 @@
 // Replication to related companies (embedded company databases beside the session's
 // company) and the inventory families window, offscreen with the dialogs scripted.
 
-#include "apoyo.h"
+#include "support.h"
 
 #include "masterdata/grupinve.h"
 #include "masterdata/replicacion.h"
-#include "platform/grid_navigator.h"
+#include "platform/grid/grid_navigator.h"
 
 #include <QFile>
 #include <QImage>
@@ -16,21 +16,11 @@ using namespace mdtest;
 
 namespace {
 
-struct GrupinveTest : ::testing::Test {
-    Sesion s;
-    Guion guion;
+struct GrupinveTest : WindowTest {
     Catalogos catalogos;
     Relacionadas r{s};
     fb::Database& db = s.dm->Velmora;
 
-    void SetUp() override {
-        s.principal->show();
-        QApplication::processEvents();
-    }
-    void TearDown() override {
-        for (kit::Window* w : s.principal->workspace()->children()) w->closeWindow();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
     void sql(const char* texto, const std::vector<fb::Value>& p = {}) { db.exec(QString::fromUtf8(texto), p); }
     QString propio(const char* texto, const std::vector<fb::Value>& p = {}) {
         return db.scalar(QString::fromUtf8(texto), p).toString();

@@ -1,12 +1,12 @@
 // The brands window offscreen on the test company, with one related company for the
 // replication of what was changed today.
 
-#include "apoyo.h"
+#include "support.h"
 
 #include "masterdata/fdmter.h"
 #include "masterdata/marcas.h"
-#include "platform/grid_navigator.h"
-#include "platform/statusbar.h"
+#include "platform/grid/grid_navigator.h"
+#include "platform/kit/statusbar.h"
 
 #include <QLabel>
 
@@ -17,21 +17,18 @@ namespace {
 
 const QDate kAyer = QDate::currentDate().addDays(-1);
 
-struct MarcasTest : ::testing::Test {
-    Sesion s;
-    Guion guion;
+struct MarcasTest : WindowTest {
     Relacionadas r{s};
     fb::Database& db = s.dm->Velmora;
 
     void SetUp() override {
-        s.principal->show();
-        QApplication::processEvents();
+        WindowTest::SetUp();
         r.agregue("002", "Sucursal norte");
         envejezca();
+        ventanas::retire("Tfbuscprove");   // the tests stand in for the supplier search
     }
     void TearDown() override {
-        for (kit::Window* w : s.principal->workspace()->children()) w->closeWindow();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        WindowTest::TearDown();
         ventanas::retire("Tfbuscprove");
     }
     // Every brand and sub-brand audit row written so far dates from yesterday.

@@ -1,29 +1,19 @@
 // The VAT rates window offscreen on the test company, the charts standing in as pickers.
 
-#include "apoyo.h"
+#include "support.h"
 
 #include "masterdata/tarifiva.h"
-#include "platform/grid_navigator.h"
-#include "platform/statusbar.h"
+#include "platform/grid/grid_navigator.h"
+#include "platform/kit/statusbar.h"
 
 using namespace shelltest;
 using namespace mdtest;
 
 namespace {
 
-struct TarifivaTest : ::testing::Test {
-    Sesion s;
-    Guion guion;
+struct TarifivaTest : WindowTest {
     fb::Database& db = s.dm->Velmora;
 
-    void SetUp() override {
-        s.principal->show();
-        QApplication::processEvents();
-    }
-    void TearDown() override {
-        for (kit::Window* w : s.principal->workspace()->children()) w->closeWindow();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
     QPointer<Tftarifiva> ventana(int tarifa) {
         auto w = abra<Tftarifiva>(s);
         EXPECT_TRUE(w->CTarifiva->locate("TAIV_COD", tarifa));

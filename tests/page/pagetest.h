@@ -2,7 +2,7 @@
 // Shared by the page tests: a dialogs script that fails the running test on an unscripted
 // box, the external readers (poppler, zbar) and a few recordings.
 
-#include "platform/dialogs.h"
+#include "platform/kit/dialogs.h"
 #include "platform/page/canvas.h"
 
 #include <QFile>
@@ -10,11 +10,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-struct PageScript : kit::dialogs::Script {
-    PageScript() {
-        onUnscripted([](const QString& why) { ADD_FAILURE() << why.toStdString(); });
-    }
-};
+// The test main makes an unscripted question fail the running test.
+using PageScript = kit::dialogs::Script;
 
 // Output of a program that must succeed.
 inline QString runTool(const QString& program, const QStringList& args) {

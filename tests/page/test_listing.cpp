@@ -2,7 +2,7 @@
 
 #include "pagetest.h"
 
-#include "platform/dataset.h"
+#include "platform/ds/dataset.h"
 #include "platform/page/job.h"
 #include "platform/page/listing.h"
 
@@ -131,7 +131,8 @@ TEST_F(ListingTest, ALevelSwitchedOffPrintsNeitherHeaderNorFooter) {
     // Both off and no totals: rows only.
     l.setGroupEnabled("fami", false);
     l.totals = false;
-    for (const page::TextOp* t : l.document().texts()) {
+    const page::Document sin_niveles = l.document();   // the texts point into it
+    for (const page::TextOp* t : sin_niveles.texts()) {
         EXPECT_FALSE(t->text.startsWith("Total")) << t->text.toStdString();
         EXPECT_FALSE(t->text.startsWith("Familia"));
     }

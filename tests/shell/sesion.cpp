@@ -1,48 +1,36 @@
 #include "sesion.h"
 
-#include "accounting/fdmcja.h"
-#include "accounting/fdmcnt.h"
-#include "accounting/fdmcxp.h"
-#include "inventory/fdminv.h"
-#include "inventory/fdmpro.h"
-#include "masterdata/fdmart.h"
-#include "masterdata/fdmter.h"
-#include "purchasing/fdmcmp.h"
-#include "purchasing/fdmimport.h"
-#include "sales/fdmcar.h"
-#include "sales/fdmfact.h"
+#include "app/modulos.h"
+
 #include "shell/descifre_clave.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
 
+#include "platform/grid/grid.h"
+#include "platform/kit/window.h"
+
+#include <QApplication>
 #include <QFile>
+#include <QTest>
 #include <QRegularExpression>
 
 namespace shelltest {
 
+TipoPrueba::TipoPrueba() {
+    EXPECT_TRUE(tipos_documento::registre({kTipo, "DOCUMENTO_PRUEBA", "DOPR_ID", "PREF_PRE", "DOPR_NUMERO",
+                                           "Tfdmfact.id_factura", true, true, true, true}));
+}
+
+TipoPrueba::~TipoPrueba() {
+    tipos_documento::retire(kTipo);
+}
+
 Sesion::Sesion(const QString& usuario, Inicio inicio) {
     qputenv("VELMORA_DIRECTORIO", directorio.path().toLocal8Bit());
 
-    // The program block's order.
-    dm = new Tfdm;
-    modulos_.push_back(new Tfdmpro);
-    modulos_.push_back(new Tfdmimport);
-    modulos_.push_back(new Tfdmcmp);
-    modulos_.push_back(new Tfdmfact);
-    modulos_.push_back(new Tfdmter);
-    modulos_.push_back(new TfdmArt);
-    modulos_.push_back(new TfdmInv);
-    modulos_.push_back(new Tfdmcnt);
-    modulos_.push_back(new Tfdmcxp);
-    modulos_.push_back(new Tfdmcja);
-    modulos_.push_back(new Tfdmcar);
-    // The program block's links from the shell to the other modules.
-    Tfprincipal::Compania2 = &fdmArt->Compania2;
-    Tfprincipal::cree_sugerido = [] {
-        if (fdmcmp->Csugerido->isActive())
-            fdmcmp->Csugerido->close();
-        fdmcmp->Csugerido->createDataSet();
-    };
+    // The program block's modules, in its order.
+    modulos_ = std::make_unique<Modulos>();
+    dm = fdm;
     principal = new Tfprincipal;
     principal->resize(800, 600);
     if (inicio == Inicio::SinConectar)
@@ -79,11 +67,7 @@ void Sesion::parametros(const QString& usuario, const QByteArray& clave) {
 
 Sesion::~Sesion() {
     delete principal;
-    Tfprincipal::Compania2 = nullptr;
-    Tfprincipal::cree_sugerido = nullptr;
-    for (auto it = modulos_.rbegin(); it != modulos_.rend(); ++it)
-        delete *it;
-    delete dm;
+    modulos_.reset();
     qunsetenv("VELMORA_DIRECTORIO");
 }
 
@@ -118,6 +102,51 @@ QStringList Sesion::entradasErrores() const {
     static const QRegularExpression corte(QRegularExpression::escape(fin)
                                           + QStringLiteral("(?=\\d{4}/\\d\\d/\\d\\d,\\d\\d:\\d\\d:\\d\\d,)"));
     return texto.split(corte);
+}
+
+void abra_ventana(Sesion& s, kit::Window* w) {
+    s.principal->workspace()->open(w);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void tecla(QWidget* en, Qt::Key k, Qt::KeyboardModifiers m) {
+    QTest::keyClick(en, k, m);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void doble_clic(kit::Grid* g, int fila, int columna) {
+    const QModelIndex i = g->model()->index(fila, columna);
+    g->scrollTo(i);
+    const QPoint p = g->visualRect(i).center();
+    // A click, then the double click on the cell the click pressed.
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, p);
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, p);
+    // A window shown modally has closed; the cell editor a double click opens on a column
+    // the window leaves alone is left without typing.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::setActiveWindow(g->window());
+    QApplication::processEvents();
+    if (QWidget* e = QApplication::focusWidget(); e && e->parentWidget() == g->viewport())
+        QTest::keyClick(e, Qt::Key_Escape);
+}
+
+void vuelva(Sesion& s) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::setActiveWindow(s.principal);
+    QApplication::processEvents();
+}
+
+void WindowTest::SetUp() {
+    s.principal->primera_activacion = false;   // no start-up from the launcher here
+    s.principal->show();
+    QApplication::processEvents();
+}
+
+void WindowTest::TearDown() {
+    for (kit::Window* w : s.principal->workspace()->children())
+        w->done(kit::Cancelled);   // never asks
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace shelltest

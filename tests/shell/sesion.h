@@ -5,9 +5,10 @@
 // opened as the program does with the launcher's parameters (user, company, password,
 // location).
 
-#include "platform/dialogs.h"
+#include "platform/kit/dialogs.h"
 #include "support/testdb.h"
 
+#include <QPointer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -21,17 +22,30 @@ inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
 }
 
+class Modulos;
 class QObject;
+class QWidget;
 class Tfdm;
 class Tfprincipal;
+namespace kit {
+class Grid;
+class Window;
+} // namespace kit
 
 namespace shelltest {
 
-// Dialog script whose unscripted questions fail the running test.
-struct Guion : kit::dialogs::Script {
-    Guion() {
-        onUnscripted([](const QString& why) { ADD_FAILURE() << why.toStdString(); });
-    }
+// Dialog script of a test (an unscripted question fails the running test: the test main
+// installs that handler for every script).
+using Guion = kit::dialogs::Script;
+
+// Document type 999 of the test databases' own table DOCUMENTO_PRUEBA, known to the
+// numbering and document lookups while the object lives.
+struct TipoPrueba {
+    static constexpr int kTipo = 999;
+    TipoPrueba();
+    ~TipoPrueba();
+    TipoPrueba(const TipoPrueba&) = delete;
+    TipoPrueba& operator=(const TipoPrueba&) = delete;
 };
 
 class Sesion {
@@ -60,7 +74,36 @@ public:
     QStringList entradasErrores() const;
 
 private:
-    std::vector<QObject*> modulos_;   // data modules in creation order
+    std::unique_ptr<Modulos> modulos_;   // the program block's data modules
+};
+
+// ---- working a window's widgets
+
+// A window opened as a child of the session's main window, its events processed (a window
+// that failed to build is gone when this returns).
+template <class W>
+QPointer<W> abra(Sesion& s, W* w = new W) {
+    QPointer<W> p(w);
+    abra_ventana(s, w);
+    return p;
+}
+void abra_ventana(Sesion& s, kit::Window* w);
+// A key pressed on a widget; windows it closed are released.
+void tecla(QWidget* en, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier);
+// A double click on a grid cell (dataset row, grid column), as the user makes it.
+void doble_clic(kit::Grid* g, int fila, int columna);
+// Modal windows are gone and the main window is active again, as the window system leaves
+// it when a modal window closes.
+void vuelva(Sesion& s);
+
+// Base of window tests: a connected session whose main window shows (without running the
+// start-up), a dialog script, and every child window closed without a question at the end.
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    Sesion s;
+    Guion guion;
 };
 
 } // namespace shelltest

@@ -2,8 +2,8 @@
 
 #include "sesion.h"
 
-#include "platform/grid.h"
-#include "platform/window.h"
+#include "platform/grid/grid.h"
+#include "platform/kit/window.h"
 #include "shell/consecut.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
@@ -19,22 +19,12 @@ using namespace shelltest;
 
 namespace {
 
-struct ConsecutTest : ::testing::Test {
-    Sesion s;
-    Guion guion;
+struct ConsecutTest : WindowTest {
     QPointer<TFConsecut> w;
 
     void SetUp() override {
-        s.principal->primera_activacion = false;   // no start-up from the launcher here
-        s.principal->show();
-        w = new TFConsecut;
-        s.principal->workspace()->open(w);
-        QApplication::processEvents();
-    }
-    void TearDown() override {
-        if (w)
-            w->closeWindow();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        WindowTest::SetUp();
+        w = abra<TFConsecut>(s);
     }
     void tipo(const QString& nombre) {
         w->CBTipodoc->setCurrentIndex(w->CBTipodoc->findText(nombre));
@@ -47,10 +37,7 @@ struct ConsecutTest : ::testing::Test {
         if (!actual.isEmpty())
             w->CPrefijos->field("PREF_ACTUAL") = actual;
     }
-    void tecla(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-        QTest::keyClick(w->DBGridEh1, k, m);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void tecla(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { shelltest::tecla(w->DBGridEh1, k, m); }
     // Next number of a stored series ("" when the series does not exist).
     QString actual(int tipo, const QString& prefijo) {
         return s.dm->Velmora

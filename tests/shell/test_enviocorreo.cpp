@@ -4,7 +4,7 @@
 
 #include "sesion.h"
 
-#include "platform/window.h"
+#include "platform/kit/window.h"
 #include "shell/enviocorreo.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
@@ -23,7 +23,7 @@ using testsupport::SmtpServer;
 
 namespace {
 
-struct CorreoTest : ::testing::Test {
+struct MailWindowTest : ::testing::Test {
     Sesion s;
     Guion guion;
 
@@ -68,7 +68,7 @@ struct CorreoTest : ::testing::Test {
     }
 };
 
-TEST_F(CorreoTest, UserWithoutCompleteAccountGetsTheMessageAndNoDialog) {
+TEST_F(MailWindowTest, UserWithoutCompleteAccountGetsTheMessageAndNoDialog) {
     struct Caso { const char *host, *usuario, *clave, *direccion; };
     const Caso casos[] = {{"", "compras", "secreta", "a@b.test"},
                           {"127.0.0.1", "", "secreta", "a@b.test"},
@@ -91,7 +91,7 @@ TEST_F(CorreoTest, UserWithoutCompleteAccountGetsTheMessageAndNoDialog) {
     EXPECT_EQ(guion.last(), QStringLiteral("Debe configurar una cuenta de correo para el usuario."));
 }
 
-TEST_F(CorreoTest, ProposesTheThirdPartyAddressesSubjectAttachmentAndTemplate) {
+TEST_F(MailWindowTest, ProposesTheThirdPartyAddressesSubjectAttachmentAndTemplate) {
     s.dm->adjunto_correo = QStringLiteral("/tmp/orden.pdf");
     Tfenviocorreo w;
     ASSERT_TRUE(w.utilizable());
@@ -119,7 +119,7 @@ TEST_F(CorreoTest, ProposesTheThirdPartyAddressesSubjectAttachmentAndTemplate) {
     EXPECT_TRUE(guion.shown().isEmpty());
 }
 
-TEST_F(CorreoTest, SendDeliversBodyFooterAndExistingAttachmentsAndRecordsOneEvent) {
+TEST_F(MailWindowTest, SendDeliversBodyFooterAndExistingAttachmentsAndRecordsOneEvent) {
     SmtpServer::Options so;
     so.user = QStringLiteral("compras");
     so.password = QStringLiteral("secreta");
@@ -127,7 +127,8 @@ TEST_F(CorreoTest, SendDeliversBodyFooterAndExistingAttachmentsAndRecordsOneEven
     so.advertiseStartTls = true;   // offered and refused: the send goes on in plain text
     SmtpServer server(so);
     QTemporaryDir dir;
-    const QByteArray pdf("%PDF-1.4\n\x01\x02\xff binario\n%%EOF", 28);
+    static constexpr char kPdf[] = "%PDF-1.4\n\x01\x02\xff binario\n%%EOF";
+    const QByteArray pdf(kPdf, sizeof kPdf - 1);
     const QByteArray txt("línea 1\r\n.\r\nlínea 3");
     QFile f1(dir.filePath("orden 000123.pdf"));
     ASSERT_TRUE(f1.open(QIODevice::WriteOnly) && f1.write(pdf) == pdf.size());
@@ -200,7 +201,7 @@ TEST_F(CorreoTest, SendDeliversBodyFooterAndExistingAttachmentsAndRecordsOneEven
     EXPECT_TRUE(mensajes().isEmpty());
 }
 
-TEST_F(CorreoTest, FailedSendKeepsTheWindowOpenWithoutEventAndCanBeRetried) {
+TEST_F(MailWindowTest, FailedSendKeepsTheWindowOpenWithoutEventAndCanBeRetried) {
     const QString fallo = QStringLiteral("No se pudo enviar el correo, verifique el status para identificar el problema.");
     // A host that does not exist.
     cuenta(QStringLiteral("smtp.no-existe.invalid"));

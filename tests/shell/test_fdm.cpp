@@ -2,7 +2,7 @@
 
 #include "sesion.h"
 
-#include "platform/statusbar.h"
+#include "platform/kit/statusbar.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
 
@@ -84,7 +84,7 @@ TEST_F(FdmTest, SettingsAreMatchedExactlyAndReadFromTheCache) {
     EXPECT_EQ(s.dm->configuracion_entero("GENERAL", "GENERAL", "DURACION DE LAS ADVERTENCIAS"), 45);
 }
 
-TEST(FdmAcceso, AccessRightsAsATable) {
+TEST(FdmAccess, AccessRightsAsATable) {
     Sesion s(QStringLiteral("USUARIO1"));
     Guion guion;
     ASSERT_FALSE(s.principal->administrador);

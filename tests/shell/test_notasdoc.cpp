@@ -3,8 +3,8 @@
 
 #include "sesion.h"
 
-#include "platform/grid.h"
-#include "platform/window.h"
+#include "platform/grid/grid.h"
+#include "platform/kit/window.h"
 #include "shell/fdm.h"
 #include "shell/notasdoc.h"
 #include "shell/principal.h"
@@ -47,19 +47,8 @@ QByteArray contenido(const QString& ruta) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-struct NotasTest : ::testing::Test {
-    Sesion s;
-    Guion guion;
+struct NotesTest : WindowTest {
 
-    void SetUp() override {
-        s.principal->primera_activacion = false;   // no start-up from the launcher here
-        s.principal->show();
-    }
-    void TearDown() override {
-        for (kit::Window* w : s.principal->workspace()->children())
-            w->closeWindow();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
     QPointer<Tfnotasdoc> lista(const char* tipo, const char* id) {
         s.dm->tipo_documento = QString::fromLatin1(tipo);
         s.dm->id_documento = QString::fromLatin1(id);
@@ -80,13 +69,9 @@ struct NotasTest : ::testing::Test {
                            {id, tipo_nota, QString::fromLatin1(resumen), QStringLiteral("Texto de ") + resumen,
                             archivo.isEmpty() ? fb::Value() : fb::Value(archivo)});
     }
-    void cierre(QWidget* w, Qt::Key k) {
-        QTest::keyClick(w, k);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
 };
 
-TEST_F(NotasTest, FirstNoteOfADocumentIsSavedAndListed) {
+TEST_F(NotesTest, FirstNoteOfADocumentIsSavedAndListed) {
     auto l = lista("21", "5");
     ASSERT_FALSE(l.isNull());
     EXPECT_EQ(l->CNotas->rowCount(), 0);
@@ -104,7 +89,7 @@ TEST_F(NotasTest, FirstNoteOfADocumentIsSavedAndListed) {
     EXPECT_EQ(n->EFecha->text(), Tfdm::fecha_texto(QDate::currentDate()));
 
     // A type is required.
-    cierre(n->EResumen, Qt::Key_F2);
+    tecla(n->EResumen, Qt::Key_F2);
     ASSERT_FALSE(n.isNull());
     EXPECT_EQ(guion.last(), "Seleccione el tipo de nota.");
 
@@ -112,7 +97,7 @@ TEST_F(NotasTest, FirstNoteOfADocumentIsSavedAndListed) {
     n->EResumen->setText("Entrega parcial");
     n->MTexto->setPlainText("Faltan 3 cajas.\nSe reciben el lunes.");
     const int siguiente = int(s.dm->Velmora.scalar("select gen_id(gen_notas_documento, 0) from rdb$database").toInt()) + 1;
-    cierre(n->EResumen, Qt::Key_F2);
+    tecla(n->EResumen, Qt::Key_F2);
     EXPECT_TRUE(n.isNull());
     auto fila = s.dm->Velmora.scalar("select nodo_id || '|' || tido_cod || '|' || nodo_iddoc || '|' || nodo_tipo || '|' || "
                                      "nodo_fecha || '|' || nodo_user || '|' || nodo_resumen || '|' || "
@@ -131,7 +116,7 @@ TEST_F(NotasTest, FirstNoteOfADocumentIsSavedAndListed) {
     EXPECT_TRUE(l->archivo_pdf.isEmpty());
 }
 
-TEST_F(NotasTest, AttachedPdfIsStoredAndShownFromTheApplicationDirectory) {
+TEST_F(NotesTest, AttachedPdfIsStoredAndShownFromTheApplicationDirectory) {
     const QString origen = s.directorio.path() + "/origen.pdf";
     const QByteArray datos = pdf(origen, 2, "Factura del proveedor");
     auto l = lista("21", "9");
@@ -169,7 +154,7 @@ TEST_F(NotasTest, AttachedPdfIsStoredAndShownFromTheApplicationDirectory) {
 }
 
 // A file refused after a PDF was chosen leaves that PDF in the note and in the viewer.
-TEST_F(NotasTest, RefusedFileKeepsThePdfChosenBefore) {
+TEST_F(NotesTest, RefusedFileKeepsThePdfChosenBefore) {
     const QString bueno = s.directorio.path() + "/bueno.pdf";
     const QByteArray datos = pdf(bueno, 2, "Remision");
     const QString malo = s.directorio.path() + "/malo.pdf";
@@ -189,7 +174,7 @@ TEST_F(NotasTest, RefusedFileKeepsThePdfChosenBefore) {
     EXPECT_EQ(n->CNota->field("NODO_ARCHIVO").asBytes(), datos);
 }
 
-TEST_F(NotasTest, NotesOfOneTypeShareTheFileAndANoteWithoutPdfShowsNone) {
+TEST_F(NotesTest, NotesOfOneTypeShareTheFileAndANoteWithoutPdfShowsNone) {
     const QByteArray una = pdf(s.directorio.path() + "/a.pdf", 1, "Primera");
     const QByteArray tres = pdf(s.directorio.path() + "/b.pdf", 3, "Segunda");
     nota(101, 2, "uno", una);
@@ -211,7 +196,7 @@ TEST_F(NotasTest, NotesOfOneTypeShareTheFileAndANoteWithoutPdfShowsNone) {
     EXPECT_TRUE(l->archivo_pdf.isEmpty());
 }
 
-TEST_F(NotasTest, FileNameOfTheTypeIsMadeSafe) {
+TEST_F(NotesTest, FileNameOfTheTypeIsMadeSafe) {
     struct Caso { const char *tipo, *archivo; };
     for (const Caso& c : {Caso{"Factura", "pdfFactura.pdf"}, Caso{"Soporte de pago", "pdfSoporte de pago.pdf"},
                           Caso{"../../etc/passwd", "pdf______etc_passwd.pdf"}, Caso{"C:\\x*?<>|\"", "pdfC__x______.pdf"},
@@ -228,7 +213,7 @@ TEST_F(NotasTest, FileNameOfTheTypeIsMadeSafe) {
     EXPECT_FALSE(QFile::exists(s.directorio.path() + "/../fuera.pdf"));
 }
 
-TEST_F(NotasTest, WithoutAWritableApplicationDirectoryThePdfGoesToTheTemporaryFolder) {
+TEST_F(NotesTest, WithoutAWritableApplicationDirectoryThePdfGoesToTheTemporaryFolder) {
     const QByteArray datos = pdf(s.directorio.path() + "/d.pdf", 1, "Temporal");
     nota(105, 3, "temporal", datos);
     qputenv("VELMORA_DIRECTORIO", (s.directorio.path() + "/no-existe").toLocal8Bit());
@@ -242,7 +227,7 @@ TEST_F(NotasTest, WithoutAWritableApplicationDirectoryThePdfGoesToTheTemporaryFo
     qputenv("VELMORA_DIRECTORIO", s.directorio.path().toLocal8Bit());
 }
 
-TEST_F(NotasTest, FailedSaveKeepsTheNoteAndMissingHandOffEndsTheWindows) {
+TEST_F(NotesTest, FailedSaveKeepsTheNoteAndMissingHandOffEndsTheWindows) {
     auto l = lista("21", "11");
     QPointer<Tfnvanotadoc> n = nueva(l);
     ASSERT_FALSE(n.isNull());
@@ -250,7 +235,7 @@ TEST_F(NotasTest, FailedSaveKeepsTheNoteAndMissingHandOffEndsTheWindows) {
     n->EResumen->setText("Pago por transferencia");
     // The type is removed meanwhile: the insert breaks its foreign key.
     s.dm->Velmora.exec("delete from tipo_notadoc where tind_id = 3");
-    cierre(n->EResumen, Qt::Key_F2);
+    tecla(n->EResumen, Qt::Key_F2);
     ASSERT_FALSE(n.isNull());
     ASSERT_FALSE(guion.shown().isEmpty());
     EXPECT_EQ(guion.shown().last().kind, kit::dialogs::Kind::Error);
@@ -261,7 +246,7 @@ TEST_F(NotasTest, FailedSaveKeepsTheNoteAndMissingHandOffEndsTheWindows) {
     const int id = int(n->CNota->field("NODO_ID").asInt());
     EXPECT_GT(id, 0);
     n->CBTipo->setCurrentIndex(n->CBTipo->findText("Factura"));
-    cierre(n->EResumen, Qt::Key_F2);
+    tecla(n->EResumen, Qt::Key_F2);
     EXPECT_TRUE(n.isNull());
     EXPECT_EQ(s.dm->Velmora.scalar("select nodo_tipo from notas_documento where nodo_id = ?", {id}).toInt(), 2);
 

@@ -5,12 +5,12 @@
 #include "sesion.h"
 
 #include "masterdata/fdmart.h"
-#include "platform/alertwindow.h"
-#include "platform/devices_sim.h"
-#include "platform/firebird.h"
-#include "platform/skin.h"
-#include "platform/statusbar.h"
-#include "platform/window.h"
+#include "platform/kit/alertwindow.h"
+#include "platform/pos/devices_sim.h"
+#include "platform/fb/firebird.h"
+#include "platform/kit/skin.h"
+#include "platform/kit/statusbar.h"
+#include "platform/kit/window.h"
 #include "purchasing/fdmcmp.h"
 #include "shell/acercade.h"
 #include "shell/descifre_clave.h"
@@ -141,7 +141,7 @@ const QString kPerfilBalanza = QStringLiteral("NOMBRE DEL PERFIL DEL DRIVER OPOS
 
 // ------------------------------------------------------------------ launcher hand-off
 
-TEST(Arranque, ParametrosDelLanzador) {
+TEST(Startup, LauncherParameters) {
     struct Caso {
         const char* nombre;
         QByteArray entrada;
@@ -200,7 +200,7 @@ TEST(Arranque, ParametrosDelLanzador) {
 }
 
 // A password byte above 127 reaches the connection as the same Latin-1 character.
-TEST(Arranque, ClaveConBytesAltos) {
+TEST(Startup, PasswordWithHighBytes) {
     Sesion s(QStringLiteral("ADMIN"), Sesion::Inicio::SinConectar);
     Guion guion;
     s.parametros(QStringLiteral("ADMIN"), QByteArray("a\xf1o\xe9"));
@@ -209,7 +209,7 @@ TEST(Arranque, ClaveConBytesAltos) {
     EXPECT_EQ(s.principal->clave.size(), 4);
 }
 
-TEST(Arranque, UbicacionDeLasBases) {
+TEST(Startup, DatabaseLocation) {
     Sesion s(QStringLiteral("ADMIN"), Sesion::Inicio::SinConectar);
     const QString cfg = s.directorio.path() + QStringLiteral("/conexion.cfg");
     auto escriba = [&](const QByteArray& contenido) {
@@ -254,7 +254,88 @@ TEST(Arranque, UbicacionDeLasBases) {
     }
 }
 
-TEST(Arranque, DirectorioDeLaAplicacion) {
+// A user code typed in lower case is the stored upper-case one.
+TEST(Startup, UserCodeInLowerCase) {
+    Sesion s(QStringLiteral("ADMIN"), Sesion::Inicio::SinConectar);
+    Guion guion;
+    s.parametros(QStringLiteral("admin"));
+    s.principal->FormActivate();
+    EXPECT_TRUE(guion.texts().isEmpty()) << guion.texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.principal->arranque_exitoso);
+    EXPECT_EQ(s.principal->usuario, QStringLiteral("ADMIN"));
+    EXPECT_EQ(s.dm->usuario, QStringLiteral("ADMIN"));
+    EXPECT_TRUE(s.principal->administrador);
+}
+
+// Without a location the start-up stops and says where it looked; a company code that is
+// not letters and digits is refused before any file is read or opened.
+TEST(Startup, WithoutLocationOrWithABadCompanyCodeNothingOpens) {
+    const QString sin_archivo = QStringLiteral("No se encontró el archivo de conexión con la base de datos.");
+    struct Caso {
+        const char* nombre;
+        const char* compania;
+        enum { Falta, Vacio, Carpeta, Buena } cfg;
+        QStringList mensajes;   // %1: conexion.cfg's path
+    } casos[] = {
+        {"sin conexion.cfg", "001", Caso::Falta,
+         {sin_archivo, QStringLiteral("No se conoce la ubicación de las bases de datos: falta el archivo %1.")}},
+        {"conexion.cfg vacío", "001", Caso::Vacio,
+         {QStringLiteral("No se conoce la ubicación de las bases de datos: el archivo %1 está vacío.")}},
+        {"conexion.cfg es una carpeta", "001", Caso::Carpeta,
+         {sin_archivo,
+          QStringLiteral("No se conoce la ubicación de las bases de datos: %1 es una carpeta, no el archivo de conexión.")}},
+        {"compañía fuera de datos", "../x", Caso::Buena,
+         {QStringLiteral("El código de compañía «../x» no es válido: solo puede tener letras y números.")}},
+        {"compañía con barra", "001/../001", Caso::Buena,
+         {QStringLiteral("El código de compañía «001/../001» no es válido: solo puede tener letras y números.")}},
+        {"compañía con espacio", "0 1", Caso::Buena,
+         {QStringLiteral("El código de compañía «0 1» no es válido: solo puede tener letras y números.")}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Sesion s(QStringLiteral("ADMIN"), Sesion::Inicio::SinConectar);
+        // "../x" from the location's "datos" folder: a company database outside it.
+        testsupport::copyTemplate(QString::fromLatin1(testsupport::kTestCompanyTemplate),
+                                  s.layout.location() + QStringLiteral("/x/velmora.fdb"));
+        const QString cfg = s.directorio.path() + QStringLiteral("/conexion.cfg");
+        if (c.cfg == Caso::Carpeta) {
+            ASSERT_TRUE(QDir().mkpath(cfg));
+        } else if (c.cfg != Caso::Falta) {
+            QFile f(cfg);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            if (c.cfg == Caso::Buena)
+                f.write(s.layout.location().toLocal8Bit() + "\r\n");
+            else
+                f.write("\r\n");
+        }
+        Guion guion;
+        s.parametros(QStringLiteral("ADMIN"));
+        s.principal->parametros.removeLast();   // no location: conexion.cfg says where
+        s.principal->parametros[3] = c.compania;
+        s.principal->FormActivate();
+        QStringList esperados;
+        for (const QString& m : c.mensajes)
+            esperados << (m.contains(QStringLiteral("%1")) ? m.arg(cfg) : m);
+        esperados << Tfprincipal::kRechazoEntrada;
+        EXPECT_EQ(guion.texts(), esperados);
+        EXPECT_FALSE(s.principal->arranque_exitoso);
+        EXPECT_FALSE(s.dm->Velmora.isAttached());
+        EXPECT_FALSE(s.dm->ConGeneral.isAttached());
+    }
+    // The same layout with a valid code starts.
+    Sesion s(QStringLiteral("ADMIN"), Sesion::Inicio::SinConectar);
+    QFile f(s.directorio.path() + QStringLiteral("/conexion.cfg"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(s.layout.location().toLocal8Bit() + "\n");
+    f.close();
+    Guion guion;
+    s.parametros(QStringLiteral("ADMIN"));
+    s.principal->parametros.removeLast();
+    s.principal->FormActivate();
+    EXPECT_TRUE(s.principal->arranque_exitoso) << guion.texts().join(" | ").toStdString();
+}
+
+TEST(Startup, ApplicationDirectory) {
     QTemporaryDir config;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
@@ -279,7 +360,7 @@ TEST(Arranque, DirectorioDeLaAplicacion) {
     }
 }
 
-TEST(Arranque, CompaniaDeExistencias) {
+TEST(Startup, StockCompany) {
     EXPECT_EQ(Tfprincipal::ruta_existencias("/bases", "005"), QStringLiteral("/bases/datos/005/velmora.fdb"));
     EXPECT_EQ(Tfprincipal::ruta_existencias("/bases", "servidor:/srv/otra.fdb"), QStringLiteral("servidor:/srv/otra.fdb"));
     EXPECT_EQ(Tfprincipal::ruta_existencias("/bases", "/srv/otra.fdb"), QStringLiteral("/srv/otra.fdb"));
@@ -319,7 +400,36 @@ TEST(Arranque, CompaniaDeExistencias) {
     }
 }
 
-TEST(Arranque, UsuariosRechazados) {
+// A stock company out of reach is named and the session goes on without it.
+TEST(Startup, UnreachableStockCompany) {
+    Sesion s(QStringLiteral("ADMIN"), Sesion::Inicio::SinConectar);
+    Guion guion;
+    fije_config(s, "INVENTARIO", "EXISTENCIAS", QStringLiteral("CODIGO COMPAÑIA CONSULTA EXISTENCIAS"), "077");
+    s.parametros(QStringLiteral("ADMIN"));
+    s.principal->FormActivate();
+    const QString ruta = s.layout.location() + QStringLiteral("/datos/077/velmora.fdb");
+    ASSERT_EQ(guion.texts().size(), 1) << guion.texts().join(" | ").toStdString();
+    EXPECT_EQ(guion.shown().first().kind, kit::dialogs::Kind::Error);
+    EXPECT_TRUE(guion.last().startsWith(
+        QStringLiteral("No se pudo conectar con la compañía de existencias 077 (%1): ").arg(ruta)))
+        << guion.last().toStdString();
+    EXPECT_TRUE(guion.last().endsWith(
+        QStringLiteral("Las consultas de existencias de esa compañía no estarán disponibles.")));
+    EXPECT_TRUE(s.principal->arranque_exitoso);
+    EXPECT_FALSE(fdmArt->Compania2.isAttached());
+    // What needs the stock company then says which database it cannot reach.
+    try {
+        fdmArt->Compania2.scalar(QStringLiteral("select 1 from rdb$database"));
+        ADD_FAILURE() << "a query ran without the stock company";
+    } catch (const fb::Error& e) {
+        EXPECT_EQ(e.text(), QStringLiteral("No hay conexión con la base de datos %1.").arg(ruta));
+    }
+    EXPECT_TRUE(s.dm->Velmora.isAttached());
+    EXPECT_FALSE(s.principal->Edusuario->text().isEmpty());
+    EXPECT_TRUE(fdmcmp->Csugerido->isActive());   // the start-up went on to its end
+}
+
+TEST(Startup, UsuariosRechazados) {
     {
         SCOPED_TRACE("desconocido en la base general");
         Sesion s(QStringLiteral("FANTASMA"), Sesion::Inicio::SinConectar);
@@ -359,7 +469,7 @@ TEST(Arranque, UsuariosRechazados) {
     }
 }
 
-TEST(Arranque, AgenciaDelUsuario) {
+TEST(Startup, UsersBranch) {
     {
         Sesion s(QStringLiteral("USUARIO1"), Sesion::Inicio::SinConectar);
         auto db = s.layout.attachCompany();
@@ -388,7 +498,7 @@ TEST(Arranque, AgenciaDelUsuario) {
     }
 }
 
-TEST(Arranque, DatosDeLaCompania) {
+TEST(Startup, CompanyData) {
     {
         SCOPED_TRACE("registrada");
         Sesion s(QStringLiteral("ADMIN"), Sesion::Inicio::SinConectar);
@@ -417,7 +527,7 @@ TEST(Arranque, DatosDeLaCompania) {
     }
 }
 
-TEST(Arranque, ColorDuracionYTasaDeCambio) {
+TEST(Startup, ColourDurationAndExchangeRate) {
     VentanaRegistrada tasa(QStringLiteral("Tftasacambiodia"));
     const QString pregunta = QStringLiteral("PREGUNTAR TASA DE CAMBIO EN DOCUMENTOS DE CUENTAS POR PAGAR");
     struct Caso {
@@ -464,7 +574,7 @@ TEST(Arranque, ColorDuracionYTasaDeCambio) {
 
 // A setting the start-up reads as a number that holds none is reported by the error sink;
 // the start-up goes on to its last step.
-TEST(Arranque, AjustesQueNoSonNumeros) {
+TEST(Startup, SettingsThatAreNoNumbers) {
     VentanaRegistrada tasa(QStringLiteral("Tftasacambiodia"));
     VentanaRegistrada bajo(QStringLiteral("Tfartbajomin"));
     const QString moneda = QStringLiteral("MONEDA PREDETERMINADA EN OPERACIONES CON EL EXTERIOR");
@@ -503,7 +613,7 @@ TEST(Arranque, AjustesQueNoSonNumeros) {
     kit::skin().setHueSaturation(80, 0);
 }
 
-TEST(Arranque, ConsultasAlEntrar) {
+TEST(Startup, ConsultationsAtEntry) {
     Sesion s(QStringLiteral("USUARIO1"), Sesion::Inicio::SinConectar);
     fije_config(s, "COMPRAS", "GENERAL", "MOSTRAR LA CONSULTA DE COMPRAS X ARTICULO AL ENTRAR AL MODULO", "SI");
     fije_config(s, "COMPRAS", "GENERAL", "MOSTRAR LA CONSULTA DE ARTICULOS BAJO MINIMO AL ENTRAR AL MODULO", "SI");
@@ -519,7 +629,7 @@ TEST(Arranque, ConsultasAlEntrar) {
 
 // ------------------------------------------------------------------ devices
 
-TEST(Dispositivos, PerfilesYFallas) {
+TEST(Devices, ProfilesAndFailures) {
     struct Caso {
         const char* nombre;
         const char* scanner;
@@ -581,7 +691,7 @@ TEST(Dispositivos, PerfilesYFallas) {
 
 // A scan routed through the main window: to the article search's box, to the active
 // child's activation, or kept for the next window.
-TEST(Dispositivos, LecturasDelScanner) {
+TEST(Devices, ScannerReadings) {
     Sesion s(QStringLiteral("ADMIN"), Sesion::Inicio::SinConectar);
     fije_config(s, "FACTURACION", "POS", kPerfilScanner, "sim:scanner");
     Dispositivos d;
@@ -620,7 +730,7 @@ TEST(Dispositivos, LecturasDelScanner) {
 
 // ------------------------------------------------------------------ menu and buttons
 
-TEST(Menu, DerechosDeAcceso) {
+TEST(Menu, AccessRights) {
     Sesion s(QStringLiteral("USUARIO1"));
     auto db = s.layout.attachCompany();
     auto derechos = [&](std::initializer_list<int> opciones) {
@@ -678,7 +788,7 @@ TEST(Menu, DerechosDeAcceso) {
     }
 }
 
-TEST(Menu, AdministradorPasaCadaControl) {
+TEST(Menu, AdministratorPassesEveryCheck) {
     Sesion s(QStringLiteral("ADMIN"));
     Guion guion;
     const QStringList sin_control = {"Configurarimpresora1", "Salir1", "Acercade1", "Contenido1", "Buscar1",
@@ -704,7 +814,7 @@ TEST(Menu, AdministradorPasaCadaControl) {
     EXPECT_TRUE(guion.texts().isEmpty()) << guion.texts().join(" | ").toStdString();
 }
 
-TEST(Menu, TamanoDeLasVentanasHijas) {
+TEST(Menu, SizeOfTheChildWindows) {
     Sesion s;
     Tfprincipal* p = s.principal;
     p->show();
@@ -719,7 +829,7 @@ TEST(Menu, TamanoDeLasVentanasHijas) {
     EXPECT_EQ(p->workspace()->open(fija)->geometry(), QRect(253, 147, 370, 287));
 }
 
-TEST(Menu, CtrlF1RecargaLaConfiguracion) {
+TEST(Menu, CtrlF1ReloadsTheSettings) {
     Sesion s;
     const QString prop = QStringLiteral("NOMBRE COMPAÑIA");
     const QString antes = s.dm->configuracion("GENERAL", "GENERAL", prop);
@@ -732,7 +842,7 @@ TEST(Menu, CtrlF1RecargaLaConfiguracion) {
     EXPECT_EQ(s.dm->configuracion("GENERAL", "GENERAL", prop), QStringLiteral("Otra compañía"));
 }
 
-TEST(Menu, TasaDeCambioDelMenu) {
+TEST(Menu, ExchangeRateFromTheMenu) {
     Sesion s;
     VentanaRegistrada tasa(QStringLiteral("Tftasacambiodia"));
     fije_config(s, "GENERAL", "GENERAL", "MONEDA PREDETERMINADA EN OPERACIONES CON EL EXTERIOR", "2");
@@ -746,7 +856,7 @@ TEST(Menu, TasaDeCambioDelMenu) {
     EXPECT_EQ(tasa.creadas, 1);
 }
 
-TEST(Menu, CierreEscribeSalidaYLiberaDispositivos) {
+TEST(Menu, CloseWritesExitAndReleasesDevices) {
     Sesion s(QStringLiteral("ADMIN"), Sesion::Inicio::SinConectar);
     fije_config(s, "FACTURACION", "POS", kPerfilScanner, "sim:s");
     fije_config(s, "FACTURACION", "POS", kPerfilBalanza, "sim:b");
@@ -773,7 +883,7 @@ TEST(Menu, CierreEscribeSalidaYLiberaDispositivos) {
     EXPECT_FALSE(st.next());
 }
 
-TEST(Menu, SondeoDeMensajesEsperaLaAlerta) {
+TEST(Menu, MessagePollWaitsForTheAlert) {
     Sesion s;
     int sondeos = 0;
     Tfprincipal::sondeo_mensajes = [&](Tfprincipal&) { ++sondeos; };
@@ -792,7 +902,7 @@ TEST(Menu, SondeoDeMensajesEsperaLaAlerta) {
 
 // ------------------------------------------------------------------ maintenance menu, about box
 
-TEST(Mantenimiento, LugarYDerechos) {
+TEST(MaintenanceMenu, PlaceAndRights) {
     Sesion s(QStringLiteral("USUARIO1"));
     Tfprincipal* p = s.principal;
     p->show();
@@ -831,7 +941,7 @@ TEST(Mantenimiento, LugarYDerechos) {
     EXPECT_TRUE(subventanas(p).contains(QStringLiteral("FMenumant")));
 }
 
-TEST(AcercaDe, SeCierraSolo) {
+TEST(AboutBox, ClosesByItself) {
     QPointer<Tfacercade> caja = new Tfacercade;
     caja->muestre();
     EXPECT_TRUE(caja->isVisible());
@@ -845,7 +955,7 @@ TEST(AcercaDe, SeCierraSolo) {
     QTRY_VERIFY(caja.isNull());
 }
 
-TEST(AcercaDe, DesdeElMenuCadaVezUnaNueva) {
+TEST(AboutBox, FromTheMenuANewOneEachTime) {
     Sesion s;
     accion(s.principal, "Acercade1")->trigger();
     accion(s.principal, "Acercade1")->trigger();

@@ -4,9 +4,9 @@
 
 #include "sesion.h"
 
-#include "platform/dataset.h"
-#include "platform/grid.h"
-#include "platform/grid_export.h"
+#include "platform/ds/dataset.h"
+#include "platform/grid/grid.h"
+#include "platform/grid/grid_export.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
 #include "shell/procusr.h"
@@ -168,6 +168,52 @@ TEST_F(ProcusrTest, DatabaseFailureLeavesTheGridEmptyAndExportWritesEveryRow) {
     EXPECT_TRUE(texto.contains(QStringLiteral("segunda")));
     EXPECT_TRUE(texto.contains(QStringLiteral("|a|")));
     EXPECT_EQ(guion.unused(), 0);
+}
+
+// A parameter the procedure cannot take is told, not shown as an empty result; only text
+// without a number for a numeric parameter finds nothing.
+TEST_F(ProcusrTest, ParametersTheProcedureCannotTakeAreReported) {
+    {
+        auto db = s.layout.attachCompany();
+        db->execRaw(QStringLiteral(
+            "CREATE PROCEDURE PRUEBA_NUMERO (DESDE VARCHAR(10), HASTA VARCHAR(10), N INTEGER) RETURNS (DOBLE INTEGER) "
+            "AS BEGIN DOBLE = N * 2; SUSPEND; END"));
+        db->execRaw(QStringLiteral("GRANT EXECUTE ON PROCEDURE PRUEBA_NUMERO TO PUBLIC"));
+    }
+    s.dm->Velmora.exec(QStringLiteral("insert into procedimientos_usuario (prus_cod, prus_nombre, prus_sp, prus_param1, "
+                                      "prus_modulo) values (9, 'Por número', 'PRUEBA_NUMERO', 'Número', 'COMPRAS')"));
+    Tfprocusr v;
+    auto corra = [&](const QString& procedimiento, const QString& texto) {
+        v.CBProcedimiento->setCurrentIndex(v.CBProcedimiento->findText(procedimiento));
+        v.Parametros[0]->setText(texto);
+        return v.genere();
+    };
+    const QString texto = QStringLiteral("Prueba de parámetros");
+    const QString numero = QStringLiteral("Por número");
+    ASSERT_TRUE(corra(numero, QStringLiteral("21")));
+    EXPECT_EQ(v.CResultado->field("DOBLE").asInt(), 42);
+
+    struct Caso { QString procedimiento; QString valor; QString dice; };
+    const Caso errores[] = {{texto, QString(200, u'x'), QStringLiteral("demasiado largo")},
+                            {texto, QStringLiteral("5 €"), QStringLiteral("«€»")},
+                            {numero, QStringLiteral("99999999999999999999"), QStringLiteral("en un número")}};
+    for (const Caso& c : errores) {
+        SCOPED_TRACE(c.valor.toStdString());
+        const qsizetype antes = guion.shown().size();
+        EXPECT_FALSE(corra(c.procedimiento, c.valor));
+        ASSERT_EQ(guion.shown().size(), antes + 1);
+        EXPECT_EQ(guion.shown().last().kind, kit::dialogs::Kind::Error);
+        EXPECT_TRUE(guion.last().startsWith(QStringLiteral("Se presento el siguiente error: ")));
+        EXPECT_TRUE(guion.last().contains(c.dice)) << guion.last().toStdString();
+        EXPECT_FALSE(v.CResultado->isActive());
+    }
+    for (const QString& sin_numero : {QStringLiteral("veinte"), QStringLiteral(" ")}) {
+        const qsizetype antes = guion.shown().size();
+        EXPECT_TRUE(corra(numero, sin_numero));
+        EXPECT_EQ(guion.shown().size(), antes);
+        EXPECT_TRUE(v.CResultado->isActive());
+        EXPECT_EQ(v.CResultado->recordCount(), 0);
+    }
 }
 
 TEST_F(ProcusrTest, ExportWritesTheChosenTypeAndAddsItsExtension) {

@@ -1,7 +1,7 @@
 // Main of every test binary: a Qt application (offscreen unless the environment says
 // otherwise) exists before the tests run.
 
-#include "platform/dialogs.h"
+#include "platform/kit/dialogs.h"
 
 #include <QApplication>
 #include <gmock/gmock.h>

@@ -1,6 +1,6 @@
 #include "support/testdb.h"
 
-#include "platform/firebird.h"
+#include "platform/fb/firebird.h"
 
 #include <QDir>
 #include <firebird/Interface.h>

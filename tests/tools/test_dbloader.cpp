@@ -1,7 +1,7 @@
 // The database loader run as the build runs it, on real script folders and the embedded
 // engine.
 
-#include "platform/firebird.h"
+#include "platform/fb/firebird.h"
 #include "support/testdb.h"
 
 #include <QDir>
@@ -197,7 +197,9 @@ TEST_F(DbLoader, DatabaseThatCannotBeCreatedIsReported) {
         << r.err.toStdString();
 }
 
-TEST_F(DbLoader, SeveralHundredStatementsLoadQuickly) {
+// Its time is recorded, not asserted: parallel runs share the machine, and speed is for the
+// benchmarks to measure.
+TEST_F(DbLoader, SeveralHundredStatementsLoadInOneRun) {
     QByteArray ddl, dml;
     for (int i = 0; i < 100; ++i)
         ddl += "CREATE TABLE T" + QByteArray::number(i) + " (ID INTEGER NOT NULL PRIMARY KEY, TXT VARCHAR(40));\n";
@@ -211,8 +213,6 @@ TEST_F(DbLoader, SeveralHundredStatementsLoadQuickly) {
     const qint64 ms = t.elapsed();
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     RecordProperty("milliseconds", int(ms));
-    // Generous bound: parallel test runs share the machine.
-    EXPECT_LT(ms, 20000);
     auto db = attach(path(QStringLiteral("out.fdb")));
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM T7")).toInt(), 4);
 }

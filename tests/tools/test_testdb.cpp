@@ -1,6 +1,6 @@
 // Template copies for tests: each test gets files of its own.
 
-#include "platform/firebird.h"
+#include "platform/fb/firebird.h"
 #include "support/testdb.h"
 
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 // Creates a database on the embedded engine and runs the *.sql files of each folder, in
 // file-name order, folders in the order given. Nothing is left behind on failure.
 
-#include "platform/firebird.h"
+#include "platform/fb/firebird.h"
 #include "sqlscript.h"
 
 #include <QCoreApplication>

@@ -1,18 +1,24 @@
 // velmora-launcher [--programa <exe>] [--ubicacion <location>] <user> <company> <password>
 // Scrambles the password and starts the program with
-//   ENTRADA <user> <company> <scrambled password> [<location>]
-// then waits for it and returns its exit code.
+//   ENTRADA <USER> <company> --entrega-fd=<n> [<location>]
+// (the user code in upper case, as user codes are stored), writes the scrambled password
+// into a pipe whose reading end <n> the program inherits, then waits for the program and
+// returns its exit code.
 //
-// Arguments go to the program as bytes (posix_spawn, not QProcess): the scrambled
-// password may hold any byte 1..255, which a UTF-8 re-encoding would corrupt.
+// The password never appears on the program's command line, where any user of the
+// machine could read it, and may hold any byte (its scrambled form can hold a byte 0,
+// which a command line cannot carry). Arguments go to the program as bytes (posix_spawn,
+// not QProcess).
 
 #include "shell/descifre_clave.h"
 
 #include <QByteArray>
 #include <QString>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <spawn.h>
 #include <string>
 #include <sys/stat.h>
@@ -60,6 +66,7 @@ int main(int argc, char** argv) {
     QByteArray location;
     bool hasLocation = false;
     std::vector<QByteArray> positional;
+    std::vector<int> positionalIndex;   // where each one stands in argv
     bool optionsDone = false;
     for (int i = 1; i < argc; ++i) {
         const QByteArray a(argv[i]);
@@ -81,11 +88,15 @@ int main(int argc, char** argv) {
             return usage();
         } else {
             positional.push_back(a);
+            positionalIndex.push_back(i);
         }
     }
     if (positional.size() != 3)
         return usage();
-    const QByteArray& user = positional[0];
+    // Copied: the launcher's own command line no longer shows the password to others.
+    std::memset(argv[positionalIndex[2]], 0, std::strlen(argv[positionalIndex[2]]));
+    // User codes are stored in upper case.
+    const QByteArray user = QString::fromLocal8Bit(positional[0]).toUpper().toLocal8Bit();
     const QByteArray& company = positional[1];
 
     // The password arrives in the terminal's encoding; the program works in ISO8859_1.
@@ -99,12 +110,6 @@ int main(int argc, char** argv) {
         }
     }
     const QByteArray scrambled = cifre_clave(password.toLatin1());
-    if (!clave_cabe_en_argv(scrambled)) {
-        err(QStringLiteral("Esta clave no se puede entregar al programa: cifrada produce un byte nulo "
-                           "(posición %1), que la línea de órdenes no admite. Cambie la clave del usuario.")
-                .arg(scrambled.indexOf('\0') + 1));
-        return 2;
-    }
 
     // Default program: velmora-compras next to the launcher, else on PATH.
     std::string exe;
@@ -116,7 +121,16 @@ int main(int argc, char** argv) {
         exe = !folder.empty() && isExecutableFile(beside) ? beside : std::string(kDefaultProgram);
     }
 
-    std::vector<QByteArray> args = {QByteArray::fromStdString(exe), QByteArray("ENTRADA"), user, company, scrambled};
+    // The password's pipe: the program inherits the reading end; the writing end stays here.
+    int pipeFds[2] = {-1, -1};
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0 || ::fcntl(pipeFds[0], F_SETFD, 0) != 0) {
+        err(QStringLiteral("No se pudo preparar la entrega de la clave: %1")
+                .arg(QString::fromLocal8Bit(std::strerror(errno))));
+        return 1;
+    }
+
+    std::vector<QByteArray> args = {QByteArray::fromStdString(exe), QByteArray("ENTRADA"), user, company,
+                                    marca_clave(pipeFds[0])};
     if (hasLocation)
         args.push_back(location);
     std::vector<char*> cargv;
@@ -127,11 +141,24 @@ int main(int argc, char** argv) {
     pid_t pid = 0;
     // A name without '/' is looked up on PATH; a path is used as given.
     const int rc = ::posix_spawnp(&pid, exe.c_str(), nullptr, nullptr, cargv.data(), environ);
+    ::close(pipeFds[0]);
     if (rc != 0) {
+        ::close(pipeFds[1]);
         err(QStringLiteral("No se pudo iniciar el programa %1: %2")
                 .arg(QString::fromLocal8Bit(exe.c_str()), QString::fromLocal8Bit(std::strerror(rc))));
         return 127;
     }
+    // A program that ends without reading closes the pipe: the write fails, nothing more.
+    ::signal(SIGPIPE, SIG_IGN);
+    for (qsizetype sent = 0; sent < scrambled.size();) {
+        const ssize_t n = ::write(pipeFds[1], scrambled.constData() + sent, size_t(scrambled.size() - sent));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        sent += n;
+    }
+    ::close(pipeFds[1]);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) {

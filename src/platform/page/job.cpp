@@ -1,7 +1,7 @@
 #include "platform/page/job.h"
 
-#include "platform/dataset.h"
-#include "platform/dialogs.h"
+#include "platform/ds/dataset.h"
+#include "platform/kit/dialogs.h"
 #include "platform/page/setupform.h"
 
 namespace page {

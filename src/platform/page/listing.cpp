@@ -1,6 +1,6 @@
 #include "platform/page/listing.h"
 
-#include "platform/dataset.h"
+#include "platform/ds/dataset.h"
 #include "platform/page/job.h"
 #include "platform/page/metrics.h"
 

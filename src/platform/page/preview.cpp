@@ -1,6 +1,6 @@
 #include "platform/page/preview.h"
 
-#include "platform/dialogs.h"
+#include "platform/kit/dialogs.h"
 #include "platform/page/job.h"
 #include "platform/page/output.h"
 #include "platform/page/printers.h"

@@ -10,7 +10,7 @@
 // backspace go to the edits; any other character is dropped.
 
 #include "platform/page/document.h"
-#include "platform/window.h"
+#include "platform/kit/window.h"
 
 #include <QPrinter>
 

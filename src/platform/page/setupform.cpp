@@ -1,6 +1,6 @@
 #include "platform/page/setupform.h"
 
-#include "platform/dialogs.h"
+#include "platform/kit/dialogs.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

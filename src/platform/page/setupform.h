@@ -4,7 +4,7 @@
 // job's run settings and writes them back on OK.
 
 #include "platform/page/job.h"
-#include "platform/window.h"
+#include "platform/kit/window.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,0 +1,326 @@
+// Sending the change log to the database; stored procedures; the configuration hook.
+#include "platform/ds/dataset_internal.h"
+
+namespace ds {
+
+void ClientDataset::prepareUpdate() {
+    if (d->metaReady) return;
+    if (keyFields_.isEmpty() && db_ && !updateTable_.isEmpty()) {
+        fb::Statement st(*db_,
+            QStringLiteral("SELECT TRIM(S.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS C "
+                           "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
+                           "WHERE C.RDB$RELATION_NAME = ? AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
+                           "ORDER BY S.RDB$FIELD_POSITION"));
+        st.bind(0, fb::Value(updateTable_.toUpper()));
+        st.execute();
+        while (st.next()) {
+            QString col = st.value(0).toString().trimmed();
+            // the field that writes this column
+            QString name = col;
+            for (size_t i = 0; i < d->updCol.size(); ++i)
+                if (d->updCol[i].compare(col, Qt::CaseInsensitive) == 0) name = fields_[i]->name_;
+            keyFields_ << name;
+        }
+    }
+    d->metaReady = true;
+}
+
+struct ApplyRun {
+    fb::Transaction& tr;
+    int maxErrors;
+    int errors = 0;
+    bool stop = false;
+    bool aborted = false;
+    struct Done { ClientDataset* level; RowSet* set; RowData* row; UpdateKind kind; };
+    std::vector<Done> done;
+    std::vector<RowData*> touched;
+
+    fb::Statement& statement(ClientDataset* level, const QString& sql) {
+        auto& cache = level->d->stmtCache;
+        auto it = cache.find(sql);
+        if (it == cache.end()) it = cache.emplace(sql, std::make_unique<fb::Statement>(*level->db_, sql)).first;
+        return *it->second;
+    }
+
+    std::vector<fb::Value> keyValues(ClientDataset* level, const RowData* row, QStringList* cols) {
+        std::vector<fb::Value> out;
+        const std::vector<fb::Value>& src = row->orig ? *row->orig : row->v;
+        for (const QString& k : level->keyFields_) {
+            Field& f = level->field(k);
+            QString c = level->d->updCol[size_t(f.index())];
+            cols->append(c.isEmpty() ? f.name() : c);
+            out.push_back(src[size_t(f.index())]);
+        }
+        if (level->keyFields_.isEmpty())
+            throw DatasetError(ErrorKind::Invalid,
+                               QStringLiteral("%1: la tabla %2 no tiene llave primaria").arg(level->objectName(), level->updateTable_));
+        return out;
+    }
+
+    QString where(const QStringList& cols) {
+        QStringList parts;
+        for (const QString& c : cols) parts << c + QStringLiteral(" = ?");
+        return parts.join(QStringLiteral(" AND "));
+    }
+
+    // Runs one row's statement; false when it failed (the error was handled).
+    bool send(ClientDataset* level, RowSet* set, RowData* row, UpdateKind kind) {
+        try {
+            level->prepareUpdate();
+            const auto& upd = level->d->updCol;
+            std::vector<fb::Value> binds;
+            QString sql;
+            const QString table = level->updateTable_;
+            if (kind == UpdateKind::Insert) {
+                QStringList cols, marks;
+                for (size_t i = 0; i < upd.size(); ++i)
+                    if (!upd[i].isEmpty() && !row->v[i].isNull()) {
+                        cols << upd[i];
+                        marks << QStringLiteral("?");
+                        binds.push_back(row->v[i]);
+                    }
+                sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(u','), marks.join(u','));
+            } else if (kind == UpdateKind::Modify) {
+                QStringList sets;
+                for (size_t i = 0; i < upd.size(); ++i)
+                    if (!upd[i].isEmpty() && (!row->orig || !(row->v[i] == (*row->orig)[i]))) {
+                        sets << upd[i] + QStringLiteral(" = ?");
+                        binds.push_back(row->v[i]);
+                    }
+                if (sets.isEmpty()) { done.push_back({level, set, row, kind}); return true; }
+                QStringList kc;
+                auto kv = keyValues(level, row, &kc);
+                binds.insert(binds.end(), kv.begin(), kv.end());
+                sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(QStringLiteral(", ")), where(kc));
+            } else {
+                QStringList kc;
+                binds = keyValues(level, row, &kc);
+                sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, where(kc));
+            }
+            fb::Statement& st = statement(level, sql);
+            for (size_t i = 0; i < binds.size(); ++i) st.bind(int(i), binds[i]);
+            int n = st.execute(tr);
+            if (kind != UpdateKind::Insert && n == 0)
+                throw DatasetError(ErrorKind::RecordChanged,
+                                   QStringLiteral("No se encontró el registro en la tabla %1 o fue modificado por otro usuario").arg(table));
+            done.push_back({level, set, row, kind});
+            return true;
+        } catch (const fb::Error& e) {
+            return failed(level, set, row, kind, DatasetError::fromDb(e));
+        } catch (const DatasetError& e) {
+            return failed(level, set, row, kind, e);
+        }
+    }
+
+    bool failed(ClientDataset* level, RowSet* set, RowData* row, UpdateKind kind, const DatasetError& err) {
+        UpdateAction a = UpdateAction::Fail;
+        for (ClientDataset* l = level; l; l = l->master_)
+            if (l->onUpdateError) {
+                a = l->onUpdateError(*level, RowView(level, row), err, kind, level->sourceName());
+                break;
+            }
+        switch (a) {
+        case UpdateAction::Applied: done.push_back({level, set, row, kind}); return true;
+        case UpdateAction::Skip: return false;
+        case UpdateAction::Abort: ++errors; aborted = stop = true; return false;
+        case UpdateAction::Fail: ++errors; if (maxErrors >= 0 && errors > maxErrors) stop = true; return false;
+        }
+        return false;
+    }
+
+    // Every stored row of `set` (live or deleted) with its details, children first.
+    bool deleteAll(ClientDataset* level, RowSet* set) {
+        bool ok = true;
+        auto one = [&](RowData* r) {
+            if (stop) return;
+            if (r->status == RowStatus::Inserted) return;
+            bool childrenOk = true;
+            for (ClientDataset* det : level->details_)
+                if (RowSet* ds = r->detailIfAny(size_t(det->detailSlot_))) childrenOk = deleteAll(det, ds) && childrenOk;
+            if (!childrenOk || stop) { ok = false; return; }
+            if (!send(level, set, r, UpdateKind::Delete)) ok = false;
+        };
+        for (auto& r : set->deleted) one(r.get());
+        for (auto& r : set->rows) one(r.get());
+        return ok;
+    }
+
+    void deletes(ClientDataset* level, RowSet* set) {
+        for (auto& r : set->deleted) {
+            if (stop) return;
+            bool hasDetails = false;
+            for (ClientDataset* det : level->details_)
+                if (RowSet* ds = r->detailIfAny(size_t(det->detailSlot_)); ds && (!ds->rows.empty() || !ds->deleted.empty())) hasDetails = true;
+            if (!hasDetails) { send(level, set, r.get(), UpdateKind::Delete); continue; }
+            // A master and its details go together or not at all.
+            size_t mark = done.size();
+            level->db_->exec(tr, QStringLiteral("SAVEPOINT DS_CASCADE"));
+            bool ok = true;
+            for (ClientDataset* det : level->details_)
+                if (RowSet* ds = r->detailIfAny(size_t(det->detailSlot_))) ok = deleteAll(det, ds) && ok;
+            if (ok && !stop) ok = send(level, set, r.get(), UpdateKind::Delete);
+            if (!ok && !stop) {
+                level->db_->exec(tr, QStringLiteral("ROLLBACK TO SAVEPOINT DS_CASCADE"));
+                done.resize(mark);
+            }
+            if (!stop) level->db_->exec(tr, QStringLiteral("RELEASE SAVEPOINT DS_CASCADE"));
+        }
+    }
+
+    void upserts(ClientDataset* level, RowSet* set) {
+        for (auto& rp : set->rows) {
+            if (stop) return;
+            RowData* r = rp.get();
+            if (r->status == RowStatus::Unchanged && !r->touched) continue;   // nothing below changed
+            if (r->touched) touched.push_back(r);
+            bool ok = true;
+            if (r->status == RowStatus::Inserted) ok = send(level, set, r, UpdateKind::Insert);
+            else if (r->status == RowStatus::Modified) ok = send(level, set, r, UpdateKind::Modify);
+            if (!ok || stop) continue;   // its details wait with it
+            for (ClientDataset* det : level->details_) {
+                RowSet* ds = r->detailIfAny(size_t(det->detailSlot_));
+                if (!ds) continue;
+                carryKeys(level, r, det, ds);
+                deletes(det, ds);
+                if (stop) return;
+                upserts(det, ds);
+                if (stop) return;
+            }
+        }
+    }
+
+    // Detail rows take the master's link values (the master's id may have just been issued).
+    static void carryKeys(ClientDataset* level, RowData* master, ClientDataset* det, RowSet* ds) {
+        for (int i = 0; i < det->masterFields_.size() && i < det->detailFields_.size(); ++i) {
+            Field* mf = level->findField(det->masterFields_[i]);
+            Field* df = det->findField(det->detailFields_[i]);
+            if (!mf || !df) continue;
+            fb::Value mv = df->convert(master->v[size_t(mf->index())]);
+            for (auto& r : ds->rows) {
+                fb::Value& cell = r->v[size_t(df->index())];
+                if (cell == mv) continue;
+                if (r->status == RowStatus::Unchanged) {
+                    r->orig = std::make_unique<std::vector<fb::Value>>(r->v);
+                    r->status = RowStatus::Modified;
+                }
+                cell = mv;
+            }
+        }
+    }
+
+    void merge() {
+        for (Done& x : done) {
+            if (x.kind == UpdateKind::Delete) {
+                auto drop = [&](std::vector<std::unique_ptr<RowData>>& v) {
+                    auto it = std::find_if(v.begin(), v.end(), [&](auto& p) { return p.get() == x.row; });
+                    if (it == v.end()) return false;
+                    v.erase(it);
+                    return true;
+                };
+                if (!drop(x.set->deleted)) drop(x.set->rows);
+            } else {
+                x.row->status = RowStatus::Unchanged;
+                x.row->orig.reset();
+            }
+        }
+    }
+};
+
+int ClientDataset::applyUpdates(int maxErrors) {
+    if (master_) return root()->applyUpdates(maxErrors);
+    if (!isActive()) return 0;
+    checkBrowseMode();
+    if (!hasChanges()) return 0;
+    if (!db_) throw DatasetError(ErrorKind::Invalid, QStringLiteral("%1 no tiene conexión").arg(objectName()));
+    RowData* keep = currentRow();
+    int errors = 0;
+    {
+        fb::Transaction tr(*db_);
+        ApplyRun run{tr, maxErrors, 0, false, false, {}, {}};
+        run.deletes(this, d->rs);
+        if (!run.stop) run.upserts(this, d->rs);
+        errors = run.errors;
+        if (run.aborted || (maxErrors >= 0 && run.errors > maxErrors)) {
+            tr.rollback();
+            if (errors == 0) errors = 1;
+        } else {
+            try {
+                tr.commit();
+            } catch (const fb::Error& e) {
+                throw DatasetError::fromDb(e);
+            }
+            run.merge();
+            if (errors == 0)
+                for (RowData* r : run.touched) r->touched = false;
+        }
+    }
+    // Keep the views in step with the merged log (deleted rows are gone for good).
+    rebuildView(keep);
+    if (cur_ < 0 && !view_.empty()) cur_ = 0;
+    emit dataReset();
+    syncDetails();
+    return errors;
+}
+
+// ---------------------------------------------------------------- stored procedures
+StoredProc::StoredProc(QObject* parent, const QString& objectName) : QObject(parent) {
+    if (!objectName.isEmpty()) setObjectName(objectName);
+}
+
+void StoredProc::setParam(const QString& name, const fb::Value& v) {
+    if (fb::Value* p = findNamed(inputs_, name)) *p = v;
+    else inputs_.emplace_back(name, v);
+}
+
+fb::Value StoredProc::param(const QString& name) const {
+    if (const fb::Value* p = findNamed(outputs_, name)) return *p;
+    if (const fb::Value* p = findNamed(inputs_, name)) return *p;
+    return {};
+}
+
+void StoredProc::execProc(fb::Transaction& tr) {
+    if (!db_) throw DatasetError(ErrorKind::Invalid, QStringLiteral("%1 no tiene conexión").arg(objectName()));
+    try {
+        std::vector<fb::Value> in;
+        fb::Statement st(*db_, QStringLiteral("SELECT TRIM(RDB$PARAMETER_NAME) FROM RDB$PROCEDURE_PARAMETERS "
+                                              "WHERE RDB$PROCEDURE_NAME = ? AND RDB$PARAMETER_TYPE = 0 "
+                                              "ORDER BY RDB$PARAMETER_NUMBER"));
+        st.bind(0, fb::Value(name_.toUpper()));
+        st.execute(tr);
+        while (st.next()) {
+            QString pn = st.value(0).toString().trimmed();
+            const fb::Value* v = findNamed(inputs_, pn);
+            in.push_back(v ? *v : fb::Value());
+        }
+        outputs_ = db_->executeProcedure(tr, name_, in);
+    } catch (const fb::Error& e) {
+        throw DatasetError::fromDb(e);
+    }
+}
+
+void StoredProc::execProc() {
+    if (!db_) throw DatasetError(ErrorKind::Invalid, QStringLiteral("%1 no tiene conexión").arg(objectName()));
+    fb::Transaction tr(*db_);
+    execProc(tr);
+    try {
+        tr.commit();
+    } catch (const fb::Error& e) {
+        throw DatasetError::fromDb(e);
+    }
+}
+
+// ---------------------------------------------------------------- configuration hook
+void configureDatasets(QObject* owner, const DatasetConfig& config) {
+    if (!owner) return;
+    QList<ClientDataset*> all = owner->findChildren<ClientDataset*>();
+    if (auto* self = qobject_cast<ClientDataset*>(owner)) all.prepend(self);
+    for (ClientDataset* c : all) {
+        c->setPacketSize(config.packetSize);
+        c->beforeFetch = config.beforeFetch;
+        c->afterFetch = config.afterFetch;
+        c->onError = config.onError;
+        c->onUpdateError = config.onUpdateError;
+    }
+}
+
+} // namespace ds

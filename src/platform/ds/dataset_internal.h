@@ -1,0 +1,80 @@
+#pragma once
+// Row storage shared by the client dataset's source files.
+
+#include "platform/ds/dataset.h"
+#include "platform/ds/dataset_expr.h"
+
+#include <map>
+
+namespace ds {
+
+struct RowSet;
+
+struct RowData {
+    std::vector<fb::Value> v;                        // one slot per field
+    std::unique_ptr<std::vector<fb::Value>> orig;    // values as fetched, for modified rows
+    std::unique_ptr<std::vector<std::unique_ptr<RowSet>>> details;  // one per detail dataset
+    quint64 id = 0;
+    RowStatus status = RowStatus::Unchanged;
+    bool touched = false;   // some detail row below changed since the last successful apply
+
+    RowSet* detail(size_t slot) {
+        if (!details) details = std::make_unique<std::vector<std::unique_ptr<RowSet>>>();
+        if (details->size() <= slot) details->resize(slot + 1);
+        if (!(*details)[slot]) (*details)[slot] = std::make_unique<RowSet>();
+        return (*details)[slot].get();
+    }
+    RowSet* detailIfAny(size_t slot) const {
+        return details && details->size() > slot ? (*details)[slot].get() : nullptr;
+    }
+};
+
+struct RowSet {
+    std::vector<std::unique_ptr<RowData>> rows;      // live rows in order
+    std::vector<std::unique_ptr<RowData>> deleted;   // deleted rows still to be sent
+    bool loaded = false;
+};
+
+struct ClientDataset::Impl {
+    RowSet own;                  // rows of a master or standalone dataset
+    RowSet* rs = nullptr;        // rows shown: own, or the current master row's details
+
+    // open cursor
+    std::unique_ptr<fb::Transaction> tr;
+    std::unique_ptr<fb::Statement> st;
+    bool pendingRow = false;     // the statement holds a row not yet read
+    bool fetchDone = true;
+    // A packet is being read: its hooks (a wait message that repaints, a grid totalling
+    // its footers) cannot read more until it is in.
+    bool fetching = false;
+    std::unique_ptr<fb::Statement> detailSt;   // a detail's query, prepared at open
+
+    // fields <-> columns
+    std::vector<int> colIndex;   // per field: statement column, -1 none
+    std::vector<QString> updCol; // per field: column of the update table, empty = not written
+    bool hasCalc = false;
+    bool metaReady = false;
+
+    // edit buffer
+    std::vector<fb::Value> backup;
+    RowData* evalRow = nullptr;  // row read by fields during calc / filter callbacks
+    bool inCalc = false;
+
+    Expression filterExpr;
+    std::vector<std::pair<QString, QString>> aggregates;
+
+    std::map<QString, std::unique_ptr<fb::Statement>> stmtCache;
+};
+
+quint64 nextRowId();
+
+// The value paired with `name` (compared case-insensitively) in a list of named values;
+// nullptr when absent.
+template <typename List>
+auto findNamed(List& list, const QString& name) -> decltype(&list.front().second) {
+    for (auto& [n, v] : list)
+        if (n.compare(name, Qt::CaseInsensitive) == 0) return &v;
+    return nullptr;
+}
+
+} // namespace ds

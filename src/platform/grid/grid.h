@@ -1,0 +1,371 @@
+#pragma once
+// The data-aware grid: a table view over a client dataset whose columns are bound to
+// fields. The grid follows the dataset's cursor (and moves it), writes edits through the
+// dataset (so its change rules run), posts a row when the user leaves it and cancels the
+// row edit on Esc.
+//
+//   auto* g = new kit::Grid(this, "DBGridEh1");
+//   g->setDataset(cdsLineas);
+//   g->addColumn("PREF_PRE", "Prefijo", 60);
+//   g->addColumn("PREF_AUTO", "Auto", 40).setCheckBox();           // stores "S"/"N"
+//   g->addColumn("FCDE_TOTAL", "Total").setFooter(kit::FooterKind::Sum, "#,###.00");
+//   g->setTitleClick(kit::TitleClick::LocalSort);
+//   g->setSearchTimeout(fdm->duracion_busquedas);                  // milliseconds
+//   g->setPopupEntries(kit::PopupCopy | kit::PopupSelectAll | kit::PopupPrint | kit::PopupSave);
+//   g->setExportFileName("Monedas");
+//   g->onEnter = [this] { consultar(); };                         // not while filtering
+//
+// Extras: footers (sum / count / text per column), a filter row under the titles,
+// title-click sorting (local or through a callback), incremental search, multi-row marks
+// read back in marking order, painting hooks, a popup menu, export of the selection and
+// a print preview (grid_export.h, grid_print.h).
+
+#include "platform/ds/dataset.h"
+#include "platform/kit/window.h"
+
+#include <QColor>
+#include <QIcon>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+#include <QTableView>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class QLineEdit;
+class QMenu;
+class QTimer;
+
+namespace kit {
+
+class Grid;
+class GridModel;
+class GridFooter;
+class GridFilterRow;
+class GridHeader;
+
+enum class ColumnKind { Text, Check, PickList, Lookup, Icon };
+enum class FooterKind { None, Sum, Count, Text };
+enum class TitleClick { None, LocalSort, Callback };
+
+enum PopupEntry {
+    PopupCut = 0x01,
+    PopupCopy = 0x02,
+    PopupPaste = 0x04,
+    PopupDelete = 0x08,
+    PopupSelectAll = 0x10,
+    PopupPrint = 0x20,
+    PopupSave = 0x40,
+    PopupAll = 0x7f
+};
+
+// What a painting hook may change for a row or a cell. Invalid colours keep the default.
+struct CellStyle {
+    QColor background;
+    QColor text;
+    bool bold = false;
+};
+
+class GridColumn {
+public:
+    const QString& fieldName() const { return field_; }
+    ds::Field* field() const;                 // nullptr while the dataset lacks it
+    int index() const { return index_; }      // position in the grid
+    bool numeric() const;                     // the field holds integers, decimals or floats
+
+    GridColumn& setTitle(const QString& t);   // "Group|Title" gives two-level titles
+    QString title() const;                    // the field's label when no title was set
+    GridColumn& setWidth(int px);
+    int width() const;
+    GridColumn& setAlignment(Qt::Alignment a);
+    Qt::Alignment alignment() const;          // numbers right, the rest left by default
+    GridColumn& setDisplayFormat(const QString& f);   // numeric format; "" = the field's
+    QString displayFormat() const { return format_; }
+    GridColumn& setReadOnly(bool v = true);
+    bool readOnly() const { return readOnly_; }
+    GridColumn& setVisible(bool v = true);
+    bool visible() const { return visible_; }
+
+    ColumnKind kind() const { return kind_; }
+    // Check box writing `on` / `off` into the field.
+    GridColumn& setCheckBox(const QString& on = QStringLiteral("S"), const QString& off = QStringLiteral("N"));
+    QString checkedValue() const { return on_; }
+    QString uncheckedValue() const { return off_; }
+    // Drop-down of values; the window refills it at run time (e.g. on every row change).
+    GridColumn& setPickList(const QStringList& items);
+    QStringList pickList() const { return pick_; }
+    // Drop-down over another dataset showing code and name; choosing writes the code.
+    GridColumn& setLookupList(ds::ClientDataset* source, const QString& keyField, const QString& nameField);
+    ds::ClientDataset* lookupSource() const { return lookupDs_; }
+    QString lookupKeyField() const { return lookupKey_; }
+    QString lookupNameField() const { return lookupName_; }
+    // The cell shows the source's name for the stored code (the code when none matches).
+    GridColumn& setLookupShowsName(bool v = true);
+    bool lookupShowsName() const { return lookupShowsName_; }
+    // Icon per stored value (coded values); a value without icon shows its text.
+    GridColumn& setIcon(const QString& value, const QIcon& icon);
+    QIcon iconFor(const QString& value) const;
+
+    // Footer: Sum of the column's values, Count of rows, or a fixed Text.
+    GridColumn& setFooter(FooterKind kind, const QString& format = {}, const QColor& background = {});
+    GridColumn& setFooterText(const QString& text);
+    FooterKind footerKind() const { return footerKind_; }
+    QString footerFormat() const { return footerFormat_; }
+    QColor footerColor() const { return footerColor_; }
+
+    // Text of a value as the column shows it.
+    QString format(const fb::Value& v) const;
+
+private:
+    friend class Grid;
+    friend class GridModel;
+    GridColumn(Grid* g, QString field) : grid_(g), field_(std::move(field)) {}
+    void changed(bool layout = false);
+
+    Grid* grid_;
+    QString field_;
+    int index_ = 0;
+    int fieldIndex_ = -1;
+    QString title_, format_;
+    int width_ = 0;
+    Qt::Alignment align_;
+    bool readOnly_ = false, visible_ = true;
+    ColumnKind kind_ = ColumnKind::Text;
+    QString on_, off_;
+    QStringList pick_;
+    QPointer<ds::ClientDataset> lookupDs_;
+    QString lookupKey_, lookupName_;
+    bool lookupShowsName_ = false;
+    std::map<QString, QIcon> icons_;
+    FooterKind footerKind_ = FooterKind::None;
+    QString footerFormat_, footerText_;
+    QColor footerColor_;
+};
+
+struct PrintOptions {
+    QString title;            // printed above the grid on the first page
+    QString pageHeader;       // macros: &[Page] &[Pages] %[Today] &[Date] %[Time] &[Time]
+    QString pageFooter = QStringLiteral("&[Page]");
+    QString dateFormat = QStringLiteral("dd/MM/yyyy");
+    bool landscape = false;
+};
+
+class Grid : public QTableView, public EscapeTaker {
+    Q_OBJECT
+public:
+    explicit Grid(QWidget* parent = nullptr, const QString& objectName = {});
+    ~Grid() override;
+
+    // ---- data
+    void setDataset(ds::ClientDataset* ds);
+    ds::ClientDataset* dataset() const { return ds_; }
+    GridModel* gridModel() const { return model_; }
+
+    // ---- columns
+    GridColumn& addColumn(const QString& field, const QString& title = {}, int width = 0);
+    int columnCount() const { return int(columns_.size()); }
+    GridColumn& column(int i) const { return *columns_.at(size_t(i)); }
+    GridColumn* columnByField(const QString& field) const;   // case-insensitive
+    void clearColumns();
+    // One column per visible field of the dataset (when the window defines none).
+    void addFieldColumns();
+    int currentColumn() const;                // grid column of the focused cell (-1)
+    void setCurrentColumn(int col);
+
+    // ---- behaviour
+    void setReadOnly(bool v);
+    bool isReadOnly() const { return readOnly_; }
+    void setMultiSelect(bool v);              // Ctrl/Shift-click marks several rows
+    bool multiSelect() const { return multiSelect_; }
+    void setRowSelect(bool v);                // the whole current row shows selected
+    bool rowSelect() const { return rowSelect_; }
+    // Rows added and deleted from the keyboard: Down on the last row appends one, Insert
+    // inserts one, Ctrl+Delete asks "¿Borrar el registro?" and deletes. On by default; a
+    // read-only grid ignores these keys.
+    void setAllowInsert(bool v) { allowInsert_ = v; }
+    bool allowInsert() const { return allowInsert_ && !readOnly_; }
+    void setAllowDelete(bool v) { allowDelete_ = v; }
+    bool allowDelete() const { return allowDelete_ && !readOnly_; }
+    void setMultiTitle(bool v);               // "Group|Title" titles on two levels
+    bool multiTitle() const { return multiTitle_; }
+
+    // ---- painting
+    void setOddRowColor(const QColor& c);     // e.g. silver; invalid = none
+    QColor oddRowColor() const { return oddColor_; }
+    // Whole-row style by dataset row (inactive rows in red, own-branch rows bold on yellow).
+    std::function<void(int row, CellStyle&)> onRowStyle;
+    // Per cell, after the row style.
+    std::function<void(int row, const GridColumn&, CellStyle&)> onCellStyle;
+    // Style a cell ends up with (selection included); what the delegate paints.
+    CellStyle cellStyle(int row, int col) const;
+
+    // ---- footers
+    void setFooterVisible(bool v);
+    bool footerVisible() const;
+    bool hasFooters() const;
+    // Sums and counts cover every row of the result: the packets not read yet are read
+    // first (once; rows already read are not read again).
+    void recomputeFooters();                  // also runs by itself when the data changes
+    void clearFooters();                      // blank until the data changes or recompute
+    fb::Value footerValue(int col) const;     // Sum: Decimal, Count: Integer; NULL when blank
+    QString footerText(int col) const;        // as shown
+
+    // ---- filter row
+    void setFilterRowVisible(bool v);         // hiding it drops the filter
+    bool filterRowVisible() const;
+    QLineEdit* filterEditor(int col) const;
+    void setFilterText(int col, const QString& text);   // then applyFilter()
+    QString filterText(int col) const;
+    // Text is matched case-insensitively against the shown text ("contains"); a text
+    // starting with =, <>, <, <=, >, >= compares values (numbers, dates, text).
+    void applyFilter();
+    void clearFilter();
+
+    // ---- titles
+    void setTitleClick(TitleClick mode);
+    TitleClick titleClick() const { return titleClick_; }
+    // Callback mode: the window re-queries (ORDER BY) for the column and direction.
+    std::function<void(const GridColumn&, bool descending)> onTitleClick;
+    void clickTitle(int col);                 // what a click on the title does
+    int sortColumn() const { return sortCol_; }
+    bool sortDescending() const { return sortDesc_; }
+
+    // ---- incremental search
+    void setIncrementalSearch(bool v) { incSearch_ = v; }
+    bool incrementalSearch() const { return incSearch_; }
+    void setSearchTimeout(int ms);            // the typed text resets after this pause
+    int searchTimeout() const;
+    QTimer* searchTimer() const { return searchTimer_; }
+    QString searchText() const { return searchText_; }
+    // Adds text to the typed text and moves to the first row of the current column that
+    // starts with it; false (and the text kept as before) when no row matches.
+    bool searchType(const QString& text);
+    // First row whose value in grid column col starts with text (case-insensitive), -1.
+    int findPrefix(int col, const QString& text) const;
+
+    // ---- marks (multi-row selection)
+    std::vector<ds::ClientDataset::Bookmark> marks() const;   // in marking order
+    std::vector<int> markedRows() const;                       // rows, in marking order
+    bool isMarked(int row) const;
+    void markRow(int row, bool on = true);
+    void selectAllRows();
+    void clearMarks();
+    // Rows the export, copy and print act on: the marks, else the current row.
+    std::vector<int> selectedRows() const;
+
+    // ---- popup menu and its actions
+    void setPopupEntries(int entries);
+    int popupEntries() const { return popup_; }
+    QMenu* popupMenu();                       // built on demand, enabled per state
+    bool canEdit() const;                     // cut, paste and delete act only then
+    void copySelection();
+    void cutSelection();
+    void pasteClipboard();
+    void deleteSelection();                   // clears the editable cells of the selection
+    void print();                             // print preview
+    bool saveSelection();                     // asks for a file; false when cancelled
+    // Runs before a paste; the window posts the current line there (when it has an
+    // article). Throwing ds::Abort stops the paste.
+    std::function<void()> beforePaste;
+    void setExportFileName(const QString& name) { exportName_ = name; }
+    QString exportFileName() const { return exportName_; }
+    PrintOptions& printOptions() { return printOptions_; }
+
+    // ---- keys
+    // Enter in the grid while the filter row is hidden; without a hook Enter moves to the
+    // next column as Tab does.
+    std::function<void()> onEnter;
+    void moveToNextColumn();
+    bool editorOpen() const { return state() == QAbstractItemView::EditingState; }
+    // While the row is being edited Esc cancels it: the window does not close on it then.
+    bool takesEscape() const override { return ds_ && ds_->isEditing(); }
+
+    // Shown text of a cell (dataset row, grid column).
+    QString cellText(int row, int col) const;
+    // Visible columns in display order.
+    std::vector<int> visibleColumns() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void updateGeometries() override;
+
+private:
+    friend class GridColumn;
+    friend class GridModel;
+    friend class GridFooter;
+    friend class GridHeader;
+    friend class GridDelegate;
+    void columnChanged(GridColumn& c, bool layout);
+    void bindFields();
+    void layoutColumn(const GridColumn& c);   // hidden or shown, at its width
+    // After the columns or the rows changed wholesale: fields bound again, the model reset,
+    // the columns laid out, the footers due and the cursor followed.
+    void rebuildView();
+    void layoutExtras();
+    void followDataset(int row);
+    void datasetReset();
+    void markFootersDirty();
+    void computeFooters() const;
+    bool rowEditKey(QKeyEvent* e);            // Esc while the row is being edited
+    bool rowKey(QKeyEvent* e);                // Down on the last row, Insert, Ctrl+Delete
+    bool commitEditor();                      // an open cell editor's text to its row
+    // A cell whose typed text the dataset refused: the editor opens again on it with the
+    // text, for correction.
+    void keepRefused(const QModelIndex& index, const QString& text);
+    bool reopenRefused();
+    QString takeRefusedText(const QModelIndex& index);
+    void reportError(const std::exception& e);
+    bool filterAccepts(ds::ClientDataset& d);
+
+    ds::ClientDataset* ds_ = nullptr;
+    GridModel* model_ = nullptr;
+    GridHeader* header_ = nullptr;
+    GridFooter* footer_ = nullptr;
+    GridFilterRow* filterRow_ = nullptr;
+    std::vector<std::unique_ptr<GridColumn>> columns_;
+    bool readOnly_ = false, multiSelect_ = false, rowSelect_ = false, multiTitle_ = false;
+    bool allowInsert_ = true, allowDelete_ = true;
+    QPersistentModelIndex refusedIndex_;
+    QString refusedText_;
+    bool inCurrentChange_ = false;
+    bool restoring_ = false;
+    QColor oddColor_;
+    TitleClick titleClick_ = TitleClick::None;
+    int sortCol_ = -1;
+    bool sortDesc_ = false;
+    bool incSearch_ = true;
+    QTimer* searchTimer_ = nullptr;
+    QString searchText_;
+    int popup_ = 0;
+    QMenu* menu_ = nullptr;
+    QString exportName_;
+    PrintOptions printOptions_;
+    bool syncing_ = false;
+    bool footerVisible_ = false;
+    mutable bool footersDirty_ = true;
+    mutable bool fetchingForFooters_ = false;
+    mutable bool footerFetchFailed_ = false;   // reading the rest failed: blank until reopened
+    bool footersCleared_ = false;
+    mutable std::vector<fb::Value> footerValues_;
+    // Marks: bookmarks in marking order, and the set for lookups.
+    std::vector<ds::ClientDataset::Bookmark> marks_;
+    QSet<ds::ClientDataset::Bookmark> markSet_;
+    int anchor_ = -1;
+    int lastCol_ = -1;   // column of the focused cell, kept through model resets
+    bool inGeom_ = false;
+    bool filterActive_ = false;
+    std::vector<QString> filterTexts_;
+    std::function<bool(ds::ClientDataset&)> prevFilterHook_;
+    bool prevFiltered_ = false;
+    std::vector<QMetaObject::Connection> dsConnections_;
+};
+
+} // namespace kit

@@ -1,0 +1,390 @@
+#include "platform/grid/grid_parts.h"
+#include "platform/kit/dialogs.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+namespace kit {
+
+// ---------------------------------------------------------------- model
+
+GridModel::GridModel(Grid* grid) : QAbstractTableModel(grid), g_(grid) {}
+
+int GridModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid()) return 0;
+    ds::ClientDataset* d = g_->dataset();
+    return d && d->isActive() ? d->rowCount() : 0;
+}
+
+int GridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : g_->columnCount();
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const {
+    ds::ClientDataset* d = g_->dataset();
+    if (!d || !index.isValid() || index.row() >= d->rowCount()) return {};
+    const GridColumn& c = g_->column(index.column());
+    if (c.fieldIndex_ < 0) return {};
+    switch (role) {
+    case Qt::DisplayRole: {
+        if (c.kind_ == ColumnKind::Check) return {};
+        const fb::Value v = d->value(index.row(), c.fieldIndex_);
+        if (c.kind_ == ColumnKind::Icon && !c.iconFor(v.toString()).isNull()) return {};
+        return c.format(v);
+    }
+    case Qt::EditRole: return d->value(index.row(), c.fieldIndex_).toString();
+    case Qt::TextAlignmentRole: return QVariant::fromValue(c.alignment());
+    case Qt::CheckStateRole:
+        if (c.kind_ != ColumnKind::Check) return {};
+        return d->value(index.row(), c.fieldIndex_).toString() == c.on_ ? Qt::Checked : Qt::Unchecked;
+    case Qt::DecorationRole:
+        if (c.kind_ != ColumnKind::Icon) return {};
+        return c.iconFor(d->value(index.row(), c.fieldIndex_).toString());
+    default: return {};
+    }
+}
+
+bool GridModel::write(int row, int col, const fb::Value& v) {
+    ds::ClientDataset* d = g_->dataset();
+    const GridColumn& c = g_->column(col);
+    if (!d || c.fieldIndex_ < 0) return false;
+    try {
+        d->setValueAt(row, c.fieldIndex_, v);
+        return true;
+    } catch (const ds::Abort&) {
+        return false;
+    } catch (const std::exception& e) {
+        g_->reportError(e);
+        return false;
+    }
+}
+
+bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || !(flags(index) & Qt::ItemIsEditable)) return false;
+    const GridColumn& c = g_->column(index.column());
+    if (role == Qt::CheckStateRole && c.kind_ == ColumnKind::Check) {
+        const bool on = value.toInt() == Qt::Checked;
+        return write(index.row(), index.column(), fb::Value(on ? c.on_ : c.off_));
+    }
+    if (role != Qt::EditRole) return false;
+    const QString text = value.toString();
+    ds::Field* field = c.field();
+    if (!field || text.isEmpty()) return write(index.row(), index.column(), text.isEmpty() ? fb::Value() : fb::Value(text));
+    try {
+        return write(index.row(), index.column(), field->typed(text));
+    } catch (const std::exception& e) {
+        g_->reportError(e);
+        return false;
+    }
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const GridColumn& c = g_->column(index.column());
+    ds::Field* field = c.field();
+    if (!g_->isReadOnly() && !c.readOnly_ && field && !field->readOnly() &&
+        field->kind() != ds::FieldKind::Calculated && field->kind() != ds::FieldKind::Lookup &&
+        c.kind_ != ColumnKind::Icon) {
+        f |= Qt::ItemIsEditable;
+        if (c.kind_ == ColumnKind::Check) f |= Qt::ItemIsUserCheckable;
+    }
+    return f;
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation o, int role) const {
+    if (o != Qt::Horizontal || section < 0 || section >= g_->columnCount()) return {};
+    if (role == Qt::DisplayRole) return g_->column(section).title();
+    return {};
+}
+
+bool GridModel::canFetchMore(const QModelIndex& parent) const {
+    ds::ClientDataset* d = g_->dataset();
+    return !parent.isValid() && d && d->isActive() && d->canFetchMore();
+}
+
+void GridModel::fetchMore(const QModelIndex& parent) {
+    if (!canFetchMore(parent)) return;
+    try {
+        g_->dataset()->fetchMore();
+    } catch (const std::exception& e) {
+        g_->reportError(e);
+    }
+}
+
+void GridModel::rowUpdated(int row) {
+    if (row < 0 || row >= rowCount() || columnCount() == 0) return;
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+// ---------------------------------------------------------------- delegate
+
+void GridDelegate::paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& index) const {
+    QStyleOptionViewItem opt = o;
+    initStyleOption(&opt, index);
+    const CellStyle st = g_->cellStyle(index.row(), index.column());
+    opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+    if (st.background.isValid()) opt.backgroundBrush = st.background;
+    if (st.text.isValid()) {
+        opt.palette.setColor(QPalette::Text, st.text);
+        opt.palette.setColor(QPalette::HighlightedText, st.text);
+    }
+    if (st.bold) opt.font.setBold(true);
+    const GridColumn& c = g_->column(index.column());
+    QStyle* style = g_->style();
+    if (c.kind() == ColumnKind::Check) {
+        // Centred box without the item's own check indicator.
+        opt.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, p, g_);
+        QStyleOptionViewItem box = opt;
+        const QSize sz(style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, g_),
+                       style->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, g_));
+        box.rect = QRect(opt.rect.center() - QPoint(sz.width() / 2, sz.height() / 2) + QPoint(1, 1), sz);
+        box.state = (opt.state & ~QStyle::State_HasFocus) | QStyle::State_Enabled;
+        box.state |= index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
+        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, p, g_);
+    } else {
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, p, g_);
+    }
+    // Cell lines are drawn by the view; the current cell gets a focus frame.
+    if (g_->currentIndex() == index && g_->hasFocus()) {
+        p->save();
+        QPen pen(st.text.isValid() ? st.text : opt.palette.color(QPalette::Text));
+        pen.setStyle(Qt::DotLine);
+        p->setPen(pen);
+        p->drawRect(opt.rect.adjusted(0, 0, -1, -1));
+        p->restore();
+    }
+}
+
+QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& opt, const QModelIndex& index) const {
+    const GridColumn& c = g_->column(index.column());
+    switch (c.kind()) {
+    case ColumnKind::Check:
+    case ColumnKind::Icon: return nullptr;
+    case ColumnKind::PickList: {
+        auto* box = new QComboBox(parent);
+        box->setEditable(true);
+        box->addItems(c.pickList());
+        return box;
+    }
+    case ColumnKind::Lookup: {
+        auto* box = new QComboBox(parent);
+        ds::ClientDataset* src = c.lookupSource();
+        ds::Field* key = src ? src->findField(c.lookupKeyField()) : nullptr;
+        ds::Field* name = src ? src->findField(c.lookupNameField()) : nullptr;
+        if (key) {
+            for (int r = 0; r < src->rowCount(); ++r) {
+                const QString k = src->value(r, key->index()).toString();
+                const QString n = name ? src->value(r, name->index()).toString() : QString();
+                box->addItem(n.isEmpty() ? k : k + QStringLiteral(" - ") + n, k);
+            }
+        }
+        return box;
+    }
+    case ColumnKind::Text: break;
+    }
+    QWidget* w = QStyledItemDelegate::createEditor(parent, opt, index);
+    if (auto* le = qobject_cast<QLineEdit*>(w)) {
+        ds::Field* f = c.field();
+        if (f && f->type() == ds::FieldType::Text && f->size() > 0) le->setMaxLength(f->size());
+    }
+    return w;
+}
+
+void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    if (auto* le = qobject_cast<QLineEdit*>(editor)) {
+        const QString refused = g_->takeRefusedText(index);
+        if (!refused.isNull()) {
+            le->setText(refused);
+            return;
+        }
+    }
+    if (auto* box = qobject_cast<QComboBox*>(editor)) {
+        const QString v = index.data(Qt::EditRole).toString();
+        const int i = box->findData(v);
+        if (i >= 0) box->setCurrentIndex(i);
+        else if (box->isEditable()) box->setCurrentText(v);
+        else box->setCurrentIndex(box->findText(v));
+        return;
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+    if (auto* box = qobject_cast<QComboBox*>(editor)) {
+        const QVariant data = box->currentData();
+        const QString v = !box->isEditable() && data.isValid() ? data.toString() : box->currentText();
+        if (v != index.data(Qt::EditRole).toString()) model->setData(index, v, Qt::EditRole);
+        return;
+    }
+    if (auto* le = qobject_cast<QLineEdit*>(editor)) {
+        if (le->text() == index.data(Qt::EditRole).toString()) return;   // nothing typed
+        if (!model->setData(index, le->text(), Qt::EditRole)) g_->keepRefused(index, le->text());
+        return;
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+bool GridDelegate::editorEvent(QEvent* e, QAbstractItemModel* model, const QStyleOptionViewItem& opt,
+                               const QModelIndex& index) {
+    const GridColumn& c = g_->column(index.column());
+    if (c.kind() == ColumnKind::Check) {
+        if (!(model->flags(index) & Qt::ItemIsEditable)) return false;
+        if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton &&
+            opt.rect.contains(static_cast<QMouseEvent*>(e)->position().toPoint())) {
+            const bool on = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+            model->setData(index, on ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+            return true;
+        }
+        return e->type() == QEvent::MouseButtonDblClick;
+    }
+    return QStyledItemDelegate::editorEvent(e, model, opt, index);
+}
+
+// ---------------------------------------------------------------- header
+
+GridHeader::GridHeader(Grid* grid) : QHeaderView(Qt::Horizontal, grid), g_(grid) {
+    setDefaultAlignment(Qt::AlignCenter);
+}
+
+namespace {
+int lineHeight(const QWidget* w) { return w->fontMetrics().height() + 8; }
+
+std::pair<QString, QString> splitTitle(const QString& t) {
+    const int bar = t.indexOf(QLatin1Char('|'));
+    if (bar < 0) return {{}, t};
+    return {t.left(bar), t.mid(bar + 1)};
+}
+} // namespace
+
+QSize GridHeader::sizeHint() const {
+    QSize s = QHeaderView::sizeHint();
+    int h = lineHeight(this) * (g_->multiTitle() ? 2 : 1);
+    if (g_->filterRowVisible()) h += g_->filterRow_->rowHeight();
+    s.setHeight(h);
+    return s;
+}
+
+void GridHeader::paintSection(QPainter* p, const QRect& rect, int logical) const {
+    if (logical < 0 || logical >= g_->columnCount()) return;
+    const int titleH = lineHeight(this) * (g_->multiTitle() ? 2 : 1);
+    const QRect titleRect(rect.left(), rect.top(), rect.width(), qMin(rect.height(), titleH));
+    const QString title = g_->column(logical).title();
+    if (!g_->multiTitle()) {
+        QHeaderView::paintSection(p, titleRect, logical);
+        return;
+    }
+    const auto [group, sub] = splitTitle(title);
+    QStyleOptionHeader opt;
+    initStyleOption(&opt);
+    opt.section = logical;
+    opt.textAlignment = Qt::AlignCenter;
+    opt.position = QStyleOptionHeader::Middle;
+    const int half = titleH / 2;
+    if (group.isEmpty()) {
+        opt.rect = titleRect;
+        opt.text = sub;
+    } else {
+        // Group band across the neighbouring columns of the same group, clipped to this one.
+        int first = visualIndex(logical), last = first;
+        auto groupOf = [this](int visual) {
+            const int l = logicalIndex(visual);
+            if (l < 0 || l >= g_->columnCount() || isSectionHidden(l)) return QString();
+            return splitTitle(g_->column(l).title()).first;
+        };
+        while (first > 0 && groupOf(first - 1) == group) --first;
+        while (last + 1 < count() && groupOf(last + 1) == group) ++last;
+        const int x0 = sectionViewportPosition(logicalIndex(first));
+        const int x1 = sectionViewportPosition(logicalIndex(last)) + sectionSize(logicalIndex(last));
+        QStyleOptionHeader band = opt;
+        band.rect = QRect(x0, rect.top(), x1 - x0, half);
+        band.text = group;
+        p->save();
+        p->setClipRect(QRect(rect.left(), rect.top(), rect.width(), half));
+        style()->drawControl(QStyle::CE_Header, &band, p, this);
+        p->restore();
+        opt.rect = QRect(rect.left(), rect.top() + half, rect.width(), titleH - half);
+        opt.text = sub;
+    }
+    if (isSortIndicatorShown() && sortIndicatorSection() == logical)
+        opt.sortIndicator = sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
+                                                                       : QStyleOptionHeader::SortUp;
+    style()->drawControl(QStyle::CE_Header, &opt, p, this);
+}
+
+// ---------------------------------------------------------------- footer
+
+GridFooter::GridFooter(Grid* grid) : QWidget(grid), g_(grid) {
+    setAutoFillBackground(false);
+}
+
+int GridFooter::rowHeight() const { return fontMetrics().height() + 8; }
+
+void GridFooter::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QPalette pal = g_->palette();
+    p.fillRect(rect(), pal.color(QPalette::Button));
+    const int offset = g_->horizontalHeader()->offset();
+    for (int col : g_->visibleColumns()) {
+        const GridColumn& c = g_->column(col);
+        const int x = g_->horizontalHeader()->sectionPosition(col) - offset;
+        const QRect r(x, 0, g_->columnWidth(col), height());
+        if (r.right() < 0 || r.left() > width()) continue;
+        if (c.footerKind() != FooterKind::None && c.footerColor().isValid()) p.fillRect(r, c.footerColor());
+        p.setPen(pal.color(QPalette::Mid));
+        p.drawLine(r.topRight(), r.bottomRight());
+        const QString text = g_->footerText(col);
+        if (text.isEmpty()) continue;
+        p.setPen(pal.color(QPalette::ButtonText));
+        Qt::Alignment a = c.alignment();
+        if (c.footerKind() == FooterKind::Sum || c.footerKind() == FooterKind::Count) a = Qt::AlignRight;
+        p.drawText(r.adjusted(3, 0, -4, 0), int((a & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter), text);
+    }
+    p.setPen(pal.color(QPalette::Mid));
+    p.drawLine(0, 0, width(), 0);
+}
+
+// ---------------------------------------------------------------- filter row
+
+GridFilterRow::GridFilterRow(Grid* grid) : QWidget(grid->horizontalHeader()), g_(grid) {}
+
+int GridFilterRow::rowHeight() const { return fontMetrics().height() + 8; }
+
+void GridFilterRow::rebuild() {
+    for (QLineEdit* e : edits_) delete e;
+    edits_.clear();
+    for (int i = 0; i < g_->columnCount(); ++i) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QStringLiteral("filtro%1").arg(i));
+        e->setFrame(false);
+        e->setText(g_->filterText(i));
+        QObject::connect(e, &QLineEdit::textEdited, g_, [this, i](const QString& t) { g_->setFilterText(i, t); });
+        QObject::connect(e, &QLineEdit::returnPressed, g_, [this] { g_->applyFilter(); });
+        edits_.push_back(e);
+    }
+    place();
+}
+
+void GridFilterRow::place() {
+    QHeaderView* h = g_->horizontalHeader();
+    const int hh = h->height();
+    const int fh = rowHeight();
+    setGeometry(0, qMax(0, hh - fh), h->width(), fh);
+    const int offset = h->offset();
+    for (int i = 0; i < int(edits_.size()); ++i) {
+        QLineEdit* e = edits_[size_t(i)];
+        if (h->isSectionHidden(i)) {
+            e->hide();
+            continue;
+        }
+        e->setGeometry(h->sectionPosition(i) - offset + 1, 1, h->sectionSize(i) - 2, fh - 2);
+        e->show();
+    }
+}
+
+} // namespace kit

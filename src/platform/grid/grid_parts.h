@@ -1,0 +1,103 @@
+#pragma once
+// Inner pieces of kit::Grid: the model over the dataset, the cell delegate, the header
+// with two-level titles, the footer strip and the filter row.
+
+#include "platform/grid/grid.h"
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QStyledItemDelegate>
+#include <QWidget>
+
+class QLineEdit;
+
+namespace kit {
+
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit GridModel(Grid* grid);
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+
+    void resetAll() { beginResetModel(); endResetModel(); }
+    void columnsChanged(int first, int last) {
+        emit headerDataChanged(Qt::Horizontal, first, last);
+        if (rowCount() > 0) emit dataChanged(index(0, first), index(rowCount() - 1, last));
+    }
+    // Dataset notifications arrive after the change: announce them at once.
+    void rowsAdded(int first, int last) { beginInsertRows({}, first, last); endInsertRows(); }
+    void rowsGone(int first, int last) { beginRemoveRows({}, first, last); endRemoveRows(); }
+    void rowUpdated(int row);
+    // Writes a value of a cell through the dataset; false (after telling the user) when
+    // the dataset refused it.
+    bool write(int row, int col, const fb::Value& v);
+
+private:
+    Grid* g_;
+};
+
+class GridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit GridDelegate(Grid* grid) : QStyledItemDelegate(grid), g_(grid) {}
+    void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& opt, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    bool editorEvent(QEvent* e, QAbstractItemModel* model, const QStyleOptionViewItem& opt,
+                     const QModelIndex& index) override;
+
+private:
+    Grid* g_;
+};
+
+class GridHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit GridHeader(Grid* grid);
+    QSize sizeHint() const override;
+
+protected:
+    void paintSection(QPainter* p, const QRect& rect, int logical) const override;
+
+private:
+    Grid* g_;
+};
+
+class GridFooter : public QWidget {
+    Q_OBJECT
+public:
+    explicit GridFooter(Grid* grid);
+    int rowHeight() const;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    Grid* g_;
+};
+
+class GridFilterRow : public QWidget {
+    Q_OBJECT
+public:
+    explicit GridFilterRow(Grid* grid);
+    void rebuild();          // one editor per column
+    void place();            // editors over their columns
+    QLineEdit* editor(int col) const {
+        return col >= 0 && col < int(edits_.size()) ? edits_[size_t(col)] : nullptr;
+    }
+    int rowHeight() const;
+
+private:
+    Grid* g_;
+    std::vector<QLineEdit*> edits_;
+};
+
+} // namespace kit

@@ -1,0 +1,300 @@
+#include "platform/kit/form.h"
+
+#include "platform/kit/dialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace kit {
+
+void fillList(QComboBox* list, const ds::ClientDataset& source, const QString& keyField, const QString& nameField) {
+    const QSignalBlocker quiet(list);
+    list->clear();
+    ds::Field* key = source.findField(keyField);
+    ds::Field* name = source.findField(nameField);
+    if (!source.isActive() || !key || !name) return;
+    for (int r = 0; r < source.rowCount(); ++r)
+        list->addItem(source.value(r, name->index()).toString(), source.value(r, key->index()).toString());
+}
+
+Form::Form(QWidget* owner, ds::ClientDataset* dataset) : QObject(owner), owner_(owner), ds_(dataset) {
+    setObjectName(QStringLiteral("Form") + dataset->objectName());
+    // Another row, a reload or a cancelled edit: the editors show the row as it is.
+    connect(dataset, &ds::ClientDataset::currentRowChanged, this, [this] { load(); });
+    connect(dataset, &ds::ClientDataset::dataReset, this, [this] { load(); });
+    connect(dataset, &ds::ClientDataset::stateChanged, this, [this](ds::State s) {
+        if (writing_) return;
+        if (s == ds::State::Browse || s == ds::State::Inactive) {
+            load();
+            return;
+        }
+        for (Binding& b : bindings_)
+            if (!b.dirty) show(b);
+    });
+    // A field written by code or by a change rule: shown, unless the user is typing there.
+    connect(dataset, &ds::ClientDataset::rowChanged, this, [this](int row) {
+        if (!ds_ || row != ds_->recNo()) return;
+        for (Binding& b : bindings_)
+            if (!b.dirty) show(b);
+    });
+}
+
+Form::~Form() = default;
+
+ds::Field* Form::fieldOf(const Binding& b) const {
+    return ds_ ? ds_->findField(b.field) : nullptr;
+}
+
+QFormLayout* Form::layout() {
+    if (!layout_) {
+        layout_ = new QFormLayout;
+        layout_->setContentsMargins(0, 0, 0, 0);
+    }
+    return layout_;
+}
+
+void Form::addRow(const QString& label, QWidget* widget) {
+    layout()->addRow(label, widget);
+}
+
+Form::Binding& Form::bind(Kind kind, const QString& field, QWidget* w, const QString& label, const QString& name) {
+    w->setObjectName(name.isEmpty() ? field : name);
+    Binding b;
+    b.kind = kind;
+    b.field = field;
+    b.widget = w;
+    bindings_.push_back(b);
+    if (!label.isEmpty()) addRow(label, w);
+    return bindings_.back();
+}
+
+QLineEdit* Form::lineEditor(Kind kind, const QString& field, const QString& label, const QString& name) {
+    auto* e = new QLineEdit(owner_);
+    if (kind == Kind::Number) e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    bind(kind, field, e, label, name);
+    const size_t index = bindings_.size() - 1;
+    connect(e, &QLineEdit::textChanged, this, [this, index] {
+        if (!loading_) bindings_[index].dirty = true;
+    });
+    connect(e, &QLineEdit::editingFinished, this, [this, index] {
+        if (bindings_[index].dirty) write(bindings_[index]);
+    });
+    show(bindings_[index]);
+    return e;
+}
+
+QLineEdit* Form::text(const QString& field, const QString& label, const QString& name) {
+    return lineEditor(Kind::Text, field, label, name);
+}
+
+QLineEdit* Form::number(const QString& field, const QString& label, const QString& name) {
+    return lineEditor(Kind::Number, field, label, name);
+}
+
+QLineEdit* Form::date(const QString& field, const QString& label, const QString& name) {
+    return lineEditor(Kind::Date, field, label, name);
+}
+
+QPlainTextEdit* Form::memo(const QString& field, const QString& label, const QString& name) {
+    auto* e = new QPlainTextEdit(owner_);
+    bind(Kind::Memo, field, e, label, name);
+    const size_t index = bindings_.size() - 1;
+    connect(e, &QPlainTextEdit::textChanged, this, [this, index] {
+        if (!loading_) bindings_[index].dirty = true;
+    });
+    e->installEventFilter(this);
+    show(bindings_[index]);
+    return e;
+}
+
+QCheckBox* Form::check(const QString& field, const QString& caption, const QString& on, const QString& off,
+                       const QString& name) {
+    auto* c = new QCheckBox(caption, owner_);
+    Binding& b = bind(Kind::Check, field, c, {}, name);
+    b.on = on;
+    b.off = off;
+    const size_t index = bindings_.size() - 1;
+    connect(c, &QCheckBox::toggled, this, [this, index] {
+        if (loading_) return;
+        bindings_[index].dirty = true;
+        write(bindings_[index]);
+    });
+    show(bindings_[index]);
+    return c;
+}
+
+QComboBox* Form::lookup(const QString& field, ds::ClientDataset* source, const QString& keyField,
+                        const QString& nameField, const QString& label, const QString& name) {
+    auto* c = new QComboBox(owner_);
+    Binding& b = bind(Kind::Lookup, field, c, label, name);
+    b.source = source;
+    b.keyField = keyField;
+    b.nameField = nameField;
+    const size_t index = bindings_.size() - 1;
+    connect(c, &QComboBox::currentIndexChanged, this, [this, index] {
+        if (loading_) return;
+        bindings_[index].dirty = true;
+        write(bindings_[index]);
+    });
+    auto refill = [this, index] {
+        fillList(bindings_[index]);
+        show(bindings_[index]);
+    };
+    connect(source, &ds::ClientDataset::dataReset, this, refill);
+    connect(source, &ds::ClientDataset::rowsInserted, this, refill);
+    connect(source, &ds::ClientDataset::rowsRemoved, this, refill);
+    refill();
+    return c;
+}
+
+void Form::fillList(Binding& b) {
+    auto* c = qobject_cast<QComboBox*>(b.widget.data());
+    if (c && b.source) kit::fillList(c, *b.source, b.keyField, b.nameField);
+}
+
+QWidget* Form::editor(const QString& field) const {
+    for (const Binding& b : bindings_)
+        if (b.field.compare(field, Qt::CaseInsensitive) == 0) return b.widget;
+    return nullptr;
+}
+
+void Form::show(Binding& b) {
+    QWidget* w = b.widget;
+    if (!w) return;
+    ds::Field* f = fieldOf(b);
+    const bool row = f && ds_->isActive() && (!ds_->isEmpty() || ds_->isEditing());
+    const bool was = loading_;
+    loading_ = true;
+    switch (b.kind) {
+    case Kind::Text: case Kind::Number: case Kind::Date: {
+        auto* e = static_cast<QLineEdit*>(w);
+        if (f && b.kind == Kind::Text && f->size() > 0) e->setMaxLength(f->size());
+        if (!row) {
+            e->clear();
+        } else if (!showsValue(*f, e->text())) {
+            // Text that already reads as the field's value stays as the user wrote it.
+            e->setText(f->displayText());
+            e->setCursorPosition(0);
+        }
+        break;
+    }
+    case Kind::Memo:
+        static_cast<QPlainTextEdit*>(w)->setPlainText(row ? f->asString() : QString());
+        break;
+    case Kind::Check:
+        static_cast<QCheckBox*>(w)->setChecked(row && f->asString() == b.on);
+        break;
+    case Kind::Lookup: {
+        auto* c = static_cast<QComboBox*>(w);
+        c->setCurrentIndex(row ? c->findData(f->asString()) : -1);
+        break;
+    }
+    }
+    if (f && b.kind != Kind::Check && b.kind != Kind::Lookup) {
+        if (auto* e = qobject_cast<QLineEdit*>(w)) e->setReadOnly(e->isReadOnly() || f->readOnly());
+    }
+    loading_ = was;
+    b.dirty = false;
+}
+
+bool Form::showsValue(const ds::Field& f, const QString& text) {
+    if (text.isEmpty()) return f.isNull();
+    try {
+        return f.typed(text) == f.value();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void Form::load() {
+    for (Binding& b : bindings_) show(b);
+}
+
+bool Form::ensureEditing() {
+    if (ds_->isEditing()) return true;
+    if (ds_->isEmpty()) ds_->append();
+    else ds_->edit();
+    return ds_->isEditing();
+}
+
+bool Form::write(Binding& b) {
+    if (writing_ || !ds_ || !ds_->isActive() || !b.widget) return false;
+    ds::Field* f = fieldOf(b);
+    if (!f) return false;
+    fb::Value v;
+    QString typed;
+    writing_ = true;
+    try {
+        switch (b.kind) {
+        case Kind::Text: case Kind::Number: case Kind::Date:
+            typed = static_cast<QLineEdit*>(b.widget.data())->text();
+            v = f->typed(typed);
+            break;
+        case Kind::Memo:
+            typed = static_cast<QPlainTextEdit*>(b.widget.data())->toPlainText();
+            v = f->typed(typed);
+            break;
+        case Kind::Check:
+            v = fb::Value(static_cast<QCheckBox*>(b.widget.data())->isChecked() ? b.on : b.off);
+            break;
+        case Kind::Lookup: {
+            const QVariant code = static_cast<QComboBox*>(b.widget.data())->currentData();
+            if (code.isValid()) v = fb::Value(code.toString());
+            break;
+        }
+        }
+        ensureEditing();
+        f->setValue(v);
+        writing_ = false;
+        show(b);
+        return true;
+    } catch (const ds::Abort&) {
+        // A rule gave up silently: the editor shows the field as it is.
+        writing_ = false;
+        show(b);
+        return true;
+    } catch (const ds::DatasetError& e) {
+        writing_ = false;
+        dialogs::error(e.message(), owner_);
+    } catch (const std::exception& e) {
+        writing_ = false;
+        dialogs::error(QString::fromUtf8(e.what()), owner_);
+    }
+    // Refused: the typed text stays for correction; check boxes and lists show the field.
+    if (b.kind == Kind::Check || b.kind == Kind::Lookup) show(b);
+    return false;
+}
+
+bool Form::commit() {
+    bool ok = true;
+    for (size_t i = 0; i < bindings_.size(); ++i)
+        if (bindings_[i].dirty && !write(bindings_[i])) ok = false;
+    return ok;
+}
+
+bool Form::hasPendingTyping() const {
+    for (const Binding& b : bindings_)
+        if (b.dirty) return true;
+    return false;
+}
+
+void Form::setReadOnly(bool v) {
+    for (Binding& b : bindings_) {
+        if (auto* e = qobject_cast<QLineEdit*>(b.widget.data())) e->setReadOnly(v);
+        else if (auto* m = qobject_cast<QPlainTextEdit*>(b.widget.data())) m->setReadOnly(v);
+        else if (b.widget) b.widget->setEnabled(!v);
+    }
+}
+
+bool Form::eventFilter(QObject* obj, QEvent* ev) {
+    if (ev->type() == QEvent::FocusOut)
+        for (Binding& b : bindings_)
+            if (b.widget == obj && b.dirty) write(b);
+    return QObject::eventFilter(obj, ev);
+}
+
+} // namespace kit

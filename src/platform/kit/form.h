@@ -1,0 +1,105 @@
+#pragma once
+// Editors bound by field name to the current row of a client dataset.
+//
+//   auto* f = new kit::Form(this, CTercero);            // owned by the window
+//   f->text("TERC_NOM", "Nombre:");                      // max length = the field's size
+//   f->number("PROV_CUPO", "Cupo:");                     // the typed-number rule
+//   f->date("TERC_ANIV", "Aniversario:");                // the one date reading
+//   f->check("TERC_CLIE", "Cliente");                    // "S" / "N"
+//   f->lookup("CIUD_COD", CCiudades, "CIUD_COD", "CIUD_NOM", "Ciudad:");
+//   f->memo("TERC_OBS", "Observaciones:");
+//   layout->addLayout(f->layout());                      // the labelled rows
+//
+// The row is shown in the editors when the dataset opens, scrolls, is cancelled or
+// reloaded, and after a change rule writes a field. What the user types goes to the field
+// when the editor is left (a check box or a list at once), so the field's change rules
+// run; a value the field refuses shows the dataset's message and the typed text stays in
+// the editor for correction. Nothing reaches the database until the window applies.
+// commit() hands over typing still in progress (a window does it before a bound key's
+// action, see kit::commitTyping).
+
+#include "platform/ds/dataset.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QFormLayout;
+class QLineEdit;
+class QPlainTextEdit;
+class QWidget;
+
+namespace kit {
+
+// Fills a list with a dataset's rows: the name shown, the code as item data (text).
+void fillList(QComboBox* list, const ds::ClientDataset& source, const QString& keyField, const QString& nameField);
+
+class Form : public QObject {
+    Q_OBJECT
+public:
+    Form(QWidget* owner, ds::ClientDataset* dataset);
+    ~Form() override;
+
+    ds::ClientDataset* dataset() const { return ds_; }
+    QWidget* owner() const { return owner_; }
+
+    // Editors, created as children of the owner and named `name` (the field's name when
+    // empty). With a label they are also added to layout() as a labelled row.
+    QLineEdit* text(const QString& field, const QString& label = {}, const QString& name = {});
+    QLineEdit* number(const QString& field, const QString& label = {}, const QString& name = {});
+    QLineEdit* date(const QString& field, const QString& label = {}, const QString& name = {});
+    QPlainTextEdit* memo(const QString& field, const QString& label = {}, const QString& name = {});
+    // A check box captioned `caption`, storing `on` / `off`.
+    QCheckBox* check(const QString& field, const QString& caption, const QString& on = QStringLiteral("S"),
+                     const QString& off = QStringLiteral("N"), const QString& name = {});
+    // A list showing source's nameField and storing its keyField; refilled when the source
+    // is reopened or refreshed.
+    QComboBox* lookup(const QString& field, ds::ClientDataset* source, const QString& keyField,
+                      const QString& nameField, const QString& label = {}, const QString& name = {});
+
+    // The labelled rows (created on first use, not installed on any widget).
+    QFormLayout* layout();
+    void addRow(const QString& label, QWidget* widget);
+
+    QWidget* editor(const QString& field) const;   // nullptr when the field has none
+    // Shows the current row in every editor, dropping typing in progress.
+    void load();
+    // Hands every editor's pending typing to its field; false when a value was refused (its
+    // text stays in the editor, the message was shown).
+    bool commit();
+    bool hasPendingTyping() const;
+    void setReadOnly(bool v);
+
+private:
+    enum class Kind { Text, Number, Date, Memo, Check, Lookup };
+    struct Binding {
+        Kind kind;
+        QString field;
+        QPointer<QWidget> widget;
+        QString on, off;
+        QPointer<ds::ClientDataset> source;
+        QString keyField, nameField;
+        bool dirty = false;   // typed since the row was shown, not yet handed over
+    };
+    Binding& bind(Kind kind, const QString& field, QWidget* w, const QString& label, const QString& name);
+    QLineEdit* lineEditor(Kind kind, const QString& field, const QString& label, const QString& name);
+    void show(Binding& b);
+    bool write(Binding& b);
+    void fillList(Binding& b);
+    bool ensureEditing();
+    ds::Field* fieldOf(const Binding& b) const;
+    static bool showsValue(const ds::Field& f, const QString& text);
+    bool eventFilter(QObject* obj, QEvent* ev) override;
+
+    QWidget* owner_;
+    QPointer<ds::ClientDataset> ds_;
+    std::vector<Binding> bindings_;
+    QFormLayout* layout_ = nullptr;
+    bool loading_ = false;
+    bool writing_ = false;
+};
+
+} // namespace kit

@@ -1,0 +1,385 @@
+#include "platform/kit/window.h"
+
+#include "platform/kit/dialogs.h"
+#include "platform/kit/form.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMetaMethod>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace kit {
+
+namespace {
+
+constexpr Qt::KeyboardModifiers kHeld = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+
+int ceilHalf(int v) {   // ceiling(v / 2), also for negative v
+    return v >= 0 ? (v + 1) / 2 : -((-v) / 2);
+}
+
+int normalKey(int key) { return key == Qt::Key_Enter ? int(Qt::Key_Return) : key; }
+
+// Walks from the receiver to its window; the first kit::Window met owns the key.
+Window* owningWindow(QObject* receiver) {
+    auto* w = qobject_cast<QWidget*>(receiver);
+    while (w) {
+        if (auto* kw = qobject_cast<Window*>(w)) return kw;
+        if (w->isWindow()) return nullptr;   // popups, message boxes, other windows
+        w = w->parentWidget();
+    }
+    return nullptr;
+}
+
+bool insideItemView(QWidget* w, QWidget* stop) {
+    for (; w && w != stop; w = w->parentWidget())
+        if (qobject_cast<QAbstractItemView*>(w)) return true;
+    return false;
+}
+
+// QAbstractItemView::state() is protected; a member pointer named through a derived class
+// reads it on any view.
+struct ViewState : QAbstractItemView {
+    static bool editing(const QAbstractItemView* v) {
+        return (v->*(&ViewState::state))() == QAbstractItemView::EditingState;
+    }
+};
+
+// Hands the text of a cell editor that has the focus to its view, as leaving the cell
+// would. False when the view refused it (the editor opens again with the text).
+bool commitOpenEditor(QWidget* focus, QWidget* window) {
+    for (QWidget* editor = focus; editor && editor != window; editor = editor->parentWidget()) {
+        QWidget* viewport = editor->parentWidget();
+        auto* view = viewport ? qobject_cast<QAbstractItemView*>(viewport->parentWidget()) : nullptr;
+        if (!view || view->viewport() != viewport)
+            continue;
+        if (QAbstractItemDelegate* delegate = view->itemDelegateForIndex(view->currentIndex())) {
+            emit delegate->commitData(editor);
+            emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+        return !ViewState::editing(view);
+    }
+    return true;
+}
+
+bool takesEscape(QWidget* w) {
+    if (!w) return false;
+    if (auto* v = qobject_cast<QAbstractItemView*>(w); v && ViewState::editing(v)) return true;
+    auto* t = dynamic_cast<EscapeTaker*>(w);
+    return t && t->takesEscape();
+}
+
+// Esc belongs to the focused control while it edits: a cell editor (any control inside an
+// item view), a view in editing state, or a control taking Esc now; the focus widget, its
+// focus proxy or one of its parents up to the window.
+bool escapeBelongsToFocus(QWidget* focus, QWidget* window) {
+    if (!focus || focus == window || !window->isAncestorOf(focus)) return false;
+    if (insideItemView(focus->parentWidget(), window)) return true;
+    for (QWidget* w = focus; w && w != window; w = w->parentWidget())
+        if (takesEscape(w) || takesEscape(w->focusProxy())) return true;
+    return false;
+}
+
+// Lets each window see keys before its controls do (shortcuts of the main window included).
+class KeyRouter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+        if (ev->type() != QEvent::KeyPress && ev->type() != QEvent::ShortcutOverride) return false;
+        auto* widget = qobject_cast<QWidget*>(obj);
+        if (!widget) return false;
+        // A key event travels from the focus widget up to its parents; look at it once.
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && focus != widget && widget->isAncestorOf(focus)) return false;
+        Window* w = owningWindow(widget);
+        if (!w) return false;
+        auto* ke = static_cast<QKeyEvent*>(ev);
+        if (ev->type() == QEvent::ShortcutOverride) {
+            if (w->wantsKey(ke)) {
+                ev->accept();
+                return true;
+            }
+            return false;
+        }
+        return w->handleKey(ke);
+    }
+};
+
+void installRouter() {
+    static QPointer<KeyRouter> router;
+    if (router || !qApp) return;
+    router = new KeyRouter(qApp);
+    qApp->installEventFilter(router);
+}
+
+// The primary screen's available area (1024 x 768 without a screen).
+QRect screenArea() {
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+QSize clientOf(QWidget* top) {
+    if (!top) return screenArea().size();
+    QSize s = top->size();
+    if (auto* mw = qobject_cast<QMainWindow*>(top); mw && mw->menuWidget() && !mw->menuWidget()->isHidden())
+        s.rheight() -= mw->menuWidget()->sizeHint().height();
+    return s;
+}
+
+} // namespace
+
+void Window::setFixedPlacement(QSize size) {
+    setPlacement(centred(size));
+    resize(size);
+}
+
+bool commitTyping(QWidget* window) {
+    if (!window) return true;
+    QWidget* focus = QApplication::focusWidget();
+    bool ok = !focus || !window->isAncestorOf(focus) || commitOpenEditor(focus, window);
+    for (Form* f : window->findChildren<Form*>())
+        if (!f->commit()) ok = false;
+    return ok;
+}
+
+// ---------------------------------------------------------------- placement
+
+QRect childGeometry(QSize client, int n, int heightAllowance, int widthAllowance) {
+    return QRect(6 * n, 8 * n, client.width() - 6 * n - widthAllowance, client.height() - 8 * n - heightAllowance);
+}
+
+QRect centredGeometry(QSize client, QSize size, int heightAllowance, int widthAllowance) {
+    return QRect(ceilHalf(client.width() - size.width() - widthAllowance),
+                 ceilHalf(client.height() - size.height() - heightAllowance), size.width(), size.height());
+}
+
+Placement childRule(int heightAllowance, int widthAllowance) {
+    return [=](QSize client, int n) { return childGeometry(client, n, heightAllowance, widthAllowance); };
+}
+
+Placement centred(QSize size, int heightAllowance, int widthAllowance) {
+    return [=](QSize client, int) { return centredGeometry(client, size, heightAllowance, widthAllowance); };
+}
+
+// ---------------------------------------------------------------- Window
+
+Window::Window(QWidget* parent) : QWidget(parent), placement_(childRule()) {
+    installRouter();
+}
+
+Window::~Window() = default;
+
+void Window::bindKey(QKeyCombination key, std::function<void()> action) {
+    bindings_.push_back(Binding{key, std::move(action)});
+}
+
+void Window::bindKey(QKeyCombination key, QAbstractButton* button) {
+    QPointer<QAbstractButton> b(button);
+    bindKey(key, [b] {
+        if (b && b->isEnabled()) b->click();
+    });
+}
+
+const Window::Binding* Window::findBinding(QKeyEvent* e) const {
+    const Qt::KeyboardModifiers held = e->modifiers() & kHeld;
+    const Binding* best = nullptr;
+    int bestCount = -1;
+    for (const Binding& b : bindings_) {
+        if (normalKey(b.key.key()) != normalKey(e->key())) continue;
+        const Qt::KeyboardModifiers want = b.key.keyboardModifiers() & kHeld;
+        const bool fits = want == Qt::NoModifier ? held == Qt::NoModifier : (held & want) == want;
+        if (!fits) continue;
+        const int count = int(bool(want & Qt::ShiftModifier)) + int(bool(want & Qt::ControlModifier)) +
+                          int(bool(want & Qt::AltModifier));
+        if (count > bestCount) {
+            best = &b;
+            bestCount = count;
+        }
+    }
+    return best;
+}
+
+bool Window::wantsKey(QKeyEvent* e) const {
+    if (findBinding(e)) return true;
+    const bool plain = (e->modifiers() & kHeld) == Qt::NoModifier;
+    return plain && (e->key() == Qt::Key_Escape || (enterAsTab_ && normalKey(e->key()) == Qt::Key_Return));
+}
+
+bool Window::handleKey(QKeyEvent* e) {
+    const bool plain = (e->modifiers() & kHeld) == Qt::NoModifier;
+    if (plain && e->key() == Qt::Key_Escape && escapeBelongsToFocus(QApplication::focusWidget(), this))
+        return false;   // the control cancels its edit first
+    if (keyPreview(e)) return true;
+    if (const Binding* b = findBinding(e)) {
+        auto action = b->action;   // the action may rebind keys or delete the window
+        if (!commitTyping(this)) return true;   // a refused value stays for correction
+        action();
+        return true;
+    }
+    if (!plain) return false;
+    QWidget* focus = QApplication::focusWidget();
+    if (e->key() == Qt::Key_Escape) {
+        closeWindow();
+        return true;
+    }
+    if (enterAsTab_ && normalKey(e->key()) == Qt::Key_Return) {
+        if (focus && isAncestorOf(focus)) {
+            if (auto* b = qobject_cast<QAbstractButton*>(focus)) {
+                if (b->isEnabled()) b->click();
+                return true;
+            }
+            if (auto* te = qobject_cast<QTextEdit*>(focus); te && !te->isReadOnly()) return false;
+            if (auto* pe = qobject_cast<QPlainTextEdit*>(focus); pe && !pe->isReadOnly()) return false;
+            if (insideItemView(focus, this)) return false;
+        }
+        focusNextChild();
+        return true;
+    }
+    return false;
+}
+
+QMdiSubWindow* Window::subWindow() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }
+
+void Window::closeWindow() {
+    if (QMdiSubWindow* sub = subWindow(); sub && !loop_)
+        sub->close();
+    else
+        close();
+}
+
+void Window::done(int result) {
+    result_ = result;
+    confirmed_ = true;
+    closeWindow();
+    if (!accepted_) confirmed_ = false;
+}
+
+void Window::closeEvent(QCloseEvent* e) {
+    if (accepted_) {   // second pass, from the MDI frame after the window agreed
+        e->accept();
+        return;
+    }
+    if (!confirmed_ && askBeforeCancel_ && !dialogs::ask(QString::fromUtf8(kCancelQuestion), this)) {
+        frameClosing_ = false;
+        e->ignore();
+        return;
+    }
+    accepted_ = true;
+    e->accept();
+    emit closed();
+    if (loop_) {
+        loop_->exit(result_);
+        return;
+    }
+    // Closed directly (close() on the window inside its frame): take the frame along.
+    if (QMdiSubWindow* sub = subWindow(); sub && !frameClosing_)
+        QMetaObject::invokeMethod(sub, &QMdiSubWindow::close, Qt::QueuedConnection);
+}
+
+bool Window::eventFilter(QObject* obj, QEvent* ev) {
+    if (ev->type() == QEvent::Close && obj == subWindow()) frameClosing_ = true;
+    return QWidget::eventFilter(obj, ev);
+}
+
+bool Window::runActivation() {
+    if (!isSignalConnected(QMetaMethod::fromSignal(&Window::activated))) return false;
+    emit activated();
+    return true;
+}
+
+int Window::showModal(QWidget* owner) {
+    QWidget* top = owner ? owner->window() : QApplication::activeWindow();
+    // A window already closed (a modal shown just before, waiting to be deleted) owns nothing.
+    if (top == this || (top && !top->isVisible())) top = nullptr;
+    result_ = Cancelled;
+    if (objectName().isEmpty()) setObjectName(QString::fromLatin1(metaObject()->className()));
+    setParent(top, Qt::Dialog);
+    setWindowModality(Qt::ApplicationModal);
+    const QRect g = placement_ ? placement_(clientOf(top), 0) : QRect(QPoint(), sizeHint());
+    resize(g.size());
+    const QRect area = top ? top->frameGeometry() : screenArea();
+    move(area.center() - rect().center());
+
+    std::function<void(Window*)> drive;
+    if (!dialogs::detail::driveModal(objectName(), drive)) {
+        deleteLater();
+        return Cancelled;
+    }
+    show();
+    raise();
+    activateWindow();
+    if (!accepted_) {
+        QEventLoop loop;
+        loop_ = &loop;
+        if (drive) QTimer::singleShot(0, this, [this, drive] { drive(this); });
+        loop.exec(QEventLoop::DialogExec);
+        loop_ = nullptr;
+    }
+    hide();
+    deleteLater();
+    return result_;
+}
+
+// ---------------------------------------------------------------- Workspace
+
+Workspace::Workspace(QWidget* parent) : QMdiArea(parent) {
+    connect(this, &QMdiArea::subWindowActivated, this, &Workspace::onActivated);
+}
+
+QSize Workspace::clientSize() const { return clientOf(window()); }
+
+QMdiSubWindow* Workspace::open(Window* w) {
+    const int n = int(subWindowList().size());
+    if (w->objectName().isEmpty()) w->setObjectName(QString::fromLatin1(w->metaObject()->className()));
+    QMdiSubWindow* sub = addSubWindow(w);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->installEventFilter(w);
+    const QRect g = w->placement() ? w->placement()(clientSize(), n) : QRect(QPoint(6 * n, 8 * n), sub->sizeHint());
+    sub->setGeometry(g);
+    sub->show();
+    setActiveSubWindow(sub);
+    if (activeSubWindow() != sub || last_ != sub) onActivated(sub);   // area not active yet
+    return sub;
+}
+
+void Workspace::onActivated(QMdiSubWindow* sub) {
+    if (!sub || sub == last_) return;   // focus left the program, or came back to the same child
+    last_ = sub;
+    if (auto* w = qobject_cast<Window*>(sub->widget())) emit w->activated();
+}
+
+Window* Workspace::activeChild() const {
+    QMdiSubWindow* sub = currentSubWindow();
+    return sub ? qobject_cast<Window*>(sub->widget()) : nullptr;
+}
+
+QList<Window*> Workspace::children() const {
+    QList<Window*> out;
+    for (QMdiSubWindow* sub : subWindowList())
+        if (auto* w = qobject_cast<Window*>(sub->widget())) out << w;
+    return out;
+}
+
+void Workspace::minimizeAll() {
+    for (QMdiSubWindow* sub : subWindowList()) sub->showMinimized();
+}
+
+void Workspace::fillWindowMenu(QMenu* menu) {
+    menu->addAction(QStringLiteral("Organizar"), this, &QMdiArea::tileSubWindows);
+    menu->addAction(QStringLiteral("Cascada"), this, &QMdiArea::cascadeSubWindows);
+    menu->addAction(QStringLiteral("Cerrar"), this, &QMdiArea::closeActiveSubWindow);
+    menu->addAction(QStringLiteral("Minimizar todas"), this, &Workspace::minimizeAll);
+}
+
+} // namespace kit

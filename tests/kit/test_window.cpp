@@ -1,0 +1,449 @@
+#include "kittest.h"
+#include "platform/kit/window.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+// ---------------------------------------------------------------- placement rules
+
+struct ChildCase {
+    QSize client;
+    int n;
+    int heightAllowance, widthAllowance;
+    QRect expected;
+};
+
+TEST(Placement, ChildRule) {
+    const ChildCase cases[] = {
+        {{1000, 700}, 0, 120, 130, QRect(0, 0, 870, 580)},
+        {{1000, 700}, 2, 120, 130, QRect(12, 16, 858, 564)},
+        {{1280, 900}, 5, 120, 130, QRect(30, 40, 1120, 740)},
+        {{1000, 700}, 1, 130, 140, QRect(6, 8, 854, 562)},   // a window with larger allowances
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(kit::childGeometry(c.client, c.n, c.heightAllowance, c.widthAllowance), c.expected)
+            << "client " << c.client.width() << "x" << c.client.height() << " n=" << c.n;
+    EXPECT_EQ(kit::childRule()(QSize(1000, 700), 2), QRect(12, 16, 858, 564));
+}
+
+TEST(Placement, CentredRoundsUpAlsoBelowZero) {
+    struct {
+        QSize client, size;
+        QPoint topLeft;
+    } cases[] = {
+        {{1000, 700}, {370, 287}, {253, 147}},   // (505/2, 293/2) rounded up
+        {{1000, 700}, {371, 288}, {252, 146}},   // exact halves
+        {{400, 300}, {370, 287}, {-47, -53}},    // ceiling(-47.5), ceiling(-53.5)
+    };
+    for (const auto& c : cases) {
+        const QRect r = kit::centredGeometry(c.client, c.size);
+        EXPECT_EQ(r.topLeft(), c.topLeft) << c.size.width() << "x" << c.size.height();
+        EXPECT_EQ(r.size(), c.size);
+    }
+    EXPECT_EQ(kit::centred({370, 287})(QSize(1000, 700), 7).topLeft(), QPoint(253, 147));   // n plays no part
+}
+
+// ---------------------------------------------------------------- workspace
+
+class Plain : public kit::Window {
+public:
+    explicit Plain(QWidget* p = nullptr) : kit::Window(p) {
+        auto* l = new QVBoxLayout(this);
+        for (const char* name : {"Edit1", "Edit2", "Edit3"}) {
+            auto* e = new QLineEdit(this);
+            e->setObjectName(QString::fromLatin1(name));
+            l->addWidget(e);
+        }
+        memo = new QPlainTextEdit(this);
+        l->addWidget(memo);
+        list = new QListWidget(this);
+        list->addItems({QStringLiteral("uno"), QStringLiteral("dos")});
+        l->addWidget(list);
+        button = new QPushButton(QStringLiteral("F2:Grabar"), this);
+        l->addWidget(button);
+        connect(button, &QPushButton::clicked, this, [this] { ++clicks; });
+        connect(this, &kit::Window::activated, this, [this] { ++activations; });
+    }
+    QLineEdit* edit(int i) const { return findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(i)); }
+    bool keyPreview(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_F5) ++f5Previews;
+        return false;
+    }
+    int f5Previews = 0;
+    QPlainTextEdit* memo;
+    QListWidget* list;
+    QPushButton* button;
+    int clicks = 0;
+    int activations = 0;
+};
+
+struct WorkspaceTest : ::testing::Test {
+    TestScript script;
+    kit::Workspace ws;
+    void SetUp() override {
+        ws.resize(1000, 700);
+        ws.show();
+        ws.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&ws));
+    }
+    void TearDown() override { flushDeletes(); }
+};
+
+TEST_F(WorkspaceTest, PlacesChildrenByRuleAndCountsOpenOnes) {
+    EXPECT_EQ(ws.clientSize(), QSize(1000, 700));
+    ws.open(new Plain);
+    ws.open(new Plain);
+    QMdiSubWindow* third = ws.open(new Plain);
+    EXPECT_EQ(third->geometry(), QRect(12, 16, 858, 564));
+    auto* fixed = new Plain;
+    fixed->setPlacement(kit::centred({370, 287}));
+    EXPECT_EQ(ws.open(fixed)->geometry(), QRect(253, 147, 370, 287));
+    EXPECT_EQ(ws.children().size(), 4);
+    EXPECT_EQ(ws.activeChild(), fixed);
+}
+
+TEST(WorkspaceClient, MeasuresTheMainWindowWithoutItsMenuBar) {
+    QMainWindow main;
+    main.menuBar()->addMenu(QStringLiteral("Ventana"));
+    auto* ws = new kit::Workspace;
+    main.setCentralWidget(ws);
+    main.resize(1000, 700);
+    main.show();
+    const int menu = main.menuBar()->sizeHint().height();
+    ASSERT_GT(menu, 0);
+    EXPECT_EQ(ws->clientSize(), QSize(1000, 700 - menu));
+}
+
+// The hand-off: a picking child writes the field and closes; the opener takes it when
+// it becomes active again. Closing releases the picker.
+TEST_F(WorkspaceTest, ActivationRunsAgainWhenAPickerChildCloses) {
+    QString articuloElegido;   // the hand-off field
+    QString line;
+    auto* opener = new Plain;
+    QObject::connect(opener, &kit::Window::activated, opener, [&] {
+        if (!articuloElegido.isEmpty()) line = kit::take(articuloElegido);
+    });
+    ws.open(opener);
+    EXPECT_EQ(opener->activations, 1);
+
+    QPointer<Plain> picker = new Plain;
+    ws.open(picker);
+    EXPECT_EQ(ws.activeChild(), picker);
+    EXPECT_EQ(opener->activations, 1);
+
+    articuloElegido = QStringLiteral("ART-01");
+    picker->done(kit::Chosen);
+    flushDeletes();
+    EXPECT_TRUE(picker.isNull());
+    EXPECT_EQ(ws.children().size(), 1);
+    EXPECT_EQ(opener->activations, 2);
+    EXPECT_EQ(line, QStringLiteral("ART-01"));
+    EXPECT_TRUE(articuloElegido.isEmpty());
+
+    // Focus leaving the program and coming back to the same child is no new activation
+    // (on a desktop the area reports no active child, then the same one again).
+    emit ws.subWindowActivated(nullptr);
+    emit ws.subWindowActivated(opener->subWindow());
+    EXPECT_EQ(ws.activeChild(), opener);
+    EXPECT_EQ(opener->activations, 2);
+}
+
+TEST_F(WorkspaceTest, CloseOnTheInnerWindowTakesItsFrameAlong) {
+    QPointer<Plain> w = new Plain;
+    QPointer<QMdiSubWindow> sub = ws.open(w);
+    w->close();
+    flushDeletes();
+    EXPECT_TRUE(sub.isNull());
+    EXPECT_TRUE(w.isNull());
+}
+
+TEST(Activation, RunActivationOnlyWithAHandler) {
+    kit::Window bare;
+    EXPECT_FALSE(bare.runActivation());
+    Plain w;
+    EXPECT_TRUE(w.runActivation());
+    EXPECT_EQ(w.activations, 1);
+}
+
+// ---------------------------------------------------------------- keys
+
+struct KeysTest : WorkspaceTest {
+    Plain* w = nullptr;
+    void SetUp() override {
+        WorkspaceTest::SetUp();
+        w = new Plain;
+        ws.open(w);
+        w->edit(1)->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), w->edit(1));
+    }
+};
+
+TEST_F(KeysTest, EnterMovesToTheNextControlAsTab) {
+    QTest::keyClick(w->edit(1), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w->edit(2));
+    QTest::keyClick(w->edit(2), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(QApplication::focusWidget(), w->edit(3));
+
+    // A memo keeps its line ends; a focused button is clicked.
+    w->memo->setFocus();
+    QTest::keyClicks(w->memo, QStringLiteral("a"));
+    QTest::keyClick(w->memo, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w->memo);
+    EXPECT_EQ(w->memo->toPlainText(), QStringLiteral("a\n"));
+    w->button->setFocus();
+    QTest::keyClick(w->button, Qt::Key_Return);
+    EXPECT_EQ(w->clicks, 1);
+    // A list or grid keeps Enter for itself, also when it lets the key travel on to its parents.
+    w->list->setFocus();
+    w->list->setCurrentRow(0);
+    QTest::keyClick(w->list, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w->list);
+
+    w->edit(1)->setFocus();
+    w->setEnterAsTab(false);
+    QTest::keyClick(w->edit(1), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w->edit(1));
+}
+
+TEST_F(KeysTest, FunctionKeysActOnlyWithoutModifiersUnlessBoundWithThem) {
+    int plainF6 = 0, shiftF6 = 0, ctrlShiftF6 = 0;
+    w->bindKey(Qt::Key_F2, w->button);
+    w->bindKey(Qt::Key_F6, [&] { ++plainF6; });
+    w->bindKey(Qt::SHIFT | Qt::Key_F6, [&] { ++shiftF6; });
+    w->bindKey(Qt::CTRL | Qt::SHIFT | Qt::Key_F6, [&] { ++ctrlShiftF6; });
+
+    QTest::keyClick(w->edit(1), Qt::Key_F2);
+    QTest::keyClick(w->edit(1), Qt::Key_F2, Qt::ShiftModifier);
+    QTest::keyClick(w->edit(1), Qt::Key_F2, Qt::AltModifier);
+    EXPECT_EQ(w->clicks, 1);
+
+    QTest::keyClick(w->edit(1), Qt::Key_F6);
+    QTest::keyClick(w->edit(1), Qt::Key_F6, Qt::ShiftModifier);
+    QTest::keyClick(w->edit(1), Qt::Key_F6, Qt::ShiftModifier | Qt::AltModifier);   // Shift held: Shift+F6
+    QTest::keyClick(w->edit(1), Qt::Key_F6, Qt::ShiftModifier | Qt::ControlModifier);
+    QTest::keyClick(w->edit(1), Qt::Key_F6, Qt::ControlModifier);                  // nothing bound
+    EXPECT_EQ(plainF6, 1);
+    EXPECT_EQ(shiftF6, 2);
+    EXPECT_EQ(ctrlShiftF6, 1);
+
+    // The window sees a key once, although the line edit passes the unbound F5 on to its parents.
+    QTest::keyClick(w->edit(1), Qt::Key_F5);
+    EXPECT_EQ(w->f5Previews, 1);
+
+    // A disabled button does not act through its key.
+    w->button->setEnabled(false);
+    QTest::keyClick(w->edit(1), Qt::Key_F2);
+    EXPECT_EQ(w->clicks, 1);
+}
+
+TEST(KeysMain, ChildBindingWinsOverTheMainWindowShortcut) {
+    TestScript script;
+    QMainWindow main;
+    auto* ws = new kit::Workspace;
+    main.setCentralWidget(ws);
+    int menuF2 = 0, childF2 = 0;
+    auto* act = main.menuBar()->addMenu(QStringLiteral("Archivo"))->addAction(QStringLiteral("Algo"));
+    act->setShortcut(Qt::Key_F2);
+    QObject::connect(act, &QAction::triggered, [&] { ++menuF2; });
+    main.resize(900, 600);
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    auto* w = new Plain;
+    ws->open(w);
+    w->edit(1)->setFocus();
+    QTest::keyClick(w->edit(1), Qt::Key_F2);
+    EXPECT_EQ(menuF2, 0 + 1);   // not bound in the child yet: the menu's shortcut runs
+    w->bindKey(Qt::Key_F2, [&] { ++childF2; });
+    QTest::keyClick(w->edit(1), Qt::Key_F2);
+    EXPECT_EQ(childF2, 1);
+    EXPECT_EQ(menuF2, 1);
+}
+
+TEST_F(KeysTest, EscClosesAndCaptureWindowsAskFirst) {
+    QPointer<Plain> capture = w;
+    capture->setAskBeforeCancel(true);
+
+    script.no();
+    QTest::keyClick(capture->edit(1), Qt::Key_Escape);
+    flushDeletes();
+    ASSERT_FALSE(capture.isNull());
+    EXPECT_EQ(script.texts(), QStringList{QString::fromUtf8(kit::kCancelQuestion)});
+    EXPECT_EQ(script.last(), QStringLiteral("Si cancela ahora perderá los datos no grabados, continuar?"));
+    EXPECT_TRUE(capture->isVisible());
+
+    script.yes();
+    QTest::keyClick(capture->edit(1), Qt::Key_Escape);
+    flushDeletes();
+    EXPECT_TRUE(capture.isNull());
+    EXPECT_EQ(script.shown().size(), 2);
+
+    // Not a capture window: Esc closes without a question.
+    QPointer<Plain> list = new Plain;
+    ws.open(list);
+    list->edit(1)->setFocus();
+    QTest::keyClick(list->edit(1), Qt::Key_Escape);
+    flushDeletes();
+    EXPECT_TRUE(list.isNull());
+    EXPECT_EQ(script.shown().size(), 2);
+    EXPECT_EQ(script.unused(), 0);
+}
+
+// A control that takes Esc while busy, and gives it up once it has had it.
+template <class Base>
+struct TakesEsc : Base, kit::EscapeTaker {
+    using Base::Base;
+    bool busy = true;
+    int escapes = 0;
+    bool takesEscape() const override { return busy; }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Escape && busy) {
+            ++escapes;
+            busy = false;
+            return;
+        }
+        Base::keyPressEvent(e);
+    }
+};
+
+// While the focused control edits, Esc is its own; the next Esc closes (asks) as usual.
+TEST_F(KeysTest, EscGoesToAnEditingControlFirst) {
+    QPointer<Plain> capture = w;
+    capture->setAskBeforeCancel(true);
+    auto* edit = new TakesEsc<QLineEdit>(capture);
+    auto* box = new TakesEsc<QWidget>(capture);   // taking it for the control inside
+    auto* inner = new QLineEdit(box);
+    auto* table = new QTableWidget(2, 2, capture);
+    for (QWidget* c : std::initializer_list<QWidget*>{edit, box, table}) c->show();
+
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Escape);
+    inner->setFocus();
+    QTest::keyClick(inner, Qt::Key_Escape);
+    table->setFocus();
+    table->setItem(0, 1, new QTableWidgetItem(QStringLiteral("a")));
+    table->setCurrentCell(0, 1);
+    table->editItem(table->item(0, 1));
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor && table->isAncestorOf(editor));
+    QTest::keyClick(editor, Qt::Key_Escape);   // leaves the cell editor
+    EXPECT_EQ(QApplication::focusWidget(), table);
+    EXPECT_EQ(edit->escapes, 1);
+    EXPECT_EQ(box->escapes, 1);
+    EXPECT_TRUE(script.shown().isEmpty());
+    ASSERT_TRUE(capture->isVisible());
+
+    // Nothing edits any more: Esc on each of them asks before closing.
+    for (QWidget* c : std::initializer_list<QWidget*>{edit, inner, table}) {
+        script.no();
+        c->setFocus();
+        QTest::keyClick(c, Qt::Key_Escape);
+    }
+    EXPECT_EQ(script.texts(), QStringList(3, QString::fromUtf8(kit::kCancelQuestion)));
+    EXPECT_EQ(edit->escapes, 1);
+    EXPECT_EQ(box->escapes, 1);
+    script.yes();
+    QTest::keyClick(table, Qt::Key_Escape);
+    flushDeletes();
+    EXPECT_TRUE(capture.isNull());
+    EXPECT_EQ(script.unused(), 0);
+}
+
+TEST_F(KeysTest, DoneNeverAsks) {
+    QPointer<Plain> capture = w;
+    capture->setAskBeforeCancel(true);
+    capture->done(kit::Chosen);   // e.g. after saving
+    flushDeletes();
+    EXPECT_TRUE(capture.isNull());
+    EXPECT_TRUE(script.shown().isEmpty());
+}
+
+// ---------------------------------------------------------------- modal pickers
+
+class Picker : public kit::Window {
+    Q_OBJECT
+public:
+    Picker(QString& handoff, QWidget* p = nullptr) : kit::Window(p), handoff_(handoff) {
+        setPlacement(kit::centred({300, 200}));
+        list = new QListWidget(this);
+        list->addItems({QStringLiteral("110505"), QStringLiteral("220501"), QStringLiteral("240801")});
+        (new QVBoxLayout(this))->addWidget(list);
+        bindKey(Qt::Key_Return, [this] { select(); });
+        connect(list, &QListWidget::itemDoubleClicked, this, [this] { select(); });
+    }
+    void select() {
+        if (!list->currentItem()) return;
+        handoff_ = list->currentItem()->text();
+        done(kit::Chosen);
+    }
+    QListWidget* list;
+
+private:
+    QString& handoff_;
+};
+
+TEST(ModalPicker, AnswersOneWithTheChoiceOrTwoWhenCancelled) {
+    TestScript script;
+    QWidget owner;
+    owner.resize(800, 600);
+    owner.show();
+    QString cuentaElegida;   // the picker's hand-off field
+    QString field = QStringLiteral("previous");
+
+    script.modal([](kit::Window* w) {
+        auto* list = w->findChild<QListWidget*>();
+        list->setFocus();
+        list->setCurrentRow(1);
+        EXPECT_TRUE(w->isShownModally());
+        EXPECT_TRUE(w->isModal());
+        QTest::keyClick(list, Qt::Key_Return);
+    });
+    QPointer<Picker> p = new Picker(cuentaElegida);
+    int r = p->showModal(&owner);
+    EXPECT_EQ(r, kit::Chosen);
+    if (r == kit::Chosen) field = kit::take(cuentaElegida);
+    EXPECT_EQ(field, QStringLiteral("220501"));
+    EXPECT_TRUE(cuentaElegida.isEmpty());
+    flushDeletes();
+    EXPECT_TRUE(p.isNull());
+
+    script.modal([](kit::Window* w) { QTest::keyClick(w->findChild<QListWidget*>(), Qt::Key_Escape); });
+    r = (new Picker(cuentaElegida))->showModal(&owner);
+    EXPECT_EQ(r, kit::Cancelled);
+    EXPECT_TRUE(cuentaElegida.isEmpty());
+    EXPECT_EQ(field, QStringLiteral("220501"));
+
+    // Closed from its frame: also 2.
+    script.modal([](kit::Window* w) { w->close(); });
+    EXPECT_EQ((new Picker(cuentaElegida))->showModal(&owner), kit::Cancelled);
+    EXPECT_EQ(script.unused(), 0);
+}
+
+TEST(ModalPicker, UnscriptedModalWindowFailsWithoutBlocking) {
+    kit::dialogs::Script script;
+    QStringList failures;
+    script.onUnscripted([&](const QString& why) { failures << why; });
+    QString handoff;
+    EXPECT_EQ((new Picker(handoff))->showModal(), kit::Cancelled);
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].contains(QStringLiteral("Picker"))) << failures[0].toStdString();
+    flushDeletes();
+}
+
+} // namespace
+
+#include "test_window.moc"
