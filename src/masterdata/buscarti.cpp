@@ -2,6 +2,7 @@
 
 #include "masterdata/fdmart.h"
 #include "masterdata/replicacion.h"
+#include "platform/core/literal.h"
 #include "platform/kit/dialogs.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/grid_navigator.h"
@@ -23,10 +24,6 @@
 VELMORA_REGISTRE_VENTANA(TFBuscarti)
 
 namespace {
-
-QString L(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 const char* const kNoPermitido = "Acceso no permitido. comuníquese con el administrador del sistema.";
 
