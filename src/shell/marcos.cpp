@@ -311,9 +311,11 @@ void TMarcoBusqueda::busque() {
         try {
             resultado->open();
         } catch (...) {
-            // The list shows what the last search that worked found; the error is reported.
+            // The list shows what the last search that worked found (its statement too, when
+            // antes_de_buscar composed another); the error is reported.
             if (!ultimos_.empty()) {
                 resultado->close();
+                resultado->setCommandText(ultima_sentencia_);
                 for (const auto& [nombre, v] : ultimos_) resultado->setParam(nombre, v);
                 try {
                     resultado->open();
@@ -323,6 +325,7 @@ void TMarcoBusqueda::busque() {
             throw;
         }
         ultimos_ = std::move(valores);
+        ultima_sentencia_ = resultado->commandText();
     });
 }
 

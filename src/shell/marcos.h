@@ -181,6 +181,7 @@ protected:
 
 private:
     std::vector<std::pair<QString, fb::Value>> ultimos_;   // values of the last search that worked
+    QString ultima_sentencia_;                             // and its statement
     QString* destino_ = nullptr;
     QString campo_;
     QString clase_consulta_;

@@ -250,6 +250,16 @@ TEST_F(FramesTest, SearchFailureKeepsTheListAndEmptyPicks) {
     EXPECT_EQ(w->resultado->rowCount(), 2);
     w->divisor(2);
     EXPECT_EQ(w->resultado->rowCount(), 2);
+    // A statement composed for the search that the database refuses: the last one that
+    // worked reads the list again.
+    const QString buena = w->resultado->commandText();
+    w->antes_de_buscar = [&] { w->resultado->setCommandText("SELECT * FROM TABLA_QUE_NO_EXISTE"); };
+    w->divisor(1);
+    ASSERT_EQ(guion.shown().size(), 2);
+    EXPECT_TRUE(w->resultado->isActive());
+    EXPECT_EQ(w->resultado->rowCount(), 2);
+    EXPECT_EQ(w->resultado->commandText(), buena);
+    w->antes_de_buscar = nullptr;
 
     QString elegido = "viejo";
     s.dm->Velmora.exec("delete from documento_prueba");
