@@ -81,9 +81,8 @@ int TMarcoDetalle::maximo(const char* tabla, const char* campo) const {
 }
 
 void TMarcoDetalle::busque_articulo(const QString& texto) {
-    fdm->modo_consulta = false;
     if (!texto.isEmpty()) fdmArt->busqueda_articulo = texto;
-    ventanas::abra(QStringLiteral("TFBuscarti"));
+    fdmArt->abra_busqueda_articulo();
 }
 
 void TMarcoDetalle::al_elegir(std::function<void(const QString&)> accion) {

@@ -2,8 +2,11 @@
 #include "platform/core/literal.h"
 
 #include "shell/principal.h"
+#include "shell/registro_ventanas.h"
 
 #include "platform/kit/dialogs.h"
+
+#include <QTime>
 
 #include <cmath>
 #include <stdexcept>
@@ -175,6 +178,33 @@ TfdmArt::TfdmArt(QObject* parent) : QObject(parent) {
     SIdReplicart = new ds::StoredProc(this, L("SIdReplicart"));
     SIdReplicart->setDatabase(bd);
     SIdReplicart->setProcedureName(L("CAMBIE_ID_REPLICART"));
+    TArticuloPrecios = new ds::ClientDataset(this, "TArticuloPrecios", bd, L("SELECT * FROM PRECIOS_ARTICULO WHERE ARTI_COD = :ARTI_COD"));
+    TArticuloPrecios->setUpdateTable(L("PRECIOS_ARTICULO"));
+    TListprecios = new ds::ClientDataset(this, "TListprecios", bd, L("SELECT * FROM LISTA_PRECIOS ORDER BY LIPR_COD"));
+    TListprecios->setUpdateTable(L("LISTA_PRECIOS"));
+    QBuscarti = new ds::ClientDataset(this, "QBuscarti", bd,
+                      L("select * from consulta_articulos_vtas(:FECHA, :INACTIVOS, :MODULO, :LISTA, :PALABRA1, "
+                        ":CUALQUIERA, :OPCION, :PALABRA2, :PALABRA3, :PALABRA4, :PALABRA5)"));
+
+    // ---- costs and prices
+    CUltcosto = new ds::ClientDataset(this, "CUltcosto", bd, L("SELECT * FROM ULTIMO_COSTO(:ARTI, :FECHA, :UNIDAD)"));
+    CUltcosto->addDecimalField(L("UCOSTO"), 2);
+    CCostoprom = new ds::ClientDataset(this, "CCostoprom", bd, L("SELECT * FROM COSTO_PROMEDIO_UNIDAD(:ARTI, :FECHA, :UNIDAD)"));
+    CCostoprom->addDecimalField(L("COSTO"), 2);
+    CPrecioart = new ds::ClientDataset(this, "CPrecioart", bd);
+    CFactorpre = new ds::ClientDataset(this, "CFactorpre", bd, L("SELECT * FROM FACTOR_UNIDAD_PRE(:ARTI, :UNIDAD)"));
+    CFactorpre->addDecimalField(L("FACTOR"), 4);
+    CUltimoc = new ds::ClientDataset(this, "CUltimoc", bd,
+                     L("select t.taiv_porc, a.arti_consumo, a.arti_precio from articulo a "
+                       "join tarifa_iva t on t.taiv_cod = a.taiv_cod where a.arti_cod = :ARTI"));
+    CUltimoc->addDecimalField(L("TAIV_PORC"), 4);
+    CUltimoc->addDecimalField(L("ARTI_CONSUMO"), 2);
+    CUltimoc->addDecimalField(L("ARTI_PRECIO"), 2);
+    CListapre = new ds::ClientDataset(this, "CListapre", bd,
+                      L("select nomlista, codlista from listas_articulo(:ARTI, :FECHA, 0, :BANDERA, :HORA, :SUCURSAL) "
+                        "order by codlista"));
+    CListapre->addField(L("NOMLISTA"), T::Text, 30);
+    CListapre->addField(L("CODLISTA"), T::Integer);
 
 }
 
@@ -615,4 +645,268 @@ void TfdmArt::peso_y_volumen(const QString& codigo, const QString& unidad, Decim
     // Four decimals, as every figure the program computes.
     peso = std::round(kilos * 10000) / 10000;
     volumen = std::round(litros * 10000) / 10000;
+}
+
+// ---------------------------------------------------------------- costs and prices
+
+Decimal TfdmArt::ultimo_costo(const QString& codigo, const QString& unidad, const QDate& fecha) {
+    if (codigo.isEmpty() || unidad.isEmpty() || !cabe(codigo, kCodigo) || !cabe(unidad, kUnidad))
+        return {};
+    Cierre c{*CUltcosto};
+    abra(*CUltcosto, {{"ARTI", codigo}, {"FECHA", fecha}, {"UNIDAD", unidad}});
+    return CUltcosto->isEmpty() ? Decimal() : (*CUltcosto)[L("UCOSTO")].asDecimal();
+}
+
+Decimal TfdmArt::costo_promedio(const QString& codigo, const QString& unidad, const QDate& fecha) {
+    if (codigo.isEmpty() || unidad.isEmpty() || !cabe(codigo, kCodigo) || !cabe(unidad, kUnidad))
+        return {};
+    Cierre c{*CCostoprom};
+    abra(*CCostoprom, {{"ARTI", codigo}, {"FECHA", fecha}, {"UNIDAD", unidad}});
+    return CCostoprom->isEmpty() ? Decimal() : (*CCostoprom)[L("COSTO")].asDecimal();
+}
+
+Decimal TfdmArt::redondeo_a_cincuenta(Decimal precio, Decimal factor) {
+    const Decimal v = factor.isZero() ? precio : por(precio, factor);
+    return entre((v + v).roundToPowerOfTen(2), Decimal(2));
+}
+
+Decimal TfdmArt::redondeo_precio(Decimal precio, int codigo) {
+    return codigo == 5 ? redondeo_a_cincuenta(precio, Decimal()) : precio.roundToPowerOfTen(codigo);
+}
+
+bool TfdmArt::factor_precio(const QString& codigo, const QString& unidad, Decimal& factor) {
+    if (!cabe(unidad, kUnidad))
+        return false;
+    Cierre c{*CFactorpre};
+    abra(*CFactorpre, {{"ARTI", codigo}, {"UNIDAD", unidad}});
+    if (CFactorpre->isEmpty() || (*CFactorpre)[L("FACTOR")].isNull())
+        return false;
+    factor = (*CFactorpre)[L("FACTOR")].asDecimal();
+    return true;
+}
+
+Decimal TfdmArt::precio(const QString& codigo, const QString& unidad, int lista, ds::Field& consumo,
+                        Decimal cantidad, int punto_venta, Decimal tasa, bool punto) {
+    if (codigo.isEmpty() || unidad.isEmpty() || !cabe(codigo, kCodigo))
+        return {};
+    const QString facturacion = L("FACTURACION"), documentos = L("DOCUMENTOS");
+    const QDate hoy = QDate::currentDate();
+    const bool convierte = !tasa.isZero() && tasa != Decimal(1);
+    auto convierta = [&](Decimal v) { return convierte ? entre(v, tasa) : v; };
+
+    if (punto) {
+        // The list of today's weekday (1 Sunday ... 7 Saturday) and hour, when there is one.
+        QString sql = L("select first 1 lipr_cod from lista_precios where lipr_diasem = :DIA "
+                        "and lipr_horaini <= :HORA and lipr_horafin >= :HORA");
+        std::vector<std::pair<QString, fb::Value>> p{{L("DIA"), hoy.dayOfWeek() % 7 + 1},
+                                                     {L("HORA"), QTime::currentTime()}};
+        if (fdm->sucursal != 0) {
+            sql += L(" and (sucu_id = :SUCURSAL or coalesce(sucu_id, 0) = 0)");
+            p.emplace_back(L("SUCURSAL"), fdm->sucursal);
+        }
+        sql += L(" order by lipr_cod");
+        Cierre c{*CPrecioart};
+        CPrecioart->openSql(sql, p);
+        if (!CPrecioart->isEmpty())
+            lista = int((*CPrecioart)[L("LIPR_COD")].asInt());
+    }
+
+    bool por_cantidad = fdm->configuracion(facturacion, documentos, L("TRAER PRECIO MINIMO SEGUN CANTIDAD")) == L("SI");
+    if (por_cantidad && !punto) {
+        const int fija = fdm->configuracion_entero(facturacion, documentos,
+                                                   L("LISTA DE PRECIOS FIJOS SIN TENER EN CUENTA LA CANTIDAD"));
+        if (fija != 0 && fija == lista)
+            por_cantidad = false;
+    }
+
+    Decimal fijo, impuesto, dto1, dto2;
+    int redondeo = 0;
+    bool hallado = false;
+    if (por_cantidad) {
+        QString sql = L("select min(p.prar_fijo) as prar_fijo, min(p.prar_consumo) as prar_consumo, "
+                        "min(p.prar_redon) as prar_redon, min(p.prar_dto1) as prar_dto1, min(p.prar_dto2) as prar_dto2 "
+                        "from precios_articulo p join lista_precios l on l.lipr_cod = p.lipr_cod "
+                        "where p.arti_cod = :ARTI and p.prar_fijo <> 0 and p.prar_cantmin >= 0.01 "
+                        "and p.prar_cantmin <= :CANT");
+        std::vector<std::pair<QString, fb::Value>> p{{L("ARTI"), codigo},
+                                                     {L("CANT"), por(cantidad, factor_unidad(codigo, unidad))}};
+        if (fdm->sucursal != 0) {
+            sql += L(" and (l.sucu_id = :SUCURSAL or coalesce(l.sucu_id, 0) = 0)");
+            p.emplace_back(L("SUCURSAL"), fdm->sucursal);
+        } else {
+            sql += L(" and (l.sucu_id = (select v.sucu_id from punto_venta v where v.ptvt_id = :PUNTO) "
+                     "or coalesce(l.sucu_id, 0) = 0)");
+            p.emplace_back(L("PUNTO"), punto_venta);
+        }
+        if (punto) {
+            sql += L(" and (l.lipr_fecini is null or l.lipr_fecini <= :HOY) "
+                     "and (l.lipr_fecfin is null or l.lipr_fecfin >= :HOY)");
+            p.emplace_back(L("HOY"), hoy);
+        }
+        Cierre c{*CPrecioart};
+        CPrecioart->openSql(sql, p);
+        const ds::Field& f = (*CPrecioart)[L("PRAR_FIJO")];
+        if (!CPrecioart->isEmpty() && !f.isNull()) {
+            hallado = true;
+            fijo = f.asDecimal();
+            redondeo = int((*CPrecioart)[L("PRAR_REDON")].asInt());
+            dto1 = (*CPrecioart)[L("PRAR_DTO1")].asDecimal();
+            dto2 = (*CPrecioart)[L("PRAR_DTO2")].asDecimal();
+            impuesto = (*CPrecioart)[L("PRAR_CONSUMO")].asDecimal();
+            if (!impuesto.isZero())
+                consumo = convierta(impuesto);
+        }
+    }
+    if (!hallado) {
+        {
+            Cierre c{*CPrecioart};
+            CPrecioart->openSql(L("select prar_fijo, prar_consumo, prar_redon, prar_dto1, prar_dto2 "
+                                  "from precios_articulo where lipr_cod = :LISTA and arti_cod = :ARTI"),
+                                {{L("LISTA"), lista}, {L("ARTI"), codigo}});
+            if (CPrecioart->isEmpty())
+                return {};
+            fijo = (*CPrecioart)[L("PRAR_FIJO")].asDecimal();
+            redondeo = int((*CPrecioart)[L("PRAR_REDON")].asInt());
+            dto1 = (*CPrecioart)[L("PRAR_DTO1")].asDecimal();
+            dto2 = (*CPrecioart)[L("PRAR_DTO2")].asDecimal();
+            impuesto = (*CPrecioart)[L("PRAR_CONSUMO")].asDecimal();
+        }
+        if (impuesto.isZero()) {
+            // The article's own consumption tax stands in for a list row without one.
+            Cierre c{*CPrecioart};
+            CPrecioart->openSql(L("select arti_precio prar_fijo, arti_consumo prar_consumo, 0 prar_redon, "
+                                  "0.01 prar_dto1, 0.01 prar_dto2 from articulo where arti_cod = :ARTI"),
+                                {{L("ARTI"), codigo}});
+            if (!CPrecioart->isEmpty())
+                impuesto = (*CPrecioart)[L("PRAR_CONSUMO")].asDecimal();
+        }
+        consumo = convierta(impuesto);
+    }
+
+    Decimal p = convierta(fijo);
+    if (punto) {
+        p = por(p, Decimal(1) - entre(dto1, Decimal(100)));
+        p = por(p, Decimal(1) - entre(dto2, Decimal(100)));
+    }
+    Decimal factor;
+    const bool con_factor = factor_precio(codigo, unidad, factor);
+    if (redondeo == 5)
+        return redondeo_a_cincuenta(p, con_factor ? factor : Decimal());
+    return redondeo_precio(con_factor ? por(p, factor) : p, redondeo);
+}
+
+Decimal TfdmArt::precio_articulo(const QString& codigo, const QString& unidad, int lista, ds::Field& consumo,
+                                 Decimal cantidad, int punto_venta, Decimal tasa) {
+    return precio(codigo, unidad, lista, consumo, cantidad, punto_venta, tasa, false);
+}
+
+Decimal TfdmArt::precio_articulo_pos(const QString& codigo, const QString& unidad, int punto_venta, Decimal cantidad,
+                                     ds::Field& consumo, int lista) {
+    return precio(codigo, unidad, lista, consumo, cantidad, punto_venta, Decimal(1), true);
+}
+
+Decimal TfdmArt::minimo(const QString& codigo, const QString& unidad, Decimal tasa, const QString& con_iva,
+                        bool sin_iva) {
+    const QString facturacion = L("FACTURACION"), articulos = L("ARTICULOS");
+    Decimal iva, impuesto, base;
+    if (!codigo.isEmpty() && cabe(codigo, kCodigo)) {
+        Cierre c{*CUltimoc};
+        abra(*CUltimoc, {{"ARTI", codigo}});
+        if (!CUltimoc->isEmpty()) {
+            iva = (*CUltimoc)[L("TAIV_PORC")].asDecimal();
+            impuesto = (*CUltimoc)[L("ARTI_CONSUMO")].asDecimal();
+            base = (*CUltimoc)[L("ARTI_PRECIO")].asDecimal();
+        }
+    }
+    if (sin_iva)
+        iva = Decimal();
+    const Decimal f = factor_unidad(codigo, unidad);
+    Decimal p = por(base, f);
+    const Decimal c = por(impuesto, f);
+    if (!tasa.isZero() && tasa != Decimal(1))
+        p = entre(p, tasa);
+    if (con_iva == L("S")) {
+        p = por(p, Decimal(1) + entre(iva, Decimal(100)));
+        if (fdm->configuracion(facturacion, articulos, L("IMPOCONSUMO INCLUIDO EN EL PRECIO BASE DE VENTA ANTES DE IVA"))
+            == L("SI"))
+            p = p + c;
+    }
+    return redondeo_precio(p, fdm->configuracion_entero(facturacion, articulos,
+                                                        L("REDONDEO AL MULTIPLO DE DIEZ EN PRECIOS")));
+}
+
+Decimal TfdmArt::precio_minimo(const QString& codigo, const QString& unidad, Decimal tasa, const QString& con_iva) {
+    return minimo(codigo, unidad, tasa, con_iva, false);
+}
+
+Decimal TfdmArt::precio_minimov(const QString& codigo, const QString& unidad, const QString& prefijo, int tipo,
+                                Decimal tasa, const QString& con_iva) {
+    bool exento = false;
+    if (!codigo.isEmpty() && cabe(codigo, kCodigo) && cabe(prefijo, 4)) {
+        Cierre c{*CArticulo};
+        CArticulo->openSql(L("select f.fain_dec1818, p.pref_dec1818 from articulo a "
+                             "join familia_inventario f on f.fain_cod = a.fain_cod "
+                             "join prefijos p on p.tido_cod = :TIPO and p.pref_pre = :PREF where a.arti_cod = :ARTI"),
+                           {{L("TIPO"), tipo}, {L("PREF"), prefijo}, {L("ARTI"), codigo}});
+        exento = !CArticulo->isEmpty() && (*CArticulo)[L("FAIN_DEC1818")].asString() == L("S")
+              && (*CArticulo)[L("PREF_DEC1818")].asString() == L("S");
+    }
+    return minimo(codigo, unidad, tasa, con_iva, exento);
+}
+
+void TfdmArt::utilidad_doc(const QString& codigo, const QString& unidad, const QString& iva_incluido,
+                           ds::Field& utilidad, ds::Field& costo, Decimal neto, Decimal cantidad, const QDate& fecha) {
+    Decimal unitario = costo_promedio(codigo, unidad, fecha);
+    if (iva_incluido == L("S") && !codigo.isEmpty() && cabe(codigo, kCodigo)) {
+        Decimal iva;
+        {
+            Cierre c{*CArticulo};
+            CArticulo->openSql(L("select t.taiv_porc, a.arti_consumo from articulo a "
+                                 "join tarifa_iva t on t.taiv_cod = a.taiv_cod where a.arti_cod = :ARTI"),
+                               {{L("ARTI"), codigo}});
+            if (!CArticulo->isEmpty())
+                iva = (*CArticulo)[L("TAIV_PORC")].asDecimal();
+        }
+        unitario = por(unitario, Decimal(1) + entre(iva, Decimal(100)));
+    }
+    costo = unitario;
+    utilidad = por(neto - unitario, cantidad);
+}
+
+int TfdmArt::lista_listas(const QString& codigo, const QString& bandera, QStringList& lista, const QDate& fecha) {
+    lista.clear();
+    Cierre c{*CListapre};
+    abra(*CListapre, {{"ARTI", cabe(codigo, kCodigo) ? codigo : QString()},
+                      {"FECHA", fecha},
+                      {"BANDERA", bandera.left(1)},
+                      {"HORA", QTime::currentTime()},
+                      {"SUCURSAL", fdm->sucursal}});
+    int primera = 0;
+    for (CListapre->first(); !CListapre->eof(); CListapre->next()) {
+        if (lista.isEmpty())
+            primera = int((*CListapre)[L("CODLISTA")].asInt());
+        lista << (*CListapre)[L("NOMLISTA")].asString();
+    }
+    return primera;
+}
+
+// ---------------------------------------------------------------- hand-off to the article search
+
+bool TfdmArt::pida_articulo(const QString& texto) {
+    if (!texto.startsWith(u'?'))
+        return false;
+    if (texto.size() > 1)
+        busqueda_articulo = texto.mid(1);
+    abra_busqueda_articulo();
+    return true;
+}
+
+void TfdmArt::abra_busqueda_articulo(const QString& articulo) {
+    fdm->modo_consulta = false;
+    if (!articulo.isEmpty())
+        fdm->articulo_elegido = articulo;
+    // Without the search the position is no one's: left there, the opener would take its
+    // own article for a choice at its next activation.
+    if (!ventanas::abra(L("TFBuscarti")) && !articulo.isEmpty())
+        fdm->articulo_elegido.clear();
 }

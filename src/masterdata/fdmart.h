@@ -10,6 +10,11 @@
 // row for lists) and close the dataset again. A code, unit or warehouse that matches
 // nothing never raises: lookups answer "", 0, 1 (factors) or false. Database errors
 // propagate to the caller's error handling.
+//
+// Money in the cost and price services is Decimal (four decimals); every product and
+// quotient is rounded to four decimals, halves to the even neighbour, before it is used
+// further. Price rounding codes: 5 rounds to the nearest multiple of 50; any other d to
+// the nearest multiple of 10^d (0 units, 2 hundreds, -2 cents), halves to even.
 
 #include "shell/fdm.h"
 #include "shell/instancia.h"
@@ -91,6 +96,20 @@ public:
     ds::ClientDataset* QHistcosto = nullptr;
     ds::ClientDataset* Qmovimes = nullptr;
     ds::StoredProc* SIdReplicart = nullptr;        // CAMBIE_ID_REPLICART -> ID
+    ds::ClientDataset* TArticuloPrecios = nullptr; // the prices of an article (:ARTI_COD), written back
+    ds::ClientDataset* TListprecios = nullptr;     // LISTA_PRECIOS by code, written back
+    // The article search's statement: CONSULTA_ARTICULOS_VTAS with its eleven arguments
+    // bound by name (:FECHA, :INACTIVOS, :MODULO, :LISTA, :PALABRA1, :CUALQUIERA, :OPCION,
+    // :PALABRA2 ... :PALABRA5); the search window reads its rows through a dataset of its own.
+    ds::ClientDataset* QBuscarti = nullptr;
+
+    // ---- datasets of the cost and price services
+    ds::ClientDataset* CUltcosto = nullptr;        // ULTIMO_COSTO(:ARTI, :FECHA, :UNIDAD)
+    ds::ClientDataset* CCostoprom = nullptr;       // COSTO_PROMEDIO_UNIDAD(:ARTI, :FECHA, :UNIDAD)
+    ds::ClientDataset* CPrecioart = nullptr;       // free statements over the price tables
+    ds::ClientDataset* CFactorpre = nullptr;       // FACTOR_UNIDAD_PRE(:ARTI, :UNIDAD)
+    ds::ClientDataset* CUltimoc = nullptr;         // VAT %, consumption tax and base price
+    ds::ClientDataset* CListapre = nullptr;        // LISTAS_ARTICULO(...) by list code
 
     // ---- validation
     // Validates a code or barcode typed on a line. Empty: false, nothing changes. Not
@@ -162,10 +181,76 @@ public:
     void peso_y_volumen(const QString& codigo, const QString& unidad, Decimal cantidad, ds::Field& peso,
                         ds::Field& volumen);
 
+    // ---- costs and prices
+    // Last purchase cost and average cost of one `unidad` at `fecha`; 0 when the code or
+    // the unit is empty (no statement runs).
+    Decimal ultimo_costo(const QString& codigo, const QString& unidad, const QDate& fecha);
+    Decimal costo_promedio(const QString& codigo, const QString& unidad, const QDate& fecha);
+    // Sale price of one `unidad` in `lista` for `cantidad` of that unit sold at the point
+    // of sale `punto_venta`, converted by `tasa` (1 or 0: none):
+    // - with FACTURACION / DOCUMENTOS "TRAER PRECIO MINIMO SEGUN CANTIDAD" "SI" (unless the
+    //   list is the one of "LISTA DE PRECIOS FIJOS SIN TENER EN CUENTA LA CANTIDAD"), the
+    //   lowest price, consumption tax and rounding code over the article's prices in the
+    //   lists open to the user's branch (its own and 0; without a branch the point of
+    //   sale's and 0) whose least quantity is between 0.01 and the quantity in base units;
+    // - else, or when none fits, the article's price in `lista` (none: 0, nothing written).
+    // The price is divided by the rate, then rounded by its code after taking the unit's
+    // price factor (code 5: redondeo_a_cincuenta with that factor). `consumo` receives the
+    // row's consumption tax when it has one (divided by the rate); from the list's row
+    // without one, the article's ARTI_CONSUMO. 0 and no statement for an empty code or unit.
+    Decimal precio_articulo(const QString& codigo, const QString& unidad, int lista, ds::Field& consumo,
+                            Decimal cantidad, int punto_venta, Decimal tasa);
+    // Point-of-sale price: the list becomes the first (by code) whose weekday is today's
+    // and whose hours hold the current time (restricted to the user's branch and 0 when
+    // the user has one); quantity pricing as precio_articulo (no fixed-list exception,
+    // only lists valid today); the row's discounts PRAR_DTO1 then PRAR_DTO2 come off the
+    // price before the factor and the rounding; no exchange rate.
+    Decimal precio_articulo_pos(const QString& codigo, const QString& unidad, int punto_venta, Decimal cantidad,
+                                ds::Field& consumo, int lista);
+    // Minimum sale price from the base price: ARTI_PRECIO x the unit's quantity factor,
+    // divided by the rate, with "S" plus VAT (and, by FACTURACION / ARTICULOS "IMPOCONSUMO
+    // INCLUIDO EN EL PRECIO BASE DE VENTA ANTES DE IVA", plus the consumption tax of the
+    // unit), rounded by the code of "REDONDEO AL MULTIPLO DE DIEZ EN PRECIOS".
+    Decimal precio_minimo(const QString& codigo, const QString& unidad, Decimal tasa, const QString& con_iva);
+    // As precio_minimo, with VAT 0 when the article's family and the document's series
+    // (type, prefix) both carry the "DEC1818" exemption.
+    Decimal precio_minimov(const QString& codigo, const QString& unidad, const QString& prefijo, int tipo,
+                           Decimal tasa, const QString& con_iva);
+    // The price (times the factor when it is not 0) to the nearest multiple of 50, halves
+    // to the even hundred of its double (1025 -> 1000, 1075 -> 1100).
+    static Decimal redondeo_a_cincuenta(Decimal precio, Decimal factor);
+    // The price rounded by a rounding code (5: multiple of 50; d: multiple of 10^d).
+    static Decimal redondeo_precio(Decimal precio, int codigo);
+    // A sales line's unit cost (the average cost, plus VAT when `iva_incluido` is "S") into
+    // `costo`, and (net unit price - cost) x quantity into `utilidad`.
+    void utilidad_doc(const QString& codigo, const QString& unidad, const QString& iva_incluido, ds::Field& utilidad,
+                      ds::Field& costo, Decimal neto, Decimal cantidad, const QDate& fecha);
+    // Fills `lista` with the names of the price lists that apply to the article at `fecha`
+    // and now (LISTAS_ARTICULO with `bandera` and the user's branch), by list code; answers
+    // the first list's code, 0 when there is none.
+    int lista_listas(const QString& codigo, const QString& bandera, QStringList& lista, const QDate& fecha);
+
+    // ---- hand-off to the article search
+    // An article code cell whose text starts with "?" asks for the article search: the
+    // rest of the text, when there is any, becomes the search's text (kept for later
+    // openings; "?" alone keeps the last one) and the search opens to pick. True when the
+    // text asked for it; any other text is the caller's to validate.
+    bool pida_articulo(const QString& texto);
+    // Opens the article search (TFBuscarti) to pick, as a child window; positioned on
+    // `articulo` when one is given and no search text is kept. The choice comes back in
+    // Tfdm.articulo_elegido at the opener's next activation.
+    void abra_busqueda_articulo(const QString& articulo = {});
+
 private:
     bool valide(ds::ClientDataset& d, const QString& codigo, ds::Field& articulo, ds::Field& descripcion,
                 ds::Field& unidad);
     QStringList unidades(const QString& codigo);
+    // The price factor of a unit; false when the article has no such unit.
+    bool factor_precio(const QString& codigo, const QString& unidad, Decimal& factor);
+    // precio_articulo and precio_articulo_pos.
+    Decimal precio(const QString& codigo, const QString& unidad, int lista, ds::Field& consumo, Decimal cantidad,
+                   int punto_venta, Decimal tasa, bool punto);
+    Decimal minimo(const QString& codigo, const QString& unidad, Decimal tasa, const QString& con_iva, bool sin_iva);
 
 private:
     Instancia<TfdmArt> instancia_{this, fdmArt};

@@ -33,6 +33,9 @@ public:
     // windows on activation) and the route sheet the crossings viewer opens.
     QString negocio_elegido;
     QString id_rutero;
+    // ---- hand-off fields
+    // The price revision whose articles the label print prints ("" = an article range).
+    QString id_revision_precios;
 
     // ---- services (filled in by this area's own code)
 

@@ -268,13 +268,15 @@ TMarcoBusqueda::TMarcoBusqueda(QWidget* parent, const QString& nombre, const QSt
     cuerpo()->addLayout(campos_criterio->layout());
 }
 
-kit::Grid* TMarcoBusqueda::resultados(const QString& sql, const QString& archivo) {
-    resultado = datos(QStringLiteral("CResultado"), sql);
+kit::Grid* TMarcoBusqueda::resultados(const QString& sql, const QString& archivo, const QString& nombre) {
+    resultado = datos(nombre, sql);
     DBGridEh1 = rejilla(resultado, QStringLiteral("DBGridEh1"), archivo);
     DBGridEh1->setReadOnly(true);
     DBGridEh1->setRowSelect(true);
-    DBGridEh1->onEnter = [this] { acepte(); };
-    connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this] { acepte(); });
+    DBGridEh1->onEnter = [this] { acepte(); };   // the grid leaves Enter alone while filtering
+    connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this] {
+        if (!DBGridEh1->filterRowVisible()) acepte();
+    });
     return DBGridEh1;
 }
 
@@ -297,14 +299,33 @@ void TMarcoBusqueda::busque() {
         resultado->close();
         if (antes_de_buscar) antes_de_buscar();
         const bool fila = !criterios->isEmpty() || criterios->isEditing();
+        std::vector<std::pair<QString, fb::Value>> valores;
         for (int i = 0; i < criterios->fieldCount(); ++i) {
             const ds::Field& f = criterios->field(i);
             fb::Value v = fila ? f.value() : fb::Value();
             // An empty text criterion restricts nothing ("STARTING WITH ''" takes every row).
             if (v.isNull() && (f.type() == ds::FieldType::Text || f.type() == ds::FieldType::Memo)) v = fb::Value(QString());
+            valores.emplace_back(f.name(), v);
             resultado->setParam(f.name(), v);
         }
-        resultado->open();
+        try {
+            resultado->open();
+        } catch (...) {
+            // The list shows what the last search that worked found (its statement too, when
+            // antes_de_buscar composed another); the error is reported.
+            if (!ultimos_.empty()) {
+                resultado->close();
+                resultado->setCommandText(ultima_sentencia_);
+                for (const auto& [nombre, v] : ultimos_) resultado->setParam(nombre, v);
+                try {
+                    resultado->open();
+                } catch (...) {
+                }
+            }
+            throw;
+        }
+        ultimos_ = std::move(valores);
+        ultima_sentencia_ = resultado->commandText();
     });
 }
 
@@ -320,8 +341,10 @@ void TMarcoBusqueda::modo_consulta(const QString& clase, QString* destino, const
 }
 
 void TMarcoBusqueda::elija() {
-    if (!destino_ || !resultado || !resultado->isActive() || resultado->isEmpty()) return;
-    *destino_ = resultado->field(campo_).asString();
+    if (!destino_ || !resultado) return;
+    const bool vacio = !resultado->isActive() || resultado->isEmpty();
+    if (vacio && !eleccion_vacia) return;
+    *destino_ = vacio ? QString() : resultado->field(campo_).asString();
     if (isShownModally()) done(kit::Chosen);
     else closeWindow();
 }

@@ -27,7 +27,8 @@
 //   statement depends on its options composes it in antes_de_buscar), a result grid, pick
 //   mode (writes the hand-off field, answers kit::Chosen and closes) and consult mode
 //   (writes the hand-off field and opens a window by class name); Enter in a criterion
-//   searches, elsewhere it acts as in the grid.
+//   searches, elsewhere it acts as in the grid. A search the database refuses is reported
+//   and the previous result is read again.
 // TMarcoCaptura: a document: header form and lines grid over a master and its nested
 //   lines, Esc asks first, the number proposed from the series, the new id from the
 //   document's id procedure at save, the stored number shown after it, then the print
@@ -48,6 +49,8 @@
 #include <QVBoxLayout>
 #include <functional>
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 
 
@@ -142,13 +145,17 @@ public:
     kit::Form* campos_criterio;
     kit::Grid* DBGridEh1 = nullptr;
 
-    // The result over `sql` with a grid; call once.
-    kit::Grid* resultados(const QString& sql, const QString& archivo = {});
+    // The result (a dataset named `nombre`) over `sql` with a grid; call once.
+    kit::Grid* resultados(const QString& sql, const QString& archivo = {},
+                          const QString& nombre = QStringLiteral("CResultado"));
     // A criterion: a field of `criterios` named as the statement's parameter, with its editor.
     QWidget* criterio(const QString& parametro, ds::FieldType tipo, int tamano, const QString& etiqueta);
 
-    // Re-runs the search with the criteria as they are.
+    // Re-runs the search with the criteria as they are. A failure reaches the error sink
+    // and the result is read again with the values of the last search that worked.
     void busque();
+    // Pick mode on an empty result: elija() answers an empty key and closes too.
+    bool eleccion_vacia = false;
     // Runs in every search before the criteria are bound (the result closed): a window
     // whose statement depends on its options composes it here.
     std::function<void()> antes_de_buscar;
@@ -159,7 +166,8 @@ public:
     void modo_consulta(const QString& clase, QString* destino, const QString& campo);
     void elija();
     void consulte();
-    // Enter and double click: pick in pick mode, consult otherwise.
+    // Enter and double click (neither while the grid's filter row shows): pick in pick
+    // mode, consult otherwise.
     void acepte();
     // Re-reads the result as last searched and returns to the row whose `campo` holds the
     // value the current row held (the first row when it is gone).
@@ -172,6 +180,8 @@ protected:
     bool keyPreview(QKeyEvent* e) override;
 
 private:
+    std::vector<std::pair<QString, fb::Value>> ultimos_;   // values of the last search that worked
+    QString ultima_sentencia_;                             // and its statement
     QString* destino_ = nullptr;
     QString campo_;
     QString clase_consulta_;

@@ -666,6 +666,23 @@ TEST_F(Mem, FilterExpressions) {
         EXPECT_THROW(m.setFilter(QString::fromLatin1(bad)), DatasetError) << bad;
 }
 
+// A sort key may ignore case: "dos" and "Dos" stay in their order, "b" comes before "C".
+TEST_F(Mem, SortIgnoringCase) {
+    row(1, "C", "1", 0, "S");
+    row(2, "dos", "1", 0, "S");
+    row(3, "b", "1", 0, "S");
+    row(4, "Dos", "1", 0, "S");
+    auto ids = [&] {
+        QStringList l;
+        for (int r = 0; r < m.rowCount(); ++r) l << m.value(r, 0).toString();
+        return l.join(u',');
+    };
+    m.setSort({{QStringLiteral("NOMBRE"), false, true}});
+    EXPECT_EQ(ids(), QStringLiteral("3,1,2,4"));
+    m.setSort({{QStringLiteral("NOMBRE"), false}});
+    EXPECT_EQ(ids(), QStringLiteral("1,4,3,2"));
+}
+
 // Typed text in a filter through the quoting helper is a value, never part of the expression.
 TEST_F(Mem, TypedTextInAFilterIsOnlyAValue) {
     row(1, "uno", "10", 3, "S");

@@ -217,6 +217,65 @@ TEST_F(FramesTest, SearchPicksAndConsults) {
     EXPECT_TRUE(guion.texts().isEmpty());
 }
 
+// A search whose statement the database may refuse: a divisor of 0.
+class TfPruebaDivision : public TMarcoBusqueda {
+public:
+    TfPruebaDivision() : TMarcoBusqueda(nullptr, "FPruebaDivision", "Buscar") {
+        criterio("DIVISOR", ds::FieldType::Integer, 0, "Divisor:");
+        resultados("SELECT * FROM DOCUMENTO_PRUEBA WHERE DOPR_ID / :DIVISOR >= 0 ORDER BY DOPR_ID", {}, "CDocumentos");
+        abra({400, 300}, {criterios});
+    }
+    void divisor(int d) {
+        if (criterios->isEmpty()) criterios->append();
+        else criterios->edit();
+        criterios->field("DIVISOR") = d;
+        criterios->post();
+        busque();
+    }
+};
+
+// A search the database refuses is reported and the list shows the last search that
+// worked; pick mode answers an empty key on an empty list only when the window says so.
+TEST_F(FramesTest, SearchFailureKeepsTheListAndEmptyPicks) {
+    documento(7, "000007");
+    documento(8, "000080");
+    auto w = abra(s, new TfPruebaDivision);
+    EXPECT_EQ(w->resultado->objectName(), "CDocumentos");
+    w->divisor(1);
+    ASSERT_EQ(w->resultado->rowCount(), 2);
+    w->divisor(0);
+    ASSERT_EQ(guion.shown().size(), 1);
+    EXPECT_EQ(guion.shown().first().kind, kit::dialogs::Kind::Error);
+    EXPECT_TRUE(w->resultado->isActive());
+    EXPECT_EQ(w->resultado->rowCount(), 2);
+    w->divisor(2);
+    EXPECT_EQ(w->resultado->rowCount(), 2);
+    // A statement composed for the search that the database refuses: the last one that
+    // worked reads the list again.
+    const QString buena = w->resultado->commandText();
+    w->antes_de_buscar = [&] { w->resultado->setCommandText("SELECT * FROM TABLA_QUE_NO_EXISTE"); };
+    w->divisor(1);
+    ASSERT_EQ(guion.shown().size(), 2);
+    EXPECT_TRUE(w->resultado->isActive());
+    EXPECT_EQ(w->resultado->rowCount(), 2);
+    EXPECT_EQ(w->resultado->commandText(), buena);
+    w->antes_de_buscar = nullptr;
+
+    QString elegido = "viejo";
+    s.dm->Velmora.exec("delete from documento_prueba");
+    w->busque();
+    ASSERT_TRUE(w->resultado->isEmpty());
+    w->modo_eleccion(&elegido, "DOPR_ID");
+    w->DBGridEh1->setFocus();
+    tecla(w->DBGridEh1, Qt::Key_Return);
+    ASSERT_FALSE(w.isNull());
+    EXPECT_EQ(elegido, "viejo");
+    w->eleccion_vacia = true;
+    tecla(w->DBGridEh1, Qt::Key_Return);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_TRUE(elegido.isEmpty());
+}
+
 // Enter in a criterion's editor searches (the window composing its statement first);
 // Enter elsewhere does what Enter in the grid does; a button keeps its own Enter.
 TEST_F(FramesTest, EnterSearchesFromACriterionAndAcceptsElsewhere) {

@@ -687,12 +687,13 @@ void ClientDataset::Impl::rebuildView(RowData* keep) {
     for (auto& r : rs->rows)
         if (passesFilter(r.get())) view.push_back(r.get());
     if (!sort.empty()) {
-        std::vector<std::pair<int, bool>> keys;
+        struct Key { int column; bool desc; bool ci; };
+        std::vector<Key> keys;
         for (auto& k : sort)
-            if (Field* f = q->findField(k.field)) keys.emplace_back(f->index_, k.descending);
+            if (Field* f = q->findField(k.field)) keys.push_back({f->index_, k.descending, k.caseInsensitive});
         std::stable_sort(view.begin(), view.end(), [&](RowData* a, RowData* b) {
-            for (auto& [c, desc] : keys) {
-                int x = compareValues(rowValue(a, c), rowValue(b, c));
+            for (auto& [c, desc, ci] : keys) {
+                int x = compareValues(rowValue(a, c), rowValue(b, c), ci);
                 if (x != 0) return desc ? x > 0 : x < 0;
             }
             return false;

@@ -206,7 +206,7 @@ QString formatNumber(Decimal v, const QString& format);
 
 // ---------------------------------------------------------------- client dataset
 struct LocateOptions { bool caseInsensitive = false; bool partialKey = false; };
-struct SortKey { QString field; bool descending = false; };
+struct SortKey { QString field; bool descending = false; bool caseInsensitive = false; };
 
 // A text as a literal of a filter expression: in quotes, every quote in it doubled, so
 // typed text can only be a value compared with a field and never ends the literal:
