@@ -28,6 +28,16 @@ public:
     // RELAC. The supplier search's yearly panel reads through it.
     ds::ClientDataset* QUtilprov = nullptr;
 
+    // Supplier rating: the criteria (CRITERIOS_PROVEEDOR by code) and one supplier's ratings
+    // (PROVEEDOR_CALIFICACION of :NIT) with the calculated fields Criterio (the criterion's
+    // name in TCriterioprov), Pondera (its weight, read from the table on every
+    // calculation) and CalifPond (rating x weight / 100 to four decimals, halves to even;
+    // empty without rating). The rating windows open, edit and close them.
+    ds::ClientDataset* TCriterioprov = nullptr;
+    ds::ClientDataset* TProvcalifica = nullptr;
+    // rating x weight / 100, rounded to four decimals with halves to the even neighbour.
+    static Decimal calificacion_ponderada(Decimal calificacion, Decimal peso);
+
     // ---- services (filled in by this area's own code)
 
 private:
