@@ -87,6 +87,15 @@ TEST_F(SupplierCommitmentsTest, MarkingAPendingCommitmentDone) {
     EXPECT_TRUE(w->resultado->isEmpty());
     w->CBCumplidos->click();
     EXPECT_EQ(w->resultado->recordCount(), 2);
+
+    // F4 opens the current commitment.
+    w->resultado->last();
+    const QString id = w->resultado->field("ID").asString();
+    tecla(w->DBGridEh1, Qt::Key_F4);
+    Tfcompromisoprov* c = abierto();
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->id, id);
+    EXPECT_EQ(fdmcxp->id_compromiso, "0");
 }
 
 TEST_F(SupplierCommitmentsTest, ANewCommitmentStartsTodayAndIsStoredWithItsOwnId) {

@@ -143,12 +143,22 @@ TEST_F(SupplierRatingTest, CriteriaOpenByRightAndAreReadAgainOnActivation) {
     w->TProvcalifica->first();
     EXPECT_EQ(w->TProvcalifica->field("Criterio").asString(), "Calidad certificada");
 
-    // The criteria window saves its rows and closes.
+    // The criteria window: a refused save (a criterion in use deleted) keeps it open with
+    // every change pending; a good one saves its rows and closes.
     Tfcriteriosprv* c = nullptr;
     for (kit::Window* x : s.principal->workspace()->children())
         if (auto* k = qobject_cast<Tfcriteriosprv*>(x)) c = k;
     ASSERT_TRUE(c);
     QPointer<Tfcriteriosprv> pc(c);
+    c->CCriterios->first();
+    c->CCriterios->remove();
+    const int cajas = int(guion.shown().size());
+    c->BGrabar->click();
+    ASSERT_FALSE(pc.isNull());
+    EXPECT_EQ(int(guion.shown().size()), cajas + 1);
+    EXPECT_TRUE(c->CCriterios->hasChanges());
+    EXPECT_EQ(uno("select count(*) from criterios_proveedor"), "4");
+    c->CCriterios->cancelUpdates();
     c->CCriterios->append();
     c->CCriterios->field("CIPR_COD") = 5;
     c->CCriterios->field("CIPR_NOMBRE") = "Garantía";
