@@ -59,6 +59,8 @@ TEST_F(SupplierCommitmentsTest, DoneCommitmentsShowOnlyWhenIncludedAndF7StillAsk
     auto w = lista("800456789");
     EXPECT_EQ(w->windowTitle(), "Busqueda de compromisos proveedor");
     EXPECT_TRUE(w->resultado->isEmpty());
+    w->CBFiltros->click();
+    EXPECT_TRUE(w->DBGridEh1->filterRowVisible());
     w->CBCumplidos->click();
     ASSERT_EQ(w->resultado->recordCount(), 1);
     EXPECT_FALSE(w->BCumplido->isEnabled());

@@ -11,6 +11,8 @@
 #include "platform/page/preview.h"
 #include "purchasing/fdmcmp.h"
 
+#include <QClipboard>
+
 using namespace shelltest;
 using namespace mdtest;
 
@@ -111,6 +113,20 @@ TEST_F(SupplierRatingTest, RowRulesAndASaveThatKeepsWhatWasRefused) {
     d->field("PRCA_CALIFICA") = Decimal(95);
     d->post();
 
+    // Paste: the row being edited is posted when it has a criterion, cancelled otherwise.
+    QApplication::clipboard()->setText("77");
+    w->DBNavigator1->click(kit::NavInsert);
+    d->field("CRPR_COD") = 4;
+    w->DBGridEh1->setCurrentColumn(1);
+    w->DBGridEh1->pasteClipboard();
+    EXPECT_EQ(d->recordCount(), 4);
+    EXPECT_EQ(d->field("CRPR_COD").asString(), "4");
+    EXPECT_EQ(d->field("PRCA_CALIFICA").asString(), "77");
+    if (d->isEditing()) d->post();
+    w->DBNavigator1->click(kit::NavInsert);
+    w->DBGridEh1->pasteClipboard();
+    EXPECT_EQ(d->recordCount(), 4);
+
     // Without option 14 nothing is saved and the window stays with the change pending.
     solo_opciones({});
     tecla(w->DBGridEh1, Qt::Key_F2);
@@ -135,8 +151,10 @@ TEST_F(SupplierRatingTest, CriteriaOpenByRightAndAreReadAgainOnActivation) {
     solo_opciones({});
     w->BCriterios->click();
     EXPECT_EQ(criterios_abiertos(), 0);
-    tecla(w->DBGridEh1, Qt::Key_F5);   // the key needs no right
+    tecla(w->DBGridEh1, Qt::Key_F5);   // the key and the double click need no right
     EXPECT_EQ(criterios_abiertos(), 1);
+    doble_clic(w->DBGridEh1, 0, 2);
+    EXPECT_EQ(criterios_abiertos(), 2);
 
     db.exec("update criterios_proveedor set cipr_nombre = 'Calidad certificada' where cipr_cod = 1");
     w->runActivation();
