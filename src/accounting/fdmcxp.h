@@ -23,6 +23,10 @@ public:
     QString id_aplicacion;
     QString id_anticipo;
 
+    // The supplier commitment the commitment window opens ("0" = a new one); the window
+    // reads it and sets it back to "0".
+    QString id_compromiso = QStringLiteral("0");
+
     // ---- services (filled in by this area's own code)
 
 private:

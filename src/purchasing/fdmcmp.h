@@ -102,6 +102,16 @@ public:
     // (CONTABILIZA_PENDIENTE). Answers the provisional posting id (0: nothing was posted).
     int contabilice_documento(int tido, int id, int interfaz, const QDate& fecha, QWidget* dueno = nullptr);
 
+    // Supplier rating: the criteria (CRITERIOS_PROVEEDOR by code) and one supplier's ratings
+    // (PROVEEDOR_CALIFICACION of :NIT) with the calculated fields Criterio (the criterion's
+    // name in TCriterioprov), Pondera (its weight, read from the table on every
+    // calculation) and CalifPond (rating x weight / 100 to four decimals, halves to even;
+    // empty without rating). The rating windows open, edit and close them.
+    ds::ClientDataset* TCriterioprov = nullptr;
+    ds::ClientDataset* TProvcalifica = nullptr;
+    // rating x weight / 100, rounded to four decimals with halves to the even neighbour.
+    static Decimal calificacion_ponderada(Decimal calificacion, Decimal peso);
+
 private:
     struct Contabilizacion;
     int contabilice(const Contabilizacion& c, int id, int interfaz, const QDate& fecha);

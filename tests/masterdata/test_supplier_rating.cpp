@@ -1,0 +1,221 @@
+// The supplier rating and criteria windows offscreen on the test company, the printed
+// rating read back from a real PDF.
+
+#include "detail_fixture.h"
+#include "third_party_support.h"
+
+#include "../page/pagetest.h"
+#include "masterdata/calificaprov.h"
+#include "platform/grid/grid_navigator.h"
+#include "platform/page/output.h"
+#include "platform/page/preview.h"
+#include "purchasing/fdmcmp.h"
+
+#include <QClipboard>
+
+using namespace shelltest;
+using namespace mdtest;
+
+namespace {
+
+const QString kProveedor = QStringLiteral("900123456");   // rated on criteria 1, 2 and 3
+
+struct SupplierRatingTest : ThirdPartyWindowTest {
+    void SetUp() override {
+        ThirdPartyWindowTest::SetUp();
+        db.exec("update criterios_proveedor set cipr_peso = case cipr_cod when 1 then 50 when 2 then 30 else 20 end");
+        db.exec("insert into criterios_proveedor (cipr_cod, cipr_nombre, cipr_peso) values (4, 'Servicio posventa', 33.3333)");
+    }
+    QPointer<Tfcalificaprov> ventana(const QString& nit = kProveedor) {
+        fdmter->nit_consulta = nit;
+        auto w = abra<Tfcalificaprov>(s);
+        EXPECT_TRUE(fdmter->nit_consulta.isEmpty());
+        return w;
+    }
+    void califique(int criterio, const char* valor) {
+        db.exec("update proveedor_calificacion set prca_califica = ? where terc_nit = ? and crpr_cod = ?",
+                {QString::fromLatin1(valor), kProveedor, criterio});
+    }
+    static QString ponderada(Tfcalificaprov* w, int fila) {
+        return w->TProvcalifica->value(fila, w->TProvcalifica->field("CalifPond").index()).toString();
+    }
+};
+
+TEST(SupplierRatingRule, WeightedRatingRoundsOnceHalvesToEven) {
+    struct Caso {
+        const char *calificacion, *peso, *esperado;
+    };
+    for (const Caso& c : std::vector<Caso>{{"80", "25", "20.0000"},
+                                           {"100", "33.3333", "33.3333"},
+                                           {"33.3333", "33.3333", "11.1111"},
+                                           {"50", "0.0001", "0.0000"},      // 0.00005: to the even 0
+                                           {"150", "0.0001", "0.0002"}}) {  // 0.00015: to the even 2
+        const Decimal r = Tfdmcmp::calificacion_ponderada(*Decimal::parseTyped(c.calificacion), *Decimal::parseTyped(c.peso));
+        EXPECT_EQ(r, *Decimal::parseTyped(c.esperado)) << c.calificacion << " x " << c.peso;
+    }
+}
+
+TEST_F(SupplierRatingTest, WeightedValuesAndTheFooterCoverEveryRow) {
+    califique(1, "100");
+    califique(2, "50");
+    califique(3, "0");
+    auto w = ventana();
+    EXPECT_EQ(w->windowTitle(), "Calificación de proveedores");
+    EXPECT_EQ(w->ENit->text(), kProveedor);
+    EXPECT_EQ(w->ENombre->text(), fdmter->nombre_proveedor(kProveedor));
+    ds::ClientDataset* d = w->TProvcalifica;
+    ASSERT_EQ(d->recordCount(), 3);
+    EXPECT_EQ(ponderada(w, 0), "50");
+    EXPECT_EQ(ponderada(w, 1), "15");
+    EXPECT_EQ(ponderada(w, 2), "0");
+    EXPECT_EQ(w->DBGridEh1->footerText(3), "65.00");
+
+    // A new row: the supplier and rating 0; 100 on a weight of 33.3333.
+    w->DBNavigator1->click(kit::NavInsert);
+    EXPECT_EQ(d->field("TERC_NIT").asString(), kProveedor);
+    EXPECT_EQ(d->field("PRCA_CALIFICA").asString(), "0");
+    d->field("CRPR_COD") = 4;
+    d->field("PRCA_CALIFICA") = Decimal(100);
+    d->post();
+    EXPECT_EQ(d->field("Criterio").asString(), "Servicio posventa");
+    EXPECT_EQ(d->field("CalifPond").asString(), "33.3333");
+    EXPECT_EQ(w->DBGridEh1->footerText(3), "98.33");
+
+    // An empty rating shows nothing and adds nothing.
+    d->edit();
+    d->field("PRCA_CALIFICA").clear();
+    d->post();
+    EXPECT_TRUE(d->field("CalifPond").isNull());
+    EXPECT_EQ(w->DBGridEh1->footerText(3), "65.00");
+}
+
+TEST_F(SupplierRatingTest, RowRulesAndASaveThatKeepsWhatWasRefused) {
+    auto w = ventana();
+    ds::ClientDataset* d = w->TProvcalifica;
+    // A criterion the supplier already has.
+    w->DBNavigator1->click(kit::NavInsert);
+    d->field("CRPR_COD") = 2;
+    EXPECT_EQ(guion.last(), Tfcalificaprov::kRepetido);
+    EXPECT_FALSE(d->isEditing());
+    EXPECT_EQ(d->recordCount(), 3);
+    // A row without criterion is dropped.
+    w->DBNavigator1->click(kit::NavInsert);
+    d->tryPost();
+    EXPECT_FALSE(d->isEditing());
+    EXPECT_EQ(d->recordCount(), 3);
+    // A rating outside 0 to 100 keeps the row in edit.
+    d->first();
+    d->edit();
+    d->field("PRCA_CALIFICA") = Decimal(101);
+    EXPECT_FALSE(d->tryPost());
+    EXPECT_EQ(guion.last(), Tfcalificaprov::kFueraDeRango);
+    EXPECT_TRUE(d->isEditing());
+    d->field("PRCA_CALIFICA") = Decimal(95);
+    d->post();
+
+    // Paste: the row being edited is posted when it has a criterion, cancelled otherwise.
+    QApplication::clipboard()->setText("77");
+    w->DBNavigator1->click(kit::NavInsert);
+    d->field("CRPR_COD") = 4;
+    w->DBGridEh1->setCurrentColumn(1);
+    w->DBGridEh1->pasteClipboard();
+    EXPECT_EQ(d->recordCount(), 4);
+    EXPECT_EQ(d->field("CRPR_COD").asString(), "4");
+    EXPECT_EQ(d->field("PRCA_CALIFICA").asString(), "77");
+    if (d->isEditing()) d->post();
+    w->DBNavigator1->click(kit::NavInsert);
+    w->DBGridEh1->pasteClipboard();
+    EXPECT_EQ(d->recordCount(), 4);
+
+    // Without option 14 nothing is saved and the window stays with the change pending.
+    solo_opciones({});
+    tecla(w->DBGridEh1, Qt::Key_F2);
+    ASSERT_FALSE(w.isNull());
+    EXPECT_EQ(guion.last(), Tfcalificaprov::kSinAcceso);
+    EXPECT_TRUE(d->hasChanges());
+    EXPECT_EQ(uno("select prca_califica from proveedor_calificacion where terc_nit = '900123456' and crpr_cod = 1"), "90");
+
+    solo_opciones({14});
+    tecla(w->DBGridEh1, Qt::Key_F2);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(uno("select prca_califica from proveedor_calificacion where terc_nit = '900123456' and crpr_cod = 1"), "95");
+}
+
+TEST_F(SupplierRatingTest, CriteriaOpenByRightAndAreReadAgainOnActivation) {
+    auto w = ventana();
+    auto criterios_abiertos = [&] {
+        int n = 0;
+        for (kit::Window* c : s.principal->workspace()->children()) n += qobject_cast<Tfcriteriosprv*>(c) != nullptr;
+        return n;
+    };
+    solo_opciones({});
+    w->BCriterios->click();
+    EXPECT_EQ(criterios_abiertos(), 0);
+    tecla(w->DBGridEh1, Qt::Key_F5);   // the key and the double click need no right
+    EXPECT_EQ(criterios_abiertos(), 1);
+    doble_clic(w->DBGridEh1, 0, 2);
+    EXPECT_EQ(criterios_abiertos(), 2);
+
+    db.exec("update criterios_proveedor set cipr_nombre = 'Calidad certificada' where cipr_cod = 1");
+    w->runActivation();
+    w->TProvcalifica->first();
+    EXPECT_EQ(w->TProvcalifica->field("Criterio").asString(), "Calidad certificada");
+
+    // The criteria window: a refused save (a criterion in use deleted) keeps it open with
+    // every change pending; a good one saves its rows and closes.
+    Tfcriteriosprv* c = nullptr;
+    for (kit::Window* x : s.principal->workspace()->children())
+        if (auto* k = qobject_cast<Tfcriteriosprv*>(x)) c = k;
+    ASSERT_TRUE(c);
+    QPointer<Tfcriteriosprv> pc(c);
+    c->CCriterios->first();
+    c->CCriterios->remove();
+    const int cajas = int(guion.shown().size());
+    c->BGrabar->click();
+    ASSERT_FALSE(pc.isNull());
+    EXPECT_EQ(int(guion.shown().size()), cajas + 1);
+    EXPECT_TRUE(c->CCriterios->hasChanges());
+    EXPECT_EQ(uno("select count(*) from criterios_proveedor"), "4");
+    c->CCriterios->cancelUpdates();
+    c->CCriterios->append();
+    c->CCriterios->field("CIPR_COD") = 5;
+    c->CCriterios->field("CIPR_NOMBRE") = "Garantía";
+    c->CCriterios->field("CIPR_PESO") = Decimal(10);
+    c->BGrabar->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(pc.isNull());
+    EXPECT_EQ(uno("select cipr_nombre || '/' || cipr_peso from criterios_proveedor where cipr_cod = 5"), "Garantía/10.0000");
+}
+
+TEST_F(SupplierRatingTest, PrintingShowsTheRatingInThePreview) {
+    califique(1, "100");
+    califique(2, "50");
+    califique(3, "0");
+    auto vacio = ventana("52789456");
+    tecla(vacio->DBGridEh1, Qt::Key_F7);   // no preview: an unscripted one would fail the test
+    EXPECT_EQ(guion.last(), Tfcalificaprov::kSinDatos);
+    vacio->closeWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    auto w = ventana();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("calificacion.pdf");
+    int paginas = 0;
+    guion.modal([&](kit::Window* v) {
+        auto* p = qobject_cast<page::TFormMyPreview*>(v);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->windowTitle(), "Vista preliminar");
+        paginas = p->pageCount();
+        ASSERT_TRUE(page::writePdf(p->document(), pdf));
+    });
+    tecla(w->DBGridEh1, Qt::Key_F7);
+    EXPECT_EQ(paginas, 1) << guion.texts().join(" / ").toStdString();
+    const QString texto = runTool("pdftotext", {"-layout", pdf, "-"});
+    for (const QString& s : {QString("Distribuidora Velmora S.A.S."), QString("Calificación proveedor"),
+                             "Calificación del proveedor " + kProveedor + " - " + fdmter->nombre_proveedor(kProveedor),
+                             QString("Calificación total:"), QString("65.00"), QString("Impreso por:"), QString("Pág: 1 de 1"),
+                             QString("Cumplimiento en las entregas")})
+        EXPECT_TRUE(texto.contains(s)) << s.toStdString() << "\n" << texto.toStdString();
+}
+
+} // namespace
