@@ -227,6 +227,25 @@ TEST_F(ComprasArticuloTest, ArgumentsAreBoundAndTheOrderComesFromTheGrouping) {
         EXPECT_NO_THROW(lea(w)) << c.nombre;   // the procedure takes every combination
         w->closeWindow();
     }
+
+    // The grouping shows its lists; "Tarifa IVA" keeps those on show and passes their kind.
+    auto w = ventana();
+    RangoArticulos* r = w->rango;
+    r->Subt->setCurrentText("Fabricante");
+    EXPECT_EQ(r->LFamilias->text(), "Fabricantes:");
+    EXPECT_EQ(r->LGrupos->text(), "Marcas:");
+    EXPECT_TRUE(r->LSubgrupos->isHidden());
+    EXPECT_FALSE(r->MarIni->isHidden());
+    EXPECT_TRUE(r->FamIni->isHidden());
+    r->Subt->setCurrentText("Tarifa IVA");
+    EXPECT_FALSE(r->MarIni->isHidden());
+    EXPECT_EQ(r->valores().tipo, "M");
+    EXPECT_EQ(r->niveles(), QStringList{"Iva"});
+    r->Subt->setCurrentText("Familia-Grupo-Subgrupo");
+    EXPECT_EQ(r->LFamilias->text(), "Familias:");
+    EXPECT_FALSE(r->LSubgrupos->isHidden());
+    EXPECT_TRUE(r->MarIni->isHidden());
+    EXPECT_EQ(r->niveles(), (QStringList{"Fami", "Grupo", "SubGrupo"}));
 }
 
 TEST_F(ComprasArticuloTest, TitleIsComposedFromTheDefaultsUnlessTyped) {
