@@ -33,6 +33,18 @@ namespace {
 
 const QDate kMayo1(2024, 5, 1), kMayo31(2024, 5, 31);
 
+// The procedure's signature, for the tests' own copies of it.
+const char* const kFirma =
+    "create or alter procedure rep_compras_articulo (kinds integer, detalle char(1), artini varchar(60), "
+    "artfin varchar(60), fecini date, fecfin date, r1 varchar(20), r2 varchar(20), r3 varchar(20), r4 varchar(20), "
+    "orden char(1), agrupa char(1), sucursal integer, ceros char(1)) returns (articulo varchar(15), "
+    "descripcion varchar(60), codfami varchar(2), nomfami varchar(60), codgrupo varchar(3), nomgrupo varchar(60), "
+    "codsubg varchar(3), nomsubg varchar(60), codmarc varchar(3), nommarc varchar(30), codsubm varchar(4), "
+    "nomsubm varchar(60), unidad varchar(8), cantidad numeric(18,8), base numeric(15,2), iva numeric(15,2), "
+    "consumo numeric(15,2), dto numeric(15,2), prefijo varchar(4), numero varchar(6), fecha date, tipo integer, "
+    "nomtipo varchar(50), codiva integer, nomiva varchar(60)) ";
+
+
 QString corra(const QString& programa, const QStringList& args) {
     QProcess p;
     p.start(programa, args);
@@ -376,6 +388,15 @@ TEST_F(ComprasArticuloTest, NoRowsOrACancelledDialogCloseWithNothingOut) {
     }
     documentos();
     {
+        auto w = ventana();   // "Desde:" after "Hasta:"
+        w->EFecIni->setText("2024/05/31");
+        w->EFecFin->setText("2024/05/01");
+        tecla(w->BImprimir, Qt::Key_F2);
+        EXPECT_EQ(guion.texts().size(), 2);
+        EXPECT_EQ(guion.last(), "No hay datos que cumplan con los rangos indicados.");
+        EXPECT_TRUE(w.isNull());
+    }
+    {
         auto w = ventana();
         mayo(w);
         guion.modal([](kit::Window* f) { hijo<QPushButton>(f, "bbtnCancel")->click(); });
@@ -475,19 +496,35 @@ TEST_F(ComprasArticuloTest, FailuresAreToldOnceAndTheWindowStaysWithItsRanges) {
     EXPECT_EQ(w->rango->ArtIni->text(), "A1");
 
     // A procedure that raises.
-    s.layout.attachCompany()->exec("create or alter procedure rep_compras_articulo (kinds integer, detalle char(1), artini varchar(60), "
-            "artfin varchar(60), fecini date, fecfin date, r1 varchar(20), r2 varchar(20), r3 varchar(20), "
-            "r4 varchar(20), orden char(1), agrupa char(1), sucursal integer, ceros char(1)) "
-            "returns (articulo varchar(15), codsubg varchar(3), codfami varchar(2), codiva integer, base numeric(15,2), "
-            "iva numeric(15,2), consumo numeric(15,2), dto numeric(15,2), cantidad numeric(18,8)) "
-            "as declare variable x integer; begin x = 1 / (kinds - kinds); suspend; end");
+    s.layout.attachCompany()->exec(QString::fromLatin1(kFirma) +
+                                   "as declare variable x integer; begin x = 1 / (kinds - kinds); suspend; end");
     const int antes = guion.shown().size();
     tecla(w->BImprimir, Qt::Key_F2);
     ASSERT_FALSE(w.isNull());
     EXPECT_EQ(guion.shown().size(), antes + 1);
+    EXPECT_TRUE(guion.last().contains("divide by zero")) << guion.last().toStdString();
     EXPECT_EQ(guion.shown().last().kind, kit::dialogs::Kind::Error);
     EXPECT_TRUE(w->Panel5->isHidden());
     EXPECT_EQ(w->rango->ArtIni->text(), "A1");
+
+    // A report file that cannot be written.
+    s.layout.attachCompany()->exec(QString::fromLatin1(kFirma) +
+                                   "as begin articulo = 'A1'; codiva = 1; base = 1; iva = 0; consumo = 0; dto = 0; "
+                                   "cantidad = 1; suspend; end");
+    guion.modal([&](kit::Window* f) {
+        hijo<QRadioButton>(f, "FileRB")->setChecked(true);
+        hijo<QLineEdit>(f, "editFileName")->setText(dir.filePath("no/existe/r.pdf"));
+        auto* lista = hijo<QComboBox>(f, "cboxFormat");
+        lista->setCurrentIndex(lista->findText(page::formatCaption(page::FileFormat::Pdf)));
+        hijo<QPushButton>(f, "bbtnOK")->click();
+    });
+    const int antes1 = guion.shown().size();
+    tecla(w->BImprimir, Qt::Key_F2);
+    ASSERT_FALSE(w.isNull());
+    EXPECT_EQ(guion.shown().size(), antes1 + 2);   // the options dialog, one error
+    EXPECT_EQ(guion.shown().last().kind, kit::dialogs::Kind::Error);
+    EXPECT_TRUE(guion.last().contains("r.pdf")) << guion.last().toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("no/existe/r.pdf")));
 
     // An unparsable date: the editor's message, nothing runs.
     w->EFecIni->setText("2024/13/45");
