@@ -34,6 +34,8 @@ struct PanelEspera {
     QLabel* panel;
     QWidget* ventana;
     PanelEspera(QLabel* p, QWidget* v) : panel(p), ventana(v) {
+        const QSize t(std::min(v->width() - 20, 320), 40);
+        panel->setGeometry(QRect(QPoint((v->width() - t.width()) / 2, (v->height() - t.height()) / 2), t));
         panel->show();
         panel->raise();
         ventana->repaint();

@@ -31,8 +31,6 @@ using namespace shelltest;
 
 namespace {
 
-const QDate kMayo1(2024, 5, 1), kMayo31(2024, 5, 31);
-
 // The procedure's signature, for the tests' own copies of it.
 const char* const kFirma =
     "create or alter procedure rep_compras_articulo (kinds integer, detalle char(1), artini varchar(60), "
@@ -233,8 +231,12 @@ TEST_F(ComprasArticuloTest, ArgumentsAreBoundAndTheOrderComesFromTheGrouping) {
         EXPECT_FALSE(consulta.sql.contains("Brien")) << c.nombre;
         const QDate hoy = QDate::currentDate();
         for (const auto& [nombre, valor] : consulta.parametros) {
-            if (nombre == "FECINI") EXPECT_EQ(valor.toDate(), QDate(hoy.year(), hoy.month(), 1));
-            if (nombre == "FECFIN") EXPECT_EQ(valor.toDate(), QDate(hoy.year(), hoy.month(), hoy.daysInMonth()));
+            if (nombre == "FECINI") {
+                EXPECT_EQ(valor.toDate(), QDate(hoy.year(), hoy.month(), 1));
+            }
+            if (nombre == "FECFIN") {
+                EXPECT_EQ(valor.toDate(), QDate(hoy.year(), hoy.month(), hoy.daysInMonth()));
+            }
         }
         EXPECT_NO_THROW(lea(w)) << c.nombre;   // the procedure takes every combination
         w->closeWindow();
@@ -312,8 +314,9 @@ TEST_F(ComprasArticuloTest, SummaryRowsInBaseUnitsWithOpenRangesKeepingOddCodes)
     EXPECT_TRUE(ceros.contains(QStringLiteral("Ñame|1|7")));
     EXPECT_TRUE(ceros.contains("B1|0|0"));
     for (const QString& r : ceros)
-        if (!r.startsWith("zzz1") && !r.startsWith(QStringLiteral("Ñame")))
+        if (!r.startsWith("zzz1") && !r.startsWith(QStringLiteral("Ñame"))) {
             EXPECT_TRUE(r.endsWith("|0|0")) << r.toStdString();
+        }
 }
 
 TEST_F(ComprasArticuloTest, FamilyGroupDetailPrintsHeadingsSumsAndTotals) {
