@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -265,6 +266,10 @@ TEST_F(ComprasArticuloTest, ArgumentsAreBoundAndTheOrderComesFromTheGrouping) {
 TEST_F(ComprasArticuloTest, TitleIsComposedFromTheDefaultsUnlessTyped) {
     documentos();
     auto w = ventana();
+    EXPECT_EQ(w->windowTitle(), "Compras por artículo");
+    EXPECT_EQ(w->subWindow()->size(), QSize(379, 412));
+    EXPECT_TRUE(w->Fact->isChecked());
+    EXPECT_FALSE(w->Remi->isChecked() || w->Devo->isChecked() || w->Pedi->isChecked() || w->Coti->isChecked());
     mayo(w);
     w->compone_consulta();   // the ranges take their defaults first
     EXPECT_EQ(w->compone_titulo_informe(), "facturas,Código :0...zz Fechas:2024/05/01...2024/05/31 Agrup:Ninguno");
