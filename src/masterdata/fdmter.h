@@ -147,6 +147,9 @@ private:
     Decimal cifra_de(const QString& sql, const QString& nit, const char* columna);
     void cobrador_activo(int cobrador, ds::Field& campo);
 
+    // The supplier picked in a search, for windows of the shell (report pickers).
+    campos_id::Registros registros_{QStringLiteral("Tfdmter"), {{"nit_elegido", &nit_elegido}}};
+
 private:
     Instancia<Tfdmter> instancia_{this, fdmter};
 };

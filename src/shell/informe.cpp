@@ -1,0 +1,284 @@
+#include "shell/informe.h"
+
+#include "platform/grid/grid_export.h"
+#include "platform/kit/dialogs.h"
+#include "platform/page/job.h"
+#include "shell/fdm.h"
+#include "shell/registro_ventanas.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace {
+
+// Double clicks on a box of the pickers.
+class DobleClicCaja : public QObject {
+public:
+    DobleClicCaja(QLineEdit* caja, std::function<void()> accion) : QObject(caja), accion_(std::move(accion)) {}
+    bool eventFilter(QObject*, QEvent* ev) override {
+        if (ev->type() == QEvent::MouseButtonDblClick) accion_();
+        return false;
+    }
+
+private:
+    std::function<void()> accion_;
+};
+
+// Hides the wait panel on every way out of a run.
+struct PanelEspera {
+    QLabel* panel;
+    QWidget* ventana;
+    PanelEspera(QLabel* p, QWidget* v) : panel(p), ventana(v) {
+        const QSize t(std::min(v->width() - 20, 320), 40);
+        panel->setGeometry(QRect(QPoint((v->width() - t.width()) / 2, (v->height() - t.height()) / 2), t));
+        panel->show();
+        panel->raise();
+        ventana->repaint();
+    }
+    ~PanelEspera() { panel->hide(); }
+};
+
+} // namespace
+
+VentanaInforme::VentanaInforme(QWidget* parent, const QString& nombre, const QString& titulo)
+    : TMarco(parent, nombre, titulo) {
+    rangos = new ds::ClientDataset(this, QStringLiteral("CRangos"));
+    campos = formulario(rangos);
+    informe = datos(QStringLiteral("CRep"), QString());
+    informe->setPacketSize(0);
+
+    Panel5 = new QLabel(QStringLiteral("Generando informe. espere un momento..."), this);
+    Panel5->setObjectName(QStringLiteral("Panel5"));
+    Panel5->setAlignment(Qt::AlignCenter);
+    Panel5->setAutoFillBackground(true);
+    Panel5->setStyleSheet(QStringLiteral("color: navy; font-size: 13px; background: palette(window);"
+                                         " border: 1px solid gray;"));
+    Panel5->hide();
+
+    connect(this, &kit::Window::activated, this, [this] { reciba_elegidos(); });
+}
+
+VentanaInforme::~VentanaInforme() = default;
+
+QGroupBox* VentanaInforme::grupo(const QString& titulo, const QString& nombre) {
+    auto* g = new QGroupBox(titulo, this);
+    if (!nombre.isEmpty()) g->setObjectName(nombre);
+    cuerpo()->addWidget(g);
+    return g;
+}
+
+namespace {
+QFormLayout* formulario_de(QWidget* g) {
+    if (auto* f = qobject_cast<QFormLayout*>(g->layout())) return f;
+    return new QFormLayout(g);
+}
+} // namespace
+
+void VentanaInforme::fechas(QWidget* g) {
+    rangos->addField(QStringLiteral("FECINI"), ds::FieldType::Date);
+    rangos->addField(QStringLiteral("FECFIN"), ds::FieldType::Date);
+    EFecIni = campos->date(QStringLiteral("FECINI"), {}, QStringLiteral("EFecIni"));
+    EFecFin = campos->date(QStringLiteral("FECFIN"), {}, QStringLiteral("EFecFin"));
+    auto* f = formulario_de(g);
+    f->addRow(QStringLiteral("Desde:"), EFecIni);
+    f->addRow(QStringLiteral("Hasta:"), EFecFin);
+}
+
+void VentanaInforme::corte(QWidget* g) {
+    rangos->addField(QStringLiteral("CORTE"), ds::FieldType::Date);
+    EFecCorte = campos->date(QStringLiteral("CORTE"), {}, QStringLiteral("EFecCorte"));
+    formulario_de(g)->addRow(QStringLiteral("Corte:"), EFecCorte);
+}
+
+void VentanaInforme::agencias() {
+    con_agencias_ = true;
+    Panel7 = new QWidget(this);
+    Panel7->setObjectName(QStringLiteral("Panel7"));
+    auto* h = new QHBoxLayout(Panel7);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(new QLabel(QStringLiteral("Agencias:"), Panel7));
+    CboAgencia = new QComboBox(Panel7);
+    CboAgencia->setObjectName(QStringLiteral("CboAgencia"));
+    CboAgencia->setMaxVisibleItems(4);
+    CboAgencia->setEnabled(false);
+    h->addWidget(CboAgencia, 1);
+    cuerpo()->addWidget(Panel7);
+    Panel7->hide();
+    connect(CboAgencia, &QComboBox::currentIndexChanged, this, [this](int i) {
+        agencia_ = i < 0 ? 0 : CboAgencia->itemData(i).toInt();
+    });
+}
+
+void VentanaInforme::titulo() {
+    ETit = new QLineEdit(this);
+    ETit->setObjectName(QStringLiteral("ETit"));
+    auto* h = new QHBoxLayout;
+    h->addWidget(new QLabel(QStringLiteral("Título:"), this));
+    h->addWidget(ETit, 1);
+    cuerpo()->addLayout(h);
+}
+
+void VentanaInforme::exportacion(const QString& archivo, const QStringList& columnas) {
+    archivo_ = archivo;
+    DBGridEh1 = rejilla(informe, QStringLiteral("DBGridEh1"), archivo, false);
+    DBGridEh1->hide();
+    for (const QString& c : columnas) DBGridEh1->addColumn(c, c, 80);
+}
+
+void VentanaInforme::botones() {
+    BImprimir = boton(QStringLiteral("F2: Imprimir"), QStringLiteral("SpeedButton1"), [this] { imprima(); },
+                      Qt::Key_F2);
+    if (DBGridEh1)
+        BExportar = boton(QStringLiteral("F4:Exportar"), QStringLiteral("botonExportar"), [this] { exporte(); });
+    separe();
+    BSalir = boton(QStringLiteral("Esc: Salir"), QStringLiteral("BSalir"), [this] { closeWindow(); });
+}
+
+bool VentanaInforme::abra_informe(QSize tamano, std::initializer_list<ds::ClientDataset*> listas,
+                                  const std::function<void()>& inicio) {
+    setFixedPlacement(tamano);
+    bool ok = acciones([&] {
+        for (ds::ClientDataset* d : listas) {
+            d->setPacketSize(0);
+            d->open();
+        }
+        rangos->createDataSet();
+        rangos->append();
+        const QDate hoy = QDate::currentDate();
+        if (rangos->findField(QStringLiteral("FECINI"))) {
+            rangos->field(QStringLiteral("FECINI")) = QDate(hoy.year(), hoy.month(), 1);
+            rangos->field(QStringLiteral("FECFIN")) = QDate(hoy.year(), hoy.month(), hoy.daysInMonth());
+        }
+        if (rangos->findField(QStringLiteral("CORTE"))) rangos->field(QStringLiteral("CORTE")) = hoy;
+        rangos->post();
+        campos->load();
+        if (con_agencias_) {
+            if (fdm->sucursal != 0) {
+                agencia_ = fdm->sucursal;
+            } else {
+                ds::ClientDataset* suc = fdm->CAgencia;
+                suc->close();
+                suc->open();
+                CboAgencia->addItem(QStringLiteral("Todas"), 0);
+                for (suc->first(); !suc->eof(); suc->next())
+                    CboAgencia->addItem(suc->field(QStringLiteral("SUCU_NOMBRE")).asString(),
+                                        int(suc->field(QStringLiteral("SUCU_ID")).asInt()));
+                CboAgencia->setCurrentIndex(0);
+                agencia_ = 0;
+                Panel7->show();
+                CboAgencia->setEnabled(true);
+            }
+        }
+        if (inicio) inicio();
+    });
+    if (!ok) QTimer::singleShot(0, this, &kit::Window::closeWindow);
+    return ok;
+}
+
+QDate VentanaInforme::fecha_inicial() const { return rangos->field(QStringLiteral("FECINI")).asDate(); }
+QDate VentanaInforme::fecha_final() const { return rangos->field(QStringLiteral("FECFIN")).asDate(); }
+QDate VentanaInforme::fecha_corte() const { return rangos->field(QStringLiteral("CORTE")).asDate(); }
+
+// ---------------------------------------------------------------- pickers
+
+void VentanaInforme::seleccionable(QLineEdit* caja, Elegible tipo, bool hasta) {
+    cajas_.push_back({caja, tipo, hasta});
+    caja->installEventFilter(new DobleClicCaja(caja, [this, caja, tipo] { abra_selector(caja, tipo); }));
+}
+
+void VentanaInforme::abra_selector(QLineEdit* caja, Elegible tipo) {
+    (tipo == Elegible::Articulo ? objetivo_articulo_ : objetivo_proveedor_) = caja;
+    acciones([tipo] {
+        ventanas::abra(tipo == Elegible::Articulo ? QStringLiteral("TFBuscarti") : QStringLiteral("Tfbuscprove"));
+    });
+}
+
+QLineEdit* VentanaInforme::objetivo(Elegible tipo) const {
+    QLineEdit* o = tipo == Elegible::Articulo ? objetivo_articulo_.data() : objetivo_proveedor_.data();
+    if (o) return o;
+    for (const Caja& c : cajas_)
+        if (c.tipo == tipo && c.hasta && c.caja) return c.caja;
+    return nullptr;
+}
+
+void VentanaInforme::reciba_elegidos() {
+    if (!construida() || !fdm) return;
+    if (!fdm->articulo_elegido.isEmpty())
+        if (QLineEdit* o = objetivo(Elegible::Articulo)) o->setText(kit::take(fdm->articulo_elegido));
+    if (QString* nit = campos_id::campo(QStringLiteral("Tfdmter.nit_elegido")); nit && !nit->isEmpty())
+        if (QLineEdit* o = objetivo(Elegible::Proveedor)) o->setText(kit::take(*nit));
+}
+
+// ---------------------------------------------------------------- run
+
+void VentanaInforme::imprima() { ejecute(false); }
+void VentanaInforme::exporte() { ejecute(true); }
+
+void VentanaInforme::ejecute(bool exportar) {
+    exportar_ = exportar;
+    bool cerrar = false;
+    acciones([&] {
+        {
+            PanelEspera espera(Panel5, this);
+            const Consulta c = consulta();
+            informe->close();
+            informe->setCommandText(c.sql);
+            informe->clearParams();
+            for (const auto& [nombre, valor] : c.parametros) informe->setParam(nombre, valor);
+            informe->open();
+        }
+        if (informe->isEmpty()) {
+            kit::dialogs::information(mensaje_vacio, this);
+            cerrar = true;
+            return;
+        }
+        if (ETit && ETit->text().isEmpty() && compone_titulo) ETit->setText(compone_titulo());
+        cerrar = exportar_ ? exporte_filas() : imprima_listado();
+    });
+    exportar_ = false;
+    if (cerrar) closeWindow();
+}
+
+// True when the window is done (printed, shown, written or cancelled); false after a
+// failure, which the job has told.
+bool VentanaInforme::imprima_listado() {
+    page::Listing l(informe);
+    l.setText(QStringLiteral("Compania"),
+              fdm->configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"), QStringLiteral("NOMBRE COMPAÑIA")));
+    l.setText(QStringLiteral("NomCia"), l.text(QStringLiteral("Compania")));
+    l.setText(QStringLiteral("Titulo"), ETit ? ETit->text() : windowTitle());
+    l.setText(QStringLiteral("Usuario"), fdm->nombre_usuario);
+    if (disene) disene(l);
+    page::Job job;
+    l.prepare(job);
+    job.title = QStringLiteral("Reportes de inventario");
+    job.setupTitle = QStringLiteral("Opciones");
+    job.previewTitle = QStringLiteral("Vista preliminar");
+    job.modalPreview = true;
+    job.parent = this;
+    job.settings.renderers = {page::FileFormat::Txt, page::FileFormat::Pdf, page::FileFormat::Html};
+    return job.run() != page::Outcome::Failed;
+}
+
+// True when written or cancelled; false after a failure (told here).
+bool VentanaInforme::exporte_filas() {
+    DBGridEh1->selectAllRows();
+    QString elegido;
+    const QString nombre = kit::dialogs::saveFileName(QStringLiteral("Guardar"), archivo_,
+                                                      kit::exportFilters().join(QLatin1String(";;")), this, &elegido);
+    if (nombre.isEmpty()) return true;
+    const kit::ExportFormat formato =
+        kit::formatOfFilter(elegido).value_or(kit::formatOfName(nombre).value_or(kit::ExportFormat::Text));
+    QString error;
+    if (!kit::exportRows(*DBGridEh1, DBGridEh1->selectedRows(), kit::withExtension(nombre, formato), formato,
+                         &error)) {
+        kit::dialogs::error(error, this);
+        return false;
+    }
+    return true;
+}
