@@ -1,4 +1,5 @@
 #include "masterdata/contabilart.h"
+#include "platform/core/literal.h"
 
 #include "accounting/fdmcnt.h"
 #include "platform/kit/dialogs.h"
@@ -19,9 +20,6 @@ VELMORA_REGISTRE_VENTANA(Tfcontabilart)
 
 namespace {
 
-QString L(const char* s) {
-    return QString::fromLatin1(s);
-}
 
 struct Caja {
     const char* etiqueta;

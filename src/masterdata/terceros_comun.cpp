@@ -1,4 +1,5 @@
 #include "masterdata/terceros_comun.h"
+#include "platform/core/literal.h"
 
 #include "accounting/fdmcnt.h"
 #include "masterdata/fdmter.h"
@@ -20,9 +21,6 @@
 
 namespace {
 
-QString L(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 const char* const kPartes[] = {"TERC_APELLIDO1", "TERC_APELLIDO2", "TERC_NOMBRE1", "TERC_NOMBRE2"};
 

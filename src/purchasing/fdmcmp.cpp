@@ -1,4 +1,5 @@
 #include "purchasing/fdmcmp.h"
+#include "platform/core/literal.h"
 
 #include "platform/grid/grid.h"
 #include "platform/kit/dialogs.h"
@@ -12,9 +13,6 @@ Tfdmcmp* fdmcmp = nullptr;
 
 namespace {
 
-QString L(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 // Closes a shared dataset whatever way the service leaves.
 struct Cierre {
