@@ -20,7 +20,6 @@ VELMORA_REGISTRE_VENTANA(Tfcontabilart)
 
 namespace {
 
-
 struct Caja {
     const char* etiqueta;
     const char* columna;

@@ -21,7 +21,6 @@
 
 namespace {
 
-
 const char* const kPartes[] = {"TERC_APELLIDO1", "TERC_APELLIDO2", "TERC_NOMBRE1", "TERC_NOMBRE2"};
 
 // Tax concepts of TERC_CONCSH.

@@ -13,7 +13,6 @@ Tfdmcmp* fdmcmp = nullptr;
 
 namespace {
 
-
 // Closes a shared dataset whatever way the service leaves.
 struct Cierre {
     ds::ClientDataset& d;
