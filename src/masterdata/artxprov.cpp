@@ -22,18 +22,7 @@ VELMORA_REGISTRE_VENTANA(TFartxprov)
 
 TFartxprov::TFartxprov(QWidget* parent)
     : TMarcoMaestro(parent, L("Fartxprov"), L("Artículos por proveedor")), nit(fdmter->nit_elegido) {
-    auto* cabeza = new QHBoxLayout;
-    cabeza->addWidget(new QLabel(L("Proveedor:")));
-    ENit = new QLineEdit(nit);
-    ENit->setObjectName(L("ENit"));
-    ENit->setReadOnly(true);
-    ENit->setMaximumWidth(120);
-    ENombre = new QLineEdit;
-    ENombre->setObjectName(L("ENombre"));
-    ENombre->setReadOnly(true);
-    cabeza->addWidget(ENit);
-    cabeza->addWidget(ENombre, 1);
-    cuerpo()->addLayout(cabeza);
+    cabecera(L("Proveedor:"), ENit, L("ENit"), ENombre, L("ENombre"), nit);
 
     maestro = CArtprov = datos(L("CArtprov"), L("SELECT * FROM PROVEEDOR_ARTICULO WHERE TERC_NIT = :NIT ORDER BY ARTI_COD"));
     CArtprov->setParam(L("NIT"), nit);

@@ -42,18 +42,7 @@ QPointer<Tfcalificaprov> dueno;
 
 Tfcalificaprov::Tfcalificaprov(QWidget* parent)
     : TMarcoMaestro(parent, L("Fcalificaprov"), L("Calificación de proveedores")), nit(kit::take(fdmter->nit_consulta)) {
-    auto* cabeza = new QHBoxLayout;
-    cabeza->addWidget(new QLabel(L("Proveedor:")));
-    ENit = new QLineEdit(nit);
-    ENit->setObjectName(L("ENit"));
-    ENit->setReadOnly(true);
-    ENit->setMaximumWidth(110);
-    ENombre = new QLineEdit;
-    ENombre->setObjectName(L("ENombre"));
-    ENombre->setReadOnly(true);
-    cabeza->addWidget(ENit);
-    cabeza->addWidget(ENombre, 1);
-    cuerpo()->addLayout(cabeza);
+    cabecera(L("Proveedor:"), ENit, L("ENit"), ENombre, L("ENombre"), nit);
 
     maestro = TProvcalifica = fdmcmp->TProvcalifica;
     if (dueno) dueno->suelte();

@@ -19,28 +19,6 @@
 VELMORA_REGISTRE_VENTANA(Tfdocsarti)
 VELMORA_REGISTRE_VENTANA(Tfnvodocarti)
 
-namespace {
-
-// The code and description boxes of both windows, read-only.
-QHBoxLayout* articulo_en(QWidget* duenio, const QString& codigo, QLineEdit*& e_codigo, QLineEdit*& e_descripcion) {
-    e_codigo = new QLineEdit(codigo, duenio);
-    e_codigo->setObjectName("EArticulo");
-    e_codigo->setMaximumWidth(120);
-    e_descripcion = new QLineEdit(duenio);
-    e_descripcion->setObjectName("EDescripcion");
-    for (QLineEdit* e : {e_codigo, e_descripcion}) {
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-    }
-    auto* l = new QHBoxLayout;
-    l->addWidget(new QLabel("Artículo:", duenio));
-    l->addWidget(e_codigo);
-    l->addWidget(e_descripcion, 1);
-    return l;
-}
-
-} // namespace
-
 // ==================================================================== documents of an article
 
 Tfdocsarti::Tfdocsarti(QWidget* parent)
@@ -51,7 +29,7 @@ Tfdocsarti::Tfdocsarti(QWidget* parent)
     CDocumentos->afterScroll = [this](ds::ClientDataset&) { muestre(); };
     CDocumentos->beforeClose = [this](ds::ClientDataset&) { quite_archivo(); };
 
-    cuerpo()->addLayout(articulo_en(this, articulo, EArticulo, EDescripcion));
+    cabecera("Artículo:", EArticulo, "EArticulo", EDescripcion, "EDescripcion", articulo);
     DBGridEh1 = rejilla(CDocumentos, "DBGridEh1", "DocsArticulo", false);
     DBGridEh1->setReadOnly(true);
     DBGridEh1->setRowSelect(true);
@@ -136,7 +114,7 @@ Tfnvodocarti::Tfnvodocarti(QWidget* parent)
     CDocumento->setParam("COD", articulo);
     editar_tras_fallo = true;
 
-    cuerpo()->addLayout(articulo_en(this, articulo, EArticulo, EDescripcion));
+    cabecera("Artículo:", EArticulo, "EArticulo", EDescripcion, "EDescripcion", articulo);
     kit::Form* f = formulario(CDocumento);
     ETitulo = f->text("ARDO_NOMBRE", {}, "ETitulo");
     BArchivo = new QPushButton("PDF...", this);

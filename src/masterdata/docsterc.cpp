@@ -23,26 +23,6 @@
 VELMORA_REGISTRE_VENTANA(Tfdocsterc)
 VELMORA_REGISTRE_VENTANA(Tfnvodocterc)
 
-namespace {
-
-QLineEdit* solo_lectura(QWidget* duenio, const char* nombre, const QString& texto) {
-    auto* e = new QLineEdit(texto, duenio);
-    e->setObjectName(QString::fromLatin1(nombre));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
-
-// Tax id and name side by side.
-QHBoxLayout* cabecera(QLineEdit* nit, QLineEdit* nombre) {
-    auto* l = new QHBoxLayout;
-    l->addWidget(nit, 1);
-    l->addWidget(nombre, 3);
-    return l;
-}
-
-} // namespace
-
 // ---------------------------------------------------------------- documents
 
 Tfdocsterc::Tfdocsterc(QWidget* parent) : TMarco(parent, "Fdocsterc", "Documentos por tercero") {
@@ -50,9 +30,7 @@ Tfdocsterc::Tfdocsterc(QWidget* parent) : TMarco(parent, "Fdocsterc", "Documento
     CDocumentos = datos("CDocumentos", "select terc_nit, tedo_item, tedo_nombre from tercero_documentos "
                                        "where terc_nit = :NIT order by tedo_item");
     CDocumentos->setParam("NIT", nit);
-    ENit = solo_lectura(this, "ENit", nit);
-    ENombre = solo_lectura(this, "ENombre", {});
-    cuerpo()->addLayout(cabecera(ENit, ENombre));
+    cabecera("Tercero:", ENit, "ENit", ENombre, "ENombre", nit);
 
     DBGridEh1 = rejilla(CDocumentos, "DBGridEh1", "Documentos", false);
     DBGridEh1->setReadOnly(true);
@@ -169,9 +147,7 @@ Tfnvodocterc::Tfnvodocterc(QWidget* parent) : TMarcoMaestro(parent, "Fnvodocterc
     CDocumento->setParam("NIT", nit);
     editar_tras_fallo = true;
 
-    ENit = solo_lectura(this, "ENit", nit);
-    ENombre = solo_lectura(this, "ENombre", {});
-    cuerpo()->addLayout(cabecera(ENit, ENombre));
+    cabecera("Tercero:", ENit, "ENit", ENombre, "ENombre", nit);
     kit::Form* f = formulario(CDocumento);
     ETitulo = f->text("TEDO_NOMBRE", {}, "ETitulo");
     BArchivo = new QPushButton("Archivo...", this);

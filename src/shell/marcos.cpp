@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QFormLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QLineEdit>
@@ -149,6 +150,24 @@ QPushButton* TMarco::boton(const QString& texto, const QString& nombre, const st
 
 void TMarco::separe() {
     barra_->addStretch(1);
+}
+
+void TMarco::cabecera(const QString& etiqueta, QLineEdit*& codigo, const QString& nombre_codigo, QLineEdit*& nombre,
+                      const QString& nombre_nombre, const QString& texto) {
+    codigo = new QLineEdit(texto, this);
+    codigo->setObjectName(nombre_codigo);
+    codigo->setMaximumWidth(120);
+    nombre = new QLineEdit(this);
+    nombre->setObjectName(nombre_nombre);
+    for (QLineEdit* e : {codigo, nombre}) {
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+    }
+    auto* l = new QHBoxLayout;
+    l->addWidget(new QLabel(etiqueta, this));
+    l->addWidget(codigo);
+    l->addWidget(nombre, 1);
+    cuerpo_->addLayout(l);
 }
 
 bool TMarco::abra(QSize tamano, std::initializer_list<ds::ClientDataset*> abrir, const std::function<void()>& inicio) {

@@ -44,6 +44,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyCombination>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSize>
 #include <QVBoxLayout>
@@ -82,6 +83,11 @@ protected:
     QPushButton* boton(const QString& texto, const QString& nombre, const std::function<void()>& accion,
                        QKeyCombination tecla = {});
     void separe();                    // pushes the next buttons to the right end of the bar
+    // The header line of a window about one record: "etiqueta", a code box (objectName
+    // `nombre_codigo`, showing `texto`) and a name box (`nombre_nombre`), both read-only and
+    // out of the focus chain, added at the top of cuerpo().
+    void cabecera(const QString& etiqueta, QLineEdit*& codigo, const QString& nombre_codigo, QLineEdit*& nombre,
+                  const QString& nombre_nombre, const QString& texto);
     QVBoxLayout* cuerpo() const { return cuerpo_; }
     QHBoxLayout* barra() const { return barra_; }
 
