@@ -5,6 +5,7 @@
 // template. Prints "SUMMARY <name> <value> <unit> <target>" lines.
 
 #include "masterdata/importe_artprov.h"
+#include "bench_util.h"
 #include "platform/fb/firebird.h"
 
 #include <QBuffer>
@@ -17,23 +18,15 @@
 #include <cstdio>
 #include <vector>
 
+using bench::median;
+using bench::ms;
+using bench::summary;
+
 namespace {
 
 constexpr int kLineas = 20000;
 constexpr int kRondas = 5;
 const char* const kProveedor = "900123456";
-
-double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
-
-double mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-void resumen(const char* nombre, double valor, const char* unidad, const char* meta) {
-    std::printf("SUMMARY %s %.2f %s %s\n", nombre, valor, unidad, meta);
-    std::fflush(stdout);
-}
 
 // The supplier lists the even half of the articles again, as before each round.
 void restablezca(fb::Database& db) {
@@ -116,9 +109,9 @@ int main(int argc, char** argv) {
         restablezca(db);
         base_ms.push_back(directo(db, lineas, fecha));
     }
-    const double a = mediana(nuestro), b = mediana(base_ms);
-    resumen("importacion_articulos_proveedor_ms", a, "ms", "-");
-    resumen("importacion_articulos_proveedor_directa_ms", b, "ms", "-");
-    resumen("importacion_articulos_proveedor_ratio", a / b, "x", "<=1.5");
+    const double a = median(nuestro), b = median(base_ms);
+    summary("importacion_articulos_proveedor_ms", a, "ms", "-");
+    summary("importacion_articulos_proveedor_directa_ms", b, "ms", "-");
+    summary("importacion_articulos_proveedor_ratio", a / b, "x", "<=1.5");
     return 0;
 }

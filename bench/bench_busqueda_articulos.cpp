@@ -15,6 +15,7 @@
 // Prints "SUMMARY <name> <value> <unit> <target>" lines.
 
 #include "masterdata/buscarti.h"
+#include "bench_util.h"
 #include "masterdata/fdmart.h"
 #include "platform/kit/dialogs.h"
 #include "platform/fb/firebird.h"
@@ -37,6 +38,10 @@
 #include <stdexcept>
 #include <vector>
 
+using bench::median;
+using bench::ms;
+using bench::summary;
+
 namespace {
 
 constexpr int kArticulos = 100000;
@@ -55,24 +60,12 @@ const QString kSql = QStringLiteral(
     "select * from consulta_articulos_vtas(:FECHA, :INACTIVOS, :MODULO, :LISTA, :PALABRA1, :CUALQUIERA, :OPCION, "
     ":PALABRA2, :PALABRA3, :PALABRA4, :PALABRA5)");
 
-double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
-
 // CPU time of the calling thread (ms): the embedded engine works in it, so this tells a
 // busy machine's waiting apart from the search's own work.
 double cpu_ms() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-void summary(const char* name, double value, const char* unit, const char* target) {
-    std::printf("SUMMARY %s %.2f %s %s\n", name, value, unit, target);
-    std::fflush(stdout);
 }
 
 // Forced writes off and the page buffers of the database's header, through the object API.

@@ -5,6 +5,7 @@
 // Prints "SUMMARY <name> <value> <unit> <target>" lines.
 
 #include "platform/ds/dataset.h"
+#include "bench_util.h"
 #include "platform/kit/dialogs.h"
 #include "platform/fb/firebird.h"
 #include "platform/grid/grid.h"
@@ -19,21 +20,13 @@
 #include <cstdio>
 #include <vector>
 
+using bench::median;
+using bench::ms;
+using bench::summary;
+
 namespace {
 
 constexpr int kRows = 100000;
-
-double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
-
-void summary(const char* name, double value, const char* unit, const char* target) {
-    std::printf("SUMMARY %s %.2f %s %s\n", name, value, unit, target);
-    std::fflush(stdout);
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 void buildDatabase(fb::Database& db, const QString& path) {
     db.create(fb::ConnectParams{path, QStringLiteral("SYSDBA"), QStringLiteral("masterkey"), {}});

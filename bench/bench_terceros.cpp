@@ -5,6 +5,7 @@
 // Prints "SUMMARY <name> <value> <unit> <target>" lines.
 
 #include "masterdata/buscterceros.h"
+#include "bench_util.h"
 #include "masterdata/fdmter.h"
 #include "platform/ds/dataset.h"
 #include "platform/fb/firebird.h"
@@ -19,23 +20,15 @@
 #include <cstdio>
 #include <vector>
 
+using bench::median;
+using bench::ms;
+using bench::summary;
+
 namespace {
 
 constexpr int kTerceros = 100000;
 constexpr int kRondas = 15;
 const char* const kTexto = "Comercial";
-
-double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
-
-double mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-void resumen(const char* nombre, double valor, const char* unidad, const char* meta) {
-    std::printf("SUMMARY %s %.2f %s %s\n", nombre, valor, unidad, meta);
-    std::fflush(stdout);
-}
 
 // The statement as the window left it, run raw: its first 1,000 rows, every column read.
 double crudo(fb::Database& db, const QString& sql, const fb::Value& texto) {
@@ -102,10 +95,10 @@ int main(int argc, char** argv) {
         }
         directo.push_back(crudo(db, w->resultado->commandText(), fb::Value(QString::fromLatin1(kTexto))));
     }
-    const double nuestro = mediana(ventana), base_ms = mediana(directo);
-    resumen("terceros_busqueda_ms", nuestro, "ms", "-");
-    resumen("terceros_busqueda_cruda_ms", base_ms, "ms", "-");
-    resumen("terceros_busqueda_ratio", nuestro / base_ms, "x", "<=2");
+    const double nuestro = median(ventana), base_ms = median(directo);
+    summary("terceros_busqueda_ms", nuestro, "ms", "-");
+    summary("terceros_busqueda_cruda_ms", base_ms, "ms", "-");
+    summary("terceros_busqueda_ratio", nuestro / base_ms, "x", "<=2");
     delete w;
     delete ter;
     delete dm;
