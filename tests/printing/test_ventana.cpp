@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 using namespace formatos;
@@ -21,13 +22,14 @@ namespace {
 // A print window over IMPR_PRUEBA with an item of every kind.
 class TfimprPrueba : public VentanaImpresion {
 public:
-    explicit TfimprPrueba(bool alterno = true)
-        : VentanaImpresion(nullptr, "Fimprprueba", "Impresión", disposicion(alterno)) {
+    explicit TfimprPrueba(bool alterno = true, Traspaso limpiar = Traspaso::AlCrear)
+        : VentanaImpresion(nullptr, "Fimprprueba", "Impresión", disposicion(alterno, limpiar)) {
         FormCreate();
     }
 
-    static Disposicion disposicion(bool alterno) {
+    static Disposicion disposicion(bool alterno, Traspaso limpiar) {
         Disposicion d;
+        d.limpiar = limpiar;
         d.tipo = kTipo;
         d.procedimiento = "IMPR_PRUEBA";
         d.documento = "el documento de prueba";
@@ -170,6 +172,61 @@ TEST_F(VentanaTest, TheSettingDecidesBetweenTheDialogAndTheFormatsPrinter) {
     }
     ASSERT_EQ(printers.jobs().size(), 3);   // the cancelled one sent nothing
     EXPECT_EQ(printers.jobs()[2].printer, "Otra");
+    EXPECT_EQ(guion.unused(), 0);
+}
+
+TEST_F(VentanaTest, HandOffFieldEscapeAndPreview) {
+    formato_de("0001");
+    documento(*db, 1, "0001", 2);
+    ajuste("NO");
+    struct Caso {
+        VentanaImpresion::Traspaso limpiar;
+        Qt::Key tecla;
+        const char* al_crear;
+        const char* al_cerrar;
+        int trabajos;
+    };
+    using T = VentanaImpresion::Traspaso;
+    const Caso casos[] = {{T::Conserva, Qt::Key_F2, "1", "1", 1},
+                          {T::AlTerminar, Qt::Key_F2, "1", "", 1},
+                          {T::AlCrear, Qt::Key_Escape, "", "", 0},
+                          {T::AlCrear, Qt::Key_F10, "", "", 0}};   // no alternative format offered
+    for (const auto& c : casos) {
+        SCOPED_TRACE(int(c.limpiar));
+        const qsizetype antes = printers.jobs().size();
+        s.dm->id_documento = "1";
+        QPointer<TfimprPrueba> w = new TfimprPrueba(false, c.limpiar);
+        EXPECT_EQ(s.dm->id_documento, c.al_crear);
+        EXPECT_EQ(w->id_documento, "1");
+        guion.modal([&](kit::Window* v) {
+            QTest::keyClick(v, c.tecla);
+            if (c.tecla == Qt::Key_F10)
+                QTest::keyClick(v, Qt::Key_Escape);
+        });
+        w->showModal(s.principal);
+        vuelva(s);
+        EXPECT_TRUE(w.isNull());
+        EXPECT_EQ(s.dm->id_documento, c.al_cerrar);
+        EXPECT_EQ(printers.jobs().size(), antes + c.trabajos);
+    }
+
+    // With the dialog, the preview goes to the preview window.
+    ajuste("SI");
+    s.dm->id_documento = "1";
+    auto* w = new TfimprPrueba;
+    guion.modal([](kit::Window* v) { QTest::keyClick(v, Qt::Key_F2); });
+    guion.modal([](kit::Window* v) {
+        v->findChild<QRadioButton*>("PreviewRB")->setChecked(true);
+        v->findChild<QPushButton*>("bbtnOK")->click();
+    });
+    bool vista = false;
+    guion.modal([&](kit::Window* v) {
+        vista = v->objectName() == "TFormMyPreview";
+        v->closeWindow();
+    });
+    w->showModal(s.principal);
+    vuelva(s);
+    EXPECT_TRUE(vista);
     EXPECT_EQ(guion.unused(), 0);
 }
 
