@@ -74,6 +74,7 @@ void formato_paginas(fb::Database& db, const QString& paginas, std::optional<int
     dato(db, "0001", 3, {.dato = "TOTAL FACTURA", .posx = 1400, .posy = 600, .liquida = "S", .posyvar = "S"});
     dato(db, "0001", 4, {.dato = "NUMERO", .posx = 700, .posy = 100, .imprime = "N"});
     dato(db, "0001", 5, {.dato = "NUMERO", .posx = 700, .posy = 150, .repite = "S", .liquida = "S"});
+    dato(db, "0001", 8, {.dato = "ITEM ", .posx = 100, .posy = 500, .repite = "S"});   // no such item
     linea(db, "0001", 1, {.tipo = "T", .posx = 100, .posy = 50, .cadena = "ORDEN"});
     linea(db, "0001", 2, {.tipo = "L", .posx = 0, .posy = 580, .x = 1500, .liquida = "S"});
 }
