@@ -95,7 +95,7 @@ TEST(FormatoClases, EachRowBelongsToOnePassOrNone) {
 TEST_F(FormatoTest, VoucherLinesOfADocumentInLineOrder) {
     documento(*db, 7, "0001", 2, 3);
     documento(*db, 8, "0001", 1, 0);
-    db->exec("update comprobante_detalle set terc_nit = null");
+    db->exec("insert into cuentas (cuen_cod, cuen_nom) values ('11050501', 'CAJA GENERAL')");
     ds::ClientDataset c(nullptr, "CImpcontab", db.get());
     c.openSql("select * from impr_contabilizacion(:T, :I)", {{"T", 999}, {"I", 7}});
     c.fetchAll();
@@ -108,6 +108,7 @@ TEST_F(FormatoTest, VoucherLinesOfADocumentInLineOrder) {
     c.next();
     EXPECT_EQ(c["CONCEPTO"].asString(), "LINEA CONTABLE 2");
     EXPECT_EQ(c["CREDITO"].asDecimal(), Decimal::parse("200"));
+    EXPECT_TRUE(c["NOMCUENTA"].isNull());   // an account missing from the chart keeps its line
 
     c.openSql("select * from impr_contabilizacion(:T, :I)", {{"T", 999}, {"I", 8}});
     EXPECT_TRUE(c.isEmpty());
