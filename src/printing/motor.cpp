@@ -135,20 +135,26 @@ QString MotorFormato::numero(const QString& valor, const QString& formato, bool 
     return con_separadores(r.toString(decimales), loc);
 }
 
+namespace {
+// A date column, or a date kept as text ("yyyy/MM/dd" or "yyyyMMdd").
+QDate fecha_de(const fb::Value& v) {
+    if (v.type() == fb::Type::Date || v.type() == fb::Type::Timestamp)
+        return v.toDate();
+    const QString t = v.toString().trimmed();
+    const QDate f = QDate::fromString(t, QStringLiteral("yyyy/MM/dd"));
+    return f.isValid() ? f : QDate::fromString(t, QStringLiteral("yyyyMMdd"));
+}
+} // namespace
+
 QString MotorFormato::texto_fecha(const fb::Value& v) {
     if (v.isNull())
         return {};
-    if (v.type() == fb::Type::Date || v.type() == fb::Type::Timestamp)
-        return v.toDate().toString(QStringLiteral("yyyy/MM/dd"));
-    return v.toString();
+    const QDate f = fecha_de(v);
+    return f.isValid() ? f.toString(QStringLiteral("yyyy/MM/dd")) : v.toString();
 }
 
 QString MotorFormato::texto_fecha_larga(const fb::Value& v) {
-    if (v.isNull())
-        return {};
-    QDate f = v.toDate();
-    if (!f.isValid())
-        f = QDate::fromString(v.toString().trimmed(), QStringLiteral("yyyy/MM/dd"));
+    const QDate f = v.isNull() ? QDate() : fecha_de(v);
     if (!f.isValid())
         return {};
     return QLocale(QLocale::Spanish).toString(f, QStringLiteral("dddd, MMMM d, yyyy"));

@@ -23,10 +23,10 @@ VentanaImpresion::VentanaImpresion(QWidget* parent, const QString& nombre, const
     SpeedButton1 = boton(QStringLiteral("F2: Imprimir"), QStringLiteral("SpeedButton1"), [this] { SpeedButton1Click(); },
                          Qt::Key_F2);
     SBSalir = boton(QStringLiteral("ESC: Salir"), QStringLiteral("SBSalir"), [this] { SBSalirClick(); });
-    bindKey(Qt::Key_Return, [this] { SpeedButton1Click(); });
-    bindKey(Qt::Key_Enter, [this] { SpeedButton1Click(); });
+    bindKey(Qt::Key_Return, [this] { FormKeyDown(Qt::Key_Return); });
+    bindKey(Qt::Key_Enter, [this] { FormKeyDown(Qt::Key_Enter); });
     if (d_.alterno)
-        bindKey(Qt::Key_F10, [this] { imprima(QStringLiteral("0000")); });
+        bindKey(Qt::Key_F10, [this] { FormKeyDown(Qt::Key_F10); });
     connect(this, &kit::Window::closed, this, &VentanaImpresion::FormClose);
 }
 
@@ -120,6 +120,26 @@ QImage VentanaImpresion::sello() const {
 void VentanaImpresion::SpeedButton1Click() { imprima(); }
 
 void VentanaImpresion::SBSalirClick() { closeWindow(); }
+
+bool VentanaImpresion::FormKeyDown(int tecla) {
+    switch (tecla) {
+    case Qt::Key_F2:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        SpeedButton1Click();
+        return true;
+    case Qt::Key_F10:
+        if (!d_.alterno)
+            return false;
+        imprima(QStringLiteral("0000"));
+        return true;
+    case Qt::Key_Escape:
+        SBSalirClick();
+        return true;
+    default:
+        return false;
+    }
+}
 
 void VentanaImpresion::FormClose() {
     CImprime->close();

@@ -57,6 +57,9 @@ public:
     // Routines of the run (public for the window's own items and for tests).
     void SpeedButton1Click();
     void SBSalirClick();
+    // F2 and Enter print, F10 prints on "0000" where offered (Esc closes, as in every
+    // window). True when the key was the window's.
+    bool FormKeyDown(int tecla);
     void FormClose();
     void imprima(const QString& prefijo_alterno = {});
     bool RvSystem1OverrideSetup(page::Job& job);

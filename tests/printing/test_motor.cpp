@@ -241,6 +241,22 @@ TEST_F(MotorTest, TextAndNumberOutput) {
     };
     for (const auto& n : numeros)
         EXPECT_EQ(MotorFormato::numero(n.valor, n.formato, n.moneda), n.texto) << n.valor.toStdString();
+
+    struct Fecha {
+        fb::Value valor;
+        QString corta, larga;
+    };
+    const Fecha fechas[] = {
+        {QDate(2026, 3, 5), "2026/03/05", "jueves, marzo 5, 2026"},
+        {QString("20261231"), "2026/12/31", "jueves, diciembre 31, 2026"},
+        {QString("2026/01/04"), "2026/01/04", "domingo, enero 4, 2026"},
+        {QString("sin fecha"), "sin fecha", ""},
+        {fb::Value(), "", ""},
+    };
+    for (const auto& f : fechas) {
+        EXPECT_EQ(MotorFormato::texto_fecha(f.valor), f.corta);
+        EXPECT_EQ(MotorFormato::texto_fecha_larga(f.valor), f.larga);
+    }
 }
 
 TEST_F(MotorTest, AnnulledDocumentCarriesTheStampOnEveryPage) {
