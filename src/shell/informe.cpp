@@ -123,11 +123,12 @@ void VentanaInforme::titulo() {
     cuerpo()->addLayout(h);
 }
 
-void VentanaInforme::exportacion(const QString& archivo, const QStringList& columnas) {
+void VentanaInforme::exportacion(const QString& archivo, const QStringList& columnas, const QStringList& titulos) {
     archivo_ = archivo;
     DBGridEh1 = rejilla(informe, QStringLiteral("DBGridEh1"), archivo, false);
     DBGridEh1->hide();
-    for (const QString& c : columnas) DBGridEh1->addColumn(c, c, 80);
+    for (int i = 0; i < columnas.size(); ++i)
+        DBGridEh1->addColumn(columnas[i], i < titulos.size() ? titulos[i] : columnas[i], 80);
 }
 
 void VentanaInforme::botones() {

@@ -106,7 +106,8 @@ protected:
     // "Título:" ETit.
     void titulo();
     // The hidden grid of the export: its columns in order and the save dialog's file name.
-    void exportacion(const QString& archivo, const QStringList& columnas);
+    // `titulos` (when given) head the columns in place of the field names.
+    void exportacion(const QString& archivo, const QStringList& columnas, const QStringList& titulos = {});
     // "F2: Imprimir", "F4:Exportar" (when the window exports), "Esc: Salir".
     void botones();
     // Ends construction: fixed size, the range lists opened, the date defaults, the branch
