@@ -135,7 +135,7 @@ void VentanaInforme::botones() {
     BImprimir = boton(QStringLiteral("F2: Imprimir"), QStringLiteral("SpeedButton1"), [this] { imprima(); },
                       Qt::Key_F2);
     if (DBGridEh1)
-        BExportar = boton(QStringLiteral("F4:Exportar"), QStringLiteral("botonExportar"), [this] { exporte(); });
+        BExportar = boton(texto_exportar, QStringLiteral("botonExportar"), [this] { exporte(); });
     separe();
     BSalir = boton(QStringLiteral("Esc: Salir"), QStringLiteral("BSalir"), [this] { closeWindow(); });
 }

@@ -61,6 +61,7 @@ public:
     // Lays out the report of the run over `informe` (columns, levels, texts of its own).
     std::function<void(page::Listing&)> disene;
     QString mensaje_vacio = QStringLiteral("No hay datos que cumplan con los rangos indicados.");
+    QString texto_exportar = QStringLiteral("F4:Exportar");   // caption of the export button
 
     ds::ClientDataset* informe = nullptr;   // the report's rows (statement replaced per run)
     ds::ClientDataset* rangos = nullptr;    // in memory: the date fields of the editors
