@@ -263,6 +263,11 @@ bool VentanaInforme::imprima_listado() {
     job.modalPreview = true;
     job.parent = this;
     job.settings.renderers = {page::FileFormat::Txt, page::FileFormat::Pdf, page::FileFormat::Html};
+    if (vista_directa) {
+        job.setupStep = false;
+        job.settings.destination = page::Destination::Preview;
+    }
+    if (ajuste_trabajo) ajuste_trabajo(job);
     return job.run() != page::Outcome::Failed;
 }
 

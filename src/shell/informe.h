@@ -62,6 +62,10 @@ public:
     std::function<void(page::Listing&)> disene;
     QString mensaje_vacio = QStringLiteral("No hay datos que cumplan con los rangos indicados.");
     QString texto_exportar = QStringLiteral("F4:Exportar");   // caption of the export button
+    // The report goes straight to the preview ("Vista preliminar"), without the options dialog.
+    bool vista_directa = false;
+    // Last word on the job after the listing prepared it (a body of the window's own...).
+    std::function<void(page::Job&)> ajuste_trabajo;
 
     ds::ClientDataset* informe = nullptr;   // the report's rows (statement replaced per run)
     ds::ClientDataset* rangos = nullptr;    // in memory: the date fields of the editors
