@@ -7,6 +7,7 @@
 
 #include "platform/page/job.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -61,20 +62,6 @@ const Plantilla& plantilla_de(const QString& nombre) {
     return kPlantillas[2];
 }
 
-// Enter on a check box moves on instead of toggling it.
-class EnterAvanza : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress) return false;
-        auto* k = static_cast<QKeyEvent*>(e);
-        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-        if (!enter || (k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
-        static_cast<QWidget*>(o)->nextInFocusChain()->setFocus(Qt::TabFocusReason);
-        return true;
-    }
-};
-
 QCheckBox* caja(QWidget* padre, const char* nombre, const char* texto) {
     auto* c = new QCheckBox(QString::fromUtf8(texto), padre);
     c->setObjectName(QString::fromLatin1(nombre));
@@ -103,9 +90,6 @@ Tfrngarticulos::Tfrngarticulos(QWidget* parent)
     g->addWidget(ckniif, 1, 1);
     cuerpo_informe()->addWidget(cajas);
     titulo();
-    auto* enter = new EnterAvanza(this);
-    CKInactivos->installEventFilter(enter);
-    CkPresenta->installEventFilter(enter);
 
     CArticonta = informe;
     CArticonta->setObjectName(QStringLiteral("CArticonta"));
@@ -121,6 +105,16 @@ Tfrngarticulos::Tfrngarticulos(QWidget* parent)
     exportacion(QStringLiteral("Articulos"), kColumnasExportacion);
     botones();
     abra_informe({379, 313}, {rango->TFamilia, rango->TMarcas}, [this] { rango->llene(); });
+}
+
+// Enter on "Incluir inactivos" and "Una hoja por artículo" moves on instead of toggling.
+bool Tfrngarticulos::keyPreview(QKeyEvent* e) {
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (!enter || (e->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    QWidget* foco = QApplication::focusWidget();
+    if (foco != CKInactivos && foco != CkPresenta) return false;
+    focusNextChild();
+    return true;
 }
 
 VentanaInforme::Consulta Tfrngarticulos::compone_consulta() {

@@ -31,6 +31,9 @@ public:
 
     static const QStringList kColumnasExportacion;
 
+protected:
+    bool keyPreview(QKeyEvent* e) override;
+
 private:
     // The layout's named texts as the listing names them ("Compania", "Titulo"...).
     std::map<QString, QString> textos() const;
