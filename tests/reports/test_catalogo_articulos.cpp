@@ -11,6 +11,8 @@
 #include "shell/principal.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QMdiSubWindow>
@@ -153,6 +155,15 @@ TEST_F(CatalogoArticulosTest, PreviewShowsTheLayoutWithUserAndVersion) {
 TEST_F(CatalogoArticulosTest, ExportKeysAndNoRows) {
     {
         auto w = ventana();
+        QByteArray png;
+        {
+            QImage img(4, 4, QImage::Format_RGB32);
+            img.fill(Qt::red);
+            QBuffer b(&png);
+            b.open(QIODevice::WriteOnly);
+            img.save(&b, "PNG");
+        }
+        db.exec("update articulo set arti_foto = ? where arti_cod = 'Q1'", {png});
         w->CKInactivos->setFocus();
         ASSERT_EQ(QApplication::focusWidget(), w->CKInactivos);
         QTest::keyClick(w->CKInactivos, Qt::Key_Return);
@@ -171,6 +182,9 @@ TEST_F(CatalogoArticulosTest, ExportKeysAndNoRows) {
         }
         EXPECT_EQ(Tfrngarticulos::kColumnasExportacion.size(), 58);
         EXPECT_TRUE(cadenas.contains("Martillo Q1"));
+        EXPECT_FALSE(cadenas.contains("PNG"));   // the picture column stays empty
+        const QString hoja = corra("unzip", {"-p", dir.filePath("a.xlsx"), "xl/worksheets/sheet1.xml"});
+        EXPECT_FALSE(hoja.contains("PNG"));
     }
     auto w = ventana();
     w->rango->ArtIni->setText("NADA");
