@@ -6,6 +6,7 @@
 #include "../purchasing/purchase_fixture.h"
 #include "reports/rango_articulos.h"
 #include "reports/rngfaltaarti.h"
+#include "platform/grid/grid.h"
 #include "shell/fdm.h"
 
 #include <QCheckBox>
@@ -111,6 +112,18 @@ TEST_F(FaltantesArticuloTest, PresentationsCountInBaseUnitsAndTheSummarySumsPerA
         "23, '2024-05-01', '2024-05-31', 21, '2024-05-31', 0) where articulo = 'P1' order by numero");
     EXPECT_EQ(lineas, (QStringList{"000001|0.50|CAJA", "000002|5.00|UND"}));
 
+    // Branches: a series of branch 2 is read for branch 2 and for all, not for branch 1.
+    db.exec("insert into prefijos (tido_cod, pref_pre, sucu_id) values (23, 'NOR', 2)");
+    db.exec("update ordenes_compra set pref_pre = 'NOR' where ordc_numero = '000003'");
+    const auto p2 = [&](int sucursal) {
+        return compras::columna(db, nullptr,
+            "select numero from pendientes_compra(23, '2024-05-01', '2024-05-31', 21, '2024-05-31', ?) "
+            "where articulo = 'P2'", {sucursal});
+    };
+    EXPECT_EQ(p2(0), QStringList{"000003"});
+    EXPECT_EQ(p2(2), QStringList{"000003"});
+    EXPECT_TRUE(p2(1).isEmpty());
+
     auto w = ventana();
     mayo(w);
     w->CkDetalle->setChecked(true);
@@ -127,6 +140,7 @@ TEST_F(FaltantesArticuloTest, ArgumentsAreBoundInOrderAndTheTitleComposed) {
     EXPECT_EQ(w->windowTitle(), "Faltantes por artículo");
     EXPECT_EQ(w->subWindow()->size(), QSize(379, 421));
     EXPECT_EQ(w->BExportar->text(), "F5: Exportar");
+    EXPECT_EQ(w->DBGridEh1->exportFileName(), "Faltacompras");
     EXPECT_EQ(w->EFecCorte->text(), QDate::currentDate().toString("yyyy/MM/dd"));
     mayo(w, "2024/05/20");
     const QStringList nombres = {"ARTINI", "ARTFIN", "FECINI", "FECFIN", "R1", "R2", "R3", "R4",
