@@ -136,6 +136,16 @@ RangoArticulos::RangoArticulos(VentanaInforme* v) : QObject(v) {
         connect(c, &QComboBox::activated, this, [this, c] { marcas_de(codigo(c)); });
 }
 
+void RangoArticulos::complete_finales() {
+    const std::pair<QComboBox*, QComboBox*> pares[] = {{GrpIni, GrpFin}, {SubIni, SubFin}, {MarIni, MarFin},
+                                                        {SubmIni, SubmFin}};
+    for (const auto& [desde, hasta] : pares)
+        connect(desde, &QComboBox::activated, this, [desde, hasta] {
+            if (!codigo(hasta).isEmpty() || codigo(desde).isEmpty()) return;
+            hasta->setCurrentIndex(std::max(0, hasta->findData(codigo(desde))));
+        });
+}
+
 void RangoArticulos::llene() {
     llene_lista(FamIni, TFamilia, QStringLiteral("FAIN_COD"), QStringLiteral("FAIN_NOM"));
     llene_lista(FamFin, TFamilia, QStringLiteral("FAIN_COD"), QStringLiteral("FAIN_NOM"));

@@ -49,6 +49,10 @@ public:
     // The ranges by their rules; an empty pair of article boxes gets "0" and "zz" written in.
     Valores valores();
 
+    // Choosing a first group, subgroup, manufacturer or brand fills its last box with the
+    // same value when that box is empty.
+    void complete_finales();
+
     bool por_fabricante() const;   // the manufacturer lists are on show
     // Names of the report levels kept for the grouping ("Fami", "Grupo", "SubGrupo",
     // "Marca", "Subm", "Iva"), outermost first.

@@ -123,18 +123,19 @@ void VentanaInforme::titulo() {
     cuerpo()->addLayout(h);
 }
 
-void VentanaInforme::exportacion(const QString& archivo, const QStringList& columnas) {
+void VentanaInforme::exportacion(const QString& archivo, const QStringList& columnas, const QStringList& titulos) {
     archivo_ = archivo;
     DBGridEh1 = rejilla(informe, QStringLiteral("DBGridEh1"), archivo, false);
     DBGridEh1->hide();
-    for (const QString& c : columnas) DBGridEh1->addColumn(c, c, 80);
+    for (int i = 0; i < columnas.size(); ++i)
+        DBGridEh1->addColumn(columnas[i], i < titulos.size() ? titulos[i] : columnas[i], 80);
 }
 
 void VentanaInforme::botones() {
     BImprimir = boton(QStringLiteral("F2: Imprimir"), QStringLiteral("SpeedButton1"), [this] { imprima(); },
                       Qt::Key_F2);
     if (DBGridEh1)
-        BExportar = boton(QStringLiteral("F4:Exportar"), QStringLiteral("botonExportar"), [this] { exporte(); });
+        BExportar = boton(texto_exportar, QStringLiteral("botonExportar"), [this] { exporte(); });
     separe();
     BSalir = boton(QStringLiteral("Esc: Salir"), QStringLiteral("BSalir"), [this] { closeWindow(); });
 }
@@ -262,6 +263,11 @@ bool VentanaInforme::imprima_listado() {
     job.modalPreview = true;
     job.parent = this;
     job.settings.renderers = {page::FileFormat::Txt, page::FileFormat::Pdf, page::FileFormat::Html};
+    if (vista_directa) {
+        job.setupStep = false;
+        job.settings.destination = page::Destination::Preview;
+    }
+    if (ajuste_trabajo) ajuste_trabajo(job);
     return job.run() != page::Outcome::Failed;
 }
 

@@ -61,6 +61,11 @@ public:
     // Lays out the report of the run over `informe` (columns, levels, texts of its own).
     std::function<void(page::Listing&)> disene;
     QString mensaje_vacio = QStringLiteral("No hay datos que cumplan con los rangos indicados.");
+    QString texto_exportar = QStringLiteral("F4:Exportar");   // caption of the export button
+    // The report goes straight to the preview ("Vista preliminar"), without the options dialog.
+    bool vista_directa = false;
+    // Last word on the job after the listing prepared it (a body of the window's own...).
+    std::function<void(page::Job&)> ajuste_trabajo;
 
     ds::ClientDataset* informe = nullptr;   // the report's rows (statement replaced per run)
     ds::ClientDataset* rangos = nullptr;    // in memory: the date fields of the editors
@@ -106,7 +111,8 @@ protected:
     // "Título:" ETit.
     void titulo();
     // The hidden grid of the export: its columns in order and the save dialog's file name.
-    void exportacion(const QString& archivo, const QStringList& columnas);
+    // `titulos` (when given) head the columns in place of the field names.
+    void exportacion(const QString& archivo, const QStringList& columnas, const QStringList& titulos = {});
     // "F2: Imprimir", "F4:Exportar" (when the window exports), "Esc: Salir".
     void botones();
     // Ends construction: fixed size, the range lists opened, the date defaults, the branch

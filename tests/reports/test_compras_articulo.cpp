@@ -2,7 +2,7 @@
 // values, the title, the rows of the procedure, the printed report read back from a PDF,
 // the export read back from the spreadsheet, branches, pickers and failures.
 
-#include "sesion.h"
+#include "informes_test.h"
 
 #include "../purchasing/purchase_fixture.h"
 #include "platform/grid/grid.h"
@@ -29,6 +29,7 @@
 #include <QDir>
 
 using namespace shelltest;
+using namespace informestest;
 
 namespace {
 
@@ -43,31 +44,6 @@ const char* const kFirma =
     "consumo numeric(15,2), dto numeric(15,2), prefijo varchar(4), numero varchar(6), fecha date, tipo integer, "
     "nomtipo varchar(50), codiva integer, nomiva varchar(60)) ";
 
-
-QString corra(const QString& programa, const QStringList& args) {
-    QProcess p;
-    p.start(programa, args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        ADD_FAILURE() << programa.toStdString() << " failed";
-        return {};
-    }
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-template <class T>
-T* hijo(QObject* w, const char* nombre) {
-    T* c = w->findChild<T*>(QString::fromLatin1(nombre));
-    EXPECT_TRUE(c) << nombre;
-    return c;
-}
-
-void elija(QComboBox* c, const QString& codigo_o_texto) {
-    int i = c->findData(codigo_o_texto);
-    if (i < 0) i = c->findText(codigo_o_texto);
-    ASSERT_GE(i, 0) << codigo_o_texto.toStdString();
-    c->setCurrentIndex(i);
-    emit c->activated(i);
-}
 
 struct ComprasArticuloTest : WindowTest {
     fb::Database& db = s.dm->Velmora;

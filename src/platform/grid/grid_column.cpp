@@ -127,7 +127,7 @@ GridColumn& GridColumn::setLookupShowsName(bool v) {
 }
 
 QString GridColumn::format(const fb::Value& v) const {
-    if (v.isNull()) return {};
+    if (v.isNull() || v.type() == fb::Type::Blob) return {};   // binary data has no text
     if (kind_ == ColumnKind::Lookup && lookupShowsName_ && lookupDs_) {
         const fb::Value name = lookupDs_->lookup(lookupKey_, {v}, lookupName_);
         if (!name.isNull()) return name.toString();
