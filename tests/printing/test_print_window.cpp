@@ -2,7 +2,7 @@
 // message, the setting that offers the dialog, the printer map, the paper, the common
 // items and every item kind of a window's vocabulary.
 
-#include "formatos.h"
+#include "format_fixture.h"
 #include "printing/ventanaimpresion.h"
 #include "sesion.h"
 #include "shell/fdm.h"
@@ -60,7 +60,7 @@ protected:
     }
 };
 
-class VentanaTest : public WindowTest {
+class PrintWindowTest : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
@@ -104,7 +104,7 @@ protected:
     page::PrinterScript printers;
 };
 
-TEST_F(VentanaTest, PrintsOnTheFormatOfItsPrefixAndNeverFallsBack) {
+TEST_F(PrintWindowTest, PrintsOnTheFormatOfItsPrefixAndNeverFallsBack) {
     formato_de("0001");
     formato_de("0000");
     documento(*db, 1, "0001", 3);
@@ -139,7 +139,7 @@ TEST_F(VentanaTest, PrintsOnTheFormatOfItsPrefixAndNeverFallsBack) {
     EXPECT_TRUE(guion.failures().isEmpty());
 }
 
-TEST_F(VentanaTest, TheSettingDecidesBetweenTheDialogAndTheFormatsPrinter) {
+TEST_F(PrintWindowTest, TheSettingDecidesBetweenTheDialogAndTheFormatsPrinter) {
     formato_de("0001", "CAJA", 8.5, 5.5);
     documento(*db, 1, "0001", 2);
     ajuste("NO");
@@ -175,7 +175,7 @@ TEST_F(VentanaTest, TheSettingDecidesBetweenTheDialogAndTheFormatsPrinter) {
     EXPECT_EQ(guion.unused(), 0);
 }
 
-TEST_F(VentanaTest, HandOffFieldEscapeAndPreview) {
+TEST_F(PrintWindowTest, HandOffFieldEscapeAndPreview) {
     formato_de("0001");
     documento(*db, 1, "0001", 2);
     ajuste("NO");
@@ -230,7 +230,7 @@ TEST_F(VentanaTest, HandOffFieldEscapeAndPreview) {
     EXPECT_EQ(guion.unused(), 0);
 }
 
-TEST_F(VentanaTest, CommonItemsAndEveryItemKind) {
+TEST_F(PrintWindowTest, CommonItemsAndEveryItemKind) {
     formato(*db, {});
     const Dato datos[] = {
         {.dato = "NOMBRE COMPANIA", .posx = 100, .posy = 60},
@@ -299,7 +299,7 @@ TEST_F(VentanaTest, CommonItemsAndEveryItemKind) {
     s.dm->sucursal = 0;
 }
 
-TEST_F(VentanaTest, AnnulledStampComesFromTheApplicationDirectoryWhenThere) {
+TEST_F(PrintWindowTest, AnnulledStampComesFromTheApplicationDirectoryWhenThere) {
     formato_de("0001");
     documento(*db, 1, "0001", 1, 0, true);
     ajuste("NO");

@@ -77,15 +77,15 @@ struct MenusBase : ::testing::Test {
     QAction* accion(const char* nombre) { return s.principal->findChild<QAction*>(QString::fromLatin1(nombre)); }
 };
 
-struct MenusInformesTest : MenusBase {
-    MenusInformesTest() : MenusBase(QStringLiteral("USUARIO1")) {}
+struct ReportMenusTest : MenusBase {
+    ReportMenusTest() : MenusBase(QStringLiteral("USUARIO1")) {}
 };
 // ADMIN is an administrator of the general database.
-struct MenusAdministradorTest : MenusBase {
-    MenusAdministradorTest() : MenusBase(QStringLiteral("ADMIN")) {}
+struct MaintenanceMenuTest : MenusBase {
+    MaintenanceMenuTest() : MenusBase(QStringLiteral("ADMIN")) {}
 };
 
-TEST_F(MenusInformesTest, PlacesCaptionsAndButtons) {
+TEST_F(ReportMenusTest, PlacesCaptionsAndButtons) {
     struct Caso {
         std::function<TMenuBotones*()> cree;
         const char* titulo;
@@ -125,7 +125,7 @@ TEST_F(MenusInformesTest, PlacesCaptionsAndButtons) {
     EXPECT_EQ(informes, 2);
 }
 
-TEST_F(MenusInformesTest, RightsOfTheSubMenusAndOfTheMainMenuDifferForTwoReports) {
+TEST_F(ReportMenusTest, RightsOfTheSubMenusAndOfTheMainMenuDifferForTwoReports) {
     derechos({91});
     auto* m = menu<Tfmnuinfxprov>();
     pulse(m, "BtArtproveedor");
@@ -154,7 +154,7 @@ TEST_F(MenusInformesTest, RightsOfTheSubMenusAndOfTheMainMenuDifferForTwoReports
     EXPECT_TRUE(m->isVisible());   // the menu stays open
 }
 
-TEST_F(MenusAdministradorTest, AnAdministratorOpensEveryEntry) {
+TEST_F(MaintenanceMenuTest, AnAdministratorOpensEveryEntry) {
     derechos({});
     for (TMenuBotones* m : std::initializer_list<TMenuBotones*>{menu<Tfmnuarticulo>(), menu<Tfmnuinfxprov>(),
                                                                  menu<Tfmnudocum>()})
@@ -163,7 +163,7 @@ TEST_F(MenusAdministradorTest, AnAdministratorOpensEveryEntry) {
     EXPECT_TRUE(guion.texts().isEmpty());
 }
 
-TEST_F(MenusInformesTest, EscClosesAMenuOnlyWithoutModifiers) {
+TEST_F(ReportMenusTest, EscClosesAMenuOnlyWithoutModifiers) {
     QPointer<Tfmnudocum> m = menu<Tfmnudocum>();
     tecla(m->boton("BtCronologico"), Qt::Key_Escape, Qt::ShiftModifier);
     ASSERT_FALSE(m.isNull());

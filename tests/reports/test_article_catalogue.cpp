@@ -1,7 +1,7 @@
 // "Rango de artículos" offscreen on the test company: the catalogue's call and title, the
 // rows of the procedure, the layouts shown in the preview and the export.
 
-#include "informes_test.h"
+#include "report_fixture.h"
 
 #include "platform/page/preview.h"
 #include "platform/page/output.h"
@@ -23,7 +23,7 @@ using namespace informestest;
 
 namespace {
 
-struct CatalogoArticulosTest : WindowTest {
+struct ArticleCatalogueTest : WindowTest {
     fb::Database& db = s.dm->Velmora;
     QTemporaryDir dir;
 
@@ -67,7 +67,7 @@ struct CatalogoArticulosTest : WindowTest {
     }
 };
 
-TEST_F(CatalogoArticulosTest, CallTitleAndSubgroupCondition) {
+TEST_F(ArticleCatalogueTest, CallTitleAndSubgroupCondition) {
     auto w = abra<Tfrngarticulos>(s);
     ASSERT_TRUE(w && w->construida());
     EXPECT_EQ(w->windowTitle(), "Rango de artículos");
@@ -100,7 +100,7 @@ TEST_F(CatalogoArticulosTest, CallTitleAndSubgroupCondition) {
     EXPECT_EQ(filas_de([](auto* v) { v->CKInactivos->setChecked(true); }).size(), 3);
 }
 
-TEST_F(CatalogoArticulosTest, LayoutsAndTheirLevels) {
+TEST_F(ArticleCatalogueTest, LayoutsAndTheirLevels) {
     struct Caso {
         bool conta, presenta;
         const char* agrupa;
@@ -126,7 +126,7 @@ TEST_F(CatalogoArticulosTest, LayoutsAndTheirLevels) {
     }
 }
 
-TEST_F(CatalogoArticulosTest, PreviewShowsTheLayoutWithUserAndVersion) {
+TEST_F(ArticleCatalogueTest, PreviewShowsTheLayoutWithUserAndVersion) {
     {
         auto w = ventana();
         w->rango->Subt->setCurrentText("Familia");
@@ -152,7 +152,7 @@ TEST_F(CatalogoArticulosTest, PreviewShowsTheLayoutWithUserAndVersion) {
     EXPECT_TRUE(w.isNull());
 }
 
-TEST_F(CatalogoArticulosTest, ExportKeysAndNoRows) {
+TEST_F(ArticleCatalogueTest, ExportKeysAndNoRows) {
     {
         auto w = ventana();
         QByteArray png;

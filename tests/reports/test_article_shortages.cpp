@@ -1,7 +1,7 @@
 // "Faltantes por artículo" offscreen on the test company: what stays pending of purchase
 // lines as documents cross them, the call's bound arguments, the title and the report.
 
-#include "informes_test.h"
+#include "report_fixture.h"
 
 #include "../purchasing/purchase_fixture.h"
 #include "reports/rango_articulos.h"
@@ -18,7 +18,7 @@ using namespace informestest;
 
 namespace {
 
-struct FaltantesArticuloTest : WindowTest {
+struct ArticleShortagesTest : WindowTest {
     fb::Database& db = s.dm->Velmora;
     QTemporaryDir dir;
 
@@ -71,7 +71,7 @@ struct FaltantesArticuloTest : WindowTest {
     }
 };
 
-TEST_F(FaltantesArticuloTest, CrossingsUpToTheCutOffReduceWhatIsPending) {
+TEST_F(ArticleShortagesTest, CrossingsUpToTheCutOffReduceWhatIsPending) {
     const auto orden = documento(23, "000001", QDate(2024, 5, 2), "P1", 10);
     const auto f1 = documento(21, "000001", QDate(2024, 5, 10), "P1", 4);
     const auto f2 = documento(21, "000002", QDate(2024, 5, 25), "P1", 3);
@@ -101,7 +101,7 @@ TEST_F(FaltantesArticuloTest, CrossingsUpToTheCutOffReduceWhatIsPending) {
     EXPECT_TRUE(faltante("2024/05/31").isEmpty());
 }
 
-TEST_F(FaltantesArticuloTest, PresentationsCountInBaseUnitsAndTheSummarySumsPerArticle) {
+TEST_F(ArticleShortagesTest, PresentationsCountInBaseUnitsAndTheSummarySumsPerArticle) {
     const auto caja = documento(23, "000001", QDate(2024, 5, 2), "P1", 1, "CAJA", 12);
     documento(23, "000002", QDate(2024, 5, 3), "P1", 5);
     documento(23, "000003", QDate(2024, 5, 3), "P2", 2);
@@ -135,7 +135,7 @@ TEST_F(FaltantesArticuloTest, PresentationsCountInBaseUnitsAndTheSummarySumsPerA
               (QStringList{"P1||17|11|600", "P2||2|2|200"}));
 }
 
-TEST_F(FaltantesArticuloTest, ArgumentsAreBoundInOrderAndTheTitleComposed) {
+TEST_F(ArticleShortagesTest, ArgumentsAreBoundInOrderAndTheTitleComposed) {
     auto w = ventana();
     EXPECT_EQ(w->windowTitle(), "Faltantes por artículo");
     EXPECT_EQ(w->subWindow()->size(), QSize(379, 421));
@@ -168,7 +168,7 @@ TEST_F(FaltantesArticuloTest, ArgumentsAreBoundInOrderAndTheTitleComposed) {
     EXPECT_NO_THROW(lea(w));
 }
 
-TEST_F(FaltantesArticuloTest, ReportSumsPerGroupAndNoRowsCloses) {
+TEST_F(ArticleShortagesTest, ReportSumsPerGroupAndNoRowsCloses) {
     documento(23, "000001", QDate(2024, 5, 2), "P1", 10);
     documento(23, "000002", QDate(2024, 5, 3), "P2", 2);
     {

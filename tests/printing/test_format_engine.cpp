@@ -1,7 +1,7 @@
 // The engine's passes on the fixture document: pages and line offsets, the accounting
 // pass, scales, the output of texts and numbers, and the annulled stamp.
 
-#include "formatos.h"
+#include "format_fixture.h"
 #include "printing/motor.h"
 #include "support/testdb.h"
 
@@ -14,7 +14,7 @@ namespace {
 
 constexpr double kEh = 0.0057, kEv = 0.0055;   // letter paper
 
-class MotorTest : public ::testing::Test {
+class FormatEngineTest : public ::testing::Test {
 protected:
     void SetUp() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void TearDown() override { QLocale::setDefault(QLocale::system()); }
@@ -79,7 +79,7 @@ void formato_paginas(fb::Database& db, const QString& paginas, std::optional<int
     linea(db, "0001", 2, {.tipo = "L", .posx = 0, .posy = 580, .x = 1500, .liquida = "S"});
 }
 
-TEST_F(MotorTest, LinesRunOverPagesOfTheirFormat) {
+TEST_F(FormatEngineTest, LinesRunOverPagesOfTheirFormat) {
     formato_paginas(*db, "S");
     documento(*db, 1, "0001", 25);
     const auto doc = imprima(1);
@@ -124,7 +124,7 @@ TEST_F(MotorTest, LinesRunOverPagesOfTheirFormat) {
     EXPECT_EQ(lineas_finales, 1);
 }
 
-TEST_F(MotorTest, OnePageFormatDropsTheLinesThatDoNotFit) {
+TEST_F(FormatEngineTest, OnePageFormatDropsTheLinesThatDoNotFit) {
     formato_paginas(*db, "N");
     documento(*db, 1, "0001", 25);
     const auto doc = imprima(1);
@@ -137,7 +137,7 @@ TEST_F(MotorTest, OnePageFormatDropsTheLinesThatDoNotFit) {
     EXPECT_NEAR(total[0]->at.y(), (600 + 10 * 40) * kEv, 1e-9);
 }
 
-TEST_F(MotorTest, APageThatHoldsNoLineStillEnds) {
+TEST_F(FormatEngineTest, APageThatHoldsNoLineStillEnds) {
     for (std::optional<int> nro : {std::optional<int>(), std::optional<int>(0), std::optional<int>(1)}) {
         SCOPED_TRACE(nro.value_or(-1));
         db->exec("delete from formatos");
@@ -164,7 +164,7 @@ TEST_F(MotorTest, APageThatHoldsNoLineStillEnds) {
     EXPECT_EQ(items(doc.pages[0]), QStringList{"ORDEN"});
 }
 
-TEST_F(MotorTest, VoucherLinesTakeOneSlotLessPerPage) {
+TEST_F(FormatEngineTest, VoucherLinesTakeOneSlotLessPerPage) {
     formato_paginas(*db, "S");
     dato(*db, "0001", 6, {.dato = "CUENTA CONTABLE", .posx = 100, .posy = 1200, .repite = "S"});
     dato(*db, "0001", 7, {.dato = "DEBITO CONTABLE", .posx = 1000, .posy = 1200, .repite = "S"});
@@ -193,7 +193,7 @@ TEST_F(MotorTest, VoucherLinesTakeOneSlotLessPerPage) {
     EXPECT_TRUE(en(doc.pages[0], "3,000.00").empty());
 }
 
-TEST_F(MotorTest, GridScalesToTheSheet) {
+TEST_F(FormatEngineTest, GridScalesToTheSheet) {
     EXPECT_DOUBLE_EQ(MotorFormato::escala(8.5, 1500), 0.0057);
     EXPECT_DOUBLE_EQ(MotorFormato::escala(11, 2000), 0.0055);
     EXPECT_DOUBLE_EQ(MotorFormato::escala(5.5, 2000), 0.0028);
@@ -215,7 +215,7 @@ TEST_F(MotorTest, GridScalesToTheSheet) {
     EXPECT_NEAR(r->rect.left(), 4.275, 1e-9);
 }
 
-TEST_F(MotorTest, TextAndNumberOutput) {
+TEST_F(FormatEngineTest, TextAndNumberOutput) {
     struct Corte {
         QString valor;
         std::optional<int> ini, longitud;
@@ -259,7 +259,7 @@ TEST_F(MotorTest, TextAndNumberOutput) {
     }
 }
 
-TEST_F(MotorTest, AnnulledDocumentCarriesTheStampOnEveryPage) {
+TEST_F(FormatEngineTest, AnnulledDocumentCarriesTheStampOnEveryPage) {
     formato_paginas(*db, "S");
     documento(*db, 1, "0001", 15, 0, true);
     const auto doc = imprima(1, true);

@@ -1,7 +1,7 @@
 // "Proveedores por artículo" offscreen on the test company: the composed statement and its
 // bound values, the title, the fill-ins, the rows and the printed report read back.
 
-#include "informes_test.h"
+#include "report_fixture.h"
 
 #include "reports/rango_articulos.h"
 #include "reports/rngprovarticulo.h"
@@ -17,7 +17,7 @@ using namespace informestest;
 
 namespace {
 
-struct ProveedoresArticuloTest : WindowTest {
+struct ArticleSuppliersTest : WindowTest {
     fb::Database& db = s.dm->Velmora;
     QTemporaryDir dir;
 
@@ -62,7 +62,7 @@ struct ProveedoresArticuloTest : WindowTest {
     }
 };
 
-TEST_F(ProveedoresArticuloTest, OpenRangesAddOnlyTheJoinsAndTheStateCondition) {
+TEST_F(ArticleSuppliersTest, OpenRangesAddOnlyTheJoinsAndTheStateCondition) {
     auto w = ventana();
     EXPECT_EQ(w->windowTitle(), "Proveedores por artículo");
     EXPECT_EQ(w->subWindow()->size(), QSize(379, 291));
@@ -84,7 +84,7 @@ TEST_F(ProveedoresArticuloTest, OpenRangesAddOnlyTheJoinsAndTheStateCondition) {
     EXPECT_TRUE(nuestras(w).contains("P3|800|X-300"));
 }
 
-TEST_F(ProveedoresArticuloTest, RangesAreBoundAndTheGroupingOrders) {
+TEST_F(ArticleSuppliersTest, RangesAreBoundAndTheGroupingOrders) {
     struct Caso {
         const char* nombre;
         std::function<void(Tfrngprovarticulo*)> prepare;
@@ -128,7 +128,7 @@ TEST_F(ProveedoresArticuloTest, RangesAreBoundAndTheGroupingOrders) {
     }
 }
 
-TEST_F(ProveedoresArticuloTest, AFirstBoxFillsItsEmptyLastBox) {
+TEST_F(ArticleSuppliersTest, AFirstBoxFillsItsEmptyLastBox) {
     auto w = ventana();
     RangoArticulos* r = w->rango;
     elija(r->GrpIni, "001");
@@ -143,7 +143,7 @@ TEST_F(ProveedoresArticuloTest, AFirstBoxFillsItsEmptyLastBox) {
     EXPECT_EQ(r->MarFin->currentData().toString(), "ACM");
 }
 
-TEST_F(ProveedoresArticuloTest, PrintedReportShowsHeadingsAndSupplierRows) {
+TEST_F(ArticleSuppliersTest, PrintedReportShowsHeadingsAndSupplierRows) {
     auto w = ventana();
     w->rango->Subt->setCurrentText("Familia-Grupo");
     const QString t = a_pdf(guion, dir, w);
@@ -157,7 +157,7 @@ TEST_F(ProveedoresArticuloTest, PrintedReportShowsHeadingsAndSupplierRows) {
     EXPECT_TRUE(w.isNull());
 }
 
-TEST_F(ProveedoresArticuloTest, ExportHasTheTitlesAndNoRowsCloses) {
+TEST_F(ArticleSuppliersTest, ExportHasTheTitlesAndNoRowsCloses) {
     {
         auto w = ventana();
         EXPECT_EQ(w->DBGridEh1->exportFileName(), "Provxarti");

@@ -1,7 +1,7 @@
 // The format tables (cascades, defaults, repeated names), the voucher-lines procedure and
 // the format model's reading and classification.
 
-#include "formatos.h"
+#include "format_fixture.h"
 #include "printing/formato.h"
 #include "support/testdb.h"
 
@@ -12,13 +12,13 @@ using namespace formatos;
 
 namespace {
 
-class FormatoTest : public ::testing::Test {
+class FormatModelTest : public ::testing::Test {
 protected:
     testsupport::TestDb tdb;
     std::unique_ptr<fb::Database> db = tdb.attach();
 };
 
-TEST_F(FormatoTest, DeletingAndRekeyingAFormatCarriesItsRows) {
+TEST_F(FormatModelTest, DeletingAndRekeyingAFormatCarriesItsRows) {
     formato(*db, {});
     dato(*db, "0001", 1, {.dato = "NUMERO"});
     dato(*db, "0001", 2, {.dato = "NUMERO"});   // a name may print twice
@@ -34,7 +34,7 @@ TEST_F(FormatoTest, DeletingAndRekeyingAFormatCarriesItsRows) {
     EXPECT_EQ(db->scalar("select count(*) from formato_lineas").toInt(), 0);
 }
 
-TEST_F(FormatoTest, PageColumnsDefaultToTheFirstPage) {
+TEST_F(FormatModelTest, PageColumnsDefaultToTheFirstPage) {
     formato(*db, {.prefijo = "EXTR"});   // fixed prefixes are no series
     dato(*db, "EXTR", 1, {.dato = "NUMERO"});
     linea(*db, "EXTR", 1, {.tipo = "T", .cadena = "x"});
@@ -42,7 +42,7 @@ TEST_F(FormatoTest, PageColumnsDefaultToTheFirstPage) {
     EXPECT_EQ(db->scalar("select foli_pagina from formato_lineas").toInt(), 1);
 }
 
-TEST_F(FormatoTest, ReadsTheFormatOfTheTypeAndPrefixOnly) {
+TEST_F(FormatModelTest, ReadsTheFormatOfTheTypeAndPrefixOnly) {
     formato(*db, {.prefijo = "0001", .nro_items = std::nullopt, .ancho = 8.5});
     formato(*db, {.prefijo = "0000"});
     dato(*db, "0001", 1, {.dato = "ITEM ", .repite = "S", .liquida = "N"});
@@ -69,7 +69,7 @@ TEST_F(FormatoTest, ReadsTheFormatOfTheTypeAndPrefixOnly) {
     EXPECT_FALSE(f.lea(kTipo, "0'--"));
 }
 
-TEST(FormatoClases, EachRowBelongsToOnePassOrNone) {
+TEST(FormatFlags, EachRowBelongsToOnePassOrNone) {
     struct Caso {
         const char *imprime, *repite, *liquida;
         bool encabezado, detalle, final;
@@ -92,7 +92,7 @@ TEST(FormatoClases, EachRowBelongsToOnePassOrNone) {
     }
 }
 
-TEST_F(FormatoTest, VoucherLinesOfADocumentInLineOrder) {
+TEST_F(FormatModelTest, VoucherLinesOfADocumentInLineOrder) {
     documento(*db, 7, "0001", 2, 3);
     documento(*db, 8, "0001", 1, 0);
     db->exec("insert into cuentas (cuen_cod, cuen_nom) values ('11050501', 'CAJA GENERAL')");

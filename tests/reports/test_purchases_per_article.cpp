@@ -2,7 +2,7 @@
 // values, the title, the rows of the procedure, the printed report read back from a PDF,
 // the export read back from the spreadsheet, branches, pickers and failures.
 
-#include "informes_test.h"
+#include "report_fixture.h"
 
 #include "../purchasing/purchase_fixture.h"
 #include "platform/grid/grid.h"
@@ -45,7 +45,7 @@ const char* const kFirma =
     "nomtipo varchar(50), codiva integer, nomiva varchar(60)) ";
 
 
-struct ComprasArticuloTest : WindowTest {
+struct PurchasesPerArticleTest : WindowTest {
     fb::Database& db = s.dm->Velmora;
     QTemporaryDir dir;
 
@@ -160,7 +160,7 @@ struct ComprasArticuloTest : WindowTest {
     }
 };
 
-TEST_F(ComprasArticuloTest, ArgumentsAreBoundAndTheOrderComesFromTheGrouping) {
+TEST_F(PurchasesPerArticleTest, ArgumentsAreBoundAndTheOrderComesFromTheGrouping) {
     struct Caso {
         const char* nombre;
         std::function<void(Tfrngcmprasxarti*)> prepare;
@@ -239,7 +239,7 @@ TEST_F(ComprasArticuloTest, ArgumentsAreBoundAndTheOrderComesFromTheGrouping) {
     EXPECT_EQ(r->niveles(), (QStringList{"Fami", "Grupo", "SubGrupo"}));
 }
 
-TEST_F(ComprasArticuloTest, TitleIsComposedFromTheDefaultsUnlessTyped) {
+TEST_F(PurchasesPerArticleTest, TitleIsComposedFromTheDefaultsUnlessTyped) {
     documentos();
     auto w = ventana();
     EXPECT_EQ(w->windowTitle(), "Compras por artículo");
@@ -258,7 +258,7 @@ TEST_F(ComprasArticuloTest, TitleIsComposedFromTheDefaultsUnlessTyped) {
     EXPECT_TRUE(w.isNull());
 }
 
-TEST_F(ComprasArticuloTest, SummaryRowsInBaseUnitsWithOpenRangesKeepingOddCodes) {
+TEST_F(PurchasesPerArticleTest, SummaryRowsInBaseUnitsWithOpenRangesKeepingOddCodes) {
     documentos();
     auto w = ventana();
     mayo(w);
@@ -300,7 +300,7 @@ TEST_F(ComprasArticuloTest, SummaryRowsInBaseUnitsWithOpenRangesKeepingOddCodes)
         }
 }
 
-TEST_F(ComprasArticuloTest, FamilyGroupDetailPrintsHeadingsSumsAndTotals) {
+TEST_F(PurchasesPerArticleTest, FamilyGroupDetailPrintsHeadingsSumsAndTotals) {
     documentos();
     auto w = ventana();
     mayo(w);
@@ -323,7 +323,7 @@ TEST_F(ComprasArticuloTest, FamilyGroupDetailPrintsHeadingsSumsAndTotals) {
     EXPECT_TRUE(w.isNull());
 }
 
-TEST_F(ComprasArticuloTest, VatRateGroupingPrintsOnlyItsLevel) {
+TEST_F(PurchasesPerArticleTest, VatRateGroupingPrintsOnlyItsLevel) {
     documentos();
     auto w = ventana();
     mayo(w);
@@ -335,7 +335,7 @@ TEST_F(ComprasArticuloTest, VatRateGroupingPrintsOnlyItsLevel) {
     EXPECT_TRUE(w.isNull());
 }
 
-TEST_F(ComprasArticuloTest, BranchesBindTheUsersBranchOrTheOneChosen) {
+TEST_F(PurchasesPerArticleTest, BranchesBindTheUsersBranchOrTheOneChosen) {
     documento(21, "000001", QDate(2024, 5, 2), "A2", Decimal(1), "UND", Decimal(1), Decimal(1), Decimal(0), "NOR");
     documento(21, "000001", QDate(2024, 5, 2), "A2", Decimal(2), "UND", Decimal(1), Decimal(1), Decimal(0), "SUR");
     documento(21, "000001", QDate(2024, 5, 2), "A2", Decimal(4), "UND", Decimal(1), Decimal(1), Decimal(0), "0000");
@@ -361,7 +361,7 @@ TEST_F(ComprasArticuloTest, BranchesBindTheUsersBranchOrTheOneChosen) {
     EXPECT_EQ(cantidad(w), QStringList{"5"});   // branch 2 and branch 0, not branch 1
 }
 
-TEST_F(ComprasArticuloTest, NoRowsOrACancelledDialogCloseWithNothingOut) {
+TEST_F(PurchasesPerArticleTest, NoRowsOrACancelledDialogCloseWithNothingOut) {
     page::PrinterScript impresoras;
     impresoras.install("Laser", {}, true);
     {
@@ -409,7 +409,7 @@ TEST_F(ComprasArticuloTest, NoRowsOrACancelledDialogCloseWithNothingOut) {
     EXPECT_EQ(guion.unused(), 0);
 }
 
-TEST_F(ComprasArticuloTest, ExportWritesTheColumnsInOrderAndKeepsItsExtension) {
+TEST_F(PurchasesPerArticleTest, ExportWritesTheColumnsInOrderAndKeepsItsExtension) {
     documentos();
     const QString xlsx = QStringLiteral("Libro de Microsoft Excel (*.xlsx)");
     struct Caso {
@@ -442,7 +442,7 @@ TEST_F(ComprasArticuloTest, ExportWritesTheColumnsInOrderAndKeepsItsExtension) {
     EXPECT_FALSE(hoja.contains("r=\"A8\""));
 }
 
-TEST_F(ComprasArticuloTest, PickedArticlesGoToTheTargetAndTheFieldIsCleared) {
+TEST_F(PurchasesPerArticleTest, PickedArticlesGoToTheTargetAndTheFieldIsCleared) {
     int abiertas = 0;
     ventanas::registre("TFBuscarti", [&] {
         ++abiertas;
@@ -464,7 +464,7 @@ TEST_F(ComprasArticuloTest, PickedArticlesGoToTheTargetAndTheFieldIsCleared) {
     ventanas::retire("TFBuscarti");
 }
 
-TEST_F(ComprasArticuloTest, FailuresAreToldOnceAndTheWindowStaysWithItsRanges) {
+TEST_F(PurchasesPerArticleTest, FailuresAreToldOnceAndTheWindowStaysWithItsRanges) {
     documentos();
     // Export to a folder that does not exist.
     auto w = ventana();
