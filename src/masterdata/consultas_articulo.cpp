@@ -337,6 +337,7 @@ Tfdetallevtas::Tfdetallevtas(QWidget* parent)
     cab->addStretch();
     cuerpo()->addLayout(cab);
     DBGridEh1 = rejilla(CDetalle, "DBGridEh1", "vtasxartdet");
+    DBGridEh1->setPopupEntries(kit::PopupCopy | kit::PopupSelectAll | kit::PopupSave);
     DBGridEh1->addColumn("TIPO", "Tipo doc.", 60);
     DBGridEh1->addColumn("PREFIJO", "Pref.", 40);
     DBGridEh1->addColumn("NUMERO", "Número", 70);

@@ -428,7 +428,13 @@ void Tfpreciosart::grabe() {
     if (!derecho_ || PRevisa->isVisible()) return;
     valide = [this] {
         if (CArticulo->isEditing()) CArticulo->post();
-        if (CPreciosart->isEditing() && CPreciosart->field("LIPR_COD").asInt() <= 0) CPreciosart->cancel();
+        // A row without a real list is dropped. List 0 is the default list of every
+        // company: its row is kept like any other.
+        if (CPreciosart->isEditing()) {
+            const ds::Field& lista = CPreciosart->field("LIPR_COD");
+            if (lista.isNull() || (lista.asInt() <= 0 && CListas->lookup("LIPR_COD", {lista.value()}, "LIPR_COD").isNull()))
+                CPreciosart->cancel();
+        }
         if (CPreciosart->isEditing() && !CPreciosart->tryPost()) return false;
         if (!CPreciosart->hasChanges()) {
             // Only the article changed: its updates go alone.
@@ -473,6 +479,7 @@ Tfhistprecios::Tfhistprecios(QWidget* parent)
     DBGridEh1->addColumn("CAPR_PRECIO", "Precio", 90);
     DBGridEh1->addColumn("CAPR_USUARIO", "Usuario", 90);
     DBGridEh1->setReadOnly(true);
+    DBGridEh1->setPopupEntries(kit::PopupCopy | kit::PopupSelectAll | kit::PopupSave);
     Paginas->addWidget(DBGridEh1);
     auto* chart = new QChart;
     serie_ = new QLineSeries;

@@ -5,6 +5,7 @@
 
 #include "masterdata/preciosart.h"
 #include "platform/kit/statusbar.h"
+#include "platform/page/printers.h"
 #include "shell/principal.h"
 
 #include <QPushButton>
@@ -53,6 +54,11 @@ TEST_F(PreciosTest, ArticleWithoutPricesOpensOnANewRowWithTheSettingsRounding) {
     EXPECT_FALSE(w->ECostoprom->isVisible());   // costs hidden unless the setting says "SI"
     EXPECT_FALSE(w->LUltcostoIva->isVisible());
     // the margin column is the editable one unless suggestions come from the utility
+    // a price, percentage or rounding that is not a number is refused by its field
+    QAbstractItemModel* m = w->DBGridEh1->model();
+    for (int col : {1, 3, 6}) EXPECT_FALSE(m->setData(m->index(0, col), "1x", Qt::EditRole)) << col;
+    EXPECT_EQ(campo(w, "PRAR_FIJO").asDecimal(), D("0"));
+    EXPECT_EQ(campo(w, "PRAR_REDON").asInt(), 2);
     EXPECT_TRUE(w->DBGridEh1->columnByField("PRAR_UTIL")->readOnly());
     EXPECT_FALSE(w->DBGridEh1->columnByField("PRAR_MARGEN")->readOnly());
 }
@@ -189,6 +195,37 @@ TEST_F(PreciosTest, OnlyTheMinimumPriceChangedWritesTheArticleAndTheHistoryShows
     EXPECT_EQ(h->puntos(), 0);
 }
 
+TEST_F(PreciosTest, TheHistoryChartPrintsOnOnePageOrReportsWhyNot) {
+    precio(52, "900");
+    s.dm->articulo_consulta = "PX";
+    fdmArt->lista_precios = "52";
+    auto h = abra<Tfhistprecios>(s);
+    ASSERT_TRUE(h);
+    {
+        page::PrinterScript sin_impresoras;
+        h->imprima();
+        EXPECT_EQ(guion.last(), "No hay impresoras instaladas.");
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+    page::PrinterScript impresoras;
+    impresoras.install("Laser", {}, true);
+    h->imprima();
+    ASSERT_EQ(impresoras.jobs().size(), 1);
+    const page::SentJob& job = impresoras.jobs().first();
+    EXPECT_EQ(job.printer, "Laser");
+    ASSERT_EQ(job.pages, 1);
+    const auto& ops = job.document.pages.at(0).ops;
+    ASSERT_EQ(ops.size(), 1u);
+    const auto* img = std::get_if<page::ImageOp>(&ops[0]);
+    ASSERT_TRUE(img);
+    // a tenth to nine tenths across, a third to nine tenths down, of a letter page
+    EXPECT_NEAR(img->rect.left(), 0.85, 1e-9);
+    EXPECT_NEAR(img->rect.right(), 7.65, 1e-9);
+    EXPECT_NEAR(img->rect.top(), 11.0 / 3, 1e-9);
+    EXPECT_NEAR(img->rect.bottom(), 9.9, 1e-9);
+    EXPECT_FALSE(img->image.isNull());
+}
+
 TEST_F(PreciosTest, CopyToAllListsChangesOnlyTheScreenUntilSaved) {
     precio(0, "5000", 2);
     precio(51, "1000");
@@ -217,6 +254,13 @@ TEST_F(PreciosTest, CopyToAllListsChangesOnlyTheScreenUntilSaved) {
     EXPECT_EQ(s.principal->StatusBar1->text(), "Advertencia: " + Tfpreciosart::kSinPredeterminada);
     w->CPreciosart->last();
     EXPECT_EQ(campo(w, "PRAR_FIJO").asDecimal(), D("5000"));
+    // list 0 is a real list and its edit is saved; a row left on list -3 is dropped
+    w->CPreciosart->append();
+    campo(w, "LIPR_COD") = -3;
+    pulse(w, Qt::Key_F2);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(lea("select lipr_cod, prar_fijo from precios_articulo where arti_cod = 'PX' order by 1"),
+              (QStringList{"0|1", "51|5000", "52|5000"}));
 }
 
 TEST_F(PreciosTest, ReviewStoresTheTickedPricesAtOnceAndKeepsUnsavedEdits) {
