@@ -910,3 +910,19 @@ void TfdmArt::abra_busqueda_articulo(const QString& articulo) {
     if (!ventanas::abra(L("TFBuscarti")) && !articulo.isEmpty())
         fdm->articulo_elegido.clear();
 }
+
+bool TfdmArt::abra_precios(const QString& articulo, QWidget* dueno) {
+    if (articulo.trimmed().isEmpty()) {
+        kit::dialogs::warning(kSinArticuloPrecios, dueno);
+        return false;
+    }
+    if (!fdm->valide_acceso(fdm->modulo, 3) &&
+        fdm->configuracion(L("FACTURACION"), L("ARTICULOS"),
+                           L("PERMITIR ENTRAR A LA OPCION DE PRECIOS EN MODO DE SOLO LECTURA A USUARIOS SIN ACCESO")) !=
+            L("SI")) {
+        kit::dialogs::warning(kSinAccesoPrecios, dueno);
+        return false;
+    }
+    fdm->codigo_detalle = articulo;
+    return ventanas::abra(L("Tfpreciosart")) != nullptr;
+}

@@ -230,6 +230,17 @@ public:
     // the first list's code, 0 when there is none.
     int lista_listas(const QString& codigo, const QString& bandera, QStringList& lista, const QDate& fecha);
 
+    // ---- the prices window
+    // Opens the prices window (Tfpreciosart) of `articulo` for the article and purchase
+    // windows: without an article "Debe indicar antes el artículo."; with the right
+    // (Tfdm.modulo, 3) it opens; without it, read-only when FACTURACION / ARTICULOS
+    // "PERMITIR ENTRAR A LA OPCION DE PRECIOS EN MODO DE SOLO LECTURA A USUARIOS SIN ACCESO"
+    // is "SI", else kSinAccesoPrecios and nothing opens. True when it opened.
+    bool abra_precios(const QString& articulo, QWidget* dueno = nullptr);
+    static inline const QString kSinArticuloPrecios = QStringLiteral("Debe indicar antes el artículo.");
+    static inline const QString kSinAccesoPrecios =
+        QStringLiteral("Acceso no permitido. Contacte al administrador del sistema.");
+
     // ---- hand-off to the article search
     // An article code cell whose text starts with "?" asks for the article search: the
     // rest of the text, when there is any, becomes the search's text (kept for later

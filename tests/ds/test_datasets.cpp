@@ -208,6 +208,29 @@ TEST_F(Db, AllOrNothingKeepsPendingWorkAndSecondApplySucceeds) {
     EXPECT_FALSE(doc.head.hasChanges());
 }
 
+TEST_F(Db, BeforeCommitStatementsGoWithTheRowsOrNotAtAll) {
+    ClientDataset b(nullptr, "CBodega");
+    b.setDatabase(&db);
+    b.setCommandText(QStringLiteral("SELECT * FROM BODEGA ORDER BY BODE_COD"));
+    b.open();
+    b.edit();
+    b["BODE_NOM"] = QStringLiteral("Central");
+    b.post();
+    b.beforeCommit = [&](fb::Transaction& tr) {
+        db.exec(tr, QStringLiteral("UPDATE BODEGA SET BODE_NOM = 'Sur 2' WHERE BODE_COD = '02'"));
+        db.exec(tr, QStringLiteral("INSERT INTO BODEGA VALUES ('01', 'Repetida')"));   // refused
+    };
+    EXPECT_THROW(b.applyUpdates(0), DatasetError);
+    EXPECT_EQ(count("BODEGA", QStringLiteral("BODE_NOM IN ('Central', 'Sur 2')")), 0);   // all rolled back
+    EXPECT_TRUE(b.hasChanges());
+    b.beforeCommit = [&](fb::Transaction& tr) {
+        db.exec(tr, QStringLiteral("UPDATE BODEGA SET BODE_NOM = 'Sur 2' WHERE BODE_COD = '02'"));
+    };
+    EXPECT_EQ(b.applyUpdates(0), 0);
+    EXPECT_EQ(count("BODEGA", QStringLiteral("BODE_NOM IN ('Central', 'Sur 2')")), 2);
+    EXPECT_FALSE(b.hasChanges());
+}
+
 TEST_F(Db, NoLimitReportsEveryFailingRowAndWritesTheRest) {
     ClientDataset b(nullptr, QStringLiteral("CBodega"));
     b.setDatabase(&db);

@@ -287,6 +287,17 @@ TEST_F(BuscartiTest, CommandsWriteTheirHandOffFieldsAndOpenWindowsByClassName) {
             QTest::keyClick(w->DBGridEh1, c.tecla, c.mod);
         }
         ASSERT_FALSE(w.isNull());
+        if (ventanas::registrada(c.clase)) {
+            // A window of master data: it took the article from its field and opened.
+            kit::Window* abierta = s.principal->workspace()->activeChild();
+            ASSERT_NE(abierta, w.data());
+            EXPECT_STREQ(abierta->metaObject()->className(), c.clase);
+            EXPECT_TRUE(c.campo->isEmpty());
+            EXPECT_TRUE(barra().isEmpty());
+            abierta->closeWindow();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            continue;
+        }
         if (c.campo)
             EXPECT_EQ(*c.campo, "ZU-1");
         EXPECT_EQ(barra(), QString("Advertencia: La ventana %1 no está disponible.").arg(c.clase));

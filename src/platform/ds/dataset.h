@@ -400,6 +400,10 @@ public:
     std::function<void(ClientDataset&)> onCalcFields;   // assign calculated fields of the row
     std::function<void(ClientDataset&)> beforeFetch, afterFetch;   // per packet
     std::function<ErrorAction(ClientDataset&, const DatasetError&, ErrorOp)> onError;
+    // Runs in applyUpdates' transaction after the rows were written, before the commit
+    // (root dataset only): statements that must be stored with the rows or not at all. An
+    // exception rolls everything back, leaves the changes pending and passes on.
+    std::function<void(fb::Transaction&)> beforeCommit;
     std::function<UpdateAction(ClientDataset&, const RowView&, const DatasetError&, UpdateKind,
                                const QString& sourceName)> onUpdateError;
 

@@ -246,6 +246,17 @@ int ClientDataset::applyUpdates(int maxErrors) {
             tr.rollback();
             if (errors == 0) errors = 1;
         } else {
+            if (beforeCommit) {
+                try {
+                    beforeCommit(tr);
+                } catch (const fb::Error& e) {
+                    tr.rollback();
+                    throw DatasetError::fromDb(e);
+                } catch (...) {
+                    tr.rollback();
+                    throw;
+                }
+            }
             try {
                 tr.commit();
             } catch (const fb::Error& e) {
