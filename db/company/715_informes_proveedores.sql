@@ -1,0 +1,118 @@
+-- Company database, supplier reports: the shortages per supplier.
+
+SET TERM ^ ;
+
+-- Shortages per supplier: what PENDIENTES_COMPRA leaves pending, per supplier and article
+-- of the ranges.
+--   TERINI, TERFIN on the supplier's tax id; ARTINI, ARTFIN on the article's code (ORDEN
+--   "C") or description ("D"); AGRUPA "G": R1-R2 families, R3-R4 groups; "M":
+--   manufacturers and brands (EN_RANGO: open pairs filter nothing).
+--   DETALLE "S": a row per source line; "N": a row per supplier and article with its sums.
+--   CEROS "S" keeps the lines (or articles) with nothing pending, at 0.
+-- CANTIDAD and FALTANTE in base units, UNIDAD the article's base unit; BASE and IVA of the
+-- source lines; NOMTIPO the source kind's long name; NROPROV the supplier's number of the
+-- document; CODZONA and NOMZONA stay NULL (suppliers have no zone); CODIVA, NOMIVA the
+-- article's VAT rate.
+CREATE OR ALTER PROCEDURE REP_FALTANTES_PROVEEDOR (
+  TERINI   VARCHAR(60),
+  TERFIN   VARCHAR(60),
+  FECINI   DATE,
+  FECFIN   DATE,
+  DETALLE  CHAR(1),
+  ORIGEN   INTEGER,
+  USO      INTEGER,
+  ARTINI   VARCHAR(60),
+  ARTFIN   VARCHAR(60),
+  R1       VARCHAR(20),
+  R2       VARCHAR(20),
+  R3       VARCHAR(20),
+  R4       VARCHAR(20),
+  AGRUPA   CHAR(1),
+  ORDEN    CHAR(1),
+  CEROS    CHAR(1),
+  CORTE    DATE,
+  SUCURSAL INTEGER)
+RETURNS (
+  NIT         VARCHAR(20),
+  NOMBRE      VARCHAR(60),
+  TELEFONO    VARCHAR(40),
+  CIUDAD      VARCHAR(40),
+  CODZONA     VARCHAR(2),
+  NOMZONA     VARCHAR(30),
+  NOMTIPO     VARCHAR(50),
+  ARTICULO    VARCHAR(15),
+  DESCRIPCION VARCHAR(60),
+  CODGRUPO    VARCHAR(3),
+  NOMGRUPO    VARCHAR(60),
+  CODSUBG     VARCHAR(3),
+  NOMSUBG     VARCHAR(60),
+  CODMARC     VARCHAR(3),
+  NOMMARC     VARCHAR(30),
+  CANTIDAD    NUMERIC(18,4),
+  UNIDAD      VARCHAR(8),
+  FALTANTE    NUMERIC(18,4),
+  BASE        NUMERIC(15,2),
+  IVA         NUMERIC(15,2),
+  PREFIJO     VARCHAR(4),
+  NUMERO      VARCHAR(6),
+  FECHA       DATE,
+  NROPROV     VARCHAR(8),
+  CODFAMI     VARCHAR(2),
+  NOMFAMI     VARCHAR(60),
+  CODSUBM     VARCHAR(4),
+  NOMSUBM     VARCHAR(60),
+  CODIVA      INTEGER,
+  NOMIVA      VARCHAR(60))
+AS
+BEGIN
+  FOR SELECT X.NIT, TR.TERC_NOM, TR.TERC_TEL, CAST(TR.TERC_CIU AS VARCHAR(40)), TD.TIDO_NOMLARGO,
+             A.ARTI_COD, A.ARTI_DES, A.FAIN_COD, F.FAIN_NOM, A.GRIN_COD, G.GRIN_NOM,
+             A.SGIN_COD, S.SGIN_NOM, A.MARC_COD, M.MARC_NOM, A.ARTI_SUBM, SM.SUBM_NOM,
+             A.ARTI_UNIDAD, A.TAIV_COD, T.TAIV_NOMBRE,
+             X.PREFIJO, X.NUMERO, X.FECHA, X.NROPROV, X.CANTIDAD, X.FALTANTE, X.BASE, X.IVA
+        FROM (SELECT P.NIT, P.ARTICULO,
+                     IIF(:DETALLE = 'S', P.PREFIJO, NULL) AS PREFIJO,
+                     IIF(:DETALLE = 'S', P.NUMERO, NULL) AS NUMERO,
+                     IIF(:DETALLE = 'S', P.FECHA, NULL) AS FECHA,
+                     IIF(:DETALLE = 'S', P.NUMPROV, NULL) AS NROPROV,
+                     IIF(:DETALLE = 'S', P.IDLIN, 0) AS FILA,
+                     SUM(CAST(P.CANTIDAD AS NUMERIC(18,4)) * CAST(P.FACTOR AS NUMERIC(18,4))) AS CANTIDAD,
+                     SUM(P.FALTANTE * CAST(P.FACTOR AS NUMERIC(18,4))) AS FALTANTE,
+                     SUM(P.BASE) AS BASE,
+                     SUM(COALESCE(CASE P.TIPO
+                           WHEN 23 THEN (SELECT D.OCDE_IVAMONTO FROM ORDENES_COMPRA_DETALLE D WHERE D.OCDE_ID = P.IDLIN)
+                           WHEN 22 THEN (SELECT D.RPVD_IVAMONTO FROM REMISION_PROVEEDOR_DET D WHERE D.RPVD_ID = P.IDLIN)
+                           WHEN 25 THEN (SELECT D.CPRD_IVAMONTO FROM COTIZACIONES_PROVEEDOR_DET D WHERE D.CPRD_ID = P.IDLIN)
+                         END, 0)) AS IVA
+                FROM PENDIENTES_COMPRA(:ORIGEN, :FECINI, :FECFIN, :USO, :CORTE, :SUCURSAL) P
+               WHERE EN_RANGO(P.NIT, :TERINI, :TERFIN) = 1
+               GROUP BY 1, 2, 3, 4, 5, 6, 7) X
+        JOIN ARTICULO A ON A.ARTI_COD = X.ARTICULO
+        LEFT JOIN TERCEROS TR ON TR.TERC_NIT = X.NIT
+        LEFT JOIN TIPO_DOCUMENTO TD ON TD.TIDO_COD = :ORIGEN
+        LEFT JOIN FAMILIA_INVENTARIO F ON F.FAIN_COD = A.FAIN_COD
+        LEFT JOIN GRUPO_INVENTARIO G ON G.FAIN_COD = A.FAIN_COD AND G.GRIN_COD = A.GRIN_COD
+        LEFT JOIN SUBGRUPO_INVENTARIO S
+               ON S.FAIN_COD = A.FAIN_COD AND S.GRIN_COD = A.GRIN_COD AND S.SGIN_COD = A.SGIN_COD
+        LEFT JOIN MARCAS M ON M.MARC_COD = A.MARC_COD
+        LEFT JOIN SUBMARCA SM ON SM.MARC_COD = A.MARC_COD AND SM.SUBM_COD = A.ARTI_SUBM
+        LEFT JOIN TARIFA_IVA T ON T.TAIV_COD = A.TAIV_COD
+       WHERE (X.FALTANTE > 0 OR :CEROS = 'S')
+         AND EN_RANGO(IIF(:ORDEN = 'D', A.ARTI_DES, A.ARTI_COD), :ARTINI, :ARTFIN) = 1
+         AND (:AGRUPA IS DISTINCT FROM 'G'
+              OR (EN_RANGO(A.FAIN_COD, :R1, :R2) = 1 AND EN_RANGO(A.GRIN_COD, :R3, :R4) = 1))
+         AND (:AGRUPA IS DISTINCT FROM 'M'
+              OR (EN_RANGO(A.MARC_COD, :R1, :R2) = 1 AND EN_RANGO(A.ARTI_SUBM, :R3, :R4) = 1))
+      INTO :NIT, :NOMBRE, :TELEFONO, :CIUDAD, :NOMTIPO,
+           :ARTICULO, :DESCRIPCION, :CODFAMI, :NOMFAMI, :CODGRUPO, :NOMGRUPO, :CODSUBG, :NOMSUBG,
+           :CODMARC, :NOMMARC, :CODSUBM, :NOMSUBM, :UNIDAD, :CODIVA, :NOMIVA,
+           :PREFIJO, :NUMERO, :FECHA, :NROPROV, :CANTIDAD, :FALTANTE, :BASE, :IVA
+  DO
+  BEGIN
+    CODZONA = NULL;
+    NOMZONA = NULL;
+    SUSPEND;
+  END
+END^
+
+SET TERM ; ^

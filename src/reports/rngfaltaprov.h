@@ -1,0 +1,36 @@
+#pragma once
+// "Faltantes por proveedor": what purchase orders, supplier deliveries or quotations of a
+// date range still have pending per supplier and article, as of a cut-off date.
+
+#include "shell/informe.h"
+
+class QCheckBox;
+class QRadioButton;
+class RangoArticulos;
+
+class Tfrngfaltaprov : public VentanaInforme {
+    Q_OBJECT
+public:
+    explicit Tfrngfaltaprov(QWidget* parent = nullptr);
+
+    QGroupBox *Rgcompr, *Rgusos;
+    QRadioButton *Ordenes, *Remisiones, *Cotizaciones;          // " Doc. origen "
+    QRadioButton *UsoFacturas, *UsoRemisiones, *UsoOrdenes;     // "Doc. Usos "
+    QLineEdit *TerIni, *TerFin;
+    QCheckBox *CkDetalle, *CkCeros;
+    RangoArticulos* rango;
+    ds::ClientDataset* QFaltaprov;   // the report's rows
+
+    // The run's statement with its values (the ranges' open defaults written back).
+    Consulta compone_consulta();
+    QString compone_titulo_informe() const;
+    // "Faltacliedet" (detail) or "Faltacliecons".
+    QString nombre_reporte() const;
+    void disene_reporte(page::Listing& l) const;
+
+    static const QStringList kColumnasExportacion;
+
+private:
+    int origen() const;
+    int uso() const;
+};
