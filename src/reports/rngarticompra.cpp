@@ -1,0 +1,173 @@
+#include "reports/rngarticompra.h"
+
+#include "reports/rango_articulos.h"
+#include "shell/registro_ventanas.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+const QStringList Tfrngarticompra::kColumnasExportacion = {
+    QStringLiteral("NIT"),      QStringLiteral("NOMBRE"),   QStringLiteral("TELEFONO"), QStringLiteral("CIUDAD"),
+    QStringLiteral("CODZONA"),  QStringLiteral("NOMZONA"),  QStringLiteral("NOMTIPO"),  QStringLiteral("ARTICULO"),
+    QStringLiteral("DESCRIPCION"), QStringLiteral("CODGRUPO"), QStringLiteral("CODSUBG"), QStringLiteral("CODMARC"),
+    QStringLiteral("UNIDAD"),   QStringLiteral("CANTIDAD"), QStringLiteral("BASE"),     QStringLiteral("IVA"),
+    QStringLiteral("CONSUMO"),  QStringLiteral("PREFIJO"),  QStringLiteral("NUMERO"),   QStringLiteral("FECHA"),
+    QStringLiteral("DTO")};
+
+Tfrngarticompra::Tfrngarticompra(QWidget* parent)
+    : VentanaInforme(parent, QStringLiteral("Frngarticompra"), QStringLiteral("Artículos comprados por proveedor")) {
+    Rgcompr = grupo(QStringLiteral(" Comprobantes "), QStringLiteral("Rgcompr"));
+    auto* l0 = new QHBoxLayout(Rgcompr);
+    const auto opcion = [&](const char* nombre, const char* texto) {
+        auto* r = new QRadioButton(QString::fromUtf8(texto), Rgcompr);
+        r->setObjectName(QString::fromLatin1(nombre));
+        l0->addWidget(r);
+        return r;
+    };
+    Facturas = opcion("Facturas", "Facturas");
+    Remisiones = opcion("Remisiones", "Remisiones");
+    Ordenes = opcion("Ordenes", "Ordenes");
+    Devoluciones = opcion("Devoluciones", "Devoluciones");
+    Cotizaciones = opcion("Cotizaciones", "Cotizaciones");
+    Facturas->setChecked(true);
+
+    auto* g1 = grupo(QStringLiteral(" Rango de proveedores "), QStringLiteral("GroupBox1"));
+    auto* f1 = new QFormLayout(g1);
+    const auto proveedor = [&](const char* nombre, const char* texto, bool hasta) {
+        auto* c = new QLineEdit(g1);
+        c->setObjectName(QString::fromLatin1(nombre));
+        c->setMaxLength(20);
+        f1->addRow(QString::fromLatin1(texto), c);
+        seleccionable(c, Elegible::Proveedor, hasta);
+        return c;
+    };
+    TerIni = proveedor("TerIni", "Desde:", false);
+    TerFin = proveedor("TerFin", "Hasta:", true);
+
+    rango = new RangoArticulos(this);
+    auto* g2 = grupo(QStringLiteral("Rango de fechas "), QStringLiteral("GroupBox2"));
+    fechas(g2);
+    CkDetalle = new QCheckBox(QStringLiteral("Mostrar detalle"), g2);
+    CkDetalle->setObjectName(QStringLiteral("CkDetalle"));
+    CkCeros = new QCheckBox(QStringLiteral("Incluir articulos en cero"), g2);
+    CkCeros->setObjectName(QStringLiteral("CkCeros"));
+    static_cast<QFormLayout*>(g2->layout())->addRow(CkDetalle);
+    static_cast<QFormLayout*>(g2->layout())->addRow(CkCeros);
+    titulo();
+
+    QArticulos = informe;
+    QArticulos->setObjectName(QStringLiteral("QArticulos"));
+    for (const char* c : {"BASE", "IVA", "CONSUMO", "DTO", "TOTAL"})
+        QArticulos->addDecimalField(QString::fromLatin1(c), 2).setDisplayFormat(QStringLiteral("#,###.00"));
+    QArticulos->addDecimalField(QStringLiteral("CANTIDAD"), 8);
+
+    consulta = [this] { return compone_consulta(); };
+    compone_titulo = [this] { return compone_titulo_informe(); };
+    disene = [this](page::Listing& l) { disene_reporte(l); };
+    exportacion(QStringLiteral("Articompra"), kColumnasExportacion);
+    botones();
+    abra_informe({379, 478}, {rango->TFamilia, rango->TMarcas}, [this] { rango->llene(); });
+}
+
+int Tfrngarticompra::tipo() const {
+    const QRadioButton* const r[] = {Facturas, Remisiones, Ordenes, Devoluciones, Cotizaciones};
+    for (int i = 0; i < 5; ++i)
+        if (r[i]->isChecked()) return 21 + i;
+    return 21;
+}
+
+VentanaInforme::Consulta Tfrngarticompra::compone_consulta() {
+    if (TerIni->text().isEmpty() && TerFin->text().isEmpty()) {
+        TerIni->setText(QStringLiteral("0"));
+        TerFin->setText(QStringLiteral("zz"));
+    }
+    const RangoArticulos::Valores v = rango->valores();
+    Consulta c;
+    c.sql = QStringLiteral(
+        "select * from rep_articulos_proveedor(:TIPO, :DETALLE, :TERINI, :TERFIN, :FECINI, :FECFIN, :ARTINI, :ARTFIN,"
+        " :R1, :R2, :R3, :R4, :ORDEN, :AGRUPA, :CEROS)");
+    c.parametros = {
+        {QStringLiteral("TIPO"), tipo()},
+        {QStringLiteral("DETALLE"), CkDetalle->isChecked() ? "S" : "N"},
+        {QStringLiteral("TERINI"), TerIni->text()},
+        {QStringLiteral("TERFIN"), TerFin->text()},
+        {QStringLiteral("FECINI"), fecha_inicial()},
+        {QStringLiteral("FECFIN"), fecha_final()},
+        {QStringLiteral("ARTINI"), v.artIni},
+        {QStringLiteral("ARTFIN"), v.artFin},
+        {QStringLiteral("R1"), v.r1},
+        {QStringLiteral("R2"), v.r2},
+        {QStringLiteral("R3"), v.r3},
+        {QStringLiteral("R4"), v.r4},
+        {QStringLiteral("ORDEN"), v.orden},
+        {QStringLiteral("AGRUPA"), v.tipo},
+        {QStringLiteral("CEROS"), CkCeros->isChecked() ? "S" : "N"},
+    };
+    // The subgroup range filters the rows the procedure gives.
+    if (!v.subgrupos_abiertos) {
+        c.sql += QStringLiteral(" where en_rango(codsubg, :SUBINI, :SUBFIN) = 1");
+        c.parametros.push_back({QStringLiteral("SUBINI"), v.subIni});
+        c.parametros.push_back({QStringLiteral("SUBFIN"), v.subFin});
+    }
+    // Rows come per supplier first, then as the article grouping orders them.
+    QString orden = v.order_by;
+    orden.replace(QStringLiteral(" order by "), QStringLiteral(" order by nit, "));
+    c.sql += orden;
+    return c;
+}
+
+QString Tfrngarticompra::compone_titulo_informe() const {
+    const QString f = QStringLiteral("yyyy/MM/dd");
+    const QRadioButton* const r[] = {Facturas, Remisiones, Ordenes, Devoluciones, Cotizaciones};
+    return r[tipo() - 21]->text() + rango->Ord->currentText() + QStringLiteral(":") + rango->ArtIni->text() +
+           QStringLiteral("...") + rango->ArtFin->text() + QStringLiteral(" Fechas:") + fecha_inicial().toString(f) +
+           QStringLiteral("...") + fecha_final().toString(f) + QStringLiteral(" Agrup:") + rango->Subt->currentText();
+}
+
+QString Tfrngarticompra::nombre_reporte() const {
+    return CkDetalle->isChecked() ? QStringLiteral("Artixcliedet") : QStringLiteral("Artixcliecons");
+}
+
+void Tfrngarticompra::disene_reporte(page::Listing& l) const {
+    const bool detalle = CkDetalle->isChecked();
+    l.setText(QStringLiteral("Reporte"), nombre_reporte());
+    // The supplier heading is always kept, outside the article grouping.
+    l.addGroup(QStringLiteral("Proveedor"), QStringLiteral("NIT"), QStringLiteral("Proveedor: {NIT} {NOMBRE}"),
+               QStringLiteral("Total proveedor {NIT}"));
+    l.addGroup(QStringLiteral("Fami"), QStringLiteral("CODFAMI"), QStringLiteral("Familia: {CODFAMI} {NOMFAMI}"),
+               QStringLiteral("Total familia {CODFAMI}"));
+    l.addGroup(QStringLiteral("Grupo"), QStringLiteral("CODGRUPO"), QStringLiteral("Grupo: {CODGRUPO} {NOMGRUPO}"),
+               QStringLiteral("Total grupo {CODGRUPO}"));
+    l.addGroup(QStringLiteral("SubGrupo"), QStringLiteral("CODSUBG"), QStringLiteral("Subgrupo: {CODSUBG} {NOMSUBG}"),
+               QStringLiteral("Total subgrupo {CODSUBG}"));
+    l.addGroup(QStringLiteral("Marca"), QStringLiteral("CODMARC"), QStringLiteral("Fabricante: {CODMARC} {NOMMARC}"),
+               QStringLiteral("Total fabricante {CODMARC}"));
+    l.addGroup(QStringLiteral("Subm"), QStringLiteral("CODSUBM"), QStringLiteral("Marca: {CODSUBM} {NOMSUBM}"),
+               QStringLiteral("Total marca {CODSUBM}"));
+    l.addGroup(QStringLiteral("Iva"), QStringLiteral("CODIVA"), QStringLiteral("Tarifa IVA: {CODIVA} {NOMIVA}"),
+               QStringLiteral("Total tarifa {CODIVA}"));
+    const QStringList activos = rango->niveles();
+    for (const QString& n : RangoArticulos::todos_los_niveles()) l.setGroupEnabled(n, activos.contains(n));
+
+    l.addColumn(QStringLiteral("ARTICULO"), QStringLiteral("Código"), 0.8);
+    l.addColumn(QStringLiteral("DESCRIPCION"), QStringLiteral("Descripción"), detalle ? 1.6 : 2.4);
+    if (detalle) {
+        l.addColumn(QStringLiteral("PREFIJO"), QStringLiteral("Pref."), 0.35);
+        l.addColumn(QStringLiteral("NUMERO"), QStringLiteral("Número"), 0.5);
+        l.addColumn(QStringLiteral("FECHA"), QStringLiteral("Fecha"), 0.65);
+    }
+    l.addColumn(QStringLiteral("UNIDAD"), QStringLiteral("Unidad"), 0.45);
+    const QString dinero = QStringLiteral("#,##0.00");
+    l.addColumn(QStringLiteral("CANTIDAD"), QStringLiteral("Cantidad"), 0.6, Qt::AlignRight, QStringLiteral("#,##0.##")).sum = true;
+    for (const char* c : {"BASE", "IVA", "CONSUMO", "DTO", "TOTAL"})
+        l.addColumn(QString::fromLatin1(c), QString::fromLatin1(c).at(0) + QString::fromLatin1(c).mid(1).toLower(), 0.7,
+                    Qt::AlignRight, dinero).sum = true;
+    l.landscape = true;
+}
+
+VELMORA_REGISTRE_VENTANA(Tfrngarticompra)
