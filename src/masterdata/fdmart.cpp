@@ -926,3 +926,59 @@ bool TfdmArt::abra_precios(const QString& articulo, QWidget* dueno) {
     fdm->codigo_detalle = articulo;
     return ventanas::abra(L("Tfpreciosart")) != nullptr;
 }
+
+QString TfdmArt::codigo_automatico(const QString& modo, int ancho, const QString& familia, const QString& grupo,
+                                   const QString& subgrupo, const QString& marca) {
+    struct Alcance {
+        QString prefijo;        // what stands before the counter in a first code
+        QStringList columnas;   // the scope's conditions
+        std::vector<fb::Value> valores;
+    };
+    Alcance a;
+    if (modo == QLatin1String("SI"))
+        ancho = 6;
+    else if (modo == QLatin1String("FAMILIA"))
+        a = {familia, {L("fain_cod")}, {familia}};
+    else if (modo == QLatin1String("GRUPO"))
+        a = {familia + grupo, {L("fain_cod"), L("grin_cod")}, {familia, grupo}};
+    else if (modo == QLatin1String("SUBGRUPO"))
+        a = {familia + grupo + subgrupo, {L("fain_cod"), L("grin_cod"), L("sgin_cod")}, {familia, grupo, subgrupo}};
+    else if (modo == QLatin1String("MARCA"))
+        a = {marca, {L("marc_cod")}, {marca}};
+    else if (modo == QLatin1String("GRUPO-MARCA"))
+        a = {familia + marca, {L("marc_cod"), L("fain_cod")}, {marca, familia}};
+    else
+        return {};
+    for (const fb::Value& v : a.valores)
+        if (v.toString().isEmpty())
+            return {};
+    if (ancho < 1)
+        ancho = 1;
+
+    QString sql = L("select max(arti_cod) from articulo where left(arti_cod, 1) <> '.'");
+    for (const QString& c : a.columnas)
+        sql += L(" and ") + c + L(" = ?");
+    const QString mayor = fdm->Velmora.scalar(sql, a.valores).toString();
+    if (mayor.isEmpty())
+        return a.prefijo + Tfdm::complete_numero_n(L("1"), ancho);
+
+    const bool todo = modo == QLatin1String("SI");
+    const QString contador = todo ? mayor : mayor.right(ancho);
+    bool numero = !contador.isEmpty();
+    for (QChar c : contador)
+        numero = numero && c.isDigit();
+    qlonglong n = 0;
+    if (numero)
+        n = contador.toLongLong(&numero) + 1;
+    if (!numero) {
+        kit::dialogs::information(kCodigoAlfanumerico);
+        n = 0;
+    }
+    const QString siguiente = Tfdm::complete_numero_n(QString::number(n), ancho);
+    if (todo)
+        return siguiente;
+    // "SUBGRUPO" keeps what stands before the counter; the others rebuild it.
+    const QString antes = modo == QLatin1String("SUBGRUPO") ? mayor.left(mayor.size() - contador.size()) : a.prefijo;
+    return antes + siguiente;
+}
+

@@ -252,6 +252,16 @@ public:
     // Tfdm.articulo_elegido at the opener's next activation.
     void abra_busqueda_articulo(const QString& articulo = {});
 
+    // The automatic code proposed for a new article in `modo` ("SI", "FAMILIA", "GRUPO",
+    // "SUBGRUPO", "MARCA", "GRUPO-MARCA"; "" for any other mode or a missing key of the
+    // mode's scope): the highest code of the scope (codes starting with "." never count)
+    // with its counter (its last `ancho` characters; the whole code in "SI", padded to 6)
+    // plus one. A counter that is not a number shows kCodigoAlfanumerico and counts as 0.
+    QString codigo_automatico(const QString& modo, int ancho, const QString& familia, const QString& grupo,
+                              const QString& subgrupo, const QString& marca);
+    static inline const QString kCodigoAlfanumerico =
+        QStringLiteral("No se puede usar la opción de codificación automática por usar códigos alfanuméricos");
+
 private:
     bool valide(ds::ClientDataset& d, const QString& codigo, ds::Field& articulo, ds::Field& descripcion,
                 ds::Field& unidad);

@@ -9,6 +9,9 @@
 
 #include <QLabel>
 
+#include <map>
+#include <stdexcept>
+
 namespace replicacion {
 
 namespace {
@@ -125,11 +128,13 @@ void replique(QChar tipo, const QString& clave, const Carga& carga, const Opcion
             kit::dialogs::information(L("No se pudo entablar la conexión con ") + c.nombre);
             continue;
         }
-        {
+        try {
             Escritura escritura(destino, opciones.panel, c.nombre);
             fb::Transaction tr(destino);
             carga(destino, tr);
             tr.commit();
+        } catch (const Omitida&) {
+            continue;
         }
         fdm->Velmora.exec(L("delete from replica_articulo_estado where rpae_id = ?"), {id});
     }
@@ -217,6 +222,167 @@ std::vector<Sentencia> marcas(const QDate& dia) {
                            {s[3], texto(s[0]), texto(s[1])}});
     }
     return out;
+}
+
+// ---------------------------------------------------------------- articles
+
+namespace {
+
+struct Tabla {
+    const char* nombre;
+    QStringList columnas;
+};
+
+Sentencia inserte(const QString& tabla, const QStringList& columnas, std::vector<fb::Value> valores) {
+    return {L("INSERT INTO ") + tabla + L(" (") + columnas.join(L(", ")) + L(") VALUES (")
+                + marcas_de_valores(int(columnas.size())) + u')',
+            std::move(valores)};
+}
+
+// "UPDATE ARTICULO SET" of `siempre` and of those of `si_tiene` that have a value; empty
+// when there is nothing to set.
+Sentencia actualice(const QStringList& siempre, const QStringList& si_tiene,
+                    const std::map<QString, fb::Value>& fila, const QString& codigo) {
+    QStringList asignaciones;
+    std::vector<fb::Value> valores;
+    for (const QString& c : siempre) {
+        asignaciones << c + L(" = ?");
+        valores.push_back(fila.at(c));
+    }
+    for (const QString& c : si_tiene) {
+        const fb::Value& v = fila.at(c);
+        if (v.isNull())
+            continue;
+        asignaciones << c + L(" = ?");
+        valores.push_back(v);
+    }
+    if (asignaciones.isEmpty())
+        return {};
+    valores.push_back(codigo);
+    return {L("UPDATE ARTICULO SET ") + asignaciones.join(L(", ")) + L(" WHERE ARTI_COD = ?"), valores};
+}
+
+} // namespace
+
+Carga articulo(const QString& codigo, bool nuevo) {
+    static const QStringList kPrincipales{"ARTI_COD",    "ARTI_DES",   "FAIN_COD",     "ARTI_DESVAR", "ARTI_TIPO",
+                                          "ARTI_EXIST",  "ARTI_FECHA", "ARTI_UNIDAD",  "ARTI_PRECIO", "TAIV_COD",
+                                          "ARTI_CONSUMO", "ARTI_MAX",  "ARTI_MIN",     "ARTI_DIAS",   "ESAR_COD"};
+    static const QStringList kOtrosNuevo{"GRIN_COD",      "SGIN_COD",     "MARC_COD",     "ARTI_SUBM",
+                                         "ARTI_DIANALIS", "ARTI_CLASE",   "ARTI_DESCORTA", "ARTI_PRODCANT",
+                                         "ARTI_CICLO",    "ARTI_TIENDA",  "ARTI_ENSAMBLE", "ARTI_MERMA",
+                                         "ARTI_SOBRANTE", "ARTI_PORCSOBR", "ARTI_FOMENTO", "ARTI_REUSOB",
+                                         "ARTI_DEC2799"};
+    static const QStringList kSiempre{"ARTI_DES",   "FAIN_COD",    "ARTI_DESVAR", "ARTI_TIPO",
+                                      "ARTI_EXIST", "ARTI_FECHA", "ARTI_UNIDAD", "TAIV_COD"};
+    static const QStringList kSiTiene{"ARTI_PRECIO",  "ARTI_CONSUMO",  "ARTI_MAX",      "ARTI_MIN",     "ARTI_DIAS",
+                                      "GRIN_COD",     "SGIN_COD",      "MARC_COD",      "ARTI_SUBM",    "ARTI_DIANALIS",
+                                      "ARTI_CLASE",   "ARTI_DESCORTA", "ARTI_PRODCANT", "ARTI_CICLO",   "ARTI_TIENDA",
+                                      "ARTI_ENSAMBLE", "ARTI_MERMA",   "ARTI_SOBRANTE", "ARTI_PORCSOBR", "ARTI_FOMENTO",
+                                      "ARTI_REUSOB",  "ARTI_INVIMA",   "ARTI_DEC2799",  "ARTI_OBS"};
+    static const QStringList kUnidad{"ARTI_COD", "UNAR_UNIDAD", "UNAR_FACCAN", "UNAR_FACPRE", "UNAR_ACTIVA", "UNAR_COMPRA"};
+    // Details replaced whole: table, columns (the code first).
+    static const std::vector<Tabla> kDetalles{
+        {"BARRAS_ARTICULO", {"ARTI_COD", "COBA_COD", "COBA_DES", "COBA_UNIDAD"}},
+        {"ARTICULO_EQUIVALENCIA", {"ARTI_COD", "AREQ_ITEM", "AREQ_EQUIVALE"}},
+        {"PRECIOS_ARTICULO",
+         {"ARTI_COD", "LIPR_COD", "PRAR_FIJO", "PRAR_MARGEN", "PRAR_UTIL", "PRAR_AUTO", "PRAR_CONSUMO", "PRAR_COMI",
+          "PRAR_COMIMONTO", "PRAR_CANTMIN", "PRAR_REDON", "PRAR_NOMBRE"}},
+        {"ARTICULOS_PRODUCTO", {"ARTI_COD", "ARPR_ITEM", "ARPR_CANT", "ARPR_UNIDAD", "ARPR_CODBAR", "ARPR_COMP"}}};
+    static const QStringList kContable{"ARTI_COD",       "COAR_CTAINV",   "COAR_CTAIVAC",  "COAR_CTAIVAV",
+                                       "COAR_CTACONS",   "COAR_CTADEV",   "COAR_CTAVNT",   "COAR_CTACOS",
+                                       "COAR_CTACOMP",   "COAR_CTARTFTEV", "COAR_CTARTFTE", "COAR_RTFTE",
+                                       "COAR_RTBASE",    "COAR_CTAIVADEC", "COAR_CTAFOMENTO"};
+
+    // The article row, by column name.
+    QStringList todas = kPrincipales + kSiTiene;
+    for (const QString& c : kOtrosNuevo)
+        if (!todas.contains(c))
+            todas << c;
+    const auto articulos = filas(L("SELECT ") + todas.join(L(", ")) + L(" FROM ARTICULO WHERE ARTI_COD = ?"), {codigo});
+    if (articulos.empty())
+        throw std::runtime_error((L("Código ") + codigo + L(" no encontrado")).toStdString());
+    std::map<QString, fb::Value> fila;
+    for (int i = 0; i < todas.size(); ++i)
+        fila[todas[i]] = articulos.front()[size_t(i)];
+
+    std::vector<Sentencia> cabecera;
+    if (nuevo) {
+        std::vector<fb::Value> valores;
+        for (const QString& c : kPrincipales)
+            valores.push_back(fila.at(c));
+        cabecera.push_back(inserte(L("ARTICULO"), kPrincipales, valores));
+        Sentencia resto = actualice({}, kOtrosNuevo, fila, codigo);
+        if (!resto.sql.isEmpty())
+            cabecera.push_back(resto);
+    } else {
+        QStringList siempre = kSiempre;
+        cabecera.push_back(actualice(siempre << L("ESAR_COD"), kSiTiene, fila, codigo));
+    }
+
+    const auto unidades = filas(L("SELECT ") + kUnidad.join(L(", ")) + L(" FROM UNIDAD_ARTICULO WHERE ARTI_COD = ? "
+                                                                         "ORDER BY UNAR_UNIDAD"),
+                                {codigo});
+    std::vector<Sentencia> detalles;
+    for (const Tabla& t : kDetalles) {
+        const QString tabla = QString::fromLatin1(t.nombre);
+        detalles.push_back({L("DELETE FROM ") + tabla + L(" WHERE ARTI_COD = ?"), {codigo}});
+        for (const auto& f : filas(L("SELECT ") + t.columnas.join(L(", ")) + L(" FROM ") + tabla + L(" WHERE ARTI_COD = ?"),
+                                   {codigo}))
+            detalles.push_back(inserte(tabla, t.columnas, f));
+    }
+    detalles.push_back({L("DELETE FROM CONTABIL_ARTICULO WHERE ARTI_COD = ?"), {codigo}});
+    auto contable = filas(L("SELECT ") + kContable.join(L(", ")) + L(" FROM CONTABIL_ARTICULO WHERE ARTI_COD = ?"), {codigo});
+    std::vector<fb::Value> cuentas(size_t(kContable.size()), fb::Value(QString()));
+    if (!contable.empty())
+        for (size_t i = 0; i < cuentas.size(); ++i)
+            cuentas[i] = contable.front()[i].isNull() ? fb::Value(QString()) : contable.front()[i];
+    cuentas[0] = codigo;
+    for (const char* cifra : {"COAR_RTFTE", "COAR_RTBASE"}) {
+        fb::Value& v = cuentas[size_t(kContable.indexOf(QLatin1String(cifra)))];
+        if (v.isNull() || v.toString().isEmpty())
+            v = 0;
+    }
+    detalles.push_back(inserte(L("CONTABIL_ARTICULO"), kContable, cuentas));
+
+    return [=](fb::Database& destino, fb::Transaction& tr) {
+        for (const Sentencia& s : cabecera) {
+            const int n = destino.exec(tr, s.sql, s.valores);
+            // A changed article the company lacks: its details would have no article.
+            if (!nuevo && n == 0)
+                throw Omitida{};
+        }
+        QStringList propias;
+        for (const auto& u : unidades) {
+            propias << u[1].toString();
+            const bool tiene = destino.scalar(tr, L("SELECT COUNT(*) FROM UNIDAD_ARTICULO WHERE ARTI_COD = ? "
+                                                    "AND UNAR_UNIDAD = ?"),
+                                              {codigo, u[1]})
+                                   .toInt()
+                               > 0;
+            if (tiene)
+                destino.exec(tr, L("UPDATE UNIDAD_ARTICULO SET UNAR_FACCAN = ?, UNAR_FACPRE = ?, UNAR_ACTIVA = ?, "
+                                   "UNAR_COMPRA = ? WHERE ARTI_COD = ? AND UNAR_UNIDAD = ?"),
+                             {u[2], u[3], u[4], u[5], codigo, u[1]});
+            else {
+                const Sentencia s = inserte(L("UNIDAD_ARTICULO"), kUnidad, u);
+                destino.exec(tr, s.sql, s.valores);
+            }
+        }
+        QStringList sobrantes;
+        {
+            fb::Statement st(destino, L("SELECT UNAR_UNIDAD FROM UNIDAD_ARTICULO WHERE ARTI_COD = ?"));
+            st.bind(0, codigo);
+            st.execute(tr);
+            while (st.next())
+                if (!propias.contains(st.value(0).toString()))
+                    sobrantes << st.value(0).toString();
+        }
+        for (const QString& u : sobrantes)
+            destino.exec(tr, L("DELETE FROM UNIDAD_ARTICULO WHERE ARTI_COD = ? AND UNAR_UNIDAD = ?"), {codigo, u});
+        for (const Sentencia& s : detalles)
+            destino.exec(tr, s.sql, s.valores);
+    };
 }
 
 } // namespace replicacion

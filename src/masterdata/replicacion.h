@@ -16,6 +16,9 @@
 // error propagates to the caller's error sink, the company keeps its row, the companies
 // after it are not written, and the own database keeps its change.
 //
+// A payload may throw Omitida to leave one company unwritten: nothing of the payload
+// stays there, the company keeps its row and the next company is tried.
+//
 // Values always travel as bound parameters. Whether a save replicates at all is the
 // caller's test (most callers: replicacion::inmediata()).
 
@@ -43,6 +46,9 @@ struct Sentencia {
 
 // What one company receives: statements run on `destino` inside `tr`.
 using Carga = std::function<void(fb::Database& destino, fb::Transaction& tr)>;
+
+// Thrown by a payload that must not write the company it was given (see above).
+struct Omitida {};
 
 // A payload of fixed statements, run in their order.
 Carga sentencias(std::vector<Sentencia> lista);
@@ -73,5 +79,14 @@ std::vector<Sentencia> grupos_inventario();
 // Kind "M": each brand and sub-brand with an audit row (204, 205) dated `dia`, once per
 // such row: codes and names, and the sub-brand's discount when it has a value.
 std::vector<Sentencia> marcas(const QDate& dia);
+
+// ---- payload of an article (kind "A", keyed by the code)
+// The article `codigo` as the own database holds it now (read when called). A new
+// article is inserted with its fifteen main columns, then its other columns that have a
+// value are set; a changed one is updated (a company lacking it is left unwritten, see
+// Omitida). Then its units (updated or inserted; the company's extra ones deleted), its
+// barcodes, equivalences, prices and composition (replaced) and one accounting row (empty
+// accounts when it has none, 0 for an empty rate or base).
+Carga articulo(const QString& codigo, bool nuevo);
 
 } // namespace replicacion
