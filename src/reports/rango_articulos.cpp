@@ -1,4 +1,5 @@
 #include "reports/rango_articulos.h"
+#include "platform/page/listing.h"
 
 #include "masterdata/fdmart.h"
 #include "platform/ds/dataset.h"
@@ -220,6 +221,23 @@ RangoArticulos::Valores RangoArticulos::valores() {
 QStringList RangoArticulos::todos_los_niveles() {
     return {QStringLiteral("Fami"), QStringLiteral("Grupo"), QStringLiteral("SubGrupo"), QStringLiteral("Marca"),
             QStringLiteral("Subm"), QStringLiteral("Iva")};
+}
+
+void RangoArticulos::niveles_en(page::Listing& l) const {
+    l.addGroup(QStringLiteral("Fami"), QStringLiteral("CODFAMI"), QStringLiteral("Familia: {CODFAMI} {NOMFAMI}"),
+               QStringLiteral("Total familia {CODFAMI}"));
+    l.addGroup(QStringLiteral("Grupo"), QStringLiteral("CODGRUPO"), QStringLiteral("Grupo: {CODGRUPO} {NOMGRUPO}"),
+               QStringLiteral("Total grupo {CODGRUPO}"));
+    l.addGroup(QStringLiteral("SubGrupo"), QStringLiteral("CODSUBG"), QStringLiteral("Subgrupo: {CODSUBG} {NOMSUBG}"),
+               QStringLiteral("Total subgrupo {CODSUBG}"));
+    l.addGroup(QStringLiteral("Marca"), QStringLiteral("CODMARC"), QStringLiteral("Fabricante: {CODMARC} {NOMMARC}"),
+               QStringLiteral("Total fabricante {CODMARC}"));
+    l.addGroup(QStringLiteral("Subm"), QStringLiteral("CODSUBM"), QStringLiteral("Marca: {CODSUBM} {NOMSUBM}"),
+               QStringLiteral("Total marca {CODSUBM}"));
+    l.addGroup(QStringLiteral("Iva"), QStringLiteral("CODIVA"), QStringLiteral("Tarifa IVA: {CODIVA} {NOMIVA}"),
+               QStringLiteral("Total tarifa {CODIVA}"));
+    const QStringList activos = niveles();
+    for (const QString& n : todos_los_niveles()) l.setGroupEnabled(n, activos.contains(n));
 }
 
 QStringList RangoArticulos::niveles() const {

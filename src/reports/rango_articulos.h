@@ -15,6 +15,9 @@ class VentanaInforme;
 namespace ds {
 class ClientDataset;
 }
+namespace page {
+class Listing;
+}
 
 class RangoArticulos : public QObject {
     Q_OBJECT
@@ -58,6 +61,9 @@ public:
     // "Marca", "Subm", "Iva"), outermost first.
     QStringList niveles() const;
     static QStringList todos_los_niveles();
+    // Adds the six grouping levels over the report columns CODFAMI/NOMFAMI … CODIVA/NOMIVA,
+    // each with its heading and total, and keeps only those of niveles().
+    void niveles_en(page::Listing& l) const;
 
 private:
     void grupos_de(const QString& familia);

@@ -139,20 +139,7 @@ void Tfrngarticompra::disene_reporte(page::Listing& l) const {
     // The supplier heading is always kept, outside the article grouping.
     l.addGroup(QStringLiteral("Proveedor"), QStringLiteral("NIT"), QStringLiteral("Proveedor: {NIT} {NOMBRE}"),
                QStringLiteral("Total proveedor {NIT}"));
-    l.addGroup(QStringLiteral("Fami"), QStringLiteral("CODFAMI"), QStringLiteral("Familia: {CODFAMI} {NOMFAMI}"),
-               QStringLiteral("Total familia {CODFAMI}"));
-    l.addGroup(QStringLiteral("Grupo"), QStringLiteral("CODGRUPO"), QStringLiteral("Grupo: {CODGRUPO} {NOMGRUPO}"),
-               QStringLiteral("Total grupo {CODGRUPO}"));
-    l.addGroup(QStringLiteral("SubGrupo"), QStringLiteral("CODSUBG"), QStringLiteral("Subgrupo: {CODSUBG} {NOMSUBG}"),
-               QStringLiteral("Total subgrupo {CODSUBG}"));
-    l.addGroup(QStringLiteral("Marca"), QStringLiteral("CODMARC"), QStringLiteral("Fabricante: {CODMARC} {NOMMARC}"),
-               QStringLiteral("Total fabricante {CODMARC}"));
-    l.addGroup(QStringLiteral("Subm"), QStringLiteral("CODSUBM"), QStringLiteral("Marca: {CODSUBM} {NOMSUBM}"),
-               QStringLiteral("Total marca {CODSUBM}"));
-    l.addGroup(QStringLiteral("Iva"), QStringLiteral("CODIVA"), QStringLiteral("Tarifa IVA: {CODIVA} {NOMIVA}"),
-               QStringLiteral("Total tarifa {CODIVA}"));
-    const QStringList activos = rango->niveles();
-    for (const QString& n : RangoArticulos::todos_los_niveles()) l.setGroupEnabled(n, activos.contains(n));
+    rango->niveles_en(l);
 
     l.addColumn(QStringLiteral("ARTICULO"), QStringLiteral("Código"), 0.8);
     l.addColumn(QStringLiteral("DESCRIPCION"), QStringLiteral("Descripción"), detalle ? 1.6 : 2.4);
