@@ -36,7 +36,7 @@ public:
         d.titulo_trabajo = "Documento de prueba No. ";
         d.traspaso = &fdm->id_documento;
         d.contabilizacion = true;
-        d.alterno = alterno;
+        d.perfil.alterno = alterno;
         return d;
     }
 
