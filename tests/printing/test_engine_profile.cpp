@@ -260,6 +260,13 @@ TEST_F(EngineProfileTest, WrappedMemosStayInTheirColumn) {
     EXPECT_NEAR(n1[0]->at.y(), 500 * kEv, 1e-9);
     en_punto(ventas.pages[1], "2", 50, 500 + 3 * 40);
 
+    // A header memo that starts below the sheet: its lines all on the next page.
+    db->exec("update formato_datos set dafo_posy = 2050 where dafo_dato = 'OBSERVACIONES'");
+    const auto debajo = imprima(1, PerfilImpresion::ventas());
+    ASSERT_EQ(debajo.pageCount(), 2);
+    EXPECT_EQ(en(debajo.pages[1], "m1").size(), 1u);
+    EXPECT_EQ(cuenta(debajo, "m1"), 1);
+
     // No width, nothing.
     db->exec("update formato_datos set dafo_long = 0 where dafo_dato in ('OBS ITEM', 'OBSERVACIONES')");
     const auto sin = imprima(1, PerfilImpresion::ventas());
@@ -274,6 +281,7 @@ TEST_F(EngineProfileTest, SalesProfileMarksTotalsAndSuppressesZeros) {
     dato(*db, "0001", 3, {.dato = "TOTAL A PAGAR", .posx = 1400, .posy = 1850, .liquida = "S", .longitud = 10});
     dato(*db, "0001", 4, {.dato = "CERO", .posx = 1400, .posy = 100, .liquida = "S"});
     dato(*db, "0001", 5, {.dato = "NUMERO PAGINA", .posx = 1400, .posy = 150, .longitud = 5});
+    dato(*db, "0001", 6, {.dato = "NUMERO", .posx = 700, .posy = 500, .repite = "S", .liquida = "S"});
 
     struct Caso {
         const char* cambio;
@@ -325,11 +333,13 @@ TEST_F(EngineProfileTest, SalesProfileMarksTotalsAndSuppressesZeros) {
         }
         EXPECT_EQ(cuenta(doc, "0.00"), 0);
         EXPECT_EQ(cuenta(doc, "325,000.00"), 2);   // both totals, once
+        EXPECT_EQ(cuenta(doc, "000123"), 25);      // a repeated item whatever DAFO_LIQUIDA
     }
     // Zeros print when the setting says so; the purchase profile marks nothing.
     EXPECT_EQ(cuenta(imprima(1, PerfilImpresion::ventas(), true), "0.00"), 1);
     const auto compras = imprima(1);
     EXPECT_EQ(cuenta(compras, "PASAN") + cuenta(compras, "PAS"), 0);
+    EXPECT_EQ(cuenta(compras, "000123"), 0);
 }
 
 TEST_F(EngineProfileTest, FormatPagesFilterTheRowsAndAddExtraPages) {

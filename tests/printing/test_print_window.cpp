@@ -90,6 +90,15 @@ private:
     FormatoImpresion certificado{fdm->Velmora, this};
 };
 
+// A document printed in foreign currency.
+class TfimprExtranjera : public TfimprPrueba {
+public:
+    TfimprExtranjera() : TfimprPrueba(true, Traspaso::AlCrear, PerfilImpresion::ventas()) {}
+
+protected:
+    bool moneda_extranjera() const override { return true; }
+};
+
 class PrintWindowTest : public WindowTest {
 protected:
     void SetUp() override {
@@ -568,6 +577,23 @@ TEST_F(PrintWindowTest, SalesItemsZerosAndTheRegisteringUsersName) {
         EXPECT_TRUE(t.contains("*000123*"));
         EXPECT_TRUE(t.contains(c.usuario));
         EXPECT_EQ(t.contains("0.00"), !c.cero.isEmpty());
+    }
+}
+
+TEST_F(PrintWindowTest, ForeignCurrencyPrintsOnItsFormatAndF10OnTheDefaultOne) {
+    for (const char* pref : {"0001", "EXTR", "0000"})
+        formato_de(pref);
+    documento(*db, 1, "0001", 2);
+    ajuste("NO");
+    segunda_y_abierta("Predeterminada", "NO");
+    for (const auto& [tecla, formato] : {std::pair{Qt::Key_F2, "FORMATO EXTR"}, std::pair{Qt::Key_F10, "FORMATO 0000"}}) {
+        s.dm->id_documento = "1";
+        auto* w = new TfimprExtranjera;
+        guion.modal([tecla](kit::Window* v) { QTest::keyClick(v, tecla); });
+        w->showModal(s.principal);
+        vuelva(s);
+        ASSERT_FALSE(printers.jobs().isEmpty());
+        EXPECT_TRUE(textos(printers.jobs().last().document).contains(formato));
     }
 }
 
