@@ -328,22 +328,24 @@ void MotorFormato::imprime_pase_unico(page::Canvas& c) {
     encabezado(c, false, false);
 }
 
+// A line, box or picture from (x, y) in inches; texts and other kinds draw nothing here.
+void MotorFormato::dibuje(page::Canvas& c, const LineaFormato& l, double x, double y) const {
+    const double w = l.x * escala_h, h = l.y * escala_v;
+    if (l.tipo == QLatin1String("L"))
+        c.line(x, y, x + w, y + h);
+    else if (l.tipo == QLatin1String("C"))
+        c.rect(x, y, x + w, y + h);
+    else if (l.tipo == QLatin1String("G"))
+        c.image(QRectF(QPointF(x, y), QPointF(x + w, y + h)), l.imagen);
+}
+
 void MotorFormato::encabezado(page::Canvas& c, bool final, bool con_sello) {
     if (!final && con_sello && anulado && !sello.isNull())
         c.image(QRectF(QPointF(1, 1), QPointF(1500 * escala_h, maxima_y() * escala_v)), sello);
     c.setPen(2);
-    for (const auto& l : f_.lineas) {
-        if (l.de_final() != final || l.tipo == QLatin1String("T") || !visible(l.pagina))
-            continue;
-        const double x = l.posx * escala_h, y = y_de(l.posy, lineas);
-        const double w = l.x * escala_h, h = l.y * escala_v;
-        if (l.tipo == QLatin1String("L"))
-            c.line(x, y, x + w, y + h);
-        else if (l.tipo == QLatin1String("C"))
-            c.rect(x, y, x + w, y + h);
-        else if (l.tipo == QLatin1String("G"))
-            c.image(QRectF(QPointF(x, y), QPointF(x + w, y + h)), l.imagen);
-    }
+    for (const auto& l : f_.lineas)
+        if (l.de_final() == final && visible(l.pagina))
+            dibuje(c, l, l.posx * escala_h, y_de(l.posy, lineas));
     for (const auto& l : f_.lineas) {
         if (l.de_final() != final || l.tipo != QLatin1String("T") || !visible(l.pagina))
             continue;
@@ -648,16 +650,8 @@ void MotorFormato::imprime_rotulos(page::Canvas& c, ds::ClientDataset* rotulos, 
         };
         for (const auto& l : f_.lineas) {
             baje(l.posy);
-            if (!l.de_pagina() || l.tipo == QLatin1String("T"))
-                continue;
-            const double x = (l.posx + dx) * escala_h, y = (l.posy + dy) * escala_v;
-            const double w = l.x * escala_h, h = l.y * escala_v;
-            if (l.tipo == QLatin1String("L"))
-                c.line(x, y, x + w, y + h);
-            else if (l.tipo == QLatin1String("C"))
-                c.rect(x, y, x + w, y + h);
-            else if (l.tipo == QLatin1String("G"))
-                c.image(QRectF(QPointF(x, y), QPointF(x + w, y + h)), l.imagen);
+            if (l.de_pagina())
+                dibuje(c, l, (l.posx + dx) * escala_h, (l.posy + dy) * escala_v);
         }
         for (const auto& l : f_.lineas) {
             baje(l.posy);

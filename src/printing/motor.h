@@ -186,6 +186,7 @@ private:
     // The lines of b from y on, breaking the page (with the block's "PASAN") when they
     // need more than the line slots left; the count ends on the block's last line.
     void bloque_contado(page::Canvas& c, const DatoFormato& d, page::TextBlock& b, double y, int& cuenta);
+    void dibuje(page::Canvas& c, const LineaFormato& l, double x, double y) const;
     void encabezado(page::Canvas& c, bool final, bool con_sello);
     void marque_pasan(page::Canvas& c, const QString& total, const DatoFormato* respaldo = nullptr);
     void salto_seccion(page::Canvas& c, const SeccionImpresion& s, int& cuenta);

@@ -89,6 +89,8 @@ public:
     // window). True when the key was the window's.
     bool FormKeyDown(int tecla);
     void FormClose();
+    // Opens the print data; by default "select * from <procedure>(:ID)".
+    virtual void abra_datos();
     // The print: data and settings as the profile reads them, the format, the jobs, then
     // closing unless the keep-open setting says "SI".
     void imprima(bool en_alterno = false);
@@ -121,8 +123,6 @@ protected:
     virtual void vocabulario(Vocabulario&) {}
     // The document's annulled flag.
     virtual bool anulado() { return false; }
-    // Opens the print data; by default "select * from <procedure>(:ID)".
-    virtual void abra_datos();
     // True when the document prints in foreign currency (on the "EXTR" format).
     virtual bool moneda_extranjera() const { return false; }
     // The sections after the first header pass; by default the detail, then the voucher

@@ -3,6 +3,7 @@
 // 999 (LLENE_IMPRESION_PRUEBA) with its print data.
 
 #include "platform/fb/firebird.h"
+#include "platform/page/document.h"
 
 #include <QString>
 #include <optional>
@@ -80,6 +81,15 @@ inline void documento(fb::Database& db, int id, const QString& prefijo, int line
                       bool anulado = false) {
     db.exec(QStringLiteral("execute procedure llene_impresion_prueba(?, ?, ?, ?, ?)"),
             {id, prefijo, lineas, contables, QString::fromLatin1(anulado ? "S" : "N")});
+}
+
+// The runs of page p whose text is t, in drawing order.
+inline std::vector<const page::TextOp*> en(const page::Page& p, const QString& t) {
+    std::vector<const page::TextOp*> r;
+    for (auto* op : p.texts())
+        if (op->text == t)
+            r.push_back(op);
+    return r;
 }
 
 } // namespace formatos

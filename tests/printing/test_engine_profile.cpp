@@ -118,13 +118,6 @@ protected:
         return doc;
     }
 
-    static std::vector<const page::TextOp*> en(const page::Page& p, const QString& t) {
-        std::vector<const page::TextOp*> r;
-        for (auto* op : p.texts())
-            if (op->text == t)
-                r.push_back(op);
-        return r;
-    }
     // A run of t on page p at grid (x, y).
     static void en_punto(const page::Page& p, const QString& t, double x, double y) {
         for (auto* r : en(p, t))
