@@ -81,8 +81,12 @@ Carga sentencias(std::vector<Sentencia> lista) {
     };
 }
 
+bool replica_articulos() {
+    return fdm->configuracion(kModulo, kCategoria, L("REPLICAR CAMBIOS EN ARTICULOS")) == QLatin1String("SI");
+}
+
 bool inmediata() {
-    return fdm->configuracion(kModulo, kCategoria, L("REPLICAR CAMBIOS EN ARTICULOS")) == QLatin1String("SI")
+    return replica_articulos()
         && fdm->configuracion(kModulo, kCategoria,
                               L("REPLICACION INMEDIATA POR EVENTO CUANDO OCURRE EL CAMBIO O PERIODICA CADA CIERTOS "
                                 "MINUTOS"))

@@ -63,8 +63,9 @@ struct Opciones {
     QLabel* panel = nullptr;
 };
 
-// INVENTARIO / ARTICULOS: "REPLICAR CAMBIOS EN ARTICULOS" is "SI" and the replication
-// mode is "INMEDIATA".
+// INVENTARIO / ARTICULOS: "REPLICAR CAMBIOS EN ARTICULOS" is "SI" (whatever the mode).
+bool replica_articulos();
+// That, and the replication mode is "INMEDIATA".
 bool inmediata();
 
 // The protocol above, for every related company (or those opciones.incluya keeps).
