@@ -52,11 +52,7 @@ Tfcalcprecios::Tfcalcprecios(QWidget* parent) : TMarco(parent, "Fcalcprecios", "
     Rango = new RangoPrecios(this, L("Fabricantes:"), L("Marcas:"));
     Rango->busque_articulos();
     cuerpo()->addWidget(Rango);
-    Panel1 = new QLabel(this);
-    Panel1->setObjectName("Panel1");
-    Panel1->setAlignment(Qt::AlignCenter);
-    Panel1->setFrameShape(QFrame::Panel);
-    Panel1->hide();
+    Panel1 = replicacion::panel_progreso(this);
     cuerpo()->addWidget(Panel1);
 
     separe();

@@ -150,11 +150,7 @@ Tflistprecios::Tflistprecios(QWidget* parent) : TMarcoMaestro(parent, "Flistprec
     lado->addWidget(Rango);
     cuerpo()->addLayout(lado);
 
-    Panel1 = new QLabel(this);
-    Panel1->setObjectName("Panel1");
-    Panel1->setAlignment(Qt::AlignCenter);
-    Panel1->setFrameShape(QFrame::Panel);
-    Panel1->hide();
+    Panel1 = replicacion::panel_progreso(this);
     cuerpo()->addWidget(Panel1);
 
     for (auto [b, accion] : {std::pair{BCopiar, &Tflistprecios::copiar}, std::pair{BContinuar, &Tflistprecios::continuar},

@@ -31,6 +31,7 @@
 #include <vector>
 
 class QLabel;
+class QWidget;
 
 namespace ds {
 class ClientDataset;
@@ -62,6 +63,10 @@ struct Opciones {
     // The window's progress panel (may be null).
     QLabel* panel = nullptr;
 };
+
+// A window's progress panel (Opciones::panel): a framed label named "Panel1", hidden,
+// owned by `ventana` (the caller places it).
+QLabel* panel_progreso(QWidget* ventana);
 
 // INVENTARIO / ARTICULOS: "REPLICAR CAMBIOS EN ARTICULOS" is "SI" (whatever the mode).
 bool replica_articulos();
