@@ -114,17 +114,18 @@ void Tfimpoventas::disene_reporte(page::Listing& l) {
     }
     CBorrar->close();
 
+    // With the detail the VAT of each rate takes the place of the type and the tax id.
     const QString dinero = QStringLiteral("#,##0.00");
     l.landscape = true;
-    l.addColumn(QStringLiteral("FECHA"), QStringLiteral("Fecha"), 0.72);
-    l.addColumn(QStringLiteral("NOMTIPO"), QStringLiteral("Comprobante"), 1.0);
+    l.addColumn(QStringLiteral("FECHA"), QStringLiteral("Fecha"), 0.7);
+    if (!detalle) l.addColumn(QStringLiteral("NOMTIPO"), QStringLiteral("Comprobante"), 0.9);
     l.addColumn(QStringLiteral("PREF"), QStringLiteral("Pref."), 0.4);
-    l.addColumn(QStringLiteral("NUMERO"), QStringLiteral("Número"), 0.58);
-    l.addColumn(QStringLiteral("NIT"), QStringLiteral("Nit"), 0.8);
-    l.addColumn(QStringLiteral("NOMTERCERO"), QStringLiteral("Tercero"), detalle ? 1.3 : 1.9);
+    l.addColumn(QStringLiteral("NUMERO"), QStringLiteral("Número"), 0.55);
+    if (!detalle) l.addColumn(QStringLiteral("NIT"), QStringLiteral("Nit"), 0.8);
+    l.addColumn(QStringLiteral("NOMTERCERO"), QStringLiteral("Tercero"), detalle ? 1.2 : 1.4);
     const auto dineros = [&](std::initializer_list<std::pair<const char*, QString>> columnas) {
         for (const auto& [campo, titulo] : columnas)
-            l.addColumn(QString::fromLatin1(campo), titulo, 0.78, Qt::AlignRight, dinero).sum = true;
+            l.addColumn(QString::fromLatin1(campo), titulo, 0.85, Qt::AlignRight, dinero).sum = true;
     };
     dineros({{"EXENTOS", l.text(QStringLiteral("Text4"))},
              {"GRAVADOS1", l.text(QStringLiteral("Text10"))},
@@ -136,7 +137,7 @@ void Tfimpoventas::disene_reporte(page::Listing& l) {
                  {"IVA3", l.text(QStringLiteral("Text5"))}});
     else
         dineros({{"IVAMONTO", QStringLiteral("I.V.A.")}});
-    dineros({{"CONSUMO", QStringLiteral("Consumo")}, {"TOTAL", QStringLiteral("Total")}, {"NETO", QStringLiteral("Neto")}});
+    dineros({{"TOTAL", QStringLiteral("Total")}, {"NETO", QStringLiteral("Neto")}});
 }
 
 VELMORA_REGISTRE_VENTANA(Tfimpoventas)

@@ -5,6 +5,8 @@
 #include "../purchasing/purchase_fixture.h"
 #include "report_fixture.h"
 
+#include "platform/page/preview.h"
+
 #include <vector>
 
 namespace informestest {
@@ -87,6 +89,26 @@ inline QStringList valores(const VentanaInforme::Consulta& c) {
     for (const auto& [n, v] : c.parametros)
         out << n + u'=' + (v.type() == fb::Type::Date ? v.toDate().toString("yyyy/MM/dd") : v.toString());
     return out;
+}
+
+} // namespace informestest
+
+namespace informestest {
+
+// F2 through the options dialog to the preview; the texts of every page drawn.
+inline QStringList a_vista(shelltest::Guion& guion, VentanaInforme* w) {
+    QStringList textos;
+    guion.modal([](kit::Window* f) {
+        hijo<QRadioButton>(f, "PreviewRB")->setChecked(true);
+        hijo<QPushButton>(f, "bbtnOK")->click();
+    });
+    guion.modal([&](kit::Window* v) {
+        auto* p = qobject_cast<page::TFormMyPreview*>(v);
+        ASSERT_TRUE(p);
+        for (const page::TextOp* t : p->document().texts()) textos << t->text;
+    });
+    shelltest::tecla(w->BImprimir, Qt::Key_F2);
+    return textos;
 }
 
 } // namespace informestest
