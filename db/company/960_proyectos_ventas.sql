@@ -2,7 +2,8 @@
 -- documents name in their project column (FACO_NEGOCIO, REPR_NEGOCIO, ORDC_NEGOCIO,
 -- DVCO_NEGOCIO, COPR_NEGOCIO ...).
 --
--- The chronological report's procedure, which joins the projects, follows the table.
+-- The chronological and the consecutive document reports' procedures follow the table:
+-- they join it.
 --
 -- One row per project, keyed by its number (series "0000" of document type 162).
 -- PRVT_NIT is the customer's tax id; GRVT_ID and LNVT_ID the commercial group and its
@@ -34,13 +35,31 @@ CREATE INDEX IX_PROYECTOS_VENTAS_NIT ON PROYECTOS_VENTAS (PRVT_NIT);
 
 SET TERM ^ ;
 
--- The chronological report: the documents of the kinds in KINDS (1 invoices, 2 supplier
--- deliveries, 4 returns, 8 orders, 16 quotations) dated FECINI to FECFIN by the date kind
--- TIPOFECHA ("D" the document date; "E" and "P" put orders on their arrival and payment
--- dates), of the supplier NIT ('' for all), with their header and line columns as
--- COMPROBANTES_CMP gives them (DETALLE, ANULADOS and SUCURSAL as there), ordered by date,
--- type, prefix, number and item. REFPROYECTO is the cost-centre position of the
--- document's project (project-centre-subcentre), empty when it names none.
+-- The chronological report: the purchase documents of the kinds in the mask KINDS (1
+-- invoices, 2 supplier deliveries, 4 returns, 8 orders, 16 quotations; 0 none) with their
+-- header and line columns; also the source of the consecutive report, through the
+-- arguments after SUCURSAL, which the chronological report leaves at their defaults.
+--   DETALLE "S": a row per line with its document's columns (a document without lines
+--   comes once, its line columns NULL); "N": a row per document, the line columns NULL.
+--   FECINI, FECFIN: the document date; with TIPOFECHA "E" or "P" an order's date is its
+--   arrival date (ORDC_FECLLEGA) or its payment date (ORDC_FECPAGO) instead, and FECHA
+--   gives that date. The other kinds keep theirs.
+--   PROVEEDOR: one supplier's tax id, '' for all.
+--   ANULADOS "S" keeps annulled documents and annulled lines; otherwise they are left out.
+--   SUCURSAL 0 keeps every series; another branch the series (PREFIJOS) of that branch and
+--   of branch 0.
+--   PREFINI-PREFFIN, NUMINI-NUMFIN: prefix and number ranges; open ends filter nothing, as
+--   in EN_RANGO (written out here: it is tested on every row).
+--   ORDENAR "F": by date, type, prefix, number and item; "C": by type, prefix, number, item.
+-- REFPROYECTO is the cost-centre position of the document's project
+-- (project-centre-subcentre), empty when it names none.
+-- A column a kind does not have is 0 (amounts and rates) or NULL: deliveries have no due
+-- date, withholdings or prompt-payment discount; orders and quotations no supplier number;
+-- only invoices have a line reference; only invoices, deliveries and returns have lots.
+-- VENCE of a quotation is its date plus its days of validity. ARTIDES is the line's
+-- description (the article's when the line has none), cut to 35 characters; SUBTOTALIT
+-- the line's total as stored (base + VAT + consumption tax) and BASEIT that total less
+-- VAT and consumption tax. NOMTIPO is the kind's long name; NEGOCIO the document's project.
 CREATE OR ALTER PROCEDURE REP_COMPROBANTES_CMP (
   KINDS     INTEGER,
   DETALLE   CHAR(1),
@@ -49,7 +68,12 @@ CREATE OR ALTER PROCEDURE REP_COMPROBANTES_CMP (
   PROVEEDOR VARCHAR(20),
   ANULADOS  CHAR(1),
   TIPOFECHA CHAR(1),
-  SUCURSAL  INTEGER)
+  SUCURSAL  INTEGER,
+  PREFINI   VARCHAR(10) = '0',
+  PREFFIN   VARCHAR(10) = 'zz',
+  NUMINI    VARCHAR(10) = '0',
+  NUMFIN    VARCHAR(10) = 'zz',
+  ORDENAR   CHAR(1) = 'F')
 RETURNS (
   ID         INTEGER,
   PREF       VARCHAR(4),
@@ -105,10 +129,190 @@ RETURNS (
   REFPROYECTO VARCHAR(60))
 AS
 BEGIN
-  FOR SELECT C.*, COALESCE(P.PRVT_PROY || '-' || P.PRVT_CENTRO || '-' || P.PRVT_SUBC, '')
-        FROM COMPROBANTES_CMP(:KINDS, :DETALLE, :FECINI, :FECFIN, :TIPOFECHA, :PROVEEDOR, :ANULADOS, :SUCURSAL,
-                              '0', 'zz', '0', 'zz', 'F') C
-        LEFT JOIN PROYECTOS_VENTAS P ON P.PRVT_NUMERO = C.NEGOCIO
+  FOR SELECT X.ID, X.PREF, X.NUMERO, X.FECHA, X.VENCE, X.CODBOD, B.BODE_NOM, X.NIT, T.TERC_NOM, X.NUMPROV,
+             X.ORDEN, X.COTIZACI, X.REMISION, X.ITEM, X.ARTICULO, X.CODBAR,
+             CAST(SUBSTRING(COALESCE(NULLIF(X.DESCRIPCION, ''), A.ARTI_DES) FROM 1 FOR 35) AS VARCHAR(35)),
+             X.CANT, X.UNIDAD, X.BODITEM, X.LOTE, X.REFERENCIA, X.PRECIO, X.DTOPORCIT, X.DTOMONTOIT,
+             X.IVAPORCIT, X.IVAMONTOIT, X.CONSUMOIT, X.TOTALIT, X.DTOPOR, X.DTOMONTO, X.ADICIONAL, X.IVAMONTO,
+             X.RTFTEPOR, X.RTFTEMONTO, X.RTIVAPOR, X.RTIVAMONTO, X.RTICAPOR, X.RTICAMONTO, X.EXTRA, X.DTOFPOR,
+             X.DTOFMONTO, X.TOTAL, X.TOTALIT - X.IVAMONTOIT - X.CONSUMOIT, X.RTCREE, X.RTCREEM, X.DTOFFECHA,
+             X.ANULADO, X.APROBADO, TD.TIDO_NOMLARGO, X.NEGOCIO,
+             COALESCE(PV.PRVT_PROY || '-' || PV.PRVT_CENTRO || '-' || PV.PRVT_SUBC, '')
+        FROM (
+          SELECT 21 AS TIPO, H.FACO_ID AS ID, H.PREF_PRE AS PREF, H.FACO_NUMERO AS NUMERO, H.FACO_FECHA AS FECHA,
+                 H.FACO_VENCE AS VENCE, H.BODE_COD AS CODBOD, H.TERC_NIT AS NIT,
+                 CAST(H.FACO_NUMPROV AS VARCHAR(10)) AS NUMPROV, CAST(H.FACO_ORDEN AS VARCHAR(30)) AS ORDEN,
+                 CAST(H.FACO_COTIZACI AS VARCHAR(30)) AS COTIZACI, CAST(H.FACO_REMISION AS VARCHAR(30)) AS REMISION,
+                 CAST(H.FACO_DTOPORC AS NUMERIC(15,2)) AS DTOPOR, H.FACO_DTOMONTO AS DTOMONTO,
+                 H.FACO_ADICIONAL AS ADICIONAL, H.FACO_IVAMONTO AS IVAMONTO,
+                 CAST(H.FACO_RTFTEPORC AS NUMERIC(15,2)) AS RTFTEPOR, H.FACO_RTFTEMONTO AS RTFTEMONTO,
+                 CAST(H.FACO_RTIVAPOR AS NUMERIC(15,2)) AS RTIVAPOR, H.FACO_RTIVAMONTO AS RTIVAMONTO,
+                 CAST(H.FACO_RTICAPOR AS NUMERIC(15,2)) AS RTICAPOR, H.FACO_RTICAMONTO AS RTICAMONTO,
+                 H.FACO_EXTRA AS EXTRA, CAST(H.FACO_DTOFPOR AS NUMERIC(15,2)) AS DTOFPOR,
+                 H.FACO_DTOFMONTO AS DTOFMONTO, H.FACO_DTOFFECHA AS DTOFFECHA, H.FACO_TOTAL AS TOTAL,
+                 CAST(H.FACO_RTCREE AS NUMERIC(15,2)) AS RTCREE, H.FACO_RTCREEM AS RTCREEM,
+                 H.FACO_ANULADO AS ANULADO, H.FACO_APROBADO AS APROBADO, CAST(H.FACO_NEGOCIO AS VARCHAR(10)) AS NEGOCIO,
+                 D.FCDE_ITEM AS ITEM, D.ARTI_COD AS ARTICULO, D.FCDE_CODBAR AS CODBAR,
+                 CAST(D.FCDE_DESC AS VARCHAR(255)) AS DESCRIPCION, CAST(D.FCDE_CANT AS NUMERIC(18,4)) AS CANT,
+                 D.FCDE_UNIDAD AS UNIDAD, D.BODE_COD AS BODITEM, D.FCDE_LOTE AS LOTE,
+                 CAST(D.FCDE_REFERENCIA AS VARCHAR(60)) AS REFERENCIA, D.FCDE_PRUNIT AS PRECIO,
+                 D.FCDE_DTOPORC AS DTOPORCIT, D.FCDE_DTOMONTO AS DTOMONTOIT, D.FCDE_IVAPORC AS IVAPORCIT,
+                 D.FCDE_IVAMONTO AS IVAMONTOIT, D.FCDE_CONSUMO AS CONSUMOIT, D.FCDE_TOTAL AS TOTALIT
+            FROM FACTURAS_COMPRA H
+            LEFT JOIN FACTURAS_COMPRAS_DETALLE D
+              ON :DETALLE = 'S' AND D.FACO_ID = H.FACO_ID AND (:ANULADOS = 'S' OR D.FCDE_ANULADO IS DISTINCT FROM 'S')
+           WHERE BIN_AND(:KINDS, 1) <> 0
+          UNION ALL
+          SELECT 22, H.REPR_ID, H.PREF_PRE, H.REPR_NUMERO, H.REPR_FECHA, NULL, H.BODE_COD, H.TERC_NIT,
+                 H.REPR_NUMPROV, H.REPR_ORDEN, H.REPR_COTIZACI, NULL,
+                 H.REPR_DTOPORC, H.REPR_DTOMONTO, H.REPR_ADICIONAL, H.REPR_IVAMONTO, 0, 0, 0, 0, 0, 0,
+                 H.REPR_EXTRA, 0, 0, NULL, H.REPR_TOTAL, 0, 0, H.REPR_ANULADO, H.REPR_APROBADO, H.REPR_NEGOCIO,
+                 D.RPVD_ITEM, D.ARTI_COD, D.RPVD_CODBAR, D.RPVD_DESC, D.RPVD_CANT, D.RPVD_UNIDAD, D.BODE_COD,
+                 D.RPVD_LOTE, NULL, D.RPVD_PRUNIT, D.RPVD_DTOPORC, D.RPVD_DTOMONTO, D.RPVD_IVAPORC,
+                 D.RPVD_IVAMONTO, D.RPVD_CONSUMO, D.RPVD_TOTAL
+            FROM REMISION_PROVEEDOR H
+            LEFT JOIN REMISION_PROVEEDOR_DET D
+              ON :DETALLE = 'S' AND D.REPR_ID = H.REPR_ID AND (:ANULADOS = 'S' OR D.RPVD_ANULADO IS DISTINCT FROM 'S')
+           WHERE BIN_AND(:KINDS, 2) <> 0
+          UNION ALL
+          SELECT 24, H.DVCO_ID, H.PREF_PRE, H.DVCO_NUMERO, H.DVCO_FECHA, NULL, H.BODE_COD, H.TERC_NIT,
+                 NULL, NULL, NULL, H.DVCO_REMISION,
+                 H.DVCO_DTOPORC, H.DVCO_DTOMONTO, H.DVCO_ADICIONAL, H.DVCO_IVAMONTO, H.DVCO_RTFTEPORC,
+                 H.DVCO_RTFTEMONTO, H.DVCO_RTIVAPORC, H.DVCO_RTIVAMONTO, H.DVCO_RTICAPORC, H.DVCO_RTICAMONTO,
+                 H.DVCO_EXTRA, 0, 0, NULL, H.DVCO_TOTAL, H.DVCO_RTCREE, H.DVCO_RTCREEM, H.DVCO_ANULADO,
+                 H.DVCO_APROBADO, H.DVCO_NEGOCIO,
+                 D.DVCD_ITEM, D.ARTI_COD, D.DVCD_CODBAR, D.DVCD_DESC, D.DVCD_CANT, D.DVCD_UNIDAD, D.BODE_COD,
+                 D.DVCD_LOTE, NULL, D.DVCD_PRUNIT, D.DVCD_DTOPORC, D.DVCD_DTOMONTO, D.DVCD_IVAPORC,
+                 D.DVCD_IVAMONTO, D.DVCD_CONSUMO, D.DVCD_TOTAL
+            FROM DEVOLUCIONES_COMPRAS H
+            LEFT JOIN DEVOLUCIONES_COMPRAS_DET D
+              ON :DETALLE = 'S' AND D.DVCO_ID = H.DVCO_ID AND (:ANULADOS = 'S' OR D.DVCD_ANULADO IS DISTINCT FROM 'S')
+           WHERE BIN_AND(:KINDS, 4) <> 0
+          UNION ALL
+          SELECT 23, H.ORDC_ID, H.PREF_PRE, H.ORDC_NUMERO,
+                 DECODE(:TIPOFECHA, 'E', H.ORDC_FECLLEGA, 'P', H.ORDC_FECPAGO, H.ORDC_FECHA),
+                 H.ORDC_VENCE, H.BODE_COD, H.TERC_NIT, NULL, NULL, H.ORDC_COTIZACION, NULL,
+                 H.ORDC_DTOPORC, H.ORDC_DTOMONTO, H.ORDC_ADICIONAL, H.ORDC_IVAMONTO, H.ORDC_RTFTEPORC,
+                 H.ORDC_RTFTEMONTO, H.ORDC_RTIVAPORC, H.ORDC_RTIVAMONTO, H.ORDC_RTICAPORC, H.ORDC_RTICAMONTO,
+                 H.ORDC_EXTRA, H.ORDC_DTOFPORC, H.ORDC_DTOFMONTO, H.ORDC_DTOFECHA, H.ORDC_TOTAL, H.ORDC_RTCREE,
+                 H.ORDC_RTCREEM, H.ORDC_ANULADO, H.ORDC_APROBADO, H.ORDC_NEGOCIO,
+                 D.OCDE_ITEM, D.ARTI_COD, D.OCDE_CODBAR, D.OCDE_DESC, D.OCDE_CANT, D.OCDE_UNIDAD, D.BODE_COD,
+                 NULL, NULL, D.OCDE_PRUNIT, D.OCDE_DTOPORC, D.OCDE_DTOMONTO, D.OCDE_IVAPORC,
+                 D.OCDE_IVAMONTO, D.OCDE_CONSUMO, D.OCDE_TOTAL
+            FROM ORDENES_COMPRA H
+            LEFT JOIN ORDENES_COMPRA_DETALLE D
+              ON :DETALLE = 'S' AND D.ORDC_ID = H.ORDC_ID AND (:ANULADOS = 'S' OR D.OCDE_ANULADO IS DISTINCT FROM 'S')
+           WHERE BIN_AND(:KINDS, 8) <> 0
+          UNION ALL
+          SELECT 25, H.COPR_ID, H.PREF_PRE, H.COPR_NUMERO, H.COPR_FECHA,
+                 DATEADD(COALESCE(H.COPR_VALIDEZ, 0) DAY TO H.COPR_FECHA), H.BODE_COD, H.TERC_NIT,
+                 NULL, NULL, NULL, NULL,
+                 H.COPR_DTOPORC, H.COPR_DTOMONTO, H.COPR_ADICIONAL, H.COPR_IVAMONTO, 0, 0, 0, 0, 0, 0,
+                 H.COPR_EXTRA, 0, 0, NULL, H.COPR_TOTAL, 0, 0, H.COPR_ANULADO, NULL, H.COPR_NEGOCIO,
+                 D.CPRD_ITEM, D.ARTI_COD, D.CPRD_CODBAR, D.CPRD_DESC, D.CPRD_CANT, D.CPRD_UNIDAD, D.BODE_COD,
+                 NULL, NULL, D.CPRD_PRUNIT, D.CPRD_DTOPORC, D.CPRD_DTOMONTO, D.CPRD_IVAPORC,
+                 D.CPRD_IVAMONTO, D.CPRD_CONSUMO, D.CPRD_TOTAL
+            FROM COTIZACION_PROVEEDOR H
+            LEFT JOIN COTIZACIONES_PROVEEDOR_DET D
+              ON :DETALLE = 'S' AND D.COPR_ID = H.COPR_ID AND (:ANULADOS = 'S' OR D.CPRD_ANULADO IS DISTINCT FROM 'S')
+           WHERE BIN_AND(:KINDS, 16) <> 0
+        ) X
+        JOIN TERCEROS T ON T.TERC_NIT = X.NIT
+        LEFT JOIN BODEGA B ON B.BODE_COD = X.CODBOD
+        LEFT JOIN ARTICULO A ON A.ARTI_COD = X.ARTICULO
+        LEFT JOIN TIPO_DOCUMENTO TD ON TD.TIDO_COD = X.TIPO
+        LEFT JOIN PROYECTOS_VENTAS PV ON PV.PRVT_NUMERO = X.NEGOCIO
+       WHERE X.FECHA BETWEEN :FECINI AND :FECFIN
+         AND (:ANULADOS = 'S' OR X.ANULADO IS DISTINCT FROM 'S')
+         AND (COALESCE(:PROVEEDOR, '') = '' OR X.NIT = :PROVEEDOR)
+         AND (COALESCE(:PREFINI, '') IN ('', '0') OR X.PREF >= :PREFINI)
+         AND (COALESCE(:PREFFIN, '') IN ('', 'zz', 'zzz') OR X.PREF <= :PREFFIN)
+         AND (COALESCE(:NUMINI, '') IN ('', '0') OR X.NUMERO >= :NUMINI)
+         AND (COALESCE(:NUMFIN, '') IN ('', 'zz', 'zzz') OR X.NUMERO <= :NUMFIN)
+         AND (COALESCE(:SUCURSAL, 0) = 0
+              OR EXISTS (SELECT 1 FROM PREFIJOS P
+                          WHERE P.TIDO_COD = X.TIPO AND P.PREF_PRE = X.PREF AND P.SUCU_ID IN (0, :SUCURSAL)))
+       ORDER BY IIF(:ORDENAR = 'C', NULL, X.FECHA), X.TIPO, X.PREF, X.NUMERO, X.ITEM
+      INTO :ID, :PREF, :NUMERO, :FECHA, :VENCE, :CODBOD, :NOMBOD, :NIT, :NOMTERCERO, :NUMPROV, :ORDEN,
+           :COTIZACI, :REMISION, :ITEM, :ARTICULO, :CODBAR, :ARTIDES, :CANT, :UNIDAD, :BODITEM, :LOTE,
+           :REFERENCIA, :PRECIO, :DTOPORCIT, :DTOMONTOIT, :IVAPORCIT, :IVAMONTOIT, :CONSUMOIT, :SUBTOTALIT,
+           :DTOPOR, :DTOMONTO, :ADICIONAL, :IVAMONTO, :RTFTEPOR, :RTFTEMONTO, :RTIVAPOR, :RTIVAMONTO,
+           :RTICAPOR, :RTICAMONTO, :EXTRA, :DTOFPOR, :DTOFMONTO, :TOTAL, :BASEIT, :RTCREE, :RTCREEM,
+           :DTOFFECHA, :ANULADO, :APROBADO, :NOMTIPO, :NEGOCIO, :REFPROYECTO
+  DO
+    SUSPEND;
+END^
+
+-- The consecutive report: the documents of the kinds in KINDS (as in REP_COMPROBANTES_CMP)
+-- whose prefix lies in PREFINI-PREFFIN and number in NUMINI-NUMFIN, any date; the pairs at
+-- their open defaults ("0" to "zz", or an empty end) filter nothing. DETALLE, ANULADOS and
+-- SUCURSAL as in REP_COMPROBANTES_CMP. Ordered by type, prefix, number and item.
+CREATE OR ALTER PROCEDURE REP_CONSECUTIVOS_CMP (
+  KINDS    INTEGER,
+  DETALLE  CHAR(1),
+  PREFINI  VARCHAR(10),
+  PREFFIN  VARCHAR(10),
+  NUMINI   VARCHAR(10),
+  NUMFIN   VARCHAR(10),
+  ANULADOS CHAR(1),
+  SUCURSAL INTEGER)
+RETURNS (
+  ID         INTEGER,
+  PREF       VARCHAR(4),
+  NUMERO     VARCHAR(6),
+  FECHA      DATE,
+  VENCE      DATE,
+  CODBOD     VARCHAR(2),
+  NOMBOD     VARCHAR(30),
+  NIT        VARCHAR(20),
+  NOMTERCERO VARCHAR(60),
+  NUMPROV    VARCHAR(10),
+  ORDEN      VARCHAR(30),
+  COTIZACI   VARCHAR(30),
+  REMISION   VARCHAR(30),
+  ITEM       INTEGER,
+  ARTICULO   VARCHAR(15),
+  CODBAR     VARCHAR(15),
+  ARTIDES    VARCHAR(35),
+  CANT       NUMERIC(18,4),
+  UNIDAD     VARCHAR(8),
+  BODITEM    VARCHAR(2),
+  LOTE       VARCHAR(15),
+  REFERENCIA VARCHAR(60),
+  PRECIO     NUMERIC(15,2),
+  DTOPORCIT  NUMERIC(15,2),
+  DTOMONTOIT NUMERIC(15,2),
+  IVAPORCIT  NUMERIC(15,2),
+  IVAMONTOIT NUMERIC(15,2),
+  CONSUMOIT  NUMERIC(15,2),
+  SUBTOTALIT NUMERIC(15,2),
+  DTOPOR     NUMERIC(15,2),
+  DTOMONTO   NUMERIC(15,2),
+  ADICIONAL  NUMERIC(15,2),
+  IVAMONTO   NUMERIC(15,2),
+  RTFTEPOR   NUMERIC(15,2),
+  RTFTEMONTO NUMERIC(15,2),
+  RTIVAPOR   NUMERIC(15,2),
+  RTIVAMONTO NUMERIC(15,2),
+  RTICAPOR   NUMERIC(15,2),
+  RTICAMONTO NUMERIC(15,2),
+  EXTRA      NUMERIC(15,2),
+  DTOFPOR    NUMERIC(15,2),
+  DTOFMONTO  NUMERIC(15,2),
+  TOTAL      NUMERIC(15,2),
+  BASEIT     NUMERIC(15,2),
+  RTCREE     NUMERIC(15,2),
+  RTCREEM    NUMERIC(15,2),
+  DTOFFECHA  DATE,
+  ANULADO    CHAR(1),
+  APROBADO   CHAR(1),
+  NOMTIPO    VARCHAR(30))
+AS
+DECLARE VARIABLE NEGOCIO VARCHAR(10);
+DECLARE VARIABLE REFPROYECTO VARCHAR(60);
+BEGIN
+  FOR SELECT * FROM REP_COMPROBANTES_CMP(:KINDS, :DETALLE, DATE '0001-01-01', DATE '9999-12-31', '', :ANULADOS,
+                                         'D', :SUCURSAL, :PREFINI, :PREFFIN, :NUMINI, :NUMFIN, 'C')
       INTO :ID, :PREF, :NUMERO, :FECHA, :VENCE, :CODBOD, :NOMBOD, :NIT, :NOMTERCERO, :NUMPROV,
            :ORDEN, :COTIZACI, :REMISION, :ITEM, :ARTICULO, :CODBAR, :ARTIDES, :CANT, :UNIDAD,
            :BODITEM, :LOTE, :REFERENCIA, :PRECIO, :DTOPORCIT, :DTOMONTOIT, :IVAPORCIT, :IVAMONTOIT,
