@@ -174,27 +174,13 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    kit::dialogs::Script script;   // nothing may block
-    int fallos = 0;
-    script.onUnscripted([&](const QString& texto) {
-        ++fallos;
-        std::fprintf(stderr, "unexpected box: %s\n", qPrintable(texto));
-    });
+    bench::SinCajas cajas;
 
     try {
         QTemporaryDir dir;
         qputenv("VELMORA_DIRECTORIO", dir.path().toLocal8Bit());
-        // VELMORA_BENCH_BASE names a file that keeps the loaded database between runs.
-        const QString guardada = qEnvironmentVariable("VELMORA_BENCH_BASE");
-        const QString ruta = guardada.isEmpty() ? dir.filePath(QStringLiteral("velmora.fdb")) : guardada;
-        const bool cargar = !QFileInfo::exists(ruta);
-        if (cargar) {
-            const QString plantilla =
-                QDir(QStringLiteral(VELMORA_TEMPLATE_DIR)).filePath(QStringLiteral("velmora.fdb"));
-            if (!QFile::copy(plantilla, ruta))
-                throw std::runtime_error("cannot copy the company template (build velmora_templates)");
-            QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        }
+        bool cargar = false;
+        const QString ruta = bench::base_de_bench(dir, &cargar);
         // 640 MB of 8 KB pages: more than the loaded file.
         bench::ajuste_base(ruta, 80000);
 
@@ -257,5 +243,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_busqueda_articulos: %s\n", e.what());
         return 1;
     }
-    return fallos == 0 ? 0 : 1;
+    return cajas.inesperadas == 0 ? 0 : 1;
 }

@@ -280,12 +280,21 @@ Corrida ventana(Tfrngcronologico& w) {
     return out;
 }
 
-// The window's layout over its rows, as its run lays it out.
-void disene(Tfrngcronologico& w, page::Listing& l) {
+// The window's layout over its rows, as its run lays it out, sent to a destination (a
+// file: a PDF at `archivo`).
+page::Outcome listado(Tfrngcronologico& w, page::Destination destino, const QString& archivo = {}) {
+    page::Listing l(w.informe);
     l.setText(QStringLiteral("Compania"), QStringLiteral("Distribuidora Velmora"));
     l.setText(QStringLiteral("Titulo"), w.compone_titulo_informe());
     l.setText(QStringLiteral("Usuario"), QStringLiteral("ADMIN"));
     w.disene_reporte(l);
+    page::Job job;
+    l.prepare(job);
+    job.setupStep = false;
+    job.settings.destination = destino;
+    job.settings.format = page::FileFormat::Pdf;
+    job.settings.outputFile = archivo;
+    return job.run();
 }
 
 } // namespace
@@ -293,24 +302,13 @@ void disene(Tfrngcronologico& w, page::Listing& l) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    kit::dialogs::Script script;   // nothing may block
-    int fallos = 0;
-    script.onUnscripted([&](const QString& texto) {
-        ++fallos;
-        std::fprintf(stderr, "unexpected box: %s\n", qPrintable(texto));
-    });
+    bench::SinCajas cajas;
 
     try {
         QTemporaryDir dir;
         qputenv("VELMORA_DIRECTORIO", dir.path().toLocal8Bit());
-        const QString guardada = qEnvironmentVariable("VELMORA_BENCH_BASE");
-        const QString ruta = guardada.isEmpty() ? dir.filePath(QStringLiteral("velmora.fdb")) : guardada;
-        const bool cargar = !QFileInfo::exists(ruta);
-        if (cargar) {
-            const QString plantilla = QDir(QStringLiteral(VELMORA_TEMPLATE_DIR)).filePath(QStringLiteral("velmora.fdb"));
-            if (!QFile::copy(plantilla, ruta)) throw std::runtime_error("cannot copy the company template (build velmora_templates)");
-            QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        }
+        bool cargar = false;
+        const QString ruta = bench::base_de_bench(dir, &cargar);
         bench::ajuste_base(ruta, 40000);   // 320 MB of 8 KB pages: more than the loaded file
 
         Tfdm dm;
@@ -368,14 +366,8 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 3; ++i) {
             QElapsedTimer t;
             t.start();
-            page::Listing l(w.informe);
-            disene(w, l);
-            page::Job job;
-            l.prepare(job);
-            job.setupStep = false;
-            job.settings.destination = page::Destination::Preview;
             double pintada = 0;
-            script.modal([&](kit::Window* ventana) {
+            cajas.script.modal([&](kit::Window* ventana) {
                 auto* p = qobject_cast<page::TFormMyPreview*>(ventana);
                 if (!p) throw std::runtime_error("no preview");
                 p->view()->viewport()->grab();
@@ -384,7 +376,7 @@ int main(int argc, char** argv) {
                 pintada = ms(t);
                 paginas = p->pageCount();
             });
-            job.run();
+            listado(w, page::Destination::Preview);
             primera.push_back(pintada);
         }
 
@@ -393,18 +385,11 @@ int main(int argc, char** argv) {
         {
             QElapsedTimer t;
             t.start();
-            page::Listing l(w.informe);
-            disene(w, l);
-            page::Job job;
-            l.prepare(job);
-            job.setupStep = false;
-            job.settings.destination = page::Destination::File;
-            job.settings.format = page::FileFormat::Pdf;
-            job.settings.outputFile = dir.filePath(QStringLiteral("cronologico.pdf"));
-            if (job.run() != page::Outcome::Written) throw std::runtime_error("the PDF was not written");
+            const QString archivo = dir.filePath(QStringLiteral("cronologico.pdf"));
+            if (listado(w, page::Destination::File, archivo) != page::Outcome::Written)
+                throw std::runtime_error("the PDF was not written");
             pdf = ms(t);
-            std::fprintf(stderr, "PDF: %d pages, %.1f MB\n", job.document().pageCount(),
-                         double(QFileInfo(job.settings.outputFile).size()) / 1048576.0);
+            std::fprintf(stderr, "PDF: %.1f MB\n", double(QFileInfo(archivo).size()) / 1048576.0);
         }
         std::fprintf(stderr, "%d rows, %d pages\n", filas, paginas);
 
@@ -418,5 +403,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_informes: %s\n", e.what());
         return 1;
     }
-    return fallos == 0 ? 0 : 1;
+    return cajas.inesperadas == 0 ? 0 : 1;
 }

@@ -1,11 +1,17 @@
 #pragma once
 // Small helpers every benchmark uses to time its runs and print its headline figures.
 
+#include "platform/kit/dialogs.h"
+
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <firebird/Interface.h>
+#include <stdexcept>
 #include <cstdio>
 #include <ctime>
 #include <vector>
@@ -32,6 +38,34 @@ inline double median(std::vector<double> v) {
 inline void summary(const char* name, double value, const char* unit, const char* target) {
     std::printf("SUMMARY %s %.2f %s %s\n", name, value, unit, target);
     std::fflush(stdout);
+}
+
+// A dialogs script under which no box blocks a bench: an unexpected one is counted and told.
+struct SinCajas {
+    kit::dialogs::Script script;
+    int inesperadas = 0;
+    SinCajas() {
+        script.onUnscripted([this](const QString& texto) {
+            ++inesperadas;
+            std::fprintf(stderr, "unexpected box: %s\n", qPrintable(texto));
+        });
+    }
+};
+
+// The bench's company database: the file VELMORA_BENCH_BASE names (kept between runs, so
+// it is loaded once), else one in dir. Copied from the company template when missing, and
+// then *nueva is set: it is to be loaded.
+inline QString base_de_bench(const QTemporaryDir& dir, bool* nueva) {
+    const QString guardada = qEnvironmentVariable("VELMORA_BENCH_BASE");
+    const QString ruta = guardada.isEmpty() ? dir.filePath(QStringLiteral("velmora.fdb")) : guardada;
+    *nueva = !QFileInfo::exists(ruta);
+    if (*nueva) {
+        const QString plantilla = QDir(QStringLiteral(VELMORA_TEMPLATE_DIR)).filePath(QStringLiteral("velmora.fdb"));
+        if (!QFile::copy(plantilla, ruta))
+            throw std::runtime_error("cannot copy the company template (build velmora_templates)");
+        QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    return ruta;
 }
 
 // Forced writes off and the page buffers of a database's header, through the object API

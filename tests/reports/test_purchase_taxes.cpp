@@ -116,8 +116,10 @@ TEST_F(PurchaseTaxesTest, TheVatColumnsTakeTheRatesNamesAndTheTitleFollowsTheDat
         EXPECT_TRUE(w->ETit->text().isEmpty());
         w->EFecIni->setText("2024/05/01");
         w->campos->commit();
-        w->CRepComproba->setPacketSize(1);   // the report reads every packet
-        EXPECT_EQ(w->CRepComproba->objectName(), "CRepComproba");
+        // The window's datasets fetch in the main data module's packets; the report reads
+        // every packet.
+        EXPECT_EQ(w->CRepComproba->packetSize(), 1000);
+        w->CRepComproba->setPacketSize(1);
         const QStringList t = a_vista(guion, w);
         for (const char* s : {"Impuesto a las ventas: Fechas:2024/05/01...2024/05/31", "Exentos", "General 19%",
                               "Tarifa 2", "Gravados 3", "I.V.A. 19", "I.V.A. 5", "I.V.A. 3", "Total general"})

@@ -172,6 +172,7 @@ struct Listing::Layout {
     std::vector<double> x, w;      // columns
     std::vector<int> fields;
     double left = 0, right = 0, end = 0;   // margins and the columns' right end
+    Font bold, company, title;
     double rowH = 0, base = 0, titlesTop = 0, bodyTop = 0, footH = 0;
     int pages() const { return int(pageStart.size()) - 1; }
 };
@@ -200,12 +201,13 @@ std::shared_ptr<const Listing::Layout> Listing::paginate(QSizeF size) const {
     l->end = at_x;
 
     // Header: company, title, the page header, column titles; footer: one line.
-    Font bold = font;
-    bold.bold = true;
-    Font company = bold;
-    company.size = font.size + 2;
-    Font title = bold;
-    title.size = font.size + 4;
+    l->bold = font;
+    l->bold.bold = true;
+    l->company = l->bold;
+    l->company.size = font.size + 2;
+    l->title = l->bold;
+    l->title.size = font.size + 4;
+    const Font &company = l->company, &title = l->title;
     double headH = 0;
     if (!text(QStringLiteral("Compania")).isEmpty() || !text(QStringLiteral("Version")).isEmpty())
         headH += metrics::lineHeight(company) * 1.2;
@@ -237,12 +239,7 @@ std::shared_ptr<const Listing::Layout> Listing::paginate(QSizeF size) const {
 void Listing::drawPage(Canvas& c, const Layout& l, int p) const {
     const int count = l.pages();
     const double pad = 0.04;
-    Font bold = font;
-    bold.bold = true;
-    Font company = bold;
-    company.size = font.size + 2;
-    Font title = bold;
-    title.size = font.size + 4;
+    const Font &bold = l.bold, &company = l.company, &title = l.title;
     const QString companyText = text(QStringLiteral("Compania")), titleText = text(QStringLiteral("Titulo"));
     const QString userText = text(QStringLiteral("Usuario")), versionText = text(QStringLiteral("Version"));
     const double left = l.left, right = l.right, rowH = l.rowH, base = l.base;
