@@ -14,7 +14,8 @@ Tfdmfact::Tfdmfact(QObject* parent) : QObject(parent),
           {"id_entrega_muestras", &id_entrega_muestras},
           {"id_inicio_operdia", &id_inicio_operdia},
           {"id_cierre_operdia", &id_cierre_operdia},
-          {"id_reabastecimiento", &id_reabastecimiento}
+          {"id_reabastecimiento", &id_reabastecimiento},
+          {"ruta_elegida", &ruta_elegida}
       }) {
     setObjectName(QStringLiteral("fdmfact"));
     for (auto [sp, nombre, procedimiento] :
@@ -25,6 +26,8 @@ Tfdmfact::Tfdmfact(QObject* parent) : QObject(parent),
         (*sp)->setDatabase(fdm ? &fdm->Velmora : nullptr);   // the main data module comes first
         (*sp)->setProcedureName(QString::fromLatin1(procedimiento));
     }
+    TRutas = new ds::ClientDataset(this, QStringLiteral("TRutas"), fdm ? &fdm->Velmora : nullptr,
+                                   QStringLiteral("SELECT * FROM RUTAS_ENTREGA ORDER BY RUTA_ID"));
 }
 
 Tfdmfact::~Tfdmfact() = default;
