@@ -864,6 +864,10 @@ void Grid::keyPressEvent(QKeyEvent* e) {
     const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     if (e->key() == Qt::Key_Escape && mods == Qt::NoModifier && d->rowEditKey(e)) return;
     if (d->rowKey(e)) return;
+    if (e->key() == Qt::Key_F && mods == Qt::ControlModifier && d->findDialog) {
+        showFindDialog();
+        return;
+    }
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
         if (filterRowVisible()) return;   // the filter row is in use: Enter consults nothing
         if (onEnter) onEnter();

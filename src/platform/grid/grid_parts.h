@@ -40,6 +40,8 @@ struct Grid::Private {
     bool incSearch = true;
     QTimer* searchTimer = nullptr;
     QString searchText;
+    bool findDialog = false;
+    FindOptions findOptions;
     int popup = 0;
     QMenu* menu = nullptr;
     QString exportName;
