@@ -152,6 +152,24 @@ void TMarco::separe() {
     barra_->addStretch(1);
 }
 
+QWidget* TMarco::en_fila(std::initializer_list<QWidget*> partes) {
+    auto* w = new QWidget(this);
+    auto* l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(3);
+    for (QWidget* p : partes) l->addWidget(p, qobject_cast<QPushButton*>(p) || qobject_cast<QLabel*>(p) ? 0 : 1);
+    return w;
+}
+
+QPushButton* TMarco::tres_puntos(const QString& nombre, const std::function<void()>& accion) {
+    auto* b = new QPushButton(QStringLiteral("..."), this);
+    b->setObjectName(nombre);
+    b->setAutoDefault(false);
+    b->setFixedWidth(26);
+    connect(b, &QPushButton::clicked, this, [this, accion] { acciones(accion); });
+    return b;
+}
+
 void TMarco::cabecera(const QString& etiqueta, QLineEdit*& codigo, const QString& nombre_codigo, QLineEdit*& nombre,
                       const QString& nombre_nombre, const QString& texto) {
     codigo = new QLineEdit(texto, this);
@@ -387,6 +405,10 @@ void TMarcoBusqueda::relea(const QString& campo) {
     resultado->close();
     resultado->open();
     if (!actual.isNull()) resultado->locate(campo, actual);
+}
+
+QString TMarcoBusqueda::actual(const QString& campo) const {
+    return resultado && resultado->isActive() && !resultado->isEmpty() ? resultado->field(campo).asString() : QString();
 }
 
 bool TMarcoBusqueda::keyPreview(QKeyEvent* e) {

@@ -83,6 +83,11 @@ protected:
     QPushButton* boton(const QString& texto, const QString& nombre, const std::function<void()>& accion,
                        QKeyCombination tecla = {});
     void separe();                    // pushes the next buttons to the right end of the bar
+    // Widgets side by side in one row of a form (buttons and labels at their own width).
+    QWidget* en_fila(std::initializer_list<QWidget*> partes);
+    // The small "..." button beside a box, named `nombre`; a click runs `accion` (errors
+    // reach the error sink).
+    QPushButton* tres_puntos(const QString& nombre, const std::function<void()>& accion);
     // The header line of a window about one record: "etiqueta", a code box (objectName
     // `nombre_codigo`, showing `texto`) and a name box (`nombre_nombre`), both read-only and
     // out of the focus chain, added at the top of cuerpo().
@@ -178,6 +183,8 @@ public:
     // Re-reads the result as last searched and returns to the row whose `campo` holds the
     // value the current row held (the first row when it is gone).
     void relea(const QString& campo);
+    // The current result row's `campo` as text; "" without a result row.
+    QString actual(const QString& campo) const;
 
 protected:
     // Enter in a criterion's editor runs the search; Enter elsewhere (not on a button or in

@@ -6,8 +6,11 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
+#include <utility>
 
 namespace kit {
 
@@ -127,6 +130,35 @@ QCheckBox* Form::check(const QString& field, const QString& caption, const QStri
     return c;
 }
 
+QWidget* Form::choice(const QString& field, const std::vector<Option>& options, const QString& name) {
+    auto* w = new QWidget(owner_);
+    auto* l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    Binding& b = bind(Kind::Choice, field, w, {}, name);
+    const size_t index = bindings_.size() - 1;
+    for (size_t i = 0; i < options.size(); ++i) {
+        auto* r = new QRadioButton(options[i].caption, w);
+        r->setObjectName(options[i].name.isEmpty() ? w->objectName() + QString::number(i + 1) : options[i].name);
+        r->setAutoExclusive(false);   // "none" shows a row whose value is no option's
+        l->addWidget(r);
+        b.values << options[i].value;
+        connect(r, &QRadioButton::toggled, this, [this, index, r](bool on) {
+            if (loading_) return;
+            if (!on) {   // a click on the checked button keeps it checked
+                const bool was = std::exchange(loading_, true);
+                r->setChecked(true);
+                loading_ = was;
+                return;
+            }
+            bindings_[index].dirty = true;
+            if (!write(bindings_[index])) show(bindings_[index]);
+        });
+    }
+    l->addStretch(1);
+    show(bindings_[index]);
+    return w;
+}
+
 QComboBox* Form::lookup(const QString& field, ds::ClientDataset* source, const QString& keyField,
                         const QString& nameField, const QString& label, const QString& name) {
     auto* c = new QComboBox(owner_);
@@ -193,8 +225,14 @@ void Form::show(Binding& b) {
         c->setCurrentIndex(row ? c->findData(f->asString()) : -1);
         break;
     }
+    case Kind::Choice: {
+        const QList<QRadioButton*> botones = w->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
+        for (int i = 0; i < botones.size() && i < b.values.size(); ++i)
+            botones[i]->setChecked(row && f->asString() == b.values[i]);
+        break;
     }
-    if (f && b.kind != Kind::Check && b.kind != Kind::Lookup) {
+    }
+    if (f && b.kind != Kind::Check && b.kind != Kind::Lookup && b.kind != Kind::Choice) {
         if (auto* e = qobject_cast<QLineEdit*>(w)) e->setReadOnly(e->isReadOnly() || f->readOnly());
     }
     loading_ = was;
@@ -246,6 +284,13 @@ bool Form::write(Binding& b) {
             if (code.isValid()) v = fb::Value(code.toString());
             break;
         }
+        case Kind::Choice: {
+            const QList<QRadioButton*> botones = b.widget->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
+            for (int i = 0; i < botones.size() && i < b.values.size(); ++i)
+                if (botones[i]->isChecked() && b.values[i] != f->asString()) v = fb::Value(b.values[i]);
+            if (v.isNull()) v = f->value();
+            break;
+        }
         }
         ensureEditing();
         f->setValue(v);
@@ -264,8 +309,9 @@ bool Form::write(Binding& b) {
         writing_ = false;
         dialogs::error(QString::fromUtf8(e.what()), owner_);
     }
-    // Refused: the typed text stays for correction; check boxes and lists show the field.
-    if (b.kind == Kind::Check || b.kind == Kind::Lookup) show(b);
+    // Refused: the typed text stays for correction; check boxes, lists and choices show the
+    // field.
+    if (b.kind == Kind::Check || b.kind == Kind::Lookup || b.kind == Kind::Choice) show(b);
     return false;
 }
 

@@ -6,6 +6,7 @@
 //   f->number("PROV_CUPO", "Cupo:");                     // the typed-number rule
 //   f->date("TERC_ANIV", "Aniversario:");                // the one date reading
 //   f->check("TERC_CLIE", "Cliente");                    // "S" / "N"
+//   f->choice("TERC_ESTADO", {{"&Activo", "S"}, {"I&nactivo", "N"}});   // radio buttons
 //   f->lookup("CIUD_COD", CCiudades, "CIUD_COD", "CIUD_NOM", "Ciudad:");
 //   f->memo("TERC_OBS", "Observaciones:");
 //   layout->addLayout(f->layout());                      // the labelled rows
@@ -23,6 +24,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 class QCheckBox;
@@ -55,6 +57,15 @@ public:
     // A check box captioned `caption`, storing `on` / `off`.
     QCheckBox* check(const QString& field, const QString& caption, const QString& on = QStringLiteral("S"),
                      const QString& off = QStringLiteral("N"), const QString& name = {});
+    // Radio buttons side by side, one per option, storing the option's value; a value of
+    // none of them checks none. The buttons are named `name` + their position (1, 2...)
+    // unless the option names them.
+    struct Option {
+        QString caption;
+        QString value;
+        QString name = {};
+    };
+    QWidget* choice(const QString& field, const std::vector<Option>& options, const QString& name = {});
     // A list showing source's nameField and storing its keyField; refilled when the source
     // is reopened or refreshed.
     QComboBox* lookup(const QString& field, ds::ClientDataset* source, const QString& keyField,
@@ -74,12 +85,13 @@ public:
     void setReadOnly(bool v);
 
 private:
-    enum class Kind { Text, Number, Date, Memo, Check, Lookup };
+    enum class Kind { Text, Number, Date, Memo, Check, Lookup, Choice };
     struct Binding {
         Kind kind;
         QString field;
         QPointer<QWidget> widget;
         QString on, off;
+        QStringList values;   // Choice: the value of each radio button, in order
         QPointer<ds::ClientDataset> source;
         QString keyField, nameField;
         bool dirty = false;   // typed since the row was shown, not yet handed over
