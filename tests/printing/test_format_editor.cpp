@@ -19,6 +19,7 @@
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -86,7 +87,11 @@ struct EditorTest : WindowTest {
 TEST_F(EditorTest, ListShowsPurchasingFormatsOnlyAndOpensTheEditors) {
     formato(db, 21, "0000");
     formato(db, 11, "0000");   // an inventory type: not listed
-    auto w = abra<Tfformatos>(s);
+    // The main menu's entry opens the list.
+    auto* entrada = s.principal->findChild<QAction*>("Formatosimpresion1");
+    ASSERT_NE(entrada, nullptr);
+    entrada->trigger();
+    QPointer<Tfformatos> w = abierta<Tfformatos>();
     ASSERT_FALSE(w.isNull());
     EXPECT_EQ(w->windowTitle(), "Formatos de impresión");
     EXPECT_EQ(w->subWindow()->size(), QSize(425, 250));
