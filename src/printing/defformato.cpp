@@ -132,7 +132,7 @@ TDefformato::TDefformato(QWidget* parent, const QString& nombre, bool teclas)
     // ---- grids
     DBGridEh1 = rejilla(CFormadatos, "DBGridEh1", {}, false);
     DBGridEh1->addColumn("DAFO_DATO", "Dato", 160);
-    DBGridEh1->addColumn("DAFO_IMPRIME", "Imprimir", 50).setCheckBox();
+    DBGridEh1->addColumn("DAFO_IMPRIME", "Imprimir", 60).setCheckBox();
     DBGridEh1->addColumn("DAFO_POSX", "Pos. X", 50);
     DBGridEh1->addColumn("DAFO_POSY", "Pos Y", 50);
     DBGridEh1->addColumn("DAFO_INI", "Inicio", 45);

@@ -4,11 +4,11 @@
 #include "shell/registro_ventanas.h"
 
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QVBoxLayout>
 
 VELMORA_REGISTRE_VENTANA(TFmoverforma)
 
@@ -59,11 +59,12 @@ TFmoverforma::TFmoverforma(QWidget* parent) : TMarco(parent, "Fmoverforma", "Mov
     cuerpo()->addLayout(campos);
     auto* grupo = new QGroupBox("Opciones", this);
     grupo->setObjectName("Opciones");
-    auto* lista = new QVBoxLayout(grupo);
+    // The moves in the first column, the scalings in the second.
+    auto* lista = new QGridLayout(grupo);
     for (size_t i = 0; i < Opciones.size(); ++i) {
         Opciones[i] = new QRadioButton(QString::fromUtf8(kOpciones[i].texto), grupo);
         Opciones[i]->setObjectName(QStringLiteral("Opcion%1").arg(QChar::fromLatin1(kOpciones[i].accion)));
-        lista->addWidget(Opciones[i]);
+        lista->addWidget(Opciones[i], int(i % 4), int(i / 4));
         connect(Opciones[i], &QRadioButton::toggled, this, [this](bool si) {
             if (si) elija_opcion();
         });
