@@ -51,7 +51,7 @@ Tfformatos::Tfformatos(QWidget* parent) : TMarcoBusqueda(parent, "Fformatos", "F
     BMostrarCopia = boton("F8: Copiar", "BMostrarCopia", [this] { muestre_copia(); }, Qt::Key_F8);
     separe();
     BSalir = boton("Esc: Salir", "BSalir", [this] { closeWindow(); });
-    bindKey(Qt::Key_F2, [this] { acciones([this] { copie(); }); });
+    bindKey(Qt::Key_F2, BCopiar);   // whether the panel shows or not
     doble_clic(DBGridEh1, [this](int) {
         modifique();
         return true;
