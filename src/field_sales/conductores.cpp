@@ -151,7 +151,7 @@ void Tfnvoconductor::nit_cambiado(ds::Field& nit) {
 
 Tfmodconductor::Tfmodconductor(QWidget* parent)
     : TMarcoConductor(parent, "Fmodconductor", "Modificar conductor", false) {
-    PEstado = FTercero->choice("TERC_ESTADO", {{"&Activo", "S", "RBActivo"}, {"I&nactivo", "N", "RBInactivo"}},
+    PEstado = FTercero->radios("TERC_ESTADO", {{"&Activo", "S", "RBActivo"}, {"I&nactivo", "N", "RBInactivo"}},
                                "PEstado");
     derecha()->addRow("Estado", PEstado);
     separe();

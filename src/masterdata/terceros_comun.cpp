@@ -258,7 +258,7 @@ QLineEdit* TMarcoTercero::cuenta(kit::Form* f, const QString& campo, const QStri
 }
 
 QWidget* TMarcoTercero::estado() {
-    QWidget* w = FTercero->choice("TERC_ESTADO", {{"&Activo", "S", "RBActivo"}, {"I&nactivo", "N", "RBInactivo"}},
+    QWidget* w = FTercero->radios("TERC_ESTADO", {{"&Activo", "S", "RBActivo"}, {"I&nactivo", "N", "RBInactivo"}},
                                   "PEstado");
     RBActivo = w->findChild<QRadioButton*>("RBActivo");
     RBInactivo = w->findChild<QRadioButton*>("RBInactivo");

@@ -130,11 +130,11 @@ QCheckBox* Form::check(const QString& field, const QString& caption, const QStri
     return c;
 }
 
-QWidget* Form::choice(const QString& field, const std::vector<Option>& options, const QString& name) {
+QWidget* Form::radios(const QString& field, const std::vector<Option>& options, const QString& name) {
     auto* w = new QWidget(owner_);
     auto* l = new QHBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
-    Binding& b = bind(Kind::Choice, field, w, {}, name);
+    Binding& b = bind(Kind::Radios, field, w, {}, name);
     const size_t index = bindings_.size() - 1;
     for (size_t i = 0; i < options.size(); ++i) {
         auto* r = new QRadioButton(options[i].caption, w);
@@ -183,6 +183,29 @@ QComboBox* Form::lookup(const QString& field, ds::ClientDataset* source, const Q
     return c;
 }
 
+QComboBox* Form::choice(const QString& field, const QStringList& items, const QString& label, const QString& name) {
+    auto* c = new QComboBox(owner_);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->addItems(items);
+    bind(Kind::Choice, field, c, label, name);
+    const size_t index = bindings_.size() - 1;
+    connect(c, &QComboBox::editTextChanged, this, [this, index] {
+        if (!loading_) bindings_[index].dirty = true;
+    });
+    // Picked from the list: at once; typed: when the editor is left.
+    connect(c, &QComboBox::activated, this, [this, index] {
+        if (loading_) return;
+        bindings_[index].dirty = true;
+        write(bindings_[index]);
+    });
+    connect(c->lineEdit(), &QLineEdit::editingFinished, this, [this, index] {
+        if (bindings_[index].dirty) write(bindings_[index]);
+    });
+    show(bindings_[index]);
+    return c;
+}
+
 void Form::fillList(Binding& b) {
     auto* c = qobject_cast<QComboBox*>(b.widget.data());
     if (c && b.source) kit::fillList(c, *b.source, b.keyField, b.nameField);
@@ -226,13 +249,19 @@ void Form::show(Binding& b) {
         break;
     }
     case Kind::Choice: {
+        auto* c = static_cast<QComboBox*>(w);
+        if (f && f->size() > 0) c->lineEdit()->setMaxLength(f->size());
+        c->setEditText(row ? f->asString() : QString());
+        break;
+    }
+    case Kind::Radios: {
         const QList<QRadioButton*> botones = w->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
         for (int i = 0; i < botones.size() && i < b.values.size(); ++i)
             botones[i]->setChecked(row && f->asString() == b.values[i]);
         break;
     }
     }
-    if (f && b.kind != Kind::Check && b.kind != Kind::Lookup && b.kind != Kind::Choice) {
+    if (f && b.kind != Kind::Check && b.kind != Kind::Lookup && b.kind != Kind::Choice && b.kind != Kind::Radios) {
         if (auto* e = qobject_cast<QLineEdit*>(w)) e->setReadOnly(e->isReadOnly() || f->readOnly());
     }
     loading_ = was;
@@ -284,7 +313,11 @@ bool Form::write(Binding& b) {
             if (code.isValid()) v = fb::Value(code.toString());
             break;
         }
-        case Kind::Choice: {
+        case Kind::Choice:
+            typed = static_cast<QComboBox*>(b.widget.data())->currentText();
+            v = f->typed(typed);
+            break;
+        case Kind::Radios: {
             const QList<QRadioButton*> botones = b.widget->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
             for (int i = 0; i < botones.size() && i < b.values.size(); ++i)
                 if (botones[i]->isChecked() && b.values[i] != f->asString()) v = fb::Value(b.values[i]);
@@ -309,9 +342,9 @@ bool Form::write(Binding& b) {
         writing_ = false;
         dialogs::error(QString::fromUtf8(e.what()), owner_);
     }
-    // Refused: the typed text stays for correction; check boxes, lists and choices show the
-    // field.
-    if (b.kind == Kind::Check || b.kind == Kind::Lookup || b.kind == Kind::Choice) show(b);
+    // Refused: the typed text stays for correction; check boxes, lists and radio buttons show
+    // the field.
+    if (b.kind == Kind::Check || b.kind == Kind::Lookup || b.kind == Kind::Radios) show(b);
     return false;
 }
 

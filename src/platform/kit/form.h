@@ -6,9 +6,10 @@
 //   f->number("PROV_CUPO", "Cupo:");                     // the typed-number rule
 //   f->date("TERC_ANIV", "Aniversario:");                // the one date reading
 //   f->check("TERC_CLIE", "Cliente");                    // "S" / "N"
-//   f->choice("TERC_ESTADO", {{"&Activo", "S"}, {"I&nactivo", "N"}});   // radio buttons
+//   f->radios("TERC_ESTADO", {{"&Activo", "S"}, {"I&nactivo", "N"}});   // radio buttons
 //   f->lookup("CIUD_COD", CCiudades, "CIUD_COD", "CIUD_NOM", "Ciudad:");
 //   f->memo("TERC_OBS", "Observaciones:");
+//   f->choice("FORM_FONT", fuentes, "Tipo de letra:");   // typed text, or one of the list
 //   layout->addLayout(f->layout());                      // the labelled rows
 //
 // The row is shown in the editors when the dataset opens, scrolls, is cancelled or
@@ -65,11 +66,16 @@ public:
         QString value;
         QString name = {};
     };
-    QWidget* choice(const QString& field, const std::vector<Option>& options, const QString& name = {});
+    QWidget* radios(const QString& field, const std::vector<Option>& options, const QString& name = {});
     // A list showing source's nameField and storing its keyField; refilled when the source
     // is reopened or refreshed.
     QComboBox* lookup(const QString& field, ds::ClientDataset* source, const QString& keyField,
                       const QString& nameField, const QString& label = {}, const QString& name = {});
+
+    // An editable drop-down whose text is the text field's value: one of `items` or
+    // whatever the user types (a value outside the list is shown and kept as it is).
+    QComboBox* choice(const QString& field, const QStringList& items, const QString& label = {},
+                      const QString& name = {});
 
     // The labelled rows (created on first use, not installed on any widget).
     QFormLayout* layout();
@@ -85,13 +91,13 @@ public:
     void setReadOnly(bool v);
 
 private:
-    enum class Kind { Text, Number, Date, Memo, Check, Lookup, Choice };
+    enum class Kind { Text, Number, Date, Memo, Check, Lookup, Choice, Radios };
     struct Binding {
         Kind kind;
         QString field;
         QPointer<QWidget> widget;
         QString on, off;
-        QStringList values;   // Choice: the value of each radio button, in order
+        QStringList values;   // Radios: the value of each radio button, in order
         QPointer<ds::ClientDataset> source;
         QString keyField, nameField;
         bool dirty = false;   // typed since the row was shown, not yet handed over
