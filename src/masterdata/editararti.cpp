@@ -214,7 +214,6 @@ void TFEditararti::edite() {
     familia_ = valor("FAIN_COD");
     grupo_ = valor("GRIN_COD");
     tarifa_ = valor("TAIV_COD");
-    descripcion_ = valor("ARTI_DES");
     ECodigo->setText(codigo);
     ECodigo->setModified(false);
     CBExistencias->setEnabled(!fdmArt->tiene_movimiento(codigo));

@@ -77,6 +77,6 @@ private:
     void FormActivate();
     void reglas();
 
-    QString familia_, grupo_, tarifa_, descripcion_;   // as loaded (or on entering their lists)
+    QString familia_, grupo_, tarifa_;   // as loaded (or on entering their lists)
     bool listo_ = false;                               // not while loading or saving
 };

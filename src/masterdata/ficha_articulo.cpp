@@ -23,20 +23,19 @@ struct Opcion {
     const char* nombre;
 };
 
-ds::ClientDataset* lista_fija(QObject* dueno, const char* nombre) {
+// A list of fixed choices, in memory, filled before any editor shows it.
+ds::ClientDataset* lista_fija(QObject* dueno, const char* nombre, std::initializer_list<Opcion> opciones) {
     auto* d = new ds::ClientDataset(dueno, QString::fromLatin1(nombre));
     d->addField(QStringLiteral("CODIGO"), ds::FieldType::Text, 1);
     d->addField(QStringLiteral("NOMBRE"), ds::FieldType::Text, 30);
-    return d;
-}
-
-void llene(ds::ClientDataset* d, std::initializer_list<Opcion> opciones) {
+    d->createDataSet();
     for (const Opcion& o : opciones) {
         d->append();
         d->field(QStringLiteral("CODIGO")) = QString::fromLatin1(o.codigo);
         d->field(QStringLiteral("NOMBRE")) = QString::fromUtf8(o.nombre);
         d->post();
     }
+    return d;
 }
 
 // A list and the button that opens its window, on one line.
@@ -70,9 +69,10 @@ TMarcoArticulo::TMarcoArticulo(QWidget* parent, const QString& nombre, const QSt
     CSubmarcas = datos("CSubmarcas", L("SELECT SUBM_COD, SUBM_NOM FROM SUBMARCA WHERE MARC_COD = :MARC ORDER BY SUBM_COD"));
     CTarifas = datos("CTarifas", L("SELECT TAIV_COD, TAIV_COD || ' - ' || CAST(TAIV_PORC AS NUMERIC(15,2)) AS NOMBRE "
                                    "FROM TARIFA_IVA ORDER BY TAIV_COD"));
-    CEstados = lista_fija(this, "CEstados");
-    CExistencias = lista_fija(this, "CExistencias");
-    CTiposcompra = lista_fija(this, "CTiposcompra");
+    CEstados = lista_fija(this, "CEstados", {{"A", "Activo"}, {"N", "No Vender"}, {"I", "Inactivo"}});
+    CExistencias = lista_fija(this, "CExistencias", {{"N", "Ninguno"}, {"B", "Bodega"}, {"L", "Lotes"}});
+    CTiposcompra = lista_fija(this, "CTiposcompra",
+                              {{"C", "Contado (Directo)"}, {"R", "Orden previa (Centralizado)"}, {"E", "Exterior"}});
     bono_ = fdm->configuracion(L("FACTURACION"), kCategoria,
                                L("PERMITIR GENERAR BONOS DE PAGO AL FACTURAR ARTICULOS SELECCIONADOS"))
          == QLatin1String("SI");
@@ -250,10 +250,7 @@ TMarcoArticulo::TMarcoArticulo(QWidget* parent, const QString& nombre, const QSt
 }
 
 bool TMarcoArticulo::abra_ficha(const std::function<void()>& inicio) {
-    return abra({530, 386}, {CFamilias, CMarcas, CTarifas, CEstados, CExistencias, CTiposcompra}, [&] {
-        llene(CEstados, {{"A", "Activo"}, {"N", "No Vender"}, {"I", "Inactivo"}});
-        llene(CExistencias, {{"N", "Ninguno"}, {"B", "Bodega"}, {"L", "Lotes"}});
-        llene(CTiposcompra, {{"C", "Contado (Directo)"}, {"R", "Orden previa (Centralizado)"}, {"E", "Exterior"}});
+    return abra({530, 386}, {CFamilias, CMarcas, CTarifas}, [&] {
         CArticulo->open();
         CArticulo->field("ARTI_CANTMAX").setDisplayFormat(L("#,###.00"));
         if (inicio) inicio();

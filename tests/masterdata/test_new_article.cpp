@@ -103,8 +103,11 @@ TEST_F(NewArticleTest, DefaultsCodeCheckSaveCheckAndTheNextArticle) {
     EXPECT_EQ(defaults(), "|N|A|B|A|0|0|0|0|N|hoy");
     EXPECT_EQ(valor("select count(*) from replica_articulo_estado"), "0");
 
-    // Esc drops the record and closes.
-    articulo("ARTI_COD", "N-2");
+    // A scanned (or picked) code arrives on activation; Esc drops the record and closes.
+    s.dm->articulo_elegido = "N-2";
+    w->runActivation();
+    EXPECT_TRUE(s.dm->articulo_elegido.isEmpty());
+    EXPECT_EQ(d->field("ARTI_COD").asString(), "N-2");
     pulse(w, Qt::Key_Escape);
     EXPECT_TRUE(w.isNull());
     EXPECT_EQ(valor("select count(*) from articulo where arti_cod = 'N-2'"), "0");
