@@ -178,12 +178,7 @@ TFBuscarti::TFBuscarti(QWidget* parent) : TMarcoBusqueda(parent, "FBuscarti", QS
                              this);
     ayuda->setObjectName("LAyuda");
     cuerpo()->addWidget(ayuda);
-    Panel1 = new QLabel(this);
-    Panel1->setObjectName("Panel1");
-    Panel1->setAlignment(Qt::AlignCenter);
-    Panel1->setFrameShape(QFrame::Panel);
-    Panel1->hide();
-    cuerpo()->addWidget(Panel1);
+    Panel1 = panel_progreso();
 
     // ---- bottom: the commands
     BActualizar = boton(QStringLiteral("F2:Actualizar"), "BActualizar", [this] { actualice(); }, Qt::Key_F2);

@@ -218,12 +218,7 @@ TMarcoArticulo::TMarcoArticulo(QWidget* parent, const QString& nombre, const QSt
     PFranquicia->hide();
     cuerpo()->addWidget(PFranquicia, 1);
 
-    Panel1 = new QLabel(this);
-    Panel1->setObjectName("Panel1");
-    Panel1->setAlignment(Qt::AlignCenter);
-    Panel1->setFrameShape(QFrame::Panel);
-    Panel1->hide();
-    cuerpo()->addWidget(Panel1);
+    Panel1 = panel_progreso();
 
     connect(BFranquicia, &QPushButton::clicked, this, [this] { muestre_franquicia(true); });
     connect(BContinuar, &QPushButton::clicked, this, [this] { muestre_franquicia(false); });
