@@ -178,7 +178,8 @@ TFBuscarti::TFBuscarti(QWidget* parent) : TMarcoBusqueda(parent, "FBuscarti", QS
                              this);
     ayuda->setObjectName("LAyuda");
     cuerpo()->addWidget(ayuda);
-    Panel1 = panel_progreso();
+    Panel1 = replicacion::panel_progreso(this);
+    cuerpo()->addWidget(Panel1);
 
     // ---- bottom: the commands
     BActualizar = boton(QStringLiteral("F2:Actualizar"), "BActualizar", [this] { actualice(); }, Qt::Key_F2);

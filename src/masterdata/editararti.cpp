@@ -65,7 +65,7 @@ TFEditararti::TFEditararti(QWidget* parent)
     }, Qt::Key_F12);
     BReplica = boton(L("SF8:Replica"), "BReplica", [this] { replique_articulo(); },
                      QKeyCombination(Qt::AltModifier, Qt::Key_F8));
-    const bool replica = fdm->configuracion(kModulo, kCategoria, L("REPLICAR CAMBIOS EN ARTICULOS")) == QLatin1String("SI");
+    const bool replica = replicacion::replica_articulos();
     BReplica->setVisible(replica);
     BReplica->setEnabled(replica);   // its key acts only while it shows
     BEquivale = boton(L("SF5:Equivale"), "BEquivale", [this] { detalle("Tfequivaleart"); });

@@ -218,7 +218,8 @@ TMarcoArticulo::TMarcoArticulo(QWidget* parent, const QString& nombre, const QSt
     PFranquicia->hide();
     cuerpo()->addWidget(PFranquicia, 1);
 
-    Panel1 = panel_progreso();
+    Panel1 = replicacion::panel_progreso(this);
+    cuerpo()->addWidget(Panel1);
 
     connect(BFranquicia, &QPushButton::clicked, this, [this] { muestre_franquicia(true); });
     connect(BContinuar, &QPushButton::clicked, this, [this] { muestre_franquicia(false); });

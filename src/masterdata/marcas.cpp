@@ -39,7 +39,7 @@ TFMarcas::TFMarcas(QWidget* parent) : TMarcoMaestro(parent, "FMarcas", "Definici
     DBNavigator2->setDataset(CSubmarca);
     DBNavigator2->setButtons(kit::NavMoves | kit::NavInsert | kit::NavDelete | kit::NavCancel);
 
-    Panel1 = panel_progreso(false);
+    Panel1 = replicacion::panel_progreso(this);
 
     for (auto [grid, nav] : {std::pair{DBGridEh1, DBNavigator1}, std::pair{DBGridEh2, DBNavigator2}}) {
         cuerpo()->addWidget(grid, 1);

@@ -152,16 +152,6 @@ void TMarco::separe() {
     barra_->addStretch(1);
 }
 
-QLabel* TMarco::panel_progreso(bool dentro) {
-    auto* p = new QLabel(this);
-    p->setObjectName(QStringLiteral("Panel1"));
-    p->setAlignment(Qt::AlignCenter);
-    p->setFrameShape(QFrame::Panel);
-    p->hide();
-    if (dentro) cuerpo_->addWidget(p);
-    return p;
-}
-
 void TMarco::otra_barra() {
     auto* fila = new QHBoxLayout;
     static_cast<QVBoxLayout*>(layout())->addLayout(fila);

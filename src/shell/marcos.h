@@ -43,7 +43,6 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QKeyCombination>
 #include <QLineEdit>
 #include <QPushButton>
@@ -90,9 +89,6 @@ protected:
     // out of the focus chain, added at the top of cuerpo().
     void cabecera(const QString& etiqueta, QLineEdit*& codigo, const QString& nombre_codigo, QLineEdit*& nombre,
                   const QString& nombre_nombre, const QString& texto);
-    // The hidden panel ("Panel1") that tells the progress of a replication, at the foot of
-    // cuerpo() unless `dentro` is false.
-    QLabel* panel_progreso(bool dentro = true);
     QVBoxLayout* cuerpo() const { return cuerpo_; }
     QHBoxLayout* barra() const { return barra_; }
 
