@@ -170,6 +170,12 @@ QPushButton* TMarco::tres_puntos(const QString& nombre, const std::function<void
     return b;
 }
 
+void TMarco::otra_barra() {
+    auto* fila = new QHBoxLayout;
+    static_cast<QVBoxLayout*>(layout())->addLayout(fila);
+    barra_ = fila;
+}
+
 void TMarco::cabecera(const QString& etiqueta, QLineEdit*& codigo, const QString& nombre_codigo, QLineEdit*& nombre,
                       const QString& nombre_nombre, const QString& texto) {
     codigo = new QLineEdit(texto, this);

@@ -89,6 +89,7 @@ protected:
     // The small "..." button beside a box, named `nombre`; a click runs `accion` (errors
     // reach the error sink).
     QPushButton* tres_puntos(const QString& nombre, const std::function<void()>& accion);
+    void otra_barra();                // the next buttons go to a new row below the bar
     // The header line of a window about one record: "etiqueta", a code box (objectName
     // `nombre_codigo`, showing `texto`) and a name box (`nombre_nombre`), both read-only and
     // out of the focus chain, added at the top of cuerpo().
