@@ -171,6 +171,12 @@ void Tffactcomp::defina_datos() {
     CDetalle->addInMemoryField(QStringLiteral("FecMin"), T::Date);
     defina(CDetalle, {{"FCDE_PEDIID", T::Integer, 0, false}});
     CDetalle->field(QStringLiteral("FCDE_CANT")).setDisplayFormat(QStringLiteral("#,###.00"));
+    for (const char* c : {"FCDE_PRUNIT", "FCDE_IVAMONTO", "FCDE_CONSUMO", "FCDE_TOTAL"})
+        CDetalle->field(L(c)).setDisplayFormat(QStringLiteral("#,##0.00"));
+    for (const char* c : {"FACO_DTOMONTO", "FACO_ADICIONAL", "FACO_EXTRA", "FACO_RTIVAMONTO", "FACO_RTICAMONTO",
+                          "FACO_RTFTEMONTO", "FACO_IVAMONTO", "FACO_DTOFMONTO", "FACO_TOTAL", "FACO_FOMENTO",
+                          "FACO_DEGUELLO", "FACO_RTCREEM"})
+        CFactura->field(L(c)).setDisplayFormat(QStringLiteral("#,##0.00"));
     CDetalle->addAggregate(QStringLiteral("SumIva"), QStringLiteral("SUM(FCDE_IVAMONTO)"));
     CDetalle->addAggregate(QStringLiteral("SumTotal"), QStringLiteral("SUM(FCDE_TOTAL)"));
     CDetalle->addAggregate(QStringLiteral("SumConsumo"), QStringLiteral("sum(FCDE_CONSUMO)"));
@@ -178,6 +184,7 @@ void Tffactcomp::defina_datos() {
     CDetalle->addAggregate(QStringLiteral("SumFomento"), QStringLiteral("sum(fcde_fomm)"));
 
     CTermentr = datos(QStringLiteral("CTermentr"), L("SELECT TEEN_ID, TEEN_NOM, TEEN_OBS FROM TERMINOS_ENTREGA ORDER BY TEEN_NOM"));
+    listas_activacion.emplace_back(CTermentr, QStringLiteral("TEEN_ID"));
     CMoneda = datos(QStringLiteral("CMoneda"), L("SELECT TIMO_COD, TIMO_NOMBRE FROM TIPOS_MONEDA ORDER BY TIMO_COD"));
     CPreciosart = datos(QStringLiteral("CPreciosart"), fdmArt->TArticuloPrecios->commandText());
     // Only the automatic prices are replicated (filter "PRAR_AUTO = 'S'").
@@ -218,6 +225,8 @@ void Tffactcomp::disene() {
     cab->addWidget(BBuscfactura, fila, 3);
     DBNit = FFactura->text(QStringLiteral("TERC_NIT"), {}, QStringLiteral("DBNit"));
     ENombre = caja(this, "ENombre");
+    ENombre->setFocusPolicy(Qt::StrongFocus);   // where the focus goes once a supplier is chosen
+    foco_tras_nit = ENombre;
     BBuscprove = boton_al_lado("BBuscprove", QStringLiteral("..."), [this] {
         const QString nit = DBNit->text();
         if (nit.startsWith(u'?')) fdmter->busqueda_tercero = nit.mid(1);
@@ -315,6 +324,8 @@ void Tffactcomp::disene() {
     ++fila;
     cab->addWidget(etiqueta(L("Observaciones:")), fila, 0);
     cab->addWidget(DBObs, fila, 1, 1, 9);
+    for (QLineEdit* e : {DBNumero, DBNit, DBFecha, DBFecfac, DBVence, DBNumprov}) e->setMinimumWidth(80);
+    for (int c : {1, 5, 8}) cab->setColumnStretch(c, 1);
     cuerpo()->addLayout(cab);
 
     // ---- totals
@@ -1446,7 +1457,8 @@ void Tffactcomp::alterne_panel() {
         return;
     }
     PDetalle->show();
-    DBBodegaLinea->setFocus();
+    if (DBBodegaLinea->isEnabled()) DBBodegaLinea->setFocus();
+    else BContinuar->setFocus();
 }
 
 void Tffactcomp::oculte_panel() {

@@ -418,6 +418,7 @@ TMarcoCaptura::TMarcoCaptura(QWidget* parent, const QString& nombre, const QStri
     despues_de_grabar = [this] { tras_grabar(); };
     CPrefijo = datos(QStringLiteral("CPrefijo"), {});
     CBodega = datos(QStringLiteral("CBodega"), {});
+    listas_activacion = {{CBodega, QStringLiteral("BODE_COD")}, {CPrefijo, QStringLiteral("PREF_PRE")}};
     connect(this, &kit::Window::activated, this, &TMarcoCaptura::activacion);
     connect(qApp, &QApplication::focusChanged, this, &TMarcoCaptura::foco_cambiado);
 }
@@ -484,12 +485,12 @@ bool TMarcoCaptura::bodega_ofrecida(const QString& codigo) const {
 }
 
 void TMarcoCaptura::relea_listas() {
-    for (auto [d, campo] : {std::pair{CPrefijo, "PREF_PRE"}, {CBodega, "BODE_COD"}}) {
+    for (const auto& [d, campo] : listas_activacion) {
         if (!d || !d->isActive()) continue;
-        const fb::Value actual = d->isEmpty() ? fb::Value() : d->field(QLatin1String(campo)).value();
+        const fb::Value actual = d->isEmpty() ? fb::Value() : d->field(campo).value();
         d->close();
         d->open();
-        if (!actual.isNull()) d->locate(QLatin1String(campo), actual);
+        if (!actual.isNull()) d->locate(campo, actual);
     }
 }
 

@@ -233,8 +233,10 @@ public:
     // 0; only those with a BODEGAS_USUARIO row for the user when `por_usuario`.
     void abra_bodegas(bool por_usuario);
     bool bodega_ofrecida(const QString& codigo) const;
-    // Both lists read again, each back on the row it was on (activation).
+    // The lists read again at activation, each back on the row it was on: the series and
+    // warehouses (when open) and the window's own lists added here with their key field.
     void relea_listas();
+    std::vector<std::pair<ds::ClientDataset*, QString>> listas_activacion;
 
     // ---- a document left with id 0 by an earlier session
     // Opens `maestro` (its parameter set to id 0 by the window): no row starts a new

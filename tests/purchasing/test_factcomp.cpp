@@ -9,6 +9,7 @@
 #include "purchasing/fdmcmp.h"
 #include "sales/fdmfact.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QTest>
@@ -328,6 +329,7 @@ TEST_F(FactcompTest, SupplierRules) {
     EXPECT_EQ(w->EDias->text(), "45");
     EXPECT_EQ(dinero(h(w, "FACO_DTOPORC")), "2.00");
     EXPECT_TRUE(fdmter->nit_elegido.isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), w->ENombre);
 }
 
 TEST_F(FactcompTest, RepeatedSupplierNumberNamesTheStoredInvoice) {

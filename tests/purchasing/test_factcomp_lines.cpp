@@ -133,6 +133,16 @@ TEST_F(LineasTest, SimplifiedSupplierVatFollowsTheSubtotal) {
 TEST_F(LineasTest, CodesLotsWarehousesAndDroppedLines) {
     auto w = abra_con_proveedor();
     ASSERT_TRUE(w);
+    // "?" alone opens the article search, the search text left as it was.
+    {
+        fdmArt->busqueda_articulo = "tornillo";
+        Ventana buscarti("TFBuscarti");
+        escriba_linea(w, "?");
+        EXPECT_EQ(buscarti.abiertas, 1);
+        EXPECT_EQ(fdmArt->busqueda_articulo, "tornillo");
+        EXPECT_TRUE(l(w, "ARTI_COD").isNull());
+        w->CDetalle->cancel();
+    }
     // A code is taken literally; an unknown one is cleared.
     escriba_linea(w, "10'01%");
     EXPECT_EQ(guion.last(), QString::fromUtf8("Código no encontrado"));
