@@ -1030,12 +1030,7 @@ bool Tffactcomp::verifique_orden(const QString& codigo) {
                                         CDetalle->field(QStringLiteral("FCDE_UNIDAD"))));
     const bool existe = !CDetalle->field(QStringLiteral("FCDE_DESC")).asString().isEmpty();
     const QString art = articulo();
-    CArticfact->openSql(L("select arti_cod, cofa_cant, cofa_unidad, cofa_prunit, cofa_dtoite, cofa_item, cofa_lote, "
-                          "0 vence, cofa_bodega, cofa_codbar, cofa_pediid from consolidado_faltantes "
-                          "where cofa_id = :ID and arti_cod = :ARTI and cofa_bodega = :BODEGA order by cofa_item"),
-                        {{QStringLiteral("ID"), CFactura->field(QStringLiteral("FACO_CONSOLIDA")).value()},
-                         {QStringLiteral("ARTI"), art},
-                         {QStringLiteral("BODEGA"), CFactura->field(QStringLiteral("BODE_COD")).value()}});
+    lea_pendientes(art, CFactura->field(QStringLiteral("BODE_COD")).asString());
     if (CArticfact->isEmpty()) {
         CArticfact->close();
         kit::dialogs::information(kNoOrdenado, this);
@@ -1070,6 +1065,15 @@ bool Tffactcomp::verifique_orden(const QString& codigo) {
     }
     CDetalle->edit();
     return existe;
+}
+
+void Tffactcomp::lea_pendientes(const QString& articulo, const QString& bodega) {
+    CArticfact->openSql(L("select arti_cod, cofa_cant, cofa_unidad, cofa_prunit, cofa_dtoite, cofa_item, cofa_lote, "
+                          "0 vence, cofa_bodega, cofa_codbar, cofa_pediid from consolidado_faltantes "
+                          "where cofa_id = :ID and arti_cod = :ARTI and cofa_bodega = :BODEGA order by cofa_item"),
+                        {{QStringLiteral("ID"), CFactura->field(QStringLiteral("FACO_CONSOLIDA")).value()},
+                         {QStringLiteral("ARTI"), articulo},
+                         {QStringLiteral("BODEGA"), bodega}});
 }
 
 void Tffactcomp::marque_lote(bool lote) {
@@ -1228,12 +1232,7 @@ void Tffactcomp::valide_cantorden() {
         id_orden == QLatin1String("0"))
         return;
     const QString art = articulo();
-    CArticfact->openSql(L("select arti_cod, cofa_cant, cofa_unidad, cofa_prunit, cofa_dtoite, cofa_item, cofa_lote, "
-                          "0 vence, cofa_bodega, cofa_codbar, cofa_pediid from consolidado_faltantes "
-                          "where cofa_id = :ID and arti_cod = :ARTI and cofa_bodega = :BODEGA order by cofa_item"),
-                        {{QStringLiteral("ID"), CFactura->field(QStringLiteral("FACO_CONSOLIDA")).value()},
-                         {QStringLiteral("ARTI"), art},
-                         {QStringLiteral("BODEGA"), CDetalle->field(QStringLiteral("BODE_COD")).value()}});
+    lea_pendientes(art, CDetalle->field(QStringLiteral("BODE_COD")).asString());
     if (CArticfact->isEmpty()) {
         CArticfact->close();
         kit::dialogs::information(L("El artículo indicado no fue ordenado en esa bodega."), this);

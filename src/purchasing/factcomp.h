@@ -132,6 +132,8 @@ private:
     // line rules
     void codigo_cambiado(ds::Field& f);
     bool verifique_orden(const QString& codigo);
+    // The fetched order's pending rows of an article in a warehouse, into CArticfact.
+    void lea_pendientes(const QString& articulo, const QString& bodega);
     void marque_lote(bool lote);
     void articulo_cambiado(ds::Field& f);
     void unidad_cambiada(ds::Field& f);
