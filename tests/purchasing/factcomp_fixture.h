@@ -1,6 +1,6 @@
 #pragma once
-// The purchase invoice window on the shell's test session: an accounting interface for the
-// default series (so opening asks nothing), settings changed in the database and read
+// The purchase invoice window on the shell's test session: the demo's accounting interface
+// for the default series (so opening asks nothing), settings changed in the database and read
 // again, stored invoices written directly, and lines typed through their fields (the
 // change rules run on every assignment, as when the user types in the grid).
 
@@ -23,8 +23,10 @@ using namespace shelltest;
 struct FactcompTest : WindowTest {
     void SetUp() override {
         WindowTest::SetUp();
-        s.dm->Velmora.exec("insert into interfaz_compras (inco_id, tido_cod, pref_pre, inco_nombre) values (1, 21, '0000', "
-                           "'Compras')");
+        // The demo's interface of the default series is there: opening asks nothing.
+        ASSERT_EQ(s.dm->Velmora.scalar("select count(*) from interfaz_compras where tido_cod = 21 and pref_pre = '0000'")
+                      .toInt(),
+                  1);
         // No pending commitment: choosing a supplier opens no commitments search unless a
         // test leaves one.
         s.dm->Velmora.exec("update compromisos_prov set copr_cumplido = 'S'");
