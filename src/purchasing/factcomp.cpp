@@ -422,9 +422,7 @@ void Tffactcomp::disene() {
         if (articulo().isEmpty()) CDetalle->cancel();
         else CDetalle->post();
     };
-    DBNavigator1 = new kit::Navigator(this, QStringLiteral("DBNavigator1"));
-    DBNavigator1->setDataset(CDetalle);
-    DBNavigator1->setButtons(kit::NavAll & ~kit::NavRefresh);
+    DBNavigator1 = navegador(CDetalle, QStringLiteral("DBNavigator1"), kit::NavAll & ~kit::NavRefresh, false);
     auto* lin = new QHBoxLayout;
     lin->addWidget(DBGridEh1, 1);
     lin->addWidget(DBNavigator1);
