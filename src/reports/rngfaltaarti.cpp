@@ -10,42 +10,30 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <array>
+
 const QStringList Tfrngfaltaarti::kColumnasExportacion = {
     QStringLiteral("ARTICULO"), QStringLiteral("DESCRIPCION"), QStringLiteral("CODGRUPO"), QStringLiteral("NOMGRUPO"),
     QStringLiteral("CODSUBG"),  QStringLiteral("NOMSUBG"),     QStringLiteral("CODMARC"),  QStringLiteral("NOMMARC"),
     QStringLiteral("CANTIDAD"), QStringLiteral("UNIDAD"),      QStringLiteral("BASE"),     QStringLiteral("PREFIJO"),
     QStringLiteral("NUMERO"),   QStringLiteral("FECHA"),       QStringLiteral("FALTANTE"), QStringLiteral("NROPROV")};
 
-namespace {
-
-QRadioButton* opcion(QGroupBox* g, const char* nombre, const char* texto) {
-    auto* r = new QRadioButton(QString::fromUtf8(texto), g);
-    r->setObjectName(QString::fromLatin1(nombre));
-    g->layout()->addWidget(r);
-    return r;
-}
-
-} // namespace
-
 Tfrngfaltaarti::Tfrngfaltaarti(QWidget* parent)
     : VentanaInforme(parent, QStringLiteral("Frngfaltaarti"), QStringLiteral("Faltantes por artículo")) {
     auto* fila = new QHBoxLayout;
-    Rgcompr = new QGroupBox(QStringLiteral(" Comprobantes "), this);
-    Rgcompr->setObjectName(QStringLiteral("Rgcompr"));
-    new QVBoxLayout(Rgcompr);
-    Ordenes = opcion(Rgcompr, "Ordenes", "Ordenes");
-    Remisiones = opcion(Rgcompr, "Remisiones", "Remisiones");
-    Cotizaciones = opcion(Rgcompr, "Cotizaciones", "Cotizaciones");
-    Ordenes->setChecked(true);
-    Rgusos = new QGroupBox(QStringLiteral("Usos"), this);
-    Rgusos->setObjectName(QStringLiteral("Rgusos"));
-    new QVBoxLayout(Rgusos);
-    UsoFacturas = opcion(Rgusos, "UsoFacturas", "Facturas");
-    UsoRemisiones = opcion(Rgusos, "UsoRemisiones", "Remisiones");
-    UsoPedidos = opcion(Rgusos, "UsoPedidos", "Pedidos");
-    UsoFacturas->setChecked(true);
-    fila->addWidget(Rgcompr);
-    fila->addWidget(Rgusos);
+    Rgcompr = opciones(QStringLiteral(" Comprobantes "), QStringLiteral("Rgcompr"),
+                       {QStringLiteral("Ordenes"), QStringLiteral("Remisiones"), QStringLiteral("Cotizaciones")}, {},
+                       Qt::Vertical, fila);
+    Ordenes = Rgcompr->opcion(0);
+    Remisiones = Rgcompr->opcion(1);
+    Cotizaciones = Rgcompr->opcion(2);
+    Rgusos = opciones(QStringLiteral("Usos"), QStringLiteral("Rgusos"),
+                      {QStringLiteral("Facturas"), QStringLiteral("Remisiones"), QStringLiteral("Pedidos")},
+                      {QStringLiteral("UsoFacturas"), QStringLiteral("UsoRemisiones"), QStringLiteral("UsoPedidos")},
+                      Qt::Vertical, fila);
+    UsoFacturas = Rgusos->opcion(0);
+    UsoRemisiones = Rgusos->opcion(1);
+    UsoPedidos = Rgusos->opcion(2);
     cuerpo_informe()->addLayout(fila);
     agencias();
     rango = new RangoArticulos(this);
@@ -76,11 +64,11 @@ Tfrngfaltaarti::Tfrngfaltaarti(QWidget* parent)
 }
 
 int Tfrngfaltaarti::origen() const {
-    return Remisiones->isChecked() ? 22 : Cotizaciones->isChecked() ? 25 : 23;
+    return std::array{23, 22, 25}[Rgcompr->indice()];
 }
 
 int Tfrngfaltaarti::uso() const {
-    return UsoRemisiones->isChecked() ? 22 : UsoPedidos->isChecked() ? 23 : 21;
+    return std::array{21, 22, 23}[Rgusos->indice()];
 }
 
 VentanaInforme::Consulta Tfrngfaltaarti::compone_consulta() {
@@ -119,8 +107,7 @@ VentanaInforme::Consulta Tfrngfaltaarti::compone_consulta() {
 
 QString Tfrngfaltaarti::compone_titulo_informe() const {
     const QString f = QStringLiteral("yyyy/MM/dd");
-    const QRadioButton* comprobante = Remisiones->isChecked() ? Remisiones : Cotizaciones->isChecked() ? Cotizaciones : Ordenes;
-    return comprobante->text() + rango->Ord->currentText() + QStringLiteral(":") + rango->ArtIni->text() +
+    return Rgcompr->texto() + rango->Ord->currentText() + QStringLiteral(":") + rango->ArtIni->text() +
            QStringLiteral("...") + rango->ArtFin->text() + QStringLiteral(" Fechas:") + fecha_inicial().toString(f) +
            QStringLiteral("...") + fecha_final().toString(f) + QStringLiteral(" Agrup:") + rango->Subt->currentText();
 }

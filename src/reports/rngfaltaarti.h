@@ -13,7 +13,7 @@ class Tfrngfaltaarti : public VentanaInforme {
 public:
     explicit Tfrngfaltaarti(QWidget* parent = nullptr);
 
-    QGroupBox *Rgcompr, *Rgusos;
+    GrupoOpciones *Rgcompr, *Rgusos;
     QRadioButton *Ordenes, *Remisiones, *Cotizaciones;     // " Comprobantes "
     QRadioButton *UsoFacturas, *UsoRemisiones, *UsoPedidos; // "Usos"
     QCheckBox *CkDetalle, *CkCeros;

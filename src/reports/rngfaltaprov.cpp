@@ -11,6 +11,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <array>
+
 const QStringList Tfrngfaltaprov::kColumnasExportacion = {
     QStringLiteral("NIT"),      QStringLiteral("NOMBRE"),   QStringLiteral("TELEFONO"),    QStringLiteral("CIUDAD"),
     QStringLiteral("CODZONA"),  QStringLiteral("NOMZONA"),  QStringLiteral("NOMTIPO"),     QStringLiteral("ARTICULO"),
@@ -19,51 +21,25 @@ const QStringList Tfrngfaltaprov::kColumnasExportacion = {
     QStringLiteral("UNIDAD"),   QStringLiteral("FALTANTE"), QStringLiteral("BASE"),        QStringLiteral("IVA"),
     QStringLiteral("PREFIJO"),  QStringLiteral("NUMERO"),   QStringLiteral("FECHA"),       QStringLiteral("NROPROV")};
 
-namespace {
-
-QRadioButton* opcion(QGroupBox* g, const char* nombre, const char* texto) {
-    auto* r = new QRadioButton(QString::fromUtf8(texto), g);
-    r->setObjectName(QString::fromLatin1(nombre));
-    g->layout()->addWidget(r);
-    return r;
-}
-
-} // namespace
-
 Tfrngfaltaprov::Tfrngfaltaprov(QWidget* parent)
     : VentanaInforme(parent, QStringLiteral("Frngfaltaprov"), QStringLiteral("Faltantes por proveedor")) {
     auto* fila = new QHBoxLayout;
-    Rgcompr = new QGroupBox(QStringLiteral(" Doc. origen "), this);
-    Rgcompr->setObjectName(QStringLiteral("Rgcompr"));
-    new QVBoxLayout(Rgcompr);
-    Ordenes = opcion(Rgcompr, "Ordenes", "Ordenes");
-    Remisiones = opcion(Rgcompr, "Remisiones", "Remisiones");
-    Cotizaciones = opcion(Rgcompr, "Cotizaciones", "Cotizaciones");
-    Ordenes->setChecked(true);
-    Rgusos = new QGroupBox(QStringLiteral("Doc. Usos "), this);
-    Rgusos->setObjectName(QStringLiteral("Rgusos"));
-    new QVBoxLayout(Rgusos);
-    UsoFacturas = opcion(Rgusos, "UsoFacturas", "Facturas");
-    UsoRemisiones = opcion(Rgusos, "UsoRemisiones", "Remisiones");
-    UsoOrdenes = opcion(Rgusos, "UsoOrdenes", "Ordenes");
-    UsoFacturas->setChecked(true);
-    fila->addWidget(Rgcompr);
-    fila->addWidget(Rgusos);
+    Rgcompr = opciones(QStringLiteral(" Doc. origen "), QStringLiteral("Rgcompr"),
+                       {QStringLiteral("Ordenes"), QStringLiteral("Remisiones"), QStringLiteral("Cotizaciones")}, {},
+                       Qt::Vertical, fila);
+    Ordenes = Rgcompr->opcion(0);
+    Remisiones = Rgcompr->opcion(1);
+    Cotizaciones = Rgcompr->opcion(2);
+    Rgusos = opciones(QStringLiteral("Doc. Usos "), QStringLiteral("Rgusos"),
+                      {QStringLiteral("Facturas"), QStringLiteral("Remisiones"), QStringLiteral("Ordenes")},
+                      {QStringLiteral("UsoFacturas"), QStringLiteral("UsoRemisiones"), QStringLiteral("UsoOrdenes")},
+                      Qt::Vertical, fila);
+    UsoFacturas = Rgusos->opcion(0);
+    UsoRemisiones = Rgusos->opcion(1);
+    UsoOrdenes = Rgusos->opcion(2);
     cuerpo_informe()->addLayout(fila);
     agencias();
-
-    auto* g1 = grupo(QStringLiteral(" Rango de proveedores "), QStringLiteral("GroupBox1"));
-    auto* f1 = new QFormLayout(g1);
-    const auto proveedor = [&](const char* nombre, const char* texto, bool hasta) {
-        auto* c = new QLineEdit(g1);
-        c->setObjectName(QString::fromLatin1(nombre));
-        c->setMaxLength(20);
-        f1->addRow(QString::fromLatin1(texto), c);
-        seleccionable(c, Elegible::Proveedor, hasta);
-        return c;
-    };
-    TerIni = proveedor("TerIni", "Desde:", false);
-    TerFin = proveedor("TerFin", "Hasta:", true);
+    proveedores();
 
     rango = new RangoArticulos(this);
     auto* g2 = grupo(QStringLiteral("Rango de fechas "), QStringLiteral("GroupBox2"));
@@ -94,26 +70,23 @@ Tfrngfaltaprov::Tfrngfaltaprov(QWidget* parent)
 }
 
 int Tfrngfaltaprov::origen() const {
-    return Remisiones->isChecked() ? 22 : Cotizaciones->isChecked() ? 25 : 23;
+    return std::array{23, 22, 25}[Rgcompr->indice()];
 }
 
 int Tfrngfaltaprov::uso() const {
-    return UsoRemisiones->isChecked() ? 22 : UsoOrdenes->isChecked() ? 23 : 21;
+    return std::array{21, 22, 23}[Rgusos->indice()];
 }
 
 VentanaInforme::Consulta Tfrngfaltaprov::compone_consulta() {
-    if (TerIni->text().isEmpty() && TerFin->text().isEmpty()) {
-        TerIni->setText(QStringLiteral("0"));
-        TerFin->setText(QStringLiteral("zz"));
-    }
+    const auto [terIni, terFin] = rango_proveedores();
     const RangoArticulos::Valores v = rango->valores();
     Consulta c;
     c.sql = QStringLiteral(
         "select * from rep_faltantes_proveedor(:TERINI, :TERFIN, :FECINI, :FECFIN, :DETALLE, :ORIGEN, :USO,"
         " :ARTINI, :ARTFIN, :R1, :R2, :R3, :R4, :AGRUPA, :ORDEN, :CEROS, :CORTE, :SUCURSAL)");
     c.parametros = {
-        {QStringLiteral("TERINI"), TerIni->text()},
-        {QStringLiteral("TERFIN"), TerFin->text()},
+        {QStringLiteral("TERINI"), terIni},
+        {QStringLiteral("TERFIN"), terFin},
         {QStringLiteral("FECINI"), fecha_inicial()},
         {QStringLiteral("FECFIN"), fecha_final()},
         {QStringLiteral("DETALLE"), CkDetalle->isChecked() ? "S" : "N"},
@@ -146,8 +119,7 @@ VentanaInforme::Consulta Tfrngfaltaprov::compone_consulta() {
 
 QString Tfrngfaltaprov::compone_titulo_informe() const {
     const QString f = QStringLiteral("yyyy/MM/dd");
-    const QRadioButton* comprobante = Remisiones->isChecked() ? Remisiones : Cotizaciones->isChecked() ? Cotizaciones : Ordenes;
-    return comprobante->text() + rango->Ord->currentText() + QStringLiteral(":") + rango->ArtIni->text() +
+    return Rgcompr->texto() + rango->Ord->currentText() + QStringLiteral(":") + rango->ArtIni->text() +
            QStringLiteral("...") + rango->ArtFin->text() + QStringLiteral(" Fechas:") + fecha_inicial().toString(f) +
            QStringLiteral("...") + fecha_final().toString(f) + QStringLiteral(" Agrup:") + rango->Subt->currentText();
 }

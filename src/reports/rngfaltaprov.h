@@ -13,10 +13,9 @@ class Tfrngfaltaprov : public VentanaInforme {
 public:
     explicit Tfrngfaltaprov(QWidget* parent = nullptr);
 
-    QGroupBox *Rgcompr, *Rgusos;
+    GrupoOpciones *Rgcompr, *Rgusos;
     QRadioButton *Ordenes, *Remisiones, *Cotizaciones;          // " Doc. origen "
     QRadioButton *UsoFacturas, *UsoRemisiones, *UsoOrdenes;     // "Doc. Usos "
-    QLineEdit *TerIni, *TerFin;
     QCheckBox *CkDetalle, *CkCeros;
     RangoArticulos* rango;
     ds::ClientDataset* QFaltaprov;   // the report's rows

@@ -211,7 +211,13 @@ TEST_F(SupplierShortagesTest, PickedSupplierGoesToTheSupplierBoxOfTheLastDoubleC
     w->runActivation();
     EXPECT_EQ(w->TerIni->text(), "800");
     EXPECT_EQ(w->TerFin->text(), "801");
-    EXPECT_EQ(abiertas, 2);
+    // One target for both pickers: after the first article box, the first supplier box.
+    QTest::mouseDClick(w->rango->ArtIni, Qt::LeftButton);
+    *nit = "802";
+    w->runActivation();
+    EXPECT_EQ(w->TerIni->text(), "802");
+    EXPECT_EQ(w->TerFin->text(), "801");
+    EXPECT_EQ(abiertas, 3);
     ventanas::retire("Tfbuscprove");
     ventanas::retire("TFBuscarti");
 }
