@@ -7,6 +7,7 @@
 #include "shell/registro_ventanas.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -162,6 +163,13 @@ void VentanaInforme::titulo(QWidget* g, const QString& nombre) {
     h->addWidget(new QLabel(QStringLiteral("Título:"), this));
     h->addWidget(ETit, 1);
     cuerpo()->addLayout(h);
+}
+
+QCheckBox* VentanaInforme::casilla(QWidget* g, const QString& nombre, const QString& texto) {
+    auto* c = new QCheckBox(texto, g);
+    c->setObjectName(nombre);
+    formulario_de(g)->addRow(c);
+    return c;
 }
 
 GrupoOpciones* VentanaInforme::opciones(const QString& titulo, const QString& nombre, const QStringList& items,

@@ -43,6 +43,7 @@
 #include <QPointer>
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -155,6 +156,8 @@ protected:
     void agencias(const QString& etiqueta = QStringLiteral("Agencias:"));
     // "Título:" ETit, in its own line, or in the form of g (named `nombre`) when given.
     void titulo(QWidget* g = nullptr, const QString& nombre = QStringLiteral("ETit"));
+    // A check box `texto` named `nombre`, a row of the form of g.
+    QCheckBox* casilla(QWidget* g, const QString& nombre, const QString& texto);
     // A radio group (GrupoOpciones) in the body, or in `fila` when given.
     GrupoOpciones* opciones(const QString& titulo, const QString& nombre, const QStringList& items,
                             const QStringList& nombres = {}, Qt::Orientation orientacion = Qt::Vertical,
