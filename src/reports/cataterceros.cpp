@@ -6,28 +6,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QFormLayout>
 #include <QLineEdit>
 
 namespace {
 
 QString codigo(const QComboBox* c) { return c->currentData().toString(); }
-
-// Composes the title when the empty title box gets the focus.
-class AlEntrar : public QObject {
-public:
-    AlEntrar(QLineEdit* caja, std::function<void()> accion) : QObject(caja), accion_(std::move(accion)) {
-        caja->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* ev) override {
-        if (ev->type() == QEvent::FocusIn) accion_();
-        return false;
-    }
-
-private:
-    std::function<void()> accion_;
-};
 
 // "tel / cel" of the current row, whichever are there.
 QString telefonos(const ds::ClientDataset* d, int fila) {
@@ -54,7 +38,7 @@ Tfcataterceros::Tfcataterceros(QWidget* parent)
     f->addRow(QStringLiteral("Hasta:"), ghasta);
     CkContacto = casilla(g, QStringLiteral("CkContacto"), QStringLiteral("Mostrar como libreta de contactos"));
     titulo();
-    new AlEntrar(ETit, [this] {
+    al_evento(ETit, QEvent::FocusIn, [this] {
         if (ETit->text().isEmpty()) ETit->setText(compone_titulo_informe());
     });
 

@@ -2,27 +2,7 @@
 
 #include "platform/page/job.h"
 
-#include <QEvent>
 #include <QLineEdit>
-
-namespace {
-
-// Runs `accion` when the box loses the focus.
-class AlSalir : public QObject {
-public:
-    AlSalir(QLineEdit* caja, std::function<void()> accion) : QObject(caja), accion_(std::move(accion)) {
-        caja->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* ev) override {
-        if (ev->type() == QEvent::FocusOut) accion_();
-        return false;
-    }
-
-private:
-    std::function<void()> accion_;
-};
-
-} // namespace
 
 VentanaTerceros::VentanaTerceros(QWidget* parent, const QString& nombre, const QString& titulo)
     : VentanaInforme(parent, nombre, titulo) {
@@ -30,7 +10,7 @@ VentanaTerceros::VentanaTerceros(QWidget* parent, const QString& nombre, const Q
                 QStringLiteral("EHasta"));
     EDesde = TerIni;
     EHasta = TerFin;
-    new AlSalir(EHasta, [this] { copie_desde(); });
+    al_evento(EHasta, QEvent::FocusOut, [this] { copie_desde(); });
     Ordenamiento = opciones(QStringLiteral(" Ordenamiento "), QStringLiteral("Ordenamiento"),
                             {QStringLiteral("NIT"), QStringLiteral("Nombre")}, {}, Qt::Horizontal);
     ajuste_trabajo = [](page::Job& job) {

@@ -21,16 +21,20 @@
 
 namespace {
 
-// Double clicks on a box of the pickers.
-class DobleClicCaja : public QObject {
+// Runs an action on the events of one type of a widget.
+class AlEvento : public QObject {
 public:
-    DobleClicCaja(QLineEdit* caja, std::function<void()> accion) : QObject(caja), accion_(std::move(accion)) {}
+    AlEvento(QWidget* w, QEvent::Type tipo, std::function<void()> accion)
+        : QObject(w), tipo_(tipo), accion_(std::move(accion)) {
+        w->installEventFilter(this);
+    }
     bool eventFilter(QObject*, QEvent* ev) override {
-        if (ev->type() == QEvent::MouseButtonDblClick) accion_();
+        if (ev->type() == tipo_) accion_();
         return false;
     }
 
 private:
+    QEvent::Type tipo_;
     std::function<void()> accion_;
 };
 
@@ -207,6 +211,10 @@ std::pair<QString, QString> VentanaInforme::rango_proveedores() {
     return {TerIni->text(), TerFin->text()};
 }
 
+void VentanaInforme::al_evento(QWidget* w, QEvent::Type tipo, std::function<void()> accion) {
+    new AlEvento(w, tipo, std::move(accion));
+}
+
 void VentanaInforme::lista_codigos(QComboBox* c, ds::ClientDataset* d, const QString& codigo, const QString& nombre) {
     const QSignalBlocker quieto(c);
     const QString antes = c->currentData().toString();
@@ -288,7 +296,7 @@ QDate VentanaInforme::fecha_corte() const { return rangos->field(QStringLiteral(
 
 void VentanaInforme::seleccionable(QLineEdit* caja, Elegible tipo, bool hasta) {
     cajas_.push_back({caja, tipo, hasta});
-    caja->installEventFilter(new DobleClicCaja(caja, [this, caja, tipo] { abra_selector(caja, tipo); }));
+    al_evento(caja, QEvent::MouseButtonDblClick, [this, caja, tipo] { abra_selector(caja, tipo); });
 }
 
 void VentanaInforme::abra_selector(QLineEdit* caja, Elegible tipo) {

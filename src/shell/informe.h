@@ -38,6 +38,7 @@
 #include "shell/marcos.h"
 #include "platform/page/listing.h"
 
+#include <QEvent>
 #include <QGroupBox>
 #include <QList>
 #include <QPointer>
@@ -138,6 +139,9 @@ public:
     // The supplier range as passed: both boxes empty get "0" and "zz" written in; otherwise
     // both go as they stand.
     std::pair<QString, QString> rango_proveedores();
+
+    // Runs `accion` each time w receives an event of type `tipo` (the event goes on as usual).
+    static void al_evento(QWidget* w, QEvent::Type tipo, std::function<void()> accion);
 
     // A list showing code and name of each row of d and yielding the code; the first item is
     // empty (no bound). The item chosen before stays chosen when it is still there.

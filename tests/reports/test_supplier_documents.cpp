@@ -4,7 +4,6 @@
 
 #include "report_fixture.h"
 
-#include "../purchasing/purchase_fixture.h"
 #include "reports/rngcmpxprov.h"
 #include "platform/grid/grid.h"
 #include "shell/fdm.h"
@@ -42,24 +41,11 @@ struct SupplierDocumentsTest : WindowTest {
     // A document of `nit` with one line of `total` (VAT `iva` included) and the header's amounts.
     int documento(int tipo, const char* numero, const QDate& fecha, const char* nit, const char* total,
                   const char* iva, const Importes& h = {}, const char* prefijo = "0000") {
-        const int id = compras::nuevo_id(db, tipo);
-        compras::Cabecera c;
-        c.tipo = tipo;
-        c.id = id;
-        c.numero = QString::fromLatin1(numero);
-        c.fecha = fecha;
-        c.nit = QString::fromLatin1(nit);
-        c.prefijo = QString::fromLatin1(prefijo);
-        compras::inserte(db, c);
-        compras::Linea l;
-        l.tipo = tipo;
-        l.id = id;
-        const int linea = compras::inserte(db, l);
-        const compras::Tipo& t = compras::tipo(tipo);
         const auto dec = [](const char* v) { return Decimal::parse(QString::fromLatin1(v)).value(); };
-        db.exec(QStringLiteral("update %1 set %2_TOTAL = ?, %2_IVAMONTO = ? where %3 = ?")
-                    .arg(QString::fromLatin1(t.detalle), QString::fromLatin1(t.col), QString::fromLatin1(t.linea)),
-                {dec(total), dec(iva), linea});
+        const int id = compra(db, {.tipo = tipo, .numero = numero, .fecha = fecha, .nit = nit, .iva = dec(iva),
+                                   .total = dec(total), .prefijo = prefijo})
+                           .first;
+        const compras::Tipo& t = compras::tipo(tipo);
         const QString p = QString::fromLatin1(t.id).left(4);   // FACO, REPR, ORDC, DVCO, COPR
         QString sql = QStringLiteral("update %1 set %2_DTOMONTO = ?, %2_ADICIONAL = ?, %2_IVAMONTO = ?, %2_EXTRA = ?,"
                                      " %2_TOTAL = ?")
@@ -164,6 +150,11 @@ TEST_F(SupplierDocumentsTest, DocumentsAndSupplierSumsToTheCentWithIdleSuppliers
     w->CkDetalle->setChecked(false);
     EXPECT_EQ(filas(lea(w), {"NIT", "NUMERO", "CANTIDAD", "SUBTOTAL", "TOTAL", "NETO"}),
               (QStringList{"800||2|1100.05|1274.41|1205.4", "801||1|100|0|0"}));
+
+    // A city longer than the report's column comes cut, not refused.
+    db.exec("update terceros set terc_ciu = ? where terc_nit = '801'",
+            {QStringLiteral("San José de las Montañas del Alto Magdalena Sur")});
+    EXPECT_EQ(filas(lea(w), {"NIT", "CIUDAD"}).last(), "801|San José de las Montañas del Alto Magdal");
 
     // An idle supplier of the range at 0; the other types are their own report.
     db.exec("insert into terceros (terc_nit, terc_nom, terc_prov) values ('7999', 'Proveedor tres', 'S')");

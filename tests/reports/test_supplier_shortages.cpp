@@ -4,7 +4,6 @@
 
 #include "report_fixture.h"
 
-#include "../purchasing/purchase_fixture.h"
 #include "reports/rango_articulos.h"
 #include "reports/rngfaltaprov.h"
 #include "platform/grid/grid.h"
@@ -31,28 +30,12 @@ struct SupplierShortagesTest : WindowTest {
         db.exec("update articulo set fain_cod = '02', grin_cod = '001', taiv_cod = 0 where arti_cod = 'P2'");
         db.exec("update terceros set terc_tel = '555 0101', terc_ciu = 'Cali' where terc_nit = '800'");
     }
-    // A document of one line of `nit`; returns {header id, line id}.
+    // A document of one line of `nit`, `cant` x 100 plus 19% VAT; returns {header id, line id}.
     std::pair<int, int> documento(int tipo, const char* numero, const QDate& fecha, const char* nit, const char* art,
                                   int cant) {
-        const int id = compras::nuevo_id(db, tipo);
-        compras::Cabecera c;
-        c.tipo = tipo;
-        c.id = id;
-        c.numero = QString::fromLatin1(numero);
-        c.fecha = fecha;
-        c.nit = QString::fromLatin1(nit);
-        compras::inserte(db, c);
-        compras::Linea l;
-        l.tipo = tipo;
-        l.id = id;
-        l.articulo = QString::fromLatin1(art);
-        l.cant = Decimal(cant);
-        const int linea = compras::inserte(db, l);
-        const compras::Tipo& t = compras::tipo(tipo);
-        db.exec(QStringLiteral("update %1 set %2_PRUNIT = 100, %2_TOTAL = ?, %2_IVAMONTO = ? where %3 = ?")
-                    .arg(QString::fromLatin1(t.detalle), QString::fromLatin1(t.col), QString::fromLatin1(t.linea)),
-                {Decimal(cant * 119), Decimal(cant * 19), linea});
-        return {id, linea};
+        return compra(db, {.tipo = tipo, .numero = numero, .fecha = fecha, .nit = nit, .articulo = art,
+                           .cant = Decimal(cant), .precio = Decimal(100), .iva = Decimal(cant * 19),
+                           .total = Decimal(cant * 119)});
     }
     void cruce(int tipoori, std::pair<int, int> origen, int tipodes, int iddes, int base) {
         db.exec("insert into consolidado_faltantes (cofa_id, arti_cod, cofa_tipoori, cofa_idori, cofa_idlin, "

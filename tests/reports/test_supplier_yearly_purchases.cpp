@@ -4,7 +4,6 @@
 
 #include "report_fixture.h"
 
-#include "../purchasing/purchase_fixture.h"
 #include "reports/rngcomprasprvano.h"
 #include "platform/grid/grid.h"
 #include "shell/fdm.h"
@@ -28,23 +27,10 @@ struct SupplierYearlyPurchasesTest : WindowTest {
         db.exec("update terceros set terc_tel = '555 0101', terc_ciu = 'Cali' where terc_nit = '800'");
     }
     // A document of `nit` with one line whose total less VAT is `subtotal`.
-    void documento(int tipo, const char* numero, const QDate& fecha, const char* nit, int subtotal) {
-        const int id = compras::nuevo_id(db, tipo);
-        compras::Cabecera c;
-        c.tipo = tipo;
-        c.id = id;
-        c.numero = QString::fromLatin1(numero);
-        c.fecha = fecha;
-        c.nit = QString::fromLatin1(nit);
-        compras::inserte(db, c);
-        compras::Linea l;
-        l.tipo = tipo;
-        l.id = id;
-        const int linea = compras::inserte(db, l);
-        const compras::Tipo& t = compras::tipo(tipo);
-        db.exec(QStringLiteral("update %1 set %2_TOTAL = ?, %2_IVAMONTO = ? where %3 = ?")
-                    .arg(QString::fromLatin1(t.detalle), QString::fromLatin1(t.col), QString::fromLatin1(t.linea)),
-                {Decimal(subtotal * 119 / 100), Decimal(subtotal * 19 / 100), linea});
+    void documento(int tipo, const char* numero, const QDate& fecha, const char* nit, int subtotal,
+                   const char* prefijo = "0000") {
+        compra(db, {.tipo = tipo, .numero = numero, .fecha = fecha, .nit = nit, .iva = Decimal(subtotal * 19 / 100),
+                    .total = Decimal(subtotal + subtotal * 19 / 100), .prefijo = prefijo});
     }
     QPointer<Tfrngcomprasprvano> ventana() {
         auto w = abra<Tfrngcomprasprvano>(s);
@@ -178,13 +164,7 @@ TEST_F(SupplierYearlyPurchasesTest, KeysWaitPanelUntouchedTitleAndTheExport) {
 
 TEST_F(SupplierYearlyPurchasesTest, TheBranchChosenIsBoundAndTodasBindsZero) {
     db.exec("insert into prefijos (tido_cod, pref_pre, sucu_id) values (21, 'NOR', 2)");
-    const int id = compras::nuevo_id(db, 21);
-    compras::Cabecera c;
-    c.id = id;
-    c.numero = QStringLiteral("000001");
-    c.fecha = QDate(ano, 4, 1);
-    c.prefijo = QStringLiteral("NOR");
-    compras::inserte(db, c);
+    documento(21, "000001", QDate(ano, 4, 1), "800", 0, "NOR");
     documento(21, "000001", QDate(ano, 4, 1), "801", 7);
     auto w = ventana();
     EXPECT_EQ(w->CboAgencia->itemText(0), "Todas");
