@@ -127,6 +127,16 @@ TEST_F(SupplierArticlesBoughtTest, ReportPrintsUnderTheSupplierHeadingAndASuppli
         EXPECT_TRUE(t.contains("595.00"));   // 357 + 238 of both suppliers
         EXPECT_TRUE(w.isNull());
     }
+    {
+        // The export: the 21 columns in order, the rows under them.
+        auto w = ventana();
+        mayo(w);
+        const QString cadenas = exporte_hoja(guion, dir, w);
+        EXPECT_TRUE(w.isNull());
+        en_orden(cadenas, Tfrngarticompra::kColumnasExportacion);
+        EXPECT_TRUE(cadenas.contains(">Proveedor uno<"));
+        EXPECT_TRUE(cadenas.contains(">Tuerca de prueba<"));
+    }
     ventanas::registre("Tfbuscprove", [] { return static_cast<QWidget*>(new kit::Window); });
     ventanas::registre("TFBuscarti", [] { return static_cast<QWidget*>(new kit::Window); });
     auto w = ventana();

@@ -165,6 +165,16 @@ TEST_F(SupplierShortagesTest, ReportPrintsUnderTheSupplierHeadingAndNoRowsCloses
         EXPECT_TRUE(t.contains("1,200.00"));   // both orders' bases
         EXPECT_TRUE(w.isNull());
     }
+    {
+        // "F5: Exportar": the 24 columns in order, the rows under them.
+        auto w = ventana();
+        mayo(w);
+        const QString cadenas = exporte_hoja(guion, dir, w);
+        EXPECT_TRUE(w.isNull());
+        en_orden(cadenas, Tfrngfaltaprov::kColumnasExportacion);
+        EXPECT_TRUE(cadenas.contains(">Proveedor dos<"));
+        EXPECT_TRUE(cadenas.contains(">Tuerca de prueba<"));
+    }
     auto w = ventana();   // nothing this month
     tecla(w->BImprimir, Qt::Key_F2);
     EXPECT_EQ(guion.last(), "No hay datos que cumplan con los rangos indicados.");
