@@ -38,9 +38,6 @@ Tfcataterceros::Tfcataterceros(QWidget* parent)
     f->addRow(QStringLiteral("Hasta:"), ghasta);
     CkContacto = casilla(g, QStringLiteral("CkContacto"), QStringLiteral("Mostrar como libreta de contactos"));
     titulo();
-    al_evento(ETit, QEvent::FocusIn, [this] {
-        if (ETit->text().isEmpty()) ETit->setText(compone_titulo_informe());
-    });
 
     QTerceros = informe;
     QTerceros->setObjectName(QStringLiteral("QTerceros"));
@@ -50,6 +47,7 @@ Tfcataterceros::Tfcataterceros(QWidget* parent)
     texto_salir = QStringLiteral("Esc:Salir");
     consulta = [this] { return compone_consulta(); };
     compone_titulo = [this] { return compone_titulo_informe(); };
+    titulo_al_entrar();
     disene = [this](page::Listing& l) { disene_reporte(l); };
     const auto opciones_trabajo = ajuste_trabajo;
     ajuste_trabajo = [this, opciones_trabajo](page::Job& job) {

@@ -228,6 +228,21 @@ void VentanaInforme::lista_codigos(QComboBox* c, ds::ClientDataset* d, const QSt
     c->setCurrentIndex(std::max(0, c->findData(antes)));
 }
 
+void VentanaInforme::fechas_vacian_titulo() {
+    for (const QString& campo : {QStringLiteral("FECINI"), QStringLiteral("FECFIN")})
+        rangos->field(campo).onChange = [this, antes = fb::Value()](ds::Field& f) mutable {
+            if (f.value() == antes) return;
+            antes = f.value();
+            ETit->clear();
+        };
+}
+
+void VentanaInforme::titulo_al_entrar() {
+    al_evento(ETit, QEvent::FocusIn, [this] {
+        if (ETit->text().isEmpty() && compone_titulo) ETit->setText(compone_titulo());
+    });
+}
+
 void VentanaInforme::exportacion(const QString& archivo, const QStringList& columnas, const QStringList& titulos) {
     archivo_ = archivo;
     DBGridEh1 = rejilla(informe, QStringLiteral("DBGridEh1"), archivo, false);
@@ -343,6 +358,7 @@ void VentanaInforme::ejecute(bool exportar) {
             informe->clearParams();
             for (const auto& [nombre, valor] : c.parametros) informe->setParam(nombre, valor);
             informe->open();
+            informe->fetchAll();   // a window whose datasets fetch in packets reports every row
         }
         if (panel_espera && espera_hasta_cerrar) Panel5->show();
         if (informe->isEmpty() && !mensaje_vacio.isEmpty()) {

@@ -168,6 +168,11 @@ protected:
                             QBoxLayout* fila = nullptr);
     // Binds `tecla` to `accion` whatever Shift, Ctrl or Alt is held.
     void tecla_siempre(Qt::Key tecla, const std::function<void()>& accion);
+    // A change of either date empties ETit, so the title is composed again (after
+    // fechas() and titulo()).
+    void fechas_vacian_titulo();
+    // Entering the empty title box composes the title at once (after titulo()).
+    void titulo_al_entrar();
     // The hidden grid of the export: its columns in order and the save dialog's file name.
     // `titulos` (when given) head the columns in place of the field names.
     void exportacion(const QString& archivo, const QStringList& columnas, const QStringList& titulos = {});

@@ -4,8 +4,6 @@
 
 #include "sesion.h"
 
-#include "../purchasing/purchase_fixture.h"
-
 #include "platform/page/output.h"
 #include "platform/page/printers.h"
 #include "shell/informe.h"
@@ -104,47 +102,6 @@ inline void en_orden(const QString& cadenas, const QStringList& textos) {
         EXPECT_GE(i, 0) << t.toStdString();
         desde = std::max(desde, i);
     }
-}
-
-// A purchase document as the capture windows write it: the header of `nit`, then one line
-// of `cant` `unidad` (of `factor` base units) of `articulo` at `precio`, with its VAT and
-// its total (VAT included).
-struct Compra {
-    int tipo = 21;
-    const char* numero = "000001";
-    QDate fecha;
-    const char* nit = "800";
-    const char* articulo = "P1";
-    Decimal cant = Decimal(1);
-    Decimal precio, iva, total;
-    const char* unidad = "UND";
-    Decimal factor = Decimal(1);
-    const char* prefijo = "0000";
-};
-// Returns {header id, line id}.
-inline std::pair<int, int> compra(fb::Database& db, const Compra& d) {
-    const int id = compras::nuevo_id(db, d.tipo);
-    compras::Cabecera c;
-    c.tipo = d.tipo;
-    c.id = id;
-    c.numero = QString::fromLatin1(d.numero);
-    c.fecha = d.fecha;
-    c.nit = QString::fromLatin1(d.nit);
-    c.prefijo = QString::fromLatin1(d.prefijo);
-    compras::inserte(db, c);
-    compras::Linea l;
-    l.tipo = d.tipo;
-    l.id = id;
-    l.articulo = QString::fromLatin1(d.articulo);
-    l.cant = d.cant;
-    l.unidad = QString::fromLatin1(d.unidad);
-    l.factor = d.factor;
-    const int linea = compras::inserte(db, l);
-    const compras::Tipo& t = compras::tipo(d.tipo);
-    db.exec(QStringLiteral("update %1 set %2_PRUNIT = ?, %2_IVAMONTO = ?, %2_TOTAL = ? where %3 = ?")
-                .arg(QString::fromLatin1(t.detalle), QString::fromLatin1(t.col), QString::fromLatin1(t.linea)),
-            {d.precio, d.iva, d.total, linea});
-    return {id, linea};
 }
 
 // The window's statement opened as the run opens it.

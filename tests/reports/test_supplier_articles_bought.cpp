@@ -1,7 +1,7 @@
 // "Artículos comprados por proveedor" offscreen on the test company: the call's bound
 // arguments and defaults, the rows per supplier and article, the zero flag and the picker.
 
-#include "report_fixture.h"
+#include "document_fixture.h"
 
 #include "reports/rango_articulos.h"
 #include "reports/rngarticompra.h"
@@ -30,8 +30,9 @@ struct SupplierArticlesBoughtTest : WindowTest {
     }
     // A document of `nit` with one line of `cant` x 100 plus 19% VAT.
     void documento(int tipo, const char* numero, const QDate& fecha, const char* nit, const char* art, int cant) {
-        compra(db, {.tipo = tipo, .numero = numero, .fecha = fecha, .nit = nit, .articulo = art, .cant = Decimal(cant),
-                    .precio = Decimal(100), .iva = Decimal(cant * 19), .total = Decimal(cant * 119)});
+        escriba(db, {.tipo = tipo, .numero = numero, .fecha = fecha, .nit = nit,
+                     .lineas = {{.articulo = art, .cant = Decimal(cant), .iva = Decimal(cant * 19),
+                                 .total = Decimal(cant * 119)}}});
     }
     QPointer<Tfrngarticompra> ventana() {
         auto w = abra<Tfrngarticompra>(s);

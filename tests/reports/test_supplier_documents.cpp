@@ -2,7 +2,7 @@
 // arguments and order, the documents and their sums per supplier to the cent, suppliers
 // at 0, bounds on the name, the zone levels of the printed report and the export.
 
-#include "report_fixture.h"
+#include "document_fixture.h"
 
 #include "reports/rngcmpxprov.h"
 #include "platform/grid/grid.h"
@@ -41,24 +41,15 @@ struct SupplierDocumentsTest : WindowTest {
     // A document of `nit` with one line of `total` (VAT `iva` included) and the header's amounts.
     int documento(int tipo, const char* numero, const QDate& fecha, const char* nit, const char* total,
                   const char* iva, const Importes& h = {}, const char* prefijo = "0000") {
-        const auto dec = [](const char* v) { return Decimal::parse(QString::fromLatin1(v)).value(); };
-        const int id = compra(db, {.tipo = tipo, .numero = numero, .fecha = fecha, .nit = nit, .iva = dec(iva),
-                                   .total = dec(total), .prefijo = prefijo})
-                           .first;
-        const compras::Tipo& t = compras::tipo(tipo);
-        const QString p = QString::fromLatin1(t.id).left(4);   // FACO, REPR, ORDC, DVCO, COPR
-        QString sql = QStringLiteral("update %1 set %2_DTOMONTO = ?, %2_ADICIONAL = ?, %2_IVAMONTO = ?, %2_EXTRA = ?,"
-                                     " %2_TOTAL = ?")
-                          .arg(QString::fromLatin1(t.cabecera), p);
-        std::vector<fb::Value> v{dec(h.dto), dec(h.adicional), dec(h.iva), dec(h.extra), dec(h.total)};
-        if (tipo == 21 || tipo == 23 || tipo == 24) {   // the types with withholdings
-            sql += QStringLiteral(", %1_RTFTEMONTO = ?, %1_RTIVAMONTO = ?, %1_RTICAMONTO = ?, %1_RTCREEM = ?").arg(p);
-            for (const char* x : {h.rtfte, h.rtiva, h.rtica, h.rtcree}) v.push_back(dec(x));
-        }
-        sql += QStringLiteral(" where %1 = ?").arg(QString::fromLatin1(t.id));
-        v.push_back(id);
-        db.exec(sql, v);
-        return id;
+        const auto dec = [](const char* v) { return fb::Value(Decimal::parse(QString::fromLatin1(v)).value()); };
+        Documento d{.tipo = tipo, .prefijo = prefijo, .numero = numero, .fecha = fecha, .nit = nit,
+                    .cabecera = {{"DTOMONTO", dec(h.dto)}, {"ADICIONAL", dec(h.adicional)}, {"IVAMONTO", dec(h.iva)},
+                                 {"EXTRA", dec(h.extra)}, {"TOTAL", dec(h.total)}},
+                    .lineas = {{.iva = dec(iva).toDecimal(), .total = dec(total).toDecimal()}}};
+        if (tipo == 21 || tipo == 23 || tipo == 24)   // the types with withholdings
+            d.cabecera.insert(d.cabecera.end(), {{"RTFTEMONTO", dec(h.rtfte)}, {"RTIVAMONTO", dec(h.rtiva)},
+                                                 {"RTICAMONTO", dec(h.rtica)}, {"RTCREEM", dec(h.rtcree)}});
+        return escriba(db, d).first;
     }
     QPointer<Tfrngcmpxprov> ventana() {
         auto w = abra<Tfrngcmpxprov>(s);
@@ -72,8 +63,7 @@ struct SupplierDocumentsTest : WindowTest {
     }
     static QString valores(Tfrngcmpxprov* w) {
         QStringList out;
-        for (const auto& [n, v] : w->compone_consulta().parametros)
-            out << (v.type() == fb::Type::Date ? v.toDate().toString("yyyy/MM/dd") : v.toString());
+        for (const QString& v : informestest::valores(w->compone_consulta())) out << v.section('=', 1);
         return out.join(',');
     }
 };

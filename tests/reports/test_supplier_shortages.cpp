@@ -2,7 +2,7 @@
 // defaults, what stays pending per supplier and article, the supplier heading of the
 // report and the supplier picker.
 
-#include "report_fixture.h"
+#include "document_fixture.h"
 
 #include "reports/rango_articulos.h"
 #include "reports/rngfaltaprov.h"
@@ -33,9 +33,10 @@ struct SupplierShortagesTest : WindowTest {
     // A document of one line of `nit`, `cant` x 100 plus 19% VAT; returns {header id, line id}.
     std::pair<int, int> documento(int tipo, const char* numero, const QDate& fecha, const char* nit, const char* art,
                                   int cant) {
-        return compra(db, {.tipo = tipo, .numero = numero, .fecha = fecha, .nit = nit, .articulo = art,
-                           .cant = Decimal(cant), .precio = Decimal(100), .iva = Decimal(cant * 19),
-                           .total = Decimal(cant * 119)});
+        const auto [id, lineas] = escriba(db, {.tipo = tipo, .numero = numero, .fecha = fecha, .nit = nit,
+                                               .lineas = {{.articulo = art, .cant = Decimal(cant),
+                                                           .iva = Decimal(cant * 19), .total = Decimal(cant * 119)}}});
+        return {id, lineas.front()};
     }
     void cruce(int tipoori, std::pair<int, int> origen, int tipodes, int iddes, int base) {
         db.exec("insert into consolidado_faltantes (cofa_id, arti_cod, cofa_tipoori, cofa_idori, cofa_idlin, "

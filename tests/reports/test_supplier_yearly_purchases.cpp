@@ -2,7 +2,7 @@
 // year (invoices less returns), the bound call, one heading per supplier group, the keys,
 // the wait panel and the export with the supplier's phone and city.
 
-#include "report_fixture.h"
+#include "document_fixture.h"
 
 #include "reports/rngcomprasprvano.h"
 #include "platform/grid/grid.h"
@@ -29,20 +29,15 @@ struct SupplierYearlyPurchasesTest : WindowTest {
     // A document of `nit` with one line whose total less VAT is `subtotal`.
     void documento(int tipo, const char* numero, const QDate& fecha, const char* nit, int subtotal,
                    const char* prefijo = "0000") {
-        compra(db, {.tipo = tipo, .numero = numero, .fecha = fecha, .nit = nit, .iva = Decimal(subtotal * 19 / 100),
-                    .total = Decimal(subtotal + subtotal * 19 / 100), .prefijo = prefijo});
+        escriba(db, {.tipo = tipo, .prefijo = prefijo, .numero = numero, .fecha = fecha, .nit = nit,
+                     .lineas = {{.iva = Decimal(subtotal * 19 / 100), .total = Decimal(subtotal + subtotal * 19 / 100)}}});
     }
     QPointer<Tfrngcomprasprvano> ventana() {
         auto w = abra<Tfrngcomprasprvano>(s);
         EXPECT_TRUE(w && w->construida());
         return w;
     }
-    static QString valores(Tfrngcomprasprvano* w) {
-        QStringList out;
-        for (const auto& [n, v] : w->compone_consulta().parametros)
-            out << n + '=' + (v.type() == fb::Type::Date ? v.toDate().toString("yyyy/MM/dd") : v.toString());
-        return out.join(',');
-    }
+    static QString valores(Tfrngcomprasprvano* w) { return informestest::valores(w->compone_consulta()).join(','); }
     static QStringList meses(ds::ClientDataset* d) {
         QStringList campos = {"NIT"};
         for (int m = 1; m <= 12; ++m) campos << QStringLiteral("TOTAL%1").arg(m);
