@@ -1,6 +1,7 @@
 #include "reports/rngfaltaarti.h"
 
 #include "reports/rango_articulos.h"
+#include "reports/origen_usos.h"
 #include "shell/registro_ventanas.h"
 
 #include <QCheckBox>
@@ -10,8 +11,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <array>
-
 const QStringList Tfrngfaltaarti::kColumnasExportacion = {
     QStringLiteral("ARTICULO"), QStringLiteral("DESCRIPCION"), QStringLiteral("CODGRUPO"), QStringLiteral("NOMGRUPO"),
     QStringLiteral("CODSUBG"),  QStringLiteral("NOMSUBG"),     QStringLiteral("CODMARC"),  QStringLiteral("NOMMARC"),
@@ -20,21 +19,8 @@ const QStringList Tfrngfaltaarti::kColumnasExportacion = {
 
 Tfrngfaltaarti::Tfrngfaltaarti(QWidget* parent)
     : VentanaInforme(parent, QStringLiteral("Frngfaltaarti"), QStringLiteral("Faltantes por artículo")) {
-    auto* fila = new QHBoxLayout;
-    Rgcompr = opciones(QStringLiteral(" Comprobantes "), QStringLiteral("Rgcompr"),
-                       {QStringLiteral("Ordenes"), QStringLiteral("Remisiones"), QStringLiteral("Cotizaciones")}, {},
-                       Qt::Vertical, fila);
-    Ordenes = Rgcompr->opcion(0);
-    Remisiones = Rgcompr->opcion(1);
-    Cotizaciones = Rgcompr->opcion(2);
-    Rgusos = opciones(QStringLiteral("Usos"), QStringLiteral("Rgusos"),
-                      {QStringLiteral("Facturas"), QStringLiteral("Remisiones"), QStringLiteral("Pedidos")},
-                      {QStringLiteral("UsoFacturas"), QStringLiteral("UsoRemisiones"), QStringLiteral("UsoPedidos")},
-                      Qt::Vertical, fila);
-    UsoFacturas = Rgusos->opcion(0);
-    UsoRemisiones = Rgusos->opcion(1);
-    UsoPedidos = Rgusos->opcion(2);
-    cuerpo_informe()->addLayout(fila);
+    documentos = new OrigenUsos(this, QStringLiteral(" Comprobantes "), QStringLiteral("Rgcompr"), QStringLiteral("Usos"),
+                                QStringLiteral("Pedidos"));
     agencias();
     rango = new RangoArticulos(this);
     auto* g2 = grupo(QStringLiteral("Rango de fechas "), QStringLiteral("GroupBox2"));
@@ -59,14 +45,6 @@ Tfrngfaltaarti::Tfrngfaltaarti(QWidget* parent)
     abra_informe({379, 421}, {rango->TFamilia, rango->TMarcas}, [this] { rango->llene(); });
 }
 
-int Tfrngfaltaarti::origen() const {
-    return std::array{23, 22, 25}[Rgcompr->indice()];
-}
-
-int Tfrngfaltaarti::uso() const {
-    return std::array{21, 22, 23}[Rgusos->indice()];
-}
-
 VentanaInforme::Consulta Tfrngfaltaarti::compone_consulta() {
     const RangoArticulos::Valores v = rango->valores();
     Consulta c;
@@ -84,8 +62,8 @@ VentanaInforme::Consulta Tfrngfaltaarti::compone_consulta() {
         {QStringLiteral("R4"), v.r4},
         {QStringLiteral("AGRUPA"), v.tipo},
         {QStringLiteral("DETALLE"), CkDetalle->isChecked() ? "S" : "N"},
-        {QStringLiteral("ORIGEN"), origen()},
-        {QStringLiteral("USO"), uso()},
+        {QStringLiteral("ORIGEN"), documentos->origen()},
+        {QStringLiteral("USO"), documentos->uso()},
         {QStringLiteral("ORDEN"), v.orden},
         {QStringLiteral("CEROS"), CkCeros->isChecked() ? "S" : "N"},
         {QStringLiteral("CORTE"), fecha_corte()},
@@ -103,7 +81,7 @@ VentanaInforme::Consulta Tfrngfaltaarti::compone_consulta() {
 
 QString Tfrngfaltaarti::compone_titulo_informe() const {
     const QString f = QStringLiteral("yyyy/MM/dd");
-    return Rgcompr->texto() + rango->Ord->currentText() + QStringLiteral(":") + rango->ArtIni->text() +
+    return documentos->Rgorigen->texto() + rango->Ord->currentText() + QStringLiteral(":") + rango->ArtIni->text() +
            QStringLiteral("...") + rango->ArtFin->text() + QStringLiteral(" Fechas:") + fecha_inicial().toString(f) +
            QStringLiteral("...") + fecha_final().toString(f) + QStringLiteral(" Agrup:") + rango->Subt->currentText();
 }

@@ -1,5 +1,6 @@
 #include "reports/rngfaltantes.h"
 
+#include "reports/origen_usos.h"
 #include "shell/registro_ventanas.h"
 
 #include <QCheckBox>
@@ -10,8 +11,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <array>
-
 const QStringList Tfrngfaltantes::kColumnasExportacion = {
     QStringLiteral("PREFIJO"),     QStringLiteral("NUMERO"),   QStringLiteral("FECHA"),    QStringLiteral("NIT"),
     QStringLiteral("NOMCLIENTE"),  QStringLiteral("VENCE"),    QStringLiteral("ARTICULO"), QStringLiteral("DESCRIPCION"),
@@ -20,21 +19,8 @@ const QStringList Tfrngfaltantes::kColumnasExportacion = {
 
 Tfrngfaltantes::Tfrngfaltantes(QWidget* parent)
     : VentanaInforme(parent, QStringLiteral("Frngfaltantes"), QStringLiteral("Faltantes por documento")) {
-    auto* fila = new QHBoxLayout;
-    Rgorigen = opciones(QStringLiteral(" Doc. origen "), QStringLiteral("Rgorigen"),
-                        {QStringLiteral("Ordenes"), QStringLiteral("Remisiones"), QStringLiteral("Cotizaciones")}, {},
-                        Qt::Vertical, fila);
-    Ordenes = Rgorigen->opcion(0);
-    Remisiones = Rgorigen->opcion(1);
-    Cotizaciones = Rgorigen->opcion(2);
-    Rgusos = opciones(QStringLiteral("Doc. Usos "), QStringLiteral("Rgusos"),
-                      {QStringLiteral("Facturas"), QStringLiteral("Remisiones"), QStringLiteral("Ordenes")},
-                      {QStringLiteral("UsoFacturas"), QStringLiteral("UsoRemisiones"), QStringLiteral("UsoOrdenes")},
-                      Qt::Vertical, fila);
-    UsoFacturas = Rgusos->opcion(0);
-    UsoRemisiones = Rgusos->opcion(1);
-    UsoOrdenes = Rgusos->opcion(2);
-    cuerpo_informe()->addLayout(fila);
+    documentos = new OrigenUsos(this, QStringLiteral(" Doc. origen "), QStringLiteral("Rgorigen"), QStringLiteral("Doc. Usos "),
+                                QStringLiteral("Ordenes"));
     agencias();
     auto* g2 = grupo(QStringLiteral("Rango de fechas "), QStringLiteral("GroupBox2"));
     fechas(g2);
@@ -44,7 +30,7 @@ Tfrngfaltantes::Tfrngfaltantes(QWidget* parent)
 
     // A change of either date or of the origin composes the title again.
     fechas_vacian_titulo();
-    for (QRadioButton* r : {Ordenes, Remisiones, Cotizaciones})
+    for (QRadioButton* r : {documentos->Ordenes, documentos->Remisiones, documentos->Cotizaciones})
         connect(r, &QRadioButton::toggled, this, [this](bool on) {
             if (on) ETit->clear();
         });
@@ -70,23 +56,15 @@ Tfrngfaltantes::Tfrngfaltantes(QWidget* parent)
     abra_informe({379, 300});
 }
 
-int Tfrngfaltantes::origen() const {
-    return std::array{23, 22, 25}[Rgorigen->indice()];
-}
-
-int Tfrngfaltantes::uso() const {
-    return std::array{21, 22, 23}[Rgusos->indice()];
-}
-
 VentanaInforme::Consulta Tfrngfaltantes::compone_consulta() {
     Consulta c;
     c.sql = QStringLiteral(
         "select * from rep_faltantes_compra(:ORIGEN, :FECINI, :FECFIN, :USO, :SINFALTANTE, :CORTE, :SUCURSAL)");
     c.parametros = {
-        {QStringLiteral("ORIGEN"), origen()},
+        {QStringLiteral("ORIGEN"), documentos->origen()},
         {QStringLiteral("FECINI"), fecha_inicial()},
         {QStringLiteral("FECFIN"), fecha_final()},
-        {QStringLiteral("USO"), uso()},
+        {QStringLiteral("USO"), documentos->uso()},
         {QStringLiteral("SINFALTANTE"), CkCeros->isChecked() ? "S" : "N"},
         {QStringLiteral("CORTE"), fecha_corte()},
         {QStringLiteral("SUCURSAL"), filtro_agencia()},
@@ -96,7 +74,7 @@ VentanaInforme::Consulta Tfrngfaltantes::compone_consulta() {
 
 QString Tfrngfaltantes::compone_titulo_informe() const {
     const QString f = QStringLiteral("yyyy/MM/dd");
-    return Rgorigen->texto() + QStringLiteral(" Fechas:") + fecha_inicial().toString(f) + QStringLiteral("...") +
+    return documentos->Rgorigen->texto() + QStringLiteral(" Fechas:") + fecha_inicial().toString(f) + QStringLiteral("...") +
            fecha_final().toString(f);
 }
 

@@ -1,6 +1,7 @@
 #include "reports/rngfaltaprov.h"
 
 #include "reports/rango_articulos.h"
+#include "reports/origen_usos.h"
 #include "shell/registro_ventanas.h"
 
 #include <QCheckBox>
@@ -10,8 +11,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-#include <array>
 
 const QStringList Tfrngfaltaprov::kColumnasExportacion = {
     QStringLiteral("NIT"),      QStringLiteral("NOMBRE"),   QStringLiteral("TELEFONO"),    QStringLiteral("CIUDAD"),
@@ -23,21 +22,8 @@ const QStringList Tfrngfaltaprov::kColumnasExportacion = {
 
 Tfrngfaltaprov::Tfrngfaltaprov(QWidget* parent)
     : VentanaInforme(parent, QStringLiteral("Frngfaltaprov"), QStringLiteral("Faltantes por proveedor")) {
-    auto* fila = new QHBoxLayout;
-    Rgcompr = opciones(QStringLiteral(" Doc. origen "), QStringLiteral("Rgcompr"),
-                       {QStringLiteral("Ordenes"), QStringLiteral("Remisiones"), QStringLiteral("Cotizaciones")}, {},
-                       Qt::Vertical, fila);
-    Ordenes = Rgcompr->opcion(0);
-    Remisiones = Rgcompr->opcion(1);
-    Cotizaciones = Rgcompr->opcion(2);
-    Rgusos = opciones(QStringLiteral("Doc. Usos "), QStringLiteral("Rgusos"),
-                      {QStringLiteral("Facturas"), QStringLiteral("Remisiones"), QStringLiteral("Ordenes")},
-                      {QStringLiteral("UsoFacturas"), QStringLiteral("UsoRemisiones"), QStringLiteral("UsoOrdenes")},
-                      Qt::Vertical, fila);
-    UsoFacturas = Rgusos->opcion(0);
-    UsoRemisiones = Rgusos->opcion(1);
-    UsoOrdenes = Rgusos->opcion(2);
-    cuerpo_informe()->addLayout(fila);
+    documentos = new OrigenUsos(this, QStringLiteral(" Doc. origen "), QStringLiteral("Rgcompr"), QStringLiteral("Doc. Usos "),
+                                QStringLiteral("Ordenes"));
     agencias();
     proveedores();
 
@@ -65,14 +51,6 @@ Tfrngfaltaprov::Tfrngfaltaprov(QWidget* parent)
     abra_informe({379, 466}, {rango->TFamilia, rango->TMarcas}, [this] { rango->llene(); });
 }
 
-int Tfrngfaltaprov::origen() const {
-    return std::array{23, 22, 25}[Rgcompr->indice()];
-}
-
-int Tfrngfaltaprov::uso() const {
-    return std::array{21, 22, 23}[Rgusos->indice()];
-}
-
 VentanaInforme::Consulta Tfrngfaltaprov::compone_consulta() {
     const auto [terIni, terFin] = rango_proveedores();
     const RangoArticulos::Valores v = rango->valores();
@@ -86,8 +64,8 @@ VentanaInforme::Consulta Tfrngfaltaprov::compone_consulta() {
         {QStringLiteral("FECINI"), fecha_inicial()},
         {QStringLiteral("FECFIN"), fecha_final()},
         {QStringLiteral("DETALLE"), CkDetalle->isChecked() ? "S" : "N"},
-        {QStringLiteral("ORIGEN"), origen()},
-        {QStringLiteral("USO"), uso()},
+        {QStringLiteral("ORIGEN"), documentos->origen()},
+        {QStringLiteral("USO"), documentos->uso()},
         {QStringLiteral("ARTINI"), v.artIni},
         {QStringLiteral("ARTFIN"), v.artFin},
         {QStringLiteral("R1"), v.r1},
@@ -115,7 +93,7 @@ VentanaInforme::Consulta Tfrngfaltaprov::compone_consulta() {
 
 QString Tfrngfaltaprov::compone_titulo_informe() const {
     const QString f = QStringLiteral("yyyy/MM/dd");
-    return Rgcompr->texto() + rango->Ord->currentText() + QStringLiteral(":") + rango->ArtIni->text() +
+    return documentos->Rgorigen->texto() + rango->Ord->currentText() + QStringLiteral(":") + rango->ArtIni->text() +
            QStringLiteral("...") + rango->ArtFin->text() + QStringLiteral(" Fechas:") + fecha_inicial().toString(f) +
            QStringLiteral("...") + fecha_final().toString(f) + QStringLiteral(" Agrup:") + rango->Subt->currentText();
 }

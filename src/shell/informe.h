@@ -140,6 +140,10 @@ public:
     // both go as they stand.
     std::pair<QString, QString> rango_proveedores();
 
+    // A radio group (GrupoOpciones) in the body, or in `fila` when given.
+    GrupoOpciones* opciones(const QString& titulo, const QString& nombre, const QStringList& items,
+                            const QStringList& nombres = {}, Qt::Orientation orientacion = Qt::Vertical,
+                            QBoxLayout* fila = nullptr);
     // Runs `accion` each time w receives an event of type `tipo` (the event goes on as usual).
     static void al_evento(QWidget* w, QEvent::Type tipo, std::function<void()> accion);
 
@@ -162,10 +166,6 @@ protected:
     void titulo(QWidget* g = nullptr, const QString& nombre = QStringLiteral("ETit"));
     // A check box `texto` named `nombre`, a row of the form of g.
     QCheckBox* casilla(QWidget* g, const QString& nombre, const QString& texto);
-    // A radio group (GrupoOpciones) in the body, or in `fila` when given.
-    GrupoOpciones* opciones(const QString& titulo, const QString& nombre, const QStringList& items,
-                            const QStringList& nombres = {}, Qt::Orientation orientacion = Qt::Vertical,
-                            QBoxLayout* fila = nullptr);
     // Binds `tecla` to `accion` whatever Shift, Ctrl or Alt is held.
     void tecla_siempre(Qt::Key tecla, const std::function<void()>& accion);
     // A change of either date empties ETit, so the title is composed again (after

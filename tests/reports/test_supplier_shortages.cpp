@@ -4,6 +4,7 @@
 
 #include "document_fixture.h"
 
+#include "reports/origen_usos.h"
 #include "reports/rango_articulos.h"
 #include "reports/rngfaltaprov.h"
 #include "platform/grid/grid.h"
@@ -90,8 +91,8 @@ TEST_F(SupplierShortagesTest, ArgumentsAreBoundInOrderWithOpenSuppliersAndTheTit
     EXPECT_EQ(w->compone_titulo_informe(), "OrdenesCódigo :0...zz Fechas:2024/05/01...2024/05/31 Agrup:Ninguno");
 
     // "Cotizaciones" used by "Ordenes"; a lone first supplier passes as typed.
-    w->Cotizaciones->setChecked(true);
-    w->UsoOrdenes->setChecked(true);
+    w->documentos->Cotizaciones->setChecked(true);
+    w->documentos->UsoOrdenes->setChecked(true);
     w->TerIni->setText("801");
     w->TerFin->clear();
     w->CkDetalle->setChecked(true);
