@@ -1,6 +1,9 @@
 -- Company database, supplier reports: the shortages, the articles bought and the
 -- documents per supplier, and the yearly purchases per supplier.
 --
+-- The article's classification names are joined in each statement rather than through a
+-- view: the engine reaches a view of outer joins by a hash join over every article, while
+-- inline joins follow the report's rows by primary key.
 -- A supplier's city comes cut to the 40 characters of the CIUDAD columns. Rows "at 0" of
 -- a zero flag are found in one pass over the documents (a UNION with the candidates,
 -- grouped), never by reading the documents again for each candidate.
