@@ -151,6 +151,29 @@ QComboBox* Form::lookup(const QString& field, ds::ClientDataset* source, const Q
     return c;
 }
 
+QComboBox* Form::choice(const QString& field, const QStringList& items, const QString& label, const QString& name) {
+    auto* c = new QComboBox(owner_);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->addItems(items);
+    bind(Kind::Choice, field, c, label, name);
+    const size_t index = bindings_.size() - 1;
+    connect(c, &QComboBox::editTextChanged, this, [this, index] {
+        if (!loading_) bindings_[index].dirty = true;
+    });
+    // Picked from the list: at once; typed: when the editor is left.
+    connect(c, &QComboBox::activated, this, [this, index] {
+        if (loading_) return;
+        bindings_[index].dirty = true;
+        write(bindings_[index]);
+    });
+    connect(c->lineEdit(), &QLineEdit::editingFinished, this, [this, index] {
+        if (bindings_[index].dirty) write(bindings_[index]);
+    });
+    show(bindings_[index]);
+    return c;
+}
+
 void Form::fillList(Binding& b) {
     auto* c = qobject_cast<QComboBox*>(b.widget.data());
     if (c && b.source) kit::fillList(c, *b.source, b.keyField, b.nameField);
@@ -193,8 +216,14 @@ void Form::show(Binding& b) {
         c->setCurrentIndex(row ? c->findData(f->asString()) : -1);
         break;
     }
+    case Kind::Choice: {
+        auto* c = static_cast<QComboBox*>(w);
+        if (f && f->size() > 0) c->lineEdit()->setMaxLength(f->size());
+        c->setEditText(row ? f->asString() : QString());
+        break;
     }
-    if (f && b.kind != Kind::Check && b.kind != Kind::Lookup) {
+    }
+    if (f && b.kind != Kind::Check && b.kind != Kind::Lookup && b.kind != Kind::Choice) {
         if (auto* e = qobject_cast<QLineEdit*>(w)) e->setReadOnly(e->isReadOnly() || f->readOnly());
     }
     loading_ = was;
@@ -246,6 +275,10 @@ bool Form::write(Binding& b) {
             if (code.isValid()) v = fb::Value(code.toString());
             break;
         }
+        case Kind::Choice:
+            typed = static_cast<QComboBox*>(b.widget.data())->currentText();
+            v = f->typed(typed);
+            break;
         }
         ensureEditing();
         f->setValue(v);

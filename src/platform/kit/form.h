@@ -8,6 +8,7 @@
 //   f->check("TERC_CLIE", "Cliente");                    // "S" / "N"
 //   f->lookup("CIUD_COD", CCiudades, "CIUD_COD", "CIUD_NOM", "Ciudad:");
 //   f->memo("TERC_OBS", "Observaciones:");
+//   f->choice("FORM_FONT", fuentes, "Tipo de letra:");   // typed text, or one of the list
 //   layout->addLayout(f->layout());                      // the labelled rows
 //
 // The row is shown in the editors when the dataset opens, scrolls, is cancelled or
@@ -60,6 +61,11 @@ public:
     QComboBox* lookup(const QString& field, ds::ClientDataset* source, const QString& keyField,
                       const QString& nameField, const QString& label = {}, const QString& name = {});
 
+    // An editable drop-down whose text is the text field's value: one of `items` or
+    // whatever the user types (a value outside the list is shown and kept as it is).
+    QComboBox* choice(const QString& field, const QStringList& items, const QString& label = {},
+                      const QString& name = {});
+
     // The labelled rows (created on first use, not installed on any widget).
     QFormLayout* layout();
     void addRow(const QString& label, QWidget* widget);
@@ -74,7 +80,7 @@ public:
     void setReadOnly(bool v);
 
 private:
-    enum class Kind { Text, Number, Date, Memo, Check, Lookup };
+    enum class Kind { Text, Number, Date, Memo, Check, Lookup, Choice };
     struct Binding {
         Kind kind;
         QString field;
