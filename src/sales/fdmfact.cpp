@@ -15,6 +15,7 @@ Tfdmfact::Tfdmfact(QObject* parent) : QObject(parent),
           {"id_inicio_operdia", &id_inicio_operdia},
           {"id_cierre_operdia", &id_cierre_operdia},
           {"id_reabastecimiento", &id_reabastecimiento},
+          {"negocio_elegido", &negocio_elegido},
           {"ruta_elegida", &ruta_elegida}
       }) {
     setObjectName(QStringLiteral("fdmfact"));
