@@ -50,6 +50,7 @@ private:
 
 TMarcoCuenta::TMarcoCuenta(QWidget* parent, bool niif_, bool nueva_)
     : TMarcoMaestro(parent, nombre_ventana(niif_, nueva_), titulo(niif_, nueva_)), niif(niif_), nueva(nueva_) {
+    const QString codigo = kit::take(fdmcnt->cuenta_elegida);   // the account to show, or the new code
     const QString sql = nueva ? L("SELECT * FROM ") + tabla() + L(" WHERE CUEN_COD = :CUEN_COD")
                               : (niif ? fdmcnt->TCuentasniif : fdmcnt->TCuentas)->commandText();
     maestro = CCuenta = datos(L("CCuenta"), sql);
@@ -130,7 +131,7 @@ TMarcoCuenta::TMarcoCuenta(QWidget* parent, bool niif_, bool nueva_)
     connect(this, &kit::Window::activated, this, [this] { acciones([this] { FormActivate(); }); });
 
     const QSize tamano = niif ? QSize(384, 301) : nueva ? QSize(384, 403) : QSize(384, 416);
-    abra(tamano, {}, [this] {
+    abra(tamano, {}, [this, codigo] {
         if (nueva && !fdm->valide_acceso(L("CONTABILIDAD"), 0)) {
             kit::dialogs::information(L(kRechazo), this);
             throw ds::Abort();   // the window closes
@@ -153,7 +154,6 @@ TMarcoCuenta::TMarcoCuenta(QWidget* parent, bool niif_, bool nueva_)
                 LNomNiif->setText(fdmcnt->nom_cuenta_niif(x.asString()));
             };
         }
-        const QString codigo = kit::take(fdmcnt->cuenta_elegida);
         if (nueva) {
             nueva_fila();
             if (!codigo.isEmpty()) CCuenta->field(L("CUEN_COD")) = codigo;

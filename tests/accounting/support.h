@@ -79,17 +79,6 @@ struct AccountingTest : WindowTest {
     }
 };
 
-// A double click on a grid cell whose action closes the window (shelltest::doble_clic
-// works on the window afterwards).
-inline void doble_clic_que_cierra(kit::Grid* g, int fila, int columna) {
-    const QModelIndex i = g->model()->index(fila, columna);
-    g->scrollTo(i);
-    const QPoint p = g->visualRect(i).center();
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, p);
-    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, p);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 // The code of a list's current row.
 inline QString actual(ds::ClientDataset* d, const char* campo = "CUEN_COD") {
     return d->isEmpty() ? QString() : d->field(L(campo)).asString();

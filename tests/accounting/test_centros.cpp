@@ -44,7 +44,7 @@ TEST_F(CentrosTest, ASubcentreIsPickedWithItsProjectAndCentre) {
     vaya(w, "P1", "C2", "S3");
     doble_clic(w->DBGridEh1, w->CProyectos->recNo(), 1);
     ASSERT_FALSE(w.isNull());
-    doble_clic_que_cierra(w->DBGridEh3, w->CSubcentros->recNo(), 1);
+    doble_clic(w->DBGridEh3, w->CSubcentros->recNo(), 1);
     EXPECT_TRUE(w.isNull());
     EXPECT_EQ(cnt.proyecto_elegido + cnt.centro_elegido + cnt.subcentro_elegido, "P1C2S3");
 

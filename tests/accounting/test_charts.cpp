@@ -56,6 +56,19 @@ TEST_F(ChartTest, ListDeletesOnlyAccountsNoLineUses) {
     cuenta("110510", "Cajas menores");
     w->runActivation();
     EXPECT_TRUE(w->resultado->locate("CUEN_COD", "110510"));
+
+    // F4 modifies the current account, F5 starts a new one.
+    tecla(w->DBGridEh1, Qt::Key_F4);
+    auto* mod = qobject_cast<Tfmodcuenta*>(s.principal->workspace()->activeChild());
+    ASSERT_TRUE(mod);
+    EXPECT_EQ(mod->ECodigo->text(), "110510");
+    tecla(mod->ENombre, Qt::Key_F11);   // the article list
+    EXPECT_STREQ(s.principal->workspace()->activeChild()->metaObject()->className(), "Tfarticulos");
+    s.principal->workspace()->activeChild()->closeWindow();
+    mod->closeWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    tecla(w->DBGridEh1, Qt::Key_F5);
+    EXPECT_TRUE(qobject_cast<Tfnvacuenta*>(s.principal->workspace()->activeChild()));
 }
 
 TEST_F(ChartTest, SearchTakesTheTextLiterally) {
@@ -97,6 +110,7 @@ TEST_F(ChartTest, PickerStartsOnThePrefixAndAnswersTheCode) {
         ASSERT_TRUE(c);
         posicion = actual(c->resultado);
         ocultos = c->SBBorrar->isHidden() && c->SBModificar->isHidden() && c->SBNueva->isHidden();
+        tecla(c->DBGridEh1, Qt::Key_F3);   // hidden, and inert: no question
         c->resultado->next();
         c->acepte();   // Enter
     });
@@ -109,7 +123,7 @@ TEST_F(ChartTest, PickerStartsOnThePrefixAndAnswersTheCode) {
     // As a child window: the choice waits in the hand-off field.
     auto w = abra<Tfcuentas>(s);
     ASSERT_TRUE(w->resultado->locate("CUEN_COD", "1105"));
-    doble_clic_que_cierra(w->DBGridEh1, w->resultado->recNo(), 1);
+    doble_clic(w->DBGridEh1, w->resultado->recNo(), 1);
     EXPECT_TRUE(w.isNull());
     EXPECT_EQ(cnt.cuenta_elegida, "1105");
 }
@@ -135,6 +149,9 @@ TEST_F(ChartTest, NewAccountsTakeTheirParentsFlagsAndFollowOneAnother) {
     EXPECT_TRUE(guion.last().contains("no es un número válido")) << guion.last().toStdString();
     EXPECT_TRUE(escriba(w, w->EBase, "1,000.50"));
     EXPECT_TRUE(escriba(w, w->ENombre, "Cajas menores"));
+    w->ECodigo->setText(QString(21, u'1'));   // no more than the field holds
+    EXPECT_EQ(w->ECodigo->text().size(), 20);
+    EXPECT_TRUE(escriba(w, w->ECodigo, "110510"));
 
     // One adjustment account alone: told, nothing stored.
     w->CBAjustable->setChecked(true);
