@@ -3,7 +3,7 @@
 // companies, the copy into the stock company, posting, print), each of which may fail
 // without stopping the others.
 
-#include "factcomp_fixture.h"
+#include "save_fixture.h"
 
 #include "../masterdata/support.h"
 #include "purchasing/copia_existencias.h"
@@ -12,16 +12,7 @@
 namespace factcomptest {
 namespace {
 
-struct GrabarTest : FactcompTest {
-    fb::Database& db = s.dm->Velmora;
-    void SetUp() override {
-        FactcompTest::SetUp();
-        // The demo's interface has no NIIF accounts: only the local posting runs.
-        ajuste("CONTABILIDAD", "GENERAL", "AÑO BALANCE DE APERTURA NIIF", "2100");
-    }
-    QString uno(const char* sql, const std::vector<fb::Value>& p = {}) {
-        return db.scalar(QString::fromUtf8(sql), p).toString();
-    }
+struct GrabarTest : GuardadoTest {
     // A window with the credit supplier and one line of 2 x 1001 at 100.00 less 5 %.
     QPointer<Tffactcomp> con_linea() {
         auto w = abra_factura();
@@ -233,6 +224,23 @@ TEST_F(CopiaTest, PathsOfTheTarget) {
     d = copia_existencias::destino("01", "0001", false, true);
     EXPECT_EQ(d.objetivo, "h:/x.fdb");
     EXPECT_EQ(d.prefijo, "EN");
+}
+
+TEST_F(CopiaTest, ConsultationFindsAnExistingCopyAndWritesNothing) {
+    s.layout.addCompany("005");
+    db.exec("update bodega set bode_replica = '005' where bode_cod = '01'");
+    factura(70, "0000", "000070", "F-1");
+    db.exec("insert into facturas_compras_detalle (faco_id, fcde_item, arti_cod, bode_cod, fcde_cant, fcde_unidad, "
+            "fcde_factor, fcde_prunit) values (70, 1, '1001', '01', 1, 'UNIDAD', 1, 10)");
+    const copia_existencias::Destino d = copia_existencias::destino("01", "0000", false, true);
+    copia_existencias::Movimiento m = copia_existencias::entrada_factura(70, d.prefijo);
+    m.existente = "SELECT ENTR_ID FROM ENTRADAS WHERE ENTR_TIPOREF = 21 AND ENTR_IDREF = ? AND PREF_PRE = ?";
+    m.valores_existente = {70, d.prefijo};
+    EXPECT_EQ(copia_existencias::copie(d, m), copia_existencias::Resultado::Copiada);
+    EXPECT_EQ(copia_existencias::copie(d, m), copia_existencias::Resultado::Existente);
+    EXPECT_EQ(guion.texts(), QStringList{"Ya se encontro la entrada en la base de datos destino."});
+    EXPECT_EQ(s.layout.attachCompany("005")->scalar("select count(*) from entradas where entr_idref = 70").toInt(), 1);
+    EXPECT_TRUE(diario().isEmpty());
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // number, several consolidated through the supplier's documents picker (marks in marking
 // order, summed or not), the checks that refuse a fetch, and what a save keeps of its run.
 
-#include "factcomp_fixture.h"
+#include "save_fixture.h"
 
 #include "purchasing/docxproveedor.h"
 #include "purchasing/faltadoc.h"
@@ -21,20 +21,15 @@ struct LineaOrden {
     const char* dto;
 };
 
-struct FuentesTest : FactcompTest {
-    fb::Database& db = s.dm->Velmora;
+struct FuentesTest : GuardadoTest {
     void SetUp() override {
-        FactcompTest::SetUp();
-        ajuste("CONTABILIDAD", "GENERAL", "AÑO BALANCE DE APERTURA NIIF", "2100");
+        GuardadoTest::SetUp();
         db.exec("insert into unidad_articulo (arti_cod, unar_unidad, unar_faccan, unar_facpre, unar_activa, unar_compra, "
                 "unar_venta, unar_ptovta) values ('1001', 'CAJA', 12, 12, 'S', 'S', 'S', 'N')");
         for (int tipo : {22, 23})
             db.exec("update or insert into prefijos (tido_cod, pref_pre, pref_activo, pref_auto) values (?, '0001', 'S', 'N') "
                     "matching (tido_cod, pref_pre)",
                     {tipo});
-    }
-    QString uno(const char* sql, const std::vector<fb::Value>& p = {}) {
-        return db.scalar(QString::fromUtf8(sql), p).toString();
     }
     // A saved, approved order of the credit supplier in warehouse 01, dated `dias` ago.
     void orden(int id, const char* numero, std::initializer_list<LineaOrden> lineas, int dias = 1) {
@@ -255,6 +250,52 @@ TEST_F(FuentesTest, PendingLinesWindowFiltersByWarehouse) {
     EXPECT_EQ(v->CFaltantes->recordCount(), 1);
     EXPECT_EQ(v->CFaltantes->field("ARTI").asString(), "1001");
     delete v;
+}
+
+TEST_F(FuentesTest, PickerHandsBackOneDocumentOrAnEmptyConsolidation) {
+    orden(17, "000017", {{"1001", "2", "UNIDAD", "1", "10", "0"}});
+    auto w = con_proveedor();
+    ASSERT_TRUE(w);
+    // Enter on a row: that order is fetched by its number.
+    guion.modal([](kit::Window* v) {
+        auto* p = qobject_cast<Tfdocxproveedor*>(v);
+        ASSERT_TRUE(p->CDocumentos->locate("NUMERO", QStringLiteral("000017")));
+        p->seleccione();
+    });
+    guion.yes();
+    fdm->tipo_documento = "23";
+    w->consolide_factura();
+    EXPECT_EQ(texto(w, "FACO_ORDEN"), "0001000017");
+    EXPECT_EQ(lineas(w), QStringList{"1001 2.00 UNIDAD 10.00 0.00"});
+    EXPECT_TRUE(fdm->documentos_elegidos.isEmpty());
+    // F4 without marks: no run, the lines go after the question.
+    guion.modal([](kit::Window* v) { qobject_cast<Tfdocxproveedor*>(v)->consolide(); });
+    guion.yes();
+    w->consolide_factura();
+    EXPECT_EQ(h(w, "FACO_CONSOLIDA").asInt(), 0);
+    EXPECT_EQ(w->CDetalle->rowCount(), 0);
+    EXPECT_EQ(guion.texts().last(), "Perderá los items previamente digitados, Continuar?");
+}
+
+TEST_F(FuentesTest, LinesFromADeliveryAddNoneAndMakeNoStockCopy) {
+    ajuste("INVENTARIO", "EXISTENCIAS", "REPLICAR MOVIMIENTOS DE INVENTARIO EN COMPAÑIA DE EXISTENCIAS", "SI");
+    s.layout.addCompany("005");
+    db.exec("update bodega set bode_replica = '005' where bode_cod = '01'");
+    remision(40, "000040", "3", "0");
+    auto w = con_proveedor();
+    ASSERT_TRUE(w);
+    h(w, "FACO_REMISION") = "0001000040";
+    w->salga_referencia(22);
+    EXPECT_EQ(lineas(w), QStringList{"1001 3.00 UNIDAD 10.00 0.00"});
+    EXPECT_TRUE(w->lineas_de_remisiones);
+    EXPECT_THROW(w->CDetalle->append(), ds::Abort);
+    EXPECT_EQ(w->CDetalle->rowCount(), 1);
+    EXPECT_EQ(guion.texts(), QStringList{"Los items que agregue no afectarán el inventario, debería registrar una nueva "
+                                         "remisión por los items adicionales."});
+    tecla(w->DBGridEh1, Qt::Key_F2);
+    EXPECT_EQ(h(w, "FACO_ID").asInt(), 0);
+    EXPECT_EQ(s.layout.attachCompany("005")->scalar("select count(*) from entradas where entr_tiporef = 21").toInt(), 0);
+    EXPECT_EQ(uno("select count(*) from replica_articulo_estado"), "0");
 }
 
 } // namespace

@@ -1,22 +1,14 @@
 // The cash payment voucher of a purchase invoice: prepared with F4 in its dialog, refused
 // by its checks, written right after the invoice's save.
 
-#include "factcomp_fixture.h"
+#include "save_fixture.h"
 
 #include "purchasing/egresocomp.h"
 
 namespace factcomptest {
 namespace {
 
-struct EgresoTest : FactcompTest {
-    fb::Database& db = s.dm->Velmora;
-    void SetUp() override {
-        FactcompTest::SetUp();
-        ajuste("CONTABILIDAD", "GENERAL", "AÑO BALANCE DE APERTURA NIIF", "2100");
-    }
-    QString uno(const char* sql, const std::vector<fb::Value>& p = {}) {
-        return db.scalar(QString::fromUtf8(sql), p).toString();
-    }
+struct EgresoTest : GuardadoTest {
     QPointer<Tffactcomp> con_linea() {
         auto w = abra_factura();
         if (!w) return w;
