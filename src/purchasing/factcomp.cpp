@@ -1299,6 +1299,9 @@ void Tffactcomp::antes_de_grabar_linea(ds::ClientDataset& d) {
 
 void Tffactcomp::revalide_linea() {
     if (!asentada_ || CDetalle->isEditing() || CDetalle->isEmpty()) return;
+    // A saved invoice still in the datasets (its lines hold no row keys there) is never
+    // edited again: only the invoice being captured is.
+    if (CFactura->field(QStringLiteral("FACO_ID")).asInt() != 0 && !CFactura->hasChanges()) return;
     const QString art = articulo();
     if (art.isEmpty()) return;
     CDetalle->edit();

@@ -243,5 +243,16 @@ TEST_F(CopiaTest, ConsultationFindsAnExistingCopyAndWritesNothing) {
     EXPECT_TRUE(diario().isEmpty());
 }
 
+TEST_F(GrabarTest, TwoTypedInvoicesOneAfterAnother) {
+    auto w = abra_factura();
+    ASSERT_TRUE(w);
+    for (int i = 0; i < 2; ++i) {
+        h(w, "TERC_NIT") = "900123456";
+        linea(w, "1001", "2", "100");
+        tecla(w->DBGridEh1, Qt::Key_F2);
+        EXPECT_EQ(h(w, "FACO_ID").asInt(), 0) << i << " " << barra().toStdString();
+    }
+}
+
 } // namespace
 } // namespace factcomptest

@@ -298,5 +298,24 @@ TEST_F(FuentesTest, LinesFromADeliveryAddNoneAndMakeNoStockCopy) {
     EXPECT_EQ(uno("select count(*) from replica_articulo_estado"), "0");
 }
 
+TEST_F(FuentesTest, InvoicesFromOrdersSavedOneAfterAnother) {
+    orden(17, "000017", {{"1001", "2", "UNIDAD", "1", "10", "0"}, {"1002", "1", "UNIDAD", "1", "3", "0"}});
+    orden(18, "000018", {{"1001", "4", "UNIDAD", "1", "10", "0"}, {"1002", "5", "UNIDAD", "1", "3", "0"}});
+    auto w = con_proveedor();
+    ASSERT_TRUE(w);
+    for (const char* orden_ : {"0001000017", "0001000018"}) {
+        h(w, "TERC_NIT") = "900123456";
+        guion.yes();
+        h(w, "FACO_ORDEN") = QString::fromLatin1(orden_);
+        w->salga_referencia(23);
+        ASSERT_EQ(w->CDetalle->rowCount(), 2) << orden_;
+        tecla(w->DBGridEh1, Qt::Key_F2);
+        EXPECT_EQ(h(w, "FACO_ID").asInt(), 0) << orden_ << " " << barra().toStdString();
+    }
+    EXPECT_EQ(uno("select count(*) from facturas_compras_detalle d join facturas_compra f on f.faco_id = d.faco_id "
+                  "where f.faco_id <> 0 and f.faco_orden in ('0001000017', '0001000018')"),
+              "4");
+}
+
 } // namespace
 } // namespace factcomptest
