@@ -1,5 +1,6 @@
--- Company database, accounting: the local chart of accounts and the NIIF chart, with the
--- procedures that tell whether a code may be posted to, and a small demo chart.
+-- Company database, accounting: the local chart of accounts and the NIIF chart, and a
+-- small demo chart. The rules of codes (which take postings, their parents) are the
+-- procedures of 612_cuentas_procedimientos.sql.
 --
 -- The charts are hierarchical by code prefix: a sub-account's code starts with its
 -- parent's code. Only accounts without sub-accounts ("auxiliares") take postings.
@@ -44,44 +45,6 @@ CREATE TABLE CUENTAS_NIIF (
 UPDATE OR INSERT INTO NOMBRES_CAMPOS (NOMBRE, DESCRIPCION) VALUES ('CUEN_COD', 'Código de la cuenta') MATCHING (NOMBRE);
 UPDATE OR INSERT INTO NOMBRES_CAMPOS (NOMBRE, DESCRIPCION) VALUES ('CUEN_NOM', 'Nombre de la cuenta') MATCHING (NOMBRE);
 COMMIT;
-
-SET TERM ^ ;
-
--- VALIDE_CUENTA_C / VALIDE_CUENTA_NIIF_C (code) -> ERROR: whether the code may be posted
--- to. 0 it may; 1 no such account; 2 the code is empty or longer than 20 characters;
--- 4 another account's code starts with it (it has sub-accounts). 3 (an account above the
--- lowest level that takes postings) is not answered by this chart.
-CREATE OR ALTER PROCEDURE VALIDE_CUENTA_C (CUENTA VARCHAR(255))
-RETURNS (ERROR INTEGER)
-AS
-BEGIN
-  IF (CUENTA IS NULL OR TRIM(CUENTA) = '' OR CHAR_LENGTH(CUENTA) > 20) THEN
-    ERROR = 2;
-  ELSE IF (NOT EXISTS (SELECT 1 FROM CUENTAS WHERE CUEN_COD = :CUENTA)) THEN
-    ERROR = 1;
-  ELSE IF (EXISTS (SELECT 1 FROM CUENTAS WHERE CUEN_COD STARTING WITH :CUENTA AND CUEN_COD <> :CUENTA)) THEN
-    ERROR = 4;
-  ELSE
-    ERROR = 0;
-  SUSPEND;
-END^
-
-CREATE OR ALTER PROCEDURE VALIDE_CUENTA_NIIF_C (CUENTA VARCHAR(255))
-RETURNS (ERROR INTEGER)
-AS
-BEGIN
-  IF (CUENTA IS NULL OR TRIM(CUENTA) = '' OR CHAR_LENGTH(CUENTA) > 20) THEN
-    ERROR = 2;
-  ELSE IF (NOT EXISTS (SELECT 1 FROM CUENTAS_NIIF WHERE CUEN_COD = :CUENTA)) THEN
-    ERROR = 1;
-  ELSE IF (EXISTS (SELECT 1 FROM CUENTAS_NIIF WHERE CUEN_COD STARTING WITH :CUENTA AND CUEN_COD <> :CUENTA)) THEN
-    ERROR = 4;
-  ELSE
-    ERROR = 0;
-  SUSPEND;
-END^
-
-SET TERM ; ^
 
 -- ------------------------------------------------------------------ demo charts
 -- The accounts the demo families and VAT rates name, with their parents; "1110" is

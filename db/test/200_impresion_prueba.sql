@@ -62,7 +62,8 @@ BEGIN
     SUSPEND;
 END^
 
--- The voucher's accounts are not in CUENTAS: tests that want their names add them.
+-- The voucher's accounts join the chart when it lacks them ("CAJA GENERAL" and
+-- "PROVEEDORES NACIONALES"): voucher lines name accounts of the chart only.
 -- Line i: article "ART" + i, quantity i, price 1000, total 1000 * i. Voucher line j:
 -- debit 100 * j on 11050501 for odd j, credit on 22050501 for even j.
 CREATE OR ALTER PROCEDURE LLENE_IMPRESION_PRUEBA (ID INTEGER, PREF VARCHAR(6), LINEAS INTEGER,
@@ -95,6 +96,10 @@ BEGIN
     INSERT INTO COMPROBANTE_ENCABEZADO (ENCO_CONSEC, TICO_COD, PRCO_PREF, ENCO_NUMERO, ENCO_FECHA,
       ENCO_TIPOREF, ENCO_IDREF)
     VALUES (:ID, 'CC', '0001', '000001', '20260305', 999, :ID);
+    IF (NOT EXISTS (SELECT 1 FROM CUENTAS WHERE CUEN_COD = '11050501')) THEN
+      INSERT INTO CUENTAS (CUEN_COD, CUEN_NOM) VALUES ('11050501', 'CAJA GENERAL');
+    IF (NOT EXISTS (SELECT 1 FROM CUENTAS WHERE CUEN_COD = '22050501')) THEN
+      INSERT INTO CUENTAS (CUEN_COD, CUEN_NOM) VALUES ('22050501', 'PROVEEDORES NACIONALES');
     I = 1;
     WHILE (I <= CONTABLES) DO
     BEGIN

@@ -151,9 +151,8 @@ void Tfnvoconductor::nit_cambiado(ds::Field& nit) {
 
 Tfmodconductor::Tfmodconductor(QWidget* parent)
     : TMarcoConductor(parent, "Fmodconductor", "Modificar conductor", false) {
-    PEstado = FTercero->radios("TERC_ESTADO", {{"&Activo", "S", "RBActivo"}, {"I&nactivo", "N", "RBInactivo"}},
-                               "PEstado");
-    derecha()->addRow("Estado", PEstado);
+    PEstado = FTercero->choice("TERC_ESTADO", "Estado", {{"S", "&Activo"}, {"N", "I&nactivo"}}, "PEstado");
+    derecha()->addRow(PEstado);
     separe();
     BGrabar = boton("F2:Guardar", "BGrabar", [this] { grabar(); }, Qt::Key_F2);
     BCancelar = boton("Esc: Cancelar", "BCancelar", [this] { closeWindow(); });

@@ -258,10 +258,9 @@ QLineEdit* TMarcoTercero::cuenta(kit::Form* f, const QString& campo, const QStri
 }
 
 QWidget* TMarcoTercero::estado() {
-    QWidget* w = FTercero->radios("TERC_ESTADO", {{"&Activo", "S", "RBActivo"}, {"I&nactivo", "N", "RBInactivo"}},
-                                  "PEstado");
-    RBActivo = w->findChild<QRadioButton*>("RBActivo");
-    RBInactivo = w->findChild<QRadioButton*>("RBInactivo");
+    QGroupBox* w = FTercero->choice("TERC_ESTADO", {}, {{"S", "&Activo"}, {"N", "I&nactivo"}}, "PEstado");
+    RBActivo = w->findChild<QRadioButton*>("PEstado_S");
+    RBInactivo = w->findChild<QRadioButton*>("PEstado_N");
     return w;
 }
 

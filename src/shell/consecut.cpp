@@ -95,7 +95,7 @@ TFConsecut::TFConsecut(QWidget* parent) : TMarcoMaestro(parent, "FConsecut", "Re
     DBGridEh1->addColumn("PREF_PROY", "Proy.", 44).setPickList({});
     DBGridEh1->addColumn("PREF_CENTRO", "Centro", 46).setPickList({});
     DBGridEh1->addColumn("PREF_SUBC", "Subc", 40).setPickList({});
-    DBGridEh1->addColumn("TICO_COD", "Comp.", 44).setLookupList(CTipocomp, "TICO_COD", "TICO_NOMBRE");
+    DBGridEh1->addColumn("TICO_COD", "Comp.", 44).setLookupList(CTipocomp, "TICO_COD", "TICO_NOM");
     DBGridEh1->addColumn("SUCU_ID", "Sucursal", 56).setLookupList(CSucursales, "SUCU_ID", "SUCU_NOMBRE");
     DBGridEh1->addColumn("PREF_ACTIVO", "Activo", 40).setCheckBox();
     DBGridEh1->setPopupEntries(0);

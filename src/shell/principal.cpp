@@ -625,6 +625,8 @@ void Tfprincipal::FormActivate() {
         rechace_entrada();
         return;
     }
+    if (cargue_periodo)
+        cargue_periodo();
     Timer3Timer();
     configure_dispositivos();
     abra_consultas_inicio();

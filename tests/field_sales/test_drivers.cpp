@@ -247,8 +247,8 @@ TEST_F(DriversTest, ModifyEditsTheDriverAndItsStateAndAnUnknownTaxIdClosesIt) {
     EXPECT_TRUE(m->ENit->isReadOnly());
     EXPECT_TRUE(m->EApellido1->isEnabled());   // a natural person: parts, not the whole name
     EXPECT_FALSE(m->ENombre->isEnabled());
-    auto* activo = m->findChild<QRadioButton*>("RBActivo");
-    auto* inactivo = m->findChild<QRadioButton*>("RBInactivo");
+    auto* activo = m->findChild<QRadioButton*>("PEstado_S");
+    auto* inactivo = m->findChild<QRadioButton*>("PEstado_N");
     ASSERT_TRUE(activo && inactivo);
     EXPECT_TRUE(activo->isChecked());
     inactivo->setChecked(true);

@@ -95,20 +95,21 @@ TEST(FormatFlags, EachRowBelongsToOnePassOrNone) {
 TEST_F(FormatModelTest, VoucherLinesOfADocumentInLineOrder) {
     documento(*db, 7, "0001", 2, 3);
     documento(*db, 8, "0001", 1, 0);
-    db->exec("insert into cuentas (cuen_cod, cuen_nom) values ('11050501', 'CAJA GENERAL')");
+    // The fixture puts the voucher's accounts in the chart; the names come from there.
+    db->exec("update cuentas set cuen_nom = 'CAJA PRINCIPAL' where cuen_cod = '11050501'");
     ds::ClientDataset c(nullptr, "CImpcontab", db.get());
     c.openSql("select * from impr_contabilizacion(:T, :I)", {{"T", 999}, {"I", 7}});
     c.fetchAll();
     ASSERT_EQ(c.recordCount(), 3);
     c.first();
     EXPECT_EQ(c["CUENTA"].asString(), "11050501");
-    EXPECT_EQ(c["NOMCUENTA"].asString(), "CAJA GENERAL");
+    EXPECT_EQ(c["NOMCUENTA"].asString(), "CAJA PRINCIPAL");
     EXPECT_EQ(c["SUBC"].asString(), "S1");
     EXPECT_EQ(c["DEBITO"].asDecimal(), Decimal::parse("100"));
     c.next();
     EXPECT_EQ(c["CONCEPTO"].asString(), "LINEA CONTABLE 2");
     EXPECT_EQ(c["CREDITO"].asDecimal(), Decimal::parse("200"));
-    EXPECT_TRUE(c["NOMCUENTA"].isNull());   // an account missing from the chart keeps its line
+    EXPECT_EQ(c["NOMCUENTA"].asString(), "PROVEEDORES NACIONALES");
 
     c.openSql("select * from impr_contabilizacion(:T, :I)", {{"T", 999}, {"I", 8}});
     EXPECT_TRUE(c.isEmpty());

@@ -6,11 +6,11 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QRadioButton>
-#include <utility>
 
 namespace kit {
 
@@ -130,33 +130,26 @@ QCheckBox* Form::check(const QString& field, const QString& caption, const QStri
     return c;
 }
 
-QWidget* Form::radios(const QString& field, const std::vector<Option>& options, const QString& name) {
-    auto* w = new QWidget(owner_);
-    auto* l = new QHBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    Binding& b = bind(Kind::Radios, field, w, {}, name);
+QGroupBox* Form::choice(const QString& field, const QString& caption,
+                        const std::vector<std::pair<QString, QString>>& items, const QString& name) {
+    auto* box = new QGroupBox(caption, owner_);
+    auto* l = new QHBoxLayout(box);
+    Binding& b = bind(Kind::Radio, field, box, {}, name);
     const size_t index = bindings_.size() - 1;
-    for (size_t i = 0; i < options.size(); ++i) {
-        auto* r = new QRadioButton(options[i].caption, w);
-        r->setObjectName(options[i].name.isEmpty() ? w->objectName() + QString::number(i + 1) : options[i].name);
-        r->setAutoExclusive(false);   // "none" shows a row whose value is no option's
+    for (const auto& [value, text] : items) {
+        auto* r = new QRadioButton(text, box);
+        r->setObjectName(box->objectName() + u'_' + value);
         l->addWidget(r);
-        b.values << options[i].value;
-        connect(r, &QRadioButton::toggled, this, [this, index, r](bool on) {
-            if (loading_) return;
-            if (!on) {   // a click on the checked button keeps it checked
-                const bool was = std::exchange(loading_, true);
-                r->setChecked(true);
-                loading_ = was;
-                return;
-            }
+        b.values << value;
+        connect(r, &QRadioButton::toggled, this, [this, index](bool on) {
+            if (loading_ || !on) return;
             bindings_[index].dirty = true;
-            if (!write(bindings_[index])) show(bindings_[index]);
+            write(bindings_[index]);
         });
     }
     l->addStretch(1);
     show(bindings_[index]);
-    return w;
+    return box;
 }
 
 QComboBox* Form::lookup(const QString& field, ds::ClientDataset* source, const QString& keyField,
@@ -248,20 +241,25 @@ void Form::show(Binding& b) {
         c->setCurrentIndex(row ? c->findData(f->asString()) : -1);
         break;
     }
+    case Kind::Radio: {
+        const qsizetype at = row ? b.values.indexOf(f->asString()) : -1;
+        const QList<QRadioButton*> buttons = w->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
+        for (qsizetype i = 0; i < buttons.size(); ++i) {
+            // Exclusive buttons cannot all be unchecked; the group is exclusive by hand.
+            buttons[i]->setAutoExclusive(false);
+            buttons[i]->setChecked(i == at);
+            buttons[i]->setAutoExclusive(true);
+        }
+        break;
+    }
     case Kind::Choice: {
         auto* c = static_cast<QComboBox*>(w);
         if (f && f->size() > 0) c->lineEdit()->setMaxLength(f->size());
         c->setEditText(row ? f->asString() : QString());
         break;
     }
-    case Kind::Radios: {
-        const QList<QRadioButton*> botones = w->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
-        for (int i = 0; i < botones.size() && i < b.values.size(); ++i)
-            botones[i]->setChecked(row && f->asString() == b.values[i]);
-        break;
     }
-    }
-    if (f && b.kind != Kind::Check && b.kind != Kind::Lookup && b.kind != Kind::Choice && b.kind != Kind::Radios) {
+    if (f && b.kind != Kind::Check && b.kind != Kind::Lookup && b.kind != Kind::Choice && b.kind != Kind::Radio) {
         if (auto* e = qobject_cast<QLineEdit*>(w)) e->setReadOnly(e->isReadOnly() || f->readOnly());
     }
     loading_ = was;
@@ -313,17 +311,16 @@ bool Form::write(Binding& b) {
             if (code.isValid()) v = fb::Value(code.toString());
             break;
         }
+        case Kind::Radio: {
+            const QList<QRadioButton*> buttons = b.widget->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
+            for (qsizetype i = 0; i < buttons.size() && i < b.values.size(); ++i)
+                if (buttons[i]->isChecked()) v = fb::Value(b.values[i]);
+            break;
+        }
         case Kind::Choice:
             typed = static_cast<QComboBox*>(b.widget.data())->currentText();
             v = f->typed(typed);
             break;
-        case Kind::Radios: {
-            const QList<QRadioButton*> botones = b.widget->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
-            for (int i = 0; i < botones.size() && i < b.values.size(); ++i)
-                if (botones[i]->isChecked() && b.values[i] != f->asString()) v = fb::Value(b.values[i]);
-            if (v.isNull()) v = f->value();
-            break;
-        }
         }
         ensureEditing();
         f->setValue(v);
@@ -342,9 +339,8 @@ bool Form::write(Binding& b) {
         writing_ = false;
         dialogs::error(QString::fromUtf8(e.what()), owner_);
     }
-    // Refused: the typed text stays for correction; check boxes, lists and radio buttons show
-    // the field.
-    if (b.kind == Kind::Check || b.kind == Kind::Lookup || b.kind == Kind::Radios) show(b);
+    // Refused: the typed text stays for correction; check boxes and lists show the field.
+    if (b.kind == Kind::Check || b.kind == Kind::Lookup || b.kind == Kind::Radio) show(b);
     return false;
 }
 

@@ -6,7 +6,7 @@
 //   f->number("PROV_CUPO", "Cupo:");                     // the typed-number rule
 //   f->date("TERC_ANIV", "Aniversario:");                // the one date reading
 //   f->check("TERC_CLIE", "Cliente");                    // "S" / "N"
-//   f->radios("TERC_ESTADO", {{"&Activo", "S"}, {"I&nactivo", "N"}});   // radio buttons
+//   f->choice("CUEN_TIPO", "Tipo", {{"N", "Nor&mal"}, {"I", "&Inventario"}});   // radio buttons
 //   f->lookup("CIUD_COD", CCiudades, "CIUD_COD", "CIUD_NOM", "Ciudad:");
 //   f->memo("TERC_OBS", "Observaciones:");
 //   f->choice("FORM_FONT", fuentes, "Tipo de letra:");   // typed text, or one of the list
@@ -26,11 +26,13 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <utility>
 #include <vector>
 
 class QCheckBox;
 class QComboBox;
 class QFormLayout;
+class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
@@ -58,15 +60,11 @@ public:
     // A check box captioned `caption`, storing `on` / `off`.
     QCheckBox* check(const QString& field, const QString& caption, const QString& on = QStringLiteral("S"),
                      const QString& off = QStringLiteral("N"), const QString& name = {});
-    // Radio buttons side by side, one per option, storing the option's value; a value of
-    // none of them checks none. The buttons are named `name` + their position (1, 2...)
-    // unless the option names them.
-    struct Option {
-        QString caption;
-        QString value;
-        QString name = {};
-    };
-    QWidget* radios(const QString& field, const std::vector<Option>& options, const QString& name = {});
+    // Radio buttons in a group box captioned `caption`, one per (value, text), storing the
+    // value of the one checked (none checked for any other value). The box is named `name`
+    // (the field's name when empty), each button that name + "_" + its value.
+    QGroupBox* choice(const QString& field, const QString& caption,
+                      const std::vector<std::pair<QString, QString>>& items, const QString& name = {});
     // A list showing source's nameField and storing its keyField; refilled when the source
     // is reopened or refreshed.
     QComboBox* lookup(const QString& field, ds::ClientDataset* source, const QString& keyField,
@@ -91,13 +89,13 @@ public:
     void setReadOnly(bool v);
 
 private:
-    enum class Kind { Text, Number, Date, Memo, Check, Lookup, Choice, Radios };
+    enum class Kind { Text, Number, Date, Memo, Check, Lookup, Choice, Radio };
     struct Binding {
         Kind kind;
         QString field;
         QPointer<QWidget> widget;
         QString on, off;
-        QStringList values;   // Radios: the value of each radio button, in order
+        QStringList values;   // Radio: the value of each button, in order
         QPointer<ds::ClientDataset> source;
         QString keyField, nameField;
         bool dirty = false;   // typed since the row was shown, not yet handed over
