@@ -35,21 +35,6 @@ constexpr int kTipo = 23;
 constexpr int kPedido = 34;
 constexpr int kUnDocumento = 3;   // the pickers' result for one chosen document
 
-struct Bandera {
-    bool& b;
-    bool antes;
-    explicit Bandera(bool& x) : b(x), antes(x) { b = true; }
-    ~Bandera() { b = antes; }
-};
-
-bool vacio_o_cero(const ds::Field& f) {
-    return f.isNull() || f.asDecimal().isZero();
-}
-
-QString cifra(Decimal v) {
-    return ds::formatNumber(v, QStringLiteral("#,##0.00"));
-}
-
 QLineEdit* caja(QWidget* dueno, const char* nombre) {
     auto* e = new QLineEdit(dueno);
     e->setObjectName(L(nombre));
@@ -78,7 +63,9 @@ Tfordencomp::Tfordencomp(QWidget* parent) : TMarcoCompra(parent, QStringLiteral(
     asigne_reglas();
     valide = [this] { return prepare_grabacion(); };
     despues_de_grabar = [this, nuevo = despues_de_grabar] { tras_grabar_orden(nuevo); };
-    al_activar = [this] {
+    // After the frame's steps (the suggested lines): the suggested-order window asked for.
+    al_activar = [this, antes = al_activar] {
+        if (antes) antes();
         if (fdmcmp->abrir_orden_sugerida) {
             fdmcmp->abrir_orden_sugerida = false;
             orden_sugerida();
@@ -110,18 +97,7 @@ void Tfordencomp::defina_datos() {
     CFactura->setCascadeDeletes(true);
 
     using T = ds::FieldType;
-    struct Campo {
-        const char* nombre;
-        T tipo;
-        int tamano;   // text size, or the decimals of a decimal field
-        bool requerido;
-    };
-    auto defina = [](ds::ClientDataset* d, std::initializer_list<Campo> campos) {
-        for (const Campo& c : campos) {
-            if (c.tipo == T::Decimal) d->addDecimalField(L(c.nombre), c.tamano).setRequired(c.requerido);
-            else d->addField(L(c.nombre), c.tipo, c.tamano).setRequired(c.requerido);
-        }
-    };
+    auto defina = &TMarcoCompra::defina_campos;
     defina(CFactura, {{"ORDC_ID", T::Integer, 0, true},          {"TERC_NIT", T::Text, 20, true},
                       {"TIDO_COD", T::Integer, 0, true},         {"PREF_PRE", T::Text, 4, true},
                       {"BODE_COD", T::Text, 2, true},            {"ORDC_NUMERO", T::Text, 6, true},
@@ -1003,21 +979,6 @@ void Tfordencomp::salga_de_rejilla() {
     if (!CDetalle->isEditing()) return;
     if (articulo().isEmpty()) CDetalle->cancel();
     else CDetalle->tryPost();
-}
-
-void Tfordencomp::recorra_lineas(const std::function<void()>& cada) {
-    if (CDetalle->isEditing() && !CDetalle->tryPost() && CDetalle->isEditing()) throw ds::Abort();
-    if (CDetalle->isEmpty()) return;
-    const auto marca = CDetalle->bookmark();
-    {
-        Bandera b(recorriendo_);
-        for (CDetalle->first(); !CDetalle->eof(); CDetalle->next()) {
-            CDetalle->edit();
-            cada();
-            CDetalle->post();
-        }
-    }
-    CDetalle->gotoBookmark(marca);
 }
 
 // ==================================================================== totals

@@ -121,7 +121,6 @@ private:
     void antes_de_grabar_linea(ds::ClientDataset& d);
     void revalide_linea();
     void salga_de_rejilla();
-    void recorra_lineas(const std::function<void()>& cada);
     bool cargue(const std::vector<consolidacion::Pendiente>& filas, bool sumados);
 
     // totals
@@ -153,7 +152,7 @@ private:
         QString nit_replica;
     } cfg_;
 
-    bool asentada_ = false, calculando_ = false, recorriendo_ = false, cargando_ = false;
+    bool asentada_ = false, calculando_ = false, cargando_ = false;
     bool exento_ = false;
     int item_ = 0;
     int consolidacion_ = 0;
