@@ -16,19 +16,6 @@
 
 namespace {
 
-// Double clicks on a box of the pickers.
-class DobleClicCaja : public QObject {
-public:
-    DobleClicCaja(QLineEdit* caja, std::function<void()> accion) : QObject(caja), accion_(std::move(accion)) {}
-    bool eventFilter(QObject*, QEvent* ev) override {
-        if (ev->type() == QEvent::MouseButtonDblClick) accion_();
-        return false;
-    }
-
-private:
-    std::function<void()> accion_;
-};
-
 // Hides the wait panel on every way out of a run.
 struct PanelEspera {
     QLabel* panel;
@@ -189,7 +176,7 @@ QDate VentanaInforme::fecha_corte() const { return rangos->field(QStringLiteral(
 
 void VentanaInforme::seleccionable(QLineEdit* caja, Elegible tipo, bool hasta) {
     cajas_.push_back({caja, tipo, hasta});
-    caja->installEventFilter(new DobleClicCaja(caja, [this, caja, tipo] { abra_selector(caja, tipo); }));
+    doble_clic(caja, [this, caja, tipo] { abra_selector(caja, tipo); });
 }
 
 void VentanaInforme::abra_selector(QLineEdit* caja, Elegible tipo) {

@@ -77,6 +77,21 @@ private:
     std::function<bool(int)> accion_;
 };
 
+// Hands the double clicks on a control to the window.
+class DobleClicControl : public QObject {
+public:
+    DobleClicControl(TMarco* ventana, QWidget* control, std::function<void()> accion)
+        : QObject(control), ventana_(ventana), accion_(std::move(accion)) {}
+    bool eventFilter(QObject*, QEvent* ev) override {
+        if (ev->type() == QEvent::MouseButtonDblClick) ventana_->acciones(accion_);
+        return false;
+    }
+
+private:
+    TMarco* ventana_;
+    std::function<void()> accion_;
+};
+
 } // namespace
 
 // ---------------------------------------------------------------- TMarco
@@ -133,6 +148,10 @@ kit::Navigator* TMarco::navegador(ds::ClientDataset* d, const QString& nombre, i
 
 void TMarco::doble_clic(kit::Grid* g, std::function<bool(int columna)> accion) {
     g->viewport()->installEventFilter(new DobleClic(this, g, std::move(accion)));
+}
+
+void TMarco::doble_clic(QWidget* control, std::function<void()> accion) {
+    control->installEventFilter(new DobleClicControl(this, control, std::move(accion)));
 }
 
 QPushButton* TMarco::boton(const QString& texto, const QString& nombre, const std::function<void()>& accion,

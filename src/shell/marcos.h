@@ -79,6 +79,8 @@ protected:
     // already current); when it answers true the double click was the window's and no cell
     // editor opens. Errors reach the error sink.
     void doble_clic(kit::Grid* g, std::function<bool(int columna)> accion);
+    // Double clicks on a control (an editor box): `accion` runs. Errors reach the error sink.
+    void doble_clic(QWidget* control, std::function<void()> accion);
     // A button of the bar; `tecla` (without Shift, Ctrl or Alt) clicks it when given.
     QPushButton* boton(const QString& texto, const QString& nombre, const std::function<void()>& accion,
                        QKeyCombination tecla = {});

@@ -123,8 +123,11 @@ void doble_clic(kit::Grid* g, int fila, int columna) {
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, p);
     QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, p);
     // A window shown modally has closed; the cell editor a double click opens on a column
-    // the window leaves alone is left without typing.
+    // the window leaves alone is left without typing. A double click that closed the
+    // grid's own window leaves nothing to do.
+    QPointer<kit::Grid> rejilla(g);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (!rejilla) return;
     QApplication::setActiveWindow(g->window());
     QApplication::processEvents();
     if (QWidget* e = QApplication::focusWidget(); e && e->parentWidget() == g->viewport())
