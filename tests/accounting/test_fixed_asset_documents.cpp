@@ -66,7 +66,7 @@ TEST_F(FixedAssetDocumentTest, TwoDocumentsTakeItemsOneAndTwoAndTheViewerShowsTh
     const QByteArray garantia = pdf("garantia.pdf", 3);
     QPointer<Tfdocsact> w = lista();
     EXPECT_EQ(w->windowTitle(), "Documentos por activo");
-    EXPECT_EQ(w->EActivo->text(), "A/1");
+    EXPECT_EQ(w->ECodigo->text(), "A/1");
     EXPECT_EQ(w->EDescripcion->text(), "Escritorio");
     EXPECT_TRUE(fdmcnt->activo_elegido.isEmpty());
     const QSize area = s.principal->workspace()->clientSize();
@@ -76,7 +76,7 @@ TEST_F(FixedAssetDocumentTest, TwoDocumentsTakeItemsOneAndTwoAndTheViewerShowsTh
         QPointer<Tfnvodocact> n = nuevo(w, QString::fromUtf8(titulo), QString::fromLatin1(archivo));
         ASSERT_FALSE(n.isNull());
         EXPECT_EQ(n->windowTitle(), "Registrar documento al activo");
-        EXPECT_EQ(n->EActivo->text(), "A/1");
+        EXPECT_EQ(n->ECodigo->text(), "A/1");
         EXPECT_EQ(n->Documento->status(), QPdfDocument::Status::Ready);
         pulse(n, Qt::Key_F2);
         EXPECT_TRUE(n.isNull());
