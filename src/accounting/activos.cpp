@@ -15,7 +15,6 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QFrame>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -74,36 +73,17 @@ QLineEdit* valor_actual(QWidget* duenio, const char* nombre) {
 // ==================================================================== the list
 
 Tfactivos::Tfactivos(QWidget* parent) : TMarcoBusqueda(parent, "Factivos", "Activos fijos") {
-    EBuscar = qobject_cast<QLineEdit*>(criterio("TEXTO", ds::FieldType::Text, 60, {}));
-    EBuscar->setObjectName("EBuscar");
-    auto* por = new QGroupBox("Buscar por: ", this);
-    por->setObjectName("RGBuscar");
-    RBCodigo = new QRadioButton("Códig&o", por);
-    RBCodigo->setObjectName("RBCodigo");
-    RBDescripcion = new QRadioButton("Descri&pción", por);
-    RBDescripcion->setObjectName("RBDescripcion");
-    RBCodigo->setChecked(true);
-    auto* radios = new QHBoxLayout(por);
-    radios->addWidget(RBCodigo);
-    radios->addWidget(RBDescripcion);
-    CBCualquier = new QCheckBox("Buscar e&n cualquier orden", this);
-    CBCualquier->setObjectName("CBCualquier");
+    const BarraBusqueda barra =
+        barra_busqueda({{"RBCodigo", "Códig&o", "acfj_cod"}, {"RBDescripcion", "Descri&pción", "acfj_desc"}}, 0,
+                       "Buscar por: ", "Buscar e&n cualquier orden", false);
+    EBuscar = barra.texto;
+    RBCodigo = barra.opciones[0];
+    RBDescripcion = barra.opciones[1];
+    CBCualquier = barra.cualquiera;
+    BBuscar = barra.buscar;
     CBFiltros = new QCheckBox("Habilitar filtros", this);
     CBFiltros->setObjectName("CBFiltros");
-    BBuscar = new QPushButton("&Buscar", this);
-    BBuscar->setObjectName("BBuscar");
-    BBuscar->setAutoDefault(false);
-    auto* fila = new QHBoxLayout;
-    fila->addWidget(por);
-    auto* texto = new QVBoxLayout;
-    texto->addWidget(EBuscar);
-    auto* marcas = new QHBoxLayout;
-    marcas->addWidget(CBCualquier);
-    marcas->addWidget(CBFiltros);
-    texto->addLayout(marcas);
-    fila->addLayout(texto, 1);
-    fila->addWidget(BBuscar);
-    cuerpo()->addLayout(fila);
+    barra.marcas->addWidget(CBFiltros);
 
     resultados(L(kLista) + " order by acfj_cod", "Activos");
     DBGridEh1->setTitleClick(kit::TitleClick::LocalSort);
@@ -132,7 +112,6 @@ Tfactivos::Tfactivos(QWidget* parent) : TMarcoBusqueda(parent, "Factivos", "Acti
     // Enter and the double click pick, whether or not a caller waits for the asset.
     modo_eleccion(&fdmcnt->activo_elegido, "ACFJ_COD");
     antes_de_buscar = [this] { componga(); };
-    connect(BBuscar, &QPushButton::clicked, this, [this] { busque(); });
     connect(CBFiltros, &QCheckBox::toggled, DBGridEh1, &kit::Grid::setFilterRowVisible);
     connect(this, &kit::Window::activated, this, [this] {
         if (construida()) acciones([this] { relea("ACFJ_COD"); });
@@ -141,15 +120,9 @@ Tfactivos::Tfactivos(QWidget* parent) : TMarcoBusqueda(parent, "Factivos", "Acti
 }
 
 void Tfactivos::componga() {
-    const QString columna = RBCodigo->isChecked() ? QStringLiteral("acfj_cod") : QStringLiteral("acfj_desc");
-    const bool con_texto = (!criterios->isEmpty() || criterios->isEditing()) &&
-                           !criterios->field("TEXTO").asString().isEmpty();
-    QString sql = L(kLista);
-    if (con_texto)
-        sql += " where " + columna +
-               (CBCualquier->isChecked() ? QStringLiteral(" like '%' || cast(:TEXTO as varchar(60)) || '%'")
-                                         : QStringLiteral(" >= cast(:TEXTO as varchar(60))"));
-    resultado->setCommandText(sql + " order by " + columna);
+    const QString condicion = condicion_busqueda();
+    resultado->setCommandText(L(kLista) + (condicion.isEmpty() ? QString() : " where " + condicion) + " order by " +
+                              columna_busqueda());
 }
 
 QString Tfactivos::codigo() const {

@@ -180,6 +180,10 @@ public:
         QHBoxLayout* fila = nullptr;
     };
     BarraBusqueda barra_busqueda(std::initializer_list<OpcionBusqueda> opciones, int marcada = 0);
+    // The same bar with captions of the window's own in place of "Buscar en:" and "Buscar
+    // e&n cualquier posición", and that box ticked or not at first.
+    BarraBusqueda barra_busqueda(std::initializer_list<OpcionBusqueda> opciones, int marcada, const QString& buscar_en,
+                                 const QString& cualquiera, bool cualquiera_marcada);
     // The column of the option checked.
     QString columna_busqueda() const;
     // The condition of the bar's text on that column, "" without text: "position(:TEXTO in

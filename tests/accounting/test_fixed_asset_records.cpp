@@ -47,15 +47,21 @@ TEST_F(FixedAssetRecordTest, ANewAssetSavedWithItsCodeAloneIsInUseAndDepreciated
     EXPECT_TRUE(guion.shown().isEmpty());
 }
 
-TEST_F(FixedAssetRecordTest, ADuplicateCodeKeepsTheWindowAndEverythingTyped) {
+TEST_F(FixedAssetRecordTest, AnEmptyOrDuplicateCodeKeepsTheWindowAndEverythingTyped) {
     activo("A1", "Escritorio");
     QPointer<Tfnvoactivo> w = abra<Tfnvoactivo>(s);
+    w->CActivo->field("ACFJ_DESC") = "Sin código";
+    pulse(w, Qt::Key_F2);
+    ASSERT_FALSE(w.isNull());
+    EXPECT_EQ(guion.shown().size(), 1);
+    EXPECT_EQ(guion.shown().last().kind, kit::dialogs::Kind::Error);
+    EXPECT_EQ(w->EDescripcion->text(), "Sin código");
     w->CActivo->field("ACFJ_COD") = "A1";
     w->CActivo->field("ACFJ_DESC") = "Otro escritorio";
     w->CActivo->field("ACFJ_CTAIVA") = "24080501";
     pulse(w, Qt::Key_F2);
     ASSERT_FALSE(w.isNull());
-    EXPECT_EQ(guion.shown().size(), 1);
+    EXPECT_EQ(guion.shown().size(), 2);
     EXPECT_EQ(guion.shown().last().kind, kit::dialogs::Kind::Error);
     EXPECT_TRUE(w->CActivo->isEditing());
     EXPECT_EQ(w->ECodigo->text(), "A1");
