@@ -139,11 +139,11 @@ kit::Form* TMarco::formulario(ds::ClientDataset* d) {
     return new kit::Form(this, d);
 }
 
-kit::Navigator* TMarco::navegador(ds::ClientDataset* d, const QString& nombre, int botones) {
+kit::Navigator* TMarco::navegador(ds::ClientDataset* d, const QString& nombre, int botones, bool en_barra) {
     auto* n = new kit::Navigator(this, nombre);
     n->setDataset(d);
     n->setButtons(botones);
-    barra_->addWidget(n);
+    if (en_barra) barra_->addWidget(n);
     return n;
 }
 
@@ -460,10 +460,12 @@ void TMarcoBusqueda::acepte() {
 
 void TMarcoBusqueda::relea(const QString& campo) {
     if (!resultado || !resultado->isActive()) return;
-    const fb::Value actual = resultado->isEmpty() ? fb::Value() : resultado->field(campo).value();
+    std::vector<fb::Value> actual;
+    if (!resultado->isEmpty())
+        for (const QString& c : campo.split(u';')) actual.push_back(resultado->field(c).value());
     resultado->close();
     resultado->open();
-    if (!actual.isNull()) resultado->locate(campo, actual);
+    if (!actual.empty() && !actual.front().isNull()) resultado->locate(campo, actual);
 }
 
 bool TMarcoBusqueda::keyPreview(QKeyEvent* e) {
