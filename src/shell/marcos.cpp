@@ -172,6 +172,12 @@ void TMarco::separe() {
     barra_->addStretch(1);
 }
 
+void TMarco::otra_barra() {
+    auto* fila = new QHBoxLayout;
+    static_cast<QVBoxLayout*>(layout())->addLayout(fila);
+    barra_ = fila;
+}
+
 void TMarco::cabecera(const QString& etiqueta, QLineEdit*& codigo, const QString& nombre_codigo, QLineEdit*& nombre,
                       const QString& nombre_nombre, const QString& texto) {
     codigo = new QLineEdit(texto, this);

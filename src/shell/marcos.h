@@ -88,6 +88,7 @@ protected:
     QPushButton* boton(const QString& texto, const QString& nombre, const std::function<void()>& accion,
                        QKeyCombination tecla = {});
     void separe();                    // pushes the next buttons to the right end of the bar
+    void otra_barra();                // the next buttons go to a new row below the bar
     // The header line of a window about one record: "etiqueta", a code box (objectName
     // `nombre_codigo`, showing `texto`) and a name box (`nombre_nombre`), both read-only and
     // out of the focus chain, added at the top of cuerpo().

@@ -90,6 +90,9 @@ public:
     void setEnterAsTab(bool on) { enterAsTab_ = on; }
     void setAskBeforeCancel(bool on) { askBeforeCancel_ = on; }   // capture windows
     bool askBeforeCancel() const { return askBeforeCancel_; }
+    // Asked each time the window is about to close, before the capture question (not when
+    // closing was confirmed through done()); false keeps the window open.
+    std::function<bool()> mayClose;
 
     // Closes the window (its MDI frame too); the window is released afterwards.
     void closeWindow();
