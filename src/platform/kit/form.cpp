@@ -259,7 +259,7 @@ void Form::show(Binding& b) {
         break;
     }
     }
-    if (f && b.kind != Kind::Check && b.kind != Kind::Lookup && b.kind != Kind::Choice) {
+    if (f && b.kind != Kind::Check && b.kind != Kind::Lookup && b.kind != Kind::Choice && b.kind != Kind::Radio) {
         if (auto* e = qobject_cast<QLineEdit*>(w)) e->setReadOnly(e->isReadOnly() || f->readOnly());
     }
     loading_ = was;
