@@ -48,6 +48,7 @@
 #include "platform/kit/window.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QRadioButton>
