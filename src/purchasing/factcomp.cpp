@@ -2,11 +2,15 @@
 
 #include "masterdata/fdmart.h"
 #include "masterdata/fdmter.h"
+#include "masterdata/replicacion.h"
 #include "platform/core/literal.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/grid_navigator.h"
 #include "platform/kit/dialogs.h"
 #include "platform/kit/form.h"
+#include "accounting/fdmcja.h"
+#include "purchasing/copia_existencias.h"
+#include "purchasing/egresocomp.h"
 #include "purchasing/fdmcmp.h"
 #include "purchasing/montos_compra.h"
 #include "sales/fdmfact.h"
@@ -36,6 +40,7 @@ const QString kExistencias = QStringLiteral("EXISTENCIAS");
 const QString kFacturacion = QStringLiteral("FACTURACION");
 const QString kGeneral = QStringLiteral("GENERAL");
 constexpr int kTipo = 21;
+constexpr int Tfdocxproveedor_uno = 3;   // the picker's result for one chosen document
 
 // Holds a flag set while it lives.
 struct Bandera {
@@ -79,6 +84,9 @@ Tffactcomp::Tffactcomp(QWidget* parent) : TMarcoCompra(parent, QStringLiteral("F
     defina_datos();
     disene();
     asigne_reglas();
+    valide = [this] { return prepare_grabacion(); };
+    // The frame's own end of a save (stored number, new document) closes the sequence.
+    despues_de_grabar = [this, nuevo = despues_de_grabar] { tras_grabar_factura(nuevo); };
     connect(this, &kit::Window::closed, this, &Tffactcomp::cierre);
     abra({}, {CTermentr}, [this] {
         lea_configuracion();
@@ -88,6 +96,8 @@ Tffactcomp::Tffactcomp(QWidget* parent) : TMarcoCompra(parent, QStringLiteral("F
             kit::fillList(CBMoneda, *CMoneda, QStringLiteral("TIMO_COD"), QStringLiteral("TIMO_NOMBRE"));
             CBMoneda->setCurrentIndex(-1);
         }
+        egreso->asigne_reglas();
+        egreso->reinicie();
         CFactura->setParam(QStringLiteral("ID"), QStringLiteral("0"));
         if (recupere_documento(kRecuperar, QStringLiteral("FACTURAS_COMPRA"), QStringLiteral("FACTURAS_COMPRAS_DETALLE"))) {
             // A recovered invoice goes on numbering its lines after the highest item it has.
@@ -195,6 +205,18 @@ void Tffactcomp::defina_datos() {
     CArticfact = datos(QStringLiteral("CArticfact"), {});
     CFomento = datos(QStringLiteral("CFomento"), {});
     CBorrar = datos(QStringLiteral("CBorrar"), {});
+
+    CEgreso = datos(QStringLiteral("CEgreso"), fdmcja->TEgreso->commandText());
+    CEgredeta = datos(QStringLiteral("CEgredeta"), fdmcja->TEgresosDetalle->commandText());
+    CEgrecaja = datos(QStringLiteral("CEgrecaja"), fdmcja->TEgresosCaja->commandText());
+    CEgredeta->setMaster(CEgreso, QStringLiteral("EGRE_ID"));
+    CEgrecaja->setMaster(CEgreso, QStringLiteral("EGRE_ID"));
+    CEgreso->setCascadeDeletes(true);
+    CEgrecaja->addAggregate(QStringLiteral("SumPago"), QStringLiteral("SUM(EGCA_MONTO)"));
+    CCaja = datos(QStringLiteral("CCaja"), {});
+    CFormapago = datos(QStringLiteral("CFormapago"), L("SELECT FOPA_ID, FOPA_NOM, FOPA_CTACONTA FROM FORMAS_PAGO ORDER BY FOPA_ID"));
+    CPrefegre = datos(QStringLiteral("CPrefegre"), {});
+    egreso = std::make_unique<EgresoCompra>(this, EgresoCompra::Datos{CEgreso, CEgredeta, CEgrecaja, CCaja, CFormapago, CPrefegre});
 }
 
 void Tffactcomp::disene() {
@@ -458,10 +480,12 @@ void Tffactcomp::disene() {
     pd->addWidget(BContinuar, 4, 3);
     cuerpo()->addWidget(PDetalle);
     PDetalle->hide();
+    Panel1 = replicacion::panel_progreso(this);
+    cuerpo()->addWidget(Panel1);
 
     // ---- buttons and keys
     BGrabar = boton(L("F2: Grabar"), QStringLiteral("BGrabar"), [this] { grabe(); });
-    BEgreso = boton(L("F4: Egreso"), QStringLiteral("BEgreso"), [] { ventanas::abra_modal(QStringLiteral("Tfegresocomp")); });
+    BEgreso = boton(L("F4: Egreso"), QStringLiteral("BEgreso"), [this] { prepare_egreso(); });
     BOrdensug = boton(L("F7: Orden sug."), QStringLiteral("BOrdensug"), [this] { orden_sugerida(); });
     BUltcompras = boton(L("F12:Ult.Compras"), QStringLiteral("BUltcompras"), [this] { ultimas_compras(); });
     BPrecios = boton(L("S+F8:Precios"), QStringLiteral("BPrecios"), [this] { precios(); });
@@ -504,6 +528,10 @@ void Tffactcomp::disene() {
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ahora) {
         if (PDetalle->isVisible() && ahora && isAncestorOf(ahora) && !PDetalle->isAncestorOf(ahora)) oculte_panel();
     });
+    for (auto [caja_ref, tipo] : {std::pair{DBRemision, 22}, std::pair{DBOrden, 23}, std::pair{DBCotizaci, 25}})
+        connect(caja_ref, &QLineEdit::editingFinished, this, [this, tipo = tipo] {
+            acciones([this, tipo] { salga_referencia(tipo); });
+        });
     connect(EDias, &QLineEdit::editingFinished, this, [this] {
         if (EDias->text() != dias_) acciones([this] { muestre_dias(EDias->text()); });
     });
@@ -675,6 +703,7 @@ void Tffactcomp::nueva_factura(ds::ClientDataset& d) {
     id_orden = QStringLiteral("0");
     consolidacion_ = 0;
     tipo_consolidado = 0;
+    traer_al_salir = true;
     ultima_remision_.clear();
     ultima_orden_.clear();
     ultima_cotizacion_.clear();
@@ -927,11 +956,7 @@ void Tffactcomp::consolidacion_cambiada(ds::Field& f) {
     const int nueva = int(f.asInt());
     if (nueva == consolidacion_) return;
     if (consolidacion_ != 0) {
-        const int tipo = int(fdm->Velmora
-                                 .scalar(L("select max(cefa_tipoori) from consolide_faltantes where cefa_id = ? and "
-                                           "cefa_tipodes = ?"),
-                                         {consolidacion_, kTipo})
-                                 .toInt());
+        const int tipo = consolidacion::tipo_corrida(consolidacion_, kTipo);
         const char* referencia = tipo == 22 ? "FACO_REMISION" : tipo == 23 ? "FACO_ORDEN" : tipo == 25 ? "FACO_COTIZACI" : nullptr;
         if (referencia) CFactura->field(L(referencia)).clear();
         borre_consolidacion(consolidacion_);
@@ -940,8 +965,7 @@ void Tffactcomp::consolidacion_cambiada(ds::Field& f) {
 }
 
 void Tffactcomp::borre_consolidacion(int id) {
-    fdm->Velmora.exec(L("delete from consolide_faltantes where cefa_id = ?"), {id});
-    fdm->Velmora.exec(L("delete from consolidado_faltantes where cofa_id = ?"), {id});
+    consolidacion::borre_corrida(id);
 }
 
 void Tffactcomp::borre_lineas() {
@@ -1275,6 +1299,9 @@ void Tffactcomp::antes_de_grabar_linea(ds::ClientDataset& d) {
 
 void Tffactcomp::revalide_linea() {
     if (!asentada_ || CDetalle->isEditing() || CDetalle->isEmpty()) return;
+    // A saved invoice still in the datasets (its lines hold no row keys there) is never
+    // edited again: only the invoice being captured is.
+    if (CFactura->field(QStringLiteral("FACO_ID")).asInt() != 0 && !CFactura->hasChanges()) return;
     const QString art = articulo();
     if (art.isEmpty()) return;
     CDetalle->edit();
@@ -1440,6 +1467,118 @@ void Tffactcomp::grabe() {
     grabar();
 }
 
+// Steps 1 to 4 of the save: the line being edited, the lines, the simplified regime, the
+// accounting interface. The frame then gives the id (the header checks run as it is
+// posted) and applies header and lines at once.
+bool Tffactcomp::prepare_grabacion() {
+    if (CDetalle->isEditing()) {
+        if (articulo().isEmpty()) CDetalle->cancel();
+        else CDetalle->post();
+    }
+    if (CDetalle->isEmpty()) {
+        kit::dialogs::information(L("Debe indicar los artículos comprados."), this);
+        return false;
+    }
+    if (CFactura->field(QStringLiteral("FACO_SIMPLIFICADO")).asString() == QLatin1String("S")) {
+        recorra_lineas([this] {
+            CDetalle->field(QStringLiteral("FCDE_IVAMONTO")) = 0;
+            calcule_item();
+        });
+        calcule_totales();
+    }
+    interfaz_ = fdmcmp->abre_interfaz(kTipo, CFactura->field(QStringLiteral("PREF_PRE")).asString(), true);
+    return interfaz_ != 0;
+}
+
+// After the write: each later step runs whatever the one before did (a failure is
+// reported, the invoice is saved), and the window always ends on a new invoice.
+void Tffactcomp::tras_grabar_factura(const std::function<void()>& nuevo) {
+    const int id = int(CFactura->field(QStringLiteral("FACO_ID")).asInt());
+    const QDate fecha = CFactura->field(QStringLiteral("FACO_FECHA")).asDate();
+    const QString prefijo = CFactura->field(QStringLiteral("PREF_PRE")).asString();
+    const QString bodega = CFactura->field(QStringLiteral("BODE_COD")).asString();
+    const bool de_remisiones = lineas_de_remisiones && CFactura->field(QStringLiteral("FACO_CONSOLIDA")).asInt() != 0;
+    QStringList articulos;
+    for (int i = 0; i < CDetalle->rowCount(); ++i) {
+        const QString a = CDetalle->value(i, CDetalle->field(QStringLiteral("ARTI_COD")).index()).toString();
+        if (!a.isEmpty() && !articulos.contains(a)) articulos << a;
+    }
+    consolidacion_ = 0;   // the run's rows are the saved invoice's record now
+    acciones([&] { replique_precios(articulos); });
+    if (!de_remisiones) acciones([&] { copie_existencias(id, prefijo, bodega); });
+    acciones([&] { fdmcmp->contabilice_documento(kTipo, id, interfaz_, fecha, this); });
+    asentada_ = false;
+    const EgresoCompra::Factura factura = para_egreso();
+    acciones([&] {
+        fdmcmp->id_factura_impr = QString::number(id);
+        ventanas::abra_modal(QStringLiteral("Tfimprfacturac"), this);
+    });
+    acciones([&] { egreso->grabe(id, factura); });
+    nuevo();   // the stored number shown, a new invoice
+    acciones([this] { egreso->reinicie(); });
+    acciones([&] {
+        if (CFactura->field(QStringLiteral("PREF_PRE")).asString() != prefijo &&
+            CPrefijo->locate(QStringLiteral("PREF_PRE"), prefijo)) {
+            edite();
+            CFactura->field(QStringLiteral("PREF_PRE")) = prefijo;
+        }
+    });
+    DBNumero->setFocus();
+}
+
+EgresoCompra::Factura Tffactcomp::para_egreso() {
+    auto dec = [this](const char* c) { return CFactura->field(L(c)).asDecimal(); };
+    EgresoCompra::Factura f;
+    f.prefijo = CFactura->field(QStringLiteral("PREF_PRE")).asString();
+    f.numero = CFactura->field(QStringLiteral("FACO_NUMERO")).asString();
+    f.nit = CFactura->field(QStringLiteral("TERC_NIT")).asString();
+    f.nombre = ENombre->text();
+    f.usuario = CFactura->field(QStringLiteral("FACO_USUARIO")).asString();
+    f.fecha = CFactura->field(QStringLiteral("FACO_FECHA")).asDate();
+    f.total = dec("FACO_TOTAL");
+    f.neto = neto_;
+    f.rtfte = dec("FACO_RTFTEMONTO");
+    f.rtiva = dec("FACO_RTIVAMONTO");
+    f.rtica = dec("FACO_RTICAMONTO");
+    f.rcree = dec("FACO_RTCREEM");
+    return f;
+}
+
+void Tffactcomp::prepare_egreso() {
+    if (egreso->grabado()) return;
+    if (CDetalle->isEditing()) {
+        if (articulo().isEmpty()) CDetalle->cancel();
+        else CDetalle->post();
+    }
+    if (CDetalle->isEmpty()) return;
+    const EgresoCompra::Factura f = para_egreso();
+    egreso->prepare(f, [&] {
+        auto* dialogo = new Tfegresocomp({CEgreso, CEgredeta, CEgrecaja, CCaja, CFormapago, CPrefegre}, f.total, f.neto);
+        return dialogo->showModal(this);
+    });
+}
+
+void Tffactcomp::replique_precios(const QStringList& articulos) {
+    if (!replicacion::inmediata() ||
+        !si(kCompras, kDocumentos, L("REPLICAR PRECIOS AL GRABAR FACTURAS DE COMPRA O REMISIONES DE PROVEEDOR")))
+        return;
+    std::vector<replicacion::Clave> claves;
+    for (const QString& a : articulos) claves.push_back({a, replicacion::precios_articulo(a)});
+    replicacion::Opciones opciones;
+    opciones.panel = Panel1;
+    opciones.panel_con_codigo = true;
+    replicacion::replique(u'P', claves, opciones);
+}
+
+void Tffactcomp::copie_existencias(int id, const QString& prefijo, const QString& bodega) {
+    if (!si(kInventario, kExistencias, L("REPLICAR MOVIMIENTOS DE INVENTARIO EN COMPAÑIA DE EXISTENCIAS")) ||
+        !si(kCompras, kFacturas, L("AFECTAR INVENTARIO CON LA FACTURA")))
+        return;
+    const copia_existencias::Destino d = copia_existencias::destino(bodega, prefijo, false, true);
+    if (d.objetivo.isEmpty()) return;
+    copia_existencias::copie(d, copia_existencias::entrada_factura(id, d.prefijo));
+}
+
 void Tffactcomp::cancele() {
     if (panel_visible()) {
         oculte_panel();
@@ -1522,10 +1661,222 @@ void Tffactcomp::precios() {
 }
 
 void Tffactcomp::abra_fuente(const char* tipo) {
-    // The source-document picker consolidates its choice; until it exists the registry
-    // tells that it is not available.
     fdm->tipo_documento = L(tipo);
-    ventanas::abra_modal(QStringLiteral("Tfdocxproveedor"), this);
+    consolide_factura();
+}
+
+QString* Tffactcomp::ultima(int tipo) {
+    return tipo == 22 ? &ultima_remision_ : tipo == 23 ? &ultima_orden_ : &ultima_cotizacion_;
+}
+
+static const char* campo_referencia(int tipo) {
+    return tipo == 22 ? "FACO_REMISION" : tipo == 23 ? "FACO_ORDEN" : "FACO_COTIZACI";
+}
+
+void Tffactcomp::salga_referencia(int tipo) {
+    const QString texto = CFactura->field(L(campo_referencia(tipo))).asString();
+    if (texto.startsWith(u'?')) {
+        abra_fuente(tipo == 22 ? "22" : tipo == 23 ? "23" : "25");
+        return;
+    }
+    if (texto == *ultima(tipo)) return;
+    if (tipo != 25 && !traer_al_salir) return;
+    traiga_documento_relacionado(tipo, texto);
+    *ultima(tipo) = CFactura->field(L(campo_referencia(tipo))).asString();
+}
+
+QString Tffactcomp::bodega_a_traer() {
+    const QString bodega = CFactura->field(QStringLiteral("BODE_COD")).asString();
+    if (kit::dialogs::ask(L("Puede traer solamente los items de la Bodega ") + bodega +
+                              L(" o todos los items de la orden. Traer todos los items?"),
+                          this))
+        return {};
+    return bodega;
+}
+
+void Tffactcomp::traiga_documento_relacionado(int tipo, const QString& texto) {
+    lineas_de_remisiones = false;
+    if (tipo == 23) lineas_de_orden = true;
+    const QString prefijo = texto.left(std::max<qsizetype>(0, texto.size() - 6));
+    const QString numero = texto.right(6);
+    const std::optional<consolidacion::Fuente> fuente = consolidacion::lea_fuente(tipo, prefijo, numero);
+    if (!fuente) {
+        if (tipo == 23 && cfg_.orden_obligatoria && !contado_)
+            kit::dialogs::information(L("Orden no encontrada."), this);
+        return;
+    }
+    if (fdm->configuracion(kCompras, kDocumentos,
+                           L("PERMITIR LLAMAR DOCUMENTOS PREVIAMENTE USADOS EN OTRO TIPO DE DOCUMENTO")) == QLatin1String("NO") &&
+        consolidacion::usada(tipo, fuente->id)) {
+        kit::dialogs::information(consolidacion::mensaje_usada(tipo), this);
+        return;
+    }
+    // The header values of the source.
+    edite();
+    auto copie = [&](const char* destino, const char* origen) {
+        CFactura->field(L(destino)) = fuente->valor(L(origen));
+    };
+    const char* p = tipo == 22 ? "REPR" : tipo == 23 ? "ORDC" : "COPR";
+    auto col = [p](const char* sufijo) { return QByteArray(p) + sufijo; };
+    if (tipo == 23) {
+        id_orden = QString::number(fuente->id);
+        if (fdm->configuracion(kCompras, kFacturas, L("CONSERVAR DIAS DE PAGO DEL PROVEEDOR AL TRAER ORDENES DE COMPRA")) ==
+            QLatin1String("NO"))
+            muestre_dias(QString::number(fuente->valor(QStringLiteral("ORDC_DIASPAGO")).toInt()));
+    }
+    copie("FACO_OBS", col("_OBS"));
+    if (tipo != 22) {
+        copie("TEEN_COD", "TEEN_COD");
+        copie("FACO_CONDENTREGA", col("_CONDENTREGA"));
+        copie("FACO_TERMPAGO", col("_TERMPAGO"));
+    }
+    copie("FACO_DTOPORC", col("_DTOPORC"));
+    copie("FACO_ADICIONAL", col("_ADICIONAL"));
+    copie("FACO_EXTRA", col("_EXTRA"));
+    if (!CDetalle->isEmpty() || CDetalle->isEditing()) {
+        const char* pregunta =
+            tipo == 22 ? "Perderá los items actuales y se reemplazarán por los del documento seleccionado. Continuar?"
+            : tipo == 23 ? "Perderá los items actuales y se reemplazarán por los items de la orden. Continuar?"
+                         : "Perderá los items actuales y se reemplazarán por los items de la cotización. Continuar?";
+        if (!kit::dialogs::ask(L(pregunta), this)) return;
+        borre_lineas();
+        calcule_totales();
+    }
+    const int corrida = consolidacion::nueva_corrida(kTipo, {{tipo, fuente->id}});
+    edite();
+    CFactura->field(QStringLiteral("FACO_CONSOLIDA")) = corrida;
+    if (tipo == 23 && cfg_.verificar_orden) return;   // the user types each code (the order's lines follow it)
+    const QString bodega = tipo == 23 ? bodega_a_traer() : QString();
+    const std::vector<consolidacion::Pendiente> filas = consolidacion::pendientes(corrida, bodega);
+    if (!cargue_pendientes(filas, tipo, false)) return;
+    if (tipo == 22) {
+        if (filas.empty()) kit::dialogs::information(L("Documento totalmente facturado."), this);
+        else lineas_de_remisiones = true;
+    }
+    calcule_totales();
+}
+
+bool Tffactcomp::cargue_pendientes(const std::vector<consolidacion::Pendiente>& filas, int tipo, bool de_consolidacion) {
+    Bandera cargando(cargando_lineas);
+    auto f = [this](const char* c) -> ds::Field& { return CDetalle->field(L(c)); };
+    for (const consolidacion::Pendiente& p : filas) {
+        CDetalle->append();
+        try {
+            if (!de_consolidacion) f("ARTI_COD") = p.articulo;
+            f("FCDE_CODBAR") = p.codigo.isEmpty() ? p.articulo : p.codigo;
+            f("BODE_COD") = p.bodega;
+            f("FCDE_CANT") = p.cantidad;
+            f("FCDE_UNIDAD") = p.unidad;
+            f("FCDE_PRUNIT") = p.costo;
+            f("FCDE_DTOPORC") = p.dto;
+            if (!de_consolidacion && tipo != 23) f("FCDE_DTOMONTO") = 0;
+            const bool lote = es_lote(articulo());
+            if (de_consolidacion) {
+                if (lote) {
+                    f("FCDE_LOTE") = tipo == 22 ? p.lote : QStringLiteral("0");
+                    f("LOTE_VENCE") = p.vence;
+                }
+                f("FCDE_DESC") = p.descripcion;
+            } else {
+                f("FCDE_DESC") = p.descripcion;
+                f("FCDE_PEDIID") = p.pedido;
+                if (lote) {
+                    f("FCDE_LOTE") = tipo == 22 ? p.lote : QStringLiteral("0");
+                    f("LOTE_VENCE") = tipo == 22 ? fb::Value(p.vence) : fb::Value(QDate::currentDate());
+                }
+            }
+            CDetalle->post();
+        } catch (const ds::Abort&) {
+            return false;   // the rule that refused told why; this line stays for correction
+        }
+    }
+    return true;
+}
+
+bool Tffactcomp::cargue_sumados(const std::vector<consolidacion::Pendiente>& filas) {
+    Bandera cargando(cargando_lineas);
+    auto f = [this](const char* c) -> ds::Field& { return CDetalle->field(L(c)); };
+    for (const consolidacion::Pendiente& p : filas) {
+        CDetalle->append();
+        try {
+            f("FCDE_CODBAR") = p.codigo.isEmpty() ? p.articulo : p.codigo;
+            if (es_lote(articulo())) {
+                CDetalle->cancel();
+                kit::dialogs::information(L("Al manejar existencias por lo lotes, no prodra sumar las cantidades "
+                                            "pendientes al consolidar.\nAsegurece de que el valor de la prodiedad este en NO."),
+                                          this);
+                return false;
+            }
+            f("FCDE_CANT") = p.cantidad;
+            f("FCDE_UNIDAD") = p.unidad;
+            f("FCDE_PRUNIT") = p.costo;
+            f("FCDE_DESC") = p.descripcion;
+            CDetalle->post();
+        } catch (const ds::Abort&) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Tffactcomp::consolide_factura() {
+    DBLookupBodega->setFocus();
+    if (!kit::commitTyping(this)) return;
+    if (cfg_.numprov_obligatorio && CFactura->field(QStringLiteral("FACO_NUMPROV")).asString().isEmpty()) {
+        kit::dialogs::information(L("Debe indicar el número del documento del proveedor."), this);
+        return;
+    }
+    lineas_de_remisiones = false;
+    const int tipo = fdm->tipo_documento.toInt();
+    tipo_consolidado = tipo;
+    fdm->tipo_destino = QString::number(kTipo);
+    fdmter->nit_consulta = CFactura->field(QStringLiteral("TERC_NIT")).asString();
+    fdm->fecha_documento = Tfdm::fecha_texto(CFactura->field(QStringLiteral("FACO_FECHA")).asDate());
+    const int r = ventanas::abra_modal(QStringLiteral("Tfdocxproveedor"), this);
+    fdmter->nit_consulta.clear();
+    fdm->fecha_documento.clear();
+    const char* referencia = campo_referencia(tipo);
+    if (r == kit::Chosen) {
+        id_orden = QStringLiteral("0");
+        const int corrida = std::exchange(fdm->id_consolidacion, 0);
+        if (!CDetalle->isEmpty()) {
+            if (!kit::dialogs::ask(L("Perderá los items previamente digitados, Continuar?"), this)) {
+                if (corrida != 0) consolidacion::borre_corrida(corrida);   // nobody would own its rows
+                DBGridEh1->setFocus();
+                return;
+            }
+            borre_lineas();
+            calcule_totales();
+        }
+        edite();
+        CFactura->field(QStringLiteral("FACO_CONSOLIDA")) = corrida;
+        if (tipo == 23) {
+            traer_al_salir = false;
+            CFactura->field(QStringLiteral("FACO_ORDEN")).clear();
+        }
+        CFactura->field(L(referencia)).clear();
+        const QString lista = corrida != 0 ? consolidacion::referencias(corrida) : QString();
+        if (!lista.isEmpty()) CFactura->field(L(referencia)) = lista;
+        *ultima(tipo) = CFactura->field(L(referencia)).asString();
+        const bool sumar = si(kCompras, kDocumentos, L("SUMAR CANTIDADES PENDIENTES AL CONSOLIDAR DOCUMENTOS"));
+        for (const char* c : {"FCDE_CANT", "FCDE_UNIDAD"}) DBGridEh1->columnByField(L(c))->setReadOnly(sumar);
+        bool completo = true;
+        if (corrida != 0) {
+            completo = sumar ? cargue_sumados(consolidacion::pendientes_sumados(corrida))
+                             : cargue_pendientes(consolidacion::pendientes(corrida, bodega_a_traer()), tipo, true);
+        }
+        if (completo) {
+            if (tipo == 22) lineas_de_remisiones = true;
+            calcule_totales();
+        }
+    } else if (r == Tfdocxproveedor_uno) {
+        edite();
+        if (tipo != 25) traer_al_salir = true;
+        CFactura->field(L(referencia)) = fdm->documentos_elegidos;
+        fdm->documentos_elegidos.clear();
+        salga_referencia(tipo);
+    }
+    DBGridEh1->setFocus();
 }
 
 void Tffactcomp::cierre() {

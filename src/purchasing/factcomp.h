@@ -7,6 +7,8 @@
 // invoice's own rules are the field rules below, which run on every assignment.
 
 #include "purchasing/captura_compra.h"
+#include "purchasing/consolidacion.h"
+#include "purchasing/egreso_compra.h"
 
 #include "platform/core/decimal.h"
 
@@ -46,6 +48,12 @@ public:
     ds::ClientDataset* CArticfact = nullptr;   // pending order lines of one article
     ds::ClientDataset* CFomento = nullptr;     // the article's levy, shelf life and base unit
     ds::ClientDataset* CBorrar = nullptr;      // scratch statements (values bound)
+    // the cash payment voucher (the treasury's queries) and its lists
+    ds::ClientDataset *CEgreso = nullptr, *CEgredeta = nullptr, *CEgrecaja = nullptr, *CCaja = nullptr,
+                      *CFormapago = nullptr, *CPrefegre = nullptr;
+    std::unique_ptr<EgresoCompra> egreso;
+    // F4: the voucher prepared in its dialog.
+    void prepare_egreso();
 
     // ---- controls
     kit::Form* FFactura = nullptr;
@@ -74,6 +82,7 @@ public:
     QComboBox* DBBodegaLinea = nullptr;
     QLineEdit *DBLote = nullptr, *DBLoteVence = nullptr;
     QPushButton *BContinuar = nullptr;
+    QLabel* Panel1 = nullptr;   // "Actualizando información en la compañia ..." while prices replicate
     // buttons
     QPushButton *BGrabar = nullptr, *BCancelar = nullptr, *BEgreso = nullptr, *BOrdensug = nullptr,
                 *BUltcompras = nullptr, *BPrecios = nullptr, *BBuscfactura = nullptr, *BBuscprove = nullptr,
@@ -85,6 +94,15 @@ public:
     void valide_cantorden();    // the current line's quantity against the fetched order
     void calcule_totales();     // the footer; does nothing while it runs already
     bool panel_visible() const;
+
+    // ---- source documents (22 supplier delivery, 23 order, 25 quotation)
+    // Leaving a reference field: "?" opens its picker; a number not fetched yet is fetched.
+    void salga_referencia(int tipo);
+    // One document by its prefix and number: its header values and pending lines.
+    void traiga_documento_relacionado(int tipo, const QString& texto);
+    // The picker of the source type in Tfdm.tipo_documento: one document or a consolidation.
+    void consolide_factura();
+    bool traer_al_salir = true;   // leaving "Remisión:" or "Orden:" fetches
 
     // ---- state the source-document fetch shares (its fields, as the window keeps them)
     bool lineas_de_remisiones = false;   // lines consolidated from supplier deliveries
@@ -170,8 +188,21 @@ private:
     void lea_balanza();
     void precios();
     void abra_fuente(const char* tipo);
+    // The pending lines as posted lines, each set as the source type says; false when a
+    // line stopped the load.
+    bool cargue_pendientes(const std::vector<consolidacion::Pendiente>& filas, int tipo, bool de_consolidacion);
+    bool cargue_sumados(const std::vector<consolidacion::Pendiente>& filas);
+    QString* ultima(int tipo);
+    QString bodega_a_traer();   // "" for every warehouse, else the header's
     bool entregue(QString& campo, const QString& valor, const QString& clase);
     void cierre();
+
+    // the save: steps before the write (false: nothing is written) and after it
+    bool prepare_grabacion();
+    EgresoCompra::Factura para_egreso();
+    void tras_grabar_factura(const std::function<void()>& nuevo);
+    void replique_precios(const QStringList& articulos);
+    void copie_existencias(int id, const QString& prefijo, const QString& bodega);
 
     // settings read at creation
     struct Config {
@@ -193,6 +224,7 @@ private:
     bool dias_en_regla_ = false; // the days box is being set without its rule
     bool exento_ = false, contado_ = false, lote_ = false;
     int item_ = 0;
+    int interfaz_ = 0;           // the accounting interface of the save under way
     int consolidacion_ = 0;      // the run whose rows go when replaced or at closing
     QString ultima_remision_, ultima_orden_, ultima_cotizacion_;
     QString imptos_previo_;
