@@ -76,7 +76,9 @@ Tfdmcnt::Tfdmcnt(QObject* parent)
                                 {"centro_elegido", &centro_elegido},
                                 {"subcentro_elegido", &subcentro_elegido},
                                 {"consecutivo_comprobante", &consecutivo_comprobante},
-                                {"plantilla_elegida", &plantilla_elegida}}) {
+                                {"plantilla_elegida", &plantilla_elegida},
+                                {"activo_elegido", &activo_elegido},
+                                {"concepto_elegido", &concepto_elegido}}) {
     setObjectName(QStringLiteral("fdmcnt"));
     fb::Database* bd = fdm ? &fdm->Velmora : nullptr;
     if (fdm)
@@ -99,6 +101,7 @@ Tfdmcnt::Tfdmcnt(QObject* parent)
     CNombres = datos("CNombres");
     CPadre = datos("CPadre");
     CSaldo = datos("CSaldo");
+    CActivo = datos("CActivo");
     if (fdm)
         fdm->ConfigurarProviders(this);
     Tfprincipal::cargue_periodo = [this] { cargue_periodo(); };
@@ -202,6 +205,14 @@ Decimal Tfdmcnt::saldo_cuenta(const QString& codigo, const QString& fecha) {
     Cierre cierre{*CSaldo};
     CSaldo->openSql(L("select saldo from saldo_cuenta(:CUENTA, :FECHA)"), {{L("CUENTA"), codigo}, {L("FECHA"), fecha}});
     return CSaldo->isEmpty() ? Decimal() : CSaldo->field(L("SALDO")).asDecimal();
+}
+
+// ---------------------------------------------------------------- fixed assets
+
+QString Tfdmcnt::desc_activo(const QString& codigo) {
+    if (codigo.isEmpty() || codigo.size() > 15)   // ACFJ_COD: a longer code names no asset
+        return {};
+    return primera(*CActivo, L("select acfj_desc from activos_fijos where acfj_cod = :C"), {{L("C"), codigo}});
 }
 
 // ---------------------------------------------------------------- cost centres
