@@ -178,11 +178,7 @@ TFBuscarti::TFBuscarti(QWidget* parent) : TMarcoBusqueda(parent, "FBuscarti", QS
                              this);
     ayuda->setObjectName("LAyuda");
     cuerpo()->addWidget(ayuda);
-    Panel1 = new QLabel(this);
-    Panel1->setObjectName("Panel1");
-    Panel1->setAlignment(Qt::AlignCenter);
-    Panel1->setFrameShape(QFrame::Panel);
-    Panel1->hide();
+    Panel1 = replicacion::panel_progreso(this);
     cuerpo()->addWidget(Panel1);
 
     // ---- bottom: the commands

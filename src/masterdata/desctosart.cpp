@@ -1,5 +1,7 @@
 #include "masterdata/desctosart.h"
 
+#include "masterdata/listas_precios.h"
+
 #include "platform/grid/grid.h"
 #include "platform/grid/grid_navigator.h"
 #include "shell/registro_ventanas.h"
@@ -8,20 +10,10 @@
 
 VELMORA_REGISTRE_VENTANA(Tfdesctosart)
 
-namespace {
-// 0 every day, 1 Sunday ... 7 Saturday.
-const char* const kDias =
-    "SELECT 0 AS DIA, CAST('Todos' AS VARCHAR(10)) AS NOMBRE FROM RDB$DATABASE "
-    "UNION ALL SELECT 1, 'Domingo' FROM RDB$DATABASE UNION ALL SELECT 2, 'Lunes' FROM RDB$DATABASE "
-    "UNION ALL SELECT 3, 'Martes' FROM RDB$DATABASE UNION ALL SELECT 4, 'Miércoles' FROM RDB$DATABASE "
-    "UNION ALL SELECT 5, 'Jueves' FROM RDB$DATABASE UNION ALL SELECT 6, 'Viernes' FROM RDB$DATABASE "
-    "UNION ALL SELECT 7, 'Sábado' FROM RDB$DATABASE";
-}
-
 Tfdesctosart::Tfdesctosart(QWidget* parent) : TMarcoMaestro(parent, "Fdesctosart", "Descuentos artículos") {
     maestro = CDesctos = datos("CDesctos", "SELECT * FROM DESCUENTOS_PRECIOS ORDER BY DCTP_ID");
     CListas = datos("CListas", "SELECT LIAR_ID, LIAR_NOMBRE FROM LISTA_ARTICULOS ORDER BY LIAR_NOMBRE");
-    CDias = datos("CDias", QString::fromUtf8(kDias));
+    CDias = datos("CDias", listas_precios::dias_semana());
     max_errores = -1;
     sin_codigo_se_descarta(CDesctos, "DCTP_ID");
     CDesctos->onNewRecord = [](ds::ClientDataset& d) {

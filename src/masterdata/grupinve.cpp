@@ -249,11 +249,7 @@ TFGrupinve::TFGrupinve(QWidget* parent) : TMarcoMaestro(parent, "FGrupinve", "Gr
     DBNavigator3 = barra_navegacion(this, "DBNavigator3", CSubgrupo);
     PImagenGrupo = new TPanelImagen(this, "PImagenGrupo", "Imagen del grupo", CGrupo, "GRIN_IMAGEN");
     PImagenSubgrupo = new TPanelImagen(this, "PImagenSubgrupo", "Imagen del subgrupo", CSubgrupo, "SGIN_IMAGEN");
-    Panel1 = new QLabel(this);
-    Panel1->setObjectName("Panel1");
-    Panel1->setAlignment(Qt::AlignCenter);
-    Panel1->setFrameShape(QFrame::Panel);
-    Panel1->hide();
+    Panel1 = replicacion::panel_progreso(this);
 
     const std::tuple<kit::Grid*, kit::Navigator*, QWidget*> niveles[] = {
         {DBGridEh1, DBNavigator1, nullptr}, {DBGridEh2, DBNavigator2, PImagenGrupo}, {DBGridEh3, DBNavigator3, PImagenSubgrupo}};

@@ -39,11 +39,7 @@ TFMarcas::TFMarcas(QWidget* parent) : TMarcoMaestro(parent, "FMarcas", "Definici
     DBNavigator2->setDataset(CSubmarca);
     DBNavigator2->setButtons(kit::NavMoves | kit::NavInsert | kit::NavDelete | kit::NavCancel);
 
-    Panel1 = new QLabel(this);
-    Panel1->setObjectName("Panel1");
-    Panel1->setAlignment(Qt::AlignCenter);
-    Panel1->setFrameShape(QFrame::Panel);
-    Panel1->hide();
+    Panel1 = replicacion::panel_progreso(this);
 
     for (auto [grid, nav] : {std::pair{DBGridEh1, DBNavigator1}, std::pair{DBGridEh2, DBNavigator2}}) {
         cuerpo()->addWidget(grid, 1);

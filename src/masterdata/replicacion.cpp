@@ -81,8 +81,21 @@ Carga sentencias(std::vector<Sentencia> lista) {
     };
 }
 
+QLabel* panel_progreso(QWidget* ventana) {
+    auto* p = new QLabel(ventana);
+    p->setObjectName(L("Panel1"));
+    p->setAlignment(Qt::AlignCenter);
+    p->setFrameShape(QFrame::Panel);
+    p->hide();
+    return p;
+}
+
+bool replica_articulos() {
+    return fdm->configuracion(kModulo, kCategoria, L("REPLICAR CAMBIOS EN ARTICULOS")) == QLatin1String("SI");
+}
+
 bool inmediata() {
-    return fdm->configuracion(kModulo, kCategoria, L("REPLICAR CAMBIOS EN ARTICULOS")) == QLatin1String("SI")
+    return replica_articulos()
         && fdm->configuracion(kModulo, kCategoria,
                               L("REPLICACION INMEDIATA POR EVENTO CUANDO OCURRE EL CAMBIO O PERIODICA CADA CIERTOS "
                                 "MINUTOS"))

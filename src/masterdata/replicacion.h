@@ -31,6 +31,7 @@
 #include <vector>
 
 class QLabel;
+class QWidget;
 
 namespace ds {
 class ClientDataset;
@@ -63,8 +64,13 @@ struct Opciones {
     QLabel* panel = nullptr;
 };
 
-// INVENTARIO / ARTICULOS: "REPLICAR CAMBIOS EN ARTICULOS" is "SI" and the replication
-// mode is "INMEDIATA".
+// A window's progress panel (Opciones::panel): a framed label named "Panel1", hidden,
+// owned by `ventana` (the caller places it).
+QLabel* panel_progreso(QWidget* ventana);
+
+// INVENTARIO / ARTICULOS: "REPLICAR CAMBIOS EN ARTICULOS" is "SI" (whatever the mode).
+bool replica_articulos();
+// That, and the replication mode is "INMEDIATA".
 bool inmediata();
 
 // The protocol above, for every related company (or those opciones.incluya keeps).

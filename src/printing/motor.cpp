@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 // ---- vocabulary
@@ -43,6 +44,11 @@ void Vocabulario::imagen(const QString& nombre, std::function<QImage(const Motor
     items_.insert(nombre, ItemVocabulario{ClaseDato::Imagen, false, {}, std::move(imagen)});
 }
 
+void Vocabulario::observaciones(const QString& nombre, fb::Database* bd, ds::ClientDataset* d, const QString& campo) {
+    columna(nombre, d, campo, ClaseDato::Observaciones);
+    items_[nombre].bd = bd;
+}
+
 const ItemVocabulario* Vocabulario::busque(const QString& nombre) const {
     auto it = items_.constFind(nombre);
     return it == items_.constEnd() ? nullptr : &it.value();
@@ -68,12 +74,8 @@ constexpr Contable kContables[] = {
     {"REFERENCIA CONTABLE", "REF", false},
 };
 
-const Contable* contable(const QString& nombre) {
-    for (const auto& c : kContables)
-        if (nombre == QLatin1String(c.nombre))
-            return &c;
-    return nullptr;
-}
+const QString kLogo = QStringLiteral("LOGO COMPANIA");
+const QString kTotalFactura = QStringLiteral("TOTAL FACTURA");
 
 // Digits of a plain decimal text ("-1234.50") with the locale's grouping and decimal marks.
 QString con_separadores(const QString& plano, const QLocale& loc) {
@@ -97,12 +99,24 @@ QString con_separadores(const QString& plano, const QLocale& loc) {
     return signo + agrupado + (decimales.isEmpty() ? QString() : loc.decimalPoint() + decimales);
 }
 
+// floor(a / b) for b > 0.
+int piso(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+bool vivo(const ds::ClientDataset* d) { return d && d->isActive() && !d->isEmpty(); }
+
 } // namespace
 
-bool MotorFormato::es_contable(const QString& nombre) { return contable(nombre) != nullptr; }
+void Vocabulario::contables(ds::ClientDataset* d, const QStringList& sin) {
+    for (const auto& k : kContables) {
+        const QString nombre = QString::fromLatin1(k.nombre);
+        if (!sin.contains(nombre))
+            columna(nombre, d, QString::fromLatin1(k.columna), k.numero ? ClaseDato::Numero : ClaseDato::Texto);
+    }
+}
 
-MotorFormato::MotorFormato(const FormatoImpresion& formato, const Vocabulario& vocabulario)
-    : f_(formato), v_(vocabulario) {}
+MotorFormato::MotorFormato(const FormatoImpresion& formato, const Vocabulario& vocabulario,
+                           const PerfilImpresion& perfil)
+    : f_(formato), v_(vocabulario), p_(perfil) {}
 
 double MotorFormato::escala(double pulgadas, int unidades) {
     return std::round(pulgadas / unidades * 10000.0) / 10000.0;
@@ -115,6 +129,57 @@ QString MotorFormato::corte(const QString& valor, std::optional<int> ini, std::o
     if (desde > valor.size())
         return {};
     return valor.mid(desde - 1, *longitud);
+}
+
+QString MotorFormato::corte_palabras(const QString& valor, std::optional<int> ini, std::optional<int> longitud) {
+    if (!longitud || *longitud <= 0)
+        return {};
+    const int L = *longitud, n = int(valor.size());
+    const int I = std::max(ini.value_or(1), 1);
+    // The last blank at positions desde .. hasta (1-based), 0 when none.
+    auto ultimo_blanco = [&](int desde, int hasta) {
+        for (int p = std::min(hasta, n); p >= std::max(desde, 1); --p)
+            if (valor[p - 1] == QLatin1Char(' '))
+                return p;
+        return 0;
+    };
+    int inicio = I;
+    if (I > 1) {
+        const int w = piso(5 * I - L, 5);   // floor(I - 0.2 L)
+        if (w > 0)
+            if (const int b = ultimo_blanco(w + 1, I))
+                inicio = b;
+    }
+    if (inicio > n)
+        return {};
+    if (L < n) {
+        const int e = piso(4 * L + 5 * inicio, 5);   // floor(0.8 L + start)
+        if (e > 0)
+            if (const int d = ultimo_blanco(e + 1, L))
+                return valor.mid(inicio - 1, d - inicio);
+    }
+    return valor.mid(inicio - 1, L);
+}
+
+QString MotorFormato::rellene(const QString& pieza, int longitud) {
+    const int n = int(pieza.size());
+    if (5 * n <= 4 * longitud || n >= longitud)
+        return pieza;
+    const int blancos = int(pieza.count(QLatin1Char(' ')));
+    if (blancos == 0)
+        return pieza;
+    const int faltan = longitud - n;
+    QString r;
+    r.reserve(longitud);
+    int k = 0;
+    for (const QChar ch : pieza) {
+        r += ch;
+        if (ch == QLatin1Char(' ')) {
+            r += QString(faltan / blancos + (k < faltan % blancos ? 1 : 0), QLatin1Char(' '));
+            ++k;
+        }
+    }
+    return r;
 }
 
 QString MotorFormato::numero(const QString& valor, const QString& formato, bool moneda) {
@@ -160,15 +225,42 @@ QString MotorFormato::texto_fecha_larga(const fb::Value& v) {
     return QLocale(QLocale::Spanish).toString(f, QStringLiteral("dddd, MMMM d, yyyy"));
 }
 
-void MotorFormato::fuente(page::Canvas& c, const QString& font, std::optional<int> fsize) const {
-    page::Font fo = c.font();
-    fo.family = font.isEmpty() ? (f_.font.isEmpty() ? fo.family : f_.font) : font;
-    fo.size = fsize ? *fsize : (f_.fsize > 0 ? f_.fsize : fo.size);
+// Selecting a font sets name and size only: bold, italic and underline go.
+void MotorFormato::fuente(page::Canvas& c, const QString& font, std::optional<int> fsize, bool subrayado) const {
+    page::Font fo;
+    fo.family = font.isEmpty() ? (f_.font.isEmpty() ? c.font().family : f_.font) : font;
+    fo.size = fsize ? *fsize : (f_.fsize > 0 ? f_.fsize : c.font().size);
+    fo.underline = subrayado;
     c.setFont(fo);
+}
+
+void MotorFormato::fuente(page::Canvas& c, const DatoFormato& d, ds::ClientDataset* fila) const {
+    bool subrayado = false;
+    if (fila && vivo(fila) && !fila->eof()) {
+        const auto it = p_.subrayado.constFind(d.dato);
+        if (it != p_.subrayado.constEnd()) {
+            const ds::Field* campo = fila->findField(it.value());
+            subrayado = campo && campo->asString() == QLatin1String("S");
+        }
+    }
+    fuente(c, d.font, d.fsize, subrayado);
 }
 
 double MotorFormato::y_de(int posy, int desplazamiento) const {
     return posy * escala_v + double(f_.entrelinea) * desplazamiento * escala_v;
+}
+
+bool MotorFormato::visible(std::optional<int> pagina) const {
+    return filtro_ == 0 || (pagina && *pagina == filtro_);
+}
+
+bool MotorFormato::de_seccion(const DatoFormato& d, const SeccionImpresion& s) const {
+    if (!d.impreso() || !visible(d.pagina))
+        return false;
+    if (s.no_repetidos)
+        return d.repite != QLatin1String("S");
+    const bool con_liquida = s.con_liquida.value_or(p_.detalle_con_liquida);
+    return d.repite == QLatin1String("S") && (con_liquida || d.liquida != QLatin1String("S"));
 }
 
 int MotorFormato::maxima_y() const {
@@ -179,124 +271,202 @@ int MotorFormato::maxima_y() const {
     return y;
 }
 
-void MotorFormato::nueva_pagina(page::Canvas& c) {
-    c.newPage();
-    ++pagina;
-    lineas = 0;
+void MotorFormato::escalas(const page::Canvas& c) {
+    escala_v = escala(c.pageHeight(), 2000);
+    escala_h = escala(c.pageWidth(), 1500);
 }
 
 void MotorFormato::RvSystem1Print(page::Canvas& c) {
-    escala_v = escala(c.pageHeight(), 2000);
-    escala_h = escala(c.pageWidth(), 1500);
+    escalas(c);
     pagina = 1;
     lineas = 0;
-    imprime_encabezado(c, false);
-    imprime_detalle(c);
-    if (CImpcontab)
+    lineas_seccion = 1;
+    filtro_ = 0;
+    if (p_.pase_logo)
+        imprima_logos(c);
+    imprime_encabezado(c, false, 1);
+    if (secciones.empty()) {
+        imprime_detalle(c);
         imprime_contabilizacion(c);
-    imprime_encabezado(c, true);
+    } else {
+        for (const auto& s : secciones)
+            imprime_seccion(c, s);
+    }
+    imprime_encabezado(c, true, 1);
+    if (p_.paginas_formato)
+        imprime_paginas_extra(c);
 }
 
-void MotorFormato::imprime_encabezado(page::Canvas& c, bool final) {
-    if (!final && anulado && !sello.isNull())
+void MotorFormato::imprime_paginas_extra(page::Canvas& c) {
+    int ultima = 0;
+    for (const auto& d : f_.datos)
+        ultima = std::max(ultima, d.pagina.value_or(0));
+    if (ultima < 2)
+        for (const auto& l : f_.lineas)
+            ultima = std::max(ultima, l.pagina.value_or(0));
+    for (int b = 2; b <= ultima; ++b) {
+        c.newPage();
+        if (p_.avanza_pagina)
+            ++pagina;
+        lineas = 0;
+        lineas_seccion = 1;
+        imprime_encabezado(c, false, b);
+        imprime_encabezado(c, true, b);
+    }
+}
+
+void MotorFormato::imprime_encabezado(page::Canvas& c, bool final, int pagina_formato) {
+    if (p_.paginas_formato)
+        filtro_ = pagina_formato;
+    encabezado(c, final, true);
+}
+
+void MotorFormato::imprime_pase_unico(page::Canvas& c) {
+    escalas(c);
+    lineas = 0;
+    filtro_ = 0;
+    encabezado(c, false, false);
+}
+
+// A line, box or picture from (x, y) in inches; texts and other kinds draw nothing here.
+void MotorFormato::dibuje(page::Canvas& c, const LineaFormato& l, double x, double y) const {
+    const double w = l.x * escala_h, h = l.y * escala_v;
+    if (l.tipo == QLatin1String("L"))
+        c.line(x, y, x + w, y + h);
+    else if (l.tipo == QLatin1String("C"))
+        c.rect(x, y, x + w, y + h);
+    else if (l.tipo == QLatin1String("G"))
+        c.image(QRectF(QPointF(x, y), QPointF(x + w, y + h)), l.imagen);
+}
+
+void MotorFormato::encabezado(page::Canvas& c, bool final, bool con_sello) {
+    if (!final && con_sello && anulado && !sello.isNull())
         c.image(QRectF(QPointF(1, 1), QPointF(1500 * escala_h, maxima_y() * escala_v)), sello);
     c.setPen(2);
+    for (const auto& l : f_.lineas)
+        if (l.de_final() == final && visible(l.pagina))
+            dibuje(c, l, l.posx * escala_h, y_de(l.posy, lineas));
     for (const auto& l : f_.lineas) {
-        if (l.de_final() != final || l.tipo == QLatin1String("T"))
-            continue;
-        const double x = l.posx * escala_h, y = y_de(l.posy, lineas);
-        const double w = l.x * escala_h, h = l.y * escala_v;
-        if (l.tipo == QLatin1String("L"))
-            c.line(x, y, x + w, y + h);
-        else if (l.tipo == QLatin1String("C"))
-            c.rect(x, y, x + w, y + h);
-        else if (l.tipo == QLatin1String("G"))
-            c.image(QRectF(QPointF(x, y), QPointF(x + w, y + h)), l.imagen);
-    }
-    for (const auto& l : f_.lineas) {
-        if (l.de_final() != final || l.tipo != QLatin1String("T"))
+        if (l.de_final() != final || l.tipo != QLatin1String("T") || !visible(l.pagina))
             continue;
         fuente(c, l.font, l.fsize);
         if (!l.cadena.isEmpty())
             c.text(l.posx * escala_h, y_de(l.posy, lineas), l.cadena);
     }
     for (const auto& d : f_.datos) {
-        if (final ? !d.de_final() : !d.de_encabezado())
+        if ((final ? !d.de_final() : !d.de_encabezado()) || !visible(d.pagina))
+            continue;
+        if (p_.pase_logo && d.dato == kLogo)
             continue;
         const double x = d.posx * escala_h;
         const double y = y_de(d.posy, d.y_variable() ? lineas : 0);
-        fuente(c, d.font, d.fsize);
-        imprima_item(c, d, x, y);
+        fuente(c, d, datos);
+        imprima_item(c, d, x, y, v_);
+    }
+}
+
+void MotorFormato::imprima_logos(page::Canvas& c) {
+    if (escala_h == 0)
+        escalas(c);
+    for (const auto& d : f_.datos) {
+        if (!d.impreso() || d.dato != kLogo)
+            continue;
+        fuente(c, d);
+        imprima_item(c, d, d.posx * escala_h, d.posy * escala_v, v_);
     }
 }
 
 void MotorFormato::imprime_detalle(page::Canvas& c) {
-    lineas = 0;
-    if (!datos || datos->isEmpty())
-        return;
-    // A page that holds no row still takes one, so that a run of pages ends.
-    const int por_pagina = f_.varias_paginas() ? std::max(f_.nro_items.value_or(0), 1) : f_.nro_items.value_or(0);
-    for (datos->first(); !datos->eof();) {
-        if (lineas >= por_pagina) {
-            if (!f_.varias_paginas())
-                break;
-            nueva_pagina(c);
-            imprime_encabezado(c, false);
-            continue;
-        }
-        for (const auto& d : f_.datos) {
-            if (!d.de_detalle())
-                continue;
-            fuente(c, d.font, d.fsize);
-            imprima_item(c, d, d.posx * escala_h, y_de(d.posy, lineas));
-        }
-        datos->next();
-        ++lineas;
-    }
-    // The header and final items read the last row, as a cursor past its end leaves it.
-    datos->last();
+    SeccionImpresion s;
+    s.listas = {{datos, &v_}};
+    s.detalle = true;
+    s.inicio = p_.primera_linea;
+    imprime_seccion(c, s);
 }
 
 void MotorFormato::imprime_contabilizacion(page::Canvas& c) {
-    lineas_contables = 1;
-    if (!CImpcontab || CImpcontab->isEmpty())
+    lineas_seccion = 1;
+    if (!vivo(CImpcontab))
         return;
-    // The count starts at 1: a page must hold at least one voucher line.
-    const int limite = f_.varias_paginas() ? std::max(f_.nro_items.value_or(0), 2) : f_.nro_items.value_or(0);
-    for (CImpcontab->first(); !CImpcontab->eof();) {
-        if (lineas_contables < limite) {
-            for (const auto& d : f_.datos) {
-                if (!d.de_detalle() || !es_contable(d.dato))
+    contables_ = Vocabulario();
+    contables_.contables(CImpcontab);
+    SeccionImpresion s;
+    s.listas = {{CImpcontab, &contables_}};
+    s.inicio = s.inicio_pagina = 1;
+    imprime_seccion(c, s);
+}
+
+void MotorFormato::imprime_seccion(page::Canvas& c, const SeccionImpresion& s) {
+    int& cuenta = s.detalle ? lineas : lineas_seccion;
+    cuenta = s.inicio;
+    std::vector<const ListaSeccion*> listas;
+    for (const auto& l : s.listas)
+        if (vivo(l.datos) && l.vocabulario) {
+            l.datos->first();
+            listas.push_back(&l);
+        }
+    auto quedan = [&] {
+        return std::any_of(listas.begin(), listas.end(), [](const ListaSeccion* l) { return !l->datos->eof(); });
+    };
+    const int por_pagina = f_.nro_items.value_or(0);
+    int en_pagina = 0;   // rows of the section printed on this page
+    while (quedan()) {
+        if (cuenta >= por_pagina && (en_pagina > 0 || !f_.varias_paginas())) {
+            if (!f_.varias_paginas())
+                break;
+            salto_seccion(c, s, cuenta);
+            en_pagina = 0;
+            continue;
+        }
+        for (const auto& d : f_.datos) {
+            if (!de_seccion(d, s))
+                continue;
+            fuente(c, d.font, d.fsize);
+            for (const ListaSeccion* l : listas) {
+                if (l->datos->eof() || !l->vocabulario->contiene(d.dato))
                     continue;
-                fuente(c, d.font, d.fsize);
-                imprima_contable(c, d, d.posx * escala_h, y_de(d.posy, lineas_contables));
+                if (p_.subrayado.contains(d.dato))
+                    fuente(c, d, l->datos);
+                imprima_item(c, d, d.posx * escala_h, y_de(d.posy, cuenta), *l->vocabulario, &cuenta);
             }
-            ++lineas_contables;
-            CImpcontab->next();
-        } else if (f_.varias_paginas()) {
-            nueva_pagina(c);
-            lineas_contables = 1;
-            imprime_encabezado(c, false);
-        } else {
+        }
+        ++cuenta;
+        ++en_pagina;
+        for (const ListaSeccion* l : listas)
+            if (!l->datos->eof())
+                l->datos->next();
+    }
+    // The passes that follow read the last rows, as a cursor past its end leaves them.
+    for (const ListaSeccion* l : listas)
+        l->datos->last();
+}
+
+void MotorFormato::salto_seccion(page::Canvas& c, const SeccionImpresion& s, int& cuenta) {
+    if (s.detalle)
+        for (const QString& total : p_.pasan)
+            marque_pasan(c, total);
+    c.newPage();
+    if (s.detalle || p_.avanza_pagina)
+        ++pagina;
+    lineas = 0;
+    cuenta = s.inicio_pagina;
+    imprime_encabezado(c, false, 1);
+}
+
+void MotorFormato::marque_pasan(page::Canvas& c, const QString& total, const DatoFormato* respaldo) {
+    const DatoFormato* t = respaldo;
+    for (const auto& d : f_.datos)
+        if (d.dato == total && visible(d.pagina)) {
+            t = &d;
             break;
         }
-    }
-    CImpcontab->last();
+    if (t)
+        imprima_cadena(c, *t, QStringLiteral("PASAN"), (t->posx - 100) * escala_h, t->posy * escala_v);
 }
 
-void MotorFormato::imprima_contable(page::Canvas& c, const DatoFormato& d, double x, double y) {
-    const Contable* k = contable(d.dato);
-    const ds::Field* f = k ? CImpcontab->findField(QString::fromLatin1(k->columna)) : nullptr;
-    if (!f)
-        return;
-    if (k->numero)
-        imprima_numero(c, d, f->isNull() ? QString() : f->asString(), false, x, y);
-    else
-        imprima_cadena(c, d, f->asString(), x, y);
-}
-
-void MotorFormato::imprima_item(page::Canvas& c, const DatoFormato& d, double x, double y) {
-    const ItemVocabulario* it = v_.busque(d.dato);
+void MotorFormato::imprima_item(page::Canvas& c, const DatoFormato& d, double x, double y, const Vocabulario& v,
+                                int* cuenta) {
+    const ItemVocabulario* it = v.busque(d.dato);
     if (!it)
         return;
     switch (it->clase) {
@@ -328,20 +498,178 @@ void MotorFormato::imprima_item(page::Canvas& c, const DatoFormato& d, double x,
     case ClaseDato::Texto:
         imprima_cadena(c, d, it->valor ? it->valor(*this).toString() : QString(), x, y);
         return;
+    case ClaseDato::Bloque:
+        imprima_bloque(c, d, it->valor ? it->valor(*this).toString() : QString(), x, y, cuenta);
+        return;
+    case ClaseDato::Observaciones:
+        imprima_observaciones(c, d, *it, it->valor ? it->valor(*this).toString() : QString(), x, y, cuenta);
+        return;
+    }
+}
+
+void MotorFormato::imprima_bloque(page::Canvas& c, const DatoFormato& d, const QString& texto, double x, double y,
+                                  int* cuenta) {
+    const int ancho = d.longitud.value_or(0);
+    if (texto.isEmpty() || ancho <= 0)
+        return;
+    page::TextBlock b(texto, c.font(), x, x + 10 * ancho * escala_h);
+    if (cuenta && p_.cuenta_bloques) {
+        bloque_contado(c, d, b, y, *cuenta);
+        return;
+    }
+    if (cuenta || !p_.bloque_encabezado_continua) {
+        b.print(c, y, b.lineCount());
+        return;
+    }
+    // A header memo: the lines that fit above the page's bottom, the rest from the top of
+    // new pages; a page takes at least one line.
+    const page::Font fo = c.font();
+    for (bool nueva = false;;) {
+        int n = c.linesLeft(y);
+        if (nueva)
+            n = std::max(n, 1);
+        b.print(c, y, n);
+        if (b.done())
+            return;
+        c.newPage();
+        c.setFont(fo);
+        y = c.ascent();
+        nueva = true;
+    }
+}
+
+void MotorFormato::imprima_observaciones(page::Canvas& c, const DatoFormato& d, const ItemVocabulario& it,
+                                         const QString& articulo, double x, double y, int* cuenta) {
+    if (articulo.isEmpty() || !it.bd)
+        return;
+    fb::Statement st(*it.bd, QStringLiteral("select arti_descorta, arti_obs from articulo where arti_cod = ?"));
+    st.bind(0, fb::Value(articulo));
+    st.execute();
+    if (!st.next())
+        return;
+    const QString corta = st.value(0).toString();
+    const QString obs = st.value(1).toString();
+    if (!corta.isEmpty())
+        imprima_cadena(c, d, corta, x, y);
+    const int ancho = d.longitud.value_or(0);
+    if (obs.isEmpty() || ancho <= 0)
+        return;
+    page::TextBlock b(obs, c.font(), x, x + 10 * ancho * escala_h);
+    const double abajo = y + double(f_.entrelinea) * escala_v;
+    if (!cuenta) {
+        b.print(c, abajo, b.lineCount());
+        return;
+    }
+    ++*cuenta;
+    bloque_contado(c, d, b, abajo, *cuenta);
+}
+
+void MotorFormato::bloque_contado(page::Canvas& c, const DatoFormato& d, page::TextBlock& b, double y, int& cuenta) {
+    const int por_pagina = f_.nro_items.value_or(0);
+    for (bool nueva = false;;) {
+        const int quedan = b.remaining();
+        int caben = por_pagina - cuenta;
+        if (nueva)
+            caben = std::max(caben, 1);   // a page takes at least one line
+        if (quedan <= caben) {
+            b.print(c, y, quedan);
+            if (quedan > 0)
+                cuenta += quedan - 1;
+            return;
+        }
+        b.print(c, y, std::max(caben, 0));
+        marque_pasan(c, kTotalFactura, p_.pasan_bloque_en_item ? &d : nullptr);
+        c.newPage();
+        ++pagina;
+        lineas = 0;
+        cuenta = 0;
+        imprime_encabezado(c, false, 1);
+        fuente(c, d);
+        y = y_de(d.posy, 0);
+        nueva = true;
     }
 }
 
 void MotorFormato::imprima_cadena(page::Canvas& c, const DatoFormato& d, const QString& texto, double x, double y) {
-    const QString pieza = corte(texto, d.ini, d.longitud);
-    if (!pieza.isEmpty())
+    if (!p_.texto_palabras) {
+        const QString pieza = corte(texto, d.ini, d.longitud);
+        if (!pieza.isEmpty())
+            c.text(x, y, pieza);
+        return;
+    }
+    QString pieza = d.cortarpalabras == QLatin1String("N") ? corte_palabras(texto, d.ini, d.longitud)
+                                                           : corte(texto, d.ini, d.longitud);
+    if (pieza.isEmpty())
+        return;
+    if (d.justifica == QLatin1String("A"))
+        pieza = rellene(pieza, *d.longitud);
+    if (d.justifica == QLatin1String("D"))
+        c.textRight(x, y, pieza);
+    else
         c.text(x, y, pieza);
 }
 
 void MotorFormato::imprima_numero(page::Canvas& c, const DatoFormato& d, const QString& texto, bool moneda, double x,
                                   double y) {
+    if (!ceros) {
+        const auto v = Decimal::parse(texto.trimmed());
+        if (v && *v == Decimal(0))
+            return;
+    }
     const QString t = numero(texto, d.formato, moneda);
     if (!t.isEmpty())
         c.textRight(x, y, t);
+}
+
+void MotorFormato::imprime_rotulos(page::Canvas& c, ds::ClientDataset* rotulos, double filas_libres) {
+    escalas(c);
+    filtro_ = 0;
+    imprima_logos(c);
+    if (!vivo(rotulos))
+        return;
+    const int por_fila = std::max(f_.nro_items.value_or(0), 1);
+    const double paso_x = f_.entrelinea, paso_y = f_.fsize;
+    double inicio = paso_y * filas_libres;
+    c.setPen(2);
+    int columna = 0, fila = 0;
+    for (rotulos->first(); !rotulos->eof(); rotulos->next()) {
+        if (columna >= por_fila) {
+            columna = 0;
+            ++fila;
+        }
+        const double dx = paso_x * columna;
+        double dy = inicio + paso_y * fila;
+        // An element below the sheet starts a new one at its top row.
+        auto baje = [&](int posy) {
+            if (posy + dy > 2000) {
+                c.newPage();
+                inicio = 0;
+                fila = 0;
+                dy = 0;
+            }
+        };
+        for (const auto& l : f_.lineas) {
+            baje(l.posy);
+            if (l.de_pagina())
+                dibuje(c, l, (l.posx + dx) * escala_h, (l.posy + dy) * escala_v);
+        }
+        for (const auto& l : f_.lineas) {
+            baje(l.posy);
+            if (!l.de_pagina() || l.tipo != QLatin1String("T"))
+                continue;
+            fuente(c, l.font, l.fsize);
+            if (!l.cadena.isEmpty())
+                c.text((l.posx + dx) * escala_h, (l.posy + dy) * escala_v, l.cadena);
+        }
+        for (const auto& d : f_.datos) {
+            if (!d.de_encabezado() || d.dato == kLogo)
+                continue;
+            baje(d.posy);
+            fuente(c, d, rotulos);
+            imprima_item(c, d, (d.posx + dx) * escala_h, (d.posy + dy) * escala_v, v_);
+        }
+        ++columna;
+    }
 }
 
 QImage sello_anulado() {

@@ -1,20 +1,27 @@
 #pragma once
 // The engine that draws a document on its print format: the header pass (annulled stamp,
-// lines, boxes, pictures, fixed texts, header items), the detail pass once per document
-// row, the accounting pass once per voucher line and the final pass, in inches on a
-// page::Canvas, with the grid scaled to the page (rounded to 4 decimals).
+// lines, boxes, pictures, fixed texts, header items), the sections of repeated rows (the
+// detail pass once per document row, the accounting pass once per voucher line, and the
+// further lists a window adds), the final pass and the format's extra pages, in inches on
+// a page::Canvas, with the grid scaled to the page (rounded to 4 decimals). The profile
+// (perfil.h) says where a window departs from the plainest print.
 //
 //   FormatoImpresion f(bd);  f.lea(999, "0001");
 //   Vocabulario v;  v.columna("NUMERO", datos, "NUMERO");
-//   MotorFormato m(f, v);  m.datos = datos;  m.CImpcontab = contab;
+//   MotorFormato m(f, v, PerfilImpresion::ventas());  m.datos = datos;  m.CImpcontab = contab;
 //   m.RvSystem1Print(canvas);
 //
 // What a data item prints comes from the window's vocabulary: an item name maps to a kind
-// (text, number, date, long date, amount in words, picture) and a source (a column of the
-// print data, an aggregate over all its rows, a calculated value, a lookup query with
-// bound parameters). Names are compared exactly; an unknown name prints nothing.
+// (text, number, date, long date, amount in words, picture, wrapped memo, a line's
+// observations block) and a source (a column of the print data, an aggregate over all its
+// rows, a calculated value, a lookup query with bound parameters). Names are compared
+// exactly; an unknown name prints nothing.
+//
+// Also drawn here: one pass over a format's page rows (certificates, tickets), and labels,
+// the format's rows shifted across and down the sheet once per label row.
 
 #include "printing/formato.h"
+#include "printing/perfil.h"
 #include "platform/core/decimal.h"
 #include "platform/fb/firebird.h"
 #include "platform/page/canvas.h"
@@ -25,13 +32,17 @@
 
 class MotorFormato;
 
-enum class ClaseDato { Texto, Numero, Fecha, FechaLarga, Letras, Imagen };
+// Bloque: a memo wrapped between the item's x and 10 x DAFO_LONG grid units further right.
+// Observaciones: the value is an article code; prints the article's short description on
+// the line and its observations as a block below it, breaking pages as the block needs.
+enum class ClaseDato { Texto, Numero, Fecha, FechaLarga, Letras, Imagen, Bloque, Observaciones };
 
 struct ItemVocabulario {
     ClaseDato clase = ClaseDato::Texto;
     bool moneda = false;                                   // numbers: currency style
     std::function<fb::Value(const MotorFormato&)> valor;   // the value for the current row
     std::function<QImage(const MotorFormato&)> imagen;     // pictures
+    fb::Database* bd = nullptr;                            // observations: where ARTICULO is
 };
 
 class Vocabulario {
@@ -52,6 +63,11 @@ public:
     void consulta(const QString& nombre, fb::Database* bd, const QString& sql,
                   std::function<Parametros(const MotorFormato&)> parametros, ClaseDato clase = ClaseDato::Texto);
     void imagen(const QString& nombre, std::function<QImage(const MotorFormato&)> imagen);
+    // The observations block of a line: the article of column `campo` of d, read in bd.
+    void observaciones(const QString& nombre, fb::Database* bd, ds::ClientDataset* d, const QString& campo);
+    // The accounting items over the voucher lines d (IMPR_CONTABILIZACION's columns), but
+    // the names in `sin`; numbers in the plain style.
+    void contables(ds::ClientDataset* d, const QStringList& sin = {});
 
     const ItemVocabulario* busque(const QString& nombre) const;
     bool contiene(const QString& nombre) const { return items_.contains(nombre); }
@@ -63,28 +79,72 @@ private:
     QHash<QString, ItemVocabulario> items_;
 };
 
+// A list a section walks: its rows and the names it prints.
+struct ListaSeccion {
+    ds::ClientDataset* datos = nullptr;
+    const Vocabulario* vocabulario = nullptr;
+};
+
+// A pass of repeated rows. Its lists are walked side by side, one line per step, each
+// list that still has a row printing the format's items it knows at the section's line
+// count; a list that runs out stops while the others go on. A full page (the count at
+// FORM_NROITEMS) starts a new one with the header pass when the format allows pages, and
+// ends the section otherwise; a page always takes at least one line.
+struct SeccionImpresion {
+    std::vector<ListaSeccion> listas;
+    // The document lines: their count is the line counter the final pass moves by, their
+    // page breaks add 1 to the page number and carry the profile's "PASAN" marks.
+    bool detalle = false;
+    // Items of the section: DAFO_REPITE "S" (with DAFO_LIQUIDA not "S", unless the profile
+    // or `con_liquida` takes them all), or DAFO_REPITE anything but "S", any DAFO_LIQUIDA.
+    bool no_repetidos = false;
+    std::optional<bool> con_liquida;
+    int inicio = 0;          // count of the first row
+    int inicio_pagina = 0;   // count after a page break
+};
+
 class MotorFormato {
 public:
-    MotorFormato(const FormatoImpresion& formato, const Vocabulario& vocabulario);
+    MotorFormato(const FormatoImpresion& formato, const Vocabulario& vocabulario,
+                 const PerfilImpresion& perfil = PerfilImpresion());
 
     ds::ClientDataset* datos = nullptr;        // print data, one row per document line
     ds::ClientDataset* CImpcontab = nullptr;   // voucher lines (none: no accounting pass)
+    // The sections after the first header pass, in order; none: the detail over `datos`
+    // with the vocabulary, then the accounting pass over CImpcontab with every
+    // accounting item.
+    std::vector<SeccionImpresion> secciones;
     bool anulado = false;
     QImage sello;                              // the annulled stamp
+    bool ceros = true;                         // a number reading 0 prints (zero suppression off)
 
     // State of a run.
     double escala_h = 0, escala_v = 0;
     int pagina = 1;
-    int lineas = 0;             // document lines printed on the current page
-    int lineas_contables = 1;   // accounting line counter
+    int lineas = 0;            // document lines printed on the current page
+    int lineas_seccion = 1;    // line counter of a section after the detail (accounting lines...)
 
     const FormatoImpresion& formato() const { return f_; }
+    const PerfilImpresion& perfil() const { return p_; }
 
     // Scales and passes on c (its first page already started).
     void RvSystem1Print(page::Canvas& c);
-    void imprime_encabezado(page::Canvas& c, bool final);
+    // The header pass (final false) or the final pass of format page `pagina_formato`
+    // (the page filter stays set for the passes that follow).
+    void imprime_encabezado(page::Canvas& c, bool final, int pagina_formato = 1);
     void imprime_detalle(page::Canvas& c);
     void imprime_contabilizacion(page::Canvas& c);
+    void imprime_seccion(page::Canvas& c, const SeccionImpresion& s);
+    // Scales, then one pass over the rows a header pass takes, with no page filter, no
+    // stamp and no offset (certificates, tickets, bonds).
+    void imprime_pase_unico(page::Canvas& c);
+    // Scales, the logo, then one label per row of `rotulos`: FORM_NROITEMS to a row of the
+    // sheet, FORM_ENTRELINEA grid units apart across and FORM_FSIZE down, the first
+    // `filas_libres` rows of the first sheet left free. An element that falls below the
+    // sheet starts a new one at its top row, in the same column.
+    void imprime_rotulos(page::Canvas& c, ds::ClientDataset* rotulos, double filas_libres = 0);
+    // Every printed "LOGO COMPANIA" item at its own position (once per run).
+    void imprima_logos(page::Canvas& c);
     void imprima_cadena(page::Canvas& c, const DatoFormato& d, const QString& texto, double x, double y);
     void imprima_numero(page::Canvas& c, const DatoFormato& d, const QString& texto, bool moneda, double x, double y);
 
@@ -92,25 +152,52 @@ public:
     static double escala(double pulgadas, int unidades);
     // Characters ini .. ini + longitud - 1 of the value; empty without a length.
     static QString corte(const QString& valor, std::optional<int> ini, std::optional<int> longitud);
+    // The word-keeping cut (DAFO_CORTARPALABRAS "N"): a piece that does not start the text
+    // starts at the last blank of the fifth of L before ini; a piece that starts within the
+    // first fifth of L of the text ends before the last blank of its last fifth (up to
+    // position L of the text). A blank at the first position of either window counts only
+    // when another one follows it there.
+    static QString corte_palabras(const QString& valor, std::optional<int> ini, std::optional<int> longitud);
+    // DAFO_JUSTIFICA "A": a piece longer than 0.8 x L and shorter than L widened to L with
+    // blanks beside its blanks, one each in turn from the left; a piece without blanks
+    // stays as it is.
+    static QString rellene(const QString& pieza, int longitud);
     // A number's text with the decimals of formato (2 when it is not a whole number) in the
     // locale's number or currency style; empty for an empty or unreadable value.
     static QString numero(const QString& valor, const QString& formato, bool moneda);
     // The text of a value in a kind: dates "yyyy/MM/dd", long dates with Spanish names.
     static QString texto_fecha(const fb::Value& v);
     static QString texto_fecha_larga(const fb::Value& v);
-    // The accounting item names and their voucher-line columns.
-    static bool es_contable(const QString& nombre);
 
 private:
-    void fuente(page::Canvas& c, const QString& font, std::optional<int> fsize) const;
+    void escalas(const page::Canvas& c);
+    void fuente(page::Canvas& c, const QString& font, std::optional<int> fsize, bool subrayado = false) const;
+    void fuente(page::Canvas& c, const DatoFormato& d, ds::ClientDataset* fila = nullptr) const;
     double y_de(int posy, int desplazamiento) const;
-    void imprima_item(page::Canvas& c, const DatoFormato& d, double x, double y);
-    void imprima_contable(page::Canvas& c, const DatoFormato& d, double x, double y);
-    void nueva_pagina(page::Canvas& c);
+    bool visible(std::optional<int> pagina) const;
+    bool de_seccion(const DatoFormato& d, const SeccionImpresion& s) const;
+    // Draws d's value; `cuenta` is the line count of the section printing it (none in the
+    // header and final passes).
+    void imprima_item(page::Canvas& c, const DatoFormato& d, double x, double y, const Vocabulario& v,
+                      int* cuenta = nullptr);
+    void imprima_bloque(page::Canvas& c, const DatoFormato& d, const QString& texto, double x, double y, int* cuenta);
+    void imprima_observaciones(page::Canvas& c, const DatoFormato& d, const ItemVocabulario& it, const QString& articulo,
+                               double x, double y, int* cuenta);
+    // The lines of b from y on, breaking the page (with the block's "PASAN") when they
+    // need more than the line slots left; the count ends on the block's last line.
+    void bloque_contado(page::Canvas& c, const DatoFormato& d, page::TextBlock& b, double y, int& cuenta);
+    void dibuje(page::Canvas& c, const LineaFormato& l, double x, double y) const;
+    void encabezado(page::Canvas& c, bool final, bool con_sello);
+    void marque_pasan(page::Canvas& c, const QString& total, const DatoFormato* respaldo = nullptr);
+    void salto_seccion(page::Canvas& c, const SeccionImpresion& s, int& cuenta);
+    void imprime_paginas_extra(page::Canvas& c);
     int maxima_y() const;
 
     const FormatoImpresion& f_;
     const Vocabulario& v_;
+    PerfilImpresion p_;
+    Vocabulario contables_;   // the default accounting pass's names
+    int filtro_ = 0;          // format page the passes see; 0: every row
 };
 
 // The stamp an annulled document carries when the application directory has no

@@ -1,6 +1,7 @@
 #include "printing/ventanaimpresion.h"
 
 #include "platform/kit/dialogs.h"
+#include "platform/page/output.h"
 #include "platform/page/setupform.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
@@ -9,7 +10,14 @@
 
 namespace {
 const QString kSinFormato = QStringLiteral("No se encontró el formato de impresión.");
+
+// The document id as a bound value: one that is no number names no document (NULL).
+fb::Value id_de(const QString& id) {
+    bool numero = false;
+    const int n = id.trimmed().toInt(&numero);
+    return numero ? fb::Value(n) : fb::Value();
 }
+} // namespace
 
 VentanaImpresion::VentanaImpresion(QWidget* parent, const QString& nombre, const QString& titulo, Disposicion d)
     : TMarco(parent, nombre, titulo), d_(std::move(d)) {
@@ -25,7 +33,7 @@ VentanaImpresion::VentanaImpresion(QWidget* parent, const QString& nombre, const
     SBSalir = boton(QStringLiteral("ESC: Salir"), QStringLiteral("SBSalir"), [this] { SBSalirClick(); });
     bindKey(Qt::Key_Return, [this] { FormKeyDown(Qt::Key_Return); });
     bindKey(Qt::Key_Enter, [this] { FormKeyDown(Qt::Key_Enter); });
-    if (d_.alterno)
+    if (d_.perfil.alterno)
         bindKey(Qt::Key_F10, [this] { FormKeyDown(Qt::Key_F10); });
     connect(this, &kit::Window::closed, this, &VentanaImpresion::FormClose);
 }
@@ -37,19 +45,18 @@ void VentanaImpresion::FormCreate() {
     if (d_.traspaso && d_.limpiar == Traspaso::AlCrear)
         d_.traspaso->clear();
     abra(d_.tamano, {}, [this] {
-        // An id that is no number names no document: no rows.
-        bool numero = false;
-        const int id = id_documento.trimmed().toInt(&numero);
-        const fb::Value vid = numero ? fb::Value(id) : fb::Value();
-        CImprime->openSql(QStringLiteral("select * from ") + d_.procedimiento + QStringLiteral("(:ID)"),
-                          {{QStringLiteral("ID"), vid}});
-        CImprime->fetchAll();
+        const fb::Value vid = id_de(id_documento);
+        if (!d_.perfil.datos_al_imprimir)
+            abra_datos();
         if (d_.contabilizacion) {
             CImpcontab->openSql(QStringLiteral("select * from impr_contabilizacion(:TIPO, :ID)"),
                                 {{QStringLiteral("TIPO"), d_.tipo}, {QStringLiteral("ID"), vid}});
             CImpcontab->fetchAll();
         }
-        es_anulado = numero && anulado();
+        if (!d_.perfil.anulado_al_imprimir)
+            es_anulado = !vid.isNull() && anulado();
+        if (d_.perfil.ajustes_al_crear)
+            lea_ajustes();
         con_sucursal = false;
         if (fdm->sucursal != 0) {
             if (!fdm->CAgencia->isActive())
@@ -58,7 +65,28 @@ void VentanaImpresion::FormCreate() {
         }
         comunes(vocabulario_);
         vocabulario(vocabulario_);
+        contables_.contables(CImpcontab, d_.sin_contables);
     });
+}
+
+void VentanaImpresion::abra_datos() {
+    CImprime->openSql(QStringLiteral("select * from ") + d_.procedimiento + QStringLiteral("(:ID)"),
+                      {{QStringLiteral("ID"), id_de(id_documento)}});
+    CImprime->fetchAll();
+}
+
+void VentanaImpresion::lea_ajustes() {
+    previsualizar_ = fdm->configuracion(fdm->modulo, QStringLiteral("GENERAL"),
+                                        QStringLiteral("PREVISUALIZAR IMPRESION DE DOCUMENTOS"))
+                     == QLatin1String("SI");
+    ceros_ = !d_.perfil.suprime_ceros
+             || fdm->configuracion(QStringLiteral("FACTURACION"), QStringLiteral("DOCUMENTOS"),
+                                   QStringLiteral("IMPRIMIR CANTIDADES Y PRECIOS EN CERO"))
+                    == QLatin1String("SI");
+}
+
+QString VentanaImpresion::ajuste(const AjusteImpresion& a) {
+    return a.vacio() ? QString() : fdm->configuracion(a.modulo, a.categoria, a.propiedad);
 }
 
 fb::Value VentanaImpresion::sucursal(const char* campo, const QString& de_compania) const {
@@ -69,9 +97,8 @@ fb::Value VentanaImpresion::sucursal(const char* campo, const QString& de_compan
 }
 
 fb::Value VentanaImpresion::registro(const QString& columna) const {
-    bool numero = false;
-    const int id = id_documento.trimmed().toInt(&numero);
-    if (!numero)
+    const fb::Value id = id_de(id_documento);
+    if (id.isNull())
         return {};
     return fdm->Velmora.scalar(QStringLiteral("select first 1 ") + columna
                                    + QStringLiteral(" from auditoria where tido_cod = ? and audi_oper = 'I' "
@@ -89,6 +116,11 @@ void VentanaImpresion::comunes(Vocabulario& v) {
     col("FECHA LETRAS", "FECHA", ClaseDato::FechaLarga);
     col("CONCEPTO", "CONCEPTO");
     col("OBSERVACIONES", "OBSERVACIONES");
+    v.calculado(QStringLiteral("NUMERO BARRAS"), [this](const MotorFormato&) {
+        const ds::Field* f = CImprime->isEmpty() ? nullptr : CImprime->findField(QStringLiteral("NUMERO"));
+        const QString numero = f ? f->asString() : QString();
+        return numero.isEmpty() ? fb::Value() : fb::Value(QLatin1Char('*') + numero + QLatin1Char('*'));
+    });
     v.calculado(QStringLiteral("NOMBRE USUARIO"), [](const MotorFormato&) { return fb::Value(fdm->nombre_usuario); });
     v.calculado(QStringLiteral("CODIGO USUARIO"), [](const MotorFormato&) { return fb::Value(fdm->usuario); });
     v.calculado(QStringLiteral("NUMERO PAGINA"), [](const MotorFormato& m) { return fb::Value(m.pagina); });
@@ -98,7 +130,12 @@ void VentanaImpresion::comunes(Vocabulario& v) {
         const fb::Value h = registro(QStringLiteral("audi_hora"));
         return h.isNull() ? h : fb::Value(h.toTime().toString(QStringLiteral("HH:mm:ss")));
     });
-    v.calculado(QStringLiteral("USUARIO REGISTRO"), [this](const MotorFormato&) { return registro("audi_usuario"); });
+    v.calculado(QStringLiteral("USUARIO REGISTRO"), [this](const MotorFormato&) {
+        const fb::Value u = registro(QStringLiteral("audi_usuario"));
+        if (!d_.perfil.usuario_registro_nombre || u.isNull() || u.toString().isEmpty())
+            return u;
+        return fb::Value(fdm->valide_usuario(u.toString()));
+    });
     v.calculado(QStringLiteral("NOMBRE COMPANIA"),
                 [this](const MotorFormato&) { return sucursal("SUCU_NOMBRE", fprincipal->nombre_compania); });
     v.calculado(QStringLiteral("DIR COMPANIA"),
@@ -129,9 +166,9 @@ bool VentanaImpresion::FormKeyDown(int tecla) {
         SpeedButton1Click();
         return true;
     case Qt::Key_F10:
-        if (!d_.alterno)
+        if (!d_.perfil.alterno)
             return false;
-        imprima(QStringLiteral("0000"));
+        imprima(true);
         return true;
     case Qt::Key_Escape:
         SBSalirClick();
@@ -146,55 +183,178 @@ void VentanaImpresion::FormClose() {
     CImpcontab->close();
 }
 
-void VentanaImpresion::imprima(const QString& prefijo_alterno) {
-    if (impreso_)
+void VentanaImpresion::imprima(bool en_alterno) {
+    if (imprimiendo_ || impreso_)
         return;
-    impreso_ = true;
+    imprimiendo_ = true;
+    sin_impresoras_ = false;
+    if (en_alterno && d_.perfil.alterno_persistente)
+        alterno = true;
+    const bool usa_alterno = en_alterno || alterno;
     acciones([&] {
+        if (d_.perfil.anulado_al_imprimir) {
+            const fb::Value vid = id_de(id_documento);
+            es_anulado = !vid.isNull() && anulado();
+        }
+        if (d_.perfil.datos_al_imprimir)
+            abra_datos();
+        if (!d_.perfil.ajustes_al_crear)
+            lea_ajustes();
         CImprime->first();
-        const QString prefijo = prefijo_alterno.isEmpty()
-                                    ? (CImprime->isEmpty() ? QString() : CImprime->field(QStringLiteral("PREF")).asString())
-                                    : prefijo_alterno;
-        if (!formato->lea(d_.tipo, prefijo, d_.por_liquida)) {
+        const QString prefijo = usa_alterno            ? QStringLiteral("0000")
+                                : moneda_extranjera() ? QStringLiteral("EXTR")
+                                : CImprime->isEmpty()  ? QString()
+                                                       : CImprime->field(QStringLiteral("PREF")).asString();
+        if (!formato->lea(d_.tipo, prefijo, d_.perfil.por_liquida)) {
             kit::dialogs::information(kSinFormato, this);
             return;
         }
-        previsualizar_ = fdm->configuracion(fdm->modulo, QStringLiteral("GENERAL"),
-                                            QStringLiteral("PREVISUALIZAR IMPRESION DE DOCUMENTOS"))
-                         == QLatin1String("SI");
-        motor_ = std::make_unique<MotorFormato>(*formato, vocabulario_);
-        motor_->datos = CImprime;
-        motor_->CImpcontab = d_.contabilizacion ? CImpcontab : nullptr;
-        motor_->anulado = es_anulado;
-        if (es_anulado)
-            motor_->sello = sello();
-
-        page::Job job;
-        job.parent = this;
-        job.setupStep = previsualizar_;
-        job.onSetup = [this](page::Job& j) { return RvSystem1OverrideSetup(j); };
-        job.beforePrint = [this](page::Job& j) { RvSystem1BeforePrint(j); };
-        job.body = [this](page::Canvas& c) { RvSystem1Print(c); };
-        resultado_ = job.run();
-        documento_ = std::make_unique<page::Document>(job.document());
-        if (resultado_ == page::Outcome::Failed && !job.error().isEmpty())
-            kit::dialogs::error(job.error(), this);
+        trabajos();
     });
     if (d_.traspaso && d_.limpiar == Traspaso::AlTerminar)
         d_.traspaso->clear();
+    imprimiendo_ = false;
+    if (envio_correo)
+        cierre_pendiente_ = true;
+    else
+        termine();
+}
+
+void VentanaImpresion::termine() {
+    if (!sin_impresoras_ && !d_.perfil.mantener_abierta.vacio()
+        && ajuste(d_.perfil.mantener_abierta) == QLatin1String("SI"))
+        return;
+    impreso_ = true;
     closeWindow();
+}
+
+bool VentanaImpresion::imprima_pdf(const QString& ruta, const std::function<void(bool)>& luego) {
+    if (imprimiendo_ || impreso_)
+        return false;
+    QFile::remove(ruta);
+    envio_correo = true;
+    cierre_pendiente_ = false;
+    pdf_ = page::Document();
+    imprima();
+    bool escrito = false;
+    if (!pdf_.pages.empty()) {
+        QString error;
+        escrito = page::writePdf(pdf_, ruta, &error);
+        if (!escrito)
+            kit::dialogs::error(error, this);
+    }
+    pdf_ = page::Document();
+    if (luego)
+        acciones([&] { luego(escrito); });
+    envio_correo = false;
+    if (cierre_pendiente_) {
+        cierre_pendiente_ = false;
+        termine();
+    }
+    return escrito;
+}
+
+void VentanaImpresion::secciones(std::vector<SeccionImpresion>& s) {
+    SeccionImpresion detalle;
+    detalle.listas = {{CImprime, &vocabulario_}};
+    detalle.detalle = true;
+    detalle.inicio = d_.perfil.primera_linea;
+    s.push_back(std::move(detalle));
+    if (d_.contabilizacion) {
+        SeccionImpresion contable;
+        contable.listas = {{CImpcontab, &contables_}};
+        contable.inicio = contable.inicio_pagina = 1;
+        s.push_back(std::move(contable));
+    }
+}
+
+void VentanaImpresion::trabajos() {
+    segunda_impresora = false;
+    corra();
+    if (envio_correo || sin_impresoras_ || d_.perfil.segunda_impresora.vacio())
+        return;
+    segunda_ = ajuste(d_.perfil.segunda_impresora);
+    if (segunda_ == QLatin1String("Predeterminada"))
+        return;
+    segunda_impresora = true;
+    TrabajoImpresion t;
+    t.segunda = true;
+    corra(t);
+    segunda_impresora = false;
+}
+
+page::Outcome VentanaImpresion::corra(const TrabajoImpresion& t) {
+    if (sin_impresoras_)
+        return page::Outcome::Cancelled;
+    if (d_.perfil.exige_impresoras && page::installedPrinters().isEmpty()) {
+        kit::dialogs::error(QStringLiteral("No hay impresoras instaladas."), this);
+        sin_impresoras_ = true;
+        return page::Outcome::Failed;
+    }
+    const FormatoImpresion& f = t.formato ? *t.formato : *formato;
+    motor_ = std::make_unique<MotorFormato>(f, t.vocabulario ? *t.vocabulario : vocabulario_, d_.perfil);
+    motor_->datos = CImprime;
+    motor_->CImpcontab = d_.contabilizacion ? CImpcontab : nullptr;
+    motor_->anulado = es_anulado;
+    if (es_anulado)
+        motor_->sello = sello();
+    motor_->ceros = ceros_;
+    if (t.cuerpo == TrabajoImpresion::Cuerpo::Documento)
+        secciones(motor_->secciones);
+
+    page::Job job;
+    job.parent = this;
+    job.setupStep = !envio_correo && (previsualizar_ || d_.perfil.siempre_dialogo);
+    job.onSetup = [this](page::Job& j) { return RvSystem1OverrideSetup(j); };
+    job.beforePrint = [this, &t](page::Job& j) { RvSystem1BeforePrint(j, t); };
+    switch (t.cuerpo) {
+    case TrabajoImpresion::Cuerpo::Documento:
+        job.body = [this](page::Canvas& c) { RvSystem1Print(c); };
+        break;
+    case TrabajoImpresion::Cuerpo::UnPase:
+        job.body = [this](page::Canvas& c) { motor_->imprime_pase_unico(c); };
+        break;
+    case TrabajoImpresion::Cuerpo::Rotulos:
+        job.body = [this, &t](page::Canvas& c) { motor_->imprime_rotulos(c, t.rotulos, t.filas_libres); };
+        break;
+    }
+    if (envio_correo)
+        job.deliver = [this](const page::Document& doc, QString*) {
+            if (pdf_.pages.empty())
+                pdf_.title = doc.title;
+            pdf_.pages.insert(pdf_.pages.end(), doc.pages.begin(), doc.pages.end());
+            return true;
+        };
+    resultado_ = job.run();
+    ++trabajos_;
+    documento_ = std::make_unique<page::Document>(job.document());
+    const bool salio = *resultado_ == page::Outcome::Printed || *resultado_ == page::Outcome::Previewed
+                       || *resultado_ == page::Outcome::Written;
+    if (salio && t.del_documento)
+        despues_del_trabajo();
+    return *resultado_;
 }
 
 bool VentanaImpresion::RvSystem1OverrideSetup(page::Job& job) { return page::runSetupDialog(job); }
 
-void VentanaImpresion::RvSystem1BeforePrint(page::Job& job) {
-    if (!formato->impresora.isEmpty() && !previsualizar_) {
-        const QString nombre = fdm->nombre_impresora(formato->impresora);
-        if (!nombre.isEmpty())
-            job.printer = page::findPrinter(nombre) ? nombre : QString();
+void VentanaImpresion::RvSystem1BeforePrint(page::Job& job, const TrabajoImpresion& t) {
+    const FormatoImpresion& f = t.formato ? *t.formato : *formato;
+    if (!f.impresora.isEmpty()) {
+        if (d_.perfil.impresora == PerfilImpresion::Impresora::Directa) {
+            job.printer = page::findPrinter(f.impresora) ? f.impresora : QString();
+        } else if (!job.setupStep) {
+            const QString logico = t.segunda && !segunda_.isEmpty() ? segunda_ : f.impresora;
+            const QString nombre = fdm->nombre_impresora(logico);
+            if (!nombre.isEmpty())
+                job.printer = page::findPrinter(nombre) ? nombre : QString();
+        }
     }
-    if (formato->papel_ancho && formato->papel_alto && *formato->papel_ancho > 0 && *formato->papel_alto > 0)
-        job.paper = QSizeF(*formato->papel_ancho, *formato->papel_alto);
+    if (f.papel_ancho && f.papel_alto && *f.papel_ancho > 0 && *f.papel_alto > 0)
+        job.paper = QSizeF(*f.papel_ancho, *f.papel_alto);
+    if (!t.titulo.isEmpty()) {
+        job.title = t.titulo;
+        return;
+    }
     CImprime->first();
     const QString pref = CImprime->isEmpty() ? QString() : CImprime->field(QStringLiteral("PREF")).asString();
     const QString numero = CImprime->isEmpty() ? QString() : CImprime->field(QStringLiteral("NUMERO")).asString();
@@ -203,7 +363,9 @@ void VentanaImpresion::RvSystem1BeforePrint(page::Job& job) {
 
 void VentanaImpresion::RvSystem1Print(page::Canvas& c) { motor_->RvSystem1Print(c); }
 
-void VentanaImpresion::imprime_encabezado(page::Canvas& c, bool final) { motor_->imprime_encabezado(c, final); }
+void VentanaImpresion::imprime_encabezado(page::Canvas& c, bool final, int pagina_formato) {
+    motor_->imprime_encabezado(c, final, pagina_formato);
+}
 
 void VentanaImpresion::imprime_detalle(page::Canvas& c) { motor_->imprime_detalle(c); }
 

@@ -1,11 +1,13 @@
 #pragma once
 // Base of the print windows that draw a document on its print format: a small modal
 // window ("F2: Imprimir", "ESC: Salir") that reads the document's print data, voucher
-// lines, annulled flag and branch when it is created, and on F2 or Enter reads the format
-// of the document's type and prefix (F10: the type's "0000" format, where offered) and
-// prints it once through MotorFormato, then closes.
+// lines, annulled flag and branch, and on F2 or Enter reads the format of the document's
+// type and prefix (F10: the type's "0000" format, "EXTR" for a print in foreign currency)
+// and prints it through MotorFormato in one or more jobs, then closes unless its profile
+// keeps it open.
 //
-// A print window is its vocabulary, its print procedure, its texts and its size:
+// A print window is its vocabulary, its print procedure, its texts and size, and its
+// profile (perfil.h):
 //
 //   class Tfimprajuste : public VentanaImpresion {
 //       Tfimprajuste(QWidget* p = nullptr) : VentanaImpresion(p, "Fimprajuste", "Impresión", disposicion()) {
@@ -14,13 +16,36 @@
 //       void vocabulario(Vocabulario& v) override { v.columna("BODEGA", CImprime, "BODEGA"); }
 //       bool anulado() override { ... }
 //   };
+//
+// A print is one or more jobs, each drawn from page 1 with the voucher lines rewound:
+// the document's job, its copy on the profile's second printer, and whatever a window's
+// trabajos() adds (one job per warehouse, a certificate on another format...). In e-mail
+// mode (imprima_pdf) every job of the print goes into one PDF file instead.
 
 #include "printing/motor.h"
+#include "printing/perfil.h"
 #include "platform/page/job.h"
 #include "shell/marcos.h"
 
 #include <QLabel>
 #include <memory>
+
+// One job of a print.
+struct TrabajoImpresion {
+    enum class Cuerpo {
+        Documento,   // the passes of the format (header, sections, final, extra pages)
+        UnPase,      // one pass over the rows a header pass takes (certificates, tickets)
+        Rotulos      // one label per row of `rotulos`
+    };
+    Cuerpo cuerpo = Cuerpo::Documento;
+    FormatoImpresion* formato = nullptr;       // another format (its printer, paper); none: the document's
+    const Vocabulario* vocabulario = nullptr;  // another vocabulary; none: the window's
+    QString titulo;                            // none: the window's job title + PREF + NUMERO
+    bool segunda = false;                      // on the second printer
+    bool del_documento = true;                 // despues_del_trabajo() follows it
+    ds::ClientDataset* rotulos = nullptr;      // labels
+    double filas_libres = 0;                   // labels: rows left free at the top of the first sheet
+};
 
 class VentanaImpresion : public TMarco {
     Q_OBJECT
@@ -35,8 +60,8 @@ public:
         QString* traspaso = nullptr;   // the opener's hand-off field
         Traspaso limpiar = Traspaso::AlCrear;
         bool contabilizacion = false;  // prints voucher lines
-        bool alterno = false;          // F10 prints on "0000"
-        bool por_liquida = false;      // data items ordered by DAFO_LIQUIDA
+        QStringList sin_contables;     // accounting items the window does not print
+        PerfilImpresion perfil;
         QSize tamano{420, 130};
     };
 
@@ -53,6 +78,9 @@ public:
     QString id_documento;   // the id received at creation
     bool es_anulado = false;
     bool con_sucursal = false;   // the user's branch row was found
+    bool envio_correo = false;   // the print goes into a PDF file (imprima_pdf)
+    bool segunda_impresora = false;   // the job being drawn is the second printer's
+    bool alterno = false;        // F10 was pressed and the profile keeps it
 
     // Routines of the run (public for the window's own items and for tests).
     void SpeedButton1Click();
@@ -61,20 +89,31 @@ public:
     // window). True when the key was the window's.
     bool FormKeyDown(int tecla);
     void FormClose();
-    void imprima(const QString& prefijo_alterno = {});
+    // Opens the print data; by default "select * from <procedure>(:ID)".
+    virtual void abra_datos();
+    // The print: data and settings as the profile reads them, the format, the jobs, then
+    // closing unless the keep-open setting says "SI".
+    void imprima(bool en_alterno = false);
+    // The print in e-mail mode: no options dialog, no second printer, every job into one
+    // PDF file at `ruta`, an older file there removed first. `luego` runs before the window
+    // closes (the sending), told whether this run wrote the file; so is the answer.
+    bool imprima_pdf(const QString& ruta, const std::function<void(bool escrito)>& luego = {});
     bool RvSystem1OverrideSetup(page::Job& job);
-    void RvSystem1BeforePrint(page::Job& job);
+    void RvSystem1BeforePrint(page::Job& job, const TrabajoImpresion& t = {});
     void RvSystem1Print(page::Canvas& c);
-    void imprime_encabezado(page::Canvas& c, bool final);
+    void imprime_encabezado(page::Canvas& c, bool final, int pagina_formato = 1);
     void imprime_detalle(page::Canvas& c);
     void imprime_contabilizacion(page::Canvas& c);
     void imprima_cadena(page::Canvas& c, const DatoFormato& d, const QString& texto, double x, double y);
     void imprima_numero(page::Canvas& c, const DatoFormato& d, const QString& texto, bool moneda, double x, double y);
 
-    // The outcome of the last run (nothing when it did not run).
+    // The outcome of the last job (nothing when none ran), the pages of the last job, and
+    // the jobs this window ran.
     std::optional<page::Outcome> resultado() const { return resultado_; }
     const page::Document* documento() const { return documento_.get(); }
     MotorFormato* motor() const { return motor_.get(); }
+    int trabajos_corridos() const { return trabajos_; }
+    const PerfilImpresion& perfil() const { return d_.perfil; }
 
 protected:
     // Called at the end of the subclass's constructor: opens the data and builds the
@@ -84,20 +123,46 @@ protected:
     virtual void vocabulario(Vocabulario&) {}
     // The document's annulled flag.
     virtual bool anulado() { return false; }
+    // True when the document prints in foreign currency (on the "EXTR" format).
+    virtual bool moneda_extranjera() const { return false; }
+    // The sections after the first header pass; by default the detail, then the voucher
+    // lines when the window prints them. A window adds its lists or replaces them.
+    virtual void secciones(std::vector<SeccionImpresion>& s);
+    // The jobs of a print, the format found: by default the document's job and its copy
+    // on the second printer (not in e-mail mode).
+    virtual void trabajos();
+    // After each job of the document that printed (the second printer's and the PDF too).
+    virtual void despues_del_trabajo() {}
 
+    // Runs one job; a cancelled options dialog cancels this job only.
+    page::Outcome corra(const TrabajoImpresion& t = {});
+    // The value of a setting, "" when the setting is none.
+    static QString ajuste(const AjusteImpresion& a);
     const Disposicion& disposicion() const { return d_; }
+    Vocabulario& vocabulario_documento() { return vocabulario_; }
+    bool previsualizar() const { return previsualizar_; }
 
 private:
     void comunes(Vocabulario& v);
+    void lea_ajustes();
+    void termine();
     fb::Value sucursal(const char* campo, const QString& de_compania) const;
     fb::Value registro(const QString& columna) const;
     QImage sello() const;
 
     Disposicion d_;
     Vocabulario vocabulario_;
+    Vocabulario contables_;
     std::unique_ptr<MotorFormato> motor_;
     std::unique_ptr<page::Document> documento_;
     std::optional<page::Outcome> resultado_;
+    page::Document pdf_;          // the pages of an e-mail print
     bool previsualizar_ = false;
+    bool ceros_ = true;           // zero amounts print
+    bool imprimiendo_ = false;
     bool impreso_ = false;
+    bool sin_impresoras_ = false; // the print ended for want of printers
+    bool cierre_pendiente_ = false;
+    QString segunda_;             // the second printer's setting value, read at each print
+    int trabajos_ = 0;
 };

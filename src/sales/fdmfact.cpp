@@ -1,5 +1,7 @@
 #include "sales/fdmfact.h"
 
+#include <tuple>
+
 Tfdmfact* fdmfact = nullptr;
 
 Tfdmfact::Tfdmfact(QObject* parent) : QObject(parent),
@@ -15,6 +17,14 @@ Tfdmfact::Tfdmfact(QObject* parent) : QObject(parent),
           {"id_reabastecimiento", &id_reabastecimiento}
       }) {
     setObjectName(QStringLiteral("fdmfact"));
+    for (auto [sp, nombre, procedimiento] :
+         {std::tuple{&SFormulaprec, "SFormulaprec", "FORMULA_PRECIOS"},
+          std::tuple{&SCambiaprec, "SCambiaprec", "CAMBIO_PRECIOS"},
+          std::tuple{&SCopialista, "SCopialista", "COPIA_LISTA_PRECIOS"}}) {
+        *sp = new ds::StoredProc(this, QString::fromLatin1(nombre));
+        (*sp)->setDatabase(fdm ? &fdm->Velmora : nullptr);   // the main data module comes first
+        (*sp)->setProcedureName(QString::fromLatin1(procedimiento));
+    }
 }
 
 Tfdmfact::~Tfdmfact() = default;

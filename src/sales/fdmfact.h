@@ -37,6 +37,13 @@ public:
     // The price revision whose articles the label print prints ("" = an article range).
     QString id_revision_precios;
 
+    // ---- whole-list price procedures on the company database (values by name):
+    // FORMULA_PRECIOS (ORIGEN, DESTINO, OPER, VALOR, DECIMALES, IVA and the twelve range
+    // bounds), CAMBIO_PRECIOS (FECHA) and COPIA_LISTA_PRECIOS (ORIGEN, DESTINO).
+    ds::StoredProc* SFormulaprec = nullptr;
+    ds::StoredProc* SCambiaprec = nullptr;
+    ds::StoredProc* SCopialista = nullptr;
+
     // ---- services (filled in by this area's own code)
 
 private:

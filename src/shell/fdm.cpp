@@ -7,6 +7,7 @@
 #include "shell/principal.h"
 
 #include <QHash>
+#include <tuple>
 
 Tfdm* fdm = nullptr;
 
@@ -47,6 +48,14 @@ Tfdm::Tfdm(QObject* parent) : QObject(parent) {
     CReplarticulo = new ds::ClientDataset(this, "CReplarticulo", &Velmora,
                             QStringLiteral("SELECT * FROM REPLICA_ARTICULO_ESTADO WHERE RPAE_ID = :ID"));
     CReplicas = new ds::ClientDataset(this, "CReplicas", &ConReplica, {});
+    for (auto [sp, nombre, procedimiento] :
+         {std::tuple{&SFormprecRep, "SFormprecRep", "FORMULA_PRECIOS"},
+          std::tuple{&SCopyListReplic, "SCopyListReplic", "COPIA_LISTA_PRECIOS"},
+          std::tuple{&SCambiaprecReplic, "SCambiaprecReplic", "CAMBIO_PRECIOS"}}) {
+        *sp = new ds::StoredProc(this, QString::fromLatin1(nombre));
+        (*sp)->setDatabase(&ConReplica);
+        (*sp)->setProcedureName(QString::fromLatin1(procedimiento));
+    }
 
 }
 

@@ -51,6 +51,12 @@ public:
     ds::ClientDataset* CReplica = nullptr;         // REPLICA_COMPANIA
     ds::ClientDataset* CReplarticulo = nullptr;    // REPLICA_ARTICULO_ESTADO of one id (:ID)
     ds::ClientDataset* CReplicas = nullptr;        // scratch on ConReplica
+    // The whole-list price procedures on ConReplica, run in a related company's
+    // transaction: FORMULA_PRECIOS (the eighteen inputs by name), COPIA_LISTA_PRECIOS
+    // (ORIGEN, DESTINO) and CAMBIO_PRECIOS (FECHA).
+    ds::StoredProc* SFormprecRep = nullptr;
+    ds::StoredProc* SCopyListReplic = nullptr;
+    ds::StoredProc* SCambiaprecReplic = nullptr;
     // The database the scratch datasets of windows run on.
     fb::Database& QBorrar() { return Velmora; }
 

@@ -42,13 +42,6 @@ protected:
         return doc;
     }
 
-    static std::vector<const page::TextOp*> en(const page::Page& p, const QString& t) {
-        std::vector<const page::TextOp*> r;
-        for (auto* op : p.texts())
-            if (op->text == t)
-                r.push_back(op);
-        return r;
-    }
     // Texts drawn at x (grid 100): the detail items.
     static QStringList items(const page::Page& p) {
         QStringList r;

@@ -3,6 +3,7 @@
 // items and every item kind of a window's vocabulary.
 
 #include "format_fixture.h"
+#include "../page/pagetest.h"
 #include "printing/ventanaimpresion.h"
 #include "sesion.h"
 #include "shell/fdm.h"
@@ -22,13 +23,15 @@ namespace {
 // A print window over IMPR_PRUEBA with an item of every kind.
 class TfimprPrueba : public VentanaImpresion {
 public:
-    explicit TfimprPrueba(bool alterno = true, Traspaso limpiar = Traspaso::AlCrear)
-        : VentanaImpresion(nullptr, "Fimprprueba", "Impresión", disposicion(alterno, limpiar)) {
+    explicit TfimprPrueba(bool alterno = true, Traspaso limpiar = Traspaso::AlCrear,
+                          const PerfilImpresion& perfil = {})
+        : VentanaImpresion(nullptr, "Fimprprueba", "Impresión", disposicion(alterno, limpiar, perfil)) {
         FormCreate();
     }
 
-    static Disposicion disposicion(bool alterno, Traspaso limpiar) {
+    static Disposicion disposicion(bool alterno, Traspaso limpiar, const PerfilImpresion& perfil) {
         Disposicion d;
+        d.perfil = perfil;
         d.limpiar = limpiar;
         d.tipo = kTipo;
         d.procedimiento = "IMPR_PRUEBA";
@@ -36,7 +39,7 @@ public:
         d.titulo_trabajo = "Documento de prueba No. ";
         d.traspaso = &fdm->id_documento;
         d.contabilizacion = true;
-        d.alterno = alterno;
+        d.perfil.alterno = alterno;
         return d;
     }
 
@@ -46,6 +49,7 @@ protected:
         v.columna("PRECIO", CImprime, "PRECIO", ClaseDato::Numero, true);
         v.agregado("TOTAL FACTURA", CImprime, "SUM(TOTAL_LINEA)", ClaseDato::Numero);
         v.columna("TOTAL LETRAS", CImprime, "TOTAL", ClaseDato::Letras);
+        v.calculado("CERO", [](const MotorFormato&) { return fb::Value(Decimal(0)); }, ClaseDato::Numero);
         v.consulta("NOTA LINEA", &fdm->Velmora,
                    "select impd_obs from impresion_prueba_det where impr_id = :ID and impd_item = :ITEM",
                    [this](const MotorFormato&) {
@@ -58,6 +62,41 @@ protected:
                    .toString()
                == "S";
     }
+};
+
+// The sales profile's window with a job of its own after the document's, one pass over
+// the certificate format "CERT", and a count of the document's jobs (a copy counter).
+class TfimprCertificado : public TfimprPrueba {
+public:
+    explicit TfimprCertificado(int* despues, const PerfilImpresion& perfil = PerfilImpresion::ventas())
+        : TfimprPrueba(true, Traspaso::AlCrear, perfil), despues_(despues) {}
+
+protected:
+    void trabajos() override {
+        VentanaImpresion::trabajos();
+        if (!certificado.lea(kTipo, "CERT"))
+            return;
+        TrabajoImpresion t;
+        t.cuerpo = TrabajoImpresion::Cuerpo::UnPase;
+        t.formato = &certificado;
+        t.titulo = "Certificado";
+        t.del_documento = false;
+        corra(t);
+    }
+    void despues_del_trabajo() override { ++*despues_; }
+
+private:
+    int* despues_;
+    FormatoImpresion certificado{fdm->Velmora, this};
+};
+
+// A document printed in foreign currency.
+class TfimprExtranjera : public TfimprPrueba {
+public:
+    TfimprExtranjera() : TfimprPrueba(true, Traspaso::AlCrear, PerfilImpresion::ventas()) {}
+
+protected:
+    bool moneda_extranjera() const override { return true; }
 };
 
 class PrintWindowTest : public WindowTest {
@@ -83,6 +122,24 @@ protected:
                  "and conf_propiedad = 'PREVISUALIZAR IMPRESION DE DOCUMENTOS'",
                  {QString::fromLatin1(valor)});
         s.dm->cargue_configuracion();
+    }
+    void ajuste_de(const char* modulo, const char* categoria, const char* propiedad, const QString& valor) {
+        db->exec("update or insert into configuracion (conf_modulo, conf_categoria, conf_propiedad, conf_valor) "
+                 "values (?, ?, ?, ?) matching (conf_modulo, conf_categoria, conf_propiedad)",
+                 {QString::fromUtf8(modulo), QString::fromUtf8(categoria), QString::fromUtf8(propiedad), valor});
+        s.dm->cargue_configuracion();
+    }
+    void segunda_y_abierta(const QString& segunda, const QString& abierta) {
+        ajuste_de("FACTURACION", "FACTURAS", "CODIGO DE LA SEGUNDA IMPRESORA", segunda);
+        ajuste_de("FACTURACION", "DOCUMENTOS", "ESPERAR PARA IMPRIMIR VARIAS COPIAS DE LOS DOCUMENTOS", abierta);
+    }
+    // The texts of a recorded job or page.
+    template <class P>
+    static QStringList textos(const P& d) {
+        QStringList r;
+        for (auto* t : d.texts())
+            r << t->text;
+        return r;
     }
     // A format whose fixed text names its prefix.
     void formato_de(const QString& prefijo, const QString& impresora = {}, std::optional<double> ancho = {},
@@ -317,6 +374,227 @@ TEST_F(PrintWindowTest, AnnulledStampComesFromTheApplicationDirectoryWhenThere) 
     ASSERT_TRUE(sello(0) && sello(1));
     EXPECT_EQ(sello(0)->image.size(), sello_anulado().size());
     EXPECT_EQ(sello(1)->image.size(), QSize(10, 10));
+}
+
+TEST_F(PrintWindowTest, SecondPrinterKeepOpenAndTheDefaultFormatKept) {
+    printers.install("Printer Two");
+    escriba("impresoras.cfg", "CAJA,Printer One\nCAJA2,Printer Two\n");
+    formato_de("0001", "CAJA");
+    formato_de("0000", "CAJA");
+    for (const char* pref : {"0001", "0000"})
+        dato(*db, pref, 2, {.dato = "NUMERO PAGINA", .posx = 1400, .posy = 100, .longitud = 5});
+    dato(*db, "0001", 3, {.dato = "NUMERO", .posx = 700, .posy = 100, .pagina = 3});   // the document's own: 3 pages
+    dato(*db, "0000", 3, {.dato = "NUMERO", .posx = 700, .posy = 100, .pagina = 2});
+    documento(*db, 1, "0001", 15);
+    ajuste("NO");
+    segunda_y_abierta("CAJA2", "SI");
+
+    int despues = 0;
+    s.dm->id_documento = "1";
+    QPointer<TfimprCertificado> w = new TfimprCertificado(&despues);
+    struct Paso {
+        Qt::Key tecla;
+        QString formato;
+        int paginas;   // 2 of lines, then the extra ones
+    };
+    const Paso pasos[] = {{Qt::Key_F2, "FORMATO 0001", 4}, {Qt::Key_F10, "FORMATO 0000", 3}, {Qt::Key_F2, "FORMATO 0000", 3}};
+    guion.modal([&](kit::Window* v) {
+        [&] {
+            for (const auto& p : pasos) {
+                SCOPED_TRACE(p.formato.toStdString());
+                const qsizetype antes = printers.jobs().size();
+                QTest::keyClick(v, p.tecla);
+                ASSERT_EQ(printers.jobs().size(), antes + 2);
+                for (int j : {0, 1}) {
+                    const auto& trabajo = printers.jobs()[antes + j];
+                    EXPECT_EQ(trabajo.printer, j == 0 ? "PRINTER ONE" : "Printer Two");
+                    ASSERT_EQ(trabajo.document.pageCount(), p.paginas);
+                    EXPECT_TRUE(textos(trabajo.document.pages[0]).contains(p.formato));
+                    QString pagina;   // each from page 1
+                    for (auto* t : trabajo.document.pages[0].texts())
+                        if (qAbs(t->at.x() - 1400 * 0.0057) < 1e-9)
+                            pagina += t->text;
+                    EXPECT_EQ(pagina, "1");
+                }
+                EXPECT_TRUE(v->isVisible());   // kept open
+            }
+        }();
+        QTest::keyClick(v, Qt::Key_Escape);   // also when a step failed
+    });
+    w->showModal(s.principal);
+    vuelva(s);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(despues, 6);
+
+    // With the dialog, cancelling the first job still runs the second; "Predeterminada"
+    // makes no second job; the keep-open setting "NO" closes.
+    ajuste("SI");
+    s.dm->id_documento = "1";
+    w = new TfimprCertificado(&despues);
+    guion.modal([&](kit::Window* v) {
+        QTest::keyClick(v, Qt::Key_F2);
+        QTest::keyClick(v, Qt::Key_Escape);
+    });
+    for (const char* boton : {"bbtnCancel", "bbtnOK"})
+        guion.modal([boton](kit::Window* v) { v->findChild<QPushButton*>(boton)->click(); });
+    const qsizetype antes = printers.jobs().size();
+    w->showModal(s.principal);
+    vuelva(s);
+    EXPECT_EQ(printers.jobs().size(), antes + 1);
+    EXPECT_EQ(despues, 7);
+
+    ajuste("NO");
+    segunda_y_abierta("Predeterminada", "NO");
+    s.dm->id_documento = "1";
+    w = new TfimprCertificado(&despues);
+    guion.modal([](kit::Window* v) { QTest::keyClick(v, Qt::Key_F2); });
+    w->showModal(s.principal);
+    vuelva(s);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(printers.jobs().size(), antes + 2);
+    EXPECT_EQ(guion.unused(), 0);
+}
+
+TEST_F(PrintWindowTest, EmailModeWritesEveryJobOfThePrintIntoOnePdf) {
+    formato_de("0001", "CAJA");
+    formato(*db, {.prefijo = "CERT"});
+    linea(*db, "CERT", 1, {.tipo = "T", .posx = 100, .posy = 50, .cadena = "CERTIFICADO DE PRUEBA"});
+    linea(*db, "CERT", 2, {.tipo = "T", .posx = 100, .posy = 80, .cadena = "SOLO AL FINAL", .liquida = "S"});
+    dato(*db, "CERT", 1, {.dato = "NUMERO", .posx = 100, .posy = 100});
+    documento(*db, 1, "0001", 3);
+    documento(*db, 2, "0002", 3);
+    ajuste("SI");   // no dialog in e-mail mode all the same
+    segunda_y_abierta("CAJA2", "NO");
+    const QString ruta = s.directorio.path() + "/Documento No 0001000123.PDF";
+
+    struct Caso {
+        QString id;
+        bool escrito;
+    };
+    for (const Caso& c : {Caso{"1", true}, Caso{"2", false}}) {
+        SCOPED_TRACE(c.id.toStdString());
+        escriba("Documento No 0001000123.PDF", "un archivo viejo");
+        int despues = 0;
+        std::optional<bool> visto;
+        QString prefijo;
+        s.dm->id_documento = c.id;
+        QPointer<TfimprCertificado> w = new TfimprCertificado(&despues);
+        const qsizetype mensajes = guion.texts().count("No se encontró el formato de impresión.");
+        guion.modal([&](kit::Window*) {
+            EXPECT_EQ(w->imprima_pdf(ruta,
+                                     [&](bool escrito) {
+                                         visto = escrito;
+                                         prefijo = w->CImprime->field("PREF").asString();   // still open
+                                         EXPECT_TRUE(w->envio_correo);
+                                     }),
+                      c.escrito);
+            EXPECT_FALSE(w->envio_correo);
+        });
+        w->showModal(s.principal);
+        vuelva(s);
+        EXPECT_TRUE(w.isNull());   // closed once the e-mail was done
+        ASSERT_TRUE(visto.has_value());
+        EXPECT_EQ(*visto, c.escrito);
+        EXPECT_EQ(prefijo, c.id == "1" ? "0001" : "0002");
+        EXPECT_TRUE(printers.jobs().isEmpty());   // nothing printed, no second printer
+        EXPECT_EQ(QFile::exists(ruta), c.escrito);
+        EXPECT_EQ(guion.texts().count("No se encontró el formato de impresión."), mensajes + (c.escrito ? 0 : 1));
+        EXPECT_EQ(despues, c.escrito ? 1 : 0);   // the document's job, not the certificate's
+        if (c.escrito) {
+            const QString texto = runTool("pdftotext", {"-layout", ruta, "-"});
+            EXPECT_TRUE(texto.contains("FORMATO 0001")) << texto.toStdString();
+            EXPECT_TRUE(texto.contains("CERTIFICADO DE PRUEBA"));
+            EXPECT_TRUE(texto.contains("000123"));
+            EXPECT_FALSE(texto.contains("SOLO AL FINAL"));
+        }
+    }
+}
+
+TEST_F(PrintWindowTest, PrintersTheProfileAsksFor) {
+    formato_de("0001", "PRINTER ONE");
+    documento(*db, 1, "0001", 2);
+    ajuste("SI");
+    // The dialog's printer stands unless the format names an installed printer itself.
+    using I = PerfilImpresion::Impresora;
+    for (const auto& [impresora, esperada] : {std::pair{I::Mapeada, "Otra"}, std::pair{I::Directa, "PRINTER ONE"}}) {
+        PerfilImpresion p;
+        p.impresora = impresora;
+        s.dm->id_documento = "1";
+        auto* w = new TfimprPrueba(false, VentanaImpresion::Traspaso::AlCrear, p);
+        guion.modal([](kit::Window* v) { QTest::keyClick(v, Qt::Key_F2); });
+        guion.modal([](kit::Window* v) { v->findChild<QPushButton*>("bbtnOK")->click(); });
+        w->showModal(s.principal);
+        vuelva(s);
+        ASSERT_FALSE(printers.jobs().isEmpty());
+        EXPECT_EQ(printers.jobs().last().printer, esperada);
+    }
+
+    // No printer installed: the message, nothing printed, the window closes even when the
+    // keep-open setting says "SI".
+    segunda_y_abierta("Predeterminada", "SI");
+    ajuste("NO");
+    page::PrinterScript ninguna;
+    int despues = 0;
+    s.dm->id_documento = "1";
+    QPointer<TfimprCertificado> w = new TfimprCertificado(&despues);
+    guion.modal([](kit::Window* v) { QTest::keyClick(v, Qt::Key_F2); });
+    w->showModal(s.principal);
+    vuelva(s);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_TRUE(ninguna.jobs().isEmpty());
+    EXPECT_EQ(guion.texts().count("No hay impresoras instaladas."), 1);
+    EXPECT_EQ(despues, 0);
+}
+
+TEST_F(PrintWindowTest, SalesItemsZerosAndTheRegisteringUsersName) {
+    formato(*db, {});
+    dato(*db, "0001", 1, {.dato = "NUMERO BARRAS", .posx = 100, .posy = 100});
+    dato(*db, "0001", 2, {.dato = "USUARIO REGISTRO", .posx = 100, .posy = 150});
+    dato(*db, "0001", 3, {.dato = "CERO", .posx = 1400, .posy = 200});
+    documento(*db, 1, "0001", 1);
+    db->exec("insert into auditoria (tido_cod, audi_iddoc, audi_oper, audi_cod) values (999, 1, 'I', 'X')");
+    db->exec("update auditoria set audi_usuario = 'ADMIN' where audi_cod = 'X'");
+    segunda_y_abierta("Predeterminada", "NO");
+    ajuste("NO");
+    struct Caso {
+        bool ventas;
+        QString ceros, usuario, cero;
+    };
+    const Caso casos[] = {{true, "NO", "Administrador del sistema", ""},
+                          {true, "SI", "Administrador del sistema", "0.00"},
+                          {false, "NO", "ADMIN", "0.00"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.ceros.toStdString());
+        ajuste_de("FACTURACION", "DOCUMENTOS", "IMPRIMIR CANTIDADES Y PRECIOS EN CERO", c.ceros);
+        s.dm->id_documento = "1";
+        auto* w = new TfimprPrueba(true, VentanaImpresion::Traspaso::AlCrear,
+                                   c.ventas ? PerfilImpresion::ventas() : PerfilImpresion());
+        guion.modal([](kit::Window* v) { QTest::keyClick(v, Qt::Key_F2); });
+        w->showModal(s.principal);
+        vuelva(s);
+        ASSERT_FALSE(printers.jobs().isEmpty());
+        const QStringList t = textos(printers.jobs().last().document);
+        EXPECT_TRUE(t.contains("*000123*"));
+        EXPECT_TRUE(t.contains(c.usuario));
+        EXPECT_EQ(t.contains("0.00"), !c.cero.isEmpty());
+    }
+}
+
+TEST_F(PrintWindowTest, ForeignCurrencyPrintsOnItsFormatAndF10OnTheDefaultOne) {
+    for (const char* pref : {"0001", "EXTR", "0000"})
+        formato_de(pref);
+    documento(*db, 1, "0001", 2);
+    ajuste("NO");
+    segunda_y_abierta("Predeterminada", "NO");
+    for (const auto& [tecla, formato] : {std::pair{Qt::Key_F2, "FORMATO EXTR"}, std::pair{Qt::Key_F10, "FORMATO 0000"}}) {
+        s.dm->id_documento = "1";
+        auto* w = new TfimprExtranjera;
+        guion.modal([tecla](kit::Window* v) { QTest::keyClick(v, tecla); });
+        w->showModal(s.principal);
+        vuelva(s);
+        ASSERT_FALSE(printers.jobs().isEmpty());
+        EXPECT_TRUE(textos(printers.jobs().last().document).contains(formato));
+    }
 }
 
 } // namespace

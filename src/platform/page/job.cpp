@@ -23,7 +23,7 @@ Outcome Job::run() {
     if (setupStep && !(onSetup ? onSetup(*this) : runSetupDialog(*this))) return finish(Outcome::Cancelled);
     if (beforePrint) beforePrint(*this);
     const auto printerInfo = chosenPrinter();
-    if (settings.destination == Destination::Printer && !printerInfo) {
+    if (settings.destination == Destination::Printer && !printerInfo && !deliver) {
         error_ = QStringLiteral("No hay impresoras instaladas.");
         kit::dialogs::error(error_, parent);
         return finish(Outcome::Failed);
@@ -40,6 +40,13 @@ Outcome Job::run() {
         error_ = QString::fromUtf8(e.what());
         kit::dialogs::error(error_, parent);
         return finish(Outcome::Failed);
+    }
+    if (deliver) {
+        if (!deliver(doc_, &error_)) {
+            kit::dialogs::error(error_, parent);
+            return finish(Outcome::Failed);
+        }
+        return finish(Outcome::Written);
     }
     switch (settings.destination) {
     case Destination::Printer: {

@@ -11,7 +11,8 @@
 //
 // Run: the setup hook (by default the options dialog TdtSetupForm; false cancels), then
 // before-print, then the body draws on pages of the paper (when set) or the chosen
-// printer's page size, then the pages go to the destination and the after-job hook runs.
+// printer's page size, then the pages go to the destination (or to `deliver`) and the
+// after-job hook runs.
 
 #include "platform/page/canvas.h"
 #include "platform/page/output.h"
@@ -58,6 +59,9 @@ public:
     std::function<void(Job&)> beforePrint;
     std::function<void(Canvas&)> body;
     std::function<void(Job&, Outcome)> afterJob;
+    // Takes the pages in place of the destination (no printer needed): the run answers
+    // Written, or Failed with the message it gives when it answers false.
+    std::function<bool(const Document&, QString* error)> deliver;
 
     Outcome run();
 
