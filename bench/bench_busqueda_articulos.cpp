@@ -29,7 +29,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include <firebird/Interface.h>
 
 #include <algorithm>
 #include <ctime>
@@ -59,33 +58,6 @@ const char* const kMedidas[] = {"1/4", "3/8", "1/2", "5/8", "3/4", "1", "2", "3"
 const QString kSql = QStringLiteral(
     "select * from consulta_articulos_vtas(:FECHA, :INACTIVOS, :MODULO, :LISTA, :PALABRA1, :CUALQUIERA, :OPCION, "
     ":PALABRA2, :PALABRA3, :PALABRA4, :PALABRA5)");
-
-// CPU time of the calling thread (ms): the embedded engine works in it, so this tells a
-// busy machine's waiting apart from the search's own work.
-double cpu_ms() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-// Forced writes off and the page buffers of the database's header, through the object API.
-void ajuste_base(const QString& path, int buffers) {
-    using namespace Firebird;
-    IMaster* master = fb_get_master_interface();
-    ThrowStatusWrapper st(master->getStatus());
-    IXpbBuilder* dpb = master->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
-    dpb->insertString(&st, isc_dpb_user_name, "SYSDBA");
-    dpb->insertInt(&st, isc_dpb_force_write, 0);
-    dpb->insertInt(&st, isc_dpb_set_page_buffers, buffers);
-    IProvider* provider = master->getDispatcher();
-    const QByteArray file = QFile::encodeName(path);
-    IAttachment* att =
-        provider->attachDatabase(&st, file.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
-    att->detach(&st);
-    provider->release();
-    dpb->dispose();
-    st.dispose();
-}
 
 void cargue(fb::Database& db) {
     std::mt19937 rng(20240611);
@@ -184,11 +156,11 @@ Medida pase(TFBuscarti& w, fb::Database& db, const QStringList& busquedas) {
         w.TxBuscar->setText(texto);
         w.TxBuscar->blockSignals(false);
         QElapsedTimer t;
-        const double c0 = cpu_ms();
+        const double c0 = bench::cpu_ms();
         t.start();
         w.busque_articulos();
         ventana.push_back(ms(t));
-        cpu.push_back(cpu_ms() - c0);
+        cpu.push_back(bench::cpu_ms() - c0);
         if (w.CArticulos->rowCount() == 0 && !texto.isEmpty())
             std::fprintf(stderr, "no rows for %s\n", qPrintable(texto));
         sql.push_back(crudo(db, *w.criterios));
@@ -202,29 +174,15 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    kit::dialogs::Script script;   // nothing may block
-    int fallos = 0;
-    script.onUnscripted([&](const QString& texto) {
-        ++fallos;
-        std::fprintf(stderr, "unexpected box: %s\n", qPrintable(texto));
-    });
+    bench::SinCajas cajas;
 
     try {
         QTemporaryDir dir;
         qputenv("VELMORA_DIRECTORIO", dir.path().toLocal8Bit());
-        // VELMORA_BENCH_BASE names a file that keeps the loaded database between runs.
-        const QString guardada = qEnvironmentVariable("VELMORA_BENCH_BASE");
-        const QString ruta = guardada.isEmpty() ? dir.filePath(QStringLiteral("velmora.fdb")) : guardada;
-        const bool cargar = !QFileInfo::exists(ruta);
-        if (cargar) {
-            const QString plantilla =
-                QDir(QStringLiteral(VELMORA_TEMPLATE_DIR)).filePath(QStringLiteral("velmora.fdb"));
-            if (!QFile::copy(plantilla, ruta))
-                throw std::runtime_error("cannot copy the company template (build velmora_templates)");
-            QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        }
+        bool cargar = false;
+        const QString ruta = bench::base_de_bench(dir, &cargar);
         // 640 MB of 8 KB pages: more than the loaded file.
-        ajuste_base(ruta, 80000);
+        bench::ajuste_base(ruta, 80000);
 
         Tfdm dm;
         TfdmArt art;
@@ -285,5 +243,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_busqueda_articulos: %s\n", e.what());
         return 1;
     }
-    return fallos == 0 ? 0 : 1;
+    return cajas.inesperadas == 0 ? 0 : 1;
 }

@@ -1,14 +1,32 @@
 #pragma once
 // Small helpers every benchmark uses to time its runs and print its headline figures.
 
+#include "platform/kit/dialogs.h"
+
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <QTemporaryDir>
 #include <algorithm>
+#include <firebird/Interface.h>
+#include <stdexcept>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace bench {
 
 inline double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+
+// CPU time of the calling thread (ms): the embedded engine works in it, so this tells a
+// busy machine's waiting apart from the work itself.
+inline double cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 // The middle value (the upper one of an even count; 0 for none).
 inline double median(std::vector<double> v) {
@@ -20,6 +38,53 @@ inline double median(std::vector<double> v) {
 inline void summary(const char* name, double value, const char* unit, const char* target) {
     std::printf("SUMMARY %s %.2f %s %s\n", name, value, unit, target);
     std::fflush(stdout);
+}
+
+// A dialogs script under which no box blocks a bench: an unexpected one is counted and told.
+struct SinCajas {
+    kit::dialogs::Script script;
+    int inesperadas = 0;
+    SinCajas() {
+        script.onUnscripted([this](const QString& texto) {
+            ++inesperadas;
+            std::fprintf(stderr, "unexpected box: %s\n", qPrintable(texto));
+        });
+    }
+};
+
+// The bench's company database: the file VELMORA_BENCH_BASE names (kept between runs, so
+// it is loaded once), else one in dir. Copied from the company template when missing, and
+// then *nueva is set: it is to be loaded.
+inline QString base_de_bench(const QTemporaryDir& dir, bool* nueva) {
+    const QString guardada = qEnvironmentVariable("VELMORA_BENCH_BASE");
+    const QString ruta = guardada.isEmpty() ? dir.filePath(QStringLiteral("velmora.fdb")) : guardada;
+    *nueva = !QFileInfo::exists(ruta);
+    if (*nueva) {
+        const QString plantilla = QDir(QStringLiteral(VELMORA_TEMPLATE_DIR)).filePath(QStringLiteral("velmora.fdb"));
+        if (!QFile::copy(plantilla, ruta))
+            throw std::runtime_error("cannot copy the company template (build velmora_templates)");
+        QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    return ruta;
+}
+
+// Forced writes off and the page buffers of a database's header, through the object API
+// (a bench database held in memory as a company database on a server would be).
+inline void ajuste_base(const QString& path, int buffers) {
+    using namespace Firebird;
+    IMaster* master = fb_get_master_interface();
+    ThrowStatusWrapper st(master->getStatus());
+    IXpbBuilder* dpb = master->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+    dpb->insertString(&st, isc_dpb_user_name, "SYSDBA");
+    dpb->insertInt(&st, isc_dpb_force_write, 0);
+    dpb->insertInt(&st, isc_dpb_set_page_buffers, buffers);
+    IProvider* provider = master->getDispatcher();
+    const QByteArray file = QFile::encodeName(path);
+    IAttachment* att = provider->attachDatabase(&st, file.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+    att->detach(&st);
+    provider->release();
+    dpb->dispose();
+    st.dispose();
 }
 
 } // namespace bench

@@ -23,7 +23,10 @@ BEGIN
     NETO = (NETO - COALESCE(CONSUMO, 0)) * 100 / (100 + COALESCE(IVAPORC, 0));
   IF (COALESCE(FACTOR, 0) = 0) THEN
     FACTOR = 1;
-  COSTO = NETO / FACTOR;
+  -- A quotient of scaled numbers carries the sum of their scales (8 + 8), which left room
+  -- for costs below 922.34 only: the division runs in double precision and the cost keeps
+  -- its four decimals.
+  COSTO = CAST(NETO AS DOUBLE PRECISION) / FACTOR;
   SUSPEND;
 END^
 

@@ -409,8 +409,10 @@ std::optional<QString> Tfdmcnt::elija_cuenta(bool niif, const QString& inicial, 
     }
     if (!niif)   // the NIIF chart keeps its buttons as a picker
         for (const char* boton : {"SBModificar", "SBNueva", "SBBorrar"})
-            if (auto* b = ventana->findChild<QWidget*>(L(boton)))
+            if (auto* b = ventana->findChild<QWidget*>(L(boton))) {
                 b->hide();
+                b->setEnabled(false);   // their keys too
+            }
     if (!dueno && ventanas::area())
         dueno = ventanas::area()->window();   // over the main window, as the registry shows modal windows
     if (ventana->showModal(dueno) != kit::Chosen)

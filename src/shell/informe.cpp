@@ -123,6 +123,15 @@ void VentanaInforme::titulo() {
     cuerpo()->addLayout(h);
 }
 
+void VentanaInforme::fechas_vacian_titulo() {
+    for (const QString& campo : {QStringLiteral("FECINI"), QStringLiteral("FECFIN")})
+        rangos->field(campo).onChange = [this, antes = fb::Value()](ds::Field& f) mutable {
+            if (f.value() == antes) return;
+            antes = f.value();
+            ETit->clear();
+        };
+}
+
 void VentanaInforme::exportacion(const QString& archivo, const QStringList& columnas, const QStringList& titulos) {
     archivo_ = archivo;
     DBGridEh1 = rejilla(informe, QStringLiteral("DBGridEh1"), archivo, false);
@@ -232,6 +241,7 @@ void VentanaInforme::ejecute(bool exportar) {
             informe->clearParams();
             for (const auto& [nombre, valor] : c.parametros) informe->setParam(nombre, valor);
             informe->open();
+            informe->fetchAll();   // a window whose datasets fetch in packets reports every row
         }
         if (informe->isEmpty()) {
             kit::dialogs::information(mensaje_vacio, this);

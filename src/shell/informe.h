@@ -110,6 +110,9 @@ protected:
     void agencias();
     // "Título:" ETit.
     void titulo();
+    // A change of either date empties ETit, so the title is composed again (after
+    // fechas() and titulo()).
+    void fechas_vacian_titulo();
     // The hidden grid of the export: its columns in order and the save dialog's file name.
     // `titulos` (when given) head the columns in place of the field names.
     void exportacion(const QString& archivo, const QStringList& columnas, const QStringList& titulos = {});

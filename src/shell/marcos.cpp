@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -309,6 +310,56 @@ QWidget* TMarcoBusqueda::criterio(const QString& parametro, ds::FieldType tipo, 
     default:
         return campos_criterio->text(parametro, etiqueta);
     }
+}
+
+TMarcoBusqueda::BarraBusqueda TMarcoBusqueda::barra_busqueda(std::initializer_list<OpcionBusqueda> opciones,
+                                                             int marcada) {
+    barra_.texto = qobject_cast<QLineEdit*>(criterio(QStringLiteral("TEXTO"), ds::FieldType::Text, 60,
+                                                     QStringLiteral("Buscar:")));
+    barra_.fila = new QHBoxLayout;
+    auto* buscar_en = new QGroupBox(QStringLiteral("Buscar en:"), this);
+    auto* radios = new QHBoxLayout(buscar_en);
+    for (const OpcionBusqueda& o : opciones) {
+        auto* r = new QRadioButton(QString::fromUtf8(o.texto), buscar_en);
+        r->setObjectName(QString::fromLatin1(o.nombre));
+        radios->addWidget(r);
+        barra_.opciones.push_back(r);
+        columnas_.push_back(QString::fromLatin1(o.columna));
+    }
+    if (marcada >= 0 && size_t(marcada) < barra_.opciones.size()) barra_.opciones[size_t(marcada)]->setChecked(true);
+    barra_.cualquiera = new QCheckBox(QStringLiteral("Buscar e&n cualquier posición"), this);
+    barra_.cualquiera->setObjectName(QStringLiteral("CBCualquiera"));
+    barra_.cualquiera->setChecked(true);
+    barra_.buscar = new QPushButton(QStringLiteral("&Buscar"), this);
+    barra_.buscar->setObjectName(QStringLiteral("BBuscar"));
+    barra_.buscar->setAutoDefault(false);
+    connect(barra_.buscar, &QPushButton::clicked, this, [this] { busque(); });
+    barra_.marcas = new QVBoxLayout;
+    barra_.marcas->addWidget(barra_.cualquiera);
+    barra_.fila->addWidget(buscar_en);
+    barra_.fila->addLayout(barra_.marcas);
+    barra_.fila->addStretch(1);
+    auto* fila = new QHBoxLayout;
+    fila->addLayout(barra_.fila, 1);
+    fila->addWidget(barra_.buscar);
+    cuerpo()->addLayout(fila);
+    return barra_;
+}
+
+QString TMarcoBusqueda::columna_busqueda() const {
+    for (size_t i = 0; i < barra_.opciones.size(); ++i)
+        if (barra_.opciones[i]->isChecked()) return columnas_[i];
+    return columnas_.empty() ? QString() : columnas_.front();
+}
+
+QString TMarcoBusqueda::condicion_busqueda(bool mayusculas) const {
+    if (!barra_.texto || !criterios->isActive() || (criterios->isEmpty() && !criterios->isEditing())) return {};
+    if (criterios->field(QStringLiteral("TEXTO")).asString().isEmpty()) return {};
+    const QString columna = columna_busqueda();
+    const QString c = mayusculas ? QStringLiteral("upper(") + columna + u')' : columna;
+    const QString t = mayusculas ? QStringLiteral("upper(:TEXTO)") : QStringLiteral(":TEXTO");
+    return barra_.cualquiera->isChecked() ? QStringLiteral("position(") + t + QStringLiteral(" in ") + c + QStringLiteral(") > 0")
+                                          : c + QStringLiteral(" >= ") + t;
 }
 
 void TMarcoBusqueda::busque() {

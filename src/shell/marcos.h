@@ -41,8 +41,10 @@
 #include "platform/grid/grid_navigator.h"
 #include "platform/kit/window.h"
 
+#include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QRadioButton>
 #include <QKeyCombination>
 #include <QLineEdit>
 #include <QPushButton>
@@ -157,6 +159,32 @@ public:
     // A criterion: a field of `criterios` named as the statement's parameter, with its editor.
     QWidget* criterio(const QString& parametro, ds::FieldType tipo, int tamano, const QString& etiqueta);
 
+    // The search bar of a list searched in one column at a time, added to cuerpo(): the
+    // criterion TEXTO ("Buscar:"), "Buscar en:" with one option per column (named and
+    // captioned as given; the one at `marcada` checked), "Buscar e&n cualquier posición"
+    // (ticked) and "&Buscar", which searches. `marcas` and `fila` take a window's further
+    // boxes (beside "cualquier posición") and controls (before "&Buscar").
+    struct OpcionBusqueda {
+        const char* nombre;    // objectName of the option
+        const char* texto;     // its caption
+        const char* columna;   // the column searched
+    };
+    struct BarraBusqueda {
+        QLineEdit* texto = nullptr;
+        std::vector<QRadioButton*> opciones;
+        QCheckBox* cualquiera = nullptr;
+        QPushButton* buscar = nullptr;
+        QVBoxLayout* marcas = nullptr;
+        QHBoxLayout* fila = nullptr;
+    };
+    BarraBusqueda barra_busqueda(std::initializer_list<OpcionBusqueda> opciones, int marcada = 0);
+    // The column of the option checked.
+    QString columna_busqueda() const;
+    // The condition of the bar's text on that column, "" without text: "position(:TEXTO in
+    // c) > 0" with "cualquier posición", else "c >= :TEXTO"; with `mayusculas`, both sides
+    // upper-cased. The text is bound, so quotes and "%" are searched for as typed.
+    QString condicion_busqueda(bool mayusculas = false) const;
+
     // Re-runs the search with the criteria as they are. A failure reaches the error sink
     // and the result is read again with the values of the last search that worked.
     void busque();
@@ -186,6 +214,8 @@ protected:
     bool keyPreview(QKeyEvent* e) override;
 
 private:
+    BarraBusqueda barra_;
+    std::vector<QString> columnas_;                        // of the bar's options
     std::vector<std::pair<QString, fb::Value>> ultimos_;   // values of the last search that worked
     QString ultima_sentencia_;                             // and its statement
     QString* destino_ = nullptr;

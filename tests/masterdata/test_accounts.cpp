@@ -54,6 +54,7 @@ TEST_F(AccountsTest, AMissingAccountOffersTheNewAccountWindow) {
     EXPECT_TRUE(cnt.cuenta_elegida.isEmpty());
 
     // Yes while the new-account window is not available: refused, nothing left behind.
+    ventanas::retire("Tfnvacuenta");
     guion.yes();
     EXPECT_FALSE(cnt.valide_cuenta("9999"));
     EXPECT_EQ(s.principal->StatusBar1->text(), "Advertencia: La ventana Tfnvacuenta no está disponible.");
@@ -89,7 +90,8 @@ TEST_F(AccountsTest, NamesOfActiveAccountsOnly) {
 }
 
 TEST_F(AccountsTest, ChartsAsModalPickers) {
-    // Not available yet: a status-bar warning, nothing chosen.
+    // Not available: a status-bar warning, nothing chosen.
+    ventanas::retire("Tfcuentas");
     EXPECT_FALSE(cnt.elija_cuenta(false, "41"));
     EXPECT_EQ(s.principal->StatusBar1->text(), "Advertencia: La ventana Tfcuentas no está disponible.");
     EXPECT_FALSE(s.dm->seleccion_modal);

@@ -64,6 +64,7 @@ TEST_F(TarifivaTest, DoubleClicksPickIntoTheCellsOwnColumn) {
 }
 
 TEST_F(TarifivaTest, WithoutTheChartsTheCellKeepsItsValue) {
+    ventanas::retire("Tfcuentas");   // the chart is not available
     auto w = ventana(1);
     doble_clic(w->DBGridEh1, w->CTarifiva->recNo(), 5);
     EXPECT_EQ(s.principal->StatusBar1->text(), "Advertencia: La ventana Tfcuentas no está disponible.");

@@ -156,3 +156,55 @@ TEST_F(ListingTest, ALandscapeListingThroughAJobWritesItsPdf) {
     EXPECT_TRUE(text.contains("Total general")) << text.left(2000).toStdString();
     EXPECT_TRUE(text.contains("152,598.50"));
 }
+
+TEST_F(ListingTest, PagesAreCountedFirstAndDrawnOnlyWhenAskedFor) {
+    const Listing l = listing();
+    const page::Document all = l.document();
+    const page::PagesPtr pages = l.pages();
+    ASSERT_EQ(pages->pageCount(), all.pageCount());
+    EXPECT_EQ(pages->recordedCount(), 0);
+    EXPECT_EQ(pages->pageSize(2), QSizeF(8.5, 11));
+    // A page drawn alone is the page drawn in the run of all of them.
+    EXPECT_EQ(pages->page(3), all.pages[2]);
+    EXPECT_TRUE(pages->recorded(3));
+    EXPECT_EQ(pages->recordedCount(), 1);
+    // Streaming every page in order keeps none of those not recorded yet.
+    int seen = 0;
+    pages->forEach(1, 0, [&](const page::Page& p) {
+        EXPECT_EQ(p, all.pages[size_t(seen)]);
+        ++seen;
+    });
+    EXPECT_EQ(seen, all.pageCount());
+    EXPECT_EQ(pages->recordedCount(), 1);
+    EXPECT_EQ(pages->document(), all);
+}
+
+TEST(ListingGroups, AKeyOfSeveralFieldsStartsAGroupWhenAnyOfThemChanges) {
+    ds::ClientDataset d;
+    d.addField("TIPO", ds::FieldType::Text, 10);
+    d.addField("NUMERO", ds::FieldType::Text, 6);
+    d.addDecimalField("VALOR", 2);
+    d.createDataSet();
+    // An invoice and an order with the same number, one after the other.
+    for (const auto& [tipo, numero, valor] : {std::tuple{"Factura", "000001", 10}, {"Factura", "000001", 5},
+                                              {"Orden", "000001", 7}, {"Orden", "000002", 1}}) {
+        d.append();
+        d.field("TIPO") = QString::fromLatin1(tipo);
+        d.field("NUMERO") = QString::fromLatin1(numero);
+        d.field("VALOR") = Decimal(valor);
+        d.post();
+    }
+    for (const auto& [clave, grupos] : {std::pair{"TIPO;NUMERO", 3}, {"NUMERO", 2}}) {
+        Listing l(&d);
+        l.addColumn("VALOR", "Valor", 1, Qt::AlignRight, "#,##0.00").sum = true;
+        l.addGroup("Documento", QString::fromLatin1(clave), "Doc {TIPO} {NUMERO}", "Suma {TIPO} {NUMERO}");
+        const page::Document doc = l.document();
+        int encabezados = 0;
+        for (const page::TextOp* t : doc.texts()) encabezados += t->text.startsWith("Doc ");
+        EXPECT_EQ(encabezados, grupos) << clave;
+        if (grupos == 3) {
+            EXPECT_EQ(doc.find("Doc Orden 000001").size(), 1u);
+            EXPECT_EQ(doc.find("15.00").size(), 1u);   // the invoice's sum alone
+        }
+    }
+}

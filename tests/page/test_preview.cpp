@@ -3,7 +3,9 @@
 
 #include "pagetest.h"
 
+#include "platform/ds/dataset.h"
 #include "platform/page/job.h"
+#include "platform/page/listing.h"
 #include "platform/page/output.h"
 #include "platform/page/preview.h"
 
@@ -209,4 +211,53 @@ TEST(PagePreview, ANonModalPreviewReturnsOnceClosed) {
     page::preview(pagesDocument(2), "Vista previa", false);
     EXPECT_TRUE(seen);
     EXPECT_EQ(script.last(), "Vista previa");
+}
+
+TEST(PagePreview, AThreeThousandPageListingShowsPageOneWhileTheRestIsUnrecorded) {
+    PageScript script;
+    ds::ClientDataset d;
+    d.addField("N", ds::FieldType::Integer);
+    d.createDataSet();
+    const auto filas = [&](int n) {
+        while (d.rowCount() < n) {
+            d.append();
+            d.field("N") = d.rowCount();
+            d.post();
+        }
+    };
+    page::Listing l(&d);
+    l.paper = QSizeF(8.5, 1.6);   // a few rows a page
+    l.totals = false;
+    l.addColumn("N", "Número", 1);
+    filas(1000);
+    const int paginas = l.pages()->pageCount();
+    const int por_pagina = (1000 + paginas - 1) / paginas;   // every page but the last is full
+    filas(3000 * por_pagina);
+
+    page::Job job;
+    l.prepare(job);
+    job.setupStep = false;
+    job.settings.destination = page::Destination::Preview;
+    bool visto = false;
+    script.modal([&](kit::Window* w) {
+        auto* p = qobject_cast<TFormMyPreview*>(w);
+        ASSERT_TRUE(p);
+        visto = true;
+        EXPECT_EQ(p->findChild<QLabel*>("labelPaginas")->text(), "de 3000");
+        EXPECT_EQ(p->currentPage(), 1);
+        p->view()->viewport()->grab();   // painted as the screen would
+        ASSERT_FALSE(p->view()->paintedPages().empty());
+        EXPECT_EQ(p->view()->paintedPages().front(), 1);
+        EXPECT_TRUE(p->pages()->recorded(1));
+        EXPECT_FALSE(p->pages()->recorded(3000));
+        EXPECT_LT(p->pages()->recordedCount(), 20);
+        EXPECT_TRUE(p->pages()->page(1).readingOrder().contains("Pág: 1/3000"));
+        // Going to the last page draws it then.
+        p->gotoPage(3000);
+        p->view()->viewport()->grab();
+        EXPECT_TRUE(p->pages()->recorded(3000));
+        EXPECT_TRUE(p->pages()->page(3000).readingOrder().contains(QString::number(3000 * por_pagina)));
+    });
+    EXPECT_EQ(job.run(), page::Outcome::Previewed);
+    EXPECT_TRUE(visto);
 }

@@ -199,6 +199,24 @@ TEST_F(PostingSchemaTest, InvoiceLinesEnterTheLedgerWhileTheSettingIsOn) {
     EXPECT_EQ(saldo("P1"), "0.0000");
 }
 
+TEST_F(PostingSchemaTest, ExpensiveLinesCostWithoutOverflow) {
+    // The unit cost of a line: price less discount, less taxes when included, over the factor.
+    struct Caso {
+        const char *precio, *dto, *iva, *consumo, *factor, *incluidos, *costo;
+    };
+    for (const Caso& c : {Caso{"900", "0", "19", "0", "1", "N", "900"}, Caso{"1000", "0", "19", "0", "1", "N", "1000"},
+                          Caso{"1200000", "10", "19", "0", "12", "N", "90000"},
+                          Caso{"1190000", "0", "19", "0", "12", "S", "83333.3333"},
+                          Caso{"99999999.99", "0", "0", "0", "0.5", "N", "199999999.98"}})
+        EXPECT_EQ(texto("select costo from costo_linea_compra(?, ?, ?, ?, ?, ?)",
+                        {L(c.precio), L(c.dto), L(c.iva), L(c.consumo), L(c.factor), L(c.incluidos)}),
+                  L(c.costo))
+            << c.precio;
+    // An invoice line of 1,200,000 a box of 12 is saved and enters the ledger.
+    linea(21, documento(21, "000001"), "P1", "1", "CAJA", "12", "1200000");
+    EXPECT_EQ(columna("select mvar_costo from movimiento_articulo where mvar_tipodoc = 21"), QStringList{"100000"});
+}
+
 TEST_F(PostingSchemaTest, WhatMovesNothing) {
     // The setting off.
     afectar_inventario("NO");

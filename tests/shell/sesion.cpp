@@ -120,11 +120,13 @@ void doble_clic(kit::Grid* g, int fila, int columna) {
     g->scrollTo(i);
     const QPoint p = g->visualRect(i).center();
     // A click, then the double click on the cell the click pressed.
+    const QPointer<kit::Grid> vivo(g);
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, p);
     QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, p);
     // A window shown modally has closed; the cell editor a double click opens on a column
     // the window leaves alone is left without typing.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (!vivo) return;   // the double click closed the grid's own window
     QApplication::setActiveWindow(g->window());
     QApplication::processEvents();
     if (QWidget* e = QApplication::focusWidget(); e && e->parentWidget() == g->viewport())

@@ -90,7 +90,8 @@ QPointer<W> abra(Sesion& s, W* w = new W) {
 void abra_ventana(Sesion& s, kit::Window* w);
 // A key pressed on a widget; windows it closed are released.
 void tecla(QWidget* en, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier);
-// A double click on a grid cell (dataset row, grid column), as the user makes it.
+// A double click on a grid cell (dataset row, grid column), as the user makes it (the
+// grid's window may close on it).
 void doble_clic(kit::Grid* g, int fila, int columna);
 // Modal windows are gone and the main window is active again, as the window system leaves
 // it when a modal window closes.

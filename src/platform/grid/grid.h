@@ -65,6 +65,7 @@ struct CellStyle {
     QColor background;
     QColor text;
     bool bold = false;
+    int pointSize = 0;   // 0 keeps the grid's font size
 };
 
 class GridColumn {

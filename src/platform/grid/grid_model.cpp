@@ -134,6 +134,7 @@ void GridDelegate::paint(QPainter* p, const QStyleOptionViewItem& o, const QMode
         opt.palette.setColor(QPalette::HighlightedText, st.text);
     }
     if (st.bold) opt.font.setBold(true);
+    if (st.pointSize > 0) opt.font.setPointSize(st.pointSize);
     const GridColumn& c = g_->column(index.column());
     QStyle* style = g_->style();
     if (c.kind() == ColumnKind::Check) {

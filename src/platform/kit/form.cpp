@@ -6,6 +6,9 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -127,6 +130,28 @@ QCheckBox* Form::check(const QString& field, const QString& caption, const QStri
     return c;
 }
 
+QGroupBox* Form::choice(const QString& field, const QString& caption,
+                        const std::vector<std::pair<QString, QString>>& items, const QString& name) {
+    auto* box = new QGroupBox(caption, owner_);
+    auto* l = new QHBoxLayout(box);
+    Binding& b = bind(Kind::Choice, field, box, {}, name);
+    const size_t index = bindings_.size() - 1;
+    for (const auto& [value, text] : items) {
+        auto* r = new QRadioButton(text, box);
+        r->setObjectName(box->objectName() + u'_' + value);
+        l->addWidget(r);
+        b.values << value;
+        connect(r, &QRadioButton::toggled, this, [this, index](bool on) {
+            if (loading_ || !on) return;
+            bindings_[index].dirty = true;
+            write(bindings_[index]);
+        });
+    }
+    l->addStretch(1);
+    show(bindings_[index]);
+    return box;
+}
+
 QComboBox* Form::lookup(const QString& field, ds::ClientDataset* source, const QString& keyField,
                         const QString& nameField, const QString& label, const QString& name) {
     auto* c = new QComboBox(owner_);
@@ -193,8 +218,19 @@ void Form::show(Binding& b) {
         c->setCurrentIndex(row ? c->findData(f->asString()) : -1);
         break;
     }
+    case Kind::Choice: {
+        const qsizetype at = row ? b.values.indexOf(f->asString()) : -1;
+        const QList<QRadioButton*> buttons = w->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
+        for (qsizetype i = 0; i < buttons.size(); ++i) {
+            // Exclusive buttons cannot all be unchecked; the group is exclusive by hand.
+            buttons[i]->setAutoExclusive(false);
+            buttons[i]->setChecked(i == at);
+            buttons[i]->setAutoExclusive(true);
+        }
+        break;
     }
-    if (f && b.kind != Kind::Check && b.kind != Kind::Lookup) {
+    }
+    if (f && b.kind != Kind::Check && b.kind != Kind::Lookup && b.kind != Kind::Choice) {
         if (auto* e = qobject_cast<QLineEdit*>(w)) e->setReadOnly(e->isReadOnly() || f->readOnly());
     }
     loading_ = was;
@@ -246,6 +282,12 @@ bool Form::write(Binding& b) {
             if (code.isValid()) v = fb::Value(code.toString());
             break;
         }
+        case Kind::Choice: {
+            const QList<QRadioButton*> buttons = b.widget->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
+            for (qsizetype i = 0; i < buttons.size() && i < b.values.size(); ++i)
+                if (buttons[i]->isChecked()) v = fb::Value(b.values[i]);
+            break;
+        }
         }
         ensureEditing();
         f->setValue(v);
@@ -265,7 +307,7 @@ bool Form::write(Binding& b) {
         dialogs::error(QString::fromUtf8(e.what()), owner_);
     }
     // Refused: the typed text stays for correction; check boxes and lists show the field.
-    if (b.kind == Kind::Check || b.kind == Kind::Lookup) show(b);
+    if (b.kind == Kind::Check || b.kind == Kind::Lookup || b.kind == Kind::Choice) show(b);
     return false;
 }
 

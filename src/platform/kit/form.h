@@ -6,6 +6,7 @@
 //   f->number("PROV_CUPO", "Cupo:");                     // the typed-number rule
 //   f->date("TERC_ANIV", "Aniversario:");                // the one date reading
 //   f->check("TERC_CLIE", "Cliente");                    // "S" / "N"
+//   f->choice("CUEN_TIPO", "Tipo", {{"N", "Nor&mal"}, {"I", "&Inventario"}});   // radio buttons
 //   f->lookup("CIUD_COD", CCiudades, "CIUD_COD", "CIUD_NOM", "Ciudad:");
 //   f->memo("TERC_OBS", "Observaciones:");
 //   layout->addLayout(f->layout());                      // the labelled rows
@@ -23,11 +24,14 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <utility>
 #include <vector>
 
 class QCheckBox;
 class QComboBox;
 class QFormLayout;
+class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
@@ -55,6 +59,11 @@ public:
     // A check box captioned `caption`, storing `on` / `off`.
     QCheckBox* check(const QString& field, const QString& caption, const QString& on = QStringLiteral("S"),
                      const QString& off = QStringLiteral("N"), const QString& name = {});
+    // Radio buttons in a group box captioned `caption`, one per (value, text), storing the
+    // value of the one checked (none checked for any other value). The box is named `name`
+    // (the field's name when empty), each button that name + "_" + its value.
+    QGroupBox* choice(const QString& field, const QString& caption,
+                      const std::vector<std::pair<QString, QString>>& items, const QString& name = {});
     // A list showing source's nameField and storing its keyField; refilled when the source
     // is reopened or refreshed.
     QComboBox* lookup(const QString& field, ds::ClientDataset* source, const QString& keyField,
@@ -74,12 +83,13 @@ public:
     void setReadOnly(bool v);
 
 private:
-    enum class Kind { Text, Number, Date, Memo, Check, Lookup };
+    enum class Kind { Text, Number, Date, Memo, Check, Lookup, Choice };
     struct Binding {
         Kind kind;
         QString field;
         QPointer<QWidget> widget;
         QString on, off;
+        QStringList values;   // Choice: the value of each button, in order
         QPointer<ds::ClientDataset> source;
         QString keyField, nameField;
         bool dirty = false;   // typed since the row was shown, not yet handed over

@@ -19,6 +19,7 @@ Outcome Job::finish(Outcome o) {
 
 Outcome Job::run() {
     doc_ = Document();
+    pages_.reset();
     error_.clear();
     if (setupStep && !(onSetup ? onSetup(*this) : runSetupDialog(*this))) return finish(Outcome::Cancelled);
     if (beforePrint) beforePrint(*this);
@@ -29,50 +30,67 @@ Outcome Job::run() {
         return finish(Outcome::Failed);
     }
     doc_.title = title;
+    // What goes to the destination: the body's recording, or the pages drawn on demand.
     try {
-        Canvas c(doc_, pageSize());
-        if (body) body(c);
+        if (pages && !body) {
+            pages_ = pages();
+        } else {
+            Canvas c(doc_, pageSize());
+            if (body) body(c);
+        }
     } catch (const ds::Abort&) {
         doc_ = Document();
+        pages_.reset();
         return finish(Outcome::Cancelled);
     } catch (const std::exception& e) {
         doc_ = Document();
+        pages_.reset();
         error_ = QString::fromUtf8(e.what());
         kit::dialogs::error(error_, parent);
         return finish(Outcome::Failed);
     }
-    if (deliver) {
-        if (!deliver(doc_, &error_)) {
-            kit::dialogs::error(error_, parent);
-            return finish(Outcome::Failed);
+    try {
+        if (deliver) {
+            if (!deliver(pages_ ? pages_->document() : doc_, &error_)) {
+                kit::dialogs::error(error_, parent);
+                return finish(Outcome::Failed);
+            }
+            return finish(Outcome::Written);
         }
-        return finish(Outcome::Written);
-    }
-    switch (settings.destination) {
-    case Destination::Printer: {
-        PrintRequest r;
-        r.printer = printerInfo->name;
-        r.copies = settings.copies;
-        r.collate = settings.collate;
-        r.duplex = settings.duplex;
-        r.title = title;
-        if (!sendToPrinter(doc_, r, &error_)) {
-            kit::dialogs::error(error_, parent);
-            return finish(Outcome::Failed);
+        switch (settings.destination) {
+        case Destination::Printer: {
+            PrintRequest r;
+            r.printer = printerInfo->name;
+            r.copies = settings.copies;
+            r.collate = settings.collate;
+            r.duplex = settings.duplex;
+            r.title = title;
+            if (!(pages_ ? sendToPrinter(*pages_, r, &error_) : sendToPrinter(doc_, r, &error_))) {
+                kit::dialogs::error(error_, parent);
+                return finish(Outcome::Failed);
+            }
+            return finish(Outcome::Printed);
         }
-        return finish(Outcome::Printed);
-    }
-    case Destination::Preview:
-        preview(doc_, previewTitle, modalPreview, parent, printerInfo ? printerInfo->name : QString());
-        return finish(Outcome::Previewed);
-    case Destination::File: {
-        const FileFormat f = settings.nativeOutput ? FileFormat::Prn : settings.format;
-        if (!writeFile(doc_, f, settings.outputFile, &error_)) {
-            kit::dialogs::error(error_, parent);
-            return finish(Outcome::Failed);
+        case Destination::Preview:
+            if (pages_) preview(pages_, previewTitle, modalPreview, parent, printerInfo ? printerInfo->name : QString());
+            else preview(doc_, previewTitle, modalPreview, parent, printerInfo ? printerInfo->name : QString());
+            return finish(Outcome::Previewed);
+        case Destination::File: {
+            const FileFormat f = settings.nativeOutput ? FileFormat::Prn : settings.format;
+            if (!(pages_ ? writeFile(*pages_, f, settings.outputFile, &error_)
+                        : writeFile(doc_, f, settings.outputFile, &error_))) {
+                kit::dialogs::error(error_, parent);
+                return finish(Outcome::Failed);
+            }
+            return finish(Outcome::Written);
         }
-        return finish(Outcome::Written);
-    }
+        }
+    } catch (const ds::Abort&) {
+        return finish(Outcome::Cancelled);
+    } catch (const std::exception& e) {   // a page drawn on demand failed
+        error_ = QString::fromUtf8(e.what());
+        kit::dialogs::error(error_, parent);
+        return finish(Outcome::Failed);
     }
     return finish(Outcome::Failed);
 }

@@ -13,9 +13,13 @@
 // before-print, then the body draws on pages of the paper (when set) or the chosen
 // printer's page size, then the pages go to the destination (or to `deliver`) and the
 // after-job hook runs.
+// A job may give `pages` in place of a body: pages whose count is known before any is
+// drawn, drawn as the destination asks for them (the preview only those it shows, a file
+// or a printer all of them in order, without keeping them); a body, when given, wins.
 
 #include "platform/page/canvas.h"
 #include "platform/page/output.h"
+#include "platform/page/pages.h"
 #include "platform/page/printers.h"
 
 #include <functional>
@@ -58,6 +62,7 @@ public:
     std::function<bool(Job&)> onSetup;         // default: the options dialog
     std::function<void(Job&)> beforePrint;
     std::function<void(Canvas&)> body;
+    std::function<PagesPtr()> pages;           // without a body: pages drawn on demand
     std::function<void(Job&, Outcome)> afterJob;
     // Takes the pages in place of the destination (no printer needed): the run answers
     // Written, or Failed with the message it gives when it answers false.
@@ -65,8 +70,8 @@ public:
 
     Outcome run();
 
-    // After a run: the pages drawn and, for a failed one, why.
-    const Document& document() const { return doc_; }
+    // After a run: the pages drawn (of `pages`, those recorded) and, for a failed one, why.
+    const Document& document() const { return pages_ ? pages_->recording() : doc_; }
     QString error() const { return error_; }
     // The page size the body draws on: the paper when set, else the chosen printer's.
     QSizeF pageSize() const;
@@ -76,12 +81,16 @@ public:
 private:
     Outcome finish(Outcome o);
     Document doc_;
+    PagesPtr pages_;
     QString error_;
 };
 
 // Shows a recording in the preview window; modal or not, returns once it is closed.
 // "Imprimir reporte" there offers printer first (the default when "").
 void preview(const Document& doc, const QString& caption = QStringLiteral("Vista preliminar"), bool modal = true,
+             QWidget* parent = nullptr, const QString& printer = {});
+// The same for pages drawn on demand: the preview draws only the pages it shows.
+void preview(PagesPtr pages, const QString& caption = QStringLiteral("Vista preliminar"), bool modal = true,
              QWidget* parent = nullptr, const QString& printer = {});
 
 } // namespace page

@@ -107,7 +107,7 @@ std::vector<Listing::Band> Listing::bands() const {
         if (columns_[c].sum && data_)
             if (const ds::Field* f = data_->findField(columns_[c].field)) sumField[c] = f->index();
     struct Level {
-        int field;
+        std::vector<int> fields;
         int first = -1;
         std::vector<Decimal> sums;
         size_t index;
@@ -115,9 +115,12 @@ std::vector<Listing::Band> Listing::bands() const {
     std::vector<Level> levels;
     for (size_t i = 0; i < groups_.size(); ++i) {
         if (!groups_[i].enabled || !data_) continue;
-        const ds::Field* f = data_->findField(groups_[i].keyField);
-        if (f) levels.push_back(Level{f->index(), -1, std::vector<Decimal>(ncol), i});
+        std::vector<int> fields;
+        for (const QString& name : groups_[i].keyField.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            if (const ds::Field* f = data_->findField(name.trimmed())) fields.push_back(f->index());
+        if (!fields.empty()) levels.push_back(Level{std::move(fields), -1, std::vector<Decimal>(ncol), i});
     }
+    out.reserve(size_t(rows) + 2);
     std::vector<Decimal> total(ncol);
     auto close = [&](size_t from) {   // footers of levels from..innermost, innermost first
         for (size_t k = levels.size(); k-- > from;) {
@@ -127,11 +130,15 @@ std::vector<Listing::Band> Listing::bands() const {
             levels[k].sums.assign(ncol, Decimal());
         }
     };
+    auto sameKey = [&](const Level& l, int r) {
+        for (int f : l.fields)
+            if (!(data_->value(r, f) == data_->value(r - 1, f))) return false;
+        return true;
+    };
     for (int r = 0; r < rows; ++r) {
         size_t changed = levels.size();
         for (size_t k = 0; k < levels.size(); ++k) {
-            if (levels[k].first < 0 ||
-                data_->value(r, levels[k].field).toString() != data_->value(r - 1, levels[k].field).toString()) {
+            if (levels[k].first < 0 || !sameKey(levels[k], r)) {
                 changed = k;
                 break;
             }
@@ -154,63 +161,88 @@ std::vector<Listing::Band> Listing::bands() const {
     return out;
 }
 
-void Listing::draw(Canvas& c) const {
-    const QDateTime at = now.isValid() ? now : QDateTime::currentDateTime();
-    const QSizeF size = c.pageSize();
-    const double left = margin, right = size.width() - margin;
-    const double pad = 0.04;
-    Font bold = font;
-    bold.bold = true;
-    const double rowH = metrics::lineHeight(font) * 1.25;
-    const double base = metrics::ascent(font) + (rowH - metrics::lineHeight(font)) / 2;   // baseline in a row
+// The first pass's result: where every band stands and where the pages break, with the
+// page's geometry.
+struct Listing::Layout {
+    QSizeF size;
+    QDateTime at;
+    std::vector<Band> bands;
+    std::vector<double> top;       // per band
+    std::vector<size_t> pageStart; // first band of each page (one more entry: the end)
+    std::vector<double> x, w;      // columns
+    std::vector<int> fields;
+    double left = 0, right = 0, end = 0;   // margins and the columns' right end
+    Font bold, company, title;
+    double rowH = 0, base = 0, titlesTop = 0, bodyTop = 0, footH = 0;
+    int pages() const { return int(pageStart.size()) - 1; }
+};
+
+std::shared_ptr<const Listing::Layout> Listing::paginate(QSizeF size) const {
+    auto l = std::make_shared<Layout>();
+    l->size = size;
+    l->at = now.isValid() ? now : QDateTime::currentDateTime();
+    l->left = margin;
+    l->right = size.width() - margin;
+    l->rowH = metrics::lineHeight(font) * 1.25;
+    l->base = metrics::ascent(font) + (l->rowH - metrics::lineHeight(font)) / 2;   // baseline in a row
 
     // Columns: as wide as asked, narrowed together when they do not fit.
-    std::vector<double> x, w;
     double sum = 0;
     for (const ListingColumn& col : columns_) sum += qMax(col.width, 0.1);
-    const double k = sum > right - left ? (right - left) / sum : 1.0;
-    double at_x = left;
+    const double k = sum > l->right - l->left ? (l->right - l->left) / sum : 1.0;
+    double at_x = l->left;
     for (const ListingColumn& col : columns_) {
-        x.push_back(at_x);
-        w.push_back(qMax(col.width, 0.1) * k);
-        at_x += w.back();
-    }
-    std::vector<int> fields;
-    for (const ListingColumn& col : columns_) {
+        l->x.push_back(at_x);
+        l->w.push_back(qMax(col.width, 0.1) * k);
+        at_x += l->w.back();
         const ds::Field* f = data_ ? data_->findField(col.field) : nullptr;
-        fields.push_back(f ? f->index() : -1);
+        l->fields.push_back(f ? f->index() : -1);
     }
+    l->end = at_x;
 
     // Header: company, title, the page header, column titles; footer: one line.
-    Font company = bold;
-    company.size = font.size + 2;
-    Font title = bold;
-    title.size = font.size + 4;
-    const QString companyText = text(QStringLiteral("Compania")), titleText = text(QStringLiteral("Titulo"));
-    const QString userText = text(QStringLiteral("Usuario")), versionText = text(QStringLiteral("Version"));
+    l->bold = font;
+    l->bold.bold = true;
+    l->company = l->bold;
+    l->company.size = font.size + 2;
+    l->title = l->bold;
+    l->title.size = font.size + 4;
+    const Font &company = l->company, &title = l->title;
     double headH = 0;
-    if (!companyText.isEmpty() || !versionText.isEmpty()) headH += metrics::lineHeight(company) * 1.2;
-    if (!titleText.isEmpty()) headH += metrics::lineHeight(title) * 1.3;
-    if (!pageHeader.isEmpty() || !userText.isEmpty()) headH += rowH;
-    const double titlesTop = margin + headH;
-    const double bodyTop = titlesTop + rowH + 0.03;
-    const double footH = rowH * 1.5;
-    const double bodyBottom = size.height() - margin - footH;
+    if (!text(QStringLiteral("Compania")).isEmpty() || !text(QStringLiteral("Version")).isEmpty())
+        headH += metrics::lineHeight(company) * 1.2;
+    if (!text(QStringLiteral("Titulo")).isEmpty()) headH += metrics::lineHeight(title) * 1.3;
+    if (!pageHeader.isEmpty() || !text(QStringLiteral("Usuario")).isEmpty()) headH += l->rowH;
+    l->titlesTop = margin + headH;
+    l->bodyTop = l->titlesTop + l->rowH + 0.03;
+    l->footH = l->rowH * 1.5;
+    const double bodyBottom = size.height() - margin - l->footH;
 
-    // Pagination.
-    const std::vector<Band> all = bands();
-    std::vector<std::vector<std::pair<const Band*, double>>> pages(1);
-    double y = bodyTop;
-    for (const Band& b : all) {
-        const double h = b.kind == Band::Row ? rowH : rowH * 1.15;
-        if (y + h > bodyBottom + 1e-9 && !pages.back().empty()) {
-            pages.emplace_back();
-            y = bodyTop;
+    // Pagination: fixed heights, nothing measured.
+    l->bands = bands();
+    l->top.reserve(l->bands.size());
+    l->pageStart.push_back(0);
+    double y = l->bodyTop;
+    for (size_t i = 0; i < l->bands.size(); ++i) {
+        const double h = l->bands[i].kind == Band::Row ? l->rowH : l->rowH * 1.15;
+        if (y + h > bodyBottom + 1e-9 && l->pageStart.back() != i) {
+            l->pageStart.push_back(i);
+            y = l->bodyTop;
         }
-        pages.back().emplace_back(&b, y);
+        l->top.push_back(y);
         y += h;
     }
-    const int count = int(pages.size());
+    l->pageStart.push_back(l->bands.size());
+    return l;
+}
+
+void Listing::drawPage(Canvas& c, const Layout& l, int p) const {
+    const int count = l.pages();
+    const double pad = 0.04;
+    const Font &bold = l.bold, &company = l.company, &title = l.title;
+    const QString companyText = text(QStringLiteral("Compania")), titleText = text(QStringLiteral("Titulo"));
+    const QString userText = text(QStringLiteral("Usuario")), versionText = text(QStringLiteral("Version"));
+    const double left = l.left, right = l.right, rowH = l.rowH, base = l.base;
 
     auto put = [&](double cx, double cw, double baseline, const QString& t, Qt::Alignment a) {
         if (t.isEmpty()) return;
@@ -227,84 +259,99 @@ void Listing::draw(Canvas& c) const {
         for (size_t i = 0; i < columns_.size(); ++i) {
             const ListingColumn& col = columns_[i];
             if (b.kind == Band::Total && !col.footer.isEmpty()) {
-                put(x[i], w[i], top + base, col.footer, col.footerAlign);
-            } else if (col.sum && fields[i] >= 0) {
+                put(l.x[i], l.w[i], top + base, col.footer, col.footerAlign);
+            } else if (col.sum && l.fields[i] >= 0) {
                 QString fmt = col.format;
-                if (fmt.isEmpty()) fmt = data_->field(fields[i]).displayFormat();
+                if (fmt.isEmpty()) fmt = data_->field(l.fields[i]).displayFormat();
                 if (fmt.isEmpty()) fmt = QStringLiteral("#,##0.00");
-                put(x[i], w[i], top + base, ds::formatNumber(b.sums[i], fmt), Qt::AlignRight);
+                put(l.x[i], l.w[i], top + base, ds::formatNumber(b.sums[i], fmt), Qt::AlignRight);
             }
         }
     };
 
-    for (int p = 0; p < count; ++p) {
-        if (p > 0) c.newPage();
-        c.setPen(0.5);
-        double hy = margin;
-        if (!companyText.isEmpty() || !versionText.isEmpty()) {
-            c.setFont(company);
-            c.text(left, hy + metrics::ascent(company), companyText);
+    c.setPen(0.5);
+    double hy = margin;
+    if (!companyText.isEmpty() || !versionText.isEmpty()) {
+        c.setFont(company);
+        c.text(left, hy + metrics::ascent(company), companyText);
+        c.setFont(font);
+        if (!versionText.isEmpty()) c.textRight(right, hy + metrics::ascent(company), versionText);
+        hy += metrics::lineHeight(company) * 1.2;
+    }
+    if (!titleText.isEmpty()) {
+        c.setFont(title);
+        c.text(left + qMax(0.0, (right - left - c.textWidth(titleText)) / 2), hy + metrics::ascent(title), titleText);
+        hy += metrics::lineHeight(title) * 1.3;
+    }
+    c.setFont(font);
+    if (!pageHeader.isEmpty() || !userText.isEmpty()) {
+        c.text(left, hy + base, expandMacros(pageHeader, p, count, dateFormat, l.at));
+        c.textRight(right, hy + base, userText);
+    }
+    // Column titles.
+    c.fillRect(left, l.titlesTop, l.end, l.titlesTop + rowH, QColor(225, 225, 225));
+    c.setFont(bold);
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        QString t = columns_[i].title;
+        put(l.x[i], l.w[i], l.titlesTop + base, t.replace(QLatin1Char('|'), QLatin1Char(' ')),
+            columns_[i].align & Qt::AlignHorizontal_Mask);
+    }
+    c.line(left, l.titlesTop + rowH, l.end, l.titlesTop + rowH);
+    // Bands.
+    for (size_t i = l.pageStart[size_t(p - 1)]; i < l.pageStart[size_t(p)]; ++i) {
+        const Band& b = l.bands[i];
+        const double top = l.top[i];
+        switch (b.kind) {
+        case Band::Row:
             c.setFont(font);
-            if (!versionText.isEmpty()) c.textRight(right, hy + metrics::ascent(company), versionText);
-            hy += metrics::lineHeight(company) * 1.2;
+            for (size_t k = 0; k < columns_.size(); ++k)
+                put(l.x[k], l.w[k], top + base, cell(columns_[k], l.fields[k], b.row), columns_[k].align);
+            break;
+        case Band::Header: {
+            c.setFont(bold);
+            const ListingGroup& g = groups_[size_t(b.level)];
+            QString t = fill(g.header.isEmpty() ? QStringLiteral("{") + g.keyField + QStringLiteral("}") : g.header,
+                             b.row);
+            c.text(left + pad, top + base + rowH * 0.15, t);
+            break;
         }
-        if (!titleText.isEmpty()) {
-            c.setFont(title);
-            c.text(left + qMax(0.0, (right - left - c.textWidth(titleText)) / 2), hy + metrics::ascent(title), titleText);
-            hy += metrics::lineHeight(title) * 1.3;
+        case Band::Footer: {
+            c.setFont(bold);
+            const ListingGroup& g = groups_[size_t(b.level)];
+            c.line(left, top + 0.01, l.end, top + 0.01);
+            c.text(left + pad, top + base + rowH * 0.1, fill(g.footer, b.row));
+            sumsLine(b, top + rowH * 0.1);
+            break;
         }
-        c.setFont(font);
-        if (!pageHeader.isEmpty() || !userText.isEmpty()) {
-            c.text(left, hy + base, expandMacros(pageHeader, p + 1, count, dateFormat, at));
-            c.textRight(right, hy + base, userText);
+        case Band::Total:
+            c.setFont(bold);
+            c.line(left, top + 0.01, l.end, top + 0.01);
+            c.text(left + pad, top + base + rowH * 0.1, totalLabel);
+            sumsLine(b, top + rowH * 0.1);
+            break;
         }
-        // Column titles.
-        c.fillRect(left, titlesTop, at_x, titlesTop + rowH, QColor(225, 225, 225));
-        c.setFont(bold);
-        for (size_t i = 0; i < columns_.size(); ++i) {
-            QString t = columns_[i].title;
-            put(x[i], w[i], titlesTop + base, t.replace(QLatin1Char('|'), QLatin1Char(' ')),
-                columns_[i].align & Qt::AlignHorizontal_Mask);
-        }
-        c.line(left, titlesTop + rowH, at_x, titlesTop + rowH);
-        // Bands.
-        for (const auto& [b, top] : pages[size_t(p)]) {
-            switch (b->kind) {
-            case Band::Row:
-                c.setFont(font);
-                for (size_t i = 0; i < columns_.size(); ++i)
-                    put(x[i], w[i], top + base, cell(columns_[i], fields[i], b->row), columns_[i].align);
-                break;
-            case Band::Header: {
-                c.setFont(bold);
-                const ListingGroup& g = groups_[size_t(b->level)];
-                QString t = fill(g.header.isEmpty() ? QStringLiteral("{") + g.keyField + QStringLiteral("}") : g.header,
-                                 b->row);
-                c.text(left + pad, top + base + rowH * 0.15, t);
-                break;
-            }
-            case Band::Footer: {
-                c.setFont(bold);
-                const ListingGroup& g = groups_[size_t(b->level)];
-                c.line(left, top + 0.01, at_x, top + 0.01);
-                c.text(left + pad, top + base + rowH * 0.1, fill(g.footer, b->row));
-                sumsLine(*b, top + rowH * 0.1);
-                break;
-            }
-            case Band::Total:
-                c.setFont(bold);
-                c.line(left, top + 0.01, at_x, top + 0.01);
-                c.text(left + pad, top + base + rowH * 0.1, totalLabel);
-                sumsLine(*b, top + rowH * 0.1);
-                break;
-            }
-        }
-        // Page footer.
-        c.setFont(font);
-        const double fy = size.height() - margin - footH + rowH * 0.5;
-        c.line(left, fy, right, fy);
-        c.text(left, fy + base, expandMacros(footerLeft, p + 1, count, dateFormat, at));
-        c.textRight(right, fy + base, expandMacros(footerRight, p + 1, count, dateFormat, at));
+    }
+    // Page footer.
+    c.setFont(font);
+    const double fy = l.size.height() - margin - l.footH + rowH * 0.5;
+    c.line(left, fy, right, fy);
+    c.text(left, fy + base, expandMacros(footerLeft, p, count, dateFormat, l.at));
+    c.textRight(right, fy + base, expandMacros(footerRight, p, count, dateFormat, l.at));
+}
+
+PagesPtr Listing::pages() const {
+    const QSizeF size = pageSize();
+    std::shared_ptr<const Layout> layout = paginate(size);
+    const int count = layout->pages();
+    return std::make_shared<Pages>(text(QStringLiteral("Titulo")), count, size,
+                                   [this, layout](Canvas& c, int p) { drawPage(c, *layout, p); });
+}
+
+void Listing::draw(Canvas& c) const {
+    const std::shared_ptr<const Layout> layout = paginate(c.pageSize());
+    for (int p = 1; p <= layout->pages(); ++p) {
+        if (p > 1) c.newPage();
+        drawPage(c, *layout, p);
     }
 }
 
@@ -319,7 +366,8 @@ Document Listing::document() const {
 void Listing::prepare(Job& job) const {
     if (job.title.isEmpty()) job.title = text(QStringLiteral("Titulo"));
     job.paper = pageSize();
-    job.body = [this](Canvas& c) { draw(c); };
+    job.body = nullptr;
+    job.pages = [this] { return pages(); };
 }
 
 } // namespace page

@@ -9,12 +9,18 @@
 //   l.addGroup("Fami", "CODFAMI", "Familia: {CODFAMI} {NOMFAMI}", "Total familia {CODFAMI}");
 //   l.setGroupEnabled("fami", false);                // names without regard to case
 //   page::Job job;  l.prepare(job);  job.run();      // or page::Document d = l.document();
+//
+// Pages are broken in a first pass that measures no text: rows, group headings and
+// footers have fixed heights and the sums are added up there, so the page count ("Pág:
+// n/m") is known before any page is drawn. A page is drawn only when a destination asks
+// for it (pages()): the preview draws the pages it shows, files and printers all of them.
 
-#include "platform/page/canvas.h"
+#include "platform/page/pages.h"
 
 #include <QDateTime>
 #include <functional>
 #include <map>
+#include <memory>
 
 namespace ds {
 class ClientDataset;
@@ -42,7 +48,7 @@ struct ListingColumn {
 
 struct ListingGroup {
     QString name;
-    QString keyField;
+    QString keyField; // a field, or several separated by ";" (a new group when any changes)
     QString header;   // "{FIELD}" stands for the field's text in the group's first row
     QString footer;   // label of the sums line, with "{FIELD}" as above
     bool enabled = true;
@@ -81,14 +87,21 @@ public:
     QDateTime now;               // date and time printed; invalid = when drawn
 
     QSizeF pageSize() const;
+    // Breaks the pages (first pass) and gives them to draw on demand (the listing and its
+    // dataset must outlive them).
+    PagesPtr pages() const;
     // Draws every page from the canvas's current page on (which it fills first).
     void draw(Canvas& c) const;
     Document document() const;
-    // Makes the job print this listing: title, paper and body (the listing must outlive it).
+    // Makes the job print this listing: title, paper and its pages drawn on demand (the
+    // listing must outlive the job).
     void prepare(Job& job) const;
 
 private:
     struct Band;
+    struct Layout;
+    std::shared_ptr<const Layout> paginate(QSizeF size) const;
+    void drawPage(Canvas& c, const Layout& l, int page) const;
     std::vector<Band> bands() const;
     QString cell(const ListingColumn& col, int fieldIndex, int row) const;
     QString fill(const QString& pattern, int row) const;

@@ -123,21 +123,30 @@ struct Writer {
 
 // ---------------------------------------------------------------- PDF
 
-bool writePdf(const Document& doc, const QString& path, QString* error) {
+namespace {
+
+// The pages of a PDF, handed one by one to `paint`.
+using PageRun = std::function<void(const std::function<void(const Page&)>& paint)>;
+
+bool pdfFile(const QString& title, QSizeF first, const PageRun& run, const QString& path, QString* error) {
     QSaveFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::WriteOnly)) return fail(error, cannotCreate(path));
     {
         QPdfWriter pdf(&file);
         pdf.setResolution(300);
-        pdf.setTitle(doc.title);
+        pdf.setTitle(title);
         pdf.setCreator(QStringLiteral("Velmora"));
-        setDevicePage(pdf, doc.pages.empty() ? kLetter : doc.pages.front().size);
+        setDevicePage(pdf, first);
         QPainter p;
         if (!p.begin(&pdf)) {
             file.cancelWriting();
             return fail(error, cannotCreate(path));
         }
-        paintPages(p, pdf, doc);
+        bool isFirst = true;
+        run([&](const Page& page) {
+            paintNextPage(p, pdf, page, isFirst);
+            isFirst = false;
+        });
         if (!p.end()) {
             file.cancelWriting();
             return fail(error, cannotCreate(path));
@@ -145,6 +154,21 @@ bool writePdf(const Document& doc, const QString& path, QString* error) {
     }
     if (!file.commit()) return fail(error, cannotCreate(path));
     return true;
+}
+
+} // namespace
+
+bool writePdf(const Document& doc, const QString& path, QString* error) {
+    return pdfFile(doc.title, doc.pages.empty() ? kLetter : doc.pages.front().size,
+                   [&](const auto& paint) {
+                       for (const Page& p : doc.pages) paint(p);
+                   },
+                   path, error);
+}
+
+bool writePdf(Pages& pages, const QString& path, QString* error) {
+    return pdfFile(pages.title(), pages.pageSize(1), [&](const auto& paint) { pages.forEach(1, 0, paint); }, path,
+                   error);
 }
 
 // ---------------------------------------------------------------- text formats
@@ -369,6 +393,11 @@ bool writeFile(const Document& doc, FileFormat f, const QString& path, QString* 
         return fail(error, cannotCreate(path));
     }
     return true;
+}
+
+bool writeFile(Pages& pages, FileFormat f, const QString& path, QString* error) {
+    if (f == FileFormat::Pdf || f == FileFormat::Prn) return writePdf(pages, path, error);
+    return writeFile(pages.document(), f, path, error);
 }
 
 } // namespace page

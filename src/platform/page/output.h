@@ -3,7 +3,7 @@
 // its path and renamed when complete: a failed write leaves no file and an existing file
 // is replaced only by a complete one.
 
-#include "platform/page/document.h"
+#include "platform/page/pages.h"
 
 #include <QList>
 #include <optional>
@@ -29,6 +29,10 @@ QString formatExtension(FileFormat f);
 // Writes doc as f; false with "No se pudo crear el archivo " + path in *error.
 bool writeFile(const Document& doc, FileFormat f, const QString& path, QString* error = nullptr);
 bool writePdf(const Document& doc, const QString& path, QString* error = nullptr);
+// The same from pages drawn on demand: PDF streams them in order, keeping none; the other
+// formats record them all first.
+bool writeFile(Pages& pages, FileFormat f, const QString& path, QString* error = nullptr);
+bool writePdf(Pages& pages, const QString& path, QString* error = nullptr);
 
 // The texts of the formats that are text (tests and writers).
 QByteArray toText(const Document& doc);

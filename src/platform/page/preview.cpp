@@ -8,16 +8,13 @@
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QGraphicsItem>
-#include <QGraphicsScene>
-#include <QGraphicsView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -39,11 +36,109 @@ QToolButton* button(QWidget* parent, QHBoxLayout* bar, const char* name, const Q
     return b;
 }
 
-constexpr int kMargin = 10;   // view pixels shown above a page's top and below its bottom
+constexpr int kMargin = PageView::kGap;   // view pixels shown above a page's top and below its bottom
 
 } // namespace
 
-TFormMyPreview::TFormMyPreview(QWidget* parent) : kit::Window(parent), device_(QPrinter::HighResolution) {
+// ---------------------------------------------------------------- the pages' view
+
+PageView::PageView(QWidget* parent) : QAbstractScrollArea(parent) {
+    viewport()->setAutoFillBackground(false);
+    verticalScrollBar()->setSingleStep(20);
+    horizontalScrollBar()->setSingleStep(20);
+    pages_ = std::make_shared<Pages>(Document());
+}
+
+void PageView::setPages(PagesPtr pages) {
+    pages_ = pages ? std::move(pages) : std::make_shared<Pages>(Document());
+    layoutPages();
+}
+
+void PageView::setZoomFactor(double f) {
+    zoom_ = f;
+    layoutPages();
+}
+
+double PageView::pixelsPerInch() const { return logicalDpiY() * zoom_; }
+
+QSize PageView::pixels(int page) const {
+    const QSizeF in = pages_->pageSize(page);
+    return QSize(qMax(1, qRound(in.width() * pixelsPerInch())), qMax(1, qRound(in.height() * pixelsPerInch())));
+}
+
+void PageView::layoutPages() {
+    tops_.clear();
+    width_ = 0;
+    int y = kGap;
+    for (int i = 1; i <= pages_->pageCount(); ++i) {
+        const QSize s = pixels(i);
+        tops_.push_back(y);
+        y += s.height() + kGap;
+        width_ = qMax(width_, s.width());
+    }
+    width_ += 2 * kGap;
+    height_ = y;
+    const QSize v = viewport()->size();
+    verticalScrollBar()->setRange(0, qMax(0, height_ - v.height()));
+    verticalScrollBar()->setPageStep(v.height());
+    horizontalScrollBar()->setRange(0, qMax(0, width_ - v.width()));
+    horizontalScrollBar()->setPageStep(v.width());
+    viewport()->update();
+}
+
+int PageView::pageTop(int page) const {
+    if (page < 1 || page > int(tops_.size())) return 0;
+    return tops_[size_t(page - 1)];
+}
+
+int PageView::pageBottom(int page) const { return pageTop(page) + pixels(page).height(); }
+
+int PageView::pageAt(int y) const {
+    if (tops_.empty()) return 0;
+    const auto it = std::upper_bound(tops_.begin(), tops_.end(), y);
+    return qMax(1, int(it - tops_.begin()));
+}
+
+void PageView::resizeEvent(QResizeEvent* e) {
+    QAbstractScrollArea::resizeEvent(e);
+    layoutPages();
+}
+
+void PageView::scrollContentsBy(int, int) {
+    viewport()->update();
+    emit scrolled();
+}
+
+void PageView::paintEvent(QPaintEvent*) {
+    painted_.clear();
+    QPainter p(viewport());
+    const QRect area = viewport()->rect();
+    p.fillRect(area, QColor(128, 128, 128));
+    const int top = verticalScrollBar()->value();
+    const int left = horizontalScrollBar()->value();
+    const int x0 = width_ <= area.width() ? (area.width() - width_) / 2 : -left;
+    for (int i = pageAt(top); i >= 1 && i <= pages_->pageCount(); ++i) {
+        const int y = pageTop(i) - top;
+        if (y > area.height()) break;
+        const QSize s = pixels(i);
+        if (y + s.height() < 0) continue;
+        const QRect sheet(x0 + kGap + (width_ - 2 * kGap - s.width()) / 2, y, s.width(), s.height());
+        p.fillRect(sheet.translated(3, 3), QColor(64, 64, 64));
+        p.fillRect(sheet, Qt::white);
+        const Page& page = pages_->page(i);
+        p.save();
+        p.setClipRect(sheet);
+        p.translate(sheet.topLeft());
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        paintPage(p, page, pixelsPerInch());
+        p.restore();
+        painted_.push_back(i);
+    }
+}
+
+// ---------------------------------------------------------------- the window
+
+TFormMyPreview::TFormMyPreview(QWidget* parent) : kit::Window(parent), pages_(std::make_shared<Pages>(Document())) {
     setObjectName(QStringLiteral("TFormMyPreview"));
     setWindowTitle(QStringLiteral("Vista preliminar"));
     setPlacement({});
@@ -79,11 +174,8 @@ TFormMyPreview::TFormMyPreview(QWidget* parent) : kit::Window(parent), device_(Q
     bar->addStretch();
     auto* closeButton = button(this, bar, "SBCerrar", QStringLiteral("Cerrar"), QStringLiteral("Cerrar"));
 
-    device_.setFullPage(true);
-    view_ = new QPrintPreviewWidget(&device_, this);
+    view_ = new PageView(this);
     view_->setObjectName(QStringLiteral("Preview"));
-    view_->setViewMode(QPrintPreviewWidget::SinglePageView);
-    view_->setZoomMode(QPrintPreviewWidget::CustomZoom);
     view_->setZoomFactor(zoom_ / 100.0);
 
     auto* main = new QVBoxLayout(this);
@@ -91,11 +183,11 @@ TFormMyPreview::TFormMyPreview(QWidget* parent) : kit::Window(parent), device_(Q
     main->addLayout(bar);
     main->addWidget(view_, 1);
 
-    connect(view_, &QPrintPreviewWidget::paintRequested, this, &TFormMyPreview::paint);
-    connect(view_, &QPrintPreviewWidget::previewChanged, this, [this] {
-        if (navigating_) return;
-        const int p = view_->currentPage();
-        if (p >= 1 && p <= pageCount() && p != cur_) {
+    connect(view_, &PageView::scrolled, this, [this] {
+        if (navigating_ || pageCount() < 1) return;
+        // Scrolled by hand: the page across the middle of the view is the current one.
+        const int p = qBound(1, view_->pageAt(vbar()->value() + view_->viewport()->height() / 2), pageCount());
+        if (p != cur_) {
             cur_ = p;
             showPageNumber();
         }
@@ -120,22 +212,17 @@ TFormMyPreview::TFormMyPreview(QWidget* parent) : kit::Window(parent), device_(Q
 
 TFormMyPreview::~TFormMyPreview() = default;
 
-void TFormMyPreview::paint(QPrinter* printer) {
-    if (doc_.pages.empty()) return;
-    setDevicePage(*printer, doc_.pages.front().size);
-    QPainter p(printer);
-    paintPages(p, *printer, doc_);
-}
-
 void TFormMyPreview::refresh() {
-    view_->updatePreview();
+    view_->setPages(pages_);
     cur_ = qBound(1, cur_, qMax(1, pageCount()));
     labelPaginas->setText(QStringLiteral("de ") + QString::number(pageCount()));
     scrollTo(cur_, false);
 }
 
-void TFormMyPreview::setDocument(const Document& doc) {
-    doc_ = doc;
+void TFormMyPreview::setDocument(const Document& doc) { setPages(std::make_shared<Pages>(doc)); }
+
+void TFormMyPreview::setPages(PagesPtr pages) {
+    pages_ = pages ? std::move(pages) : std::make_shared<Pages>(Document());
     cur_ = 1;
     refresh();
 }
@@ -179,47 +266,16 @@ void TFormMyPreview::setZoom(int percent) {
     scrollTo(cur_, false);
 }
 
-QGraphicsView* TFormMyPreview::graphics() const { return view_->findChild<QGraphicsView*>(); }
-
-QScrollBar* TFormMyPreview::vbar() const {
-    QGraphicsView* g = graphics();
-    return g ? g->verticalScrollBar() : nullptr;
-}
-
-namespace {
-
-// The sheets of the preview's scene, top to bottom, in scene coordinates. Each page item
-// draws its sheet at its position with a shadow border of the same width on every side.
-std::vector<QRectF> sheets(QGraphicsView* g) {
-    std::vector<QRectF> out;
-    if (!g || !g->scene()) return out;
-    for (QGraphicsItem* it : g->scene()->items()) {
-        if (it->parentItem()) continue;
-        const QRectF b = it->sceneBoundingRect();
-        const QPointF pos = it->scenePos();
-        const double border = pos.x() - b.left();
-        out.emplace_back(pos, QSizeF(b.width() - 2 * border, b.height() - 2 * border));
-    }
-    std::sort(out.begin(), out.end(), [](const QRectF& a, const QRectF& b) { return a.top() < b.top(); });
-    return out;
-}
-
-} // namespace
+QScrollBar* TFormMyPreview::vbar() const { return view_->verticalScrollBar(); }
 
 int TFormMyPreview::topValue(int page) const {
-    QGraphicsView* g = graphics();
-    const auto s = sheets(g);
-    if (page < 1 || page > int(s.size())) return 0;
-    const int y = g->transform().map(s[size_t(page - 1)].topLeft()).toPoint().y();
-    return qBound(vbar()->minimum(), y - kMargin, vbar()->maximum());
+    if (page < 1 || page > pageCount()) return 0;
+    return qBound(vbar()->minimum(), view_->pageTop(page) - kMargin, vbar()->maximum());
 }
 
 int TFormMyPreview::bottomValue(int page) const {
-    QGraphicsView* g = graphics();
-    const auto s = sheets(g);
-    if (page < 1 || page > int(s.size())) return 0;
-    const int y = g->transform().map(s[size_t(page - 1)].bottomLeft()).toPoint().y();
-    const int v = y + kMargin - g->viewport()->height();
+    if (page < 1 || page > pageCount()) return 0;
+    const int v = view_->pageBottom(page) + kMargin - view_->viewport()->height();
     return qBound(vbar()->minimum(), qMax(v, topValue(page)), vbar()->maximum());
 }
 
@@ -249,9 +305,8 @@ void TFormMyPreview::scrollBy(int delta) {
 bool TFormMyPreview::keyPreview(QKeyEvent* e) {
     const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     const bool plainOrCtrl = mods == Qt::NoModifier || mods == Qt::ControlModifier;
-    QGraphicsView* g = graphics();
     QScrollBar* v = vbar();
-    const int height = g ? g->viewport()->height() : 0;
+    const int height = view_->viewport()->height();
     switch (e->key()) {
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
@@ -275,11 +330,10 @@ bool TFormMyPreview::keyPreview(QKeyEvent* e) {
     }
     case Qt::Key_Left:
     case Qt::Key_Right: {
-        if (!g) return true;
-        QScrollBar* h = g->horizontalScrollBar();
+        QScrollBar* h = view_->horizontalScrollBar();
         int step = 0;
         if (mods == Qt::ControlModifier) step = h->singleStep();
-        else if (mods == (Qt::ControlModifier | Qt::ShiftModifier)) step = g->viewport()->width();
+        else if (mods == (Qt::ControlModifier | Qt::ShiftModifier)) step = view_->viewport()->width();
         h->setValue(h->value() + (e->key() == Qt::Key_Left ? -step : step));
         return true;
     }
@@ -305,7 +359,7 @@ void TFormMyPreview::printReport() {
     PrintRequest r;
     const auto chosen = choosePrinter(printer_);
     r.printer = chosen ? chosen->name : QString();
-    r.title = doc_.title;
+    r.title = pages_->title();
     if (!kit::dialogs::detail::scriptedPrinterDialog(QStringLiteral("Imprimir"), ok)) {
         QPrinter printer(QPrinter::HighResolution);
         applyRequest(printer, r);
@@ -322,7 +376,7 @@ void TFormMyPreview::printReport() {
         return;
     }
     QString error;
-    if (!sendToPrinter(doc_, r, &error)) kit::dialogs::error(error, this);
+    if (!sendToPrinter(*pages_, r, &error)) kit::dialogs::error(error, this);
 }
 
 void TFormMyPreview::openReport() {
@@ -352,10 +406,14 @@ void TFormMyPreview::run(bool modal) {
 }
 
 void preview(const Document& doc, const QString& caption, bool modal, QWidget* parent, const QString& printer) {
+    preview(std::make_shared<Pages>(doc), caption, modal, parent, printer);
+}
+
+void preview(PagesPtr pages, const QString& caption, bool modal, QWidget* parent, const QString& printer) {
     TFormMyPreview w(parent);
     w.setWindowTitle(caption.isEmpty() ? QStringLiteral("Vista preliminar") : caption);
     w.setPrinter(printer);
-    w.setDocument(doc);
+    w.setPages(std::move(pages));
     w.run(modal);
 }
 

@@ -92,8 +92,14 @@ PrintRequest requestFrom(const QPrinter& printer) {
     return r;
 }
 
-bool sendToPrinter(const Document& doc, const PrintRequest& r, QString* error) {
-    int from = qMax(1, r.fromPage), to = r.toPage < 1 ? doc.pageCount() : qMin(r.toPage, doc.pageCount());
+namespace {
+
+// Pages from..to of a run handed one by one to f.
+using PageSpan = std::function<void(int from, int to, const std::function<void(const Page&)>& f)>;
+
+bool sendPages(const QString& title, int count, const std::function<QSizeF(int)>& sizeOf, const PageSpan& span,
+               const PrintRequest& r, QString* error) {
+    const int from = qMax(1, r.fromPage), to = r.toPage < 1 ? count : qMin(r.toPage, count);
     if (PrinterScript* s = PrinterScript::current()) {
         if (!findPrinter(r.printer)) {
             if (error) *error = QStringLiteral("No hay impresoras instaladas.");
@@ -105,8 +111,8 @@ bool sendToPrinter(const Document& doc, const PrintRequest& r, QString* error) {
         j.collate = r.collate;
         j.duplex = r.duplex;
         j.title = r.title;
-        j.document.title = doc.title;
-        for (int i = from; i <= to; ++i) j.document.pages.push_back(doc.pages[size_t(i - 1)]);
+        j.document.title = title;
+        if (from <= to) span(from, to, [&](const Page& p) { j.document.pages.push_back(p); });
         j.pages = j.document.pageCount();
         j.paper = j.document.pages.empty() ? QSizeF() : j.document.pages.front().size;
         s->record(std::move(j));
@@ -115,15 +121,36 @@ bool sendToPrinter(const Document& doc, const PrintRequest& r, QString* error) {
     if (from > to) return true;
     QPrinter printer(QPrinter::HighResolution);
     applyRequest(printer, r);
-    setDevicePage(printer, doc.pages[size_t(from - 1)].size);
+    setDevicePage(printer, sizeOf(from));
     QPainter p;
     if (!p.begin(&printer)) {
         if (error) *error = QStringLiteral("No se pudo imprimir en ") + r.printer;
         return false;
     }
-    paintPages(p, printer, doc, from, to);
+    bool first = true;
+    span(from, to, [&](const Page& page) {
+        paintNextPage(p, printer, page, first);
+        first = false;
+    });
     p.end();
     return true;
+}
+
+} // namespace
+
+bool sendToPrinter(const Document& doc, const PrintRequest& r, QString* error) {
+    return sendPages(
+        doc.title, doc.pageCount(), [&](int i) { return doc.pages[size_t(i - 1)].size; },
+        [&](int from, int to, const std::function<void(const Page&)>& f) {
+            for (int i = from; i <= to; ++i) f(doc.pages[size_t(i - 1)]);
+        },
+        r, error);
+}
+
+bool sendToPrinter(Pages& pages, const PrintRequest& r, QString* error) {
+    return sendPages(
+        pages.title(), pages.pageCount(), [&](int i) { return pages.pageSize(i); },
+        [&](int from, int to, const std::function<void(const Page&)>& f) { pages.forEach(from, to, f); }, r, error);
 }
 
 // ---------------------------------------------------------------- script

@@ -5,7 +5,7 @@
 // installed ones (none when it declares none) and every job sent to a printer is
 // recorded in it instead of being queued.
 
-#include "platform/page/document.h"
+#include "platform/page/pages.h"
 
 #include <QList>
 #include <QStringList>
@@ -57,6 +57,8 @@ struct SentJob {
 
 // Sends pages of doc to the printer; false with a Spanish message in *error.
 bool sendToPrinter(const Document& doc, const PrintRequest& r, QString* error = nullptr);
+// The same from pages drawn on demand, asked for in order.
+bool sendToPrinter(Pages& pages, const PrintRequest& r, QString* error = nullptr);
 
 // Applies a request to a QPrinter (name, copies, collation, duplex, title, full page) and
 // reads one back from it (after the system's print dialog).

@@ -68,18 +68,19 @@ void paintPage(QPainter& p, const Page& page, double pixelsPerInch) {
     p.restore();
 }
 
+void paintNextPage(QPainter& p, QPagedPaintDevice& device, const Page& page, bool first) {
+    if (!first) {
+        if (device.pageLayout().fullRectPoints().size() != QPageSize(page.size, QPageSize::Inch).sizePoints())
+            setDevicePage(device, page.size);
+        device.newPage();
+    }
+    paintPage(p, page, device.logicalDpiX());
+}
+
 void paintPages(QPainter& p, QPagedPaintDevice& device, const Document& doc, int from, int to) {
     if (to < 1 || to > doc.pageCount()) to = doc.pageCount();
     from = qMax(from, 1);
-    for (int i = from; i <= to; ++i) {
-        const Page& pg = doc.pages[size_t(i - 1)];
-        if (i > from) {
-            if (device.pageLayout().fullRectPoints().size() != QPageSize(pg.size, QPageSize::Inch).sizePoints())
-                setDevicePage(device, pg.size);
-            device.newPage();
-        }
-        paintPage(p, pg, device.logicalDpiX());
-    }
+    for (int i = from; i <= to; ++i) paintNextPage(p, device, doc.pages[size_t(i - 1)], i == from);
 }
 
 QImage renderPage(const Page& page, double dpi) {

@@ -19,6 +19,9 @@ void paintPage(QPainter& p, const Page& page, double pixelsPerInch);
 // painter p is begun, one device page each, giving every device page its recorded size
 // when the device takes it (full page, no margins).
 void paintPages(QPainter& p, QPagedPaintDevice& device, const Document& doc, int from = 1, int to = 0);
+// One page of such a run: a new device page unless it is the run's first, with the page's
+// size when it differs from the device's.
+void paintNextPage(QPainter& p, QPagedPaintDevice& device, const Page& page, bool first);
 
 // Gives the device's next page the size (inches), full page without margins.
 void setDevicePage(QPagedPaintDevice& device, QSizeF inches);

@@ -1,0 +1,31 @@
+#pragma once
+// "Faltantes por documento": what the purchase orders, supplier deliveries or quotations
+// of a date range still have pending against the documents that use them, as of a cut-off
+// date, document by document.
+
+#include "shell/informe.h"
+
+class QCheckBox;
+class QRadioButton;
+
+class Tfrngfaltantes : public VentanaInforme {
+    Q_OBJECT
+public:
+    explicit Tfrngfaltantes(QWidget* parent = nullptr);
+
+    QGroupBox *Rgorigen, *Rgusos;
+    QRadioButton *Ordenes, *Remisiones, *Cotizaciones;            // " Doc. origen "
+    QRadioButton *UsoFacturas, *UsoRemisiones, *UsoOrdenes;       // "Doc. Usos "
+    QCheckBox* CkCeros;                                           // "Incluir artículos sin faltante"
+    ds::ClientDataset* CRepFaltantes;                             // the report's rows
+
+    Consulta compone_consulta();
+    QString compone_titulo_informe() const;
+    void disene_reporte(page::Listing& l) const;
+
+    static const QStringList kColumnasExportacion;
+
+private:
+    int origen() const;
+    int uso() const;
+};
