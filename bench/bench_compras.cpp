@@ -13,7 +13,7 @@
 // rate ratio, the errors that reached a caller and whether the numbers came out exactly
 // 1..4,000.
 
-#include "bench_copia.h"
+#include "bench_util.h"
 #include "platform/fb/firebird.h"
 
 #include <QCoreApplication>
@@ -89,10 +89,6 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString ruta = bench::copie_plantilla(dir, "velmora.fdb", "velmora.fdb");
-    if (ruta.isEmpty()) {
-        std::fprintf(stderr, "cannot copy the company template from %s with forced writes off\n", VELMORA_TEMPLATE_DIR);
-        return 1;
-    }
     constexpr int kRondas = 3;
     {
         fb::Database db;

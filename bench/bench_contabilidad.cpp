@@ -6,7 +6,6 @@
 // inactive in both; then the procedure again with the guard active. Three rounds, the
 // best time of each way counting. Prints "SUMMARY <name> <value> <unit> <target>" lines.
 
-#include "bench_copia.h"
 #include "bench_util.h"
 #include "platform/fb/firebird.h"
 
@@ -157,10 +156,6 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString ruta = bench::copie_plantilla(dir, "velmora.fdb", "velmora.fdb");
-    if (ruta.isEmpty()) {
-        std::fprintf(stderr, "cannot copy the company template from %s with forced writes off\n", VELMORA_TEMPLATE_DIR);
-        return 1;
-    }
     fb::Database db;
     db.attach(fb::ConnectParams{ruta, QStringLiteral("SYSDBA"), QStringLiteral("masterkey"), {}});
     db.exec(QStringLiteral("insert into terceros (terc_nit, terc_nom, terc_prov) values ('800', 'Proveedor', 'S')"));

@@ -170,14 +170,14 @@ Tfcontabiliza::Tfcontabiliza(QWidget* parent) : TMarcoCaptura(parent, L("Fcontab
             TabPartes->setCurrentIndex(parte_);
         }
     });
-    setCloseCheck([this] {
+    mayClose = [this] {
         bool cerrar = true;
         acciones([&] {
             if (pendiente())
                 cerrar = kit::dialogs::ask(L("Desea salir del comprobante y perder los movimientos que no ha grabado?"), this);
         });
         return cerrar;
-    });
+    };
     connect(this, &kit::Window::activated, this, [this] { activacion(); });
 
     abra({751, 365}, {CContabiliza}, [this] {

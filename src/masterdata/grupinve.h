@@ -9,36 +9,9 @@
 
 #include "platform/ds/dataset.h"
 #include "shell/marcos.h"
-
-#include <QFrame>
+#include "shell/panel_imagen.h"
 
 class QLabel;
-
-// The picture of the current row of a dataset; a click on it loads another from a file.
-// A picture that cannot be shown is kept as chosen and shown as a placeholder text.
-class TPanelImagen : public QFrame {
-    Q_OBJECT
-public:
-    TPanelImagen(QWidget* parent, const QString& nombre, const QString& titulo, ds::ClientDataset* d,
-                 const QString& campo);
-
-    QLabel* Imagen;
-    // Shows the current row's picture.
-    void muestre();
-    // Asks for a file and stores its bytes in the current row (put into editing).
-    void cargue();
-
-    static inline const QString kSinVista = QStringLiteral("(Imagen no visible)");
-    static inline const QString kFiltro =
-        QStringLiteral("Archivos de mapas de bits (*.bmp);;Archivos JPEG (*.jpg);;Archivos WMF (*.wmf)");
-
-protected:
-    bool eventFilter(QObject* obj, QEvent* ev) override;
-
-private:
-    ds::ClientDataset* d_;
-    QString campo_;
-};
 
 class TFGrupinve : public TMarcoMaestro {
     Q_OBJECT

@@ -44,6 +44,9 @@ Tfdm::Tfdm(QObject* parent) : QObject(parent) {
     SContapend = new ds::StoredProc(this, QStringLiteral("SContapend"));
     SContapend->setDatabase(&Velmora);
     SContapend->setProcedureName(QStringLiteral("CONTABILIZA_PENDIENTE"));
+    Smueveformato = new ds::StoredProc(this, QStringLiteral("Smueveformato"));
+    Smueveformato->setDatabase(&Velmora);
+    Smueveformato->setProcedureName(QStringLiteral("MOVER_FORMATO"));
     CReplica = new ds::ClientDataset(this, "CReplica", &Velmora, QStringLiteral("SELECT * FROM REPLICA_COMPANIA"));
     CReplarticulo = new ds::ClientDataset(this, "CReplarticulo", &Velmora,
                             QStringLiteral("SELECT * FROM REPLICA_ARTICULO_ESTADO WHERE RPAE_ID = :ID"));

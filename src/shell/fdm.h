@@ -48,6 +48,9 @@ public:
     ds::ClientDataset* QInterfaces = nullptr;
     // CONTABILIZA_PENDIENTE (input IDCNT): turns a provisional posting into its voucher.
     ds::StoredProc* SContapend = nullptr;
+    // MOVER_FORMATO (TIPO, PREFI, POSICIONES, DESDE, HASTA, ACCION): moves or scales a
+    // print format's rows (the format editor's move tool).
+    ds::StoredProc* Smueveformato = nullptr;
     ds::ClientDataset* CReplica = nullptr;         // REPLICA_COMPANIA
     ds::ClientDataset* CReplarticulo = nullptr;    // REPLICA_ARTICULO_ESTADO of one id (:ID)
     ds::ClientDataset* CReplicas = nullptr;        // scratch on ConReplica

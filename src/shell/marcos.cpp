@@ -124,11 +124,11 @@ kit::Form* TMarco::formulario(ds::ClientDataset* d) {
     return new kit::Form(this, d);
 }
 
-kit::Navigator* TMarco::navegador(ds::ClientDataset* d, const QString& nombre, int botones) {
+kit::Navigator* TMarco::navegador(ds::ClientDataset* d, const QString& nombre, int botones, bool en_barra) {
     auto* n = new kit::Navigator(this, nombre);
     n->setDataset(d);
     n->setButtons(botones);
-    barra_->addWidget(n);
+    if (en_barra) barra_->addWidget(n);
     return n;
 }
 
@@ -151,6 +151,12 @@ QPushButton* TMarco::boton(const QString& texto, const QString& nombre, const st
 
 void TMarco::separe() {
     barra_->addStretch(1);
+}
+
+void TMarco::otra_barra() {
+    auto* fila = new QHBoxLayout;
+    static_cast<QVBoxLayout*>(layout())->addLayout(fila);
+    barra_ = fila;
 }
 
 void TMarco::cabecera(const QString& etiqueta, QLineEdit*& codigo, const QString& nombre_codigo, QLineEdit*& nombre,
@@ -434,10 +440,12 @@ void TMarcoBusqueda::acepte() {
 
 void TMarcoBusqueda::relea(const QString& campo) {
     if (!resultado || !resultado->isActive()) return;
-    const fb::Value actual = resultado->isEmpty() ? fb::Value() : resultado->field(campo).value();
+    std::vector<fb::Value> actual;
+    if (!resultado->isEmpty())
+        for (const QString& c : campo.split(u';')) actual.push_back(resultado->field(c).value());
     resultado->close();
     resultado->open();
-    if (!actual.isNull()) resultado->locate(campo, actual);
+    if (!actual.empty() && !actual.front().isNull()) resultado->locate(campo, actual);
 }
 
 bool TMarcoBusqueda::keyPreview(QKeyEvent* e) {

@@ -76,7 +76,8 @@ protected:
     // export file name; placed in cuerpo() unless `dentro` is false.
     kit::Grid* rejilla(ds::ClientDataset* d, const QString& nombre, const QString& archivo = {}, bool dentro = true);
     kit::Form* formulario(ds::ClientDataset* d);
-    kit::Navigator* navegador(ds::ClientDataset* d, const QString& nombre, int botones);
+    // A navigator over d, in the button bar unless `en_barra` is false (the window places it).
+    kit::Navigator* navegador(ds::ClientDataset* d, const QString& nombre, int botones, bool en_barra = true);
     // Double clicks on the cells of g: `accion` gets the grid column of the cell (its row is
     // already current); when it answers true the double click was the window's and no cell
     // editor opens. Errors reach the error sink.
@@ -85,6 +86,7 @@ protected:
     QPushButton* boton(const QString& texto, const QString& nombre, const std::function<void()>& accion,
                        QKeyCombination tecla = {});
     void separe();                    // pushes the next buttons to the right end of the bar
+    void otra_barra();                // the next buttons go to a new row below the bar
     // The header line of a window about one record: "etiqueta", a code box (objectName
     // `nombre_codigo`, showing `texto`) and a name box (`nombre_nombre`), both read-only and
     // out of the focus chain, added at the top of cuerpo().
@@ -204,7 +206,8 @@ public:
     // mode, consult otherwise.
     void acepte();
     // Re-reads the result as last searched and returns to the row whose `campo` holds the
-    // value the current row held (the first row when it is gone).
+    // value the current row held (the first row when it is gone); "A;B" names a key of
+    // several fields.
     void relea(const QString& campo);
 
 protected:

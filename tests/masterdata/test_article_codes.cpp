@@ -32,6 +32,7 @@ TEST_F(ArticleCodeTest, EachModeCountsWithinItsScope) {
     EXPECT_EQ(codigo("SI", 4), "999124");
     s.dm->Velmora.exec(QStringLiteral("insert into familia_inventario (fain_cod, fain_nom) values ('F3', 'Prueba')"));
     s.dm->Velmora.exec(QStringLiteral("insert into marcas (marc_cod, marc_nom) values ('ZZ9', 'Prueba')"));
+    articulo(".9", "F3");   // codes starting with a full stop never count
     EXPECT_EQ(codigo("FAMILIA", 3, "F3"), "F3001");
     articulo("F3007", "F3");
     EXPECT_EQ(codigo("FAMILIA", 3, "F3"), "F3008");

@@ -292,7 +292,8 @@ TEST_F(BuscartiTest, CommandsWriteTheirHandOffFieldsAndOpenWindowsByClassName) {
             kit::Window* abierta = s.principal->workspace()->activeChild();
             ASSERT_NE(abierta, w.data());
             EXPECT_STREQ(abierta->metaObject()->className(), c.clase);
-            EXPECT_TRUE(c.campo->isEmpty());
+            if (c.campo)
+                EXPECT_TRUE(c.campo->isEmpty());
             EXPECT_TRUE(barra().isEmpty());
             abierta->closeWindow();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

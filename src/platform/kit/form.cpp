@@ -134,7 +134,7 @@ QGroupBox* Form::choice(const QString& field, const QString& caption,
                         const std::vector<std::pair<QString, QString>>& items, const QString& name) {
     auto* box = new QGroupBox(caption, owner_);
     auto* l = new QHBoxLayout(box);
-    Binding& b = bind(Kind::Choice, field, box, {}, name);
+    Binding& b = bind(Kind::Radio, field, box, {}, name);
     const size_t index = bindings_.size() - 1;
     for (const auto& [value, text] : items) {
         auto* r = new QRadioButton(text, box);
@@ -173,6 +173,29 @@ QComboBox* Form::lookup(const QString& field, ds::ClientDataset* source, const Q
     connect(source, &ds::ClientDataset::rowsInserted, this, refill);
     connect(source, &ds::ClientDataset::rowsRemoved, this, refill);
     refill();
+    return c;
+}
+
+QComboBox* Form::choice(const QString& field, const QStringList& items, const QString& label, const QString& name) {
+    auto* c = new QComboBox(owner_);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->addItems(items);
+    bind(Kind::Choice, field, c, label, name);
+    const size_t index = bindings_.size() - 1;
+    connect(c, &QComboBox::editTextChanged, this, [this, index] {
+        if (!loading_) bindings_[index].dirty = true;
+    });
+    // Picked from the list: at once; typed: when the editor is left.
+    connect(c, &QComboBox::activated, this, [this, index] {
+        if (loading_) return;
+        bindings_[index].dirty = true;
+        write(bindings_[index]);
+    });
+    connect(c->lineEdit(), &QLineEdit::editingFinished, this, [this, index] {
+        if (bindings_[index].dirty) write(bindings_[index]);
+    });
+    show(bindings_[index]);
     return c;
 }
 
@@ -218,7 +241,7 @@ void Form::show(Binding& b) {
         c->setCurrentIndex(row ? c->findData(f->asString()) : -1);
         break;
     }
-    case Kind::Choice: {
+    case Kind::Radio: {
         const qsizetype at = row ? b.values.indexOf(f->asString()) : -1;
         const QList<QRadioButton*> buttons = w->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
         for (qsizetype i = 0; i < buttons.size(); ++i) {
@@ -229,8 +252,14 @@ void Form::show(Binding& b) {
         }
         break;
     }
+    case Kind::Choice: {
+        auto* c = static_cast<QComboBox*>(w);
+        if (f && f->size() > 0) c->lineEdit()->setMaxLength(f->size());
+        c->setEditText(row ? f->asString() : QString());
+        break;
     }
-    if (f && b.kind != Kind::Check && b.kind != Kind::Lookup && b.kind != Kind::Choice) {
+    }
+    if (f && b.kind != Kind::Check && b.kind != Kind::Lookup && b.kind != Kind::Choice && b.kind != Kind::Radio) {
         if (auto* e = qobject_cast<QLineEdit*>(w)) e->setReadOnly(e->isReadOnly() || f->readOnly());
     }
     loading_ = was;
@@ -282,12 +311,16 @@ bool Form::write(Binding& b) {
             if (code.isValid()) v = fb::Value(code.toString());
             break;
         }
-        case Kind::Choice: {
+        case Kind::Radio: {
             const QList<QRadioButton*> buttons = b.widget->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
             for (qsizetype i = 0; i < buttons.size() && i < b.values.size(); ++i)
                 if (buttons[i]->isChecked()) v = fb::Value(b.values[i]);
             break;
         }
+        case Kind::Choice:
+            typed = static_cast<QComboBox*>(b.widget.data())->currentText();
+            v = f->typed(typed);
+            break;
         }
         ensureEditing();
         f->setValue(v);
@@ -307,7 +340,7 @@ bool Form::write(Binding& b) {
         dialogs::error(QString::fromUtf8(e.what()), owner_);
     }
     // Refused: the typed text stays for correction; check boxes and lists show the field.
-    if (b.kind == Kind::Check || b.kind == Kind::Lookup || b.kind == Kind::Choice) show(b);
+    if (b.kind == Kind::Check || b.kind == Kind::Lookup || b.kind == Kind::Radio) show(b);
     return false;
 }
 

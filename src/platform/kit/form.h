@@ -9,6 +9,7 @@
 //   f->choice("CUEN_TIPO", "Tipo", {{"N", "Nor&mal"}, {"I", "&Inventario"}});   // radio buttons
 //   f->lookup("CIUD_COD", CCiudades, "CIUD_COD", "CIUD_NOM", "Ciudad:");
 //   f->memo("TERC_OBS", "Observaciones:");
+//   f->choice("FORM_FONT", fuentes, "Tipo de letra:");   // typed text, or one of the list
 //   layout->addLayout(f->layout());                      // the labelled rows
 //
 // The row is shown in the editors when the dataset opens, scrolls, is cancelled or
@@ -69,6 +70,11 @@ public:
     QComboBox* lookup(const QString& field, ds::ClientDataset* source, const QString& keyField,
                       const QString& nameField, const QString& label = {}, const QString& name = {});
 
+    // An editable drop-down whose text is the text field's value: one of `items` or
+    // whatever the user types (a value outside the list is shown and kept as it is).
+    QComboBox* choice(const QString& field, const QStringList& items, const QString& label = {},
+                      const QString& name = {});
+
     // The labelled rows (created on first use, not installed on any widget).
     QFormLayout* layout();
     void addRow(const QString& label, QWidget* widget);
@@ -83,13 +89,13 @@ public:
     void setReadOnly(bool v);
 
 private:
-    enum class Kind { Text, Number, Date, Memo, Check, Lookup, Choice };
+    enum class Kind { Text, Number, Date, Memo, Check, Lookup, Radio, Choice };
     struct Binding {
         Kind kind;
         QString field;
         QPointer<QWidget> widget;
         QString on, off;
-        QStringList values;   // Choice: the value of each button, in order
+        QStringList values;   // Radio: the value of each button, in order
         QPointer<ds::ClientDataset> source;
         QString keyField, nameField;
         bool dirty = false;   // typed since the row was shown, not yet handed over

@@ -270,8 +270,8 @@ void Window::closeEvent(QCloseEvent* e) {
         e->accept();
         return;
     }
-    if (!confirmed_ && ((closeCheck_ && !closeCheck_())
-                        || (askBeforeCancel_ && !dialogs::ask(QString::fromUtf8(kCancelQuestion), this)))) {
+    if (!confirmed_ && ((mayClose && !mayClose()) ||
+                        (askBeforeCancel_ && !dialogs::ask(QString::fromUtf8(kCancelQuestion), this)))) {
         frameClosing_ = false;
         e->ignore();
         return;

@@ -90,9 +90,9 @@ public:
     void setEnterAsTab(bool on) { enterAsTab_ = on; }
     void setAskBeforeCancel(bool on) { askBeforeCancel_ = on; }   // capture windows
     bool askBeforeCancel() const { return askBeforeCancel_; }
-    // Asked whenever the window is about to close, unless closing was agreed (done()):
-    // false keeps it open. Runs before the capture question.
-    void setCloseCheck(std::function<bool()> check) { closeCheck_ = std::move(check); }
+    // Asked each time the window is about to close, before the capture question (not when
+    // closing was confirmed through done()); false keeps the window open.
+    std::function<bool()> mayClose;
 
     // Closes the window (its MDI frame too); the window is released afterwards.
     void closeWindow();
@@ -138,7 +138,6 @@ private:
     std::vector<Binding> bindings_;
     bool enterAsTab_ = true;
     bool askBeforeCancel_ = false;
-    std::function<bool()> closeCheck_;
     bool confirmed_ = false;     // closing already agreed: no question
     bool accepted_ = false;      // closeEvent accepted once
     bool frameClosing_ = false;  // the MDI frame is closing and asked the window
