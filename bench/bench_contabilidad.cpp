@@ -126,10 +126,8 @@ double directo(fb::Database& db, const std::vector<int>& ids) {
         id.close();
         numero.bind(0, c[3]);
         numero.bind(1, c[4]);
-        numero.execute(tr);
-        numero.next();
+        numero.execute(tr);   // UPDATE ... RETURNING: its row at once
         const fb::Value n = numero.value(0);
-        numero.close();
         const std::vector<fb::Value> cabecera{consec, c[3], c[4], n, c[2], c[5], c[6], c[0], c[1], c[7], monto};
         for (size_t i = 0; i < cabecera.size(); ++i) enc.bind(int(i), cabecera[i]);
         enc.execute(tr);
