@@ -89,7 +89,7 @@ public:
     void setReadOnly(bool v);
 
 private:
-    enum class Kind { Text, Number, Date, Memo, Check, Lookup, Radio, Choice };
+    enum class Kind { Text, Number, Date, Memo, Check, Lookup, Choice, Radio };
     struct Binding {
         Kind kind;
         QString field;
