@@ -382,3 +382,15 @@ BEGIN
 END^
 
 SET TERM ; ^
+
+-- ------------------------------------------------------------------ demo interface
+-- The demo company's purchase invoices of the default series post through one interface:
+-- inventory, deductible VAT at 19 %, the supplier's withholdings and payables. It stands
+-- here, after the interface tables, because the invoice window checks for it as soon as it
+-- opens (a series without an interface cannot be saved).
+UPDATE OR INSERT INTO INTERFAZ_COMPRAS (INCO_ID, TIDO_COD, PREF_PRE, INCO_NOMBRE, TICO_COD, PRCO_PRE, INCO_CONFIRMAR,
+  INCO_CTAINVEN, INCO_CTAIVA, INCO_CTARTFTE, INCO_CTARTIVA, INCO_CTARTICA, INCO_CTACXP, INCO_USUARIO)
+VALUES (1, 21, '0000', 'Compras de mercancía', 'CC', '0000', 'N',
+  '14350501', '24080501', '23654001', '23670501', '23680501', '22050501', 'ADMIN') MATCHING (INCO_ID);
+SET GENERATOR GEN_INTERFAZ_COMPRAS TO 1;
+COMMIT;

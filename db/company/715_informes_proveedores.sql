@@ -1,4 +1,12 @@
--- Company database, supplier reports: the shortages and the articles bought per supplier.
+-- Company database, supplier reports: the shortages, the articles bought and the
+-- documents per supplier, and the yearly purchases per supplier.
+--
+-- The article's classification names are joined in each statement rather than through a
+-- view: the engine reaches a view of outer joins by a hash join over every article, while
+-- inline joins follow the report's rows by primary key.
+-- A supplier's city comes cut to the 40 characters of the CIUDAD columns. Rows "at 0" of
+-- a zero flag are found in one pass over the documents (a UNION with the candidates,
+-- grouped), never by reading the documents again for each candidate.
 
 SET TERM ^ ;
 
@@ -65,7 +73,7 @@ RETURNS (
   NOMIVA      VARCHAR(60))
 AS
 BEGIN
-  FOR SELECT X.NIT, TR.TERC_NOM, TR.TERC_TEL, CAST(TR.TERC_CIU AS VARCHAR(40)), TD.TIDO_NOMLARGO,
+  FOR SELECT X.NIT, TR.TERC_NOM, TR.TERC_TEL, SUBSTRING(TR.TERC_CIU FROM 1 FOR 40), TD.TIDO_NOMLARGO,
              A.ARTI_COD, A.ARTI_DES, A.FAIN_COD, F.FAIN_NOM, A.GRIN_COD, G.GRIN_NOM,
              A.SGIN_COD, S.SGIN_NOM, A.MARC_COD, M.MARC_NOM, A.ARTI_SUBM, SM.SUBM_NOM,
              A.ARTI_UNIDAD, A.TAIV_COD, T.TAIV_NOMBRE,
@@ -180,7 +188,7 @@ BEGIN
   SELECT TIDO_NOMLARGO FROM TIPO_DOCUMENTO WHERE TIDO_COD = :TIPO INTO :NOMTIPO;
   CODZONA = NULL;
   NOMZONA = NULL;
-  FOR SELECT X.NIT, TR.TERC_NOM, TR.TERC_TEL, CAST(TR.TERC_CIU AS VARCHAR(40)),
+  FOR SELECT X.NIT, TR.TERC_NOM, TR.TERC_TEL, SUBSTRING(TR.TERC_CIU FROM 1 FOR 40),
              A.ARTI_COD, A.ARTI_DES, A.FAIN_COD, F.FAIN_NOM, A.GRIN_COD, G.GRIN_NOM,
              A.SGIN_COD, S.SGIN_NOM, A.MARC_COD, M.MARC_NOM, A.ARTI_SUBM, SM.SUBM_NOM,
              A.ARTI_UNIDAD, A.TAIV_COD, T.TAIV_NOMBRE,
@@ -221,13 +229,24 @@ BEGIN
   END
 
   IF (CEROS = 'S') THEN
-    FOR SELECT P.TERC_NIT, TR.TERC_NOM, TR.TERC_TEL, CAST(TR.TERC_CIU AS VARCHAR(40)),
+    FOR SELECT Z.NIT, TR.TERC_NOM, TR.TERC_TEL, SUBSTRING(TR.TERC_CIU FROM 1 FOR 40),
                A.ARTI_COD, A.ARTI_DES, A.FAIN_COD, F.FAIN_NOM, A.GRIN_COD, G.GRIN_NOM,
                A.SGIN_COD, S.SGIN_NOM, A.MARC_COD, M.MARC_NOM, A.ARTI_SUBM, SM.SUBM_NOM,
                A.ARTI_UNIDAD, A.TAIV_COD, T.TAIV_NOMBRE
-          FROM PROVEEDOR_ARTICULO P
-          JOIN ARTICULO A ON A.ARTI_COD = P.ARTI_COD
-          LEFT JOIN TERCEROS TR ON TR.TERC_NIT = P.TERC_NIT
+          -- the supplier's articles without lines: its PROVEEDOR_ARTICULO rows (0) beside the
+          -- pairs with lines (1), read once
+          FROM (SELECT U.NIT, U.ARTICULO
+                  FROM (SELECT C.NIT, C.ARTICULO, 1 AS CON_LINEAS
+                          FROM LINEAS_COMPRA(:KINDS, :FECINI, :FECFIN, 0, 'N') C
+                         WHERE EN_RANGO(C.NIT, :TERINI, :TERFIN) = 1
+                        UNION ALL
+                        SELECT P.TERC_NIT, P.ARTI_COD, 0
+                          FROM PROVEEDOR_ARTICULO P
+                         WHERE EN_RANGO(P.TERC_NIT, :TERINI, :TERFIN) = 1) U
+                 GROUP BY U.NIT, U.ARTICULO
+                HAVING MAX(U.CON_LINEAS) = 0) Z
+          JOIN ARTICULO A ON A.ARTI_COD = Z.ARTICULO
+          LEFT JOIN TERCEROS TR ON TR.TERC_NIT = Z.NIT
           LEFT JOIN FAMILIA_INVENTARIO F ON F.FAIN_COD = A.FAIN_COD
           LEFT JOIN GRUPO_INVENTARIO G ON G.FAIN_COD = A.FAIN_COD AND G.GRIN_COD = A.GRIN_COD
           LEFT JOIN SUBGRUPO_INVENTARIO S
@@ -235,13 +254,7 @@ BEGIN
           LEFT JOIN MARCAS M ON M.MARC_COD = A.MARC_COD
           LEFT JOIN SUBMARCA SM ON SM.MARC_COD = A.MARC_COD AND SM.SUBM_COD = A.ARTI_SUBM
           LEFT JOIN TARIFA_IVA T ON T.TAIV_COD = A.TAIV_COD
-          -- the supplier's articles with lines, read once
-          LEFT JOIN (SELECT DISTINCT C.NIT, C.ARTICULO
-                       FROM LINEAS_COMPRA(:KINDS, :FECINI, :FECFIN, 0, 'N') C) U
-                 ON U.NIT = P.TERC_NIT AND U.ARTICULO = P.ARTI_COD
-         WHERE U.ARTICULO IS NULL
-           AND EN_RANGO(P.TERC_NIT, :TERINI, :TERFIN) = 1
-           AND EN_RANGO(IIF(:ORDEN = 'D', A.ARTI_DES, A.ARTI_COD), :ARTINI, :ARTFIN) = 1
+         WHERE EN_RANGO(IIF(:ORDEN = 'D', A.ARTI_DES, A.ARTI_COD), :ARTINI, :ARTFIN) = 1
            AND (:AGRUPA IS DISTINCT FROM 'G'
                 OR (EN_RANGO(A.FAIN_COD, :R1, :R2) = 1 AND EN_RANGO(A.GRIN_COD, :R3, :R4) = 1))
            AND (:AGRUPA IS DISTINCT FROM 'M'
@@ -255,6 +268,272 @@ BEGIN
       PREFIJO = NULL; NUMERO = NULL; FECHA = NULL; NUMPROV = NULL;
       SUSPEND;
     END
+END^
+
+-- The live purchase documents of the one type TIPO (21 invoices, 22 supplier deliveries,
+-- 23 orders, 24 returns, 25 quotations) dated FECINI to FECFIN; SUCURSAL as LINEAS_COMPRA
+-- (0 every series, else the series of that branch and of branch 0).
+-- SUBTOTAL = the live lines' total - their VAT (merchandise and consumption tax); DTO,
+-- ADICIONAL, IVA, EXTRA, TOTAL and the withholdings (RTCREE: CREE) as the header keeps
+-- them, 0 where the type keeps none.
+CREATE OR ALTER PROCEDURE TOTALES_DOCUMENTOS_COMPRA (
+  TIPO     INTEGER,
+  FECINI   DATE,
+  FECFIN   DATE,
+  SUCURSAL INTEGER)
+RETURNS (
+  ID        INTEGER,
+  PREFIJO   VARCHAR(4),
+  NUMERO    VARCHAR(6),
+  FECHA     DATE,
+  NIT       VARCHAR(20),
+  NUMPROV   VARCHAR(8),
+  SUBTOTAL  NUMERIC(15,2),
+  DTO       NUMERIC(15,2),
+  ADICIONAL NUMERIC(15,2),
+  IVA       NUMERIC(15,2),
+  EXTRA     NUMERIC(15,2),
+  TOTAL     NUMERIC(15,2),
+  RTFTE     NUMERIC(15,2),
+  RTIVA     NUMERIC(15,2),
+  RTICA     NUMERIC(15,2),
+  RTCREE    NUMERIC(15,2))
+AS
+BEGIN
+  FOR SELECT L.ID, L.PREFIJO, L.NUMERO, L.FECHA, L.NIT, L.NUMPROV, L.SUBTOTAL,
+             COALESCE(L.DTO, 0), COALESCE(L.ADICIONAL, 0), COALESCE(L.IVA, 0), COALESCE(L.EXTRA, 0),
+             COALESCE(L.TOTAL, 0), COALESCE(L.RTFTE, 0), COALESCE(L.RTIVA, 0), COALESCE(L.RTICA, 0),
+             COALESCE(L.RTCREE, 0)
+        FROM (
+          SELECT H.FACO_ID AS ID, H.PREF_PRE AS PREFIJO, H.FACO_NUMERO AS NUMERO, H.FACO_FECHA AS FECHA,
+                 H.TERC_NIT AS NIT, H.FACO_NUMPROV AS NUMPROV,
+                 (SELECT COALESCE(SUM(D.FCDE_TOTAL), 0) - COALESCE(SUM(D.FCDE_IVAMONTO), 0)
+                    FROM FACTURAS_COMPRAS_DETALLE D
+                   WHERE D.FACO_ID = H.FACO_ID AND D.FCDE_ANULADO IS DISTINCT FROM 'S') AS SUBTOTAL,
+                 H.FACO_DTOMONTO AS DTO, H.FACO_ADICIONAL AS ADICIONAL, H.FACO_IVAMONTO AS IVA,
+                 H.FACO_EXTRA AS EXTRA, H.FACO_TOTAL AS TOTAL, H.FACO_RTFTEMONTO AS RTFTE,
+                 H.FACO_RTIVAMONTO AS RTIVA, H.FACO_RTICAMONTO AS RTICA, H.FACO_RTCREEM AS RTCREE
+            FROM FACTURAS_COMPRA H
+           WHERE :TIPO = 21 AND H.FACO_FECHA BETWEEN :FECINI AND :FECFIN
+             AND H.FACO_ANULADO IS DISTINCT FROM 'S'
+          UNION ALL
+          SELECT H.REPR_ID, H.PREF_PRE, H.REPR_NUMERO, H.REPR_FECHA, H.TERC_NIT, H.REPR_NUMPROV,
+                 (SELECT COALESCE(SUM(D.RPVD_TOTAL), 0) - COALESCE(SUM(D.RPVD_IVAMONTO), 0)
+                    FROM REMISION_PROVEEDOR_DET D
+                   WHERE D.REPR_ID = H.REPR_ID AND D.RPVD_ANULADO IS DISTINCT FROM 'S'),
+                 H.REPR_DTOMONTO, H.REPR_ADICIONAL, H.REPR_IVAMONTO, H.REPR_EXTRA, H.REPR_TOTAL,
+                 0, 0, 0, 0
+            FROM REMISION_PROVEEDOR H
+           WHERE :TIPO = 22 AND H.REPR_FECHA BETWEEN :FECINI AND :FECFIN
+             AND H.REPR_ANULADO IS DISTINCT FROM 'S'
+          UNION ALL
+          SELECT H.ORDC_ID, H.PREF_PRE, H.ORDC_NUMERO, H.ORDC_FECHA, H.TERC_NIT, NULL,
+                 (SELECT COALESCE(SUM(D.OCDE_TOTAL), 0) - COALESCE(SUM(D.OCDE_IVAMONTO), 0)
+                    FROM ORDENES_COMPRA_DETALLE D
+                   WHERE D.ORDC_ID = H.ORDC_ID AND D.OCDE_ANULADO IS DISTINCT FROM 'S'),
+                 H.ORDC_DTOMONTO, H.ORDC_ADICIONAL, H.ORDC_IVAMONTO, H.ORDC_EXTRA, H.ORDC_TOTAL,
+                 H.ORDC_RTFTEMONTO, H.ORDC_RTIVAMONTO, H.ORDC_RTICAMONTO, H.ORDC_RTCREEM
+            FROM ORDENES_COMPRA H
+           WHERE :TIPO = 23 AND H.ORDC_FECHA BETWEEN :FECINI AND :FECFIN
+             AND H.ORDC_ANULADO IS DISTINCT FROM 'S'
+          UNION ALL
+          SELECT H.DVCO_ID, H.PREF_PRE, H.DVCO_NUMERO, H.DVCO_FECHA, H.TERC_NIT, NULL,
+                 (SELECT COALESCE(SUM(D.DVCD_TOTAL), 0) - COALESCE(SUM(D.DVCD_IVAMONTO), 0)
+                    FROM DEVOLUCIONES_COMPRAS_DET D
+                   WHERE D.DVCO_ID = H.DVCO_ID AND D.DVCD_ANULADO IS DISTINCT FROM 'S'),
+                 H.DVCO_DTOMONTO, H.DVCO_ADICIONAL, H.DVCO_IVAMONTO, H.DVCO_EXTRA, H.DVCO_TOTAL,
+                 H.DVCO_RTFTEMONTO, H.DVCO_RTIVAMONTO, H.DVCO_RTICAMONTO, H.DVCO_RTCREEM
+            FROM DEVOLUCIONES_COMPRAS H
+           WHERE :TIPO = 24 AND H.DVCO_FECHA BETWEEN :FECINI AND :FECFIN
+             AND H.DVCO_ANULADO IS DISTINCT FROM 'S'
+          UNION ALL
+          SELECT H.COPR_ID, H.PREF_PRE, H.COPR_NUMERO, H.COPR_FECHA, H.TERC_NIT, NULL,
+                 (SELECT COALESCE(SUM(D.CPRD_TOTAL), 0) - COALESCE(SUM(D.CPRD_IVAMONTO), 0)
+                    FROM COTIZACIONES_PROVEEDOR_DET D
+                   WHERE D.COPR_ID = H.COPR_ID AND D.CPRD_ANULADO IS DISTINCT FROM 'S'),
+                 H.COPR_DTOMONTO, H.COPR_ADICIONAL, H.COPR_IVAMONTO, H.COPR_EXTRA, H.COPR_TOTAL,
+                 0, 0, 0, 0
+            FROM COTIZACION_PROVEEDOR H
+           WHERE :TIPO = 25 AND H.COPR_FECHA BETWEEN :FECINI AND :FECFIN
+             AND H.COPR_ANULADO IS DISTINCT FROM 'S'
+        ) L
+       WHERE COALESCE(:SUCURSAL, 0) = 0
+          OR EXISTS (SELECT 1 FROM PREFIJOS P
+                      WHERE P.TIDO_COD = :TIPO AND P.PREF_PRE = L.PREFIJO
+                        AND P.SUCU_ID IN (0, :SUCURSAL))
+      INTO :ID, :PREFIJO, :NUMERO, :FECHA, :NIT, :NUMPROV, :SUBTOTAL, :DTO, :ADICIONAL, :IVA, :EXTRA,
+           :TOTAL, :RTFTE, :RTIVA, :RTICA, :RTCREE
+  DO
+    SUSPEND;
+END^
+
+-- Purchase documents per supplier: the documents of the one type TIPO dated FECINI to
+-- FECFIN (TOTALES_DOCUMENTOS_COMPRA, with SUCURSAL) of the suppliers TERINI-TERFIN, on the
+-- tax id (ORDEN "C") or the name ("N"); open bounds filter nothing (EN_RANGO).
+--   DETALLE "S": a row per document (CANTIDAD 1); "N": a row per supplier with the sums of
+--   its documents and CANTIDAD their number (ID, PREFIJO, NUMERO, FECDOC, NUMPROV NULL).
+--   CEROS "S": the range's suppliers (TERC_PROV "S") without documents come as well, at 0.
+-- NETO = TOTAL - RTFTE - RTIVA - RTICA - the CREE withholding. NOMTIPO the type's long
+-- name; CODZONA and NOMZONA stay NULL (suppliers have no zone).
+CREATE OR ALTER PROCEDURE REP_COMPRAS_PROVEEDOR (
+  TIPO     INTEGER,
+  TERINI   VARCHAR(60),
+  TERFIN   VARCHAR(60),
+  FECINI   DATE,
+  FECFIN   DATE,
+  DETALLE  CHAR(1),
+  ORDEN    CHAR(1),
+  CEROS    CHAR(1),
+  SUCURSAL INTEGER)
+RETURNS (
+  NIT       VARCHAR(20),
+  NOMBRE    VARCHAR(60),
+  TELEFONO  VARCHAR(40),
+  CIUDAD    VARCHAR(40),
+  CODZONA   VARCHAR(2),
+  NOMZONA   VARCHAR(30),
+  NOMTIPO   VARCHAR(50),
+  PREFIJO   VARCHAR(4),
+  NUMERO    VARCHAR(6),
+  ID        INTEGER,
+  FECDOC    DATE,
+  CANTIDAD  INTEGER,
+  SUBTOTAL  NUMERIC(15,2),
+  DTO       NUMERIC(15,2),
+  ADICIONAL NUMERIC(15,2),
+  IVA       NUMERIC(15,2),
+  EXTRA     NUMERIC(15,2),
+  TOTAL     NUMERIC(15,2),
+  RTFTE     NUMERIC(15,2),
+  RTIVA     NUMERIC(15,2),
+  RTICA     NUMERIC(15,2),
+  NETO      NUMERIC(15,2),
+  NUMPROV   VARCHAR(10))
+AS
+DECLARE VARIABLE RTCREE NUMERIC(15,2);
+BEGIN
+  SELECT TIDO_NOMLARGO FROM TIPO_DOCUMENTO WHERE TIDO_COD = :TIPO INTO :NOMTIPO;
+  CODZONA = NULL;
+  NOMZONA = NULL;
+  FOR SELECT X.NIT, TR.TERC_NOM, TR.TERC_TEL, SUBSTRING(TR.TERC_CIU FROM 1 FOR 40),
+             X.PREFIJO, X.NUMERO, X.ID, X.FECDOC, X.NUMPROV, X.CANTIDAD, X.SUBTOTAL, X.DTO,
+             X.ADICIONAL, X.IVA, X.EXTRA, X.TOTAL, X.RTFTE, X.RTIVA, X.RTICA, X.RTCREE
+        FROM (SELECT D.NIT,
+                     IIF(:DETALLE = 'S', D.PREFIJO, NULL) AS PREFIJO,
+                     IIF(:DETALLE = 'S', D.NUMERO, NULL) AS NUMERO,
+                     IIF(:DETALLE = 'S', D.ID, NULL) AS ID,
+                     IIF(:DETALLE = 'S', D.FECHA, NULL) AS FECDOC,
+                     IIF(:DETALLE = 'S', D.NUMPROV, NULL) AS NUMPROV,
+                     COUNT(*) AS CANTIDAD, SUM(D.SUBTOTAL) AS SUBTOTAL, SUM(D.DTO) AS DTO,
+                     SUM(D.ADICIONAL) AS ADICIONAL, SUM(D.IVA) AS IVA, SUM(D.EXTRA) AS EXTRA,
+                     SUM(D.TOTAL) AS TOTAL, SUM(D.RTFTE) AS RTFTE, SUM(D.RTIVA) AS RTIVA,
+                     SUM(D.RTICA) AS RTICA, SUM(D.RTCREE) AS RTCREE
+                FROM TOTALES_DOCUMENTOS_COMPRA(:TIPO, :FECINI, :FECFIN, :SUCURSAL) D
+               GROUP BY 1, 2, 3, 4, 5, 6) X
+        JOIN TERCEROS TR ON TR.TERC_NIT = X.NIT
+       WHERE EN_RANGO(IIF(:ORDEN = 'N', TR.TERC_NOM, TR.TERC_NIT), :TERINI, :TERFIN) = 1
+      INTO :NIT, :NOMBRE, :TELEFONO, :CIUDAD, :PREFIJO, :NUMERO, :ID, :FECDOC, :NUMPROV,
+           :CANTIDAD, :SUBTOTAL, :DTO, :ADICIONAL, :IVA, :EXTRA, :TOTAL, :RTFTE, :RTIVA, :RTICA,
+           :RTCREE
+  DO
+  BEGIN
+    NETO = TOTAL - RTFTE - RTIVA - RTICA - RTCREE;
+    SUSPEND;
+  END
+
+  IF (CEROS = 'S') THEN
+    FOR SELECT TR.TERC_NIT, TR.TERC_NOM, TR.TERC_TEL, SUBSTRING(TR.TERC_CIU FROM 1 FOR 40)
+          -- the suppliers (0) beside the tax ids with documents (1), read once
+          FROM (SELECT U.NIT
+                  FROM (SELECT D.NIT, 1 AS CON_DOCUMENTOS
+                          FROM TOTALES_DOCUMENTOS_COMPRA(:TIPO, :FECINI, :FECFIN, :SUCURSAL) D
+                        UNION ALL
+                        SELECT T.TERC_NIT, 0 FROM TERCEROS T WHERE T.TERC_PROV = 'S') U
+                 GROUP BY U.NIT
+                HAVING MAX(U.CON_DOCUMENTOS) = 0) Z
+          JOIN TERCEROS TR ON TR.TERC_NIT = Z.NIT
+         WHERE EN_RANGO(IIF(:ORDEN = 'N', TR.TERC_NOM, TR.TERC_NIT), :TERINI, :TERFIN) = 1
+        INTO :NIT, :NOMBRE, :TELEFONO, :CIUDAD
+    DO
+    BEGIN
+      PREFIJO = NULL; NUMERO = NULL; ID = NULL; FECDOC = NULL; NUMPROV = NULL;
+      CANTIDAD = 0; SUBTOTAL = 0; DTO = 0; ADICIONAL = 0; IVA = 0; EXTRA = 0; TOTAL = 0;
+      RTFTE = 0; RTIVA = 0; RTICA = 0; NETO = 0;
+      SUSPEND;
+    END
+END^
+
+-- Yearly purchases per supplier: for each supplier of TERINI-TERFIN (tax id with ORDEN
+-- "C", name with "N"; open bounds filter nothing), TOTAL1 to TOTAL12 = the subtotals of
+-- its live invoices less those of its live returns (TOTALES_DOCUMENTOS_COMPRA, with
+-- SUCURSAL) of January to December of FECHA's year. TODOS "N": only the suppliers with
+-- invoices or returns that year; "S": every supplier of the range (TERC_PROV "S") as well,
+-- at 0. CODGRP, NOMGRP the supplier's group; TELEFONO, CIUDAD from TERCEROS; CODZONA and
+-- NOMZONA stay NULL.
+CREATE OR ALTER PROCEDURE REP_COMPRAS_PROVEEDOR_ANO (
+  TERINI   VARCHAR(60),
+  TERFIN   VARCHAR(60),
+  FECHA    DATE,
+  ORDEN    CHAR(1),
+  TODOS    CHAR(1),
+  SUCURSAL INTEGER)
+RETURNS (
+  NIT      VARCHAR(20),
+  NOMBRE   VARCHAR(60),
+  TOTAL1   NUMERIC(15,2),
+  TOTAL2   NUMERIC(15,2),
+  TOTAL3   NUMERIC(15,2),
+  TOTAL4   NUMERIC(15,2),
+  TOTAL5   NUMERIC(15,2),
+  TOTAL6   NUMERIC(15,2),
+  TOTAL7   NUMERIC(15,2),
+  TOTAL8   NUMERIC(15,2),
+  TOTAL9   NUMERIC(15,2),
+  TOTAL10  NUMERIC(15,2),
+  TOTAL11  NUMERIC(15,2),
+  TOTAL12  NUMERIC(15,2),
+  CODGRP   VARCHAR(2),
+  NOMGRP   VARCHAR(60),
+  TELEFONO VARCHAR(40),
+  CIUDAD   VARCHAR(40),
+  CODZONA  VARCHAR(2),
+  NOMZONA  VARCHAR(30))
+AS
+DECLARE VARIABLE DESDE DATE;
+DECLARE VARIABLE HASTA DATE;
+BEGIN
+  DESDE = DATEADD(-EXTRACT(YEARDAY FROM FECHA) DAY TO FECHA);   -- YEARDAY counts from 0
+  HASTA = DATEADD(-1 DAY TO DATEADD(1 YEAR TO DESDE));
+  CODZONA = NULL;
+  NOMZONA = NULL;
+  FOR SELECT TR.TERC_NIT, TR.TERC_NOM, X.T1, X.T2, X.T3, X.T4, X.T5, X.T6, X.T7, X.T8, X.T9,
+             X.T10, X.T11, X.T12, P.GRPR_COD, G.GRPR_NOM, TR.TERC_TEL,
+             SUBSTRING(TR.TERC_CIU FROM 1 FOR 40)
+        -- the month's signed subtotals of each tax id, and (TODOS "S") every supplier at 0
+        FROM (SELECT U.NIT,
+                     SUM(IIF(U.MES = 1, U.VALOR, 0)) AS T1, SUM(IIF(U.MES = 2, U.VALOR, 0)) AS T2,
+                     SUM(IIF(U.MES = 3, U.VALOR, 0)) AS T3, SUM(IIF(U.MES = 4, U.VALOR, 0)) AS T4,
+                     SUM(IIF(U.MES = 5, U.VALOR, 0)) AS T5, SUM(IIF(U.MES = 6, U.VALOR, 0)) AS T6,
+                     SUM(IIF(U.MES = 7, U.VALOR, 0)) AS T7, SUM(IIF(U.MES = 8, U.VALOR, 0)) AS T8,
+                     SUM(IIF(U.MES = 9, U.VALOR, 0)) AS T9, SUM(IIF(U.MES = 10, U.VALOR, 0)) AS T10,
+                     SUM(IIF(U.MES = 11, U.VALOR, 0)) AS T11, SUM(IIF(U.MES = 12, U.VALOR, 0)) AS T12
+                FROM (SELECT D.NIT, EXTRACT(MONTH FROM D.FECHA) AS MES, D.SUBTOTAL AS VALOR
+                        FROM TOTALES_DOCUMENTOS_COMPRA(21, :DESDE, :HASTA, :SUCURSAL) D
+                      UNION ALL
+                      SELECT D.NIT, EXTRACT(MONTH FROM D.FECHA), -D.SUBTOTAL
+                        FROM TOTALES_DOCUMENTOS_COMPRA(24, :DESDE, :HASTA, :SUCURSAL) D
+                      UNION ALL
+                      SELECT T.TERC_NIT, 0, 0 FROM TERCEROS T
+                       WHERE :TODOS = 'S' AND T.TERC_PROV = 'S') U
+               GROUP BY U.NIT) X
+        JOIN TERCEROS TR ON TR.TERC_NIT = X.NIT
+        LEFT JOIN PROVEEDORES P ON P.TERC_NIT = TR.TERC_NIT
+        LEFT JOIN GRUPOS_PROVEEDORES G ON G.GRPR_COD = P.GRPR_COD
+       WHERE EN_RANGO(IIF(:ORDEN = 'N', TR.TERC_NOM, TR.TERC_NIT), :TERINI, :TERFIN) = 1
+      INTO :NIT, :NOMBRE, :TOTAL1, :TOTAL2, :TOTAL3, :TOTAL4, :TOTAL5, :TOTAL6, :TOTAL7, :TOTAL8,
+           :TOTAL9, :TOTAL10, :TOTAL11, :TOTAL12, :CODGRP, :NOMGRP, :TELEFONO, :CIUDAD
+  DO
+    SUSPEND;
 END^
 
 SET TERM ; ^

@@ -15,6 +15,18 @@ Tfdmcja::Tfdmcja(QObject* parent) : QObject(parent),
           {"id_arqueo_caja", &id_arqueo_caja}
       }) {
     setObjectName(QStringLiteral("fdmcja"));
+    auto consulta = [this](ds::ClientDataset*& d, const char* nombre, const char* sql) {
+        d = new ds::ClientDataset(this, QString::fromLatin1(nombre), &fdm->Velmora, QString::fromLatin1(sql));
+    };
+    consulta(TEgreso, "TEgreso", "SELECT * FROM EGRESOS WHERE EGRE_ID = :ID");
+    consulta(TEgresosDetalle, "TEgresosDetalle", "SELECT * FROM EGRESOS_DETALLE WHERE EGRE_ID = :EGRE_ID");
+    consulta(TEgresosCaja, "TEgresosCaja", "SELECT * FROM EGRESOS_CAJA WHERE EGRE_ID = :EGRE_ID");
+    consulta(TEgresosContabilidad, "TEgresosContabilidad", "SELECT * FROM EGRESOS_CONTABILIDAD WHERE EGRE_ID = :EGRE_ID");
+    consulta(TEgresosBanco, "TEgresosBanco", "SELECT * FROM EGRESOS_BANCO WHERE EGRE_ID = :EGRE_ID");
+    consulta(TEgresosCrucec, "TEgresosCrucec", "SELECT * FROM EGRESOS_CRUCEC WHERE EGRE_ID = :EGRE_ID");
+    Sidegreso = new ds::StoredProc(this, QStringLiteral("Sidegreso"));
+    Sidegreso->setDatabase(&fdm->Velmora);
+    Sidegreso->setProcedureName(QStringLiteral("CAMBIE_ID_EGRESO"));
 }
 
 Tfdmcja::~Tfdmcja() = default;

@@ -29,6 +29,15 @@ public:
     QString id_traslado_caja;
     QString id_arqueo_caja;
 
+    // ---- payment vouchers (62): header by :ID (text) with its nested lines by EGRE_ID
+    ds::ClientDataset* TEgreso = nullptr;                // EGRESOS
+    ds::ClientDataset* TEgresosDetalle = nullptr;        // EGRESOS_DETALLE: the documents paid
+    ds::ClientDataset* TEgresosCaja = nullptr;           // EGRESOS_CAJA: how they were paid
+    ds::ClientDataset* TEgresosContabilidad = nullptr;   // EGRESOS_CONTABILIDAD
+    ds::ClientDataset* TEgresosBanco = nullptr;          // EGRESOS_BANCO
+    ds::ClientDataset* TEgresosCrucec = nullptr;         // EGRESOS_CRUCEC
+    ds::StoredProc* Sidegreso = nullptr;                 // CAMBIE_ID_EGRESO -> ID
+
     // ---- services (filled in by this area's own code)
 
 private:

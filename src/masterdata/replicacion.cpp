@@ -103,6 +103,12 @@ bool inmediata() {
 }
 
 void replique(QChar tipo, const QString& clave, const Carga& carga, const Opciones& opciones) {
+    replique(tipo, std::vector<Clave>{{clave, carga}}, opciones);
+}
+
+void replique(QChar tipo, const std::vector<Clave>& claves, const Opciones& opciones) {
+    if (claves.empty())
+        return;
     QString usuario = opciones.usuario;
     QString contrasena = opciones.clave;
     if (usuario.isEmpty()) {
@@ -128,12 +134,15 @@ void replique(QChar tipo, const QString& clave, const Carga& carga, const Opcion
         destino.detach();
         const QString ruta = c.servidor + sep + L("datos") + sep + c.codigo + sep + L("velmora.fdb");
 
-        // The pending row is stored before the company is reached.
-        fdmArt->SIdReplicart->execProc();
-        const fb::Value id = fdmArt->SIdReplicart->param(L("ID"));
-        fdm->Velmora.exec(L("insert into replica_articulo_estado (rpae_id, arti_cod, rpae_cia, rpae_tipo, rpae_servidor) "
-                            "values (?, ?, ?, ?, ?)"),
-                          {id, clave, c.codigo, QString(tipo), c.servidor});
+        // The pending rows are stored before the company is reached, one per key.
+        std::vector<fb::Value> ids;
+        for (const Clave& k : claves) {
+            fdmArt->SIdReplicart->execProc();
+            ids.push_back(fdmArt->SIdReplicart->param(L("ID")));
+            fdm->Velmora.exec(L("insert into replica_articulo_estado (rpae_id, arti_cod, rpae_cia, rpae_tipo, "
+                                "rpae_servidor) values (?, ?, ?, ?, ?)"),
+                              {ids.back(), k.clave, c.codigo, QString(tipo), c.servidor});
+        }
 
         try {
             destino.attach(fb::ConnectParams{ruta, usuario, contrasena, {}});
@@ -141,15 +150,17 @@ void replique(QChar tipo, const QString& clave, const Carga& carga, const Opcion
             kit::dialogs::information(L("No se pudo entablar la conexión con ") + c.nombre);
             continue;
         }
-        try {
-            Escritura escritura(destino, opciones.panel, c.nombre);
-            fb::Transaction tr(destino);
-            carga(destino, tr);
-            tr.commit();
-        } catch (const Omitida&) {
-            continue;
+        Escritura escritura(destino, opciones.panel, opciones.panel_con_codigo ? c.codigo : c.nombre);
+        for (size_t i = 0; i < claves.size(); ++i) {
+            try {
+                fb::Transaction tr(destino);
+                claves[i].carga(destino, tr);
+                tr.commit();
+            } catch (const Omitida&) {
+                continue;
+            }
+            fdm->Velmora.exec(L("delete from replica_articulo_estado where rpae_id = ?"), {ids[i]});
         }
-        fdm->Velmora.exec(L("delete from replica_articulo_estado where rpae_id = ?"), {id});
     }
 }
 
@@ -395,6 +406,35 @@ Carga articulo(const QString& codigo, bool nuevo) {
             destino.exec(tr, L("DELETE FROM UNIDAD_ARTICULO WHERE ARTI_COD = ? AND UNAR_UNIDAD = ?"), {codigo, u});
         for (const Sentencia& s : detalles)
             destino.exec(tr, s.sql, s.valores);
+    };
+}
+
+// ---------------------------------------------------------------- prices of a purchase
+
+Carga precios_articulo(const QString& codigo) {
+    return [codigo](fb::Database& destino, fb::Transaction& tr) {
+        const fb::Value precio = fdm->Velmora.scalar(L("SELECT ARTI_PRECIO FROM ARTICULO WHERE ARTI_COD = ?"), {codigo});
+        if (!precio.isNull())
+            destino.exec(tr, L("UPDATE ARTICULO SET ARTI_PRECIO = ? WHERE ARTI_COD = ?"), {precio, codigo});
+        static const QStringList kOpcionales{"PRAR_MARGEN", "PRAR_UTIL", "PRAR_CONSUMO", "PRAR_COMI",
+                                             "PRAR_COMIMONTO", "PRAR_CANTMIN"};
+        const auto precios = filas(L("SELECT LIPR_COD, PRAR_FIJO, ") + kOpcionales.join(L(", "))
+                                       + L(" FROM PRECIOS_ARTICULO WHERE ARTI_COD = ? AND PRAR_AUTO = 'S' ORDER BY LIPR_COD"),
+                                   {codigo});
+        for (const auto& fila : precios) {
+            QString sql = L("UPDATE PRECIOS_ARTICULO SET PRAR_FIJO = ?");
+            std::vector<fb::Value> valores{fila[1]};
+            for (int i = 0; i < kOpcionales.size(); ++i) {
+                if (fila[size_t(i) + 2].isNull())
+                    continue;
+                sql += L(", ") + kOpcionales[i] + L(" = ?");
+                valores.push_back(fila[size_t(i) + 2]);
+            }
+            sql += L(" WHERE LIPR_COD = ? AND ARTI_COD = ?");
+            valores.push_back(fila[0]);
+            valores.push_back(codigo);
+            destino.exec(tr, sql, valores);
+        }
     };
 }
 

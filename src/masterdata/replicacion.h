@@ -60,8 +60,10 @@ struct Opciones {
     QString usuario, clave;
     // Narrows the companies (the current row of Tfdm.CReplica); every company when empty.
     std::function<bool(const ds::ClientDataset& compania)> incluya;
-    // The window's progress panel (may be null).
+    // The window's progress panel (may be null); it names the company by its code
+    // instead of its name when `panel_con_codigo` is set.
     QLabel* panel = nullptr;
+    bool panel_con_codigo = false;
 };
 
 // A window's progress panel (Opciones::panel): a framed label named "Panel1", hidden,
@@ -75,6 +77,23 @@ bool inmediata();
 
 // The protocol above, for every related company (or those opciones.incluya keeps).
 void replique(QChar tipo, const QString& clave, const Carga& carga, const Opciones& opciones = {});
+
+// A change of several keys (the articles of a document): each company gets one pending
+// row per key before it is reached, and each key's payload runs in its own transaction
+// there; a key's row is deleted once its payload committed. An unreachable company keeps
+// every row; a refused statement keeps the rows of that key and of the keys after it
+// (the error propagates as above).
+struct Clave {
+    QString clave;
+    Carga carga;
+};
+void replique(QChar tipo, const std::vector<Clave>& claves, const Opciones& opciones = {});
+
+// Kind "P", keyed by the article: its ARTI_PRECIO (not sent when empty) and its automatic
+// list prices (PRECIOS_ARTICULO with PRAR_AUTO "S"): PRAR_FIJO and each of PRAR_MARGEN,
+// PRAR_UTIL, PRAR_CONSUMO, PRAR_COMI, PRAR_COMIMONTO, PRAR_CANTMIN that has a value, as
+// the own database holds them when the payload runs.
+Carga precios_articulo(const QString& codigo);
 
 // ---- payloads of the inventory classification (read from the own database)
 // Kind "G": every family in code order, then each of its groups, then each of that

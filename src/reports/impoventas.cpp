@@ -30,18 +30,14 @@ Tfimpoventas::Tfimpoventas(QWidget* parent)
     Pref->setObjectName(QStringLiteral("Pref"));
     Pref->setMaxLength(4);
     f->addRow(QStringLiteral("Prefijo:"), Pref);
-    CkAnulados = new QCheckBox(QStringLiteral("Incluir anulados"), g2);
-    CkAnulados->setObjectName(QStringLiteral("CkAnulados"));
-    CkDetalle = new QCheckBox(QStringLiteral("Detalle del IVA"), g2);
-    CkDetalle->setObjectName(QStringLiteral("CkDetalle"));
+    CkAnulados = casilla(g2, QStringLiteral("CkAnulados"), QStringLiteral("Incluir anulados"));
+    CkDetalle = casilla(g2, QStringLiteral("CkDetalle"), QStringLiteral("Detalle del IVA"));
     CkDetalle->setChecked(true);
-    f->addRow(CkAnulados);
-    f->addRow(CkDetalle);
     titulo();
     // A change of either date composes the title again; entering an empty title box
     // composes it at once.
     fechas_vacian_titulo();
-    ETit->installEventFilter(this);
+    titulo_al_entrar();
 
     CRepComproba = informe;
     CRepComproba->setObjectName(QStringLiteral("CRepComproba"));
@@ -59,11 +55,6 @@ Tfimpoventas::Tfimpoventas(QWidget* parent)
     // configuration (packets, wait message, error handlers).
     fdm->ConfigurarProviders(this);
     abra_informe({376, 212});
-}
-
-bool Tfimpoventas::eventFilter(QObject* o, QEvent* e) {
-    if (o == ETit && e->type() == QEvent::FocusIn && ETit->text().isEmpty()) ETit->setText(compone_titulo_informe());
-    return VentanaInforme::eventFilter(o, e);
 }
 
 VentanaInforme::Consulta Tfimpoventas::compone_consulta() {

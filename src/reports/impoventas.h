@@ -24,7 +24,4 @@ public:
     void disene_reporte(page::Listing& l);
 
     static const QStringList kColumnasExportacion;
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override;
 };

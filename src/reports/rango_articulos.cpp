@@ -10,7 +10,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSignalBlocker>
 
 namespace {
 
@@ -21,18 +20,7 @@ const QStringList kSubt = {
 enum { Ninguno, Familia, FamiliaGrupo, FamiliaGrupoSubgrupo, Fabricante, FabricanteMarca, TarifaIva };
 
 // A list showing code and name and yielding the code; the first item is empty (no bound).
-void llene_lista(QComboBox* c, ds::ClientDataset* d, const QString& codigo, const QString& nombre) {
-    const QSignalBlocker quieto(c);
-    const QString antes = c->currentData().toString();
-    c->clear();
-    c->addItem(QString(), QString());
-    if (d->isActive())
-        for (int r = 0; r < d->rowCount(); ++r) {
-            const QString cod = d->value(r, d->field(codigo).index()).toString();
-            c->addItem(cod + QLatin1Char(' ') + d->value(r, d->field(nombre).index()).toString(), cod);
-        }
-    c->setCurrentIndex(std::max(0, c->findData(antes)));
-}
+const auto llene_lista = &VentanaInforme::lista_codigos;
 
 QComboBox* lista(QWidget* padre, const char* nombre) {
     auto* c = new QComboBox(padre);

@@ -21,43 +21,20 @@ const QStringList Tfrngarticompra::kColumnasExportacion = {
 
 Tfrngarticompra::Tfrngarticompra(QWidget* parent)
     : VentanaInforme(parent, QStringLiteral("Frngarticompra"), QStringLiteral("Artículos comprados por proveedor")) {
-    Rgcompr = grupo(QStringLiteral(" Comprobantes "), QStringLiteral("Rgcompr"));
-    auto* l0 = new QHBoxLayout(Rgcompr);
-    const auto opcion = [&](const char* nombre, const char* texto) {
-        auto* r = new QRadioButton(QString::fromUtf8(texto), Rgcompr);
-        r->setObjectName(QString::fromLatin1(nombre));
-        l0->addWidget(r);
-        return r;
-    };
-    Facturas = opcion("Facturas", "Facturas");
-    Remisiones = opcion("Remisiones", "Remisiones");
-    Ordenes = opcion("Ordenes", "Ordenes");
-    Devoluciones = opcion("Devoluciones", "Devoluciones");
-    Cotizaciones = opcion("Cotizaciones", "Cotizaciones");
-    Facturas->setChecked(true);
-
-    auto* g1 = grupo(QStringLiteral(" Rango de proveedores "), QStringLiteral("GroupBox1"));
-    auto* f1 = new QFormLayout(g1);
-    const auto proveedor = [&](const char* nombre, const char* texto, bool hasta) {
-        auto* c = new QLineEdit(g1);
-        c->setObjectName(QString::fromLatin1(nombre));
-        c->setMaxLength(20);
-        f1->addRow(QString::fromLatin1(texto), c);
-        seleccionable(c, Elegible::Proveedor, hasta);
-        return c;
-    };
-    TerIni = proveedor("TerIni", "Desde:", false);
-    TerFin = proveedor("TerFin", "Hasta:", true);
+    Rgcompr = opciones(QStringLiteral(" Comprobantes "), QStringLiteral("Rgcompr"), kComprobantes, {},
+                       Qt::Horizontal);
+    Facturas = Rgcompr->opcion(0);
+    Remisiones = Rgcompr->opcion(1);
+    Ordenes = Rgcompr->opcion(2);
+    Devoluciones = Rgcompr->opcion(3);
+    Cotizaciones = Rgcompr->opcion(4);
+    proveedores();
 
     rango = new RangoArticulos(this);
     auto* g2 = grupo(QStringLiteral("Rango de fechas "), QStringLiteral("GroupBox2"));
     fechas(g2);
-    CkDetalle = new QCheckBox(QStringLiteral("Mostrar detalle"), g2);
-    CkDetalle->setObjectName(QStringLiteral("CkDetalle"));
-    CkCeros = new QCheckBox(QStringLiteral("Incluir articulos en cero"), g2);
-    CkCeros->setObjectName(QStringLiteral("CkCeros"));
-    static_cast<QFormLayout*>(g2->layout())->addRow(CkDetalle);
-    static_cast<QFormLayout*>(g2->layout())->addRow(CkCeros);
+    CkDetalle = casilla(g2, QStringLiteral("CkDetalle"), QStringLiteral("Mostrar detalle"));
+    CkCeros = casilla(g2, QStringLiteral("CkCeros"), QStringLiteral("Incluir articulos en cero"));
     titulo();
 
     QArticulos = informe;
@@ -74,18 +51,10 @@ Tfrngarticompra::Tfrngarticompra(QWidget* parent)
     abra_informe({379, 478}, {rango->TFamilia, rango->TMarcas}, [this] { rango->llene(); });
 }
 
-int Tfrngarticompra::tipo() const {
-    const QRadioButton* const r[] = {Facturas, Remisiones, Ordenes, Devoluciones, Cotizaciones};
-    for (int i = 0; i < 5; ++i)
-        if (r[i]->isChecked()) return 21 + i;
-    return 21;
-}
+int Tfrngarticompra::tipo() const { return 21 + Rgcompr->indice(); }
 
 VentanaInforme::Consulta Tfrngarticompra::compone_consulta() {
-    if (TerIni->text().isEmpty() && TerFin->text().isEmpty()) {
-        TerIni->setText(QStringLiteral("0"));
-        TerFin->setText(QStringLiteral("zz"));
-    }
+    const auto [terIni, terFin] = rango_proveedores();
     const RangoArticulos::Valores v = rango->valores();
     Consulta c;
     c.sql = QStringLiteral(
@@ -94,8 +63,8 @@ VentanaInforme::Consulta Tfrngarticompra::compone_consulta() {
     c.parametros = {
         {QStringLiteral("TIPO"), tipo()},
         {QStringLiteral("DETALLE"), CkDetalle->isChecked() ? "S" : "N"},
-        {QStringLiteral("TERINI"), TerIni->text()},
-        {QStringLiteral("TERFIN"), TerFin->text()},
+        {QStringLiteral("TERINI"), terIni},
+        {QStringLiteral("TERFIN"), terFin},
         {QStringLiteral("FECINI"), fecha_inicial()},
         {QStringLiteral("FECFIN"), fecha_final()},
         {QStringLiteral("ARTINI"), v.artIni},
@@ -123,8 +92,7 @@ VentanaInforme::Consulta Tfrngarticompra::compone_consulta() {
 
 QString Tfrngarticompra::compone_titulo_informe() const {
     const QString f = QStringLiteral("yyyy/MM/dd");
-    const QRadioButton* const r[] = {Facturas, Remisiones, Ordenes, Devoluciones, Cotizaciones};
-    return r[tipo() - 21]->text() + rango->Ord->currentText() + QStringLiteral(":") + rango->ArtIni->text() +
+    return Rgcompr->texto() + rango->Ord->currentText() + QStringLiteral(":") + rango->ArtIni->text() +
            QStringLiteral("...") + rango->ArtFin->text() + QStringLiteral(" Fechas:") + fecha_inicial().toString(f) +
            QStringLiteral("...") + fecha_final().toString(f) + QStringLiteral(" Agrup:") + rango->Subt->currentText();
 }

@@ -13,9 +13,8 @@ class Tfrngarticompra : public VentanaInforme {
 public:
     explicit Tfrngarticompra(QWidget* parent = nullptr);
 
-    QGroupBox* Rgcompr;   // " Comprobantes "
+    GrupoOpciones* Rgcompr;   // " Comprobantes "
     QRadioButton *Facturas, *Remisiones, *Ordenes, *Devoluciones, *Cotizaciones;
-    QLineEdit *TerIni, *TerFin;
     QCheckBox *CkDetalle, *CkCeros;
     RangoArticulos* rango;
     ds::ClientDataset* QArticulos;   // the report's rows

@@ -37,12 +37,8 @@ Tfrngcmprasxarti::Tfrngcmprasxarti(QWidget* parent)
     rango = new RangoArticulos(this);
     auto* g2 = grupo(QStringLiteral("Rango de fechas "), QStringLiteral("GroupBox2"));
     fechas(g2);
-    CkDetalle = new QCheckBox(QStringLiteral("Detalle de comprobantes"), g2);
-    CkDetalle->setObjectName(QStringLiteral("CkDetalle"));
-    CkCeros = new QCheckBox(QStringLiteral("Incluir articulos en cero"), g2);
-    CkCeros->setObjectName(QStringLiteral("CkCeros"));
-    static_cast<QFormLayout*>(g2->layout())->addRow(CkDetalle);
-    static_cast<QFormLayout*>(g2->layout())->addRow(CkCeros);
+    CkDetalle = casilla(g2, QStringLiteral("CkDetalle"), QStringLiteral("Detalle de comprobantes"));
+    CkCeros = casilla(g2, QStringLiteral("CkCeros"), QStringLiteral("Incluir articulos en cero"));
     titulo();
 
     CRepArticulos = informe;

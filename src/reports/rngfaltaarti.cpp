@@ -1,6 +1,7 @@
 #include "reports/rngfaltaarti.h"
 
 #include "reports/rango_articulos.h"
+#include "reports/origen_usos.h"
 #include "shell/registro_ventanas.h"
 
 #include <QCheckBox>
@@ -16,48 +17,17 @@ const QStringList Tfrngfaltaarti::kColumnasExportacion = {
     QStringLiteral("CANTIDAD"), QStringLiteral("UNIDAD"),      QStringLiteral("BASE"),     QStringLiteral("PREFIJO"),
     QStringLiteral("NUMERO"),   QStringLiteral("FECHA"),       QStringLiteral("FALTANTE"), QStringLiteral("NROPROV")};
 
-namespace {
-
-QRadioButton* opcion(QGroupBox* g, const char* nombre, const char* texto) {
-    auto* r = new QRadioButton(QString::fromUtf8(texto), g);
-    r->setObjectName(QString::fromLatin1(nombre));
-    g->layout()->addWidget(r);
-    return r;
-}
-
-} // namespace
-
 Tfrngfaltaarti::Tfrngfaltaarti(QWidget* parent)
     : VentanaInforme(parent, QStringLiteral("Frngfaltaarti"), QStringLiteral("Faltantes por artículo")) {
-    auto* fila = new QHBoxLayout;
-    Rgcompr = new QGroupBox(QStringLiteral(" Comprobantes "), this);
-    Rgcompr->setObjectName(QStringLiteral("Rgcompr"));
-    new QVBoxLayout(Rgcompr);
-    Ordenes = opcion(Rgcompr, "Ordenes", "Ordenes");
-    Remisiones = opcion(Rgcompr, "Remisiones", "Remisiones");
-    Cotizaciones = opcion(Rgcompr, "Cotizaciones", "Cotizaciones");
-    Ordenes->setChecked(true);
-    Rgusos = new QGroupBox(QStringLiteral("Usos"), this);
-    Rgusos->setObjectName(QStringLiteral("Rgusos"));
-    new QVBoxLayout(Rgusos);
-    UsoFacturas = opcion(Rgusos, "UsoFacturas", "Facturas");
-    UsoRemisiones = opcion(Rgusos, "UsoRemisiones", "Remisiones");
-    UsoPedidos = opcion(Rgusos, "UsoPedidos", "Pedidos");
-    UsoFacturas->setChecked(true);
-    fila->addWidget(Rgcompr);
-    fila->addWidget(Rgusos);
-    cuerpo_informe()->addLayout(fila);
+    documentos = new OrigenUsos(this, QStringLiteral(" Comprobantes "), QStringLiteral("Rgcompr"), QStringLiteral("Usos"),
+                                QStringLiteral("Pedidos"));
     agencias();
     rango = new RangoArticulos(this);
     auto* g2 = grupo(QStringLiteral("Rango de fechas "), QStringLiteral("GroupBox2"));
     fechas(g2);
     corte(g2);
-    CkDetalle = new QCheckBox(QStringLiteral("Detalle de comprobantes"), g2);
-    CkDetalle->setObjectName(QStringLiteral("CkDetalle"));
-    CkCeros = new QCheckBox(QStringLiteral("Incluir articulos en cero"), g2);
-    CkCeros->setObjectName(QStringLiteral("CkCeros"));
-    static_cast<QFormLayout*>(g2->layout())->addRow(CkDetalle);
-    static_cast<QFormLayout*>(g2->layout())->addRow(CkCeros);
+    CkDetalle = casilla(g2, QStringLiteral("CkDetalle"), QStringLiteral("Detalle de comprobantes"));
+    CkCeros = casilla(g2, QStringLiteral("CkCeros"), QStringLiteral("Incluir articulos en cero"));
     titulo();
 
     QFaltaarticulo = informe;
@@ -73,14 +43,6 @@ Tfrngfaltaarti::Tfrngfaltaarti(QWidget* parent)
     texto_exportar = QStringLiteral("F5: Exportar");
     botones();
     abra_informe({379, 421}, {rango->TFamilia, rango->TMarcas}, [this] { rango->llene(); });
-}
-
-int Tfrngfaltaarti::origen() const {
-    return Remisiones->isChecked() ? 22 : Cotizaciones->isChecked() ? 25 : 23;
-}
-
-int Tfrngfaltaarti::uso() const {
-    return UsoRemisiones->isChecked() ? 22 : UsoPedidos->isChecked() ? 23 : 21;
 }
 
 VentanaInforme::Consulta Tfrngfaltaarti::compone_consulta() {
@@ -100,8 +62,8 @@ VentanaInforme::Consulta Tfrngfaltaarti::compone_consulta() {
         {QStringLiteral("R4"), v.r4},
         {QStringLiteral("AGRUPA"), v.tipo},
         {QStringLiteral("DETALLE"), CkDetalle->isChecked() ? "S" : "N"},
-        {QStringLiteral("ORIGEN"), origen()},
-        {QStringLiteral("USO"), uso()},
+        {QStringLiteral("ORIGEN"), documentos->origen()},
+        {QStringLiteral("USO"), documentos->uso()},
         {QStringLiteral("ORDEN"), v.orden},
         {QStringLiteral("CEROS"), CkCeros->isChecked() ? "S" : "N"},
         {QStringLiteral("CORTE"), fecha_corte()},
@@ -119,8 +81,7 @@ VentanaInforme::Consulta Tfrngfaltaarti::compone_consulta() {
 
 QString Tfrngfaltaarti::compone_titulo_informe() const {
     const QString f = QStringLiteral("yyyy/MM/dd");
-    const QRadioButton* comprobante = Remisiones->isChecked() ? Remisiones : Cotizaciones->isChecked() ? Cotizaciones : Ordenes;
-    return comprobante->text() + rango->Ord->currentText() + QStringLiteral(":") + rango->ArtIni->text() +
+    return documentos->Rgorigen->texto() + rango->Ord->currentText() + QStringLiteral(":") + rango->ArtIni->text() +
            QStringLiteral("...") + rango->ArtFin->text() + QStringLiteral(" Fechas:") + fecha_inicial().toString(f) +
            QStringLiteral("...") + fecha_final().toString(f) + QStringLiteral(" Agrup:") + rango->Subt->currentText();
 }

@@ -5,7 +5,7 @@
 #include "shell/informe.h"
 
 class QCheckBox;
-class QRadioButton;
+class OrigenUsos;
 class RangoArticulos;
 
 class Tfrngfaltaarti : public VentanaInforme {
@@ -13,9 +13,7 @@ class Tfrngfaltaarti : public VentanaInforme {
 public:
     explicit Tfrngfaltaarti(QWidget* parent = nullptr);
 
-    QGroupBox *Rgcompr, *Rgusos;
-    QRadioButton *Ordenes, *Remisiones, *Cotizaciones;     // " Comprobantes "
-    QRadioButton *UsoFacturas, *UsoRemisiones, *UsoPedidos; // "Usos"
+    OrigenUsos* documentos;   // " Comprobantes " and "Usos"
     QCheckBox *CkDetalle, *CkCeros;
     RangoArticulos* rango;
     ds::ClientDataset* QFaltaarticulo;   // the report's rows
@@ -27,8 +25,4 @@ public:
     void disene_reporte(page::Listing& l) const;
 
     static const QStringList kColumnasExportacion;
-
-private:
-    int origen() const;
-    int uso() const;
 };

@@ -1,5 +1,6 @@
 #include "reports/rngfaltantes.h"
 
+#include "reports/origen_usos.h"
 #include "shell/registro_ventanas.h"
 
 #include <QCheckBox>
@@ -16,49 +17,20 @@ const QStringList Tfrngfaltantes::kColumnasExportacion = {
     QStringLiteral("CANTIDAD"),    QStringLiteral("UNIDAD"),   QStringLiteral("PRECIO"),   QStringLiteral("FALTANTE"),
     QStringLiteral("Vrfalta"),     QStringLiteral("NROPROV")};
 
-namespace {
-
-// A box of choices, the first one chosen.
-QGroupBox* eleccion(QWidget* padre, const QString& titulo, const char* nombre,
-                    std::initializer_list<std::pair<QRadioButton**, const char*>> opciones) {
-    auto* g = new QGroupBox(titulo, padre);
-    g->setObjectName(QString::fromLatin1(nombre));
-    auto* v = new QVBoxLayout(g);
-    for (const auto& [boton, texto] : opciones) {
-        *boton = new QRadioButton(QString::fromUtf8(texto), g);
-        v->addWidget(*boton);
-    }
-    (*opciones.begin()->first)->setChecked(true);
-    return g;
-}
-
-} // namespace
-
 Tfrngfaltantes::Tfrngfaltantes(QWidget* parent)
     : VentanaInforme(parent, QStringLiteral("Frngfaltantes"), QStringLiteral("Faltantes por documento")) {
-    auto* fila = new QHBoxLayout;
-    Rgorigen = eleccion(this, QStringLiteral(" Doc. origen "), "Rgorigen",
-                        {{&Ordenes, "Ordenes"}, {&Remisiones, "Remisiones"}, {&Cotizaciones, "Cotizaciones"}});
-    Rgusos = eleccion(this, QStringLiteral("Doc. Usos "), "Rgusos",
-                      {{&UsoFacturas, "Facturas"}, {&UsoRemisiones, "Remisiones"}, {&UsoOrdenes, "Ordenes"}});
-    for (auto [boton, nombre] : {std::pair{Ordenes, "Ordenes"}, {Remisiones, "Remisiones"}, {Cotizaciones, "Cotizaciones"},
-                                 {UsoFacturas, "UsoFacturas"}, {UsoRemisiones, "UsoRemisiones"}, {UsoOrdenes, "UsoOrdenes"}})
-        boton->setObjectName(QString::fromLatin1(nombre));
-    fila->addWidget(Rgorigen);
-    fila->addWidget(Rgusos);
-    cuerpo_informe()->addLayout(fila);
+    documentos = new OrigenUsos(this, QStringLiteral(" Doc. origen "), QStringLiteral("Rgorigen"), QStringLiteral("Doc. Usos "),
+                                QStringLiteral("Ordenes"));
     agencias();
     auto* g2 = grupo(QStringLiteral("Rango de fechas "), QStringLiteral("GroupBox2"));
     fechas(g2);
     corte(g2);
-    CkCeros = new QCheckBox(QStringLiteral("Incluir artículos sin faltante"), g2);
-    CkCeros->setObjectName(QStringLiteral("CkCeros"));
-    static_cast<QFormLayout*>(g2->layout())->addRow(CkCeros);
+    CkCeros = casilla(g2, QStringLiteral("CkCeros"), QStringLiteral("Incluir artículos sin faltante"));
     titulo();
 
     // A change of either date or of the origin composes the title again.
     fechas_vacian_titulo();
-    for (QRadioButton* r : {Ordenes, Remisiones, Cotizaciones})
+    for (QRadioButton* r : {documentos->Ordenes, documentos->Remisiones, documentos->Cotizaciones})
         connect(r, &QRadioButton::toggled, this, [this](bool on) {
             if (on) ETit->clear();
         });
@@ -84,23 +56,15 @@ Tfrngfaltantes::Tfrngfaltantes(QWidget* parent)
     abra_informe({379, 300});
 }
 
-int Tfrngfaltantes::origen() const {
-    return Remisiones->isChecked() ? 22 : Cotizaciones->isChecked() ? 25 : 23;
-}
-
-int Tfrngfaltantes::uso() const {
-    return UsoRemisiones->isChecked() ? 22 : UsoOrdenes->isChecked() ? 23 : 21;
-}
-
 VentanaInforme::Consulta Tfrngfaltantes::compone_consulta() {
     Consulta c;
     c.sql = QStringLiteral(
         "select * from rep_faltantes_compra(:ORIGEN, :FECINI, :FECFIN, :USO, :SINFALTANTE, :CORTE, :SUCURSAL)");
     c.parametros = {
-        {QStringLiteral("ORIGEN"), origen()},
+        {QStringLiteral("ORIGEN"), documentos->origen()},
         {QStringLiteral("FECINI"), fecha_inicial()},
         {QStringLiteral("FECFIN"), fecha_final()},
-        {QStringLiteral("USO"), uso()},
+        {QStringLiteral("USO"), documentos->uso()},
         {QStringLiteral("SINFALTANTE"), CkCeros->isChecked() ? "S" : "N"},
         {QStringLiteral("CORTE"), fecha_corte()},
         {QStringLiteral("SUCURSAL"), filtro_agencia()},
@@ -110,8 +74,7 @@ VentanaInforme::Consulta Tfrngfaltantes::compone_consulta() {
 
 QString Tfrngfaltantes::compone_titulo_informe() const {
     const QString f = QStringLiteral("yyyy/MM/dd");
-    const QRadioButton* o = Remisiones->isChecked() ? Remisiones : Cotizaciones->isChecked() ? Cotizaciones : Ordenes;
-    return o->text() + QStringLiteral(" Fechas:") + fecha_inicial().toString(f) + QStringLiteral("...") +
+    return documentos->Rgorigen->texto() + QStringLiteral(" Fechas:") + fecha_inicial().toString(f) + QStringLiteral("...") +
            fecha_final().toString(f);
 }
 

@@ -6,16 +6,14 @@
 #include "shell/informe.h"
 
 class QCheckBox;
-class QRadioButton;
+class OrigenUsos;
 
 class Tfrngfaltantes : public VentanaInforme {
     Q_OBJECT
 public:
     explicit Tfrngfaltantes(QWidget* parent = nullptr);
 
-    QGroupBox *Rgorigen, *Rgusos;
-    QRadioButton *Ordenes, *Remisiones, *Cotizaciones;            // " Doc. origen "
-    QRadioButton *UsoFacturas, *UsoRemisiones, *UsoOrdenes;       // "Doc. Usos "
+    OrigenUsos* documentos;   // " Doc. origen " and "Doc. Usos "
     QCheckBox* CkCeros;                                           // "Incluir artículos sin faltante"
     ds::ClientDataset* CRepFaltantes;                             // the report's rows
 
@@ -24,8 +22,4 @@ public:
     void disene_reporte(page::Listing& l) const;
 
     static const QStringList kColumnasExportacion;
-
-private:
-    int origen() const;
-    int uso() const;
 };

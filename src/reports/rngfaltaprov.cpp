@@ -1,6 +1,7 @@
 #include "reports/rngfaltaprov.h"
 
 #include "reports/rango_articulos.h"
+#include "reports/origen_usos.h"
 #include "shell/registro_ventanas.h"
 
 #include <QCheckBox>
@@ -19,62 +20,19 @@ const QStringList Tfrngfaltaprov::kColumnasExportacion = {
     QStringLiteral("UNIDAD"),   QStringLiteral("FALTANTE"), QStringLiteral("BASE"),        QStringLiteral("IVA"),
     QStringLiteral("PREFIJO"),  QStringLiteral("NUMERO"),   QStringLiteral("FECHA"),       QStringLiteral("NROPROV")};
 
-namespace {
-
-QRadioButton* opcion(QGroupBox* g, const char* nombre, const char* texto) {
-    auto* r = new QRadioButton(QString::fromUtf8(texto), g);
-    r->setObjectName(QString::fromLatin1(nombre));
-    g->layout()->addWidget(r);
-    return r;
-}
-
-} // namespace
-
 Tfrngfaltaprov::Tfrngfaltaprov(QWidget* parent)
     : VentanaInforme(parent, QStringLiteral("Frngfaltaprov"), QStringLiteral("Faltantes por proveedor")) {
-    auto* fila = new QHBoxLayout;
-    Rgcompr = new QGroupBox(QStringLiteral(" Doc. origen "), this);
-    Rgcompr->setObjectName(QStringLiteral("Rgcompr"));
-    new QVBoxLayout(Rgcompr);
-    Ordenes = opcion(Rgcompr, "Ordenes", "Ordenes");
-    Remisiones = opcion(Rgcompr, "Remisiones", "Remisiones");
-    Cotizaciones = opcion(Rgcompr, "Cotizaciones", "Cotizaciones");
-    Ordenes->setChecked(true);
-    Rgusos = new QGroupBox(QStringLiteral("Doc. Usos "), this);
-    Rgusos->setObjectName(QStringLiteral("Rgusos"));
-    new QVBoxLayout(Rgusos);
-    UsoFacturas = opcion(Rgusos, "UsoFacturas", "Facturas");
-    UsoRemisiones = opcion(Rgusos, "UsoRemisiones", "Remisiones");
-    UsoOrdenes = opcion(Rgusos, "UsoOrdenes", "Ordenes");
-    UsoFacturas->setChecked(true);
-    fila->addWidget(Rgcompr);
-    fila->addWidget(Rgusos);
-    cuerpo_informe()->addLayout(fila);
+    documentos = new OrigenUsos(this, QStringLiteral(" Doc. origen "), QStringLiteral("Rgcompr"), QStringLiteral("Doc. Usos "),
+                                QStringLiteral("Ordenes"));
     agencias();
-
-    auto* g1 = grupo(QStringLiteral(" Rango de proveedores "), QStringLiteral("GroupBox1"));
-    auto* f1 = new QFormLayout(g1);
-    const auto proveedor = [&](const char* nombre, const char* texto, bool hasta) {
-        auto* c = new QLineEdit(g1);
-        c->setObjectName(QString::fromLatin1(nombre));
-        c->setMaxLength(20);
-        f1->addRow(QString::fromLatin1(texto), c);
-        seleccionable(c, Elegible::Proveedor, hasta);
-        return c;
-    };
-    TerIni = proveedor("TerIni", "Desde:", false);
-    TerFin = proveedor("TerFin", "Hasta:", true);
+    proveedores();
 
     rango = new RangoArticulos(this);
     auto* g2 = grupo(QStringLiteral("Rango de fechas "), QStringLiteral("GroupBox2"));
     fechas(g2);
     corte(g2);
-    CkDetalle = new QCheckBox(QStringLiteral("Detalle de comprobantes"), g2);
-    CkDetalle->setObjectName(QStringLiteral("CkDetalle"));
-    CkCeros = new QCheckBox(QStringLiteral("Incluir articulos en cero"), g2);
-    CkCeros->setObjectName(QStringLiteral("CkCeros"));
-    static_cast<QFormLayout*>(g2->layout())->addRow(CkDetalle);
-    static_cast<QFormLayout*>(g2->layout())->addRow(CkCeros);
+    CkDetalle = casilla(g2, QStringLiteral("CkDetalle"), QStringLiteral("Detalle de comprobantes"));
+    CkCeros = casilla(g2, QStringLiteral("CkCeros"), QStringLiteral("Incluir articulos en cero"));
     titulo();
 
     QFaltaprov = informe;
@@ -93,32 +51,21 @@ Tfrngfaltaprov::Tfrngfaltaprov(QWidget* parent)
     abra_informe({379, 466}, {rango->TFamilia, rango->TMarcas}, [this] { rango->llene(); });
 }
 
-int Tfrngfaltaprov::origen() const {
-    return Remisiones->isChecked() ? 22 : Cotizaciones->isChecked() ? 25 : 23;
-}
-
-int Tfrngfaltaprov::uso() const {
-    return UsoRemisiones->isChecked() ? 22 : UsoOrdenes->isChecked() ? 23 : 21;
-}
-
 VentanaInforme::Consulta Tfrngfaltaprov::compone_consulta() {
-    if (TerIni->text().isEmpty() && TerFin->text().isEmpty()) {
-        TerIni->setText(QStringLiteral("0"));
-        TerFin->setText(QStringLiteral("zz"));
-    }
+    const auto [terIni, terFin] = rango_proveedores();
     const RangoArticulos::Valores v = rango->valores();
     Consulta c;
     c.sql = QStringLiteral(
         "select * from rep_faltantes_proveedor(:TERINI, :TERFIN, :FECINI, :FECFIN, :DETALLE, :ORIGEN, :USO,"
         " :ARTINI, :ARTFIN, :R1, :R2, :R3, :R4, :AGRUPA, :ORDEN, :CEROS, :CORTE, :SUCURSAL)");
     c.parametros = {
-        {QStringLiteral("TERINI"), TerIni->text()},
-        {QStringLiteral("TERFIN"), TerFin->text()},
+        {QStringLiteral("TERINI"), terIni},
+        {QStringLiteral("TERFIN"), terFin},
         {QStringLiteral("FECINI"), fecha_inicial()},
         {QStringLiteral("FECFIN"), fecha_final()},
         {QStringLiteral("DETALLE"), CkDetalle->isChecked() ? "S" : "N"},
-        {QStringLiteral("ORIGEN"), origen()},
-        {QStringLiteral("USO"), uso()},
+        {QStringLiteral("ORIGEN"), documentos->origen()},
+        {QStringLiteral("USO"), documentos->uso()},
         {QStringLiteral("ARTINI"), v.artIni},
         {QStringLiteral("ARTFIN"), v.artFin},
         {QStringLiteral("R1"), v.r1},
@@ -146,8 +93,7 @@ VentanaInforme::Consulta Tfrngfaltaprov::compone_consulta() {
 
 QString Tfrngfaltaprov::compone_titulo_informe() const {
     const QString f = QStringLiteral("yyyy/MM/dd");
-    const QRadioButton* comprobante = Remisiones->isChecked() ? Remisiones : Cotizaciones->isChecked() ? Cotizaciones : Ordenes;
-    return comprobante->text() + rango->Ord->currentText() + QStringLiteral(":") + rango->ArtIni->text() +
+    return documentos->Rgorigen->texto() + rango->Ord->currentText() + QStringLiteral(":") + rango->ArtIni->text() +
            QStringLiteral("...") + rango->ArtFin->text() + QStringLiteral(" Fechas:") + fecha_inicial().toString(f) +
            QStringLiteral("...") + fecha_final().toString(f) + QStringLiteral(" Agrup:") + rango->Subt->currentText();
 }

@@ -5,7 +5,7 @@
 #include "shell/informe.h"
 
 class QCheckBox;
-class QRadioButton;
+class OrigenUsos;
 class RangoArticulos;
 
 class Tfrngfaltaprov : public VentanaInforme {
@@ -13,10 +13,7 @@ class Tfrngfaltaprov : public VentanaInforme {
 public:
     explicit Tfrngfaltaprov(QWidget* parent = nullptr);
 
-    QGroupBox *Rgcompr, *Rgusos;
-    QRadioButton *Ordenes, *Remisiones, *Cotizaciones;          // " Doc. origen "
-    QRadioButton *UsoFacturas, *UsoRemisiones, *UsoOrdenes;     // "Doc. Usos "
-    QLineEdit *TerIni, *TerFin;
+    OrigenUsos* documentos;   // " Doc. origen " and "Doc. Usos "
     QCheckBox *CkDetalle, *CkCeros;
     RangoArticulos* rango;
     ds::ClientDataset* QFaltaprov;   // the report's rows
@@ -29,8 +26,4 @@ public:
     void disene_reporte(page::Listing& l) const;
 
     static const QStringList kColumnasExportacion;
-
-private:
-    int origen() const;
-    int uso() const;
 };

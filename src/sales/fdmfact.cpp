@@ -14,7 +14,8 @@ Tfdmfact::Tfdmfact(QObject* parent) : QObject(parent),
           {"id_entrega_muestras", &id_entrega_muestras},
           {"id_inicio_operdia", &id_inicio_operdia},
           {"id_cierre_operdia", &id_cierre_operdia},
-          {"id_reabastecimiento", &id_reabastecimiento}
+          {"id_reabastecimiento", &id_reabastecimiento},
+          {"negocio_elegido", &negocio_elegido}
       }) {
     setObjectName(QStringLiteral("fdmfact"));
     for (auto [sp, nombre, procedimiento] :

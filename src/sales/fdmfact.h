@@ -30,7 +30,8 @@ public:
     QString id_reabastecimiento;
 
     // Hand-offs: the project chosen in the project search (read and cleared by the document
-    // windows on activation) and the route sheet the crossings viewer opens.
+    // windows on activation; registered as "Tfdmfact.negocio_elegido" for the capture
+    // frame) and the route sheet the crossings viewer opens.
     QString negocio_elegido;
     QString id_rutero;
     // ---- hand-off fields

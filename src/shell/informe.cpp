@@ -7,25 +7,34 @@
 #include "shell/registro_ventanas.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTimer>
+
+#include <optional>
 
 namespace {
 
-// Double clicks on a box of the pickers.
-class DobleClicCaja : public QObject {
+// Runs an action on the events of one type of a widget.
+class AlEvento : public QObject {
 public:
-    DobleClicCaja(QLineEdit* caja, std::function<void()> accion) : QObject(caja), accion_(std::move(accion)) {}
+    AlEvento(QWidget* w, QEvent::Type tipo, std::function<void()> accion)
+        : QObject(w), tipo_(tipo), accion_(std::move(accion)) {
+        w->installEventFilter(this);
+    }
     bool eventFilter(QObject*, QEvent* ev) override {
-        if (ev->type() == QEvent::MouseButtonDblClick) accion_();
+        if (ev->type() == tipo_) accion_();
         return false;
     }
 
 private:
+    QEvent::Type tipo_;
     std::function<void()> accion_;
 };
 
@@ -44,6 +53,33 @@ struct PanelEspera {
 };
 
 } // namespace
+
+const QStringList VentanaInforme::kComprobantes = {QStringLiteral("Facturas"), QStringLiteral("Remisiones"),
+                                                   QStringLiteral("Ordenes"), QStringLiteral("Devoluciones"),
+                                                   QStringLiteral("Cotizaciones")};
+
+GrupoOpciones::GrupoOpciones(const QString& titulo, const QString& nombre, const QStringList& items, QWidget* padre,
+                             Qt::Orientation orientacion, const QStringList& nombres)
+    : QGroupBox(titulo, padre) {
+    setObjectName(nombre);
+    QBoxLayout* l = orientacion == Qt::Vertical ? static_cast<QBoxLayout*>(new QVBoxLayout(this))
+                                                : static_cast<QBoxLayout*>(new QHBoxLayout(this));
+    for (int i = 0; i < items.size(); ++i) {
+        auto* r = new QRadioButton(items[i], this);
+        r->setObjectName(i < nombres.size() ? nombres[i] : items[i]);
+        l->addWidget(r);
+        botones_ << r;
+    }
+    if (!botones_.isEmpty()) botones_.first()->setChecked(true);
+}
+
+int GrupoOpciones::indice() const {
+    for (int i = 0; i < botones_.size(); ++i)
+        if (botones_[i]->isChecked()) return i;
+    return 0;
+}
+
+QString GrupoOpciones::texto() const { return botones_.isEmpty() ? QString() : botones_[indice()]->text(); }
 
 VentanaInforme::VentanaInforme(QWidget* parent, const QString& nombre, const QString& titulo)
     : TMarco(parent, nombre, titulo) {
@@ -95,13 +131,19 @@ void VentanaInforme::corte(QWidget* g) {
     formulario_de(g)->addRow(QStringLiteral("Corte:"), EFecCorte);
 }
 
-void VentanaInforme::agencias() {
+void VentanaInforme::fecha(QWidget* g) {
+    rangos->addField(QStringLiteral("FECINI"), ds::FieldType::Date);
+    EFecIni = campos->date(QStringLiteral("FECINI"), {}, QStringLiteral("EFecIni"));
+    formulario_de(g)->addRow(QStringLiteral("Fecha:"), EFecIni);
+}
+
+void VentanaInforme::agencias(const QString& etiqueta) {
     con_agencias_ = true;
     Panel7 = new QWidget(this);
     Panel7->setObjectName(QStringLiteral("Panel7"));
     auto* h = new QHBoxLayout(Panel7);
     h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(new QLabel(QStringLiteral("Agencias:"), Panel7));
+    h->addWidget(new QLabel(etiqueta, Panel7));
     CboAgencia = new QComboBox(Panel7);
     CboAgencia->setObjectName(QStringLiteral("CboAgencia"));
     CboAgencia->setMaxVisibleItems(4);
@@ -114,13 +156,76 @@ void VentanaInforme::agencias() {
     });
 }
 
-void VentanaInforme::titulo() {
+void VentanaInforme::titulo(QWidget* g, const QString& nombre) {
     ETit = new QLineEdit(this);
-    ETit->setObjectName(QStringLiteral("ETit"));
+    ETit->setObjectName(nombre);
+    if (g) {
+        formulario_de(g)->addRow(QStringLiteral("Título:"), ETit);
+        return;
+    }
     auto* h = new QHBoxLayout;
     h->addWidget(new QLabel(QStringLiteral("Título:"), this));
     h->addWidget(ETit, 1);
     cuerpo()->addLayout(h);
+}
+
+QCheckBox* VentanaInforme::casilla(QWidget* g, const QString& nombre, const QString& texto) {
+    auto* c = new QCheckBox(texto, g);
+    c->setObjectName(nombre);
+    formulario_de(g)->addRow(c);
+    return c;
+}
+
+GrupoOpciones* VentanaInforme::opciones(const QString& titulo, const QString& nombre, const QStringList& items,
+                                        const QStringList& nombres, Qt::Orientation orientacion, QBoxLayout* fila) {
+    auto* g = new GrupoOpciones(titulo, nombre, items, this, orientacion, nombres);
+    (fila ? fila : cuerpo())->addWidget(g);
+    return g;
+}
+
+void VentanaInforme::tecla_siempre(Qt::Key tecla, const std::function<void()>& accion) {
+    for (Qt::KeyboardModifier m : {Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier})
+        bindKey(QKeyCombination(m, tecla), accion);
+}
+
+void VentanaInforme::proveedores(QWidget* g, const QString& desde, const QString& hasta) {
+    if (!g) g = grupo(QStringLiteral(" Rango de proveedores "), QStringLiteral("GroupBox1"));
+    QFormLayout* f = formulario_de(g);
+    const auto caja = [&](const QString& nombre, const char* etiqueta, bool es_hasta) {
+        auto* c = new QLineEdit(g);
+        c->setObjectName(nombre);
+        c->setMaxLength(20);
+        f->addRow(QString::fromLatin1(etiqueta), c);
+        seleccionable(c, Elegible::Proveedor, es_hasta);
+        return c;
+    };
+    TerIni = caja(desde, "Desde:", false);
+    TerFin = caja(hasta, "Hasta:", true);
+}
+
+std::pair<QString, QString> VentanaInforme::rango_proveedores() {
+    if (TerIni->text().isEmpty() && TerFin->text().isEmpty()) {
+        TerIni->setText(QStringLiteral("0"));
+        TerFin->setText(QStringLiteral("zz"));
+    }
+    return {TerIni->text(), TerFin->text()};
+}
+
+void VentanaInforme::al_evento(QWidget* w, QEvent::Type tipo, std::function<void()> accion) {
+    new AlEvento(w, tipo, std::move(accion));
+}
+
+void VentanaInforme::lista_codigos(QComboBox* c, ds::ClientDataset* d, const QString& codigo, const QString& nombre) {
+    const QSignalBlocker quieto(c);
+    const QString antes = c->currentData().toString();
+    c->clear();
+    c->addItem(QString(), QString());
+    if (d->isActive())
+        for (int r = 0; r < d->rowCount(); ++r) {
+            const QString cod = d->value(r, d->field(codigo).index()).toString();
+            c->addItem(cod + QLatin1Char(' ') + d->value(r, d->field(nombre).index()).toString(), cod);
+        }
+    c->setCurrentIndex(std::max(0, c->findData(antes)));
 }
 
 void VentanaInforme::fechas_vacian_titulo() {
@@ -130,6 +235,12 @@ void VentanaInforme::fechas_vacian_titulo() {
             antes = f.value();
             ETit->clear();
         };
+}
+
+void VentanaInforme::titulo_al_entrar() {
+    al_evento(ETit, QEvent::FocusIn, [this] {
+        if (ETit->text().isEmpty() && compone_titulo) ETit->setText(compone_titulo());
+    });
 }
 
 void VentanaInforme::exportacion(const QString& archivo, const QStringList& columnas, const QStringList& titulos) {
@@ -146,7 +257,7 @@ void VentanaInforme::botones() {
     if (DBGridEh1)
         BExportar = boton(texto_exportar, QStringLiteral("botonExportar"), [this] { exporte(); });
     separe();
-    BSalir = boton(QStringLiteral("Esc: Salir"), QStringLiteral("BSalir"), [this] { closeWindow(); });
+    BSalir = boton(texto_salir, QStringLiteral("BSalir"), [this] { closeWindow(); });
 }
 
 bool VentanaInforme::abra_informe(QSize tamano, std::initializer_list<ds::ClientDataset*> listas,
@@ -160,9 +271,11 @@ bool VentanaInforme::abra_informe(QSize tamano, std::initializer_list<ds::Client
         rangos->createDataSet();
         rangos->append();
         const QDate hoy = QDate::currentDate();
-        if (rangos->findField(QStringLiteral("FECINI"))) {
+        if (rangos->findField(QStringLiteral("FECFIN"))) {
             rangos->field(QStringLiteral("FECINI")) = QDate(hoy.year(), hoy.month(), 1);
             rangos->field(QStringLiteral("FECFIN")) = QDate(hoy.year(), hoy.month(), hoy.daysInMonth());
+        } else if (rangos->findField(QStringLiteral("FECINI"))) {
+            rangos->field(QStringLiteral("FECINI")) = hoy;
         }
         if (rangos->findField(QStringLiteral("CORTE"))) rangos->field(QStringLiteral("CORTE")) = hoy;
         rangos->post();
@@ -198,22 +311,25 @@ QDate VentanaInforme::fecha_corte() const { return rangos->field(QStringLiteral(
 
 void VentanaInforme::seleccionable(QLineEdit* caja, Elegible tipo, bool hasta) {
     cajas_.push_back({caja, tipo, hasta});
-    caja->installEventFilter(new DobleClicCaja(caja, [this, caja, tipo] { abra_selector(caja, tipo); }));
+    al_evento(caja, QEvent::MouseButtonDblClick, [this, caja, tipo] { abra_selector(caja, tipo); });
 }
 
 void VentanaInforme::abra_selector(QLineEdit* caja, Elegible tipo) {
-    (tipo == Elegible::Articulo ? objetivo_articulo_ : objetivo_proveedor_) = caja;
+    for (const Caja& c : cajas_)
+        if (c.caja == caja) objetivo_hasta_ = c.hasta;
     acciones([tipo] {
         ventanas::abra(tipo == Elegible::Articulo ? QStringLiteral("TFBuscarti") : QStringLiteral("Tfbuscprove"));
     });
 }
 
 QLineEdit* VentanaInforme::objetivo(Elegible tipo) const {
-    QLineEdit* o = tipo == Elegible::Articulo ? objetivo_articulo_.data() : objetivo_proveedor_.data();
-    if (o) return o;
-    for (const Caja& c : cajas_)
-        if (c.tipo == tipo && c.hasta && c.caja) return c.caja;
-    return nullptr;
+    QLineEdit* hasta = nullptr;
+    for (const Caja& c : cajas_) {
+        if (c.tipo != tipo || !c.caja) continue;
+        if (c.hasta == objetivo_hasta_) return c.caja;
+        if (c.hasta && !hasta) hasta = c.caja;
+    }
+    return hasta;
 }
 
 void VentanaInforme::reciba_elegidos() {
@@ -234,7 +350,8 @@ void VentanaInforme::ejecute(bool exportar) {
     bool cerrar = false;
     acciones([&] {
         {
-            PanelEspera espera(Panel5, this);
+            std::optional<PanelEspera> espera;
+            if (panel_espera) espera.emplace(Panel5, this);
             const Consulta c = consulta();
             informe->close();
             informe->setCommandText(c.sql);
@@ -243,7 +360,8 @@ void VentanaInforme::ejecute(bool exportar) {
             informe->open();
             informe->fetchAll();   // a window whose datasets fetch in packets reports every row
         }
-        if (informe->isEmpty()) {
+        if (panel_espera && espera_hasta_cerrar) Panel5->show();
+        if (informe->isEmpty() && !mensaje_vacio.isEmpty()) {
             kit::dialogs::information(mensaje_vacio, this);
             cerrar = true;
             return;
@@ -253,6 +371,7 @@ void VentanaInforme::ejecute(bool exportar) {
     });
     exportar_ = false;
     if (cerrar) closeWindow();
+    else Panel5->hide();
 }
 
 // True when the window is done (printed, shown, written or cancelled); false after a

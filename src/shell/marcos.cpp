@@ -6,6 +6,7 @@
 #include "platform/grid/grid_navigator.h"
 #include "shell/fdm.h"
 #include "shell/registro_ventanas.h"
+#include <QCloseEvent>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -474,6 +475,147 @@ TMarcoCaptura::TMarcoCaptura(QWidget* parent, const QString& nombre, const QStri
     : TMarcoMaestro(parent, nombre, titulo) {
     setAskBeforeCancel(true);
     despues_de_grabar = [this] { tras_grabar(); };
+    CPrefijo = datos(QStringLiteral("CPrefijo"), {});
+    CBodega = datos(QStringLiteral("CBodega"), {});
+    listas_activacion = {{CBodega, QStringLiteral("BODE_COD")}, {CPrefijo, QStringLiteral("PREF_PRE")}};
+    connect(this, &kit::Window::activated, this, &TMarcoCaptura::activacion);
+    connect(qApp, &QApplication::focusChanged, this, &TMarcoCaptura::foco_cambiado);
+}
+
+void TMarcoCaptura::closeEvent(QCloseEvent* e) {
+    // Nothing typed on lines: nothing to lose, nothing to ask.
+    setAskBeforeCancel(lineas && lineas->isActive() && lineas->rowCount() > 0);
+    TMarcoMaestro::closeEvent(e);
+}
+
+// ---- the header's lists
+
+void TMarcoCaptura::abra_prefijos(bool por_usuario) {
+    QString sql = QStringLiteral("SELECT P.TIDO_COD, P.PREF_PRE, PREF_ACTUAL, PREF_AUTO, PREF_IVAINC, PREF_PROY, "
+                                 "PREF_CENTRO, PREF_ACTIVO, PREF_USUARIO, TICO_COD, SUCU_ID, PREF_SUBC FROM PREFIJOS P");
+    std::vector<std::pair<QString, fb::Value>> valores{{QStringLiteral("TIPO"), tipo}};
+    if (por_usuario) {
+        sql += QStringLiteral(", PREFIJOS_USUARIO U WHERE P.TIDO_COD = U.TIDO_COD AND P.PREF_PRE = U.PREF_PRE "
+                              "AND U.USER_COD = :USUARIO AND ");
+        valores.emplace_back(QStringLiteral("USUARIO"), fdm->usuario);
+    } else {
+        sql += QStringLiteral(" WHERE ");
+    }
+    sql += QStringLiteral("P.TIDO_COD = :TIPO AND PREF_ACTIVO = 'S'");
+    if (fdm->sucursal != 0) {
+        sql += QStringLiteral(" AND (SUCU_ID = :SUCURSAL OR SUCU_ID = 0)");
+        valores.emplace_back(QStringLiteral("SUCURSAL"), fdm->sucursal);
+    }
+    sql += QStringLiteral(" ORDER BY P.PREF_PRE");
+    CPrefijo->close();
+    CPrefijo->setCommandText(sql);
+    for (const auto& [nombre, v] : valores) CPrefijo->setParam(nombre, v);
+    CPrefijo->open();
+    if (CPrefijo->isEmpty()) {
+        fdm->registre_prefijo(tipo);
+        CPrefijo->close();
+        CPrefijo->open();
+    }
+}
+
+void TMarcoCaptura::abra_bodegas(bool por_usuario) {
+    QString sql = QStringLiteral("SELECT BODE_COD, BODE_NOM, BODE_PROY, BODE_CENTRO, SUCU_ID FROM BODEGA "
+                                 "WHERE BODE_ACTIVA = 'S'");
+    std::vector<std::pair<QString, fb::Value>> valores;
+    if (fdm->sucursal != 0) {
+        sql += QStringLiteral(" AND (SUCU_ID = :SUCURSAL OR SUCU_ID = 0)");
+        valores.emplace_back(QStringLiteral("SUCURSAL"), fdm->sucursal);
+    }
+    if (por_usuario) {
+        sql += QStringLiteral(" AND EXISTS(SELECT BODE_COD FROM BODEGAS_USUARIO WHERE BODE_COD = BODEGA.BODE_COD "
+                              "AND USER_COD = :USUARIO)");
+        valores.emplace_back(QStringLiteral("USUARIO"), fdm->usuario);
+    }
+    sql += QStringLiteral(" ORDER BY BODE_COD");
+    CBodega->close();
+    CBodega->setCommandText(sql);
+    for (const auto& [nombre, v] : valores) CBodega->setParam(nombre, v);
+    CBodega->open();
+}
+
+bool TMarcoCaptura::bodega_ofrecida(const QString& codigo) const {
+    return CBodega && CBodega->isActive() &&
+           !CBodega->lookup(QStringLiteral("BODE_COD"), {fb::Value(codigo)}, QStringLiteral("BODE_COD")).isNull();
+}
+
+void TMarcoCaptura::relea_listas() {
+    for (const auto& [d, campo] : listas_activacion) {
+        if (!d || !d->isActive()) continue;
+        const fb::Value actual = d->isEmpty() ? fb::Value() : d->field(campo).value();
+        d->close();
+        d->open();
+        if (!actual.isNull()) d->locate(campo, actual);
+    }
+}
+
+// ---- a document left with id 0
+
+bool TMarcoCaptura::recupere_documento(const QString& pregunta, const QString& tabla, const QString& tabla_lineas) {
+    if (!maestro->isActive()) maestro->open();
+    if (maestro->isEmpty()) {
+        nuevo_documento();
+        return false;
+    }
+    switch (kit::dialogs::abortRetry(pregunta, this)) {
+    case kit::dialogs::Answer::Abort: {
+        // Table and column names are the window's own constants; the id is bound.
+        fdm->Velmora.exec(QStringLiteral("delete from %1 where %2 = ?").arg(tabla_lineas, campo_id), {0});
+        fdm->Velmora.exec(QStringLiteral("delete from %1 where %2 = ?").arg(tabla, campo_id), {0});
+        maestro->close();
+        maestro->open();
+        nuevo_documento();
+        return false;
+    }
+    case kit::dialogs::Answer::Retry:
+        maestro->edit();
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---- activation hand-offs
+
+void TMarcoCaptura::activacion() {
+    if (!construida() || !maestro || !maestro->isActive()) return;
+    acciones([this] { relea_listas(); });
+    if (!campo_negocio.isEmpty())
+        if (QString* negocio = campos_id::campo(QStringLiteral("Tfdmfact.negocio_elegido")); negocio && !negocio->isEmpty())
+            acciones([&] {
+                const QString n = kit::take(*negocio);
+                if (!maestro->isEditing()) maestro->edit();
+                maestro->field(campo_negocio) = n;
+            });
+    if (!campo_codigo_linea.isEmpty() && lineas && rejilla_foco_ && !fdm->articulo_elegido.isEmpty())
+        acciones([this] {
+            const QString codigo = kit::take(fdm->articulo_elegido);
+            if (!lineas->isEditing()) lineas->append();   // posts a header still being inserted first
+            lineas->field(campo_codigo_linea) = codigo;
+        });
+    if (!campo_nit.isEmpty())
+        if (QString* nit = campos_id::campo(QStringLiteral("Tfdmter.nit_elegido")); nit && !nit->isEmpty())
+            acciones([&] {
+                const QString n = kit::take(*nit);
+                if (!maestro->isEditing()) maestro->edit();
+                maestro->field(campo_nit) = n;
+                if (foco_tras_nit) foco_tras_nit->setFocus();
+            });
+    if (al_activar) acciones(al_activar);
+}
+
+void TMarcoCaptura::foco_cambiado(QWidget* antes, QWidget* ahora) {
+    // Only moves inside this window count: another window taking the focus leaves the
+    // mark where the user was.
+    if (!ahora || !rejilla_lineas || !isAncestorOf(ahora)) return;
+    auto en_rejilla = [this](QWidget* w) { return w && (w == rejilla_lineas || rejilla_lineas->isAncestorOf(w)); };
+    const bool estaba = en_rejilla(antes) && isAncestorOf(antes);
+    rejilla_foco_ = en_rejilla(ahora);
+    if (estaba && !rejilla_foco_ && al_salir_rejilla) acciones(al_salir_rejilla);
 }
 
 void TMarcoCaptura::proponga_numero() {

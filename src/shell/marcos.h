@@ -30,9 +30,15 @@
 //   searches, elsewhere it acts as in the grid. A search the database refuses is reported
 //   and the previous result is read again.
 // TMarcoCaptura: a document: header form and lines grid over a master and its nested
-//   lines, Esc asks first, the number proposed from the series, the new id from the
-//   document's id procedure at save, the stored number shown after it, then the print
-//   window by class name and a new empty document.
+//   lines, Esc asks first (only when the document has lines), the number proposed from the
+//   series, the new id from the document's id procedure at save, the stored number shown
+//   after it, then the print window by class name and a new empty document. It also keeps
+//   the header's lists of series and warehouses (user and branch filters, the default
+//   series registered when none is offered), offers a document left with id 0 for
+//   deletion or recovery, and runs the activation hand-offs: a project, an article picked
+//   or scanned (a new line when the lines grid had the focus), a supplier.
+//   Function keys bound without modifiers act only while no Shift, Ctrl or Alt is held;
+//   keys bound with Shift act whenever Shift is held (kit::Window::bindKey).
 
 #include "platform/ds/dataset.h"
 #include "platform/kit/dialogs.h"
@@ -247,7 +253,52 @@ public:
     // An empty document: a new header row with id 0 and its proposed number.
     void nuevo_documento();
 
+    // ---- the header's lists
+    // Created with the frame, opened by abra_prefijos and abra_bodegas.
+    ds::ClientDataset* CPrefijo = nullptr;   // the series offered
+    ds::ClientDataset* CBodega = nullptr;    // the warehouses offered
+    // The active series of `tipo`; only those of PREFIJOS_USUARIO for the user when
+    // `por_usuario`; for a user with a branch, those of the branch and of branch 0. When
+    // none is offered the default series is registered (Tfdm::registre_prefijo) and the
+    // list read again.
+    void abra_prefijos(bool por_usuario);
+    // The active warehouses; for a user with a branch, those of the branch and of branch
+    // 0; only those with a BODEGAS_USUARIO row for the user when `por_usuario`.
+    void abra_bodegas(bool por_usuario);
+    bool bodega_ofrecida(const QString& codigo) const;
+    // The lists read again at activation, each back on the row it was on: the series and
+    // warehouses (when open) and the window's own lists added here with their key field.
+    void relea_listas();
+    std::vector<std::pair<ds::ClientDataset*, QString>> listas_activacion;
+
+    // ---- a document left with id 0 by an earlier session
+    // Opens `maestro` (its parameter set to id 0 by the window): no row starts a new
+    // document; a row asks `pregunta` with Abort and Retry. Abort deletes the id-0 rows of
+    // `tabla_lineas` and `tabla` (by `campo_id`) and starts a new document; Retry puts that document in edit; closing the box
+    // otherwise leaves it shown. True when a document was recovered.
+    bool recupere_documento(const QString& pregunta, const QString& tabla, const QString& tabla_lineas);
+
+    // ---- activation hand-offs (each runs only when its field names a field)
+    kit::Grid* rejilla_lineas = nullptr;     // the lines grid, for "it had the focus"
+    QString campo_codigo_linea;              // Tfdm.articulo_elegido goes here
+    QString campo_nit;                       // Tfdmter.nit_elegido goes here
+    QWidget* foco_tras_nit = nullptr;        // focused once a supplier came
+    QString campo_negocio;                   // Tfdmfact.negocio_elegido goes here
+    // The window's own steps, after the frame's.
+    std::function<void()> al_activar;
+    // True while the lines grid (or its cell editor) was the last control of this window
+    // with the focus: where the user left the window.
+    bool rejilla_tenia_foco() const { return rejilla_foco_; }
+    // Leaving the lines grid for another control of the window (not for another window).
+    std::function<void()> al_salir_rejilla;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
 private:
     void tras_grabar();
+    void activacion();
+    void foco_cambiado(QWidget* antes, QWidget* ahora);
     QString propuesto_;
+    bool rejilla_foco_ = false;
 };

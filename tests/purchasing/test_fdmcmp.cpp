@@ -26,6 +26,8 @@ struct FdmcmpTest : WindowTest {
         WindowTest::SetUp();
         ventanas::registre(QStringLiteral("Tfpreginterfaz"), [] { return static_cast<QWidget*>(new Tfpreginterfaz); },
                            ventanas::Modo::Modal);
+        // The cases define every interface they count on (the demo's goes).
+        s.dm->Velmora.exec("delete from interfaz_compras");
     }
 
     void interfaz(int id, int tido, const QString& prefijo, const QString& nombre) {

@@ -5,9 +5,11 @@
 #include "sesion.h"
 
 #include "platform/page/output.h"
+#include "platform/page/printers.h"
 #include "shell/informe.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -55,6 +57,51 @@ inline QString a_pdf(shelltest::Guion& guion, const QTemporaryDir& dir, VentanaI
     });
     shelltest::tecla(w->BImprimir, Qt::Key_F2);
     return QFile::exists(pdf) ? corra("pdftotext", {"-layout", pdf, "-"}) : QString();
+}
+
+// F2 through the options dialog (checked to be captioned `opciones`) to the default
+// printer of a page::PrinterScript the test installed.
+inline void a_impresora(shelltest::Guion& guion, VentanaInforme* w, const QString& opciones = "Opciones",
+                        const std::function<void()>& dispara = {}) {
+    guion.modal([opciones](kit::Window* f) {
+        EXPECT_EQ(f->windowTitle(), opciones);
+        hijo<QPushButton>(f, "bbtnOK")->click();
+    });
+    if (dispara)
+        dispara();
+    else
+        shelltest::tecla(w->BImprimir, Qt::Key_F2);
+}
+
+// The text of a printed document, page after page, each in reading order.
+inline QString texto(const page::Document& d) {
+    QStringList t;
+    for (const page::Page& p : d.pages) t << p.readingOrder();
+    return t.join('\n');
+}
+
+// The export button's run saved as a spreadsheet in `dir`; the shared strings written
+// ("" when no file was written).
+inline QString exporte_hoja(shelltest::Guion& guion, const QTemporaryDir& dir, VentanaInforme* w,
+                            const std::function<void()>& dispara = {}) {
+    const QString hoja = dir.filePath("exportado.xlsx");
+    guion.file(hoja, QStringLiteral("Libro de Microsoft Excel (*.xlsx)"));
+    if (dispara)
+        dispara();
+    else
+        w->BExportar->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return QFile::exists(hoja) ? corra("unzip", {"-p", hoja, "xl/sharedStrings.xml"}) : QString();
+}
+
+// Each text stands in `cadenas` as a whole string, in this order.
+inline void en_orden(const QString& cadenas, const QStringList& textos) {
+    int desde = 0;
+    for (const QString& t : textos) {
+        const int i = cadenas.indexOf(">" + t + "<", desde);
+        EXPECT_GE(i, 0) << t.toStdString();
+        desde = std::max(desde, i);
+    }
 }
 
 // The window's statement opened as the run opens it.

@@ -4,6 +4,7 @@
 #include "report_fixture.h"
 
 #include "../purchasing/purchase_fixture.h"
+#include "reports/origen_usos.h"
 #include "reports/rango_articulos.h"
 #include "reports/rngfaltaarti.h"
 #include "platform/grid/grid.h"
@@ -157,12 +158,12 @@ TEST_F(ArticleShortagesTest, ArgumentsAreBoundInOrderAndTheTitleComposed) {
     EXPECT_EQ(valores(), "0,zz,2024/05/01,2024/05/31,,zz,0,zz,G,N,23,21,C,N,2024/05/20,0");
     EXPECT_TRUE(w->compone_consulta().sql.endsWith(" order by articulo"));
     EXPECT_EQ(w->compone_titulo_informe(), "OrdenesCódigo :0...zz Fechas:2024/05/01...2024/05/31 Agrup:Ninguno");
-    w->Remisiones->setChecked(true);
+    w->documentos->Remisiones->setChecked(true);
     w->rango->Subt->setCurrentText("Tarifa IVA");
     EXPECT_EQ(valores(), "0,zz,2024/05/01,2024/05/31,,zz,0,zz,G,N,22,21,C,N,2024/05/20,0");
     EXPECT_TRUE(w->compone_consulta().sql.endsWith(" order by codiva, articulo"));
-    w->UsoPedidos->setChecked(true);
-    w->Cotizaciones->setChecked(true);
+    w->documentos->UsoOrdenes->setChecked(true);
+    w->documentos->Cotizaciones->setChecked(true);
     w->CkCeros->setChecked(true);
     EXPECT_EQ(valores(), "0,zz,2024/05/01,2024/05/31,,zz,0,zz,G,N,25,23,C,S,2024/05/20,0");
     EXPECT_NO_THROW(lea(w));

@@ -7,6 +7,7 @@
 
 #include "platform/grid/grid.h"
 #include "reports/comprobantes_compra.h"
+#include "reports/origen_usos.h"
 #include "reports/rngconsecutivo.h"
 #include "reports/rngcronologico.h"
 #include "reports/rngfaltantes.h"
@@ -291,14 +292,14 @@ TEST_F(DocumentReportsTest, ShortagesPerDocumentInTheLinesUnitWithTheirValue) {
     EXPECT_EQ(lea(w)->rowCount(), 1);
     w->CkCeros->setChecked(true);
     EXPECT_EQ(filas(lea(w), {"NUMERO", "FALTANTE", "Vrfalta"}), (QStringList{"000001|0|0", "000002|5|50"}));
-    w->Remisiones->setChecked(true);
-    w->UsoOrdenes->setChecked(true);
+    w->documentos->Remisiones->setChecked(true);
+    w->documentos->UsoOrdenes->setChecked(true);
     EXPECT_EQ(valores(w->compone_consulta()).mid(0, 5).join(','),
               "ORIGEN=22,FECINI=2024/05/01,FECFIN=2024/05/31,USO=23,SINFALTANTE=S");
 
     // The report: a heading per document and the sum of the values still missing.
-    w->Ordenes->setChecked(true);
-    w->UsoFacturas->setChecked(true);
+    w->documentos->Ordenes->setChecked(true);
+    w->documentos->UsoFacturas->setChecked(true);
     const QString t = a_pdf(guion, dir, w);
     EXPECT_TRUE(t.contains("Ordenes Fechas:2024/05/01...2024/05/31")) << t.toStdString();
     EXPECT_TRUE(t.contains("0000-000002")) << t.toStdString();
@@ -314,12 +315,12 @@ TEST_F(DocumentReportsTest, ShortagesTitleFollowsTheOriginUntilTyped) {
     w->ETit->setText(w->compone_titulo_informe());
     EXPECT_EQ(w->ETit->text(), "Ordenes Fechas:2024/05/01...2024/05/31");
     // A change of the origin empties a composed title, so it is composed again.
-    w->Cotizaciones->setChecked(true);
+    w->documentos->Cotizaciones->setChecked(true);
     EXPECT_TRUE(w->ETit->text().isEmpty());
     EXPECT_EQ(w->compone_titulo_informe(), "Cotizaciones Fechas:2024/05/01...2024/05/31");
     // A typed title survives while nothing changes after it; a date change empties it.
     w->ETit->setText("Mi título");
-    w->UsoRemisiones->setChecked(true);
+    w->documentos->UsoRemisiones->setChecked(true);
     w->CkCeros->setChecked(true);
     EXPECT_EQ(w->ETit->text(), "Mi título");
     w->EFecFin->setText("2024/06/30");

@@ -1,9 +1,8 @@
 // "Artículos comprados por proveedor" offscreen on the test company: the call's bound
 // arguments and defaults, the rows per supplier and article, the zero flag and the picker.
 
-#include "report_fixture.h"
+#include "document_fixture.h"
 
-#include "../purchasing/purchase_fixture.h"
 #include "reports/rango_articulos.h"
 #include "reports/rngarticompra.h"
 #include "platform/grid/grid.h"
@@ -31,24 +30,9 @@ struct SupplierArticlesBoughtTest : WindowTest {
     }
     // A document of `nit` with one line of `cant` x 100 plus 19% VAT.
     void documento(int tipo, const char* numero, const QDate& fecha, const char* nit, const char* art, int cant) {
-        const int id = compras::nuevo_id(db, tipo);
-        compras::Cabecera c;
-        c.tipo = tipo;
-        c.id = id;
-        c.numero = QString::fromLatin1(numero);
-        c.fecha = fecha;
-        c.nit = QString::fromLatin1(nit);
-        compras::inserte(db, c);
-        compras::Linea l;
-        l.tipo = tipo;
-        l.id = id;
-        l.articulo = QString::fromLatin1(art);
-        l.cant = Decimal(cant);
-        const int linea = compras::inserte(db, l);
-        const compras::Tipo& t = compras::tipo(tipo);
-        db.exec(QStringLiteral("update %1 set %2_PRUNIT = 100, %2_TOTAL = ?, %2_IVAMONTO = ? where %3 = ?")
-                    .arg(QString::fromLatin1(t.detalle), QString::fromLatin1(t.col), QString::fromLatin1(t.linea)),
-                {Decimal(cant * 119), Decimal(cant * 19), linea});
+        escriba(db, {.tipo = tipo, .numero = numero, .fecha = fecha, .nit = nit,
+                     .lineas = {{.articulo = art, .cant = Decimal(cant), .iva = Decimal(cant * 19),
+                                 .total = Decimal(cant * 119)}}});
     }
     QPointer<Tfrngarticompra> ventana() {
         auto w = abra<Tfrngarticompra>(s);
@@ -143,6 +127,16 @@ TEST_F(SupplierArticlesBoughtTest, ReportPrintsUnderTheSupplierHeadingAndASuppli
         EXPECT_TRUE(t.contains("Total proveedor 801"));
         EXPECT_TRUE(t.contains("595.00"));   // 357 + 238 of both suppliers
         EXPECT_TRUE(w.isNull());
+    }
+    {
+        // The export: the 21 columns in order, the rows under them.
+        auto w = ventana();
+        mayo(w);
+        const QString cadenas = exporte_hoja(guion, dir, w);
+        EXPECT_TRUE(w.isNull());
+        en_orden(cadenas, Tfrngarticompra::kColumnasExportacion);
+        EXPECT_TRUE(cadenas.contains(">Proveedor uno<"));
+        EXPECT_TRUE(cadenas.contains(">Tuerca de prueba<"));
     }
     ventanas::registre("Tfbuscprove", [] { return static_cast<QWidget*>(new kit::Window); });
     ventanas::registre("TFBuscarti", [] { return static_cast<QWidget*>(new kit::Window); });

@@ -2,9 +2,9 @@
 // defaults, what stays pending per supplier and article, the supplier heading of the
 // report and the supplier picker.
 
-#include "report_fixture.h"
+#include "document_fixture.h"
 
-#include "../purchasing/purchase_fixture.h"
+#include "reports/origen_usos.h"
 #include "reports/rango_articulos.h"
 #include "reports/rngfaltaprov.h"
 #include "platform/grid/grid.h"
@@ -31,28 +31,13 @@ struct SupplierShortagesTest : WindowTest {
         db.exec("update articulo set fain_cod = '02', grin_cod = '001', taiv_cod = 0 where arti_cod = 'P2'");
         db.exec("update terceros set terc_tel = '555 0101', terc_ciu = 'Cali' where terc_nit = '800'");
     }
-    // A document of one line of `nit`; returns {header id, line id}.
+    // A document of one line of `nit`, `cant` x 100 plus 19% VAT; returns {header id, line id}.
     std::pair<int, int> documento(int tipo, const char* numero, const QDate& fecha, const char* nit, const char* art,
                                   int cant) {
-        const int id = compras::nuevo_id(db, tipo);
-        compras::Cabecera c;
-        c.tipo = tipo;
-        c.id = id;
-        c.numero = QString::fromLatin1(numero);
-        c.fecha = fecha;
-        c.nit = QString::fromLatin1(nit);
-        compras::inserte(db, c);
-        compras::Linea l;
-        l.tipo = tipo;
-        l.id = id;
-        l.articulo = QString::fromLatin1(art);
-        l.cant = Decimal(cant);
-        const int linea = compras::inserte(db, l);
-        const compras::Tipo& t = compras::tipo(tipo);
-        db.exec(QStringLiteral("update %1 set %2_PRUNIT = 100, %2_TOTAL = ?, %2_IVAMONTO = ? where %3 = ?")
-                    .arg(QString::fromLatin1(t.detalle), QString::fromLatin1(t.col), QString::fromLatin1(t.linea)),
-                {Decimal(cant * 119), Decimal(cant * 19), linea});
-        return {id, linea};
+        const auto [id, lineas] = escriba(db, {.tipo = tipo, .numero = numero, .fecha = fecha, .nit = nit,
+                                               .lineas = {{.articulo = art, .cant = Decimal(cant),
+                                                           .iva = Decimal(cant * 19), .total = Decimal(cant * 119)}}});
+        return {id, lineas.front()};
     }
     void cruce(int tipoori, std::pair<int, int> origen, int tipodes, int iddes, int base) {
         db.exec("insert into consolidado_faltantes (cofa_id, arti_cod, cofa_tipoori, cofa_idori, cofa_idlin, "
@@ -106,8 +91,8 @@ TEST_F(SupplierShortagesTest, ArgumentsAreBoundInOrderWithOpenSuppliersAndTheTit
     EXPECT_EQ(w->compone_titulo_informe(), "OrdenesCódigo :0...zz Fechas:2024/05/01...2024/05/31 Agrup:Ninguno");
 
     // "Cotizaciones" used by "Ordenes"; a lone first supplier passes as typed.
-    w->Cotizaciones->setChecked(true);
-    w->UsoOrdenes->setChecked(true);
+    w->documentos->Cotizaciones->setChecked(true);
+    w->documentos->UsoOrdenes->setChecked(true);
     w->TerIni->setText("801");
     w->TerFin->clear();
     w->CkDetalle->setChecked(true);
@@ -182,6 +167,16 @@ TEST_F(SupplierShortagesTest, ReportPrintsUnderTheSupplierHeadingAndNoRowsCloses
         EXPECT_TRUE(t.contains("1,200.00"));   // both orders' bases
         EXPECT_TRUE(w.isNull());
     }
+    {
+        // "F5: Exportar": the 24 columns in order, the rows under them.
+        auto w = ventana();
+        mayo(w);
+        const QString cadenas = exporte_hoja(guion, dir, w);
+        EXPECT_TRUE(w.isNull());
+        en_orden(cadenas, Tfrngfaltaprov::kColumnasExportacion);
+        EXPECT_TRUE(cadenas.contains(">Proveedor dos<"));
+        EXPECT_TRUE(cadenas.contains(">Tuerca de prueba<"));
+    }
     auto w = ventana();   // nothing this month
     tecla(w->BImprimir, Qt::Key_F2);
     EXPECT_EQ(guion.last(), "No hay datos que cumplan con los rangos indicados.");
@@ -211,7 +206,13 @@ TEST_F(SupplierShortagesTest, PickedSupplierGoesToTheSupplierBoxOfTheLastDoubleC
     w->runActivation();
     EXPECT_EQ(w->TerIni->text(), "800");
     EXPECT_EQ(w->TerFin->text(), "801");
-    EXPECT_EQ(abiertas, 2);
+    // One target for both pickers: after the first article box, the first supplier box.
+    QTest::mouseDClick(w->rango->ArtIni, Qt::LeftButton);
+    *nit = "802";
+    w->runActivation();
+    EXPECT_EQ(w->TerIni->text(), "802");
+    EXPECT_EQ(w->TerFin->text(), "801");
+    EXPECT_EQ(abiertas, 3);
     ventanas::retire("Tfbuscprove");
     ventanas::retire("TFBuscarti");
 }

@@ -1,0 +1,214 @@
+#include "purchasing/copia_existencias.h"
+
+#include "masterdata/fdmart.h"
+#include "masterdata/fdmter.h"
+#include "platform/core/literal.h"
+#include "platform/ds/dataset.h"
+#include "platform/kit/dialogs.h"
+#include "shell/fdm.h"
+#include "shell/principal.h"
+
+#include <QObject>
+#include <memory>
+
+namespace copia_existencias {
+
+namespace {
+
+const QString kInventario = QStringLiteral("INVENTARIO");
+
+// While the copy runs: the connection is closed at the end, whatever happens.
+struct Conexion {
+    fb::Database& bd;
+    ~Conexion() { bd.detach(); }
+};
+
+// Steps 2 and 3: the journal row stored, the connection opened. The row's id, or none
+// when the database cannot be reached (told, the row kept).
+std::optional<fb::Value> conecte(const QString& ruta_bd, QChar tipo, const QString& clave) {
+    fb::Database& destino = fdm->ConReplica;
+    destino.detach();
+    fdmArt->SIdReplicart->execProc();
+    const fb::Value id = fdmArt->SIdReplicart->param(L("ID"));
+    fdm->Velmora.exec(L("insert into replica_articulo_estado (rpae_id, arti_cod, rpae_cia, rpae_tipo, rpae_servidor) "
+                        "values (?, ?, 'INV', ?, ?)"),
+                      {id, clave, QString(tipo), ruta_bd});
+    const QString usuario = fdm->configuracion(kInventario, L("ARTICULOS"), L("NOMBRE DE USUARIO PARA REPLICACION DE ARTICULOS"));
+    const QString clave_bd = fdm->configuracion(kInventario, L("ARTICULOS"), L("CLAVE DE USUARIO PARA REPLICACION DE ARTICULOS"));
+    try {
+        destino.attach(fb::ConnectParams{ruta_bd, usuario, clave_bd, {}});
+    } catch (const fb::Error&) {
+        kit::dialogs::information(L("No se pudo entablar la conexión con ") + ruta_bd);
+        return std::nullopt;
+    }
+    return id;
+}
+
+void borre_diario(const fb::Value& id) {
+    fdm->Velmora.exec(L("delete from replica_articulo_estado where rpae_id = ?"), {id});
+}
+
+} // namespace
+
+QString ruta(const QString& objetivo) {
+    if (objetivo.contains(u':') || objetivo.startsWith(u'/')) return objetivo;
+    const QString sep = QStringLiteral("/");
+    const QString base = fprincipal ? fprincipal->ubicaciondb() : QString();
+    return base + sep + L("datos") + sep + objetivo + sep + L("velmora.fdb");
+}
+
+Destino destino(const QString& bodega, const QString& prefijo_documento, bool salida, bool respaldo) {
+    Destino d;
+    if (respaldo) d.objetivo = fdm->configuracion(kInventario, L("EXISTENCIAS"), L("CODIGO COMPAÑIA CONSULTA EXISTENCIAS"));
+    d.prefijo = prefijo_documento;
+    fb::Statement st(fdm->Velmora, salida ? L("select bode_replica, bode_prefsalrep from bodega where bode_cod = ?")
+                                          : L("select bode_replica, bode_prefentrep from bodega where bode_cod = ?"));
+    st.bind(0, bodega);
+    st.execute();
+    if (st.next()) {
+        const auto fila = st.row();
+        const QString replica = fila[0].toString().trimmed();
+        if (!replica.isEmpty()) {
+            d.objetivo = replica;
+            const QString prefijo = fila[1].toString().trimmed();
+            if (!prefijo.isEmpty()) d.prefijo = prefijo;
+        }
+    }
+    d.objetivo = d.objetivo.trimmed();
+    return d;
+}
+
+Resultado copie(const Destino& d, const Movimiento& m) {
+    if (d.objetivo.isEmpty()) return Resultado::SinDestino;
+    const QString ruta_bd = ruta(d.objetivo);
+    const std::optional<fb::Value> diario = conecte(ruta_bd, m.tipo, m.clave);
+    if (!diario) return Resultado::SinConexion;
+    fb::Database& destino = fdm->ConReplica;
+    Conexion conexion{destino};
+
+    if (!m.existente.isEmpty()) {
+        const fb::Value hallada = destino.scalar(m.existente, m.valores_existente);
+        if (!hallada.isNull() && hallada.toInt() != 0) {
+            kit::dialogs::information(L("Ya se encontro la entrada en la base de datos destino."));
+            destino.detach();
+            borre_diario(*diario);
+            return Resultado::Existente;
+        }
+    }
+
+    ds::StoredProc id(nullptr, QStringLiteral("SPIdEntreplica"));
+    id.setDatabase(&destino);
+    id.setProcedureName(m.procedimiento_id);
+    id.execProc();
+    const fb::Value nuevo = id.param(QStringLiteral("ID"));
+
+    QObject dueno;
+    auto* cabecera = new ds::ClientDataset(&dueno, QStringLiteral("CEntreplica"), &destino,
+                                           L("SELECT * FROM ") + m.tabla + L(" WHERE ") + m.campo_id + L(" = :ID"));
+    auto* lineas = new ds::ClientDataset(&dueno, QStringLiteral("CEntdetrep"), &destino,
+                                         L("SELECT * FROM ") + m.tabla_lineas + L(" WHERE ") + m.campo_id + L(" = :") +
+                                             m.campo_id);
+    lineas->setMaster(cabecera, m.campo_id);
+    fdm->ConfigurarProviders(&dueno);
+    cabecera->setParam(QStringLiteral("ID"), QStringLiteral("0"));
+    cabecera->open();
+    if (!m.clave_lineas.isEmpty()) lineas->field(m.clave_lineas).setRequired(false);
+    cabecera->append();
+    cabecera->field(m.campo_id) = nuevo;
+    for (const auto& [campo, valor] : m.cabecera) cabecera->field(campo) = valor;
+    cabecera->post();
+    for (const Valores& linea : m.lineas) {
+        lineas->append();
+        for (const auto& [campo, valor] : linea) lineas->field(campo) = valor;
+        lineas->post();
+    }
+    const int errores = cabecera->applyUpdates(0);
+    cabecera->close();
+    destino.detach();
+    if (errores > 0) return Resultado::Rechazada;   // told by the error sink; the row stays pending
+    borre_diario(*diario);
+    return Resultado::Copiada;
+}
+
+Resultado anule(const Destino& d, QChar tipo, const QString& clave, const QString& buscar,
+                const std::vector<fb::Value>& valores, const QString& anular) {
+    if (d.objetivo.isEmpty()) return Resultado::SinDestino;
+    const QString ruta_bd = ruta(d.objetivo);
+    const std::optional<fb::Value> diario = conecte(ruta_bd, tipo, clave);
+    if (!diario) return Resultado::SinConexion;
+    fb::Database& destino = fdm->ConReplica;
+    Conexion conexion{destino};
+    const fb::Value id = destino.scalar(buscar, valores);
+    if (!id.isNull()) destino.exec(anular, {id});
+    destino.detach();
+    borre_diario(*diario);
+    return Resultado::Copiada;
+}
+
+Movimiento entrada_factura(int id, const QString& prefijo_copia) {
+    Movimiento m;
+    m.tipo = u'C';
+    m.tabla = QStringLiteral("ENTRADAS");
+    m.tabla_lineas = QStringLiteral("ENTRADAS_DETALLE");
+    m.campo_id = QStringLiteral("ENTR_ID");
+    m.procedimiento_id = QStringLiteral("CAMBIE_ID_ENTRADA");
+    m.clave_lineas = QStringLiteral("ENDE_ID");
+    fb::Statement h(fdm->Velmora, L("select pref_pre, faco_numero, bode_cod, faco_fecha, faco_numprov, faco_imptos, "
+                                    "faco_obs, terc_nit, faco_usuario from facturas_compra where faco_id = ?"));
+    h.bind(0, id);
+    h.execute();
+    if (!h.next()) throw std::runtime_error("factura de compra inexistente");
+    const auto f = h.row();
+    const QString prefijo = f[0].toString(), numero = f[1].toString(), nit = f[7].toString();
+    m.clave = prefijo + numero;
+    m.cabecera = {{L("TIDO_COD"), 11},
+                  {L("PREF_PRE"), prefijo_copia.isEmpty() ? prefijo : prefijo_copia},
+                  {L("BODE_COD"), f[2]},
+                  {L("ENTR_NUMERO"), numero},
+                  {L("ENTR_FECHA"), f[3]},
+                  {L("ENTR_CONC"), (L("FC No.") + prefijo + numero + u'-' + f[4].toString()).left(60)},
+                  {L("ENTR_REFER"), prefijo + numero},
+                  {L("ENTR_IMPTOS"), f[5]},
+                  {L("ENTR_NOMTERC"), fdmter->nom_tercero(nit).left(60)},
+                  {L("ENTR_ANULADO"), L("N")},
+                  {L("ENTR_TRANSMIT"), L("N")},
+                  {L("NUMOK"), L("N")},
+                  {L("ENTR_OBS"), f[6]},
+                  {L("TERC_NIT"), nit},
+                  {L("ENTR_USUARIO"), f[8]},
+                  {L("ENTR_TIPOREF"), 21},
+                  {L("ENTR_IDREF"), id}};
+    fb::Statement l(fdm->Velmora,
+                    L("select fcde_item, arti_cod, bode_cod, fcde_cant, fcde_unidad, fcde_lote, fcde_factor, fcde_desc, "
+                      "fcde_obs, fcde_ivaporc, fcde_ivamonto, fcde_consumo, fcde_codbar, "
+                      "coalesce(fcde_prunit, 0) - coalesce(fcde_dtomonto, 0), fcde_total "
+                      "from facturas_compras_detalle where faco_id = ? order by fcde_item, fcde_id"));
+    l.bind(0, id);
+    l.execute();
+    static const char* kColumnas[] = {"ENDE_ITEM", "ARTI_COD", "BODE_COD", "ENDE_CANT", "ENDE_UNIDAD",
+                                      "ENDE_LOTE", "ENDE_FACTOR", "ENDE_DESC", "ENDE_OBS", "ENDE_IVAPORC",
+                                      "ENDE_IVAMONTO", "ENDE_CONSUMO", "ENDE_CODBAR", "ENDE_COSTO", "ENDE_TOTAL"};
+    while (l.next()) {
+        const auto fila = l.row();
+        Valores v;
+        for (size_t i = 0; i < fila.size(); ++i) v.emplace_back(L(kColumnas[i]), fila[i]);
+        v.emplace_back(L("ENDE_ANULADO"), L("N"));
+        v.emplace_back(L("ENDE_TRANSMIT"), L("N"));
+        m.lineas.push_back(std::move(v));
+    }
+    return m;
+}
+
+Resultado anule_entrada_factura(int id) {
+    fb::Statement h(fdm->Velmora, L("select pref_pre, faco_numero, bode_cod from facturas_compra where faco_id = ?"));
+    h.bind(0, id);
+    h.execute();
+    if (!h.next()) return Resultado::SinDestino;
+    const auto f = h.row();
+    const QString clave = f[0].toString() + f[1].toString();
+    return anule(destino(f[2].toString(), f[0].toString(), false, false), u'c', clave,
+                 L("select first 1 entr_id from entradas where entr_refer = ? and substring(entr_conc from 1 for 2) = 'FC'"),
+                 {clave}, L("update entradas set entr_anulado = 'S' where entr_id = ?"));
+}
+
+} // namespace copia_existencias

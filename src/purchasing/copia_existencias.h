@@ -1,0 +1,75 @@
+#pragma once
+// Copies of inventory movements into the stock company. A company may keep its stock in
+// another company's database; every document that moves stock is then copied there as an
+// inventory document of its own kind (an entry, type 11, for a purchase invoice; an exit
+// for a return), and annulling the document annuls the copy. One protocol for every such
+// document:
+//   1. the target: the warehouse's BODE_REPLICA (its copy prefix BODE_PREFENTREP for
+//      entries, BODE_PREFSALREP for exits, the document's own prefix when empty), else,
+//      where the caller allows it, the company of INVENTARIO / EXISTENCIAS "CODIGO
+//      COMPAÑIA CONSULTA EXISTENCIAS"; no target, no copy;
+//   2. Tfdm.ConReplica is pointed at the target's database with the replication user of
+//      the settings, and a pending row (REPLICA_ARTICULO_ESTADO: the document's key, company
+//      "INV", the kind letter, the database path) is stored and committed;
+//   3. an unreachable database: "No se pudo entablar la conexión con " + path, the row
+//      stays;
+//   4. the copy: header and lines through the datasets CEntreplica / CEntdetrep (or their
+//      exit twins) on ConReplica, with the id of the target's id procedure, in one apply;
+//      where the caller asks, an existing copy is looked for first ("Ya se encontro la
+//      entrada en la base de datos destino.", nothing copied);
+//   5. the connection is closed; the row is deleted once the copy was applied (or found);
+//      a refused apply (told by the error sink) keeps it pending.
+// Values always travel as bound parameters.
+
+#include "platform/fb/firebird.h"
+
+#include <QChar>
+#include <QString>
+#include <utility>
+#include <vector>
+
+namespace copia_existencias {
+
+// The database of a target: a value with ":" or starting with "/" is a full path; a
+// company code is Tfprincipal.ubicaciondb + "/datos/" + code + "/velmora.fdb".
+QString ruta(const QString& objetivo);
+
+struct Destino {
+    QString objetivo;   // BODE_REPLICA or the stock company's code; empty: no copy
+    QString prefijo;    // prefix of the copy
+};
+// Step 1 for a document of `prefijo_documento` in warehouse `bodega`; `salida` picks the
+// exit prefix, `respaldo` allows the stock-company setting.
+Destino destino(const QString& bodega, const QString& prefijo_documento, bool salida, bool respaldo);
+
+using Valores = std::vector<std::pair<QString, fb::Value>>;
+
+struct Movimiento {
+    QChar tipo;                 // journal letter ("C" purchase invoice entry ...)
+    QString clave;              // journal key: the document's prefix and number
+    QString tabla, tabla_lineas, campo_id, procedimiento_id;   // ENTRADAS, ENTRADAS_DETALLE, ENTR_ID, CAMBIE_ID_ENTRADA
+    QString clave_lineas;       // the lines' row key, given by the table (ENDE_ID)
+    Valores cabecera;           // without the id
+    std::vector<Valores> lineas;
+    // The consultations' check for an existing copy (statement and values; empty: none).
+    QString existente;
+    std::vector<fb::Value> valores_existente;
+};
+
+enum class Resultado { SinDestino, Copiada, Existente, SinConexion, Rechazada };
+
+Resultado copie(const Destino& d, const Movimiento& m);
+
+// Annulment of a copy: the row `buscar` finds (its first column the copy's id) gets
+// `anular` (one parameter: that id) in the target. Journal as for the copy.
+Resultado anule(const Destino& d, QChar tipo, const QString& clave, const QString& buscar,
+                const std::vector<fb::Value>& valores, const QString& anular);
+
+// The copy of a stored purchase invoice as an entry (kind "C"): header and lines as the
+// invoice and its supplier stand in the own database.
+Movimiento entrada_factura(int id, const QString& prefijo_copia);
+// The annulment of that copy (kind "c"): the entry whose reference is the invoice's prefix
+// and number and whose concept begins with "FC".
+Resultado anule_entrada_factura(int id);
+
+} // namespace copia_existencias

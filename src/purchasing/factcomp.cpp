@@ -1,0 +1,1898 @@
+#include "purchasing/factcomp.h"
+
+#include "masterdata/fdmart.h"
+#include "masterdata/fdmter.h"
+#include "masterdata/replicacion.h"
+#include "platform/core/literal.h"
+#include "platform/grid/grid.h"
+#include "platform/grid/grid_navigator.h"
+#include "platform/kit/dialogs.h"
+#include "platform/kit/form.h"
+#include "accounting/fdmcja.h"
+#include "purchasing/copia_existencias.h"
+#include "purchasing/egresocomp.h"
+#include "purchasing/fdmcmp.h"
+#include "purchasing/montos_compra.h"
+#include "sales/fdmfact.h"
+#include "shell/fdm.h"
+#include "shell/registro_ventanas.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+VELMORA_REGISTRE_VENTANA(Tffactcomp)
+
+namespace {
+
+const QString kCompras = QStringLiteral("COMPRAS");
+const QString kFacturas = QStringLiteral("FACTURAS");
+const QString kDocumentos = QStringLiteral("DOCUMENTOS");
+const QString kInventario = QStringLiteral("INVENTARIO");
+const QString kExistencias = QStringLiteral("EXISTENCIAS");
+const QString kFacturacion = QStringLiteral("FACTURACION");
+const QString kGeneral = QStringLiteral("GENERAL");
+constexpr int kTipo = 21;
+constexpr int Tfdocxproveedor_uno = 3;   // the picker's result for one chosen document
+
+// Holds a flag set while it lives.
+struct Bandera {
+    bool& b;
+    bool antes;
+    explicit Bandera(bool& x) : b(x), antes(x) { b = true; }
+    ~Bandera() { b = antes; }
+};
+
+bool vacio_o_cero(const ds::Field& f) {
+    return f.isNull() || f.asDecimal().isZero();
+}
+
+QLineEdit* caja(QWidget* dueno, const char* nombre, bool solo_lectura = true) {
+    auto* e = new QLineEdit(dueno);
+    e->setObjectName(L(nombre));
+    e->setReadOnly(solo_lectura);
+    if (solo_lectura) e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+QString cifra(Decimal v) {
+    return ds::formatNumber(v, QStringLiteral("#,##0.00"));
+}
+
+} // namespace
+
+// ==================================================================== construction
+
+Tffactcomp::Tffactcomp(QWidget* parent) : TMarcoCompra(parent, QStringLiteral("Ffactcomp"), L("Factura de compra")) {
+    tipo = kTipo;
+    campo_id = QStringLiteral("FACO_ID");
+    campo_prefijo = QStringLiteral("PREF_PRE");
+    campo_numero = QStringLiteral("FACO_NUMERO");
+    procedimiento_id = QStringLiteral("CAMBIE_ID_COMPRAS");
+    campo_codigo_linea = QStringLiteral("FCDE_CODBAR");
+    campo_nit = QStringLiteral("TERC_NIT");
+    campo_negocio = QStringLiteral("FACO_NEGOCIO");
+    campos_sugerido = CamposSugerido{QStringLiteral("ARTI_COD"), QStringLiteral("FCDE_CODBAR"), QStringLiteral("BODE_COD"),
+                                     QStringLiteral("FCDE_CANT"), QStringLiteral("FCDE_UNIDAD")};
+    defina_datos();
+    disene();
+    asigne_reglas();
+    valide = [this] { return prepare_grabacion(); };
+    // The frame's own end of a save (stored number, new document) closes the sequence.
+    despues_de_grabar = [this, nuevo = despues_de_grabar] { tras_grabar_factura(nuevo); };
+    connect(this, &kit::Window::closed, this, &Tffactcomp::cierre);
+    abra({}, {CTermentr}, [this] {
+        lea_configuracion();
+        abra_listas();
+        if (cfg_.moneda) {
+            CMoneda->open();
+            kit::fillList(CBMoneda, *CMoneda, QStringLiteral("TIMO_COD"), QStringLiteral("TIMO_NOMBRE"));
+            CBMoneda->setCurrentIndex(-1);
+        }
+        egreso->asigne_reglas();
+        egreso->reinicie();
+        CFactura->setParam(QStringLiteral("ID"), QStringLiteral("0"));
+        if (recupere_documento(kRecuperar, QStringLiteral("FACTURAS_COMPRA"), QStringLiteral("FACTURAS_COMPRAS_DETALLE"))) {
+            // A recovered invoice goes on numbering its lines after the highest item it has.
+            for (int i = 0; i < CDetalle->rowCount(); ++i)
+                item_ = std::max(item_, int(CDetalle->value(i, CDetalle->field(QStringLiteral("FCDE_ITEM")).index()).toInt()));
+            imptos_previo_ = CFactura->field(QStringLiteral("FACO_IMPTOS")).asString();
+            ENombre->setText(fdmter->nombre_proveedor(CFactura->field(QStringLiteral("TERC_NIT")).asString()));
+            calcule_totales();
+        }
+        DBLookupPrefijo->setEnabled(CPrefijo->rowCount() > 1);
+    });
+}
+
+Tffactcomp::~Tffactcomp() = default;
+
+void Tffactcomp::defina_datos() {
+    maestro = CFactura = datos(QStringLiteral("CFactura"), fdmcmp->TFactcomp->commandText());
+    lineas = CDetalle = datos(QStringLiteral("CDetalle"), fdmcmp->TFactcompDetalle->commandText());
+    CDetalle->setMaster(CFactura, QStringLiteral("FACO_ID"));
+    CFactura->setCascadeDeletes(true);
+
+    using T = ds::FieldType;
+    struct Campo {
+        const char* nombre;
+        T tipo;
+        int tamano;   // text size, or the decimals of a decimal field
+        bool requerido;
+    };
+    auto defina = [](ds::ClientDataset* d, std::initializer_list<Campo> campos) {
+        for (const Campo& c : campos) {
+            if (c.tipo == T::Decimal) d->addDecimalField(L(c.nombre), c.tamano).setRequired(c.requerido);
+            else d->addField(L(c.nombre), c.tipo, c.tamano).setRequired(c.requerido);
+        }
+    };
+    defina(CFactura, {{"FACO_ID", T::Integer, 0, true},         {"BODE_COD", T::Text, 2, true},
+                      {"TERC_NIT", T::Text, 20, true},          {"TIDO_COD", T::Integer, 0, true},
+                      {"PREF_PRE", T::Text, 4, true},           {"FACO_NUMERO", T::Text, 6, true},
+                      {"FACO_FECHA", T::Date, 0, true},         {"FACO_VENCE", T::Date, 0, true},
+                      {"FACO_NUMPROV", T::Text, 8, false},      {"FACO_CONC", T::Text, 60, false},
+                      {"FACO_OBS", T::Memo, 0, false},          {"FACO_ANULADO", T::Text, 1, false},
+                      {"FACO_TRANSMIT", T::Text, 1, false},     {"FACO_IMPTOS", T::Text, 1, false},
+                      {"FACO_DTOPORC", T::Decimal, 2, false},   {"FACO_DTOMONTO", T::Decimal, 2, false},
+                      {"FACO_ADICIONAL", T::Decimal, 2, false}, {"FACO_EXTRA", T::Decimal, 2, false},
+                      {"FACO_RTIVAPOR", T::Decimal, 2, false},  {"FACO_RTIVAMONTO", T::Decimal, 2, false},
+                      {"FACO_RTICAPOR", T::Decimal, 2, false},  {"FACO_RTICAMONTO", T::Decimal, 2, false},
+                      {"FACO_RTFTEPORC", T::Decimal, 2, false}, {"FACO_RTFTEMONTO", T::Decimal, 2, false},
+                      {"FACO_IVAMONTO", T::Decimal, 2, false},  {"FACO_DTOFPOR", T::Decimal, 2, false},
+                      {"FACO_DTOFMONTO", T::Decimal, 2, false}, {"FACO_DTOFFECHA", T::Date, 0, false},
+                      {"FACO_TOTAL", T::Decimal, 2, false},     {"FACO_COTIZACI", T::Text, 30, false},
+                      {"FACO_ORDEN", T::Text, 30, false},       {"FACO_REMISION", T::Text, 30, false},
+                      {"FACO_DEVUELTO", T::Decimal, 8, false},  {"FACO_NROCOPIA", T::Integer, 0, false},
+                      {"FACO_SIMPLIFICADO", T::Text, 1, false}, {"FACO_CONSOLIDA", T::Integer, 0, false},
+                      {"NUMOK", T::Text, 1, false},             {"FACO_USUARIO", T::Text, 10, false},
+                      {"FACO_TRM", T::Decimal, 2, false},       {"FACO_FOMENTO", T::Decimal, 2, false},
+                      {"FACO_DEGUELLO", T::Decimal, 2, false},  {"FACO_RTCREE", T::Decimal, 4, false},
+                      {"FACO_RTCREEM", T::Decimal, 2, false},   {"FACO_ACTCOSPROV", T::Text, 1, false},
+                      {"FACO_APROBADO", T::Text, 1, false},     {"FACO_DEC1818", T::Text, 1, false},
+                      {"FACO_CKFOM", T::Text, 1, false},        {"FACO_NEGOCIO", T::Text, 8, false},
+                      {"FACO_TERMPAGO", T::Text, 1024, false},  {"TEEN_COD", T::Integer, 0, false},
+                      {"FACO_CONDENTREGA", T::Text, 255, false}, {"FACO_FECFAC", T::Date, 0, false}});
+    // The line's own key comes from the table's generator when the line is stored.
+    defina(CDetalle, {{"FCDE_ID", T::Integer, 0, false},
+                      {"FACO_ID", T::Integer, 0, true},          {"FCDE_ITEM", T::Integer, 0, true},
+                      {"ARTI_COD", T::Text, 15, true},           {"BODE_COD", T::Text, 2, true},
+                      {"FCDE_CANT", T::Decimal, 8, false},       {"FCDE_UNIDAD", T::Text, 8, false},
+                      {"FCDE_LOTE", T::Text, 15, false},         {"FCDE_PRUNIT", T::Decimal, 2, false},
+                      {"FCDE_DTOPORC", T::Decimal, 2, false},    {"FCDE_DTOMONTO", T::Decimal, 2, false},
+                      {"FCDE_FACTOR", T::Decimal, 8, false},     {"FCDE_DESC", T::Text, 255, false},
+                      {"FCDE_OBS", T::Memo, 0, false},           {"FCDE_IVAPORC", T::Decimal, 2, false},
+                      {"FCDE_IVAMONTO", T::Decimal, 2, false},   {"FCDE_CONSUMO", T::Decimal, 2, false},
+                      {"FCDE_CODBAR", T::Text, 15, false},       {"FCDE_REMISIONADO", T::Decimal, 8, false},
+                      {"FCDE_DEVUELTO", T::Decimal, 8, false},   {"FCDE_ANULADO", T::Text, 1, false},
+                      {"FCDE_TRANSMIT", T::Text, 1, false}});
+    CDetalle->addLookupField(QStringLiteral("NomBodega"), T::Text, CBodega, QStringLiteral("BODE_COD"),
+                             QStringLiteral("BODE_COD"), QStringLiteral("BODE_NOM"), 30);
+    defina(CDetalle, {{"FCDE_TOTAL", T::Decimal, 2, false},   {"FCDE_REFERENCIA", T::Text, 60, false},
+                      {"FCDE_CODPROV", T::Text, 15, false},   {"LOTE_VENCE", T::Date, 0, false}});
+    CDetalle->addInMemoryField(QStringLiteral("rtfte"), T::Decimal).setDecimals(4);
+    defina(CDetalle, {{"FCDE_STAND", T::Text, 15, false}, {"FCDE_TIVA", T::Integer, 0, false},
+                      {"FCDE_FOMP", T::Decimal, 4, false}, {"FCDE_FOMM", T::Decimal, 2, false}});
+    CDetalle->addInMemoryField(QStringLiteral("FecMin"), T::Date);
+    defina(CDetalle, {{"FCDE_PEDIID", T::Integer, 0, false}});
+    CDetalle->field(QStringLiteral("FCDE_CANT")).setDisplayFormat(QStringLiteral("#,###.00"));
+    for (const char* c : {"FCDE_PRUNIT", "FCDE_IVAMONTO", "FCDE_CONSUMO", "FCDE_TOTAL"})
+        CDetalle->field(L(c)).setDisplayFormat(QStringLiteral("#,##0.00"));
+    for (const char* c : {"FACO_DTOMONTO", "FACO_ADICIONAL", "FACO_EXTRA", "FACO_RTIVAMONTO", "FACO_RTICAMONTO",
+                          "FACO_RTFTEMONTO", "FACO_IVAMONTO", "FACO_DTOFMONTO", "FACO_TOTAL", "FACO_FOMENTO",
+                          "FACO_DEGUELLO", "FACO_RTCREEM"})
+        CFactura->field(L(c)).setDisplayFormat(QStringLiteral("#,##0.00"));
+    CDetalle->addAggregate(QStringLiteral("SumIva"), QStringLiteral("SUM(FCDE_IVAMONTO)"));
+    CDetalle->addAggregate(QStringLiteral("SumTotal"), QStringLiteral("SUM(FCDE_TOTAL)"));
+    CDetalle->addAggregate(QStringLiteral("SumConsumo"), QStringLiteral("sum(FCDE_CONSUMO)"));
+    CDetalle->addAggregate(QStringLiteral("SumDtoit"), QStringLiteral("sum(fcde_dtomonto*fcde_cant)"));
+    CDetalle->addAggregate(QStringLiteral("SumFomento"), QStringLiteral("sum(fcde_fomm)"));
+
+    CTermentr = datos(QStringLiteral("CTermentr"), L("SELECT TEEN_ID, TEEN_NOM, TEEN_OBS FROM TERMINOS_ENTREGA ORDER BY TEEN_NOM"));
+    listas_activacion.emplace_back(CTermentr, QStringLiteral("TEEN_ID"));
+    CMoneda = datos(QStringLiteral("CMoneda"), L("SELECT TIMO_COD, TIMO_NOMBRE FROM TIPOS_MONEDA ORDER BY TIMO_COD"));
+    CPreciosart = datos(QStringLiteral("CPreciosart"), fdmArt->TArticuloPrecios->commandText());
+    // Only the automatic prices are replicated (filter "PRAR_AUTO = 'S'").
+    CPreciosart->onFilterRecord = [](ds::ClientDataset& d) {
+        return d.field(QStringLiteral("PRAR_AUTO")).asString() == QLatin1String("S");
+    };
+    CPreciosart->setFiltered(true);
+    CArticfact = datos(QStringLiteral("CArticfact"), {});
+    CFomento = datos(QStringLiteral("CFomento"), {});
+    CBorrar = datos(QStringLiteral("CBorrar"), {});
+
+    CEgreso = datos(QStringLiteral("CEgreso"), fdmcja->TEgreso->commandText());
+    CEgredeta = datos(QStringLiteral("CEgredeta"), fdmcja->TEgresosDetalle->commandText());
+    CEgrecaja = datos(QStringLiteral("CEgrecaja"), fdmcja->TEgresosCaja->commandText());
+    CEgredeta->setMaster(CEgreso, QStringLiteral("EGRE_ID"));
+    CEgrecaja->setMaster(CEgreso, QStringLiteral("EGRE_ID"));
+    CEgreso->setCascadeDeletes(true);
+    CEgrecaja->addAggregate(QStringLiteral("SumPago"), QStringLiteral("SUM(EGCA_MONTO)"));
+    CCaja = datos(QStringLiteral("CCaja"), {});
+    CFormapago = datos(QStringLiteral("CFormapago"), L("SELECT FOPA_ID, FOPA_NOM, FOPA_CTACONTA FROM FORMAS_PAGO ORDER BY FOPA_ID"));
+    CPrefegre = datos(QStringLiteral("CPrefegre"), {});
+    egreso = std::make_unique<EgresoCompra>(this, EgresoCompra::Datos{CEgreso, CEgredeta, CEgrecaja, CCaja, CFormapago, CPrefegre});
+}
+
+void Tffactcomp::disene() {
+    FFactura = formulario(CFactura);
+    FDetalle = formulario(CDetalle);
+    auto* cab = new QGridLayout;
+    int fila = 0;
+    auto etiqueta = [this](const QString& t) { return new QLabel(t, this); };
+    auto boton_al_lado = [this](const char* nombre, const QString& texto, const std::function<void()>& accion) {
+        auto* b = new QPushButton(texto, this);
+        b->setObjectName(L(nombre));
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QPushButton::clicked, this, [this, accion] {
+            if (kit::commitTyping(this)) acciones(accion);
+        });
+        return b;
+    };
+
+    // ---- header: series, number, supplier, warehouse, dates, references
+    DBLookupPrefijo = FFactura->lookup(QStringLiteral("PREF_PRE"), CPrefijo, QStringLiteral("PREF_PRE"),
+                                       QStringLiteral("PREF_PRE"), {}, QStringLiteral("DBLookupPrefijo"));
+    DBNumero = FFactura->text(QStringLiteral("FACO_NUMERO"), {}, QStringLiteral("DBNumero"));
+    BBuscfactura = boton_al_lado("BBuscfactura", QStringLiteral("..."), [] { ventanas::abra(QStringLiteral("Tfbuscfactura")); });
+    cab->addWidget(etiqueta(L("Factura:")), fila, 0);
+    cab->addWidget(DBLookupPrefijo, fila, 1);
+    cab->addWidget(DBNumero, fila, 2);
+    cab->addWidget(BBuscfactura, fila, 3);
+    DBNit = FFactura->text(QStringLiteral("TERC_NIT"), {}, QStringLiteral("DBNit"));
+    ENombre = caja(this, "ENombre");
+    ENombre->setFocusPolicy(Qt::StrongFocus);   // where the focus goes once a supplier is chosen
+    foco_tras_nit = ENombre;
+    BBuscprove = boton_al_lado("BBuscprove", QStringLiteral("..."), [this] {
+        const QString nit = DBNit->text();
+        if (nit.startsWith(u'?')) fdmter->busqueda_tercero = nit.mid(1);
+        ventanas::abra(QStringLiteral("Tfbuscprove"));
+    });
+    cab->addWidget(etiqueta(L("Proveedor:")), fila, 4);
+    cab->addWidget(DBNit, fila, 5);
+    cab->addWidget(BBuscprove, fila, 6);
+    cab->addWidget(ENombre, fila, 7, 1, 3);
+    ++fila;
+    DBLookupBodega = FFactura->lookup(QStringLiteral("BODE_COD"), CBodega, QStringLiteral("BODE_COD"),
+                                      QStringLiteral("BODE_NOM"), {}, QStringLiteral("DBLookupBodega"));
+    BBodega = boton_al_lado("BBodega", QStringLiteral("..."), [] { ventanas::abra(QStringLiteral("TFBodega")); });
+    cab->addWidget(etiqueta(L("Bodega:")), fila, 0);
+    cab->addWidget(DBLookupBodega, fila, 1, 1, 2);
+    cab->addWidget(BBodega, fila, 3);
+    DBFecha = FFactura->date(QStringLiteral("FACO_FECHA"), {}, QStringLiteral("DBFecha"));
+    DBFecfac = FFactura->date(QStringLiteral("FACO_FECFAC"), {}, QStringLiteral("DBFecfac"));
+    cab->addWidget(etiqueta(L("Fecha:")), fila, 4);
+    cab->addWidget(DBFecha, fila, 5);
+    cab->addWidget(etiqueta(L("Fecha doc:")), fila, 7);
+    cab->addWidget(DBFecfac, fila, 8);
+    ++fila;
+    EDias = caja(this, "EDias", false);
+    EDias->setValidator(new QIntValidator(0, 999, EDias));
+    DBVence = FFactura->date(QStringLiteral("FACO_VENCE"), {}, QStringLiteral("DBVence"));
+    DBNumprov = FFactura->text(QStringLiteral("FACO_NUMPROV"), {}, QStringLiteral("DBNumprov"));
+    cab->addWidget(etiqueta(L("Días vence:")), fila, 0);
+    cab->addWidget(EDias, fila, 1);
+    cab->addWidget(etiqueta(L("Vence:")), fila, 4);
+    cab->addWidget(DBVence, fila, 5);
+    cab->addWidget(etiqueta(L("Fact. Prov.:")), fila, 7);
+    cab->addWidget(DBNumprov, fila, 8);
+    ++fila;
+    DBRemision = FFactura->text(QStringLiteral("FACO_REMISION"), {}, QStringLiteral("DBRemision"));
+    DBOrden = FFactura->text(QStringLiteral("FACO_ORDEN"), {}, QStringLiteral("DBOrden"));
+    DBCotizaci = FFactura->text(QStringLiteral("FACO_COTIZACI"), {}, QStringLiteral("DBCotizaci"));
+    BRemision = boton_al_lado("BRemision", QStringLiteral("..."), [this] { abra_fuente("22"); });
+    BOrden = boton_al_lado("BOrden", QStringLiteral("..."), [this] { abra_fuente("23"); });
+    BCotizacion = boton_al_lado("BCotizacion", QStringLiteral("..."), [this] { abra_fuente("25"); });
+    cab->addWidget(etiqueta(L("Remisión:")), fila, 0);
+    cab->addWidget(DBRemision, fila, 1, 1, 2);
+    cab->addWidget(BRemision, fila, 3);
+    cab->addWidget(etiqueta(L("Orden:")), fila, 4);
+    cab->addWidget(DBOrden, fila, 5);
+    cab->addWidget(BOrden, fila, 6);
+    cab->addWidget(etiqueta(L("Cotización:")), fila, 7);
+    cab->addWidget(DBCotizaci, fila, 8);
+    cab->addWidget(BCotizacion, fila, 9);
+    ++fila;
+    CBImptos = FFactura->check(QStringLiteral("FACO_IMPTOS"), L("Imptos incluídos"), QStringLiteral("S"),
+                               QStringLiteral("N"), QStringLiteral("CBImptos"));
+    CBSimplificado = FFactura->check(QStringLiteral("FACO_SIMPLIFICADO"), L("Simplificado"), QStringLiteral("S"),
+                                     QStringLiteral("N"), QStringLiteral("CBSimplificado"));
+    CBDec1818 = FFactura->check(QStringLiteral("FACO_DEC1818"), L("Decreto 1818"), QStringLiteral("S"),
+                                QStringLiteral("N"), QStringLiteral("CBDec1818"));
+    CBFomento = FFactura->check(QStringLiteral("FACO_CKFOM"), L("Fomento"), QStringLiteral("S"), QStringLiteral("N"),
+                                QStringLiteral("CBFomento"));
+    CBActcosprov = FFactura->check(QStringLiteral("FACO_ACTCOSPROV"), L("Actualizar costos por proveedor"),
+                                   QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("CBActcosprov"));
+    cab->addWidget(CBImptos, fila, 0, 1, 2);
+    cab->addWidget(CBSimplificado, fila, 2, 1, 2);
+    cab->addWidget(CBDec1818, fila, 4);
+    cab->addWidget(CBFomento, fila, 5);
+    cab->addWidget(CBActcosprov, fila, 7, 1, 3);
+    ++fila;
+    LMoneda = etiqueta(L("Moneda:"));
+    CBMoneda = new QComboBox(this);
+    CBMoneda->setObjectName(QStringLiteral("CBMoneda"));
+    DBTrm = FFactura->number(QStringLiteral("FACO_TRM"), {}, QStringLiteral("DBTrm"));
+    LProyecto = etiqueta(L("Proyecto:"));
+    DBNegocio = FFactura->text(QStringLiteral("FACO_NEGOCIO"), {}, QStringLiteral("DBNegocio"));
+    BNegocio = boton_al_lado("BNegocio", QStringLiteral("..."), [] { ventanas::abra(QStringLiteral("Tfbuscnegocios")); });
+    cab->addWidget(LMoneda, fila, 0);
+    cab->addWidget(CBMoneda, fila, 1, 1, 2);
+    cab->addWidget(DBTrm, fila, 3);
+    cab->addWidget(LProyecto, fila, 4);
+    cab->addWidget(DBNegocio, fila, 5);
+    cab->addWidget(BNegocio, fila, 6);
+    ++fila;
+    DBLookupTermentr = FFactura->lookup(QStringLiteral("TEEN_COD"), CTermentr, QStringLiteral("TEEN_ID"),
+                                        QStringLiteral("TEEN_NOM"), {}, QStringLiteral("DBLookupTermentr"));
+    DBCondentrega = FFactura->text(QStringLiteral("FACO_CONDENTREGA"), {}, QStringLiteral("DBCondentrega"));
+    BTermentr = boton_al_lado("BTermentr", QStringLiteral("..."), [] { ventanas::abra(QStringLiteral("Tftermentrega")); });
+    DBTermpago = FFactura->memo(QStringLiteral("FACO_TERMPAGO"), {}, QStringLiteral("DBTermpago"));
+    DBTermpago->setMaximumHeight(40);
+    DBObs = FFactura->memo(QStringLiteral("FACO_OBS"), {}, QStringLiteral("DBObs"));
+    DBObs->setMaximumHeight(40);
+    cab->addWidget(etiqueta(L("Cond. Entrega:")), fila, 0);
+    cab->addWidget(DBLookupTermentr, fila, 1, 1, 2);
+    cab->addWidget(BTermentr, fila, 3);
+    cab->addWidget(DBCondentrega, fila, 4, 1, 2);
+    cab->addWidget(etiqueta(L("Términos pago:")), fila, 7);
+    cab->addWidget(DBTermpago, fila, 8, 1, 2);
+    ++fila;
+    cab->addWidget(etiqueta(L("Observaciones:")), fila, 0);
+    cab->addWidget(DBObs, fila, 1, 1, 9);
+    for (QLineEdit* e : {DBNumero, DBNit, DBFecha, DBFecfac, DBVence, DBNumprov}) e->setMinimumWidth(80);
+    for (int c : {1, 5, 8}) cab->setColumnStretch(c, 1);
+    cuerpo()->addLayout(cab);
+
+    // ---- totals
+    auto* tot = new QGridLayout;
+    auto par = [&](int f, int c, const QString& texto, QWidget* w) {
+        tot->addWidget(etiqueta(texto), f, c);
+        tot->addWidget(w, f, c + 1);
+    };
+    auto numero = [this](const char* campo, const char* nombre) { return FFactura->number(L(campo), {}, L(nombre)); };
+    ESubtotal = caja(this, "ESubtotal");
+    ENeto = caja(this, "ENeto");
+    for (QLineEdit* e : {ESubtotal, ENeto}) e->setAlignment(Qt::AlignRight);
+    DBDtoporc = numero("FACO_DTOPORC", "DBDtoporc");
+    DBDtomonto = numero("FACO_DTOMONTO", "DBDtomonto");
+    DBAdicional = numero("FACO_ADICIONAL", "DBAdicional");
+    DBExtra = numero("FACO_EXTRA", "DBExtra");
+    DBIva = numero("FACO_IVAMONTO", "DBIva");
+    DBFomento = numero("FACO_FOMENTO", "DBFomento");
+    DBFomento->setReadOnly(true);
+    DBDeguello = numero("FACO_DEGUELLO", "DBDeguello");
+    DBTotal = numero("FACO_TOTAL", "DBTotal");
+    DBTotal->setReadOnly(true);
+    DBRtfteporc = numero("FACO_RTFTEPORC", "DBRtfteporc");
+    DBRtftemonto = numero("FACO_RTFTEMONTO", "DBRtftemonto");
+    DBRtivapor = numero("FACO_RTIVAPOR", "DBRtivapor");
+    DBRtivamonto = numero("FACO_RTIVAMONTO", "DBRtivamonto");
+    DBRticapor = numero("FACO_RTICAPOR", "DBRticapor");
+    DBRticamonto = numero("FACO_RTICAMONTO", "DBRticamonto");
+    DBRtcree = numero("FACO_RTCREE", "DBRtcree");
+    DBRtcreem = numero("FACO_RTCREEM", "DBRtcreem");
+    DBDtoffecha = FFactura->date(QStringLiteral("FACO_DTOFFECHA"), {}, QStringLiteral("DBDtoffecha"));
+    DBDtofmonto = numero("FACO_DTOFMONTO", "DBDtofmonto");
+    DBDtofpor = numero("FACO_DTOFPOR", "DBDtofpor");
+    par(0, 0, L("Suma Mercancía:"), ESubtotal);
+    par(0, 2, L("Dto. %:"), DBDtoporc);
+    par(0, 4, L("Descuento:"), DBDtomonto);
+    par(0, 6, L("Adicional:"), DBAdicional);
+    par(0, 8, L("Extra:"), DBExtra);
+    par(1, 0, L("I.V.A.:"), DBIva);
+    par(1, 2, L("Fomento:"), DBFomento);
+    LDeguello = etiqueta(L("Impuesto deguello:"));
+    tot->addWidget(LDeguello, 1, 4);
+    tot->addWidget(DBDeguello, 1, 5);
+    par(1, 6, L("T O T A L :"), DBTotal);
+    par(2, 0, L("Ret. Fuente:"), DBRtfteporc);
+    tot->addWidget(DBRtftemonto, 2, 2);
+    par(2, 3, L("Ret. I.V.A.:"), DBRtivapor);
+    tot->addWidget(DBRtivamonto, 2, 5);
+    par(2, 6, L("Ret. ICA:"), DBRticapor);
+    tot->addWidget(DBRticamonto, 2, 8);
+    par(3, 0, L("Ret. CREE:"), DBRtcree);
+    tot->addWidget(DBRtcreem, 3, 2);
+    par(3, 6, L("NETO A PAGAR:"), ENeto);
+    par(4, 0, L("Si paga antes de:"), DBDtoffecha);
+    par(4, 2, L("descuente:"), DBDtofmonto);
+    par(4, 4, L("% :"), DBDtofpor);
+    cuerpo()->addLayout(tot);
+
+    // ---- the current line's article
+    auto* art = new QHBoxLayout;
+    EUltcosto = caja(this, "EUltcosto");
+    EDescorta = caja(this, "EDescorta");
+    DBDesc = FDetalle->text(QStringLiteral("FCDE_DESC"), {}, QStringLiteral("DBDesc"));
+    art->addWidget(etiqueta(L("Ult.Costo:")));
+    art->addWidget(EUltcosto);
+    art->addWidget(etiqueta(L("Descripción:")));
+    art->addWidget(DBDesc, 1);
+    art->addWidget(EDescorta, 1);
+    cuerpo()->addLayout(art);
+
+    // ---- lines: the grid, its navigator beside it
+    DBGridEh1 = rejilla(CDetalle, QStringLiteral("DBGridEh1"), {}, false);
+    rejilla_lineas = DBGridEh1;
+    DBGridEh1->addColumn(QStringLiteral("FCDE_CODBAR"), L("Artículo"), 110);
+    DBGridEh1->addColumn(QStringLiteral("BODE_COD"), L("Bodega"), 45);
+    DBGridEh1->addColumn(QStringLiteral("FCDE_CANT"), L("Cantidad"), 70).setDisplayFormat(QStringLiteral("#,###.00"));
+    DBGridEh1->addColumn(QStringLiteral("FCDE_UNIDAD"), L("Unidad"), 65).setPickList({});
+    DBGridEh1->addColumn(QStringLiteral("FecMin"), L("Min.Vencim."), 75).setReadOnly();
+    DBGridEh1->addColumn(QStringLiteral("FCDE_LOTE"), L("Lote"), 80);
+    DBGridEh1->addColumn(QStringLiteral("LOTE_VENCE"), L("Vence"), 75);
+    DBGridEh1->addColumn(QStringLiteral("FCDE_PRUNIT"), L("Costo Unit."), 80);
+    DBGridEh1->addColumn(QStringLiteral("FCDE_DTOPORC"), L("Dto%"), 45);
+    DBGridEh1->addColumn(QStringLiteral("FCDE_IVAPORC"), L("Iva%"), 45);
+    for (const char* c : {"FCDE_IVAMONTO", "FCDE_CONSUMO", "FCDE_TOTAL"})
+        DBGridEh1->addColumn(L(c), QString(), 80).setReadOnly().setFooter(kit::FooterKind::Sum, QStringLiteral("#,##0.00"));
+    DBGridEh1->column(10).setTitle(L("IVA"));
+    DBGridEh1->column(11).setTitle(L("Consumo"));
+    DBGridEh1->column(12).setTitle(L("Total"));
+    DBGridEh1->setFooterVisible(true);
+    DBGridEh1->setPopupEntries(kit::PopupCut | kit::PopupCopy | kit::PopupPaste | kit::PopupDelete |
+                               kit::PopupSelectAll | kit::PopupSave);
+    DBGridEh1->beforePaste = [this] {
+        if (!CDetalle->isEditing()) return;
+        if (articulo().isEmpty()) CDetalle->cancel();
+        else CDetalle->post();
+    };
+    DBNavigator1 = navegador(CDetalle, QStringLiteral("DBNavigator1"), kit::NavAll & ~kit::NavRefresh, false);
+    auto* lin = new QHBoxLayout;
+    lin->addWidget(DBGridEh1, 1);
+    lin->addWidget(DBNavigator1);
+    cuerpo()->addLayout(lin, 1);
+
+    // ---- the line-detail panel
+    PDetalle = new QGroupBox(this);
+    PDetalle->setObjectName(QStringLiteral("PDetalle"));
+    auto* pd = new QGridLayout(PDetalle);
+    DBBodegaLinea = FDetalle->lookup(QStringLiteral("BODE_COD"), CBodega, QStringLiteral("BODE_COD"),
+                                     QStringLiteral("BODE_NOM"), {}, QStringLiteral("DBBodegaLinea"));
+    DBLote = FDetalle->text(QStringLiteral("FCDE_LOTE"), {}, QStringLiteral("DBLote"));
+    DBLoteVence = FDetalle->date(QStringLiteral("LOTE_VENCE"), {}, QStringLiteral("DBLoteVence"));
+    pd->addWidget(etiqueta(L("Bodega:")), 0, 0);
+    pd->addWidget(DBBodegaLinea, 0, 1);
+    pd->addWidget(etiqueta(L("Referencia:")), 0, 2);
+    pd->addWidget(FDetalle->text(QStringLiteral("FCDE_REFERENCIA"), {}, QStringLiteral("DBReferencia")), 0, 3);
+    pd->addWidget(etiqueta(L("Lote:")), 1, 0);
+    pd->addWidget(DBLote, 1, 1);
+    pd->addWidget(etiqueta(L("F. vence")), 1, 2);
+    pd->addWidget(DBLoteVence, 1, 3);
+    pd->addWidget(etiqueta(L("Cód.Prov:")), 2, 0);
+    pd->addWidget(FDetalle->text(QStringLiteral("FCDE_CODPROV"), {}, QStringLiteral("DBCodprov")), 2, 1);
+    pd->addWidget(etiqueta(L("Stand:")), 2, 2);
+    pd->addWidget(FDetalle->text(QStringLiteral("FCDE_STAND"), {}, QStringLiteral("DBStand")), 2, 3);
+    pd->addWidget(etiqueta(L("Observaciones:")), 3, 0);
+    auto* obs = FDetalle->memo(QStringLiteral("FCDE_OBS"), {}, QStringLiteral("DBObsLinea"));
+    obs->setMaximumHeight(40);
+    pd->addWidget(obs, 3, 1, 1, 3);
+    BContinuar = new QPushButton(L("F5:Continuar"), PDetalle);
+    BContinuar->setObjectName(QStringLiteral("BContinuar"));
+    connect(BContinuar, &QPushButton::clicked, this, [this] { oculte_panel(); });
+    pd->addWidget(BContinuar, 4, 3);
+    cuerpo()->addWidget(PDetalle);
+    PDetalle->hide();
+    Panel1 = replicacion::panel_progreso(this);
+    cuerpo()->addWidget(Panel1);
+
+    // ---- buttons and keys
+    BGrabar = boton(L("F2: Grabar"), QStringLiteral("BGrabar"), [this] { grabe(); });
+    BEgreso = boton(L("F4: Egreso"), QStringLiteral("BEgreso"), [this] { prepare_egreso(); });
+    BOrdensug = boton(L("F7: Orden sug."), QStringLiteral("BOrdensug"), [this] { orden_sugerida(); });
+    BUltcompras = boton(L("F12:Ult.Compras"), QStringLiteral("BUltcompras"), [this] { ultimas_compras(); });
+    BPrecios = boton(L("S+F8:Precios"), QStringLiteral("BPrecios"), [this] { precios(); });
+    separe();
+    BCancelar = boton(L("ESC:Cancelar"), QStringLiteral("BCancelar"), [this] { cancele(); });
+    auto tecla = [this](QKeyCombination k, std::function<void()> accion) {
+        bindKey(k, [this, accion] { acciones(accion); });
+    };
+    tecla(Qt::Key_F2, [this] { grabe(); });
+    tecla(Qt::Key_Escape, [this] { cancele(); });
+    tecla(Qt::Key_F4, [this] { BEgreso->click(); });
+    tecla(Qt::Key_F5, [this] { alterne_panel(); });
+    tecla(Qt::Key_F6, [this] { busque_proveedor(); });
+    tecla(Qt::Key_F7, [this] { orden_sugerida(); });
+    tecla(Qt::Key_F8, [this] { existencias(); });
+    tecla(Qt::Key_F9, [this] { busque_articulo(); });
+    tecla(Qt::Key_F12, [this] { ultimas_compras(); });
+    tecla(QKeyCombination(Qt::ShiftModifier, Qt::Key_F6), [this] { datos_adicionales(); });
+    tecla(QKeyCombination(Qt::ShiftModifier, Qt::Key_F7), [this] { lea_balanza(); });
+    tecla(QKeyCombination(Qt::ShiftModifier, Qt::Key_F8), [this] { precios(); });
+
+    // Double clicks: the NIT opens the supplier search; the grid's first column the article
+    // search, its second to fourth the stock query.
+    DBNit->installEventFilter(this);
+    doble_clic(DBGridEh1, [this](int columna) {
+        if (columna == 0) {
+            busque_articulo();
+            return true;
+        }
+        if (columna >= 1 && columna <= 3 && !articulo().isEmpty()) {
+            fdm->articulo_consulta = articulo();
+            fdm->fecha_consulta = Tfdm::fecha_texto(CFactura->field(QStringLiteral("FACO_FECHA")).asDate());
+            ventanas::abra(QStringLiteral("TFExistencias"));
+            return true;
+        }
+        return false;
+    });
+    al_salir_rejilla = [this] { salga_de_rejilla(); };
+    // The panel shows while the focus is inside it; leaving it hides it.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ahora) {
+        if (PDetalle->isVisible() && ahora && isAncestorOf(ahora) && !PDetalle->isAncestorOf(ahora)) oculte_panel();
+    });
+    for (auto [caja_ref, tipo] : {std::pair{DBRemision, 22}, std::pair{DBOrden, 23}, std::pair{DBCotizaci, 25}})
+        connect(caja_ref, &QLineEdit::editingFinished, this, [this, tipo = tipo] {
+            acciones([this, tipo] { salga_referencia(tipo); });
+        });
+    connect(EDias, &QLineEdit::editingFinished, this, [this] {
+        if (EDias->text() != dias_) acciones([this] { muestre_dias(EDias->text()); });
+    });
+    connect(CBMoneda, &QComboBox::currentIndexChanged, this, [this] { acciones([this] { moneda_cambiada(); }); });
+}
+
+void Tffactcomp::lea_configuracion() {
+    auto si = [](const QString& m, const QString& c, const char* p) { return TMarcoCompra::si(m, c, L(p)); };
+    Config& c = cfg_;
+    c.descorta = si(kFacturacion, L("ARTICULOS"),
+                    "USAR DESCRIPCION CORTA EN LUGAR DE LA ESTANDAR EN BUSQUEDA Y DOCUMENTOS DE VENTA");
+    c.cant_cero = si(kCompras, L("ORDENES"), "TRAER A LAS ORDENES ARTICULOS CON CANTIDAD EN CERO");
+    c.proyecto = si(kFacturacion, kDocumentos, "AGRUPAR DOCUMENTOS DE VENTAS POR PROYECTO/NEGOCIO");
+    c.deguello = !fdm->configuracion(kCompras, kFacturas, L("CUENTA CONTABLE PARA IMPUESTO AL DEGUELLO DE GANADO")).isEmpty();
+    const QString actcos =
+        fdm->configuracion(kCompras, kDocumentos, L("ACTUALIZAR COSTOS POR PROVEEDOR AUTOMATICAMENTE AL GRABAR DOCUMENTOS"));
+    c.actcosprov_preguntar = actcos == QLatin1String("PREGUNTAR");
+    c.actcosprov_no = actcos == QLatin1String("NO");
+    c.bodega_grupo = si(kInventario, kExistencias, "FILTRAR BODEGAS POR FAMILIA Y GRUPO DE INVENTARIO");
+    c.moneda = si(kGeneral, kGeneral, "PREGUNTAR TASA DE CAMBIO EN DOCUMENTOS DE CUENTAS POR PAGAR");
+    c.ret_articulo = si(kCompras, kDocumentos, "CALCULAR RETENCIONES POR ARTICULO");
+    c.modificar_porcentajes = si(kCompras, kDocumentos, "PERMITIR MODIFICAR LOS PORCENTAJES DE RETENCIONES");
+    c.bodega_item = si(kCompras, kDocumentos, "PERMITIR CAMBIAR BODEGA POR ITEM");
+    c.fecha_minima = si(kCompras, kDocumentos, "MOSTRAR FECHA MINIMA DE VENCIMIENTO AL INGRESAR MERCANCIA");
+    c.columna_lote = si(kCompras, kDocumentos, "MOSTRAR COLUMNA DE LOTE POR ITEM");
+    c.derecho_costos = fdm->valide_acceso(kCompras, 23);
+    c.dto_items = si(kCompras, kFacturas, "DESCUENTO PIE FACTURA IGUAL A SUMA DE DESCUENTOS POR ITEM");
+    c.consumo_en_costo = si(kFacturacion, L("ARTICULOS"), "IMPOCONSUMO INCLUIDO EN EL PRECIO BASE DE VENTA ANTES DE IVA");
+    c.orden_obligatoria = si(kCompras, kFacturas, "ORDEN DE COMPRA OBLIGATORIA");
+    c.verificar_orden = si(kCompras, kFacturas, "VERIFICAR CODIGOS DE LA ORDEN");
+    c.k = fdm->configuracion_entero(kCompras, kDocumentos, L("REDONDEO AL MULTIPLO DE DIEZ EN TOTALES"));
+    const QString simplificado =
+        fdm->configuracion(kCompras, kFacturas, L("PORCENTAJE DE RETENCION DE IVA PARA REGIMEN SIMPLIFICADO"));
+    const std::optional<Decimal> porcentaje = Decimal::parse(simplificado);
+    if (!porcentaje) throw ErrorConversion(L("'%1' no es un valor de punto flotante válido").arg(simplificado));
+    c.factor_simplificado = *porcentaje / Decimal(100);
+    c.fecha_fija = si(kCompras, kDocumentos, "INHABILITAR FECHA EN DOCUMENTOS");
+    c.limitar_orden = fdm->configuracion(kCompras, kDocumentos, L("PERMITIR CANTIDADES MAYORES A LAS ORDENADAS")) ==
+                      QLatin1String("NO");
+    c.numprov_obligatorio = si(kCompras, kFacturas, "NUMERO DE FACTURA DEL PROVEEDOR OBLIGATORIO");
+    c.remision_obligatoria = si(kCompras, kFacturas, "NUMERO DE REMISION OBLIGATORIO");
+    c.recalcular_costos = si(kCompras, kDocumentos, "RECALCULAR COSTOS UNITARIOS AL CAMBIAR IMPUESTOS INCLUIDOS");
+    if (c.moneda)
+        c.moneda_predeterminada = fdm->configuracion(kGeneral, kGeneral, L("MONEDA PREDETERMINADA EN OPERACIONES CON EL EXTERIOR"));
+
+    // What the settings show and hide.
+    DBDesc->setVisible(!c.descorta);
+    EDescorta->setVisible(c.descorta);
+    for (QWidget* w : std::initializer_list<QWidget*>{LProyecto, DBNegocio, BNegocio}) w->setVisible(c.proyecto);
+    LDeguello->setVisible(c.deguello);
+    DBDeguello->setVisible(c.deguello);
+    CBActcosprov->setEnabled(c.actcosprov_preguntar);
+    for (QLineEdit* e : {DBRtfteporc, DBRtivapor, DBRticapor}) e->setReadOnly(!c.modificar_porcentajes);
+    DBGridEh1->columnByField(QStringLiteral("BODE_COD"))->setVisible(c.bodega_item);
+    DBBodegaLinea->setEnabled(c.bodega_item);
+    DBGridEh1->columnByField(QStringLiteral("FecMin"))->setVisible(c.fecha_minima);
+    DBGridEh1->columnByField(QStringLiteral("FCDE_LOTE"))->setVisible(c.columna_lote);
+    DBGridEh1->columnByField(QStringLiteral("LOTE_VENCE"))->setVisible(c.columna_lote);
+    DBGridEh1->columnByField(QStringLiteral("FCDE_PRUNIT"))->setReadOnly(!c.derecho_costos);
+    DBGridEh1->columnByField(QStringLiteral("FCDE_DTOPORC"))->setReadOnly(!c.derecho_costos);
+    DBDtoporc->setReadOnly(c.dto_items);
+    DBDtomonto->setReadOnly(c.dto_items);
+    DBFecha->setReadOnly(c.fecha_fija);
+    if (c.verificar_orden) DBGridEh1->setPopupEntries(DBGridEh1->popupEntries() & ~kit::PopupPaste);
+    for (QWidget* w : std::initializer_list<QWidget*>{LMoneda, CBMoneda, DBTrm}) w->setVisible(c.moneda);
+}
+
+// ==================================================================== rules, wired
+
+void Tffactcomp::asigne_reglas() {
+    auto regla = [](ds::ClientDataset* d, const char* campo, void (Tffactcomp::*metodo)(ds::Field&), Tffactcomp* w) {
+        d->field(L(campo)).onChange = [w, metodo](ds::Field& f) { (w->*metodo)(f); };
+    };
+    CFactura->onNewRecord = [this](ds::ClientDataset& d) { nueva_factura(d); };
+    CFactura->beforePost = [this](ds::ClientDataset& d) { revise_encabezado(d); };
+    CFactura->afterPost = [this](ds::ClientDataset&) { asentada_ = true; };
+    regla(CFactura, "PREF_PRE", &Tffactcomp::prefijo_cambiado, this);
+    regla(CFactura, "FACO_NUMERO", &Tffactcomp::numero_cambiado, this);
+    regla(CFactura, "FACO_FECHA", &Tffactcomp::fecha_cambiada, this);
+    regla(CFactura, "FACO_FECFAC", &Tffactcomp::fecfac_cambiada, this);
+    regla(CFactura, "FACO_VENCE", &Tffactcomp::vence_cambiado, this);
+    regla(CFactura, "TERC_NIT", &Tffactcomp::proveedor_cambiado, this);
+    regla(CFactura, "FACO_NUMPROV", &Tffactcomp::numprov_cambiado, this);
+    regla(CFactura, "FACO_IMPTOS", &Tffactcomp::imptos_cambiado, this);
+    regla(CFactura, "FACO_CONSOLIDA", &Tffactcomp::consolidacion_cambiada, this);
+    CFactura->field(QStringLiteral("BODE_COD")).onChange = [this](ds::Field&) { bodega_cambiada(); };
+
+    // The footer's field-change table: what each field resets before the totals are
+    // computed again.
+    auto ceros = [this](std::initializer_list<const char*> campos) {
+        return [this, campos = std::vector<const char*>(campos)] {
+            // Their own rules would only compute the totals, which the caller does next.
+            ds::RulesSuspended sin_reglas(*CFactura);
+            for (const char* c : campos) CFactura->field(L(c)) = 0;
+        };
+    };
+    auto monto = [this](const char* campo, std::function<void()> antes) {
+        CFactura->field(L(campo)).onChange = [this, antes](ds::Field& f) { monto_cambiado(f, antes); };
+    };
+    monto("FACO_DTOPORC", ceros({"FACO_DTOMONTO"}));
+    monto("FACO_DTOMONTO", ceros({"FACO_RTFTEMONTO", "FACO_RTIVAMONTO", "FACO_RTICAMONTO", "FACO_RTCREEM"}));
+    monto("FACO_ADICIONAL", ceros({"FACO_RTFTEMONTO", "FACO_RTIVAMONTO", "FACO_RTICAMONTO", "FACO_RTCREEM"}));
+    monto("FACO_RTFTEPORC", ceros({"FACO_RTFTEMONTO"}));
+    monto("FACO_RTIVAPOR", ceros({"FACO_RTIVAMONTO"}));
+    monto("FACO_RTICAPOR", ceros({"FACO_RTICAMONTO"}));
+    monto("FACO_RTCREE", ceros({"FACO_RTCREEM"}));
+    for (const char* c : {"FACO_IVAMONTO", "FACO_EXTRA", "FACO_DEGUELLO", "FACO_RTFTEMONTO", "FACO_RTIVAMONTO",
+                          "FACO_RTICAMONTO", "FACO_RTCREEM"})
+        monto(c, {});
+    CFactura->field(QStringLiteral("FACO_DTOFPOR")).onChange = [this](ds::Field&) { pronto_pago_porc(); };
+    CFactura->field(QStringLiteral("FACO_DTOFMONTO")).onChange = [this](ds::Field& f) { pronto_pago_monto(f); };
+
+    // Lines.
+    CDetalle->beforeInsert = [this](ds::ClientDataset& d) {
+        if (lineas_de_remisiones && CFactura->field(QStringLiteral("FACO_CONSOLIDA")).asInt() != 0) {
+            kit::dialogs::information(L("Los items que agregue no afectarán el inventario, debería registrar una "
+                                        "nueva remisión por los items adicionales."),
+                                      this);
+            (void)d;
+            throw ds::Abort();
+        }
+    };
+    CDetalle->onNewRecord = [this](ds::ClientDataset& d) {
+        ++item_;
+        const bool de_la_orden = cfg_.verificar_orden && lineas_de_orden &&
+                                 CFactura->field(QStringLiteral("FACO_CONSOLIDA")).asInt() != 0;
+        d.field(QStringLiteral("FCDE_ITEM")) = de_la_orden ? 0 : item_;
+        d.field(QStringLiteral("FCDE_ANULADO")) = QStringLiteral("N");
+        d.field(QStringLiteral("FCDE_TRANSMIT")) = QStringLiteral("N");
+        for (const char* c : {"FCDE_CANT", "FCDE_PRUNIT", "FCDE_IVAPORC", "FCDE_CONSUMO", "FCDE_DTOPORC", "FCDE_DEVUELTO"})
+            d.field(L(c)) = 0;
+        d.field(QStringLiteral("BODE_COD")) = CFactura->field(QStringLiteral("BODE_COD")).value();
+        EDescorta->clear();
+    };
+    regla(CDetalle, "FCDE_CODBAR", &Tffactcomp::codigo_cambiado, this);
+    regla(CDetalle, "ARTI_COD", &Tffactcomp::articulo_cambiado, this);
+    regla(CDetalle, "FCDE_UNIDAD", &Tffactcomp::unidad_cambiada, this);
+    regla(CDetalle, "FCDE_CANT", &Tffactcomp::cantidad_cambiada, this);
+    regla(CDetalle, "BODE_COD", &Tffactcomp::bodega_linea_cambiada, this);
+    regla(CDetalle, "FCDE_LOTE", &Tffactcomp::lote_cambiado, this);
+    CDetalle->field(QStringLiteral("FCDE_PRUNIT")).onChange = [this](ds::Field&) {
+        if (asentada_) calcule_item();
+    };
+    CDetalle->field(QStringLiteral("FCDE_DTOPORC")).onChange = [this](ds::Field& f) {
+        if (f.isNull()) {
+            f = 0;
+            return;
+        }
+        calcule_item();
+    };
+    CDetalle->beforePost = [this](ds::ClientDataset& d) { antes_de_grabar_linea(d); };
+    CDetalle->afterPost = [this](ds::ClientDataset&) {
+        if (!recorriendo_) calcule_totales();
+    };
+    CDetalle->afterDelete = [this](ds::ClientDataset&) {
+        if (!recorriendo_) calcule_totales();
+    };
+    CDetalle->afterScroll = [this](ds::ClientDataset&) {
+        if (!recorriendo_) revalide_linea();
+    };
+}
+
+// ==================================================================== new invoice and header checks
+
+void Tffactcomp::nueva_factura(ds::ClientDataset& d) {
+    asentada_ = false;
+    item_ = 0;
+    lineas_de_remisiones = exento_ = cargando_lineas = false;
+    id_orden = QStringLiteral("0");
+    consolidacion_ = 0;
+    tipo_consolidado = 0;
+    traer_al_salir = true;
+    ultima_remision_.clear();
+    ultima_orden_.clear();
+    ultima_cotizacion_.clear();
+    EDescorta->clear();
+
+    d.field(QStringLiteral("TIDO_COD")) = kTipo;
+    d.field(QStringLiteral("FACO_ID")) = 0;
+    if (CPrefijo->isActive()) {
+        relea_listas();
+        if (!CPrefijo->isEmpty()) d.field(QStringLiteral("PREF_PRE")) = CPrefijo->field(QStringLiteral("PREF_PRE")).value();
+        DBLookupPrefijo->setEnabled(CPrefijo->rowCount() > 1);
+    }
+    if (CBodega->isActive() && !CBodega->isEmpty())
+        d.field(QStringLiteral("BODE_COD")) = CBodega->field(QStringLiteral("BODE_COD")).value();
+    const QDate hoy = QDate::currentDate();
+    for (const char* c : {"FACO_FECHA", "FACO_FECFAC", "FACO_VENCE", "FACO_DTOFFECHA"}) d.field(L(c)) = hoy;
+    for (const char* c : {"FACO_ANULADO", "FACO_TRANSMIT", "FACO_SIMPLIFICADO", "NUMOK", "FACO_DEC1818"})
+        d.field(L(c)) = QStringLiteral("N");
+    d.field(QStringLiteral("FACO_CKFOM")) = QStringLiteral("S");
+    d.field(QStringLiteral("FACO_ACTCOSPROV")) = cfg_.actcosprov_no ? QStringLiteral("N") : QStringLiteral("S");
+    for (const char* c : {"FACO_DTOPORC", "FACO_DTOMONTO", "FACO_ADICIONAL", "FACO_EXTRA", "FACO_RTFTEPORC",
+                          "FACO_RTIVAPOR", "FACO_RTICAPOR", "FACO_RTCREE", "FACO_DEGUELLO", "FACO_DTOFPOR"})
+        d.field(L(c)) = 0;
+    d.field(QStringLiteral("FACO_USUARIO")) = fdm->usuario;
+    ENombre->clear();
+    subtotal_ = neto_ = Decimal();
+    ESubtotal->setText(cifra(subtotal_));
+    ENeto->setText(cifra(neto_));
+    muestre_dias(QStringLiteral("0"));
+    DBGridEh1->clearFooters();
+    if (cfg_.moneda) {
+        // The rate is looked up for every new invoice, also when the list already shows
+        // the default currency.
+        const int i = CBMoneda->findData(cfg_.moneda_predeterminada);
+        if (i == CBMoneda->currentIndex()) moneda_cambiada();
+        else CBMoneda->setCurrentIndex(i);
+    } else {
+        d.field(QStringLiteral("FACO_TRM")) = 1;
+    }
+}
+
+void Tffactcomp::revise_encabezado(ds::ClientDataset& d) {
+    auto rechace = [this](const char* mensaje) {
+        kit::dialogs::information(L(mensaje), this);
+        throw ds::Abort();
+    };
+    if (cfg_.numprov_obligatorio && d.field(QStringLiteral("FACO_NUMPROV")).asString().isEmpty())
+        rechace("Debe indicar el número del documento del proveedor.");
+    if (cfg_.remision_obligatoria && d.field(QStringLiteral("FACO_REMISION")).asString().isEmpty())
+        rechace("Debe indicar el número de remisión del proveedor.");
+    const bool consolidada_de_ordenes = d.field(QStringLiteral("FACO_CONSOLIDA")).asInt() != 0 && tipo_consolidado == 23;
+    if (cfg_.orden_obligatoria && id_orden == QLatin1String("0") && !consolidada_de_ordenes && !contado_)
+        rechace("Debe indicar el número de la orden de compra.");
+}
+
+// ==================================================================== header rules
+
+void Tffactcomp::edite() {
+    if (!CFactura->isEditing()) CFactura->edit();
+}
+
+void Tffactcomp::prefijo_cambiado(ds::Field& f) {
+    const QString prefijo = f.asString();
+    if (!CPrefijo->locate(QStringLiteral("PREF_PRE"), prefijo)) return;
+    CFactura->field(QStringLiteral("FACO_NUMERO")) = CPrefijo->field(QStringLiteral("PREF_ACTUAL")).value();
+    imptos_previo_ = CPrefijo->field(QStringLiteral("PREF_IVAINC")).asString();
+    CFactura->field(QStringLiteral("FACO_IMPTOS")) = imptos_previo_;
+    DBNumero->setReadOnly(CPrefijo->field(QStringLiteral("PREF_AUTO")).asString() == QLatin1String("S"));
+    fdmcmp->abre_interfaz(kTipo, prefijo, false);
+}
+
+void Tffactcomp::numero_cambiado(ds::Field& f) {
+    const QString numero = f.asString();
+    const QString prefijo = CFactura->field(QStringLiteral("PREF_PRE")).asString();
+    if (numero.size() <= 5) {
+        f = Tfdm::complete_numero(numero);   // the rule runs again on the padded number
+        return;
+    }
+    DBGridEh1->setExportFileName(QStringLiteral("compra") + prefijo + numero);
+    const fb::Value actual = CPrefijo->lookup(QStringLiteral("PREF_PRE"), {fb::Value(prefijo)}, QStringLiteral("PREF_ACTUAL"));
+    if (fdm->valide_numero(kTipo, prefijo, actual.toString(), f)) {
+        if (!fdmfact->id_factura.isEmpty()) {
+            ventanas::abra(QStringLiteral("Tfconsfactcomp"));
+            f = actual;
+        }
+    } else {
+        f = QString();   // padded again to "000000" and checked like any number
+    }
+}
+
+void Tffactcomp::fecha_cambiada(ds::Field& f) {
+    const QDate antes = f.asDate();
+    fdm->valide_fecha(f);
+    if (f.asDate() != antes) return;   // replaced: the rule ran again for the new date
+    const QDate fecha = f.asDate();
+    if (fecha.isNull()) return;
+    ds::Field& vence = CFactura->field(QStringLiteral("FACO_VENCE"));
+    if (vence.isNull() || vence.asDate() < fecha) vence = fecha;
+    CFactura->field(QStringLiteral("FACO_FECFAC")) = fecha;
+    CFactura->field(QStringLiteral("FACO_DTOFFECHA")) = fecha;
+}
+
+void Tffactcomp::fecfac_cambiada(ds::Field& f) {
+    if (dias_.isEmpty() || f.isNull()) return;
+    CFactura->field(QStringLiteral("FACO_VENCE")) = f.asDate().addDays(dias_.toInt());
+}
+
+void Tffactcomp::vence_cambiado(ds::Field& f) {
+    const QDate vence = f.asDate();
+    const QDate fecha = CFactura->field(QStringLiteral("FACO_FECHA")).asDate();
+    if (vence.isNull() || fecha.isNull()) return;
+    if (vence >= fecha) {
+        const QDate fecfac = CFactura->field(QStringLiteral("FACO_FECFAC")).asDate();
+        if (!fecfac.isNull()) muestre_dias(QString::number(fecfac.daysTo(vence)));
+        return;
+    }
+    kit::dialogs::information(kVencimiento, this);
+    f = fecha;
+    muestre_dias(QStringLiteral("0"), false);   // the due date stays the invoice date
+}
+
+void Tffactcomp::muestre_dias(const QString& texto, bool regla) {
+    if (texto == dias_) return;   // the box's rule runs only when what it shows changes
+    dias_ = texto;
+    EDias->setText(texto);
+    if (regla) dias_cambiados();
+}
+
+void Tffactcomp::dias_cambiados() {
+    const ds::Field& fecfac = CFactura->field(QStringLiteral("FACO_FECFAC"));
+    if (dias_.isEmpty() || fecfac.isNull() || !CFactura->isActive()) return;
+    edite();
+    CFactura->field(QStringLiteral("FACO_VENCE")) = fecfac.asDate().addDays(dias_.toInt());
+}
+
+void Tffactcomp::proveedor_cambiado(ds::Field& f) {
+    const QString nit = f.asString();
+    if (nit.isEmpty()) return;
+    if (nit.startsWith(u'?')) {
+        fdmter->busqueda_tercero = nit.mid(1);
+        fdm->modo_consulta = false;
+        ventanas::abra(QStringLiteral("Tfbuscprove"));
+        return;
+    }
+    if (CFactura->field(QStringLiteral("FACO_CONSOLIDA")).asInt() != 0) {
+        if (!kit::dialogs::ask(L("Hay un documento relacionado previamente digitado se perderá la relacion con este "
+                                 "documento. Desea borrar los items previamente digitados?"),
+                               this))
+            return;
+        CFactura->field(QStringLiteral("FACO_CONSOLIDA")) = 0;
+        for (const char* c : {"FACO_COTIZACI", "FACO_ORDEN", "FACO_REMISION"}) CFactura->field(L(c)).clear();
+        borre_lineas();
+    }
+    Tfdmter::Campos campos;
+    campos.retefte = &CFactura->field(QStringLiteral("FACO_RTFTEPORC"));
+    campos.reteiva = &CFactura->field(QStringLiteral("FACO_RTIVAPOR"));
+    campos.reteica = &CFactura->field(QStringLiteral("FACO_RTICAPOR"));
+    campos.retecree = &CFactura->field(QStringLiteral("FACO_RTCREE"));
+    campos.simplificado = &CFactura->field(QStringLiteral("FACO_SIMPLIFICADO"));
+    const QString nombre = fdmter->valide_proveedor_ret(nit, campos);
+    ENombre->setText(nombre);
+    if (nombre.isEmpty()) {
+        kit::dialogs::information(kSinProveedor, this);
+        f.clear();
+        DBNit->setFocus();
+        return;
+    }
+    CBorrar->openSql(L("select prov_diaspago, prov_exento, prov_dto, prov_fomento, prov_contado from proveedores "
+                       "where terc_nit = :NIT"),
+                     {{QStringLiteral("NIT"), nit}});
+    if (!CBorrar->isEmpty()) {
+        const QString dias = QString::number(CBorrar->field(QStringLiteral("PROV_DIASPAGO")).asInt());
+        exento_ = CBorrar->field(QStringLiteral("PROV_EXENTO")).asString() == QLatin1String("S");
+        const QString fomento = CBorrar->field(QStringLiteral("PROV_FOMENTO")).asString();
+        contado_ = CBorrar->field(QStringLiteral("PROV_CONTADO")).asString() == QLatin1String("S");
+        const fb::Value dto = CBorrar->field(QStringLiteral("PROV_DTO")).value();
+        CBorrar->close();
+        muestre_dias(dias);
+        CFactura->field(QStringLiteral("FACO_CKFOM")) = fomento;
+        CFactura->field(QStringLiteral("FACO_DTOPORC")) = dto;
+    }
+    CBorrar->close();
+    if (CFactura->field(QStringLiteral("FACO_SIMPLIFICADO")).asString() == QLatin1String("S"))
+        CFactura->field(QStringLiteral("FACO_IMPTOS")) = QStringLiteral("N");
+    if (cfg_.ret_articulo) CFactura->field(QStringLiteral("FACO_RTFTEPORC")) = 0;
+    CBorrar->openSql(L("select * from busqueda_compromisos_prv(:NIT, 'N')"), {{QStringLiteral("NIT"), nit}});
+    const bool compromisos = !CBorrar->isEmpty();
+    CBorrar->close();
+    if (compromisos) entregue(fdmter->nit_elegido, nit, QStringLiteral("Tfbusccomproprv"));
+}
+
+void Tffactcomp::numprov_cambiado(ds::Field& f) {
+    const QString numero = f.asString();
+    if (numero.isEmpty()) return;
+    const QString accion =
+        fdm->configuracion(kCompras, kFacturas, L("ACCION A TOMAR SI SE REPITE EL NUMERO DE FACTURA DEL PROVEEDOR"));
+    if (accion == QLatin1String("IGNORAR")) return;
+    // The stored invoice that holds the number (any supplier), the highest series and
+    // number first; the invoice being captured does not count.
+    CBorrar->openSql(L("select first 1 pref_pre, faco_numero from facturas_compra where faco_anulado = 'N' "
+                       "and faco_numprov = :NUMERO and faco_id <> :ID order by pref_pre desc, faco_numero desc"),
+                     {{QStringLiteral("NUMERO"), numero}, {QStringLiteral("ID"), CFactura->field(QStringLiteral("FACO_ID")).value()}});
+    const QString otra = CBorrar->isEmpty() ? QString()
+                                            : CBorrar->field(QStringLiteral("PREF_PRE")).asString() +
+                                                  CBorrar->field(QStringLiteral("FACO_NUMERO")).asString();
+    CBorrar->close();
+    if (otra.isEmpty()) return;
+    kit::dialogs::information(L("La factura de compra No. ") + otra + L(" ya tiene ese número de proveedor."), this);
+    if (accion == QLatin1String("PROHIBIR")) f.clear();
+}
+
+void Tffactcomp::moneda_cambiada() {
+    if (!cfg_.moneda || !CFactura->isActive() || (CFactura->isEmpty() && !CFactura->isEditing())) return;
+    const QString moneda = CBMoneda->currentData().toString();
+    if (moneda.isEmpty()) return;
+    const fb::Value tasa = fdm->Velmora.scalar(
+        L("select taca_valor from tasa_cambio_moneda where timo_cod = ? and taca_fecha = ?"),
+        {moneda.toInt(), CFactura->field(QStringLiteral("FACO_FECHA")).value()});
+    edite();
+    CFactura->field(QStringLiteral("FACO_TRM")) = tasa.isNull() ? fb::Value(1) : tasa;
+}
+
+void Tffactcomp::bodega_cambiada() {
+    if (CDetalle->isEmpty()) return;
+    if (cfg_.bodega_item &&
+        !kit::dialogs::ask(L("Hay artículos registrados en la bodega anterior, actualizar el detalle a la nueva bodega?"),
+                           this))
+        return;
+    const fb::Value bodega = CFactura->field(QStringLiteral("BODE_COD")).value();
+    recorra_lineas([&] { CDetalle->field(QStringLiteral("BODE_COD")) = bodega; });
+}
+
+void Tffactcomp::imptos_cambiado(ds::Field& f) {
+    const QString valor = f.asString();
+    if (valor == imptos_previo_) return;
+    const bool incluidos = valor != QLatin1String("N");
+    recorra_lineas([&] {
+        if (cfg_.recalcular_costos) {
+            const Decimal costo = CDetalle->field(QStringLiteral("FCDE_PRUNIT")).asDecimal();
+            const Decimal iva = CDetalle->field(QStringLiteral("FCDE_IVAPORC")).asDecimal();
+            CDetalle->field(QStringLiteral("FCDE_PRUNIT")) = montos_compra::convierta_costo(costo, iva, incluidos);
+        }
+        calcule_item();
+    });
+    imptos_previo_ = valor;
+    calcule_totales();
+}
+
+void Tffactcomp::consolidacion_cambiada(ds::Field& f) {
+    const int nueva = int(f.asInt());
+    if (nueva == consolidacion_) return;
+    if (consolidacion_ != 0) {
+        const int tipo = consolidacion::tipo_corrida(consolidacion_, kTipo);
+        const char* referencia = tipo == 22 ? "FACO_REMISION" : tipo == 23 ? "FACO_ORDEN" : tipo == 25 ? "FACO_COTIZACI" : nullptr;
+        if (referencia) CFactura->field(L(referencia)).clear();
+        borre_consolidacion(consolidacion_);
+    }
+    consolidacion_ = nueva;
+}
+
+void Tffactcomp::borre_consolidacion(int id) {
+    consolidacion::borre_corrida(id);
+}
+
+void Tffactcomp::borre_lineas() {
+    Bandera b(recorriendo_);
+    if (CDetalle->isEditing()) CDetalle->cancel();
+    while (!CDetalle->isEmpty()) {
+        CDetalle->first();
+        CDetalle->remove();
+    }
+    item_ = 0;
+    DBGridEh1->clearFooters();
+}
+
+// ==================================================================== line rules
+
+QString Tffactcomp::articulo() const {
+    if (!CDetalle->isActive() || (CDetalle->isEmpty() && !CDetalle->isEditing())) return {};
+    return CDetalle->field(QStringLiteral("ARTI_COD")).asString();
+}
+
+bool Tffactcomp::es_lote(const QString& articulo) {
+    if (articulo.isEmpty()) return false;
+    return fdm->Velmora.scalar(L("select arti_exist from articulo where arti_cod = ?"), {articulo}).toString() ==
+           QLatin1String("L");
+}
+
+void Tffactcomp::codigo_cambiado(ds::Field& f) {
+    const QString codigo = f.asString();
+    ds::Field& total = CDetalle->field(QStringLiteral("FCDE_TOTAL"));
+    if (codigo.isEmpty()) {
+        if (!vacio_o_cero(total)) {
+            CDetalle->remove();
+            CDetalle->append();
+        } else {
+            CDetalle->field(QStringLiteral("FCDE_DESC")).clear();
+            CDetalle->field(QStringLiteral("ARTI_COD")).clear();
+        }
+        calcule_item();
+        return;
+    }
+    if (fdmArt->pida_articulo(codigo)) return;
+    CDetalle->field(QStringLiteral("FCDE_DESC")) = QString();
+    CDetalle->field(QStringLiteral("FCDE_UNIDAD")) = QString();
+    CDetalle->field(QStringLiteral("FCDE_CANT")) = 0;
+    bool existe;   // a description was filled: the article exists
+    if (cfg_.verificar_orden && lineas_de_orden && id_orden != QLatin1String("0")) {
+        existe = verifique_orden(codigo);
+    } else {
+        marque_lote(fdmArt->valide_articulo(codigo, CDetalle->field(QStringLiteral("ARTI_COD")),
+                                            CDetalle->field(QStringLiteral("FCDE_DESC")),
+                                            CDetalle->field(QStringLiteral("FCDE_UNIDAD"))));
+        existe = !CDetalle->field(QStringLiteral("FCDE_DESC")).asString().isEmpty();
+    }
+    if (!CDetalle->isEditing()) return;
+    const QString art = articulo();
+    if (existe && !art.isEmpty()) {
+        if (fdmArt->estado_articulo(art) == QLatin1String("I")) {
+            fdm->mostrar_advertencia(L("El artículo está inactivo."));
+            CDetalle->field(QStringLiteral("ARTI_COD")).clear();
+            f.clear();
+        } else {
+            DBDesc->setReadOnly(!fdmArt->descvar_articulo(art));
+            fdmArt->lista_unidades(art, unidades_);
+            DBGridEh1->columnByField(QStringLiteral("FCDE_UNIDAD"))->setPickList(unidades_);
+            CBorrar->openSql(L("SELECT PVAR_COD FROM PROVEEDOR_ARTICULO WHERE ARTI_COD = :ARTI AND TERC_NIT = :NIT"),
+                             {{QStringLiteral("ARTI"), art},
+                              {QStringLiteral("NIT"), CFactura->field(QStringLiteral("TERC_NIT")).value()}});
+            if (!CBorrar->isEmpty()) CDetalle->field(QStringLiteral("FCDE_CODPROV")) = CBorrar->field(QStringLiteral("PVAR_COD")).value();
+            CBorrar->close();
+        }
+    } else {
+        CDetalle->field(QStringLiteral("ARTI_COD")).clear();
+        f.clear();
+    }
+    calcule_item();
+}
+
+// Order verification: the code must be a line of the order fetched by number, in the
+// header's warehouse; each pending row of it becomes a posted line, the last one left in
+// edit. True when the code named an article.
+bool Tffactcomp::verifique_orden(const QString& codigo) {
+    marque_lote(fdmArt->valide_articulo(codigo, CDetalle->field(QStringLiteral("ARTI_COD")),
+                                        CDetalle->field(QStringLiteral("FCDE_DESC")),
+                                        CDetalle->field(QStringLiteral("FCDE_UNIDAD"))));
+    const bool existe = !CDetalle->field(QStringLiteral("FCDE_DESC")).asString().isEmpty();
+    const QString art = articulo();
+    lea_pendientes(art, CFactura->field(QStringLiteral("BODE_COD")).asString());
+    if (CArticfact->isEmpty()) {
+        CArticfact->close();
+        kit::dialogs::information(kNoOrdenado, this);
+        CDetalle->field(QStringLiteral("ARTI_COD")).clear();
+        CDetalle->field(QStringLiteral("FCDE_CODBAR")).clear();
+        CDetalle->field(QStringLiteral("FCDE_DESC")).clear();
+        return false;
+    }
+    struct Pendiente {
+        fb::Value articulo, bodega, cantidad, unidad, costo, dto, item, pedido;
+    };
+    std::vector<Pendiente> filas;
+    for (CArticfact->first(); !CArticfact->eof(); CArticfact->next()) {
+        auto v = [this](const char* c) { return CArticfact->field(L(c)).value(); };
+        filas.push_back({v("ARTI_COD"), v("COFA_BODEGA"), v("COFA_CANT"), v("COFA_UNIDAD"), v("COFA_PRUNIT"),
+                         v("COFA_DTOITE"), v("COFA_ITEM"), v("COFA_PEDIID")});
+    }
+    CArticfact->close();
+    Bandera cargando(cargando_lineas);
+    for (size_t i = 0; i < filas.size(); ++i) {
+        if (i > 0) CDetalle->append();
+        const Pendiente& p = filas[i];
+        CDetalle->field(QStringLiteral("ARTI_COD")) = p.articulo;
+        CDetalle->field(QStringLiteral("BODE_COD")) = p.bodega;
+        CDetalle->field(QStringLiteral("FCDE_CANT")) = p.cantidad;
+        CDetalle->field(QStringLiteral("FCDE_UNIDAD")) = p.unidad;
+        CDetalle->field(QStringLiteral("FCDE_PRUNIT")) = p.costo;
+        CDetalle->field(QStringLiteral("FCDE_DTOPORC")) = p.dto;
+        CDetalle->field(QStringLiteral("FCDE_ITEM")) = p.item;
+        CDetalle->field(QStringLiteral("FCDE_PEDIID")) = p.pedido;
+        CDetalle->post();
+    }
+    CDetalle->edit();
+    return existe;
+}
+
+void Tffactcomp::lea_pendientes(const QString& articulo, const QString& bodega) {
+    CArticfact->openSql(L("select arti_cod, cofa_cant, cofa_unidad, cofa_prunit, cofa_dtoite, cofa_item, cofa_lote, "
+                          "0 vence, cofa_bodega, cofa_codbar, cofa_pediid from consolidado_faltantes "
+                          "where cofa_id = :ID and arti_cod = :ARTI and cofa_bodega = :BODEGA order by cofa_item"),
+                        {{QStringLiteral("ID"), CFactura->field(QStringLiteral("FACO_CONSOLIDA")).value()},
+                         {QStringLiteral("ARTI"), articulo},
+                         {QStringLiteral("BODEGA"), bodega}});
+}
+
+void Tffactcomp::marque_lote(bool lote) {
+    lote_ = lote;
+    DBLote->setEnabled(lote);
+    DBLoteVence->setEnabled(lote);
+    DBGridEh1->columnByField(QStringLiteral("FCDE_LOTE"))->setReadOnly(!lote);
+    DBGridEh1->columnByField(QStringLiteral("LOTE_VENCE"))->setReadOnly(!lote);
+    const QString bodega = CDetalle->field(QStringLiteral("BODE_COD")).asString();
+    if (lote && !bodega.isEmpty() && !fdmArt->bodega_lote(bodega)) CDetalle->field(QStringLiteral("FCDE_LOTE")) = QStringLiteral("1");
+}
+
+void Tffactcomp::articulo_cambiado(ds::Field& f) {
+    const QString art = f.asString();
+    ds::Field& fomp = CDetalle->field(QStringLiteral("FCDE_FOMP"));
+    if (art.isEmpty()) {
+        fomp = 0;
+        EUltcosto->clear();
+        EDescorta->clear();
+        calcule_item();
+        return;
+    }
+    CFomento->openSql(L("select arti_fomento, arti_vidautil, arti_unidad from articulo where arti_cod = :ARTI"),
+                      {{QStringLiteral("ARTI"), art}});
+    const Decimal fomento = CFomento->isEmpty() ? Decimal() : CFomento->field(QStringLiteral("ARTI_FOMENTO")).asDecimal();
+    const int vida = CFomento->isEmpty() ? 0 : int(CFomento->field(QStringLiteral("ARTI_VIDAUTIL")).asInt());
+    const QString base = CFomento->isEmpty() ? QString() : CFomento->field(QStringLiteral("ARTI_UNIDAD")).asString();
+    CFomento->close();
+    fomp = CFactura->field(QStringLiteral("FACO_CKFOM")).asString() == QLatin1String("S") ? fomento : Decimal();
+    const QString bodega = CDetalle->field(QStringLiteral("BODE_COD")).asString();
+    if (!bodega.isEmpty()) {
+        if (cfg_.bodega_grupo && !fdmArt->grupo_bodega(art, bodega)) {
+            kit::dialogs::information(L("Artículo no válido en la bodega ") + bodega, this);
+            f.clear();
+            CDetalle->field(QStringLiteral("FCDE_CODBAR")).clear();
+            return;
+        }
+        ds::Field& stand = CDetalle->field(QStringLiteral("FCDE_STAND"));
+        if (stand.asString().isEmpty()) stand = fdmArt->stand_articulo(art, bodega);
+    }
+    const QDate fecha = CFactura->field(QStringLiteral("FACO_FECHA")).asDate();
+    CDetalle->field(QStringLiteral("FecMin")) = fecha.addDays(vida);
+    EUltcosto->setText(cifra(fdmArt->ultimo_costo(art, base, fecha)));
+    EDescorta->setText(fdmArt->descorta_articulo(art));
+    calcule_item();
+}
+
+void Tffactcomp::unidad_cambiada(ds::Field& f) {
+    const QString art = articulo();
+    if (f.asString().isEmpty() || art.isEmpty()) return;
+    const QString antes = f.asString();
+    fdmArt->valide_unidad(art, f);
+    if (f.asString() != antes) return;   // replaced: the rule ran for the article's unit
+    const Decimal factor = fdmArt->factor_unidad(art, f.asString());
+    CDetalle->field(QStringLiteral("FCDE_FACTOR")) = factor;
+    impuestos_linea();
+    const Decimal costo = fdmter->precio_proveedor(CFactura->field(QStringLiteral("TERC_NIT")).asString(), art,
+                                                   CFactura->field(QStringLiteral("FACO_FECHA")).asDate());
+    const bool incluidos = CFactura->field(QStringLiteral("FACO_IMPTOS")).asString() == QLatin1String("S");
+    CDetalle->field(QStringLiteral("FCDE_PRUNIT")) =
+        montos_compra::costo_unitario(costo, factor, CDetalle->field(QStringLiteral("FCDE_IVAPORC")).asDecimal(), incluidos,
+                                      consumo_base_, cfg_.consumo_en_costo);
+    CDetalle->field(QStringLiteral("FCDE_CONSUMO")) = montos_compra::consumo_linea(
+        consumo_base_, CDetalle->field(QStringLiteral("FCDE_CANT")).asDecimal(), factor);
+    calcule_item();
+}
+
+// VAT % and the consumption tax per base unit of the line's article; no VAT under
+// "Decreto 1818" for a family that carries it, nor from a VAT-exempt supplier.
+void Tffactcomp::impuestos_linea() {
+    const QString art = articulo();
+    ds::Field& iva = CDetalle->field(QStringLiteral("FCDE_IVAPORC"));
+    ds::Field& consumo = CDetalle->field(QStringLiteral("FCDE_CONSUMO"));
+    if (art.isEmpty()) {
+        iva = 0;
+        consumo_base_ = Decimal();
+        return;
+    }
+    fdmArt->imptos_articulo(art, iva, consumo);
+    consumo_base_ = consumo.asDecimal();
+    if (CFactura->field(QStringLiteral("FACO_DEC1818")).asString() == QLatin1String("S") &&
+        fdm->Velmora
+                .scalar(L("select fain_dec1818 from articulo a, familia_inventario f where a.fain_cod = f.fain_cod and "
+                          "arti_cod = ?"),
+                        {art})
+                .toString() == QLatin1String("S"))
+        iva = 0;
+    if (exento_) iva = 0;
+}
+
+void Tffactcomp::cantidad_cambiada(ds::Field& f) {
+    impuestos_linea();
+    CDetalle->field(QStringLiteral("FCDE_CONSUMO")) = montos_compra::consumo_linea(
+        consumo_base_, f.asDecimal(), CDetalle->field(QStringLiteral("FCDE_FACTOR")).asDecimal());
+    if (!cargando_lineas) valide_cantorden();
+    calcule_item();
+}
+
+void Tffactcomp::bodega_linea_cambiada(ds::Field& f) {
+    const QString bodega = f.asString();
+    if (!bodega_ofrecida(bodega)) {
+        kit::dialogs::information(L("La bodega ") + bodega + L(" no existe o no esta disponible para el usuario."), this);
+        f = CFactura->field(QStringLiteral("BODE_COD")).value();
+        throw ds::Abort();   // ends the rule or the fetch that assigned it
+    }
+    const QString art = articulo();
+    if (!art.isEmpty()) {
+        if (es_lote(art) && !fdmArt->bodega_lote(bodega)) CDetalle->field(QStringLiteral("FCDE_LOTE")) = QStringLiteral("1");
+        ds::Field& stand = CDetalle->field(QStringLiteral("FCDE_STAND"));
+        if (stand.asString().isEmpty()) stand = fdmArt->stand_articulo(art, bodega);
+    }
+    calcule_item();
+}
+
+void Tffactcomp::lote_cambiado(ds::Field& f) {
+    const QString lote = f.asString();
+    const QString art = articulo();
+    if (lote.isEmpty() || !es_lote(art)) return;
+    const fb::Value vence =
+        fdm->Velmora.scalar(L("select lote_vence from lotes where arti_cod = ? and lote_nro = ?"), {art, lote});
+    if (!vence.isNull()) {
+        CDetalle->field(QStringLiteral("LOTE_VENCE")) = vence;
+        return;
+    }
+    const QString bodega = CDetalle->field(QStringLiteral("BODE_COD")).asString();
+    if (!fdmArt->bodega_lote(bodega)) CDetalle->field(QStringLiteral("LOTE_VENCE")) = QDate(9999, 12, 31);
+}
+
+void Tffactcomp::calcule_item() {
+    if (!CDetalle->isEditing()) return;
+    auto dec = [this](const char* c) { return CDetalle->field(L(c)).asDecimal(); };
+    montos_compra::Linea l;
+    l.cantidad = dec("FCDE_CANT");
+    l.costo = dec("FCDE_PRUNIT");
+    l.dto_porc = dec("FCDE_DTOPORC");
+    l.iva_porc = dec("FCDE_IVAPORC");
+    l.consumo = dec("FCDE_CONSUMO");
+    if (!CDetalle->field(QStringLiteral("FCDE_FOMP")).isNull()) l.fomento_porc = dec("FCDE_FOMP");
+    l.imptos_incluidos = CFactura->field(QStringLiteral("FACO_IMPTOS")).asString() != QLatin1String("N");
+    l.simplificado = CFactura->field(QStringLiteral("FACO_SIMPLIFICADO")).asString() == QLatin1String("S");
+    if (l.simplificado) {
+        l.sobre_base = subtotal_ > fdmter->base_rtfte(CFactura->field(QStringLiteral("TERC_NIT")).asString());
+        l.factor_simplificado = cfg_.factor_simplificado;
+    }
+    const montos_compra::MontosLinea m = montos_compra::calcule_item(l);
+    CDetalle->field(QStringLiteral("FCDE_DTOMONTO")) = m.dto_unitario;
+    CDetalle->field(QStringLiteral("FCDE_FOMM")) = m.fomento;
+    CDetalle->field(QStringLiteral("FCDE_IVAMONTO")) = m.iva;
+    CDetalle->field(QStringLiteral("FCDE_TOTAL")) = m.total;
+}
+
+void Tffactcomp::valide_cantorden() {
+    const ds::Field& cantidad = CDetalle->field(QStringLiteral("FCDE_CANT"));
+    const QString unidad = CDetalle->field(QStringLiteral("FCDE_UNIDAD")).asString();
+    if (!cfg_.limitar_orden || vacio_o_cero(cantidad) || unidad.isEmpty() || !lineas_de_orden ||
+        id_orden == QLatin1String("0"))
+        return;
+    const QString art = articulo();
+    lea_pendientes(art, CDetalle->field(QStringLiteral("BODE_COD")).asString());
+    if (CArticfact->isEmpty()) {
+        CArticfact->close();
+        kit::dialogs::information(L("El artículo indicado no fue ordenado en esa bodega."), this);
+        CDetalle->field(QStringLiteral("ARTI_COD")).clear();
+        CDetalle->field(QStringLiteral("FCDE_CODBAR")).clear();
+        return;
+    }
+    const QString codigo = CDetalle->field(QStringLiteral("FCDE_CODBAR")).asString();
+    if (CArticfact->recordCount() > 1 && !CArticfact->locate(QStringLiteral("COFA_CODBAR"), codigo)) CArticfact->first();
+    const Decimal pendiente = CArticfact->field(QStringLiteral("COFA_CANT")).asDecimal();
+    const fb::Value unidad_pendiente = CArticfact->field(QStringLiteral("COFA_UNIDAD")).value();
+    CArticfact->close();
+    if (pendiente * fdmArt->factor_unidad(art, unidad_pendiente.toString()) <
+        cantidad.asDecimal() * fdmArt->factor_unidad(art, unidad)) {
+        kit::dialogs::information(kMayorOrdenado, this);
+        CDetalle->field(QStringLiteral("FCDE_UNIDAD")) = unidad_pendiente;
+        CDetalle->field(QStringLiteral("FCDE_CANT")) = pendiente;
+    }
+}
+
+void Tffactcomp::antes_de_grabar_linea(ds::ClientDataset& d) {
+    if (recorriendo_) return;
+    const QString art = d.field(QStringLiteral("ARTI_COD")).asString();
+    const ds::Field& cantidad = d.field(QStringLiteral("FCDE_CANT"));
+    if (!art.isEmpty() && !vacio_o_cero(cantidad)) {
+        if (es_lote(art)) {
+            if (d.field(QStringLiteral("FCDE_LOTE")).asString().isEmpty()) {
+                kit::dialogs::information(kSinLote, this);
+                throw ds::Abort();
+            }
+            if (d.field(QStringLiteral("LOTE_VENCE")).isNull()) {
+                kit::dialogs::information(L("Debe indicar la fecha de vencimiento del lote."), this);
+                throw ds::Abort();
+            }
+        }
+        return;
+    }
+    if (!art.isEmpty() && cfg_.cant_cero) return;   // an article with quantity 0 may stay
+    d.cancel();
+    throw ds::Abort();
+}
+
+void Tffactcomp::revalide_linea() {
+    if (!asentada_ || CDetalle->isEditing() || CDetalle->isEmpty()) return;
+    // A saved invoice still in the datasets (its lines hold no row keys there) is never
+    // edited again: only the invoice being captured is.
+    if (CFactura->field(QStringLiteral("FACO_ID")).asInt() != 0 && !CFactura->hasChanges()) return;
+    const QString art = articulo();
+    if (art.isEmpty()) return;
+    CDetalle->edit();
+    Bandera sin_espera(fdm->sin_mensaje_espera);
+    marque_lote(fdmArt->valide_articulo(CDetalle->field(QStringLiteral("FCDE_CODBAR")).asString(),
+                                        CDetalle->field(QStringLiteral("ARTI_COD")),
+                                        CDetalle->field(QStringLiteral("FCDE_DESC")),
+                                        CDetalle->field(QStringLiteral("FCDE_UNIDAD"))));
+    EDescorta->setText(fdmArt->descorta_articulo(art));
+    DBDesc->setReadOnly(!fdmArt->descvar_articulo(art));
+    impuestos_linea();
+    CDetalle->field(QStringLiteral("FCDE_CONSUMO")) = montos_compra::consumo_linea(
+        consumo_base_, CDetalle->field(QStringLiteral("FCDE_CANT")).asDecimal(),
+        CDetalle->field(QStringLiteral("FCDE_FACTOR")).asDecimal());
+    fdmArt->lista_unidades(art, unidades_);
+    DBGridEh1->columnByField(QStringLiteral("FCDE_UNIDAD"))->setPickList(unidades_);
+    EUltcosto->setText(cifra(fdmArt->ultimo_costo(art, CDetalle->field(QStringLiteral("FCDE_UNIDAD")).asString(),
+                                                  CFactura->field(QStringLiteral("FACO_FECHA")).asDate())));
+}
+
+void Tffactcomp::salga_de_rejilla() {
+    if (!CDetalle->isEditing()) return;
+    if (articulo().isEmpty()) CDetalle->cancel();
+    else CDetalle->post();
+}
+
+void Tffactcomp::recorra_lineas(const std::function<void()>& cada) {
+    if (CDetalle->isEditing() && !CDetalle->tryPost() && CDetalle->isEditing()) throw ds::Abort();
+    if (CDetalle->isEmpty()) return;
+    const auto marca = CDetalle->bookmark();
+    {
+        Bandera b(recorriendo_);
+        for (CDetalle->first(); !CDetalle->eof(); CDetalle->next()) {
+            CDetalle->edit();
+            cada();
+            CDetalle->post();
+        }
+    }
+    CDetalle->gotoBookmark(marca);
+}
+
+// ==================================================================== totals
+
+void Tffactcomp::calcule_totales() {
+    if (calculando_ || !CFactura->isActive() || !CDetalle->isActive()) return;
+    Bandera guarda(calculando_);
+    edite();
+    ds::ClientDataset& h = *CFactura;
+    auto dec = [&h](const char* c) { return h.field(L(c)).asDecimal(); };
+    montos_compra::Pie p{dec("FACO_DTOPORC"), dec("FACO_DTOMONTO"), dec("FACO_ADICIONAL"), dec("FACO_EXTRA"),
+                         dec("FACO_DEGUELLO"), dec("FACO_IVAMONTO"), dec("FACO_FOMENTO"), dec("FACO_TOTAL"),
+                         dec("FACO_RTFTEPORC"), dec("FACO_RTFTEMONTO"), dec("FACO_RTIVAPOR"), dec("FACO_RTIVAMONTO"),
+                         dec("FACO_RTICAPOR"), dec("FACO_RTICAMONTO"), dec("FACO_RTCREE"), dec("FACO_RTCREEM")};
+    auto suma = [this](const char* nombre) -> std::optional<Decimal> {
+        const fb::Value v = CDetalle->aggregate(L(nombre));
+        if (v.isNull()) return std::nullopt;
+        return v.toDecimal();
+    };
+    const montos_compra::SumasLineas sumas{suma("SumTotal"), suma("SumIva"), suma("SumConsumo"), suma("SumDtoit"),
+                                           suma("SumFomento")};
+    const QString nit = h.field(QStringLiteral("TERC_NIT")).asString();
+    montos_compra::ReglasPie reglas;
+    reglas.k = cfg_.k;
+    reglas.dto_pie_igual_items = cfg_.dto_items;
+    reglas.simplificado = h.field(QStringLiteral("FACO_SIMPLIFICADO")).asString() == QLatin1String("S");
+    reglas.base_rtfte = fdmter->base_rtfte(nit);
+    reglas.base_rtica = fdmter->base_rtica(nit);
+    montos_compra::RetencionArticulos por_articulo;
+    if (cfg_.ret_articulo) por_articulo = [this](Decimal) { return retencion_articulos(); };
+    const montos_compra::ResultadoPie r = montos_compra::calcule_totales(p, sumas, reglas, subtotal_, por_articulo);
+    {
+        ds::RulesSuspended sin_reglas(h);   // the computation applied their effects itself
+        h.field(QStringLiteral("FACO_DTOMONTO")) = p.dto_monto;
+        h.field(QStringLiteral("FACO_IVAMONTO")) = p.iva;
+        h.field(QStringLiteral("FACO_TOTAL")) = p.total;
+        h.field(QStringLiteral("FACO_FOMENTO")) = p.fomento;
+        h.field(QStringLiteral("FACO_RTFTEMONTO")) = p.rtfte;
+        h.field(QStringLiteral("FACO_RTIVAMONTO")) = p.rtiva;
+        h.field(QStringLiteral("FACO_RTICAMONTO")) = p.rtica;
+        h.field(QStringLiteral("FACO_RTCREEM")) = p.rtcree;
+    }
+    subtotal_ = r.subtotal;
+    ESubtotal->setText(cifra(subtotal_));
+    if (r.neto) {
+        neto_ = *r.neto;
+        ENeto->setText(cifra(neto_));
+    }
+    if (r.descuento_excedido) kit::dialogs::information(kDescuentoMayor, this);
+}
+
+// The income-tax withholding per article: the group of the current line's rate withholds
+// when its lines' bases reach the supplier's base. None when the supplier has no rate.
+std::optional<Decimal> Tffactcomp::retencion_articulos() {
+    const QString nit = CFactura->field(QStringLiteral("TERC_NIT")).asString();
+    CBorrar->openSql(L("select prov_retefte, prov_rtftebase from proveedores where terc_nit = :NIT"),
+                     {{QStringLiteral("NIT"), nit}});
+    const Decimal retefte = CBorrar->isEmpty() ? Decimal() : CBorrar->field(QStringLiteral("PROV_RETEFTE")).asDecimal();
+    const Decimal base = CBorrar->isEmpty() ? Decimal() : CBorrar->field(QStringLiteral("PROV_RTFTEBASE")).asDecimal();
+    CBorrar->close();
+    if (retefte.isZero()) return std::nullopt;
+    auto tasa_de = [](const QString& art) {
+        return fdm->Velmora.scalar(L("select coar_rtfte from contabil_articulo where arti_cod = ?"), {art}).toDecimal();
+    };
+    const Decimal tasa = tasa_de(articulo());
+    std::vector<montos_compra::LineaRetencion> filas;
+    recorra_lineas([&] {
+        auto dec = [this](const char* c) { return CDetalle->field(L(c)).asDecimal(); };
+        filas.push_back({tasa_de(articulo()), dec("FCDE_TOTAL") - dec("FCDE_IVAMONTO") - dec("FCDE_CONSUMO"), dec("rtfte")});
+    });
+    montos_compra::retencion_por_articulo(filas, tasa, base);
+    Decimal total;
+    size_t i = 0;
+    recorra_lineas([&] {
+        CDetalle->field(QStringLiteral("rtfte")) = filas[i].rtfte;
+        total += filas[i++].rtfte;
+    });
+    return total;
+}
+
+void Tffactcomp::monto_cambiado(ds::Field& f, const std::function<void()>& antes) {
+    if (f.isNull()) {
+        f = 0;   // the rule runs again on the 0
+        return;
+    }
+    if (antes) antes();
+    calcule_totales();
+}
+
+void Tffactcomp::pronto_pago_porc() {
+    ds::Field& porc = CFactura->field(QStringLiteral("FACO_DTOFPOR"));
+    if (porc.isNull()) {
+        porc = 0;
+        return;
+    }
+    CFactura->field(QStringLiteral("FACO_DTOFMONTO")) =
+        montos_compra::descuento_pronto_pago(CFactura->field(QStringLiteral("FACO_TOTAL")).asDecimal(),
+                                             CFactura->field(QStringLiteral("FACO_IVAMONTO")).asDecimal(), porc.asDecimal());
+}
+
+void Tffactcomp::pronto_pago_monto(ds::Field& f) {
+    if (f.isNull()) {
+        f = 0;
+        return;
+    }
+    if (montos_compra::pronto_pago_excedido(f.asDecimal(), CFactura->field(QStringLiteral("FACO_TOTAL")).asDecimal(),
+                                            CFactura->field(QStringLiteral("FACO_IVAMONTO")).asDecimal())) {
+        kit::dialogs::information(kDescuentoMayor, this);
+        f = 0;
+    }
+}
+
+// ==================================================================== keys and buttons
+
+bool Tffactcomp::panel_visible() const {
+    return PDetalle->isVisible();
+}
+
+void Tffactcomp::grabe() {
+    if (panel_visible()) {
+        oculte_panel();
+        return;
+    }
+    grabar();
+}
+
+// Steps 1 to 4 of the save: the line being edited, the lines, the simplified regime, the
+// accounting interface. The frame then gives the id (the header checks run as it is
+// posted) and applies header and lines at once.
+bool Tffactcomp::prepare_grabacion() {
+    if (CDetalle->isEditing()) {
+        if (articulo().isEmpty()) CDetalle->cancel();
+        else CDetalle->post();
+    }
+    if (CDetalle->isEmpty()) {
+        kit::dialogs::information(L("Debe indicar los artículos comprados."), this);
+        return false;
+    }
+    if (CFactura->field(QStringLiteral("FACO_SIMPLIFICADO")).asString() == QLatin1String("S")) {
+        recorra_lineas([this] {
+            CDetalle->field(QStringLiteral("FCDE_IVAMONTO")) = 0;
+            calcule_item();
+        });
+        calcule_totales();
+    }
+    interfaz_ = fdmcmp->abre_interfaz(kTipo, CFactura->field(QStringLiteral("PREF_PRE")).asString(), true);
+    return interfaz_ != 0;
+}
+
+// After the write: each later step runs whatever the one before did (a failure is
+// reported, the invoice is saved), and the window always ends on a new invoice.
+void Tffactcomp::tras_grabar_factura(const std::function<void()>& nuevo) {
+    const int id = int(CFactura->field(QStringLiteral("FACO_ID")).asInt());
+    const QDate fecha = CFactura->field(QStringLiteral("FACO_FECHA")).asDate();
+    const QString prefijo = CFactura->field(QStringLiteral("PREF_PRE")).asString();
+    const QString bodega = CFactura->field(QStringLiteral("BODE_COD")).asString();
+    const bool de_remisiones = lineas_de_remisiones && CFactura->field(QStringLiteral("FACO_CONSOLIDA")).asInt() != 0;
+    QStringList articulos;
+    for (int i = 0; i < CDetalle->rowCount(); ++i) {
+        const QString a = CDetalle->value(i, CDetalle->field(QStringLiteral("ARTI_COD")).index()).toString();
+        if (!a.isEmpty() && !articulos.contains(a)) articulos << a;
+    }
+    consolidacion_ = 0;   // the run's rows are the saved invoice's record now
+    acciones([&] { replique_precios(articulos); });
+    if (!de_remisiones) acciones([&] { copie_existencias(id, prefijo, bodega); });
+    acciones([&] { fdmcmp->contabilice_documento(kTipo, id, interfaz_, fecha, this); });
+    asentada_ = false;
+    const EgresoCompra::Factura factura = para_egreso();
+    acciones([&] {
+        fdmcmp->id_factura_impr = QString::number(id);
+        ventanas::abra_modal(QStringLiteral("Tfimprfacturac"), this);
+    });
+    acciones([&] { egreso->grabe(id, factura); });
+    nuevo();   // the stored number shown, a new invoice
+    acciones([this] { egreso->reinicie(); });
+    acciones([&] {
+        if (CFactura->field(QStringLiteral("PREF_PRE")).asString() != prefijo &&
+            CPrefijo->locate(QStringLiteral("PREF_PRE"), prefijo)) {
+            edite();
+            CFactura->field(QStringLiteral("PREF_PRE")) = prefijo;
+        }
+    });
+    DBNumero->setFocus();
+}
+
+EgresoCompra::Factura Tffactcomp::para_egreso() {
+    auto dec = [this](const char* c) { return CFactura->field(L(c)).asDecimal(); };
+    EgresoCompra::Factura f;
+    f.prefijo = CFactura->field(QStringLiteral("PREF_PRE")).asString();
+    f.numero = CFactura->field(QStringLiteral("FACO_NUMERO")).asString();
+    f.nit = CFactura->field(QStringLiteral("TERC_NIT")).asString();
+    f.nombre = ENombre->text();
+    f.usuario = CFactura->field(QStringLiteral("FACO_USUARIO")).asString();
+    f.fecha = CFactura->field(QStringLiteral("FACO_FECHA")).asDate();
+    f.total = dec("FACO_TOTAL");
+    f.neto = neto_;
+    f.rtfte = dec("FACO_RTFTEMONTO");
+    f.rtiva = dec("FACO_RTIVAMONTO");
+    f.rtica = dec("FACO_RTICAMONTO");
+    f.rcree = dec("FACO_RTCREEM");
+    return f;
+}
+
+void Tffactcomp::prepare_egreso() {
+    if (egreso->grabado()) return;
+    if (CDetalle->isEditing()) {
+        if (articulo().isEmpty()) CDetalle->cancel();
+        else CDetalle->post();
+    }
+    if (CDetalle->isEmpty()) return;
+    const EgresoCompra::Factura f = para_egreso();
+    egreso->prepare(f, [&] {
+        auto* dialogo = new Tfegresocomp({CEgreso, CEgredeta, CEgrecaja, CCaja, CFormapago, CPrefegre}, f.total, f.neto);
+        return dialogo->showModal(this);
+    });
+}
+
+void Tffactcomp::replique_precios(const QStringList& articulos) {
+    if (!replicacion::inmediata() ||
+        !si(kCompras, kDocumentos, L("REPLICAR PRECIOS AL GRABAR FACTURAS DE COMPRA O REMISIONES DE PROVEEDOR")))
+        return;
+    std::vector<replicacion::Clave> claves;
+    for (const QString& a : articulos) claves.push_back({a, replicacion::precios_articulo(a)});
+    replicacion::Opciones opciones;
+    opciones.panel = Panel1;
+    opciones.panel_con_codigo = true;
+    replicacion::replique(u'P', claves, opciones);
+}
+
+void Tffactcomp::copie_existencias(int id, const QString& prefijo, const QString& bodega) {
+    if (!si(kInventario, kExistencias, L("REPLICAR MOVIMIENTOS DE INVENTARIO EN COMPAÑIA DE EXISTENCIAS")) ||
+        !si(kCompras, kFacturas, L("AFECTAR INVENTARIO CON LA FACTURA")))
+        return;
+    const copia_existencias::Destino d = copia_existencias::destino(bodega, prefijo, false, true);
+    if (d.objetivo.isEmpty()) return;
+    copia_existencias::copie(d, copia_existencias::entrada_factura(id, d.prefijo));
+}
+
+void Tffactcomp::cancele() {
+    if (panel_visible()) {
+        oculte_panel();
+        return;
+    }
+    closeWindow();
+}
+
+void Tffactcomp::alterne_panel() {
+    if (panel_visible()) {
+        oculte_panel();
+        return;
+    }
+    PDetalle->show();
+    if (DBBodegaLinea->isEnabled()) DBBodegaLinea->setFocus();
+    else BContinuar->setFocus();
+}
+
+void Tffactcomp::oculte_panel() {
+    PDetalle->hide();
+    DBGridEh1->setFocus();
+}
+
+void Tffactcomp::busque_proveedor() {
+    fdm->modo_consulta = false;
+    ventanas::abra(QStringLiteral("Tfbuscprove"));
+}
+
+bool Tffactcomp::entregue(QString& campo, const QString& valor, const QString& clase) {
+    // A window that is not there leaves nothing behind for the next activation to take.
+    campo = valor;
+    if (ventanas::abra(clase)) return true;
+    campo.clear();
+    return false;
+}
+
+void Tffactcomp::orden_sugerida() {
+    fdmArt->bodega_consulta = CFactura->field(QStringLiteral("BODE_COD")).asString();
+    entregue(fdmter->nit_elegido, CFactura->field(QStringLiteral("TERC_NIT")).asString(), QStringLiteral("Tfordensugerida"));
+}
+
+void Tffactcomp::existencias() {
+    const QString art = articulo();
+    if (art.isEmpty()) return;
+    fdm->articulo_consulta = art;
+    fdm->fecha_consulta = Tfdm::fecha_texto(CFactura->field(QStringLiteral("FACO_FECHA")).asDate());
+    fdmArt->bodega_consulta = CDetalle->field(QStringLiteral("BODE_COD")).asString();
+    fdmcmp->imptos_incluidos = CFactura->field(QStringLiteral("FACO_IMPTOS")).asString();
+    ventanas::abra(QStringLiteral("TFExistencias"));
+}
+
+void Tffactcomp::busque_articulo() {
+    fdmArt->abra_busqueda_articulo(articulo());
+}
+
+void Tffactcomp::ultimas_compras() {
+    const QString art = articulo();
+    if (art.isEmpty()) {
+        kit::dialogs::information(kSinArticuloConsulta, this);
+        return;
+    }
+    entregue(fdm->articulo_elegido, art, QStringLiteral("Tfcmpxarti"));
+}
+
+void Tffactcomp::datos_adicionales() {
+    fdm->codigo_detalle = articulo();
+    ventanas::abra(QStringLiteral("Tfdatosadicart"));
+}
+
+void Tffactcomp::lea_balanza() {
+    if (!CDetalle->isActive() || (CDetalle->isEmpty() && !CDetalle->isEditing())) return;
+    const std::optional<qint64> peso = peso_balanza();
+    if (!peso) return;
+    if (!CDetalle->isEditing()) CDetalle->edit();
+    CDetalle->field(QStringLiteral("FCDE_CANT")) = fb::Value(int64_t(*peso));
+}
+
+void Tffactcomp::precios() {
+    fdmArt->abra_precios(articulo(), this);
+}
+
+void Tffactcomp::abra_fuente(const char* tipo) {
+    fdm->tipo_documento = L(tipo);
+    consolide_factura();
+}
+
+QString* Tffactcomp::ultima(int tipo) {
+    return tipo == 22 ? &ultima_remision_ : tipo == 23 ? &ultima_orden_ : &ultima_cotizacion_;
+}
+
+static const char* campo_referencia(int tipo) {
+    return tipo == 22 ? "FACO_REMISION" : tipo == 23 ? "FACO_ORDEN" : "FACO_COTIZACI";
+}
+
+void Tffactcomp::salga_referencia(int tipo) {
+    const QString texto = CFactura->field(L(campo_referencia(tipo))).asString();
+    if (texto.startsWith(u'?')) {
+        abra_fuente(tipo == 22 ? "22" : tipo == 23 ? "23" : "25");
+        return;
+    }
+    if (texto == *ultima(tipo)) return;
+    if (tipo != 25 && !traer_al_salir) return;
+    traiga_documento_relacionado(tipo, texto);
+    *ultima(tipo) = CFactura->field(L(campo_referencia(tipo))).asString();
+}
+
+QString Tffactcomp::bodega_a_traer() {
+    const QString bodega = CFactura->field(QStringLiteral("BODE_COD")).asString();
+    if (kit::dialogs::ask(L("Puede traer solamente los items de la Bodega ") + bodega +
+                              L(" o todos los items de la orden. Traer todos los items?"),
+                          this))
+        return {};
+    return bodega;
+}
+
+void Tffactcomp::traiga_documento_relacionado(int tipo, const QString& texto) {
+    lineas_de_remisiones = false;
+    if (tipo == 23) lineas_de_orden = true;
+    const QString prefijo = texto.left(std::max<qsizetype>(0, texto.size() - 6));
+    const QString numero = texto.right(6);
+    const std::optional<consolidacion::Fuente> fuente = consolidacion::lea_fuente(tipo, prefijo, numero);
+    if (!fuente) {
+        if (tipo == 23 && cfg_.orden_obligatoria && !contado_)
+            kit::dialogs::information(L("Orden no encontrada."), this);
+        return;
+    }
+    if (fdm->configuracion(kCompras, kDocumentos,
+                           L("PERMITIR LLAMAR DOCUMENTOS PREVIAMENTE USADOS EN OTRO TIPO DE DOCUMENTO")) == QLatin1String("NO") &&
+        consolidacion::usada(tipo, fuente->id)) {
+        kit::dialogs::information(consolidacion::mensaje_usada(tipo), this);
+        return;
+    }
+    // The header values of the source.
+    edite();
+    auto copie = [&](const char* destino, const char* origen) {
+        CFactura->field(L(destino)) = fuente->valor(L(origen));
+    };
+    const char* p = tipo == 22 ? "REPR" : tipo == 23 ? "ORDC" : "COPR";
+    auto col = [p](const char* sufijo) { return QByteArray(p) + sufijo; };
+    if (tipo == 23) {
+        id_orden = QString::number(fuente->id);
+        if (fdm->configuracion(kCompras, kFacturas, L("CONSERVAR DIAS DE PAGO DEL PROVEEDOR AL TRAER ORDENES DE COMPRA")) ==
+            QLatin1String("NO"))
+            muestre_dias(QString::number(fuente->valor(QStringLiteral("ORDC_DIASPAGO")).toInt()));
+    }
+    copie("FACO_OBS", col("_OBS"));
+    if (tipo != 22) {
+        copie("TEEN_COD", "TEEN_COD");
+        copie("FACO_CONDENTREGA", col("_CONDENTREGA"));
+        copie("FACO_TERMPAGO", col("_TERMPAGO"));
+    }
+    copie("FACO_DTOPORC", col("_DTOPORC"));
+    copie("FACO_ADICIONAL", col("_ADICIONAL"));
+    copie("FACO_EXTRA", col("_EXTRA"));
+    if (!CDetalle->isEmpty() || CDetalle->isEditing()) {
+        const char* pregunta =
+            tipo == 22 ? "Perderá los items actuales y se reemplazarán por los del documento seleccionado. Continuar?"
+            : tipo == 23 ? "Perderá los items actuales y se reemplazarán por los items de la orden. Continuar?"
+                         : "Perderá los items actuales y se reemplazarán por los items de la cotización. Continuar?";
+        if (!kit::dialogs::ask(L(pregunta), this)) return;
+        borre_lineas();
+        calcule_totales();
+    }
+    const int corrida = consolidacion::nueva_corrida(kTipo, {{tipo, fuente->id}});
+    edite();
+    CFactura->field(QStringLiteral("FACO_CONSOLIDA")) = corrida;
+    if (tipo == 23 && cfg_.verificar_orden) return;   // the user types each code (the order's lines follow it)
+    const QString bodega = tipo == 23 ? bodega_a_traer() : QString();
+    const std::vector<consolidacion::Pendiente> filas = consolidacion::pendientes(corrida, bodega);
+    if (!cargue_pendientes(filas, tipo, false)) return;
+    if (tipo == 22) {
+        if (filas.empty()) kit::dialogs::information(L("Documento totalmente facturado."), this);
+        else lineas_de_remisiones = true;
+    }
+    calcule_totales();
+}
+
+bool Tffactcomp::cargue_pendientes(const std::vector<consolidacion::Pendiente>& filas, int tipo, bool de_consolidacion) {
+    Bandera cargando(cargando_lineas);
+    auto f = [this](const char* c) -> ds::Field& { return CDetalle->field(L(c)); };
+    for (const consolidacion::Pendiente& p : filas) {
+        CDetalle->append();
+        try {
+            if (!de_consolidacion) f("ARTI_COD") = p.articulo;
+            f("FCDE_CODBAR") = p.codigo.isEmpty() ? p.articulo : p.codigo;
+            f("BODE_COD") = p.bodega;
+            f("FCDE_CANT") = p.cantidad;
+            f("FCDE_UNIDAD") = p.unidad;
+            f("FCDE_PRUNIT") = p.costo;
+            f("FCDE_DTOPORC") = p.dto;
+            if (!de_consolidacion && tipo != 23) f("FCDE_DTOMONTO") = 0;
+            const bool lote = es_lote(articulo());
+            if (de_consolidacion) {
+                if (lote) {
+                    f("FCDE_LOTE") = tipo == 22 ? p.lote : QStringLiteral("0");
+                    f("LOTE_VENCE") = p.vence;
+                }
+                f("FCDE_DESC") = p.descripcion;
+            } else {
+                f("FCDE_DESC") = p.descripcion;
+                f("FCDE_PEDIID") = p.pedido;
+                if (lote) {
+                    f("FCDE_LOTE") = tipo == 22 ? p.lote : QStringLiteral("0");
+                    f("LOTE_VENCE") = tipo == 22 ? fb::Value(p.vence) : fb::Value(QDate::currentDate());
+                }
+            }
+            CDetalle->post();
+        } catch (const ds::Abort&) {
+            return false;   // the rule that refused told why; this line stays for correction
+        }
+    }
+    return true;
+}
+
+bool Tffactcomp::cargue_sumados(const std::vector<consolidacion::Pendiente>& filas) {
+    Bandera cargando(cargando_lineas);
+    auto f = [this](const char* c) -> ds::Field& { return CDetalle->field(L(c)); };
+    for (const consolidacion::Pendiente& p : filas) {
+        CDetalle->append();
+        try {
+            f("FCDE_CODBAR") = p.codigo.isEmpty() ? p.articulo : p.codigo;
+            if (es_lote(articulo())) {
+                CDetalle->cancel();
+                kit::dialogs::information(L("Al manejar existencias por lo lotes, no prodra sumar las cantidades "
+                                            "pendientes al consolidar.\nAsegurece de que el valor de la prodiedad este en NO."),
+                                          this);
+                return false;
+            }
+            f("FCDE_CANT") = p.cantidad;
+            f("FCDE_UNIDAD") = p.unidad;
+            f("FCDE_PRUNIT") = p.costo;
+            f("FCDE_DESC") = p.descripcion;
+            CDetalle->post();
+        } catch (const ds::Abort&) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Tffactcomp::consolide_factura() {
+    DBLookupBodega->setFocus();
+    if (!kit::commitTyping(this)) return;
+    if (cfg_.numprov_obligatorio && CFactura->field(QStringLiteral("FACO_NUMPROV")).asString().isEmpty()) {
+        kit::dialogs::information(L("Debe indicar el número del documento del proveedor."), this);
+        return;
+    }
+    lineas_de_remisiones = false;
+    const int tipo = fdm->tipo_documento.toInt();
+    tipo_consolidado = tipo;
+    fdm->tipo_destino = QString::number(kTipo);
+    fdmter->nit_consulta = CFactura->field(QStringLiteral("TERC_NIT")).asString();
+    fdm->fecha_documento = Tfdm::fecha_texto(CFactura->field(QStringLiteral("FACO_FECHA")).asDate());
+    const int r = ventanas::abra_modal(QStringLiteral("Tfdocxproveedor"), this);
+    fdmter->nit_consulta.clear();
+    fdm->fecha_documento.clear();
+    const char* referencia = campo_referencia(tipo);
+    if (r == kit::Chosen) {
+        id_orden = QStringLiteral("0");
+        const int corrida = std::exchange(fdm->id_consolidacion, 0);
+        if (!CDetalle->isEmpty()) {
+            if (!kit::dialogs::ask(L("Perderá los items previamente digitados, Continuar?"), this)) {
+                if (corrida != 0) consolidacion::borre_corrida(corrida);   // nobody would own its rows
+                DBGridEh1->setFocus();
+                return;
+            }
+            borre_lineas();
+            calcule_totales();
+        }
+        edite();
+        CFactura->field(QStringLiteral("FACO_CONSOLIDA")) = corrida;
+        if (tipo == 23) {
+            traer_al_salir = false;
+            CFactura->field(QStringLiteral("FACO_ORDEN")).clear();
+        }
+        CFactura->field(L(referencia)).clear();
+        const QString lista = corrida != 0 ? consolidacion::referencias(corrida) : QString();
+        if (!lista.isEmpty()) CFactura->field(L(referencia)) = lista;
+        *ultima(tipo) = CFactura->field(L(referencia)).asString();
+        const bool sumar = si(kCompras, kDocumentos, L("SUMAR CANTIDADES PENDIENTES AL CONSOLIDAR DOCUMENTOS"));
+        for (const char* c : {"FCDE_CANT", "FCDE_UNIDAD"}) DBGridEh1->columnByField(L(c))->setReadOnly(sumar);
+        bool completo = true;
+        if (corrida != 0) {
+            completo = sumar ? cargue_sumados(consolidacion::pendientes_sumados(corrida))
+                             : cargue_pendientes(consolidacion::pendientes(corrida, bodega_a_traer()), tipo, true);
+        }
+        if (completo) {
+            if (tipo == 22) lineas_de_remisiones = true;
+            calcule_totales();
+        }
+    } else if (r == Tfdocxproveedor_uno) {
+        edite();
+        if (tipo != 25) traer_al_salir = true;
+        CFactura->field(L(referencia)) = fdm->documentos_elegidos;
+        fdm->documentos_elegidos.clear();
+        salga_referencia(tipo);
+    }
+    DBGridEh1->setFocus();
+}
+
+void Tffactcomp::cierre() {
+    try {
+        if (consolidacion_ != 0) borre_consolidacion(consolidacion_);
+        consolidacion_ = 0;
+        for (ds::ClientDataset* d : {CTermentr, CMoneda, CPrefijo, CBodega}) d->close();
+    } catch (const std::exception& e) {
+        fdm->ENoManejada(this, e);
+    }
+}
+
+bool Tffactcomp::eventFilter(QObject* obj, QEvent* ev) {
+    if (obj == DBNit && ev->type() == QEvent::MouseButtonDblClick) {
+        acciones([this] { busque_proveedor(); });
+        return true;
+    }
+    return TMarcoCompra::eventFilter(obj, ev);
+}

@@ -1,0 +1,235 @@
+#pragma once
+// Purchase invoice capture (Tffactcomp, document type 21): the header with its series,
+// number, dates and supplier, the lines typed, picked, scanned, weighed or copied from
+// the suggested quantities, the totals with taxes and withholdings, and the keys of the
+// invoice. It stands on the purchase capture frame (lists, recovery of an invoice left
+// with id 0, activation hand-offs, cancel question); its amounts are montos_compra's; the
+// invoice's own rules are the field rules below, which run on every assignment.
+
+#include "purchasing/captura_compra.h"
+#include "purchasing/consolidacion.h"
+#include "purchasing/egreso_compra.h"
+
+#include "platform/core/decimal.h"
+
+#include <QDate>
+#include <QStringList>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+class Tffactcomp : public TMarcoCompra {
+    Q_OBJECT
+public:
+    explicit Tffactcomp(QWidget* parent = nullptr);
+    ~Tffactcomp() override;
+
+    static inline const QString kRecuperar = QStringLiteral(
+        "Se encontró una factura previa que no está correctamente registrada. Desea Eliminarla o Recuperarla?");
+    static inline const QString kVencimiento =
+        QStringLiteral("El vencimiento debe ser igual o posterior a la fecha de la factura.");
+    static inline const QString kSinProveedor = QStringLiteral("Proveedor no encontrado.");
+    static inline const QString kSinArticuloConsulta = QStringLiteral("Digite antes el artículo a consultar.");
+    static inline const QString kNoOrdenado = QStringLiteral("El artículo indicado no fue ordenado.");
+    static inline const QString kMayorOrdenado = QStringLiteral("La cantidad facturada es mayor a la ordenada.");
+    static inline const QString kSinLote = QStringLiteral("Debe indicar un número de lote para el artículo.");
+    static inline const QString kDescuentoMayor = QStringLiteral("Descuento mayor que el total.");
+
+    // ---- data
+    ds::ClientDataset* CFactura = nullptr;     // header by :ID (text), "0" for the invoice being captured
+    ds::ClientDataset* CDetalle = nullptr;     // its lines, nested
+    ds::ClientDataset* CTermentr = nullptr;    // delivery terms
+    ds::ClientDataset* CMoneda = nullptr;      // currencies
+    ds::ClientDataset* CPreciosart = nullptr;  // prices replicated by the save
+    ds::ClientDataset* CArticfact = nullptr;   // pending order lines of one article
+    ds::ClientDataset* CFomento = nullptr;     // the article's levy, shelf life and base unit
+    ds::ClientDataset* CBorrar = nullptr;      // scratch statements (values bound)
+    // the cash payment voucher (the treasury's queries) and its lists
+    ds::ClientDataset *CEgreso = nullptr, *CEgredeta = nullptr, *CEgrecaja = nullptr, *CCaja = nullptr,
+                      *CFormapago = nullptr, *CPrefegre = nullptr;
+    std::unique_ptr<EgresoCompra> egreso;
+    // F4: the voucher prepared in its dialog.
+    void prepare_egreso();
+
+    // ---- controls
+    kit::Form* FFactura = nullptr;
+    kit::Form* FDetalle = nullptr;
+    kit::Grid* DBGridEh1 = nullptr;
+    kit::Navigator* DBNavigator1 = nullptr;
+    QComboBox *DBLookupPrefijo = nullptr, *DBLookupBodega = nullptr, *DBLookupTermentr = nullptr, *CBMoneda = nullptr;
+    QLineEdit *DBNumero = nullptr, *DBNit = nullptr, *ENombre = nullptr, *DBFecha = nullptr, *DBFecfac = nullptr,
+              *DBVence = nullptr, *EDias = nullptr, *DBNumprov = nullptr, *DBRemision = nullptr, *DBOrden = nullptr,
+              *DBCotizaci = nullptr, *DBNegocio = nullptr, *DBTrm = nullptr, *DBCondentrega = nullptr;
+    QPlainTextEdit *DBTermpago = nullptr, *DBObs = nullptr;
+    QCheckBox *CBImptos = nullptr, *CBSimplificado = nullptr, *CBDec1818 = nullptr, *CBFomento = nullptr,
+              *CBActcosprov = nullptr;
+    // totals
+    QLineEdit *ESubtotal = nullptr, *ENeto = nullptr, *DBDtoporc = nullptr, *DBDtomonto = nullptr,
+              *DBAdicional = nullptr, *DBExtra = nullptr, *DBIva = nullptr, *DBFomento = nullptr,
+              *DBDeguello = nullptr, *DBTotal = nullptr, *DBRtfteporc = nullptr, *DBRtftemonto = nullptr,
+              *DBRtivapor = nullptr, *DBRtivamonto = nullptr, *DBRticapor = nullptr, *DBRticamonto = nullptr,
+              *DBRtcree = nullptr, *DBRtcreem = nullptr, *DBDtoffecha = nullptr, *DBDtofmonto = nullptr,
+              *DBDtofpor = nullptr;
+    // the current line
+    QLineEdit *EUltcosto = nullptr, *EDescorta = nullptr, *DBDesc = nullptr;
+    QLabel *LProyecto = nullptr, *LDeguello = nullptr, *LMoneda = nullptr;
+    // the line-detail panel
+    QWidget* PDetalle = nullptr;
+    QComboBox* DBBodegaLinea = nullptr;
+    QLineEdit *DBLote = nullptr, *DBLoteVence = nullptr;
+    QPushButton *BContinuar = nullptr;
+    QLabel* Panel1 = nullptr;   // "Actualizando información en la compañia ..." while prices replicate
+    // buttons
+    QPushButton *BGrabar = nullptr, *BCancelar = nullptr, *BEgreso = nullptr, *BOrdensug = nullptr,
+                *BUltcompras = nullptr, *BPrecios = nullptr, *BBuscfactura = nullptr, *BBuscprove = nullptr,
+                *BRemision = nullptr, *BOrden = nullptr, *BCotizacion = nullptr, *BBodega = nullptr,
+                *BNegocio = nullptr, *BTermentr = nullptr;
+
+    // ---- rules the window and later steps call
+    void calcule_item();        // the current line's amounts
+    void valide_cantorden();    // the current line's quantity against the fetched order
+    void calcule_totales();     // the footer; does nothing while it runs already
+    bool panel_visible() const;
+
+    // ---- source documents (22 supplier delivery, 23 order, 25 quotation)
+    // Leaving a reference field: "?" opens its picker; a number not fetched yet is fetched.
+    void salga_referencia(int tipo);
+    // One document by its prefix and number: its header values and pending lines.
+    void traiga_documento_relacionado(int tipo, const QString& texto);
+    // The picker of the source type in Tfdm.tipo_documento: one document or a consolidation.
+    void consolide_factura();
+    bool traer_al_salir = true;   // leaving "Remisión:" or "Orden:" fetches
+
+    // ---- state the source-document fetch shares (its fields, as the window keeps them)
+    bool lineas_de_remisiones = false;   // lines consolidated from supplier deliveries
+    bool lineas_de_orden = false;        // an order was fetched by its number (stays set)
+    QString id_orden = QStringLiteral("0");   // the order fetched by number ("0" none)
+    int tipo_consolidado = 0;            // source type of the last consolidation
+    bool cargando_lineas = false;        // lines are being loaded from another document
+    int consolidacion_guardada() const { return consolidacion_; }
+
+    // Displays without a field.
+    Decimal subtotal() const { return subtotal_; }
+    Decimal neto() const { return neto_; }
+    QStringList unidades() const { return unidades_; }
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* ev) override;
+
+private:
+    // construction
+    void defina_datos();
+    void disene();
+    void lea_configuracion();
+    void asigne_reglas();
+    void nueva_factura(ds::ClientDataset& d);
+
+    // header rules
+    void edite();
+    void prefijo_cambiado(ds::Field& f);
+    void numero_cambiado(ds::Field& f);
+    void fecha_cambiada(ds::Field& f);
+    void fecfac_cambiada(ds::Field& f);
+    void vence_cambiado(ds::Field& f);
+    void dias_cambiados();
+    void muestre_dias(const QString& texto, bool regla = true);
+    void proveedor_cambiado(ds::Field& f);
+    void numprov_cambiado(ds::Field& f);
+    void moneda_cambiada();
+    void bodega_cambiada();
+    void imptos_cambiado(ds::Field& f);
+    void consolidacion_cambiada(ds::Field& f);
+    void borre_consolidacion(int id);
+    void borre_lineas();
+    void revise_encabezado(ds::ClientDataset& d);
+
+    // line rules
+    void codigo_cambiado(ds::Field& f);
+    bool verifique_orden(const QString& codigo);
+    // The fetched order's pending rows of an article in a warehouse, into CArticfact.
+    void lea_pendientes(const QString& articulo, const QString& bodega);
+    void marque_lote(bool lote);
+    void articulo_cambiado(ds::Field& f);
+    void unidad_cambiada(ds::Field& f);
+    void impuestos_linea();
+    void cantidad_cambiada(ds::Field& f);
+    void bodega_linea_cambiada(ds::Field& f);
+    void lote_cambiado(ds::Field& f);
+    void antes_de_grabar_linea(ds::ClientDataset& d);
+    void revalide_linea();
+    void salga_de_rejilla();
+    bool es_lote(const QString& articulo);
+    QString articulo() const;   // the current line's article ("" without a line)
+
+    // totals
+    std::optional<Decimal> retencion_articulos();
+    void monto_cambiado(ds::Field& f, const std::function<void()>& antes);
+    void pronto_pago_porc();
+    void pronto_pago_monto(ds::Field& f);
+    // Every line, in order, in edit; the line rules that scrolling and posting run are
+    // held while it goes. Returns to the line it started on.
+    void recorra_lineas(const std::function<void()>& cada);
+
+    // keys and buttons
+    void grabe();
+    void cancele();
+    void alterne_panel();
+    void oculte_panel();
+    void busque_proveedor();
+    void orden_sugerida();
+    void existencias();
+    void busque_articulo();
+    void ultimas_compras();
+    void datos_adicionales();
+    void lea_balanza();
+    void precios();
+    void abra_fuente(const char* tipo);
+    // The pending lines as posted lines, each set as the source type says; false when a
+    // line stopped the load.
+    bool cargue_pendientes(const std::vector<consolidacion::Pendiente>& filas, int tipo, bool de_consolidacion);
+    bool cargue_sumados(const std::vector<consolidacion::Pendiente>& filas);
+    QString* ultima(int tipo);
+    QString bodega_a_traer();   // "" for every warehouse, else the header's
+    bool entregue(QString& campo, const QString& valor, const QString& clase);
+    void cierre();
+
+    // the save: steps before the write (false: nothing is written) and after it
+    bool prepare_grabacion();
+    EgresoCompra::Factura para_egreso();
+    void tras_grabar_factura(const std::function<void()>& nuevo);
+    void replique_precios(const QStringList& articulos);
+    void copie_existencias(int id, const QString& prefijo, const QString& bodega);
+
+    // settings read at creation
+    struct Config {
+        bool descorta = false, cant_cero = false, proyecto = false, deguello = false, actcosprov_preguntar = false,
+             actcosprov_no = false, bodega_grupo = false, moneda = false, ret_articulo = false,
+             modificar_porcentajes = false, bodega_item = false, fecha_minima = false, columna_lote = false,
+             derecho_costos = false, dto_items = false, consumo_en_costo = false, orden_obligatoria = false,
+             verificar_orden = false, fecha_fija = false, limitar_orden = false, numprov_obligatorio = false,
+             remision_obligatoria = false, recalcular_costos = false;
+        int k = 0;
+        Decimal factor_simplificado;
+        QString moneda_predeterminada;
+    } cfg_;
+
+    // window state
+    bool asentada_ = false;      // the header was posted since opening or the last save
+    bool calculando_ = false;    // calcule_totales is running
+    bool recorriendo_ = false;   // recorra_lineas is running
+    bool dias_en_regla_ = false; // the days box is being set without its rule
+    bool exento_ = false, contado_ = false, lote_ = false;
+    int item_ = 0;
+    int interfaz_ = 0;           // the accounting interface of the save under way
+    int consolidacion_ = 0;      // the run whose rows go when replaced or at closing
+    QString ultima_remision_, ultima_orden_, ultima_cotizacion_;
+    QString imptos_previo_;
+    QString dias_;               // what the days box shows
+    Decimal consumo_base_;       // the current line's consumption tax per base unit
+    Decimal subtotal_, neto_;
+    QStringList unidades_;
+};

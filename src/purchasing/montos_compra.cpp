@@ -1,0 +1,150 @@
+#include "purchasing/montos_compra.h"
+
+namespace montos_compra {
+
+namespace {
+const Decimal kCien(100);
+const Decimal kMil(1000);
+} // namespace
+
+Decimal R(Decimal x, int k) {
+    return x.roundToPowerOfTen(k, Decimal::Rounding::HalfEven);
+}
+
+Decimal monto(Decimal x) {
+    return x.round(2, Decimal::Rounding::HalfEven);
+}
+
+// ---------------------------------------------------------------- unit cost
+
+Decimal costo_unitario(Decimal costo_base, Decimal factor, Decimal iva_porc, bool imptos_incluidos,
+                       Decimal consumo_base, bool consumo_en_costo) {
+    Decimal c = monto(factor * costo_base);
+    if (imptos_incluidos) {
+        c = monto(c * (Decimal(1) + iva_porc / kCien));
+        if (consumo_en_costo) c = monto(c + factor * consumo_base);
+    }
+    return c;
+}
+
+Decimal convierta_costo(Decimal costo, Decimal iva_porc, bool a_incluidos) {
+    const Decimal f = Decimal(1) + iva_porc / kCien;
+    return monto(a_incluidos ? costo * f : costo / f);
+}
+
+Decimal consumo_linea(Decimal consumo_base, Decimal cantidad, Decimal factor) {
+    return monto(consumo_base * cantidad * factor);
+}
+
+// ---------------------------------------------------------------- one line
+
+MontosLinea calcule_item(const Linea& l) {
+    MontosLinea m;
+    m.dto_unitario = monto(l.costo * l.dto_porc / kCien);
+    m.base = l.cantidad * l.costo * (Decimal(1) - l.dto_porc / kCien);
+    const Decimal fomento = l.fomento_porc.value_or(Decimal());
+    Decimal iva;
+    if (l.imptos_incluidos) {
+        // VAT and levy are inside the base; the levy goes on the price before VAT.
+        const Decimal neto = m.base - l.consumo;
+        m.fomento = monto(neto * fomento / (kCien + l.iva_porc));
+        iva = neto * l.iva_porc / (kCien + l.iva_porc);
+    } else {
+        m.fomento = monto(m.base * fomento / kCien);
+        iva = m.base * l.iva_porc / kCien;
+    }
+    if (l.simplificado) iva = l.sobre_base ? iva * l.factor_simplificado : Decimal();
+    m.iva = monto(iva);
+    m.total = l.imptos_incluidos ? monto(m.base) : monto(m.base + m.iva + l.consumo);
+    return m;
+}
+
+// ---------------------------------------------------------------- document footer
+
+ResultadoPie calcule_totales(Pie& p, const SumasLineas& sumas, const ReglasPie& r, Decimal subtotal_mostrado,
+                             const RetencionArticulos& por_articulo) {
+    ResultadoPie res;
+    res.subtotal = subtotal_mostrado;
+    const Decimal T = sumas.total.value_or(Decimal());
+    const Decimal V = sumas.iva.value_or(Decimal());
+    const Decimal C = sumas.consumo.value_or(Decimal());
+    // The discount amount's own rule: whenever it is assigned the withholding amounts are
+    // computed again.
+    auto asigne_descuento = [&p](Decimal v) {
+        p.dto_monto = v;
+        p.rtfte = p.rtiva = p.rtica = p.rtcree = Decimal();
+    };
+
+    Decimal S = T - V;
+    if (subtotal_mostrado != R(S, r.k)) p.rtfte = p.rtiva = p.rtica = p.rtcree = Decimal();
+    if (p.dto_monto.isZero()) asigne_descuento(R(p.dto_porc * (S - C) / kCien, r.k));
+    if (p.dto_monto > S) {
+        res.descuento_excedido = true;
+        asigne_descuento(Decimal());
+    }
+    if (!S.isZero()) {
+        const Decimal mercancia = S - C;
+        if (r.dto_pie_igual_items) {
+            p.iva = mercancia > Decimal() ? R((p.adicional + mercancia) * V / mercancia, r.k) : Decimal();
+            if (sumas.dto_items) {
+                asigne_descuento(*sumas.dto_items);
+                S += p.dto_monto;   // the subtotal before the lines' discounts
+            }
+        } else {
+            p.iva = mercancia > Decimal() ? R((p.adicional + mercancia - p.dto_monto) * V / mercancia, r.k) : Decimal();
+        }
+    }
+    res.subtotal = R(S, r.k);
+    const Decimal B = p.adicional + S - p.dto_monto;
+    p.total = R(B + p.iva + p.extra - p.deguello, r.k);
+    if (sumas.fomento) {
+        p.fomento = R(*sumas.fomento, r.k);
+        p.total -= p.fomento;
+    }
+    const Decimal W = B - C;
+    if (W.isZero()) return res;
+
+    if (por_articulo) {
+        if (const std::optional<Decimal> suma = por_articulo(W)) p.rtfte = R(*suma, r.k);
+    } else if (r.base_rtfte >= W) {
+        p.rtfte = Decimal();
+    } else if (p.rtfte.isZero()) {
+        p.rtfte = R(p.rtfte_porc * W / kCien, r.k);
+    }
+    if (p.rtiva.isZero()) {
+        if (r.simplificado) p.rtiva = p.iva;   // the lines' VAT is already the withheld part
+        else if (r.base_rtfte < W) p.rtiva = R(p.rtiva_porc * p.iva / kCien, r.k);
+    }
+    if (p.rtica.isZero() && r.base_rtica < W) p.rtica = R(p.rtica_porc * W / kMil, r.k);
+    p.rtcree = R(p.rtcree_porc * W / kCien, r.k);
+    res.neto = p.total - p.rtfte - p.rtiva - p.rtica - p.rtcree;
+    return res;
+}
+
+// ---------------------------------------------------------------- withholding per article
+
+Decimal retencion_linea(Decimal base, Decimal tasa) {
+    return base * tasa / kCien;
+}
+
+bool retencion_por_articulo(std::vector<LineaRetencion>& lineas, Decimal tasa, Decimal base_proveedor) {
+    Decimal grupo;
+    for (const LineaRetencion& l : lineas)
+        if (l.tasa == tasa) grupo += l.base;
+    const bool aplica = grupo >= base_proveedor;
+    for (LineaRetencion& l : lineas)
+        if (l.tasa == tasa) l.rtfte = aplica ? retencion_linea(l.base, tasa) : Decimal();
+    return aplica;
+}
+
+// ---------------------------------------------------------------- prompt payment
+
+Decimal descuento_pronto_pago(Decimal total, Decimal iva, Decimal porc) {
+    return monto((total - iva) * porc / kCien);
+}
+
+bool pronto_pago_excedido(Decimal descuento, Decimal total, Decimal iva) {
+    return descuento > total - iva;
+}
+
+} // namespace montos_compra

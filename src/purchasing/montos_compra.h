@@ -1,0 +1,123 @@
+#pragma once
+// Amounts of purchase documents: what a line and a document's footer come to, as pure
+// functions of Decimal values. The capture windows read their fields, call these and
+// write the answers back; nothing here touches a dataset, the database or the screen.
+//
+// Rounding: every product and quotient is computed with four decimals (Decimal); an
+// amount that is stored (two places) is rounded to the cent with halves to the even
+// neighbour (monto); the totals of a document are rounded by R to a multiple of 10^k,
+// halves to the even multiple, k being the company's setting (0 units, 2 hundreds,
+// -2 cents).
+//
+// The purchase invoice's formulas are the functions without a suffix; other documents
+// whose formulas differ add their own variants here beside them.
+
+#include "platform/core/decimal.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace montos_compra {
+
+// x rounded to a multiple of 10^k, halves to the even multiple.
+Decimal R(Decimal x, int k);
+// An amount as stored: two decimals, halves to even.
+Decimal monto(Decimal x);
+
+// ---------------------------------------------------------------- unit cost
+// The cost proposed for one unit of a line: the supplier's cost of one base unit times
+// the unit's factor; with taxes included, plus its VAT and then, when the consumption tax
+// is part of the base price (`consumo_en_costo`), plus factor x the consumption tax of one
+// base unit (not grossed up by VAT). Each step is stored with two places.
+Decimal costo_unitario(Decimal costo_base, Decimal factor, Decimal iva_porc, bool imptos_incluidos,
+                       Decimal consumo_base, bool consumo_en_costo);
+// A unit cost when the taxes-included flag changes: x (1 + VAT/100) towards included, /
+// (1 + VAT/100) back.
+Decimal convierta_costo(Decimal costo, Decimal iva_porc, bool a_incluidos);
+// The consumption tax of a line: per base unit x quantity x factor.
+Decimal consumo_linea(Decimal consumo_base, Decimal cantidad, Decimal factor);
+
+// ---------------------------------------------------------------- one line
+struct Linea {
+    Decimal cantidad, costo, dto_porc, iva_porc;
+    Decimal consumo;                       // the line's consumption tax
+    std::optional<Decimal> fomento_porc;   // none: no levy
+    bool imptos_incluidos = false;
+    // Simplified-regime supplier: its VAT is the withheld part, `factor` (the setting / 100)
+    // of the VAT when the document's subtotal is above the supplier's base, else none.
+    bool simplificado = false;
+    bool sobre_base = false;
+    Decimal factor_simplificado;
+};
+
+struct MontosLinea {
+    Decimal dto_unitario;   // discount per unit
+    Decimal base;           // quantity x cost less the discount (not stored)
+    Decimal iva, fomento, total;
+};
+
+// The line's amounts. Taxes included: the total is the base, VAT and the "fomento" levy
+// are taken out of base - consumption (levy = that x % / (100 + VAT %)). Not included:
+// VAT and levy are added on the base, total = base + VAT + consumption.
+MontosLinea calcule_item(const Linea& l);
+
+// ---------------------------------------------------------------- document footer
+// The header amounts, read and written by calcule_totales.
+struct Pie {
+    Decimal dto_porc, dto_monto, adicional, extra, deguello, iva, fomento, total;
+    Decimal rtfte_porc, rtfte, rtiva_porc, rtiva, rtica_porc, rtica, rtcree_porc, rtcree;
+};
+
+// The lines' sums; a sum over no rows is none.
+struct SumasLineas {
+    std::optional<Decimal> total, iva, consumo, dto_items, fomento;
+};
+
+struct ReglasPie {
+    int k = 0;                           // totals rounded to 10^k
+    bool dto_pie_igual_items = false;    // footer discount = the lines' discounts
+    bool simplificado = false;
+    Decimal base_rtfte, base_rtica;      // the supplier's withholding bases
+};
+
+struct ResultadoPie {
+    Decimal subtotal;                    // "Suma Mercancía:"
+    std::optional<Decimal> neto;         // "NETO A PAGAR:"; none: left as it was
+    bool descuento_excedido = false;     // "Descuento mayor que el total." is due
+};
+
+// The income-tax withholding per article, run in its place (the withholding base W known):
+// answers the sum of the lines' withholdings, or none when the supplier withholds nothing
+// (the amount is then left alone).
+using RetencionArticulos = std::function<std::optional<Decimal>(Decimal base)>;
+
+// Recomputes the footer from the lines' sums and the header amounts. `subtotal_mostrado`
+// is the subtotal shown since the last run. A withholding amount is computed only while it
+// is 0; it is set to 0 when the subtotal changed, and whenever the discount amount is
+// assigned here (its field rule), so a typed withholding stays only while the document
+// carries a footer discount of its own. `por_articulo` (when set) replaces the withholding
+// per supplier. With a withholding base of 0 the withholdings and the net are left alone.
+ResultadoPie calcule_totales(Pie& pie, const SumasLineas& sumas, const ReglasPie& reglas, Decimal subtotal_mostrado,
+                             const RetencionArticulos& por_articulo = {});
+
+// ---------------------------------------------------------------- withholding per article
+struct LineaRetencion {
+    Decimal tasa;    // the article's withholding rate
+    Decimal base;    // total - VAT - consumption of the line
+    Decimal rtfte;   // in: the value the line holds; out: its new one
+};
+// The lines of rate `tasa` withhold base x rate / 100 when their bases together reach the
+// supplier's base, else 0; lines of other rates keep theirs. Answers whether that group
+// withholds.
+bool retencion_por_articulo(std::vector<LineaRetencion>& lineas, Decimal tasa, Decimal base_proveedor);
+// base x rate / 100.
+Decimal retencion_linea(Decimal base, Decimal tasa);
+
+// ---------------------------------------------------------------- prompt payment
+// (total - VAT) x % / 100, as stored; not rounded by R.
+Decimal descuento_pronto_pago(Decimal total, Decimal iva, Decimal porc);
+// A typed prompt-payment discount above total - VAT is refused.
+bool pronto_pago_excedido(Decimal descuento, Decimal total, Decimal iva);
+
+} // namespace montos_compra

@@ -1,0 +1,258 @@
+// The purchase invoice's save through the window: what stops it before the write, the
+// write with its id and the new invoice, and the steps after it (prices into the related
+// companies, the copy into the stock company, posting, print), each of which may fail
+// without stopping the others.
+
+#include "save_fixture.h"
+
+#include "../masterdata/support.h"
+#include "purchasing/copia_existencias.h"
+#include "purchasing/fdmcmp.h"
+
+namespace factcomptest {
+namespace {
+
+struct GrabarTest : GuardadoTest {
+    // A window with the credit supplier and one line of 2 x 1001 at 100.00 less 5 %.
+    QPointer<Tffactcomp> con_linea() {
+        auto w = abra_factura();
+        if (!w) return w;
+        h(w, "TERC_NIT") = "900123456";
+        h(w, "FACO_NUMPROV") = "F-77";
+        linea(w, "1001", "2", "100", "5");
+        return w;
+    }
+    void grabe(Tffactcomp* w) { tecla(w->DBGridEh1, Qt::Key_F2); }
+    // Pending-replication rows "kind|key|company".
+    QStringList diario() {
+        QStringList out;
+        fb::Statement st(db, QStringLiteral("select rpae_tipo, arti_cod, rpae_cia from replica_articulo_estado order by rpae_id"));
+        st.execute();
+        while (st.next()) out << st.value(0).toString() + u'|' + st.value(1).toString() + u'|' + st.value(2).toString();
+        return out;
+    }
+};
+
+TEST_F(GrabarTest, NoLinesNoSaveAndNoIdTaken) {
+    auto w = abra_factura();
+    ASSERT_TRUE(w);
+    h(w, "TERC_NIT") = "900123456";
+    const QString generador = uno("select gen_id(gen_facturas_compra, 0) from rdb$database");
+    grabe(w);
+    EXPECT_EQ(guion.texts(), QStringList{"Debe indicar los artículos comprados."});
+    EXPECT_EQ(uno("select gen_id(gen_facturas_compra, 0) from rdb$database"), generador);
+    EXPECT_EQ(h(w, "FACO_ID").asInt(), 0);
+}
+
+TEST_F(GrabarTest, SavedInvoiceGivesWayToANewOneAndThePrintSeesItsId) {
+    QString visto;
+    ventanas::registre("Tfimprfacturac", [&] {
+        visto = kit::take(fdmcmp->id_factura_impr);
+        return static_cast<QWidget*>(new kit::Window);
+    }, ventanas::Modo::Modal);
+    guion.modal([](kit::Window* v) { v->done(kit::Cancelled); });
+    auto w = con_linea();
+    ASSERT_TRUE(w);
+    const QString numero = texto(w, "FACO_NUMERO");
+    grabe(w);
+    ventanas::retire("Tfimprfacturac");
+    const QString id = uno("select faco_id from facturas_compra where faco_numero = ? and faco_id <> 0", {numero});
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(visto, id);
+    EXPECT_EQ(guion.texts(), QStringList{"kit::Window"});   // the print window, nothing else
+    EXPECT_EQ(uno("select count(*) from facturas_compras_detalle where faco_id = ?", {id.toInt()}), "1");
+    // The window: an empty invoice of the same series with the next number.
+    EXPECT_EQ(h(w, "FACO_ID").asInt(), 0);
+    EXPECT_EQ(w->CDetalle->rowCount(), 0);
+    EXPECT_EQ(texto(w, "PREF_PRE"), "0000");
+    EXPECT_EQ(texto(w, "FACO_NUMERO"), QStringLiteral("%1").arg(numero.toInt() + 1, 6, 10, QChar(u'0')));
+}
+
+TEST_F(GrabarTest, RefusedWriteKeepsTheInvoiceAndItsId) {
+    int impresas = 0;
+    ventanas::registre("Tfimprfacturac", [&] {
+        ++impresas;
+        return static_cast<QWidget*>(new kit::Window);
+    }, ventanas::Modo::Modal);
+    auto w = con_linea();
+    ASSERT_TRUE(w);
+    // Another user stores the number first (a manual series keeps the typed number).
+    const QString numero = texto(w, "FACO_NUMERO");
+    factura(-7, "0000", numero.toLatin1().constData());
+    grabe(w);
+    ASSERT_EQ(guion.texts().size(), 1) << guion.texts().join('|').toStdString();
+    const int id = int(h(w, "FACO_ID").asInt());
+    EXPECT_NE(id, 0);
+    EXPECT_EQ(w->CDetalle->rowCount(), 1);
+    EXPECT_EQ(impresas, 0);
+    EXPECT_EQ(uno("select count(*) from facturas_compra where faco_id = ?", {id}), "0");
+    // The other invoice gone, saved again: the same id.
+    db.exec("delete from facturas_compra where faco_id = -7");
+    guion.modal([](kit::Window* v) { v->done(kit::Cancelled); });
+    grabe(w);
+    ventanas::retire("Tfimprfacturac");
+    EXPECT_EQ(uno("select faco_numero from facturas_compra where faco_id = ?", {id}), numero);
+    EXPECT_EQ(impresas, 1);
+    EXPECT_EQ(h(w, "FACO_ID").asInt(), 0);
+}
+
+TEST_F(GrabarTest, PricesReachEveryReachableCompanyArticleByArticle) {
+    mdtest::Relacionadas r{s};
+    r.agregue("002", "Sucursal norte", false);
+    r.agregue("003", "Sucursal sur");
+    ajuste("COMPRAS", "DOCUMENTOS", "REPLICAR PRECIOS AL GRABAR FACTURAS DE COMPRA O REMISIONES DE PROVEEDOR", "SI");
+    db.exec("update articulo set arti_precio = 321.5 where arti_cod = '1001'");
+    db.exec("update articulo set arti_precio = null where arti_cod = '1002'");
+    db.exec("update or insert into precios_articulo (lipr_cod, arti_cod, prar_fijo, prar_margen, prar_util, prar_auto, "
+            "prar_comi) values (1, '1001', 400, 20, null, 'S', null) matching (lipr_cod, arti_cod)");
+    db.exec("update or insert into precios_articulo (lipr_cod, arti_cod, prar_fijo, prar_auto) values (1, '1002', 55, 'S') "
+            "matching (lipr_cod, arti_cod)");
+    auto otra = r.base("003");
+    otra->exec("update articulo set arti_precio = 7 where arti_cod = '1002'");
+    otra->exec("update precios_articulo set prar_util = 9, prar_comi = 3 where lipr_cod = 1 and arti_cod = '1001'");
+    otra.reset();
+    auto w = con_linea();
+    ASSERT_TRUE(w);
+    linea(w, "1002", "1", "10");
+    grabe(w);
+    EXPECT_EQ(guion.texts(), QStringList{"No se pudo entablar la conexión con Sucursal norte"});
+    // The unreachable company keeps one row per article; the other none.
+    EXPECT_EQ(diario(), (QStringList{"P|1001|002", "P|1002|002"}));
+    EXPECT_EQ(r.valor("003", "select arti_precio from articulo where arti_cod = '1001'").toDecimal().toString(2), "321.50");
+    EXPECT_EQ(r.valor("003", "select arti_precio from articulo where arti_cod = '1002'").toDecimal().toString(2), "7.00");
+    // Only the columns with a value travel.
+    EXPECT_EQ(r.valor("003", "select prar_fijo || '|' || prar_margen || '|' || prar_util || '|' || prar_comi "
+                             "from precios_articulo where lipr_cod = 1 and arti_cod = '1001'").toString(),
+              "400.00|20.0000|9.0000|3.0000");
+    EXPECT_EQ(r.valor("003", "select prar_fijo from precios_articulo where lipr_cod = 1 and arti_cod = '1002'")
+                  .toDecimal().toString(2), "55.00");
+    EXPECT_EQ(h(w, "FACO_ID").asInt(), 0);
+}
+
+struct CopiaTest : GrabarTest {
+    void SetUp() override {
+        GrabarTest::SetUp();
+        ajuste("INVENTARIO", "EXISTENCIAS", "REPLICAR MOVIMIENTOS DE INVENTARIO EN COMPAÑIA DE EXISTENCIAS", "SI");
+        ajuste("COMPRAS", "FACTURAS", "AFECTAR INVENTARIO CON LA FACTURA", "SI");
+    }
+};
+
+TEST_F(CopiaTest, InvoiceBecomesAnEntryInTheStockCompany) {
+    s.layout.addCompany("005");
+    db.exec("update bodega set bode_replica = '005', bode_prefentrep = null where bode_cod = '01'");
+    db.exec("update prefijos set pref_actual = '000123' where tido_cod = 21 and pref_pre = '0000'");
+    auto w = abra_factura();
+    ASSERT_TRUE(w);
+    h(w, "TERC_NIT") = "900123456";
+    h(w, "FACO_NUMPROV") = "F-77";
+    linea(w, "1001", "2", "100", "5");
+    ASSERT_EQ(texto(w, "FACO_NUMERO"), "000123");
+    grabe(w);
+    EXPECT_TRUE(guion.texts().isEmpty()) << guion.texts().join('|').toStdString();
+    const QString id = uno("select faco_id from facturas_compra where faco_numero = '000123'");
+    auto stock = s.layout.attachCompany("005");
+    EXPECT_EQ(stock->scalar("select entr_conc || '|' || entr_refer || '|' || tido_cod || '|' || entr_tiporef || '|' || "
+                            "entr_idref || '|' || pref_pre from entradas where entr_tiporef = 21").toString(),
+              "FC No.0000000123-F-77|0000000123|11|21|" + id + "|0000");
+    EXPECT_EQ(stock->scalar("select ende_costo from entradas_detalle where entr_id <> 1").toDecimal().toString(2), "95.00");
+    const QString entrada = stock->scalar("select entr_id from entradas where entr_tiporef = 21").toString();
+    EXPECT_EQ(stock->scalar("select sum(mvar_cant) from movimiento_articulo where mvar_tipodoc = 11 and mvar_idref = ?",
+                            {entrada.toInt()}).toDecimal().toString(2),
+              "2.00");
+    EXPECT_TRUE(diario().isEmpty());
+    EXPECT_FALSE(s.dm->ConReplica.isAttached());
+    // Annulling the copy takes its stock away.
+    EXPECT_EQ(copia_existencias::anule_entrada_factura(id.toInt()), copia_existencias::Resultado::Copiada);
+    EXPECT_EQ(stock->scalar("select entr_anulado from entradas where entr_tiporef = 21").toString(), "S");
+    EXPECT_EQ(stock->scalar("select count(*) from movimiento_articulo where mvar_tipodoc = 11 and mvar_idref = ?",
+                            {entrada.toInt()}).toInt(), 0);
+    EXPECT_TRUE(diario().isEmpty());
+}
+
+TEST_F(CopiaTest, UnreachableStockCompanyKeepsTheJournalRowAndTheSaveGoesOn) {
+    ajuste("INVENTARIO", "EXISTENCIAS", "CODIGO COMPAÑIA CONSULTA EXISTENCIAS", "007");   // no database there
+    auto w = con_linea();
+    ASSERT_TRUE(w);
+    const QString numero = texto(w, "FACO_NUMERO");
+    grabe(w);
+    const QString ruta = s.layout.location() + "/datos/007/velmora.fdb";
+    EXPECT_EQ(guion.texts(), QStringList{"No se pudo entablar la conexión con " + ruta});
+    EXPECT_EQ(diario(), QStringList{"C|0000" + numero + "|INV"});
+    EXPECT_EQ(uno("select rpae_servidor from replica_articulo_estado"), ruta);
+    EXPECT_EQ(h(w, "FACO_ID").asInt(), 0);   // a new invoice all the same
+    EXPECT_EQ(w->CDetalle->rowCount(), 0);
+}
+
+TEST_F(CopiaTest, RefusedCopyIsToldKeptPendingAndTheRestStillRuns) {
+    s.layout.addCompany("005");
+    {
+        auto stock = s.layout.attachCompany("005");
+        // The id the copy will take is used already.
+        stock->exec("insert into entradas (entr_id, tido_cod, pref_pre, entr_numero, entr_fecha) "
+                    "values (gen_id(gen_entradas, 0) + 1, 11, 'X', '000001', current_date)");
+    }
+    db.exec("update bodega set bode_replica = '005' where bode_cod = '01'");
+    int impresas = 0;
+    ventanas::registre("Tfimprfacturac", [&] {
+        ++impresas;
+        return static_cast<QWidget*>(new kit::Window);
+    }, ventanas::Modo::Modal);
+    guion.modal([](kit::Window* v) { v->done(kit::Cancelled); });
+    auto w = con_linea();
+    ASSERT_TRUE(w);
+    grabe(w);
+    ventanas::retire("Tfimprfacturac");
+    EXPECT_EQ(guion.texts(), (QStringList{"Ya existe el registro en la tabla ENTRADAS", "kit::Window"}));
+    EXPECT_EQ(diario().size(), 1);
+    EXPECT_EQ(impresas, 1);
+    EXPECT_EQ(w->CDetalle->rowCount(), 0);
+    EXPECT_FALSE(s.dm->ConReplica.isAttached());
+}
+
+TEST_F(CopiaTest, PathsOfTheTarget) {
+    EXPECT_EQ(copia_existencias::ruta("server:/bases/stock.fdb"), "server:/bases/stock.fdb");
+    EXPECT_EQ(copia_existencias::ruta("/bases/stock.fdb"), "/bases/stock.fdb");
+    EXPECT_EQ(copia_existencias::ruta("005"), s.layout.location() + "/datos/005/velmora.fdb");
+    // No replica on the warehouse: the stock company's setting, the document's own prefix.
+    ajuste("INVENTARIO", "EXISTENCIAS", "CODIGO COMPAÑIA CONSULTA EXISTENCIAS", "007");
+    db.exec("update bodega set bode_replica = null where bode_cod = '01'");
+    auto d = copia_existencias::destino("01", "0001", false, true);
+    EXPECT_EQ(d.objetivo, "007");
+    EXPECT_EQ(d.prefijo, "0001");
+    EXPECT_TRUE(copia_existencias::destino("01", "0001", false, false).objetivo.isEmpty());
+    db.exec("update bodega set bode_replica = 'h:/x.fdb', bode_prefentrep = 'EN' where bode_cod = '01'");
+    d = copia_existencias::destino("01", "0001", false, true);
+    EXPECT_EQ(d.objetivo, "h:/x.fdb");
+    EXPECT_EQ(d.prefijo, "EN");
+}
+
+TEST_F(CopiaTest, ConsultationFindsAnExistingCopyAndWritesNothing) {
+    s.layout.addCompany("005");
+    db.exec("update bodega set bode_replica = '005' where bode_cod = '01'");
+    factura(70, "0000", "000070", "F-1");
+    db.exec("insert into facturas_compras_detalle (faco_id, fcde_item, arti_cod, bode_cod, fcde_cant, fcde_unidad, "
+            "fcde_factor, fcde_prunit) values (70, 1, '1001', '01', 1, 'UNIDAD', 1, 10)");
+    const copia_existencias::Destino d = copia_existencias::destino("01", "0000", false, true);
+    copia_existencias::Movimiento m = copia_existencias::entrada_factura(70, d.prefijo);
+    m.existente = "SELECT ENTR_ID FROM ENTRADAS WHERE ENTR_TIPOREF = 21 AND ENTR_IDREF = ? AND PREF_PRE = ?";
+    m.valores_existente = {70, d.prefijo};
+    EXPECT_EQ(copia_existencias::copie(d, m), copia_existencias::Resultado::Copiada);
+    EXPECT_EQ(copia_existencias::copie(d, m), copia_existencias::Resultado::Existente);
+    EXPECT_EQ(guion.texts(), QStringList{"Ya se encontro la entrada en la base de datos destino."});
+    EXPECT_EQ(s.layout.attachCompany("005")->scalar("select count(*) from entradas where entr_idref = 70").toInt(), 1);
+    EXPECT_TRUE(diario().isEmpty());
+}
+
+TEST_F(GrabarTest, TwoTypedInvoicesOneAfterAnother) {
+    auto w = abra_factura();
+    ASSERT_TRUE(w);
+    for (int i = 0; i < 2; ++i) {
+        h(w, "TERC_NIT") = "900123456";
+        linea(w, "1001", "2", "100");
+        tecla(w->DBGridEh1, Qt::Key_F2);
+        EXPECT_EQ(h(w, "FACO_ID").asInt(), 0) << i << " " << barra().toStdString();
+    }
+}
+
+} // namespace
+} // namespace factcomptest

@@ -1,0 +1,238 @@
+// The purchase amounts as pure functions: a line's amounts, the unit cost, the footer with
+// its taxes and withholdings, the withholding per article and the prompt-payment discount.
+
+#include "purchasing/montos_compra.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace montos_compra;
+
+Decimal d(const char* texto) {
+    return *Decimal::parse(QString::fromLatin1(texto));
+}
+
+std::string s(Decimal v) {
+    return v.toString(2).toStdString();
+}
+
+TEST(PurchaseAmounts, LineTable) {
+    struct Caso {
+        const char* nombre;
+        const char *cantidad, *costo, *dto, *iva, *consumo;
+        const char* fomento;   // nullptr: no levy
+        bool incluidos;
+        const char *dto_unitario, *vat, *levy, *total;
+    };
+    const Caso casos[] = {
+        // The levy on the price before VAT: 238 x 1 / 119 = 2.00, not a hundredth of it.
+        {"included", "2", "119", "0", "19", "0", "1", true, "0.00", "38.00", "2.00", "238.00"},
+        {"not included", "2", "119", "0", "19", "0", "1", false, "0.00", "45.22", "2.38", "283.22"},
+        {"discount", "10", "50", "10", "0", "0", nullptr, false, "5.00", "0.00", "0.00", "450.00"},
+        {"half cent to even", "1", "0.50", "0", "5", "0", nullptr, false, "0.00", "0.02", "0.00", "0.52"},
+        {"half cent to even, up", "1", "0.70", "0", "5", "0", nullptr, false, "0.00", "0.04", "0.00", "0.74"},
+        {"consumption added", "2", "50", "0", "19", "8", nullptr, false, "0.00", "19.00", "0.00", "127.00"},
+        {"consumption inside", "1", "127", "0", "19", "8", nullptr, true, "0.00", "19.00", "0.00", "127.00"},
+        {"levy, consumption inside", "1", "127", "0", "19", "8", "2", true, "0.00", "19.00", "2.00", "127.00"},
+    };
+    for (const Caso& c : casos) {
+        Linea l;
+        l.cantidad = d(c.cantidad);
+        l.costo = d(c.costo);
+        l.dto_porc = d(c.dto);
+        l.iva_porc = d(c.iva);
+        l.consumo = d(c.consumo);
+        if (c.fomento) l.fomento_porc = d(c.fomento);
+        l.imptos_incluidos = c.incluidos;
+        const MontosLinea m = calcule_item(l);
+        EXPECT_EQ(s(m.dto_unitario), c.dto_unitario) << c.nombre;
+        EXPECT_EQ(s(m.iva), c.vat) << c.nombre;
+        EXPECT_EQ(s(m.fomento), c.levy) << c.nombre;
+        EXPECT_EQ(s(m.total), c.total) << c.nombre;
+    }
+    // 10 x 50.00 less 10 %: the base is 450.00.
+    Linea l;
+    l.cantidad = 10;
+    l.costo = 50;
+    l.dto_porc = 10;
+    EXPECT_EQ(s(calcule_item(l).base), "450.00");
+}
+
+TEST(PurchaseAmounts, SimplifiedRegimeVat) {
+    Linea l;
+    l.cantidad = 1;
+    l.costo = 100;
+    l.iva_porc = 19;
+    l.simplificado = true;
+    l.factor_simplificado = d("0.15");
+    l.sobre_base = true;
+    EXPECT_EQ(s(calcule_item(l).iva), "2.85");
+    EXPECT_EQ(s(calcule_item(l).total), "102.85");
+    l.sobre_base = false;
+    EXPECT_EQ(s(calcule_item(l).iva), "0.00");
+    l.imptos_incluidos = true;   // the total stays the base
+    EXPECT_EQ(s(calcule_item(l).total), "100.00");
+}
+
+TEST(PurchaseAmounts, UnitCost) {
+    // A box of 12 at 10.00 a unit.
+    EXPECT_EQ(s(costo_unitario(10, 12, 19, false, d("0.50"), true)), "120.00");
+    EXPECT_EQ(s(costo_unitario(10, 12, 19, true, 0, false)), "142.80");
+    EXPECT_EQ(s(costo_unitario(10, 12, 19, true, d("0.50"), false)), "142.80");
+    EXPECT_EQ(s(costo_unitario(10, 12, 19, true, d("0.50"), true)), "148.80");
+    EXPECT_EQ(s(convierta_costo(100, 19, true)), "119.00");
+    EXPECT_EQ(s(convierta_costo(119, 19, false)), "100.00");
+    EXPECT_EQ(s(consumo_linea(d("0.50"), 2, 12)), "12.00");
+}
+
+TEST(PurchaseAmounts, RoundingToPowersOfTenHalvesToEven) {
+    const struct {
+        const char* x;
+        int k;
+        const char* r;
+    } casos[] = {{"1190", 2, "1200.00"}, {"1150", 2, "1200.00"}, {"1250", 2, "1200.00"}, {"1350", 2, "1400.00"},
+                 {"28.5", 0, "28.00"},   {"27.5", 0, "28.00"},   {"6.9", 0, "7.00"},     {"0.025", -2, "0.02"},
+                 {"0.035", -2, "0.04"}};
+    for (const auto& c : casos) EXPECT_EQ(s(R(d(c.x), c.k)), c.r) << c.x << " " << c.k;
+}
+
+// One line of base 1,000.00 with VAT 190.00, the withholding rates of the worked case.
+struct PurchaseFooter : ::testing::Test {
+    Pie pie;
+    SumasLineas sumas{Decimal(1190), Decimal(190), Decimal(0), Decimal(0), std::nullopt};
+    ReglasPie reglas;
+    Decimal subtotal;
+    void SetUp() override {
+        pie.rtfte_porc = d("2.5");
+        pie.rtiva_porc = 15;
+        pie.rtica_porc = d("6.9");
+        pie.rtcree_porc = d("0.4");
+    }
+    ResultadoPie calcule() {
+        ResultadoPie r = calcule_totales(pie, sumas, reglas, subtotal);
+        subtotal = r.subtotal;
+        return r;
+    }
+};
+
+TEST_F(PurchaseFooter, WithholdingsAndNet) {
+    ResultadoPie r = calcule();
+    EXPECT_EQ(s(r.subtotal), "1000.00");
+    EXPECT_EQ(s(pie.iva), "190.00");
+    EXPECT_EQ(s(pie.total), "1190.00");
+    EXPECT_EQ(s(pie.rtfte), "25.00");
+    EXPECT_EQ(s(pie.rtiva), "28.00");   // 28.5, halves to even
+    EXPECT_EQ(s(pie.rtica), "7.00");
+    EXPECT_EQ(s(pie.rtcree), "4.00");
+    ASSERT_TRUE(r.neto);
+    EXPECT_EQ(s(*r.neto), "1126.00");
+
+    // Without a footer discount every run assigns the discount amount, whose rule computes
+    // the withholdings again: a typed amount is replaced at once.
+    pie.rtfte = 30;
+    calcule();
+    EXPECT_EQ(s(pie.rtfte), "25.00");
+
+    // A 10 % footer discount.
+    pie.dto_porc = 10;
+    pie.dto_monto = 0;
+    r = calcule();
+    EXPECT_EQ(s(pie.dto_monto), "100.00");
+    EXPECT_EQ(s(pie.iva), "171.00");
+    EXPECT_EQ(s(pie.total), "1071.00");
+    EXPECT_EQ(s(pie.rtfte), "22.00");   // 22.5
+    const Decimal neto = *r.neto;
+    // With a discount of its own a typed amount stays, and the net falls by the difference.
+    pie.rtfte = 30;
+    r = calcule();
+    EXPECT_EQ(s(pie.rtfte), "30.00");
+    EXPECT_EQ(s(*r.neto), s(neto - 8));
+    // Until the subtotal changes.
+    sumas.total = Decimal(2380);
+    sumas.iva = Decimal(380);
+    calcule();
+    EXPECT_EQ(s(pie.rtfte), "48.00");   // 2.5 % of 1,900.00 = 47.5
+}
+
+TEST_F(PurchaseFooter, SupplierBasesAndOversizedDiscount) {
+    reglas.base_rtfte = 1500;
+    reglas.base_rtica = 1500;
+    ResultadoPie r = calcule();
+    EXPECT_EQ(s(pie.rtfte), "0.00");
+    EXPECT_EQ(s(pie.rtiva), "0.00");
+    EXPECT_EQ(s(pie.rtica), "0.00");
+    EXPECT_EQ(s(pie.rtcree), "4.00");
+    EXPECT_EQ(s(*r.neto), "1186.00");
+
+    pie.dto_monto = 1500;
+    r = calcule();
+    EXPECT_TRUE(r.descuento_excedido);
+    EXPECT_EQ(s(pie.dto_monto), "0.00");
+    EXPECT_EQ(s(pie.total), "1190.00");
+}
+
+TEST_F(PurchaseFooter, RoundingPowerAndEmptyInvoice) {
+    reglas.k = 2;
+    calcule();
+    EXPECT_EQ(s(pie.total), "1200.00");
+
+    // No lines: nothing to withhold, the net left as it was.
+    Pie vacio;
+    const ResultadoPie r = calcule_totales(vacio, SumasLineas{}, ReglasPie{}, Decimal());
+    EXPECT_FALSE(r.neto);
+    EXPECT_EQ(s(vacio.total), "0.00");
+}
+
+TEST_F(PurchaseFooter, FooterDiscountFromTheLinesAndLevy) {
+    // Two lines of 10 x 50.00 less 10 %, VAT 0: the footer takes the lines' discounts and
+    // the subtotal shows the value before them.
+    sumas = SumasLineas{Decimal(900), Decimal(0), Decimal(0), Decimal(100), Decimal(3)};
+    reglas.dto_pie_igual_items = true;
+    const ResultadoPie r = calcule();
+    EXPECT_EQ(s(r.subtotal), "1000.00");
+    EXPECT_EQ(s(pie.dto_monto), "100.00");
+    EXPECT_EQ(s(pie.fomento), "3.00");
+    EXPECT_EQ(s(pie.total), "897.00");   // 900 less the levy
+}
+
+TEST_F(PurchaseFooter, SimplifiedRegimeWithholdsTheLinesVat) {
+    reglas.simplificado = true;
+    reglas.base_rtfte = 5000;   // above W: no income-tax withholding, the VAT one still
+    calcule();
+    EXPECT_EQ(s(pie.rtiva), "190.00");
+    EXPECT_EQ(s(pie.rtfte), "0.00");
+}
+
+TEST(PurchaseAmounts, WithholdingPerArticle) {
+    std::vector<LineaRetencion> lineas{{d("2.5"), 600, 0}, {d("2.5"), 500, 0}, {4, 300, 7}};
+    EXPECT_TRUE(retencion_por_articulo(lineas, d("2.5"), 1000));
+    EXPECT_EQ(s(lineas[0].rtfte), "15.00");
+    EXPECT_EQ(s(lineas[1].rtfte), "12.50");
+    EXPECT_EQ(s(lineas[2].rtfte), "7.00");   // another rate keeps what its group gave it
+    EXPECT_FALSE(retencion_por_articulo(lineas, d("2.5"), 1200));
+    EXPECT_EQ(s(lineas[0].rtfte), "0.00");
+    EXPECT_EQ(s(lineas[1].rtfte), "0.00");
+
+    // The footer takes R of their sum.
+    Pie pie;
+    pie.rtfte = 99;
+    const SumasLineas sumas{Decimal(1100), Decimal(0), Decimal(0), Decimal(0), std::nullopt};
+    calcule_totales(pie, sumas, ReglasPie{}, Decimal(), [](Decimal base) -> std::optional<Decimal> {
+        EXPECT_EQ(s(base), "1100.00");
+        return d("27.5");
+    });
+    EXPECT_EQ(s(pie.rtfte), "28.00");
+    // A supplier without a rate leaves the amount alone.
+    pie.rtfte = 99;
+    calcule_totales(pie, sumas, ReglasPie{}, Decimal(1100), [](Decimal) { return std::optional<Decimal>(); });
+    EXPECT_EQ(s(pie.rtfte), "0.00");   // assigned 0 with the discount amount in the run
+}
+
+TEST(PurchaseAmounts, PromptPaymentDiscount) {
+    EXPECT_EQ(s(descuento_pronto_pago(1190, 190, 2)), "20.00");
+    EXPECT_FALSE(pronto_pago_excedido(1000, 1190, 190));
+    EXPECT_TRUE(pronto_pago_excedido(d("1000.01"), 1190, 190));
+}
+
+} // namespace
