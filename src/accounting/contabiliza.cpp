@@ -63,6 +63,7 @@ QLineEdit* solo_lectura(QLineEdit* e) {
 Tfcontabiliza::Tfcontabiliza(QWidget* parent) : TMarcoCaptura(parent, L("Fcontabiliza"), L("Contabilización")) {
     tipo_doc_ = std::exchange(fdm->contabiliza_tipodoc, 0);
     id_doc_ = std::exchange(fdm->contabiliza_iddoc, 0);
+    pregunta_captura = false;   // its own question (mayClose)
     setAskBeforeCancel(false);
     despues_de_grabar = [this] { done(kit::Chosen); };
 
