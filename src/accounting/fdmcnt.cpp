@@ -95,6 +95,10 @@ Tfdmcnt::Tfdmcnt(QObject* parent)
     TComprobanteniif = datos("TComprobanteniif", "SELECT * FROM COMPROBANTE_DETALLE_NIIF WHERE ENCO_CONSEC = :ENCO_CONSEC");
     TComprobantedet->setMaster(TComprobante, L("ENCO_CONSEC"));
     TComprobanteniif->setMaster(TComprobante, L("ENCO_CONSEC"));
+    TPlantilla = datos("TPlantilla", "SELECT * FROM PLANTILLA_ENCABEZADO WHERE PLAN_ID = :ID");
+    TPlantilladet = datos("TPlantilladet", "SELECT * FROM PLANTILLA_DETALLE WHERE PLAN_ID = :PLAN_ID ORDER BY PLDE_ITEM");
+    TPlantilladet->setMaster(TPlantilla, L("PLAN_ID"));
+    QPlantillas = datos("QPlantillas", "select * from plantilla_encabezado");
     CNomcuenta = datos("CNomcuenta");
     CValcuenta = datos("CValcuenta");
     CCentro = datos("CCentro");

@@ -58,6 +58,11 @@ public:
     ds::ClientDataset* TComprobante = nullptr;
     ds::ClientDataset* TComprobantedet = nullptr;
     ds::ClientDataset* TComprobanteniif = nullptr;
+    // Voucher templates: one template (:ID = PLAN_ID) with its lines nested in item order;
+    // the template search's statement.
+    ds::ClientDataset* TPlantilla = nullptr;
+    ds::ClientDataset* TPlantilladet = nullptr;
+    ds::ClientDataset* QPlantillas = nullptr;
 
     // ---- datasets of the services
     ds::ClientDataset* CNomcuenta = nullptr;   // names and activity of accounts

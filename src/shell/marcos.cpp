@@ -538,7 +538,7 @@ TMarcoCaptura::TMarcoCaptura(QWidget* parent, const QString& nombre, const QStri
 
 void TMarcoCaptura::closeEvent(QCloseEvent* e) {
     // Nothing typed on lines: nothing to lose, nothing to ask.
-    setAskBeforeCancel(lineas && lineas->isActive() && lineas->rowCount() > 0);
+    setAskBeforeCancel(pregunta_captura && lineas && lineas->isActive() && lineas->rowCount() > 0);
     TMarcoMaestro::closeEvent(e);
 }
 

@@ -257,6 +257,8 @@ public:
 
     ds::ClientDataset* lineas = nullptr;   // nested in `maestro`
     int tipo = 0;                          // document type
+    // Off: the window asks its own question on closing (mayClose), never the capture one.
+    bool pregunta_captura = true;
     QString campo_prefijo, campo_numero;   // header fields
     // Print window opened after a save, by class name, with the document's id written to
     // *id_impresion first ("" = none).
