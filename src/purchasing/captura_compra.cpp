@@ -1,10 +1,16 @@
 #include "purchasing/captura_compra.h"
 
+#include "masterdata/fdmart.h"
+#include "masterdata/fdmter.h"
 #include "platform/core/literal.h"
+#include "platform/kit/dialogs.h"
 #include "platform/pos/devices.h"
 #include "purchasing/fdmcmp.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
+#include "shell/registro_ventanas.h"
+
+#include <QScopedValueRollback>
 
 TMarcoCompra::TMarcoCompra(QWidget* parent, const QString& nombre, const QString& titulo)
     : TMarcoCaptura(parent, nombre, titulo) {
@@ -51,4 +57,89 @@ std::optional<qint64> TMarcoCompra::peso_balanza() {
     qint64 peso = 0;
     if (balanza->readWeight(peso, 1000) != pos::Result::Success || peso == 0) return std::nullopt;
     return peso;
+}
+
+QString TMarcoCompra::articulo_linea() const {
+    if (!lineas || !lineas->isActive() || (lineas->isEmpty() && !lineas->isEditing())) return {};
+    return lineas->field(L("ARTI_COD")).asString();
+}
+
+bool TMarcoCompra::es_lote(const QString& articulo) {
+    if (articulo.isEmpty()) return false;
+    return fdm->Velmora.scalar(L("select arti_exist from articulo where arti_cod = ?"), {articulo}).toString() ==
+           QLatin1String("L");
+}
+
+void TMarcoCompra::asiente_o_descarte_linea() {
+    if (!lineas->isEditing()) return;
+    if (articulo_linea().isEmpty()) lineas->cancel();
+    else lineas->post();
+}
+
+void TMarcoCompra::recorra_lineas(const std::function<void()>& cada) {
+    if (lineas->isEditing() && !lineas->tryPost() && lineas->isEditing()) throw ds::Abort();
+    if (lineas->isEmpty()) return;
+    const auto marca = lineas->bookmark();
+    {
+        QScopedValueRollback<bool> b(recorriendo, true);
+        for (lineas->first(); !lineas->eof(); lineas->next()) {
+            lineas->edit();
+            cada();
+            lineas->post();
+        }
+    }
+    lineas->gotoBookmark(marca);
+}
+
+void TMarcoCompra::lote_cambiado(ds::Field& f) {
+    const QString lote = f.asString();
+    const QString art = articulo_linea();
+    if (lote.isEmpty() || !es_lote(art)) return;
+    const fb::Value vence =
+        fdm->Velmora.scalar(L("select lote_vence from lotes where arti_cod = ? and lote_nro = ?"), {art, lote});
+    if (!vence.isNull()) {
+        lineas->field(L("LOTE_VENCE")) = vence;
+        return;
+    }
+    if (!fdmArt->bodega_lote(lineas->field(L("BODE_COD")).asString())) lineas->field(L("LOTE_VENCE")) = QDate(9999, 12, 31);
+}
+
+void TMarcoCompra::busque_proveedor() {
+    fdm->modo_consulta = false;
+    ventanas::abra(L("Tfbuscprove"));
+}
+
+void TMarcoCompra::busque_articulo() {
+    fdmArt->abra_busqueda_articulo(articulo_linea());
+}
+
+void TMarcoCompra::ultimas_compras() {
+    const QString art = articulo_linea();
+    if (art.isEmpty()) {
+        kit::dialogs::information(L("Digite antes el artículo a consultar."), this);
+        return;
+    }
+    entregue(fdm->articulo_elegido, art, L("Tfcmpxarti"));
+}
+
+void TMarcoCompra::datos_adicionales() {
+    fdm->codigo_detalle = articulo_linea();
+    ventanas::abra(L("Tfdatosadicart"));
+}
+
+void TMarcoCompra::existencias(const QDate& fecha, const QString& imptos) {
+    const QString art = articulo_linea();
+    if (art.isEmpty()) return;
+    fdm->articulo_consulta = art;
+    fdm->fecha_consulta = Tfdm::fecha_texto(fecha);
+    fdmArt->bodega_consulta = lineas->field(L("BODE_COD")).asString();
+    fdmcmp->imptos_incluidos = imptos;
+    ventanas::abra(L("TFExistencias"));
+}
+
+bool TMarcoCompra::entregue(QString& campo, const QString& valor, const QString& clase) {
+    campo = valor;
+    if (ventanas::abra(clase)) return true;
+    campo.clear();
+    return false;
 }

@@ -8,7 +8,9 @@
 
 #include "shell/marcos.h"
 
+#include <QDate>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class TMarcoCompra : public TMarcoCaptura {
@@ -37,6 +39,35 @@ public:
     // buffer is emptied and Tfdmcmp.copiar_sugerido cleared. A refused line stops the copy
     // where it is (the buffer stays for another try).
     void copiesugerido();
+
+    // ---- line rules shared by the purchase windows (the line columns named the same in
+    // every line table: ARTI_COD, BODE_COD, LOTE_VENCE)
+    // The current line's article ("" without a line).
+    QString articulo_linea() const;
+    // The article keeps batches (ARTI_EXIST "L").
+    static bool es_lote(const QString& articulo);
+    // The line being edited is posted when it has an article, dropped otherwise.
+    void asiente_o_descarte_linea();
+    // Every line, in order, in edit; `recorriendo` holds the rules that scrolling and
+    // posting run while it goes. Returns to the line it started on.
+    void recorra_lineas(const std::function<void()>& cada);
+    bool recorriendo = false;
+    // A batch typed on a line of a batch article: an existing batch gives its expiry; an
+    // unknown one in a warehouse without batches expires 9999/12/31.
+    void lote_cambiado(ds::Field& lote);
+
+    // ---- searches and queries of the current line and of the supplier
+    void busque_proveedor();
+    void busque_articulo();
+    // "Digite antes el artículo a consultar." without an article.
+    void ultimas_compras();
+    void datos_adicionales();
+    // The stock query of the line's article at `fecha`, from a document whose costs
+    // include taxes as `imptos` says.
+    void existencias(const QDate& fecha, const QString& imptos);
+    // Hands `valor` to the window `clase` in `campo`; a window that is not there leaves
+    // nothing behind for the next activation to take.
+    bool entregue(QString& campo, const QString& valor, const QString& clase);
 
     // One weight from the main window's scale (time-out 1,000 ms) as the whole number the
     // scale answers; none without a scale, on a failed read or for 0.

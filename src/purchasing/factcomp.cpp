@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 VELMORA_REGISTRE_VENTANA(Tffactcomp)
 
@@ -439,11 +440,7 @@ void Tffactcomp::disene() {
     DBGridEh1->setFooterVisible(true);
     DBGridEh1->setPopupEntries(kit::PopupCut | kit::PopupCopy | kit::PopupPaste | kit::PopupDelete |
                                kit::PopupSelectAll | kit::PopupSave);
-    DBGridEh1->beforePaste = [this] {
-        if (!CDetalle->isEditing()) return;
-        if (articulo().isEmpty()) CDetalle->cancel();
-        else CDetalle->post();
-    };
+    DBGridEh1->beforePaste = [this] { asiente_o_descarte_linea(); };
     DBNavigator1 = navegador(CDetalle, QStringLiteral("DBNavigator1"), kit::NavAll & ~kit::NavRefresh, false);
     auto* lin = new QHBoxLayout;
     lin->addWidget(DBGridEh1, 1);
@@ -500,7 +497,9 @@ void Tffactcomp::disene() {
     tecla(Qt::Key_F5, [this] { alterne_panel(); });
     tecla(Qt::Key_F6, [this] { busque_proveedor(); });
     tecla(Qt::Key_F7, [this] { orden_sugerida(); });
-    tecla(Qt::Key_F8, [this] { existencias(); });
+    tecla(Qt::Key_F8, [this] {
+        existencias(CFactura->field(QStringLiteral("FACO_FECHA")).asDate(), CFactura->field(QStringLiteral("FACO_IMPTOS")).asString());
+    });
     tecla(Qt::Key_F9, [this] { busque_articulo(); });
     tecla(Qt::Key_F12, [this] { ultimas_compras(); });
     tecla(QKeyCombination(Qt::ShiftModifier, Qt::Key_F6), [this] { datos_adicionales(); });
@@ -515,15 +514,15 @@ void Tffactcomp::disene() {
             busque_articulo();
             return true;
         }
-        if (columna >= 1 && columna <= 3 && !articulo().isEmpty()) {
-            fdm->articulo_consulta = articulo();
+        if (columna >= 1 && columna <= 3 && !articulo_linea().isEmpty()) {
+            fdm->articulo_consulta = articulo_linea();
             fdm->fecha_consulta = Tfdm::fecha_texto(CFactura->field(QStringLiteral("FACO_FECHA")).asDate());
             ventanas::abra(QStringLiteral("TFExistencias"));
             return true;
         }
         return false;
     });
-    al_salir_rejilla = [this] { salga_de_rejilla(); };
+    al_salir_rejilla = [this] { asiente_o_descarte_linea(); };
     // The panel shows while the focus is inside it; leaving it hides it.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ahora) {
         if (PDetalle->isVisible() && ahora && isAncestorOf(ahora) && !PDetalle->isAncestorOf(ahora)) oculte_panel();
@@ -684,13 +683,13 @@ void Tffactcomp::asigne_reglas() {
     };
     CDetalle->beforePost = [this](ds::ClientDataset& d) { antes_de_grabar_linea(d); };
     CDetalle->afterPost = [this](ds::ClientDataset&) {
-        if (!recorriendo_) calcule_totales();
+        if (!recorriendo) calcule_totales();
     };
     CDetalle->afterDelete = [this](ds::ClientDataset&) {
-        if (!recorriendo_) calcule_totales();
+        if (!recorriendo) calcule_totales();
     };
     CDetalle->afterScroll = [this](ds::ClientDataset&) {
-        if (!recorriendo_) revalide_linea();
+        if (!recorriendo) revalide_linea();
     };
 }
 
@@ -969,7 +968,7 @@ void Tffactcomp::borre_consolidacion(int id) {
 }
 
 void Tffactcomp::borre_lineas() {
-    Bandera b(recorriendo_);
+    QScopedValueRollback<bool> b(recorriendo, true);
     if (CDetalle->isEditing()) CDetalle->cancel();
     while (!CDetalle->isEmpty()) {
         CDetalle->first();
@@ -980,17 +979,6 @@ void Tffactcomp::borre_lineas() {
 }
 
 // ==================================================================== line rules
-
-QString Tffactcomp::articulo() const {
-    if (!CDetalle->isActive() || (CDetalle->isEmpty() && !CDetalle->isEditing())) return {};
-    return CDetalle->field(QStringLiteral("ARTI_COD")).asString();
-}
-
-bool Tffactcomp::es_lote(const QString& articulo) {
-    if (articulo.isEmpty()) return false;
-    return fdm->Velmora.scalar(L("select arti_exist from articulo where arti_cod = ?"), {articulo}).toString() ==
-           QLatin1String("L");
-}
 
 void Tffactcomp::codigo_cambiado(ds::Field& f) {
     const QString codigo = f.asString();
@@ -1020,7 +1008,7 @@ void Tffactcomp::codigo_cambiado(ds::Field& f) {
         existe = !CDetalle->field(QStringLiteral("FCDE_DESC")).asString().isEmpty();
     }
     if (!CDetalle->isEditing()) return;
-    const QString art = articulo();
+    const QString art = articulo_linea();
     if (existe && !art.isEmpty()) {
         if (fdmArt->estado_articulo(art) == QLatin1String("I")) {
             fdm->mostrar_advertencia(L("El artículo está inactivo."));
@@ -1051,7 +1039,7 @@ bool Tffactcomp::verifique_orden(const QString& codigo) {
                                         CDetalle->field(QStringLiteral("FCDE_DESC")),
                                         CDetalle->field(QStringLiteral("FCDE_UNIDAD"))));
     const bool existe = !CDetalle->field(QStringLiteral("FCDE_DESC")).asString().isEmpty();
-    const QString art = articulo();
+    const QString art = articulo_linea();
     lea_pendientes(art, CFactura->field(QStringLiteral("BODE_COD")).asString());
     if (CArticfact->isEmpty()) {
         CArticfact->close();
@@ -1144,7 +1132,7 @@ void Tffactcomp::articulo_cambiado(ds::Field& f) {
 }
 
 void Tffactcomp::unidad_cambiada(ds::Field& f) {
-    const QString art = articulo();
+    const QString art = articulo_linea();
     if (f.asString().isEmpty() || art.isEmpty()) return;
     const QString antes = f.asString();
     fdmArt->valide_unidad(art, f);
@@ -1166,7 +1154,7 @@ void Tffactcomp::unidad_cambiada(ds::Field& f) {
 // VAT % and the consumption tax per base unit of the line's article; no VAT under
 // "Decreto 1818" for a family that carries it, nor from a VAT-exempt supplier.
 void Tffactcomp::impuestos_linea() {
-    const QString art = articulo();
+    const QString art = articulo_linea();
     ds::Field& iva = CDetalle->field(QStringLiteral("FCDE_IVAPORC"));
     ds::Field& consumo = CDetalle->field(QStringLiteral("FCDE_CONSUMO"));
     if (art.isEmpty()) {
@@ -1201,27 +1189,13 @@ void Tffactcomp::bodega_linea_cambiada(ds::Field& f) {
         f = CFactura->field(QStringLiteral("BODE_COD")).value();
         throw ds::Abort();   // ends the rule or the fetch that assigned it
     }
-    const QString art = articulo();
+    const QString art = articulo_linea();
     if (!art.isEmpty()) {
         if (es_lote(art) && !fdmArt->bodega_lote(bodega)) CDetalle->field(QStringLiteral("FCDE_LOTE")) = QStringLiteral("1");
         ds::Field& stand = CDetalle->field(QStringLiteral("FCDE_STAND"));
         if (stand.asString().isEmpty()) stand = fdmArt->stand_articulo(art, bodega);
     }
     calcule_item();
-}
-
-void Tffactcomp::lote_cambiado(ds::Field& f) {
-    const QString lote = f.asString();
-    const QString art = articulo();
-    if (lote.isEmpty() || !es_lote(art)) return;
-    const fb::Value vence =
-        fdm->Velmora.scalar(L("select lote_vence from lotes where arti_cod = ? and lote_nro = ?"), {art, lote});
-    if (!vence.isNull()) {
-        CDetalle->field(QStringLiteral("LOTE_VENCE")) = vence;
-        return;
-    }
-    const QString bodega = CDetalle->field(QStringLiteral("BODE_COD")).asString();
-    if (!fdmArt->bodega_lote(bodega)) CDetalle->field(QStringLiteral("LOTE_VENCE")) = QDate(9999, 12, 31);
 }
 
 void Tffactcomp::calcule_item() {
@@ -1253,7 +1227,7 @@ void Tffactcomp::valide_cantorden() {
     if (!cfg_.limitar_orden || vacio_o_cero(cantidad) || unidad.isEmpty() || !lineas_de_orden ||
         id_orden == QLatin1String("0"))
         return;
-    const QString art = articulo();
+    const QString art = articulo_linea();
     lea_pendientes(art, CDetalle->field(QStringLiteral("BODE_COD")).asString());
     if (CArticfact->isEmpty()) {
         CArticfact->close();
@@ -1276,7 +1250,7 @@ void Tffactcomp::valide_cantorden() {
 }
 
 void Tffactcomp::antes_de_grabar_linea(ds::ClientDataset& d) {
-    if (recorriendo_) return;
+    if (recorriendo) return;
     const QString art = d.field(QStringLiteral("ARTI_COD")).asString();
     const ds::Field& cantidad = d.field(QStringLiteral("FCDE_CANT"));
     if (!art.isEmpty() && !vacio_o_cero(cantidad)) {
@@ -1302,7 +1276,7 @@ void Tffactcomp::revalide_linea() {
     // A saved invoice still in the datasets (its lines hold no row keys there) is never
     // edited again: only the invoice being captured is.
     if (CFactura->field(QStringLiteral("FACO_ID")).asInt() != 0 && !CFactura->hasChanges()) return;
-    const QString art = articulo();
+    const QString art = articulo_linea();
     if (art.isEmpty()) return;
     CDetalle->edit();
     Bandera sin_espera(fdm->sin_mensaje_espera);
@@ -1320,27 +1294,6 @@ void Tffactcomp::revalide_linea() {
     DBGridEh1->columnByField(QStringLiteral("FCDE_UNIDAD"))->setPickList(unidades_);
     EUltcosto->setText(cifra(fdmArt->ultimo_costo(art, CDetalle->field(QStringLiteral("FCDE_UNIDAD")).asString(),
                                                   CFactura->field(QStringLiteral("FACO_FECHA")).asDate())));
-}
-
-void Tffactcomp::salga_de_rejilla() {
-    if (!CDetalle->isEditing()) return;
-    if (articulo().isEmpty()) CDetalle->cancel();
-    else CDetalle->post();
-}
-
-void Tffactcomp::recorra_lineas(const std::function<void()>& cada) {
-    if (CDetalle->isEditing() && !CDetalle->tryPost() && CDetalle->isEditing()) throw ds::Abort();
-    if (CDetalle->isEmpty()) return;
-    const auto marca = CDetalle->bookmark();
-    {
-        Bandera b(recorriendo_);
-        for (CDetalle->first(); !CDetalle->eof(); CDetalle->next()) {
-            CDetalle->edit();
-            cada();
-            CDetalle->post();
-        }
-    }
-    CDetalle->gotoBookmark(marca);
 }
 
 // ==================================================================== totals
@@ -1405,11 +1358,11 @@ std::optional<Decimal> Tffactcomp::retencion_articulos() {
     auto tasa_de = [](const QString& art) {
         return fdm->Velmora.scalar(L("select coar_rtfte from contabil_articulo where arti_cod = ?"), {art}).toDecimal();
     };
-    const Decimal tasa = tasa_de(articulo());
+    const Decimal tasa = tasa_de(articulo_linea());
     std::vector<montos_compra::LineaRetencion> filas;
     recorra_lineas([&] {
         auto dec = [this](const char* c) { return CDetalle->field(L(c)).asDecimal(); };
-        filas.push_back({tasa_de(articulo()), dec("FCDE_TOTAL") - dec("FCDE_IVAMONTO") - dec("FCDE_CONSUMO"), dec("rtfte")});
+        filas.push_back({tasa_de(articulo_linea()), dec("FCDE_TOTAL") - dec("FCDE_IVAMONTO") - dec("FCDE_CONSUMO"), dec("rtfte")});
     });
     montos_compra::retencion_por_articulo(filas, tasa, base);
     Decimal total;
@@ -1471,10 +1424,7 @@ void Tffactcomp::grabe() {
 // accounting interface. The frame then gives the id (the header checks run as it is
 // posted) and applies header and lines at once.
 bool Tffactcomp::prepare_grabacion() {
-    if (CDetalle->isEditing()) {
-        if (articulo().isEmpty()) CDetalle->cancel();
-        else CDetalle->post();
-    }
+    asiente_o_descarte_linea();
     if (CDetalle->isEmpty()) {
         kit::dialogs::information(L("Debe indicar los artículos comprados."), this);
         return false;
@@ -1546,10 +1496,7 @@ EgresoCompra::Factura Tffactcomp::para_egreso() {
 
 void Tffactcomp::prepare_egreso() {
     if (egreso->grabado()) return;
-    if (CDetalle->isEditing()) {
-        if (articulo().isEmpty()) CDetalle->cancel();
-        else CDetalle->post();
-    }
+    asiente_o_descarte_linea();
     if (CDetalle->isEmpty()) return;
     const EgresoCompra::Factura f = para_egreso();
     egreso->prepare(f, [&] {
@@ -1602,50 +1549,9 @@ void Tffactcomp::oculte_panel() {
     DBGridEh1->setFocus();
 }
 
-void Tffactcomp::busque_proveedor() {
-    fdm->modo_consulta = false;
-    ventanas::abra(QStringLiteral("Tfbuscprove"));
-}
-
-bool Tffactcomp::entregue(QString& campo, const QString& valor, const QString& clase) {
-    // A window that is not there leaves nothing behind for the next activation to take.
-    campo = valor;
-    if (ventanas::abra(clase)) return true;
-    campo.clear();
-    return false;
-}
-
 void Tffactcomp::orden_sugerida() {
     fdmArt->bodega_consulta = CFactura->field(QStringLiteral("BODE_COD")).asString();
     entregue(fdmter->nit_elegido, CFactura->field(QStringLiteral("TERC_NIT")).asString(), QStringLiteral("Tfordensugerida"));
-}
-
-void Tffactcomp::existencias() {
-    const QString art = articulo();
-    if (art.isEmpty()) return;
-    fdm->articulo_consulta = art;
-    fdm->fecha_consulta = Tfdm::fecha_texto(CFactura->field(QStringLiteral("FACO_FECHA")).asDate());
-    fdmArt->bodega_consulta = CDetalle->field(QStringLiteral("BODE_COD")).asString();
-    fdmcmp->imptos_incluidos = CFactura->field(QStringLiteral("FACO_IMPTOS")).asString();
-    ventanas::abra(QStringLiteral("TFExistencias"));
-}
-
-void Tffactcomp::busque_articulo() {
-    fdmArt->abra_busqueda_articulo(articulo());
-}
-
-void Tffactcomp::ultimas_compras() {
-    const QString art = articulo();
-    if (art.isEmpty()) {
-        kit::dialogs::information(kSinArticuloConsulta, this);
-        return;
-    }
-    entregue(fdm->articulo_elegido, art, QStringLiteral("Tfcmpxarti"));
-}
-
-void Tffactcomp::datos_adicionales() {
-    fdm->codigo_detalle = articulo();
-    ventanas::abra(QStringLiteral("Tfdatosadicart"));
 }
 
 void Tffactcomp::lea_balanza() {
@@ -1657,7 +1563,7 @@ void Tffactcomp::lea_balanza() {
 }
 
 void Tffactcomp::precios() {
-    fdmArt->abra_precios(articulo(), this);
+    fdmArt->abra_precios(articulo_linea(), this);
 }
 
 void Tffactcomp::abra_fuente(const char* tipo) {
@@ -1770,7 +1676,7 @@ bool Tffactcomp::cargue_pendientes(const std::vector<consolidacion::Pendiente>& 
             f("FCDE_PRUNIT") = p.costo;
             f("FCDE_DTOPORC") = p.dto;
             if (!de_consolidacion && tipo != 23) f("FCDE_DTOMONTO") = 0;
-            const bool lote = es_lote(articulo());
+            const bool lote = es_lote(articulo_linea());
             if (de_consolidacion) {
                 if (lote) {
                     f("FCDE_LOTE") = tipo == 22 ? p.lote : QStringLiteral("0");
@@ -1800,7 +1706,7 @@ bool Tffactcomp::cargue_sumados(const std::vector<consolidacion::Pendiente>& fil
         CDetalle->append();
         try {
             f("FCDE_CODBAR") = p.codigo.isEmpty() ? p.articulo : p.codigo;
-            if (es_lote(articulo())) {
+            if (es_lote(articulo_linea())) {
                 CDetalle->cancel();
                 kit::dialogs::information(L("Al manejar existencias por lo lotes, no prodra sumar las cantidades "
                                             "pendientes al consolidar.\nAsegurece de que el valor de la prodiedad este en NO."),

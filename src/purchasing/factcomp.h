@@ -158,33 +158,21 @@ private:
     void impuestos_linea();
     void cantidad_cambiada(ds::Field& f);
     void bodega_linea_cambiada(ds::Field& f);
-    void lote_cambiado(ds::Field& f);
     void antes_de_grabar_linea(ds::ClientDataset& d);
     void revalide_linea();
-    void salga_de_rejilla();
-    bool es_lote(const QString& articulo);
-    QString articulo() const;   // the current line's article ("" without a line)
 
     // totals
     std::optional<Decimal> retencion_articulos();
     void monto_cambiado(ds::Field& f, const std::function<void()>& antes);
     void pronto_pago_porc();
     void pronto_pago_monto(ds::Field& f);
-    // Every line, in order, in edit; the line rules that scrolling and posting run are
-    // held while it goes. Returns to the line it started on.
-    void recorra_lineas(const std::function<void()>& cada);
 
     // keys and buttons
     void grabe();
     void cancele();
     void alterne_panel();
     void oculte_panel();
-    void busque_proveedor();
     void orden_sugerida();
-    void existencias();
-    void busque_articulo();
-    void ultimas_compras();
-    void datos_adicionales();
     void lea_balanza();
     void precios();
     void abra_fuente(const char* tipo);
@@ -194,7 +182,6 @@ private:
     bool cargue_sumados(const std::vector<consolidacion::Pendiente>& filas);
     QString* ultima(int tipo);
     QString bodega_a_traer();   // "" for every warehouse, else the header's
-    bool entregue(QString& campo, const QString& valor, const QString& clase);
     void cierre();
 
     // the save: steps before the write (false: nothing is written) and after it
@@ -220,7 +207,6 @@ private:
     // window state
     bool asentada_ = false;      // the header was posted since opening or the last save
     bool calculando_ = false;    // calcule_totales is running
-    bool recorriendo_ = false;   // recorra_lineas is running
     bool dias_en_regla_ = false; // the days box is being set without its rule
     bool exento_ = false, contado_ = false, lote_ = false;
     int item_ = 0;

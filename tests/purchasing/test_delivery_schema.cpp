@@ -97,4 +97,68 @@ TEST_F(DeliveryLedgerTest, IdZeroMovesNothingUntilItsIdThenLotsAndArticlesWithou
     EXPECT_TRUE(libro(otra).isEmpty());
 }
 
+
+// ---------------------------------------------------------------- posting
+
+struct DeliveryPostingTest : DeliveryLedgerTest {
+    int id = 0;
+    void SetUp() override {
+        DeliveryLedgerTest::SetUp();
+        exec(L("insert into interfaz_compras (inco_id, tido_cod, pref_pre, inco_nombre, tico_cod, prco_pre, "
+               "inco_confirmar, inco_ctainven, inco_ctaiva, inco_ctacxp) "
+               "values (7, 22, '0000', 'Remisiones', 'CC', 'R1', 'S', '1435', '2408', '2205')"));
+        for (const char* c : {"1435", "2408", "2205"})
+            exec(L("update or insert into cuentas (cuen_cod, cuen_nom) values (?, 'Cuenta de prueba') matching (cuen_cod)"),
+                 {L(c)});
+        id = nuevo_id(*db, 22);
+        entrega(id, "000001");
+        exec(L("update remision_proveedor set repr_total = 285.60, repr_ivamonto = 45.60 where repr_id = ?"), {id});
+    }
+    QStringList asiento(int idc) {
+        return columna(L("select cnde_cuenta || ':' || cnde_debitos || ':' || cnde_creditos || ':' || cnde_terc "
+                         "from contabilizacion_det where cntb_id = ? order by cnde_item"),
+                       {idc});
+    }
+    QStringList responde(int interfaz) {
+        return columna(L("select error || ',' || ver || ',' || idc from contabil_remiprov(?, ?)"), {id, interfaz});
+    }
+};
+
+TEST_F(DeliveryPostingTest, DebitsInventoryAndVatAgainstPayablesAndPostingAgainReplaces) {
+    const QStringList r = responde(7);
+    ASSERT_EQ(r.size(), 1);
+    const int idc = r[0].section(',', 2).toInt();
+    EXPECT_EQ(r[0].section(',', 0, 1), L("0,S"));   // VER is the interface's confirmation
+    ASSERT_GT(idc, 0);
+    EXPECT_EQ(asiento(idc), (QStringList{L("1435:240.00:0.00:800"), L("2408:45.60:0.00:800"), L("2205:0.00:285.60:800")}));
+    EXPECT_EQ(columna(L("select cntb_tiporef || ':' || cntb_idref from contabilizacion where cntb_id = ?"), {idc}),
+              QStringList{QString::number(22) + ':' + QString::number(id)});
+
+    // Posting again leaves one pending posting; turned into a voucher it is one voucher.
+    const int otra = responde(7)[0].section(',', 2).toInt();
+    EXPECT_EQ(columna(L("select cntb_id from contabilizacion where cntb_tiporef = 22 and cntb_idref = ?"), {id}),
+              QStringList{QString::number(otra)});
+    // The NIIF step without NIIF accounts: an error row of 1022, the local posting kept.
+    EXPECT_EQ(columna(L("select error from contabil_remiprov_niif(?, 7, ?)"), {id, otra}), QStringList{L("1")});
+    EXPECT_EQ(columna(L("select erro_codigo from errores where erro_tipodoc = 1022 and erro_iddoc = ?"), {id}),
+              QStringList{L("NIIF")});
+    exec(L("execute procedure contabiliza_pendiente(?)"), {otra});
+    EXPECT_EQ(columna(L("select enco_tiporef || ':' || enco_monto from comprobante_encabezado where enco_idref = ?"), {id}),
+              QStringList{L("22:285.60")});
+}
+
+TEST_F(DeliveryPostingTest, AMissingAccountIsAnErrorRowAndNoPostingAndAnUnknownDeliveryNoRow) {
+    exec(L("update interfaz_compras set inco_ctainven = null where inco_id = 7"));
+    EXPECT_EQ(responde(7), QStringList{L("1,S,0")});
+    EXPECT_EQ(columna(L("select erro_tipodoc || ':' || erro_codigo from errores where erro_iddoc = ?"), {id}),
+              QStringList{L("22:INVENTARIO")});
+    EXPECT_TRUE(columna(L("select cntb_id from contabilizacion where cntb_tiporef = 22 and cntb_idref = ?"), {id}).isEmpty());
+    // Mended, the next run clears the earlier error rows.
+    exec(L("update interfaz_compras set inco_ctainven = '1435' where inco_id = 7"));
+    EXPECT_EQ(responde(7)[0].section(',', 0, 0), L("0"));
+    EXPECT_TRUE(columna(L("select erro_codigo from errores where erro_iddoc = ?"), {id}).isEmpty());
+
+    EXPECT_TRUE(columna(L("select error from contabil_remiprov(?, 7)"), {id + 1000}).isEmpty());
+}
+
 } // namespace
