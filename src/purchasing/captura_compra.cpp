@@ -3,6 +3,7 @@
 #include "masterdata/fdmart.h"
 #include "masterdata/fdmter.h"
 #include "platform/core/literal.h"
+#include "platform/grid/grid.h"
 #include "platform/kit/dialogs.h"
 #include "platform/pos/devices.h"
 #include "purchasing/fdmcmp.h"
@@ -10,6 +11,9 @@
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QPushButton>
 #include <QScopedValueRollback>
 
 TMarcoCompra::TMarcoCompra(QWidget* parent, const QString& nombre, const QString& titulo)
@@ -142,4 +146,65 @@ bool TMarcoCompra::entregue(QString& campo, const QString& valor, const QString&
     if (ventanas::abra(clase)) return true;
     campo.clear();
     return false;
+}
+
+void TMarcoCompra::defina_campos(ds::ClientDataset* d, std::initializer_list<CampoDef> campos) {
+    for (const CampoDef& c : campos) {
+        if (c.tipo == ds::FieldType::Decimal) d->addDecimalField(L(c.nombre), c.tamano).setRequired(c.requerido);
+        else d->addField(L(c.nombre), c.tipo, c.tamano).setRequired(c.requerido);
+    }
+}
+
+QPushButton* TMarcoCompra::boton_al_lado(const char* nombre, const std::function<void()>& accion) {
+    auto* b = new QPushButton(L("..."), this);
+    b->setObjectName(L(nombre));
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::NoFocus);
+    connect(b, &QPushButton::clicked, this, [this, accion] {
+        if (kit::commitTyping(this)) acciones(accion);
+    });
+    return b;
+}
+
+void TMarcoCompra::doble_clic_proveedor(QWidget* caja) {
+    caja_proveedor_ = caja;
+    caja->installEventFilter(this);
+}
+
+bool TMarcoCompra::eventFilter(QObject* obj, QEvent* ev) {
+    if (obj == caja_proveedor_ && ev->type() == QEvent::MouseButtonDblClick) {
+        acciones([this] { busque_proveedor(); });
+        return true;
+    }
+    return TMarcoCaptura::eventFilter(obj, ev);
+}
+
+void TMarcoCompra::panel_linea(QWidget* panel, QWidget* primero, QPushButton* continuar) {
+    panel_ = panel;
+    primero_panel_ = primero;
+    continuar_panel_ = continuar;
+    panel->hide();
+    connect(continuar, &QPushButton::clicked, this, [this] { oculte_panel(); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ahora) {
+        if (panel_->isVisible() && ahora && isAncestorOf(ahora) && !panel_->isAncestorOf(ahora)) oculte_panel();
+    });
+}
+
+bool TMarcoCompra::panel_visible() const {
+    return panel_ && panel_->isVisible();
+}
+
+void TMarcoCompra::alterne_panel() {
+    if (panel_visible()) {
+        oculte_panel();
+        return;
+    }
+    panel_->show();
+    if (primero_panel_->isEnabled()) primero_panel_->setFocus();
+    else continuar_panel_->setFocus();
+}
+
+void TMarcoCompra::oculte_panel() {
+    panel_->hide();
+    if (rejilla_lineas) rejilla_lineas->setFocus();
 }

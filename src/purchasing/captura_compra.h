@@ -13,6 +13,8 @@
 #include <functional>
 #include <optional>
 
+class QPushButton;
+
 class TMarcoCompra : public TMarcoCaptura {
     Q_OBJECT
 public:
@@ -39,6 +41,28 @@ public:
     // buffer is emptied and Tfdmcmp.copiar_sugerido cleared. A refused line stops the copy
     // where it is (the buffer stays for another try).
     void copiesugerido();
+
+    // ---- construction pieces of the purchase windows
+    // Fields of a dataset: a decimal field takes `tamano` as its decimals, others as size.
+    struct CampoDef {
+        const char* nombre;
+        ds::FieldType tipo;
+        int tamano;
+        bool requerido;
+    };
+    static void defina_campos(ds::ClientDataset* d, std::initializer_list<CampoDef> campos);
+    // The "..." button beside a box: out of the focus chain; a click hands pending typing
+    // over and runs `accion` as an action of the window.
+    QPushButton* boton_al_lado(const char* nombre, const std::function<void()>& accion);
+    // A double click on the supplier's box opens the supplier search.
+    void doble_clic_proveedor(QWidget* caja);
+    // The line panel: `panel` (hidden at first) shows with F5, focused on `primero` when it
+    // is enabled, else on `continuar`; F5, F2, Esc, `continuar` and leaving it hide it and
+    // return to the lines grid.
+    void panel_linea(QWidget* panel, QWidget* primero, QPushButton* continuar);
+    bool panel_visible() const;
+    void alterne_panel();
+    void oculte_panel();
 
     // ---- line rules shared by the purchase windows (the line columns named the same in
     // every line table: ARTI_COD, BODE_COD, LOTE_VENCE)
@@ -72,4 +96,12 @@ public:
     // One weight from the main window's scale (time-out 1,000 ms) as the whole number the
     // scale answers; none without a scale, on a failed read or for 0.
     static std::optional<qint64> peso_balanza();
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* ev) override;
+
+private:
+    QWidget* caja_proveedor_ = nullptr;
+    QWidget *panel_ = nullptr, *primero_panel_ = nullptr;
+    QPushButton* continuar_panel_ = nullptr;
 };

@@ -121,66 +121,54 @@ void Tffactcomp::defina_datos() {
     CFactura->setCascadeDeletes(true);
 
     using T = ds::FieldType;
-    struct Campo {
-        const char* nombre;
-        T tipo;
-        int tamano;   // text size, or the decimals of a decimal field
-        bool requerido;
-    };
-    auto defina = [](ds::ClientDataset* d, std::initializer_list<Campo> campos) {
-        for (const Campo& c : campos) {
-            if (c.tipo == T::Decimal) d->addDecimalField(L(c.nombre), c.tamano).setRequired(c.requerido);
-            else d->addField(L(c.nombre), c.tipo, c.tamano).setRequired(c.requerido);
-        }
-    };
-    defina(CFactura, {{"FACO_ID", T::Integer, 0, true},         {"BODE_COD", T::Text, 2, true},
-                      {"TERC_NIT", T::Text, 20, true},          {"TIDO_COD", T::Integer, 0, true},
-                      {"PREF_PRE", T::Text, 4, true},           {"FACO_NUMERO", T::Text, 6, true},
-                      {"FACO_FECHA", T::Date, 0, true},         {"FACO_VENCE", T::Date, 0, true},
-                      {"FACO_NUMPROV", T::Text, 8, false},      {"FACO_CONC", T::Text, 60, false},
-                      {"FACO_OBS", T::Memo, 0, false},          {"FACO_ANULADO", T::Text, 1, false},
-                      {"FACO_TRANSMIT", T::Text, 1, false},     {"FACO_IMPTOS", T::Text, 1, false},
-                      {"FACO_DTOPORC", T::Decimal, 2, false},   {"FACO_DTOMONTO", T::Decimal, 2, false},
-                      {"FACO_ADICIONAL", T::Decimal, 2, false}, {"FACO_EXTRA", T::Decimal, 2, false},
-                      {"FACO_RTIVAPOR", T::Decimal, 2, false},  {"FACO_RTIVAMONTO", T::Decimal, 2, false},
-                      {"FACO_RTICAPOR", T::Decimal, 2, false},  {"FACO_RTICAMONTO", T::Decimal, 2, false},
-                      {"FACO_RTFTEPORC", T::Decimal, 2, false}, {"FACO_RTFTEMONTO", T::Decimal, 2, false},
-                      {"FACO_IVAMONTO", T::Decimal, 2, false},  {"FACO_DTOFPOR", T::Decimal, 2, false},
-                      {"FACO_DTOFMONTO", T::Decimal, 2, false}, {"FACO_DTOFFECHA", T::Date, 0, false},
-                      {"FACO_TOTAL", T::Decimal, 2, false},     {"FACO_COTIZACI", T::Text, 30, false},
-                      {"FACO_ORDEN", T::Text, 30, false},       {"FACO_REMISION", T::Text, 30, false},
-                      {"FACO_DEVUELTO", T::Decimal, 8, false},  {"FACO_NROCOPIA", T::Integer, 0, false},
-                      {"FACO_SIMPLIFICADO", T::Text, 1, false}, {"FACO_CONSOLIDA", T::Integer, 0, false},
-                      {"NUMOK", T::Text, 1, false},             {"FACO_USUARIO", T::Text, 10, false},
-                      {"FACO_TRM", T::Decimal, 2, false},       {"FACO_FOMENTO", T::Decimal, 2, false},
-                      {"FACO_DEGUELLO", T::Decimal, 2, false},  {"FACO_RTCREE", T::Decimal, 4, false},
-                      {"FACO_RTCREEM", T::Decimal, 2, false},   {"FACO_ACTCOSPROV", T::Text, 1, false},
-                      {"FACO_APROBADO", T::Text, 1, false},     {"FACO_DEC1818", T::Text, 1, false},
-                      {"FACO_CKFOM", T::Text, 1, false},        {"FACO_NEGOCIO", T::Text, 8, false},
-                      {"FACO_TERMPAGO", T::Text, 1024, false},  {"TEEN_COD", T::Integer, 0, false},
-                      {"FACO_CONDENTREGA", T::Text, 255, false}, {"FACO_FECFAC", T::Date, 0, false}});
+    defina_campos(CFactura, {{"FACO_ID", T::Integer, 0, true},         {"BODE_COD", T::Text, 2, true},
+                             {"TERC_NIT", T::Text, 20, true},          {"TIDO_COD", T::Integer, 0, true},
+                             {"PREF_PRE", T::Text, 4, true},           {"FACO_NUMERO", T::Text, 6, true},
+                             {"FACO_FECHA", T::Date, 0, true},         {"FACO_VENCE", T::Date, 0, true},
+                             {"FACO_NUMPROV", T::Text, 8, false},      {"FACO_CONC", T::Text, 60, false},
+                             {"FACO_OBS", T::Memo, 0, false},          {"FACO_ANULADO", T::Text, 1, false},
+                             {"FACO_TRANSMIT", T::Text, 1, false},     {"FACO_IMPTOS", T::Text, 1, false},
+                             {"FACO_DTOPORC", T::Decimal, 2, false},   {"FACO_DTOMONTO", T::Decimal, 2, false},
+                             {"FACO_ADICIONAL", T::Decimal, 2, false}, {"FACO_EXTRA", T::Decimal, 2, false},
+                             {"FACO_RTIVAPOR", T::Decimal, 2, false},  {"FACO_RTIVAMONTO", T::Decimal, 2, false},
+                             {"FACO_RTICAPOR", T::Decimal, 2, false},  {"FACO_RTICAMONTO", T::Decimal, 2, false},
+                             {"FACO_RTFTEPORC", T::Decimal, 2, false}, {"FACO_RTFTEMONTO", T::Decimal, 2, false},
+                             {"FACO_IVAMONTO", T::Decimal, 2, false},  {"FACO_DTOFPOR", T::Decimal, 2, false},
+                             {"FACO_DTOFMONTO", T::Decimal, 2, false}, {"FACO_DTOFFECHA", T::Date, 0, false},
+                             {"FACO_TOTAL", T::Decimal, 2, false},     {"FACO_COTIZACI", T::Text, 30, false},
+                             {"FACO_ORDEN", T::Text, 30, false},       {"FACO_REMISION", T::Text, 30, false},
+                             {"FACO_DEVUELTO", T::Decimal, 8, false},  {"FACO_NROCOPIA", T::Integer, 0, false},
+                             {"FACO_SIMPLIFICADO", T::Text, 1, false}, {"FACO_CONSOLIDA", T::Integer, 0, false},
+                             {"NUMOK", T::Text, 1, false},             {"FACO_USUARIO", T::Text, 10, false},
+                             {"FACO_TRM", T::Decimal, 2, false},       {"FACO_FOMENTO", T::Decimal, 2, false},
+                             {"FACO_DEGUELLO", T::Decimal, 2, false},  {"FACO_RTCREE", T::Decimal, 4, false},
+                             {"FACO_RTCREEM", T::Decimal, 2, false},   {"FACO_ACTCOSPROV", T::Text, 1, false},
+                             {"FACO_APROBADO", T::Text, 1, false},     {"FACO_DEC1818", T::Text, 1, false},
+                             {"FACO_CKFOM", T::Text, 1, false},        {"FACO_NEGOCIO", T::Text, 8, false},
+                             {"FACO_TERMPAGO", T::Text, 1024, false},  {"TEEN_COD", T::Integer, 0, false},
+                             {"FACO_CONDENTREGA", T::Text, 255, false}, {"FACO_FECFAC", T::Date, 0, false}});
     // The line's own key comes from the table's generator when the line is stored.
-    defina(CDetalle, {{"FCDE_ID", T::Integer, 0, false},
-                      {"FACO_ID", T::Integer, 0, true},          {"FCDE_ITEM", T::Integer, 0, true},
-                      {"ARTI_COD", T::Text, 15, true},           {"BODE_COD", T::Text, 2, true},
-                      {"FCDE_CANT", T::Decimal, 8, false},       {"FCDE_UNIDAD", T::Text, 8, false},
-                      {"FCDE_LOTE", T::Text, 15, false},         {"FCDE_PRUNIT", T::Decimal, 2, false},
-                      {"FCDE_DTOPORC", T::Decimal, 2, false},    {"FCDE_DTOMONTO", T::Decimal, 2, false},
-                      {"FCDE_FACTOR", T::Decimal, 8, false},     {"FCDE_DESC", T::Text, 255, false},
-                      {"FCDE_OBS", T::Memo, 0, false},           {"FCDE_IVAPORC", T::Decimal, 2, false},
-                      {"FCDE_IVAMONTO", T::Decimal, 2, false},   {"FCDE_CONSUMO", T::Decimal, 2, false},
-                      {"FCDE_CODBAR", T::Text, 15, false},       {"FCDE_REMISIONADO", T::Decimal, 8, false},
-                      {"FCDE_DEVUELTO", T::Decimal, 8, false},   {"FCDE_ANULADO", T::Text, 1, false},
-                      {"FCDE_TRANSMIT", T::Text, 1, false}});
+    defina_campos(CDetalle, {{"FCDE_ID", T::Integer, 0, false},
+                             {"FACO_ID", T::Integer, 0, true},          {"FCDE_ITEM", T::Integer, 0, true},
+                             {"ARTI_COD", T::Text, 15, true},           {"BODE_COD", T::Text, 2, true},
+                             {"FCDE_CANT", T::Decimal, 8, false},       {"FCDE_UNIDAD", T::Text, 8, false},
+                             {"FCDE_LOTE", T::Text, 15, false},         {"FCDE_PRUNIT", T::Decimal, 2, false},
+                             {"FCDE_DTOPORC", T::Decimal, 2, false},    {"FCDE_DTOMONTO", T::Decimal, 2, false},
+                             {"FCDE_FACTOR", T::Decimal, 8, false},     {"FCDE_DESC", T::Text, 255, false},
+                             {"FCDE_OBS", T::Memo, 0, false},           {"FCDE_IVAPORC", T::Decimal, 2, false},
+                             {"FCDE_IVAMONTO", T::Decimal, 2, false},   {"FCDE_CONSUMO", T::Decimal, 2, false},
+                             {"FCDE_CODBAR", T::Text, 15, false},       {"FCDE_REMISIONADO", T::Decimal, 8, false},
+                             {"FCDE_DEVUELTO", T::Decimal, 8, false},   {"FCDE_ANULADO", T::Text, 1, false},
+                             {"FCDE_TRANSMIT", T::Text, 1, false}});
     CDetalle->addLookupField(QStringLiteral("NomBodega"), T::Text, CBodega, QStringLiteral("BODE_COD"),
                              QStringLiteral("BODE_COD"), QStringLiteral("BODE_NOM"), 30);
-    defina(CDetalle, {{"FCDE_TOTAL", T::Decimal, 2, false},   {"FCDE_REFERENCIA", T::Text, 60, false},
-                      {"FCDE_CODPROV", T::Text, 15, false},   {"LOTE_VENCE", T::Date, 0, false}});
+    defina_campos(CDetalle, {{"FCDE_TOTAL", T::Decimal, 2, false},   {"FCDE_REFERENCIA", T::Text, 60, false},
+                             {"FCDE_CODPROV", T::Text, 15, false},   {"LOTE_VENCE", T::Date, 0, false}});
     CDetalle->addInMemoryField(QStringLiteral("rtfte"), T::Decimal).setDecimals(4);
-    defina(CDetalle, {{"FCDE_STAND", T::Text, 15, false}, {"FCDE_TIVA", T::Integer, 0, false},
-                      {"FCDE_FOMP", T::Decimal, 4, false}, {"FCDE_FOMM", T::Decimal, 2, false}});
+    defina_campos(CDetalle, {{"FCDE_STAND", T::Text, 15, false}, {"FCDE_TIVA", T::Integer, 0, false},
+                             {"FCDE_FOMP", T::Decimal, 4, false}, {"FCDE_FOMM", T::Decimal, 2, false}});
     CDetalle->addInMemoryField(QStringLiteral("FecMin"), T::Date);
-    defina(CDetalle, {{"FCDE_PEDIID", T::Integer, 0, false}});
+    defina_campos(CDetalle, {{"FCDE_PEDIID", T::Integer, 0, false}});
     CDetalle->field(QStringLiteral("FCDE_CANT")).setDisplayFormat(QStringLiteral("#,###.00"));
     for (const char* c : {"FCDE_PRUNIT", "FCDE_IVAMONTO", "FCDE_CONSUMO", "FCDE_TOTAL"})
         CDetalle->field(L(c)).setDisplayFormat(QStringLiteral("#,##0.00"));
@@ -226,22 +214,12 @@ void Tffactcomp::disene() {
     auto* cab = new QGridLayout;
     int fila = 0;
     auto etiqueta = [this](const QString& t) { return new QLabel(t, this); };
-    auto boton_al_lado = [this](const char* nombre, const QString& texto, const std::function<void()>& accion) {
-        auto* b = new QPushButton(texto, this);
-        b->setObjectName(L(nombre));
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-        connect(b, &QPushButton::clicked, this, [this, accion] {
-            if (kit::commitTyping(this)) acciones(accion);
-        });
-        return b;
-    };
 
     // ---- header: series, number, supplier, warehouse, dates, references
     DBLookupPrefijo = FFactura->lookup(QStringLiteral("PREF_PRE"), CPrefijo, QStringLiteral("PREF_PRE"),
                                        QStringLiteral("PREF_PRE"), {}, QStringLiteral("DBLookupPrefijo"));
     DBNumero = FFactura->text(QStringLiteral("FACO_NUMERO"), {}, QStringLiteral("DBNumero"));
-    BBuscfactura = boton_al_lado("BBuscfactura", QStringLiteral("..."), [] { ventanas::abra(QStringLiteral("Tfbuscfactura")); });
+    BBuscfactura = boton_al_lado("BBuscfactura", [] { ventanas::abra(QStringLiteral("Tfbuscfactura")); });
     cab->addWidget(etiqueta(L("Factura:")), fila, 0);
     cab->addWidget(DBLookupPrefijo, fila, 1);
     cab->addWidget(DBNumero, fila, 2);
@@ -250,7 +228,7 @@ void Tffactcomp::disene() {
     ENombre = caja(this, "ENombre");
     ENombre->setFocusPolicy(Qt::StrongFocus);   // where the focus goes once a supplier is chosen
     foco_tras_nit = ENombre;
-    BBuscprove = boton_al_lado("BBuscprove", QStringLiteral("..."), [this] {
+    BBuscprove = boton_al_lado("BBuscprove", [this] {
         const QString nit = DBNit->text();
         if (nit.startsWith(u'?')) fdmter->busqueda_tercero = nit.mid(1);
         ventanas::abra(QStringLiteral("Tfbuscprove"));
@@ -262,7 +240,7 @@ void Tffactcomp::disene() {
     ++fila;
     DBLookupBodega = FFactura->lookup(QStringLiteral("BODE_COD"), CBodega, QStringLiteral("BODE_COD"),
                                       QStringLiteral("BODE_NOM"), {}, QStringLiteral("DBLookupBodega"));
-    BBodega = boton_al_lado("BBodega", QStringLiteral("..."), [] { ventanas::abra(QStringLiteral("TFBodega")); });
+    BBodega = boton_al_lado("BBodega", [] { ventanas::abra(QStringLiteral("TFBodega")); });
     cab->addWidget(etiqueta(L("Bodega:")), fila, 0);
     cab->addWidget(DBLookupBodega, fila, 1, 1, 2);
     cab->addWidget(BBodega, fila, 3);
@@ -287,9 +265,9 @@ void Tffactcomp::disene() {
     DBRemision = FFactura->text(QStringLiteral("FACO_REMISION"), {}, QStringLiteral("DBRemision"));
     DBOrden = FFactura->text(QStringLiteral("FACO_ORDEN"), {}, QStringLiteral("DBOrden"));
     DBCotizaci = FFactura->text(QStringLiteral("FACO_COTIZACI"), {}, QStringLiteral("DBCotizaci"));
-    BRemision = boton_al_lado("BRemision", QStringLiteral("..."), [this] { abra_fuente("22"); });
-    BOrden = boton_al_lado("BOrden", QStringLiteral("..."), [this] { abra_fuente("23"); });
-    BCotizacion = boton_al_lado("BCotizacion", QStringLiteral("..."), [this] { abra_fuente("25"); });
+    BRemision = boton_al_lado("BRemision", [this] { abra_fuente("22"); });
+    BOrden = boton_al_lado("BOrden", [this] { abra_fuente("23"); });
+    BCotizacion = boton_al_lado("BCotizacion", [this] { abra_fuente("25"); });
     cab->addWidget(etiqueta(L("Remisión:")), fila, 0);
     cab->addWidget(DBRemision, fila, 1, 1, 2);
     cab->addWidget(BRemision, fila, 3);
@@ -322,7 +300,7 @@ void Tffactcomp::disene() {
     DBTrm = FFactura->number(QStringLiteral("FACO_TRM"), {}, QStringLiteral("DBTrm"));
     LProyecto = etiqueta(L("Proyecto:"));
     DBNegocio = FFactura->text(QStringLiteral("FACO_NEGOCIO"), {}, QStringLiteral("DBNegocio"));
-    BNegocio = boton_al_lado("BNegocio", QStringLiteral("..."), [] { ventanas::abra(QStringLiteral("Tfbuscnegocios")); });
+    BNegocio = boton_al_lado("BNegocio", [] { ventanas::abra(QStringLiteral("Tfbuscnegocios")); });
     cab->addWidget(LMoneda, fila, 0);
     cab->addWidget(CBMoneda, fila, 1, 1, 2);
     cab->addWidget(DBTrm, fila, 3);
@@ -333,7 +311,7 @@ void Tffactcomp::disene() {
     DBLookupTermentr = FFactura->lookup(QStringLiteral("TEEN_COD"), CTermentr, QStringLiteral("TEEN_ID"),
                                         QStringLiteral("TEEN_NOM"), {}, QStringLiteral("DBLookupTermentr"));
     DBCondentrega = FFactura->text(QStringLiteral("FACO_CONDENTREGA"), {}, QStringLiteral("DBCondentrega"));
-    BTermentr = boton_al_lado("BTermentr", QStringLiteral("..."), [] { ventanas::abra(QStringLiteral("Tftermentrega")); });
+    BTermentr = boton_al_lado("BTermentr", [] { ventanas::abra(QStringLiteral("Tftermentrega")); });
     DBTermpago = FFactura->memo(QStringLiteral("FACO_TERMPAGO"), {}, QStringLiteral("DBTermpago"));
     DBTermpago->setMaximumHeight(40);
     DBObs = FFactura->memo(QStringLiteral("FACO_OBS"), {}, QStringLiteral("DBObs"));
@@ -473,10 +451,9 @@ void Tffactcomp::disene() {
     pd->addWidget(obs, 3, 1, 1, 3);
     BContinuar = new QPushButton(L("F5:Continuar"), PDetalle);
     BContinuar->setObjectName(QStringLiteral("BContinuar"));
-    connect(BContinuar, &QPushButton::clicked, this, [this] { oculte_panel(); });
     pd->addWidget(BContinuar, 4, 3);
     cuerpo()->addWidget(PDetalle);
-    PDetalle->hide();
+    panel_linea(PDetalle, DBBodegaLinea, BContinuar);
     Panel1 = replicacion::panel_progreso(this);
     cuerpo()->addWidget(Panel1);
 
@@ -508,7 +485,7 @@ void Tffactcomp::disene() {
 
     // Double clicks: the NIT opens the supplier search; the grid's first column the article
     // search, its second to fourth the stock query.
-    DBNit->installEventFilter(this);
+    doble_clic_proveedor(DBNit);
     doble_clic(DBGridEh1, [this](int columna) {
         if (columna == 0) {
             busque_articulo();
@@ -523,10 +500,6 @@ void Tffactcomp::disene() {
         return false;
     });
     al_salir_rejilla = [this] { asiente_o_descarte_linea(); };
-    // The panel shows while the focus is inside it; leaving it hides it.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ahora) {
-        if (PDetalle->isVisible() && ahora && isAncestorOf(ahora) && !PDetalle->isAncestorOf(ahora)) oculte_panel();
-    });
     for (auto [caja_ref, tipo] : {std::pair{DBRemision, 22}, std::pair{DBOrden, 23}, std::pair{DBCotizaci, 25}})
         connect(caja_ref, &QLineEdit::editingFinished, this, [this, tipo = tipo] {
             acciones([this, tipo] { salga_referencia(tipo); });
@@ -1408,10 +1381,6 @@ void Tffactcomp::pronto_pago_monto(ds::Field& f) {
 
 // ==================================================================== keys and buttons
 
-bool Tffactcomp::panel_visible() const {
-    return PDetalle->isVisible();
-}
-
 void Tffactcomp::grabe() {
     if (panel_visible()) {
         oculte_panel();
@@ -1532,21 +1501,6 @@ void Tffactcomp::cancele() {
         return;
     }
     closeWindow();
-}
-
-void Tffactcomp::alterne_panel() {
-    if (panel_visible()) {
-        oculte_panel();
-        return;
-    }
-    PDetalle->show();
-    if (DBBodegaLinea->isEnabled()) DBBodegaLinea->setFocus();
-    else BContinuar->setFocus();
-}
-
-void Tffactcomp::oculte_panel() {
-    PDetalle->hide();
-    DBGridEh1->setFocus();
 }
 
 void Tffactcomp::orden_sugerida() {
@@ -1795,10 +1749,3 @@ void Tffactcomp::cierre() {
     }
 }
 
-bool Tffactcomp::eventFilter(QObject* obj, QEvent* ev) {
-    if (obj == DBNit && ev->type() == QEvent::MouseButtonDblClick) {
-        acciones([this] { busque_proveedor(); });
-        return true;
-    }
-    return TMarcoCompra::eventFilter(obj, ev);
-}

@@ -93,7 +93,6 @@ public:
     void calcule_item();        // the current line's amounts
     void valide_cantorden();    // the current line's quantity against the fetched order
     void calcule_totales();     // the footer; does nothing while it runs already
-    bool panel_visible() const;
 
     // ---- source documents (22 supplier delivery, 23 order, 25 quotation)
     // Leaving a reference field: "?" opens its picker; a number not fetched yet is fetched.
@@ -116,9 +115,6 @@ public:
     Decimal subtotal() const { return subtotal_; }
     Decimal neto() const { return neto_; }
     QStringList unidades() const { return unidades_; }
-
-protected:
-    bool eventFilter(QObject* obj, QEvent* ev) override;
 
 private:
     // construction
@@ -170,8 +166,6 @@ private:
     // keys and buttons
     void grabe();
     void cancele();
-    void alterne_panel();
-    void oculte_panel();
     void orden_sugerida();
     void lea_balanza();
     void precios();

@@ -13,7 +13,6 @@
 #include "shell/fdm.h"
 #include "shell/registro_ventanas.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -101,46 +100,34 @@ void Tfremiprov::defina_datos() {
     CFactura->setCascadeDeletes(true);
 
     using T = ds::FieldType;
-    struct Campo {
-        const char* nombre;
-        T tipo;
-        int tamano;   // text size, or the decimals of a decimal field
-        bool requerido;
-    };
-    auto defina = [](ds::ClientDataset* d, std::initializer_list<Campo> campos) {
-        for (const Campo& c : campos) {
-            if (c.tipo == T::Decimal) d->addDecimalField(C(c.nombre), c.tamano).setRequired(c.requerido);
-            else d->addField(C(c.nombre), c.tipo, c.tamano).setRequired(c.requerido);
-        }
-    };
-    defina(CFactura, {{"REPR_ID", T::Integer, 0, true},          {"TERC_NIT", T::Text, 20, true},
-                      {"TIDO_COD", T::Integer, 0, true},         {"PREF_PRE", T::Text, 4, true},
-                      {"BODE_COD", T::Text, 2, true},            {"REPR_NUMERO", T::Text, 6, true},
-                      {"REPR_FECHA", T::Date, 0, true},          {"REPR_CONC", T::Text, 60, false},
-                      {"REPR_OBS", T::Memo, 0, false},           {"REPR_NUMPROV", T::Text, 8, false},
-                      {"REPR_DTOPORC", T::Decimal, 2, false},    {"REPR_DTOMONTO", T::Decimal, 2, false},
-                      {"REPR_ADICIONAL", T::Decimal, 2, false},  {"REPR_IVAMONTO", T::Decimal, 2, false},
-                      {"REPR_EXTRA", T::Decimal, 2, false},      {"REPR_TOTAL", T::Decimal, 2, false},
-                      {"REPR_ORDEN", T::Text, 10, false},        {"REPR_COTIZACI", T::Text, 10, false},
-                      {"REPR_FACTURA", T::Text, 30, false},      {"REPR_IMPTOS", T::Text, 1, false},
-                      {"REPR_SIMPLIFICADO", T::Text, 1, false},  {"REPR_ANULADO", T::Text, 1, false},
-                      {"REPR_TRANSMIT", T::Text, 1, false},      {"REPR_NROCOPIA", T::Integer, 0, false},
-                      {"REPR_CONSOLIDA", T::Integer, 0, false},  {"NUMOK", T::Text, 1, false},
-                      {"REPR_USUARIO", T::Text, 10, false},      {"REPR_ACTCOSPROV", T::Text, 1, false},
-                      {"REPR_APROBADO", T::Text, 1, false},      {"REPR_NEGOCIO", T::Text, 8, false}});
-    defina(CDetalle, {{"RPVD_ID", T::Integer, 0, false},         {"REPR_ID", T::Integer, 0, true},
-                      {"RPVD_ITEM", T::Integer, 0, true},        {"ARTI_COD", T::Text, 15, true},
-                      {"BODE_COD", T::Text, 2, true},            {"RPVD_CANT", T::Decimal, 4, false},
-                      {"RPVD_UNIDAD", T::Text, 8, false},        {"RPVD_LOTE", T::Text, 15, false},
-                      {"RPVD_PRUNIT", T::Decimal, 2, false},     {"RPVD_DTOPORC", T::Decimal, 2, false},
-                      {"RPVD_DTOMONTO", T::Decimal, 2, false},   {"RPVD_FACTOR", T::Decimal, 4, false},
-                      {"RPVD_DESC", T::Text, 255, false},        {"RPVD_OBS", T::Memo, 0, false},
-                      {"RPVD_IVAPORC", T::Decimal, 2, false},    {"RPVD_IVAMONTO", T::Decimal, 2, false},
-                      {"RPVD_CONSUMO", T::Decimal, 2, false},    {"RPVD_CODBAR", T::Text, 15, false},
-                      {"RPVD_FACTURADO", T::Decimal, 4, false},  {"RPVD_ANULADO", T::Text, 1, false},
-                      {"RPVD_TRANSMIT", T::Text, 1, false},      {"RPVD_TOTAL", T::Decimal, 2, false},
-                      {"RPVD_CODPROV", T::Text, 15, false},      {"LOTE_VENCE", T::Date, 0, false},
-                      {"RPVD_STAND", T::Text, 15, false}});
+    defina_campos(CFactura, {{"REPR_ID", T::Integer, 0, true},          {"TERC_NIT", T::Text, 20, true},
+                             {"TIDO_COD", T::Integer, 0, true},         {"PREF_PRE", T::Text, 4, true},
+                             {"BODE_COD", T::Text, 2, true},            {"REPR_NUMERO", T::Text, 6, true},
+                             {"REPR_FECHA", T::Date, 0, true},          {"REPR_CONC", T::Text, 60, false},
+                             {"REPR_OBS", T::Memo, 0, false},           {"REPR_NUMPROV", T::Text, 8, false},
+                             {"REPR_DTOPORC", T::Decimal, 2, false},    {"REPR_DTOMONTO", T::Decimal, 2, false},
+                             {"REPR_ADICIONAL", T::Decimal, 2, false},  {"REPR_IVAMONTO", T::Decimal, 2, false},
+                             {"REPR_EXTRA", T::Decimal, 2, false},      {"REPR_TOTAL", T::Decimal, 2, false},
+                             {"REPR_ORDEN", T::Text, 10, false},        {"REPR_COTIZACI", T::Text, 10, false},
+                             {"REPR_FACTURA", T::Text, 30, false},      {"REPR_IMPTOS", T::Text, 1, false},
+                             {"REPR_SIMPLIFICADO", T::Text, 1, false},  {"REPR_ANULADO", T::Text, 1, false},
+                             {"REPR_TRANSMIT", T::Text, 1, false},      {"REPR_NROCOPIA", T::Integer, 0, false},
+                             {"REPR_CONSOLIDA", T::Integer, 0, false},  {"NUMOK", T::Text, 1, false},
+                             {"REPR_USUARIO", T::Text, 10, false},      {"REPR_ACTCOSPROV", T::Text, 1, false},
+                             {"REPR_APROBADO", T::Text, 1, false},      {"REPR_NEGOCIO", T::Text, 8, false}});
+    defina_campos(CDetalle, {{"RPVD_ID", T::Integer, 0, false},         {"REPR_ID", T::Integer, 0, true},
+                             {"RPVD_ITEM", T::Integer, 0, true},        {"ARTI_COD", T::Text, 15, true},
+                             {"BODE_COD", T::Text, 2, true},            {"RPVD_CANT", T::Decimal, 4, false},
+                             {"RPVD_UNIDAD", T::Text, 8, false},        {"RPVD_LOTE", T::Text, 15, false},
+                             {"RPVD_PRUNIT", T::Decimal, 2, false},     {"RPVD_DTOPORC", T::Decimal, 2, false},
+                             {"RPVD_DTOMONTO", T::Decimal, 2, false},   {"RPVD_FACTOR", T::Decimal, 4, false},
+                             {"RPVD_DESC", T::Text, 255, false},        {"RPVD_OBS", T::Memo, 0, false},
+                             {"RPVD_IVAPORC", T::Decimal, 2, false},    {"RPVD_IVAMONTO", T::Decimal, 2, false},
+                             {"RPVD_CONSUMO", T::Decimal, 2, false},    {"RPVD_CODBAR", T::Text, 15, false},
+                             {"RPVD_FACTURADO", T::Decimal, 4, false},  {"RPVD_ANULADO", T::Text, 1, false},
+                             {"RPVD_TRANSMIT", T::Text, 1, false},      {"RPVD_TOTAL", T::Decimal, 2, false},
+                             {"RPVD_CODPROV", T::Text, 15, false},      {"LOTE_VENCE", T::Date, 0, false},
+                             {"RPVD_STAND", T::Text, 15, false}});
     CDetalle->addInMemoryField(C("FecMin"), T::Date);
     CDetalle->field(C("RPVD_CANT")).setDisplayFormat(C("#,###.00"));
     for (const char* c : {"RPVD_PRUNIT", "RPVD_IVAMONTO", "RPVD_CONSUMO", "RPVD_TOTAL"})
@@ -160,16 +147,6 @@ void Tfremiprov::disene() {
     FDetalle = formulario(CDetalle);
     auto* cab = new QGridLayout;
     auto etiqueta = [this](const QString& t) { return new QLabel(t, this); };
-    auto boton_al_lado = [this](const char* nombre, const std::function<void()>& accion) {
-        auto* b = new QPushButton(C("..."), this);
-        b->setObjectName(C(nombre));
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-        connect(b, &QPushButton::clicked, this, [this, accion] {
-            if (kit::commitTyping(this)) acciones(accion);
-        });
-        return b;
-    };
     auto abre = [](const char* clase) { return [clase] { ventanas::abra(C(clase)); }; };
 
     // ---- header
@@ -315,10 +292,9 @@ void Tfremiprov::disene() {
     pd->addWidget(obs, 3, 1, 1, 3);
     BContinuar = new QPushButton(L("F5:Continuar"), PDetalle);
     BContinuar->setObjectName(C("BContinuar"));
-    connect(BContinuar, &QPushButton::clicked, this, [this] { oculte_panel(); });
     pd->addWidget(BContinuar, 4, 3);
     cuerpo()->addWidget(PDetalle);
-    PDetalle->hide();
+    panel_linea(PDetalle, DBBodegaLinea, BContinuar);
 
     // ---- buttons and keys (no F4, F7, Shift+F7 or Shift+F8 here)
     BGrabar = boton(L("F2: Grabar"), C("BGrabar"), [this] { grabe(); });
@@ -339,7 +315,7 @@ void Tfremiprov::disene() {
     tecla(Qt::Key_F12, [this] { ultimas_compras(); });
     tecla(QKeyCombination(Qt::ShiftModifier, Qt::Key_F6), [this] { datos_adicionales(); });
 
-    DBNit->installEventFilter(this);
+    doble_clic_proveedor(DBNit);
     doble_clic(DBGridEh1, [this](int columna) {
         if (columna == 0) {
             busque_articulo();
@@ -354,9 +330,6 @@ void Tfremiprov::disene() {
         return false;
     });
     al_salir_rejilla = [this] { asiente_o_descarte_linea(); };
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ahora) {
-        if (PDetalle->isVisible() && ahora && isAncestorOf(ahora) && !PDetalle->isAncestorOf(ahora)) oculte_panel();
-    });
 }
 
 void Tfremiprov::lea_configuracion() {
@@ -833,10 +806,6 @@ void Tfremiprov::calcule_totales() {
 
 // ==================================================================== keys
 
-bool Tfremiprov::panel_visible() const {
-    return PDetalle->isVisible();
-}
-
 void Tfremiprov::grabe() {
     if (panel_visible()) {
         oculte_panel();
@@ -853,35 +822,12 @@ void Tfremiprov::cancele() {
     closeWindow();
 }
 
-void Tfremiprov::alterne_panel() {
-    if (panel_visible()) {
-        oculte_panel();
-        return;
-    }
-    PDetalle->show();
-    if (DBBodegaLinea->isEnabled()) DBBodegaLinea->setFocus();
-    else BContinuar->setFocus();
-}
-
-void Tfremiprov::oculte_panel() {
-    PDetalle->hide();
-    DBGridEh1->setFocus();
-}
-
 void Tfremiprov::cierre() {
     try {
         for (ds::ClientDataset* d : {CPrefijo, CBodega}) d->close();
     } catch (const std::exception& e) {
         fdm->ENoManejada(this, e);
     }
-}
-
-bool Tfremiprov::eventFilter(QObject* obj, QEvent* ev) {
-    if (obj == DBNit && ev->type() == QEvent::MouseButtonDblClick) {
-        acciones([this] { busque_proveedor(); });
-        return true;
-    }
-    return TMarcoCompra::eventFilter(obj, ev);
 }
 
 // ==================================================================== the save

@@ -62,12 +62,8 @@ public:
     // ---- the amount rules the source documents and the save call
     void calcula_item();      // the current line's amounts
     void calcule_totales();   // the footer; does nothing while it runs already
-    bool panel_visible() const;
     Decimal subtotal() const { return subtotal_; }
     QStringList unidades() const { return unidades_; }
-
-protected:
-    bool eventFilter(QObject* obj, QEvent* ev) override;
 
 private:
     void defina_datos();
@@ -101,8 +97,6 @@ private:
     // keys
     void grabe();
     void cancele();
-    void alterne_panel();
-    void oculte_panel();
     void cierre();
 
     // the save: before the write (false: nothing is written) and after it
