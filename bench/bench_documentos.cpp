@@ -12,6 +12,14 @@
 // - factura_compra_save_ratio: the window's save time over the floor's;
 // - factura_compra_saves: invoices saved per second by the window.
 //
+// remision: 1,000 supplier deliveries of 10 lines, composed in the delivery window
+// (untimed), saved from F2 to the next delivery (interface, id, one apply, the ledger and
+// supplier-cost triggers, the posting and its voucher; print and review absent), against
+// the same rows by plain prepared statements with the same id and posting procedure calls
+// (the delivery triggers inactive), one transaction per delivery, in the same run.
+// - remision_save_ratio: the window's save time over the floor's;
+// - remision_saves: deliveries saved per second by the window.
+//
 // orden_compra: 1,000 purchase orders of 10 lines, each taken from a supplier quotation of
 // its own (the quotation fetched by its number into the order window, untimed), saved by
 // the window's own save offscreen (from F2 to the next empty order: id, one apply of
@@ -20,7 +28,8 @@
 // inactive), one transaction per order each.
 // - orden_compra_save_ratio, orden_compra_saves: as for the invoice.
 //
-// VELMORA_BENCH_FACTURAS overrides the number of documents. Prints "SUMMARY ..." lines.
+// VELMORA_BENCH_FACTURAS overrides the number of each kind of document. Prints "SUMMARY ..."
+// lines.
 
 #include "bench_util.h"
 
@@ -28,6 +37,7 @@
 #include "platform/fb/firebird.h"
 #include "purchasing/factcomp.h"
 #include "purchasing/ordencomp.h"
+#include "purchasing/remiprov.h"
 #include "shell/fdm.h"
 
 #include <QApplication>
@@ -145,6 +155,74 @@ double piso(fb::Database& db, int n, int interfaz) {
     return total;
 }
 
+// The triggers of the delivery tables.
+QStringList triggers_remision(fb::Database& db) {
+    QStringList out;
+    fb::Statement st(db, QStringLiteral("select trim(rdb$trigger_name) from rdb$triggers where rdb$system_flag = 0 and "
+                                        "rdb$relation_name in ('REMISION_PROVEEDOR', 'REMISION_PROVEEDOR_DET')"));
+    st.execute();
+    while (st.next()) out << st.value(0).toString();
+    return out;
+}
+
+// The floor of the deliveries: the window's rows by plain statements, its procedure calls.
+double piso_remisiones(fb::Database& db, int n, int interfaz) {
+    const QStringList triggers = triggers_remision(db);
+    for (const QString& t : triggers) db.execRaw(QStringLiteral("alter trigger %1 inactive").arg(t));
+    QElapsedTimer reloj;
+    double total = 0;
+    for (int i = 1; i <= n; ++i) {
+        reloj.start();
+        fb::Transaction tr(db);
+        const int id = int(db.scalar(tr, QStringLiteral("execute procedure cambie_id_remiprov")).toInt());
+        db.exec(tr, QStringLiteral("insert into remision_proveedor (repr_id, terc_nit, tido_cod, pref_pre, bode_cod, "
+                                   "repr_numero, repr_fecha, repr_imptos, repr_anulado, repr_actcosprov, repr_ivamonto, "
+                                   "repr_total) values (?, '900123456', 22, 'R002', '01', ?, current_date, 'N', 'N', 'S', "
+                                   "104.50, 654.50)"),
+                {id, QStringLiteral("%1").arg(i, 6, 10, QChar(u'0'))});
+        for (int l = 1; l <= kLineas; ++l)
+            db.exec(tr, QStringLiteral("insert into remision_proveedor_det (rpvd_id, repr_id, rpvd_item, arti_cod, bode_cod, "
+                                       "rpvd_cant, rpvd_unidad, rpvd_factor, rpvd_prunit, rpvd_dtoporc, rpvd_ivaporc, "
+                                       "rpvd_ivamonto, rpvd_total, rpvd_codbar, rpvd_anulado, rpvd_transmit) values "
+                                       "(gen_id(gen_remision_proveedor_det, 1), ?, ?, ?, '01', ?, 'UNIDAD', 1, 10, 0, 19, "
+                                       "?, ?, ?, 'N', 'N')"),
+                    {id, l, l % 2 ? QStringLiteral("1001") : QStringLiteral("1002"), l, *Decimal::parse(QString::number(l * 19 / 10.0, 'f', 2)),
+                     *Decimal::parse(QString::number(l * 119 / 10.0, 'f', 2)), l % 2 ? QStringLiteral("1001") : QStringLiteral("1002")});
+        tr.commit();
+        const fb::Value idc = db.scalar(QStringLiteral("select idc from contabil_remiprov(?, ?)"), {id, interfaz});
+        if (!idc.isNull() && idc.toInt() != 0)
+            db.exec(QStringLiteral("execute procedure contabiliza_pendiente(?)"), {idc});
+        total += ms(reloj);
+    }
+    for (const QString& t : triggers) db.execRaw(QStringLiteral("alter trigger %1 active").arg(t));
+    return total;
+}
+
+// The window's save of n deliveries, each composed through its fields first.
+double ventana_remisiones(bench::SinCajas& cajas, int n) {
+    auto* w = new Tfremiprov;
+    double total = 0;
+    QElapsedTimer reloj;
+    for (int i = 1; i <= n; ++i) {
+        w->CFactura->edit();
+        w->CFactura->field(QStringLiteral("TERC_NIT")) = QStringLiteral("900123456");
+        for (int l = 1; l <= kLineas; ++l) {
+            w->CDetalle->append();
+            w->CDetalle->field(QStringLiteral("RPVD_CODBAR")) = l % 2 ? QStringLiteral("1001") : QStringLiteral("1002");
+            w->CDetalle->field(QStringLiteral("RPVD_CANT")) = l;
+            w->CDetalle->field(QStringLiteral("RPVD_PRUNIT")) = 10;
+            w->CDetalle->post();
+        }
+        if (w->CDetalle->rowCount() != kLineas) throw std::runtime_error("the delivery's lines were not composed");
+        reloj.start();
+        if (!w->grabar())
+            throw std::runtime_error("the delivery was not saved: " + cajas.script.texts().join(u'|').toStdString());
+        total += ms(reloj);
+    }
+    delete w;
+    return total;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -201,6 +279,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%d invoices: window %.0f ms, plain statements %.0f ms\n", n, ventana, crudo);
         summary("factura_compra_save_ratio", ventana / std::max(crudo, 1e-6), "ratio", "<=1.5");
         summary("factura_compra_saves", n / (ventana / 1000.0), "docs/s", ">=256");
+
+        db.exec(QStringLiteral("update or insert into prefijos (tido_cod, pref_pre, pref_activo, pref_auto, pref_actual) "
+                               "values (22, 'R002', 'N', 'N', '000001') matching (tido_cod, pref_pre)"));
+        const int interfaz_remision = int(
+            db.scalar(QStringLiteral("select min(inco_id) from interfaz_compras where tido_cod = 22 and pref_pre = '0000'"))
+                .toInt());
+        const double ventana_r = ventana_remisiones(cajas, n);
+        const double crudo_r = piso_remisiones(db, n, interfaz_remision);
+        std::fprintf(stderr, "%d deliveries: window %.0f ms, plain statements %.0f ms\n", n, ventana_r, crudo_r);
+        summary("remision_save_ratio", ventana_r / std::max(crudo_r, 1e-6), "ratio", "<=1.5");
+        summary("remision_saves", n / (ventana_r / 1000.0), "docs/s", ">=168");
 
         // ---- purchase orders from quotations (no print: unconfirmed orders are not printed)
         db.exec(QStringLiteral("update configuracion set conf_valor = 'SI' where conf_propiedad = "

@@ -1,4 +1,4 @@
--- Company database, accounting: posting of purchase invoices and purchase returns through
+-- Company database, accounting: posting of purchase invoices, supplier deliveries and purchase returns through
 -- their purchase interface, and the voucher made from a provisional posting.
 --
 -- A posting procedure answers at most one row (ERROR, VER, IDC): the error rows it wrote
@@ -17,7 +17,7 @@
 
 SET TERM ^ ;
 
--- CONTABIL_COMPRA (TIPO 21 invoice / 24 return, ID, INTERFAZ, IDC, NIIF): the posting of
+-- CONTABIL_COMPRA (TIPO 21 invoice / 22 supplier delivery / 24 return, ID, INTERFAZ, IDC, NIIF): the posting of
 -- both. NIIF 0: a new provisional posting with the local accounts (items from 1). NIIF 1:
 -- the NIIF lines (items from 100001) added to the posting IDC with the accounts of
 -- INTERFAZ_COMPRAS_NIIF ("fomento" and slaughter tax keep the local ones), errors as
@@ -96,6 +96,16 @@ BEGIN
     SELECT COALESCE(SUM(DVCD_CONSUMO), 0) FROM DEVOLUCIONES_COMPRAS_DET WHERE DVCO_ID = :ID
       INTO :CONSUMO;
     ENTRADA = 0;
+  END
+  ELSE IF (TIPO = 22) THEN
+  BEGIN
+    -- A supplier delivery: inventory (total - VAT) and VAT against payables (total); it
+    -- carries no withholdings, levies or consumption account of its own.
+    SELECT PREF_PRE, REPR_NUMERO, REPR_FECHA, TERC_NIT, REPR_CONC, REPR_TOTAL, REPR_IVAMONTO
+      FROM REMISION_PROVEEDOR WHERE REPR_ID = :ID
+      INTO :PREF, :NUMERO, :FECHA, :NIT, :CONCEPTO, :TOTAL, :IVA;
+    CONSUMO = 0;
+    ENTRADA = 1;
   END
   IF (PREF IS NULL) THEN
     EXIT;
@@ -281,6 +291,22 @@ BEGIN
     SUSPEND;
 END^
 
+CREATE OR ALTER PROCEDURE CONTABIL_REMIPROV (ID INTEGER, INTERFAZ INTEGER)
+RETURNS (ERROR INTEGER, VER CHAR(1), IDC INTEGER)
+AS
+BEGIN
+  FOR SELECT ERROR, VER, IDC FROM CONTABIL_COMPRA(22, :ID, :INTERFAZ, 0, 0) INTO :ERROR, :VER, :IDC DO
+    SUSPEND;
+END^
+
+CREATE OR ALTER PROCEDURE CONTABIL_REMIPROV_NIIF (ID INTEGER, INTERFAZ INTEGER, IDC INTEGER)
+RETURNS (ERROR INTEGER, VER CHAR(1))
+AS
+BEGIN
+  FOR SELECT ERROR, VER FROM CONTABIL_COMPRA(22, :ID, :INTERFAZ, :IDC, 1) INTO :ERROR, :VER DO
+    SUSPEND;
+END^
+
 -- Import purchase invoices (131) and their closing (137): no row until import documents
 -- exist (the SUSPEND that never runs keeps them selectable).
 CREATE OR ALTER PROCEDURE CONTABIL_FACTCOMP_INT (ID INTEGER, INTERFAZ INTEGER)
@@ -393,4 +419,10 @@ UPDATE OR INSERT INTO INTERFAZ_COMPRAS (INCO_ID, TIDO_COD, PREF_PRE, INCO_NOMBRE
 VALUES (1, 21, '0000', 'Compras de mercancía', 'CC', '0000', 'N',
   '14350501', '24080501', '23654001', '23670501', '23680501', '22050501', 'ADMIN') MATCHING (INCO_ID);
 SET GENERATOR GEN_INTERFAZ_COMPRAS TO 1;
+-- Supplier deliveries of the default series post to the same inventory, VAT and payables.
+INSERT INTO INTERFAZ_COMPRAS (INCO_ID, TIDO_COD, PREF_PRE, INCO_NOMBRE, TICO_COD, PRCO_PRE, INCO_CONFIRMAR,
+  INCO_CTAINVEN, INCO_CTAIVA, INCO_CTACXP, INCO_USUARIO)
+SELECT GEN_ID(GEN_INTERFAZ_COMPRAS, 1), 22, '0000', 'Remisiones de proveedor', 'CC', '0000', 'N',
+  '14350501', '24080501', '22050501', 'ADMIN' FROM RDB$DATABASE
+ WHERE NOT EXISTS (SELECT 1 FROM INTERFAZ_COMPRAS WHERE TIDO_COD = 22 AND PREF_PRE = '0000');
 COMMIT;

@@ -1,10 +1,20 @@
 #include "purchasing/captura_compra.h"
 
+#include "masterdata/fdmart.h"
+#include "masterdata/fdmter.h"
 #include "platform/core/literal.h"
+#include "platform/grid/grid.h"
+#include "platform/kit/dialogs.h"
 #include "platform/pos/devices.h"
 #include "purchasing/fdmcmp.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
+#include "shell/registro_ventanas.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPushButton>
+#include <QScopedValueRollback>
 
 TMarcoCompra::TMarcoCompra(QWidget* parent, const QString& nombre, const QString& titulo)
     : TMarcoCaptura(parent, nombre, titulo) {
@@ -60,12 +70,37 @@ QString TMarcoCompra::cifra(Decimal v) {
     return ds::formatNumber(v, QStringLiteral("#,##0.00"));
 }
 
+std::optional<qint64> TMarcoCompra::peso_balanza() {
+    pos::Scale* balanza = fprincipal ? fprincipal->OPOSScale1 : nullptr;
+    if (!balanza) return std::nullopt;
+    qint64 peso = 0;
+    if (balanza->readWeight(peso, 1000) != pos::Result::Success || peso == 0) return std::nullopt;
+    return peso;
+}
+
+QString TMarcoCompra::articulo_linea() const {
+    if (!lineas || !lineas->isActive() || (lineas->isEmpty() && !lineas->isEditing())) return {};
+    return lineas->field(L("ARTI_COD")).asString();
+}
+
+bool TMarcoCompra::es_lote(const QString& articulo) {
+    if (articulo.isEmpty()) return false;
+    return fdm->Velmora.scalar(L("select arti_exist from articulo where arti_cod = ?"), {articulo}).toString() ==
+           QLatin1String("L");
+}
+
+void TMarcoCompra::asiente_o_descarte_linea() {
+    if (!lineas->isEditing()) return;
+    if (articulo_linea().isEmpty()) lineas->cancel();
+    else lineas->post();
+}
+
 void TMarcoCompra::recorra_lineas(const std::function<void()>& cada) {
     if (lineas->isEditing() && !lineas->tryPost() && lineas->isEditing()) throw ds::Abort();
     if (lineas->isEmpty()) return;
     const auto marca = lineas->bookmark();
     {
-        Bandera b(recorriendo_);
+        QScopedValueRollback<bool> b(recorriendo, true);
         for (lineas->first(); !lineas->eof(); lineas->next()) {
             lineas->edit();
             cada();
@@ -75,10 +110,109 @@ void TMarcoCompra::recorra_lineas(const std::function<void()>& cada) {
     lineas->gotoBookmark(marca);
 }
 
-std::optional<qint64> TMarcoCompra::peso_balanza() {
-    pos::Scale* balanza = fprincipal ? fprincipal->OPOSScale1 : nullptr;
-    if (!balanza) return std::nullopt;
-    qint64 peso = 0;
-    if (balanza->readWeight(peso, 1000) != pos::Result::Success || peso == 0) return std::nullopt;
-    return peso;
+void TMarcoCompra::lote_cambiado(ds::Field& f) {
+    const QString lote = f.asString();
+    const QString art = articulo_linea();
+    if (lote.isEmpty() || !es_lote(art)) return;
+    const fb::Value vence =
+        fdm->Velmora.scalar(L("select lote_vence from lotes where arti_cod = ? and lote_nro = ?"), {art, lote});
+    if (!vence.isNull()) {
+        lineas->field(L("LOTE_VENCE")) = vence;
+        return;
+    }
+    if (!fdmArt->bodega_lote(lineas->field(L("BODE_COD")).asString())) lineas->field(L("LOTE_VENCE")) = QDate(9999, 12, 31);
+}
+
+void TMarcoCompra::busque_proveedor() {
+    fdm->modo_consulta = false;
+    ventanas::abra(L("Tfbuscprove"));
+}
+
+void TMarcoCompra::busque_articulo() {
+    fdmArt->abra_busqueda_articulo(articulo_linea());
+}
+
+void TMarcoCompra::ultimas_compras() {
+    const QString art = articulo_linea();
+    if (art.isEmpty()) {
+        kit::dialogs::information(L("Digite antes el artículo a consultar."), this);
+        return;
+    }
+    entregue(fdm->articulo_elegido, art, L("Tfcmpxarti"));
+}
+
+void TMarcoCompra::datos_adicionales() {
+    fdm->codigo_detalle = articulo_linea();
+    ventanas::abra(L("Tfdatosadicart"));
+}
+
+void TMarcoCompra::existencias(const QDate& fecha, const QString& imptos) {
+    const QString art = articulo_linea();
+    if (art.isEmpty()) return;
+    fdm->articulo_consulta = art;
+    fdm->fecha_consulta = Tfdm::fecha_texto(fecha);
+    fdmArt->bodega_consulta = lineas->field(L("BODE_COD")).asString();
+    fdmcmp->imptos_incluidos = imptos;
+    ventanas::abra(L("TFExistencias"));
+}
+
+bool TMarcoCompra::entregue(QString& campo, const QString& valor, const QString& clase) {
+    campo = valor;
+    if (ventanas::abra(clase)) return true;
+    campo.clear();
+    return false;
+}
+
+QPushButton* TMarcoCompra::boton_al_lado(const char* nombre, const std::function<void()>& accion) {
+    auto* b = new QPushButton(L("..."), this);
+    b->setObjectName(L(nombre));
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::NoFocus);
+    connect(b, &QPushButton::clicked, this, [this, accion] {
+        if (kit::commitTyping(this)) acciones(accion);
+    });
+    return b;
+}
+
+void TMarcoCompra::doble_clic_proveedor(QWidget* caja) {
+    caja_proveedor_ = caja;
+    caja->installEventFilter(this);
+}
+
+bool TMarcoCompra::eventFilter(QObject* obj, QEvent* ev) {
+    if (obj == caja_proveedor_ && ev->type() == QEvent::MouseButtonDblClick) {
+        acciones([this] { busque_proveedor(); });
+        return true;
+    }
+    return TMarcoCaptura::eventFilter(obj, ev);
+}
+
+void TMarcoCompra::panel_linea(QWidget* panel, QWidget* primero, QPushButton* continuar) {
+    panel_ = panel;
+    primero_panel_ = primero;
+    continuar_panel_ = continuar;
+    panel->hide();
+    connect(continuar, &QPushButton::clicked, this, [this] { oculte_panel(); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ahora) {
+        if (panel_->isVisible() && ahora && isAncestorOf(ahora) && !panel_->isAncestorOf(ahora)) oculte_panel();
+    });
+}
+
+bool TMarcoCompra::panel_visible() const {
+    return panel_ && panel_->isVisible();
+}
+
+void TMarcoCompra::alterne_panel() {
+    if (panel_visible()) {
+        oculte_panel();
+        return;
+    }
+    panel_->show();
+    if (primero_panel_->isEnabled()) primero_panel_->setFocus();
+    else continuar_panel_->setFocus();
+}
+
+void TMarcoCompra::oculte_panel() {
+    panel_->hide();
+    if (rejilla_lineas) rejilla_lineas->setFocus();
 }

@@ -10,8 +10,12 @@
 
 #include "platform/core/decimal.h"
 
+#include <QDate>
 #include <QString>
+#include <functional>
 #include <optional>
+
+class QPushButton;
 
 class TMarcoCompra : public TMarcoCaptura {
     Q_OBJECT
@@ -58,15 +62,59 @@ public:
     static bool vacio_o_cero(const ds::Field& f);
     static QString cifra(Decimal v);   // an amount as the footer shows it
 
-    // Every line, in order, in edit; the line rules that scrolling and posting run are held
-    // (recorriendo_) while it goes. A line being edited is posted first (a refused one
-    // stops here). Returns to the line it started on.
+    // ---- construction pieces of the purchase windows
+    // The "..." button beside a box: out of the focus chain; a click hands pending typing
+    // over and runs `accion` as an action of the window.
+    QPushButton* boton_al_lado(const char* nombre, const std::function<void()>& accion);
+    // A double click on the supplier's box opens the supplier search.
+    void doble_clic_proveedor(QWidget* caja);
+    // The line panel: `panel` (hidden at first) shows with F5, focused on `primero` when it
+    // is enabled, else on `continuar`; F5, F2, Esc, `continuar` and leaving it hide it and
+    // return to the lines grid.
+    void panel_linea(QWidget* panel, QWidget* primero, QPushButton* continuar);
+    bool panel_visible() const;
+    void alterne_panel();
+    void oculte_panel();
+
+    // ---- line rules shared by the purchase windows (the line columns named the same in
+    // every line table: ARTI_COD, BODE_COD, LOTE_VENCE)
+    // The current line's article ("" without a line).
+    QString articulo_linea() const;
+    // The article keeps batches (ARTI_EXIST "L").
+    static bool es_lote(const QString& articulo);
+    // The line being edited is posted when it has an article, dropped otherwise.
+    void asiente_o_descarte_linea();
+    // Every line, in order, in edit; `recorriendo` holds the rules that scrolling and
+    // posting run while it goes. A line being edited is posted first (a refused one stops
+    // here). Returns to the line it started on.
     void recorra_lineas(const std::function<void()>& cada);
+    bool recorriendo = false;
+    // A batch typed on a line of a batch article: an existing batch gives its expiry; an
+    // unknown one in a warehouse without batches expires 9999/12/31.
+    void lote_cambiado(ds::Field& lote);
+
+    // ---- searches and queries of the current line and of the supplier
+    void busque_proveedor();
+    void busque_articulo();
+    // "Digite antes el artículo a consultar." without an article.
+    void ultimas_compras();
+    void datos_adicionales();
+    // The stock query of the line's article at `fecha`, from a document whose costs
+    // include taxes as `imptos` says.
+    void existencias(const QDate& fecha, const QString& imptos);
+    // Hands `valor` to the window `clase` in `campo`; a window that is not there leaves
+    // nothing behind for the next activation to take.
+    bool entregue(QString& campo, const QString& valor, const QString& clase);
 
     // One weight from the main window's scale (time-out 1,000 ms) as the whole number the
     // scale answers; none without a scale, on a failed read or for 0.
     static std::optional<qint64> peso_balanza();
 
 protected:
-    bool recorriendo_ = false;   // recorra_lineas is running
+    bool eventFilter(QObject* obj, QEvent* ev) override;
+
+private:
+    QWidget* caja_proveedor_ = nullptr;
+    QWidget *panel_ = nullptr, *primero_panel_ = nullptr;
+    QPushButton* continuar_panel_ = nullptr;
 };

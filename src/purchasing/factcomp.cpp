@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 VELMORA_REGISTRE_VENTANA(Tffactcomp)
 
@@ -104,55 +105,54 @@ void Tffactcomp::defina_datos() {
     CFactura->setCascadeDeletes(true);
 
     using T = ds::FieldType;
-    auto defina = &TMarcoCompra::defina_campos;
-    defina(CFactura, {{"FACO_ID", T::Integer, 0, true},         {"BODE_COD", T::Text, 2, true},
-                      {"TERC_NIT", T::Text, 20, true},          {"TIDO_COD", T::Integer, 0, true},
-                      {"PREF_PRE", T::Text, 4, true},           {"FACO_NUMERO", T::Text, 6, true},
-                      {"FACO_FECHA", T::Date, 0, true},         {"FACO_VENCE", T::Date, 0, true},
-                      {"FACO_NUMPROV", T::Text, 8, false},      {"FACO_CONC", T::Text, 60, false},
-                      {"FACO_OBS", T::Memo, 0, false},          {"FACO_ANULADO", T::Text, 1, false},
-                      {"FACO_TRANSMIT", T::Text, 1, false},     {"FACO_IMPTOS", T::Text, 1, false},
-                      {"FACO_DTOPORC", T::Decimal, 2, false},   {"FACO_DTOMONTO", T::Decimal, 2, false},
-                      {"FACO_ADICIONAL", T::Decimal, 2, false}, {"FACO_EXTRA", T::Decimal, 2, false},
-                      {"FACO_RTIVAPOR", T::Decimal, 2, false},  {"FACO_RTIVAMONTO", T::Decimal, 2, false},
-                      {"FACO_RTICAPOR", T::Decimal, 2, false},  {"FACO_RTICAMONTO", T::Decimal, 2, false},
-                      {"FACO_RTFTEPORC", T::Decimal, 2, false}, {"FACO_RTFTEMONTO", T::Decimal, 2, false},
-                      {"FACO_IVAMONTO", T::Decimal, 2, false},  {"FACO_DTOFPOR", T::Decimal, 2, false},
-                      {"FACO_DTOFMONTO", T::Decimal, 2, false}, {"FACO_DTOFFECHA", T::Date, 0, false},
-                      {"FACO_TOTAL", T::Decimal, 2, false},     {"FACO_COTIZACI", T::Text, 30, false},
-                      {"FACO_ORDEN", T::Text, 30, false},       {"FACO_REMISION", T::Text, 30, false},
-                      {"FACO_DEVUELTO", T::Decimal, 8, false},  {"FACO_NROCOPIA", T::Integer, 0, false},
-                      {"FACO_SIMPLIFICADO", T::Text, 1, false}, {"FACO_CONSOLIDA", T::Integer, 0, false},
-                      {"NUMOK", T::Text, 1, false},             {"FACO_USUARIO", T::Text, 10, false},
-                      {"FACO_TRM", T::Decimal, 2, false},       {"FACO_FOMENTO", T::Decimal, 2, false},
-                      {"FACO_DEGUELLO", T::Decimal, 2, false},  {"FACO_RTCREE", T::Decimal, 4, false},
-                      {"FACO_RTCREEM", T::Decimal, 2, false},   {"FACO_ACTCOSPROV", T::Text, 1, false},
-                      {"FACO_APROBADO", T::Text, 1, false},     {"FACO_DEC1818", T::Text, 1, false},
-                      {"FACO_CKFOM", T::Text, 1, false},        {"FACO_NEGOCIO", T::Text, 8, false},
-                      {"FACO_TERMPAGO", T::Text, 1024, false},  {"TEEN_COD", T::Integer, 0, false},
-                      {"FACO_CONDENTREGA", T::Text, 255, false}, {"FACO_FECFAC", T::Date, 0, false}});
+    defina_campos(CFactura, {{"FACO_ID", T::Integer, 0, true},         {"BODE_COD", T::Text, 2, true},
+                             {"TERC_NIT", T::Text, 20, true},          {"TIDO_COD", T::Integer, 0, true},
+                             {"PREF_PRE", T::Text, 4, true},           {"FACO_NUMERO", T::Text, 6, true},
+                             {"FACO_FECHA", T::Date, 0, true},         {"FACO_VENCE", T::Date, 0, true},
+                             {"FACO_NUMPROV", T::Text, 8, false},      {"FACO_CONC", T::Text, 60, false},
+                             {"FACO_OBS", T::Memo, 0, false},          {"FACO_ANULADO", T::Text, 1, false},
+                             {"FACO_TRANSMIT", T::Text, 1, false},     {"FACO_IMPTOS", T::Text, 1, false},
+                             {"FACO_DTOPORC", T::Decimal, 2, false},   {"FACO_DTOMONTO", T::Decimal, 2, false},
+                             {"FACO_ADICIONAL", T::Decimal, 2, false}, {"FACO_EXTRA", T::Decimal, 2, false},
+                             {"FACO_RTIVAPOR", T::Decimal, 2, false},  {"FACO_RTIVAMONTO", T::Decimal, 2, false},
+                             {"FACO_RTICAPOR", T::Decimal, 2, false},  {"FACO_RTICAMONTO", T::Decimal, 2, false},
+                             {"FACO_RTFTEPORC", T::Decimal, 2, false}, {"FACO_RTFTEMONTO", T::Decimal, 2, false},
+                             {"FACO_IVAMONTO", T::Decimal, 2, false},  {"FACO_DTOFPOR", T::Decimal, 2, false},
+                             {"FACO_DTOFMONTO", T::Decimal, 2, false}, {"FACO_DTOFFECHA", T::Date, 0, false},
+                             {"FACO_TOTAL", T::Decimal, 2, false},     {"FACO_COTIZACI", T::Text, 30, false},
+                             {"FACO_ORDEN", T::Text, 30, false},       {"FACO_REMISION", T::Text, 30, false},
+                             {"FACO_DEVUELTO", T::Decimal, 8, false},  {"FACO_NROCOPIA", T::Integer, 0, false},
+                             {"FACO_SIMPLIFICADO", T::Text, 1, false}, {"FACO_CONSOLIDA", T::Integer, 0, false},
+                             {"NUMOK", T::Text, 1, false},             {"FACO_USUARIO", T::Text, 10, false},
+                             {"FACO_TRM", T::Decimal, 2, false},       {"FACO_FOMENTO", T::Decimal, 2, false},
+                             {"FACO_DEGUELLO", T::Decimal, 2, false},  {"FACO_RTCREE", T::Decimal, 4, false},
+                             {"FACO_RTCREEM", T::Decimal, 2, false},   {"FACO_ACTCOSPROV", T::Text, 1, false},
+                             {"FACO_APROBADO", T::Text, 1, false},     {"FACO_DEC1818", T::Text, 1, false},
+                             {"FACO_CKFOM", T::Text, 1, false},        {"FACO_NEGOCIO", T::Text, 8, false},
+                             {"FACO_TERMPAGO", T::Text, 1024, false},  {"TEEN_COD", T::Integer, 0, false},
+                             {"FACO_CONDENTREGA", T::Text, 255, false}, {"FACO_FECFAC", T::Date, 0, false}});
     // The line's own key comes from the table's generator when the line is stored.
-    defina(CDetalle, {{"FCDE_ID", T::Integer, 0, false},
-                      {"FACO_ID", T::Integer, 0, true},          {"FCDE_ITEM", T::Integer, 0, true},
-                      {"ARTI_COD", T::Text, 15, true},           {"BODE_COD", T::Text, 2, true},
-                      {"FCDE_CANT", T::Decimal, 8, false},       {"FCDE_UNIDAD", T::Text, 8, false},
-                      {"FCDE_LOTE", T::Text, 15, false},         {"FCDE_PRUNIT", T::Decimal, 2, false},
-                      {"FCDE_DTOPORC", T::Decimal, 2, false},    {"FCDE_DTOMONTO", T::Decimal, 2, false},
-                      {"FCDE_FACTOR", T::Decimal, 8, false},     {"FCDE_DESC", T::Text, 255, false},
-                      {"FCDE_OBS", T::Memo, 0, false},           {"FCDE_IVAPORC", T::Decimal, 2, false},
-                      {"FCDE_IVAMONTO", T::Decimal, 2, false},   {"FCDE_CONSUMO", T::Decimal, 2, false},
-                      {"FCDE_CODBAR", T::Text, 15, false},       {"FCDE_REMISIONADO", T::Decimal, 8, false},
-                      {"FCDE_DEVUELTO", T::Decimal, 8, false},   {"FCDE_ANULADO", T::Text, 1, false},
-                      {"FCDE_TRANSMIT", T::Text, 1, false}});
+    defina_campos(CDetalle, {{"FCDE_ID", T::Integer, 0, false},
+                             {"FACO_ID", T::Integer, 0, true},          {"FCDE_ITEM", T::Integer, 0, true},
+                             {"ARTI_COD", T::Text, 15, true},           {"BODE_COD", T::Text, 2, true},
+                             {"FCDE_CANT", T::Decimal, 8, false},       {"FCDE_UNIDAD", T::Text, 8, false},
+                             {"FCDE_LOTE", T::Text, 15, false},         {"FCDE_PRUNIT", T::Decimal, 2, false},
+                             {"FCDE_DTOPORC", T::Decimal, 2, false},    {"FCDE_DTOMONTO", T::Decimal, 2, false},
+                             {"FCDE_FACTOR", T::Decimal, 8, false},     {"FCDE_DESC", T::Text, 255, false},
+                             {"FCDE_OBS", T::Memo, 0, false},           {"FCDE_IVAPORC", T::Decimal, 2, false},
+                             {"FCDE_IVAMONTO", T::Decimal, 2, false},   {"FCDE_CONSUMO", T::Decimal, 2, false},
+                             {"FCDE_CODBAR", T::Text, 15, false},       {"FCDE_REMISIONADO", T::Decimal, 8, false},
+                             {"FCDE_DEVUELTO", T::Decimal, 8, false},   {"FCDE_ANULADO", T::Text, 1, false},
+                             {"FCDE_TRANSMIT", T::Text, 1, false}});
     CDetalle->addLookupField(QStringLiteral("NomBodega"), T::Text, CBodega, QStringLiteral("BODE_COD"),
                              QStringLiteral("BODE_COD"), QStringLiteral("BODE_NOM"), 30);
-    defina(CDetalle, {{"FCDE_TOTAL", T::Decimal, 2, false},   {"FCDE_REFERENCIA", T::Text, 60, false},
-                      {"FCDE_CODPROV", T::Text, 15, false},   {"LOTE_VENCE", T::Date, 0, false}});
+    defina_campos(CDetalle, {{"FCDE_TOTAL", T::Decimal, 2, false},   {"FCDE_REFERENCIA", T::Text, 60, false},
+                             {"FCDE_CODPROV", T::Text, 15, false},   {"LOTE_VENCE", T::Date, 0, false}});
     CDetalle->addInMemoryField(QStringLiteral("rtfte"), T::Decimal).setDecimals(4);
-    defina(CDetalle, {{"FCDE_STAND", T::Text, 15, false}, {"FCDE_TIVA", T::Integer, 0, false},
-                      {"FCDE_FOMP", T::Decimal, 4, false}, {"FCDE_FOMM", T::Decimal, 2, false}});
+    defina_campos(CDetalle, {{"FCDE_STAND", T::Text, 15, false}, {"FCDE_TIVA", T::Integer, 0, false},
+                             {"FCDE_FOMP", T::Decimal, 4, false}, {"FCDE_FOMM", T::Decimal, 2, false}});
     CDetalle->addInMemoryField(QStringLiteral("FecMin"), T::Date);
-    defina(CDetalle, {{"FCDE_PEDIID", T::Integer, 0, false}});
+    defina_campos(CDetalle, {{"FCDE_PEDIID", T::Integer, 0, false}});
     CDetalle->field(QStringLiteral("FCDE_CANT")).setDisplayFormat(QStringLiteral("#,###.00"));
     for (const char* c : {"FCDE_PRUNIT", "FCDE_IVAMONTO", "FCDE_CONSUMO", "FCDE_TOTAL"})
         CDetalle->field(L(c)).setDisplayFormat(QStringLiteral("#,##0.00"));
@@ -198,22 +198,12 @@ void Tffactcomp::disene() {
     auto* cab = new QGridLayout;
     int fila = 0;
     auto etiqueta = [this](const QString& t) { return new QLabel(t, this); };
-    auto boton_al_lado = [this](const char* nombre, const QString& texto, const std::function<void()>& accion) {
-        auto* b = new QPushButton(texto, this);
-        b->setObjectName(L(nombre));
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-        connect(b, &QPushButton::clicked, this, [this, accion] {
-            if (kit::commitTyping(this)) acciones(accion);
-        });
-        return b;
-    };
 
     // ---- header: series, number, supplier, warehouse, dates, references
     DBLookupPrefijo = FFactura->lookup(QStringLiteral("PREF_PRE"), CPrefijo, QStringLiteral("PREF_PRE"),
                                        QStringLiteral("PREF_PRE"), {}, QStringLiteral("DBLookupPrefijo"));
     DBNumero = FFactura->text(QStringLiteral("FACO_NUMERO"), {}, QStringLiteral("DBNumero"));
-    BBuscfactura = boton_al_lado("BBuscfactura", QStringLiteral("..."), [] { ventanas::abra(QStringLiteral("Tfbuscfactura")); });
+    BBuscfactura = boton_al_lado("BBuscfactura", [] { ventanas::abra(QStringLiteral("Tfbuscfactura")); });
     cab->addWidget(etiqueta(L("Factura:")), fila, 0);
     cab->addWidget(DBLookupPrefijo, fila, 1);
     cab->addWidget(DBNumero, fila, 2);
@@ -222,7 +212,7 @@ void Tffactcomp::disene() {
     ENombre = caja(this, "ENombre");
     ENombre->setFocusPolicy(Qt::StrongFocus);   // where the focus goes once a supplier is chosen
     foco_tras_nit = ENombre;
-    BBuscprove = boton_al_lado("BBuscprove", QStringLiteral("..."), [this] {
+    BBuscprove = boton_al_lado("BBuscprove", [this] {
         const QString nit = DBNit->text();
         if (nit.startsWith(u'?')) fdmter->busqueda_tercero = nit.mid(1);
         ventanas::abra(QStringLiteral("Tfbuscprove"));
@@ -234,7 +224,7 @@ void Tffactcomp::disene() {
     ++fila;
     DBLookupBodega = FFactura->lookup(QStringLiteral("BODE_COD"), CBodega, QStringLiteral("BODE_COD"),
                                       QStringLiteral("BODE_NOM"), {}, QStringLiteral("DBLookupBodega"));
-    BBodega = boton_al_lado("BBodega", QStringLiteral("..."), [] { ventanas::abra(QStringLiteral("TFBodega")); });
+    BBodega = boton_al_lado("BBodega", [] { ventanas::abra(QStringLiteral("TFBodega")); });
     cab->addWidget(etiqueta(L("Bodega:")), fila, 0);
     cab->addWidget(DBLookupBodega, fila, 1, 1, 2);
     cab->addWidget(BBodega, fila, 3);
@@ -259,9 +249,9 @@ void Tffactcomp::disene() {
     DBRemision = FFactura->text(QStringLiteral("FACO_REMISION"), {}, QStringLiteral("DBRemision"));
     DBOrden = FFactura->text(QStringLiteral("FACO_ORDEN"), {}, QStringLiteral("DBOrden"));
     DBCotizaci = FFactura->text(QStringLiteral("FACO_COTIZACI"), {}, QStringLiteral("DBCotizaci"));
-    BRemision = boton_al_lado("BRemision", QStringLiteral("..."), [this] { abra_fuente("22"); });
-    BOrden = boton_al_lado("BOrden", QStringLiteral("..."), [this] { abra_fuente("23"); });
-    BCotizacion = boton_al_lado("BCotizacion", QStringLiteral("..."), [this] { abra_fuente("25"); });
+    BRemision = boton_al_lado("BRemision", [this] { abra_fuente("22"); });
+    BOrden = boton_al_lado("BOrden", [this] { abra_fuente("23"); });
+    BCotizacion = boton_al_lado("BCotizacion", [this] { abra_fuente("25"); });
     cab->addWidget(etiqueta(L("Remisión:")), fila, 0);
     cab->addWidget(DBRemision, fila, 1, 1, 2);
     cab->addWidget(BRemision, fila, 3);
@@ -294,7 +284,7 @@ void Tffactcomp::disene() {
     DBTrm = FFactura->number(QStringLiteral("FACO_TRM"), {}, QStringLiteral("DBTrm"));
     LProyecto = etiqueta(L("Proyecto:"));
     DBNegocio = FFactura->text(QStringLiteral("FACO_NEGOCIO"), {}, QStringLiteral("DBNegocio"));
-    BNegocio = boton_al_lado("BNegocio", QStringLiteral("..."), [] { ventanas::abra(QStringLiteral("Tfbuscnegocios")); });
+    BNegocio = boton_al_lado("BNegocio", [] { ventanas::abra(QStringLiteral("Tfbuscnegocios")); });
     cab->addWidget(LMoneda, fila, 0);
     cab->addWidget(CBMoneda, fila, 1, 1, 2);
     cab->addWidget(DBTrm, fila, 3);
@@ -305,7 +295,7 @@ void Tffactcomp::disene() {
     DBLookupTermentr = FFactura->lookup(QStringLiteral("TEEN_COD"), CTermentr, QStringLiteral("TEEN_ID"),
                                         QStringLiteral("TEEN_NOM"), {}, QStringLiteral("DBLookupTermentr"));
     DBCondentrega = FFactura->text(QStringLiteral("FACO_CONDENTREGA"), {}, QStringLiteral("DBCondentrega"));
-    BTermentr = boton_al_lado("BTermentr", QStringLiteral("..."), [] { ventanas::abra(QStringLiteral("Tftermentrega")); });
+    BTermentr = boton_al_lado("BTermentr", [] { ventanas::abra(QStringLiteral("Tftermentrega")); });
     DBTermpago = FFactura->memo(QStringLiteral("FACO_TERMPAGO"), {}, QStringLiteral("DBTermpago"));
     DBTermpago->setMaximumHeight(40);
     DBObs = FFactura->memo(QStringLiteral("FACO_OBS"), {}, QStringLiteral("DBObs"));
@@ -412,11 +402,7 @@ void Tffactcomp::disene() {
     DBGridEh1->setFooterVisible(true);
     DBGridEh1->setPopupEntries(kit::PopupCut | kit::PopupCopy | kit::PopupPaste | kit::PopupDelete |
                                kit::PopupSelectAll | kit::PopupSave);
-    DBGridEh1->beforePaste = [this] {
-        if (!CDetalle->isEditing()) return;
-        if (articulo().isEmpty()) CDetalle->cancel();
-        else CDetalle->post();
-    };
+    DBGridEh1->beforePaste = [this] { asiente_o_descarte_linea(); };
     DBNavigator1 = navegador(CDetalle, QStringLiteral("DBNavigator1"), kit::NavAll & ~kit::NavRefresh, false);
     auto* lin = new QHBoxLayout;
     lin->addWidget(DBGridEh1, 1);
@@ -449,10 +435,9 @@ void Tffactcomp::disene() {
     pd->addWidget(obs, 3, 1, 1, 3);
     BContinuar = new QPushButton(L("F5:Continuar"), PDetalle);
     BContinuar->setObjectName(QStringLiteral("BContinuar"));
-    connect(BContinuar, &QPushButton::clicked, this, [this] { oculte_panel(); });
     pd->addWidget(BContinuar, 4, 3);
     cuerpo()->addWidget(PDetalle);
-    PDetalle->hide();
+    panel_linea(PDetalle, DBBodegaLinea, BContinuar);
     Panel1 = replicacion::panel_progreso(this);
     cuerpo()->addWidget(Panel1);
 
@@ -473,7 +458,9 @@ void Tffactcomp::disene() {
     tecla(Qt::Key_F5, [this] { alterne_panel(); });
     tecla(Qt::Key_F6, [this] { busque_proveedor(); });
     tecla(Qt::Key_F7, [this] { orden_sugerida(); });
-    tecla(Qt::Key_F8, [this] { existencias(); });
+    tecla(Qt::Key_F8, [this] {
+        existencias(CFactura->field(QStringLiteral("FACO_FECHA")).asDate(), CFactura->field(QStringLiteral("FACO_IMPTOS")).asString());
+    });
     tecla(Qt::Key_F9, [this] { busque_articulo(); });
     tecla(Qt::Key_F12, [this] { ultimas_compras(); });
     tecla(QKeyCombination(Qt::ShiftModifier, Qt::Key_F6), [this] { datos_adicionales(); });
@@ -482,25 +469,21 @@ void Tffactcomp::disene() {
 
     // Double clicks: the NIT opens the supplier search; the grid's first column the article
     // search, its second to fourth the stock query.
-    DBNit->installEventFilter(this);
+    doble_clic_proveedor(DBNit);
     doble_clic(DBGridEh1, [this](int columna) {
         if (columna == 0) {
             busque_articulo();
             return true;
         }
-        if (columna >= 1 && columna <= 3 && !articulo().isEmpty()) {
-            fdm->articulo_consulta = articulo();
+        if (columna >= 1 && columna <= 3 && !articulo_linea().isEmpty()) {
+            fdm->articulo_consulta = articulo_linea();
             fdm->fecha_consulta = Tfdm::fecha_texto(CFactura->field(QStringLiteral("FACO_FECHA")).asDate());
             ventanas::abra(QStringLiteral("TFExistencias"));
             return true;
         }
         return false;
     });
-    al_salir_rejilla = [this] { salga_de_rejilla(); };
-    // The panel shows while the focus is inside it; leaving it hides it.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ahora) {
-        if (PDetalle->isVisible() && ahora && isAncestorOf(ahora) && !PDetalle->isAncestorOf(ahora)) oculte_panel();
-    });
+    al_salir_rejilla = [this] { asiente_o_descarte_linea(); };
     for (auto [caja_ref, tipo] : {std::pair{DBRemision, 22}, std::pair{DBOrden, 23}, std::pair{DBCotizaci, 25}})
         connect(caja_ref, &QLineEdit::editingFinished, this, [this, tipo = tipo] {
             acciones([this, tipo] { salga_referencia(tipo); });
@@ -657,13 +640,13 @@ void Tffactcomp::asigne_reglas() {
     };
     CDetalle->beforePost = [this](ds::ClientDataset& d) { antes_de_grabar_linea(d); };
     CDetalle->afterPost = [this](ds::ClientDataset&) {
-        if (!recorriendo_) calcule_totales();
+        if (!recorriendo) calcule_totales();
     };
     CDetalle->afterDelete = [this](ds::ClientDataset&) {
-        if (!recorriendo_) calcule_totales();
+        if (!recorriendo) calcule_totales();
     };
     CDetalle->afterScroll = [this](ds::ClientDataset&) {
-        if (!recorriendo_) revalide_linea();
+        if (!recorriendo) revalide_linea();
     };
 }
 
@@ -942,7 +925,7 @@ void Tffactcomp::borre_consolidacion(int id) {
 }
 
 void Tffactcomp::borre_lineas() {
-    Bandera b(recorriendo_);
+    QScopedValueRollback<bool> b(recorriendo, true);
     if (CDetalle->isEditing()) CDetalle->cancel();
     while (!CDetalle->isEmpty()) {
         CDetalle->first();
@@ -953,17 +936,6 @@ void Tffactcomp::borre_lineas() {
 }
 
 // ==================================================================== line rules
-
-QString Tffactcomp::articulo() const {
-    if (!CDetalle->isActive() || (CDetalle->isEmpty() && !CDetalle->isEditing())) return {};
-    return CDetalle->field(QStringLiteral("ARTI_COD")).asString();
-}
-
-bool Tffactcomp::es_lote(const QString& articulo) {
-    if (articulo.isEmpty()) return false;
-    return fdm->Velmora.scalar(L("select arti_exist from articulo where arti_cod = ?"), {articulo}).toString() ==
-           QLatin1String("L");
-}
 
 void Tffactcomp::codigo_cambiado(ds::Field& f) {
     const QString codigo = f.asString();
@@ -993,7 +965,7 @@ void Tffactcomp::codigo_cambiado(ds::Field& f) {
         existe = !CDetalle->field(QStringLiteral("FCDE_DESC")).asString().isEmpty();
     }
     if (!CDetalle->isEditing()) return;
-    const QString art = articulo();
+    const QString art = articulo_linea();
     if (existe && !art.isEmpty()) {
         if (fdmArt->estado_articulo(art) == QLatin1String("I")) {
             fdm->mostrar_advertencia(L("El artículo está inactivo."));
@@ -1024,7 +996,7 @@ bool Tffactcomp::verifique_orden(const QString& codigo) {
                                         CDetalle->field(QStringLiteral("FCDE_DESC")),
                                         CDetalle->field(QStringLiteral("FCDE_UNIDAD"))));
     const bool existe = !CDetalle->field(QStringLiteral("FCDE_DESC")).asString().isEmpty();
-    const QString art = articulo();
+    const QString art = articulo_linea();
     lea_pendientes(art, CFactura->field(QStringLiteral("BODE_COD")).asString());
     if (CArticfact->isEmpty()) {
         CArticfact->close();
@@ -1117,7 +1089,7 @@ void Tffactcomp::articulo_cambiado(ds::Field& f) {
 }
 
 void Tffactcomp::unidad_cambiada(ds::Field& f) {
-    const QString art = articulo();
+    const QString art = articulo_linea();
     if (f.asString().isEmpty() || art.isEmpty()) return;
     const QString antes = f.asString();
     fdmArt->valide_unidad(art, f);
@@ -1139,7 +1111,7 @@ void Tffactcomp::unidad_cambiada(ds::Field& f) {
 // VAT % and the consumption tax per base unit of the line's article; no VAT under
 // "Decreto 1818" for a family that carries it, nor from a VAT-exempt supplier.
 void Tffactcomp::impuestos_linea() {
-    const QString art = articulo();
+    const QString art = articulo_linea();
     ds::Field& iva = CDetalle->field(QStringLiteral("FCDE_IVAPORC"));
     ds::Field& consumo = CDetalle->field(QStringLiteral("FCDE_CONSUMO"));
     if (art.isEmpty()) {
@@ -1174,27 +1146,13 @@ void Tffactcomp::bodega_linea_cambiada(ds::Field& f) {
         f = CFactura->field(QStringLiteral("BODE_COD")).value();
         throw ds::Abort();   // ends the rule or the fetch that assigned it
     }
-    const QString art = articulo();
+    const QString art = articulo_linea();
     if (!art.isEmpty()) {
         if (es_lote(art) && !fdmArt->bodega_lote(bodega)) CDetalle->field(QStringLiteral("FCDE_LOTE")) = QStringLiteral("1");
         ds::Field& stand = CDetalle->field(QStringLiteral("FCDE_STAND"));
         if (stand.asString().isEmpty()) stand = fdmArt->stand_articulo(art, bodega);
     }
     calcule_item();
-}
-
-void Tffactcomp::lote_cambiado(ds::Field& f) {
-    const QString lote = f.asString();
-    const QString art = articulo();
-    if (lote.isEmpty() || !es_lote(art)) return;
-    const fb::Value vence =
-        fdm->Velmora.scalar(L("select lote_vence from lotes where arti_cod = ? and lote_nro = ?"), {art, lote});
-    if (!vence.isNull()) {
-        CDetalle->field(QStringLiteral("LOTE_VENCE")) = vence;
-        return;
-    }
-    const QString bodega = CDetalle->field(QStringLiteral("BODE_COD")).asString();
-    if (!fdmArt->bodega_lote(bodega)) CDetalle->field(QStringLiteral("LOTE_VENCE")) = QDate(9999, 12, 31);
 }
 
 void Tffactcomp::calcule_item() {
@@ -1226,7 +1184,7 @@ void Tffactcomp::valide_cantorden() {
     if (!cfg_.limitar_orden || vacio_o_cero(cantidad) || unidad.isEmpty() || !lineas_de_orden ||
         id_orden == QLatin1String("0"))
         return;
-    const QString art = articulo();
+    const QString art = articulo_linea();
     lea_pendientes(art, CDetalle->field(QStringLiteral("BODE_COD")).asString());
     if (CArticfact->isEmpty()) {
         CArticfact->close();
@@ -1249,7 +1207,7 @@ void Tffactcomp::valide_cantorden() {
 }
 
 void Tffactcomp::antes_de_grabar_linea(ds::ClientDataset& d) {
-    if (recorriendo_) return;
+    if (recorriendo) return;
     const QString art = d.field(QStringLiteral("ARTI_COD")).asString();
     const ds::Field& cantidad = d.field(QStringLiteral("FCDE_CANT"));
     if (!art.isEmpty() && !vacio_o_cero(cantidad)) {
@@ -1275,7 +1233,7 @@ void Tffactcomp::revalide_linea() {
     // A saved invoice still in the datasets (its lines hold no row keys there) is never
     // edited again: only the invoice being captured is.
     if (CFactura->field(QStringLiteral("FACO_ID")).asInt() != 0 && !CFactura->hasChanges()) return;
-    const QString art = articulo();
+    const QString art = articulo_linea();
     if (art.isEmpty()) return;
     CDetalle->edit();
     Bandera sin_espera(fdm->sin_mensaje_espera);
@@ -1293,12 +1251,6 @@ void Tffactcomp::revalide_linea() {
     DBGridEh1->columnByField(QStringLiteral("FCDE_UNIDAD"))->setPickList(unidades_);
     EUltcosto->setText(cifra(fdmArt->ultimo_costo(art, CDetalle->field(QStringLiteral("FCDE_UNIDAD")).asString(),
                                                   CFactura->field(QStringLiteral("FACO_FECHA")).asDate())));
-}
-
-void Tffactcomp::salga_de_rejilla() {
-    if (!CDetalle->isEditing()) return;
-    if (articulo().isEmpty()) CDetalle->cancel();
-    else CDetalle->post();
 }
 
 // ==================================================================== totals
@@ -1363,11 +1315,11 @@ std::optional<Decimal> Tffactcomp::retencion_articulos() {
     auto tasa_de = [](const QString& art) {
         return fdm->Velmora.scalar(L("select coar_rtfte from contabil_articulo where arti_cod = ?"), {art}).toDecimal();
     };
-    const Decimal tasa = tasa_de(articulo());
+    const Decimal tasa = tasa_de(articulo_linea());
     std::vector<montos_compra::LineaRetencion> filas;
     recorra_lineas([&] {
         auto dec = [this](const char* c) { return CDetalle->field(L(c)).asDecimal(); };
-        filas.push_back({tasa_de(articulo()), dec("FCDE_TOTAL") - dec("FCDE_IVAMONTO") - dec("FCDE_CONSUMO"), dec("rtfte")});
+        filas.push_back({tasa_de(articulo_linea()), dec("FCDE_TOTAL") - dec("FCDE_IVAMONTO") - dec("FCDE_CONSUMO"), dec("rtfte")});
     });
     montos_compra::retencion_por_articulo(filas, tasa, base);
     Decimal total;
@@ -1413,10 +1365,6 @@ void Tffactcomp::pronto_pago_monto(ds::Field& f) {
 
 // ==================================================================== keys and buttons
 
-bool Tffactcomp::panel_visible() const {
-    return PDetalle->isVisible();
-}
-
 void Tffactcomp::grabe() {
     if (panel_visible()) {
         oculte_panel();
@@ -1429,10 +1377,7 @@ void Tffactcomp::grabe() {
 // accounting interface. The frame then gives the id (the header checks run as it is
 // posted) and applies header and lines at once.
 bool Tffactcomp::prepare_grabacion() {
-    if (CDetalle->isEditing()) {
-        if (articulo().isEmpty()) CDetalle->cancel();
-        else CDetalle->post();
-    }
+    asiente_o_descarte_linea();
     if (CDetalle->isEmpty()) {
         kit::dialogs::information(L("Debe indicar los artículos comprados."), this);
         return false;
@@ -1504,10 +1449,7 @@ EgresoCompra::Factura Tffactcomp::para_egreso() {
 
 void Tffactcomp::prepare_egreso() {
     if (egreso->grabado()) return;
-    if (CDetalle->isEditing()) {
-        if (articulo().isEmpty()) CDetalle->cancel();
-        else CDetalle->post();
-    }
+    asiente_o_descarte_linea();
     if (CDetalle->isEmpty()) return;
     const EgresoCompra::Factura f = para_egreso();
     egreso->prepare(f, [&] {
@@ -1545,65 +1487,9 @@ void Tffactcomp::cancele() {
     closeWindow();
 }
 
-void Tffactcomp::alterne_panel() {
-    if (panel_visible()) {
-        oculte_panel();
-        return;
-    }
-    PDetalle->show();
-    if (DBBodegaLinea->isEnabled()) DBBodegaLinea->setFocus();
-    else BContinuar->setFocus();
-}
-
-void Tffactcomp::oculte_panel() {
-    PDetalle->hide();
-    DBGridEh1->setFocus();
-}
-
-void Tffactcomp::busque_proveedor() {
-    fdm->modo_consulta = false;
-    ventanas::abra(QStringLiteral("Tfbuscprove"));
-}
-
-bool Tffactcomp::entregue(QString& campo, const QString& valor, const QString& clase) {
-    // A window that is not there leaves nothing behind for the next activation to take.
-    campo = valor;
-    if (ventanas::abra(clase)) return true;
-    campo.clear();
-    return false;
-}
-
 void Tffactcomp::orden_sugerida() {
     fdmArt->bodega_consulta = CFactura->field(QStringLiteral("BODE_COD")).asString();
     entregue(fdmter->nit_elegido, CFactura->field(QStringLiteral("TERC_NIT")).asString(), QStringLiteral("Tfordensugerida"));
-}
-
-void Tffactcomp::existencias() {
-    const QString art = articulo();
-    if (art.isEmpty()) return;
-    fdm->articulo_consulta = art;
-    fdm->fecha_consulta = Tfdm::fecha_texto(CFactura->field(QStringLiteral("FACO_FECHA")).asDate());
-    fdmArt->bodega_consulta = CDetalle->field(QStringLiteral("BODE_COD")).asString();
-    fdmcmp->imptos_incluidos = CFactura->field(QStringLiteral("FACO_IMPTOS")).asString();
-    ventanas::abra(QStringLiteral("TFExistencias"));
-}
-
-void Tffactcomp::busque_articulo() {
-    fdmArt->abra_busqueda_articulo(articulo());
-}
-
-void Tffactcomp::ultimas_compras() {
-    const QString art = articulo();
-    if (art.isEmpty()) {
-        kit::dialogs::information(kSinArticuloConsulta, this);
-        return;
-    }
-    entregue(fdm->articulo_elegido, art, QStringLiteral("Tfcmpxarti"));
-}
-
-void Tffactcomp::datos_adicionales() {
-    fdm->codigo_detalle = articulo();
-    ventanas::abra(QStringLiteral("Tfdatosadicart"));
 }
 
 void Tffactcomp::lea_balanza() {
@@ -1615,7 +1501,7 @@ void Tffactcomp::lea_balanza() {
 }
 
 void Tffactcomp::precios() {
-    fdmArt->abra_precios(articulo(), this);
+    fdmArt->abra_precios(articulo_linea(), this);
 }
 
 void Tffactcomp::abra_fuente(const char* tipo) {
@@ -1728,7 +1614,7 @@ bool Tffactcomp::cargue_pendientes(const std::vector<consolidacion::Pendiente>& 
             f("FCDE_PRUNIT") = p.costo;
             f("FCDE_DTOPORC") = p.dto;
             if (!de_consolidacion && tipo != 23) f("FCDE_DTOMONTO") = 0;
-            const bool lote = es_lote(articulo());
+            const bool lote = es_lote(articulo_linea());
             if (de_consolidacion) {
                 if (lote) {
                     f("FCDE_LOTE") = tipo == 22 ? p.lote : QStringLiteral("0");
@@ -1758,7 +1644,7 @@ bool Tffactcomp::cargue_sumados(const std::vector<consolidacion::Pendiente>& fil
         CDetalle->append();
         try {
             f("FCDE_CODBAR") = p.codigo.isEmpty() ? p.articulo : p.codigo;
-            if (es_lote(articulo())) {
+            if (es_lote(articulo_linea())) {
                 CDetalle->cancel();
                 kit::dialogs::information(L("Al manejar existencias por lo lotes, no prodra sumar las cantidades "
                                             "pendientes al consolidar.\nAsegurece de que el valor de la prodiedad este en NO."),
@@ -1847,10 +1733,3 @@ void Tffactcomp::cierre() {
     }
 }
 
-bool Tffactcomp::eventFilter(QObject* obj, QEvent* ev) {
-    if (obj == DBNit && ev->type() == QEvent::MouseButtonDblClick) {
-        acciones([this] { busque_proveedor(); });
-        return true;
-    }
-    return TMarcoCompra::eventFilter(obj, ev);
-}

@@ -93,7 +93,6 @@ public:
     void calcule_item();        // the current line's amounts
     void valide_cantorden();    // the current line's quantity against the fetched order
     void calcule_totales();     // the footer; does nothing while it runs already
-    bool panel_visible() const;
 
     // ---- source documents (22 supplier delivery, 23 order, 25 quotation)
     // Leaving a reference field: "?" opens its picker; a number not fetched yet is fetched.
@@ -116,9 +115,6 @@ public:
     Decimal subtotal() const { return subtotal_; }
     Decimal neto() const { return neto_; }
     QStringList unidades() const { return unidades_; }
-
-protected:
-    bool eventFilter(QObject* obj, QEvent* ev) override;
 
 private:
     // construction
@@ -158,12 +154,8 @@ private:
     void impuestos_linea();
     void cantidad_cambiada(ds::Field& f);
     void bodega_linea_cambiada(ds::Field& f);
-    void lote_cambiado(ds::Field& f);
     void antes_de_grabar_linea(ds::ClientDataset& d);
     void revalide_linea();
-    void salga_de_rejilla();
-    bool es_lote(const QString& articulo);
-    QString articulo() const;   // the current line's article ("" without a line)
 
     // totals
     std::optional<Decimal> retencion_articulos();
@@ -174,14 +166,7 @@ private:
     // keys and buttons
     void grabe();
     void cancele();
-    void alterne_panel();
-    void oculte_panel();
-    void busque_proveedor();
     void orden_sugerida();
-    void existencias();
-    void busque_articulo();
-    void ultimas_compras();
-    void datos_adicionales();
     void lea_balanza();
     void precios();
     void abra_fuente(const char* tipo);
@@ -191,7 +176,6 @@ private:
     bool cargue_sumados(const std::vector<consolidacion::Pendiente>& filas);
     QString* ultima(int tipo);
     QString bodega_a_traer();   // "" for every warehouse, else the header's
-    bool entregue(QString& campo, const QString& valor, const QString& clase);
     void cierre();
 
     // the save: steps before the write (false: nothing is written) and after it

@@ -5,6 +5,36 @@ namespace montos_compra {
 namespace {
 const Decimal kCien(100);
 const Decimal kMil(1000);
+// The footer discount, its check and the document VAT, as invoices and deliveries share
+// them: the discount (when 0) is `base_dto` x % rounded by R; one above the subtotal S is
+// refused (answers true) and set to 0; while S is not 0 the VAT is the lines' VAT V spread
+// over the merchandise S - C with the footer's discount and additional value; with the
+// footer discount equal to the lines' discounts S becomes the subtotal before them.
+// `asigne` writes the discount amount with whatever goes with it.
+bool descuento_e_iva(Decimal& S, Decimal base_dto, Decimal V, Decimal C, const std::optional<Decimal>& dto_items,
+                     int k, bool dto_pie_igual_items, Decimal dto_porc, const Decimal& dto_monto, Decimal adicional,
+                     Decimal& iva, const std::function<void(Decimal)>& asigne) {
+    bool excedido = false;
+    if (dto_monto.isZero()) asigne(R(dto_porc * base_dto / kCien, k));
+    if (dto_monto > S) {
+        excedido = true;
+        asigne(Decimal());
+    }
+    if (!S.isZero()) {
+        const Decimal mercancia = S - C;
+        if (dto_pie_igual_items) {
+            iva = mercancia > Decimal() ? R((adicional + mercancia) * V / mercancia, k) : Decimal();
+            if (dto_items) {
+                asigne(*dto_items);
+                S += dto_monto;   // the subtotal before the lines' discounts
+            }
+        } else {
+            iva = mercancia > Decimal() ? R((adicional + mercancia - dto_monto) * V / mercancia, k) : Decimal();
+        }
+    }
+    return excedido;
+}
+
 } // namespace
 
 Decimal R(Decimal x, int k) {
@@ -77,23 +107,8 @@ ResultadoPie calcule_totales(Pie& p, const SumasLineas& sumas, const ReglasPie& 
 
     Decimal S = T - V;
     if (subtotal_mostrado != R(S, r.k)) p.rtfte = p.rtiva = p.rtica = p.rtcree = Decimal();
-    if (p.dto_monto.isZero()) asigne_descuento(R(p.dto_porc * (S - C) / kCien, r.k));
-    if (p.dto_monto > S) {
-        res.descuento_excedido = true;
-        asigne_descuento(Decimal());
-    }
-    if (!S.isZero()) {
-        const Decimal mercancia = S - C;
-        if (r.dto_pie_igual_items) {
-            p.iva = mercancia > Decimal() ? R((p.adicional + mercancia) * V / mercancia, r.k) : Decimal();
-            if (sumas.dto_items) {
-                asigne_descuento(*sumas.dto_items);
-                S += p.dto_monto;   // the subtotal before the lines' discounts
-            }
-        } else {
-            p.iva = mercancia > Decimal() ? R((p.adicional + mercancia - p.dto_monto) * V / mercancia, r.k) : Decimal();
-        }
-    }
+    res.descuento_excedido = descuento_e_iva(S, S - C, V, C, sumas.dto_items, r.k, r.dto_pie_igual_items, p.dto_porc,
+                                             p.dto_monto, p.adicional, p.iva, asigne_descuento);
     res.subtotal = R(S, r.k);
     const Decimal B = p.adicional + S - p.dto_monto;
     p.total = R(B + p.iva + p.extra - p.deguello, r.k);
@@ -146,6 +161,42 @@ Decimal descuento_pronto_pago(Decimal total, Decimal iva, Decimal porc) {
 
 bool pronto_pago_excedido(Decimal descuento, Decimal total, Decimal iva) {
     return descuento > total - iva;
+}
+
+// ---------------------------------------------------------------- supplier delivery
+
+Decimal consumo_linea_porcentaje(Decimal tasa, Decimal cantidad, Decimal costo) {
+    return monto(cantidad * tasa * costo / kCien);
+}
+
+MontosLinea calcule_item_remision(const LineaRemision& r) {
+    // The invoice's line without a levy; a percentage consumption tax stays out of both.
+    Linea l;
+    l.cantidad = r.cantidad;
+    l.costo = r.costo;
+    l.dto_porc = r.dto_porc;
+    l.iva_porc = r.iva_porc;
+    l.consumo = r.modo_porcentaje ? Decimal() : r.consumo;
+    l.imptos_incluidos = r.imptos_incluidos;
+    l.simplificado = r.simplificado;
+    l.sobre_base = r.sobre_base;
+    l.factor_simplificado = r.factor_simplificado;
+    return calcule_item(l);
+}
+
+ResultadoPieRemision calcule_totales_remision(PieRemision& p, const SumasLineas& sumas, int k,
+                                             bool dto_pie_igual_items) {
+    ResultadoPieRemision res;
+    const Decimal T = sumas.total.value_or(Decimal());
+    const Decimal V = sumas.iva.value_or(Decimal());
+    const Decimal C = sumas.consumo.value_or(Decimal());
+    Decimal S = T - V;
+    res.descuento_excedido = descuento_e_iva(S, S, V, C, sumas.dto_items, k, dto_pie_igual_items, p.dto_porc,
+                                             p.dto_monto, p.adicional, p.iva,
+                                             [&p](Decimal v) { p.dto_monto = v; });
+    res.subtotal = R(S, k);
+    p.total = R(S - p.dto_monto + p.adicional + p.iva + p.extra, k);
+    return res;
 }
 
 } // namespace montos_compra

@@ -122,4 +122,35 @@ Decimal descuento_pronto_pago(Decimal total, Decimal iva, Decimal porc);
 // A typed prompt-payment discount above total - VAT is refused.
 bool pronto_pago_excedido(Decimal descuento, Decimal total, Decimal iva);
 
+// ---------------------------------------------------------------- supplier delivery
+// A delivery's line carries no levy; in the percentage mode ("USAR IMPOCONSUMO COMO
+// PORCENTAJE DE FOMENTO") its consumption tax is a percentage of the line and stays out of
+// the VAT base and of the total; otherwise it is an amount per base unit, taken out of a
+// VAT-included cost and added to a VAT-excluded total, as in the invoice.
+struct LineaRemision {
+    Decimal cantidad, costo, dto_porc, iva_porc;
+    Decimal consumo;                       // the line's consumption tax
+    bool modo_porcentaje = false;
+    bool imptos_incluidos = false;
+    bool simplificado = false;             // as in Linea
+    bool sobre_base = false;
+    Decimal factor_simplificado;
+};
+MontosLinea calcule_item_remision(const LineaRemision& l);
+// The line's consumption tax in the percentage mode: quantity x rate x cost / 100.
+Decimal consumo_linea_porcentaje(Decimal tasa, Decimal cantidad, Decimal costo);
+
+// A delivery's footer: no withholdings, levies or prompt payment.
+struct PieRemision {
+    Decimal dto_porc, dto_monto, adicional, iva, extra, total;
+};
+struct ResultadoPieRemision {
+    Decimal subtotal;                    // "Suma Mercancía:"
+    bool descuento_excedido = false;     // "Descuento mayor que el total." is due
+};
+// The footer discount is a percentage of the whole subtotal (consumption included); the
+// document VAT, the subtotal shown and the total follow the invoice's rules.
+ResultadoPieRemision calcule_totales_remision(PieRemision& pie, const SumasLineas& sumas, int k,
+                                             bool dto_pie_igual_items);
+
 } // namespace montos_compra

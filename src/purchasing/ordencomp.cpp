@@ -550,13 +550,13 @@ void Tfordencomp::asigne_reglas() {
         CDetalle->field(L(c)).onChange = [this](ds::Field&) { calcule_item(); };
     CDetalle->beforePost = [this](ds::ClientDataset& d) { antes_de_grabar_linea(d); };
     CDetalle->afterPost = [this](ds::ClientDataset&) {
-        if (!recorriendo_) calcule_totales();
+        if (!recorriendo) calcule_totales();
     };
     CDetalle->afterDelete = [this](ds::ClientDataset&) {
-        if (!recorriendo_) calcule_totales();
+        if (!recorriendo) calcule_totales();
     };
     CDetalle->afterScroll = [this](ds::ClientDataset&) {
-        if (!recorriendo_ && !cargando_) revalide_linea();
+        if (!recorriendo && !cargando_) revalide_linea();
     };
 }
 
@@ -779,7 +779,7 @@ void Tfordencomp::fecha_dias_cambiada(ds::Field& f, QDate& recordada, QLineEdit*
 }
 
 void Tfordencomp::borre_lineas() {
-    Bandera b(recorriendo_);
+    Bandera b(recorriendo);
     if (CDetalle->isEditing()) CDetalle->cancel();
     while (!CDetalle->isEmpty()) {
         CDetalle->first();
@@ -948,7 +948,7 @@ void Tfordencomp::calcule_item() {
 }
 
 void Tfordencomp::antes_de_grabar_linea(ds::ClientDataset& d) {
-    if (recorriendo_) return;
+    if (recorriendo) return;
     const QString art = d.field(QStringLiteral("ARTI_COD")).asString();
     if (!art.isEmpty() && (!vacio_o_cero(d.field(QStringLiteral("OCDE_CANT"))) || cfg_.cant_cero)) return;
     d.cancel();

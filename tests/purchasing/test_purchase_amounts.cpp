@@ -236,3 +236,104 @@ TEST(PurchaseAmounts, PromptPaymentDiscount) {
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- supplier delivery
+
+TEST(DeliveryAmounts, LineTable) {
+    struct Caso {
+        const char* nombre;
+        const char *cantidad, *costo, *dto, *iva, *consumo;
+        bool porcentaje, incluidos;
+        const char *dto_unitario, *vat, *total;
+    };
+    const Caso casos[] = {
+        {"included", "1", "119", "0", "19", "0", false, true, "0.00", "19.00", "119.00"},
+        {"included converted off", "1", "100", "0", "19", "0", false, false, "0.00", "19.00", "119.00"},
+        {"discount", "3", "10", "10", "19", "0", false, false, "1.00", "5.13", "32.13"},
+        // 2 x 50.00 at 8 %: the consumption tax stays out of the total in the percentage mode.
+        {"percentage mode", "2", "50", "0", "19", "8", true, false, "0.00", "19.00", "119.00"},
+        {"per unit", "2", "50", "0", "19", "8", false, false, "0.00", "19.00", "127.00"},
+        // VAT included: per unit the tax is taken out of the VAT base, a percentage is not.
+        {"included per unit", "1", "127", "0", "19", "8", false, true, "0.00", "19.00", "127.00"},
+        {"included percentage", "1", "119", "0", "19", "8", true, true, "0.00", "19.00", "119.00"},
+    };
+    for (const Caso& c : casos) {
+        LineaRemision l;
+        l.cantidad = d(c.cantidad);
+        l.costo = d(c.costo);
+        l.dto_porc = d(c.dto);
+        l.iva_porc = d(c.iva);
+        l.consumo = d(c.consumo);
+        l.modo_porcentaje = c.porcentaje;
+        l.imptos_incluidos = c.incluidos;
+        const MontosLinea m = calcule_item_remision(l);
+        EXPECT_EQ(s(m.dto_unitario), c.dto_unitario) << c.nombre;
+        EXPECT_EQ(s(m.iva), c.vat) << c.nombre;
+        EXPECT_EQ(s(m.total), c.total) << c.nombre;
+    }
+    EXPECT_EQ(s(consumo_linea_porcentaje(8, 2, 50)), "8.00");
+    EXPECT_EQ(s(consumo_linea(4, 2, 1)), "8.00");
+    // "Imptos incluídos" off: 119.00 back to 100.00; a box of 12 at 10.00, 142.80 with VAT.
+    EXPECT_EQ(s(convierta_costo(119, 19, false)), "100.00");
+    EXPECT_EQ(s(costo_unitario(10, 12, 19, false, 0, false)), "120.00");
+    EXPECT_EQ(s(costo_unitario(10, 12, 19, true, 0, false)), "142.80");
+
+    LineaRemision simple;
+    simple.cantidad = 1;
+    simple.costo = 100;
+    simple.iva_porc = 19;
+    simple.simplificado = true;
+    simple.factor_simplificado = d("0.5");
+    EXPECT_EQ(s(calcule_item_remision(simple).iva), "0.00");   // at or below the base
+    simple.sobre_base = true;
+    EXPECT_EQ(s(calcule_item_remision(simple).iva), "9.50");
+}
+
+TEST(DeliveryAmounts, Footer) {
+    // Two lines of 10 x 50.00 less 10 %, VAT 0, footer discount equal to the lines' discounts.
+    {
+        PieRemision pie;
+        SumasLineas sumas{d("900"), d("0"), d("0"), d("100"), std::nullopt};
+        const ResultadoPieRemision r = calcule_totales_remision(pie, sumas, -2, true);
+        EXPECT_EQ(s(r.subtotal), "1000.00");
+        EXPECT_EQ(s(pie.dto_monto), "100.00");
+        EXPECT_EQ(s(pie.total), "900.00");
+    }
+    // 5 % of 200.00 (with a consumption tax of 20.00: the discount is on the whole subtotal).
+    PieRemision pie;
+    pie.dto_porc = 5;
+    SumasLineas sumas{d("238"), d("38"), d("20"), std::nullopt, std::nullopt};
+    ResultadoPieRemision r = calcule_totales_remision(pie, sumas, -2, false);
+    EXPECT_EQ(s(r.subtotal), "200.00");
+    EXPECT_EQ(s(pie.dto_monto), "10.00");
+    EXPECT_FALSE(r.descuento_excedido);
+    EXPECT_EQ(s(pie.iva), "35.89");   // 38 x (180 - 10) / 180
+    EXPECT_EQ(s(pie.total), "225.89");
+    pie.dto_monto = 300;
+    r = calcule_totales_remision(pie, sumas, -2, false);
+    EXPECT_TRUE(r.descuento_excedido);
+    EXPECT_EQ(s(pie.dto_monto), "0.00");
+    r = calcule_totales_remision(pie, sumas, -2, false);
+    EXPECT_FALSE(r.descuento_excedido);
+    EXPECT_EQ(s(pie.dto_monto), "10.00");
+
+    // Power 2 on the total, halves to the even hundred; extra and additional values count.
+    struct Caso { const char *lineas, *total; };
+    for (const Caso& c : {Caso{"1249", "1200.00"}, Caso{"1250", "1200.00"}, Caso{"1350", "1400.00"}}) {
+        PieRemision p;
+        calcule_totales_remision(p, SumasLineas{d(c.lineas), d("0"), d("0"), std::nullopt, std::nullopt}, 2, false);
+        EXPECT_EQ(s(p.total), c.total) << c.lineas;
+    }
+    PieRemision p;
+    p.adicional = 10;
+    p.extra = 5;
+    calcule_totales_remision(p, SumasLineas{d("119"), d("19"), std::nullopt, std::nullopt, std::nullopt}, -2, false);
+    EXPECT_EQ(s(p.iva), "20.90");   // 19 x (100 + 10) / 100
+    EXPECT_EQ(s(p.total), "135.90");
+    // No lines: the VAT typed stays.
+    PieRemision vacio;
+    vacio.iva = 7;
+    calcule_totales_remision(vacio, SumasLineas{}, -2, false);
+    EXPECT_EQ(s(vacio.iva), "7.00");
+    EXPECT_EQ(s(vacio.total), "7.00");
+}

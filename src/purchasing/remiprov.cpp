@@ -1,0 +1,882 @@
+#include "purchasing/remiprov.h"
+
+#include "masterdata/fdmart.h"
+#include "masterdata/fdmter.h"
+#include "platform/core/literal.h"
+#include "platform/grid/grid.h"
+#include "platform/grid/grid_navigator.h"
+#include "platform/kit/dialogs.h"
+#include "platform/kit/form.h"
+#include "purchasing/fdmcmp.h"
+#include "purchasing/montos_compra.h"
+#include "sales/fdmfact.h"
+#include "shell/fdm.h"
+#include "shell/registro_ventanas.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopedValueRollback>
+
+VELMORA_REGISTRE_VENTANA(Tfremiprov)
+
+namespace {
+
+const QString kCompras = QStringLiteral("COMPRAS");
+const QString kDocumentos = QStringLiteral("DOCUMENTOS");
+const QString kRemisiones = QStringLiteral("REMISIONES");
+const QString kFacturas = QStringLiteral("FACTURAS");
+const QString kInventario = QStringLiteral("INVENTARIO");
+const QString kExistencias = QStringLiteral("EXISTENCIAS");
+const QString kFacturacion = QStringLiteral("FACTURACION");
+constexpr int kTipo = 22;
+
+QString C(const char* s) { return QString::fromLatin1(s); }
+
+bool vacio_o_cero(const ds::Field& f) {
+    return f.isNull() || f.asDecimal().isZero();
+}
+
+QLineEdit* caja(QWidget* dueno, const char* nombre) {
+    auto* e = new QLineEdit(dueno);
+    e->setObjectName(L(nombre));
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+QString cifra(Decimal v) {
+    return ds::formatNumber(v, QStringLiteral("#,##0.00"));
+}
+
+} // namespace
+
+// ==================================================================== construction
+
+Tfremiprov::Tfremiprov(QWidget* parent) : TMarcoCompra(parent, QStringLiteral("Fremiprov"), L("Remisión de proveedor")) {
+    tipo = kTipo;
+    campo_id = C("REPR_ID");
+    campo_prefijo = C("PREF_PRE");
+    campo_numero = C("REPR_NUMERO");
+    procedimiento_id = C("CAMBIE_ID_REMIPROV");
+    campo_codigo_linea = C("RPVD_CODBAR");
+    campo_nit = C("TERC_NIT");
+    campo_negocio = C("REPR_NEGOCIO");
+    defina_datos();
+    disene();
+    asigne_reglas();
+    valide = [this] { return prepare_grabacion(); };
+    despues_de_grabar = [this, nuevo = despues_de_grabar] { tras_grabar_remision(nuevo); };
+    connect(this, &kit::Window::closed, this, &Tfremiprov::cierre);
+    abra({}, {}, [this] {
+        lea_configuracion();
+        abra_listas();
+        CFactura->setParam(C("ID"), C("0"));
+        if (recupere_documento(kRecuperar, C("REMISION_PROVEEDOR"), C("REMISION_PROVEEDOR_DET"))) {
+            for (int i = 0; i < CDetalle->rowCount(); ++i)
+                item_ = std::max(item_, int(CDetalle->value(i, CDetalle->field(C("RPVD_ITEM")).index()).toInt()));
+            imptos_previo_ = CFactura->field(C("REPR_IMPTOS")).asString();
+            ENombre->setText(fdmter->nombre_proveedor(CFactura->field(C("TERC_NIT")).asString()));
+            calcule_totales();
+        }
+        DBLookupPrefijo->setEnabled(CPrefijo->rowCount() > 1);
+        DBLookupBodega->setEnabled(CBodega->rowCount() > 1);
+        // Last of the start-up: the consumption tax as a percentage of the line.
+        cfg_.modo_porcentaje = si(kCompras, kFacturas, L("USAR IMPOCONSUMO COMO PORCENTAJE DE FOMENTO"));
+    });
+}
+
+Tfremiprov::~Tfremiprov() = default;
+
+void Tfremiprov::defina_datos() {
+    maestro = CFactura = datos(C("CFactura"), fdmcmp->TRemiprov->commandText());
+    lineas = CDetalle = datos(C("CDetalle"), fdmcmp->TRemiprovdetalle->commandText());
+    CDetalle->setMaster(CFactura, C("REPR_ID"));
+    CFactura->setCascadeDeletes(true);
+
+    using T = ds::FieldType;
+    defina_campos(CFactura, {{"REPR_ID", T::Integer, 0, true},          {"TERC_NIT", T::Text, 20, true},
+                             {"TIDO_COD", T::Integer, 0, true},         {"PREF_PRE", T::Text, 4, true},
+                             {"BODE_COD", T::Text, 2, true},            {"REPR_NUMERO", T::Text, 6, true},
+                             {"REPR_FECHA", T::Date, 0, true},          {"REPR_CONC", T::Text, 60, false},
+                             {"REPR_OBS", T::Memo, 0, false},           {"REPR_NUMPROV", T::Text, 8, false},
+                             {"REPR_DTOPORC", T::Decimal, 2, false},    {"REPR_DTOMONTO", T::Decimal, 2, false},
+                             {"REPR_ADICIONAL", T::Decimal, 2, false},  {"REPR_IVAMONTO", T::Decimal, 2, false},
+                             {"REPR_EXTRA", T::Decimal, 2, false},      {"REPR_TOTAL", T::Decimal, 2, false},
+                             {"REPR_ORDEN", T::Text, 10, false},        {"REPR_COTIZACI", T::Text, 10, false},
+                             {"REPR_FACTURA", T::Text, 30, false},      {"REPR_IMPTOS", T::Text, 1, false},
+                             {"REPR_SIMPLIFICADO", T::Text, 1, false},  {"REPR_ANULADO", T::Text, 1, false},
+                             {"REPR_TRANSMIT", T::Text, 1, false},      {"REPR_NROCOPIA", T::Integer, 0, false},
+                             {"REPR_CONSOLIDA", T::Integer, 0, false},  {"NUMOK", T::Text, 1, false},
+                             {"REPR_USUARIO", T::Text, 10, false},      {"REPR_ACTCOSPROV", T::Text, 1, false},
+                             {"REPR_APROBADO", T::Text, 1, false},      {"REPR_NEGOCIO", T::Text, 8, false}});
+    defina_campos(CDetalle, {{"RPVD_ID", T::Integer, 0, false},         {"REPR_ID", T::Integer, 0, true},
+                             {"RPVD_ITEM", T::Integer, 0, true},        {"ARTI_COD", T::Text, 15, true},
+                             {"BODE_COD", T::Text, 2, true},            {"RPVD_CANT", T::Decimal, 4, false},
+                             {"RPVD_UNIDAD", T::Text, 8, false},        {"RPVD_LOTE", T::Text, 15, false},
+                             {"RPVD_PRUNIT", T::Decimal, 2, false},     {"RPVD_DTOPORC", T::Decimal, 2, false},
+                             {"RPVD_DTOMONTO", T::Decimal, 2, false},   {"RPVD_FACTOR", T::Decimal, 4, false},
+                             {"RPVD_DESC", T::Text, 255, false},        {"RPVD_OBS", T::Memo, 0, false},
+                             {"RPVD_IVAPORC", T::Decimal, 2, false},    {"RPVD_IVAMONTO", T::Decimal, 2, false},
+                             {"RPVD_CONSUMO", T::Decimal, 2, false},    {"RPVD_CODBAR", T::Text, 15, false},
+                             {"RPVD_FACTURADO", T::Decimal, 4, false},  {"RPVD_ANULADO", T::Text, 1, false},
+                             {"RPVD_TRANSMIT", T::Text, 1, false},      {"RPVD_TOTAL", T::Decimal, 2, false},
+                             {"RPVD_CODPROV", T::Text, 15, false},      {"LOTE_VENCE", T::Date, 0, false},
+                             {"RPVD_STAND", T::Text, 15, false}});
+    CDetalle->addInMemoryField(C("FecMin"), T::Date);
+    CDetalle->field(C("RPVD_CANT")).setDisplayFormat(C("#,###.00"));
+    for (const char* c : {"RPVD_PRUNIT", "RPVD_IVAMONTO", "RPVD_CONSUMO", "RPVD_TOTAL"})
+        CDetalle->field(C(c)).setDisplayFormat(C("#,##0.00"));
+    for (const char* c : {"REPR_DTOMONTO", "REPR_ADICIONAL", "REPR_IVAMONTO", "REPR_EXTRA", "REPR_TOTAL"})
+        CFactura->field(C(c)).setDisplayFormat(C("#,##0.00"));
+    CDetalle->addAggregate(C("SumTotal"), C("SUM(RPVD_TOTAL)"));
+    CDetalle->addAggregate(C("SumIva"), C("SUM(RPVD_IVAMONTO)"));
+    CDetalle->addAggregate(C("SumDtoit"), C("sum(rpvd_dtomonto*rpvd_cant)"));
+    CDetalle->addAggregate(C("SumConsumo"), C("sum(rpvd_consumo)"));
+    CArticfact = datos(C("CArticfact"), {});
+    CBorrar = datos(C("CBorrar"), {});
+}
+
+void Tfremiprov::disene() {
+    FFactura = formulario(CFactura);
+    FDetalle = formulario(CDetalle);
+    auto* cab = new QGridLayout;
+    auto etiqueta = [this](const QString& t) { return new QLabel(t, this); };
+    auto abre = [](const char* clase) { return [clase] { ventanas::abra(C(clase)); }; };
+
+    // ---- header
+    DBLookupPrefijo = FFactura->lookup(C("PREF_PRE"), CPrefijo, C("PREF_PRE"), C("PREF_PRE"), {}, C("DBLookupPrefijo"));
+    DBNumero = FFactura->text(C("REPR_NUMERO"), {}, C("DBNumero"));
+    BBuscremision = boton_al_lado("BBuscremision", abre("Tfbuscremision"));
+    cab->addWidget(etiqueta(L("Remisión:")), 0, 0);
+    cab->addWidget(DBLookupPrefijo, 0, 1);
+    cab->addWidget(DBNumero, 0, 2);
+    cab->addWidget(BBuscremision, 0, 3);
+    DBNit = FFactura->text(C("TERC_NIT"), {}, C("DBNit"));
+    ENombre = caja(this, "ENombre");
+    ENombre->setFocusPolicy(Qt::StrongFocus);
+    foco_tras_nit = ENombre;
+    BBuscprove = boton_al_lado("BBuscprove", [this] {
+        const QString nit = DBNit->text();
+        if (nit.startsWith(u'?')) fdmter->busqueda_tercero = nit.mid(1);
+        ventanas::abra(C("Tfbuscprove"));
+    });
+    cab->addWidget(etiqueta(L("Proveedor:")), 0, 4);
+    cab->addWidget(DBNit, 0, 5);
+    cab->addWidget(BBuscprove, 0, 6);
+    cab->addWidget(ENombre, 0, 7, 1, 3);
+    DBLookupBodega = FFactura->lookup(C("BODE_COD"), CBodega, C("BODE_COD"), C("BODE_NOM"), {}, C("DBLookupBodega"));
+    BBodega = boton_al_lado("BBodega", abre("TFBodega"));
+    DBFecha = FFactura->date(C("REPR_FECHA"), {}, C("DBFecha"));
+    DBNumprov = FFactura->text(C("REPR_NUMPROV"), {}, C("DBNumprov"));
+    cab->addWidget(etiqueta(L("Bodega:")), 1, 0);
+    cab->addWidget(DBLookupBodega, 1, 1, 1, 2);
+    cab->addWidget(BBodega, 1, 3);
+    cab->addWidget(etiqueta(L("Fecha:")), 1, 4);
+    cab->addWidget(DBFecha, 1, 5);
+    cab->addWidget(etiqueta(L("Nro. proveedor:")), 1, 7);
+    cab->addWidget(DBNumprov, 1, 8);
+    // Source-document references (their pickers and fetch come with the source documents).
+    DBCotizaci = FFactura->text(C("REPR_COTIZACI"), {}, C("DBCotizaci"));
+    DBOrden = FFactura->text(C("REPR_ORDEN"), {}, C("DBOrden"));
+    DBFacturaRef = FFactura->text(C("REPR_FACTURA"), {}, C("DBFactura"));
+    cab->addWidget(etiqueta(L("Cotización:")), 2, 0);
+    cab->addWidget(DBCotizaci, 2, 1, 1, 2);
+    cab->addWidget(etiqueta(L("Orden:")), 2, 4);
+    cab->addWidget(DBOrden, 2, 5);
+    cab->addWidget(etiqueta(L("Factura:")), 2, 7);
+    cab->addWidget(DBFacturaRef, 2, 8);
+    CBImptos = FFactura->check(C("REPR_IMPTOS"), L("Imptos incluídos"), C("S"), C("N"), C("CBImptos"));
+    CBSimplificado = FFactura->check(C("REPR_SIMPLIFICADO"), L("Simplificado"), C("S"), C("N"), C("CBSimplificado"));
+    CBActcosprov = FFactura->check(C("REPR_ACTCOSPROV"), L("Actualizar costos por proveedor"), C("S"), C("N"),
+                                   C("CBActcosprov"));
+    LProyecto = etiqueta(L("Proyecto:"));
+    DBNegocio = FFactura->text(C("REPR_NEGOCIO"), {}, C("DBNegocio"));
+    BNegocio = boton_al_lado("BNegocio", abre("Tfbuscnegocios"));
+    cab->addWidget(CBImptos, 3, 0, 1, 2);
+    cab->addWidget(CBSimplificado, 3, 2, 1, 2);
+    cab->addWidget(CBActcosprov, 3, 4, 1, 2);
+    cab->addWidget(LProyecto, 3, 7);
+    cab->addWidget(DBNegocio, 3, 8);
+    cab->addWidget(BNegocio, 3, 9);
+    DBObs = FFactura->memo(C("REPR_OBS"), {}, C("DBObs"));
+    DBObs->setMaximumHeight(40);
+    cab->addWidget(etiqueta(L("Observaciones :")), 4, 0);
+    cab->addWidget(DBObs, 4, 1, 1, 9);
+    for (QLineEdit* e : {DBNumero, DBNit, DBFecha, DBNumprov}) e->setMinimumWidth(80);
+    for (int c : {1, 5, 8}) cab->setColumnStretch(c, 1);
+    cuerpo()->addLayout(cab);
+
+    // ---- totals
+    auto* tot = new QGridLayout;
+    auto par = [&](int f, int c, const QString& texto, QWidget* w) {
+        tot->addWidget(etiqueta(texto), f, c);
+        tot->addWidget(w, f, c + 1);
+    };
+    auto numero = [this](const char* campo, const char* nombre) { return FFactura->number(C(campo), {}, C(nombre)); };
+    ESubtotal = caja(this, "ESubtotal");
+    ESubtotal->setAlignment(Qt::AlignRight);
+    DBDtoporc = numero("REPR_DTOPORC", "DBDtoporc");
+    DBDtomonto = numero("REPR_DTOMONTO", "DBDtomonto");
+    DBAdicional = numero("REPR_ADICIONAL", "DBAdicional");
+    DBIva = numero("REPR_IVAMONTO", "DBIva");
+    DBExtra = numero("REPR_EXTRA", "DBExtra");
+    DBTotal = numero("REPR_TOTAL", "DBTotal");
+    DBTotal->setReadOnly(true);
+    par(0, 0, L("Suma Mercancía:"), ESubtotal);
+    par(0, 2, L("Dto. %:"), DBDtoporc);
+    par(0, 4, L("Descuento:"), DBDtomonto);
+    par(0, 6, L("Valor Adicional:"), DBAdicional);
+    par(1, 0, L("I. V. A."), DBIva);
+    par(1, 2, L("Valor Extra:"), DBExtra);
+    par(1, 6, L("T O T A L :"), DBTotal);
+    cuerpo()->addLayout(tot);
+
+    // ---- lines
+    DBGridEh1 = rejilla(CDetalle, C("DBGridEh1"), {}, false);
+    rejilla_lineas = DBGridEh1;
+    DBGridEh1->addColumn(C("RPVD_CODBAR"), L("Artículo"), 110);
+    DBGridEh1->addColumn(C("BODE_COD"), L("Bodega"), 45);
+    DBGridEh1->addColumn(C("RPVD_CANT"), L("Cantidad"), 70).setDisplayFormat(C("#,###.00"));
+    DBGridEh1->addColumn(C("RPVD_UNIDAD"), L("Unidad"), 65).setPickList({});
+    DBGridEh1->addColumn(C("FecMin"), L("Min.Vencim."), 75).setReadOnly();
+    DBGridEh1->addColumn(C("RPVD_LOTE"), L("Lote"), 80);
+    DBGridEh1->addColumn(C("LOTE_VENCE"), L("Vence"), 75);
+    DBGridEh1->addColumn(C("RPVD_PRUNIT"), L("Costo Unit."), 80);
+    DBGridEh1->addColumn(C("RPVD_DTOPORC"), L("Dto%"), 45);
+    DBGridEh1->addColumn(C("RPVD_IVAMONTO"), L("I.V.A."), 80).setReadOnly().setFooter(kit::FooterKind::Sum, C("#,##0.00"));
+    DBGridEh1->addColumn(C("RPVD_CONSUMO"), L("Consumo"), 80).setReadOnly().setFooter(kit::FooterKind::Sum, C("#,##0.00"));
+    DBGridEh1->addColumn(C("RPVD_TOTAL"), L("Total"), 80).setReadOnly().setFooter(kit::FooterKind::Sum, C("#,##0.00"));
+    DBGridEh1->setFooterVisible(true);
+    DBGridEh1->setPopupEntries(kit::PopupCut | kit::PopupCopy | kit::PopupPaste | kit::PopupDelete |
+                               kit::PopupSelectAll | kit::PopupSave);
+    DBGridEh1->beforePaste = [this] { asiente_o_descarte_linea(); };
+    DBNavigator1 = navegador(CDetalle, C("DBNavigator1"), kit::NavAll & ~kit::NavRefresh, false);
+    auto* lin = new QHBoxLayout;
+    lin->addWidget(DBGridEh1, 1);
+    lin->addWidget(DBNavigator1);
+    cuerpo()->addLayout(lin, 1);
+    auto* art = new QHBoxLayout;
+    EDescorta = caja(this, "EDescorta");
+    DBDesc = FDetalle->text(C("RPVD_DESC"), {}, C("DBDesc"));
+    art->addWidget(etiqueta(L("Descripción:")));
+    art->addWidget(DBDesc, 1);
+    art->addWidget(EDescorta, 1);
+    cuerpo()->addLayout(art);
+
+    // ---- the line panel
+    PDetalle = new QGroupBox(this);
+    PDetalle->setObjectName(C("PDetalle"));
+    auto* pd = new QGridLayout(PDetalle);
+    DBBodegaLinea = FDetalle->lookup(C("BODE_COD"), CBodega, C("BODE_COD"), C("BODE_NOM"), {}, C("DBBodegaLinea"));
+    DBLote = FDetalle->text(C("RPVD_LOTE"), {}, C("DBLote"));
+    DBLoteVence = FDetalle->date(C("LOTE_VENCE"), {}, C("DBLoteVence"));
+    pd->addWidget(etiqueta(L("Bodega:")), 0, 0);
+    pd->addWidget(DBBodegaLinea, 0, 1);
+    pd->addWidget(etiqueta(L("Cod.Prov:")), 0, 2);
+    pd->addWidget(FDetalle->text(C("RPVD_CODPROV"), {}, C("DBCodprov")), 0, 3);
+    pd->addWidget(etiqueta(L("Lote:")), 1, 0);
+    pd->addWidget(DBLote, 1, 1);
+    pd->addWidget(etiqueta(L("F. vence")), 1, 2);
+    pd->addWidget(DBLoteVence, 1, 3);
+    pd->addWidget(etiqueta(L("Stand:")), 2, 0);
+    pd->addWidget(FDetalle->text(C("RPVD_STAND"), {}, C("DBStand")), 2, 1);
+    pd->addWidget(etiqueta(L("Observaciones:")), 3, 0);
+    auto* obs = FDetalle->memo(C("RPVD_OBS"), {}, C("DBObsLinea"));
+    obs->setMaximumHeight(40);
+    pd->addWidget(obs, 3, 1, 1, 3);
+    BContinuar = new QPushButton(L("F5:Continuar"), PDetalle);
+    BContinuar->setObjectName(C("BContinuar"));
+    pd->addWidget(BContinuar, 4, 3);
+    cuerpo()->addWidget(PDetalle);
+    panel_linea(PDetalle, DBBodegaLinea, BContinuar);
+
+    // ---- buttons and keys (no F4, F7, Shift+F7 or Shift+F8 here)
+    BGrabar = boton(L("F2: Grabar"), C("BGrabar"), [this] { grabe(); });
+    BUltcompras = boton(L("F12:Ult.Compras"), C("BUltcompras"), [this] { ultimas_compras(); });
+    separe();
+    BCancelar = boton(L("ESC:Cancelar"), C("BCancelar"), [this] { cancele(); });
+    auto tecla = [this](QKeyCombination k, std::function<void()> accion) {
+        bindKey(k, [this, accion] { acciones(accion); });
+    };
+    tecla(Qt::Key_F2, [this] { grabe(); });
+    tecla(Qt::Key_Escape, [this] { cancele(); });
+    tecla(Qt::Key_F5, [this] { alterne_panel(); });
+    tecla(Qt::Key_F6, [this] { busque_proveedor(); });
+    tecla(Qt::Key_F8, [this] {
+        existencias(CFactura->field(C("REPR_FECHA")).asDate(), CFactura->field(C("REPR_IMPTOS")).asString());
+    });
+    tecla(Qt::Key_F9, [this] { busque_articulo(); });
+    tecla(Qt::Key_F12, [this] { ultimas_compras(); });
+    tecla(QKeyCombination(Qt::ShiftModifier, Qt::Key_F6), [this] { datos_adicionales(); });
+
+    doble_clic_proveedor(DBNit);
+    doble_clic(DBGridEh1, [this](int columna) {
+        if (columna == 0) {
+            busque_articulo();
+            return true;
+        }
+        if (columna >= 1 && columna <= 3 && !articulo_linea().isEmpty()) {
+            fdm->articulo_consulta = articulo_linea();
+            fdm->fecha_consulta = Tfdm::fecha_texto(CFactura->field(C("REPR_FECHA")).asDate());
+            ventanas::abra(C("TFExistencias"));
+            return true;
+        }
+        return false;
+    });
+    al_salir_rejilla = [this] { asiente_o_descarte_linea(); };
+}
+
+void Tfremiprov::lea_configuracion() {
+    auto si_ = [](const QString& m, const QString& c, const char* p) { return TMarcoCompra::si(m, c, L(p)); };
+    Config& c = cfg_;
+    c.descorta = si_(kFacturacion, C("ARTICULOS"),
+                     "USAR DESCRIPCION CORTA EN LUGAR DE LA ESTANDAR EN BUSQUEDA Y DOCUMENTOS DE VENTA");
+    c.proyecto = si_(kFacturacion, kDocumentos, "AGRUPAR DOCUMENTOS DE VENTAS POR PROYECTO/NEGOCIO");
+    const QString actcos =
+        fdm->configuracion(kCompras, kDocumentos, L("ACTUALIZAR COSTOS POR PROVEEDOR AUTOMATICAMENTE AL GRABAR DOCUMENTOS"));
+    c.actcosprov_no = actcos == QLatin1String("NO");
+    c.bodega_grupo = si_(kInventario, kExistencias, "FILTRAR BODEGAS POR FAMILIA Y GRUPO DE INVENTARIO");
+    c.replicar_existencias = si_(kInventario, kExistencias, "REPLICAR MOVIMIENTOS DE INVENTARIO EN COMPAÑIA DE EXISTENCIAS");
+    c.bodega_item = si_(kCompras, kDocumentos, "PERMITIR CAMBIAR BODEGA POR ITEM");
+    c.fecha_minima = si_(kCompras, kDocumentos, "MOSTRAR FECHA MINIMA DE VENCIMIENTO AL INGRESAR MERCANCIA");
+    c.columna_lote = si_(kCompras, kDocumentos, "MOSTRAR COLUMNA DE LOTE POR ITEM");
+    c.ver_costos = fdm->valide_acceso(kCompras, 35);
+    c.editar_costos = fdm->valide_acceso(kCompras, 33);
+    c.dto_items = si_(kCompras, kRemisiones, "DESCUENTO PIE REMISION IGUAL A SUMA DE DESCUENTOS POR ITEM");
+    c.k = fdm->configuracion_entero(kCompras, kDocumentos, L("REDONDEO AL MULTIPLO DE DIEZ EN TOTALES"));
+    const QString simplificado =
+        fdm->configuracion(kCompras, kFacturas, L("PORCENTAJE DE RETENCION DE IVA PARA REGIMEN SIMPLIFICADO"));
+    const std::optional<Decimal> porcentaje = Decimal::parse(simplificado);
+    if (!porcentaje) throw ErrorConversion(L("'%1' no es un valor de punto flotante válido").arg(simplificado));
+    c.factor_simplificado = *porcentaje / Decimal(100);
+    c.verificar_orden = si_(kCompras, kRemisiones, "VERIFICAR CODIGOS DE LA ORDEN");
+    c.fecha_fija = si_(kCompras, kDocumentos, "INHABILITAR FECHA EN DOCUMENTOS");
+    c.limitar_orden =
+        fdm->configuracion(kCompras, kDocumentos, L("PERMITIR CANTIDADES MAYORES A LAS ORDENADAS")) == QLatin1String("NO");
+    c.consumo_en_costo = si_(kFacturacion, C("ARTICULOS"), "IMPOCONSUMO INCLUIDO EN EL PRECIO BASE DE VENTA ANTES DE IVA");
+
+    DBDesc->setVisible(!c.descorta);
+    EDescorta->setVisible(c.descorta);
+    for (QWidget* w : std::initializer_list<QWidget*>{LProyecto, DBNegocio, BNegocio}) w->setVisible(c.proyecto);
+    CBActcosprov->setEnabled(actcos == QLatin1String("PREGUNTAR"));
+    DBGridEh1->columnByField(C("BODE_COD"))->setVisible(c.bodega_item);
+    DBBodegaLinea->setEnabled(c.bodega_item);
+    DBGridEh1->columnByField(C("FecMin"))->setVisible(c.fecha_minima);
+    DBGridEh1->columnByField(C("RPVD_LOTE"))->setVisible(c.columna_lote);
+    DBGridEh1->columnByField(C("LOTE_VENCE"))->setVisible(c.columna_lote);
+    for (const char* col : {"RPVD_PRUNIT", "RPVD_DTOPORC", "RPVD_IVAMONTO", "RPVD_CONSUMO", "RPVD_TOTAL"})
+        DBGridEh1->columnByField(C(col))->setVisible(c.ver_costos);
+    DBGridEh1->columnByField(C("RPVD_PRUNIT"))->setReadOnly(!c.editar_costos);
+    DBGridEh1->columnByField(C("RPVD_DTOPORC"))->setReadOnly(!c.editar_costos);
+    if (c.verificar_orden) DBGridEh1->setPopupEntries(DBGridEh1->popupEntries() & ~kit::PopupPaste);
+    DBFecha->setReadOnly(c.fecha_fija);
+    DBDtoporc->setReadOnly(c.dto_items);
+    DBDtomonto->setReadOnly(c.dto_items);
+}
+
+// ==================================================================== rules, wired
+
+void Tfremiprov::asigne_reglas() {
+    auto regla = [this](ds::ClientDataset* d, const char* campo, void (Tfremiprov::*metodo)(ds::Field&)) {
+        d->field(C(campo)).onChange = [this, metodo](ds::Field& f) { (this->*metodo)(f); };
+    };
+    CFactura->onNewRecord = [this](ds::ClientDataset& d) { nueva_remision(d); };
+    CFactura->afterPost = [this](ds::ClientDataset&) { asentada_ = true; };
+    regla(CFactura, "PREF_PRE", &Tfremiprov::prefijo_cambiado);
+    regla(CFactura, "REPR_NUMERO", &Tfremiprov::numero_cambiado);
+    CFactura->field(C("REPR_FECHA")).onChange = [](ds::Field& f) { fdm->valide_fecha(f); };
+    regla(CFactura, "TERC_NIT", &Tfremiprov::proveedor_cambiado);
+    regla(CFactura, "REPR_IMPTOS", &Tfremiprov::imptos_cambiado);
+    CFactura->field(C("BODE_COD")).onChange = [this](ds::Field&) { bodega_cambiada(); };
+    // Footer boxes: emptied they hold 0; the percentage applies again from a 0 amount.
+    for (const char* c : {"REPR_DTOPORC", "REPR_DTOMONTO", "REPR_ADICIONAL", "REPR_IVAMONTO", "REPR_EXTRA"}) {
+        const bool porcentaje = QLatin1String(c) == QLatin1String("REPR_DTOPORC");
+        CFactura->field(C(c)).onChange = [this, porcentaje](ds::Field& f) {
+            if (f.isNull()) {
+                f = 0;   // the rule runs again on the 0
+                return;
+            }
+            if (porcentaje) {
+                ds::RulesSuspended sin_reglas(*CFactura);
+                CFactura->field(C("REPR_DTOMONTO")) = 0;
+            }
+            calcule_totales();
+        };
+    }
+
+    CDetalle->onNewRecord = [this](ds::ClientDataset& d) { nueva_linea(d); };
+    regla(CDetalle, "RPVD_CODBAR", &Tfremiprov::codigo_cambiado);
+    regla(CDetalle, "ARTI_COD", &Tfremiprov::articulo_cambiado);
+    regla(CDetalle, "RPVD_UNIDAD", &Tfremiprov::unidad_cambiada);
+    regla(CDetalle, "RPVD_CANT", &Tfremiprov::cantidad_cambiada);
+    regla(CDetalle, "BODE_COD", &Tfremiprov::bodega_linea_cambiada);
+    CDetalle->field(C("RPVD_LOTE")).onChange = [this](ds::Field& f) { lote_cambiado(f); };
+    CDetalle->field(C("RPVD_PRUNIT")).onChange = [this](ds::Field&) { calcula_item(); };
+    CDetalle->field(C("RPVD_DTOPORC")).onChange = [this](ds::Field& f) {
+        if (f.isNull()) {
+            f = 0;
+            return;
+        }
+        calcula_item();
+    };
+    CDetalle->beforePost = [this](ds::ClientDataset& d) { antes_de_grabar_linea(d); };
+    CDetalle->afterPost = [this](ds::ClientDataset&) {
+        if (!recorriendo) calcule_totales();
+    };
+    CDetalle->afterDelete = [this](ds::ClientDataset&) {
+        if (!recorriendo) calcule_totales();
+    };
+    CDetalle->afterScroll = [this](ds::ClientDataset&) {
+        if (!recorriendo) revalide_linea();
+    };
+}
+
+// ==================================================================== new delivery, new line
+
+void Tfremiprov::nueva_remision(ds::ClientDataset& d) {
+    asentada_ = false;
+    item_ = 0;
+    EDescorta->clear();
+    d.field(C("TIDO_COD")) = kTipo;
+    d.field(C("REPR_ID")) = 0;
+    if (CPrefijo->isActive()) {
+        relea_listas();
+        if (!CPrefijo->isEmpty()) d.field(C("PREF_PRE")) = CPrefijo->field(C("PREF_PRE")).value();
+        DBLookupPrefijo->setEnabled(CPrefijo->rowCount() > 1);
+    }
+    if (CBodega->isActive() && !CBodega->isEmpty()) {
+        d.field(C("BODE_COD")) = CBodega->field(C("BODE_COD")).value();
+        DBLookupBodega->setEnabled(CBodega->rowCount() > 1);
+    }
+    d.field(C("REPR_FECHA")) = QDate::currentDate();
+    for (const char* c : {"REPR_ANULADO", "REPR_TRANSMIT", "REPR_SIMPLIFICADO", "NUMOK", "REPR_APROBADO"}) d.field(C(c)) = C("N");
+    for (const char* c : {"REPR_DTOPORC", "REPR_DTOMONTO", "REPR_ADICIONAL", "REPR_EXTRA"}) d.field(C(c)) = 0;
+    d.field(C("REPR_ACTCOSPROV")) = cfg_.actcosprov_no ? C("N") : C("S");
+    d.field(C("REPR_USUARIO")) = fdm->usuario;
+    ENombre->clear();
+    subtotal_ = Decimal();
+    ESubtotal->setText(cifra(subtotal_));
+    DBGridEh1->clearFooters();
+}
+
+void Tfremiprov::nueva_linea(ds::ClientDataset& d) {
+    ++item_;
+    const bool de_la_orden = cfg_.verificar_orden && CFactura->field(C("REPR_CONSOLIDA")).asInt() != 0;
+    d.field(C("RPVD_ITEM")) = de_la_orden ? 0 : item_;
+    d.field(C("RPVD_ANULADO")) = C("N");
+    d.field(C("RPVD_TRANSMIT")) = C("N");
+    for (const char* c : {"RPVD_CANT", "RPVD_PRUNIT", "RPVD_IVAPORC", "RPVD_CONSUMO", "RPVD_FACTURADO", "RPVD_DTOPORC"})
+        d.field(C(c)) = 0;
+    d.field(C("BODE_COD")) = CFactura->field(C("BODE_COD")).value();
+    EDescorta->clear();
+}
+
+// ==================================================================== header rules
+
+void Tfremiprov::edite() {
+    if (!CFactura->isEditing()) CFactura->edit();
+}
+
+void Tfremiprov::prefijo_cambiado(ds::Field& f) {
+    const QString prefijo = f.asString();
+    if (!CPrefijo->locate(C("PREF_PRE"), prefijo)) return;
+    CFactura->field(C("REPR_NUMERO")) = CPrefijo->field(C("PREF_ACTUAL")).value();
+    imptos_previo_ = CPrefijo->field(C("PREF_IVAINC")).asString();
+    CFactura->field(C("REPR_IMPTOS")) = imptos_previo_;
+    DBNumero->setReadOnly(CPrefijo->field(C("PREF_AUTO")).asString() == QLatin1String("S"));
+}
+
+void Tfremiprov::numero_cambiado(ds::Field& f) {
+    const QString numero = f.asString();
+    const QString prefijo = CFactura->field(C("PREF_PRE")).asString();
+    if (numero.size() <= 5) {
+        f = Tfdm::complete_numero(numero);   // the rule runs again on the padded number
+        return;
+    }
+    DBGridEh1->setExportFileName(C("remiprov") + prefijo + numero);
+    const fb::Value actual = CPrefijo->lookup(C("PREF_PRE"), {fb::Value(prefijo)}, C("PREF_ACTUAL"));
+    if (fdm->valide_numero(kTipo, prefijo, actual.toString(), f)) {
+        if (!fdmfact->id_remision.isEmpty()) {
+            ventanas::abra(C("Tfconsremiprov"));
+            f = actual;
+        }
+    } else {
+        f = QString();   // padded again to "000000"
+    }
+}
+
+void Tfremiprov::proveedor_cambiado(ds::Field& f) {
+    const QString nit = f.asString();
+    if (nit.isEmpty()) return;
+    if (nit.startsWith(u'?')) {
+        fdmter->busqueda_tercero = nit.mid(1);
+        ventanas::abra(C("Tfbuscprove"));
+        return;
+    }
+    if (CFactura->field(C("REPR_CONSOLIDA")).asInt() != 0) {
+        if (!kit::dialogs::ask(L("Hay un documento relacionado previamente digitado se perderá la relacion con este "
+                                 "documento. Desea borrar los items previamente digitados?"),
+                               this))
+            return;
+        CFactura->field(C("REPR_CONSOLIDA")) = 0;
+        CFactura->field(C("REPR_COTIZACI")).clear();
+        CFactura->field(C("REPR_ORDEN")).clear();
+        borre_lineas();
+    }
+    const QString nombre = fdmter->nombre_proveedor(nit);
+    ENombre->setText(nombre);
+    if (nombre.isEmpty()) {
+        kit::dialogs::information(kSinProveedor, this);
+        f.clear();
+        DBNit->setFocus();
+        return;
+    }
+    CBorrar->openSql(L("select prov_simplificado, prov_dto from proveedores where terc_nit = :NIT"), {{C("NIT"), nit}});
+    if (!CBorrar->isEmpty()) {
+        const fb::Value simplificado = CBorrar->field(C("PROV_SIMPLIFICADO")).value();
+        const fb::Value dto = CBorrar->field(C("PROV_DTO")).value();
+        CBorrar->close();
+        CFactura->field(C("REPR_SIMPLIFICADO")) = simplificado;
+        CFactura->field(C("REPR_DTOPORC")) = dto;
+    }
+    CBorrar->close();
+    if (CFactura->field(C("REPR_SIMPLIFICADO")).asString() == QLatin1String("S")) CFactura->field(C("REPR_IMPTOS")) = C("N");
+    CBorrar->openSql(L("select * from busqueda_compromisos_prv(:NIT, 'N')"), {{C("NIT"), nit}});
+    const bool compromisos = !CBorrar->isEmpty();
+    CBorrar->close();
+    if (compromisos) entregue(fdmter->nit_elegido, nit, C("Tfbusccomproprv"));
+}
+
+void Tfremiprov::bodega_cambiada() {
+    if (CDetalle->isEmpty()) return;
+    if (cfg_.bodega_item &&
+        !kit::dialogs::ask(L("Hay artículos registrados en la bodega anterior, actualizar el detalle a la nueva bodega?"),
+                           this))
+        return;
+    const fb::Value bodega = CFactura->field(C("BODE_COD")).value();
+    recorra_lineas([&] { CDetalle->field(C("BODE_COD")) = bodega; });
+}
+
+// Every change of the flag converts the lines' costs.
+void Tfremiprov::imptos_cambiado(ds::Field& f) {
+    const QString valor = f.asString();
+    if (valor == imptos_previo_) return;
+    const bool incluidos = valor == QLatin1String("S");
+    recorra_lineas([&] {
+        const Decimal costo = CDetalle->field(C("RPVD_PRUNIT")).asDecimal();
+        const Decimal iva = CDetalle->field(C("RPVD_IVAPORC")).asDecimal();
+        CDetalle->field(C("RPVD_PRUNIT")) = montos_compra::convierta_costo(costo, iva, incluidos);
+        calcula_item();
+    });
+    imptos_previo_ = valor;
+    calcule_totales();
+}
+
+void Tfremiprov::borre_lineas() {
+    QScopedValueRollback<bool> b(recorriendo, true);
+    if (CDetalle->isEditing()) CDetalle->cancel();
+    while (!CDetalle->isEmpty()) {
+        CDetalle->first();
+        CDetalle->remove();
+    }
+    item_ = 0;
+    DBGridEh1->clearFooters();
+}
+
+// ==================================================================== line rules
+
+void Tfremiprov::codigo_cambiado(ds::Field& f) {
+    const QString codigo = f.asString();
+    if (codigo.isEmpty()) {
+        if (!vacio_o_cero(CDetalle->field(C("RPVD_TOTAL")))) {
+            CDetalle->remove();
+            CDetalle->append();
+        } else {
+            CDetalle->field(C("RPVD_DESC")).clear();
+            CDetalle->field(C("ARTI_COD")).clear();
+        }
+        return;
+    }
+    if (fdmArt->pida_articulo(codigo)) return;
+    CDetalle->field(C("RPVD_DESC")) = QString();
+    CDetalle->field(C("RPVD_UNIDAD")) = QString();
+    CDetalle->field(C("RPVD_CANT")) = 0;
+    marque_lote(fdmArt->valide_articulo(codigo, CDetalle->field(C("ARTI_COD")), CDetalle->field(C("RPVD_DESC")),
+                                        CDetalle->field(C("RPVD_UNIDAD"))));
+    if (!CDetalle->isEditing()) return;
+    if (CDetalle->field(C("RPVD_DESC")).asString().isEmpty()) {
+        CDetalle->field(C("ARTI_COD")).clear();
+        f.clear();
+        return;
+    }
+    const QString art = articulo_linea();
+    if (fdmArt->estado_articulo(art) == QLatin1String("I")) {
+        fdm->mostrar_advertencia(L("El artículo está inactivo."));
+        CDetalle->field(C("ARTI_COD")).clear();
+        f.clear();
+        return;
+    }
+    DBDesc->setReadOnly(!fdmArt->descvar_articulo(art));
+    fdmArt->lista_unidades(art, unidades_);
+    DBGridEh1->columnByField(C("RPVD_UNIDAD"))->setPickList(unidades_);
+    CBorrar->openSql(L("SELECT PVAR_COD FROM PROVEEDOR_ARTICULO WHERE ARTI_COD = :ARTI AND TERC_NIT = :NIT"),
+                     {{C("ARTI"), art}, {C("NIT"), CFactura->field(C("TERC_NIT")).value()}});
+    if (!CBorrar->isEmpty()) CDetalle->field(C("RPVD_CODPROV")) = CBorrar->field(C("PVAR_COD")).value();
+    CBorrar->close();
+}
+
+void Tfremiprov::marque_lote(bool lote) {
+    lote_ = lote;
+    DBLote->setEnabled(lote);
+    DBLoteVence->setEnabled(lote);
+    DBGridEh1->columnByField(C("RPVD_LOTE"))->setReadOnly(!lote);
+    DBGridEh1->columnByField(C("LOTE_VENCE"))->setReadOnly(!lote);
+    const QString bodega = CDetalle->field(C("BODE_COD")).asString();
+    if (lote && !bodega.isEmpty() && !fdmArt->bodega_lote(bodega)) CDetalle->field(C("RPVD_LOTE")) = C("1");
+}
+
+void Tfremiprov::articulo_cambiado(ds::Field& f) {
+    const QString art = f.asString();
+    const QString bodega = CDetalle->field(C("BODE_COD")).asString();
+    if (art.isEmpty() || bodega.isEmpty()) return;
+    EDescorta->setText(fdmArt->descorta_articulo(art));
+    if (cfg_.bodega_grupo && !fdmArt->grupo_bodega(art, bodega)) {
+        kit::dialogs::information(L("Artículo no válido en la bodega ") + bodega, this);
+        f.clear();
+        CDetalle->field(C("RPVD_CODBAR")).clear();
+        return;
+    }
+    ds::Field& stand = CDetalle->field(C("RPVD_STAND"));
+    if (stand.asString().isEmpty()) stand = fdmArt->stand_articulo(art, bodega);
+    const int vida = int(fdm->Velmora.scalar(L("select arti_vidautil from articulo where arti_cod = ?"), {art}).toInt());
+    CDetalle->field(C("FecMin")) = CFactura->field(C("REPR_FECHA")).asDate().addDays(vida);
+}
+
+void Tfremiprov::impuestos_linea() {
+    const QString art = articulo_linea();
+    if (art.isEmpty()) {
+        CDetalle->field(C("RPVD_IVAPORC")) = 0;
+        consumo_base_ = Decimal();
+        return;
+    }
+    fdmArt->imptos_articulo(art, CDetalle->field(C("RPVD_IVAPORC")), CDetalle->field(C("RPVD_CONSUMO")));
+    consumo_base_ = CDetalle->field(C("RPVD_CONSUMO")).asDecimal();
+}
+
+void Tfremiprov::consumo_linea() {
+    const Decimal cantidad = CDetalle->field(C("RPVD_CANT")).asDecimal();
+    CDetalle->field(C("RPVD_CONSUMO")) =
+        cfg_.modo_porcentaje
+            ? montos_compra::consumo_linea_porcentaje(consumo_base_, cantidad, CDetalle->field(C("RPVD_PRUNIT")).asDecimal())
+            : montos_compra::consumo_linea(consumo_base_, cantidad, CDetalle->field(C("RPVD_FACTOR")).asDecimal());
+}
+
+void Tfremiprov::unidad_cambiada(ds::Field& f) {
+    const QString art = articulo_linea();
+    if (f.asString().isEmpty() || art.isEmpty()) return;
+    const QString antes = f.asString();
+    fdmArt->valide_unidad(art, f);
+    if (f.asString() != antes) return;   // replaced: the rule ran for the article's unit
+    const Decimal factor = fdmArt->factor_unidad(art, f.asString());
+    CDetalle->field(C("RPVD_FACTOR")) = factor;
+    impuestos_linea();
+    const Decimal costo =
+        fdmter->precio_proveedor(CFactura->field(C("TERC_NIT")).asString(), art, CFactura->field(C("REPR_FECHA")).asDate());
+    const bool incluidos = CFactura->field(C("REPR_IMPTOS")).asString() == QLatin1String("S");
+    CDetalle->field(C("RPVD_PRUNIT")) =
+        montos_compra::costo_unitario(costo, factor, CDetalle->field(C("RPVD_IVAPORC")).asDecimal(), incluidos,
+                                      consumo_base_, cfg_.consumo_en_costo && !cfg_.modo_porcentaje);
+    consumo_linea();
+    calcula_item();
+}
+
+void Tfremiprov::cantidad_cambiada(ds::Field&) {
+    impuestos_linea();
+    consumo_linea();
+    calcula_item();
+}
+
+void Tfremiprov::bodega_linea_cambiada(ds::Field& f) {
+    const QString bodega = f.asString();
+    if (!bodega_ofrecida(bodega)) {
+        kit::dialogs::information(kBodegaNoOfrecida, this);
+        f = CFactura->field(C("BODE_COD")).value();
+        throw ds::Abort();
+    }
+    const QString art = articulo_linea();
+    if (art.isEmpty()) return;
+    if (es_lote(art) && !fdmArt->bodega_lote(bodega)) CDetalle->field(C("RPVD_LOTE")) = C("1");
+    ds::Field& stand = CDetalle->field(C("RPVD_STAND"));
+    if (stand.asString().isEmpty()) stand = fdmArt->stand_articulo(art, bodega);
+}
+
+void Tfremiprov::antes_de_grabar_linea(ds::ClientDataset& d) {
+    if (recorriendo) return;
+    if (d.field(C("ARTI_COD")).asString().isEmpty() || vacio_o_cero(d.field(C("RPVD_CANT")))) {
+        d.cancel();
+        throw ds::Abort();
+    }
+    for (const char* c : {"RPVD_DTOPORC", "RPVD_DTOMONTO"})
+        if (d.field(C(c)).isNull()) d.field(C(c)) = 0;
+    if (es_lote(d.field(C("ARTI_COD")).asString())) {
+        if (d.field(C("RPVD_LOTE")).asString().isEmpty()) {
+            kit::dialogs::information(kSinLote, this);
+            throw ds::Abort();
+        }
+        if (d.field(C("LOTE_VENCE")).isNull()) {
+            kit::dialogs::information(kSinVence, this);
+            throw ds::Abort();
+        }
+    }
+}
+
+void Tfremiprov::revalide_linea() {
+    if (!asentada_ || CDetalle->isEditing() || CDetalle->isEmpty()) return;
+    // A saved delivery still in the datasets is never edited again.
+    if (CFactura->field(C("REPR_ID")).asInt() != 0 && !CFactura->hasChanges()) return;
+    const QString art = articulo_linea();
+    if (art.isEmpty()) return;
+    CDetalle->edit();
+    QScopedValueRollback<bool> sin_espera(fdm->sin_mensaje_espera, true);
+    marque_lote(fdmArt->valide_articulo(CDetalle->field(C("RPVD_CODBAR")).asString(), CDetalle->field(C("ARTI_COD")),
+                                        CDetalle->field(C("RPVD_DESC")), CDetalle->field(C("RPVD_UNIDAD"))));
+    EDescorta->setText(fdmArt->descorta_articulo(art));
+    DBDesc->setReadOnly(!fdmArt->descvar_articulo(art));
+    impuestos_linea();
+    consumo_linea();
+    fdmArt->lista_unidades(art, unidades_);
+    DBGridEh1->columnByField(C("RPVD_UNIDAD"))->setPickList(unidades_);
+}
+
+// ==================================================================== amounts
+
+void Tfremiprov::calcula_item() {
+    if (!CDetalle->isEditing()) return;
+    auto dec = [this](const char* c) { return CDetalle->field(C(c)).asDecimal(); };
+    montos_compra::LineaRemision l;
+    l.cantidad = dec("RPVD_CANT");
+    l.costo = dec("RPVD_PRUNIT");
+    l.dto_porc = dec("RPVD_DTOPORC");
+    l.iva_porc = dec("RPVD_IVAPORC");
+    l.consumo = dec("RPVD_CONSUMO");
+    l.modo_porcentaje = cfg_.modo_porcentaje;
+    l.imptos_incluidos = CFactura->field(C("REPR_IMPTOS")).asString() != QLatin1String("N");
+    l.simplificado = CFactura->field(C("REPR_SIMPLIFICADO")).asString() == QLatin1String("S");
+    if (l.simplificado) {
+        l.sobre_base = subtotal_ > fdmter->base_rtfte(CFactura->field(C("TERC_NIT")).asString());
+        l.factor_simplificado = cfg_.factor_simplificado;
+    }
+    const montos_compra::MontosLinea m = montos_compra::calcule_item_remision(l);
+    CDetalle->field(C("RPVD_DTOMONTO")) = m.dto_unitario;
+    CDetalle->field(C("RPVD_IVAMONTO")) = m.iva;
+    CDetalle->field(C("RPVD_TOTAL")) = m.total;
+}
+
+void Tfremiprov::calcule_totales() {
+    if (calculando_ || !CFactura->isActive() || !CDetalle->isActive()) return;
+    QScopedValueRollback<bool> guarda(calculando_, true);
+    edite();
+    ds::ClientDataset& h = *CFactura;
+    auto dec = [&h](const char* c) { return h.field(C(c)).asDecimal(); };
+    montos_compra::PieRemision p{dec("REPR_DTOPORC"), dec("REPR_DTOMONTO"), dec("REPR_ADICIONAL"),
+                                 dec("REPR_IVAMONTO"), dec("REPR_EXTRA"),   dec("REPR_TOTAL")};
+    auto suma = [this](const char* nombre) -> std::optional<Decimal> {
+        const fb::Value v = CDetalle->aggregate(C(nombre));
+        if (v.isNull()) return std::nullopt;
+        return v.toDecimal();
+    };
+    const montos_compra::SumasLineas sumas{suma("SumTotal"), suma("SumIva"), suma("SumConsumo"), suma("SumDtoit"), {}};
+    const montos_compra::ResultadoPieRemision r = montos_compra::calcule_totales_remision(p, sumas, cfg_.k, cfg_.dto_items);
+    {
+        ds::RulesSuspended sin_reglas(h);
+        h.field(C("REPR_DTOMONTO")) = p.dto_monto;
+        h.field(C("REPR_IVAMONTO")) = p.iva;
+        h.field(C("REPR_TOTAL")) = p.total;
+    }
+    subtotal_ = r.subtotal;
+    ESubtotal->setText(cifra(subtotal_));
+    if (r.descuento_excedido) kit::dialogs::information(kDescuentoMayor, this);
+}
+
+// ==================================================================== keys
+
+void Tfremiprov::grabe() {
+    if (panel_visible()) {
+        oculte_panel();
+        return;
+    }
+    grabar();
+}
+
+void Tfremiprov::cancele() {
+    if (panel_visible()) {
+        oculte_panel();
+        return;
+    }
+    closeWindow();
+}
+
+void Tfremiprov::cierre() {
+    try {
+        for (ds::ClientDataset* d : {CPrefijo, CBodega}) d->close();
+    } catch (const std::exception& e) {
+        fdm->ENoManejada(this, e);
+    }
+}
+
+// ==================================================================== the save
+
+// Steps 1 to 4: the line being edited, the lines, the simplified regime, the accounting
+// interface. The frame then gives the id (only while REPR_ID is 0) and applies header and
+// lines at once, no error allowed.
+bool Tfremiprov::prepare_grabacion() {
+    asiente_o_descarte_linea();
+    if (CDetalle->isEditing()) return false;   // a line its checks refused keeps its edit
+    if (CDetalle->isEmpty()) {
+        kit::dialogs::information(kSinLineas, this);
+        return false;
+    }
+    if (CFactura->field(C("REPR_SIMPLIFICADO")).asString() == QLatin1String("S")) {
+        recorra_lineas([this] {
+            CDetalle->field(C("RPVD_IVAMONTO")) = 0;
+            calcula_item();
+        });
+        calcule_totales();
+    }
+    interfaz_ = fdmcmp->abre_interfaz(kTipo, CFactura->field(C("PREF_PRE")).asString(), true);
+    return interfaz_ != 0;
+}
+
+// After the write: posting and print each run whatever the one before did (a failure is
+// reported, the delivery is stored), and the window always ends on the next delivery with
+// the series and warehouse last used.
+void Tfremiprov::tras_grabar_remision(const std::function<void()>& nuevo) {
+    const int id = int(CFactura->field(C("REPR_ID")).asInt());
+    const QDate fecha = CFactura->field(C("REPR_FECHA")).asDate();
+    const QString prefijo = CFactura->field(C("PREF_PRE")).asString();
+    const QString bodega = CFactura->field(C("BODE_COD")).asString();
+    asentada_ = false;
+    acciones([&] { fdmcmp->contabilice_documento(kTipo, id, interfaz_, fecha, this); });
+    acciones([&] {
+        fdmcmp->id_remision_impr = QString::number(id);
+        ventanas::abra_modal(C("Tfimprremisionc"), this);
+    });
+    nuevo();   // the stored number shown, a new delivery
+    acciones([&] {
+        if (CFactura->field(C("PREF_PRE")).asString() != prefijo && CPrefijo->locate(C("PREF_PRE"), prefijo)) {
+            edite();
+            CFactura->field(C("PREF_PRE")) = prefijo;
+        }
+        if (CFactura->field(C("BODE_COD")).asString() != bodega && CBodega->locate(C("BODE_COD"), bodega)) {
+            edite();
+            CFactura->field(C("BODE_COD")) = bodega;
+        }
+    });
+    DBNumero->setFocus();
+}

@@ -1,0 +1,124 @@
+#pragma once
+// Supplier delivery capture (Tfremiprov, document type 22): the goods a supplier delivers
+// into a warehouse, before or without the supplier's invoice. The header with its series,
+// number, date and supplier, the lines typed or picked with their units, batches and
+// taxes, the totals, and the save with its posting and print. It stands on the purchase
+// capture frame (lists, recovery of a delivery left with id 0, activation hand-offs,
+// cancel question); its amounts are montos_compra's delivery variant.
+
+#include "purchasing/captura_compra.h"
+
+#include "platform/core/decimal.h"
+
+#include <QStringList>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+class Tfremiprov : public TMarcoCompra {
+    Q_OBJECT
+public:
+    explicit Tfremiprov(QWidget* parent = nullptr);
+    ~Tfremiprov() override;
+
+    static inline const QString kRecuperar = QStringLiteral(
+        "Se encontró una remisión previa que no está correctamente registrada. Desea Eliminarla o Recuperarla?");
+    static inline const QString kSinProveedor = QStringLiteral("Proveedor no encontrado.");
+    static inline const QString kSinLote = QStringLiteral("Debe indicar un número de lote para el artículo.");
+    static inline const QString kSinVence = QStringLiteral("Debe indicar la fecha de vencimiento del lote.");
+    static inline const QString kBodegaNoOfrecida =
+        QStringLiteral("La bodega indicada no existe o no esta disponible para el usuario.");
+    static inline const QString kSinLineas = QStringLiteral("Debe indicar los artículos cotizados.");
+    static inline const QString kDescuentoMayor = QStringLiteral("Descuento mayor que el total.");
+
+    // ---- data
+    ds::ClientDataset* CFactura = nullptr;   // header by :ID, "0" for the delivery being captured
+    ds::ClientDataset* CDetalle = nullptr;   // its lines, nested
+    ds::ClientDataset* CArticfact = nullptr; // pending order lines (source documents)
+    ds::ClientDataset* CBorrar = nullptr;    // scratch statements (values bound)
+
+    // ---- controls
+    kit::Form* FFactura = nullptr;
+    kit::Form* FDetalle = nullptr;
+    kit::Grid* DBGridEh1 = nullptr;
+    kit::Navigator* DBNavigator1 = nullptr;
+    QComboBox *DBLookupPrefijo = nullptr, *DBLookupBodega = nullptr, *DBBodegaLinea = nullptr;
+    QLineEdit *DBNumero = nullptr, *DBNit = nullptr, *ENombre = nullptr, *DBFecha = nullptr, *DBNumprov = nullptr,
+              *DBOrden = nullptr, *DBCotizaci = nullptr, *DBFacturaRef = nullptr, *DBNegocio = nullptr;
+    QPlainTextEdit* DBObs = nullptr;
+    QCheckBox *CBImptos = nullptr, *CBSimplificado = nullptr, *CBActcosprov = nullptr;
+    QLineEdit *ESubtotal = nullptr, *DBDtoporc = nullptr, *DBDtomonto = nullptr, *DBAdicional = nullptr,
+              *DBIva = nullptr, *DBExtra = nullptr, *DBTotal = nullptr;
+    QLineEdit *EDescorta = nullptr, *DBDesc = nullptr, *DBLote = nullptr, *DBLoteVence = nullptr;
+    QLabel* LProyecto = nullptr;
+    QWidget* PDetalle = nullptr;   // the line panel
+    QPushButton *BContinuar = nullptr, *BGrabar = nullptr, *BCancelar = nullptr, *BUltcompras = nullptr,
+                *BBuscremision = nullptr, *BBuscprove = nullptr, *BBodega = nullptr, *BNegocio = nullptr;
+
+    // ---- the amount rules the source documents and the save call
+    void calcula_item();      // the current line's amounts
+    void calcule_totales();   // the footer; does nothing while it runs already
+    Decimal subtotal() const { return subtotal_; }
+    QStringList unidades() const { return unidades_; }
+
+private:
+    void defina_datos();
+    void disene();
+    void lea_configuracion();
+    void asigne_reglas();
+    void nueva_remision(ds::ClientDataset& d);
+    void nueva_linea(ds::ClientDataset& d);
+
+    // header rules
+    void edite();
+    void prefijo_cambiado(ds::Field& f);
+    void numero_cambiado(ds::Field& f);
+    void proveedor_cambiado(ds::Field& f);
+    void bodega_cambiada();
+    void imptos_cambiado(ds::Field& f);
+    void borre_lineas();
+
+    // line rules
+    void codigo_cambiado(ds::Field& f);
+    void marque_lote(bool lote);
+    void articulo_cambiado(ds::Field& f);
+    void unidad_cambiada(ds::Field& f);
+    void cantidad_cambiada(ds::Field& f);
+    void impuestos_linea();    // VAT % and the consumption tax per base unit or percentage
+    void consumo_linea();      // the line's consumption tax
+    void bodega_linea_cambiada(ds::Field& f);
+    void antes_de_grabar_linea(ds::ClientDataset& d);
+    void revalide_linea();
+
+    // keys
+    void grabe();
+    void cancele();
+    void cierre();
+
+    // the save: before the write (false: nothing is written) and after it
+    bool prepare_grabacion();
+    void tras_grabar_remision(const std::function<void()>& nuevo);
+
+    struct Config {
+        bool descorta = false, proyecto = false, actcosprov_no = false, bodega_grupo = false, bodega_item = false,
+             fecha_minima = false, columna_lote = false, ver_costos = false, editar_costos = false, dto_items = false,
+             consumo_en_costo = false, verificar_orden = false, fecha_fija = false, limitar_orden = false,
+             replicar_existencias = false, modo_porcentaje = false;
+        int k = 0;
+        Decimal factor_simplificado;
+    } cfg_;
+
+    bool asentada_ = false;     // the header was posted since opening or the last save
+    bool calculando_ = false;   // calcule_totales is running
+    bool lote_ = false;
+    int item_ = 0;
+    int interfaz_ = 0;          // the accounting interface of the save under way
+    QString imptos_previo_;     // the taxes-included flag last applied
+    Decimal consumo_base_;      // the current line's consumption tax (per base unit or %)
+    Decimal subtotal_;
+    QStringList unidades_;
+};
