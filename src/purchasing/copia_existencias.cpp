@@ -206,7 +206,8 @@ Resultado anule_entrada_factura(int id) {
     if (!h.next()) return Resultado::SinDestino;
     const auto f = h.row();
     const QString clave = f[0].toString() + f[1].toString();
-    return anule(destino(f[2].toString(), f[0].toString(), false, false), u'c', clave,
+    // The target is found as the copy found it: the warehouse's replica, else the stock company.
+    return anule(destino(f[2].toString(), f[0].toString(), false, true), u'c', clave,
                  L("select first 1 entr_id from entradas where entr_refer = ? and substring(entr_conc from 1 for 2) = 'FC'"),
                  {clave}, L("update entradas set entr_anulado = 'S' where entr_id = ?"));
 }

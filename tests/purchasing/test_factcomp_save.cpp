@@ -169,6 +169,31 @@ TEST_F(CopiaTest, InvoiceBecomesAnEntryInTheStockCompany) {
     EXPECT_TRUE(diario().isEmpty());
 }
 
+// A copy made into the stock company of the settings (the warehouse names no replica) is
+// annulled there too; with that company out of reach the "c" journal row stays.
+TEST_F(CopiaTest, CopyUnderTheStockCompanySettingIsAnnulledWhereItWasMade) {
+    s.layout.addCompany("005");
+    ajuste("INVENTARIO", "EXISTENCIAS", "CODIGO COMPAÑIA CONSULTA EXISTENCIAS", "005");
+    db.exec("update bodega set bode_replica = null where bode_cod = '01'");
+    auto w = con_linea();
+    ASSERT_TRUE(w);
+    const QString numero = texto(w, "FACO_NUMERO");
+    grabe(w);
+    EXPECT_TRUE(guion.texts().isEmpty()) << guion.texts().join('|').toStdString();
+    const int id = uno("select faco_id from facturas_compra where faco_numero = ?", {numero}).toInt();
+    auto stock = s.layout.attachCompany("005");
+    ASSERT_EQ(stock->scalar("select entr_anulado from entradas where entr_tiporef = 21").toString(), "N");
+    EXPECT_EQ(copia_existencias::anule_entrada_factura(id), copia_existencias::Resultado::Copiada);
+    EXPECT_EQ(stock->scalar("select entr_anulado from entradas where entr_tiporef = 21").toString(), "S");
+    EXPECT_TRUE(diario().isEmpty());
+
+    ajuste("INVENTARIO", "EXISTENCIAS", "CODIGO COMPAÑIA CONSULTA EXISTENCIAS", "007");   // no database there
+    EXPECT_EQ(copia_existencias::anule_entrada_factura(id), copia_existencias::Resultado::SinConexion);
+    EXPECT_EQ(guion.texts(),
+              QStringList{"No se pudo entablar la conexión con " + s.layout.location() + "/datos/007/velmora.fdb"});
+    EXPECT_EQ(diario(), QStringList{"c|0000" + numero + "|INV"});
+}
+
 TEST_F(CopiaTest, UnreachableStockCompanyKeepsTheJournalRowAndTheSaveGoesOn) {
     ajuste("INVENTARIO", "EXISTENCIAS", "CODIGO COMPAÑIA CONSULTA EXISTENCIAS", "007");   // no database there
     auto w = con_linea();
