@@ -4,6 +4,7 @@
 
 #include "sesion.h"
 
+#include "purchasing/acciones_busqueda.h"
 #include "purchasing/anulacion.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
@@ -159,6 +160,69 @@ TEST_F(AnulacionTest, AnnulledInvoiceIsDeletedByAnAdministratorOnly) {
     EXPECT_EQ(uno("select count(*) from facturas_compra where faco_id = 45"), "0");
     EXPECT_EQ(uno("select count(*) from facturas_compras_detalle where faco_id = 45"), "0");
     EXPECT_EQ(razon(45, "D"), "duplicada");
+}
+
+// Approval and discharge from the searches: rights, the order's limit, annulled rows.
+struct AprobacionTest : AnulacionTest {
+    using R = acciones_busqueda::Resultado;
+    void derecho(int opcion, bool si) {
+        db().exec("update or insert into acceso_usuario (user_cod, acus_modulo, acus_opcion, acus_si) values (?, 'COMPRAS', ?, ?) "
+                  "matching (user_cod, acus_modulo, acus_opcion)",
+                  {s.dm->usuario, opcion, QString::fromLatin1(si ? "S" : "N")});
+    }
+    anulacion::Documento ord(const char* anulado = "N") { return {17, "0001", "000017", QString::fromLatin1(anulado)}; }
+    QString orden_col(const char* col) {
+        return uno(QStringLiteral("select %1 from ordenes_compra where ordc_id = 17").arg(QLatin1String(col)).toUtf8().constData());
+    }
+};
+
+TEST_F(AprobacionTest, InvoiceApprovalAsksTheRightOnlyForAnUnapprovedInvoice) {
+    factura(46, "1");
+    derecho(24, false);
+    EXPECT_EQ(acciones_busqueda::apruebe_factura(doc(46), "S"), R::Nada);   // approved: no right asked
+    EXPECT_EQ(acciones_busqueda::apruebe_factura(doc(46), "N"), R::SinAcceso);
+    derecho(24, true);
+    guion.yes();
+    EXPECT_EQ(acciones_busqueda::apruebe_factura(doc(46), "N"), R::Hecho);
+    EXPECT_EQ(guion.texts(), QStringList{"Esta seguro de aprobar la factura 0001000046?"});
+    EXPECT_EQ(uno("select faco_aprobado || '|' || faco_usuario from facturas_compra where faco_id = 46"),
+              "S|" + s.dm->usuario);
+}
+
+TEST_F(AprobacionTest, OrderApprovalBelowTheLimitOrByAnAdministrator) {
+    orden();
+    db().exec("update or insert into configuracion (conf_modulo, conf_categoria, conf_propiedad, conf_valor) values "
+              "('COMPRAS', 'ORDENES', 'MONTO MAXIMO DE ORDEN DE COMPRA APROBADA POR JEFE DE COMPRAS', '1000000') "
+              "matching (conf_modulo, conf_categoria, conf_propiedad)");
+    s.dm->cargue_configuracion();
+    derecho(63, true);
+    EXPECT_EQ(acciones_busqueda::apruebe_orden(ord(), "N", Decimal(1000000)), R::Nada);   // silently
+    EXPECT_TRUE(guion.texts().isEmpty());
+    guion.yes();
+    EXPECT_EQ(acciones_busqueda::apruebe_orden(ord(), "N", Decimal(999999)), R::Hecho);
+    EXPECT_EQ(guion.texts(), QStringList{"Esta seguro de aprobar la orden de compra 0001000017?"});
+    db().exec("update ordenes_compra set ordc_aprobado = 'N' where ordc_id = 17");
+    s.principal->administrador = true;
+    guion.yes();
+    EXPECT_EQ(acciones_busqueda::apruebe_orden(ord(), "N", Decimal(1000000)), R::Hecho);
+    EXPECT_EQ(orden_col("ordc_aprobado"), "S");
+    s.principal->administrador = false;
+    derecho(63, false);
+    EXPECT_EQ(acciones_busqueda::apruebe_orden(ord(), "N", Decimal(1)), R::SinAcceso);
+}
+
+TEST_F(AprobacionTest, DischargeLeavesNothingPendingAndSkipsAnAnnulledOrder) {
+    orden();
+    derecho(64, false);
+    EXPECT_EQ(acciones_busqueda::descargue_orden(ord()), R::SinAcceso);
+    derecho(64, true);
+    EXPECT_EQ(acciones_busqueda::descargue_orden(ord("S")), R::Nada);
+    EXPECT_EQ(orden_col("ordc_validez"), "30");
+    guion.yes();
+    EXPECT_EQ(acciones_busqueda::descargue_orden(ord()), R::Hecho);
+    EXPECT_EQ(guion.texts(), QStringList{"Esta seguro de descargar los pendientes de la orden 0001000017?"});
+    EXPECT_EQ(orden_col("ordc_validez"), "-1");
+    EXPECT_EQ(uno("select count(*) from pendientes_documento(23, 21, 17)"), "0");
 }
 
 } // namespace
