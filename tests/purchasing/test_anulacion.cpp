@@ -2,6 +2,7 @@
 // searches apply it: the use test, the payment voucher offer, the reason written with the
 // annulment in one transaction, deletion of an annulled document by an administrator.
 
+#include "purchase_fixture.h"
 #include "sesion.h"
 
 #include "purchasing/acciones_busqueda.h"
@@ -28,14 +29,7 @@ struct AnulacionTest : WindowTest {
                       {tipo});
         s.principal->administrador = false;
     }
-    int corrida(int tipodes, int tipoori, int idori) {
-        const int run = db().scalar("execute procedure cambie_id_cons").toInt();
-        db().exec("insert into consolide_faltantes (cefa_id, cefa_item, cefa_tipodes, cefa_tipoori, cefa_idori) "
-                  "values (?, 0, ?, ?, ?)",
-                  {run, tipodes, tipoori, idori});
-        db().exec("execute procedure consolide_pendientes (?)", {run});
-        return run;
-    }
+    int corrida(int tipodes, int tipoori, int idori) { return compras::corrida(db(), tipodes, {{tipoori, idori}}); }
     // Order 17 of ten units of 1001.
     void orden() {
         db().exec("insert into ordenes_compra (ordc_id, terc_nit, tido_cod, pref_pre, bode_cod, ordc_numero, ordc_fecha, "

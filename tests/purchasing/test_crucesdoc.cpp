@@ -2,6 +2,7 @@
 // two invoices that took it, newest first; F4 or Enter hands each row's id to its type's
 // consultation; a quotation row and an empty list open nothing.
 
+#include "purchase_fixture.h"
 #include "sesion.h"
 
 #include "platform/grid/grid.h"
@@ -39,14 +40,7 @@ struct CrucesTest : WindowTest {
         WindowTest::TearDown();
     }
 
-    int corrida(int tipodes, int tipoori, int idori) {
-        const int run = db().scalar("execute procedure cambie_id_cons").toInt();
-        db().exec("insert into consolide_faltantes (cefa_id, cefa_item, cefa_tipodes, cefa_tipoori, cefa_idori) "
-                  "values (?, 0, ?, ?, ?)",
-                  {run, tipodes, tipoori, idori});
-        db().exec("execute procedure consolide_pendientes (?)", {run});
-        return run;
-    }
+    int corrida(int tipodes, int tipoori, int idori) { return compras::corrida(db(), tipodes, {{tipoori, idori}}); }
     QDate dia(int atras) const { return QDate::currentDate().addDays(-atras); }
 
     // Quotation 5 (five days ago) -> order 17 of ten units (four days ago) -> invoices 31
