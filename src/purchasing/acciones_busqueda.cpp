@@ -49,4 +49,8 @@ Resultado descargue_orden(const anulacion::Documento& d, QWidget* ventana) {
                     L("update ordenes_compra set ordc_validez = -1, ordc_usuario = ? where ordc_id = ?"), d.id, ventana);
 }
 
+void cambie_estado(int id, int estado) {
+    fdm->Velmora.exec(L("update ordenes_compra set ordc_estado = ? where ordc_id = ?"), {estado, id});
+}
+
 } // namespace acciones_busqueda

@@ -11,7 +11,8 @@
 //     administrator (a larger total otherwise: nothing, silently);
 //   - order discharge: right ("COMPRAS", 64) first; a live order is confirmed with "Esta
 //     seguro de descargar los pendientes de la orden " + prefix and number + "?" and gets
-//     validity -1 (nothing pending any more) and the user.
+//     validity -1 (nothing pending any more) and the user;
+//   - order state: ORDC_ESTADO set to the chosen state.
 
 #include "platform/core/decimal.h"
 #include "purchasing/anulacion.h"
@@ -25,5 +26,7 @@ Resultado apruebe_factura(const anulacion::Documento& d, const QString& aprobado
 Resultado apruebe_orden(const anulacion::Documento& d, const QString& aprobado, const Decimal& total,
                         QWidget* ventana = nullptr);
 Resultado descargue_orden(const anulacion::Documento& d, QWidget* ventana = nullptr);
+// The order's state (a DOCUMENTOS_ESTADO id); the state panel shows only with right 63.
+void cambie_estado(int id, int estado);
 
 } // namespace acciones_busqueda

@@ -217,6 +217,25 @@ TEST_F(AprobacionTest, DischargeLeavesNothingPendingAndSkipsAnAnnulledOrder) {
     EXPECT_EQ(guion.texts(), QStringList{"Esta seguro de descargar los pendientes de la orden 0001000017?"});
     EXPECT_EQ(orden_col("ordc_validez"), "-1");
     EXPECT_EQ(uno("select count(*) from pendientes_documento(23, 21, 17)"), "0");
+    const int estado = db().scalar("select first 1 does_id from documentos_estado").toInt();
+    acciones_busqueda::cambie_estado(17, estado);
+    EXPECT_EQ(orden_col("ordc_estado"), QString::number(estado));
+}
+
+// An order an invoice took from is left as it is, without a word; once the invoice is
+// annulled the order is annulled with the user.
+TEST_F(AprobacionTest, UsedOrderStaysSilently) {
+    orden();
+    factura(47, "2", corrida(21, 23, 17));
+    guion.yes();
+    EXPECT_EQ(anulacion::anule(anulacion::orden_compra(), ord(), {}), Hecho::Nada);
+    EXPECT_EQ(guion.texts(), QStringList{"Esta seguro de anular la orden de compra 0001000017?"});
+    EXPECT_EQ(orden_col("ordc_anulado"), "N");
+    db().exec("update facturas_compra set faco_anulado = 'S' where faco_id = 47");
+    guion.yes();
+    EXPECT_EQ(anulacion::anule(anulacion::orden_compra(), ord(), "sin uso"), Hecho::Anulado);
+    EXPECT_EQ(orden_col("ordc_anulado || '|' || ordc_usuario"), "S|" + s.dm->usuario);
+    EXPECT_EQ(uno("select audi_razon from auditoria where tido_cod = 23 and audi_iddoc = 17 and audi_oper = 'A'"), "sin uso");
 }
 
 } // namespace
