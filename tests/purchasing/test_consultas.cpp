@@ -10,6 +10,7 @@
 #include "purchasing/fdmcmp.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
+#include "shell/registro_ventanas.h"
 
 #include <QDate>
 #include <QPointer>
@@ -189,6 +190,37 @@ TEST_F(ConsultaTest, ReplicatingTwiceCopiesOnce) {
     EXPECT_EQ(guion.texts().last(), "No se pudo abrir la conexión.");
     EXPECT_TRUE(guion.texts().at(guion.texts().size() - 2).startsWith("No se pudo entablar la conexión con "));
     EXPECT_EQ(uno("select count(*) from replica_articulo_estado"), "1");
+}
+
+// A copy the stock company refuses keeps its journal row for a later replication; F2
+// prints the delivery and closes the consultation, which stays without a print window.
+TEST_F(ConsultaTest, DeliveryRefusedCopyStaysPendingAndItsPrintCloses) {
+    ajuste("INVENTARIO", "EXISTENCIAS", "REPLICAR MOVIMIENTOS DE INVENTARIO EN COMPAÑIA DE EXISTENCIAS", "SI");
+    s.layout.addCompany("005");
+    {
+        auto stock = s.layout.attachCompany("005");
+        // The id the copy will take is used already.
+        stock->exec("insert into entradas (entr_id, tido_cod, pref_pre, entr_numero, entr_fecha) "
+                    "values (gen_id(gen_entradas, 0) + 1, 11, 'X', '000001', current_date)");
+    }
+    db().exec("update bodega set bode_replica = '005' where bode_cod = '01'");
+    remision(30);
+    entrega("Tfdmfact.id_remision") = "30";
+    auto w = abra<Tfconsremiprov>(s);
+    ASSERT_TRUE(w);
+    w->BReplicar->click();
+    EXPECT_EQ(guion.texts(), QStringList{"Ya existe el registro en la tabla ENTRADAS"});
+    EXPECT_EQ(uno("select count(*) from replica_articulo_estado where rpae_tipo = 'P'"), "1");
+    EXPECT_FALSE(s.dm->ConReplica.isAttached());
+
+    tecla(w->DBGridEh1, Qt::Key_F2);   // no print window: the consultation stays
+    ASSERT_TRUE(w);
+    EXPECT_EQ(fdmcmp->id_remision_impr, "30");
+    ventanas::registre("Tfimprremisionc", [] { return static_cast<QWidget*>(new kit::Window); }, ventanas::Modo::Modal);
+    guion.modal([](kit::Window* v) { v->done(kit::Cancelled); });
+    tecla(w->DBGridEh1, Qt::Key_F2);
+    ventanas::retire("Tfimprremisionc");
+    EXPECT_FALSE(w);
 }
 
 TEST_F(ConsultaTest, LastCostIsAnEntryCostOfTheDayBefore) {
