@@ -12,13 +12,22 @@
 // - factura_compra_save_ratio: the window's save time over the floor's;
 // - factura_compra_saves: invoices saved per second by the window.
 //
-// VELMORA_BENCH_FACTURAS overrides the number of invoices. Prints "SUMMARY ..." lines.
+// orden_compra: 1,000 purchase orders of 10 lines, each taken from a supplier quotation of
+// its own (the quotation fetched by its number into the order window, untimed), saved by
+// the window's own save offscreen (from F2 to the next empty order: id, one apply of
+// header and lines, the triggers' counter, crossings and audit; print and related company
+// off), against the same rows written by plain prepared statements (the order triggers
+// inactive), one transaction per order each.
+// - orden_compra_save_ratio, orden_compra_saves: as for the invoice.
+//
+// VELMORA_BENCH_FACTURAS overrides the number of documents. Prints "SUMMARY ..." lines.
 
 #include "bench_util.h"
 
 #include "app/modulos.h"
 #include "platform/fb/firebird.h"
 #include "purchasing/factcomp.h"
+#include "purchasing/ordencomp.h"
 #include "shell/fdm.h"
 
 #include <QApplication>
@@ -54,6 +63,55 @@ void ordenes(fb::Database& db, int n) {
                      l % 2 ? QStringLiteral("1001") : QStringLiteral("1002")});
     }
     tr.commit();
+}
+
+const char* const kTriggersOrden[] = {"ORDENES_COMPRA_BI", "ORDENES_COMPRA_BU", "ORDENES_COMPRA_AI", "ORDENES_COMPRA_AIUD",
+                                      "ORDENES_COMPRA_DETALLE_BI", "ORDENES_COMPRA_DETALLE_AIUD"};
+
+void cotizaciones(fb::Database& db, int n) {
+    db.exec(QStringLiteral("update or insert into prefijos (tido_cod, pref_pre, pref_activo, pref_auto, pref_actual) "
+                           "values (25, 'Q001', 'S', 'N', '000001') matching (tido_cod, pref_pre)"));
+    fb::Transaction tr(db);
+    for (int i = 1; i <= n; ++i) {
+        db.exec(tr, QStringLiteral("insert into cotizacion_proveedor (copr_id, terc_nit, tido_cod, pref_pre, bode_cod, "
+                                   "copr_numero, copr_fecha, copr_anulado) values (?, '900123456', 25, 'Q001', '01', ?, "
+                                   "current_date, 'N')"),
+                {200000 + i, QStringLiteral("%1").arg(i, 6, 10, QChar(u'0'))});
+        for (int l = 1; l <= kLineas; ++l)
+            db.exec(tr, QStringLiteral("insert into cotizaciones_proveedor_det (copr_id, cprd_item, arti_cod, bode_cod, "
+                                       "cprd_cant, cprd_unidad, cprd_factor, cprd_prunit, cprd_dtoporc) "
+                                       "values (?, ?, ?, '01', ?, 'UNIDAD', 1, 10, 0)"),
+                    {200000 + i, l, l % 2 ? QStringLiteral("1001") : QStringLiteral("1002"), l});
+    }
+    tr.commit();
+}
+
+// The floor of the orders: the same rows by plain statements with the order triggers off.
+double piso_ordenes(fb::Database& db, int n) {
+    for (const char* t : kTriggersOrden) db.execRaw(QStringLiteral("alter trigger %1 inactive").arg(QLatin1String(t)));
+    QElapsedTimer reloj;
+    double total = 0;
+    for (int i = 1; i <= n; ++i) {
+        reloj.start();
+        fb::Transaction tr(db);
+        const int orden = int(db.scalar(tr, QStringLiteral("select gen_id(gen_ordenes_compra, 1) from rdb$database")).toInt());
+        db.exec(tr, QStringLiteral("insert into ordenes_compra (ordc_id, terc_nit, tido_cod, pref_pre, bode_cod, ordc_numero, "
+                                   "ordc_fecha, ordc_validez, ordc_imptos, ordc_anulado, ordc_aprobado, ordc_total, "
+                                   "ordc_consolida) values (?, '900123456', 23, 'P023', '01', ?, current_date, 30, 'S', "
+                                   "'N', 'N', 550, 0)"),
+                {orden, QStringLiteral("%1").arg(i, 6, 10, QChar(u'0'))});
+        for (int l = 1; l <= kLineas; ++l)
+            db.exec(tr, QStringLiteral("insert into ordenes_compra_detalle (ocde_id, ordc_id, ocde_item, arti_cod, bode_cod, "
+                                       "ocde_cant, ocde_unidad, ocde_factor, ocde_prunit, ocde_dtoporc, ocde_ivaporc, "
+                                       "ocde_total, ocde_anulado, ocde_transmit, ocde_facturado, ocde_remisionado) values "
+                                       "(gen_id(gen_ordenes_compra_detalle, 1), ?, ?, ?, '01', ?, 'UNIDAD', 1, 10, 0, 19, ?, "
+                                       "'N', 'N', 0, 0)"),
+                    {orden, l, l % 2 ? QStringLiteral("1001") : QStringLiteral("1002"), l, l * 10});
+        tr.commit();
+        total += ms(reloj);
+    }
+    for (const char* t : kTriggersOrden) db.execRaw(QStringLiteral("alter trigger %1 active").arg(QLatin1String(t)));
+    return total;
 }
 
 // The floor: the same invoice by plain statements with the triggers off, then the posting.
@@ -143,6 +201,32 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%d invoices: window %.0f ms, plain statements %.0f ms\n", n, ventana, crudo);
         summary("factura_compra_save_ratio", ventana / std::max(crudo, 1e-6), "ratio", "<=1.5");
         summary("factura_compra_saves", n / (ventana / 1000.0), "docs/s", ">=256");
+
+        // ---- purchase orders from quotations (no print: unconfirmed orders are not printed)
+        db.exec(QStringLiteral("update configuracion set conf_valor = 'SI' where conf_propiedad = "
+                               "'REQUERIR APROBACION PARA CONFIRMAR LAS ORDENES DE COMPRA'"));
+        db.exec(QStringLiteral("update or insert into prefijos (tido_cod, pref_pre, pref_activo, pref_auto, pref_actual) "
+                               "values (23, 'P023', 'N', 'N', '000001') matching (tido_cod, pref_pre)"));
+        fdm->cargue_configuracion();
+        cotizaciones(db, n);
+        auto* o = new Tfordencomp;
+        double ventana_o = 0;
+        for (int i = 1; i <= n; ++i) {
+            o->CFactura->edit();
+            o->CFactura->field(QStringLiteral("TERC_NIT")) = QStringLiteral("900123456");
+            o->CFactura->field(QStringLiteral("ORDC_COTIZACION")) = QStringLiteral("Q001%1").arg(i, 6, 10, QChar(u'0'));
+            o->traiga_cotizacion();
+            if (o->CDetalle->rowCount() != kLineas) throw std::runtime_error("the quotation's lines did not come");
+            reloj.start();
+            if (!o->grabar())
+                throw std::runtime_error("the order was not saved: " + cajas.script.texts().join(u'|').toStdString());
+            ventana_o += ms(reloj);
+        }
+        delete o;
+        const double crudo_o = piso_ordenes(db, n);
+        std::fprintf(stderr, "%d orders: window %.0f ms, plain statements %.0f ms\n", n, ventana_o, crudo_o);
+        summary("orden_compra_save_ratio", ventana_o / std::max(crudo_o, 1e-6), "ratio", "<=1.5");
+        summary("orden_compra_saves", n / (ventana_o / 1000.0), "docs/s", ">=250");
     } catch (const fb::Error& e) {
         std::fprintf(stderr, "bench_documentos: %s\n", qPrintable(e.text()));
         return 1;

@@ -45,6 +45,36 @@ void TMarcoCompra::copiesugerido() {
     fdmcmp->copiar_sugerido = false;
 }
 
+void TMarcoCompra::defina_campos(ds::ClientDataset* d, std::initializer_list<Campo> campos) {
+    for (const Campo& c : campos) {
+        if (c.tipo == ds::FieldType::Decimal) d->addDecimalField(L(c.nombre), c.tamano).setRequired(c.requerido);
+        else d->addField(L(c.nombre), c.tipo, c.tamano).setRequired(c.requerido);
+    }
+}
+
+bool TMarcoCompra::vacio_o_cero(const ds::Field& f) {
+    return f.isNull() || f.asDecimal().isZero();
+}
+
+QString TMarcoCompra::cifra(Decimal v) {
+    return ds::formatNumber(v, QStringLiteral("#,##0.00"));
+}
+
+void TMarcoCompra::recorra_lineas(const std::function<void()>& cada) {
+    if (lineas->isEditing() && !lineas->tryPost() && lineas->isEditing()) throw ds::Abort();
+    if (lineas->isEmpty()) return;
+    const auto marca = lineas->bookmark();
+    {
+        Bandera b(recorriendo_);
+        for (lineas->first(); !lineas->eof(); lineas->next()) {
+            lineas->edit();
+            cada();
+            lineas->post();
+        }
+    }
+    lineas->gotoBookmark(marca);
+}
+
 std::optional<qint64> TMarcoCompra::peso_balanza() {
     pos::Scale* balanza = fprincipal ? fprincipal->OPOSScale1 : nullptr;
     if (!balanza) return std::nullopt;

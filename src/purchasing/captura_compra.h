@@ -8,6 +8,8 @@
 
 #include "shell/marcos.h"
 
+#include "platform/core/decimal.h"
+
 #include <QString>
 #include <optional>
 
@@ -38,7 +40,33 @@ public:
     // where it is (the buffer stays for another try).
     void copiesugerido();
 
+    // A flag set while it lives (a rule that must not run again from inside itself).
+    struct Bandera {
+        bool& b;
+        bool antes;
+        explicit Bandera(bool& x) : b(x), antes(x) { b = true; }
+        ~Bandera() { b = antes; }
+    };
+    // The persistent fields of a document dataset, as its table has them.
+    struct Campo {
+        const char* nombre;
+        ds::FieldType tipo;
+        int tamano;   // text size, or the decimals of a decimal field
+        bool requerido;
+    };
+    static void defina_campos(ds::ClientDataset* d, std::initializer_list<Campo> campos);
+    static bool vacio_o_cero(const ds::Field& f);
+    static QString cifra(Decimal v);   // an amount as the footer shows it
+
+    // Every line, in order, in edit; the line rules that scrolling and posting run are held
+    // (recorriendo_) while it goes. A line being edited is posted first (a refused one
+    // stops here). Returns to the line it started on.
+    void recorra_lineas(const std::function<void()>& cada);
+
     // One weight from the main window's scale (time-out 1,000 ms) as the whole number the
     // scale answers; none without a scale, on a failed read or for 0.
     static std::optional<qint64> peso_balanza();
+
+protected:
+    bool recorriendo_ = false;   // recorra_lineas is running
 };

@@ -42,28 +42,12 @@ const QString kGeneral = QStringLiteral("GENERAL");
 constexpr int kTipo = 21;
 constexpr int Tfdocxproveedor_uno = 3;   // the picker's result for one chosen document
 
-// Holds a flag set while it lives.
-struct Bandera {
-    bool& b;
-    bool antes;
-    explicit Bandera(bool& x) : b(x), antes(x) { b = true; }
-    ~Bandera() { b = antes; }
-};
-
-bool vacio_o_cero(const ds::Field& f) {
-    return f.isNull() || f.asDecimal().isZero();
-}
-
 QLineEdit* caja(QWidget* dueno, const char* nombre, bool solo_lectura = true) {
     auto* e = new QLineEdit(dueno);
     e->setObjectName(L(nombre));
     e->setReadOnly(solo_lectura);
     if (solo_lectura) e->setFocusPolicy(Qt::NoFocus);
     return e;
-}
-
-QString cifra(Decimal v) {
-    return ds::formatNumber(v, QStringLiteral("#,##0.00"));
 }
 
 } // namespace
@@ -120,18 +104,7 @@ void Tffactcomp::defina_datos() {
     CFactura->setCascadeDeletes(true);
 
     using T = ds::FieldType;
-    struct Campo {
-        const char* nombre;
-        T tipo;
-        int tamano;   // text size, or the decimals of a decimal field
-        bool requerido;
-    };
-    auto defina = [](ds::ClientDataset* d, std::initializer_list<Campo> campos) {
-        for (const Campo& c : campos) {
-            if (c.tipo == T::Decimal) d->addDecimalField(L(c.nombre), c.tamano).setRequired(c.requerido);
-            else d->addField(L(c.nombre), c.tipo, c.tamano).setRequired(c.requerido);
-        }
-    };
+    auto defina = &TMarcoCompra::defina_campos;
     defina(CFactura, {{"FACO_ID", T::Integer, 0, true},         {"BODE_COD", T::Text, 2, true},
                       {"TERC_NIT", T::Text, 20, true},          {"TIDO_COD", T::Integer, 0, true},
                       {"PREF_PRE", T::Text, 4, true},           {"FACO_NUMERO", T::Text, 6, true},
@@ -1326,21 +1299,6 @@ void Tffactcomp::salga_de_rejilla() {
     if (!CDetalle->isEditing()) return;
     if (articulo().isEmpty()) CDetalle->cancel();
     else CDetalle->post();
-}
-
-void Tffactcomp::recorra_lineas(const std::function<void()>& cada) {
-    if (CDetalle->isEditing() && !CDetalle->tryPost() && CDetalle->isEditing()) throw ds::Abort();
-    if (CDetalle->isEmpty()) return;
-    const auto marca = CDetalle->bookmark();
-    {
-        Bandera b(recorriendo_);
-        for (CDetalle->first(); !CDetalle->eof(); CDetalle->next()) {
-            CDetalle->edit();
-            cada();
-            CDetalle->post();
-        }
-    }
-    CDetalle->gotoBookmark(marca);
 }
 
 // ==================================================================== totals

@@ -170,9 +170,6 @@ private:
     void monto_cambiado(ds::Field& f, const std::function<void()>& antes);
     void pronto_pago_porc();
     void pronto_pago_monto(ds::Field& f);
-    // Every line, in order, in edit; the line rules that scrolling and posting run are
-    // held while it goes. Returns to the line it started on.
-    void recorra_lineas(const std::function<void()>& cada);
 
     // keys and buttons
     void grabe();
@@ -220,7 +217,6 @@ private:
     // window state
     bool asentada_ = false;      // the header was posted since opening or the last save
     bool calculando_ = false;    // calcule_totales is running
-    bool recorriendo_ = false;   // recorra_lineas is running
     bool dias_en_regla_ = false; // the days box is being set without its rule
     bool exento_ = false, contado_ = false, lote_ = false;
     int item_ = 0;

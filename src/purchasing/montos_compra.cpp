@@ -116,7 +116,8 @@ ResultadoPie calcule_totales(Pie& p, const SumasLineas& sumas, const ReglasPie& 
         else if (r.base_rtfte < W) p.rtiva = R(p.rtiva_porc * p.iva / kCien, r.k);
     }
     if (p.rtica.isZero() && r.base_rtica < W) p.rtica = R(p.rtica_porc * W / kMil, r.k);
-    p.rtcree = R(p.rtcree_porc * W / kCien, r.k);
+    if (!r.cree_en_unidades) p.rtcree = R(p.rtcree_porc * W / kCien, r.k);
+    else if (p.rtcree.isZero()) p.rtcree = R(p.rtcree_porc * W / kCien, 0);
     res.neto = p.total - p.rtfte - p.rtiva - p.rtica - p.rtcree;
     return res;
 }

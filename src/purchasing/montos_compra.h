@@ -79,6 +79,8 @@ struct ReglasPie {
     bool dto_pie_igual_items = false;    // footer discount = the lines' discounts
     bool simplificado = false;
     Decimal base_rtfte, base_rtica;      // the supplier's withholding bases
+    // The purchase order's CREE: computed only while it is 0, and always to units.
+    bool cree_en_unidades = false;
 };
 
 struct ResultadoPie {

@@ -188,7 +188,7 @@ TEST_F(ServicesTest, LookupsOnMissingDocumentTablesReportAndGoOn) {
     EXPECT_TRUE(guion.last().contains(QStringLiteral("FACTURAS"))) << guion.last().toStdString();
     EXPECT_EQ(s.dm->num_documento(32, 1), QString());
     asignados.clear();
-    s.dm->numero_documento(34, 1, doc.field("NUMERO"), doc.field("PREF_PRE"));
+    s.dm->numero_documento(35, 1, doc.field("NUMERO"), doc.field("PREF_PRE"));
     EXPECT_TRUE(asignados.isEmpty());
     EXPECT_EQ(guion.shown().size(), 3);
     EXPECT_EQ(s.entradasErrores().size(), 3);

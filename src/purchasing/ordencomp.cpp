@@ -1,0 +1,1485 @@
+#include "purchasing/ordencomp.h"
+
+#include "masterdata/fdmart.h"
+#include "masterdata/fdmter.h"
+#include "platform/core/literal.h"
+#include "platform/grid/grid.h"
+#include "platform/kit/dialogs.h"
+#include "platform/kit/form.h"
+#include "purchasing/fdmcmp.h"
+#include "purchasing/montos_compra.h"
+#include "sales/fdmfact.h"
+#include "shell/fdm.h"
+#include "shell/registro_ventanas.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+VELMORA_REGISTRE_VENTANA(Tfordencomp)
+
+namespace {
+
+const QString kCompras = QStringLiteral("COMPRAS");
+const QString kOrdenes = QStringLiteral("ORDENES");
+const QString kDocumentos = QStringLiteral("DOCUMENTOS");
+const QString kFacturas = QStringLiteral("FACTURAS");
+constexpr int kTipo = 23;
+constexpr int kPedido = 34;
+constexpr int kUnDocumento = 3;   // the pickers' result for one chosen document
+
+QLineEdit* caja(QWidget* dueno, const char* nombre) {
+    auto* e = new QLineEdit(dueno);
+    e->setObjectName(L(nombre));
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+} // namespace
+
+// ==================================================================== construction
+
+Tfordencomp::Tfordencomp(QWidget* parent) : TMarcoCompra(parent, QStringLiteral("Fordencomp"), L("Ordenes de compra")) {
+    tipo = kTipo;
+    campo_id = QStringLiteral("ORDC_ID");
+    campo_prefijo = QStringLiteral("PREF_PRE");
+    campo_numero = QStringLiteral("ORDC_NUMERO");
+    procedimiento_id = QStringLiteral("CAMBIE_ID_ORDENCOMP");
+    campo_codigo_linea = QStringLiteral("OCDE_CODBAR");
+    campo_nit = QStringLiteral("TERC_NIT");
+    campo_negocio = QStringLiteral("ORDC_NEGOCIO");
+    campos_sugerido = CamposSugerido{QStringLiteral("ARTI_COD"), QStringLiteral("OCDE_CODBAR"), QStringLiteral("BODE_COD"),
+                                     QStringLiteral("OCDE_CANT"), QStringLiteral("OCDE_UNIDAD")};
+    defina_datos();
+    disene();
+    asigne_reglas();
+    valide = [this] { return prepare_grabacion(); };
+    despues_de_grabar = [this, nuevo = despues_de_grabar] { tras_grabar_orden(nuevo); };
+    // After the frame's steps (the suggested lines): the suggested-order window asked for.
+    al_activar = [this, antes = al_activar] {
+        if (antes) antes();
+        if (fdmcmp->abrir_orden_sugerida) {
+            fdmcmp->abrir_orden_sugerida = false;
+            orden_sugerida();
+        }
+    };
+    connect(this, &kit::Window::closed, this, &Tfordencomp::cierre);
+    abra({}, {CTermentr}, [this] {
+        lea_configuracion();
+        abra_listas();
+        CFactura->setParam(QStringLiteral("ID"), QStringLiteral("0"));
+        if (recupere_documento(kRecuperar, QStringLiteral("ORDENES_COMPRA"), QStringLiteral("ORDENES_COMPRA_DETALLE"))) {
+            for (int i = 0; i < CDetalle->rowCount(); ++i)
+                item_ = std::max(item_, int(CDetalle->value(i, CDetalle->field(QStringLiteral("OCDE_ITEM")).index()).toInt()));
+            imptos_previo_ = CFactura->field(QStringLiteral("ORDC_IMPTOS")).asString();
+            Edit1->setText(fdmter->nombre_proveedor(CFactura->field(QStringLiteral("TERC_NIT")).asString()));
+            calcule_totales();
+        }
+        LoPre->setEnabled(CPrefijo->rowCount() > 1);
+        LoBod->setEnabled(CBodega->rowCount() > 1);
+    });
+}
+
+Tfordencomp::~Tfordencomp() = default;
+
+void Tfordencomp::defina_datos() {
+    maestro = CFactura = datos(QStringLiteral("CFactura"), fdmcmp->TOrdencomp->commandText());
+    lineas = CDetalle = datos(QStringLiteral("CDetalle"), fdmcmp->TOrcdetalle->commandText());
+    CDetalle->setMaster(CFactura, QStringLiteral("ORDC_ID"));
+    CFactura->setCascadeDeletes(true);
+
+    using T = ds::FieldType;
+    auto defina = &TMarcoCompra::defina_campos;
+    defina(CFactura, {{"ORDC_ID", T::Integer, 0, true},          {"TERC_NIT", T::Text, 20, true},
+                      {"TIDO_COD", T::Integer, 0, true},         {"PREF_PRE", T::Text, 4, true},
+                      {"BODE_COD", T::Text, 2, true},            {"ORDC_NUMERO", T::Text, 6, true},
+                      {"ORDC_FECHA", T::Date, 0, true},          {"ORDC_VALIDEZ", T::Integer, 0, true},
+                      {"ORDC_CONC", T::Text, 60, false},         {"ORDC_OBS", T::Memo, 0, false},
+                      {"ORDC_DESPACHO", T::Text, 255, false},    {"ORDC_DTOPORC", T::Decimal, 2, false},
+                      {"ORDC_DTOMONTO", T::Decimal, 2, false},   {"ORDC_ADICIONAL", T::Decimal, 2, false},
+                      {"ORDC_EXTRA", T::Decimal, 2, false},      {"ORDC_DTOFPORC", T::Decimal, 2, false},
+                      {"ORDC_DTOFMONTO", T::Decimal, 2, false},  {"ORDC_DTOFECHA", T::Date, 0, false},
+                      {"ORDC_TOTAL", T::Decimal, 2, false},      {"ORDC_COTIZACION", T::Text, 10, false},
+                      {"ORDC_IMPTOS", T::Text, 1, false},        {"ORDC_IVAMONTO", T::Decimal, 2, false},
+                      {"ORDC_ANULADO", T::Text, 1, false},       {"ORDC_TRANSMIT", T::Text, 1, false},
+                      {"ORDC_NROCOPIA", T::Integer, 0, false},   {"ORDC_DIASPAGO", T::Integer, 0, false},
+                      {"ORDC_CONSOLIDA", T::Integer, 0, false},  {"NUMOK", T::Text, 1, false},
+                      {"ORDC_USUARIO", T::Text, 10, false},      {"ORDC_SIMPLIFICADO", T::Text, 1, false},
+                      {"ORDC_VENCE", T::Date, 0, false},         {"ORDC_FECLLEGA", T::Date, 0, false},
+                      {"ORDC_FECPAGO", T::Date, 0, false},       {"ORDC_DIASLLEGA", T::Integer, 0, false},
+                      {"ORDC_ACTCOSPROV", T::Text, 1, false},    {"ORDC_RTFTEPORC", T::Decimal, 4, false},
+                      {"ORDC_RTFTEMONTO", T::Decimal, 2, false}, {"ORDC_RTIVAPORC", T::Decimal, 4, false},
+                      {"ORDC_RTIVAMONTO", T::Decimal, 2, false}, {"ORDC_RTICAPORC", T::Decimal, 4, false},
+                      {"ORDC_RTICAMONTO", T::Decimal, 2, false}, {"ORDC_RTCREE", T::Decimal, 4, false},
+                      {"ORDC_RTCREEM", T::Decimal, 2, false},    {"ORDC_CONDENTREGA", T::Text, 255, false},
+                      {"ORDC_APROBADO", T::Text, 1, false},      {"ORDC_TERMPAGO", T::Text, 1024, false},
+                      {"ORDC_MONEDA", T::Integer, 0, false},     {"TEEN_COD", T::Integer, 0, false},
+                      {"ORDC_ESTADO", T::Integer, 0, false},     {"ORDC_NEGOCIO", T::Text, 8, false}});
+    // The line's own key comes from the table's generator when the line is stored.
+    defina(CDetalle, {{"OCDE_ID", T::Integer, 0, false},         {"ORDC_ID", T::Integer, 0, true},
+                      {"OCDE_ITEM", T::Integer, 0, true},        {"ARTI_COD", T::Text, 15, true},
+                      {"BODE_COD", T::Text, 2, true},            {"OCDE_CANT", T::Decimal, 8, false},
+                      {"OCDE_UNIDAD", T::Text, 8, false},        {"OCDE_PRUNIT", T::Decimal, 2, false},
+                      {"OCDE_DTOPORC", T::Decimal, 2, false},    {"OCDE_DTOMONTO", T::Decimal, 2, false},
+                      {"OCDE_FACTOR", T::Decimal, 8, false},     {"OCDE_DESC", T::Text, 60, false},
+                      {"OCDE_OBS", T::Memo, 0, false},           {"OCDE_IVAPORC", T::Decimal, 2, false},
+                      {"OCDE_IVAMONTO", T::Decimal, 2, false},   {"OCDE_CONSUMO", T::Decimal, 2, false},
+                      {"OCDE_CODBAR", T::Text, 15, false},       {"OCDE_FACTURADO", T::Decimal, 8, false},
+                      {"OCDE_REMISIONADO", T::Decimal, 8, false}, {"OCDE_TOTAL", T::Decimal, 2, false},
+                      {"OCDE_ANULADO", T::Text, 1, false},       {"OCDE_TRANSMIT", T::Text, 1, false},
+                      {"OCDE_ORDENADO", T::Decimal, 8, false},   {"OCDE_CODPROV", T::Text, 15, false},
+                      {"OCDE_TIVA", T::Integer, 0, false},       {"OCDE_PEDIID", T::Integer, 0, false}});
+    CDetalle->addInMemoryField(QStringLiteral("rtfte"), T::Decimal).setDecimals(4);
+    CDetalle->field(QStringLiteral("OCDE_CANT")).setDisplayFormat(QStringLiteral("#,###.00"));
+    for (const char* c : {"OCDE_PRUNIT", "OCDE_IVAMONTO", "OCDE_CONSUMO", "OCDE_TOTAL"})
+        CDetalle->field(L(c)).setDisplayFormat(QStringLiteral("#,##0.00"));
+    CDetalle->addAggregate(QStringLiteral("SumTotal"), QStringLiteral("SUM(OCDE_TOTAL)"));
+    CDetalle->addAggregate(QStringLiteral("SumIva"), QStringLiteral("SUM(OCDE_IVAMONTO)"));
+    CDetalle->addAggregate(QStringLiteral("SumDtoit"), QStringLiteral("sum(ocde_dtomonto*ocde_cant)"));
+
+    CTermentr = datos(QStringLiteral("CTermentr"), L("SELECT TEEN_ID, TEEN_NOM, TEEN_OBS FROM TERMINOS_ENTREGA ORDER BY TEEN_NOM"));
+    listas_activacion.emplace_back(CTermentr, QStringLiteral("TEEN_ID"));
+    CBorrar = datos(QStringLiteral("CBorrar"), {});
+
+    CPedreplica = datos(QStringLiteral("CPedreplica"), L("SELECT * FROM PEDIDOS WHERE PEDI_ID = :ID"), &fdm->ConReplica);
+    CPeddetrep = datos(QStringLiteral("CPeddetrep"), L("SELECT * FROM PEDIDOS_DETALLE WHERE PEDI_ID = :PEDI_ID"), &fdm->ConReplica);
+    CPeddetrep->setMaster(CPedreplica, QStringLiteral("PEDI_ID"));
+    CPrefrep = datos(QStringLiteral("CPrefrep"), L("select * from prefijos where tido_cod = 34"), &fdm->ConReplica);
+    CBodrep = datos(QStringLiteral("CBodrep"), L("select * from punto_venta order by ptvt_nom"), &fdm->ConReplica);
+}
+
+void Tfordencomp::disene() {
+    FFactura = formulario(CFactura);
+    FDetalle = formulario(CDetalle);
+    auto* cab = new QGridLayout;
+    int fila = 0;
+    auto etiqueta = [this](const QString& t) { return new QLabel(t, this); };
+    auto boton_al_lado = [this](const char* nombre, const QString& texto, const std::function<void()>& accion) {
+        auto* b = new QPushButton(texto, this);
+        b->setObjectName(L(nombre));
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QPushButton::clicked, this, [this, accion] {
+            if (kit::commitTyping(this)) acciones(accion);
+        });
+        return b;
+    };
+
+    // ---- header
+    LoPre = FFactura->lookup(QStringLiteral("PREF_PRE"), CPrefijo, QStringLiteral("PREF_PRE"), QStringLiteral("PREF_PRE"),
+                             {}, QStringLiteral("LoPre"));
+    numero = FFactura->text(QStringLiteral("ORDC_NUMERO"), {}, QStringLiteral("numero"));
+    BBuscorden = boton_al_lado("BBuscorden", QStringLiteral("..."), [] { ventanas::abra(QStringLiteral("Tfbuscpedido")); });
+    Fecha = FFactura->date(QStringLiteral("ORDC_FECHA"), {}, QStringLiteral("Fecha"));
+    cab->addWidget(etiqueta(L("Orden:")), fila, 0);
+    cab->addWidget(LoPre, fila, 1);
+    cab->addWidget(numero, fila, 2);
+    cab->addWidget(BBuscorden, fila, 3);
+    cab->addWidget(etiqueta(L("Fecha:")), fila, 4);
+    cab->addWidget(Fecha, fila, 5);
+    ++fila;
+    Nit = FFactura->text(QStringLiteral("TERC_NIT"), {}, QStringLiteral("Nit"));
+    Edit1 = caja(this, "Edit1");
+    Edit1->setFocusPolicy(Qt::StrongFocus);
+    foco_tras_nit = Edit1;
+    auto* bprov = boton_al_lado("BBuscprove", QStringLiteral("..."), [this] { busque_proveedor(); });
+    cab->addWidget(etiqueta(L("Proveedor:")), fila, 0);
+    cab->addWidget(Nit, fila, 1, 1, 2);
+    cab->addWidget(bprov, fila, 3);
+    cab->addWidget(Edit1, fila, 4, 1, 4);
+    ++fila;
+    LoBod = FFactura->lookup(QStringLiteral("BODE_COD"), CBodega, QStringLiteral("BODE_COD"), QStringLiteral("BODE_NOM"), {},
+                             QStringLiteral("LoBod"));
+    BBodega = boton_al_lado("BBodega", QStringLiteral("..."), [] { ventanas::abra(QStringLiteral("TFBodega")); });
+    NroCot = FFactura->text(QStringLiteral("ORDC_COTIZACION"), {}, QStringLiteral("NroCot"));
+    BCotizaciones = boton_al_lado("BCotizaciones", QStringLiteral("..."), [this] { consolide_cotizaciones(); });
+    cab->addWidget(etiqueta(L("Bodega:")), fila, 0);
+    cab->addWidget(LoBod, fila, 1, 1, 2);
+    cab->addWidget(BBodega, fila, 3);
+    cab->addWidget(etiqueta(L("Cotización:")), fila, 4);
+    cab->addWidget(NroCot, fila, 5);
+    cab->addWidget(BCotizaciones, fila, 6);
+    ++fila;
+    CBImptos = FFactura->check(QStringLiteral("ORDC_IMPTOS"), L("Imptos incluídos"), QStringLiteral("S"), QStringLiteral("N"),
+                               QStringLiteral("CBImptos"));
+    CBSimplificado = FFactura->check(QStringLiteral("ORDC_SIMPLIFICADO"), L("Simplificado"), QStringLiteral("S"),
+                                     QStringLiteral("N"), QStringLiteral("CBSimplificado"));
+    auto* validez = FFactura->number(QStringLiteral("ORDC_VALIDEZ"), {}, QStringLiteral("DBValidez"));
+    cab->addWidget(CBImptos, fila, 0, 1, 2);
+    cab->addWidget(CBSimplificado, fila, 2, 1, 2);
+    cab->addWidget(etiqueta(L("Validez:")), fila, 4);
+    cab->addWidget(validez, fila, 5);
+    ++fila;
+    EDiasllega = FFactura->number(QStringLiteral("ORDC_DIASLLEGA"), {}, QStringLiteral("EDiasllega"));
+    DBFecllega = FFactura->date(QStringLiteral("ORDC_FECLLEGA"), {}, QStringLiteral("DBFecllega"));
+    EDiaspago = FFactura->number(QStringLiteral("ORDC_DIASPAGO"), {}, QStringLiteral("EDiaspago"));
+    DBFecpago = FFactura->date(QStringLiteral("ORDC_FECPAGO"), {}, QStringLiteral("DBFecpago"));
+    cab->addWidget(etiqueta(L("Llega en dias:")), fila, 0);
+    cab->addWidget(EDiasllega, fila, 1);
+    cab->addWidget(DBFecllega, fila, 2);
+    cab->addWidget(etiqueta(L("Pago:")), fila, 4);
+    cab->addWidget(EDiaspago, fila, 5);
+    cab->addWidget(DBFecpago, fila, 6);
+    ++fila;
+    DBNegocio = FFactura->text(QStringLiteral("ORDC_NEGOCIO"), {}, QStringLiteral("DBNegocio"));
+    BNegocio = boton_al_lado("BNegocio", QStringLiteral("..."), [] { ventanas::abra(QStringLiteral("Tfbuscnegocios")); });
+    auto* lproyecto = etiqueta(L("Proyecto:"));
+    lproyecto->setObjectName(QStringLiteral("LProyecto"));
+    cab->addWidget(lproyecto, fila, 0);
+    cab->addWidget(DBNegocio, fila, 1);
+    cab->addWidget(BNegocio, fila, 2);
+    cuerpo()->addLayout(cab);
+
+    // ---- "Replicar como pedido"
+    GReplica = new QGroupBox(L("Replicar como pedido"), this);
+    GReplica->setObjectName(QStringLiteral("GReplica"));
+    auto* gr = new QGridLayout(GReplica);
+    CBGenerar = new QCheckBox(L("Generar pedido en otra compañía"), GReplica);
+    CBGenerar->setObjectName(QStringLiteral("CBGenerar"));
+    Server = new QComboBox(GReplica);
+    Server->setObjectName(QStringLiteral("Server"));
+    BConectar = new QPushButton(L("Conectar"), GReplica);
+    BConectar->setObjectName(QStringLiteral("BConectar"));
+    BConectar->setEnabled(false);
+    PrefRep = new QComboBox(GReplica);
+    PrefRep->setObjectName(QStringLiteral("PrefRep"));
+    Numrep = new QLineEdit(GReplica);
+    Numrep->setObjectName(QStringLiteral("Numrep"));
+    BodRep = new QComboBox(GReplica);
+    BodRep->setObjectName(QStringLiteral("BodRep"));
+    for (QWidget* w : std::initializer_list<QWidget*>{PrefRep, Numrep, BodRep}) w->setEnabled(false);
+    gr->addWidget(CBGenerar, 0, 0, 1, 2);
+    gr->addWidget(Server, 0, 2, 1, 3);
+    gr->addWidget(BConectar, 0, 5);
+    gr->addWidget(new QLabel(L("Prefijo:"), GReplica), 1, 0);
+    gr->addWidget(PrefRep, 1, 1);
+    gr->addWidget(new QLabel(L("Número:"), GReplica), 1, 2);
+    gr->addWidget(Numrep, 1, 3);
+    gr->addWidget(new QLabel(L("Punto venta:"), GReplica), 1, 4);
+    gr->addWidget(BodRep, 1, 5);
+    connect(CBGenerar, &QCheckBox::toggled, this, [this](bool si) {
+        if (si) BConectar->setEnabled(true);   // clearing the box leaves it as it is
+    });
+    connect(BConectar, &QPushButton::clicked, this, [this] { acciones([this] { conecte(); }); });
+    connect(PrefRep, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i < 0 || !CPrefrep->isActive() || !CPrefrep->locate(QStringLiteral("PREF_PRE"), PrefRep->currentText())) return;
+        Numrep->setText(CPrefrep->field(QStringLiteral("PREF_ACTUAL")).asString());
+    });
+    cuerpo()->addWidget(GReplica);
+    GReplica->hide();
+
+    // ---- lines
+    DBGridEh1 = rejilla(CDetalle, QStringLiteral("DBGridEh1"), {}, true);
+    rejilla_lineas = DBGridEh1;
+    DBGridEh1->addColumn(QStringLiteral("OCDE_CODBAR"), L("Artículo"), 110);
+    DBGridEh1->addColumn(QStringLiteral("BODE_COD"), L("Bodega"), 45);
+    DBGridEh1->addColumn(QStringLiteral("OCDE_CANT"), L("Cantidad"), 70).setDisplayFormat(QStringLiteral("#,###.00"));
+    DBGridEh1->addColumn(QStringLiteral("OCDE_UNIDAD"), L("Unidad"), 65).setPickList({});
+    DBGridEh1->addColumn(QStringLiteral("OCDE_PRUNIT"), L("Costo Unit."), 80);
+    DBGridEh1->addColumn(QStringLiteral("OCDE_DTOPORC"), L("Dto%"), 45);
+    DBGridEh1->addColumn(QStringLiteral("OCDE_IVAPORC"), L("Iva%"), 45);
+    DBGridEh1->addColumn(QStringLiteral("OCDE_IVAMONTO"), L("I.V.A."), 80).setReadOnly().setFooter(kit::FooterKind::Sum, QStringLiteral("#,###.00"));
+    DBGridEh1->addColumn(QStringLiteral("OCDE_CONSUMO"), L("Consumo"), 80).setReadOnly().setFooter(kit::FooterKind::Sum, QStringLiteral("#,###.00"));
+    DBGridEh1->addColumn(QStringLiteral("OCDE_TOTAL"), L("Total"), 80).setReadOnly().setFooter(kit::FooterKind::Sum, QStringLiteral("#,###.00"));
+    DBGridEh1->setFooterVisible(true);
+    DBGridEh1->setPopupEntries(kit::PopupCut | kit::PopupCopy | kit::PopupPaste | kit::PopupDelete | kit::PopupSelectAll |
+                               kit::PopupSave);
+    DBGridEh1->beforePaste = [this] { salga_de_rejilla(); };
+
+    // ---- the line panel (F5)
+    Panel5 = new QGroupBox(this);
+    Panel5->setObjectName(QStringLiteral("Panel5"));
+    auto* pd = new QGridLayout(Panel5);
+    LBodega = FDetalle->lookup(QStringLiteral("BODE_COD"), CBodega, QStringLiteral("BODE_COD"), QStringLiteral("BODE_NOM"),
+                               {}, QStringLiteral("LBodega"));
+    pd->addWidget(new QLabel(L("Bodega:"), Panel5), 0, 0);
+    pd->addWidget(LBodega, 0, 1);
+    pd->addWidget(new QLabel(L("Cod.Prov:"), Panel5), 0, 2);
+    pd->addWidget(FDetalle->text(QStringLiteral("OCDE_CODPROV"), {}, QStringLiteral("DBCodprov")), 0, 3);
+    auto* obs = FDetalle->memo(QStringLiteral("OCDE_OBS"), {}, QStringLiteral("DBObsLinea"));
+    obs->setMaximumHeight(40);
+    pd->addWidget(new QLabel(L("Observaciones:"), Panel5), 1, 0);
+    pd->addWidget(obs, 1, 1, 1, 3);
+    auto* continuar = new QPushButton(L("F5:Continuar"), Panel5);
+    continuar->setObjectName(QStringLiteral("BContinuar"));
+    connect(continuar, &QPushButton::clicked, this, [this] { oculte_panel(); });
+    pd->addWidget(continuar, 2, 3);
+    cuerpo()->addWidget(Panel5);
+    Panel5->hide();
+
+    // ---- footer
+    auto* pie = new QGridLayout;
+    Desc = FDetalle->text(QStringLiteral("OCDE_DESC"), {}, QStringLiteral("Desc"));
+    Descorta = caja(this, "Descorta");
+    pie->addWidget(etiqueta(L("Descripción:")), 0, 0);
+    pie->addWidget(Desc, 0, 1, 1, 3);
+    pie->addWidget(Descorta, 0, 1, 1, 3);
+    auto* obsh = FFactura->memo(QStringLiteral("ORDC_OBS"), {}, QStringLiteral("DBObs"));
+    obsh->setMaximumHeight(40);
+    pie->addWidget(etiqueta(L("Observaciones:")), 1, 0);
+    pie->addWidget(obsh, 1, 1, 1, 3);
+    pie->addWidget(etiqueta(L("Cond. Entrega:")), 2, 0);
+    pie->addWidget(FFactura->text(QStringLiteral("ORDC_CONDENTREGA"), {}, QStringLiteral("DBCondentrega")), 2, 1);
+    LTermentr = FFactura->lookup(QStringLiteral("TEEN_COD"), CTermentr, QStringLiteral("TEEN_ID"), QStringLiteral("TEEN_NOM"),
+                                 {}, QStringLiteral("LTermentr"));
+    pie->addWidget(LTermentr, 2, 2);
+    auto* termpago = FFactura->memo(QStringLiteral("ORDC_TERMPAGO"), {}, QStringLiteral("DBTermpago"));
+    termpago->setMaximumHeight(40);
+    BTermentr = boton_al_lado("BTermentr", QStringLiteral("..."), [] { ventanas::abra(QStringLiteral("Tftermentrega")); });
+    pie->addWidget(etiqueta(L("Términos pago:")), 3, 0);
+    pie->addWidget(termpago, 3, 1, 1, 2);
+    pie->addWidget(BTermentr, 3, 3);
+    DBDtofecha = FFactura->date(QStringLiteral("ORDC_DTOFECHA"), {}, QStringLiteral("DBDtofecha"));
+    pie->addWidget(etiqueta(L("Si paga antes de:")), 4, 0);
+    pie->addWidget(DBDtofecha, 4, 1);
+    pie->addWidget(etiqueta(L("descuente:")), 4, 2);
+    pie->addWidget(FFactura->number(QStringLiteral("ORDC_DTOFPORC"), {}, QStringLiteral("DBDtofporc")), 4, 3);
+    pie->addWidget(FFactura->number(QStringLiteral("ORDC_DTOFMONTO"), {}, QStringLiteral("DBDtofmonto")), 4, 4);
+    int f = 0;
+    auto total = [&](const QString& texto, QWidget* w, int col = 5) {
+        pie->addWidget(etiqueta(texto), f, col);
+        pie->addWidget(w, f, col + 1);
+    };
+    auto numero_de = [this](const char* campo, const char* nombre) { return FFactura->number(L(campo), {}, L(nombre)); };
+    Subtotal = caja(this, "Subtotal");
+    Neto = caja(this, "Neto");
+    DBDtoporc = numero_de("ORDC_DTOPORC", "DBDtoporc");
+    DBDtomonto = numero_de("ORDC_DTOMONTO", "DBDtomonto");
+    total(L("Suma Mercancía:"), Subtotal);
+    ++f;
+    total(L("Descuento:"), DBDtoporc);
+    pie->addWidget(DBDtomonto, f, 7);
+    ++f;
+    total(L("Valor Adicional:"), numero_de("ORDC_ADICIONAL", "DBAdicional"));
+    ++f;
+    total(L("I. V. A."), numero_de("ORDC_IVAMONTO", "DBIva"));
+    ++f;
+    total(L("Valor Extra:"), numero_de("ORDC_EXTRA", "DBExtra"));
+    ++f;
+    auto* tot = numero_de("ORDC_TOTAL", "DBTotal");
+    tot->setReadOnly(true);
+    total(L("T O T A L :"), tot);
+    f = 0;
+    total(L("Ret. Fuente"), numero_de("ORDC_RTFTEPORC", "DBRtfteporc"), 8);
+    pie->addWidget(numero_de("ORDC_RTFTEMONTO", "DBRtftemonto"), f++, 10);
+    total(L("Ret. I.V.A."), numero_de("ORDC_RTIVAPORC", "DBRtivaporc"), 8);
+    pie->addWidget(numero_de("ORDC_RTIVAMONTO", "DBRtivamonto"), f++, 10);
+    total(L("Ret. ICA"), numero_de("ORDC_RTICAPORC", "DBRticaporc"), 8);
+    pie->addWidget(numero_de("ORDC_RTICAMONTO", "DBRticamonto"), f++, 10);
+    total(L("Ret. CREE"), numero_de("ORDC_RTCREE", "DBRtcree"), 8);
+    pie->addWidget(numero_de("ORDC_RTCREEM", "DBRtcreem"), f++, 10);
+    total(L("Neto a pagar:"), Neto, 8);
+    ++f;
+    CBActcosprov = FFactura->check(QStringLiteral("ORDC_ACTCOSPROV"), L("Actualizar costos por proveedor"),
+                                   QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("CBActcosprov"));
+    pie->addWidget(CBActcosprov, f, 8, 1, 3);
+    cuerpo()->addLayout(pie);
+
+    // ---- buttons and keys
+    BGrabar = boton(L("F2: Grabar"), QStringLiteral("BGrabar"), [this] { grabe(); });
+    BOrdensug = boton(L("F7: Orden sug."), QStringLiteral("BOrdensug"), [this] { orden_sugerida(); });
+    BPedidos = boton(L("F11: Pedidos"), QStringLiteral("BPedidos"), [this] { pedidos(); });
+    BUltcompras = boton(L("F12:Ult.Compras"), QStringLiteral("BUltcompras"), [this] { ultimas_compras(); });
+    separe();
+    BCancelar = boton(L("ESC:Cancelar"), QStringLiteral("BCancelar"), [this] { cancele(); });
+    auto tecla = [this](QKeyCombination k, std::function<void()> accion) {
+        bindKey(k, [this, accion] { acciones(accion); });
+    };
+    tecla(Qt::Key_F2, [this] { grabe(); });
+    tecla(Qt::Key_Escape, [this] { cancele(); });
+    tecla(Qt::Key_F5, [this] { alterne_panel(); });
+    tecla(Qt::Key_F6, [this] { busque_proveedor(); });
+    tecla(Qt::Key_F8, [this] { existencias(); });
+    tecla(Qt::Key_F9, [this] { fdmArt->abra_busqueda_articulo(articulo()); });
+    tecla(Qt::Key_F12, [this] { ultimas_compras(); });
+    tecla(QKeyCombination(Qt::ShiftModifier, Qt::Key_F6), [this] {
+        fdm->codigo_detalle = articulo();
+        ventanas::abra(QStringLiteral("Tfdatosadicart"));
+    });
+    // F7 and F11 act by their buttons only.
+
+    Nit->installEventFilter(this);
+    doble_clic(DBGridEh1, [this](int columna) {
+        if (columna == 0) {
+            fdmArt->abra_busqueda_articulo(articulo());
+            return true;
+        }
+        if ((columna == 2 || columna == 3) && !articulo().isEmpty()) {
+            fdm->articulo_consulta = articulo();
+            fdm->fecha_consulta = Tfdm::fecha_texto(CFactura->field(QStringLiteral("ORDC_FECHA")).asDate());
+            ventanas::abra(QStringLiteral("TFExistencias"));
+            return true;
+        }
+        return false;
+    });
+    al_salir_rejilla = [this] { salga_de_rejilla(); };
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ahora) {
+        if (Panel5->isVisible() && ahora && isAncestorOf(ahora) && !Panel5->isAncestorOf(ahora)) oculte_panel();
+    });
+    connect(NroCot, &QLineEdit::editingFinished, this, [this] { acciones([this] { traiga_cotizacion(); }); });
+}
+
+void Tfordencomp::lea_configuracion() {
+    auto si = [](const QString& m, const QString& c, const char* p) { return TMarcoCompra::si(m, c, L(p)); };
+    Config& c = cfg_;
+    c.cant_cero = si(kCompras, kOrdenes, "TRAER A LAS ORDENES ARTICULOS CON CANTIDAD EN CERO");
+    c.descorta = si(L("FACTURACION"), L("ARTICULOS"),
+                    "USAR DESCRIPCION CORTA EN LUGAR DE LA ESTANDAR EN BUSQUEDA Y DOCUMENTOS DE VENTA");
+    c.proyecto = si(L("FACTURACION"), kDocumentos, "AGRUPAR DOCUMENTOS DE VENTAS POR PROYECTO/NEGOCIO");
+    c.ret_articulo = si(kCompras, kDocumentos, "CALCULAR RETENCIONES POR ARTICULO");
+    const QString simplificado =
+        fdm->configuracion(kCompras, kFacturas, L("PORCENTAJE DE RETENCION DE IVA PARA REGIMEN SIMPLIFICADO"));
+    const std::optional<Decimal> porcentaje = Decimal::parse(simplificado);
+    if (!porcentaje) throw ErrorConversion(L("'%1' no es un valor de punto flotante válido").arg(simplificado));
+    c.factor_simplificado = *porcentaje / Decimal(100);
+    const QString actcos =
+        fdm->configuracion(kCompras, kDocumentos, L("ACTUALIZAR COSTOS POR PROVEEDOR AUTOMATICAMENTE AL GRABAR DOCUMENTOS"));
+    c.actcosprov_preguntar = actcos == QLatin1String("PREGUNTAR");
+    c.actcosprov_no = actcos == QLatin1String("NO");
+    c.bodega_grupo = si(L("INVENTARIO"), L("EXISTENCIAS"), "FILTRAR BODEGAS POR FAMILIA Y GRUPO DE INVENTARIO");
+    c.dto_items = si(kCompras, kOrdenes, "DESCUENTO PIE ORDEN IGUAL A SUMA DE DESCUENTOS POR ITEM");
+    c.unicos = si(kCompras, kFacturas, "VERIFICAR CODIGOS DE LA ORDEN") ||
+               si(kCompras, L("REMISIONES"), "VERIFICAR CODIGOS DE LA ORDEN");
+    c.validez = fdm->configuracion_entero(kCompras, kOrdenes, L("DIAS DE VALIDEZ PARA LAS ORDENES DE COMPRA"));
+    c.aprobacion = si(kCompras, kOrdenes, "REQUERIR APROBACION PARA CONFIRMAR LAS ORDENES DE COMPRA");
+    c.imprimir_sin_confirmar = si(kCompras, kOrdenes, "PERMITIR IMPRIMIR ORDENES DE COMPRA SIN CONFIRMAR");
+    c.nit_replica =
+        fdm->configuracion(kCompras, kOrdenes, L("TERCERO PARA REPLICAR ORDEN DE COMPRA COMO PEDIDO EN COMPAÑÍA RELACIONADA"));
+    c.bodega_item = si(kCompras, kDocumentos, "PERMITIR CAMBIAR BODEGA POR ITEM");
+    c.k = fdm->configuracion_entero(kCompras, kDocumentos, L("REDONDEO AL MULTIPLO DE DIEZ EN TOTALES"));
+    c.fecha_fija = si(kCompras, kDocumentos, "INHABILITAR FECHA EN DOCUMENTOS");
+    c.fomento_porcentaje = si(kCompras, kFacturas, "USAR IMPOCONSUMO COMO PORCENTAJE DE FOMENTO");
+
+    Desc->setVisible(!c.descorta);
+    Descorta->setVisible(c.descorta);
+    for (QWidget* w : std::initializer_list<QWidget*>{findChild<QLabel*>(QStringLiteral("LProyecto")), DBNegocio, BNegocio})
+        if (w) w->setVisible(c.proyecto);
+    CBActcosprov->setEnabled(c.actcosprov_preguntar);
+    DBDtoporc->setReadOnly(c.dto_items);
+    DBDtomonto->setReadOnly(c.dto_items);
+    DBGridEh1->columnByField(QStringLiteral("BODE_COD"))->setVisible(c.bodega_item);
+    LBodega->setEnabled(c.bodega_item);
+    Fecha->setReadOnly(c.fecha_fija);
+    if (!c.nit_replica.isEmpty()) {
+        CBorrar->openSql(L("select rpco_servidor, rpco_cod from replica_compania"));
+        const QString sep = QStringLiteral("/");
+        for (CBorrar->first(); !CBorrar->eof(); CBorrar->next())
+            Server->addItem(CBorrar->field(QStringLiteral("RPCO_SERVIDOR")).asString() + sep + QStringLiteral("datos") + sep +
+                                CBorrar->field(QStringLiteral("RPCO_COD")).asString() + sep + QStringLiteral("velmora.fdb"),
+                            CBorrar->field(QStringLiteral("RPCO_COD")).asString());
+        CBorrar->close();
+        if (Server->count() > 0) Server->setCurrentIndex(0);
+    }
+}
+
+// ==================================================================== rules, wired
+
+void Tfordencomp::asigne_reglas() {
+    auto regla = [this](ds::ClientDataset* d, const char* campo, void (Tfordencomp::*metodo)(ds::Field&)) {
+        d->field(L(campo)).onChange = [this, metodo](ds::Field& f) { (this->*metodo)(f); };
+    };
+    CFactura->onNewRecord = [this](ds::ClientDataset& d) { nueva_orden(d); };
+    CFactura->afterPost = [this](ds::ClientDataset&) { asentada_ = true; };
+    regla(CFactura, "PREF_PRE", &Tfordencomp::prefijo_cambiado);
+    regla(CFactura, "ORDC_NUMERO", &Tfordencomp::numero_cambiado);
+    CFactura->field(QStringLiteral("ORDC_FECHA")).onChange = [](ds::Field& f) { fdm->valide_fecha(f); };
+    regla(CFactura, "TERC_NIT", &Tfordencomp::proveedor_cambiado);
+    regla(CFactura, "ORDC_CONSOLIDA", &Tfordencomp::consolidacion_cambiada);
+    regla(CFactura, "ORDC_IMPTOS", &Tfordencomp::imptos_cambiado);
+    CFactura->field(QStringLiteral("BODE_COD")).onChange = [this](ds::Field&) { bodega_cambiada(); };
+    CFactura->field(QStringLiteral("ORDC_DIASPAGO")).onChange = [this](ds::Field&) {
+        dias_cambiados("ORDC_DIASPAGO", "ORDC_FECPAGO");
+    };
+    CFactura->field(QStringLiteral("ORDC_DIASLLEGA")).onChange = [this](ds::Field&) {
+        dias_cambiados("ORDC_DIASLLEGA", "ORDC_FECLLEGA");
+    };
+    CFactura->field(QStringLiteral("ORDC_FECPAGO")).onChange = [this](ds::Field& f) {
+        fecha_dias_cambiada(f, pago_recordado_, EDiaspago);
+    };
+    CFactura->field(QStringLiteral("ORDC_FECLLEGA")).onChange = [this](ds::Field& f) {
+        fecha_dias_cambiada(f, llegada_recordada_, EDiasllega);
+    };
+
+    // The footer: what each header amount resets before the totals are computed again.
+    auto ceros = [this](std::initializer_list<const char*> campos) {
+        return [this, campos = std::vector<const char*>(campos)] {
+            ds::RulesSuspended sin_reglas(*CFactura);
+            for (const char* c : campos) CFactura->field(L(c)) = 0;
+        };
+    };
+    auto monto = [this](const char* campo, std::function<void()> antes) {
+        CFactura->field(L(campo)).onChange = [this, antes](ds::Field& f) { monto_cambiado(f, antes); };
+    };
+    const auto retenciones = {"ORDC_RTFTEMONTO", "ORDC_RTIVAMONTO", "ORDC_RTICAMONTO", "ORDC_RTCREEM"};
+    monto("ORDC_DTOPORC", ceros({"ORDC_DTOMONTO"}));
+    monto("ORDC_DTOMONTO", ceros(retenciones));
+    monto("ORDC_ADICIONAL", ceros(retenciones));
+    monto("ORDC_RTFTEPORC", ceros({"ORDC_RTFTEMONTO"}));
+    monto("ORDC_RTIVAPORC", ceros({"ORDC_RTIVAMONTO"}));
+    monto("ORDC_RTICAPORC", ceros({"ORDC_RTICAMONTO"}));
+    for (const char* c : {"ORDC_IVAMONTO", "ORDC_EXTRA", "ORDC_RTFTEMONTO", "ORDC_RTIVAMONTO", "ORDC_RTICAMONTO"}) monto(c, {});
+    // CREE: nothing until the next recalculation.
+    CFactura->field(QStringLiteral("ORDC_DTOFPORC")).onChange = [this](ds::Field&) { pronto_pago_porc(); };
+    CFactura->field(QStringLiteral("ORDC_DTOFMONTO")).onChange = [this](ds::Field& f) { pronto_pago_monto(f); };
+    CFactura->field(QStringLiteral("ORDC_DTOFECHA")).onChange = [this](ds::Field& f) { pronto_pago_fecha(f); };
+
+    // Lines.
+    CDetalle->onNewRecord = [this](ds::ClientDataset& d) {
+        d.field(QStringLiteral("OCDE_ITEM")) = ++item_;
+        d.field(QStringLiteral("OCDE_ANULADO")) = QStringLiteral("N");
+        d.field(QStringLiteral("OCDE_TRANSMIT")) = QStringLiteral("N");
+        for (const char* c : {"OCDE_CANT", "OCDE_PRUNIT", "OCDE_IVAPORC", "OCDE_CONSUMO", "OCDE_REMISIONADO", "OCDE_FACTURADO"})
+            d.field(L(c)) = 0;
+        d.field(QStringLiteral("BODE_COD")) = CFactura->field(QStringLiteral("BODE_COD")).value();
+        Descorta->clear();
+    };
+    regla(CDetalle, "OCDE_CODBAR", &Tfordencomp::codigo_cambiado);
+    regla(CDetalle, "ARTI_COD", &Tfordencomp::articulo_cambiado);
+    regla(CDetalle, "OCDE_UNIDAD", &Tfordencomp::unidad_cambiada);
+    regla(CDetalle, "OCDE_CANT", &Tfordencomp::cantidad_cambiada);
+    regla(CDetalle, "BODE_COD", &Tfordencomp::bodega_linea_cambiada);
+    for (const char* c : {"OCDE_PRUNIT", "OCDE_DTOPORC", "OCDE_IVAPORC"})
+        CDetalle->field(L(c)).onChange = [this](ds::Field&) { calcule_item(); };
+    CDetalle->beforePost = [this](ds::ClientDataset& d) { antes_de_grabar_linea(d); };
+    CDetalle->afterPost = [this](ds::ClientDataset&) {
+        if (!recorriendo_) calcule_totales();
+    };
+    CDetalle->afterDelete = [this](ds::ClientDataset&) {
+        if (!recorriendo_) calcule_totales();
+    };
+    CDetalle->afterScroll = [this](ds::ClientDataset&) {
+        if (!recorriendo_ && !cargando_) revalide_linea();
+    };
+}
+
+// ==================================================================== new order
+
+void Tfordencomp::nueva_orden(ds::ClientDataset& d) {
+    asentada_ = false;
+    item_ = 0;
+    exento_ = false;
+    consolidacion_ = 0;
+    nit_previo_.clear();
+    GReplica->hide();
+    Edit1->clear();
+    Descorta->clear();
+    d.field(QStringLiteral("TIDO_COD")) = kTipo;
+    d.field(QStringLiteral("ORDC_ID")) = 0;
+    if (CPrefijo->isActive()) {
+        relea_listas();
+        if (!CPrefijo->isEmpty()) d.field(QStringLiteral("PREF_PRE")) = CPrefijo->field(QStringLiteral("PREF_PRE")).value();
+        LoPre->setEnabled(CPrefijo->rowCount() > 1);
+    }
+    if (CBodega->isActive() && !CBodega->isEmpty()) {
+        d.field(QStringLiteral("BODE_COD")) = CBodega->field(QStringLiteral("BODE_COD")).value();
+        LoBod->setEnabled(CBodega->rowCount() > 1);
+    }
+    const QDate hoy = QDate::currentDate();
+    d.field(QStringLiteral("ORDC_FECHA")) = hoy;
+    d.field(QStringLiteral("ORDC_VALIDEZ")) = cfg_.validez;
+    for (const char* c : {"ORDC_ANULADO", "ORDC_TRANSMIT", "ORDC_SIMPLIFICADO", "NUMOK"}) d.field(L(c)) = QStringLiteral("N");
+    for (const char* c : {"ORDC_DTOPORC", "ORDC_DTOMONTO", "ORDC_ADICIONAL", "ORDC_EXTRA", "ORDC_DTOFPORC",
+                          "ORDC_RTFTEPORC", "ORDC_RTIVAPORC", "ORDC_RTICAPORC", "ORDC_RTCREE"})
+        d.field(L(c)) = 0;
+    d.field(QStringLiteral("ORDC_USUARIO")) = fdm->usuario;
+    d.field(QStringLiteral("ORDC_ACTCOSPROV")) = cfg_.actcosprov_no ? QStringLiteral("N") : QStringLiteral("S");
+    d.field(QStringLiteral("ORDC_APROBADO")) = cfg_.aprobacion ? QStringLiteral("N") : QStringLiteral("S");
+    pago_recordado_ = llegada_recordada_ = hoy;
+    subtotal_ = neto_ = Decimal();
+    Subtotal->setText(cifra(subtotal_));
+    Neto->setText(cifra(neto_));
+    DBGridEh1->clearFooters();
+}
+
+void Tfordencomp::edite() {
+    if (!CFactura->isEditing()) CFactura->edit();
+}
+
+// ==================================================================== header rules
+
+void Tfordencomp::prefijo_cambiado(ds::Field& f) {
+    if (!CPrefijo->locate(QStringLiteral("PREF_PRE"), f.asString())) return;
+    CFactura->field(QStringLiteral("ORDC_NUMERO")) = CPrefijo->field(QStringLiteral("PREF_ACTUAL")).value();
+    imptos_previo_ = CPrefijo->field(QStringLiteral("PREF_IVAINC")).asString();   // no price conversion follows
+    CFactura->field(QStringLiteral("ORDC_IMPTOS")) = imptos_previo_;
+    numero->setReadOnly(CPrefijo->field(QStringLiteral("PREF_AUTO")).asString() == QLatin1String("S"));
+}
+
+void Tfordencomp::numero_cambiado(ds::Field& f) {
+    const QString n = f.asString();
+    const QString prefijo = CFactura->field(QStringLiteral("PREF_PRE")).asString();
+    if (n.size() <= 5) {
+        f = Tfdm::complete_numero(n);   // the rule runs again on the padded number
+        return;
+    }
+    DBGridEh1->setExportFileName(QStringLiteral("ordcompra") + prefijo + n);
+    const fb::Value actual = CPrefijo->lookup(QStringLiteral("PREF_PRE"), {fb::Value(prefijo)}, QStringLiteral("PREF_ACTUAL"));
+    if (fdm->valide_numero(kTipo, prefijo, actual.toString(), f)) {
+        if (!fdmfact->id_orden.isEmpty()) {
+            ventanas::abra(QStringLiteral("Tfconsordencomp"));
+            f = actual;
+        }
+    } else {
+        f = QString();
+    }
+}
+
+void Tfordencomp::proveedor_cambiado(ds::Field& f) {
+    const QString nit = f.asString();
+    if (nit.isEmpty()) return;
+    if (nit.startsWith(u'?')) {
+        fdmter->busqueda_tercero = nit.mid(1);
+        fdm->modo_consulta = false;
+        ventanas::abra(QStringLiteral("Tfbuscprove"));
+        return;
+    }
+    // The minimum rating: a value that is no number stops the change here, the supplier
+    // left as it was.
+    const QString minimo_texto = fdm->configuracion(
+        kCompras, kOrdenes, L("CALIFICACION MINIMA DEL PROVEEDOR PARA PERMITIR ORDEN DE COMPRA"));
+    const std::optional<Decimal> minimo = Decimal::parse(minimo_texto);
+    if (!minimo) {
+        {
+            ds::RulesSuspended sin_reglas(*CFactura);
+            f = nit_previo_.isEmpty() ? fb::Value() : fb::Value(nit_previo_);
+        }
+        throw ErrorConversion(L("'%1' no es un valor de punto flotante válido").arg(minimo_texto));
+    }
+    if (CFactura->field(QStringLiteral("ORDC_CONSOLIDA")).asInt() != 0) {
+        if (!kit::dialogs::ask(kRelacionado, this)) {
+            ds::RulesSuspended sin_reglas(*CFactura);
+            f = nit_previo_.isEmpty() ? fb::Value() : fb::Value(nit_previo_);
+            return;
+        }
+        CFactura->field(QStringLiteral("ORDC_CONSOLIDA")) = 0;
+        CFactura->field(QStringLiteral("ORDC_COTIZACION")).clear();
+        borre_lineas();
+    }
+    Tfdmter::Campos campos;
+    campos.retefte = &CFactura->field(QStringLiteral("ORDC_RTFTEPORC"));
+    campos.reteiva = &CFactura->field(QStringLiteral("ORDC_RTIVAPORC"));
+    campos.reteica = &CFactura->field(QStringLiteral("ORDC_RTICAPORC"));
+    campos.retecree = &CFactura->field(QStringLiteral("ORDC_RTCREE"));
+    campos.simplificado = &CFactura->field(QStringLiteral("ORDC_SIMPLIFICADO"));
+    const QString nombre = fdmter->valide_proveedor_ret(nit, campos);
+    Edit1->setText(nombre);
+    if (nombre.isEmpty()) {
+        kit::dialogs::information(kSinProveedor, this);
+        f.clear();
+        Nit->setFocus();
+        return;
+    }
+    const Decimal calificacion =
+        fdm->Velmora.scalar(L("select CALIFICA from CALIFICACION_PROV(?)"), {nit}).toDecimal();
+    const Decimal entera = calificacion.round(0, Decimal::Rounding::HalfEven);
+    if (*minimo > entera) {
+        kit::dialogs::information(L("La calificación actual del proveedor ") + entera.toString(0) +
+                                      L(" es inferior al mínimo exigido:") + minimo->toString(2),
+                                  this);
+        f.clear();
+        Edit1->clear();
+        Nit->setFocus();
+        return;
+    }
+    CBorrar->openSql(L("select prov_diaspago, prov_simplificado, prov_dto, prov_diase, prov_exento from proveedores "
+                       "where terc_nit = :NIT"),
+                     {{QStringLiteral("NIT"), nit}});
+    if (!CBorrar->isEmpty()) {
+        exento_ = CBorrar->field(QStringLiteral("PROV_EXENTO")).asString() == QLatin1String("S");
+        const fb::Value diaspago = CBorrar->field(QStringLiteral("PROV_DIASPAGO")).value();
+        const fb::Value diase = CBorrar->field(QStringLiteral("PROV_DIASE")).value();
+        const fb::Value simpl = CBorrar->field(QStringLiteral("PROV_SIMPLIFICADO")).value();
+        const fb::Value dto = CBorrar->field(QStringLiteral("PROV_DTO")).value();
+        CBorrar->close();
+        CFactura->field(QStringLiteral("ORDC_DIASPAGO")) = diaspago;
+        CFactura->field(QStringLiteral("ORDC_DIASLLEGA")) = diase;
+        CFactura->field(QStringLiteral("ORDC_SIMPLIFICADO")) = simpl;
+        CFactura->field(QStringLiteral("ORDC_DTOPORC")) = dto;
+        EDiaspago->setReadOnly(fdm->configuracion(kCompras, kDocumentos, L("MODIFICAR DIAS DE VENCIMIENTO EN DOCUMENTOS")) ==
+                               QLatin1String("NO"));
+    }
+    CBorrar->close();
+    if (CFactura->field(QStringLiteral("ORDC_SIMPLIFICADO")).asString() == QLatin1String("S"))
+        CFactura->field(QStringLiteral("ORDC_IMPTOS")) = QStringLiteral("N");
+    if (cfg_.ret_articulo) CFactura->field(QStringLiteral("ORDC_RTFTEPORC")) = 0;
+    CBorrar->openSql(L("select * from busqueda_compromisos_prv(:NIT, 'N')"), {{QStringLiteral("NIT"), nit}});
+    const bool compromisos = !CBorrar->isEmpty();
+    CBorrar->close();
+    if (compromisos) {
+        fdmter->nit_elegido = nit;
+        if (!ventanas::abra(QStringLiteral("Tfbusccomproprv"))) fdmter->nit_elegido.clear();
+    }
+    GReplica->setVisible(!cfg_.nit_replica.isEmpty() && nit == cfg_.nit_replica);
+    nit_previo_ = nit;
+}
+
+void Tfordencomp::consolidacion_cambiada(ds::Field& f) {
+    const int nueva = int(f.asInt());
+    if (nueva == consolidacion_) return;
+    if (consolidacion_ != 0) {
+        CFactura->field(QStringLiteral("ORDC_COTIZACION")).clear();
+        consolidacion::borre_corrida(consolidacion_);
+    }
+    consolidacion_ = nueva;
+}
+
+void Tfordencomp::bodega_cambiada() {
+    if (CDetalle->isEmpty()) return;
+    if (cfg_.bodega_item &&
+        !kit::dialogs::ask(L("Hay artículos registrados en la bodega anterior, actualizar el detalle a la nueva bodega?"), this))
+        return;
+    const fb::Value bodega = CFactura->field(QStringLiteral("BODE_COD")).value();
+    recorra_lineas([&] { CDetalle->field(QStringLiteral("BODE_COD")) = bodega; });
+}
+
+void Tfordencomp::imptos_cambiado(ds::Field& f) {
+    const QString valor = f.asString();
+    if (valor == imptos_previo_) return;
+    const bool incluidos = valor == QLatin1String("S");
+    if (!CDetalle->isEmpty()) {
+        recorra_lineas([&] {
+            CDetalle->field(QStringLiteral("OCDE_PRUNIT")) = montos_compra::convierta_costo(
+                CDetalle->field(QStringLiteral("OCDE_PRUNIT")).asDecimal(),
+                CDetalle->field(QStringLiteral("OCDE_IVAPORC")).asDecimal(), incluidos);
+            calcule_item();
+        });
+        imptos_previo_ = valor;
+        calcule_totales();
+    }
+    imptos_previo_ = valor;
+}
+
+void Tfordencomp::dias_cambiados(const char* dias, const char* fecha) {
+    const ds::Field& d = CFactura->field(L(dias));
+    const QDate base = CFactura->field(QStringLiteral("ORDC_FECHA")).asDate();
+    if (d.isNull() || base.isNull()) return;
+    CFactura->field(L(fecha)) = base.addDays(d.asInt());
+}
+
+void Tfordencomp::fecha_dias_cambiada(ds::Field& f, QDate& recordada, QLineEdit* caja_dias) {
+    const QDate fecha = f.asDate();
+    if (fecha.isNull() || fecha == recordada) return;
+    recordada = fecha;
+    const QDate base = CFactura->field(QStringLiteral("ORDC_FECHA")).asDate();
+    if (base.isNull()) return;
+    // The days box follows; its field's own rule would set the same date again.
+    const char* campo = caja_dias == EDiaspago ? "ORDC_DIASPAGO" : "ORDC_DIASLLEGA";
+    ds::Field& dias = CFactura->field(L(campo));
+    auto regla = std::exchange(dias.onChange, {});
+    dias = int(base.daysTo(fecha));
+    dias.onChange = std::move(regla);
+}
+
+void Tfordencomp::borre_lineas() {
+    Bandera b(recorriendo_);
+    if (CDetalle->isEditing()) CDetalle->cancel();
+    while (!CDetalle->isEmpty()) {
+        CDetalle->first();
+        CDetalle->remove();
+    }
+    item_ = 0;
+    DBGridEh1->clearFooters();
+}
+
+// ==================================================================== line rules
+
+QString Tfordencomp::articulo() const {
+    if (!CDetalle->isActive() || (CDetalle->isEmpty() && !CDetalle->isEditing())) return {};
+    return CDetalle->field(QStringLiteral("ARTI_COD")).asString();
+}
+
+void Tfordencomp::codigo_cambiado(ds::Field& f) {
+    const QString codigo = f.asString();
+    if (codigo.isEmpty()) {
+        if (!vacio_o_cero(CDetalle->field(QStringLiteral("OCDE_TOTAL")))) {
+            CDetalle->remove();
+            CDetalle->append();
+        } else {
+            CDetalle->field(QStringLiteral("OCDE_DESC")).clear();
+            CDetalle->field(QStringLiteral("ARTI_COD")).clear();
+        }
+        return;
+    }
+    if (fdmArt->pida_articulo(codigo)) return;
+    CDetalle->field(QStringLiteral("OCDE_DESC")) = QString();
+    CDetalle->field(QStringLiteral("OCDE_UNIDAD")) = QString();
+    CDetalle->field(QStringLiteral("OCDE_CANT")) = 0;
+    fdmArt->valide_articulo(codigo, CDetalle->field(QStringLiteral("ARTI_COD")), CDetalle->field(QStringLiteral("OCDE_DESC")),
+                            CDetalle->field(QStringLiteral("OCDE_UNIDAD")));
+    if (!CDetalle->isEditing()) return;
+    if (CDetalle->field(QStringLiteral("OCDE_DESC")).asString().isEmpty()) {
+        CDetalle->field(QStringLiteral("ARTI_COD")).clear();
+        f.clear();
+        return;
+    }
+    const QString art = articulo();
+    if (fdmArt->estado_articulo(art) == QLatin1String("I")) {
+        fdm->mostrar_advertencia(L("El artículo está inactivo."));
+        CDetalle->field(QStringLiteral("ARTI_COD")).clear();
+        f.clear();
+        return;
+    }
+    Desc->setReadOnly(!fdmArt->descvar_articulo(art));
+    fdmArt->lista_unidades(art, unidades_);
+    DBGridEh1->columnByField(QStringLiteral("OCDE_UNIDAD"))->setPickList(unidades_);
+    CBorrar->openSql(L("SELECT PVAR_COD FROM PROVEEDOR_ARTICULO WHERE ARTI_COD = :ARTI AND TERC_NIT = :NIT"),
+                     {{QStringLiteral("ARTI"), art}, {QStringLiteral("NIT"), CFactura->field(QStringLiteral("TERC_NIT")).value()}});
+    if (!CBorrar->isEmpty()) CDetalle->field(QStringLiteral("OCDE_CODPROV")) = CBorrar->field(QStringLiteral("PVAR_COD")).value();
+    CBorrar->close();
+    if (cfg_.unicos) {
+        // Another line of the order with the same article in the same warehouse.
+        const QString bodega = CDetalle->field(QStringLiteral("BODE_COD")).asString();
+        const int ia = CDetalle->field(QStringLiteral("ARTI_COD")).index();
+        const int ib = CDetalle->field(QStringLiteral("BODE_COD")).index();
+        const int actual = CDetalle->recNo();   // the row being edited, also a new one
+        for (int i = 0; i < CDetalle->rowCount(); ++i) {
+            if (i == actual) continue;
+            if (CDetalle->value(i, ia).toString() == art && CDetalle->value(i, ib).toString() == bodega) {
+                kit::dialogs::information(kRepetido, this);
+                CDetalle->cancel();
+                for (CDetalle->first(); !CDetalle->eof(); CDetalle->next())
+                    if (CDetalle->field(QStringLiteral("ARTI_COD")).asString() == art) break;
+                throw ds::Abort();
+            }
+        }
+    }
+}
+
+void Tfordencomp::articulo_cambiado(ds::Field& f) {
+    const QString art = f.asString();
+    const QString bodega = CDetalle->field(QStringLiteral("BODE_COD")).asString();
+    if (art.isEmpty() || bodega.isEmpty()) return;
+    Descorta->setText(fdmArt->descorta_articulo(art));
+    if (cfg_.bodega_grupo && !fdmArt->grupo_bodega(art, bodega)) {
+        kit::dialogs::information(L("Artículo no válido en la bodega ") + bodega, this);
+        f.clear();
+        CDetalle->field(QStringLiteral("OCDE_CODBAR")).clear();
+    }
+}
+
+// The VAT % and the article's consumption rate (into OCDE_CONSUMO); no VAT from an exempt supplier.
+void Tfordencomp::impuestos_linea() {
+    const QString art = articulo();
+    ds::Field& iva = CDetalle->field(QStringLiteral("OCDE_IVAPORC"));
+    ds::Field& consumo = CDetalle->field(QStringLiteral("OCDE_CONSUMO"));
+    if (art.isEmpty()) return;
+    {
+        ds::RulesSuspended sin_reglas(*CDetalle);   // the caller recalculates once
+        fdmArt->imptos_articulo(art, iva, consumo);
+        if (exento_) iva = 0;
+    }
+    consumo_tasa_ = consumo.asDecimal();
+}
+
+// The line's consumption tax from the rate: a percentage of the price, or per base unit.
+void Tfordencomp::aplique_consumo() {
+    const Decimal q = CDetalle->field(QStringLiteral("OCDE_CANT")).asDecimal();
+    ds::Field& consumo = CDetalle->field(QStringLiteral("OCDE_CONSUMO"));
+    if (cfg_.fomento_porcentaje)
+        consumo = montos_compra::monto(q * consumo_tasa_ * CDetalle->field(QStringLiteral("OCDE_PRUNIT")).asDecimal() / Decimal(100));
+    else
+        consumo = montos_compra::consumo_linea(consumo_tasa_, q, CDetalle->field(QStringLiteral("OCDE_FACTOR")).asDecimal());
+}
+
+void Tfordencomp::unidad_cambiada(ds::Field& f) {
+    const QString art = articulo();
+    if (art.isEmpty()) return;
+    const QString antes = f.asString();
+    fdmArt->valide_unidad(art, f);
+    if (f.asString() != antes) return;   // replaced: the rule ran for the article's unit
+    const Decimal factor = fdmArt->factor_unidad(art, f.asString());
+    CDetalle->field(QStringLiteral("OCDE_FACTOR")) = factor;
+    impuestos_linea();
+    const Decimal costo = fdmter->precio_proveedor(CFactura->field(QStringLiteral("TERC_NIT")).asString(), art,
+                                                   CFactura->field(QStringLiteral("ORDC_FECHA")).asDate());
+    const bool incluidos = CFactura->field(QStringLiteral("ORDC_IMPTOS")).asString() == QLatin1String("S");
+    {
+        ds::RulesSuspended sin_reglas(*CDetalle);
+        CDetalle->field(QStringLiteral("OCDE_PRUNIT")) = montos_compra::costo_unitario(
+            costo, factor, CDetalle->field(QStringLiteral("OCDE_IVAPORC")).asDecimal(), incluidos, Decimal(), false);
+    }
+    aplique_consumo();
+    calcule_item();
+}
+
+void Tfordencomp::cantidad_cambiada(ds::Field&) {
+    impuestos_linea();
+    aplique_consumo();
+    calcule_item();
+}
+
+void Tfordencomp::bodega_linea_cambiada(ds::Field& f) {
+    if (bodega_ofrecida(f.asString())) return;
+    kit::dialogs::information(L("La bodega indicada no existe o no esta disponible para el usuario."), this);
+    f = CFactura->field(QStringLiteral("BODE_COD")).value();
+    throw ds::Abort();
+}
+
+void Tfordencomp::calcule_item() {
+    if (!CDetalle->isEditing()) return;
+    auto dec = [this](const char* c) { return CDetalle->field(L(c)).asDecimal(); };
+    montos_compra::Linea l;
+    l.cantidad = dec("OCDE_CANT");
+    l.costo = dec("OCDE_PRUNIT");
+    l.dto_porc = dec("OCDE_DTOPORC");
+    l.iva_porc = dec("OCDE_IVAPORC");
+    // With the consumption tax as a percentage, VAT goes on the whole base and the total
+    // leaves it out.
+    l.consumo = cfg_.fomento_porcentaje ? Decimal() : dec("OCDE_CONSUMO");
+    l.imptos_incluidos = CFactura->field(QStringLiteral("ORDC_IMPTOS")).asString() != QLatin1String("N");
+    l.simplificado = CFactura->field(QStringLiteral("ORDC_SIMPLIFICADO")).asString() == QLatin1String("S");
+    if (l.simplificado) {
+        l.sobre_base = subtotal_ > fdmter->base_rtfte(CFactura->field(QStringLiteral("TERC_NIT")).asString());
+        l.factor_simplificado = cfg_.factor_simplificado;
+    }
+    const montos_compra::MontosLinea m = montos_compra::calcule_item(l);
+    ds::RulesSuspended sin_reglas(*CDetalle);
+    CDetalle->field(QStringLiteral("OCDE_DTOMONTO")) = m.dto_unitario;
+    CDetalle->field(QStringLiteral("OCDE_IVAMONTO")) = m.iva;
+    CDetalle->field(QStringLiteral("OCDE_TOTAL")) = m.total;
+}
+
+void Tfordencomp::antes_de_grabar_linea(ds::ClientDataset& d) {
+    if (recorriendo_) return;
+    const QString art = d.field(QStringLiteral("ARTI_COD")).asString();
+    if (!art.isEmpty() && (!vacio_o_cero(d.field(QStringLiteral("OCDE_CANT"))) || cfg_.cant_cero)) return;
+    d.cancel();
+    throw ds::Abort();
+}
+
+void Tfordencomp::revalide_linea() {
+    if (!asentada_ || CDetalle->isEditing() || CDetalle->isEmpty()) return;
+    if (CFactura->field(QStringLiteral("ORDC_ID")).asInt() != 0 && !CFactura->hasChanges()) return;
+    const QString art = articulo();
+    if (art.isEmpty()) return;
+    CDetalle->edit();
+    Bandera sin_espera(fdm->sin_mensaje_espera);
+    {
+        ds::RulesSuspended sin_reglas(*CDetalle);
+        fdmArt->valide_articulo(CDetalle->field(QStringLiteral("OCDE_CODBAR")).asString(),
+                                CDetalle->field(QStringLiteral("ARTI_COD")), CDetalle->field(QStringLiteral("OCDE_DESC")),
+                                CDetalle->field(QStringLiteral("OCDE_UNIDAD")));
+    }
+    Desc->setReadOnly(!fdmArt->descvar_articulo(art));
+    impuestos_linea();
+    aplique_consumo();
+    fdmArt->lista_unidades(art, unidades_);
+    DBGridEh1->columnByField(QStringLiteral("OCDE_UNIDAD"))->setPickList(unidades_);
+}
+
+void Tfordencomp::salga_de_rejilla() {
+    if (!CDetalle->isEditing()) return;
+    if (articulo().isEmpty()) CDetalle->cancel();
+    else CDetalle->tryPost();
+}
+
+// ==================================================================== totals
+
+void Tfordencomp::calcule_totales() {
+    if (calculando_ || !CFactura->isActive() || !CDetalle->isActive()) return;
+    Bandera guarda(calculando_);
+    edite();
+    ds::ClientDataset& h = *CFactura;
+    auto dec = [&h](const char* c) { return h.field(L(c)).asDecimal(); };
+    montos_compra::Pie p{dec("ORDC_DTOPORC"),   dec("ORDC_DTOMONTO"),   dec("ORDC_ADICIONAL"),  dec("ORDC_EXTRA"),
+                         Decimal(),             dec("ORDC_IVAMONTO"),   Decimal(),              dec("ORDC_TOTAL"),
+                         dec("ORDC_RTFTEPORC"), dec("ORDC_RTFTEMONTO"), dec("ORDC_RTIVAPORC"),  dec("ORDC_RTIVAMONTO"),
+                         dec("ORDC_RTICAPORC"), dec("ORDC_RTICAMONTO"), dec("ORDC_RTCREE"),     dec("ORDC_RTCREEM")};
+    auto suma = [this](const char* nombre) -> std::optional<Decimal> {
+        const fb::Value v = CDetalle->aggregate(L(nombre));
+        if (v.isNull()) return std::nullopt;
+        return v.toDecimal();
+    };
+    // The order's subtotal keeps the consumption tax in (no consumption sum).
+    const montos_compra::SumasLineas sumas{suma("SumTotal"), suma("SumIva"), std::nullopt, suma("SumDtoit"), std::nullopt};
+    const QString nit = h.field(QStringLiteral("TERC_NIT")).asString();
+    montos_compra::ReglasPie reglas;
+    reglas.k = cfg_.k;
+    reglas.dto_pie_igual_items = cfg_.dto_items;
+    reglas.simplificado = h.field(QStringLiteral("ORDC_SIMPLIFICADO")).asString() == QLatin1String("S");
+    reglas.cree_en_unidades = true;
+    reglas.base_rtfte = fdmter->base_rtfte(nit);
+    reglas.base_rtica = fdmter->base_rtica(nit);
+    montos_compra::RetencionArticulos por_articulo;
+    if (cfg_.ret_articulo) {
+        Decimal base;
+        const std::optional<Decimal> suma_articulos = retencion_articulos(base);
+        reglas.base_rtfte = base;
+        por_articulo = [suma_articulos](Decimal) { return suma_articulos; };
+    }
+    const montos_compra::ResultadoPie r = montos_compra::calcule_totales(p, sumas, reglas, subtotal_, por_articulo);
+    {
+        ds::RulesSuspended sin_reglas(h);
+        h.field(QStringLiteral("ORDC_DTOMONTO")) = p.dto_monto;
+        h.field(QStringLiteral("ORDC_IVAMONTO")) = p.iva;
+        h.field(QStringLiteral("ORDC_TOTAL")) = p.total;
+        h.field(QStringLiteral("ORDC_RTFTEMONTO")) = p.rtfte;
+        h.field(QStringLiteral("ORDC_RTIVAMONTO")) = p.rtiva;
+        h.field(QStringLiteral("ORDC_RTICAMONTO")) = p.rtica;
+        h.field(QStringLiteral("ORDC_RTCREEM")) = p.rtcree;
+    }
+    subtotal_ = r.subtotal;
+    Subtotal->setText(cifra(subtotal_));
+    if (r.neto) {
+        neto_ = *r.neto;
+        Neto->setText(cifra(neto_));
+    }
+    if (r.descuento_excedido) kit::dialogs::information(kDescuentoMayor, this);
+}
+
+// The income-tax withholding per article: the lines of the current line's rate withhold
+// when their bases together reach the article's base. `base` gets that sum (0 when the
+// supplier withholds nothing); none when the supplier has no rate.
+std::optional<Decimal> Tfordencomp::retencion_articulos(Decimal& base) {
+    base = Decimal();
+    const QString nit = CFactura->field(QStringLiteral("TERC_NIT")).asString();
+    if (fdm->Velmora.scalar(L("select prov_retefte from proveedores where terc_nit = ?"), {nit}).toDecimal().isZero())
+        return std::nullopt;
+    if (CDetalle->isEmpty()) return Decimal();
+    struct Tasa {
+        Decimal tasa, base;
+    };
+    auto tasa_de = [](const QString& art) {
+        Tasa t;
+        fb::Statement st(fdm->Velmora, L("select coar_rtfte, coar_rtbase from contabil_articulo where arti_cod = ?"));
+        st.bind(0, art);
+        st.execute();
+        if (st.next()) t = {st.value(0).toDecimal(), st.value(1).toDecimal()};
+        return t;
+    };
+    const Tasa actual = tasa_de(articulo());
+    std::vector<montos_compra::LineaRetencion> filas;
+    recorra_lineas([&] {
+        auto d = [this](const char* c) { return CDetalle->field(L(c)).asDecimal(); };
+        filas.push_back({tasa_de(articulo()).tasa, d("OCDE_TOTAL") - d("OCDE_IVAMONTO") - d("OCDE_CONSUMO"), d("rtfte")});
+    });
+    for (const montos_compra::LineaRetencion& l : filas)
+        if (l.tasa == actual.tasa) base += l.base;
+    montos_compra::retencion_por_articulo(filas, actual.tasa, actual.base);
+    Decimal total;
+    size_t i = 0;
+    recorra_lineas([&] {
+        CDetalle->field(QStringLiteral("rtfte")) = filas[i].rtfte;
+        total += filas[i++].rtfte;
+    });
+    return total;
+}
+
+void Tfordencomp::monto_cambiado(ds::Field& f, const std::function<void()>& antes) {
+    if (f.isNull()) {
+        f = 0;   // the rule runs again on the 0
+        return;
+    }
+    if (antes) antes();
+    calcule_totales();
+}
+
+void Tfordencomp::pronto_pago_porc() {
+    ds::Field& porc = CFactura->field(QStringLiteral("ORDC_DTOFPORC"));
+    if (porc.isNull()) return;
+    CFactura->field(QStringLiteral("ORDC_DTOFMONTO")) =
+        montos_compra::descuento_pronto_pago(CFactura->field(QStringLiteral("ORDC_TOTAL")).asDecimal(),
+                                             CFactura->field(QStringLiteral("ORDC_IVAMONTO")).asDecimal(), porc.asDecimal());
+}
+
+void Tfordencomp::pronto_pago_monto(ds::Field& f) {
+    if (f.isNull()) return;
+    if (montos_compra::pronto_pago_excedido(f.asDecimal(), CFactura->field(QStringLiteral("ORDC_TOTAL")).asDecimal(),
+                                            CFactura->field(QStringLiteral("ORDC_IVAMONTO")).asDecimal())) {
+        kit::dialogs::information(kDescuentoMayor, this);
+        f = 0;
+    }
+}
+
+void Tfordencomp::pronto_pago_fecha(ds::Field& f) {
+    const QDate fecha = CFactura->field(QStringLiteral("ORDC_FECHA")).asDate();
+    if (f.isNull() || fecha.isNull() || f.asDate() >= fecha) return;
+    kit::dialogs::information(kFechaPosterior, this);
+    f = fecha.addDays(1);
+}
+
+// ==================================================================== sources
+
+bool Tfordencomp::cargue(const std::vector<consolidacion::Pendiente>& filas, bool sumados) {
+    Bandera cargando(cargando_);
+    auto f = [this](const char* c) -> ds::Field& { return CDetalle->field(L(c)); };
+    for (const consolidacion::Pendiente& p : filas) {
+        CDetalle->append();
+        try {
+            if (sumados) {
+                // Base units: the article's unit, the averaged cost.
+                f("OCDE_CODBAR") = p.codigo.isEmpty() ? p.articulo : p.codigo;
+                f("OCDE_CANT") = p.cantidad;
+                f("OCDE_UNIDAD") = p.unidad;
+                f("OCDE_PRUNIT") = p.costo;
+            } else {
+                f("ARTI_COD") = p.articulo;
+                f("OCDE_CODBAR") = p.codigo.isEmpty() ? p.articulo : p.codigo;
+                f("BODE_COD") = p.bodega;
+                f("OCDE_CANT") = p.cantidad;
+                f("OCDE_UNIDAD") = p.unidad;
+                f("OCDE_PRUNIT") = p.costo;
+                f("OCDE_DTOPORC") = 0;
+                f("OCDE_DTOMONTO") = 0;
+                f("OCDE_DESC") = p.descripcion;
+            }
+            if (CDetalle->isEditing()) CDetalle->post();
+        } catch (const ds::Abort&) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Tfordencomp::traiga_cotizacion() {
+    const QString texto = CFactura->field(QStringLiteral("ORDC_COTIZACION")).asString();
+    if (texto.isEmpty()) return;
+    const QString prefijo = texto.left(std::max<qsizetype>(0, texto.size() - 6));
+    const QString num = texto.right(6);
+    CBorrar->openSql(L("select copr_id, copr_obs, teen_cod, copr_condentrega, copr_termpago from cotizacion_proveedor "
+                       "where pref_pre = :PREF and copr_anulado = 'N' and copr_numero = :NUM"),
+                     {{QStringLiteral("PREF"), prefijo}, {QStringLiteral("NUM"), num}});
+    if (CBorrar->isEmpty()) {
+        CBorrar->close();
+        return;
+    }
+    const int id = int(CBorrar->field(QStringLiteral("COPR_ID")).asInt());
+    edite();
+    CFactura->field(QStringLiteral("ORDC_OBS")) = CBorrar->field(QStringLiteral("COPR_OBS")).value();
+    CFactura->field(QStringLiteral("TEEN_COD")) = CBorrar->field(QStringLiteral("TEEN_COD")).value();
+    CFactura->field(QStringLiteral("ORDC_CONDENTREGA")) = CBorrar->field(QStringLiteral("COPR_CONDENTREGA")).value();
+    CFactura->field(QStringLiteral("ORDC_TERMPAGO")) = CBorrar->field(QStringLiteral("COPR_TERMPAGO")).value();
+    CBorrar->close();
+    if (!CDetalle->isEmpty()) {
+        if (!kit::dialogs::ask(L("Desea reemplazar los items actuales por los items de la cotización?"), this)) return;
+        borre_lineas();
+    }
+    const int corrida = consolidacion::nueva_corrida(kTipo, {{25, id}});
+    {
+        // The reference typed stays: the run's rule clears it only when replacing a run.
+        const QString referencia = CFactura->field(QStringLiteral("ORDC_COTIZACION")).asString();
+        CFactura->field(QStringLiteral("ORDC_CONSOLIDA")) = corrida;
+        ds::RulesSuspended sin_reglas(*CFactura);
+        CFactura->field(QStringLiteral("ORDC_COTIZACION")) = referencia;
+    }
+    cargue(consolidacion::pendientes(corrida), false);
+    if (CDetalle->isEmpty()) kit::dialogs::information(kTotalmente, this);
+    calcule_totales();
+}
+
+void Tfordencomp::consolide_cotizaciones() {
+    fdm->tipo_documento = QStringLiteral("25");
+    fdm->tipo_destino = QString::number(kTipo);
+    fdmter->nit_consulta = CFactura->field(QStringLiteral("TERC_NIT")).asString();
+    fdm->fecha_documento = Tfdm::fecha_texto(CFactura->field(QStringLiteral("ORDC_FECHA")).asDate());
+    const int r = ventanas::abra_modal(QStringLiteral("Tfdocxproveedor"), this);
+    fdmter->nit_consulta.clear();
+    fdm->fecha_documento.clear();
+    if (r == kUnDocumento) {
+        edite();
+        CFactura->field(QStringLiteral("ORDC_COTIZACION")) = kit::take(fdm->documentos_elegidos);
+        traiga_cotizacion();
+        return;
+    }
+    if (r != kit::Chosen) return;
+    const int corrida = std::exchange(fdm->id_consolidacion, 0);
+    if (!CDetalle->isEmpty()) {
+        if (!kit::dialogs::ask(L("Perderá los items previamente digitados, Continuar?"), this)) {
+            if (corrida != 0) consolidacion::borre_corrida(corrida);   // nobody would own its rows
+            return;
+        }
+        borre_lineas();
+    }
+    edite();
+    CFactura->field(QStringLiteral("ORDC_CONSOLIDA")) = corrida;
+    if (corrida == 0) return;
+    CFactura->field(QStringLiteral("ORDC_COTIZACION")) = consolidacion::referencias(corrida);
+    const bool sumar = si(kCompras, kDocumentos, L("SUMAR CANTIDADES PENDIENTES AL CONSOLIDAR DOCUMENTOS"));
+    for (const char* c : {"OCDE_CANT", "OCDE_UNIDAD"}) DBGridEh1->columnByField(L(c))->setReadOnly(sumar);
+    cargue(sumar ? consolidacion::pendientes_sumados(corrida) : consolidacion::pendientes(corrida), sumar);
+    calcule_totales();
+}
+
+void Tfordencomp::pedidos() {
+    fdm->fecha_documento = Tfdm::fecha_texto(CFactura->field(QStringLiteral("ORDC_FECHA")).asDate());
+    fdmter->nit_elegido.clear();
+    const int r = ventanas::abra_modal(QStringLiteral("Tfpedxorden"), this);
+    const QString nit = kit::take(fdmter->nit_elegido);
+    const QString pedido = kit::take(fdmfact->id_orden);
+    if (r != kUnDocumento) return;
+    edite();
+    if (CFactura->field(QStringLiteral("TERC_NIT")).asString().isEmpty()) {
+        CFactura->field(QStringLiteral("TERC_NIT")) = nit;
+        if (CFactura->field(QStringLiteral("TERC_NIT")).asString().isEmpty()) return;   // refused
+    }
+    if (pedido.isEmpty()) return;
+    CBorrar->openSql(L("select pd.arti_cod, pd.pede_codbar, pd.pede_cant, pd.pede_unidad, pd.pede_obs from pedidos_detalle pd, "
+                       "proveedor_articulo pa where pedi_id = :ID and pd.arti_cod = pa.arti_cod and pa.terc_nit = :NIT "
+                       "order by pd.pede_item"),
+                     {{QStringLiteral("ID"), pedido.toInt()}, {QStringLiteral("NIT"), CFactura->field(QStringLiteral("TERC_NIT")).value()}});
+    struct Fila {
+        fb::Value codigo, cantidad, unidad, obs;
+    };
+    std::vector<Fila> filas;
+    for (CBorrar->first(); !CBorrar->eof(); CBorrar->next())
+        filas.push_back({CBorrar->field(QStringLiteral("PEDE_CODBAR")).value(), CBorrar->field(QStringLiteral("PEDE_CANT")).value(),
+                         CBorrar->field(QStringLiteral("PEDE_UNIDAD")).value(), CBorrar->field(QStringLiteral("PEDE_OBS")).value()});
+    CBorrar->close();
+    Bandera cargando(cargando_);
+    for (const Fila& p : filas) {
+        CDetalle->append();
+        CDetalle->field(QStringLiteral("OCDE_CODBAR")) = p.codigo;
+        if (!CDetalle->isEditing()) continue;
+        CDetalle->field(QStringLiteral("OCDE_UNIDAD")) = p.unidad;
+        CDetalle->field(QStringLiteral("OCDE_CANT")) = p.cantidad;
+        CDetalle->field(QStringLiteral("OCDE_OBS")) = p.obs;
+        CDetalle->field(QStringLiteral("OCDE_PEDIID")) = pedido.toInt();
+        if (!CDetalle->tryPost() && CDetalle->isEditing()) return;
+    }
+}
+
+// ==================================================================== keys and buttons
+
+void Tfordencomp::cancele() {
+    if (Panel5->isVisible()) {
+        oculte_panel();
+        return;
+    }
+    closeWindow();
+}
+
+void Tfordencomp::alterne_panel() {
+    if (Panel5->isVisible()) {
+        oculte_panel();
+        return;
+    }
+    Panel5->show();
+    LBodega->setFocus();
+}
+
+void Tfordencomp::oculte_panel() {
+    Panel5->hide();
+    DBGridEh1->setFocus();
+}
+
+void Tfordencomp::busque_proveedor() {
+    fdm->modo_consulta = false;
+    ventanas::abra(QStringLiteral("Tfbuscprove"));
+}
+
+void Tfordencomp::orden_sugerida() {
+    fdmArt->bodega_consulta = CFactura->field(QStringLiteral("BODE_COD")).asString();
+    fdmter->nit_elegido = CFactura->field(QStringLiteral("TERC_NIT")).asString();
+    if (!ventanas::abra(QStringLiteral("Tfordensugerida"))) fdmter->nit_elegido.clear();
+}
+
+void Tfordencomp::existencias() {
+    const QString art = articulo();
+    if (art.isEmpty()) return;
+    fdm->articulo_consulta = art;
+    fdm->fecha_consulta = Tfdm::fecha_texto(CFactura->field(QStringLiteral("ORDC_FECHA")).asDate());
+    fdmArt->bodega_consulta = CDetalle->field(QStringLiteral("BODE_COD")).asString();
+    fdmcmp->imptos_incluidos = CFactura->field(QStringLiteral("ORDC_IMPTOS")).asString();
+    ventanas::abra(QStringLiteral("TFExistencias"));
+}
+
+void Tfordencomp::ultimas_compras() {
+    const QString art = articulo();
+    if (art.isEmpty()) {
+        kit::dialogs::information(kSinArticuloConsulta, this);
+        return;
+    }
+    fdm->articulo_elegido = art;
+    if (!ventanas::abra(QStringLiteral("Tfcmpxarti"))) fdm->articulo_elegido.clear();
+}
+
+// ==================================================================== the save
+
+void Tfordencomp::grabe() {
+    if (Panel5->isVisible()) {
+        oculte_panel();
+        return;
+    }
+    grabar();
+}
+
+// Steps 1 and 2: the line being edited, the lines. The frame then gives the id (kept by a
+// refused apply) and applies header and lines at once.
+bool Tfordencomp::prepare_grabacion() {
+    salga_de_rejilla();
+    if (CDetalle->isEditing()) return false;   // a refused line stays for correction
+    if (CDetalle->isEmpty()) {
+        kit::dialogs::information(kSinLineas, this);
+        return false;
+    }
+    return true;
+}
+
+// After the write: the customer order, the print, a new order on the same series.
+void Tfordencomp::tras_grabar_orden(const std::function<void()>& nuevo) {
+    const QString prefijo = CFactura->field(QStringLiteral("PREF_PRE")).asString();
+    const int id = int(CFactura->field(QStringLiteral("ORDC_ID")).asInt());
+    asentada_ = false;
+    consolidacion_ = 0;   // the run's rows are the saved order's record now
+    if (!cfg_.nit_replica.isEmpty() && CFactura->field(QStringLiteral("TERC_NIT")).asString() == cfg_.nit_replica &&
+        fdm->ConReplica.isAttached() && CPedreplica->isActive())
+        acciones([this] { grabe_pedido(); });
+    if (CFactura->field(QStringLiteral("ORDC_APROBADO")).asString() == QLatin1String("S") || cfg_.imprimir_sin_confirmar)
+        acciones([&] {
+            fdmcmp->id_orden_impr = QString::number(id);
+            ventanas::abra_modal(QStringLiteral("Tfimprorden"), this);
+        });
+    nuevo();   // the stored number shown, a new order
+    acciones([&] {
+        if (CFactura->field(QStringLiteral("PREF_PRE")).asString() != prefijo && CPrefijo->locate(QStringLiteral("PREF_PRE"), prefijo)) {
+            edite();
+            CFactura->field(QStringLiteral("PREF_PRE")) = prefijo;
+        }
+    });
+    numero->setFocus();
+}
+
+// ==================================================================== the related company
+
+void Tfordencomp::conecte() {
+    fdm->ConReplica.detach();
+    for (ds::ClientDataset* d : {CPedreplica, CPrefrep, CBodrep}) d->close();
+    const QString servidor = Server->currentText();
+    const QString usuario = fdm->configuracion(L("INVENTARIO"), L("ARTICULOS"), L("NOMBRE DE USUARIO PARA REPLICACION DE ARTICULOS"));
+    const QString clave = fdm->configuracion(L("INVENTARIO"), L("ARTICULOS"), L("CLAVE DE USUARIO PARA REPLICACION DE ARTICULOS"));
+    try {
+        fdm->ConReplica.attach(fb::ConnectParams{servidor, usuario, clave, {}});
+    } catch (const fb::Error&) {
+        // The journal row of the company chosen, keyed as every pending row is.
+        fdmArt->SIdReplicart->execProc();
+        const fb::Value rpae = fdmArt->SIdReplicart->param(L("ID"));
+        fdm->Velmora.exec(L("insert into replica_articulo_estado (rpae_id, arti_cod, rpae_cia, rpae_tipo, rpae_servidor) "
+                            "values (?, ?, ?, 'O', ?)"),
+                          {rpae, CFactura->field(QStringLiteral("PREF_PRE")).asString() +
+                                     CFactura->field(QStringLiteral("ORDC_NUMERO")).asString(),
+                           Server->currentData().toString(), servidor});
+        kit::dialogs::information(L("No se pudo entablar la conexión con ") + servidor, this);
+        return;
+    }
+    CPrefrep->open();
+    CBodrep->open();
+    PrefRep->clear();
+    for (CPrefrep->first(); !CPrefrep->eof(); CPrefrep->next()) PrefRep->addItem(CPrefrep->field(QStringLiteral("PREF_PRE")).asString());
+    BodRep->clear();
+    for (CBodrep->first(); !CBodrep->eof(); CBodrep->next())
+        BodRep->addItem(CBodrep->field(QStringLiteral("PTVT_NOM")).asString(), int(CBodrep->field(QStringLiteral("PTVT_ID")).asInt()));
+    for (QWidget* w : std::initializer_list<QWidget*>{PrefRep, Numrep, BodRep}) w->setEnabled(true);
+    if (PrefRep->count() > 0) {
+        PrefRep->setCurrentIndex(0);
+        if (CPrefrep->locate(QStringLiteral("PREF_PRE"), PrefRep->currentText()))
+            Numrep->setText(CPrefrep->field(QStringLiteral("PREF_ACTUAL")).asString());
+    }
+    if (BodRep->count() > 0) BodRep->setCurrentIndex(0);
+    CPedreplica->setParam(QStringLiteral("ID"), QStringLiteral("0"));
+    CPedreplica->open();
+    CPeddetrep->field(QStringLiteral("PEDE_ID")).setRequired(false);   // the related company's generator gives it
+    CPedreplica->append();
+}
+
+// The saved order as a customer order (type 34) of the related company; disconnected after.
+void Tfordencomp::grabe_pedido() {
+    struct Cierre {
+        Tfordencomp* w;
+        ~Cierre() {
+            for (ds::ClientDataset* d : {w->CPedreplica, w->CPrefrep, w->CBodrep}) d->close();
+            fdm->ConReplica.detach();
+            for (QWidget* x : std::initializer_list<QWidget*>{w->PrefRep, w->Numrep, w->BodRep}) x->setEnabled(false);
+        }
+    } cierre{this};
+    ds::ClientDataset& p = *CPedreplica;
+    ds::ClientDataset& h = *CFactura;
+    auto hv = [&h](const char* c) { return h.field(L(c)).value(); };
+    ds::StoredProc sp(nullptr, QStringLiteral("SCidpedrepl"));
+    sp.setDatabase(&fdm->ConReplica);
+    sp.setProcedureName(QStringLiteral("CAMBIE_ID_PEDIDO"));
+    sp.execProc();
+    const fb::Value id = sp.param(QStringLiteral("ID"));
+    const QString nit = h.field(QStringLiteral("TERC_NIT")).asString();
+    const int ptvt = BodRep->currentData().toInt();
+    const fb::Value bodega = fdm->ConReplica.scalar(L("select bode_cod from punto_venta where ptvt_id = ?"), {ptvt});
+    const fb::Value vendedor = fdm->Velmora.scalar(L("SELECT VEND_COD FROM CLIENTES WHERE TERC_NIT = ?"), {nit});
+    if (!p.isEditing()) p.edit();
+    p.field(QStringLiteral("PEDI_ID")) = id;
+    p.field(QStringLiteral("TIDO_COD")) = kPedido;
+    p.field(QStringLiteral("PREF_PRE")) = PrefRep->currentText();
+    p.field(QStringLiteral("PTVT_ID")) = ptvt;
+    p.field(QStringLiteral("PEDI_NUMERO")) = Numrep->text();
+    p.field(QStringLiteral("PEDI_FECHA")) = hv("ORDC_FECHA");
+    p.field(QStringLiteral("PEDI_IVAINC")) = hv("ORDC_IMPTOS");
+    p.field(QStringLiteral("TERC_NIT")) = nit;
+    p.field(QStringLiteral("PEDI_NOMTERC")) = fdmter->nom_tercero(nit);
+    p.field(QStringLiteral("PEDI_ANULADO")) = QStringLiteral("N");
+    p.field(QStringLiteral("PEDI_TRANSMIT")) = QStringLiteral("N");
+    p.field(QStringLiteral("PEDI_OBS")) = hv("ORDC_OBS");
+    p.field(QStringLiteral("PEDI_USUARIO")) = hv("ORDC_USUARIO");
+    p.field(QStringLiteral("NUMOK")) = QStringLiteral("N");
+    p.field(QStringLiteral("VEND_COD")) = vendedor.isNull() ? fb::Value(0) : vendedor;
+    p.field(QStringLiteral("PEDI_VALIDEZ")) = fdm->configuracion_entero(L("FACTURACION"), L("PEDIDOS"), L("DIAS DE VALIDEZ"));
+    p.field(QStringLiteral("PEDI_DTOPOR")) = hv("ORDC_DTOPORC");
+    p.field(QStringLiteral("PEDI_DTOMONTO")) = hv("ORDC_DTOMONTO");
+    p.field(QStringLiteral("PEDI_ADICIONAL")) = hv("ORDC_ADICIONAL");
+    p.field(QStringLiteral("PEDI_IVAMONTO")) = hv("ORDC_IVAMONTO");
+    p.field(QStringLiteral("PEDI_EXTRA")) = hv("ORDC_EXTRA");
+    p.field(QStringLiteral("PEDI_TOTAL")) = hv("ORDC_TOTAL");
+    p.post();
+    ds::ClientDataset& l = *CPeddetrep;
+    for (int i = 0; i < CDetalle->rowCount(); ++i) {
+        auto v = [&](const char* c) { return CDetalle->value(i, CDetalle->field(L(c)).index()); };
+        l.append();
+        l.field(QStringLiteral("PEDI_ID")) = id;
+        l.field(QStringLiteral("PEDE_ITEM")) = v("OCDE_ITEM");
+        l.field(QStringLiteral("ARTI_COD")) = v("ARTI_COD");
+        l.field(QStringLiteral("PEDE_CODBAR")) = v("OCDE_CODBAR");
+        l.field(QStringLiteral("PEDE_DESC")) = v("OCDE_DESC");
+        l.field(QStringLiteral("BODE_COD")) = bodega;
+        l.field(QStringLiteral("PEDE_CANT")) = v("OCDE_CANT");
+        l.field(QStringLiteral("PEDE_UNIDAD")) = v("OCDE_UNIDAD");
+        l.field(QStringLiteral("PEDE_FACTOR")) = v("OCDE_FACTOR");
+        l.field(QStringLiteral("PEDE_PRUNIT")) = v("OCDE_PRUNIT");
+        l.field(QStringLiteral("PEDE_DTOPORC")) = v("OCDE_DTOPORC");
+        l.field(QStringLiteral("PEDE_DTOMONTO")) = v("OCDE_DTOMONTO");
+        l.field(QStringLiteral("PEDE_IVAPORC")) = v("OCDE_IVAPORC");
+        l.field(QStringLiteral("PEDE_IVAMONTO")) = v("OCDE_IVAMONTO");
+        l.field(QStringLiteral("PEDE_CONSUMO")) = v("OCDE_CONSUMO");
+        l.field(QStringLiteral("PEDE_TOTAL")) = v("OCDE_TOTAL");
+        l.field(QStringLiteral("PEDE_ANULADO")) = QStringLiteral("N");
+        l.field(QStringLiteral("PEDE_TRANSMIT")) = QStringLiteral("N");
+        l.post();
+    }
+    p.applyUpdates(0);   // a refusal is told by the error sink; the order stays saved
+}
+
+void Tfordencomp::cierre() {
+    try {
+        if (consolidacion_ != 0) consolidacion::borre_corrida(consolidacion_);
+        consolidacion_ = 0;
+        for (ds::ClientDataset* d : {CTermentr, CPrefijo, CBodega}) d->close();
+        if (CPedreplica->isActive()) {
+            for (ds::ClientDataset* d : {CPedreplica, CPrefrep, CBodrep}) d->close();
+            fdm->ConReplica.detach();
+        }
+    } catch (const std::exception& e) {
+        fdm->ENoManejada(this, e);
+    }
+}
+
+bool Tfordencomp::eventFilter(QObject* obj, QEvent* ev) {
+    if (obj == Nit && ev->type() == QEvent::MouseButtonDblClick) {
+        acciones([this] { busque_proveedor(); });
+        return true;
+    }
+    return TMarcoCompra::eventFilter(obj, ev);
+}

@@ -1,0 +1,165 @@
+#pragma once
+// Purchase order capture (Tfordencomp, document type 23): the header with its series,
+// number, date, supplier (minimum rating, defaults, commitments), warehouse, terms and
+// dates; lines typed, picked, taken from quotations, suggested quantities or customer
+// orders; the footer with discounts, VAT and the four withholdings; the save, the customer
+// order raised in a related company and the print. It stands on the purchase capture
+// frame; its amounts are montos_compra's (the order's own variants where they differ).
+
+#include "purchasing/captura_compra.h"
+#include "purchasing/consolidacion.h"
+
+#include "platform/core/decimal.h"
+
+#include <QDate>
+#include <QStringList>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+class Tfordencomp : public TMarcoCompra {
+    Q_OBJECT
+public:
+    explicit Tfordencomp(QWidget* parent = nullptr);
+    ~Tfordencomp() override;
+
+    static inline const QString kRecuperar = QStringLiteral(
+        "Se encontró una orden previa que no está correctamente registrada. Desea Eliminarla o Recuperarla?");
+    static inline const QString kSinProveedor = QStringLiteral("Proveedor no encontrado.");
+    static inline const QString kSinLineas = QStringLiteral("Debe indicar los artículos ordenados.");
+    static inline const QString kRepetido = QStringLiteral("Articulo previamente ordenado en la bodega.");
+    static inline const QString kTotalmente = QStringLiteral("Documento totalmente ordenado.");
+    static inline const QString kDescuentoMayor = QStringLiteral("Descuento mayor que el total.");
+    static inline const QString kFechaPosterior = QStringLiteral("La fecha debe ser posterior a la fecha del documento.");
+    static inline const QString kSinArticuloConsulta = QStringLiteral("Digite antes el artículo a consultar.");
+    static inline const QString kRelacionado = QStringLiteral(
+        "Hay un documento relacionado previamente digitado se perderá la relacion con este documento. Desea borrar "
+        "los items previamente digitados?");
+
+    // ---- data
+    ds::ClientDataset* CFactura = nullptr;    // ORDENES_COMPRA by :ID (text), "0" for the order being captured
+    ds::ClientDataset* CDetalle = nullptr;    // its lines, nested
+    ds::ClientDataset* CTermentr = nullptr;   // delivery terms
+    ds::ClientDataset* CBorrar = nullptr;     // scratch statements (values bound)
+    // the related company (on Tfdm.ConReplica): the customer order, its series and points of sale
+    ds::ClientDataset *CPedreplica = nullptr, *CPeddetrep = nullptr, *CPrefrep = nullptr, *CBodrep = nullptr;
+
+    // ---- controls
+    kit::Form* FFactura = nullptr;
+    kit::Form* FDetalle = nullptr;
+    kit::Grid* DBGridEh1 = nullptr;
+    QComboBox *LoPre = nullptr, *LoBod = nullptr, *LTermentr = nullptr, *LBodega = nullptr;
+    QLineEdit *numero = nullptr, *Fecha = nullptr, *Nit = nullptr, *Edit1 = nullptr, *NroCot = nullptr,
+              *DBNegocio = nullptr, *Desc = nullptr, *Descorta = nullptr, *EDiaspago = nullptr, *EDiasllega = nullptr;
+    QCheckBox *CBImptos = nullptr, *CBSimplificado = nullptr, *CBActcosprov = nullptr;
+    QLineEdit *Subtotal = nullptr, *Neto = nullptr, *DBDtoporc = nullptr, *DBDtomonto = nullptr,
+              *DBFecllega = nullptr, *DBFecpago = nullptr, *DBDtofecha = nullptr;
+    QWidget* Panel5 = nullptr;   // the line panel (F5)
+    QPushButton *BGrabar = nullptr, *BCancelar = nullptr, *BOrdensug = nullptr, *BPedidos = nullptr,
+                *BUltcompras = nullptr, *BCotizaciones = nullptr, *BBuscorden = nullptr, *BTermentr = nullptr,
+                *BNegocio = nullptr, *BBodega = nullptr;
+    // "Replicar como pedido"
+    QGroupBox* GReplica = nullptr;
+    QCheckBox* CBGenerar = nullptr;   // "Generar pedido en otra compañía"
+    QComboBox *Server = nullptr, *PrefRep = nullptr, *BodRep = nullptr;
+    QLineEdit* Numrep = nullptr;
+    QPushButton* BConectar = nullptr;
+
+    // ---- rules the window and its tests call
+    void calcule_item();       // the current line's amounts
+    void calcule_totales();    // the footer; does nothing while it runs already
+    // Leaving "Cotización:": the quotation of that prefix and number becomes the lines.
+    void traiga_cotizacion();
+    // The button beside "Cotización:": several quotations through the picker.
+    void consolide_cotizaciones();
+    // "F11: Pedidos": a customer order awaiting purchase becomes lines.
+    void pedidos();
+    // "Conectar": the related company of the server box, for the customer order.
+    void conecte();
+    void grabe();
+
+    Decimal subtotal() const { return subtotal_; }
+    Decimal neto() const { return neto_; }
+    int consolidacion_guardada() const { return consolidacion_; }
+    QStringList unidades() const { return unidades_; }
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* ev) override;
+
+private:
+    void defina_datos();
+    void disene();
+    void lea_configuracion();
+    void asigne_reglas();
+    void nueva_orden(ds::ClientDataset& d);
+    void edite();
+
+    // header rules
+    void prefijo_cambiado(ds::Field& f);
+    void numero_cambiado(ds::Field& f);
+    void proveedor_cambiado(ds::Field& f);
+    void consolidacion_cambiada(ds::Field& f);
+    void bodega_cambiada();
+    void imptos_cambiado(ds::Field& f);
+    void dias_cambiados(const char* dias, const char* fecha);
+    void fecha_dias_cambiada(ds::Field& f, QDate& recordada, QLineEdit* caja);
+    void borre_lineas();
+
+    // line rules
+    QString articulo() const;
+    void codigo_cambiado(ds::Field& f);
+    void articulo_cambiado(ds::Field& f);
+    void unidad_cambiada(ds::Field& f);
+    void cantidad_cambiada(ds::Field& f);
+    void bodega_linea_cambiada(ds::Field& f);
+    void impuestos_linea();
+    void aplique_consumo();
+    void antes_de_grabar_linea(ds::ClientDataset& d);
+    void revalide_linea();
+    void salga_de_rejilla();
+    bool cargue(const std::vector<consolidacion::Pendiente>& filas, bool sumados);
+
+    // totals
+    std::optional<Decimal> retencion_articulos(Decimal& base);
+    void monto_cambiado(ds::Field& f, const std::function<void()>& antes);
+    void pronto_pago_porc();
+    void pronto_pago_monto(ds::Field& f);
+    void pronto_pago_fecha(ds::Field& f);
+
+    // keys, buttons, the save
+    void cancele();
+    void alterne_panel();
+    void oculte_panel();
+    void busque_proveedor();
+    void orden_sugerida();
+    void existencias();
+    void ultimas_compras();
+    bool prepare_grabacion();
+    void tras_grabar_orden(const std::function<void()>& nuevo);
+    void grabe_pedido();
+    void cierre();
+
+    struct Config {
+        bool cant_cero = false, descorta = false, proyecto = false, ret_articulo = false, actcosprov_preguntar = false,
+             actcosprov_no = false, bodega_grupo = false, dto_items = false, unicos = false, aprobacion = false,
+             imprimir_sin_confirmar = false, bodega_item = false, fecha_fija = false, fomento_porcentaje = false;
+        int k = 0, validez = 0;
+        Decimal factor_simplificado;
+        QString nit_replica;
+    } cfg_;
+
+    bool asentada_ = false, calculando_ = false, cargando_ = false;
+    bool exento_ = false;
+    int item_ = 0;
+    int consolidacion_ = 0;
+    QString imptos_previo_;
+    QString nit_previo_;   // the supplier the order had before the change under way
+    QDate pago_recordado_, llegada_recordada_;
+    Decimal consumo_tasa_;   // the current line's article consumption rate
+    Decimal subtotal_, neto_;
+    QStringList unidades_;
+};
