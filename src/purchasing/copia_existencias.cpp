@@ -89,7 +89,7 @@ Resultado copie(const Destino& d, const Movimiento& m) {
     if (!m.existente.isEmpty()) {
         const fb::Value hallada = destino.scalar(m.existente, m.valores_existente);
         if (!hallada.isNull() && hallada.toInt() != 0) {
-            kit::dialogs::information(L("Ya se encontro la entrada en la base de datos destino."));
+            if (m.avisa_existente) kit::dialogs::information(L("Ya se encontro la entrada en la base de datos destino."));
             destino.detach();
             borre_diario(*diario);
             return Resultado::Existente;
@@ -145,20 +145,32 @@ Resultado anule(const Destino& d, QChar tipo, const QString& clave, const QStrin
     return Resultado::Copiada;
 }
 
-Movimiento entrada_factura(int id, const QString& prefijo_copia) {
+namespace {
+
+// A stored purchase document (header `tabla` with columns `h`_..., lines `tabla_lineas`
+// with `l`_...) as an entry of the stock company; names come from the callers only.
+struct Origen {
+    char letra;
+    int tipo;
+    const char *tabla, *campo_id, *h, *tabla_lineas, *l, *concepto;
+};
+
+Movimiento entrada(const Origen& o, int id, const QString& prefijo_copia) {
     Movimiento m;
-    m.tipo = u'C';
+    m.tipo = QLatin1Char(o.letra);
     m.tabla = QStringLiteral("ENTRADAS");
     m.tabla_lineas = QStringLiteral("ENTRADAS_DETALLE");
     m.campo_id = QStringLiteral("ENTR_ID");
     m.procedimiento_id = QStringLiteral("CAMBIE_ID_ENTRADA");
     m.clave_lineas = QStringLiteral("ENDE_ID");
-    fb::Statement h(fdm->Velmora, L("select pref_pre, faco_numero, bode_cod, faco_fecha, faco_numprov, faco_imptos, "
-                                    "faco_obs, terc_nit, faco_usuario from facturas_compra where faco_id = ?"));
-    h.bind(0, id);
-    h.execute();
-    if (!h.next()) throw std::runtime_error("factura de compra inexistente");
-    const auto f = h.row();
+    const QString h = QLatin1String(o.h), l = QLatin1String(o.l);
+    fb::Statement c(fdm->Velmora, L("select pref_pre, %1numero, bode_cod, %1fecha, %1numprov, %1imptos, %1obs, terc_nit, "
+                                    "%1usuario from %2 where %3 = ?")
+                                      .arg(h, QLatin1String(o.tabla), QLatin1String(o.campo_id)));
+    c.bind(0, id);
+    c.execute();
+    if (!c.next()) throw std::runtime_error("documento de compra inexistente");
+    const auto f = c.row();
     const QString prefijo = f[0].toString(), numero = f[1].toString(), nit = f[7].toString();
     m.clave = prefijo + numero;
     m.cabecera = {{L("TIDO_COD"), 11},
@@ -166,7 +178,7 @@ Movimiento entrada_factura(int id, const QString& prefijo_copia) {
                   {L("BODE_COD"), f[2]},
                   {L("ENTR_NUMERO"), numero},
                   {L("ENTR_FECHA"), f[3]},
-                  {L("ENTR_CONC"), (L("FC No.") + prefijo + numero + u'-' + f[4].toString()).left(60)},
+                  {L("ENTR_CONC"), (QString::fromUtf8(o.concepto) + prefijo + numero + u'-' + f[4].toString()).left(60)},
                   {L("ENTR_REFER"), prefijo + numero},
                   {L("ENTR_IMPTOS"), f[5]},
                   {L("ENTR_NOMTERC"), fdmter->nom_tercero(nit).left(60)},
@@ -176,20 +188,20 @@ Movimiento entrada_factura(int id, const QString& prefijo_copia) {
                   {L("ENTR_OBS"), f[6]},
                   {L("TERC_NIT"), nit},
                   {L("ENTR_USUARIO"), f[8]},
-                  {L("ENTR_TIPOREF"), 21},
+                  {L("ENTR_TIPOREF"), o.tipo},
                   {L("ENTR_IDREF"), id}};
-    fb::Statement l(fdm->Velmora,
-                    L("select fcde_item, arti_cod, bode_cod, fcde_cant, fcde_unidad, fcde_lote, fcde_factor, fcde_desc, "
-                      "fcde_obs, fcde_ivaporc, fcde_ivamonto, fcde_consumo, fcde_codbar, "
-                      "coalesce(fcde_prunit, 0) - coalesce(fcde_dtomonto, 0), fcde_total "
-                      "from facturas_compras_detalle where faco_id = ? order by fcde_item, fcde_id"));
-    l.bind(0, id);
-    l.execute();
+    fb::Statement q(fdm->Velmora,
+                    L("select %1item, arti_cod, bode_cod, %1cant, %1unidad, %1lote, %1factor, %1desc, %1obs, %1ivaporc, "
+                      "%1ivamonto, %1consumo, %1codbar, coalesce(%1prunit, 0) - coalesce(%1dtomonto, 0), %1total "
+                      "from %2 where %3 = ? order by %1item, %1id")
+                        .arg(l, QLatin1String(o.tabla_lineas), QLatin1String(o.campo_id)));
+    q.bind(0, id);
+    q.execute();
     static const char* kColumnas[] = {"ENDE_ITEM", "ARTI_COD", "BODE_COD", "ENDE_CANT", "ENDE_UNIDAD",
                                       "ENDE_LOTE", "ENDE_FACTOR", "ENDE_DESC", "ENDE_OBS", "ENDE_IVAPORC",
                                       "ENDE_IVAMONTO", "ENDE_CONSUMO", "ENDE_CODBAR", "ENDE_COSTO", "ENDE_TOTAL"};
-    while (l.next()) {
-        const auto fila = l.row();
+    while (q.next()) {
+        const auto fila = q.row();
         Valores v;
         for (size_t i = 0; i < fila.size(); ++i) v.emplace_back(L(kColumnas[i]), fila[i]);
         v.emplace_back(L("ENDE_ANULADO"), L("N"));
@@ -199,6 +211,19 @@ Movimiento entrada_factura(int id, const QString& prefijo_copia) {
     return m;
 }
 
+} // namespace
+
+Movimiento entrada_factura(int id, const QString& prefijo_copia) {
+    return entrada({'C', 21, "facturas_compra", "faco_id", "faco_", "facturas_compras_detalle", "fcde_", "FC No."}, id,
+                   prefijo_copia);
+}
+
+Movimiento entrada_remision(int id, const QString& prefijo_copia) {
+    return entrada({'P', 22, "remision_proveedor", "repr_id", "repr_", "remision_proveedor_det", "rpvd_",
+                    "Remisión proveedor No."},
+                   id, prefijo_copia);
+}
+
 Resultado anule_entrada_factura(int id) {
     fb::Statement h(fdm->Velmora, L("select pref_pre, faco_numero, bode_cod from facturas_compra where faco_id = ?"));
     h.bind(0, id);
@@ -206,7 +231,8 @@ Resultado anule_entrada_factura(int id) {
     if (!h.next()) return Resultado::SinDestino;
     const auto f = h.row();
     const QString clave = f[0].toString() + f[1].toString();
-    return anule(destino(f[2].toString(), f[0].toString(), false, false), u'c', clave,
+    // The target is found as the copy found it: the warehouse's replica, else the stock company.
+    return anule(destino(f[2].toString(), f[0].toString(), false, true), u'c', clave,
                  L("select first 1 entr_id from entradas where entr_refer = ? and substring(entr_conc from 1 for 2) = 'FC'"),
                  {clave}, L("update entradas set entr_anulado = 'S' where entr_id = ?"));
 }

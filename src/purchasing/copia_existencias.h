@@ -54,6 +54,7 @@ struct Movimiento {
     // The consultations' check for an existing copy (statement and values; empty: none).
     QString existente;
     std::vector<fb::Value> valores_existente;
+    bool avisa_existente = true;   // "Ya se encontro la entrada en la base de datos destino."
 };
 
 enum class Resultado { SinDestino, Copiada, Existente, SinConexion, Rechazada };
@@ -68,6 +69,9 @@ Resultado anule(const Destino& d, QChar tipo, const QString& clave, const QStrin
 // The copy of a stored purchase invoice as an entry (kind "C"): header and lines as the
 // invoice and its supplier stand in the own database.
 Movimiento entrada_factura(int id, const QString& prefijo_copia);
+// The copy of a stored supplier delivery as an entry (kind "P"), ENDE_COSTO the unit cost
+// less the unit discount; the consultation's "Replicar Inv." makes it.
+Movimiento entrada_remision(int id, const QString& prefijo_copia);
 // The annulment of that copy (kind "c"): the entry whose reference is the invoice's prefix
 // and number and whose concept begins with "FC".
 Resultado anule_entrada_factura(int id);

@@ -94,6 +94,17 @@ Tfdmcmp::Tfdmcmp(QObject* parent) : QObject(parent) {
                                  {&QRetefact, "QRetefact"}})
         *campo = datos(nombre);
 
+    // The purchase searches' base queries. QBuscfact: every purchase invoice with its
+    // supplier's name; QBuscorden: every purchase order (BUSQUEDA_ORDENES_COMPRA). A :SUCURSAL
+    // other than 0 keeps the documents of the type's prefixes of that branch and of branch 0.
+    QBuscfact->setCommandText(QStringLiteral(
+        "select f.faco_id, f.pref_pre, f.faco_numero, f.faco_fecha, t.terc_nom, f.faco_anulado, f.faco_ivamonto, "
+        "f.faco_total, f.faco_numprov, f.bode_cod, f.faco_aprobado, f.faco_negocio "
+        "from facturas_compra f left join terceros t on t.terc_nit = f.terc_nit "
+        "where cast(:SUCURSAL as integer) = 0 or exists (select 1 from prefijos p where p.tido_cod = 21 "
+        "and p.pref_pre = f.pref_pre and (p.sucu_id = :SUCURSAL or p.sucu_id = 0))"));
+    QBuscorden->setCommandText(QStringLiteral("select * from busqueda_ordenes_compra(:SUCURSAL)"));
+
     QUtilprov = datos("QUtilprov", "SELECT * FROM COMPRAS_ANUALES_PROVEEDOR(:NIT, :FECHA)");
 
     Csugerido = new ds::ClientDataset(this, QStringLiteral("Csugerido"));

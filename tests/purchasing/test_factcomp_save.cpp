@@ -169,6 +169,33 @@ TEST_F(CopiaTest, InvoiceBecomesAnEntryInTheStockCompany) {
     EXPECT_TRUE(diario().isEmpty());
 }
 
+// A copy made into the stock company of the settings (the warehouse names no replica) is
+// annulled there too; with that company out of reach the "c" journal row stays.
+TEST_F(CopiaTest, CopyUnderTheStockCompanySettingIsAnnulledWhereItWasMade) {
+    s.layout.addCompany("005");
+    ajuste("INVENTARIO", "EXISTENCIAS", "CODIGO COMPAÑIA CONSULTA EXISTENCIAS", "005");
+    db.exec("update bodega set bode_replica = null where bode_cod = '01'");
+    factura(61, "0000", "000061");
+    {
+        // The entry the invoice's save left there.
+        auto stock = s.layout.attachCompany("005");
+        stock->exec("insert into entradas (entr_id, tido_cod, pref_pre, entr_numero, entr_fecha, entr_conc, entr_refer, "
+                    "entr_anulado, entr_tiporef, entr_idref) values (gen_id(gen_entradas, 0) + 1, 11, '0000', '000061', "
+                    "current_date, 'FC No.0000000061', '0000000061', 'N', 21, 61)");
+    }
+    EXPECT_EQ(copia_existencias::anule_entrada_factura(61), copia_existencias::Resultado::Copiada);
+    EXPECT_EQ(s.layout.attachCompany("005")->scalar("select entr_anulado from entradas where entr_idref = 61").toString(),
+              "S");
+    EXPECT_TRUE(diario().isEmpty());
+    EXPECT_TRUE(guion.texts().isEmpty());
+
+    ajuste("INVENTARIO", "EXISTENCIAS", "CODIGO COMPAÑIA CONSULTA EXISTENCIAS", "007");   // no database there
+    EXPECT_EQ(copia_existencias::anule_entrada_factura(61), copia_existencias::Resultado::SinConexion);
+    EXPECT_EQ(guion.texts(),
+              QStringList{"No se pudo entablar la conexión con " + s.layout.location() + "/datos/007/velmora.fdb"});
+    EXPECT_EQ(diario(), QStringList{"c|0000000061|INV"});
+}
+
 TEST_F(CopiaTest, UnreachableStockCompanyKeepsTheJournalRowAndTheSaveGoesOn) {
     ajuste("INVENTARIO", "EXISTENCIAS", "CODIGO COMPAÑIA CONSULTA EXISTENCIAS", "007");   // no database there
     auto w = con_linea();

@@ -741,20 +741,19 @@ TEST(Menu, AccessRights) {
                      {o});
     };
     {
-        SCOPED_TRACE("21 sin 20: la búsqueda, aún no disponible");
+        SCOPED_TRACE("21 sin 20: la búsqueda");
         derechos({21});
         Guion guion;
-        accion(s.principal, "Realizarfactura1")->trigger();
-        EXPECT_TRUE(guion.texts().isEmpty());
-        EXPECT_EQ(s.principal->StatusBar1->text(),
-                  QStringLiteral("Advertencia: ") + ventanas::mensaje_no_disponible(QStringLiteral("Tfbuscfactura")));
-        // The button does the same; once registered the search opens.
         VentanaRegistrada busqueda(QStringLiteral("Tfbuscfactura"));
         VentanaRegistrada factura(QStringLiteral("Tffactcomp"));
-        s.principal->findChild<QPushButton*>(QStringLiteral("BtFacturas"))->click();
+        accion(s.principal, "Realizarfactura1")->trigger();
+        EXPECT_TRUE(guion.texts().isEmpty());
         EXPECT_EQ(busqueda.creadas, 1);
+        // The button does the same.
+        s.principal->findChild<QPushButton*>(QStringLiteral("BtFacturas"))->click();
+        EXPECT_EQ(busqueda.creadas, 2);
         EXPECT_EQ(factura.creadas, 0);
-        EXPECT_EQ(subventanas(s.principal), QStringList{QStringLiteral("Tfbuscfactura")});
+        EXPECT_EQ(subventanas(s.principal), (QStringList{QStringLiteral("Tfbuscfactura"), QStringLiteral("Tfbuscfactura")}));
     }
     {
         SCOPED_TRACE("ni 20 ni 21");

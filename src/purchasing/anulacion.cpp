@@ -1,0 +1,110 @@
+#include "purchasing/anulacion.h"
+
+#include "platform/core/literal.h"
+#include "platform/kit/dialogs.h"
+#include "purchasing/copia_existencias.h"
+#include "shell/fdm.h"
+#include "shell/principal.h"
+
+namespace anulacion {
+
+namespace {
+
+// The long name of the first type that took a quantity from the document; empty when none.
+QString uso(int tipo, int id) {
+    fb::Statement q(fdm->Velmora, L("select first 1 t.tido_nomlargo from consolidado_faltantes c "
+                                    "join tipo_documento t on t.tido_cod = c.cofa_tipodes "
+                                    "where c.cofa_tipoori = ? and c.cofa_idori = ? and c.cofa_cantcr <> 0"));
+    q.bind(0, tipo);
+    q.bind(1, id);
+    q.execute();
+    if (!q.next()) return {};
+    const QString nombre = q.row()[0].toString();
+    return nombre.isEmpty() ? QStringLiteral("?") : nombre;
+}
+
+} // namespace
+
+Hecho anule(const Clase& c, const Documento& d, const QString& razon, QWidget* ventana) {
+    if (d.id <= 0) return Hecho::Nada;
+    const QString documento = d.prefijo + d.numero;
+    std::vector<Sentencia> extra;
+    Hecho hecho;
+    if (d.anulado != QLatin1String("N")) {
+        if (!fprincipal || !fprincipal->administrador) return Hecho::Nada;
+        if (!kit::dialogs::ask(L("Esta seguro de eliminar completamente la ") + c.sustantivo + documento + u'?', ventana))
+            return Hecho::Nada;
+        hecho = Hecho::Eliminado;
+    } else {
+        if (!kit::dialogs::ask(L("Esta seguro de anular la ") + c.sustantivo + documento + u'?', ventana))
+            return Hecho::Nada;
+        const QString usado = uso(c.tipo, d.id);
+        if (!usado.isEmpty()) {
+            if (!c.sustantivo_uso.isEmpty())
+                kit::dialogs::information(L("No se puede anular la ") + c.sustantivo_uso + L(" ya que fue utilizada en: ") +
+                                              usado,
+                                          ventana);
+            return Hecho::Nada;
+        }
+        if (c.verifique && !c.verifique(d.id, extra, ventana)) return Hecho::Nada;
+        hecho = Hecho::Anulado;
+    }
+    // Table and column names come from the kind, never from input.
+    fb::Transaction tr(fdm->Velmora);
+    if (hecho == Hecho::Eliminado)
+        fdm->Velmora.exec(tr, QStringLiteral("delete from %1 where %2 = ?").arg(c.tabla, c.campo_id), {d.id});
+    else
+        fdm->Velmora.exec(tr, QStringLiteral("update %1 set %2 = 'S', %3 = ? where %4 = ?")
+                                  .arg(c.tabla, c.campo_anulado, c.campo_usuario, c.campo_id),
+                          {fdm->usuario, d.id});
+    for (const Sentencia& s : extra) fdm->Velmora.exec(tr, s.sql, s.valores);
+    if (!razon.isEmpty())
+        fdm->Velmora.exec(tr, L("update auditoria set audi_razon = ? where tido_cod = ? and audi_iddoc = ? and audi_oper = ?"),
+                          {razon, c.tipo, d.id, hecho == Hecho::Eliminado ? QStringLiteral("D") : QStringLiteral("A")});
+    tr.commit();
+    if (hecho == Hecho::Anulado && c.anule_copia) c.anule_copia(d.id);
+    return hecho;
+}
+
+bool oferta_egreso(int id, std::vector<Sentencia>& extra, QWidget* ventana) {
+    fb::Statement q(fdm->Velmora, L("select distinct e.egre_id, e.pref_pre, e.egre_numero from egresos e "
+                                    "join egresos_detalle d on d.egre_id = e.egre_id "
+                                    "where e.egre_anulado = 'N' and d.egde_tipodoc = 21 and d.egde_iddoc = ?"));
+    q.bind(0, id);
+    q.execute();
+    std::vector<std::vector<fb::Value>> egresos;
+    while (q.next()) egresos.push_back(q.row());
+    if (egresos.size() == 1 &&
+        kit::dialogs::ask(L("La factura ya fue cancelada con el egreso ") + egresos[0][1].toString() +
+                              egresos[0][2].toString() + L(". Desea anular el egreso?"),
+                          ventana))
+        extra.push_back({L("update egresos set egre_anulado = 'S' where egre_id = ?"), {egresos[0][0]}});
+    return true;
+}
+
+Clase factura_compra(bool replica) {
+    Clase c;
+    c.tipo = 21;
+    c.tabla = QStringLiteral("FACTURAS_COMPRA");
+    c.campo_id = QStringLiteral("FACO_ID");
+    c.campo_anulado = QStringLiteral("FACO_ANULADO");
+    c.campo_usuario = QStringLiteral("FACO_USUARIO");
+    c.sustantivo = QStringLiteral("FACTURA ");
+    c.sustantivo_uso = QStringLiteral("factura");
+    c.verifique = oferta_egreso;
+    if (replica) c.anule_copia = [](int id) { copia_existencias::anule_entrada_factura(id); };
+    return c;
+}
+
+Clase orden_compra() {
+    Clase c;
+    c.tipo = 23;
+    c.tabla = QStringLiteral("ORDENES_COMPRA");
+    c.campo_id = QStringLiteral("ORDC_ID");
+    c.campo_anulado = QStringLiteral("ORDC_ANULADO");
+    c.campo_usuario = QStringLiteral("ORDC_USUARIO");
+    c.sustantivo = QStringLiteral("orden de compra ");
+    return c;
+}
+
+} // namespace anulacion

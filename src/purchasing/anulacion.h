@@ -1,0 +1,64 @@
+#pragma once
+// Annulment and deletion of a document from its search window, one protocol for every
+// document kind, told by its `Clase`:
+//   - a live document (annulled flag "N") is confirmed ("Esta seguro de anular la " + noun
+//     + prefix and number + "?"), then the use test: a row of CONSOLIDADO_FALTANTES taking
+//     from it with a crossed quantity refuses it ("No se puede anular la " + noun + " ya que
+//     fue utilizada en: " + the long name of the using type; silently for a kind without
+//     that message); then the kind's own check, which may ask and add statements;
+//   - an annulled one is deleted, by an administrator only, after "Esta seguro de eliminar
+//     completamente la " + noun + prefix and number + "?";
+//   - the flag and user (or the deletion), the kind's statements and the reason in the
+//     audit row the database wrote ("A" or "D") are committed in one transaction once
+//     every question is answered: a failure among them changes nothing;
+//   - after the commit, the stock-company copy is annulled by the kind (its own journal row
+//     keeps a copy out of reach pending).
+// Every value is a bound parameter; the reason is stored as typed.
+
+#include "platform/fb/firebird.h"
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+namespace anulacion {
+
+struct Sentencia {
+    QString sql;
+    std::vector<fb::Value> valores;
+};
+
+struct Clase {
+    int tipo = 0;
+    QString tabla, campo_id, campo_anulado, campo_usuario;   // FACTURAS_COMPRA, FACO_ID, ...
+    QString sustantivo;       // in the confirmations: "FACTURA ", "orden de compra "
+    QString sustantivo_uso;   // in the use refusal: "factura"; empty: a used document is left silently
+    // The kind's check after the use test (may ask): false stops; statements added run in
+    // the annulment's transaction.
+    std::function<bool(int id, std::vector<Sentencia>& extra, QWidget* ventana)> verifique;
+    // The stock-company copy's annulment, after the commit.
+    std::function<void(int id)> anule_copia;
+};
+
+enum class Hecho { Nada, Anulado, Eliminado };
+
+struct Documento {
+    int id = 0;
+    QString prefijo, numero, anulado;
+};
+
+// The protocol for one document; `razon` (empty: none) goes into the audit row.
+Hecho anule(const Clase& c, const Documento& d, const QString& razon, QWidget* ventana = nullptr);
+
+// The purchase invoice's check: with exactly one live payment voucher of the invoice,
+// "La factura ya fue cancelada con el egreso " + its prefix and number + ". Desea anular
+// el egreso?"; Yes annuls it with the invoice.
+bool oferta_egreso(int id, std::vector<Sentencia>& extra, QWidget* ventana);
+
+// The purchase invoice (type 21) and the purchase order (type 23).
+Clase factura_compra(bool replica);
+Clase orden_compra();
+
+} // namespace anulacion

@@ -1,0 +1,201 @@
+#include "purchasing/consulta_compra.h"
+
+#include "accounting/fdmcnt.h"
+#include "masterdata/fdmter.h"
+#include "platform/core/literal.h"
+#include "platform/grid/grid.h"
+#include "platform/kit/dialogs.h"
+#include "purchasing/fdmcmp.h"
+#include "shell/fdm.h"
+#include "shell/principal.h"
+#include "shell/registro_ventanas.h"
+
+#include <QApplication>
+#include <QFormLayout>
+
+namespace {
+QString nombre(const char* prefijo, const char* sufijo) {
+    return QString::fromLatin1(prefijo) + QString::fromLatin1(sufijo);
+}
+} // namespace
+
+TMarcoConsulta::TMarcoConsulta(QWidget* parent, const QString& nombre_, const QString& titulo, const ClaseConsulta& c)
+    : TMarco(parent, nombre_, titulo), clase(c) {
+    entrega_ = campos_id::campo(QString::fromLatin1(c.entrega));
+    CFactura = datos(QStringLiteral("CFactura"), L("SELECT * FROM ") + QString::fromLatin1(c.tabla) + L(" WHERE ") +
+                                                     QString::fromLatin1(c.campo_id) + L(" = :ID"));
+    CDetalle = datos(QStringLiteral("CDetalle"), L("SELECT * FROM ") + QString::fromLatin1(c.tabla_lineas) + L(" WHERE ") +
+                                                     QString::fromLatin1(c.campo_id) + L(" = :ID ORDER BY ") +
+                                                     QString::fromLatin1(c.campo_item));
+    cabecera = formulario(CFactura);
+    pie = formulario(CFactura);
+    linea = formulario(CDetalle);
+
+    anulado = new QFrame(this);
+    anulado->setObjectName(QStringLiteral("anulado"));
+    anulado->setStyleSheet(QStringLiteral("QFrame#anulado { background: red; } QLabel { color: white; font-weight: bold; }"));
+    auto* caja = new QHBoxLayout(anulado);
+    LRazon = new QLabel(anulado);
+    LRazon->setObjectName(QStringLiteral("LRazon"));
+    LRazon->setWordWrap(true);
+    caja->addWidget(new QLabel(L("ANULADO"), anulado));
+    caja->addWidget(LRazon, 1);
+    anulado->hide();
+    cuerpo()->addWidget(anulado);
+
+    ENombre = new QLineEdit(this);
+    ENombre->setObjectName(QStringLiteral("ENombre"));
+    ENombre->setReadOnly(true);
+    ESubtotal = new QLineEdit(this);
+    ESubtotal->setObjectName(QStringLiteral("ESubtotal"));
+    ESubtotal->setReadOnly(true);
+    ESubtotal->setAlignment(Qt::AlignRight);
+
+    PLinea = new QFrame(this);
+    PLinea->setObjectName(QStringLiteral("PLinea"));
+    PLinea->setFrameShape(QFrame::StyledPanel);
+    PLinea->hide();
+
+    LabAudit = new QLabel(this);
+    LabAudit->setObjectName(QStringLiteral("LabAudit"));
+    setEnterAsTab(true);
+}
+
+ds::Field& TMarcoConsulta::campo(const char* sufijo) const {
+    return CFactura->field(nombre(clase.prefijo_campos, sufijo));
+}
+
+bool TMarcoConsulta::anulada() const {
+    return CFactura->isActive() && !CFactura->isEmpty() && campo("ANULADO").asString() == QLatin1String("S");
+}
+
+kit::Grid* TMarcoConsulta::lineas() {
+    auto* fila = new QHBoxLayout;
+    fila->addLayout(cabecera->layout(), 1);
+    cuerpo()->addLayout(fila);
+    DBGridEh1 = rejilla(CDetalle, QStringLiteral("DBGridEh1"), QString::fromLatin1(clase.archivo));
+    DBGridEh1->setReadOnly(true);
+    DBGridEh1->setFooterVisible(true);
+    auto* panel = new QVBoxLayout(PLinea);
+    panel->addLayout(linea->layout());
+    cuerpo()->addWidget(PLinea);
+    pie->addRow(L("Suma Mercancía:"), ESubtotal);
+    cuerpo()->addLayout(pie->layout());
+    return DBGridEh1;
+}
+
+void TMarcoConsulta::boton_replica(const std::function<void()>& accion) {
+    BReplicar = boton(L("Replicar Inv."), QStringLiteral("BReplicar"), accion);
+    BReplicar->hide();
+}
+
+Decimal TMarcoConsulta::suma(const char* sufijo) const {
+    Decimal total(0);
+    const ds::Field* f = CDetalle->findField(nombre(clase.prefijo_lineas, sufijo));
+    if (!f || !CDetalle->isActive()) return total;
+    for (int i = 0; i < CDetalle->rowCount(); ++i) total = total + CDetalle->value(i, f->index()).toDecimal();
+    return total;
+}
+
+QString TMarcoConsulta::de_linea(const char* sufijo) const {
+    if (!CDetalle->isActive() || CDetalle->isEmpty()) return {};
+    const ds::Field* f = CDetalle->findField(QString::fromLatin1(sufijo));
+    if (!f) f = CDetalle->findField(nombre(clase.prefijo_lineas, sufijo));
+    return f ? f->asString() : QString();
+}
+
+void TMarcoConsulta::abra_consulta(const std::function<void()>& despues) {
+    barra()->addWidget(LabAudit);
+    abra({}, {}, [this, despues] {
+        if (!fdm->valide_acceso(L("COMPRAS"), clase.opcion)) {
+            kit::dialogs::information(Tfprincipal::kRechazo1, this);
+            throw ds::Abort();
+        }
+        id = entrega_ ? entrega_->trimmed().toInt() : 0;
+        CFactura->setParam(QStringLiteral("ID"), id);
+        CFactura->open();
+        if (CFactura->isEmpty()) {
+            kit::dialogs::information(QString::fromUtf8(clase.no_encontrado), this);
+            throw ds::Abort();
+        }
+        CDetalle->setParam(QStringLiteral("ID"), id);
+        CDetalle->open();
+        cabecera->setReadOnly(true);
+        pie->setReadOnly(true);
+        linea->setReadOnly(true);
+        LabAudit->setText(fdm->linea_registro(clase.tipo, id));
+        ENombre->setText(fdmter->nombre_proveedor(CFactura->field(QStringLiteral("TERC_NIT")).asString()));
+        ESubtotal->setText((suma("TOTAL") - suma("IVAMONTO")).toString(2));
+        DBGridEh1->setExportFileName(QString::fromLatin1(clase.archivo) + CFactura->field(QStringLiteral("PREF_PRE")).asString() +
+                                     campo("NUMERO").asString());
+        if (anulada()) {
+            LRazon->setText(fdm->razon_anulacion(clase.tipo, id));
+            anulado->show();
+        }
+        if (BReplicar)
+            BReplicar->setVisible(!anulada() && fdm->configuracion(L("INVENTARIO"), L("EXISTENCIAS"),
+                                                                  L("REPLICAR MOVIMIENTOS DE INVENTARIO EN COMPAÑIA DE "
+                                                                    "EXISTENCIAS"))
+                                                       .trimmed() == QLatin1String("SI"));
+        if (despues) despues();
+    });
+    if (clase.limpia_entrega && entrega_) entrega_->clear();
+}
+
+void TMarcoConsulta::contabilidad() {
+    const fb::Value consecutivo = fdm->Velmora.scalar(
+        L("select first 1 enco_consec from comprobante_encabezado where enco_tiporef = ? and enco_idref = ?"),
+        {clase.tipo, id});
+    if (!consecutivo.isNull()) {
+        if (!fdm->acceso_editacomproba(fdm->usuario, L("CONTABILIDAD"), 31)) {
+            kit::dialogs::information(Tfprincipal::kRechazo1, this);
+            return;
+        }
+        fdmcnt->consecutivo_comprobante = consecutivo.toString();
+        ventanas::abra(QStringLiteral("Tfedtmovimien"));
+        return;
+    }
+    const int interfaz = fdmcmp->abre_interfaz(clase.tipo, CFactura->field(QStringLiteral("PREF_PRE")).asString(), true);
+    if (interfaz == 0) return;
+    fdmcmp->contabilice_documento(clase.tipo, id, interfaz, campo("FECHA").asDate(), this);
+}
+
+void TMarcoConsulta::notas() {
+    fdm->tipo_documento = QString::number(clase.tipo);
+    fdm->id_documento = QString::number(id);
+    ventanas::abra(QStringLiteral("Tfnotasdoc"));
+}
+
+void TMarcoConsulta::adicionales() {
+    const QString articulo = de_linea("ARTI_COD");
+    if (articulo.isEmpty()) return;
+    fdm->codigo_detalle = articulo;
+    ventanas::abra(QStringLiteral("Tfdatosadicart"));
+}
+
+void TMarcoConsulta::panel_linea() {
+    if (cierre_panel()) return;
+    PLinea->show();
+    if (QWidget* w = PLinea->findChild<QLineEdit*>()) w->setFocus();
+}
+
+bool TMarcoConsulta::cierre_panel() {
+    QWidget* foco = QApplication::focusWidget();
+    if (PLinea->isHidden() || !foco || !PLinea->isAncestorOf(foco)) return false;
+    PLinea->hide();
+    DBGridEh1->setFocus();
+    return true;
+}
+
+copia_existencias::Resultado TMarcoConsulta::replique(copia_existencias::Movimiento (*movimiento)(int, const QString&),
+                                                     bool avisa) {
+    const QString prefijo = CFactura->field(QStringLiteral("PREF_PRE")).asString();
+    const copia_existencias::Destino d =
+        copia_existencias::destino(CFactura->field(QStringLiteral("BODE_COD")).asString(), prefijo, false, true);
+    if (d.objetivo.isEmpty()) return copia_existencias::Resultado::SinDestino;
+    copia_existencias::Movimiento m = movimiento(id, d.prefijo);
+    m.existente = L("SELECT ENTR_ID FROM ENTRADAS WHERE ENTR_TIPOREF = ? AND ENTR_IDREF = ? AND PREF_PRE = ?");
+    m.valores_existente = {clase.tipo, id, d.prefijo};
+    m.avisa_existente = avisa;
+    return copia_existencias::copie(d, m);
+}

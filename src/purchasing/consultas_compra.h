@@ -1,0 +1,48 @@
+#pragma once
+// The purchase document consultations on TMarcoConsulta:
+//   - Tfconsordencomp, "Consulta órdenes de compra" (type 23, right 61, Tfdmfact.id_orden
+//     kept): F4 approval as the order search approves; F2 print only for an approved order
+//     or with COMPRAS / ORDENES "PERMITIR IMPRIMIR ORDENES DE COMPRA SIN CONFIRMAR" = "SI",
+//     both as read at opening;
+//   - Tfconsremiprov, "Consulta de remisión proveedor" (type 22, right 31,
+//     Tfdmfact.id_remision kept): lot columns by setting, F2 prints and closes, F11 by its
+//     button only, "Replicar Inv." copies the delivery once (an existing copy silently);
+//   - Tfconsfactcomp, "Consulta factura de compra" (type 21, right 21,
+//     Tfdmfact.id_factura cleared): F11 disabled when annulled, "Imp deguello:" by its
+//     setting, "Ult.Costo:" the article's entry cost before the invoice date, Shift+F8 the
+//     prices, "Replicar Inv." with "Ya se encontro la entrada …" on an existing copy and "No
+//     se pudo abrir la conexión." after the connection message.
+
+#include "purchasing/consulta_compra.h"
+
+class Tfconsordencomp : public TMarcoConsulta {
+    Q_OBJECT
+public:
+    explicit Tfconsordencomp(QWidget* parent = nullptr);
+    QPushButton *BImprimir, *BAprobar, *BNotas, *BSalir;
+    void imprima();
+    void apruebe();
+
+private:
+    bool imprimible_ = false;   // as read at opening
+};
+
+class Tfconsremiprov : public TMarcoConsulta {
+    Q_OBJECT
+public:
+    explicit Tfconsremiprov(QWidget* parent = nullptr);
+    QPushButton *BImprimir, *BContabilidad, *BNotas, *BSalir;
+    void imprima();
+    void replica();
+};
+
+class Tfconsfactcomp : public TMarcoConsulta {
+    Q_OBJECT
+public:
+    explicit Tfconsfactcomp(QWidget* parent = nullptr);
+    QPushButton *BImprimir, *BContabilidad, *BNotas, *BPrecios, *BSalir;
+    QLineEdit *EDescripcion, *EUltcosto, *ENeto;
+    void imprima();
+    void replica();
+    void muestre_linea();   // the line's description and its cost before the invoice
+};

@@ -1,0 +1,345 @@
+// The purchase invoice and order searches offscreen: search text bound and compared
+// upper-cased from the typed value on or anywhere, the three orderings, the branch's
+// prefixes, the reason panel of annulments, rights that close the search, approval,
+// state panel, print by its button only, and the hand-offs.
+
+#include "sesion.h"
+
+#include "platform/grid/grid.h"
+#include "purchasing/buscfactura.h"
+#include "purchasing/buscpedido.h"
+#include "purchasing/fdmcmp.h"
+#include "shell/fdm.h"
+#include "shell/principal.h"
+#include "shell/registro_ventanas.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QDate>
+#include <QPointer>
+
+namespace {
+
+using namespace shelltest;
+
+struct BusquedaTest : WindowTest {
+    fb::Database& db() { return s.dm->Velmora; }
+    QString uno(const char* sql, const std::vector<fb::Value>& p = {}) { return db().scalar(QString::fromUtf8(sql), p).toString(); }
+    QDate dia(int atras) const { return QDate::currentDate().addDays(-atras); }
+
+    void SetUp() override {
+        WindowTest::SetUp();
+        s.principal->administrador = false;
+        for (auto [tipo, prefijo, sucursal] : {std::tuple{21, "0001", 0}, {21, "B3", 3}, {21, "B5", 5}, {23, "0001", 0}})
+            db().exec("update or insert into prefijos (tido_cod, pref_pre, pref_activo, pref_auto, sucu_id) "
+                      "values (?, ?, 'S', 'N', ?) matching (tido_cod, pref_pre)",
+                      {tipo, QString::fromLatin1(prefijo), sucursal});
+        for (auto [nit, nombre] : {std::pair{"801A", "ACME ltda"}, {"802A", "zeta o'brien 50%"}, {"803A", "Beta"},
+                                   {"804A", "Sur acme"}})
+            db().exec("insert into terceros (terc_nit, terc_nom, terc_prov) values (?, ?, 'S')",
+                      {QString::fromLatin1(nit), QString::fromLatin1(nombre)});
+    }
+    void TearDown() override {
+        s.dm->sucursal = 0;
+        WindowTest::TearDown();
+    }
+    void factura(int id, const char* prefijo, const char* nit, int atras) {
+        db().exec("insert into facturas_compra (faco_id, bode_cod, terc_nit, tido_cod, pref_pre, faco_numero, faco_fecha, "
+                  "faco_vence, faco_anulado, faco_aprobado, faco_total) values (?, '01', ?, 21, ?, ?, ?, ?, 'N', 'N', 100)",
+                  {id, QString::fromLatin1(nit), QString::fromLatin1(prefijo), QStringLiteral("%1").arg(id, 6, 10, QChar('0')),
+                   dia(atras), dia(atras)});
+    }
+    // 110 ACME (5 days ago), 120 Beta (4), 130 Sur acme (3), 200 zeta (2), 301 Beta of
+    // branch 3 (1), 501 ACME of branch 5 (today).
+    void facturas() {
+        factura(110, "0001", "801A", 5);
+        factura(120, "0001", "803A", 4);
+        factura(130, "0001", "804A", 3);
+        factura(200, "0001", "802A", 2);
+        factura(301, "B3", "803A", 1);
+        factura(501, "B5", "801A", 0);
+    }
+    void derecho(int opcion, bool si) {
+        db().exec("update or insert into acceso_usuario (user_cod, acus_modulo, acus_opcion, acus_si) values (?, 'COMPRAS', ?, ?) "
+                  "matching (user_cod, acus_modulo, acus_opcion)",
+                  {s.dm->usuario, opcion, QString::fromLatin1(si ? "S" : "N")});
+    }
+    void ajuste(const char* modulo, const char* categoria, const char* propiedad, const char* valor) {
+        db().exec("update or insert into configuracion (conf_modulo, conf_categoria, conf_propiedad, conf_valor) values "
+                  "(?, ?, ?, ?) matching (conf_modulo, conf_categoria, conf_propiedad)",
+                  {QString::fromUtf8(modulo), QString::fromUtf8(categoria), QString::fromUtf8(propiedad),
+                   QString::fromUtf8(valor)});
+        s.dm->cargue_configuracion();
+    }
+    // The result's column `campo`, row by row.
+    static QStringList columna(TMarcoBuscaCompra* w, const char* campo) {
+        QStringList r;
+        const int c = w->resultado->field(QString::fromLatin1(campo)).index();
+        for (int i = 0; i < w->resultado->rowCount(); ++i) r << w->resultado->value(i, c).toString();
+        return r;
+    }
+    static void busque(TMarcoBuscaCompra* w, QRadioButton* opcion, const QString& texto, bool cualquiera) {
+        opcion->setChecked(true);
+        w->barra.cualquiera->setChecked(cualquiera);
+        w->barra.texto->setText(texto);
+        w->barra.buscar->click();
+    }
+    static void vaya(TMarcoBuscaCompra* w, int id) {
+        ASSERT_TRUE(w->resultado->locate(w->campo_id, fb::Value(id)));
+    }
+    QString razon(int tipo, int id) {
+        return uno("select list(coalesce(audi_razon, '-'), ',') from auditoria where tido_cod = ? and audi_iddoc = ? "
+                   "and audi_oper = 'A'",
+                   {tipo, id});
+    }
+};
+
+TEST_F(BusquedaTest, InvoiceSearchComparesTheTextFromItsValueOrAnywhereInItsOwnOrders) {
+    facturas();
+    auto w = abra<Tfbuscfactura>(s);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->RBProveedor->isChecked(), true);
+    EXPECT_FALSE(w->barra.cualquiera->isChecked());
+    // Activation: every prefix for a user without a branch, newest first.
+    EXPECT_EQ(columna(w, "FACO_ID"), (QStringList{"501", "301", "200", "130", "120", "110"}));
+
+    // By number from "00012" on, highest first; Enter in the text searches.
+    w->RBNumero->setChecked(true);
+    w->barra.texto->setText("00012");
+    w->barra.texto->setFocus();
+    tecla(w->barra.texto, Qt::Key_Return);
+    EXPECT_EQ(columna(w, "FACO_NUMERO"), (QStringList{"000501", "000301", "000200", "000130", "000120"}));
+
+    // By supplier anywhere, whatever the case: name descending, then date.
+    busque(w, w->RBProveedor, "acme", true);
+    EXPECT_EQ(columna(w, "FACO_ID"), (QStringList{"130", "501", "110"}));
+    // A quote and "%" are searched as typed.
+    busque(w, w->RBProveedor, "O'B", true);
+    EXPECT_EQ(columna(w, "FACO_ID"), QStringList{"200"});
+    busque(w, w->RBProveedor, "%", true);
+    EXPECT_EQ(columna(w, "FACO_ID"), QStringList{"200"});
+    // A typed date from that day on.
+    busque(w, w->RBFecha, dia(2).toString("dd/MM/yyyy"), false);
+    EXPECT_EQ(columna(w, "FACO_ID"), (QStringList{"501", "301", "200"}));
+
+    // Title clicks: names ascending, numbers descending.
+    busque(w, w->RBProveedor, "", false);
+    w->DBGridEh1->clickTitle(5);   // TERC_NOM
+    EXPECT_EQ(columna(w, "TERC_NOM").first(), "ACME ltda");
+    EXPECT_EQ(columna(w, "TERC_NOM").last(), "zeta o'brien 50%");
+    w->DBGridEh1->clickTitle(1);   // FACO_NUMERO
+    EXPECT_EQ(columna(w, "FACO_ID").first(), "501");
+
+    // Activation goes back to date order and stays on the invoice that was current.
+    vaya(w, 120);
+    w->reactive();
+    EXPECT_EQ(columna(w, "FACO_ID").first(), "501");
+    EXPECT_EQ(w->actual("FACO_ID"), "120");
+    EXPECT_TRUE(guion.texts().isEmpty());
+}
+
+TEST_F(BusquedaTest, BranchUserSeesThePrefixesOfItsBranchAndOfBranchZero) {
+    facturas();
+    s.dm->sucursal = 3;
+    auto w = abra<Tfbuscfactura>(s);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(columna(w, "FACO_ID"), (QStringList{"301", "200", "130", "120", "110"}));
+}
+
+TEST_F(BusquedaTest, InvoiceAnnulmentWaitsForAReasonAndMissingRightsCloseTheSearch) {
+    facturas();
+    derecho(22, true);
+    ajuste("GENERAL", "GENERAL", "ESTABLECER CONTROL DEL PORQUE SE ANULAN LOS DOCUMENTOS", "SI");
+    auto w = abra<Tfbuscfactura>(s);
+    ASSERT_TRUE(w);
+    vaya(w, 120);
+
+    // An empty reason: the message, the panel closes, nothing changes.
+    tecla(w->DBGridEh1, Qt::Key_F3);
+    ASSERT_FALSE(w->PRazon->isHidden());
+    EXPECT_EQ(QApplication::focusWidget(), w->MRazon);
+    tecla(w->MRazon, Qt::Key_F5);
+    EXPECT_EQ(guion.texts(), QStringList{TMarcoBuscaCompra::kRazon});
+    EXPECT_TRUE(w->PRazon->isHidden());
+    EXPECT_EQ(uno("select faco_anulado from facturas_compra where faco_id = 120"), "N");
+
+    // Esc hides the panel and leaves the window open.
+    tecla(w->DBGridEh1, Qt::Key_F3);
+    tecla(w->MRazon, Qt::Key_Escape);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->PRazon->isHidden());
+
+    // Declined: no reason stored. Accepted: annulled with the reason as typed (Enter breaks no line).
+    tecla(w->DBGridEh1, Qt::Key_F3);
+    w->MRazon->setFocus();
+    w->MRazon->insertPlainText("no 'llegó'");
+    tecla(w->MRazon, Qt::Key_Return);
+    w->MRazon->insertPlainText(" 100%");
+    guion.no();
+    tecla(w->MRazon, Qt::Key_F5);
+    EXPECT_EQ(uno("select faco_anulado from facturas_compra where faco_id = 120"), "N");
+    EXPECT_EQ(razon(21, 120), "");
+    tecla(w->DBGridEh1, Qt::Key_F3);
+    w->MRazon->insertPlainText(QString(300, 'x'));
+    EXPECT_EQ(w->MRazon->toPlainText().size(), 255);
+    w->MRazon->setPlainText("no 'llegó' 100%");
+    guion.yes();
+    tecla(w->MRazon, Qt::Key_F5);
+    EXPECT_EQ(guion.last(), "Esta seguro de anular la FACTURA 0001000120?");
+    EXPECT_EQ(uno("select faco_anulado from facturas_compra where faco_id = 120"), "S");
+    EXPECT_EQ(razon(21, 120), "no 'llegó' 100%");
+    // The list was read again, on the same invoice.
+    EXPECT_EQ(w->actual("FACO_ANULADO"), "S");
+    EXPECT_EQ(w->actual("FACO_ID"), "120");
+
+    // Without the right: the refusal, and the search closes.
+    derecho(22, false);
+    tecla(w->DBGridEh1, Qt::Key_F3);
+    EXPECT_EQ(guion.last(), Tfprincipal::kRechazo1);
+    EXPECT_FALSE(w);
+}
+
+TEST_F(BusquedaTest, InvoiceApprovalConsultationAndPick) {
+    facturas();
+    derecho(24, true);
+    QStringList consultadas;
+    ventanas::registre("Tfconsfactcomp", [&] {
+        consultadas << *campos_id::campo("Tfdmfact.id_factura");
+        return new kit::Window;
+    });
+    QStringList notas;
+    ventanas::registre("Tfnotasdoc", [&] {
+        notas << s.dm->tipo_documento + ":" + s.dm->id_documento;
+        return new kit::Window;
+    });
+    auto w = abra<Tfbuscfactura>(s);
+    ASSERT_TRUE(w);
+    vaya(w, 130);
+    guion.yes();
+    tecla(w->DBGridEh1, Qt::Key_F2);
+    EXPECT_EQ(guion.texts(), QStringList{"Esta seguro de aprobar la factura 0001000130?"});
+    EXPECT_EQ(w->actual("FACO_APROBADO"), "S");
+    // An approved one: nothing, no right asked.
+    derecho(24, false);
+    tecla(w->DBGridEh1, Qt::Key_F2);
+    EXPECT_EQ(guion.texts().size(), 1);
+    ASSERT_TRUE(w);
+
+    // F4 and Enter on the list consult the row.
+    tecla(w->DBGridEh1, Qt::Key_F4);
+    vaya(w, 110);
+    w->DBGridEh1->setFocus();
+    tecla(w->DBGridEh1, Qt::Key_Return);
+    EXPECT_EQ(consultadas, (QStringList{"130", "110"}));
+
+    // F12: the notes of the invoice.
+    tecla(w->DBGridEh1, Qt::Key_F12);
+    EXPECT_EQ(notas, QStringList{"21:110"});
+
+    // "Enter:Selecc." hands the id to the print and closes.
+    w->BSeleccionar->click();
+    EXPECT_EQ(fdmcmp->id_factura_impr, "110");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(w);
+    ventanas::retire("Tfconsfactcomp");
+    ventanas::retire("Tfnotasdoc");
+}
+
+struct BusquedaOrdenTest : BusquedaTest {
+    void orden(int id, const char* aprobado, const char* total, int atras) {
+        db().exec("insert into ordenes_compra (ordc_id, terc_nit, tido_cod, pref_pre, bode_cod, ordc_numero, ordc_fecha, "
+                  "ordc_validez, ordc_aprobado, ordc_anulado, ordc_total) values (?, '801A', 23, '0001', '01', ?, ?, 30, ?, "
+                  "'N', ?)",
+                  {id, QStringLiteral("%1").arg(id, 6, 10, QChar('0')), dia(atras), QString::fromLatin1(aprobado),
+                   QString::fromLatin1(total)});
+    }
+    void SetUp() override {
+        BusquedaTest::SetUp();
+        orden(17, "S", "500", 3);
+        orden(18, "N", "999999", 2);
+        orden(19, "N", "1000000", 1);
+        ajuste("COMPRAS", "ORDENES", "MONTO MAXIMO DE ORDEN DE COMPRA APROBADA POR JEFE DE COMPRAS", "1000000");
+        db().exec("insert into documentos_estado (does_id, does_nombre, does_ord) values (901, 'Abierta', 'S')");
+        db().exec("insert into documentos_estado (does_id, does_nombre, does_ord) values (902, 'Cartera', 'N')");
+        db().exec("insert into documentos_estado (does_id, does_nombre, does_ord) values (903, 'Cerrada', 'S')");
+    }
+    QString col(const char* c, int id) {
+        return db().scalar(QStringLiteral("select %1 from ordenes_compra where ordc_id = ?").arg(QLatin1String(c)), {id})
+            .toString();
+    }
+};
+
+TEST_F(BusquedaOrdenTest, ApprovalUnderTheLimitStatePanelAndPrintByItsButtonOnly) {
+    derecho(63, true);
+    QStringList notas;
+    ventanas::registre("Tfnotasdoc", [&] {
+        notas << s.dm->tipo_documento + ":" + s.dm->id_documento;
+        return new kit::Window;
+    });
+    auto w = abra<Tfbuscpedido>(s);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(columna(w, "ORDC_ID"), (QStringList{"19", "18", "17"}));
+
+    // 999,999 under the limit of 1,000,000: approved; 1,000,000: nothing, silently.
+    vaya(w, 18);
+    guion.yes();
+    w->BAprobar->click();
+    EXPECT_EQ(guion.texts(), QStringList{"Esta seguro de aprobar la orden de compra 0001000018?"});
+    EXPECT_EQ(col("ordc_aprobado", 18), "S");
+    vaya(w, 19);
+    w->BAprobar->click();
+    EXPECT_EQ(col("ordc_aprobado", 19), "N");
+    EXPECT_EQ(guion.texts().size(), 1);
+
+    // The state panel offers the order states only and sets the chosen one.
+    w->BEstado->click();
+    ASSERT_FALSE(w->PEstado->isHidden());
+    EXPECT_GE(w->CBEstado->findData(901), 0);
+    EXPECT_EQ(w->CBEstado->findData(902), -1);
+    ASSERT_GE(w->CBEstado->findData(903), 0);
+    w->CBEstado->setCurrentIndex(w->CBEstado->findData(903));
+    w->BCambiar->click();
+    EXPECT_EQ(col("ordc_estado", 19), "903");
+    EXPECT_TRUE(w->PEstado->isHidden());
+
+    // F12 opens the notes, not the print; the print button prints an approved order only.
+    fdmcmp->id_orden_impr.clear();
+    tecla(w->DBGridEh1, Qt::Key_F12);
+    EXPECT_EQ(notas, QStringList{"23:19"});
+    EXPECT_TRUE(fdmcmp->id_orden_impr.isEmpty());
+    w->BImprimir->click();
+    EXPECT_TRUE(fdmcmp->id_orden_impr.isEmpty());
+    vaya(w, 17);
+    w->BImprimir->click();
+    EXPECT_EQ(fdmcmp->id_orden_impr, "17");
+
+    // Without 63 the state panel does not show and the search stays; without 64 the
+    // discharge refuses and closes it.
+    derecho(63, false);
+    w->BEstado->click();
+    EXPECT_TRUE(w->PEstado->isHidden());
+    ASSERT_TRUE(w);
+    derecho(64, false);
+    w->BDescargar->click();
+    EXPECT_EQ(guion.last(), Tfprincipal::kRechazo1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(w);
+    ventanas::retire("Tfnotasdoc");
+}
+
+TEST_F(BusquedaOrdenTest, UnapprovedOrderPrintsUnderTheSettingAndAnnulmentRunsAtOnceWithoutTheReasonSetting) {
+    ajuste("COMPRAS", "ORDENES", "PERMITIR IMPRIMIR ORDENES DE COMPRA SIN CONFIRMAR", "SI");
+    derecho(62, true);
+    auto w = abra<Tfbuscpedido>(s);
+    ASSERT_TRUE(w);
+    vaya(w, 18);
+    w->BImprimir->click();
+    EXPECT_EQ(fdmcmp->id_orden_impr, "18");
+    guion.yes();
+    tecla(w->DBGridEh1, Qt::Key_F3);
+    EXPECT_TRUE(w->PRazon->isHidden());
+    EXPECT_EQ(col("ordc_anulado", 18), "S");
+    EXPECT_EQ(w->actual("ORDC_ANULADO"), "S");
+}
+
+} // namespace
