@@ -179,30 +179,22 @@ void Tfcmpxproveedor::detalle() {
     ventanas::abra(QStringLiteral("Tfdetallecmpprov"));
 }
 
-// ==================================================================== supplier detail
+// ==================================================================== the details
 
-Tfdetallecmpprov::Tfdetallecmpprov(QWidget* parent)
-    : TMarco(parent, QStringLiteral("Fdetallecmpprov"), L("Detalle compras por proveedor")),
-      nit(fdmter->nit_consulta) {
+TDetalleCompras::TDetalleCompras(QWidget* parent, const QString& nombre, const QString& titulo)
+    : TMarco(parent, nombre, titulo) {
     desde = fecha_entregada(fdm->fecha_desde);
     hasta = fecha_entregada(fdm->fecha_hasta);
     CDetalle = datos(QStringLiteral("CDetalle"), {});
-    cabecera(L("Proveedor:"), ENit, QStringLiteral("ENit"), ENombre, QStringLiteral("ENombre"), nit);
-    ENombre->setText(fdmter->nombre_proveedor(nit));
+}
+
+void TDetalleCompras::termine(const QString& salir) {
     const Periodo p = fila_periodo(this, cuerpo(), &desde, &hasta, DBGridEh1, [this] { lea(); });
     EDesde = p.desde;
     EHasta = p.hasta;
     CBFiltros = p.filtros;
-    DBGridEh1 = rejilla(CDetalle, QStringLiteral("DBGridEh1"));
+    cuerpo()->addWidget(DBGridEh1);
     DBGridEh1->setPopupEntries(0);
-    DBGridEh1->addColumn("TIPO", "Tipo", 60);
-    DBGridEh1->addColumn("PREFIJO", "Pref.", 40);
-    DBGridEh1->addColumn("NUMERO", "Número", 55);
-    DBGridEh1->addColumn("FECDOC", "Fecha", 70);
-    DBGridEh1->addColumn("SUBTOTAL", "Subtotal", 85).setDisplayFormat(kDinero).setFooter(kit::FooterKind::Sum, kDinero);
-    DBGridEh1->addColumn("IVA", "I.V.A.", 75).setDisplayFormat(kDinero).setFooter(kit::FooterKind::Sum, kDinero);
-    DBGridEh1->addColumn("CONSUMO", "Consumo", 75).setDisplayFormat(kDinero).setFooter(kit::FooterKind::Sum, kDinero);
-    DBGridEh1->addColumn("TOTAL", "Total", 85).setDisplayFormat(kDinero).setFooter(kit::FooterKind::Sum, kDinero);
     DBGridEh1->setReadOnly(true);
     DBGridEh1->setFooterVisible(true);
     DBGridEh1->onTitleClick = [this](const kit::GridColumn& c, bool) { acciones([&] { ordene(c.fieldName()); }); };
@@ -212,27 +204,73 @@ Tfdetallecmpprov::Tfdetallecmpprov(QWidget* parent)
     });
     BConsultar = boton(L("F4: Consultar"), QStringLiteral("BConsultar"), [this] { consulte(); }, Qt::Key_F4);
     separe();
-    BSalir = boton(L("Esc: Salir"), QStringLiteral("BSalir"), [this] { closeWindow(); });
+    BSalir = boton(salir, QStringLiteral("BSalir"), [this] { closeWindow(); });
     bindKey(Qt::Key_Escape, [this] { closeWindow(); });
     bindKey(QKeyCombination(Qt::SHIFT, Qt::Key_F12), [this] { EDesde->setFocus(); });
+}
+
+void TDetalleCompras::lea() {
+    auto v = valores;
+    v.emplace_back(QStringLiteral("DESDE"), desde);
+    v.emplace_back(QStringLiteral("HASTA"), hasta);
+    lea_lista(this, CDetalle, DBGridEh1, QString(sentencia).replace(QLatin1String(":ORDEN"), orden), v);
+}
+
+void TDetalleCompras::ordene(const QString& columna) {
+    if (!columna_propia(DBGridEh1, columna)) return;
+    orden = columna.toUpper();
+    lea();
+}
+
+void TDetalleCompras::consulte() { consulte_documento(CDetalle); }
+
+Tfdetallecmpprov::Tfdetallecmpprov(QWidget* parent)
+    : TDetalleCompras(parent, QStringLiteral("Fdetallecmpprov"), L("Detalle compras por proveedor")),
+      nit(fdmter->nit_consulta) {
+    sentencia = L("SELECT * FROM detalle_compras_proveedor(:NIT, :DESDE, :HASTA) order by :ORDEN");
+    valores = {{QStringLiteral("NIT"), nit}};
+    cabecera(L("Proveedor:"), ENit, QStringLiteral("ENit"), ENombre, QStringLiteral("ENombre"), nit);
+    ENombre->setText(fdmter->nombre_proveedor(nit));
+    DBGridEh1 = rejilla(CDetalle, QStringLiteral("DBGridEh1"), {}, false);
+    DBGridEh1->addColumn("TIPO", "Tipo", 60);
+    DBGridEh1->addColumn("PREFIJO", "Pref.", 40);
+    DBGridEh1->addColumn("NUMERO", "Número", 55);
+    DBGridEh1->addColumn("FECDOC", "Fecha", 70);
+    DBGridEh1->addColumn("SUBTOTAL", "Subtotal", 85).setDisplayFormat(kDinero).setFooter(kit::FooterKind::Sum, kDinero);
+    DBGridEh1->addColumn("IVA", "I.V.A.", 75).setDisplayFormat(kDinero).setFooter(kit::FooterKind::Sum, kDinero);
+    DBGridEh1->addColumn("CONSUMO", "Consumo", 75).setDisplayFormat(kDinero).setFooter(kit::FooterKind::Sum, kDinero);
+    DBGridEh1->addColumn("TOTAL", "Total", 85).setDisplayFormat(kDinero).setFooter(kit::FooterKind::Sum, kDinero);
+    termine(L("Esc: Salir"));
     abra({}, {}, [this] {
         lea();
         fdmter->nit_consulta.clear();
     });
 }
 
-void Tfdetallecmpprov::lea() {
-    lea_lista(this, CDetalle, DBGridEh1, L("SELECT * FROM detalle_compras_proveedor(:NIT, :DESDE, :HASTA) order by ") + orden,
-              {{QStringLiteral("NIT"), nit}, {QStringLiteral("DESDE"), desde}, {QStringLiteral("HASTA"), hasta}});
+// Every supplier's lines: the purchases-per-article window hands on no supplier.
+Tfdetallecmpa::Tfdetallecmpa(QWidget* parent)
+    : TDetalleCompras(parent, QStringLiteral("Fdetallecmpa"), L("Detalle compras por artículo")),
+      articulo(fdm->articulo_elegido) {
+    sentencia = L("SELECT * FROM detalle_compras_articulo(:ARTI, :DESDE, :HASTA, :NIT) order by :ORDEN");
+    valores = {{QStringLiteral("ARTI"), articulo}, {QStringLiteral("NIT"), QString()}};
+    cabecera(L("Artículo:"), EArticulo, QStringLiteral("EArticulo"), EDescripcion, QStringLiteral("EDescripcion"), articulo);
+    EDescripcion->setText(fdmArt->desc_articulo(articulo));
+    DBGridEh1 = rejilla(CDetalle, QStringLiteral("DBGridEh1"), {}, false);
+    DBGridEh1->addColumn("TIPO", "Tipo doc.", 60);
+    DBGridEh1->addColumn("PREFIJO", "Pref.", 40);
+    DBGridEh1->addColumn("NUMERO", "Número", 55);
+    DBGridEh1->addColumn("FECDOC", "Fecha", 70);
+    DBGridEh1->addColumn("CANTIDAD", "Cantidad", 60).setFooter(kit::FooterKind::Sum);
+    DBGridEh1->addColumn("PRUNIT", "Vr. Unitario", 75);
+    DBGridEh1->addColumn("DTO", "%Dto", 45).setDisplayFormat("#.##%");
+    DBGridEh1->addColumn("IVA", "IVA", 65).setFooter(kit::FooterKind::Sum);
+    DBGridEh1->addColumn("TOTAL", "Total item", 80).setFooter(kit::FooterKind::Sum);
+    termine(L("Salir"));
+    abra({}, {}, [this] {
+        lea();
+        fdm->articulo_elegido.clear();
+    });
 }
-
-void Tfdetallecmpprov::ordene(const QString& columna) {
-    if (!columna_propia(DBGridEh1, columna)) return;
-    orden = columna.toUpper();
-    lea();
-}
-
-void Tfdetallecmpprov::consulte() { consulte_documento(CDetalle); }
 
 // ==================================================================== purchases per article
 
@@ -338,67 +376,6 @@ void Tfcmpxarticulo::datos_adicionales() {
     fdm->codigo_detalle = CArticulos->field(QStringLiteral("ARTICULO")).asString();
     ventanas::abra(QStringLiteral("Tfdatosadicart"));
 }
-
-// ==================================================================== article detail
-
-Tfdetallecmpa::Tfdetallecmpa(QWidget* parent)
-    : TMarco(parent, QStringLiteral("Fdetallecmpa"), L("Detalle compras por artículo")),
-      articulo(fdm->articulo_elegido) {
-    desde = fecha_entregada(fdm->fecha_desde);
-    hasta = fecha_entregada(fdm->fecha_hasta);
-    CDetalle = datos(QStringLiteral("CDetalle"), {});
-    cabecera(L("Artículo:"), EArticulo, QStringLiteral("EArticulo"), EDescripcion, QStringLiteral("EDescripcion"), articulo);
-    EDescripcion->setText(fdmArt->desc_articulo(articulo));
-    const Periodo p = fila_periodo(this, cuerpo(), &desde, &hasta, DBGridEh1, [this] { lea(); });
-    EDesde = p.desde;
-    EHasta = p.hasta;
-    CBFiltros = p.filtros;
-    DBGridEh1 = rejilla(CDetalle, QStringLiteral("DBGridEh1"));
-    DBGridEh1->setPopupEntries(0);
-    DBGridEh1->addColumn("TIPO", "Tipo doc.", 60);
-    DBGridEh1->addColumn("PREFIJO", "Pref.", 40);
-    DBGridEh1->addColumn("NUMERO", "Número", 55);
-    DBGridEh1->addColumn("FECDOC", "Fecha", 70);
-    DBGridEh1->addColumn("CANTIDAD", "Cantidad", 60).setFooter(kit::FooterKind::Sum);
-    DBGridEh1->addColumn("PRUNIT", "Vr. Unitario", 75);
-    DBGridEh1->addColumn("DTO", "%Dto", 45).setDisplayFormat("#.##%");
-    DBGridEh1->addColumn("IVA", "IVA", 65).setFooter(kit::FooterKind::Sum);
-    DBGridEh1->addColumn("TOTAL", "Total item", 80).setFooter(kit::FooterKind::Sum);
-    DBGridEh1->setReadOnly(true);
-    DBGridEh1->setFooterVisible(true);
-    DBGridEh1->onTitleClick = [this](const kit::GridColumn& c, bool) { acciones([&] { ordene(c.fieldName()); }); };
-    doble_clic(DBGridEh1, [this](int) {
-        consulte();
-        return true;
-    });
-    BConsultar = boton(L("F4: Consultar"), QStringLiteral("BConsultar"), [this] { consulte(); }, Qt::Key_F4);
-    separe();
-    BSalir = boton(L("Salir"), QStringLiteral("BSalir"), [this] { closeWindow(); });
-    bindKey(Qt::Key_Escape, [this] { closeWindow(); });
-    bindKey(QKeyCombination(Qt::SHIFT, Qt::Key_F12), [this] { EDesde->setFocus(); });
-    abra({}, {}, [this] {
-        lea();
-        fdm->articulo_elegido.clear();
-    });
-}
-
-// Every supplier's lines: the purchases-per-article window hands on no supplier.
-void Tfdetallecmpa::lea() {
-    lea_lista(this, CDetalle, DBGridEh1,
-              L("SELECT * FROM detalle_compras_articulo(:ARTI, :DESDE, :HASTA, :NIT) order by ") + orden,
-              {{QStringLiteral("ARTI"), articulo},
-               {QStringLiteral("DESDE"), desde},
-               {QStringLiteral("HASTA"), hasta},
-               {QStringLiteral("NIT"), QString()}});
-}
-
-void Tfdetallecmpa::ordene(const QString& columna) {
-    if (!columna_propia(DBGridEh1, columna)) return;
-    orden = columna.toUpper();
-    lea();
-}
-
-void Tfdetallecmpa::consulte() { consulte_documento(CDetalle); }
 
 // ==================================================================== last purchases of one article
 

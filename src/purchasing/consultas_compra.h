@@ -38,21 +38,48 @@ public:
     void detalle();
 };
 
-class Tfdetallecmpprov : public TMarco {
+// The detail of a supplier's or an article's purchase documents: the header line of the
+// supplier or article, the period from Tfdm.fecha_desde/fecha_hasta, the grid ordered by
+// a column title (FECDOC first), F4 and double click opening the consultation of the
+// invoice or return behind the row, Shift+F12 moving to "Desde:", Esc closing.
+class TDetalleCompras : public TMarco {
     Q_OBJECT
 public:
-    explicit Tfdetallecmpprov(QWidget* parent = nullptr);
-    const QString nit;
     QDate desde, hasta;
     QString orden = QStringLiteral("FECDOC");
     ds::ClientDataset* CDetalle = nullptr;
     kit::Grid* DBGridEh1 = nullptr;
-    QLineEdit *ENit = nullptr, *ENombre = nullptr, *EDesde = nullptr, *EHasta = nullptr;
+    QLineEdit *EDesde = nullptr, *EHasta = nullptr;
     QCheckBox* CBFiltros = nullptr;
     QPushButton *BConsultar = nullptr, *BSalir = nullptr;
     void lea();
     void ordene(const QString& columna);
     void consulte();
+
+protected:
+    TDetalleCompras(QWidget* parent, const QString& nombre, const QString& titulo);
+    // The window sets the statement (":ORDEN" stands for the order column; its values
+    // are bound by name, DESDE and HASTA added), builds its grid outside cuerpo() with its
+    // columns, then calls termine() with the exit caption.
+    QString sentencia;
+    std::vector<std::pair<QString, fb::Value>> valores;
+    void termine(const QString& salir);
+};
+
+class Tfdetallecmpprov : public TDetalleCompras {
+    Q_OBJECT
+public:
+    explicit Tfdetallecmpprov(QWidget* parent = nullptr);
+    const QString nit;
+    QLineEdit *ENit = nullptr, *ENombre = nullptr;
+};
+
+class Tfdetallecmpa : public TDetalleCompras {
+    Q_OBJECT
+public:
+    explicit Tfdetallecmpa(QWidget* parent = nullptr);
+    const QString articulo;
+    QLineEdit *EArticulo = nullptr, *EDescripcion = nullptr;
 };
 
 class Tfcmpxarticulo : public TMarco {
@@ -69,23 +96,6 @@ public:
     void calcule();
     void detalle();
     void datos_adicionales();
-};
-
-class Tfdetallecmpa : public TMarco {
-    Q_OBJECT
-public:
-    explicit Tfdetallecmpa(QWidget* parent = nullptr);
-    const QString articulo;
-    QDate desde, hasta;
-    QString orden = QStringLiteral("FECDOC");
-    ds::ClientDataset* CDetalle = nullptr;
-    kit::Grid* DBGridEh1 = nullptr;
-    QLineEdit *EArticulo = nullptr, *EDescripcion = nullptr, *EDesde = nullptr, *EHasta = nullptr;
-    QCheckBox* CBFiltros = nullptr;
-    QPushButton *BConsultar = nullptr, *BSalir = nullptr;
-    void lea();
-    void ordene(const QString& columna);
-    void consulte();
 };
 
 class Tfcmpxarti : public TMarco {
