@@ -305,7 +305,14 @@ public:
     void moveToNextColumn();
     bool editorOpen() const { return state() == QAbstractItemView::EditingState; }
     // While the row is being edited Esc cancels it: the window does not close on it then.
+    // Off: Esc is the window's even then (the row stays in edit).
     bool takesEscape() const override;
+    void setEscapeCancelsRow(bool v);
+    bool escapeCancelsRow() const;
+    // The focused cell moved to another column: the column left, while the row left is
+    // still the dataset's current row (before the grid moves to another row). Errors are
+    // reported as the grid reports them; ds::Abort silently.
+    std::function<void(int column)> onColumnExit;
 
     // Shown text of a cell (dataset row, grid column).
     QString cellText(int row, int col) const;

@@ -29,6 +29,7 @@ struct Grid::Private {
     std::vector<std::unique_ptr<GridColumn>> columns;
     bool readOnly = false, multiSelect = false, rowSelect = false, multiTitle = false;
     bool allowInsert = true, allowDelete = true;
+    bool escapeCancelsRow = true;
     QPersistentModelIndex refusedIndex;
     QString refusedText;
     bool inCurrentChange = false;
