@@ -272,6 +272,8 @@ bool Tfimportarcmp3::importe() {
     if (!kit::commitTyping(this)) return false;
     if (CMapa->isEditing()) CMapa->post();
     escritas_ = 0;
+    articulos_.clear();
+    factores_.clear();
     QFile archivo(fdm->importar_archivo);
     if (!archivo.open(QIODevice::ReadOnly)) {
         kit::dialogs::information(L("Error al abrir el archivo, asegúrece que el nombre sea correcto y que no esté "
@@ -392,21 +394,34 @@ void Tfimportarcmp3::agregue_linea(const Linea& l) {
     for (const char* n : {"FCDE_CANT", "FCDE_PRUNIT", "FCDE_IVAPORC", "FCDE_CONSUMO", "FCDE_FOMM", "FCDE_DTOPORC",
                           "FCDE_REMISIONADO", "FCDE_DEVUELTO"})
         c(n) = Decimal();
-    // 1. the article
+    // 1, 2. the article and its taxes (the consumption tax of one base unit)
     c("FCDE_CODBAR") = l.codigo;
-    fdmArt->valide_articulo(l.codigo, c("ARTI_COD"), c("FCDE_DESC"), c("FCDE_UNIDAD"));
-    if (!l.descripcion.isEmpty()) c("FCDE_DESC") = l.descripcion;
-    const QString articulo = c("ARTI_COD").asString();
-    // 2. taxes; the consumption tax of one base unit first
-    fdmArt->imptos_articulo(articulo, c("FCDE_IVAPORC"), c("FCDE_CONSUMO"));
-    const Decimal consumo_base = c("FCDE_CONSUMO").asDecimal();
-    const fb::Value fomento = fdm->Velmora.scalar(L("select arti_fomento from articulo where arti_cod = ?"), {articulo});
-    c("FCDE_FOMP") = fomento.toDecimal();
+    auto conocido = articulos_.find(l.codigo);
+    if (conocido == articulos_.end()) {
+        fdmArt->valide_articulo(l.codigo, c("ARTI_COD"), c("FCDE_DESC"), c("FCDE_UNIDAD"));
+        Articulo a{c("ARTI_COD").asString(), c("FCDE_DESC").asString(), c("FCDE_UNIDAD").asString(), {}, {}, {}};
+        fdmArt->imptos_articulo(a.codigo, c("FCDE_IVAPORC"), c("FCDE_CONSUMO"));
+        a.iva = c("FCDE_IVAPORC").asDecimal();
+        a.consumo = c("FCDE_CONSUMO").asDecimal();
+        a.fomento = fdm->Velmora.scalar(L("select arti_fomento from articulo where arti_cod = ?"), {a.codigo}).toDecimal();
+        conocido = articulos_.emplace(l.codigo, a).first;
+    }
+    const Articulo& a = conocido->second;
+    c("ARTI_COD") = a.codigo;
+    c("FCDE_DESC") = l.descripcion.isEmpty() ? a.descripcion : l.descripcion;
+    c("FCDE_UNIDAD") = a.unidad;
+    c("FCDE_IVAPORC") = a.iva;
+    c("FCDE_FOMP") = a.fomento;
+    const QString articulo = a.codigo;
+    const Decimal consumo_base = a.consumo;
     // 3. warehouse, quantity, unit, factor
     if (!l.bodega.isEmpty()) c("BODE_COD") = l.bodega;
     c("FCDE_CANT") = l.cantidad;
     if (!l.unidad.isEmpty()) c("FCDE_UNIDAD") = l.unidad;
-    const Decimal factor = fdmArt->factor_unidad(articulo, c("FCDE_UNIDAD").asString());
+    const std::pair<QString, QString> clave{articulo, c("FCDE_UNIDAD").asString()};
+    auto f = factores_.find(clave);
+    if (f == factores_.end()) f = factores_.emplace(clave, fdmArt->factor_unidad(clave.first, clave.second)).first;
+    const Decimal factor = f->second;
     c("FCDE_FACTOR") = factor;
     // 4. the line's consumption tax
     c("FCDE_CONSUMO") = montos_compra::monto(montos_compra::consumo_linea(consumo_base, l.cantidad, factor));

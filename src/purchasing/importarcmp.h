@@ -23,6 +23,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <map>
 
 class Tfimportarcmp1 : public TMarco {
     Q_OBJECT
@@ -71,4 +72,12 @@ private:
     int tipo_ = 0;
     int k_ = 0;   // totals rounded to 10^k
     int escritas_ = 0;
+    // What the article services answered for a code, kept for the rest of the import:
+    // the validation (with its messages) runs once per code, not once per line.
+    struct Articulo {
+        QString codigo, descripcion, unidad;
+        Decimal iva, consumo, fomento;
+    };
+    std::map<QString, Articulo> articulos_;
+    std::map<std::pair<QString, QString>, Decimal> factores_;
 };
