@@ -12,6 +12,13 @@
 // - factura_compra_save_ratio: the window's save time over the floor's;
 // - factura_compra_saves: invoices saved per second by the window.
 //
+// importacion_facturas: a text file of 1,000 invoices of 10 lines imported by the import's
+// last step (records grouped into invoices, each line validated through the article
+// services, each invoice saved by the frame's save: new id and one apply, triggers on),
+// against the same rows written by plain statements (triggers on), one transaction per
+// invoice, in the same run.
+// - importacion_facturas_ratio: the import's time over the plain statements'.
+//
 // remision: 1,000 supplier deliveries of 10 lines, composed in the delivery window
 // (untimed), saved from F2 to the next delivery (interface, id, one apply, the ledger and
 // supplier-cost triggers, the posting and its voucher; print and review absent), against
@@ -38,10 +45,12 @@
 #include "purchasing/factcomp.h"
 #include "purchasing/ordencomp.h"
 #include "purchasing/remiprov.h"
+#include "purchasing/importarcmp.h"
 #include "shell/fdm.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -223,6 +232,69 @@ double ventana_remisiones(bench::SinCajas& cajas, int n) {
     return total;
 }
 
+// The same rows as the import writes, by plain statements in series P004.
+double importacion_piso(fb::Database& db, int n) {
+    QElapsedTimer reloj;
+    double total = 0;
+    for (int i = 1; i <= n; ++i) {
+        reloj.start();
+        fb::Transaction tr(db);
+        const int factura = int(db.scalar(tr, QStringLiteral("select gen_id(gen_facturas_compra, 1) from rdb$database")).toInt());
+        db.exec(tr, QStringLiteral("insert into facturas_compra (faco_id, bode_cod, terc_nit, tido_cod, pref_pre, "
+                                   "faco_numero, faco_fecha, faco_vence, faco_imptos, faco_anulado, faco_ivamonto, "
+                                   "faco_total) values (?, '01', '900123456', 21, 'P004', ?, current_date, current_date, "
+                                   "'N', 'N', 104.5, 654.5)"),
+                {factura, QStringLiteral("%1").arg(i, 6, 10, QChar(u'0'))});
+        for (int l = 1; l <= kLineas; ++l)
+            db.exec(tr, QStringLiteral("insert into facturas_compras_detalle (faco_id, fcde_item, arti_cod, fcde_codbar, "
+                                       "bode_cod, fcde_cant, fcde_unidad, fcde_factor, fcde_prunit, fcde_dtoporc, "
+                                       "fcde_ivaporc, fcde_ivamonto, fcde_total, fcde_anulado, fcde_transmit) values "
+                                       "(?, ?, ?, ?, '01', ?, 'UNIDAD', 1, 10, 0, 19, ?, ?, 'N', 'N')"),
+                    {factura, l, l % 2 ? QStringLiteral("1001") : QStringLiteral("1002"),
+                     l % 2 ? QStringLiteral("1001") : QStringLiteral("1002"), l, QString::number(l * 1.9, 'f', 2),
+                     QString::number(l * 11.9, 'f', 2)});
+        tr.commit();
+        total += ms(reloj);
+    }
+    return total;
+}
+
+// The import of n invoices of 10 lines from a text file into series P003.
+double importacion(fb::Database& db, int n, const QString& carpeta) {
+    db.exec(QStringLiteral("delete from importacion_inventario where imin_tipo = 27"));
+    const char* const mapa[] = {"PREF_PRE", "FACO_NUMERO", "TERC_NIT", "ARTI_COD", "FCDE_CANT", "FCDE_PRUNIT", "FCDE_UNIDAD"};
+    for (int c = 0; c < 7; ++c)
+        db.exec(QStringLiteral("insert into importacion_inventario (imin_tipo, imin_dato, imin_columna) values (27, ?, ?)"),
+                {QString::fromLatin1(mapa[c]), c + 1});
+    const QString ruta = carpeta + QStringLiteral("/facturas.csv");
+    QFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write the import file");
+    for (int i = 1; i <= n; ++i)
+        for (int l = 1; l <= kLineas; ++l)
+            f.write(QStringLiteral("P003,%1,900123456,%2,%3,10,UNIDAD\r\n")
+                        .arg(i, 6, 10, QChar(u'0'))
+                        .arg(l % 2 ? QStringLiteral("1001") : QStringLiteral("1002"))
+                        .arg(l)
+                        .toLatin1());
+    f.close();
+    fdm->importar_tipo = 0;
+    fdm->importar_prefijo = QStringLiteral("P003");
+    fdm->importar_bodega = QStringLiteral("01");
+    fdm->importar_fecha = QDateTime(QDate::currentDate(), QTime());
+    fdm->importar_archivo = ruta;
+    fdm->importar_separador = QStringLiteral(",");
+    fdm->importar_delimitador.clear();
+    auto* w = new Tfimportarcmp3;
+    QElapsedTimer reloj;
+    reloj.start();
+    const bool fin = w->importe();
+    const double t = ms(reloj);
+    const int escritas = w->escritas();
+    delete w;
+    if (!fin || escritas != n) throw std::runtime_error("the import did not write every invoice");
+    return t;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -279,6 +351,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%d invoices: window %.0f ms, plain statements %.0f ms\n", n, ventana, crudo);
         summary("factura_compra_save_ratio", ventana / std::max(crudo, 1e-6), "ratio", "<=1.5");
         summary("factura_compra_saves", n / (ventana / 1000.0), "docs/s", ">=256");
+
+        for (const char* p : {"P003", "P004"})
+            db.exec(QStringLiteral("update or insert into prefijos (tido_cod, pref_pre, pref_activo, pref_auto, "
+                                   "pref_actual) values (21, ?, 'N', 'N', '000001') matching (tido_cod, pref_pre)"),
+                    {QString::fromLatin1(p)});
+        const double importada = importacion(db, n, dir.path());
+        const double plano = importacion_piso(db, n);
+        std::fprintf(stderr, "%d invoices: import %.0f ms, plain statements %.0f ms\n", n, importada, plano);
+        summary("importacion_facturas_ratio", importada / std::max(plano, 1e-6), "ratio", "<=2");
 
         db.exec(QStringLiteral("update or insert into prefijos (tido_cod, pref_pre, pref_activo, pref_auto, pref_actual) "
                                "values (22, 'R002', 'N', 'N', '000001') matching (tido_cod, pref_pre)"));

@@ -11,6 +11,7 @@ PACKAGES=(
   libcurl4-openssl-dev libxlsxwriter-dev libzint-dev fonts-liberation2
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth poppler-utils zbar-tools fonts-dejavu-core unzip
+  clang libclang-rt-dev
 )
 
 # --list: the package names, one per line, and nothing else.

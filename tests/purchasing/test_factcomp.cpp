@@ -6,6 +6,7 @@
 #include "masterdata/fdmart.h"
 #include "masterdata/fdmter.h"
 #include "platform/pos/devices_sim.h"
+#include "purchasing/consultas_cmpx.h"
 #include "purchasing/fdmcmp.h"
 #include "sales/fdmfact.h"
 
@@ -214,11 +215,12 @@ TEST_F(FactcompTest, KeysOfTheLineNeedTheirArticleAndFollowTheModifierRule) {
     tecla(w->DBGridEh1, Qt::Key_F8, Qt::ShiftModifier);
     EXPECT_EQ(precios.abiertas, 1);
     EXPECT_EQ(precios.visto, "1001");
-    // F12 hands the article to the purchases per article; without that window nothing is
-    // left for the next activation to take.
+    // F12 hands the article to the last purchases of the article, which takes it.
     tecla(w->DBGridEh1, Qt::Key_F12);
     EXPECT_TRUE(s.dm->articulo_elegido.isEmpty());
-    EXPECT_TRUE(barra().contains("Tfcmpxarti")) << barra().toStdString();
+    const QList<Tfcmpxarti*> compras = s.principal->findChildren<Tfcmpxarti*>();
+    ASSERT_EQ(compras.size(), 1);
+    EXPECT_EQ(compras.first()->articulo, "1001");
 }
 
 TEST_F(FactcompTest, PanelShowsWithF5AndHidesWithF2OrEsc) {

@@ -1,0 +1,83 @@
+#pragma once
+// The purchase invoice import, a wizard of three child windows that stay open behind each
+// other:
+// - Tfimportarcmp1, "Importación de datos compras": kind ("Facturas"/"Remisiones"), date,
+//   series of type 21, its next number and the warehouse, into Tfdm.importar_*.
+// - Tfimportarcmp2, "Importación de datos compras 2/3": the file, its kind, separator and
+//   quote, into Tfdm.importar_*.
+// - Tfimportarcmp3, "Importación de datos compras 3/3": the column map of
+//   IMPORTACION_INVENTARIO (kind 27 or 28) with "Columna" and "Importar" editable, and the
+//   import: the file read by core::DelimitedReader, its records grouped into invoices by
+//   importacion_compras::Agrupador, each invoice written by the frame's save (new id from
+//   CAMBIE_ID_COMPRAS, header and lines in one apply) with the connection's NUMERO_FIJO
+//   set so the file's numbers stay. A refused invoice is dropped whole and the import goes
+//   on; a value that does not convert stops it (invoices written before stay). Nothing is
+//   posted, copied or replicated.
+
+#include "purchasing/importacion_compras.h"
+#include "shell/marcos.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <map>
+
+class Tfimportarcmp1 : public TMarco {
+    Q_OBJECT
+public:
+    explicit Tfimportarcmp1(QWidget* parent = nullptr);
+    ds::ClientDataset *CPrefijos = nullptr, *CBodegas = nullptr;
+    QComboBox *CBImportar = nullptr, *CBPrefijo = nullptr, *CBBodega = nullptr;
+    QWidget* GBFactura = nullptr;   // "Datos de la factura"
+    QLineEdit *EFecha = nullptr, *ENumero = nullptr;
+    QPushButton *BSiguiente = nullptr, *BCancelar = nullptr;
+    void siguiente();
+};
+
+class Tfimportarcmp2 : public TMarco {
+    Q_OBJECT
+public:
+    explicit Tfimportarcmp2(QWidget* parent = nullptr);
+    QLineEdit* EArchivo = nullptr;
+    QPushButton *BExplorar = nullptr, *BSiguiente = nullptr, *BCancelar = nullptr;
+    QRadioButton *RBAncho = nullptr, *RBDelimitado = nullptr;
+    QComboBox *CBSeparador = nullptr, *CBDelimitador = nullptr;
+    void explore();
+    void siguiente();
+};
+
+class Tfimportarcmp3 : public TMarcoMaestro {
+    Q_OBJECT
+public:
+    explicit Tfimportarcmp3(QWidget* parent = nullptr);
+    ds::ClientDataset* CMapa = nullptr;      // in memory: DATO, COLUMNA, NOMBRE, ANCHO, IMPORTAR
+    ds::ClientDataset* CFactura = nullptr;   // the invoice being written
+    ds::ClientDataset* CDetalle = nullptr;
+    kit::Grid* DBGridEh1 = nullptr;
+    QProgressBar* Progreso = nullptr;
+    QLineEdit* EActual = nullptr;
+    QPushButton *BImportar = nullptr, *BCancelar = nullptr;
+    // Runs the import; true when it reached the end of the file.
+    bool importe();
+    int escritas() const { return escritas_; }
+
+private:
+    std::vector<importacion_compras::FilaMapa> mapa() const;
+    // Builds the invoice in the datasets and saves it; false when the save was refused.
+    bool escriba(const importacion_compras::Factura& f);
+    void agregue_linea(const importacion_compras::Linea& l);
+    int tipo_ = 0;
+    int k_ = 0;   // totals rounded to 10^k
+    int escritas_ = 0;
+    // What the article services answered for a code, kept for the rest of the import:
+    // the validation (with its messages) runs once per code, not once per line.
+    struct Articulo {
+        QString codigo, descripcion, unidad;
+        Decimal iva, consumo, fomento;
+    };
+    std::map<QString, Articulo> articulos_;
+    std::map<std::pair<QString, QString>, Decimal> factores_;
+};
