@@ -709,40 +709,45 @@ void Tffactcomp::nueva_factura(ds::ClientDataset& d) {
     ultima_cotizacion_.clear();
     EDescorta->clear();
 
-    d.field(QStringLiteral("TIDO_COD")) = kTipo;
-    d.field(QStringLiteral("FACO_ID")) = 0;
-    if (CPrefijo->isActive()) {
-        relea_listas();
-        if (!CPrefijo->isEmpty()) d.field(QStringLiteral("PREF_PRE")) = CPrefijo->field(QStringLiteral("PREF_PRE")).value();
-        DBLookupPrefijo->setEnabled(CPrefijo->rowCount() > 1);
+    {
+        // The defaults each run the totals' rules: the totals are worked out once, after them.
+        Bandera una_vez(calculando_);
+        d.field(QStringLiteral("TIDO_COD")) = kTipo;
+        d.field(QStringLiteral("FACO_ID")) = 0;
+        if (CPrefijo->isActive()) {
+            relea_listas();
+            if (!CPrefijo->isEmpty()) d.field(QStringLiteral("PREF_PRE")) = CPrefijo->field(QStringLiteral("PREF_PRE")).value();
+            DBLookupPrefijo->setEnabled(CPrefijo->rowCount() > 1);
+        }
+        if (CBodega->isActive() && !CBodega->isEmpty())
+            d.field(QStringLiteral("BODE_COD")) = CBodega->field(QStringLiteral("BODE_COD")).value();
+        const QDate hoy = QDate::currentDate();
+        for (const char* c : {"FACO_FECHA", "FACO_FECFAC", "FACO_VENCE", "FACO_DTOFFECHA"}) d.field(L(c)) = hoy;
+        for (const char* c : {"FACO_ANULADO", "FACO_TRANSMIT", "FACO_SIMPLIFICADO", "NUMOK", "FACO_DEC1818"})
+            d.field(L(c)) = QStringLiteral("N");
+        d.field(QStringLiteral("FACO_CKFOM")) = QStringLiteral("S");
+        d.field(QStringLiteral("FACO_ACTCOSPROV")) = cfg_.actcosprov_no ? QStringLiteral("N") : QStringLiteral("S");
+        for (const char* c : {"FACO_DTOPORC", "FACO_DTOMONTO", "FACO_ADICIONAL", "FACO_EXTRA", "FACO_RTFTEPORC",
+                              "FACO_RTIVAPOR", "FACO_RTICAPOR", "FACO_RTCREE", "FACO_DEGUELLO", "FACO_DTOFPOR"})
+            d.field(L(c)) = 0;
+        d.field(QStringLiteral("FACO_USUARIO")) = fdm->usuario;
+        ENombre->clear();
+        subtotal_ = neto_ = Decimal();
+        ESubtotal->setText(cifra(subtotal_));
+        ENeto->setText(cifra(neto_));
+        muestre_dias(QStringLiteral("0"));
+        DBGridEh1->clearFooters();
+        if (cfg_.moneda) {
+            // The rate is looked up for every new invoice, also when the list already shows
+            // the default currency.
+            const int i = CBMoneda->findData(cfg_.moneda_predeterminada);
+            if (i == CBMoneda->currentIndex()) moneda_cambiada();
+            else CBMoneda->setCurrentIndex(i);
+        } else {
+            d.field(QStringLiteral("FACO_TRM")) = 1;
+        }
     }
-    if (CBodega->isActive() && !CBodega->isEmpty())
-        d.field(QStringLiteral("BODE_COD")) = CBodega->field(QStringLiteral("BODE_COD")).value();
-    const QDate hoy = QDate::currentDate();
-    for (const char* c : {"FACO_FECHA", "FACO_FECFAC", "FACO_VENCE", "FACO_DTOFFECHA"}) d.field(L(c)) = hoy;
-    for (const char* c : {"FACO_ANULADO", "FACO_TRANSMIT", "FACO_SIMPLIFICADO", "NUMOK", "FACO_DEC1818"})
-        d.field(L(c)) = QStringLiteral("N");
-    d.field(QStringLiteral("FACO_CKFOM")) = QStringLiteral("S");
-    d.field(QStringLiteral("FACO_ACTCOSPROV")) = cfg_.actcosprov_no ? QStringLiteral("N") : QStringLiteral("S");
-    for (const char* c : {"FACO_DTOPORC", "FACO_DTOMONTO", "FACO_ADICIONAL", "FACO_EXTRA", "FACO_RTFTEPORC",
-                          "FACO_RTIVAPOR", "FACO_RTICAPOR", "FACO_RTCREE", "FACO_DEGUELLO", "FACO_DTOFPOR"})
-        d.field(L(c)) = 0;
-    d.field(QStringLiteral("FACO_USUARIO")) = fdm->usuario;
-    ENombre->clear();
-    subtotal_ = neto_ = Decimal();
-    ESubtotal->setText(cifra(subtotal_));
-    ENeto->setText(cifra(neto_));
-    muestre_dias(QStringLiteral("0"));
-    DBGridEh1->clearFooters();
-    if (cfg_.moneda) {
-        // The rate is looked up for every new invoice, also when the list already shows
-        // the default currency.
-        const int i = CBMoneda->findData(cfg_.moneda_predeterminada);
-        if (i == CBMoneda->currentIndex()) moneda_cambiada();
-        else CBMoneda->setCurrentIndex(i);
-    } else {
-        d.field(QStringLiteral("FACO_TRM")) = 1;
-    }
+    calcule_totales();
 }
 
 void Tffactcomp::revise_encabezado(ds::ClientDataset& d) {
