@@ -13,6 +13,7 @@
 // rate ratio, the errors that reached a caller and whether the numbers came out exactly
 // 1..4,000.
 
+#include "bench_util.h"
 #include "platform/fb/firebird.h"
 
 #include <QCoreApplication>
@@ -20,7 +21,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <firebird/Interface.h>
 
 #include <algorithm>
 #include <atomic>
@@ -83,46 +83,12 @@ int guarde(const QString& ruta, const QString& prefijo, int n) {
 
 double segundos(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
-// Forced writes off in the copy (as the tests' copies have them): the figure is about
-// the series lock, not about the disk's flush time, and the bench keeps short.
-bool escrituraAsincrona(const QString& ruta) {
-    using namespace Firebird;
-    IMaster* master = fb_get_master_interface();
-    CheckStatusWrapper st(master->getStatus());
-    IXpbBuilder* dpb = master->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
-    dpb->insertString(&st, isc_dpb_user_name, "SYSDBA");
-    dpb->insertInt(&st, isc_dpb_force_write, 0);
-    IProvider* provider = master->getDispatcher();
-    const QByteArray archivo = QFile::encodeName(ruta);
-    IAttachment* att = provider->attachDatabase(&st, archivo.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
-    bool ok = !(st.getState() & IStatus::STATE_ERRORS);
-    if (ok) {
-        att->detach(&st);
-        ok = !(st.getState() & IStatus::STATE_ERRORS);
-        if (!ok)
-            att->release();
-    }
-    provider->release();
-    dpb->dispose();
-    st.dispose();
-    return ok;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    const QString ruta = dir.filePath(QStringLiteral("velmora.fdb"));
-    if (!dir.isValid() || !QFile::copy(QDir(QStringLiteral(VELMORA_TEMPLATE_DIR)).filePath(QStringLiteral("velmora.fdb")), ruta)) {
-        std::fprintf(stderr, "cannot copy the company template from %s\n", VELMORA_TEMPLATE_DIR);
-        return 1;
-    }
-    QFile::setPermissions(ruta, QFile::ReadOwner | QFile::WriteOwner);
-    if (!escrituraAsincrona(ruta)) {
-        std::fprintf(stderr, "cannot turn forced writes off in %s\n", qPrintable(ruta));
-        return 1;
-    }
+    const QString ruta = bench::copie_plantilla(dir, "velmora.fdb", "velmora.fdb");
     constexpr int kRondas = 3;
     {
         fb::Database db;

@@ -68,8 +68,9 @@ inline QString base_de_bench(const QTemporaryDir& dir, bool* nueva) {
     return ruta;
 }
 
-// Forced writes off and the page buffers of a database's header, through the object API
-// (a bench database held in memory as a company database on a server would be).
+// Forced writes off and the page buffers of a database's header (0: left as they are),
+// through the object API (a bench database held in memory as a company database on a
+// server would be).
 inline void ajuste_base(const QString& path, int buffers) {
     using namespace Firebird;
     IMaster* master = fb_get_master_interface();
@@ -77,7 +78,7 @@ inline void ajuste_base(const QString& path, int buffers) {
     IXpbBuilder* dpb = master->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
     dpb->insertString(&st, isc_dpb_user_name, "SYSDBA");
     dpb->insertInt(&st, isc_dpb_force_write, 0);
-    dpb->insertInt(&st, isc_dpb_set_page_buffers, buffers);
+    if (buffers > 0) dpb->insertInt(&st, isc_dpb_set_page_buffers, buffers);
     IProvider* provider = master->getDispatcher();
     const QByteArray file = QFile::encodeName(path);
     IAttachment* att = provider->attachDatabase(&st, file.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
@@ -85,6 +86,19 @@ inline void ajuste_base(const QString& path, int buffers) {
     provider->release();
     dpb->dispose();
     st.dispose();
+}
+
+// The template `plantilla` of VELMORA_TEMPLATE_DIR copied into `dir` as `nombre`, writable,
+// with forced writes off (as the tests' copies have them): a bench that writes measures
+// the program's work, not the disk's flush time.
+inline QString copie_plantilla(const QTemporaryDir& dir, const char* plantilla, const char* nombre) {
+    const QString ruta = dir.filePath(QString::fromLatin1(nombre));
+    if (!dir.isValid()
+        || !QFile::copy(QDir(QStringLiteral(VELMORA_TEMPLATE_DIR)).filePath(QString::fromLatin1(plantilla)), ruta))
+        throw std::runtime_error("cannot copy the template (build velmora_templates)");
+    QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ajuste_base(ruta, 0);
+    return ruta;
 }
 
 } // namespace bench

@@ -76,7 +76,9 @@ Tfdmcnt::Tfdmcnt(QObject* parent)
                                 {"centro_elegido", &centro_elegido},
                                 {"subcentro_elegido", &subcentro_elegido},
                                 {"consecutivo_comprobante", &consecutivo_comprobante},
-                                {"plantilla_elegida", &plantilla_elegida}}) {
+                                {"plantilla_elegida", &plantilla_elegida},
+                                {"activo_elegido", &activo_elegido},
+                                {"concepto_elegido", &concepto_elegido}}) {
     setObjectName(QStringLiteral("fdmcnt"));
     fb::Database* bd = fdm ? &fdm->Velmora : nullptr;
     if (fdm)
@@ -93,12 +95,17 @@ Tfdmcnt::Tfdmcnt(QObject* parent)
     TComprobanteniif = datos("TComprobanteniif", "SELECT * FROM COMPROBANTE_DETALLE_NIIF WHERE ENCO_CONSEC = :ENCO_CONSEC");
     TComprobantedet->setMaster(TComprobante, L("ENCO_CONSEC"));
     TComprobanteniif->setMaster(TComprobante, L("ENCO_CONSEC"));
+    TPlantilla = datos("TPlantilla", "SELECT * FROM PLANTILLA_ENCABEZADO WHERE PLAN_ID = :ID");
+    TPlantilladet = datos("TPlantilladet", "SELECT * FROM PLANTILLA_DETALLE WHERE PLAN_ID = :PLAN_ID ORDER BY PLDE_ITEM");
+    TPlantilladet->setMaster(TPlantilla, L("PLAN_ID"));
+    QPlantillas = datos("QPlantillas", "select * from plantilla_encabezado");
     CNomcuenta = datos("CNomcuenta");
     CValcuenta = datos("CValcuenta");
     CCentro = datos("CCentro");
     CNombres = datos("CNombres");
     CPadre = datos("CPadre");
     CSaldo = datos("CSaldo");
+    CActivo = datos("CActivo");
     if (fdm)
         fdm->ConfigurarProviders(this);
     Tfprincipal::cargue_periodo = [this] { cargue_periodo(); };
@@ -202,6 +209,14 @@ Decimal Tfdmcnt::saldo_cuenta(const QString& codigo, const QString& fecha) {
     Cierre cierre{*CSaldo};
     CSaldo->openSql(L("select saldo from saldo_cuenta(:CUENTA, :FECHA)"), {{L("CUENTA"), codigo}, {L("FECHA"), fecha}});
     return CSaldo->isEmpty() ? Decimal() : CSaldo->field(L("SALDO")).asDecimal();
+}
+
+// ---------------------------------------------------------------- fixed assets
+
+QString Tfdmcnt::desc_activo(const QString& codigo) {
+    if (codigo.isEmpty() || codigo.size() > 15)   // ACFJ_COD: a longer code names no asset
+        return {};
+    return primera(*CActivo, L("select acfj_desc from activos_fijos where acfj_cod = :C"), {{L("C"), codigo}});
 }
 
 // ---------------------------------------------------------------- cost centres

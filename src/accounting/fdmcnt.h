@@ -38,6 +38,11 @@ public:
     QString proyecto_elegido, centro_elegido, subcentro_elegido;
     QString consecutivo_comprobante;   // ENCO_CONSEC of the voucher the editor or its print opens
     QString plantilla_elegida;         // the template search's choice
+    // ---- fixed assets
+    QString activo_elegido;     // the asset list's choice; the asset handed to the asset windows
+    QString concepto_elegido;   // the accounting concepts window's choice
+    // The asset's description (ACFJ_DESC); "" for an empty or unknown code.
+    QString desc_activo(const QString& codigo);
 
     // ---- the user's working accounting period
     std::array<QString, 15> nombres_periodo;   // 1..12 months, 13 "Ajustes", 14 "Cierre"
@@ -53,6 +58,11 @@ public:
     ds::ClientDataset* TComprobante = nullptr;
     ds::ClientDataset* TComprobantedet = nullptr;
     ds::ClientDataset* TComprobanteniif = nullptr;
+    // Voucher templates: one template (:ID = PLAN_ID) with its lines nested in item order;
+    // the template search's statement.
+    ds::ClientDataset* TPlantilla = nullptr;
+    ds::ClientDataset* TPlantilladet = nullptr;
+    ds::ClientDataset* QPlantillas = nullptr;
 
     // ---- datasets of the services
     ds::ClientDataset* CNomcuenta = nullptr;   // names and activity of accounts
@@ -61,6 +71,7 @@ public:
     ds::ClientDataset* CNombres = nullptr;     // names of projects, centres and subcentres
     ds::ClientDataset* CPadre = nullptr;       // PADRE
     ds::ClientDataset* CSaldo = nullptr;       // SALDO_CUENTA
+    ds::ClientDataset* CActivo = nullptr;      // descriptions of fixed assets
 
     // ---- accounts
     // True when the code may be posted to. A missing account asks "La cuenta especificada no

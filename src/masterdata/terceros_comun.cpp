@@ -16,69 +16,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace {
-
-const char* const kPartes[] = {"TERC_APELLIDO1", "TERC_APELLIDO2", "TERC_NOMBRE1", "TERC_NOMBRE2"};
 
 // Tax concepts of TERC_CONCSH.
 const char* const kConceptos[] = {"Venta/Compra de servicios", "Venta/Compra de Bienes", "Venta/Compra Bienes y servicios",
                                   "Venta/Compra para terceros", "Venta Activos fijos"};
 
-// A row of the form: the widgets side by side.
-QWidget* fila(QWidget* duenio, std::initializer_list<QWidget*> partes) {
-    auto* w = new QWidget(duenio);
-    auto* l = new QHBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(3);
-    for (QWidget* p : partes) l->addWidget(p, qobject_cast<QPushButton*>(p) || qobject_cast<QLabel*>(p) ? 0 : 1);
-    return w;
-}
-
-QPushButton* tres_puntos(QWidget* duenio, const char* nombre) {
-    auto* b = new QPushButton(QStringLiteral("..."), duenio);
-    b->setObjectName(L(nombre));
-    b->setAutoDefault(false);
-    b->setFixedWidth(26);
-    return b;
-}
-
 } // namespace
-
-// ---------------------------------------------------------------- terceros
-
-namespace terceros {
-
-Ajustes Ajustes::lea() {
-    Ajustes a;
-    if (!fdm) return a;
-    auto valor = [](const char* propiedad) { return fdm->configuracion(L("CONTABILIDAD"), L("TERCEROS"), L(propiedad)); };
-    a.letras = valor("PERMITIR LETRAS Y CARACTERES ADICIONALES EN NIT") != L("NO");
-    a.dv_modificable = valor("PERMITIR MODIFICAR DIGITO DE VERIFICACION DEL NIT") != L("NO");
-    a.ciudad = valor("CODIGO DE CIUDAD A SUGERIR");
-    a.grupo = valor("CODIGO DE GRUPO PROVEEDORES");
-    return a;
-}
-
-QString nombre_natural(const QString& apellido1, const QString& apellido2, const QString& nombre1,
-                       const QString& nombre2) {
-    return apellido1 + u' ' + apellido2 + u' ' + nombre1 + u' ' + nombre2;
-}
-
-void entregue(QString& campo, const QString& valor, const QString& clase) {
-    campo = valor;
-    ventanas::abra(clase);
-    campo.clear();
-}
-
-QString rechazo(bool mayuscula) {
-    return mayuscula ? L("Acceso no permitido. Comuníquese con el administrador del sistema.")
-                     : L("Acceso no permitido. comuníquese con el administrador del sistema.");
-}
-
-} // namespace terceros
 
 // ---------------------------------------------------------------- TMarcoTercero
 
@@ -102,28 +48,10 @@ TMarcoTercero::TMarcoTercero(QWidget* parent, const QString& nombre, const QStri
 
     // ---- the third party's data
     FTercero = formulario(CTercero);
-    ENit = FTercero->text("TERC_NIT", {}, "ENit");
-    EDv = FTercero->text("TERC_DV", {}, "EDv");
-    EDv->setMaximumWidth(34);
-    CBTipoid = FTercero->lookup("TERC_TIPOID", CTipoid, "TIID_COD", "TIID_NOM", {}, "CBTipoid");
-    EApellido1 = FTercero->text("TERC_APELLIDO1", {}, "EApellido1");
-    EApellido2 = FTercero->text("TERC_APELLIDO2", {}, "EApellido2");
-    ENombre1 = FTercero->text("TERC_NOMBRE1", {}, "ENombre1");
-    ENombre2 = FTercero->text("TERC_NOMBRE2", {}, "ENombre2");
-    ENombre = FTercero->text("TERC_NOM", {}, "ENombre");
-    CBCiudad = FTercero->lookup("CIUD_COD", CCiudades, "CIUD_COD", "CIUD_NOM", {}, "CBCiudad");
+    cree_editores(FTercero, CTipoid, CCiudades, ajustes, nuevo());
     CBPais = FTercero->lookup("PAIS_ID", CPaises, "PAIS_ID", "PAIS_NOM", {}, "CBPais");
-    BCiudad = tres_puntos(this, "BCiudad");
-    BPais = tres_puntos(this, "BPais");
-    connect(BCiudad, &QPushButton::clicked, this, [this] { acciones([] { ventanas::abra("Tfciudades"); }); });
-    connect(BPais, &QPushButton::clicked, this, [this] { acciones([] { ventanas::abra("Tfpaises"); }); });
-    if (nuevo()) {
-        if (!ajustes.letras)
-            ENit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,15}"), ENit));
-    } else {
-        ENit->setReadOnly(true);
-    }
-    EDv->setReadOnly(!ajustes.dv_modificable);
+    BCiudad = tres_puntos("BCiudad", [] { ventanas::abra("Tfciudades"); });
+    BPais = tres_puntos("BPais", [] { ventanas::abra("Tfpaises"); });
 
     PDatos = new QWidget(this);
     PDatos->setObjectName("PDatos");
@@ -133,7 +61,7 @@ TMarcoTercero::TMarcoTercero(QWidget* parent, const QString& nombre, const QStri
     derecha_ = new QFormLayout;
     columnas->addLayout(izquierda_, 1);
     columnas->addLayout(derecha_, 1);
-    izquierda_->addRow("NIT:", fila(PDatos, {ENit, new QLabel("-", PDatos), EDv}));
+    izquierda_->addRow("NIT:", en_fila({ENit, new QLabel("-", PDatos), EDv}));
     izquierda_->addRow("Tipo documento:", CBTipoid);
     izquierda_->addRow("Primer apellido:", EApellido1);
     izquierda_->addRow("Segundo apellido:", EApellido2);
@@ -141,8 +69,8 @@ TMarcoTercero::TMarcoTercero(QWidget* parent, const QString& nombre, const QStri
     izquierda_->addRow("Segundo nombre:", ENombre2);
     izquierda_->addRow("Razón social:", ENombre);
     izquierda_->addRow("Dirección:", FTercero->text("TERC_DIR", {}, "EDireccion"));
-    izquierda_->addRow("Ciudad:", fila(PDatos, {CBCiudad, BCiudad}));
-    izquierda_->addRow("País:", fila(PDatos, {CBPais, BPais}));
+    izquierda_->addRow("Ciudad:", en_fila({CBCiudad, BCiudad}));
+    izquierda_->addRow("País:", en_fila({CBPais, BPais}));
     izquierda_->addRow("Teléfonos:", FTercero->text("TERC_TEL", {}, "ETelefono"));
     izquierda_->addRow("Fax:", FTercero->text("TERC_FAX", {}, "EFax"));
     izquierda_->addRow("Celular:", FTercero->text("TERC_CEL", {}, "ECelular"));
@@ -152,8 +80,7 @@ TMarcoTercero::TMarcoTercero(QWidget* parent, const QString& nombre, const QStri
     if (proveedor()) {
         FProveedor = formulario(CProveedor);
         CBGrupo = FProveedor->lookup("GRPR_COD", CGrupos, "GRPR_COD", "GRPR_NOM", {}, "CBGrupo");
-        BGrupo = tres_puntos(this, "BGrupo");
-        connect(BGrupo, &QPushButton::clicked, this, [this] { acciones([] { ventanas::abra("Tfgruprov"); }); });
+        BGrupo = tres_puntos("BGrupo", [] { ventanas::abra("Tfgruprov"); });
         CProveedor->onNewRecord = [this](ds::ClientDataset& d) {
             ds::RulesSuspended sin_reglas(d);
             d.field("GRPR_COD") = grupo_actual();
@@ -214,16 +141,9 @@ bool TMarcoTercero::abra_ficha(QSize tamano, const std::function<void()>& inicio
 
 void TMarcoTercero::reglas() {
     CTercero->field("TERC_TIPOID").onChange = [this](ds::Field& f) { regla_tipo(f.asString()); };
-    CTercero->field("CIUD_COD").onChange = [this](ds::Field& f) {
-        const QString codigo = f.asString();
-        fb::Value nombre = CCiudades->lookup("CIUD_COD", {codigo}, "CIUD_NOM");
-        if (nombre.isNull() && !codigo.isEmpty())
-            nombre = fdm->Velmora.scalar("select ciud_nom from ciudades where ciud_cod = ?", {codigo});
-        CTercero->field("TERC_CIU") = nombre;
-    };
+    terceros::regla_ciudad(*CTercero, *CCiudades);
     for (auto& [d, campo] : revisadas_)
         d->field(campo).onChange = [this](ds::Field& f) { fdmcnt->revise_cuenta(f, false, this); };
-    estado_en_pantalla();
 }
 
 void TMarcoTercero::fila_nueva() {
@@ -238,7 +158,7 @@ void TMarcoTercero::regla_tipo(const QString& tipo) {
     if (tipo.isEmpty()) return;
     const bool natural = tipo != QLatin1String("J");
     if (!natural)
-        for (const char* parte : kPartes) CTercero->field(parte).clear();
+        for (const char* parte : terceros::kPartesNombre) CTercero->field(parte).clear();
     muestre_tipo();
     const bool mueve = !(nuevo() && primer_tipo_);
     primer_tipo_ = false;
@@ -246,11 +166,7 @@ void TMarcoTercero::regla_tipo(const QString& tipo) {
 }
 
 void TMarcoTercero::muestre_tipo() {
-    const bool fila = CTercero->isActive() && (!CTercero->isEmpty() || CTercero->isEditing());
-    const QString tipo = fila ? CTercero->field("TERC_TIPOID").asString() : QString();
-    const bool natural = !tipo.isEmpty() && tipo != QLatin1String("J");
-    for (QLineEdit* e : {EApellido1, EApellido2, ENombre1, ENombre2}) e->setEnabled(natural);
-    if (nombre_bloqueado) ENombre->setEnabled(!natural);
+    partes_segun_tipo(*CTercero, nombre_bloqueado);
 }
 
 void TMarcoTercero::nit_nuevo(ds::Field& nit) {
@@ -275,33 +191,13 @@ void TMarcoTercero::nombre_repetido(ds::Field& nombre) {
 }
 
 bool TMarcoTercero::valide_tercero(bool con_nit) {
-    if (!CTercero->isEditing()) CTercero->edit();
-    const QString tipo = CTercero->field("TERC_TIPOID").asString();
-    bool sin_nombre = false;
-    if (!tipo.isEmpty() && tipo != QLatin1String("J")) {
-        QStringList partes;
-        for (const char* parte : kPartes) partes << CTercero->field(parte).asString();
-        const QString nombre = terceros::nombre_natural(partes[0], partes[1], partes[2], partes[3]);
-        // Blank parts compose no name: the name counts as missing, and nothing typed is lost.
-        if (nombre.trimmed().isEmpty()) sin_nombre = true;
-        else CTercero->field("TERC_NOM") = nombre;
-    }
-    if (con_nit && CTercero->field("TERC_NIT").asString().trimmed().isEmpty()) {
-        kit::dialogs::warning("Falta ingresar el NIT o identificación del tercero.", this);
-        ENit->setFocus();
-        return false;
-    }
-    if (tipo.isEmpty()) {
-        kit::dialogs::warning("Falta ingresar el tipo de documento.", this);
-        CBTipoid->setFocus();
-        return false;
-    }
-    if (sin_nombre || CTercero->field("TERC_NOM").asString().trimmed().isEmpty()) {
-        kit::dialogs::warning("Falta ingresar el nombre del tercero.", this);
-        (ENombre->isEnabled() ? ENombre : EApellido1)->setFocus();
-        return false;
-    }
-    return true;
+    const terceros::Falta falta = terceros::revise_tercero(*CTercero, con_nit);
+    if (falta == terceros::Falta::Nada) return true;
+    kit::dialogs::warning(terceros::mensaje(falta), this);
+    if (falta == terceros::Falta::Nit) ENit->setFocus();
+    else if (falta == terceros::Falta::Tipo) CBTipoid->setFocus();
+    else (ENombre->isEnabled() ? ENombre : EApellido1)->setFocus();
+    return false;
 }
 
 void TMarcoTercero::filas_de_rol() {
@@ -362,37 +258,10 @@ QLineEdit* TMarcoTercero::cuenta(kit::Form* f, const QString& campo, const QStri
 }
 
 QWidget* TMarcoTercero::estado() {
-    auto* w = new QWidget(this);
-    auto* l = new QHBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    RBActivo = new QRadioButton("&Activo", w);
-    RBActivo->setObjectName("RBActivo");
-    RBInactivo = new QRadioButton("I&nactivo", w);
-    RBInactivo->setObjectName("RBInactivo");
-    l->addWidget(RBActivo);
-    l->addWidget(RBInactivo);
-    l->addStretch(1);
-    auto escriba = [this](const char* valor) {
-        if (CTercero->field("TERC_ESTADO").asString() == L(valor)) return;
-        acciones([&] {
-            if (!CTercero->isEditing()) CTercero->edit();
-            CTercero->field("TERC_ESTADO") = L(valor);
-        });
-    };
-    connect(RBActivo, &QRadioButton::toggled, this, [escriba](bool si) { if (si) escriba("S"); });
-    connect(RBInactivo, &QRadioButton::toggled, this, [escriba](bool si) { if (si) escriba("N"); });
-    connect(CTercero, &ds::ClientDataset::dataReset, this, [this] { estado_en_pantalla(); });
-    connect(CTercero, &ds::ClientDataset::currentRowChanged, this, [this] { estado_en_pantalla(); });
-    connect(CTercero, &ds::ClientDataset::rowChanged, this, [this] { estado_en_pantalla(); });
-    connect(CTercero, &ds::ClientDataset::stateChanged, this, [this] { estado_en_pantalla(); });
+    QGroupBox* w = FTercero->choice("TERC_ESTADO", {}, {{"S", "&Activo"}, {"N", "I&nactivo"}}, "PEstado");
+    RBActivo = w->findChild<QRadioButton*>("PEstado_S");
+    RBInactivo = w->findChild<QRadioButton*>("PEstado_N");
     return w;
-}
-
-void TMarcoTercero::estado_en_pantalla() {
-    if (!RBActivo || !CTercero->isActive() || (CTercero->isEmpty() && !CTercero->isEditing())) return;
-    const bool inactivo = CTercero->field("TERC_ESTADO").asString() == QLatin1String("N");
-    const QSignalBlocker b1(RBActivo), b2(RBInactivo);
-    (inactivo ? RBInactivo : RBActivo)->setChecked(true);
 }
 
 bool TMarcoTercero::eventFilter(QObject* obj, QEvent* ev) {

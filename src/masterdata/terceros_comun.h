@@ -19,6 +19,7 @@
 // - the role rows (customer, supplier) that a saved third party's flags ask for, each
 //   inserted only when missing, with bound values.
 
+#include "masterdata/terceros_reglas.h"
 #include "shell/marcos.h"
 
 #include <QString>
@@ -30,34 +31,7 @@ class QGroupBox;
 class QLineEdit;
 class QRadioButton;
 
-namespace terceros {
-
-// Settings of CONTABILIDAD / TERCEROS the windows follow.
-struct Ajustes {
-    bool letras = false;           // letters and other characters allowed in the tax id
-    bool dv_modificable = false;   // the check digit may be typed
-    QString ciudad;                // city proposed for a new third party
-    QString grupo;                 // supplier group of a supplier row the windows create
-    static Ajustes lea();
-};
-
-// The name of a natural person from its parts: first surname, second surname, first name
-// and second name joined by single blanks.
-QString nombre_natural(const QString& apellido1, const QString& apellido2, const QString& nombre1,
-                       const QString& nombre2);
-
-// Writes `valor` into a hand-off field, opens `clase` by name and clears the field again:
-// the window reads it at creation, and a window that is not available leaves nothing
-// behind for another one to find.
-void entregue(QString& campo, const QString& valor, const QString& clase);
-
-// The refusals of access ("Acceso no permitido. comuníquese con el administrador del
-// sistema."), with the capital letter some windows write.
-QString rechazo(bool mayuscula = false);
-
-} // namespace terceros
-
-class TMarcoTercero : public TMarcoMaestro {
+class TMarcoTercero : public TMarcoMaestro, public terceros::EditoresTercero {
     Q_OBJECT
 public:
     enum class Ficha { NuevoTercero, ModTercero, NuevoProveedor, ModProveedor };
@@ -76,15 +50,7 @@ public:
     kit::Form* FTercero;
     kit::Form* FProveedor = nullptr;
 
-    QLineEdit* ENit;
-    QLineEdit* EDv;
-    QComboBox* CBTipoid;
-    QLineEdit* EApellido1;
-    QLineEdit* EApellido2;
-    QLineEdit* ENombre1;
-    QLineEdit* ENombre2;
-    QLineEdit* ENombre;
-    QComboBox* CBCiudad;
+    // ENit, EDv, CBTipoid, ENombre, its parts and CBCiudad: terceros::EditoresTercero.
     QComboBox* CBPais;
     QComboBox* CBGrupo = nullptr;
     QPushButton* BCiudad;
@@ -146,7 +112,6 @@ protected:
 private:
     void reglas();
     void regla_tipo(const QString& tipo);
-    void estado_en_pantalla();
 
     Ficha ficha_;
     QFormLayout* izquierda_;

@@ -15,7 +15,8 @@ Tfdmfact::Tfdmfact(QObject* parent) : QObject(parent),
           {"id_inicio_operdia", &id_inicio_operdia},
           {"id_cierre_operdia", &id_cierre_operdia},
           {"id_reabastecimiento", &id_reabastecimiento},
-          {"negocio_elegido", &negocio_elegido}
+          {"negocio_elegido", &negocio_elegido},
+          {"ruta_elegida", &ruta_elegida}
       }) {
     setObjectName(QStringLiteral("fdmfact"));
     for (auto [sp, nombre, procedimiento] :
@@ -26,6 +27,8 @@ Tfdmfact::Tfdmfact(QObject* parent) : QObject(parent),
         (*sp)->setDatabase(fdm ? &fdm->Velmora : nullptr);   // the main data module comes first
         (*sp)->setProcedureName(QString::fromLatin1(procedimiento));
     }
+    TRutas = new ds::ClientDataset(this, QStringLiteral("TRutas"), fdm ? &fdm->Velmora : nullptr,
+                                   QStringLiteral("SELECT * FROM RUTAS_ENTREGA ORDER BY RUTA_ID"));
 }
 
 Tfdmfact::~Tfdmfact() = default;

@@ -34,6 +34,9 @@ public:
     // frame) and the route sheet the crossings viewer opens.
     QString negocio_elegido;
     QString id_rutero;
+    // The route code picked in the routes window ("Selecciona"); read and cleared by the
+    // windows that open it to pick a route.
+    QString ruta_elegida;
     // ---- hand-off fields
     // The price revision whose articles the label print prints ("" = an article range).
     QString id_revision_precios;
@@ -44,6 +47,9 @@ public:
     ds::StoredProc* SFormulaprec = nullptr;
     ds::StoredProc* SCambiaprec = nullptr;
     ds::StoredProc* SCopialista = nullptr;
+
+    // ---- datasets the windows' client datasets stand on
+    ds::ClientDataset* TRutas = nullptr;   // RUTAS_ENTREGA by code
 
     // ---- services (filled in by this area's own code)
 

@@ -21,23 +21,6 @@
 
 namespace {
 
-// Runs an action on the events of one type of a widget.
-class AlEvento : public QObject {
-public:
-    AlEvento(QWidget* w, QEvent::Type tipo, std::function<void()> accion)
-        : QObject(w), tipo_(tipo), accion_(std::move(accion)) {
-        w->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* ev) override {
-        if (ev->type() == tipo_) accion_();
-        return false;
-    }
-
-private:
-    QEvent::Type tipo_;
-    std::function<void()> accion_;
-};
-
 // Hides the wait panel on every way out of a run.
 struct PanelEspera {
     QLabel* panel;
@@ -209,10 +192,6 @@ std::pair<QString, QString> VentanaInforme::rango_proveedores() {
         TerFin->setText(QStringLiteral("zz"));
     }
     return {TerIni->text(), TerFin->text()};
-}
-
-void VentanaInforme::al_evento(QWidget* w, QEvent::Type tipo, std::function<void()> accion) {
-    new AlEvento(w, tipo, std::move(accion));
 }
 
 void VentanaInforme::lista_codigos(QComboBox* c, ds::ClientDataset* d, const QString& codigo, const QString& nombre) {

@@ -144,8 +144,6 @@ public:
     GrupoOpciones* opciones(const QString& titulo, const QString& nombre, const QStringList& items,
                             const QStringList& nombres = {}, Qt::Orientation orientacion = Qt::Vertical,
                             QBoxLayout* fila = nullptr);
-    // Runs `accion` each time w receives an event of type `tipo` (the event goes on as usual).
-    static void al_evento(QWidget* w, QEvent::Type tipo, std::function<void()> accion);
 
     // A list showing code and name of each row of d and yielding the code; the first item is
     // empty (no bound). The item chosen before stays chosen when it is still there.

@@ -79,6 +79,23 @@ private:
     std::function<bool(int)> accion_;
 };
 
+// Runs an action on the events of one type of a widget.
+class AlEvento : public QObject {
+public:
+    AlEvento(QWidget* w, QEvent::Type tipo, std::function<void()> accion)
+        : QObject(w), tipo_(tipo), accion_(std::move(accion)) {
+        w->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* ev) override {
+        if (ev->type() == tipo_) accion_();
+        return false;
+    }
+
+private:
+    QEvent::Type tipo_;
+    std::function<void()> accion_;
+};
+
 } // namespace
 
 // ---------------------------------------------------------------- TMarco
@@ -137,6 +154,14 @@ void TMarco::doble_clic(kit::Grid* g, std::function<bool(int columna)> accion) {
     g->viewport()->installEventFilter(new DobleClic(this, g, std::move(accion)));
 }
 
+void TMarco::doble_clic(QWidget* control, std::function<void()> accion) {
+    al_evento(control, QEvent::MouseButtonDblClick, [this, accion = std::move(accion)] { acciones(accion); });
+}
+
+void TMarco::al_evento(QWidget* w, QEvent::Type tipo, std::function<void()> accion) {
+    new AlEvento(w, tipo, std::move(accion));
+}
+
 QPushButton* TMarco::boton(const QString& texto, const QString& nombre, const std::function<void()>& accion,
                            QKeyCombination tecla) {
     auto* b = new QPushButton(texto, this);
@@ -152,6 +177,24 @@ QPushButton* TMarco::boton(const QString& texto, const QString& nombre, const st
 
 void TMarco::separe() {
     barra_->addStretch(1);
+}
+
+QWidget* TMarco::en_fila(std::initializer_list<QWidget*> partes) {
+    auto* w = new QWidget(this);
+    auto* l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(3);
+    for (QWidget* p : partes) l->addWidget(p, qobject_cast<QPushButton*>(p) || qobject_cast<QLabel*>(p) ? 0 : 1);
+    return w;
+}
+
+QPushButton* TMarco::tres_puntos(const QString& nombre, const std::function<void()>& accion) {
+    auto* b = new QPushButton(QStringLiteral("..."), this);
+    b->setObjectName(nombre);
+    b->setAutoDefault(false);
+    b->setFixedWidth(26);
+    connect(b, &QPushButton::clicked, this, [this, accion] { acciones(accion); });
+    return b;
 }
 
 void TMarco::otra_barra() {
@@ -321,29 +364,36 @@ QWidget* TMarcoBusqueda::criterio(const QString& parametro, ds::FieldType tipo, 
 
 TMarcoBusqueda::BarraBusqueda TMarcoBusqueda::barra_busqueda(std::initializer_list<OpcionBusqueda> opciones,
                                                              int marcada) {
+    return barra_busqueda(opciones, marcada, QStringLiteral("Buscar en:"), QStringLiteral("Buscar e&n cualquier posición"),
+                          true);
+}
+
+TMarcoBusqueda::BarraBusqueda TMarcoBusqueda::barra_busqueda(std::initializer_list<OpcionBusqueda> opciones,
+                                                             int marcada, const QString& buscar_en,
+                                                             const QString& cualquiera, bool cualquiera_marcada) {
     barra_.texto = qobject_cast<QLineEdit*>(criterio(QStringLiteral("TEXTO"), ds::FieldType::Text, 60,
                                                      QStringLiteral("Buscar:")));
     barra_.fila = new QHBoxLayout;
-    auto* buscar_en = new QGroupBox(QStringLiteral("Buscar en:"), this);
-    auto* radios = new QHBoxLayout(buscar_en);
+    auto* grupo = new QGroupBox(buscar_en, this);
+    auto* radios = new QHBoxLayout(grupo);
     for (const OpcionBusqueda& o : opciones) {
-        auto* r = new QRadioButton(QString::fromUtf8(o.texto), buscar_en);
+        auto* r = new QRadioButton(QString::fromUtf8(o.texto), grupo);
         r->setObjectName(QString::fromLatin1(o.nombre));
         radios->addWidget(r);
         barra_.opciones.push_back(r);
         columnas_.push_back(QString::fromLatin1(o.columna));
     }
     if (marcada >= 0 && size_t(marcada) < barra_.opciones.size()) barra_.opciones[size_t(marcada)]->setChecked(true);
-    barra_.cualquiera = new QCheckBox(QStringLiteral("Buscar e&n cualquier posición"), this);
+    barra_.cualquiera = new QCheckBox(cualquiera, this);
     barra_.cualquiera->setObjectName(QStringLiteral("CBCualquiera"));
-    barra_.cualquiera->setChecked(true);
+    barra_.cualquiera->setChecked(cualquiera_marcada);
     barra_.buscar = new QPushButton(QStringLiteral("&Buscar"), this);
     barra_.buscar->setObjectName(QStringLiteral("BBuscar"));
     barra_.buscar->setAutoDefault(false);
     connect(barra_.buscar, &QPushButton::clicked, this, [this] { busque(); });
     barra_.marcas = new QVBoxLayout;
     barra_.marcas->addWidget(barra_.cualquiera);
-    barra_.fila->addWidget(buscar_en);
+    barra_.fila->addWidget(grupo);
     barra_.fila->addLayout(barra_.marcas);
     barra_.fila->addStretch(1);
     auto* fila = new QHBoxLayout;
@@ -449,6 +499,10 @@ void TMarcoBusqueda::relea(const QString& campo) {
     if (!actual.empty() && !actual.front().isNull()) resultado->locate(campo, actual);
 }
 
+QString TMarcoBusqueda::actual(const QString& campo) const {
+    return resultado && resultado->isActive() && !resultado->isEmpty() ? resultado->field(campo).asString() : QString();
+}
+
 bool TMarcoBusqueda::keyPreview(QKeyEvent* e) {
     const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     if (!enter || (e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) return false;
@@ -484,7 +538,7 @@ TMarcoCaptura::TMarcoCaptura(QWidget* parent, const QString& nombre, const QStri
 
 void TMarcoCaptura::closeEvent(QCloseEvent* e) {
     // Nothing typed on lines: nothing to lose, nothing to ask.
-    setAskBeforeCancel(lineas && lineas->isActive() && lineas->rowCount() > 0);
+    setAskBeforeCancel(pregunta_captura && lineas && lineas->isActive() && lineas->rowCount() > 0);
     TMarcoMaestro::closeEvent(e);
 }
 

@@ -48,6 +48,7 @@
 #include "platform/kit/window.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QRadioButton>
@@ -88,10 +89,19 @@ protected:
     // already current); when it answers true the double click was the window's and no cell
     // editor opens. Errors reach the error sink.
     void doble_clic(kit::Grid* g, std::function<bool(int columna)> accion);
+    // Double clicks on a control (an editor box): `accion` runs. Errors reach the error sink.
+    void doble_clic(QWidget* control, std::function<void()> accion);
+    // Runs `accion` each time w receives an event of type `tipo` (the event goes on as usual).
+    static void al_evento(QWidget* w, QEvent::Type tipo, std::function<void()> accion);
     // A button of the bar; `tecla` (without Shift, Ctrl or Alt) clicks it when given.
     QPushButton* boton(const QString& texto, const QString& nombre, const std::function<void()>& accion,
                        QKeyCombination tecla = {});
     void separe();                    // pushes the next buttons to the right end of the bar
+    // Widgets side by side in one row of a form (buttons and labels at their own width).
+    QWidget* en_fila(std::initializer_list<QWidget*> partes);
+    // The small "..." button beside a box, named `nombre`; a click runs `accion` (errors
+    // reach the error sink).
+    QPushButton* tres_puntos(const QString& nombre, const std::function<void()>& accion);
     void otra_barra();                // the next buttons go to a new row below the bar
     // The header line of a window about one record: "etiqueta", a code box (objectName
     // `nombre_codigo`, showing `texto`) and a name box (`nombre_nombre`), both read-only and
@@ -186,6 +196,10 @@ public:
         QHBoxLayout* fila = nullptr;
     };
     BarraBusqueda barra_busqueda(std::initializer_list<OpcionBusqueda> opciones, int marcada = 0);
+    // The same bar with captions of the window's own in place of "Buscar en:" and "Buscar
+    // e&n cualquier posición", and that box ticked or not at first.
+    BarraBusqueda barra_busqueda(std::initializer_list<OpcionBusqueda> opciones, int marcada, const QString& buscar_en,
+                                 const QString& cualquiera, bool cualquiera_marcada);
     // The column of the option checked.
     QString columna_busqueda() const;
     // The condition of the bar's text on that column, "" without text: "position(:TEXTO in
@@ -215,6 +229,8 @@ public:
     // value the current row held (the first row when it is gone); "A;B" names a key of
     // several fields.
     void relea(const QString& campo);
+    // The current result row's `campo` as text; "" without a result row.
+    QString actual(const QString& campo) const;
 
 protected:
     // Enter in a criterion's editor runs the search; Enter elsewhere (not on a button or in
@@ -241,6 +257,8 @@ public:
 
     ds::ClientDataset* lineas = nullptr;   // nested in `maestro`
     int tipo = 0;                          // document type
+    // Off: the window asks its own question on closing (mayClose), never the capture one.
+    bool pregunta_captura = true;
     QString campo_prefijo, campo_numero;   // header fields
     // Print window opened after a save, by class name, with the document's id written to
     // *id_impresion first ("" = none).

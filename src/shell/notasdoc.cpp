@@ -8,6 +8,7 @@
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -79,7 +80,7 @@ QPdfView* visor(QWidget* panel, QPdfDocument*& documento) {
     return v;
 }
 
-std::optional<QByteArray> elija_pdf(QWidget* parent, QString* ruta) {
+std::optional<QByteArray> elija_pdf(QWidget* parent, QString* ruta, const QString& no_pdf) {
     const QString archivo = kit::dialogs::openFileName(QStringLiteral("Abrir"), QString(),
                                                        QStringLiteral("Archivo Adobe PDF (*.pdf)"), parent);
     if (archivo.isEmpty())
@@ -93,7 +94,9 @@ std::optional<QByteArray> elija_pdf(QWidget* parent, QString* ruta) {
     // Checked in a document of its own, so that a refused file leaves the one on show.
     QPdfDocument prueba;
     if (!es_pdf(datos) || prueba.load(archivo) != QPdfDocument::Error::None) {
-        kit::dialogs::error(QStringLiteral("El archivo ") + archivo + QStringLiteral(" no es un documento PDF."), parent);
+        kit::dialogs::error(no_pdf.isEmpty() ? QStringLiteral("El archivo ") + archivo + QStringLiteral(" no es un documento PDF.")
+                                             : no_pdf,
+                            parent);
         return std::nullopt;
     }
     if (ruta)
@@ -113,6 +116,25 @@ QString muestre_pdf(QPdfDocument* documento, const QByteArray& pdf, const QStrin
     if (documento->load(archivo) != QPdfDocument::Error::None)
         fdm->mostrar_advertencia(QStringLiteral("El archivo adjunto no es un PDF válido."));
     return archivo;
+}
+
+bool muestre_pdf(QPdfDocument* documento, const QByteArray& pdf) {
+    // The document reads from the buffer while it is open: the one it showed goes after
+    // it is closed.
+    documento->close();
+    delete documento->findChild<QBuffer*>(QStringLiteral("pdf_en_memoria"), Qt::FindDirectChildrenOnly);
+    if (pdf.isEmpty())
+        return true;
+    auto* b = new QBuffer(documento);
+    b->setObjectName(QStringLiteral("pdf_en_memoria"));
+    b->setData(pdf);
+    b->open(QIODevice::ReadOnly);
+    documento->load(b);
+    if (documento->status() == QPdfDocument::Status::Error) {
+        fdm->mostrar_advertencia(QStringLiteral("El archivo adjunto no es un PDF válido."));
+        return false;
+    }
+    return true;
 }
 
 } // namespace notas

@@ -33,8 +33,11 @@ QString nombre_pdf(const QString& tipo_nota);
 QPdfView* visor(QWidget* panel, QPdfDocument*& documento);
 // Asks for a PDF file ("Archivo Adobe PDF (*.pdf)") and reads it. Its bytes, with its path
 // in *ruta; nothing when cancelled, and nothing after an error box when the file cannot be
-// read or is not a PDF.
-std::optional<QByteArray> elija_pdf(QWidget* parent, QString* ruta = nullptr);
+// read or is not a PDF (the box says `no_pdf` when given, else names the file).
+std::optional<QByteArray> elija_pdf(QWidget* parent, QString* ruta = nullptr, const QString& no_pdf = {});
+// Shows `pdf` in `documento` straight from memory, writing no file; empty bytes just clear
+// the viewer. False, after a status-bar warning, when the bytes cannot be shown as a PDF.
+bool muestre_pdf(QPdfDocument* documento, const QByteArray& pdf);
 // Writes `pdf` as the file `nombre` of carpeta_pdf() and shows it in `documento`. The
 // file's path; "" (after a status-bar warning) when it could not be written.
 QString muestre_pdf(QPdfDocument* documento, const QByteArray& pdf, const QString& nombre);

@@ -1,6 +1,7 @@
 #pragma once
 // Support of the accounting tests: a session with the accounting windows, a few accounts
-// and vouchers written straight into the test company, and the hand-off fields cleared.
+// and vouchers written straight into the test company (unbalanced vouchers allowed), and
+// the hand-off fields cleared.
 
 #include "../shell/sesion.h"
 
@@ -24,6 +25,15 @@ using namespace shelltest;
 struct AccountingTest : WindowTest {
     fb::Database& db = s.dm->Velmora;
     Tfdmcnt& cnt = *fdmcnt;
+
+    // The vouchers written here carry one-sided lines on purpose (balances, uses of an
+    // account): the company allows unbalanced vouchers for these tests.
+    void SetUp() override {
+        WindowTest::SetUp();
+        sql("update or insert into configuracion (conf_modulo, conf_categoria, conf_propiedad, conf_valor) values "
+            "('CONTABILIDAD', 'GENERAL', 'PERMITIR COMPROBANTES DESCUADRADOS', 'SI') "
+            "matching (conf_modulo, conf_categoria, conf_propiedad)");
+    }
 
     void sql(const QString& q, const std::vector<fb::Value>& p = {}) { db.exec(q, p); }
     QString texto(const QString& q, const std::vector<fb::Value>& p = {}) { return db.scalar(q, p).toString(); }

@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 
@@ -220,6 +221,76 @@ TEST_F(GridFixture, IncrementalSearchAndItsTimeOut) {
     g->setCurrentColumn(2);
     QTest::keyClicks(g, QStringLiteral("1,2"));
     EXPECT_EQ(text(d->recNo(), "CODIGO"), "D04");
+}
+
+// ---------------------------------------------------------------- find dialog
+
+TEST_F(GridFixture, FindDialogMovesToTheNextRowHoldingTheTextAndSaysWhenThereIsNone) {
+    fillArticles();
+    g->setReadOnly(true);
+    show();
+    g->setFocus();
+    key(g, Qt::Key_F, Qt::ControlModifier);   // off by default: nothing opens
+    EXPECT_TRUE(script.shown().isEmpty());
+
+    // The find options as a table: text, column (-1 all), match, case; the rows found one
+    // after the other from the top.
+    struct Caso {
+        const char* texto;
+        int columna;
+        kit::FindMatch como;
+        bool mayusculas;
+        std::vector<int> filas;
+    };
+    const Caso casos[] = {
+        {"ca", 1, kit::FindMatch::AnyPart, false, {0, 1, 2, 3}},        // "Azúcar" holds it too
+        {"Ca", 1, kit::FindMatch::AnyPart, true, {0, 2, 3}},
+        {"ca", 1, kit::FindMatch::FromBeginning, false, {0, 2, 3}},
+        {"cacao", 1, kit::FindMatch::WholeField, false, {2}},
+        {"34.2", -1, kit::FindMatch::AnyPart, false, {3}},            // numbers as shown, any column
+        {"E05", 1, kit::FindMatch::AnyPart, false, {}},
+    };
+    for (const Caso& c : casos) {
+        kit::FindOptions o{QString::fromUtf8(c.texto), c.columna, c.como, c.mayusculas};
+        std::vector<int> filas;
+        for (int desde = -1;;) {
+            desde = g->findFrom(o, desde).first;
+            if (desde < 0) break;
+            filas.push_back(desde);
+        }
+        EXPECT_EQ(filas, c.filas) << c.texto;
+    }
+
+    // Through the dialog: Ctrl+F, the text typed, "Buscar siguiente" twice; opened again
+    // with the text kept, once more and then past the last row holding it.
+    g->setFindDialog(true);
+    g->setCurrentColumn(1);
+    script.modal([](kit::Window* w) {
+        w->findChild<QLineEdit*>(QStringLiteral("EBuscar"))->setText(QStringLiteral("ca"));
+        auto* siguiente = w->findChild<QPushButton*>(QStringLiteral("BSiguiente"));
+        siguiente->click();
+        siguiente->click();
+        w->done(kit::Cancelled);
+    });
+    key(g, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(text(d->recNo(), "DES"), "Cacao");   // after "Azúcar"
+    EXPECT_EQ(g->currentColumn(), 1);
+    ASSERT_EQ(script.shown().size(), 1);            // the dialog itself, no box
+    EXPECT_EQ(script.shown().last().kind, kit::dialogs::Kind::Modal);
+
+    script.modal([](kit::Window* w) {
+        EXPECT_EQ(w->findChild<QLineEdit*>(QStringLiteral("EBuscar"))->text(), "ca");
+        EXPECT_EQ(w->findChild<QComboBox*>(QStringLiteral("CBColumna"))->currentData().toInt(), 1);
+        auto* siguiente = w->findChild<QPushButton*>(QStringLiteral("BSiguiente"));
+        siguiente->click();
+        siguiente->click();
+        w->done(kit::Cancelled);
+    });
+    key(g, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_EQ(script.shown().size(), 3);
+    EXPECT_EQ(script.shown().last().kind, kit::dialogs::Kind::Information);
+    EXPECT_EQ(script.last(), "No se encontró el texto \"ca\".");
+    EXPECT_EQ(text(d->recNo(), "DES"), "Canela");
 }
 
 // ---------------------------------------------------------------- marks

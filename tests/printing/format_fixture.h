@@ -76,9 +76,14 @@ inline void articulo(fb::Database& db, const QString& codigo, const QString& cor
             {codigo, corta, obs});
 }
 
-// A document of `lineas` lines with a voucher of `contables` lines.
+// A document of `lineas` lines with a voucher of `contables` lines. The voucher does not
+// balance (odd lines debit, even lines credit): the company allows it for the fixture.
 inline void documento(fb::Database& db, int id, const QString& prefijo, int lineas, int contables = 0,
                       bool anulado = false) {
+    if (contables > 0)
+        db.exec(QStringLiteral("update or insert into configuracion (conf_modulo, conf_categoria, conf_propiedad, "
+                               "conf_valor) values ('CONTABILIDAD', 'GENERAL', 'PERMITIR COMPROBANTES DESCUADRADOS', "
+                               "'SI') matching (conf_modulo, conf_categoria, conf_propiedad)"));
     db.exec(QStringLiteral("execute procedure llene_impresion_prueba(?, ?, ?, ?, ?)"),
             {id, prefijo, lineas, contables, QString::fromLatin1(anulado ? "S" : "N")});
 }

@@ -286,6 +286,7 @@ TEST_F(PostingTest, EachMethodCallsItsOwnProceduresAndReadsItsOwnErrors) {
 TEST_F(PostingTest, TheCallerReviewsWhenAskedThenMakesTheVoucher) {
     // Review asked while the review window is not available: the warning, then the
     // pending posting still runs with the posting's id.
+    ventanas::retire("Tfcontabiliza");
     responda("CONTABIL_DEVOLCOMP", 0, "S", 77);
     anio_niif("2100");
     EXPECT_EQ(cmp.contabilice_documento(24, 12, 3, QDate(2020, 1, 1)), 77);

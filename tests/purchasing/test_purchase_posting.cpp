@@ -121,7 +121,7 @@ TEST_F(RealPostingTest, AnInvoiceBalancesLocallyAndInNiifAndBecomesOneVoucher) {
               "1-7:1190.00");
     EXPECT_EQ(texto("select cntb_procesado from contabilizacion where cntb_id = ?", {idc}), "S");
 
-    // Posting again and making the voucher again leaves one voucher, with the next number;
+    // Posting again and making the voucher again leaves one voucher, with the same number;
     // a processed or unknown posting makes nothing.
     const int idc2 = int(uno("select idc from contabil_factcomp(?, 5)", {factura}).toInt());
     EXPECT_NE(idc2, idc);
@@ -129,7 +129,7 @@ TEST_F(RealPostingTest, AnInvoiceBalancesLocallyAndInNiifAndBecomesOneVoucher) {
     exec("execute procedure contabiliza_pendiente(?)", {idc2});
     exec("execute procedure contabiliza_pendiente(?)", {idc});
     exec("execute procedure contabiliza_pendiente(999999)");
-    EXPECT_EQ(columna("select enco_tiporef || ':' || enco_numero from comprobante_encabezado"), QStringList{"21:000002"});
+    EXPECT_EQ(columna("select enco_tiporef || ':' || enco_numero from comprobante_encabezado"), QStringList{"21:000001"});
     EXPECT_EQ(cuenta("select count(*) from comprobante_detalle"), 7);
     EXPECT_EQ(cuenta("select count(*) from errores"), 0);
 }

@@ -193,6 +193,16 @@ void Grid::currentChanged(const QModelIndex& current, const QModelIndex& previou
     }
     if (current.isValid()) d->lastCol = current.column();
     viewport()->update();
+    if (onColumnExit && !d->restoring && previous.isValid() && current.isValid() && previous.column() != current.column()
+        && d->dataset && d->dataset->isActive()) {
+        // The row left is still the dataset's current row.
+        try {
+            onColumnExit(previous.column());
+        } catch (const ds::Abort&) {
+        } catch (const std::exception& e) {
+            d->reportError(e);
+        }
+    }
     if (d->syncing || !d->dataset || !d->dataset->isActive() || !current.isValid()) return;
     if (current.row() == d->dataset->recNo()) return;
     const auto target = d->dataset->bookmarkAt(current.row());
@@ -780,7 +790,7 @@ void Grid::mousePressEvent(QMouseEvent* e) {
 // ---------------------------------------------------------------- keys
 
 bool Grid::Private::rowEditKey(QKeyEvent* e) {
-    if (e->key() != Qt::Key_Escape || !dataset || !dataset->isEditing()) return false;
+    if (e->key() != Qt::Key_Escape || !escapeCancelsRow || !dataset || !dataset->isEditing()) return false;
     try {
         dataset->cancel();
     } catch (const std::exception& ex) {
@@ -789,7 +799,10 @@ bool Grid::Private::rowEditKey(QKeyEvent* e) {
     return true;
 }
 
-bool Grid::takesEscape() const { return d->dataset && d->dataset->isEditing(); }
+bool Grid::takesEscape() const { return d->escapeCancelsRow && d->dataset && d->dataset->isEditing(); }
+
+void Grid::setEscapeCancelsRow(bool v) { d->escapeCancelsRow = v; }
+bool Grid::escapeCancelsRow() const { return d->escapeCancelsRow; }
 
 void Grid::moveToNextColumn() {
     const auto vis = visibleColumns();
@@ -864,6 +877,10 @@ void Grid::keyPressEvent(QKeyEvent* e) {
     const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     if (e->key() == Qt::Key_Escape && mods == Qt::NoModifier && d->rowEditKey(e)) return;
     if (d->rowKey(e)) return;
+    if (e->key() == Qt::Key_F && mods == Qt::ControlModifier && d->findDialog) {
+        showFindDialog();
+        return;
+    }
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
         if (filterRowVisible()) return;   // the filter row is in use: Enter consults nothing
         if (onEnter) onEnter();

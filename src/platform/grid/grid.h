@@ -16,9 +16,9 @@
 //   g->onEnter = [this] { consultar(); };                         // not while filtering
 //
 // Extras: footers (sum / count / text per column), a filter row under the titles,
-// title-click sorting (local or through a callback), incremental search, multi-row marks
-// read back in marking order, painting hooks, a popup menu, export of the selection and
-// a print preview (grid_export.h, grid_print.h).
+// title-click sorting (local or through a callback), incremental search, a find dialog
+// (Ctrl+F), multi-row marks read back in marking order, painting hooks, a popup menu,
+// export of the selection and a print preview (grid_export.h, grid_print.h).
 
 #include "platform/ds/dataset.h"
 #include "platform/kit/window.h"
@@ -31,6 +31,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QLineEdit;
@@ -144,6 +145,15 @@ private:
     QColor footerColor_;
 };
 
+// What the find dialog looks for, in the texts the cells show.
+enum class FindMatch { AnyPart, WholeField, FromBeginning };
+struct FindOptions {
+    QString text;
+    int column = -1;          // grid column; -1 every visible column
+    FindMatch match = FindMatch::AnyPart;
+    bool caseSensitive = false;
+};
+
 struct PrintOptions {
     QString title;            // printed above the grid on the first page
     QString pageHeader;       // macros: &[Page] &[Pages] %[Today] &[Date] %[Time] &[Time]
@@ -245,6 +255,21 @@ public:
     // First row whose value in grid column col starts with text (case-insensitive), -1.
     int findPrefix(int col, const QString& text) const;
 
+    // ---- find dialog
+    // Ctrl+F opens the modal find dialog ("Buscar", off by default): the text, the column
+    // it is looked for in (the current one or all of them), how it must match and whether
+    // case counts; "Buscar siguiente" moves to the next row that holds it, and a text found
+    // nowhere further is told ("No se encontró el texto ...").
+    void setFindDialog(bool v);
+    bool findDialog() const;
+    void showFindDialog();
+    FindOptions& findOptions();               // as the dialog last left them
+    // The first row after `from` (dataset row; -1 starts at the top) that matches, and the
+    // grid column it matched in; {-1, -1} when none does.
+    std::pair<int, int> findFrom(const FindOptions& o, int from) const;
+    // Moves to the next match after the current row; false when there is none.
+    bool findNext(const FindOptions& o);
+
     // ---- marks (multi-row selection)
     std::vector<ds::ClientDataset::Bookmark> marks() const;   // in marking order
     std::vector<int> markedRows() const;                       // rows, in marking order
@@ -280,7 +305,14 @@ public:
     void moveToNextColumn();
     bool editorOpen() const { return state() == QAbstractItemView::EditingState; }
     // While the row is being edited Esc cancels it: the window does not close on it then.
+    // Off: Esc is the window's even then (the row stays in edit).
     bool takesEscape() const override;
+    void setEscapeCancelsRow(bool v);
+    bool escapeCancelsRow() const;
+    // The focused cell moved to another column: the column left, while the row left is
+    // still the dataset's current row (before the grid moves to another row). Errors are
+    // reported as the grid reports them; ds::Abort silently.
+    std::function<void(int column)> onColumnExit;
 
     // Shown text of a cell (dataset row, grid column).
     QString cellText(int row, int col) const;

@@ -29,6 +29,7 @@ struct Grid::Private {
     std::vector<std::unique_ptr<GridColumn>> columns;
     bool readOnly = false, multiSelect = false, rowSelect = false, multiTitle = false;
     bool allowInsert = true, allowDelete = true;
+    bool escapeCancelsRow = true;
     QPersistentModelIndex refusedIndex;
     QString refusedText;
     bool inCurrentChange = false;
@@ -40,6 +41,8 @@ struct Grid::Private {
     bool incSearch = true;
     QTimer* searchTimer = nullptr;
     QString searchText;
+    bool findDialog = false;
+    FindOptions findOptions;
     int popup = 0;
     QMenu* menu = nullptr;
     QString exportName;
