@@ -707,6 +707,7 @@ void Tffactcomp::nueva_factura(ds::ClientDataset& d) {
     ultima_remision_.clear();
     ultima_orden_.clear();
     ultima_cotizacion_.clear();
+    bases_ = {};
     EDescorta->clear();
 
     {
@@ -748,6 +749,12 @@ void Tffactcomp::nueva_factura(ds::ClientDataset& d) {
         }
     }
     calcule_totales();
+}
+
+const Tffactcomp::BasesProveedor& Tffactcomp::bases_proveedor(const QString& nit) {
+    if (!bases_.leidas || bases_.nit != nit)
+        bases_ = {true, nit, fdmter->base_rtfte(nit), fdmter->base_rtica(nit)};
+    return bases_;
 }
 
 void Tffactcomp::revise_encabezado(ds::ClientDataset& d) {
@@ -1242,7 +1249,7 @@ void Tffactcomp::calcule_item() {
     l.imptos_incluidos = CFactura->field(QStringLiteral("FACO_IMPTOS")).asString() != QLatin1String("N");
     l.simplificado = CFactura->field(QStringLiteral("FACO_SIMPLIFICADO")).asString() == QLatin1String("S");
     if (l.simplificado) {
-        l.sobre_base = subtotal_ > fdmter->base_rtfte(CFactura->field(QStringLiteral("TERC_NIT")).asString());
+        l.sobre_base = subtotal_ > bases_proveedor(CFactura->field(QStringLiteral("TERC_NIT")).asString()).rtfte;
         l.factor_simplificado = cfg_.factor_simplificado;
     }
     const montos_compra::MontosLinea m = montos_compra::calcule_item(l);
@@ -1372,8 +1379,9 @@ void Tffactcomp::calcule_totales() {
     reglas.k = cfg_.k;
     reglas.dto_pie_igual_items = cfg_.dto_items;
     reglas.simplificado = h.field(QStringLiteral("FACO_SIMPLIFICADO")).asString() == QLatin1String("S");
-    reglas.base_rtfte = fdmter->base_rtfte(nit);
-    reglas.base_rtica = fdmter->base_rtica(nit);
+    const BasesProveedor& bases = bases_proveedor(nit);
+    reglas.base_rtfte = bases.rtfte;
+    reglas.base_rtica = bases.rtica;
     montos_compra::RetencionArticulos por_articulo;
     if (cfg_.ret_articulo) por_articulo = [this](Decimal) { return retencion_articulos(); };
     const montos_compra::ResultadoPie r = montos_compra::calcule_totales(p, sumas, reglas, subtotal_, por_articulo);
