@@ -433,6 +433,13 @@ TEST_F(FirebirdTest, KeptStatementsStartCleanAndFollowMetadataChanges)
     EXPECT_THROW(db.scalar(QStringLiteral("select count(*) from M")), fb::Error);
     db.execRaw(QStringLiteral("create table M (A integer)"));
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from M")).toInt(), 0);
+
+    // A statement alive across a change is not kept once it goes: the next one sees the change.
+    EXPECT_EQ(columns(), 1u);
+    auto alive = std::make_unique<fb::Statement>(db, QStringLiteral("select * from M"));
+    db.execRaw(QStringLiteral("alter table M add D integer"));
+    alive.reset();
+    EXPECT_EQ(columns(), 2u);
 }
 
 TEST_F(FirebirdTest, ReconnectMovesToAnotherDatabase)

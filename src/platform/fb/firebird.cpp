@@ -409,6 +409,7 @@ struct Statement::Impl {
     bool hasRow = false;
 
     QString cacheKey;      // set when the statement may be kept for reuse
+    unsigned long long epoch = 0;   // metadataEpoch() when prepared
 
     ~Impl() { freeStatement(); }
 
@@ -452,8 +453,17 @@ std::set<Database::Impl*>& connections()
     return all;
 }
 
+// Counts the DDL run in the process: a statement prepared before one is never kept, even
+// when its Statement outlived the change.
+unsigned long long& metadataEpoch()
+{
+    static unsigned long long epoch = 0;
+    return epoch;
+}
+
 void clearAllCaches()
 {
+    ++metadataEpoch();
     for (Database::Impl* d : connections())
         d->clearCache();
 }
@@ -497,7 +507,7 @@ Statement::Impl* Database::Impl::takeCached(const QString& key)
 
 bool Database::Impl::park(Statement::Impl* s)
 {
-    if (!att || s->cacheKey.isEmpty() || !s->stmt || cacheIndex.contains(s->cacheKey))
+    if (!att || s->cacheKey.isEmpty() || !s->stmt || s->epoch != metadataEpoch() || cacheIndex.contains(s->cacheKey))
         return false;
     s->resetForReuse();
     cache.push_front(s);
@@ -801,6 +811,7 @@ void Statement::Impl::prepare(const QString& text, bool rewrite)
                         IStatement::PREPARE_PREFETCH_METADATA);
     check(st);
     stmtType = stmt->getType(&st);
+    epoch = metadataEpoch();
     switch (stmtType) {
     case kStmtSelect: case kStmtInsert: case kStmtUpdate: case kStmtDelete: case kStmtExecProc:
     case kStmtSelectForUpdate:
