@@ -40,6 +40,10 @@ struct ActivosTest : mdtest::DetalleTest {
 
     void SetUp() override {
         DetalleTest::SetUp();
+        // The vouchers written here carry one-sided lines on the assets' accounts.
+        db.exec("update or insert into configuracion (conf_modulo, conf_categoria, conf_propiedad, conf_valor) values "
+                "('CONTABILIDAD', 'GENERAL', 'PERMITIR COMPROBANTES DESCUADRADOS', 'SI') "
+                "matching (conf_modulo, conf_categoria, conf_propiedad)");
         // The demo company's assets and groups make way for the tests' own.
         db.exec("delete from activos_fijos");
         db.exec("delete from activos_grupos");

@@ -23,6 +23,10 @@ struct FixedAssetSchemaTest : ::testing::Test {
     int comprobantes = 0;
 
     void SetUp() override {
+        // The vouchers written here carry one-sided lines on the assets' accounts.
+        db->exec("update or insert into configuracion (conf_modulo, conf_categoria, conf_propiedad, conf_valor) values "
+                 "('CONTABILIDAD', 'GENERAL', 'PERMITIR COMPROBANTES DESCUADRADOS', 'SI') "
+                 "matching (conf_modulo, conf_categoria, conf_propiedad)");
         for (const char* c : {"152405", "159205", "516015", "24080501"}) cuenta(c, false);
         for (const char* c : {"152405", "159205", "159705", "516015", "519905"}) cuenta(c, true);
         for (const char* a : {"A1", "A2"})
