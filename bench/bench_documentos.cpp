@@ -320,11 +320,6 @@ int main(int argc, char** argv) {
         db.exec(QStringLiteral("delete from ordenes_compra where ordc_id > 100000"));
         db.exec(QStringLiteral("update or insert into prefijos (tido_cod, pref_pre, pref_activo, pref_auto, pref_actual) "
                                "values (21, 'P001', 'N', 'N', '000001') matching (tido_cod, pref_pre)"));
-        // Voucher lines name accounts of the chart: the demo interface's, which the demo chart lacks.
-        for (const char* c : {"14350501", "24080501", "23654001", "23670501", "23680501", "22050501"})
-            db.exec(QStringLiteral("update or insert into cuentas (cuen_cod, cuen_nom) values (?, 'Cuenta de bench') "
-                                   "matching (cuen_cod)"),
-                    {QString::fromLatin1(c)});
         fdm->cargue_configuracion();
         ordenes(db, n);
         const int interfaz = int(

@@ -663,42 +663,54 @@ void Tffactcomp::nueva_factura(ds::ClientDataset& d) {
     ultima_remision_.clear();
     ultima_orden_.clear();
     ultima_cotizacion_.clear();
+    bases_ = {};
     EDescorta->clear();
 
-    d.field(QStringLiteral("TIDO_COD")) = kTipo;
-    d.field(QStringLiteral("FACO_ID")) = 0;
-    if (CPrefijo->isActive()) {
-        relea_listas();
-        if (!CPrefijo->isEmpty()) d.field(QStringLiteral("PREF_PRE")) = CPrefijo->field(QStringLiteral("PREF_PRE")).value();
-        DBLookupPrefijo->setEnabled(CPrefijo->rowCount() > 1);
+    {
+        // The defaults each run the totals' rules: the totals are worked out once, after them.
+        Bandera una_vez(calculando_);
+        d.field(QStringLiteral("TIDO_COD")) = kTipo;
+        d.field(QStringLiteral("FACO_ID")) = 0;
+        if (CPrefijo->isActive()) {
+            relea_listas();
+            if (!CPrefijo->isEmpty()) d.field(QStringLiteral("PREF_PRE")) = CPrefijo->field(QStringLiteral("PREF_PRE")).value();
+            DBLookupPrefijo->setEnabled(CPrefijo->rowCount() > 1);
+        }
+        if (CBodega->isActive() && !CBodega->isEmpty())
+            d.field(QStringLiteral("BODE_COD")) = CBodega->field(QStringLiteral("BODE_COD")).value();
+        const QDate hoy = QDate::currentDate();
+        for (const char* c : {"FACO_FECHA", "FACO_FECFAC", "FACO_VENCE", "FACO_DTOFFECHA"}) d.field(L(c)) = hoy;
+        for (const char* c : {"FACO_ANULADO", "FACO_TRANSMIT", "FACO_SIMPLIFICADO", "NUMOK", "FACO_DEC1818"})
+            d.field(L(c)) = QStringLiteral("N");
+        d.field(QStringLiteral("FACO_CKFOM")) = QStringLiteral("S");
+        d.field(QStringLiteral("FACO_ACTCOSPROV")) = cfg_.actcosprov_no ? QStringLiteral("N") : QStringLiteral("S");
+        for (const char* c : {"FACO_DTOPORC", "FACO_DTOMONTO", "FACO_ADICIONAL", "FACO_EXTRA", "FACO_RTFTEPORC",
+                              "FACO_RTIVAPOR", "FACO_RTICAPOR", "FACO_RTCREE", "FACO_DEGUELLO", "FACO_DTOFPOR"})
+            d.field(L(c)) = 0;
+        d.field(QStringLiteral("FACO_USUARIO")) = fdm->usuario;
+        ENombre->clear();
+        subtotal_ = neto_ = Decimal();
+        ESubtotal->setText(cifra(subtotal_));
+        ENeto->setText(cifra(neto_));
+        muestre_dias(QStringLiteral("0"));
+        DBGridEh1->clearFooters();
+        if (cfg_.moneda) {
+            // The rate is looked up for every new invoice, also when the list already shows
+            // the default currency.
+            const int i = CBMoneda->findData(cfg_.moneda_predeterminada);
+            if (i == CBMoneda->currentIndex()) moneda_cambiada();
+            else CBMoneda->setCurrentIndex(i);
+        } else {
+            d.field(QStringLiteral("FACO_TRM")) = 1;
+        }
     }
-    if (CBodega->isActive() && !CBodega->isEmpty())
-        d.field(QStringLiteral("BODE_COD")) = CBodega->field(QStringLiteral("BODE_COD")).value();
-    const QDate hoy = QDate::currentDate();
-    for (const char* c : {"FACO_FECHA", "FACO_FECFAC", "FACO_VENCE", "FACO_DTOFFECHA"}) d.field(L(c)) = hoy;
-    for (const char* c : {"FACO_ANULADO", "FACO_TRANSMIT", "FACO_SIMPLIFICADO", "NUMOK", "FACO_DEC1818"})
-        d.field(L(c)) = QStringLiteral("N");
-    d.field(QStringLiteral("FACO_CKFOM")) = QStringLiteral("S");
-    d.field(QStringLiteral("FACO_ACTCOSPROV")) = cfg_.actcosprov_no ? QStringLiteral("N") : QStringLiteral("S");
-    for (const char* c : {"FACO_DTOPORC", "FACO_DTOMONTO", "FACO_ADICIONAL", "FACO_EXTRA", "FACO_RTFTEPORC",
-                          "FACO_RTIVAPOR", "FACO_RTICAPOR", "FACO_RTCREE", "FACO_DEGUELLO", "FACO_DTOFPOR"})
-        d.field(L(c)) = 0;
-    d.field(QStringLiteral("FACO_USUARIO")) = fdm->usuario;
-    ENombre->clear();
-    subtotal_ = neto_ = Decimal();
-    ESubtotal->setText(cifra(subtotal_));
-    ENeto->setText(cifra(neto_));
-    muestre_dias(QStringLiteral("0"));
-    DBGridEh1->clearFooters();
-    if (cfg_.moneda) {
-        // The rate is looked up for every new invoice, also when the list already shows
-        // the default currency.
-        const int i = CBMoneda->findData(cfg_.moneda_predeterminada);
-        if (i == CBMoneda->currentIndex()) moneda_cambiada();
-        else CBMoneda->setCurrentIndex(i);
-    } else {
-        d.field(QStringLiteral("FACO_TRM")) = 1;
-    }
+    calcule_totales();
+}
+
+const Tffactcomp::BasesProveedor& Tffactcomp::bases_proveedor(const QString& nit) {
+    if (!bases_.leidas || bases_.nit != nit)
+        bases_ = {true, nit, fdmter->base_rtfte(nit), fdmter->base_rtica(nit)};
+    return bases_;
 }
 
 void Tffactcomp::revise_encabezado(ds::ClientDataset& d) {
@@ -1168,7 +1180,7 @@ void Tffactcomp::calcule_item() {
     l.imptos_incluidos = CFactura->field(QStringLiteral("FACO_IMPTOS")).asString() != QLatin1String("N");
     l.simplificado = CFactura->field(QStringLiteral("FACO_SIMPLIFICADO")).asString() == QLatin1String("S");
     if (l.simplificado) {
-        l.sobre_base = subtotal_ > fdmter->base_rtfte(CFactura->field(QStringLiteral("TERC_NIT")).asString());
+        l.sobre_base = subtotal_ > bases_proveedor(CFactura->field(QStringLiteral("TERC_NIT")).asString()).rtfte;
         l.factor_simplificado = cfg_.factor_simplificado;
     }
     const montos_compra::MontosLinea m = montos_compra::calcule_item(l);
@@ -1277,8 +1289,9 @@ void Tffactcomp::calcule_totales() {
     reglas.k = cfg_.k;
     reglas.dto_pie_igual_items = cfg_.dto_items;
     reglas.simplificado = h.field(QStringLiteral("FACO_SIMPLIFICADO")).asString() == QLatin1String("S");
-    reglas.base_rtfte = fdmter->base_rtfte(nit);
-    reglas.base_rtica = fdmter->base_rtica(nit);
+    const BasesProveedor& bases = bases_proveedor(nit);
+    reglas.base_rtfte = bases.rtfte;
+    reglas.base_rtica = bases.rtica;
     montos_compra::RetencionArticulos por_articulo;
     if (cfg_.ret_articulo) por_articulo = [this](Decimal) { return retencion_articulos(); };
     const montos_compra::ResultadoPie r = montos_compra::calcule_totales(p, sumas, reglas, subtotal_, por_articulo);

@@ -212,4 +212,11 @@ private:
     Decimal consumo_base_;       // the current line's consumption tax per base unit
     Decimal subtotal_, neto_;
     QStringList unidades_;
+    // The supplier's withholding bases, read once per supplier of the invoice under way.
+    struct BasesProveedor {
+        bool leidas = false;
+        QString nit;
+        Decimal rtfte, rtica;
+    } bases_;
+    const BasesProveedor& bases_proveedor(const QString& nit);
 };

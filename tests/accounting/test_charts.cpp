@@ -87,7 +87,7 @@ TEST_F(ChartTest, SearchTakesTheTextLiterally) {
         {w->RBNombre, true, "100%", {"510507"}},
         {w->RBNombre, true, "Caja", {"1105", "110505"}},
         {w->RBCodigo, false, "6", {"6", "61", "6135", "61350501", "61350502"}},
-        {w->RBCodigo, true, "0505", {"110505"}},
+        {w->RBCodigo, true, "0505", {"110505", "22050501"}},
     };
     for (const Caso& c : casos) {
         c.columna->setChecked(true);

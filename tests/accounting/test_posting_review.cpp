@@ -96,8 +96,8 @@ struct ReviewTest : WindowTest {
             {"cuentas_niif", "236540", "S", "N", "S", "500", "3.5"},
         };
         for (const Cuenta& c : cuentas)
-            db.exec(QString("insert into %1 (cuen_cod, cuen_nom, cuen_tercero, cuen_centro, cuen_retencion, "
-                            "cuen_basemin, cuen_porc) values (?, ?, ?, ?, ?, ?, ?)")
+            db.exec(QString("update or insert into %1 (cuen_cod, cuen_nom, cuen_tercero, cuen_centro, cuen_retencion, "
+                            "cuen_basemin, cuen_porc) values (?, ?, ?, ?, ?, ?, ?) matching (cuen_cod)")
                         .arg(c.tabla),
                     {c.codigo, QString("Cuenta ") + c.codigo, c.tercero, c.centro, c.retencion,
                      c.basemin ? fb::Value(D(c.basemin)) : fb::Value(), c.porc ? fb::Value(D(c.porc)) : fb::Value()});

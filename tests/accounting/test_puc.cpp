@@ -65,6 +65,8 @@ TEST_F(PucTest, SearchAndOrderByATitle) {
 }
 
 TEST_F(PucTest, SelectedEntriesBecomeAccountsWithTheirParents) {
+    // The demo chart's payables are taken away first: "23" and "2365" are made here.
+    sql("delete from cuentas where cuen_cod starting with '23'");
     int resultado = -1;
     guion.modal([](kit::Window* v) {
         auto* p = qobject_cast<Tfpuc*>(v);

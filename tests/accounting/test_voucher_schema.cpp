@@ -42,7 +42,8 @@ struct VoucherSchemaTest : ::testing::Test {
 
     void SetUp() override {
         for (const char* c : {"51050501", "22050501"})
-            db->exec("insert into cuentas (cuen_cod, cuen_nom) values (?, 'Cuenta de prueba')", {L(c)});
+            db->exec("update or insert into cuentas (cuen_cod, cuen_nom) values (?, 'Cuenta de prueba') matching (cuen_cod)",
+                     {L(c)});
         for (const char* c : {"510505", "220505"})
             db->exec("insert into cuentas_niif (cuen_cod, cuen_nom) values (?, 'Cuenta de prueba')", {L(c)});
     }

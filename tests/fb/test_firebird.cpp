@@ -362,7 +362,10 @@ TEST_F(FirebirdTest, StatementsTransactionsAndCursorsAreReleased)
     };
     const int64_t statementsBefore = openStatements();
     const int64_t transactionsBefore = openTransactions();
+    int64_t statementsAfterOne = 0;
     for (int i = 0; i < 200; ++i) {
+        if (i == 1)
+            statementsAfterOne = openStatements();
         fb::Transaction tr(db);
         fb::Statement s(db, QStringLiteral("select ID from L where ID = :ID"));
         s.bind(QStringLiteral("ID"), 1);
@@ -375,8 +378,68 @@ TEST_F(FirebirdTest, StatementsTransactionsAndCursorsAreReleased)
                              QStringLiteral("insert into L values (?)"), {QStringLiteral("x")}),
                      fb::Error);
     }
-    EXPECT_EQ(openStatements(), statementsBefore);
+    // Each text is prepared once and kept for reuse: the engine's statements do not grow
+    // with the runs, and detaching lets every kept one go.
+    EXPECT_LE(statementsAfterOne, statementsBefore + 4);   // the loop's three texts and the transaction count
+    EXPECT_EQ(openStatements(), statementsAfterOne);
     EXPECT_EQ(openTransactions(), transactionsBefore);
+    db.detach();
+    db.attach(params());
+    EXPECT_EQ(openStatements(), 1);   // the count itself
+}
+
+TEST_F(FirebirdTest, KeptStatementsStartCleanAndFollowMetadataChanges)
+{
+    db.execRaw(QStringLiteral("create table M (A integer)"));
+    db.exec(QStringLiteral("insert into M values (7)"));
+    const auto columns = [&] {
+        fb::Statement s(db, QStringLiteral("select * from M"));
+        s.execute();
+        return s.columns().size();
+    };
+    EXPECT_EQ(columns(), 1u);
+    // Columns added through this connection and through another are seen at once.
+    db.execRaw(QStringLiteral("alter table M add B integer"));
+    EXPECT_EQ(columns(), 2u);
+    {
+        fb::Database other;
+        other.attach(params());
+        other.execRaw(QStringLiteral("alter table M add C integer"));
+        EXPECT_EQ(columns(), 3u);
+    }
+
+    // A statement left with its cursor open in a live transaction: the next one of the same
+    // text starts with no row, no bindings, and the transaction still commits.
+    const QString byA = QStringLiteral("select A from M where A = :A");
+    fb::Transaction tr(db);
+    {
+        fb::Statement s(db, byA);
+        s.bind(QStringLiteral("A"), 7);
+        s.execute(tr);
+        ASSERT_TRUE(s.next());
+    }
+    {
+        fb::Statement s(db, byA);
+        EXPECT_TRUE(s.boundValue(0).isNull());
+        EXPECT_TRUE(s.row()[0].isNull());
+        s.execute(tr);
+        EXPECT_FALSE(s.next());   // A = NULL
+    }
+    tr.commit();
+
+    // DDL through a plain statement lets kept statements go first: the table drops.
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from M")).toInt(), 1);
+    db.exec(QStringLiteral("drop table M"));
+    EXPECT_THROW(db.scalar(QStringLiteral("select count(*) from M")), fb::Error);
+    db.execRaw(QStringLiteral("create table M (A integer)"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from M")).toInt(), 0);
+
+    // A statement alive across a change is not kept once it goes: the next one sees the change.
+    EXPECT_EQ(columns(), 1u);
+    auto alive = std::make_unique<fb::Statement>(db, QStringLiteral("select * from M"));
+    db.execRaw(QStringLiteral("alter table M add D integer"));
+    alive.reset();
+    EXPECT_EQ(columns(), 2u);
 }
 
 TEST_F(FirebirdTest, ReconnectMovesToAnotherDatabase)

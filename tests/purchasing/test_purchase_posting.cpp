@@ -77,9 +77,9 @@ struct RealPostingTest : PostingSchemaTest {
              "values (5, 21, '0000', 'Compras', 'CC', 'C1', 'S', '1435', '2408', '2365', '2367', '2368', '2369', '2205')");
         exec("insert into interfaz_compras_niif (inco_id, inco_ctainven, inco_ctaiva, inco_ctartfte, inco_ctartiva, "
              "inco_ctartica, inco_ctartcree, inco_ctacxp) values (5, 'N1435', 'N2408', 'N2365', 'N2367', 'N2368', 'N2369', 'N2205')");
-        // Voucher lines name accounts of their chart: the ones the demo charts lack.
+        // Voucher lines name accounts of their chart: these, whether the demo charts hold them or not.
         for (const char* c : {"2365", "2367", "2368", "2369", "2205"})
-            exec("insert into cuentas (cuen_cod, cuen_nom) values (?, 'Cuenta de prueba')", {L(c)});
+            exec("update or insert into cuentas (cuen_cod, cuen_nom) values (?, 'Cuenta de prueba') matching (cuen_cod)", {L(c)});
         for (const char* c : {"N1435", "N2408", "N2365", "N2367", "N2368", "N2369", "N2205"})
             exec("insert into cuentas_niif (cuen_cod, cuen_nom) values (?, 'Cuenta de prueba')", {L(c)});
         factura = documento(21, "000001");

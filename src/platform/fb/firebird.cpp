@@ -4,11 +4,13 @@
 #include "platform/fb/fb_internal.h"
 
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <cmath>
 #include <cstring>
 #include <iberror.h>
 #include <limits>
+#include <list>
 
 using namespace Firebird;
 
@@ -45,7 +47,10 @@ QByteArray fileName(const QString& location)
 
 // Statement types from isc_info_sql_stmt_*.
 constexpr unsigned kStmtSelect = 1, kStmtInsert = 2, kStmtUpdate = 3, kStmtDelete = 4, kStmtExecProc = 8,
-                   kStmtSelectForUpdate = 12;
+                   kStmtDdl = 5, kStmtSelectForUpdate = 12, kStmtSetGenerator = 13;
+
+// Prepared statements each connection keeps for reuse once their Statement is gone.
+constexpr int kStatementCacheSize = 128;
 
 Type typeOf(unsigned sqlType, int subType, int scale)
 {
@@ -317,12 +322,16 @@ struct Database::Impl {
     std::set<Statement::Impl*> statements;
     QString location;   // of the last attachment tried
     bool lost = false;
+    // Prepared statements (data statements only) whose Statement was destroyed, most
+    // recently used first, by text: a Statement of the same text takes one back instead of
+    // preparing again. Emptied on detach, on a lost attachment and before any DDL runs on
+    // any connection of the process (a kept statement would hold the old metadata, and
+    // keep the objects it names in use).
+    std::list<Statement::Impl*> cache;
+    QHash<QString, std::list<Statement::Impl*>::iterator> cacheIndex;
 
-    ~Impl()
-    {
-        if (provider)
-            provider->release();
-    }
+    Impl();
+    ~Impl();
     IAttachment* attachment()
     {
         if (!att) {
@@ -358,6 +367,10 @@ struct Database::Impl {
     }
     void connect(const ConnectParams& p, bool creating, int pageSize);
     void closeAll();
+    void clearCache();
+    static QString cacheKey(const QString& sql, bool rewrite);
+    Statement::Impl* takeCached(const QString& key);
+    bool park(Statement::Impl* s);   // false when the statement is not kept
 };
 
 struct Transaction::Impl {
@@ -395,9 +408,13 @@ struct Statement::Impl {
     std::vector<Value> current;
     bool hasRow = false;
 
+    QString cacheKey;      // set when the statement may be kept for reuse
+    unsigned long long epoch = 0;   // metadataEpoch() when prepared
+
     ~Impl() { freeStatement(); }
 
     void prepare(const QString& text, bool rewrite);
+    void resetForReuse();
     void freeStatement();
     void closeCursor();
     void encodeParams(ITransaction* tra);
@@ -410,6 +427,7 @@ struct Statement::Impl {
 
 void Database::Impl::closeAll()
 {
+    clearCache();
     const auto openStatements = std::move(statements);
     statements.clear();
     for (Statement::Impl* s : openStatements) {
@@ -424,6 +442,83 @@ void Database::Impl::closeAll()
         t->db = nullptr;
     }
     releaseTransaction(metaTra, true);
+}
+
+namespace {
+
+// Every connection of the process, so that DDL on one empties the statement caches of all.
+std::set<Database::Impl*>& connections()
+{
+    static std::set<Database::Impl*> all;
+    return all;
+}
+
+// Counts the DDL run in the process: a statement prepared before one is never kept, even
+// when its Statement outlived the change.
+unsigned long long& metadataEpoch()
+{
+    static unsigned long long epoch = 0;
+    return epoch;
+}
+
+void clearAllCaches()
+{
+    ++metadataEpoch();
+    for (Database::Impl* d : connections())
+        d->clearCache();
+}
+
+} // namespace
+
+Database::Impl::Impl() { connections().insert(this); }
+
+Database::Impl::~Impl()
+{
+    clearCache();
+    connections().erase(this);
+    if (provider)
+        provider->release();
+}
+
+void Database::Impl::clearCache()
+{
+    const auto kept = std::move(cache);
+    cache.clear();
+    cacheIndex.clear();
+    for (Statement::Impl* s : kept)
+        delete s;   // frees the engine's statement and leaves `statements`
+}
+
+QString Database::Impl::cacheKey(const QString& sql, bool rewrite)
+{
+    return (rewrite ? QStringLiteral("n") : QStringLiteral("r")) + sql;
+}
+
+Statement::Impl* Database::Impl::takeCached(const QString& key)
+{
+    const auto it = cacheIndex.find(key);
+    if (it == cacheIndex.end())
+        return nullptr;
+    Statement::Impl* s = *it.value();
+    cache.erase(it.value());
+    cacheIndex.erase(it);
+    return s;
+}
+
+bool Database::Impl::park(Statement::Impl* s)
+{
+    if (!att || s->cacheKey.isEmpty() || !s->stmt || s->epoch != metadataEpoch() || cacheIndex.contains(s->cacheKey))
+        return false;
+    s->resetForReuse();
+    cache.push_front(s);
+    cacheIndex.insert(s->cacheKey, cache.begin());
+    if (int(cache.size()) > kStatementCacheSize) {
+        Statement::Impl* oldest = cache.back();
+        cache.pop_back();
+        cacheIndex.remove(oldest->cacheKey);
+        delete oldest;
+    }
+    return true;
 }
 
 namespace {
@@ -622,6 +717,8 @@ void Database::execRaw(const QString& sql)
 {
     IAttachment* att = impl_->attachment();
     Status& st = impl_->st;
+    // Kept statements would hold the old metadata and keep the objects they name in use.
+    clearAllCaches();
     // DDL must see committed metadata: restart the prepare transaction afterwards.
     releaseTransaction(impl_->metaTra, true);
     ITransaction* tra = att->startTransaction(&st, sizeof kTpb, kTpb);
@@ -714,6 +811,15 @@ void Statement::Impl::prepare(const QString& text, bool rewrite)
                         IStatement::PREPARE_PREFETCH_METADATA);
     check(st);
     stmtType = stmt->getType(&st);
+    epoch = metadataEpoch();
+    switch (stmtType) {
+    case kStmtSelect: case kStmtInsert: case kStmtUpdate: case kStmtDelete: case kStmtExecProc:
+    case kStmtSelectForUpdate:
+        cacheKey = Database::Impl::cacheKey(text, rewrite);
+        break;
+    default:
+        cacheKey.clear();
+    }
     singleRowInsert = stmtType == kStmtInsert && !prepared.contains(QLatin1String("select"), Qt::CaseInsensitive);
     hasCursor = (stmt->getFlags(&st) & IStatement::FLAG_HAS_CURSOR) != 0;
     check(st);
@@ -772,6 +878,17 @@ void Statement::Impl::closeCursor()
         cursorTra = nullptr;
     }
     rowTra = nullptr;
+}
+
+void Statement::Impl::resetForReuse()
+{
+    closeCursor();
+    buffered.clear();
+    bufferedPos = 0;
+    useBuffer = false;
+    current.clear();
+    hasRow = false;
+    bound.assign(in.fields.size(), Value());
 }
 
 void Statement::Impl::freeStatement()
@@ -1135,6 +1252,10 @@ int Statement::Impl::run(ITransaction* tra, Transaction::Impl* owner, bool buffe
     useBuffer = false;
     hasRow = false;
     current.clear();
+    if (stmtType == kStmtDdl || stmtType == kStmtSetGenerator) {   // as Database::execRaw
+        clearAllCaches();
+        releaseTransaction(db->metaTra, true);
+    }
     encodeParams(tra);
     if (hasCursor) {
         rs = stmt->openCursor(&st, tra, in.meta, in.data(), out.meta, 0);
@@ -1185,9 +1306,16 @@ ITransaction* Statement::Impl::engineTra(Transaction& tr)
     return t->tra;
 }
 
-Statement::Statement(Database& db, const QString& sql, bool rewrite) : impl_(std::make_unique<Impl>())
+Statement::Statement(Database& db, const QString& sql, bool rewrite)
 {
-    impl_->db = db.impl();
+    Database::Impl* d = db.impl();
+    if (d->att)
+        if (Impl* kept = d->takeCached(Database::Impl::cacheKey(sql, rewrite))) {
+            impl_.reset(kept);   // still in d->statements
+            return;
+        }
+    impl_ = std::make_unique<Impl>();
+    impl_->db = d;
     impl_->db->statements.insert(impl_.get());
     watched(impl_->db, [&] { impl_->prepare(sql, rewrite); });
 }
@@ -1199,7 +1327,11 @@ std::unique_ptr<Statement> Statement::raw(Database& db, const QString& sql)
     return std::unique_ptr<Statement>(new Statement(db, sql, false));
 }
 
-Statement::~Statement() = default;
+Statement::~Statement()
+{
+    if (impl_ && impl_->db && impl_->db->park(impl_.get()))
+        (void)impl_.release();
+}
 
 QString Statement::sql() const { return impl_->sql; }
 int Statement::paramCount() const { return int(impl_->in.fields.size()); }

@@ -230,9 +230,13 @@ void Form::show(Binding& b) {
         }
         break;
     }
-    case Kind::Memo:
-        static_cast<QPlainTextEdit*>(w)->setPlainText(row ? f->asString() : QString());
+    case Kind::Memo: {
+        // Rebuilding the document is costly: only a changed text is set again.
+        auto* m = static_cast<QPlainTextEdit*>(w);
+        const QString texto = row ? f->asString() : QString();
+        if (m->toPlainText() != texto) m->setPlainText(texto);
         break;
+    }
     case Kind::Check:
         static_cast<QCheckBox*>(w)->setChecked(row && f->asString() == b.on);
         break;
