@@ -2,6 +2,7 @@
 
 #include "platform/kit/dialogs.h"
 #include "platform/kit/form.h"
+#include "platform/kit/form_hold.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/grid_navigator.h"
 #include "shell/fdm.h"
@@ -690,6 +691,8 @@ void TMarcoCaptura::proponga_numero() {
 void TMarcoCaptura::nuevo_documento() {
     acciones([this] {
         if (maestro->isEditing()) maestro->cancel();
+        // The defaults are shown once, as they end, not editor by editor.
+        kit::FormsHeld una_vez(*maestro);
         maestro->append();
         if (!campo_id.isEmpty()) maestro->field(campo_id) = 0;
         proponga_numero();

@@ -1,6 +1,7 @@
 #include "platform/kit/form.h"
 
 #include "platform/kit/dialogs.h"
+#include "platform/kit/form_hold.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +13,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <algorithm>
+#include <functional>
+
 namespace kit {
 
 void fillList(QComboBox* list, const ds::ClientDataset& source, const QString& keyField, const QString& nameField) {
@@ -22,6 +26,51 @@ void fillList(QComboBox* list, const ds::ClientDataset& source, const QString& k
     if (!source.isActive() || !key || !name) return;
     for (int r = 0; r < source.rowCount(); ++r)
         list->addItem(source.value(r, name->index()).toString(), source.value(r, key->index()).toString());
+}
+
+namespace {
+
+// The datasets whose Forms are held (see form_hold.h), each with the refreshes its Forms
+// put off. Forms and datasets live in the GUI thread.
+struct Hold {
+    const ds::ClientDataset* dataset;
+    int depth = 0;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> refreshes;   // one per Form
+};
+std::vector<Hold> holds;
+
+Hold* holdOf(const ds::ClientDataset* d) {
+    for (Hold& h : holds)
+        if (h.dataset == d) return &h;
+    return nullptr;
+}
+
+} // namespace
+
+FormsHeld::FormsHeld(ds::ClientDataset& dataset) : key_(&dataset), ds_(&dataset) {
+    Hold* h = holdOf(&dataset);
+    if (!h) {
+        holds.push_back(Hold{&dataset, 0, {}});
+        h = &holds.back();
+    }
+    ++h->depth;
+}
+
+FormsHeld::~FormsHeld() {
+    auto at = std::find_if(holds.begin(), holds.end(), [this](const Hold& h) { return h.dataset == key_; });
+    if (at == holds.end() || --at->depth > 0) return;
+    const auto refreshes = std::move(at->refreshes);
+    holds.erase(at);
+    if (!ds_) return;   // the dataset went with its Forms
+    for (const auto& [form, refresh] : refreshes) {
+        if (!form) continue;
+        try {
+            refresh();
+        } catch (...) {
+            // A destructor cannot pass it on; the fields hold the values, the editors show
+            // them on the next refresh.
+        }
+    }
 }
 
 Form::Form(QWidget* owner, ds::ClientDataset* dataset) : QObject(owner), owner_(owner), ds_(dataset) {
@@ -41,8 +90,18 @@ Form::Form(QWidget* owner, ds::ClientDataset* dataset) : QObject(owner), owner_(
     // A field written by code or by a change rule: shown, unless the user is typing there.
     connect(dataset, &ds::ClientDataset::rowChanged, this, [this](int row) {
         if (!ds_ || row != ds_->recNo()) return;
-        for (Binding& b : bindings_)
-            if (!b.dirty) show(b);
+        auto refresh = [this] {
+            for (Binding& b : bindings_)
+                if (!b.dirty) show(b);
+        };
+        if (Hold* h = holdOf(ds_)) {
+            // Shown once, when the hold ends.
+            const bool noted = std::any_of(h->refreshes.begin(), h->refreshes.end(),
+                                           [this](const auto& r) { return r.first == this; });
+            if (!noted) h->refreshes.emplace_back(this, refresh);
+            return;
+        }
+        refresh();
     });
 }
 
