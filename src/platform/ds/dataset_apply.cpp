@@ -295,9 +295,11 @@ void StoredProc::execProc(fb::Transaction& tr) {
     if (!db_) throw DatasetError(ErrorKind::Invalid, QStringLiteral("%1 no tiene conexión").arg(objectName()));
     try {
         std::vector<fb::Value> in;
+        // The package name (none: the name is a plain identifier) is the first column of
+        // the engine's index on these rows; without it every call read them all.
         fb::Statement st(*db_, QStringLiteral("SELECT TRIM(RDB$PARAMETER_NAME) FROM RDB$PROCEDURE_PARAMETERS "
-                                              "WHERE RDB$PROCEDURE_NAME = ? AND RDB$PARAMETER_TYPE = 0 "
-                                              "ORDER BY RDB$PARAMETER_NUMBER"));
+                                              "WHERE RDB$PACKAGE_NAME IS NULL AND RDB$PROCEDURE_NAME = ? AND "
+                                              "RDB$PARAMETER_TYPE = 0 ORDER BY RDB$PARAMETER_NUMBER"));
         st.bind(0, fb::Value(name_.toUpper()));
         st.execute(tr);
         while (st.next()) {
