@@ -28,7 +28,7 @@ struct FormHoldTest : ::testing::Test {
 
 // When the hold ends every Form of the dataset shows the last values written, also
 // those written by a change rule or after a nested hold; a Form deleted meanwhile is
-// passed over, and typing in progress stays as the user left it.
+// passed over; typing in progress stays as the user left it unless the row changed.
 TEST_F(FormHoldTest, EditorsShowTheLastValuesWhenTheHoldEnds) {
     auto* uno = new kit::Form(&owner, &doc);
     QLineEdit* numero = uno->text(QStringLiteral("NUMERO"));
@@ -64,6 +64,17 @@ TEST_F(FormHoldTest, EditorsShowTheLastValuesWhenTheHoldEnds) {
     EXPECT_EQ(nombre->text(), QStringLiteral("a medio escribir"));
     EXPECT_EQ(numero->text(), QStringLiteral("000003"));
     EXPECT_EQ(total->text(), doc[QStringLiteral("TOTAL")].displayText());
+
+    // A hold over a new row shows that row everywhere, typing in progress included.
+    {
+        kit::FormsHeld una_vez(doc);
+        doc.post();
+        doc.append();
+        doc[QStringLiteral("NUMERO")] = QStringLiteral("000005");
+    }
+    EXPECT_EQ(nombre->text(), QStringLiteral("Documento 000005"));
+    EXPECT_EQ(numero->text(), QStringLiteral("000005"));
+    EXPECT_EQ(total->text(), QString());
 
     // Unheld again: each write is shown at once.
     doc[QStringLiteral("NUMERO")] = QStringLiteral("000004");

@@ -30,12 +30,17 @@ void fillList(QComboBox* list, const ds::ClientDataset& source, const QString& k
 
 namespace {
 
-// The datasets whose Forms are held (see form_hold.h), each with the refreshes its Forms
-// put off. Forms and datasets live in the GUI thread.
+// The datasets whose Forms are held (see form_hold.h), each with what its Forms put off.
+// Forms and datasets live in the GUI thread.
+struct PutOff {
+    QPointer<QObject> form;
+    std::function<void(bool)> show;   // true: load() (typing dropped), false: the row again
+    bool load = false;
+};
 struct Hold {
     const ds::ClientDataset* dataset;
     int depth = 0;
-    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> refreshes;   // one per Form
+    std::vector<PutOff> refreshes;   // one per Form
 };
 std::vector<Hold> holds;
 
@@ -62,10 +67,10 @@ FormsHeld::~FormsHeld() {
     const auto refreshes = std::move(at->refreshes);
     holds.erase(at);
     if (!ds_) return;   // the dataset went with its Forms
-    for (const auto& [form, refresh] : refreshes) {
-        if (!form) continue;
+    for (const PutOff& p : refreshes) {
+        if (!p.form) continue;
         try {
-            refresh();
+            p.show(p.load);
         } catch (...) {
             // A destructor cannot pass it on; the fields hold the values, the editors show
             // them on the next refresh.
@@ -75,33 +80,44 @@ FormsHeld::~FormsHeld() {
 
 Form::Form(QWidget* owner, ds::ClientDataset* dataset) : QObject(owner), owner_(owner), ds_(dataset) {
     setObjectName(QStringLiteral("Form") + dataset->objectName());
-    // Another row, a reload or a cancelled edit: the editors show the row as it is.
-    connect(dataset, &ds::ClientDataset::currentRowChanged, this, [this] { load(); });
-    connect(dataset, &ds::ClientDataset::dataReset, this, [this] { load(); });
-    connect(dataset, &ds::ClientDataset::stateChanged, this, [this](ds::State s) {
-        if (writing_) return;
-        if (s == ds::State::Browse || s == ds::State::Inactive) {
+    // full: load() (typing dropped); otherwise the row again where the user is not typing.
+    // Under a hold on the dataset it is put off to the hold's end, once.
+    auto follow = [this](bool full) {
+        if (Hold* h = holdOf(ds_)) {
+            auto p = std::find_if(h->refreshes.begin(), h->refreshes.end(),
+                                  [this](const PutOff& r) { return r.form == this; });
+            if (p == h->refreshes.end()) {
+                h->refreshes.push_back(PutOff{this, [this](bool all) {
+                                                  if (all) {
+                                                      load();
+                                                      return;
+                                                  }
+                                                  for (Binding& b : bindings_)
+                                                      if (!b.dirty) show(b);
+                                              }});
+                p = h->refreshes.end() - 1;
+            }
+            p->load = p->load || full;
+            return;
+        }
+        if (full) {
             load();
             return;
         }
         for (Binding& b : bindings_)
             if (!b.dirty) show(b);
+    };
+    // Another row, a reload or a cancelled edit: the editors show the row as it is.
+    connect(dataset, &ds::ClientDataset::currentRowChanged, this, [follow] { follow(true); });
+    connect(dataset, &ds::ClientDataset::dataReset, this, [follow] { follow(true); });
+    connect(dataset, &ds::ClientDataset::stateChanged, this, [this, follow](ds::State s) {
+        if (writing_) return;
+        follow(s == ds::State::Browse || s == ds::State::Inactive);
     });
     // A field written by code or by a change rule: shown, unless the user is typing there.
-    connect(dataset, &ds::ClientDataset::rowChanged, this, [this](int row) {
+    connect(dataset, &ds::ClientDataset::rowChanged, this, [this, follow](int row) {
         if (!ds_ || row != ds_->recNo()) return;
-        auto refresh = [this] {
-            for (Binding& b : bindings_)
-                if (!b.dirty) show(b);
-        };
-        if (Hold* h = holdOf(ds_)) {
-            // Shown once, when the hold ends.
-            const bool noted = std::any_of(h->refreshes.begin(), h->refreshes.end(),
-                                           [this](const auto& r) { return r.first == this; });
-            if (!noted) h->refreshes.emplace_back(this, refresh);
-            return;
-        }
-        refresh();
+        follow(false);
     });
 }
 

@@ -9,10 +9,11 @@
 //   }                                        // the editors show the row once, here
 //
 // A Form refreshes every editor it binds each time a field of the current row is written
-// (by code or by a change rule). While a hold on its dataset stands, it only notes that
-// the row changed; when the last hold on that dataset ends, each Form that noted a change
-// shows the current row once, editors with typing in progress excepted, as always.
-// Scrolling, reloading and state changes are shown at once, held or not.
+// (by code or by a change rule), the row moves, the dataset reloads or changes state.
+// While a hold on its dataset stands, it only notes what happened; when the last hold on
+// that dataset ends, each Form that noted something shows the current row once: as a
+// reload when the row moved, reloaded or went back to browsing (typing in progress is
+// dropped, as then), else keeping the editors where the user is typing.
 
 #include "platform/ds/dataset.h"
 
