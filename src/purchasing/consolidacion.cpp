@@ -22,6 +22,7 @@ struct Tabla {
 };
 Tabla tabla(int tipo) {
     switch (tipo) {
+    case 21: return {"facturas_compra", "faco_id", "faco_numero"};
     case 22: return {"remision_proveedor", "repr_id", "repr_numero"};
     case 23: return {"ordenes_compra", "ordc_id", "ordc_numero"};
     case 25: return {"cotizacion_proveedor", "copr_id", "copr_numero"};
@@ -68,14 +69,15 @@ std::vector<std::pair<int, int>> fuentes(int corrida) {
     return out;
 }
 
-bool usada(int tipo, int id) {
+bool usada(int tipo, int id, int veces) {
     return fdm->Velmora
                .scalar(L("select count(*) from consolide_faltantes where cefa_tipoori = ? and cefa_idori = ?"), {tipo, id})
-               .toInt() > 0;
+               .toInt() >= veces;
 }
 
 QString mensaje_usada(int tipo) {
     switch (tipo) {
+    case 21: return L("la factura de compra ya fue usada en otro documento.");
     case 22: return L("la remisión ya fue usada en otro documento.");
     case 23: return L("la Orden de compra ya fue usada en otro documento.");
     default: return L("la Cotización ya fue usada en otro documento.");
@@ -107,6 +109,10 @@ std::optional<Fuente> lea_fuente(int tipo, const QString& prefijo, const QString
     QString sql;
     QStringList columnas;
     switch (tipo) {
+    case 21:
+        columnas = {"FACO_ID", "FACO_OBS"};
+        sql = L("from facturas_compra where pref_pre = ? and faco_anulado = 'N' and faco_numero = ?");
+        break;
     case 22:
         columnas = {"REPR_ID", "REPR_OBS", "REPR_CONSOLIDA", "REPR_DTOPORC", "REPR_ADICIONAL", "REPR_EXTRA"};
         sql = L("from remision_proveedor where pref_pre = ? and repr_anulado = 'N' and repr_aprobado = 'S' "
@@ -135,7 +141,7 @@ std::optional<Fuente> lea_fuente(int tipo, const QString& prefijo, const QString
 
 std::vector<Pendiente> pendientes(int corrida, const QString& bodega) {
     QString sql = L("select arti_cod, cofa_codbar, cofa_bodega, cofa_unidad, cofa_descite, cofa_lote, code_ref, "
-                    "cofa_cant, cofa_prunit, cofa_dtoite, lote_vence, cofa_pediid, code_obsit "
+                    "cofa_cant, cofa_prunit, cofa_dtoite, lote_vence, cofa_pediid, code_obsit, cofa_item "
                     "from consolidado_faltantes where cofa_id = ?");
     std::vector<fb::Value> valores{corrida};
     if (!bodega.isEmpty()) {
@@ -147,8 +153,12 @@ std::vector<Pendiente> pendientes(int corrida, const QString& bodega) {
     for (const auto& f : filas(sql, valores))
         out.push_back({f[0].toString(), f[1].toString(), f[2].toString(), f[3].toString(), f[4].toString(),
                        f[5].toString(), f[6].toString(), f[7].toDecimal(), f[8].toDecimal(), f[9].toDecimal(),
-                       f[10].toDate(), f[11], f[12]});
+                       f[10].toDate(), f[11], f[12], int(f[13].toInt())});
     return out;
+}
+
+int ultimo_item(int corrida) {
+    return int(fdm->Velmora.scalar(L("select max(cofa_item) from consolidado_faltantes where cofa_id = ?"), {corrida}).toInt());
 }
 
 std::vector<Pendiente> pendientes_sumados(int corrida) {

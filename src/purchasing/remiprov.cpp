@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 
+#include <utility>
+
 VELMORA_REGISTRE_VENTANA(Tfremiprov)
 
 namespace {
@@ -181,16 +183,23 @@ void Tfremiprov::disene() {
     cab->addWidget(DBFecha, 1, 5);
     cab->addWidget(etiqueta(L("Nro. proveedor:")), 1, 7);
     cab->addWidget(DBNumprov, 1, 8);
-    // Source-document references (their pickers and fetch come with the source documents).
+    // Source-document references: typed (exit rule) or picked.
     DBCotizaci = FFactura->text(C("REPR_COTIZACI"), {}, C("DBCotizaci"));
     DBOrden = FFactura->text(C("REPR_ORDEN"), {}, C("DBOrden"));
     DBFacturaRef = FFactura->text(C("REPR_FACTURA"), {}, C("DBFactura"));
     cab->addWidget(etiqueta(L("Cotización:")), 2, 0);
     cab->addWidget(DBCotizaci, 2, 1, 1, 2);
+    cab->addWidget(boton_al_lado("BCotizacion", [this] { consolide(25); }), 2, 3);
     cab->addWidget(etiqueta(L("Orden:")), 2, 4);
     cab->addWidget(DBOrden, 2, 5);
+    cab->addWidget(boton_al_lado("BOrden", [this] { consolide(23); }), 2, 6);
     cab->addWidget(etiqueta(L("Factura:")), 2, 7);
     cab->addWidget(DBFacturaRef, 2, 8);
+    cab->addWidget(boton_al_lado("BFactura", [this] { consolide(21); }), 2, 9);
+    for (auto [caja, tipo] : {std::pair{DBCotizaci, 25}, std::pair{DBOrden, 23}, std::pair{DBFacturaRef, 21}})
+        connect(caja, &QLineEdit::editingFinished, this, [this, tipo = tipo] {
+            acciones([this, tipo] { salga_referencia(tipo); });
+        });
     CBImptos = FFactura->check(C("REPR_IMPTOS"), L("Imptos incluídos"), C("S"), C("N"), C("CBImptos"));
     CBSimplificado = FFactura->check(C("REPR_SIMPLIFICADO"), L("Simplificado"), C("S"), C("N"), C("CBSimplificado"));
     CBActcosprov = FFactura->check(C("REPR_ACTCOSPROV"), L("Actualizar costos por proveedor"), C("S"), C("N"),
@@ -393,6 +402,7 @@ void Tfremiprov::asigne_reglas() {
     CFactura->field(C("REPR_FECHA")).onChange = [](ds::Field& f) { fdm->valide_fecha(f); };
     regla(CFactura, "TERC_NIT", &Tfremiprov::proveedor_cambiado);
     regla(CFactura, "REPR_IMPTOS", &Tfremiprov::imptos_cambiado);
+    regla(CFactura, "REPR_CONSOLIDA", &Tfremiprov::consolidacion_cambiada);
     CFactura->field(C("BODE_COD")).onChange = [this](ds::Field&) { bodega_cambiada(); };
     // Footer boxes: emptied they hold 0; the percentage applies again from a 0 amount.
     for (const char* c : {"REPR_DTOPORC", "REPR_DTOMONTO", "REPR_ADICIONAL", "REPR_IVAMONTO", "REPR_EXTRA"}) {
@@ -824,6 +834,8 @@ void Tfremiprov::cancele() {
 
 void Tfremiprov::cierre() {
     try {
+        if (consolidacion_ != 0) consolidacion::borre_corrida(consolidacion_);
+        consolidacion_ = 0;
         for (ds::ClientDataset* d : {CPrefijo, CBodega}) d->close();
     } catch (const std::exception& e) {
         fdm->ENoManejada(this, e);
@@ -862,6 +874,7 @@ void Tfremiprov::tras_grabar_remision(const std::function<void()>& nuevo) {
     const QString prefijo = CFactura->field(C("PREF_PRE")).asString();
     const QString bodega = CFactura->field(C("BODE_COD")).asString();
     asentada_ = false;
+    consolidacion_ = 0;   // the saved delivery keeps its run
     acciones([&] { fdmcmp->contabilice_documento(kTipo, id, interfaz_, fecha, this); });
     acciones([&] {
         fdmcmp->id_remision_impr = QString::number(id);
@@ -879,4 +892,195 @@ void Tfremiprov::tras_grabar_remision(const std::function<void()>& nuevo) {
         }
     });
     DBNumero->setFocus();
+}
+
+// ==================================================================== source documents
+
+namespace {
+constexpr int kUnDocumento = 3;   // the picker's result for one chosen document
+const char* campo_referencia(int tipo) {
+    return tipo == 21 ? "REPR_FACTURA" : tipo == 23 ? "REPR_ORDEN" : "REPR_COTIZACI";
+}
+} // namespace
+
+QString* Tfremiprov::ultima(int tipo) {
+    return tipo == 21 ? &ultima_factura_ : tipo == 23 ? &ultima_orden_ : &ultima_cotizacion_;
+}
+
+void Tfremiprov::salga_referencia(int tipo) {
+    const QString texto = CFactura->field(C(campo_referencia(tipo))).asString();
+    if (texto.startsWith(u'?')) {
+        consolide(tipo);
+        return;
+    }
+    if (texto == *ultima(tipo)) return;
+    if (tipo == 23) {
+        if (!traer_orden_) return;
+        modo_orden_ = true;
+    } else if (tipo == 21) {
+        modo_orden_ = false;
+    }
+    traiga_documento(tipo, texto);
+    *ultima(tipo) = CFactura->field(C(campo_referencia(tipo))).asString();
+}
+
+QString Tfremiprov::bodega_a_traer() {
+    const QString bodega = CFactura->field(C("BODE_COD")).asString();
+    if (kit::dialogs::ask(L("Puede traer solamente los items de la Bodega ") + bodega +
+                              L(" o todos los items de la orden. Traer todos los items?"),
+                          this))
+        return {};
+    return bodega;
+}
+
+void Tfremiprov::traiga_documento(int tipo, const QString& texto) {
+    const QString prefijo = texto.left(std::max<qsizetype>(0, texto.size() - 6));
+    const QString numero = texto.right(6);
+    const std::optional<consolidacion::Fuente> fuente = consolidacion::lea_fuente(tipo, prefijo, numero);
+    if (!fuente) return;
+    if (fdm->configuracion(kCompras, kDocumentos,
+                           L("PERMITIR LLAMAR DOCUMENTOS PREVIAMENTE USADOS EN OTRO TIPO DE DOCUMENTO")) == QLatin1String("NO") &&
+        consolidacion::usada(tipo, fuente->id, 2)) {
+        kit::dialogs::information(consolidacion::mensaje_usada(tipo), this);
+        return;
+    }
+    edite();
+    const char* obs = tipo == 21 ? "FACO_OBS" : tipo == 23 ? "ORDC_OBS" : "COPR_OBS";
+    CFactura->field(C("REPR_OBS")) = fuente->valor(C(obs));
+    if (tipo != 25) id_fuente_ = QString::number(fuente->id);
+    if (!CDetalle->isEmpty() || CDetalle->isEditing()) {
+        const char* pregunta = tipo == 25
+            ? "Perderá los items actuales y se reemplazarán por los items de la cotización. Continuar?"
+            : "Perderá los items actuales y se reemplazarán por los del documento seleccionado. Continuar?";
+        if (!kit::dialogs::ask(L(pregunta), this)) return;
+        borre_lineas();
+        calcule_totales();
+    }
+    const int corrida = consolidacion::nueva_corrida(kTipo, {{tipo, fuente->id}});
+    edite();
+    CFactura->field(C("REPR_CONSOLIDA")) = corrida;
+    if (tipo == 23 && cfg_.verificar_orden) return;   // the order's lines follow the scanned codes
+    const QString bodega = tipo != 25 ? bodega_a_traer() : QString();
+    const std::vector<consolidacion::Pendiente> filas = consolidacion::pendientes(corrida, bodega);
+    cargue_pendientes(filas, tipo, false);
+    if (tipo != 25) {
+        item_ = std::max(item_, consolidacion::ultimo_item(corrida));
+        if (filas.empty()) kit::dialogs::information(L("Documento totalmente remisionado."), this);
+    }
+    calcule_totales();
+}
+
+bool Tfremiprov::cargue_pendientes(const std::vector<consolidacion::Pendiente>& filas, int tipo, bool varios) {
+    auto f = [this](const char* c) -> ds::Field& { return CDetalle->field(C(c)); };
+    for (const consolidacion::Pendiente& p : filas) {
+        CDetalle->append();
+        try {
+            if (!varios && tipo != 25) f("RPVD_ITEM") = p.item;
+            if (!varios) f("ARTI_COD") = p.articulo;
+            f("RPVD_CODBAR") = p.codigo.isEmpty() ? p.articulo : p.codigo;
+            f("BODE_COD") = p.bodega;
+            f("RPVD_CANT") = p.cantidad;
+            f("RPVD_UNIDAD") = p.unidad;
+            f("RPVD_PRUNIT") = p.costo;
+            if (!varios) {
+                f("RPVD_DTOPORC") = p.dto;
+                f("RPVD_DESC") = p.descripcion;
+            }
+            if (es_lote(articulo_linea())) {
+                f("RPVD_LOTE") = QStringLiteral("0");
+                f("LOTE_VENCE") = varios ? fb::Value(p.vence) : fb::Value(QDate::currentDate());
+            }
+            CDetalle->post();
+        } catch (const ds::Abort&) {
+            return false;   // the rule that refused told why; this line stays for correction
+        }
+    }
+    return true;
+}
+
+// One line per article: the summed quantity in the article's base unit, the net cost per
+// base unit.
+bool Tfremiprov::cargue_sumados(const std::vector<consolidacion::Pendiente>& filas) {
+    auto f = [this](const char* c) -> ds::Field& { return CDetalle->field(C(c)); };
+    for (const consolidacion::Pendiente& p : filas) {
+        CDetalle->append();
+        try {
+            f("RPVD_CODBAR") = p.codigo.isEmpty() ? p.articulo : p.codigo;
+            f("RPVD_UNIDAD") = p.unidad;
+            f("RPVD_CANT") = p.cantidad;
+            f("RPVD_PRUNIT") = p.costo;
+            if (es_lote(articulo_linea())) {
+                f("RPVD_LOTE") = p.lote;
+                f("LOTE_VENCE") = p.vence;
+            }
+            CDetalle->post();
+        } catch (const ds::Abort&) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Tfremiprov::consolide(int tipo) {
+    if (!kit::commitTyping(this)) return;
+    if (tipo == 23) modo_orden_ = true;
+    else if (tipo == 21) modo_orden_ = false;
+    fdm->tipo_documento = QString::number(tipo);
+    fdm->tipo_destino = QString::number(kTipo);
+    fdmter->nit_consulta = CFactura->field(C("TERC_NIT")).asString();
+    fdm->fecha_documento = Tfdm::fecha_texto(CFactura->field(C("REPR_FECHA")).asDate());
+    const int r = ventanas::abra_modal(C("Tfdocxproveedor"), this);
+    fdmter->nit_consulta.clear();
+    fdm->fecha_documento.clear();
+    const QString referencia = C(campo_referencia(tipo));
+    if (r == kit::Chosen) {
+        id_fuente_ = QStringLiteral("0");
+        const int corrida = std::exchange(fdm->id_consolidacion, 0);
+        if (!CDetalle->isEmpty()) {
+            if (!kit::dialogs::ask(L("Perderá los items previamente digitados, Continuar?"), this)) {
+                if (corrida != 0) consolidacion::borre_corrida(corrida);   // nobody would own its rows
+                return;
+            }
+            borre_lineas();
+            calcule_totales();
+        }
+        edite();
+        CFactura->field(C("REPR_CONSOLIDA")) = corrida;
+        traer_orden_ = false;
+        for (const char* c : {"REPR_ORDEN", "REPR_FACTURA", "REPR_COTIZACI"}) CFactura->field(C(c)).clear();
+        // The list as far as the box's width holds it: the first document for orders and
+        // quotations, up to 30 characters for invoices.
+        const QString lista = corrida != 0 ? consolidacion::referencias(corrida) : QString();
+        if (!lista.isEmpty()) CFactura->field(referencia) = lista.left(tipo == 21 ? 30 : 10);
+        *ultima(tipo) = CFactura->field(referencia).asString();
+        const bool sumar = si(kCompras, kDocumentos, L("SUMAR CANTIDADES PENDIENTES AL CONSOLIDAR DOCUMENTOS"));
+        for (const char* c : {"RPVD_CANT", "RPVD_UNIDAD"}) DBGridEh1->columnByField(C(c))->setReadOnly(sumar);
+        if (corrida != 0) {
+            if (sumar) cargue_sumados(consolidacion::pendientes_sumados(corrida));
+            else cargue_pendientes(consolidacion::pendientes(corrida, bodega_a_traer()), tipo, true);
+        }
+        calcule_totales();
+    } else if (r == kUnDocumento) {
+        edite();
+        if (tipo == 23) traer_orden_ = true;
+        else if (tipo == 21) traer_orden_ = false;
+        CFactura->field(referencia) = fdm->documentos_elegidos;
+        fdm->documentos_elegidos.clear();
+        salga_referencia(tipo);
+    }
+    DBGridEh1->setFocus();
+}
+
+// Run ownership: a new run (or none) replaces the owned one, whose rows of both tables go
+// and whose order or quotation reference is emptied.
+void Tfremiprov::consolidacion_cambiada(ds::Field& f) {
+    const int nueva = int(f.asInt());
+    if (nueva == consolidacion_) return;
+    if (consolidacion_ != 0) {
+        const int tipo = consolidacion::tipo_corrida(consolidacion_, kTipo);
+        if (tipo == 23) CFactura->field(C("REPR_ORDEN")).clear();
+        else if (tipo == 25) CFactura->field(C("REPR_COTIZACI")).clear();
+        consolidacion::borre_corrida(consolidacion_);
+    }
+    consolidacion_ = nueva;
 }

@@ -7,6 +7,7 @@
 // cancel question); its amounts are montos_compra's delivery variant.
 
 #include "purchasing/captura_compra.h"
+#include "purchasing/consolidacion.h"
 
 #include "platform/core/decimal.h"
 
@@ -65,6 +66,11 @@ public:
     Decimal subtotal() const { return subtotal_; }
     QStringList unidades() const { return unidades_; }
 
+    // ---- source documents (21 invoice, 23 order, 25 quotation)
+    void salga_referencia(int tipo);   // the reference box's exit rule
+    void consolide(int tipo);          // the supplier's documents picker for that type
+    QString id_fuente() const { return id_fuente_; }
+
 private:
     void defina_datos();
     void disene();
@@ -94,6 +100,14 @@ private:
     void antes_de_grabar_linea(ds::ClientDataset& d);
     void revalide_linea();
 
+    // source documents
+    QString* ultima(int tipo);
+    void traiga_documento(int tipo, const QString& texto);
+    QString bodega_a_traer();
+    bool cargue_pendientes(const std::vector<consolidacion::Pendiente>& filas, int tipo, bool varios);
+    bool cargue_sumados(const std::vector<consolidacion::Pendiente>& filas);
+    void consolidacion_cambiada(ds::Field& f);
+
     // keys
     void grabe();
     void cancele();
@@ -121,4 +135,12 @@ private:
     Decimal consumo_base_;      // the current line's consumption tax (per base unit or %)
     Decimal subtotal_;
     QStringList unidades_;
+    // Source documents: the run this window owns (0 none), the reference last taken per
+    // box, the single source taken last ("0" none), the order mode, and whether "Orden:"
+    // takes a typed number.
+    int consolidacion_ = 0;
+    QString ultima_cotizacion_, ultima_orden_, ultima_factura_;
+    QString id_fuente_ = QStringLiteral("0");
+    bool modo_orden_ = false;
+    bool traer_orden_ = false;
 };

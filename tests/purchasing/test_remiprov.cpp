@@ -7,6 +7,7 @@
 #include "masterdata/fdmart.h"
 #include "platform/grid/grid.h"
 #include "platform/kit/statusbar.h"
+#include "purchasing/docxproveedor.h"
 #include "purchasing/fdmcmp.h"
 #include "purchasing/remiprov.h"
 #include "sales/fdmfact.h"
@@ -449,6 +450,192 @@ TEST_F(RemiprovTest, TwoUsersOnAnAutomaticSeriesTakeConsecutiveNumbers) {
     EXPECT_EQ(uno("select list(repr_numero || ':' || (select sum(rpvd_cant) from remision_proveedor_det d "
                   "where d.repr_id = r.repr_id), ' ') from (select * from remision_proveedor order by repr_numero) r"),
               "000007:1.0000 000008:2.0000");
+}
+
+// ---------------------------------------------------------------- source documents
+
+struct RemisionFuentesTest : RemiprovTest {
+    struct Linea {
+        const char *articulo, *cantidad, *unidad, *factor, *costo, *dto;
+    };
+    void SetUp() override {
+        RemiprovTest::SetUp();
+        db.exec("update or insert into prefijos (tido_cod, pref_pre, pref_activo, pref_auto) values (23, 'ORD1', 'S', 'N') "
+                "matching (tido_cod, pref_pre)");
+    }
+    // An order of the credit supplier in warehouse 01, `dias` ago.
+    void orden(int id, const char* numero, std::initializer_list<Linea> lineas, const char* obs = "De la orden",
+               const char* aprobado = "S", const char* anulado = "N", int dias = 1) {
+        db.exec("insert into ordenes_compra (ordc_id, terc_nit, tido_cod, pref_pre, bode_cod, ordc_numero, ordc_fecha, "
+                "ordc_validez, ordc_aprobado, ordc_anulado, ordc_obs, ordc_diaspago) values (?, '900123456', 23, 'ORD1', "
+                "'01', ?, ?, 30, ?, ?, ?, 45)",
+                {id, QString::fromLatin1(numero), QDate::currentDate().addDays(-dias), QString::fromLatin1(aprobado),
+                 QString::fromLatin1(anulado), QString::fromLatin1(obs)});
+        int item = 0;
+        for (const Linea& l : lineas)
+            db.exec("insert into ordenes_compra_detalle (ordc_id, ocde_item, arti_cod, bode_cod, ocde_cant, ocde_unidad, "
+                    "ocde_factor, ocde_prunit, ocde_dtoporc, ocde_codbar) values (?, ?, ?, '01', ?, ?, ?, ?, ?, ?)",
+                    {id, item += 3, QString::fromLatin1(l.articulo), QString::fromLatin1(l.cantidad),
+                     QString::fromLatin1(l.unidad), QString::fromLatin1(l.factor), QString::fromLatin1(l.costo),
+                     QString::fromLatin1(l.dto), QString::fromLatin1(l.articulo)});
+    }
+    // The picker answers by choosing one row, or by marking rows and consolidating.
+    void elija(const char* numero) {
+        guion.modal([n = QString::fromLatin1(numero)](kit::Window* v) {
+            auto* p = qobject_cast<Tfdocxproveedor*>(v);
+            ASSERT_TRUE(p);
+            ASSERT_TRUE(p->CDocumentos->locate("NUMERO", n));
+            p->seleccione();
+        });
+    }
+    void marque(std::initializer_list<const char*> numeros) {
+        std::vector<QString> lista;
+        for (const char* n : numeros) lista.push_back(QString::fromLatin1(n));
+        guion.modal([lista](kit::Window* v) {
+            auto* p = qobject_cast<Tfdocxproveedor*>(v);
+            ASSERT_TRUE(p);
+            for (const QString& n : lista) {
+                ASSERT_TRUE(p->CDocumentos->locate("NUMERO", n)) << n.toStdString();
+                p->DBGridEh1->markRow(p->CDocumentos->recNo());
+            }
+            p->consolide();
+        });
+    }
+    QStringList lineas(Tfremiprov* w) {
+        QStringList out;
+        for (w->CDetalle->first(); !w->CDetalle->eof(); w->CDetalle->next())
+            out << l(w, "RPVD_ITEM").asString() + u' ' + l(w, "ARTI_COD").asString() + u' ' + dinero(l(w, "RPVD_CANT")) +
+                       u' ' + l(w, "RPVD_UNIDAD").asString() + u' ' + dinero(l(w, "RPVD_PRUNIT")) + u' ' +
+                       dinero(l(w, "RPVD_DTOPORC"));
+        return out;
+    }
+    int filas_corrida(int corrida) {
+        return int(db.scalar("select (select count(*) from consolide_faltantes where cefa_id = ?) + "
+                             "(select count(*) from consolidado_faltantes where cofa_id = ?) from rdb$database",
+                             {corrida, corrida})
+                       .toInt());
+    }
+    static inline const QString kTodas =
+        QStringLiteral("Puede traer solamente los items de la Bodega 01 o todos los items de la orden. Traer todos los items?");
+};
+
+TEST_F(RemisionFuentesTest, TypedOrdersNeedAPickedOneFirstAndOnlyApprovedLiveOnesAreTaken) {
+    orden(123, "000123", {{"1001", "2", "UNIDAD", "1", "10", "5"}});
+    orden(124, "000124", {{"1002", "4", "UNIDAD", "1", "3", "0"}}, "Otra orden");
+    orden(125, "000125", {{"1002", "1", "UNIDAD", "1", "3", "0"}}, "Sin aprobar", "N");
+    orden(126, "000126", {{"1002", "1", "UNIDAD", "1", "3", "0"}}, "Anulada", "S", "S");
+    auto w = con_proveedor();
+    ASSERT_TRUE(w);
+    // Typed before any order was picked: nothing.
+    h(w, "REPR_ORDEN") = "ORD1000124";
+    w->salga_referencia(23);
+    EXPECT_EQ(w->CDetalle->rowCount(), 0);
+    EXPECT_EQ(h(w, "REPR_CONSOLIDA").asInt(), 0);
+    // Picked alone: its lines with their own items, its observations, its id remembered.
+    elija("000123");
+    guion.yes();   // every warehouse
+    w->consolide(23);
+    EXPECT_EQ(lineas(w), QStringList{"3 1001 2.00 UNIDAD 10.00 5.00"});
+    EXPECT_EQ(texto(w, "REPR_ORDEN"), "ORD1000123");
+    EXPECT_EQ(texto(w, "REPR_OBS"), "De la orden");
+    EXPECT_EQ(w->id_fuente(), "123");
+    const int corrida = int(h(w, "REPR_CONSOLIDA").asInt());
+    ASSERT_NE(corrida, 0);
+    // Unapproved and annulled orders typed now: nothing changes, nothing is said.
+    for (const char* n : {"ORD1000125", "ORD1000126"}) {
+        h(w, "REPR_ORDEN") = QString::fromLatin1(n);
+        w->salga_referencia(23);
+        EXPECT_EQ(h(w, "REPR_CONSOLIDA").asInt(), corrida) << n;
+        EXPECT_EQ(w->CDetalle->rowCount(), 1) << n;
+    }
+    // Another order typed, No to the question: the lines stay, the observations are the new source's.
+    guion.no();
+    h(w, "REPR_ORDEN") = "ORD1000124";
+    w->salga_referencia(23);
+    EXPECT_EQ(lineas(w), QStringList{"3 1001 2.00 UNIDAD 10.00 5.00"});
+    EXPECT_EQ(texto(w, "REPR_OBS"), "Otra orden");
+    EXPECT_EQ(guion.texts(), (QStringList{"Fdocxproveedor", kTodas,
+                                         "Perderá los items actuales y se reemplazarán por los del documento seleccionado. "
+                                         "Continuar?"}));
+    // Closing without saving deletes the owned run's rows.
+    EXPECT_GT(filas_corrida(corrida), 0);
+    w->done(kit::Cancelled);
+    EXPECT_EQ(filas_corrida(corrida), 0);
+}
+
+TEST_F(RemisionFuentesTest, ConsolidatedOrdersPlainAndSummed) {
+    orden(123, "000123", {{"1001", "3", "CAJA", "12", "120", "10"}, {"1002", "5", "UNIDAD", "1", "4", "0"}}, "A", "S", "N", 2);
+    orden(124, "000124", {{"1001", "6", "UNIDAD", "1", "11", "0"}}, "B", "S", "N", 1);
+    struct Caso {
+        const char* sumar;
+        QStringList lineas;
+    };
+    const Caso casos[] = {
+        // In the source items' order (3, 3, 6); the rows' discounts are not taken.
+        {"NO", {"1 1001 3.00 CAJA 120.00 0.00", "2 1001 6.00 UNIDAD 11.00 0.00", "3 1002 5.00 UNIDAD 4.00 0.00"}},
+        // 3 boxes of 12 at 120.00 less 10 % and 6 units at 11.00: (324.00 + 66.00) / 42.
+        {"SI", {"1 1001 42.00 UNIDAD 9.29 0.00", "2 1002 5.00 UNIDAD 4.00 0.00"}},
+    };
+    for (const Caso& c : casos) {
+        ajuste("COMPRAS", "DOCUMENTOS", "SUMAR CANTIDADES PENDIENTES AL CONSOLIDAR DOCUMENTOS", QString::fromLatin1(c.sumar));
+        kit::dialogs::Script g;
+        auto w = con_proveedor();
+        ASSERT_TRUE(w);
+        g.modal([](kit::Window* v) {
+            auto* p = qobject_cast<Tfdocxproveedor*>(v);
+            ASSERT_TRUE(p);
+            for (const char* n : {"000123", "000124"}) {
+                ASSERT_TRUE(p->CDocumentos->locate("NUMERO", QString::fromLatin1(n)));
+                p->DBGridEh1->markRow(p->CDocumentos->recNo());
+            }
+            p->consolide();
+        });
+        if (QLatin1String(c.sumar) == QLatin1String("NO")) g.yes();   // every warehouse
+        w->consolide(23);
+        EXPECT_EQ(lineas(w), c.lineas) << c.sumar;
+        EXPECT_EQ(texto(w, "REPR_ORDEN"), "ORD1000123") << c.sumar;
+        EXPECT_EQ(w->id_fuente(), "0");
+        EXPECT_EQ(w->DBGridEh1->columnByField("RPVD_CANT")->readOnly(), QLatin1String(c.sumar) == QLatin1String("SI"));
+        // Typed order numbers are not taken after a consolidation.
+        h(w, "REPR_ORDEN") = "ORD1000124";
+        w->salga_referencia(23);
+        EXPECT_EQ(w->CDetalle->rowCount(), int(c.lineas.size())) << c.sumar;
+        // A new supplier, confirmed: the lines and the run's rows go.
+        const int corrida = int(h(w, "REPR_CONSOLIDA").asInt());
+        g.yes();
+        h(w, "TERC_NIT") = "79456123";
+        EXPECT_EQ(filas_corrida(corrida), 0) << c.sumar;
+        EXPECT_EQ(w->CDetalle->rowCount(), 0) << c.sumar;
+        w->done(kit::Cancelled);
+    }
+}
+
+TEST_F(RemisionFuentesTest, DeliveredAndOverusedOrdersAreRefused) {
+    orden(123, "000123", {{"1001", "2", "UNIDAD", "1", "10", "0"}});
+    db.exec("update ordenes_compra_detalle set ocde_remisionado = 2 where ordc_id = 123");
+    orden(124, "000124", {{"1001", "1", "UNIDAD", "1", "10", "0"}});
+    for (int run : {-5, -6})
+        db.exec("insert into consolide_faltantes (cefa_id, cefa_item, cefa_tipodes, cefa_tipoori, cefa_idori) "
+                "values (?, 0, 21, 23, 124)",
+                {run});
+    ajuste("COMPRAS", "DOCUMENTOS", "PERMITIR LLAMAR DOCUMENTOS PREVIAMENTE USADOS EN OTRO TIPO DE DOCUMENTO", "NO");
+    orden(125, "000125", {{"1002", "1", "UNIDAD", "1", "3", "0"}});
+    auto w = con_proveedor();
+    ASSERT_TRUE(w);
+    elija("000125");   // lets "Orden:" take typed numbers
+    guion.yes();
+    w->consolide(23);
+    ASSERT_EQ(w->CDetalle->rowCount(), 1);
+    guion.yes().yes();   // replace the lines, every warehouse
+    h(w, "REPR_ORDEN") = "ORD1000123";
+    w->salga_referencia(23);
+    EXPECT_EQ(w->CDetalle->rowCount(), 0);
+    EXPECT_EQ(guion.last(), "Documento totalmente remisionado.");
+    h(w, "REPR_ORDEN") = "ORD1000124";
+    w->salga_referencia(23);
+    EXPECT_EQ(guion.last(), "la Orden de compra ya fue usada en otro documento.");
+    EXPECT_EQ(w->CDetalle->rowCount(), 0);
+    w->done(kit::Cancelled);
 }
 
 } // namespace
