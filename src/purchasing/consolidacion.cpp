@@ -139,14 +139,20 @@ std::optional<Fuente> lea_fuente(int tipo, const QString& prefijo, const QString
     return fuente;
 }
 
-std::vector<Pendiente> pendientes(int corrida, const QString& bodega) {
+namespace {
+// The run's pending lines, of one article and of one warehouse when given.
+std::vector<Pendiente> lea_pendientes(int corrida, const QString* articulo, const QString* bodega) {
     QString sql = L("select arti_cod, cofa_codbar, cofa_bodega, cofa_unidad, cofa_descite, cofa_lote, code_ref, "
                     "cofa_cant, cofa_prunit, cofa_dtoite, lote_vence, cofa_pediid, code_obsit, cofa_item "
                     "from consolidado_faltantes where cofa_id = ?");
     std::vector<fb::Value> valores{corrida};
-    if (!bodega.isEmpty()) {
+    if (articulo) {
+        sql += L(" and arti_cod = ?");
+        valores.push_back(*articulo);
+    }
+    if (bodega) {
         sql += L(" and cofa_bodega = ?");
-        valores.push_back(bodega);
+        valores.push_back(*bodega);
     }
     sql += L(" order by cofa_item, cofa_cons");
     std::vector<Pendiente> out;
@@ -155,6 +161,15 @@ std::vector<Pendiente> pendientes(int corrida, const QString& bodega) {
                        f[5].toString(), f[6].toString(), f[7].toDecimal(), f[8].toDecimal(), f[9].toDecimal(),
                        f[10].toDate(), f[11], f[12], int(f[13].toInt())});
     return out;
+}
+} // namespace
+
+std::vector<Pendiente> pendientes(int corrida, const QString& bodega) {
+    return lea_pendientes(corrida, nullptr, bodega.isEmpty() ? nullptr : &bodega);
+}
+
+std::vector<Pendiente> pendientes_articulo(int corrida, const QString& articulo, const QString& bodega) {
+    return lea_pendientes(corrida, &articulo, &bodega);
 }
 
 int ultimo_item(int corrida) {

@@ -61,6 +61,8 @@ std::vector<Pendiente> pendientes(int corrida, const QString& bodega = {});
 // the summed net value over it (0 for a summed quantity of 0), no discount, no
 // warehouse, lot "0" due today, the article's base unit.
 std::vector<Pendiente> pendientes_sumados(int corrida);
+// The run's pending lines of one article in one warehouse.
+std::vector<Pendiente> pendientes_articulo(int corrida, const QString& articulo, const QString& bodega);
 // The highest source item of the run (0 when it has no lines).
 int ultimo_item(int corrida);
 

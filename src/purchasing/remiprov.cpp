@@ -436,6 +436,13 @@ void Tfremiprov::asigne_reglas() {
         calcula_item();
     };
     CDetalle->beforePost = [this](ds::ClientDataset& d) { antes_de_grabar_linea(d); };
+    // Verifying codes against an order: no header (so no line, no save) without the order.
+    CFactura->beforePost = [this](ds::ClientDataset&) {
+        if (cfg_.verificar_orden && id_fuente_ == QLatin1String("0")) {
+            kit::dialogs::information(kSinOrden, this);
+            throw ds::Abort();
+        }
+    };
     CDetalle->afterPost = [this](ds::ClientDataset&) {
         if (!recorriendo) calcule_totales();
     };
@@ -451,6 +458,8 @@ void Tfremiprov::asigne_reglas() {
 
 void Tfremiprov::nueva_remision(ds::ClientDataset& d) {
     asentada_ = false;
+    id_fuente_ = QStringLiteral("0");
+    for (QString* u : {&ultima_cotizacion_, &ultima_orden_, &ultima_factura_}) u->clear();
     item_ = 0;
     EDescorta->clear();
     d.field(C("TIDO_COD")) = kTipo;
@@ -632,6 +641,10 @@ void Tfremiprov::codigo_cambiado(ds::Field& f) {
         f.clear();
         return;
     }
+    if (cfg_.verificar_orden && modo_orden_ && id_fuente_ != QLatin1String("0") && !cargando_) {
+        verifique_orden();
+        return;
+    }
     DBDesc->setReadOnly(!fdmArt->descvar_articulo(art));
     fdmArt->lista_unidades(art, unidades_);
     DBGridEh1->columnByField(C("RPVD_UNIDAD"))->setPickList(unidades_);
@@ -710,6 +723,7 @@ void Tfremiprov::cantidad_cambiada(ds::Field&) {
     impuestos_linea();
     consumo_linea();
     calcula_item();
+    if (!cargando_) valide_cantorden();
 }
 
 void Tfremiprov::bodega_linea_cambiada(ds::Field& f) {
@@ -971,6 +985,7 @@ void Tfremiprov::traiga_documento(int tipo, const QString& texto) {
 }
 
 bool Tfremiprov::cargue_pendientes(const std::vector<consolidacion::Pendiente>& filas, int tipo, bool varios) {
+    QScopedValueRollback<bool> cargando(cargando_, true);
     auto f = [this](const char* c) -> ds::Field& { return CDetalle->field(C(c)); };
     for (const consolidacion::Pendiente& p : filas) {
         CDetalle->append();
@@ -1001,6 +1016,7 @@ bool Tfremiprov::cargue_pendientes(const std::vector<consolidacion::Pendiente>& 
 // One line per article: the summed quantity in the article's base unit, the net cost per
 // base unit.
 bool Tfremiprov::cargue_sumados(const std::vector<consolidacion::Pendiente>& filas) {
+    QScopedValueRollback<bool> cargando(cargando_, true);
     auto f = [this](const char* c) -> ds::Field& { return CDetalle->field(C(c)); };
     for (const consolidacion::Pendiente& p : filas) {
         CDetalle->append();
@@ -1083,4 +1099,74 @@ void Tfremiprov::consolidacion_cambiada(ds::Field& f) {
         consolidacion::borre_corrida(consolidacion_);
     }
     consolidacion_ = nueva;
+}
+
+// Order verification: the scanned article must be pending in the order, in the header's
+// warehouse; each pending row of it becomes a posted line, and an empty line waits for
+// the next scan.
+bool Tfremiprov::verifique_orden() {
+    const std::vector<consolidacion::Pendiente> filas = consolidacion::pendientes_articulo(
+        consolidacion_, articulo_linea(), CFactura->field(C("BODE_COD")).asString());
+    if (filas.empty()) {
+        kit::dialogs::information(kNoOrdenado, this);
+        for (const char* c : {"ARTI_COD", "RPVD_CODBAR", "RPVD_DESC"}) CDetalle->field(C(c)).clear();
+        return false;
+    }
+    QScopedValueRollback<bool> cargando(cargando_, true);
+    auto f = [this](const char* c) -> ds::Field& { return CDetalle->field(C(c)); };
+    for (size_t i = 0; i < filas.size(); ++i) {
+        const consolidacion::Pendiente& p = filas[i];
+        if (i > 0) {
+            CDetalle->append();
+            f("RPVD_CODBAR") = p.codigo.isEmpty() ? p.articulo : p.codigo;
+        }
+        f("ARTI_COD") = p.articulo;
+        f("BODE_COD") = p.bodega;
+        f("RPVD_CANT") = p.cantidad;
+        f("RPVD_UNIDAD") = p.unidad;
+        f("RPVD_PRUNIT") = p.costo;
+        f("RPVD_DTOPORC") = p.dto;
+        f("RPVD_DTOMONTO") = 0;
+        f("RPVD_ITEM") = p.item;
+        if (es_lote(p.articulo)) {
+            f("RPVD_LOTE") = QStringLiteral("0");
+            f("LOTE_VENCE") = QDate::currentDate();
+        }
+        CDetalle->post();
+    }
+    CDetalle->append();
+    return true;
+}
+
+// With larger quantities than ordered forbidden: the line's base quantity against the
+// order's pending one for the article in the line's warehouse.
+void Tfremiprov::valide_cantorden() {
+    const ds::Field& cantidad = CDetalle->field(C("RPVD_CANT"));
+    const QString unidad = CDetalle->field(C("RPVD_UNIDAD")).asString();
+    if (!cfg_.limitar_orden || vacio_o_cero(cantidad) || unidad.isEmpty() || !modo_orden_ ||
+        id_fuente_ == QLatin1String("0"))
+        return;
+    const QString art = articulo_linea();
+    const std::vector<consolidacion::Pendiente> filas =
+        consolidacion::pendientes_articulo(consolidacion_, art, CDetalle->field(C("BODE_COD")).asString());
+    if (filas.empty()) {
+        kit::dialogs::information(kNoOrdenadoBodega, this);
+        CDetalle->field(C("RPVD_CODBAR")).clear();
+        return;
+    }
+    const QString codigo = CDetalle->field(C("RPVD_CODBAR")).asString();
+    const consolidacion::Pendiente* p = &filas.front();
+    for (const consolidacion::Pendiente& q : filas)
+        if (q.codigo == codigo) {
+            p = &q;
+            break;
+        }
+    const Decimal ordenado = p->cantidad * fdmArt->factor_unidad(art, p->unidad);
+    if (cantidad.asDecimal() * fdmArt->factor_unidad(art, unidad) > ordenado) {
+        kit::dialogs::information(kMayorOrdenado, this);
+        const Decimal pendiente = p->cantidad;
+        const QString unidad_pendiente = p->unidad;
+        CDetalle->field(C("RPVD_UNIDAD")) = unidad_pendiente;
+        CDetalle->field(C("RPVD_CANT")) = pendiente;
+    }
 }

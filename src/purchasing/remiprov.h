@@ -35,6 +35,10 @@ public:
         QStringLiteral("La bodega indicada no existe o no esta disponible para el usuario.");
     static inline const QString kSinLineas = QStringLiteral("Debe indicar los artículos cotizados.");
     static inline const QString kDescuentoMayor = QStringLiteral("Descuento mayor que el total.");
+    static inline const QString kNoOrdenado = QStringLiteral("El artículo indicado no fue ordenado.");
+    static inline const QString kNoOrdenadoBodega = QStringLiteral("El artículo indicado no fue ordenado en esa bodega.");
+    static inline const QString kMayorOrdenado = QStringLiteral("La cantidad facturada es mayor a la ordenada.");
+    static inline const QString kSinOrden = QStringLiteral("Debe indicar el número de la orden de compra.");
 
     // ---- data
     ds::ClientDataset* CFactura = nullptr;   // header by :ID, "0" for the delivery being captured
@@ -107,6 +111,8 @@ private:
     bool cargue_pendientes(const std::vector<consolidacion::Pendiente>& filas, int tipo, bool varios);
     bool cargue_sumados(const std::vector<consolidacion::Pendiente>& filas);
     void consolidacion_cambiada(ds::Field& f);
+    bool verifique_orden();    // order verification of the scanned article
+    void valide_cantorden();   // the delivered quantity against the order's
 
     // keys
     void grabe();
@@ -143,4 +149,5 @@ private:
     QString id_fuente_ = QStringLiteral("0");
     bool modo_orden_ = false;
     bool traer_orden_ = false;
+    bool cargando_ = false;   // lines are being written from a source: no quantity check
 };

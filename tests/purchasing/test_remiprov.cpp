@@ -638,4 +638,50 @@ TEST_F(RemisionFuentesTest, DeliveredAndOverusedOrdersAreRefused) {
     w->done(kit::Cancelled);
 }
 
+TEST_F(RemisionFuentesTest, VerifiedCodesFollowTheOrderAndQuantitiesStayWithinIt) {
+    ajuste("COMPRAS", "REMISIONES", "VERIFICAR CODIGOS DE LA ORDEN", "SI");
+    ajuste("COMPRAS", "DOCUMENTOS", "PERMITIR CANTIDADES MAYORES A LAS ORDENADAS", "NO");
+    orden(123, "000123", {{"1001", "2", "UNIDAD", "1", "10", "0"}});
+    db.exec("insert into bodega (bode_cod, bode_nom, sucu_id, bode_activa) values ('05', 'Común', 0, 'S')");
+    auto w = abra_remision();
+    ASSERT_TRUE(w);
+    // No order yet: no line can be added (it would post the header).
+    h(w, "TERC_NIT") = "900123456";
+    EXPECT_THROW(w->CDetalle->append(), ds::Abort);
+    EXPECT_EQ(guion.last(), Tfremiprov::kSinOrden);
+    EXPECT_EQ(w->CDetalle->rowCount(), 0);
+    // The order picked alone brings no lines; scanned codes bring its pending rows.
+    elija("000123");
+    ASSERT_NO_THROW(w->consolide(23));
+    EXPECT_EQ(w->CDetalle->rowCount(), 0);
+    ASSERT_NO_THROW(w->CDetalle->append());
+    ASSERT_NO_THROW(l(w, "RPVD_CODBAR") = "1002");
+    EXPECT_EQ(guion.last(), Tfremiprov::kNoOrdenado);
+    EXPECT_EQ(l(w, "ARTI_COD").asString(), "");
+    ASSERT_NO_THROW(l(w, "RPVD_CODBAR") = "1001");
+    ASSERT_EQ(w->CDetalle->rowCount(), 2);   // the order's line and an empty one
+    EXPECT_TRUE(w->CDetalle->isEditing());
+    ASSERT_NO_THROW(w->CDetalle->cancel());
+    EXPECT_EQ(lineas(w), QStringList{"3 1001 2.00 UNIDAD 10.00 0.00"});
+    // Too much: told, unit and quantity put back.
+    ASSERT_NO_THROW(w->CDetalle->first());
+    ASSERT_NO_THROW(w->CDetalle->edit());
+    ASSERT_NO_THROW(l(w, "RPVD_CANT") = "3");
+    EXPECT_EQ(guion.last(), Tfremiprov::kMayorOrdenado);
+    EXPECT_EQ(dinero(l(w, "RPVD_CANT")), "2.00");
+    EXPECT_EQ(l(w, "RPVD_UNIDAD").asString(), "UNIDAD");
+    // A box is 12 units: more than ordered too.
+    ASSERT_NO_THROW(l(w, "RPVD_UNIDAD") = "CAJA");
+    ASSERT_NO_THROW(l(w, "RPVD_CANT") = "1");
+    EXPECT_EQ(guion.last(), Tfremiprov::kMayorOrdenado);
+    EXPECT_EQ(l(w, "RPVD_UNIDAD").asString(), "UNIDAD");
+    // Ordered only in another warehouse: told, the code emptied.
+    const int mensajes = int(guion.texts().size());
+    ASSERT_NO_THROW(l(w, "BODE_COD") = "05");
+    ASSERT_NO_THROW(l(w, "RPVD_CANT") = "1");
+    EXPECT_EQ(guion.texts().mid(mensajes).contains(Tfremiprov::kNoOrdenadoBodega), true);
+    EXPECT_EQ(l(w, "RPVD_CODBAR").asString(), "");
+    w->done(kit::Cancelled);
+}
+
 } // namespace
