@@ -684,4 +684,29 @@ TEST_F(RemisionFuentesTest, VerifiedCodesFollowTheOrderAndQuantitiesStayWithinIt
     w->done(kit::Cancelled);
 }
 
+TEST_F(RemisionFuentesTest, SavedDeliveryKeepsItsRunAndCountsAsDelivered) {
+    Ventana revision("Tfcontabiliza", {}, ventanas::Modo::Modal);
+    Ventana impresion("Tfimprremisionc", {}, ventanas::Modo::Modal);
+    orden(123, "000123", {{"1001", "2", "UNIDAD", "1", "10", "0"}});
+    auto w = con_proveedor();
+    ASSERT_TRUE(w);
+    elija("000123");
+    guion.yes();
+    w->consolide(23);
+    ASSERT_EQ(w->CDetalle->rowCount(), 1);
+    const int corrida = int(h(w, "REPR_CONSOLIDA").asInt());
+    guion.modal([](kit::Window* v) { v->done(kit::Cancelled); });
+    guion.modal([](kit::Window* v) { v->done(kit::Cancelled); });
+    grabe(w);
+    const QString id = uno("select repr_id from remision_proveedor where repr_consolida = ?", {corrida});
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(h(w, "REPR_ID").asInt(), 0);   // the next delivery
+    EXPECT_GT(filas_corrida(corrida), 0);
+    EXPECT_EQ(uno("select ocde_remisionado from ordenes_compra_detalle where ordc_id = 123"), "2");
+    w->done(kit::Cancelled);
+    EXPECT_GT(filas_corrida(corrida), 0);   // closing leaves the saved delivery's run
+    db.exec("update remision_proveedor set repr_anulado = 'S' where repr_id = ?", {id.toInt()});
+    EXPECT_EQ(uno("select ocde_remisionado from ordenes_compra_detalle where ordc_id = 123"), "0");
+}
+
 } // namespace
