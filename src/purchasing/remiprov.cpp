@@ -2,11 +2,13 @@
 
 #include "masterdata/fdmart.h"
 #include "masterdata/fdmter.h"
+#include "masterdata/replicacion.h"
 #include "platform/core/literal.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/grid_navigator.h"
 #include "platform/kit/dialogs.h"
 #include "platform/kit/form.h"
+#include "purchasing/copia_existencias.h"
 #include "purchasing/fdmcmp.h"
 #include "purchasing/montos_compra.h"
 #include "sales/fdmfact.h"
@@ -304,6 +306,8 @@ void Tfremiprov::disene() {
     pd->addWidget(BContinuar, 4, 3);
     cuerpo()->addWidget(PDetalle);
     panel_linea(PDetalle, DBBodegaLinea, BContinuar);
+    Panel1 = replicacion::panel_progreso(this);
+    cuerpo()->addWidget(Panel1);
 
     // ---- buttons and keys (no F4, F7, Shift+F7 or Shift+F8 here)
     BGrabar = boton(L("F2: Grabar"), C("BGrabar"), [this] { grabe(); });
@@ -879,16 +883,24 @@ bool Tfremiprov::prepare_grabacion() {
     return interfaz_ != 0;
 }
 
-// After the write: posting and print each run whatever the one before did (a failure is
-// reported, the delivery is stored), and the window always ends on the next delivery with
-// the series and warehouse last used.
+// After the write: prices into the related companies, the copy into the stock company,
+// posting and print each run whatever the one before did (a failure is reported and its
+// journal row kept, the delivery is stored), and the window always ends on the next
+// delivery with the series and warehouse last used.
 void Tfremiprov::tras_grabar_remision(const std::function<void()>& nuevo) {
     const int id = int(CFactura->field(C("REPR_ID")).asInt());
     const QDate fecha = CFactura->field(C("REPR_FECHA")).asDate();
     const QString prefijo = CFactura->field(C("PREF_PRE")).asString();
     const QString bodega = CFactura->field(C("BODE_COD")).asString();
+    QStringList articulos;
+    for (int i = 0; i < CDetalle->rowCount(); ++i) {
+        const QString a = CDetalle->value(i, CDetalle->field(C("ARTI_COD")).index()).toString();
+        if (!a.isEmpty() && !articulos.contains(a)) articulos << a;
+    }
     asentada_ = false;
     consolidacion_ = 0;   // the saved delivery keeps its run
+    acciones([&] { replique_precios(articulos); });
+    acciones([&] { copie_existencias(id, prefijo, bodega); });
     acciones([&] { fdmcmp->contabilice_documento(kTipo, id, interfaz_, fecha, this); });
     acciones([&] {
         fdmcmp->id_remision_impr = QString::number(id);
@@ -906,6 +918,27 @@ void Tfremiprov::tras_grabar_remision(const std::function<void()>& nuevo) {
         }
     });
     DBNumero->setFocus();
+}
+
+// The automatic list prices of every delivered article, as the own company holds them
+// after the write, into each related company's existing price rows.
+void Tfremiprov::replique_precios(const QStringList& articulos) {
+    if (!replicacion::inmediata()) return;
+    std::vector<replicacion::Clave> claves;
+    for (const QString& a : articulos) claves.push_back({a, replicacion::precios_articulo(a, false)});
+    replicacion::Opciones opciones;
+    opciones.panel = Panel1;
+    opciones.panel_con_codigo = true;
+    replicacion::replique(u'P', claves, opciones);
+}
+
+// The stored delivery as an entry of the stock company (the setting read at opening),
+// never twice.
+void Tfremiprov::copie_existencias(int id, const QString& prefijo, const QString& bodega) {
+    if (!cfg_.replicar_existencias) return;
+    const copia_existencias::Destino d = copia_existencias::destino(bodega, prefijo, false, true);
+    if (d.objetivo.isEmpty()) return;
+    copia_existencias::copie(d, copia_existencias::copia_remision(id, d.prefijo));
 }
 
 // ==================================================================== source documents

@@ -60,6 +60,7 @@ public:
               *DBIva = nullptr, *DBExtra = nullptr, *DBTotal = nullptr;
     QLineEdit *EDescorta = nullptr, *DBDesc = nullptr, *DBLote = nullptr, *DBLoteVence = nullptr;
     QLabel* LProyecto = nullptr;
+    QLabel* Panel1 = nullptr;   // "Actualizando información en la compañia ..." while prices replicate
     QWidget* PDetalle = nullptr;   // the line panel
     QPushButton *BContinuar = nullptr, *BGrabar = nullptr, *BCancelar = nullptr, *BUltcompras = nullptr,
                 *BBuscremision = nullptr, *BBuscprove = nullptr, *BBodega = nullptr, *BNegocio = nullptr;
@@ -122,6 +123,8 @@ private:
     // the save: before the write (false: nothing is written) and after it
     bool prepare_grabacion();
     void tras_grabar_remision(const std::function<void()>& nuevo);
+    void replique_precios(const QStringList& articulos);
+    void copie_existencias(int id, const QString& prefijo, const QString& bodega);
 
     struct Config {
         bool descorta = false, proyecto = false, actcosprov_no = false, bodega_grupo = false, bodega_item = false,
