@@ -1,7 +1,10 @@
 #include "purchasing/consolidacion.h"
 
 #include "platform/core/literal.h"
+#include "platform/kit/dialogs.h"
 #include "shell/fdm.h"
+
+#include <utility>
 
 namespace consolidacion {
 
@@ -51,6 +54,15 @@ void borre_corrida(int corrida) {
     fdm->Velmora.exec(tr, L("delete from consolide_faltantes where cefa_id = ?"), {corrida});
     fdm->Velmora.exec(tr, L("delete from consolidado_faltantes where cofa_id = ?"), {corrida});
     tr.commit();
+}
+
+std::optional<int> corrida_elegida(bool con_lineas, QWidget* ventana) {
+    const int corrida = std::exchange(fdm->id_consolidacion, 0);
+    if (con_lineas && !kit::dialogs::ask(L("Perderá los items previamente digitados, Continuar?"), ventana)) {
+        if (corrida != 0) borre_corrida(corrida);
+        return std::nullopt;
+    }
+    return corrida;
 }
 
 int tipo_corrida(int corrida, int tipodes) {

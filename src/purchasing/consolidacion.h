@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+class QWidget;
+
 namespace consolidacion {
 
 // A new run of destination `tipodes` over `fuentes` (source type, source id), in this
@@ -22,6 +24,10 @@ namespace consolidacion {
 int nueva_corrida(int tipodes, const std::vector<std::pair<int, int>>& fuentes);
 // The run's rows of both tables deleted.
 void borre_corrida(int corrida);
+// The run the documents-per-supplier picker left (Tfdm.id_consolidacion, taken), once the
+// window's lines may go: with lines, "Perderá los items previamente digitados,
+// Continuar?"; No deletes the run (nobody would own its rows) and answers nothing.
+std::optional<int> corrida_elegida(bool con_lineas, QWidget* ventana);
 // The source type of a run of destination `tipodes` (0 when none).
 int tipo_corrida(int corrida, int tipodes);
 // The run's sources (type, id) in their order.

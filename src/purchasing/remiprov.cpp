@@ -1084,12 +1084,11 @@ void Tfremiprov::consolide(int tipo) {
     const QString referencia = C(campo_referencia(tipo));
     if (r == kit::Chosen) {
         id_fuente_ = QStringLiteral("0");
-        const int corrida = std::exchange(fdm->id_consolidacion, 0);
-        if (!CDetalle->isEmpty()) {
-            if (!kit::dialogs::ask(L("Perderá los items previamente digitados, Continuar?"), this)) {
-                if (corrida != 0) consolidacion::borre_corrida(corrida);   // nobody would own its rows
-                return;
-            }
+        const bool con_lineas = !CDetalle->isEmpty();
+        const std::optional<int> elegida = consolidacion::corrida_elegida(con_lineas, this);
+        if (!elegida) return;
+        const int corrida = *elegida;
+        if (con_lineas) {
             borre_lineas();
             calcule_totales();
         }
