@@ -704,8 +704,9 @@ TEST_F(RemisionFuentesTest, TypedOrdersNeedAPickedOneFirstAndOnlyApprovedLiveOne
     EXPECT_EQ(w->id_fuente(), "123");
     const int corrida = int(h(w, "REPR_CONSOLIDA").asInt());
     ASSERT_NE(corrida, 0);
-    // Unapproved and annulled orders typed now: nothing changes, nothing is said.
-    for (const char* n : {"ORD1000125", "ORD1000126"}) {
+    // Unapproved, annulled, unknown orders and references shorter than six characters
+    // typed now: nothing changes, nothing is said.
+    for (const char* n : {"ORD1000125", "ORD1000126", "ORD1999999", "12345", "O'1"}) {
         h(w, "REPR_ORDEN") = QString::fromLatin1(n);
         w->salga_referencia(23);
         EXPECT_EQ(h(w, "REPR_CONSOLIDA").asInt(), corrida) << n;
