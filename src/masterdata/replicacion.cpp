@@ -411,9 +411,11 @@ Carga articulo(const QString& codigo, bool nuevo) {
 
 // ---------------------------------------------------------------- prices of a purchase
 
-Carga precios_articulo(const QString& codigo) {
-    return [codigo](fb::Database& destino, fb::Transaction& tr) {
-        const fb::Value precio = fdm->Velmora.scalar(L("SELECT ARTI_PRECIO FROM ARTICULO WHERE ARTI_COD = ?"), {codigo});
+Carga precios_articulo(const QString& codigo, bool con_precio) {
+    return [codigo, con_precio](fb::Database& destino, fb::Transaction& tr) {
+        const fb::Value precio = con_precio
+            ? fdm->Velmora.scalar(L("SELECT ARTI_PRECIO FROM ARTICULO WHERE ARTI_COD = ?"), {codigo})
+            : fb::Value();
         if (!precio.isNull())
             destino.exec(tr, L("UPDATE ARTICULO SET ARTI_PRECIO = ? WHERE ARTI_COD = ?"), {precio, codigo});
         static const QStringList kOpcionales{"PRAR_MARGEN", "PRAR_UTIL", "PRAR_CONSUMO", "PRAR_COMI",
@@ -424,6 +426,7 @@ Carga precios_articulo(const QString& codigo) {
         for (const auto& fila : precios) {
             QString sql = L("UPDATE PRECIOS_ARTICULO SET PRAR_FIJO = ?");
             std::vector<fb::Value> valores{fila[1]};
+            if (!con_precio) sql += L(", PRAR_AUTO = 'S'");   // only automatic rows are read
             for (int i = 0; i < kOpcionales.size(); ++i) {
                 if (fila[size_t(i) + 2].isNull())
                     continue;

@@ -92,8 +92,9 @@ void replique(QChar tipo, const std::vector<Clave>& claves, const Opciones& opci
 // Kind "P", keyed by the article: its ARTI_PRECIO (not sent when empty) and its automatic
 // list prices (PRECIOS_ARTICULO with PRAR_AUTO "S"): PRAR_FIJO and each of PRAR_MARGEN,
 // PRAR_UTIL, PRAR_CONSUMO, PRAR_COMI, PRAR_COMIMONTO, PRAR_CANTMIN that has a value, as
-// the own database holds them when the payload runs.
-Carga precios_articulo(const QString& codigo);
+// the own database holds them when the payload runs. Without `con_precio` (the supplier
+// delivery's payload) the article's price stays and each row carries its PRAR_AUTO too.
+Carga precios_articulo(const QString& codigo, bool con_precio = true);
 
 // ---- payloads of the inventory classification (read from the own database)
 // Kind "G": every family in code order, then each of its groups, then each of that

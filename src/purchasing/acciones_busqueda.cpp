@@ -18,14 +18,25 @@ Resultado confirme(const QString& pregunta, const QString& sql, int id, QWidget*
     return Resultado::Hecho;
 }
 
+// Only an unapproved row; the right `opcion`; a live document confirmed by its noun.
+Resultado apruebe(const anulacion::Documento& d, const QString& aprobado, int opcion, const QString& sustantivo,
+                  const QString& sql, QWidget* ventana) {
+    if (aprobado != QLatin1String("N")) return Resultado::Nada;
+    if (!fdm->valide_acceso(QStringLiteral("COMPRAS"), opcion)) return Resultado::SinAcceso;
+    if (!vivo(d)) return Resultado::Nada;
+    return confirme(L("Esta seguro de aprobar la ") + sustantivo + d.prefijo + d.numero + u'?', sql, d.id, ventana);
+}
+
 } // namespace
 
 Resultado apruebe_factura(const anulacion::Documento& d, const QString& aprobado, QWidget* ventana) {
-    if (aprobado != QLatin1String("N")) return Resultado::Nada;
-    if (!fdm->valide_acceso(QStringLiteral("COMPRAS"), 24)) return Resultado::SinAcceso;
-    if (!vivo(d)) return Resultado::Nada;
-    return confirme(L("Esta seguro de aprobar la factura ") + d.prefijo + d.numero + u'?',
-                    L("update facturas_compra set faco_aprobado = 'S', faco_usuario = ? where faco_id = ?"), d.id, ventana);
+    return apruebe(d, aprobado, 24, L("factura "),
+                   L("update facturas_compra set faco_aprobado = 'S', faco_usuario = ? where faco_id = ?"), ventana);
+}
+
+Resultado apruebe_remision(const anulacion::Documento& d, const QString& aprobado, QWidget* ventana) {
+    return apruebe(d, aprobado, 34, L("remisión "),
+                   L("update remision_proveedor set repr_aprobado = 'S', repr_usuario = ? where repr_id = ?"), ventana);
 }
 
 Resultado apruebe_orden(const anulacion::Documento& d, const QString& aprobado, const Decimal& total, QWidget* ventana) {

@@ -23,6 +23,8 @@ enum class Resultado { Nada, Hecho, SinAcceso };
 
 // `aprobado` is the row's approved flag; d.anulado its annulled flag.
 Resultado apruebe_factura(const anulacion::Documento& d, const QString& aprobado, QWidget* ventana = nullptr);
+// The supplier delivery's: right ("COMPRAS", 34), "Esta seguro de aprobar la remisión " …
+Resultado apruebe_remision(const anulacion::Documento& d, const QString& aprobado, QWidget* ventana = nullptr);
 Resultado apruebe_orden(const anulacion::Documento& d, const QString& aprobado, const Decimal& total,
                         QWidget* ventana = nullptr);
 Resultado descargue_orden(const anulacion::Documento& d, QWidget* ventana = nullptr);

@@ -107,4 +107,17 @@ Clase orden_compra() {
     return c;
 }
 
+Clase remision_proveedor(bool replica) {
+    Clase c;
+    c.tipo = 22;
+    c.tabla = QStringLiteral("REMISION_PROVEEDOR");
+    c.campo_id = QStringLiteral("REPR_ID");
+    c.campo_anulado = QStringLiteral("REPR_ANULADO");
+    c.campo_usuario = QStringLiteral("REPR_USUARIO");
+    c.sustantivo = L("remisión ");
+    c.sustantivo_uso = L("remisión");
+    if (replica) c.anule_copia = [](int id) { copia_existencias::anule_entrada_remision(id); };
+    return c;
+}
+
 } // namespace anulacion

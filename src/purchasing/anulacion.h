@@ -60,5 +60,7 @@ bool oferta_egreso(int id, std::vector<Sentencia>& extra, QWidget* ventana);
 // The purchase invoice (type 21) and the purchase order (type 23).
 Clase factura_compra(bool replica);
 Clase orden_compra();
+// The supplier delivery (type 22): its entry copies annulled when `replica`.
+Clase remision_proveedor(bool replica);
 
 } // namespace anulacion

@@ -113,7 +113,7 @@ QString TMarcoBuscaCompra::sentencia() const {
     const QString columna = columna_busqueda();
     const bool fecha = !campo_fecha.isEmpty() && columna.compare(campo_fecha, Qt::CaseInsensitive) == 0;
     QString condicion = condicion_busqueda(true);
-    if (!condicion.isEmpty() && fecha) {
+    if (!condicion.isEmpty() && condicion != kNinguna && fecha) {
         // A typed date is compared as a date; any other text with the date as text.
         const std::optional<QDate> dia = core::parseDate(criterios->field(QStringLiteral("TEXTO")).asString());
         resultado->setParam(QStringLiteral("FECHA"), dia ? fb::Value(*dia) : fb::Value());

@@ -1,7 +1,10 @@
 #include "purchasing/consolidacion.h"
 
 #include "platform/core/literal.h"
+#include "platform/kit/dialogs.h"
 #include "shell/fdm.h"
+
+#include <utility>
 
 namespace consolidacion {
 
@@ -22,6 +25,7 @@ struct Tabla {
 };
 Tabla tabla(int tipo) {
     switch (tipo) {
+    case 21: return {"facturas_compra", "faco_id", "faco_numero"};
     case 22: return {"remision_proveedor", "repr_id", "repr_numero"};
     case 23: return {"ordenes_compra", "ordc_id", "ordc_numero"};
     case 25: return {"cotizacion_proveedor", "copr_id", "copr_numero"};
@@ -52,6 +56,15 @@ void borre_corrida(int corrida) {
     tr.commit();
 }
 
+std::optional<int> corrida_elegida(bool con_lineas, QWidget* ventana) {
+    const int corrida = std::exchange(fdm->id_consolidacion, 0);
+    if (con_lineas && !kit::dialogs::ask(L("Perderá los items previamente digitados, Continuar?"), ventana)) {
+        if (corrida != 0) borre_corrida(corrida);
+        return std::nullopt;
+    }
+    return corrida;
+}
+
 int tipo_corrida(int corrida, int tipodes) {
     return int(fdm->Velmora
                    .scalar(L("select max(cefa_tipoori) from consolide_faltantes where cefa_id = ? and cefa_tipodes = ?"),
@@ -68,14 +81,15 @@ std::vector<std::pair<int, int>> fuentes(int corrida) {
     return out;
 }
 
-bool usada(int tipo, int id) {
+bool usada(int tipo, int id, int veces) {
     return fdm->Velmora
                .scalar(L("select count(*) from consolide_faltantes where cefa_tipoori = ? and cefa_idori = ?"), {tipo, id})
-               .toInt() > 0;
+               .toInt() >= veces;
 }
 
 QString mensaje_usada(int tipo) {
     switch (tipo) {
+    case 21: return L("la factura de compra ya fue usada en otro documento.");
     case 22: return L("la remisión ya fue usada en otro documento.");
     case 23: return L("la Orden de compra ya fue usada en otro documento.");
     default: return L("la Cotización ya fue usada en otro documento.");
@@ -107,6 +121,10 @@ std::optional<Fuente> lea_fuente(int tipo, const QString& prefijo, const QString
     QString sql;
     QStringList columnas;
     switch (tipo) {
+    case 21:
+        columnas = {"FACO_ID", "FACO_OBS"};
+        sql = L("from facturas_compra where pref_pre = ? and faco_anulado = 'N' and faco_numero = ?");
+        break;
     case 22:
         columnas = {"REPR_ID", "REPR_OBS", "REPR_CONSOLIDA", "REPR_DTOPORC", "REPR_ADICIONAL", "REPR_EXTRA"};
         sql = L("from remision_proveedor where pref_pre = ? and repr_anulado = 'N' and repr_aprobado = 'S' "
@@ -133,28 +151,47 @@ std::optional<Fuente> lea_fuente(int tipo, const QString& prefijo, const QString
     return fuente;
 }
 
-std::vector<Pendiente> pendientes(int corrida, const QString& bodega) {
+namespace {
+// The run's pending lines, of one article and of one warehouse when given.
+std::vector<Pendiente> lea_pendientes(int corrida, const QString* articulo, const QString* bodega) {
     QString sql = L("select arti_cod, cofa_codbar, cofa_bodega, cofa_unidad, cofa_descite, cofa_lote, code_ref, "
-                    "cofa_cant, cofa_prunit, cofa_dtoite, lote_vence, cofa_pediid, code_obsit "
+                    "cofa_cant, cofa_prunit, cofa_dtoite, lote_vence, cofa_pediid, code_obsit, cofa_item "
                     "from consolidado_faltantes where cofa_id = ?");
     std::vector<fb::Value> valores{corrida};
-    if (!bodega.isEmpty()) {
+    if (articulo) {
+        sql += L(" and arti_cod = ?");
+        valores.push_back(*articulo);
+    }
+    if (bodega) {
         sql += L(" and cofa_bodega = ?");
-        valores.push_back(bodega);
+        valores.push_back(*bodega);
     }
     sql += L(" order by cofa_item, cofa_cons");
     std::vector<Pendiente> out;
     for (const auto& f : filas(sql, valores))
         out.push_back({f[0].toString(), f[1].toString(), f[2].toString(), f[3].toString(), f[4].toString(),
                        f[5].toString(), f[6].toString(), f[7].toDecimal(), f[8].toDecimal(), f[9].toDecimal(),
-                       f[10].toDate(), f[11], f[12]});
+                       f[10].toDate(), f[11], f[12], int(f[13].toInt())});
     return out;
+}
+} // namespace
+
+std::vector<Pendiente> pendientes(int corrida, const QString& bodega) {
+    return lea_pendientes(corrida, nullptr, bodega.isEmpty() ? nullptr : &bodega);
+}
+
+std::vector<Pendiente> pendientes_articulo(int corrida, const QString& articulo, const QString& bodega) {
+    return lea_pendientes(corrida, &articulo, &bodega);
+}
+
+int ultimo_item(int corrida) {
+    return int(fdm->Velmora.scalar(L("select max(cofa_item) from consolidado_faltantes where cofa_id = ?"), {corrida}).toInt());
 }
 
 std::vector<Pendiente> pendientes_sumados(int corrida) {
     const auto f = filas(L("select c.arti_cod, max(cofa_codbar), max(a.arti_unidad), max(cofa_descite), max(code_ref), "
                            "sum(cofa_cant * cofa_factor), "
-                           "cast(sum(cofa_cant * cofa_prunit * (1 - cofa_dtoite / 100)) as numeric(18,4)), "
+                           "cast(sum(cofa_cant * cofa_prunit * (1 - coalesce(cofa_dtoite, 0) / 100)) as numeric(18,4)), "
                            "max(cofa_pediid), max(code_obsit), min(cofa_item) "
                            "from consolidado_faltantes c join articulo a on a.arti_cod = c.arti_cod "
                            "where cofa_id = ? group by c.arti_cod order by 10"),

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+class QWidget;
+
 namespace consolidacion {
 
 // A new run of destination `tipodes` over `fuentes` (source type, source id), in this
@@ -22,13 +24,18 @@ namespace consolidacion {
 int nueva_corrida(int tipodes, const std::vector<std::pair<int, int>>& fuentes);
 // The run's rows of both tables deleted.
 void borre_corrida(int corrida);
+// The run the documents-per-supplier picker left (Tfdm.id_consolidacion, taken), once the
+// window's lines may go: with lines, "Perderá los items previamente digitados,
+// Continuar?"; No deletes the run (nobody would own its rows) and answers nothing.
+std::optional<int> corrida_elegida(bool con_lineas, QWidget* ventana);
 // The source type of a run of destination `tipodes` (0 when none).
 int tipo_corrida(int corrida, int tipodes);
 // The run's sources (type, id) in their order.
 std::vector<std::pair<int, int>> fuentes(int corrida);
-// A source that stands in any run (a saved document's or an open window's).
-bool usada(int tipo, int id);
-// "la remisión ya fue usada en otro documento." (22), the order's (23), the quotation's (25).
+// A source that stands in at least `veces` runs (a saved document's or an open window's).
+bool usada(int tipo, int id, int veces = 1);
+// "la remisión ya fue usada en otro documento." (22), the invoice's (21), the order's (23),
+// the quotation's (25).
 QString mensaje_usada(int tipo);
 
 // The prefix and number of a source document ("" when it does not exist).
@@ -36,7 +43,7 @@ QString documento(int tipo, int id);
 // The run's source documents as "prefix number," each, cut to 30 characters.
 QString referencias(int corrida);
 
-// A source document's header by its prefix and number (22 approved and not annulled,
+// A source document's header by its prefix and number (21 not annulled, 22 approved and not annulled,
 // 23 approved and not annulled, 25 not annulled): its id and the values a destination
 // copies (by column name, upper case); none when not found.
 struct Fuente {
@@ -52,6 +59,7 @@ struct Pendiente {
     Decimal cantidad, costo, dto;
     QDate vence;
     fb::Value pedido, observaciones;
+    int item = 0;   // the source line's item (COFA_ITEM)
 };
 // The run's pending lines; with `bodega` only those of that warehouse.
 std::vector<Pendiente> pendientes(int corrida, const QString& bodega = {});
@@ -59,5 +67,9 @@ std::vector<Pendiente> pendientes(int corrida, const QString& bodega = {});
 // the summed net value over it (0 for a summed quantity of 0), no discount, no
 // warehouse, lot "0" due today, the article's base unit.
 std::vector<Pendiente> pendientes_sumados(int corrida);
+// The run's pending lines of one article in one warehouse.
+std::vector<Pendiente> pendientes_articulo(int corrida, const QString& articulo, const QString& bodega);
+// The highest source item of the run (0 when it has no lines).
+int ultimo_item(int corrida);
 
 } // namespace consolidacion

@@ -138,8 +138,12 @@ Resultado anule(const Destino& d, QChar tipo, const QString& clave, const QStrin
     if (!diario) return Resultado::SinConexion;
     fb::Database& destino = fdm->ConReplica;
     Conexion conexion{destino};
-    const fb::Value id = destino.scalar(buscar, valores);
-    if (!id.isNull()) destino.exec(anular, {id});
+    if (buscar.isEmpty()) {
+        destino.exec(anular, valores);
+    } else {
+        const fb::Value id = destino.scalar(buscar, valores);
+        if (!id.isNull()) destino.exec(anular, {id});
+    }
     destino.detach();
     borre_diario(*diario);
     return Resultado::Copiada;
@@ -222,6 +226,28 @@ Movimiento entrada_remision(int id, const QString& prefijo_copia) {
     return entrada({'P', 22, "remision_proveedor", "repr_id", "repr_", "remision_proveedor_det", "rpvd_",
                     "Remisión proveedor No."},
                    id, prefijo_copia);
+}
+
+Movimiento copia_remision(int id, const QString& prefijo_copia) {
+    Movimiento m = entrada({'P', 22, "remision_proveedor", "repr_id", "repr_", "remision_proveedor_det", "rpvd_",
+                            "Rem prov No."},
+                           id, prefijo_copia);
+    m.existente = L("select first 1 entr_id from entradas where entr_tiporef = 22 and entr_idref = ? and entr_refer = ?");
+    m.valores_existente = {id, m.clave};
+    m.avisa_existente = false;
+    return m;
+}
+
+Resultado anule_entrada_remision(int id) {
+    fb::Statement h(fdm->Velmora, L("select pref_pre, repr_numero, bode_cod from remision_proveedor where repr_id = ?"));
+    h.bind(0, id);
+    h.execute();
+    if (!h.next()) return Resultado::SinDestino;
+    const auto f = h.row();
+    const QString clave = f[0].toString() + f[1].toString();
+    return anule(destino(f[2].toString(), f[0].toString(), false, true), u'p', clave, {}, {id, clave},
+                 L("update entradas set entr_anulado = 'S' where entr_tiporef = 22 and entr_idref = ? and entr_refer = ? "
+                   "and coalesce(entr_anulado, 'N') <> 'S'"));
 }
 
 Resultado anule_entrada_factura(int id) {

@@ -62,7 +62,8 @@ enum class Resultado { SinDestino, Copiada, Existente, SinConexion, Rechazada };
 Resultado copie(const Destino& d, const Movimiento& m);
 
 // Annulment of a copy: the row `buscar` finds (its first column the copy's id) gets
-// `anular` (one parameter: that id) in the target. Journal as for the copy.
+// `anular` (one parameter: that id) in the target; with `buscar` empty, `anular` runs with
+// `valores` (every copy it names). Journal as for the copy.
 Resultado anule(const Destino& d, QChar tipo, const QString& clave, const QString& buscar,
                 const std::vector<fb::Value>& valores, const QString& anular);
 
@@ -72,8 +73,16 @@ Movimiento entrada_factura(int id, const QString& prefijo_copia);
 // The copy of a stored supplier delivery as an entry (kind "P"), ENDE_COSTO the unit cost
 // less the unit discount; the consultation's "Replicar Inv." makes it.
 Movimiento entrada_remision(int id, const QString& prefijo_copia);
+// The copy the delivery's save makes (concept "Rem prov No."): never a second one where a
+// copy of the delivery (ENTR_TIPOREF 22, ENTR_IDREF its id, ENTR_REFER its prefix and
+// number, as the save and the consultation write it) is found, silently.
+Movimiento copia_remision(int id, const QString& prefijo_copia);
 // The annulment of that copy (kind "c"): the entry whose reference is the invoice's prefix
 // and number and whose concept begins with "FC".
 Resultado anule_entrada_factura(int id);
+// The annulment of every copy of a supplier delivery (kind "p"), whichever concept it was
+// written with, in the target its save used (the warehouse's replica, else the stock
+// company of the settings).
+Resultado anule_entrada_remision(int id);
 
 } // namespace copia_existencias

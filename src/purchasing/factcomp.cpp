@@ -1695,13 +1695,14 @@ void Tffactcomp::consolide_factura() {
     const char* referencia = campo_referencia(tipo);
     if (r == kit::Chosen) {
         id_orden = QStringLiteral("0");
-        const int corrida = std::exchange(fdm->id_consolidacion, 0);
-        if (!CDetalle->isEmpty()) {
-            if (!kit::dialogs::ask(L("Perderá los items previamente digitados, Continuar?"), this)) {
-                if (corrida != 0) consolidacion::borre_corrida(corrida);   // nobody would own its rows
-                DBGridEh1->setFocus();
-                return;
-            }
+        const bool con_lineas = !CDetalle->isEmpty();
+        const std::optional<int> elegida = consolidacion::corrida_elegida(con_lineas, this);
+        if (!elegida) {
+            DBGridEh1->setFocus();
+            return;
+        }
+        const int corrida = *elegida;
+        if (con_lineas) {
             borre_lineas();
             calcule_totales();
         }

@@ -104,6 +104,13 @@ Tfdmcmp::Tfdmcmp(QObject* parent) : QObject(parent) {
         "where cast(:SUCURSAL as integer) = 0 or exists (select 1 from prefijos p where p.tido_cod = 21 "
         "and p.pref_pre = f.pref_pre and (p.sucu_id = :SUCURSAL or p.sucu_id = 0))"));
     QBuscorden->setCommandText(QStringLiteral("select * from busqueda_ordenes_compra(:SUCURSAL)"));
+    // QBuscremi: every supplier delivery, with the invoices' branch rule.
+    QBuscremi->setCommandText(QStringLiteral(
+        "select r.repr_id, r.pref_pre, r.repr_numero, r.repr_numprov, r.repr_fecha, t.terc_nom, r.repr_total, "
+        "r.repr_ivamonto, r.repr_anulado, r.repr_aprobado, r.bode_cod, r.repr_negocio "
+        "from remision_proveedor r left join terceros t on t.terc_nit = r.terc_nit "
+        "where cast(:SUCURSAL as integer) = 0 or exists (select 1 from prefijos p where p.tido_cod = 22 "
+        "and p.pref_pre = r.pref_pre and (p.sucu_id = :SUCURSAL or p.sucu_id = 0))"));
 
     QUtilprov = datos("QUtilprov", "SELECT * FROM COMPRAS_ANUALES_PROVEEDOR(:NIT, :FECHA)");
 

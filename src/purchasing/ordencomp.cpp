@@ -1190,14 +1190,11 @@ void Tfordencomp::consolide_cotizaciones() {
         return;
     }
     if (r != kit::Chosen) return;
-    const int corrida = std::exchange(fdm->id_consolidacion, 0);
-    if (!CDetalle->isEmpty()) {
-        if (!kit::dialogs::ask(L("Perderá los items previamente digitados, Continuar?"), this)) {
-            if (corrida != 0) consolidacion::borre_corrida(corrida);   // nobody would own its rows
-            return;
-        }
-        borre_lineas();
-    }
+    const bool con_lineas = !CDetalle->isEmpty();
+    const std::optional<int> elegida = consolidacion::corrida_elegida(con_lineas, this);
+    if (!elegida) return;
+    const int corrida = *elegida;
+    if (con_lineas) borre_lineas();
     edite();
     CFactura->field(QStringLiteral("ORDC_CONSOLIDA")) = corrida;
     if (corrida == 0) return;

@@ -2,11 +2,13 @@
 
 #include "masterdata/fdmart.h"
 #include "masterdata/fdmter.h"
+#include "masterdata/replicacion.h"
 #include "platform/core/literal.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/grid_navigator.h"
 #include "platform/kit/dialogs.h"
 #include "platform/kit/form.h"
+#include "purchasing/copia_existencias.h"
 #include "purchasing/fdmcmp.h"
 #include "purchasing/montos_compra.h"
 #include "sales/fdmfact.h"
@@ -22,6 +24,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+
+#include <utility>
 
 VELMORA_REGISTRE_VENTANA(Tfremiprov)
 
@@ -181,16 +185,23 @@ void Tfremiprov::disene() {
     cab->addWidget(DBFecha, 1, 5);
     cab->addWidget(etiqueta(L("Nro. proveedor:")), 1, 7);
     cab->addWidget(DBNumprov, 1, 8);
-    // Source-document references (their pickers and fetch come with the source documents).
+    // Source-document references: typed (exit rule) or picked.
     DBCotizaci = FFactura->text(C("REPR_COTIZACI"), {}, C("DBCotizaci"));
     DBOrden = FFactura->text(C("REPR_ORDEN"), {}, C("DBOrden"));
     DBFacturaRef = FFactura->text(C("REPR_FACTURA"), {}, C("DBFactura"));
     cab->addWidget(etiqueta(L("Cotización:")), 2, 0);
     cab->addWidget(DBCotizaci, 2, 1, 1, 2);
+    cab->addWidget(boton_al_lado("BCotizacion", [this] { consolide(25); }), 2, 3);
     cab->addWidget(etiqueta(L("Orden:")), 2, 4);
     cab->addWidget(DBOrden, 2, 5);
+    cab->addWidget(boton_al_lado("BOrden", [this] { consolide(23); }), 2, 6);
     cab->addWidget(etiqueta(L("Factura:")), 2, 7);
     cab->addWidget(DBFacturaRef, 2, 8);
+    cab->addWidget(boton_al_lado("BFactura", [this] { consolide(21); }), 2, 9);
+    for (auto [caja, tipo] : {std::pair{DBCotizaci, 25}, std::pair{DBOrden, 23}, std::pair{DBFacturaRef, 21}})
+        connect(caja, &QLineEdit::editingFinished, this, [this, tipo = tipo] {
+            acciones([this, tipo] { salga_referencia(tipo); });
+        });
     CBImptos = FFactura->check(C("REPR_IMPTOS"), L("Imptos incluídos"), C("S"), C("N"), C("CBImptos"));
     CBSimplificado = FFactura->check(C("REPR_SIMPLIFICADO"), L("Simplificado"), C("S"), C("N"), C("CBSimplificado"));
     CBActcosprov = FFactura->check(C("REPR_ACTCOSPROV"), L("Actualizar costos por proveedor"), C("S"), C("N"),
@@ -295,6 +306,8 @@ void Tfremiprov::disene() {
     pd->addWidget(BContinuar, 4, 3);
     cuerpo()->addWidget(PDetalle);
     panel_linea(PDetalle, DBBodegaLinea, BContinuar);
+    Panel1 = replicacion::panel_progreso(this);
+    cuerpo()->addWidget(Panel1);
 
     // ---- buttons and keys (no F4, F7, Shift+F7 or Shift+F8 here)
     BGrabar = boton(L("F2: Grabar"), C("BGrabar"), [this] { grabe(); });
@@ -393,6 +406,7 @@ void Tfremiprov::asigne_reglas() {
     CFactura->field(C("REPR_FECHA")).onChange = [](ds::Field& f) { fdm->valide_fecha(f); };
     regla(CFactura, "TERC_NIT", &Tfremiprov::proveedor_cambiado);
     regla(CFactura, "REPR_IMPTOS", &Tfremiprov::imptos_cambiado);
+    regla(CFactura, "REPR_CONSOLIDA", &Tfremiprov::consolidacion_cambiada);
     CFactura->field(C("BODE_COD")).onChange = [this](ds::Field&) { bodega_cambiada(); };
     // Footer boxes: emptied they hold 0; the percentage applies again from a 0 amount.
     for (const char* c : {"REPR_DTOPORC", "REPR_DTOMONTO", "REPR_ADICIONAL", "REPR_IVAMONTO", "REPR_EXTRA"}) {
@@ -426,6 +440,13 @@ void Tfremiprov::asigne_reglas() {
         calcula_item();
     };
     CDetalle->beforePost = [this](ds::ClientDataset& d) { antes_de_grabar_linea(d); };
+    // Verifying codes against an order: no header (so no line, no save) without the order.
+    CFactura->beforePost = [this](ds::ClientDataset&) {
+        if (cfg_.verificar_orden && id_fuente_ == QLatin1String("0")) {
+            kit::dialogs::information(kSinOrden, this);
+            throw ds::Abort();
+        }
+    };
     CDetalle->afterPost = [this](ds::ClientDataset&) {
         if (!recorriendo) calcule_totales();
     };
@@ -441,6 +462,8 @@ void Tfremiprov::asigne_reglas() {
 
 void Tfremiprov::nueva_remision(ds::ClientDataset& d) {
     asentada_ = false;
+    id_fuente_ = QStringLiteral("0");
+    for (QString* u : {&ultima_cotizacion_, &ultima_orden_, &ultima_factura_}) u->clear();
     item_ = 0;
     EDescorta->clear();
     d.field(C("TIDO_COD")) = kTipo;
@@ -622,6 +645,10 @@ void Tfremiprov::codigo_cambiado(ds::Field& f) {
         f.clear();
         return;
     }
+    if (cfg_.verificar_orden && modo_orden_ && id_fuente_ != QLatin1String("0") && !cargando_) {
+        verifique_orden();
+        return;
+    }
     DBDesc->setReadOnly(!fdmArt->descvar_articulo(art));
     fdmArt->lista_unidades(art, unidades_);
     DBGridEh1->columnByField(C("RPVD_UNIDAD"))->setPickList(unidades_);
@@ -700,6 +727,7 @@ void Tfremiprov::cantidad_cambiada(ds::Field&) {
     impuestos_linea();
     consumo_linea();
     calcula_item();
+    if (!cargando_) valide_cantorden();
 }
 
 void Tfremiprov::bodega_linea_cambiada(ds::Field& f) {
@@ -824,6 +852,8 @@ void Tfremiprov::cancele() {
 
 void Tfremiprov::cierre() {
     try {
+        if (consolidacion_ != 0) consolidacion::borre_corrida(consolidacion_);
+        consolidacion_ = 0;
         for (ds::ClientDataset* d : {CPrefijo, CBodega}) d->close();
     } catch (const std::exception& e) {
         fdm->ENoManejada(this, e);
@@ -853,15 +883,24 @@ bool Tfremiprov::prepare_grabacion() {
     return interfaz_ != 0;
 }
 
-// After the write: posting and print each run whatever the one before did (a failure is
-// reported, the delivery is stored), and the window always ends on the next delivery with
-// the series and warehouse last used.
+// After the write: prices into the related companies, the copy into the stock company,
+// posting and print each run whatever the one before did (a failure is reported and its
+// journal row kept, the delivery is stored), and the window always ends on the next
+// delivery with the series and warehouse last used.
 void Tfremiprov::tras_grabar_remision(const std::function<void()>& nuevo) {
     const int id = int(CFactura->field(C("REPR_ID")).asInt());
     const QDate fecha = CFactura->field(C("REPR_FECHA")).asDate();
     const QString prefijo = CFactura->field(C("PREF_PRE")).asString();
     const QString bodega = CFactura->field(C("BODE_COD")).asString();
+    QStringList articulos;
+    for (int i = 0; i < CDetalle->rowCount(); ++i) {
+        const QString a = CDetalle->value(i, CDetalle->field(C("ARTI_COD")).index()).toString();
+        if (!a.isEmpty() && !articulos.contains(a)) articulos << a;
+    }
     asentada_ = false;
+    consolidacion_ = 0;   // the saved delivery keeps its run
+    acciones([&] { replique_precios(articulos); });
+    acciones([&] { copie_existencias(id, prefijo, bodega); });
     acciones([&] { fdmcmp->contabilice_documento(kTipo, id, interfaz_, fecha, this); });
     acciones([&] {
         fdmcmp->id_remision_impr = QString::number(id);
@@ -879,4 +918,287 @@ void Tfremiprov::tras_grabar_remision(const std::function<void()>& nuevo) {
         }
     });
     DBNumero->setFocus();
+}
+
+// The automatic list prices of every delivered article, as the own company holds them
+// after the write, into each related company's existing price rows.
+void Tfremiprov::replique_precios(const QStringList& articulos) {
+    if (!replicacion::inmediata()) return;
+    std::vector<replicacion::Clave> claves;
+    for (const QString& a : articulos) claves.push_back({a, replicacion::precios_articulo(a, false)});
+    replicacion::Opciones opciones;
+    opciones.panel = Panel1;
+    opciones.panel_con_codigo = true;
+    replicacion::replique(u'P', claves, opciones);
+}
+
+// The stored delivery as an entry of the stock company (the setting read at opening),
+// never twice.
+void Tfremiprov::copie_existencias(int id, const QString& prefijo, const QString& bodega) {
+    if (!cfg_.replicar_existencias) return;
+    const copia_existencias::Destino d = copia_existencias::destino(bodega, prefijo, false, true);
+    if (d.objetivo.isEmpty()) return;
+    copia_existencias::copie(d, copia_existencias::copia_remision(id, d.prefijo));
+}
+
+// ==================================================================== source documents
+
+namespace {
+constexpr int kUnDocumento = 3;   // the picker's result for one chosen document
+const char* campo_referencia(int tipo) {
+    return tipo == 21 ? "REPR_FACTURA" : tipo == 23 ? "REPR_ORDEN" : "REPR_COTIZACI";
+}
+} // namespace
+
+QString* Tfremiprov::ultima(int tipo) {
+    return tipo == 21 ? &ultima_factura_ : tipo == 23 ? &ultima_orden_ : &ultima_cotizacion_;
+}
+
+void Tfremiprov::salga_referencia(int tipo) {
+    const QString texto = CFactura->field(C(campo_referencia(tipo))).asString();
+    if (texto.startsWith(u'?')) {
+        consolide(tipo);
+        return;
+    }
+    if (texto == *ultima(tipo)) return;
+    if (tipo == 23) {
+        if (!traer_orden_) return;
+        modo_orden_ = true;
+    } else if (tipo == 21) {
+        modo_orden_ = false;
+    }
+    traiga_documento(tipo, texto);
+    *ultima(tipo) = CFactura->field(C(campo_referencia(tipo))).asString();
+}
+
+QString Tfremiprov::bodega_a_traer() {
+    const QString bodega = CFactura->field(C("BODE_COD")).asString();
+    if (kit::dialogs::ask(L("Puede traer solamente los items de la Bodega ") + bodega +
+                              L(" o todos los items de la orden. Traer todos los items?"),
+                          this))
+        return {};
+    return bodega;
+}
+
+void Tfremiprov::traiga_documento(int tipo, const QString& texto) {
+    const QString prefijo = texto.left(std::max<qsizetype>(0, texto.size() - 6));
+    const QString numero = texto.right(6);
+    const std::optional<consolidacion::Fuente> fuente = consolidacion::lea_fuente(tipo, prefijo, numero);
+    if (!fuente) return;
+    if (fdm->configuracion(kCompras, kDocumentos,
+                           L("PERMITIR LLAMAR DOCUMENTOS PREVIAMENTE USADOS EN OTRO TIPO DE DOCUMENTO")) == QLatin1String("NO") &&
+        consolidacion::usada(tipo, fuente->id, 2)) {
+        kit::dialogs::information(consolidacion::mensaje_usada(tipo), this);
+        return;
+    }
+    edite();
+    const char* obs = tipo == 21 ? "FACO_OBS" : tipo == 23 ? "ORDC_OBS" : "COPR_OBS";
+    CFactura->field(C("REPR_OBS")) = fuente->valor(C(obs));
+    if (tipo != 25) id_fuente_ = QString::number(fuente->id);
+    if (!CDetalle->isEmpty() || CDetalle->isEditing()) {
+        const char* pregunta = tipo == 25
+            ? "Perderá los items actuales y se reemplazarán por los items de la cotización. Continuar?"
+            : "Perderá los items actuales y se reemplazarán por los del documento seleccionado. Continuar?";
+        if (!kit::dialogs::ask(L(pregunta), this)) return;
+        borre_lineas();
+        calcule_totales();
+    }
+    const int corrida = consolidacion::nueva_corrida(kTipo, {{tipo, fuente->id}});
+    edite();
+    CFactura->field(C("REPR_CONSOLIDA")) = corrida;
+    if (tipo == 23 && cfg_.verificar_orden) return;   // the order's lines follow the scanned codes
+    const QString bodega = tipo != 25 ? bodega_a_traer() : QString();
+    const std::vector<consolidacion::Pendiente> filas = consolidacion::pendientes(corrida, bodega);
+    cargue_pendientes(filas, tipo, false);
+    if (tipo != 25) {
+        item_ = std::max(item_, consolidacion::ultimo_item(corrida));
+        if (filas.empty()) kit::dialogs::information(L("Documento totalmente remisionado."), this);
+    }
+    calcule_totales();
+}
+
+bool Tfremiprov::cargue_pendientes(const std::vector<consolidacion::Pendiente>& filas, int tipo, bool varios) {
+    QScopedValueRollback<bool> cargando(cargando_, true);
+    auto f = [this](const char* c) -> ds::Field& { return CDetalle->field(C(c)); };
+    for (const consolidacion::Pendiente& p : filas) {
+        CDetalle->append();
+        try {
+            if (!varios && tipo != 25) f("RPVD_ITEM") = p.item;
+            if (!varios) f("ARTI_COD") = p.articulo;
+            f("RPVD_CODBAR") = p.codigo.isEmpty() ? p.articulo : p.codigo;
+            f("BODE_COD") = p.bodega;
+            f("RPVD_CANT") = p.cantidad;
+            f("RPVD_UNIDAD") = p.unidad;
+            f("RPVD_PRUNIT") = p.costo;
+            if (!varios) {
+                f("RPVD_DTOPORC") = p.dto;
+                f("RPVD_DESC") = p.descripcion;
+            }
+            if (es_lote(articulo_linea())) {
+                f("RPVD_LOTE") = QStringLiteral("0");
+                f("LOTE_VENCE") = varios ? fb::Value(p.vence) : fb::Value(QDate::currentDate());
+            }
+            CDetalle->post();
+        } catch (const ds::Abort&) {
+            return false;   // the rule that refused told why; this line stays for correction
+        }
+    }
+    return true;
+}
+
+// One line per article: the summed quantity in the article's base unit, the net cost per
+// base unit.
+bool Tfremiprov::cargue_sumados(const std::vector<consolidacion::Pendiente>& filas) {
+    QScopedValueRollback<bool> cargando(cargando_, true);
+    auto f = [this](const char* c) -> ds::Field& { return CDetalle->field(C(c)); };
+    for (const consolidacion::Pendiente& p : filas) {
+        CDetalle->append();
+        try {
+            f("RPVD_CODBAR") = p.codigo.isEmpty() ? p.articulo : p.codigo;
+            f("RPVD_UNIDAD") = p.unidad;
+            f("RPVD_CANT") = p.cantidad;
+            f("RPVD_PRUNIT") = p.costo;
+            if (es_lote(articulo_linea())) {
+                f("RPVD_LOTE") = p.lote;
+                f("LOTE_VENCE") = p.vence;
+            }
+            CDetalle->post();
+        } catch (const ds::Abort&) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Tfremiprov::consolide(int tipo) {
+    if (!kit::commitTyping(this)) return;
+    if (tipo == 23) modo_orden_ = true;
+    else if (tipo == 21) modo_orden_ = false;
+    fdm->tipo_documento = QString::number(tipo);
+    fdm->tipo_destino = QString::number(kTipo);
+    fdmter->nit_consulta = CFactura->field(C("TERC_NIT")).asString();
+    fdm->fecha_documento = Tfdm::fecha_texto(CFactura->field(C("REPR_FECHA")).asDate());
+    const int r = ventanas::abra_modal(C("Tfdocxproveedor"), this);
+    fdmter->nit_consulta.clear();
+    fdm->fecha_documento.clear();
+    const QString referencia = C(campo_referencia(tipo));
+    if (r == kit::Chosen) {
+        id_fuente_ = QStringLiteral("0");
+        const bool con_lineas = !CDetalle->isEmpty();
+        const std::optional<int> elegida = consolidacion::corrida_elegida(con_lineas, this);
+        if (!elegida) return;
+        const int corrida = *elegida;
+        if (con_lineas) {
+            borre_lineas();
+            calcule_totales();
+        }
+        edite();
+        CFactura->field(C("REPR_CONSOLIDA")) = corrida;
+        traer_orden_ = false;
+        for (const char* c : {"REPR_ORDEN", "REPR_FACTURA", "REPR_COTIZACI"}) CFactura->field(C(c)).clear();
+        // The list as far as the box's width holds it: the first document for orders and
+        // quotations, up to 30 characters for invoices.
+        const QString lista = corrida != 0 ? consolidacion::referencias(corrida) : QString();
+        if (!lista.isEmpty()) CFactura->field(referencia) = lista.left(tipo == 21 ? 30 : 10);
+        *ultima(tipo) = CFactura->field(referencia).asString();
+        const bool sumar = si(kCompras, kDocumentos, L("SUMAR CANTIDADES PENDIENTES AL CONSOLIDAR DOCUMENTOS"));
+        for (const char* c : {"RPVD_CANT", "RPVD_UNIDAD"}) DBGridEh1->columnByField(C(c))->setReadOnly(sumar);
+        if (corrida != 0) {
+            if (sumar) cargue_sumados(consolidacion::pendientes_sumados(corrida));
+            else cargue_pendientes(consolidacion::pendientes(corrida, bodega_a_traer()), tipo, true);
+        }
+        calcule_totales();
+    } else if (r == kUnDocumento) {
+        edite();
+        if (tipo == 23) traer_orden_ = true;
+        else if (tipo == 21) traer_orden_ = false;
+        CFactura->field(referencia) = fdm->documentos_elegidos;
+        fdm->documentos_elegidos.clear();
+        salga_referencia(tipo);
+    }
+    DBGridEh1->setFocus();
+}
+
+// Run ownership: a new run (or none) replaces the owned one, whose rows of both tables go
+// and whose order or quotation reference is emptied.
+void Tfremiprov::consolidacion_cambiada(ds::Field& f) {
+    const int nueva = int(f.asInt());
+    if (nueva == consolidacion_) return;
+    if (consolidacion_ != 0) {
+        const int tipo = consolidacion::tipo_corrida(consolidacion_, kTipo);
+        if (tipo == 23) CFactura->field(C("REPR_ORDEN")).clear();
+        else if (tipo == 25) CFactura->field(C("REPR_COTIZACI")).clear();
+        consolidacion::borre_corrida(consolidacion_);
+    }
+    consolidacion_ = nueva;
+}
+
+// Order verification: the scanned article must be pending in the order, in the header's
+// warehouse; each pending row of it becomes a posted line, and an empty line waits for
+// the next scan.
+bool Tfremiprov::verifique_orden() {
+    const std::vector<consolidacion::Pendiente> filas = consolidacion::pendientes_articulo(
+        consolidacion_, articulo_linea(), CFactura->field(C("BODE_COD")).asString());
+    if (filas.empty()) {
+        kit::dialogs::information(kNoOrdenado, this);
+        for (const char* c : {"ARTI_COD", "RPVD_CODBAR", "RPVD_DESC"}) CDetalle->field(C(c)).clear();
+        return false;
+    }
+    QScopedValueRollback<bool> cargando(cargando_, true);
+    auto f = [this](const char* c) -> ds::Field& { return CDetalle->field(C(c)); };
+    for (size_t i = 0; i < filas.size(); ++i) {
+        const consolidacion::Pendiente& p = filas[i];
+        if (i > 0) {
+            CDetalle->append();
+            f("RPVD_CODBAR") = p.codigo.isEmpty() ? p.articulo : p.codigo;
+        }
+        f("ARTI_COD") = p.articulo;
+        f("BODE_COD") = p.bodega;
+        f("RPVD_CANT") = p.cantidad;
+        f("RPVD_UNIDAD") = p.unidad;
+        f("RPVD_PRUNIT") = p.costo;
+        f("RPVD_DTOPORC") = p.dto;
+        f("RPVD_DTOMONTO") = 0;
+        f("RPVD_ITEM") = p.item;
+        if (es_lote(p.articulo)) {
+            f("RPVD_LOTE") = QStringLiteral("0");
+            f("LOTE_VENCE") = QDate::currentDate();
+        }
+        CDetalle->post();
+    }
+    CDetalle->append();
+    return true;
+}
+
+// With larger quantities than ordered forbidden: the line's base quantity against the
+// order's pending one for the article in the line's warehouse.
+void Tfremiprov::valide_cantorden() {
+    const ds::Field& cantidad = CDetalle->field(C("RPVD_CANT"));
+    const QString unidad = CDetalle->field(C("RPVD_UNIDAD")).asString();
+    if (!cfg_.limitar_orden || vacio_o_cero(cantidad) || unidad.isEmpty() || !modo_orden_ ||
+        id_fuente_ == QLatin1String("0"))
+        return;
+    const QString art = articulo_linea();
+    const std::vector<consolidacion::Pendiente> filas =
+        consolidacion::pendientes_articulo(consolidacion_, art, CDetalle->field(C("BODE_COD")).asString());
+    if (filas.empty()) {
+        kit::dialogs::information(kNoOrdenadoBodega, this);
+        CDetalle->field(C("RPVD_CODBAR")).clear();
+        return;
+    }
+    const QString codigo = CDetalle->field(C("RPVD_CODBAR")).asString();
+    const consolidacion::Pendiente* p = &filas.front();
+    for (const consolidacion::Pendiente& q : filas)
+        if (q.codigo == codigo) {
+            p = &q;
+            break;
+        }
+    const Decimal ordenado = p->cantidad * fdmArt->factor_unidad(art, p->unidad);
+    if (cantidad.asDecimal() * fdmArt->factor_unidad(art, unidad) > ordenado) {
+        kit::dialogs::information(kMayorOrdenado, this);
+        const Decimal pendiente = p->cantidad;
+        const QString unidad_pendiente = p->unidad;
+        CDetalle->field(C("RPVD_UNIDAD")) = unidad_pendiente;
+        CDetalle->field(C("RPVD_CANT")) = pendiente;
+    }
 }

@@ -7,6 +7,7 @@
 // cancel question); its amounts are montos_compra's delivery variant.
 
 #include "purchasing/captura_compra.h"
+#include "purchasing/consolidacion.h"
 
 #include "platform/core/decimal.h"
 
@@ -34,6 +35,10 @@ public:
         QStringLiteral("La bodega indicada no existe o no esta disponible para el usuario.");
     static inline const QString kSinLineas = QStringLiteral("Debe indicar los artículos cotizados.");
     static inline const QString kDescuentoMayor = QStringLiteral("Descuento mayor que el total.");
+    static inline const QString kNoOrdenado = QStringLiteral("El artículo indicado no fue ordenado.");
+    static inline const QString kNoOrdenadoBodega = QStringLiteral("El artículo indicado no fue ordenado en esa bodega.");
+    static inline const QString kMayorOrdenado = QStringLiteral("La cantidad facturada es mayor a la ordenada.");
+    static inline const QString kSinOrden = QStringLiteral("Debe indicar el número de la orden de compra.");
 
     // ---- data
     ds::ClientDataset* CFactura = nullptr;   // header by :ID, "0" for the delivery being captured
@@ -55,6 +60,7 @@ public:
               *DBIva = nullptr, *DBExtra = nullptr, *DBTotal = nullptr;
     QLineEdit *EDescorta = nullptr, *DBDesc = nullptr, *DBLote = nullptr, *DBLoteVence = nullptr;
     QLabel* LProyecto = nullptr;
+    QLabel* Panel1 = nullptr;   // "Actualizando información en la compañia ..." while prices replicate
     QWidget* PDetalle = nullptr;   // the line panel
     QPushButton *BContinuar = nullptr, *BGrabar = nullptr, *BCancelar = nullptr, *BUltcompras = nullptr,
                 *BBuscremision = nullptr, *BBuscprove = nullptr, *BBodega = nullptr, *BNegocio = nullptr;
@@ -64,6 +70,11 @@ public:
     void calcule_totales();   // the footer; does nothing while it runs already
     Decimal subtotal() const { return subtotal_; }
     QStringList unidades() const { return unidades_; }
+
+    // ---- source documents (21 invoice, 23 order, 25 quotation)
+    void salga_referencia(int tipo);   // the reference box's exit rule
+    void consolide(int tipo);          // the supplier's documents picker for that type
+    QString id_fuente() const { return id_fuente_; }
 
 private:
     void defina_datos();
@@ -94,6 +105,16 @@ private:
     void antes_de_grabar_linea(ds::ClientDataset& d);
     void revalide_linea();
 
+    // source documents
+    QString* ultima(int tipo);
+    void traiga_documento(int tipo, const QString& texto);
+    QString bodega_a_traer();
+    bool cargue_pendientes(const std::vector<consolidacion::Pendiente>& filas, int tipo, bool varios);
+    bool cargue_sumados(const std::vector<consolidacion::Pendiente>& filas);
+    void consolidacion_cambiada(ds::Field& f);
+    bool verifique_orden();    // order verification of the scanned article
+    void valide_cantorden();   // the delivered quantity against the order's
+
     // keys
     void grabe();
     void cancele();
@@ -102,6 +123,8 @@ private:
     // the save: before the write (false: nothing is written) and after it
     bool prepare_grabacion();
     void tras_grabar_remision(const std::function<void()>& nuevo);
+    void replique_precios(const QStringList& articulos);
+    void copie_existencias(int id, const QString& prefijo, const QString& bodega);
 
     struct Config {
         bool descorta = false, proyecto = false, actcosprov_no = false, bodega_grupo = false, bodega_item = false,
@@ -121,4 +144,13 @@ private:
     Decimal consumo_base_;      // the current line's consumption tax (per base unit or %)
     Decimal subtotal_;
     QStringList unidades_;
+    // Source documents: the run this window owns (0 none), the reference last taken per
+    // box, the single source taken last ("0" none), the order mode, and whether "Orden:"
+    // takes a typed number.
+    int consolidacion_ = 0;
+    QString ultima_cotizacion_, ultima_orden_, ultima_factura_;
+    QString id_fuente_ = QStringLiteral("0");
+    bool modo_orden_ = false;
+    bool traer_orden_ = false;
+    bool cargando_ = false;   // lines are being written from a source: no quantity check
 };

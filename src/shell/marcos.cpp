@@ -412,7 +412,10 @@ QString TMarcoBusqueda::columna_busqueda() const {
 
 QString TMarcoBusqueda::condicion_busqueda(bool mayusculas) const {
     if (!barra_.texto || !criterios->isActive() || (criterios->isEmpty() && !criterios->isEditing())) return {};
-    if (criterios->field(QStringLiteral("TEXTO")).asString().isEmpty()) return {};
+    const QString texto = criterios->field(QStringLiteral("TEXTO")).asString();
+    if (texto.isEmpty()) return {};
+    for (const QChar ch : texto)
+        if (ch.unicode() > 0xFF) return kNinguna;   // no stored text holds it
     const QString columna = columna_busqueda();
     const QString c = mayusculas ? QStringLiteral("upper(") + columna + u')' : columna;
     const QString t = mayusculas ? QStringLiteral("upper(:TEXTO)") : QStringLiteral(":TEXTO");

@@ -204,8 +204,10 @@ public:
     QString columna_busqueda() const;
     // The condition of the bar's text on that column, "" without text: "position(:TEXTO in
     // c) > 0" with "cualquier posición", else "c >= :TEXTO"; with `mayusculas`, both sides
-    // upper-cased. The text is bound, so quotes and "%" are searched for as typed.
+    // upper-cased. The text is bound, so quotes and "%" are searched for as typed. A text
+    // with characters the database's ISO8859_1 cannot hold matches nothing: kNinguna.
     QString condicion_busqueda(bool mayusculas = false) const;
+    static inline const QString kNinguna = QStringLiteral("1 = 0");
 
     // Re-runs the search with the criteria as they are. A failure reaches the error sink
     // and the result is read again with the values of the last search that worked.

@@ -8,6 +8,7 @@
 #include "platform/grid/grid.h"
 #include "purchasing/buscfactura.h"
 #include "purchasing/buscpedido.h"
+#include "purchasing/buscremision.h"
 #include "purchasing/fdmcmp.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
@@ -340,6 +341,219 @@ TEST_F(BusquedaOrdenTest, UnapprovedOrderPrintsUnderTheSettingAndAnnulmentRunsAt
     EXPECT_TRUE(w->PRazon->isHidden());
     EXPECT_EQ(col("ordc_anulado", 18), "S");
     EXPECT_EQ(w->actual("ORDC_ANULADO"), "S");
+}
+
+// ---------------------------------------------------------------- supplier deliveries
+
+struct BusquedaRemisionTest : BusquedaTest {
+    void SetUp() override {
+        BusquedaTest::SetUp();
+        for (auto [prefijo, sucursal] : {std::pair{"0001", 0}, {"B3", 3}, {"B5", 5}})
+            db().exec("update or insert into prefijos (tido_cod, pref_pre, pref_activo, pref_auto, sucu_id) "
+                      "values (22, ?, 'S', 'N', ?) matching (tido_cod, pref_pre)",
+                      {QString::fromLatin1(prefijo), sucursal});
+        // 110 ACME (5 days ago, supplier's number R-77), 120 Beta (4), 130 zeta (3), 301 of
+        // branch 3 (1), 501 of branch 5 (today); each of one line.
+        remision(110, "0001", "801A", 5, "R-77");
+        remision(120, "0001", "803A", 4);
+        remision(130, "0001", "802A", 3);
+        remision(301, "B3", "803A", 1);
+        remision(501, "B5", "801A", 0);
+    }
+    void remision(int id, const char* prefijo, const char* nit, int atras, const char* numprov = nullptr) {
+        db().exec("insert into remision_proveedor (repr_id, bode_cod, terc_nit, tido_cod, pref_pre, repr_numero, repr_fecha, "
+                  "repr_anulado, repr_aprobado, repr_total, repr_numprov) values (?, '01', ?, 22, ?, ?, ?, 'N', 'N', 100, ?)",
+                  {id, QString::fromLatin1(nit), QString::fromLatin1(prefijo), QStringLiteral("%1").arg(id, 6, 10, QChar('0')),
+                   dia(atras), numprov ? fb::Value(QString::fromLatin1(numprov)) : fb::Value()});
+        db().exec("insert into remision_proveedor_det (repr_id, rpvd_item, arti_cod, bode_cod, rpvd_cant, rpvd_prunit, "
+                  "rpvd_total, rpvd_codbar, rpvd_unidad, rpvd_factor) values (?, 1, '1001', '01', 2, 10, 20, '1001', "
+                  "'UNIDAD', 1)",
+                  {id});
+    }
+    QString col(const char* c, int id) {
+        return db().scalar(QStringLiteral("select %1 from remision_proveedor where repr_id = ?").arg(QLatin1String(c)), {id})
+            .toString();
+    }
+    // An entry of the stock company `cia` copying delivery `id` with concept `concepto`.
+    void copia(const char* cia, int id, const char* concepto, int tiporef = 22) {
+        auto stock = s.layout.attachCompany(QString::fromLatin1(cia));
+        stock->exec("insert into entradas (entr_id, tido_cod, pref_pre, entr_numero, entr_fecha, entr_conc, entr_refer, "
+                    "entr_anulado, entr_tiporef, entr_idref) values (gen_id(gen_entradas, 1), 11, '0001', ?, current_date, "
+                    "?, ?, 'N', ?, ?)",
+                    {QStringLiteral("%1").arg(id, 6, 10, QChar('0')), QString::fromUtf8(concepto),
+                     QStringLiteral("0001%1").arg(id, 6, 10, QChar('0')), tiporef, id});
+    }
+    QString anuladas(const char* cia, int id) {
+        return s.layout.attachCompany(QString::fromLatin1(cia))
+            ->scalar("select list(entr_tiporef || entr_anulado, ',') from (select entr_tiporef, entr_anulado from "
+                     "entradas where entr_idref = ? order by entr_id)",
+                     {id})
+            .toString();
+    }
+    QStringList diario() {
+        QStringList out;
+        fb::Statement st(db(), QStringLiteral("select rpae_tipo || '|' || arti_cod || '|' || rpae_cia from "
+                                              "replica_articulo_estado order by rpae_id"));
+        st.execute();
+        while (st.next()) out << st.value(0).toString();
+        return out;
+    }
+};
+
+TEST_F(BusquedaRemisionTest, SearchByTheSuppliersNumberBranchAndTextsThatAreNotSql) {
+    auto w = abra<Tfbuscremision>(s);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle(), QString::fromUtf8("Búsqueda de remisiones a proveedor"));
+    EXPECT_TRUE(w->RBProveedor->isChecked());
+    EXPECT_EQ(columna(w, "REPR_ID"), (QStringList{"501", "301", "130", "120", "110"}));
+    busque(w, w->RBNumprov, "r-7", true);
+    EXPECT_EQ(columna(w, "REPR_ID"), QStringList{"110"});
+    busque(w, w->RBProveedor, "O'Brien", true);
+    EXPECT_EQ(columna(w, "REPR_ID"), QStringList{"130"});
+    // Typed texts are only texts: nothing found, no message.
+    for (const QString& t : {QStringLiteral("' or 1=1 --"), QStringLiteral("_"), QString(5000, u'x'),
+                             QString::fromUtf8("\xe4\xb8\xad\xe6\x96\x87")}) {
+        busque(w, w->RBProveedor, t, true);
+        EXPECT_EQ(w->resultado->rowCount(), 0) << t.left(20).toStdString();
+    }
+    busque(w, w->RBProveedor, "%", true);
+    EXPECT_EQ(columna(w, "REPR_ID"), QStringList{"130"});   // "zeta o'brien 50%"
+    EXPECT_TRUE(guion.texts().isEmpty()) << guion.texts().join('|').toStdString();
+    w->closeWindow();
+
+    // Branch 2 has no prefix of its own: branch 0's only; branch 3: its own and branch 0's.
+    s.dm->sucursal = 2;
+    auto b2 = abra<Tfbuscremision>(s);
+    ASSERT_TRUE(b2);
+    EXPECT_EQ(columna(b2, "REPR_ID"), (QStringList{"130", "120", "110"}));
+    b2->closeWindow();
+    s.dm->sucursal = 3;
+    auto b3 = abra<Tfbuscremision>(s);
+    ASSERT_TRUE(b3);
+    EXPECT_EQ(columna(b3, "REPR_ID"), (QStringList{"301", "130", "120", "110"}));
+}
+
+TEST_F(BusquedaRemisionTest, UsedDeliveryIsRefusedOthersAreAnnulledWithEveryCopyInTheStockCompany) {
+    derecho(32, true);
+    s.layout.addCompany("005");
+    ajuste("INVENTARIO", "EXISTENCIAS", "REPLICAR MOVIMIENTOS DE INVENTARIO EN COMPAÑIA DE EXISTENCIAS", "SI");
+    db().exec("update bodega set bode_replica = '005' where bode_cod = '01'");
+    // 110 gave two units to invoice 900; 120 is in a run with nothing crossed.
+    db().exec("insert into consolidado_faltantes (cofa_id, arti_cod, cofa_tipoori, cofa_idori, cofa_tipodes, cofa_iddes, "
+              "cofa_cantcr, cofa_ok) values (1, '1001', 22, 110, 21, 900, 2, 'S')");
+    db().exec("insert into consolidado_faltantes (cofa_id, arti_cod, cofa_tipoori, cofa_idori, cofa_tipodes, cofa_iddes, "
+              "cofa_cantcr, cofa_ok) values (2, '1001', 22, 120, 21, 901, 0, 'S')");
+    copia("005", 110, "Rem prov No.0001000110-");
+    // 120: the save's copy and the consultation's, and an invoice's entry with the same id.
+    copia("005", 120, "Rem prov No.0001000120-");
+    copia("005", 120, "Remisión proveedor No.0001000120-");
+    copia("005", 120, "FC No.0001000120-", 21);
+    auto w = abra<Tfbuscremision>(s);
+    ASSERT_TRUE(w);
+
+    vaya(w, 110);
+    guion.yes();
+    tecla(w->DBGridEh1, Qt::Key_F3);
+    EXPECT_EQ(guion.texts(), (QStringList{QString::fromUtf8("Esta seguro de anular la remisión 0001000110?"),
+                                          QString::fromUtf8("No se puede anular la remisión ya que fue utilizada en: "
+                                                            "Factura de compra")}));
+    EXPECT_EQ(col("repr_anulado", 110), "N");
+    EXPECT_EQ(anuladas("005", 110), "22N");
+
+    vaya(w, 120);
+    guion.yes();
+    tecla(w->DBGridEh1, Qt::Key_F3);
+    EXPECT_EQ(guion.texts().size(), 3);
+    EXPECT_EQ(col("repr_anulado", 120), "S");
+    EXPECT_EQ(col("repr_usuario", 120), s.dm->usuario);
+    EXPECT_EQ(anuladas("005", 120), "22S,22S,21N");
+    EXPECT_TRUE(diario().isEmpty());
+    EXPECT_EQ(w->actual("REPR_ANULADO"), "S");
+
+    // Under the stock company of the settings (no replica on the warehouse) the copy is
+    // annulled there; out of reach, the "p" row stays and the delivery is annulled.
+    db().exec("update bodega set bode_replica = null where bode_cod = '01'");
+    ajuste("INVENTARIO", "EXISTENCIAS", "CODIGO COMPAÑIA CONSULTA EXISTENCIAS", "005");
+    copia("005", 130, "Rem prov No.0001000130-");
+    vaya(w, 130);
+    guion.yes();
+    tecla(w->DBGridEh1, Qt::Key_F3);
+    EXPECT_EQ(anuladas("005", 130), "22S");
+    ajuste("INVENTARIO", "EXISTENCIAS", "CODIGO COMPAÑIA CONSULTA EXISTENCIAS", "007");
+    vaya(w, 501);
+    guion.yes();
+    tecla(w->DBGridEh1, Qt::Key_F3);
+    EXPECT_EQ(guion.last(), "No se pudo entablar la conexión con " + s.layout.location() + "/datos/007/velmora.fdb");
+    EXPECT_EQ(col("repr_anulado", 501), "S");
+    EXPECT_EQ(diario(), QStringList{"p|B5000501|INV"});
+}
+
+TEST_F(BusquedaRemisionTest, ReasonsDeletionApprovalAndRightsThatCloseTheSearch) {
+    derecho(32, true);
+    derecho(34, true);
+    ajuste("GENERAL", "GENERAL", "ESTABLECER CONTROL DEL PORQUE SE ANULAN LOS DOCUMENTOS", "SI");
+    auto w = abra<Tfbuscremision>(s);
+    ASSERT_TRUE(w);
+    vaya(w, 120);
+    tecla(w->DBGridEh1, Qt::Key_F3);
+    w->MRazon->setPlainText("llegó rota");
+    guion.yes();
+    tecla(w->MRazon, Qt::Key_F5);
+    EXPECT_EQ(col("repr_anulado", 120), "S");
+    EXPECT_EQ(razon(22, 120), QString::fromUtf8("llegó rota"));
+
+    // Not an administrator: an annulled delivery stays, and so does its reason.
+    vaya(w, 120);
+    tecla(w->DBGridEh1, Qt::Key_F3);
+    w->MRazon->setPlainText("otra");
+    tecla(w->MRazon, Qt::Key_F5);
+    EXPECT_EQ(guion.texts().size(), 1);
+    EXPECT_EQ(col("repr_id", 120), "120");
+    EXPECT_EQ(razon(22, 120), QString::fromUtf8("llegó rota"));
+
+    // An administrator deletes it with its lines; the reason goes on the "D" row.
+    s.principal->administrador = true;
+    vaya(w, 120);
+    tecla(w->DBGridEh1, Qt::Key_F3);
+    w->MRazon->setPlainText("duplicada");
+    guion.yes();
+    tecla(w->MRazon, Qt::Key_F5);
+    EXPECT_EQ(guion.last(), QString::fromUtf8("Esta seguro de eliminar completamente la remisión 0001000120?"));
+    EXPECT_EQ(uno("select count(*) from remision_proveedor where repr_id = 120"), "0");
+    EXPECT_EQ(uno("select count(*) from remision_proveedor_det where repr_id = 120"), "0");
+    EXPECT_EQ(uno("select audi_razon from auditoria where tido_cod = 22 and audi_iddoc = 120 and audi_oper = 'D'"),
+              "duplicada");
+
+    // Approval: asked for an unapproved live row, the list not read again; an approved
+    // row: no question and no right asked.
+    s.principal->administrador = false;
+    vaya(w, 130);
+    guion.yes();
+    w->BAprobar->click();
+    EXPECT_EQ(guion.last(), QString::fromUtf8("Esta seguro de aprobar la remisión 0001000130?"));
+    EXPECT_EQ(col("repr_aprobado", 130), "S");
+    EXPECT_EQ(w->actual("REPR_APROBADO"), "N");
+    w->reactive();
+    const int preguntas = guion.texts().size();
+    derecho(34, false);
+    w->BAprobar->click();
+    EXPECT_EQ(guion.texts().size(), preguntas);
+    ASSERT_TRUE(w);
+
+    // Without the approval right on an unapproved one: the refusal, and the search closes.
+    vaya(w, 110);
+    w->BAprobar->click();
+    EXPECT_EQ(guion.last(), Tfprincipal::kRechazo1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(w);
+
+    derecho(32, false);
+    auto otra = abra<Tfbuscremision>(s);
+    ASSERT_TRUE(otra);
+    tecla(otra->DBGridEh1, Qt::Key_F3);
+    EXPECT_EQ(guion.last(), Tfprincipal::kRechazo1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(otra);
 }
 
 } // namespace

@@ -4,9 +4,13 @@
 
 #include "sesion.h"
 
+#include "../masterdata/support.h"
+
 #include "masterdata/fdmart.h"
 #include "platform/grid/grid.h"
 #include "platform/kit/statusbar.h"
+#include "purchasing/copia_existencias.h"
+#include "purchasing/docxproveedor.h"
 #include "purchasing/fdmcmp.h"
 #include "purchasing/remiprov.h"
 #include "sales/fdmfact.h"
@@ -449,6 +453,483 @@ TEST_F(RemiprovTest, TwoUsersOnAnAutomaticSeriesTakeConsecutiveNumbers) {
     EXPECT_EQ(uno("select list(repr_numero || ':' || (select sum(rpvd_cant) from remision_proveedor_det d "
                   "where d.repr_id = r.repr_id), ' ') from (select * from remision_proveedor order by repr_numero) r"),
               "000007:1.0000 000008:2.0000");
+}
+
+// ---------------------------------------------------------------- the other companies
+
+// Prices of the delivered articles into the related companies: only the automatic rows the
+// company already has, only the values that are not empty, nothing of the article itself;
+// an unreachable company keeps one journal row per article; periodic replication sends
+// nothing.
+TEST_F(RemiprovTest, SavedPricesReachTheReachableCompanyOnlyInItsExistingAutomaticRows) {
+    mdtest::Relacionadas r{s};
+    r.agregue("002", "Sucursal norte", false);
+    r.agregue("003", "Sucursal sur");
+    db.exec("update articulo set arti_precio = 321.5 where arti_cod = '1001'");
+    db.exec("update precios_articulo set prar_auto = 'S', prar_fijo = 400, prar_margen = 20, prar_util = null, "
+            "prar_comi = null where lipr_cod = 1 and arti_cod = '1001'");
+    db.exec("update precios_articulo set prar_fijo = 999 where lipr_cod = 0 and arti_cod = '1001'");   // not automatic
+    db.exec("update or insert into precios_articulo (lipr_cod, arti_cod, prar_fijo, prar_auto) values (0, '1002', 55, 'S') "
+            "matching (lipr_cod, arti_cod)");
+    {
+        auto a = r.base("003");
+        a->exec("update precios_articulo set prar_util = 9, prar_comi = 3 where lipr_cod = 1 and arti_cod = '1001'");
+        a->exec("delete from precios_articulo where lipr_cod = 0 and arti_cod = '1002'");
+    }
+    const QString precio_a = r.valor("003", "select arti_precio from articulo where arti_cod = '1001'").toString();
+    auto w = con_proveedor();
+    ASSERT_TRUE(w);
+    linea(w, "1001", "1");
+    linea(w, "1002", "2");
+    linea(w, "1001", "3");
+    grabe(w);
+    EXPECT_EQ(guion.texts(), QStringList{"No se pudo entablar la conexión con Sucursal norte"});
+    EXPECT_EQ(h(w, "REPR_ID").asInt(), 0);   // saved: the next delivery
+    // One row per delivered article for the unreachable company, none for the other.
+    const QString lejos = s.layout.location();
+    EXPECT_EQ(r.diario(), (QStringList{"P|1001|002|" + lejos, "P|1002|002|" + lejos}));
+    EXPECT_EQ(r.valor("003", "select prar_fijo || '|' || prar_margen || '|' || prar_util || '|' || prar_comi || '|' || "
+                             "prar_auto from precios_articulo where lipr_cod = 1 and arti_cod = '1001'").toString(),
+              "400.00|20.0000|9.0000|3.0000|S");
+    EXPECT_EQ(r.valor("003", "select prar_fijo from precios_articulo where lipr_cod = 0 and arti_cod = '1001'")
+                  .toDecimal().toString(2), "450.00");
+    EXPECT_EQ(r.valor("003", "select count(*) from precios_articulo where arti_cod = '1002' and lipr_cod = 0").toInt(), 0);
+    EXPECT_EQ(r.valor("003", "select arti_precio from articulo where arti_cod = '1001'").toString(), precio_a);
+
+    // Periodic replication: no statement, no journal row.
+    r.modo("SI", "PERIODICA");
+    db.exec("update precios_articulo set prar_fijo = 410 where lipr_cod = 1 and arti_cod = '1001'");
+    h(w, "TERC_NIT") = "900123456";
+    linea(w, "1001", "1");
+    grabe(w);
+    EXPECT_EQ(guion.texts().size(), 1);
+    EXPECT_EQ(r.diario().size(), 2);
+    EXPECT_EQ(r.valor("003", "select prar_fijo from precios_articulo where lipr_cod = 1 and arti_cod = '1001'")
+                  .toDecimal().toString(2), "400.00");
+}
+
+struct RemisionCopiaTest : RemiprovTest {
+    void SetUp() override {
+        RemiprovTest::SetUp();
+        ajuste("INVENTARIO", "EXISTENCIAS", "REPLICAR MOVIMIENTOS DE INVENTARIO EN COMPAÑIA DE EXISTENCIAS", "SI");
+    }
+    QStringList diario() { return mdtest::Relacionadas{s}.diario(); }
+    QString numero_siguiente(const char* numero) {
+        db.exec("update prefijos set pref_actual = ? where tido_cod = 22 and pref_pre = '0000'", {QString::fromLatin1(numero)});
+        return QString::fromLatin1(numero);
+    }
+    int vouchers(int id) {
+        return int(db.scalar("select count(*) from comprobante_encabezado where enco_tiporef = 22 and enco_idref = ?", {id})
+                       .toInt());
+    }
+};
+
+TEST_F(RemisionCopiaTest, SavedDeliveryBecomesOneEntryOfTheStockCompany) {
+    s.layout.addCompany("005");
+    db.exec("update bodega set bode_replica = '005', bode_prefentrep = null where bode_cod = '01'");
+    numero_siguiente("000123");
+    auto w = con_proveedor();
+    ASSERT_TRUE(w);
+    ASSERT_EQ(texto(w, "REPR_NUMERO"), "000123");
+    h(w, "REPR_NUMPROV") = "4567";
+    linea(w, "1001", "2", nullptr, "100", "5");
+    grabe(w);
+    EXPECT_TRUE(guion.texts().isEmpty()) << guion.texts().join('|').toStdString();
+    const int id = int(db.scalar("select repr_id from remision_proveedor where repr_numero = '000123'").toInt());
+    ASSERT_GT(id, 0);
+    auto stock = s.layout.attachCompany("005");
+    EXPECT_EQ(stock->scalar("select entr_conc || '|' || entr_refer || '|' || tido_cod || '|' || entr_tiporef || '|' || "
+                            "entr_idref || '|' || pref_pre || '|' || entr_numero from entradas where entr_tiporef = 22")
+                  .toString(),
+              "Rem prov No.0000000123-4567|0000000123|11|22|" + QString::number(id) + "|0000|000123");
+    const int entrada = int(stock->scalar("select entr_id from entradas where entr_tiporef = 22").toInt());
+    EXPECT_EQ(stock->scalar("select ende_costo || '|' || ende_cant from entradas_detalle where entr_id = ?", {entrada})
+                  .toString(), "95.00|2.0000");
+    EXPECT_EQ(stock->scalar("select sum(mvar_cant) from movimiento_articulo where mvar_tipodoc = 11 and mvar_idref = ?",
+                            {entrada}).toDecimal().toString(2), "2.00");
+    EXPECT_TRUE(diario().isEmpty());
+    EXPECT_FALSE(s.dm->ConReplica.isAttached());
+    EXPECT_EQ(vouchers(id), 1);
+
+    // A second copy of the same delivery writes nothing and says nothing, whichever
+    // concept the first one was written with (the consultation's included).
+    const copia_existencias::Destino d = copia_existencias::destino("01", "0000", false, true);
+    EXPECT_EQ(copia_existencias::copie(d, copia_existencias::copia_remision(id, d.prefijo)),
+              copia_existencias::Resultado::Existente);
+    stock->exec("update entradas set entr_conc = 'Remisión proveedor No.0000000123-4567' where entr_id = ?", {entrada});
+    EXPECT_EQ(copia_existencias::copie(d, copia_existencias::copia_remision(id, d.prefijo)),
+              copia_existencias::Resultado::Existente);
+    EXPECT_EQ(stock->scalar("select count(*) from entradas where entr_tiporef = 22").toInt(), 1);
+    EXPECT_TRUE(diario().isEmpty());
+    EXPECT_TRUE(guion.texts().isEmpty());
+
+    // Without the supplier's number the concept ends in "-"; the setting's company with the
+    // delivery's own prefix when the warehouse names no replica.
+    db.exec("update bodega set bode_replica = null, bode_prefentrep = 'EN' where bode_cod = '01'");
+    ajuste("INVENTARIO", "EXISTENCIAS", "CODIGO COMPAÑIA CONSULTA EXISTENCIAS", "005");
+    h(w, "TERC_NIT") = "900123456";
+    linea(w, "1001", "1");
+    grabe(w);
+    EXPECT_EQ(stock->scalar("select entr_conc || '|' || pref_pre from entradas where entr_refer = '0000000124'").toString(),
+              "Rem prov No.0000000124-|0000");
+}
+
+TEST_F(RemisionCopiaTest, UnreachableOrRefusedCopyKeepsItsJournalRowAndTheDeliveryIsStillPosted) {
+    // Out of reach: the path told, the "P" row kept with it.
+    ajuste("INVENTARIO", "EXISTENCIAS", "CODIGO COMPAÑIA CONSULTA EXISTENCIAS", "007");
+    db.exec("update bodega set bode_replica = null where bode_cod = '01'");
+    auto w = con_proveedor();
+    ASSERT_TRUE(w);
+    const QString numero = texto(w, "REPR_NUMERO");
+    linea(w, "1001", "1");
+    grabe(w);
+    const QString ruta = s.layout.location() + "/datos/007/velmora.fdb";
+    EXPECT_EQ(guion.texts(), QStringList{"No se pudo entablar la conexión con " + ruta});
+    EXPECT_EQ(diario(), QStringList{"P|0000" + numero + "|INV|" + ruta});
+    const int id = int(db.scalar("select repr_id from remision_proveedor where repr_numero = ?", {numero}).toInt());
+    EXPECT_EQ(vouchers(id), 1);
+    EXPECT_EQ(h(w, "REPR_ID").asInt(), 0);
+    db.exec("delete from replica_articulo_estado");
+
+    // Refused by the stock company (the id it would take is used): told by the error sink,
+    // the row kept; posting and print still run and the next delivery follows.
+    s.layout.addCompany("005");
+    {
+        auto stock = s.layout.attachCompany("005");
+        stock->exec("insert into entradas (entr_id, tido_cod, pref_pre, entr_numero, entr_fecha) "
+                    "values (gen_id(gen_entradas, 0) + 1, 11, 'X', '000001', current_date)");
+    }
+    db.exec("update bodega set bode_replica = '005' where bode_cod = '01'");
+    Ventana impresion("Tfimprremisionc", [] { return kit::take(fdmcmp->id_remision_impr); }, ventanas::Modo::Modal);
+    guion.modal([](kit::Window* v) { v->done(kit::Cancelled); });
+    const QString otro = texto(w, "REPR_NUMERO");
+    h(w, "TERC_NIT") = "900123456";
+    linea(w, "1001", "1");
+    grabe(w);
+    EXPECT_EQ(guion.texts().mid(1), (QStringList{"Ya existe el registro en la tabla ENTRADAS", "Tfimprremisionc"}));
+    EXPECT_EQ(diario(), QStringList{"P|0000" + otro + "|INV|" + s.layout.location() + "/datos/005/velmora.fdb"});
+    const int id2 = int(db.scalar("select repr_id from remision_proveedor where repr_numero = ?", {otro}).toInt());
+    EXPECT_EQ(vouchers(id2), 1);
+    EXPECT_EQ(impresion.visto, QString::number(id2));
+    EXPECT_EQ(h(w, "REPR_ID").asInt(), 0);
+    EXPECT_FALSE(s.dm->ConReplica.isAttached());
+}
+
+// ---------------------------------------------------------------- source documents
+
+struct RemisionFuentesTest : RemiprovTest {
+    struct Linea {
+        const char *articulo, *cantidad, *unidad, *factor, *costo, *dto;
+    };
+    void SetUp() override {
+        RemiprovTest::SetUp();
+        db.exec("update or insert into prefijos (tido_cod, pref_pre, pref_activo, pref_auto) values (23, 'ORD1', 'S', 'N') "
+                "matching (tido_cod, pref_pre)");
+    }
+    // An order of the credit supplier in warehouse 01, `dias` ago.
+    void orden(int id, const char* numero, std::initializer_list<Linea> lineas, const char* obs = "De la orden",
+               const char* aprobado = "S", const char* anulado = "N", int dias = 1) {
+        db.exec("insert into ordenes_compra (ordc_id, terc_nit, tido_cod, pref_pre, bode_cod, ordc_numero, ordc_fecha, "
+                "ordc_validez, ordc_aprobado, ordc_anulado, ordc_obs, ordc_diaspago) values (?, '900123456', 23, 'ORD1', "
+                "'01', ?, ?, 30, ?, ?, ?, 45)",
+                {id, QString::fromLatin1(numero), QDate::currentDate().addDays(-dias), QString::fromLatin1(aprobado),
+                 QString::fromLatin1(anulado), QString::fromLatin1(obs)});
+        int item = 0;
+        for (const Linea& l : lineas)
+            db.exec("insert into ordenes_compra_detalle (ordc_id, ocde_item, arti_cod, bode_cod, ocde_cant, ocde_unidad, "
+                    "ocde_factor, ocde_prunit, ocde_dtoporc, ocde_codbar) values (?, ?, ?, '01', ?, ?, ?, ?, ?, ?)",
+                    {id, item += 3, QString::fromLatin1(l.articulo), QString::fromLatin1(l.cantidad),
+                     QString::fromLatin1(l.unidad), QString::fromLatin1(l.factor), QString::fromLatin1(l.costo),
+                     QString::fromLatin1(l.dto), QString::fromLatin1(l.articulo)});
+    }
+    // The picker answers by choosing one row, or by marking rows and consolidating.
+    void elija(const char* numero) {
+        guion.modal([n = QString::fromLatin1(numero)](kit::Window* v) {
+            auto* p = qobject_cast<Tfdocxproveedor*>(v);
+            ASSERT_TRUE(p);
+            ASSERT_TRUE(p->CDocumentos->locate("NUMERO", n));
+            p->seleccione();
+        });
+    }
+    void marque(std::initializer_list<const char*> numeros) {
+        std::vector<QString> lista;
+        for (const char* n : numeros) lista.push_back(QString::fromLatin1(n));
+        guion.modal([lista](kit::Window* v) {
+            auto* p = qobject_cast<Tfdocxproveedor*>(v);
+            ASSERT_TRUE(p);
+            for (const QString& n : lista) {
+                ASSERT_TRUE(p->CDocumentos->locate("NUMERO", n)) << n.toStdString();
+                p->DBGridEh1->markRow(p->CDocumentos->recNo());
+            }
+            p->consolide();
+        });
+    }
+    QStringList lineas(Tfremiprov* w) {
+        QStringList out;
+        for (w->CDetalle->first(); !w->CDetalle->eof(); w->CDetalle->next())
+            out << l(w, "RPVD_ITEM").asString() + u' ' + l(w, "ARTI_COD").asString() + u' ' + dinero(l(w, "RPVD_CANT")) +
+                       u' ' + l(w, "RPVD_UNIDAD").asString() + u' ' + dinero(l(w, "RPVD_PRUNIT")) + u' ' +
+                       dinero(l(w, "RPVD_DTOPORC"));
+        return out;
+    }
+    int filas_corrida(int corrida) {
+        return int(db.scalar("select (select count(*) from consolide_faltantes where cefa_id = ?) + "
+                             "(select count(*) from consolidado_faltantes where cofa_id = ?) from rdb$database",
+                             {corrida, corrida})
+                       .toInt());
+    }
+    static inline const QString kTodas =
+        QStringLiteral("Puede traer solamente los items de la Bodega 01 o todos los items de la orden. Traer todos los items?");
+};
+
+TEST_F(RemisionFuentesTest, TypedOrdersNeedAPickedOneFirstAndOnlyApprovedLiveOnesAreTaken) {
+    orden(123, "000123", {{"1001", "2", "UNIDAD", "1", "10", "5"}});
+    orden(124, "000124", {{"1002", "4", "UNIDAD", "1", "3", "0"}}, "Otra orden");
+    orden(125, "000125", {{"1002", "1", "UNIDAD", "1", "3", "0"}}, "Sin aprobar", "N");
+    orden(126, "000126", {{"1002", "1", "UNIDAD", "1", "3", "0"}}, "Anulada", "S", "S");
+    auto w = con_proveedor();
+    ASSERT_TRUE(w);
+    // Typed before any order was picked: nothing.
+    h(w, "REPR_ORDEN") = "ORD1000124";
+    w->salga_referencia(23);
+    EXPECT_EQ(w->CDetalle->rowCount(), 0);
+    EXPECT_EQ(h(w, "REPR_CONSOLIDA").asInt(), 0);
+    // Picked alone: its lines with their own items, its observations, its id remembered.
+    elija("000123");
+    guion.yes();   // every warehouse
+    w->consolide(23);
+    EXPECT_EQ(lineas(w), QStringList{"3 1001 2.00 UNIDAD 10.00 5.00"});
+    EXPECT_EQ(texto(w, "REPR_ORDEN"), "ORD1000123");
+    EXPECT_EQ(texto(w, "REPR_OBS"), "De la orden");
+    EXPECT_EQ(w->id_fuente(), "123");
+    const int corrida = int(h(w, "REPR_CONSOLIDA").asInt());
+    ASSERT_NE(corrida, 0);
+    // Unapproved, annulled, unknown orders and references shorter than six characters
+    // typed now: nothing changes, nothing is said.
+    for (const char* n : {"ORD1000125", "ORD1000126", "ORD1999999", "12345", "O'1"}) {
+        h(w, "REPR_ORDEN") = QString::fromLatin1(n);
+        w->salga_referencia(23);
+        EXPECT_EQ(h(w, "REPR_CONSOLIDA").asInt(), corrida) << n;
+        EXPECT_EQ(w->CDetalle->rowCount(), 1) << n;
+    }
+    // Another order typed, No to the question: the lines stay, the observations are the new source's.
+    guion.no();
+    h(w, "REPR_ORDEN") = "ORD1000124";
+    w->salga_referencia(23);
+    EXPECT_EQ(lineas(w), QStringList{"3 1001 2.00 UNIDAD 10.00 5.00"});
+    EXPECT_EQ(texto(w, "REPR_OBS"), "Otra orden");
+    EXPECT_EQ(guion.texts(), (QStringList{"Fdocxproveedor", kTodas,
+                                         "Perderá los items actuales y se reemplazarán por los del documento seleccionado. "
+                                         "Continuar?"}));
+    // Closing without saving deletes the owned run's rows.
+    EXPECT_GT(filas_corrida(corrida), 0);
+    w->done(kit::Cancelled);
+    EXPECT_EQ(filas_corrida(corrida), 0);
+}
+
+TEST_F(RemisionFuentesTest, ConsolidatedOrdersPlainAndSummed) {
+    orden(123, "000123", {{"1001", "3", "CAJA", "12", "120", "10"}, {"1002", "5", "UNIDAD", "1", "4", "0"}}, "A", "S", "N", 2);
+    orden(124, "000124", {{"1001", "6", "UNIDAD", "1", "11", "0"}}, "B", "S", "N", 1);
+    struct Caso {
+        const char* sumar;
+        QStringList lineas;
+    };
+    const Caso casos[] = {
+        // In the source items' order (3, 3, 6); the rows' discounts are not taken.
+        {"NO", {"1 1001 3.00 CAJA 120.00 0.00", "2 1001 6.00 UNIDAD 11.00 0.00", "3 1002 5.00 UNIDAD 4.00 0.00"}},
+        // 3 boxes of 12 at 120.00 less 10 % and 6 units at 11.00: (324.00 + 66.00) / 42.
+        {"SI", {"1 1001 42.00 UNIDAD 9.29 0.00", "2 1002 5.00 UNIDAD 4.00 0.00"}},
+    };
+    for (const Caso& c : casos) {
+        ajuste("COMPRAS", "DOCUMENTOS", "SUMAR CANTIDADES PENDIENTES AL CONSOLIDAR DOCUMENTOS", QString::fromLatin1(c.sumar));
+        kit::dialogs::Script g;
+        auto w = con_proveedor();
+        ASSERT_TRUE(w);
+        g.modal([](kit::Window* v) {
+            auto* p = qobject_cast<Tfdocxproveedor*>(v);
+            ASSERT_TRUE(p);
+            for (const char* n : {"000123", "000124"}) {
+                ASSERT_TRUE(p->CDocumentos->locate("NUMERO", QString::fromLatin1(n)));
+                p->DBGridEh1->markRow(p->CDocumentos->recNo());
+            }
+            p->consolide();
+        });
+        if (QLatin1String(c.sumar) == QLatin1String("NO")) g.yes();   // every warehouse
+        w->consolide(23);
+        EXPECT_EQ(lineas(w), c.lineas) << c.sumar;
+        EXPECT_EQ(texto(w, "REPR_ORDEN"), "ORD1000123") << c.sumar;
+        EXPECT_EQ(w->id_fuente(), "0");
+        EXPECT_EQ(w->DBGridEh1->columnByField("RPVD_CANT")->readOnly(), QLatin1String(c.sumar) == QLatin1String("SI"));
+        // Typed order numbers are not taken after a consolidation.
+        h(w, "REPR_ORDEN") = "ORD1000124";
+        w->salga_referencia(23);
+        EXPECT_EQ(w->CDetalle->rowCount(), int(c.lineas.size())) << c.sumar;
+        // A new supplier, confirmed: the lines and the run's rows go.
+        const int corrida = int(h(w, "REPR_CONSOLIDA").asInt());
+        g.yes();
+        h(w, "TERC_NIT") = "79456123";
+        EXPECT_EQ(filas_corrida(corrida), 0) << c.sumar;
+        EXPECT_EQ(w->CDetalle->rowCount(), 0) << c.sumar;
+        w->done(kit::Cancelled);
+    }
+}
+
+TEST_F(RemisionFuentesTest, DeliveredAndOverusedOrdersAreRefused) {
+    orden(123, "000123", {{"1001", "2", "UNIDAD", "1", "10", "0"}});
+    db.exec("update ordenes_compra_detalle set ocde_remisionado = 2 where ordc_id = 123");
+    orden(124, "000124", {{"1001", "1", "UNIDAD", "1", "10", "0"}});
+    for (int run : {-5, -6})
+        db.exec("insert into consolide_faltantes (cefa_id, cefa_item, cefa_tipodes, cefa_tipoori, cefa_idori) "
+                "values (?, 0, 21, 23, 124)",
+                {run});
+    ajuste("COMPRAS", "DOCUMENTOS", "PERMITIR LLAMAR DOCUMENTOS PREVIAMENTE USADOS EN OTRO TIPO DE DOCUMENTO", "NO");
+    orden(125, "000125", {{"1002", "1", "UNIDAD", "1", "3", "0"}});
+    auto w = con_proveedor();
+    ASSERT_TRUE(w);
+    elija("000125");   // lets "Orden:" take typed numbers
+    guion.yes();
+    w->consolide(23);
+    ASSERT_EQ(w->CDetalle->rowCount(), 1);
+    guion.yes().yes();   // replace the lines, every warehouse
+    h(w, "REPR_ORDEN") = "ORD1000123";
+    w->salga_referencia(23);
+    EXPECT_EQ(w->CDetalle->rowCount(), 0);
+    EXPECT_EQ(guion.last(), "Documento totalmente remisionado.");
+    h(w, "REPR_ORDEN") = "ORD1000124";
+    w->salga_referencia(23);
+    EXPECT_EQ(guion.last(), "la Orden de compra ya fue usada en otro documento.");
+    EXPECT_EQ(w->CDetalle->rowCount(), 0);
+    w->done(kit::Cancelled);
+}
+
+TEST_F(RemisionFuentesTest, VerifiedCodesFollowTheOrderAndQuantitiesStayWithinIt) {
+    ajuste("COMPRAS", "REMISIONES", "VERIFICAR CODIGOS DE LA ORDEN", "SI");
+    ajuste("COMPRAS", "DOCUMENTOS", "PERMITIR CANTIDADES MAYORES A LAS ORDENADAS", "NO");
+    orden(123, "000123", {{"1001", "2", "UNIDAD", "1", "10", "0"}});
+    db.exec("insert into bodega (bode_cod, bode_nom, sucu_id, bode_activa) values ('05', 'Común', 0, 'S')");
+    auto w = abra_remision();
+    ASSERT_TRUE(w);
+    // No order yet: no line can be added (it would post the header).
+    h(w, "TERC_NIT") = "900123456";
+    EXPECT_THROW(w->CDetalle->append(), ds::Abort);
+    EXPECT_EQ(guion.last(), Tfremiprov::kSinOrden);
+    EXPECT_EQ(w->CDetalle->rowCount(), 0);
+    // The order picked alone brings no lines; scanned codes bring its pending rows.
+    elija("000123");
+    ASSERT_NO_THROW(w->consolide(23));
+    EXPECT_EQ(w->CDetalle->rowCount(), 0);
+    ASSERT_NO_THROW(w->CDetalle->append());
+    ASSERT_NO_THROW(l(w, "RPVD_CODBAR") = "1002");
+    EXPECT_EQ(guion.last(), Tfremiprov::kNoOrdenado);
+    EXPECT_EQ(l(w, "ARTI_COD").asString(), "");
+    ASSERT_NO_THROW(l(w, "RPVD_CODBAR") = "1001");
+    ASSERT_EQ(w->CDetalle->rowCount(), 2);   // the order's line and an empty one
+    EXPECT_TRUE(w->CDetalle->isEditing());
+    ASSERT_NO_THROW(w->CDetalle->cancel());
+    EXPECT_EQ(lineas(w), QStringList{"3 1001 2.00 UNIDAD 10.00 0.00"});
+    // Too much: told, unit and quantity put back.
+    ASSERT_NO_THROW(w->CDetalle->first());
+    ASSERT_NO_THROW(w->CDetalle->edit());
+    ASSERT_NO_THROW(l(w, "RPVD_CANT") = "3");
+    EXPECT_EQ(guion.last(), Tfremiprov::kMayorOrdenado);
+    EXPECT_EQ(dinero(l(w, "RPVD_CANT")), "2.00");
+    EXPECT_EQ(l(w, "RPVD_UNIDAD").asString(), "UNIDAD");
+    // A box is 12 units: more than ordered too.
+    ASSERT_NO_THROW(l(w, "RPVD_UNIDAD") = "CAJA");
+    ASSERT_NO_THROW(l(w, "RPVD_CANT") = "1");
+    EXPECT_EQ(guion.last(), Tfremiprov::kMayorOrdenado);
+    EXPECT_EQ(l(w, "RPVD_UNIDAD").asString(), "UNIDAD");
+    // Ordered only in another warehouse: told, the code emptied.
+    const int mensajes = int(guion.texts().size());
+    ASSERT_NO_THROW(l(w, "BODE_COD") = "05");
+    ASSERT_NO_THROW(l(w, "RPVD_CANT") = "1");
+    EXPECT_EQ(guion.texts().mid(mensajes).contains(Tfremiprov::kNoOrdenadoBodega), true);
+    EXPECT_EQ(l(w, "RPVD_CODBAR").asString(), "");
+    w->done(kit::Cancelled);
+}
+
+// Invoices as sources: the references listed as far as the box holds them; summed without
+// discounts, the cost is the plain weighted one.
+TEST_F(RemisionFuentesTest, ConsolidatedInvoicesListTheirReferencesAndSumAtTheWeightedCost) {
+    db.exec("update or insert into prefijos (tido_cod, pref_pre, pref_activo, pref_auto) values (21, 'FC01', 'S', 'N') "
+            "matching (tido_cod, pref_pre)");
+    struct Linea {
+        const char *cantidad, *unidad, *factor, *costo;
+    };
+    for (auto [id, numero, linea] : {std::tuple{55, "000055", Linea{"3", "CAJA", "12", "120"}},
+                                     {56, "000056", Linea{"6", "UNIDAD", "1", "11"}}}) {
+        db.exec("insert into facturas_compra (faco_id, bode_cod, terc_nit, tido_cod, pref_pre, faco_numero, faco_fecha, "
+                "faco_vence, faco_anulado) values (?, '01', '900123456', 21, 'FC01', ?, current_date - 1, current_date, 'N')",
+                {id, QString::fromLatin1(numero)});
+        db.exec("insert into facturas_compras_detalle (faco_id, fcde_item, arti_cod, bode_cod, fcde_cant, fcde_unidad, "
+                "fcde_factor, fcde_prunit, fcde_dtoporc, fcde_codbar) values (?, 1, '1001', '01', ?, ?, ?, ?, ?, '1001')",
+                {id, QString::fromLatin1(linea.cantidad), QString::fromLatin1(linea.unidad),
+                 QString::fromLatin1(linea.factor), QString::fromLatin1(linea.costo),
+                 id == 55 ? fb::Value(0) : fb::Value()});   // no discount at all on the second
+    }
+    ajuste("COMPRAS", "DOCUMENTOS", "SUMAR CANTIDADES PENDIENTES AL CONSOLIDAR DOCUMENTOS", "SI");
+    auto w = con_proveedor();
+    ASSERT_TRUE(w);
+    marque({"000055", "000056"});
+    w->consolide(21);
+    EXPECT_EQ(texto(w, "REPR_FACTURA"), "FC01000055,FC01000056,");
+    EXPECT_EQ(texto(w, "REPR_ORDEN"), "");
+    // (3 x 120.00 + 6 x 11.00) / 42 = 10.142...
+    EXPECT_EQ(lineas(w), QStringList{"1 1001 42.00 UNIDAD 10.14 0.00"});
+    w->done(kit::Cancelled);
+}
+
+// Order verification: the same article scanned twice brings the order's line twice, and
+// the delivery saves with both.
+TEST_F(RemisionFuentesTest, ArticleScannedTwiceUnderVerificationSaves) {
+    Ventana impresion("Tfimprremisionc", {}, ventanas::Modo::Modal);
+    ajuste("COMPRAS", "REMISIONES", "VERIFICAR CODIGOS DE LA ORDEN", "SI");
+    orden(123, "000123", {{"1001", "2", "UNIDAD", "1", "10", "0"}});
+    auto w = con_proveedor();
+    ASSERT_TRUE(w);
+    elija("000123");
+    w->consolide(23);
+    for (int vez = 0; vez < 2; ++vez) {
+        if (!w->CDetalle->isEditing()) w->CDetalle->append();
+        l(w, "RPVD_CODBAR") = "1001";
+    }
+    w->CDetalle->cancel();
+    EXPECT_EQ(lineas(w), (QStringList{"3 1001 2.00 UNIDAD 10.00 0.00", "3 1001 2.00 UNIDAD 10.00 0.00"}));
+    const QString numero = texto(w, "REPR_NUMERO");
+    guion.modal([](kit::Window* v) { v->done(kit::Cancelled); });
+    grabe(w);
+    EXPECT_TRUE(guion.texts().filter("error", Qt::CaseInsensitive).isEmpty()) << guion.texts().join('|').toStdString();
+    EXPECT_EQ(uno("select count(*) || ':' || sum(d.rpvd_cant) from remision_proveedor_det d join remision_proveedor r "
+                  "on r.repr_id = d.repr_id where r.repr_numero = ? and r.repr_id > 0",
+                  {numero}),
+              "2:4.0000");
+    EXPECT_EQ(h(w, "REPR_ID").asInt(), 0);
+    w->done(kit::Cancelled);
+}
+
+TEST_F(RemisionFuentesTest, SavedDeliveryKeepsItsRunAndCountsAsDelivered) {
+    Ventana revision("Tfcontabiliza", {}, ventanas::Modo::Modal);
+    Ventana impresion("Tfimprremisionc", {}, ventanas::Modo::Modal);
+    orden(123, "000123", {{"1001", "2", "UNIDAD", "1", "10", "0"}});
+    auto w = con_proveedor();
+    ASSERT_TRUE(w);
+    elija("000123");
+    guion.yes();
+    w->consolide(23);
+    ASSERT_EQ(w->CDetalle->rowCount(), 1);
+    const int corrida = int(h(w, "REPR_CONSOLIDA").asInt());
+    guion.modal([](kit::Window* v) { v->done(kit::Cancelled); });
+    guion.modal([](kit::Window* v) { v->done(kit::Cancelled); });
+    grabe(w);
+    const QString id = uno("select repr_id from remision_proveedor where repr_consolida = ?", {corrida});
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(h(w, "REPR_ID").asInt(), 0);   // the next delivery
+    EXPECT_GT(filas_corrida(corrida), 0);
+    EXPECT_EQ(uno("select ocde_remisionado from ordenes_compra_detalle where ordc_id = 123"), "2");
+    w->done(kit::Cancelled);
+    EXPECT_GT(filas_corrida(corrida), 0);   // closing leaves the saved delivery's run
+    db.exec("update remision_proveedor set repr_anulado = 'S' where repr_id = ?", {id.toInt()});
+    EXPECT_EQ(uno("select ocde_remisionado from ordenes_compra_detalle where ordc_id = 123"), "0");
 }
 
 } // namespace
