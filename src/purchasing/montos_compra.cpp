@@ -35,6 +35,23 @@ bool descuento_e_iva(Decimal& S, Decimal base_dto, Decimal V, Decimal C, const s
     return excedido;
 }
 
+// The lines' total, VAT and consumption, 0 for a sum over no rows.
+struct Sumas {
+    Decimal T, V, C;
+};
+Sumas sumas_o_cero(const SumasLineas& s) {
+    return {s.total.value_or(Decimal()), s.iva.value_or(Decimal()), s.consumo.value_or(Decimal())};
+}
+
+// The discount amount's own rule: whenever it is assigned the withholding amounts are
+// computed again.
+std::function<void(Decimal)> asignador_descuento(Pie& p) {
+    return [&p](Decimal v) {
+        p.dto_monto = v;
+        p.rtfte = p.rtiva = p.rtica = p.rtcree = Decimal();
+    };
+}
+
 } // namespace
 
 Decimal R(Decimal x, int k) {
@@ -95,15 +112,8 @@ ResultadoPie calcule_totales(Pie& p, const SumasLineas& sumas, const ReglasPie& 
                              const RetencionArticulos& por_articulo) {
     ResultadoPie res;
     res.subtotal = subtotal_mostrado;
-    const Decimal T = sumas.total.value_or(Decimal());
-    const Decimal V = sumas.iva.value_or(Decimal());
-    const Decimal C = sumas.consumo.value_or(Decimal());
-    // The discount amount's own rule: whenever it is assigned the withholding amounts are
-    // computed again.
-    auto asigne_descuento = [&p](Decimal v) {
-        p.dto_monto = v;
-        p.rtfte = p.rtiva = p.rtica = p.rtcree = Decimal();
-    };
+    const auto [T, V, C] = sumas_o_cero(sumas);
+    const auto asigne_descuento = asignador_descuento(p);
 
     Decimal S = T - V;
     if (subtotal_mostrado != R(S, r.k)) p.rtfte = p.rtiva = p.rtica = p.rtcree = Decimal();
@@ -187,9 +197,7 @@ MontosLinea calcule_item_remision(const LineaRemision& r) {
 ResultadoPieRemision calcule_totales_remision(PieRemision& p, const SumasLineas& sumas, int k,
                                              bool dto_pie_igual_items) {
     ResultadoPieRemision res;
-    const Decimal T = sumas.total.value_or(Decimal());
-    const Decimal V = sumas.iva.value_or(Decimal());
-    const Decimal C = sumas.consumo.value_or(Decimal());
+    const auto [T, V, C] = sumas_o_cero(sumas);
     Decimal S = T - V;
     res.descuento_excedido = descuento_e_iva(S, S, V, C, sumas.dto_items, k, dto_pie_igual_items, p.dto_porc,
                                              p.dto_monto, p.adicional, p.iva,
@@ -210,13 +218,8 @@ ResultadoPie calcule_totales_devolucion(Pie& p, const SumasLineas& sumas, const 
                                         Decimal subtotal_mostrado,
                                         const std::function<Decimal(Decimal)>& por_articulo) {
     ResultadoPie res;
-    const Decimal T = sumas.total.value_or(Decimal());
-    const Decimal V = sumas.iva.value_or(Decimal());
-    const Decimal C = sumas.consumo.value_or(Decimal());
-    auto asigne_descuento = [&p](Decimal v) {
-        p.dto_monto = v;
-        p.rtfte = p.rtiva = p.rtica = p.rtcree = Decimal();
-    };
+    const auto [T, V, C] = sumas_o_cero(sumas);
+    const auto asigne_descuento = asignador_descuento(p);
 
     Decimal M = T - V;
     const bool sin_mercancia = M.isZero();

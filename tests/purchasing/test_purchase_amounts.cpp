@@ -98,10 +98,9 @@ TEST(PurchaseAmounts, RoundingToPowersOfTenHalvesToEven) {
 }
 
 // One line of base 1,000.00 with VAT 190.00, the withholding rates of the worked case.
-struct PurchaseFooter : ::testing::Test {
+struct FooterCase : ::testing::Test {
     Pie pie;
     SumasLineas sumas{Decimal(1190), Decimal(190), Decimal(0), Decimal(0), std::nullopt};
-    ReglasPie reglas;
     Decimal subtotal;
     void SetUp() override {
         pie.rtfte_porc = d("2.5");
@@ -109,6 +108,10 @@ struct PurchaseFooter : ::testing::Test {
         pie.rtica_porc = d("6.9");
         pie.rtcree_porc = d("0.4");
     }
+};
+
+struct PurchaseFooter : FooterCase {
+    ReglasPie reglas;
     ResultadoPie calcule() {
         ResultadoPie r = calcule_totales(pie, sumas, reglas, subtotal);
         subtotal = r.subtotal;
@@ -368,17 +371,8 @@ TEST(ReturnAmounts, LineLevyAndSimplifiedVat) {
     EXPECT_EQ(s(calcule_item_devolucion(simp, false).iva), "2.85");
 }
 
-struct ReturnFooter : ::testing::Test {
-    Pie pie;
-    SumasLineas sumas{Decimal(1190), Decimal(190), Decimal(0), Decimal(0), std::nullopt};
+struct ReturnFooter : FooterCase {
     ReglasDevolucion reglas;
-    Decimal subtotal;
-    void SetUp() override {
-        pie.rtfte_porc = d("2.5");
-        pie.rtiva_porc = 15;
-        pie.rtica_porc = d("6.9");
-        pie.rtcree_porc = d("0.4");
-    }
     ResultadoPie calcule() {
         ResultadoPie r = calcule_totales_devolucion(pie, sumas, reglas, subtotal);
         subtotal = r.subtotal;
