@@ -1,0 +1,447 @@
+// The purchase return window offscreen on the shell's test session: the source invoice and
+// what linking it brings, the line rules of the restricted mode, the invoiced-article
+// picker, and the save with its application, exit copy, posting and print.
+
+#include "sesion.h"
+
+#include "accounting/fdmcxp.h"
+#include "platform/grid/grid.h"
+#include "platform/kit/statusbar.h"
+#include "purchasing/aplicacion_devolucion.h"
+#include "purchasing/artifact.h"
+#include "purchasing/devolcomp.h"
+#include "purchasing/fdmcmp.h"
+#include "sales/fdmfact.h"
+#include "shell/fdm.h"
+#include "shell/principal.h"
+#include "shell/registro_ventanas.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPointer>
+
+namespace {
+
+using namespace shelltest;
+
+const char* kProveedor = "900123456";
+
+struct DevolcompTest : WindowTest {
+    fb::Database& db = s.dm->Velmora;
+
+    void SetUp() override {
+        WindowTest::SetUp();
+        ASSERT_EQ(db.scalar("select count(*) from interfaz_compras where tido_cod = 24 and pref_pre = '0000'").toInt(), 1);
+        ajuste("CONTABILIDAD", "GENERAL", "AÑO BALANCE DE APERTURA NIIF", "2100");
+        for (const char* c : {"14350501", "24080501", "22050501", "23654001", "23670501", "23680501"})
+            db.exec("update or insert into cuentas (cuen_cod, cuen_nom) values (?, 'Cuenta de prueba') matching (cuen_cod)",
+                    {QString::fromLatin1(c)});
+    }
+
+    void ajuste(const char* modulo, const char* categoria, const char* propiedad, const QString& valor) {
+        db.exec("update or insert into configuracion (conf_modulo, conf_categoria, conf_propiedad, conf_valor) "
+                "values (?, ?, ?, ?) matching (conf_modulo, conf_categoria, conf_propiedad)",
+                {QString::fromUtf8(modulo), QString::fromUtf8(categoria), QString::fromUtf8(propiedad), valor});
+        s.dm->cargue_configuracion();
+    }
+    QString uno(const char* sql, const std::vector<fb::Value>& p = {}) { return db.scalar(QString::fromUtf8(sql), p).toString(); }
+
+    // A stored invoice "0000" + numero of `nit`; each line: article, warehouse, quantity,
+    // returned base units, unit cost, VAT amount.
+    struct LineaFactura {
+        const char* articulo;
+        const char* bodega;
+        int cant;
+        int devuelto;
+        int costo;
+        int iva;
+    };
+    int factura(const char* numero, std::initializer_list<LineaFactura> lineas, const char* nit = kProveedor,
+                int total = 0, int rtfte = 0) {
+        const int id = int(db.scalar("select gen_id(gen_facturas_compra, 1) from rdb$database").toInt()) + 1000;
+        db.exec("insert into facturas_compra (faco_id, bode_cod, terc_nit, tido_cod, pref_pre, faco_numero, faco_fecha, "
+                "faco_vence, faco_numprov, faco_imptos, faco_total, faco_rtftemonto, faco_rtfteporc) "
+                "values (?, '01', ?, 21, '0000', ?, current_date, current_date, 'P-77', 'N', ?, ?, 0)",
+                {id, QString::fromLatin1(nit), QString::fromLatin1(numero), total, rtfte});
+        int item = 0;
+        for (const LineaFactura& l : lineas)
+            db.exec("insert into facturas_compras_detalle (faco_id, fcde_item, arti_cod, fcde_codbar, bode_cod, fcde_cant, "
+                    "fcde_unidad, fcde_factor, fcde_devuelto, fcde_prunit, fcde_dtoporc, fcde_ivaporc, fcde_ivamonto, "
+                    "fcde_total) values (?, ?, ?, ?, ?, ?, 'UNIDAD', 1, ?, ?, 0, 19, ?, ?)",
+                    {id, ++item, QString::fromLatin1(l.articulo), QString::fromLatin1(l.articulo),
+                     QString::fromLatin1(l.bodega), l.cant, l.devuelto, l.costo, l.iva, l.cant * l.costo + l.iva});
+        return id;
+    }
+
+    QPointer<Tfdevolcomp> abra_devolucion() { return abra(s, new Tfdevolcomp); }
+    QPointer<Tfdevolcomp> con_proveedor(const char* nit = kProveedor) {
+        auto w = abra_devolucion();
+        if (w) h(w, "TERC_NIT") = QString::fromLatin1(nit);
+        return w;
+    }
+    static ds::Field& h(Tfdevolcomp* w, const char* campo) {
+        if (!w->CFactura->isEditing()) w->CFactura->edit();
+        return w->CFactura->field(QString::fromLatin1(campo));
+    }
+    static ds::Field& l(Tfdevolcomp* w, const char* campo) { return w->CDetalle->field(QString::fromLatin1(campo)); }
+    static QString texto(Tfdevolcomp* w, const char* campo) { return h(w, campo).asString(); }
+    static void escriba_linea(Tfdevolcomp* w, const char* codigo, const char* cantidad = nullptr) {
+        w->CDetalle->append();
+        l(w, "DVCD_CODBAR") = QString::fromLatin1(codigo);
+        if (cantidad) l(w, "DVCD_CANT") = QString::fromLatin1(cantidad);
+    }
+    // Links "0000" + numero answering the two questions of the lines.
+    void enlace(Tfdevolcomp* w, const char* numero, bool traer = true, bool todas = true) {
+        if (traer) {
+            guion.yes();
+            todas ? guion.yes() : guion.no();
+        } else {
+            guion.no();
+        }
+        h(w, "DVCO_FACTURA") = QStringLiteral("0000") + QString::fromLatin1(numero);
+    }
+    QStringList lineas(Tfdevolcomp* w) {
+        QStringList out;
+        for (int i = 0; i < w->CDetalle->rowCount(); ++i)
+            out << w->CDetalle->value(i, l(w, "ARTI_COD").index()).toString() + u'@' +
+                       w->CDetalle->value(i, l(w, "BODE_COD").index()).toString() + u'=' +
+                       w->CDetalle->value(i, l(w, "DVCD_CANT").index()).toDecimal().toString(0);
+        return out;
+    }
+    void grabe(Tfdevolcomp* w) { tecla(w->DBGridEh1, Qt::Key_F2); }
+    QString barra() const { return s.principal->StatusBar1->text(); }
+};
+
+// ---------------------------------------------------------------- header and source invoice
+
+TEST_F(DevolcompTest, NewReturnDefaultsAndTheRestrictedModeFromTheDemoSettings) {
+    auto w = abra_devolucion();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle(), QString::fromUtf8("Devolución en compra"));
+    EXPECT_EQ(h(w, "TIDO_COD").asInt(), 24);
+    EXPECT_EQ(h(w, "DVCO_ID").asInt(), 0);
+    for (const char* c : {"DVCO_ANULADO", "DVCO_TRANSMIT", "DVCO_SIMPLIFICADO", "DVCO_DEC1818", "NUMOK"})
+        EXPECT_EQ(texto(w, c), "N") << c;
+    EXPECT_EQ(texto(w, "DVCO_USUARIO"), s.dm->usuario);
+    EXPECT_EQ(w->factura_id(), "0");
+    EXPECT_FALSE(w->CBAplicar->isChecked());
+    // Restricted: costs and discounts come from the invoice; no delivery field.
+    EXPECT_TRUE(w->DBGridEh1->columnByField("DVCD_PRUNIT")->readOnly());
+    EXPECT_TRUE(w->DBRemision->isHidden());
+}
+
+TEST_F(DevolcompTest, SourceInvoiceNotFoundOrOfAnotherSupplierIsEmptiedWithItsMessage) {
+    factura("000501", {{"1001", "01", 10, 0, 100, 190}}, "800456789");
+    auto w = con_proveedor();
+    ASSERT_TRUE(w);
+    // Lines typed before stay untouched by a refused source.
+    ajuste("COMPRAS", "DEVOLUCIONES", "PERMITIR DEVOLVER ARTICULOS NO FACTURADOS", "SI");
+    w->close();
+    w = con_proveedor();
+    ASSERT_TRUE(w);
+    escriba_linea(w, "1001", "1");
+    w->CDetalle->post();
+    h(w, "DVCO_FACTURA") = "0000000501";
+    EXPECT_EQ(guion.last(), Tfdevolcomp::kOtroProveedor);
+    EXPECT_TRUE(texto(w, "DVCO_FACTURA").isEmpty());
+    EXPECT_EQ(w->CDetalle->rowCount(), 1);
+    // Free mode: not found is emptied silently.
+    const qsizetype vistos = guion.shown().size();
+    h(w, "DVCO_FACTURA") = "0000999999";
+    EXPECT_EQ(guion.shown().size(), vistos);
+    EXPECT_TRUE(texto(w, "DVCO_FACTURA").isEmpty());
+    w->close();
+
+    // Restricted (the demo's): the message.
+    ajuste("COMPRAS", "DEVOLUCIONES", "PERMITIR DEVOLVER ARTICULOS NO FACTURADOS", "NO");
+    w = con_proveedor();
+    ASSERT_TRUE(w);
+    h(w, "DVCO_FACTURA") = "0000999999";
+    EXPECT_EQ(guion.last(), Tfdevolcomp::kFacturaNoEncontrada);
+    EXPECT_TRUE(texto(w, "DVCO_FACTURA").isEmpty());
+    EXPECT_EQ(w->factura_id(), "0");
+}
+
+TEST_F(DevolcompTest, LinkingBringsTheWarehousesPendingLinesAndShowsThePayments) {
+    // Item 2 is in another warehouse; item 3 had 6 of 10 returned already.
+    const int id = factura("000502", {{"1001", "01", 10, 0, 100, 190}, {"1001", "02", 5, 0, 100, 95},
+                                      {"1002", "01", 10, 6, 50, 0}});
+    db.exec("insert into aplicacion_provedor (appr_id, tido_cod, pref_pre, appr_numero, terc_nit, appr_fecha) "
+            "values (-7, 53, '0000', '000044', ?, current_date)", {QString::fromLatin1(kProveedor)});
+    db.exec("insert into aplicacion_proveedor_detalle (appr_id, appd_item, appd_tipodoc, appd_iddoc, appd_aplicado) "
+            "values (-7, 1, 21, ?, 10)", {id});
+    auto w = con_proveedor();
+    ASSERT_TRUE(w);
+    enlace(w, "000502", true, false);
+    EXPECT_EQ(w->factura_id(), QString::number(id));
+    EXPECT_EQ(h(w, "DVCO_FACTID").asInt(), id);
+    EXPECT_EQ(w->ENumprov->text(), "P-77");
+    EXPECT_EQ(w->EAbonos->text(), "53 0000000044, ");
+    EXPECT_EQ(guion.texts().mid(guion.texts().size() - 2),
+              (QStringList{"Desea traer todos los items de la factura?",
+                           "Puede traer solamente los items de la Bodega 01 o todos los items de la orden. Traer todos "
+                           "los items?"}));
+    EXPECT_EQ(lineas(w), (QStringList{"1001@01=10", "1002@01=4"}));
+    // A new supplier drops the lines and the link.
+    h(w, "TERC_NIT") = "800456789";
+    EXPECT_EQ(w->CDetalle->rowCount(), 0);
+    EXPECT_EQ(w->factura_id(), "0");
+    EXPECT_TRUE(texto(w, "DVCO_FACTURA").isEmpty());
+    EXPECT_TRUE(h(w, "DVCO_FACTID").isNull());
+    EXPECT_TRUE(w->EAbonos->text().isEmpty());
+}
+
+TEST_F(DevolcompTest, AFullyReturnedInvoiceLineStopsTheLoadAtIt) {
+    factura("000503", {{"1001", "01", 3, 0, 100, 57}, {"1002", "01", 4, 4, 50, 0}, {"1001", "01", 1, 0, 100, 19}});
+    auto w = con_proveedor();
+    ASSERT_TRUE(w);
+    enlace(w, "000503");
+    EXPECT_EQ(guion.last(), Tfdevolcomp::kCantidadCero);
+    w->CDetalle->cancel();
+    EXPECT_EQ(lineas(w), QStringList{"1001@01=3"});
+}
+
+TEST_F(DevolcompTest, ALinkedDeliveryClearsTheWithholdingPercentages) {
+    ajuste("COMPRAS", "DEVOLUCIONES", "HACER DEVOLUCIONES SOBRE REMISIONES", "SI");
+    db.exec("insert into remision_proveedor (repr_id, terc_nit, tido_cod, pref_pre, bode_cod, repr_numero, repr_fecha) "
+            "values (-9, ?, 22, '0000', '01', '000321', current_date)", {QString::fromLatin1(kProveedor)});
+    auto w = con_proveedor();
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(w->DBRemision->isHidden());
+    h(w, "DVCO_RTFTEPORC") = "2.5";
+    h(w, "DVCO_REMISION") = "0000000999";
+    EXPECT_EQ(guion.last(), Tfdevolcomp::kRemisionNoEncontrada);
+    guion.no();
+    h(w, "DVCO_REMISION") = "0000000321";
+    EXPECT_EQ(w->remision_id(), "-9");
+    EXPECT_EQ(h(w, "DVCO_REMID").asInt(), -9);
+    for (const char* c : {"DVCO_RTFTEPORC", "DVCO_RTIVAPORC", "DVCO_RTICAPORC", "DVCO_RTCREE"})
+        EXPECT_TRUE(h(w, c).asDecimal().isZero()) << c;
+}
+
+// ---------------------------------------------------------------- lines, restricted mode
+
+TEST_F(DevolcompTest, RestrictedLinesKeepToTheInvoice) {
+    factura("000504", {{"1001", "01", 10, 6, 100, 190}});
+    auto w = con_proveedor();
+    ASSERT_TRUE(w);
+    // "?" and the picker key without an invoice, or with a short one.
+    escriba_linea(w, "?");
+    EXPECT_EQ(guion.last(), Tfdevolcomp::kSinFactura);
+    w->CDetalle->cancel();
+    { ds::RulesSuspended sin(*w->CFactura); h(w, "DVCO_FACTURA") = "0000504"; }
+    tecla(w->DBGridEh1, Qt::Key_F9);
+    EXPECT_EQ(guion.last(), Tfdevolcomp::kFacturaIncompleta);
+
+    enlace(w, "000504", false);
+    escriba_linea(w, "1001");
+    EXPECT_EQ(l(w, "DVCD_CANT").asDecimal().toString(0), "4");
+    EXPECT_EQ(l(w, "DVCD_PRUNIT").asDecimal().toString(2), "100.00");
+    l(w, "DVCD_CANT") = "5";
+    EXPECT_EQ(guion.last(), Tfdevolcomp::kSuperaFacturado);
+    EXPECT_TRUE(l(w, "DVCD_CANT").asDecimal().isZero());
+    EXPECT_FALSE(w->CDetalle->tryPost());
+    EXPECT_EQ(guion.last(), Tfdevolcomp::kCantidadCero);
+    l(w, "DVCD_CANT") = "4";
+    EXPECT_EQ(l(w, "DVCD_TOTAL").asDecimal().toString(2), "476.00");   // 400 + 19 % VAT
+    w->CDetalle->post();
+
+    escriba_linea(w, "1002");
+    EXPECT_EQ(guion.last(), Tfdevolcomp::kNoFacturado);
+    EXPECT_TRUE(l(w, "DVCD_CODBAR").asString().isEmpty());
+    w->CDetalle->cancel();
+    EXPECT_EQ(w->CDetalle->rowCount(), 1);
+}
+
+TEST_F(DevolcompTest, FreeLinesFollowDecree1818AndRequireALot) {
+    ajuste("COMPRAS", "DEVOLUCIONES", "PERMITIR DEVOLVER ARTICULOS NO FACTURADOS", "SI");
+    db.exec("update familia_inventario set fain_dec1818 = 'S' where fain_cod = '01'");
+    auto w = con_proveedor();
+    ASSERT_TRUE(w);
+    escriba_linea(w, "1001", "1");
+    EXPECT_EQ(l(w, "DVCD_IVAPORC").asDecimal().toString(0), "19");
+    w->CDetalle->cancel();
+    h(w, "DVCO_DEC1818") = "S";
+    escriba_linea(w, "1001", "1");
+    EXPECT_TRUE(l(w, "DVCD_IVAPORC").asDecimal().isZero());
+    w->CDetalle->cancel();
+
+    escriba_linea(w, "3001", "1");
+    ASSERT_FALSE(l(w, "ARTI_COD").asString().isEmpty());
+    EXPECT_FALSE(w->CDetalle->tryPost());
+    EXPECT_EQ(guion.last(), Tfdevolcomp::kSinLote);
+    EXPECT_TRUE(w->CDetalle->isEditing());
+}
+
+// ---------------------------------------------------------------- the invoiced-article picker
+
+TEST_F(DevolcompTest, ThePickerHandsBackTheCodeAsTypedAndAnEmptyListNothing) {
+    const int id = factura("000505", {{"1001", "01", 2, 0, 100, 38}});
+    db.exec("update facturas_compras_detalle set fcde_codbar = '7701001' where faco_id = ?", {id});
+    fdmfact->id_factura = QString::number(id);
+    auto p = abra(s, new Tfartifact);
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(fdmfact->id_factura.isEmpty());
+    EXPECT_EQ(p->CArticfact->rowCount(), 1);
+    tecla(p->DBGridEh1, Qt::Key_F2);
+    EXPECT_EQ(kit::take(fdm->articulo_elegido), "7701001");
+    EXPECT_FALSE(p);
+
+    fdmfact->id_factura = "0";
+    p = abra(s, new Tfartifact);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->CArticfact->rowCount(), 0);
+    p->seleccione();
+    EXPECT_TRUE(fdm->articulo_elegido.isEmpty());
+}
+
+// ---------------------------------------------------------------- the save
+
+TEST_F(DevolcompTest, NothingToSaveOrNoInterfaceWritesNothing) {
+    auto w = con_proveedor();
+    ASSERT_TRUE(w);
+    const QString generador = uno("select gen_id(gen_devoluciones_compras, 0) from rdb$database");
+    grabe(w);
+    EXPECT_EQ(guion.last(), Tfdevolcomp::kSinLineas);
+    factura("000506", {{"1001", "01", 2, 0, 100, 38}});
+    enlace(w, "000506");
+    ASSERT_EQ(w->CDetalle->rowCount(), 1);
+    db.exec("delete from interfaz_compras where tido_cod = 24");
+    grabe(w);
+    EXPECT_EQ(guion.last(), "No se han definido interfaces para el documento. No podrá grabar hasta no definirla.");
+    EXPECT_EQ(uno("select gen_id(gen_devoluciones_compras, 0) from rdb$database"), generador);
+    EXPECT_EQ(uno("select count(*) from devoluciones_compras"), "0");
+    EXPECT_EQ(w->CDetalle->rowCount(), 1);
+}
+
+TEST_F(DevolcompTest, SavedReturnMarksTheInvoiceMovesStockPostsAndPrints) {
+    const int fac = factura("000507", {{"1001", "01", 10, 0, 100, 190}});
+    auto w = con_proveedor();
+    ASSERT_TRUE(w);
+    h(w, "DVCO_SIMPLIFICADO") = "S";
+    enlace(w, "000507", false);
+    escriba_linea(w, "1001", "3");
+    w->CDetalle->post();
+    const QString numero = texto(w, "DVCO_NUMERO");
+    grabe(w);
+    const QString id = uno("select dvco_id from devoluciones_compras where dvco_numero = ?", {numero});
+    ASSERT_FALSE(id.isEmpty()) << guion.texts().join('|').toStdString();
+    EXPECT_EQ(uno("select sum(dvcd_ivamonto) from devoluciones_compras_det where dvco_id = ?", {id.toInt()}), "0.00");
+    EXPECT_EQ(uno("select fcde_devuelto from facturas_compras_detalle where faco_id = ?", {fac}), "3.0000");
+    EXPECT_EQ(uno("select sum(mvar_cant) from movimiento_articulo where mvar_tipodoc = 24 and mvar_idref = ?",
+                  {id.toInt()}), "-3.0000");
+    EXPECT_EQ(uno("select count(*) from comprobante_encabezado where enco_tiporef = 24 and enco_idref = ?", {id.toInt()}),
+              "1");
+    EXPECT_TRUE(barra().contains("Tfimprdevolucionc")) << barra().toStdString();
+    EXPECT_EQ(h(w, "DVCO_ID").asInt(), 0);
+    EXPECT_EQ(w->CDetalle->rowCount(), 0);
+    EXPECT_EQ(w->factura_id(), "0");
+}
+
+// ---------------------------------------------------------------- automatic application
+
+struct ApplicationTest : DevolcompTest {
+    int fac = 0;
+    Decimal neto;
+    // A return of 1 x 1001 at 100.00 against invoice 000508, "Aplicar inmediatamente"
+    // ticked; the invoice's total is set to the return's net plus `margen` before the save.
+    // Answers the stored return's id.
+    int devuelva(int margen, bool enlazar = true) {
+        if (!enlazar) ajuste("COMPRAS", "DEVOLUCIONES", "PERMITIR DEVOLVER ARTICULOS NO FACTURADOS", "SI");
+        fac = factura("000508", {{"1001", "01", 5, 0, 100, 95}});
+        auto w = con_proveedor();
+        if (!w) return 0;
+        if (enlazar) enlace(w, "000508", false);
+        escriba_linea(w, "1001", "1");
+        l(w, "DVCD_PRUNIT") = "100";
+        w->CDetalle->post();
+        neto = w->neto();
+        db.exec("update facturas_compra set faco_total = ? where faco_id = ?", {neto + Decimal(margen), fac});
+        w->CBAplicar->setChecked(true);
+        const QString numero = texto(w, "DVCO_NUMERO");
+        grabe(w);
+        return uno("select dvco_id from devoluciones_compras where dvco_numero = ?", {numero}).toInt();
+    }
+    QString aplicaciones() { return uno("select count(*) from aplicacion_provedor"); }
+    bool contabilizada(int id) {
+        return uno("select count(*) from comprobante_encabezado where enco_tiporef = 24 and enco_idref = ?", {id}) == "1";
+    }
+};
+
+TEST_F(ApplicationTest, ABalanceBelowTheReturnRefusesItAndTheSaveGoesOn) {
+    const int id = devuelva(-20);
+    ASSERT_NE(id, 0);
+    EXPECT_GT(neto, Decimal(20));
+    EXPECT_TRUE(guion.texts().contains(aplicacion_devolucion::kInsuficiente)) << guion.texts().join('|').toStdString();
+    EXPECT_EQ(aplicaciones(), "0");
+    EXPECT_TRUE(contabilizada(id));
+    EXPECT_TRUE(barra().contains("Tfimprdevolucionc"));
+}
+
+TEST_F(ApplicationTest, EnoughBalanceCrossesTheReturnWithTheInvoice) {
+    const int id = devuelva(50);
+    ASSERT_NE(id, 0);
+    ASSERT_EQ(aplicaciones(), "1") << guion.texts().join('|').toStdString();
+    const QString appr = uno("select appr_id from aplicacion_provedor");
+    EXPECT_EQ(fdmcxp->id_aplicacion, appr);
+    EXPECT_EQ(uno("select pref_pre || ':' || terc_nit || ':' || appr_conc from aplicacion_provedor"),
+              QStringLiteral("0000:900123456:APLICACION DEVOLUCION A COMPRA No.0000000508"));
+    const QString n = neto.toString(2);
+    EXPECT_EQ(uno("select list(appd_item || ':' || appd_tipodoc || ':' || appd_iddoc || ':' || appd_aplicado, ' ') from "
+                  "(select * from aplicacion_proveedor_detalle order by appd_item)"),
+              QStringLiteral("1:24:%1:-%2 2:21:%3:%2").arg(id).arg(n).arg(fac));
+    EXPECT_EQ(fdmcxp->id_doc(21, "0000", QDate::currentDate(), kProveedor, "000508"), fac);
+    EXPECT_EQ(fdmcxp->saldo_doc.toString(2), "50.00");
+    EXPECT_TRUE(contabilizada(id));
+}
+
+TEST_F(ApplicationTest, ThePrefixSettingTakesTheReturnsPrefixWithTheApplicationsNumber) {
+    ajuste("COMPRAS", "DEVOLUCIONES", "PREFIJO PARA APLICACIONES AUTOMATICAS IGUAL A PREFIJO DEVOLUCION", "SI");
+    db.exec("update prefijos set pref_activo = 'N' where tido_cod = 53");
+    db.exec("update or insert into prefijos (tido_cod, pref_pre, pref_actual, pref_activo) values (53, 'AP', '000031', 'S') "
+            "matching (tido_cod, pref_pre)");
+    ASSERT_NE(devuelva(50), 0);
+    EXPECT_EQ(uno("select pref_pre || ':' || appr_numero from aplicacion_provedor"), "0000:000031")
+        << guion.texts().join('|').toStdString();
+}
+
+TEST_F(ApplicationTest, WithoutAnApplicationsPrefixNothingIsAppliedAndTheReturnIsPosted) {
+    db.exec("update prefijos set pref_activo = 'N' where tido_cod = 53");
+    const int id = devuelva(50);
+    ASSERT_NE(id, 0);
+    EXPECT_TRUE(guion.texts().contains(aplicacion_devolucion::kSinPrefijo)) << guion.texts().join('|').toStdString();
+    EXPECT_EQ(aplicaciones(), "0");
+    EXPECT_TRUE(contabilizada(id));
+}
+
+TEST_F(ApplicationTest, WithoutALinkedInvoiceNothingHappensSilently) {
+    const int id = devuelva(50, false);
+    ASSERT_NE(id, 0);
+    EXPECT_FALSE(guion.texts().contains(aplicacion_devolucion::kInsuficiente));
+    EXPECT_FALSE(guion.texts().contains(aplicacion_devolucion::kSinPrefijo));
+    EXPECT_EQ(aplicaciones(), "0");
+}
+
+// ---------------------------------------------------------------- exit copy
+
+TEST_F(ApplicationTest, NoTargetNoCopyAndNoJournalRow) {
+    ajuste("INVENTARIO", "EXISTENCIAS", "REPLICAR MOVIMIENTOS DE INVENTARIO EN COMPAÑIA DE EXISTENCIAS", "SI");
+    ajuste("INVENTARIO", "EXISTENCIAS", "CODIGO COMPAÑIA CONSULTA EXISTENCIAS", "");
+    db.exec("update bodega set bode_replica = null");
+    ASSERT_NE(devuelva(50, false), 0);
+    EXPECT_EQ(uno("select count(*) from replica_articulo_estado"), "0");
+    EXPECT_EQ(uno("select count(*) from salidas"), "0");
+}
+
+TEST_F(ApplicationTest, AnUnreachableTargetLeavesThePendingJournalRow) {
+    ajuste("INVENTARIO", "EXISTENCIAS", "REPLICAR MOVIMIENTOS DE INVENTARIO EN COMPAÑIA DE EXISTENCIAS", "SI");
+    db.exec("update bodega set bode_replica = '/no/existe/velmora.fdb' where bode_cod = '01'");
+    const int id = devuelva(50, false);
+    ASSERT_NE(id, 0);
+    EXPECT_TRUE(guion.texts().join('|').contains(QString::fromUtf8("No se pudo entablar la conexión con /no/existe/velmora.fdb")))
+        << guion.texts().join('|').toStdString();
+    EXPECT_EQ(uno("select rpae_tipo || ':' || rpae_cia from replica_articulo_estado"), "V:INV");
+    EXPECT_TRUE(contabilizada(id));
+}
+
+} // namespace
