@@ -23,6 +23,9 @@ enum class Resultado { Nada, Hecho, SinAcceso };
 
 // `aprobado` is the row's approved flag; d.anulado its annulled flag.
 Resultado apruebe_factura(const anulacion::Documento& d, const QString& aprobado, QWidget* ventana = nullptr);
+// The purchase return's approval: as the invoice's, right ("COMPRAS", 43), "Esta seguro de
+// aprobar la devolución " + prefix and number + "?".
+Resultado apruebe_devolucion(const anulacion::Documento& d, const QString& aprobado, QWidget* ventana = nullptr);
 Resultado apruebe_orden(const anulacion::Documento& d, const QString& aprobado, const Decimal& total,
                         QWidget* ventana = nullptr);
 Resultado descargue_orden(const anulacion::Documento& d, QWidget* ventana = nullptr);

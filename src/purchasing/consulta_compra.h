@@ -80,9 +80,11 @@ public:
     // The current line's field `sufijo`, "" without lines.
     QString de_linea(const char* sufijo) const;
     // "Replicar Inv.": the document copied as `movimiento` builds it, to the warehouse's
-    // replica or the stock company, unless an entry of this type, id and copy prefix is
-    // there already (told only when `avisa`). No target: nothing, silently.
-    copia_existencias::Resultado replique(copia_existencias::Movimiento (*movimiento)(int, const QString&), bool avisa);
+    // replica or the stock company, unless an entry (an exit with `salida`) of this type,
+    // id and copy prefix is there already (told only when `avisa`). No target: nothing,
+    // silently.
+    copia_existencias::Resultado replique(copia_existencias::Movimiento (*movimiento)(int, const QString&), bool avisa,
+                                          bool salida = false);
 
 protected:
     // Ends the constructor: rights, the document, audit line, annulled panel, derived

@@ -5,10 +5,13 @@
 #include "sesion.h"
 
 #include "accounting/fdmcxp.h"
+#include "masterdata/fdmart.h"
 #include "platform/grid/grid.h"
 #include "platform/kit/statusbar.h"
 #include "purchasing/aplicacion_devolucion.h"
 #include "purchasing/artifact.h"
+#include "purchasing/buscdevolucion.h"
+#include "purchasing/consultas_compra.h"
 #include "purchasing/devolcomp.h"
 #include "purchasing/fdmcmp.h"
 #include "sales/fdmfact.h"
@@ -442,6 +445,164 @@ TEST_F(ApplicationTest, AnUnreachableTargetLeavesThePendingJournalRow) {
         << guion.texts().join('|').toStdString();
     EXPECT_EQ(uno("select rpae_tipo || ':' || rpae_cia from replica_articulo_estado"), "V:INV");
     EXPECT_TRUE(contabilizada(id));
+}
+
+// ---------------------------------------------------------------- search and consultation
+
+struct ReturnRecordTest : DevolcompTest {
+    void SetUp() override {
+        DevolcompTest::SetUp();
+        s.principal->administrador = false;
+    }
+    void derecho(int opcion, bool si) {
+        db.exec("update or insert into acceso_usuario (user_cod, acus_modulo, acus_opcion, acus_si) values (?, 'COMPRAS', ?, ?) "
+                "matching (user_cod, acus_modulo, acus_opcion)",
+                {s.dm->usuario, opcion, QString::fromLatin1(si ? "S" : "N")});
+    }
+    // A stored return "0000" + its id on 6 digits, one line of 2 x 1001 at 10.00.
+    void devolucion(int id, const char* anulado = "N") {
+        db.exec("insert into devoluciones_compras (dvco_id, tido_cod, pref_pre, dvco_numero, dvco_fecha, terc_nit, bode_cod, "
+                "dvco_total, dvco_rtftemonto, dvco_anulado, dvco_aprobado, dvco_usuario) values (?, 24, '0000', ?, "
+                "current_date, ?, '01', 23.80, 0.50, 'N', 'N', ?)",
+                {id, QStringLiteral("%1").arg(id, 6, 10, QChar('0')), QString::fromLatin1(kProveedor), s.dm->usuario});
+        db.exec("insert into devoluciones_compras_det (dvco_id, dvcd_item, arti_cod, dvcd_codbar, bode_cod, dvcd_cant, "
+                "dvcd_unidad, dvcd_factor, dvcd_prunit, dvcd_ivaporc, dvcd_ivamonto, dvcd_total) values (?, 1, '1001', "
+                "'1001', '01', 2, 'UNIDAD', 1, 10, 19, 3.80, 23.80)",
+                {id});
+        if (QString::fromLatin1(anulado) == QLatin1String("S"))
+            db.exec("update devoluciones_compras set dvco_anulado = 'S' where dvco_id = ?", {id});
+    }
+    QString& entrega() { return *campos_id::campo(QStringLiteral("Tfdmfact.id_devolucion")); }
+};
+
+TEST_F(ReturnRecordTest, AUsedReturnIsRefusedNamingTheDocumentThatUsedIt) {
+    derecho(42, true);
+    devolucion(71);
+    const int fac = factura("000601", {{"1001", "01", 1, 0, 10, 0}});
+    db.exec("insert into consolidado_faltantes (cofa_cons, cofa_id, arti_cod, cofa_tipoori, cofa_idori, cofa_tipodes, "
+            "cofa_iddes, cofa_ok) values (-1, -1, '1001', 24, 71, 21, ?, 'S')", {fac});
+    auto w = abra(s, new Tfbuscdevolucionc);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(w->resultado->locate(w->campo_id, fb::Value(71)));
+    guion.yes();
+    tecla(w->DBGridEh1, Qt::Key_F3);
+    EXPECT_EQ(guion.texts().first(), QString::fromUtf8("Esta seguro de anular la devolución 0000000071?"));
+    const QString tipo = uno("select tido_nomlargo from tipo_documento where tido_cod = 21");
+    EXPECT_EQ(guion.last(),
+              QString::fromUtf8("No se puede anular la devolución ya que fue utilizada en: ") + tipo + " 0000000601");
+    EXPECT_EQ(uno("select dvco_anulado from devoluciones_compras where dvco_id = 71"), "N");
+}
+
+TEST_F(ReturnRecordTest, AnnulmentKeepsTheApplicationAndAnnulsTheExitCopy) {
+    ajuste("INVENTARIO", "EXISTENCIAS", "REPLICAR MOVIMIENTOS DE INVENTARIO EN COMPAÑIA DE EXISTENCIAS", "SI");
+    ajuste("INVENTARIO", "EXISTENCIAS", "CODIGO COMPAÑIA CONSULTA EXISTENCIAS", "005");
+    s.layout.addCompany("005");
+    auto stock = s.layout.attachCompany("005");
+    derecho(42, true);
+    devolucion(72);
+    db.exec("insert into aplicacion_provedor (appr_id, tido_cod, pref_pre, appr_numero, terc_nit, appr_fecha) "
+            "values (-8, 53, '0000', '000045', ?, current_date)", {QString::fromLatin1(kProveedor)});
+    db.exec("insert into aplicacion_proveedor_detalle (appr_id, appd_item, appd_tipodoc, appd_iddoc, appd_aplicado) "
+            "values (-8, 1, 24, 72, -23.30)");
+    // The copy as the save made it: the warehouse has no replica, the stock company's
+    // setting gave the target.
+    db.exec("update bodega set bode_replica = null where bode_cod = '01'");
+    stock->exec("insert into salidas (sali_id, tido_cod, pref_pre, bode_cod, sali_numero, sali_fecha, sali_conc, sali_refer) "
+                "values (5, 12, '0000', '01', '000072', current_date, 'DC No.0000000072', '0000000072')");
+    auto w = abra(s, new Tfbuscdevolucionc);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(w->resultado->locate(w->campo_id, fb::Value(72)));
+    guion.yes();
+    tecla(w->DBGridEh1, Qt::Key_F3);
+    EXPECT_EQ(uno("select dvco_anulado from devoluciones_compras where dvco_id = 72"), "S")
+        << guion.texts().join('|').toStdString();
+    EXPECT_EQ(uno("select appr_anulado from aplicacion_provedor where appr_id = -8"), "N");
+    EXPECT_EQ(stock->scalar("select sali_anulado from salidas where sali_id = 5").toString(), "S");
+    EXPECT_EQ(uno("select count(*) from replica_articulo_estado"), "0");
+}
+
+TEST_F(ReturnRecordTest, ApprovalByItsButtonOnlyAndWithoutTheRightTheSearchCloses) {
+    derecho(43, true);
+    devolucion(73);
+    auto w = abra(s, new Tfbuscdevolucionc);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(w->resultado->locate(w->campo_id, fb::Value(73)));
+    tecla(w->DBGridEh1, Qt::Key_F2);
+    EXPECT_TRUE(guion.texts().isEmpty());
+    EXPECT_EQ(uno("select dvco_aprobado from devoluciones_compras where dvco_id = 73"), "N");
+    guion.yes();
+    w->BAprobar->click();
+    EXPECT_EQ(guion.last(), QString::fromUtf8("Esta seguro de aprobar la devolución 0000000073?"));
+    EXPECT_EQ(uno("select dvco_aprobado from devoluciones_compras where dvco_id = 73"), "S");
+
+    devolucion(74);
+    derecho(43, false);
+    w->busque();
+    ASSERT_TRUE(w->resultado->locate(w->campo_id, fb::Value(74)));
+    w->BAprobar->click();
+    EXPECT_EQ(guion.last(), Tfprincipal::kRechazo1);
+    EXPECT_FALSE(w);
+}
+
+TEST_F(ReturnRecordTest, TheMainWindowsEntryOpensTheSameSearch) {
+    derecho(41, true);
+    auto* w = ventanas::cree("Tfbuscdevolucion");
+    ASSERT_NE(qobject_cast<Tfbuscdevolucionc*>(w), nullptr);
+    delete w;
+}
+
+TEST_F(ReturnRecordTest, ConsultationWithTheSearchRightCopiesOnceAndPrintsStaying) {
+    derecho(41, true);
+    derecho(40, false);
+    ajuste("INVENTARIO", "EXISTENCIAS", "REPLICAR MOVIMIENTOS DE INVENTARIO EN COMPAÑIA DE EXISTENCIAS", "SI");
+    s.layout.addCompany("005");
+    db.exec("update bodega set bode_replica = '005', bode_prefsalrep = 'SR' where bode_cod = '01'");
+    auto stock = s.layout.attachCompany("005");
+    devolucion(75);
+    entrega() = "75";
+    auto w = abra(s, new Tfconsdevolcomp);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(entrega().isEmpty());
+    EXPECT_EQ(w->ESubtotal->text(), "20.00");
+    EXPECT_EQ(w->ENeto->text(), "23.30");
+    EXPECT_TRUE(w->anulado->isHidden());
+    ASSERT_FALSE(w->BReplicar->isHidden());
+    w->BReplicar->click();
+    w->BReplicar->click();
+    EXPECT_TRUE(guion.texts().isEmpty()) << guion.texts().join('|').toStdString();
+    EXPECT_EQ(stock->scalar("select count(*) from salidas where sali_tiporef = 24 and sali_idref = 75").toInt(), 1);
+    EXPECT_EQ(stock->scalar("select pref_pre || ':' || sali_conc || ':' || sali_refer from salidas").toString(),
+              "SR:DC No.0000000075:0000000075");
+    // The cost is the own company's average cost at the return's date.
+    const Decimal costo = fdmArt->costo_promedio("1001", "UNIDAD", QDate::currentDate());
+    EXPECT_GT(costo, Decimal(0));
+    EXPECT_EQ(stock->scalar("select sade_costo from salidas_detalle").toDecimal().toString(2), costo.toString(2));
+    EXPECT_EQ(stock->scalar("select sade_total from salidas_detalle").toDecimal().toString(2),
+              (Decimal(2) * costo).toString(2));
+    EXPECT_EQ(uno("select count(*) from replica_articulo_estado"), "0");
+    // F2 prints (none here: the status bar says so) and the window stays.
+    tecla(w->DBGridEh1, Qt::Key_F2);
+    EXPECT_TRUE(w);
+    EXPECT_TRUE(barra().contains("Tfimprdevolucionc"));
+}
+
+TEST_F(ReturnRecordTest, AnAnnulledReturnShowsItsReasonWithoutVoucherOrCopyAndAnUnknownOneCloses) {
+    derecho(41, true);
+    ajuste("INVENTARIO", "EXISTENCIAS", "REPLICAR MOVIMIENTOS DE INVENTARIO EN COMPAÑIA DE EXISTENCIAS", "SI");
+    devolucion(76, "S");
+    entrega() = "76";
+    auto w = abra(s, new Tfconsdevolcomp);
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(w->anulado->isHidden());
+    EXPECT_TRUE(w->LRazon->text().contains(s.dm->usuario)) << w->LRazon->text().toStdString();
+    EXPECT_FALSE(w->BContabilidad->isEnabled());
+    EXPECT_TRUE(w->BReplicar->isHidden());
+
+    entrega() = "999";
+    auto n = abra(s, new Tfconsdevolcomp);
+    EXPECT_EQ(guion.last(), QString::fromUtf8("No se encontró la devolución indicada."));
+    EXPECT_FALSE(n);
+    EXPECT_TRUE(entrega().isEmpty());
 }
 
 } // namespace
