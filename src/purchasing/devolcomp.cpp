@@ -140,6 +140,7 @@ void Tfdevolcomp::defina_datos() {
     CDetalle->addAggregate(C("SumDtoit"), C("sum(dvcd_dtomonto*dvcd_cant)"));
     CDetalle->addAggregate(C("SumFomento"), C("sum(dvcd_fomm)"));
     CBorrar = datos(C("CBorrar"), {});
+    CDocrelaitem = datos(C("CDocrelaitem"), {});
 }
 
 void Tfdevolcomp::disene() {
@@ -692,12 +693,15 @@ void Tfdevolcomp::fuente_cambiada(ds::Field& f, bool factura) {
     const bool todos = kit::dialogs::ask(L("Puede traer solamente los items de la Bodega ") + bodega +
                                              L(" o todos los items de la %1. Traer todos los items?").arg(doc),
                                          this);
+    // The source lines under one set of names: the invoice's and the delivery's columns.
     const QString lin = factura
-        ? L("select fcde_codbar, fcde_cant, fcde_unidad, fcde_factor, fcde_devuelto, fcde_prunit, fcde_dtoporc, fcde_lote, "
-            "bode_cod, fcde_ivamonto from facturas_compras_detalle where faco_id = ? %1 order by fcde_item")
-        : L("select rpvd_codbar, rpvd_cant, rpvd_unidad, rpvd_factor, rpvd_devuelto, rpvd_prunit, rpvd_dtoporc, rpvd_lote, "
-            "bode_cod, rpvd_ivamonto from remision_proveedor_det where repr_id = ? %1 order by rpvd_item");
-    ds::ClientDataset& items = *fdm->CDocrelaitem;
+        ? L("select fcde_codbar codbar, fcde_cant cant, fcde_unidad unidad, fcde_factor factor, fcde_devuelto devuelto, "
+            "fcde_prunit prunit, fcde_dtoporc dtoporc, fcde_lote lote, bode_cod, fcde_ivamonto ivamonto "
+            "from facturas_compras_detalle where faco_id = :ID %1 order by fcde_item")
+        : L("select rpvd_codbar codbar, rpvd_cant cant, rpvd_unidad unidad, rpvd_factor factor, rpvd_devuelto devuelto, "
+            "rpvd_prunit prunit, rpvd_dtoporc dtoporc, rpvd_lote lote, bode_cod, rpvd_ivamonto ivamonto "
+            "from remision_proveedor_det where repr_id = :ID %1 order by rpvd_item");
+    ds::ClientDataset& items = *CDocrelaitem;
     items.close();
     std::vector<std::pair<QString, fb::Value>> valores{{C("ID"), id}};
     QString filtro;
@@ -705,29 +709,29 @@ void Tfdevolcomp::fuente_cambiada(ds::Field& f, bool factura) {
         filtro = C("and bode_cod = :BODEGA");
         valores.emplace_back(C("BODEGA"), bodega);
     }
-    items.openSql(QString(lin).replace(C("= ?"), C("= :ID")).arg(filtro), valores);
+    items.openSql(lin.arg(filtro), valores);
+    items.fetchAll();
     try {
-        while (!items.isEof()) {
-            const auto v = [&](int i) { return items.value(items.recNo(), i); };
+        for (items.first(); !items.isEmpty() && !items.eof(); items.next()) {
+            const auto v = [&items](const char* c) { return items.field(C(c)).value(); };
             CDetalle->append();
-            CDetalle->field(C("DVCD_CODBAR")) = v(0);
+            CDetalle->field(C("DVCD_CODBAR")) = v("CODBAR");
             if (CDetalle->field(C("ARTI_COD")).asString().isEmpty()) {
                 CDetalle->cancel();
-                items.next();
                 continue;
             }
-            QScopedValueRollback<bool> fuente(cargando_, true);
-            CDetalle->field(C("BODE_COD")) = v(8);
-            CDetalle->field(C("DVCD_UNIDAD")) = v(2);
-            CDetalle->field(C("DVCD_FACTOR")) = v(3);
-            CDetalle->field(C("DVCD_PRUNIT")) = v(5);
-            CDetalle->field(C("DVCD_DTOPORC")) = v(6);
-            CDetalle->field(C("DVCD_LOTE")) = v(7);
-            linea_con_iva_ = !v(9).toDecimal().isZero();
-            cargando_ = false;
-            CDetalle->field(C("DVCD_CANT")) = pendiente(v(1).toDecimal(), v(4).toDecimal(), v(3).toDecimal());
+            {
+                QScopedValueRollback<bool> fuente(cargando_, true);
+                CDetalle->field(C("BODE_COD")) = v("BODE_COD");
+                CDetalle->field(C("DVCD_UNIDAD")) = v("UNIDAD");
+                CDetalle->field(C("DVCD_FACTOR")) = v("FACTOR");
+                CDetalle->field(C("DVCD_PRUNIT")) = v("PRUNIT");
+                CDetalle->field(C("DVCD_DTOPORC")) = v("DTOPORC");
+                CDetalle->field(C("DVCD_LOTE")) = v("LOTE");
+            }
+            linea_con_iva_ = !v("IVAMONTO").toDecimal().isZero();
+            CDetalle->field(C("DVCD_CANT")) = pendiente(v("CANT").toDecimal(), v("DEVUELTO").toDecimal(), v("FACTOR").toDecimal());
             CDetalle->post();
-            items.next();
         }
     } catch (const ds::Abort&) {
         // The line's own message was shown; the lines before it stay.
@@ -784,14 +788,7 @@ void Tfdevolcomp::codigo_cambiado(ds::Field& f) {
         fdmArt->lista_lotes(art, CDetalle->field(C("BODE_COD")).asString(), Decimal(), lotes);
         DBGridEh1->columnByField(C("DVCD_LOTE"))->setPickList(lotes);
     }
-    if (factid_ == QLatin1String("0")) {
-        if (cfg_.restringido && !cargando_) {
-            kit::dialogs::information(kNoFacturado, this);
-            CDetalle->field(C("ARTI_COD")).clear();
-            f.clear();
-        }
-        return;
-    }
+    if (factid_ == QLatin1String("0")) return;
     CBorrar->openSql(L("select fcde_cant, fcde_unidad, fcde_factor, fcde_devuelto, fcde_prunit, fcde_dtoporc, fcde_lote, "
                        "bode_cod, fcde_ivamonto from facturas_compras_detalle where faco_id = :ID and arti_cod = :ART "
                        "order by fcde_item"),

@@ -51,6 +51,8 @@ public:
     ds::ClientDataset* CFactura = nullptr;   // header by :ID, "0" for the return being captured
     ds::ClientDataset* CDetalle = nullptr;   // its lines, nested
     ds::ClientDataset* CBorrar = nullptr;    // scratch statements (values bound)
+    // The source document's lines, each opened by the link with bound values.
+    ds::ClientDataset* CDocrelaitem = nullptr;
 
     // ---- controls
     kit::Form* FFactura = nullptr;

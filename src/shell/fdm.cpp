@@ -35,8 +35,6 @@ Tfdm::Tfdm(QObject* parent) : QObject(parent) {
     CAgencia = new ds::ClientDataset(this, "CAgencia", &Velmora, QStringLiteral("SELECT * FROM SUCURSALES"));
     CAudit = new ds::ClientDataset(this, "CAudit", &Velmora, {});
     CBorrar = new ds::ClientDataset(this, "CBorrar", &Velmora, {});
-    CDocrela = new ds::ClientDataset(this, "CDocrela", &Velmora, {});
-    CDocrelaitem = new ds::ClientDataset(this, "CDocrelaitem", &Velmora, {});
     CConsolide = new ds::ClientDataset(this, "CConsolide", &Velmora,
                          QStringLiteral("SELECT * FROM CONSOLIDE_FALTANTES WHERE CEFA_ID = :ID"));
     IdConsolide = new ds::StoredProc(this, QStringLiteral("IdConsolide"));

@@ -41,10 +41,6 @@ public:
     ds::ClientDataset* CAgencia = nullptr;         // SUCURSALES
     ds::ClientDataset* CAudit = nullptr;           // one text field AUDIT (35): "Registro:" lines
     ds::ClientDataset* CBorrar = nullptr;          // scratch: composed SQL with bound values
-    // A document's source documents: the header (CDocrela) and the lines (CDocrelaitem) of
-    // the document a new one is taken from, each opened by its reader with bound values.
-    ds::ClientDataset* CDocrela = nullptr;
-    ds::ClientDataset* CDocrelaitem = nullptr;
     ds::ClientDataset* CConsolide = nullptr;       // CONSOLIDE_FALTANTES of one run (:ID)
     ds::StoredProc* IdConsolide = nullptr;         // CAMBIE_ID_CONS -> ID
     // The accounting interfaces of one document type and prefix, as ID and NOMBRE; each

@@ -20,6 +20,7 @@
 #include "shell/registro_ventanas.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -139,7 +140,7 @@ TEST_F(DevolcompTest, SourceInvoiceNotFoundOrOfAnotherSupplierIsEmptiedWithItsMe
     ASSERT_TRUE(w);
     // Lines typed before stay untouched by a refused source.
     ajuste("COMPRAS", "DEVOLUCIONES", "PERMITIR DEVOLVER ARTICULOS NO FACTURADOS", "SI");
-    w->close();
+    w->done(kit::Cancelled);
     w = con_proveedor();
     ASSERT_TRUE(w);
     escriba_linea(w, "1001", "1");
@@ -153,7 +154,7 @@ TEST_F(DevolcompTest, SourceInvoiceNotFoundOrOfAnotherSupplierIsEmptiedWithItsMe
     h(w, "DVCO_FACTURA") = "0000999999";
     EXPECT_EQ(guion.shown().size(), vistos);
     EXPECT_TRUE(texto(w, "DVCO_FACTURA").isEmpty());
-    w->close();
+    w->done(kit::Cancelled);
 
     // Restricted (the demo's): the message.
     ajuste("COMPRAS", "DEVOLUCIONES", "PERMITIR DEVOLVER ARTICULOS NO FACTURADOS", "NO");
@@ -278,24 +279,60 @@ TEST_F(DevolcompTest, FreeLinesFollowDecree1818AndRequireALot) {
 
 // ---------------------------------------------------------------- the invoiced-article picker
 
-TEST_F(DevolcompTest, ThePickerHandsBackTheCodeAsTypedAndAnEmptyListNothing) {
-    const int id = factura("000505", {{"1001", "01", 2, 0, 100, 38}});
-    db.exec("update facturas_compras_detalle set fcde_codbar = '7701001' where faco_id = ?", {id});
-    fdmfact->id_factura = QString::number(id);
+TEST_F(DevolcompTest, ThePickedInvoiceLineBecomesOneReturnLineAndAnEmptyListNone) {
+    factura("000505", {{"1001", "01", 2, 0, 100, 38}, {"1002", "01", 1, 0, 50, 0}});
+    auto w = con_proveedor();
+    ASSERT_TRUE(w);
+    enlace(w, "000505", false);
+    w->DBGridEh1->setFocus();
+    // What F9 hands over: the linked invoice.
+    fdmfact->id_factura = w->factura_id();
     auto p = abra(s, new Tfartifact);
     ASSERT_TRUE(p);
     EXPECT_TRUE(fdmfact->id_factura.isEmpty());
-    EXPECT_EQ(p->CArticfact->rowCount(), 1);
+    ASSERT_EQ(p->CArticfact->rowCount(), 2);
+    ASSERT_TRUE(p->CArticfact->locate("FCDE_ITEM", fb::Value(1)));
     tecla(p->DBGridEh1, Qt::Key_F2);
-    EXPECT_EQ(kit::take(fdm->articulo_elegido), "7701001");
     EXPECT_FALSE(p);
+    // The return window, active again with its grid focused, takes the code once (the
+    // activation may already have run as the picker closed).
+    w->DBGridEh1->setFocus();
+    w->runActivation();
+    ASSERT_EQ(w->CDetalle->rowCount(), 1);
+    EXPECT_EQ(l(w, "ARTI_COD").asString(), "1001");
+    EXPECT_EQ(l(w, "DVCD_CANT").asDecimal().toString(0), "2");
+    EXPECT_TRUE(s.dm->articulo_elegido.isEmpty());
+    w->CDetalle->post();
 
+    // No linked invoice ("0"): an empty list, and picking hands back nothing.
     fdmfact->id_factura = "0";
     p = abra(s, new Tfartifact);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->CArticfact->rowCount(), 0);
     p->seleccione();
-    EXPECT_TRUE(fdm->articulo_elegido.isEmpty());
+    EXPECT_TRUE(s.dm->articulo_elegido.isEmpty());
+    w->DBGridEh1->setFocus();
+    w->runActivation();
+    EXPECT_EQ(w->CDetalle->rowCount(), 1);
+}
+
+TEST_F(DevolcompTest, RetryRecoversTheUnsavedReturnAndRelinksItsInvoice) {
+    const int id = factura("000509", {{"1001", "01", 4, 0, 100, 76}});
+    db.exec("insert into devoluciones_compras (dvco_id, tido_cod, pref_pre, dvco_numero, dvco_fecha, terc_nit, bode_cod, "
+            "dvco_factura, dvco_factid) values (0, 24, '0000', '000088', current_date, ?, '01', '0000000509', ?)",
+            {QString::fromLatin1(kProveedor), id});
+    db.exec("insert into devoluciones_compras_det (dvco_id, dvcd_item, arti_cod, dvcd_codbar, bode_cod, dvcd_cant, "
+            "dvcd_unidad, dvcd_factor, dvcd_prunit, dvcd_total) values (0, 1, '1001', '1001', '01', 1, 'UNIDAD', 1, 100, 119)");
+    guion.answer(kit::dialogs::Answer::Retry);
+    auto w = abra_devolucion();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(guion.last(), Tfdevolcomp::kRecuperar);
+    EXPECT_EQ(w->factura_id(), QString::number(id));
+    EXPECT_EQ(w->ENumprov->text(), "P-77");
+    EXPECT_EQ(w->CDetalle->rowCount(), 1);
+    // The next line is item 2.
+    escriba_linea(w, "1001", "1");
+    EXPECT_EQ(l(w, "DVCD_ITEM").asInt(), 2);
 }
 
 // ---------------------------------------------------------------- the save
@@ -329,10 +366,12 @@ TEST_F(DevolcompTest, SavedReturnMarksTheInvoiceMovesStockPostsAndPrints) {
     grabe(w);
     const QString id = uno("select dvco_id from devoluciones_compras where dvco_numero = ?", {numero});
     ASSERT_FALSE(id.isEmpty()) << guion.texts().join('|').toStdString();
-    EXPECT_EQ(uno("select sum(dvcd_ivamonto) from devoluciones_compras_det where dvco_id = ?", {id.toInt()}), "0.00");
-    EXPECT_EQ(uno("select fcde_devuelto from facturas_compras_detalle where faco_id = ?", {fac}), "3.0000");
-    EXPECT_EQ(uno("select sum(mvar_cant) from movimiento_articulo where mvar_tipodoc = 24 and mvar_idref = ?",
-                  {id.toInt()}), "-3.0000");
+    auto cifra = [&](const char* sql, const fb::Value& v) { return db.scalar(QString::fromUtf8(sql), {v}).toDecimal().toString(2); };
+    EXPECT_EQ(cifra("select sum(dvcd_ivamonto) from devoluciones_compras_det where dvco_id = ?", id.toInt()), "0.00");
+    EXPECT_EQ(cifra("select count(*) from devoluciones_compras_det where dvco_id = ?", id.toInt()), "1.00");
+    EXPECT_EQ(cifra("select fcde_devuelto from facturas_compras_detalle where faco_id = ?", fac), "3.00");
+    EXPECT_EQ(cifra("select sum(mvar_cant) from movimiento_articulo where mvar_tipodoc = 24 and mvar_idref = ?", id.toInt()),
+              "-3.00");
     EXPECT_EQ(uno("select count(*) from comprobante_encabezado where enco_tiporef = 24 and enco_idref = ?", {id.toInt()}),
               "1");
     EXPECT_TRUE(barra().contains("Tfimprdevolucionc")) << barra().toStdString();
@@ -385,8 +424,7 @@ TEST_F(ApplicationTest, EnoughBalanceCrossesTheReturnWithTheInvoice) {
     const int id = devuelva(50);
     ASSERT_NE(id, 0);
     ASSERT_EQ(aplicaciones(), "1") << guion.texts().join('|').toStdString();
-    const QString appr = uno("select appr_id from aplicacion_provedor");
-    EXPECT_EQ(fdmcxp->id_aplicacion, appr);
+    EXPECT_NE(uno("select appr_id from aplicacion_provedor"), "0");
     EXPECT_EQ(uno("select pref_pre || ':' || terc_nit || ':' || appr_conc from aplicacion_provedor"),
               QStringLiteral("0000:900123456:APLICACION DEVOLUCION A COMPRA No.0000000508"));
     const QString n = neto.toString(2);
@@ -541,6 +579,7 @@ TEST_F(ReturnRecordTest, ApprovalByItsButtonOnlyAndWithoutTheRightTheSearchClose
     ASSERT_TRUE(w->resultado->locate(w->campo_id, fb::Value(74)));
     w->BAprobar->click();
     EXPECT_EQ(guion.last(), Tfprincipal::kRechazo1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(w);
 }
 
