@@ -77,7 +77,7 @@ Tfdevolcomp::Tfdevolcomp(QWidget* parent) : TMarcoCompra(parent, QStringLiteral(
     asigne_reglas();
     valide = [this] { return prepare_grabacion(); };
     despues_de_grabar = [this, nuevo = despues_de_grabar] { tras_grabar_devolucion(nuevo); };
-    connect(this, &kit::Window::closed, this, &Tfdevolcomp::cierre);
+    connect(this, &kit::Window::closed, this, &Tfdevolcomp::cierre_listas);
     abra({}, {}, [this] {
         lea_configuracion();
         abra_listas();
@@ -312,14 +312,14 @@ void Tfdevolcomp::disene() {
     panel_linea(PDetalle, DBBodegaLinea, BContinuar);
 
     // ---- buttons and keys
-    BGrabar = boton(L("F2: Grabar"), C("BGrabar"), [this] { grabe(); });
+    BGrabar = boton(L("F2: Grabar"), C("BGrabar"), [this] { grabe_o_oculte_panel(); });
     separe();
-    BCancelar = boton(L("ESC:Cancelar"), C("BCancelar"), [this] { cancele(); });
+    BCancelar = boton(L("ESC:Cancelar"), C("BCancelar"), [this] { cancele_o_oculte_panel(); });
     auto tecla = [this](QKeyCombination k, std::function<void()> accion) {
         bindKey(k, [this, accion] { acciones(accion); });
     };
-    tecla(Qt::Key_F2, [this] { grabe(); });
-    tecla(Qt::Key_Escape, [this] { cancele(); });
+    tecla(Qt::Key_F2, [this] { grabe_o_oculte_panel(); });
+    tecla(Qt::Key_Escape, [this] { cancele_o_oculte_panel(); });
     tecla(Qt::Key_F5, [this] { alterne_panel(); });
     tecla(Qt::Key_F6, [this] { busque_proveedor(); });
     tecla(Qt::Key_F8, [this] {
@@ -532,10 +532,6 @@ void Tfdevolcomp::recupere() {
 
 // ==================================================================== header rules
 
-void Tfdevolcomp::edite() {
-    if (!CFactura->isEditing()) CFactura->edit();
-}
-
 void Tfdevolcomp::prefijo_cambiado(ds::Field& f) {
     const QString prefijo = f.asString();
     if (!CPrefijo->locate(C("PREF_PRE"), prefijo)) return;
@@ -603,13 +599,7 @@ void Tfdevolcomp::proveedor_cambiado(ds::Field& f) {
 }
 
 void Tfdevolcomp::bodega_cambiada() {
-    if (cargando_ || CDetalle->isEmpty()) return;
-    if (cfg_.bodega_item &&
-        !kit::dialogs::ask(L("Hay artículos registrados en la bodega anterior, actualizar el detalle a la nueva bodega?"),
-                           this))
-        return;
-    const fb::Value bodega = CFactura->field(C("BODE_COD")).value();
-    recorra_lineas([&] { CDetalle->field(C("BODE_COD")) = bodega; });
+    if (!cargando_) bodega_a_lineas(cfg_.bodega_item);
 }
 
 void Tfdevolcomp::imptos_cambiado() {
@@ -980,7 +970,7 @@ void Tfdevolcomp::calcula_item() {
 void Tfdevolcomp::calcule_totales() {
     if (calculando_ || !CFactura->isActive() || !CDetalle->isActive() || CFactura->isEmpty()) return;
     QScopedValueRollback<bool> guarda(calculando_, true);
-    edite();
+    edite_cabecera();
     ds::ClientDataset& h = *CFactura;
     auto dec = [&h](const char* c) { return h.field(C(c)).asDecimal(); };
     montos_compra::Pie p;
@@ -1089,7 +1079,7 @@ void Tfdevolcomp::elija_fuente(int tipo) {
     if (r != Tfdocxproveedor::kUno) return;
     const QString id = kit::take(fdmfact->id_factura);
     const QString ref = kit::take(fdm->documentos_elegidos);
-    edite();
+    edite_cabecera();
     CFactura->field(C(tipo == 21 ? "DVCO_FACTID" : "DVCO_REMID")) = id.toInt();
     CFactura->field(C(tipo == 21 ? "DVCO_FACTURA" : "DVCO_REMISION")) = ref;
 }
@@ -1119,32 +1109,6 @@ void Tfdevolcomp::busque_articulo_linea() {
     }
     fdmfact->id_factura = factid_;
     ventanas::abra(C("Tfartifact"));
-}
-
-// ==================================================================== keys
-
-void Tfdevolcomp::grabe() {
-    if (panel_visible()) {
-        oculte_panel();
-        return;
-    }
-    grabar();
-}
-
-void Tfdevolcomp::cancele() {
-    if (panel_visible()) {
-        oculte_panel();
-        return;
-    }
-    closeWindow();
-}
-
-void Tfdevolcomp::cierre() {
-    try {
-        for (ds::ClientDataset* d : {CPrefijo, CBodega}) d->close();
-    } catch (const std::exception& e) {
-        fdm->ENoManejada(this, e);
-    }
 }
 
 // ==================================================================== the save
@@ -1202,7 +1166,7 @@ void Tfdevolcomp::tras_grabar_devolucion(const std::function<void()>& nuevo) {
     nuevo();   // the stored number shown, a new return
     acciones([&] {
         if (CFactura->field(C("PREF_PRE")).asString() != d.prefijo && CPrefijo->locate(C("PREF_PRE"), d.prefijo)) {
-            edite();
+            edite_cabecera();
             CFactura->field(C("PREF_PRE")) = d.prefijo;
         }
     });

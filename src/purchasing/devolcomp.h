@@ -102,7 +102,6 @@ private:
     void recupere();
 
     // header rules
-    void edite();
     void prefijo_cambiado(ds::Field& f);
     void numero_cambiado(ds::Field& f);
     void proveedor_cambiado(ds::Field& f);
@@ -125,10 +124,6 @@ private:
     void revalide_linea();
     std::optional<Decimal> retencion_articulos();
 
-    // keys
-    void grabe();
-    void cancele();
-    void cierre();
     void busque_articulo_linea();   // F9, "?" and the code column's double click
 
     bool prepare_grabacion();

@@ -72,7 +72,7 @@ Tfremiprov::Tfremiprov(QWidget* parent) : TMarcoCompra(parent, QStringLiteral("F
     asigne_reglas();
     valide = [this] { return prepare_grabacion(); };
     despues_de_grabar = [this, nuevo = despues_de_grabar] { tras_grabar_remision(nuevo); };
-    connect(this, &kit::Window::closed, this, &Tfremiprov::cierre);
+    connect(this, &kit::Window::closed, this, &Tfremiprov::cierre_listas);
     abra({}, {}, [this] {
         lea_configuracion();
         abra_listas();
@@ -297,15 +297,15 @@ void Tfremiprov::disene() {
     panel_linea(PDetalle, DBBodegaLinea, BContinuar);
 
     // ---- buttons and keys (no F4, F7, Shift+F7 or Shift+F8 here)
-    BGrabar = boton(L("F2: Grabar"), C("BGrabar"), [this] { grabe(); });
+    BGrabar = boton(L("F2: Grabar"), C("BGrabar"), [this] { grabe_o_oculte_panel(); });
     BUltcompras = boton(L("F12:Ult.Compras"), C("BUltcompras"), [this] { ultimas_compras(); });
     separe();
-    BCancelar = boton(L("ESC:Cancelar"), C("BCancelar"), [this] { cancele(); });
+    BCancelar = boton(L("ESC:Cancelar"), C("BCancelar"), [this] { cancele_o_oculte_panel(); });
     auto tecla = [this](QKeyCombination k, std::function<void()> accion) {
         bindKey(k, [this, accion] { acciones(accion); });
     };
-    tecla(Qt::Key_F2, [this] { grabe(); });
-    tecla(Qt::Key_Escape, [this] { cancele(); });
+    tecla(Qt::Key_F2, [this] { grabe_o_oculte_panel(); });
+    tecla(Qt::Key_Escape, [this] { cancele_o_oculte_panel(); });
     tecla(Qt::Key_F5, [this] { alterne_panel(); });
     tecla(Qt::Key_F6, [this] { busque_proveedor(); });
     tecla(Qt::Key_F8, [this] {
@@ -393,7 +393,7 @@ void Tfremiprov::asigne_reglas() {
     CFactura->field(C("REPR_FECHA")).onChange = [](ds::Field& f) { fdm->valide_fecha(f); };
     regla(CFactura, "TERC_NIT", &Tfremiprov::proveedor_cambiado);
     regla(CFactura, "REPR_IMPTOS", &Tfremiprov::imptos_cambiado);
-    CFactura->field(C("BODE_COD")).onChange = [this](ds::Field&) { bodega_cambiada(); };
+    CFactura->field(C("BODE_COD")).onChange = [this](ds::Field&) { bodega_a_lineas(cfg_.bodega_item); };
     // Footer boxes: emptied they hold 0; the percentage applies again from a 0 amount.
     for (const char* c : {"REPR_DTOPORC", "REPR_DTOMONTO", "REPR_ADICIONAL", "REPR_IVAMONTO", "REPR_EXTRA"}) {
         const bool porcentaje = QLatin1String(c) == QLatin1String("REPR_DTOPORC");
@@ -479,10 +479,6 @@ void Tfremiprov::nueva_linea(ds::ClientDataset& d) {
 
 // ==================================================================== header rules
 
-void Tfremiprov::edite() {
-    if (!CFactura->isEditing()) CFactura->edit();
-}
-
 void Tfremiprov::prefijo_cambiado(ds::Field& f) {
     const QString prefijo = f.asString();
     if (!CPrefijo->locate(C("PREF_PRE"), prefijo)) return;
@@ -553,15 +549,6 @@ void Tfremiprov::proveedor_cambiado(ds::Field& f) {
     if (compromisos) entregue(fdmter->nit_elegido, nit, C("Tfbusccomproprv"));
 }
 
-void Tfremiprov::bodega_cambiada() {
-    if (CDetalle->isEmpty()) return;
-    if (cfg_.bodega_item &&
-        !kit::dialogs::ask(L("Hay artículos registrados en la bodega anterior, actualizar el detalle a la nueva bodega?"),
-                           this))
-        return;
-    const fb::Value bodega = CFactura->field(C("BODE_COD")).value();
-    recorra_lineas([&] { CDetalle->field(C("BODE_COD")) = bodega; });
-}
 
 // Every change of the flag converts the lines' costs.
 void Tfremiprov::imptos_cambiado(ds::Field& f) {
@@ -781,7 +768,7 @@ void Tfremiprov::calcula_item() {
 void Tfremiprov::calcule_totales() {
     if (calculando_ || !CFactura->isActive() || !CDetalle->isActive()) return;
     QScopedValueRollback<bool> guarda(calculando_, true);
-    edite();
+    edite_cabecera();
     ds::ClientDataset& h = *CFactura;
     auto dec = [&h](const char* c) { return h.field(C(c)).asDecimal(); };
     montos_compra::PieRemision p{dec("REPR_DTOPORC"), dec("REPR_DTOMONTO"), dec("REPR_ADICIONAL"),
@@ -802,32 +789,6 @@ void Tfremiprov::calcule_totales() {
     subtotal_ = r.subtotal;
     ESubtotal->setText(cifra(subtotal_));
     if (r.descuento_excedido) kit::dialogs::information(kDescuentoMayor, this);
-}
-
-// ==================================================================== keys
-
-void Tfremiprov::grabe() {
-    if (panel_visible()) {
-        oculte_panel();
-        return;
-    }
-    grabar();
-}
-
-void Tfremiprov::cancele() {
-    if (panel_visible()) {
-        oculte_panel();
-        return;
-    }
-    closeWindow();
-}
-
-void Tfremiprov::cierre() {
-    try {
-        for (ds::ClientDataset* d : {CPrefijo, CBodega}) d->close();
-    } catch (const std::exception& e) {
-        fdm->ENoManejada(this, e);
-    }
 }
 
 // ==================================================================== the save
@@ -870,11 +831,11 @@ void Tfremiprov::tras_grabar_remision(const std::function<void()>& nuevo) {
     nuevo();   // the stored number shown, a new delivery
     acciones([&] {
         if (CFactura->field(C("PREF_PRE")).asString() != prefijo && CPrefijo->locate(C("PREF_PRE"), prefijo)) {
-            edite();
+            edite_cabecera();
             CFactura->field(C("PREF_PRE")) = prefijo;
         }
         if (CFactura->field(C("BODE_COD")).asString() != bodega && CBodega->locate(C("BODE_COD"), bodega)) {
-            edite();
+            edite_cabecera();
             CFactura->field(C("BODE_COD")) = bodega;
         }
     });

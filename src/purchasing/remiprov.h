@@ -74,11 +74,9 @@ private:
     void nueva_linea(ds::ClientDataset& d);
 
     // header rules
-    void edite();
     void prefijo_cambiado(ds::Field& f);
     void numero_cambiado(ds::Field& f);
     void proveedor_cambiado(ds::Field& f);
-    void bodega_cambiada();
     void imptos_cambiado(ds::Field& f);
     void borre_lineas();
 
@@ -94,10 +92,6 @@ private:
     void antes_de_grabar_linea(ds::ClientDataset& d);
     void revalide_linea();
 
-    // keys
-    void grabe();
-    void cancele();
-    void cierre();
 
     // the save: before the write (false: nothing is written) and after it
     bool prepare_grabacion();
