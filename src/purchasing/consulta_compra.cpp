@@ -179,6 +179,11 @@ void TMarcoConsulta::panel_linea() {
     if (QWidget* w = PLinea->findChild<QLineEdit*>()) w->setFocus();
 }
 
+Decimal TMarcoConsulta::neto() const {
+    return campo("TOTAL").asDecimal() - campo("RTFTEMONTO").asDecimal() - campo("RTIVAMONTO").asDecimal() -
+           campo("RTICAMONTO").asDecimal() - campo("RTCREEM").asDecimal();
+}
+
 bool TMarcoConsulta::cierre_panel() {
     QWidget* foco = QApplication::focusWidget();
     if (PLinea->isHidden() || !foco || !PLinea->isAncestorOf(foco)) return false;

@@ -75,6 +75,8 @@ public:
     void panel_linea();    // F5: shows the line panel, or hides it while it has the focus
     // Hides the line panel when it has the focus (F2 then does only that); true when it did.
     bool cierre_panel();
+    // "Neto a pagar:": the total less the four withholdings of the header.
+    Decimal neto() const;
     // Sum of the lines' field `sufijo` ("TOTAL" -> FCDE_TOTAL).
     Decimal suma(const char* sufijo) const;
     // The current line's field `sufijo`, "" without lines.

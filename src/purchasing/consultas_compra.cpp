@@ -240,9 +240,7 @@ Tfconsfactcomp::Tfconsfactcomp(QWidget* parent)
     BSalir = boton(L("ESC:Salir"), QStringLiteral("BSalir"), [this] { closeWindow(); });
     CDetalle->afterScroll = [this](ds::ClientDataset&) { acciones([this] { muestre_linea(); }); };
     abra_consulta([this] {
-        ENeto->setText((campo("TOTAL").asDecimal() - campo("RTFTEMONTO").asDecimal() - campo("RTIVAMONTO").asDecimal() -
-                        campo("RTICAMONTO").asDecimal() - campo("RTCREEM").asDecimal())
-                           .toString(2));
+        ENeto->setText(neto().toString(2));
         BContabilidad->setEnabled(!anulada());
         muestre_linea();
     });
@@ -334,9 +332,7 @@ Tfconsdevolcomp::Tfconsdevolcomp(QWidget* parent)
     separe();
     BSalir = boton(L("Esc: Salir"), QStringLiteral("BSalir"), [this] { closeWindow(); });
     abra_consulta([this] {
-        ENeto->setText((campo("TOTAL").asDecimal() - campo("RTFTEMONTO").asDecimal() - campo("RTIVAMONTO").asDecimal() -
-                        campo("RTICAMONTO").asDecimal() - campo("RTCREEM").asDecimal())
-                           .toString(2));
+        ENeto->setText(neto().toString(2));
         ENumprov->setText(fdm->Velmora
                               .scalar(L("select faco_numprov from facturas_compra where faco_id = ?"),
                                       {campo("FACTID").value()})

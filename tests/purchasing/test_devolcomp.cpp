@@ -380,6 +380,31 @@ TEST_F(DevolcompTest, SavedReturnMarksTheInvoiceMovesStockPostsAndPrints) {
     EXPECT_EQ(w->factura_id(), "0");
 }
 
+TEST_F(DevolcompTest, ARefusedWriteKeepsTheReturnAndItsIdForTheNextTry) {
+    {
+        auto dueno = s.layout.attachCompany();
+        dueno->exec("create trigger t_prueba for devoluciones_compras_det before insert as begin "
+                    "if (exists(select 1 from configuracion where conf_propiedad = 'FALLA')) then new.bode_cod = null; end");
+    }
+    ajuste("PRUEBA", "PRUEBA", "FALLA", "SI");
+    factura("000510", {{"1001", "01", 4, 0, 100, 76}});
+    auto w = con_proveedor();
+    ASSERT_TRUE(w);
+    enlace(w, "000510");
+    ASSERT_EQ(w->CDetalle->rowCount(), 1);
+    grabe(w);
+    const int id = int(h(w, "DVCO_ID").asInt());
+    EXPECT_NE(id, 0);
+    EXPECT_FALSE(guion.texts().isEmpty());
+    EXPECT_EQ(uno("select count(*) from devoluciones_compras"), "0");
+    EXPECT_EQ(w->CDetalle->rowCount(), 1);
+    db.exec("delete from configuracion where conf_propiedad = 'FALLA'");
+    const QString generador = uno("select gen_id(gen_devoluciones_compras, 0) from rdb$database");
+    grabe(w);
+    EXPECT_EQ(uno("select gen_id(gen_devoluciones_compras, 0) from rdb$database"), generador);
+    EXPECT_EQ(uno("select count(*) from devoluciones_compras_det where dvco_id = ?", {id}), "1");
+}
+
 // ---------------------------------------------------------------- automatic application
 
 struct ApplicationTest : DevolcompTest {
@@ -472,6 +497,22 @@ TEST_F(ApplicationTest, NoTargetNoCopyAndNoJournalRow) {
     ASSERT_NE(devuelva(50, false), 0);
     EXPECT_EQ(uno("select count(*) from replica_articulo_estado"), "0");
     EXPECT_EQ(uno("select count(*) from salidas"), "0");
+}
+
+TEST_F(ApplicationTest, ASavedReturnIsCopiedAsAnExitOfTheWarehousesReplica) {
+    ajuste("INVENTARIO", "EXISTENCIAS", "REPLICAR MOVIMIENTOS DE INVENTARIO EN COMPAÑIA DE EXISTENCIAS", "SI");
+    s.layout.addCompany("005");
+    db.exec("update bodega set bode_replica = '005', bode_prefsalrep = null where bode_cod = '01'");
+    auto stock = s.layout.attachCompany("005");
+    const int id = devuelva(50, false);
+    ASSERT_NE(id, 0);
+    const QString numero = uno("select dvco_numero from devoluciones_compras where dvco_id = ?", {id});
+    EXPECT_EQ(stock->scalar("select tido_cod || ':' || pref_pre || ':' || sali_conc || ':' || sali_tiporef || ':' || "
+                            "sali_idref from salidas").toString(),
+              QStringLiteral("12:0000:DC No.0000%1:24:%2").arg(numero).arg(id))
+        << guion.texts().join('|').toStdString();
+    EXPECT_EQ(stock->scalar("select sum(sade_cant) from salidas_detalle").toDecimal().toString(2), "1.00");
+    EXPECT_EQ(uno("select count(*) from replica_articulo_estado"), "0");
 }
 
 TEST_F(ApplicationTest, AnUnreachableTargetLeavesThePendingJournalRow) {
