@@ -13,6 +13,7 @@
 #include "purchasing/buscdevolucion.h"
 #include "purchasing/consultas_compra.h"
 #include "purchasing/devolcomp.h"
+#include "purchasing/docxproveedor.h"
 #include "purchasing/fdmcmp.h"
 #include "sales/fdmfact.h"
 #include "shell/fdm.h"
@@ -203,6 +204,30 @@ TEST_F(DevolcompTest, AFullyReturnedInvoiceLineStopsTheLoadAtIt) {
     EXPECT_EQ(guion.last(), Tfdevolcomp::kCantidadCero);
     w->CDetalle->cancel();
     EXPECT_EQ(lineas(w), QStringList{"1001@01=3"});
+}
+
+TEST_F(DevolcompTest, TheInvoicePickerOffersNoConsolidationAndLinksThePickedInvoice) {
+    const int id = factura("000511", {{"1001", "01", 2, 0, 100, 38}});
+    auto w = con_proveedor();
+    ASSERT_TRUE(w);
+    bool consolidar = true, pendientes = true;
+    guion.modal([&](kit::Window* v) {
+        auto* p = qobject_cast<Tfdocxproveedor*>(v);
+        ASSERT_TRUE(p);
+        consolidar = p->BConsolidar->isEnabled();
+        pendientes = p->BPendientes->isEnabled();
+        ASSERT_TRUE(p->CDocumentos->locate("NUMERO", QStringLiteral("000511")));
+        p->seleccione();
+    });
+    guion.no();
+    w->BFactura->click();
+    EXPECT_FALSE(consolidar);
+    EXPECT_FALSE(pendientes);
+    EXPECT_EQ(w->factura_id(), QString::number(id));
+    EXPECT_EQ(texto(w, "DVCO_FACTURA"), "0000000511");
+    EXPECT_EQ(h(w, "DVCO_FACTID").asInt(), id);
+    EXPECT_TRUE(fdmfact->id_factura.isEmpty());
+    EXPECT_TRUE(s.dm->documentos_elegidos.isEmpty());
 }
 
 TEST_F(DevolcompTest, ALinkedDeliveryClearsTheWithholdingPercentages) {
