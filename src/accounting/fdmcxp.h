@@ -4,6 +4,9 @@
 #include "shell/fdm.h"
 #include "shell/instancia.h"
 
+#include "platform/core/decimal.h"
+#include "platform/ds/dataset.h"
+
 #include <QObject>
 #include <QString>
 
@@ -27,7 +30,18 @@ public:
     // reads it and sets it back to "0".
     QString id_compromiso = QStringLiteral("0");
 
+    // ---- supplier applications (type 53): header and nested lines, and their id
+    ds::ClientDataset* Tmaplicacion = nullptr;      // APLICACION_PROVEDOR
+    ds::ClientDataset* Tmaplicaciondet = nullptr;   // APLICACION_PROVEEDOR_DETALLE
+    ds::StoredProc* spcambieidaplicacion = nullptr; // CAMBIE_ID_APLIPROV
+
     // ---- services (filled in by this area's own code)
+
+    // The id of a payable document (0 when there is none or it is another supplier's).
+    // When found it leaves the document's pending balance and withholdings in the five
+    // fields below; zeros when not.
+    int id_doc(int tipo, const QString& prefijo, const QDate& fecha, const QString& nit, const QString& numero);
+    Decimal saldo_doc, rtfte_doc, rtiva_doc, rtica_doc, rcree_doc;
 
 private:
     campos_id::Registros registros_;   // after the fields it registers

@@ -39,6 +39,15 @@ Resultado apruebe_remision(const anulacion::Documento& d, const QString& aprobad
                    L("update remision_proveedor set repr_aprobado = 'S', repr_usuario = ? where repr_id = ?"), ventana);
 }
 
+Resultado apruebe_devolucion(const anulacion::Documento& d, const QString& aprobado, QWidget* ventana) {
+    if (aprobado != QLatin1String("N")) return Resultado::Nada;
+    if (!fdm->valide_acceso(QStringLiteral("COMPRAS"), 43)) return Resultado::SinAcceso;
+    if (!vivo(d)) return Resultado::Nada;
+    return confirme(L("Esta seguro de aprobar la devolución ") + d.prefijo + d.numero + u'?',
+                    L("update devoluciones_compras set dvco_aprobado = 'S', dvco_usuario = ? where dvco_id = ?"), d.id,
+                    ventana);
+}
+
 Resultado apruebe_orden(const anulacion::Documento& d, const QString& aprobado, const Decimal& total, QWidget* ventana) {
     if (aprobado != QLatin1String("N")) return Resultado::Nada;
     if (!fdm->valide_acceso(QStringLiteral("COMPRAS"), 63)) return Resultado::SinAcceso;

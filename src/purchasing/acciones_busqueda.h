@@ -25,6 +25,9 @@ enum class Resultado { Nada, Hecho, SinAcceso };
 Resultado apruebe_factura(const anulacion::Documento& d, const QString& aprobado, QWidget* ventana = nullptr);
 // The supplier delivery's: right ("COMPRAS", 34), "Esta seguro de aprobar la remisión " …
 Resultado apruebe_remision(const anulacion::Documento& d, const QString& aprobado, QWidget* ventana = nullptr);
+// The purchase return's approval: as the invoice's, right ("COMPRAS", 43), "Esta seguro de
+// aprobar la devolución " + prefix and number + "?".
+Resultado apruebe_devolucion(const anulacion::Documento& d, const QString& aprobado, QWidget* ventana = nullptr);
 Resultado apruebe_orden(const anulacion::Documento& d, const QString& aprobado, const Decimal& total,
                         QWidget* ventana = nullptr);
 Resultado descargue_orden(const anulacion::Documento& d, QWidget* ventana = nullptr);

@@ -32,13 +32,14 @@ Hecho anule(const Clase& c, const Documento& d, const QString& razon, QWidget* v
     Hecho hecho;
     if (d.anulado != QLatin1String("N")) {
         if (!fprincipal || !fprincipal->administrador) return Hecho::Nada;
-        if (!kit::dialogs::ask(L("Esta seguro de eliminar completamente la ") + c.sustantivo + documento + u'?', ventana))
+        const QString& sustantivo = c.sustantivo_eliminar.isEmpty() ? c.sustantivo : c.sustantivo_eliminar;
+        if (!kit::dialogs::ask(L("Esta seguro de eliminar completamente la ") + sustantivo + documento + u'?', ventana))
             return Hecho::Nada;
         hecho = Hecho::Eliminado;
     } else {
         if (!kit::dialogs::ask(L("Esta seguro de anular la ") + c.sustantivo + documento + u'?', ventana))
             return Hecho::Nada;
-        const QString usado = uso(c.tipo, d.id);
+        const QString usado = c.usado ? c.usado(d.id) : uso(c.tipo, d.id);
         if (!usado.isEmpty()) {
             if (!c.sustantivo_uso.isEmpty())
                 kit::dialogs::information(L("No se puede anular la ") + c.sustantivo_uso + L(" ya que fue utilizada en: ") +
@@ -117,6 +118,30 @@ Clase remision_proveedor(bool replica) {
     c.sustantivo = L("remisión ");
     c.sustantivo_uso = L("remisión");
     if (replica) c.anule_copia = [](int id) { copia_existencias::anule_entrada_remision(id); };
+    return c;
+}
+
+Clase devolucion_compra(bool replica) {
+    Clase c;
+    c.tipo = 24;
+    c.tabla = QStringLiteral("DEVOLUCIONES_COMPRAS");
+    c.campo_id = QStringLiteral("DVCO_ID");
+    c.campo_anulado = QStringLiteral("DVCO_ANULADO");
+    c.campo_usuario = QStringLiteral("DVCO_USUARIO");
+    c.sustantivo = L("devolución ");
+    c.sustantivo_eliminar = QStringLiteral("DEVOLUCION ");
+    c.sustantivo_uso = L("devolución");
+    c.usado = [](int id) -> QString {
+        fb::Statement q(fdm->Velmora, L("select first 1 c.cofa_tipodes, c.cofa_iddes, t.tido_nomlargo "
+                                        "from consolidado_faltantes c join tipo_documento t on t.tido_cod = c.cofa_tipodes "
+                                        "where c.cofa_tipoori = 24 and c.cofa_idori = ? and c.cofa_ok = 'S'"));
+        q.bind(0, id);
+        q.execute();
+        if (!q.next()) return {};
+        const auto f = q.row();
+        return f[2].toString() + u' ' + fdm->num_documento(int(f[0].toInt()), int(f[1].toInt()));
+    };
+    if (replica) c.anule_copia = [](int id) { copia_existencias::anule_salida_devolucion(id); };
     return c;
 }
 

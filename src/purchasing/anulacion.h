@@ -35,6 +35,10 @@ struct Clase {
     QString tabla, campo_id, campo_anulado, campo_usuario;   // FACTURAS_COMPRA, FACO_ID, ...
     QString sustantivo;       // in the confirmations: "FACTURA ", "orden de compra "
     QString sustantivo_uso;   // in the use refusal: "factura"; empty: a used document is left silently
+    QString sustantivo_eliminar;   // in the deletion's confirmation; empty: `sustantivo`
+    // The kind's own use test: the using document as the refusal names it ("" unused);
+    // unset: a row taking a crossed quantity, named by its type's long name.
+    std::function<QString(int id)> usado;
     // The kind's check after the use test (may ask): false stops; statements added run in
     // the annulment's transaction.
     std::function<bool(int id, std::vector<Sentencia>& extra, QWidget* ventana)> verifique;
@@ -62,5 +66,9 @@ Clase factura_compra(bool replica);
 Clase orden_compra();
 // The supplier delivery (type 22): its entry copies annulled when `replica`.
 Clase remision_proveedor(bool replica);
+// The purchase return (type 24): used when a pending-quantity row marked COFA_OK "S"
+// takes from it, named by the using type's long name and its prefix and number; its exit
+// copy annulled when `replica`. Its supplier application is left in force.
+Clase devolucion_compra(bool replica);
 
 } // namespace anulacion

@@ -216,3 +216,38 @@ void TMarcoCompra::oculte_panel() {
     panel_->hide();
     if (rejilla_lineas) rejilla_lineas->setFocus();
 }
+
+void TMarcoCompra::grabe_o_oculte_panel() {
+    if (panel_visible())
+        oculte_panel();
+    else
+        grabar();
+}
+
+void TMarcoCompra::cancele_o_oculte_panel() {
+    if (panel_visible())
+        oculte_panel();
+    else
+        closeWindow();
+}
+
+void TMarcoCompra::edite_cabecera() {
+    if (!maestro->isEditing()) maestro->edit();
+}
+
+void TMarcoCompra::cierre_listas() {
+    try {
+        for (ds::ClientDataset* d : {CPrefijo, CBodega}) d->close();
+    } catch (const std::exception& e) {
+        fdm->ENoManejada(this, e);
+    }
+}
+
+void TMarcoCompra::bodega_a_lineas(bool preguntar) {
+    if (lineas->isEmpty()) return;
+    if (preguntar &&
+        !kit::dialogs::ask(L("Hay artículos registrados en la bodega anterior, actualizar el detalle a la nueva bodega?"), this))
+        return;
+    const fb::Value bodega = maestro->field(QStringLiteral("BODE_COD")).value();
+    recorra_lineas([&] { lineas->field(QStringLiteral("BODE_COD")) = bodega; });
+}

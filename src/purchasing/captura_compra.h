@@ -75,6 +75,18 @@ public:
     bool panel_visible() const;
     void alterne_panel();
     void oculte_panel();
+    // F2 and Esc of a purchase capture: while the line panel shows they only hide it;
+    // otherwise F2 saves and Esc closes (with the frame's cancel question).
+    void grabe_o_oculte_panel();
+    void cancele_o_oculte_panel();
+    // The header (maestro) in edit, as its editors put it.
+    void edite_cabecera();
+    // Closing: the series and warehouse lists closed (errors to the error sink).
+    void cierre_listas();
+    // A new header warehouse: every line takes it, after "Hay artículos registrados en la
+    // bodega anterior, actualizar el detalle a la nueva bodega?" when `preguntar` (line
+    // warehouses can be changed). Nothing without lines.
+    void bodega_a_lineas(bool preguntar);
 
     // ---- line rules shared by the purchase windows (the line columns named the same in
     // every line table: ARTI_COD, BODE_COD, LOTE_VENCE)

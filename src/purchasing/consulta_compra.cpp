@@ -179,6 +179,11 @@ void TMarcoConsulta::panel_linea() {
     if (QWidget* w = PLinea->findChild<QLineEdit*>()) w->setFocus();
 }
 
+Decimal TMarcoConsulta::neto() const {
+    return campo("TOTAL").asDecimal() - campo("RTFTEMONTO").asDecimal() - campo("RTIVAMONTO").asDecimal() -
+           campo("RTICAMONTO").asDecimal() - campo("RTCREEM").asDecimal();
+}
+
 bool TMarcoConsulta::cierre_panel() {
     QWidget* foco = QApplication::focusWidget();
     if (PLinea->isHidden() || !foco || !PLinea->isAncestorOf(foco)) return false;
@@ -188,13 +193,14 @@ bool TMarcoConsulta::cierre_panel() {
 }
 
 copia_existencias::Resultado TMarcoConsulta::replique(copia_existencias::Movimiento (*movimiento)(int, const QString&),
-                                                     bool avisa) {
+                                                     bool avisa, bool salida) {
     const QString prefijo = CFactura->field(QStringLiteral("PREF_PRE")).asString();
     const copia_existencias::Destino d =
-        copia_existencias::destino(CFactura->field(QStringLiteral("BODE_COD")).asString(), prefijo, false, true);
+        copia_existencias::destino(CFactura->field(QStringLiteral("BODE_COD")).asString(), prefijo, salida, true);
     if (d.objetivo.isEmpty()) return copia_existencias::Resultado::SinDestino;
     copia_existencias::Movimiento m = movimiento(id, d.prefijo);
-    m.existente = L("SELECT ENTR_ID FROM ENTRADAS WHERE ENTR_TIPOREF = ? AND ENTR_IDREF = ? AND PREF_PRE = ?");
+    m.existente = salida ? L("SELECT SALI_ID FROM SALIDAS WHERE SALI_TIPOREF = ? AND SALI_IDREF = ? AND PREF_PRE = ?")
+                         : L("SELECT ENTR_ID FROM ENTRADAS WHERE ENTR_TIPOREF = ? AND ENTR_IDREF = ? AND PREF_PRE = ?");
     m.valores_existente = {clase.tipo, id, d.prefijo};
     m.avisa_existente = avisa;
     return copia_existencias::copie(d, m);

@@ -75,14 +75,18 @@ public:
     void panel_linea();    // F5: shows the line panel, or hides it while it has the focus
     // Hides the line panel when it has the focus (F2 then does only that); true when it did.
     bool cierre_panel();
+    // "Neto a pagar:": the total less the four withholdings of the header.
+    Decimal neto() const;
     // Sum of the lines' field `sufijo` ("TOTAL" -> FCDE_TOTAL).
     Decimal suma(const char* sufijo) const;
     // The current line's field `sufijo`, "" without lines.
     QString de_linea(const char* sufijo) const;
     // "Replicar Inv.": the document copied as `movimiento` builds it, to the warehouse's
-    // replica or the stock company, unless an entry of this type, id and copy prefix is
-    // there already (told only when `avisa`). No target: nothing, silently.
-    copia_existencias::Resultado replique(copia_existencias::Movimiento (*movimiento)(int, const QString&), bool avisa);
+    // replica or the stock company, unless an entry (an exit with `salida`) of this type,
+    // id and copy prefix is there already (told only when `avisa`). No target: nothing,
+    // silently.
+    copia_existencias::Resultado replique(copia_existencias::Movimiento (*movimiento)(int, const QString&), bool avisa,
+                                          bool salida = false);
 
 protected:
     // Ends the constructor: rights, the document, audit line, annulled panel, derived

@@ -13,6 +13,7 @@
 VELMORA_REGISTRE_VENTANA(Tfconsordencomp)
 VELMORA_REGISTRE_VENTANA(Tfconsremiprov)
 VELMORA_REGISTRE_VENTANA(Tfconsfactcomp)
+VELMORA_REGISTRE_VENTANA(Tfconsdevolcomp)
 
 namespace {
 
@@ -239,9 +240,7 @@ Tfconsfactcomp::Tfconsfactcomp(QWidget* parent)
     BSalir = boton(L("ESC:Salir"), QStringLiteral("BSalir"), [this] { closeWindow(); });
     CDetalle->afterScroll = [this](ds::ClientDataset&) { acciones([this] { muestre_linea(); }); };
     abra_consulta([this] {
-        ENeto->setText((campo("TOTAL").asDecimal() - campo("RTFTEMONTO").asDecimal() - campo("RTIVAMONTO").asDecimal() -
-                        campo("RTICAMONTO").asDecimal() - campo("RTCREEM").asDecimal())
-                           .toString(2));
+        ENeto->setText(neto().toString(2));
         BContabilidad->setEnabled(!anulada());
         muestre_linea();
     });
@@ -269,4 +268,84 @@ void Tfconsfactcomp::muestre_linea() {
 void Tfconsfactcomp::replica() {
     if (replique(copia_existencias::entrada_factura, true) == copia_existencias::Resultado::SinConexion)
         kit::dialogs::information(L("No se pudo abrir la conexión."), this);
+}
+
+// ---------------------------------------------------------------- return
+
+namespace {
+const ClaseConsulta kDevolucion{24, 41, "Tfdmfact.id_devolucion", true, "DEVOLUCIONES_COMPRAS", "DVCO_ID",
+                                "DEVOLUCIONES_COMPRAS_DET", "DVCD_ITEM", "DVCO_", "DVCD_",
+                                "No se encontró la devolución indicada.", "devcompra"};
+QLineEdit* caja_derivada(QWidget* dueno, const char* nombre) {
+    auto* e = new QLineEdit(dueno);
+    e->setObjectName(QString::fromLatin1(nombre));
+    e->setReadOnly(true);
+    return e;
+}
+} // namespace
+
+Tfconsdevolcomp::Tfconsdevolcomp(QWidget* parent)
+    : TMarcoConsulta(parent, QStringLiteral("Fconsdevolcomp"), L("Consulta devolución en compra"), kDevolucion) {
+    cabecera->addRow(L("Número:"), en_fila({cabecera->text(L("PREF_PRE")), cabecera->text(L("DVCO_NUMERO"))}));
+    cabecera->addRow(L("Proveedor:"), en_fila({cabecera->text(L("TERC_NIT")), ENombre}));
+    ENumprov = caja_derivada(this, "ENumprov");
+    cabecera->addRow(L("Factura:"), en_fila({cabecera->text(L("DVCO_FACTURA")), new QLabel(L("N.Prov:"), this), ENumprov}));
+    cabecera->date(L("DVCO_FECHA"), L("Fecha:"));
+    cabecera->text(L("BODE_COD"), L("Bodega:"));
+    cabecera->check(L("DVCO_IMPTOS"), L("Imptos incluídos"));
+    cabecera->check(L("DVCO_SIMPLIFICADO"), L("Simplificado"));
+    lineas();
+    columnas(DBGridEh1, L("DVCD_"), false);
+    DBGridEh1->addColumn(L("DVCD_LOTE"), L("Lote"), 70);
+    linea->text(L("BODE_COD"), L("Bodega:"));
+    linea->memo(L("DVCD_OBS"), L("Observaciones:"));
+    linea->text(L("DVCD_LOTE"), L("Lote:"));
+    pie->addRow(L("Descuento:"), en_fila({pie->number(L("DVCO_DTOPORC")), pie->number(L("DVCO_DTOMONTO"))}));
+    pie->number(L("DVCO_ADICIONAL"), L("Valor Adicional:"));
+    pie->number(L("DVCO_IVAMONTO"), L("I. V. A."));
+    pie->number(L("DVCO_EXTRA"), L("Valor Extra:"));
+    pie->number(L("DVCO_FOMENTO"), L("Fomento:"));
+    if (!fdm->configuracion(L("COMPRAS"), L("FACTURAS"), L("CUENTA CONTABLE PARA IMPUESTO AL DEGUELLO DE GANADO"))
+             .trimmed()
+             .isEmpty())
+        pie->number(L("DVCO_DEGUELLO"), L("Impuesto deguello:"));
+    pie->number(L("DVCO_TOTAL"), L("T O T A L :"));
+    ENeto = caja_derivada(this, "ENeto");
+    ENeto->setAlignment(Qt::AlignRight);
+    pie->addRow(L("Neto a pagar:"), ENeto);
+    pie->addRow(L("Ret. Fuente:"), en_fila({pie->number(L("DVCO_RTFTEPORC")), pie->number(L("DVCO_RTFTEMONTO"))}));
+    pie->addRow(L("Ret. I.V.A.:"), en_fila({pie->number(L("DVCO_RTIVAPORC")), pie->number(L("DVCO_RTIVAMONTO"))}));
+    pie->addRow(L("Ret. ICA:"), en_fila({pie->number(L("DVCO_RTICAPORC")), pie->number(L("DVCO_RTICAMONTO"))}));
+    pie->addRow(L("Ret. CREE:"), en_fila({pie->number(L("DVCO_RTCREE")), pie->number(L("DVCO_RTCREEM"))}));
+    pie->memo(L("DVCO_OBS"), L("Observaciones :"));
+
+    BImprimir = boton(L("F2: Imprimir"), QStringLiteral("BImprimir"), [this] {
+        if (!cierre_panel()) imprima();
+    }, Qt::Key_F2);
+    BContabilidad = boton(L("F11:Contabilidad"), QStringLiteral("BContabilidad"), [this] {
+        if (BContabilidad->isEnabled()) contabilidad();
+    }, Qt::Key_F11);
+    BNotas = boton(L("F12:Notas"), QStringLiteral("BNotas"), [this] { notas(); }, Qt::Key_F12);
+    boton_replica([this] { replica(); });
+    bindKey(Qt::Key_F5, [this] { panel_linea(); });
+    bindKey(QKeyCombination(Qt::ShiftModifier, Qt::Key_F6), [this] { adicionales(); });
+    separe();
+    BSalir = boton(L("Esc: Salir"), QStringLiteral("BSalir"), [this] { closeWindow(); });
+    abra_consulta([this] {
+        ENeto->setText(neto().toString(2));
+        ENumprov->setText(fdm->Velmora
+                              .scalar(L("select faco_numprov from facturas_compra where faco_id = ?"),
+                                      {campo("FACTID").value()})
+                              .toString());
+        BContabilidad->setEnabled(!anulada());
+    });
+}
+
+void Tfconsdevolcomp::imprima() {
+    fdmcmp->id_devolucion_impr = QString::number(id);
+    ventanas::abra_modal(QStringLiteral("Tfimprdevolucionc"), this);
+}
+
+void Tfconsdevolcomp::replica() {
+    replique(copia_existencias::salida_devolucion, false, true);
 }

@@ -11,7 +11,11 @@
 //     Tfdmfact.id_factura cleared): F11 disabled when annulled, "Imp deguello:" by its
 //     setting, "Ult.Costo:" the article's entry cost before the invoice date, Shift+F8 the
 //     prices, "Replicar Inv." with "Ya se encontro la entrada …" on an existing copy and "No
-//     se pudo abrir la conexión." after the connection message.
+//     se pudo abrir la conexión." after the connection message;
+//   - Tfconsdevolcomp, "Consulta devolución en compra" (type 24, right 41,
+//     Tfdmfact.id_devolucion cleared): F2 prints and the window stays, F11 disabled when
+//     annulled, "Impuesto deguello:" by its setting, "Replicar Inv." copies the return as an
+//     exit once (an existing copy silently).
 
 #include "purchasing/consulta_compra.h"
 
@@ -45,4 +49,14 @@ public:
     void imprima();
     void replica();
     void muestre_linea();   // the line's description and its cost before the invoice
+};
+
+class Tfconsdevolcomp : public TMarcoConsulta {
+    Q_OBJECT
+public:
+    explicit Tfconsdevolcomp(QWidget* parent = nullptr);
+    QPushButton *BImprimir, *BContabilidad, *BNotas, *BSalir;
+    QLineEdit *ENumprov, *ENeto;
+    void imprima();
+    void replica();
 };

@@ -263,4 +263,73 @@ Resultado anule_entrada_factura(int id) {
                  {clave}, L("update entradas set entr_anulado = 'S' where entr_id = ?"));
 }
 
+Movimiento salida_devolucion(int id, const QString& prefijo_copia) {
+    Movimiento m;
+    m.tipo = u'V';
+    m.tabla = QStringLiteral("SALIDAS");
+    m.tabla_lineas = QStringLiteral("SALIDAS_DETALLE");
+    m.campo_id = QStringLiteral("SALI_ID");
+    m.procedimiento_id = QStringLiteral("CAMBIE_ID_SALIDA");
+    m.clave_lineas = QStringLiteral("SADE_ID");
+    fb::Statement c(fdm->Velmora, L("select pref_pre, dvco_numero, bode_cod, dvco_fecha, dvco_imptos, dvco_obs, terc_nit, "
+                                    "dvco_usuario from devoluciones_compras where dvco_id = ?"));
+    c.bind(0, id);
+    c.execute();
+    if (!c.next()) throw std::runtime_error("devolucion de compra inexistente");
+    const auto f = c.row();
+    const QString prefijo = f[0].toString(), numero = f[1].toString(), nit = f[6].toString();
+    const QDate fecha = f[3].toDate();
+    m.clave = prefijo + numero;
+    m.cabecera = {{L("TIDO_COD"), 12},
+                  {L("PREF_PRE"), prefijo_copia.isEmpty() ? prefijo : prefijo_copia},
+                  {L("BODE_COD"), f[2]},
+                  {L("SALI_NUMERO"), numero},
+                  {L("SALI_FECHA"), f[3]},
+                  {L("SALI_CONC"), (L("DC No.") + prefijo + numero).left(60)},
+                  {L("SALI_REFER"), prefijo + numero},
+                  {L("SALI_IMPTOS"), f[4]},
+                  {L("SALI_NOMTERC"), fdmter->nom_tercero(nit).left(60)},
+                  {L("SALI_ANULADO"), L("N")},
+                  {L("SALI_TRANSMIT"), L("N")},
+                  {L("NUMOK"), L("N")},
+                  {L("SALI_OBS"), f[5]},
+                  {L("TERC_NIT"), nit},
+                  {L("SALI_USUARIO"), f[7]},
+                  {L("SALI_TIPOREF"), 24},
+                  {L("SALI_IDREF"), id}};
+    fb::Statement q(fdm->Velmora,
+                    L("select dvcd_item, arti_cod, bode_cod, dvcd_cant, dvcd_unidad, dvcd_lote, dvcd_factor, dvcd_desc, "
+                      "dvcd_obs, dvcd_ivaporc, dvcd_ivamonto, dvcd_consumo, dvcd_codbar "
+                      "from devoluciones_compras_det where dvco_id = ? order by dvcd_item, dvcd_id"));
+    q.bind(0, id);
+    q.execute();
+    static const char* kColumnas[] = {"SADE_ITEM",  "ARTI_COD",     "BODE_COD",      "SADE_CANT",    "SADE_UNIDAD",
+                                      "SADE_LOTE",  "SADE_FACTOR",  "SADE_DESC",     "SADE_OBS",     "SADE_IVAPORC",
+                                      "SADE_IVAMONTO", "SADE_CONSUMO", "SADE_CODBAR"};
+    while (q.next()) {
+        const auto fila = q.row();
+        Valores v;
+        for (size_t i = 0; i < fila.size(); ++i) v.emplace_back(L(kColumnas[i]), fila[i]);
+        const Decimal costo = fdmArt->costo_promedio(fila[1].toString(), fila[4].toString(), fecha);
+        v.emplace_back(L("SADE_COSTO"), costo);
+        v.emplace_back(L("SADE_TOTAL"), fila[3].toDecimal() * costo);
+        v.emplace_back(L("SADE_ANULADO"), L("N"));
+        v.emplace_back(L("SADE_TRANSMIT"), L("N"));
+        m.lineas.push_back(std::move(v));
+    }
+    return m;
+}
+
+Resultado anule_salida_devolucion(int id) {
+    fb::Statement h(fdm->Velmora, L("select pref_pre, dvco_numero, bode_cod from devoluciones_compras where dvco_id = ?"));
+    h.bind(0, id);
+    h.execute();
+    if (!h.next()) return Resultado::SinDestino;
+    const auto f = h.row();
+    const QString clave = f[0].toString() + f[1].toString();
+    return anule(destino(f[2].toString(), f[0].toString(), true, true), u'v', clave,
+                 L("select first 1 sali_id from salidas where sali_refer = ? and substring(sali_conc from 1 for 2) = 'DC'"),
+                 {clave}, L("update salidas set sali_anulado = 'S' where sali_id = ?"));
+}
+
 } // namespace copia_existencias

@@ -85,4 +85,12 @@ Resultado anule_entrada_factura(int id);
 // company of the settings).
 Resultado anule_entrada_remision(int id);
 
+// The copy of a stored purchase return as an exit (type 12, kind "V"): concept "DC No." +
+// prefix + number, each line's cost the average cost of the own company at the return's
+// date (TfdmArt.costo_promedio) and its total quantity x cost.
+Movimiento salida_devolucion(int id, const QString& prefijo_copia);
+// The annulment of that copy (kind "v"): the exit whose reference is the return's prefix
+// and number and whose concept begins with "DC", found in the target the copy went to.
+Resultado anule_salida_devolucion(int id);
+
 } // namespace copia_existencias

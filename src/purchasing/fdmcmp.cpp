@@ -95,7 +95,8 @@ Tfdmcmp::Tfdmcmp(QObject* parent) : QObject(parent) {
         *campo = datos(nombre);
 
     // The purchase searches' base queries. QBuscfact: every purchase invoice with its
-    // supplier's name; QBuscorden: every purchase order (BUSQUEDA_ORDENES_COMPRA). A :SUCURSAL
+    // supplier's name; QBuscorden: every purchase order (BUSQUEDA_ORDENES_COMPRA); QBuscdev:
+    // every purchase return with its supplier's name. A :SUCURSAL
     // other than 0 keeps the documents of the type's prefixes of that branch and of branch 0.
     QBuscfact->setCommandText(QStringLiteral(
         "select f.faco_id, f.pref_pre, f.faco_numero, f.faco_fecha, t.terc_nom, f.faco_anulado, f.faco_ivamonto, "
@@ -111,6 +112,12 @@ Tfdmcmp::Tfdmcmp(QObject* parent) : QObject(parent) {
         "from remision_proveedor r left join terceros t on t.terc_nit = r.terc_nit "
         "where cast(:SUCURSAL as integer) = 0 or exists (select 1 from prefijos p where p.tido_cod = 22 "
         "and p.pref_pre = r.pref_pre and (p.sucu_id = :SUCURSAL or p.sucu_id = 0))"));
+    QBuscdev->setCommandText(QStringLiteral(
+        "select d.dvco_id, d.pref_pre, d.dvco_numero, d.dvco_fecha, t.terc_nom, d.bode_cod, d.dvco_ivamonto, "
+        "d.dvco_total, d.dvco_aprobado, d.dvco_anulado "
+        "from devoluciones_compras d left join terceros t on t.terc_nit = d.terc_nit "
+        "where cast(:SUCURSAL as integer) = 0 or exists (select 1 from prefijos p where p.tido_cod = 24 "
+        "and p.pref_pre = d.pref_pre and (p.sucu_id = :SUCURSAL or p.sucu_id = 0))"));
 
     QUtilprov = datos("QUtilprov", "SELECT * FROM COMPRAS_ANUALES_PROVEEDOR(:NIT, :FECHA)");
 

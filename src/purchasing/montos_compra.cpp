@@ -35,6 +35,23 @@ bool descuento_e_iva(Decimal& S, Decimal base_dto, Decimal V, Decimal C, const s
     return excedido;
 }
 
+// The lines' total, VAT and consumption, 0 for a sum over no rows.
+struct Sumas {
+    Decimal T, V, C;
+};
+Sumas sumas_o_cero(const SumasLineas& s) {
+    return {s.total.value_or(Decimal()), s.iva.value_or(Decimal()), s.consumo.value_or(Decimal())};
+}
+
+// The discount amount's own rule: whenever it is assigned the withholding amounts are
+// computed again.
+std::function<void(Decimal)> asignador_descuento(Pie& p) {
+    return [&p](Decimal v) {
+        p.dto_monto = v;
+        p.rtfte = p.rtiva = p.rtica = p.rtcree = Decimal();
+    };
+}
+
 } // namespace
 
 Decimal R(Decimal x, int k) {
@@ -95,15 +112,8 @@ ResultadoPie calcule_totales(Pie& p, const SumasLineas& sumas, const ReglasPie& 
                              const RetencionArticulos& por_articulo) {
     ResultadoPie res;
     res.subtotal = subtotal_mostrado;
-    const Decimal T = sumas.total.value_or(Decimal());
-    const Decimal V = sumas.iva.value_or(Decimal());
-    const Decimal C = sumas.consumo.value_or(Decimal());
-    // The discount amount's own rule: whenever it is assigned the withholding amounts are
-    // computed again.
-    auto asigne_descuento = [&p](Decimal v) {
-        p.dto_monto = v;
-        p.rtfte = p.rtiva = p.rtica = p.rtcree = Decimal();
-    };
+    const auto [T, V, C] = sumas_o_cero(sumas);
+    const auto asigne_descuento = asignador_descuento(p);
 
     Decimal S = T - V;
     if (subtotal_mostrado != R(S, r.k)) p.rtfte = p.rtiva = p.rtica = p.rtcree = Decimal();
@@ -187,15 +197,58 @@ MontosLinea calcule_item_remision(const LineaRemision& r) {
 ResultadoPieRemision calcule_totales_remision(PieRemision& p, const SumasLineas& sumas, int k,
                                              bool dto_pie_igual_items) {
     ResultadoPieRemision res;
-    const Decimal T = sumas.total.value_or(Decimal());
-    const Decimal V = sumas.iva.value_or(Decimal());
-    const Decimal C = sumas.consumo.value_or(Decimal());
+    const auto [T, V, C] = sumas_o_cero(sumas);
     Decimal S = T - V;
     res.descuento_excedido = descuento_e_iva(S, S, V, C, sumas.dto_items, k, dto_pie_igual_items, p.dto_porc,
                                              p.dto_monto, p.adicional, p.iva,
                                              [&p](Decimal v) { p.dto_monto = v; });
     res.subtotal = R(S, k);
     p.total = R(S - p.dto_monto + p.adicional + p.iva + p.extra, k);
+    return res;
+}
+
+// ---------------------------------------------------------------- purchase return
+
+MontosLinea calcule_item_devolucion(Linea l, bool linea_con_iva) {
+    l.sobre_base = l.imptos_incluidos || linea_con_iva;
+    return calcule_item(l);
+}
+
+ResultadoPie calcule_totales_devolucion(Pie& p, const SumasLineas& sumas, const ReglasDevolucion& r,
+                                        Decimal subtotal_mostrado,
+                                        const std::function<Decimal(Decimal)>& por_articulo) {
+    ResultadoPie res;
+    const auto [T, V, C] = sumas_o_cero(sumas);
+    const auto asigne_descuento = asignador_descuento(p);
+
+    Decimal M = T - V;
+    const bool sin_mercancia = M.isZero();
+    if (subtotal_mostrado != R(M, r.k)) p.rtfte = p.rtiva = p.rtica = p.rtcree = Decimal();
+    res.descuento_excedido = descuento_e_iva(M, M, V, C, sumas.dto_items, r.k, r.dto_pie_igual_items, p.dto_porc,
+                                             p.dto_monto, p.adicional, p.iva, asigne_descuento);
+    if (sin_mercancia) p.iva = Decimal();
+    res.subtotal = R(M, r.k);
+    const Decimal B = M - p.dto_monto + p.adicional;
+    p.total = R(p.iva + B + p.extra - p.deguello, r.k);
+    if (sumas.fomento) {
+        p.fomento = R(*sumas.fomento, r.k);
+        p.total -= p.fomento;
+    }
+    const Decimal W = B - C;
+    if (W.isZero()) {
+        res.neto = Decimal();
+        return res;
+    }
+
+    const bool retenciones = !r.factura || (r.factura->encontrada && !r.factura->rtfte.isZero());
+    const bool cree = !r.factura || !r.factura->encontrada || !r.factura->rtcree.isZero();
+    if (retenciones) {
+        p.rtfte = por_articulo ? R(por_articulo(W), r.k) : R(p.rtfte_porc * W / kCien, r.k);
+        p.rtiva = r.simplificado ? p.iva : R(p.rtiva_porc * p.iva / kCien, r.k);
+        p.rtica = R(p.rtica_porc * W / kMil, r.k);
+    }
+    if (cree) p.rtcree = R(p.rtcree_porc * W / kCien, 0);
+    res.neto = p.total - p.rtfte - p.rtiva - p.rtica - p.rtcree;
     return res;
 }
 

@@ -153,4 +153,33 @@ struct ResultadoPieRemision {
 ResultadoPieRemision calcule_totales_remision(PieRemision& pie, const SumasLineas& sumas, int k,
                                              bool dto_pie_igual_items);
 
+// ---------------------------------------------------------------- purchase return
+// A return's line: the invoice's amounts, except the simplified regime's VAT: with taxes
+// included always the withheld part; not included, that part only when the invoice line
+// the goods came from carried VAT (`linea_con_iva`).
+MontosLinea calcule_item_devolucion(Linea l, bool linea_con_iva);
+
+// The invoice a return is linked to, as far as its withholdings go.
+struct FacturaDevolucion {
+    bool encontrada = false;
+    Decimal rtfte, rtcree;   // FACO_RTFTEMONTO, FACO_RTCREEM
+};
+
+struct ReglasDevolucion {
+    int k = 0;                              // totals rounded to 10^k
+    bool dto_pie_igual_items = false;       // footer discount = the lines' discounts
+    bool simplificado = false;
+    std::optional<FacturaDevolucion> factura;   // none: no linked invoice
+};
+
+// Recomputes a return's footer. The discount is a percentage of the subtotal; every
+// withholding that is computed is replaced (no supplier bases): without a linked invoice
+// all four; with one, income tax, VAT and ICA only when the invoice was found and withheld
+// income tax, CREE when it withheld CREE or was not found; the others keep their values.
+// CREE goes to units whatever k is. With a withholding base of 0 the net is 0.
+// `por_articulo` (when set) answers the income-tax withholding per article.
+ResultadoPie calcule_totales_devolucion(Pie& pie, const SumasLineas& sumas, const ReglasDevolucion& reglas,
+                                        Decimal subtotal_mostrado,
+                                        const std::function<Decimal(Decimal base)>& por_articulo = {});
+
 } // namespace montos_compra

@@ -310,15 +310,15 @@ void Tfremiprov::disene() {
     cuerpo()->addWidget(Panel1);
 
     // ---- buttons and keys (no F4, F7, Shift+F7 or Shift+F8 here)
-    BGrabar = boton(L("F2: Grabar"), C("BGrabar"), [this] { grabe(); });
+    BGrabar = boton(L("F2: Grabar"), C("BGrabar"), [this] { grabe_o_oculte_panel(); });
     BUltcompras = boton(L("F12:Ult.Compras"), C("BUltcompras"), [this] { ultimas_compras(); });
     separe();
-    BCancelar = boton(L("ESC:Cancelar"), C("BCancelar"), [this] { cancele(); });
+    BCancelar = boton(L("ESC:Cancelar"), C("BCancelar"), [this] { cancele_o_oculte_panel(); });
     auto tecla = [this](QKeyCombination k, std::function<void()> accion) {
         bindKey(k, [this, accion] { acciones(accion); });
     };
-    tecla(Qt::Key_F2, [this] { grabe(); });
-    tecla(Qt::Key_Escape, [this] { cancele(); });
+    tecla(Qt::Key_F2, [this] { grabe_o_oculte_panel(); });
+    tecla(Qt::Key_Escape, [this] { cancele_o_oculte_panel(); });
     tecla(Qt::Key_F5, [this] { alterne_panel(); });
     tecla(Qt::Key_F6, [this] { busque_proveedor(); });
     tecla(Qt::Key_F8, [this] {
@@ -407,7 +407,7 @@ void Tfremiprov::asigne_reglas() {
     regla(CFactura, "TERC_NIT", &Tfremiprov::proveedor_cambiado);
     regla(CFactura, "REPR_IMPTOS", &Tfremiprov::imptos_cambiado);
     regla(CFactura, "REPR_CONSOLIDA", &Tfremiprov::consolidacion_cambiada);
-    CFactura->field(C("BODE_COD")).onChange = [this](ds::Field&) { bodega_cambiada(); };
+    CFactura->field(C("BODE_COD")).onChange = [this](ds::Field&) { bodega_a_lineas(cfg_.bodega_item); };
     // Footer boxes: emptied they hold 0; the percentage applies again from a 0 amount.
     for (const char* c : {"REPR_DTOPORC", "REPR_DTOMONTO", "REPR_ADICIONAL", "REPR_IVAMONTO", "REPR_EXTRA"}) {
         const bool porcentaje = QLatin1String(c) == QLatin1String("REPR_DTOPORC");
@@ -502,10 +502,6 @@ void Tfremiprov::nueva_linea(ds::ClientDataset& d) {
 
 // ==================================================================== header rules
 
-void Tfremiprov::edite() {
-    if (!CFactura->isEditing()) CFactura->edit();
-}
-
 void Tfremiprov::prefijo_cambiado(ds::Field& f) {
     const QString prefijo = f.asString();
     if (!CPrefijo->locate(C("PREF_PRE"), prefijo)) return;
@@ -576,15 +572,6 @@ void Tfremiprov::proveedor_cambiado(ds::Field& f) {
     if (compromisos) entregue(fdmter->nit_elegido, nit, C("Tfbusccomproprv"));
 }
 
-void Tfremiprov::bodega_cambiada() {
-    if (CDetalle->isEmpty()) return;
-    if (cfg_.bodega_item &&
-        !kit::dialogs::ask(L("Hay artículos registrados en la bodega anterior, actualizar el detalle a la nueva bodega?"),
-                           this))
-        return;
-    const fb::Value bodega = CFactura->field(C("BODE_COD")).value();
-    recorra_lineas([&] { CDetalle->field(C("BODE_COD")) = bodega; });
-}
 
 // Every change of the flag converts the lines' costs.
 void Tfremiprov::imptos_cambiado(ds::Field& f) {
@@ -809,7 +796,7 @@ void Tfremiprov::calcula_item() {
 void Tfremiprov::calcule_totales() {
     if (calculando_ || !CFactura->isActive() || !CDetalle->isActive()) return;
     QScopedValueRollback<bool> guarda(calculando_, true);
-    edite();
+    edite_cabecera();
     ds::ClientDataset& h = *CFactura;
     auto dec = [&h](const char* c) { return h.field(C(c)).asDecimal(); };
     montos_compra::PieRemision p{dec("REPR_DTOPORC"), dec("REPR_DTOMONTO"), dec("REPR_ADICIONAL"),
@@ -832,32 +819,16 @@ void Tfremiprov::calcule_totales() {
     if (r.descuento_excedido) kit::dialogs::information(kDescuentoMayor, this);
 }
 
-// ==================================================================== keys
-
-void Tfremiprov::grabe() {
-    if (panel_visible()) {
-        oculte_panel();
-        return;
-    }
-    grabar();
-}
-
-void Tfremiprov::cancele() {
-    if (panel_visible()) {
-        oculte_panel();
-        return;
-    }
-    closeWindow();
-}
+// ==================================================================== closing
 
 void Tfremiprov::cierre() {
     try {
         if (consolidacion_ != 0) consolidacion::borre_corrida(consolidacion_);
         consolidacion_ = 0;
-        for (ds::ClientDataset* d : {CPrefijo, CBodega}) d->close();
     } catch (const std::exception& e) {
         fdm->ENoManejada(this, e);
     }
+    cierre_listas();
 }
 
 // ==================================================================== the save
@@ -909,11 +880,11 @@ void Tfremiprov::tras_grabar_remision(const std::function<void()>& nuevo) {
     nuevo();   // the stored number shown, a new delivery
     acciones([&] {
         if (CFactura->field(C("PREF_PRE")).asString() != prefijo && CPrefijo->locate(C("PREF_PRE"), prefijo)) {
-            edite();
+            edite_cabecera();
             CFactura->field(C("PREF_PRE")) = prefijo;
         }
         if (CFactura->field(C("BODE_COD")).asString() != bodega && CBodega->locate(C("BODE_COD"), bodega)) {
-            edite();
+            edite_cabecera();
             CFactura->field(C("BODE_COD")) = bodega;
         }
     });

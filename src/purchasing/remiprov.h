@@ -85,11 +85,9 @@ private:
     void nueva_linea(ds::ClientDataset& d);
 
     // header rules
-    void edite();
     void prefijo_cambiado(ds::Field& f);
     void numero_cambiado(ds::Field& f);
     void proveedor_cambiado(ds::Field& f);
-    void bodega_cambiada();
     void imptos_cambiado(ds::Field& f);
     void borre_lineas();
 
@@ -115,9 +113,7 @@ private:
     bool verifique_orden();    // order verification of the scanned article
     void valide_cantorden();   // the delivered quantity against the order's
 
-    // keys
-    void grabe();
-    void cancele();
+    // closing: the run given up, the lists closed
     void cierre();
 
     // the save: before the write (false: nothing is written) and after it

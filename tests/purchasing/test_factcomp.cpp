@@ -47,7 +47,8 @@ TEST_F(FactcompTest, ListsFollowTheUsersBranchAndRights) {
     ajuste("COMPRAS", "DOCUMENTOS", "FILTRAR PREFIJOS POR USUARIO", "SI");
     ajuste("INVENTARIO", "EXISTENCIAS", "FILTRAR BODEGAS POR USUARIO", "SI");
     s.dm->Velmora.exec("insert into prefijos_usuario (tido_cod, pref_pre, user_cod) values (21, '0003', ?)", {s.dm->usuario});
-    s.dm->Velmora.exec("insert into interfaz_compras (inco_id, tido_cod, pref_pre, inco_nombre) values (3, 21, '0003', 'B3')");
+    s.dm->Velmora.exec("insert into interfaz_compras (inco_id, tido_cod, pref_pre, inco_nombre) "
+                       "select gen_id(gen_interfaz_compras, 1), 21, '0003', 'B3' from rdb$database");
     s.dm->Velmora.exec("insert into bodegas_usuario (bode_cod, user_cod) values ('05', ?)", {s.dm->usuario});
     w = abra_factura();
     ASSERT_TRUE(w);

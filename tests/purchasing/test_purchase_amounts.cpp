@@ -98,10 +98,9 @@ TEST(PurchaseAmounts, RoundingToPowersOfTenHalvesToEven) {
 }
 
 // One line of base 1,000.00 with VAT 190.00, the withholding rates of the worked case.
-struct PurchaseFooter : ::testing::Test {
+struct FooterCase : ::testing::Test {
     Pie pie;
     SumasLineas sumas{Decimal(1190), Decimal(190), Decimal(0), Decimal(0), std::nullopt};
-    ReglasPie reglas;
     Decimal subtotal;
     void SetUp() override {
         pie.rtfte_porc = d("2.5");
@@ -109,6 +108,10 @@ struct PurchaseFooter : ::testing::Test {
         pie.rtica_porc = d("6.9");
         pie.rtcree_porc = d("0.4");
     }
+};
+
+struct PurchaseFooter : FooterCase {
+    ReglasPie reglas;
     ResultadoPie calcule() {
         ResultadoPie r = calcule_totales(pie, sumas, reglas, subtotal);
         subtotal = r.subtotal;
@@ -337,3 +340,137 @@ TEST(DeliveryAmounts, Footer) {
     EXPECT_EQ(s(vacio.iva), "7.00");
     EXPECT_EQ(s(vacio.total), "7.00");
 }
+
+// ---------------------------------------------------------------- purchase return
+
+namespace {
+
+TEST(ReturnAmounts, LineLevyAndSimplifiedVat) {
+    // 2 x 119.00 at 19 % with a 1 % levy, taxes included: 238 x 1 / 119 = 2.00.
+    Linea l;
+    l.cantidad = 2;
+    l.costo = d("119");
+    l.iva_porc = 19;
+    l.fomento_porc = Decimal(1);
+    l.imptos_incluidos = true;
+    EXPECT_EQ(s(calcule_item_devolucion(l, true).fomento), "2.00");
+
+    // Simplified regime, s = 0.15: not included, the VAT follows the invoice line'simp.
+    Linea simp;
+    simp.cantidad = 1;
+    simp.costo = 100;
+    simp.iva_porc = 19;
+    simp.simplificado = true;
+    simp.factor_simplificado = d("0.15");
+    EXPECT_EQ(s(calcule_item_devolucion(simp, false).iva), "0.00");
+    EXPECT_EQ(s(calcule_item_devolucion(simp, false).total), "100.00");
+    EXPECT_EQ(s(calcule_item_devolucion(simp, true).iva), "2.85");
+    // Included: always the withheld part.
+    simp.imptos_incluidos = true;
+    simp.costo = d("119");
+    EXPECT_EQ(s(calcule_item_devolucion(simp, false).iva), "2.85");
+}
+
+struct ReturnFooter : FooterCase {
+    ReglasDevolucion reglas;
+    ResultadoPie calcule() {
+        ResultadoPie r = calcule_totales_devolucion(pie, sumas, reglas, subtotal);
+        subtotal = r.subtotal;
+        return r;
+    }
+};
+
+TEST_F(ReturnFooter, WithholdingsFollowTheLinkedInvoice) {
+    struct Caso {
+        const char* nombre;
+        std::optional<FacturaDevolucion> factura;
+        const char *rtfte, *rtiva, *rtica, *rtcree, *neto;
+    };
+    const Caso casos[] = {
+        {"no invoice", std::nullopt, "25.00", "28.00", "7.00", "4.00", "1126.00"},
+        {"invoice withholding both", FacturaDevolucion{true, Decimal(10), Decimal(1)}, "25.00", "28.00", "7.00",
+         "4.00", "1126.00"},
+        {"invoice without income tax", FacturaDevolucion{true, Decimal(0), Decimal(1)}, "0.00", "0.00", "0.00",
+         "4.00", "1186.00"},
+        {"invoice without CREE", FacturaDevolucion{true, Decimal(10), Decimal(0)}, "25.00", "28.00", "7.00",
+         "0.00", "1130.00"},
+        {"invoice not found", FacturaDevolucion{false, Decimal(0), Decimal(0)}, "0.00", "0.00", "0.00", "4.00",
+         "1186.00"},
+    };
+    for (const Caso& c : casos) {
+        pie = Pie{};
+        SetUp();
+        subtotal = Decimal();
+        reglas.factura = c.factura;
+        const ResultadoPie r = calcule();
+        EXPECT_EQ(s(pie.total), "1190.00") << c.nombre;
+        EXPECT_EQ(s(pie.rtfte), c.rtfte) << c.nombre;
+        EXPECT_EQ(s(pie.rtiva), c.rtiva) << c.nombre;
+        EXPECT_EQ(s(pie.rtica), c.rtica) << c.nombre;
+        EXPECT_EQ(s(pie.rtcree), c.rtcree) << c.nombre;
+        ASSERT_TRUE(r.neto) << c.nombre;
+        EXPECT_EQ(s(*r.neto), c.neto) << c.nombre;
+    }
+}
+
+TEST_F(ReturnFooter, ComputedWithholdingsReplaceTypedOnes) {
+    // A footer discount of its own keeps the discount rule from clearing them; the next
+    // computation replaces a typed amount all the same.
+    pie.dto_porc = 10;
+    calcule();
+    EXPECT_EQ(s(pie.dto_monto), "100.00");
+    pie.rtfte = 30;
+    pie.rtica = 99;
+    calcule();
+    EXPECT_EQ(s(pie.rtfte), "22.00");   // 22.5 to even
+    EXPECT_EQ(s(pie.rtica), "6.00");    // 6.21
+    // Simplified: the VAT withholding is the whole VAT.
+    reglas.simplificado = true;
+    calcule();
+    EXPECT_EQ(s(pie.rtiva), s(pie.iva));
+    // Per article: the answer replaces the per-supplier rate.
+    const ResultadoPie r = calcule_totales_devolucion(pie, sumas, reglas, subtotal,
+                                                      [](Decimal base) { return base / Decimal(100); });
+    EXPECT_EQ(s(pie.rtfte), "9.00");   // 9.00 of the base 900.00
+    EXPECT_EQ(s(*r.neto), s(pie.total - pie.rtfte - pie.rtiva - pie.rtica - pie.rtcree));
+}
+
+TEST_F(ReturnFooter, CreeToUnitsAndTotalsRounded) {
+    // CREE 0.4 % of 1,234,567.00 is 4,938 whatever the rounding power.
+    sumas = SumasLineas{d("1234567"), Decimal(0), Decimal(0), Decimal(0), std::nullopt};
+    reglas.k = -2;
+    calcule();
+    EXPECT_EQ(s(pie.rtcree), "4938.00");
+    EXPECT_EQ(s(pie.total), "1234567.00");
+
+    reglas.k = 2;
+    for (const char* total : {"1234550", "1234650"}) {
+        sumas = SumasLineas{d(total), Decimal(0), Decimal(0), Decimal(0), std::nullopt};
+        pie.dto_monto = 0;
+        calcule();
+        EXPECT_EQ(s(pie.total), "1234600.00") << total;
+    }
+}
+
+TEST_F(ReturnFooter, OversizedDiscountLevyAndEmptyReturn) {
+    pie.dto_monto = 1500;
+    ResultadoPie r = calcule();
+    EXPECT_TRUE(r.descuento_excedido);
+    EXPECT_EQ(s(pie.dto_monto), "0.00");
+
+    // The levy comes off the total.
+    sumas.fomento = Decimal(3);
+    calcule();
+    EXPECT_EQ(s(pie.fomento), "3.00");
+    EXPECT_EQ(s(pie.total), "1187.00");
+
+    // No lines: VAT 0 and the net 0.
+    Pie vacio;
+    vacio.iva = 50;
+    r = calcule_totales_devolucion(vacio, SumasLineas{}, ReglasDevolucion{}, Decimal(7));
+    EXPECT_EQ(s(vacio.iva), "0.00");
+    ASSERT_TRUE(r.neto);
+    EXPECT_EQ(s(*r.neto), "0.00");
+}
+
+} // namespace

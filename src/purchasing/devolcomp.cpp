@@ -1,0 +1,1174 @@
+#include "purchasing/devolcomp.h"
+
+#include "masterdata/fdmart.h"
+#include "masterdata/fdmter.h"
+#include "platform/core/literal.h"
+#include "platform/grid/grid.h"
+#include "platform/grid/grid_navigator.h"
+#include "platform/kit/dialogs.h"
+#include "platform/kit/form.h"
+#include "purchasing/aplicacion_devolucion.h"
+#include "purchasing/copia_existencias.h"
+#include "purchasing/docxproveedor.h"
+#include "purchasing/fdmcmp.h"
+#include "purchasing/montos_compra.h"
+#include "sales/fdmfact.h"
+#include "shell/fdm.h"
+#include "shell/registro_ventanas.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopedValueRollback>
+
+VELMORA_REGISTRE_VENTANA(Tfdevolcomp)
+
+namespace {
+
+const QString kCompras = QStringLiteral("COMPRAS");
+const QString kDocumentos = QStringLiteral("DOCUMENTOS");
+const QString kDevoluciones = QStringLiteral("DEVOLUCIONES");
+const QString kFacturas = QStringLiteral("FACTURAS");
+const QString kInventario = QStringLiteral("INVENTARIO");
+const QString kExistencias = QStringLiteral("EXISTENCIAS");
+constexpr int kTipo = 24;
+
+QString C(const char* s) { return QString::fromLatin1(s); }
+
+QLineEdit* caja(QWidget* dueno, const char* nombre) {
+    auto* e = new QLineEdit(dueno);
+    e->setObjectName(L(nombre));
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+// A source document's reference: the prefix is all but the last 6 characters, the number
+// those 6.
+QString prefijo_de(const QString& ref) { return ref.left(std::max<qsizetype>(0, ref.size() - 6)); }
+QString numero_de(const QString& ref) { return ref.right(6); }
+
+// Quantity still returnable of a source line: quantity less the base units already
+// returned over the factor.
+Decimal pendiente(Decimal cant, Decimal devuelto, Decimal factor) {
+    return factor.isZero() ? cant : cant - devuelto / factor;
+}
+
+} // namespace
+
+// ==================================================================== construction
+
+Tfdevolcomp::Tfdevolcomp(QWidget* parent) : TMarcoCompra(parent, QStringLiteral("Fdevolcomp"), L("Devolución en compra")) {
+    tipo = kTipo;
+    campo_id = C("DVCO_ID");
+    campo_prefijo = C("PREF_PRE");
+    campo_numero = C("DVCO_NUMERO");
+    procedimiento_id = C("CAMBIE_ID_DEVOLPROV");
+    campo_codigo_linea = C("DVCD_CODBAR");
+    campo_nit = C("TERC_NIT");
+    campo_negocio = C("DVCO_NEGOCIO");
+    defina_datos();
+    disene();
+    asigne_reglas();
+    valide = [this] { return prepare_grabacion(); };
+    despues_de_grabar = [this, nuevo = despues_de_grabar] { tras_grabar_devolucion(nuevo); };
+    connect(this, &kit::Window::closed, this, &Tfdevolcomp::cierre_listas);
+    abra({}, {}, [this] {
+        lea_configuracion();
+        abra_listas();
+        CFactura->setParam(C("ID"), C("0"));
+        if (recupere_documento(kRecuperar, C("DEVOLUCIONES_COMPRAS"), C("DEVOLUCIONES_COMPRAS_DET"))) recupere();
+        DBLookupPrefijo->setEnabled(CPrefijo->rowCount() > 1);
+        DBLookupBodega->setEnabled(CBodega->rowCount() > 1);
+    });
+}
+
+Tfdevolcomp::~Tfdevolcomp() = default;
+
+void Tfdevolcomp::defina_datos() {
+    maestro = CFactura = datos(C("CFactura"), fdmcmp->TDevolcomp->commandText());
+    lineas = CDetalle = datos(C("CDetalle"), fdmcmp->Tdevolcompdetalle->commandText());
+    CDetalle->setMaster(CFactura, C("DVCO_ID"));
+    CFactura->setCascadeDeletes(true);
+
+    using T = ds::FieldType;
+    defina_campos(CFactura, {{"DVCO_ID", T::Integer, 0, true},          {"TIDO_COD", T::Integer, 0, true},
+                             {"PREF_PRE", T::Text, 4, true},            {"DVCO_NUMERO", T::Text, 6, true},
+                             {"DVCO_FECHA", T::Date, 0, true},          {"TERC_NIT", T::Text, 20, true},
+                             {"BODE_COD", T::Text, 2, true},            {"DVCO_CONC", T::Text, 60, false},
+                             {"DVCO_OBS", T::Memo, 0, false},           {"DVCO_DTOPORC", T::Decimal, 2, false},
+                             {"DVCO_DTOMONTO", T::Decimal, 2, false},   {"DVCO_ADICIONAL", T::Decimal, 2, false},
+                             {"DVCO_IVAMONTO", T::Decimal, 2, false},   {"DVCO_EXTRA", T::Decimal, 2, false},
+                             {"DVCO_FOMENTO", T::Decimal, 2, false},    {"DVCO_DEGUELLO", T::Decimal, 2, false},
+                             {"DVCO_RTFTEPORC", T::Decimal, 2, false},  {"DVCO_RTFTEMONTO", T::Decimal, 2, false},
+                             {"DVCO_RTIVAPORC", T::Decimal, 2, false},  {"DVCO_RTIVAMONTO", T::Decimal, 2, false},
+                             {"DVCO_RTICAPORC", T::Decimal, 2, false},  {"DVCO_RTICAMONTO", T::Decimal, 2, false},
+                             {"DVCO_RTCREE", T::Decimal, 4, false},     {"DVCO_RTCREEM", T::Decimal, 2, false},
+                             {"DVCO_TOTAL", T::Decimal, 2, false},      {"DVCO_IMPTOS", T::Text, 1, false},
+                             {"DVCO_SIMPLIFICADO", T::Text, 1, false},  {"DVCO_DEC1818", T::Text, 1, false},
+                             {"DVCO_FACTURA", T::Text, 10, false},      {"DVCO_FACTID", T::Integer, 0, false},
+                             {"DVCO_REMISION", T::Text, 10, false},     {"DVCO_REMID", T::Integer, 0, false},
+                             {"DVCO_ANULADO", T::Text, 1, false},       {"DVCO_TRANSMIT", T::Text, 1, false},
+                             {"DVCO_APROBADO", T::Text, 1, false},      {"NUMOK", T::Text, 1, false},
+                             {"DVCO_USUARIO", T::Text, 10, false},      {"DVCO_NEGOCIO", T::Text, 8, false},
+                             {"DVCO_TRM", T::Decimal, 2, false},        {"DVCO_NROCOPIA", T::Integer, 0, false},
+                             {"DVCO_CONSOLIDA", T::Integer, 0, false}});
+    defina_campos(CDetalle, {{"DVCD_ID", T::Integer, 0, false},         {"DVCO_ID", T::Integer, 0, true},
+                             {"DVCD_ITEM", T::Integer, 0, true},        {"ARTI_COD", T::Text, 15, true},
+                             {"DVCD_CODBAR", T::Text, 15, false},       {"BODE_COD", T::Text, 2, true},
+                             {"DVCD_CANT", T::Decimal, 4, false},       {"DVCD_UNIDAD", T::Text, 8, false},
+                             {"DVCD_FACTOR", T::Decimal, 4, false},     {"DVCD_LOTE", T::Text, 15, false},
+                             {"DVCD_PRUNIT", T::Decimal, 2, false},     {"DVCD_DTOPORC", T::Decimal, 2, false},
+                             {"DVCD_DTOMONTO", T::Decimal, 2, false},   {"DVCD_DESC", T::Text, 255, false},
+                             {"DVCD_OBS", T::Memo, 0, false},           {"DVCD_IVAPORC", T::Decimal, 2, false},
+                             {"DVCD_IVAMONTO", T::Decimal, 2, false},   {"DVCD_CONSUMO", T::Decimal, 2, false},
+                             {"DVCD_FOMP", T::Decimal, 4, false},       {"DVCD_FOMM", T::Decimal, 2, false},
+                             {"DVCD_TOTAL", T::Decimal, 2, false},      {"DVCD_ANULADO", T::Text, 1, false},
+                             {"DVCD_TRANSMIT", T::Text, 1, false},      {"DVCD_MOTIVO", T::Integer, 0, false},
+                             {"DVCD_TIVA", T::Integer, 0, false}});
+    CDetalle->addInMemoryField(C("rtfte"), T::Decimal).setDecimals(4);
+    for (const char* c : {"DVCD_PRUNIT", "DVCD_IVAMONTO", "DVCD_CONSUMO", "DVCD_TOTAL"})
+        CDetalle->field(C(c)).setDisplayFormat(C("#,###.00"));
+    CDetalle->addAggregate(C("SumTotal"), C("SUM(DVCD_TOTAL)"));
+    CDetalle->addAggregate(C("SumIva"), C("SUM(DVCD_IVAMONTO)"));
+    CDetalle->addAggregate(C("SumConsumo"), C("SUM(DVCD_CONSUMO)"));
+    CDetalle->addAggregate(C("SumDtoit"), C("sum(dvcd_dtomonto*dvcd_cant)"));
+    CDetalle->addAggregate(C("SumFomento"), C("sum(dvcd_fomm)"));
+    CBorrar = datos(C("CBorrar"), {});
+    CDocrelaitem = datos(C("CDocrelaitem"), {});
+}
+
+void Tfdevolcomp::disene() {
+    FFactura = formulario(CFactura);
+    FDetalle = formulario(CDetalle);
+    auto* cab = new QGridLayout;
+    auto etiqueta = [this](const QString& t) { return new QLabel(t, this); };
+    auto abre = [](const char* clase) { return [clase] { ventanas::abra(C(clase)); }; };
+
+    // ---- header
+    DBLookupPrefijo = FFactura->lookup(C("PREF_PRE"), CPrefijo, C("PREF_PRE"), C("PREF_PRE"), {}, C("DBLookupPrefijo"));
+    DBNumero = FFactura->text(C("DVCO_NUMERO"), {}, C("DBNumero"));
+    BBuscdevol = boton_al_lado("BBuscdevol", abre("Tfbuscdevolucionc"));
+    cab->addWidget(etiqueta(L("Devolución:")), 0, 0);
+    cab->addWidget(DBLookupPrefijo, 0, 1);
+    cab->addWidget(DBNumero, 0, 2);
+    cab->addWidget(BBuscdevol, 0, 3);
+    DBNit = FFactura->text(C("TERC_NIT"), {}, C("DBNit"));
+    ENombre = caja(this, "ENombre");
+    ENombre->setFocusPolicy(Qt::StrongFocus);
+    foco_tras_nit = ENombre;
+    BBuscprove = boton_al_lado("BBuscprove", [this] { busque_proveedor(); });
+    cab->addWidget(etiqueta(L("Proveedor:")), 0, 4);
+    cab->addWidget(DBNit, 0, 5);
+    cab->addWidget(BBuscprove, 0, 6);
+    cab->addWidget(ENombre, 0, 7, 1, 3);
+    DBLookupBodega = FFactura->lookup(C("BODE_COD"), CBodega, C("BODE_COD"), C("BODE_NOM"), {}, C("DBLookupBodega"));
+    BBodega = boton_al_lado("BBodega", abre("TFBodega"));
+    DBFecha = FFactura->date(C("DVCO_FECHA"), {}, C("DBFecha"));
+    cab->addWidget(etiqueta(L("Bodega:")), 1, 0);
+    cab->addWidget(DBLookupBodega, 1, 1, 1, 2);
+    cab->addWidget(BBodega, 1, 3);
+    cab->addWidget(etiqueta(L("Fecha:")), 1, 4);
+    cab->addWidget(DBFecha, 1, 5);
+    DBFacturaRef = FFactura->text(C("DVCO_FACTURA"), {}, C("DBFactura"));
+    BFactura = boton_al_lado("BFactura", [this] { elija_fuente(21); });
+    ENumprov = caja(this, "ENumprov");
+    cab->addWidget(etiqueta(L("Factura:")), 2, 0);
+    cab->addWidget(DBFacturaRef, 2, 1, 1, 2);
+    cab->addWidget(BFactura, 2, 3);
+    cab->addWidget(etiqueta(L("N.Prov:")), 2, 4);
+    cab->addWidget(ENumprov, 2, 5);
+    LRemision = etiqueta(L("Remisión:"));
+    DBRemision = FFactura->text(C("DVCO_REMISION"), {}, C("DBRemision"));
+    BRemision = boton_al_lado("BRemision", [this] { elija_fuente(22); });
+    cab->addWidget(LRemision, 2, 7);
+    cab->addWidget(DBRemision, 2, 8);
+    cab->addWidget(BRemision, 2, 9);
+    EAbonos = caja(this, "EAbonos");
+    cab->addWidget(etiqueta(L("Abonos:")), 3, 0);
+    cab->addWidget(EAbonos, 3, 1, 1, 9);
+    CBImptos = FFactura->check(C("DVCO_IMPTOS"), L("Imptos incluídos"), C("S"), C("N"), C("CBImptos"));
+    CBSimplificado = FFactura->check(C("DVCO_SIMPLIFICADO"), L("Simplificado"), C("S"), C("N"), C("CBSimplificado"));
+    CBDec1818 = FFactura->check(C("DVCO_DEC1818"), L("Decreto 1818"), C("S"), C("N"), C("CBDec1818"));
+    CBAplicar = new QCheckBox(L("Aplicar inmediatamente"), this);
+    CBAplicar->setObjectName(C("CBAplicar"));
+    LProyecto = etiqueta(L("Proyecto:"));
+    DBNegocio = FFactura->text(C("DVCO_NEGOCIO"), {}, C("DBNegocio"));
+    BNegocio = boton_al_lado("BNegocio", abre("Tfbuscnegocios"));
+    for (QWidget* w : std::initializer_list<QWidget*>{LProyecto, DBNegocio, BNegocio}) w->setVisible(false);
+    cab->addWidget(CBImptos, 4, 0, 1, 2);
+    cab->addWidget(CBSimplificado, 4, 2, 1, 2);
+    cab->addWidget(CBDec1818, 4, 4, 1, 2);
+    cab->addWidget(CBAplicar, 4, 7, 1, 2);
+    DBObs = FFactura->memo(C("DVCO_OBS"), {}, C("DBObs"));
+    DBObs->setMaximumHeight(40);
+    cab->addWidget(etiqueta(L("Observaciones :")), 5, 0);
+    cab->addWidget(DBObs, 5, 1, 1, 9);
+    for (QLineEdit* e : {DBNumero, DBNit, DBFecha, DBFacturaRef, DBRemision}) e->setMinimumWidth(80);
+    for (int c : {1, 5, 8}) cab->setColumnStretch(c, 1);
+    cuerpo()->addLayout(cab);
+
+    // ---- lines
+    DBGridEh1 = rejilla(CDetalle, C("DBGridEh1"), {}, false);
+    rejilla_lineas = DBGridEh1;
+    DBGridEh1->addColumn(C("DVCD_CODBAR"), L("Artículo"), 110);
+    DBGridEh1->addColumn(C("BODE_COD"), L("Bodega"), 45);
+    DBGridEh1->addColumn(C("DVCD_CANT"), L("Cantidad"), 70);
+    DBGridEh1->addColumn(C("DVCD_UNIDAD"), L("Unidad"), 65).setPickList({});
+    DBGridEh1->addColumn(C("DVCD_LOTE"), L("Lote"), 80).setPickList({});
+    DBGridEh1->addColumn(C("DVCD_PRUNIT"), L("Costo Unit."), 80).setDisplayFormat(C("#,###.00"));
+    DBGridEh1->addColumn(C("DVCD_DTOPORC"), L("Dto%"), 45);
+    DBGridEh1->addColumn(C("DVCD_IVAMONTO"), L("I.V.A."), 80).setReadOnly().setFooter(kit::FooterKind::Sum, C("#,###.00"));
+    DBGridEh1->addColumn(C("DVCD_CONSUMO"), L("Consumo"), 80).setReadOnly().setFooter(kit::FooterKind::Sum, C("#,###.00"));
+    DBGridEh1->addColumn(C("DVCD_TOTAL"), L("Total"), 80).setReadOnly().setFooter(kit::FooterKind::Sum, C("#,###.00"));
+    DBGridEh1->setFooterVisible(true);
+    DBGridEh1->setPopupEntries(kit::PopupCut | kit::PopupCopy | kit::PopupPaste | kit::PopupDelete |
+                               kit::PopupSelectAll | kit::PopupSave);
+    DBGridEh1->beforePaste = [this] { asiente_o_descarte_linea(); };
+    DBNavigator1 = navegador(CDetalle, C("DBNavigator1"), kit::NavAll & ~kit::NavRefresh, false);
+    auto* lin = new QHBoxLayout;
+    lin->addWidget(DBGridEh1, 1);
+    lin->addWidget(DBNavigator1);
+    cuerpo()->addLayout(lin, 1);
+    auto* art = new QHBoxLayout;
+    EDescorta = caja(this, "EDescorta");
+    DBDesc = FDetalle->text(C("DVCD_DESC"), {}, C("DBDesc"));
+    art->addWidget(etiqueta(L("Descripción:")));
+    art->addWidget(DBDesc, 1);
+    art->addWidget(EDescorta, 1);
+    cuerpo()->addLayout(art);
+
+    // ---- totals
+    auto* tot = new QGridLayout;
+    auto par = [&](int f, int c, QLabel* l, QWidget* w) {
+        tot->addWidget(l, f, c);
+        tot->addWidget(w, f, c + 1);
+    };
+    auto numero = [this](const char* campo, const char* nombre) { return FFactura->number(C(campo), {}, C(nombre)); };
+    ESubtotal = caja(this, "ESubtotal");
+    ENeto = caja(this, "ENeto");
+    DBDtoporc = numero("DVCO_DTOPORC", "DBDtoporc");
+    DBDtomonto = numero("DVCO_DTOMONTO", "DBDtomonto");
+    DBAdicional = numero("DVCO_ADICIONAL", "DBAdicional");
+    DBIva = numero("DVCO_IVAMONTO", "DBIva");
+    DBExtra = numero("DVCO_EXTRA", "DBExtra");
+    DBDeguello = numero("DVCO_DEGUELLO", "DBDeguello");
+    DBFomento = numero("DVCO_FOMENTO", "DBFomento");
+    DBFomento->setReadOnly(true);
+    DBTotal = numero("DVCO_TOTAL", "DBTotal");
+    DBTotal->setReadOnly(true);
+    DBRtfteporc = numero("DVCO_RTFTEPORC", "DBRtfteporc");
+    DBRtftemonto = numero("DVCO_RTFTEMONTO", "DBRtftemonto");
+    DBRtivaporc = numero("DVCO_RTIVAPORC", "DBRtivaporc");
+    DBRtivamonto = numero("DVCO_RTIVAMONTO", "DBRtivamonto");
+    DBRticaporc = numero("DVCO_RTICAPORC", "DBRticaporc");
+    DBRticamonto = numero("DVCO_RTICAMONTO", "DBRticamonto");
+    DBRtcree = numero("DVCO_RTCREE", "DBRtcree");
+    DBRtcreem = numero("DVCO_RTCREEM", "DBRtcreem");
+    LDeguello = etiqueta(L("Impuesto deguello:"));
+    par(0, 0, etiqueta(L("Suma Mercancía:")), ESubtotal);
+    par(0, 2, etiqueta(L("Dto. %:")), DBDtoporc);
+    par(0, 4, etiqueta(L("Descuento:")), DBDtomonto);
+    par(0, 6, etiqueta(L("Valor Adicional:")), DBAdicional);
+    par(1, 0, etiqueta(L("I. V. A.")), DBIva);
+    par(1, 2, etiqueta(L("Valor Extra:")), DBExtra);
+    par(1, 4, LDeguello, DBDeguello);
+    par(1, 6, etiqueta(L("Fomento:")), DBFomento);
+    par(2, 0, etiqueta(L("Retefuente %:")), DBRtfteporc);
+    par(2, 2, etiqueta(L("Retefuente:")), DBRtftemonto);
+    par(2, 4, etiqueta(L("Rete IVA %:")), DBRtivaporc);
+    par(2, 6, etiqueta(L("Rete IVA:")), DBRtivamonto);
+    par(3, 0, etiqueta(L("Rete ICA x mil:")), DBRticaporc);
+    par(3, 2, etiqueta(L("Rete ICA:")), DBRticamonto);
+    par(3, 4, etiqueta(L("CREE %:")), DBRtcree);
+    par(3, 6, etiqueta(L("CREE:")), DBRtcreem);
+    par(4, 4, etiqueta(L("T O T A L :")), DBTotal);
+    par(4, 6, etiqueta(L("Neto a pagar:")), ENeto);
+    cuerpo()->addLayout(tot);
+
+    // ---- the line panel
+    PDetalle = new QGroupBox(this);
+    PDetalle->setObjectName(C("PDetalle"));
+    auto* pd = new QGridLayout(PDetalle);
+    DBBodegaLinea = FDetalle->lookup(C("BODE_COD"), CBodega, C("BODE_COD"), C("BODE_NOM"), {}, C("DBBodegaLinea"));
+    DBLote = FDetalle->text(C("DVCD_LOTE"), {}, C("DBLote"));
+    pd->addWidget(etiqueta(L("Bodega:")), 0, 0);
+    pd->addWidget(DBBodegaLinea, 0, 1);
+    pd->addWidget(etiqueta(L("Lote:")), 1, 0);
+    pd->addWidget(DBLote, 1, 1);
+    pd->addWidget(etiqueta(L("Observaciones:")), 2, 0);
+    auto* obs = FDetalle->memo(C("DVCD_OBS"), {}, C("DBObsLinea"));
+    obs->setMaximumHeight(40);
+    pd->addWidget(obs, 2, 1, 1, 3);
+    BContinuar = new QPushButton(L("F5:Continuar"), PDetalle);
+    BContinuar->setObjectName(C("BContinuar"));
+    pd->addWidget(BContinuar, 3, 3);
+    cuerpo()->addWidget(PDetalle);
+    panel_linea(PDetalle, DBBodegaLinea, BContinuar);
+
+    // ---- buttons and keys
+    BGrabar = boton(L("F2: Grabar"), C("BGrabar"), [this] { grabe_o_oculte_panel(); });
+    separe();
+    BCancelar = boton(L("ESC:Cancelar"), C("BCancelar"), [this] { cancele_o_oculte_panel(); });
+    auto tecla = [this](QKeyCombination k, std::function<void()> accion) {
+        bindKey(k, [this, accion] { acciones(accion); });
+    };
+    tecla(Qt::Key_F2, [this] { grabe_o_oculte_panel(); });
+    tecla(Qt::Key_Escape, [this] { cancele_o_oculte_panel(); });
+    tecla(Qt::Key_F5, [this] { alterne_panel(); });
+    tecla(Qt::Key_F6, [this] { busque_proveedor(); });
+    tecla(Qt::Key_F8, [this] {
+        if (articulo_linea().isEmpty()) return;
+        fdmArt->bodega_consulta = CDetalle->field(C("BODE_COD")).asString();
+        existencias(CFactura->field(C("DVCO_FECHA")).asDate(), CFactura->field(C("DVCO_IMPTOS")).asString());
+    });
+    tecla(Qt::Key_F9, [this] {
+        if (cfg_.restringido)
+            articulos_facturados();
+        else
+            busque_articulo();
+    });
+    tecla(QKeyCombination(Qt::ShiftModifier, Qt::Key_F6), [this] { datos_adicionales(); });
+
+    doble_clic_proveedor(DBNit);
+    doble_clic(DBFacturaRef, [this] { elija_fuente(21); });
+    doble_clic(DBGridEh1, [this](int columna) {
+        if (columna == 0) {
+            busque_articulo_linea();
+            return true;
+        }
+        if (columna >= 1 && columna <= 3 && !articulo_linea().isEmpty()) {
+            fdm->articulo_consulta = articulo_linea();
+            fdm->fecha_consulta = Tfdm::fecha_texto(CFactura->field(C("DVCO_FECHA")).asDate());
+            ventanas::abra(C("TFExistencias"));
+            return true;
+        }
+        return false;
+    });
+    al_salir_rejilla = [this] { asiente_o_descarte_linea(); };
+}
+
+void Tfdevolcomp::lea_configuracion() {
+    auto si_ = [](const QString& m, const QString& c, const char* p) { return TMarcoCompra::si(m, c, L(p)); };
+    Config& c = cfg_;
+    c.descorta = si_(C("FACTURACION"), C("ARTICULOS"),
+                     "USAR DESCRIPCION CORTA EN LUGAR DE LA ESTANDAR EN BUSQUEDA Y DOCUMENTOS DE VENTA");
+    c.deguello = !fdm->configuracion(kCompras, kFacturas, L("CUENTA CONTABLE PARA IMPUESTO AL DEGUELLO DE GANADO")).isEmpty();
+    c.bodega_grupo = si_(kInventario, kExistencias, "FILTRAR BODEGAS POR FAMILIA Y GRUPO DE INVENTARIO");
+    c.remisiones = si_(kCompras, kDevoluciones, "HACER DEVOLUCIONES SOBRE REMISIONES");
+    c.editar_retenciones = si_(kCompras, kDocumentos, "PERMITIR MODIFICAR LOS PORCENTAJES DE RETENCIONES");
+    c.ret_articulo = si_(kCompras, kDocumentos, "CALCULAR RETENCIONES POR ARTICULO");
+    c.replicar_existencias = si_(kInventario, kExistencias, "REPLICAR MOVIMIENTOS DE INVENTARIO EN COMPAÑIA DE EXISTENCIAS");
+    c.bodega_item = si_(kCompras, kDocumentos, "PERMITIR CAMBIAR BODEGA POR ITEM");
+    c.dto_items = si_(kCompras, kDevoluciones, "DESCUENTO PIE DEVOLUCION IGUAL A SUMA DE DESCUENTOS POR ITEM");
+    c.k = fdm->configuracion_entero(kCompras, kDocumentos, L("REDONDEO AL MULTIPLO DE DIEZ EN TOTALES"));
+    const QString simplificado =
+        fdm->configuracion(kCompras, kFacturas, L("PORCENTAJE DE RETENCION DE IVA PARA REGIMEN SIMPLIFICADO"));
+    const std::optional<Decimal> porcentaje = Decimal::parse(simplificado);
+    if (!porcentaje) throw ErrorConversion(L("'%1' no es un valor de punto flotante válido").arg(simplificado));
+    c.factor_simplificado = *porcentaje / Decimal(100);
+    c.restringido =
+        fdm->configuracion(kCompras, kDevoluciones, L("PERMITIR DEVOLVER ARTICULOS NO FACTURADOS")) == QLatin1String("NO");
+    c.fecha_fija = si_(kCompras, kDocumentos, "INHABILITAR FECHA EN DOCUMENTOS");
+
+    DBDesc->setVisible(!c.descorta);
+    EDescorta->setVisible(c.descorta);
+    LDeguello->setVisible(c.deguello);
+    DBDeguello->setVisible(c.deguello);
+    for (QWidget* w : std::initializer_list<QWidget*>{LRemision, DBRemision, BRemision}) w->setVisible(c.remisiones);
+    for (QLineEdit* e : {DBRtfteporc, DBRtivaporc, DBRticaporc}) e->setReadOnly(!c.editar_retenciones);
+    DBGridEh1->columnByField(C("BODE_COD"))->setVisible(c.bodega_item);
+    DBBodegaLinea->setEnabled(c.bodega_item);
+    DBGridEh1->columnByField(C("DVCD_PRUNIT"))->setReadOnly(c.restringido);
+    DBGridEh1->columnByField(C("DVCD_DTOPORC"))->setReadOnly(c.restringido);
+    DBFecha->setReadOnly(c.fecha_fija);
+    DBDtoporc->setReadOnly(c.dto_items);
+    DBDtomonto->setReadOnly(c.dto_items);
+}
+
+// ==================================================================== rules, wired
+
+void Tfdevolcomp::asigne_reglas() {
+    auto regla = [this](ds::ClientDataset* d, const char* campo, void (Tfdevolcomp::*metodo)(ds::Field&)) {
+        d->field(C(campo)).onChange = [this, metodo](ds::Field& f) { (this->*metodo)(f); };
+    };
+    CFactura->onNewRecord = [this](ds::ClientDataset& d) { nueva_devolucion(d); };
+    CFactura->afterPost = [this](ds::ClientDataset&) { asentada_ = true; };
+    regla(CFactura, "PREF_PRE", &Tfdevolcomp::prefijo_cambiado);
+    regla(CFactura, "DVCO_NUMERO", &Tfdevolcomp::numero_cambiado);
+    CFactura->field(C("DVCO_FECHA")).onChange = [](ds::Field& f) { fdm->valide_fecha(f); };
+    regla(CFactura, "TERC_NIT", &Tfdevolcomp::proveedor_cambiado);
+    CFactura->field(C("DVCO_IMPTOS")).onChange = [this](ds::Field&) { imptos_cambiado(); };
+    CFactura->field(C("BODE_COD")).onChange = [this](ds::Field&) { bodega_cambiada(); };
+    CFactura->field(C("DVCO_FACTURA")).onChange = [this](ds::Field& f) { fuente_cambiada(f, true); };
+    CFactura->field(C("DVCO_REMISION")).onChange = [this](ds::Field& f) { fuente_cambiada(f, false); };
+    // Footer boxes: emptied they hold 0. The discount % derives the amount again; the
+    // discount amount and the additional value drop the withholdings to be computed again;
+    // the VAT-withholding and ICA percentages wait for the next computation.
+    auto pie = [this](const char* campo, int efecto) {
+        CFactura->field(C(campo)).onChange = [this, efecto](ds::Field& f) {
+            if (f.isNull()) {
+                f = 0;   // the rule runs again on the 0
+                return;
+            }
+            ds::RulesSuspended sin_reglas(*CFactura);
+            if (efecto == 1) CFactura->field(C("DVCO_DTOMONTO")) = 0;
+            if (efecto == 2)
+                for (const char* c : {"DVCO_RTFTEMONTO", "DVCO_RTIVAMONTO", "DVCO_RTICAMONTO", "DVCO_RTCREEM"})
+                    CFactura->field(C(c)) = 0;
+            if (efecto != 3) calcule_totales();
+        };
+    };
+    pie("DVCO_DTOPORC", 1);
+    pie("DVCO_DTOMONTO", 2);
+    pie("DVCO_ADICIONAL", 2);
+    for (const char* c : {"DVCO_IVAMONTO", "DVCO_EXTRA", "DVCO_DEGUELLO", "DVCO_RTFTEPORC", "DVCO_RTFTEMONTO",
+                          "DVCO_RTIVAMONTO", "DVCO_RTICAMONTO", "DVCO_RTCREE", "DVCO_RTCREEM"})
+        pie(c, 0);
+    pie("DVCO_RTIVAPORC", 3);
+    pie("DVCO_RTICAPORC", 3);
+
+    CDetalle->onNewRecord = [this](ds::ClientDataset& d) { nueva_linea(d); };
+    regla(CDetalle, "DVCD_CODBAR", &Tfdevolcomp::codigo_cambiado);
+    regla(CDetalle, "ARTI_COD", &Tfdevolcomp::articulo_cambiado);
+    regla(CDetalle, "DVCD_UNIDAD", &Tfdevolcomp::unidad_cambiada);
+    regla(CDetalle, "DVCD_CANT", &Tfdevolcomp::cantidad_cambiada);
+    regla(CDetalle, "BODE_COD", &Tfdevolcomp::bodega_linea_cambiada);
+    CDetalle->field(C("DVCD_PRUNIT")).onChange = [this](ds::Field&) { calcula_item(); };
+    CDetalle->field(C("DVCD_DTOPORC")).onChange = [this](ds::Field& f) {
+        if (f.isNull()) {
+            f = 0;
+            return;
+        }
+        calcula_item();
+    };
+    CDetalle->beforePost = [this](ds::ClientDataset& d) { antes_de_grabar_linea(d); };
+    CDetalle->afterPost = [this](ds::ClientDataset&) {
+        if (!recorriendo) calcule_totales();
+    };
+    CDetalle->afterDelete = [this](ds::ClientDataset&) {
+        if (!recorriendo) calcule_totales();
+    };
+    CDetalle->afterScroll = [this](ds::ClientDataset&) {
+        if (!recorriendo && !cargando_) revalide_linea();
+    };
+}
+
+// ==================================================================== new return, new line
+
+void Tfdevolcomp::nueva_devolucion(ds::ClientDataset& d) {
+    asentada_ = false;
+    item_ = 0;
+    factid_ = remid_ = C("0");
+    exento_ = fomento_ = false;
+    linea_con_iva_ = true;
+    ENombre->clear();
+    ENumprov->clear();
+    EAbonos->clear();
+    EDescorta->clear();
+    CBAplicar->setChecked(false);
+    d.field(C("TIDO_COD")) = kTipo;
+    d.field(C("DVCO_ID")) = 0;
+    if (CPrefijo->isActive()) {
+        relea_listas();
+        if (!CPrefijo->isEmpty()) {
+            d.field(C("PREF_PRE")) = CPrefijo->field(C("PREF_PRE")).value();
+            DBLookupPrefijo->setEnabled(CPrefijo->rowCount() > 1);
+        }
+    }
+    if (CBodega->isActive() && !CBodega->isEmpty()) {
+        d.field(C("BODE_COD")) = CBodega->field(C("BODE_COD")).value();
+        DBLookupBodega->setEnabled(CBodega->rowCount() > 1);
+    }
+    d.field(C("DVCO_FECHA")) = QDate::currentDate();
+    for (const char* c : {"DVCO_ANULADO", "DVCO_TRANSMIT", "DVCO_SIMPLIFICADO", "DVCO_DEC1818", "NUMOK", "DVCO_APROBADO"})
+        d.field(C(c)) = C("N");
+    for (const char* c : {"DVCO_DTOPORC", "DVCO_DTOMONTO", "DVCO_ADICIONAL", "DVCO_EXTRA", "DVCO_DEGUELLO",
+                          "DVCO_RTFTEPORC", "DVCO_RTIVAPORC", "DVCO_RTICAPORC", "DVCO_RTCREE"})
+        d.field(C(c)) = 0;
+    d.field(C("DVCO_USUARIO")) = fdm->usuario;
+    subtotal_ = neto_ = Decimal();
+    ESubtotal->setText(cifra(subtotal_));
+    ENeto->setText(cifra(neto_));
+    DBGridEh1->clearFooters();
+}
+
+void Tfdevolcomp::nueva_linea(ds::ClientDataset& d) {
+    d.field(C("DVCD_ITEM")) = ++item_;
+    d.field(C("DVCD_ANULADO")) = C("N");
+    d.field(C("DVCD_TRANSMIT")) = C("N");
+    for (const char* c : {"DVCD_CANT", "DVCD_PRUNIT", "DVCD_IVAPORC", "DVCD_CONSUMO", "DVCD_DTOPORC"}) d.field(C(c)) = 0;
+    d.field(C("BODE_COD")) = CFactura->field(C("BODE_COD")).value();
+    EDescorta->clear();
+    linea_con_iva_ = true;
+}
+
+// Retry on opening: the lines' numbering goes on, the invoice is linked again by its
+// reference.
+void Tfdevolcomp::recupere() {
+    for (int i = 0; i < CDetalle->rowCount(); ++i)
+        item_ = std::max(item_, int(CDetalle->value(i, CDetalle->field(C("DVCD_ITEM")).index()).toInt()));
+    ENombre->setText(fdmter->nombre_proveedor(CFactura->field(C("TERC_NIT")).asString()));
+    const QString ref = CFactura->field(C("DVCO_FACTURA")).asString();
+    if (!ref.isEmpty()) {
+        fb::Statement st(fdm->Velmora,
+                         L("select faco_id, faco_numprov from facturas_compra where pref_pre = ? and faco_numero = ?"));
+        st.bind(0, prefijo_de(ref));
+        st.bind(1, numero_de(ref));
+        st.execute();
+        if (st.next()) {
+            const auto f = st.row();
+            factid_ = f[0].toString();
+            ENumprov->setText(f[1].toString());
+        }
+    }
+    calcule_totales();
+}
+
+// ==================================================================== header rules
+
+void Tfdevolcomp::prefijo_cambiado(ds::Field& f) {
+    const QString prefijo = f.asString();
+    if (!CPrefijo->locate(C("PREF_PRE"), prefijo)) return;
+    CFactura->field(C("DVCO_NUMERO")) = CPrefijo->field(C("PREF_ACTUAL")).value();
+    CFactura->field(C("DVCO_IMPTOS")) = CPrefijo->field(C("PREF_IVAINC")).value();
+    DBNumero->setReadOnly(CPrefijo->field(C("PREF_AUTO")).asString() == QLatin1String("S"));
+    fdmcmp->abre_interfaz(kTipo, prefijo, false);
+}
+
+void Tfdevolcomp::numero_cambiado(ds::Field& f) {
+    const QString numero = f.asString();
+    const QString prefijo = CFactura->field(C("PREF_PRE")).asString();
+    if (numero.size() <= 5) {
+        f = Tfdm::complete_numero(numero);   // the rule runs again on the padded number
+        return;
+    }
+    DBGridEh1->setExportFileName(C("devcompra") + prefijo + numero);
+    const fb::Value actual = CPrefijo->lookup(C("PREF_PRE"), {fb::Value(prefijo)}, C("PREF_ACTUAL"));
+    if (fdm->valide_numero(kTipo, prefijo, actual.toString(), f)) {
+        if (!fdmfact->id_devolucion.isEmpty()) {
+            ventanas::abra(C("Tfconsdevolcomp"));
+            f = actual;
+        }
+    } else {
+        f = QString();   // padded again to "000000"
+    }
+}
+
+void Tfdevolcomp::proveedor_cambiado(ds::Field& f) {
+    const QString nit = f.asString();
+    if (nit.startsWith(u'?')) {
+        fdmter->busqueda_tercero = nit.mid(1);
+        ventanas::abra(C("Tfbuscprove"));
+        return;
+    }
+    {
+        ds::RulesSuspended sin_reglas(*CFactura);
+        for (const char* c : {"DVCO_FACTID", "DVCO_FACTURA", "DVCO_REMID", "DVCO_REMISION"}) CFactura->field(C(c)).clear();
+    }
+    factid_ = remid_ = C("0");
+    EAbonos->clear();
+    ENumprov->clear();
+    borre_lineas();
+    if (nit.isEmpty()) return;
+    Tfdmter::Campos campos;
+    campos.retefte = &CFactura->field(C("DVCO_RTFTEPORC"));
+    campos.reteiva = &CFactura->field(C("DVCO_RTIVAPORC"));
+    campos.reteica = &CFactura->field(C("DVCO_RTICAPORC"));
+    campos.retecree = &CFactura->field(C("DVCO_RTCREE"));
+    campos.simplificado = &CFactura->field(C("DVCO_SIMPLIFICADO"));
+    const QString nombre = fdmter->valide_proveedor_ret(nit, campos);
+    ENombre->setText(nombre);
+    if (nombre.isEmpty()) {
+        kit::dialogs::information(kSinProveedor, this);
+        f.clear();
+        DBNit->setFocus();
+        return;
+    }
+    CBorrar->openSql(L("select prov_exento, prov_fomento from proveedores where terc_nit = :NIT"), {{C("NIT"), nit}});
+    exento_ = !CBorrar->isEmpty() && CBorrar->field(C("PROV_EXENTO")).asString() == QLatin1String("S");
+    fomento_ = !CBorrar->isEmpty() && CBorrar->field(C("PROV_FOMENTO")).asString() == QLatin1String("S");
+    CBorrar->close();
+    if (CFactura->field(C("DVCO_SIMPLIFICADO")).asString() == QLatin1String("S")) CFactura->field(C("DVCO_IMPTOS")) = C("N");
+    if (cfg_.ret_articulo) CFactura->field(C("DVCO_RTFTEPORC")) = 0;
+}
+
+void Tfdevolcomp::bodega_cambiada() {
+    if (!cargando_) bodega_a_lineas(cfg_.bodega_item);
+}
+
+void Tfdevolcomp::imptos_cambiado() {
+    if (cargando_) return;
+    recorra_lineas([this] { calcula_item(); });
+    calcule_totales();
+}
+
+void Tfdevolcomp::borre_lineas() {
+    QScopedValueRollback<bool> b(recorriendo, true);
+    if (CDetalle->isEditing()) CDetalle->cancel();
+    while (!CDetalle->isEmpty()) {
+        CDetalle->first();
+        CDetalle->remove();
+    }
+    item_ = 0;
+    DBGridEh1->clearFooters();
+    calcule_totales();
+}
+
+// The source invoice (or delivery) typed or picked: checked against the supplier, its
+// values taken, and, when the user wants them, its lines as return lines.
+void Tfdevolcomp::fuente_cambiada(ds::Field& f, bool factura) {
+    QString& enlace = factura ? factid_ : remid_;
+    enlace = C("0");
+    const QString ref = f.asString();
+    if (ref.isEmpty()) return;
+    const QString sql = factura
+        ? L("select faco_id, bode_cod, faco_imptos, terc_nit, faco_rtfteporc, faco_rtivapor, faco_rticapor, faco_rtcree, "
+            "faco_numprov from facturas_compra where pref_pre = ? and faco_numero = ?")
+        : L("select repr_id, bode_cod, repr_imptos, terc_nit from remision_proveedor where pref_pre = ? and repr_numero = ?");
+    fb::Statement st(fdm->Velmora, sql);
+    st.bind(0, prefijo_de(ref));
+    st.bind(1, numero_de(ref));
+    st.execute();
+    if (!st.next()) {
+        if (cfg_.restringido) kit::dialogs::information(factura ? kFacturaNoEncontrada : kRemisionNoEncontrada, this);
+        f.clear();
+        return;
+    }
+    const auto fila = st.row();
+    if (fila[3].toString() != CFactura->field(C("TERC_NIT")).asString()) {
+        kit::dialogs::information(kOtroProveedor, this);
+        f.clear();
+        return;
+    }
+    const int id = int(fila[0].toInt());
+    enlace = QString::number(id);
+    {
+        QScopedValueRollback<bool> sin_lineas(cargando_, true);
+        CFactura->field(C("BODE_COD")) = fila[1];
+        CFactura->field(C("DVCO_IMPTOS")) = fila[2];
+    }
+    if (factura) {
+        CFactura->field(C("DVCO_RTFTEPORC")) = fila[4];
+        CFactura->field(C("DVCO_RTIVAPORC")) = fila[5];
+        CFactura->field(C("DVCO_RTICAPORC")) = fila[6];
+        CFactura->field(C("DVCO_RTCREE")) = fila[7];
+        ENumprov->setText(fila[8].toString());
+        QStringList abonos;
+        fb::Statement ab(fdm->Velmora, L("select tipodoc, prefijo, numero from abonos_documento_cxpagar(21, ?)"));
+        ab.bind(0, id);
+        ab.execute();
+        QString texto;
+        while (ab.next()) {
+            const auto a = ab.row();
+            texto += a[0].toString() + u' ' + a[1].toString() + a[2].toString() + L(", ");
+        }
+        EAbonos->setText(texto);
+    } else {
+        for (const char* c : {"DVCO_RTFTEPORC", "DVCO_RTIVAPORC", "DVCO_RTICAPORC", "DVCO_RTCREE"}) CFactura->field(C(c)) = 0;
+    }
+    const char* campo_id = factura ? "DVCO_FACTID" : "DVCO_REMID";
+    CFactura->field(C(campo_id)) = id;
+    borre_lineas();
+
+    const QString que = factura ? C("factura") : L("remisión");
+    const QString doc = factura ? C("orden") : L("remisión");
+    if (!kit::dialogs::ask(L("Desea traer todos los items de la %1?").arg(que), this)) return;
+    const QString bodega = CFactura->field(C("BODE_COD")).asString();
+    const bool todos = kit::dialogs::ask(L("Puede traer solamente los items de la Bodega ") + bodega +
+                                             L(" o todos los items de la %1. Traer todos los items?").arg(doc),
+                                         this);
+    // The source lines under one set of names: the invoice's and the delivery's columns.
+    const QString lin = factura
+        ? L("select fcde_codbar codbar, fcde_cant cant, fcde_unidad unidad, fcde_factor factor, fcde_devuelto devuelto, "
+            "fcde_prunit prunit, fcde_dtoporc dtoporc, fcde_lote lote, bode_cod, fcde_ivamonto ivamonto "
+            "from facturas_compras_detalle where faco_id = :ID %1 order by fcde_item")
+        : L("select rpvd_codbar codbar, rpvd_cant cant, rpvd_unidad unidad, rpvd_factor factor, rpvd_devuelto devuelto, "
+            "rpvd_prunit prunit, rpvd_dtoporc dtoporc, rpvd_lote lote, bode_cod, rpvd_ivamonto ivamonto "
+            "from remision_proveedor_det where repr_id = :ID %1 order by rpvd_item");
+    ds::ClientDataset& items = *CDocrelaitem;
+    items.close();
+    std::vector<std::pair<QString, fb::Value>> valores{{C("ID"), id}};
+    QString filtro;
+    if (!todos) {
+        filtro = C("and bode_cod = :BODEGA");
+        valores.emplace_back(C("BODEGA"), bodega);
+    }
+    items.openSql(lin.arg(filtro), valores);
+    items.fetchAll();
+    try {
+        for (items.first(); !items.isEmpty() && !items.eof(); items.next()) {
+            const auto v = [&items](const char* c) { return items.field(C(c)).value(); };
+            CDetalle->append();
+            CDetalle->field(C("DVCD_CODBAR")) = v("CODBAR");
+            if (CDetalle->field(C("ARTI_COD")).asString().isEmpty()) {
+                CDetalle->cancel();
+                continue;
+            }
+            {
+                QScopedValueRollback<bool> fuente(cargando_, true);
+                CDetalle->field(C("BODE_COD")) = v("BODE_COD");
+                CDetalle->field(C("DVCD_UNIDAD")) = v("UNIDAD");
+                CDetalle->field(C("DVCD_FACTOR")) = v("FACTOR");
+                CDetalle->field(C("DVCD_PRUNIT")) = v("PRUNIT");
+                CDetalle->field(C("DVCD_DTOPORC")) = v("DTOPORC");
+                CDetalle->field(C("DVCD_LOTE")) = v("LOTE");
+            }
+            linea_con_iva_ = !v("IVAMONTO").toDecimal().isZero();
+            CDetalle->field(C("DVCD_CANT")) = pendiente(v("CANT").toDecimal(), v("DEVUELTO").toDecimal(), v("FACTOR").toDecimal());
+            CDetalle->post();
+        }
+    } catch (const ds::Abort&) {
+        // The line's own message was shown; the lines before it stay.
+    }
+    items.close();
+    CFactura->field(C(campo_id)) = id;
+}
+
+// ==================================================================== line rules
+
+void Tfdevolcomp::codigo_cambiado(ds::Field& f) {
+    const QString codigo = f.asString();
+    if (codigo.isEmpty()) {
+        CDetalle->field(C("DVCD_DESC")).clear();
+        CDetalle->field(C("ARTI_COD")).clear();
+        return;
+    }
+    if (codigo.startsWith(u'?')) {
+        if (cfg_.restringido) {
+            f.clear();
+            articulos_facturados();
+        } else {
+            fdmArt->pida_articulo(codigo);
+        }
+        return;
+    }
+    CDetalle->field(C("DVCD_DESC")) = QString();
+    CDetalle->field(C("DVCD_UNIDAD")) = QString();
+    CDetalle->field(C("DVCD_LOTE")) = QString();
+    CDetalle->field(C("DVCD_CANT")) = 0;
+    marque_lote(fdmArt->valide_articulo(codigo, CDetalle->field(C("ARTI_COD")), CDetalle->field(C("DVCD_DESC")),
+                                        CDetalle->field(C("DVCD_UNIDAD"))));
+    if (!CDetalle->isEditing()) return;
+    if (CDetalle->field(C("DVCD_DESC")).asString().isEmpty()) {
+        CDetalle->field(C("ARTI_COD")).clear();
+        f.clear();
+        return;
+    }
+    const QString art = articulo_linea();
+    if (fdmArt->estado_articulo(art) == QLatin1String("I")) {
+        fdm->mostrar_advertencia(L("El artículo está inactivo."));
+        CDetalle->field(C("ARTI_COD")).clear();
+        f.clear();
+        return;
+    }
+    impuestos_linea();
+    consumo_linea();
+    fdmArt->lista_unidades(art, unidades_);
+    DBGridEh1->columnByField(C("DVCD_UNIDAD"))->setPickList(unidades_);
+    DBDesc->setReadOnly(!fdmArt->descvar_articulo(art));
+    if (lote_) {
+        CDetalle->field(C("DVCD_FACTOR")) = fdmArt->factor_unidad(art, CDetalle->field(C("DVCD_UNIDAD")).asString());
+        QStringList lotes;
+        fdmArt->lista_lotes(art, CDetalle->field(C("BODE_COD")).asString(), Decimal(), lotes);
+        DBGridEh1->columnByField(C("DVCD_LOTE"))->setPickList(lotes);
+    }
+    if (factid_ == QLatin1String("0")) return;
+    CBorrar->openSql(L("select fcde_cant, fcde_unidad, fcde_factor, fcde_devuelto, fcde_prunit, fcde_dtoporc, fcde_lote, "
+                       "bode_cod, fcde_ivamonto from facturas_compras_detalle where faco_id = :ID and arti_cod = :ART "
+                       "order by fcde_item"),
+                     {{C("ID"), factid_.toInt()}, {C("ART"), art}});
+    if (CBorrar->isEmpty()) {
+        CBorrar->close();
+        if (cfg_.restringido) {
+            kit::dialogs::information(kNoFacturado, this);
+            CDetalle->field(C("ARTI_COD")).clear();
+            f.clear();
+        }
+        return;
+    }
+    auto v = [this](const char* c) { return CBorrar->field(C(c)).value(); };
+    const fb::Value cant = v("FCDE_CANT"), unidad = v("FCDE_UNIDAD"), factor = v("FCDE_FACTOR"),
+                    devuelto = v("FCDE_DEVUELTO"), costo = v("FCDE_PRUNIT"), dto = v("FCDE_DTOPORC"),
+                    lote = v("FCDE_LOTE"), bodega = v("BODE_COD"), iva = v("FCDE_IVAMONTO");
+    CBorrar->close();
+    {
+        QScopedValueRollback<bool> fuente(cargando_, true);
+        CDetalle->field(C("BODE_COD")) = bodega;
+        CDetalle->field(C("DVCD_UNIDAD")) = unidad;
+        CDetalle->field(C("DVCD_FACTOR")) = factor;
+        CDetalle->field(C("DVCD_PRUNIT")) = costo;
+        CDetalle->field(C("DVCD_DTOPORC")) = dto;
+        CDetalle->field(C("DVCD_LOTE")) = lote;
+    }
+    linea_con_iva_ = !iva.toDecimal().isZero();
+    CDetalle->field(C("DVCD_CANT")) = pendiente(cant.toDecimal(), devuelto.toDecimal(), factor.toDecimal());
+}
+
+void Tfdevolcomp::marque_lote(bool lote) {
+    lote_ = lote;
+    DBLote->setEnabled(lote);
+    DBGridEh1->columnByField(C("DVCD_LOTE"))->setReadOnly(!lote);
+}
+
+void Tfdevolcomp::articulo_cambiado(ds::Field& f) {
+    const QString art = f.asString();
+    if (art.isEmpty()) return;
+    EDescorta->setText(fdmArt->descorta_articulo(art));
+    Decimal fomp;
+    if (fomento_)
+        fomp = fdm->Velmora.scalar(L("select coalesce(arti_fomento, 0) from articulo where arti_cod = ?"), {art}).toDecimal();
+    CDetalle->field(C("DVCD_FOMP")) = fomp;
+    const QString bodega = CDetalle->field(C("BODE_COD")).asString();
+    if (cfg_.bodega_grupo && !bodega.isEmpty() && !fdmArt->grupo_bodega(art, bodega)) {
+        kit::dialogs::information(L("Artículo no válido en la bodega ") + bodega, this);
+        f.clear();
+        CDetalle->field(C("DVCD_CODBAR")).clear();
+    }
+}
+
+// VAT % and the consumption tax per unit, with "Decreto 1818" and the exempt supplier.
+void Tfdevolcomp::impuestos_linea() {
+    const QString art = articulo_linea();
+    if (art.isEmpty()) return;
+    fdmArt->imptos_articulo(art, CDetalle->field(C("DVCD_IVAPORC")), CDetalle->field(C("DVCD_CONSUMO")));
+    consumo_base_ = CDetalle->field(C("DVCD_CONSUMO")).asDecimal();
+    bool sin_iva = exento_;
+    if (!sin_iva && CFactura->field(C("DVCO_DEC1818")).asString() == QLatin1String("S"))
+        sin_iva = fdm->Velmora
+                      .scalar(L("select f.fain_dec1818 from articulo a join familia_inventario f on f.fain_cod = a.fain_cod "
+                                "where a.arti_cod = ?"),
+                              {art})
+                      .toString() == QLatin1String("S");
+    if (sin_iva) CDetalle->field(C("DVCD_IVAPORC")) = 0;
+}
+
+void Tfdevolcomp::consumo_linea() {
+    CDetalle->field(C("DVCD_CONSUMO")) = montos_compra::consumo_linea(
+        consumo_base_, CDetalle->field(C("DVCD_CANT")).asDecimal(), CDetalle->field(C("DVCD_FACTOR")).asDecimal());
+}
+
+void Tfdevolcomp::unidad_cambiada(ds::Field& f) {
+    const QString art = articulo_linea();
+    if (cargando_ || f.asString().isEmpty() || art.isEmpty()) return;
+    const QString antes = f.asString();
+    fdmArt->valide_unidad(art, f);
+    if (f.asString() != antes) return;   // replaced: the rule ran for the article's unit
+    const Decimal factor = fdmArt->factor_unidad(art, f.asString());
+    CDetalle->field(C("DVCD_FACTOR")) = factor;
+    if (!cantidad_valida()) return;
+    const Decimal costo =
+        fdmter->precio_proveedor(CFactura->field(C("TERC_NIT")).asString(), art, CFactura->field(C("DVCO_FECHA")).asDate());
+    Decimal unitario = costo * factor;
+    if (CFactura->field(C("DVCO_IMPTOS")).asString() == QLatin1String("S"))
+        unitario = unitario * (Decimal(1) + CDetalle->field(C("DVCD_IVAPORC")).asDecimal() / Decimal(100));
+    QScopedValueRollback<bool> sin_calculo(cargando_, true);
+    CDetalle->field(C("DVCD_PRUNIT")) = unitario;
+    cargando_ = false;
+    calcula_item();
+}
+
+void Tfdevolcomp::cantidad_cambiada(ds::Field& f) {
+    if (cargando_ || f.isNull() || f.asDecimal().isZero()) return;
+    impuestos_linea();
+    consumo_linea();
+    if (cantidad_valida()) calcula_item();
+}
+
+// Restricted mode: what the invoice still holds of the article, in base units, must cover
+// the quantity; otherwise the quantity goes back to 0.
+bool Tfdevolcomp::cantidad_valida() {
+    if (!cfg_.restringido || CFactura->field(C("DVCO_FACTURA")).asString().isEmpty()) return true;
+    const QString art = articulo_linea();
+    if (art.isEmpty() || CDetalle->field(C("BODE_COD")).asString().isEmpty()) return true;
+    const Decimal disponible =
+        fdm->Velmora
+            .scalar(L("select coalesce(sum(cast(fcde_cant * fcde_factor - fcde_devuelto as double precision)), 0) "
+                      "from facturas_compras_detalle where faco_id = ? and arti_cod = ?"),
+                    {factid_.toInt(), art})
+            .toDecimal();
+    const Decimal pedida = CDetalle->field(C("DVCD_CANT")).asDecimal() * CDetalle->field(C("DVCD_FACTOR")).asDecimal();
+    if (disponible >= pedida) return true;
+    kit::dialogs::information(kSuperaFacturado, this);
+    CDetalle->field(C("DVCD_CANT")) = 0;
+    return false;
+}
+
+void Tfdevolcomp::bodega_linea_cambiada(ds::Field& f) {
+    if (cargando_) return;
+    if (!bodega_ofrecida(f.asString())) {
+        kit::dialogs::information(kBodegaNoOfrecida, this);
+        f = CFactura->field(C("BODE_COD")).value();
+        throw ds::Abort();
+    }
+    cantidad_valida();
+}
+
+void Tfdevolcomp::antes_de_grabar_linea(ds::ClientDataset& d) {
+    if (recorriendo) return;
+    if (d.field(C("ARTI_COD")).asString().isEmpty()) {
+        d.cancel();
+        throw ds::Abort();
+    }
+    if (vacio_o_cero(d.field(C("DVCD_CANT")))) {
+        kit::dialogs::information(kCantidadCero, this);
+        throw ds::Abort();
+    }
+    if (es_lote(d.field(C("ARTI_COD")).asString()) && d.field(C("DVCD_LOTE")).asString().isEmpty()) {
+        kit::dialogs::information(kSinLote, this);
+        throw ds::Abort();
+    }
+    for (const char* c : {"DVCD_DTOPORC", "DVCD_DTOMONTO", "DVCD_FOMM", "DVCD_FOMP"})
+        if (d.field(C(c)).isNull()) d.field(C(c)) = 0;
+}
+
+void Tfdevolcomp::revalide_linea() {
+    if (!asentada_ || CDetalle->isEditing() || CDetalle->isEmpty()) return;
+    if (CFactura->field(C("DVCO_ID")).asInt() != 0 && !CFactura->hasChanges()) return;
+    const QString art = articulo_linea();
+    if (art.isEmpty()) return;
+    CDetalle->edit();
+    QScopedValueRollback<bool> sin_espera(fdm->sin_mensaje_espera, true);
+    QScopedValueRollback<bool> sin_reglas(cargando_, true);
+    marque_lote(fdmArt->valide_articulo(CDetalle->field(C("DVCD_CODBAR")).asString(), CDetalle->field(C("ARTI_COD")),
+                                        CDetalle->field(C("DVCD_DESC")), CDetalle->field(C("DVCD_UNIDAD"))));
+    EDescorta->setText(fdmArt->descorta_articulo(art));
+    DBDesc->setReadOnly(!fdmArt->descvar_articulo(art));
+    impuestos_linea();
+    consumo_linea();
+    fdmArt->lista_unidades(art, unidades_);
+    DBGridEh1->columnByField(C("DVCD_UNIDAD"))->setPickList(unidades_);
+}
+
+// ==================================================================== amounts
+
+void Tfdevolcomp::calcula_item() {
+    if (!CDetalle->isEditing() || cargando_) return;
+    auto dec = [this](const char* c) { return CDetalle->field(C(c)).asDecimal(); };
+    montos_compra::Linea l;
+    l.cantidad = dec("DVCD_CANT");
+    l.costo = dec("DVCD_PRUNIT");
+    l.dto_porc = dec("DVCD_DTOPORC");
+    l.iva_porc = dec("DVCD_IVAPORC");
+    l.consumo = dec("DVCD_CONSUMO");
+    if (!dec("DVCD_FOMP").isZero()) l.fomento_porc = dec("DVCD_FOMP");
+    l.imptos_incluidos = CFactura->field(C("DVCO_IMPTOS")).asString() != QLatin1String("N");
+    l.simplificado = CFactura->field(C("DVCO_SIMPLIFICADO")).asString() == QLatin1String("S");
+    l.factor_simplificado = cfg_.factor_simplificado;
+    const montos_compra::MontosLinea m = montos_compra::calcule_item_devolucion(l, linea_con_iva_);
+    CDetalle->field(C("DVCD_DTOMONTO")) = m.dto_unitario;
+    CDetalle->field(C("DVCD_IVAMONTO")) = m.iva;
+    CDetalle->field(C("DVCD_FOMM")) = m.fomento;
+    CDetalle->field(C("DVCD_TOTAL")) = m.total;
+}
+
+void Tfdevolcomp::calcule_totales() {
+    if (calculando_ || !CFactura->isActive() || !CDetalle->isActive() || CFactura->isEmpty()) return;
+    QScopedValueRollback<bool> guarda(calculando_, true);
+    edite_cabecera();
+    ds::ClientDataset& h = *CFactura;
+    auto dec = [&h](const char* c) { return h.field(C(c)).asDecimal(); };
+    montos_compra::Pie p;
+    p.dto_porc = dec("DVCO_DTOPORC");
+    p.dto_monto = dec("DVCO_DTOMONTO");
+    p.adicional = dec("DVCO_ADICIONAL");
+    p.extra = dec("DVCO_EXTRA");
+    p.deguello = dec("DVCO_DEGUELLO");
+    p.iva = dec("DVCO_IVAMONTO");
+    p.fomento = dec("DVCO_FOMENTO");
+    p.total = dec("DVCO_TOTAL");
+    p.rtfte_porc = dec("DVCO_RTFTEPORC");
+    p.rtfte = dec("DVCO_RTFTEMONTO");
+    p.rtiva_porc = dec("DVCO_RTIVAPORC");
+    p.rtiva = dec("DVCO_RTIVAMONTO");
+    p.rtica_porc = dec("DVCO_RTICAPORC");
+    p.rtica = dec("DVCO_RTICAMONTO");
+    p.rtcree_porc = dec("DVCO_RTCREE");
+    p.rtcree = dec("DVCO_RTCREEM");
+    auto suma = [this](const char* nombre) -> std::optional<Decimal> {
+        const fb::Value v = CDetalle->aggregate(C(nombre));
+        if (v.isNull()) return std::nullopt;
+        return v.toDecimal();
+    };
+    const montos_compra::SumasLineas sumas{suma("SumTotal"), suma("SumIva"), suma("SumConsumo"), suma("SumDtoit"),
+                                           suma("SumFomento")};
+    montos_compra::ReglasDevolucion reglas;
+    reglas.k = cfg_.k;
+    reglas.dto_pie_igual_items = cfg_.dto_items;
+    reglas.simplificado = h.field(C("DVCO_SIMPLIFICADO")).asString() == QLatin1String("S");
+    if (factid_ != QLatin1String("0")) {
+        montos_compra::FacturaDevolucion fac;
+        fb::Statement st(fdm->Velmora, L("select faco_rtftemonto, faco_rtcreem from facturas_compra where faco_id = ?"));
+        st.bind(0, factid_.toInt());
+        st.execute();
+        if (st.next()) {
+            const auto f = st.row();
+            fac.encontrada = true;
+            fac.rtfte = f[0].toDecimal();
+            fac.rtcree = f[1].toDecimal();
+        }
+        reglas.factura = fac;
+    }
+    std::function<Decimal(Decimal)> por_articulo;
+    if (cfg_.ret_articulo) por_articulo = [this](Decimal) { return retencion_articulos().value_or(Decimal()); };
+    const montos_compra::ResultadoPie r = montos_compra::calcule_totales_devolucion(p, sumas, reglas, subtotal_, por_articulo);
+    {
+        ds::RulesSuspended sin_reglas(h);
+        h.field(C("DVCO_DTOMONTO")) = p.dto_monto;
+        h.field(C("DVCO_IVAMONTO")) = p.iva;
+        h.field(C("DVCO_TOTAL")) = p.total;
+        h.field(C("DVCO_FOMENTO")) = p.fomento;
+        h.field(C("DVCO_RTFTEMONTO")) = p.rtfte;
+        h.field(C("DVCO_RTIVAMONTO")) = p.rtiva;
+        h.field(C("DVCO_RTICAMONTO")) = p.rtica;
+        h.field(C("DVCO_RTCREEM")) = p.rtcree;
+    }
+    subtotal_ = r.subtotal;
+    ESubtotal->setText(cifra(subtotal_));
+    neto_ = r.neto.value_or(Decimal());
+    ENeto->setText(cifra(neto_));
+    if (r.descuento_excedido) kit::dialogs::information(kDescuentoMayor, this);
+}
+
+// Retefuente by article: the group of the current line's rate withholds when its lines'
+// bases reach the article's minimum base.
+std::optional<Decimal> Tfdevolcomp::retencion_articulos() {
+    auto tasa_de = [](const QString& art) {
+        return fdm->Velmora.scalar(L("select coar_rtfte from contabil_articulo where arti_cod = ?"), {art}).toDecimal();
+    };
+    const QString actual = articulo_linea();
+    const Decimal tasa = tasa_de(actual);
+    const Decimal base =
+        fdm->Velmora.scalar(L("select coar_rtbase from contabil_articulo where arti_cod = ?"), {actual}).toDecimal();
+    std::vector<montos_compra::LineaRetencion> filas;
+    recorra_lineas([&] {
+        auto dec = [this](const char* c) { return CDetalle->field(C(c)).asDecimal(); };
+        filas.push_back({tasa_de(articulo_linea()), dec("DVCD_TOTAL") - dec("DVCD_IVAMONTO") - dec("DVCD_CONSUMO"), dec("rtfte")});
+    });
+    montos_compra::retencion_por_articulo(filas, tasa, base);
+    Decimal total;
+    size_t i = 0;
+    recorra_lineas([&] {
+        CDetalle->field(C("rtfte")) = filas[i].rtfte;
+        total += filas[i++].rtfte;
+    });
+    return total;
+}
+
+// ==================================================================== pickers
+
+void Tfdevolcomp::elija_fuente(int tipo) {
+    fdm->tipo_documento = QString::number(tipo);
+    fdm->tipo_destino = QString::number(kTipo);
+    fdmter->nit_consulta = CFactura->field(C("TERC_NIT")).asString();
+    fdm->fecha_documento = Tfdm::fecha_texto(CFactura->field(C("DVCO_FECHA")).asDate());
+    QWidget* w = ventanas::cree(C("Tfdocxproveedor"));
+    auto* picker = qobject_cast<Tfdocxproveedor*>(w);
+    if (!picker) {
+        delete w;
+        return;
+    }
+    picker->BConsolidar->setEnabled(false);
+    picker->BPendientes->setEnabled(false);
+    const int r = picker->showModal(this);
+    if (r != Tfdocxproveedor::kUno) return;
+    const QString id = kit::take(fdmfact->id_factura);
+    const QString ref = kit::take(fdm->documentos_elegidos);
+    edite_cabecera();
+    CFactura->field(C(tipo == 21 ? "DVCO_FACTID" : "DVCO_REMID")) = id.toInt();
+    CFactura->field(C(tipo == 21 ? "DVCO_FACTURA" : "DVCO_REMISION")) = ref;
+}
+
+void Tfdevolcomp::articulos_facturados() {
+    const QString ref = CFactura->field(C("DVCO_FACTURA")).asString();
+    if (ref.isEmpty()) {
+        kit::dialogs::information(kSinFactura, this);
+        return;
+    }
+    if (ref.size() <= 9) {
+        kit::dialogs::information(kFacturaIncompleta, this);
+        return;
+    }
+    fdmfact->id_factura = factid_;
+    ventanas::abra(C("Tfartifact"));
+}
+
+void Tfdevolcomp::busque_articulo_linea() {
+    if (!cfg_.restringido) {
+        busque_articulo();
+        return;
+    }
+    if (CFactura->field(C("DVCO_FACTURA")).asString().isEmpty()) {
+        kit::dialogs::information(kSinFactura, this);
+        return;
+    }
+    fdmfact->id_factura = factid_;
+    ventanas::abra(C("Tfartifact"));
+}
+
+// ==================================================================== the save
+
+// Steps 1 to 4: the line being edited, the lines, the simplified regime, the accounting
+// interface. The frame then gives the id (only while DVCO_ID is 0) and applies header and
+// lines at once.
+bool Tfdevolcomp::prepare_grabacion() {
+    asiente_o_descarte_linea();
+    if (CDetalle->isEditing()) return false;   // a line its checks refused keeps its edit
+    if (CDetalle->isEmpty()) {
+        kit::dialogs::information(kSinLineas, this);
+        return false;
+    }
+    if (CFactura->field(C("DVCO_SIMPLIFICADO")).asString() == QLatin1String("S")) {
+        recorra_lineas([this] { CDetalle->field(C("DVCD_IVAMONTO")) = 0; });
+        calcule_totales();
+    }
+    interfaz_ = fdmcmp->abre_interfaz(kTipo, CFactura->field(C("PREF_PRE")).asString(), true);
+    return interfaz_ != 0;
+}
+
+// After the write: the application, the copy, the posting and the print each run once,
+// whatever the one before did (a failure is reported, the return is stored), and the
+// window ends on a new return with the series last used.
+void Tfdevolcomp::tras_grabar_devolucion(const std::function<void()>& nuevo) {
+    ds::ClientDataset& h = *CFactura;
+    aplicacion_devolucion::Devolucion d;
+    d.id = int(h.field(C("DVCO_ID")).asInt());
+    d.prefijo = h.field(C("PREF_PRE")).asString();
+    d.numero = h.field(C("DVCO_NUMERO")).asString();
+    d.nit = h.field(C("TERC_NIT")).asString();
+    d.fecha = h.field(C("DVCO_FECHA")).asDate();
+    d.factura = h.field(C("DVCO_FACTURA")).asString();
+    d.factid = int(h.field(C("DVCO_FACTID")).asInt());
+    d.total = h.field(C("DVCO_TOTAL")).asDecimal();
+    d.rtfte = h.field(C("DVCO_RTFTEMONTO")).asDecimal();
+    d.rtiva = h.field(C("DVCO_RTIVAMONTO")).asDecimal();
+    d.rtica = h.field(C("DVCO_RTICAMONTO")).asDecimal();
+    d.rcree = h.field(C("DVCO_RTCREEM")).asDecimal();
+    const QString bodega = h.field(C("BODE_COD")).asString();
+    asentada_ = false;
+    if (CBAplicar->isChecked()) acciones([&] { aplicacion_devolucion::aplique(d, this); });
+    if (cfg_.replicar_existencias)
+        acciones([&] {
+            const copia_existencias::Destino destino = copia_existencias::destino(bodega, d.prefijo, true, true);
+            if (!destino.objetivo.isEmpty())
+                copia_existencias::copie(destino, copia_existencias::salida_devolucion(d.id, destino.prefijo));
+        });
+    acciones([&] { fdmcmp->contabilice_documento(kTipo, d.id, interfaz_, d.fecha, this); });
+    acciones([&] {
+        fdmcmp->id_devolucion_impr = QString::number(d.id);
+        ventanas::abra_modal(C("Tfimprdevolucionc"), this);
+    });
+    nuevo();   // the stored number shown, a new return
+    acciones([&] {
+        if (CFactura->field(C("PREF_PRE")).asString() != d.prefijo && CPrefijo->locate(C("PREF_PRE"), d.prefijo)) {
+            edite_cabecera();
+            CFactura->field(C("PREF_PRE")) = d.prefijo;
+        }
+    });
+    DBNumero->setFocus();
+}

@@ -1,0 +1,152 @@
+#pragma once
+// Purchase return capture (Tfdevolcomp, document type 24): goods sent back to a supplier,
+// normally against one purchase invoice (or a supplier delivery when the settings allow
+// it). The header with its series, number, date, supplier and warehouse, the source
+// document with the lines it brings, the lines typed or picked among the invoiced ones,
+// the totals with the withholdings the linked invoice allows, and the save with its
+// automatic application, its copy into the stock company, posting and print. It stands on
+// the purchase capture frame; its amounts are montos_compra's return variant.
+
+#include "purchasing/captura_compra.h"
+
+#include "platform/core/decimal.h"
+
+#include <QStringList>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+class Tfdevolcomp : public TMarcoCompra {
+    Q_OBJECT
+public:
+    explicit Tfdevolcomp(QWidget* parent = nullptr);
+    ~Tfdevolcomp() override;
+
+    static inline const QString kRecuperar = QStringLiteral(
+        "Se encontró una devolución previa que no está correctamente registrada. Desea Eliminarla o Recuperarla?");
+    static inline const QString kSinProveedor = QStringLiteral("Proveedor no encontrado.");
+    static inline const QString kSinLote = QStringLiteral("Debe indicar un número de lote para el artículo.");
+    static inline const QString kCantidadCero = QStringLiteral("No puede dejar la cantidad en cero.");
+    static inline const QString kBodegaNoOfrecida =
+        QStringLiteral("La bodega indicada no existe o no esta disponible para el usuario.");
+    static inline const QString kSinLineas = QStringLiteral("Debe indicar los artículos a devolver.");
+    static inline const QString kDescuentoMayor = QStringLiteral("Descuento mayor que el total.");
+    static inline const QString kOtroProveedor = QStringLiteral("La factura no corresponde al proveedor indicado.");
+    static inline const QString kFacturaNoEncontrada =
+        QStringLiteral("Factura no encontrada. No olvide Debe indicar el número completo.");
+    static inline const QString kRemisionNoEncontrada =
+        QStringLiteral("Remisión no encontrada. Debe indicar el número completo.");
+    static inline const QString kSinFactura = QStringLiteral("Debe indicar el número de la factura de compra.");
+    static inline const QString kFacturaIncompleta =
+        QStringLiteral("Debe indicar el número completo de la factura de compra.");
+    static inline const QString kNoFacturado = QStringLiteral("Artículo no facturado.");
+    static inline const QString kSuperaFacturado =
+        QStringLiteral("La cantidad devuelta no puede ser superior a la facturada.");
+
+    // ---- data
+    ds::ClientDataset* CFactura = nullptr;   // header by :ID, "0" for the return being captured
+    ds::ClientDataset* CDetalle = nullptr;   // its lines, nested
+    ds::ClientDataset* CBorrar = nullptr;    // scratch statements (values bound)
+    // The source document's lines, each opened by the link with bound values.
+    ds::ClientDataset* CDocrelaitem = nullptr;
+
+    // ---- controls
+    kit::Form* FFactura = nullptr;
+    kit::Form* FDetalle = nullptr;
+    kit::Grid* DBGridEh1 = nullptr;
+    kit::Navigator* DBNavigator1 = nullptr;
+    QComboBox *DBLookupPrefijo = nullptr, *DBLookupBodega = nullptr, *DBBodegaLinea = nullptr;
+    QLineEdit *DBNumero = nullptr, *DBNit = nullptr, *ENombre = nullptr, *DBFecha = nullptr, *DBFacturaRef = nullptr,
+              *DBRemision = nullptr, *ENumprov = nullptr, *EAbonos = nullptr, *DBNegocio = nullptr;
+    QPlainTextEdit* DBObs = nullptr;
+    QCheckBox *CBImptos = nullptr, *CBSimplificado = nullptr, *CBDec1818 = nullptr, *CBAplicar = nullptr;
+    QLineEdit *ESubtotal = nullptr, *DBDtoporc = nullptr, *DBDtomonto = nullptr, *DBAdicional = nullptr,
+              *DBIva = nullptr, *DBExtra = nullptr, *DBDeguello = nullptr, *DBFomento = nullptr, *DBTotal = nullptr,
+              *DBRtfteporc = nullptr, *DBRtftemonto = nullptr, *DBRtivaporc = nullptr, *DBRtivamonto = nullptr,
+              *DBRticaporc = nullptr, *DBRticamonto = nullptr, *DBRtcree = nullptr, *DBRtcreem = nullptr,
+              *ENeto = nullptr;
+    QLineEdit *EDescorta = nullptr, *DBDesc = nullptr, *DBLote = nullptr;
+    QLabel *LRemision = nullptr, *LDeguello = nullptr, *LProyecto = nullptr;
+    QWidget* PDetalle = nullptr;   // the line panel
+    QPushButton *BContinuar = nullptr, *BGrabar = nullptr, *BCancelar = nullptr, *BBuscdevol = nullptr,
+                *BBuscprove = nullptr, *BBodega = nullptr, *BFactura = nullptr, *BRemision = nullptr,
+                *BNegocio = nullptr;
+
+    // The linked invoice and delivery ids ("0": none).
+    QString factura_id() const { return factid_; }
+    QString remision_id() const { return remid_; }
+
+    // ---- the amount rules
+    void calcula_item();      // the current line's amounts
+    void calcule_totales();   // the footer; does nothing while it runs already
+    Decimal subtotal() const { return subtotal_; }
+    Decimal neto() const { return neto_; }
+
+    // The source pickers (Tfdocxproveedor with F4 and F8 off) of an invoice (21) or a
+    // delivery (22).
+    void elija_fuente(int tipo);
+    // The invoiced-article picker (F9 in restricted mode).
+    void articulos_facturados();
+
+private:
+    void defina_datos();
+    void disene();
+    void lea_configuracion();
+    void asigne_reglas();
+    void nueva_devolucion(ds::ClientDataset& d);
+    void nueva_linea(ds::ClientDataset& d);
+    void recupere();
+
+    // header rules
+    void prefijo_cambiado(ds::Field& f);
+    void numero_cambiado(ds::Field& f);
+    void proveedor_cambiado(ds::Field& f);
+    void bodega_cambiada();
+    void imptos_cambiado();
+    void fuente_cambiada(ds::Field& f, bool factura);
+    void borre_lineas();
+
+    // line rules
+    void codigo_cambiado(ds::Field& f);
+    void marque_lote(bool lote);
+    void articulo_cambiado(ds::Field& f);
+    void unidad_cambiada(ds::Field& f);
+    void cantidad_cambiada(ds::Field& f);
+    void impuestos_linea();
+    void consumo_linea();
+    bool cantidad_valida();     // the restricted mode's check; false: the quantity went to 0
+    void bodega_linea_cambiada(ds::Field& f);
+    void antes_de_grabar_linea(ds::ClientDataset& d);
+    void revalide_linea();
+    std::optional<Decimal> retencion_articulos();
+
+    void busque_articulo_linea();   // F9, "?" and the code column's double click
+
+    bool prepare_grabacion();
+    void tras_grabar_devolucion(const std::function<void()>& nuevo);
+
+    struct Config {
+        bool descorta = false, deguello = false, bodega_grupo = false, remisiones = false, editar_retenciones = false,
+             ret_articulo = false, replicar_existencias = false, bodega_item = false, dto_items = false,
+             restringido = false, fecha_fija = false;
+        int k = 0;
+        Decimal factor_simplificado;
+    } cfg_;
+
+    QString factid_ = QStringLiteral("0"), remid_ = QStringLiteral("0");
+    bool asentada_ = false;     // the header was posted since opening or the last save
+    bool calculando_ = false;   // calcule_totales is running
+    bool cargando_ = false;     // a source document's lines are coming in
+    bool lote_ = false;
+    bool exento_ = false, fomento_ = false;   // the supplier's flags
+    bool linea_con_iva_ = true;               // the invoice line of the current line had VAT
+    int item_ = 0;
+    int interfaz_ = 0;
+    Decimal consumo_base_;
+    Decimal subtotal_, neto_;
+    QStringList unidades_;
+};

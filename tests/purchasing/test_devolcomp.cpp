@@ -1,0 +1,713 @@
+// The purchase return window offscreen on the shell's test session: the source invoice and
+// what linking it brings, the line rules of the restricted mode, the invoiced-article
+// picker, and the save with its application, exit copy, posting and print.
+
+#include "sesion.h"
+
+#include "accounting/fdmcxp.h"
+#include "masterdata/fdmart.h"
+#include "platform/grid/grid.h"
+#include "platform/kit/statusbar.h"
+#include "purchasing/aplicacion_devolucion.h"
+#include "purchasing/artifact.h"
+#include "purchasing/buscdevolucion.h"
+#include "purchasing/consultas_compra.h"
+#include "purchasing/devolcomp.h"
+#include "purchasing/docxproveedor.h"
+#include "purchasing/fdmcmp.h"
+#include "sales/fdmfact.h"
+#include "shell/fdm.h"
+#include "shell/principal.h"
+#include "shell/registro_ventanas.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPointer>
+
+namespace {
+
+using namespace shelltest;
+
+const char* kProveedor = "900123456";
+
+struct DevolcompTest : WindowTest {
+    fb::Database& db = s.dm->Velmora;
+
+    void SetUp() override {
+        WindowTest::SetUp();
+        ASSERT_EQ(db.scalar("select count(*) from interfaz_compras where tido_cod = 24 and pref_pre = '0000'").toInt(), 1);
+        ajuste("CONTABILIDAD", "GENERAL", "AÑO BALANCE DE APERTURA NIIF", "2100");
+        for (const char* c : {"14350501", "24080501", "22050501", "23654001", "23670501", "23680501"})
+            db.exec("update or insert into cuentas (cuen_cod, cuen_nom) values (?, 'Cuenta de prueba') matching (cuen_cod)",
+                    {QString::fromLatin1(c)});
+    }
+
+    void ajuste(const char* modulo, const char* categoria, const char* propiedad, const QString& valor) {
+        db.exec("update or insert into configuracion (conf_modulo, conf_categoria, conf_propiedad, conf_valor) "
+                "values (?, ?, ?, ?) matching (conf_modulo, conf_categoria, conf_propiedad)",
+                {QString::fromUtf8(modulo), QString::fromUtf8(categoria), QString::fromUtf8(propiedad), valor});
+        s.dm->cargue_configuracion();
+    }
+    QString uno(const char* sql, const std::vector<fb::Value>& p = {}) { return db.scalar(QString::fromUtf8(sql), p).toString(); }
+
+    // A stored invoice "0000" + numero of `nit`; each line: article, warehouse, quantity,
+    // returned base units, unit cost, VAT amount.
+    struct LineaFactura {
+        const char* articulo;
+        const char* bodega;
+        int cant;
+        int devuelto;
+        int costo;
+        int iva;
+    };
+    int factura(const char* numero, std::initializer_list<LineaFactura> lineas, const char* nit = kProveedor,
+                int total = 0, int rtfte = 0) {
+        const int id = int(db.scalar("select gen_id(gen_facturas_compra, 1) from rdb$database").toInt()) + 1000;
+        db.exec("insert into facturas_compra (faco_id, bode_cod, terc_nit, tido_cod, pref_pre, faco_numero, faco_fecha, "
+                "faco_vence, faco_numprov, faco_imptos, faco_total, faco_rtftemonto, faco_rtfteporc) "
+                "values (?, '01', ?, 21, '0000', ?, current_date, current_date, 'P-77', 'N', ?, ?, 0)",
+                {id, QString::fromLatin1(nit), QString::fromLatin1(numero), total, rtfte});
+        int item = 0;
+        for (const LineaFactura& l : lineas)
+            db.exec("insert into facturas_compras_detalle (faco_id, fcde_item, arti_cod, fcde_codbar, bode_cod, fcde_cant, "
+                    "fcde_unidad, fcde_factor, fcde_devuelto, fcde_prunit, fcde_dtoporc, fcde_ivaporc, fcde_ivamonto, "
+                    "fcde_total) values (?, ?, ?, ?, ?, ?, 'UNIDAD', 1, ?, ?, 0, 19, ?, ?)",
+                    {id, ++item, QString::fromLatin1(l.articulo), QString::fromLatin1(l.articulo),
+                     QString::fromLatin1(l.bodega), l.cant, l.devuelto, l.costo, l.iva, l.cant * l.costo + l.iva});
+        return id;
+    }
+
+    QPointer<Tfdevolcomp> abra_devolucion() { return abra(s, new Tfdevolcomp); }
+    QPointer<Tfdevolcomp> con_proveedor(const char* nit = kProveedor) {
+        auto w = abra_devolucion();
+        if (w) h(w, "TERC_NIT") = QString::fromLatin1(nit);
+        return w;
+    }
+    static ds::Field& h(Tfdevolcomp* w, const char* campo) {
+        if (!w->CFactura->isEditing()) w->CFactura->edit();
+        return w->CFactura->field(QString::fromLatin1(campo));
+    }
+    static ds::Field& l(Tfdevolcomp* w, const char* campo) { return w->CDetalle->field(QString::fromLatin1(campo)); }
+    static QString texto(Tfdevolcomp* w, const char* campo) { return h(w, campo).asString(); }
+    static void escriba_linea(Tfdevolcomp* w, const char* codigo, const char* cantidad = nullptr) {
+        w->CDetalle->append();
+        l(w, "DVCD_CODBAR") = QString::fromLatin1(codigo);
+        if (cantidad) l(w, "DVCD_CANT") = QString::fromLatin1(cantidad);
+    }
+    // Links "0000" + numero answering the two questions of the lines.
+    void enlace(Tfdevolcomp* w, const char* numero, bool traer = true, bool todas = true) {
+        if (traer) {
+            guion.yes();
+            todas ? guion.yes() : guion.no();
+        } else {
+            guion.no();
+        }
+        h(w, "DVCO_FACTURA") = QStringLiteral("0000") + QString::fromLatin1(numero);
+    }
+    QStringList lineas(Tfdevolcomp* w) {
+        QStringList out;
+        for (int i = 0; i < w->CDetalle->rowCount(); ++i)
+            out << w->CDetalle->value(i, l(w, "ARTI_COD").index()).toString() + u'@' +
+                       w->CDetalle->value(i, l(w, "BODE_COD").index()).toString() + u'=' +
+                       w->CDetalle->value(i, l(w, "DVCD_CANT").index()).toDecimal().toString(0);
+        return out;
+    }
+    void grabe(Tfdevolcomp* w) { tecla(w->DBGridEh1, Qt::Key_F2); }
+    QString barra() const { return s.principal->StatusBar1->text(); }
+};
+
+// ---------------------------------------------------------------- header and source invoice
+
+TEST_F(DevolcompTest, NewReturnDefaultsAndTheRestrictedModeFromTheDemoSettings) {
+    auto w = abra_devolucion();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle(), QString::fromUtf8("Devolución en compra"));
+    EXPECT_EQ(h(w, "TIDO_COD").asInt(), 24);
+    EXPECT_EQ(h(w, "DVCO_ID").asInt(), 0);
+    for (const char* c : {"DVCO_ANULADO", "DVCO_TRANSMIT", "DVCO_SIMPLIFICADO", "DVCO_DEC1818", "NUMOK"})
+        EXPECT_EQ(texto(w, c), "N") << c;
+    EXPECT_EQ(texto(w, "DVCO_USUARIO"), s.dm->usuario);
+    EXPECT_EQ(w->factura_id(), "0");
+    EXPECT_FALSE(w->CBAplicar->isChecked());
+    // Restricted: costs and discounts come from the invoice; no delivery field.
+    EXPECT_TRUE(w->DBGridEh1->columnByField("DVCD_PRUNIT")->readOnly());
+    EXPECT_TRUE(w->DBRemision->isHidden());
+}
+
+TEST_F(DevolcompTest, SourceInvoiceNotFoundOrOfAnotherSupplierIsEmptiedWithItsMessage) {
+    factura("000501", {{"1001", "01", 10, 0, 100, 190}}, "800456789");
+    auto w = con_proveedor();
+    ASSERT_TRUE(w);
+    // Lines typed before stay untouched by a refused source.
+    ajuste("COMPRAS", "DEVOLUCIONES", "PERMITIR DEVOLVER ARTICULOS NO FACTURADOS", "SI");
+    w->done(kit::Cancelled);
+    w = con_proveedor();
+    ASSERT_TRUE(w);
+    escriba_linea(w, "1001", "1");
+    w->CDetalle->post();
+    h(w, "DVCO_FACTURA") = "0000000501";
+    EXPECT_EQ(guion.last(), Tfdevolcomp::kOtroProveedor);
+    EXPECT_TRUE(texto(w, "DVCO_FACTURA").isEmpty());
+    EXPECT_EQ(w->CDetalle->rowCount(), 1);
+    // Free mode: not found is emptied silently.
+    const qsizetype vistos = guion.shown().size();
+    h(w, "DVCO_FACTURA") = "0000999999";
+    EXPECT_EQ(guion.shown().size(), vistos);
+    EXPECT_TRUE(texto(w, "DVCO_FACTURA").isEmpty());
+    w->done(kit::Cancelled);
+
+    // Restricted (the demo's): the message.
+    ajuste("COMPRAS", "DEVOLUCIONES", "PERMITIR DEVOLVER ARTICULOS NO FACTURADOS", "NO");
+    w = con_proveedor();
+    ASSERT_TRUE(w);
+    h(w, "DVCO_FACTURA") = "0000999999";
+    EXPECT_EQ(guion.last(), Tfdevolcomp::kFacturaNoEncontrada);
+    EXPECT_TRUE(texto(w, "DVCO_FACTURA").isEmpty());
+    EXPECT_EQ(w->factura_id(), "0");
+}
+
+TEST_F(DevolcompTest, LinkingBringsTheWarehousesPendingLinesAndShowsThePayments) {
+    // Item 2 is in another warehouse; item 3 had 6 of 10 returned already.
+    const int id = factura("000502", {{"1001", "01", 10, 0, 100, 190}, {"1001", "02", 5, 0, 100, 95},
+                                      {"1002", "01", 10, 6, 50, 0}});
+    db.exec("insert into aplicacion_provedor (appr_id, tido_cod, pref_pre, appr_numero, terc_nit, appr_fecha) "
+            "values (-7, 53, '0000', '000044', ?, current_date)", {QString::fromLatin1(kProveedor)});
+    db.exec("insert into aplicacion_proveedor_detalle (appr_id, appd_item, appd_tipodoc, appd_iddoc, appd_aplicado) "
+            "values (-7, 1, 21, ?, 10)", {id});
+    auto w = con_proveedor();
+    ASSERT_TRUE(w);
+    enlace(w, "000502", true, false);
+    EXPECT_EQ(w->factura_id(), QString::number(id));
+    EXPECT_EQ(h(w, "DVCO_FACTID").asInt(), id);
+    EXPECT_EQ(w->ENumprov->text(), "P-77");
+    EXPECT_EQ(w->EAbonos->text(), "53 0000000044, ");
+    EXPECT_EQ(guion.texts().mid(guion.texts().size() - 2),
+              (QStringList{"Desea traer todos los items de la factura?",
+                           "Puede traer solamente los items de la Bodega 01 o todos los items de la orden. Traer todos "
+                           "los items?"}));
+    EXPECT_EQ(lineas(w), (QStringList{"1001@01=10", "1002@01=4"}));
+    // A new supplier drops the lines and the link.
+    h(w, "TERC_NIT") = "800456789";
+    EXPECT_EQ(w->CDetalle->rowCount(), 0);
+    EXPECT_EQ(w->factura_id(), "0");
+    EXPECT_TRUE(texto(w, "DVCO_FACTURA").isEmpty());
+    EXPECT_TRUE(h(w, "DVCO_FACTID").isNull());
+    EXPECT_TRUE(w->EAbonos->text().isEmpty());
+}
+
+TEST_F(DevolcompTest, AFullyReturnedInvoiceLineStopsTheLoadAtIt) {
+    factura("000503", {{"1001", "01", 3, 0, 100, 57}, {"1002", "01", 4, 4, 50, 0}, {"1001", "01", 1, 0, 100, 19}});
+    auto w = con_proveedor();
+    ASSERT_TRUE(w);
+    enlace(w, "000503");
+    EXPECT_EQ(guion.last(), Tfdevolcomp::kCantidadCero);
+    w->CDetalle->cancel();
+    EXPECT_EQ(lineas(w), QStringList{"1001@01=3"});
+}
+
+TEST_F(DevolcompTest, TheInvoicePickerOffersNoConsolidationAndLinksThePickedInvoice) {
+    const int id = factura("000511", {{"1001", "01", 2, 0, 100, 38}});
+    auto w = con_proveedor();
+    ASSERT_TRUE(w);
+    bool consolidar = true, pendientes = true;
+    guion.modal([&](kit::Window* v) {
+        auto* p = qobject_cast<Tfdocxproveedor*>(v);
+        ASSERT_TRUE(p);
+        consolidar = p->BConsolidar->isEnabled();
+        pendientes = p->BPendientes->isEnabled();
+        ASSERT_TRUE(p->CDocumentos->locate("NUMERO", QStringLiteral("000511")));
+        p->seleccione();
+    });
+    guion.no();
+    w->BFactura->click();
+    EXPECT_FALSE(consolidar);
+    EXPECT_FALSE(pendientes);
+    EXPECT_EQ(w->factura_id(), QString::number(id));
+    EXPECT_EQ(texto(w, "DVCO_FACTURA"), "0000000511");
+    EXPECT_EQ(h(w, "DVCO_FACTID").asInt(), id);
+    EXPECT_TRUE(fdmfact->id_factura.isEmpty());
+    EXPECT_TRUE(s.dm->documentos_elegidos.isEmpty());
+}
+
+TEST_F(DevolcompTest, ALinkedDeliveryClearsTheWithholdingPercentages) {
+    ajuste("COMPRAS", "DEVOLUCIONES", "HACER DEVOLUCIONES SOBRE REMISIONES", "SI");
+    db.exec("insert into remision_proveedor (repr_id, terc_nit, tido_cod, pref_pre, bode_cod, repr_numero, repr_fecha) "
+            "values (-9, ?, 22, '0000', '01', '000321', current_date)", {QString::fromLatin1(kProveedor)});
+    auto w = con_proveedor();
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(w->DBRemision->isHidden());
+    h(w, "DVCO_RTFTEPORC") = "2.5";
+    h(w, "DVCO_REMISION") = "0000000999";
+    EXPECT_EQ(guion.last(), Tfdevolcomp::kRemisionNoEncontrada);
+    guion.no();
+    h(w, "DVCO_REMISION") = "0000000321";
+    EXPECT_EQ(w->remision_id(), "-9");
+    EXPECT_EQ(h(w, "DVCO_REMID").asInt(), -9);
+    for (const char* c : {"DVCO_RTFTEPORC", "DVCO_RTIVAPORC", "DVCO_RTICAPORC", "DVCO_RTCREE"})
+        EXPECT_TRUE(h(w, c).asDecimal().isZero()) << c;
+}
+
+// ---------------------------------------------------------------- lines, restricted mode
+
+TEST_F(DevolcompTest, RestrictedLinesKeepToTheInvoice) {
+    factura("000504", {{"1001", "01", 10, 6, 100, 190}});
+    auto w = con_proveedor();
+    ASSERT_TRUE(w);
+    // "?" and the picker key without an invoice, or with a short one.
+    escriba_linea(w, "?");
+    EXPECT_EQ(guion.last(), Tfdevolcomp::kSinFactura);
+    w->CDetalle->cancel();
+    { ds::RulesSuspended sin(*w->CFactura); h(w, "DVCO_FACTURA") = "0000504"; }
+    tecla(w->DBGridEh1, Qt::Key_F9);
+    EXPECT_EQ(guion.last(), Tfdevolcomp::kFacturaIncompleta);
+
+    enlace(w, "000504", false);
+    escriba_linea(w, "1001");
+    EXPECT_EQ(l(w, "DVCD_CANT").asDecimal().toString(0), "4");
+    EXPECT_EQ(l(w, "DVCD_PRUNIT").asDecimal().toString(2), "100.00");
+    l(w, "DVCD_CANT") = "5";
+    EXPECT_EQ(guion.last(), Tfdevolcomp::kSuperaFacturado);
+    EXPECT_TRUE(l(w, "DVCD_CANT").asDecimal().isZero());
+    EXPECT_FALSE(w->CDetalle->tryPost());
+    EXPECT_EQ(guion.last(), Tfdevolcomp::kCantidadCero);
+    l(w, "DVCD_CANT") = "4";
+    EXPECT_EQ(l(w, "DVCD_TOTAL").asDecimal().toString(2), "476.00");   // 400 + 19 % VAT
+    w->CDetalle->post();
+
+    escriba_linea(w, "1002");
+    EXPECT_EQ(guion.last(), Tfdevolcomp::kNoFacturado);
+    EXPECT_TRUE(l(w, "DVCD_CODBAR").asString().isEmpty());
+    w->CDetalle->cancel();
+    EXPECT_EQ(w->CDetalle->rowCount(), 1);
+}
+
+TEST_F(DevolcompTest, FreeLinesFollowDecree1818AndRequireALot) {
+    ajuste("COMPRAS", "DEVOLUCIONES", "PERMITIR DEVOLVER ARTICULOS NO FACTURADOS", "SI");
+    db.exec("update familia_inventario set fain_dec1818 = 'S' where fain_cod = '01'");
+    auto w = con_proveedor();
+    ASSERT_TRUE(w);
+    escriba_linea(w, "1001", "1");
+    EXPECT_EQ(l(w, "DVCD_IVAPORC").asDecimal().toString(0), "19");
+    w->CDetalle->cancel();
+    h(w, "DVCO_DEC1818") = "S";
+    escriba_linea(w, "1001", "1");
+    EXPECT_TRUE(l(w, "DVCD_IVAPORC").asDecimal().isZero());
+    w->CDetalle->cancel();
+
+    escriba_linea(w, "3001", "1");
+    ASSERT_FALSE(l(w, "ARTI_COD").asString().isEmpty());
+    EXPECT_FALSE(w->CDetalle->tryPost());
+    EXPECT_EQ(guion.last(), Tfdevolcomp::kSinLote);
+    EXPECT_TRUE(w->CDetalle->isEditing());
+}
+
+// ---------------------------------------------------------------- the invoiced-article picker
+
+TEST_F(DevolcompTest, ThePickedInvoiceLineBecomesOneReturnLineAndAnEmptyListNone) {
+    factura("000505", {{"1001", "01", 2, 0, 100, 38}, {"1002", "01", 1, 0, 50, 0}});
+    auto w = con_proveedor();
+    ASSERT_TRUE(w);
+    enlace(w, "000505", false);
+    w->DBGridEh1->setFocus();
+    // What F9 hands over: the linked invoice.
+    fdmfact->id_factura = w->factura_id();
+    auto p = abra(s, new Tfartifact);
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(fdmfact->id_factura.isEmpty());
+    ASSERT_EQ(p->CArticfact->rowCount(), 2);
+    ASSERT_TRUE(p->CArticfact->locate("FCDE_ITEM", fb::Value(1)));
+    tecla(p->DBGridEh1, Qt::Key_F2);
+    EXPECT_FALSE(p);
+    // The return window, active again with its grid focused, takes the code once (the
+    // activation may already have run as the picker closed).
+    w->DBGridEh1->setFocus();
+    w->runActivation();
+    ASSERT_EQ(w->CDetalle->rowCount(), 1);
+    EXPECT_EQ(l(w, "ARTI_COD").asString(), "1001");
+    EXPECT_EQ(l(w, "DVCD_CANT").asDecimal().toString(0), "2");
+    EXPECT_TRUE(s.dm->articulo_elegido.isEmpty());
+    w->CDetalle->post();
+
+    // No linked invoice ("0"): an empty list, and picking hands back nothing.
+    fdmfact->id_factura = "0";
+    p = abra(s, new Tfartifact);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->CArticfact->rowCount(), 0);
+    p->seleccione();
+    EXPECT_TRUE(s.dm->articulo_elegido.isEmpty());
+    w->DBGridEh1->setFocus();
+    w->runActivation();
+    EXPECT_EQ(w->CDetalle->rowCount(), 1);
+}
+
+TEST_F(DevolcompTest, RetryRecoversTheUnsavedReturnAndRelinksItsInvoice) {
+    const int id = factura("000509", {{"1001", "01", 4, 0, 100, 76}});
+    db.exec("insert into devoluciones_compras (dvco_id, tido_cod, pref_pre, dvco_numero, dvco_fecha, terc_nit, bode_cod, "
+            "dvco_factura, dvco_factid) values (0, 24, '0000', '000088', current_date, ?, '01', '0000000509', ?)",
+            {QString::fromLatin1(kProveedor), id});
+    db.exec("insert into devoluciones_compras_det (dvco_id, dvcd_item, arti_cod, dvcd_codbar, bode_cod, dvcd_cant, "
+            "dvcd_unidad, dvcd_factor, dvcd_prunit, dvcd_total) values (0, 1, '1001', '1001', '01', 1, 'UNIDAD', 1, 100, 119)");
+    guion.answer(kit::dialogs::Answer::Retry);
+    auto w = abra_devolucion();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(guion.last(), Tfdevolcomp::kRecuperar);
+    EXPECT_EQ(w->factura_id(), QString::number(id));
+    EXPECT_EQ(w->ENumprov->text(), "P-77");
+    EXPECT_EQ(w->CDetalle->rowCount(), 1);
+    // The next line is item 2.
+    escriba_linea(w, "1001", "1");
+    EXPECT_EQ(l(w, "DVCD_ITEM").asInt(), 2);
+}
+
+// ---------------------------------------------------------------- the save
+
+TEST_F(DevolcompTest, NothingToSaveOrNoInterfaceWritesNothing) {
+    auto w = con_proveedor();
+    ASSERT_TRUE(w);
+    const QString generador = uno("select gen_id(gen_devoluciones_compras, 0) from rdb$database");
+    grabe(w);
+    EXPECT_EQ(guion.last(), Tfdevolcomp::kSinLineas);
+    factura("000506", {{"1001", "01", 2, 0, 100, 38}});
+    enlace(w, "000506");
+    ASSERT_EQ(w->CDetalle->rowCount(), 1);
+    db.exec("delete from interfaz_compras where tido_cod = 24");
+    grabe(w);
+    EXPECT_EQ(guion.last(), "No se han definido interfaces para el documento. No podrá grabar hasta no definirla.");
+    EXPECT_EQ(uno("select gen_id(gen_devoluciones_compras, 0) from rdb$database"), generador);
+    EXPECT_EQ(uno("select count(*) from devoluciones_compras"), "0");
+    EXPECT_EQ(w->CDetalle->rowCount(), 1);
+}
+
+TEST_F(DevolcompTest, SavedReturnMarksTheInvoiceMovesStockPostsAndPrints) {
+    const int fac = factura("000507", {{"1001", "01", 10, 0, 100, 190}});
+    auto w = con_proveedor();
+    ASSERT_TRUE(w);
+    h(w, "DVCO_SIMPLIFICADO") = "S";
+    enlace(w, "000507", false);
+    escriba_linea(w, "1001", "3");
+    w->CDetalle->post();
+    const QString numero = texto(w, "DVCO_NUMERO");
+    grabe(w);
+    const QString id = uno("select dvco_id from devoluciones_compras where dvco_numero = ?", {numero});
+    ASSERT_FALSE(id.isEmpty()) << guion.texts().join('|').toStdString();
+    auto cifra = [&](const char* sql, const fb::Value& v) { return db.scalar(QString::fromUtf8(sql), {v}).toDecimal().toString(2); };
+    EXPECT_EQ(cifra("select sum(dvcd_ivamonto) from devoluciones_compras_det where dvco_id = ?", id.toInt()), "0.00");
+    EXPECT_EQ(cifra("select count(*) from devoluciones_compras_det where dvco_id = ?", id.toInt()), "1.00");
+    EXPECT_EQ(cifra("select fcde_devuelto from facturas_compras_detalle where faco_id = ?", fac), "3.00");
+    EXPECT_EQ(cifra("select sum(mvar_cant) from movimiento_articulo where mvar_tipodoc = 24 and mvar_idref = ?", id.toInt()),
+              "-3.00");
+    EXPECT_EQ(uno("select count(*) from comprobante_encabezado where enco_tiporef = 24 and enco_idref = ?", {id.toInt()}),
+              "1");
+    EXPECT_TRUE(barra().contains("Tfimprdevolucionc")) << barra().toStdString();
+    EXPECT_EQ(h(w, "DVCO_ID").asInt(), 0);
+    EXPECT_EQ(w->CDetalle->rowCount(), 0);
+    EXPECT_EQ(w->factura_id(), "0");
+}
+
+TEST_F(DevolcompTest, ARefusedWriteKeepsTheReturnAndItsIdForTheNextTry) {
+    {
+        auto dueno = s.layout.attachCompany();
+        dueno->exec("create trigger t_prueba for devoluciones_compras_det before insert as begin "
+                    "if (exists(select 1 from configuracion where conf_propiedad = 'FALLA')) then new.bode_cod = null; end");
+    }
+    ajuste("PRUEBA", "PRUEBA", "FALLA", "SI");
+    factura("000510", {{"1001", "01", 4, 0, 100, 76}});
+    auto w = con_proveedor();
+    ASSERT_TRUE(w);
+    enlace(w, "000510");
+    ASSERT_EQ(w->CDetalle->rowCount(), 1);
+    grabe(w);
+    const int id = int(h(w, "DVCO_ID").asInt());
+    EXPECT_NE(id, 0);
+    EXPECT_FALSE(guion.texts().isEmpty());
+    EXPECT_EQ(uno("select count(*) from devoluciones_compras"), "0");
+    EXPECT_EQ(w->CDetalle->rowCount(), 1);
+    db.exec("delete from configuracion where conf_propiedad = 'FALLA'");
+    const QString generador = uno("select gen_id(gen_devoluciones_compras, 0) from rdb$database");
+    grabe(w);
+    EXPECT_EQ(uno("select gen_id(gen_devoluciones_compras, 0) from rdb$database"), generador);
+    EXPECT_EQ(uno("select count(*) from devoluciones_compras_det where dvco_id = ?", {id}), "1");
+}
+
+// ---------------------------------------------------------------- automatic application
+
+struct ApplicationTest : DevolcompTest {
+    int fac = 0;
+    Decimal neto;
+    // A return of 1 x 1001 at 100.00 against invoice 000508, "Aplicar inmediatamente"
+    // ticked; the invoice's total is set to the return's net plus `margen` before the save.
+    // Answers the stored return's id.
+    int devuelva(int margen, bool enlazar = true) {
+        if (!enlazar) ajuste("COMPRAS", "DEVOLUCIONES", "PERMITIR DEVOLVER ARTICULOS NO FACTURADOS", "SI");
+        fac = factura("000508", {{"1001", "01", 5, 0, 100, 95}});
+        auto w = con_proveedor();
+        if (!w) return 0;
+        if (enlazar) enlace(w, "000508", false);
+        escriba_linea(w, "1001", "1");
+        l(w, "DVCD_PRUNIT") = "100";
+        w->CDetalle->post();
+        neto = w->neto();
+        db.exec("update facturas_compra set faco_total = ? where faco_id = ?", {neto + Decimal(margen), fac});
+        w->CBAplicar->setChecked(true);
+        const QString numero = texto(w, "DVCO_NUMERO");
+        grabe(w);
+        return uno("select dvco_id from devoluciones_compras where dvco_numero = ?", {numero}).toInt();
+    }
+    QString aplicaciones() { return uno("select count(*) from aplicacion_provedor"); }
+    bool contabilizada(int id) {
+        return uno("select count(*) from comprobante_encabezado where enco_tiporef = 24 and enco_idref = ?", {id}) == "1";
+    }
+};
+
+TEST_F(ApplicationTest, ABalanceBelowTheReturnRefusesItAndTheSaveGoesOn) {
+    const int id = devuelva(-20);
+    ASSERT_NE(id, 0);
+    EXPECT_GT(neto, Decimal(20));
+    EXPECT_TRUE(guion.texts().contains(aplicacion_devolucion::kInsuficiente)) << guion.texts().join('|').toStdString();
+    EXPECT_EQ(aplicaciones(), "0");
+    EXPECT_TRUE(contabilizada(id));
+    EXPECT_TRUE(barra().contains("Tfimprdevolucionc"));
+}
+
+TEST_F(ApplicationTest, EnoughBalanceCrossesTheReturnWithTheInvoice) {
+    const int id = devuelva(50);
+    ASSERT_NE(id, 0);
+    ASSERT_EQ(aplicaciones(), "1") << guion.texts().join('|').toStdString();
+    EXPECT_NE(uno("select appr_id from aplicacion_provedor"), "0");
+    EXPECT_EQ(uno("select pref_pre || ':' || terc_nit || ':' || appr_conc from aplicacion_provedor"),
+              QStringLiteral("0000:900123456:APLICACION DEVOLUCION A COMPRA No.0000000508"));
+    const QString n = neto.toString(2);
+    EXPECT_EQ(uno("select list(appd_item || ':' || appd_tipodoc || ':' || appd_iddoc || ':' || appd_aplicado, ' ') from "
+                  "(select * from aplicacion_proveedor_detalle order by appd_item)"),
+              QStringLiteral("1:24:%1:-%2 2:21:%3:%2").arg(id).arg(n).arg(fac));
+    EXPECT_EQ(fdmcxp->id_doc(21, "0000", QDate::currentDate(), kProveedor, "000508"), fac);
+    EXPECT_EQ(fdmcxp->saldo_doc.toString(2), "50.00");
+    EXPECT_TRUE(contabilizada(id));
+}
+
+TEST_F(ApplicationTest, ThePrefixSettingTakesTheReturnsPrefixWithTheApplicationsNumber) {
+    ajuste("COMPRAS", "DEVOLUCIONES", "PREFIJO PARA APLICACIONES AUTOMATICAS IGUAL A PREFIJO DEVOLUCION", "SI");
+    db.exec("update prefijos set pref_activo = 'N' where tido_cod = 53");
+    db.exec("update or insert into prefijos (tido_cod, pref_pre, pref_actual, pref_activo) values (53, 'AP', '000031', 'S') "
+            "matching (tido_cod, pref_pre)");
+    ASSERT_NE(devuelva(50), 0);
+    EXPECT_EQ(uno("select pref_pre || ':' || appr_numero from aplicacion_provedor"), "0000:000031")
+        << guion.texts().join('|').toStdString();
+}
+
+TEST_F(ApplicationTest, WithoutAnApplicationsPrefixNothingIsAppliedAndTheReturnIsPosted) {
+    db.exec("update prefijos set pref_activo = 'N' where tido_cod = 53");
+    const int id = devuelva(50);
+    ASSERT_NE(id, 0);
+    EXPECT_TRUE(guion.texts().contains(aplicacion_devolucion::kSinPrefijo)) << guion.texts().join('|').toStdString();
+    EXPECT_EQ(aplicaciones(), "0");
+    EXPECT_TRUE(contabilizada(id));
+}
+
+TEST_F(ApplicationTest, WithoutALinkedInvoiceNothingHappensSilently) {
+    const int id = devuelva(50, false);
+    ASSERT_NE(id, 0);
+    EXPECT_FALSE(guion.texts().contains(aplicacion_devolucion::kInsuficiente));
+    EXPECT_FALSE(guion.texts().contains(aplicacion_devolucion::kSinPrefijo));
+    EXPECT_EQ(aplicaciones(), "0");
+}
+
+// ---------------------------------------------------------------- exit copy
+
+TEST_F(ApplicationTest, NoTargetNoCopyAndNoJournalRow) {
+    ajuste("INVENTARIO", "EXISTENCIAS", "REPLICAR MOVIMIENTOS DE INVENTARIO EN COMPAÑIA DE EXISTENCIAS", "SI");
+    ajuste("INVENTARIO", "EXISTENCIAS", "CODIGO COMPAÑIA CONSULTA EXISTENCIAS", "");
+    db.exec("update bodega set bode_replica = null");
+    ASSERT_NE(devuelva(50, false), 0);
+    EXPECT_EQ(uno("select count(*) from replica_articulo_estado"), "0");
+    EXPECT_EQ(uno("select count(*) from salidas"), "0");
+}
+
+TEST_F(ApplicationTest, ASavedReturnIsCopiedAsAnExitOfTheWarehousesReplica) {
+    ajuste("INVENTARIO", "EXISTENCIAS", "REPLICAR MOVIMIENTOS DE INVENTARIO EN COMPAÑIA DE EXISTENCIAS", "SI");
+    s.layout.addCompany("005");
+    db.exec("update bodega set bode_replica = '005', bode_prefsalrep = null where bode_cod = '01'");
+    auto stock = s.layout.attachCompany("005");
+    const int id = devuelva(50, false);
+    ASSERT_NE(id, 0);
+    const QString numero = uno("select dvco_numero from devoluciones_compras where dvco_id = ?", {id});
+    EXPECT_EQ(stock->scalar("select tido_cod || ':' || pref_pre || ':' || sali_conc || ':' || sali_tiporef || ':' || "
+                            "sali_idref from salidas").toString(),
+              QStringLiteral("12:0000:DC No.0000%1:24:%2").arg(numero).arg(id))
+        << guion.texts().join('|').toStdString();
+    EXPECT_EQ(stock->scalar("select sum(sade_cant) from salidas_detalle").toDecimal().toString(2), "1.00");
+    EXPECT_EQ(uno("select count(*) from replica_articulo_estado"), "0");
+}
+
+TEST_F(ApplicationTest, AnUnreachableTargetLeavesThePendingJournalRow) {
+    ajuste("INVENTARIO", "EXISTENCIAS", "REPLICAR MOVIMIENTOS DE INVENTARIO EN COMPAÑIA DE EXISTENCIAS", "SI");
+    db.exec("update bodega set bode_replica = '/no/existe/velmora.fdb' where bode_cod = '01'");
+    const int id = devuelva(50, false);
+    ASSERT_NE(id, 0);
+    EXPECT_TRUE(guion.texts().join('|').contains(QString::fromUtf8("No se pudo entablar la conexión con /no/existe/velmora.fdb")))
+        << guion.texts().join('|').toStdString();
+    EXPECT_EQ(uno("select rpae_tipo || ':' || rpae_cia from replica_articulo_estado"), "V:INV");
+    EXPECT_TRUE(contabilizada(id));
+}
+
+// ---------------------------------------------------------------- search and consultation
+
+struct ReturnRecordTest : DevolcompTest {
+    void SetUp() override {
+        DevolcompTest::SetUp();
+        s.principal->administrador = false;
+    }
+    void derecho(int opcion, bool si) {
+        db.exec("update or insert into acceso_usuario (user_cod, acus_modulo, acus_opcion, acus_si) values (?, 'COMPRAS', ?, ?) "
+                "matching (user_cod, acus_modulo, acus_opcion)",
+                {s.dm->usuario, opcion, QString::fromLatin1(si ? "S" : "N")});
+    }
+    // A stored return "0000" + its id on 6 digits, one line of 2 x 1001 at 10.00.
+    void devolucion(int id, const char* anulado = "N") {
+        db.exec("insert into devoluciones_compras (dvco_id, tido_cod, pref_pre, dvco_numero, dvco_fecha, terc_nit, bode_cod, "
+                "dvco_total, dvco_rtftemonto, dvco_anulado, dvco_aprobado, dvco_usuario) values (?, 24, '0000', ?, "
+                "current_date, ?, '01', 23.80, 0.50, 'N', 'N', ?)",
+                {id, QStringLiteral("%1").arg(id, 6, 10, QChar('0')), QString::fromLatin1(kProveedor), s.dm->usuario});
+        db.exec("insert into devoluciones_compras_det (dvco_id, dvcd_item, arti_cod, dvcd_codbar, bode_cod, dvcd_cant, "
+                "dvcd_unidad, dvcd_factor, dvcd_prunit, dvcd_ivaporc, dvcd_ivamonto, dvcd_total) values (?, 1, '1001', "
+                "'1001', '01', 2, 'UNIDAD', 1, 10, 19, 3.80, 23.80)",
+                {id});
+        if (QString::fromLatin1(anulado) == QLatin1String("S"))
+            db.exec("update devoluciones_compras set dvco_anulado = 'S' where dvco_id = ?", {id});
+    }
+    QString& entrega() { return *campos_id::campo(QStringLiteral("Tfdmfact.id_devolucion")); }
+};
+
+TEST_F(ReturnRecordTest, AUsedReturnIsRefusedNamingTheDocumentThatUsedIt) {
+    derecho(42, true);
+    devolucion(71);
+    const int fac = factura("000601", {{"1001", "01", 1, 0, 10, 0}});
+    db.exec("insert into consolidado_faltantes (cofa_cons, cofa_id, arti_cod, cofa_tipoori, cofa_idori, cofa_tipodes, "
+            "cofa_iddes, cofa_ok) values (-1, -1, '1001', 24, 71, 21, ?, 'S')", {fac});
+    auto w = abra(s, new Tfbuscdevolucionc);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(w->resultado->locate(w->campo_id, fb::Value(71)));
+    guion.yes();
+    tecla(w->DBGridEh1, Qt::Key_F3);
+    EXPECT_EQ(guion.texts().first(), QString::fromUtf8("Esta seguro de anular la devolución 0000000071?"));
+    const QString tipo = uno("select tido_nomlargo from tipo_documento where tido_cod = 21");
+    EXPECT_EQ(guion.last(),
+              QString::fromUtf8("No se puede anular la devolución ya que fue utilizada en: ") + tipo + " 0000000601");
+    EXPECT_EQ(uno("select dvco_anulado from devoluciones_compras where dvco_id = 71"), "N");
+}
+
+TEST_F(ReturnRecordTest, AnnulmentKeepsTheApplicationAndAnnulsTheExitCopy) {
+    ajuste("INVENTARIO", "EXISTENCIAS", "REPLICAR MOVIMIENTOS DE INVENTARIO EN COMPAÑIA DE EXISTENCIAS", "SI");
+    ajuste("INVENTARIO", "EXISTENCIAS", "CODIGO COMPAÑIA CONSULTA EXISTENCIAS", "005");
+    s.layout.addCompany("005");
+    auto stock = s.layout.attachCompany("005");
+    derecho(42, true);
+    devolucion(72);
+    db.exec("insert into aplicacion_provedor (appr_id, tido_cod, pref_pre, appr_numero, terc_nit, appr_fecha) "
+            "values (-8, 53, '0000', '000045', ?, current_date)", {QString::fromLatin1(kProveedor)});
+    db.exec("insert into aplicacion_proveedor_detalle (appr_id, appd_item, appd_tipodoc, appd_iddoc, appd_aplicado) "
+            "values (-8, 1, 24, 72, -23.30)");
+    // The copy as the save made it: the warehouse has no replica, the stock company's
+    // setting gave the target.
+    db.exec("update bodega set bode_replica = null where bode_cod = '01'");
+    stock->exec("insert into salidas (sali_id, tido_cod, pref_pre, bode_cod, sali_numero, sali_fecha, sali_conc, sali_refer) "
+                "values (5, 12, '0000', '01', '000072', current_date, 'DC No.0000000072', '0000000072')");
+    auto w = abra(s, new Tfbuscdevolucionc);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(w->resultado->locate(w->campo_id, fb::Value(72)));
+    guion.yes();
+    tecla(w->DBGridEh1, Qt::Key_F3);
+    EXPECT_EQ(uno("select dvco_anulado from devoluciones_compras where dvco_id = 72"), "S")
+        << guion.texts().join('|').toStdString();
+    EXPECT_EQ(uno("select appr_anulado from aplicacion_provedor where appr_id = -8"), "N");
+    EXPECT_EQ(stock->scalar("select sali_anulado from salidas where sali_id = 5").toString(), "S");
+    EXPECT_EQ(uno("select count(*) from replica_articulo_estado"), "0");
+}
+
+TEST_F(ReturnRecordTest, ApprovalByItsButtonOnlyAndWithoutTheRightTheSearchCloses) {
+    derecho(43, true);
+    devolucion(73);
+    auto w = abra(s, new Tfbuscdevolucionc);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(w->resultado->locate(w->campo_id, fb::Value(73)));
+    tecla(w->DBGridEh1, Qt::Key_F2);
+    EXPECT_TRUE(guion.texts().isEmpty());
+    EXPECT_EQ(uno("select dvco_aprobado from devoluciones_compras where dvco_id = 73"), "N");
+    guion.yes();
+    w->BAprobar->click();
+    EXPECT_EQ(guion.last(), QString::fromUtf8("Esta seguro de aprobar la devolución 0000000073?"));
+    EXPECT_EQ(uno("select dvco_aprobado from devoluciones_compras where dvco_id = 73"), "S");
+
+    devolucion(74);
+    derecho(43, false);
+    w->busque();
+    ASSERT_TRUE(w->resultado->locate(w->campo_id, fb::Value(74)));
+    w->BAprobar->click();
+    EXPECT_EQ(guion.last(), Tfprincipal::kRechazo1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(w);
+}
+
+TEST_F(ReturnRecordTest, TheMainWindowsEntryOpensTheSameSearch) {
+    derecho(41, true);
+    auto* w = ventanas::cree("Tfbuscdevolucion");
+    ASSERT_NE(qobject_cast<Tfbuscdevolucionc*>(w), nullptr);
+    delete w;
+}
+
+TEST_F(ReturnRecordTest, ConsultationWithTheSearchRightCopiesOnceAndPrintsStaying) {
+    derecho(41, true);
+    derecho(40, false);
+    ajuste("INVENTARIO", "EXISTENCIAS", "REPLICAR MOVIMIENTOS DE INVENTARIO EN COMPAÑIA DE EXISTENCIAS", "SI");
+    s.layout.addCompany("005");
+    db.exec("update bodega set bode_replica = '005', bode_prefsalrep = 'SR' where bode_cod = '01'");
+    auto stock = s.layout.attachCompany("005");
+    devolucion(75);
+    entrega() = "75";
+    auto w = abra(s, new Tfconsdevolcomp);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(entrega().isEmpty());
+    EXPECT_EQ(w->ESubtotal->text(), "20.00");
+    EXPECT_EQ(w->ENeto->text(), "23.30");
+    EXPECT_TRUE(w->anulado->isHidden());
+    ASSERT_FALSE(w->BReplicar->isHidden());
+    w->BReplicar->click();
+    w->BReplicar->click();
+    EXPECT_TRUE(guion.texts().isEmpty()) << guion.texts().join('|').toStdString();
+    EXPECT_EQ(stock->scalar("select count(*) from salidas where sali_tiporef = 24 and sali_idref = 75").toInt(), 1);
+    EXPECT_EQ(stock->scalar("select pref_pre || ':' || sali_conc || ':' || sali_refer from salidas").toString(),
+              "SR:DC No.0000000075:0000000075");
+    // The cost is the own company's average cost at the return's date.
+    const Decimal costo = fdmArt->costo_promedio("1001", "UNIDAD", QDate::currentDate());
+    EXPECT_GT(costo, Decimal(0));
+    EXPECT_EQ(stock->scalar("select sade_costo from salidas_detalle").toDecimal().toString(2), costo.toString(2));
+    EXPECT_EQ(stock->scalar("select sade_total from salidas_detalle").toDecimal().toString(2),
+              (Decimal(2) * costo).toString(2));
+    EXPECT_EQ(uno("select count(*) from replica_articulo_estado"), "0");
+    // F2 prints (none here: the status bar says so) and the window stays.
+    tecla(w->DBGridEh1, Qt::Key_F2);
+    EXPECT_TRUE(w);
+    EXPECT_TRUE(barra().contains("Tfimprdevolucionc"));
+}
+
+TEST_F(ReturnRecordTest, AnAnnulledReturnShowsItsReasonWithoutVoucherOrCopyAndAnUnknownOneCloses) {
+    derecho(41, true);
+    ajuste("INVENTARIO", "EXISTENCIAS", "REPLICAR MOVIMIENTOS DE INVENTARIO EN COMPAÑIA DE EXISTENCIAS", "SI");
+    devolucion(76, "S");
+    entrega() = "76";
+    auto w = abra(s, new Tfconsdevolcomp);
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(w->anulado->isHidden());
+    EXPECT_TRUE(w->LRazon->text().contains(s.dm->usuario)) << w->LRazon->text().toStdString();
+    EXPECT_FALSE(w->BContabilidad->isEnabled());
+    EXPECT_TRUE(w->BReplicar->isHidden());
+
+    entrega() = "999";
+    auto n = abra(s, new Tfconsdevolcomp);
+    EXPECT_EQ(guion.last(), QString::fromUtf8("No se encontró la devolución indicada."));
+    EXPECT_FALSE(n);
+    EXPECT_TRUE(entrega().isEmpty());
+}
+
+} // namespace
