@@ -27,4 +27,16 @@ void replique(int lista, const QString& clave, const std::vector<Precio>& precio
     replicacion::replique(u'P', clave, replicacion::sentencias(std::move(sentencias)), opciones);
 }
 
+void rotulos(const QStringList& articulos) {
+    fb::Transaction tr(fdm->Velmora);
+    fdm->Velmora.exec(tr, L("DELETE FROM ARTICULOS_REPORTE"));
+    fb::Statement st(fdm->Velmora, L("INSERT INTO ARTICULOS_REPORTE (ARTI_COD, ARRE_ORDEN) VALUES (?, ?)"));
+    for (int i = 0; i < articulos.size(); ++i) {
+        st.bind(0, articulos[i]);
+        st.bind(1, i + 1);
+        st.execute(tr);
+    }
+    tr.commit();
+}
+
 }  // namespace revision_precios

@@ -6,6 +6,7 @@
 #include "platform/fb/firebird.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -31,5 +32,9 @@ std::function<bool(const ds::ClientDataset& compania)> companias_de_lista(int li
 // transaction per company), journaled as kind "P" under `clave`; the narrowing holds for
 // this replication only.
 void replique(int lista, const QString& clave, const std::vector<Precio>& precios, QLabel* panel = nullptr);
+
+// The label list of this connection (ARTICULOS_REPORTE) becomes exactly `articulos`, in
+// their order, in one transaction.
+void rotulos(const QStringList& articulos);
 
 }  // namespace revision_precios

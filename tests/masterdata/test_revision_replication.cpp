@@ -1,5 +1,5 @@
 // The new prices of a price revision in the related companies of its list's branch
-// (embedded company databases beside the session's company).
+// (embedded company databases beside the session's company), and its label list.
 
 #include "support.h"
 
@@ -63,6 +63,19 @@ TEST_F(RevisionReplicationTest, ListOfABranchReachesBranchZeroAndItsOwnOnly) {
     EXPECT_EQ(precios("002"), "1001=150.00 1002=275.50");
     EXPECT_EQ(precios("003"), "1001=1.00 1002=1.00");
     EXPECT_TRUE(r.diario().isEmpty());
+}
+
+TEST_F(RevisionReplicationTest, LabelListIsReplacedByTheRevisionsArticles) {
+    auto lista = [&] {
+        QStringList out;
+        fb::Statement st(db, QStringLiteral("select arti_cod from articulos_reporte order by arre_orden"));
+        st.execute();
+        while (st.next()) out << st.value(0).toString();
+        return out;
+    };
+    revision_precios::rotulos({QStringLiteral("1001"), QStringLiteral("1002"), QStringLiteral("1003")});
+    revision_precios::rotulos({QStringLiteral("1002"), QStringLiteral("O'Neil")});
+    EXPECT_EQ(lista(), (QStringList{"1002", "O'Neil"}));
 }
 
 } // namespace
