@@ -5,6 +5,9 @@
 #include "platform/ds/dataset.h"
 #include "shell/fdm.h"
 
+#include <QCoreApplication>
+#include <QLabel>
+
 namespace revision_precios {
 
 std::function<bool(const ds::ClientDataset&)> companias_de_lista(int lista) {
@@ -15,16 +18,25 @@ std::function<bool(const ds::ClientDataset&)> companias_de_lista(int lista) {
     };
 }
 
-void replique(int lista, const QString& clave, const std::vector<Precio>& precios, QLabel* panel) {
-    std::vector<replicacion::Sentencia> sentencias;
-    sentencias.reserve(precios.size());
-    for (const Precio& p : precios)
-        sentencias.push_back({L("UPDATE PRECIOS_ARTICULO SET PRAR_FIJO = ? WHERE ARTI_COD = ? AND LIPR_COD = ?"),
-                              {p.nuevo, p.articulo, lista}});
+void replique(int lista, const QString& clave, const std::vector<Precio>& precios, QLabel* panel, bool por_articulo) {
     replicacion::Opciones opciones;
     opciones.incluya = companias_de_lista(lista);
     opciones.panel = panel;
-    replicacion::replique(u'P', clave, replicacion::sentencias(std::move(sentencias)), opciones);
+    replicacion::Carga carga = [lista, precios, panel, por_articulo](fb::Database& destino, fb::Transaction& tr) {
+        fb::Statement st(destino, L("UPDATE PRECIOS_ARTICULO SET PRAR_FIJO = ? WHERE ARTI_COD = ? AND LIPR_COD = ?"));
+        for (const Precio& p : precios) {
+            if (por_articulo && panel) {
+                panel->setText(L("Actualizando artículo ") + p.articulo + L(" en la compañia ") +
+                               replicacion::compania_actual() + L(" ..."));
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            }
+            st.bind(0, p.nuevo);
+            st.bind(1, p.articulo);
+            st.bind(2, lista);
+            st.execute(tr);
+        }
+    };
+    replicacion::replique(u'P', clave, carga, opciones);
 }
 
 void rotulos(const QStringList& articulos) {

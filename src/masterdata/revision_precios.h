@@ -30,8 +30,10 @@ std::function<bool(const ds::ClientDataset& compania)> companias_de_lista(int li
 
 // Writes each price into PRAR_FIJO of list `lista` in every one of those companies (one
 // transaction per company), journaled as kind "P" under `clave`; the narrowing holds for
-// this replication only.
-void replique(int lista, const QString& clave, const std::vector<Precio>& precios, QLabel* panel = nullptr);
+// this replication only. With `por_articulo` the panel names each article as it is written
+// ("Actualizando artículo " + code + " en la compañia " + name + " ...").
+void replique(int lista, const QString& clave, const std::vector<Precio>& precios, QLabel* panel = nullptr,
+              bool por_articulo = false);
 
 // The label list of this connection (ARTICULOS_REPORTE) becomes exactly `articulos`, in
 // their order, in one transaction.

@@ -36,9 +36,9 @@ Hecho anule(const Clase& c, const Documento& d, const QString& razon, QWidget* v
             return Hecho::Nada;
         hecho = Hecho::Eliminado;
     } else {
-        if (!kit::dialogs::ask(L("Esta seguro de anular la ") + c.sustantivo + documento + u'?', ventana))
-            return Hecho::Nada;
-        const QString usado = uso(c.tipo, d.id);
+        const QString pregunta = c.pregunta_anular.isEmpty() ? L("Esta seguro de anular la ") + c.sustantivo : c.pregunta_anular;
+        if (!kit::dialogs::ask(pregunta + documento + u'?', ventana)) return Hecho::Nada;
+        const QString usado = c.prueba_uso ? uso(c.tipo, d.id) : QString();
         if (!usado.isEmpty()) {
             if (!c.sustantivo_uso.isEmpty())
                 kit::dialogs::information(L("No se puede anular la ") + c.sustantivo_uso + L(" ya que fue utilizada en: ") +

@@ -35,6 +35,10 @@ struct Clase {
     QString tabla, campo_id, campo_anulado, campo_usuario;   // FACTURAS_COMPRA, FACO_ID, ...
     QString sustantivo;       // in the confirmations: "FACTURA ", "orden de compra "
     QString sustantivo_uso;   // in the use refusal: "factura"; empty: a used document is left silently
+    // The annulment question before the prefix and number, when a kind words it its own
+    // way (empty: "Esta seguro de anular la " + sustantivo).
+    QString pregunta_anular;
+    bool prueba_uso = true;   // false: a kind no other document takes from
     // The kind's check after the use test (may ask): false stops; statements added run in
     // the annulment's transaction.
     std::function<bool(int id, std::vector<Sentencia>& extra, QWidget* ventana)> verifique;
