@@ -27,6 +27,10 @@ namespace {
 constexpr int kLineas = 10000;
 constexpr int kRondas = 5;
 
+// CPU time of the last save (the embedded engine works in this thread): less moved by
+// other work on the machine than the elapsed time.
+double cpu_ultimo = 0;
+
 QString articulo(int i) { return QStringLiteral("R%1").arg(i, 6, 10, QChar(u'0')); }
 
 void prepare(fb::Database& db) {
@@ -55,6 +59,7 @@ double datasets(fb::Database& db, int id, int r) {
     cab.open();
     QElapsedTimer t;
     t.start();
+    const double c0 = bench::cpu_ms();
     cab.append();
     cab.field("RVPR_ID") = id;
     cab.field("RVPR_PREF") = QStringLiteral("RB");
@@ -80,6 +85,7 @@ double datasets(fb::Database& db, int id, int r) {
         det.post();
     }
     if (cab.applyUpdates(0) != 0) return -1;
+    cpu_ultimo = bench::cpu_ms() - c0;
     return ms(t);
 }
 
@@ -87,6 +93,7 @@ double datasets(fb::Database& db, int id, int r) {
 double directo(fb::Database& db, int id, int r) {
     QElapsedTimer t;
     t.start();
+    const double c0 = bench::cpu_ms();
     fb::Transaction tr(db);
     db.exec(tr, QStringLiteral("INSERT INTO REVISION_PRECIOS (RVPR_ID, RVPR_PREF, RVPR_NUMERO, RVPR_FECHA, RVPR_LISTA, "
                                "RVPR_CONFIRMA, RVPR_ANULADO, RVPR_NUMOK) VALUES (?, 'RB', '000001', ?, 1, 'S', 'N', 'N')"),
@@ -103,6 +110,7 @@ double directo(fb::Database& db, int id, int r) {
         st.execute(tr);
     }
     tr.commit();
+    cpu_ultimo = bench::cpu_ms() - c0;
     return ms(t);
 }
 
@@ -129,7 +137,7 @@ int main(int argc, char** argv) {
     db.attach(fb::ConnectParams{base, "SYSDBA", "masterkey", {}});
     prepare(db);
 
-    std::vector<double> nuestro, base_ms;
+    std::vector<double> nuestro, base_ms, nuestro_cpu, base_cpu;
     int id = 1;
     for (int k = 0; k < kRondas; ++k) {
         // Alternate which side runs first; each save writes new prices.
@@ -143,11 +151,13 @@ int main(int argc, char** argv) {
                 return 1;
             }
             (es_ds ? nuestro : base_ms).push_back(x);
+            (es_ds ? nuestro_cpu : base_cpu).push_back(cpu_ultimo);
         }
     }
     const double a = median(nuestro), b = median(base_ms);
     summary("revision_precios_save_ms", a, "ms", "-");
     summary("revision_precios_save_direct_ms", b, "ms", "-");
     summary("revision_precios_save_ratio", a / b, "x", "<=1.3");
+    summary("revision_precios_save_cpu_ratio", median(nuestro_cpu) / median(base_cpu), "x", "-");
     return 0;
 }
