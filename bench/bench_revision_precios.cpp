@@ -98,15 +98,14 @@ double directo(fb::Database& db, int id, int r) {
     db.exec(tr, QStringLiteral("INSERT INTO REVISION_PRECIOS (RVPR_ID, RVPR_PREF, RVPR_NUMERO, RVPR_FECHA, RVPR_LISTA, "
                                "RVPR_CONFIRMA, RVPR_ANULADO, RVPR_NUMOK) VALUES (?, 'RB', '000001', ?, 1, 'S', 'N', 'N')"),
             {id, QDate::currentDate()});
+    // Every value bound, as the datasets bind them.
     fb::Statement st(db, QStringLiteral("INSERT INTO REVPRECIOS_DETALLE (RVPR_ID, RVPD_ITEM, ARTI_COD, RVPD_DESC, "
                                         "RVPD_UNIDAD, RVPD_PRVIEJO, RVPR_PRNUEVO, RVPD_COSTO, RVPD_PORC, RPVD_SUGERIDO, "
-                                        "RVPR_ANULADO) VALUES (?, ?, ?, 'Articulo de prueba', 'UND', 1000, ?, 800, 20, "
-                                        "1000, 'N')"));
+                                        "RVPR_ANULADO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (int i = 1; i <= kLineas; ++i) {
-        st.bind(0, id);
-        st.bind(1, i);
-        st.bind(2, articulo(i));
-        st.bind(3, precio(r, i));
+        const std::vector<fb::Value> fila{id,   i,   articulo(i), QStringLiteral("Articulo de prueba"), QStringLiteral("UND"),
+                                          1000, precio(r, i), 800, 20, 1000, QStringLiteral("N")};
+        for (size_t c = 0; c < fila.size(); ++c) st.bind(int(c), fila[c]);
         st.execute(tr);
     }
     tr.commit();

@@ -668,15 +668,7 @@ void Tfbuscrevision::continue_razon() {
 }
 
 void Tfbuscrevision::anule_con(const QString& razon) {
-    anulacion::Clase c;
-    c.tipo = kTipo;
-    c.tabla = QStringLiteral("REVISION_PRECIOS");
-    c.campo_id = QStringLiteral("RVPR_ID");
-    c.campo_anulado = QStringLiteral("RVPR_ANULADO");
-    c.campo_usuario = QStringLiteral("RVPR_USUARIO");
-    c.sustantivo = L("Revisión ");
-    c.pregunta_anular = kAnular;
-    c.prueba_uso = false;
+    const anulacion::Clase c = anulacion::revision_precios(kAnular);
     const anulacion::Documento d{actual(QStringLiteral("RVPR_ID")).toInt(), actual(QStringLiteral("RVPR_PREF")),
                                  actual(QStringLiteral("RVPR_NUMERO")), actual(QStringLiteral("RVPR_ANULADO"))};
     if (anulacion::anule(c, d, razon, this) != anulacion::Hecho::Nada) relea(QStringLiteral("RVPR_ID"));

@@ -107,4 +107,17 @@ Clase orden_compra() {
     return c;
 }
 
+Clase revision_precios(const QString& pregunta) {
+    Clase c;
+    c.tipo = 39;
+    c.tabla = QStringLiteral("REVISION_PRECIOS");
+    c.campo_id = QStringLiteral("RVPR_ID");
+    c.campo_anulado = QStringLiteral("RVPR_ANULADO");
+    c.campo_usuario = QStringLiteral("RVPR_USUARIO");
+    c.sustantivo = L("Revisión ");
+    c.pregunta_anular = pregunta;
+    c.prueba_uso = false;
+    return c;
+}
+
 } // namespace anulacion

@@ -64,5 +64,8 @@ bool oferta_egreso(int id, std::vector<Sentencia>& extra, QWidget* ventana);
 // The purchase invoice (type 21) and the purchase order (type 23).
 Clase factura_compra(bool replica);
 Clase orden_compra();
+// The price revision (type 39): asked with `pregunta` before its prefix and number, no
+// use test.
+Clase revision_precios(const QString& pregunta);
 
 } // namespace anulacion
