@@ -20,6 +20,8 @@ namespace {
 const QString kModulo = QStringLiteral("INVENTARIO");
 const QString kCategoria = QStringLiteral("ARTICULOS");
 
+QString compania_actual_;   // name of the company a payload is writing
+
 struct Compania {
     QString codigo, nombre, servidor;
 };
@@ -102,6 +104,8 @@ bool inmediata() {
                == QLatin1String("INMEDIATA");
 }
 
+QString compania_actual() { return compania_actual_; }
+
 void replique(QChar tipo, const QString& clave, const Carga& carga, const Opciones& opciones) {
     replique(tipo, std::vector<Clave>{{clave, carga}}, opciones);
 }
@@ -153,11 +157,17 @@ void replique(QChar tipo, const std::vector<Clave>& claves, const Opciones& opci
         Escritura escritura(destino, opciones.panel, opciones.panel_con_codigo ? c.codigo : c.nombre);
         for (size_t i = 0; i < claves.size(); ++i) {
             try {
+                compania_actual_ = c.nombre;
                 fb::Transaction tr(destino);
                 claves[i].carga(destino, tr);
                 tr.commit();
+                compania_actual_.clear();
             } catch (const Omitida&) {
+                compania_actual_.clear();
                 continue;
+            } catch (...) {
+                compania_actual_.clear();
+                throw;
             }
             fdm->Velmora.exec(L("delete from replica_articulo_estado where rpae_id = ?"), {ids[i]});
         }

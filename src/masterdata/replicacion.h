@@ -76,6 +76,8 @@ bool replica_articulos();
 bool inmediata();
 
 // The protocol above, for every related company (or those opciones.incluya keeps).
+// While a payload runs, compania_actual() is the name of the company it writes.
+QString compania_actual();
 void replique(QChar tipo, const QString& clave, const Carga& carga, const Opciones& opciones = {});
 
 // A change of several keys (the articles of a document): each company gets one pending

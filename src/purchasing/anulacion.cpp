@@ -37,9 +37,9 @@ Hecho anule(const Clase& c, const Documento& d, const QString& razon, QWidget* v
             return Hecho::Nada;
         hecho = Hecho::Eliminado;
     } else {
-        if (!kit::dialogs::ask(L("Esta seguro de anular la ") + c.sustantivo + documento + u'?', ventana))
-            return Hecho::Nada;
-        const QString usado = c.usado ? c.usado(d.id) : uso(c.tipo, d.id);
+        const QString pregunta = c.pregunta_anular.isEmpty() ? L("Esta seguro de anular la ") + c.sustantivo : c.pregunta_anular;
+        if (!kit::dialogs::ask(pregunta + documento + u'?', ventana)) return Hecho::Nada;
+        const QString usado = !c.prueba_uso ? QString() : c.usado ? c.usado(d.id) : uso(c.tipo, d.id);
         if (!usado.isEmpty()) {
             if (!c.sustantivo_uso.isEmpty())
                 kit::dialogs::information(L("No se puede anular la ") + c.sustantivo_uso + L(" ya que fue utilizada en: ") +
@@ -142,6 +142,19 @@ Clase devolucion_compra(bool replica) {
         return f[2].toString() + u' ' + fdm->num_documento(int(f[0].toInt()), int(f[1].toInt()));
     };
     if (replica) c.anule_copia = [](int id) { copia_existencias::anule_salida_devolucion(id); };
+    return c;
+}
+
+Clase revision_precios(const QString& pregunta) {
+    Clase c;
+    c.tipo = 39;
+    c.tabla = QStringLiteral("REVISION_PRECIOS");
+    c.campo_id = QStringLiteral("RVPR_ID");
+    c.campo_anulado = QStringLiteral("RVPR_ANULADO");
+    c.campo_usuario = QStringLiteral("RVPR_USUARIO");
+    c.sustantivo = L("Revisión ");
+    c.pregunta_anular = pregunta;
+    c.prueba_uso = false;
     return c;
 }
 

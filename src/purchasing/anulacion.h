@@ -39,6 +39,10 @@ struct Clase {
     // The kind's own use test: the using document as the refusal names it ("" unused);
     // unset: a row taking a crossed quantity, named by its type's long name.
     std::function<QString(int id)> usado;
+    // The annulment question before the prefix and number, when a kind words it its own
+    // way (empty: "Esta seguro de anular la " + sustantivo).
+    QString pregunta_anular;
+    bool prueba_uso = true;   // false: a kind no other document takes from
     // The kind's check after the use test (may ask): false stops; statements added run in
     // the annulment's transaction.
     std::function<bool(int id, std::vector<Sentencia>& extra, QWidget* ventana)> verifique;
@@ -70,5 +74,8 @@ Clase remision_proveedor(bool replica);
 // takes from it, named by the using type's long name and its prefix and number; its exit
 // copy annulled when `replica`. Its supplier application is left in force.
 Clase devolucion_compra(bool replica);
+// The price revision (type 39): asked with `pregunta` before its prefix and number, no
+// use test.
+Clase revision_precios(const QString& pregunta);
 
 } // namespace anulacion

@@ -12,10 +12,6 @@
 #include <QFormLayout>
 #include <QLabel>
 
-namespace {
-constexpr int kLargoRazon = 255;
-} // namespace
-
 TMarcoBuscaCompra::TMarcoBuscaCompra(QWidget* parent, const QString& nombre, const QString& titulo, int tipo_)
     : TMarcoBusqueda(parent, nombre, titulo), tipo(tipo_) {
     antes_de_buscar = [this] {
@@ -62,40 +58,14 @@ kit::Grid* TMarcoBuscaCompra::lista(const QString& base, const QString& archivo)
 }
 
 void TMarcoBuscaCompra::panel_razon() {
-    PRazon = new QFrame(this);
-    PRazon->setObjectName(QStringLiteral("PRazon"));
-    PRazon->setFrameShape(QFrame::StyledPanel);
-    auto* caja = new QVBoxLayout(PRazon);
-    caja->addWidget(new QLabel(L("Indique la razon por la cual está anulando este documento :"), PRazon));
-    MRazon = new QPlainTextEdit(PRazon);
-    MRazon->setObjectName(QStringLiteral("MRazon"));
-    MRazon->setMaximumHeight(60);
-    MRazon->installEventFilter(this);
-    connect(MRazon, &QPlainTextEdit::textChanged, this, [this] {
-        const QString t = MRazon->toPlainText();
-        if (t.size() <= kLargoRazon) return;
-        MRazon->setPlainText(t.left(kLargoRazon));
-        MRazon->moveCursor(QTextCursor::End);
-    });
-    caja->addWidget(MRazon);
-    BContinuar = new QPushButton(L("F5:Continuar"), PRazon);
-    BContinuar->setObjectName(QStringLiteral("BContinuar"));
-    BContinuar->setAutoDefault(false);
+    auto* panel = new PanelRazon(this);
+    PRazon = panel;
+    MRazon = panel->MRazon;
+    BContinuar = panel->BContinuar;
     connect(BContinuar, &QPushButton::clicked, this, [this] { continue_razon(); });
-    caja->addWidget(BContinuar, 0, Qt::AlignRight);
-    PRazon->hide();
     // Over the list.
     const int donde = cuerpo()->indexOf(DBGridEh1);
     cuerpo()->insertWidget(donde < 0 ? cuerpo()->count() : donde, PRazon);
-}
-
-bool TMarcoBuscaCompra::eventFilter(QObject* o, QEvent* e) {
-    // One paragraph: Enter breaks no line in the reason.
-    if (o == MRazon && e->type() == QEvent::KeyPress) {
-        const int k = static_cast<QKeyEvent*>(e)->key();
-        if (k == Qt::Key_Return || k == Qt::Key_Enter) return true;
-    }
-    return TMarcoBusqueda::eventFilter(o, e);
 }
 
 bool TMarcoBuscaCompra::keyPreview(QKeyEvent* e) {
@@ -180,12 +150,9 @@ bool TMarcoBuscaCompra::hecho(acciones_busqueda::Resultado r) {
 }
 
 void TMarcoBuscaCompra::anule(const anulacion::Clase& clase) {
-    if (fdm->configuracion(L("GENERAL"), L("GENERAL"), L("ESTABLECER CONTROL DEL PORQUE SE ANULAN LOS DOCUMENTOS"))
-            .trimmed() == QLatin1String("SI")) {
+    if (PanelRazon::requerida()) {
         clase_ = clase;
-        MRazon->clear();
-        PRazon->show();
-        MRazon->setFocus();
+        static_cast<PanelRazon*>(PRazon)->muestre();
         return;
     }
     acciones([&] {

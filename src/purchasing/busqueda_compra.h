@@ -22,6 +22,7 @@
 
 #include "purchasing/acciones_busqueda.h"
 #include "purchasing/anulacion.h"
+#include "purchasing/panel_razon.h"
 #include "shell/marcos.h"
 
 #include <QFrame>
@@ -72,11 +73,9 @@ public:
     // `clase` (nothing without a current document).
     void abra_documento(const QString& clase);
 
-    static inline const QString kRazon =
-        QStringLiteral("Debera ingresar una razon por la cual esta anulando/eliminando el documento. Intentelo de nuevo.");
+    static inline const QString& kRazon = PanelRazon::kRazon;
 
 protected:
-    bool eventFilter(QObject* o, QEvent* e) override;
     // Enter in the search text searches in the "&Buscar" order.
     bool keyPreview(QKeyEvent* e) override;
 

@@ -16,13 +16,15 @@ Tfdmfact::Tfdmfact(QObject* parent) : QObject(parent),
           {"id_cierre_operdia", &id_cierre_operdia},
           {"id_reabastecimiento", &id_reabastecimiento},
           {"negocio_elegido", &negocio_elegido},
-          {"ruta_elegida", &ruta_elegida}
+          {"ruta_elegida", &ruta_elegida},
+          {"id_revision_impr", &id_revision_impr}
       }) {
     setObjectName(QStringLiteral("fdmfact"));
     for (auto [sp, nombre, procedimiento] :
          {std::tuple{&SFormulaprec, "SFormulaprec", "FORMULA_PRECIOS"},
           std::tuple{&SCambiaprec, "SCambiaprec", "CAMBIO_PRECIOS"},
-          std::tuple{&SCopialista, "SCopialista", "COPIA_LISTA_PRECIOS"}}) {
+          std::tuple{&SCopialista, "SCopialista", "COPIA_LISTA_PRECIOS"},
+          std::tuple{&SRevprecio, "SRevprecio", "CAMBIE_ID_REVPRECIO"}}) {
         *sp = new ds::StoredProc(this, QString::fromLatin1(nombre));
         (*sp)->setDatabase(fdm ? &fdm->Velmora : nullptr);   // the main data module comes first
         (*sp)->setProcedureName(QString::fromLatin1(procedimiento));

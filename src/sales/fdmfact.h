@@ -40,6 +40,9 @@ public:
     // ---- hand-off fields
     // The price revision whose articles the label print prints ("" = an article range).
     QString id_revision_precios;
+    // The price revision the revision print prints (registered as
+    // "Tfdmfact.id_revision_impr").
+    QString id_revision_impr;
 
     // ---- whole-list price procedures on the company database (values by name):
     // FORMULA_PRECIOS (ORIGEN, DESTINO, OPER, VALOR, DECIMALES, IVA and the twelve range
@@ -47,6 +50,8 @@ public:
     ds::StoredProc* SFormulaprec = nullptr;
     ds::StoredProc* SCambiaprec = nullptr;
     ds::StoredProc* SCopialista = nullptr;
+    // CAMBIE_ID_REVPRECIO: the id of a price revision at its first save (output ID).
+    ds::StoredProc* SRevprecio = nullptr;
 
     // ---- datasets the windows' client datasets stand on
     ds::ClientDataset* TRutas = nullptr;   // RUTAS_ENTREGA by code

@@ -43,6 +43,7 @@ constexpr TipoDoc kTipos[] = {
     {35, "COTIZACIONES", "COTI_ID", "PREF_PRE", "COTI_NUMERO", "Tfdmfact.id_cotizacion", true, true, true, false},
     {37, "RUTERO", "RUTE_ID", "PREF_PRE", "RUTE_NUMERO", "", true, false, false, false},
     {38, "RUTERO", "RUTE_ID", "PREF_PRE", "RUTE_NUMERO", "", true, false, false, false},
+    {39, "REVISION_PRECIOS", "RVPR_ID", "RVPR_PREF", "RVPR_NUMERO", "", true, true, true, false},
     {41, "NOTAS_DEBITO_CLIENTES", "NDCL_ID", "PREF_PRE", "NDCL_NUMERO", "Tfdmcar.id_nota_debito", true, true, true, false},
     {42, "NOTAS_CREDITO_CLIENTES", "NCCL_ID", "PREF_PRE", "NCCL_NUMERO", "Tfdmcar.id_nota_credito", true, true, true, false},
     {43, "APLICACION_CLIENTE", "APCL_ID", "PREF_PRE", "APCL_NUMERO", "Tfdmcar.id_aplicacion", true, true, true, false},

@@ -621,9 +621,13 @@ bool TMarcoCaptura::recupere_documento(const QString& pregunta, const QString& t
     }
     switch (kit::dialogs::abortRetry(pregunta, this)) {
     case kit::dialogs::Answer::Abort: {
-        // Table and column names are the window's own constants; the id is bound.
-        fdm->Velmora.exec(QStringLiteral("delete from %1 where %2 = ?").arg(tabla_lineas, campo_id), {0});
-        fdm->Velmora.exec(QStringLiteral("delete from %1 where %2 = ?").arg(tabla, campo_id), {0});
+        if (al_abortar) {
+            al_abortar();
+        } else {
+            // Table and column names are the window's own constants; the id is bound.
+            fdm->Velmora.exec(QStringLiteral("delete from %1 where %2 = ?").arg(tabla_lineas, campo_id), {0});
+            fdm->Velmora.exec(QStringLiteral("delete from %1 where %2 = ?").arg(tabla, campo_id), {0});
+        }
         maestro->close();
         maestro->open();
         nuevo_documento();

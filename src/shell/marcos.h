@@ -297,6 +297,9 @@ public:
     // `tabla_lineas` and `tabla` (by `campo_id`) and starts a new document; Retry puts that document in edit; closing the box
     // otherwise leaves it shown. True when a document was recovered.
     bool recupere_documento(const QString& pregunta, const QString& tabla, const QString& tabla_lineas);
+    // A kind that keeps an abandoned document (annulled under an id of its own, say) sets
+    // this: Abort runs it in place of the deletions, then starts a new document.
+    std::function<void()> al_abortar;
 
     // ---- activation hand-offs (each runs only when its field names a field)
     kit::Grid* rejilla_lineas = nullptr;     // the lines grid, for "it had the focus"
