@@ -962,7 +962,7 @@ void Tfremiprov::traiga_documento(int tipo, const QString& texto) {
         kit::dialogs::information(consolidacion::mensaje_usada(tipo), this);
         return;
     }
-    edite();
+    edite_cabecera();
     const char* obs = tipo == 21 ? "FACO_OBS" : tipo == 23 ? "ORDC_OBS" : "COPR_OBS";
     CFactura->field(C("REPR_OBS")) = fuente->valor(C(obs));
     if (tipo != 25) id_fuente_ = QString::number(fuente->id);
@@ -975,7 +975,7 @@ void Tfremiprov::traiga_documento(int tipo, const QString& texto) {
         calcule_totales();
     }
     const int corrida = consolidacion::nueva_corrida(kTipo, {{tipo, fuente->id}});
-    edite();
+    edite_cabecera();
     CFactura->field(C("REPR_CONSOLIDA")) = corrida;
     if (tipo == 23 && cfg_.verificar_orden) return;   // the order's lines follow the scanned codes
     const QString bodega = tipo != 25 ? bodega_a_traer() : QString();
@@ -1063,7 +1063,7 @@ void Tfremiprov::consolide(int tipo) {
             borre_lineas();
             calcule_totales();
         }
-        edite();
+        edite_cabecera();
         CFactura->field(C("REPR_CONSOLIDA")) = corrida;
         traer_orden_ = false;
         for (const char* c : {"REPR_ORDEN", "REPR_FACTURA", "REPR_COTIZACI"}) CFactura->field(C(c)).clear();
@@ -1080,7 +1080,7 @@ void Tfremiprov::consolide(int tipo) {
         }
         calcule_totales();
     } else if (r == kUnDocumento) {
-        edite();
+        edite_cabecera();
         if (tipo == 23) traer_orden_ = true;
         else if (tipo == 21) traer_orden_ = false;
         CFactura->field(referencia) = fdm->documentos_elegidos;
