@@ -32,7 +32,8 @@ Hecho anule(const Clase& c, const Documento& d, const QString& razon, QWidget* v
     Hecho hecho;
     if (d.anulado != QLatin1String("N")) {
         if (!fprincipal || !fprincipal->administrador) return Hecho::Nada;
-        if (!kit::dialogs::ask(L("Esta seguro de eliminar completamente la ") + c.sustantivo + documento + u'?', ventana))
+        if (!kit::dialogs::ask(L("Esta seguro de eliminar completamente la ") +
+                                   (c.sustantivo_eliminar.isEmpty() ? c.sustantivo : c.sustantivo_eliminar) + documento + u'?', ventana))
             return Hecho::Nada;
         hecho = Hecho::Eliminado;
     } else {
@@ -104,6 +105,18 @@ Clase orden_compra() {
     c.campo_anulado = QStringLiteral("ORDC_ANULADO");
     c.campo_usuario = QStringLiteral("ORDC_USUARIO");
     c.sustantivo = QStringLiteral("orden de compra ");
+    return c;
+}
+
+Clase cotizacion() {
+    Clase c;
+    c.tipo = 25;
+    c.tabla = QStringLiteral("COTIZACION_PROVEEDOR");
+    c.campo_id = QStringLiteral("COPR_ID");
+    c.campo_anulado = QStringLiteral("COPR_ANULADO");
+    c.campo_usuario = QStringLiteral("COPR_USUARIO");
+    c.sustantivo = QString::fromUtf8("Cotización ");
+    c.sustantivo_eliminar = QStringLiteral("COTIZACION ");
     return c;
 }
 

@@ -34,6 +34,7 @@ struct Clase {
     int tipo = 0;
     QString tabla, campo_id, campo_anulado, campo_usuario;   // FACTURAS_COMPRA, FACO_ID, ...
     QString sustantivo;       // in the confirmations: "FACTURA ", "orden de compra "
+    QString sustantivo_eliminar;   // in the deletion's confirmation when it differs
     QString sustantivo_uso;   // in the use refusal: "factura"; empty: a used document is left silently
     // The kind's check after the use test (may ask): false stops; statements added run in
     // the annulment's transaction.
@@ -57,8 +58,10 @@ Hecho anule(const Clase& c, const Documento& d, const QString& razon, QWidget* v
 // el egreso?"; Yes annuls it with the invoice.
 bool oferta_egreso(int id, std::vector<Sentencia>& extra, QWidget* ventana);
 
-// The purchase invoice (type 21) and the purchase order (type 23).
+// The purchase invoice (type 21), the purchase order (type 23) and the supplier
+// quotation (type 25, a used one left silently).
 Clase factura_compra(bool replica);
 Clase orden_compra();
+Clase cotizacion();
 
 } // namespace anulacion
