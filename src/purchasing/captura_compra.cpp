@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
 
@@ -123,6 +124,70 @@ void TMarcoCompra::lote_cambiado(ds::Field& f) {
     if (!fdmArt->bodega_lote(lineas->field(L("BODE_COD")).asString())) lineas->field(L("LOTE_VENCE")) = QDate(9999, 12, 31);
 }
 
+void TMarcoCompra::numero_documento(ds::Field& f, const QString& archivo, const QString& entrega,
+                                    const QString& clase_consulta) {
+    const QString numero = f.asString();
+    const QString prefijo = maestro->field(campo_prefijo).asString();
+    if (numero.size() <= 5) {
+        f = Tfdm::complete_numero(numero);   // the rule runs again on the padded number
+        return;
+    }
+    if (rejilla_lineas) rejilla_lineas->setExportFileName(archivo + prefijo + numero);
+    const fb::Value actual = CPrefijo->lookup(L("PREF_PRE"), {fb::Value(prefijo)}, L("PREF_ACTUAL"));
+    if (fdm->valide_numero(tipo, prefijo, actual.toString(), f)) {
+        const QString* id = campos_id::campo(entrega);
+        if (id && !id->isEmpty()) {
+            ventanas::abra(clase_consulta);
+            f = actual;
+        }
+    } else {
+        f = QString();   // padded again to "000000"
+    }
+}
+
+bool TMarcoCompra::articulo_digitado(ds::Field& f, const ColumnasArticulo& c, QLineEdit* descripcion,
+                                     QStringList& unidades, const std::function<void(bool)>& validado) {
+    const QString codigo = f.asString();
+    if (codigo.isEmpty()) {
+        if (!vacio_o_cero(lineas->field(c.total))) {
+            lineas->remove();
+            lineas->append();
+        } else {
+            lineas->field(c.descripcion).clear();
+            lineas->field(L("ARTI_COD")).clear();
+        }
+        return false;
+    }
+    if (fdmArt->pida_articulo(codigo)) return false;
+    lineas->field(c.descripcion) = QString();
+    lineas->field(c.unidad) = QString();
+    lineas->field(c.cantidad) = 0;
+    const bool lote = fdmArt->valide_articulo(codigo, lineas->field(L("ARTI_COD")), lineas->field(c.descripcion),
+                                              lineas->field(c.unidad));
+    if (validado) validado(lote);
+    if (!lineas->isEditing()) return false;
+    if (lineas->field(c.descripcion).asString().isEmpty()) {
+        lineas->field(L("ARTI_COD")).clear();
+        f.clear();
+        return false;
+    }
+    const QString art = articulo_linea();
+    if (fdmArt->estado_articulo(art) == QLatin1String("I")) {
+        fdm->mostrar_advertencia(L("El artículo está inactivo."));
+        lineas->field(L("ARTI_COD")).clear();
+        f.clear();
+        return false;
+    }
+    descripcion->setReadOnly(!fdmArt->descvar_articulo(art));
+    fdmArt->lista_unidades(art, unidades);
+    if (rejilla_lineas) rejilla_lineas->columnByField(c.unidad)->setPickList(unidades);
+    const fb::Value codprov =
+        maestro->database()->scalar(L("SELECT PVAR_COD FROM PROVEEDOR_ARTICULO WHERE ARTI_COD = ? AND TERC_NIT = ?"),
+                                    {art, maestro->field(campo_nit).value()});
+    if (!codprov.isNull()) lineas->field(c.codprov) = codprov;
+    return true;
+}
+
 void TMarcoCompra::busque_proveedor() {
     fdm->modo_consulta = false;
     ventanas::abra(L("Tfbuscprove"));
@@ -161,6 +226,14 @@ bool TMarcoCompra::entregue(QString& campo, const QString& valor, const QString&
     if (ventanas::abra(clase)) return true;
     campo.clear();
     return false;
+}
+
+QLineEdit* TMarcoCompra::caja_lectura(const char* nombre) {
+    auto* e = new QLineEdit(this);
+    e->setObjectName(L(nombre));
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
 }
 
 QPushButton* TMarcoCompra::boton_al_lado(const char* nombre, const std::function<void()>& accion) {

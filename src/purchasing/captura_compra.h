@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 
+class QLineEdit;
 class QPushButton;
 
 class TMarcoCompra : public TMarcoCaptura {
@@ -63,6 +64,8 @@ public:
     static QString cifra(Decimal v);   // an amount as the footer shows it
 
     // ---- construction pieces of the purchase windows
+    // A box the window fills (a name, a sum): read only, out of the focus chain.
+    QLineEdit* caja_lectura(const char* nombre);
     // The "..." button beside a box: out of the focus chain; a click hands pending typing
     // over and runs `accion` as an action of the window.
     QPushButton* boton_al_lado(const char* nombre, const std::function<void()>& accion);
@@ -92,6 +95,28 @@ public:
     // A batch typed on a line of a batch article: an existing batch gives its expiry; an
     // unknown one in a warehouse without batches expires 9999/12/31.
     void lote_cambiado(ds::Field& lote);
+
+    // ---- header and line rules the purchase captures share
+    // The number typed or proposed: up to 5 characters are padded to 6 (the rule runs
+    // again on the padded number); 6 or more are checked against the series
+    // (Tfdm::valide_numero): refused, the number is emptied; taken and the user chose to
+    // consult it (`entrega`, the consultation's id hand-off, filled), `clase_consulta`
+    // opens and the series' next number comes back. The lines grid exports to `archivo`
+    // + prefix + number.
+    void numero_documento(ds::Field& f, const QString& archivo, const QString& entrega, const QString& clase_consulta);
+    // The line columns the article typed on a line fills.
+    struct ColumnasArticulo {
+        QString descripcion, unidad, cantidad, total, codprov;
+    };
+    // The code typed in the line's field `f`: emptied, a line with a total is replaced by a
+    // new one (else its description and article are cleared); "?..." opens the article
+    // search; anything else is resolved by TfdmArt.valide_articulo (its answer, batches
+    // or not, goes to `validado`): unknown or inactive ("El artículo está inactivo.")
+    // clears the codes; a good one sets `descripcion` editable as the article allows,
+    // fills `unidades` and the unit column's list and takes the supplier's own code. True
+    // when an active article is on the line.
+    bool articulo_digitado(ds::Field& f, const ColumnasArticulo& c, QLineEdit* descripcion, QStringList& unidades,
+                           const std::function<void(bool)>& validado = {});
 
     // ---- searches and queries of the current line and of the supplier
     void busque_proveedor();

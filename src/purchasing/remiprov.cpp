@@ -38,22 +38,6 @@ constexpr int kTipo = 22;
 
 QString C(const char* s) { return QString::fromLatin1(s); }
 
-bool vacio_o_cero(const ds::Field& f) {
-    return f.isNull() || f.asDecimal().isZero();
-}
-
-QLineEdit* caja(QWidget* dueno, const char* nombre) {
-    auto* e = new QLineEdit(dueno);
-    e->setObjectName(L(nombre));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
-
-QString cifra(Decimal v) {
-    return ds::formatNumber(v, QStringLiteral("#,##0.00"));
-}
-
 } // namespace
 
 // ==================================================================== construction
@@ -158,7 +142,7 @@ void Tfremiprov::disene() {
     cab->addWidget(DBNumero, 0, 2);
     cab->addWidget(BBuscremision, 0, 3);
     DBNit = FFactura->text(C("TERC_NIT"), {}, C("DBNit"));
-    ENombre = caja(this, "ENombre");
+    ENombre = caja_lectura("ENombre");
     ENombre->setFocusPolicy(Qt::StrongFocus);
     foco_tras_nit = ENombre;
     BBuscprove = boton_al_lado("BBuscprove", [this] {
@@ -219,7 +203,7 @@ void Tfremiprov::disene() {
         tot->addWidget(w, f, c + 1);
     };
     auto numero = [this](const char* campo, const char* nombre) { return FFactura->number(C(campo), {}, C(nombre)); };
-    ESubtotal = caja(this, "ESubtotal");
+    ESubtotal = caja_lectura("ESubtotal");
     ESubtotal->setAlignment(Qt::AlignRight);
     DBDtoporc = numero("REPR_DTOPORC", "DBDtoporc");
     DBDtomonto = numero("REPR_DTOMONTO", "DBDtomonto");
@@ -262,7 +246,7 @@ void Tfremiprov::disene() {
     lin->addWidget(DBNavigator1);
     cuerpo()->addLayout(lin, 1);
     auto* art = new QHBoxLayout;
-    EDescorta = caja(this, "EDescorta");
+    EDescorta = caja_lectura("EDescorta");
     DBDesc = FDetalle->text(C("RPVD_DESC"), {}, C("DBDesc"));
     art->addWidget(etiqueta(L("Descripción:")));
     art->addWidget(DBDesc, 1);
@@ -493,22 +477,7 @@ void Tfremiprov::prefijo_cambiado(ds::Field& f) {
 }
 
 void Tfremiprov::numero_cambiado(ds::Field& f) {
-    const QString numero = f.asString();
-    const QString prefijo = CFactura->field(C("PREF_PRE")).asString();
-    if (numero.size() <= 5) {
-        f = Tfdm::complete_numero(numero);   // the rule runs again on the padded number
-        return;
-    }
-    DBGridEh1->setExportFileName(C("remiprov") + prefijo + numero);
-    const fb::Value actual = CPrefijo->lookup(C("PREF_PRE"), {fb::Value(prefijo)}, C("PREF_ACTUAL"));
-    if (fdm->valide_numero(kTipo, prefijo, actual.toString(), f)) {
-        if (!fdmfact->id_remision.isEmpty()) {
-            ventanas::abra(C("Tfconsremiprov"));
-            f = actual;
-        }
-    } else {
-        f = QString();   // padded again to "000000"
-    }
+    numero_documento(f, C("remiprov"), C("Tfdmfact.id_remision"), C("Tfconsremiprov"));
 }
 
 void Tfremiprov::proveedor_cambiado(ds::Field& f) {
@@ -592,43 +561,8 @@ void Tfremiprov::borre_lineas() {
 // ==================================================================== line rules
 
 void Tfremiprov::codigo_cambiado(ds::Field& f) {
-    const QString codigo = f.asString();
-    if (codigo.isEmpty()) {
-        if (!vacio_o_cero(CDetalle->field(C("RPVD_TOTAL")))) {
-            CDetalle->remove();
-            CDetalle->append();
-        } else {
-            CDetalle->field(C("RPVD_DESC")).clear();
-            CDetalle->field(C("ARTI_COD")).clear();
-        }
-        return;
-    }
-    if (fdmArt->pida_articulo(codigo)) return;
-    CDetalle->field(C("RPVD_DESC")) = QString();
-    CDetalle->field(C("RPVD_UNIDAD")) = QString();
-    CDetalle->field(C("RPVD_CANT")) = 0;
-    marque_lote(fdmArt->valide_articulo(codigo, CDetalle->field(C("ARTI_COD")), CDetalle->field(C("RPVD_DESC")),
-                                        CDetalle->field(C("RPVD_UNIDAD"))));
-    if (!CDetalle->isEditing()) return;
-    if (CDetalle->field(C("RPVD_DESC")).asString().isEmpty()) {
-        CDetalle->field(C("ARTI_COD")).clear();
-        f.clear();
-        return;
-    }
-    const QString art = articulo_linea();
-    if (fdmArt->estado_articulo(art) == QLatin1String("I")) {
-        fdm->mostrar_advertencia(L("El artículo está inactivo."));
-        CDetalle->field(C("ARTI_COD")).clear();
-        f.clear();
-        return;
-    }
-    DBDesc->setReadOnly(!fdmArt->descvar_articulo(art));
-    fdmArt->lista_unidades(art, unidades_);
-    DBGridEh1->columnByField(C("RPVD_UNIDAD"))->setPickList(unidades_);
-    CBorrar->openSql(L("SELECT PVAR_COD FROM PROVEEDOR_ARTICULO WHERE ARTI_COD = :ARTI AND TERC_NIT = :NIT"),
-                     {{C("ARTI"), art}, {C("NIT"), CFactura->field(C("TERC_NIT")).value()}});
-    if (!CBorrar->isEmpty()) CDetalle->field(C("RPVD_CODPROV")) = CBorrar->field(C("PVAR_COD")).value();
-    CBorrar->close();
+    articulo_digitado(f, {C("RPVD_DESC"), C("RPVD_UNIDAD"), C("RPVD_CANT"), C("RPVD_TOTAL"), C("RPVD_CODPROV")}, DBDesc,
+                      unidades_, [this](bool lote) { marque_lote(lote); });
 }
 
 void Tfremiprov::marque_lote(bool lote) {
