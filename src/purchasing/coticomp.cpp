@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -755,6 +756,13 @@ Tfconscoticomp::Tfconscoticomp(QWidget* parent)
     bindKey(Qt::Key_Escape, [this] {
         if (panel_visible()) oculte_panel();
         else closeWindow();
+    });
+    // The tax columns are entered on "I.V.A.".
+    connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& i) {
+        constexpr int kIva = 7, kConsumo = 8;   // grid columns, as added
+        if (i.isValid() && i.column() == kConsumo)
+            QMetaObject::invokeMethod(
+                DBGridEh1, [g = DBGridEh1, i] { g->setCurrentIndex(i.siblingAtColumn(kIva)); }, Qt::QueuedConnection);
     });
     for (QWidget* w : std::initializer_list<QWidget*>{numero, EPrefijo, Nit, Fecha, DBCondentrega, DBTermpago})
         static_cast<QLineEdit*>(w)->setReadOnly(true);

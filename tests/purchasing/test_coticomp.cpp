@@ -13,6 +13,7 @@
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -413,6 +414,23 @@ TEST_F(CotizacionTest, RefusedWriteKeepsTheQuotationAndItsIdForTheNextF2) {
     EXPECT_EQ(w->CDetalle->rowCount(), 1);
 }
 
+TEST_F(CotizacionTest, NonNumericValidityOrFooterIsRefusedAndNothingIsLost) {
+    auto w = con_proveedor();
+    ASSERT_TRUE(w);
+    linea(w, "1001", "1");
+    for (QLineEdit* caja : {w->EValidez, w->DBAdicional}) {
+        caja->setText("1'x");
+        tecla(caja, Qt::Key_F2);
+        ASSERT_FALSE(w.isNull());
+        EXPECT_EQ(guion.shown().last().kind, kit::dialogs::Kind::Error) << caja->objectName().toStdString();
+        EXPECT_EQ(caja->text(), "1'x");
+        caja->setText(caja == w->EValidez ? "15" : "0");
+    }
+    EXPECT_EQ(h(w, "COPR_VALIDEZ").asInt(), 15);
+    EXPECT_EQ(uno("select count(*) from cotizacion_proveedor"), "0");
+    EXPECT_EQ(w->CDetalle->rowCount(), 1);
+}
+
 TEST_F(CotizacionTest, EscClosesAnEmptyQuotationAtOnceAndAsksWithLines) {
     auto w = con_proveedor();
     ASSERT_TRUE(w);
@@ -466,6 +484,10 @@ TEST_F(CotizacionTest, ConsultationWithoutModificationPrintsAndWritesNothing) {
     EXPECT_TRUE(w->anulado->isVisibleTo(w));
     EXPECT_TRUE(w->Label40->text().startsWith("Precio vencido. Anulado por:")) << w->Label40->text().toStdString();
     EXPECT_EQ(w->DBGridEh1->exportFileName(), "cotcompra0000000090");
+    // "Consumo" is entered on "I.V.A.".
+    w->DBGridEh1->setCurrentIndex(w->DBGridEh1->model()->index(0, 8));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->DBGridEh1->currentIndex().column(), 7);
     h(w, "COPR_VALIDEZ") = "30";
     grabe(w);
     EXPECT_EQ(impresion.visto, "9");
