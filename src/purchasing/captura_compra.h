@@ -9,6 +9,7 @@
 #include "shell/marcos.h"
 
 #include "platform/core/decimal.h"
+#include "purchasing/montos_compra.h"
 
 #include <QDate>
 #include <QString>
@@ -117,6 +118,40 @@ public:
     // when an active article is on the line.
     bool articulo_digitado(ds::Field& f, const ColumnasArticulo& c, QLineEdit* descripcion, QStringList& unidades,
                            const std::function<void(bool)>& validado = {});
+
+    // ---- amounts of the documents without withholdings (delivery, quotation)
+    // The window's header and line columns the rules below read and write.
+    struct ColumnasMontos {
+        QString costo, dto_porc, dto_monto, iva_porc, iva_monto, consumo, factor, cantidad, total;   // lines
+        QString pie_dto_porc, pie_dto_monto, adicional, iva, extra, total_documento, imptos;         // header
+    };
+    ColumnasMontos columnas;
+    // The footer boxes: emptied they hold 0; the percentage applies again from a 0 amount;
+    // every change runs `totales`.
+    void reglas_pie(const std::function<void()>& totales);
+    // The header's warehouse into every line; asked first when `preguntar`.
+    void bodega_a_lineas(bool preguntar);
+    // The taxes-included flag `f` changed from `previo`: every line's cost converted and
+    // recalculated by `calcula`, then `totales`; `previo` takes the new value.
+    void convierta_costos(ds::Field& f, QString& previo, const std::function<void()>& calcula,
+                          const std::function<void()>& totales);
+    // The article's VAT % and consumption value into the current line (0 without one);
+    // `base` keeps the consumption value.
+    void impuestos_linea(Decimal& base);
+    // The line's consumption from `base`: a percentage of the cost (`porcentaje`, the
+    // "fomento" mode) or an amount per base unit.
+    void consumo_linea(const Decimal& base, bool porcentaje);
+    // A line warehouse not offered: told, the header's back and the change stopped.
+    void valide_bodega_linea(ds::Field& f);
+    // The current line's amounts by calcule_item_remision; `l` brings the flags, the
+    // amounts come from the line.
+    void calcule_linea(montos_compra::LineaRemision l);
+    // The footer by `calcula` from the lines' aggregates SumTotal, SumIva, SumConsumo (when
+    // the dataset has it) and SumDtoit; the header put in edit; "Descuento mayor que el
+    // total." told. Returns "Suma Mercancía".
+    using FuncionPie = montos_compra::ResultadoPieRemision (*)(montos_compra::PieRemision&,
+                                                              const montos_compra::SumasLineas&, int, bool);
+    Decimal calcule_pie(FuncionPie calcula, int k, bool dto_items);
 
     // ---- searches and queries of the current line and of the supplier
     void busque_proveedor();

@@ -53,6 +53,10 @@ TCotizacionCompra::TCotizacionCompra(QWidget* parent, const QString& nombre, con
     campo_codigo_linea = C("CPRD_CODBAR");
     campo_nit = C("TERC_NIT");
     campo_negocio = C("COPR_NEGOCIO");
+    columnas = {C("CPRD_PRUNIT"),  C("CPRD_DTOPORC"),  C("CPRD_DTOMONTO"),  C("CPRD_IVAPORC"), C("CPRD_IVAMONTO"),
+                C("CPRD_CONSUMO"), C("CPRD_FACTOR"),   C("CPRD_CANT"),      C("CPRD_TOTAL"),   C("COPR_DTOPORC"),
+                C("COPR_DTOMONTO"), C("COPR_ADICIONAL"), C("COPR_IVAMONTO"), C("COPR_EXTRA"),  C("COPR_TOTAL"),
+                C("COPR_IMPTOS")};
     defina_datos();
     disene();
     asigne_reglas();
@@ -329,23 +333,11 @@ void TCotizacionCompra::asigne_reglas() {
     CFactura->afterPost = [this](ds::ClientDataset&) { asentada_ = true; };
     CFactura->field(C("COPR_FECHA")).onChange = [](ds::Field& f) { fdm->valide_fecha(f); };
     regla(CFactura, "TERC_NIT", &TCotizacionCompra::proveedor_cambiado);
-    regla(CFactura, "COPR_IMPTOS", &TCotizacionCompra::imptos_cambiado);
-    CFactura->field(C("BODE_COD")).onChange = [this](ds::Field&) { bodega_cambiada(); };
-    // Footer boxes: emptied they hold 0; the percentage applies again from a 0 amount.
-    for (const char* c : {"COPR_DTOPORC", "COPR_DTOMONTO", "COPR_ADICIONAL", "COPR_IVAMONTO", "COPR_EXTRA"}) {
-        const bool porcentaje = QLatin1String(c) == QLatin1String("COPR_DTOPORC");
-        CFactura->field(C(c)).onChange = [this, porcentaje](ds::Field& f) {
-            if (f.isNull()) {
-                f = 0;   // the rule runs again on the 0
-                return;
-            }
-            if (porcentaje) {
-                ds::RulesSuspended sin_reglas(*CFactura);
-                CFactura->field(C("COPR_DTOMONTO")) = 0;
-            }
-            calcule_totales();
-        };
-    }
+    CFactura->field(C("COPR_IMPTOS")).onChange = [this](ds::Field& f) {
+        convierta_costos(f, imptos_previo_, [this] { calcule_item(); }, [this] { calcule_totales(); });
+    };
+    CFactura->field(C("BODE_COD")).onChange = [this](ds::Field&) { bodega_a_lineas(cfg_.bodega_item); };
+    reglas_pie([this] { calcule_totales(); });
 
     CDetalle->onNewRecord = [this](ds::ClientDataset& d) { nueva_linea(d); };
     regla(CDetalle, "CPRD_CODBAR", &TCotizacionCompra::codigo_cambiado);
@@ -354,7 +346,7 @@ void TCotizacionCompra::asigne_reglas() {
     };
     regla(CDetalle, "CPRD_UNIDAD", &TCotizacionCompra::unidad_cambiada);
     regla(CDetalle, "CPRD_CANT", &TCotizacionCompra::cantidad_cambiada);
-    regla(CDetalle, "BODE_COD", &TCotizacionCompra::bodega_linea_cambiada);
+    CDetalle->field(C("BODE_COD")).onChange = [this](ds::Field& f) { valide_bodega_linea(f); };
     CDetalle->field(C("CPRD_PRUNIT")).onChange = [this](ds::Field&) { calcule_item(); };
     CDetalle->field(C("CPRD_DTOPORC")).onChange = [this](ds::Field& f) {
         if (f.isNull()) {
@@ -421,32 +413,6 @@ void TCotizacionCompra::proveedor_cambiado(ds::Field& f) {
     if (compromisos) entregue(fdmter->nit_elegido, nit, C("Tfbusccomproprv"));
 }
 
-void TCotizacionCompra::bodega_cambiada() {
-    if (CDetalle->isEmpty()) return;
-    if (cfg_.bodega_item &&
-        !kit::dialogs::ask(L("Hay artículos registrados en la bodega anterior, actualizar el detalle a la nueva bodega?"),
-                           this))
-        return;
-    const fb::Value bodega = CFactura->field(C("BODE_COD")).value();
-    recorra_lineas([&] { CDetalle->field(C("BODE_COD")) = bodega; });
-}
-
-// The check box (not a prefix change, which sets the remembered value first) converts the
-// lines' costs.
-void TCotizacionCompra::imptos_cambiado(ds::Field& f) {
-    const QString valor = f.asString();
-    if (valor == imptos_previo_) return;
-    const bool incluidos = valor == QLatin1String("S");
-    recorra_lineas([&] {
-        const Decimal costo = CDetalle->field(C("CPRD_PRUNIT")).asDecimal();
-        const Decimal iva = CDetalle->field(C("CPRD_IVAPORC")).asDecimal();
-        CDetalle->field(C("CPRD_PRUNIT")) = montos_compra::convierta_costo(costo, iva, incluidos);
-        calcule_item();
-    });
-    imptos_previo_ = valor;
-    calcule_totales();
-}
-
 // ==================================================================== line rules
 
 void TCotizacionCompra::codigo_cambiado(ds::Field& f) {
@@ -458,28 +424,17 @@ void TCotizacionCompra::codigo_cambiado(ds::Field& f) {
                            Desc, unidades_))
         return;
     if (consulta_) {
-        impuestos_linea();
-        consumo_linea();
+        impuestos();
+        consumo();
     }
 }
 
-void TCotizacionCompra::impuestos_linea() {
-    const QString art = articulo_linea();
-    if (art.isEmpty()) {
-        CDetalle->field(C("CPRD_IVAPORC")) = 0;
-        consumo_base_ = Decimal();
-        return;
-    }
-    fdmArt->imptos_articulo(art, CDetalle->field(C("CPRD_IVAPORC")), CDetalle->field(C("CPRD_CONSUMO")));
-    consumo_base_ = CDetalle->field(C("CPRD_CONSUMO")).asDecimal();
+void TCotizacionCompra::impuestos() {
+    impuestos_linea(consumo_base_);
 }
 
-void TCotizacionCompra::consumo_linea() {
-    const Decimal cantidad = CDetalle->field(C("CPRD_CANT")).asDecimal();
-    CDetalle->field(C("CPRD_CONSUMO")) =
-        cfg_.modo_porcentaje
-            ? montos_compra::consumo_linea_porcentaje(consumo_base_, cantidad, CDetalle->field(C("CPRD_PRUNIT")).asDecimal())
-            : montos_compra::consumo_linea(consumo_base_, cantidad, CDetalle->field(C("CPRD_FACTOR")).asDecimal());
+void TCotizacionCompra::consumo() {
+    consumo_linea(consumo_base_, cfg_.modo_porcentaje);
 }
 
 void TCotizacionCompra::unidad_cambiada(ds::Field& f) {
@@ -490,30 +445,23 @@ void TCotizacionCompra::unidad_cambiada(ds::Field& f) {
     if (f.asString() != antes) return;   // replaced: the rule ran for the article's unit
     const Decimal factor = fdmArt->factor_unidad(art, f.asString());
     CDetalle->field(C("CPRD_FACTOR")) = factor;
-    impuestos_linea();
+    impuestos();
     const Decimal costo =
         fdmter->precio_proveedor(CFactura->field(C("TERC_NIT")).asString(), art, CFactura->field(C("COPR_FECHA")).asDate());
     // The consultation keeps the supplier's cost as it is, taxes included or not.
     const bool incluidos = !consulta_ && CFactura->field(C("COPR_IMPTOS")).asString() == QLatin1String("S");
     CDetalle->field(C("CPRD_PRUNIT")) =
         montos_compra::costo_unitario(costo, factor, CDetalle->field(C("CPRD_IVAPORC")).asDecimal(), incluidos, {}, false);
-    consumo_linea();
+    consumo();
     calcule_item();
 }
 
 void TCotizacionCompra::cantidad_cambiada(ds::Field&) {
     if (!consulta_) {
-        impuestos_linea();
-        consumo_linea();
+        impuestos();
+        consumo();
     }
     calcule_item();
-}
-
-void TCotizacionCompra::bodega_linea_cambiada(ds::Field& f) {
-    if (bodega_ofrecida(f.asString())) return;
-    kit::dialogs::information(kBodegaNoOfrecida, this);
-    f = CFactura->field(C("BODE_COD")).value();
-    throw ds::Abort();
 }
 
 void TCotizacionCompra::antes_de_grabar_linea(ds::ClientDataset& d) {
@@ -546,8 +494,8 @@ void TCotizacionCompra::revalide_linea() {
                             CDetalle->field(C("CPRD_DESC")), CDetalle->field(C("CPRD_UNIDAD")));
     Descorta->setText(fdmArt->descorta_articulo(art));
     Desc->setReadOnly(!fdmArt->descvar_articulo(art));
-    impuestos_linea();
-    consumo_linea();
+    impuestos();
+    consumo();
     fdmArt->lista_unidades(art, unidades_);
     DBGridEh1->columnByField(C("CPRD_UNIDAD"))->setPickList(unidades_);
 }
@@ -568,14 +516,7 @@ void TCotizacionCompra::cierre() {
 // ==================================================================== amounts
 
 void TCotizacionCompra::calcule_item() {
-    if (!CDetalle->isEditing()) return;
-    auto dec = [this](const char* c) { return CDetalle->field(C(c)).asDecimal(); };
     montos_compra::LineaRemision l;
-    l.cantidad = dec("CPRD_CANT");
-    l.costo = dec("CPRD_PRUNIT");
-    l.dto_porc = dec("CPRD_DTOPORC");
-    l.iva_porc = dec("CPRD_IVAPORC");
-    l.consumo = dec("CPRD_CONSUMO");
     l.modo_porcentaje = cfg_.modo_porcentaje;
     l.imptos_incluidos = CFactura->field(C("COPR_IMPTOS")).asString() != QLatin1String("N");
     l.simplificado = !consulta_ && simplificado_;
@@ -583,38 +524,14 @@ void TCotizacionCompra::calcule_item() {
         l.sobre_base = subtotal_ > fdmter->base_rtfte(CFactura->field(C("TERC_NIT")).asString());
         l.factor_simplificado = cfg_.factor_simplificado;
     }
-    const montos_compra::MontosLinea m = montos_compra::calcule_item_remision(l);
-    CDetalle->field(C("CPRD_DTOMONTO")) = m.dto_unitario;
-    CDetalle->field(C("CPRD_IVAMONTO")) = m.iva;
-    CDetalle->field(C("CPRD_TOTAL")) = m.total;
+    calcule_linea(l);
 }
 
 void TCotizacionCompra::calcule_totales() {
     if (calculando_ || !CFactura->isActive() || !CDetalle->isActive() || CFactura->isEmpty()) return;
     QScopedValueRollback<bool> guarda(calculando_, true);
-    edite();
-    ds::ClientDataset& h = *CFactura;
-    auto dec = [&h](const char* c) { return h.field(C(c)).asDecimal(); };
-    montos_compra::PieRemision p{dec("COPR_DTOPORC"), dec("COPR_DTOMONTO"), dec("COPR_ADICIONAL"),
-                                 dec("COPR_IVAMONTO"), dec("COPR_EXTRA"),   dec("COPR_TOTAL")};
-    auto suma = [this](const char* nombre) -> std::optional<Decimal> {
-        if (!CDetalle->aggregateNames().contains(C(nombre))) return std::nullopt;
-        const fb::Value v = CDetalle->aggregate(C(nombre));
-        if (v.isNull()) return std::nullopt;
-        return v.toDecimal();
-    };
-    const montos_compra::SumasLineas sumas{suma("SumTotal"), suma("SumIva"), suma("SumConsumo"), suma("SumDtoit"), {}};
-    const montos_compra::ResultadoPieRemision r =
-        montos_compra::calcule_totales_cotizacion(p, sumas, cfg_.k, cfg_.dto_items);
-    {
-        ds::RulesSuspended sin_reglas(h);
-        h.field(C("COPR_DTOMONTO")) = p.dto_monto;
-        h.field(C("COPR_IVAMONTO")) = p.iva;
-        h.field(C("COPR_TOTAL")) = p.total;
-    }
-    subtotal_ = r.subtotal;
+    subtotal_ = calcule_pie(&montos_compra::calcule_totales_cotizacion, cfg_.k, cfg_.dto_items);
     Subtotal->setText(cifra(subtotal_));
-    if (r.descuento_excedido) kit::dialogs::information(kDescuentoMayor, this);
 }
 
 // ==================================================================== the capture

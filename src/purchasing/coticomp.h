@@ -96,15 +96,12 @@ private:
     void nueva_linea(ds::ClientDataset& d);
 
     void proveedor_cambiado(ds::Field& f);
-    void bodega_cambiada();
-    void imptos_cambiado(ds::Field& f);
 
     void codigo_cambiado(ds::Field& f);
     void unidad_cambiada(ds::Field& f);
     void cantidad_cambiada(ds::Field& f);
-    void impuestos_linea();
-    void consumo_linea();
-    void bodega_linea_cambiada(ds::Field& f);
+    void impuestos();   // the article's VAT % and consumption value into the line
+    void consumo();     // the line's consumption tax
     void antes_de_grabar_linea(ds::ClientDataset& d);
     void revalide_linea();
 };
