@@ -70,7 +70,7 @@ void TCotizacionCompra::defina_datos() {
     CFactura->setCascadeDeletes(true);
 
     using T = ds::FieldType;
-    defina_campos(CFactura, {{"COPR_ID", T::Integer, 0, true},          {"COPR_NUMERO", T::Text, 6, true},
+    defina_campos(CFactura, {{"COPR_ID", T::Integer, 0, true},          {"COPR_NUMERO", T::Text, 10, true},
                              {"TERC_NIT", T::Text, 20, true},           {"TIDO_COD", T::Integer, 0, true},
                              {"PREF_PRE", T::Text, 4, true},            {"BODE_COD", T::Text, 2, true},
                              {"COPR_FECHA", T::Date, 0, true},          {"COPR_VALIDEZ", T::Integer, 0, false},
@@ -84,6 +84,8 @@ void TCotizacionCompra::defina_datos() {
                              {"COPR_ACTCOSPROV", T::Text, 1, false},    {"COPR_NEGOCIO", T::Text, 8, false},
                              {"COPR_TERMPAGO", T::Text, 1024, false},   {"TEEN_COD", T::Integer, 0, false},
                              {"COPR_CONDENTREGA", T::Text, 255, false}});
+    // The number holds more than the column's six characters: a longer one typed reaches
+    // the number check as typed (which refuses it) rather than cut into another number.
     // Quantities and factors are stored with 8 places and computed with 4.
     defina_campos(CDetalle, {{"CPRD_ID", T::Integer, 0, false},         {"COPR_ID", T::Integer, 0, true},
                              {"CPRD_ITEM", T::Integer, 0, true},        {"ARTI_COD", T::Text, 15, true},

@@ -182,6 +182,12 @@ TEST_F(CotizacionTest, NumberIsPaddedCheckedAndATakenOneAsksToConsult) {
     h(w, "COPR_NUMERO") = "45";
     EXPECT_EQ(texto(w, "COPR_NUMERO"), "000045");
     EXPECT_EQ(w->DBGridEh1->exportFileName(), "cotcompra0000000045");
+    // Seven characters are never cut into another six-character number: the check tells
+    // the number cannot be a quotation's.
+    h(w, "COPR_NUMERO") = "0000123";
+    EXPECT_NE(texto(w, "COPR_NUMERO"), "000012");
+    ASSERT_EQ(guion.texts().size(), 1);
+    EXPECT_TRUE(guion.last().contains(QString::fromUtf8("«0000123» es demasiado largo"))) << guion.last().toStdString();
     guion.no();
     h(w, "COPR_NUMERO") = "50";
     EXPECT_EQ(guion.last(), "Documento 000050 previamente registrado. Consultar?");
