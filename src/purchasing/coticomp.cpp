@@ -403,16 +403,20 @@ void TCotizacionCompra::proveedor_cambiado(ds::Field& f) {
         Nit->setFocus();
         return;
     }
+    lea_regimen(nit);
+    CBorrar->openSql(L("select * from busqueda_compromisos_prv(:NIT, 'N')"), {{C("NIT"), nit}});
+    const bool compromisos = !CBorrar->isEmpty();
+    CBorrar->close();
+    if (compromisos) entregue(fdmter->nit_elegido, nit, C("Tfbusccomproprv"));
+}
+
+void TCotizacionCompra::lea_regimen(const QString& nit) {
     simplificado_ =
         fdm->Velmora
             .scalar(L("select p.prov_simplificado from terceros t, proveedores p where t.terc_nit = p.terc_nit "
                       "and t.terc_nit = ?"),
                     {nit})
             .toString() == QLatin1String("S");
-    CBorrar->openSql(L("select * from busqueda_compromisos_prv(:NIT, 'N')"), {{C("NIT"), nit}});
-    const bool compromisos = !CBorrar->isEmpty();
-    CBorrar->close();
-    if (compromisos) entregue(fdmter->nit_elegido, nit, C("Tfbusccomproprv"));
 }
 
 // ==================================================================== line rules
@@ -560,6 +564,7 @@ Tfcoticomp::Tfcoticomp(QWidget* parent)
             imptos_previo_ = CFactura->field(C("COPR_IMPTOS")).asString();
             const QString nit = CFactura->field(C("TERC_NIT")).asString();
             Edit1->setText(fdmter->nombre_proveedor(nit));
+            lea_regimen(nit);
             calcule_totales();
         }
         LoPre->setEnabled(CPrefijo->rowCount() > 1);

@@ -68,6 +68,8 @@ protected:
     // regime's percentage must be numbers (a conversion error stops the opening).
     void lea_configuracion();
     void edite();
+    // Whether the supplier `nit` is of the simplified regime.
+    void lea_regimen(const QString& nit);
     // The line being edited posted (with an article) or dropped; false when it stays in
     // edit (refused).
     bool cierre_linea();

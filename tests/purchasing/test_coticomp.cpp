@@ -165,6 +165,16 @@ TEST_F(CotizacionTest, QuotationLeftWithIdZeroIsDeletedOrRecovered) {
     w->CDetalle->append();
     EXPECT_EQ(l(w, "CPRD_ITEM").asInt(), 3);
     w->CDetalle->cancel();
+    // The recovered supplier's regime holds for the lines added: simplified, below its base.
+    db.exec("update proveedores set prov_simplificado = 'S', prov_rtftebase = 1000 where terc_nit = '900123456'");
+    w->done(kit::Cancelled);
+    guion.answer(kit::dialogs::Answer::Retry);
+    w = abra_cotizacion();
+    ASSERT_TRUE(w);
+    h(w, "COPR_IMPTOS") = "N";
+    linea(w, "1001", "1", nullptr, "100");
+    EXPECT_EQ(dinero(l(w, "CPRD_IVAMONTO")), "0.00");
+    w->CDetalle->remove();
     grabe(w);
     const QString id = uno("select copr_id from cotizacion_proveedor where copr_numero = '000077'");
     ASSERT_FALSE(id.isEmpty());
