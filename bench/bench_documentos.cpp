@@ -35,6 +35,13 @@
 // inactive), one transaction per order each.
 // - orden_compra_save_ratio, orden_compra_saves: as for the invoice.
 //
+// cotizacion: 1,000 supplier quotations of 10 lines, composed in the quotation window
+// (untimed), saved from F2 to the next empty quotation (id, one apply, the numbering, audit
+// and supplier-cost triggers; print absent), against the same rows by plain prepared
+// statements with the same id and supplier-cost procedure calls (the quotation triggers
+// inactive), one transaction per quotation, in the same run.
+// - cotizacion_save_ratio: the window's save time over the floor's.
+//
 // VELMORA_BENCH_FACTURAS overrides the number of each kind of document. Prints "SUMMARY ..."
 // lines.
 
@@ -44,6 +51,7 @@
 #include "platform/fb/firebird.h"
 #include "purchasing/factcomp.h"
 #include "purchasing/ordencomp.h"
+#include "purchasing/coticomp.h"
 #include "purchasing/remiprov.h"
 #include "purchasing/importarcmp.h"
 #include "shell/fdm.h"
@@ -164,11 +172,13 @@ double piso(fb::Database& db, int n, int interfaz) {
     return total;
 }
 
-// The triggers of the delivery tables.
-QStringList triggers_remision(fb::Database& db) {
+// The triggers of a document's header and line tables.
+QStringList triggers_de(fb::Database& db, const char* tabla, const char* lineas) {
     QStringList out;
     fb::Statement st(db, QStringLiteral("select trim(rdb$trigger_name) from rdb$triggers where rdb$system_flag = 0 and "
-                                        "rdb$relation_name in ('REMISION_PROVEEDOR', 'REMISION_PROVEEDOR_DET')"));
+                                        "rdb$relation_name in (?, ?)"));
+    st.bind(0, QString::fromLatin1(tabla));
+    st.bind(1, QString::fromLatin1(lineas));
     st.execute();
     while (st.next()) out << st.value(0).toString();
     return out;
@@ -176,7 +186,7 @@ QStringList triggers_remision(fb::Database& db) {
 
 // The floor of the deliveries: the window's rows by plain statements, its procedure calls.
 double piso_remisiones(fb::Database& db, int n, int interfaz) {
-    const QStringList triggers = triggers_remision(db);
+    const QStringList triggers = triggers_de(db, "REMISION_PROVEEDOR", "REMISION_PROVEEDOR_DET");
     for (const QString& t : triggers) db.execRaw(QStringLiteral("alter trigger %1 inactive").arg(t));
     QElapsedTimer reloj;
     double total = 0;
@@ -226,6 +236,71 @@ double ventana_remisiones(bench::SinCajas& cajas, int n) {
         reloj.start();
         if (!w->grabar())
             throw std::runtime_error("the delivery was not saved: " + cajas.script.texts().join(u'|').toStdString());
+        total += ms(reloj);
+    }
+    delete w;
+    return total;
+}
+
+// The floor of the quotations: the window's rows by plain statements (the quotation
+// triggers off), with its procedure calls: the id, and the supplier cost of each line.
+double piso_cotizaciones(fb::Database& db, int n) {
+    const QStringList triggers = triggers_de(db, "COTIZACION_PROVEEDOR", "COTIZACIONES_PROVEEDOR_DET");
+    for (const QString& t : triggers) db.execRaw(QStringLiteral("alter trigger %1 inactive").arg(t));
+    QElapsedTimer reloj;
+    double total = 0;
+    for (int i = 1; i <= n; ++i) {
+        reloj.start();
+        fb::Transaction tr(db);
+        const int id = int(db.scalar(tr, QStringLiteral("execute procedure cambie_id_coticomp")).toInt());
+        db.exec(tr, QStringLiteral("insert into cotizacion_proveedor (copr_id, copr_numero, terc_nit, tido_cod, pref_pre, "
+                                   "bode_cod, copr_fecha, copr_validez, copr_imptos, copr_anulado, copr_transmit, numok, "
+                                   "copr_actcosprov, copr_usuario, copr_dtoporc, copr_dtomonto, copr_adicional, copr_extra, "
+                                   "copr_ivamonto, copr_total) values (?, ?, '900123456', 25, 'C002', '01', current_date, "
+                                   "15, 'N', 'N', 'N', 'N', 'S', 'BENCH', 0, 0, 0, 0, 104.50, 654.50)"),
+                {id, QStringLiteral("%1").arg(i, 6, 10, QChar(u'0'))});
+        for (int l = 1; l <= kLineas; ++l) {
+            const QString articulo = l % 2 ? QStringLiteral("1001") : QStringLiteral("1002");
+            db.exec(tr, QStringLiteral("insert into cotizaciones_proveedor_det (cprd_id, copr_id, cprd_item, arti_cod, "
+                                       "bode_cod, cprd_cant, cprd_unidad, cprd_factor, cprd_prunit, cprd_dtoporc, "
+                                       "cprd_dtomonto, cprd_ivaporc, cprd_ivamonto, cprd_consumo, cprd_total, cprd_codbar, "
+                                       "cprd_facturado, cprd_ordenado, cprd_remisionado, cprd_anulado, cprd_transmit) values "
+                                       "(gen_id(gen_cotizaciones_proveedor_det, 1), ?, ?, ?, '01', ?, 'UNIDAD', 1, 10, 0, 0, "
+                                       "19, ?, 0, ?, ?, 0, 0, 0, 'N', 'N')"),
+                    {id, l, articulo, l, *Decimal::parse(QString::number(l * 19 / 10.0, 'f', 2)),
+                     *Decimal::parse(QString::number(l * 119 / 10.0, 'f', 2)), articulo});
+            db.exec(tr, QStringLiteral("execute procedure actualice_costo_proveedor('900123456', ?, current_date, "
+                                       "(select costo from costo_linea_compra(10, 0, 19, 0, 1, 'N')))"),
+                    {articulo});
+        }
+        tr.commit();
+        total += ms(reloj);
+    }
+    for (const QString& t : triggers) db.execRaw(QStringLiteral("alter trigger %1 active").arg(t));
+    return total;
+}
+
+// The quotation window's save of n quotations (F2 to the next empty one), each composed
+// through its fields first.
+double ventana_cotizaciones(bench::SinCajas& cajas, int n) {
+    auto* w = new Tfcoticomp;
+    double total = 0;
+    QElapsedTimer reloj;
+    for (int i = 1; i <= n; ++i) {
+        w->CFactura->edit();
+        w->CFactura->field(QStringLiteral("TERC_NIT")) = QStringLiteral("900123456");
+        w->CFactura->field(QStringLiteral("COPR_IMPTOS")) = QStringLiteral("N");
+        for (int l = 1; l <= kLineas; ++l) {
+            w->CDetalle->append();
+            w->CDetalle->field(QStringLiteral("CPRD_CODBAR")) = l % 2 ? QStringLiteral("1001") : QStringLiteral("1002");
+            w->CDetalle->field(QStringLiteral("CPRD_CANT")) = l;
+            w->CDetalle->field(QStringLiteral("CPRD_PRUNIT")) = 10;
+            w->CDetalle->post();
+        }
+        if (w->CDetalle->rowCount() != kLineas) throw std::runtime_error("the quotation's lines were not composed");
+        reloj.start();
+        if (!w->grabar())
+            throw std::runtime_error("the quotation was not saved: " + cajas.script.texts().join(u'|').toStdString());
         total += ms(reloj);
     }
     delete w;
@@ -392,6 +467,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%d orders: window %.0f ms, plain statements %.0f ms\n", n, ventana_o, crudo_o);
         summary("orden_compra_save_ratio", ventana_o / std::max(crudo_o, 1e-6), "ratio", "<=1.5");
         summary("orden_compra_saves", n / (ventana_o / 1000.0), "docs/s", ">=250");
+
+        // ---- supplier quotations (print absent)
+        db.exec(QStringLiteral("update or insert into prefijos (tido_cod, pref_pre, pref_activo, pref_auto, pref_actual) "
+                               "values (25, 'C002', 'N', 'N', '000001') matching (tido_cod, pref_pre)"));
+        const double ventana_c = ventana_cotizaciones(cajas, n);
+        const double crudo_c = piso_cotizaciones(db, n);
+        std::fprintf(stderr, "%d quotations: window %.0f ms, plain statements %.0f ms\n", n, ventana_c, crudo_c);
+        summary("cotizacion_save_ratio", ventana_c / std::max(crudo_c, 1e-6), "ratio", "<=1.5");
     } catch (const fb::Error& e) {
         std::fprintf(stderr, "bench_documentos: %s\n", qPrintable(e.text()));
         return 1;

@@ -158,4 +158,16 @@ Clase revision_precios(const QString& pregunta) {
     return c;
 }
 
+Clase cotizacion() {
+    Clase c;
+    c.tipo = 25;
+    c.tabla = QStringLiteral("COTIZACION_PROVEEDOR");
+    c.campo_id = QStringLiteral("COPR_ID");
+    c.campo_anulado = QStringLiteral("COPR_ANULADO");
+    c.campo_usuario = QStringLiteral("COPR_USUARIO");
+    c.sustantivo = QString::fromUtf8("Cotización ");
+    c.sustantivo_eliminar = QStringLiteral("COTIZACION ");
+    return c;
+}
+
 } // namespace anulacion

@@ -65,7 +65,8 @@ Hecho anule(const Clase& c, const Documento& d, const QString& razon, QWidget* v
 // el egreso?"; Yes annuls it with the invoice.
 bool oferta_egreso(int id, std::vector<Sentencia>& extra, QWidget* ventana);
 
-// The purchase invoice (type 21) and the purchase order (type 23).
+// The purchase invoice (type 21), the purchase order (type 23) and the supplier
+// quotation (type 25, a used one left silently).
 Clase factura_compra(bool replica);
 Clase orden_compra();
 // The supplier delivery (type 22): its entry copies annulled when `replica`.
@@ -77,5 +78,6 @@ Clase devolucion_compra(bool replica);
 // The price revision (type 39): asked with `pregunta` before its prefix and number, no
 // use test.
 Clase revision_precios(const QString& pregunta);
+Clase cotizacion();
 
 } // namespace anulacion

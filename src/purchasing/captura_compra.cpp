@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
 
@@ -123,6 +124,180 @@ void TMarcoCompra::lote_cambiado(ds::Field& f) {
     if (!fdmArt->bodega_lote(lineas->field(L("BODE_COD")).asString())) lineas->field(L("LOTE_VENCE")) = QDate(9999, 12, 31);
 }
 
+void TMarcoCompra::numero_documento(ds::Field& f, const QString& archivo, const QString& entrega,
+                                    const QString& clase_consulta) {
+    const QString numero = f.asString();
+    const QString prefijo = maestro->field(campo_prefijo).asString();
+    if (numero.size() <= 5) {
+        f = Tfdm::complete_numero(numero);   // the rule runs again on the padded number
+        return;
+    }
+    if (rejilla_lineas) rejilla_lineas->setExportFileName(archivo + prefijo + numero);
+    const fb::Value actual = CPrefijo->lookup(L("PREF_PRE"), {fb::Value(prefijo)}, L("PREF_ACTUAL"));
+    if (fdm->valide_numero(tipo, prefijo, actual.toString(), f)) {
+        const QString* id = campos_id::campo(entrega);
+        if (id && !id->isEmpty()) {
+            ventanas::abra(clase_consulta);
+            f = actual;
+        }
+    } else {
+        f = QString();   // padded again to "000000"
+    }
+}
+
+bool TMarcoCompra::articulo_digitado(ds::Field& f, const ColumnasArticulo& c, QLineEdit* descripcion,
+                                     QStringList& unidades, const std::function<void(bool)>& validado,
+                                     const std::function<bool()>& desvio) {
+    const QString codigo = f.asString();
+    if (codigo.isEmpty()) {
+        if (!vacio_o_cero(lineas->field(c.total))) {
+            lineas->remove();
+            lineas->append();
+        } else {
+            lineas->field(c.descripcion).clear();
+            lineas->field(L("ARTI_COD")).clear();
+        }
+        return false;
+    }
+    if (fdmArt->pida_articulo(codigo)) return false;
+    lineas->field(c.descripcion) = QString();
+    lineas->field(c.unidad) = QString();
+    lineas->field(c.cantidad) = 0;
+    const bool lote = fdmArt->valide_articulo(codigo, lineas->field(L("ARTI_COD")), lineas->field(c.descripcion),
+                                              lineas->field(c.unidad));
+    if (validado) validado(lote);
+    if (!lineas->isEditing()) return false;
+    if (lineas->field(c.descripcion).asString().isEmpty()) {
+        lineas->field(L("ARTI_COD")).clear();
+        f.clear();
+        return false;
+    }
+    const QString art = articulo_linea();
+    if (fdmArt->estado_articulo(art) == QLatin1String("I")) {
+        fdm->mostrar_advertencia(L("El artículo está inactivo."));
+        lineas->field(L("ARTI_COD")).clear();
+        f.clear();
+        return false;
+    }
+    if (desvio && desvio()) return true;
+    descripcion->setReadOnly(!fdmArt->descvar_articulo(art));
+    fdmArt->lista_unidades(art, unidades);
+    if (rejilla_lineas) rejilla_lineas->columnByField(c.unidad)->setPickList(unidades);
+    const fb::Value codprov =
+        maestro->database()->scalar(L("SELECT PVAR_COD FROM PROVEEDOR_ARTICULO WHERE ARTI_COD = ? AND TERC_NIT = ?"),
+                                    {art, maestro->field(campo_nit).value()});
+    if (!codprov.isNull()) lineas->field(c.codprov) = codprov;
+    return true;
+}
+
+void TMarcoCompra::reglas_pie(const std::function<void()>& totales) {
+    const ColumnasMontos& c = columnas;
+    for (const QString& campo : {c.pie_dto_porc, c.pie_dto_monto, c.adicional, c.iva, c.extra}) {
+        const bool porcentaje = campo == c.pie_dto_porc;
+        maestro->field(campo).onChange = [this, porcentaje, totales](ds::Field& f) {
+            if (f.isNull()) {
+                f = 0;   // the rule runs again on the 0
+                return;
+            }
+            if (porcentaje) {
+                ds::RulesSuspended sin_reglas(*maestro);
+                maestro->field(columnas.pie_dto_monto) = 0;
+            }
+            totales();
+        };
+    }
+}
+
+void TMarcoCompra::bodega_a_lineas(bool preguntar) {
+    if (lineas->isEmpty()) return;
+    if (preguntar &&
+        !kit::dialogs::ask(L("Hay artículos registrados en la bodega anterior, actualizar el detalle a la nueva bodega?"),
+                           this))
+        return;
+    const fb::Value bodega = maestro->field(L("BODE_COD")).value();
+    recorra_lineas([&] { lineas->field(L("BODE_COD")) = bodega; });
+}
+
+void TMarcoCompra::convierta_costos(ds::Field& f, QString& previo, const std::function<void()>& calcula,
+                                    const std::function<void()>& totales) {
+    const QString valor = f.asString();
+    if (valor == previo) return;
+    const bool incluidos = valor == QLatin1String("S");
+    recorra_lineas([&] {
+        const Decimal costo = lineas->field(columnas.costo).asDecimal();
+        const Decimal iva = lineas->field(columnas.iva_porc).asDecimal();
+        lineas->field(columnas.costo) = montos_compra::convierta_costo(costo, iva, incluidos);
+        calcula();
+    });
+    previo = valor;
+    totales();
+}
+
+void TMarcoCompra::impuestos_linea(Decimal& base) {
+    const QString art = articulo_linea();
+    if (art.isEmpty()) {
+        lineas->field(columnas.iva_porc) = 0;
+        base = Decimal();
+        return;
+    }
+    fdmArt->imptos_articulo(art, lineas->field(columnas.iva_porc), lineas->field(columnas.consumo));
+    base = lineas->field(columnas.consumo).asDecimal();
+}
+
+void TMarcoCompra::consumo_linea(const Decimal& base, bool porcentaje) {
+    const Decimal cantidad = lineas->field(columnas.cantidad).asDecimal();
+    lineas->field(columnas.consumo) =
+        porcentaje ? montos_compra::consumo_linea_porcentaje(base, cantidad, lineas->field(columnas.costo).asDecimal())
+                   : montos_compra::consumo_linea(base, cantidad, lineas->field(columnas.factor).asDecimal());
+}
+
+void TMarcoCompra::valide_bodega_linea(ds::Field& f) {
+    if (bodega_ofrecida(f.asString())) return;
+    kit::dialogs::information(L("La bodega indicada no existe o no esta disponible para el usuario."), this);
+    f = maestro->field(L("BODE_COD")).value();
+    throw ds::Abort();
+}
+
+void TMarcoCompra::calcule_linea(montos_compra::LineaRemision l) {
+    if (!lineas->isEditing()) return;
+    auto dec = [this](const QString& c) { return lineas->field(c).asDecimal(); };
+    l.cantidad = dec(columnas.cantidad);
+    l.costo = dec(columnas.costo);
+    l.dto_porc = dec(columnas.dto_porc);
+    l.iva_porc = dec(columnas.iva_porc);
+    l.consumo = dec(columnas.consumo);
+    const montos_compra::MontosLinea m = montos_compra::calcule_item_remision(l);
+    lineas->field(columnas.dto_monto) = m.dto_unitario;
+    lineas->field(columnas.iva_monto) = m.iva;
+    lineas->field(columnas.total) = m.total;
+}
+
+Decimal TMarcoCompra::calcule_pie(FuncionPie calcula, int k, bool dto_items) {
+    ds::ClientDataset& h = *maestro;
+    if (!h.isEditing()) h.edit();
+    const ColumnasMontos& c = columnas;
+    auto dec = [&h](const QString& campo) { return h.field(campo).asDecimal(); };
+    montos_compra::PieRemision p{dec(c.pie_dto_porc), dec(c.pie_dto_monto), dec(c.adicional),
+                                 dec(c.iva),          dec(c.extra),         dec(c.total_documento)};
+    const QStringList agregados = lineas->aggregateNames();
+    auto suma = [&](const char* nombre) -> std::optional<Decimal> {
+        if (!agregados.contains(L(nombre))) return std::nullopt;
+        const fb::Value v = lineas->aggregate(L(nombre));
+        if (v.isNull()) return std::nullopt;
+        return v.toDecimal();
+    };
+    const montos_compra::SumasLineas sumas{suma("SumTotal"), suma("SumIva"), suma("SumConsumo"), suma("SumDtoit"), {}};
+    const montos_compra::ResultadoPieRemision r = calcula(p, sumas, k, dto_items);
+    {
+        ds::RulesSuspended sin_reglas(h);
+        h.field(c.pie_dto_monto) = p.dto_monto;
+        h.field(c.iva) = p.iva;
+        h.field(c.total_documento) = p.total;
+    }
+    if (r.descuento_excedido) kit::dialogs::information(L("Descuento mayor que el total."), this);
+    return r.subtotal;
+}
+
 void TMarcoCompra::busque_proveedor() {
     fdm->modo_consulta = false;
     ventanas::abra(L("Tfbuscprove"));
@@ -161,6 +336,14 @@ bool TMarcoCompra::entregue(QString& campo, const QString& valor, const QString&
     if (ventanas::abra(clase)) return true;
     campo.clear();
     return false;
+}
+
+QLineEdit* TMarcoCompra::caja_lectura(const char* nombre) {
+    auto* e = new QLineEdit(this);
+    e->setObjectName(L(nombre));
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
 }
 
 QPushButton* TMarcoCompra::boton_al_lado(const char* nombre, const std::function<void()>& accion) {

@@ -9,12 +9,14 @@
 #include "shell/marcos.h"
 
 #include "platform/core/decimal.h"
+#include "purchasing/montos_compra.h"
 
 #include <QDate>
 #include <QString>
 #include <functional>
 #include <optional>
 
+class QLineEdit;
 class QPushButton;
 
 class TMarcoCompra : public TMarcoCaptura {
@@ -63,6 +65,8 @@ public:
     static QString cifra(Decimal v);   // an amount as the footer shows it
 
     // ---- construction pieces of the purchase windows
+    // A box the window fills (a name, a sum): read only, out of the focus chain.
+    QLineEdit* caja_lectura(const char* nombre);
     // The "..." button beside a box: out of the focus chain; a click hands pending typing
     // over and runs `accion` as an action of the window.
     QPushButton* boton_al_lado(const char* nombre, const std::function<void()>& accion);
@@ -104,6 +108,63 @@ public:
     // A batch typed on a line of a batch article: an existing batch gives its expiry; an
     // unknown one in a warehouse without batches expires 9999/12/31.
     void lote_cambiado(ds::Field& lote);
+
+    // ---- header and line rules the purchase captures share
+    // The number typed or proposed: up to 5 characters are padded to 6 (the rule runs
+    // again on the padded number); 6 or more are checked against the series
+    // (Tfdm::valide_numero): refused, the number is emptied; taken and the user chose to
+    // consult it (`entrega`, the consultation's id hand-off, filled), `clase_consulta`
+    // opens and the series' next number comes back. The lines grid exports to `archivo`
+    // + prefix + number.
+    void numero_documento(ds::Field& f, const QString& archivo, const QString& entrega, const QString& clase_consulta);
+    // The line columns the article typed on a line fills.
+    struct ColumnasArticulo {
+        QString descripcion, unidad, cantidad, total, codprov;
+    };
+    // The code typed in the line's field `f`: emptied, a line with a total is replaced by a
+    // new one (else its description and article are cleared); "?..." opens the article
+    // search; anything else is resolved by TfdmArt.valide_articulo (its answer, batches
+    // or not, goes to `validado`): unknown or inactive ("El artículo está inactivo.")
+    // clears the codes; a good one sets `descripcion` editable as the article allows,
+    // fills `unidades` and the unit column's list and takes the supplier's own code. True
+    // when an active article is on the line. `desvio`, asked once the article is known to
+    // be active, may take the line its own way: true skips the rest.
+    bool articulo_digitado(ds::Field& f, const ColumnasArticulo& c, QLineEdit* descripcion, QStringList& unidades,
+                           const std::function<void(bool)>& validado = {}, const std::function<bool()>& desvio = {});
+
+    // ---- amounts of the documents without withholdings (delivery, quotation)
+    // The window's header and line columns the rules below read and write.
+    struct ColumnasMontos {
+        QString costo, dto_porc, dto_monto, iva_porc, iva_monto, consumo, factor, cantidad, total;   // lines
+        QString pie_dto_porc, pie_dto_monto, adicional, iva, extra, total_documento, imptos;         // header
+    };
+    ColumnasMontos columnas;
+    // The footer boxes: emptied they hold 0; the percentage applies again from a 0 amount;
+    // every change runs `totales`.
+    void reglas_pie(const std::function<void()>& totales);
+    // The header's warehouse into every line; asked first when `preguntar`.
+    void bodega_a_lineas(bool preguntar);
+    // The taxes-included flag `f` changed from `previo`: every line's cost converted and
+    // recalculated by `calcula`, then `totales`; `previo` takes the new value.
+    void convierta_costos(ds::Field& f, QString& previo, const std::function<void()>& calcula,
+                          const std::function<void()>& totales);
+    // The article's VAT % and consumption value into the current line (0 without one);
+    // `base` keeps the consumption value.
+    void impuestos_linea(Decimal& base);
+    // The line's consumption from `base`: a percentage of the cost (`porcentaje`, the
+    // "fomento" mode) or an amount per base unit.
+    void consumo_linea(const Decimal& base, bool porcentaje);
+    // A line warehouse not offered: told, the header's back and the change stopped.
+    void valide_bodega_linea(ds::Field& f);
+    // The current line's amounts by calcule_item_remision; `l` brings the flags, the
+    // amounts come from the line.
+    void calcule_linea(montos_compra::LineaRemision l);
+    // The footer by `calcula` from the lines' aggregates SumTotal, SumIva, SumConsumo (when
+    // the dataset has it) and SumDtoit; the header put in edit; "Descuento mayor que el
+    // total." told. Returns "Suma Mercancía".
+    using FuncionPie = montos_compra::ResultadoPieRemision (*)(montos_compra::PieRemision&,
+                                                              const montos_compra::SumasLineas&, int, bool);
+    Decimal calcule_pie(FuncionPie calcula, int k, bool dto_items);
 
     // ---- searches and queries of the current line and of the supplier
     void busque_proveedor();

@@ -118,6 +118,13 @@ Tfdmcmp::Tfdmcmp(QObject* parent) : QObject(parent) {
         "from devoluciones_compras d left join terceros t on t.terc_nit = d.terc_nit "
         "where cast(:SUCURSAL as integer) = 0 or exists (select 1 from prefijos p where p.tido_cod = 24 "
         "and p.pref_pre = d.pref_pre and (p.sucu_id = :SUCURSAL or p.sucu_id = 0))"));
+    // QBusccoti: every supplier quotation with its supplier's name, by branch as QBuscfact.
+    QBusccoti->setCommandText(QStringLiteral(
+        "select c.copr_id, c.pref_pre, c.copr_numero, c.copr_fecha, t.terc_nom, c.copr_total, c.copr_ivamonto, "
+        "c.copr_anulado, c.copr_negocio "
+        "from cotizacion_proveedor c join terceros t on t.terc_nit = c.terc_nit "
+        "where cast(:SUCURSAL as integer) = 0 or exists (select 1 from prefijos p where p.tido_cod = 25 "
+        "and p.pref_pre = c.pref_pre and (p.sucu_id = :SUCURSAL or p.sucu_id = 0))"));
 
     QUtilprov = datos("QUtilprov", "SELECT * FROM COMPRAS_ANUALES_PROVEEDOR(:NIT, :FECHA)");
 

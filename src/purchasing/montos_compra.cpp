@@ -194,17 +194,33 @@ MontosLinea calcule_item_remision(const LineaRemision& r) {
     return calcule_item(l);
 }
 
-ResultadoPieRemision calcule_totales_remision(PieRemision& p, const SumasLineas& sumas, int k,
-                                             bool dto_pie_igual_items) {
+namespace {
+// The delivery's and the quotation's footer; the footer discount is a percentage of the
+// whole subtotal or, `dto_sin_consumo`, of the subtotal less the consumption tax.
+ResultadoPieRemision pie_sin_retenciones(PieRemision& p, const SumasLineas& sumas, int k, bool dto_pie_igual_items,
+                                         bool dto_sin_consumo) {
     ResultadoPieRemision res;
     const auto [T, V, C] = sumas_o_cero(sumas);
     Decimal S = T - V;
-    res.descuento_excedido = descuento_e_iva(S, S, V, C, sumas.dto_items, k, dto_pie_igual_items, p.dto_porc,
-                                             p.dto_monto, p.adicional, p.iva,
+    res.descuento_excedido = descuento_e_iva(S, dto_sin_consumo ? S - C : S, V, C, sumas.dto_items, k,
+                                             dto_pie_igual_items, p.dto_porc, p.dto_monto, p.adicional, p.iva,
                                              [&p](Decimal v) { p.dto_monto = v; });
     res.subtotal = R(S, k);
     p.total = R(S - p.dto_monto + p.adicional + p.iva + p.extra, k);
     return res;
+}
+} // namespace
+
+ResultadoPieRemision calcule_totales_remision(PieRemision& p, const SumasLineas& sumas, int k,
+                                             bool dto_pie_igual_items) {
+    return pie_sin_retenciones(p, sumas, k, dto_pie_igual_items, false);
+}
+
+// ---------------------------------------------------------------- supplier quotation
+
+ResultadoPieRemision calcule_totales_cotizacion(PieRemision& p, const SumasLineas& sumas, int k,
+                                               bool dto_pie_igual_items) {
+    return pie_sin_retenciones(p, sumas, k, dto_pie_igual_items, true);
 }
 
 // ---------------------------------------------------------------- purchase return

@@ -181,5 +181,13 @@ struct ReglasDevolucion {
 ResultadoPie calcule_totales_devolucion(Pie& pie, const SumasLineas& sumas, const ReglasDevolucion& reglas,
                                         Decimal subtotal_mostrado,
                                         const std::function<Decimal(Decimal base)>& por_articulo = {});
+// ---------------------------------------------------------------- supplier quotation
+// A quotation's line is the delivery's (calcule_item_remision): the capture passes the
+// "fomento" setting as the percentage mode and the supplier's regime; the consultation
+// passes neither. Its footer is the delivery's but for the footer discount, a percentage of
+// the merchandise without the consumption tax; the consultation, which sums no consumption,
+// passes none. Merchandise that is all consumption tax carries no VAT.
+ResultadoPieRemision calcule_totales_cotizacion(PieRemision& pie, const SumasLineas& sumas, int k,
+                                               bool dto_pie_igual_items);
 
 } // namespace montos_compra

@@ -42,22 +42,6 @@ constexpr int kTipo = 22;
 
 QString C(const char* s) { return QString::fromLatin1(s); }
 
-bool vacio_o_cero(const ds::Field& f) {
-    return f.isNull() || f.asDecimal().isZero();
-}
-
-QLineEdit* caja(QWidget* dueno, const char* nombre) {
-    auto* e = new QLineEdit(dueno);
-    e->setObjectName(L(nombre));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
-
-QString cifra(Decimal v) {
-    return ds::formatNumber(v, QStringLiteral("#,##0.00"));
-}
-
 } // namespace
 
 // ==================================================================== construction
@@ -71,6 +55,10 @@ Tfremiprov::Tfremiprov(QWidget* parent) : TMarcoCompra(parent, QStringLiteral("F
     campo_codigo_linea = C("RPVD_CODBAR");
     campo_nit = C("TERC_NIT");
     campo_negocio = C("REPR_NEGOCIO");
+    columnas = {C("RPVD_PRUNIT"),  C("RPVD_DTOPORC"),  C("RPVD_DTOMONTO"),  C("RPVD_IVAPORC"), C("RPVD_IVAMONTO"),
+                C("RPVD_CONSUMO"), C("RPVD_FACTOR"),   C("RPVD_CANT"),      C("RPVD_TOTAL"),   C("REPR_DTOPORC"),
+                C("REPR_DTOMONTO"), C("REPR_ADICIONAL"), C("REPR_IVAMONTO"), C("REPR_EXTRA"),  C("REPR_TOTAL"),
+                C("REPR_IMPTOS")};
     defina_datos();
     disene();
     asigne_reglas();
@@ -162,7 +150,7 @@ void Tfremiprov::disene() {
     cab->addWidget(DBNumero, 0, 2);
     cab->addWidget(BBuscremision, 0, 3);
     DBNit = FFactura->text(C("TERC_NIT"), {}, C("DBNit"));
-    ENombre = caja(this, "ENombre");
+    ENombre = caja_lectura("ENombre");
     ENombre->setFocusPolicy(Qt::StrongFocus);
     foco_tras_nit = ENombre;
     BBuscprove = boton_al_lado("BBuscprove", [this] {
@@ -230,7 +218,7 @@ void Tfremiprov::disene() {
         tot->addWidget(w, f, c + 1);
     };
     auto numero = [this](const char* campo, const char* nombre) { return FFactura->number(C(campo), {}, C(nombre)); };
-    ESubtotal = caja(this, "ESubtotal");
+    ESubtotal = caja_lectura("ESubtotal");
     ESubtotal->setAlignment(Qt::AlignRight);
     DBDtoporc = numero("REPR_DTOPORC", "DBDtoporc");
     DBDtomonto = numero("REPR_DTOMONTO", "DBDtomonto");
@@ -273,7 +261,7 @@ void Tfremiprov::disene() {
     lin->addWidget(DBNavigator1);
     cuerpo()->addLayout(lin, 1);
     auto* art = new QHBoxLayout;
-    EDescorta = caja(this, "EDescorta");
+    EDescorta = caja_lectura("EDescorta");
     DBDesc = FDetalle->text(C("RPVD_DESC"), {}, C("DBDesc"));
     art->addWidget(etiqueta(L("Descripción:")));
     art->addWidget(DBDesc, 1);
@@ -405,24 +393,12 @@ void Tfremiprov::asigne_reglas() {
     regla(CFactura, "REPR_NUMERO", &Tfremiprov::numero_cambiado);
     CFactura->field(C("REPR_FECHA")).onChange = [](ds::Field& f) { fdm->valide_fecha(f); };
     regla(CFactura, "TERC_NIT", &Tfremiprov::proveedor_cambiado);
-    regla(CFactura, "REPR_IMPTOS", &Tfremiprov::imptos_cambiado);
     regla(CFactura, "REPR_CONSOLIDA", &Tfremiprov::consolidacion_cambiada);
+    CFactura->field(C("REPR_IMPTOS")).onChange = [this](ds::Field& f) {
+        convierta_costos(f, imptos_previo_, [this] { calcula_item(); }, [this] { calcule_totales(); });
+    };
     CFactura->field(C("BODE_COD")).onChange = [this](ds::Field&) { bodega_a_lineas(cfg_.bodega_item); };
-    // Footer boxes: emptied they hold 0; the percentage applies again from a 0 amount.
-    for (const char* c : {"REPR_DTOPORC", "REPR_DTOMONTO", "REPR_ADICIONAL", "REPR_IVAMONTO", "REPR_EXTRA"}) {
-        const bool porcentaje = QLatin1String(c) == QLatin1String("REPR_DTOPORC");
-        CFactura->field(C(c)).onChange = [this, porcentaje](ds::Field& f) {
-            if (f.isNull()) {
-                f = 0;   // the rule runs again on the 0
-                return;
-            }
-            if (porcentaje) {
-                ds::RulesSuspended sin_reglas(*CFactura);
-                CFactura->field(C("REPR_DTOMONTO")) = 0;
-            }
-            calcule_totales();
-        };
-    }
+    reglas_pie([this] { calcule_totales(); });
 
     CDetalle->onNewRecord = [this](ds::ClientDataset& d) { nueva_linea(d); };
     regla(CDetalle, "RPVD_CODBAR", &Tfremiprov::codigo_cambiado);
@@ -512,22 +488,7 @@ void Tfremiprov::prefijo_cambiado(ds::Field& f) {
 }
 
 void Tfremiprov::numero_cambiado(ds::Field& f) {
-    const QString numero = f.asString();
-    const QString prefijo = CFactura->field(C("PREF_PRE")).asString();
-    if (numero.size() <= 5) {
-        f = Tfdm::complete_numero(numero);   // the rule runs again on the padded number
-        return;
-    }
-    DBGridEh1->setExportFileName(C("remiprov") + prefijo + numero);
-    const fb::Value actual = CPrefijo->lookup(C("PREF_PRE"), {fb::Value(prefijo)}, C("PREF_ACTUAL"));
-    if (fdm->valide_numero(kTipo, prefijo, actual.toString(), f)) {
-        if (!fdmfact->id_remision.isEmpty()) {
-            ventanas::abra(C("Tfconsremiprov"));
-            f = actual;
-        }
-    } else {
-        f = QString();   // padded again to "000000"
-    }
+    numero_documento(f, C("remiprov"), C("Tfdmfact.id_remision"), C("Tfconsremiprov"));
 }
 
 void Tfremiprov::proveedor_cambiado(ds::Field& f) {
@@ -572,22 +533,6 @@ void Tfremiprov::proveedor_cambiado(ds::Field& f) {
     if (compromisos) entregue(fdmter->nit_elegido, nit, C("Tfbusccomproprv"));
 }
 
-
-// Every change of the flag converts the lines' costs.
-void Tfremiprov::imptos_cambiado(ds::Field& f) {
-    const QString valor = f.asString();
-    if (valor == imptos_previo_) return;
-    const bool incluidos = valor == QLatin1String("S");
-    recorra_lineas([&] {
-        const Decimal costo = CDetalle->field(C("RPVD_PRUNIT")).asDecimal();
-        const Decimal iva = CDetalle->field(C("RPVD_IVAPORC")).asDecimal();
-        CDetalle->field(C("RPVD_PRUNIT")) = montos_compra::convierta_costo(costo, iva, incluidos);
-        calcula_item();
-    });
-    imptos_previo_ = valor;
-    calcule_totales();
-}
-
 void Tfremiprov::borre_lineas() {
     QScopedValueRollback<bool> b(recorriendo, true);
     if (CDetalle->isEditing()) CDetalle->cancel();
@@ -602,47 +547,13 @@ void Tfremiprov::borre_lineas() {
 // ==================================================================== line rules
 
 void Tfremiprov::codigo_cambiado(ds::Field& f) {
-    const QString codigo = f.asString();
-    if (codigo.isEmpty()) {
-        if (!vacio_o_cero(CDetalle->field(C("RPVD_TOTAL")))) {
-            CDetalle->remove();
-            CDetalle->append();
-        } else {
-            CDetalle->field(C("RPVD_DESC")).clear();
-            CDetalle->field(C("ARTI_COD")).clear();
-        }
-        return;
-    }
-    if (fdmArt->pida_articulo(codigo)) return;
-    CDetalle->field(C("RPVD_DESC")) = QString();
-    CDetalle->field(C("RPVD_UNIDAD")) = QString();
-    CDetalle->field(C("RPVD_CANT")) = 0;
-    marque_lote(fdmArt->valide_articulo(codigo, CDetalle->field(C("ARTI_COD")), CDetalle->field(C("RPVD_DESC")),
-                                        CDetalle->field(C("RPVD_UNIDAD"))));
-    if (!CDetalle->isEditing()) return;
-    if (CDetalle->field(C("RPVD_DESC")).asString().isEmpty()) {
-        CDetalle->field(C("ARTI_COD")).clear();
-        f.clear();
-        return;
-    }
-    const QString art = articulo_linea();
-    if (fdmArt->estado_articulo(art) == QLatin1String("I")) {
-        fdm->mostrar_advertencia(L("El artículo está inactivo."));
-        CDetalle->field(C("ARTI_COD")).clear();
-        f.clear();
-        return;
-    }
-    if (cfg_.verificar_orden && modo_orden_ && id_fuente_ != QLatin1String("0") && !cargando_) {
-        verifique_orden();
-        return;
-    }
-    DBDesc->setReadOnly(!fdmArt->descvar_articulo(art));
-    fdmArt->lista_unidades(art, unidades_);
-    DBGridEh1->columnByField(C("RPVD_UNIDAD"))->setPickList(unidades_);
-    CBorrar->openSql(L("SELECT PVAR_COD FROM PROVEEDOR_ARTICULO WHERE ARTI_COD = :ARTI AND TERC_NIT = :NIT"),
-                     {{C("ARTI"), art}, {C("NIT"), CFactura->field(C("TERC_NIT")).value()}});
-    if (!CBorrar->isEmpty()) CDetalle->field(C("RPVD_CODPROV")) = CBorrar->field(C("PVAR_COD")).value();
-    CBorrar->close();
+    articulo_digitado(f, {C("RPVD_DESC"), C("RPVD_UNIDAD"), C("RPVD_CANT"), C("RPVD_TOTAL"), C("RPVD_CODPROV")}, DBDesc,
+                      unidades_, [this](bool lote) { marque_lote(lote); }, [this] {
+                          if (!cfg_.verificar_orden || !modo_orden_ || id_fuente_ == QLatin1String("0") || cargando_)
+                              return false;
+                          verifique_orden();
+                          return true;
+                      });
 }
 
 void Tfremiprov::marque_lote(bool lote) {
@@ -672,23 +583,12 @@ void Tfremiprov::articulo_cambiado(ds::Field& f) {
     CDetalle->field(C("FecMin")) = CFactura->field(C("REPR_FECHA")).asDate().addDays(vida);
 }
 
-void Tfremiprov::impuestos_linea() {
-    const QString art = articulo_linea();
-    if (art.isEmpty()) {
-        CDetalle->field(C("RPVD_IVAPORC")) = 0;
-        consumo_base_ = Decimal();
-        return;
-    }
-    fdmArt->imptos_articulo(art, CDetalle->field(C("RPVD_IVAPORC")), CDetalle->field(C("RPVD_CONSUMO")));
-    consumo_base_ = CDetalle->field(C("RPVD_CONSUMO")).asDecimal();
+void Tfremiprov::impuestos() {
+    impuestos_linea(consumo_base_);
 }
 
-void Tfremiprov::consumo_linea() {
-    const Decimal cantidad = CDetalle->field(C("RPVD_CANT")).asDecimal();
-    CDetalle->field(C("RPVD_CONSUMO")) =
-        cfg_.modo_porcentaje
-            ? montos_compra::consumo_linea_porcentaje(consumo_base_, cantidad, CDetalle->field(C("RPVD_PRUNIT")).asDecimal())
-            : montos_compra::consumo_linea(consumo_base_, cantidad, CDetalle->field(C("RPVD_FACTOR")).asDecimal());
+void Tfremiprov::consumo() {
+    consumo_linea(consumo_base_, cfg_.modo_porcentaje);
 }
 
 void Tfremiprov::unidad_cambiada(ds::Field& f) {
@@ -699,31 +599,27 @@ void Tfremiprov::unidad_cambiada(ds::Field& f) {
     if (f.asString() != antes) return;   // replaced: the rule ran for the article's unit
     const Decimal factor = fdmArt->factor_unidad(art, f.asString());
     CDetalle->field(C("RPVD_FACTOR")) = factor;
-    impuestos_linea();
+    impuestos();
     const Decimal costo =
         fdmter->precio_proveedor(CFactura->field(C("TERC_NIT")).asString(), art, CFactura->field(C("REPR_FECHA")).asDate());
     const bool incluidos = CFactura->field(C("REPR_IMPTOS")).asString() == QLatin1String("S");
     CDetalle->field(C("RPVD_PRUNIT")) =
         montos_compra::costo_unitario(costo, factor, CDetalle->field(C("RPVD_IVAPORC")).asDecimal(), incluidos,
                                       consumo_base_, cfg_.consumo_en_costo && !cfg_.modo_porcentaje);
-    consumo_linea();
+    consumo();
     calcula_item();
 }
 
 void Tfremiprov::cantidad_cambiada(ds::Field&) {
-    impuestos_linea();
-    consumo_linea();
+    impuestos();
+    consumo();
     calcula_item();
     if (!cargando_) valide_cantorden();
 }
 
 void Tfremiprov::bodega_linea_cambiada(ds::Field& f) {
+    valide_bodega_linea(f);
     const QString bodega = f.asString();
-    if (!bodega_ofrecida(bodega)) {
-        kit::dialogs::information(kBodegaNoOfrecida, this);
-        f = CFactura->field(C("BODE_COD")).value();
-        throw ds::Abort();
-    }
     const QString art = articulo_linea();
     if (art.isEmpty()) return;
     if (es_lote(art) && !fdmArt->bodega_lote(bodega)) CDetalle->field(C("RPVD_LOTE")) = C("1");
@@ -763,8 +659,8 @@ void Tfremiprov::revalide_linea() {
                                         CDetalle->field(C("RPVD_DESC")), CDetalle->field(C("RPVD_UNIDAD"))));
     EDescorta->setText(fdmArt->descorta_articulo(art));
     DBDesc->setReadOnly(!fdmArt->descvar_articulo(art));
-    impuestos_linea();
-    consumo_linea();
+    impuestos();
+    consumo();
     fdmArt->lista_unidades(art, unidades_);
     DBGridEh1->columnByField(C("RPVD_UNIDAD"))->setPickList(unidades_);
 }
@@ -772,14 +668,7 @@ void Tfremiprov::revalide_linea() {
 // ==================================================================== amounts
 
 void Tfremiprov::calcula_item() {
-    if (!CDetalle->isEditing()) return;
-    auto dec = [this](const char* c) { return CDetalle->field(C(c)).asDecimal(); };
     montos_compra::LineaRemision l;
-    l.cantidad = dec("RPVD_CANT");
-    l.costo = dec("RPVD_PRUNIT");
-    l.dto_porc = dec("RPVD_DTOPORC");
-    l.iva_porc = dec("RPVD_IVAPORC");
-    l.consumo = dec("RPVD_CONSUMO");
     l.modo_porcentaje = cfg_.modo_porcentaje;
     l.imptos_incluidos = CFactura->field(C("REPR_IMPTOS")).asString() != QLatin1String("N");
     l.simplificado = CFactura->field(C("REPR_SIMPLIFICADO")).asString() == QLatin1String("S");
@@ -787,36 +676,14 @@ void Tfremiprov::calcula_item() {
         l.sobre_base = subtotal_ > fdmter->base_rtfte(CFactura->field(C("TERC_NIT")).asString());
         l.factor_simplificado = cfg_.factor_simplificado;
     }
-    const montos_compra::MontosLinea m = montos_compra::calcule_item_remision(l);
-    CDetalle->field(C("RPVD_DTOMONTO")) = m.dto_unitario;
-    CDetalle->field(C("RPVD_IVAMONTO")) = m.iva;
-    CDetalle->field(C("RPVD_TOTAL")) = m.total;
+    calcule_linea(l);
 }
 
 void Tfremiprov::calcule_totales() {
     if (calculando_ || !CFactura->isActive() || !CDetalle->isActive()) return;
     QScopedValueRollback<bool> guarda(calculando_, true);
-    edite_cabecera();
-    ds::ClientDataset& h = *CFactura;
-    auto dec = [&h](const char* c) { return h.field(C(c)).asDecimal(); };
-    montos_compra::PieRemision p{dec("REPR_DTOPORC"), dec("REPR_DTOMONTO"), dec("REPR_ADICIONAL"),
-                                 dec("REPR_IVAMONTO"), dec("REPR_EXTRA"),   dec("REPR_TOTAL")};
-    auto suma = [this](const char* nombre) -> std::optional<Decimal> {
-        const fb::Value v = CDetalle->aggregate(C(nombre));
-        if (v.isNull()) return std::nullopt;
-        return v.toDecimal();
-    };
-    const montos_compra::SumasLineas sumas{suma("SumTotal"), suma("SumIva"), suma("SumConsumo"), suma("SumDtoit"), {}};
-    const montos_compra::ResultadoPieRemision r = montos_compra::calcule_totales_remision(p, sumas, cfg_.k, cfg_.dto_items);
-    {
-        ds::RulesSuspended sin_reglas(h);
-        h.field(C("REPR_DTOMONTO")) = p.dto_monto;
-        h.field(C("REPR_IVAMONTO")) = p.iva;
-        h.field(C("REPR_TOTAL")) = p.total;
-    }
-    subtotal_ = r.subtotal;
+    subtotal_ = calcule_pie(&montos_compra::calcule_totales_remision, cfg_.k, cfg_.dto_items);
     ESubtotal->setText(cifra(subtotal_));
-    if (r.descuento_excedido) kit::dialogs::information(kDescuentoMayor, this);
 }
 
 // ==================================================================== closing

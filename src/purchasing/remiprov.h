@@ -88,7 +88,6 @@ private:
     void prefijo_cambiado(ds::Field& f);
     void numero_cambiado(ds::Field& f);
     void proveedor_cambiado(ds::Field& f);
-    void imptos_cambiado(ds::Field& f);
     void borre_lineas();
 
     // line rules
@@ -97,8 +96,8 @@ private:
     void articulo_cambiado(ds::Field& f);
     void unidad_cambiada(ds::Field& f);
     void cantidad_cambiada(ds::Field& f);
-    void impuestos_linea();    // VAT % and the consumption tax per base unit or percentage
-    void consumo_linea();      // the line's consumption tax
+    void impuestos();   // VAT % and the consumption tax per base unit or percentage
+    void consumo();     // the line's consumption tax
     void bodega_linea_cambiada(ds::Field& f);
     void antes_de_grabar_linea(ds::ClientDataset& d);
     void revalide_linea();

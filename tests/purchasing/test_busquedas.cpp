@@ -1,4 +1,4 @@
-// The purchase invoice and order searches offscreen: search text bound and compared
+// The purchase invoice, order and quotation searches offscreen: search text bound and compared
 // upper-cased from the typed value on or anywhere, the three orderings, the branch's
 // prefixes, the reason panel of annulments, rights that close the search, approval,
 // state panel, print by its button only, and the hand-offs.
@@ -9,6 +9,7 @@
 #include "purchasing/buscfactura.h"
 #include "purchasing/buscpedido.h"
 #include "purchasing/buscremision.h"
+#include "purchasing/busccotizaci.h"
 #include "purchasing/fdmcmp.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
@@ -554,6 +555,123 @@ TEST_F(BusquedaRemisionTest, ReasonsDeletionApprovalAndRightsThatCloseTheSearch)
     EXPECT_EQ(guion.last(), Tfprincipal::kRechazo1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(otra);
+}
+
+// ---------------------------------------------------------------- quotations
+
+struct BusquedaCotizacionTest : BusquedaTest {
+    void cotizacion(int id, const char* prefijo, const char* nit, int atras, const char* anulado = "N") {
+        db().exec("insert into cotizacion_proveedor (copr_id, terc_nit, tido_cod, pref_pre, bode_cod, copr_numero, "
+                  "copr_fecha, copr_anulado, copr_total) values (?, ?, 25, ?, '01', ?, ?, ?, 100)",
+                  {id, QString::fromLatin1(nit), QString::fromLatin1(prefijo), QStringLiteral("%1").arg(id, 6, 10, QChar('0')),
+                   dia(atras), QString::fromLatin1(anulado)});
+    }
+    void SetUp() override {
+        BusquedaTest::SetUp();
+        for (auto [prefijo, sucursal] : {std::pair{"0001", 0}, {"B3", 3}, {"B5", 5}})
+            db().exec("update or insert into prefijos (tido_cod, pref_pre, pref_activo, pref_auto, sucu_id) "
+                      "values (25, ?, 'S', 'N', ?) matching (tido_cod, pref_pre)",
+                      {QString::fromLatin1(prefijo), sucursal});
+        // 11 ACME (5 days ago), 12 Beta (4), 13 Sur acme (3), 14 zeta (2), 31 Beta of branch 3
+        // (1), 51 ACME of branch 5 (today).
+        cotizacion(11, "0001", "801A", 5);
+        cotizacion(12, "0001", "803A", 4);
+        cotizacion(13, "0001", "804A", 3);
+        cotizacion(14, "0001", "802A", 2);
+        cotizacion(31, "B3", "803A", 1);
+        cotizacion(51, "B5", "801A", 0);
+    }
+    QString anulado(int id) { return uno("select copr_anulado from cotizacion_proveedor where copr_id = ?", {id}); }
+    QString razones(int id, const char* oper) {
+        return uno("select list(coalesce(audi_razon, '-'), ',') from auditoria where tido_cod = 25 and audi_iddoc = ? "
+                   "and audi_oper = ?",
+                   {id, QString::fromLatin1(oper)});
+    }
+};
+
+TEST_F(BusquedaCotizacionTest, BranchPrefixesSupplierTextFromItsValueAndTheSelectionKept) {
+    s.dm->sucursal = 3;
+    {
+        auto w = abra<Tfbusccotizaci>(s);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(columna(w, "COPR_ID"), (QStringList{"31", "14", "13", "12", "11"}));
+        w->closeWindow();
+    }
+    s.dm->sucursal = 0;
+    auto w = abra<Tfbusccotizaci>(s);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(columna(w, "COPR_ID").size(), 6);
+    // "ab" by supplier from its value on: names at or after "AB", name then date descending.
+    busque(w, w->RBProveedor, "ab", false);
+    EXPECT_EQ(columna(w, "COPR_ID"), (QStringList{"14", "13", "31", "12", "51", "11"}));
+    // "%" is searched literally: only "zeta o'brien 50%".
+    busque(w, w->RBProveedor, "%", true);
+    EXPECT_EQ(columna(w, "COPR_ID"), QStringList{"14"});
+    busque(w, w->RBProveedor, "acme", true);
+    EXPECT_EQ(columna(w, "COPR_ID"), (QStringList{"13", "51", "11"}));
+    // Coming back searches again and keeps the quotation selected.
+    vaya(w, 51);
+    w->reactive();
+    EXPECT_EQ(w->actual("COPR_ID"), "51");
+}
+
+TEST_F(BusquedaCotizacionTest, UsedQuotationStaysSilentlyAndDeletionKeepsItsReason) {
+    derecho(52, true);
+    ajuste("GENERAL", "GENERAL", "ESTABLECER CONTROL DEL PORQUE SE ANULAN LOS DOCUMENTOS", "SI");
+    // An order took 5 from quotation 12.
+    db().exec("insert into consolidado_faltantes (cofa_cons, cofa_id, cofa_tipoori, cofa_idori, cofa_tipodes, cofa_iddes, "
+              "cofa_cantcr) values (gen_id(gen_consolidado_faltantes, 1), 900, 25, 12, 23, 1, 5)");
+    auto w = abra<Tfbusccotizaci>(s);
+    ASSERT_TRUE(w);
+    vaya(w, 12);
+    tecla(w->DBGridEh1, Qt::Key_F3);
+    w->MRazon->setPlainText("repetida");
+    guion.yes();
+    tecla(w->MRazon, Qt::Key_F5);
+    EXPECT_EQ(guion.texts(), QStringList{QString::fromUtf8("Esta seguro de anular la Cotización 0001000012?")});
+    EXPECT_EQ(anulado(12), "N");
+    EXPECT_EQ(razones(12, "A"), "");
+
+    // A reason then No writes nothing.
+    vaya(w, 13);
+    tecla(w->DBGridEh1, Qt::Key_F3);
+    w->MRazon->setPlainText("no");
+    guion.no();
+    tecla(w->MRazon, Qt::Key_F5);
+    EXPECT_EQ(anulado(13), "N");
+    EXPECT_EQ(razones(13, "A"), "");
+    // Annulled with its reason; a non-administrator's F3 on it then does nothing.
+    vaya(w, 13);
+    tecla(w->DBGridEh1, Qt::Key_F3);
+    w->MRazon->setPlainText("precio 'alto'");
+    guion.yes();
+    tecla(w->MRazon, Qt::Key_F5);
+    EXPECT_EQ(anulado(13), "S");
+    EXPECT_EQ(razones(13, "A"), "precio 'alto'");
+    const int preguntas = guion.texts().size();
+    vaya(w, 13);
+    tecla(w->DBGridEh1, Qt::Key_F3);
+    w->MRazon->setPlainText("fuera");
+    tecla(w->MRazon, Qt::Key_F5);
+    EXPECT_EQ(guion.texts().size(), preguntas);
+    EXPECT_EQ(uno("select count(*) from cotizacion_proveedor where copr_id = 13"), "1");
+    // The administrator deletes it; the reason goes with operation "D".
+    s.principal->administrador = true;
+    vaya(w, 13);
+    tecla(w->DBGridEh1, Qt::Key_F3);
+    w->MRazon->setPlainText("borrada");
+    guion.yes();
+    tecla(w->MRazon, Qt::Key_F5);
+    EXPECT_EQ(guion.last(), "Esta seguro de eliminar completamente la COTIZACION 0001000013?");
+    EXPECT_EQ(uno("select count(*) from cotizacion_proveedor where copr_id = 13"), "0");
+    EXPECT_EQ(razones(13, "D"), "borrada");
+
+    // Without the right: the refusal, and the search closes.
+    s.principal->administrador = false;
+    derecho(52, false);
+    tecla(w->DBGridEh1, Qt::Key_F3);
+    EXPECT_EQ(guion.last(), Tfprincipal::kRechazo1);
+    EXPECT_FALSE(w);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The purchase amounts as pure functions: a line's amounts, the unit cost, the footer with
-// its taxes and withholdings, the withholding per article and the prompt-payment discount.
+// its taxes and withholdings, the withholding per article and the prompt-payment discount,
+// and the variants of deliveries and quotations.
 
 #include "purchasing/montos_compra.h"
 
@@ -471,6 +472,70 @@ TEST_F(ReturnFooter, OversizedDiscountLevyAndEmptyReturn) {
     EXPECT_EQ(s(vacio.iva), "0.00");
     ASSERT_TRUE(r.neto);
     EXPECT_EQ(s(*r.neto), "0.00");
+}
+
+TEST(QuotationAmounts, LineTaxesIncludedAndConsumption) {
+    // "Imptos incluídos" on: 100 at 19 % becomes 119 with VAT 19; off again, 100.
+    const Decimal con = convierta_costo(d("100"), d("19"), true);
+    EXPECT_EQ(s(con), "119.00");
+    LineaRemision l;
+    l.cantidad = d("1");
+    l.costo = con;
+    l.iva_porc = d("19");
+    l.imptos_incluidos = true;
+    EXPECT_EQ(s(calcule_item_remision(l).iva), "19.00");
+    EXPECT_EQ(s(convierta_costo(con, d("19"), false)), "100.00");
+    // 50 per base unit, factor 12, quantity 2; under the levy setting 5 % of 2 x 100.
+    EXPECT_EQ(s(consumo_linea(d("50"), d("2"), d("12"))), "1200.00");
+    EXPECT_EQ(s(consumo_linea_porcentaje(d("5"), d("2"), d("100"))), "10.00");
+}
+
+TEST(QuotationAmounts, Footer) {
+    // Power 3, halves to the even thousand.
+    struct Caso { const char *lineas, *mercancia; };
+    for (const Caso& c : {Caso{"12500", "12000.00"}, Caso{"13500", "14000.00"}}) {
+        PieRemision p;
+        const ResultadoPieRemision r =
+            calcule_totales_cotizacion(p, SumasLineas{d(c.lineas), d("0"), d("0"), std::nullopt, std::nullopt}, 3, false);
+        EXPECT_EQ(s(r.subtotal), c.mercancia) << c.lineas;
+    }
+    // Two lines of 10 x 50.00 less 10 %, VAT 0, footer discount equal to the lines' discounts.
+    {
+        PieRemision pie;
+        const ResultadoPieRemision r =
+            calcule_totales_cotizacion(pie, SumasLineas{d("900"), d("0"), d("0"), d("100"), std::nullopt}, -2, true);
+        EXPECT_EQ(s(r.subtotal), "1000.00");
+        EXPECT_EQ(s(pie.dto_monto), "100.00");
+        EXPECT_EQ(s(pie.total), "900.00");
+    }
+    // 5 % of the merchandise without its consumption tax: 200.00 - 20.00.
+    PieRemision pie;
+    pie.dto_porc = 5;
+    const SumasLineas sumas{d("238"), d("38"), d("20"), std::nullopt, std::nullopt};
+    ResultadoPieRemision r = calcule_totales_cotizacion(pie, sumas, -2, false);
+    EXPECT_EQ(s(r.subtotal), "200.00");
+    EXPECT_EQ(s(pie.dto_monto), "9.00");
+    EXPECT_EQ(s(pie.iva), "36.10");   // 38 x (180 - 9) / 180
+    EXPECT_EQ(s(pie.total), "227.10");
+    // Above the goods: refused and 0.
+    pie.dto_monto = 300;
+    r = calcule_totales_cotizacion(pie, sumas, -2, false);
+    EXPECT_TRUE(r.descuento_excedido);
+    EXPECT_EQ(s(pie.dto_monto), "0.00");
+    // The consultation sums no consumption tax: the discount is on the whole goods.
+    PieRemision consulta;
+    consulta.dto_porc = 5;
+    calcule_totales_cotizacion(consulta, SumasLineas{d("238"), d("38"), std::nullopt, std::nullopt, std::nullopt}, -2,
+                               false);
+    EXPECT_EQ(s(consulta.dto_monto), "10.00");
+    // Goods that are all consumption tax carry no VAT, with or without the lines' discounts.
+    for (bool items : {false, true}) {
+        PieRemision todo;
+        calcule_totales_cotizacion(todo, SumasLineas{d("119"), d("19"), d("100"), std::nullopt, std::nullopt}, -2,
+                                   items);
+        EXPECT_EQ(s(todo.iva), "0.00") << items;
+        EXPECT_EQ(s(todo.total), "100.00") << items;
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // supplier costs, posting and print, its failures and its numbering.
 
 #include "sesion.h"
+#include "ventana_prueba.h"
 
 #include "../masterdata/support.h"
 
@@ -24,25 +25,7 @@
 namespace {
 
 using namespace shelltest;
-
-// A window registered under a class name for the test: it counts its openings and keeps
-// what a hand-off field held when it was created.
-struct Ventana {
-    QString clase;
-    int abiertas = 0;
-    QString visto;
-    Ventana(const char* nombre, std::function<QString()> ver = {}, ventanas::Modo modo = ventanas::Modo::Hija)
-        : clase(QString::fromLatin1(nombre)) {
-        ventanas::registre(clase, [this, ver] {
-            ++abiertas;
-            if (ver) visto = ver();
-            auto* v = new kit::Window;
-            v->setObjectName(clase);
-            return static_cast<QWidget*>(v);
-        }, modo);
-    }
-    ~Ventana() { ventanas::retire(clase); }
-};
+using purchasetest::Ventana;
 
 struct RemiprovTest : WindowTest {
     fb::Database& db = s.dm->Velmora;

@@ -1,0 +1,769 @@
+#include "purchasing/coticomp.h"
+
+#include "masterdata/fdmart.h"
+#include "masterdata/fdmter.h"
+#include "platform/core/literal.h"
+#include "platform/grid/grid.h"
+#include "platform/grid/grid_navigator.h"
+#include "platform/kit/dialogs.h"
+#include "platform/kit/form.h"
+#include "purchasing/fdmcmp.h"
+#include "purchasing/montos_compra.h"
+#include "sales/fdmfact.h"
+#include "shell/fdm.h"
+#include "shell/principal.h"
+#include "shell/registro_ventanas.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopedValueRollback>
+
+VELMORA_REGISTRE_VENTANA(Tfcoticomp)
+VELMORA_REGISTRE_VENTANA(Tfconscoticomp)
+
+namespace {
+
+const QString kCompras = QStringLiteral("COMPRAS");
+const QString kDocumentos = QStringLiteral("DOCUMENTOS");
+const QString kCotizaciones = QStringLiteral("COTIZACIONES");
+const QString kFacturas = QStringLiteral("FACTURAS");
+const QString kFacturacion = QStringLiteral("FACTURACION");
+constexpr int kTipo = 25;
+
+QString C(const char* s) { return QString::fromLatin1(s); }
+
+} // namespace
+
+// ==================================================================== construction
+
+TCotizacionCompra::TCotizacionCompra(QWidget* parent, const QString& nombre, const QString& titulo, bool consulta)
+    : TMarcoCompra(parent, nombre, titulo), consulta_(consulta) {
+    tipo = kTipo;
+    campo_id = C("COPR_ID");
+    campo_prefijo = C("PREF_PRE");
+    campo_numero = C("COPR_NUMERO");
+    procedimiento_id = C("CAMBIE_ID_COTICOMP");
+    campo_codigo_linea = C("CPRD_CODBAR");
+    campo_nit = C("TERC_NIT");
+    campo_negocio = C("COPR_NEGOCIO");
+    columnas = {C("CPRD_PRUNIT"),  C("CPRD_DTOPORC"),  C("CPRD_DTOMONTO"),  C("CPRD_IVAPORC"), C("CPRD_IVAMONTO"),
+                C("CPRD_CONSUMO"), C("CPRD_FACTOR"),   C("CPRD_CANT"),      C("CPRD_TOTAL"),   C("COPR_DTOPORC"),
+                C("COPR_DTOMONTO"), C("COPR_ADICIONAL"), C("COPR_IVAMONTO"), C("COPR_EXTRA"),  C("COPR_TOTAL"),
+                C("COPR_IMPTOS")};
+    defina_datos();
+    disene();
+    asigne_reglas();
+    connect(this, &kit::Window::closed, this, &TCotizacionCompra::cierre);
+}
+
+void TCotizacionCompra::defina_datos() {
+    maestro = CFactura = datos(C("CFactura"), fdmcmp->TCotiprov->commandText());
+    lineas = CDetalle = datos(C("CDetalle"), fdmcmp->TCotiprovdetalle->commandText());
+    CDetalle->setMaster(CFactura, C("COPR_ID"));
+    CFactura->setCascadeDeletes(true);
+
+    using T = ds::FieldType;
+    defina_campos(CFactura, {{"COPR_ID", T::Integer, 0, true},          {"COPR_NUMERO", T::Text, 10, true},
+                             {"TERC_NIT", T::Text, 20, true},           {"TIDO_COD", T::Integer, 0, true},
+                             {"PREF_PRE", T::Text, 4, true},            {"BODE_COD", T::Text, 2, true},
+                             {"COPR_FECHA", T::Date, 0, true},          {"COPR_VALIDEZ", T::Integer, 0, false},
+                             {"COPR_CONC", T::Text, 60, false},         {"COPR_OBS", T::Memo, 0, false},
+                             {"COPR_DTOPORC", T::Decimal, 2, false},    {"COPR_DTOMONTO", T::Decimal, 2, false},
+                             {"COPR_ADICIONAL", T::Decimal, 2, false},  {"COPR_IVAMONTO", T::Decimal, 2, false},
+                             {"COPR_EXTRA", T::Decimal, 2, false},      {"COPR_TOTAL", T::Decimal, 2, false},
+                             {"COPR_IMPTOS", T::Text, 1, false},        {"COPR_ANULADO", T::Text, 1, false},
+                             {"COPR_TRANSMIT", T::Text, 1, false},      {"COPR_NROCOPIA", T::Integer, 0, false},
+                             {"NUMOK", T::Text, 1, false},              {"COPR_USUARIO", T::Text, 10, false},
+                             {"COPR_ACTCOSPROV", T::Text, 1, false},    {"COPR_NEGOCIO", T::Text, 8, false},
+                             {"COPR_TERMPAGO", T::Text, 1024, false},   {"TEEN_COD", T::Integer, 0, false},
+                             {"COPR_CONDENTREGA", T::Text, 255, false}});
+    // The number holds more than the column's six characters: a longer one typed reaches
+    // the number check as typed (which refuses it) rather than cut into another number.
+    // Quantities and factors are stored with 8 places and computed with 4.
+    defina_campos(CDetalle, {{"CPRD_ID", T::Integer, 0, false},         {"COPR_ID", T::Integer, 0, true},
+                             {"CPRD_ITEM", T::Integer, 0, true},        {"ARTI_COD", T::Text, 15, true},
+                             {"BODE_COD", T::Text, 2, true},            {"CPRD_CANT", T::Decimal, 4, false},
+                             {"CPRD_UNIDAD", T::Text, 8, false},        {"CPRD_PRUNIT", T::Decimal, 2, false},
+                             {"CPRD_DTOPORC", T::Decimal, 2, false},    {"CPRD_DTOMONTO", T::Decimal, 2, false},
+                             {"CPRD_FACTOR", T::Decimal, 4, false},     {"CPRD_DESC", T::Text, 60, false},
+                             {"CPRD_OBS", T::Memo, 0, false},           {"CPRD_IVAPORC", T::Decimal, 2, false},
+                             {"CPRD_IVAMONTO", T::Decimal, 2, false},   {"CPRD_CONSUMO", T::Decimal, 2, false},
+                             {"CPRD_CODBAR", T::Text, 15, false},       {"CPRD_FACTURADO", T::Decimal, 4, false},
+                             {"CPRD_ORDENADO", T::Decimal, 4, false},   {"CPRD_REMISIONADO", T::Decimal, 4, false},
+                             {"CPRD_TOTAL", T::Decimal, 2, false},      {"CPRD_ANULADO", T::Text, 1, false},
+                             {"CPRD_TRANSMIT", T::Text, 1, false},      {"CPRD_CODPROV", T::Text, 15, false}});
+    CDetalle->field(C("CPRD_CANT")).setDisplayFormat(C("#,###.00"));
+    for (const char* c : {"CPRD_PRUNIT", "CPRD_IVAMONTO", "CPRD_CONSUMO", "CPRD_TOTAL"})
+        CDetalle->field(C(c)).setDisplayFormat(C("#,##0.00"));
+    for (const char* c : {"COPR_DTOMONTO", "COPR_ADICIONAL", "COPR_IVAMONTO", "COPR_EXTRA", "COPR_TOTAL"})
+        CFactura->field(C(c)).setDisplayFormat(C("#,##0.00"));
+    CDetalle->addAggregate(C("SumTotal"), C("SUM(CPRD_TOTAL)"));
+    CDetalle->addAggregate(C("SumIva"), C("SUM(CPRD_IVAMONTO)"));
+    CDetalle->addAggregate(C("SumDtoit"), C("sum(cprd_dtomonto*cprd_cant)"));
+    if (!consulta_) CDetalle->addAggregate(C("SumConsumo"), C("sum(cprd_consumo)"));
+    CTermentr = datos(C("CTermentr"), L("SELECT TEEN_ID, TEEN_NOM, TEEN_OBS FROM TERMINOS_ENTREGA ORDER BY TEEN_NOM"));
+    listas_activacion.emplace_back(CTermentr, C("TEEN_ID"));
+    CBorrar = datos(C("CBorrar"), {});
+}
+
+void TCotizacionCompra::disene() {
+    FFactura = formulario(CFactura);
+    FDetalle = formulario(CDetalle);
+    auto* cab = new QGridLayout;
+    auto etiqueta = [this](const QString& t) { return new QLabel(t, this); };
+    auto abre = [](const char* clase) { return [clase] { ventanas::abra(C(clase)); }; };
+
+    // ---- header
+    QWidget* prefijo = nullptr;
+    if (consulta_) prefijo = EPrefijo = FFactura->text(C("PREF_PRE"), {}, C("EPrefijo"));
+    else prefijo = LoPre = FFactura->lookup(C("PREF_PRE"), CPrefijo, C("PREF_PRE"), C("PREF_PRE"), {}, C("LoPre"));
+    numero = FFactura->text(C("COPR_NUMERO"), {}, C("numero"));
+    cab->addWidget(etiqueta(L("Cotización:")), 0, 0);
+    cab->addWidget(prefijo, 0, 1);
+    cab->addWidget(numero, 0, 2);
+    if (!consulta_) {
+        SpeedButton3 = boton_al_lado("SpeedButton3", abre("Tfbusccotizaci"));
+        cab->addWidget(SpeedButton3, 0, 3);
+    }
+    CBImptos = FFactura->check(C("COPR_IMPTOS"), L("Imptos incluídos"), C("S"), C("N"), C("CBImptos"));
+    cab->addWidget(CBImptos, 0, 4, 1, 2);
+    Fecha = FFactura->date(C("COPR_FECHA"), {}, C("Fecha"));
+    cab->addWidget(etiqueta(L("Fecha:")), 0, 6);
+    cab->addWidget(Fecha, 0, 7);
+    Nit = FFactura->text(C("TERC_NIT"), {}, C("Nit"));
+    Edit1 = caja_lectura("Edit1");
+    Edit1->setFocusPolicy(Qt::StrongFocus);
+    foco_tras_nit = Edit1;
+    SBterc = boton_al_lado("SBterc", [this] { busque_proveedor(); });
+    cab->addWidget(etiqueta(L("Proveedor:")), 1, 0);
+    cab->addWidget(Nit, 1, 1, 1, 2);
+    cab->addWidget(SBterc, 1, 3);
+    cab->addWidget(Edit1, 1, 4, 1, 4);
+    EValidez = FFactura->number(C("COPR_VALIDEZ"), {}, C("EValidez"));
+    LoBod = FFactura->lookup(C("BODE_COD"), CBodega, C("BODE_COD"), C("BODE_NOM"), {}, C("LoBod"));
+    SpeedButton1 = boton_al_lado("SpeedButton1", abre("TFBodega"));
+    cab->addWidget(etiqueta(L("Días validez")), 2, 0);
+    cab->addWidget(EValidez, 2, 1);
+    cab->addWidget(etiqueta(L("Bodega:")), 2, 2);
+    cab->addWidget(LoBod, 2, 3, 1, 2);
+    cab->addWidget(SpeedButton1, 2, 5);
+    LProyecto = etiqueta(L("Proyecto:"));
+    DBNegocio = FFactura->text(C("COPR_NEGOCIO"), {}, C("DBNegocio"));
+    SpeedButton15 = boton_al_lado("SpeedButton15", abre("Tfbuscnegocios"));
+    cab->addWidget(LProyecto, 2, 6);
+    cab->addWidget(DBNegocio, 2, 7);
+    cab->addWidget(SpeedButton15, 2, 8);
+    for (QLineEdit* e : {numero, Nit, Fecha}) e->setMinimumWidth(80);
+    for (int c : {1, 4, 7}) cab->setColumnStretch(c, 1);
+    cuerpo()->addLayout(cab);
+
+    // ---- lines
+    DBGridEh1 = rejilla(CDetalle, C("DBGridEh1"), {}, false);
+    rejilla_lineas = DBGridEh1;
+    DBGridEh1->addColumn(C("CPRD_CODBAR"), L("Artículo"), 110);
+    DBGridEh1->addColumn(C("BODE_COD"), L("Bod."), 45);
+    DBGridEh1->addColumn(C("CPRD_CANT"), L("Cantidad"), 70).setDisplayFormat(C("#,###.00"));
+    DBGridEh1->addColumn(C("CPRD_UNIDAD"), L("Unidad"), 65).setPickList({});
+    DBGridEh1->addColumn(C("CPRD_PRUNIT"), L("Costo Unit."), 80);
+    DBGridEh1->addColumn(C("CPRD_DTOPORC"), L("Dto.%"), 45);
+    DBGridEh1->addColumn(C("CPRD_IVAPORC"), L("Iva%"), 45);
+    DBGridEh1->addColumn(C("CPRD_IVAMONTO"), L("I.V.A."), 80).setReadOnly().setFooter(kit::FooterKind::Sum, C("#,##0.00"));
+    DBGridEh1->addColumn(C("CPRD_CONSUMO"), L("Consumo"), 80).setReadOnly().setFooter(kit::FooterKind::Sum, C("#,##0.00"));
+    DBGridEh1->addColumn(C("CPRD_TOTAL"), L("Total"), 80).setReadOnly().setFooter(kit::FooterKind::Sum, C("#,##0.00"));
+    DBGridEh1->setFooterVisible(true);
+    DBGridEh1->setPopupEntries(consulta_ ? kit::PopupCopy | kit::PopupSelectAll | kit::PopupSave
+                                         : kit::PopupCut | kit::PopupCopy | kit::PopupPaste | kit::PopupDelete |
+                                               kit::PopupSelectAll | kit::PopupSave);
+    DBGridEh1->beforePaste = [this] { asiente_o_descarte_linea(); };
+    DBNavigator1 = navegador(CDetalle, C("DBNavigator1"), kit::NavAll & ~kit::NavRefresh, false);
+    auto* lin = new QHBoxLayout;
+    lin->addWidget(DBGridEh1, 1);
+    lin->addWidget(DBNavigator1);
+    cuerpo()->addLayout(lin, 1);
+
+    // ---- the line panel
+    Panel5 = new QGroupBox(this);
+    Panel5->setObjectName(C("Panel5"));
+    auto* pd = new QGridLayout(Panel5);
+    LBodega = FDetalle->lookup(C("BODE_COD"), CBodega, C("BODE_COD"), C("BODE_NOM"), {}, C("LBodega"));
+    DBObsLinea = FDetalle->memo(C("CPRD_OBS"), {}, C("DBObsLinea"));
+    DBObsLinea->setMaximumHeight(40);
+    DBCodprov = FDetalle->text(C("CPRD_CODPROV"), {}, C("DBCodprov"));
+    pd->addWidget(etiqueta(L("Bodega:")), 0, 0);
+    pd->addWidget(LBodega, 0, 1);
+    pd->addWidget(etiqueta(L("Cod.Prov:")), 0, 2);
+    pd->addWidget(DBCodprov, 0, 3);
+    pd->addWidget(etiqueta(L("Observaciones:")), 1, 0);
+    pd->addWidget(DBObsLinea, 1, 1, 1, 3);
+    BContinuar = new QPushButton(L("F5:Continuar"), Panel5);
+    BContinuar->setObjectName(C("BContinuar"));
+    pd->addWidget(BContinuar, 2, 3);
+    cuerpo()->addWidget(Panel5);
+    panel_linea(Panel5, LBodega, BContinuar);
+
+    // ---- footer
+    auto* pie = new QGridLayout;
+    Desc = FDetalle->text(C("CPRD_DESC"), {}, C("Desc"));
+    Descorta = caja_lectura("Descorta");
+    pie->addWidget(etiqueta(L("Artículo:")), 0, 0);
+    pie->addWidget(Desc, 0, 1, 1, 3);
+    pie->addWidget(Descorta, 0, 1, 1, 3);
+    DBObs = FFactura->memo(C("COPR_OBS"), {}, C("DBObs"));
+    DBObs->setMaximumHeight(40);
+    pie->addWidget(etiqueta(L("Observaciones :")), 1, 0);
+    pie->addWidget(DBObs, 1, 1, 1, 3);
+    CBActcosprov = FFactura->check(C("COPR_ACTCOSPROV"), L("Actualizar costos por proveedor"), C("S"), C("N"),
+                                   C("CBActcosprov"));
+    pie->addWidget(CBActcosprov, 2, 0, 1, 2);
+    LTermentr = FFactura->lookup(C("TEEN_COD"), CTermentr, C("TEEN_ID"), C("TEEN_NOM"), {}, C("LTermentr"));
+    DBCondentrega = FFactura->text(C("COPR_CONDENTREGA"), {}, C("DBCondentrega"));
+    pie->addWidget(etiqueta(L("Cond. Entrega:")), 3, 0);
+    pie->addWidget(LTermentr, 3, 1);
+    if (!consulta_) {
+        BTermentr = boton_al_lado("BTermentr", abre("Tftermentrega"));
+        pie->addWidget(BTermentr, 3, 2);
+    }
+    pie->addWidget(DBCondentrega, 3, 3);
+    DBTermpago = FFactura->text(C("COPR_TERMPAGO"), {}, C("DBTermpago"));
+    pie->addWidget(etiqueta(L("Términos pago:")), 4, 0);
+    pie->addWidget(DBTermpago, 4, 1, 1, 3);
+    auto numero_pie = [this](const char* campo, const char* nombre) { return FFactura->number(C(campo), {}, C(nombre)); };
+    Subtotal = caja_lectura("Subtotal");
+    Subtotal->setAlignment(Qt::AlignRight);
+    DBDtoporc = numero_pie("COPR_DTOPORC", "DBDtoporc");
+    DBDtomonto = numero_pie("COPR_DTOMONTO", "DBDtomonto");
+    DBAdicional = numero_pie("COPR_ADICIONAL", "DBAdicional");
+    DBIva = numero_pie("COPR_IVAMONTO", "DBIva");
+    DBExtra = numero_pie("COPR_EXTRA", "DBExtra");
+    DBTotal = numero_pie("COPR_TOTAL", "DBTotal");
+    DBTotal->setReadOnly(true);
+    int f = 0;
+    for (auto [texto, w] : std::initializer_list<std::pair<const char*, QWidget*>>{
+             {"Suma Mercancía:", Subtotal}, {"Valor Adicional:", DBAdicional}, {"I. V. A.", DBIva},
+             {"Valor Extra:", DBExtra}, {"T O T A L :", DBTotal}}) {
+        pie->addWidget(etiqueta(QString::fromUtf8(texto)), f, 5);
+        pie->addWidget(w, f, 6, 1, 2);
+        if (f == 0) {
+            ++f;
+            pie->addWidget(etiqueta(L("Descuento:")), f, 5);
+            pie->addWidget(DBDtoporc, f, 6);
+            pie->addWidget(DBDtomonto, f, 7);
+        }
+        ++f;
+    }
+    pie->setColumnStretch(1, 1);
+    pie->setColumnStretch(3, 1);
+    cuerpo()->addLayout(pie);
+
+    // ---- buttons and keys
+    SpeedButton7 = boton(L("F2: Grabar"), C("SpeedButton7"), [this] {
+        if (kit::commitTyping(this)) grabar();
+    });
+    auto tecla = [this](QKeyCombination k, std::function<void()> accion) {
+        bindKey(k, [this, accion] { acciones(accion); });
+    };
+    tecla(Qt::Key_F5, [this] { alterne_panel(); });
+    tecla(Qt::Key_F6, [this] { busque_proveedor(); });
+    tecla(Qt::Key_F8, [this] {
+        existencias(CFactura->field(C("COPR_FECHA")).asDate(), CFactura->field(C("COPR_IMPTOS")).asString());
+    });
+    tecla(Qt::Key_F9, [this] { busque_articulo(); });
+    tecla(QKeyCombination(Qt::ShiftModifier, Qt::Key_F6), [this] { datos_adicionales(); });
+    doble_clic_proveedor(Nit);
+    doble_clic(DBGridEh1, [this](int columna) {
+        if (columna == 0) {
+            busque_articulo();
+            return true;
+        }
+        if ((columna == 1 || columna == 2) && !articulo_linea().isEmpty()) {
+            fdm->articulo_consulta = articulo_linea();
+            fdm->fecha_consulta = Tfdm::fecha_texto(CFactura->field(C("COPR_FECHA")).asDate());
+            ventanas::abra(C("TFExistencias"));
+            return true;
+        }
+        return false;
+    });
+    al_salir_rejilla = [this] { asiente_o_descarte_linea(); };
+}
+
+void TCotizacionCompra::lea_configuracion() {
+    auto si_ = [](const QString& m, const QString& c, const char* p) { return TMarcoCompra::si(m, c, L(p)); };
+    Config& c = cfg_;
+    c.descorta = si_(kFacturacion, C("ARTICULOS"),
+                     "USAR DESCRIPCION CORTA EN LUGAR DE LA ESTANDAR EN BUSQUEDA Y DOCUMENTOS DE VENTA");
+    c.proyecto = si_(kFacturacion, kDocumentos, "AGRUPAR DOCUMENTOS DE VENTAS POR PROYECTO/NEGOCIO");
+    const QString actcos =
+        fdm->configuracion(kCompras, kDocumentos, L("ACTUALIZAR COSTOS POR PROVEEDOR AUTOMATICAMENTE AL GRABAR DOCUMENTOS"));
+    c.actcosprov_no = actcos == QLatin1String("NO");
+    c.bodega_item = si_(kCompras, kDocumentos, "PERMITIR CAMBIAR BODEGA POR ITEM");
+    c.dto_items = si_(kCompras, kCotizaciones, "DESCUENTO PIE COTIZACION IGUAL A SUMA DE DESCUENTOS POR ITEM");
+    c.k = fdm->configuracion_entero(kCompras, kDocumentos, L("REDONDEO AL MULTIPLO DE DIEZ EN TOTALES"));
+    if (!consulta_) {
+        const QString simplificado =
+            fdm->configuracion(kCompras, kFacturas, L("PORCENTAJE DE RETENCION DE IVA PARA REGIMEN SIMPLIFICADO"));
+        const std::optional<Decimal> porcentaje = Decimal::parse(simplificado);
+        if (!porcentaje) throw ErrorConversion(L("'%1' no es un valor de punto flotante válido").arg(simplificado));
+        c.factor_simplificado = *porcentaje / Decimal(100);
+        c.modo_porcentaje = si_(kCompras, kFacturas, "USAR IMPOCONSUMO COMO PORCENTAJE DE FOMENTO");
+        c.fecha_fija = si_(kCompras, kDocumentos, "INHABILITAR FECHA EN DOCUMENTOS");
+    }
+
+    Desc->setVisible(!c.descorta);
+    Descorta->setVisible(c.descorta);
+    for (QWidget* w : std::initializer_list<QWidget*>{LProyecto, DBNegocio, SpeedButton15}) w->setVisible(c.proyecto);
+    CBActcosprov->setEnabled(actcos == QLatin1String("PREGUNTAR"));
+    DBGridEh1->columnByField(C("BODE_COD"))->setVisible(c.bodega_item);
+    LBodega->setEnabled(c.bodega_item);
+    Fecha->setReadOnly(c.fecha_fija);
+    DBDtoporc->setReadOnly(c.dto_items);
+    DBDtomonto->setReadOnly(c.dto_items);
+}
+
+// ==================================================================== rules, wired
+
+void TCotizacionCompra::asigne_reglas() {
+    auto regla = [this](ds::ClientDataset* d, const char* campo, void (TCotizacionCompra::*metodo)(ds::Field&)) {
+        d->field(C(campo)).onChange = [this, metodo](ds::Field& f) { (this->*metodo)(f); };
+    };
+    CFactura->afterPost = [this](ds::ClientDataset&) { asentada_ = true; };
+    CFactura->field(C("COPR_FECHA")).onChange = [](ds::Field& f) { fdm->valide_fecha(f); };
+    regla(CFactura, "TERC_NIT", &TCotizacionCompra::proveedor_cambiado);
+    CFactura->field(C("COPR_IMPTOS")).onChange = [this](ds::Field& f) {
+        convierta_costos(f, imptos_previo_, [this] { calcule_item(); }, [this] { calcule_totales(); });
+    };
+    CFactura->field(C("BODE_COD")).onChange = [this](ds::Field&) { bodega_a_lineas(cfg_.bodega_item); };
+    reglas_pie([this] { calcule_totales(); });
+
+    CDetalle->onNewRecord = [this](ds::ClientDataset& d) { nueva_linea(d); };
+    regla(CDetalle, "CPRD_CODBAR", &TCotizacionCompra::codigo_cambiado);
+    CDetalle->field(C("ARTI_COD")).onChange = [this](ds::Field& f) {
+        if (!f.asString().isEmpty()) Descorta->setText(fdmArt->descorta_articulo(f.asString()));
+    };
+    regla(CDetalle, "CPRD_UNIDAD", &TCotizacionCompra::unidad_cambiada);
+    regla(CDetalle, "CPRD_CANT", &TCotizacionCompra::cantidad_cambiada);
+    CDetalle->field(C("BODE_COD")).onChange = [this](ds::Field& f) { valide_bodega_linea(f); };
+    CDetalle->field(C("CPRD_PRUNIT")).onChange = [this](ds::Field&) { calcule_item(); };
+    CDetalle->field(C("CPRD_DTOPORC")).onChange = [this](ds::Field& f) {
+        if (f.isNull()) {
+            f = 0;
+            return;
+        }
+        calcule_item();
+    };
+    CDetalle->beforePost = [this](ds::ClientDataset& d) { antes_de_grabar_linea(d); };
+    CDetalle->afterPost = [this](ds::ClientDataset&) {
+        if (!recorriendo) calcule_totales();
+    };
+    CDetalle->afterDelete = [this](ds::ClientDataset&) {
+        if (!recorriendo) calcule_totales();
+    };
+    CDetalle->afterScroll = [this](ds::ClientDataset&) {
+        if (!recorriendo) revalide_linea();
+    };
+}
+
+void TCotizacionCompra::nueva_linea(ds::ClientDataset& d) {
+    ++item_;
+    d.field(C("CPRD_ITEM")) = item_;
+    d.field(C("CPRD_ANULADO")) = C("N");
+    d.field(C("CPRD_TRANSMIT")) = C("N");
+    for (const char* c : {"CPRD_CANT", "CPRD_PRUNIT", "CPRD_IVAPORC", "CPRD_CONSUMO", "CPRD_FACTURADO",
+                          "CPRD_REMISIONADO", "CPRD_ORDENADO", "CPRD_DTOPORC"})
+        d.field(C(c)) = 0;
+    d.field(C("BODE_COD")) = CFactura->field(C("BODE_COD")).value();
+    Descorta->clear();
+}
+
+// ==================================================================== header rules
+
+void TCotizacionCompra::edite() {
+    if (!CFactura->isEditing()) CFactura->edit();
+}
+
+void TCotizacionCompra::proveedor_cambiado(ds::Field& f) {
+    const QString nit = f.asString();
+    if (nit.isEmpty()) return;
+    if (nit.startsWith(u'?')) {
+        fdmter->busqueda_tercero = nit.mid(1);
+        ventanas::abra(C("Tfbuscprove"));
+        return;
+    }
+    const QString nombre = fdmter->nombre_proveedor(nit);
+    Edit1->setText(nombre);
+    if (nombre.isEmpty()) {
+        kit::dialogs::information(kSinProveedor, this);
+        f.clear();
+        Nit->setFocus();
+        return;
+    }
+    lea_regimen(nit);
+    CBorrar->openSql(L("select * from busqueda_compromisos_prv(:NIT, 'N')"), {{C("NIT"), nit}});
+    const bool compromisos = !CBorrar->isEmpty();
+    CBorrar->close();
+    if (compromisos) entregue(fdmter->nit_elegido, nit, C("Tfbusccomproprv"));
+}
+
+void TCotizacionCompra::lea_regimen(const QString& nit) {
+    simplificado_ =
+        fdm->Velmora
+            .scalar(L("select p.prov_simplificado from terceros t, proveedores p where t.terc_nit = p.terc_nit "
+                      "and t.terc_nit = ?"),
+                    {nit})
+            .toString() == QLatin1String("S");
+}
+
+// ==================================================================== line rules
+
+void TCotizacionCompra::codigo_cambiado(ds::Field& f) {
+    if (consulta_ && f.asString().startsWith(u'?')) {
+        busque_articulo();   // on the line's article, whatever follows the "?"
+        return;
+    }
+    if (!articulo_digitado(f, {C("CPRD_DESC"), C("CPRD_UNIDAD"), C("CPRD_CANT"), C("CPRD_TOTAL"), C("CPRD_CODPROV")},
+                           Desc, unidades_))
+        return;
+    if (consulta_) {
+        impuestos();
+        consumo();
+    }
+}
+
+void TCotizacionCompra::impuestos() {
+    impuestos_linea(consumo_base_);
+}
+
+void TCotizacionCompra::consumo() {
+    consumo_linea(consumo_base_, cfg_.modo_porcentaje);
+}
+
+void TCotizacionCompra::unidad_cambiada(ds::Field& f) {
+    const QString art = articulo_linea();
+    if (f.asString().isEmpty() || art.isEmpty()) return;
+    const QString antes = f.asString();
+    fdmArt->valide_unidad(art, f);
+    if (f.asString() != antes) return;   // replaced: the rule ran for the article's unit
+    const Decimal factor = fdmArt->factor_unidad(art, f.asString());
+    CDetalle->field(C("CPRD_FACTOR")) = factor;
+    impuestos();
+    const Decimal costo =
+        fdmter->precio_proveedor(CFactura->field(C("TERC_NIT")).asString(), art, CFactura->field(C("COPR_FECHA")).asDate());
+    // The consultation keeps the supplier's cost as it is, taxes included or not.
+    const bool incluidos = !consulta_ && CFactura->field(C("COPR_IMPTOS")).asString() == QLatin1String("S");
+    CDetalle->field(C("CPRD_PRUNIT")) =
+        montos_compra::costo_unitario(costo, factor, CDetalle->field(C("CPRD_IVAPORC")).asDecimal(), incluidos, {}, false);
+    consumo();
+    calcule_item();
+}
+
+void TCotizacionCompra::cantidad_cambiada(ds::Field&) {
+    if (!consulta_) {
+        impuestos();
+        consumo();
+    }
+    calcule_item();
+}
+
+void TCotizacionCompra::antes_de_grabar_linea(ds::ClientDataset& d) {
+    if (recorriendo) return;
+    if (d.field(C("ARTI_COD")).asString().isEmpty()) {
+        d.cancel();
+        throw ds::Abort();
+    }
+    if (vacio_o_cero(d.field(C("CPRD_CANT")))) {
+        if (consulta_) {
+            kit::dialogs::information(kCantidadCero, this);
+            throw ds::Abort();   // the line stays in edit
+        }
+        d.cancel();
+        throw ds::Abort();
+    }
+    for (const char* c : {"CPRD_DTOPORC", "CPRD_DTOMONTO"})
+        if (d.field(C(c)).isNull()) d.field(C(c)) = 0;
+}
+
+void TCotizacionCompra::revalide_linea() {
+    if (!asentada_ || CDetalle->isEditing() || CDetalle->isEmpty() || DBGridEh1->isReadOnly()) return;
+    // A saved quotation still in the capture's datasets is never edited again.
+    if (!consulta_ && CFactura->field(C("COPR_ID")).asInt() != 0 && !CFactura->hasChanges()) return;
+    const QString art = articulo_linea();
+    if (art.isEmpty()) return;
+    CDetalle->edit();
+    QScopedValueRollback<bool> sin_espera(fdm->sin_mensaje_espera, true);
+    fdmArt->valide_articulo(CDetalle->field(C("CPRD_CODBAR")).asString(), CDetalle->field(C("ARTI_COD")),
+                            CDetalle->field(C("CPRD_DESC")), CDetalle->field(C("CPRD_UNIDAD")));
+    Descorta->setText(fdmArt->descorta_articulo(art));
+    Desc->setReadOnly(!fdmArt->descvar_articulo(art));
+    impuestos();
+    consumo();
+    fdmArt->lista_unidades(art, unidades_);
+    DBGridEh1->columnByField(C("CPRD_UNIDAD"))->setPickList(unidades_);
+}
+
+bool TCotizacionCompra::cierre_linea() {
+    asiente_o_descarte_linea();
+    return !CDetalle->isEditing();
+}
+
+void TCotizacionCompra::cierre() {
+    try {
+        for (ds::ClientDataset* d : {CPrefijo, CBodega, CTermentr}) d->close();
+    } catch (const std::exception& e) {
+        fdm->ENoManejada(this, e);
+    }
+}
+
+// ==================================================================== amounts
+
+void TCotizacionCompra::calcule_item() {
+    montos_compra::LineaRemision l;
+    l.modo_porcentaje = cfg_.modo_porcentaje;
+    l.imptos_incluidos = CFactura->field(C("COPR_IMPTOS")).asString() != QLatin1String("N");
+    l.simplificado = !consulta_ && simplificado_;
+    if (l.simplificado) {
+        l.sobre_base = subtotal_ > fdmter->base_rtfte(CFactura->field(C("TERC_NIT")).asString());
+        l.factor_simplificado = cfg_.factor_simplificado;
+    }
+    calcule_linea(l);
+}
+
+void TCotizacionCompra::calcule_totales() {
+    if (calculando_ || !CFactura->isActive() || !CDetalle->isActive() || CFactura->isEmpty()) return;
+    QScopedValueRollback<bool> guarda(calculando_, true);
+    subtotal_ = calcule_pie(&montos_compra::calcule_totales_cotizacion, cfg_.k, cfg_.dto_items);
+    Subtotal->setText(cifra(subtotal_));
+}
+
+// ==================================================================== the capture
+
+Tfcoticomp::Tfcoticomp(QWidget* parent)
+    : TCotizacionCompra(parent, QStringLiteral("Fcoticomp"), L("Cotización compra"), false) {
+    CFactura->onNewRecord = [this](ds::ClientDataset& d) { nueva_cotizacion(d); };
+    CFactura->field(C("PREF_PRE")).onChange = [this](ds::Field& f) { prefijo_cambiado(f); };
+    CFactura->field(C("COPR_NUMERO")).onChange = [this](ds::Field& f) {
+        numero_documento(f, C("cotcompra"), C("Tfdmfact.id_cotizacion"), C("Tfconscoticomp"));
+    };
+    valide = [this] { return prepare_grabacion(); };
+    despues_de_grabar = [this, nuevo = despues_de_grabar] { tras_grabar_cotizacion(nuevo); };
+    SpeedButton8 = boton(L("ESC:Cancelar"), C("SpeedButton8"), [this] { cancele(); });
+    bindKey(Qt::Key_F2, [this] { acciones([this] { grabe(); }); });
+    bindKey(Qt::Key_Escape, [this] { acciones([this] { cancele(); }); });
+    abra({}, {CTermentr}, [this] {
+        lea_configuracion();
+        abra_listas();
+        CFactura->setParam(C("ID"), C("0"));
+        if (recupere_documento(kRecuperar, C("COTIZACION_PROVEEDOR"), C("COTIZACIONES_PROVEEDOR_DET"))) {
+            for (int i = 0; i < CDetalle->rowCount(); ++i)
+                item_ = std::max(item_, int(CDetalle->value(i, CDetalle->field(C("CPRD_ITEM")).index()).toInt()));
+            imptos_previo_ = CFactura->field(C("COPR_IMPTOS")).asString();
+            const QString nit = CFactura->field(C("TERC_NIT")).asString();
+            Edit1->setText(fdmter->nombre_proveedor(nit));
+            lea_regimen(nit);
+            calcule_totales();
+        }
+        LoPre->setEnabled(CPrefijo->rowCount() > 1);
+        LoBod->setEnabled(CBodega->rowCount() > 1);
+    });
+}
+
+void Tfcoticomp::nueva_cotizacion(ds::ClientDataset& d) {
+    asentada_ = false;
+    item_ = 0;
+    simplificado_ = false;
+    Edit1->clear();
+    Descorta->clear();
+    d.field(C("TIDO_COD")) = kTipo;
+    d.field(C("COPR_ID")) = 0;
+    if (CPrefijo->isActive()) {
+        relea_listas();
+        if (!CPrefijo->isEmpty()) d.field(C("PREF_PRE")) = CPrefijo->field(C("PREF_PRE")).value();
+    }
+    if (CBodega->isActive() && !CBodega->isEmpty()) d.field(C("BODE_COD")) = CBodega->field(C("BODE_COD")).value();
+    d.field(C("COPR_FECHA")) = QDate::currentDate();
+    d.field(C("COPR_VALIDEZ")) = 15;
+    for (const char* c : {"COPR_ANULADO", "COPR_TRANSMIT", "NUMOK"}) d.field(C(c)) = C("N");
+    for (const char* c : {"COPR_DTOPORC", "COPR_DTOMONTO", "COPR_ADICIONAL", "COPR_EXTRA"}) d.field(C(c)) = 0;
+    d.field(C("COPR_ACTCOSPROV")) = cfg_.actcosprov_no ? C("N") : C("S");
+    d.field(C("COPR_USUARIO")) = fdm->usuario;
+    subtotal_ = Decimal();
+    Subtotal->setText(cifra(subtotal_));
+    DBGridEh1->clearFooters();
+}
+
+void Tfcoticomp::prefijo_cambiado(ds::Field& f) {
+    if (!CPrefijo->locate(C("PREF_PRE"), f.asString())) return;
+    CFactura->field(C("COPR_NUMERO")) = CPrefijo->field(C("PREF_ACTUAL")).value();
+    // Remembered first: a prefix change converts no costs.
+    imptos_previo_ = CPrefijo->field(C("PREF_IVAINC")).asString();
+    CFactura->field(C("COPR_IMPTOS")) = imptos_previo_;
+    numero->setReadOnly(CPrefijo->field(C("PREF_AUTO")).asString() == QLatin1String("S"));
+}
+
+bool Tfcoticomp::prepare_grabacion() {
+    if (!cierre_linea()) return false;   // a line its checks refused keeps its edit
+    if (CDetalle->isEmpty()) {
+        kit::dialogs::information(kSinLineas, this);
+        return false;
+    }
+    return true;
+}
+
+// After the write: the print window (modal) on the stored id, then the frame's `nuevo`
+// (the stored number shown, a new quotation), which keeps the series last used.
+void Tfcoticomp::tras_grabar_cotizacion(const std::function<void()>& nuevo) {
+    const int id = int(CFactura->field(C("COPR_ID")).asInt());
+    const QString prefijo = CFactura->field(C("PREF_PRE")).asString();
+    asentada_ = false;
+    acciones([&] {
+        fdmcmp->id_cotizacion_impr = QString::number(id);
+        ventanas::abra_modal(C("Tfimprcotizaci"), this);
+    });
+    nuevo();
+    acciones([&] {
+        if (CFactura->field(C("PREF_PRE")).asString() != prefijo && CPrefijo->locate(C("PREF_PRE"), prefijo)) {
+            edite();
+            CFactura->field(C("PREF_PRE")) = prefijo;
+        }
+    });
+    numero->setFocus();
+}
+
+void Tfcoticomp::grabe() {
+    if (panel_visible()) {
+        oculte_panel();
+        return;
+    }
+    grabar();
+}
+
+void Tfcoticomp::cancele() {
+    if (panel_visible()) {
+        oculte_panel();
+        return;
+    }
+    closeWindow();
+}
+
+// ==================================================================== the consultation
+
+Tfconscoticomp::Tfconscoticomp(QWidget* parent)
+    : TCotizacionCompra(parent, QStringLiteral("Fconscoticomp"), L("Consulta de cotización compra"), true) {
+    pregunta_captura = false;   // Esc closes at once, dropping what was not saved
+    editar_tras_fallo = true;
+    valide = [this] { return cierre_linea(); };
+    despues_de_grabar = [this] {
+        asentada_ = false;
+        imprima();
+    };
+    anulado = new QGroupBox(this);
+    anulado->setObjectName(C("anulado"));
+    anulado->setStyleSheet(C("QGroupBox#anulado { background: red; } QLabel { color: white; font-weight: bold; }"));
+    auto* a = new QHBoxLayout(anulado);
+    a->addWidget(new QLabel(L("ANULADO"), anulado));
+    Label40 = new QLabel(anulado);
+    Label40->setObjectName(C("Label40"));
+    Label40->setWordWrap(true);
+    a->addWidget(Label40, 1);
+    anulado->hide();
+    cuerpo()->insertWidget(0, anulado);
+    SpeedButton5 = boton(L("F2: Imprimir"), C("SpeedButton5"), [this] { acciones([this] { imprima(); }); });
+    SBNotasdoc = boton(L("F12:Notas"), C("SBNotasdoc"), [this] { acciones([this] { notas(); }); });
+    SpeedButton8 = boton(L("ESC:Cancelar"), C("SpeedButton8"), [this] { closeWindow(); });
+    bindKey(Qt::Key_F2, [this] { acciones([this] { grabe_o_imprima(); }); });
+    bindKey(Qt::Key_F12, [this] { acciones([this] { notas(); }); });
+    bindKey(Qt::Key_Escape, [this] {
+        if (panel_visible()) oculte_panel();
+        else closeWindow();
+    });
+    // The tax columns are entered on "I.V.A.".
+    connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& i) {
+        constexpr int kIva = 7, kConsumo = 8;   // grid columns, as added
+        if (i.isValid() && i.column() == kConsumo)
+            QMetaObject::invokeMethod(
+                DBGridEh1, [g = DBGridEh1, i] { g->setCurrentIndex(i.siblingAtColumn(kIva)); }, Qt::QueuedConnection);
+    });
+    for (QWidget* w : std::initializer_list<QWidget*>{numero, EPrefijo, Nit, Fecha, DBCondentrega, DBTermpago})
+        static_cast<QLineEdit*>(w)->setReadOnly(true);
+    CBImptos->setEnabled(false);
+    LTermentr->setEnabled(false);
+    SBterc->hide();
+    abra({}, {CTermentr}, [this] {
+        if (!fdm->valide_acceso(kCompras, 51)) {
+            kit::dialogs::information(Tfprincipal::kRechazo1, this);
+            throw ds::Abort();
+        }
+        abra_bodegas(false);
+        lea_configuracion();
+        modificable_ = si(kCompras, kCotizaciones, L("PERMITIR MODIFICAR COTIZACIONES PREVIAMENTE REGISTRADAS"));
+        SpeedButton7->setVisible(modificable_);
+        SpeedButton5->setVisible(!modificable_);
+        DBGridEh1->setReadOnly(!modificable_);
+        DBNavigator1->setVisible(modificable_);
+        FDetalle->setReadOnly(!modificable_);
+        bool ok = false;
+        const int id = fdmfact->id_cotizacion.trimmed().toInt(&ok);
+        CFactura->setParam(C("ID"), QString::number(ok ? id : -1));
+        CFactura->open();
+        if (CFactura->isEmpty()) {
+            kit::dialogs::information(kNoEncontrada, this);
+            throw ds::Abort();
+        }
+        DBGridEh1->setExportFileName(C("cotcompra") + CFactura->field(C("PREF_PRE")).asString() +
+                                     CFactura->field(C("COPR_NUMERO")).asString());
+        ponga_en_edicion();
+        if (CFactura->field(C("COPR_ANULADO")).asString() == QLatin1String("S")) {
+            Label40->setText(fdm->razon_anulacion(kTipo, id));
+            anulado->show();
+        }
+    });
+    fdmfact->id_cotizacion.clear();
+}
+
+void Tfconscoticomp::ponga_en_edicion() {
+    edite();
+    CFactura->field(C("COPR_USUARIO")) = fdm->usuario;
+    imptos_previo_ = CFactura->field(C("COPR_IMPTOS")).asString();
+    Edit1->setText(fdmter->nombre_proveedor(CFactura->field(C("TERC_NIT")).asString()));
+    CBodega->locate(C("BODE_COD"), CFactura->field(C("BODE_COD")).value());
+    item_ = int(fdm->Velmora
+                    .scalar(L("select max(cprd_item) from cotizaciones_proveedor_det where copr_id = ?"),
+                            {CFactura->field(C("COPR_ID")).value()})
+                    .toInt());
+    auto suma = [this](const char* nombre) {
+        const fb::Value v = CDetalle->aggregate(C(nombre));
+        return v.isNull() ? Decimal() : v.toDecimal();
+    };
+    subtotal_ = suma("SumTotal") - suma("SumIva");
+    Subtotal->setText(cifra(subtotal_));
+    asentada_ = true;
+}
+
+void Tfconscoticomp::imprima() {
+    fdmcmp->id_cotizacion_impr = CFactura->field(C("COPR_ID")).asString();
+    ventanas::abra_modal(C("Tfimprcotizaci"), this);
+    closeWindow();
+}
+
+void Tfconscoticomp::notas() {
+    fdm->id_documento = CFactura->field(C("COPR_ID")).asString();
+    fdm->tipo_documento = QString::number(kTipo);
+    ventanas::abra(C("Tfnotasdoc"));
+}
+
+void Tfconscoticomp::grabe_o_imprima() {
+    if (panel_visible()) {
+        oculte_panel();
+        return;
+    }
+    if (!modificable_) {
+        imprima();
+        return;
+    }
+    if (kit::commitTyping(this)) grabar();
+}

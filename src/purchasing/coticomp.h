@@ -1,0 +1,147 @@
+#pragma once
+// Supplier quotations (document type 25): the capture Tfcoticomp and the consultation
+// Tfconscoticomp. A quotation posts nothing and moves no stock; later documents take its
+// pending quantities. Both windows stand on TCotizacionCompra, the quotation's header,
+// lines, line and footer rules and keys over the purchase capture frame; the consultation
+// is the same document opened by id, editable only while COMPRAS / COTIZACIONES
+// "PERMITIR MODIFICAR COTIZACIONES PREVIAMENTE REGISTRADAS" is "SI", with its own line and
+// amount variants (no "fomento" percentage, no simplified regime, no consumption in the
+// footer). The amounts are montos_compra's.
+
+#include "purchasing/captura_compra.h"
+
+#include "platform/core/decimal.h"
+
+#include <QStringList>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+class TCotizacionCompra : public TMarcoCompra {
+    Q_OBJECT
+public:
+    static inline const QString kSinProveedor = QStringLiteral("Proveedor no encontrado.");
+    static inline const QString kBodegaNoOfrecida =
+        QStringLiteral("La bodega indicada no existe o no esta disponible para el usuario.");
+    static inline const QString kDescuentoMayor = QStringLiteral("Descuento mayor que el total.");
+    static inline const QString kCantidadCero = QStringLiteral("No puede dejar la cantidad en cero.");
+
+    // ---- data
+    ds::ClientDataset* CFactura = nullptr;    // COTIZACION_PROVEEDOR by :ID (text)
+    ds::ClientDataset* CDetalle = nullptr;    // its lines, nested
+    ds::ClientDataset* CTermentr = nullptr;   // delivery terms
+    ds::ClientDataset* CBorrar = nullptr;     // scratch statements (values bound)
+
+    // ---- controls
+    kit::Form* FFactura = nullptr;
+    kit::Form* FDetalle = nullptr;
+    kit::Grid* DBGridEh1 = nullptr;
+    kit::Navigator* DBNavigator1 = nullptr;
+    QComboBox *LoPre = nullptr, *LoBod = nullptr, *LTermentr = nullptr, *LBodega = nullptr;
+    QLineEdit *EPrefijo = nullptr;   // the consultation's prefix, read only
+    QLineEdit *numero = nullptr, *Fecha = nullptr, *Nit = nullptr, *Edit1 = nullptr, *EValidez = nullptr,
+              *DBNegocio = nullptr, *Desc = nullptr, *Descorta = nullptr, *DBCodprov = nullptr,
+              *DBCondentrega = nullptr, *DBTermpago = nullptr;
+    QLineEdit *Subtotal = nullptr, *DBDtoporc = nullptr, *DBDtomonto = nullptr, *DBAdicional = nullptr,
+              *DBIva = nullptr, *DBExtra = nullptr, *DBTotal = nullptr;
+    QPlainTextEdit *DBObs = nullptr, *DBObsLinea = nullptr;
+    QCheckBox *CBImptos = nullptr, *CBActcosprov = nullptr;
+    QLabel* LProyecto = nullptr;
+    QWidget* Panel5 = nullptr;   // the line panel (F5)
+    QPushButton *SBterc = nullptr, *SpeedButton1 = nullptr, *SpeedButton3 = nullptr, *SpeedButton15 = nullptr,
+                *BTermentr = nullptr, *BContinuar = nullptr, *SpeedButton7 = nullptr, *SpeedButton8 = nullptr;
+
+    // ---- the amount rules
+    void calcule_item();      // the current line's amounts
+    void calcule_totales();   // the footer; does nothing while it runs already
+    Decimal subtotal() const { return subtotal_; }
+    QStringList unidades() const { return unidades_; }
+
+protected:
+    TCotizacionCompra(QWidget* parent, const QString& nombre, const QString& titulo, bool consulta);
+
+    // The settings both windows read; the rounding power and (capture) the simplified
+    // regime's percentage must be numbers (a conversion error stops the opening).
+    void lea_configuracion();
+    void edite();
+    // Whether the supplier `nit` is of the simplified regime.
+    void lea_regimen(const QString& nit);
+    // The line being edited posted (with an article) or dropped; false when it stays in
+    // edit (refused).
+    bool cierre_linea();
+    void cierre();
+
+    const bool consulta_;
+    struct Config {
+        bool descorta = false, proyecto = false, actcosprov_no = false, bodega_item = false, dto_items = false,
+             fecha_fija = false, modo_porcentaje = false;
+        int k = 0;
+        Decimal factor_simplificado;
+    } cfg_;
+    bool asentada_ = false;     // re-validation of the lines on scroll is on
+    bool calculando_ = false;   // calcule_totales is running
+    bool simplificado_ = false; // the supplier is of the simplified regime
+    int item_ = 0;
+    QString imptos_previo_;
+    Decimal consumo_base_;      // the current line's article consumption value
+    Decimal subtotal_;
+    QStringList unidades_;
+
+private:
+    void defina_datos();
+    void disene();
+    void asigne_reglas();
+    void nueva_linea(ds::ClientDataset& d);
+
+    void proveedor_cambiado(ds::Field& f);
+
+    void codigo_cambiado(ds::Field& f);
+    void unidad_cambiada(ds::Field& f);
+    void cantidad_cambiada(ds::Field& f);
+    void impuestos();   // the article's VAT % and consumption value into the line
+    void consumo();     // the line's consumption tax
+    void antes_de_grabar_linea(ds::ClientDataset& d);
+    void revalide_linea();
+};
+
+class Tfcoticomp : public TCotizacionCompra {
+    Q_OBJECT
+public:
+    explicit Tfcoticomp(QWidget* parent = nullptr);
+
+    static inline const QString kRecuperar = QStringLiteral(
+        "Se encontró una cotización previa que no está correctamente registrada. Desea Eliminarla o Recuperarla?");
+    static inline const QString kSinLineas = QStringLiteral("Debe indicar los artículos cotizados.");
+
+private:
+    void nueva_cotizacion(ds::ClientDataset& d);
+    void prefijo_cambiado(ds::Field& f);
+    bool prepare_grabacion();
+    void tras_grabar_cotizacion(const std::function<void()>& nuevo);
+    void grabe();
+    void cancele();
+};
+
+class Tfconscoticomp : public TCotizacionCompra {
+    Q_OBJECT
+public:
+    explicit Tfconscoticomp(QWidget* parent = nullptr);
+
+    static inline const QString kNoEncontrada = QStringLiteral("No se encontró la cotización indicada.");
+
+    QPushButton *SpeedButton5 = nullptr, *SBNotasdoc = nullptr;
+    QWidget* anulado = nullptr;
+    QLabel* Label40 = nullptr;
+    bool modificable() const { return modificable_; }
+
+private:
+    void ponga_en_edicion();
+    void imprima();
+    void notas();
+    void grabe_o_imprima();
+    bool modificable_ = false;
+};
