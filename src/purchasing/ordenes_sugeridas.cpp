@@ -8,6 +8,8 @@
 
 #include <QDate>
 
+#include <map>
+
 namespace sugeridos {
 
 namespace {
@@ -74,9 +76,21 @@ Serie lea_serie(const QString& prefijo) {
     return s;
 }
 
+// What the article services answered for a code, kept for one generation (the same
+// article comes once per warehouse): its code, description, VAT and consumption tax, and
+// the factor of each unit asked.
+struct Articulo {
+    bool hallado = false;
+    QString codigo, descripcion;
+    Decimal iva, consumo;
+    std::map<QString, Decimal> factores;
+};
+using Articulos = std::map<QString, Articulo>;
+
 // One order from the suggestion rows in view (from the first); the id is taken even when
 // the order is then dropped.
-int una_orden(ds::ClientDataset& sug, const Ajustes& a, const Pedido& p, const Serie& serie, const QString& bodega) {
+int una_orden(ds::ClientDataset& sug, const Ajustes& a, const Pedido& p, const Serie& serie, const QString& bodega,
+              Articulos& articulos) {
     ds::ClientDataset& h = *fdmcmp->TOrdencomp;
     ds::ClientDataset& d = *fdmcmp->TOrcdetalle;
     h.close();
@@ -142,14 +156,30 @@ int una_orden(ds::ClientDataset& sug, const Ajustes& a, const Pedido& p, const S
         D("ORDC_ID") = id;
         D("OCDE_ITEM") = ++item;
         const QString codigo = sug.field(L("CODART")).asString();
+        const QString unidad = sug.field(L("UNIDAD")).asString();
         D("OCDE_CODBAR") = codigo;
-        fdmArt->valide_articulo(codigo, D("ARTI_COD"), D("OCDE_DESC"), D("OCDE_UNIDAD"));
-        D("OCDE_UNIDAD") = sug.field(L("UNIDAD")).value();
+        auto [it, nuevo] = articulos.try_emplace(codigo);
+        Articulo& art = it->second;
+        if (nuevo) {
+            fdmArt->valide_articulo(codigo, D("ARTI_COD"), D("OCDE_DESC"), D("OCDE_UNIDAD"));
+            art.codigo = D("ARTI_COD").asString();
+            art.hallado = !art.codigo.isEmpty();
+            art.descripcion = D("OCDE_DESC").asString();
+            fdmArt->imptos_articulo(art.codigo, D("OCDE_IVAPORC"), D("OCDE_CONSUMO"));
+            art.iva = D("OCDE_IVAPORC").asDecimal();
+            art.consumo = D("OCDE_CONSUMO").asDecimal();
+        } else if (art.hallado) {
+            D("ARTI_COD") = art.codigo;
+            D("OCDE_DESC") = art.descripcion;
+        }
+        D("OCDE_IVAPORC") = art.iva;
+        D("OCDE_CONSUMO") = art.consumo;
+        auto [f, sin_factor] = art.factores.try_emplace(unidad);
+        if (sin_factor) f->second = fdmArt->factor_unidad(art.codigo, unidad);
+        D("OCDE_UNIDAD") = unidad;
         D("BODE_COD") = p.general ? sug.field(L("CODBOD")).asString() : bodega;
         D("OCDE_CANT") = cant;
-        const QString articulo = D("ARTI_COD").asString();
-        D("OCDE_FACTOR") = fdmArt->factor_unidad(articulo, sug.field(L("UNIDAD")).asString());
-        fdmArt->imptos_articulo(articulo, D("OCDE_IVAPORC"), D("OCDE_CONSUMO"));
+        D("OCDE_FACTOR") = f->second;
         const Decimal consumo = montos_compra::consumo_linea(D("OCDE_CONSUMO").asDecimal(), cant,
                                                              D("OCDE_FACTOR").asDecimal());
         montos_compra::LineaSugerida l;
@@ -197,9 +227,10 @@ int una_orden(ds::ClientDataset& sug, const Ajustes& a, const Pedido& p, const S
 }
 
 // una_orden, with a failure reported and that order's rows forgotten: 0.
-int intente(ds::ClientDataset& sug, const Ajustes& a, const Pedido& p, const Serie& serie, const QString& bodega) {
+int intente(ds::ClientDataset& sug, const Ajustes& a, const Pedido& p, const Serie& serie, const QString& bodega,
+            Articulos& articulos) {
     try {
-        return una_orden(sug, a, p, serie, bodega);
+        return una_orden(sug, a, p, serie, bodega, articulos);
     } catch (const std::exception& e) {
         fdm->ENoManejada(fdmcmp->TOrdencomp, e);   // silent for ds::Abort
     }
@@ -248,6 +279,7 @@ QStringList prefijos(const Ajustes& a, int sucursal, bool y_todas) {
 
 std::vector<int> genere(ds::ClientDataset& sugerido, const Ajustes& a, const Pedido& p) {
     std::vector<int> escritas;
+    Articulos articulos;
     sugerido.setFilter(QString());
     sugerido.setFiltered(false);
     auto anote = [&escritas](int id) {
@@ -256,7 +288,7 @@ std::vector<int> genere(ds::ClientDataset& sugerido, const Ajustes& a, const Ped
     if (p.general) {
         QString prefijo = p.prefijo_general;
         if (prefijo.isEmpty()) prefijo = prefijos(a, fdm->sucursal, false).value(0);
-        anote(intente(sugerido, a, p, lea_serie(prefijo), p.bodega_general));
+        anote(intente(sugerido, a, p, lea_serie(prefijo), p.bodega_general, articulos));
         return escritas;
     }
     for (const QString& bodega : p.bodegas) {
@@ -265,7 +297,7 @@ std::vector<int> genere(ds::ClientDataset& sugerido, const Ajustes& a, const Ped
         const fb::Value sucursal =
             fdm->Velmora.scalar(L("SELECT SUCU_ID FROM BODEGA WHERE BODE_COD = ?"), {bodega});
         const QString prefijo = prefijos(a, int(sucursal.toInt()), true).value(0);
-        anote(intente(sugerido, a, p, lea_serie(prefijo), bodega));
+        anote(intente(sugerido, a, p, lea_serie(prefijo), bodega, articulos));
     }
     return escritas;
 }

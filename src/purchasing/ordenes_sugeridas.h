@@ -46,8 +46,9 @@ struct Pedido {
 };
 
 // Writes the orders from the suggestion rows (CODART, CODBOD, CANT, UNIDAD, COSTO); the
-// rows' filter is removed first and left on the last warehouse "Por bodega". Answers the
-// ids of the orders written.
+// rows' filter is removed first and left on the last warehouse "Por bodega". Each article
+// is validated once per generation (its alert or "Código no encontrado" shown once; an
+// unknown article refuses every order it is in). Answers the ids of the orders written.
 std::vector<int> genere(ds::ClientDataset& sugerido, const Ajustes& a, const Pedido& p);
 
 } // namespace sugeridos
