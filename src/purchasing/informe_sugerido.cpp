@@ -4,6 +4,10 @@
 #include "shell/fdm.h"
 #include "shell/principal.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+
 namespace sugeridos {
 
 void disene(page::Listing& l, const Informe& i) {
@@ -42,6 +46,29 @@ void disene(page::Listing& l, const Informe& i) {
                    QStringLiteral("Total {NOMPROV}"));
     }
     l.totals = false;
+}
+
+QLabel* panel_espera(QWidget* duenio) {
+    auto* p = new QLabel(QStringLiteral("Calculando informe. Espere un momento..."), duenio);
+    p->setObjectName(QStringLiteral("PEspera"));
+    p->setAlignment(Qt::AlignCenter);
+    p->hide();
+    return p;
+}
+
+void espere(QLabel* panel, bool si) {
+    panel->setVisible(si);
+    if (si) QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+QComboBox* tipos_compra(QWidget* duenio, bool todos) {
+    auto* c = new QComboBox(duenio);
+    c->setObjectName(QStringLiteral("Tipocmp"));
+    if (todos) c->addItem(QString(), QString());
+    c->addItem(QStringLiteral("Directa"), QStringLiteral("C"));
+    c->addItem(QStringLiteral("Orden previa"), QStringLiteral("R"));
+    c->addItem(QStringLiteral("Exterior"), QStringLiteral("E"));
+    return c;
 }
 
 void muestre(const page::Listing& l, QWidget* parent) {

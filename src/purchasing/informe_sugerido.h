@@ -8,6 +8,8 @@
 
 #include "platform/page/listing.h"
 
+class QComboBox;
+class QLabel;
 class QWidget;
 
 namespace sugeridos {
@@ -23,6 +25,14 @@ struct Informe {
 void disene(page::Listing& l, const Informe& i);
 // Shows the listing in the preview window.
 void muestre(const page::Listing& l, QWidget* parent);
+
+// The two windows' common controls: the label "Calculando informe. Espere un momento..."
+// (named PEspera, hidden), shown and painted at once or hidden by espere; the purchase type
+// list named Tipocmp ("Directa" C, "Orden previa" R, "Exterior" E, after an empty entry
+// for every type when `todos`).
+QLabel* panel_espera(QWidget* duenio);
+void espere(QLabel* panel, bool si);
+QComboBox* tipos_compra(QWidget* duenio, bool todos);
 
 inline const QString kSinDatos = QStringLiteral("No hay datos para el reporte.");
 

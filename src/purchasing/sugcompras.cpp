@@ -6,7 +6,6 @@
 #include "shell/fdm.h"
 #include "shell/registro_ventanas.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -40,12 +39,7 @@ Tfsugcompras::Tfsugcompras(QWidget* parent) : TMarco(parent, L("Fsugcompras"), L
     GrpFin = f->choice(L("GRPFIN"), QStringList{}, {}, L("GrpFin"));
     DiaP = f->choice(L("DIAS"), {L("1"), L("7"), L("15"), L("30"), L("60"), L("90")}, {}, L("DiaP"));
     Fecini = f->date(L("FECINI"), {}, L("Fecini"));
-    Tipocmp = new QComboBox(this);
-    Tipocmp->setObjectName(L("Tipocmp"));
-    Tipocmp->addItem(QString(), QString());
-    Tipocmp->addItem(L("Directa"), L("C"));
-    Tipocmp->addItem(L("Orden previa"), L("R"));
-    Tipocmp->addItem(L("Exterior"), L("E"));
+    Tipocmp = sugeridos::tipos_compra(this, true);
     ckfiltro = new QCheckBox(L("Habilitar filtros"), this);
     ckfiltro->setObjectName(L("ckfiltro"));
     f->addRow(L("Familias:"), en_fila({FamIni, FamFin}));
@@ -56,10 +50,7 @@ Tfsugcompras::Tfsugcompras(QWidget* parent) : TMarco(parent, L("Fsugcompras"), L
     for (const char* c : {"FAMINI", "FAMFIN"})
         CProv->field(L(c)).onChange = [this](ds::Field& campo) { grupos_de(campo.asString()); };
 
-    PEspera = new QLabel(L("Calculando informe. Espere un momento..."), this);
-    PEspera->setObjectName(L("PEspera"));
-    PEspera->setAlignment(Qt::AlignCenter);
-    PEspera->hide();
+    PEspera = sugeridos::panel_espera(this);
     cuerpo()->addWidget(PEspera);
 
     // ---- the suggestion
@@ -161,10 +152,7 @@ void Tfsugcompras::grupos_de(const QString& familia) {
     }
 }
 
-void Tfsugcompras::espere(bool si) {
-    PEspera->setVisible(si);
-    if (si) QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
+void Tfsugcompras::espere(bool si) { sugeridos::espere(PEspera, si); }
 
 void Tfsugcompras::compone_query() {
     const QString codigo = CMovimes->isActive() && !CMovimes->isEmpty() ? CMovimes->field(L("CODART")).asString() : QString();

@@ -6,7 +6,6 @@
 #include "shell/fdm.h"
 #include "shell/registro_ventanas.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -86,11 +85,7 @@ Tfsugproveedor::Tfsugproveedor(QWidget* parent) : TMarco(parent, L("Fsugproveedo
     SBterc = tres_puntos(L("SBterc"), [this] { ventanas::abra(L("Tfbuscprove")); });
     doble_clic(Nit, [this] { ventanas::abra(L("Tfbuscprove")); });
     Fecini = f->date(L("FECINI"), {}, L("Fecini"));
-    Tipocmp = new QComboBox(this);
-    Tipocmp->setObjectName(L("Tipocmp"));
-    Tipocmp->addItem(L("Directa"), L("C"));
-    Tipocmp->addItem(L("Orden previa"), L("R"));
-    Tipocmp->addItem(L("Exterior"), L("E"));
+    Tipocmp = sugeridos::tipos_compra(this, false);
     Tipocmp->setCurrentIndex(1);
     NRep = f->text(L("NREP"), {}, L("NRep"));
     ckfiltro = new QCheckBox(L("Habilitar filtros"), this);
@@ -101,10 +96,7 @@ Tfsugproveedor::Tfsugproveedor(QWidget* parent) : TMarco(parent, L("Fsugproveedo
     cuerpo()->addLayout(f->layout());
     al_evento(Nit, QEvent::FocusOut, [this] { acciones([this] { salga_nit(); }); });
 
-    PEspera = new QLabel(L("Calculando informe. Espere un momento..."), this);
-    PEspera->setObjectName(L("PEspera"));
-    PEspera->setAlignment(Qt::AlignCenter);
-    PEspera->hide();
+    PEspera = sugeridos::panel_espera(this);
     cuerpo()->addWidget(PEspera);
 
     // ---- the pivot
@@ -279,10 +271,7 @@ void Tfsugproveedor::salga_nit() {
     }
 }
 
-void Tfsugproveedor::espere(bool si) {
-    PEspera->setVisible(si);
-    if (si) QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
+void Tfsugproveedor::espere(bool si) { sugeridos::espere(PEspera, si); }
 
 void Tfsugproveedor::defina_pivote() {
     CProv->close();
