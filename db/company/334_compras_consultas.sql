@@ -124,6 +124,20 @@ END^
 --   live returns made against an invoice or a delivery.
 -- Each row gives the document's type short name and code, prefix, number, date and id.
 -- No row for a document that does not exist.
+-- A purchase order also lists, as "Origen", the live customer orders its lines serve
+-- (CRUCES_PEDIDOS; the customer order tables come later and give it its body).
+CREATE OR ALTER PROCEDURE CRUCES_PEDIDOS (IDDOC INTEGER)
+RETURNS (
+  ID       INTEGER,
+  PREFIJO  VARCHAR(4),
+  NUMERO   VARCHAR(8),
+  FECHA    DATE)
+AS
+BEGIN
+  -- No rows until the customer order tables exist.
+  IF (FALSE) THEN SUSPEND;
+END^
+
 CREATE OR ALTER PROCEDURE CRUCES_DOCUMENTOS (TIPODOC INTEGER, IDDOC INTEGER)
 RETURNS (
   USOORI   VARCHAR(6),
@@ -171,6 +185,16 @@ BEGIN
     SELECT TIDO_NOMCORTO FROM TIPO_DOCUMENTO WHERE TIDO_COD = :TIPODES INTO :NOMTIPO;
     FOR SELECT PREFIJO, NUMERO, FECHA FROM DOCUMENTO_COMPRA (:TIPODES, :ID)
          INTO :PREFIJO, :NUMERO, :FECHA
+    DO SUSPEND;
+  END
+  IF (TIPODOC = 23) THEN
+  BEGIN
+    USOORI = 'Origen';
+    TIPODES = 34;
+    NOMTIPO = NULL;
+    SELECT TIDO_NOMCORTO FROM TIPO_DOCUMENTO WHERE TIDO_COD = 34 INTO :NOMTIPO;
+    FOR SELECT ID, PREFIJO, NUMERO, FECHA FROM CRUCES_PEDIDOS (:IDDOC)
+         INTO :ID, :PREFIJO, :NUMERO, :FECHA
     DO SUSPEND;
   END
 END^

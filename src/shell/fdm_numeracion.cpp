@@ -201,6 +201,12 @@ const TipoDoc* tipo_con_prueba(Tfdm& m, int tipo) {
     return t;
 }
 
+bool serie_automatica(Tfdm& m, int tipo, const QString& prefijo) {
+    return m.Velmora
+               .scalar(QStringLiteral("select pref_auto from prefijos where tido_cod = ? and pref_pre = ?"), {tipo, prefijo})
+               .toString() == QLatin1String("S");
+}
+
 } // namespace
 
 bool Tfdm::existe_numero(int tipo, const QString& prefijo, const QString& numero) {
@@ -230,7 +236,10 @@ bool Tfdm::valide_numero(int tipo, const QString& prefijo, const QString& sugeri
     try {
         if (!pruebe_numero(*this, *t, prefijo, n))
             return true;
-        if (n == sugerido) {
+        // The proposal, or any number of an automatic series (the database numbers those
+        // documents as they are stored, so a number another user took meanwhile is no
+        // number the user chose): moved on to the next free one, no question.
+        if (n == sugerido || serie_automatica(*this, tipo, prefijo)) {
             do
                 n = complete_numero(QString::number(n.toLongLong() + 1));
             while (pruebe_numero(*this, *t, prefijo, n));

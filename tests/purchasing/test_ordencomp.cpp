@@ -397,6 +397,7 @@ TEST_F(OrdenTest, RefusedApplyKeepsTheOrderAndItsId) {
             {texto(w, "PREF_PRE"), numero});
     grabe(w);
     ASSERT_FALSE(guion.texts().isEmpty());
+    EXPECT_TRUE(guion.texts().at(0).startsWith("Ya existe el registro en la tabla ")) << guion.texts().join('|').toStdString();
     const int id = int(h(w, "ORDC_ID").asInt());
     EXPECT_NE(id, 0);
     EXPECT_EQ(w->CDetalle->rowCount(), 1);
@@ -550,6 +551,14 @@ TEST_F(OrdenTest, CustomerOrdersAwaitingPurchaseHandTheSameOrder) {
     ventanas::retire("Tfimprorden");
     EXPECT_EQ(uno("select list(proveedor) from pedidos_x_ordenar(?, 0, '')", {Tfdm::fecha_texto(QDate::currentDate())}),
               "800456789");
+    // The saved order's crossings list the customer order it serves, and no longer once that is annulled.
+    const int orden = uno("select max(ordc_id) from ordenes_compra").toInt();
+    const char* cruces = "select list(usoori || '|' || nomtipo || '|' || prefijo || numero || '|' || tipodes || '|' || id) "
+                         "from cruces_documentos(23, ?)";
+    EXPECT_EQ(uno(cruces, {orden}), QStringLiteral("Origen|PEDIDO|0000000101|34|%1").arg(id));
+    db.exec("update pedidos set pedi_anulado = 'S' where pedi_id = ?", {id});
+    EXPECT_EQ(uno(cruces, {orden}), "");
+    db.exec("update pedidos set pedi_anulado = 'N' where pedi_id = ?", {id});
     // A customer order whose articles the supplier does not supply adds nothing.
     h(w, "TERC_NIT") = "79456123";
     guion.modal([](kit::Window* v) {

@@ -133,6 +133,15 @@ TEST_F(ServicesTest, NumberCheck) {
     EXPECT_FALSE(s.dm->valide_numero(999, "0000", "000060", numero));
     limpios();
 
+    // In an automatic series the database numbers the document as it is stored: a number
+    // another user took after it was proposed moves on, no question.
+    s.dm->Velmora.exec("update or insert into prefijos (tido_cod, pref_pre, pref_actual, pref_auto) "
+                       "values (999, 'ZZ99', '999999', 'S') matching (tido_cod, pref_pre)");
+    numero = "999999";
+    EXPECT_TRUE(s.dm->valide_numero(999, "ZZ99", "999998", numero));
+    EXPECT_EQ(numero.asString(), QStringLiteral("1000000"));
+    EXPECT_EQ(guion.last(), QStringLiteral("Documento 000050 previamente registrado. Consultar?"));   // still the earlier one
+
     // The series is part of the key; an empty number is accepted without a test, and no
     // found id of an earlier test is left for the caller to open.
     numero = "000050";
