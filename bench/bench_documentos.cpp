@@ -42,8 +42,21 @@
 // inactive), one transaction per quotation, in the same run.
 // - cotizacion_save_ratio: the window's save time over the floor's.
 //
-// VELMORA_BENCH_FACTURAS overrides the number of each kind of document. Prints "SUMMARY ..."
-// lines.
+// sugerido_ordenes: purchase orders generated from a supplier's suggested order "Por bodega":
+// 10 warehouses with 100 suggested articles each give 10 orders of 100 lines, generated ten
+// times (sugeridos::genere: id, series, supplier, the article services once per article,
+// the footer, one apply per order), against the same orders written by plain prepared
+// statements with the same id procedure and the same reads of series, branch and
+// supplier, one transaction per order; the order triggers on in both.
+// - sugerido_ordenes_ratio: the generation's time over the plain statements'.
+//
+// sugerido_total: SUGERIDO_TOTAL over every family and group with 20,000 more articles
+// and 500,000 more ledger rows (25 per article over 60 days in two warehouses), all rows
+// fetched.
+// - sugerido_total_s: seconds of that call.
+//
+// VELMORA_BENCH_FACTURAS overrides the number of each kind of document (not of the
+// suggestion's). Prints "SUMMARY ..." lines.
 
 #include "bench_util.h"
 
@@ -54,6 +67,7 @@
 #include "purchasing/coticomp.h"
 #include "purchasing/remiprov.h"
 #include "purchasing/importarcmp.h"
+#include "purchasing/ordenes_sugeridas.h"
 #include "shell/fdm.h"
 
 #include <QApplication>
@@ -370,6 +384,165 @@ double importacion(fb::Database& db, int n, const QString& carpeta) {
     return t;
 }
 
+// ---------------------------------------------------------------- suggestions
+
+constexpr int kBodegasSugerido = 10;
+constexpr int kArticulosSugerido = 100;
+
+// Warehouses S0..S9 (every branch) and articles SG000..SG099 of supplier 900123456.
+void prepare_sugerido(fb::Database& db) {
+    for (int b = 0; b < kBodegasSugerido; ++b)
+        db.exec(QStringLiteral("update or insert into bodega (bode_cod, bode_id, bode_nom, sucu_id, bode_activa) values "
+                               "(?, ?, ?, 0, 'S') matching (bode_cod)"),
+                {QStringLiteral("S%1").arg(b), 900 + b, QStringLiteral("Bodega sugerido %1").arg(b)});
+    db.exec(QStringLiteral("update or insert into prefijos (tido_cod, pref_pre, pref_activo, pref_auto, pref_actual, "
+                           "pref_ivainc, sucu_id) values (23, 'S023', 'S', 'N', '000001', 'N', 0) "
+                           "matching (tido_cod, pref_pre)"));
+    fb::Transaction tr(db);
+    for (int a = 0; a < kArticulosSugerido; ++a) {
+        const QString cod = QStringLiteral("SG%1").arg(a, 3, 10, QChar(u'0'));
+        db.exec(tr, QStringLiteral("update or insert into articulo (arti_cod, arti_des, arti_unidad, taiv_cod) values "
+                                   "(?, ?, 'UNIDAD', 1) matching (arti_cod)"),
+                {cod, QStringLiteral("Articulo sugerido %1").arg(a)});
+    }
+    tr.commit();
+}
+
+// The suggestion rows the window would hold: every article in every warehouse.
+void filas_sugerido(ds::ClientDataset& d) {
+    d.close();
+    d.clearFields();
+    d.addField(QStringLiteral("CODART"), ds::FieldType::Text, 20);
+    d.addField(QStringLiteral("CODBOD"), ds::FieldType::Text, 2);
+    d.addDecimalField(QStringLiteral("CANT"), 4);
+    d.addField(QStringLiteral("UNIDAD"), ds::FieldType::Text, 8);
+    d.addDecimalField(QStringLiteral("COSTO"), 2);
+    d.createDataSet();
+    for (int b = 0; b < kBodegasSugerido; ++b)
+        for (int a = 0; a < kArticulosSugerido; ++a) {
+            d.append();
+            d.field(QStringLiteral("CODART")) = QStringLiteral("SG%1").arg(a, 3, 10, QChar(u'0'));
+            d.field(QStringLiteral("CODBOD")) = QStringLiteral("S%1").arg(b);
+            d.field(QStringLiteral("CANT")) = a % 7 + 1;
+            d.field(QStringLiteral("UNIDAD")) = QStringLiteral("UNIDAD");
+            d.field(QStringLiteral("COSTO")) = 10 + a;
+            d.post();
+        }
+}
+
+// The same orders by plain statements: id, series, branch and supplier read as the
+// generation reads them, and the same procedure calls and reads as the article services
+// (VALIDE_ARTICULO, the alert of the day, VAT and consumption, FACTOR_UNIDAD_CANT) once per
+// article as the generation makes them, prepared once; header and lines inserted, one
+// transaction per order.
+double piso_sugerido(fb::Database& db) {
+    QElapsedTimer reloj;
+    reloj.start();
+    fb::Statement valide(db, QStringLiteral("select * from valide_articulo(?)"));
+    fb::Statement alerta(db, QStringLiteral("select aral_mensaje from articulo_alertas where arti_cod = ? and "
+                                            "aral_fechaini <= ? and aral_fechafin >= ? order by arti_item"));
+    fb::Statement imptos(db, QStringLiteral("select t.taiv_porc, a.arti_consumo from articulo a join tarifa_iva t on "
+                                            "t.taiv_cod = a.taiv_cod where a.arti_cod = ?"));
+    fb::Statement factor(db, QStringLiteral("select * from factor_unidad_cant(?, ?)"));
+    fb::Statement linea(db, QStringLiteral("insert into ordenes_compra_detalle (ocde_id, ordc_id, ocde_item, arti_cod, "
+                                           "ocde_codbar, bode_cod, ocde_cant, ocde_unidad, ocde_factor, ocde_prunit, "
+                                           "ocde_ivaporc, ocde_ivamonto, ocde_total, ocde_anulado, ocde_transmit, "
+                                           "ocde_facturado, ocde_remisionado) values (0, ?, ?, ?, ?, ?, ?, 'UNIDAD', 1, ?, "
+                                           "19, ?, ?, 'N', 'N', 0, 0)"));
+    auto corra = [](fb::Statement& st, fb::Transaction& tr, const std::vector<fb::Value>& v) {
+        for (size_t i = 0; i < v.size(); ++i) st.bind(int(i), v[i]);
+        st.execute(tr);
+        if (st.isSelect())
+            while (st.next()) {
+            }
+    };
+    const QDate hoy = QDate::currentDate();
+    for (int b = 0; b < kBodegasSugerido; ++b) {
+        fb::Transaction tr(db);
+        const QString bodega = QStringLiteral("S%1").arg(b);
+        const int id = int(db.scalar(tr, QStringLiteral("execute procedure cambie_id_ordencomp")).toInt());
+        db.scalar(tr, QStringLiteral("select sucu_id from bodega where bode_cod = ?"), {bodega});
+        const QString numero = db.scalar(tr, QStringLiteral("select pref_actual from prefijos where tido_cod = 23 and "
+                                                             "pref_pre = 'S023'"))
+                                   .toString();
+        db.scalar(tr, QStringLiteral("select prov_diaspago, prov_simplificado, prov_dto, prov_diase from proveedores "
+                                     "where terc_nit = '900123456'"));
+        db.exec(tr, QStringLiteral("insert into ordenes_compra (ordc_id, terc_nit, tido_cod, pref_pre, bode_cod, ordc_numero, "
+                                   "ordc_fecha, ordc_validez, ordc_imptos, ordc_anulado, ordc_aprobado, ordc_total) values "
+                                   "(?, '900123456', 23, 'S023', ?, ?, current_date, 30, 'N', 'N', 'S', 1000)"),
+                {id, bodega, numero});
+        for (int a = 0; a < kArticulosSugerido; ++a) {
+            const QString cod = QStringLiteral("SG%1").arg(a, 3, 10, QChar(u'0'));
+            if (b == 0) {
+                corra(valide, tr, {cod});
+                corra(alerta, tr, {cod, hoy, hoy});
+                corra(imptos, tr, {cod});
+                corra(factor, tr, {cod, QStringLiteral("UNIDAD")});
+            }
+            corra(linea, tr, {id, a + 1, cod, cod, bodega, a % 7 + 1, 10 + a,
+                              QString::number((a % 7 + 1) * (10 + a) * 0.19, 'f', 2),
+                              QString::number((a % 7 + 1) * (10 + a) * 1.19, 'f', 2)});
+        }
+        tr.commit();
+    }
+    return ms(reloj);
+}
+
+// 20,000 articles with a minimum and 500,000 ledger rows, written inside the engine.
+void carga_sugerido_total(fb::Database& db) {
+    db.execRaw(QStringLiteral(
+        "execute block as "
+        "declare a integer = 0; declare m integer; declare cod varchar(15); "
+        "begin "
+        "  while (a < 20000) do begin "
+        "    cod = 'BT' || lpad(a, 6, '0'); "
+        "    insert into articulo (arti_cod, arti_des, arti_unidad, taiv_cod, arti_min, arti_dias, arti_tipocmp) "
+        "      values (:cod, 'Articulo carga ' || :a, 'UNIDAD', 0, 100, 10, 'C'); "
+        "    m = 0; "
+        "    while (m < 25) do begin "
+        "      insert into movimiento_articulo (arti_cod, bode_cod, mvar_fecha, mvar_tipodoc, mvar_cant, mvar_costo) "
+        "        values (:cod, iif(mod(:m, 2) = 0, '01', '02'), current_date - 60 + :m * 2, 11, "
+        "                iif(mod(:m, 5) = 0, 20, -1), iif(mod(:m, 5) = 0, 7, null)); "
+        "      m = m + 1; "
+        "    end "
+        "    a = a + 1; "
+        "  end "
+        "end"));
+}
+
+void sugeridos_bench(fb::Database& db) {
+    prepare_sugerido(db);
+    const sugeridos::Ajustes ajustes = sugeridos::lea_ajustes();
+    sugeridos::Pedido p;
+    p.nit = QStringLiteral("900123456");
+    for (int b = 0; b < kBodegasSugerido; ++b) p.bodegas.push_back(QStringLiteral("S%1").arg(b));
+    ds::ClientDataset filas(nullptr, QStringLiteral("CMovimes"));
+    filas_sugerido(filas);
+    std::vector<double> generacion, plano;
+    QElapsedTimer reloj;
+    for (int vez = 0; vez < 10; ++vez) {
+        reloj.start();
+        const std::vector<int> ids = sugeridos::genere(filas, ajustes, p);
+        generacion.push_back(ms(reloj));
+        if (int(ids.size()) != kBodegasSugerido) throw std::runtime_error("the suggested orders were not all written");
+        plano.push_back(piso_sugerido(db));
+    }
+    double g = 0, f = 0;
+    for (double v : generacion) g += v;
+    for (double v : plano) f += v;
+    std::fprintf(stderr, "suggested orders (10 x 10 orders of 100 lines): generation %.0f ms, plain statements %.0f ms\n",
+                 g, f);
+    summary("sugerido_ordenes_ratio", g / std::max(f, 1e-6), "ratio", "<=1.5");
+
+    carga_sugerido_total(db);
+    reloj.start();
+    const fb::Value filas_total = db.scalar(
+        QStringLiteral("select count(*) from sugerido_total(current_date, '', 'zz', '', 'zzz', 30)"));
+    const double t = ms(reloj) / 1000.0;
+    std::fprintf(stderr, "sugerido_total: %lld rows in %.2f s\n", static_cast<long long>(filas_total.toInt()), t);
+    summary("sugerido_total_s", t, "s", "<=2");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -475,6 +648,7 @@ int main(int argc, char** argv) {
         const double crudo_c = piso_cotizaciones(db, n);
         std::fprintf(stderr, "%d quotations: window %.0f ms, plain statements %.0f ms\n", n, ventana_c, crudo_c);
         summary("cotizacion_save_ratio", ventana_c / std::max(crudo_c, 1e-6), "ratio", "<=1.5");
+        sugeridos_bench(db);
     } catch (const fb::Error& e) {
         std::fprintf(stderr, "bench_documentos: %s\n", qPrintable(e.text()));
         return 1;

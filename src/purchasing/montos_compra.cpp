@@ -268,4 +268,17 @@ ResultadoPie calcule_totales_devolucion(Pie& p, const SumasLineas& sumas, const 
     return res;
 }
 
+// ---------------------------------------------------------------- order from a suggestion
+
+MontosSugerida calcule_item_sugerido(const LineaSugerida& l) {
+    MontosSugerida m;
+    const Decimal base = l.cantidad * l.costo;
+    Decimal iva = base * l.iva_porc / kCien;
+    if (l.simplificado) iva = l.sobre_base ? iva * l.factor_simplificado : Decimal();
+    m.prunit = l.imptos_incluidos ? monto(l.costo * (Decimal(1) + l.iva_porc / kCien)) : l.costo;
+    m.iva = monto(iva);
+    m.total = monto(base + iva + l.consumo);
+    return m;
+}
+
 } // namespace montos_compra

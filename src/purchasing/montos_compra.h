@@ -189,5 +189,23 @@ ResultadoPie calcule_totales_devolucion(Pie& pie, const SumasLineas& sumas, cons
 // passes none. Merchandise that is all consumption tax carries no VAT.
 ResultadoPieRemision calcule_totales_cotizacion(PieRemision& pie, const SumasLineas& sumas, int k,
                                                bool dto_pie_igual_items);
+// ---------------------------------------------------------------- order from a suggestion
+// A purchase order line generated from a suggestion carries no discount: VAT is
+// quantity x cost x VAT % / 100 and the total is quantity x cost + VAT + consumption
+// whether the order's prices include VAT or not; with VAT included the unit price shown
+// is cost x (1 + VAT % / 100). A simplified-regime supplier's VAT is none while the
+// order so far (total - VAT before this line) is within the supplier's base, else
+// `factor_simplificado` of it.
+struct LineaSugerida {
+    Decimal cantidad, costo, iva_porc, consumo;
+    bool imptos_incluidos = false;
+    bool simplificado = false;
+    bool sobre_base = false;
+    Decimal factor_simplificado;
+};
+struct MontosSugerida {
+    Decimal prunit, iva, total;
+};
+MontosSugerida calcule_item_sugerido(const LineaSugerida& l);
 
 } // namespace montos_compra

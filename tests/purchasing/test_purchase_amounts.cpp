@@ -239,6 +239,42 @@ TEST(PurchaseAmounts, PromptPaymentDiscount) {
     EXPECT_TRUE(pronto_pago_excedido(d("1000.01"), 1190, 190));
 }
 
+// A purchase order line generated from a suggestion: VAT on quantity x cost and added to
+// the total whether prices include VAT or not; the simplified regime's VAT only above the
+// supplier's base.
+TEST(PurchaseAmounts, SuggestedOrderLineTable) {
+    struct Caso {
+        const char* nombre;
+        const char *cantidad, *costo, *iva, *consumo;
+        bool incluidos, simplificado, sobre_base;
+        const char *prunit, *vat, *total;
+    };
+    const Caso casos[] = {
+        {"VAT included", "2", "100", "19", "0", true, false, false, "119.00", "38.00", "238.00"},
+        {"VAT apart", "2", "100", "19", "0", false, false, false, "100.00", "38.00", "238.00"},
+        {"consumption added", "3", "10", "0", "1.50", false, false, false, "10.00", "0.00", "31.50"},
+        // 25.025 + 4.7548 to the cent, not 25.03 + 4.75.
+        {"quarter units", "2.5", "10.01", "19", "0", false, false, false, "10.01", "4.75", "29.78"},
+        {"simplified within base", "2", "100", "19", "0", false, true, false, "100.00", "0.00", "200.00"},
+        {"simplified above base", "2", "100", "19", "0", false, true, true, "100.00", "5.70", "205.70"},
+    };
+    for (const Caso& c : casos) {
+        LineaSugerida l;
+        l.cantidad = d(c.cantidad);
+        l.costo = d(c.costo);
+        l.iva_porc = d(c.iva);
+        l.consumo = d(c.consumo);
+        l.imptos_incluidos = c.incluidos;
+        l.simplificado = c.simplificado;
+        l.sobre_base = c.sobre_base;
+        l.factor_simplificado = d("0.15");
+        const MontosSugerida m = calcule_item_sugerido(l);
+        EXPECT_EQ(s(m.prunit), c.prunit) << c.nombre;
+        EXPECT_EQ(s(m.iva), c.vat) << c.nombre;
+        EXPECT_EQ(s(m.total), c.total) << c.nombre;
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- supplier delivery

@@ -1,0 +1,174 @@
+// What to buy, on a copy of the test company database: articles below their minimum,
+// the suggested purchases and a supplier's suggested order per warehouse, read from the
+// stock ledger and the pending purchase orders. The articles live in a family of their own
+// ("T9") so the demo articles stay out of the ranges.
+
+#include "purchase_fixture.h"
+#include "support/testdb.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using testsupport::TestDb;
+using namespace compras;
+
+namespace {
+
+QString L(const char* s) { return QString::fromUtf8(s); }
+QString D2(const fb::Value& v) { return Decimal::parse(v.toString())->toString(2); }
+
+struct SuggestionSchemaTest : ::testing::Test {
+    TestDb copia;
+    std::unique_ptr<fb::Database> db = copia.attach();
+    const QDate hoy = QDate(2026, 6, 30);
+    int orden_ = 0;
+
+    void SetUp() override {
+        prepare(*db);
+        exec(L("insert into familia_inventario (fain_cod, fain_nom) values ('T9', 'Familia prueba')"));
+        exec(L("insert into grupo_inventario (fain_cod, grin_cod, grin_nom) values ('T9', '001', 'Grupo prueba')"));
+        exec(L("update articulo set fain_cod = 'T9', grin_cod = '001' where arti_cod in ('P1', 'P2')"));
+        exec(L("insert into proveedores (terc_nit, grpr_cod) values ('800', (select min(grpr_cod) from grupos_proveedores))"));
+        exec(L("insert into proveedores (terc_nit, grpr_cod) values ('801', (select min(grpr_cod) from grupos_proveedores))"));
+    }
+
+    void exec(const QString& sql, const std::vector<fb::Value>& p = {}) { compras::exec(*db, nullptr, sql, p); }
+    QStringList columna(const QString& sql, const std::vector<fb::Value>& p = {}) {
+        return compras::columna(*db, nullptr, sql, p);
+    }
+    // A ledger row: positive enters, negative leaves.
+    void libro(const char* art, const char* bod, QDate fecha, int cant, int costo = 0) {
+        exec(L("insert into movimiento_articulo (arti_cod, bode_cod, mvar_fecha, mvar_tipodoc, mvar_cant, mvar_costo) "
+               "values (?, ?, ?, 11, ?, ?)"),
+             {L(art), L(bod), fecha, cant, cant > 0 ? fb::Value(costo) : fb::Value()});
+    }
+    // A purchase order line of `cant` units in `bod`, of which `recibido` went into deliveries.
+    void orden(const char* art, const char* bod, int cant, const char* aprobado, const char* anulado = "N",
+               int recibido = 0) {
+        const int id = nuevo_id(*db, 23);
+        inserte(*db, Cabecera{23, id, QString::number(900 + ++orden_).rightJustified(6, '0'), 0, L("0000"), L(bod),
+                              L("800"), hoy.addDays(-1)});
+        exec(L("update ordenes_compra set ordc_aprobado = ?, ordc_anulado = ? where ordc_id = ?"),
+             {L(aprobado), L(anulado), id});
+        const int linea = inserte(*db, Linea{23, id, 1, L(art), L(bod), Decimal(cant)});
+        exec(L("update ordenes_compra_detalle set ocde_remisionado = ? where ocde_id = ?"), {recibido, linea});
+    }
+};
+
+TEST_F(SuggestionSchemaTest, BelowMinimumListsTheShortageAndDropsWhatWasReplenished) {
+    exec(L("update articulo set arti_min = 10 where arti_cod = 'P1'"));
+    exec(L("update articulo set arti_min = 0 where arti_cod = 'P2'"));
+    // The stand's minimum holds in "02"; P2 has none anywhere.
+    exec(L("insert into stands (arti_cod, stand_bodega, stand_cod, stand_min) values ('P1', '02', 'A-1', 3)"));
+    libro("P1", "01", hoy.addDays(-5), 10, 7);
+    libro("P1", "01", hoy.addDays(-2), -6);
+    libro("P1", "02", hoy.addDays(-3), 5, 9);
+    const QString sql = L("select codigo || ':' || codbod || ':' || cant || ':' || minimo || ':' || faltante || ':' || "
+                          "ultcosto || ':' || fechacosto || ':' || coalesce(stand, '') "
+                          "from existencias_bajo_minimo(?, 'T9', 'T9', ' ', 'zz', '', 'zz', 'C', 'G')");
+    const QString c = hoy.addDays(-3).toString(Qt::ISODate);
+    EXPECT_EQ(columna(sql, {hoy}), QStringList{L("P1:01:4.0000:10.0000:6.0000:9.00:") + c + L(":")});
+    // Before the exit "01" held its 10; "02" had not received yet (its stand's minimum 3).
+    EXPECT_EQ(columna(L("select codigo || codbod from existencias_bajo_minimo(?, 'T9', 'T9', ' ', 'zz', '', 'zz', 'C', "
+                        "'G')"),
+                      {hoy.addDays(-4)}),
+              QStringList{L("P102")});
+    // A delivery of 6 fills it; an inactive article or warehouse is not listed either.
+    libro("P1", "01", hoy.addDays(-1), 6, 8);
+    EXPECT_TRUE(columna(sql, {hoy}).isEmpty());
+    libro("P1", "01", hoy, -8);
+    EXPECT_EQ(columna(sql, {hoy}).size(), 1);
+    exec(L("update bodega set bode_activa = 'N' where bode_cod = '01'"));
+    EXPECT_TRUE(columna(sql, {hoy}).isEmpty());
+    exec(L("update bodega set bode_activa = 'S' where bode_cod = '01'"));
+    exec(L("update articulo set esar_cod = 'I' where arti_cod = 'P1'"));
+    EXPECT_TRUE(columna(sql, {hoy}).isEmpty());
+    // The warehouse range narrows the list.
+    exec(L("update articulo set esar_cod = 'A' where arti_cod = 'P1'"));
+    EXPECT_TRUE(columna(L("select codigo from existencias_bajo_minimo(?, 'T9', 'T9', ' ', 'zz', '02', 'zz', 'C', 'G')"),
+                        {hoy})
+                    .isEmpty());
+}
+
+TEST_F(SuggestionSchemaTest, SuggestedTotalAddsMinimumAndConsumptionLessStockAndApprovedOrders) {
+    // P1: minimum 5, 10 days of stock, 20 units left in the last 10 days (average 2) of 30
+    // received: stock 10. 5 + 2 x 10 - 10 = 15 before orders.
+    exec(L("update articulo set arti_min = 5, arti_dias = 10, arti_tipocmp = 'R' where arti_cod = 'P1'"));
+    libro("P1", "01", hoy.addDays(-40), 30, 4);
+    libro("P1", "01", hoy.addDays(-9), -12);
+    libro("P1", "02", hoy.addDays(-1), -8);
+    // The supplier row with the latest cost date gives supplier and cost.
+    exec(L("insert into proveedor_articulo (terc_nit, arti_cod, pvar_costo, pvar_fecha) values ('800', 'P1', 3, ?)"),
+         {hoy.addDays(-30)});
+    exec(L("insert into proveedor_articulo (terc_nit, arti_cod, pvar_costo, pvar_fecha) values ('801', 'P1', 2.5, ?)"),
+         {hoy.addDays(-3)});
+    const QString sql = L("select codart || ':' || promedio || ':' || exist || ':' || cant || ':' || unidad || ':' || "
+                          "tipocmp || ':' || nitprov || ':' || nomprov || ':' || costo || ':' || total "
+                          "from sugerido_total(?, 'T9', 'T9', '', 'zzz', ?)");
+    EXPECT_EQ(columna(sql, {hoy, 10}),
+              QStringList{L("P1:2.0000:10.0000:15.0000:UND:ORDEN:801:Proveedor dos:2.50:37.50")});
+    // Pending approved orders lower it by what is still pending; unapproved and annulled
+    // orders do not.
+    orden("P1", "01", 6, "S", "N", 2);
+    orden("P1", "02", 50, "N");
+    orden("P1", "01", 50, "S", "S");
+    EXPECT_EQ(columna(sql, {hoy, 10}).value(0).section(':', 3, 3), L("11.0000"));
+    // Over 5 days only the 8 of yesterday count: 5 + 1.6 x 10 - 10 - 4 = 7.
+    EXPECT_EQ(columna(sql, {hoy, 5}).value(0).section(':', 1, 3), L("1.6000:10.0000:7.0000"));
+    // Enough stock: nothing to suggest; a range without the family lists nothing.
+    libro("P1", "01", hoy, 20, 4);
+    EXPECT_TRUE(columna(sql, {hoy, 10}).isEmpty());
+    EXPECT_TRUE(columna(L("select codart from sugerido_total(?, '01', '02', '', 'zzz', 7) where codart in ('P1', 'P2')"),
+                        {hoy})
+                    .isEmpty());
+}
+
+TEST_F(SuggestionSchemaTest, SuggestedTotalWithoutSupplierTakesTheLastEntryCost) {
+    exec(L("update articulo set arti_min = 4 where arti_cod = 'P2'"));
+    libro("P2", "01", hoy.addDays(-3), 1, 6);
+    EXPECT_EQ(columna(L("select cant || ':' || nitprov || ':' || costo || ':' || total || ':' || tipocmp "
+                        "from sugerido_total(?, 'T9', 'T9', '', 'zzz', 7) where codart = 'P2'"),
+                      {hoy}),
+              QStringList{L("3.0000::6.00:18.00:")});
+}
+
+TEST_F(SuggestionSchemaTest, SupplierSuggestionPerWarehouseFollowsTheReplenishmentLevel) {
+    // P1 of supplier 800, type "R": 30 days of analysis, 10 ideal days.
+    exec(L("update articulo set arti_dias = 10, arti_dianalis = 30, arti_tipocmp = 'R' where arti_cod in ('P1', 'P2')"));
+    exec(L("update articulo set arti_tipocmp = 'C' where arti_cod = 'P2'"));
+    exec(L("insert into proveedor_articulo (terc_nit, arti_cod, pvar_costo, pvar_fecha) values ('800', 'P1', 4, ?)"),
+         {hoy.addDays(-3)});
+    exec(L("insert into proveedor_articulo (terc_nit, arti_cod, pvar_costo, pvar_fecha) values ('800', 'P2', 1, ?)"),
+         {hoy.addDays(-3)});
+    // "01": 30 out over 30 days (1 a day), optimum 10, stock 2 -> 8 to buy.
+    libro("P1", "01", hoy.addDays(-29), 32, 4);
+    libro("P1", "01", hoy.addDays(-10), -30);
+    // "02": 3 out (0.1 a day), optimum 1, stock -2 -> 3 to buy.
+    libro("P1", "02", hoy.addDays(-29), 1, 4);
+    libro("P1", "02", hoy.addDays(-1), -3);
+    // A year earlier 12 left "01" in the same 30 days (after entering before them).
+    libro("P1", "01", hoy.addYears(-1).addDays(-60), 12, 4);
+    libro("P1", "01", hoy.addYears(-1).addDays(-5), -12);
+    const QString sql = L("select codart || ':' || codbod || ':' || nombod || ':' || minimo || ':' || exist || ':' || "
+                          "promedio || ':' || optimo || ':' || porcr || ':' || ordcmp || ':' || ventant || ':' || cant "
+                          "|| ':' || costo || ':' || total from sugerido_proveedor(?, '800', ?, 'R')");
+    EXPECT_EQ(columna(sql, {hoy, 50}),
+              (QStringList{L("P1:01:Bodega principal:10.00:2.0000:1.0000:10.0000:50.00:0.0000:12.0000:8.0000:4.00:32.00"),
+                           L("P1:02:Bodega norte (lotes):10.00:-2.0000:0.1000:1.0000:50.00:0.0000:0.0000:3.0000:4.00:12.00")}));
+    // Stock plus pending orders at or above the level's share of the optimum: 0.
+    libro("P1", "01", hoy, 2, 4);    // stock 4 against 10 x 50 % = 5: still 6 to buy
+    orden("P1", "01", 2, "S");       // 4 + 2 = 6 >= 5: nothing
+    EXPECT_EQ(columna(sql, {hoy, 50}).value(0).section(':', 8, 10), L("2.0000:12.0000:0.0000"));
+    // With level 80 (limit 8) it is bought up to the optimum: 10 - 4 - 2 = 4.
+    EXPECT_EQ(columna(sql, {hoy, 80}).value(0).section(':', 10, 12), L("4.0000:4.00:16.00"));
+    // Type "C" gives P2 alone; an article that never moved nor has a stand in a warehouse
+    // has no row there.
+    EXPECT_TRUE(columna(L("select codart from sugerido_proveedor(?, '800', 50, 'C')"), {hoy}).isEmpty());
+    libro("P2", "02", hoy.addDays(-1), 1, 1);
+    EXPECT_EQ(columna(L("select codart || codbod from sugerido_proveedor(?, '800', 50, 'C')"), {hoy}), QStringList{L("P202")});
+    EXPECT_TRUE(columna(L("select codart from sugerido_proveedor(?, '801', 50, 'R')"), {hoy}).isEmpty());
+}
+
+} // namespace
