@@ -426,11 +426,3 @@ void TMarcoCompra::cierre_listas() {
     }
 }
 
-void TMarcoCompra::bodega_a_lineas(bool preguntar) {
-    if (lineas->isEmpty()) return;
-    if (preguntar &&
-        !kit::dialogs::ask(L("Hay artículos registrados en la bodega anterior, actualizar el detalle a la nueva bodega?"), this))
-        return;
-    const fb::Value bodega = maestro->field(QStringLiteral("BODE_COD")).value();
-    recorra_lineas([&] { lineas->field(QStringLiteral("BODE_COD")) = bodega; });
-}

@@ -142,8 +142,6 @@ public:
     // The footer boxes: emptied they hold 0; the percentage applies again from a 0 amount;
     // every change runs `totales`.
     void reglas_pie(const std::function<void()>& totales);
-    // The header's warehouse into every line; asked first when `preguntar`.
-    void bodega_a_lineas(bool preguntar);
     // The taxes-included flag `f` changed from `previo`: every line's cost converted and
     // recalculated by `calcula`, then `totales`; `previo` takes the new value.
     void convierta_costos(ds::Field& f, QString& previo, const std::function<void()>& calcula,
