@@ -96,12 +96,15 @@ bool replica_articulos() {
     return fdm->configuracion(kModulo, kCategoria, L("REPLICAR CAMBIOS EN ARTICULOS")) == QLatin1String("SI");
 }
 
-bool inmediata() {
-    return replica_articulos()
-        && fdm->configuracion(kModulo, kCategoria,
+bool modo_inmediato() {
+    return fdm->configuracion(kModulo, kCategoria,
                               L("REPLICACION INMEDIATA POR EVENTO CUANDO OCURRE EL CAMBIO O PERIODICA CADA CIERTOS "
                                 "MINUTOS"))
-               == QLatin1String("INMEDIATA");
+        == QLatin1String("INMEDIATA");
+}
+
+bool inmediata() {
+    return replica_articulos() && modo_inmediato();
 }
 
 QString compania_actual() { return compania_actual_; }

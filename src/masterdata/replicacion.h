@@ -72,7 +72,9 @@ QLabel* panel_progreso(QWidget* ventana);
 
 // INVENTARIO / ARTICULOS: "REPLICAR CAMBIOS EN ARTICULOS" is "SI" (whatever the mode).
 bool replica_articulos();
-// That, and the replication mode is "INMEDIATA".
+// The replication mode, "REPLICACION INMEDIATA POR EVENTO …", is "INMEDIATA".
+bool modo_inmediato();
+// replica_articulos(), and the mode is "INMEDIATA".
 bool inmediata();
 
 // The protocol above, for every related company (or those opciones.incluya keeps).

@@ -1,19 +1,34 @@
 #include "purchasing/buscdevolucion.h"
 
+#include "masterdata/replicacion.h"
 #include "platform/core/literal.h"
 #include "purchasing/fdmcmp.h"
 #include "shell/fdm.h"
 #include "shell/registro_ventanas.h"
 
 VELMORA_REGISTRE_VENTANA(Tfbuscdevolucionc)
-static ventanas::Registro registro_tfbuscdevolucion("Tfbuscdevolucion",
-                                                   [] { return static_cast<QWidget*>(new Tfbuscdevolucionc); });
+VELMORA_REGISTRE_VENTANA(Tfbuscdevolucion)
 
-Tfbuscdevolucionc::Tfbuscdevolucionc(QWidget* parent)
+namespace {
+// The returns of the user's branch's own series only (every return without a branch).
+const char* const kDevolucionesSucursal =
+    "select d.dvco_id, d.pref_pre, d.dvco_numero, d.dvco_fecha, t.terc_nom, d.bode_cod, d.dvco_ivamonto, d.dvco_total, "
+    "d.dvco_aprobado, d.dvco_anulado "
+    "from devoluciones_compras d left join terceros t on t.terc_nit = d.terc_nit "
+    "where cast(:SUCURSAL as integer) = 0 or exists (select 1 from prefijos p where p.tido_cod = 24 "
+    "and p.pref_pre = d.pref_pre and p.sucu_id = :SUCURSAL)";
+} // namespace
+
+Tfbuscdevolucionc::Tfbuscdevolucionc(QWidget* parent) : Tfbuscdevolucionc(parent, Variante{}) {}
+
+Tfbuscdevolucion::Tfbuscdevolucion(QWidget* parent) : Tfbuscdevolucionc(parent, Variante{true, true}) {}
+
+Tfbuscdevolucionc::Tfbuscdevolucionc(QWidget* parent, Variante v)
     : TMarcoBuscaCompra(parent, QStringLiteral("Fbuscdevolucionc"), L("Búsqueda de devoluciones en compras"), 24) {
     replica_ = fdm->configuracion(L("INVENTARIO"), L("EXISTENCIAS"),
                                   L("REPLICAR MOVIMIENTOS DE INVENTARIO EN COMPAÑIA DE EXISTENCIAS"))
-                   .trimmed() == QLatin1String("SI");
+                       .trimmed() == QLatin1String("SI") &&
+               (!v.replica_inmediata || replicacion::modo_inmediato());
     campo_id = QStringLiteral("DVCO_ID");
     campo_numero = QStringLiteral("DVCO_NUMERO");
     campo_fecha = QStringLiteral("DVCO_FECHA");
@@ -27,7 +42,7 @@ Tfbuscdevolucionc::Tfbuscdevolucionc(QWidget* parent)
     RBFecha = barra.opciones[1];
     RBProveedor = barra.opciones[2];
 
-    lista(fdmcmp->QBuscdev->commandText(), QStringLiteral("devcompras"));
+    lista(v.sucursal_propia ? L(kDevolucionesSucursal) : fdmcmp->QBuscdev->commandText(), QStringLiteral("devcompras"));
     DBGridEh1->addColumn(QStringLiteral("PREF_PRE"), L("Pref."), 40);
     DBGridEh1->addColumn(QStringLiteral("DVCO_NUMERO"), L("Número"), 55);
     DBGridEh1->addColumn(QStringLiteral("DVCO_FECHA"), L("Fecha"), 70);

@@ -652,8 +652,60 @@ TEST_F(ReturnRecordTest, ApprovalByItsButtonOnlyAndWithoutTheRightTheSearchClose
 TEST_F(ReturnRecordTest, TheMainWindowsEntryOpensTheSameSearch) {
     derecho(41, true);
     auto* w = ventanas::cree("Tfbuscdevolucion");
-    ASSERT_NE(qobject_cast<Tfbuscdevolucionc*>(w), nullptr);
+    ASSERT_NE(qobject_cast<Tfbuscdevolucion*>(w), nullptr);
     delete w;
+}
+
+// The main window's entry: a branch's user sees only its own series' returns, and the exit
+// copy is annulled only when exits are replicated at once.
+TEST_F(ReturnRecordTest, TheMainWindowsEntryListsTheBranchsOwnSeriesAndAnnulsCopiesOnlyWhenImmediate) {
+    derecho(41, true);
+    derecho(42, true);
+    devolucion(76);   // series "0000", branch 0
+    devolucion(77);
+    db.exec("update or insert into prefijos (tido_cod, pref_pre, pref_activo, sucu_id) values (24, 'B3', 'S', 3) "
+            "matching (tido_cod, pref_pre)");
+    db.exec("update devoluciones_compras set pref_pre = 'B3' where dvco_id = 77");
+    auto ids = [](TMarcoBuscaCompra* w) {
+        QStringList r;
+        for (int i = 0; i < w->resultado->rowCount(); ++i) {
+            w->resultado->setRecNo(i);
+            r << w->resultado->field(w->campo_id).asString();
+        }
+        r.sort();
+        return r;
+    };
+    s.dm->sucursal = 3;
+    {
+        auto c = abra(s, new Tfbuscdevolucionc);
+        ASSERT_TRUE(c);
+        EXPECT_EQ(ids(c), (QStringList{"76", "77"}));
+        c->closeWindow();
+    }
+    auto w = abra(s, new Tfbuscdevolucion);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(ids(w), QStringList{"77"});
+    w->closeWindow();
+    s.dm->sucursal = 0;
+
+    // Copies replicated but not at once: the copy stays.
+    ajuste("INVENTARIO", "EXISTENCIAS", "REPLICAR MOVIMIENTOS DE INVENTARIO EN COMPAÑIA DE EXISTENCIAS", "SI");
+    ajuste("INVENTARIO", "EXISTENCIAS", "CODIGO COMPAÑIA CONSULTA EXISTENCIAS", "005");
+    ajuste("INVENTARIO", "ARTICULOS",
+           "REPLICACION INMEDIATA POR EVENTO CUANDO OCURRE EL CAMBIO O PERIODICA CADA CIERTOS MINUTOS", "PERIODICA");
+    s.layout.addCompany("005");
+    auto stock = s.layout.attachCompany("005");
+    db.exec("update bodega set bode_replica = null where bode_cod = '01'");
+    stock->exec("insert into salidas (sali_id, tido_cod, pref_pre, bode_cod, sali_numero, sali_fecha, sali_conc, sali_refer) "
+                "values (6, 12, '0000', '01', '000076', current_date, 'DC No.0000000076', '0000000076')");
+    w = abra(s, new Tfbuscdevolucion);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(w->resultado->locate(w->campo_id, fb::Value(76)));
+    guion.yes();
+    tecla(w->DBGridEh1, Qt::Key_F3);
+    EXPECT_EQ(uno("select dvco_anulado from devoluciones_compras where dvco_id = 76"), "S")
+        << guion.texts().join('|').toStdString();
+    EXPECT_EQ(stock->scalar("select sali_anulado from salidas where sali_id = 6").toString(), "N");
 }
 
 TEST_F(ReturnRecordTest, ConsultationWithTheSearchRightCopiesOnceAndPrintsStaying) {
