@@ -17,7 +17,6 @@ using namespace compras;
 namespace {
 
 QString L(const char* s) { return QString::fromUtf8(s); }
-QString D2(const fb::Value& v) { return Decimal::parse(v.toString())->toString(2); }
 
 struct SuggestionSchemaTest : ::testing::Test {
     TestDb copia;
