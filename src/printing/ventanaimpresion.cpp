@@ -211,6 +211,7 @@ void VentanaImpresion::imprima(bool en_alterno) {
         }
         trabajos();
     });
+    acciones([&] { despues_de_imprimir(); });
     if (d_.traspaso && d_.limpiar == Traspaso::AlTerminar)
         d_.traspaso->clear();
     imprimiendo_ = false;

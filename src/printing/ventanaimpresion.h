@@ -133,6 +133,9 @@ protected:
     virtual void trabajos();
     // After each job of the document that printed (the second printer's and the PDF too).
     virtual void despues_del_trabajo() {}
+    // After a print run, whether it printed, was cancelled or found no format, before the
+    // window closes (its errors reach the error handling).
+    virtual void despues_de_imprimir() {}
 
     // Runs one job; a cancelled options dialog cancels this job only.
     page::Outcome corra(const TrabajoImpresion& t = {});
