@@ -286,6 +286,9 @@ TEST_F(PurchasePrintTest, TheFourWindowsPrintTheirDocumentsOnTheirFormats) {
         {25, &Tfdmcmp::id_cotizacion_impr, [] { return new Tfimprcotizaci; }, "Imprimir Cotización",
          "Cotizacion proveedor No. A1000010", {343, 140}, false, {"CONCEPTO", "LOTE", "TOTAL A PAGAR"}},
     };
+    // The user's branch names the company on every page.
+    db.exec("insert into sucursales (sucu_id, sucu_nombre) values (4, 'SUCURSAL NORTE')");
+    s.dm->sucursal = 4;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.tipo);
         documento(c.tipo, 10, "A1", "000010",
@@ -301,6 +304,7 @@ TEST_F(PurchasePrintTest, TheFourWindowsPrintTheirDocumentsOnTheirFormats) {
         std::vector<Dato> datos = {{.dato = "ARTICULO CODIGO", .posx = 100, .posy = 500, .repite = "S", .liquida = "S"},
                                    {.dato = "DESCUENTO PIE MONTO", .posx = 800, .posy = 100, .formato = "2"},
                                    {.dato = "NUMERO PAGINA", .posx = 1200, .posy = 100},
+                                   {.dato = "NOMBRE COMPANIA", .posx = 100, .posy = 50},
                                    {.dato = "TERCERO NOMBRE", .posx = 100, .posy = 1800, .liquida = "S"}};
         if (c.contabiliza)
             datos.push_back({.dato = "CUENTA CONTABLE", .posx = 100, .posy = 1500, .repite = "S", .liquida = "S"});
@@ -338,14 +342,16 @@ TEST_F(PurchasePrintTest, TheFourWindowsPrintTheirDocumentsOnTheirFormats) {
         EXPECT_EQ(doc.find("P1").size(), 2u);
         EXPECT_EQ(doc.find("P2").size(), 1u);
         EXPECT_EQ(doc.find("Proveedor uno").size(), 1u);   // the final pass, once
+        EXPECT_EQ(int(doc.find("SUCURSAL NORTE").size()), paginas);
         EXPECT_EQ(doc.find(QString::number(paginas)).size(), 1u);
         if (c.contabiliza)
             EXPECT_EQ(doc.find("143505").size() + doc.find("220505").size(), 2u);
         QStringList otros = textos(doc);
-        for (const char* conocido : {"P1", "P2", "Proveedor uno", "1", "2", "3", "143505", "220505"})
+        for (const char* conocido : {"P1", "P2", "Proveedor uno", "SUCURSAL NORTE", "1", "2", "3", "143505", "220505"})
             otros.removeAll(QString::fromLatin1(conocido));
         EXPECT_TRUE(otros.isEmpty()) << otros.join('|').toStdString();
     }
+    s.dm->sucursal = 0;
     EXPECT_TRUE(guion.failures().isEmpty());
 }
 
@@ -458,6 +464,20 @@ TEST_F(PurchasePrintTest, QuotationStartsOneLineDownOnItsFirstPage) {
     }
 }
 
+TEST_F(PurchasePrintTest, TheQuotationPrintsTheWholeRegistrationTime) {
+    for (int tipo : {21, 25}) {
+        SCOPED_TRACE(tipo);
+        documento(tipo, 41, "T1", "000041", {{}});
+        db.exec("update auditoria set audi_hora = '10:11:12.3456' where tido_cod = ? and audi_iddoc = 41", {tipo});
+        formato(tipo, "T1", {{.dato = "HORA REGISTRO", .posx = 100, .posy = 100}});
+        if (tipo == 21)
+            imprima<Tfimprfacturac>(&Tfdmcmp::id_factura_impr, 41);
+        else
+            imprima<Tfimprcotizaci>(&Tfdmcmp::id_cotizacion_impr, 41);
+        EXPECT_EQ(textos(ultimo()), QStringList{tipo == 25 ? "10:11:12.345" : "10:11:12"});
+    }
+}
+
 // ---------------------------------------------------------------- lookups
 
 TEST_F(PurchasePrintTest, LookupsOfTheInvoice) {
@@ -482,6 +502,7 @@ TEST_F(PurchasePrintTest, LookupsOfTheInvoice) {
              {.dato = "USUARIO EMAIL", .posx = 600, .posy = 100},
              {.dato = "TERCERO EMAIL", .posx = 800, .posy = 100},
              {.dato = "CONTACTO PROVEEDOR", .posx = 1000, .posy = 100},
+             {.dato = "USUARIO REGISTRO", .posx = 1200, .posy = 100},
              {.dato = "PRECIO VENTA", .posx = 100, .posy = 500, .repite = "S", .formato = "2"}});
     struct Caso {
         const char* negocio;
@@ -505,6 +526,8 @@ TEST_F(PurchasePrintTest, LookupsOfTheInvoice) {
         esperados.sort();
         EXPECT_EQ(vistos, esperados);
     }
+    // The registering user U2 is no user of the program: said once per print, no name printed.
+    EXPECT_EQ(guion.texts().count("Nombre de usuario incorrecto"), 4);
     EXPECT_TRUE(guion.failures().isEmpty());
 }
 
