@@ -531,6 +531,23 @@ TEST_F(PurchasePrintTest, LookupsOfTheInvoice) {
     EXPECT_TRUE(guion.failures().isEmpty());
 }
 
+TEST_F(PurchasePrintTest, ADatabaseErrorOfALookupEndsThePrintWithoutAFile) {
+    documento(22, 70, "E1", "000070", {{}});
+    formato(22, "E1", {{.dato = "TELEFONO USUARIO", .posx = 100, .posy = 100}});
+    // The lookup's statement no longer prepares (the owner's attachment changes the table).
+    s.layout.attachCompany()->exec("alter table usuario drop user_tel");
+    const QString ruta = s.directorio.path() + "/remision.pdf";
+    fdmcmp->id_remision_impr = "70";
+    QPointer<Tfimprremisionc> w = new Tfimprremisionc;
+    guion.modal([&](kit::Window*) { EXPECT_FALSE(w->imprima_pdf(ruta)); });
+    w->showModal(s.principal);
+    vuelva(s);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_FALSE(QFile::exists(ruta));
+    // Told once, through the error handling.
+    EXPECT_EQ(guion.texts().filter("USER_TEL").size(), 1) << guion.texts().join('|').toStdString();
+}
+
 // ---------------------------------------------------------------- the label hand-off
 
 TEST_F(PurchasePrintTest, TickedLabelsHandTheInvoiceArticlesToTheLabelPrint) {
