@@ -126,13 +126,6 @@ const ItemColumna kLineas[] = {
     {"IVA ITEM PORCENTAJE", "IVAPORC", kTodos, N},
 };
 
-// The document id as a bound value: one that is no number names no document.
-fb::Value id_de(const QString& id) {
-    bool numero = false;
-    const int n = id.trimmed().toInt(&numero);
-    return numero ? fb::Value(n) : fb::Value();
-}
-
 // The newest insert audit row of a document.
 QString ultimo_registro(const char* columna) {
     return QStringLiteral("select first 1 %1 from auditoria where tido_cod = ? and audi_oper = 'I' "
@@ -187,7 +180,7 @@ fb::Value VentanaImpresionCompra::columna(const QString& campo) const {
 bool VentanaImpresionCompra::anulado() {
     return primero(QStringLiteral("select %1 from %2 where %3 = ?")
                        .arg(QLatin1String(doc_.anulado), QLatin1String(doc_.tabla), QLatin1String(doc_.id)),
-                   {id_de(id_documento)})
+                   {id_valor()})
                .toString()
            == QLatin1String("S");
 }
@@ -209,7 +202,7 @@ void VentanaImpresionCompra::vocabulario(Vocabulario& v) {
 
     auto texto = [this](const char* c) { return columna(QString::fromLatin1(c)); };
     auto nit = [texto] { return texto("NIT"); };
-    auto id = [this] { return id_de(id_documento); };
+    auto id = [this] { return id_valor(); };
 
     if (yo & (F | D))
         v.calculado(QStringLiteral("SUBTOTAL SIN IMPTOS"), [texto](const MotorFormato&) {
@@ -382,7 +375,7 @@ void Tfimprcotizaci::vocabulario(Vocabulario& v) {
     // The registration time as stored, fractions included.
     const int tipo = disposicion().tipo;
     v.calculado(QStringLiteral("HORA REGISTRO"), [this, tipo](const MotorFormato&) {
-        const fb::Value h = primero(ultimo_registro("audi_hora"), {tipo, id_de(id_documento)});
+        const fb::Value h = primero(ultimo_registro("audi_hora"), {tipo, id_valor()});
         return h.isNull() ? h : fb::Value(h.toString());
     });
 }

@@ -69,6 +69,8 @@ void VentanaImpresion::FormCreate() {
     });
 }
 
+fb::Value VentanaImpresion::id_valor() const { return id_de(id_documento); }
+
 void VentanaImpresion::abra_datos() {
     CImprime->openSql(QStringLiteral("select * from ") + d_.procedimiento + QStringLiteral("(:ID)"),
                       {{QStringLiteral("ID"), id_de(id_documento)}});

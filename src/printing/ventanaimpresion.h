@@ -142,6 +142,8 @@ protected:
     // The value of a setting, "" when the setting is none.
     static QString ajuste(const AjusteImpresion& a);
     const Disposicion& disposicion() const { return d_; }
+    // The document id as a bound value: one that is no number names no document (NULL).
+    fb::Value id_valor() const;
     Vocabulario& vocabulario_documento() { return vocabulario_; }
     bool previsualizar() const { return previsualizar_; }
 
