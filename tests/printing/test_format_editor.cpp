@@ -46,6 +46,8 @@ struct EditorTest : WindowTest {
 
     void SetUp() override {
         WindowTest::SetUp();
+        // The editor's cases write every format they list: the demo's go first.
+        db.exec("delete from formatos");
         for (const char* pref : {"0001", "0002"})
             db.exec("insert into prefijos (tido_cod, pref_pre, pref_actual, pref_auto, pref_ivainc, pref_activo, sucu_id) "
                     "values (22, ?, '000001', 'N', 'N', 'S', 0)",
