@@ -165,6 +165,21 @@ TEST_F(PayablesModuleTest, CashOfABoxPaymentDocumentsBondsAndTheLockDate) {
     EXPECT_EQ(guion.texts().size(), antes + 1);
 }
 
+TEST_F(PayablesModuleTest, ANoteWithoutExpenseAccountIsToldAndNotPosted) {
+    sql(L("insert into interfaz_cxpagar (incp_id, tido_cod, pref_pre, incp_nombre, incp_ctacxp, incp_ctaiva) "
+          "values (4, 51, '0000', 'Notas', '2205', '2408')"));
+    sql(L("insert into notas_debito_proveedor (ndpr_id, terc_nit, pref_pre, ndpr_numero, ndpr_fecha, ndpr_monto, "
+          "ndpr_ivamonto) values (31, '900', '0000', '000031', ?, 1000, 190)"),
+        {dia});
+    s.dm->revisar_contabilizacion = true;
+    EXPECT_EQ(fdmcxp->contabilice_notadb(31, 4, dia), 0);
+    EXPECT_EQ(guion.texts(), QStringList{L("Se presentaron los siguientes errores en la contabilización: "
+                                           "GASTO:No se definió la cuenta de GASTO ")});
+    EXPECT_FALSE(s.dm->revisar_contabilizacion);
+    EXPECT_EQ(texto(L("select count(*) from errores where erro_tipodoc = 51 and erro_iddoc = 31")), L("1"));
+    EXPECT_EQ(texto(L("select count(*) from contabilizacion where cntb_tiporef = 51 and cntb_idref = 31")), L("0"));
+}
+
 // ---------------------------------------------------------------- posting
 
 struct ModulePostingTest : PayablesModuleTest {
