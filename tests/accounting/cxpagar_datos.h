@@ -23,9 +23,13 @@ struct Parametros {
     int documentos = 3000;
     QDate desde = QDate(2025, 1, 1);
     unsigned semilla = 53;
+    int base = 0;                                 // added to every id and number
+    QString prefijo = QStringLiteral("G");        // of the suppliers' tax ids
 };
 
-inline QString nit_de(int i) { return QStringLiteral("G%1").arg(i, 5, 10, QLatin1Char('0')); }
+inline QString nit_de(int i, const QString& prefijo = QStringLiteral("G")) {
+    return prefijo + QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0'));
+}
 
 // Writes the data; answers the number of settlement rows written (voucher and application
 // lines) so a caller can tell the run did settle things.
@@ -37,7 +41,7 @@ inline int genere(fb::Database& db, const Parametros& p) {
 
     auto tercero = st("update or insert into terceros (terc_nit, terc_nom, terc_prov) values (?, ?, 'S') matching (terc_nit)");
     for (int i = 0; i < p.proveedores; ++i) {
-        tercero->bind(0, nit_de(i));
+        tercero->bind(0, nit_de(i, p.prefijo));
         tercero->bind(1, QStringLiteral("Proveedor generado %1").arg(i));
         tercero->execute(tr);
     }
@@ -77,9 +81,10 @@ inline int genere(fb::Database& db, const Parametros& p) {
     std::vector<std::vector<Doc>> contra(size_t(p.proveedores));     // advances, credit notes, returns
     auto centavos = [&](int minimo, int maximo) { return Decimal::fromRaw(int64_t(minimo + azar(maximo - minimo)) * 100); };
     const QString no = QStringLiteral("N"), si = QStringLiteral("S");
-    for (int k = 1; k <= p.documentos; ++k) {
-        const int s = k % p.proveedores;
-        const QString nit = nit_de(s);
+    for (int n = 1; n <= p.documentos; ++n) {
+        const int s = n % p.proveedores;
+        const int k = n + p.base;
+        const QString nit = nit_de(s, p.prefijo);
         const QDate fecha = p.desde.addDays(azar(365));
         const QString numero = QStringLiteral("%1").arg(k, 6, 10, QLatin1Char('0'));
         const bool anulado = azar(100) < 3;
@@ -91,7 +96,7 @@ inline int genere(fb::Database& db, const Parametros& p) {
         const Decimal rtiva = Decimal::fromRaw(iva.raw() / 100 * 15 / 100 * 100);
         const Decimal rtica = Decimal::fromRaw(base.raw() / 100 * 7 / 1000 * 100);
         const Decimal rcree = Decimal::fromRaw(base.raw() / 100 * 4 / 1000 * 100);
-        const int clase = k % 10;
+        const int clase = n % 10;
         if (clase <= 4 || clase == 9) {
             const Decimal total = base + iva;
             factura->bind(0, k);
@@ -159,9 +164,9 @@ inline int genere(fb::Database& db, const Parametros& p) {
         }
     }
 
-    int liquidaciones = 0, egre = 0, appr = 0;
+    int liquidaciones = 0, egre = p.base, appr = p.base;
     for (int s = 0; s < p.proveedores; ++s) {
-        const QString nit = nit_de(s);
+        const QString nit = nit_de(s, p.prefijo);
         auto& docs = abiertos[size_t(s)];
         // Vouchers: six in ten open documents get one, paying all, half or a third of them;
         // some vouchers pay two documents at once.
