@@ -1,9 +1,11 @@
 // The payables ledger on a copy of the company template holding 100,000 generated
 // documents over 1,000 suppliers (with their vouchers and applications), one of them with
 // 2,000 documents: that supplier's open documents (CXPAGAR_PROVEEDOR) and a year of his
-// movements (MOVIMIENTO_CXPAGAR_DESDE_HASTA), each against a plain select of the same rows
-// (the documents, and for the movements also the voucher and application lines). Seven
-// rounds, the median counting. Prints "SUMMARY <name> <value> <unit> <target>" lines.
+// movements (MOVIMIENTO_CXPAGAR_DESDE_HASTA), each against a plain select of the rows it
+// reads (his documents and the lines of his vouchers and applications); the open documents
+// also against their documents alone, as detail. Seven
+// rounds, the median counting, on current index statistics. Prints "SUMMARY <name>
+// <value> <unit> <target>" lines.
 
 #include "bench_util.h"
 #include "../tests/accounting/cxpagar_datos.h"
@@ -76,45 +78,67 @@ const char* const kDocumentos =
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    const QString ruta = bench::copie_plantilla(dir, "velmora.fdb", "cxpagar.fdb");
+    bool nueva = false;
+    const QString ruta = bench::base_de_bench(dir, &nueva);
+    if (nueva) bench::ajuste_base(ruta, 0);
     fb::Database db;
     db.attach(fb::ConnectParams{ruta, QStringLiteral("SYSDBA"), QStringLiteral("masterkey"), {}});
 
-    QElapsedTimer carga;
-    carga.start();
-    cxpdatos::Parametros muchos;
-    muchos.proveedores = 999;
-    muchos.documentos = 98000;
-    cxpdatos::genere(db, muchos);
     cxpdatos::Parametros uno;
     uno.proveedores = 1;
     uno.documentos = 2000;
     uno.base = 100000;
     uno.prefijo = QStringLiteral("B");
-    cxpdatos::genere(db, uno);
-    std::fprintf(stderr, "loaded 100,000 documents in %.0f ms\n", ms(carga));
+    if (nueva) {
+        QElapsedTimer carga;
+        carga.start();
+        cxpdatos::Parametros muchos;
+        muchos.proveedores = 999;
+        muchos.documentos = 98000;
+        cxpdatos::genere(db, muchos);
+        cxpdatos::genere(db, uno);
+        std::fprintf(stderr, "loaded 100,000 documents in %.0f ms\n", ms(carga));
+    }
+    // Index statistics as a company database keeps them (they were taken on empty tables).
+    {
+        std::vector<QString> indices;
+        fb::Statement st(db, QStringLiteral("select trim(rdb$index_name) from rdb$indices where rdb$system_flag = 0"));
+        st.execute();
+        while (st.next()) indices.push_back(st.value(0).toString());
+        for (const QString& i : indices) db.execRaw(QStringLiteral("set statistics index ") + i);
+    }
 
     const QString nit = cxpdatos::nit_de(0, uno.prefijo);
     const QDate desde(2025, 1, 1), hasta(2025, 12, 31);
     int fa = 0, fb_ = 0;
 
-    const auto [proc, plano] = compare(db, QStringLiteral("select * from cxpagar_proveedor(:NIT, :HASTA, 0)"),
-                                       QString::fromLatin1(kDocumentos),
-                                       {{QStringLiteral("NIT"), nit}, {QStringLiteral("HASTA"), hasta}}, &fa, &fb_);
-    std::fprintf(stderr, "cxpagar_proveedor: %d rows %.2f ms; plain select: %d rows %.2f ms\n", fa, proc, fb_, plano);
+    // The rows the ledger reads: the supplier's documents and the lines of his vouchers and
+    // applications, up to the date (open documents) or in the year (movements).
+    const QString liquidaciones = QStringLiteral(
+        " union all select 62, e.egre_id, e.pref_pre, e.egre_numero, e.egre_fecha, e.egre_fecha, null, "
+        "e.egre_conc, l.egde_abono, l.egde_rtfte, l.egde_rtiva, l.egde_rtica "
+        "from egresos e join egresos_detalle l on l.egre_id = e.egre_id "
+        "where e.terc_nit = :NIT and e.egre_fecha <= :HASTA and e.egre_fecha >= :DESDE and e.egre_anulado <> 'S' "
+        "union all select 53, p.appr_id, p.pref_pre, p.appr_numero, p.appr_fecha, p.appr_fecha, null, "
+        "p.appr_conc, l.appd_aplicado, l.appd_rtfte, l.appd_rtiva, l.appd_rtica "
+        "from aplicacion_provedor p join aplicacion_proveedor_detalle l on l.appr_id = p.appr_id "
+        "where p.terc_nit = :NIT and p.appr_fecha <= :HASTA and p.appr_fecha >= :DESDE and p.appr_anulado <> 'S'");
+    const QString documentos = QString::fromLatin1(kDocumentos);
+    const QDate siempre(1900, 1, 1);
+    const Valores abiertos{{QStringLiteral("NIT"), nit}, {QStringLiteral("DESDE"), siempre}, {QStringLiteral("HASTA"), hasta}};
+    const QString cxpagar = QStringLiteral("select * from cxpagar_proveedor(:NIT, :HASTA, 0)");
+
+    const auto [solo, solo_plano] = compare(db, cxpagar, documentos, abiertos, &fa, &fb_);
+    std::fprintf(stderr, "cxpagar_proveedor: %d rows %.2f ms; its documents alone: %d rows %.2f ms (ratio %.2f)\n", fa,
+                 solo, fb_, solo_plano, solo / solo_plano);
+    const auto [proc, plano] = compare(db, cxpagar, documentos + liquidaciones, abiertos, &fa, &fb_);
+    std::fprintf(stderr, "cxpagar_proveedor: %d rows %.2f ms; its documents and settlements: %d rows %.2f ms\n", fa,
+                 proc, fb_, plano);
     summary("cxpagar_proveedor_ratio", proc / plano, "ratio", "<=1.5");
     summary("cxpagar_proveedor_ms", proc, "ms", "<=50");
 
-    const QString movimientos = QString::fromLatin1(kDocumentos).replace(QStringLiteral("<= :HASTA"),
-                                                                          QStringLiteral("between :DESDE and :HASTA"))
-        + QStringLiteral(" union all select 62, e.egre_id, e.pref_pre, e.egre_numero, e.egre_fecha, e.egre_fecha, null, "
-                         "e.egre_conc, l.egde_abono, l.egde_rtfte, l.egde_rtiva, l.egde_rtica "
-                         "from egresos e join egresos_detalle l on l.egre_id = e.egre_id "
-                         "where e.terc_nit = :NIT and e.egre_fecha between :DESDE and :HASTA and e.egre_anulado <> 'S' "
-                         "union all select 53, p.appr_id, p.pref_pre, p.appr_numero, p.appr_fecha, p.appr_fecha, null, "
-                         "p.appr_conc, l.appd_aplicado, l.appd_rtfte, l.appd_rtiva, l.appd_rtica "
-                         "from aplicacion_provedor p join aplicacion_proveedor_detalle l on l.appr_id = p.appr_id "
-                         "where p.terc_nit = :NIT and p.appr_fecha between :DESDE and :HASTA and p.appr_anulado <> 'S'");
+    const QString movimientos =
+        QString(documentos).replace(QStringLiteral("<= :HASTA"), QStringLiteral("between :DESDE and :HASTA")) + liquidaciones;
     const Valores valores{{QStringLiteral("NIT"), nit}, {QStringLiteral("DESDE"), desde}, {QStringLiteral("HASTA"), hasta}};
     const auto [mov, mov_plano] = compare(
         db, QStringLiteral("select * from movimiento_cxpagar_desde_hasta(:NIT, :DESDE, :HASTA, 0)"), movimientos,

@@ -40,6 +40,8 @@ Tfdmcja::Tfdmcja(QObject* parent) : QObject(parent),
     consulta(TEgresosContabilidad, "TEgresosContabilidad", "SELECT * FROM EGRESOS_CONTABILIDAD WHERE EGRE_ID = :EGRE_ID");
     consulta(TEgresosBanco, "TEgresosBanco", "SELECT * FROM EGRESOS_BANCO WHERE EGRE_ID = :EGRE_ID");
     consulta(TEgresosCrucec, "TEgresosCrucec", "SELECT * FROM EGRESOS_CRUCEC WHERE EGRE_ID = :EGRE_ID");
+    for (ds::ClientDataset* d : {TEgresosDetalle, TEgresosCaja, TEgresosContabilidad, TEgresosBanco, TEgresosCrucec})
+        d->setMaster(TEgreso, L("EGRE_ID"));
     consulta(CBorrar, "CBorrar", "");
     consulta(CContacja, "CContacja", "");
     consulta(CInterfaces, "CInterfaces", "");

@@ -39,7 +39,7 @@ public:
     // The change to print on a cash receipt.
     Decimal cambio;
 
-    // ---- payment vouchers (62): header by :ID (text) with its nested lines by EGRE_ID
+    // ---- payment vouchers (62): header by :ID (text) with its five details nested by EGRE_ID
     ds::ClientDataset* TEgreso = nullptr;                // EGRESOS
     ds::ClientDataset* TEgresosDetalle = nullptr;        // EGRESOS_DETALLE: the documents paid
     ds::ClientDataset* TEgresosCaja = nullptr;           // EGRESOS_CAJA: how they were paid
