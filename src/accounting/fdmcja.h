@@ -1,10 +1,16 @@
 #pragma once
-// Treasury data module. The id of a supplier payment (54) and of a payment voucher (62)
-// share `id_egreso`.
+// Treasury data module: the cash documents' queries and hand-off fields, their posting,
+// and the services over cash boxes (cash balance, payment documents held in a box, payment
+// bonds, the box's lock date). The id of a supplier payment (54) and of a payment voucher
+// (62) share `id_egreso`.
 
 #include "shell/fdm.h"
 #include "shell/instancia.h"
 
+#include "platform/core/decimal.h"
+#include "platform/ds/dataset.h"
+
+#include <QDate>
 #include <QObject>
 #include <QString>
 
@@ -18,7 +24,7 @@ public:
     explicit Tfdmcja(QObject* parent = nullptr);
     ~Tfdmcja() override;
 
-    // Found ids of the last number test (text, empty when the number was free).
+    // Hand-off ids (text); the number test of Tfdm also leaves its found ids here.
     QString id_anticipo_cliente;
     QString id_anticipo_proveedor;
     QString id_recibo_caja;
@@ -28,8 +34,12 @@ public:
     QString id_recibo_provisional;
     QString id_traslado_caja;
     QString id_arqueo_caja;
+    // Ids handed to the print windows of a cash receipt, provisional receipt and voucher.
+    QString id_recibo_impr, id_recibo_prov_impr, id_egreso_impr;
+    // The change to print on a cash receipt.
+    Decimal cambio;
 
-    // ---- payment vouchers (62): header by :ID (text) with its nested lines by EGRE_ID
+    // ---- payment vouchers (62): header by :ID (text) with its five details nested by EGRE_ID
     ds::ClientDataset* TEgreso = nullptr;                // EGRESOS
     ds::ClientDataset* TEgresosDetalle = nullptr;        // EGRESOS_DETALLE: the documents paid
     ds::ClientDataset* TEgresosCaja = nullptr;           // EGRESOS_CAJA: how they were paid
@@ -37,8 +47,42 @@ public:
     ds::ClientDataset* TEgresosBanco = nullptr;          // EGRESOS_BANCO
     ds::ClientDataset* TEgresosCrucec = nullptr;         // EGRESOS_CRUCEC
     ds::StoredProc* Sidegreso = nullptr;                 // CAMBIE_ID_EGRESO -> ID
+    // The module's scratch, the answer of a posting procedure and the interfaces of a
+    // type and prefix (ID, NOMBRE).
+    ds::ClientDataset* CBorrar = nullptr;
+    ds::ClientDataset* CContacja = nullptr;
+    ds::ClientDataset* CInterfaces = nullptr;
 
-    // ---- services (filled in by this area's own code)
+    // ---- posting (the shell's sequence): the provisional posting id, 0 when none
+    int contabilice_recibo(int id, int interfaz, const QDate& fecha);      // 61
+    int contabilice_egreso(int id, int interfaz, const QDate& fecha);      // 62
+    int contabilice_reciprov(int id, int interfaz, const QDate& fecha);    // 65
+    int contabilice_trascaja(int id, int interfaz, const QDate& fecha);    // 66
+    int contabilice_consignatj(int id, int interfaz, const QDate& fecha);  // 64
+    // A cash receipt on the lowest receipt interface of its prefix, without asking. None:
+    // "Interfaz de recibo no encontrada. No se contabilizará el recibo.", review flag
+    // cleared, 0.
+    int contabilice_recicaja(int id, const QString& prefijo, const QDate& fecha);
+
+    // The cash interface of a type and prefix (0 when none or cancelled).
+    int abre_interfaz(int tido, const QString& prefijo, bool preguntar);
+
+    // The cash a box holds at the end of `fecha` (the amount itself when the box has no
+    // balance); a box that checks its cash warns "El saldo de efectivo es insuficiente."
+    // when it holds less than `monto`.
+    Decimal efectivo_caja(int caja, const QDate& fecha, Decimal monto);
+    // Whether a payment document (not cash) is still in the box.
+    bool valide_doc_en_caja(int caja, int forma, const QString& numero, const QString& cuenta, const QString& banco);
+    // Its amount (0 when it is not there), its date into `fecha` when given.
+    Decimal monto_doc_en_caja(int caja, int forma, ds::Field* fecha, const QString& numero, const QString& cuenta,
+                              const QString& banco);
+    // The oldest payment document of `monto` still in a box, dated up to `dia`, into the
+    // four fields; false (fields untouched) when there is none.
+    bool valide_bono(ds::Field& banco, ds::Field& cuenta, ds::Field& fecha, ds::Field& numero, Decimal monto,
+                     const QDate& dia);
+    // The company's lock date, then the box's: a date before CAJA_FECBLO is told and set to
+    // it.
+    void valide_fecha_caja(int caja, ds::Field& fecha);
 
 private:
     campos_id::Registros registros_;   // after the fields it registers
@@ -46,4 +90,3 @@ private:
 private:
     Instancia<Tfdmcja> instancia_{this, fdmcja};
 };
-

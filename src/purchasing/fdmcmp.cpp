@@ -1,4 +1,5 @@
 #include "purchasing/fdmcmp.h"
+#include "shell/contabilizacion.h"
 #include "platform/core/literal.h"
 
 #include "platform/grid/grid.h"
@@ -10,28 +11,6 @@
 #include <exception>
 
 Tfdmcmp* fdmcmp = nullptr;
-
-namespace {
-
-// Closes a shared dataset whatever way the service leaves.
-struct Cierre {
-    ds::ClientDataset& d;
-    ~Cierre() {
-        try {
-            d.close();
-        } catch (const std::exception&) {
-        }
-    }
-};
-
-} // namespace
-
-// The posting procedures of one document type and the ERRORES types they write.
-struct Tfdmcmp::Contabilizacion {
-    int tipo;
-    const char* local;
-    const char* niif;   // nullptr: no NIIF step, the date is not used
-};
 
 Tfdmcmp::Tfdmcmp(QObject* parent) : QObject(parent) {
     setObjectName(QStringLiteral("fdmcmp"));
@@ -174,122 +153,31 @@ Tfdmcmp::~Tfdmcmp() {
 // ---------------------------------------------------------------- interface choice
 
 int Tfdmcmp::abre_interfaz(int tido, const QString& prefijo, bool preguntar) {
-    Cierre cierre{*CInterfaces};
-    CInterfaces->close();
-    CInterfaces->setCommandText(L("select INCO_ID ID, INCO_NOMBRE NOMBRE from INTERFAZ_COMPRAS "
-                                  "where tido_cod = :TIDO and pref_pre = :PREFIJO order by INCO_ID"));
-    CInterfaces->setParam(L("TIDO"), tido);
-    CInterfaces->setParam(L("PREFIJO"), prefijo);
-    CInterfaces->open();
-    if (CInterfaces->isEmpty()) {
-        kit::dialogs::information(L("No se han definido interfaces para el documento. No podrá grabar hasta no definirla."));
-        return 0;
-    }
-    if (!preguntar)
-        return 0;
-    CInterfaces->first();
-    if (CInterfaces->recordCount() > 1) {
-        const QString clase = L("Tfpreginterfaz");
-        QWidget* w = ventanas::cree(clase);
-        auto* selector = qobject_cast<kit::Window*>(w);
-        if (!selector) {
-            delete w;
-            ventanas::abra_modal(clase);   // tells the user it is not available
-            return 0;
-        }
-        if (auto* rejilla = selector->findChild<kit::Grid*>(L("DBGridEh1")))
-            rejilla->setDataset(CInterfaces);
-        QWidget* dueno = ventanas::area() ? ventanas::area()->window() : nullptr;
-        if (selector->showModal(dueno) != kit::Chosen)
-            return 0;
-    }
-    const int id = int(CInterfaces->field(L("ID")).asInt());
-    if (id == 0) {
-        kit::dialogs::information(L("La interfaz contable para este documento es incorrecta (ID=0)."));
-        return 0;
-    }
-    return id;
+    static const contabilizacion::Interfaces compras{
+        "INTERFAZ_COMPRAS", "INCO_ID", "INCO_NOMBRE", "La interfaz contable para este documento es incorrecta (ID=0)."};
+    return contabilizacion::abre_interfaz(*CInterfaces, compras, tido, prefijo, preguntar);
 }
 
 // ---------------------------------------------------------------- posting
 
-void Tfdmcmp::muestre_errores(int tipo, int id) {
-    ds::ClientDataset& b = *fdm->CBorrar;
-    Cierre cierre{b};
-    b.close();
-    b.openSql(L("select erro_codigo, erro_cadena from errores where erro_tipodoc = :TIPO and erro_iddoc = :ID "
-                "order by erro_id"),
-              {{L("TIPO"), tipo}, {L("ID"), id}});
-    QString texto = L("Se presentaron los siguientes errores en la contabilización: ");
-    for (b.first(); !b.eof(); b.next())
-        texto += b.field(0).asString() + L(":") + b.field(1).asString() + L(" ");
-    kit::dialogs::information(texto);
-}
-
-int Tfdmcmp::contabilice(const Contabilizacion& c, int id, int interfaz, const QDate& fecha) {
-    Cierre cierre{*CContacmp};
-    CContacmp->close();
-    CContacmp->clearParams();
-    CContacmp->setCommandText(L("select * from ") + L(c.local) + L("(:ID, :INTERFAZ)"));
-    CContacmp->setParam(L("ID"), id);
-    CContacmp->setParam(L("INTERFAZ"), interfaz);
-    CContacmp->open();
-    if (CContacmp->isEmpty()) {
-        fdm->revisar_contabilizacion = false;
-        return 0;
-    }
-    const int resultado = int(CContacmp->field(2).asInt());
-    const int errores = int(CContacmp->field(0).asInt());
-    QString revisar = CContacmp->field(1).asString();
-    if (errores > 0) {
-        muestre_errores(c.tipo, id);
-    } else if (c.niif) {
-        bool niif = false;
-        try {
-            const int anio = fdm->configuracion_entero(L("CONTABILIDAD"), L("GENERAL"), L("AÑO BALANCE DE APERTURA NIIF"));
-            niif = fecha.year() >= anio;
-        } catch (const ErrorConversion& e) {
-            fdm->ENoManejada(this, e);   // the local answer stands
-        }
-        if (niif) {
-            CContacmp->close();
-            CContacmp->clearParams();
-            CContacmp->setCommandText(L("select * from ") + L(c.niif) + L("(:ID, :INTERFAZ, :IDC)"));
-            CContacmp->setParam(L("ID"), id);
-            CContacmp->setParam(L("INTERFAZ"), interfaz);
-            CContacmp->setParam(L("IDC"), resultado);
-            CContacmp->open();
-            if (CContacmp->isEmpty()) {
-                revisar.clear();
-            } else {
-                revisar = CContacmp->field(1).asString();
-                if (CContacmp->field(0).asInt() > 0)
-                    muestre_errores(1000 + c.tipo, id);
-            }
-        }
-    }
-    fdm->revisar_contabilizacion = revisar == QLatin1String("S");
-    return resultado;
-}
-
 int Tfdmcmp::contabilice_facturac(int id, int interfaz, const QDate& fecha) {
-    return contabilice({21, "CONTABIL_FACTCOMP", "CONTABIL_FACTCOMP_NIIF"}, id, interfaz, fecha);
+    return contabilizacion::contabilice(*CContacmp, {21, "CONTABIL_FACTCOMP", "CONTABIL_FACTCOMP_NIIF"}, id, interfaz, fecha);
 }
 
 int Tfdmcmp::contabilice_remiprov(int id, int interfaz, const QDate& fecha) {
-    return contabilice({22, "CONTABIL_REMIPROV", "CONTABIL_REMIPROV_NIIF"}, id, interfaz, fecha);
+    return contabilizacion::contabilice(*CContacmp, {22, "CONTABIL_REMIPROV", "CONTABIL_REMIPROV_NIIF"}, id, interfaz, fecha);
 }
 
 int Tfdmcmp::contabilice_devolucionc(int id, int interfaz, const QDate& fecha) {
-    return contabilice({24, "CONTABIL_DEVOLCOMP", "CONTABIL_DEVOLCOMP_NIIF"}, id, interfaz, fecha);
+    return contabilizacion::contabilice(*CContacmp, {24, "CONTABIL_DEVOLCOMP", "CONTABIL_DEVOLCOMP_NIIF"}, id, interfaz, fecha);
 }
 
 int Tfdmcmp::contabilice_facturai(int id, int interfaz, const QDate& fecha) {
-    return contabilice({131, "CONTABIL_FACTCOMP_INT", nullptr}, id, interfaz, fecha);
+    return contabilizacion::contabilice(*CContacmp, {131, "CONTABIL_FACTCOMP_INT", nullptr}, id, interfaz, fecha);
 }
 
 int Tfdmcmp::contabilice_cierrefaci(int id, int interfaz, const QDate& fecha) {
-    return contabilice({137, "CONTABIL_CIERRE_COMP_INT", nullptr}, id, interfaz, fecha);
+    return contabilizacion::contabilice(*CContacmp, {137, "CONTABIL_CIERRE_COMP_INT", nullptr}, id, interfaz, fecha);
 }
 
 int Tfdmcmp::contabilice_documento(int tido, int id, int interfaz, const QDate& fecha, QWidget* dueno) {
@@ -302,15 +190,6 @@ int Tfdmcmp::contabilice_documento(int tido, int id, int interfaz, const QDate& 
     case 137: resultado = contabilice_cierrefaci(id, interfaz, fecha); break;
     default: return 0;
     }
-    if (resultado == 0)
-        return 0;
-    if (fdm->revisar_contabilizacion) {
-        fdm->contabiliza_tipodoc = tido;
-        fdm->contabiliza_iddoc = id;
-        ventanas::abra_modal(L("Tfcontabiliza"), dueno);
-    }
-    fdm->SContapend->clearParams();
-    fdm->SContapend->setParam(L("IDCNT"), resultado);
-    fdm->SContapend->execProc();
+    contabilizacion::procese(tido, id, resultado, dueno);
     return resultado;
 }

@@ -112,10 +112,5 @@ public:
     // rating x weight / 100, rounded to four decimals with halves to the even neighbour.
     static Decimal calificacion_ponderada(Decimal calificacion, Decimal peso);
 
-private:
-    struct Contabilizacion;
-    int contabilice(const Contabilizacion& c, int id, int interfaz, const QDate& fecha);
-    void muestre_errores(int tipo, int id);
-
     Instancia<Tfdmcmp> instancia_{this, fdmcmp};
 };

@@ -1,0 +1,160 @@
+-- Company database, accounting: the posting of a document from its parts, shared by the
+-- treasury and payables posting procedures. A procedure clears the parts, writes one row
+-- per part into PARTES_CONTABLES_TMP (its local account and, when it has one of its own,
+-- its NIIF account) and runs CONTABILICE_PARTES, which posts them the way the purchase
+-- postings do: the document's earlier error rows and unprocessed postings go first; a part
+-- with an amount and no account is an error row and no posting is made; NIIF 0 makes a
+-- new provisional posting (items from 1), NIIF 1 adds the NIIF lines (items from 100001)
+-- to the posting IDC_NIIF, each part on its NIIF account or else on the local account's
+-- NIIF equivalent (CUEN_EQNIIF). A negative amount goes to the other side. A posting that
+-- does not balance is refused (CUADRE_CONTABILIZACION).
+
+CREATE GLOBAL TEMPORARY TABLE PARTES_CONTABLES_TMP (
+  ORDEN        INTEGER,
+  PARTE        VARCHAR(20),
+  CUENTA       VARCHAR(20),
+  CUENTA_NIIF  VARCHAR(20),
+  VALOR        NUMERIC(15,2),
+  DEBITO       SMALLINT,
+  TERC         VARCHAR(20),
+  PROY         VARCHAR(4),
+  CENTRO       VARCHAR(4),
+  SUBC         VARCHAR(4),
+  CONCEPTO     VARCHAR(60)
+) ON COMMIT DELETE ROWS;
+
+SET TERM ^ ;
+
+-- CONTABILICE_PARTES: TIPO and ID of the document, NIIF 0/1, IDC_NIIF the posting that takes
+-- the NIIF lines; the header's prefix, number, date, third party and concept; the voucher
+-- type and prefix and the review flag of the interface. ERROR 0 with IDC the posting.
+CREATE OR ALTER PROCEDURE CONTABILICE_PARTES (
+  TIPO      INTEGER,
+  ID        INTEGER,
+  NIIF      SMALLINT,
+  IDC_NIIF  INTEGER,
+  PREF      VARCHAR(4),
+  NUMERO    VARCHAR(8),
+  FECHA     DATE,
+  NIT       VARCHAR(20),
+  CONCEPTO  VARCHAR(60),
+  TICO      VARCHAR(3),
+  PRCO      VARCHAR(4),
+  VER_IN    CHAR(1))
+RETURNS (ERROR INTEGER, VER CHAR(1), IDC INTEGER)
+AS
+  DECLARE VARIABLE TIPOERR INTEGER;
+  DECLARE VARIABLE PARTE VARCHAR(20);
+  DECLARE VARIABLE CUENTA VARCHAR(20);
+  DECLARE VARIABLE VALOR NUMERIC(15,2);
+  DECLARE VARIABLE DEBITO SMALLINT;
+  DECLARE VARIABLE TERC VARCHAR(20);
+  DECLARE VARIABLE PROY VARCHAR(4);
+  DECLARE VARIABLE CENTRO VARCHAR(4);
+  DECLARE VARIABLE SUBC VARCHAR(4);
+  DECLARE VARIABLE CONC VARCHAR(60);
+  DECLARE VARIABLE ITEM INTEGER;
+BEGIN
+  ERROR = 0;
+  VER = COALESCE(VER_IN, 'N');
+  IDC = IIF(NIIF = 1, IDC_NIIF, 0);
+  TIPOERR = TIPO + 1000 * NIIF;
+  IF (NIIF = 1) THEN
+    UPDATE PARTES_CONTABLES_TMP P
+       SET CUENTA = COALESCE(NULLIF(P.CUENTA_NIIF, ''),
+                             (SELECT NULLIF(C.CUEN_EQNIIF, '') FROM CUENTAS C WHERE C.CUEN_COD = P.CUENTA));
+  ELSE
+    UPDATE PARTES_CONTABLES_TMP SET CUENTA = NULLIF(CUENTA, '');
+
+  FOR SELECT PARTE FROM PARTES_CONTABLES_TMP WHERE VALOR <> 0 AND CUENTA IS NULL ORDER BY ORDEN INTO :PARTE
+  DO
+  BEGIN
+    INSERT INTO ERRORES (ERRO_TIPODOC, ERRO_IDDOC, ERRO_CODIGO, ERRO_CADENA)
+    VALUES (:TIPOERR, :ID, :PARTE, 'No se definió la cuenta' || IIF(:NIIF = 1, CAST(' NIIF de ' AS VARCHAR(9)), CAST(' de ' AS VARCHAR(9))) || :PARTE);
+    ERROR = ERROR + 1;
+  END
+  IF (ERROR > 0) THEN
+  BEGIN
+    IF (NIIF = 0) THEN
+      IDC = 0;
+    SUSPEND;
+    EXIT;
+  END
+
+  IF (NIIF = 0) THEN
+  BEGIN
+    IDC = GEN_ID(GEN_CONTABILIZACION, 1);
+    INSERT INTO CONTABILIZACION (CNTB_ID, CNTB_TIPOREF, CNTB_IDREF, CNTB_PREFREF, CNTB_NUMREF, CNTB_FECHA,
+                                 CNTB_TIPOCOMP, CNTB_PREFCNT, CNTB_REF, CNTB_CONCEPTO, CNTB_TERC, CNTB_PROCESADO)
+    VALUES (:IDC, :TIPO, :ID, :PREF, :NUMERO,
+            LPAD(CAST(EXTRACT(YEAR FROM :FECHA) AS VARCHAR(4)), 4, '0') || LPAD(CAST(EXTRACT(MONTH FROM :FECHA) AS VARCHAR(4)), 2, '0')
+              || LPAD(CAST(EXTRACT(DAY FROM :FECHA) AS VARCHAR(4)), 2, '0'),
+            :TICO, :PRCO, :PREF || :NUMERO, :CONCEPTO, :NIT, 'N');
+    ITEM = 0;
+  END
+  ELSE
+    ITEM = 100000;
+  FOR SELECT PARTE, CUENTA, VALOR, DEBITO, TERC, PROY, CENTRO, SUBC, CONCEPTO FROM PARTES_CONTABLES_TMP
+       WHERE VALOR <> 0 ORDER BY ORDEN
+        INTO :PARTE, :CUENTA, :VALOR, :DEBITO, :TERC, :PROY, :CENTRO, :SUBC, :CONC
+  DO
+  BEGIN
+    IF (VALOR < 0) THEN
+    BEGIN
+      VALOR = -VALOR;
+      DEBITO = 1 - DEBITO;
+    END
+    ITEM = ITEM + 1;
+    INSERT INTO CONTABILIZACION_DET (CNTB_ID, CNDE_ITEM, CNDE_CUENTA, CNDE_TERC, CNDE_PROY, CNDE_CENTRO, CNDE_SUBC,
+                                     CNDE_CONC, CNDE_REF, CNDE_DEBITOS, CNDE_CREDITOS)
+    VALUES (:IDC, :ITEM, :CUENTA, COALESCE(:TERC, :NIT), :PROY, :CENTRO, :SUBC,
+            LEFT(COALESCE(:CONC, :CONCEPTO, :PARTE), 60), LEFT(:NUMERO, 8),
+            IIF(:DEBITO = 1, :VALOR, 0), IIF(:DEBITO = 1, 0, :VALOR));
+  END
+  SELECT ERROR_SALIDA, IDC_SALIDA FROM CUADRE_CONTABILIZACION(:TIPO, :ID, :IDC, :NIIF, :ERROR) INTO :ERROR, :IDC;
+  SUSPEND;
+END^
+
+-- LIMPIE_CONTABILIZACION: clears what an earlier run left for the document (its error rows
+-- of this part; for NIIF 0 its unprocessed postings, for NIIF 1 the NIIF lines of IDC) and
+-- the parts. ERROR 1 (with its row written) when NIIF 1 and IDC is not an unprocessed
+-- posting of the document.
+CREATE OR ALTER PROCEDURE LIMPIE_CONTABILIZACION (TIPO INTEGER, ID INTEGER, NIIF SMALLINT, IDC INTEGER)
+RETURNS (ERROR INTEGER)
+AS
+BEGIN
+  ERROR = 0;
+  DELETE FROM PARTES_CONTABLES_TMP;
+  DELETE FROM ERRORES WHERE ERRO_TIPODOC = :TIPO + 1000 * :NIIF AND ERRO_IDDOC = :ID;
+  IF (NIIF = 0) THEN
+    DELETE FROM CONTABILIZACION WHERE CNTB_TIPOREF = :TIPO AND CNTB_IDREF = :ID AND CNTB_PROCESADO = 'N';
+  ELSE
+  BEGIN
+    DELETE FROM CONTABILIZACION_DET WHERE CNTB_ID = :IDC AND CNDE_ITEM >= 100000;
+    IF (NOT EXISTS (SELECT 1 FROM CONTABILIZACION WHERE CNTB_ID = :IDC AND CNTB_TIPOREF = :TIPO
+                       AND CNTB_IDREF = :ID AND CNTB_PROCESADO = 'N')) THEN
+    BEGIN
+      INSERT INTO ERRORES (ERRO_TIPODOC, ERRO_IDDOC, ERRO_CODIGO, ERRO_CADENA)
+      VALUES (:TIPO + 1000, :ID, 'CONTABILIZACION',
+              'No existe la contabilización pendiente ' || COALESCE(CAST(:IDC AS VARCHAR(12)), ''));
+      ERROR = 1;
+    END
+  END
+  SUSPEND;
+END^
+
+-- Whether NIIF lines take the interface's NIIF accounts (CONTABILIDAD / GENERAL "GENERAR
+-- COMPROBANTES DE NIIF POR INTERFAZ O EQUIVALENCIAS" = "INTERFAZ") or the equivalences.
+CREATE OR ALTER PROCEDURE NIIF_POR_INTERFAZ
+RETURNS (SI SMALLINT)
+AS
+BEGIN
+  SI = 0;
+  IF (EXISTS (SELECT 1 FROM CONFIGURACION WHERE CONF_MODULO = 'CONTABILIDAD' AND CONF_CATEGORIA = 'GENERAL'
+                 AND CONF_PROPIEDAD = 'GENERAR COMPROBANTES DE NIIF POR INTERFAZ O EQUIVALENCIAS'
+                 AND UPPER(TRIM(CONF_VALOR)) = 'INTERFAZ')) THEN
+    SI = 1;
+  SUSPEND;
+END^
+
+SET TERM ; ^

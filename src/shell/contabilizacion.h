@@ -1,0 +1,57 @@
+#pragma once
+// The posting sequence every data module runs, and the choice of an accounting interface.
+// A module describes each document it posts by one row (its type and its local and NIIF
+// procedures) and each interface table by one row; the sequence and the choice are the
+// same for all of them.
+
+#include "platform/ds/dataset.h"
+
+#include <QDate>
+#include <QString>
+
+class QWidget;
+
+namespace contabilizacion {
+
+// The posting procedures of one document type. The ERRORES rows of the local posting carry
+// `tipo`, those of the NIIF posting 1000 + `tipo`. `niif` nullptr: no NIIF step (the date
+// is then not looked at).
+struct Procedimientos {
+    int tipo;
+    const char* local;
+    const char* niif;
+};
+
+// Runs `local`(id, interfaz) into `respuesta` (an answer ERROR, VER, IDC read by position).
+// No row: the review flag is cleared and the result is 0. Errors: the ERRORES rows of the
+// document in one message, and no NIIF step. Otherwise, when the year of `fecha` is not
+// before CONTABILIDAD / GENERAL "AÑO BALANCE DE APERTURA NIIF", `niif`(id, interfaz, idc)
+// with its own error message. Tfdm::revisar_contabilizacion takes the last answer's "S"
+// (an empty NIIF answer clears it). The result is the provisional posting id of the local
+// answer, also when errors were shown.
+int contabilice(ds::ClientDataset& respuesta, const Procedimientos& p, int id, int interfaz, const QDate& fecha);
+
+// "Se presentaron los siguientes errores en la contabilización: " and each ERRORES row of
+// the type and document as code, ":", text and a blank, in one message box.
+void muestre_errores(int tipo, int id);
+
+// What the caller does with a posting: the review window "Tfcontabiliza" when the review
+// flag is set, then CONTABILIZA_PENDIENTE with the provisional id. Nothing for id 0.
+void procese(int tipo, int id, int idc, QWidget* dueno = nullptr);
+
+// One table of accounting interfaces: its name and its id and name columns, and the
+// message for a chosen row whose id is 0 (nullptr: 0 without a message).
+struct Interfaces {
+    const char* tabla;
+    const char* id;
+    const char* nombre;
+    const char* mensaje_id_cero;
+};
+
+// The interfaces of the type and prefix, as ID and NOMBRE in `lista`. None: "No se han
+// definido interfaces para el documento. No podrá grabar hasta no definirla." and 0. Not
+// `preguntar`: 0 (only the check). One: its id. Several: the picker "Tfpreginterfaz" shown
+// modally over `lista` (anything but a choice: 0). `lista` is closed on return.
+int abre_interfaz(ds::ClientDataset& lista, const Interfaces& t, int tido, const QString& prefijo, bool preguntar);
+
+} // namespace contabilizacion

@@ -1,0 +1,319 @@
+// The payables ledger on copies of the test company database: a document's balance and
+// withholdings as a payment finds it (the lookup's codes), the balance flag, an advance's
+// sign, and the reconciliation of a supplier's balance, open documents and movements over
+// generated data of many suppliers, in pesos and in a foreign currency.
+
+#include "cxpagar_datos.h"
+#include "../purchasing/purchase_fixture.h"
+#include "support/testdb.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+using testsupport::TestDb;
+
+namespace {
+
+QString L(const char* s) { return QString::fromUtf8(s); }
+
+struct LedgerTest : ::testing::Test {
+    TestDb copia;
+    std::unique_ptr<fb::Database> db = copia.attach();
+    const QDate dia = QDate(2025, 3, 10);
+
+    void SetUp() override { compras::prepare(*db); }
+    void exec(const QString& sql, const std::vector<fb::Value>& p = {}) { compras::exec(*db, nullptr, sql, p); }
+    QStringList columna(const QString& sql, const std::vector<fb::Value>& p = {}) {
+        return compras::columna(*db, nullptr, sql, p);
+    }
+    QString uno(const QString& sql, const std::vector<fb::Value>& p = {}) {
+        return compras::uno(*db, nullptr, sql, p).toString();
+    }
+    QString monto(const QString& sql, const std::vector<fb::Value>& p = {}) {
+        return compras::uno(*db, nullptr, sql, p).toDecimal().toString(2);
+    }
+    // An invoice of supplier 800 for 1,190.00 with 64.00 of withholdings.
+    void factura(int id, const char* numero, const QDate& fecha) {
+        exec(L("insert into facturas_compra (faco_id, terc_nit, pref_pre, bode_cod, faco_numero, faco_fecha, faco_vence, "
+               "faco_total, faco_rtftemonto, faco_rtivamonto, faco_rticamonto, faco_rtcreem) "
+               "values (?, '800', '0000', '01', ?, ?, ?, 1190, 25, 28, 7, 4)"),
+             {id, L(numero), fecha, fecha.addDays(30)});
+    }
+    void egreso(int id, const QDate& fecha, int tipodoc, int iddoc, const char* abono) {
+        exec(L("insert into egresos (egre_id, tido_cod, pref_pre, egre_numero, egre_fecha, terc_nit) "
+               "values (?, 62, '0000', ?, ?, '800')"),
+             {id, QString::number(id), fecha});
+        exec(L("insert into egresos_detalle (egre_id, egde_item, egde_tipodoc, egde_iddoc, egde_abono) values (?, 1, ?, ?, ?)"),
+             {id, tipodoc, iddoc, L(abono)});
+    }
+    // id:error:saldo:rtfte of the lookup.
+    QString busque(int tipo, const char* numero, const char* nit, const QDate& fecha, int bandera = 0) {
+        return uno(L("select id || ':' || error || ':' || saldo || ':' || rtfte "
+                     "from busca_id_doc_cxpagar(?, '0000', ?, ?, ?, ?)"),
+                   {tipo, L(numero), L(nit), fecha, bandera});
+    }
+};
+
+TEST_F(LedgerTest, LookupCodesAndBalances) {
+    factura(70, "000070", dia);
+    EXPECT_EQ(busque(21, "000070", "800", dia), L("70:0:1126.00:25.00"));
+    egreso(1, dia.addDays(5), 21, 70, "1000");
+    EXPECT_EQ(busque(21, "000070", "800", dia.addDays(5)), L("70:0:126.00:25.00"));
+    // Flag 1 counts only the settlements dated up to the date; flag 0 all of them.
+    EXPECT_EQ(busque(21, "000070", "800", dia.addDays(2), 1), L("70:0:1126.00:25.00"));
+    EXPECT_EQ(busque(21, "000070", "800", dia.addDays(2), 0), L("70:0:126.00:25.00"));
+    EXPECT_EQ(monto(L("select saldo from saldo_doc_cxpagar(21, 70, ?, 1)"), {dia.addDays(4)}), L("1126.00"));
+    EXPECT_EQ(monto(L("select saldo from saldo_doc_cxpagar(21, 70, ?, 1)"), {dia.addDays(5)}), L("126.00"));
+    EXPECT_EQ(monto(L("select saldo from saldo_doc_cxpagar(21, 999, ?, 0)"), {dia}), L("0.00"));
+
+    // Another supplier's (the id still named), a payment dated before the document, a
+    // paid one, an unknown one: the codes, amounts zeroed.
+    EXPECT_EQ(busque(21, "000070", "801", dia.addDays(5)), L("70:2:0.00:0.00"));
+    EXPECT_EQ(busque(21, "000070", "800", dia.addDays(-1)), L("70:3:0.00:0.00"));
+    egreso(2, dia.addDays(6), 21, 70, "126");
+    EXPECT_EQ(busque(21, "000070", "800", dia.addDays(6)), L("70:4:0.00:0.00"));
+    EXPECT_EQ(busque(21, "000099", "800", dia), L("0:1:0.00:0.00"));
+    // An annulled voucher settles nothing; an annulled document is not found.
+    exec(L("update egresos set egre_anulado = 'S' where egre_id = 2"));
+    EXPECT_EQ(busque(21, "000070", "800", dia.addDays(6)), L("70:0:126.00:25.00"));
+    exec(L("update facturas_compra set faco_anulado = 'S' where faco_id = 70"));
+    EXPECT_EQ(busque(21, "000070", "800", dia.addDays(6)), L("0:1:0.00:0.00"));
+}
+
+TEST_F(LedgerTest, SignsOfTheFiveKindsAndTheNotesCree) {
+    exec(L("insert into devoluciones_compras (dvco_id, terc_nit, pref_pre, bode_cod, dvco_numero, dvco_fecha, dvco_total, "
+           "dvco_rtftemonto) values (5, '800', '0000', '01', '000005', ?, 500, 10)"),
+         {dia});
+    for (const char* t : {"notas_debito_proveedor:ndpr", "notas_credito_proveedor:ncpr"}) {
+        const QStringList n = L(t).split(':');
+        exec(L("insert into %1 (%2_id, terc_nit, pref_pre, %2_numero, %2_fecha, %2_monto, %2_ivamonto, %2_rtftemonto, "
+               "%2_rtcreem) values (6, '800', '0000', '000006', ?, 1000, 190, 25, 4)").arg(n[0], n[1]),
+             {dia});
+    }
+    exec(L("insert into anticipos_proveedor (anpr_id, terc_nit, pref_pre, anpr_numero, anpr_fecha, anpr_base, "
+           "anpr_ivamonto, anpr_rtftemonto) values (7, '800', '0000', '000007', ?, 300, 57, 5)"),
+         {dia});
+    const QString saldo = L("select saldo from saldo_doc_cxpagar(?, ?, ?, 0)");
+    EXPECT_EQ(monto(saldo, {24, 5, dia}), L("-490.00"));
+    EXPECT_EQ(monto(saldo, {51, 6, dia}), L("1161.00"));   // CREE deducted: no date set
+    EXPECT_EQ(monto(saldo, {52, 6, dia}), L("-1161.00"));
+    EXPECT_EQ(monto(saldo, {55, 7, dia}), L("-352.00"));
+    // From the setting's date on, a note keeps its CREE withholding.
+    exec(L("update or insert into configuracion (conf_modulo, conf_categoria, conf_propiedad, conf_valor) values "
+           "('CARTERA', 'SALDOS', 'FECHA AUTORETENEDOR DE RETENCION CREE', ?) "
+           "matching (conf_modulo, conf_categoria, conf_propiedad)"),
+         {dia.toString(L("yyyy/MM/dd"))});
+    EXPECT_EQ(monto(saldo, {51, 6, dia}), L("1165.00"));
+    EXPECT_EQ(monto(saldo, {52, 6, dia}), L("-1165.00"));
+    // An application: its positive line settles the debit note, its negative one the advance.
+    exec(L("insert into aplicacion_provedor (appr_id, pref_pre, appr_numero, appr_fecha, terc_nit) "
+           "values (9, '0000', '000009', ?, '800')"),
+         {dia});
+    exec(L("insert into aplicacion_proveedor_detalle (appr_id, appd_item, appd_tipodoc, appd_iddoc, appd_aplicado) "
+           "values (9, 1, 51, 6, 300)"));
+    exec(L("insert into aplicacion_proveedor_detalle (appr_id, appd_item, appd_tipodoc, appd_iddoc, appd_aplicado) "
+           "values (9, 2, 55, 7, -300)"));
+    EXPECT_EQ(monto(saldo, {51, 6, dia}), L("865.00"));
+    EXPECT_EQ(monto(saldo, {55, 7, dia}), L("-52.00"));
+    EXPECT_EQ(monto(L("select saldo from saldo_proveedor('800', ?, 0)"), {dia}), L("-842.00"));   // 865 - 490 - 1165 - 52
+}
+
+// ---------------------------------------------------------------- postings
+
+struct PayablesPostingTest : LedgerTest {
+    void SetUp() override {
+        LedgerTest::SetUp();
+        // Local accounts with NIIF equivalents ("N" + the code), the payables interface 4
+        // and the cash interface 6.
+        for (const char* c : {"T-GASTO", "T-IVA", "T-RTFTE", "T-RTIVA", "T-RTICA", "T-RCREE", "T-CXP", "T-ANT", "T-DTO",
+                              "T-CAJA", "T-BANCO", "T-CXC", "T-DIF", "T-OTRA"})
+            exec(L("update or insert into cuentas (cuen_cod, cuen_nom, cuen_eqniif) values (?, ?, ?) matching (cuen_cod)"),
+                 {L(c), L(c), L("N") + L(c)});
+        exec(L("insert into interfaz_cxpagar (incp_id, tido_cod, pref_pre, incp_nombre, tico_cod, prco_pre, incp_confirmar, "
+               "incp_ctaiva, incp_ctartfte, incp_ctartiva, incp_ctartica, incp_ctartcree, incp_ctacxp, incp_ctaanticipo, "
+               "incp_ctadifcambio) values (4, 51, '0000', 'Notas', 'CC', '0001', 'S', 'T-IVA', 'T-RTFTE', 'T-RTIVA', "
+               "'T-RTICA', 'T-RCREE', 'T-CXP', 'T-ANT', 'T-DIF')"));
+        exec(L("update or insert into interfaz_caja (incj_id, incj_nombre, tido_cod, pref_pre, tico_cod, prco_pre, "
+               "incj_ctacxp, incj_ctartfte, incj_ctadto, incj_ctaanticipo, incj_ctacxc) "
+               "values (6, 'Egresos', 62, '0000', 'CC', '0001', 'T-CXP', 'T-RTFTE', 'T-DTO', 'T-ANT', 'T-CXC') "
+               "matching (incj_id)"));
+        exec(L("update or insert into configuracion (conf_modulo, conf_categoria, conf_propiedad, conf_valor) values "
+               "('CONTABILIDAD', 'GENERAL', 'GENERAR COMPROBANTES DE NIIF POR INTERFAZ O EQUIVALENCIAS', 'EQUIVALENCIAS') "
+               "matching (conf_modulo, conf_categoria, conf_propiedad)"));
+    }
+    void nota_debito(int id, const char* causa) {
+        exec(L("insert into notas_debito_proveedor (ndpr_id, terc_nit, pref_pre, ndpr_numero, ndpr_fecha, ndpr_monto, "
+               "ndpr_ivamonto, ndpr_rtftemonto, ndpr_ctacausa, ndpr_proy, ndpr_centro) "
+               "values (?, '800', '0000', ?, ?, 1000, 190, 25, ?, 'P1', 'C1')"),
+             {id, QStringLiteral("%1").arg(id, 6, 10, QLatin1Char('0')), dia, causa ? fb::Value(L(causa)) : fb::Value()});
+    }
+    // ERROR:VER:IDC of a local posting procedure.
+    QString local(const char* proc, int id, int interfaz) {
+        return uno(L("select error || ':' || ver || ':' || idc from ") + L(proc) + L("(?, ?)"), {id, interfaz});
+    }
+    QString niif(const char* proc, int id, int interfaz, int idc) {
+        return uno(L("select error || ':' || ver from ") + L(proc) + L("(?, ?, ?)"), {id, interfaz, idc});
+    }
+    int idc(const QString& respuesta) { return respuesta.section(L(":"), 2).toInt(); }
+    // "item account debit credit [project centre]" per line of a posting.
+    QStringList lineas(int idc) {
+        return columna(L("select cnde_item || ' ' || cnde_cuenta || ' ' || cnde_debitos || ' ' || cnde_creditos "
+                         "|| coalesce(' ' || cnde_proy || ' ' || cnde_centro, '') "
+                         "from contabilizacion_det where cntb_id = ? order by cnde_item"),
+                       {idc});
+    }
+};
+
+TEST_F(PayablesPostingTest, DebitNoteBalancedLocalAndNiifAndRepostedOnce) {
+    nota_debito(31, "T-GASTO");
+    const QString r = local("contabil_notadbpr", 31, 4);
+    ASSERT_TRUE(r.startsWith(L("0:S:"))) << r.toStdString();
+    EXPECT_EQ(niif("contabil_notadbpr_niif", 31, 4, idc(r)), L("0:S"));
+    EXPECT_EQ(lineas(idc(r)), (QStringList{L("1 T-GASTO 1000.00 0.00 P1 C1"), L("2 T-IVA 190.00 0.00"),
+                                           L("3 T-RTFTE 0.00 25.00"), L("4 T-CXP 0.00 1165.00"),
+                                           L("100001 NT-GASTO 1000.00 0.00 P1 C1"), L("100002 NT-IVA 190.00 0.00"),
+                                           L("100003 NT-RTFTE 0.00 25.00"), L("100004 NT-CXP 0.00 1165.00")}));
+    // Posting again replaces the unprocessed posting: one posting, no errors.
+    const QString otra = local("contabil_notadbpr", 31, 4);
+    EXPECT_EQ(uno(L("select count(*) from contabilizacion where cntb_tiporef = 51 and cntb_idref = 31")), L("1"));
+    EXPECT_EQ(lineas(idc(otra)).size(), 4);
+    // The note's own payable account; a credit note the other way round.
+    exec(L("update notas_debito_proveedor set ndpr_ctapagar = 'T-OTRA' where ndpr_id = 31"));
+    EXPECT_EQ(lineas(idc(local("contabil_notadbpr", 31, 4))).last(), L("4 T-OTRA 0.00 1165.00"));
+    exec(L("insert into notas_credito_proveedor (ncpr_id, terc_nit, pref_pre, ncpr_numero, ncpr_fecha, ncpr_monto, "
+           "ncpr_ivamonto, ncpr_ctacausa) values (32, '800', '0000', '000032', ?, 200, 38, 'T-GASTO')"),
+         {dia});
+    EXPECT_EQ(lineas(idc(local("contabil_notacrpr", 32, 4))),
+              (QStringList{L("1 T-GASTO 0.00 200.00"), L("2 T-IVA 0.00 38.00"), L("3 T-CXP 238.00 0.00")}));
+}
+
+TEST_F(PayablesPostingTest, MissingAccountsAreErrorRowsAndNoPosting) {
+    nota_debito(33, nullptr);
+    const QString errores = L("select erro_tipodoc || ':' || erro_codigo from errores where erro_iddoc = 33 "
+                              "and erro_tipodoc in (51, 1051)");
+    for (int vez = 0; vez < 2; ++vez) {
+        EXPECT_EQ(local("contabil_notadbpr", 33, 4), L("1:S:0"));
+        EXPECT_EQ(columna(errores), QStringList{L("51:GASTO")});
+    }
+    EXPECT_EQ(uno(L("select count(*) from contabilizacion where cntb_tiporef = 51 and cntb_idref = 33")), L("0"));
+    // An unknown interface; an annulled note answers nothing.
+    EXPECT_EQ(local("contabil_notadbpr", 33, 99), L("1:N:0"));
+    EXPECT_EQ(columna(errores), QStringList{L("51:INTERFAZ")});
+    exec(L("update notas_debito_proveedor set ndpr_anulado = 'S' where ndpr_id = 33"));
+    EXPECT_TRUE(columna(L("select idc from contabil_notadbpr(33, 4)")).isEmpty());
+    // A NIIF account without equivalent is a NIIF error row; the local posting stands.
+    nota_debito(34, "T-GASTO");
+    exec(L("update cuentas set cuen_eqniif = null where cuen_cod = 'T-IVA'"));
+    const QString r = local("contabil_notadbpr", 34, 4);
+    EXPECT_EQ(niif("contabil_notadbpr_niif", 34, 4, idc(r)), L("1:S"));
+    EXPECT_EQ(columna(L("select erro_tipodoc || ':' || erro_codigo from errores where erro_iddoc = 34")),
+              QStringList{L("1051:IVA")});
+    EXPECT_EQ(lineas(idc(r)).size(), 4);
+}
+
+TEST_F(PayablesPostingTest, ApplicationAndVouchers) {
+    exec(L("insert into aplicacion_provedor (appr_id, pref_pre, appr_numero, appr_fecha, terc_nit) "
+           "values (41, '0000', '000041', ?, '800')"),
+         {dia});
+    exec(L("insert into aplicacion_proveedor_detalle (appr_id, appd_item, appd_tipodoc, appd_iddoc, appd_aplicado) "
+           "values (41, 1, 21, 70, 500)"));
+    exec(L("insert into aplicacion_proveedor_detalle (appr_id, appd_item, appd_tipodoc, appd_iddoc, appd_aplicado) "
+           "values (41, 2, 55, 71, -500)"));
+    EXPECT_EQ(lineas(idc(local("contabil_aplicapr", 41, 4))),
+              (QStringList{L("1 T-CXP 500.00 0.00"), L("2 T-ANT 0.00 500.00")}));
+
+    // A voucher without lines of its own: payables against withholdings, discount and cash.
+    exec(L("update or insert into formas_pago (fopa_id, fopa_nom, fopa_ctaconta) values (1, 'Efectivo', 'T-CAJA') "
+           "matching (fopa_id)"));
+    exec(L("insert into egresos (egre_id, tido_cod, pref_pre, egre_numero, egre_fecha, terc_nit) "
+           "values (51, 62, '0000', '000051', ?, '800')"),
+         {dia});
+    exec(L("insert into egresos_detalle (egre_id, egde_item, egde_tipodoc, egde_iddoc, egde_abono, egde_rtfte, egde_dtof) "
+           "values (51, 1, 21, 70, 900, 20, 10)"));
+    exec(L("insert into egresos_caja (egre_id, egca_item, caja_id, fopa_id, egca_monto) values (51, 1, 1, 1, 900)"));
+    EXPECT_EQ(lineas(idc(local("contabil_egreso", 51, 6))),
+              (QStringList{L("1 T-CXP 930.00 0.00"), L("2 T-RTFTE 0.00 20.00"), L("3 T-DTO 0.00 10.00"),
+                           L("4 T-CAJA 0.00 900.00")}));
+    // With its own accounting lines, those are posted (NIIF by equivalence).
+    exec(L("insert into egresos_contabilidad (egre_id, egco_item, cuen_cod, egco_debito, egco_credito) "
+           "values (51, 1, 'T-OTRA', 300, 0)"));
+    exec(L("insert into egresos_contabilidad (egre_id, egco_item, cuen_cod, egco_debito, egco_credito) "
+           "values (51, 2, 'T-CAJA', 0, 300)"));
+    const QString r = local("contabil_egreso", 51, 6);
+    EXPECT_EQ(niif("contabil_egreso_niif", 51, 6, idc(r)), L("0:N"));
+    EXPECT_EQ(lineas(idc(r)), (QStringList{L("1 T-OTRA 300.00 0.00"), L("2 T-CAJA 0.00 300.00"),
+                                           L("100001 NT-OTRA 300.00 0.00"), L("100002 NT-CAJA 0.00 300.00")}));
+    // The cash documents not kept here answer nothing.
+    for (const char* p : {"contabil_recicaja", "contabil_reciprov", "contabil_traslacaja", "contabil_consignatar"})
+        EXPECT_TRUE(columna(L("select idc from ") + L(p) + L("(1, 1)")).isEmpty()) << p;
+}
+
+// For each supplier and month end, in pesos and in a foreign currency: the balance is the
+// sum of the open documents; the opening balance plus the month's debits less credits is
+// the closing balance and the last running balance; each open row's balance is the
+// document's own (pesos).
+TEST(LedgerReconciliation, BalancesOpenDocumentsAndMovementsAgree) {
+    TestDb copia;
+    std::unique_ptr<fb::Database> db = copia.attach();
+    const cxpdatos::Parametros p;
+    ASSERT_GT(cxpdatos::genere(*db, p), 1000);
+    int filas_abiertas = 0, movimientos = 0;
+    for (int moneda : {0, 1}) {
+        for (int s = 0; s < p.proveedores; ++s) {
+            const QString nit = cxpdatos::nit_de(s);
+            for (int mes = 1; mes <= 12; ++mes) {
+                const QDate inicio(2025, mes, 1);
+                const QDate fin = inicio.addMonths(1).addDays(-1);
+                const Decimal saldo = compras::uno(*db, nullptr, L("select saldo from saldo_proveedor(?, ?, ?)"),
+                                                   {nit, fin, moneda}).toDecimal();
+                fb::Statement abiertos(*db, L("select tipo, id, saldo from cxpagar_proveedor(?, ?, ?)"));
+                abiertos.bind(0, nit);
+                abiertos.bind(1, fin);
+                abiertos.bind(2, moneda);
+                abiertos.execute();
+                Decimal suma;
+                std::vector<std::tuple<int, int, Decimal>> filas;
+                while (abiertos.next()) {
+                    filas.emplace_back(int(abiertos.value(0).toInt()), int(abiertos.value(1).toInt()),
+                                       abiertos.value(2).toDecimal());
+                    suma += abiertos.value(2).toDecimal();
+                }
+                ASSERT_EQ(saldo, suma) << nit.toStdString() << " " << mes << " moneda " << moneda;
+                filas_abiertas += int(filas.size());
+                if (moneda == 0 && mes % 3 == 0) {
+                    for (const auto& [tipo, id, s_fila] : filas)
+                        ASSERT_EQ(compras::uno(*db, nullptr, L("select saldo from saldo_doc_cxpagar(?, ?, ?, 1)"),
+                                               {tipo, id, fin}).toDecimal(), s_fila)
+                            << tipo << "/" << id;
+                }
+
+                fb::Statement mov(*db, L("select debito, credito, saldo, inicial from movimiento_cxpagar_desde_hasta(?, ?, ?, ?)"));
+                mov.bind(0, nit);
+                mov.bind(1, inicio);
+                mov.bind(2, fin);
+                mov.bind(3, moneda);
+                mov.execute();
+                const Decimal antes = compras::uno(*db, nullptr, L("select saldo from saldo_proveedor(?, ?, ?)"),
+                                                   {nit, inicio.addDays(-1), moneda}).toDecimal();
+                Decimal corrido = antes, ultimo = antes;
+                while (mov.next()) {
+                    ASSERT_EQ(mov.value(3).toDecimal(), antes);
+                    corrido += mov.value(0).toDecimal() - mov.value(1).toDecimal();
+                    ultimo = mov.value(2).toDecimal();
+                    ASSERT_EQ(ultimo, corrido);
+                    ++movimientos;
+                }
+                ASSERT_EQ(corrido, saldo) << nit.toStdString() << " " << mes << " moneda " << moneda;
+                ASSERT_EQ(ultimo, saldo);
+            }
+        }
+    }
+    // The data left documents open and moved every month.
+    EXPECT_GT(filas_abiertas, 1000);
+    EXPECT_GT(movimientos, 3000);
+}
+
+} // namespace
