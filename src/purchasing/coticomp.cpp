@@ -578,19 +578,24 @@ void Tfcoticomp::nueva_cotizacion(ds::ClientDataset& d) {
     simplificado_ = false;
     Edit1->clear();
     Descorta->clear();
-    d.field(C("TIDO_COD")) = kTipo;
-    d.field(C("COPR_ID")) = 0;
-    if (CPrefijo->isActive()) {
-        relea_listas();
-        if (!CPrefijo->isEmpty()) d.field(C("PREF_PRE")) = CPrefijo->field(C("PREF_PRE")).value();
+    {
+        // The defaults each run the totals' rules: the totals are worked out once, after them.
+        QScopedValueRollback<bool> una_vez(calculando_, true);
+        d.field(C("TIDO_COD")) = kTipo;
+        d.field(C("COPR_ID")) = 0;
+        if (CPrefijo->isActive()) {
+            relea_listas();
+            if (!CPrefijo->isEmpty()) d.field(C("PREF_PRE")) = CPrefijo->field(C("PREF_PRE")).value();
+        }
+        if (CBodega->isActive() && !CBodega->isEmpty()) d.field(C("BODE_COD")) = CBodega->field(C("BODE_COD")).value();
+        d.field(C("COPR_FECHA")) = QDate::currentDate();
+        d.field(C("COPR_VALIDEZ")) = 15;
+        for (const char* c : {"COPR_ANULADO", "COPR_TRANSMIT", "NUMOK"}) d.field(C(c)) = C("N");
+        for (const char* c : {"COPR_DTOPORC", "COPR_DTOMONTO", "COPR_ADICIONAL", "COPR_EXTRA"}) d.field(C(c)) = 0;
+        d.field(C("COPR_ACTCOSPROV")) = cfg_.actcosprov_no ? C("N") : C("S");
+        d.field(C("COPR_USUARIO")) = fdm->usuario;
     }
-    if (CBodega->isActive() && !CBodega->isEmpty()) d.field(C("BODE_COD")) = CBodega->field(C("BODE_COD")).value();
-    d.field(C("COPR_FECHA")) = QDate::currentDate();
-    d.field(C("COPR_VALIDEZ")) = 15;
-    for (const char* c : {"COPR_ANULADO", "COPR_TRANSMIT", "NUMOK"}) d.field(C(c)) = C("N");
-    for (const char* c : {"COPR_DTOPORC", "COPR_DTOMONTO", "COPR_ADICIONAL", "COPR_EXTRA"}) d.field(C(c)) = 0;
-    d.field(C("COPR_ACTCOSPROV")) = cfg_.actcosprov_no ? C("N") : C("S");
-    d.field(C("COPR_USUARIO")) = fdm->usuario;
+    calcule_totales();
     subtotal_ = Decimal();
     Subtotal->setText(cifra(subtotal_));
     DBGridEh1->clearFooters();

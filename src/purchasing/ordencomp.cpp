@@ -571,27 +571,32 @@ void Tfordencomp::nueva_orden(ds::ClientDataset& d) {
     GReplica->hide();
     Edit1->clear();
     Descorta->clear();
-    d.field(QStringLiteral("TIDO_COD")) = kTipo;
-    d.field(QStringLiteral("ORDC_ID")) = 0;
-    if (CPrefijo->isActive()) {
-        relea_listas();
-        if (!CPrefijo->isEmpty()) d.field(QStringLiteral("PREF_PRE")) = CPrefijo->field(QStringLiteral("PREF_PRE")).value();
-        LoPre->setEnabled(CPrefijo->rowCount() > 1);
-    }
-    if (CBodega->isActive() && !CBodega->isEmpty()) {
-        d.field(QStringLiteral("BODE_COD")) = CBodega->field(QStringLiteral("BODE_COD")).value();
-        LoBod->setEnabled(CBodega->rowCount() > 1);
-    }
     const QDate hoy = QDate::currentDate();
-    d.field(QStringLiteral("ORDC_FECHA")) = hoy;
-    d.field(QStringLiteral("ORDC_VALIDEZ")) = cfg_.validez;
-    for (const char* c : {"ORDC_ANULADO", "ORDC_TRANSMIT", "ORDC_SIMPLIFICADO", "NUMOK"}) d.field(L(c)) = QStringLiteral("N");
-    for (const char* c : {"ORDC_DTOPORC", "ORDC_DTOMONTO", "ORDC_ADICIONAL", "ORDC_EXTRA", "ORDC_DTOFPORC",
-                          "ORDC_RTFTEPORC", "ORDC_RTIVAPORC", "ORDC_RTICAPORC", "ORDC_RTCREE"})
-        d.field(L(c)) = 0;
-    d.field(QStringLiteral("ORDC_USUARIO")) = fdm->usuario;
-    d.field(QStringLiteral("ORDC_ACTCOSPROV")) = cfg_.actcosprov_no ? QStringLiteral("N") : QStringLiteral("S");
-    d.field(QStringLiteral("ORDC_APROBADO")) = cfg_.aprobacion ? QStringLiteral("N") : QStringLiteral("S");
+    {
+        // The defaults each run the totals' rules: the totals are worked out once, after them.
+        Bandera una_vez(calculando_);
+        d.field(QStringLiteral("TIDO_COD")) = kTipo;
+        d.field(QStringLiteral("ORDC_ID")) = 0;
+        if (CPrefijo->isActive()) {
+            relea_listas();
+            if (!CPrefijo->isEmpty()) d.field(QStringLiteral("PREF_PRE")) = CPrefijo->field(QStringLiteral("PREF_PRE")).value();
+            LoPre->setEnabled(CPrefijo->rowCount() > 1);
+        }
+        if (CBodega->isActive() && !CBodega->isEmpty()) {
+            d.field(QStringLiteral("BODE_COD")) = CBodega->field(QStringLiteral("BODE_COD")).value();
+            LoBod->setEnabled(CBodega->rowCount() > 1);
+        }
+        d.field(QStringLiteral("ORDC_FECHA")) = hoy;
+        d.field(QStringLiteral("ORDC_VALIDEZ")) = cfg_.validez;
+        for (const char* c : {"ORDC_ANULADO", "ORDC_TRANSMIT", "ORDC_SIMPLIFICADO", "NUMOK"}) d.field(L(c)) = QStringLiteral("N");
+        for (const char* c : {"ORDC_DTOPORC", "ORDC_DTOMONTO", "ORDC_ADICIONAL", "ORDC_EXTRA", "ORDC_DTOFPORC",
+                              "ORDC_RTFTEPORC", "ORDC_RTIVAPORC", "ORDC_RTICAPORC", "ORDC_RTCREE"})
+            d.field(L(c)) = 0;
+        d.field(QStringLiteral("ORDC_USUARIO")) = fdm->usuario;
+        d.field(QStringLiteral("ORDC_ACTCOSPROV")) = cfg_.actcosprov_no ? QStringLiteral("N") : QStringLiteral("S");
+        d.field(QStringLiteral("ORDC_APROBADO")) = cfg_.aprobacion ? QStringLiteral("N") : QStringLiteral("S");
+    }
+    calcule_totales();
     pago_recordado_ = llegada_recordada_ = hoy;
     subtotal_ = neto_ = Decimal();
     Subtotal->setText(cifra(subtotal_));

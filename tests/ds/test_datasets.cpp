@@ -480,6 +480,37 @@ TEST_F(Db, LookupFieldsAndConfigurationHook) {
     EXPECT_THROW(lines->field(QStringLiteral("NomBodega")) = "x", DatasetError);
 }
 
+// Fields are found by name in any case, and only while the dataset has them: a new command
+// text drops the columns it lacks, clearFields drops them all.
+TEST_F(Db, FieldsFoundByNameFollowTheFieldsAsTheyChange) {
+    db.exec(QStringLiteral("INSERT INTO FACTURA (FACO_ID, TERC_NIT, FACO_OBS) VALUES (1, '900', 'nota')"));
+    ClientDataset d(nullptr, QStringLiteral("CFactura"));
+    d.setDatabase(&db);
+    d.setCommandText(QStringLiteral("SELECT FACO_ID, TERC_NIT FROM FACTURA"));
+    d.open();
+    ds::Field* nit = d.findField(QStringLiteral("TERC_NIT"));
+    ASSERT_NE(nit, nullptr);
+    EXPECT_EQ(d.findField(QStringLiteral("terc_nit")), nit);
+    EXPECT_EQ(d.findField(QStringLiteral("TERC_NIT")), nit);
+    EXPECT_EQ(nit->asString(), QStringLiteral("900"));
+    EXPECT_EQ(d.findField(QStringLiteral("FACO_OBS")), nullptr);
+    d.close();
+    d.setCommandText(QStringLiteral("SELECT FACO_ID, FACO_OBS FROM FACTURA"));
+    d.open();
+    EXPECT_EQ(d.findField(QStringLiteral("TERC_NIT")), nullptr);
+    EXPECT_EQ(d.findField(QStringLiteral("terc_nit")), nullptr);
+    ASSERT_NE(d.findField(QStringLiteral("faco_obs")), nullptr);
+    EXPECT_EQ(d.field(QStringLiteral("FACO_OBS")).asString(), QStringLiteral("nota"));
+    EXPECT_EQ(d.field(QStringLiteral("FACO_OBS")).index(), 1);
+    EXPECT_THROW(d.field(QStringLiteral("TERC_NIT")), DatasetError);
+    d.close();
+    d.clearFields();
+    EXPECT_EQ(d.findField(QStringLiteral("FACO_ID")), nullptr);
+    ds::Field& id = d.addField(QStringLiteral("FACO_ID"), FieldType::Integer);
+    EXPECT_EQ(d.findField(QStringLiteral("faco_id")), &id);
+    EXPECT_THROW(d.addField(QStringLiteral("faco_id"), FieldType::Integer), DatasetError);
+}
+
 TEST_F(Db, CalculatedAndInMemoryFieldsNeverReachTheDatabase) {
     ClientDataset lines(nullptr, QStringLiteral("CDetalle"));
     lines.setDatabase(&db);

@@ -357,6 +357,7 @@ TEST_F(CotizacionTest, SavedQuotationPrintsAdvancesTheSeriesAndWritesTheSupplier
     guion.modal([](kit::Window* v) { v->done(kit::Cancelled); });
     auto w = con_proveedor();
     ASSERT_TRUE(w);
+    const QString vacio_subtotal = w->Subtotal->text();
     grabe(w);
     EXPECT_EQ(guion.texts(), QStringList{Tfcoticomp::kSinLineas});
     ASSERT_EQ(texto(w, "COPR_ACTCOSPROV"), "S");
@@ -376,6 +377,12 @@ TEST_F(CotizacionTest, SavedQuotationPrintsAdvancesTheSeriesAndWritesTheSupplier
     EXPECT_EQ(h(w, "COPR_ID").asInt(), 0);
     EXPECT_EQ(w->CDetalle->rowCount(), 0);
     EXPECT_EQ(texto(w, "COPR_NUMERO"), siguiente(numero));
+    // The next quotation's footer starts at zero, not empty and not the saved one's.
+    for (const char* c : {"COPR_TOTAL", "COPR_IVAMONTO", "COPR_DTOMONTO"}) {
+        EXPECT_FALSE(h(w, c).isNull()) << c;
+        EXPECT_EQ(dinero(h(w, c)), "0.00") << c;
+    }
+    EXPECT_EQ(w->Subtotal->text(), vacio_subtotal);
 }
 
 TEST_F(CotizacionTest, RefusedWriteKeepsTheQuotationAndItsIdForTheNextF2) {

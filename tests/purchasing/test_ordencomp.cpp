@@ -356,6 +356,7 @@ TEST_F(OrdenTest, QuotationByNumberAndChangingTheSupplier) {
 TEST_F(OrdenTest, SaveTakesAnIdOnlyWithLinesAndStartsTheNextOrder) {
     auto w = abra_orden();
     ASSERT_TRUE(w);
+    const QString vacio_subtotal = w->Subtotal->text(), vacio_neto = w->Neto->text();
     h(w, "TERC_NIT") = "900123456";
     const QString generador = uno("select gen_id(gen_ordenes_compra, 0) from rdb$database");
     grabe(w);
@@ -382,6 +383,14 @@ TEST_F(OrdenTest, SaveTakesAnIdOnlyWithLinesAndStartsTheNextOrder) {
     EXPECT_EQ(h(w, "ORDC_ID").asInt(), 0);
     EXPECT_EQ(w->CDetalle->rowCount(), 0);
     EXPECT_EQ(texto(w, "ORDC_NUMERO"), QStringLiteral("%1").arg(numero.toInt() + 1, 6, 10, QChar(u'0')));
+    // The next order's footer starts at zero, not empty and not the saved order's.
+    for (const char* c : {"ORDC_TOTAL", "ORDC_IVAMONTO", "ORDC_DTOMONTO", "ORDC_RTFTEMONTO", "ORDC_RTIVAMONTO",
+                          "ORDC_RTICAMONTO", "ORDC_RTCREEM"}) {
+        EXPECT_FALSE(h(w, c).isNull()) << c;
+        EXPECT_EQ(dinero(h(w, c)), "0.00") << c;
+    }
+    EXPECT_EQ(w->Subtotal->text(), vacio_subtotal);
+    EXPECT_EQ(w->Neto->text(), vacio_neto);
 }
 
 TEST_F(OrdenTest, RefusedApplyKeepsTheOrderAndItsId) {

@@ -142,6 +142,7 @@ Field& ClientDataset::Impl::newField(const QString& name, FieldType type, FieldK
     if (type == FieldType::Decimal) f->setDecimals(size > 0 ? size : 4);
     else f->size_ = size;
     f->index_ = int(fields.size());
+    byName.clear();
     fields.push_back(std::move(f));
     if (kind == FieldKind::Calculated) hasCalc = true;
     return *fields.back();
@@ -164,6 +165,7 @@ Field& ClientDataset::addLookupField(const QString& name, FieldType type, Client
 
 void ClientDataset::clearFields() {
     if (isActive()) throw DatasetError(ErrorKind::Invalid, QStringLiteral("No se pueden borrar los campos con el conjunto de datos abierto"));
+    d->byName.clear();
     d->fields.clear();
     d->hasCalc = false;
 }
@@ -172,8 +174,12 @@ int ClientDataset::fieldCount() const { return int(d->fields.size()); }
 Field& ClientDataset::field(int index) const { return *d->fields.at(size_t(index)); }
 
 Field* ClientDataset::findField(const QString& name) const {
+    if (Field* f = d->byName.value(name)) return f;
     for (auto& f : d->fields)
-        if (f->name_.compare(name, Qt::CaseInsensitive) == 0) return f.get();
+        if (f->name_.compare(name, Qt::CaseInsensitive) == 0) {
+            d->byName.insert(name, f.get());
+            return f.get();
+        }
     return nullptr;
 }
 
@@ -231,6 +237,7 @@ void ClientDataset::Impl::buildFields(const std::vector<fb::Column>& cols) {
         colIdx.push_back(int(i));
         kept.push_back(std::move(f));
     }
+    byName.clear();
     fields = std::move(kept);
     for (size_t i = 0; i < fields.size(); ++i) fields[i]->index_ = int(i);
     colIndex = colIdx;

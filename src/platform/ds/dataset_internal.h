@@ -4,6 +4,8 @@
 #include "platform/ds/dataset.h"
 #include "platform/ds/dataset_expr.h"
 
+#include <QHash>
+
 #include <map>
 
 namespace ds {
@@ -78,6 +80,9 @@ struct ClientDataset::Impl {
     QStringList keyFields;
     int packetSize = 0;
     std::vector<std::unique_ptr<Field>> fields;
+    // findField's answers by the name as asked (windows look the same names up on every
+    // rule and every editor refresh); emptied whenever `fields` changes.
+    mutable QHash<QString, Field*> byName;
 
     // master / detail
     ClientDataset* master = nullptr;
