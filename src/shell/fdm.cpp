@@ -41,6 +41,16 @@ Tfdm::Tfdm(QObject* parent) : QObject(parent) {
     IdConsolide->setDatabase(&Velmora);
     IdConsolide->setProcedureName(QStringLiteral("CAMBIE_ID_CONS"));
     QInterfaces = new ds::ClientDataset(this, QStringLiteral("QInterfaces"), &Velmora);
+    TTipodoc = new ds::ClientDataset(this, QStringLiteral("TTipodoc"), &Velmora,
+                                     QStringLiteral("SELECT * FROM TIPO_DOCUMENTO ORDER BY TIDO_NOMLARGO"));
+    TPrefijo = new ds::ClientDataset(this, QStringLiteral("TPrefijo"), &Velmora,
+                                     QStringLiteral("SELECT * FROM PREFIJOS WHERE TIDO_COD = :TIDO_COD ORDER BY PREF_PRE"));
+    TPrefijo->setMaster(TTipodoc, QStringLiteral("TIDO_COD"));
+    TTipocomp = new ds::ClientDataset(this, QStringLiteral("TTipocomp"), &Velmora,
+                                      QStringLiteral("SELECT * FROM TIPO_COMPROBANTE ORDER BY TICO_COD"));
+    TPrefconta = new ds::ClientDataset(this, QStringLiteral("TPrefconta"), &Velmora,
+                                       QStringLiteral("SELECT * FROM PREFIJOS_CONTA WHERE TICO_COD = :TICO_COD"));
+    TPrefconta->setMaster(TTipocomp, QStringLiteral("TICO_COD"));
     SContapend = new ds::StoredProc(this, QStringLiteral("SContapend"));
     SContapend->setDatabase(&Velmora);
     SContapend->setProcedureName(QStringLiteral("CONTABILIZA_PENDIENTE"));

@@ -46,6 +46,13 @@ public:
     // The accounting interfaces of one document type and prefix, as ID and NOMBRE; each
     // area's interface choice sets its statement (values bound) and closes it again.
     ds::ClientDataset* QInterfaces = nullptr;
+    // Document types by long name with their series nested (TPrefijo, by code), and voucher
+    // types by code with their accounting series nested (TPrefconta). A window that lists
+    // one module's types filters TTipodoc on TIDO_MODULO.
+    ds::ClientDataset* TTipodoc = nullptr;
+    ds::ClientDataset* TPrefijo = nullptr;
+    ds::ClientDataset* TTipocomp = nullptr;
+    ds::ClientDataset* TPrefconta = nullptr;
     // CONTABILIZA_PENDIENTE (input IDCNT): turns a provisional posting into its voucher.
     ds::StoredProc* SContapend = nullptr;
     // MOVER_FORMATO (TIPO, PREFI, POSICIONES, DESDE, HASTA, ACCION): moves or scales a

@@ -691,10 +691,10 @@ struct InvoicePostingTest : ReviewTest {
         ReviewTest::SetUp();
         compras::prepare(db);
         db.exec("insert into interfaz_compras (inco_id, tido_cod, pref_pre, inco_nombre, tico_cod, prco_pre, "
-                "inco_confirmar, inco_ctainven, inco_ctaiva, inco_ctacxp) "
-                "values (5, 21, '0000', 'Compras', 'CC', 'C1', 'S', '51050501', '51050501', '22050501')");
-        db.exec("insert into interfaz_compras_niif (inco_id, inco_ctainven, inco_ctaiva, inco_ctacxp) "
-                "values (5, '510505', '510505', '220505')");
+                "inco_confirmar, inco_ctainven, inco_ctaiva, inco_ctacxp, inco_inven, inco_iva, inco_cxp) "
+                "values (5, 21, '0000', 'Compras', 'CC', 'C1', 'S', '51050501', '51050501', '22050501', 'K', 'K', 'K')");
+        db.exec("insert into interfaz_compras_niif (inco_id, inco_ctainven, inco_ctaiva, inco_ctacxp, inco_inven, inco_iva, inco_cxp) "
+                "values (5, '510505', '510505', '220505', 'K', 'K', 'K')");
         factura = compras::nuevo_id(db, 21);
         compras::inserte(db, compras::Cabecera{21, factura, QString("000001"), 0, "0000", "01", "800",
                                                QDate(2024, 3, 15)});

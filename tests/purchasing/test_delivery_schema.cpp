@@ -105,8 +105,8 @@ struct DeliveryPostingTest : DeliveryLedgerTest {
     void SetUp() override {
         DeliveryLedgerTest::SetUp();
         exec(L("insert into interfaz_compras (inco_id, tido_cod, pref_pre, inco_nombre, tico_cod, prco_pre, "
-               "inco_confirmar, inco_ctainven, inco_ctaiva, inco_ctacxp) "
-               "values (7, 22, '0000', 'Remisiones', 'CC', 'R1', 'S', '1435', '2408', '2205')"));
+               "inco_confirmar, inco_ctainven, inco_ctaiva, inco_ctacxp, inco_inven, inco_iva, inco_cxp) "
+               "values (7, 22, '0000', 'Remisiones', 'CC', 'R1', 'S', '1435', '2408', '2205', 'K', 'K', 'K')"));
         for (const char* c : {"1435", "2408", "2205"})
             exec(L("update or insert into cuentas (cuen_cod, cuen_nom) values (?, 'Cuenta de prueba') matching (cuen_cod)"),
                  {L(c)});

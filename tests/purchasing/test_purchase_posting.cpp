@@ -73,10 +73,14 @@ struct RealPostingTest : PostingSchemaTest {
     void SetUp() override {
         PostingSchemaTest::SetUp();
         exec("insert into interfaz_compras (inco_id, tido_cod, pref_pre, inco_nombre, tico_cod, prco_pre, inco_confirmar, "
-             "inco_ctainven, inco_ctaiva, inco_ctartfte, inco_ctartiva, inco_ctartica, inco_ctartcree, inco_ctacxp) "
-             "values (5, 21, '0000', 'Compras', 'CC', 'C1', 'S', '1435', '2408', '2365', '2367', '2368', '2369', '2205')");
+             "inco_ctainven, inco_ctaiva, inco_ctartfte, inco_ctartiva, inco_ctartica, inco_ctartcree, inco_ctacxp, "
+             "inco_inven, inco_iva, inco_consumo, inco_rtfte, inco_rtiva, inco_rtica, inco_rtcree, inco_cxp) "
+             "values (5, 21, '0000', 'Compras', 'CC', 'C1', 'S', '1435', '2408', '2365', '2367', '2368', '2369', '2205', "
+             "'K', 'K', 'K', 'K', 'K', 'K', 'K', 'K')");
         exec("insert into interfaz_compras_niif (inco_id, inco_ctainven, inco_ctaiva, inco_ctartfte, inco_ctartiva, "
-             "inco_ctartica, inco_ctartcree, inco_ctacxp) values (5, 'N1435', 'N2408', 'N2365', 'N2367', 'N2368', 'N2369', 'N2205')");
+             "inco_ctartica, inco_ctartcree, inco_ctacxp, inco_inven, inco_iva, inco_consumo, inco_rtfte, inco_rtiva, inco_rtica, "
+             "inco_rtcree, inco_cxp) values (5, 'N1435', 'N2408', 'N2365', 'N2367', 'N2368', 'N2369', 'N2205', "
+             "'K', 'K', 'K', 'K', 'K', 'K', 'K', 'K')");
         // Voucher lines name accounts of their chart: these, whether the demo charts hold them or not.
         for (const char* c : {"2365", "2367", "2368", "2369", "2205"})
             exec("update or insert into cuentas (cuen_cod, cuen_nom) values (?, 'Cuenta de prueba') matching (cuen_cod)", {L(c)});

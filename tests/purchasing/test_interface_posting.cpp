@@ -1,0 +1,241 @@
+// What a purchase interface's codes make of a posting: article, supplier, constant and
+// unposted parts, the inventory that balances the rest, the further account lines, cost
+// centres, the payable's document, the errors of parts without account, returns, and the
+// NIIF lines by interface or by equivalences. On a copy of the test company database.
+
+#include "purchase_fixture.h"
+#include "support/testdb.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using testsupport::TestDb;
+using namespace compras;
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+QString L(const char* s) { return QString::fromUtf8(s); }
+
+const QDate kFecha(2024, 3, 15);
+
+// Articles A1 (inventory 143505) and A2 (143510), both with VAT on 240805; supplier 800
+// withholding on 236540 and payable on 220505; interface 9 of invoices in series 0000
+// coded A, A, A, P, P, P, -, P; one invoice of A1 and A2, 1,000.00 each plus 19 % VAT,
+// 2.5 % withholding.
+struct InterfacePostingTest : ::testing::Test {
+    TestDb copia;
+    std::unique_ptr<fb::Database> db = copia.attach();
+    int factura = 0;
+
+    void exec(const QString& sql, const std::vector<fb::Value>& p = {}) { compras::exec(*db, nullptr, sql, p); }
+    fb::Value uno(const QString& sql, const std::vector<fb::Value>& p = {}) { return compras::uno(*db, nullptr, sql, p); }
+    QStringList columna(const QString& sql, const std::vector<fb::Value>& p = {}) {
+        return compras::columna(*db, nullptr, sql, p);
+    }
+    void configure(const char* modulo, const char* categoria, const char* propiedad, const char* valor) {
+        exec("update or insert into configuracion (conf_modulo, conf_categoria, conf_propiedad, conf_valor) "
+             "values (?, ?, ?, ?) matching (conf_modulo, conf_categoria, conf_propiedad)",
+             {L(modulo), L(categoria), L(propiedad), L(valor)});
+    }
+
+    void SetUp() override {
+        prepare(*db);
+        for (const char* a : {"A1", "A2"})
+            exec("insert into articulo (arti_cod, arti_des, arti_unidad, taiv_cod) values (?, 'Artículo', 'UND', 0)", {L(a)});
+        exec("update or insert into contabil_articulo (arti_cod, coar_ctainv, coar_ctaivac) values ('A1', '143505', '240805') "
+             "matching (arti_cod)");
+        exec("update or insert into contabil_articulo (arti_cod, coar_ctainv, coar_ctaivac) values ('A2', '143510', '240805') "
+             "matching (arti_cod)");
+        exec("update or insert into proveedores (terc_nit, grpr_cod, prov_ctartfte, prov_ctapagar) "
+             "values ('800', (select min(grpr_cod) from grupos_proveedores), '236540', '220505') matching (terc_nit)");
+        for (const char* c : {"143505", "143510", "240805", "236540", "220505", "530505", "230510", "240850"})
+            exec("update or insert into cuentas (cuen_cod, cuen_nom) values (?, 'Cuenta de prueba') matching (cuen_cod)",
+                 {L(c)});
+        exec("update bodega set bode_proy = 'PB', bode_centro = 'CB', bode_subc = 'SB' where bode_cod = '01'");
+        exec("update prefijos set pref_proy = 'PP', pref_centro = 'CP', pref_subc = 'SP' "
+             "where tido_cod = 21 and pref_pre = '0000'");
+        exec("insert into interfaz_compras (inco_id, tido_cod, pref_pre, inco_nombre, tico_cod, prco_pre) "
+             "values (9, 21, '0000', 'Por artículo', 'CC', 'C1')");
+
+        factura = nuevo_id(*db, 21);
+        inserte(*db, Cabecera{21, factura, QStringLiteral("000001"), 0, QStringLiteral("0000"), QStringLiteral("01"),
+                              QStringLiteral("800"), kFecha});
+        exec("update facturas_compra set faco_total = 2380, faco_ivamonto = 380, faco_rtftemonto = 50, "
+             "faco_rtfteporc = 2.5, faco_vence = ? where faco_id = ?", {QDate(2024, 4, 14), factura});
+        int item = 0;
+        for (const char* a : {"A1", "A2"})
+            exec("insert into facturas_compras_detalle (faco_id, fcde_item, arti_cod, bode_cod, fcde_cant, fcde_unidad, "
+                 "fcde_prunit, fcde_ivaporc, fcde_ivamonto, fcde_total) values (?, ?, ?, '01', 1, 'UND', 1000, 19, 190, 1190)",
+                 {factura, ++item, L(a)});
+    }
+
+    // The local (or NIIF) lines of the posting as "account:debit:credit".
+    QStringList lineas(int idc, bool niif = false) {
+        return columna(QString("select cnde_cuenta || ':' || cnde_debitos || ':' || cnde_creditos from contabilizacion_det "
+                               "where cntb_id = ? and cnde_item %1 100000 order by cnde_item").arg(niif ? ">=" : "<"),
+                       {idc});
+    }
+    // (error, idc) of the local posting of document `id` of type `tipo`.
+    std::pair<int, int> postee(int id, int tipo = 21) {
+        const char* proc = tipo == 21 ? "contabil_factcomp" : "contabil_devolcomp";
+        const QStringList r = columna(QString("select error || ',' || idc from %1(?, 9)").arg(L(proc)), {id});
+        if (r.size() != 1) return {-1, -1};
+        return {r[0].section(',', 0, 0).toInt(), r[0].section(',', 1, 1).toInt()};
+    }
+    QStringList errores() {
+        return columna("select erro_tipodoc || ':' || erro_codigo || ':' || erro_cadena from errores order by erro_id");
+    }
+};
+
+TEST_F(InterfacePostingTest, ArticleAndSupplierAccountsWithTheirAmountsAndTheDocument) {
+    const auto [error, idc] = postee(factura);
+    ASSERT_EQ(error, 0) << errores().join("\n").toStdString();
+    EXPECT_EQ(lineas(idc), (QStringList{"143505:1000.00:0.00", "143510:1000.00:0.00", "240805:380.00:0.00",
+                                        "236540:0.00:50.00", "220505:0.00:2330.00"}));
+    EXPECT_EQ(columna("select cnde_base || '/' || cnde_porc from contabilizacion_det where cntb_id = ? "
+                      "and cnde_cuenta = '236540'", {idc}),
+              QStringList{"2000.00/2.5000"});
+    EXPECT_EQ(columna("select cnde_doctipon || '/' || cnde_docnumero || '/' || cnde_docvence || '/' || cnde_terc "
+                      "from contabilizacion_det where cntb_id = ? and cnde_cuenta = '220505'", {idc}),
+              QStringList{"21/000001/2024-04-14/800"});
+}
+
+TEST_F(InterfacePostingTest, WhatAnUnpostedPartLeavesAndFurtherLinesBecomeInventory) {
+    // A non-deductible VAT is cost.
+    exec("update interfaz_compras set inco_iva = 'N' where inco_id = 9");
+    auto [error, idc] = postee(factura);
+    ASSERT_EQ(error, 0);
+    EXPECT_EQ(lineas(idc), (QStringList{"143505:1190.00:0.00", "143510:1190.00:0.00", "236540:0.00:50.00",
+                                        "220505:0.00:2330.00"}));
+
+    // A 1 % credit on the subtotal raises inventory by as much; under its minimum it is not posted.
+    exec("update interfaz_compras set inco_iva = 'A' where inco_id = 9");
+    exec("insert into interfaz_compras_ctas (inco_id, incc_item, incc_cuenta, incc_base, incc_porc, incc_valor, incc_db) "
+         "values (9, 1, '530505', 'SUBTOTAL', 1, 0, 'N')");
+    std::tie(error, idc) = postee(factura);
+    ASSERT_EQ(error, 0);
+    EXPECT_EQ(lineas(idc), (QStringList{"143505:1010.00:0.00", "143510:1010.00:0.00", "240805:380.00:0.00",
+                                        "236540:0.00:50.00", "530505:0.00:20.00", "220505:0.00:2330.00"}));
+    exec("update interfaz_compras_ctas set incc_valor = 5000 where inco_id = 9");
+    std::tie(error, idc) = postee(factura);
+    EXPECT_EQ(lineas(idc).first(), "143505:1000.00:0.00");
+    EXPECT_EQ(lineas(idc).size(), 5);
+
+    // Shares by line net (3,000 and 1,000 here): the cent that rounding leaves over comes off the largest.
+    exec("delete from interfaz_compras_ctas");
+    exec("update interfaz_compras set inco_iva = 'N' where inco_id = 9");
+    exec("update facturas_compras_detalle set fcde_cant = 3, fcde_total = 3570, fcde_ivamonto = 570 "
+         "where arti_cod = 'A1' and faco_id = ?", {factura});
+    exec("update facturas_compra set faco_total = 4000.02, faco_ivamonto = 760 where faco_id = ?", {factura});
+    std::tie(error, idc) = postee(factura);
+    ASSERT_EQ(error, 0);
+    EXPECT_EQ(lineas(idc).mid(0, 2), (QStringList{"143505:3000.01:0.00", "143510:1000.01:0.00"}));
+}
+
+TEST_F(InterfacePostingTest, CostCentresComeFromTheWarehouseOrTheSeries) {
+    exec("update cuentas set cuen_centro = 'S' where cuen_cod = '143505'");
+    const struct { const char* modo; const char* centro; } casos[] = {{"B", "PB/CB/SB"}, {"P", "PP/CP/SP"}};
+    for (const auto& c : casos) {
+        exec("update interfaz_compras set inco_centro = ? where inco_id = 9", {L(c.modo)});
+        const auto [error, idc] = postee(factura);
+        ASSERT_EQ(error, 0);
+        EXPECT_EQ(columna("select cnde_cuenta || ':' || coalesce(cnde_proy || '/' || cnde_centro || '/' || cnde_subc, '-') "
+                          "from contabilizacion_det where cntb_id = ? and cnde_cuenta in ('143505', '143510') "
+                          "order by cnde_item", {idc}),
+                  (QStringList{QString("143505:") + c.centro, "143510:-"}))
+            << c.modo;
+    }
+}
+
+TEST_F(InterfacePostingTest, APartWithoutAccountIsAnErrorNamingItsSource) {
+    exec("update contabil_articulo set coar_ctainv = null where arti_cod = 'A2'");
+    EXPECT_EQ(postee(factura), std::make_pair(1, 0));
+    const QStringList e = errores();
+    ASSERT_EQ(e.size(), 1);
+    EXPECT_TRUE(e[0].startsWith("21:INVENTARIO:")) << e[0].toStdString();
+    EXPECT_TRUE(e[0].contains("A2")) << e[0].toStdString();
+    EXPECT_EQ(uno("select count(*) from contabilizacion").toInt(), 0);
+}
+
+TEST_F(InterfacePostingTest, LeviesOnTheirAccountsAndTheSlaughterTaxNeedsItsSetting) {
+    exec("update facturas_compra set faco_fomento = 20, faco_deguello = 10, faco_total = 2350 where faco_id = ?", {factura});
+    exec("update interfaz_compras set inco_ctafomento = '230510' where inco_id = 9");
+    configure("COMPRAS", "FACTURAS", "CUENTA CONTABLE PARA IMPUESTO AL DEGUELLO DE GANADO", "240850");
+    auto [error, idc] = postee(factura);
+    ASSERT_EQ(error, 0) << errores().join("\n").toStdString();
+    EXPECT_EQ(lineas(idc), (QStringList{"143505:1000.00:0.00", "143510:1000.00:0.00", "240805:380.00:0.00",
+                                        "236540:0.00:50.00", "230510:0.00:20.00", "240850:0.00:10.00",
+                                        "220505:0.00:2300.00"}));
+
+    configure("COMPRAS", "FACTURAS", "CUENTA CONTABLE PARA IMPUESTO AL DEGUELLO DE GANADO", "");
+    std::tie(error, idc) = postee(factura);
+    EXPECT_EQ(error, 1);
+    EXPECT_EQ(idc, 0);
+    ASSERT_EQ(errores().size(), 1);
+    EXPECT_TRUE(errores()[0].startsWith("21:DEGUELLO:"));
+}
+
+TEST_F(InterfacePostingTest, AReturnOfOneArticleReversesItsLines) {
+    exec("insert into interfaz_compras_ctas (inco_id, incc_item, incc_cuenta, incc_base, incc_porc, incc_valor, incc_db) "
+         "values (9, 1, '530505', 'SUBTOTAL', 1, 0, 'N')");
+    exec("update interfaz_compras set tido_cod = 24 where inco_id = 9");
+    const int dev = nuevo_id(*db, 24);
+    inserte(*db, Cabecera{24, dev, QStringLiteral("000001"), 0, QStringLiteral("0000"), QStringLiteral("01"),
+                          QStringLiteral("800"), kFecha});
+    exec("update devoluciones_compras set dvco_total = 1190, dvco_ivamonto = 190, dvco_rtftemonto = 25, "
+         "dvco_rtfteporc = 2.5, dvco_factid = ? where dvco_id = ?", {factura, dev});
+    exec("insert into devoluciones_compras_det (dvco_id, dvcd_item, arti_cod, bode_cod, dvcd_cant, dvcd_unidad, "
+         "dvcd_prunit, dvcd_ivaporc, dvcd_ivamonto, dvcd_total) values (?, 1, 'A1', '01', 1, 'UND', 1000, 19, 190, 1190)",
+         {dev});
+    const auto [error, idc] = postee(dev, 24);
+    ASSERT_EQ(error, 0) << errores().join("\n").toStdString();
+    EXPECT_EQ(lineas(idc), (QStringList{"143505:0.00:1010.00", "240805:0.00:190.00", "236540:25.00:0.00",
+                                        "530505:10.00:0.00", "220505:1165.00:0.00"}));
+    // The payable names the invoice the goods go back against.
+    EXPECT_EQ(columna("select cnde_doctipon || '/' || cnde_docnumero || '/' || cnde_docvence from contabilizacion_det "
+                      "where cntb_id = ? and cnde_cuenta = '220505'", {idc}),
+              QStringList{"21/000001/2024-04-14"});
+}
+
+TEST_F(InterfacePostingTest, NiifLinesByEquivalencesOrByTheInterfacesNiifRow) {
+    for (const char* c : {"N143505", "N143510", "N240805", "N236540", "N220505"})
+        exec("insert into cuentas_niif (cuen_cod, cuen_nom) values (?, 'Cuenta NIIF')", {L(c)});
+    exec("update cuentas set cuen_eqniif = 'N' || cuen_cod where cuen_cod in ('143505', '143510', '240805', '236540', '220505')");
+    configure("CONTABILIDAD", "GENERAL", "GENERAR COMPROBANTES DE NIIF POR INTERFAZ O EQUIVALENCIAS", "EQUIVALENCIAS");
+    auto [error, idc] = postee(factura);
+    ASSERT_EQ(error, 0);
+    EXPECT_EQ(columna("select error from contabil_factcomp_niif(?, 9, ?)", {factura, idc}), QStringList{"0"});
+    EXPECT_EQ(lineas(idc, true), (QStringList{"N143505:1000.00:0.00", "N143510:1000.00:0.00", "N240805:380.00:0.00",
+                                              "N236540:0.00:50.00", "N220505:0.00:2330.00"}));
+
+    // A local account without equivalence: an error row of the NIIF type, no NIIF line.
+    exec("update cuentas set cuen_eqniif = null where cuen_cod = '236540'");
+    EXPECT_EQ(columna("select error from contabil_factcomp_niif(?, 9, ?)", {factura, idc}), QStringList{"1"});
+    EXPECT_EQ(columna("select erro_tipodoc || ':' || erro_codigo from errores"), QStringList{"1021:EQUIVALENCIA"});
+    EXPECT_TRUE(lineas(idc, true).isEmpty());
+
+    // By the interface: a NIIF row that posts nothing makes no line and no error.
+    configure("CONTABILIDAD", "GENERAL", "GENERAR COMPROBANTES DE NIIF POR INTERFAZ O EQUIVALENCIAS", "INTERFAZ");
+    exec("insert into interfaz_compras_niif (inco_id) values (9)");
+    EXPECT_EQ(columna("select error from contabil_factcomp_niif(?, 9, ?)", {factura, idc}), QStringList{"0"});
+    EXPECT_TRUE(lineas(idc, true).isEmpty());
+    EXPECT_TRUE(errores().isEmpty());
+
+    // Its codes: the article's NIIF accounts, the supplier's through the equivalence.
+    exec("update or insert into contabil_articulo_niif (arti_cod, coar_ctainv, coar_ctaivac) "
+         "values ('A1', 'N143505', 'N240805') matching (arti_cod)");
+    exec("update or insert into contabil_articulo_niif (arti_cod, coar_ctainv, coar_ctaivac) "
+         "values ('A2', 'N143510', 'N240805') matching (arti_cod)");
+    exec("update cuentas set cuen_eqniif = 'N236540' where cuen_cod = '236540'");
+    exec("update interfaz_compras_niif set inco_inven = 'A', inco_iva = 'A', inco_rtfte = 'P', inco_cxp = 'P' "
+         "where inco_id = 9");
+    EXPECT_EQ(columna("select error from contabil_factcomp_niif(?, 9, ?)", {factura, idc}), QStringList{"0"});
+    EXPECT_EQ(lineas(idc, true), (QStringList{"N143505:1000.00:0.00", "N143510:1000.00:0.00", "N240805:380.00:0.00",
+                                              "N236540:0.00:50.00", "N220505:0.00:2330.00"}));
+}
+
+} // namespace
