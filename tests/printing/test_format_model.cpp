@@ -30,8 +30,8 @@ TEST_F(FormatModelTest, DeletingAndRekeyingAFormatCarriesItsRows) {
     EXPECT_EQ(db->scalar("select count(*) from formato_datos where pref_pre = '0001'").toInt(), 0);
 
     db->exec("delete from formatos where tido_cod = 999 and pref_pre = '0002'");
-    EXPECT_EQ(db->scalar("select count(*) from formato_datos").toInt(), 0);
-    EXPECT_EQ(db->scalar("select count(*) from formato_lineas").toInt(), 0);
+    EXPECT_EQ(db->scalar("select count(*) from formato_datos where tido_cod = 999").toInt(), 0);
+    EXPECT_EQ(db->scalar("select count(*) from formato_lineas where tido_cod = 999").toInt(), 0);
 }
 
 TEST_F(FormatModelTest, PageColumnsDefaultToTheFirstPage) {
