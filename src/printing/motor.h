@@ -43,6 +43,7 @@ struct ItemVocabulario {
     std::function<fb::Value(const MotorFormato&)> valor;   // the value for the current row
     std::function<QImage(const MotorFormato&)> imagen;     // pictures
     fb::Database* bd = nullptr;                            // observations: where ARTICULO is
+    bool o_texto = false;                                  // numbers: a value that is no number prints as text
 };
 
 class Vocabulario {
@@ -52,6 +53,9 @@ public:
     // A column of the current row of d.
     void columna(const QString& nombre, ds::ClientDataset* d, const QString& campo,
                  ClaseDato clase = ClaseDato::Texto, bool moneda = false);
+    // A column of numbers that may hold a text: a number prints in the plain style, any
+    // other value as text.
+    void numero_o_texto(const QString& nombre, ds::ClientDataset* d, const QString& campo);
     // An aggregate expression ("SUM(TOTAL)") over all rows of d.
     void agregado(const QString& nombre, ds::ClientDataset* d, const QString& expresion,
                   ClaseDato clase = ClaseDato::Numero, bool moneda = false);
