@@ -649,9 +649,9 @@ void MotorFormato::imprime_rotulos(page::Canvas& c, ds::ClientDataset* rotulos, 
         const double dx = paso_x * columna;
         double dy = inicio + paso_y * fila;
         // An element below the sheet starts a new one at its top row; one that lies below
-        // it even there stays where it is (a new sheet would not bring it up).
+        // the sheet even there asks for no sheet (a new one would not bring it up).
         auto baje = [&](int posy) {
-            if (posy + dy > 2000 && dy > 0) {
+            if (posy + dy > 2000 && posy <= 2000) {
                 c.newPage();
                 inicio = 0;
                 fila = 0;

@@ -145,7 +145,8 @@ public:
     // Scales, the logo, then one label per row of `rotulos`: FORM_NROITEMS to a row of the
     // sheet, FORM_ENTRELINEA grid units apart across and FORM_FSIZE down, the first
     // `filas_libres` rows of the first sheet left free. An element that falls below the
-    // sheet starts a new one at its top row, in the same column.
+    // sheet starts a new one at its top row, in the same column; one below the sheet even
+    // at its top row asks for none.
     void imprime_rotulos(page::Canvas& c, ds::ClientDataset* rotulos, double filas_libres = 0);
     // Every printed "LOGO COMPANIA" item at its own position (once per run).
     void imprima_logos(page::Canvas& c);

@@ -162,6 +162,29 @@ TEST_F(LabelPrintTest, StartRowsPageBreaksAndSplitLabels) {
               codigos.join(','));
 }
 
+TEST_F(LabelPrintTest, NoLabelsPerRowAndAnElementBelowEverySheet) {
+    // FORM_NROITEMS 0: one label per row; an element below the sheet even at the top row
+    // asks for no new sheet.
+    formato(*db, {.prefijo = "R1", .nro_items = 0, .paginas = "N", .entrelinea = 500, .fsize = 250, .tipo = 36});
+    item("R1", 1, {.dato = "CODIGO", .posx = 100, .posy = 100, .longitud = 15});
+    item("R1", 2, {.dato = "DESCRIPCION", .posx = 100, .posy = 2100, .longitud = 30});
+    for (const char* a : {"ZQ1", "ZQ2", "ZQ3"})
+        articulo(QString::fromLatin1(a));
+    abra(false, "ZQ1", [](Tfimprarticulo* v) {
+        v->Hasta->setText("ZQ3");
+        QTest::keyClick(v, Qt::Key_F2);
+    });
+    ASSERT_EQ(printers.jobs().size(), 1);
+    const auto& doc = printers.jobs()[0].document;
+    ASSERT_EQ(doc.pageCount(), 1);
+    for (int i = 0; i < 3; ++i) {
+        const auto t = de(doc.pages[0], QStringLiteral("ZQ%1").arg(i + 1));
+        ASSERT_EQ(t.size(), 1u);
+        EXPECT_NEAR(t[0]->at.x(), 100 * kH, 1e-9);
+        EXPECT_NEAR(t[0]->at.y(), (100 + 250 * i) * kV, 1e-9);
+    }
+}
+
 TEST_F(LabelPrintTest, LabelItems) {
     rotulo("R1", 1, 900);
     const Dato items[] = {

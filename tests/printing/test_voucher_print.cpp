@@ -62,7 +62,8 @@ protected:
         return w;
     }
     void formato_tipo(const QString& pref) {
-        formato(*db, {.prefijo = pref, .nro_items = 10, .paginas = "S", .tipo = 1});
+        formato(*db, {.prefijo = pref, .nro_items = 10, .paginas = "S", .impresora = "CAJA", .ancho = 8.5, .alto = 5.5,
+                      .tipo = 1});
         linea(*db, pref, 1, {.tipo = "T", .posx = 100, .posy = 50, .cadena = "FORMATO " + pref, .tipo_documento = 1});
         const Dato datos[] = {
             {.dato = "CUENTA", .posx = 100, .posy = 400, .repite = "S", .longitud = 10},
@@ -118,6 +119,7 @@ TEST_F(VoucherPrintTest, TheTypesFormatCarriesTotalsOverPages) {
     ASSERT_EQ(printers.jobs().size(), 1);
     const auto& doc = printers.jobs()[0].document;
     EXPECT_EQ(printers.jobs()[0].title, "Imprimiendo documento");
+    EXPECT_EQ(printers.jobs()[0].paper, page::kLetter);   // the printer's paper, not the format's
     ASSERT_EQ(doc.pageCount(), 3);
     for (int p = 0; p < 3; ++p) {
         SCOPED_TRACE(p);
