@@ -73,6 +73,9 @@ public:
     // the names in `sin`; numbers in the plain style.
     void contables(ds::ClientDataset* d, const QStringList& sin = {});
 
+    // Takes a name out (a common item a window does not print).
+    void quite(const QString& nombre) { items_.remove(nombre); }
+
     const ItemVocabulario* busque(const QString& nombre) const;
     bool contiene(const QString& nombre) const { return items_.contains(nombre); }
 

@@ -71,6 +71,8 @@ void VentanaImpresion::FormCreate() {
     });
 }
 
+fb::Value VentanaImpresion::id_valor() const { return id_de(id_documento); }
+
 void VentanaImpresion::abra_datos() {
     CImprime->openSql(QStringLiteral("select * from ") + d_.procedimiento + QStringLiteral("(:ID)"),
                       {{QStringLiteral("ID"), id_de(id_documento)}});
@@ -216,6 +218,7 @@ void VentanaImpresion::imprima(bool en_alterno) {
         }
         trabajos();
     });
+    acciones([&] { despues_de_imprimir(); });
     if (d_.traspaso && d_.limpiar == Traspaso::AlTerminar)
         d_.traspaso->clear();
     imprimiendo_ = false;

@@ -142,12 +142,17 @@ protected:
     virtual void trabajos();
     // After each job of the document that printed (the second printer's and the PDF too).
     virtual void despues_del_trabajo() {}
+    // After a print run, whether it printed, was cancelled or found no format, before the
+    // window closes (its errors reach the error handling).
+    virtual void despues_de_imprimir() {}
 
     // Runs one job; a cancelled options dialog cancels this job only.
     page::Outcome corra(const TrabajoImpresion& t = {});
     // The value of a setting, "" when the setting is none.
     static QString ajuste(const AjusteImpresion& a);
     const Disposicion& disposicion() const { return d_; }
+    // The document id as a bound value: one that is no number names no document (NULL).
+    fb::Value id_valor() const;
     Vocabulario& vocabulario_documento() { return vocabulario_; }
     bool previsualizar() const { return previsualizar_; }
 

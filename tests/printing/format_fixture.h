@@ -20,7 +20,7 @@ struct Formato {
     QString impresora;
     std::optional<double> ancho, alto;
     int fsize = 10;   // FORM_FSIZE (labels: the row pitch)
-    int tipo = kTipo;
+    int documento = kTipo;   // TIDO_COD
 };
 
 struct Dato {
@@ -33,8 +33,8 @@ struct Dato {
     int ini = 1;
     QString cortar, justifica;              // DAFO_CORTARPALABRAS, DAFO_JUSTIFICA
     std::optional<int> pagina = 1;          // DAFO_PAGINA
+    int documento = kTipo;   // TIDO_COD
     QString font;                           // DAFO_FONT
-    int tipo = kTipo;
 };
 
 struct Linea {
@@ -43,7 +43,7 @@ struct Linea {
     QString cadena;
     QString liquida = QStringLiteral("N");
     std::optional<int> pagina = 1;          // FOLI_PAGINA
-    int tipo_documento = kTipo;
+    int documento = kTipo;   // TIDO_COD
 };
 
 inline fb::Value opcional(std::optional<int> v) { return v ? fb::Value(*v) : fb::Value(); }
@@ -52,7 +52,7 @@ inline void formato(fb::Database& db, const Formato& f) {
     db.exec(QStringLiteral("insert into formatos (tido_cod, pref_pre, form_impre, form_nroitems, form_paginas, "
                            "form_entrelinea, form_font, form_fsize, form_papelan, form_papelal) "
                            "values (?, ?, ?, ?, ?, ?, 'Courier New', ?, ?, ?)"),
-            {f.tipo, f.prefijo, f.impresora.isEmpty() ? fb::Value() : fb::Value(f.impresora), opcional(f.nro_items),
+            {f.documento, f.prefijo, f.impresora.isEmpty() ? fb::Value() : fb::Value(f.impresora), opcional(f.nro_items),
              f.paginas, f.entrelinea, f.fsize, f.ancho ? fb::Value(*f.ancho) : fb::Value(),
              f.alto ? fb::Value(*f.alto) : fb::Value()});
 }
@@ -62,7 +62,7 @@ inline void dato(fb::Database& db, const QString& prefijo, int item, const Dato&
                            "dafo_posx, dafo_posy, dafo_ini, dafo_long, dafo_formato, dafo_repite, dafo_liquida, "
                            "dafo_posyvar, dafo_cortarpalabras, dafo_justifica, dafo_pagina, dafo_font) "
                            "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {d.tipo, prefijo, item, d.dato, d.imprime, d.posx, d.posy, d.ini, opcional(d.longitud), d.formato,
+            {d.documento, prefijo, item, d.dato, d.imprime, d.posx, d.posy, d.ini, opcional(d.longitud), d.formato,
              d.repite, d.liquida, d.posyvar, d.cortar, d.justifica, opcional(d.pagina),
              d.font.isEmpty() ? fb::Value() : fb::Value(d.font)});
 }
@@ -71,7 +71,7 @@ inline void linea(fb::Database& db, const QString& prefijo, int item, const Line
     db.exec(QStringLiteral("insert into formato_lineas (tido_cod, pref_pre, foli_item, foli_tipo, foli_posx, "
                            "foli_posy, foli_x, foli_y, foli_cadena, foli_liquida, foli_pagina) "
                            "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {l.tipo_documento, prefijo, item, l.tipo, l.posx, l.posy, l.x, l.y, l.cadena, l.liquida, opcional(l.pagina)});
+            {l.documento, prefijo, item, l.tipo, l.posx, l.posy, l.x, l.y, l.cadena, l.liquida, opcional(l.pagina)});
 }
 
 // An article whose observations memo is `obs` (line breaks stand as lines of a block).

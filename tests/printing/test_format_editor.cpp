@@ -11,6 +11,7 @@
 #include "platform/page/printers.h"
 #include "printing/defformato.h"
 #include "printing/formatos.h"
+#include "printing/impresion_compras.h"
 #include "printing/moverforma.h"
 #include "purchasing/fdmcmp.h"
 #include "sesion.h"
@@ -46,6 +47,8 @@ struct EditorTest : WindowTest {
 
     void SetUp() override {
         WindowTest::SetUp();
+        // The editor's cases write every format they list: the demo's go first.
+        db.exec("delete from formatos");
         for (const char* pref : {"0001", "0002"})
             db.exec("insert into prefijos (tido_cod, pref_pre, pref_actual, pref_auto, pref_ivainc, pref_activo, sucu_id) "
                     "values (22, ?, '000001', 'N', 'N', 'S', 0)",
@@ -586,7 +589,14 @@ TEST_F(EditorTest, TestPrintHandsTheNewestDocumentOfThePrefixToItsPrintWindow) {
 }
 
 TEST_F(EditorTest, TestPrintOfATypeWhosePrintWindowIsMissingWarnsInTheStatusBar) {
-    if (ventanas::registrada("Tfimprfacturac")) GTEST_SKIP() << "the purchase invoice print window exists";
+    // The window is withdrawn for this test and registered again as the program does.
+    struct Retiro {
+        Retiro() { ventanas::retire("Tfimprfacturac"); }
+        ~Retiro() {
+            ventanas::registre(
+                "Tfimprfacturac", [] { return static_cast<QWidget*>(new Tfimprfacturac); }, ventanas::Modo::Modal);
+        }
+    } retiro;
     compras::prepare(db);
     compras::inserte(db, compras::Cabecera{.tipo = 21, .id = 3, .numero = QString("3")});
     formato(db, 21, "0000");

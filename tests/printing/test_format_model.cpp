@@ -38,8 +38,8 @@ TEST_F(FormatModelTest, PageColumnsDefaultToTheFirstPage) {
     formato(*db, {.prefijo = "EXTR"});   // fixed prefixes are no series
     dato(*db, "EXTR", 1, {.dato = "NUMERO"});
     linea(*db, "EXTR", 1, {.tipo = "T", .cadena = "x"});
-    EXPECT_EQ(db->scalar("select dafo_pagina from formato_datos").toInt(), 1);
-    EXPECT_EQ(db->scalar("select foli_pagina from formato_lineas").toInt(), 1);
+    EXPECT_EQ(db->scalar("select dafo_pagina from formato_datos where pref_pre = 'EXTR'").toInt(), 1);
+    EXPECT_EQ(db->scalar("select foli_pagina from formato_lineas where pref_pre = 'EXTR'").toInt(), 1);
 }
 
 TEST_F(FormatModelTest, ReadsTheFormatOfTheTypeAndPrefixOnly) {

@@ -45,11 +45,11 @@ protected:
     }
     // A label format of type 36 with FORM_NROITEMS n, 500 across, 250 down.
     void rotulo(const QString& pref, int n = 3, int paso_y = 250) {
-        formato(*db, {.prefijo = pref, .nro_items = n, .paginas = "N", .entrelinea = 500, .fsize = paso_y, .tipo = 36});
+        formato(*db, {.prefijo = pref, .nro_items = n, .paginas = "N", .entrelinea = 500, .fsize = paso_y, .documento = 36});
     }
     void item(const QString& pref, int n, const Dato& d) {
         Dato c = d;
-        c.tipo = 36;
+        c.documento = 36;
         dato(*db, pref, n, c);
     }
     // Opens the window; `drive` runs once it shows (nothing: it shows and is left alone).
@@ -79,7 +79,7 @@ TEST_F(LabelPrintTest, DocumentModePrintsTheListAcrossTheSheetAtOnce) {
     rotulo("R1");
     item("R1", 1, {.dato = "CODIGO", .posx = 100, .posy = 100, .longitud = 15});
     item("R1", 2, {.dato = "LOGO COMPANIA", .posx = 1200, .posy = 20, .longitud = 50});
-    linea(*db, "R1", 1, {.tipo = "C", .posx = 50, .posy = 50, .x = 400, .y = 200, .tipo_documento = 36});
+    linea(*db, "R1", 1, {.tipo = "C", .posx = 50, .posy = 50, .x = 400, .y = 200, .documento = 36});
     articulo("LA");
     articulo("LB");
     lista({"LA", "LA", "LA", "LB"});
@@ -165,7 +165,7 @@ TEST_F(LabelPrintTest, StartRowsPageBreaksAndSplitLabels) {
 TEST_F(LabelPrintTest, NoLabelsPerRowAndAnElementBelowEverySheet) {
     // FORM_NROITEMS 0: one label per row; an element below the sheet even at the top row
     // asks for no new sheet.
-    formato(*db, {.prefijo = "R1", .nro_items = 0, .paginas = "N", .entrelinea = 500, .fsize = 250, .tipo = 36});
+    formato(*db, {.prefijo = "R1", .nro_items = 0, .paginas = "N", .entrelinea = 500, .fsize = 250, .documento = 36});
     item("R1", 1, {.dato = "CODIGO", .posx = 100, .posy = 100, .longitud = 15});
     item("R1", 2, {.dato = "DESCRIPCION", .posx = 100, .posy = 2100, .longitud = 30});
     for (const char* a : {"ZQ1", "ZQ2", "ZQ3"})

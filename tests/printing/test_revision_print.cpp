@@ -106,8 +106,8 @@ TEST_F(RevisionPrintTest, KeysThatPrintCancelAndAnUnknownRevision) {
 TEST_F(RevisionPrintTest, TheConsultationPrintsLabelsAndTheRevision) {
     db->exec("update revision_precios set rvpr_confirma = 'S' where rvpr_id = 5012");
     db->exec("delete from formatos where tido_cod = 36");
-    formatos::formato(*db, {.prefijo = "R1", .nro_items = 3, .entrelinea = 500, .fsize = 250, .tipo = 36});
-    formatos::dato(*db, "R1", 1, {.dato = "CODIGO", .posx = 100, .posy = 100, .longitud = 15, .tipo = 36});
+    formatos::formato(*db, {.prefijo = "R1", .nro_items = 3, .entrelinea = 500, .fsize = 250, .documento = 36});
+    formatos::dato(*db, "R1", 1, {.dato = "CODIGO", .posx = 100, .posy = 100, .longitud = 15, .documento = 36});
     for (const char* a : {"ZR1", "ZR2"})   // in stock: labels leave out articles without
         db->exec("insert into movimiento_articulo (mvar_cons, arti_cod, bode_cod, mvar_fecha, mvar_tipodoc, mvar_idref, "
                  "mvar_item, mvar_cant, mvar_costo) values (0, ?, '01', current_date, 11, 1, 1, 3, 100)",

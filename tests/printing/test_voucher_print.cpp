@@ -63,8 +63,8 @@ protected:
     }
     void formato_tipo(const QString& pref) {
         formato(*db, {.prefijo = pref, .nro_items = 10, .paginas = "S", .impresora = "CAJA", .ancho = 8.5, .alto = 5.5,
-                      .tipo = 1});
-        linea(*db, pref, 1, {.tipo = "T", .posx = 100, .posy = 50, .cadena = "FORMATO " + pref, .tipo_documento = 1});
+                      .documento = 1});
+        linea(*db, pref, 1, {.tipo = "T", .posx = 100, .posy = 50, .cadena = "FORMATO " + pref, .documento = 1});
         const Dato datos[] = {
             {.dato = "CUENTA", .posx = 100, .posy = 400, .repite = "S", .longitud = 10},
             {.dato = "NOMBRE SUBCEBTRO COSTO", .posx = 300, .posy = 400, .repite = "S"},
@@ -76,7 +76,7 @@ protected:
         };
         int n = 0;
         for (Dato d : datos) {
-            d.tipo = 1;
+            d.documento = 1;
             dato(*db, pref, ++n, d);
         }
     }

@@ -1,0 +1,101 @@
+#pragma once
+// The print windows of the purchase documents: the invoice (Tfimprfacturac), the supplier
+// delivery (Tfimprremisionc), the return (Tfimprdevolucionc) and the quotation
+// (Tfimprcotizaci). Each is a VentanaImpresionCompra given its document: type, print
+// procedure (IMPR_FACTCOMP ... in db/company/425_impr_compras.sql), annulled column, job
+// title, size, and which names of the one purchase vocabulary it prints.
+//
+// The purchase vocabulary keeps header and line items apart: the header and final passes
+// know the header names (and the common ones), the detail pass the line names, the
+// accounting pass the voucher items. Lookups are prepared once per window, which prints
+// once. The purchase profile (perfil_compras) reads the items by DAFO_LIQUIDA, prints the
+// repeated items of the detail and accounting passes whatever their DAFO_LIQUIDA, wraps the
+// observation memos without counting their lines, marks "PASAN" only where a line's
+// observations block breaks the page, prints zeros, and shows the user's name for
+// "USUARIO REGISTRO".
+
+#include "printing/ventanaimpresion.h"
+
+#include <QCheckBox>
+#include <map>
+
+// The purchase documents, as bits of the vocabulary's table (an item names the documents
+// that print it).
+enum DocumentoCompra : unsigned {
+    kFacturaCompra = 1,
+    kRemisionProveedor = 2,
+    kOrdenCompra = 4,
+    kDevolucionCompra = 8,
+    kCotizacionProveedor = 16,
+};
+
+PerfilImpresion perfil_compras();
+
+class VentanaImpresionCompra : public VentanaImpresion {
+    Q_OBJECT
+public:
+    struct Documento {
+        DocumentoCompra clase;
+        const char* tabla;      // header table
+        const char* id;         // its id column
+        const char* anulado;    // its annulled flag
+    };
+
+    VentanaImpresionCompra(QWidget* parent, const QString& nombre, const QString& titulo, Disposicion d,
+                           Documento documento);
+
+    // The line items' vocabulary (the detail pass).
+    const Vocabulario& lineas() const { return lineas_; }
+
+protected:
+    void vocabulario(Vocabulario& v) override;
+    void secciones(std::vector<SeccionImpresion>& s) override;
+    bool anulado() override;
+
+    // The first column of the first row of sql (prepared on first use), its parameters
+    // bound in order; NULL without a row.
+    fb::Value primero(const QString& sql, const std::vector<fb::Value>& parametros);
+    // The value of column `campo` of the current print row.
+    fb::Value columna(const QString& campo) const;
+
+private:
+    fb::Statement& preparada(const QString& sql);
+
+    Documento doc_;
+    Vocabulario lineas_;
+    std::map<QString, std::unique_ptr<fb::Statement>> preparadas_;
+    std::optional<QString> lista_precios_;   // "PRECIO VENTA"'s list, read once
+};
+
+class Tfimprfacturac : public VentanaImpresionCompra {
+    Q_OBJECT
+public:
+    explicit Tfimprfacturac(QWidget* parent = nullptr);
+    QCheckBox* CBRotulos = nullptr;   // "Imprimir rótulos de artículos"
+
+protected:
+    // The label hand-off: the invoice's articles, one per line in line order, become the
+    // label list of this connection, and the label print opens for them.
+    void despues_de_imprimir() override;
+};
+
+class Tfimprremisionc : public VentanaImpresionCompra {
+    Q_OBJECT
+public:
+    explicit Tfimprremisionc(QWidget* parent = nullptr);
+};
+
+class Tfimprdevolucionc : public VentanaImpresionCompra {
+    Q_OBJECT
+public:
+    explicit Tfimprdevolucionc(QWidget* parent = nullptr);
+};
+
+class Tfimprcotizaci : public VentanaImpresionCompra {
+    Q_OBJECT
+public:
+    explicit Tfimprcotizaci(QWidget* parent = nullptr);
+
+protected:
+    void vocabulario(Vocabulario& v) override;
+};

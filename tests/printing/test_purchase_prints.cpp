@@ -1,0 +1,621 @@
+// The purchase document prints: the four print procedures over real documents, and the
+// invoice, delivery, return and quotation windows printing them on their formats (pages
+// recorded by the printer script, or written to a PDF and read back), with the invoice's
+// hand-off of its articles to the label print.
+
+#include "format_fixture.h"
+#include "../page/pagetest.h"
+#include "../purchasing/purchase_fixture.h"
+#include "masterdata/fdmart.h"
+#include "printing/impresion_compras.h"
+#include "purchasing/fdmcmp.h"
+#include "sales/fdmfact.h"
+#include "sesion.h"
+#include "shell/fdm.h"
+#include "shell/principal.h"
+#include "shell/registro_ventanas.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLocale>
+#include <QTest>
+
+using namespace shelltest;
+using formatos::Dato;
+using formatos::en;
+
+namespace {
+
+constexpr double kEv = 0.0055;   // letter paper: inches per grid unit down
+
+struct LineaDoc {
+    QString articulo = QStringLiteral("P1");
+    const char* cant = "1";
+    const char* prunit = "0";
+    const char* iva_porc = "0";
+    const char* iva = "0";
+    const char* consumo = "0";
+    const char* total = "0";
+    QString obs;
+};
+
+Decimal dec(const char* t) { return *Decimal::parse(QString::fromLatin1(t)); }
+
+class PurchasePrintTest : public WindowTest {
+protected:
+    fb::Database& db = s.dm->Velmora;
+    page::PrinterScript printers;
+
+    void SetUp() override {
+        WindowTest::SetUp();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        printers.install("PRINTER ONE", "", true);
+        compras::prepare(db);
+        db.exec("update terceros set terc_dv = '7', terc_dir = 'Calle 1', terc_email = 'ventas@uno.co', "
+                "terc_contacto = 'Ana Ruiz', pais_id = (select first 1 pais_id from paises) where terc_nit = '800'");
+        db.exec("insert into proveedores (terc_nit, grpr_cod, prov_cod) "
+                "values ('800', (select first 1 grpr_cod from grupos_proveedores), 'PRV-800')");
+        ajuste("COMPRAS", "GENERAL", "PREVISUALIZAR IMPRESION DE DOCUMENTOS", "NO");
+    }
+    void TearDown() override {
+        QLocale::setDefault(QLocale::system());
+        WindowTest::TearDown();
+    }
+
+    void ajuste(const char* modulo, const char* categoria, const char* propiedad, const QString& valor) {
+        db.exec("update or insert into configuracion (conf_modulo, conf_categoria, conf_propiedad, conf_valor) "
+                "values (?, ?, ?, ?) matching (conf_modulo, conf_categoria, conf_propiedad)",
+                {QString::fromUtf8(modulo), QString::fromUtf8(categoria), QString::fromUtf8(propiedad), valor});
+        s.dm->cargue_configuracion();
+    }
+
+    // A document of type `tipo` of supplier 800 in warehouse 01 with its lines.
+    void documento(int tipo, int id, const QString& prefijo, const QString& numero, const std::vector<LineaDoc>& lineas,
+                   bool anulado = false) {
+        compras::inserte(db, compras::Cabecera{.tipo = tipo, .id = id, .numero = numero, .prefijo = prefijo,
+                                               .fecha = QDate(2026, 12, 1)});
+        const compras::Tipo& t = compras::tipo(tipo);
+        const QString col = QString::fromLatin1(t.col);
+        int item = 0;
+        for (const LineaDoc& l : lineas) {
+            const int fila = compras::inserte(db, compras::Linea{.tipo = tipo, .id = id, .item = ++item,
+                                                                 .articulo = l.articulo, .cant = dec(l.cant)});
+            db.exec(QStringLiteral("update %1 set %2_PRUNIT = ?, %2_IVAPORC = ?, %2_IVAMONTO = ?, %2_CONSUMO = ?, "
+                                   "%2_TOTAL = ?, %2_OBS = ? where %3 = ?")
+                        .arg(QLatin1String(t.detalle), col, QLatin1String(t.linea)),
+                    {dec(l.prunit), dec(l.iva_porc), dec(l.iva), dec(l.consumo), dec(l.total),
+                     l.obs.isEmpty() ? fb::Value() : fb::Value(l.obs), fila});
+        }
+        if (anulado)
+            db.exec(QStringLiteral("update %1 set %2 = 'S' where %3 = ?")
+                        .arg(QLatin1String(t.cabecera), QLatin1String(t.anulado), QLatin1String(t.id)),
+                    {id});
+    }
+    // The voucher of a document: lines (account, debit, credit, subcentre).
+    void comprobante(int tipo, int id, const std::vector<std::tuple<const char*, const char*, const char*>>& lineas) {
+        for (const auto& [cuenta, debito, credito] : lineas)
+            db.exec("update or insert into cuentas (cuen_cod, cuen_nom) values (?, ?) matching (cuen_cod)",
+                    {QString::fromLatin1(cuenta), QStringLiteral("Cuenta ") + QString::fromLatin1(cuenta)});
+        const int consec = int(db.scalar("select coalesce(max(enco_consec), 0) + 1 from comprobante_encabezado").toInt());
+        fb::Transaction tr(db);   // balanced when it commits
+        db.exec(tr, "insert into comprobante_encabezado (enco_consec, tico_cod, prco_pref, enco_numero, enco_fecha, "
+                "enco_tiporef, enco_idref) values (?, 'CC', '0000', ?, '20261201', ?, ?)",
+                {consec, QStringLiteral("%1").arg(consec, 6, 10, QLatin1Char('0')), tipo, id});
+        int item = 0;
+        for (const auto& [cuenta, debito, credito] : lineas)
+            db.exec(tr, "insert into comprobante_detalle (enco_consec, code_item, cuen_cod, subc_cod, code_debito, "
+                    "code_credito) values (?, ?, ?, 'S1', ?, ?)",
+                    {consec, ++item, QString::fromLatin1(cuenta), dec(debito), dec(credito)});
+        tr.commit();
+    }
+    // The format `prefijo` of type `tipo` with these items (detail items repeat).
+    void formato(int tipo, const QString& prefijo, std::vector<Dato> datos, std::optional<int> por_pagina = 20,
+                 const char* paginas = "S") {
+        formatos::formato(db, {.prefijo = prefijo, .nro_items = por_pagina, .paginas = QString::fromLatin1(paginas),
+                               .documento = tipo});
+        int item = 0;
+        for (Dato& d : datos) {
+            d.documento = tipo;
+            formatos::dato(db, prefijo, ++item, d);
+        }
+    }
+
+    // Prints document `id` in a new window of class W (F2), the hand-off written first.
+    template <class W>
+    QPointer<W> imprima(QString Tfdmcmp::*traspaso, int id, const std::function<void(W*)>& antes = {}) {
+        fdmcmp->*traspaso = QString::number(id);
+        QPointer<W> w = new W;
+        EXPECT_TRUE((fdmcmp->*traspaso).isEmpty());   // consumed at creation
+        guion.modal([antes](kit::Window* v) {
+            if (antes)
+                antes(static_cast<W*>(v));
+            QTest::keyClick(v, Qt::Key_F2);
+        });
+        w->showModal(s.principal);
+        vuelva(s);
+        return w;
+    }
+    const page::Document& ultimo() const { return printers.jobs().last().document; }
+    static QStringList textos(const page::Document& d) {
+        QStringList r;
+        for (auto* t : d.texts())
+            r << t->text;
+        return r;
+    }
+};
+
+// ---------------------------------------------------------------- the procedures
+
+TEST_F(PurchasePrintTest, ProceduresGiveOneRowPerLineWithTheSumsOfTheDocument) {
+    // Rates 19, 5, 0, 16 and 8: 5 and 8 fill the first two, 16 and 19 add into the third.
+    const std::vector<LineaDoc> lineas = {
+        {.articulo = "P1", .cant = "2", .prunit = "600", .iva_porc = "19", .iva = "190", .total = "1190"},
+        {.articulo = "P2", .cant = "3", .iva_porc = "5", .iva = "100", .total = "2100"},
+        {.articulo = "P1", .iva_porc = "0", .consumo = "50", .total = "550"},
+        {.articulo = "P2", .iva_porc = "16", .iva = "16", .total = "116"},
+        {.articulo = "P2", .iva_porc = "8", .iva = "8", .total = "108"},
+    };
+    for (int tipo : {21, 22, 24, 25})
+        documento(tipo, 7, "X1", "000001", lineas);
+    db.exec("update facturas_compra set faco_vence = faco_fecha + 30, faco_simplificado = 'S', faco_total = 4064, "
+            "faco_rtftemonto = 10, faco_rtivamonto = 20, faco_rticamonto = 30, faco_rtcreem = 4 where faco_id = 7");
+    db.exec("update cotizacion_proveedor set copr_validez = 12 where copr_id = 7");
+    db.exec("update facturas_compras_detalle set fcde_desc = 'Descripción propia', fcde_dtomonto = 100, "
+            "fcde_stand = 'E-9' where faco_id = 7 and fcde_item = 1");
+    db.exec("insert into stands (arti_cod, stand_bodega, stand_cod) values ('P2', '01', 'B-2')");
+    documento(21, 8, "X1", "000002", {});   // no lines
+    documento(22, 9, "X1", "000003", {});
+    db.exec("update remision_proveedor set repr_numprov = 'R-77' where repr_id = 9");
+    db.exec("update devoluciones_compras set dvco_remid = 9 where dvco_id = 7");
+
+    for (const char* proc : {"impr_factcomp", "impr_remiprov", "impr_devolprov", "impr_cotiprov"}) {
+        SCOPED_TRACE(proc);
+        fb::Statement st(db, QStringLiteral("select * from %1(?)").arg(QLatin1String(proc)));
+        st.bind(0, 7);
+        st.execute();
+        QStringList items;
+        while (st.next()) {
+            items << st.value("ITEM").toString();
+            EXPECT_EQ(st.value("NOMTERCERO").toString(), "Proveedor uno");
+            EXPECT_EQ(st.value("CODIGOPR").toString(), "PRV-800");
+            EXPECT_EQ(st.value("NOMBODEGA").toString(),
+                      db.scalar("select bode_nom from bodega where bode_cod = '01'").toString());
+            EXPECT_EQ(st.value("SUBTOTAL").toString(), "3750");      // totals less VAT
+            EXPECT_EQ(st.value("SUMAEX").toString(), "500");         // less the consumption tax
+            EXPECT_EQ(st.value("SUMA1").toString(), "2000");         // 5 %
+            EXPECT_EQ(st.value("IVA1").toString(), "100");
+            EXPECT_EQ(st.value("SUMA2").toString(), "100");          // 8 %
+            EXPECT_EQ(st.value("SUMA3").toString(), "1100");         // 16 % and 19 %
+            EXPECT_EQ(st.value("IVA3").toString(), "206");
+            EXPECT_EQ(st.value("SUMAGR").toString(), "3200");
+            if (st.value("ITEM").toInt() == 2) {
+                EXPECT_EQ(st.value("ARTIDES").toString(), "Tuerca de prueba");   // the article's
+                EXPECT_EQ(st.value("CANT").toString(), "3");
+            }
+        }
+        EXPECT_EQ(items, (QStringList{"1", "2", "3", "4", "5"}));
+        // No document, or one without lines: no row.
+        for (int id : {8, 123})
+            EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from %1(?)").arg(QLatin1String(proc)), {id}).toInt(), 0);
+    }
+
+    fb::Statement f(db, "select * from impr_factcomp(7)");
+    f.execute();
+    ASSERT_TRUE(f.next());
+    EXPECT_EQ(f.value("DIASVENCE").toInt(), 30);
+    EXPECT_EQ(f.value("SIMPLIFICADO").toString(), "SIMPLIFICADO");
+    EXPECT_EQ(f.value("TOTALPAGAR").toString(), "4000");
+    EXPECT_EQ(f.value("ARTIDES").toString(), "Descripción propia");
+    EXPECT_EQ(f.value("PRNETO").toString(), "500");
+    EXPECT_EQ(f.value("SUBTOTIT").toString(), "1000");
+    EXPECT_EQ(f.value("SUBTOTITCON").toString(), "1190");
+    EXPECT_EQ(f.value("STAND").toString(), "E-9");   // the line's
+    ASSERT_TRUE(f.next());
+    EXPECT_EQ(f.value("STAND").toString(), "B-2");   // the article's in the line's warehouse
+    f.close();
+    EXPECT_EQ(db.scalar("select first 1 diasvence from impr_cotiprov(7)").toInt(), 12);
+    EXPECT_EQ(db.scalar("select first 1 numprov from impr_devolprov(7)").toString(), "R-77");
+    EXPECT_EQ(db.scalar("select first 1 simplificado from impr_factcomp(8)").toString(), "");
+}
+
+// ---------------------------------------------------------------- the invoice to PDF
+
+TEST_F(PurchasePrintTest, InvoiceToPdfShowsSupplierLinesTotalsAndVoucher) {
+    documento(21, 45, "FC01", "000045",
+              {{.articulo = "P1", .iva_porc = "19", .iva = "190", .total = "1190"},
+               {.articulo = "P2", .iva_porc = "5", .iva = "100", .total = "2100"},
+               {.articulo = "P1", .iva_porc = "0", .total = "500"}});
+    db.exec("update facturas_compra set faco_total = 3790, faco_rtftemonto = 35, faco_rtivamonto = 29, "
+            "faco_rticamonto = 11, faco_rtcreem = 5 where faco_id = 45");
+    comprobante(21, 45, {{"143505", "3000", "0"}, {"240805", "790", "0"}, {"220505", "0", "3790"}});
+    formato(21, "FC01",
+            {{.dato = "TERCERO NOMBRE", .posx = 100, .posy = 100},
+             {.dato = "NIT", .posx = 100, .posy = 130},
+             {.dato = "ARTICULO DESCRIPCION", .posx = 100, .posy = 300, .repite = "S"},
+             {.dato = "SUMA TARIFA 1", .posx = 300, .posy = 1200, .formato = "2"},
+             {.dato = "SUMA TARIFA 2", .posx = 600, .posy = 1200, .formato = "2"},
+             {.dato = "SUMA EXENTOS", .posx = 900, .posy = 1200, .formato = "2"},
+             {.dato = "SUMA GRAVADOS", .posx = 1200, .posy = 1200, .formato = "2"},
+             {.dato = "TOTAL A PAGAR", .posx = 1400, .posy = 1300, .liquida = "S", .formato = "2"},
+             {.dato = "TOTAL FACTURA LETRAS", .posx = 100, .posy = 1400, .liquida = "S", .longitud = 120},
+             {.dato = "CUENTA CONTABLE", .posx = 100, .posy = 1500, .repite = "S"},
+             {.dato = "DEBITO CONTABLE", .posx = 1000, .posy = 1500, .repite = "S", .formato = "2"}});
+    const QString ruta = s.directorio.path() + "/factura.pdf";
+    fdmcmp->id_factura_impr = "45";
+    QPointer<Tfimprfacturac> w = new Tfimprfacturac;
+    guion.modal([&](kit::Window*) { EXPECT_TRUE(w->imprima_pdf(ruta)); });
+    w->showModal(s.principal);
+    vuelva(s);
+    // The layout's runs of blanks are not the document's.
+    const QString texto = runTool("pdftotext", {"-layout", ruta, "-"}).simplified();
+    for (const QString& esperado :
+         {QStringLiteral("Proveedor uno"), QStringLiteral("800"), QStringLiteral("Tornillo de prueba"),
+          QStringLiteral("Tuerca de prueba"), QStringLiteral("$2,000.00"), QStringLiteral("$1,000.00"),
+          QStringLiteral("$500.00"), QStringLiteral("$3,000.00"), QStringLiteral("$3,710.00"), QStringLiteral("143505"),
+          QStringLiteral("240805"), QStringLiteral("220505"), QStringLiteral("790.00"),
+          s.dm->numero_a_letras(Decimal(3790)).left(120).simplified()})
+        EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n" << texto.toStdString();
+
+    // Printed: the job's title joins prefix and number.
+    imprima<Tfimprfacturac>(&Tfdmcmp::id_factura_impr, 45);
+    ASSERT_EQ(printers.jobs().size(), 1);
+    EXPECT_EQ(printers.jobs().last().title, "Factura de compra No. FC01000045");
+    EXPECT_TRUE(guion.failures().isEmpty());
+}
+
+// ---------------------------------------------------------------- the four windows
+
+TEST_F(PurchasePrintTest, TheFourWindowsPrintTheirDocumentsOnTheirFormats) {
+    struct Caso {
+        int tipo;
+        QString Tfdmcmp::*traspaso;
+        std::function<VentanaImpresion*()> crea;
+        QString caption, titulo;
+        QSize tamano;
+        bool contabiliza;
+        QStringList nada;   // items of other documents: nothing printed
+    };
+    const Caso casos[] = {
+        {21, &Tfdmcmp::id_factura_impr, [] { return new Tfimprfacturac; }, "Impresión de facturas",
+         "Factura de compra No. A1000010", {324, 140}, true, {"CONCEPTO", "NUMERO BARRAS", "DIAS VALIDEZ"}},
+        {22, &Tfdmcmp::id_remision_impr, [] { return new Tfimprremisionc; }, "Imprimir remisión",
+         "Remision proveedor No. A1000010", {324, 140}, false, {"CONCEPTO", "IVA TARIFA 1", "TOTAL A PAGAR"}},
+        {24, &Tfdmcmp::id_devolucion_impr, [] { return new Tfimprdevolucionc; }, "Imprimir devolución",
+         "Devolucion proveedor No. A1000010", {337, 140}, true,
+         {"CONCEPTO", "REFERENCIA", "SUMA CANTIDADES", "AUXILIAR CENTRO CONTABLE"}},
+        {25, &Tfdmcmp::id_cotizacion_impr, [] { return new Tfimprcotizaci; }, "Imprimir Cotización",
+         "Cotizacion proveedor No. A1000010", {343, 140}, false, {"CONCEPTO", "LOTE", "TOTAL A PAGAR"}},
+    };
+    // The user's branch names the company on every page.
+    db.exec("insert into sucursales (sucu_id, sucu_nombre) values (4, 'SUCURSAL NORTE')");
+    s.dm->sucursal = 4;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tipo);
+        documento(c.tipo, 10, "A1", "000010",
+                  {{.articulo = "P1", .consumo = "1000", .total = "11000"}, {.articulo = "P2"}, {.articulo = "P1"}},
+                  true);
+        const compras::Tipo& t = compras::tipo(c.tipo);
+        // A null amount prints nothing.
+        db.exec(QStringLiteral("update %1 set %2_DTOMONTO = null where %3 = 10")
+                    .arg(QLatin1String(t.cabecera), QString::fromLatin1(t.id).left(4), QLatin1String(t.id)));
+        if (c.contabiliza)
+            comprobante(c.tipo, 10, {{"143505", "7", "0"}, {"220505", "0", "7"}});
+        // Two lines a page; "ARTICULO CODIGO" marked "S" in both DAFO_REPITE and DAFO_LIQUIDA.
+        std::vector<Dato> datos = {{.dato = "ARTICULO CODIGO", .posx = 100, .posy = 500, .repite = "S", .liquida = "S"},
+                                   {.dato = "DESCUENTO PIE MONTO", .posx = 800, .posy = 100, .formato = "2"},
+                                   {.dato = "NUMERO PAGINA", .posx = 1200, .posy = 100},
+                                   {.dato = "NOMBRE COMPANIA", .posx = 100, .posy = 50},
+                                   {.dato = "TERCERO NOMBRE", .posx = 100, .posy = 1800, .liquida = "S"}};
+        if (c.contabiliza)
+            datos.push_back({.dato = "CUENTA CONTABLE", .posx = 100, .posy = 1500, .repite = "S", .liquida = "S"});
+        int y = 200;
+        for (const QString& n : c.nada)
+            datos.push_back({.dato = n, .posx = 100, .posy = y += 30, .repite = n.contains("CONTABLE") || n == "LOTE" ? "S" : "N"});
+        formato(c.tipo, "A1", datos, 2);
+
+        fdmcmp->*c.traspaso = "10";
+        QPointer<VentanaImpresion> w = c.crea();
+        EXPECT_TRUE((fdmcmp->*c.traspaso).isEmpty());
+        EXPECT_EQ(w->windowTitle(), c.caption);
+        EXPECT_EQ(w->size(), c.tamano);
+        EXPECT_TRUE(w->es_anulado);
+        guion.modal([](kit::Window* v) { QTest::keyClick(v, Qt::Key_Return); });
+        w->showModal(s.principal);
+        vuelva(s);
+        EXPECT_TRUE(w.isNull());   // closed after the print
+        ASSERT_FALSE(printers.jobs().isEmpty());
+        const auto& job = printers.jobs().last();
+        EXPECT_EQ(job.title, c.titulo);
+        const page::Document& doc = job.document;
+        // Two lines a page, the voucher's on the pages after them; the quotation's page 1
+        // holds one line.
+        const int paginas = c.contabiliza ? 3 : 2;
+        ASSERT_EQ(doc.pageCount(), paginas);
+        for (const page::Page& p : doc.pages) {
+            // The annulled stamp first on every page, and only there.
+            ASSERT_FALSE(p.ops.empty());
+            EXPECT_TRUE(std::holds_alternative<page::ImageOp>(p.ops.front()));
+            EXPECT_EQ(std::count_if(p.ops.begin(), p.ops.end(),
+                                    [](const page::Op& o) { return std::holds_alternative<page::ImageOp>(o); }),
+                      1);
+        }
+        EXPECT_EQ(doc.find("P1").size(), 2u);
+        EXPECT_EQ(doc.find("P2").size(), 1u);
+        EXPECT_EQ(doc.find("Proveedor uno").size(), 1u);   // the final pass, once
+        EXPECT_EQ(int(doc.find("SUCURSAL NORTE").size()), paginas);
+        EXPECT_EQ(doc.find(QString::number(paginas)).size(), 1u);
+        if (c.contabiliza)
+            EXPECT_EQ(doc.find("143505").size() + doc.find("220505").size(), 2u);
+        QStringList otros = textos(doc);
+        for (const char* conocido : {"P1", "P2", "Proveedor uno", "SUCURSAL NORTE", "1", "2", "3", "143505", "220505"})
+            otros.removeAll(QString::fromLatin1(conocido));
+        EXPECT_TRUE(otros.isEmpty()) << otros.join('|').toStdString();
+    }
+    s.dm->sucursal = 0;
+    EXPECT_TRUE(guion.failures().isEmpty());
+}
+
+TEST_F(PurchasePrintTest, AmountsRatesAndTheAccountingItemsOfInvoiceAndReturn) {
+    for (int tipo : {21, 24}) {
+        SCOPED_TRACE(tipo);
+        documento(tipo, 20, "B1", "000020", {{.articulo = "P1", .consumo = "1000", .total = "11000"}});
+        comprobante(tipo, 20, {{"143505", "11000", "0"}, {"220505", "0", "11000"}});
+        const compras::Tipo& t = compras::tipo(tipo);
+        db.exec(QStringLiteral("update %1 set %2_DTOPORC = 2.5 where %3 = 20")
+                    .arg(QLatin1String(t.cabecera), QString::fromLatin1(t.id).left(4), QLatin1String(t.id)));
+        if (tipo == 21)
+            db.exec("update facturas_compra set faco_dtofpor = 3 where faco_id = 20");
+        formato(tipo, "B1",
+                {{.dato = "SUBTOTAL SIN IMPTOS", .posx = 100, .posy = 100, .formato = "2"},
+                 {.dato = "DESCUENTO PIE PORCENTAJE", .posx = 400, .posy = 100, .formato = "2"},
+                 {.dato = "DESCUENTO FINANCIERO PORC.", .posx = 700, .posy = 100, .formato = "2"},
+                 {.dato = "AUXILIAR CENTRO CONTABLE", .posx = 100, .posy = 1500, .repite = "S"}});
+        if (tipo == 21)
+            imprima<Tfimprfacturac>(&Tfdmcmp::id_factura_impr, 20);
+        else
+            imprima<Tfimprdevolucionc>(&Tfdmcmp::id_devolucion_impr, 20);
+        QStringList t2 = textos(ultimo());
+        t2.sort();
+        if (tipo == 21)
+            EXPECT_EQ(t2, (QStringList{"$10,000.00", "$3.00", "2.50", "S1", "S1"}));
+        else
+            EXPECT_EQ(t2, (QStringList{"$10,000.00", "2.50"}));
+    }
+}
+
+// ---------------------------------------------------------------- pages
+
+TEST_F(PurchasePrintTest, DeliveryPagesSumsAndTheObservationsCarryOver) {
+    std::vector<LineaDoc> lineas;
+    for (int i = 1; i <= 25; ++i)
+        lineas.push_back({.articulo = i == 9 ? "P2" : "P1", .cant = i == 1 ? "1.25" : "2"});
+    documento(22, 30, "R1", "000030", lineas);
+    formatos::articulo(db, "P2", "Tuerca corta", "uno\ndos\ntres\ncuatro\ncinco");
+    for (const char* paginas : {"S", "N"}) {
+        SCOPED_TRACE(paginas);
+        db.exec("delete from formatos where tido_cod = 22 and pref_pre = 'R1'");
+        formato(22, "R1",
+                {{.dato = "NUMERO ITEM", .posx = 100, .posy = 500, .repite = "S"},
+                 {.dato = "ARTICULO DESC. ADICIONAL", .posx = 300, .posy = 500, .repite = "S"},
+                 {.dato = "SUMA CANTIDADES", .posx = 700, .posy = 100, .formato = "2"},
+                 {.dato = "NUMERO PAGINA", .posx = 1200, .posy = 100},
+                 {.dato = "TOTAL FACTURA", .posx = 1300, .posy = 1900, .liquida = "S", .formato = "2"}},
+                10, paginas);
+        imprima<Tfimprremisionc>(&Tfdmcmp::id_remision_impr, 30);
+        const page::Document& doc = ultimo();
+        // Page 1: the sum of all 25 lines; item 9 and the first of its five observation lines,
+        // then "PASAN" 100 units left of the total and the page number one higher.
+        EXPECT_EQ(en(doc.pages[0], "49.25").size(), 1u);
+        const auto pasan = doc.find("PASAN");
+        ASSERT_EQ(pasan.size(), 1u);
+        EXPECT_EQ(en(doc.pages[0], "PASAN").size(), 1u);
+        EXPECT_NEAR(pasan[0]->at.y(), 1900 * kEv, 1e-9);
+        ASSERT_GE(doc.pageCount(), 2);
+        EXPECT_EQ(en(doc.pages[1], "2").size(), 1u);   // its page number
+        EXPECT_EQ(en(doc.pages[0], "cinco").size(), 0u);
+        EXPECT_EQ(en(doc.pages[1], "cinco").size(), 1u);
+        if (QString::fromLatin1(paginas) == "S") {
+            // The ordinary breaks carry no "PASAN"; every line printed.
+            for (int i = 1; i <= 25; ++i)
+                EXPECT_EQ(doc.find(QString::number(i)).size() > 0, true) << i;
+            EXPECT_GE(doc.pageCount(), 3);
+        } else {
+            // Without pages the block's break still happens; the lines stop with the page.
+            EXPECT_EQ(doc.pageCount(), 2);
+            EXPECT_TRUE(doc.find("25").empty());
+        }
+    }
+}
+
+TEST_F(PurchasePrintTest, QuotationStartsOneLineDownOnItsFirstPage) {
+    std::vector<LineaDoc> lineas(12);
+    documento(25, 40, "Q1", "000040", lineas);
+    struct Caso {
+        std::optional<int> por_pagina;
+        const char* paginas;
+        std::vector<std::vector<std::pair<int, int>>> esperado;   // per page: (item, offset)
+    };
+    std::vector<std::pair<int, int>> p1, p2;
+    for (int i = 1; i <= 9; ++i) p1.push_back({i, i});
+    for (int i = 10; i <= 12; ++i) p2.push_back({i, i - 10});
+    std::vector<std::vector<std::pair<int, int>>> una_por_pagina;
+    una_por_pagina.push_back({{1, 1}});
+    for (int i = 2; i <= 12; ++i) una_por_pagina.push_back({{i, 0}});
+    const Caso casos[] = {
+        {10, "S", {p1, p2}},
+        {10, "N", {p1}},
+        {0, "S", una_por_pagina},
+        {std::nullopt, "S", una_por_pagina},
+        {1, "N", {{}}},   // one line a page: page 1 holds none
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.paginas) + " " + std::to_string(c.por_pagina.value_or(-1)));
+        db.exec("delete from formatos where tido_cod = 25 and pref_pre = 'Q1'");
+        formato(25, "Q1", {{.dato = "NUMERO ITEM", .posx = 100, .posy = 500, .repite = "S"}}, c.por_pagina, c.paginas);
+        imprima<Tfimprcotizaci>(&Tfdmcmp::id_cotizacion_impr, 40);
+        const page::Document& doc = ultimo();
+        ASSERT_EQ(doc.pageCount(), int(c.esperado.size()));
+        for (size_t p = 0; p < c.esperado.size(); ++p) {
+            std::vector<std::pair<int, int>> visto;
+            for (auto* t : doc.pages[p].texts())
+                visto.push_back({t->text.toInt(), int(std::lround((t->at.y() / kEv - 500) / 40))});
+            EXPECT_EQ(visto, c.esperado[p]) << "page " << p + 1;
+        }
+    }
+}
+
+TEST_F(PurchasePrintTest, TheQuotationPrintsTheWholeRegistrationTime) {
+    for (int tipo : {21, 25}) {
+        SCOPED_TRACE(tipo);
+        documento(tipo, 41, "T1", "000041", {{}});
+        db.exec("update auditoria set audi_hora = '10:11:12.3456' where tido_cod = ? and audi_iddoc = 41", {tipo});
+        formato(tipo, "T1", {{.dato = "HORA REGISTRO", .posx = 100, .posy = 100}});
+        if (tipo == 21)
+            imprima<Tfimprfacturac>(&Tfdmcmp::id_factura_impr, 41);
+        else
+            imprima<Tfimprcotizaci>(&Tfdmcmp::id_cotizacion_impr, 41);
+        EXPECT_EQ(textos(ultimo()), QStringList{tipo == 25 ? "10:11:12.345" : "10:11:12"});
+    }
+}
+
+// ---------------------------------------------------------------- lookups
+
+TEST_F(PurchasePrintTest, LookupsOfTheInvoice) {
+    documento(21, 50, "L1", "000050", {{.articulo = "P1"}});
+    db.exec("insert into proyectos_ventas (prvt_numero, grvt_id, lnvt_id, prvt_proy, prvt_centro, prvt_subc) "
+            "values ('NEG1', 'G', 'L', 'P1', 'C1', 'S1')");
+    db.exec("insert into lista_precios (lipr_cod, lipr_nom) values (77, 'Lista de prueba')");
+    db.exec("insert into precios_articulo (lipr_cod, arti_cod, prar_fijo) values (77, 'P1', 1234.5)");
+    db.exec("update or insert into usuario (user_cod, user_tel, user_email) values ('U1', '111', 'u1@x.co') "
+            "matching (user_cod)");
+    db.exec("update or insert into usuario (user_cod, user_tel, user_email) values ('U2', '222', 'u2@x.co') "
+            "matching (user_cod)");
+    // Two more insert audit rows of the invoice: the newest names U2.
+    for (const char* u : {"U1", "U2"}) {
+        const fb::Value audi = db.scalar("insert into auditoria (audi_id, tido_cod, audi_iddoc, audi_oper) "
+                                         "values (0, 21, 50, 'I') returning audi_id");
+        db.exec("update auditoria set audi_usuario = ? where audi_id = ?", {QString::fromLatin1(u), audi});
+    }
+    formato(21, "L1",
+            {{.dato = "REFERENCIA", .posx = 100, .posy = 100},
+             {.dato = "USUARIO TELEFONO", .posx = 400, .posy = 100},
+             {.dato = "USUARIO EMAIL", .posx = 600, .posy = 100},
+             {.dato = "TERCERO EMAIL", .posx = 800, .posy = 100},
+             {.dato = "CONTACTO PROVEEDOR", .posx = 1000, .posy = 100},
+             {.dato = "USUARIO REGISTRO", .posx = 1200, .posy = 100},
+             {.dato = "PRECIO VENTA", .posx = 100, .posy = 500, .repite = "S", .formato = "2"}});
+    struct Caso {
+        const char* negocio;
+        const char* lista;
+        QStringList textos;
+    };
+    const Caso casos[] = {
+        {nullptr, "", {"--", "222", "u2@x.co", "ventas@uno.co", "Ana Ruiz"}},
+        {"NEG1", "77", {"P1-C1-S1", "222", "u2@x.co", "ventas@uno.co", "Ana Ruiz", "$1,234.50"}},
+        {"OTRO", "1 or 1=1", {"--", "222", "u2@x.co", "ventas@uno.co", "Ana Ruiz"}},
+        {"NEG1", "5", {"P1-C1-S1", "222", "u2@x.co", "ventas@uno.co", "Ana Ruiz"}},   // no price in that list
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.lista);
+        db.exec("update facturas_compra set faco_negocio = ? where faco_id = 50",
+                {c.negocio ? fb::Value(QString::fromLatin1(c.negocio)) : fb::Value()});
+        ajuste("COMPRAS", "DOCUMENTOS", "CODIGO DE LISTA DE PRECIOS A IMPRIMIR EN DOCUMENTOS", QString::fromLatin1(c.lista));
+        imprima<Tfimprfacturac>(&Tfdmcmp::id_factura_impr, 50);
+        QStringList vistos = textos(ultimo()), esperados = c.textos;
+        vistos.sort();
+        esperados.sort();
+        EXPECT_EQ(vistos, esperados);
+    }
+    // The registering user U2 is no user of the program: said once per print, no name printed.
+    EXPECT_EQ(guion.texts().count("Nombre de usuario incorrecto"), 4);
+    EXPECT_TRUE(guion.failures().isEmpty());
+}
+
+TEST_F(PurchasePrintTest, ADatabaseErrorOfALookupEndsThePrintWithoutAFile) {
+    documento(22, 70, "E1", "000070", {{}});
+    formato(22, "E1", {{.dato = "TELEFONO USUARIO", .posx = 100, .posy = 100}});
+    // The lookup's statement no longer prepares (the owner's attachment changes the table).
+    s.layout.attachCompany()->exec("alter table usuario drop user_tel");
+    const QString ruta = s.directorio.path() + "/remision.pdf";
+    fdmcmp->id_remision_impr = "70";
+    QPointer<Tfimprremisionc> w = new Tfimprremisionc;
+    guion.modal([&](kit::Window*) { EXPECT_FALSE(w->imprima_pdf(ruta)); });
+    w->showModal(s.principal);
+    vuelva(s);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_FALSE(QFile::exists(ruta));
+    // Told once, through the error handling.
+    EXPECT_EQ(guion.texts().filter("USER_TEL").size(), 1) << guion.texts().join('|').toStdString();
+}
+
+// ---------------------------------------------------------------- the label hand-off
+
+TEST_F(PurchasePrintTest, TickedLabelsHandTheInvoiceArticlesToTheLabelPrint) {
+    documento(21, 60, "H1", "000060", {{.articulo = "P1"}, {.articulo = "P1"}, {.articulo = "P1"}, {.articulo = "P2"}});
+    int abiertas = 0;
+    QStringList lista;
+    ventanas::registre("Tfimprarticulo", [&] {
+        ++abiertas;
+        fb::Statement st(db, "select arti_cod from articulos_reporte order by arre_orden");
+        st.execute();
+        lista.clear();
+        while (st.next())
+            lista << st.value(0).toString();
+        return static_cast<QWidget*>(new kit::Window);
+    }, ventanas::Modo::Modal);
+
+    struct Caso {
+        bool con_formato, marcado;
+    };
+    for (const Caso& c : {Caso{true, true}, Caso{false, true}, Caso{true, false}}) {
+        SCOPED_TRACE(std::to_string(c.con_formato) + std::to_string(c.marcado));
+        db.exec("delete from formatos where tido_cod = 21 and pref_pre = 'H1'");
+        if (c.con_formato)
+            formato(21, "H1", {{.dato = "ARTICULO CODIGO", .posx = 100, .posy = 500, .repite = "S"}});
+        abiertas = 0;
+        lista.clear();
+        s.dm->articulo_elegido.clear();
+        fdmfact->id_revision_precios.clear();
+        fdmArt->rotulos_documento = false;
+        const qsizetype trabajos = printers.jobs().size();
+        const qsizetype mensajes = guion.texts().count("No se encontró el formato de impresión.");
+        fdmcmp->id_factura_impr = "60";
+        QPointer<Tfimprfacturac> w = new Tfimprfacturac;
+        EXPECT_FALSE(w->CBRotulos->isChecked());   // unticked at opening
+        EXPECT_EQ(w->CBRotulos->text(), "Imprimir rótulos de artículos");
+        guion.modal([&](kit::Window* v) {
+            w->CBRotulos->setChecked(c.marcado);
+            QTest::keyClick(v, Qt::Key_F2);
+        });
+        if (c.marcado)
+            guion.modal([](kit::Window* v) { v->done(kit::Cancelled); });   // the label print
+        w->showModal(s.principal);
+        vuelva(s);
+        EXPECT_EQ(printers.jobs().size(), trabajos + (c.con_formato ? 1 : 0));
+        EXPECT_EQ(guion.texts().count("No se encontró el formato de impresión."), mensajes + (c.con_formato ? 0 : 1));
+        EXPECT_EQ(abiertas, c.marcado ? 1 : 0);
+        if (c.marcado) {
+            EXPECT_EQ(lista, (QStringList{"P1", "P1", "P1", "P2"}));
+            EXPECT_EQ(s.dm->articulo_elegido, "P2");
+            EXPECT_EQ(fdmfact->id_revision_precios, "60");
+            EXPECT_TRUE(fdmArt->rotulos_documento);
+        } else {
+            EXPECT_TRUE(fdmfact->id_revision_precios.isEmpty());
+            EXPECT_FALSE(fdmArt->rotulos_documento);
+        }
+    }
+    ventanas::retire("Tfimprarticulo");
+    // Not registered: the status bar's warning, nothing fails.
+    fdmcmp->id_factura_impr = "60";
+    QPointer<Tfimprfacturac> w = new Tfimprfacturac;
+    guion.modal([&](kit::Window* v) {
+        w->CBRotulos->setChecked(true);
+        QTest::keyClick(v, Qt::Key_F2);
+    });
+    w->showModal(s.principal);
+    vuelva(s);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_TRUE(guion.failures().isEmpty());
+}
+
+} // namespace
