@@ -37,10 +37,12 @@ bool FormatoImpresion::lea(int tipo, const QString& prefijo, bool por_liquida) {
                                                            {QStringLiteral("PREF"), prefijo}};
     CFormato->openSql(QStringLiteral("select * from formatos where tido_cod = :TIPO and pref_pre = :PREF"), clave);
     CFormdatos->openSql(QStringLiteral("select * from formato_datos where tido_cod = :TIPO and pref_pre = :PREF")
-                            + (por_liquida ? QStringLiteral(" order by DAFO_LIQUIDA") : QString()),
+                            + (por_liquida ? QStringLiteral(" order by DAFO_LIQUIDA, DAFO_ITEM")
+                                           : QStringLiteral(" order by DAFO_ITEM")),
                         clave);
-    CFormlineas->openSql(QStringLiteral("select * from formato_lineas where tido_cod = :TIPO and pref_pre = :PREF"),
-                         clave);
+    CFormlineas->openSql(
+        QStringLiteral("select * from formato_lineas where tido_cod = :TIPO and pref_pre = :PREF order by FOLI_ITEM"),
+        clave);
     CFormdatos->fetchAll();
     CFormlineas->fetchAll();
     encontrado_ = !CFormato->isEmpty();

@@ -54,8 +54,10 @@ public:
     ds::ClientDataset* CFormdatos;
     ds::ClientDataset* CFormlineas;
 
-    // Closes the three datasets and reads them again for (tipo, prefijo); the data items in
-    // database order, or ordered by DAFO_LIQUIDA. False when there is no such format.
+    // Closes the three datasets and reads them again for (tipo, prefijo); the rows in item
+    // order (the data items by DAFO_LIQUIDA first when asked): the order they were stored
+    // in, which a table scan stops keeping once rows were deleted. False when there is no
+    // such format.
     bool lea(int tipo, const QString& prefijo, bool por_liquida = false);
     bool encontrado() const { return encontrado_; }
 

@@ -17,6 +17,11 @@ void Vocabulario::columna(const QString& nombre, ds::ClientDataset* d, const QSt
     items_.insert(nombre, std::move(it));
 }
 
+void Vocabulario::numero_o_texto(const QString& nombre, ds::ClientDataset* d, const QString& campo) {
+    columna(nombre, d, campo, ClaseDato::Numero);
+    items_[nombre].o_texto = true;
+}
+
 void Vocabulario::agregado(const QString& nombre, ds::ClientDataset* d, const QString& expresion, ClaseDato clase,
                            bool moneda) {
     ItemVocabulario it{clase, moneda, {}, {}};
@@ -479,7 +484,11 @@ void MotorFormato::imprima_item(page::Canvas& c, const DatoFormato& d, double x,
     }
     case ClaseDato::Numero: {
         const fb::Value v = it->valor ? it->valor(*this) : fb::Value();
-        imprima_numero(c, d, v.isNull() ? QString() : v.toString(), it->moneda, x, y);
+        const QString t = v.isNull() ? QString() : v.toString();
+        if (it->o_texto && !t.trimmed().isEmpty() && !Decimal::parse(t.trimmed()))
+            imprima_cadena(c, d, t, x, y);
+        else
+            imprima_numero(c, d, t, it->moneda, x, y);
         return;
     }
     case ClaseDato::Fecha:
@@ -639,9 +648,10 @@ void MotorFormato::imprime_rotulos(page::Canvas& c, ds::ClientDataset* rotulos, 
         }
         const double dx = paso_x * columna;
         double dy = inicio + paso_y * fila;
-        // An element below the sheet starts a new one at its top row.
+        // An element below the sheet starts a new one at its top row; one that lies below
+        // the sheet even there asks for no sheet (a new one would not bring it up).
         auto baje = [&](int posy) {
-            if (posy + dy > 2000) {
+            if (posy + dy > 2000 && posy <= 2000) {
                 c.newPage();
                 inicio = 0;
                 fila = 0;

@@ -43,6 +43,7 @@ struct ItemVocabulario {
     std::function<fb::Value(const MotorFormato&)> valor;   // the value for the current row
     std::function<QImage(const MotorFormato&)> imagen;     // pictures
     fb::Database* bd = nullptr;                            // observations: where ARTICULO is
+    bool o_texto = false;                                  // numbers: a value that is no number prints as text
 };
 
 class Vocabulario {
@@ -52,6 +53,9 @@ public:
     // A column of the current row of d.
     void columna(const QString& nombre, ds::ClientDataset* d, const QString& campo,
                  ClaseDato clase = ClaseDato::Texto, bool moneda = false);
+    // A column of numbers that may hold a text: a number prints in the plain style, any
+    // other value as text.
+    void numero_o_texto(const QString& nombre, ds::ClientDataset* d, const QString& campo);
     // An aggregate expression ("SUM(TOTAL)") over all rows of d.
     void agregado(const QString& nombre, ds::ClientDataset* d, const QString& expresion,
                   ClaseDato clase = ClaseDato::Numero, bool moneda = false);
@@ -144,7 +148,8 @@ public:
     // Scales, the logo, then one label per row of `rotulos`: FORM_NROITEMS to a row of the
     // sheet, FORM_ENTRELINEA grid units apart across and FORM_FSIZE down, the first
     // `filas_libres` rows of the first sheet left free. An element that falls below the
-    // sheet starts a new one at its top row, in the same column.
+    // sheet starts a new one at its top row, in the same column; one below the sheet even
+    // at its top row asks for none.
     void imprime_rotulos(page::Canvas& c, ds::ClientDataset* rotulos, double filas_libres = 0);
     // Every printed "LOGO COMPANIA" item at its own position (once per run).
     void imprima_logos(page::Canvas& c);

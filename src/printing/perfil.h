@@ -42,6 +42,7 @@ struct PerfilImpresion {
     // value, unless the value is "Predeterminada" (an empty one maps FORM_IMPRE).
     AjusteImpresion segunda_impresora;
     bool exige_impresoras = false;      // "No hay impresoras instaladas." ends the print
+    bool impresora_formato = true;      // the format's printer and paper apply (false: neither)
 
     // ---- the format
     bool por_liquida = false;           // data items ordered by DAFO_LIQUIDA

@@ -31,8 +31,10 @@ VentanaImpresion::VentanaImpresion(QWidget* parent, const QString& nombre, const
     SpeedButton1 = boton(QStringLiteral("F2: Imprimir"), QStringLiteral("SpeedButton1"), [this] { SpeedButton1Click(); },
                          Qt::Key_F2);
     SBSalir = boton(QStringLiteral("ESC: Salir"), QStringLiteral("SBSalir"), [this] { SBSalirClick(); });
-    bindKey(Qt::Key_Return, [this] { FormKeyDown(Qt::Key_Return); });
-    bindKey(Qt::Key_Enter, [this] { FormKeyDown(Qt::Key_Enter); });
+    if (d_.enter_imprime) {
+        bindKey(Qt::Key_Return, [this] { FormKeyDown(Qt::Key_Return); });
+        bindKey(Qt::Key_Enter, [this] { FormKeyDown(Qt::Key_Enter); });
+    }
     if (d_.perfil.alterno)
         bindKey(Qt::Key_F10, [this] { FormKeyDown(Qt::Key_F10); });
     connect(this, &kit::Window::closed, this, &VentanaImpresion::FormClose);
@@ -162,9 +164,13 @@ void VentanaImpresion::SBSalirClick() { closeWindow(); }
 
 bool VentanaImpresion::FormKeyDown(int tecla) {
     switch (tecla) {
-    case Qt::Key_F2:
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        if (!d_.enter_imprime)
+            return false;
+        SpeedButton1Click();
+        return true;
+    case Qt::Key_F2:
         SpeedButton1Click();
         return true;
     case Qt::Key_F10:
@@ -203,12 +209,11 @@ void VentanaImpresion::imprima(bool en_alterno) {
         if (!d_.perfil.ajustes_al_crear)
             lea_ajustes();
         CImprime->first();
-        const QString prefijo = usa_alterno            ? QStringLiteral("0000")
-                                : moneda_extranjera() ? QStringLiteral("EXTR")
-                                : CImprime->isEmpty()  ? QString()
-                                                       : CImprime->field(QStringLiteral("PREF")).asString();
-        if (!formato->lea(d_.tipo, prefijo, d_.perfil.por_liquida)) {
-            kit::dialogs::information(kSinFormato, this);
+        if (!antes_del_formato())
+            return;
+        CImprime->first();
+        if (!formato->lea(d_.tipo, prefijo_formato(usa_alterno), d_.perfil.por_liquida)) {
+            kit::dialogs::information(sin_formato(), this);
             return;
         }
         trabajos();
@@ -222,6 +227,16 @@ void VentanaImpresion::imprima(bool en_alterno) {
     else
         termine();
 }
+
+QString VentanaImpresion::prefijo_formato(bool en_alterno) {
+    if (en_alterno)
+        return QStringLiteral("0000");
+    if (moneda_extranjera())
+        return QStringLiteral("EXTR");
+    return CImprime->isEmpty() ? QString() : CImprime->field(QStringLiteral("PREF")).asString();
+}
+
+QString VentanaImpresion::sin_formato() const { return kSinFormato; }
 
 void VentanaImpresion::termine() {
     if (!sin_impresoras_ && !d_.perfil.mantener_abierta.vacio()
@@ -342,7 +357,7 @@ bool VentanaImpresion::RvSystem1OverrideSetup(page::Job& job) { return page::run
 
 void VentanaImpresion::RvSystem1BeforePrint(page::Job& job, const TrabajoImpresion& t) {
     const FormatoImpresion& f = t.formato ? *t.formato : *formato;
-    if (!f.impresora.isEmpty()) {
+    if (d_.perfil.impresora_formato && !f.impresora.isEmpty()) {
         if (d_.perfil.impresora == PerfilImpresion::Impresora::Directa) {
             job.printer = page::findPrinter(f.impresora) ? f.impresora : QString();
         } else if (!job.setupStep) {
@@ -352,7 +367,7 @@ void VentanaImpresion::RvSystem1BeforePrint(page::Job& job, const TrabajoImpresi
                 job.printer = page::findPrinter(nombre) ? nombre : QString();
         }
     }
-    if (f.papel_ancho && f.papel_alto && *f.papel_ancho > 0 && *f.papel_alto > 0)
+    if (d_.perfil.impresora_formato && f.papel_ancho && f.papel_alto && *f.papel_ancho > 0 && *f.papel_alto > 0)
         job.paper = QSizeF(*f.papel_ancho, *f.papel_alto);
     if (!t.titulo.isEmpty()) {
         job.title = t.titulo;

@@ -63,6 +63,7 @@ public:
         QStringList sin_contables;     // accounting items the window does not print
         PerfilImpresion perfil;
         QSize tamano{420, 130};
+        bool enter_imprime = true;     // Enter prints as F2 does
     };
 
     VentanaImpresion(QWidget* parent, const QString& nombre, const QString& titulo, Disposicion d);
@@ -83,7 +84,7 @@ public:
     bool alterno = false;        // F10 was pressed and the profile keeps it
 
     // Routines of the run (public for the window's own items and for tests).
-    void SpeedButton1Click();
+    virtual void SpeedButton1Click();
     void SBSalirClick();
     // F2 and Enter print, F10 prints on "0000" where offered (Esc closes, as in every
     // window). True when the key was the window's.
@@ -125,6 +126,14 @@ protected:
     virtual bool anulado() { return false; }
     // True when the document prints in foreign currency (on the "EXTR" format).
     virtual bool moneda_extranjera() const { return false; }
+    // Before the format is read, the data open: false ends the print there (the window
+    // has said why, or printed in its own way).
+    virtual bool antes_del_formato() { return true; }
+    // The prefix of the format: "0000" on F10, "EXTR" in foreign currency, else PREF of the
+    // first row.
+    virtual QString prefijo_formato(bool en_alterno);
+    // The message when the format is missing.
+    virtual QString sin_formato() const;
     // The sections after the first header pass; by default the detail, then the voucher
     // lines when the window prints them. A window adds its lists or replaces them.
     virtual void secciones(std::vector<SeccionImpresion>& s);

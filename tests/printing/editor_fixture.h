@@ -11,6 +11,7 @@
 namespace editor {
 
 inline void formato(fb::Database& db, int tipo, const QString& prefijo, int datos = 2, int lineas = 2) {
+    db.exec("delete from formatos where tido_cod = ? and pref_pre = ?", {tipo, prefijo});   // a demo format there
     db.exec("insert into formatos (tido_cod, pref_pre, form_impre, form_nroitems, form_paginas, form_entrelinea, "
             "form_font, form_fsize, form_papelan, form_papelal) values (?, ?, 'Laser', 20, 'S', 40, 'Arial', 9, 8.5, 11)",
             {tipo, prefijo});

@@ -34,6 +34,7 @@ struct Dato {
     QString cortar, justifica;              // DAFO_CORTARPALABRAS, DAFO_JUSTIFICA
     std::optional<int> pagina = 1;          // DAFO_PAGINA
     int documento = kTipo;   // TIDO_COD
+    QString font;                           // DAFO_FONT
 };
 
 struct Linea {
@@ -59,10 +60,11 @@ inline void formato(fb::Database& db, const Formato& f) {
 inline void dato(fb::Database& db, const QString& prefijo, int item, const Dato& d) {
     db.exec(QStringLiteral("insert into formato_datos (tido_cod, pref_pre, dafo_item, dafo_dato, dafo_imprime, "
                            "dafo_posx, dafo_posy, dafo_ini, dafo_long, dafo_formato, dafo_repite, dafo_liquida, "
-                           "dafo_posyvar, dafo_cortarpalabras, dafo_justifica, dafo_pagina) "
-                           "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                           "dafo_posyvar, dafo_cortarpalabras, dafo_justifica, dafo_pagina, dafo_font) "
+                           "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             {d.documento, prefijo, item, d.dato, d.imprime, d.posx, d.posy, d.ini, opcional(d.longitud), d.formato,
-             d.repite, d.liquida, d.posyvar, d.cortar, d.justifica, opcional(d.pagina)});
+             d.repite, d.liquida, d.posyvar, d.cortar, d.justifica, opcional(d.pagina),
+             d.font.isEmpty() ? fb::Value() : fb::Value(d.font)});
 }
 
 inline void linea(fb::Database& db, const QString& prefijo, int item, const Linea& l) {
