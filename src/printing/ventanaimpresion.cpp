@@ -203,6 +203,10 @@ void VentanaImpresion::imprima(bool en_alterno) {
         if (!d_.perfil.ajustes_al_crear)
             lea_ajustes();
         CImprime->first();
+        if (CImprime->isEmpty() && !d_.sin_lineas.isEmpty()) {
+            kit::dialogs::information(d_.sin_lineas, this);
+            return;
+        }
         const QString prefijo = usa_alterno            ? QStringLiteral("0000")
                                 : moneda_extranjera() ? QStringLiteral("EXTR")
                                 : CImprime->isEmpty()  ? QString()

@@ -63,6 +63,7 @@ public:
         QStringList sin_contables;     // accounting items the window does not print
         PerfilImpresion perfil;
         QSize tamano{420, 130};
+        QString sin_lineas;            // shown, nothing printed, when the print data is empty; none: the format is looked up
     };
 
     VentanaImpresion(QWidget* parent, const QString& nombre, const QString& titulo, Disposicion d);
