@@ -894,6 +894,32 @@ TEST_F(OrderPrintTest, TheTenWarehouseQuantityColumnsPrint) {
 }
 
 
+TEST_F(OrderPrintTest, TheOrderHeaderItems) {
+    orden(db, 123, "000123", {{"01", "P1", "2", "119"}});
+    db.exec("insert into tipos_moneda (timo_cod, timo_nombre) values (7, 'Dólar')");
+    db.exec("update ordenes_compra set ordc_diaspago = 30, ordc_diasllega = 8, ordc_fecllega = '2026-12-18', "
+            "ordc_fecpago = '2027-01-09', ordc_moneda = 7, ordc_condentrega = 'Puerta a puerta', "
+            "ordc_termpago = 'Contado', teen_cod = 1, ordc_total = 119, ordc_rtftemonto = 5 where ordc_id = 123");
+    db.exec("update or insert into terminos_entrega (teen_id, teen_nom, teen_obs) values (1, 'T1', 'En bodega') "
+            "matching (teen_id)");
+    db.exec("update proveedores set prov_codentrega = 'Lunes a viernes' where terc_nit = '800'");
+    db.exec("delete from formato_datos where tido_cod = 23 and pref_pre = 'OC01'");
+    const char* const items[] = {"DIAS PAGO", "DIAS LLEGA", "FECHA LLEGA", "FECHA PAGO", "MONEDA", "ENTREGA",
+                                 "TERMINOS PAGO", "TERMINOS ENTREGA", "CONDICIONES DE ENTREGA",
+                                 // not the order's: nothing
+                                 "TOTAL A PAGAR", "RETEFUENTE MONTO", "IVA TARIFA 1", "VENCE LETRAS", "LOTE"};
+    int item = 0;
+    for (const char* n : items) {
+        ++item;
+        formatos::dato(db, "OC01", item, Dato{.dato = QString::fromUtf8(n), .posx = 100, .posy = 50 * item,
+                                              .documento = 23});
+    }
+    abra(123, Qt::Key_F2);
+    ASSERT_EQ(printers.jobs().size(), 1);
+    EXPECT_EQ(textos(ultimo()), (QStringList{"30", "8", "2026/12/18", "2027/01/09", "Dólar", "Puerta a puerta",
+                                             "Contado", "En bodega", "Lunes a viernes"}));
+}
+
 // ---------------------------------------------------------------- the order by e-mail
 
 class OrderMailTest : public OrderPrintTest {
@@ -1033,6 +1059,35 @@ TEST_F(OrderMailTest, NothingIsSentWithoutAFormatAccountOrAddressOrOnAWrongPassw
     EXPECT_FALSE(QFile::exists(archivo()));
     EXPECT_TRUE(server.messages().isEmpty());
     EXPECT_TRUE(guion.failures().isEmpty());
+}
+
+
+TEST_F(OrderMailTest, ABadPortAddressOrHostSendsNothing) {
+    testsupport::SmtpServer server(servidor());
+    // A port that is no whole number reaches the error handling; the window stays open in
+    // print mode and F2 prints.
+    ajuste("GENERAL", "GENERAL", "PUERTO TCP PARA ENVIO DE CORREO ELECTRONICO", "25x");
+    const int antes = int(printers.jobs().size());
+    QPointer<Tfimprorden> w = abra(123, Qt::Key_F2, [&](Tfimprorden* v) {
+        QTest::keyClick(v, Qt::Key_F12);
+        EXPECT_TRUE(guion.last().contains("no es un número entero")) << guion.last().toStdString();
+        EXPECT_TRUE(v->isVisible());
+        EXPECT_FALSE(v->envio_correo);
+    });
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(int(printers.jobs().size()), antes + 1);
+
+    struct Caso { const char* direccion; int puerto; };
+    for (const Caso& c : {Caso{"a@x.test;sin-arroba", server.port()},
+                          Caso{"a@x.test", testsupport::SmtpServer::closedPort()}}) {
+        SCOPED_TRACE(c.direccion);
+        db.exec("update terceros set terc_email = ? where terc_nit = '800'", {QString::fromLatin1(c.direccion)});
+        puerto(c.puerto);
+        w = abra(123, Qt::Key_F12);
+        EXPECT_TRUE(w.isNull());
+        EXPECT_TRUE(guion.last().startsWith("ERROR: ")) << guion.last().toStdString();
+    }
+    EXPECT_TRUE(server.messages().isEmpty());
 }
 
 } // namespace
