@@ -79,8 +79,10 @@ BEGIN
   SUSPEND;
 END^
 
--- The sums of a document's lines (TIPO 21, 22, 24 or 25), one row; zeros without lines.
-CREATE OR ALTER PROCEDURE IMPR_COMPRA_SUMAS (TIPO INTEGER, ID INTEGER)
+-- The sums of a document's lines (TIPO 21, 22, 23, 24 or 25), one row; zeros without lines.
+-- A purchase order's sums take only its lines whose warehouse lies between BODINI and BODFIN.
+CREATE OR ALTER PROCEDURE IMPR_COMPRA_SUMAS (TIPO INTEGER, ID INTEGER,
+                                             BODINI VARCHAR(2) = '0', BODFIN VARCHAR(2) = 'zz')
 RETURNS (
   SUBTOTAL    NUMERIC(15,2),
   TOTCONSUMO  NUMERIC(15,2),
@@ -110,6 +112,11 @@ BEGIN
               SELECT COALESCE(RPVD_IVAPORC, 0), COALESCE(RPVD_TOTAL, 0), COALESCE(RPVD_IVAMONTO, 0),
                      COALESCE(RPVD_CONSUMO, 0)
                 FROM REMISION_PROVEEDOR_DET WHERE :TIPO = 22 AND REPR_ID = :ID
+              UNION ALL
+              SELECT COALESCE(OCDE_IVAPORC, 0), COALESCE(OCDE_TOTAL, 0), COALESCE(OCDE_IVAMONTO, 0),
+                     COALESCE(OCDE_CONSUMO, 0)
+                FROM ORDENES_COMPRA_DETALLE WHERE :TIPO = 23 AND ORDC_ID = :ID
+                 AND BODE_COD BETWEEN :BODINI AND :BODFIN
               UNION ALL
               SELECT COALESCE(DVCD_IVAPORC, 0), COALESCE(DVCD_TOTAL, 0), COALESCE(DVCD_IVAMONTO, 0),
                      COALESCE(DVCD_CONSUMO, 0)

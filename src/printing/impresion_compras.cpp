@@ -4,13 +4,25 @@
 #include "masterdata/revision_precios.h"
 #include "purchasing/fdmcmp.h"
 #include "sales/fdmfact.h"
+#include "platform/kit/dialogs.h"
+#include "platform/mail/mail.h"
+#include "shell/enviocorreo.h"
 #include "shell/fdm.h"
+#include "shell/principal.h"
 #include "shell/registro_ventanas.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFormLayout>
+#include <QRegularExpression>
+#include <QGroupBox>
+#include <stdexcept>
 
 namespace {
 
-constexpr unsigned F = kFacturaCompra, R = kRemisionProveedor, D = kDevolucionCompra, C = kCotizacionProveedor;
-constexpr unsigned kTodos = F | R | D | C;
+constexpr unsigned F = kFacturaCompra, R = kRemisionProveedor, O = kOrdenCompra, D = kDevolucionCompra,
+                   C = kCotizacionProveedor;
+constexpr unsigned kTodos = F | R | O | D | C;
 
 // An item that prints one column of the print data.
 struct ItemColumna {
@@ -26,9 +38,17 @@ constexpr ClaseDato T = ClaseDato::Texto, N = ClaseDato::Numero;
 // Header and final items.
 const ItemColumna kEncabezado[] = {
     {"PROYECTO", "NEGOCIO", kTodos},
-    {"VENCE", "VENCE", F, ClaseDato::Fecha},
+    {"VENCE", "VENCE", F | O, ClaseDato::Fecha},
     {"VENCE LETRAS", "VENCE", F, ClaseDato::FechaLarga},
-    {"DIAS VENCE", "DIASVENCE", F},
+    {"DIAS VENCE", "DIASVENCE", F | O},
+    {"DIAS LLEGA", "DIASLLEGA", O},
+    {"DIAS PAGO", "DIASPAGO", O},
+    {"FECHA LLEGA", "FECLLEGA", O, ClaseDato::Fecha},
+    {"FECHA PAGO", "FECPAGO", O, ClaseDato::Fecha},
+    {"MONEDA", "MONEDA", O},
+    {"ENTREGA", "CONDENTREGA", O},
+    {"TERMINOS PAGO", "TERMINOSPAGO", O},
+    {"TERMINOS ENTREGA", "ENTREGA", O},
     {"DIAS VALIDEZ", "DIASVENCE", C},
     {"NIT", "NIT", kTodos},
     {"TERCERO NOMBRE", "NOMTERCERO", kTodos},
@@ -45,11 +65,11 @@ const ItemColumna kEncabezado[] = {
     {"BODEGA", "CODBODEGA", kTodos},
     {"NOMBRE BODEGA", "NOMBODEGA", kTodos},
     {"NUMERO PROVEEDOR", "NUMPROV", F | R | D},
-    {"COTIZACION", "COTIZACION", F | R},
+    {"COTIZACION", "COTIZACION", F | R | O},
     {"PEDIDO", "PEDIDO", F | R},
     {"REMISION", "REMISION", F},
     {"FACTURA", "FACTURA", D},
-    {"DESCUENTO FINANCIERO FECHA", "FECHADTO", F, ClaseDato::Fecha},
+    {"DESCUENTO FINANCIERO FECHA", "FECHADTO", F | O, ClaseDato::Fecha},
     {"OBSERVACIONES", "OBS", kTodos, ClaseDato::Bloque},
     {"TOTAL FACTURA LETRAS", "TOTALFAC", kTodos, ClaseDato::Letras},
     {"TOTAL A PAGAR LETRAS", "TOTALPAGAR", F | D, ClaseDato::Letras},
@@ -71,12 +91,12 @@ const ItemColumna kEncabezado[] = {
     {"RETENCION CREE MONTO", "RTECREEM", F | D, N, true},
     {"DEGUELLO", "DEGUELLO", F | D, N, true},
     {"TOTAL A PAGAR", "TOTALPAGAR", F | D, N, true},
-    {"TOTAL CONSUMO", "TOTCONSUMO", F | D, N, true},
+    {"TOTAL CONSUMO", "TOTCONSUMO", F | O | D, N, true},
     {"IVA TARIFA 1", "IVA1", F | D, N, true},
     {"IVA TARIFA 2", "IVA2", F | D, N, true},
     {"IVA TARIFA 3", "IVA3", F | D, N, true},
-    {"DESCUENTO FINANCIERO PORC.", "DTOFPORC", F, N, true},   // a rate, printed as the amounts are
-    {"DESCUENTO FINANCIERO MONTO", "DTOFMONTO", F, N, true},
+    {"DESCUENTO FINANCIERO PORC.", "DTOFPORC", F | O, N, true},   // a rate, printed as the amounts are
+    {"DESCUENTO FINANCIERO MONTO", "DTOFMONTO", F | O, N, true},
     {"TOTAL FOMENTO", "FOMENTO", F, N, true},
     // rates
     {"DESCUENTO PIE PORCENTAJE", "DTOPORC", kTodos, N},
@@ -90,7 +110,7 @@ const ItemColumna kEncabezado[] = {
 const ItemColumna kLineas[] = {
     {"ARTICULO CODIGO", "ARTICULO", kTodos},
     {"ARTICULO DESCRIPCION", "ARTIDES", kTodos},
-    {"ARTICULO COD PROVEEDOR", "ARTIPROV", F | R | C},
+    {"ARTICULO COD PROVEEDOR", "ARTIPROV", F | R | O | C},
     {"NUMERO ITEM", "ITEM", kTodos},
     {"ARTICULO STAND", "STAND", F | R},
     {"ARTICULO CODIGO BARRAS", "CODBAR", kTodos},
@@ -124,6 +144,17 @@ const ItemColumna kLineas[] = {
     {"CANTIDAD", "CANT", kTodos, N},
     {"DESCUENTO ITEM PORCENTAJE", "DTOITPORC", kTodos, N},
     {"IVA ITEM PORCENTAJE", "IVAPORC", kTodos, N},
+    // the order's quantities by warehouse column (BOD1 .. BOD9, BOD0)
+    {"CANTIDAD BODEGA1", "CANTB1", O, N},
+    {"CANTIDAD BODEGA2", "CANTB2", O, N},
+    {"CANTIDAD BODEGA3", "CANTB3", O, N},
+    {"CANTIDAD BODEGA4", "CANTB4", O, N},
+    {"CANTIDAD BODEGA5", "CANTB5", O, N},
+    {"CANTIDAD BODEGA6", "CANTB6", O, N},
+    {"CANTIDAD BODEGA7", "CANTB7", O, N},
+    {"CANTIDAD BODEGA8", "CANTB8", O, N},
+    {"CANTIDAD BODEGA9", "CANTB9", O, N},
+    {"CANTIDAD BODEGA0", "CANTB0", O, N},
 };
 
 // The newest insert audit row of a document.
@@ -209,7 +240,7 @@ void VentanaImpresionCompra::vocabulario(Vocabulario& v) {
             const fb::Value sub = texto("SUBTOTAL"), consumo = texto("TOTCONSUMO");
             return sub.isNull() ? sub : fb::Value(sub.toDecimal() - consumo.toDecimal());
         }, N, true);
-    if (yo & (F | R | C)) {
+    if (yo & (F | R | O | C)) {
         v.agregado(QStringLiteral("SUMA CANTIDADES"), CImprime, QStringLiteral("SUM(CANT)"));
         v.agregado(QStringLiteral("PESO TOTAL"), CImprime, QStringLiteral("SUM(PESO)"));
         // The cost-centre position of the document's project; "--" without one.
@@ -238,6 +269,10 @@ void VentanaImpresionCompra::vocabulario(Vocabulario& v) {
     v.calculado(QStringLiteral("CONTACTO PROVEEDOR"), [this, nit](const MotorFormato&) {
         return primero(QStringLiteral("select terc_contacto from terceros where terc_nit = ?"), {nit()});
     });
+    if (yo & O)
+        v.calculado(QStringLiteral("CONDICIONES DE ENTREGA"), [this, nit](const MotorFormato&) {
+            return primero(QStringLiteral("select prov_codentrega from proveedores where terc_nit = ?"), {nit()});
+        });
     v.calculado(QStringLiteral("TELEFONO USUARIO"), [this](const MotorFormato&) {
         return primero(QStringLiteral("select user_tel from usuario where user_cod = ?"), {fdm->usuario});
     });
@@ -257,7 +292,7 @@ void VentanaImpresionCompra::vocabulario(Vocabulario& v) {
     });
     lineas_.observaciones(QStringLiteral("ARTICULO DESC. ADICIONAL"), &fdm->Velmora, CImprime,
                           QStringLiteral("ARTICULO"));
-    if (yo & (F | R | D))
+    if (yo & (F | R | O | D))
         lineas_.calculado(QStringLiteral("ARTICULO BARRAS"), [this, articulo, texto](const MotorFormato&) {
             return primero(QStringLiteral("select first 1 coba_cod from barras_articulo where coba_activo = 'S' "
                                           "and arti_cod = ? and coba_unidad = ?"),
@@ -380,7 +415,165 @@ void Tfimprcotizaci::vocabulario(Vocabulario& v) {
     });
 }
 
+// ---------------------------------------------------------------- the purchase order
+
+Tfimprorden::Tfimprorden(QWidget* parent)
+    : VentanaImpresionCompra(parent, QStringLiteral("Fimprorden"), QStringLiteral("Impresión de ordenes de compra"),
+                             [] {
+                                 auto d = disposicion_compra(23, "IMPR_ORDENCMP", "la orden", "Orden de compra No. ",
+                                                             &Tfdmcmp::id_orden_impr, 359);
+                                 d.tamano.setHeight(178);
+                                 d.limpiar = Traspaso::AlTerminar;
+                                 d.perfil.datos_al_imprimir = true;
+                                 d.perfil.anulado_al_imprimir = true;
+                                 d.sin_lineas = QStringLiteral("La orden no tiene artículos en las bodegas escogidas.");
+                                 return d;
+                             }(),
+                             {kOrdenCompra, "ORDENES_COMPRA", "ORDC_ID", "ORDC_ANULADO"}) {
+    Cbodega = datos(QStringLiteral("Cbodega"),
+                    QStringLiteral("select bode_cod, bode_nom, bode_proy, bode_centro, sucu_id from bodega "
+                                   "order by bode_nom"));
+    auto* grupo = new QGroupBox(QStringLiteral("Rango de Bodegas"), this);
+    auto* filas = new QFormLayout(grupo);
+    bodini = new QComboBox(grupo);
+    bodini->setObjectName(QStringLiteral("bodini"));
+    Bodfin = new QComboBox(grupo);
+    Bodfin->setObjectName(QStringLiteral("Bodfin"));
+    filas->addRow(QStringLiteral("Desde:"), bodini);
+    filas->addRow(QStringLiteral("Hasta:"), Bodfin);
+    cuerpo()->insertWidget(0, grupo);
+    ckpagina = new QCheckBox(QStringLiteral("Imprimir una página por cada bodega"), this);
+    ckpagina->setObjectName(QStringLiteral("ckpagina"));
+    cuerpo()->insertWidget(1, ckpagina);
+    SpeedButton2 = boton(QStringLiteral("F12:Email"), QStringLiteral("SpeedButton2"), [this] { SpeedButton2Click(); },
+                         Qt::Key_F12);
+    barra()->removeWidget(SpeedButton2);
+    barra()->insertWidget(barra()->indexOf(SBSalir), SpeedButton2);
+    FormCreate();
+    acciones([this] {
+        Cbodega->open();
+        for (QComboBox* lista : {bodini, Bodfin}) {
+            lista->addItem(QString(), QString());
+            for (Cbodega->first(); !Cbodega->eof(); Cbodega->next()) {
+                const QString codigo = Cbodega->field(QStringLiteral("BODE_COD")).asString();
+                lista->addItem(codigo + QStringLiteral(" - ") + Cbodega->field(QStringLiteral("BODE_NOM")).asString(),
+                               codigo);
+            }
+        }
+    });
+}
+
+std::pair<QString, QString> Tfimprorden::rango() const {
+    QString desde = bodini->currentData().toString(), hasta = Bodfin->currentData().toString();
+    if (desde.isEmpty() && hasta.isEmpty())
+        return {QStringLiteral("0"), QStringLiteral("zz")};
+    if (desde.isEmpty())
+        desde = hasta;
+    if (hasta.isEmpty())
+        hasta = desde;
+    return {desde, hasta};
+}
+
+void Tfimprorden::abra_datos() {
+    const auto [desde, hasta] = rango();
+    CImprime->openSql(QStringLiteral("select * from impr_ordencmp(:ID, :BODINI, :BODFIN)"),
+                      {{QStringLiteral("ID"), id_valor()},
+                       {QStringLiteral("BODINI"), bodega_.isEmpty() ? desde : bodega_},
+                       {QStringLiteral("BODFIN"), bodega_.isEmpty() ? hasta : bodega_}});
+    CImprime->fetchAll();
+}
+
+void Tfimprorden::trabajos() {
+    if (!ckpagina->isChecked()) {
+        VentanaImpresionCompra::trabajos();
+        return;
+    }
+    const auto [desde, hasta] = rango();
+    for (Cbodega->first(); !Cbodega->eof(); Cbodega->next()) {
+        const QString codigo = Cbodega->field(QStringLiteral("BODE_COD")).asString();
+        if (codigo < desde || codigo > hasta)
+            continue;
+        bodega_ = codigo;
+        abra_datos();
+        if (!CImprime->isEmpty())
+            corra();
+    }
+    bodega_.clear();
+    abra_datos();   // the whole range's rows again
+}
+
+void Tfimprorden::SpeedButton2Click() {
+    acciones([this] {
+        const QString texto_puerto = fdm->configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
+                                                        QStringLiteral("PUERTO TCP PARA ENVIO DE CORREO ELECTRONICO"));
+        bool entero = false;
+        const int puerto = texto_puerto.trimmed().toInt(&entero);
+        if (!entero)
+            throw std::runtime_error(
+                QStringLiteral("El puerto de correo \"%1\" no es un número entero.").arg(texto_puerto).toStdString());
+        std::optional<mail::Account> cuenta = correo::cuenta_usuario(fprincipal ? fprincipal->usuario : fdm->usuario);
+        const QString sin_cuenta = QStringLiteral("Debe configurar una cuenta de correo para el usuario.");
+        if (!cuenta) {
+            kit::dialogs::information(sin_cuenta, this);
+            return;
+        }
+        cuenta->port = puerto;
+
+        // The order as recorded: its number names the file, whatever the print rows hold.
+        fb::Statement st(fdm->Velmora, QStringLiteral("select o.pref_pre, o.ordc_numero, o.ordc_fecha, t.terc_nom, "
+                                                      "t.terc_email from ordenes_compra o "
+                                                      "join terceros t on t.terc_nit = o.terc_nit where o.ordc_id = ?"));
+        st.bind(0, id_valor());
+        st.execute();
+        if (!st.next() || st.value(4).toString().trimmed().isEmpty()) {
+            kit::dialogs::information(sin_cuenta, this);
+            return;
+        }
+        const QString numero = st.value(0).toString() + st.value(1).toString();
+        const QDate fecha = st.value(2).toDate();
+        const QString proveedor = st.value(3).toString();
+        const QStringList para = mail::splitAddresses(st.value(4).toString());
+        st.close();
+
+        const QString archivo =
+            QDir(Tfprincipal::Diraplicacion()).filePath(QStringLiteral("Orden de compra No ") + numero + ".PDF");
+        imprima_pdf(archivo, [&](bool escrito) {
+            if (!escrito)
+                return;
+            auto ajuste = [](const char* propiedad) {
+                return fdm->configuracion(QStringLiteral("COMPRAS"), QStringLiteral("ORDENES"),
+                                          QString::fromUtf8(propiedad));
+            };
+            mail::Message m;
+            m.to = para;
+            const QString copia = ajuste("CUENTA PARA ENVIAR COPIA DEL CORREO ELECTRONICO DE ORDENES DE COMPRA");
+            if (!copia.trimmed().isEmpty())
+                m.cc = mail::splitAddresses(copia);
+            m.subject = fprincipal->Edcompania->text() + QStringLiteral("-ORDEN DE COMPRA No ") + numero;
+            QStringList lineas{QStringLiteral("SEÑORES:"), proveedor, QString(),
+                               QStringLiteral("Anexo órden de compra No. ") + numero + QStringLiteral(" de fecha ")
+                                   + Tfdm::fecha_texto(fecha) + QStringLiteral(" expedida a su nombre."),
+                               QString(), QStringLiteral("Cordialmente,"), QString(), fprincipal->nombre_compania,
+                               QStringLiteral("Departamento de compras"), fprincipal->telefonos_compania, QString(),
+                               QString(), QStringLiteral("________________________")};
+            const QString pie = ajuste("MENSAJE DE PIE DE CORREO ELECTRONICO PARA ENVIO DE ORDENES DE COMPRA");
+            if (!pie.isEmpty())
+                lineas << pie.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+            lineas << QString() << QString();
+            lineas << ajuste("FIRMA DEL CORREO ELECTRONICO PARA ENVIO DE ORDENES DE COMPRA")
+                          .split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+            m.body = lineas.join(QStringLiteral("\r\n"));
+            m.date = QDateTime::currentDateTime();
+            m.attachments = {archivo};
+            const mail::Result r = mail::send(*cuenta, m);
+            if (!r.ok)
+                kit::dialogs::error(QStringLiteral("ERROR: ") + r.error, this);
+        });
+    });
+}
+
 VELMORA_REGISTRE_VENTANA_MODAL(Tfimprfacturac)
+VELMORA_REGISTRE_VENTANA_MODAL(Tfimprorden)
 VELMORA_REGISTRE_VENTANA_MODAL(Tfimprremisionc)
 VELMORA_REGISTRE_VENTANA_MODAL(Tfimprdevolucionc)
 VELMORA_REGISTRE_VENTANA_MODAL(Tfimprcotizaci)

@@ -1,7 +1,7 @@
 #pragma once
 // The print windows of the purchase documents: the invoice (Tfimprfacturac), the supplier
-// delivery (Tfimprremisionc), the return (Tfimprdevolucionc) and the quotation
-// (Tfimprcotizaci). Each is a VentanaImpresionCompra given its document: type, print
+// delivery (Tfimprremisionc), the order (Tfimprorden), the return (Tfimprdevolucionc) and
+// the quotation (Tfimprcotizaci). Each is a VentanaImpresionCompra given its document: type, print
 // procedure (IMPR_FACTCOMP ... in db/company/425_impr_compras.sql), annulled column, job
 // title, size, and which names of the one purchase vocabulary it prints.
 //
@@ -18,6 +18,8 @@
 
 #include <QCheckBox>
 #include <map>
+
+class QComboBox;
 
 // The purchase documents, as bits of the vocabulary's table (an item names the documents
 // that print it).
@@ -98,4 +100,34 @@ public:
 
 protected:
     void vocabulario(Vocabulario& v) override;
+};
+
+// The purchase order: a warehouse range ("Desde"/"Hasta", both empty: every warehouse),
+// one job per warehouse of the range when ckpagina is ticked (by warehouse name, each from
+// page 1 over that warehouse's lines, none for a warehouse without lines), and F12, which
+// prints every job into one PDF file and sends it to the supplier from the user's mail
+// account. Print data, annulled flag and format are read at each print; the hand-off is
+// cleared when a print run ends, not at opening.
+class Tfimprorden : public VentanaImpresionCompra {
+    Q_OBJECT
+public:
+    explicit Tfimprorden(QWidget* parent = nullptr);
+
+    ds::ClientDataset* Cbodega = nullptr;   // warehouses by name
+    QComboBox* bodini = nullptr;            // "Desde:" (item data: the warehouse code)
+    QComboBox* Bodfin = nullptr;            // "Hasta:"
+    QCheckBox* ckpagina = nullptr;          // "Imprimir una página por cada bodega"
+    QPushButton* SpeedButton2 = nullptr;    // "F12:Email"
+
+    // The e-mail to the order's supplier.
+    void SpeedButton2Click();
+    // The range as printed: an empty end takes the other's warehouse, both empty "0".."zz".
+    std::pair<QString, QString> rango() const;
+
+protected:
+    void abra_datos() override;
+    void trabajos() override;
+
+private:
+    QString bodega_;   // the warehouse of the job being drawn; empty: the range
 };

@@ -212,6 +212,10 @@ void VentanaImpresion::imprima(bool en_alterno) {
         if (!antes_del_formato())
             return;
         CImprime->first();
+        if (CImprime->isEmpty() && !d_.sin_lineas.isEmpty()) {
+            kit::dialogs::information(d_.sin_lineas, this);
+            return;
+        }
         if (!formato->lea(d_.tipo, prefijo_formato(usa_alterno), d_.perfil.por_liquida)) {
             kit::dialogs::information(sin_formato(), this);
             return;

@@ -64,6 +64,7 @@ public:
         PerfilImpresion perfil;
         QSize tamano{420, 130};
         bool enter_imprime = true;     // Enter prints as F2 does
+        QString sin_lineas;            // shown, nothing printed, when the print data is empty; none: the format is looked up
     };
 
     VentanaImpresion(QWidget* parent, const QString& nombre, const QString& titulo, Disposicion d);

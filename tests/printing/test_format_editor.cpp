@@ -541,8 +541,12 @@ TEST_F(EditorTest, TestPrintHandsTheNewestDocumentOfThePrefixToItsPrintWindow) {
             return static_cast<QWidget*>(new kit::Window);
         },
         ventanas::Modo::Modal);
+    // The order's print window stands in for the real one during this test.
     struct Retiro {
-        ~Retiro() { ventanas::retire("Tfimprorden"); }
+        ~Retiro() {
+            ventanas::registre(
+                "Tfimprorden", [] { return static_cast<QWidget*>(new Tfimprorden); }, ventanas::Modo::Modal);
+        }
     } retiro;
 
     auto w = modifique(23, "0000");

@@ -11,11 +11,16 @@
 #include "purchasing/fdmcmp.h"
 #include "sales/fdmfact.h"
 #include "sesion.h"
+#include "support/smtpserver.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QComboBox>
+#include <algorithm>
 #include <QFile>
 #include <QLocale>
 #include <QTest>
@@ -616,6 +621,473 @@ TEST_F(PurchasePrintTest, TickedLabelsHandTheInvoiceArticlesToTheLabelPrint) {
     vuelva(s);
     EXPECT_TRUE(w.isNull());
     EXPECT_TRUE(guion.failures().isEmpty());
+}
+
+
+// ---------------------------------------------------------------- the purchase order
+
+// Order `id` of supplier 800, prefix OC01: one line per (warehouse, article, quantity, total
+// with 19 % VAT included).
+void orden(fb::Database& db, int id, const QString& numero,
+           const std::vector<std::tuple<const char*, const char*, const char*, const char*>>& lineas) {
+    compras::inserte(db, compras::Cabecera{.tipo = 23, .id = id, .numero = numero, .prefijo = QStringLiteral("OC01"),
+                                           .fecha = QDate(2026, 12, 10)});
+    int item = 0;
+    for (const auto& [bodega, articulo, cant, total] : lineas) {
+        const int fila = compras::inserte(db, compras::Linea{.tipo = 23, .id = id, .item = ++item,
+                                                             .articulo = QString::fromLatin1(articulo),
+                                                             .bodega = QString::fromLatin1(bodega),
+                                                             .cant = dec(cant)});
+        const Decimal t = dec(total), iva = (t * Decimal(19) / Decimal(119)).round(2);
+        db.exec("update ordenes_compra_detalle set ocde_ivaporc = 19, ocde_ivamonto = ?, ocde_total = ? "
+                "where ocde_id = ?",
+                {iva, t, fila});
+    }
+}
+
+void bodegas(fb::Database& db, int hasta) {
+    for (int b = 1; b <= hasta; ++b)
+        db.exec("update or insert into bodega (bode_cod, bode_nom, sucu_id, bode_activa) values (?, ?, 0, 'S') "
+                "matching (bode_cod)",
+                {QStringLiteral("%1").arg(b, 2, 10, QLatin1Char('0')), QStringLiteral("Bodega %1").arg(b)});
+}
+
+TEST_F(PurchasePrintTest, OrderProcedureTakesTheLinesOfTheWarehouseRange) {
+    bodegas(db, 3);
+    orden(db, 123, "000123",
+          {{"03", "P1", "2", "1190"}, {"01", "P2", "3", "238"}, {"02", "P1", "5", "119"}, {"01", "P1", "7", "595"}});
+    db.exec("insert into tipos_moneda (timo_cod, timo_nombre) values (7, 'Dólar')");
+    db.exec("update ordenes_compra set ordc_validez = 15, ordc_diaspago = 30, ordc_diasllega = 8, "
+            "ordc_vence = '2026-12-25', ordc_fecpago = '2027-01-09', ordc_fecllega = '2026-12-18', "
+            "ordc_moneda = 7, ordc_condentrega = 'Puerta a puerta', ordc_termpago = 'Contado', teen_cod = "
+            "(select min(teen_id) from terminos_entrega), ordc_total = 2142, ordc_ivamonto = 342 where ordc_id = 123");
+    const QString entrega = db.scalar("select teen_obs from terminos_entrega where teen_id = "
+                                      "(select min(teen_id) from terminos_entrega)").toString();
+
+    struct Caso {
+        const char *desde, *hasta;
+        QStringList items;              // in item order
+        QStringList bodegas;            // BOD1 .. BOD0
+        QStringList cantb;              // CANTB1 .. CANTB0 of the first row
+        const char* subtotal;           // sums over the range's lines
+    };
+    const Caso casos[] = {
+        {"0", "zz", {"1", "2", "3", "4"}, {"01", "02", "03"}, {"0", "0", "2"}, "1800"},
+        {"01", "01", {"2", "4"}, {"01"}, {"3"}, "700"},
+        {"02", "03", {"1", "3"}, {"02", "03"}, {"0", "2"}, "1100"},
+        {"04", "09", {}, {}, {}, nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(QStringLiteral("%1-%2").arg(c.desde, c.hasta).toStdString());
+        fb::Statement st(db, "select * from impr_ordencmp(?, ?, ?)");
+        st.bind(0, 123);
+        st.bind(1, QString::fromLatin1(c.desde));
+        st.bind(2, QString::fromLatin1(c.hasta));
+        st.execute();
+        QStringList items;
+        while (st.next()) {
+            if (items.isEmpty()) {
+                QStringList bods, cants;
+                for (const char* n : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"}) {
+                    const QString b = st.value(QStringLiteral("BOD") + n).toString();
+                    if (!b.isEmpty()) {
+                        bods << b;
+                        cants << st.value(QStringLiteral("CANTB") + n).toString();
+                    } else {
+                        EXPECT_EQ(st.value(QStringLiteral("CANTB") + n).toString(), "0");
+                    }
+                }
+                EXPECT_EQ(bods, c.bodegas);
+                EXPECT_EQ(cants, c.cantb);
+                EXPECT_EQ(st.value("SUBTOTAL").toString(), c.subtotal);
+                EXPECT_EQ(st.value("SUMA1").toString(), c.subtotal);
+                EXPECT_EQ(st.value("TOTALFAC").toString(), "2142");     // the order's own
+                EXPECT_EQ(st.value("IVAMONTO").toString(), "342");
+            }
+            items << st.value("ITEM").toString();
+            EXPECT_EQ(st.value("PREF").toString(), "OC01");
+            EXPECT_EQ(st.value("NUMERO").toString(), "000123");
+            EXPECT_EQ(st.value("NOMTERCERO").toString(), "Proveedor uno");
+            EXPECT_EQ(st.value("DIASVENCE").toInt(), 15);
+            EXPECT_EQ(st.value("DIASPAGO").toInt(), 30);
+            EXPECT_EQ(st.value("DIASLLEGA").toInt(), 8);
+            EXPECT_EQ(st.value("VENCE").toDate(), QDate(2026, 12, 25));
+            EXPECT_EQ(st.value("FECPAGO").toDate(), QDate(2027, 1, 9));
+            EXPECT_EQ(st.value("FECLLEGA").toDate(), QDate(2026, 12, 18));
+            EXPECT_EQ(st.value("MONEDA").toString(), "Dólar");
+            EXPECT_EQ(st.value("CONDENTREGA").toString(), "Puerta a puerta");
+            EXPECT_EQ(st.value("TERMINOSPAGO").toString(), "Contado");
+            EXPECT_EQ(st.value("ENTREGA").toString(), entrega);
+        }
+        EXPECT_EQ(items, c.items);
+    }
+    EXPECT_EQ(db.scalar("select count(*) from impr_ordencmp(999, '0', 'zz')").toInt(), 0);
+}
+
+TEST_F(PurchasePrintTest, OrderProcedureFillsTenWarehouseColumnsAtMost) {
+    bodegas(db, 11);
+    std::vector<std::tuple<const char*, const char*, const char*, const char*>> lineas;
+    static const char* const codigos[] = {"11", "10", "09", "08", "07", "06", "05", "04", "03", "02", "01"};
+    static const char* const cantidades[] = {"11", "10", "9", "8", "7", "6", "5", "4", "3", "2", "1"};
+    for (int i = 0; i < 11; ++i)
+        lineas.emplace_back(codigos[i], "P1", cantidades[i], "119");
+    orden(db, 124, "000124", lineas);
+    fb::Statement st(db, "select * from impr_ordencmp(124, '0', 'zz')");
+    st.execute();
+    QStringList filas;
+    while (st.next()) {
+        QStringList f{st.value("BODITEM").toString()};
+        for (const char* n : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"})
+            f << st.value(QStringLiteral("BOD") + n).toString() + "=" + st.value(QStringLiteral("CANTB") + n).toString();
+        filas << f.join(' ');
+    }
+    ASSERT_EQ(filas.size(), 11);
+    // By code: 01 .. 10 fill the columns, 11 has none.
+    EXPECT_EQ(filas[0], "11 01=0 02=0 03=0 04=0 05=0 06=0 07=0 08=0 09=0 10=0");
+    EXPECT_EQ(filas[1], "10 01=0 02=0 03=0 04=0 05=0 06=0 07=0 08=0 09=0 10=10");
+    EXPECT_EQ(filas[10], "01 01=1 02=0 03=0 04=0 05=0 06=0 07=0 08=0 09=0 10=0");
+}
+
+
+// The order print's format: supplier, number, SUMA CANTIDADES and the lines' article and
+// quantity.
+class OrderPrintTest : public PurchasePrintTest {
+protected:
+    void SetUp() override {
+        PurchasePrintTest::SetUp();
+        bodegas(db, 3);
+        formato(23, "OC01",
+                {{.dato = "TERCERO NOMBRE", .posx = 100, .posy = 100},
+                 {.dato = "NUMERO PAGINA", .posx = 1300, .posy = 100},
+                 {.dato = "ARTICULO DESCRIPCION", .posx = 100, .posy = 300, .repite = "S"},
+                 {.dato = "BODEGA ITEM", .posx = 800, .posy = 300, .repite = "S"},
+                 {.dato = "SUMA CANTIDADES", .posx = 1000, .posy = 1300, .liquida = "S", .formato = "2"}});
+    }
+    // Opens Tfimprorden on order `id`, lets `antes` set it up and presses `tecla`.
+    QPointer<Tfimprorden> abra(int id, int tecla, const std::function<void(Tfimprorden*)>& antes = {}) {
+        fdmcmp->id_orden_impr = QString::number(id);
+        QPointer<Tfimprorden> w = new Tfimprorden;
+        EXPECT_EQ(fdmcmp->id_orden_impr, QString::number(id));   // kept until a print run ends
+        guion.modal([antes, tecla](kit::Window* v) {
+            if (antes)
+                antes(static_cast<Tfimprorden*>(v));
+            QTest::keyClick(v, Qt::Key(tecla));
+        });
+        w->showModal(s.principal);
+        vuelva(s);
+        return w;
+    }
+    static void elija(QComboBox* lista, const QString& codigo) { lista->setCurrentIndex(lista->findData(codigo)); }
+    // Per job from the `desde`th: its title and its texts in drawing order.
+    QStringList trabajos(int desde) const {
+        QStringList r;
+        for (const auto& j : printers.jobs().mid(desde)) {
+            QStringList t;
+            for (auto* x : j.document.texts())
+                t << x->text;
+            r << j.title + ": " + t.join('|');
+        }
+        return r;
+    }
+};
+
+TEST_F(OrderPrintTest, TheWindowAndItsWarehouseRange) {
+    fdmcmp->id_orden_impr = "123";
+    orden(db, 123, "000123", {{"01", "P1", "2", "119"}});
+    QPointer<Tfimprorden> w = new Tfimprorden;
+    EXPECT_EQ(w->windowTitle(), "Impresión de ordenes de compra");
+    EXPECT_EQ(w->size(), QSize(359, 178));
+    EXPECT_EQ(w->Label1->text(), "Prepare la impresora y presione Imprimir para generar la orden");
+    EXPECT_EQ(w->SpeedButton1->text(), "F2: Imprimir");
+    EXPECT_EQ(w->SpeedButton2->text(), "F12:Email");
+    EXPECT_EQ(w->SBSalir->text(), "ESC: Salir");
+    EXPECT_EQ(w->ckpagina->text(), "Imprimir una página por cada bodega");
+    EXPECT_FALSE(w->ckpagina->isChecked());
+    // Empty at opening, then the warehouses by name, code and name shown.
+    ASSERT_EQ(w->bodini->count(), 1 + db.scalar("select count(*) from bodega").toInt());
+    EXPECT_EQ(w->bodini->currentData().toString(), "");
+    EXPECT_EQ(w->Bodfin->currentData().toString(), "");
+    EXPECT_EQ(w->bodini->itemText(w->bodini->findData("02")), "02 - Bodega 2");
+    QStringList nombres;
+    for (int i = 1; i < w->bodini->count(); ++i)
+        nombres << w->bodini->itemText(i).mid(5);
+    QStringList ordenados = nombres;
+    std::sort(ordenados.begin(), ordenados.end());
+    EXPECT_EQ(nombres, ordenados);
+
+    using R = std::pair<QString, QString>;
+    struct Caso { const char *desde, *hasta; R rango; };
+    for (const Caso& c : {Caso{"", "", R{"0", "zz"}}, Caso{"01", "", R{"01", "01"}}, Caso{"", "03", R{"03", "03"}},
+                          Caso{"01", "03", R{"01", "03"}}}) {
+        elija(w->bodini, c.desde);
+        elija(w->Bodfin, c.hasta);
+        EXPECT_EQ(w->rango(), c.rango) << c.desde << "-" << c.hasta;
+    }
+    // Esc: nothing printed, the hand-off left as it was.
+    guion.modal([](kit::Window* v) { QTest::keyClick(v, Qt::Key_Escape); });
+    w->showModal(s.principal);
+    vuelva(s);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_TRUE(printers.jobs().isEmpty());
+    EXPECT_EQ(fdmcmp->id_orden_impr, "123");
+}
+
+TEST_F(OrderPrintTest, OneJobForTheRangeOrOnePerWarehouseWithLines) {
+    // Warehouse names order 03 before 01: "A tercera", "B primera", "C segunda".
+    db.exec("update bodega set bode_nom = 'B primera' where bode_cod = '01'");
+    db.exec("update bodega set bode_nom = 'C segunda' where bode_cod = '02'");
+    db.exec("update bodega set bode_nom = 'A tercera' where bode_cod = '03'");
+    orden(db, 123, "000123", {{"01", "P1", "2", "119"}, {"03", "P2", "5", "119"}, {"01", "P2", "4", "119"}});
+
+    struct Caso {
+        const char *desde, *hasta;
+        bool por_bodega;
+        QStringList trabajos;
+    };
+    const QString t = QStringLiteral("Orden de compra No. OC01000123: Proveedor uno|1|");
+    const Caso casos[] = {
+        {"", "", false,
+         {t + "Tornillo de prueba|01|Tuerca de prueba|03|Tuerca de prueba|01|11.00"}},
+        {"01", "03", true,
+         {t + "Tuerca de prueba|03|5.00", t + "Tornillo de prueba|01|Tuerca de prueba|01|6.00"}},
+        {"01", "", false, {t + "Tornillo de prueba|01|Tuerca de prueba|01|6.00"}},
+        {"02", "02", true, {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(QStringLiteral("%1-%2 %3").arg(c.desde, c.hasta).arg(c.por_bodega).toStdString());
+        const int antes = int(printers.jobs().size());
+        QPointer<Tfimprorden> w = abra(123, Qt::Key_F2, [&](Tfimprorden* v) {
+            elija(v->bodini, c.desde);
+            elija(v->Bodfin, c.hasta);
+            v->ckpagina->setChecked(c.por_bodega);
+        });
+        EXPECT_EQ(trabajos(antes), c.trabajos);
+        if (c.trabajos.isEmpty())
+            EXPECT_EQ(guion.last(), "La orden no tiene artículos en las bodegas escogidas.");
+        EXPECT_TRUE(w.isNull());                       // closed
+        EXPECT_TRUE(fdmcmp->id_orden_impr.isEmpty());  // cleared by the run
+    }
+    EXPECT_TRUE(guion.failures().isEmpty());
+}
+
+TEST_F(OrderPrintTest, TheTenWarehouseQuantityColumnsPrint) {
+    bodegas(db, 10);
+    std::vector<std::tuple<const char*, const char*, const char*, const char*>> lineas;
+    static const char* const codigos[] = {"01", "02", "03", "04", "05", "06", "07", "08", "09", "10"};
+    static const char* const cantidades[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
+    for (int i = 0; i < 10; ++i)
+        lineas.emplace_back(codigos[i], "P1", cantidades[i], "119");
+    orden(db, 123, "000123", lineas);
+    db.exec("delete from formato_datos where tido_cod = 23 and pref_pre = 'OC01'");
+    int item = 0;
+    for (const char* n : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"})
+        formatos::dato(db, "OC01", ++item,
+                       Dato{.dato = QStringLiteral("CANTIDAD BODEGA") + n, .posx = 100 * item, .posy = 300,
+                            .repite = "S", .documento = 23});
+    abra(123, Qt::Key_F2);
+    ASSERT_EQ(printers.jobs().size(), 1);
+    const page::Document& d = ultimo();
+    // Line i prints its quantity in column i and 0 in the other nine.
+    for (int i = 1; i <= 10; ++i)
+        EXPECT_EQ(d.find(QString::number(i) + ".00").size(), 1u) << i;
+    EXPECT_EQ(d.find("0.00").size(), 90u);
+}
+
+
+TEST_F(OrderPrintTest, TheOrderHeaderItems) {
+    orden(db, 123, "000123", {{"01", "P1", "2", "119"}});
+    db.exec("insert into tipos_moneda (timo_cod, timo_nombre) values (7, 'Dólar')");
+    db.exec("update ordenes_compra set ordc_diaspago = 30, ordc_diasllega = 8, ordc_fecllega = '2026-12-18', "
+            "ordc_fecpago = '2027-01-09', ordc_moneda = 7, ordc_condentrega = 'Puerta a puerta', "
+            "ordc_termpago = 'Contado', teen_cod = 1, ordc_total = 119, ordc_rtftemonto = 5 where ordc_id = 123");
+    db.exec("update or insert into terminos_entrega (teen_id, teen_nom, teen_obs) values (1, 'T1', 'En bodega') "
+            "matching (teen_id)");
+    db.exec("update proveedores set prov_codentrega = 'Lunes a viernes' where terc_nit = '800'");
+    db.exec("delete from formato_datos where tido_cod = 23 and pref_pre = 'OC01'");
+    const char* const items[] = {"DIAS PAGO", "DIAS LLEGA", "FECHA LLEGA", "FECHA PAGO", "MONEDA", "ENTREGA",
+                                 "TERMINOS PAGO", "TERMINOS ENTREGA", "CONDICIONES DE ENTREGA",
+                                 // not the order's: nothing
+                                 "TOTAL A PAGAR", "RETEFUENTE MONTO", "IVA TARIFA 1", "VENCE LETRAS", "LOTE"};
+    int item = 0;
+    for (const char* n : items) {
+        ++item;
+        formatos::dato(db, "OC01", item, Dato{.dato = QString::fromUtf8(n), .posx = 100, .posy = 50 * item,
+                                              .documento = 23});
+    }
+    abra(123, Qt::Key_F2);
+    ASSERT_EQ(printers.jobs().size(), 1);
+    EXPECT_EQ(textos(ultimo()), (QStringList{"30", "8", "2026/12/18", "2027/01/09", "Dólar", "Puerta a puerta",
+                                             "Contado", "En bodega", "Lunes a viernes"}));
+}
+
+// ---------------------------------------------------------------- the order by e-mail
+
+class OrderMailTest : public OrderPrintTest {
+protected:
+    void SetUp() override {
+        OrderPrintTest::SetUp();
+        formatos::dato(db, "OC01", 99, Dato{.dato = "NUMERO", .posx = 1300, .posy = 50, .documento = 23});
+        orden(db, 123, "000123", {{"01", "P1", "2", "119"}, {"03", "P2", "5", "119"}});
+        db.exec("update terceros set terc_email = 'a@x.test,b@x.test' where terc_nit = '800'");
+        ajuste("COMPRAS", "ORDENES", "CUENTA PARA ENVIAR COPIA DEL CORREO ELECTRONICO DE ORDENES DE COMPRA", "c@x.test");
+        cuenta(QStringLiteral("secreta"));
+        s.principal->Edcompania->setText(QStringLiteral("Compañía del ajuste"));
+        s.principal->nombre_compania = QStringLiteral("Compañía de la fila");
+        s.principal->telefonos_compania = QStringLiteral("555 1234");
+    }
+    void cuenta(const QString& clave, const QString& host = QStringLiteral("127.0.0.1")) {
+        db.exec("update usuario set user_mailserver = ?, user_mailuser = 'compras', user_mailpass = ?, "
+                "user_email = 'compras@velmora.example' where user_cod = ?",
+                {host, clave, s.principal->usuario});
+    }
+    testsupport::SmtpServer::Options servidor() const {
+        testsupport::SmtpServer::Options o;
+        o.user = QStringLiteral("compras");
+        o.password = QStringLiteral("secreta");
+        o.requireAuth = true;
+        return o;
+    }
+    void puerto(int p) { ajuste("GENERAL", "GENERAL", "PUERTO TCP PARA ENVIO DE CORREO ELECTRONICO", QString::number(p)); }
+    QString archivo() const {
+        return QDir(Tfprincipal::Diraplicacion()).filePath(QStringLiteral("Orden de compra No OC01000123.PDF"));
+    }
+    // The text of a PDF held in memory.
+    QString texto_pdf(const QByteArray& bytes) {
+        const QString ruta = s.directorio.path() + "/recibido.pdf";
+        QFile f(ruta);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        f.close();
+        return runTool("pdftotext", {"-layout", ruta, "-"}).simplified();
+    }
+};
+
+TEST_F(OrderMailTest, TheOrderGoesToItsSupplierAsOnePdf) {
+    testsupport::SmtpServer server(servidor());
+    puerto(server.port());
+    QPointer<Tfimprorden> w = abra(123, Qt::Key_F12);
+    ASSERT_TRUE(server.waitForMessages(1)) << guion.texts().join('|').toStdString();
+    EXPECT_TRUE(w.isNull());
+    EXPECT_TRUE(guion.failures().isEmpty());
+    const auto correos = server.messages();
+    ASSERT_EQ(correos.size(), 1);
+    const auto& m = correos.first();
+    EXPECT_EQ(m.authUser, "compras");
+    EXPECT_EQ(m.mailFrom, "compras@velmora.example");
+    EXPECT_EQ(m.rcptTo, (QStringList{"a@x.test", "b@x.test", "c@x.test"}));
+    const testsupport::ParsedMail p = testsupport::parseMail(m.data);
+    EXPECT_EQ(p.decodedHeader("Cc"), "c@x.test");
+    EXPECT_EQ(p.decodedHeader("Subject"), "Compañía del ajuste-ORDEN DE COMPRA No OC01000123");
+    ASSERT_EQ(p.parts.size(), 2);
+    const QString cuerpo = QString::fromUtf8(p.parts[0].body);
+    EXPECT_EQ(cuerpo, QStringLiteral("SEÑORES:\r\nProveedor uno\r\n\r\n"
+                                     "Anexo órden de compra No. OC01000123 de fecha 2026/12/10 expedida a su nombre.\r\n"
+                                     "\r\nCordialmente,\r\n\r\nCompañía de la fila\r\nDepartamento de compras\r\n"
+                                     "555 1234\r\n\r\n\r\n________________________\r\n\r\n\r\n"));
+    EXPECT_EQ(p.parts[1].filename(), "Orden de compra No OC01000123.PDF");
+    EXPECT_TRUE(p.parts[1].header("Content-Type").startsWith("application/pdf"));
+    const QString texto = texto_pdf(p.parts[1].body);
+    for (const char* esperado : {"000123", "Proveedor uno", "Tornillo de prueba", "Tuerca de prueba"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+    EXPECT_TRUE(QFile::exists(archivo()));
+    EXPECT_TRUE(fdmcmp->id_orden_impr.isEmpty());
+}
+
+TEST_F(OrderMailTest, OnePagePerWarehouseSendsEveryWarehouseInTheOneFile) {
+    testsupport::SmtpServer server(servidor());
+    puerto(server.port());
+    ajuste("COMPRAS", "ORDENES", "CUENTA PARA ENVIAR COPIA DEL CORREO ELECTRONICO DE ORDENES DE COMPRA", "");
+    ajuste("COMPRAS", "ORDENES", "MENSAJE DE PIE DE CORREO ELECTRONICO PARA ENVIO DE ORDENES DE COMPRA", "Pie 1\nPie 2");
+    ajuste("COMPRAS", "ORDENES", "FIRMA DEL CORREO ELECTRONICO PARA ENVIO DE ORDENES DE COMPRA", "Firma");
+    // The last warehouse by name has no lines of the order.
+    db.exec("update bodega set bode_nom = 'ZZ vacía' where bode_cod = '02'");
+    abra(123, Qt::Key_F12, [](Tfimprorden* v) { v->ckpagina->setChecked(true); });
+    ASSERT_TRUE(server.waitForMessages(1)) << guion.texts().join('|').toStdString();
+    const auto m = server.messages().first();
+    EXPECT_EQ(m.rcptTo, (QStringList{"a@x.test", "b@x.test"}));
+    const testsupport::ParsedMail p = testsupport::parseMail(m.data);
+    EXPECT_EQ(p.headerCount("Cc"), 0);
+    EXPECT_TRUE(QString::fromUtf8(p.parts[0].body)
+                    .endsWith("________________________\r\nPie 1\r\nPie 2\r\n\r\n\r\nFirma"));
+    ASSERT_EQ(p.parts.size(), 2);
+    EXPECT_EQ(p.parts[1].filename(), "Orden de compra No OC01000123.PDF");
+    const QString texto = texto_pdf(p.parts[1].body);
+    EXPECT_TRUE(texto.contains("Tornillo de prueba")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("Tuerca de prueba")) << texto.toStdString();
+}
+
+TEST_F(OrderMailTest, NothingIsSentWithoutAFormatAccountOrAddressOrOnAWrongPassword) {
+    testsupport::SmtpServer server(servidor());
+    puerto(server.port());
+    const QString falta = QStringLiteral("Debe configurar una cuenta de correo para el usuario.");
+
+    // No account, then no supplier address: the window stays open, F2 then prints.
+    db.exec("update usuario set user_mailserver = '' where user_cod = ?", {s.principal->usuario});
+    db.exec("update terceros set terc_email = '' where terc_nit = '800'");
+    const int antes = int(printers.jobs().size());
+    QPointer<Tfimprorden> w = abra(123, Qt::Key_F2, [&](Tfimprorden* v) {
+        QTest::keyClick(v, Qt::Key_F12);
+        EXPECT_EQ(guion.last(), falta);
+        cuenta(QStringLiteral("secreta"));
+        const int mostrados = int(guion.shown().size());
+        QTest::keyClick(v, Qt::Key_F12);
+        EXPECT_EQ(int(guion.shown().size()), mostrados + 1);
+        EXPECT_EQ(guion.last(), falta);
+        EXPECT_TRUE(v->isVisible());
+        EXPECT_EQ(fdmcmp->id_orden_impr, "123");
+    });
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(int(printers.jobs().size()), antes + 1);
+    EXPECT_EQ(printers.jobs().last().title, "Orden de compra No. OC01000123");
+
+    // A wrong password: the server's answer, nothing received, the window closed.
+    db.exec("update terceros set terc_email = 'a@x.test' where terc_nit = '800'");
+    cuenta(QStringLiteral("otra"));
+    w = abra(123, Qt::Key_F12);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_TRUE(guion.last().startsWith("ERROR: ")) << guion.last().toStdString();
+    EXPECT_GT(guion.last().size(), 7);
+
+    // No format for the prefix, an older file of the order there: nothing sent, the file gone.
+    cuenta(QStringLiteral("secreta"));
+    QFile viejo(archivo());
+    ASSERT_TRUE(viejo.open(QIODevice::WriteOnly) && viejo.write("%PDF-1.4 viejo") > 0);
+    viejo.close();
+    db.exec("delete from formato_datos where tido_cod = 23 and pref_pre = 'OC01'");
+    db.exec("delete from formatos where tido_cod = 23 and pref_pre = 'OC01'");
+    w = abra(123, Qt::Key_F12);
+    EXPECT_EQ(guion.last(), "No se encontró el formato de impresión.");
+    EXPECT_FALSE(QFile::exists(archivo()));
+    EXPECT_TRUE(server.messages().isEmpty());
+    EXPECT_TRUE(guion.failures().isEmpty());
+}
+
+
+TEST_F(OrderMailTest, ABadPortAddressOrHostSendsNothing) {
+    testsupport::SmtpServer server(servidor());
+    // A port that is no whole number reaches the error handling; the window stays open in
+    // print mode and F2 prints.
+    ajuste("GENERAL", "GENERAL", "PUERTO TCP PARA ENVIO DE CORREO ELECTRONICO", "25x");
+    const int antes = int(printers.jobs().size());
+    QPointer<Tfimprorden> w = abra(123, Qt::Key_F2, [&](Tfimprorden* v) {
+        QTest::keyClick(v, Qt::Key_F12);
+        EXPECT_TRUE(guion.last().contains("no es un número entero")) << guion.last().toStdString();
+        EXPECT_TRUE(v->isVisible());
+        EXPECT_FALSE(v->envio_correo);
+    });
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(int(printers.jobs().size()), antes + 1);
+
+    struct Caso { const char* direccion; int puerto; };
+    for (const Caso& c : {Caso{"a@x.test;sin-arroba", server.port()},
+                          Caso{"a@x.test", testsupport::SmtpServer::closedPort()}}) {
+        SCOPED_TRACE(c.direccion);
+        db.exec("update terceros set terc_email = ? where terc_nit = '800'", {QString::fromLatin1(c.direccion)});
+        puerto(c.puerto);
+        w = abra(123, Qt::Key_F12);
+        EXPECT_TRUE(w.isNull());
+        EXPECT_TRUE(guion.last().startsWith("ERROR: ")) << guion.last().toStdString();
+    }
+    EXPECT_TRUE(server.messages().isEmpty());
 }
 
 } // namespace
