@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
         QTemporaryDir dir;
         qputenv("VELMORA_DIRECTORIO", dir.path().toLocal8Bit());
         Modulos modulos;
-        fdm->Velmora.attach(ruta, QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
+        compras::attach_when_free(fdm->Velmora, ruta);
         fdm->usuario = QStringLiteral("ADMIN");
         fdm->modulo = QStringLiteral("COMPRAS");
         fdm->cargue_configuracion();

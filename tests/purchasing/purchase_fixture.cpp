@@ -1,6 +1,8 @@
 #include "purchase_fixture.h"
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 namespace compras {
 
@@ -40,6 +42,18 @@ void exec(fb::Database& db, fb::Transaction* tr, const QString& sql, const std::
         db.exec(*tr, sql, p);
     else
         db.exec(sql, p);
+}
+
+void attach_when_free(fb::Database& db, const QString& ruta) {
+    for (int intento = 0;; ++intento) {
+        try {
+            db.attach(ruta, QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
+            return;
+        } catch (const fb::Error& e) {
+            if (e.kind() != fb::ErrorKind::InUse || intento >= 150) throw;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
 }
 
 fb::Value uno(fb::Database& db, fb::Transaction* tr, const QString& sql, const std::vector<fb::Value>& p) {

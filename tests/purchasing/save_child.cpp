@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     g_pausa = std::atoi(argv[3]);
     try {
         fb::Database db;
-        db.attach(ruta, QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
+        attach_when_free(db, ruta);
         const int orden = int(db.scalar(QStringLiteral("select min(ordc_id) from ordenes_compra")).toInt());
         for (int d = 0; d < documentos; ++d) {
             paso();
