@@ -171,6 +171,7 @@ Tfedtmovimien::Tfedtmovimien(QWidget* parent)
         p.reglas = new LineasContables(this, p.lineas, p.niif ? LineasContables::Parte::Niif : LineasContables::Parte::Local,
                                        LineasContables::comprobante(), v);
         construya_parte(p, p.niif ? L("Cuenta") : L("Código"));
+        p.reglas->suspendido = true;   // until the voucher is shown
     }
 
     // ---- buttons and keys
@@ -196,7 +197,7 @@ Tfedtmovimien::Tfedtmovimien(QWidget* parent)
     connect(PCPartes, &QTabWidget::currentChanged, this, [this](int) {
         acciones([this] {
             CBFiltro->setChecked(parte_actual().rejilla->filterRowVisible());
-            totales(parte_actual());
+            if (!parte_actual().reglas->suspendido) muestre_linea(parte_actual());
         });
     });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ahora) {
@@ -228,6 +229,25 @@ Tfedtmovimien::Tfedtmovimien(QWidget* parent)
             categoria.onChange = [this, &p](ds::Field& c) { regla_categoria(p, c); };
             ds::Field& articulo = p.lineas->field(L("ARTI_COD"));
             articulo.onChange = [this, &p](ds::Field& c) { regla_articulo(p, c); };
+            // An account that asks for a third party gives an empty line the part's last one.
+            ds::Field& cuenta = p.lineas->field(L("CUEN_COD"));
+            cuenta.onChange = [this, &p, regla = cuenta.onChange](ds::Field& c) {
+                regla(c);
+                ds::ClientDataset& d = *p.lineas;
+                const QString codigo = c.asString().trimmed();
+                if (codigo.isEmpty() || codigo.startsWith(u'?') || !vacio(d.field(L("TERC_NIT")))) return;
+                const std::optional<LineasContables::DatosCuenta> datos = p.reglas->datos_cuenta(codigo, p.niif);
+                if (datos && datos->tercero == QLatin1String("S") && !p.reglas->ultimo_tercero.isEmpty())
+                    d.field(L("TERC_NIT")) = p.reglas->ultimo_tercero;
+            };
+            // A due date is a day written as eight digits.
+            p.lineas->field(L("DOCO_VENCE")).onChange = [this, &p](ds::Field& c) {
+                const QString fecha = c.asString().trimmed();
+                if (fecha.isEmpty() || (fecha.size() == 8 && QDate::fromString(fecha, L("yyyyMMdd")).isValid())) return;
+                kit::dialogs::information(L("La fecha de vencimiento debe ser una fecha válida de ocho dígitos (aaaammdd)."), this);
+                ds::RulesSuspended sin_reglas(*p.lineas);
+                c.clear();
+            };
             // Naming follows what the rules accepted.
             for (const char* campo : {"CUEN_COD", "TERC_NIT", "SUBC_COD", "CENT_COD"}) {
                 ds::Field& f = p.lineas->field(L(campo));
@@ -292,11 +312,17 @@ Tfedtmovimien::Tfedtmovimien(QWidget* parent)
         bloqueo_ = fdm->configuracion(L("CONTABILIDAD"), L("GENERAL"), L("FECHA DE BLOQUEO")).trimmed();
         al_entrar();
         if (!solo_lectura_ && !fdm->acceso_editacomproba(fdm->usuario, L("CONTABILIDAD"), 30)) BGrabar->setEnabled(false);
+        QStringList categorias;
+        for (CConceptos->first(); !CConceptos->eof(); CConceptos->next())
+            categorias << CConceptos->field(L("CONC_COD")).asString();
         for (Parte& p : partes) {
+            p.rejilla->column(kCategoria).setPickList(categorias);
             p.rejilla->recomputeFooters();
             totales(p);
+            p.reglas->suspendido = false;
         }
         CDetalle->last();
+        muestre_linea(partes[0]);
     });
 }
 
@@ -464,7 +490,6 @@ Tfedtmovimien::Parte& Tfedtmovimien::parte_actual() {
 }
 
 void Tfedtmovimien::al_entrar() {
-    for (Parte& p : partes) p.reglas->suspendido = true;
     partes[0].rejilla->recomputeFooters();
     if (!CComprobante->isEditing()) CComprobante->edit();
     {
@@ -481,7 +506,6 @@ void Tfedtmovimien::al_entrar() {
         BGrabar->setText(L("F2:&Imprime"));
     }
     partes[0].reglas->ultimo_tercero = CComprobante->field(L("TERC_NIT")).asString();
-    for (Parte& p : partes) p.reglas->suspendido = false;
 }
 
 // ---------------------------------------------------------------- moving to a line

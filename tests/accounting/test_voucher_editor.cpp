@@ -11,6 +11,9 @@
 #include "masterdata/fdmter.h"
 #include "purchasing/purchase_fixture.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
 #include <QTabWidget>
 
@@ -70,6 +73,7 @@ struct VoucherEditorTest : AccountingTest {
             {"cuentas", "95350501", "N", "S", "N", "N", nullptr, nullptr},
             {"cuentas", "94350501", "N", "N", "N", "I", nullptr, nullptr},
             {"cuentas", "94250501", "N", "N", "N", "A", nullptr, nullptr},
+            {"cuentas", "96050501", "N", "N", "N", "C", nullptr, nullptr},
             {"cuentas_niif", "91050501", "N", "N", "N", "N", nullptr, nullptr},
             {"cuentas_niif", "91050502", "N", "N", "N", "N", nullptr, nullptr},
         };
@@ -468,10 +472,21 @@ TEST_F(VoucherEditorTest, LineChecksOfTheEditor) {
 
 TEST_F(VoucherEditorTest, MovingToALineNamesItAndShowsBalancesAndTheDifference) {
     configure("COMPROBANTES", "MOSTRAR SALDO POR CUENTA Y POR TERCERO AL DIGITAR MOVIMIENTOS", "SI");
-    voucher(9001, "20240531", {{"92050501", "100", "0", "900"}, {"91050502", "0", "100"}});
+    voucher(9001, "20240531", {{"92050501", "100", "0", "900"}, {"91050502", "0", "130"}, {"95350501", "30", "0"}});
+    sql("update comprobante_detalle set proy_cod = 'P1', cent_cod = 'C1', subc_cod = 'S1' "
+        "where enco_consec = 9001 and code_item = 3");
     auto w = editor(9001);
     ds::ClientDataset* d = w->CDetalle;
+    // Opened on the last line: the centre's names and balance.
+    EXPECT_EQ(d->recNo(), 2);
+    EXPECT_EQ(w->partes[0].proyecto->text(), texto("select proy_nom from proyectos where proy_cod = 'P1'"));
+    EXPECT_EQ(w->partes[0].centro->text(), texto("select cent_nom from centros where proy_cod = 'P1' and cent_cod = 'C1'"));
+    EXPECT_EQ(w->partes[0].subcentro->text(),
+              texto("select subc_nom from subcentros where proy_cod = 'P1' and cent_cod = 'C1' and subc_cod = 'S1'"));
+    EXPECT_FALSE(w->partes[0].proyecto->text().isEmpty());
+    EXPECT_EQ(w->partes[0].saldo_centro->text(), "30.00");
     d->first();
+    EXPECT_TRUE(w->partes[0].proyecto->text().isEmpty());   // emptied for a line without centre
     EXPECT_EQ(w->partes[0].cuenta->text(), "Cuenta 92050501");
     EXPECT_EQ(w->partes[0].tercero->text(), "Tercero de prueba");
     EXPECT_EQ(w->partes[0].saldo_cuenta->text(), "100.00");
@@ -489,16 +504,12 @@ TEST_F(VoucherEditorTest, MovingToALineNamesItAndShowsBalancesAndTheDifference) 
     w->partes[0].rejilla->setFocus();
     tecla(w->partes[0].rejilla, Qt::Key_Escape);
     EXPECT_TRUE(w && w->isVisible());
-    EXPECT_EQ(d->recordCount(), 2);
-    // The document box keeps its due date.
+    EXPECT_EQ(d->recordCount(), 3);
+    // Cancel with a change asks; No keeps the window, Yes closes it discarding the change.
     d->first();
     d->edit();
-    campo(d, "DOCO_VENCE") = "20240630";
+    campo(d, "CODE_CONCEPTO") = "Cambiado";
     d->post();
-    w->PCPartes->setCurrentIndex(1);
-    w->PCPartes->setCurrentIndex(0);
-    EXPECT_EQ(w->partes[0].EVence->text(), "20240630");
-    // Cancel with a change asks; No keeps the window, Yes closes it.
     guion.no();
     w->BCancelar->click();
     EXPECT_EQ(guion.last(), "Desea salir del comprobante y perder los movimientos que no ha grabado?");
@@ -507,7 +518,107 @@ TEST_F(VoucherEditorTest, MovingToALineNamesItAndShowsBalancesAndTheDifference) 
     w->BCancelar->click();
     vuelva(s);
     EXPECT_FALSE(w && w->isVisible());
-    EXPECT_TRUE(db.scalar("select doco_vence from comprobante_detalle where enco_consec = 9001 and code_item = 1").isNull());
+    EXPECT_EQ(texto("select code_concepto from comprobante_detalle where enco_consec = 9001 and code_item = 1"), "");
+}
+
+TEST_F(VoucherEditorTest, ColumnsLockByTheAccountAndItsTypeOpensItsBox) {
+    voucher(9201, "20240531", {{"91050501", "100", "0"}, {"92050501", "0", "100", "900"}});
+    configure("COMPROBANTES", "INHABILITAR PORCENTAJE EN CUENTAS DE RETENCION", "SI");
+    auto w = editor(9201);
+    kit::Grid* g = w->partes[0].rejilla;
+    QAbstractItemModel* m = g->model();
+    ds::ClientDataset* d = w->CDetalle;
+    d->first();
+    g->setCurrentIndex(m->index(0, 5));
+    EXPECT_TRUE(g->column(1).readOnly());    // third party: the account asks for none
+    EXPECT_TRUE(g->column(3).readOnly());    // centre
+    EXPECT_FALSE(g->column(9).readOnly());
+    g->setCurrentIndex(m->index(1, 5));
+    EXPECT_FALSE(g->column(1).readOnly());
+    // A withholding account locks the percentage for good.
+    d->append();
+    campo(d, "CUEN_COD") = "93654001";
+    g->setCurrentIndex(m->index(d->recNo(), 9));
+    EXPECT_TRUE(g->column(9).readOnly());
+    // The account asks for a third party: the part's last one (the header's at first).
+    EXPECT_EQ(campo(d, "TERC_NIT").asString(), "900");
+    d->cancel();
+    // Leaving the account column: the fixed-asset box, the document box.
+    struct Caso {
+        const char* cuenta;
+        bool articulo;
+        const char* titulo;
+        bool documento;
+    };
+    for (const Caso& c : {Caso{"94250501", true, "Activo fijo", false}, Caso{"96050501", false, "", true},
+                          Caso{"91050501", false, "", false}}) {
+        SCOPED_TRACE(c.cuenta);
+        d->append();
+        campo(d, "CUEN_COD") = c.cuenta;
+        g->setCurrentIndex(m->index(d->recNo(), 0));
+        g->setCurrentIndex(m->index(d->recNo(), 1));
+        EXPECT_EQ(w->partes[0].PArticulo->isVisibleTo(w), c.articulo);
+        if (c.articulo) EXPECT_EQ(w->partes[0].LArticulo->text(), c.titulo);
+        EXPECT_EQ(w->partes[0].PDocumento->isVisibleTo(w), c.documento);
+        d->cancel();
+    }
+    // F11 hides "Desc." of the local grid, F12 shows it again.
+    tecla(g, Qt::Key_F11);
+    EXPECT_FALSE(g->column(12).visible());
+    tecla(g, Qt::Key_F12);
+    EXPECT_TRUE(g->column(12).visible());
+    // Categories are picked from the codes.
+    EXPECT_TRUE(g->column(6).pickList().contains("AB"));
+}
+
+TEST_F(VoucherEditorTest, TheDueDateOfTheDocumentBoxIsStored) {
+    balanced(9301);
+    auto w = editor(9301);
+    ds::ClientDataset* d = w->CDetalle;
+    d->first();
+    EXPECT_FALSE(escriba(w, w->partes[0].EVence, "2024063") && !campo(d, "DOCO_VENCE").isNull());
+    EXPECT_EQ(guion.last(), "La fecha de vencimiento debe ser una fecha válida de ocho dígitos (aaaammdd).");
+    EXPECT_TRUE(campo(d, "DOCO_VENCE").isNull());
+    EXPECT_TRUE(escriba(w, w->partes[0].EVence, "20240630"));
+    EXPECT_TRUE(escriba(w, w->partes[0].EDocnumero, "A-77"));
+    grabe_e_imprima(w);
+    EXPECT_EQ(filas("select doco_vence || cnde_docnumero from comprobante_detalle where enco_consec = 9301 and code_item = 1"),
+              QStringList{"20240630A-77"});
+}
+
+TEST_F(VoucherEditorTest, BadInputKeepsWhatWasTyped) {
+    balanced(9401);
+    auto w = editor(9401);
+    // Letters in "Monto:": the field's message, nothing lost.
+    const int antes = guion.shown().size();
+    EXPECT_FALSE(escriba(w, w->EMonto, "abc"));
+    EXPECT_EQ(guion.shown().size(), antes + 1);
+    EXPECT_EQ(w->EMonto->text(), "abc");
+    w->EMonto->setText("0");
+    ASSERT_TRUE(kit::commitTyping(w));
+    // A pasted run: the refused line stays in edit, the ones before it are kept.
+    ds::ClientDataset* d = w->CDetalle;
+    d->append();
+    w->partes[0].rejilla->setCurrentIndex(w->partes[0].rejilla->model()->index(d->recNo(), 0));
+    QApplication::clipboard()->setText("91050501\n95350501\n91050502\n");
+    w->partes[0].rejilla->pasteClipboard();
+    EXPECT_EQ(guion.last(), "Debe indicar un Proyecto-Centro para el movimiento.");
+    EXPECT_TRUE(d->isEditing());
+    EXPECT_EQ(campo(d, "CUEN_COD").asString(), "95350501");
+    EXPECT_EQ(d->recordCount(), 4);   // two stored, one pasted and kept, the refused one
+    d->cancel();
+    // A line whose account is not in its chart is refused at save, the window open.
+    d->append();
+    {
+        ds::RulesSuspended sin_reglas(*d);
+        campo(d, "CUEN_COD") = "99999999";
+    }
+    d->post();
+    tecla(w->EConcepto, Qt::Key_F2);
+    EXPECT_EQ(guion.last(), "La cuenta 99999999 no existe.");
+    EXPECT_TRUE(w && w->isVisible());
+    EXPECT_EQ(Impresion::abiertas(), 0);
+    EXPECT_EQ(count("comprobante_detalle", 9401), 2);
 }
 
 TEST_F(VoucherEditorTest, PickedAccountsAndThirdPartiesLandWhereAsked) {
