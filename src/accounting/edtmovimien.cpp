@@ -27,8 +27,6 @@ namespace {
 enum Columna { kCuenta, kTercero, kProyecto, kCentro, kSubcentro, kConcepto, kCategoria, kReferencia, kBase,
                kPorcentaje, kDebito, kCredito, kDescontable };
 
-const QString kRechazo = QStringLiteral("Acceso no permitido. comuníquese con el administrador del sistema.");
-
 bool si(const QString& modulo, const QString& categoria, const QString& propiedad) {
     return fdm->configuracion(modulo, categoria, propiedad).trimmed().toUpper() == QLatin1String("SI");
 }
@@ -253,7 +251,7 @@ Tfedtmovimien::Tfedtmovimien(QWidget* parent)
                 ds::Field& f = p.lineas->field(L(campo));
                 f.onChange = [this, &p, regla = f.onChange](ds::Field& c) {
                     if (regla) regla(c);
-                    if (!p.reglas->suspendido) muestre_linea(p);
+                    if (!p.reglas->suspendido) refresque(p);
                 };
             }
             for (const char* campo : {"CODE_DEBITO", "CODE_CREDITO"}) {
@@ -544,7 +542,23 @@ void Tfedtmovimien::muestre_linea(Parte& p) {
     } else {
         p.tercero->clear();
     }
-    // Rule C.
+    // Rule C: a local line with a subcentre, a NIIF line with a centre.
+    const QString pr = d.field(L("PROY_COD")).asString().trimmed();
+    const QString ce = d.field(L("CENT_COD")).asString().trimmed();
+    const QString sc = d.field(L("SUBC_COD")).asString().trimmed();
+    if (!pr.isEmpty() && !ce.isEmpty() && (p.niif || !sc.isEmpty()) && !(pr + ce + sc).contains(u'?')) {
+        if (p.niif) nombres_centro(p);   // the names first on NIIF lines
+        if (!fdmcnt->valide_centro(pr, ce, sc)) {
+            if (!d.isEditing()) d.edit();
+            ds::RulesSuspended sin_reglas(d);
+            if (!p.niif) d.field(L("CENT_COD")).clear();
+            d.field(L("SUBC_COD")).clear();
+        }
+    }
+    refresque(p);
+}
+
+void Tfedtmovimien::refresque(Parte& p) {
     nombres_centro(p);
     saldos(p);
     totales(p);
@@ -857,7 +871,7 @@ void Tfedtmovimien::borre() {
     acciones([this] {
         if (CComprobante->isEmpty()) return;
         if (!fdm->valide_acceso(L("CONTABILIDAD"), 32)) {
-            kit::dialogs::information(kRechazo, this);
+            kit::dialogs::information(Tfprincipal::kRechazo1, this);
             closeWindow();
             return;
         }

@@ -108,6 +108,7 @@ private:
     void al_entrar();       // the opening rule of the header
     void muestre_linea(Parte& p);
     void totales(Parte& p);
+    void refresque(Parte& p);   // centre names, balances and the difference of the line
     void nombres_centro(Parte& p);
     void saldos(Parte& p);
     Decimal saldo(const QString& sql, std::vector<fb::Value> valores);

@@ -505,6 +505,24 @@ TEST_F(VoucherEditorTest, MovingToALineNamesItAndShowsBalancesAndTheDifference) 
     tecla(w->partes[0].rejilla, Qt::Key_Escape);
     EXPECT_TRUE(w && w->isVisible());
     EXPECT_EQ(d->recordCount(), 3);
+    // A triple the register refuses: on a NIIF line only the subcentre goes, on a local
+    // line the centre too.
+    sql("update or insert into configuracion (conf_modulo, conf_categoria, conf_propiedad, conf_valor) values "
+        "('CONTABILIDAD', 'GENERAL', 'PERMITIR COMPROBANTES DESCUADRADOS', 'SI') "
+        "matching (conf_modulo, conf_categoria, conf_propiedad)");
+    voucher(9002, "20240531", {{"91050501", "10", "0"}}, {{"91050501", "10", "0"}});
+    sql("update comprobante_detalle set proy_cod = 'P1', cent_cod = 'C1', subc_cod = 'S9' where enco_consec = 9002");
+    sql("update comprobante_detalle_niif set proy_cod = 'P1', cent_cod = 'C1', subc_cod = 'S9' where enco_consec = 9002");
+    auto c = editor(9002);
+    EXPECT_EQ(guion.last(), "Proyecto-Centro-subcentro Inactivo o no encontrado.");
+    EXPECT_TRUE(campo(c->CDetalle, "CENT_COD").isNull());
+    EXPECT_TRUE(campo(c->CDetalle, "SUBC_COD").isNull());
+    const int vistos = guion.shown().size();
+    c->PCPartes->setCurrentIndex(1);
+    EXPECT_EQ(guion.shown().size(), vistos + 1);
+    EXPECT_EQ(campo(c->CDetalleniif, "CENT_COD").asString(), "C1");
+    EXPECT_TRUE(campo(c->CDetalleniif, "SUBC_COD").isNull());
+    c->closeWindow();
     // Cancel with a change asks; No keeps the window, Yes closes it discarding the change.
     d->first();
     d->edit();
