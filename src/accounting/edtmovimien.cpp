@@ -105,7 +105,7 @@ Tfedtmovimien::Tfedtmovimien(QWidget* parent)
     EConcepto = campos->text(L("ENCO_CONCEPTO"), {}, L("EConcepto"));
     EReferencia = campos->text(L("ENCO_REFER"), {}, L("EReferencia"));
     ETercero = campos->text(L("TERC_NIT"), {}, L("ETercero"));
-    ENomtercero = caja(this, L("ENomtercero"));
+    ENomtercero = fija(campos->text(L("ENCO_NOMTERC"), {}, L("ENombretercero")));
     EMonto = campos->number(L("ENCO_MONTO"), {}, L("EMonto"));
     CBNiif = campos->check(L("ENCO_REPNIIF"), L("Generar comprobante NIIF"), L("S"), L("N"), L("CBNiif"));
     EMandante = campos->text(L("ENCO_MANDANTE"), {}, L("EMandante"));
@@ -304,7 +304,8 @@ Tfedtmovimien::Tfedtmovimien(QWidget* parent)
             linea_id += L(" Original:") + fdm->nombre_tipo(tipo_ref).trimmed() + u' '
                       + fdm->num_documento(tipo_ref, id_ref);
         LId->setText(linea_id);
-        ENomtercero->setText(CComprobante->field(L("ENCO_NOMTERC")).asString());
+        CComprobante->field(L("ENCO_MONTO")).setDisplayFormat(L("#,###.00"));
+        campos->load();
         if (preguntar_mandante_) ENommandante->setText(fdmter->nom_tercero(EMandante->text()));
 
         bloqueo_ = fdm->configuracion(L("CONTABILIDAD"), L("GENERAL"), L("FECHA DE BLOQUEO")).trimmed();

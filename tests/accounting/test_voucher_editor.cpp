@@ -675,6 +675,11 @@ TEST_F(VoucherEditorTest, PickedAccountsAndThirdPartiesLandWhereAsked) {
     emit w->activated();
     EXPECT_EQ(w->CComprobante->field("ENCO_MANDANTE").asString(), "900");
     EXPECT_FALSE(fdmter->elige_mandante);
+    // The header's third party: named, and the local part's last third party follows it.
+    sql("update or insert into terceros (terc_nit, terc_nom) values ('901', 'Otro tercero') matching (terc_nit)");
+    w->CComprobante->field("TERC_NIT") = "901";
+    EXPECT_EQ(w->ENomtercero->text(), "Otro tercero");
+    EXPECT_EQ(w->partes[0].reglas->ultimo_tercero, "901");
     // Unknown mandante: the message, emptied.
     w->CComprobante->field("ENCO_MANDANTE") = "777";
     EXPECT_EQ(guion.last(), "El NIT indicado no esta registrado.");
