@@ -83,6 +83,33 @@ TEST_F(LedgerTest, LookupCodesAndBalances) {
     EXPECT_EQ(busque(21, "000070", "800", dia.addDays(6)), L("0:1:0.00:0.00"));
 }
 
+// A voucher or application to another supplier settles nothing of 800's invoice: not its
+// balance, not his open documents, not his movements; his own voucher does, everywhere.
+TEST_F(LedgerTest, OnlyTheDocumentsSupplierSettlesIt) {
+    factura(70, "000070", dia);
+    exec(L("insert into egresos (egre_id, tido_cod, pref_pre, egre_numero, egre_fecha, terc_nit) "
+           "values (3, 62, '0000', '3', ?, '801')"),
+         {dia});
+    exec(L("insert into egresos_detalle (egre_id, egde_item, egde_tipodoc, egde_iddoc, egde_abono) values (3, 1, 21, 70, 500)"));
+    exec(L("insert into aplicacion_provedor (appr_id, pref_pre, appr_numero, appr_fecha, terc_nit) "
+           "values (4, '0000', '000004', ?, '801')"),
+         {dia});
+    exec(L("insert into aplicacion_proveedor_detalle (appr_id, appd_item, appd_tipodoc, appd_iddoc, appd_aplicado) "
+           "values (4, 1, 21, 70, 100)"));
+    egreso(1, dia, 21, 70, "1000");
+    const QDate fin = dia.addDays(1);
+    EXPECT_EQ(monto(L("select saldo from saldo_doc_cxpagar(21, 70, ?, 1)"), {fin}), L("126.00"));
+    EXPECT_EQ(busque(21, "000070", "800", fin), L("70:0:126.00:25.00"));
+    EXPECT_EQ(columna(L("select tipo || ':' || id || ':' || saldo from cxpagar_proveedor('800', ?, 0)"), {fin}),
+              QStringList{L("21:70:126.00")});
+    EXPECT_EQ(monto(L("select saldo from saldo_proveedor('800', ?, 0)"), {fin}), L("126.00"));
+    EXPECT_EQ(columna(L("select trim(tipodoc) || ':' || debito || ':' || credito || ':' || saldo "
+                        "from movimiento_cxpagar_desde_hasta('800', ?, ?, 0)"),
+                      {dia, fin}),
+              (QStringList{L("FACTCOMP:1126.00:0.00:1126.00"), L("EGRESOS:0.00:1000.00:126.00")}));
+    EXPECT_TRUE(columna(L("select iddoc from movimiento_cxpagar_desde_hasta('801', ?, ?, 0)"), {dia, fin}).isEmpty());
+}
+
 TEST_F(LedgerTest, SignsOfTheFiveKindsAndTheNotesCree) {
     exec(L("insert into devoluciones_compras (dvco_id, terc_nit, pref_pre, bode_cod, dvco_numero, dvco_fecha, dvco_total, "
            "dvco_rtftemonto) values (5, '800', '0000', '01', '000005', ?, 500, 10)"),
