@@ -440,7 +440,8 @@ END^
 -- over every warehouse. Walking the ledger in order, an entry of q at cost c while the
 -- stock is s and the average a makes the average (s * a + q * c) / (s + q), or c itself
 -- when s is 0 or less (an average over no stock, or over stock owed, means nothing);
--- exits change the stock, not the average. One row.
+-- exits, and entries at cost 0 (goods moved between warehouses, counts without a cost),
+-- change the stock, not the average. One row.
 CREATE OR ALTER PROCEDURE COSTO_PROMEDIO_UNIDAD (ARTICULO VARCHAR(15), FECHA DATE, UNIDAD VARCHAR(8))
 RETURNS (COSTO NUMERIC(15,2))
 AS
@@ -462,7 +463,7 @@ BEGIN
       INTO :CANT, :UNITARIO
   DO
   BEGIN
-    IF (CANT > 0 AND UNITARIO IS NOT NULL) THEN
+    IF (CANT > 0 AND UNITARIO IS NOT NULL AND UNITARIO <> 0) THEN
     BEGIN
       IF (EXISTENCIA <= 0) THEN
         PROMEDIO = UNITARIO;

@@ -52,6 +52,10 @@ void muestre_errores(int tipo, int id) {
 
 int contabilice(ds::ClientDataset& respuesta, const Procedimientos& p, int id, int interfaz, const QDate& fecha) {
     Cierre cierre{respuesta};
+    if (id <= 0) {
+        fdm->revisar_contabilizacion = false;
+        return 0;
+    }
     abra(respuesta, L("select * from ") + L(p.local) + L("(:ID, :INTERFAZ)"), id, interfaz, nullptr);
     if (respuesta.isEmpty()) {
         fdm->revisar_contabilizacion = false;
@@ -110,6 +114,8 @@ int abre_interfaz(ds::ClientDataset& lista, const Interfaces& t, int tido, const
     lista.open();
     if (lista.isEmpty()) {
         kit::dialogs::information(L("No se han definido interfaces para el documento. No podrá grabar hasta no definirla."));
+        if (t.aborte_sin_filas)
+            throw ds::Abort();
         return 0;
     }
     if (!preguntar)

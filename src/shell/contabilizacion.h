@@ -23,7 +23,8 @@ struct Procedimientos {
 };
 
 // Runs `local`(id, interfaz) into `respuesta` (an answer ERROR, VER, IDC read by position).
-// No row: the review flag is cleared and the result is 0. Errors: the ERRORES rows of the
+// An id of 0 or less names no document: nothing runs. No row: the review flag is cleared
+// and the result is 0. Errors: the ERRORES rows of the
 // document in one message, and no NIIF step. Otherwise, when the year of `fecha` is not
 // before CONTABILIDAD / GENERAL "AÑO BALANCE DE APERTURA NIIF", `niif`(id, interfaz, idc)
 // with its own error message. Tfdm::revisar_contabilizacion takes the last answer's "S"
@@ -40,12 +41,14 @@ void muestre_errores(int tipo, int id);
 void procese(int tipo, int id, int idc, QWidget* dueno = nullptr);
 
 // One table of accounting interfaces: its name and its id and name columns, and the
-// message for a chosen row whose id is 0 (nullptr: 0 without a message).
+// message for a chosen row whose id is 0 (nullptr: 0 without a message). `aborte_sin_filas`:
+// with no interface the caller's operation ends (ds::Abort) after the message.
 struct Interfaces {
     const char* tabla;
     const char* id;
     const char* nombre;
     const char* mensaje_id_cero;
+    bool aborte_sin_filas = false;
 };
 
 // The interfaces of the type and prefix, as ID and NOMBRE in `lista`. None: "No se han
