@@ -242,6 +242,45 @@ BEGIN
     EXIT;
   END
 
+  -- A code other than "A" and "I" gives one row without article and weight 1: the whole
+  -- amount goes on its account (or, without one, one error row), as the sharing below
+  -- would leave it, without its four passes and their sorts.
+  IF (CODIGO NOT IN ('A', 'I')) THEN
+  BEGIN
+    SELECT CUENTA, PROY, CENTRO, SUBC
+      FROM CUENTAS_PARTE_COMPRA(:TIPO, :ID, :PARTE, :CODIGO, :CUENTA_K, :NIIF, :NIT, :BODE_DOC, :PREF, :MODO)
+      INTO :CUENTA, :PROY, :CENTRO, :SUBC;
+    IF (CUENTA IS NULL) THEN
+    BEGIN
+      ORIGEN = IIF(CODIGO = 'P', ' del proveedor ' || COALESCE(NIT, ''), ' en la interfaz contable');
+      INSERT INTO ERRORES (ERRO_TIPODOC, ERRO_IDDOC, ERRO_CODIGO, ERRO_CADENA)
+      VALUES (:TIPOERR, :ID, :PARTE,
+              LEFT('No se definió la cuenta ' || IIF(:NIIF = 1, CAST('NIIF ' AS VARCHAR(5)), CAST('' AS VARCHAR(5))) || 'de ' || :PARTE || :ORIGEN, 255));
+      ERRORES = 1;
+      SUSPEND;
+      EXIT;
+    END
+    PARTE_VALOR = VALOR;
+    LADO = DEBITO;
+    IF (ENTRADA = 0) THEN
+      LADO = 1 - LADO;
+    IF (PARTE_VALOR < 0) THEN
+    BEGIN
+      PARTE_VALOR = -PARTE_VALOR;
+      LADO = 1 - LADO;
+    END
+    ULTIMO = ULTIMO + 1;
+    INSERT INTO CONTABILIZACION_DET (CNTB_ID, CNDE_ITEM, CNDE_CUENTA, CNDE_TERC, CNDE_PROY, CNDE_CENTRO, CNDE_SUBC,
+                                     CNDE_CONC, CNDE_REF, CNDE_BASE, CNDE_PORC, CNDE_DEBITOS, CNDE_CREDITOS,
+                                     CNDE_DOCVENCE, CNDE_DOCTIPON, CNDE_DOCNUMERO, CNDE_DOCTIPOA, CNDE_DOCAPLICAR)
+    VALUES (:IDC, :ULTIMO, :CUENTA, :NIT, :PROY, :CENTRO, :SUBC,
+            LEFT(COALESCE(:CONCEPTO, :PARTE), 60), :REF, COALESCE(:BASE, 0), COALESCE(:PORC, 0),
+            IIF(:LADO = 1, :PARTE_VALOR, 0), IIF(:LADO = 1, 0, :PARTE_VALOR),
+            :DOCVENCE, :DOCTIPON, :DOCNUMERO, :DOCTIPON, :DOCNUMERO);
+    SUSPEND;
+    EXIT;
+  END
+
   SELECT COUNT(*), COALESCE(SUM(PESO), 0), COALESCE(SUM(NETO), 0)
     FROM CUENTAS_PARTE_COMPRA(:TIPO, :ID, :PARTE, :CODIGO, :CUENTA_K, :NIIF, :NIT, :BODE_DOC, :PREF, :MODO)
     INTO :FILAS, :W, :WN;
@@ -258,7 +297,7 @@ BEGIN
                   ELSE ' en la interfaz contable' END;
     INSERT INTO ERRORES (ERRO_TIPODOC, ERRO_IDDOC, ERRO_CODIGO, ERRO_CADENA)
     VALUES (:TIPOERR, :ID, :PARTE,
-            LEFT('No se definió la cuenta ' || IIF(:NIIF = 1, 'NIIF ', '') || 'de ' || :PARTE || :ORIGEN, 255));
+            LEFT('No se definió la cuenta ' || IIF(:NIIF = 1, CAST('NIIF ' AS VARCHAR(5)), CAST('' AS VARCHAR(5))) || 'de ' || :PARTE || :ORIGEN, 255));
     ERRORES = ERRORES + 1;
   END
   IF (ERRORES = 0 AND FILAS = 0) THEN

@@ -161,6 +161,30 @@ TEST_F(InterfacePostingTest, APartWithoutAccountIsAnErrorNamingItsSource) {
     EXPECT_EQ(uno("select count(*) from contabilizacion").toInt(), 0);
 }
 
+// Parts on one account (the supplier's, "P"; the interface's, "K"): the account's cost
+// centre, and without an account one error row naming where it is missing.
+TEST_F(InterfacePostingTest, OneAccountPartsTakeCostCentresAndNameTheMissingAccount) {
+    exec("update cuentas set cuen_centro = 'S' where cuen_cod = '220505'");
+    exec("update interfaz_compras set inco_centro = 'P' where inco_id = 9");
+    auto [error, idc] = postee(factura);
+    ASSERT_EQ(error, 0) << errores().join("\n").toStdString();
+    EXPECT_EQ(columna("select cnde_cuenta || ':' || coalesce(cnde_proy || '/' || cnde_centro || '/' || cnde_subc, '-') "
+                      "from contabilizacion_det where cntb_id = ? and cnde_cuenta in ('236540', '220505') "
+                      "order by cnde_item", {idc}),
+              (QStringList{"236540:-", "220505:PP/CP/SP"}));
+
+    exec("update proveedores set prov_ctartfte = null where terc_nit = '800'");
+    std::tie(error, idc) = postee(factura);
+    EXPECT_EQ(std::make_pair(error, idc), std::make_pair(1, 0));
+    EXPECT_EQ(errores(), QStringList{L("21:RETEFUENTE:No se definió la cuenta de RETEFUENTE del proveedor 800")});
+    EXPECT_EQ(uno("select count(*) from contabilizacion").toInt(), 0);
+
+    exec("update interfaz_compras set inco_rtfte = 'K', inco_ctartfte = null where inco_id = 9");
+    std::tie(error, idc) = postee(factura);
+    EXPECT_EQ(std::make_pair(error, idc), std::make_pair(1, 0));
+    EXPECT_EQ(errores(), QStringList{L("21:RETEFUENTE:No se definió la cuenta de RETEFUENTE en la interfaz contable")});
+}
+
 TEST_F(InterfacePostingTest, LeviesOnTheirAccountsAndTheSlaughterTaxNeedsItsSetting) {
     exec("update facturas_compra set faco_fomento = 20, faco_deguello = 10, faco_total = 2350 where faco_id = ?", {factura});
     exec("update interfaz_compras set inco_ctafomento = '230510' where inco_id = 9");
