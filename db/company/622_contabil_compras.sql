@@ -491,9 +491,16 @@ BEGIN
   IF (PREF IS NULL) THEN
     EXIT;
 
-  SELECT COALESCE(SUM(CONSUMO), 0) FROM LINEAS_DOC_COMPRA(:TIPO, :ID) INTO :CONSUMO;
-  IF (TIPO = 22) THEN
-    CONSUMO = 0;
+  -- The live lines' consumption (LINEAS_DOC_COMPRA's, summed without its ordered pass).
+  CONSUMO = 0;
+  IF (TIPO = 21) THEN
+    SELECT COALESCE(SUM(COALESCE(FCDE_CONSUMO, 0)), 0) FROM FACTURAS_COMPRAS_DETALLE
+     WHERE FACO_ID = :ID AND COALESCE(FCDE_ANULADO, 'N') <> 'S'
+      INTO :CONSUMO;
+  ELSE IF (TIPO = 24) THEN
+    SELECT COALESCE(SUM(COALESCE(DVCD_CONSUMO, 0)), 0) FROM DEVOLUCIONES_COMPRAS_DET
+     WHERE DVCO_ID = :ID AND COALESCE(DVCD_ANULADO, 'N') <> 'S'
+      INTO :CONSUMO;
   TOTAL = COALESCE(TOTAL, 0);
   IVA = COALESCE(IVA, 0);
   DTO = COALESCE(DTO, 0);
@@ -691,6 +698,8 @@ BEGIN
                                                      :NUMERO, 0, 0, :DOCTIPO, :DOCNUM, :DOCVENCE)
         INTO :ERRS, :ITEM;
     END
+    ELSE IF (COALESCE(VALOR, 0) = 0) THEN
+      ERRS = 0;   -- a part of no amount posts no line and leaves no error
     ELSE
       SELECT ERRORES, ULTIMO FROM POSTE_PARTE_COMPRA(:IDC, :ITEM, :TIPO, :ID, :TIPOERR, :PARTE, :CODIGO, :CUENTA, :NIIF,
                                                      :VALOR, :DEBITO, :ENTRADA, :NIT, :BODE, :PREF, :CENTRO, :CONCEPTO,
