@@ -55,6 +55,10 @@
 // fetched.
 // - sugerido_total_s: seconds of that call.
 //
+// Each window saves one document of its kind untimed before the timed ones: the first save
+// of a run compiles the triggers and procedures it reaches, which the floors, running
+// after the windows, find compiled.
+//
 // VELMORA_BENCH_FACTURAS overrides the number of each kind of document (not of the
 // suggestion's). Prints "SUMMARY ..." lines.
 
@@ -156,6 +160,8 @@ double piso_ordenes(fb::Database& db, int n) {
 }
 
 // The floor: the same invoice by plain statements with the triggers off, then the posting.
+// The header and lines carry the amounts the window stores for these lines and this supplier
+// (VAT, the ICA withholding and the rates), so that the posting writes the same voucher.
 double piso(fb::Database& db, int n, int interfaz) {
     for (const char* t : kTriggers) db.execRaw(QStringLiteral("alter trigger %1 inactive").arg(QLatin1String(t)));
     QElapsedTimer reloj;
@@ -165,17 +171,20 @@ double piso(fb::Database& db, int n, int interfaz) {
         fb::Transaction tr(db);
         const int factura = int(db.scalar(tr, QStringLiteral("select gen_id(gen_facturas_compra, 1) from rdb$database")).toInt());
         db.exec(tr, QStringLiteral("insert into facturas_compra (faco_id, bode_cod, terc_nit, tido_cod, pref_pre, "
-                                   "faco_numero, faco_fecha, faco_vence, faco_imptos, faco_anulado, faco_total, "
+                                   "faco_numero, faco_fecha, faco_vence, faco_imptos, faco_anulado, faco_ivamonto, "
+                                   "faco_total, faco_rtfteporc, faco_rtivapor, faco_rticapor, faco_rticamonto, "
                                    "faco_consolida) values (?, '01', '900123456', 21, 'P001', ?, current_date, "
-                                   "current_date, 'S', 'N', 550, 0)"),
+                                   "current_date + 30, 'N', 'N', 104.50, 654.50, 2.50, 15, 0.97, 0.53, 0)"),
                 {factura, QStringLiteral("%1").arg(i, 6, 10, QChar(u'0'))});
         for (int l = 1; l <= kLineas; ++l)
             db.exec(tr, QStringLiteral("insert into facturas_compras_detalle (fcde_id, faco_id, fcde_item, arti_cod, "
                                        "bode_cod, fcde_cant, fcde_unidad, fcde_factor, fcde_prunit, fcde_dtoporc, "
-                                       "fcde_ivaporc, fcde_total, fcde_anulado, fcde_transmit) values "
+                                       "fcde_ivaporc, fcde_ivamonto, fcde_total, fcde_anulado, fcde_transmit) values "
                                        "(gen_id(gen_facturas_compras_detalle, 1), ?, ?, ?, '01', ?, 'UNIDAD', 1, 10, 0, "
-                                       "19, ?, 'N', 'N')"),
-                    {factura, l, l % 2 ? QStringLiteral("1001") : QStringLiteral("1002"), l, l * 10});
+                                       "19, ?, ?, 'N', 'N')"),
+                    {factura, l, l % 2 ? QStringLiteral("1001") : QStringLiteral("1002"), l,
+                     *Decimal::parse(QString::number(l * 19 / 10.0, 'f', 2)),
+                     *Decimal::parse(QString::number(l * 119 / 10.0, 'f', 2))});
         tr.commit();
         const fb::Value idc = db.scalar(QStringLiteral("select idc from contabil_factcomp(?, ?)"), {factura, interfaz});
         if (!idc.isNull() && idc.toInt() != 0)
@@ -236,7 +245,7 @@ double ventana_remisiones(bench::SinCajas& cajas, int n) {
     auto* w = new Tfremiprov;
     double total = 0;
     QElapsedTimer reloj;
-    for (int i = 1; i <= n; ++i) {
+    for (int i = 0; i <= n; ++i) {   // 0: untimed
         w->CFactura->edit();
         w->CFactura->field(QStringLiteral("TERC_NIT")) = QStringLiteral("900123456");
         for (int l = 1; l <= kLineas; ++l) {
@@ -250,7 +259,7 @@ double ventana_remisiones(bench::SinCajas& cajas, int n) {
         reloj.start();
         if (!w->grabar())
             throw std::runtime_error("the delivery was not saved: " + cajas.script.texts().join(u'|').toStdString());
-        total += ms(reloj);
+        if (i > 0) total += ms(reloj);
     }
     delete w;
     return total;
@@ -300,7 +309,7 @@ double ventana_cotizaciones(bench::SinCajas& cajas, int n) {
     auto* w = new Tfcoticomp;
     double total = 0;
     QElapsedTimer reloj;
-    for (int i = 1; i <= n; ++i) {
+    for (int i = 0; i <= n; ++i) {   // 0: untimed
         w->CFactura->edit();
         w->CFactura->field(QStringLiteral("TERC_NIT")) = QStringLiteral("900123456");
         w->CFactura->field(QStringLiteral("COPR_IMPTOS")) = QStringLiteral("N");
@@ -315,7 +324,7 @@ double ventana_cotizaciones(bench::SinCajas& cajas, int n) {
         reloj.start();
         if (!w->grabar())
             throw std::runtime_error("the quotation was not saved: " + cajas.script.texts().join(u'|').toStdString());
-        total += ms(reloj);
+        if (i > 0) total += ms(reloj);
     }
     delete w;
     return total;
@@ -569,7 +578,7 @@ int main(int argc, char** argv) {
         db.exec(QStringLiteral("update or insert into prefijos (tido_cod, pref_pre, pref_activo, pref_auto, pref_actual) "
                                "values (21, 'P001', 'N', 'N', '000001') matching (tido_cod, pref_pre)"));
         fdm->cargue_configuracion();
-        ordenes(db, n);
+        ordenes(db, n + 1);
         const int interfaz = int(
             db.scalar(QStringLiteral("select min(inco_id) from interfaz_compras where tido_cod = 21 and pref_pre = '0000'"))
                 .toInt());
@@ -577,7 +586,7 @@ int main(int argc, char** argv) {
         auto* w = new Tffactcomp;
         double ventana = 0;
         QElapsedTimer reloj;
-        for (int i = 1; i <= n; ++i) {
+        for (int i = 1; i <= n + 1; ++i) {   // 1: untimed
             w->CFactura->edit();
             w->CFactura->field(QStringLiteral("TERC_NIT")) = QStringLiteral("900123456");
             cajas.script.yes();   // every warehouse of the order
@@ -587,7 +596,7 @@ int main(int argc, char** argv) {
             reloj.start();
             if (!w->grabar())
                 throw std::runtime_error("the invoice was not saved: " + cajas.script.texts().join(u'|').toStdString());
-            ventana += ms(reloj);
+            if (i > 1) ventana += ms(reloj);
         }
         delete w;
         const double crudo = piso(db, n, interfaz);
@@ -621,10 +630,10 @@ int main(int argc, char** argv) {
         db.exec(QStringLiteral("update or insert into prefijos (tido_cod, pref_pre, pref_activo, pref_auto, pref_actual) "
                                "values (23, 'P023', 'N', 'N', '000001') matching (tido_cod, pref_pre)"));
         fdm->cargue_configuracion();
-        cotizaciones(db, n);
+        cotizaciones(db, n + 1);
         auto* o = new Tfordencomp;
         double ventana_o = 0;
-        for (int i = 1; i <= n; ++i) {
+        for (int i = 1; i <= n + 1; ++i) {   // 1: untimed
             o->CFactura->edit();
             o->CFactura->field(QStringLiteral("TERC_NIT")) = QStringLiteral("900123456");
             o->CFactura->field(QStringLiteral("ORDC_COTIZACION")) = QStringLiteral("Q001%1").arg(i, 6, 10, QChar(u'0'));
@@ -633,7 +642,7 @@ int main(int argc, char** argv) {
             reloj.start();
             if (!o->grabar())
                 throw std::runtime_error("the order was not saved: " + cajas.script.texts().join(u'|').toStdString());
-            ventana_o += ms(reloj);
+            if (i > 1) ventana_o += ms(reloj);
         }
         delete o;
         const double crudo_o = piso_ordenes(db, n);

@@ -242,6 +242,45 @@ BEGIN
     EXIT;
   END
 
+  -- A code other than "A" and "I" gives one row without article and weight 1: the whole
+  -- amount goes on its account (or, without one, one error row), as the sharing below
+  -- would leave it, without its four passes and their sorts.
+  IF (CODIGO NOT IN ('A', 'I')) THEN
+  BEGIN
+    SELECT CUENTA, PROY, CENTRO, SUBC
+      FROM CUENTAS_PARTE_COMPRA(:TIPO, :ID, :PARTE, :CODIGO, :CUENTA_K, :NIIF, :NIT, :BODE_DOC, :PREF, :MODO)
+      INTO :CUENTA, :PROY, :CENTRO, :SUBC;
+    IF (CUENTA IS NULL) THEN
+    BEGIN
+      ORIGEN = IIF(CODIGO = 'P', ' del proveedor ' || COALESCE(NIT, ''), ' en la interfaz contable');
+      INSERT INTO ERRORES (ERRO_TIPODOC, ERRO_IDDOC, ERRO_CODIGO, ERRO_CADENA)
+      VALUES (:TIPOERR, :ID, :PARTE,
+              LEFT('No se definió la cuenta ' || IIF(:NIIF = 1, CAST('NIIF ' AS VARCHAR(5)), CAST('' AS VARCHAR(5))) || 'de ' || :PARTE || :ORIGEN, 255));
+      ERRORES = 1;
+      SUSPEND;
+      EXIT;
+    END
+    PARTE_VALOR = VALOR;
+    LADO = DEBITO;
+    IF (ENTRADA = 0) THEN
+      LADO = 1 - LADO;
+    IF (PARTE_VALOR < 0) THEN
+    BEGIN
+      PARTE_VALOR = -PARTE_VALOR;
+      LADO = 1 - LADO;
+    END
+    ULTIMO = ULTIMO + 1;
+    INSERT INTO CONTABILIZACION_DET (CNTB_ID, CNDE_ITEM, CNDE_CUENTA, CNDE_TERC, CNDE_PROY, CNDE_CENTRO, CNDE_SUBC,
+                                     CNDE_CONC, CNDE_REF, CNDE_BASE, CNDE_PORC, CNDE_DEBITOS, CNDE_CREDITOS,
+                                     CNDE_DOCVENCE, CNDE_DOCTIPON, CNDE_DOCNUMERO, CNDE_DOCTIPOA, CNDE_DOCAPLICAR)
+    VALUES (:IDC, :ULTIMO, :CUENTA, :NIT, :PROY, :CENTRO, :SUBC,
+            LEFT(COALESCE(:CONCEPTO, :PARTE), 60), :REF, COALESCE(:BASE, 0), COALESCE(:PORC, 0),
+            IIF(:LADO = 1, :PARTE_VALOR, 0), IIF(:LADO = 1, 0, :PARTE_VALOR),
+            :DOCVENCE, :DOCTIPON, :DOCNUMERO, :DOCTIPON, :DOCNUMERO);
+    SUSPEND;
+    EXIT;
+  END
+
   SELECT COUNT(*), COALESCE(SUM(PESO), 0), COALESCE(SUM(NETO), 0)
     FROM CUENTAS_PARTE_COMPRA(:TIPO, :ID, :PARTE, :CODIGO, :CUENTA_K, :NIIF, :NIT, :BODE_DOC, :PREF, :MODO)
     INTO :FILAS, :W, :WN;
@@ -258,7 +297,7 @@ BEGIN
                   ELSE ' en la interfaz contable' END;
     INSERT INTO ERRORES (ERRO_TIPODOC, ERRO_IDDOC, ERRO_CODIGO, ERRO_CADENA)
     VALUES (:TIPOERR, :ID, :PARTE,
-            LEFT('No se definió la cuenta ' || IIF(:NIIF = 1, 'NIIF ', '') || 'de ' || :PARTE || :ORIGEN, 255));
+            LEFT('No se definió la cuenta ' || IIF(:NIIF = 1, CAST('NIIF ' AS VARCHAR(5)), CAST('' AS VARCHAR(5))) || 'de ' || :PARTE || :ORIGEN, 255));
     ERRORES = ERRORES + 1;
   END
   IF (ERRORES = 0 AND FILAS = 0) THEN
@@ -452,9 +491,16 @@ BEGIN
   IF (PREF IS NULL) THEN
     EXIT;
 
-  SELECT COALESCE(SUM(CONSUMO), 0) FROM LINEAS_DOC_COMPRA(:TIPO, :ID) INTO :CONSUMO;
-  IF (TIPO = 22) THEN
-    CONSUMO = 0;
+  -- The live lines' consumption (LINEAS_DOC_COMPRA's, summed without its ordered pass).
+  CONSUMO = 0;
+  IF (TIPO = 21) THEN
+    SELECT COALESCE(SUM(COALESCE(FCDE_CONSUMO, 0)), 0) FROM FACTURAS_COMPRAS_DETALLE
+     WHERE FACO_ID = :ID AND COALESCE(FCDE_ANULADO, 'N') <> 'S'
+      INTO :CONSUMO;
+  ELSE IF (TIPO = 24) THEN
+    SELECT COALESCE(SUM(COALESCE(DVCD_CONSUMO, 0)), 0) FROM DEVOLUCIONES_COMPRAS_DET
+     WHERE DVCO_ID = :ID AND COALESCE(DVCD_ANULADO, 'N') <> 'S'
+      INTO :CONSUMO;
   TOTAL = COALESCE(TOTAL, 0);
   IVA = COALESCE(IVA, 0);
   DTO = COALESCE(DTO, 0);
@@ -652,6 +698,8 @@ BEGIN
                                                      :NUMERO, 0, 0, :DOCTIPO, :DOCNUM, :DOCVENCE)
         INTO :ERRS, :ITEM;
     END
+    ELSE IF (COALESCE(VALOR, 0) = 0) THEN
+      ERRS = 0;   -- a part of no amount posts no line and leaves no error
     ELSE
       SELECT ERRORES, ULTIMO FROM POSTE_PARTE_COMPRA(:IDC, :ITEM, :TIPO, :ID, :TIPOERR, :PARTE, :CODIGO, :CUENTA, :NIIF,
                                                      :VALOR, :DEBITO, :ENTRADA, :NIT, :BODE, :PREF, :CENTRO, :CONCEPTO,

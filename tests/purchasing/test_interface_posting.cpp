@@ -161,6 +161,46 @@ TEST_F(InterfacePostingTest, APartWithoutAccountIsAnErrorNamingItsSource) {
     EXPECT_EQ(uno("select count(*) from contabilizacion").toInt(), 0);
 }
 
+// Parts on one account (the supplier's, "P"; the interface's, "K"): the account's cost
+// centre, and without an account one error row naming where it is missing.
+TEST_F(InterfacePostingTest, OneAccountPartsTakeCostCentresAndNameTheMissingAccount) {
+    exec("update cuentas set cuen_centro = 'S' where cuen_cod = '220505'");
+    exec("update interfaz_compras set inco_centro = 'P' where inco_id = 9");
+    auto [error, idc] = postee(factura);
+    ASSERT_EQ(error, 0) << errores().join("\n").toStdString();
+    EXPECT_EQ(columna("select cnde_cuenta || ':' || coalesce(cnde_proy || '/' || cnde_centro || '/' || cnde_subc, '-') "
+                      "from contabilizacion_det where cntb_id = ? and cnde_cuenta in ('236540', '220505') "
+                      "order by cnde_item", {idc}),
+              (QStringList{"236540:-", "220505:PP/CP/SP"}));
+
+    exec("update proveedores set prov_ctartfte = null where terc_nit = '800'");
+    std::tie(error, idc) = postee(factura);
+    EXPECT_EQ(std::make_pair(error, idc), std::make_pair(1, 0));
+    EXPECT_EQ(errores(), QStringList{L("21:RETEFUENTE:No se definió la cuenta de RETEFUENTE del proveedor 800")});
+    EXPECT_EQ(uno("select count(*) from contabilizacion").toInt(), 0);
+
+    exec("update interfaz_compras set inco_rtfte = 'K', inco_ctartfte = null where inco_id = 9");
+    std::tie(error, idc) = postee(factura);
+    EXPECT_EQ(std::make_pair(error, idc), std::make_pair(1, 0));
+    EXPECT_EQ(errores(), QStringList{L("21:RETEFUENTE:No se definió la cuenta de RETEFUENTE en la interfaz contable")});
+}
+
+// The consumption part is the live lines' consumption, on the article's account, and comes
+// off the inventory of its line; an annulled line's counts for nothing.
+TEST_F(InterfacePostingTest, TheLiveLinesConsumptionIsPostedAndTakenFromInventory) {
+    exec("update or insert into cuentas (cuen_cod, cuen_nom) values ('240810', 'Consumo') matching (cuen_cod)");
+    exec("update contabil_articulo set coar_ctacons = '240810' where arti_cod = 'A1'");
+    exec("update facturas_compras_detalle set fcde_consumo = 10 where faco_id = ? and arti_cod = 'A1'", {factura});
+    exec("insert into facturas_compras_detalle (faco_id, fcde_item, arti_cod, bode_cod, fcde_cant, fcde_unidad, fcde_prunit, "
+         "fcde_ivaporc, fcde_ivamonto, fcde_consumo, fcde_total, fcde_anulado) "
+         "values (?, 3, 'A1', '01', 1, 'UND', 1000, 19, 190, 99, 1289, 'S')", {factura});
+    const auto [error, idc] = postee(factura);
+    ASSERT_EQ(error, 0) << errores().join("\n").toStdString();
+    // The larger share first.
+    EXPECT_EQ(lineas(idc), (QStringList{"143510:1000.00:0.00", "143505:990.00:0.00", "240805:380.00:0.00",
+                                        "240810:10.00:0.00", "236540:0.00:50.00", "220505:0.00:2330.00"}));
+}
+
 TEST_F(InterfacePostingTest, LeviesOnTheirAccountsAndTheSlaughterTaxNeedsItsSetting) {
     exec("update facturas_compra set faco_fomento = 20, faco_deguello = 10, faco_total = 2350 where faco_id = ?", {factura});
     exec("update interfaz_compras set inco_ctafomento = '230510' where inco_id = 9");
