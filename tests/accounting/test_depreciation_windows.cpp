@@ -5,6 +5,7 @@
 
 #include "accounting/depreciacion.h"
 #include "accounting/encabezado_comprobante.h"
+#include "accounting/valactivo.h"
 #include "platform/core/literal.h"
 
 #include <QComboBox>
@@ -56,7 +57,8 @@ struct DepreciationWindowTest : ActivosTest {
         tr.commit();
     }
     // The heading's type chosen by its name, as the user picks it.
-    static void tipo(TMarcoDepreciacion* w, const char* nombre) {
+    template <class W>
+    static void tipo(W* w, const char* nombre) {
         const int i = w->encabezado->CBTipo->findText(QString::fromUtf8(nombre));
         ASSERT_GE(i, 0) << nombre;
         w->encabezado->CBTipo->setCurrentIndex(i);
@@ -74,11 +76,11 @@ TEST_F(DepreciationWindowTest, HeadingFillsTheSeriesNumberAndARunWithoutUnitsSav
     EXPECT_TRUE(w->encabezado->LFecha->text().contains(fdmcnt->nombres_periodo[3]));
     EXPECT_FALSE(w->PUnidades->isVisible());
     // A type without prefixes: the message, no prefix.
-    tipo(w, "AAB Sin prefijos");
+    tipo(w.data(), "AAB Sin prefijos");
     EXPECT_TRUE(guion.texts().join("|").contains("Debe registrar antes los prefijos.")) << guion.texts().join("|").toStdString();
     EXPECT_TRUE(w->CDepreciacion->field("PRCO_PREF").isNull());
     // One prefix: its number, the prefix locked.
-    tipo(w, "AAA Depreciaciones");
+    tipo(w.data(), "AAA Depreciaciones");
     EXPECT_EQ(w->CDepreciacion->field("PRCO_PREF").asString(), "0001");
     EXPECT_EQ(w->encabezado->ENumero->text(), "000007");
     EXPECT_FALSE(w->encabezado->CBPrefijo->isEnabled());
@@ -95,7 +97,7 @@ TEST_F(DepreciationWindowTest, HeadingFillsTheSeriesNumberAndARunWithoutUnitsSav
 TEST_F(DepreciationWindowTest, UnitsPanelAsksEveryLineAndSavesOnContinuar) {
     for (const char* c : {"U1", "U2", "U3"}) activo_de(c, 2, 1000);
     QPointer<Tfcalculadep> w = abra<Tfcalculadep>(s);
-    tipo(w, "AAA Depreciaciones");
+    tipo(w.data(), "AAA Depreciaciones");
     pulse(w, Qt::Key_F2);
     ASSERT_FALSE(w.isNull());
     EXPECT_TRUE(w->PUnidades->isVisible());
@@ -133,7 +135,7 @@ TEST_F(DepreciationWindowTest, RefusedRunKeepsTheWindowOpenAndAWriteOffStoresIts
     activo_de("L1", 1);
     db.exec("update activos_fijos set acfj_ctadepd = null where acfj_cod = 'L1'");
     QPointer<Tfcalculadep> w = abra<Tfcalculadep>(s);
-    tipo(w, "AAA Depreciaciones");
+    tipo(w.data(), "AAA Depreciaciones");
     w->EConcepto->setText("Marzo");
     w->EConcepto->setFocus();
     pulse(w, Qt::Key_F2);
@@ -146,7 +148,7 @@ TEST_F(DepreciationWindowTest, RefusedRunKeepsTheWindowOpenAndAWriteOffStoresIts
     QPointer<Tfbajaactivo> b = abra<Tfbajaactivo>(s);
     EXPECT_EQ(b->windowTitle(), "Baja de activo");
     EXPECT_EQ(b->subWindow()->size(), QSize(560, 177));
-    tipo(b, "AAA Depreciaciones");
+    tipo(b.data(), "AAA Depreciaciones");
     b->EConcepto->setFocus();
     pulse(b, Qt::Key_F2);
     EXPECT_TRUE(b.isNull());
@@ -214,6 +216,66 @@ TEST_F(DepreciationWindowTest, ListFiltersOpensAndDeletes) {
     EXPECT_EQ(valor("select count(*) from depreciacion"), "2");
     EXPECT_EQ(w->resultado->rowCount(), 1);
     EXPECT_EQ(valor("select valor from activo_valor('L1', '20240331', 'S')"), "900");
+}
+
+TEST_F(DepreciationWindowTest, ImpairmentTestComputesTheRecoverableValueAndPostsTheDifference) {
+    activo_de("L1", 1);
+    db.exec("update activos_fijos set acfj_ctadeterd = '516015', acfj_ctadeterc = '159205' where acfj_cod = 'L1'");
+    fdmcnt->activo_elegido = "L1";
+    QPointer<Tfvalactivo> w = abra<Tfvalactivo>(s);
+    EXPECT_TRUE(fdmcnt->activo_elegido.isEmpty());
+    EXPECT_EQ(w->windowTitle(), "Nuevo valor activo");
+    EXPECT_EQ(w->subWindow()->size(), QSize(706, 432));
+    EXPECT_EQ(w->EDescripcion->text(), "Activo L1");
+    EXPECT_EQ(w->CValor->field("ACFV_FECHA").asString(), "20240301");
+    EXPECT_EQ(w->CValor->field("ACFV_VALOR").asDecimal(), Decimal::fromScaled(1000, 0));
+    struct Caso {
+        const char *vruso, *csuso, *prventa, *csventa, *recuperable, *diferencia;
+    } casos[] = {
+        {"1000", "100", "1200", "250", "950", "-50"},
+        {"1000", "50", "1200", "250", "950", "-50"},      // equal: the fair value
+        {"1500.1234", "0", "100", "0", "1500.1234", "500.1234"},
+    };
+    for (const Caso& c : casos) {
+        cambie(w->CValor, "ACFV_VRUSO", *Decimal::parse(c.vruso));
+        cambie(w->CValor, "ACFJ_CSUSO", *Decimal::parse(c.csuso));
+        cambie(w->CValor, "ACFV_PRVENTA", *Decimal::parse(c.prventa));
+        cambie(w->CValor, "ACFV_CSVENTA", *Decimal::parse(c.csventa));
+        EXPECT_EQ(w->CValor->field("ACFV_VRRECUP").asDecimal(), *Decimal::parse(c.recuperable)) << c.vruso;
+        EXPECT_EQ(w->CValor->field("ACFV_DIFER").asDecimal(), *Decimal::parse(c.diferencia)) << c.vruso;
+    }
+    cambie(w->CValor, "ACFV_VRUSO", *Decimal::parse("1000"));
+    cambie(w->CValor, "ACFJ_CSUSO", *Decimal::parse("100"));
+    cambie(w->CValor, "ACFV_PRVENTA", *Decimal::parse("1200"));
+    cambie(w->CValor, "ACFV_CSVENTA", *Decimal::parse("250"));
+    EXPECT_EQ(w->CValor->field("VALOR_USO").asDecimal(), *Decimal::parse("900"));
+    EXPECT_EQ(w->CValor->field("VALOR_RAZONABLE").asDecimal(), *Decimal::parse("950"));
+    // The day moves the date, not the book value.
+    tipo(w.data(), "AAA Depreciaciones");
+    w->encabezado->EDia->setText("20");
+    w->BGrabar->setFocus();
+    QTest::mouseClick(w->BDocumento, Qt::LeftButton);
+    EXPECT_FALSE(w.isNull());
+    pulse(w, Qt::Key_F2);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(lea("select acfv_fecha, acfv_valor, acfv_vrrecup, acfv_difer, enco_numero, acfv_idcomp is not null "
+                  "from activos_fijos_valor"),
+              QStringList{"20240320|1000|950|-50|000007|1"});
+    EXPECT_EQ(valor("select valor from activo_valor_niif('L1', '20240331', 'S')"), "950");
+}
+
+TEST_F(DepreciationWindowTest, RefusedImpairmentKeepsTheWindowOpen) {
+    activo_de("L1", 1);   // without impairment accounts
+    fdmcnt->activo_elegido = "L1";
+    QPointer<Tfvalactivo> w = abra<Tfvalactivo>(s);
+    tipo(w.data(), "AAA Depreciaciones");
+    cambie(w->CValor, "ACFV_VRUSO", *Decimal::parse("10"));
+    w->BGrabar->setFocus();
+    pulse(w, Qt::Key_F2);
+    ASSERT_FALSE(w.isNull());
+    EXPECT_TRUE(guion.last().contains(L("El activo L1 no tiene cuentas de deterioro."))) << guion.last().toStdString();
+    EXPECT_EQ(w->CValor->field("ACFV_VRUSO").asDecimal(), *Decimal::parse("10"));
+    EXPECT_EQ(valor("select count(*) from activos_fijos_valor"), "0");
 }
 
 } // namespace
