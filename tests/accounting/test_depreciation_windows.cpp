@@ -6,6 +6,10 @@
 #include "accounting/depreciacion.h"
 #include "accounting/encabezado_comprobante.h"
 #include "accounting/valactivo.h"
+#include "accounting/cataactivos.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 #include "platform/core/literal.h"
 
 #include <QComboBox>
@@ -276,6 +280,45 @@ TEST_F(DepreciationWindowTest, RefusedImpairmentKeepsTheWindowOpen) {
     EXPECT_TRUE(guion.last().contains(L("El activo L1 no tiene cuentas de deterioro."))) << guion.last().toStdString();
     EXPECT_EQ(w->CValor->field("ACFV_VRUSO").asDecimal(), *Decimal::parse("10"));
     EXPECT_EQ(valor("select count(*) from activos_fijos_valor"), "0");
+}
+
+TEST_F(DepreciationWindowTest, CatalogueOpenRangeListsEveryAssetAndExports) {
+    activo_de("A1", 1);
+    activo_de(L("ñandú"), 1);
+    QPointer<Tfcataactivos> w = abra<Tfcataactivos>(s);
+    EXPECT_EQ(w->windowTitle(), L("Catálogo de activos"));
+    EXPECT_EQ(w->subWindow()->size(), QSize(346, 247));
+    EXPECT_EQ(w->DBGridEh1->exportFileName(), "RepActivos.");
+    QTemporaryDir dir;
+    const QString hoja = dir.filePath("activos.csv");
+    guion.file(hoja);
+    QTest::mouseClick(w->BExportar, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+    QFile f(hoja);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(texto.contains("A1"));
+    EXPECT_TRUE(texto.contains(L("ñandú"))) << texto.toStdString();
+
+    // A closed range; an empty "Hasta:" takes "Desde:"; the title composed.
+    QPointer<Tfcataactivos> v = abra<Tfcataactivos>(s);
+    v->EDesde->setText("A1");
+    ASSERT_TRUE(v->consulta);
+    const VentanaInforme::Consulta c = v->consulta();
+    EXPECT_EQ(v->EHasta->text(), "A1");
+    EXPECT_EQ(c.parametros.size(), 2u);
+    EXPECT_EQ(v->compone_titulo(), L("Orden:Código:A1...A1"));
+    v->EDesde->setText("");
+    v->EHasta->setText("");
+    v->consulta();
+    EXPECT_EQ(v->compone_titulo(), L("Orden:Código:0...ZZ"));
+    // No rows: the message, and the window closes.
+    v->EDesde->setText("X");
+    v->EHasta->setText("Y");
+    tecla(v->BImprimir, Qt::Key_F2);
+    EXPECT_EQ(guion.last(), "No hay datos que cumplan con los rangos indicados.");
+    EXPECT_TRUE(v.isNull());
 }
 
 } // namespace
