@@ -8,6 +8,15 @@
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
 
+namespace cxp {
+bool pregunta_tasa() {
+    return fdm->configuracion(L("GENERAL"), L("GENERAL"), L("PREGUNTAR TASA DE CAMBIO EN DOCUMENTOS DE CUENTAS POR PAGAR"))
+               .trimmed() == QLatin1String("SI");
+}
+
+QString monto(const Decimal& d) { return ds::formatNumber(d, L("#,###.00")); }
+} // namespace cxp
+
 TMarcoConsultaCxp::TMarcoConsultaCxp(QWidget* parent, const QString& nombre, const QString& titulo, const ClaseCxp& c)
     : TMarco(parent, nombre, titulo), clase(c) {
     entrega_ = campos_id::campo(QString::fromLatin1(c.entrega));
@@ -48,7 +57,6 @@ QLineEdit* TMarcoConsultaCxp::caja(const QString& nombre) {
     return e;
 }
 
-QString TMarcoConsultaCxp::monto(const Decimal& d) { return ds::formatNumber(d, L("#,###.00")); }
 
 void TMarcoConsultaCxp::abra_consulta(const std::function<void()>& despues, const std::function<bool()>& acceso) {
     barra()->addWidget(LabAudit);

@@ -22,6 +22,14 @@
 #include <QFrame>
 #include <QLabel>
 
+namespace cxp {
+// GENERAL / GENERAL "PREGUNTAR TASA DE CAMBIO EN DOCUMENTOS DE CUENTAS POR PAGAR" is "SI":
+// the payables documents carry a currency and exchange rate.
+bool pregunta_tasa();
+// An amount as the payables windows show it: "#,###.00".
+QString monto(const Decimal& d);
+} // namespace cxp
+
 struct ClaseCxp {
     int tipo = 0;
     const char* entrega = nullptr;        // hand-off field of the id ("Tfdmcxp.id_nota_debito")
@@ -61,8 +69,7 @@ public:
     void tecla(Qt::Key tecla, const std::function<void()>& accion);
     // A read-only box of the window's own (a name, a calculated amount).
     QLineEdit* caja(const QString& nombre);
-    // An amount as the consultations show it: "#,###.00".
-    static QString monto(const Decimal& d);
+    static QString monto(const Decimal& d) { return cxp::monto(d); }
 
 protected:
     // Ends the constructor: `acceso` (when given) in place of the kind's right, the

@@ -24,11 +24,6 @@ VELMORA_REGISTRE_VENTANA(Tfconsegresos)
 
 namespace {
 
-bool pregunta_tasa() {
-    return fdm->configuracion(L("GENERAL"), L("GENERAL"), L("PREGUNTAR TASA DE CAMBIO EN DOCUMENTOS DE CUENTAS POR PAGAR"))
-               .trimmed() == QLatin1String("SI");
-}
-
 // Shows or hides a box with its label in the form that holds it.
 void fila_visible(kit::Form* f, QWidget* caja, bool visible) {
     caja->setVisible(visible);
@@ -131,7 +126,7 @@ void TConsultaNotaCxp::termine(const std::function<void()>& despues) {
     });
     tecla(Qt::Key_Escape, [this] { closeWindow(); });
 
-    fila_visible(cabecera, ETrm, pregunta_tasa());
+    fila_visible(cabecera, ETrm, cxp::pregunta_tasa());
     abra_consulta([this, despues] {
         if (anulada()) BContabilidad->setEnabled(false);
         if (despues) despues();
@@ -461,7 +456,7 @@ Tfconsegresos::Tfconsegresos(QWidget* parent)
     separe();
     BSalir = boton(L("Esc: Salir"), QStringLiteral("BSalir"), [this] { closeWindow(); });
 
-    const bool tasa = pregunta_tasa();
+    const bool tasa = cxp::pregunta_tasa();
     fila_visible(cabecera, moneda, tasa);
     fila_visible(cabecera, EVrOrigen, tasa);
     fila_visible(cabecera, EDifCambio, tasa);

@@ -1,5 +1,6 @@
 #include "accounting/movimientos_cxp.h"
 
+#include "accounting/consulta_cxp.h"
 #include "accounting/fdmcja.h"
 #include "accounting/fdmcxp.h"
 #include "masterdata/fdmter.h"
@@ -23,12 +24,7 @@ VELMORA_REGISTRE_VENTANA(Tfconscxpagar)
 
 namespace {
 
-bool pregunta_tasa() {
-    return fdm->configuracion(L("GENERAL"), L("GENERAL"), L("PREGUNTAR TASA DE CAMBIO EN DOCUMENTOS DE CUENTAS POR PAGAR"))
-               .trimmed() == QLatin1String("SI");
-}
-
-QString monto(const Decimal& d) { return ds::formatNumber(d, L("#,###.00")); }
+using cxp::monto;
 
 QLineEdit* caja(QWidget* dueno, const char* nombre) {
     auto* e = new QLineEdit(dueno);
@@ -87,7 +83,7 @@ void abra_abonos(int tipo, const QString& id) {
 // documents carry an exchange rate.
 QComboBox* moneda(kit::Form* f, ds::ClientDataset* monedas) {
     QComboBox* c = f->lookup(L("MONEDA"), monedas, L("TIMO_COD"), L("TIMO_NOMBRE"), L("Moneda:"));
-    const bool visible = pregunta_tasa();
+    const bool visible = cxp::pregunta_tasa();
     c->setVisible(visible);
     if (QWidget* etiqueta = f->layout()->labelForField(c)) etiqueta->setVisible(visible);
     return c;
