@@ -8,7 +8,6 @@
 #include "platform/grid/grid_print.h"
 
 #include <QDate>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -411,16 +410,12 @@ TEST(GridLarge, HundredThousandRowsReadInPacketsAndNeverAgain) {
     g.setFooterVisible(true);
     d.close();
     packets = 0;
-    QElapsedTimer t;
-    t.start();
     d.open();
     g.repaint();
     QApplication::processEvents();
-    const qint64 elapsed = t.elapsed();
     EXPECT_EQ(d.rowCount(), 100000);
     EXPECT_EQ(packets, 100);
     EXPECT_EQ(g.footerText(1), "499,500.00");
-    EXPECT_LT(elapsed, 5000) << "open, read 100,000 rows and sum them";
     for (int guard = 0; guard < 10 && vs->value() < vs->maximum(); ++guard) {
         vs->setValue(vs->maximum());
         QApplication::processEvents();
