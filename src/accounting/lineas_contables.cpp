@@ -45,7 +45,8 @@ LineasContables::Columnas LineasContables::contabilizacion() {
 
 LineasContables::Columnas LineasContables::comprobante() {
     return {L("CODE_ITEM"),     L("CUEN_COD"),   L("TERC_NIT"),  L("PROY_COD"),  L("CENT_COD"),    L("SUBC_COD"),
-            L("CODE_CONCEPTO"), L("CODE_REFER"), L("CODE_BASE"), L("CODE_PORC"), L("CODE_DEBITO"), L("CODE_CREDITO")};
+            L("CODE_CONCEPTO"), L("CODE_REFER"), L("CODE_BASE"), L("CODE_PORC"), L("CODE_DEBITO"), L("CODE_CREDITO"),
+            L("ARTI_COD")};
 }
 
 LineasContables::LineasContables(QWidget* ventana, ds::ClientDataset* lineas, Parte parte, Columnas columnas,
@@ -72,8 +73,13 @@ LineasContables::LineasContables(QWidget* ventana, ds::ClientDataset* lineas, Pa
 void LineasContables::instale() {
     f(c_.cuenta).onChange = [this](ds::Field& campo) { regla_cuenta(campo); };
     f(c_.tercero).onChange = [this](ds::Field& campo) { regla_tercero(campo); };
-    f(c_.centro).onChange = [this](ds::Field&) { regla_centro(true); };
-    f(c_.subcentro).onChange = [this](ds::Field&) { regla_centro(false); };
+    if (v_.centro_por_servicio) {
+        f(c_.centro).onChange = [this](ds::Field&) { regla_centro_servicio(true); };
+        f(c_.subcentro).onChange = [this](ds::Field&) { regla_centro_servicio(false); };
+    } else {
+        f(c_.centro).onChange = [this](ds::Field&) { regla_centro(true); };
+        f(c_.subcentro).onChange = [this](ds::Field&) { regla_centro(false); };
+    }
     f(c_.base).onChange = [this](ds::Field&) { regla_base(); };
     f(c_.porcentaje).onChange = [this](ds::Field&) { regla_valor(); };
     f(c_.debito).onChange = [this](ds::Field& campo) {
@@ -256,6 +262,25 @@ void LineasContables::regla_centro(bool desde_centro) {
     subcentro.clear();
 }
 
+void LineasContables::regla_centro_servicio(bool desde_centro) {
+    ds::Field& proyecto = f(c_.proyecto);
+    ds::Field& centro = f(c_.centro);
+    ds::Field& subcentro = f(c_.subcentro);
+    ds::RulesSuspended sin_reglas(*lineas_);
+    if (centro.asString().startsWith(u'?') || subcentro.asString().startsWith(u'?')) {
+        if (!elija(L("Tfcentros"))) return;   // a cancel keeps the text
+        proyecto = kit::take(fdmcnt->proyecto_elegido);
+        subcentro = kit::take(fdmcnt->subcentro_elegido);
+        centro = kit::take(fdmcnt->centro_elegido);
+    } else if (desde_centro) {
+        return;   // the subcentre is checked when it is typed
+    }
+    if (vacio(proyecto) || vacio(centro)) return;
+    if (fdmcnt->valide_centro(proyecto.asString(), centro.asString(), subcentro.asString())) return;
+    if (!niif()) centro.clear();
+    subcentro.clear();
+}
+
 void LineasContables::regla_base() {
     ds::Field& porcentaje = f(c_.porcentaje);
     if (cero(porcentaje)) {
@@ -290,7 +315,11 @@ void LineasContables::regla_marca(ds::Field& campo, const QString& ultimo) {
 // ---------------------------------------------------------------- moving, columns, double clicks
 
 void LineasContables::al_moverse() {
-    if (lineas_->isEmpty()) return;
+    if (lineas_->isEmpty() || suspendido) return;
+    if (al_moverse_linea) {
+        al_moverse_linea();
+        return;
+    }
     // An account or third party not found leaves its box as it was.
     const QString cuenta = f(c_.cuenta).asString();
     if (!cuenta.isEmpty())
@@ -374,6 +403,12 @@ void LineasContables::revise_linea(ds::ClientDataset& d) {
     if (datos->centro == QLatin1String("S")
         && (vacio(f(c_.proyecto)) || vacio(f(c_.centro)) || (v_.subcentro_requerido && vacio(f(c_.subcentro)))))
         rechace(v_.sin_centro);
+    if (v_.exige_articulo && !c_.articulo.isEmpty() && (datos->tipo == QLatin1String("I") || datos->tipo == QLatin1String("A"))
+        && vacio(f(c_.articulo))) {
+        kit::dialogs::information(L("Debe indicar un Artículo para el movimiento."), ventana_);
+        if (falta_articulo) falta_articulo(datos->tipo);
+        throw ds::Abort();
+    }
     if (v_.exige_valor && cero(f(c_.debito)) && cero(f(c_.credito)))
         rechace(L("Debe indicar un valor débito o crédito para la cuenta ") + cuenta + L(" o eliminar el registro completo."));
 }

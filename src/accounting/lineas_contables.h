@@ -53,6 +53,7 @@ public:
     struct Columnas {
         QString item, cuenta, tercero, proyecto, centro, subcentro, concepto, referencia, base, porcentaje, debito,
             credito;
+        QString articulo = {};   // "" when the lines carry no article
     };
     static Columnas contabilizacion();   // CONTABILIZACION_DET
     static Columnas comprobante();       // COMPROBANTE_DETALLE and COMPROBANTE_DETALLE_NIIF
@@ -83,6 +84,15 @@ public:
         // A ditto mark typed in the concept or the reference is replaced at once (it is
         // always replaced when its column is left).
         bool marcas_al_escribir = true;
+        // The voucher editor's cost-centre rule: with project and centre given, the
+        // subcentre (or "?" in the centre or subcentre, which opens the register) is
+        // checked by Tfdmcnt.valide_centro; a refusal empties centre and subcentre (only
+        // the subcentre on NIIF lines). Off: the triple must exist ("Centro-subcentro no
+        // encontrado." empties the three).
+        bool centro_por_servicio = false;
+        // A line of an inventory ("I") or fixed-asset ("A") account needs the article
+        // column (Columnas::articulo): "Debe indicar un Artículo para el movimiento."
+        bool exige_articulo = false;
     };
 
     // `ventana` owns the component and is the owner of its messages and pickers.
@@ -118,6 +128,21 @@ public:
     // Whether the current line is a NIIF line.
     bool niif() const;
 
+    // While set, moving to a line checks nothing (the window fills, copies or pastes).
+    bool suspendido = false;
+    // Replaces the naming of the current line's account and third party when the cursor
+    // reaches a line (not while suspended).
+    std::function<void()> al_moverse_linea;
+    // A line refused for want of an article: the account's type ("I" or "A"), after the
+    // message.
+    std::function<void(const QString& tipo)> falta_articulo;
+    // The account's flags in the part's chart; nothing when it is not there.
+    struct DatosCuenta {
+        QString tercero, centro, retencion, tipo;
+        Decimal basemin, porc;
+    };
+    std::optional<DatosCuenta> datos_cuenta(const QString& cuenta, bool niif);
+
     // Cost centres limited to branch 0 and the user's branch (read at creation).
     bool filtro_agencia = false;
     // Third party, concept and reference of the last line stored with an account (also
@@ -125,12 +150,7 @@ public:
     QString ultimo_tercero, ultimo_concepto, ultima_referencia;
 
 private:
-    struct DatosCuenta {
-        QString tercero, centro, retencion, tipo;
-        Decimal basemin, porc;
-    };
     ds::Field& f(const QString& nombre) const { return lineas_->field(nombre); }
-    std::optional<DatosCuenta> datos_cuenta(const QString& cuenta, bool niif);
     std::optional<QString> nombre_tercero(const QString& nit);
     std::optional<QString> nombre_cuenta(const QString& cuenta, bool niif);
     bool existe_centro(const QString& p, const QString& c, const QString& s);
@@ -141,6 +161,7 @@ private:
     void regla_cuenta(ds::Field& campo);
     void regla_tercero(ds::Field& campo);
     void regla_centro(bool desde_centro);
+    void regla_centro_servicio(bool desde_centro);
     void regla_base();
     void regla_valor();
     void regla_marca(ds::Field& campo, const QString& ultimo);
