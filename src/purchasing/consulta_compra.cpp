@@ -1,11 +1,11 @@
 #include "purchasing/consulta_compra.h"
 
-#include "accounting/fdmcnt.h"
 #include "masterdata/fdmter.h"
 #include "platform/core/literal.h"
 #include "platform/grid/grid.h"
 #include "platform/kit/dialogs.h"
 #include "purchasing/fdmcmp.h"
+#include "shell/consulta_documento.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
@@ -31,16 +31,7 @@ TMarcoConsulta::TMarcoConsulta(QWidget* parent, const QString& nombre_, const QS
     pie = formulario(CFactura);
     linea = formulario(CDetalle);
 
-    anulado = new QFrame(this);
-    anulado->setObjectName(QStringLiteral("anulado"));
-    anulado->setStyleSheet(QStringLiteral("QFrame#anulado { background: red; } QLabel { color: white; font-weight: bold; }"));
-    auto* caja = new QHBoxLayout(anulado);
-    LRazon = new QLabel(anulado);
-    LRazon->setObjectName(QStringLiteral("LRazon"));
-    LRazon->setWordWrap(true);
-    caja->addWidget(new QLabel(L("ANULADO"), anulado));
-    caja->addWidget(LRazon, 1);
-    anulado->hide();
+    anulado = consulta::panel_anulado(this, LRazon);
     cuerpo()->addWidget(anulado);
 
     ENombre = new QLineEdit(this);
@@ -143,18 +134,7 @@ void TMarcoConsulta::abra_consulta(const std::function<void()>& despues) {
 }
 
 void TMarcoConsulta::contabilidad() {
-    const fb::Value consecutivo = fdm->Velmora.scalar(
-        L("select first 1 enco_consec from comprobante_encabezado where enco_tiporef = ? and enco_idref = ?"),
-        {clase.tipo, id});
-    if (!consecutivo.isNull()) {
-        if (!fdm->acceso_editacomproba(fdm->usuario, L("CONTABILIDAD"), 31)) {
-            kit::dialogs::information(Tfprincipal::kRechazo1, this);
-            return;
-        }
-        fdmcnt->consecutivo_comprobante = consecutivo.toString();
-        ventanas::abra(QStringLiteral("Tfedtmovimien"));
-        return;
-    }
+    if (consulta::abra_comprobante(clase.tipo, id, this)) return;
     const int interfaz = fdmcmp->abre_interfaz(clase.tipo, CFactura->field(QStringLiteral("PREF_PRE")).asString(), true);
     if (interfaz == 0) return;
     fdmcmp->contabilice_documento(clase.tipo, id, interfaz, campo("FECHA").asDate(), this);

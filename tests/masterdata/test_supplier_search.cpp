@@ -146,10 +146,13 @@ TEST_F(SupplierSearchTest, WindowsOpenedByNameTakeTheTaxIdAndNothingIsLeftBehind
     tecla(w->DBGridEh1, Qt::Key_F7);   // the key is not bound
     EXPECT_EQ(articulos.vistos.size(), 1);
 
-    // The movements are not available: the warning, and no tax id waits for another window.
-    tecla(w->DBGridEh1, Qt::Key_F9);
-    EXPECT_EQ(s.principal->StatusBar1->text(), "Advertencia: La ventana Tfmovimientos no está disponible.");
-    EXPECT_TRUE(fdmter->nit_elegido.isEmpty());
+    // The movements take the tax id, and none waits for another window.
+    {
+        Relevo movimientos("Tfmovimientos", [] { return kit::take(fdmter->nit_elegido); });
+        tecla(w->DBGridEh1, Qt::Key_F9);
+        EXPECT_EQ(movimientos.vistos, QStringList{"900123456"});
+        EXPECT_TRUE(fdmter->nit_elegido.isEmpty());
+    }
 
     // Commitments need option 13; refused, nothing happens.
     solo_opciones({11});

@@ -181,7 +181,7 @@ TEST_F(DevolcompTest, LinkingBringsTheWarehousesPendingLinesAndShowsThePayments)
     EXPECT_EQ(w->factura_id(), QString::number(id));
     EXPECT_EQ(h(w, "DVCO_FACTID").asInt(), id);
     EXPECT_EQ(w->ENumprov->text(), "P-77");
-    EXPECT_EQ(w->EAbonos->text(), "53 0000000044, ");
+    EXPECT_EQ(w->EAbonos->text(), "APLIPROV 0000000044, ");
     EXPECT_EQ(guion.texts().mid(guion.texts().size() - 2),
               (QStringList{"Desea traer todos los items de la factura?",
                            "Puede traer solamente los items de la Bodega 01 o todos los items de la orden. Traer todos "

@@ -120,8 +120,8 @@ TEST_F(PayablesLookupTest, PaymentsListNamesEachLiveVoucherAndApplication) {
     aplicacion(601, "50", "8");
     const QString lista = L("select tipoab || ':' || idab || ':' || tipodoc || ':' || prefijo || ':' || numero || ':' || "
                             "abono || ':' || retes from abonos_documento_cxpagar(21, ?)");
-    EXPECT_EQ(columna(lista, {factura}), (QStringList{L("E:501:62:0000:501:100.00:5.00"),
-                                                      L("A:601:53:0000:601:50.00:8.00")}));
+    EXPECT_EQ(columna(lista, {factura}), (QStringList{L("62:501:EGRESO:0000:501:100.00:5.00"),
+                                                      L("53:601:APLIPROV:0000:601:50.00:8.00")}));
     EXPECT_TRUE(columna(lista, {factura + 1000}).isEmpty());
 }
 

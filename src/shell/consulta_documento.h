@@ -1,0 +1,23 @@
+#pragma once
+// What every consultation of one saved document shows and does, whatever its subsystem:
+// the red annulled panel with the reason, and the document's accounting voucher opened in
+// the voucher editor (by class name) for a user with the right to edit vouchers.
+
+#include <QString>
+
+class QFrame;
+class QLabel;
+class QWidget;
+
+namespace consulta {
+
+// The red panel of an annulled document, hidden: "ANULADO" and the reason label (`razon`,
+// objectName "LRazon"). The caller places it.
+QFrame* panel_anulado(QWidget* dueno, QLabel*& razon);
+
+// The accounting voucher of the document (ENCO_TIPOREF, ENCO_IDREF). None: false, nothing
+// done. One: with ("CONTABILIDAD", 31) for the current user its ENCO_CONSEC goes into
+// Tfdmcnt.consecutivo_comprobante and "Tfedtmovimien" opens; without it the refusal. True.
+bool abra_comprobante(int tipo, int id, QWidget* dueno);
+
+} // namespace consulta
