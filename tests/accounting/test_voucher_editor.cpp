@@ -300,7 +300,8 @@ TEST_F(VoucherEditorTest, DeleteRemovesTheThreeTablesAtOnceOrNothing) {
 
     // The header refuses its delete (a depreciation run names the voucher): the lines stay too.
     balanced(8502);
-    sql("insert into depreciacion (depr_id, depr_fecha, enco_consec) values (98502, '20240531', 8502)");
+    sql("insert into depreciacion (depr_id, depr_fecha, depr_tipo) values (98502, '20240531', 'B')");
+    sql("update depreciacion set enco_consec = 8502 where depr_id = 98502");
     auto f = editor(8502);
     guion.yes();
     f->BBorrar->click();
