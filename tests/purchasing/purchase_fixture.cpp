@@ -50,7 +50,7 @@ void attach_when_free(fb::Database& db, const QString& ruta) {
             db.attach(ruta, QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
             return;
         } catch (const fb::Error& e) {
-            if (e.kind() != fb::ErrorKind::InUse || intento >= 150) throw;
+            if (e.kind() != fb::ErrorKind::InUse || intento >= 500) throw;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     }
