@@ -37,9 +37,9 @@ fb::Value uno(fb::Database& db, fb::Transaction* tr, const QString& sql, const s
 QStringList columna(fb::Database& db, fb::Transaction* tr, const QString& sql, const std::vector<fb::Value>& p = {});
 
 // Attaches a child process to `ruta` as SYSDBA. The embedded engine of the process that
-// detached just before may hold the file a while longer (its background garbage
-// collection after killed saves can keep it open for seconds on a loaded machine), so
-// "in use" is retried for up to 50 s before it is thrown.
+// detached just before may hold the file a while longer (over 15 s has been seen on a
+// loaded machine after killed saves), so "in use" is retried for up to 50 s before it
+// is thrown.
 void attach_when_free(fb::Database& db, const QString& ruta);
 
 // Articles P1 (base "UND", presentation "CAJA" of 12) and P2 (base "UND"), suppliers
