@@ -182,39 +182,14 @@ PerfilImpresion perfil_compras() {
 
 VentanaImpresionCompra::VentanaImpresionCompra(QWidget* parent, const QString& nombre, const QString& titulo,
                                                Disposicion d, Documento documento)
-    : VentanaImpresion(parent, nombre, titulo, std::move(d)), doc_(documento) {}
-
-fb::Statement& VentanaImpresionCompra::preparada(const QString& sql) {
-    auto& st = preparadas_[sql];
-    if (!st)
-        st = std::make_unique<fb::Statement>(fdm->Velmora, sql);
-    return *st;
-}
-
-fb::Value VentanaImpresionCompra::primero(const QString& sql, const std::vector<fb::Value>& parametros) {
-    fb::Statement& st = preparada(sql);
-    for (int i = 0; i < int(parametros.size()); ++i)
-        st.bind(i, parametros[size_t(i)]);
-    st.execute();
-    if (!st.next())
-        return {};
-    const fb::Value v = st.value(0);
-    st.close();
-    return v;
-}
-
-fb::Value VentanaImpresionCompra::columna(const QString& campo) const {
-    const ds::Field* f = CImprime->isEmpty() ? nullptr : CImprime->findField(campo);
-    return f ? f->value() : fb::Value();
-}
-
-bool VentanaImpresionCompra::anulado() {
-    return primero(QStringLiteral("select %1 from %2 where %3 = ?")
-                       .arg(QLatin1String(doc_.anulado), QLatin1String(doc_.tabla), QLatin1String(doc_.id)),
-                   {id_valor()})
-               .toString()
-           == QLatin1String("S");
-}
+    : VentanaImpresion(parent, nombre, titulo,
+                       [&] {
+                           d.anulado = QStringLiteral("select %1 from %2 where %3 = ?")
+                                           .arg(QLatin1String(documento.anulado), QLatin1String(documento.tabla),
+                                                QLatin1String(documento.id));
+                           return std::move(d);
+                       }()),
+      doc_(documento) {}
 
 void VentanaImpresionCompra::vocabulario(Vocabulario& v) {
     const unsigned yo = doc_.clase;

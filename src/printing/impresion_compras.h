@@ -52,20 +52,10 @@ public:
 protected:
     void vocabulario(Vocabulario& v) override;
     void secciones(std::vector<SeccionImpresion>& s) override;
-    bool anulado() override;
-
-    // The first column of the first row of sql (prepared on first use), its parameters
-    // bound in order; NULL without a row.
-    fb::Value primero(const QString& sql, const std::vector<fb::Value>& parametros);
-    // The value of column `campo` of the current print row.
-    fb::Value columna(const QString& campo) const;
 
 private:
-    fb::Statement& preparada(const QString& sql);
-
     Documento doc_;
     Vocabulario lineas_;
-    std::map<QString, std::unique_ptr<fb::Statement>> preparadas_;
     std::optional<QString> lista_precios_;   // "PRECIO VENTA"'s list, read once
 };
 

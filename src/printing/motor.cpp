@@ -7,31 +7,50 @@
 
 // ---- vocabulary
 
-void Vocabulario::columna(const QString& nombre, ds::ClientDataset* d, const QString& campo, ClaseDato clase,
-                          bool moneda) {
-    ItemVocabulario it{clase, moneda, {}, {}};
-    it.valor = [d, campo](const MotorFormato&) {
+namespace {
+// The value of column `campo` in the current row of d; NULL without a row.
+std::function<fb::Value(const MotorFormato&)> de_columna(ds::ClientDataset* d, const QString& campo) {
+    return [d, campo](const MotorFormato&) {
         const ds::Field* f = d ? d->findField(campo) : nullptr;
         return f && !d->isEmpty() ? f->value() : fb::Value();
     };
-    items_.insert(nombre, std::move(it));
+}
+} // namespace
+
+void Vocabulario::columna(const QString& nombre, ds::ClientDataset* d, const QString& campo, ClaseDato clase,
+                          bool moneda) {
+    ItemVocabulario it{clase, moneda, {}, {}};
+    it.valor = de_columna(d, campo);
+    ponga(nombre, std::move(it));
+}
+
+ItemVocabulario& Vocabulario::ponga(const QString& nombre, ItemVocabulario it) {
+    it.pases = pases_;
+    auto& entradas = items_[nombre];
+    for (auto& e : entradas)
+        if (e.pases == pases_)
+            return e = std::move(it);
+    entradas.push_back(std::move(it));
+    return entradas.back();
 }
 
 void Vocabulario::numero_o_texto(const QString& nombre, ds::ClientDataset* d, const QString& campo) {
-    columna(nombre, d, campo, ClaseDato::Numero);
-    items_[nombre].o_texto = true;
+    ItemVocabulario it{ClaseDato::Numero, false, {}, {}};
+    it.valor = de_columna(d, campo);
+    it.o_texto = true;
+    ponga(nombre, std::move(it));
 }
 
 void Vocabulario::agregado(const QString& nombre, ds::ClientDataset* d, const QString& expresion, ClaseDato clase,
                            bool moneda) {
     ItemVocabulario it{clase, moneda, {}, {}};
     it.valor = [d, expresion](const MotorFormato&) { return d ? d->evaluateAggregate(expresion) : fb::Value(); };
-    items_.insert(nombre, std::move(it));
+    ponga(nombre, std::move(it));
 }
 
 void Vocabulario::calculado(const QString& nombre, std::function<fb::Value(const MotorFormato&)> valor,
                             ClaseDato clase, bool moneda) {
-    items_.insert(nombre, ItemVocabulario{clase, moneda, std::move(valor), {}});
+    ponga(nombre, ItemVocabulario{clase, moneda, std::move(valor), {}});
 }
 
 void Vocabulario::consulta(const QString& nombre, fb::Database* bd, const QString& sql,
@@ -42,21 +61,32 @@ void Vocabulario::consulta(const QString& nombre, fb::Database* bd, const QStrin
         q.openSql(sql, parametros ? parametros(m) : Parametros{});
         return q.isEmpty() ? fb::Value() : q.field(0).value();
     };
-    items_.insert(nombre, std::move(it));
+    ponga(nombre, std::move(it));
 }
 
 void Vocabulario::imagen(const QString& nombre, std::function<QImage(const MotorFormato&)> imagen) {
-    items_.insert(nombre, ItemVocabulario{ClaseDato::Imagen, false, {}, std::move(imagen)});
+    ponga(nombre, ItemVocabulario{ClaseDato::Imagen, false, {}, std::move(imagen)});
 }
 
 void Vocabulario::observaciones(const QString& nombre, fb::Database* bd, ds::ClientDataset* d, const QString& campo) {
-    columna(nombre, d, campo, ClaseDato::Observaciones);
-    items_[nombre].bd = bd;
+    ItemVocabulario it{ClaseDato::Observaciones, false, {}, {}};
+    it.valor = de_columna(d, campo);
+    it.bd = bd;
+    ponga(nombre, std::move(it));
 }
 
-const ItemVocabulario* Vocabulario::busque(const QString& nombre) const {
+const ItemVocabulario* Vocabulario::busque(const QString& nombre, unsigned pase) const {
     auto it = items_.constFind(nombre);
-    return it == items_.constEnd() ? nullptr : &it.value();
+    if (it == items_.constEnd() || it->empty())
+        return nullptr;
+    const ItemVocabulario* todas = nullptr;
+    for (const auto& e : *it) {
+        if (pase && (e.pases & pase))
+            return &e;
+        if (e.pases == 0)
+            todas = &e;
+    }
+    return todas || pase ? todas : &it->front();
 }
 
 // ---- engine
@@ -336,8 +366,11 @@ void MotorFormato::imprime_pase_unico(page::Canvas& c) {
 // A line, box or picture from (x, y) in inches; texts and other kinds draw nothing here.
 void MotorFormato::dibuje(page::Canvas& c, const LineaFormato& l, double x, double y) const {
     const double w = l.x * escala_h, h = l.y * escala_v;
-    if (l.tipo == QLatin1String("L"))
+    if (l.tipo == QLatin1String("L")) {
+        if (p_.pluma_linea)
+            c.setPen(1);
         c.line(x, y, x + w, y + h);
+    }
     else if (l.tipo == QLatin1String("C"))
         c.rect(x, y, x + w, y + h);
     else if (l.tipo == QLatin1String("G"))
@@ -366,7 +399,7 @@ void MotorFormato::encabezado(page::Canvas& c, bool final, bool con_sello) {
         const double x = d.posx * escala_h;
         const double y = y_de(d.posy, d.y_variable() ? lineas : 0);
         fuente(c, d, datos);
-        imprima_item(c, d, x, y, v_);
+        imprima_item(c, d, x, y, v_, kPaseEncabezado);
     }
 }
 
@@ -377,7 +410,7 @@ void MotorFormato::imprima_logos(page::Canvas& c) {
         if (!d.impreso() || d.dato != kLogo)
             continue;
         fuente(c, d);
-        imprima_item(c, d, d.posx * escala_h, d.posy * escala_v, v_);
+        imprima_item(c, d, d.posx * escala_h, d.posy * escala_v, v_, kPaseEncabezado);
     }
 }
 
@@ -403,6 +436,7 @@ void MotorFormato::imprime_contabilizacion(page::Canvas& c) {
 
 void MotorFormato::imprime_seccion(page::Canvas& c, const SeccionImpresion& s) {
     int& cuenta = s.detalle ? lineas : lineas_seccion;
+    const unsigned pase = pase_de(s);
     cuenta = s.inicio;
     std::vector<const ListaSeccion*> listas;
     for (const auto& l : s.listas)
@@ -428,11 +462,11 @@ void MotorFormato::imprime_seccion(page::Canvas& c, const SeccionImpresion& s) {
                 continue;
             fuente(c, d.font, d.fsize);
             for (const ListaSeccion* l : listas) {
-                if (l->datos->eof() || !l->vocabulario->contiene(d.dato))
+                if (l->datos->eof() || !l->vocabulario->contiene(d.dato, pase))
                     continue;
                 if (p_.subrayado.contains(d.dato))
                     fuente(c, d, l->datos);
-                imprima_item(c, d, d.posx * escala_h, y_de(d.posy, cuenta), *l->vocabulario, &cuenta);
+                imprima_item(c, d, d.posx * escala_h, y_de(d.posy, cuenta), *l->vocabulario, pase, &cuenta);
             }
         }
         ++cuenta;
@@ -469,9 +503,15 @@ void MotorFormato::marque_pasan(page::Canvas& c, const QString& total, const Dat
         imprima_cadena(c, *t, QStringLiteral("PASAN"), (t->posx - 100) * escala_h, t->posy * escala_v);
 }
 
+unsigned MotorFormato::pase_de(const SeccionImpresion& s) {
+    if (s.pase)
+        return s.pase;
+    return s.detalle ? kPaseDetalle : kPaseContable;
+}
+
 void MotorFormato::imprima_item(page::Canvas& c, const DatoFormato& d, double x, double y, const Vocabulario& v,
-                                int* cuenta) {
-    const ItemVocabulario* it = v.busque(d.dato);
+                                unsigned pase, int* cuenta) {
+    const ItemVocabulario* it = v.busque(d.dato, pase);
     if (!it)
         return;
     switch (it->clase) {
@@ -676,7 +716,7 @@ void MotorFormato::imprime_rotulos(page::Canvas& c, ds::ClientDataset* rotulos, 
                 continue;
             baje(d.posy);
             fuente(c, d, rotulos);
-            imprima_item(c, d, (d.posx + dx) * escala_h, (d.posy + dy) * escala_v, v_);
+            imprima_item(c, d, (d.posx + dx) * escala_h, (d.posy + dy) * escala_v, v_, kPaseEncabezado);
         }
         ++columna;
     }

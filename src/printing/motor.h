@@ -37,6 +37,15 @@ class MotorFormato;
 // the line and its observations as a block below it, breaking pages as the block needs.
 enum class ClaseDato { Texto, Numero, Fecha, FechaLarga, Letras, Imagen, Bloque, Observaciones };
 
+// The passes a vocabulary entry prints in, as bits. An entry naming none prints in every
+// pass that reads its vocabulary; a name may have one entry per pass.
+enum PaseImpresion : unsigned {
+    kPaseEncabezado = 1,   // the header and final passes (and labels, single passes)
+    kPaseDetalle = 2,      // the document lines
+    kPaseContable = 4,     // the voucher lines
+    kPasePropio = 8,       // the first pass a window adds (then 16, 32...)
+};
+
 struct ItemVocabulario {
     ClaseDato clase = ClaseDato::Texto;
     bool moneda = false;                                   // numbers: currency style
@@ -44,11 +53,17 @@ struct ItemVocabulario {
     std::function<QImage(const MotorFormato&)> imagen;     // pictures
     fb::Database* bd = nullptr;                            // observations: where ARTICULO is
     bool o_texto = false;                                  // numbers: a value that is no number prints as text
+    unsigned pases = 0;                                    // PaseImpresion bits; 0: every pass
 };
 
 class Vocabulario {
 public:
     using Parametros = std::vector<std::pair<QString, fb::Value>>;
+
+    // The passes (PaseImpresion bits) of the entries added from now on; 0, the default:
+    // every pass. An entry replaces the one of its name for the same passes only.
+    void pases(unsigned p) { pases_ = p; }
+    unsigned pases() const { return pases_; }
 
     // A column of the current row of d.
     void columna(const QString& nombre, ds::ClientDataset* d, const QString& campo,
@@ -73,17 +88,22 @@ public:
     // the names in `sin`; numbers in the plain style.
     void contables(ds::ClientDataset* d, const QStringList& sin = {});
 
-    // Takes a name out (a common item a window does not print).
+    // Takes a name out, for every pass (a common item a window does not print).
     void quite(const QString& nombre) { items_.remove(nombre); }
 
-    const ItemVocabulario* busque(const QString& nombre) const;
-    bool contiene(const QString& nombre) const { return items_.contains(nombre); }
+    // The entry of a name for pass `pase` (one PaseImpresion bit): the one naming that
+    // pass, else the one naming none; pase 0: the one naming none, else the first.
+    const ItemVocabulario* busque(const QString& nombre, unsigned pase = 0) const;
+    bool contiene(const QString& nombre, unsigned pase = 0) const { return busque(nombre, pase) != nullptr; }
 
     // Amount in words, for ClaseDato::Letras.
     std::function<QString(Decimal)> letras;
 
 private:
-    QHash<QString, ItemVocabulario> items_;
+    ItemVocabulario& ponga(const QString& nombre, ItemVocabulario it);
+
+    QHash<QString, std::vector<ItemVocabulario>> items_;
+    unsigned pases_ = 0;
 };
 
 // A list a section walks: its rows and the names it prints.
@@ -106,6 +126,9 @@ struct SeccionImpresion {
     // or `con_liquida` takes them all), or DAFO_REPITE anything but "S", any DAFO_LIQUIDA.
     bool no_repetidos = false;
     std::optional<bool> con_liquida;
+    // The pass its lists' entries are looked up for (PaseImpresion); 0: kPaseDetalle for
+    // the document lines, kPaseContable for any other section.
+    unsigned pase = 0;
     int inicio = 0;          // count of the first row
     int inicio_pagina = 0;   // count after a page break
 };
@@ -187,7 +210,8 @@ private:
     // Draws d's value; `cuenta` is the line count of the section printing it (none in the
     // header and final passes).
     void imprima_item(page::Canvas& c, const DatoFormato& d, double x, double y, const Vocabulario& v,
-                      int* cuenta = nullptr);
+                      unsigned pase, int* cuenta = nullptr);
+    static unsigned pase_de(const SeccionImpresion& s);
     void imprima_bloque(page::Canvas& c, const DatoFormato& d, const QString& texto, double x, double y, int* cuenta);
     void imprima_observaciones(page::Canvas& c, const DatoFormato& d, const ItemVocabulario& it, const QString& articulo,
                                double x, double y, int* cuenta);

@@ -64,6 +64,9 @@ struct PerfilImpresion {
     bool bloque_encabezado_continua = false;   // a header memo past the page bottom goes on on a new page
     // Items underlined on the rows whose column (of the item's dataset) holds "S".
     QHash<QString, QString> subrayado;
+    // A line element ("L") sets the pen to width 1 for the rest of its header or final
+    // pass: the boxes and lines drawn after it take that pen (each pass starts at 2).
+    bool pluma_linea = false;
 
     // ---- output
     bool texto_palabras = false;        // word cut (DAFO_CORTARPALABRAS) and alignment (DAFO_JUSTIFICA)

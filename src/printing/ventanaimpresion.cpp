@@ -65,6 +65,8 @@ void VentanaImpresion::FormCreate() {
                 fdm->CAgencia->open();
             con_sucursal = fdm->CAgencia->locate(QStringLiteral("SUCU_ID"), fdm->sucursal);
         }
+        if (d_.por_pases)
+            vocabulario_.pases(kPaseEncabezado);
         comunes(vocabulario_);
         vocabulario(vocabulario_);
         contables_.contables(CImpcontab, d_.sin_contables);
@@ -72,6 +74,34 @@ void VentanaImpresion::FormCreate() {
 }
 
 fb::Value VentanaImpresion::id_valor() const { return id_de(id_documento); }
+
+fb::Statement& VentanaImpresion::preparada(const QString& sql) {
+    auto& st = preparadas_[sql];
+    if (!st)
+        st = std::make_unique<fb::Statement>(fdm->Velmora, sql);
+    return *st;
+}
+
+fb::Value VentanaImpresion::primero(const QString& sql, const std::vector<fb::Value>& parametros) {
+    fb::Statement& st = preparada(sql);
+    for (int i = 0; i < int(parametros.size()); ++i)
+        st.bind(i, parametros[size_t(i)]);
+    st.execute();
+    if (!st.next())
+        return {};
+    const fb::Value v = st.value(0);
+    st.close();
+    return v;
+}
+
+fb::Value VentanaImpresion::columna(const QString& campo) const {
+    const ds::Field* f = CImprime->isEmpty() ? nullptr : CImprime->findField(campo);
+    return f ? f->value() : fb::Value();
+}
+
+bool VentanaImpresion::anulado() {
+    return !d_.anulado.isEmpty() && primero(d_.anulado, {id_valor()}).toString() == QLatin1String("S");
+}
 
 void VentanaImpresion::abra_datos() {
     CImprime->openSql(QStringLiteral("select * from ") + d_.procedimiento + QStringLiteral("(:ID)"),

@@ -28,6 +28,7 @@
 #include "shell/marcos.h"
 
 #include <QLabel>
+#include <map>
 #include <memory>
 
 // One job of a print.
@@ -65,6 +66,12 @@ public:
         QSize tamano{420, 130};
         bool enter_imprime = true;     // Enter prints as F2 does
         QString sin_lineas;            // shown, nothing printed, when the print data is empty; none: the format is looked up
+        // The annulled flag's query, its parameter the document id ("select x_anulado from x
+        // where x_id = ?"): the document is annulled when it reads "S". None: anulado().
+        QString anulado;
+        // The common items print in the header and final passes only (Vocabulario::pases),
+        // and the window's own items name their passes.
+        bool por_pases = false;
     };
 
     VentanaImpresion(QWidget* parent, const QString& nombre, const QString& titulo, Disposicion d);
@@ -123,8 +130,8 @@ protected:
     void FormCreate();
     // The window's own items.
     virtual void vocabulario(Vocabulario&) {}
-    // The document's annulled flag.
-    virtual bool anulado() { return false; }
+    // The document's annulled flag: by default the Disposicion's query.
+    virtual bool anulado();
     // True when the document prints in foreign currency (on the "EXTR" format).
     virtual bool moneda_extranjera() const { return false; }
     // Before the format is read, the data open: false ends the print there (the window
@@ -156,6 +163,13 @@ protected:
     fb::Value id_valor() const;
     Vocabulario& vocabulario_documento() { return vocabulario_; }
     bool previsualizar() const { return previsualizar_; }
+    // The first column of the first row of sql (prepared on its first use, kept while the
+    // window lives), its parameters bound in order; NULL without a row.
+    fb::Value primero(const QString& sql, const std::vector<fb::Value>& parametros);
+    // sql prepared on its first use, kept while the window lives.
+    fb::Statement& preparada(const QString& sql);
+    // The value of column `campo` of the current print row; NULL without one.
+    fb::Value columna(const QString& campo) const;
 
 private:
     void comunes(Vocabulario& v);
@@ -180,4 +194,5 @@ private:
     bool cierre_pendiente_ = false;
     QString segunda_;             // the second printer's setting value, read at each print
     int trabajos_ = 0;
+    std::map<QString, std::unique_ptr<fb::Statement>> preparadas_;
 };

@@ -33,6 +33,40 @@ QList<int> blancos(const QString& t) {
     return r;
 }
 
+TEST(VocabularyPasses, AnEntryPrintsInThePassesItNames) {
+    // Entries told apart by their kind.
+    using C = ClaseDato;
+    Vocabulario v;
+    auto ponga = [&](const char* nombre, C clase) { v.calculado(QString::fromLatin1(nombre), {}, clase); };
+    ponga("COMUN", C::Texto);
+    v.pases(kPaseEncabezado);
+    ponga("TOTAL", C::Numero);
+    ponga("BODEGA", C::Letras);
+    v.pases(kPaseDetalle);
+    ponga("TOTAL", C::Fecha);
+    ponga("TOTAL", C::FechaLarga);   // replaces the detail entry only
+    v.pases(kPasePropio | kPaseContable);
+    ponga("BODEGA", C::Bloque);
+    struct Caso {
+        const char* nombre;
+        unsigned pase;
+        std::optional<C> clase;   // none: nothing prints
+    };
+    for (const Caso& c : {Caso{"COMUN", kPaseEncabezado, C::Texto}, Caso{"COMUN", kPaseDetalle, C::Texto},
+                          Caso{"TOTAL", kPaseEncabezado, C::Numero}, Caso{"TOTAL", kPaseDetalle, C::FechaLarga},
+                          Caso{"TOTAL", kPaseContable, {}}, Caso{"BODEGA", kPaseDetalle, {}},
+                          Caso{"BODEGA", kPasePropio, C::Bloque}, Caso{"BODEGA", kPaseContable, C::Bloque},
+                          Caso{"BODEGA", kPaseEncabezado, C::Letras}, Caso{"OTRO", kPaseDetalle, {}}}) {
+        SCOPED_TRACE(std::string(c.nombre) + " " + std::to_string(c.pase));
+        const ItemVocabulario* it = v.busque(QString::fromLatin1(c.nombre), c.pase);
+        ASSERT_EQ(it != nullptr, c.clase.has_value());
+        if (it)
+            EXPECT_EQ(it->clase, *c.clase);
+    }
+    v.quite("TOTAL");
+    EXPECT_FALSE(v.contiene("TOTAL", kPaseEncabezado) || v.contiene("TOTAL", kPaseDetalle));
+}
+
 TEST(WordCut, PiecesKeepWordsWholeAndFillSpreadsBlanks) {
     const QString t = con_blancos(29, {5, 13, 17, 21, 23, 27});
     const QString viejo = con_blancos(29, {5, 10, 17});
