@@ -1,0 +1,58 @@
+#pragma once
+// The print windows of the inventory documents: the stock adjustment (Tfimprajuste), the
+// goods entry (Tfimprentrada) and the goods exit (Tfimprsalida). Each is a
+// VentanaImpresionInventario given its document: type, print procedure (IMPR_AJUSTE,
+// IMPR_ENTRADA, IMPR_SALIDA in db/company/697_impr_inventario.sql), annulled column, job
+// title, hand-off field of TfdmInv, size and profile; the items it prints come from the
+// one inventory vocabulary, whose entries name the documents and the pass that print them
+// (a header name prints nothing on a line, a line name nothing in the header).
+//
+// The line lookups (ARTICULO BARRAS: the lowest active barcode of the line's article and
+// unit; ARTICULO DESC. ADICIONAL: the article's observations, a plain text item) are
+// prepared once per window, which prints once.
+
+#include "printing/ventanaimpresion.h"
+
+// The inventory documents, as bits of the vocabulary's table.
+enum DocumentoInventario : unsigned {
+    kAjusteSaldos = 1,
+    kEntradaMercancia = 2,
+    kSalidaMercancia = 4,
+};
+
+class VentanaImpresionInventario : public VentanaImpresion {
+    Q_OBJECT
+public:
+    VentanaImpresionInventario(QWidget* parent, const QString& nombre, const QString& titulo, Disposicion d,
+                               DocumentoInventario documento);
+
+protected:
+    void vocabulario(Vocabulario& v) override;
+
+private:
+    DocumentoInventario doc_;
+};
+
+// Type 14; the hand-off TfdmInv.id_ajuste is cleared at creation.
+class Tfimprajuste : public VentanaImpresionInventario {
+    Q_OBJECT
+public:
+    explicit Tfimprajuste(QWidget* parent = nullptr);
+};
+
+// Type 11; F10 prints on "0000"; TfdmInv.id_entrada stays as the opener wrote it; a line
+// element leaves the pen at width 1 for the rest of its pass.
+class Tfimprentrada : public VentanaImpresionInventario {
+    Q_OBJECT
+public:
+    explicit Tfimprentrada(QWidget* parent = nullptr);
+};
+
+// Type 12; F10 prints on "0000"; TfdmInv.id_salida is cleared at creation; FORM_IMPRE is
+// an installed printer's own name, chosen even over the options dialog's printer; the
+// window keeps its place (285, 206).
+class Tfimprsalida : public VentanaImpresionInventario {
+    Q_OBJECT
+public:
+    explicit Tfimprsalida(QWidget* parent = nullptr);
+};
