@@ -26,7 +26,7 @@ constexpr int kRondas = 30;
 void prepare(fb::Database& db) {
     db.exec("insert into terceros (terc_nit, terc_nom, terc_prov) values ('800', 'Proveedor', 'S')");
     db.exec("insert into entradas (entr_id, tido_cod, pref_pre, bode_cod, entr_numero, entr_fecha, terc_nit, "
-            "entr_obs) values (1, 11, '0000', '01', '000001', current_date, '800', 'Entrada de prueba')");
+            "entr_obs) values (9001, 11, '0000', '01', '009001', current_date, '800', 'Entrada de prueba')");
     db.execRaw(QStringLiteral(
                    "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
                    "INSERT INTO ARTICULO (ARTI_COD, ARTI_DES, ARTI_UNIDAD, TAIV_COD, ARTI_PESO, ARTI_PRECIO, "
@@ -36,7 +36,7 @@ void prepare(fb::Database& db) {
                    "VALUES ('E' || :I, '01', 'S-' || :I); "
                    "INSERT INTO ENTRADAS_DETALLE (ENTR_ID, ENDE_ITEM, ARTI_COD, BODE_COD, ENDE_CANT, ENDE_UNIDAD, "
                    "ENDE_COSTO, ENDE_IVAPORC, ENDE_IVAMONTO, ENDE_CONSUMO, ENDE_TOTAL, ENDE_OBS) "
-                   "VALUES (1, :I, 'E' || :I, '01', 2, 'UND', 100, MOD(:I, 3) * 5, MOD(:I, 3) * 10, 0, "
+                   "VALUES (9001, :I, 'E' || :I, '01', 2, 'UND', 100, MOD(:I, 3) * 5, MOD(:I, 3) * 10, 0, "
                    "200 + MOD(:I, 3) * 10, 'Linea ' || :I); "
                    "I = I + 1; END END")
                    .arg(kLineas));
@@ -44,7 +44,7 @@ void prepare(fb::Database& db) {
 
 // Runs st (prepared) and reads every column of every row; answers the rows read.
 int lea(fb::Statement& st) {
-    st.bind(0, 1);
+    st.bind(0, 9001);
     st.execute();
     int filas = 0;
     while (st.next()) {
