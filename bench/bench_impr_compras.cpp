@@ -9,13 +9,9 @@
 #include "platform/fb/firebird.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <vector>
 
-using bench::median;
-using bench::ms;
 using bench::summary;
 
 namespace {
@@ -39,19 +35,6 @@ void prepare(fb::Database& db) {
                    "200 + MOD(:I, 3) * 10, 'Linea ' || :I); "
                    "I = I + 1; END END")
                    .arg(kLineas));
-}
-
-// Runs st (prepared) and reads every column of every row; answers the rows read.
-int lea(fb::Statement& st) {
-    st.bind(0, 1);
-    st.execute();
-    int filas = 0;
-    while (st.next()) {
-        for (int c = 0; c < int(st.columns().size()); ++c)
-            (void)st.value(c);
-        ++filas;
-    }
-    return filas;
 }
 
 } // namespace
@@ -83,21 +66,12 @@ int main(int argc, char** argv) {
         "from facturas_compras_detalle d join facturas_compra f on f.faco_id = d.faco_id "
         "join articulo a on a.arti_cod = d.arti_cod join terceros t on t.terc_nit = f.terc_nit "
         "join bodega b on b.bode_cod = f.bode_cod where d.faco_id = ? order by d.fcde_item"));
-    if (lea(proc) != kLineas || lea(crudo) != kLineas) {
+    const auto tiempos = bench::procedimiento_y_crudo(proc, crudo, 1, kLineas, kRondas);
+    if (!tiempos) {
         std::fprintf(stderr, "unexpected row count\n");
         return 1;
     }
-    std::vector<double> tp, tc;
-    for (int r = 0; r < kRondas; ++r) {
-        QElapsedTimer t;
-        t.start();
-        lea(crudo);
-        tc.push_back(ms(t));
-        t.restart();
-        lea(proc);
-        tp.push_back(ms(t));
-    }
-    const double p = median(tp), c = median(tc);
+    const auto [p, c] = *tiempos;
     std::fprintf(stderr, "impr_factcomp %.2f ms, plain select %.2f ms (%d lines, median of %d)\n", p, c, kLineas,
                  kRondas);
     summary("impr_factcomp_ms", p, "ms", "-");

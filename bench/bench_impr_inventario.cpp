@@ -9,13 +9,9 @@
 #include "platform/fb/firebird.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <vector>
 
-using bench::median;
-using bench::ms;
 using bench::summary;
 
 namespace {
@@ -42,19 +38,6 @@ void prepare(fb::Database& db) {
                    .arg(kLineas));
 }
 
-// Runs st (prepared) and reads every column of every row; answers the rows read.
-int lea(fb::Statement& st) {
-    st.bind(0, 9001);
-    st.execute();
-    int filas = 0;
-    while (st.next()) {
-        for (int c = 0; c < int(st.columns().size()); ++c)
-            (void)st.value(c);
-        ++filas;
-    }
-    return filas;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -78,21 +61,12 @@ int main(int argc, char** argv) {
         "join articulo a on a.arti_cod = d.arti_cod left join bodega b on b.bode_cod = e.bode_cod "
         "left join stands s on s.arti_cod = d.arti_cod and s.stand_bodega = d.bode_cod "
         "where d.entr_id = ? order by d.ende_item"));
-    if (lea(proc) != kLineas || lea(crudo) != kLineas) {
+    const auto tiempos = bench::procedimiento_y_crudo(proc, crudo, 9001, kLineas, kRondas);
+    if (!tiempos) {
         std::fprintf(stderr, "unexpected row count\n");
         return 1;
     }
-    std::vector<double> tp, tc;
-    for (int r = 0; r < kRondas; ++r) {
-        QElapsedTimer t;
-        t.start();
-        lea(crudo);
-        tc.push_back(ms(t));
-        t.restart();
-        lea(proc);
-        tp.push_back(ms(t));
-    }
-    const double p = median(tp), c = median(tc);
+    const auto [p, c] = *tiempos;
     std::fprintf(stderr, "impr_entrada %.2f ms, plain select %.2f ms (%d lines, median of %d)\n", p, c, kLineas,
                  kRondas);
     summary("impr_entrada_ms", p, "ms", "-");

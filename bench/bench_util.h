@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers every benchmark uses to time its runs and print its headline figures.
 
+#include "platform/fb/firebird.h"
 #include "platform/kit/dialogs.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <optional>
 #include <firebird/Interface.h>
 #include <stdexcept>
 #include <cstdio>
@@ -99,6 +101,39 @@ inline QString copie_plantilla(const QTemporaryDir& dir, const char* plantilla, 
     QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     ajuste_base(ruta, 0);
     return ruta;
+}
+
+// Runs st (prepared) for `id` and reads every column of every row; answers the rows read.
+inline int lea_todo(fb::Statement& st, const fb::Value& id) {
+    st.bind(0, id);
+    st.execute();
+    int filas = 0;
+    while (st.next()) {
+        for (int c = 0; c < int(st.columns().size()); ++c)
+            (void)st.value(c);
+        ++filas;
+    }
+    return filas;
+}
+
+// A print procedure against the plain select of the same rows, both prepared and run for
+// `id` in turn (the plain one first) `rondas` times after a check that each gives `filas`
+// rows: the medians in ms (procedure, plain), or nullopt when a row count differs.
+inline std::optional<std::pair<double, double>> procedimiento_y_crudo(fb::Statement& proc, fb::Statement& crudo,
+                                                                      const fb::Value& id, int filas, int rondas) {
+    if (lea_todo(proc, id) != filas || lea_todo(crudo, id) != filas)
+        return std::nullopt;
+    std::vector<double> tp, tc;
+    for (int r = 0; r < rondas; ++r) {
+        QElapsedTimer t;
+        t.start();
+        lea_todo(crudo, id);
+        tc.push_back(ms(t));
+        t.restart();
+        lea_todo(proc, id);
+        tp.push_back(ms(t));
+    }
+    return std::pair{median(tp), median(tc)};
 }
 
 } // namespace bench
