@@ -49,7 +49,8 @@ QString Tfdm::linea_registro(int tipo, int id) {
     CAudit->close();
     CAudit->setCommandText(QStringLiteral(
         "select first 1 audi_fecha || '-' || substring(audi_hora from 1 for 8) || '-' || audi_usuario AUDIT "
-        "from auditoria where tido_cod = :TIPO and audi_oper = 'I' and audi_iddoc = :ID"));
+        "from auditoria where tido_cod = :TIPO and audi_oper = 'I' and audi_iddoc = :ID "
+        "order by audi_fecha desc, audi_hora desc"));
     CAudit->setParam(QStringLiteral("TIPO"), tipo);
     CAudit->setParam(QStringLiteral("ID"), id);
     CAudit->open();
