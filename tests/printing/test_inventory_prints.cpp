@@ -2,11 +2,13 @@
 // documents, and the stock adjustment, goods entry and goods exit print windows printing
 // them on their formats (pages recorded by the printer script, or written to a PDF and
 // read back): the items of each window and the pass each prints in, the line lookups, the
-// voucher pages, the printers, the pen of line elements and the hand-offs.
+// voucher pages, the printers, the pen of line elements and the hand-offs, also from the
+// entry and exit consultations.
 
 #include "format_fixture.h"
 #include "../page/pagetest.h"
 #include "../purchasing/purchase_fixture.h"
+#include "inventory/consultas_inventario.h"
 #include "inventory/fdminv.h"
 #include "printing/impresion_inventario.h"
 #include "sesion.h"
@@ -511,6 +513,31 @@ TEST_F(InventoryPrintTest, ExitPrintsOnItsFormatsPrinterWithItsAmounts) {
     for (auto* t : vacia.texts())
         EXPECT_EQ(t->text, "FORMATO 0000");
     EXPECT_TRUE(guion.failures().isEmpty());
+}
+
+// ---------------------------------------------------------------- from the consultations
+
+TEST_F(InventoryPrintTest, ConsultationsPrintTheirDocumentWithF2) {
+    movimiento(11, 34, "0005", kDia, {{.articulo = "P1", .cant = "1"}});
+    movimiento(12, 41, "0003", kDia, {{.articulo = "P2", .cant = "1"}});
+    formato(11, "0005", {{.dato = "ARTICULO", .posx = 100, .posy = 500, .repite = "S"}});
+    formato(12, "0003", {{.dato = "ARTICULO", .posx = 100, .posy = 500, .repite = "S"}});
+    auto consulte = [&](auto nueva, QString TfdmInv::*traspaso, const char* id) {
+        fdmInv->*traspaso = QString::fromLatin1(id);
+        auto w = abra(s, nueva());
+        ASSERT_TRUE(w) << guion.texts().join('|').toStdString();
+        guion.modal([](kit::Window* v) { QTest::keyClick(v, Qt::Key_F2); });
+        tecla(w->DBGridEh1, Qt::Key_F2);
+        vuelva(s);
+    };
+    consulte([] { return new Tfedtentrada; }, &TfdmInv::id_entrada, "34");
+    consulte([] { return new Tfedtsalidas; }, &TfdmInv::id_salida, "41");
+    ASSERT_EQ(printers.jobs().size(), 2);
+    EXPECT_EQ(printers.jobs()[0].title, "Entrada de mercancía No. 0005000034");
+    EXPECT_EQ(formatos::en(printers.jobs()[0].document.pages[0], "P1").size(), 1u);
+    EXPECT_EQ(printers.jobs()[1].title, "Salida de mercancía No. 0003000041");
+    EXPECT_EQ(formatos::en(printers.jobs()[1].document.pages[0], "P2").size(), 1u);
+    EXPECT_TRUE(guion.failures().isEmpty()) << guion.texts().join('|').toStdString();
 }
 
 } // namespace
