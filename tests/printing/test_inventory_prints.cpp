@@ -540,4 +540,27 @@ TEST_F(InventoryPrintTest, ConsultationsPrintTheirDocumentWithF2) {
     EXPECT_TRUE(guion.failures().isEmpty()) << guion.texts().join('|').toStdString();
 }
 
+TEST_F(InventoryPrintTest, DemoFormatsPrintEachDocument) {
+    ajuste_saldos(13, "0000", "000013", {{"P1", "0", "3", "10"}});
+    movimiento(11, 35, "0005", kDia, {{.articulo = "P1", .cant = "1", .total = "10"}});
+    movimiento(12, 42, "0003", kDia, {{.articulo = "P2", .cant = "1", .total = "20"}});
+    imprima<Tfimprajuste>(&TfdmInv::id_ajuste, "13");
+    imprima<Tfimprentrada>(&TfdmInv::id_entrada, "35", Qt::Key_F10);
+    imprima<Tfimprsalida>(&TfdmInv::id_salida, "42", Qt::Key_F10);
+    ASSERT_EQ(printers.jobs().size(), 3);
+    const struct {
+        const char* titulo;
+        const char* articulo;
+        const char* total;
+    } esperados[] = {{"AJUSTE DE SALDOS", "P1", "$30.00"}, {"ENTRADA DE MERCANCIA", "P1", "$10.00"},
+                     {"SALIDA DE MERCANCIA", "P2", "$20.00"}};
+    for (int i = 0; i < 3; ++i) {
+        const page::Page& p = printers.jobs()[i].document.pages.at(0);
+        EXPECT_EQ(en(p, esperados[i].titulo).size(), 1u);
+        EXPECT_EQ(en(p, esperados[i].articulo).size(), 1u) << esperados[i].titulo;
+        EXPECT_FALSE(en(p, esperados[i].total).empty()) << esperados[i].titulo;
+    }
+    EXPECT_TRUE(guion.failures().isEmpty());
+}
+
 } // namespace
