@@ -254,8 +254,8 @@ TEST_F(SalesRealPostingTest, AnInvoicePostsReceivablesAdvanceIncomeVatAndItsCost
     ajuste("CONTABILIDAD", "GENERAL", "AÑO BALANCE DE APERTURA NIIF", "2026");
     int idc = fdmfact->contabilice_factura(501, inter, dia);
     ASSERT_GT(idc, 0);
-    EXPECT_EQ(lineas(idc), (QStringList{L("13050501 D 990.00"), L("14350501 C 600.00"), L("24080101 C 190.00"),
-                                        L("28050501 D 200.00"), L("41350501 C 600.00"), L("41350502 C 400.00"),
+    EXPECT_EQ(lineas(idc), (QStringList{L("13050101 D 990.00"), L("14350501 C 600.00"), L("24080101 C 190.00"),
+                                        L("28050101 D 200.00"), L("41350501 C 600.00"), L("41350502 C 400.00"),
                                         L("61350501 D 600.00")}));
     EXPECT_EQ(niif(idc), L("0"));
     contabilizacion::procese(31, 501, idc);
@@ -279,6 +279,37 @@ TEST_F(SalesRealPostingTest, AnInvoicePostsReceivablesAdvanceIncomeVatAndItsCost
     EXPECT_EQ(texto(L("select count(*) from errores where erro_tipodoc = 31 and erro_iddoc = 501")), L("1"));
 }
 
+TEST_F(SalesRealPostingTest, FooterDiscountConsumptionAndTheRoundingLeftGoToTheirAccounts) {
+    sql(L("insert into articulo (arti_cod, arti_des, arti_unidad, taiv_cod, arti_exist) "
+          "values ('V3', 'Servicio sin cuentas', 'UND', 0, 'N')"));
+    sql(L("insert into facturas (fact_id, pref_pre, fact_numero, fact_fecha, terc_nit, bode_cod, fact_dtomonto, "
+          "fact_ivamonto, fact_total) values (504, '0000', 'T504', ?, '900', '01', 100, 171, 1081)"),
+        {dia});
+    for (int item : {1, 2, 3})
+        sql(L("insert into facturas_detalle (fact_id, fade_item, arti_cod, fade_cant, fade_base, fade_consumo) "
+              "values (504, ?, 'V3', 1, 333.33, ?)"),
+            {item, item == 1 ? 10 : 0});
+    // NIIF lines on the interface's NIIF accounts.
+    ajuste("CONTABILIDAD", "GENERAL", "GENERAR COMPROBANTES DE NIIF POR INTERFAZ O EQUIVALENCIAS", "INTERFAZ");
+    ajuste("CONTABILIDAD", "GENERAL", "AÑO BALANCE DE APERTURA NIIF", "2025");
+    const int inter = interfaz(31);
+    sql(L("insert into cuentas_niif (cuen_cod, cuen_nom) values ('N2', 'Clientes NIIF')"));
+    sql(L("insert into interfaz_ventas_niif (inve_id, inve_ctacxc, inve_ctaventas, inve_ctaiva, inve_ctaconsumo, "
+          "inve_ctadescto) values (?, 'N2', 'N1', 'N1', 'N1', 'N1')"),
+        {inter});
+    const int idc = fdmfact->contabilice_factura(504, inter, dia);
+    ASSERT_GT(idc, 0);
+    EXPECT_EQ(lineas(idc), (QStringList{L("13050101 D 1081.00"), L("24080101 C 171.00"), L("24950101 C 10.00"),
+                                        L("41350501 C 0.01"), L("41350501 C 333.33"), L("41350501 C 333.33"),
+                                        L("41350501 C 333.33"), L("41750201 D 100.00")}));
+    EXPECT_EQ(texto(L("select cnde_debitos from contabilizacion_det where cntb_id = ? and cnde_item > 100000 "
+                      "and cnde_cuenta = 'N2'"),
+                    {idc}),
+              L("1081"));
+    EXPECT_EQ(niif(idc), L("8"));
+    EXPECT_TRUE(guion.texts().isEmpty());
+}
+
 TEST_F(SalesRealPostingTest, AReturnAndADeliveryBalance) {
     ajuste("CONTABILIDAD", "GENERAL", "AÑO BALANCE DE APERTURA NIIF", "2026");
     sql(L("insert into devoluciones_ventas (devt_id, pref_pre, devt_numero, devt_fecha, terc_nit, bode_cod, "
@@ -288,8 +319,8 @@ TEST_F(SalesRealPostingTest, AReturnAndADeliveryBalance) {
           "values (502, 1, 'V1', 1, 'UND', 300)"));
     int idc = fdmfact->contabilice_devolucion(502, interfaz(33), dia);
     ASSERT_GT(idc, 0);
-    EXPECT_EQ(lineas(idc), (QStringList{L("13050501 C 357.00"), L("14350501 D 300.00"), L("24080101 D 57.00"),
-                                        L("41750501 D 300.00"), L("61350501 C 300.00")}));
+    EXPECT_EQ(lineas(idc), (QStringList{L("13050101 C 357.00"), L("14350501 D 300.00"), L("24080101 D 57.00"),
+                                        L("41750101 D 300.00"), L("61350501 C 300.00")}));
     contabilizacion::procese(33, 502, idc);
 
     sql(L("insert into remisiones_venta (revt_id, pref_pre, revt_numero, revt_fecha, terc_nit, bode_cod) "
