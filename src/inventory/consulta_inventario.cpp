@@ -89,9 +89,8 @@ kit::Grid* TMarcoConsultaInv::lineas(const QString& descripcion, const QString& 
     linea->text(descripcion, etiqueta_desc, QStringLiteral("EDescripcion"));
     if (bodega_linea) linea->text(QStringLiteral("NOMBODEGA"), L("Bodega:"), QStringLiteral("ENombodega"));
     cuerpo()->addLayout(linea->layout());
-    // Each activation reads the warehouses again.
     connect(this, &kit::Window::activated, this, [this] {
-        if (CBodega->isActive()) acciones([this] { CBodega->refresh(); });
+        if (refresca_bodegas && CBodega->isActive()) acciones([this] { CBodega->refresh(); });
     });
     return DBGridEh1;
 }

@@ -14,8 +14,8 @@
 //     non-numeric id finding nothing (the kind's message, the window closes); the hand-off
 //     field cleared in every case unless the kind keeps it;
 //   - "Registro: " + the latest insert audit row (Tfdm.linea_registro);
-//   - the warehouse list CBodega: the header's warehouse and each line's shown by name,
-//     refreshed at each activation;
+//   - the warehouse list CBodega: the header's warehouse and each line's shown by name
+//     (read again at each activation where the window asks for it);
 //   - an annulled document: the red panel with Tfdm.razon_anulacion, no voucher (unless
 //     the kind keeps the button) and no "Replicar Inv.";
 //   - F2 print (the document's id into the hand-off field, the print window modally by
@@ -83,6 +83,7 @@ public:
     int col_consumo = -1;               // the grid's consumption tax column
     int col_bodega = -1;                // the grid's line warehouse column
     QString campo_bodega = QStringLiteral("BODE_COD");   // the header's warehouse shown
+    bool refresca_bodegas = false;      // each activation reads the warehouse list again
 
     ds::Field& campo(const char* sufijo) const;   // "FECHA" -> ENTR_FECHA
     ds::Field& de_linea(const char* sufijo) const; // "CANT" -> ENDE_CANT

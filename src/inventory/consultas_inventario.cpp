@@ -217,6 +217,7 @@ void Tfedtsalidas::replica() {
 Tfedttraslado::Tfedttraslado(QWidget* parent)
     : TMarcoConsultaInv(parent, QStringLiteral("Fedttraslado"), L("Consulta de traslados de mercancía"), kTraslado) {
     ajustes_tras_acceso = true;
+    refresca_bodegas = true;
     campo_bodega = L("TRAN_BODDES");
     EOrigen = caja(L("EOrigen"));
     ENomtercero = caja(L("ENomtercero"));
@@ -372,6 +373,7 @@ TEnsambleConsulta::TEnsambleConsulta(QWidget* parent, Tipo t)
                         t == Tipo::Ensamble ? kEnsamble : kDesensamble),
       tipo(t) {
     const bool ensamble = t == Tipo::Ensamble;
+    refresca_bodegas = true;
     const QString h = ensamble ? L("ENSA_") : L("DESE_");
     const QString l = ensamble ? L("ESDE_") : L("DEDE_");
     cabecera->addRow(L("Número:"), en_fila({cabecera->text(L("PREF_PRE")), cabecera->text(h + L("NUMERO"))}));
@@ -430,6 +432,7 @@ TEnsambleConsulta::~TEnsambleConsulta() {
 
 Tfedtreservas::Tfedtreservas(QWidget* parent)
     : TMarcoConsultaInv(parent, QStringLiteral("Fedtreservas"), L("Reservas de mercancía"), kReserva) {
+    refresca_bodegas = true;
     cabecera->addRow(L("Número:"), en_fila({cabecera->text(L("PREF_PRE")), cabecera->text(L("RESE_NUMERO"))}));
     cabecera->date(L("RESE_FECHA"), L("Fecha:"));
     cabecera->date(L("RESE_VENCE"), L("Vence:"));

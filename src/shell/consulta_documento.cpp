@@ -40,4 +40,20 @@ bool abra_comprobante(int tipo, int id, QWidget* dueno) {
     return true;
 }
 
+QString linea_registro(int tipo, int id, bool con_modificaciones) {
+    ds::ClientDataset* audit = fdm->CAudit;
+    audit->close();
+    audit->setCommandText(QStringLiteral(
+        "select first 1 audi_fecha || '-' || substring(audi_hora from 1 for 8) || '-' || audi_usuario AUDIT "
+        "from auditoria where tido_cod = :TIPO and (audi_oper = 'I' or (audi_oper = 'U' and :MODIF = 1)) "
+        "and audi_iddoc = :ID order by audi_fecha desc, audi_hora desc"));
+    audit->setParam(QStringLiteral("TIPO"), tipo);
+    audit->setParam(QStringLiteral("MODIF"), con_modificaciones ? 1 : 0);
+    audit->setParam(QStringLiteral("ID"), id);
+    audit->open();
+    const QString texto = audit->isEmpty() ? QString() : audit->field(QStringLiteral("AUDIT")).asString();
+    audit->close();
+    return QStringLiteral("Registro: ") + texto;
+}
+
 } // namespace consulta

@@ -1,7 +1,8 @@
 #pragma once
 // What every consultation of one saved document shows and does, whatever its subsystem:
 // the red annulled panel with the reason, and the document's accounting voucher opened in
-// the voucher editor (by class name) for a user with the right to edit vouchers.
+// the voucher editor (by class name) for a user with the right to edit vouchers, the
+// "Registro: " line.
 
 #include <QString>
 
@@ -19,5 +20,10 @@ QFrame* panel_anulado(QWidget* dueno, QLabel*& razon);
 // done. One: with ("CONTABILIDAD", 31) for the current user its ENCO_CONSEC goes into
 // Tfdmcnt.consecutivo_comprobante and "Tfedtmovimien" opens; without it the refusal. True.
 bool abra_comprobante(int tipo, int id, QWidget* dueno);
+
+// "Registro: " + date, time and user of the document's latest insert audit row (nothing
+// after the blank when there is none); with `con_modificaciones` the latest insert or
+// update row (a document edited after it was written). Tfdm::linea_registro is the first.
+QString linea_registro(int tipo, int id, bool con_modificaciones);
 
 } // namespace consulta

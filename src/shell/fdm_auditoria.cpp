@@ -4,6 +4,7 @@
 #include "shell/fdm.h"
 
 #include "platform/kit/dialogs.h"
+#include "shell/consulta_documento.h"
 #include "shell/montos_letras.h"
 #include "shell/principal.h"
 
@@ -46,17 +47,7 @@ QString Tfdm::razon_anulacion(int tipo, int id) {
 }
 
 QString Tfdm::linea_registro(int tipo, int id) {
-    CAudit->close();
-    CAudit->setCommandText(QStringLiteral(
-        "select first 1 audi_fecha || '-' || substring(audi_hora from 1 for 8) || '-' || audi_usuario AUDIT "
-        "from auditoria where tido_cod = :TIPO and audi_oper = 'I' and audi_iddoc = :ID "
-        "order by audi_fecha desc, audi_hora desc"));
-    CAudit->setParam(QStringLiteral("TIPO"), tipo);
-    CAudit->setParam(QStringLiteral("ID"), id);
-    CAudit->open();
-    const QString audit = CAudit->isEmpty() ? QString() : CAudit->field(QStringLiteral("AUDIT")).asString();
-    CAudit->close();
-    return QStringLiteral("Registro: ") + audit;
+    return consulta::linea_registro(tipo, id, false);
 }
 
 QString Tfdm::numero_a_letras(Decimal monto) {

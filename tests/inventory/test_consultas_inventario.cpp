@@ -7,12 +7,14 @@
 
 #include "inventory/consultas_inventario.h"
 #include "platform/grid/grid.h"
+#include "shell/consulta_documento.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
 
 #include "platform/kit/statusbar.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QPointer>
@@ -110,6 +112,14 @@ struct ConsultaInvTest : WindowTest {
                   "values (?, '0001', ?, ?, '01', '02')",
                   {id, numero(id), hoy});
     }
+    // An audit row of the document dated `dia` at 10:00.
+    void auditoria(int tipo, int id, const char* oper, const char* dia) {
+        db().exec("insert into auditoria (tido_cod, audi_iddoc, audi_oper, audi_usuario) values (?, ?, ?, 'ADMIN')",
+                  {tipo, id, QString::fromLatin1(oper)});
+        db().exec("update auditoria set audi_fecha = ?, audi_hora = '10:00:00' where audi_id = (select max(audi_id) "
+                  "from auditoria where tido_cod = ? and audi_iddoc = ?)",
+                  {QString::fromLatin1(dia), tipo, id});
+    }
     QString& entrega(const char* campo) { return *campos_id::campo(QString::fromLatin1(campo)); }
     QString barra() const { return s.principal->StatusBar1->text(); }
     // A window class replaced by a plain window that records the hand-off field it saw.
@@ -187,13 +197,7 @@ TEST_F(ConsultaInvTest, EveryConsultationOpensRefusesAndShowsAnnulment) {
         EXPECT_TRUE(w->anulado->isHidden());
         w->closeWindow();
         // The row written last is the latest by its date.
-        for (const char* dia : {"2099-01-05", "2099-03-01"}) {
-            db().exec("insert into auditoria (tido_cod, audi_iddoc, audi_oper, audi_usuario) values (?, 700, 'I', 'ADMIN')",
-                      {c.tipo});
-            db().exec("update auditoria set audi_fecha = ?, audi_hora = '10:00:00' where audi_id = (select max(audi_id) "
-                      "from auditoria where tido_cod = ? and audi_iddoc = 700)",
-                      {QString::fromLatin1(dia), c.tipo});
-        }
+        for (const char* dia : {"2099-01-05", "2099-03-01"}) auditoria(c.tipo, 700, "I", dia);
         // Annulled: the reason panel, no copy, the voucher as the kind says.
         db().exec("update " + QString::fromLatin1(c.tabla) + " = 700");
         entrega(c.entrega) = "700";
@@ -276,6 +280,15 @@ TEST_F(ConsultaInvTest, EntryVoucherOpensOrPostsAndNeedsItsRight) {
     EXPECT_TRUE(visto.isEmpty());
     tecla(w->DBGridEh1, Qt::Key_F11);
     EXPECT_EQ(visto, consec);
+    // Shift+F6 (Ctrl may be held too): the line article's additional data.
+    QString articulo;
+    ventanas::registre("Tfdatosadicart", [this, &articulo] {
+        articulo = s.dm->codigo_detalle;
+        return static_cast<QWidget*>(new kit::Window);
+    });
+    tecla(w->DBGridEh1, Qt::Key_F6, Qt::ShiftModifier | Qt::ControlModifier);
+    ventanas::retire("Tfdatosadicart");
+    EXPECT_EQ(articulo, "1001");
     // Without ("CONTABILIDAD", 31): the refusal.
     visto.clear();
     derecho("CONTABILIDAD", 31, false);
@@ -318,6 +331,9 @@ TEST_F(ConsultaInvTest, EntryCopiesOnceIntoTheStockCompany) {
     ASSERT_TRUE(x);
     x->BReplicar->click();
     EXPECT_EQ(stock->scalar("select pref_pre from entradas where entr_tiporef = 11 and entr_idref = 504").toString(), "0001");
+
+    // A full path (with ":") is used as it is.
+    EXPECT_EQ(copia_existencias::ruta("srv:/datos/x.fdb"), "srv:/datos/x.fdb");
 
     // A company out of reach: the message with its database, the "E" row stays.
     db().exec("update bodega set bode_replica = '006' where bode_cod = '01'");
@@ -540,6 +556,12 @@ TEST_F(ConsultaInvTest, AssemblyRemnantAndTheOrdersPrint) {
     EXPECT_FALSE(o->anulado->isHidden());
     EXPECT_EQ(entrega("TfdmInv.id_orden_inventario"), "910");
     EXPECT_EQ(o->findChild<QComboBox*>("DBBodega")->currentText(), uno("select bode_nom from bodega where bode_cod = '02'"));
+    // Its date boxes and check box take input that is never written.
+    auto* impuestos = qobject_cast<QCheckBox*>(o->editables->editor("ORIN_IMPTOS"));
+    ASSERT_TRUE(impuestos);
+    EXPECT_TRUE(impuestos->isEnabled());
+    EXPECT_FALSE(qobject_cast<QLineEdit*>(o->editables->editor("ORIN_FECHA"))->isReadOnly());
+    impuestos->click();
     entrega("TfdmInv.id_orden_inventario").clear();
     QString visto;
     suplente("Tfimprordeninv", "TfdmInv.id_orden_inventario", &visto, ventanas::Modo::Modal);
@@ -547,6 +569,49 @@ TEST_F(ConsultaInvTest, AssemblyRemnantAndTheOrdersPrint) {
     tecla(o->DBGridEh1, Qt::Key_F2);
     ventanas::retire("Tfimprordeninv");
     EXPECT_EQ(visto, "910");
+    o->closeWindow();
+    EXPECT_EQ(uno("select coalesce(orin_imptos, 'N') from ordenes_inventario where orin_id = 910"), "N");
+}
+
+TEST_F(ConsultaInvTest, TransferCopyPassesGoOnlyToTheWarehousesReplicas) {
+    copia_si();
+    ajuste("INVENTARIO", "EXISTENCIAS", "CODIGO COMPAÑIA CONSULTA EXISTENCIAS", "005");   // not used here
+    s.layout.addCompany("005");
+    auto stock = s.layout.attachCompany("005");
+    traslado(820, "S");
+    // Origin without replica, destination out of reach: one "T" row, kept; no exit row.
+    db().exec("update bodega set bode_replica = '006' where bode_cod = '02'");
+    entrega("TfdmInv.id_traslado") = "820";
+    auto w = abra<Tfedttraslado>(s);
+    ASSERT_TRUE(w);
+    w->BReplicar->click();
+    EXPECT_TRUE(guion.last().startsWith("No se pudo entablar la conexión con ")) << guion.last().toStdString();
+    EXPECT_EQ(uno("select count(*) || '|' || max(rpae_tipo) || '|' || max(arti_cod) from replica_articulo_estado"),
+              "1|T|0001000820");
+    EXPECT_EQ(stock->scalar("select count(*) from salidas where sali_tiporef = 13").toInt(), 0);
+
+    // Origin with its replica and exit prefix, destination without: the exit; again, the reminder.
+    db().exec("delete from replica_articulo_estado");
+    db().exec("update bodega set bode_replica = null where bode_cod = '02'");
+    db().exec("update bodega set bode_replica = '005', bode_prefsalrep = 'TS' where bode_cod = '01'");
+    w->BReplicar->click();
+    EXPECT_EQ(stock->scalar("select s.pref_pre || '|' || s.bode_cod || '|' || s.sali_conc || '|' || d.sade_costo || '|' || "
+                            "d.sade_total from salidas s join salidas_detalle d on d.sali_id = s.sali_id "
+                            "where s.sali_tiporef = 13 and s.sali_idref = 820").toString(),
+              "TS|01|Traslado No.0001000820|1000.00|2380.00");
+    EXPECT_EQ(stock->scalar("select count(*) from entradas where entr_tiporef = 13").toInt(), 0);
+    w->BReplicar->click();
+    EXPECT_TRUE(barra().endsWith("Ya se encontró el traslado.")) << barra().toStdString();
+    EXPECT_EQ(stock->scalar("select count(*) from salidas where sali_tiporef = 13 and sali_idref = 820").toInt(), 1);
+    EXPECT_EQ(uno("select count(*) from replica_articulo_estado"), "0");
+}
+
+// The adjustment's record line counts its updates too.
+TEST_F(ConsultaInvTest, RecordLineWithUpdatesTakesTheLatestOfBoth) {
+    auditoria(14, 5, "I", "2099-01-05");
+    auditoria(14, 5, "U", "2099-03-01");
+    EXPECT_EQ(s.dm->linea_registro(14, 5), "Registro: 2099-01-05-10:00:00-ADMIN");
+    EXPECT_EQ(consulta::linea_registro(14, 5, true), "Registro: 2099-03-01-10:00:00-ADMIN");
 }
 
 } // namespace
