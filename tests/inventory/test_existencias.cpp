@@ -202,6 +202,13 @@ TEST_F(StockWindowTest, StockCompanyRowsOnActivation) {
     EXPECT_EQ(filas(w, "EXISTENCIA"), (QStringList{L("01=2"), L("02=1")}));
     ASSERT_TRUE(w->runActivation());
     EXPECT_EQ(w->CExistencias->recordCount(), 4);
+
+    // The stock company out of reach: the error is told, the own rows stay.
+    fdmArt->Compania2.detach();
+    const int antes = int(guion.texts().size());
+    ASSERT_TRUE(w->runActivation());
+    EXPECT_GT(guion.texts().size(), antes);
+    EXPECT_EQ(filas(w, "EXISTENCIA"), (QStringList{L("01=2"), L("02=1")}));
 }
 
 // Lots and third parties of the selected warehouse; a new stand pre-filled, saved and
@@ -238,11 +245,20 @@ TEST_F(StockWindowTest, LotsThirdPartiesAndStands) {
               L("P-9"));
     EXPECT_EQ(filas(w, "STAND").first(), L("01=P-9"));
 
+    // A stand without its code is refused by the database: the box stays with its values.
+    w->CExistencias->last();
     tecla(w->DBGridEh1, Qt::Key_F6);
     ASSERT_TRUE(w->GBStand->isVisible());
+    w->findChild<QLineEdit*>(L("EStandMax"))->setText(L("40"));
+    tecla(w->findChild<QLineEdit*>(L("EStand")), Qt::Key_F2);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->GBStand->isVisible());
+    EXPECT_EQ(w->findChild<QLineEdit*>(L("EStandMax"))->text(), L("40"));
+    EXPECT_FALSE(guion.texts().isEmpty());
     tecla(w->findChild<QLineEdit*>(L("EStand")), Qt::Key_Escape);
     ASSERT_TRUE(w);
     EXPECT_FALSE(w->GBStand->isVisible());
+    EXPECT_EQ(s.dm->Velmora.scalar(L("select count(*) from stands where arti_cod = 'EX1'")).toInt(), 1);
     tecla(w->DBGridEh1, Qt::Key_Escape);
     EXPECT_FALSE(w);
 }
