@@ -14,7 +14,8 @@
 //   SELECT of the same rows and columns (correlated look-ups on the same tables) through
 //   fb::Statement; both must give the same rows;
 // - existencias_mantenimiento_ratio: on a copy of the fixture, 2,000 documents of 10 ledger
-//   rows dated today, one transaction each, with the balance trigger on against inactive;
+//   rows dated today, one transaction each, with the balance trigger on against inactive
+//   (in turns of 200 documents; the rows written with it inactive are left as they are);
 // - existencias_mantenimiento_atrasado_ms: one document of 10 rows a month back on the
 //   heavy articles, trigger on (median of three).
 //
@@ -274,12 +275,12 @@ Pase pase(fb::Database& db, const std::vector<Consulta>& consultas) {
     return {median(ventana), median(lista), median(plano), distintas};
 }
 
-// 2,000 documents of 10 rows dated today, one transaction each; ms in all.
-double documentos(fb::Database& db, int base, std::mt19937& azar, const QDate& fecha, bool pesados) {
+// `n` documents of 10 rows at `fecha`, one transaction each (on random articles, or on the
+// ten heavy ones); ms in all.
+double documentos(fb::Database& db, int base, int n, std::mt19937& azar, const QDate& fecha, bool pesados) {
     fb::Statement mov(db, QStringLiteral("insert into movimiento_articulo (mvar_cons, arti_cod, bode_cod, mvar_fecha, "
                                          "mvar_tipodoc, mvar_idref, mvar_item, mvar_cant, mvar_costo) "
                                          "values (0, ?, ?, ?, 21, ?, ?, ?, 150)"));
-    const int n = pesados ? 1 : 2000;
     QElapsedTimer t;
     t.start();
     for (int d = 0; d < n; ++d) {
@@ -297,6 +298,11 @@ double documentos(fb::Database& db, int base, std::mt19937& azar, const QDate& f
         tr.commit();
     }
     return ms(t);
+}
+
+void trigger_saldos(fb::Database& db, bool activo) {
+    db.execRaw(QStringLiteral("ALTER TRIGGER MOVIMIENTO_ARTICULO_AIUD_SALDOS %1")
+                   .arg(activo ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE")));
 }
 
 }  // namespace
@@ -352,16 +358,21 @@ int main(int argc, char** argv) {
         QFile::setPermissions(copia, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         fb::Database db;
         db.attach(copia, QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
+        // Ten blocks of 200 documents, the trigger on and off in turns, so that both arms
+        // meet the same table sizes and the same load of the machine.
         std::mt19937 azar2(7);
-        documentos(db, 1000000, azar2, hoy, false);   // warm-up, trigger on
-        db.execRaw(QStringLiteral("ALTER TRIGGER MOVIMIENTO_ARTICULO_AIUD_SALDOS INACTIVE"));
-        const double sin = documentos(db, 2000000, azar2, hoy, false);
-        db.exec(QStringLiteral("delete from movimiento_articulo where mvar_idref >= 2000000"));
-        db.execRaw(QStringLiteral("ALTER TRIGGER MOVIMIENTO_ARTICULO_AIUD_SALDOS ACTIVE"));
-        const double con = documentos(db, 3000000, azar2, hoy, false);
+        documentos(db, 1000000, 200, azar2, hoy, false);   // warm-up, trigger on
+        double con = 0, sin = 0;
+        for (int b = 0; b < 10; ++b) {
+            const bool activo = b % 2 == 0;
+            trigger_saldos(db, activo);
+            const double t = documentos(db, 2000000 + b * 1000, 200, azar2, hoy, false);
+            (activo ? con : sin) += t;
+        }
+        trigger_saldos(db, true);
         std::vector<double> atrasado;
         for (int i = 0; i < 3; ++i)
-            atrasado.push_back(documentos(db, 4000000 + i, azar2, hoy.addMonths(-1), true));
+            atrasado.push_back(documentos(db, 4000000 + i, 1, azar2, hoy.addMonths(-1), true));
         std::fprintf(stderr, "upkeep: %.0f ms with the balance trigger, %.0f ms without\n", con, sin);
 
         summary("existencias_primer_paquete_ms", median(ventana), "ms", "<=50");

@@ -119,6 +119,12 @@ CREATE GENERATOR GEN_MOVIMIENTO_ARTICULO;
 -- hold one row per day with movement, keyed on a descending index: "the row on or before
 -- D" is the first row of the key at or below D. RECONSTRUYA_SALDOS rebuilds them from the
 -- ledger; the triggers keep them equal to what it builds.
+--
+-- The three tables carry no foreign keys: every ledger row writes them, and a foreign key
+-- would add an index to maintain and a parent look-up to each of those writes. Their rows
+-- follow a renamed or deleted article and a renamed warehouse through the triggers
+-- ARTICULO_AUD_SALDOS and BODEGA_AU_SALDOS below (a warehouse or an article with ledger
+-- rows cannot be deleted, and the balances have rows only where the ledger has).
 
 -- One row per article, warehouse and day with ledger rows. SBDI_FILAS ledger rows;
 -- SBDI_ENTRADAS the positive quantities, SBDI_SALIDAS the negative ones (as a positive
@@ -140,11 +146,7 @@ CREATE TABLE SALDO_BODEGA_DIA (
   SBDI_ULTCOMPRA   DATE,
   SBDI_CANTCOMPRA  NUMERIC(18,4),
   CONSTRAINT PK_SALDO_BODEGA_DIA PRIMARY KEY (ARTI_COD, BODE_COD, SBDI_FECHA)
-    USING DESCENDING INDEX PK_SALDO_BODEGA_DIA,
-  CONSTRAINT FK_SALDO_BODEGA_DIA_ART FOREIGN KEY (ARTI_COD)
-    REFERENCES ARTICULO (ARTI_COD) ON DELETE CASCADE ON UPDATE CASCADE,
-  CONSTRAINT FK_SALDO_BODEGA_DIA_BOD FOREIGN KEY (BODE_COD)
-    REFERENCES BODEGA (BODE_COD) ON DELETE CASCADE ON UPDATE CASCADE
+    USING DESCENDING INDEX PK_SALDO_BODEGA_DIA
 );
 
 -- One row per article and day with ledger rows, over every warehouse: SADI_SALDO the
@@ -159,9 +161,7 @@ CREATE TABLE SALDO_ARTICULO_DIA (
   SADI_ULTCOSTO   NUMERIC(15,4),
   SADI_ULTCONS    INTEGER NOT NULL,
   CONSTRAINT PK_SALDO_ARTICULO_DIA PRIMARY KEY (ARTI_COD, SADI_FECHA)
-    USING DESCENDING INDEX PK_SALDO_ARTICULO_DIA,
-  CONSTRAINT FK_SALDO_ARTICULO_DIA_ART FOREIGN KEY (ARTI_COD)
-    REFERENCES ARTICULO (ARTI_COD) ON DELETE CASCADE ON UPDATE CASCADE
+    USING DESCENDING INDEX PK_SALDO_ARTICULO_DIA
 );
 
 -- One row per article that has moved: the latest day with ledger rows (SAAR_FECHA) and the
@@ -172,9 +172,7 @@ CREATE TABLE SALDO_ARTICULO (
   ARTI_COD   VARCHAR(15) NOT NULL,
   SAAR_FECHA DATE,
   SAAR_CONS  INTEGER,
-  CONSTRAINT PK_SALDO_ARTICULO PRIMARY KEY (ARTI_COD),
-  CONSTRAINT FK_SALDO_ARTICULO_ART FOREIGN KEY (ARTI_COD)
-    REFERENCES ARTICULO (ARTI_COD) ON DELETE CASCADE ON UPDATE CASCADE
+  CONSTRAINT PK_SALDO_ARTICULO PRIMARY KEY (ARTI_COD)
 );
 
 SET TERM ^ ;
@@ -226,7 +224,9 @@ END^
 -- SALDO_BODEGA_SUME: adds one ledger row's figures (or takes them away: DFILAS -1 and the
 -- figures negated) to the warehouse's day row, made from the previous day's closing when
 -- missing and removed when no row is left on it. POSTERIORES 1: later days may exist and
--- take the change of the closing stock, the exits accumulated and the last purchase.
+-- take the change of the closing stock, the exits accumulated and the last purchase; 0:
+-- none exists; -1: the date is after every day of the article, so neither the day nor any
+-- later one exists.
 CREATE OR ALTER PROCEDURE SALDO_BODEGA_SUME (
   ARTICULO     VARCHAR(15),
   BODEGA       VARCHAR(2),
@@ -247,13 +247,14 @@ AS
 BEGIN
   DSALDO = DENTRADAS - DSALIDAS;
   FILAS = NULL;
-  UPDATE SALDO_BODEGA_DIA
-     SET SBDI_FILAS = SBDI_FILAS + :DFILAS, SBDI_ENTRADAS = SBDI_ENTRADAS + :DENTRADAS,
-         SBDI_SALIDAS = SBDI_SALIDAS + :DSALIDAS, SBDI_COMPRAS = SBDI_COMPRAS + :DCOMPRAS,
-         SBDI_SALDO = SBDI_SALDO + :DSALDO, SBDI_SALACUM = SBDI_SALACUM + :DSALIDAS
-   WHERE ARTI_COD = :ARTICULO AND BODE_COD = :BODEGA AND SBDI_FECHA = :FECHA
-  RETURNING NEW.SBDI_FILAS, NEW.SBDI_COMPRAS, NEW.SBDI_ULTCOMPRA, NEW.SBDI_CANTCOMPRA
-    INTO :FILAS, :COMPRAS, :ULTIMA, :CANTIDAD;
+  IF (POSTERIORES >= 0) THEN
+    UPDATE SALDO_BODEGA_DIA
+       SET SBDI_FILAS = SBDI_FILAS + :DFILAS, SBDI_ENTRADAS = SBDI_ENTRADAS + :DENTRADAS,
+           SBDI_SALIDAS = SBDI_SALIDAS + :DSALIDAS, SBDI_COMPRAS = SBDI_COMPRAS + :DCOMPRAS,
+           SBDI_SALDO = SBDI_SALDO + :DSALDO, SBDI_SALACUM = SBDI_SALACUM + :DSALIDAS
+     WHERE ARTI_COD = :ARTICULO AND BODE_COD = :BODEGA AND SBDI_FECHA = :FECHA
+    RETURNING NEW.SBDI_FILAS, NEW.SBDI_COMPRAS, NEW.SBDI_ULTCOMPRA, NEW.SBDI_CANTCOMPRA
+      INTO :FILAS, :COMPRAS, :ULTIMA, :CANTIDAD;
   IF (FILAS IS NULL) THEN
   BEGIN
     -- a new day: carried from the previous one
@@ -466,7 +467,8 @@ BEGIN
       VALUES (:ARTICULO, :FECHA, :SALDO + :CANT, :PROMEDIO, :ULTCOSTO, :CONS);
     END
     EXECUTE PROCEDURE SALDO_BODEGA_SUME (:ARTICULO, :BOD, :FECHA, 1, MAXVALUE(:CANT, 0), MAXVALUE(-:CANT, 0),
-                                        IIF(:TIPO IN (21, 22), :CANT, 0), 0);
+                                        IIF(:TIPO IN (21, 22), :CANT, 0),
+                                        IIF(:ULTIMA IS NULL OR :FECHA > :ULTIMA, -1, 0));
     EXIT;
   END
 
@@ -487,7 +489,8 @@ END^
 
 -- The balances of the article(s) a ledger row names. A row that only follows its
 -- article's or its warehouse's new code changes nothing (the balance rows follow through
--- their own cascades); a change that touches no figure of the balances is not walked.
+-- ARTICULO_AUD_SALDOS and BODEGA_AU_SALDOS); a change that touches no figure of the
+-- balances is not walked.
 CREATE TRIGGER MOVIMIENTO_ARTICULO_AIUD_SALDOS FOR MOVIMIENTO_ARTICULO
 ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 5
 AS
@@ -516,6 +519,34 @@ BEGIN
     EXECUTE PROCEDURE SALDOS_MOVIMIENTO (NEW.ARTI_COD, OLD.BODE_COD, OLD.MVAR_FECHA, OLD.MVAR_CANT, OLD.MVAR_COSTO,
                                         OLD.MVAR_TIPODOC, NEW.BODE_COD, NEW.MVAR_FECHA, NEW.MVAR_CONS, NEW.MVAR_CANT,
                                         NEW.MVAR_COSTO, NEW.MVAR_TIPODOC);
+END^
+
+-- The balance rows follow an article's new code and go with a deleted article.
+CREATE TRIGGER ARTICULO_AUD_SALDOS FOR ARTICULO
+ACTIVE AFTER UPDATE OR DELETE POSITION 20
+AS
+BEGIN
+  IF (DELETING) THEN
+  BEGIN
+    DELETE FROM SALDO_BODEGA_DIA WHERE ARTI_COD = OLD.ARTI_COD;
+    DELETE FROM SALDO_ARTICULO_DIA WHERE ARTI_COD = OLD.ARTI_COD;
+    DELETE FROM SALDO_ARTICULO WHERE ARTI_COD = OLD.ARTI_COD;
+  END
+  ELSE IF (NEW.ARTI_COD IS DISTINCT FROM OLD.ARTI_COD) THEN
+  BEGIN
+    UPDATE SALDO_BODEGA_DIA SET ARTI_COD = NEW.ARTI_COD WHERE ARTI_COD = OLD.ARTI_COD;
+    UPDATE SALDO_ARTICULO_DIA SET ARTI_COD = NEW.ARTI_COD WHERE ARTI_COD = OLD.ARTI_COD;
+    UPDATE SALDO_ARTICULO SET ARTI_COD = NEW.ARTI_COD WHERE ARTI_COD = OLD.ARTI_COD;
+  END
+END^
+
+-- The warehouse day rows follow a warehouse's new code.
+CREATE TRIGGER BODEGA_AU_SALDOS FOR BODEGA
+ACTIVE AFTER UPDATE POSITION 20
+AS
+BEGIN
+  IF (NEW.BODE_COD IS DISTINCT FROM OLD.BODE_COD) THEN
+    UPDATE SALDO_BODEGA_DIA SET BODE_COD = NEW.BODE_COD WHERE BODE_COD = OLD.BODE_COD;
 END^
 
 -- RECONSTRUYA_SALDOS (ARTICULO): both balance tables (and the articles' latest rows)

@@ -287,6 +287,24 @@ TEST_F(StockBalancesTest, SameDayRowsFollowTheirOrderOfWriting) {
     EXPECT_EQ(saldos(), reconstruidos());
 }
 
+// A renamed article or warehouse takes its balance rows along; a deleted article leaves
+// none behind.
+TEST_F(StockBalancesTest, RenamedArticlesAndWarehousesTakeTheirBalances) {
+    const QDate d(2025, 6, 1);
+    mov(*db, nullptr, L("S3"), L("03"), d, Decimal(8), Decimal(20));
+    mov(*db, nullptr, L("S3"), L("01"), d.addDays(1), Decimal(-3));
+    exec(L("update articulo set arti_cod = 'S9' where arti_cod = 'S3'"));
+    exec(L("update bodega set bode_cod = '09' where bode_cod = '03'"));
+    EXPECT_EQ(uno(L("select saldo from saldo_inventario('S9', '09', ?)"), {d}), L("8"));
+    EXPECT_EQ(uno(L("select costo from costo_promedio_unidad('S9', ?, 'UND')"), {d}), L("20"));
+    EXPECT_EQ(uno(L("select count(*) from saldo_bodega_dia where arti_cod = 'S3' or bode_cod = '03'")), L("0"));
+    EXPECT_EQ(saldos(), reconstruidos());
+    exec(L("delete from movimiento_articulo where arti_cod = 'S9'"));
+    exec(L("delete from articulo where arti_cod = 'S9'"));
+    EXPECT_EQ(uno(L("select count(*) from saldo_articulo where arti_cod = 'S9'")), L("0"));
+    EXPECT_EQ(saldos(), reconstruidos());
+}
+
 // Two connections moving one article on one day, each waiting for the other's commit
 // (the first rows of a new article included, and rows dated before the other's): every
 // row is stored and the balances are those of the rebuild.
