@@ -6,9 +6,10 @@
 -- are compared exactly, as text.
 --
 -- Stock: the sum of the ledger's MVAR_CANT (base units) of the rows dated on or before
--- the date; in another unit it is divided by that unit's factor and rounded to four
--- decimals, halves to the even neighbour (DIVIDA_PAR). An empty or unknown unit counts as
--- the base unit. A NULL date means today.
+-- the date, read from the day balances the ledger's triggers keep (102); in another unit
+-- it is divided by that unit's factor and rounded to four decimals, halves to the even
+-- neighbour (DIVIDA_PAR). An empty or unknown unit counts as the base unit. A NULL date
+-- means today.
 --
 -- Reservations and orders: the procedures RESERVADO and ORDENADO (article, warehouse,
 -- date -> CANTIDAD in base units). They answer 0 here; the inventory subsystem (stock
@@ -206,11 +207,27 @@ RETURNS (SALDO NUMERIC(18,4))
 AS
 BEGIN
   FECHA = COALESCE(FECHA, CURRENT_DATE);
-  SELECT COALESCE(SUM(MVAR_CANT), 0)
-    FROM MOVIMIENTO_ARTICULO
-   WHERE ARTI_COD = :ARTICULO AND BODE_COD = :BODEGA AND MVAR_FECHA <= :FECHA
+  SALDO = 0;
+  SELECT FIRST 1 SBDI_SALDO FROM SALDO_BODEGA_DIA
+   WHERE ARTI_COD = :ARTICULO AND BODE_COD = :BODEGA AND SBDI_FECHA <= :FECHA
+   ORDER BY ARTI_COD DESC, BODE_COD DESC, SBDI_FECHA DESC
     INTO :SALDO;
   SUSPEND;
+END^
+
+-- EXISTENCIA_TOTAL (ARTICULO, FECHA): the stock in base units at the date over every
+-- warehouse (0 without movements; a NULL date: today).
+CREATE OR ALTER FUNCTION EXISTENCIA_TOTAL (ARTICULO VARCHAR(15), FECHA DATE)
+RETURNS NUMERIC(18,4)
+AS
+  DECLARE VARIABLE SALDO NUMERIC(18,4) = 0;
+BEGIN
+  FECHA = COALESCE(FECHA, CURRENT_DATE);
+  SELECT FIRST 1 SADI_SALDO FROM SALDO_ARTICULO_DIA
+   WHERE ARTI_COD = :ARTICULO AND SADI_FECHA <= :FECHA
+   ORDER BY ARTI_COD DESC, SADI_FECHA DESC
+    INTO :SALDO;
+  RETURN SALDO;
 END^
 
 -- RESERVADO (ARTICULO, BODEGA, FECHA): base units of the article reserved in the
@@ -248,17 +265,17 @@ RETURNS (
   ORDENADO    NUMERIC(18,4),
   STAND       VARCHAR(20))
 AS
-  DECLARE VARIABLE MOVIMIENTOS INTEGER;
   DECLARE VARIABLE SALDO NUMERIC(18,4);
   DECLARE VARIABLE CANTIDAD NUMERIC(18,4);
   DECLARE VARIABLE FACTOR NUMERIC(15,4);
 BEGIN
   FECHA = COALESCE(FECHA, CURRENT_DATE);
-  SELECT COUNT(*), COALESCE(SUM(MVAR_CANT), 0)
-    FROM MOVIMIENTO_ARTICULO
-   WHERE ARTI_COD = :ARTICULO AND BODE_COD = :EN_BODEGA AND MVAR_FECHA <= :FECHA
-    INTO :MOVIMIENTOS, :SALDO;
-  IF (MOVIMIENTOS = 0) THEN
+  SALDO = NULL;
+  SELECT FIRST 1 SBDI_SALDO FROM SALDO_BODEGA_DIA
+   WHERE ARTI_COD = :ARTICULO AND BODE_COD = :EN_BODEGA AND SBDI_FECHA <= :FECHA
+   ORDER BY ARTI_COD DESC, BODE_COD DESC, SBDI_FECHA DESC
+    INTO :SALDO;
+  IF (SALDO IS NULL) THEN
     EXIT;
   FACTOR = 1;
   SELECT FACTOR FROM FACTOR_UNIDAD_CANT(:ARTICULO, :UNIDAD) INTO :FACTOR;
@@ -287,10 +304,7 @@ AS
   DECLARE VARIABLE BOD VARCHAR(2);
 BEGIN
   FECHA = COALESCE(FECHA, CURRENT_DATE);
-  FOR SELECT DISTINCT BODE_COD FROM MOVIMIENTO_ARTICULO
-       WHERE ARTI_COD = :ARTICULO AND MVAR_FECHA <= :FECHA
-       ORDER BY BODE_COD
-      INTO :BOD
+  FOR SELECT BODE_COD FROM BODEGA ORDER BY BODE_COD INTO :BOD
   DO
     FOR SELECT BODEGA, EXISTENCIA, RESERVADO, ORDENADO, STAND
           FROM EXISTENCIAS_UNIDAD_BOD(:ARTICULO, :FECHA, :UNIDAD, :BOD)
@@ -410,10 +424,11 @@ BEGIN
 END^
 
 -- ==================================================================== costs
--- Entries are ledger rows with a positive quantity and a cost; rows on the same date
--- follow their order of writing (MVAR_CONS). Costs come back for one UNIDAD (the base
--- unit's cost times the unit's factor), with 2 decimals, halves to even; 0 without
--- entries.
+-- Entries are ledger rows with a positive quantity and a cost other than 0; rows on the
+-- same date follow their order of writing (MVAR_CONS). Both figures are read from the
+-- article's day balance on or before the date (SALDO_ARTICULO_DIA). Costs come back for
+-- one UNIDAD (the base unit's cost times the unit's factor), with 2 decimals, halves to
+-- even; 0 without entries.
 
 -- ULTIMO_COSTO (ARTICULO, FECHA, UNIDAD): the cost of the latest entry on or before the
 -- date, in any warehouse. One row.
@@ -427,10 +442,9 @@ BEGIN
   FACTOR = 1;
   SELECT FACTOR FROM FACTOR_UNIDAD_CANT(:ARTICULO, :UNIDAD) INTO :FACTOR;
   COSTO = NULL;
-  SELECT FIRST 1 MVAR_COSTO
-    FROM MOVIMIENTO_ARTICULO
-   WHERE ARTI_COD = :ARTICULO AND MVAR_FECHA <= :FECHA AND MVAR_CANT > 0 AND MVAR_COSTO IS NOT NULL
-   ORDER BY MVAR_FECHA DESC, MVAR_CONS DESC
+  SELECT FIRST 1 SADI_ULTCOSTO FROM SALDO_ARTICULO_DIA
+   WHERE ARTI_COD = :ARTICULO AND SADI_FECHA <= :FECHA
+   ORDER BY ARTI_COD DESC, SADI_FECHA DESC
     INTO :COSTO;
   UCOSTO = REDONDEE_PAR(COALESCE(COSTO, 0) * FACTOR, 2);
   SUSPEND;
@@ -439,39 +453,22 @@ END^
 -- COSTO_PROMEDIO_UNIDAD (ARTICULO, FECHA, UNIDAD): the moving average cost at the date
 -- over every warehouse. Walking the ledger in order, an entry of q at cost c while the
 -- stock is s and the average a makes the average (s * a + q * c) / (s + q), or c itself
--- when s is 0 or less (an average over no stock, or over stock owed, means nothing);
--- exits, and entries at cost 0 (goods moved between warehouses, counts without a cost),
--- change the stock, not the average. One row.
+-- when s is 0 or less (PROMEDIO_MOVIL); exits, and entries at cost 0 (goods moved between
+-- warehouses, counts without a cost), change the stock, not the average. One row.
 CREATE OR ALTER PROCEDURE COSTO_PROMEDIO_UNIDAD (ARTICULO VARCHAR(15), FECHA DATE, UNIDAD VARCHAR(8))
 RETURNS (COSTO NUMERIC(15,2))
 AS
-  DECLARE VARIABLE CANT NUMERIC(15,4);
-  DECLARE VARIABLE UNITARIO NUMERIC(15,4);
-  DECLARE VARIABLE EXISTENCIA NUMERIC(18,4);
   DECLARE VARIABLE PROMEDIO DOUBLE PRECISION;
   DECLARE VARIABLE FACTOR NUMERIC(15,4);
 BEGIN
   FECHA = COALESCE(FECHA, CURRENT_DATE);
   FACTOR = 1;
   SELECT FACTOR FROM FACTOR_UNIDAD_CANT(:ARTICULO, :UNIDAD) INTO :FACTOR;
-  EXISTENCIA = 0;
   PROMEDIO = 0;
-  FOR SELECT MVAR_CANT, MVAR_COSTO
-        FROM MOVIMIENTO_ARTICULO
-       WHERE ARTI_COD = :ARTICULO AND MVAR_FECHA <= :FECHA
-       ORDER BY MVAR_FECHA, MVAR_CONS
-      INTO :CANT, :UNITARIO
-  DO
-  BEGIN
-    IF (CANT > 0 AND UNITARIO IS NOT NULL AND UNITARIO <> 0) THEN
-    BEGIN
-      IF (EXISTENCIA <= 0) THEN
-        PROMEDIO = UNITARIO;
-      ELSE
-        PROMEDIO = (EXISTENCIA * PROMEDIO + CANT * CAST(UNITARIO AS DOUBLE PRECISION)) / (EXISTENCIA + CANT);
-    END
-    EXISTENCIA = EXISTENCIA + CANT;
-  END
+  SELECT FIRST 1 SADI_PROMEDIO FROM SALDO_ARTICULO_DIA
+   WHERE ARTI_COD = :ARTICULO AND SADI_FECHA <= :FECHA
+   ORDER BY ARTI_COD DESC, SADI_FECHA DESC
+    INTO :PROMEDIO;
   COSTO = REDONDEE_PAR(CAST(PROMEDIO * FACTOR AS NUMERIC(18,8)), 2);
   SUSPEND;
 END^

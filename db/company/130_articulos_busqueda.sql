@@ -514,9 +514,7 @@ BEGIN
         IF (HALLADAS = N OR (TODAS = 0 AND HALLADAS > 0)) THEN
         BEGIN
           REF = IIF(CORTA = 1, DESCORTA, BARRAS);
-          EXISTEN = COALESCE(SALDO, 0) - IIF(ULTIMA > FECHA, COALESCE((SELECT SUM(MVAR_CANT) FROM MOVIMIENTO_ARTICULO
-                                                                       WHERE ARTI_COD = :CODIGO
-                                                                         AND MVAR_FECHA > :FECHA), 0), 0);
+          EXISTEN = IIF(ULTIMA > FECHA, EXISTENCIA_TOTAL(:CODIGO, :FECHA), COALESCE(SALDO, 0));
           SUSPEND;
         END
       END
@@ -538,9 +536,7 @@ BEGIN
         IF (N = 0 OR HALLADAS = N OR (TODAS = 0 AND HALLADAS > 0)) THEN
         BEGIN
           REF = IIF(CORTA = 1, DESCORTA, BARRAS);
-          EXISTEN = COALESCE(SALDO, 0) - IIF(ULTIMA > FECHA, COALESCE((SELECT SUM(MVAR_CANT) FROM MOVIMIENTO_ARTICULO
-                                                                       WHERE ARTI_COD = :CODIGO
-                                                                         AND MVAR_FECHA > :FECHA), 0), 0);
+          EXISTEN = IIF(ULTIMA > FECHA, EXISTENCIA_TOTAL(:CODIGO, :FECHA), COALESCE(SALDO, 0));
           SUSPEND;
         END
       END
