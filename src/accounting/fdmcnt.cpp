@@ -431,6 +431,26 @@ std::optional<QString> Tfdmcnt::elija_cuenta(bool niif, const QString& inicial, 
     return kit::take(cuenta_elegida);
 }
 
+std::optional<Tfdmcnt::Centro> Tfdmcnt::elija_centro(QWidget* dueno) {
+    const QString clase = QStringLiteral("Tfcentros");
+    if (fdm)
+        fdm->seleccion_modal = true;
+    QWidget* w = ventanas::cree(clase);
+    auto* ventana = qobject_cast<kit::Window*>(w);
+    if (!ventana) {
+        delete w;
+        if (fdm)
+            fdm->seleccion_modal = false;
+        ventanas::abra_modal(clase, dueno);   // tells the user it is not available
+        return std::nullopt;
+    }
+    if (!dueno && ventanas::area())
+        dueno = ventanas::area()->window();
+    if (ventana->showModal(dueno) != kit::Chosen)
+        return std::nullopt;
+    return Centro{kit::take(proyecto_elegido), kit::take(centro_elegido), kit::take(subcentro_elegido)};
+}
+
 bool Tfdmcnt::elija_cuenta(ds::Field& campo, bool niif, QWidget* dueno) {
     ds::ClientDataset& d = campo.dataset();
     if (!d.isEditing())

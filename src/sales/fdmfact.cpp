@@ -31,6 +31,12 @@ Tfdmfact::Tfdmfact(QObject* parent) : QObject(parent),
     }
     TRutas = new ds::ClientDataset(this, QStringLiteral("TRutas"), fdm ? &fdm->Velmora : nullptr,
                                    QStringLiteral("SELECT * FROM RUTAS_ENTREGA ORDER BY RUTA_ID"));
+    for (auto [d, nombre, sql] :
+         {std::tuple{&TGrupvtas, "TGrupvtas", "SELECT * FROM GRUPOS_VENTAS"},
+          std::tuple{&TLinvtas, "TLinvtas", "SELECT * FROM LINEAS_VENTAS WHERE GRVT_ID = :GRVT_ID"},
+          std::tuple{&TNegocios, "TNegocios", "SELECT * FROM PROYECTOS_VENTAS WHERE PRVT_NUMERO = :NUMERO"}})
+        *d = new ds::ClientDataset(this, QString::fromLatin1(nombre), fdm ? &fdm->Velmora : nullptr,
+                                   QString::fromLatin1(sql));
 }
 
 Tfdmfact::~Tfdmfact() = default;

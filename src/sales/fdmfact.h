@@ -55,6 +55,10 @@ public:
 
     // ---- datasets the windows' client datasets stand on
     ds::ClientDataset* TRutas = nullptr;   // RUTAS_ENTREGA by code
+    // Commercial groups with the lines of each (:GRVT_ID) and the sales projects (:NUMERO).
+    ds::ClientDataset* TGrupvtas = nullptr;
+    ds::ClientDataset* TLinvtas = nullptr;
+    ds::ClientDataset* TNegocios = nullptr;
 
     // ---- services (filled in by this area's own code)
 

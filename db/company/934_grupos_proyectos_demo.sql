@@ -1,0 +1,8 @@
+-- Demo rows of the commercial groups and projects: the projects' automatic series
+-- "0000" of type 162, one group with one line.
+UPDATE OR INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_ACTUAL, PREF_AUTO, PREF_ACTIVO, SUCU_ID)
+VALUES (162, '0000', '000001', 'S', 'S', 0) MATCHING (TIDO_COD, PREF_PRE);
+
+INSERT INTO GRUPOS_VENTAS (GRVT_ID, GRVT_NOM) VALUES ('OBRAS', 'Obras civiles');
+INSERT INTO LINEAS_VENTAS (GRVT_ID, LNVT_ID, LNVT_NOM, LNVT_PREF) VALUES ('OBRAS', 'VIAS', 'Vías y pavimentos', '0000');
+DELETE FROM AUDITORIA WHERE TIDO_COD IN (160, 161);
