@@ -187,4 +187,18 @@ TEST_F(GrupvtasTest, ALineIsMatchedByItsOwnGroupAndCodeAndSentOnce) {
     EXPECT_TRUE(negocios::grupos_del_dia(kAyer.addDays(-1)).empty());
 }
 
+TEST_F(GrupvtasTest, ACompanyThatRefusesAStatementKeepsTheWindowOpen) {
+    r.agregue("002", "Sucursal norte");
+    r.base("002")->exec("alter table grupos_ventas add constraint ck_prueba check (grvt_id <> 'NO')");
+    auto w = abra<Tfgrupvtas>(s);
+    fila(w->CGrupvtas, {{"GRVT_ID", "NO"}, {"GRVT_NOM", "Rechazado allá"}});
+    tecla(w->DBGridEh1, Qt::Key_F2);
+    ASSERT_FALSE(w.isNull());
+    ASSERT_EQ(guion.shown().size(), 1) << guion.texts().join(" / ").toStdString();
+    EXPECT_EQ(guion.shown().last().kind, kit::dialogs::Kind::Error);
+    EXPECT_EQ(uno("select grvt_nom from grupos_ventas where grvt_id = 'NO'"), "Rechazado allá");
+    ASSERT_EQ(r.diario().size(), 1);
+    EXPECT_TRUE(r.diario()[0].startsWith("G|")) << r.diario()[0].toStdString();
+}
+
 } // namespace

@@ -9,8 +9,10 @@
 #include "field_sales/docxnegocio.h"
 #include "field_sales/negocio.h"
 #include "field_sales/negocios.h"
+#include "purchasing/panel_razon.h"
 
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QLabel>
 #include <QSize>
 
@@ -63,6 +65,18 @@ struct NegociosTest : FieldSalesTest {
             fdmcnt->subcentro_elegido = sc;
             v->done(kit::Chosen);
         });
+    }
+    void razon_obligatoria() {
+        db.exec("update or insert into configuracion (conf_modulo, conf_categoria, conf_propiedad, conf_valor) values "
+                "('GENERAL', 'GENERAL', 'ESTABLECER CONTROL DEL PORQUE SE ANULAN LOS DOCUMENTOS', 'SI') "
+                "matching (conf_modulo, conf_categoria, conf_propiedad)");
+        s.dm->cargue_configuracion();
+    }
+    // The project's audit rows of annulment and deletion: "oper|reason|motive".
+    QStringList auditoria(const char* numero) {
+        return lista("select audi_oper || '|' || coalesce(audi_razon, '-') || '|' || coalesce(audi_motivo, -1) "
+                     "from auditoria where tido_cod = 162 and audi_cod = ? and audi_oper in ('A', 'D') order by audi_id",
+                     {QString::fromLatin1(numero)});
     }
     static QString valor(TMarcoNegocio* w, const char* campo) { return w->CNegocio->field(campo).asString(); }
     static QString centros(TMarcoNegocio* w) {
@@ -333,6 +347,81 @@ TEST_F(NegociosTest, TheDocumentsOfAProjectAreTheLiveOnesNewestFirst) {
         filas << f.join(u'|');
     }
     EXPECT_EQ(filas, (QStringList{"ORDCOMP|0000|000201|2026/03/02", "FACCOMP|0000|000101|2026/03/01"}));
+}
+
+TEST_F(NegociosTest, WithoutRightFiftyTwoF3RefusesAndClosesTheSearch) {
+    proyecto("000001", "900111", "Vía");
+    solo_derechos({{"FACTURACION", 51}});
+    auto w = abra<Tfbuscnegocios>(s);
+    tecla(w->DBGridEh1, Qt::Key_F3);
+    EXPECT_EQ(guion.texts(), QStringList{"Acceso no permitido. comuníquese con el administrador del sistema."});
+    procese();
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(uno("select prvt_anulado from proyectos_ventas"), "N");
+}
+
+TEST_F(NegociosTest, AnAdministratorDeletesAnAnnulledProjectWithReasonAndMotive) {
+    razon_obligatoria();
+    proyecto("000003", "900111", "Anulado", "S");
+    auto w = abra<Tfbuscnegocios>(s);
+    ASSERT_TRUE(w->resultado->locate("PRVT_NUMERO", "000003"));
+    tecla(w->DBGridEh1, Qt::Key_F3);
+    ASSERT_FALSE(w->PRazon->isHidden());
+    ASSERT_TRUE(w->PRazon->CBMotivo);
+    EXPECT_EQ(w->PRazon->CBMotivo->itemText(0), "Debe seleccionar un motivo...");
+    EXPECT_EQ(w->PRazon->CBMotivo->count(), 1 + uno("select count(*) from motivo_anulacion").toInt());
+
+    // No motive chosen: told, and the panel stays.
+    w->PRazon->MRazon->setPlainText("Proyecto duplicado");
+    tecla(w->DBGridEh1, Qt::Key_F5);
+    EXPECT_EQ(guion.last(), "Debera ingresar una razon por la cual esta anulando/eliminando el documento. Intentelo de nuevo.");
+    EXPECT_FALSE(w->PRazon->isHidden());
+
+    w->PRazon->CBMotivo->setCurrentIndex(2);
+    guion.yes();
+    tecla(w->DBGridEh1, Qt::Key_F5);
+    EXPECT_EQ(guion.last(), "Esta seguro de eliminar completamente el proyecto 000003?");
+    EXPECT_TRUE(w->PRazon->isHidden());
+    EXPECT_EQ(uno("select count(*) from proyectos_ventas"), "0");
+    EXPECT_EQ(auditoria("000003"), QStringList{"D|Proyecto duplicado|2"});
+    EXPECT_TRUE(w->resultado->isEmpty());
+}
+
+TEST_F(NegociosTest, AnotherUsersF3OnAnAnnulledProjectDoesNothing) {
+    razon_obligatoria();
+    proyecto("000003", "900111", "Anulado", "S");
+    solo_derechos({{"FACTURACION", 52}});
+    auto w = abra<Tfbuscnegocios>(s);
+    tecla(w->DBGridEh1, Qt::Key_F3);
+    w->PRazon->MRazon->setPlainText("Sin efecto");
+    w->PRazon->CBMotivo->setCurrentIndex(1);
+    tecla(w->DBGridEh1, Qt::Key_F5);
+    EXPECT_TRUE(guion.shown().isEmpty()) << guion.texts().join(" / ").toStdString();
+    EXPECT_EQ(uno("select count(*) from proyectos_ventas"), "1");
+    EXPECT_TRUE(auditoria("000003").isEmpty());
+    // Esc hides the panel first, then closes.
+    tecla(w->DBGridEh1, Qt::Key_F3);
+    ASSERT_FALSE(w->PRazon->isHidden());
+    tecla(w->DBGridEh1, Qt::Key_Escape);
+    EXPECT_TRUE(w->PRazon->isHidden());
+    ASSERT_FALSE(w.isNull());
+}
+
+TEST_F(NegociosTest, ACompanyThatRefusesTheCopyKeepsItsRowAndTheProjectWindowCloses) {
+    r.agregue("002", "Sucursal norte");   // lacks the customer: the copy is refused there
+    auto w = abra<Tfnvonegocio>(s);
+    w->CNegocio->field("PRVT_NIT") = "900111";
+    w->CNegocio->field("GRVT_ID") = "G1";
+    w->CNegocio->field("LNVT_ID") = "L1";
+    tecla(w->ENombre, Qt::Key_F2);
+    procese();
+    EXPECT_TRUE(w.isNull());
+    ASSERT_EQ(guion.shown().size(), 1);
+    EXPECT_EQ(guion.shown().last().kind, kit::dialogs::Kind::Error);
+    EXPECT_EQ(uno("select count(*) from proyectos_ventas where prvt_numero = '000007'"), "1");
+    const QStringList diario = r.diario();
+    ASSERT_EQ(diario.size(), 1);
+    EXPECT_TRUE(diario[0].startsWith("N|000007|002|")) << diario[0].toStdString();
 }
 
 } // namespace
