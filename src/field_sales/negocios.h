@@ -27,12 +27,9 @@ class QWidget;
 
 namespace negocios {
 
-// The statements of the day's changes of groups and lines, and of projects.
-std::vector<replicacion::Sentencia> grupos_del_dia(const QDate& dia);
-std::vector<replicacion::Sentencia> proyectos_del_dia(const QDate& dia);
-
 // The replication of the day's changes of kind `tipo` ("G" groups and lines, "N"
-// projects), journalled under `clave`, with the window's progress panel.
+// projects: replicacion::grupos_ventas, proyectos_ventas), journalled under `clave`, with
+// the window's progress panel.
 void replique_hoy(QChar tipo, const QString& clave, QLabel* panel);
 
 // ---- annulment

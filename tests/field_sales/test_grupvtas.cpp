@@ -180,11 +180,11 @@ TEST_F(GrupvtasTest, ALineIsMatchedByItsOwnGroupAndCodeAndSentOnce) {
     db.exec("insert into lineas_ventas (grvt_id, lnvt_id, lnvt_nom) values ('12', '3', 'Tres')");
     // Group "1" line "23" changed yesterday; group "12" line "3" today, twice.
     db.exec("update lineas_ventas set lnvt_pref = '0001' where grvt_id = '12'");
-    EXPECT_EQ(resumen(negocios::grupos_del_dia(QDate::currentDate())),
+    EXPECT_EQ(resumen(replicacion::grupos_ventas(QDate::currentDate())),
               (QStringList{"GRUPOS_VENTAS 12/Doce", "LINEAS_VENTAS 12/3/Tres/////////0001"}));
     db.exec("update lineas_ventas set lnvt_nom = 'Otra' where grvt_id = '1'");
-    EXPECT_EQ(resumen(negocios::grupos_del_dia(QDate::currentDate())).size(), 3);
-    EXPECT_TRUE(negocios::grupos_del_dia(kAyer.addDays(-1)).empty());
+    EXPECT_EQ(resumen(replicacion::grupos_ventas(QDate::currentDate())).size(), 3);
+    EXPECT_TRUE(replicacion::grupos_ventas(kAyer.addDays(-1)).empty());
 }
 
 TEST_F(GrupvtasTest, ACompanyThatRefusesAStatementKeepsTheWindowOpen) {
