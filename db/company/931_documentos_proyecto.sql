@@ -4,7 +4,8 @@
 -- DOCUMENTOS_PROYECTO (NUMERO): one row per document that is not annulled and names the
 -- project NUMERO: purchase invoices (FACO_NEGOCIO), supplier deliveries (REPR_NEGOCIO),
 -- purchase orders (ORDC_NEGOCIO), purchase returns (DVCO_NEGOCIO) and supplier quotations
--- (COPR_NEGOCIO). TIPO the document type, NOMTIPO its short name (TIDO_NOMCORTO), ID,
+-- (COPR_NEGOCIO), sales quotations (COTI_NEGOCIO) and customer orders (PEDI_NEGOCIO).
+-- TIPO the document type, NOMTIPO its short name (TIDO_NOMCORTO), ID,
 -- PREFIJO, NUMERO and FECHA the document's. Documents still without an id (0) are left
 -- out.
 
@@ -30,6 +31,12 @@ BEGIN
         UNION ALL
         SELECT 25, COPR_ID, PREF_PRE, COPR_NUMERO, COPR_FECHA
           FROM COTIZACION_PROVEEDOR WHERE COPR_NEGOCIO = :PROYECTO AND COPR_ANULADO = 'N' AND COPR_ID > 0
+        UNION ALL
+        SELECT 34, PEDI_ID, PREF_PRE, PEDI_NUMERO, PEDI_FECHA
+          FROM PEDIDOS WHERE PEDI_NEGOCIO = :PROYECTO AND PEDI_ANULADO = 'N' AND PEDI_ID > 0
+        UNION ALL
+        SELECT 35, COTI_ID, PREF_PRE, COTI_NUMERO, COTI_FECHA
+          FROM COTIZACIONES WHERE COTI_NEGOCIO = :PROYECTO AND COTI_ANULADO = 'N' AND COTI_ID > 0
       ) D
       LEFT JOIN TIPO_DOCUMENTO T ON T.TIDO_COD = D.TIPO
       INTO :TIPO, :NOMTIPO, :ID, :PREFIJO, :NUMERO, :FECHA

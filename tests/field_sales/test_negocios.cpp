@@ -78,6 +78,17 @@ struct NegociosTest : FieldSalesTest {
                      "from auditoria where tido_cod = 162 and audi_cod = ? and audi_oper in ('A', 'D') order by audi_id",
                      {QString::fromLatin1(numero)});
     }
+    // A sales quotation and a customer order naming a project.
+    void cotizacion(int id, const char* negocio, const char* anulado = "N") {
+        db.exec("insert into cotizaciones (coti_id, pref_pre, coti_numero, coti_fecha, terc_nit, coti_negocio, "
+                "coti_anulado) values (?, '0000', ?, '2026-03-03', '900111', ?, ?)",
+                {id, QString::number(id), QString::fromLatin1(negocio), QString::fromLatin1(anulado)});
+    }
+    void pedido(int id, const char* negocio, const char* anulado = "N") {
+        db.exec("insert into pedidos (pedi_id, tido_cod, pref_pre, pedi_numero, pedi_fecha, terc_nit, pedi_negocio, "
+                "pedi_anulado) values (?, 34, '0000', ?, '2026-03-04', '900111', ?, ?)",
+                {id, QString::number(id), QString::fromLatin1(negocio), QString::fromLatin1(anulado)});
+    }
     static QString valor(TMarcoNegocio* w, const char* campo) { return w->CNegocio->field(campo).asString(); }
     static QString centros(TMarcoNegocio* w) {
         return valor(w, "PRVT_PROY") + "/" + valor(w, "PRVT_CENTRO") + "/" + valor(w, "PRVT_SUBC");
@@ -332,6 +343,8 @@ TEST_F(NegociosTest, TheDocumentsOfAProjectAreTheLiveOnesNewestFirst) {
     factura(9103, "000103", "OTRO", "N");
     db.exec("insert into ordenes_compra (ordc_id, terc_nit, pref_pre, bode_cod, ordc_numero, ordc_fecha, ordc_negocio) "
             "values (9201, '900222', '0000', '01', '000201', '2026-03-02', '000005')");
+    pedido(9401, "000005");
+    pedido(9402, "000005", "S");
     fdmfact->negocio_elegido = "000005";
     auto w = abra<Tfdocxnegocio>(s);
     ASSERT_TRUE(w && w->construida());
@@ -346,7 +359,8 @@ TEST_F(NegociosTest, TheDocumentsOfAProjectAreTheLiveOnesNewestFirst) {
             f << w->CDocumentos->value(i, w->CDocumentos->field(c).index()).toString();
         filas << f.join(u'|');
     }
-    EXPECT_EQ(filas, (QStringList{"ORDCOMP|0000|000201|2026/03/02", "FACCOMP|0000|000101|2026/03/01"}));
+    EXPECT_EQ(filas, (QStringList{"PEDIDO|0000|9401|2026/03/04", "ORDCOMP|0000|000201|2026/03/02",
+                                  "FACCOMP|0000|000101|2026/03/01"}));
 }
 
 TEST_F(NegociosTest, WithoutRightFiftyTwoF3RefusesAndClosesTheSearch) {
@@ -422,6 +436,57 @@ TEST_F(NegociosTest, ACompanyThatRefusesTheCopyKeepsItsRowAndTheProjectWindowClo
     const QStringList diario = r.diario();
     ASSERT_EQ(diario.size(), 1);
     EXPECT_TRUE(diario[0].startsWith("N|000007|002|")) << diario[0].toStdString();
+}
+
+TEST_F(NegociosTest, AProjectUsedByAQuotationOrAnOrderIsNotAnnulledAndPurchasesDoNotBlock) {
+    proyecto("000001", "900111", "Vía");
+    cotizacion(9301, "000001");
+    pedido(9401, "000001");
+    db.exec("insert into ordenes_compra (ordc_id, terc_nit, pref_pre, bode_cod, ordc_numero, ordc_fecha, ordc_negocio) "
+            "values (9201, '900222', '0000', '01', '000201', '2026-03-02', '000001')");
+    auto w = abra<Tfbuscnegocios>(s);
+    const QString pregunta = "Esta seguro de anular el proyecto 000001 a nombre de Ñandú Ltda?";
+    for (const QString& uso : {negocios::kUsadoCotizaciones, negocios::kUsadoPedidos}) {
+        guion.yes();
+        tecla(w->DBGridEh1, Qt::Key_F3);
+        EXPECT_EQ(guion.texts().mid(guion.texts().size() - 2), (QStringList{pregunta, uso}));
+        EXPECT_EQ(uno("select prvt_anulado from proyectos_ventas"), "N");
+        db.exec(uso == negocios::kUsadoCotizaciones ? "update cotizaciones set coti_anulado = 'S'"
+                                                    : "update pedidos set pedi_anulado = 'S'");
+    }
+    // Declined: nothing changes.
+    guion.no();
+    tecla(w->DBGridEh1, Qt::Key_F3);
+    EXPECT_EQ(uno("select prvt_anulado from proyectos_ventas"), "N");
+    // Only a purchase order names it: annulled, with the user, no reason.
+    guion.yes();
+    tecla(w->DBGridEh1, Qt::Key_F3);
+    EXPECT_EQ(guion.last(), pregunta);
+    EXPECT_EQ(uno("select prvt_anulado || prvt_usuario from proyectos_ventas"), "S" + s.dm->usuario);
+    EXPECT_EQ(auditoria("000001"), QStringList{"A|-|-1"});
+    EXPECT_EQ(w->resultado->field("PRVT_ANULADO").asString(), "S");   // read again, still listed
+}
+
+TEST_F(NegociosTest, TheReasonAndMotiveOfAnAnnulmentGoOnItsAuditRow) {
+    razon_obligatoria();
+    proyecto("000001", "900111", "Vía");
+    auto w = abra<Tfbuscnegocios>(s);
+    tecla(w->DBGridEh1, Qt::Key_F3);
+    w->PRazon->MRazon->setPlainText("Cliente 'desistió'");
+    w->PRazon->CBMotivo->setCurrentIndex(1);
+    guion.no();
+    tecla(w->DBGridEh1, Qt::Key_F5);
+    EXPECT_TRUE(w->PRazon->isHidden());
+    EXPECT_TRUE(auditoria("000001").isEmpty());
+
+    tecla(w->DBGridEh1, Qt::Key_F3);
+    EXPECT_TRUE(w->PRazon->MRazon->toPlainText().isEmpty());
+    w->PRazon->MRazon->setPlainText("Cliente 'desistió'");
+    w->PRazon->CBMotivo->setCurrentIndex(1);
+    guion.yes();
+    tecla(w->DBGridEh1, Qt::Key_F5);
+    EXPECT_EQ(uno("select prvt_anulado from proyectos_ventas"), "S");
+    EXPECT_EQ(auditoria("000001"), QStringList{"A|Cliente 'desistió'|1"});
 }
 
 } // namespace
