@@ -1,7 +1,9 @@
--- Demo rows of the commercial groups and projects: the projects' automatic series
--- "0000" of type 162, one group with one line.
-UPDATE OR INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_ACTUAL, PREF_AUTO, PREF_ACTIVO, SUCU_ID)
-VALUES (162, '0000', '000001', 'S', 'S', 0) MATCHING (TIDO_COD, PREF_PRE);
+-- Demo rows of the commercial groups and projects: the default series "0000" of the
+-- types 160, 161 and 162 (as every type has one), one group with one line.
+INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_ACTUAL, PREF_AUTO, PREF_IVAINC, PREF_ACTIVO, SUCU_ID)
+SELECT T.TIDO_COD, '0000', '000001', 'N', 'N', 'S', 0 FROM TIPO_DOCUMENTO T
+WHERE T.TIDO_COD IN (160, 161, 162)
+  AND NOT EXISTS (SELECT 1 FROM PREFIJOS P WHERE P.TIDO_COD = T.TIDO_COD AND P.PREF_PRE = '0000');
 
 INSERT INTO GRUPOS_VENTAS (GRVT_ID, GRVT_NOM) VALUES ('OBRAS', 'Obras civiles');
 INSERT INTO LINEAS_VENTAS (GRVT_ID, LNVT_ID, LNVT_NOM, LNVT_PREF) VALUES ('OBRAS', 'VIAS', 'Vías y pavimentos', '0000');
