@@ -7,27 +7,8 @@
 --
 -- One row per project, keyed by its number (series "0000" of document type 162). The
 -- table itself, with its number and its cost-centre columns, comes earlier with the
--- purchase prints that read them (425_impr_compras.sql); the rest is added here.
--- PRVT_NIT is the customer's tax id; GRVT_ID and LNVT_ID the commercial group and its
--- line; PRVT_MONEDA a currency (TIPOS_MONEDA); PRVT_PROY, PRVT_CENTRO and PRVT_SUBC the
--- project, centre and subcentre of the cost-centre tree; PRVT_USUARIO the user who created
--- or annulled it. The customers and the commercial groups come with their own tables,
--- which add their keys to this one.
-
-ALTER TABLE PROYECTOS_VENTAS
-  ADD PRVT_NIT       VARCHAR(20),
-  ADD PRVT_FECINI    DATE,
-  ADD GRVT_ID        VARCHAR(8)  NOT NULL,
-  ADD LNVT_ID        VARCHAR(8)  NOT NULL,
-  ADD PRVT_NOMBRE    VARCHAR(60),
-  ADD PRVT_OBS       BLOB SUB_TYPE TEXT,
-  ADD PRVT_MONEDA    INTEGER,
-  ADD PRVT_USUARIO   VARCHAR(10),
-  ADD PRVT_ANULADO   CHAR(1) DEFAULT 'N',
-  ADD PRVT_TRANSMIT  CHAR(1) DEFAULT 'N',
-  ADD CONSTRAINT FK_PROYECTOS_VENTAS_TERCERO FOREIGN KEY (PRVT_NIT) REFERENCES TERCEROS (TERC_NIT),
-  ADD CONSTRAINT FK_PROYECTOS_VENTAS_MONEDA FOREIGN KEY (PRVT_MONEDA) REFERENCES TIPOS_MONEDA (TIMO_COD);
-CREATE INDEX IX_PROYECTOS_VENTAS_NIT ON PROYECTOS_VENTAS (PRVT_NIT);
+-- purchase prints that read them (425_impr_compras.sql); its other columns, numbering and
+-- audit come with the commercial groups and lines (930_grupos_proyectos.sql).
 
 SET TERM ^ ;
 

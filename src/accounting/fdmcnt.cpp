@@ -403,19 +403,39 @@ void Tfdmcnt::cargue_periodo() {
 
 // ---------------------------------------------------------------- pickers
 
-std::optional<QString> Tfdmcnt::elija_cuenta(bool niif, const QString& inicial, QWidget* dueno) {
-    const QString clase = L(catalogo(niif).ventana);
+namespace {
+
+// A picker of `clase` created for a modal showing (Tfdm.seleccion_modal set); nullptr,
+// after telling the user, when it is not available.
+kit::Window* selector(const QString& clase, QWidget* dueno) {
     if (fdm)
         fdm->seleccion_modal = true;
-    cuenta_inicial = inicial;
     QWidget* w = ventanas::cree(clase);
     auto* ventana = qobject_cast<kit::Window*>(w);
+    if (ventana)
+        return ventana;
+    delete w;
+    if (fdm)
+        fdm->seleccion_modal = false;
+    ventanas::abra_modal(clase, dueno);   // tells the user it is not available
+    return nullptr;
+}
+
+// Shows the picker over `dueno` (the main window when none, as the registry shows modal
+// windows); true when the user chose.
+bool elegido(kit::Window* ventana, QWidget* dueno) {
+    if (!dueno && ventanas::area())
+        dueno = ventanas::area()->window();
+    return ventana->showModal(dueno) == kit::Chosen;
+}
+
+} // namespace
+
+std::optional<QString> Tfdmcnt::elija_cuenta(bool niif, const QString& inicial, QWidget* dueno) {
+    cuenta_inicial = inicial;
+    kit::Window* ventana = selector(L(catalogo(niif).ventana), dueno);
     if (!ventana) {
-        delete w;
-        if (fdm)
-            fdm->seleccion_modal = false;
         cuenta_inicial.clear();
-        ventanas::abra_modal(clase, dueno);   // tells the user it is not available
         return std::nullopt;
     }
     if (!niif)   // the NIIF chart keeps its buttons as a picker
@@ -424,11 +444,16 @@ std::optional<QString> Tfdmcnt::elija_cuenta(bool niif, const QString& inicial, 
                 b->hide();
                 b->setEnabled(false);   // their keys too
             }
-    if (!dueno && ventanas::area())
-        dueno = ventanas::area()->window();   // over the main window, as the registry shows modal windows
-    if (ventana->showModal(dueno) != kit::Chosen)
+    if (!elegido(ventana, dueno))
         return std::nullopt;
     return kit::take(cuenta_elegida);
+}
+
+std::optional<Tfdmcnt::Centro> Tfdmcnt::elija_centro(QWidget* dueno) {
+    kit::Window* ventana = selector(QStringLiteral("Tfcentros"), dueno);
+    if (!ventana || !elegido(ventana, dueno))
+        return std::nullopt;
+    return Centro{kit::take(proyecto_elegido), kit::take(centro_elegido), kit::take(subcentro_elegido)};
 }
 
 bool Tfdmcnt::elija_cuenta(ds::Field& campo, bool niif, QWidget* dueno) {

@@ -137,6 +137,13 @@ public:
     // Puts the field's row into editing and picks into the field, starting at its value;
     // true when an account was chosen and written.
     bool elija_cuenta(ds::Field& campo, bool niif, QWidget* dueno = nullptr);
+    // Opens "Tfcentros" as a modal picker; on a choice answers the subcentre with its
+    // project and centre (taken from the hand-off fields, which are cleared), nothing when
+    // the user chose nothing or the register is not available.
+    struct Centro {
+        QString proyecto, centro, subcentro;
+    };
+    std::optional<Centro> elija_centro(QWidget* dueno = nullptr);
     // Rule of an account field the user types into: a value starting with "?" opens the
     // chart at the rest of the text and takes the chosen account (cancelled: the text stays
     // as typed); any other non-empty value is checked by valide_cuenta / valide_cuenta_niif

@@ -261,6 +261,58 @@ std::vector<Sentencia> marcas(const QDate& dia) {
     return out;
 }
 
+// ---------------------------------------------------------------- commercial groups and projects
+
+namespace {
+
+const QStringList kLineaVentas{"GRVT_ID",     "LNVT_ID",     "LNVT_NOM",    "LNVT_PROY",
+                               "LNVT_CENTRO", "LNVT_SUBC",   "LNVT_CTAINV", "LNVT_CTAVNT",
+                               "LNVT_CTACOS", "LNVT_CTAIMP", "LNVT_CTACAR", "LNVT_PREF"};
+const QStringList kProyectoVentas{"PRVT_NUMERO", "PRVT_NIT",    "PRVT_FECINI",  "GRVT_ID",
+                                  "LNVT_ID",     "PRVT_NOMBRE", "PRVT_OBS",     "PRVT_MONEDA",
+                                  "PRVT_USUARIO", "PRVT_ANULADO", "PRVT_TRANSMIT"};
+
+QString actualice_o_inserte(const QString& tabla, const QStringList& columnas) {
+    return L("UPDATE OR INSERT INTO ") + tabla + L(" (") + columnas.join(L(", ")) + L(") VALUES (") +
+           marcas_de_valores(int(columnas.size())) + u')';
+}
+
+std::vector<fb::Value> textos_de(const std::vector<fb::Value>& fila) {
+    std::vector<fb::Value> out;
+    for (const fb::Value& v : fila)
+        out.push_back(texto(v));
+    return out;
+}
+
+} // namespace
+
+std::vector<Sentencia> grupos_ventas(const QDate& dia) {
+    std::vector<Sentencia> out;
+    for (const auto& g : filas(L("select g.grvt_id, g.grvt_nom from grupos_ventas g where exists (select 1 from "
+                                 "auditoria a where a.tido_cod = 160 and a.audi_cod = g.grvt_id and a.audi_fecha = ?) "
+                                 "order by g.grvt_id"),
+                               {dia}))
+        out.push_back({actualice_o_inserte(L("GRUPOS_VENTAS"), {L("GRVT_ID"), L("GRVT_NOM")}), textos_de(g)});
+    for (const auto& l : filas(L("select l.") + kLineaVentas.join(L(", l.")) +
+                                   L(" from lineas_ventas l where exists (select 1 from auditoria a where "
+                                     "a.tido_cod = 161 and a.audi_cod = l.grvt_id || '|' || l.lnvt_id and "
+                                     "a.audi_fecha = ?) order by l.grvt_id, l.lnvt_id"),
+                               {dia}))
+        out.push_back({actualice_o_inserte(L("LINEAS_VENTAS"), kLineaVentas), textos_de(l)});
+    return out;
+}
+
+std::vector<Sentencia> proyectos_ventas(const QDate& dia) {
+    std::vector<Sentencia> out;
+    for (auto& p : filas(L("select p.") + kProyectoVentas.join(L(", p.")) +
+                             L(" from proyectos_ventas p where exists (select 1 from auditoria a where "
+                               "a.tido_cod = 162 and a.audi_cod = p.prvt_numero and a.audi_fecha = ?) "
+                               "order by p.prvt_numero"),
+                         {dia}))
+        out.push_back({actualice_o_inserte(L("PROYECTOS_VENTAS"), kProyectoVentas), std::move(p)});
+    return out;
+}
+
 // ---------------------------------------------------------------- articles
 
 namespace {

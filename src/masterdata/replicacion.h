@@ -110,6 +110,15 @@ std::vector<Sentencia> grupos_inventario();
 // such row: codes and names, and the sub-brand's discount when it has a value.
 std::vector<Sentencia> marcas(const QDate& dia);
 
+// ---- payloads of the commercial groups and the sales projects (read from the own
+// database), each row once, "UPDATE OR INSERT" with every value bound:
+// Kind "G": the groups (audit 160) and lines (audit 161, group + "|" + line, matched
+// exactly) with an audit row dated `dia`; empty values as empty texts.
+std::vector<Sentencia> grupos_ventas(const QDate& dia);
+// Kind "N": the projects with an audit row (162) dated `dia`, without their cost centres;
+// values as stored (an empty currency, date or customer stays NULL).
+std::vector<Sentencia> proyectos_ventas(const QDate& dia);
+
 // ---- payload of an article (kind "A", keyed by the code)
 // The article `codigo` as the own database holds it now (read when called). A new
 // article is inserted with its fifteen main columns, then its other columns that have a

@@ -3,6 +3,7 @@
 #include "platform/core/literal.h"
 #include "shell/fdm.h"
 
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -36,13 +37,32 @@ PanelRazon::PanelRazon(QWidget* parent) : QFrame(parent) {
     hide();
 }
 
+void PanelRazon::con_motivos() {
+    CBMotivo = new QComboBox(this);
+    CBMotivo->setObjectName(QStringLiteral("CBMotivo"));
+    static_cast<QVBoxLayout*>(layout())->insertWidget(2, CBMotivo);
+}
+
 void PanelRazon::muestre() {
     MRazon->clear();
+    if (CBMotivo) {
+        CBMotivo->clear();
+        CBMotivo->addItem(L("Debe seleccionar un motivo..."));
+        fb::Statement q(fdm->Velmora, L("select moan_id, moan_nom from motivo_anulacion order by moan_id"));
+        q.execute();
+        while (q.next()) CBMotivo->addItem(q.value(1).toString(), QVariant::fromValue(q.value(0).toInt()));
+        CBMotivo->setCurrentIndex(0);
+    }
     show();
     MRazon->setFocus();
 }
 
 QString PanelRazon::razon() const { return MRazon->toPlainText(); }
+
+fb::Value PanelRazon::motivo() const {
+    if (!CBMotivo || CBMotivo->currentIndex() <= 0) return {};
+    return fb::Value(int(CBMotivo->currentData().toLongLong()));
+}
 
 bool PanelRazon::requerida() {
     return fdm->configuracion(L("GENERAL"), L("GENERAL"), L("ESTABLECER CONTROL DEL PORQUE SE ANULAN LOS DOCUMENTOS"))

@@ -5,9 +5,12 @@
 // where Enter breaks no line, and "F5:Continuar". The search binds F5 and Esc to it while
 // it shows and connects the button.
 
+#include "platform/fb/firebird.h"
+
 #include <QFrame>
 #include <QString>
 
+class QComboBox;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -17,10 +20,17 @@ public:
 
     QPlainTextEdit* MRazon = nullptr;
     QPushButton* BContinuar = nullptr;
+    QComboBox* CBMotivo = nullptr;   // with con_motivos()
 
-    // Emptied, shown and focused.
+    // Adds the motive list: "Debe seleccionar un motivo..." and then the names of
+    // MOTIVO_ANULACION, read each time the panel shows.
+    void con_motivos();
+
+    // Emptied (the motive list back on its first entry, read again), shown and focused.
     void muestre();
     QString razon() const;
+    // The chosen motive's MOAN_ID; NULL while the first entry is chosen.
+    fb::Value motivo() const;
     // The reason setting is "SI".
     static bool requerida();
 

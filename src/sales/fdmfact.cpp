@@ -106,6 +106,9 @@ Tfdmfact::Tfdmfact(QObject* parent) : QObject(parent),
     TPresventas = datos("TPresventas", "SELECT * FROM PRESUPUESTO_VENTAS");
     THistoventas = datos("THistoventas", "SELECT * FROM HISTORICO_VENTAS");
     TRutas = datos("TRutas", "SELECT * FROM RUTAS_ENTREGA ORDER BY RUTA_ID");
+    TGrupvtas = datos("TGrupvtas", "SELECT * FROM GRUPOS_VENTAS");
+    TLinvtas = datos("TLinvtas", "SELECT * FROM LINEAS_VENTAS WHERE GRVT_ID = :GRVT_ID");
+    TNegocios = datos("TNegocios", "SELECT * FROM PROYECTOS_VENTAS WHERE PRVT_NUMERO = :NUMERO");
 
     CContafactura = datos("CContafactura", "");
     CInterfaces = datos("CInterfaces", "");

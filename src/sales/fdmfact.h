@@ -106,6 +106,10 @@ public:
     ds::ClientDataset* TPresventas = nullptr;      // PRESUPUESTO_VENTAS
     ds::ClientDataset* THistoventas = nullptr;     // HISTORICO_VENTAS
     ds::ClientDataset* TRutas = nullptr;           // RUTAS_ENTREGA by code
+    // Commercial groups with the lines of each (:GRVT_ID) and the sales projects (:NUMERO).
+    ds::ClientDataset* TGrupvtas = nullptr;
+    ds::ClientDataset* TLinvtas = nullptr;
+    ds::ClientDataset* TNegocios = nullptr;
 
     // ---- service datasets
     ds::ClientDataset* CContafactura = nullptr;    // the posting answer
