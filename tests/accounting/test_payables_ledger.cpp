@@ -279,11 +279,16 @@ TEST_F(PayablesPostingTest, ApplicationAndVouchers) {
 }
 
 // The generated data changed after it was written, the way the program and its users
-// change it: vouchers and applications annulled and revived, back- and forward-dated,
+// change it: discounts and withholdings settled, vouchers and applications annulled and
+// revived, back- and forward-dated,
 // their lines' amounts and documents changed or removed, a voucher moved to another
 // supplier, documents changed, annulled, given a rate or deleted, the CREE date set.
 void cambie_datos(fb::Database& db) {
     const char* const cambios[] = {
+        "update facturas_compra set faco_dtofmonto = 50, faco_dtoffecha = faco_fecha + 20 where mod(faco_id, 7) = 0",
+        "update egresos_detalle set egde_dtof = 5, egde_rtfte = 3, egde_rtiva = 2 where mod(egre_id, 3) = 0",
+        "update aplicacion_proveedor_detalle set appd_rtfte = iif(appd_aplicado < 0, -4, 4), appd_rtica = 1 "
+        "where mod(appr_id, 4) = 0",
         "update egresos set egre_anulado = 'S' where mod(egre_id, 17) = 0",
         "update egresos set egre_anulado = 'N' where egre_anulado = 'S' and mod(egre_id, 2) = 0",
         "update egresos_detalle set egde_abono = egde_abono + 10 where mod(egre_id, 13) = 0",
@@ -329,7 +334,7 @@ QStringList saldos_guardados(fb::Database& db) {
 // For each supplier and month end, in pesos and in a foreign currency, on the generated
 // data and then again after changing it: the balance is the sum of the open documents; the
 // open documents are exactly those whose balance counted from their settlement lines
-// (CXPAGAR_DOC, flag 1) is not 0, with that balance; the opening balance plus the month's
+// (CXPAGAR_DOC, flag 1) is not 0, with that balance, withholdings and discount; the opening balance plus the month's
 // debits less credits is the closing balance and the last running balance; each open
 // row's balance is SALDO_DOC_CXPAGAR's (pesos). After the changes the kept balances are
 // also what counting every document again gives.
@@ -342,22 +347,26 @@ void reconcilie(fb::Database& db, const cxpdatos::Parametros& p, int* filas_abie
                 const QDate fin = inicio.addMonths(1).addDays(-1);
                 const Decimal saldo = compras::uno(db, nullptr, L("select saldo from saldo_proveedor(?, ?, ?)"),
                                                    {nit, fin, moneda}).toDecimal();
-                fb::Statement abiertos(db, L("select tipo, id, saldo from cxpagar_proveedor(?, ?, ?)"));
+                fb::Statement abiertos(db, L("select tipo, id, saldo, rtfte || ' ' || rtiva || ' ' || rtica || ' ' || dtof "
+                                             "from cxpagar_proveedor(?, ?, ?)"));
                 abiertos.bind(0, nit);
                 abiertos.bind(1, fin);
                 abiertos.bind(2, moneda);
                 abiertos.execute();
                 Decimal suma;
                 std::vector<std::tuple<int, int, Decimal>> filas;
+                std::vector<QString> retenciones;
                 while (abiertos.next()) {
                     filas.emplace_back(int(abiertos.value(0).toInt()), int(abiertos.value(1).toInt()),
                                        abiertos.value(2).toDecimal());
+                    retenciones.push_back(abiertos.value(3).toString());
                     suma += abiertos.value(2).toDecimal();
                 }
                 ASSERT_EQ(saldo, suma) << nit.toStdString() << " " << mes << " moneda " << moneda;
                 {
-                    fb::Statement cuenta(db, L("select d.tipo, d.id, (select c.saldo from cxpagar_doc(d.tipo, d.id, "
-                                                "cast(? as date), 1, cast(? as integer)) c) from documentos_cxpagar d "
+                    fb::Statement cuenta(db, L("select d.tipo, d.id, c.saldo, c.rtfte || ' ' || c.rtiva || ' ' || c.rtica "
+                                                "|| ' ' || c.dtof from documentos_cxpagar d left join cxpagar_doc(d.tipo, "
+                                                "d.id, cast(? as date), 1, cast(? as integer)) c on 1 = 1 "
                                                 "where d.nit = ? and d.fecha <= ? order by d.fecha, d.tipo, d.id"));
                     cuenta.bind(0, fin);
                     cuenta.bind(1, moneda);
@@ -365,11 +374,15 @@ void reconcilie(fb::Database& db, const cxpdatos::Parametros& p, int* filas_abie
                     cuenta.bind(3, fin);
                     cuenta.execute();
                     std::vector<std::tuple<int, int, Decimal>> esperadas;
+                    std::vector<QString> retenciones_esperadas;
                     while (cuenta.next())
-                        if (!cuenta.value(2).isNull() && cuenta.value(2).toDecimal() != Decimal())
+                        if (!cuenta.value(2).isNull() && cuenta.value(2).toDecimal() != Decimal()) {
                             esperadas.emplace_back(int(cuenta.value(0).toInt()), int(cuenta.value(1).toInt()),
                                                    cuenta.value(2).toDecimal());
+                            retenciones_esperadas.push_back(cuenta.value(3).toString());
+                        }
                     ASSERT_EQ(filas, esperadas) << nit.toStdString() << " " << mes << " moneda " << moneda;
+                    ASSERT_EQ(retenciones, retenciones_esperadas) << nit.toStdString() << " " << mes << " moneda " << moneda;
                 }
                 *filas_abiertas += int(filas.size());
                 if (moneda == 0 && mes % 3 == 0) {
