@@ -320,7 +320,7 @@ void cambie_datos(fb::Database& db) {
     for (const char* sql : cambios) compras::exec(db, nullptr, QString::fromLatin1(sql), {});
 }
 
-// Every row of the kept balances, as text, by document.
+// Every row of the kept balances (documents, then vouchers and applications), as text.
 QStringList saldos_guardados(fb::Database& db) {
     return compras::columna(db, nullptr,
                             L("select tipo || '/' || id || ' ' || nit || ' ' || fecha || ' ' || coalesce(trm, 0) || ' ' "
@@ -328,7 +328,12 @@ QStringList saldos_guardados(fb::Database& db) {
                               "|| ' ' || coalesce(msaldo, 0) || ' ' || coalesce(mrtfte, 0) || ' ' "
                               "|| coalesce(mrdtof, 0) || ' ' || coalesce(ultimo, '-') || ' ' || dtof "
                               "from saldos_cxpagar order by tipo, id"),
-                            {});
+                            {})
+           + compras::columna(db, nullptr,
+                              L("select clase || '/' || idab || ' ' || nit || ' ' || fecha || ' ' || n || ' ' || debito "
+                                "|| ' ' || credito || ' ' || mn || ' ' || mdebito || ' ' || mcredito "
+                                "from abonos_mov_cxpagar order by clase, idab"),
+                              {});
 }
 
 // For each supplier and month end, in pesos and in a foreign currency, on the generated
@@ -435,10 +440,14 @@ TEST(LedgerReconciliation, BalancesOpenDocumentsAndMovementsAgree) {
     EXPECT_GT(filas_abiertas, 1000);
     // Counted again from nothing, every document gives the row the triggers kept.
     compras::exec(*db, nullptr, L("delete from saldos_cxpagar"), {});
+    compras::exec(*db, nullptr, L("delete from abonos_mov_cxpagar"), {});
     compras::exec(*db, nullptr,
                   L("execute block as declare t integer; declare i integer; begin "
                     "for select tipo, id from documentos_cxpagar into :t, :i do "
-                    "execute procedure recalcule_saldo_cxpagar (:t, :i); end"),
+                    "execute procedure recalcule_saldo_cxpagar (:t, :i); "
+                    "for select egre_id from egresos into :i do execute procedure recalcule_abono_cxpagar (1, :i); "
+                    "for select appr_id from aplicacion_provedor into :i do "
+                    "execute procedure recalcule_abono_cxpagar (2, :i); end"),
                   {});
     EXPECT_EQ(saldos_guardados(*db), despues);
 }
