@@ -91,6 +91,11 @@ Tfdmter::Tfdmter(QObject* parent) : QObject(parent) {
     TGruposprv = new ds::ClientDataset(this, "TGruposprv", bd, L("SELECT * FROM GRUPOS_PROVEEDORES ORDER BY GRPR_COD"));
     TDocsterc = new ds::ClientDataset(this, "TDocsterc", bd, L("SELECT * FROM TERCERO_DOCUMENTOS WHERE TERC_NIT = :NIT"));
     TDesctos = new ds::ClientDataset(this, "TDesctos", bd, L("SELECT * FROM DESCUENTOS ORDER BY DCTO_ID"));
+    TVendedor = new ds::ClientDataset(this, "TVendedor", bd, L("SELECT * FROM VENDEDORES ORDER BY VEND_COD"));
+    TComiventa = new ds::ClientDataset(this, "TComiventa", bd, L("SELECT * FROM COMISIONES ORDER BY VEND_COD, COMI_ID"));
+    TTermpago = new ds::ClientDataset(this, "TTermpago", bd, L("SELECT * FROM TERMINOS_PAGO ORDER BY TEPA_ID"));
+    QVendedores = new ds::ClientDataset(this, "QVendedores", bd,
+        L("select VEND_COD, VEND_NOMBRE from vendedores where vend_estado = 'A' order by vend_cod"));
     QTercero = new ds::ClientDataset(this, "QTercero", bd, L("select terc_nit,terc_nom from terceros "));
     QTerceros = new ds::ClientDataset(this, "QTerceros", bd);
     QProveedores = new ds::ClientDataset(this, "QProveedores", bd);

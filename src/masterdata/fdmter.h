@@ -62,6 +62,10 @@ public:
     ds::ClientDataset* TDocsterc = nullptr;    // documents of one third party (:NIT)
     ds::ClientDataset* TDesctos = nullptr;     // customer discount schemes
     ds::ClientDataset* QTercero = nullptr;     // codes and names ("select terc_nit,terc_nom from terceros ")
+    ds::ClientDataset* TVendedor = nullptr;    // vendors by code
+    ds::ClientDataset* TComiventa = nullptr;   // vendors' commission ranges
+    ds::ClientDataset* TTermpago = nullptr;    // payment terms
+    ds::ClientDataset* QVendedores = nullptr;  // active vendors: code and name
     // Queries without fixed text: the window sets the statement and its parameters.
     ds::ClientDataset* QTerceros = nullptr;
     ds::ClientDataset* QProveedores = nullptr;

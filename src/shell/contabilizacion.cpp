@@ -35,6 +35,22 @@ void abra(ds::ClientDataset& respuesta, const QString& sql, int id, int interfaz
     respuesta.open();
 }
 
+// A cash sale while the cash sales are not posted on line (a missing setting is "NO";
+// read from the table, without the missing-setting message).
+bool venta_de_contado_sin_contabilizar(const char* contado, int id) {
+    ds::ClientDataset& b = *fdm->CBorrar;
+    Cierre cierre{b};
+    b.close();
+    b.openSql(L(contado), {{L("ID"), id}});
+    if (b.isEmpty() || b.field(0).asString() != QLatin1String("S"))
+        return false;
+    b.close();
+    b.openSql(L("select conf_valor from configuracion where conf_modulo = 'FACTURACION' and conf_categoria = "
+                "'FACTURAS' and conf_propiedad = :PROPIEDAD"),
+              {{L("PROPIEDAD"), L("CONTABILIZAR EN LINEA LAS FACTURAS DE VENTA Y DEVOLUCIONES DE CONTADO")}});
+    return b.isEmpty() || b.field(0).asString().trimmed() != QLatin1String("SI");
+}
+
 } // namespace
 
 void muestre_errores(int tipo, int id) {
@@ -52,7 +68,7 @@ void muestre_errores(int tipo, int id) {
 
 int contabilice(ds::ClientDataset& respuesta, const Procedimientos& p, int id, int interfaz, const QDate& fecha) {
     Cierre cierre{respuesta};
-    if (id <= 0) {
+    if (id <= 0 || (p.contado && venta_de_contado_sin_contabilizar(p.contado, id))) {
         fdm->revisar_contabilizacion = false;
         return 0;
     }

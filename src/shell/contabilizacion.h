@@ -16,10 +16,15 @@ namespace contabilizacion {
 // The posting procedures of one document type. The ERRORES rows of the local posting carry
 // `tipo`, those of the NIIF posting 1000 + `tipo`. `niif` nullptr: no NIIF step (the date
 // is then not looked at).
+// `contado`: a statement over :ID answering "S" in its first column for a cash sale; such a
+// document is posted only while FACTURACION / FACTURAS "CONTABILIZAR EN LINEA LAS FACTURAS
+// DE VENTA Y DEVOLUCIONES DE CONTADO" is "SI" (otherwise: 0, the review flag off, nothing
+// run, no message).
 struct Procedimientos {
     int tipo;
     const char* local;
     const char* niif;
+    const char* contado = nullptr;
 };
 
 // Runs `local`(id, interfaz) into `respuesta` (an answer ERROR, VER, IDC read by position).

@@ -191,13 +191,13 @@ TEST_F(ServicesTest, CargoRemittancesAreNumberedWithinTheirOwnType) {
 TEST_F(ServicesTest, LookupsOnMissingDocumentTablesReportAndGoOn) {
     ds::Field& numero = doc.field("NUMERO");
     numero = "000050";
-    EXPECT_FALSE(s.dm->valide_numero(31, "0000", "000001", numero));   // FACTURAS is not there
+    EXPECT_FALSE(s.dm->valide_numero(48, "0000", "000001", numero));   // ENTREGA_MUESTRAS is not there
     ASSERT_EQ(guion.shown().size(), 1);
     EXPECT_TRUE(guion.last().startsWith(QStringLiteral("Se presento el siguiente error: ")));
-    EXPECT_TRUE(guion.last().contains(QStringLiteral("FACTURAS"))) << guion.last().toStdString();
-    EXPECT_EQ(s.dm->num_documento(32, 1), QString());
+    EXPECT_TRUE(guion.last().contains(QStringLiteral("ENTREGA_MUESTRAS"))) << guion.last().toStdString();
+    EXPECT_EQ(s.dm->num_documento(41, 1), QString());
     asignados.clear();
-    s.dm->numero_documento(35, 1, doc.field("NUMERO"), doc.field("PREF_PRE"));
+    s.dm->numero_documento(42, 1, doc.field("NUMERO"), doc.field("PREF_PRE"));
     EXPECT_TRUE(asignados.isEmpty());
     EXPECT_EQ(guion.shown().size(), 3);
     EXPECT_EQ(s.entradasErrores().size(), 3);
