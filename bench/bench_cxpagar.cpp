@@ -4,8 +4,10 @@
 // movements (MOVIMIENTO_CXPAGAR_DESDE_HASTA), each against a plain select of the rows it
 // reads (his documents and the lines of his vouchers and applications); the open documents
 // also against their documents alone, as detail. Seven
-// rounds, the median counting, on current index statistics. Prints "SUMMARY <name>
-// <value> <unit> <target>" lines.
+// rounds, the median counting, on current index statistics. Then what keeping the
+// documents' balances costs a payment voucher: its header and two lines written (and
+// rolled back) with the balance triggers on and, as before they existed, off. Prints
+// "SUMMARY <name> <value> <unit> <target>" lines.
 
 #include "bench_util.h"
 #include "../tests/accounting/cxpagar_datos.h"
@@ -146,5 +148,53 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "movimiento_cxpagar: %d rows %.2f ms; plain select: %d rows %.2f ms\n", fa, mov, fb_, mov_plano);
     summary("movimiento_cxpagar_ratio", mov / mov_plano, "ratio", "<=1.5");
     summary("movimiento_cxpagar_ms", mov, "ms", "<=50");
+
+    // A payment voucher of two of the supplier's unpaid invoices, written and rolled back.
+    std::vector<int> facturas;
+    {
+        fb::Statement st(db, QStringLiteral("select first 2 id from saldos_cxpagar where nit = ? and tipo = 21 "
+                                            "and ultimo is null order by id"));
+        st.bind(0, nit);
+        st.execute();
+        while (st.next()) facturas.push_back(int(st.value(0).toInt()));
+    }
+    fb::Statement cab(db, QStringLiteral("insert into egresos (egre_id, tido_cod, pref_pre, egre_numero, egre_fecha, "
+                                         "terc_nit) values (990001, 62, 'GP', '990001', ?, ?)"));
+    fb::Statement lin(db, QStringLiteral("insert into egresos_detalle (egre_id, egde_item, egde_tipodoc, egde_iddoc, "
+                                         "egde_abono) values (990001, ?, 21, ?, 1000)"));
+    auto egreso = [&]() {
+        fb::Transaction tr(db);
+        QElapsedTimer t;
+        t.start();
+        cab.bind(0, hasta);
+        cab.bind(1, nit);
+        cab.execute(tr);
+        for (int i = 0; i < int(facturas.size()); ++i) {
+            lin.bind(0, i + 1);
+            lin.bind(1, facturas[size_t(i)]);
+            lin.execute(tr);
+        }
+        const double r = ms(t);
+        tr.rollback();
+        return r;
+    };
+    const char* const disparadores[] = {"saldos_cxpagar_egre", "saldos_cxpagar_egde"};
+    auto active = [&](bool si) {
+        for (const char* d : disparadores)
+            db.execRaw(QStringLiteral("alter trigger %1 %2").arg(QString::fromLatin1(d),
+                                                                 si ? QStringLiteral("active") : QStringLiteral("inactive")));
+    };
+    std::vector<double> con, sin;
+    for (int ronda = 0; ronda < 3; ++ronda) {
+        for (int i = 0; i < kRondas; ++i) con.push_back(egreso());
+        active(false);
+        for (int i = 0; i < kRondas; ++i) sin.push_back(egreso());
+        active(true);
+    }
+    const double e_con = bench::median(con), e_sin = bench::median(sin);
+    std::fprintf(stderr, "payment voucher of %d lines: %.3f ms with the balance triggers, %.3f ms without\n",
+                 int(facturas.size()), e_con, e_sin);
+    summary("egreso_con_saldos_ms", e_con, "ms", "-");
+    summary("egreso_sin_saldos_ms", e_sin, "ms", "-");
     return 0;
 }

@@ -278,52 +278,132 @@ TEST_F(PayablesPostingTest, ApplicationAndVouchers) {
         EXPECT_TRUE(columna(L("select idc from ") + L(p) + L("(1, 1)")).isEmpty()) << p;
 }
 
-// For each supplier and month end, in pesos and in a foreign currency: the balance is the
-// sum of the open documents; the opening balance plus the month's debits less credits is
-// the closing balance and the last running balance; each open row's balance is the
-// document's own (pesos).
-TEST(LedgerReconciliation, BalancesOpenDocumentsAndMovementsAgree) {
-    TestDb copia;
-    std::unique_ptr<fb::Database> db = copia.attach();
-    const cxpdatos::Parametros p;
-    ASSERT_GT(cxpdatos::genere(*db, p), 1000);
-    int filas_abiertas = 0, movimientos = 0;
+// The generated data changed after it was written, the way the program and its users
+// change it: discounts and withholdings settled, vouchers and applications annulled and
+// revived, back- and forward-dated,
+// their lines' amounts and documents changed or removed, a voucher moved to another
+// supplier, documents changed, annulled, given a rate or deleted, the CREE date set.
+void cambie_datos(fb::Database& db) {
+    const char* const cambios[] = {
+        "update facturas_compra set faco_dtofmonto = 50, faco_dtoffecha = faco_fecha + 20 where mod(faco_id, 7) = 0",
+        "update egresos_detalle set egde_dtof = 5, egde_rtfte = 3, egde_rtiva = 2 where mod(egre_id, 3) = 0",
+        "update aplicacion_proveedor_detalle set appd_rtfte = iif(appd_aplicado < 0, -4, 4), appd_rtica = 1 "
+        "where mod(appr_id, 4) = 0",
+        "update egresos set egre_anulado = 'S' where mod(egre_id, 17) = 0",
+        "update egresos set egre_anulado = 'N' where egre_anulado = 'S' and mod(egre_id, 2) = 0",
+        "update egresos_detalle set egde_abono = egde_abono + 10 where mod(egre_id, 13) = 0",
+        // Back-dated, never before a document it settles (the lookup refuses that date).
+        "update egresos e set egre_fecha = egre_fecha - 40 where mod(egre_id, 11) = 0 and not exists ("
+        "select 1 from egresos_detalle l join documentos_cxpagar d on d.tipo = l.egde_tipodoc and d.id = l.egde_iddoc "
+        "where l.egre_id = e.egre_id and d.fecha > e.egre_fecha - 40)",
+        "update egresos set egre_fecha = egre_fecha + 30 where mod(egre_id, 19) = 0",
+        "update egresos_detalle set egde_iddoc = egde_iddoc + 10 where mod(egre_id, 31) = 0",
+        "update egresos set terc_nit = 'G00001' where mod(egre_id, 41) = 0 and terc_nit <> 'G00001'",
+        "delete from egresos where mod(egre_id, 29) = 0",
+        "delete from egresos_detalle where mod(egre_id, 37) = 0 and egde_item = 1",
+        "update aplicacion_provedor set appr_anulado = 'S' where mod(appr_id, 7) = 0",
+        "update aplicacion_provedor p set appr_fecha = appr_fecha - 25 where mod(appr_id, 5) = 0 and not exists ("
+        "select 1 from aplicacion_proveedor_detalle l join documentos_cxpagar d on d.tipo = l.appd_tipodoc "
+        "and d.id = l.appd_iddoc where l.appr_id = p.appr_id and d.fecha > p.appr_fecha - 25)",
+        "update aplicacion_proveedor_detalle set appd_aplicado = appd_aplicado * 2 where mod(appr_id, 9) = 0",
+        "delete from aplicacion_proveedor_detalle where mod(appr_id, 47) = 0 and appd_item = 2",
+        "update notas_debito_proveedor set ndpr_monto = ndpr_monto + 100 where mod(ndpr_id, 3) = 0",
+        "update facturas_compra set faco_anulado = 'S' where mod(faco_id, 53) = 0",
+        "update facturas_compra set faco_trm = 4000 where faco_trm is null and mod(faco_id, 43) = 0",
+        "update anticipos_proveedor set anpr_fecha = anpr_fecha - 15 where mod(anpr_id, 4) = 0",
+        "delete from facturas_compra where mod(faco_id, 23) = 0",
+        "delete from notas_credito_proveedor where mod(ncpr_id, 6) = 0",
+        "update or insert into configuracion (conf_modulo, conf_categoria, conf_propiedad, conf_valor) "
+        "values ('CARTERA', 'SALDOS', 'FECHA AUTORETENEDOR DE RETENCION CREE', '2025/07/01') "
+        "matching (conf_modulo, conf_categoria, conf_propiedad)",
+    };
+    for (const char* sql : cambios) compras::exec(db, nullptr, QString::fromLatin1(sql), {});
+}
+
+// Every row of the kept balances (documents, then vouchers and applications), as text.
+QStringList saldos_guardados(fb::Database& db) {
+    return compras::columna(db, nullptr,
+                            L("select tipo || '/' || id || ' ' || nit || ' ' || fecha || ' ' || coalesce(trm, 0) || ' ' "
+                              "|| neto || ' ' || saldo || ' ' || rtfte || ' ' || rtiva || ' ' || rtica || ' ' || rdtof "
+                              "|| ' ' || coalesce(msaldo, 0) || ' ' || coalesce(mrtfte, 0) || ' ' "
+                              "|| coalesce(mrdtof, 0) || ' ' || coalesce(ultimo, '-') || ' ' || dtof "
+                              "from saldos_cxpagar order by tipo, id"),
+                            {})
+           + compras::columna(db, nullptr,
+                              L("select clase || '/' || idab || ' ' || nit || ' ' || fecha || ' ' || n || ' ' || debito "
+                                "|| ' ' || credito || ' ' || mn || ' ' || mdebito || ' ' || mcredito "
+                                "from abonos_mov_cxpagar order by clase, idab"),
+                              {});
+}
+
+// For each supplier and month end, in pesos and in a foreign currency, on the generated
+// data and then again after changing it: the balance is the sum of the open documents; the
+// open documents are exactly those whose balance counted from their settlement lines
+// (CXPAGAR_DOC, flag 1) is not 0, with that balance, withholdings and discount; the opening balance plus the month's
+// debits less credits is the closing balance and the last running balance; each open
+// row's balance is SALDO_DOC_CXPAGAR's (pesos). After the changes the kept balances are
+// also what counting every document again gives.
+void reconcilie(fb::Database& db, const cxpdatos::Parametros& p, int* filas_abiertas, int* movimientos) {
     for (int moneda : {0, 1}) {
         for (int s = 0; s < p.proveedores; ++s) {
             const QString nit = cxpdatos::nit_de(s);
             for (int mes = 1; mes <= 12; ++mes) {
                 const QDate inicio(2025, mes, 1);
                 const QDate fin = inicio.addMonths(1).addDays(-1);
-                const Decimal saldo = compras::uno(*db, nullptr, L("select saldo from saldo_proveedor(?, ?, ?)"),
+                const Decimal saldo = compras::uno(db, nullptr, L("select saldo from saldo_proveedor(?, ?, ?)"),
                                                    {nit, fin, moneda}).toDecimal();
-                fb::Statement abiertos(*db, L("select tipo, id, saldo from cxpagar_proveedor(?, ?, ?)"));
+                fb::Statement abiertos(db, L("select tipo, id, saldo, rtfte || ' ' || rtiva || ' ' || rtica || ' ' || dtof "
+                                             "from cxpagar_proveedor(?, ?, ?)"));
                 abiertos.bind(0, nit);
                 abiertos.bind(1, fin);
                 abiertos.bind(2, moneda);
                 abiertos.execute();
                 Decimal suma;
                 std::vector<std::tuple<int, int, Decimal>> filas;
+                std::vector<QString> retenciones;
                 while (abiertos.next()) {
                     filas.emplace_back(int(abiertos.value(0).toInt()), int(abiertos.value(1).toInt()),
                                        abiertos.value(2).toDecimal());
+                    retenciones.push_back(abiertos.value(3).toString());
                     suma += abiertos.value(2).toDecimal();
                 }
                 ASSERT_EQ(saldo, suma) << nit.toStdString() << " " << mes << " moneda " << moneda;
-                filas_abiertas += int(filas.size());
+                {
+                    fb::Statement cuenta(db, L("select d.tipo, d.id, c.saldo, c.rtfte || ' ' || c.rtiva || ' ' || c.rtica "
+                                                "|| ' ' || c.dtof from documentos_cxpagar d left join cxpagar_doc(d.tipo, "
+                                                "d.id, cast(? as date), 1, cast(? as integer)) c on 1 = 1 "
+                                                "where d.nit = ? and d.fecha <= ? order by d.fecha, d.tipo, d.id"));
+                    cuenta.bind(0, fin);
+                    cuenta.bind(1, moneda);
+                    cuenta.bind(2, nit);
+                    cuenta.bind(3, fin);
+                    cuenta.execute();
+                    std::vector<std::tuple<int, int, Decimal>> esperadas;
+                    std::vector<QString> retenciones_esperadas;
+                    while (cuenta.next())
+                        if (!cuenta.value(2).isNull() && cuenta.value(2).toDecimal() != Decimal()) {
+                            esperadas.emplace_back(int(cuenta.value(0).toInt()), int(cuenta.value(1).toInt()),
+                                                   cuenta.value(2).toDecimal());
+                            retenciones_esperadas.push_back(cuenta.value(3).toString());
+                        }
+                    ASSERT_EQ(filas, esperadas) << nit.toStdString() << " " << mes << " moneda " << moneda;
+                    ASSERT_EQ(retenciones, retenciones_esperadas) << nit.toStdString() << " " << mes << " moneda " << moneda;
+                }
+                *filas_abiertas += int(filas.size());
                 if (moneda == 0 && mes % 3 == 0) {
                     for (const auto& [tipo, id, s_fila] : filas)
-                        ASSERT_EQ(compras::uno(*db, nullptr, L("select saldo from saldo_doc_cxpagar(?, ?, ?, 1)"),
+                        ASSERT_EQ(compras::uno(db, nullptr, L("select saldo from saldo_doc_cxpagar(?, ?, ?, 1)"),
                                                {tipo, id, fin}).toDecimal(), s_fila)
                             << tipo << "/" << id;
                 }
 
-                fb::Statement mov(*db, L("select debito, credito, saldo, inicial from movimiento_cxpagar_desde_hasta(?, ?, ?, ?)"));
+                fb::Statement mov(db, L("select debito, credito, saldo, inicial from movimiento_cxpagar_desde_hasta(?, ?, ?, ?)"));
                 mov.bind(0, nit);
                 mov.bind(1, inicio);
                 mov.bind(2, fin);
                 mov.bind(3, moneda);
                 mov.execute();
-                const Decimal antes = compras::uno(*db, nullptr, L("select saldo from saldo_proveedor(?, ?, ?)"),
+                const Decimal antes = compras::uno(db, nullptr, L("select saldo from saldo_proveedor(?, ?, ?)"),
                                                    {nit, inicio.addDays(-1), moneda}).toDecimal();
                 Decimal corrido = antes, ultimo = antes;
                 while (mov.next()) {
@@ -331,16 +411,45 @@ TEST(LedgerReconciliation, BalancesOpenDocumentsAndMovementsAgree) {
                     corrido += mov.value(0).toDecimal() - mov.value(1).toDecimal();
                     ultimo = mov.value(2).toDecimal();
                     ASSERT_EQ(ultimo, corrido);
-                    ++movimientos;
+                    ++*movimientos;
                 }
                 ASSERT_EQ(corrido, saldo) << nit.toStdString() << " " << mes << " moneda " << moneda;
                 ASSERT_EQ(ultimo, saldo);
             }
         }
     }
+}
+
+TEST(LedgerReconciliation, BalancesOpenDocumentsAndMovementsAgree) {
+    TestDb copia;
+    std::unique_ptr<fb::Database> db = copia.attach();
+    const cxpdatos::Parametros p;
+    ASSERT_GT(cxpdatos::genere(*db, p), 1000);
+    int filas_abiertas = 0, movimientos = 0;
+    ASSERT_NO_FATAL_FAILURE(reconcilie(*db, p, &filas_abiertas, &movimientos));
     // The data left documents open and moved every month.
     EXPECT_GT(filas_abiertas, 1000);
     EXPECT_GT(movimientos, 3000);
+
+    const QStringList antes = saldos_guardados(*db);
+    cambie_datos(*db);
+    const QStringList despues = saldos_guardados(*db);
+    EXPECT_NE(antes, despues);
+    filas_abiertas = movimientos = 0;
+    ASSERT_NO_FATAL_FAILURE(reconcilie(*db, p, &filas_abiertas, &movimientos));
+    EXPECT_GT(filas_abiertas, 1000);
+    // Counted again from nothing, every document gives the row the triggers kept.
+    compras::exec(*db, nullptr, L("delete from saldos_cxpagar"), {});
+    compras::exec(*db, nullptr, L("delete from abonos_mov_cxpagar"), {});
+    compras::exec(*db, nullptr,
+                  L("execute block as declare t integer; declare i integer; begin "
+                    "for select tipo, id from documentos_cxpagar into :t, :i do "
+                    "execute procedure recalcule_saldo_cxpagar (:t, :i); "
+                    "for select egre_id from egresos into :i do execute procedure recalcule_abono_cxpagar (1, :i); "
+                    "for select appr_id from aplicacion_provedor into :i do "
+                    "execute procedure recalcule_abono_cxpagar (2, :i); end"),
+                  {});
+    EXPECT_EQ(saldos_guardados(*db), despues);
 }
 
 } // namespace
