@@ -24,15 +24,6 @@ constexpr unsigned F = kFacturaCompra, R = kRemisionProveedor, O = kOrdenCompra,
                    C = kCotizacionProveedor;
 constexpr unsigned kTodos = F | R | O | D | C;
 
-// An item that prints one column of the print data.
-struct ItemColumna {
-    const char* nombre;
-    const char* columna;
-    unsigned documentos;
-    ClaseDato clase = ClaseDato::Texto;
-    bool moneda = false;
-};
-
 constexpr ClaseDato T = ClaseDato::Texto, N = ClaseDato::Numero;
 
 // Header and final items.
@@ -197,13 +188,8 @@ void VentanaImpresionCompra::vocabulario(Vocabulario& v) {
     // Common items these windows do not print.
     v.quite(QStringLiteral("CONCEPTO"));
     v.quite(QStringLiteral("NUMERO BARRAS"));
-    for (const auto& i : kEncabezado)
-        if (i.documentos & yo)
-            v.columna(QString::fromLatin1(i.nombre), CImprime, QString::fromLatin1(i.columna), i.clase, i.moneda);
-    for (const auto& i : kLineas)
-        if (i.documentos & yo)
-            lineas_.columna(QString::fromLatin1(i.nombre), CImprime, QString::fromLatin1(i.columna), i.clase,
-                            i.moneda);
+    v.columnas(kEncabezado, CImprime, yo);
+    lineas_.columnas(kLineas, CImprime, yo);
     lineas_.letras = v.letras;
 
     auto texto = [this](const char* c) { return columna(QString::fromLatin1(c)); };

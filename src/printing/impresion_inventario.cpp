@@ -8,15 +8,6 @@ namespace {
 constexpr unsigned A = kAjusteSaldos, E = kEntradaMercancia, S = kSalidaMercancia;
 constexpr ClaseDato N = ClaseDato::Numero;
 
-// An item that prints one column of the print data.
-struct ItemColumna {
-    const char* nombre;
-    const char* columna;
-    unsigned documentos;
-    ClaseDato clase = ClaseDato::Texto;
-    bool moneda = false;
-};
-
 // Header and final items (besides the common ones).
 const ItemColumna kEncabezado[] = {
     {"CODIGO BODEGA", "CODBODEGA", A},
@@ -93,12 +84,8 @@ void VentanaImpresionInventario::vocabulario(Vocabulario& v) {
     v.quite(L("NUMERO BARRAS"));   // a common item these windows do not have
 
     v.pases(kPaseEncabezado);
-    for (const auto& i : kEncabezado)
-        if (i.documentos & yo)
-            v.columna(L(i.nombre), CImprime, L(i.columna), i.clase, i.moneda);
-    for (const auto& i : kSumas)
-        if (i.documentos & yo)
-            v.agregado(L(i.nombre), CImprime, L(i.columna), i.clase, i.moneda);
+    v.columnas(kEncabezado, CImprime, yo);
+    v.columnas(kSumas, CImprime, yo, true);
     if (yo & (E | S))
         // The document total plus the VAT of every line; no line, no value.
         v.calculado(L("TOTAL MAS IVA"), [this](const MotorFormato&) {
@@ -110,9 +97,7 @@ void VentanaImpresionInventario::vocabulario(Vocabulario& v) {
         }, N);
 
     v.pases(kPaseDetalle);
-    for (const auto& i : kLineas)
-        if (i.documentos & yo)
-            v.columna(L(i.nombre), CImprime, L(i.columna), i.clase, i.moneda);
+    v.columnas(kLineas, CImprime, yo);
     auto articulo = [this] { return columna(L("ARTICULO")); };
     // The lowest code, so that a line prints the same barcode every time.
     v.calculado(L("ARTICULO BARRAS"), [this, articulo](const MotorFormato&) {

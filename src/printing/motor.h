@@ -28,6 +28,7 @@
 
 #include <QHash>
 #include <QImage>
+#include <cstddef>
 #include <functional>
 
 class MotorFormato;
@@ -56,6 +57,16 @@ struct ItemVocabulario {
     unsigned pases = 0;                                    // PaseImpresion bits; 0: every pass
 };
 
+// A vocabulary item that prints one column of the print data, for the documents whose
+// bits are in `documentos` (a print window's own numbering of the documents it prints).
+struct ItemColumna {
+    const char* nombre;
+    const char* columna;
+    unsigned documentos;
+    ClaseDato clase = ClaseDato::Texto;
+    bool moneda = false;
+};
+
 class Vocabulario {
 public:
     using Parametros = std::vector<std::pair<QString, fb::Value>>;
@@ -74,6 +85,19 @@ public:
     // An aggregate expression ("SUM(TOTAL)") over all rows of d.
     void agregado(const QString& nombre, ds::ClientDataset* d, const QString& expresion,
                   ClaseDato clase = ClaseDato::Numero, bool moneda = false);
+    // Every item of a table that names `documento`, as columns of d, or with `agregados`
+    // as aggregate expressions over all rows of d.
+    template <std::size_t N>
+    void columnas(const ItemColumna (&items)[N], ds::ClientDataset* d, unsigned documento, bool agregados = false) {
+        for (const auto& i : items)
+            if (i.documentos & documento) {
+                const QString nombre = QString::fromLatin1(i.nombre), campo = QString::fromLatin1(i.columna);
+                if (agregados)
+                    agregado(nombre, d, campo, i.clase, i.moneda);
+                else
+                    columna(nombre, d, campo, i.clase, i.moneda);
+            }
+    }
     // A value the window calculates.
     void calculado(const QString& nombre, std::function<fb::Value(const MotorFormato&)> valor,
                    ClaseDato clase = ClaseDato::Texto, bool moneda = false);
