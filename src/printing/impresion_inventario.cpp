@@ -5,70 +5,115 @@
 
 namespace {
 
-constexpr unsigned A = kAjusteSaldos, E = kEntradaMercancia, S = kSalidaMercancia;
-constexpr ClaseDato N = ClaseDato::Numero;
+constexpr unsigned A = kAjusteSaldos, E = kEntradaMercancia, S = kSalidaMercancia, T = kTrasferencia,
+                   R = kReservaMercancia, X = kEnsamble, Y = kDesensamble, P = X | Y;
+constexpr ClaseDato N = ClaseDato::Numero, C = ClaseDato::Texto;
 
-// Header and final items (besides the common ones).
+// Header and final items (besides the common ones). They read the current print row, so
+// the transfer's unit weight and volume are those of the line the detail stands on.
 const ItemColumna kEncabezado[] = {
     {"CODIGO BODEGA", "CODBODEGA", A},
-    {"COD BODEGA", "CODBODEGA", E | S},
-    {"BODEGA", "NOMBODEGA", A | E | S},
+    {"COD BODEGA", "CODBODEGA", E | S | R | P},
+    {"BODEGA", "NOMBODEGA", A | E | S | R | P},
     {"AJUSTAR", "AJUSTAR", A},
     {"STAND", "STAND", A},
-    {"OBSERVACIONES", "OBS", A},
-    {"OBSERVACIONES", "OBS", E | S, ClaseDato::Bloque},
-    {"REFERENCIA", "REFER", E | S},
-    {"TERCERO", "NOMTERCERO", E | S},
-    {"TOTAL DOCUMENTO", "TOTALDOC", E | S, N},
-    {"CONSUMO DOCUMENTO", "CONSUMODOC", E | S, N},
-    {"TOTAL MAS CONSUMO", "TOTALMASIMP", E | S, N},
-    {"VOLUMEN TOTAL", "VOLUMTOT", E | S, N},
-    {"PESO TOTAL", "PESOTOT", E | S, N},
+    {"OBSERVACIONES", "OBS", A | R | P},
+    {"OBSERVACIONES", "OBS", E | S | T, ClaseDato::Bloque},
+    {"REFERENCIA", "REFER", E | S | T | P},
+    {"TERCERO", "NOMTERCERO", E | S | R},
+    {"TERCERO NIT", "NIT", T},
+    {"TERCERO NOMBRE", "NOMTERC", T},
+    {"BOD ORIGEN", "NOMBODORI", T},
+    {"BOD DESTINO", "NOMBODDES", T},
+    {"COD BODEGA ORIGEN", "CODBODORI", T},
+    {"COD BODEGA DESTINO", "CODBODDES", T},
+    {"VENCE", "VENCE", R, ClaseDato::Fecha},
+    {"TOTAL DOCUMENTO", "TOTALDOC", E | S | T, N},
+    {"TOTAL DOCUMENTO ULTIMO", "TOTALDOCULT", T, N},
+    {"IVA TOTAL", "IVATOTAL", T, N},
+    {"IVA TOTAL ULTIMO", "IVATOTALULT", T, N},
+    {"CONSUMO DOCUMENTO", "CONSUMODOC", E | S | T, N},
+    {"TOTAL MAS CONSUMO", "TOTALMASIMP", E | S | T, N},
+    {"VOLUMEN TOTAL", "VOLUMTOT", E | S | T, N},
+    {"PESO TOTAL", "PESOTOT", E | S | T, N},
+    {"VOLUMEN UNIT", "VOLUMUNIT", T, N},
+    {"PESO UNIT", "PESOUNIT", T, N},
+    {"COD PRODUCTO", "PRODCODBAR", P},
+    {"DESC PRODUCTO", "PRODDES", P},
+    {"CANTIDAD PRODUCTO", "PRODCANT", P},   // the quantity's own text: 2.5, 3
+    {"UNIDAD PRODUCTO", "PRODUNIDAD", P},
+    {"LOTE PRODUCTO", "PRODLOTE", P},
+    {"TOTAL ENSAMBLE", "TOTENSAMBLE", X, N, true},
+    {"TOTAL", "TOTENSAMBLE", Y, N, true},
+    {"OPERARIO", "OPERARIO", X},
+    {"MAQUINA", "MAQUINA", X},
+    {"ARTICULO RETAL", "CODRETAL", X},
+    {"DESCRIPCION RETAL", "DESCRETAL", X},
+    {"CANTIDAD RETAL", "CANTRETAL", X, N, true},
+    {"PESO TOTAL", "PESOTOTAL", X, N, true},
 };
 
 // Sums over every line (header and final items).
 const ItemColumna kSumas[] = {
     {"TOTAL AJUSTE", "SUM(TOTAL)", A, N, true},
     {"IVA TOTAL", "SUM(IVAMONTO)", E | S, N},
+    {"IVA TOTAL", "SUM(IVAMONTO)", P, N, true},
+    {"CONSUMO TOTAL", "SUM(CONSUMO)", P, N, true},
     {"TOTAL PRECIO", "SUM(TOTALPR)", S, N},
+    {"TOTAL PRECIO", "SUM(PRECIO * CANT)", T, N},
     {"TOTAL IVA PRECIO", "SUM(IVAPRECIO)", S, N},
     {"SUMA TOTAL ULTIMO", "SUM(TOTALULT)", S, N},
 };
 
-// Detail items: the adjustment's names differ from those of the entry and the exit.
+// Detail items: the adjustment's and the assemblies' names differ from the others'. The
+// reservation's warehouse prints on every line at the item's own place.
 const ItemColumna kLineas[] = {
-    {"ITEM", "ITEM", A},
+    {"ITEM", "ITEM", A | P},
     {"ITEM ", "ITEM", E},
-    {"ARTICULO", "ARTICULO", A | E | S},
+    {"ARTICULO", "ARTICULO", A | E | S | T | R | P},
     {"CODIGO ARTICULO", "CODBAR", A},
-    {"COD_ARTICULO", "CODBAR", E | S},
+    {"COD_ARTICULO", "CODBAR", E | S | T | R},
+    {"CODIGO COMP", "CODBAR", P},
     {"DESCRIPCION", "ARTIDES", A},
-    {"DESCRIPCION COMP", "ARTIDES", E | S},
+    {"DESCRIPCION COMP", "ARTIDES", E | S | T | R | P},
     {"EXANT", "EXANT", A, N},
     {"EXNUE", "EXNUE", A, N},
-    {"CANTIDAD", "CANT", A | E | S, N},
-    {"UNIDAD", "UNIDAD", A | E | S},
-    {"LOTE", "LOTE", A | E | S},
+    {"CANTIDAD", "CANT", A | E | S | T | R, N},
+    {"CANTIDAD COMP", "CANT", P, N},
+    {"UNIDAD", "UNIDAD", A | E | S | T | R},
+    {"UNIDAD COMP", "UNIDAD", P},
+    {"LOTE", "LOTE", A | E | S | T | R | P},
     {"ITEM BODEGA", "BODITEM", A},
-    {"BODEGA ITEM", "BODITEM", E | S},
+    {"BODEGA ITEM", "BODITEM", E | S | T | R | P},
     {"STAND ITEM", "STAND", E | S},
-    {"COSTO", "COSTO", A | E, N, true},
+    {"COSTO", "COSTO", A | E | T, N, true},
     {"COSTO", "COSTO", S, N},
+    {"COSTO COMP", "COSTO", P, N, true},
     {"ULTIMO COSTO", "ULTIMO", S, N},
+    {"ULTIMO COSTO", "ULTCOSTO", T, N, true},
     {"DESCUENTO PORC", "DTOPORC", E, N},
     {"DESCUENTO MONTO", "DTOMONTO", E, N, true},
-    {"IVA PORC", "IVAPORC", E | S, N},
-    {"IVA MONTO", "IVAMONTO", E | S, N, true},
-    {"CONSUMO", "CONSUMO", E, N, true},
+    {"IVA PORC", "IVAPORC", E | S | T | P, N},
+    {"IVA MONTO", "IVAMONTO", E | S | T | P, N, true},
+    {"IVA MONTO ULTIMO", "IVAMONTOU", T, N, true},
+    {"CONSUMO", "CONSUMO", E | T | P, N, true},
     {"CONSUMO", "CONSUMO", S, N},
-    {"PRECIO", "PRECIO", E | S, N, true},
-    {"TOTAL", "TOTAL", A | E | S, N, true},
+    {"PRECIO", "PRECIO", E | S | T | R, N, true},
+    {"TOTAL", "TOTAL", A | E | S | T, N, true},
+    {"TOTAL ITEM", "TOTALITEM", S, N, true},
+    {"TOTAL ITEM", "TOTAL", P, N, true},
+    {"TOTAL ITEM MAS IVA", "COSTOMASIVAITEM", T, N, true},
     {"TOTAL PRECIO ITEM", "TOTALPR", S, N, true},
     {"IVA PRECIO", "IVAPRECIO", S, N, true},
-    {"TOTAL ITEM", "TOTALITEM", S, N, true},
-    {"TOTAL ULTIMO", "TOTALULT", S, N, true},
+    {"TOTAL ULTIMO", "TOTALULT", S | T, N, true},
     {"VOLUMEN UNIT", "VOLUMUNIT", E | S, N},
     {"PESO UNIT", "PESOUNIT", E | S, N},
+    {"PESO ITEM", "PESO", X, N, true},
+    {"CODBODORI", "CODBODORI", T},
+    {"CODBODDES", "CODBODDES", T},
+    {"REFERENCIA", "REFER", R},
+    {"BODEGA", "NOMBODEGA", R, C, false, true},
+    {"COD BODEGA", "CODBODEGA", R, C, false, true},
 };
 
 QString L(const char* s) { return QString::fromUtf8(s); }
@@ -81,7 +126,25 @@ VentanaImpresionInventario::VentanaImpresionInventario(QWidget* parent, const QS
 
 void VentanaImpresionInventario::vocabulario(Vocabulario& v) {
     const unsigned yo = doc_;
-    v.quite(L("NUMERO BARRAS"));   // a common item these windows do not have
+    v.quite(L("NUMERO BARRAS"));   // common items these windows do not have
+    if (yo & T)
+        v.quite(L("FECHA LETRAS"));
+
+    // The number of column `campo` of the current row; none without a row or a value.
+    auto numero = [this](const char* campo) -> std::optional<Decimal> {
+        const fb::Value x = columna(L(campo));
+        return x.isNull() ? std::nullopt : Decimal::parse(x.toString());
+    };
+    auto valor = [](std::optional<Decimal> d) {
+        return d ? fb::Value(d->round(2, Decimal::Rounding::HalfAwayFromZero)) : fb::Value();
+    };
+    // a - b of the current row, 2 decimals kept.
+    auto resta = [numero, valor](const char* a, const char* b) {
+        return [numero, valor, a, b](const MotorFormato&) {
+            const auto x = numero(a), y = numero(b);
+            return valor(x && y ? std::optional(*x - *y) : std::nullopt);
+        };
+    };
 
     v.pases(kPaseEncabezado);
     v.columnas(kEncabezado, CImprime, yo);
@@ -95,9 +158,21 @@ void VentanaImpresionInventario::vocabulario(Vocabulario& v) {
             const auto suma = iva.isNull() ? std::nullopt : Decimal::parse(iva.toString());
             return fb::Value(columna(L("TOTALDOC")).toDecimal() + suma.value_or(Decimal(0)));
         }, N);
+    if (yo & T) {
+        v.calculado(L("SUBTOTAL DOCUMENTO"), resta("TOTALDOC", "IVATOTAL"), N);
+        v.calculado(L("SUBTOTAL DOCUMENTO ULTIMO"), resta("TOTALDOCULT", "IVATOTALULT"), N);
+    }
 
     v.pases(kPaseDetalle);
     v.columnas(kLineas, CImprime, yo);
+    if (yo & P)
+        // The line's total with its taxes; a tax left empty counts 0.
+        v.calculado(L("TOTAL ITEM CON IMPTOS"), [numero, valor](const MotorFormato&) {
+            const auto total = numero("TOTAL");
+            if (!total)
+                return fb::Value();
+            return valor(*total + numero("IVAMONTO").value_or(Decimal(0)) + numero("CONSUMO").value_or(Decimal(0)));
+        }, N, true);
     auto articulo = [this] { return columna(L("ARTICULO")); };
     // The lowest code, so that a line prints the same barcode every time.
     v.calculado(L("ARTICULO BARRAS"), [this, articulo](const MotorFormato&) {
@@ -111,7 +186,7 @@ void VentanaImpresionInventario::vocabulario(Vocabulario& v) {
     v.pases(0);
 }
 
-// ---------------------------------------------------------------- the three windows
+// ---------------------------------------------------------------- the windows
 
 namespace {
 
@@ -129,6 +204,15 @@ VentanaImpresion::Disposicion disposicion_inventario(int tipo, const char* proce
     d.sin_contables = {L("AUXILIAR CENTRO CONTABLE")};
     d.tamano = tamano;
     d.por_pases = true;
+    return d;
+}
+
+// The transfer and the reservation: no voucher lines, FORM_IMPRE as an installed printer's
+// own name, the place kept.
+VentanaImpresion::Disposicion disposicion_sin_contables(VentanaImpresion::Disposicion d) {
+    d.contabilizacion = false;
+    d.sin_contables.clear();
+    d.perfil.impresora = PerfilImpresion::Impresora::Directa;
     return d;
 }
 
@@ -171,6 +255,53 @@ Tfimprsalida::Tfimprsalida(QWidget* parent)
     setPlacement([](QSize, int) { return QRect(285, 206, 324, 140); });
 }
 
+Tfimprtrasferen::Tfimprtrasferen(QWidget* parent)
+    : VentanaImpresionInventario(parent, L("Fimprtrasferen"), L("Imprimir trasferencia"),
+                                 disposicion_sin_contables(disposicion_inventario(
+                                     13, "IMPR_TRASFERENCIA", "la transferencia", "Trasferencia mercancía No. ",
+                                     &TfdmInv::id_traslado, "select tran_anulado from trasferencias where tran_id = ?",
+                                     QSize(354, 140))),
+                                 kTrasferencia) {
+    FormCreate();
+    setPlacement([](QSize, int) { return QRect(285, 206, 354, 140); });
+}
+
+Tfimprreserva::Tfimprreserva(QWidget* parent)
+    : VentanaImpresionInventario(parent, L("Fimprreserva"), L("Imprimir reserva"),
+                                 disposicion_sin_contables(disposicion_inventario(
+                                     17, "IMPR_RESERVA", "la reserva", "Reserva de mercancía No. ",
+                                     &TfdmInv::id_reserva, "select rese_anulado from reservas where rese_id = ?",
+                                     QSize(331, 140))),
+                                 kReservaMercancia) {
+    FormCreate();
+    setPlacement([](QSize, int) { return QRect(285, 206, 331, 140); });
+}
+
+Tfimprensamble::Tfimprensamble(QWidget* parent)
+    : VentanaImpresionInventario(parent, L("Fimprensamble"), L("Imprimir ensamble"),
+                                 disposicion_inventario(15, "IMPR_ENSAMBLE", "el ensamble", "Ensamble No. ",
+                                                        &TfdmInv::id_ensamble,
+                                                        "select ensa_anulado from ensambles where ensa_id = ?",
+                                                        QSize(340, 140)),
+                                 kEnsamble) {
+    FormCreate();
+}
+
+Tfimprdesensamble::Tfimprdesensamble(QWidget* parent)
+    : VentanaImpresionInventario(parent, L("Fimprdesensamble"), L("Imprimir desensamble"), [] {
+          auto d = disposicion_inventario(16, "IMPR_DESENSAMBLE", "el desensamble", "Desemsamble  No. ",
+                                          &TfdmInv::id_desensamble,
+                                          "select dese_anulado from desensambles where dese_id = ?", QSize(355, 140));
+          d.sin_contables << L("NOMBRE CUENTA CONTABLE") << L("NOMBRE TERCERO CONTABLE");
+          return d;
+      }(), kDesensamble) {
+    FormCreate();
+}
+
 VELMORA_REGISTRE_VENTANA_MODAL(Tfimprajuste)
 VELMORA_REGISTRE_VENTANA_MODAL(Tfimprentrada)
 VELMORA_REGISTRE_VENTANA_MODAL(Tfimprsalida)
+VELMORA_REGISTRE_VENTANA_MODAL(Tfimprtrasferen)
+VELMORA_REGISTRE_VENTANA_MODAL(Tfimprreserva)
+VELMORA_REGISTRE_VENTANA_MODAL(Tfimprensamble)
+VELMORA_REGISTRE_VENTANA_MODAL(Tfimprdesensamble)

@@ -1,11 +1,14 @@
 #pragma once
 // The print windows of the inventory documents: the stock adjustment (Tfimprajuste), the
-// goods entry (Tfimprentrada) and the goods exit (Tfimprsalida). Each is a
-// VentanaImpresionInventario given its document: type, print procedure (IMPR_AJUSTE,
-// IMPR_ENTRADA, IMPR_SALIDA in db/company/697_impr_inventario.sql), annulled column, job
-// title, hand-off field of TfdmInv, size and profile; the items it prints come from the
-// one inventory vocabulary, whose entries name the documents and the pass that print them
-// (a header name prints nothing on a line, a line name nothing in the header).
+// goods entry (Tfimprentrada), the goods exit (Tfimprsalida), the transfer
+// (Tfimprtrasferen), the reservation (Tfimprreserva), the assembly (Tfimprensamble) and the
+// disassembly (Tfimprdesensamble). Each is a VentanaImpresionInventario given its document:
+// type, print procedure (IMPR_AJUSTE, IMPR_ENTRADA, IMPR_SALIDA, IMPR_TRASFERENCIA,
+// IMPR_RESERVA, IMPR_ENSAMBLE, IMPR_DESENSAMBLE in db/company/697_impr_inventario.sql),
+// annulled column, job title, hand-off field of TfdmInv, size and profile; the items it
+// prints come from the one inventory vocabulary, whose entries name the documents and the
+// pass that print them (a header name prints nothing on a line, a line name nothing in the
+// header, unless it has an entry for each).
 //
 // The line lookups (ARTICULO BARRAS: the lowest active barcode of the line's article and
 // unit; ARTICULO DESC. ADICIONAL: the article's observations, a plain text item) are
@@ -18,6 +21,10 @@ enum DocumentoInventario : unsigned {
     kAjusteSaldos = 1,
     kEntradaMercancia = 2,
     kSalidaMercancia = 4,
+    kTrasferencia = 8,
+    kReservaMercancia = 16,
+    kEnsamble = 32,
+    kDesensamble = 64,
 };
 
 class VentanaImpresionInventario : public VentanaImpresion {
@@ -55,4 +62,33 @@ class Tfimprsalida : public VentanaImpresionInventario {
     Q_OBJECT
 public:
     explicit Tfimprsalida(QWidget* parent = nullptr);
+};
+
+// Type 13; no voucher lines, no F10; FORM_IMPRE chosen as the exit's; the window keeps its
+// place (285, 206).
+class Tfimprtrasferen : public VentanaImpresionInventario {
+    Q_OBJECT
+public:
+    explicit Tfimprtrasferen(QWidget* parent = nullptr);
+};
+
+// Type 17; as the transfer. BODEGA and COD BODEGA on the lines print at their own place.
+class Tfimprreserva : public VentanaImpresionInventario {
+    Q_OBJECT
+public:
+    explicit Tfimprreserva(QWidget* parent = nullptr);
+};
+
+// Type 15; voucher lines without AUXILIAR CENTRO CONTABLE; centred.
+class Tfimprensamble : public VentanaImpresionInventario {
+    Q_OBJECT
+public:
+    explicit Tfimprensamble(QWidget* parent = nullptr);
+};
+
+// Type 16; voucher lines without account, third-party and sub-centre names; centred.
+class Tfimprdesensamble : public VentanaImpresionInventario {
+    Q_OBJECT
+public:
+    explicit Tfimprdesensamble(QWidget* parent = nullptr);
 };

@@ -17,11 +17,11 @@ std::function<fb::Value(const MotorFormato&)> de_columna(ds::ClientDataset* d, c
 }
 } // namespace
 
-void Vocabulario::columna(const QString& nombre, ds::ClientDataset* d, const QString& campo, ClaseDato clase,
-                          bool moneda) {
+ItemVocabulario& Vocabulario::columna(const QString& nombre, ds::ClientDataset* d, const QString& campo,
+                                      ClaseDato clase, bool moneda) {
     ItemVocabulario it{clase, moneda, {}, {}};
     it.valor = de_columna(d, campo);
-    ponga(nombre, std::move(it));
+    return ponga(nombre, std::move(it));
 }
 
 ItemVocabulario& Vocabulario::ponga(const QString& nombre, ItemVocabulario it) {
@@ -41,11 +41,11 @@ void Vocabulario::numero_o_texto(const QString& nombre, ds::ClientDataset* d, co
     ponga(nombre, std::move(it));
 }
 
-void Vocabulario::agregado(const QString& nombre, ds::ClientDataset* d, const QString& expresion, ClaseDato clase,
-                           bool moneda) {
+ItemVocabulario& Vocabulario::agregado(const QString& nombre, ds::ClientDataset* d, const QString& expresion,
+                                       ClaseDato clase, bool moneda) {
     ItemVocabulario it{clase, moneda, {}, {}};
     it.valor = [d, expresion](const MotorFormato&) { return d ? d->evaluateAggregate(expresion) : fb::Value(); };
-    ponga(nombre, std::move(it));
+    return ponga(nombre, std::move(it));
 }
 
 void Vocabulario::calculado(const QString& nombre, std::function<fb::Value(const MotorFormato&)> valor,
@@ -317,6 +317,10 @@ void MotorFormato::RvSystem1Print(page::Canvas& c) {
     lineas = 0;
     lineas_seccion = 1;
     filtro_ = 0;
+    // Header items read the current print row: the first on page 1, the one opening each
+    // later page, in the final pass the row where the detail ended.
+    if (datos && datos->isActive())
+        datos->first();
     if (p_.pase_logo)
         imprima_logos(c);
     imprime_encabezado(c, false, 1);
@@ -462,11 +466,13 @@ void MotorFormato::imprime_seccion(page::Canvas& c, const SeccionImpresion& s) {
                 continue;
             fuente(c, d.font, d.fsize);
             for (const ListaSeccion* l : listas) {
-                if (l->datos->eof() || !l->vocabulario->contiene(d.dato, pase))
+                const ItemVocabulario* it = l->datos->eof() ? nullptr : l->vocabulario->busque(d.dato, pase);
+                if (!it)
                     continue;
                 if (p_.subrayado.contains(d.dato))
                     fuente(c, d, l->datos);
-                imprima_item(c, d, d.posx * escala_h, y_de(d.posy, cuenta), *l->vocabulario, pase, &cuenta);
+                imprima_item(c, d, d.posx * escala_h, y_de(d.posy, it->sin_desplazamiento ? 0 : cuenta),
+                             *l->vocabulario, pase, &cuenta);
             }
         }
         ++cuenta;
@@ -475,9 +481,11 @@ void MotorFormato::imprime_seccion(page::Canvas& c, const SeccionImpresion& s) {
             if (!l->datos->eof())
                 l->datos->next();
     }
-    // The passes that follow read the last rows, as a cursor past its end leaves them.
+    // The passes that follow read the row where the section ended: the last when every row
+    // printed, else the first one left out (a full page of a format without pages).
     for (const ListaSeccion* l : listas)
-        l->datos->last();
+        if (l->datos->eof())
+            l->datos->last();
 }
 
 void MotorFormato::salto_seccion(page::Canvas& c, const SeccionImpresion& s, int& cuenta) {

@@ -55,6 +55,9 @@ struct ItemVocabulario {
     fb::Database* bd = nullptr;                            // observations: where ARTICULO is
     bool o_texto = false;                                  // numbers: a value that is no number prints as text
     unsigned pases = 0;                                    // PaseImpresion bits; 0: every pass
+    // In a section: printed on every row at the item's own DAFO_POSX / DAFO_POSY, without
+    // the line offset (a header value a format puts among the lines).
+    bool sin_desplazamiento = false;
 };
 
 // A vocabulary item that prints one column of the print data, for the documents whose
@@ -65,6 +68,7 @@ struct ItemColumna {
     unsigned documentos;
     ClaseDato clase = ClaseDato::Texto;
     bool moneda = false;
+    bool sin_desplazamiento = false;   // ItemVocabulario::sin_desplazamiento
 };
 
 class Vocabulario {
@@ -77,14 +81,14 @@ public:
     unsigned pases() const { return pases_; }
 
     // A column of the current row of d.
-    void columna(const QString& nombre, ds::ClientDataset* d, const QString& campo,
-                 ClaseDato clase = ClaseDato::Texto, bool moneda = false);
+    ItemVocabulario& columna(const QString& nombre, ds::ClientDataset* d, const QString& campo,
+                             ClaseDato clase = ClaseDato::Texto, bool moneda = false);
     // A column of numbers that may hold a text: a number prints in the plain style, any
     // other value as text.
     void numero_o_texto(const QString& nombre, ds::ClientDataset* d, const QString& campo);
     // An aggregate expression ("SUM(TOTAL)") over all rows of d.
-    void agregado(const QString& nombre, ds::ClientDataset* d, const QString& expresion,
-                  ClaseDato clase = ClaseDato::Numero, bool moneda = false);
+    ItemVocabulario& agregado(const QString& nombre, ds::ClientDataset* d, const QString& expresion,
+                              ClaseDato clase = ClaseDato::Numero, bool moneda = false);
     // Every item of a table that names `documento`, as columns of d, or with `agregados`
     // as aggregate expressions over all rows of d.
     template <std::size_t N>
@@ -92,10 +96,9 @@ public:
         for (const auto& i : items)
             if (i.documentos & documento) {
                 const QString nombre = QString::fromLatin1(i.nombre), campo = QString::fromLatin1(i.columna);
-                if (agregados)
-                    agregado(nombre, d, campo, i.clase, i.moneda);
-                else
-                    columna(nombre, d, campo, i.clase, i.moneda);
+                ItemVocabulario& it = agregados ? agregado(nombre, d, campo, i.clase, i.moneda)
+                                                : columna(nombre, d, campo, i.clase, i.moneda);
+                it.sin_desplazamiento = i.sin_desplazamiento;
             }
     }
     // A value the window calculates.
