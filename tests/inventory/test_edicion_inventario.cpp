@@ -621,4 +621,26 @@ TEST_F(PlanTest, PlanVoucherPostsThroughTheInterfaceThenOpensTheVoucher) {
     EXPECT_EQ(visto, consec);
 }
 
+
+TEST_F(EdicionInvTest, AnnulledAdjustmentAndItsRecordLineWithUpdates) {
+    documento_ajuste(808);
+    db().exec("update ajustes set ajus_anulado = 'S' where ajus_id = 808");
+    db().exec("delete from auditoria where tido_cod = 14 and audi_iddoc = 808");
+    for (const char* oper : {"I", "U"}) {
+        db().exec("insert into auditoria (tido_cod, audi_iddoc, audi_oper, audi_usuario) values (14, 808, ?, 'ADMIN')",
+                  {QString::fromLatin1(oper)});
+        db().exec("update auditoria set audi_fecha = ?, audi_hora = '10:00:00' where audi_id = (select max(audi_id) "
+                  "from auditoria where tido_cod = 14 and audi_iddoc = 808)",
+                  {QString::fromLatin1(oper[0] == 'I' ? "2099-01-05" : "2099-03-01")});
+    }
+    ajuste("INVENTARIO", "EXISTENCIAS", "REPLICAR MOVIMIENTOS DE INVENTARIO EN COMPAÑIA DE EXISTENCIAS", "SI");
+    ajuste("INVENTARIO", "EXISTENCIAS", "REPLICAR MOVIMIENTOS DE INVENTARIO DE COMPROBANTES DE INVENTARIO", "SI");
+    auto w = abra_ajuste(808);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->LabAudit->text(), "Registro: 2099-03-01-10:00:00-ADMIN");
+    EXPECT_FALSE(w->anulado->isHidden());
+    EXPECT_FALSE(w->BContabilidad->isEnabled());
+    EXPECT_TRUE(w->BReplicar->isHidden());
+}
+
 } // namespace
