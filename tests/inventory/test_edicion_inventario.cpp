@@ -643,4 +643,29 @@ TEST_F(EdicionInvTest, AnnulledAdjustmentAndItsRecordLineWithUpdates) {
     EXPECT_TRUE(w->BReplicar->isHidden());
 }
 
+
+TEST_F(PlanTest, RefusedPlanKeepsItsLinesAndChecksThemAgain) {
+    plan(904, 2);
+    auto w = abra_plan(904);
+    ASSERT_TRUE(w);
+    w->CDetalle->first();
+    w->CDetalle->edit();
+    w->CDetalle->field("PLPD_DESC") = "Otra";
+    w->CDetalle->field("PLPD_CANT") = 8;
+    w->CDetalle->post();
+    // Gone from the database meanwhile: the save is refused, nothing printed, all kept.
+    db().exec("delete from plan_produccion where plpr_id = 904");
+    tecla(w->DBGridEh1, Qt::Key_F2);
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(guion.texts().isEmpty());
+    EXPECT_TRUE(impreso_plan.isEmpty());
+    EXPECT_TRUE(w->revalide);
+    EXPECT_EQ(w->CDetalle->rowCount(), 2);
+    // Moving to a line checks it again: its description comes back from the article.
+    w->CDetalle->last();
+    w->CDetalle->first();
+    EXPECT_EQ(w->CDetalle->field("PLPD_DESC").asString(), uno("select arti_des from articulo where arti_cod = '1001'").left(60));
+    EXPECT_EQ(w->CDetalle->field("PLPD_CANT").asDecimal(), Decimal(8));
+}
+
 } // namespace
