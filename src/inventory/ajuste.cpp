@@ -176,15 +176,13 @@ void Tfedtajuste::reglas_campos() {
         d.field(L("AJUS_UNIDAD")).onChange = [this](ds::Field& f) {
             if (en_unidad_) return;
             en_unidad_ = true;
+            struct Fin {
+                bool& b;
+                ~Fin() { b = false; }
+            } fin{en_unidad_};
             const QString articulo = l("ARTI_COD").asString();
-            try {
-                fdmArt->valide_unidad(articulo, f);
-                l("AJUS_FACTOR") = fdmArt->factor_unidad(articulo, f.asString());
-            } catch (...) {
-                en_unidad_ = false;
-                throw;
-            }
-            en_unidad_ = false;
+            fdmArt->valide_unidad(articulo, f);
+            l("AJUS_FACTOR") = fdmArt->factor_unidad(articulo, f.asString());
         };
         d.field(L("BODE_COD")).onChange = [this](ds::Field&) {
             if (!l("ARTI_COD").asString().isEmpty()) saldo();
@@ -193,12 +191,15 @@ void Tfedtajuste::reglas_campos() {
         d.field(L("AJUS_EXNUE")).onChange = [this](ds::Field&) {
             if (en_cantidad_ || !lotes) return;
             en_cantidad_ = true;
+            struct Fin {
+                bool& b;
+                ~Fin() { b = false; }
+            } fin{en_cantidad_};
             QStringList lista;
             const Decimal dif = dec(l("AJUS_EXNUE")) - dec(l("AJUS_EXANT"));
             fdmArt->lista_lotes(l("ARTI_COD").asString(), l("BODE_COD").asString(),
                                 dif < Decimal(0) ? Decimal(0) - dif : dif, lista);
             DBGridEh1->column(col_lote).setPickList(lista);
-            en_cantidad_ = false;
         };
     }
 }
