@@ -108,6 +108,20 @@ Tfedtplanproduc::Tfedtplanproduc(QWidget* parent)
     };
 
     abra_consulta([this] {
+        // A plan left with id 0 takes its id now: the database carries its lines and
+        // materials to the new key (ON UPDATE CASCADE), which a save of the rows held here
+        // could not do (their stored key would no longer be found).
+        if (id == 0) {
+            ds::StoredProc sp(nullptr, QStringLiteral("SIdPlan"));
+            sp.setDatabase(&fdm->Velmora);
+            sp.setProcedureName(L("CAMBIE_ID_PLANPROD"));
+            sp.execProc();
+            id = int(sp.param(QStringLiteral("ID")).toInt());
+            fdm->Velmora.exec(L("update plan_produccion set plpr_id = ? where plpr_id = 0"), {id});
+            CEncabezado->close();
+            CEncabezado->setParam(QStringLiteral("ID"), id);
+            CEncabezado->open();
+        }
         item = fdm->Velmora.scalar(L("select max(plpd_item) from plan_produccion_det where plpr_id = ?"), {id}).toInt();
         CEncabezado->edit();
         editables->load();

@@ -668,4 +668,24 @@ TEST_F(PlanTest, RefusedPlanKeepsItsLinesAndChecksThemAgain) {
     EXPECT_EQ(w->CDetalle->field("PLPD_CANT").asDecimal(), Decimal(8));
 }
 
+
+TEST_F(PlanTest, PlanLeftWithIdZeroTakesANewIdWithItsLines) {
+    plan(0, 1);
+    auto w = abra_plan(0);
+    ASSERT_TRUE(w);
+    EXPECT_NE(w->id, 0);
+    EXPECT_EQ(w->CDetalle->rowCount(), 1);
+    w->CDetalle->first();
+    w->CDetalle->edit();
+    w->CDetalle->field("PLPD_CANT") = 6;
+    cierre();
+    tecla(w->DBGridEh1, Qt::Key_F2);
+    const QString nuevo = QString::number(w->id);
+    EXPECT_EQ(uno("select count(*) from plan_produccion where plpr_id = 0"), "0");
+    EXPECT_EQ(uno("select plpd_cant from plan_produccion_det where plpr_id = ?", {w->id}), "6")
+        << guion.texts().join('|').toStdString();
+    EXPECT_EQ(uno("select count(*) from plan_produccion_cons where plpr_id = ?", {w->id}), "1");
+    EXPECT_EQ(impreso_plan, QStringList{nuevo});
+}
+
 } // namespace
