@@ -432,3 +432,10 @@ BEGIN
 END^
 
 SET TERM ; ^
+
+-- Bounced-cheque returns are numbered per bank series, not per bank account, until this
+-- says "SI" (the bank interface of a return is then chosen by its account too).
+UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR)
+VALUES ('BANCOS', 'DEVOLUCIONES', 'CONSECUTIVOS POR CUENTA', 'NO')
+MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD);
+COMMIT;

@@ -3,6 +3,7 @@
 // receivable against a payment (messages, zeroed fields, an advance's sign, the branch),
 // balances, postings through the real procedures and the interface choices.
 
+#include "../shell/guion_contabilizacion.h"
 #include "../shell/sesion.h"
 
 #include "accounting/fdmbnc.h"
@@ -145,6 +146,7 @@ TEST_F(ReceivablesModuleTest, LookupValidationAndBalances) {
 }
 
 TEST_F(ReceivablesModuleTest, PostingsAndInterfaceChoices) {
+    ajuste("CONTABILIDAD", "GENERAL", "AÑO BALANCE DE APERTURA NIIF", "2017");   // local postings only
     sql(L("delete from interfaz_cartera"));
     sql(L("delete from interfaz_bancos"));
     sql(L("insert into interfaz_cartera (inca_id, tido_cod, pref_pre, inca_nombre, tico_cod, prco_pre, inca_ctacxc, "
@@ -193,7 +195,58 @@ TEST_F(ReceivablesModuleTest, PostingsAndInterfaceChoices) {
     sql(L("insert into interfaz_bancos (inba_id, tido_cod, cuba_cod, pref_pre, inba_nombre) values (8, 71, 'C1', 'B1', 'C')"));
     EXPECT_EQ(fdmbnc->abre_interfaz_bancos(71, L("C2"), L("B1"), true), 0);
     EXPECT_EQ(fdmbnc->abre_interfaz_bancos(71, L("C1"), L("B1"), true), 8);
-    EXPECT_EQ(guion.texts().size(), antes + 2);
+    const QString ninguna = L("No se han definido interfaces para el documento. No podrá grabar hasta no definirla.");
+    EXPECT_EQ(guion.texts().mid(antes), (QStringList{ninguna, ninguna}));
+}
+
+// ---------------------------------------------------------------- posting routine
+
+struct ReceivablesRoutineTest : ReceivablesModuleTest {
+    GuionContabilizacion g{s};
+    void SetUp() override {
+        ReceivablesModuleTest::SetUp();
+        QStringList locales, niif;
+        for (const char* p : {"CONTABIL_NOTADBCL", "CONTABIL_NOTACRCL", "CONTABIL_APLICACL", "CONTABIL_DEVOLCHEQ"}) {
+            locales << L(p);
+            niif << L(p) + L("_NIIF");
+        }
+        g.instale(locales, niif);
+    }
+};
+
+TEST_F(ReceivablesRoutineTest, EachPostingRunsItsProceduresAndReadsItsErrorTypes) {
+    using Car = int (Tfdmcar::*)(int, int, const QDate&);
+    struct Caso { Car car; int tipo; const char* local; };
+    const Caso casos[] = {
+        {&Tfdmcar::contabilice_notadb, 41, "CONTABIL_NOTADBCL"},
+        {&Tfdmcar::contabilice_notacr, 42, "CONTABIL_NOTACRCL"},
+        {&Tfdmcar::contabilice_aplica, 43, "CONTABIL_APLICACL"},
+        {nullptr, 77, "CONTABIL_DEVOLCHEQ"},
+    };
+    const QString prefijo = L("Se presentaron los siguientes errores en la contabilización: ");
+    for (const Caso& c : casos) {
+        const QString local = L(c.local), niif = local + L("_NIIF");
+        auto corra = [&](const QDate& fecha) {
+            return c.car ? (fdmcar->*c.car)(3, 2, fecha) : fdmbnc->contabilice_devolucion_cheque(3, 2, fecha);
+        };
+        // The NIIF step's errors are those of 1000 + the type; the local ones of the type.
+        g.error(1000 + c.tipo, 3, L("N") + QString::number(c.tipo), L("niif"));
+        sql(L("delete from respuestas_prueba"));
+        g.responda(local, 0, L("N"), 70 + c.tipo);
+        g.responda(niif, 1, L("S"));
+        qsizetype antes = guion.texts().size();
+        EXPECT_EQ(corra(QDate(2020, 5, 5)), 70 + c.tipo) << c.tipo;
+        EXPECT_EQ(g.llamadas(), (QStringList{local + L("(3,2)"), niif + L("(3,2,") + QString::number(70 + c.tipo) + L(")")}));
+        EXPECT_EQ(guion.texts().mid(antes), QStringList{prefijo + L("N") + QString::number(c.tipo) + L(":niif ")});
+        EXPECT_TRUE(s.dm->revisar_contabilizacion) << c.tipo;
+        sql(L("delete from respuestas_prueba"));
+        g.error(c.tipo, 3, L("L") + QString::number(c.tipo), L("local"));
+        g.responda(local, 1, L("N"), 0);
+        antes = guion.texts().size();
+        EXPECT_EQ(corra(QDate(2020, 5, 5)), 0) << c.tipo;
+        EXPECT_EQ(g.llamadas(), QStringList{local + L("(3,2)")});
+        EXPECT_EQ(guion.texts().mid(antes), QStringList{prefijo + L("L") + QString::number(c.tipo) + L(":local ")});
+    }
 }
 
 } // namespace
