@@ -84,6 +84,15 @@ struct CarteraTest : ::testing::Test {
 
 TEST_F(CarteraTest, DocumentsSettlementsAndTheirRemoval) {
     factura(1, "A", L("7"), dia, "1190", "800", dia.addDays(30));
+    // A new invoice writes its row as any later change of it does.
+    const QString propia = L("select terc_nit || '|' || mvcl_sucursal || '|' || mvcl_fecha || '|' || mvcl_valor || '|' || "
+                             "mvcl_rtfte || '|' || mvcl_vence || '|' || mvcl_prefdoc || mvcl_numdoc || '|' || mvcl_trmdoc "
+                             "|| '|' || mvcl_sucudoc || '|' || mvcl_prefref || mvcl_numref from movimiento_clientes "
+                             "where mvcl_tiporef = 31 and mvcl_idref = 1");
+    const QString nueva = uno(propia);
+    EXPECT_EQ(nueva, L("800|2|2025-03-10|1190.00|40.00|2025-04-09|A7|1.5000|3|A7"));
+    exec(L("update facturas set fact_transmit = 'S' where fact_id = 1"));
+    EXPECT_EQ(uno(propia), nueva);
     nota_credito(2, dia, "1000");
     aplicacion(3, dia.addDays(5));
     linea(3, 1, 31, 1, "1000", "25");
