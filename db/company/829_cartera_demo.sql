@@ -1,20 +1,15 @@
--- Demo rows of the receivables side: the accounts and interfaces that post customer debit
--- notes, credit notes and applications of series "0000", and the bank interface of
--- bounced-cheque returns of series "0000". No documents: the demo's series counters,
+-- Demo rows of the receivables side: the interfaces that post customer debit notes, credit
+-- notes and applications of series "0000" on the sales accounts (withholdings without an
+-- account until the company names its own), and the bank interface of bounced-cheque
+-- returns of series "0000". No documents: the demo's series counters,
 -- audit trail and customer ledger stay those of a new company.
 
-UPDATE OR INSERT INTO CUENTAS (CUEN_COD, CUEN_NOM) VALUES ('1355', 'Anticipo de impuestos') MATCHING (CUEN_COD);
-UPDATE OR INSERT INTO CUENTAS (CUEN_COD, CUEN_NOM, CUEN_TERCERO) VALUES ('13551501', 'Retención en la fuente a favor', 'S') MATCHING (CUEN_COD);
-UPDATE OR INSERT INTO CUENTAS (CUEN_COD, CUEN_NOM, CUEN_TERCERO) VALUES ('13551701', 'Retención de IVA a favor', 'S') MATCHING (CUEN_COD);
-UPDATE OR INSERT INTO CUENTAS (CUEN_COD, CUEN_NOM, CUEN_TERCERO) VALUES ('13551801', 'Retención de ICA a favor', 'S') MATCHING (CUEN_COD);
-UPDATE OR INSERT INTO CUENTAS (CUEN_COD, CUEN_NOM) VALUES ('5305', 'Gastos financieros') MATCHING (CUEN_COD);
-UPDATE OR INSERT INTO CUENTAS (CUEN_COD, CUEN_NOM) VALUES ('53053501', 'Descuentos comerciales condicionados') MATCHING (CUEN_COD);
 
 INSERT INTO INTERFAZ_CARTERA (INCA_ID, TIDO_COD, PREF_PRE, INCA_NOMBRE, TICO_COD, PRCO_PRE, INCA_CONFIRMAR,
                               INCA_CTACXC, INCA_CTACONCEPTO, INCA_CTAIVA, INCA_CTARTFTE, INCA_CTARTIVA, INCA_CTARTICA,
                               INCA_CTARTCREE, INCA_CTADTO, INCA_CTAANTICIPO)
 SELECT GEN_ID(GEN_INTERFAZ_CARTERA, 1), TIDO_COD, '0000', TRIM(TIDO_NOMLARGO), 'CC', '0000', 'N',
-       '13050101', '42950101', '24080101', '13551501', '13551701', '13551801', '13551501', '53053501', '28050101'
+       '13050101', '42950101', '24080101', NULL, NULL, NULL, NULL, '41750201', '28050101'
   FROM TIPO_DOCUMENTO WHERE TIDO_COD BETWEEN 41 AND 43 ORDER BY TIDO_COD;
 
 INSERT INTO INTERFAZ_BANCOS (INBA_ID, TIDO_COD, CUBA_COD, PREF_PRE, INBA_NOMBRE, TICO_COD, PRCO_PRE, INBA_CONFIRMAR,
