@@ -1,5 +1,6 @@
 #include "app/modulos.h"
 
+#include "accounting/fdmbnc.h"
 #include "accounting/fdmcja.h"
 #include "accounting/fdmcnt.h"
 #include "accounting/fdmcxp.h"
@@ -28,6 +29,7 @@ Modulos::Modulos(const std::function<void()>& tras_los_primeros) {
     modulos_.emplace_back(new Tfdmcxp);
     modulos_.emplace_back(new Tfdmcja);
     modulos_.emplace_back(new Tfdmcar);
+    modulos_.emplace_back(new Tfdmbnc);
 }
 
 Modulos::~Modulos() {

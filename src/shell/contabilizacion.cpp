@@ -118,15 +118,21 @@ void procese(int tipo, int id, int idc, QWidget* dueno) {
     fdm->SContapend->execProc();
 }
 
-int abre_interfaz(ds::ClientDataset& lista, const Interfaces& t, int tido, const QString& prefijo, bool preguntar) {
+int abre_interfaz(ds::ClientDataset& lista, const Interfaces& t, int tido, const QString& prefijo, bool preguntar,
+                  const QString* cuenta) {
     Cierre cierre{lista};
     lista.close();
     lista.clearParams();
     // The table and column names are the module's own constants; the values are bound.
+    const bool por_cuenta = t.cuenta && cuenta;
     lista.setCommandText(L("select ") + L(t.id) + L(" ID, ") + L(t.nombre) + L(" NOMBRE from ") + L(t.tabla)
-                         + L(" where tido_cod = :TIDO and pref_pre = :PREFIJO order by ") + L(t.id));
+                         + L(" where tido_cod = :TIDO and pref_pre = :PREFIJO")
+                         + (por_cuenta ? L(" and ") + L(t.cuenta) + L(" = :CUENTA") : QString())
+                         + L(" order by ") + L(t.id));
     lista.setParam(L("TIDO"), tido);
     lista.setParam(L("PREFIJO"), prefijo);
+    if (por_cuenta)
+        lista.setParam(L("CUENTA"), *cuenta);
     lista.open();
     if (lista.isEmpty()) {
         kit::dialogs::information(L("No se han definido interfaces para el documento. No podrá grabar hasta no definirla."));

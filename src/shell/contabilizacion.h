@@ -47,19 +47,23 @@ void procese(int tipo, int id, int idc, QWidget* dueno = nullptr);
 
 // One table of accounting interfaces: its name and its id and name columns, and the
 // message for a chosen row whose id is 0 (nullptr: 0 without a message). `aborte_sin_filas`:
-// with no interface the caller's operation ends (ds::Abort) after the message.
+// with no interface the caller's operation ends (ds::Abort) after the message. `cuenta`:
+// the column of a further key (a bank account) the choice may be narrowed by.
 struct Interfaces {
     const char* tabla;
     const char* id;
     const char* nombre;
     const char* mensaje_id_cero;
     bool aborte_sin_filas = false;
+    const char* cuenta = nullptr;
 };
 
 // The interfaces of the type and prefix, as ID and NOMBRE in `lista`. None: "No se han
 // definido interfaces para el documento. No podrá grabar hasta no definirla." and 0. Not
 // `preguntar`: 0 (only the check). One: its id. Several: the picker "Tfpreginterfaz" shown
-// modally over `lista` (anything but a choice: 0). `lista` is closed on return.
-int abre_interfaz(ds::ClientDataset& lista, const Interfaces& t, int tido, const QString& prefijo, bool preguntar);
+// modally over `lista` (anything but a choice: 0). `lista` is closed on return. `cuenta`
+// given (and the table's `cuenta` column named): only the interfaces of that key.
+int abre_interfaz(ds::ClientDataset& lista, const Interfaces& t, int tido, const QString& prefijo, bool preguntar,
+                  const QString* cuenta = nullptr);
 
 } // namespace contabilizacion
