@@ -5,6 +5,7 @@
 #include "platform/core/literal.h"
 #include "platform/kit/dialogs.h"
 #include "platform/kit/form.h"
+#include "sales/entregamues.h"
 #include "sales/fdmfact.h"
 #include "shell/contabilizacion.h"
 #include "shell/fdm.h"
@@ -36,6 +37,8 @@ Tfentregamcli::Tfentregamcli(QWidget* parent)
     CEntregaCli = datos(C("CEntregaCli"), fdmfact->TEntregaCli->commandText());
     CEntregaCli->setMaster(CEntrega, C("ENMU_ID"));
     CEntrega->setCascadeDeletes(true);
+    entrega_muestras::campos_entrega(CEntrega);
+    entrega_muestras::campos_clientes(CEntregaCli);
     CEntrega->setParam(C("ID"), id_);
 
     kit::Form* fc = formulario(CEntrega);
@@ -80,7 +83,7 @@ Tfentregamcli::Tfentregamcli(QWidget* parent)
     Lote = fl->text(C("ENMC_LOTE"), {}, C("Lote"));
     Lote->setReadOnly(true);
     Cantidad = fl->number(C("ENMC_CANT"), {}, C("Cantidad"));
-    Unidad = fl->choice(C("ENMC_UNIDAD"), {}, {}, C("Unidad"));
+    Unidad = fl->choice(C("ENMC_UNIDAD"), QStringList{}, QString(), C("Unidad"));
     g->addWidget(etiqueta(L("Lote:")), 5, 0);
     g->addWidget(Lote, 5, 1, 1, 2);
     g->addWidget(etiqueta(L("Cantidad:")), 6, 0);
@@ -253,9 +256,10 @@ void Tfentregamcli::cantidad_cambiada(ds::Field& f) {
     const QString lote = d.field(C("ENMC_LOTE")).asString();
     if (!lote.isEmpty()) {
         // The balance is in base units: the quantity in the line's unit is compared in them.
-        const Decimal s = fdm->Velmora.scalar(L("select saldo from saldo_muestras(?, ?, ?)"), {id_, art, lote}).toDecimal();
+        const fb::Value saldo = fdm->Velmora.scalar(L("select saldo from saldo_muestras(?, ?, ?)"), {id_, art, lote});
+        const Decimal s = saldo.toDecimal();
         if (f.asDecimal() * factor > s) {
-            kit::dialogs::information(L("El saldo de la muestras es insuficente. Saldo: ") + s.toString(), this);
+            kit::dialogs::information(L("El saldo de la muestras es insuficente. Saldo: ") + saldo.toString(), this);
             f = (s / factor).round(4, Decimal::Rounding::HalfAwayFromZero);
             Cantidad->setFocus();
         }

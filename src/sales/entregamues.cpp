@@ -45,6 +45,58 @@ void coloque(kit::Window* w, QSize tamano) {
 
 } // namespace
 
+// ==================================================================== fields
+
+namespace entrega_muestras {
+
+namespace {
+struct Campo {
+    const char* nombre;
+    ds::FieldType tipo;
+    int tamano;   // text size, or the decimals of a decimal field
+    bool requerido;
+};
+void defina(ds::ClientDataset* d, std::initializer_list<Campo> campos) {
+    for (const Campo& c : campos) {
+        if (c.tipo == ds::FieldType::Decimal) d->addDecimalField(L(c.nombre), c.tamano).setRequired(c.requerido);
+        else d->addField(L(c.nombre), c.tipo, c.tamano).setRequired(c.requerido);
+    }
+}
+using T = ds::FieldType;
+} // namespace
+
+void campos_entrega(ds::ClientDataset* d) {
+    defina(d, {{"ENMU_ID", T::Integer, 0, true},      {"TIDO_COD", T::Integer, 0, false},
+               {"PREF_PRE", T::Text, 4, false},       {"ENMU_NUMERO", T::Text, 10, false},
+               {"ENMU_FECHA", T::Date, 0, false},     {"VEND_COD", T::Integer, 0, false},
+               {"ENMU_ANULADO", T::Text, 1, false},   {"ENMU_TRANSMIT", T::Text, 1, false},
+               {"ENMU_OBS", T::Memo, 0, false},       {"BODE_COD", T::Text, 2, false},
+               {"NUMOK", T::Text, 1, false},          {"ENMU_USUARIO", T::Text, 10, false}});
+}
+
+void campos_lineas(ds::ClientDataset* d) {
+    defina(d, {{"ENMU_ID", T::Integer, 0, true},      {"ENMD_ITEM", T::Integer, 0, true},
+               {"ENMD_CODBAR", T::Text, 15, false},   {"ARTI_COD", T::Text, 15, false},
+               {"ENMD_DESC", T::Text, 60, false},     {"BODE_COD", T::Text, 2, false},
+               {"ENMD_CANT", T::Decimal, 4, false},   {"ENMD_UNIDAD", T::Text, 8, false},
+               {"ENMD_FACTOR", T::Decimal, 4, false}, {"ENMD_LOTE", T::Text, 15, false},
+               {"LOTE_VENCE", T::Date, 0, false},     {"ENMD_ANULADO", T::Text, 1, false},
+               {"ENMD_TRANSMIT", T::Text, 1, false}});
+}
+
+void campos_clientes(ds::ClientDataset* d) {
+    defina(d, {{"ENMU_ID", T::Integer, 0, true},      {"ENMC_ITEM", T::Integer, 0, true},
+               {"ENMC_NIT", T::Text, 20, false},      {"ENMC_FECHA", T::Date, 0, false},
+               {"ENMC_CODBAR", T::Text, 15, false},   {"ARTI_COD", T::Text, 15, false},
+               {"ENMC_DESC", T::Text, 60, false},     {"ENMC_CANT", T::Decimal, 4, false},
+               {"ENMC_UNIDAD", T::Text, 8, false},    {"ENMC_FACTOR", T::Decimal, 4, false},
+               {"ENMC_LOTE", T::Text, 15, false},     {"LOTE_VENCE", T::Date, 0, false},
+               {"ENMC_ANULADO", T::Text, 1, false},   {"ENMC_TRANSMIT", T::Text, 1, false},
+               {"BODE_COD", T::Text, 2, false}});
+}
+
+} // namespace entrega_muestras
+
 // ==================================================================== common layout
 
 TEntregaMuestras::TEntregaMuestras(QWidget* parent, const QString& nombre, const QString& titulo, bool consulta)
@@ -57,6 +109,8 @@ TEntregaMuestras::TEntregaMuestras(QWidget* parent, const QString& nombre, const
     lineas = CEntregaDet = datos(C("CEntregaDet"), fdmfact->TEntregadet->commandText());
     CEntregaDet->setMaster(CEntrega, C("ENMU_ID"));
     CEntrega->setCascadeDeletes(true);
+    entrega_muestras::campos_entrega(CEntrega);
+    entrega_muestras::campos_lineas(CEntregaDet);
     CVendedor = datos(C("CVendedor"), {});
     listas_activacion.emplace_back(CVendedor, C("VEND_COD"));
     disene();
@@ -239,6 +293,9 @@ Tfentregamues::Tfentregamues(QWidget* parent)
         }
     };
     valide = [this] { return valide_entrega(); };
+    CEntrega->beforeCommit = [this](fb::Transaction& tr) {
+        if (recuperada_) fdm->Velmora.exec(tr, L("delete from entrega_muestras where enmu_id = ?"), {0});
+    };
     despues_de_grabar = [this] { tras_grabar_entrega(); };
     reglas();
     CEntrega->setParam(C("ID"), 0);
@@ -253,14 +310,14 @@ void Tfentregamues::inicie() {
         if (CEntrega->isEmpty()) return false;
         switch (kit::dialogs::abortRetry(
             L("Se encontró una entrega previa que no está correctamente registrada. Desea Eliminarla o Recuperarla?"), this)) {
-        case kit::dialogs::Answer::Retry:
-            return true;
-        default:
+        case kit::dialogs::Answer::Abort:
             fdm->Velmora.exec(L("delete from entrega_muestras_detalle where enmu_id = ?"), {0});
             fdm->Velmora.exec(L("delete from entrega_muestras where enmu_id = ?"), {0});
             CEntrega->close();
             CEntrega->open();
             return false;
+        default:   // Retry (or the box closed): its lines stay
+            return true;
         }
     }();
     // Step 2: without a series of type 48 the window closes.
@@ -272,17 +329,48 @@ void Tfentregamues::inicie() {
     }
     LoPre->setEnabled(CPrefijo->recordCount() > 1);
     lea_configuracion();
-    if (recuperada) {
-        // The resumed lines keep their items; new ones follow the highest.
-        contador = fdm->Velmora.scalar(L("select coalesce(max(enmd_item), 0) from entrega_muestras_detalle where enmu_id = ?"),
-                                       {0}).toInt();
-        CEntrega->edit();
-        CPrefijo->first();
-        CEntrega->field(C("PREF_PRE")) = CPrefijo->field(C("PREF_PRE")).asString();
-        prefijo_cambiado(CEntrega->field(C("PREF_PRE")));   // its next number, even for the same series
-    } else {
+    if (!recuperada) {
+        CEntrega->close();
+        CEntrega->setParam(C("ID"), -1);   // the window only ever adds deliveries
+        CEntrega->open();
         nuevo_encabezado();
+        return;
     }
+    // The stored id-0 rows are taken as a new delivery with the same lines (their items
+    // kept, new lines after the highest); the save writes it under its new id and removes
+    // the leftover rows in the same transaction.
+    using Fila = std::vector<std::pair<QString, fb::Value>>;
+    auto copia = [](ds::ClientDataset* d) {
+        Fila f;
+        for (int i = 0; i < d->fieldCount(); ++i) f.emplace_back(d->field(i).name(), d->field(i).value());
+        return f;
+    };
+    const Fila cabecera = copia(CEntrega);
+    std::vector<Fila> filas;
+    for (CEntregaDet->first(); !CEntregaDet->eof(); CEntregaDet->next()) filas.push_back(copia(CEntregaDet));
+    CEntrega->close();
+    CEntrega->setParam(C("ID"), -1);
+    CEntrega->open();
+    {
+        ds::RulesSuspended sin_reglas(*CEntrega);
+        ds::RulesSuspended sin_reglas_lineas(*CEntregaDet);
+        CEntrega->append();
+        for (const auto& [campo, valor] : cabecera)
+            if (campo != QLatin1String("PREF_PRE") && campo != QLatin1String("ENMU_NUMERO")) CEntrega->field(campo) = valor;
+        CEntrega->post();
+        contador = 0;
+        for (const Fila& f : filas) {
+            CEntregaDet->append();
+            for (const auto& [campo, valor] : f) CEntregaDet->field(campo) = valor;
+            contador = std::max(contador, int(CEntregaDet->field(C("ENMD_ITEM")).asInt()));
+            CEntregaDet->post();
+        }
+    }
+    recuperada_ = true;
+    CEntrega->edit();
+    CPrefijo->first();
+    CEntrega->field(C("PREF_PRE")) = CPrefijo->field(C("PREF_PRE")).asString();
+    prefijo_cambiado(CEntrega->field(C("PREF_PRE")));   // its next number, even for the same series
 }
 
 void Tfentregamues::nuevo_encabezado() {
@@ -534,6 +622,7 @@ bool Tfentregamues::valide_entrega() {
 }
 
 void Tfentregamues::tras_grabar_entrega() {
+    recuperada_ = false;
     const int id = int(CEntrega->field(C("ENMU_ID")).asInt());
     const QString pref = CEntrega->field(C("PREF_PRE")).asString();
     const int idc = fdmfact->contabilice_entregam(id, interfaz);
@@ -568,6 +657,7 @@ void Tfentregamues::cancele() {
 
 Tfconsentregam::Tfconsentregam(QWidget* parent)
     : TEntregaMuestras(parent, C("Fconsentregam"), L("Consulta entrega muestras al vendedor"), true) {
+    pregunta_captura = false;   // nothing here is ever written
     const QString texto = kit::take(fdmfact->id_entrega_muestras);
     bool ok = false;
     id_ = texto.trimmed().toInt(&ok);

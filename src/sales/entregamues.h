@@ -15,6 +15,14 @@ class QLineEdit;
 class QPlainTextEdit;
 class QComboBox;
 
+// The stored columns of the sample delivery tables, declared on a window's datasets before
+// they open (rules and editors bind to them by name).
+namespace entrega_muestras {
+void campos_entrega(ds::ClientDataset* d);
+void campos_lineas(ds::ClientDataset* d);
+void campos_clientes(ds::ClientDataset* d);
+} // namespace entrega_muestras
+
 class TEntregaMuestras : public TMarcoCaptura {
     Q_OBJECT
 public:
@@ -89,6 +97,7 @@ private:
     void cancele();
 
     bool asentada_ = false;      // the header was posted since the last save
+    bool recuperada_ = false;    // the delivery took over the rows left with id 0
     bool en_cantidad_ = false;   // the quantity rule is running
     QString actual_;             // the series' PREF_ACTUAL
 };

@@ -160,7 +160,7 @@ TEST_F(SamplesSchemaTest, BillingWarehouseFollowsTheBranch) {
         {3, "41", "-10", QString()}, // before that stock came: none
     };
     for (const Caso& c : casos) {
-        SCOPED_TRACE(QString::number(c.sucursal) + L(c.bodega) + L(c.fecha_dias));
+        SCOPED_TRACE((QString::number(c.sucursal) + L(c.bodega) + L(c.fecha_dias)).toStdString());
         exec(L("update bodega set sucu_id = 0 where bode_cod = '01'"));
         EXPECT_EQ(uno(L("select bode_cod from bodega_facturacion('P1', ?, ?, ?, 1)"),
                       {dia.addDays(QString::fromLatin1(c.fecha_dias).toInt()), c.sucursal, L(c.bodega)}),

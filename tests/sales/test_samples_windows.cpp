@@ -50,7 +50,7 @@ struct SamplesTest : WindowTest {
         }, ventanas::Modo::Modal);
         sql("insert into terceros (terc_nit, terc_nom) values ('800', 'Proveedor')");
         sql("insert into terceros (terc_nit, terc_nom, terc_clie) values ('900', 'Cliente', 'S')");
-        sql("insert into clientes (terc_nit, clie_cod, clie_estado) values ('900', 900, 'A')");
+        sql("insert into clientes (terc_nit, clie_cod, clie_estado) values ('900', '900', 'A')");
         sql("insert into terceros (terc_nit, terc_nom) values ('52123456', 'Marcela')");
         // M1 with a box of 12, M2 kept by lots; 100 and 50 units at 50.00 a month ago in 01.
         sql("insert into articulo (arti_cod, arti_des, arti_unidad, taiv_cod) values ('M1', 'Muestra uno', 'UND', 0)");
@@ -189,6 +189,7 @@ TEST_F(SamplesTest, AnUnsavedDeliveryIsDeletedOrRecoveredAndItsNewLinesFollow) {
     EXPECT_EQ(columna("select enmd_item from entrega_muestras_detalle where enmu_id = ? order by enmd_item", {id}),
               (QStringList{L("1"), L("2"), L("3"), L("4")}));
     EXPECT_EQ(uno("select enmu_numero from entrega_muestras where enmu_id = ?", {id}), L("000040"));
+    EXPECT_EQ(uno("select count(*) from entrega_muestras where enmu_id = 0"), L("0"));   // the leftover went with the save
 }
 
 TEST_F(SamplesTest, NumbersArePaddedAndLineChecksRefuseInOrder) {
@@ -207,7 +208,10 @@ TEST_F(SamplesTest, NumbersArePaddedAndLineChecksRefuseInOrder) {
     const Caso casos[] = {
         {"M1", "0", [] {}, "No puede dejar la cantidad en cero."},
         {"M2", "2", [&] { l(w, "ENMD_LOTE").clear(); }, "Debe indicar un número de lote para el artículo."},
-        {"M2", "2", [&] { l(w, "ENMD_LOTE") = L("ZZ9"); }, "Debe indicar la fecha de vencimiento del lote."},
+        {"M2", "2", [&] {
+             l(w, "ENMD_LOTE") = L("ZZ9");   // unknown, in a warehouse with lots: the expiry is the user's
+             l(w, "LOTE_VENCE").clear();
+         }, "Debe indicar la fecha de vencimiento del lote."},
         {"M1", "2", [&] { l(w, "BODE_COD").clear(); }, "Debe indicar una bodega para el movimiento."},
         {"M1", "2", [&] {
              sql("insert into bodega (bode_cod, bode_nom) values ('77', 'Nueva')");   // not in the window's list
@@ -504,7 +508,8 @@ TEST_F(SamplesCustomerTest, TheBalanceOfTheLotBoundsTheQuantity) {
     EXPECT_EQ(c(w, "ENMC_FACTOR").asDecimal().toString(0), L("2"));
     w->done(kit::Cancelled);
 
-    // Without a lot, the first lot with a balance.
+    // Without a lot (a warehouse that keeps lots), the first lot with a balance.
+    sql("update bodega set bode_lotes = 'S' where bode_cod = '02'");
     w = cliente("");
     ASSERT_TRUE(w);
     EXPECT_TRUE(c(w, "ENMC_LOTE").asString().isEmpty());
