@@ -11,7 +11,9 @@
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QFormLayout>
 #include <QFrame>
 #include <QLabel>
@@ -53,11 +55,7 @@ Tfbuscentregam::Tfbuscentregam(QWidget* parent)
     CBFiltros->setObjectName(C("CBFiltros"));
     barra.marcas->addWidget(CBFiltros);
     disconnect(barra.buscar, &QPushButton::clicked, this, nullptr);
-    connect(barra.buscar, &QPushButton::clicked, this, [this] {
-        for (size_t i = 0; i < barra.opciones.size(); ++i)
-            if (barra.opciones[i]->isChecked()) orden_ = C(kOpciones[i].ordena);
-        busque();
-    });
+    connect(barra.buscar, &QPushButton::clicked, this, [this] { busque_por_columna(); });
 
     PRazon = new PanelRazon(this);
     PRazon->con_motivos();
@@ -146,6 +144,21 @@ Tfbuscentregam::Tfbuscentregam(QWidget* parent)
         if (fdm->sucursal != 0) resultado->setParam(C("SUCURSAL"), fdm->sucursal);
     };
     abra({}, {criterios}, [this] { busque(); });
+}
+
+void Tfbuscentregam::busque_por_columna() {
+    for (size_t i = 0; i < barra.opciones.size(); ++i)
+        if (barra.opciones[i]->isChecked()) orden_ = C(kOpciones[i].ordena);
+    busque();
+}
+
+bool Tfbuscentregam::keyPreview(QKeyEvent* e) {
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (enter && PRazon->isHidden() && QApplication::focusWidget() == barra.texto) {
+        busque_por_columna();
+        return true;
+    }
+    return TMarcoBusqueda::keyPreview(e);
 }
 
 void Tfbuscentregam::escape() {

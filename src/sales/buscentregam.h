@@ -32,7 +32,12 @@ public:
     void entregue_cliente();
     void escape();
 
+protected:
+    // Enter in the search text searches ordered by the search column, as "&Buscar" does.
+    bool keyPreview(QKeyEvent* e) override;
+
 private:
+    void busque_por_columna();
     void opere(bool con_razon);
     QString orden_ = QStringLiteral("enmu_id");
 };

@@ -406,6 +406,10 @@ void Tfentregamues::reglas() {
     CEntregaDet->beforePost = [this](ds::ClientDataset& d) { antes_de_grabar_linea(d); };
     CEntregaDet->afterScroll = [this](ds::ClientDataset&) {
         nombre_bodega();
+        if (!CEntregaDet->isEditing()) {
+            lote = es_lote(articulo_linea());
+            columnas_lote();
+        }
         revalide_linea();
     };
 }
@@ -445,6 +449,11 @@ void Tfentregamues::numero_cambiado(ds::Field& f) {
 
 // ---- lines
 
+void Tfentregamues::columnas_lote() {
+    // Lot and expiry are the user's only for an article kept by lots.
+    for (const char* c : {"ENMD_LOTE", "LOTE_VENCE"}) GrDetentr->columnByField(C(c))->setReadOnly(!lote);
+}
+
 void Tfentregamues::nueva_linea(ds::ClientDataset& d) {
     d.field(C("ENMU_ID")) = CEntrega->field(C("ENMU_ID")).value();
     d.field(C("ENMD_ITEM")) = ++contador;
@@ -453,6 +462,7 @@ void Tfentregamues::nueva_linea(ds::ClientDataset& d) {
     d.field(C("BODE_COD")) = CEntrega->field(C("BODE_COD")).value();
     d.field(C("ENMD_CANT")) = 0;
     lote = false;
+    columnas_lote();
 }
 
 void Tfentregamues::codigo_cambiado(ds::Field& f) {
@@ -471,6 +481,7 @@ void Tfentregamues::codigo_cambiado(ds::Field& f) {
     d.field(C("ENMD_DESC")).clear();
     d.field(C("ENMD_UNIDAD")).clear();
     lote = fdmArt->valide_articulo(valor, d.field(C("ARTI_COD")), d.field(C("ENMD_DESC")), d.field(C("ENMD_UNIDAD")));
+    columnas_lote();
     if (d.field(C("ENMD_DESC")).asString().isEmpty()) {
         f.clear();
         return;
@@ -603,6 +614,7 @@ void Tfentregamues::revalide_linea() {
     ds::ClientDataset& d = *CEntregaDet;
     lote = fdmArt->valide_articulo(d.field(C("ENMD_CODBAR")).asString(), d.field(C("ARTI_COD")), d.field(C("ENMD_DESC")),
                                    d.field(C("ENMD_UNIDAD")));
+    columnas_lote();
     Desc->setReadOnly(!fdmArt->descvar_articulo(art));
     fdmArt->lista_unidades(art, unidades_);
     GrDetentr->columnByField(C("ENMD_UNIDAD"))->setPickList(unidades_);

@@ -85,6 +85,7 @@ private:
     void unidad_cambiada(ds::Field& f);
     void cantidad_cambiada(ds::Field& f);
     void lote_cambiado(ds::Field& f);
+    void columnas_lote();
     // Stock check of the current line; false (quantity 0, column `volver`) when refused.
     bool existencia(const char* volver);
     void elija_lote();

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRadioButton>
 #include <gtest/gtest.h>
 
 using namespace shelltest;
@@ -449,6 +450,23 @@ TEST_F(SamplesSearchTest, OnlyAnAdministratorDeletesAnAnnulledDeliveryWithItsLin
     EXPECT_EQ(uno("select audi_razon || '|' || audi_motivo from auditoria where tido_cod = 48 and audi_iddoc = 11 "
                   "and audi_oper = 'D'"),
               L("duplicada|1"));
+}
+
+TEST_F(SamplesSearchTest, NewestFirstThenEnterOrdersByTheSearchColumn) {
+    guarde(13, "000005", {});
+    auto w = busqueda();
+    ASSERT_TRUE(w);
+    auto ids = [&] {
+        QStringList r;
+        for (w->resultado->first(); !w->resultado->eof(); w->resultado->next()) r << w->resultado->field(L("ENMU_ID")).asString();
+        return r;
+    };
+    EXPECT_EQ(ids(), (QStringList{L("13"), L("11")}));
+    w->barra.opciones[0]->setChecked(true);   // "&Número"
+    w->barra.texto->setFocus();
+    w->barra.texto->setText(L("0000"));
+    tecla(w->barra.texto, Qt::Key_Return);
+    EXPECT_EQ(ids(), (QStringList{L("11"), L("13")}));
 }
 
 TEST_F(SamplesSearchTest, ABranchUserSeesOnlyItsBranchsSeries) {
