@@ -42,6 +42,13 @@
 // inactive), one transaction per quotation, in the same run.
 // - cotizacion_save_ratio: the window's save time over the floor's.
 //
+// entrega_muestras: 1,000 sample deliveries of 10 lines to a vendor, composed in the delivery
+// window (untimed), saved from F2 to the next delivery (interface, id, one apply, the
+// numbering, audit and ledger triggers, the posting and its voucher; print absent), against
+// the same rows by plain prepared statements with the same id and posting procedure calls
+// (the delivery triggers inactive), one transaction per delivery, in the same run.
+// - entrega_muestras_save_ratio: the window's save time over the floor's.
+//
 // sugerido_ordenes: purchase orders generated from a supplier's suggested order "Por bodega":
 // 10 warehouses with 100 suggested articles each give 10 orders of 100 lines, generated ten
 // times (sugeridos::genere: id, series, supplier, the article services once per article,
@@ -72,6 +79,7 @@
 #include "purchasing/remiprov.h"
 #include "purchasing/importarcmp.h"
 #include "purchasing/ordenes_sugeridas.h"
+#include "sales/entregamues.h"
 #include "shell/fdm.h"
 
 #include <QApplication>
@@ -519,6 +527,63 @@ void carga_sugerido_total(fb::Database& db) {
         "end"));
 }
 
+// The floor of the sample deliveries: the window's rows by plain statements (the delivery
+// triggers off), with its id and posting calls.
+double piso_entregas(fb::Database& db, int n, int interfaz) {
+    const QStringList triggers = triggers_de(db, "ENTREGA_MUESTRAS", "ENTREGA_MUESTRAS_DETALLE");
+    for (const QString& t : triggers) db.execRaw(QStringLiteral("alter trigger %1 inactive").arg(t));
+    QElapsedTimer reloj;
+    double total = 0;
+    for (int i = 1; i <= n; ++i) {
+        reloj.start();
+        fb::Transaction tr(db);
+        const int id = int(db.scalar(tr, QStringLiteral("execute procedure cambie_id_entrega")).toInt());
+        db.exec(tr, QStringLiteral("insert into entrega_muestras (enmu_id, tido_cod, pref_pre, enmu_numero, enmu_fecha, "
+                                   "vend_cod, enmu_anulado, enmu_transmit, bode_cod, numok, enmu_usuario) values (?, 48, "
+                                   "'M002', ?, current_date, 1, 'N', 'N', '01', 'N', 'ADMIN')"),
+                {id, QStringLiteral("%1").arg(i, 6, 10, QChar(u'0'))});
+        for (int l = 1; l <= kLineas; ++l)
+            db.exec(tr, QStringLiteral("insert into entrega_muestras_detalle (enmu_id, enmd_item, enmd_codbar, arti_cod, "
+                                       "enmd_desc, bode_cod, enmd_cant, enmd_unidad, enmd_factor, enmd_anulado, "
+                                       "enmd_transmit) values (?, ?, ?, ?, 'Muestra', '01', 1, 'UNIDAD', 1, 'N', 'N')"),
+                    {id, l, l % 2 ? QStringLiteral("1001") : QStringLiteral("1002"),
+                     l % 2 ? QStringLiteral("1001") : QStringLiteral("1002")});
+        tr.commit();
+        const fb::Value idc = db.scalar(QStringLiteral("select idc from contabil_entregam(?, ?)"), {id, interfaz});
+        if (!idc.isNull() && idc.toInt() != 0)
+            db.exec(QStringLiteral("execute procedure contabiliza_pendiente(?)"), {idc});
+        total += ms(reloj);
+    }
+    for (const QString& t : triggers) db.execRaw(QStringLiteral("alter trigger %1 active").arg(t));
+    return total;
+}
+
+// The window's save of n deliveries, each composed through its fields first.
+double ventana_entregas(bench::SinCajas& cajas, int n) {
+    auto* w = new Tfentregamues;
+    double total = 0;
+    QElapsedTimer reloj;
+    for (int i = 0; i <= n; ++i) {   // 0: untimed
+        w->CEntrega->edit();
+        w->CEntrega->field(QStringLiteral("PREF_PRE")) = QStringLiteral("M001");
+        w->CEntrega->field(QStringLiteral("VEND_COD")) = 1;
+        w->CEntrega->field(QStringLiteral("BODE_COD")) = QStringLiteral("01");
+        for (int l = 1; l <= kLineas; ++l) {
+            w->CEntregaDet->append();
+            w->CEntregaDet->field(QStringLiteral("ENMD_CODBAR")) = l % 2 ? QStringLiteral("1001") : QStringLiteral("1002");
+            w->CEntregaDet->field(QStringLiteral("ENMD_CANT")) = 1;
+            w->CEntregaDet->post();
+        }
+        if (w->CEntregaDet->rowCount() != kLineas) throw std::runtime_error("the delivery's lines were not composed");
+        reloj.start();
+        if (!w->grabar())
+            throw std::runtime_error("the delivery was not saved: " + cajas.script.texts().join(u'|').toStdString());
+        if (i > 0) total += ms(reloj);
+    }
+    delete w;
+    return total;
+}
+
 void sugeridos_bench(fb::Database& db) {
     prepare_sugerido(db);
     const sugeridos::Ajustes ajustes = sugeridos::lea_ajustes();
@@ -657,6 +722,24 @@ int main(int argc, char** argv) {
         const double crudo_c = piso_cotizaciones(db, n);
         std::fprintf(stderr, "%d quotations: window %.0f ms, plain statements %.0f ms\n", n, ventana_c, crudo_c);
         summary("cotizacion_save_ratio", ventana_c / std::max(crudo_c, 1e-6), "ratio", "<=1.5");
+
+        // ---- sample deliveries to a vendor (print absent); each writer has a series of its own
+        for (const char* p : {"M001", "M002"})
+            db.exec(QStringLiteral("update or insert into prefijos (tido_cod, pref_pre, pref_activo, pref_auto, "
+                                   "pref_actual, sucu_id) values (48, ?, 'S', 'N', '000001', 0) matching (tido_cod, pref_pre)"),
+                    {QString::fromLatin1(p)});
+        for (const char* p : {"M001", "M002"})
+            db.exec(QStringLiteral("insert into interfaz_ventas (inve_id, tido_cod, pref_pre, inve_nombre, tico_cod, prco_pre, "
+                                   "inve_confirmar, inve_ctainven, inve_ctacosto, inve_ctamuestras) select "
+                                   "gen_id(gen_interfaz_ventas, 1), 48, ?, 'Muestras', tico_cod, prco_pre, 'N', inve_ctainven, "
+                                   "inve_ctacosto, inve_ctamuestras from interfaz_ventas where tido_cod = 48 and pref_pre = '0000'"),
+                    {QString::fromLatin1(p)});
+        const int interfaz_m = int(
+            db.scalar(QStringLiteral("select min(inve_id) from interfaz_ventas where tido_cod = 48 and pref_pre = 'M002'")).toInt());
+        const double ventana_m = ventana_entregas(cajas, n);
+        const double crudo_m = piso_entregas(db, n, interfaz_m);
+        std::fprintf(stderr, "%d sample deliveries: window %.0f ms, plain statements %.0f ms\n", n, ventana_m, crudo_m);
+        summary("entrega_muestras_save_ratio", ventana_m / std::max(crudo_m, 1e-6), "ratio", "<=1.5");
         sugeridos_bench(db);
     } catch (const fb::Error& e) {
         std::fprintf(stderr, "bench_documentos: %s\n", qPrintable(e.text()));

@@ -25,7 +25,7 @@ QString uso(int tipo, int id) {
 
 } // namespace
 
-Hecho anule(const Clase& c, const Documento& d, const QString& razon, QWidget* ventana) {
+Hecho anule(const Clase& c, const Documento& d, const QString& razon, QWidget* ventana, const fb::Value& motivo) {
     if (d.id <= 0) return Hecho::Nada;
     const QString documento = d.prefijo + d.numero;
     std::vector<Sentencia> extra;
@@ -59,9 +59,14 @@ Hecho anule(const Clase& c, const Documento& d, const QString& razon, QWidget* v
                                   .arg(c.tabla, c.campo_anulado, c.campo_usuario, c.campo_id),
                           {fdm->usuario, d.id});
     for (const Sentencia& s : extra) fdm->Velmora.exec(tr, s.sql, s.valores);
-    if (!razon.isEmpty())
+    const QString oper = hecho == Hecho::Eliminado ? QStringLiteral("D") : QStringLiteral("A");
+    if (!motivo.isNull())
+        fdm->Velmora.exec(tr, L("update auditoria set audi_razon = ?, audi_motivo = ? where tido_cod = ? and audi_iddoc = ? "
+                                "and audi_oper = ?"),
+                          {razon, motivo, c.tipo, d.id, oper});
+    else if (!razon.isEmpty())
         fdm->Velmora.exec(tr, L("update auditoria set audi_razon = ? where tido_cod = ? and audi_iddoc = ? and audi_oper = ?"),
-                          {razon, c.tipo, d.id, hecho == Hecho::Eliminado ? QStringLiteral("D") : QStringLiteral("A")});
+                          {razon, c.tipo, d.id, oper});
     tr.commit();
     if (hecho == Hecho::Anulado && c.anule_copia) c.anule_copia(d.id);
     return hecho;
@@ -154,6 +159,19 @@ Clase revision_precios(const QString& pregunta) {
     c.campo_usuario = QStringLiteral("RVPR_USUARIO");
     c.sustantivo = L("Revisión ");
     c.pregunta_anular = pregunta;
+    c.prueba_uso = false;
+    return c;
+}
+
+Clase entrega_muestras() {
+    Clase c;
+    c.tipo = 48;
+    c.tabla = QStringLiteral("ENTREGA_MUESTRAS");
+    c.campo_id = QStringLiteral("ENMU_ID");
+    c.campo_anulado = QStringLiteral("ENMU_ANULADO");
+    c.campo_usuario = QStringLiteral("ENMU_USUARIO");
+    c.sustantivo = QStringLiteral("Entrega ");
+    c.sustantivo_eliminar = QStringLiteral("entrega ");
     c.prueba_uso = false;
     return c;
 }

@@ -57,8 +57,10 @@ struct Documento {
     QString prefijo, numero, anulado;
 };
 
-// The protocol for one document; `razon` (empty: none) goes into the audit row.
-Hecho anule(const Clase& c, const Documento& d, const QString& razon, QWidget* ventana = nullptr);
+// The protocol for one document; `razon` (empty: none) goes into the audit row. A
+// `motivo` (a MOTIVO_ANULACION id) goes there with the reason, even an empty one.
+Hecho anule(const Clase& c, const Documento& d, const QString& razon, QWidget* ventana = nullptr,
+            const fb::Value& motivo = {});
 
 // The purchase invoice's check: with exactly one live payment voucher of the invoice,
 // "La factura ya fue cancelada con el egreso " + its prefix and number + ". Desea anular
@@ -79,5 +81,7 @@ Clase devolucion_compra(bool replica);
 // use test.
 Clase revision_precios(const QString& pregunta);
 Clase cotizacion();
+// The sample delivery (type 48): no use test; its lines go with it when it is deleted.
+Clase entrega_muestras();
 
 } // namespace anulacion

@@ -114,6 +114,11 @@ Tfdmfact::Tfdmfact(QObject* parent) : QObject(parent),
     CInterfaces = datos("CInterfaces", "");
     CValfecha = datos("CValfecha", "");
     QNrocopia = datos("QNrocopia", "");
+
+    documento(TEntrega, "TEntrega", "ENTREGA_MUESTRAS", "ENMU_ID");
+    detalle(TEntregadet, TEntrega, "TEntregadet", "ENTREGA_MUESTRAS_DETALLE", "ENMU_ID", "ENMU_ID");
+    detalle(TEntregaCli, TEntrega, "TEntregaCli", "ENTREGA_MUESTRAS_CLIENTES", "ENMU_ID", "ENMU_ID");
+    procedimiento(SIdEntrega, "SIdEntrega", "CAMBIE_ID_ENTREGA");
 }
 
 Tfdmfact::~Tfdmfact() = default;

@@ -146,6 +146,13 @@ public:
     // day after the lock and true; else false.
     bool valide_fecha_fac(ds::Field& fecha, int tipo, const QString& prefijo);
 
+    // ---- sample deliveries (type 48) by :ID with their vendor lines and their customer
+    // lines (type 49) nested; CAMBIE_ID_ENTREGA gives a delivery its id (output ID).
+    ds::ClientDataset* TEntrega = nullptr;       // ENTREGA_MUESTRAS
+    ds::ClientDataset* TEntregadet = nullptr;    //   ENTREGA_MUESTRAS_DETALLE
+    ds::ClientDataset* TEntregaCli = nullptr;    //   ENTREGA_MUESTRAS_CLIENTES
+    ds::StoredProc* SIdEntrega = nullptr;
+
 private:
     campos_id::Registros registros_;   // after the fields it registers
 

@@ -1,0 +1,52 @@
+#pragma once
+// Samples a vendor passes on to a customer (`Tfentregamcli`, document type 49): one
+// customer line under a sample delivery, its quantity held to what the vendor still holds
+// of the lot (in base units), saved with the delivery, posted (49), printed; the window
+// then closes.
+
+#include "shell/marcos.h"
+
+#include <QStringList>
+
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+
+class Tfentregamcli : public TMarcoMaestro {
+    Q_OBJECT
+public:
+    explicit Tfentregamcli(QWidget* parent = nullptr);
+
+    ds::ClientDataset* CEntrega = nullptr;
+    ds::ClientDataset* CEntregaCli = nullptr;
+    QLineEdit *EPrefijo = nullptr, *ENumero = nullptr, *EVendedor = nullptr;
+    QLineEdit *Nit = nullptr, *NomCliente = nullptr, *Fecha = nullptr;
+    QLineEdit *Codigo = nullptr, *Desc = nullptr, *Lote = nullptr, *Cantidad = nullptr;
+    QComboBox* Unidad = nullptr;
+    QPlainTextEdit* DBObs = nullptr;
+    QPushButton* SBCliente = nullptr;
+
+    int id_entrega() const { return id_; }
+    int contador = 0;   // the highest customer line of the delivery
+    int interfaz = 0;   // of the last save
+
+private:
+    void inicie();
+    void traspasos();
+    void busque_cliente();
+    void cliente_cambiado(ds::Field& f);
+    void codigo_cambiado(ds::Field& f);
+    void articulo_cambiado(ds::Field& f);
+    void bodega_cambiada(ds::Field& f);
+    void cantidad_cambiada(ds::Field& f);
+    void antes_de_grabar_linea(ds::ClientDataset& d);
+    bool valide_linea();
+    void tras_grabar();
+    void cancele();
+    void edite_linea();
+
+    int id_ = 0;
+    bool lote_ = false;
+    bool en_cantidad_ = false;
+    QStringList unidades_, lotes_;
+};
