@@ -9,6 +9,7 @@
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 
 namespace {
@@ -59,7 +60,7 @@ bool TMarcoConsultaInv::hallado() const { return CEncabezado->isActive() && !CEn
 
 bool TMarcoConsultaInv::anulada() const { return hallado() && campo("ANULADO").asString() == QLatin1String("S"); }
 
-QString TMarcoConsultaInv::prefijo_doc() const { return CEncabezado->field(QStringLiteral("PREF_PRE")).asString(); }
+QString TMarcoConsultaInv::prefijo_doc() const { return CEncabezado->field(campo_prefijo).asString(); }
 
 QString TMarcoConsultaInv::nombre_bodega(const QString& codigo) const {
     if (!CBodega->isActive()) return {};
@@ -92,11 +93,19 @@ kit::Grid* TMarcoConsultaInv::lineas(const QString& descripcion, const QString& 
     connect(this, &kit::Window::activated, this, [this] {
         if (refresca_bodegas && CBodega->isActive()) acciones([this] { CBodega->refresh(); });
     });
+    // Only moves inside this window count: another window taking the focus leaves the mark
+    // where the user was.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ahora) {
+        if (ahora && isAncestorOf(ahora)) rejilla_foco_ = ahora == DBGridEh1 || DBGridEh1->isAncestorOf(ahora);
+    });
     return DBGridEh1;
 }
 
 void TMarcoConsultaInv::botones(const std::function<void()>& replica) {
-    BImprimir = boton(L("F2: Imprimir"), QStringLiteral("BImprimir"), [this] { imprima(); }, Qt::Key_F2);
+    BImprimir = boton(L("F2: Imprimir"), QStringLiteral("BImprimir"), [this] {
+        if (accion_f2) accion_f2();
+        else imprima();
+    }, Qt::Key_F2);
     if (replica) {
         BReplicar = boton(L("Replicar Inv."), QStringLiteral("BReplicar"), replica);
         BReplicar->hide();
@@ -146,7 +155,7 @@ void TMarcoConsultaInv::abra_consulta(const std::function<void()>& despues) {
             kit::dialogs::information(QString::fromUtf8(clase.no_encontrado), this);
             throw ds::Abort();
         }
-        LabAudit->setText(fdm->linea_registro(clase.tipo, id));
+        LabAudit->setText(consulta::linea_registro(clase.tipo, id, clase.registro_modificaciones));
         CBodega->locate(QStringLiteral("BODE_COD"), fb::Value(CEncabezado->field(campo_bodega).asString()));
         if (BReplicar) BReplicar->setVisible(copia_permitida && !anulada());
         if (anulada()) {
@@ -171,7 +180,8 @@ void TMarcoConsultaInv::contabilidad() {
     if (consulta::abra_comprobante(clase.tipo, id, this)) return;
     const int interfaz = fdmInv->abre_interfaz(clase.tipo, prefijo_doc(), true);
     if (interfaz == 0) return;
-    const int idc = (fdmInv->*clase.contabilice)(id, interfaz, campo("FECHA").asDate());
+    const QDate fecha = (campo_fecha.isEmpty() ? campo("FECHA") : CEncabezado->field(campo_fecha)).asDate();
+    const int idc = (fdmInv->*clase.contabilice)(id, interfaz, fecha);
     contabilizacion::procese(clase.tipo, id, idc, this);
 }
 
@@ -190,6 +200,22 @@ void TMarcoConsultaInv::recalcule(const std::function<void()>& calculo) {
         CDetalle->post();
     }
     if (actual >= 0) CDetalle->setRecNo(actual);
+}
+
+bool TMarcoConsultaInv::rejilla_tenia_foco() const { return rejilla_foco_; }
+
+void TMarcoConsultaInv::tome_articulo(const QString& campo_codigo) {
+    if (!hallado() || fdm->articulo_elegido.isEmpty() || !rejilla_tenia_foco() || DBGridEh1->isReadOnly()) return;
+    acciones([&] {
+        const QString codigo = kit::take(fdm->articulo_elegido);
+        if (!CDetalle->isEditing()) {
+            if (!CDetalle->isEmpty() && !CDetalle->field(QStringLiteral("ARTI_COD")).asString().isEmpty())
+                CDetalle->edit();
+            else
+                CDetalle->append();
+        }
+        CDetalle->field(campo_codigo) = codigo;
+    });
 }
 
 // ---------------------------------------------------------------- the copy

@@ -51,6 +51,7 @@ struct ClaseInv {
     int (TfdmInv::*contabilice)(int, int, const QDate&) = nullptr;
     bool tecla_contabilidad = true;        // F11 bound (else the button only)
     bool contabilidad_anulada = false;     // the voucher button stays enabled when annulled
+    bool registro_modificaciones = false;  // "Registro: " from the latest insert or update row
 };
 
 class TMarcoConsultaInv : public TMarco {
@@ -83,13 +84,17 @@ public:
     int col_consumo = -1;               // the grid's consumption tax column
     int col_bodega = -1;                // the grid's line warehouse column
     QString campo_bodega = QStringLiteral("BODE_COD");   // the header's warehouse shown
+    QString campo_prefijo = QStringLiteral("PREF_PRE");  // the header's series
+    QString campo_fecha;                // the date the voucher posts with ("" = prefix + FECHA)
     bool refresca_bodegas = false;      // each activation reads the warehouse list again
+    // F2 runs this in place of the print (a window that saves before printing).
+    std::function<void()> accion_f2;
 
     ds::Field& campo(const char* sufijo) const;   // "FECHA" -> ENTR_FECHA
     ds::Field& de_linea(const char* sufijo) const; // "CANT" -> ENDE_CANT
     bool hallado() const;
     bool anulada() const;
-    QString prefijo_doc() const;                  // PREF_PRE
+    QString prefijo_doc() const;                  // the series (campo_prefijo)
     // The warehouse's name from the list ("" when unknown).
     QString nombre_bodega(const QString& codigo) const;
     // A read-only box of the window's own (a name, a description).
@@ -109,6 +114,15 @@ public:
     void adicionales();      // K4
     // Every line put into edit, given `calculo` and posted into the change log.
     void recalcule(const std::function<void()>& calculo);
+
+    // ---- windows whose lines are edited
+    // True while the lines grid (or its cell editor) is where the user left the window.
+    bool rejilla_tenia_foco() const;
+    // The activation hand-off of an article picked in the search or read by the scanner
+    // (Tfdm.articulo_elegido) while the lines grid had the focus: the current line put into
+    // edit when it has an article, else a new line (nothing new while one is edited), its
+    // `campo_codigo` set to the code, the hand-off cleared.
+    void tome_articulo(const QString& campo_codigo);
 
     // ---- the copy
     // A movement into ENTRADAS (salida false) or SALIDAS, journal letter and key.
@@ -131,4 +145,5 @@ protected:
 private:
     void lea_ajustes();
     QString* entrega_ = nullptr;
+    bool rejilla_foco_ = false;   // where the user left the window
 };

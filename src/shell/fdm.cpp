@@ -69,6 +69,13 @@ Tfdm::Tfdm(QObject* parent) : QObject(parent) {
         (*sp)->setDatabase(&ConReplica);
         (*sp)->setProcedureName(QString::fromLatin1(procedimiento));
     }
+    TProyectos = new ds::ClientDataset(this, "TProyectos", &Velmora, QStringLiteral("SELECT * FROM PROYECTOS ORDER BY PROY_COD"));
+    TCentros = new ds::ClientDataset(this, "TCentros", &Velmora,
+                                     QStringLiteral("SELECT * FROM CENTROS WHERE PROY_COD = :PROY_COD ORDER BY CENT_COD"));
+    TCentros->setMaster(TProyectos, QStringLiteral("PROY_COD"));
+    QUsuarios = new ds::ClientDataset(this, "QUsuarios", &ConGeneral,
+                                      QStringLiteral("SELECT C.USUA_COD, USUA_NOMBRE FROM USUARIO U, COMPANIA_USUARIO C "
+                                                     "WHERE U.USUA_COD = C.USUA_COD AND C.COMP_COD = :COMP"));
 
 }
 

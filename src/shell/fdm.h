@@ -67,6 +67,11 @@ public:
     ds::StoredProc* SFormprecRep = nullptr;
     ds::StoredProc* SCopyListReplic = nullptr;
     ds::StoredProc* SCambiaprecReplic = nullptr;
+    // Cost projects with their centres nested (TCentros, by project), and the company's
+    // users from the general database (USUA_COD, USUA_NOMBRE; :COMP the company code).
+    ds::ClientDataset* TProyectos = nullptr;
+    ds::ClientDataset* TCentros = nullptr;
+    ds::ClientDataset* QUsuarios = nullptr;
     // The database the scratch datasets of windows run on.
     fb::Database& QBorrar() { return Velmora; }
 
