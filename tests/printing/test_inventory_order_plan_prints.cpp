@@ -5,6 +5,7 @@
 // underline of assembled components, hand-offs, missing formats and the demo formats.
 
 #include "inventory_print_fixture.h"
+#include "inventory/planproduc.h"
 
 #include <QCheckBox>
 
@@ -437,6 +438,21 @@ TEST_F(PlanPrintTest, DemoFormatPrintsThePlanAndItsMaterials) {
     EXPECT_EQ(en(p, "CB").size(), 2u);   // a formula row and a material
     EXPECT_FALSE(en(p, "$15.00").empty());   // CB to order
     EXPECT_TRUE(guion.failures().isEmpty());
+}
+
+TEST_F(PlanPrintTest, SavedPlanPrintsFromThePlanWindow) {
+    plan(46, "0001", {{"PP", "5"}});
+    formato(27, "0001", formato_plan::kDatos);
+    fdmInv->id_plan_produccion = "46";
+    auto w = abra(s, new Tfedtplanproduc);
+    ASSERT_TRUE(w) << guion.texts().join('|').toStdString();
+    guion.modal([](kit::Window* v) { QTest::keyClick(v, Qt::Key_F2); });
+    tecla(w->DBGridEh1, Qt::Key_F2);
+    vuelva(s);
+    ASSERT_EQ(printers.jobs().size(), 1) << guion.texts().join('|').toStdString();
+    EXPECT_EQ(printers.jobs().last().title, "Plan Produccion No. 0001000046");
+    EXPECT_EQ(en_x(ultimo().pages.at(0), 300 * kEh), (QStringList{"CA", "CS", "CB"}));
+    EXPECT_TRUE(guion.failures().isEmpty()) << guion.texts().join('|').toStdString();
 }
 
 } // namespace
