@@ -3,32 +3,41 @@
 #include "inventory/fdminv.h"
 #include "shell/registro_ventanas.h"
 
+#include <QCheckBox>
+
 namespace {
 
 constexpr unsigned A = kAjusteSaldos, E = kEntradaMercancia, S = kSalidaMercancia, T = kTrasferencia,
-                   R = kReservaMercancia, X = kEnsamble, Y = kDesensamble, P = X | Y;
+                   R = kReservaMercancia, X = kEnsamble, Y = kDesensamble, P = X | Y, O = kOrdenInventario,
+                   G = kPlanProduccion;
 constexpr ClaseDato N = ClaseDato::Numero, C = ClaseDato::Texto;
 
 // Header and final items (besides the common ones). They read the current print row, so
 // the transfer's unit weight and volume are those of the line the detail stands on.
 const ItemColumna kEncabezado[] = {
     {"CODIGO BODEGA", "CODBODEGA", A},
-    {"COD BODEGA", "CODBODEGA", E | S | R | P},
-    {"BODEGA", "NOMBODEGA", A | E | S | R | P},
+    {"COD BODEGA", "CODBODEGA", E | S | R | P | O},
+    {"BODEGA", "NOMBODEGA", A | E | S | R | P | O},
+    {"BODEGA DESTINO", "NOMBODDES", O},
+    {"FECHA LLEGADA", "FECLLEGA", O, ClaseDato::Fecha},
+    {"FECHA FINAL", "FECFIN", G, ClaseDato::Fecha},
+    {"RESPONSABLE", "RESPONSABLE", G},
     {"AJUSTAR", "AJUSTAR", A},
     {"STAND", "STAND", A},
-    {"OBSERVACIONES", "OBS", A | R | P},
-    {"OBSERVACIONES", "OBS", E | S | T, ClaseDato::Bloque},
-    {"REFERENCIA", "REFER", E | S | T | P},
-    {"TERCERO", "NOMTERCERO", E | S | R},
+    {"OBSERVACIONES", "OBS", A | R | P | G},
+    {"OBSERVACIONES", "OBS", E | S | T | O, ClaseDato::Bloque},
+    {"REFERENCIA", "REFER", E | S | T | P | O},
+    {"TERCERO", "NOMTERCERO", E | S | R | O},
     {"TERCERO NIT", "NIT", T},
     {"TERCERO NOMBRE", "NOMTERC", T},
     {"BOD ORIGEN", "NOMBODORI", T},
     {"BOD DESTINO", "NOMBODDES", T},
     {"COD BODEGA ORIGEN", "CODBODORI", T},
-    {"COD BODEGA DESTINO", "CODBODDES", T},
+    {"COD BODEGA DESTINO", "CODBODDES", T | O},
     {"VENCE", "VENCE", R, ClaseDato::Fecha},
-    {"TOTAL DOCUMENTO", "TOTALDOC", E | S | T, N},
+    {"TOTAL DOCUMENTO", "TOTALDOC", E | S | T | O, N},
+    {"IVA TOTAL", "IVADOC", O, N},
+    {"TOTAL MAS IVA", "TOTALMASIVADOC", O, N},
     {"TOTAL DOCUMENTO ULTIMO", "TOTALDOCULT", T, N},
     {"IVA TOTAL", "IVATOTAL", T, N},
     {"IVA TOTAL ULTIMO", "IVATOTALULT", T, N},
@@ -69,37 +78,51 @@ const ItemColumna kSumas[] = {
 // reservation's warehouse prints on every line at the item's own place.
 const ItemColumna kLineas[] = {
     {"ITEM", "ITEM", A | P},
-    {"ITEM ", "ITEM", E},
-    {"ARTICULO", "ARTICULO", A | E | S | T | R | P},
+    {"ITEM ", "ITEM", E | O},
+    {"ARTICULO", "ARTICULO", A | E | S | T | R | P | O},
     {"CODIGO ARTICULO", "CODBAR", A},
-    {"COD_ARTICULO", "CODBAR", E | S | T | R},
+    {"COD_ARTICULO", "CODBAR", E | S | T | R | O},
     {"CODIGO COMP", "CODBAR", P},
     {"DESCRIPCION", "ARTIDES", A},
-    {"DESCRIPCION COMP", "ARTIDES", E | S | T | R | P},
+    {"DESCRIPCION COMP", "ARTIDES", E | S | T | R | P | O},
     {"EXANT", "EXANT", A, N},
     {"EXNUE", "EXNUE", A, N},
-    {"CANTIDAD", "CANT", A | E | S | T | R, N},
+    {"CANTIDAD", "CANT", A | E | S | T | R | O, N},
     {"CANTIDAD COMP", "CANT", P, N},
-    {"UNIDAD", "UNIDAD", A | E | S | T | R},
+    {"UNIDAD", "UNIDAD", A | E | S | T | R | O},
     {"UNIDAD COMP", "UNIDAD", P},
-    {"LOTE", "LOTE", A | E | S | T | R | P},
+    {"LOTE", "LOTE", A | E | S | T | R | P | O},
     {"ITEM BODEGA", "BODITEM", A},
-    {"BODEGA ITEM", "BODITEM", E | S | T | R | P},
+    {"BODEGA ITEM", "BODITEM", E | S | T | R | P | O},
     {"STAND ITEM", "STAND", E | S},
-    {"COSTO", "COSTO", A | E | T, N, true},
+    {"COSTO", "COSTO", A | E | T | O, N, true},
     {"COSTO", "COSTO", S, N},
     {"COSTO COMP", "COSTO", P, N, true},
     {"ULTIMO COSTO", "ULTIMO", S, N},
     {"ULTIMO COSTO", "ULTCOSTO", T, N, true},
-    {"DESCUENTO PORC", "DTOPORC", E, N},
-    {"DESCUENTO MONTO", "DTOMONTO", E, N, true},
-    {"IVA PORC", "IVAPORC", E | S | T | P, N},
-    {"IVA MONTO", "IVAMONTO", E | S | T | P, N, true},
+    {"DESCUENTO PORC", "DTOPORC", E | O, N},
+    {"DESCUENTO MONTO", "DTOMONTO", E | O, N, true},
+    {"IVA PORC", "IVAPORC", E | S | T | P | O, N},
+    {"IVA MONTO", "IVAMONTO", E | S | T | P | O, N, true},
     {"IVA MONTO ULTIMO", "IVAMONTOU", T, N, true},
-    {"CONSUMO", "CONSUMO", E | T | P, N, true},
+    {"CONSUMO", "CONSUMO", E | T | P | O, N, true},
     {"CONSUMO", "CONSUMO", S, N},
     {"PRECIO", "PRECIO", E | S | T | R, N, true},
-    {"TOTAL", "TOTAL", A | E | S | T, N, true},
+    {"TOTAL", "TOTAL", A | E | S | T | O, N, true},
+    {"OBS ITEM", "OBSITEM", O, ClaseDato::Bloque},
+    {"PRODUCTO ITEM ", "ITEM", G},
+    {"PRODUCTO ARTICULO", "ARTICULO", G},
+    {"PRODUCTO BARRAS", "CODBAR", G},
+    {"PRODUCTO DESCRIPCION", "ARTIDES", G},
+    {"PRODUCTO CANTIDAD", "CANT", G, N},
+    {"PRODUCTO UNIDAD", "UNIDAD", G},
+    {"PRODUCTO MERMA", "MERMA", G, N},
+    {"PRODUCTO PESO", "PESO", G, N},
+    {"PRODUCTO OBSERVACION", "OBSITEM", G},
+    {"FORMULA CODIGO", "CODCOMP", G},
+    {"FORMULA DESCRIPCION", "DESCOMP", G},
+    {"FORMULA CANTIDAD", "CANTCOMP", G, N},
+    {"FORMULA UNIDAD", "UNICOMP", G},
     {"TOTAL ITEM", "TOTALITEM", S, N, true},
     {"TOTAL ITEM", "TOTAL", P, N, true},
     {"TOTAL ITEM MAS IVA", "COSTOMASIVAITEM", T, N, true},
@@ -173,17 +196,27 @@ void VentanaImpresionInventario::vocabulario(Vocabulario& v) {
                 return fb::Value();
             return valor(*total + numero("IVAMONTO").value_or(Decimal(0)) + numero("CONSUMO").value_or(Decimal(0)));
         }, N, true);
-    auto articulo = [this] { return columna(L("ARTICULO")); };
+    const QString prefijo = yo & G ? L("PRODUCTO ") : QString();
+    consultas_articulo(v, prefijo + L("ARTICULO BARRAS"), prefijo + L(yo & G ? "DESC. ADICIONAL" : "ARTICULO DESC. ADICIONAL"),
+                       CImprime);
+    v.pases(0);
+}
+
+void VentanaImpresionInventario::consultas_articulo(Vocabulario& v, const QString& barras, const QString& adicional,
+                                                    ds::ClientDataset* d) {
+    auto campo = [d](const char* c) {
+        const ds::Field* f = d->isEmpty() || d->eof() ? nullptr : d->findField(L(c));
+        return f ? f->value() : fb::Value();
+    };
     // The lowest code, so that a line prints the same barcode every time.
-    v.calculado(L("ARTICULO BARRAS"), [this, articulo](const MotorFormato&) {
+    v.calculado(barras, [this, campo](const MotorFormato&) {
         return primero(L("select first 1 coba_cod from barras_articulo where coba_activo = 'S' and arti_cod = ? "
                          "and coba_unidad = ? order by coba_cod"),
-                       {articulo(), columna(L("UNIDAD"))});
+                       {campo("ARTICULO"), campo("UNIDAD")});
     });
-    v.calculado(L("ARTICULO DESC. ADICIONAL"), [this, articulo](const MotorFormato&) {
-        return primero(L("select arti_obs from articulo where arti_cod = ?"), {articulo()});
+    v.calculado(adicional, [this, campo](const MotorFormato&) {
+        return primero(L("select arti_obs from articulo where arti_cod = ?"), {campo("ARTICULO")});
     });
-    v.pases(0);
 }
 
 // ---------------------------------------------------------------- the windows
@@ -298,6 +331,83 @@ Tfimprdesensamble::Tfimprdesensamble(QWidget* parent)
     FormCreate();
 }
 
+Tfimprordeninv::Tfimprordeninv(QWidget* parent)
+    : VentanaImpresionInventario(parent, L("Fimprordeninv"), L("Imprime orden de inventario"),
+                                 [] {
+                                     auto d = disposicion_sin_contables(disposicion_inventario(
+                                         18, "IMPR_ORDENINV", "la orden de inventario", "Orden Inventario  No. ",
+                                         &TfdmInv::id_orden_inventario,
+                                         "select orin_anulado from ordenes_inventario where orin_id = ?",
+                                         QSize(389, 140)));
+                                     d.perfil.impresora = PerfilImpresion::Impresora::Mapeada;
+                                     return d;
+                                 }(),
+                                 kOrdenInventario) {
+    FormCreate();
+}
+
+namespace {
+// Consolidated materials: a pass of their own, after the plan rows.
+constexpr unsigned kPaseConsolidado = kPasePropio;
+
+const ItemColumna kConsolidado[] = {
+    {"CONSOLIDADO ITEM ", "ITEM", G},
+    {"CONSOLIDADO ARTICULO", "ARTICULO", G},
+    {"CONSOLIDADO BARRAS", "CODBAR", G},
+    {"CONSOLIDADO DESCRIPCION", "ARTIDES", G},
+    {"CONSOLIDADO CANTIDAD", "CANT", G, N},
+    {"CONSOLIDADO UNIDAD", "UNIDAD", G},
+    {"CONSOLIDADO EXISTENCIA", "EXISTEN", G, N, true},
+    {"CONSOLIDADO ORDENAR", "ORDENADO", G, N, true},
+    {"CONSOLIDADO OBSERVACION", "OBSITEM", G},
+};
+} // namespace
+
+Tfimprplanprod::Tfimprplanprod(QWidget* parent)
+    : VentanaImpresionInventario(parent, L("Fimprplanprod"), L("Imprime plan de producción"), [] {
+          auto d = disposicion_sin_contables(disposicion_inventario(
+              27, "IMPR_PLANPROD", "el plan de producción", "Plan Produccion No. ", &TfdmInv::id_plan_produccion,
+              "select plpr_anulado from plan_produccion where plpr_id = ?", QSize(389, 140)));
+          d.perfil.impresora = PerfilImpresion::Impresora::Mapeada;
+          // The box is read when F2 is pressed.
+          d.perfil.datos_al_imprimir = true;
+          d.perfil.subrayado.insert(L("FORMULA DESCRIPCION"), L("ESENSAMBLE"));
+          return d;
+      }(), kPlanProduccion) {
+    ckens = new QCheckBox(L("Imprimir ensambles previos requeridos para el plan"), this);
+    ckens->setObjectName(L("ckens"));
+    ckens->setChecked(true);
+    cuerpo()->addWidget(ckens);
+    CImprdet = datos(L("CImprdet"), {});
+    FormCreate();
+}
+
+void Tfimprplanprod::abra_datos() {
+    CImprime->openSql(L("select * from impr_planprod(:ID, :FLAG)"),
+                      {{L("ID"), id_valor()}, {L("FLAG"), L(ckens->isChecked() ? "S" : "N")}});
+    CImprime->fetchAll();
+}
+
+void Tfimprplanprod::vocabulario(Vocabulario& v) {
+    VentanaImpresionInventario::vocabulario(v);
+    CImprdet->openSql(L("select * from impr_planprod_cons(:ID)"), {{L("ID"), id_valor()}});
+    CImprdet->fetchAll();
+    v.pases(kPaseConsolidado);
+    v.columnas(kConsolidado, CImprdet, G);
+    consultas_articulo(v, L("CONSOLIDADO ARTICULO BARRAS"), L("CONSOLIDADO DESC. ADICIONAL"), CImprdet);
+    v.pases(0);
+}
+
+void Tfimprplanprod::secciones(std::vector<SeccionImpresion>& s) {
+    VentanaImpresionInventario::secciones(s);
+    // Rows 1 .. FORM_NROITEMS - 1 of a page; a new page starts at 1 again.
+    SeccionImpresion consolidado;
+    consolidado.listas = {{CImprdet, &vocabulario_documento()}};
+    consolidado.pase = kPaseConsolidado;
+    consolidado.inicio = consolidado.inicio_pagina = 1;
+    s.push_back(std::move(consolidado));
+}
+
 VELMORA_REGISTRE_VENTANA_MODAL(Tfimprajuste)
 VELMORA_REGISTRE_VENTANA_MODAL(Tfimprentrada)
 VELMORA_REGISTRE_VENTANA_MODAL(Tfimprsalida)
@@ -305,3 +415,5 @@ VELMORA_REGISTRE_VENTANA_MODAL(Tfimprtrasferen)
 VELMORA_REGISTRE_VENTANA_MODAL(Tfimprreserva)
 VELMORA_REGISTRE_VENTANA_MODAL(Tfimprensamble)
 VELMORA_REGISTRE_VENTANA_MODAL(Tfimprdesensamble)
+VELMORA_REGISTRE_VENTANA_MODAL(Tfimprordeninv)
+VELMORA_REGISTRE_VENTANA_MODAL(Tfimprplanprod)

@@ -16,6 +16,8 @@
 
 #include "printing/ventanaimpresion.h"
 
+class QCheckBox;
+
 // The inventory documents, as bits of the vocabulary's table.
 enum DocumentoInventario : unsigned {
     kAjusteSaldos = 1,
@@ -25,6 +27,8 @@ enum DocumentoInventario : unsigned {
     kReservaMercancia = 16,
     kEnsamble = 32,
     kDesensamble = 64,
+    kOrdenInventario = 128,
+    kPlanProduccion = 256,
 };
 
 class VentanaImpresionInventario : public VentanaImpresion {
@@ -35,6 +39,9 @@ public:
 
 protected:
     void vocabulario(Vocabulario& v) override;
+    // The two lookups of an article of d's current row (ARTICULO, UNIDAD): its lowest
+    // active barcode for the unit, and its observations.
+    void consultas_articulo(Vocabulario& v, const QString& barras, const QString& adicional, ds::ClientDataset* d);
 
 private:
     DocumentoInventario doc_;
@@ -91,4 +98,31 @@ class Tfimprdesensamble : public VentanaImpresionInventario {
     Q_OBJECT
 public:
     explicit Tfimprdesensamble(QWidget* parent = nullptr);
+};
+
+// Type 18; no voucher lines, no F10; centred. OBSERVACIONES and OBS ITEM are wrapped
+// blocks that move no line counter.
+class Tfimprordeninv : public VentanaImpresionInventario {
+    Q_OBJECT
+public:
+    explicit Tfimprordeninv(QWidget* parent = nullptr);
+};
+
+// Type 27; no voucher lines, no F10; centred. The plan rows (IMPR_PLANPROD) are read at
+// each print with the flag of `ckens` (the previous assemblies the plan requires); the
+// consolidated materials (IMPR_PLANPROD_CONS, CImprdet) once, at creation, and printed
+// after the plan rows with a counter of their own from 1, their own items only.
+// FORMULA DESCRIPCION is underlined on the rows of a component that is an assembly.
+class Tfimprplanprod : public VentanaImpresionInventario {
+    Q_OBJECT
+public:
+    explicit Tfimprplanprod(QWidget* parent = nullptr);
+
+    QCheckBox* ckens = nullptr;
+    ds::ClientDataset* CImprdet = nullptr;
+
+protected:
+    void abra_datos() override;
+    void vocabulario(Vocabulario& v) override;
+    void secciones(std::vector<SeccionImpresion>& s) override;
 };
