@@ -69,6 +69,14 @@ Tfdm::Tfdm(QObject* parent) : QObject(parent) {
         (*sp)->setDatabase(&ConReplica);
         (*sp)->setProcedureName(QString::fromLatin1(procedimiento));
     }
+    SIdfactreplica = new ds::StoredProc(this, QStringLiteral("SIdfactreplica"));
+    SIdfactreplica->setDatabase(&ConReplica);
+    SIdfactreplica->setProcedureName(QStringLiteral("CAMBIE_ID_FACTURA"));
+    Tfactreplica = new ds::ClientDataset(this, "Tfactreplica", &ConReplica,
+                                         QStringLiteral("SELECT * FROM FACTURAS WHERE FACT_ID = :ID"));
+    Tfactdetreplica = new ds::ClientDataset(this, "Tfactdetreplica", &ConReplica,
+                                            QStringLiteral("SELECT * FROM FACTURAS_DETALLE WHERE FACT_ID = :FACT_ID"));
+    Tfactdetreplica->setMaster(Tfactreplica, QStringLiteral("FACT_ID"));
 
 }
 

@@ -67,6 +67,11 @@ public:
     ds::StoredProc* SFormprecRep = nullptr;
     ds::StoredProc* SCopyListReplic = nullptr;
     ds::StoredProc* SCambiaprecReplic = nullptr;
+    // A sales invoice written into a related company's sales database on ConReplica: the
+    // new id there (CAMBIE_ID_FACTURA -> ID) and the invoice by :ID with its lines nested.
+    ds::StoredProc* SIdfactreplica = nullptr;
+    ds::ClientDataset* Tfactreplica = nullptr;
+    ds::ClientDataset* Tfactdetreplica = nullptr;
     // The database the scratch datasets of windows run on.
     fb::Database& QBorrar() { return Velmora; }
 
