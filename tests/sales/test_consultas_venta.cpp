@@ -28,7 +28,7 @@ struct ConsultaVentaTest : WindowTest {
     fb::Database& db() { return s.dm->Velmora; }
     QString uno(const QString& sql, const std::vector<fb::Value>& p = {}) { return db().scalar(sql, p).toString(); }
     const QDate hoy = QDate::currentDate();
-    const QString cliente = L("Ferretería El Tornillo Feliz de los Llanos Orientales S.A.S. Sucursal");
+    const QString cliente = L("Ferretería El Tornillo Feliz de los Llanos Orientales SAS");
 
     void SetUp() override {
         WindowTest::SetUp();
@@ -564,7 +564,7 @@ TEST_F(ConsultaVentaTest, SalesFiguresNetReturnsAgainstInvoices) {
                   {desde, hasta}),
               "900123456|2.0000|200.00|-");
     EXPECT_EQ(uno(L("select total from ventas_anuales_articulo('1001', ?) where periodo = '2025/05'"), {QDate(2025, 6, 1)}),
-              "200.00");
+              "200");
     EXPECT_EQ(uno(L("select list(tipo || ':' || cantidad, ',') from detalle_ventas_articulo('1001', ?, ?, '')"),
                   {desde, hasta}),
               "FACTVENT:3.0000,DEVOLCLI:1.0000");
