@@ -366,6 +366,26 @@ TEST_F(ConsultaVentaTest, PrintVoucherAndThePostingOfEachKind) {
     tecla(r->DBGridEh1, Qt::Key_F8);
     ventanas::retire(L("TFExistencias"));
     EXPECT_EQ(articulo, "1001|" + Tfdm::fecha_texto(hoy) + "|02");
+    // A double click on the code opens the article search out of consult mode; on the
+    // quantity, the stock query without the warehouse hand-off.
+    bool busqueda = false;
+    ventanas::registre(L("TFBuscarti"), [this, &busqueda] {
+        busqueda = !s.dm->modo_consulta;
+        return static_cast<QWidget*>(new kit::Window);
+    });
+    s.dm->modo_consulta = true;
+    doble_clic(r->DBGridEh1, 0, 0);
+    ventanas::retire(L("TFBuscarti"));
+    EXPECT_TRUE(busqueda);
+    articulo.clear();
+    fdmArt->bodega_consulta = "XX";
+    ventanas::registre(L("TFExistencias"), [this, &articulo] {
+        articulo = s.dm->articulo_consulta + "|" + fdmArt->bodega_consulta;
+        return static_cast<QWidget*>(new kit::Window);
+    });
+    doble_clic(r->DBGridEh1, 0, 2);
+    ventanas::retire(L("TFExistencias"));
+    EXPECT_EQ(articulo, "1001|XX");
     ventanas::retire(L("Tfimprfactura"));
     ventanas::retire(L("Tfedtmovimien"));
 }
