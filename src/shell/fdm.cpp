@@ -76,6 +76,14 @@ Tfdm::Tfdm(QObject* parent) : QObject(parent) {
     QUsuarios = new ds::ClientDataset(this, "QUsuarios", &ConGeneral,
                                       QStringLiteral("SELECT C.USUA_COD, USUA_NOMBRE FROM USUARIO U, COMPANIA_USUARIO C "
                                                      "WHERE U.USUA_COD = C.USUA_COD AND C.COMP_COD = :COMP"));
+    SIdfactreplica = new ds::StoredProc(this, QStringLiteral("SIdfactreplica"));
+    SIdfactreplica->setDatabase(&ConReplica);
+    SIdfactreplica->setProcedureName(QStringLiteral("CAMBIE_ID_FACTURA"));
+    Tfactreplica = new ds::ClientDataset(this, "Tfactreplica", &ConReplica,
+                                         QStringLiteral("SELECT * FROM FACTURAS WHERE FACT_ID = :ID"));
+    Tfactdetreplica = new ds::ClientDataset(this, "Tfactdetreplica", &ConReplica,
+                                            QStringLiteral("SELECT * FROM FACTURAS_DETALLE WHERE FACT_ID = :FACT_ID"));
+    Tfactdetreplica->setMaster(Tfactreplica, QStringLiteral("FACT_ID"));
 
 }
 

@@ -72,6 +72,11 @@ public:
     ds::ClientDataset* TProyectos = nullptr;
     ds::ClientDataset* TCentros = nullptr;
     ds::ClientDataset* QUsuarios = nullptr;
+    // A sales invoice written into a related company's sales database on ConReplica: the
+    // new id there (CAMBIE_ID_FACTURA -> ID) and the invoice by :ID with its lines nested.
+    ds::StoredProc* SIdfactreplica = nullptr;
+    ds::ClientDataset* Tfactreplica = nullptr;
+    ds::ClientDataset* Tfactdetreplica = nullptr;
     // The database the scratch datasets of windows run on.
     fb::Database& QBorrar() { return Velmora; }
 

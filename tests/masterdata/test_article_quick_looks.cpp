@@ -148,14 +148,19 @@ TEST_F(LooksTest, SalesPerCustomerAndTheirDetailDrillDown) {
     EXPECT_EQ(d->CDetalle->field("NUMERO").asString(), "A");
     EXPECT_EQ(d->DBGridEh1->footerText(7), "15");
 
-    // the document consultations belong to sales: until it registers them, the warning
+    // The row's document opens in its sales consultation by class name; no document has
+    // these ids here, so each consultation tells it, closes and clears its field.
+    for (int opcion : {21, 41})
+        db.exec("update or insert into acceso_usuario (user_cod, acus_modulo, acus_opcion, acus_si) "
+                "values (?, 'FACTURACION', ?, 'S') matching (user_cod, acus_modulo, acus_opcion)",
+                {s.dm->usuario, opcion});
     d->consulte();   // the return, first in number order
-    EXPECT_EQ(fdmfact->id_devolucion, "8");
-    EXPECT_EQ(s.principal->StatusBar1->text(), "Advertencia: La ventana Tfconsdevolucion no está disponible.");
+    EXPECT_EQ(guion.last(), "No se encontró la devolución a consultar");
+    EXPECT_TRUE(fdmfact->id_devolucion.isEmpty());
     d->CDetalle->next();
     pulse(d, Qt::Key_F4);
-    EXPECT_EQ(fdmfact->id_factura, "7");
-    EXPECT_EQ(s.principal->StatusBar1->text(), "Advertencia: La ventana Tfconsfactventa no está disponible.");
+    EXPECT_EQ(guion.last(), "No se encontró la factura a consultar");
+    EXPECT_TRUE(fdmfact->id_factura.isEmpty());
 }
 
 } // namespace
