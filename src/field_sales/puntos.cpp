@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QTimer>
 
 VELMORA_REGISTRE_VENTANA(Tfredimirptos)
 VELMORA_REGISTRE_VENTANA(Tfbuscredencion)
@@ -110,11 +111,11 @@ Tfredimirptos::Tfredimirptos(QWidget* parent) : TMarcoMaestro(parent, "Fredimirp
 
     abra({508, 211}, {CPrefijos, CPremios}, [this] {
         CPremios->setFiltered(true);
+        CRedeptos->open();
         CRedeptos->field("PREF_PRE").onChange = [this](ds::Field&) { prefijo_cambiado(); };
         CRedeptos->field("PTRE_NIT").onChange = [this](ds::Field&) { cliente_cambiado(); };
         CRedeptos->field("PTPR_COD").onChange = [this](ds::Field&) { premio_cambiado(); };
         CRedeptos->field("PTRE_PUNTOS").onChange = [this](ds::Field&) { revise_puntos(); };
-        CRedeptos->open();
         if (CRedeptos->isEmpty()) return nueva();
         switch (kit::dialogs::abortRetry("Se encontró un documento de redención previo que no está correctamente "
                                          "registrado. Desea Eliminarlo o Recuperarlo?",
@@ -122,7 +123,7 @@ Tfredimirptos::Tfredimirptos(QWidget* parent) : TMarcoMaestro(parent, "Fredimirp
         case kit::dialogs::Answer::Abort:
             fdm->Velmora.exec("delete from puntos_redencion where ptre_id = ?", {0});
             CRedeptos->close();
-            closeWindow();
+            QTimer::singleShot(0, this, &kit::Window::closeWindow);   // not shown yet
             break;
         case kit::dialogs::Answer::Retry:
             CRedeptos->edit();
@@ -138,6 +139,7 @@ void Tfredimirptos::nueva() {
     CPrefijos->close();
     CPrefijos->open();
     CRedeptos->append();
+    CRedeptos->field("PTRE_ID") = 0;
     if (!CPrefijos->isEmpty()) {
         CPrefijos->first();
         CRedeptos->field("PREF_PRE") = CPrefijos->field("PREF_PRE").asString();
@@ -389,7 +391,7 @@ Tfconsrediptos::Tfconsrediptos(QWidget* parent)
     abra({508, 211}, {CPremios, CRedeptos}, [this] {
         if (CRedeptos->isEmpty()) {
             kit::dialogs::information("No se encontró el documento de redención.", this);
-            closeWindow();
+            QTimer::singleShot(0, this, &kit::Window::closeWindow);   // not shown yet
             return;
         }
         const int n = int(CRedeptos->field("PTRE_ID").asInt());

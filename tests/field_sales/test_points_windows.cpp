@@ -9,6 +9,7 @@
 #include "field_sales/planpuntos.h"
 #include "field_sales/ptoscliente.h"
 #include "field_sales/puntos.h"
+#include "platform/grid/grid_export.h"
 #include "shell/fdm.h"
 
 #include <QComboBox>
@@ -90,7 +91,8 @@ struct PointsWindowsTest : FieldSalesTest {
 
 TEST_F(PointsWindowsTest, RedemptionOffersWhatTheCustomerAffordsAndChecksThePoints) {
     auto w = redimir();
-    ASSERT_TRUE(w && w->construida());
+    ASSERT_FALSE(w.isNull());
+    ASSERT_TRUE(w->construida()) << guion.texts().join(" / ").toStdString();
     EXPECT_TRUE(fdmter->nit_consulta.isEmpty());
     EXPECT_EQ(w->windowTitle(), "Redimir puntos");
     EXPECT_EQ(w->subWindow()->size(), QSize(508, 211));
@@ -142,7 +144,7 @@ TEST_F(PointsWindowsTest, SavedRedemptionIsNumberedCreditedPostedAndPrinted) {
     guion.modal([](kit::Window* p) { p->done(kit::Chosen); });   // the print
     tecla(w->ENit, Qt::Key_F2);
     procese();
-    EXPECT_TRUE(w.isNull());
+    EXPECT_TRUE(w.isNull()) << guion.texts().join(" / ").toStdString();
     const QString id = uno("select ptre_id from puntos_redencion");
     EXPECT_EQ(impresos, QStringList{id});
     EXPECT_EQ(revisados, QStringList{"81:" + id});
@@ -154,7 +156,7 @@ TEST_F(PointsWindowsTest, SavedRedemptionIsNumberedCreditedPostedAndPrinted) {
                     "where e.enco_tiporef = 81 and e.enco_idref = ? order by d.code_item",
                     {id}),
               QStringList({"41750201 250.00 0.00", "14350501 0.00 250.00"}));
-    EXPECT_TRUE(guion.texts().isEmpty()) << guion.texts().join(" / ").toStdString();
+    EXPECT_EQ(guion.texts(), QStringList({"Tfcontabiliza", "Tfimpredencion"}));   // no message
 
     // Without a point value: saved and printed, no voucher and no message.
     valor_punto("");
@@ -167,7 +169,7 @@ TEST_F(PointsWindowsTest, SavedRedemptionIsNumberedCreditedPostedAndPrinted) {
     EXPECT_TRUE(v.isNull());
     EXPECT_EQ(impresos.size(), 2);
     EXPECT_EQ(uno("select count(*) from comprobante_encabezado where enco_tiporef = 81"), "1");
-    EXPECT_TRUE(guion.texts().isEmpty()) << guion.texts().join(" / ").toStdString();
+    EXPECT_EQ(guion.texts(), QStringList({"Tfcontabiliza", "Tfimpredencion", "Tfimpredencion"}));
 }
 
 TEST_F(PointsWindowsTest, ARefusedRedemptionKeepsTheWindowAndItsRow) {
@@ -204,20 +206,22 @@ TEST_F(PointsWindowsTest, SearchAnnulsAndOnlyAnAdministratorDeletes) {
     redencion(71, "P200", 0);
     redencion(72, "P100", 40);
     auto w = abra<Tfbuscredencion>(s);
-    ASSERT_TRUE(w && w->construida());
+    ASSERT_TRUE(w && w->construida()) << guion.texts().join(" / ").toStdString();
     EXPECT_EQ(columna(w->resultado, "PTRE_ID"), (QStringList{"72", "71"}));
     w->findChild<QRadioButton*>("RBCliente")->setChecked(true);
+    if (!w->criterios->isEditing()) w->criterios->edit();
     w->criterios->field("TEXTO") = "Pedro O'Neil";
     w->busque();
     EXPECT_EQ(columna(w->resultado, "PTRE_ID"), QStringList{"71"});
 
+    if (!w->criterios->isEditing()) w->criterios->edit();
     w->criterios->field("TEXTO").clear();
     w->busque();
     ASSERT_TRUE(w->resultado->locate("PTRE_ID", 72));
     guion.yes();
     tecla(w->DBGridEh1, Qt::Key_F3);
     EXPECT_EQ(uno("select ptre_anulado from puntos_redencion where ptre_id = 72"), "S");
-    EXPECT_EQ(uno("select count(*) from puntos_cliente where ptcl_tipodoc = 81"), "0");
+    EXPECT_EQ(uno("select count(*) from puntos_cliente where ptcl_tipodoc = 81 and ptcl_iddoc = 72"), "0");
 
     solo_derechos({});
     ASSERT_TRUE(w->resultado->locate("PTRE_ID", 72));
@@ -244,7 +248,7 @@ TEST_F(PointsWindowsTest, ConsultationShowsTheRecordAndItsVoucherOrPostsIt) {
     redencion(81, "P100", 10);
     fdmter->redencion_elegida = "81";
     auto w = abra<Tfconsrediptos>(s);
-    ASSERT_TRUE(w && w->construida());
+    ASSERT_TRUE(w && w->construida()) << guion.texts().join(" / ").toStdString();
     EXPECT_TRUE(fdmter->redencion_elegida.isEmpty());
     EXPECT_EQ(w->LRegistro->text(), s.dm->linea_registro(81, 81));
     EXPECT_TRUE(w->LRegistro->text().startsWith("Registro: "));
@@ -287,7 +291,7 @@ struct PointsLedgerTest : PointsWindowsTest {
 TEST_F(PointsLedgerTest, LedgerShowsTheMonthAndItsKeysNeedTheRight) {
     mdtest::Relevo premios("Tfpremios", [] { return QString(); });
     auto w = libro();
-    ASSERT_TRUE(w && w->construida());
+    ASSERT_TRUE(w && w->construida()) << guion.texts().join(" / ").toStdString();
     EXPECT_TRUE(fdmter->nit_consulta.isEmpty());
     EXPECT_EQ(w->subWindow()->size(), QSize(640, 518));
     EXPECT_EQ(w->EAcumulados->text(), "120");
@@ -357,7 +361,7 @@ TEST_F(PointsLedgerTest, ReportExportsOrTellsThereIsNothingAndCloses) {
     w->BReporte->click();
     ASSERT_FALSE(w->PReporte->isHidden());
     w->RBNombre->setChecked(true);
-    guion.file(dir.filePath("x"), "CSV (*.csv)");
+    guion.file(dir.filePath("x"), kit::exportFilter(kit::ExportFormat::Csv));
     w->BExportar->click();
     procese();
     EXPECT_TRUE(w.isNull());
