@@ -61,7 +61,10 @@ Tfredimirptos::Tfredimirptos(QWidget* parent) : TMarcoMaestro(parent, "Fredimirp
     campo_id = "PTRE_ID";
     procedimiento_id = "CAMBIE_ID_REDIPTOS";
     CPrefijos = datos("CPrefijos", kSeries);
-    CPremios = datos("CPremios", "SELECT * FROM PUNTOS_PREMIOS WHERE PTPR_ACTIVO = 'S' ORDER BY PTPR_COD");
+    // The list shows each prize's name with its points.
+    CPremios = datos("CPremios", "SELECT P.*, TRIM(COALESCE(P.PTPR_NOMBRE, '')) || ' (' || COALESCE(P.PTPR_PUNTOS, 0) "
+                                 "|| ')' AS PTPR_TEXTO FROM PUNTOS_PREMIOS P WHERE P.PTPR_ACTIVO = 'S' "
+                                 "ORDER BY P.PTPR_COD");
     CPremios->onFilterRecord = [this](ds::ClientDataset& d) {
         return sin_tope_ || (tope_ && Decimal(d.field("PTPR_PUNTOS").asInt()) <= *tope_) ||
                (!tope_ && d.field("PTPR_PUNTOS").asInt() == 0);
@@ -76,7 +79,7 @@ Tfredimirptos::Tfredimirptos(QWidget* parent) : TMarcoMaestro(parent, "Fredimirp
     BCliente = tres_puntos("BCliente", [this] { busque_cliente(); });
     LNomCliente = etiqueta(this, "LNomCliente");
     LNomCliente->setMinimumWidth(200);
-    CBPremio = FRedencion->lookup("PTPR_COD", CPremios, "PTPR_COD", "PTPR_NOMBRE", {}, "CBPremio");
+    CBPremio = FRedencion->lookup("PTPR_COD", CPremios, "PTPR_COD", "PTPR_TEXTO", {}, "CBPremio");
     EPuntos = FRedencion->number("PTRE_PUNTOS", {}, "EPuntos");
 
     auto* filas = new QFormLayout;

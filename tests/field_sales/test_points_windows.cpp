@@ -49,6 +49,7 @@ struct PointsWindowsTest : FieldSalesTest {
         for (const char* nit : {"P100", "P200"}) db.exec("insert into clientes (terc_nit) values (?)", {nit});
         db.exec("insert into prefijos (tido_cod, pref_pre, pref_actual, pref_auto, pref_activo, sucu_id) "
                 "values (81, 'RP', '000007', 'S', 'S', 0)");
+        db.exec("update prefijos set pref_activo = 'N' where tido_cod = 81 and pref_pre = '0000'");
         db.exec("insert into interfaz_ventas (inve_id, tido_cod, pref_pre, inve_nombre, tico_cod, prco_pre, "
                 "inve_confirmar, inve_ctadescto, inve_ctainven) values (81, 81, 'RP', 'Redenciones', 'CC', '0000', "
                 "'N', '41750201', '14350501')");
@@ -101,6 +102,7 @@ TEST_F(PointsWindowsTest, RedemptionOffersWhatTheCustomerAffordsAndChecksThePoin
     EXPECT_TRUE(w->ENumero->isReadOnly());
     EXPECT_EQ(w->LNomCliente->text(), "Paula Puntos");
     EXPECT_EQ(w->premios_ofrecidos(), QStringList({"A100", "C000"}));
+    EXPECT_GE(w->CBPremio->findText("Premio A100 (100)"), 0);
 
     w->CRedeptos->field("PTPR_COD") = "A100";
     EXPECT_EQ(w->CRedeptos->field("PTRE_PUNTOS").asInt(), 100);
