@@ -205,6 +205,28 @@ TEST_F(VendorPointsTest, RedemptionNumbersFollowTheHighestAndSaveWithoutChecks) 
     EXPECT_EQ(impresos.size(), 3);
 }
 
+TEST_F(VendorPointsTest, ARefusedSaveKeepsTheWindowWithTheRowAndItsId) {
+    auto w = redimir();
+    ASSERT_TRUE(w && w->construida());
+    w->CRedeptos->field("PTVR_VEND") = 77;   // no such vendor: its ledger credit is refused
+    w->CRedeptos->field("PTVR_PUNTOS") = 5;
+    tecla(w->EPremio, Qt::Key_F2);
+    procese();
+    ASSERT_FALSE(w.isNull());
+    EXPECT_FALSE(guion.texts().isEmpty());
+    EXPECT_TRUE(impresos.isEmpty());
+    EXPECT_EQ(uno("select count(*) from puntos_vend_redencion"), "0");
+    EXPECT_GT(w->CRedeptos->field("PTVR_ID").asInt(), 0);
+    EXPECT_EQ(w->CRedeptos->field("PTVR_PUNTOS").asInt(), 5);
+    // Mended, the same row saves.
+    w->CRedeptos->field("PTVR_VEND") = 12;
+    guion.modal([](kit::Window* p) { p->done(kit::Chosen); });
+    tecla(w->EPremio, Qt::Key_F2);
+    procese();
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(uno("select ptvr_vend || ' ' || ptvr_puntos from puntos_vend_redencion"), "12 5.00");
+}
+
 TEST_F(VendorPointsTest, AHalfSavedRedemptionIsRecoveredOrDeleted) {
     redencion(0, "000002", 12, 30);
     guion.answer(kit::dialogs::Answer::Retry);
