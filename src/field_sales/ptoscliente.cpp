@@ -223,45 +223,13 @@ const char* const kInsercion = "insert into puntos_cliente (ptcl_id, ptcl_nit, p
 } // namespace
 
 void Tfptoscliente::importe_archivo(const QString& archivo) {
-    QFile f(archivo);
-    if (!f.open(QIODevice::ReadOnly)) {
-        kit::dialogs::information("Error al abrir el archivo, asegúrece que el nombre sea correcto y que no esté "
-                                  "abierto en otra aplicación en este momento.",
-                                  this);
-        return;
-    }
-    // Every record checked before anything is written.
-    struct Fila {
-        qint64 linea;
-        QString nit;
-        Decimal puntos;
-    };
-    std::vector<Fila> filas;
-    {
-        core::DelimitedReader r(f, ',', '"');
-        r.onProgress = [this](qint64 leidos, qint64 total) {
-            PBProgreso->setValue(total > 0 ? int(leidos * 50 / total) : 50);
-        };
-        core::DelimitedRecord rec;
-        while (r.next(rec)) {
-            const QString nit = rec.text(1).trimmed();
-            if (nit.isEmpty()) continue;
-            const std::optional<Decimal> p = Decimal::parseTyped(rec.text(2).trimmed(), 2);
-            if (!p) {
-                kit::dialogs::information(QStringLiteral("Línea %1: los puntos no son un número.").arg(rec.line), this);
-                return;
-            }
-            filas.push_back({rec.line, nit, *p});
-        }
-        if (!r.error().isEmpty()) {
-            kit::dialogs::error(r.error(), this);
-            return;
-        }
-    }
+    const std::optional<std::vector<puntos::Inicial>> filas =
+        puntos::lea_iniciales(archivo, PBProgreso, false, {}, this);
+    if (!filas) return;
     // One row at a time: a refused tax id is reported and the rest go on.
-    for (size_t i = 0; i < filas.size(); ++i) {
-        acciones([&] { fdm->Velmora.exec(L(kInsercion), {filas[i].nit, EFecha->date(), filas[i].puntos}); });
-        PBProgreso->setValue(50 + int((i + 1) * 50 / filas.size()));
+    for (size_t i = 0; i < filas->size(); ++i) {
+        acciones([&] { fdm->Velmora.exec(L(kInsercion), {(*filas)[i].clave, EFecha->date(), (*filas)[i].puntos}); });
+        PBProgreso->setValue(50 + int((i + 1) * 50 / filas->size()));
     }
     kit::dialogs::information("Importación finalizada.", this);
     PImportar->hide();

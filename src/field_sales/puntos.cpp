@@ -1,6 +1,7 @@
 #include "field_sales/puntos.h"
 
 #include "masterdata/fdmter.h"
+#include "platform/core/delimited.h"
 #include "platform/core/literal.h"
 #include "sales/fdmfact.h"
 #include "shell/consulta_documento.h"
@@ -11,7 +12,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFormLayout>
+#include <QProgressBar>
 #include <QLabel>
 #include <QTimer>
 
@@ -37,6 +40,63 @@ bool puntos::contabilice(int id, const QString& prefijo, QWidget* dueno) {
     contabilizacion::procese(81, id, idc, dueno);
     return true;
 }
+
+std::optional<std::vector<puntos::Inicial>> puntos::lea_iniciales(const QString& archivo, QProgressBar* barra,
+                                                                 bool clave_numerica, const QString& clave_mala,
+                                                                 QWidget* dueno) {
+    QFile f(archivo);
+    if (archivo.isEmpty() || !f.open(QIODevice::ReadOnly)) {
+        kit::dialogs::information("Error al abrir el archivo, asegúrece que el nombre sea correcto y que no esté "
+                                  "abierto en otra aplicación en este momento.",
+                                  dueno);
+        return std::nullopt;
+    }
+    std::vector<Inicial> filas;
+    core::DelimitedReader r(f, ',', '"');
+    r.onProgress = [barra](qint64 leidos, qint64 total) {
+        barra->setValue(total > 0 ? int(leidos * 50 / total) : 50);
+    };
+    core::DelimitedRecord rec;
+    while (r.next(rec)) {
+        const QString clave = rec.text(1).trimmed();
+        if (clave.isEmpty()) continue;
+        if (clave_numerica) {
+            bool ok = false;
+            clave.toInt(&ok);
+            if (!ok) {
+                kit::dialogs::information(QStringLiteral("Línea %1: ").arg(rec.line) + clave_mala, dueno);
+                return std::nullopt;
+            }
+        }
+        const std::optional<Decimal> p = Decimal::parseTyped(rec.text(2).trimmed(), 2);
+        if (!p) {
+            kit::dialogs::information(QStringLiteral("Línea %1: los puntos no son un número.").arg(rec.line), dueno);
+            return std::nullopt;
+        }
+        filas.push_back({rec.line, clave, *p});
+    }
+    if (!r.error().isEmpty()) {
+        kit::dialogs::error(r.error(), dueno);
+        return std::nullopt;
+    }
+    return filas;
+}
+
+const puntos::ClaseRedencion puntos::kClientes = {
+    "Fbuscredencion", "Búsqueda de redenciones",
+    "select ptre_id, ptre_numero, ptre_fecha, terc_nom, ptre_puntos, ptre_anulado "
+    "from puntos_redencion p, terceros t where t.terc_nit = p.ptre_nit",
+    {"ptre_numero", "ptre_fecha", "terc_nom"}, "cast(ptre_fecha as varchar(10))", "&Cliente", "RBCliente",
+    "PTRE_ID", "PTRE_NUMERO", "PTRE_FECHA", "TERC_NOM", "PTRE_PUNTOS", "PTRE_ANULADO", "Cliente",
+    "puntos_redencion", "Tfconsrediptos", false};
+
+const puntos::ClaseRedencion puntos::kVendedores = {
+    "Fbuscredencionv", "Búsqueda de redenciones vendedor",
+    "select ptvr_id, ptvr_numero, ptvr_fecha, vend_nombre, ptvr_puntos, ptvr_anulado "
+    "from puntos_vend_redencion p, vendedores v where v.vend_cod = p.ptvr_vend",
+    {"ptvr_numero", "ptvr_fecha", "vend_nombre"}, "cast(ptvr_fecha as varchar(10))", "&Vendedor", "RBVendedor",
+    "PTVR_ID", "PTVR_NUMERO", "PTVR_FECHA", "VEND_NOMBRE", "PTVR_PUNTOS", "PTVR_ANULADO", "Vendedor",
+    "puntos_vend_redencion", "Tfconsrediptosv", true};
 
 namespace {
 
@@ -269,19 +329,13 @@ void Tfredimirptos::busque_cliente() {
 
 // ---------------------------------------------------------------- search
 
-namespace {
-
-const char* const kBase = "select ptre_id, ptre_numero, ptre_fecha, terc_nom, ptre_puntos, ptre_anulado "
-                          "from puntos_redencion p, terceros t where t.terc_nit = p.ptre_nit";
-const char* const kColumnas[] = {"ptre_numero", "ptre_fecha", "terc_nom"};
-
-} // namespace
-
-Tfbuscredencion::Tfbuscredencion(QWidget* parent)
-    : TMarcoBusqueda(parent, "Fbuscredencion", "Búsqueda de redenciones") {
-    auto barra = barra_busqueda({{"RBNumero", "&Número", "ptre_numero"},
-                                 {"RBFecha", "&Fecha", "cast(ptre_fecha as varchar(10))"},
-                                 {"RBCliente", "&Cliente", "terc_nom"}},
+Tfbuscredencion::Tfbuscredencion(QWidget* parent, const puntos::ClaseRedencion& clase)
+    : TMarcoBusqueda(parent, QString::fromLatin1(clase.nombre), QString::fromUtf8(clase.titulo)),
+      clase_(clase),
+      orden_(QString::fromLatin1(clase.columnas[1])) {
+    auto barra = barra_busqueda({{"RBNumero", "&Número", clase.columnas[0]},
+                                 {"RBFecha", "&Fecha", clase.fecha_texto},
+                                 {clase.nombre_opcion, clase.opcion, clase.columnas[2]}},
                                 0, "Buscar por ", "Buscar e&n cualquier posición", false);
     auto* filtros = new QCheckBox("Habilitar filtros", this);
     filtros->setObjectName("CBFiltros");
@@ -289,43 +343,47 @@ Tfbuscredencion::Tfbuscredencion(QWidget* parent)
     disconnect(barra.buscar, &QPushButton::clicked, this, nullptr);
     connect(barra.buscar, &QPushButton::clicked, this, [this, barra] {
         for (size_t i = 0; i < barra.opciones.size(); ++i)
-            if (barra.opciones[i]->isChecked()) orden_ = QString::fromLatin1(kColumnas[i]);
+            if (barra.opciones[i]->isChecked()) orden_ = QString::fromLatin1(clase_.columnas[i]);
         busque();
     });
+    const QString id = QString::fromLatin1(clase.id);
     resultados({}, "Redenciones");
-    DBGridEh1->addColumn("PTRE_NUMERO", "Número", 70);
-    DBGridEh1->addColumn("PTRE_FECHA", "Fecha", 75);
-    DBGridEh1->addColumn("TERC_NOM", "Cliente", 220);
-    DBGridEh1->addColumn("PTRE_PUNTOS", "Puntos", 60);
-    DBGridEh1->addColumn("PTRE_ANULADO", "Anulado", 50).setCheckBox();
+    DBGridEh1->addColumn(clase.numero, "Número", 70);
+    DBGridEh1->addColumn(clase.fecha, "Fecha", 75);
+    DBGridEh1->addColumn(clase.persona, QString::fromUtf8(clase.titulo_persona), 220);
+    DBGridEh1->addColumn(clase.puntos, "Puntos", 60);
+    if (clase.anulado_texto)
+        DBGridEh1->addColumn(clase.anulado, "Anul.", 40);
+    else
+        DBGridEh1->addColumn(clase.anulado, "Anulado", 50).setCheckBox();
     DBGridEh1->setIncrementalSearch(true);
     DBGridEh1->setTitleClick(kit::TitleClick::Callback);
-    DBGridEh1->onTitleClick = [this](const kit::GridColumn& c, bool) {
+    DBGridEh1->onTitleClick = [this, id](const kit::GridColumn& c, bool) {
         orden_ = c.fieldName().toLower();
-        relea("PTRE_ID");
+        relea(id);
     };
     connect(filtros, &QCheckBox::toggled, this, [this](bool si) { DBGridEh1->setFilterRowVisible(si); });
-    modo_consulta("Tfconsrediptos", &fdmter->redencion_elegida, "PTRE_ID");
+    modo_consulta(QString::fromLatin1(clase.consulta), &fdmter->redencion_elegida, id);
 
     separe();
-    SBEdit = boton("F4: Consultar", "SBEdit", [this] {
-        if (actual("PTRE_ID").toInt() > 0) consulte();
+    SBEdit = boton("F4: Consultar", "SBEdit", [this, id] {
+        if (actual(id).toInt() > 0) consulte();
     }, Qt::Key_F4);
     SBBorrar = boton("F3: Anular", "SBBorrar", [this] { anule(); }, Qt::Key_F3);
     BSalir = boton("Esc: Salir", "BSalir", [this] { closeWindow(); }, Qt::Key_Escape);
     bindKey(QKeyCombination(Qt::ShiftModifier, Qt::Key_F12), [barra] { barra.texto->setFocus(); });
 
-    antes_de_buscar = [this] {
-        QString sql = QString::fromLatin1(kBase);
+    antes_de_buscar = [this, id] {
+        QString sql = QString::fromLatin1(clase_.base);
         const QString condicion = condicion_busqueda();
         if (!condicion.isEmpty()) sql += " and " + condicion;
-        resultado->setCommandText(sql + " order by " + orden_ + " desc, ptre_id desc");
+        resultado->setCommandText(sql + " order by " + orden_ + " desc, " + id.toLower() + " desc");
     };
-    connect(this, &kit::Window::activated, this, [this] {
-        acciones([this] {
+    connect(this, &kit::Window::activated, this, [this, id] {
+        acciones([this, id] {
             if (!construida()) return;
-            orden_ = QStringLiteral("ptre_fecha");
-            relea("PTRE_ID");
+            orden_ = QString::fromLatin1(clase_.columnas[1]);
+            relea(id);
             DBGridEh1->setFocus();
         });
     });
@@ -333,19 +391,24 @@ Tfbuscredencion::Tfbuscredencion(QWidget* parent)
 }
 
 void Tfbuscredencion::anule() {
-    const int id = actual("PTRE_ID").toInt();
+    const QString campo_id = QString::fromLatin1(clase_.id);
+    const int id = actual(campo_id).toInt();
     if (id <= 0) return;
-    const QString numero = actual("PTRE_NUMERO");
-    if (actual("PTRE_ANULADO") == QLatin1String("N")) {
+    const QString numero = actual(clase_.numero);
+    const QString tabla = QString::fromLatin1(clase_.tabla);
+    const QString donde = " where " + campo_id.toLower() + " = ?";
+    if (actual(clase_.anulado) == QLatin1String("N")) {
         if (kit::dialogs::ask("Esta seguro de anular la Redención " + numero + "?", this))
-            fdm->Velmora.exec("update puntos_redencion set ptre_anulado = 'S' where ptre_id = ?", {id});
-        relea("PTRE_ID");
+            fdm->Velmora.exec("update " + tabla + " set " + QString::fromLatin1(clase_.anulado).toLower() + " = 'S'" +
+                                  donde,
+                              {id});
+        relea(campo_id);
         return;
     }
     if (!fprincipal || !fprincipal->administrador) return;
     if (!kit::dialogs::ask("Esta seguro de eliminar completamente la Redención " + numero + "?", this)) return;
-    fdm->Velmora.exec("delete from puntos_redencion where ptre_id = ?", {id});
-    relea("PTRE_ID");
+    fdm->Velmora.exec("delete from " + tabla + donde, {id});
+    relea(campo_id);
 }
 
 // ---------------------------------------------------------------- consultation

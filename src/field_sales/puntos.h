@@ -31,9 +31,11 @@
 
 #include <QDate>
 #include <optional>
+#include <vector>
 
 class QComboBox;
 class QLabel;
+class QProgressBar;
 
 namespace puntos {
 
@@ -47,6 +49,43 @@ std::optional<Totales> totales(const QString& nit, const QDate& fecha);
 // The redemption's interface chosen (0: nothing posted, false), its posting, the review
 // when the posting asks for it and the voucher. True when an interface was chosen.
 bool contabilice(int id, const QString& prefijo, QWidget* dueno);
+
+// One record of an initial points file: its line, its key (field 1) and its points.
+struct Inicial {
+    qint64 linea;
+    QString clave;
+    Decimal puntos;
+};
+// Every record of the initial points file (key, points; records without a key skipped)
+// read and checked before anything is written; the progress bar goes to 50. A file that
+// does not open, a points field that is not a number, or (with `clave_numerica`) a key
+// that is not a whole number is told with its line, and nothing comes back.
+std::optional<std::vector<Inicial>> lea_iniciales(const QString& archivo, QProgressBar* barra, bool clave_numerica,
+                                                  const QString& clave_mala, QWidget* dueno);
+
+// Whose redemptions a search shows: the customers' or the vendors' table, columns and
+// captions.
+struct ClaseRedencion {
+    const char* nombre;        // object name of the window
+    const char* titulo;
+    const char* base;          // the base query
+    const char* columnas[3];   // number, date, name: what is searched and ordered by
+    const char* fecha_texto;   // the date searched as text
+    const char* opcion;        // the third radio item
+    const char* nombre_opcion; // its object name
+    const char* id;            // the columns shown
+    const char* numero;
+    const char* fecha;
+    const char* persona;
+    const char* puntos;
+    const char* anulado;
+    const char* titulo_persona;
+    const char* tabla;         // annulled and deleted here
+    const char* consulta;      // the consultation's class name
+    bool anulado_texto;        // the annulled flag as plain text (else a check box)
+};
+extern const ClaseRedencion kClientes;
+extern const ClaseRedencion kVendedores;
 
 } // namespace puntos
 
@@ -95,7 +134,7 @@ private:
 class Tfbuscredencion : public TMarcoBusqueda {
     Q_OBJECT
 public:
-    explicit Tfbuscredencion(QWidget* parent = nullptr);
+    explicit Tfbuscredencion(QWidget* parent = nullptr, const puntos::ClaseRedencion& clase = puntos::kClientes);
 
     QPushButton* SBEdit;     // "F4: Consultar"
     QPushButton* SBBorrar;   // "F3: Anular"
@@ -104,7 +143,8 @@ public:
     void anule();
 
 private:
-    QString orden_ = QStringLiteral("ptre_fecha");
+    const puntos::ClaseRedencion& clase_;
+    QString orden_;
 };
 
 class Tfconsrediptos : public TMarcoMaestro {
