@@ -191,10 +191,10 @@ TEST_F(ServicesTest, CargoRemittancesAreNumberedWithinTheirOwnType) {
 TEST_F(ServicesTest, LookupsOnMissingDocumentTablesReportAndGoOn) {
     ds::Field& numero = doc.field("NUMERO");
     numero = "000050";
-    EXPECT_FALSE(s.dm->valide_numero(48, "0000", "000001", numero));   // ENTREGA_MUESTRAS is not there
+    EXPECT_FALSE(s.dm->valide_numero(137, "0000", "000001", numero));   // FACTURA_PROFORMA is not there
     ASSERT_EQ(guion.shown().size(), 1);
     EXPECT_TRUE(guion.last().startsWith(QStringLiteral("Se presento el siguiente error: ")));
-    EXPECT_TRUE(guion.last().contains(QStringLiteral("ENTREGA_MUESTRAS"))) << guion.last().toStdString();
+    EXPECT_TRUE(guion.last().contains(QStringLiteral("FACTURA_PROFORMA"))) << guion.last().toStdString();
     EXPECT_EQ(s.dm->num_documento(61, 1), QString());   // RECIBOS_CAJA is not there either
     asignados.clear();
     s.dm->numero_documento(61, 1, doc.field("NUMERO"), doc.field("PREF_PRE"));
