@@ -9,6 +9,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -27,7 +28,30 @@ const char* const kDiasSql =
     "UNION ALL SELECT 6, CAST('Sábado' AS VARCHAR(10)) FROM RDB$DATABASE "
     "UNION ALL SELECT 7, CAST('Domingo' AS VARCHAR(10)) FROM RDB$DATABASE";
 
-// A panel over the window with a caption, its contents and a button row.
+// Dragging the caption moves its panel within the window.
+class Arrastre : public QObject {
+public:
+    explicit Arrastre(QWidget* panel) : QObject(panel), panel_(panel) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonPress) {
+            origen_ = static_cast<QMouseEvent*>(e)->globalPosition().toPoint() - panel_->pos();
+            return true;
+        }
+        if (e->type() == QEvent::MouseMove && (static_cast<QMouseEvent*>(e)->buttons() & Qt::LeftButton)) {
+            panel_->move(static_cast<QMouseEvent*>(e)->globalPosition().toPoint() - origen_);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QWidget* panel_;
+    QPoint origen_;
+};
+
+// A movable panel over the window with a caption, its contents and a button row.
 QFrame* panel(QWidget* dueno, const QString& nombre, const QString& titulo, QVBoxLayout*& cuerpo) {
     auto* p = new QFrame(dueno);
     p->setObjectName(nombre);
@@ -37,6 +61,8 @@ QFrame* panel(QWidget* dueno, const QString& nombre, const QString& titulo, QVBo
     cuerpo = new QVBoxLayout(p);
     auto* t = new QLabel(titulo, p);
     t->setAlignment(Qt::AlignCenter);
+    t->setCursor(Qt::SizeAllCursor);
+    t->installEventFilter(new Arrastre(p));
     cuerpo->addWidget(t);
     p->hide();
     return p;
