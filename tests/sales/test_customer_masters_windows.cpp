@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -126,6 +127,17 @@ TEST_F(CustomerMastersWindowsTest, MapPanelsRouteDescriptionAndEscOrder) {
     // The route description is the zone's SUBZ_OBS.
     doble_clic(w->DBGridEh2, w->CSubzona->recNo(), Tfzonas::kSubcentro);
     EXPECT_TRUE(w->PRuta->isVisibleTo(w));
+    // Dragged by its caption, the panel moves.
+    QLabel* titulo = w->PRuta->findChild<QLabel*>();
+    ASSERT_TRUE(titulo);
+    const QPoint antes = w->PRuta->pos();
+    const QPointF g0 = titulo->mapToGlobal(QPointF(5, 5));
+    QMouseEvent apriete(QEvent::MouseButtonPress, QPointF(5, 5), g0, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(titulo, &apriete);
+    QMouseEvent arrastre(QEvent::MouseMove, QPointF(25, 15), g0 + QPointF(20, 10), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+    QCoreApplication::sendEvent(titulo, &arrastre);
+    EXPECT_EQ(w->PRuta->pos(), antes + QPoint(20, 10));
     w->MRuta->setPlainText("Calle 60 hacia el norte");
     w->findChild<QPushButton*>("BContinuarruta")->click();
     EXPECT_FALSE(w->PRuta->isVisibleTo(w));
