@@ -235,18 +235,18 @@ Tfconspedido::Tfconspedido(QWidget* parent)
     BGrabar->hide();
     BCambiar = boton(L("F9:Camb.artículo"), L("BCambiar"), [this] { abra_cambio(); });
 
-    // A changed quantity prices its line again; the totals follow every line change.
-    de_linea("CANT").onChange = [this](ds::Field&) { linea_cambiada(); };
     CDetalle->afterPost = [this](ds::ClientDataset&) {
         if (editable_) calcule_totales();
     };
     CDetalle->afterDelete = CDetalle->afterPost;
-    for (const char* c : {"DTOPOR", "ADICIONAL", "EXTRA"})
-        campo(c).onChange = [this](ds::Field&) {
-            if (editable_) calcule_totales();
-        };
     abra_consulta([this] {
         BReplicar->hide();
+        // A changed quantity prices its line again; the totals follow every line change.
+        de_linea("CANT").onChange = [this](ds::Field&) { linea_cambiada(); };
+        for (const char* c : {"DTOPOR", "ADICIONAL", "EXTRA"})
+            campo(c).onChange = [this](ds::Field&) {
+                if (editable_) calcule_totales();
+            };
         estado_aprobacion();
     });
 }

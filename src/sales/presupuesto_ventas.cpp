@@ -82,7 +82,6 @@ Tfcomiventa::Tfcomiventa(QWidget* parent) : TMarcoMaestro(parent, QStringLiteral
 Tfnvopresup::Tfnvopresup(QWidget* parent) : TMarcoMaestro(parent, QStringLiteral("Fnvopresup"), L("Nuevo presupuesto")) {
     maestro = CPresupuesto = datos(QStringLiteral("CPresupuesto"), fdmfact->TPresventas->commandText());
     CVendedor = datos(QStringLiteral("CVendedor"), fdmter->QVendedores->commandText());
-    CPresupuesto->setIndexFieldNames(L("VEND_COD"));
     CPresupuesto->onFilterRecord = [this](ds::ClientDataset& d) {
         return d.field(L("PRVE_ANO")).asString() == EAno->text().trimmed() && d.field(L("PRVE_MES")).asInt() == mes();
     };
@@ -163,6 +162,7 @@ Tfnvopresup::Tfnvopresup(QWidget* parent) : TMarcoMaestro(parent, QStringLiteral
 void Tfnvopresup::relea() {
     CPresupuesto->close();
     CPresupuesto->open();
+    CPresupuesto->setIndexFieldNames(L("VEND_COD"));
 }
 
 void Tfnvopresup::periodo(int a, int m) {

@@ -13,6 +13,7 @@
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QPointer>
 #include <gtest/gtest.h>
@@ -218,7 +219,8 @@ TEST_F(PedidoTest, SavingAnOrderWaitingForApproval) {
     const Decimal ica = de(w, "PEDI_RTICAMONTO");
     guion.modal([](kit::Window* p) { p->done(kit::Cancelled); });
     w->BGrabar->click();
-    EXPECT_FALSE(w);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(w) << guion.texts().join('|').toStdString();
     EXPECT_EQ(impreso, "831");
     EXPECT_EQ(cifra(L("select pede_cant from pedidos_detalle where pedi_id = 831")), Decimal(20));
     EXPECT_EQ(cifra(L("select pedi_total from pedidos where pedi_id = 831")), total);
@@ -287,11 +289,11 @@ TEST_F(PedidoTest, ArticleChangeWritesTheAuditRowWithTheLine) {
         bd->execRaw("create exception ex_cambio_prueba 'Cambio rechazado'");
         bd->execRaw("grant usage on exception ex_cambio_prueba to public");
         bd->execRaw("create trigger pedidos_detalle_cambio for pedidos_detalle before update as begin "
-                    "if (new.arti_cod = '1003') then exception ex_cambio_prueba; end");
+                    "if (new.arti_cod = '2001') then exception ex_cambio_prueba; end");
     }
-    w->ENuevo->setText("1003");
+    w->ENuevo->setText("2001");
     tecla(w->ENuevo, Qt::Key_F2);
-    EXPECT_TRUE(guion.texts().join('|').contains(L("Cambio rechazado")));
+    EXPECT_TRUE(guion.texts().join('|').contains(L("Cambio rechazado"))) << guion.texts().join('|').toStdString();
     EXPECT_EQ(uno(L("select count(*) from auditoria where tido_cod = 1034")), "0");
     EXPECT_EQ(uno(L("select arti_cod from pedidos_detalle where pedi_id = 840")), "1001");
 

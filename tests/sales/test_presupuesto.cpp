@@ -57,7 +57,7 @@ TEST_F(PresupuestoTest, CommissionRangesNumberFromTheHighestAndKeepRowsOnARefusa
     // A row that lost its key vanishes when stored.
     w->CComiventa->append();
     w->CComiventa->field(L("COMI_ID")) = fb::Value();
-    w->CComiventa->post();
+    w->CComiventa->tryPost();
     EXPECT_EQ(w->CComiventa->rowCount(), 2);
     tecla(w->DBGridEh1, Qt::Key_F2);
     EXPECT_FALSE(w);
@@ -108,7 +108,7 @@ TEST_F(PresupuestoTest, BudgetPeriodCopyAndSave) {
     w->CPresupuesto->field(L("PRVE_VENTA")) = 600;
     w->CPresupuesto->post();
     w->CPresupuesto->append();
-    w->CPresupuesto->post();
+    w->CPresupuesto->tryPost();
     EXPECT_EQ(w->CPresupuesto->rowCount(), 2);
     // A period change drops unsaved rows.
     w->mueva(1);
@@ -185,7 +185,7 @@ TEST_F(PresupuestoTest, HistoryDropsRowsWithoutSalesAndKeepsRowsOnARefusal) {
     w->CHistoventas->field(L("HIVE_MES")) = 2;
     w->CHistoventas->field(L("SUCU_ID")) = 1;
     w->CHistoventas->field(L("HIVE_VENTA")) = fb::Value();
-    w->CHistoventas->post();
+    w->CHistoventas->tryPost();
     EXPECT_EQ(w->CHistoventas->rowCount(), 1);
     EXPECT_EQ(w->DBGridEh1->cellText(0, 2), "Sede principal");
     tecla(w->DBGridEh1, Qt::Key_F2);
