@@ -136,7 +136,7 @@ public:
     std::function<void(int)> al_doble_clic;   // a double click on a grid column (default: the line panel)
 
     // ---- actions
-    void imprima();
+    virtual void imprima();
     void contabilidad();
     void notas();
     void adicionales();
