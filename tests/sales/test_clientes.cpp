@@ -1,0 +1,320 @@
+// The customer search, the new-customer window, the replication of a customer to the
+// related companies, the customer discount and the customer's e-mail addresses, offscreen
+// on the shell's test session (related companies as further embedded databases).
+
+#include "../masterdata/third_party_support.h"
+
+#include "masterdata/fdmter.h"
+#include "platform/core/literal.h"
+#include "platform/grid/grid.h"
+#include "sales/buscclie.h"
+#include "sales/clientes.h"
+#include "sales/fdmfact.h"
+#include "sales/nvocliente.h"
+#include "sales/replica_cliente.h"
+#include "shell/fdm.h"
+#include "shell/principal.h"
+#include "shell/registro_ventanas.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+using namespace shelltest;
+using namespace mdtest;
+
+namespace {
+
+class CustomerTest : public ThirdPartyWindowTest {
+protected:
+    void SetUp() override {
+        ThirdPartyWindowTest::SetUp();
+        s.dm->sucursal = 0;
+        s.dm->modulo = "FACTURACION";
+    }
+    void TearDown() override {
+        s.dm->sucursal = 0;
+        ThirdPartyWindowTest::TearDown();
+    }
+    // A customer: third party and customer row.
+    void cliente(const QString& nit, const QString& nombre, const QString& estado = "A", int sucursal = 0,
+                 const QString& contacto = {}) {
+        db.exec("insert into terceros (terc_nit, terc_nom, terc_tipoid, terc_clie, terc_estado, terc_contacto) "
+                "values (?, ?, 'J', 'S', 'S', ?)",
+                {nit, nombre, contacto});
+        db.exec("insert into clientes (terc_nit, clie_cod, clie_estado, sucu_id) values (?, ?, ?, ?)",
+                {nit, "C" + nit, estado, sucursal});
+    }
+    void cartera(const char* propiedad, const char* valor, const char* categoria = "CLIENTES") {
+        db.exec("update or insert into configuracion (conf_modulo, conf_categoria, conf_propiedad, conf_valor) "
+                "values ('CARTERA', ?, ?, ?) matching (conf_modulo, conf_categoria, conf_propiedad)",
+                {QString::fromLatin1(categoria), QString::fromUtf8(propiedad), QString::fromUtf8(valor)});
+        s.dm->cargue_configuracion();
+    }
+    QStringList nits(Tfbuscclie* w) {
+        QStringList out;
+        ds::ClientDataset* r = w->resultado;
+        for (r->first(); !r->eof(); r->next()) out << r->field("NIT").asString();
+        out.sort();
+        return out;
+    }
+};
+
+// ---------------------------------------------------------------- search
+
+TEST_F(CustomerTest, SearchComposesItsBoundArguments) {
+    s.dm->sucursal = 3;
+    auto w = abra(s, new Tfbuscclie);
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(w->consulta());
+    const std::vector<fb::Value> a = w->argumentos("juan perez");
+    QStringList texto;
+    for (const fb::Value& v : a) texto << v.toString();
+    EXPECT_EQ(texto.join('|'), "N|3|%juan%|S|1|%perez%|||");
+    EXPECT_EQ(w->compone_query(), "select * from busqueda_clientes(:INACTIVOS,:SUCURSAL,:PALABRA1,:CUALQUIERA,:CAMPO,"
+                                  ":PALABRA2,:PALABRA3,:PALABRA4,:PALABRA5) where ESTADO = 'A' order by NOMBRE");
+    w->RBCodigo->setChecked(true);
+    w->CBTodas->setChecked(true);
+    w->CBInactivos->setChecked(true);
+    EXPECT_TRUE(w->compone_query().endsWith("where ESTADO = 'A' order by CODIGO"));
+    EXPECT_EQ(w->argumentos("x")[0].toString(), "S");
+    EXPECT_EQ(w->argumentos("x")[3].toString(), "N");
+    EXPECT_EQ(w->argumentos("x")[4].toInt(), 3);
+
+    struct Caso {
+        const char* texto;
+        QStringList slots;
+    } casos[] = {{"a  b", {"%a%", "%%", "%b%", "", ""}},
+                 {"1 2 3 4 5 6", {"%1%", "%2%", "%3%", "%4%", "%5%"}},
+                 {"", {"", "", "", "", ""}},
+                 {" x", {"%%", "%x%", "", "", ""}}};
+    for (const Caso& c : casos) {
+        const std::vector<QString> p = Tfbuscclie::palabras(c.texto);
+        EXPECT_EQ(QStringList(p.begin(), p.end()), c.slots) << c.texto;
+    }
+}
+
+TEST_F(CustomerTest, SearchFindsWordsLiterallyWithinTheBranchAndState) {
+    cliente("9001", "Pedro O'Brien");
+    cliente("9002", "Juan Perez", "A", 3);
+    cliente("9003", "Juan Perez Cinco", "A", 5);
+    cliente("9004", "Juana Perez Inactiva", "I", 3);
+    cliente("9005", "100% Perez_", "A", 0, "Maria");
+    s.dm->sucursal = 3;
+
+    // A picker lists active customers only, whatever "Mostrar inactivos" says.
+    auto w = abra(s, new Tfbuscclie);
+    ASSERT_TRUE(w);
+    w->EBuscar->setText("juan perez");
+    w->CBTodas->setChecked(true);
+    w->CBInactivos->click();
+    EXPECT_EQ(nits(w), QStringList{"9002"});
+    w->closeWindow();
+
+    s.dm->modo_consulta = true;
+    w = abra(s, new Tfbuscclie);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->consulta());
+    EXPECT_TRUE(w->BSeleccionar->isHidden());
+    EXPECT_FALSE(s.dm->modo_consulta);
+    auto busque = [&](const char* texto, bool todas, bool inactivos) {
+        w->EBuscar->setText(QString::fromUtf8(texto));
+        w->CBTodas->setChecked(todas);
+        w->CBInactivos->setChecked(inactivos);
+        w->BBuscar->click();
+        return nits(w);
+    };
+    // Branch 3 sees its own and branch 0's, never branch 5's.
+    EXPECT_EQ(busque("juan perez", true, true), (QStringList{"9002", "9004"}));
+    EXPECT_EQ(busque("juan perez", true, false), QStringList{"9002"});
+    EXPECT_EQ(busque("juan zzz", false, false), QStringList{"9002"});
+    EXPECT_EQ(busque("juan zzz", true, false), QStringList{});
+    EXPECT_EQ(busque("o'b", true, false), QStringList{"9001"});
+    EXPECT_EQ(busque("0%", true, false), QStringList{"9005"});
+    EXPECT_EQ(busque("z_", true, false), QStringList{"9005"});
+    EXPECT_EQ(busque("", true, false), (QStringList{"9001", "9002", "9005"}));
+    w->RBContacto->setChecked(true);
+    EXPECT_EQ(busque("mar", true, false), QStringList{"9005"});
+    w->RBCodigo->setChecked(true);
+    EXPECT_EQ(busque("c9001", true, false), QStringList{"9001"});
+    EXPECT_TRUE(guion.shown().isEmpty()) << guion.texts().join(" / ").toStdString();
+}
+
+TEST_F(CustomerTest, SearchPicksAndStandsOnTheOpenersCustomer) {
+    cliente("9101", "Pérez Uno");
+    cliente("9102", "Pérez Dos");
+    cliente("9103", "Gómez");
+    // An opener's "?" text is the search text; a tax id is the row to stand on.
+    clientes::prepare_busqueda("?Pér");
+    EXPECT_EQ(fdmter->busqueda_tercero, "Pér");
+    EXPECT_TRUE(fdmter->nit_elegido.isEmpty());
+    clientes::prepare_busqueda("9102");
+    EXPECT_EQ(fdmter->nit_elegido, "9102");
+    auto w = abra(s, new Tfbuscclie);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->EBuscar->text(), "Pér");
+    EXPECT_TRUE(fdmter->busqueda_tercero.isEmpty());
+    EXPECT_EQ(nits(w), (QStringList{"9101", "9102"}));
+    EXPECT_EQ(w->actual("NIT"), "9102");
+
+    // Enter while the filter row shows does nothing.
+    w->activateWindow();
+    fdmter->nit_elegido.clear();
+    w->CBFiltros->setChecked(true);
+    w->DBGridEh1->setFocus();
+    tecla(w->DBGridEh1, Qt::Key_Return);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(fdmter->nit_elegido.isEmpty());
+    w->CBFiltros->setChecked(false);
+    w->DBGridEh1->setFocus();
+    tecla(w->DBGridEh1, Qt::Key_Return);
+    EXPECT_FALSE(w);
+    EXPECT_EQ(fdmter->nit_elegido, "9102");
+}
+
+TEST_F(CustomerTest, SearchKeysByModuleAndHandOffs) {
+    cliente("9201", "Cliente F");
+    Relevo nuevo("Tfnvocliente", [] { return QString(); });
+    Relevo cartera("Tfcartcliente", [this] { return QString(s.dm->modo_consulta ? "1" : "0") + fdmter->nit_elegido; });
+    Relevo anual("Tfvtasanualesc", [] { return fdmter->nit_consulta; });
+    s.dm->modo_consulta = true;
+    auto w = abra(s, new Tfbuscclie);
+    ASSERT_TRUE(w);
+    s.dm->modulo = "COMPRAS";
+    tecla(w->DBGridEh1, Qt::Key_F5);
+    EXPECT_TRUE(nuevo.vistos.isEmpty());
+    s.dm->modulo = "FACTURACION";
+    tecla(w->DBGridEh1, Qt::Key_F5);
+    EXPECT_EQ(nuevo.vistos.size(), 1);
+    tecla(w->DBGridEh1, Qt::Key_F8);
+    EXPECT_EQ(cartera.vistos, QStringList{"19201"});
+    EXPECT_FALSE(s.dm->modo_consulta);
+    // F11 is not the annual-sales key; its button is.
+    tecla(w->DBGridEh1, Qt::Key_F11);
+    EXPECT_TRUE(anual.vistos.isEmpty());
+    w->BAnual->click();
+    EXPECT_EQ(anual.vistos, QStringList{"9201"});
+    EXPECT_TRUE(fdmter->nit_consulta.isEmpty());
+}
+
+TEST_F(CustomerTest, SearchDeleteOfAReferencedCustomerIsReportedAndTheListKept) {
+    cliente("9301", "Con historia");
+    cliente("9302", "Sin historia");
+    db.exec("insert into tercero_documentos (terc_nit, tedo_item, tedo_nombre) values ('9301', 1, 'rut.pdf')");
+    s.dm->modo_consulta = true;
+    auto w = abra(s, new Tfbuscclie);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(w->resultado->locate("NIT", fb::Value("9301")));
+    guion.yes();
+    tecla(w->DBGridEh1, Qt::Key_F3);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(guion.shown().size(), 2) << guion.texts().join(" / ").toStdString();
+    EXPECT_EQ(guion.shown().front().text, "Desea borrar definitivamente el tercero con NIT 9301 ?");
+    EXPECT_EQ(nits(w), (QStringList{"9301", "9302"}));
+    EXPECT_EQ(uno("select count(*) from terceros where terc_nit = '9301'"), "1");
+    ASSERT_TRUE(w->resultado->locate("NIT", fb::Value("9302")));
+    guion.yes();
+    tecla(w->DBGridEh1, Qt::Key_F3);
+    EXPECT_EQ(nits(w), QStringList{"9301"});
+    EXPECT_EQ(uno("select count(*) from clientes where terc_nit = '9302'"), "0");
+}
+
+// ---------------------------------------------------------------- replication
+
+class CustomerReplicationTest : public CustomerTest {
+protected:
+    std::unique_ptr<Relacionadas> r;
+    void SetUp() override {
+        CustomerTest::SetUp();
+        r = std::make_unique<Relacionadas>(s);
+        r->modo("NO", "INMEDIATA");   // the articles' switch plays no part
+        cartera("REPLICAR CAMBIOS DE CLIENTES", "SI");
+    }
+    void TearDown() override {
+        r.reset();
+        CustomerTest::TearDown();
+    }
+    QString en(const char* compania, const char* sql) { return r->valor(compania, sql).toString(); }
+};
+
+TEST_F(CustomerReplicationTest, SendsBothRowsWithEmptyValuesByTheirRule) {
+    r->agregue("002", "Sucursal norte");
+    r->agregue("003", "Sucursal sur", false);   // no database: unreachable
+    const QString nit = "12345678901234567890";   // twenty characters
+    db.exec("insert into terceros (terc_nit, terc_nom, terc_tipoid, terc_clie, terc_estado, terc_aniv) "
+            "values (?, 'D''Alba Ltda', 'J', 'S', 'S', date '2020-02-29')",
+            {nit});
+    db.exec("insert into clientes (terc_nit, clie_cod, clie_estado, clie_cupo, vend_cod, cobr_cod) "
+            "values (?, 'DA', 'A', null, null, null)",
+            {nit});
+    replica_cliente::replique(nit);
+    EXPECT_EQ(guion.texts(), QStringList{"No se pudo entablar la conexión con Sucursal sur"});
+    EXPECT_EQ(r->diario(), QStringList{"T|" + nit + "|003|" + s.layout.location()});
+    EXPECT_EQ(r->valor("002", "select terc_nom || '|' || terc_aniv || '|' || coalesce(terc_email, 'null') from terceros "
+                              "where terc_nit = ?",
+                       {nit})
+                  .toString(),
+              "D'Alba Ltda|2020-02-29|");
+    EXPECT_EQ(r->valor("002", "select coalesce(vend_cod, -1) || '|' || coalesce(cobr_cod, -1) || '|' || clie_cupo || '|' "
+                              "|| clie_rtefte || '|' || coalesce(lipr_cod, -1) || '|' || clie_cod from clientes where "
+                              "terc_nit = ?",
+                       {nit})
+                  .toString(),
+              "-1|-1|0.00|0.0000|-1|DA");
+    EXPECT_EQ(replica_cliente::columnas_tercero().size(), 38);
+    EXPECT_EQ(replica_cliente::columnas_cliente().size(), 57);
+}
+
+TEST_F(CustomerReplicationTest, OffWritesNothingOutside) {
+    cartera("REPLICAR CAMBIOS DE CLIENTES", "NO");
+    r->agregue("002", "Sucursal norte");
+    auto w = abra(s, new Tfnvocliente);
+    ASSERT_TRUE(w);
+    w->replique();
+    EXPECT_TRUE(r->diario().isEmpty());
+    EXPECT_TRUE(guion.shown().isEmpty());
+}
+
+// ---------------------------------------------------------------- discount and e-mails
+
+TEST_F(CustomerTest, CustomerDiscountAddsWhatItsDefinitionAsks) {
+    db.exec("insert into descuentos (dcto_id, dcto_nombre, dcto_porcg, dcto_grupo, dcto_marca, dcto_zona, dcto_canal, "
+            "dcto_artini, dcto_artfin) values (7, 'Mayorista', 5, 'S', 'N', 'S', 'S', '1000', '1999')");
+    db.exec("update grupo_inventario set grin_dscto = 2 where fain_cod = (select fain_cod from articulo where arti_cod = "
+            "'1001') and grin_cod = (select grin_cod from articulo where arti_cod = '1001')");
+    db.exec("insert into zonas (zona_id, zona_nom) values ('D1', 'Norte')");
+    db.exec("insert into zonas (zona_id, zona_nom) values ('D2', 'Sur')");
+    db.exec("insert into subzona (zona_id, subz_cod, subz_nom, subz_dto) values ('D1', '01', 'Uno norte', 1)");
+    db.exec("insert into subzona (zona_id, subz_cod, subz_nom, subz_dto) values ('D2', '01', 'Uno sur', 3)");
+    db.exec("insert into canal (cana_cod, cana_nom) values (1, 'Tiendas')");
+    db.exec("insert into canal (cana_cod, cana_nom) values (2, 'Mayoristas')");
+    db.exec("insert into subcanal (cana_cod, subc_cod, subc_nom, subc_dscto) values (1, 1, 'Barrio', 0.5)");
+    db.exec("insert into subcanal (cana_cod, subc_cod, subc_nom, subc_dscto) values (2, 1, 'Grandes', 4)");
+    cliente("9401", "Descontado");
+    db.exec("update clientes set clie_dscto = 7, clie_canal = 1, clie_subcanal = 1 where terc_nit = '9401'");
+    db.exec("insert into cliente_sucursales (terc_nit, clcu_cod, clsu_nombre, zona_id, subz_cod, vend_cod, cobr_cod) "
+            "values ('9401', 'S1', 'Norte', 'D1', '01', 1, 1)");
+    db.exec("insert into cliente_sucursales (terc_nit, clcu_cod, clsu_nombre, zona_id, subz_cod, vend_cod, cobr_cod) "
+            "values ('9401', 'S2', 'Sur', 'D2', '01', 1, 1)");
+    EXPECT_EQ(fdmfact->descuento_cliente("9401", "S1", "1001").toString(), Decimal::parse("8.5")->toString());
+    EXPECT_EQ(fdmfact->descuento_cliente("9401", "S2", "1001").toString(), Decimal::parse("10.5")->toString());
+    EXPECT_TRUE(fdmfact->descuento_cliente("9401", "S1", "2000").isZero());
+    EXPECT_TRUE(fdmfact->descuento_cliente("9999", "S1", "1001").isZero());
+}
+
+TEST_F(CustomerTest, CustomerMailsByPurpose) {
+    cliente("9501", "Con correos");
+    db.exec("update terceros set terc_email = 'a@x.co, b@x.co' where terc_nit = '9501'");
+    db.exec("insert into terceros_contactos (terc_nit, tecc_item, tecc_nombre, tecc_email) values ('9501', 2, 'Dos', 'c@x.co')");
+    db.exec("insert into terceros_contactos (terc_nit, tecc_item, tecc_nombre, tecc_email) values ('9501', 1, 'Uno', 'b@x.co')");
+    auto correos = [&](const char* cartera) {
+        return lista("select correo from correos_tercero('9501', ?)", {QString::fromLatin1(cartera)});
+    };
+    EXPECT_EQ(correos("N"), (QStringList{"a@x.co", "b@x.co", "c@x.co"}));
+    EXPECT_EQ(correos("S"), (QStringList{"a@x.co", "b@x.co"}));
+    db.exec("update clientes set clie_mailcart = ' cart@x.co ,cart@x.co' where terc_nit = '9501'");
+    EXPECT_EQ(correos("S"), QStringList{"cart@x.co"});
+}
+
+} // namespace
