@@ -317,4 +317,231 @@ TEST_F(CustomerTest, CustomerMailsByPurpose) {
     EXPECT_EQ(correos("S"), QStringList{"cart@x.co"});
 }
 
+// ---------------------------------------------------------------- new customer
+
+class NewCustomerTest : public CustomerTest {
+protected:
+    void SetUp() override {
+        CustomerTest::SetUp();
+        db.exec("insert into zonas (zona_id, zona_nom, sucu_id, zona_ctacliente, zona_ctaventas, zona_ctartfte, "
+                "zona_ctariva, zona_ctarica) values ('01', 'Centro', 0, '13050501', '9999', '24080501', '24080502', "
+                "'24080501')");
+        db.exec("insert into subzona (zona_id, subz_cod, subz_nom, subz_visita, subz_llamada, subz_entrega) "
+                "values ('01', 'A', 'Zona A', 5, 2, null)");
+        db.exec("insert into vendedores (vend_cod, vend_nombre, vend_estado, sucu_id) values (5, 'Vendedor cinco', 'A', 0)");
+        db.exec("insert into cobradores (cobr_cod, cobr_nom, cobr_estado, sucu_id) values (5, 'Cobrador cinco', 'S', 0)");
+        db.exec("insert into cobradores (cobr_cod, cobr_nom, cobr_estado, sucu_id) values (6, 'Cobrador inactivo', 'N', 0)");
+    }
+    QPointer<Tfnvocliente> nuevo() {
+        auto w = abra(s, new Tfnvocliente);
+        EXPECT_TRUE(w);
+        return w;
+    }
+    // A complete customer but for what a test leaves out.
+    void llene(Tfnvocliente* w, const QString& nit, const QString& nombre) {
+        w->CTercero->field("TERC_NIT") = nit;
+        w->CTercero->field("TERC_NOM") = nombre;
+        w->CTercero->field("CIUD_COD") = uno("select first 1 ciud_cod from ciudades where ciud_activa = 'S'");
+        w->inicie_cliente();
+        w->CCliente->field("VEND_COD") = 5;
+        w->CCliente->field("COBR_COD") = 5;
+        w->CCliente->field("ZONA_ID") = "01";
+    }
+};
+
+TEST_F(NewCustomerTest, TaxIdTypeAndNameRules) {
+    cliente("9601", "Ya cliente");
+    db.exec("insert into terceros (terc_nit, terc_nom, terc_tipoid, terc_clie, terc_prov, terc_estado) "
+            "values ('9602', 'Proveedor', 'J', 'N', 'S', 'S')");
+    db.exec("insert into proveedores (terc_nit, prov_cod) values ('9602', '9602')");
+    auto w = nuevo();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->CTercero->field("TERC_CLIE").asString(), "S");
+    EXPECT_EQ(w->CTercero->field("TERC_TIPOID").asString(), "J");
+    EXPECT_EQ(w->CTercero->field("PAIS_ID").asString(), "169");
+    EXPECT_FALSE(w->EApellido1->isEnabled());
+    w->CTercero->field("TERC_TIPOID") = "C";
+    EXPECT_TRUE(w->EApellido1->isEnabled());
+    w->CTercero->field("TERC_TIPOID") = "J";
+    EXPECT_FALSE(w->ENombre1->isEnabled());
+
+    w->CTercero->field("TERC_NIT") = "800197268";
+    EXPECT_EQ(w->CTercero->field("TERC_DV").asString(), "4");
+    w->CTercero->field("TERC_NIT") = "9601";
+    EXPECT_EQ(guion.last(),
+              "Cliente previamente registrado, use la opción modificar para consultar o modificar los datos.");
+    EXPECT_EQ(w->CTercero->field("TERC_NIT").asString(), "9601");
+
+    // A supplier becomes a customer at once; the window closes and nothing else is kept.
+    guion.yes();
+    w->CTercero->field("TERC_NIT") = "9602";
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(guion.last(), "NIT ya registrado, marcar como cliente?");
+    EXPECT_FALSE(w);
+    EXPECT_EQ(uno("select t.terc_clie || '|' || c.clie_cod || '|' || c.clie_estado || '|' || c.clie_rtefte || '|' || "
+                  "c.clie_rteiva || '|' || c.clie_rteica from terceros t join clientes c on c.terc_nit = t.terc_nit "
+                  "where t.terc_nit = '9602'"),
+              "S|9602|A|0.0000|0.0000|0.0000");
+}
+
+TEST_F(NewCustomerTest, DistrictZoneAndVendorFillTheRecord) {
+    cartera("UNIFICAR CODIGOS DE VENDEDORES Y COBRADORES", "SI", "COMISIONES");
+    auto w = nuevo();
+    ASSERT_TRUE(w);
+    w->CTercero->field("TERC_NIT") = "9701";
+    w->inicie_cliente();
+    // The refused sales account ("9999") is asked about and emptied.
+    guion.no();
+    w->CCliente->field("ZONA_ID") = "01";
+    EXPECT_EQ(guion.last(), "La cuenta especificada no existe. Desea Crearla?");
+    EXPECT_EQ(w->CTercero->field("TERC_CTACLIENTE").asString(), "13050501");
+    EXPECT_TRUE(w->CTercero->field("TERC_CTAVENTA").asString().isEmpty());
+    EXPECT_EQ(w->CTercero->field("TERC_CTARTFTE").asString(), "24080501");
+    EXPECT_EQ(w->CTercero->field("TERC_CTARTIVA").asString(), "24080502");
+    EXPECT_EQ(w->CTercero->field("TERC_CTARTICA").asString(), "24080501");
+    w->CCliente->field("SUBZ_COD") = "A";
+    EXPECT_EQ(w->CCliente->field("CLIE_VISITA").asInt(), 5);
+    EXPECT_EQ(w->CCliente->field("CLIE_LLAMADA").asInt(), 2);
+    EXPECT_EQ(w->CCliente->field("CLIE_ENTREGA").asInt(), 0);   // a null mask copies nothing
+    w->CCliente->field("VEND_COD") = 5;
+    EXPECT_EQ(w->CCliente->field("COBR_COD").asInt(), 5);
+    EXPECT_EQ(w->CCliente->field("CLIE_COD").asString(), "9701");
+    EXPECT_EQ(w->CCliente->field("CLIE_ESTADO").asString(), "A");
+}
+
+TEST_F(NewCustomerTest, SaveChecksInOrderThenWritesTheWholeRecord) {
+    auto w = nuevo();
+    ASSERT_TRUE(w);
+    struct Caso {
+        std::function<void()> quite;
+        const char* mensaje;
+    } casos[] = {
+        {[&] { w->CTercero->field("TERC_NIT").clear(); }, "Falta ingresar el NIT o identificación del tercero."},
+        {[&] { w->CTercero->field("TERC_TIPOID").clear(); }, "Falta ingresar el tipo de documento."},
+        {[&] { w->CTercero->field("TERC_NOM") = "   "; }, "Falta ingresar el nombre del tercero."},
+        {[&] { w->CTercero->field("CIUD_COD").clear(); }, "Falta ingresar la Ciudad"},
+        {[&] { w->CCliente->field("COBR_COD").clear(); }, "Falta ingresar el Cobrador"},
+        {[&] { w->CCliente->field("VEND_COD").clear(); }, "Falta ingresar el vendedor"},
+        {[&] { w->CCliente->field("ZONA_ID").clear(); }, "Falta ingresar la Zona"},
+    };
+    for (Caso& c : casos) {
+        guion.no();   // the refused sales account of the district
+        llene(w, "9801", "Completo");
+        c.quite();
+        w->BGrabar->click();
+        EXPECT_EQ(guion.last(), c.mensaje);
+        EXPECT_EQ(uno("select count(*) from terceros where terc_nit = '9801'"), "0") << c.mensaje;
+    }
+
+    guion.no();
+    llene(w, "9801", "Completo");
+    // A natural person's name from its parts: the first surname alone and three blanks.
+    w->CTercero->field("TERC_TIPOID") = "C";
+    w->CTercero->field("TERC_APELLIDO1") = "Pérez";
+    // Branches: one without code is dropped, one without name takes the customer's; a
+    // collector that is not active is refused and emptied.
+    w->CSucursales->append();
+    w->CSucursales->field("CLSU_NOMBRE") = "Sin código";
+    w->CSucursales->post();
+    w->CSucursales->append();
+    w->CSucursales->field("CLCU_COD") = "S1";
+    w->CSucursales->field("COBR_COD") = 6;
+    EXPECT_EQ(guion.last(), "El cobrador indicado no existe, no esta activo o no esta asociado a la agencia.");
+    EXPECT_TRUE(w->CSucursales->field("COBR_COD").isNull());
+    w->CSucursales->post();
+    for (const char* nombre : {"Ana", "Luis"}) {
+        w->CContactos->append();
+        w->CContactos->field("TECC_NOMBRE") = nombre;
+        w->CContactos->post();
+    }
+    w->BGrabar->click();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(uno("select terc_nom from terceros where terc_nit = '9801'"), "Pérez   ");
+    EXPECT_EQ(uno("select clie_cod || '|' || vend_cod || '|' || cobr_cod || '|' || zona_id from clientes "
+                  "where terc_nit = '9801'"),
+              "9801|5|5|01");
+    EXPECT_EQ(lista("select clcu_cod || '|' || clsu_nombre || '|' || cobr_cod || '|' || zona_id from cliente_sucursales "
+                    "where terc_nit = '9801'"),
+              QStringList{"S1|Pérez   |5|01"});
+    EXPECT_EQ(lista("select tecc_item || tecc_nombre from terceros_contactos where terc_nit = '9801' order by tecc_item"),
+              (QStringList{"1Ana", "2Luis"}));
+    // Then an empty record on the tax id.
+    EXPECT_TRUE(w->CTercero->isEditing());
+    EXPECT_TRUE(w->CTercero->field("TERC_NIT").isNull());
+    EXPECT_TRUE(w->ENit->hasFocus() || !w->isActiveWindow());
+}
+
+TEST_F(NewCustomerTest, DuplicateTaxIdIsRefusedOnceAndTheRecordKept) {
+    cliente("9901", "Existente");
+    auto w = nuevo();
+    ASSERT_TRUE(w);
+    guion.no();
+    llene(w, "9901", "Repetido");
+    const int antes = guion.shown().size();
+    w->BGrabar->click();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(guion.shown().size(), antes + 1) << guion.texts().join(" / ").toStdString();
+    EXPECT_EQ(w->CTercero->field("TERC_NOM").asString(), "Repetido");
+    EXPECT_EQ(uno("select terc_nom from terceros where terc_nit = '9901'"), "Existente");
+}
+
+TEST_F(NewCustomerTest, ReceivablesMailRestoresTheUsersVendor) {
+    QString visto;
+    ventanas::registre(
+        "Tfenviocorreo",
+        [&visto] {
+            visto = fprincipal->vendedor + "|" + QString::number(fdm->id_mensaje_correo) + "|" +
+                    (fdm->correo_cartera ? "S" : "N") + "|" + fdm->nit_correo;
+            auto* v = new kit::Window;
+            v->setObjectName("Tfenviocorreo");
+            return static_cast<QWidget*>(v);
+        },
+        ventanas::Modo::Modal);
+    guion.modal([](kit::Window* v) { v->done(kit::Cancelled); });
+    s.principal->vendedor = "7";
+    auto w = nuevo();
+    ASSERT_TRUE(w);
+    guion.no();
+    llene(w, "9902", "Con correo");
+    w->BCorreoCartera->click();
+    ventanas::retire("Tfenviocorreo");
+    EXPECT_EQ(visto, "5|7|S|9902");
+    EXPECT_EQ(s.principal->vendedor, "7");
+}
+
+class NewCustomerReplicationTest : public NewCustomerTest {
+protected:
+    std::unique_ptr<Relacionadas> r;
+    void SetUp() override {
+        NewCustomerTest::SetUp();
+        r = std::make_unique<Relacionadas>(s);
+        cartera("REPLICAR CAMBIOS DE CLIENTES", "SI");
+    }
+    void TearDown() override {
+        r.reset();
+        NewCustomerTest::TearDown();
+    }
+};
+
+TEST_F(NewCustomerReplicationTest, ARefusingCompanyStopsTheRestButNotTheWindow) {
+    r->agregue("002", "Sucursal norte");
+    r->agregue("003", "Sucursal sur");
+    r->base("002")->exec("create exception ex_prueba 'rechazado'");
+    r->base("002")->exec("create trigger clientes_prueba for clientes before insert as begin exception ex_prueba; end");
+    auto w = nuevo();
+    ASSERT_TRUE(w);
+    guion.no();
+    llene(w, "9903", "Replicado");
+    w->BGrabar->click();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(guion.last().contains("rechazado")) << guion.texts().join(" / ").toStdString();
+    EXPECT_EQ(uno("select count(*) from clientes where terc_nit = '9903'"), "1");
+    EXPECT_EQ(r->diario(), (QStringList{"T|9903|002|" + s.layout.location()}));
+    EXPECT_EQ(r->valor("002", "select count(*) from terceros where terc_nit = '9903'").toInt(), 0);
+    EXPECT_EQ(r->valor("003", "select count(*) from terceros where terc_nit = '9903'").toInt(), 0);
+    // The window went on to a new record: a second F2 inserts nothing again.
+    EXPECT_TRUE(w->CTercero->field("TERC_NIT").isNull());
+}
+
 } // namespace
