@@ -25,6 +25,12 @@ const char* const kCuentasZona[5][2] = {{"TERC_CTACLIENTE", "ZONA_CTACLIENTE"},
 
 bool vacio(const ds::Field& f) { return f.asString().trimmed().isEmpty(); }
 
+// Opens `clase` when the receivables right `opcion` is granted.
+void abra_con_derecho(QWidget* dueno, int opcion, const char* clase) {
+    if (fdm->valide_acceso(QStringLiteral("CARTERA"), opcion)) ventanas::abra(QString::fromLatin1(clase));
+    else kit::dialogs::information(terceros::rechazo(), dueno);
+}
+
 } // namespace
 
 TMarcoCliente::TMarcoCliente(QWidget* parent, const QString& nombre, const QString& titulo, bool nuevo)
@@ -109,10 +115,15 @@ TMarcoCliente::TMarcoCliente(QWidget* parent, const QString& nombre, const QStri
     QFormLayout* cartera = pestana("Cartera", "TSCartera");
     cartera->addRow("Cód./Referen.:", FCliente->text("CLIE_COD", {}, "ECodigo"));
     cartera->addRow("Cupo crédito:", FCliente->number("CLIE_CUPO", {}, "ECupo"));
-    cartera->addRow("Lista precios:", FCliente->lookup("LIPR_COD", CListas, "LIPR_COD", "LIPR_NOM", {}, "CBLista"));
-    cartera->addRow("Cobrador:", FCliente->lookup("COBR_COD", CCobradores, "COBR_COD", "COBR_NOM", {}, "CBCobrador"));
+    cartera->addRow("Lista precios:", en_fila({FCliente->lookup("LIPR_COD", CListas, "LIPR_COD", "LIPR_NOM", {}, "CBLista"),
+                                               tres_puntos("BListas", [] { ventanas::abra("Tflistprecios"); })}));
+    CBCobrador = FCliente->lookup("COBR_COD", CCobradores, "COBR_COD", "COBR_NOM", {}, "CBCobrador");
+    CBCobrador->setEnabled(!unificados);
+    cartera->addRow("Cobrador:", en_fila({CBCobrador, tres_puntos("BCobradores", [] { ventanas::abra("Tfcobrador"); })}));
     cartera->addRow("Dias credito:", FCliente->number("CLIE_DIAS", {}, "EDias"));
-    cartera->addRow("Descuento:", FCliente->lookup("CLIE_DSCTO", CDescuentos, "DCTO_ID", "DCTO_NOMBRE", {}, "CBDescuento"));
+    cartera->addRow("Descuento:", en_fila({FCliente->lookup("CLIE_DSCTO", CDescuentos, "DCTO_ID", "DCTO_NOMBRE", {},
+                                                            "CBDescuento"),
+                                           tres_puntos("BDescuentos", [] { ventanas::abra("Tfdescuentos"); })}));
     cartera->addRow("mail cartera:", en_fila({FCliente->text("CLIE_MAILCART", {}, "EMailCartera"),
                                               BCorreoCartera = tres_puntos("BCorreoCartera", [this] { envie_correo(true); })}));
     FCliente->choice("CLIE_FPAGO", "Formas pago:", {{"0", "Todas"}, {"1", "Todos menos cheque"}, {"2", "Solo efectivo"}},
@@ -134,15 +145,14 @@ TMarcoCliente::TMarcoCliente(QWidget* parent, const QString& nombre, const QStri
     });
     QFormLayout* clasificacion = pestana("Clasificación", "TSClasificacion");
     clasificacion->addRow("Distrito:", en_fila({FCliente->lookup("ZONA_ID", CZonas, "ZONA_ID", "ZONA_NOM", {}, "CBZona"),
-                                                tres_puntos("BZonas", [this] {
-                                                    if (fdm->valide_acceso(L("CARTERA"), 60)) ventanas::abra("Tfzonas");
-                                                    else kit::dialogs::information(terceros::rechazo(), this);
-                                                })}));
+                                                tres_puntos("BZonas", [this] { abra_con_derecho(this, 60, "Tfzonas"); })}));
     clasificacion->addRow("Zona:", FCliente->text("SUBZ_COD", {}, "ESubzona"));
     clasificacion->addRow("Agencia:", FCliente->lookup("SUCU_ID", CAgencias, "SUCU_ID", "SUCU_NOMBRE", {}, "CBAgencia"));
-    clasificacion->addRow("Canal", FCliente->text("CLIE_CANAL", {}, "ECanal"));
+    clasificacion->addRow("Canal", en_fila({FCliente->text("CLIE_CANAL", {}, "ECanal"),
+                                            tres_puntos("BCanales", [this] { abra_con_derecho(this, 60, "Tfcanal"); })}));
     clasificacion->addRow("Subcanal:", FCliente->text("CLIE_SUBCANAL", {}, "ESubcanal"));
-    clasificacion->addRow("Tipo:", FCliente->lookup("GRCA_COD", CGrupos, "GRCA_COD", "GRCA_NOMBRE", {}, "CBGrupo"));
+    clasificacion->addRow("Tipo:", en_fila({FCliente->lookup("GRCA_COD", CGrupos, "GRCA_COD", "GRCA_NOMBRE", {}, "CBGrupo"),
+                                            tres_puntos("BGrupos", [this] { abra_con_derecho(this, 69, "TfGrupsCart"); })}));
     clasificacion->addRow("Vendedor:", en_fila({FCliente->lookup("VEND_COD", CVendedores, "VEND_COD", "VEND_NOMBRE", {},
                                                                  "CBVendedor"),
                                                 tres_puntos("BVendedores", [] { ventanas::abra("Tfvendedores"); })}));
@@ -156,6 +166,10 @@ TMarcoCliente::TMarcoCliente(QWidget* parent, const QString& nombre, const QStri
              {"TECC_CEL", "Móvil"}, {"TECC_ANIVERSARIO", "Aniversario"}})
         GContactos->addColumn(QString::fromLatin1(c), QString::fromUtf8(t), 80);
     contactos->addRow(GContactos);
+    auto* relaciones = new QPushButton("Relaciones", this);
+    relaciones->setObjectName("BRelaciones");
+    connect(relaciones, &QPushButton::clicked, this, [this] { acciones([] { ventanas::abra("Tftiporela"); }); });
+    contactos->addRow(relaciones);
     QFormLayout* impuestos = pestana("Impuestos", "TSImpuestos");
     impuestos->addRow("Porcentaje retención:", FCliente->number("CLIE_RTEFTE", {}, "ERtefte"));
     impuestos->addRow("Porcentaje ReteIVA:", FCliente->number("CLIE_RTEIVA", {}, "ERteiva"));

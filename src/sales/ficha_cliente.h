@@ -58,6 +58,7 @@ public:
     kit::Grid* GContactos;
     QLabel* Panel1;                     // replication progress
     QPushButton* BCorreoCartera = nullptr;   // beside "mail cartera:"
+    QComboBox* CBCobrador = nullptr;         // read-only with unified vendor and collector codes
 
     int item_contacto = 0;
 
