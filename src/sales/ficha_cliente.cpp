@@ -6,6 +6,7 @@
 #include "platform/core/literal.h"
 #include "platform/grid/grid.h"
 #include "platform/kit/dialogs.h"
+#include "sales/panel_dias.h"
 #include "sales/replica_cliente.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
@@ -43,13 +44,13 @@ TMarcoCliente::TMarcoCliente(QWidget* parent, const QString& nombre, const QStri
 
     maestro = CTercero = datos("CTercero", fdmter->TTercero->commandText());
     CTercero->setParam("NIT", QString());
-    CCliente = datos("CCliente", "SELECT * FROM CLIENTES WHERE TERC_NIT = :TERC_NIT");
+    CCliente = datos("CCliente", fdmter->TCliente->commandText());
     CCliente->setMaster(CTercero, "TERC_NIT");
     CProveedor = datos("CProveedor", fdmter->TProveedor->commandText());
     CProveedor->setMaster(CTercero, "TERC_NIT");
-    CSucursales = datos("CSucursales", "SELECT * FROM CLIENTE_SUCURSALES WHERE TERC_NIT = :TERC_NIT ORDER BY CLCU_COD");
+    CSucursales = datos("CSucursales", fdmter->TSucursalescli->commandText());
     CSucursales->setMaster(CTercero, "TERC_NIT");
-    CContactos = datos("CContactos", "SELECT * FROM TERCEROS_CONTACTOS WHERE TERC_NIT = :TERC_NIT ORDER BY TECC_ITEM");
+    CContactos = datos("CContactos", fdmter->TContactos->commandText());
     CContactos->setMaster(CTercero, "TERC_NIT");
 
     const QString sucursal = condicion_sucursal();
@@ -186,6 +187,26 @@ TMarcoCliente::TMarcoCliente(QWidget* parent, const QString& nombre, const QStri
     cuerpo()->addWidget(PCPestanas, 1);
     Panel1 = replicacion::panel_progreso(this);
     cuerpo()->addWidget(Panel1);
+    auto* programacion = new QPushButton(L("Programación Contactos"), this);
+    programacion->setObjectName("BProgramacion");
+    clasificacion->addRow(programacion);
+    PDias = new PanelDias(this);
+    PDias->hide();
+    PDias->al_continuar = [this](const PanelDias::Mascaras& m) {
+        inicie_cliente();
+        if (!CCliente->isEditing()) CCliente->edit();
+        CCliente->field("CLIE_LLAMADA") = m.llamada;
+        CCliente->field("CLIE_VISITA") = m.visita;
+        CCliente->field("CLIE_ENTREGA") = m.entrega;
+    };
+    connect(programacion, &QPushButton::clicked, this, [this] {
+        acciones([this] {
+            const bool fila = CCliente->isActive() && !CCliente->isEmpty();
+            PDias->muestre({fila ? int(CCliente->field("CLIE_LLAMADA").asInt()) : 0,
+                            fila ? int(CCliente->field("CLIE_VISITA").asInt()) : 0,
+                            fila ? int(CCliente->field("CLIE_ENTREGA").asInt()) : 0});
+        });
+    });
 
     // ---- defaults and row rules
     CTercero->onNewRecord = [this](ds::ClientDataset& d) {
@@ -297,8 +318,11 @@ void TMarcoCliente::reglas() {
         CTercero->field(c[0]).onChange = [this](ds::Field& f) { fdmcnt->revise_cuenta(f, false, this); };
     CCliente->field("ZONA_ID").onChange = [this](ds::Field& f) {
         if (f.asString().isEmpty() || !CZonas->locate("ZONA_ID", f.value())) return;
-        if (!CTercero->isEditing()) CTercero->edit();
-        for (const auto& c : kCuentasZona) CTercero->field(c[0]) = CZonas->field(c[1]).value();
+        for (const auto& c : kCuentasZona) {
+            const fb::Value cuenta = CZonas->field(c[1]).value();
+            if (!CTercero->isEditing()) CTercero->edit();
+            CTercero->field(c[0]) = cuenta;
+        }
     };
     CCliente->field("SUBZ_COD").onChange = [this](ds::Field& f) {
         if (f.asString().isEmpty()) return;

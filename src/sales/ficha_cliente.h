@@ -19,6 +19,7 @@
 
 #include <QString>
 
+class PanelDias;
 class QComboBox;
 class QLabel;
 class QTabWidget;
@@ -58,6 +59,7 @@ public:
     kit::Grid* GContactos;
     QLabel* Panel1;                     // replication progress
     QPushButton* BCorreoCartera = nullptr;   // beside "mail cartera:"
+    PanelDias* PDias = nullptr;              // "Programación de contactos con clientes"
     QComboBox* CBCobrador = nullptr;         // read-only with unified vendor and collector codes
 
     int item_contacto = 0;

@@ -3,6 +3,7 @@
 #include "masterdata/fdmter.h"
 #include "platform/core/literal.h"
 #include "platform/kit/dialogs.h"
+#include "sales/panel_dias.h"
 #include "shell/fdm.h"
 #include "shell/registro_ventanas.h"
 
@@ -13,8 +14,17 @@
 VELMORA_REGISTRE_VENTANA(Tfnvocliente)
 
 Tfnvocliente::Tfnvocliente(QWidget* parent) : TMarcoCliente(parent, "Fnvocliente", "Nuevo cliente", true) {
-    BGrabar = boton("F2: Grabar", "BGrabar", [this] { grabe(); }, Qt::Key_F2);
+    BGrabar = boton("F2: Grabar", "BGrabar", [this] { grabe(); });
     BCancelar = boton("ESC:Cancelar", "BCancelar", [this] { closeWindow(); });
+    // While the weekday panel shows, F2 is its "F2:Continuar" and Esc closes it untaken.
+    bindKey(Qt::Key_F2, [this] {
+        if (PDias->abierto()) acciones([this] { PDias->continuar(); });
+        else grabe();
+    });
+    bindKey(Qt::Key_Escape, [this] {
+        if (PDias->abierto()) PDias->cierre();
+        else closeWindow();
+    });
 
     valide = [this] {
         if (!revise_faltantes(true, true)) return false;
@@ -78,8 +88,8 @@ void Tfnvocliente::nit_ingresado(ds::Field& f) {
         return;
     }
     if (!fdmter->existe_nit(nit)) {
-        if (!CTercero->field("TERC_NOM").asString().trimmed().isEmpty()) inicie_cliente();
         if (!ajustes.letras) CTercero->field("TERC_DV") = QString::number(Tfdmter::dv(nit));
+        if (!CTercero->field("TERC_NOM").asString().trimmed().isEmpty()) inicie_cliente();
         return;
     }
     if (kit::dialogs::ask(L("NIT ya registrado, marcar como cliente?"), this)) marque_como_cliente(nit);

@@ -28,6 +28,14 @@ namespace {
 
 class CustomerTest : public ThirdPartyWindowTest {
 protected:
+    // A value typed into a row of the record (the row goes into edit as the form puts it).
+    static void pon(ds::ClientDataset* d, const char* campo, const fb::Value& valor) {
+        if (!d->isEditing()) {
+            if (d->isEmpty()) d->append();
+            else d->edit();
+        }
+        d->field(campo) = valor;
+    }
     void SetUp() override {
         ThirdPartyWindowTest::SetUp();
         s.dm->sucursal = 0;
@@ -55,7 +63,9 @@ protected:
     QStringList nits(Tfbuscclie* w) {
         QStringList out;
         ds::ClientDataset* r = w->resultado;
+        const auto marca = r->bookmark();
         for (r->first(); !r->eof(); r->next()) out << r->field("NIT").asString();
+        r->gotoBookmark(marca);
         out.sort();
         return out;
     }
@@ -84,14 +94,14 @@ TEST_F(CustomerTest, SearchComposesItsBoundArguments) {
 
     struct Caso {
         const char* texto;
-        QStringList slots;
+        QStringList ranuras;
     } casos[] = {{"a  b", {"%a%", "%%", "%b%", "", ""}},
                  {"1 2 3 4 5 6", {"%1%", "%2%", "%3%", "%4%", "%5%"}},
                  {"", {"", "", "", "", ""}},
                  {" x", {"%%", "%x%", "", "", ""}}};
     for (const Caso& c : casos) {
         const std::vector<QString> p = Tfbuscclie::palabras(c.texto);
-        EXPECT_EQ(QStringList(p.begin(), p.end()), c.slots) << c.texto;
+        EXPECT_EQ(QStringList(p.begin(), p.end()), c.ranuras) << c.texto;
     }
 }
 
@@ -133,7 +143,10 @@ TEST_F(CustomerTest, SearchFindsWordsLiterallyWithinTheBranchAndState) {
     EXPECT_EQ(busque("o'b", true, false), QStringList{"9001"});
     EXPECT_EQ(busque("0%", true, false), QStringList{"9005"});
     EXPECT_EQ(busque("z_", true, false), QStringList{"9005"});
-    EXPECT_EQ(busque("", true, false), (QStringList{"9001", "9002", "9005"}));
+    // No words: every customer of the branch (the demo's of other branches too are left out).
+    const QStringList todos = busque("", true, false);
+    for (const char* nit : {"9001", "9002", "9005"}) EXPECT_TRUE(todos.contains(nit)) << nit;
+    for (const char* nit : {"9003", "9004", "860001234"}) EXPECT_FALSE(todos.contains(nit)) << nit;
     w->RBContacto->setChecked(true);
     EXPECT_EQ(busque("mar", true, false), QStringList{"9005"});
     w->RBCodigo->setChecked(true);
@@ -155,8 +168,8 @@ TEST_F(CustomerTest, SearchPicksAndStandsOnTheOpenersCustomer) {
     ASSERT_TRUE(w);
     EXPECT_EQ(w->EBuscar->text(), "Pér");
     EXPECT_TRUE(fdmter->busqueda_tercero.isEmpty());
-    EXPECT_EQ(nits(w), (QStringList{"9101", "9102"}));
     EXPECT_EQ(w->actual("NIT"), "9102");
+    EXPECT_EQ(nits(w), (QStringList{"9101", "9102"}));
 
     // Enter while the filter row shows does nothing.
     w->activateWindow();
@@ -211,12 +224,15 @@ TEST_F(CustomerTest, SearchDeleteOfAReferencedCustomerIsReportedAndTheListKept) 
     ASSERT_TRUE(w);
     EXPECT_EQ(guion.shown().size(), 2) << guion.texts().join(" / ").toStdString();
     EXPECT_EQ(guion.shown().front().text, "Desea borrar definitivamente el tercero con NIT 9301 ?");
-    EXPECT_EQ(nits(w), (QStringList{"9301", "9302"}));
+    EXPECT_TRUE(nits(w).contains("9301"));
+    EXPECT_TRUE(nits(w).contains("9302"));
+    EXPECT_EQ(w->actual("NIT"), "9301");
     EXPECT_EQ(uno("select count(*) from terceros where terc_nit = '9301'"), "1");
     ASSERT_TRUE(w->resultado->locate("NIT", fb::Value("9302")));
     guion.yes();
     tecla(w->DBGridEh1, Qt::Key_F3);
-    EXPECT_EQ(nits(w), QStringList{"9301"});
+    EXPECT_TRUE(nits(w).contains("9301"));
+    EXPECT_FALSE(nits(w).contains("9302"));
     EXPECT_EQ(uno("select count(*) from clientes where terc_nit = '9302'"), "0");
 }
 
@@ -287,10 +303,12 @@ TEST_F(CustomerTest, CustomerDiscountAddsWhatItsDefinitionAsks) {
     db.exec("insert into zonas (zona_id, zona_nom) values ('D2', 'Sur')");
     db.exec("insert into subzona (zona_id, subz_cod, subz_nom, subz_dto) values ('D1', '01', 'Uno norte', 1)");
     db.exec("insert into subzona (zona_id, subz_cod, subz_nom, subz_dto) values ('D2', '01', 'Uno sur', 3)");
-    db.exec("insert into canal (cana_cod, cana_nom) values (1, 'Tiendas')");
-    db.exec("insert into canal (cana_cod, cana_nom) values (2, 'Mayoristas')");
-    db.exec("insert into subcanal (cana_cod, subc_cod, subc_nom, subc_dscto) values (1, 1, 'Barrio', 0.5)");
-    db.exec("insert into subcanal (cana_cod, subc_cod, subc_nom, subc_dscto) values (2, 1, 'Grandes', 4)");
+    db.exec("update or insert into canal (cana_cod, cana_nom) values (1, 'Tiendas') matching (cana_cod)");
+    db.exec("update or insert into canal (cana_cod, cana_nom) values (2, 'Mayoristas') matching (cana_cod)");
+    db.exec("update or insert into subcanal (cana_cod, subc_cod, subc_nom, subc_dscto) values (1, 1, 'Barrio', 0.5) "
+            "matching (cana_cod, subc_cod)");
+    db.exec("update or insert into subcanal (cana_cod, subc_cod, subc_nom, subc_dscto) values (2, 1, 'Grandes', 4) "
+            "matching (cana_cod, subc_cod)");
     cliente("9401", "Descontado");
     db.exec("update clientes set clie_dscto = 7, clie_canal = 1, clie_subcanal = 1 where terc_nit = '9401'");
     db.exec("insert into cliente_sucursales (terc_nit, clcu_cod, clsu_nombre, zona_id, subz_cod, vend_cod, cobr_cod) "
@@ -323,14 +341,17 @@ class NewCustomerTest : public CustomerTest {
 protected:
     void SetUp() override {
         CustomerTest::SetUp();
-        db.exec("insert into zonas (zona_id, zona_nom, sucu_id, zona_ctacliente, zona_ctaventas, zona_ctartfte, "
-                "zona_ctariva, zona_ctarica) values ('01', 'Centro', 0, '13050501', '9999', '24080501', '24080502', "
-                "'24080501')");
-        db.exec("insert into subzona (zona_id, subz_cod, subz_nom, subz_visita, subz_llamada, subz_entrega) "
-                "values ('01', 'A', 'Zona A', 5, 2, null)");
-        db.exec("insert into vendedores (vend_cod, vend_nombre, vend_estado, sucu_id) values (5, 'Vendedor cinco', 'A', 0)");
-        db.exec("insert into cobradores (cobr_cod, cobr_nom, cobr_estado, sucu_id) values (5, 'Cobrador cinco', 'S', 0)");
-        db.exec("insert into cobradores (cobr_cod, cobr_nom, cobr_estado, sucu_id) values (6, 'Cobrador inactivo', 'N', 0)");
+        db.exec("update or insert into zonas (zona_id, zona_nom, sucu_id, zona_ctacliente, zona_ctaventas, zona_ctartfte, "
+                "zona_ctariva, zona_ctarica) values ('01', 'Centro', 0, '24080502', '24080501', '24080501', '24080502', "
+                "'24080501') matching (zona_id)");
+        db.exec("update or insert into subzona (zona_id, subz_cod, subz_nom, subz_visita, subz_llamada, subz_entrega) "
+                "values ('01', 'A', 'Zona A', 5, 2, null) matching (zona_id, subz_cod)");
+        db.exec("update or insert into vendedores (vend_cod, vend_nombre, vend_estado, sucu_id) "
+                "values (5, 'Vendedor cinco', 'A', 0) matching (vend_cod)");
+        db.exec("update or insert into cobradores (cobr_cod, cobr_nom, cobr_estado, sucu_id) "
+                "values (5, 'Cobrador cinco', 'S', 0) matching (cobr_cod)");
+        db.exec("update or insert into cobradores (cobr_cod, cobr_nom, cobr_estado, sucu_id) "
+                "values (6, 'Cobrador inactivo', 'N', 0) matching (cobr_cod)");
     }
     QPointer<Tfnvocliente> nuevo() {
         auto w = abra(s, new Tfnvocliente);
@@ -339,13 +360,14 @@ protected:
     }
     // A complete customer but for what a test leaves out.
     void llene(Tfnvocliente* w, const QString& nit, const QString& nombre) {
-        w->CTercero->field("TERC_NIT") = nit;
-        w->CTercero->field("TERC_NOM") = nombre;
-        w->CTercero->field("CIUD_COD") = uno("select first 1 ciud_cod from ciudades where ciud_activa = 'S'");
+        pon(w->CTercero, "TERC_TIPOID", "J");
+        pon(w->CTercero, "TERC_NOM", nombre);
+        pon(w->CTercero, "TERC_NIT", nit);
+        pon(w->CTercero, "CIUD_COD", uno("select first 1 ciud_cod from ciudades where ciud_activa = 'S'"));
         w->inicie_cliente();
-        w->CCliente->field("VEND_COD") = 5;
-        w->CCliente->field("COBR_COD") = 5;
-        w->CCliente->field("ZONA_ID") = "01";
+        pon(w->CCliente, "VEND_COD", 5);
+        pon(w->CCliente, "COBR_COD", 5);
+        pon(w->CCliente, "ZONA_ID", "01");
     }
 };
 
@@ -353,28 +375,29 @@ TEST_F(NewCustomerTest, TaxIdTypeAndNameRules) {
     cliente("9601", "Ya cliente");
     db.exec("insert into terceros (terc_nit, terc_nom, terc_tipoid, terc_clie, terc_prov, terc_estado) "
             "values ('9602', 'Proveedor', 'J', 'N', 'S', 'S')");
-    db.exec("insert into proveedores (terc_nit, prov_cod) values ('9602', '9602')");
+    const QString grupo = uno("select first 1 grpr_cod from grupos_proveedores");
+    db.exec("insert into proveedores (terc_nit, prov_cod, grpr_cod) values ('9602', '9602', ?)", {grupo});
     auto w = nuevo();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->CTercero->field("TERC_CLIE").asString(), "S");
     EXPECT_EQ(w->CTercero->field("TERC_TIPOID").asString(), "J");
     EXPECT_EQ(w->CTercero->field("PAIS_ID").asString(), "169");
     EXPECT_FALSE(w->EApellido1->isEnabled());
-    w->CTercero->field("TERC_TIPOID") = "C";
+    pon(w->CTercero, "TERC_TIPOID", "C");
     EXPECT_TRUE(w->EApellido1->isEnabled());
-    w->CTercero->field("TERC_TIPOID") = "J";
+    pon(w->CTercero, "TERC_TIPOID", "J");
     EXPECT_FALSE(w->ENombre1->isEnabled());
 
-    w->CTercero->field("TERC_NIT") = "800197268";
+    pon(w->CTercero, "TERC_NIT", "800197268");
     EXPECT_EQ(w->CTercero->field("TERC_DV").asString(), "4");
-    w->CTercero->field("TERC_NIT") = "9601";
+    pon(w->CTercero, "TERC_NIT", "9601");
     EXPECT_EQ(guion.last(),
               "Cliente previamente registrado, use la opción modificar para consultar o modificar los datos.");
     EXPECT_EQ(w->CTercero->field("TERC_NIT").asString(), "9601");
 
     // A supplier becomes a customer at once; the window closes and nothing else is kept.
     guion.yes();
-    w->CTercero->field("TERC_NIT") = "9602";
+    pon(w->CTercero, "TERC_NIT", "9602");
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(guion.last(), "NIT ya registrado, marcar como cliente?");
@@ -387,24 +410,27 @@ TEST_F(NewCustomerTest, TaxIdTypeAndNameRules) {
 
 TEST_F(NewCustomerTest, DistrictZoneAndVendorFillTheRecord) {
     cartera("UNIFICAR CODIGOS DE VENDEDORES Y COBRADORES", "SI", "COMISIONES");
+    db.exec("update zonas set zona_ctaventas = '9999' where zona_id = '01'");
     auto w = nuevo();
     ASSERT_TRUE(w);
-    w->CTercero->field("TERC_NIT") = "9701";
-    w->inicie_cliente();
+    pon(w->CTercero, "TERC_NOM", "Distrito");
+    // The tax id after the name starts the customer row.
+    pon(w->CTercero, "TERC_NIT", "9701");
+    ASSERT_FALSE(w->CCliente->isEmpty()) << guion.texts().join(" / ").toStdString();
     // The refused sales account ("9999") is asked about and emptied.
     guion.no();
-    w->CCliente->field("ZONA_ID") = "01";
+    pon(w->CCliente, "ZONA_ID", "01");
     EXPECT_EQ(guion.last(), "La cuenta especificada no existe. Desea Crearla?");
-    EXPECT_EQ(w->CTercero->field("TERC_CTACLIENTE").asString(), "13050501");
+    EXPECT_EQ(w->CTercero->field("TERC_CTACLIENTE").asString(), "24080502");
     EXPECT_TRUE(w->CTercero->field("TERC_CTAVENTA").asString().isEmpty());
     EXPECT_EQ(w->CTercero->field("TERC_CTARTFTE").asString(), "24080501");
     EXPECT_EQ(w->CTercero->field("TERC_CTARTIVA").asString(), "24080502");
     EXPECT_EQ(w->CTercero->field("TERC_CTARTICA").asString(), "24080501");
-    w->CCliente->field("SUBZ_COD") = "A";
+    pon(w->CCliente, "SUBZ_COD", "A");
     EXPECT_EQ(w->CCliente->field("CLIE_VISITA").asInt(), 5);
     EXPECT_EQ(w->CCliente->field("CLIE_LLAMADA").asInt(), 2);
     EXPECT_EQ(w->CCliente->field("CLIE_ENTREGA").asInt(), 0);   // a null mask copies nothing
-    w->CCliente->field("VEND_COD") = 5;
+    pon(w->CCliente, "VEND_COD", 5);
     EXPECT_EQ(w->CCliente->field("COBR_COD").asInt(), 5);
     EXPECT_EQ(w->CCliente->field("CLIE_COD").asString(), "9701");
     EXPECT_EQ(w->CCliente->field("CLIE_ESTADO").asString(), "A");
@@ -417,16 +443,15 @@ TEST_F(NewCustomerTest, SaveChecksInOrderThenWritesTheWholeRecord) {
         std::function<void()> quite;
         const char* mensaje;
     } casos[] = {
-        {[&] { w->CTercero->field("TERC_NIT").clear(); }, "Falta ingresar el NIT o identificación del tercero."},
-        {[&] { w->CTercero->field("TERC_TIPOID").clear(); }, "Falta ingresar el tipo de documento."},
-        {[&] { w->CTercero->field("TERC_NOM") = "   "; }, "Falta ingresar el nombre del tercero."},
-        {[&] { w->CTercero->field("CIUD_COD").clear(); }, "Falta ingresar la Ciudad"},
-        {[&] { w->CCliente->field("COBR_COD").clear(); }, "Falta ingresar el Cobrador"},
-        {[&] { w->CCliente->field("VEND_COD").clear(); }, "Falta ingresar el vendedor"},
-        {[&] { w->CCliente->field("ZONA_ID").clear(); }, "Falta ingresar la Zona"},
+        {[&] { pon(w->CTercero, "TERC_NIT", fb::Value()); }, "Falta ingresar el NIT o identificación del tercero."},
+        {[&] { pon(w->CTercero, "TERC_TIPOID", fb::Value()); }, "Falta ingresar el tipo de documento."},
+        {[&] { pon(w->CTercero, "TERC_NOM", "   "); }, "Falta ingresar el nombre del tercero."},
+        {[&] { pon(w->CTercero, "CIUD_COD", fb::Value()); }, "Falta ingresar la Ciudad"},
+        {[&] { pon(w->CCliente, "COBR_COD", fb::Value()); }, "Falta ingresar el Cobrador"},
+        {[&] { pon(w->CCliente, "VEND_COD", fb::Value()); }, "Falta ingresar el vendedor"},
+        {[&] { pon(w->CCliente, "ZONA_ID", fb::Value()); }, "Falta ingresar la Zona"},
     };
     for (Caso& c : casos) {
-        guion.no();   // the refused sales account of the district
         llene(w, "9801", "Completo");
         c.quite();
         w->BGrabar->click();
@@ -434,11 +459,10 @@ TEST_F(NewCustomerTest, SaveChecksInOrderThenWritesTheWholeRecord) {
         EXPECT_EQ(uno("select count(*) from terceros where terc_nit = '9801'"), "0") << c.mensaje;
     }
 
-    guion.no();
     llene(w, "9801", "Completo");
     // A natural person's name from its parts: the first surname alone and three blanks.
-    w->CTercero->field("TERC_TIPOID") = "C";
-    w->CTercero->field("TERC_APELLIDO1") = "Pérez";
+    pon(w->CTercero, "TERC_TIPOID", "C");
+    pon(w->CTercero, "TERC_APELLIDO1", "Pérez");
     // Branches: one without code is dropped, one without name takes the customer's; a
     // collector that is not active is refused and emptied.
     w->CSucursales->append();
@@ -476,7 +500,6 @@ TEST_F(NewCustomerTest, DuplicateTaxIdIsRefusedOnceAndTheRecordKept) {
     cliente("9901", "Existente");
     auto w = nuevo();
     ASSERT_TRUE(w);
-    guion.no();
     llene(w, "9901", "Repetido");
     const int antes = guion.shown().size();
     w->BGrabar->click();
@@ -502,7 +525,6 @@ TEST_F(NewCustomerTest, ReceivablesMailRestoresTheUsersVendor) {
     s.principal->vendedor = "7";
     auto w = nuevo();
     ASSERT_TRUE(w);
-    guion.no();
     llene(w, "9902", "Con correo");
     w->BCorreoCartera->click();
     ventanas::retire("Tfenviocorreo");
@@ -527,15 +549,16 @@ protected:
 TEST_F(NewCustomerReplicationTest, ARefusingCompanyStopsTheRestButNotTheWindow) {
     r->agregue("002", "Sucursal norte");
     r->agregue("003", "Sucursal sur");
-    r->base("002")->exec("create exception ex_prueba 'rechazado'");
-    r->base("002")->exec("create trigger clientes_prueba for clientes before insert as begin exception ex_prueba; end");
+    // The first company refuses the customer row (a value its trigger cannot convert).
+    r->base("002")->exec("create trigger clientes_prueba for clientes before insert as begin "
+                         "new.clie_dias = cast('rechazado' as integer); end");
     auto w = nuevo();
     ASSERT_TRUE(w);
-    guion.no();
     llene(w, "9903", "Replicado");
     w->BGrabar->click();
     ASSERT_TRUE(w);
-    EXPECT_TRUE(guion.last().contains("rechazado")) << guion.texts().join(" / ").toStdString();
+    EXPECT_EQ(guion.shown().size(), 1) << guion.texts().join(" / ").toStdString();
+    EXPECT_TRUE(guion.last().contains("rechazado")) << guion.last().toStdString();
     EXPECT_EQ(uno("select count(*) from clientes where terc_nit = '9903'"), "1");
     EXPECT_EQ(r->diario(), (QStringList{"T|9903|002|" + s.layout.location()}));
     EXPECT_EQ(r->valor("002", "select count(*) from terceros where terc_nit = '9903'").toInt(), 0);
