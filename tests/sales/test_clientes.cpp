@@ -463,11 +463,13 @@ TEST_F(NewCustomerTest, SaveChecksInOrderThenWritesTheWholeRecord) {
     // A natural person's name from its parts: the first surname alone and three blanks.
     pon(w->CTercero, "TERC_TIPOID", "C");
     pon(w->CTercero, "TERC_APELLIDO1", "Pérez");
-    // Branches: one without code is dropped, one without name takes the customer's; a
+    // Branches: one without code is dropped, one without name takes the third party's as
+    // it is when the branch is posted (here before the name is composed at save); a
     // collector that is not active is refused and emptied.
     w->CSucursales->append();
     w->CSucursales->field("CLSU_NOMBRE") = "Sin código";
-    w->CSucursales->post();
+    w->CSucursales->tryPost();
+    EXPECT_TRUE(w->CSucursales->isEmpty());
     w->CSucursales->append();
     w->CSucursales->field("CLCU_COD") = "S1";
     w->CSucursales->field("COBR_COD") = 6;
@@ -487,7 +489,7 @@ TEST_F(NewCustomerTest, SaveChecksInOrderThenWritesTheWholeRecord) {
               "9801|5|5|01");
     EXPECT_EQ(lista("select clcu_cod || '|' || clsu_nombre || '|' || cobr_cod || '|' || zona_id from cliente_sucursales "
                     "where terc_nit = '9801'"),
-              QStringList{"S1|Pérez   |5|01"});
+              QStringList{"S1|Completo|5|01"});
     EXPECT_EQ(lista("select tecc_item || tecc_nombre from terceros_contactos where terc_nit = '9801' order by tecc_item"),
               (QStringList{"1Ana", "2Luis"}));
     // Then an empty record on the tax id.
