@@ -190,3 +190,35 @@ bool Tfdmfact::valide_fecha_fac(ds::Field& fecha, int tipo, const QString& prefi
     }
     return false;
 }
+
+Decimal Tfdmfact::descuento_cliente(const QString& nit, const QString& sucursal, const QString& articulo) {
+    fb::Statement st(fdm->Velmora,
+                     L("select d.dcto_porcg, d.dcto_grupo, d.dcto_marca, d.dcto_zona, d.dcto_canal, d.dcto_artini, "
+                       "d.dcto_artfin from clientes c join descuentos d on c.clie_dscto = d.dcto_id where c.terc_nit = ?"));
+    st.bind(0, nit);
+    st.execute();
+    if (!st.next()) return Decimal();
+    const QString desde = st.value(5).toString(), hasta = st.value(6).toString();
+    if (articulo < desde || articulo > hasta) return Decimal();
+    Decimal total = st.value(0).isNull() ? Decimal() : st.value(0).toDecimal();
+    auto sume = [&](int bandera, const char* sql, const std::vector<fb::Value>& valores) {
+        if (st.value(bandera).toString() != QLatin1String("S")) return;
+        const fb::Value v = fdm->Velmora.scalar(QString::fromLatin1(sql), valores);
+        if (!v.isNull()) total = total + v.toDecimal();
+    };
+    // Groups, sub-brands, zones and sub-channels are keyed within their family, brand,
+    // district and channel: each is joined on its whole key.
+    sume(1, "select g.grin_dscto from grupo_inventario g join articulo a on a.fain_cod = g.fain_cod "
+            "and a.grin_cod = g.grin_cod where a.arti_cod = ?",
+         {articulo});
+    sume(2, "select m.subm_dscto from submarca m join articulo a on m.marc_cod = a.marc_cod "
+            "and m.subm_cod = a.arti_subm where a.arti_cod = ?",
+         {articulo});
+    sume(3, "select s.subz_dto from subzona s join cliente_sucursales c on s.zona_id = c.zona_id "
+            "and s.subz_cod = c.subz_cod where c.terc_nit = ? and c.clcu_cod = ?",
+         {nit, sucursal});
+    sume(4, "select s.subc_dscto from subcanal s join clientes c on s.cana_cod = c.clie_canal "
+            "and s.subc_cod = c.clie_subcanal where c.terc_nit = ?",
+         {nit});
+    return total;
+}

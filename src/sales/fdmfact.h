@@ -153,6 +153,16 @@ public:
     ds::ClientDataset* TEntregaCli = nullptr;    //   ENTREGA_MUESTRAS_CLIENTES
     ds::StoredProc* SIdEntrega = nullptr;
 
+    // ---- customer discounts
+    // The discount percent of `articulo` for the customer `nit` at its branch `sucursal`
+    // (CLIENTE_SUCURSALES.CLCU_COD): the customer's discount definition (CLIE_DSCTO) when
+    // the article lies within DCTO_ARTINI..DCTO_ARTFIN (text order, both ends in), its
+    // general percent plus, each when its flag is "S" and a value is found, the article's
+    // inventory group discount, its sub-brand's, the zone's of the branch (within the
+    // branch's district) and the sub-channel's of the customer (within its channel). 0
+    // without a definition or outside the range. Every value bound.
+    Decimal descuento_cliente(const QString& nit, const QString& sucursal, const QString& articulo);
+
 private:
     campos_id::Registros registros_;   // after the fields it registers
 
