@@ -249,7 +249,8 @@ void Tfruteros::disene() {
     despues_de_grabar = [this] { tras_grabar_rutero(); };
     al_abortar = [this] {
         // The abandoned sheet is kept, annulled, under an id of its own (its lines follow).
-        const int id = int(fdm->Velmora.scalar(C("select id from cambie_id_rutero")).toInt());
+        fdmfact->SCambieidrut->execProc();
+        const int id = int(fdmfact->SCambieidrut->param(C("ID")).toInt());
         fdm->Velmora.exec(C("update rutero set rute_id = ?, rute_anulado = 'S' where rute_id = 0"), {id});
     };
 }

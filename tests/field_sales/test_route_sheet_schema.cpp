@@ -74,7 +74,7 @@ TEST_F(RouteSheetSchemaTest, NestedRowsFollowTheNewIdAndGoWithTheSheet) {
     sql("insert into rutero_otros_recibos (rute_id, rtor_iterc) values (0, 1)");
     // An id-0 sheet writes no audit row until it takes its id.
     EXPECT_TRUE(auditoria().isEmpty());
-    const QString id = texto("select id from cambie_id_rutero");
+    const QString id = texto("execute procedure cambie_id_rutero");
     ASSERT_NE(id.toInt(), 0);
     sql("update rutero set rute_id = ? where rute_id = 0", {id.toInt()});
     const char* tablas[] = {"rutero_detalle", "rutero_devolucion", "rutero_recibo", "rutero_refactura",
@@ -145,8 +145,8 @@ TEST_F(RouteSheetSchemaTest, InvoiceWeightCountsFactorsAndArticleWeights) {
     factura(2, "0000", "00000002", QDate(2024, 5, 10));
     sql("insert into facturas_detalle (fact_id, fade_item, arti_cod, fade_cant, fade_factor) values (1, 1, 'RW1', 3, 12)");
     sql("insert into facturas_detalle (fact_id, fade_item, arti_cod, fade_cant, fade_factor) values (1, 2, 'RW2', 1, 0)");
-    EXPECT_EQ(texto("select cast(peso as numeric(15,2)) from peso_factura(1)"), "20.00");
-    EXPECT_EQ(texto("select cast(peso as numeric(15,2)) from peso_factura(2)"), "0.00");
+    EXPECT_EQ(texto("select cast(peso * 100 as integer) from peso_factura(1)"), "2000");
+    EXPECT_EQ(texto("select cast(peso * 100 as integer) from peso_factura(2)"), "0");
 }
 
 } // namespace
