@@ -219,22 +219,22 @@ void Tfruteros::disene() {
         bindKey(k, [this, accion] { acciones(accion); });
     };
     tecla(Qt::Key_F2, [this] {
-        if (BGrabar->isVisible()) {
+        if (!BGrabar->isHidden()) {
             if (kit::commitTyping(this)) grabar();
-        } else if (BImprimir->isVisible()) {
+        } else if (!BImprimir->isHidden()) {
             imprima(false);
         }
     });
     tecla(Qt::Key_F5, [this] { busque_tercero(Auxiliar1->hasFocus() ? 'A' : 'B'); });
     tecla(Qt::Key_F6, [this] { busque_tercero('C'); });
     tecla(Qt::Key_F7, [this] {
-        if (SBVehiculo->isVisible()) ventanas::abra(C("Tfvehiculos"));
+        if (!SBVehiculo->isHidden()) ventanas::abra(C("Tfvehiculos"));
     });
     tecla(Qt::Key_F8, [this] { facturas_rutero(); });
     tecla(Qt::Key_Escape, [this] { closeWindow(); });
     setEnterAsTab(true);
     doble_clic(Vehiculo, [this] {
-        if (SBVehiculo->isVisible()) ventanas::abra(C("Tfvehiculos"));
+        if (!SBVehiculo->isHidden()) ventanas::abra(C("Tfvehiculos"));
     });
     doble_clic(Conductor, [this] { busque_tercero('C'); });
     doble_clic(Auxiliar1, [this] { busque_tercero('A'); });
@@ -322,10 +322,19 @@ void Tfruteros::inicie() {
         CRutero->open();
         nuevo_rutero();
         break;
-    default:   // Retry: the user completes it
-        contador = int(fdm->Velmora.scalar(C("select max(rutd_item) from rutero_detalle where rute_id = 0")).toInt());
+    default: {
+        // Retry: the user completes it. It takes its id now (its rows follow in the
+        // database), so the save writes only what the user changes.
+        fdmfact->SCambieidrut->execProc();
+        const int id = int(fdmfact->SCambieidrut->param(C("ID")).toInt());
+        fdm->Velmora.exec(C("update rutero set rute_id = ? where rute_id = 0"), {id});
+        CRutero->close();
+        CRutero->setParam(C("ID"), id);
+        CRutero->open();
+        contador = int(fdm->Velmora.scalar(C("select max(rutd_item) from rutero_detalle where rute_id = ?"), {id}).toInt());
         CRutero->edit();
         break;
+    }
     }
 }
 

@@ -149,4 +149,50 @@ TEST_F(RouteSheetSchemaTest, InvoiceWeightCountsFactorsAndArticleWeights) {
     EXPECT_EQ(texto("select cast(peso * 100 as integer) from peso_factura(2)"), "0");
 }
 
+TEST_F(RouteSheetSchemaTest, InvoiceLookUpsTakeLiveInvoicesNoLiveSheetHolds) {
+    sql("insert into zonas (zona_id, zona_nom, sucu_id) values ('Z1', 'Centro', 0)");
+    sql("insert into subzona (zona_id, subz_cod, subz_nom) values ('Z1', 'S1', 'Plaza')");
+    sql("insert into rutas_entrega (ruta_id, ruta_nom) values (5, 'Norte')");
+    sql("insert into canal (cana_cod, cana_nom) values (1, 'Tiendas')");
+    sql("insert into clientes (terc_nit, clie_cod, clie_ruta, clie_canal) values ('R100', 'R100', 5, 1)");
+    sql("insert into cliente_sucursales (terc_nit, clcu_cod, clsu_nombre, zona_id, subz_cod) "
+        "values ('R100', '1', 'Sede Rosa', 'Z1', 'S1')");
+    sql("insert into prefijos (tido_cod, pref_pre, pref_actual, pref_auto, pref_activo, sucu_id) "
+        "values (31, 'FA', '000001', 'N', 'S', 2)");
+    const QDate dia(2024, 5, 10);
+    factura(1, "0000", "00000123", dia);
+    factura(2, "FA", "123", dia);            // stored short, series of branch 2
+    factura(3, "0000", "00000124", dia, "S");
+    factura(4, "0000", "00000125", dia);
+    sql("update facturas set fact_sucursal = 1, vend_cod = 7 where fact_id = 1");
+    sql("insert into facturas_detalle (fact_id, fade_item, arti_cod, fade_cant, fade_cajas) values (1, 1, '1001', 1, 2.5)");
+    rutero(10, "RM", "000001");
+    linea(10, 1, 4);
+    const char* busca = "select id, cliente, contacto, zona, subzona, vendedor, cast(cajas * 10 as integer) "
+                        "from rutero_factura(?, ?)";
+    EXPECT_EQ(filas(busca, {QString("0000"), QString("123")}), QStringList{"1|R100|Tienda Rosa|Z1|S1|7|25"});
+    EXPECT_EQ(filas(busca, {QString("0000"), QString("000123")}).size(), 1);
+    EXPECT_EQ(filas(busca, {QString("FA"), QString("00000123")}).value(0).section('|', 0, 0), "2");
+    EXPECT_TRUE(filas(busca, {QString("0000"), QString("124")}).isEmpty());   // annulled
+    EXPECT_TRUE(filas(busca, {QString("0000"), QString("125")}).isEmpty());   // on a live sheet
+    sql("update rutero set rute_anulado = 'S' where rute_id = 10");
+    EXPECT_EQ(filas(busca, {QString("0000"), QString("125")}).size(), 1);
+    sql("update rutero set rute_anulado = 'N' where rute_id = 10");
+
+    auto lista = [&](int ruta, int agencia, const QDate& hasta) {
+        return filas("select id from facturas_rutero(?, ?, ?, ?) order by id", {dia, hasta, ruta, agencia});
+    };
+    EXPECT_EQ(lista(0, 0, dia), (QStringList{"1", "2"}));
+    EXPECT_EQ(lista(5, 0, dia), (QStringList{"1", "2"}));
+    EXPECT_TRUE(lista(6, 0, dia).isEmpty());
+    EXPECT_EQ(lista(0, 1, dia), QStringList{"1"});         // "0000" is of branch 0, FA of branch 2
+    EXPECT_EQ(lista(0, 2, dia), (QStringList{"1", "2"}));
+    EXPECT_TRUE(lista(0, 0, dia.addDays(-1)).isEmpty());
+    EXPECT_EQ(filas("select numero, sucursal, nomzona from facturas_rutero(?, ?, 0, 0) where id = 1", {dia, dia}),
+              QStringList{"00000123|1|Centro"});
+
+    EXPECT_EQ(filas("select id from facturas_distrito('Z1', 1, ?)", {dia}), QStringList{"1"});
+    EXPECT_TRUE(filas("select id from facturas_distrito('Z1', 2, ?)", {dia}).isEmpty());
+}
+
 } // namespace

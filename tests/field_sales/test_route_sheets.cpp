@@ -16,6 +16,7 @@
 #include "shell/registro_ventanas.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
