@@ -101,6 +101,42 @@ Tfdmter::Tfdmter(QObject* parent) : QObject(parent) {
     QProveedores = new ds::ClientDataset(this, "QProveedores", bd);
     QDoscterc = new ds::ClientDataset(this, "QDoscterc", bd);
 
+    // ---- customer masters
+    TCliente = new ds::ClientDataset(this, "TCliente", bd, L("SELECT * FROM CLIENTES WHERE TERC_NIT = :TERC_NIT"));
+    TCliente->setMaster(TTercero, L("TERC_NIT"));
+    TSucursalescli = new ds::ClientDataset(this, "TSucursalescli", bd,
+        L("SELECT * FROM CLIENTE_SUCURSALES WHERE TERC_NIT = :TERC_NIT ORDER BY CLCU_COD"));
+    TSucursalescli->setMaster(TTercero, L("TERC_NIT"));
+    TContactos = new ds::ClientDataset(this, "TContactos", bd,
+        L("SELECT * FROM TERCEROS_CONTACTOS WHERE TERC_NIT = :TERC_NIT ORDER BY TECC_ITEM"));
+    TContactos->setMaster(TTercero, L("TERC_NIT"));
+    TZona = new ds::ClientDataset(this, "TZona", bd, L("SELECT * FROM ZONAS ORDER BY ZONA_ID"));
+    TSubzona = new ds::ClientDataset(this, "TSubzona", bd,
+        L("SELECT * FROM SUBZONA WHERE ZONA_ID = :ZONA_ID ORDER BY SUBZ_COD"));
+    TSubzona->setMaster(TZona, L("ZONA_ID"));
+    TZonaleg = new ds::ClientDataset(this, "TZonaleg", bd, L("SELECT * FROM ZONA_LEGALIZA ORDER BY ZONA_ID, ZOLE_DIA"));
+    TCobrador = new ds::ClientDataset(this, "TCobrador", bd, L("SELECT * FROM COBRADORES ORDER BY COBR_COD"));
+    TGrupvend = new ds::ClientDataset(this, "TGrupvend", bd, L("SELECT * FROM GRUPO_VENDEDOR ORDER BY GRVR_COD"));
+    TComicobro = new ds::ClientDataset(this, "TComicobro", bd,
+        L("SELECT * FROM COMISION_COBRO ORDER BY COBR_COD, CMCB_ITEM"));
+    TCanal = new ds::ClientDataset(this, "TCanal", bd, L("SELECT * FROM CANAL ORDER BY CANA_COD"));
+    TSubcanal = new ds::ClientDataset(this, "TSubcanal", bd,
+        L("SELECT * FROM SUBCANAL WHERE CANA_COD = :CANA_COD ORDER BY SUBC_COD"));
+    TSubcanal->setMaster(TCanal, L("CANA_COD"));
+    TSector = new ds::ClientDataset(this, "TSector", bd, L("SELECT * FROM SECTOR ORDER BY SECT_ID"));
+    TSubsector = new ds::ClientDataset(this, "TSubsector", bd,
+        L("SELECT * FROM SUBSECTOR WHERE SECT_ID = :SECT_ID ORDER BY SSEC_ID"));
+    TSubsector->setMaster(TSector, L("SECT_ID"));
+    TMicrosector = new ds::ClientDataset(this, "TMicrosector", bd,
+        L("SELECT * FROM MICROSECTOR WHERE SECT_ID = :SECT_ID AND SSEC_ID = :SSEC_ID ORDER BY MSEC_ID"));
+    TMicrosector->setMaster(TSubsector, L("SECT_ID;SSEC_ID"));
+    TGrupocart = new ds::ClientDataset(this, "TGrupocart", bd, L("SELECT * FROM GRUPO_CARTERA ORDER BY GRCA_COD"));
+    TRelacion = new ds::ClientDataset(this, "TRelacion", bd, L("SELECT * FROM CONTACTOS_RELACION ORDER BY CORE_ID"));
+    TTiponota = new ds::ClientDataset(this, "TTiponota", bd, L("SELECT * FROM TIPO_NOTA_CLIENTE ORDER BY TINO_COD"));
+    TNotacliente = new ds::ClientDataset(this, "TNotacliente", bd, L("SELECT * FROM NOTAS_CLIENTES WHERE NOCL_ID = :ID"));
+    TCliactivos = new ds::ClientDataset(this, "TCliactivos", bd,
+        L("SELECT * FROM CLIENTE_ACTIVOS WHERE TERC_NIT = :TERC_NIT"));
+
 }
 
 Tfdmter::~Tfdmter() = default;

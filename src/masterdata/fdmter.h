@@ -143,6 +143,28 @@ public:
     bool valide_conductor(const QString& nit);        // TERC_CONDUCTOR = "S"
     QString nombre_conductor(const QString& nit);     // that driver's name; "" otherwise
 
+    // ---- customer masters (830_clientes_maestros.sql). Windows build their own datasets
+    // over these statements (commandText) and nest them the same way (setMaster).
+    ds::ClientDataset* TCliente = nullptr;       // the third party's customer row (under TTercero)
+    ds::ClientDataset* TSucursalescli = nullptr; // its delivery branches (under TTercero)
+    ds::ClientDataset* TContactos = nullptr;     // its contact persons (under TTercero)
+    ds::ClientDataset* TZona = nullptr;          // districts by code, with nested
+    ds::ClientDataset* TSubzona = nullptr;       //   their zones by code (:ZONA_ID)
+    ds::ClientDataset* TZonaleg = nullptr;       // settlement schedules of the districts
+    ds::ClientDataset* TCobrador = nullptr;      // collectors by code
+    ds::ClientDataset* TGrupvend = nullptr;      // vendor groups
+    ds::ClientDataset* TComicobro = nullptr;     // collection commissions
+    ds::ClientDataset* TCanal = nullptr;         // sales channels, with nested
+    ds::ClientDataset* TSubcanal = nullptr;      //   their sub-channels (:CANA_COD)
+    ds::ClientDataset* TSector = nullptr;        // sectors, with nested
+    ds::ClientDataset* TSubsector = nullptr;     //   their sub-sectors (:SECT_ID), with nested
+    ds::ClientDataset* TMicrosector = nullptr;   //     their micro-sectors (:SECT_ID, :SSEC_ID)
+    ds::ClientDataset* TGrupocart = nullptr;     // receivables groups
+    ds::ClientDataset* TRelacion = nullptr;      // relationship types of contacts
+    ds::ClientDataset* TTiponota = nullptr;      // customer note types
+    ds::ClientDataset* TNotacliente = nullptr;   // one customer note (:ID)
+    ds::ClientDataset* TCliactivos = nullptr;    // assets lent to one customer (:TERC_NIT)
+
 private:
     // Opens CTercero on `sql` with the tax id as :NIT; false (closed) for an empty or too
     // long tax id.
