@@ -67,6 +67,55 @@ Factura busque_factura(const QString& prefijo, const QString& numero) {
 
 } // namespace
 
+// ==================================================================== fields
+
+namespace ruteros {
+
+namespace {
+using T = ds::FieldType;
+struct Campo {
+    const char* nombre;
+    T tipo;
+    int tamano;   // text size, or the decimals of a decimal field
+};
+void defina(ds::ClientDataset* d, std::initializer_list<Campo> campos) {
+    for (const Campo& c : campos) {
+        if (c.tipo == T::Decimal) d->addDecimalField(C(c.nombre), c.tamano);
+        else d->addField(C(c.nombre), c.tipo, c.tamano);
+    }
+}
+} // namespace
+
+void campos_rutero(ds::ClientDataset* d) {
+    defina(d, {{"RUTE_ID", T::Integer, 0},       {"PREF_PRE", T::Text, 4},        {"RUTE_NUMERO", T::Text, 6},
+               {"RUTE_FECHA", T::Date, 0},       {"RUTE_RUTA", T::Integer, 0},    {"RUTE_VEHICULO", T::Text, 10},
+               {"RUTE_CONDUCTOR", T::Text, 20},  {"RUTE_NOMCOND", T::Text, 60},   {"RUTE_ASEGURA", T::Text, 20},
+               {"RUTE_HORA", T::Time, 0},        {"RUTE_AUXILIAR1", T::Text, 20}, {"RUTE_AUXILIAR2", T::Text, 20},
+               {"RUTE_ANULADO", T::Text, 1},     {"RUTE_TRANSMIT", T::Text, 1},   {"RUTE_USUARIO", T::Text, 10},
+               {"NUMOK", T::Text, 1},            {"RUTE_CONFIMADO", T::Text, 1},  {"RUTE_ZONA", T::Text, 3},
+               {"RUTE_CANAL", T::Integer, 0},    {"RUTE_PREFRDC", T::Text, 4},    {"RUTE_CAJA", T::Integer, 0},
+               {"RUTE_PREFDEV", T::Text, 4},     {"RUTE_BODEGA", T::Text, 2},     {"RUTE_GASTOS", T::Decimal, 2},
+               {"RUTE_BASEG", T::Decimal, 2},    {"RUTE_BASEGR", T::Decimal, 2},  {"RUTE_COMIVND", T::Decimal, 4},
+               {"RUTE_COMIENT", T::Decimal, 4},  {"RUTE_COMIVGR", T::Decimal, 4}, {"RUTE_COMIEGR", T::Decimal, 4},
+               {"RUTE_NOMVEND", T::Text, 60},    {"RUTE_NOMENT", T::Text, 60},    {"RUTE_CERRADO", T::Text, 1},
+               {"RUTE_HORALEG", T::Time, 0}});
+}
+
+void campos_lineas(ds::ClientDataset* d) {
+    defina(d, {{"RUTE_ID", T::Integer, 0},      {"RUTD_ITEM", T::Integer, 0},     {"RUTD_FACTID", T::Integer, 0},
+               {"RUTD_PREF", T::Text, 4},       {"RUTD_NUMERO", T::Text, 8},      {"RUTD_NIT", T::Text, 20},
+               {"RUTD_NOMCLI", T::Text, 60},    {"RUTD_VALOR", T::Decimal, 2},    {"RUTD_CAJAS", T::Decimal, 4},
+               {"RUTD_FECENT", T::Date, 0},     {"RUTD_HORAENT", T::Time, 0},     {"RUTD_DEVCAJAS", T::Decimal, 4},
+               {"RUTD_OBS", T::Memo, 0},        {"RUTD_ANULADO", T::Text, 1},     {"RUTD_TRANSMIT", T::Text, 1},
+               {"RUTD_ENTREGADO", T::Text, 1},  {"RUTD_DEVID", T::Integer, 0},    {"RUTD_RECID", T::Integer, 0},
+               {"RUTD_VEND", T::Integer, 0},    {"RUTF_PREFRDC", T::Text, 4},     {"RUTD_ZONA", T::Text, 3},
+               {"RUTD_CONTACTO", T::Text, 60},  {"RUTD_VRRECIBO", T::Decimal, 2}, {"RUTD_VRDEV", T::Decimal, 2},
+               {"RUTD_PREFDEV", T::Text, 4},    {"RUTD_DSCTO", T::Decimal, 2},    {"RUTD_EXEDENTE", T::Decimal, 2},
+               {"RUTD_RTFTE", T::Decimal, 2},   {"RUTD_RTIVA", T::Decimal, 2},    {"RUTD_RTICA", T::Decimal, 2}});
+}
+
+} // namespace ruteros
+
 // ==================================================================== capture
 
 Tfruteros::Tfruteros(QWidget* parent) : TMarcoCaptura(parent, C("Fruteros"), C("Rutero")) {
@@ -81,6 +130,8 @@ Tfruteros::Tfruteros(QWidget* parent) : TMarcoCaptura(parent, C("Fruteros"), C("
     lineas = CRuterodet = datos(C("CRuterodet"), fdmfact->TRuterodet->commandText());
     CRuterodet->setMaster(CRutero, C("RUTE_ID"));
     CRutero->setCascadeDeletes(true);
+    ruteros::campos_rutero(CRutero);
+    ruteros::campos_lineas(CRuterodet);
     CRuterodet->addCalcField(C("SUBZONA"), ds::FieldType::Text, 4);
     CRuterodet->addCalcField(C("PESO"), ds::FieldType::Decimal).setDecimals(2);
     CRutas = datos(C("CRutas"), C("SELECT RUTA_ID, RUTA_NOM FROM RUTAS_ENTREGA ORDER BY RUTA_ID"));
@@ -472,9 +523,8 @@ void Tfruteros::numero_cambiado(ds::Field& f) {
     }
     const QString prefijo = CRuterodet->field(C("RUTD_PREF")).asString();
     if (prefijo.isEmpty()) return;
-    // The row being inserted is not among the posted rows; an edited row is.
-    const int propia = CRuterodet->state() == ds::State::Insert ? -1 : CRuterodet->recNo();
-    if (hay_linea(prefijo, numero, propia)) {
+    // Another line than the one being typed.
+    if (hay_linea(prefijo, numero, CRuterodet->recNo())) {
         kit::dialogs::information(L("La Factura ya existe en este rutero."), this);
         CRuterodet->cancel();
         CRuterodet->locate(C("RUTD_PREF;RUTD_NUMERO"), std::vector<fb::Value>{prefijo, numero});
@@ -486,6 +536,15 @@ void Tfruteros::numero_cambiado(ds::Field& f) {
         CRuterodet->field(C("RUTD_PREF")).clear();
         f.clear();
         CRuterodet->field(C("RUTD_FACTID")).clear();
+        return;
+    }
+    // The same invoice typed with other zeros is the same invoice.
+    const int col_id = CRuterodet->field(C("RUTD_FACTID")).index();
+    for (int fila = 0; fila < CRuterodet->rowCount(); ++fila) {
+        if (fila == CRuterodet->recNo() || CRuterodet->value(fila, col_id).toInt() != fac.id) continue;
+        kit::dialogs::information(L("La Factura ya existe en este rutero."), this);
+        CRuterodet->cancel();
+        CRuterodet->locate(C("RUTD_FACTID"), fb::Value(fac.id));
         return;
     }
     calculados_.remove(fac.id);
@@ -568,7 +627,7 @@ void Tfruteros::facturas_rutero() {
     } else if (r == 2) {
         const QString prefijo = kit::take(fdm->prefijo_doc);
         const QString numero = kit::take(fdm->numero_doc);
-        if (hay_linea(prefijo, numero, CRuterodet->state() == ds::State::Insert ? -1 : -2)) {
+        if (hay_linea(prefijo, numero, -1)) {
             kit::dialogs::information(L("La factura ya existe en este rutero."), this);
             return;
         }
@@ -663,7 +722,8 @@ void Tfruteros::imprima(bool valorizado) {
 bool Tfruteros::cambios_pendientes() const {
     if (!CRutero->isActive()) return false;
     if (CRuterodet->isEditing() && CRuterodet->field(C("RUTD_FACTID")).asInt() != 0) return true;
-    return CRutero->hasChanges() || CRuterodet->hasChanges();
+    // The header stays in edit while the window is open: its typing alone asks nothing.
+    return CRuterodet->changeCount() > 0;
 }
 
 // ---- activation hand-offs

@@ -23,6 +23,13 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
+// The stored columns of a sheet and of its invoice lines, declared on a window's datasets
+// before they open (rules and editors bind to them by name).
+namespace ruteros {
+void campos_rutero(ds::ClientDataset* d);
+void campos_lineas(ds::ClientDataset* d);
+} // namespace ruteros
+
 class Tfruteros : public TMarcoCaptura {
     Q_OBJECT
 public:

@@ -153,8 +153,8 @@ TEST_F(RouteSheetSchemaTest, InvoiceLookUpsTakeLiveInvoicesNoLiveSheetHolds) {
     sql("insert into zonas (zona_id, zona_nom, sucu_id) values ('Z1', 'Centro', 0)");
     sql("insert into subzona (zona_id, subz_cod, subz_nom) values ('Z1', 'S1', 'Plaza')");
     sql("insert into rutas_entrega (ruta_id, ruta_nom) values (5, 'Norte')");
-    sql("insert into canal (cana_cod, cana_nom) values (1, 'Tiendas')");
-    sql("insert into clientes (terc_nit, clie_cod, clie_ruta, clie_canal) values ('R100', 'R100', 5, 1)");
+    sql("insert into canal (cana_cod, cana_nom) values (91, 'Tiendas')");
+    sql("insert into clientes (terc_nit, clie_cod, clie_ruta, clie_canal) values ('R100', 'R100', 5, 91)");
     sql("insert into cliente_sucursales (terc_nit, clcu_cod, clsu_nombre, zona_id, subz_cod) "
         "values ('R100', '1', 'Sede Rosa', 'Z1', 'S1')");
     sql("insert into prefijos (tido_cod, pref_pre, pref_actual, pref_auto, pref_activo, sucu_id) "
@@ -191,8 +191,8 @@ TEST_F(RouteSheetSchemaTest, InvoiceLookUpsTakeLiveInvoicesNoLiveSheetHolds) {
     EXPECT_EQ(filas("select numero, sucursal, nomzona from facturas_rutero(?, ?, 0, 0) where id = 1", {dia, dia}),
               QStringList{"00000123|1|Centro"});
 
-    EXPECT_EQ(filas("select id from facturas_distrito('Z1', 1, ?)", {dia}), QStringList{"1"});
-    EXPECT_TRUE(filas("select id from facturas_distrito('Z1', 2, ?)", {dia}).isEmpty());
+    EXPECT_EQ(filas("select id from facturas_distrito('Z1', 91, ?)", {dia}), QStringList{"1"});
+    EXPECT_TRUE(filas("select id from facturas_distrito('Z1', 92, ?)", {dia}).isEmpty());
 }
 
 } // namespace

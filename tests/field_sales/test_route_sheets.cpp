@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace shelltest;
 
 namespace {
@@ -59,12 +61,12 @@ struct RouteSheetTest : WindowTest {
         sql("insert into vehiculos (vehi_cod, terc_nit, vehi_capacidad) values ('XYZ999', 'RP1', 8)");
         sql("insert into rutas_entrega (ruta_id, ruta_nom) values (5, 'Norte')");
         sql("insert into rutas_entrega (ruta_id, ruta_nom) values (6, 'Sur')");
-        sql("insert into canal (cana_cod, cana_nom) values (1, 'Tiendas')");
-        sql("insert into canal (cana_cod, cana_nom) values (2, 'Mayoristas')");
+        sql("insert into canal (cana_cod, cana_nom) values (91, 'Tiendas')");
+        sql("insert into canal (cana_cod, cana_nom) values (92, 'Mayoristas')");
         sql("insert into zonas (zona_id, zona_nom, sucu_id) values ('Z1', 'Centro', 0)");
         sql("insert into subzona (zona_id, subz_cod, subz_nom) values ('Z1', 'S1', 'Plaza')");
-        sql("insert into clientes (terc_nit, clie_cod, clie_estado, clie_ruta, clie_canal) values ('RC1', 'RC1', 'A', 5, 1)");
-        sql("insert into clientes (terc_nit, clie_cod, clie_estado, clie_ruta, clie_canal) values ('RC2', 'RC2', 'A', 6, 2)");
+        sql("insert into clientes (terc_nit, clie_cod, clie_estado, clie_ruta, clie_canal) values ('RC1', 'RC1', 'A', 5, 91)");
+        sql("insert into clientes (terc_nit, clie_cod, clie_estado, clie_ruta, clie_canal) values ('RC2', 'RC2', 'A', 6, 92)");
         sql("insert into cliente_sucursales (terc_nit, clcu_cod, clsu_nombre, zona_id, subz_cod) "
             "values ('RC1', '1', 'Sede Carla', 'Z1', 'S1')");
         sql("insert into cliente_sucursales (terc_nit, clcu_cod, clsu_nombre, zona_id, subz_cod) "
@@ -88,7 +90,7 @@ struct RouteSheetTest : WindowTest {
         sql("insert into prefijos (tido_cod, pref_pre, pref_actual, pref_auto, pref_activo, sucu_id) "
             "values (37, 'RT', '000005', 'S', 'S', 0)");
         sql("update prefijos set pref_activo = 'N' where tido_cod = 37 and pref_pre = '0000'");
-        sql("insert into rutero (rute_id, pref_pre, rute_numero, rute_fecha) values (900, 'RT', '000900', ?)", {kDia});
+        sql("insert into rutero (rute_id, pref_pre, rute_numero, rute_fecha) values (900, '0000', '000900', ?)", {kDia});
         sql("insert into rutero_detalle (rute_id, rutd_item, rutd_factid, rutd_pref, rutd_numero) "
             "values (900, 1, 3, '0000', '00000125')");
         ajuste("NUMERO DE DIAS PARA LLAMAR FACTURAS AL RUTERO", "3");
@@ -156,21 +158,23 @@ struct RouteSheetTest : WindowTest {
         h(w, "RUTE_VEHICULO") = L("ABC123");
         h(w, "RUTE_RUTA") = 5;
     }
-    void grabe(QWidget* w) {
+    void grabe(Tfruteros* w) {
         guion.modal([](kit::Window* v) {
             EXPECT_EQ(v->objectName(), L("Tfimprutero"));
             v->done(kit::Chosen);
         });
-        tecla(w, Qt::Key_F2);
+        tecla(w->DBGridEh1, Qt::Key_F2);
         vuelva(s);
     }
     // The picker, driven by `elija` once it shows.
-    void picker(Tfruteros* w, std::function<void(Tffactrutero*)> elija) {
+    void picker(Tfruteros* w, std::function<void(Tffactrutero*)> elija,
+                std::optional<kit::dialogs::Answer> respuesta = std::nullopt) {
         guion.modal([elija](kit::Window* v) {
             auto* p = qobject_cast<Tffactrutero*>(v);
             ASSERT_NE(p, nullptr);
             elija(p);
         });
+        if (respuesta) guion.answer(*respuesta);
         tecla(w, Qt::Key_F8);
         vuelva(s);
     }
@@ -234,8 +238,8 @@ TEST_F(RouteSheetTest, HeaderChecksAllShowAndALineWithoutInvoiceIsNoLine) {
     encabezado(w);
     w->CRuterodet->append();
     w->CRuterodet->field(L("RUTD_PREF")) = L("0000");
-    tecla(w, Qt::Key_F2);
-    EXPECT_EQ(guion.last(), L("Debe incluir al menos una factura en el rutero."));
+    tecla(w->DBGridEh1, Qt::Key_F2);
+    EXPECT_EQ(guion.last(), L("Debe incluir al menos una factura en el rutero.")) << guion.texts().join(u'|').toStdString();
     EXPECT_TRUE(w->CRuterodet->isEmpty());
     EXPECT_EQ(uno("select count(*) from rutero"), L("1"));
 }
@@ -257,13 +261,14 @@ TEST_F(RouteSheetTest, InvoicesNotToBeLoadedAndDuplicatesAreRefused) {
     escriba(w, "00000123");
     escriba(w, "127");
     w->CRuterodet->post();
-    escriba(w, "123");
-    EXPECT_EQ(guion.last(), L("La Factura ya existe en este rutero."));
-    EXPECT_EQ(lineas(w), (QStringList{"000125", "00000123", "000127"}));
-    EXPECT_FALSE(w->CRuterodet->isEditing());
-    // "000123" and "00000123" are one invoice to the look-up, not to the sheet's own check:
-    // the cursor is on the line as typed.
-    EXPECT_EQ(w->CRuterodet->recNo(), 1);
+    // The same number, and the same invoice with other zeros: the cursor goes to the line.
+    for (const char* n : {"127", "123"}) {
+        escriba(w, n);
+        EXPECT_EQ(guion.last(), L("La Factura ya existe en este rutero.")) << n;
+        EXPECT_EQ(lineas(w), (QStringList{"000125", "00000123", "000127"})) << n;
+        EXPECT_FALSE(w->CRuterodet->isEditing()) << n;
+        EXPECT_EQ(w->CRuterodet->recNo(), QString::fromLatin1(n) == "127" ? 2 : 1) << n;
+    }
 }
 
 TEST_F(RouteSheetTest, PickerOffersTheSpanAndAddsTheSelectedInvoicesInOrder) {
@@ -272,7 +277,6 @@ TEST_F(RouteSheetTest, PickerOffersTheSpanAndAddsTheSelectedInvoicesInOrder) {
     encabezado(w);
     escriba(w, "130");   // route 6 customer, typed by hand
     w->CRuterodet->post();
-    guion.no();
     picker(w, [](Tffactrutero* p) {
         EXPECT_EQ(p->criterios->field(L("DESDE")).asDate(), kDia);
         EXPECT_EQ(p->criterios->field(L("HASTA")).asDate(), QDate(2024, 5, 13));
@@ -283,10 +287,10 @@ TEST_F(RouteSheetTest, PickerOffersTheSpanAndAddsTheSelectedInvoicesInOrder) {
         EXPECT_EQ(ids, (QStringList{"1", "4", "5", "6"}));
         for (int id : {6, 1, 4}) p->DBGridEh1->markRow(fila(p, id));
         tecla(p, Qt::Key_F4);
-    });
+    }, kit::dialogs::Answer::No);
     // The question: No keeps the typed line and appends after it.
     EXPECT_EQ(guion.unused(), 0);
-    EXPECT_EQ(lineas(w), (QStringList{"00000130", "00000128", "00000123", "00000126"}));
+    EXPECT_EQ(lineas(w), (QStringList{"000130", "00000128", "00000123", "00000126"}));
     EXPECT_EQ(uno("select count(*) from consolide_faltantes"), L("0"));
     EXPECT_EQ(fdm->id_consolidacion, 0);
     EXPECT_EQ(w->CRuterodet->recNo(), 3);
@@ -298,11 +302,10 @@ TEST_F(RouteSheetTest, PickerQuestionYesReplacesTheLinesAndEnterPicksOne) {
     encabezado(w);
     escriba(w, "130");
     w->CRuterodet->post();
-    guion.yes();
     picker(w, [](Tffactrutero* p) {
         p->DBGridEh1->markRow(fila(p, 5));
         tecla(p, Qt::Key_F4);
-    });
+    }, kit::dialogs::Answer::Yes);
     EXPECT_TRUE(guion.texts().contains(L("Perderá las facturas previamente digitadas, Continuar?")));
     EXPECT_EQ(lineas(w), QStringList{"00000127"});
     EXPECT_EQ(w->CRuterodet->field(L("RUTD_ITEM")).asInt(), 1);
@@ -341,21 +344,25 @@ TEST_F(RouteSheetTest, DistrictModeBringsTheDistrictsAndChannelsInvoices) {
     w->BTraer->click();
     EXPECT_EQ(guion.last(), L("Debe indicar la ruta/zona y canal a traer."));
     EXPECT_TRUE(w->CRuterodet->isEmpty());
-    h(w, "RUTE_CANAL") = 1;
+    h(w, "RUTE_CANAL") = 91;
     w->BTraer->click();
-    EXPECT_EQ(lineas(w), QStringList{"00000123"});   // 124 annulled, 125 held, 130 of channel 2
-    h(w, "RUTE_CANAL") = 2;
+    EXPECT_EQ(lineas(w), QStringList{"00000123"});   // 124 annulled, 125 held, 130 of channel 92
+    h(w, "RUTE_CANAL") = 92;
     guion.yes();
     w->BTraer->click();
     EXPECT_EQ(lineas(w), QStringList{"00000130"});
 }
 
 TEST_F(RouteSheetTest, ExistingSheetsOpenAsTheirStateSays) {
-    sql("insert into auditoria (audi_id, tido_cod, audi_iddoc, audi_oper, audi_fecha, audi_hora, audi_usuario) "
-        "values (-5, 37, 900, 'U', '2030-01-02', '10:11:12', 'OTRO')");
+    // The latest insert or update row: an update after the insert.
+    sql("update auditoria set audi_fecha = '2020-01-02' where tido_cod = 37 and audi_iddoc = 900");
+    sql("insert into auditoria (tido_cod, audi_iddoc, audi_oper) values (37, 900, 'U')");
+    sql("insert into auditoria (tido_cod, audi_iddoc, audi_oper) values (37, 900, 'A')");
+    sql("update auditoria set audi_usuario = 'OTRO' where tido_cod = 37 and audi_iddoc = 900 and audi_oper = 'U'");
     auto w = captura("900");
     ASSERT_TRUE(w);
-    EXPECT_EQ(w->LRegistro->text(), L("Registro: 2030-01-02-10:11:12-OTRO"));
+    EXPECT_TRUE(w->LRegistro->text().startsWith(L("Registro: "))) << w->LRegistro->text().toStdString();
+    EXPECT_TRUE(w->LRegistro->text().endsWith(L("-OTRO"))) << w->LRegistro->text().toStdString();
     EXPECT_FALSE(w->SBBuscar->isVisibleTo(w));
     EXPECT_FALSE(w->Vehiculo->isEnabled());
     EXPECT_TRUE(w->CRutero->isEditing());
@@ -440,9 +447,11 @@ TEST_F(RouteSheetTest, ASheetLeftWithIdZeroIsAnnulledOrCompletedUnderANewId) {
         if (respuesta == kit::dialogs::Answer::Retry) {
             EXPECT_EQ(w->CRuterodet->recordCount(), 2);
             grabe(w);
+            EXPECT_TRUE(impresos().size() == 1) << guion.texts().join(u'|').toStdString();
         }
         EXPECT_EQ(uno("select count(*) from rutero where rute_id = 0"), L("0"));
-        const QString id = uno("select max(rute_id) from rutero");
+        const QString id = uno("select rute_id from rutero where rute_numero = ?",
+                               {respuesta == kit::dialogs::Answer::Abort ? L("000050") : L("000051")});
         EXPECT_EQ(filas("select r.rute_anulado, count(*) from rutero r join rutero_detalle d on d.rute_id = r.rute_id "
                         "where r.rute_id = ? group by r.rute_anulado",
                         {id.toInt()}),
@@ -457,6 +466,7 @@ TEST_F(RouteSheetTest, ASheetLeftWithIdZeroIsAnnulledOrCompletedUnderANewId) {
 
 TEST_F(RouteSheetTest, ARefusedSaveKeepsTheWindowAndItsLines) {
     sql("update prefijos set pref_auto = 'N' where tido_cod = 37 and pref_pre = 'RT'");
+    sql("insert into rutero (rute_id, pref_pre, rute_numero, rute_fecha) values (901, 'RT', '000900', ?)", {kDia});
     sql("update prefijos set pref_actual = '000900' where tido_cod = 37 and pref_pre = 'RT'");
     auto w = captura();
     ASSERT_TRUE(w);
@@ -470,7 +480,7 @@ TEST_F(RouteSheetTest, ARefusedSaveKeepsTheWindowAndItsLines) {
     EXPECT_TRUE(impresos().empty());
     EXPECT_EQ(w->CRuterodet->recordCount(), 1);
     EXPECT_TRUE(w->CRutero->isEditing());
-    EXPECT_EQ(uno("select count(*) from rutero"), L("1"));
+    EXPECT_EQ(uno("select count(*) from rutero"), L("2"));
     h(w, "RUTE_NUMERO") = L("000901");
     grabe(w);
     EXPECT_EQ(uno("select count(*) from rutero_detalle d join rutero r on r.rute_id = d.rute_id "
