@@ -68,6 +68,19 @@ int main(int argc, char** argv) {
     prepare(db);
 
     fb::Statement proc(db, QStringLiteral("SELECT * FROM FACTURAS_RUTERO(?, ?, 0, 0) ORDER BY ID"));
+    // The same rows and columns through one plain select (the procedure's own cost).
+    fb::Statement igual(db, QStringLiteral(
+        "SELECT F.FACT_ID, F.PREF_PRE, F.FACT_NUMERO, F.FACT_FECHA, F.TERC_NIT, F.FACT_SUCURSAL, "
+        "COALESCE(F.FACT_NOMCLIENTE, T.TERC_NOM), COALESCE(S.CLSU_DIR, T.TERC_DIR), F.VEND_COD, V.VEND_NOMBRE, "
+        "S.ZONA_ID, Z.ZONA_NOM, F.FACT_TOTAL, "
+        "(SELECT COALESCE(SUM(D.FADE_CAJAS), 0) FROM FACTURAS_DETALLE D WHERE D.FACT_ID = F.FACT_ID), "
+        "S.SUBZ_COD, SZ.SUBZ_NOM FROM FACTURAS F LEFT JOIN TERCEROS T ON T.TERC_NIT = F.TERC_NIT "
+        "LEFT JOIN CLIENTE_SUCURSALES S ON S.TERC_NIT = F.TERC_NIT AND S.CLCU_COD = CAST(F.FACT_SUCURSAL AS VARCHAR(10)) "
+        "LEFT JOIN VENDEDORES V ON V.VEND_COD = F.VEND_COD LEFT JOIN ZONAS Z ON Z.ZONA_ID = S.ZONA_ID "
+        "LEFT JOIN SUBZONA SZ ON SZ.ZONA_ID = S.ZONA_ID AND SZ.SUBZ_COD = S.SUBZ_COD "
+        "WHERE F.FACT_FECHA BETWEEN ? AND ? AND COALESCE(F.FACT_ANULADO, 'N') <> 'S' "
+        "AND NOT EXISTS (SELECT 1 FROM RUTERO_DETALLE D JOIN RUTERO R ON R.RUTE_ID = D.RUTE_ID "
+        "WHERE D.RUTD_FACTID = F.FACT_ID AND COALESCE(R.RUTE_ANULADO, 'N') <> 'S') ORDER BY F.FACT_ID"));
     fb::Statement crudo(db, QStringLiteral(
         "SELECT F.FACT_ID, F.PREF_PRE, F.FACT_NUMERO, F.FACT_FECHA, F.TERC_NIT, F.FACT_SUCURSAL, F.FACT_NOMCLIENTE, "
         "F.FACT_TOTAL FROM FACTURAS F WHERE F.FACT_FECHA BETWEEN ? AND ? AND COALESCE(F.FACT_ANULADO, 'N') <> 'S' "
@@ -79,19 +92,25 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the procedure and the plain select disagree (%d rows)\n", filas);
         return 1;
     }
-    std::vector<double> tp, tc;
+    if (lea(igual, desde, hasta) != filas) return 1;
+    std::vector<double> tp, tc, ti;
     for (int r = 0; r < kRondas; ++r) {
         QElapsedTimer t;
         t.start();
         lea(crudo, desde, hasta);
         tc.push_back(ms(t));
         t.restart();
+        lea(igual, desde, hasta);
+        ti.push_back(ms(t));
+        t.restart();
         lea(proc, desde, hasta);
         tp.push_back(ms(t));
     }
-    const double a = median(tp), b = median(tc);
+    const double a = median(tp), b = median(tc), c = median(ti);
     summary("facturas_rutero_ms", a, "ms", "-");
     summary("facturas_rutero_plain_ms", b, "ms", "-");
+    summary("facturas_rutero_same_columns_ms", c, "ms", "-");
     summary("facturas_rutero_ratio", a / b, "x", "<=1.5");
+    summary("facturas_rutero_same_columns_ratio", a / c, "x", "-");
     return 0;
 }
