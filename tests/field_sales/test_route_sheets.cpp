@@ -103,6 +103,9 @@ struct RouteSheetTest : WindowTest {
         fdm->id_consolidacion = 0;
         fdm->prefijo_doc.clear();
         fdm->numero_doc.clear();
+        fdmter->vehiculo_elegido.clear();
+        fdmter->nit_elegido.clear();
+        fdmfact->id_devolucion_venta.clear();
     }
     void sql(const char* q, const std::vector<fb::Value>& p = {}) { db.exec(QString::fromUtf8(q), p); }
     QString uno(const char* q, const std::vector<fb::Value>& p = {}) {
@@ -486,6 +489,37 @@ TEST_F(RouteSheetTest, ARefusedSaveKeepsTheWindowAndItsLines) {
     EXPECT_EQ(uno("select count(*) from rutero_detalle d join rutero r on r.rute_id = d.rute_id "
                   "where r.rute_numero = '000901'"),
               L("1"));
+}
+
+TEST_F(RouteSheetTest, ActivationTakesThePickedVehiclePartyAndReturn) {
+    auto w = captura();
+    ASSERT_TRUE(w);
+    fdmter->vehiculo_elegido = L("XYZ999");
+    fdmter->nit_elegido = L("RP1");   // cleared with the vehicle
+    w->runActivation();
+    EXPECT_EQ(w->CRutero->field(L("RUTE_VEHICULO")).asString(), L("XYZ999"));
+    EXPECT_TRUE(fdmter->vehiculo_elegido.isEmpty());
+    EXPECT_TRUE(fdmter->nit_elegido.isEmpty());
+    // A tax id goes to the party the last pick was opened for: the driver by default.
+    fdmter->nit_elegido = L("RD1");
+    w->runActivation();
+    EXPECT_EQ(w->CRutero->field(L("RUTE_CONDUCTOR")).asString(), L("RD1"));
+    EXPECT_EQ(w->CRutero->field(L("RUTE_NOMCOND")).asString(), L("Diego Conductor"));
+    // An assistant who is no third party is refused.
+    h(w, "RUTE_AUXILIAR2") = L("NADIE");
+    EXPECT_EQ(guion.last(), L("No se encontró el tercero."));
+    EXPECT_TRUE(w->CRutero->field(L("RUTE_AUXILIAR2")).asString().isEmpty());
+    h(w, "RUTE_AUXILIAR1") = L("RP1");
+    EXPECT_EQ(w->NomAux1->text(), L("Pablo Propietario"));
+    h(w, "RUTE_VEHICULO") = L("NOHAY");
+    EXPECT_EQ(guion.last(), L("No se encontró el vehículo indicado."));
+    EXPECT_TRUE(w->CRutero->field(L("RUTE_VEHICULO")).isNull());
+    // A sales return picked for the current line.
+    escriba(w, "123");
+    fdmfact->id_devolucion_venta = L("77");
+    w->runActivation();
+    EXPECT_EQ(w->CRuterodet->field(L("RUTD_DEVID")).asInt(), 77);
+    EXPECT_TRUE(fdmfact->id_devolucion_venta.isEmpty());
 }
 
 } // namespace
