@@ -142,12 +142,13 @@ TEST_F(ReceiptConsultationTest, ReceiptAmountsPanelsAndCrossings) {
     tecla(w->GDetalle, Qt::Key_F2);
     EXPECT_TRUE(w->GBPago->isHidden());
     EXPECT_TRUE(abiertas.isEmpty());
-    tecla(w->GPago, Qt::Key_F2, Qt::ShiftModifier);   // keys act only without modifiers
+    tecla(w->GPago, Qt::Key_F2, Qt::AltModifier);   // keys act only without modifiers
     EXPECT_TRUE(abiertas.isEmpty());
+    guion.modal([](kit::Window* v) { v->done(kit::Chosen); });
     tecla(w->GPago, Qt::Key_F2);
     tecla(w->GPago, Qt::Key_F12);
     EXPECT_EQ(abiertas, (QStringList{"Tfimprrecicaja:80", "Tfnotasdoc:61/80"}));
-    EXPECT_TRUE(guion.texts().isEmpty()) << guion.texts().join('|').toStdString();
+    EXPECT_EQ(guion.texts(), QStringList{"Tfimprrecicaja"});   // the print window only, no message
 }
 
 TEST_F(ReceiptConsultationTest, ReceiptNotFoundRefusedOrAnnulled) {
@@ -214,6 +215,7 @@ TEST_F(ReceiptConsultationTest, ProvisionalReceiptStaysEmptyWhenUnknownAndCloses
     EXPECT_TRUE(w->GPago->isReadOnly());
     EXPECT_TRUE(w->GDetalle->isReadOnly());
     EXPECT_EQ(w->GPago->footerText(w->GPago->columnCount() - 1), "300.00");
+    guion.modal([](kit::Window* v) { v->done(kit::Chosen); });
     tecla(w->GPago, Qt::Key_F2);
     QCoreApplication::processEvents();
     EXPECT_EQ(abiertas, QStringList{"Tfimprreciprov:5"});
@@ -355,7 +357,7 @@ TEST_F(CarteraConsultationTest, AnnulledShowsItsReasonAndOnlyTheApplicationStill
     exec("insert into aplicacion_cliente (apcl_id, terc_nit, pref_pre, apcl_numero, apcl_fecha, apcl_concepto, "
          "apcl_anulado) values (3, 'C1', '0000', '3', '2026-03-02', 'Cruce', 'S')");
     exec("insert into comprobante_encabezado (enco_consec, tico_cod, prco_pref, enco_numero, enco_fecha, enco_tiporef, "
-         "enco_idref) values (7100, 'CE', '0001', '7100', '2026-03-02', 43, 3)");
+         "enco_idref) values (7100, 'CE', '0001', '007100', '20260302', 43, 3)");
     derecho("CONTABILIDAD", 31, true);
     auto a = abre<TfconsaplicaCar>("Tfdmcar.id_aplicacion", 3);
     ASSERT_TRUE(a);
@@ -374,10 +376,11 @@ TEST_F(CarteraConsultationTest, F11PostsOnceThenOpensTheVoucherForTheAccountingR
              {L(c), L(c), L("N") + L(c)});
     exec("insert into interfaz_cartera (inca_id, tido_cod, pref_pre, inca_nombre, tico_cod, prco_pre, inca_confirmar, "
          "inca_ctacxc, inca_ctaconcepto, inca_ctaiva, inca_ctartfte, inca_ctartiva, inca_ctartica, inca_ctartcree, "
-         "inca_ctadto, inca_ctaanticipo) values (141, 41, '0000', 'Cartera', 'CC', '0001', 'N', 'T-CXC', 'T-CONC', "
+         "inca_ctadto, inca_ctaanticipo) values (141, 41, 'T1', 'Cartera', 'CC', '0001', 'N', 'T-CXC', 'T-CONC', "
          "'T-IVA', 'T-RTFTE', 'T-RTIVA', 'T-RTICA', 'T-RCREE', 'T-DTO', 'T-ANT')");
     ajuste("CONTABILIDAD", "GENERAL", "AÑO BALANCE DE APERTURA NIIF", "2099");
     nota_debito(1);
+    exec("update notas_debito_clientes set pref_pre = 'T1' where ndcl_id = 1");   // the series of one interface
     s.dm->revisar_contabilizacion = false;
     auto d = abre<Tfconsnotadebicar>("Tfdmcar.id_nota_debito", 1);
     ASSERT_TRUE(d);
