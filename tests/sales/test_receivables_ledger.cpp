@@ -289,14 +289,14 @@ TEST_F(CarteraTest, BalancesReconcileOverGeneratedData) {
         if (d.vivo)
             esperado[{d.tipo, d.id}] = (d.tipo == 33 || d.tipo == 42 || d.tipo == 45) ? -d.centavos : d.centavos;
     }
-    // Settlements: 600 applications and 300 vouchers, each over one or two live documents
-    // of one customer, a tenth of them annulled; a part of each document's total.
+    // Settlements: 600 applications, 300 vouchers and 300 cash receipts, each over one or two
+    // live documents of one customer, a tenth of them annulled; a part of each document's total.
     std::map<int, std::vector<const Doc*>> vivos;
     for (const Doc& d : docs)
         if (d.vivo)
             vivos[d.cliente].push_back(&d);
-    for (int k = 0; k < 900; ++k) {
-        const bool es_aplicacion = k < 600;
+    for (int k = 0; k < 1200; ++k) {
+        const bool es_aplicacion = k < 600, es_recibo = k >= 900;
         const int c = int(azar() % clientes);
         const auto& lista = vivos[c];
         if (lista.empty())
@@ -314,6 +314,9 @@ TEST_F(CarteraTest, BalancesReconcileOverGeneratedData) {
         if (es_aplicacion)
             x(L("insert into aplicacion_cliente (apcl_id, terc_nit, pref_pre, apcl_numero, apcl_fecha, apcl_anulado) "
                 "values (?, ?, 'G', ?, ?, ?)"), {id, QString::number(9000 + c), num(id), fecha, vivo ? L("N") : L("S")});
+        else if (es_recibo)
+            x(L("insert into recibos_caja (reca_id, pref_pre, reca_numero, reca_fecha, terc_nit, caja_id, reca_anulado) "
+                "values (?, 'G', ?, ?, ?, 1, ?)"), {id, num(id), fecha, QString::number(9000 + c), vivo ? L("N") : L("S")});
         else
             x(L("insert into egresos (egre_id, tido_cod, pref_pre, egre_numero, egre_fecha, terc_nit, egre_anulado) "
                 "values (?, 62, 'G', ?, ?, ?, ?)"), {id, num(id), fecha, QString::number(9000 + c), vivo ? L("N") : L("S")});
@@ -324,6 +327,9 @@ TEST_F(CarteraTest, BalancesReconcileOverGeneratedData) {
             if (es_aplicacion)
                 x(L("insert into aplicacion_cliente_detalle (apcl_id, acde_item, tido_cod, acde_iddoc, acde_aplicado, "
                     "acde_rtfte) values (?, ?, ?, ?, ?, ?)"), {id, item, d->tipo, d->id, p, r});
+            else if (es_recibo)
+                x(L("insert into recibos_caja_detalle (reca_id, rcde_item, rcde_tipodoc, rcde_iddoc, rcde_abono, "
+                    "rcde_dtof) values (?, ?, ?, ?, ?, ?)"), {id, item, d->tipo, d->id, p, r});
             else
                 x(L("insert into egresos_crucec (egre_id, egcr_item, egcr_tipodoc, egcr_iddoc, egcr_monto, egcr_rtica) "
                     "values (?, ?, ?, ?, ?, ?)"), {id, item, d->tipo, d->id, p, r});
@@ -343,12 +349,16 @@ TEST_F(CarteraTest, BalancesReconcileOverGeneratedData) {
     tr.commit();
 
     // Every document's balance: its total less its live settlements.
-    std::map<std::pair<int, int>, qint64> leido;
-    for (const QString& fila : columna(L("select mvcl_tipodoc || ':' || mvcl_iddoc || ':' || "
-                                         "cast(sum(mvcl_valor) * 100 as bigint) from movimiento_clientes "
-                                         "group by mvcl_tipodoc, mvcl_iddoc")))
-        leido[{fila.section(L(":"), 0, 0).toInt(), fila.section(L(":"), 1, 1).toInt()}] = fila.section(L(":"), 2).toLongLong();
-    EXPECT_EQ(leido, esperado);
+    const auto lea = [this] {
+        std::map<std::pair<int, int>, qint64> leido;
+        for (const QString& fila : columna(L("select mvcl_tipodoc || ':' || mvcl_iddoc || ':' || "
+                                             "cast(sum(mvcl_valor) * 100 as bigint) from movimiento_clientes "
+                                             "group by mvcl_tipodoc, mvcl_iddoc")))
+            leido[{fila.section(L(":"), 0, 0).toInt(), fila.section(L(":"), 1, 1).toInt()}] =
+                fila.section(L(":"), 2).toLongLong();
+        return leido;
+    };
+    EXPECT_EQ(lea(), esperado);
     EXPECT_EQ(uno(L("select count(*) from movimiento_clientes where mvcl_iddoc in "
                     "(select ndcl_id from notas_debito_clientes where ndcl_anulado = 'S') and mvcl_tipodoc = 41")),
               L("0"));
@@ -531,6 +541,15 @@ TEST_F(ReciboTest, LinesSettleReceivablesAndPaymentsEnterTheBox) {
     exec(L("update recibos_caja_detalle set rcde_anulado = 'S' where reca_id = 70"));
     EXPECT_EQ(saldo(31, 1), L("1190.00"));
     exec(L("update recibos_caja_detalle set rcde_anulado = 'N' where reca_id = 70"));
+
+    // The invoice annulled loses the receipt's row; live again, it is settled as before, and
+    // the ledger written again keeps the receipt.
+    exec(L("update facturas set fact_anulado = 'S' where fact_id = 1"));
+    EXPECT_EQ(uno(L("select count(*) from movimiento_clientes where mvcl_tiporef = 61")), L("0"));
+    exec(L("update facturas set fact_anulado = 'N' where fact_id = 1"));
+    EXPECT_EQ(saldo(31, 1), L("155.00"));
+    exec(L("execute procedure reconstruya_cartera"));
+    EXPECT_EQ(saldo(31, 1), L("155.00"));
 
     // The cheque leaves the box in a payment voucher: changing the receipt keeps its exit,
     // and the crossings name the voucher.
