@@ -24,12 +24,6 @@ VELMORA_REGISTRE_VENTANA(Tfconsegresos)
 
 namespace {
 
-// Shows or hides a box with its label in the form that holds it.
-void fila_visible(kit::Form* f, QWidget* caja, bool visible) {
-    caja->setVisible(visible);
-    if (QWidget* etiqueta = f->layout()->labelForField(caja)) etiqueta->setVisible(visible);
-}
-
 // The CREE withholding is deducted from documents dated before this day; none set: always.
 std::optional<QDate> fecha_cree() {
     const QString v = fdm->configuracion(L("CARTERA"), L("SALDOS"), L("FECHA AUTORETENEDOR DE RETENCION CREE")).trimmed();
@@ -126,7 +120,7 @@ void TConsultaNotaCxp::termine(const std::function<void()>& despues) {
     });
     tecla(Qt::Key_Escape, [this] { closeWindow(); });
 
-    fila_visible(cabecera, ETrm, cxp::pregunta_tasa());
+    fila_visible(ETrm, cxp::pregunta_tasa());
     abra_consulta([this, despues] {
         if (anulada()) BContabilidad->setEnabled(false);
         if (despues) despues();
@@ -457,9 +451,9 @@ Tfconsegresos::Tfconsegresos(QWidget* parent)
     BSalir = boton(L("Esc: Salir"), QStringLiteral("BSalir"), [this] { closeWindow(); });
 
     const bool tasa = cxp::pregunta_tasa();
-    fila_visible(cabecera, moneda, tasa);
-    fila_visible(cabecera, EVrOrigen, tasa);
-    fila_visible(cabecera, EDifCambio, tasa);
+    fila_visible(moneda, tasa);
+    fila_visible(EVrOrigen, tasa);
+    fila_visible(EDifCambio, tasa);
     GDetalle->columnByField(L("EGDE_DIFCAMBIO"))->setVisible(tasa);
     BContabilidad->setEnabled(false);
     BVerpago->setEnabled(false);

@@ -16,7 +16,7 @@
 //     "Dif. cambio:" by GENERAL / GENERAL "PREGUNTAR TASA DE CAMBIO EN DOCUMENTOS DE CUENTAS
 //     POR PAGAR"; F11 only when EGRE_ANULADO is "N".
 
-#include "accounting/consulta_cxp.h"
+#include "shell/consulta_cxp.h"
 
 #include <QGroupBox>
 

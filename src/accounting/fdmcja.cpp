@@ -49,6 +49,20 @@ Tfdmcja::Tfdmcja(QObject* parent) : QObject(parent),
     Sidegreso->setDatabase(bd);
     Sidegreso->setProcedureName(QStringLiteral("CAMBIE_ID_EGRESO"));
     cambio = Decimal();
+    consulta(TRecicja, "TRecicja", "SELECT * FROM RECIBOS_CAJA WHERE RECA_ID = :ID");
+    consulta(TRecicjaPago, "TRecicjaPago", "SELECT * FROM RECIBOS_CAJA_PAGO WHERE RECA_ID = :RECA_ID ORDER BY RCPA_ITEM");
+    consulta(TRecicjaDetalle, "TRecicjaDetalle",
+             "SELECT * FROM RECIBOS_CAJA_DETALLE WHERE RECA_ID = :RECA_ID ORDER BY RCDE_ITEM");
+    consulta(TRecicjaCrucec, "TRecicjaCrucec", "SELECT * FROM RECIBOS_CAJA_CRUCEC WHERE RECA_ID = :RECA_ID ORDER BY RCCR_ITEM");
+    for (ds::ClientDataset* d : {TRecicjaPago, TRecicjaDetalle, TRecicjaCrucec})
+        d->setMaster(TRecicja, L("RECA_ID"));
+    consulta(TReciprov, "TReciprov", "SELECT * FROM RECIBO_PROVISIONAL WHERE RCPR_ID = :ID");
+    consulta(TReciprovPago, "TReciprovPago",
+             "SELECT * FROM RECIBO_PROVISIONAL_PAGO WHERE RCPR_ID = :RCPR_ID ORDER BY RPPA_ITEM");
+    consulta(TReciprovDetalle, "TReciprovDetalle",
+             "SELECT * FROM RECIBO_PROVISIONAL_DETALLE WHERE RCPR_ID = :RCPR_ID ORDER BY RPDE_ITEM");
+    for (ds::ClientDataset* d : {TReciprovPago, TReciprovDetalle})
+        d->setMaster(TReciprov, L("RCPR_ID"));
 }
 
 Tfdmcja::~Tfdmcja() = default;

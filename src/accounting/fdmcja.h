@@ -84,6 +84,17 @@ public:
     // it.
     void valide_fecha_caja(int caja, ds::Field& fecha);
 
+    // ---- cash receipts (61): header by :ID with its payments, documents paid and payables
+    // crossed nested by RECA_ID; provisional receipts (65): header by :ID with its payments
+    // and documents nested by RCPR_ID.
+    ds::ClientDataset* TRecicja = nullptr;          // RECIBOS_CAJA
+    ds::ClientDataset* TRecicjaPago = nullptr;      // RECIBOS_CAJA_PAGO
+    ds::ClientDataset* TRecicjaDetalle = nullptr;   // RECIBOS_CAJA_DETALLE
+    ds::ClientDataset* TRecicjaCrucec = nullptr;    // RECIBOS_CAJA_CRUCEC
+    ds::ClientDataset* TReciprov = nullptr;         // RECIBO_PROVISIONAL
+    ds::ClientDataset* TReciprovPago = nullptr;     // RECIBO_PROVISIONAL_PAGO
+    ds::ClientDataset* TReciprovDetalle = nullptr;  // RECIBO_PROVISIONAL_DETALLE
+
 private:
     campos_id::Registros registros_;   // after the fields it registers
 

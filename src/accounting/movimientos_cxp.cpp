@@ -1,6 +1,6 @@
 #include "accounting/movimientos_cxp.h"
 
-#include "accounting/consulta_cxp.h"
+#include "shell/consulta_cxp.h"
 #include "accounting/fdmcja.h"
 #include "accounting/fdmcxp.h"
 #include "masterdata/fdmter.h"

@@ -289,14 +289,14 @@ TEST_F(CarteraTest, BalancesReconcileOverGeneratedData) {
         if (d.vivo)
             esperado[{d.tipo, d.id}] = (d.tipo == 33 || d.tipo == 42 || d.tipo == 45) ? -d.centavos : d.centavos;
     }
-    // Settlements: 600 applications and 300 vouchers, each over one or two live documents
-    // of one customer, a tenth of them annulled; a part of each document's total.
+    // Settlements: 600 applications, 300 vouchers and 300 cash receipts, each over one or two
+    // live documents of one customer, a tenth of them annulled; a part of each document's total.
     std::map<int, std::vector<const Doc*>> vivos;
     for (const Doc& d : docs)
         if (d.vivo)
             vivos[d.cliente].push_back(&d);
-    for (int k = 0; k < 900; ++k) {
-        const bool es_aplicacion = k < 600;
+    for (int k = 0; k < 1200; ++k) {
+        const bool es_aplicacion = k < 600, es_recibo = k >= 900;
         const int c = int(azar() % clientes);
         const auto& lista = vivos[c];
         if (lista.empty())
@@ -314,6 +314,9 @@ TEST_F(CarteraTest, BalancesReconcileOverGeneratedData) {
         if (es_aplicacion)
             x(L("insert into aplicacion_cliente (apcl_id, terc_nit, pref_pre, apcl_numero, apcl_fecha, apcl_anulado) "
                 "values (?, ?, 'G', ?, ?, ?)"), {id, QString::number(9000 + c), num(id), fecha, vivo ? L("N") : L("S")});
+        else if (es_recibo)
+            x(L("insert into recibos_caja (reca_id, pref_pre, reca_numero, reca_fecha, terc_nit, caja_id, reca_anulado) "
+                "values (?, 'G', ?, ?, ?, 1, ?)"), {id, num(id), fecha, QString::number(9000 + c), vivo ? L("N") : L("S")});
         else
             x(L("insert into egresos (egre_id, tido_cod, pref_pre, egre_numero, egre_fecha, terc_nit, egre_anulado) "
                 "values (?, 62, 'G', ?, ?, ?, ?)"), {id, num(id), fecha, QString::number(9000 + c), vivo ? L("N") : L("S")});
@@ -324,6 +327,9 @@ TEST_F(CarteraTest, BalancesReconcileOverGeneratedData) {
             if (es_aplicacion)
                 x(L("insert into aplicacion_cliente_detalle (apcl_id, acde_item, tido_cod, acde_iddoc, acde_aplicado, "
                     "acde_rtfte) values (?, ?, ?, ?, ?, ?)"), {id, item, d->tipo, d->id, p, r});
+            else if (es_recibo)
+                x(L("insert into recibos_caja_detalle (reca_id, rcde_item, rcde_tipodoc, rcde_iddoc, rcde_abono, "
+                    "rcde_dtof) values (?, ?, ?, ?, ?, ?)"), {id, item, d->tipo, d->id, p, r});
             else
                 x(L("insert into egresos_crucec (egre_id, egcr_item, egcr_tipodoc, egcr_iddoc, egcr_monto, egcr_rtica) "
                     "values (?, ?, ?, ?, ?, ?)"), {id, item, d->tipo, d->id, p, r});
@@ -343,12 +349,16 @@ TEST_F(CarteraTest, BalancesReconcileOverGeneratedData) {
     tr.commit();
 
     // Every document's balance: its total less its live settlements.
-    std::map<std::pair<int, int>, qint64> leido;
-    for (const QString& fila : columna(L("select mvcl_tipodoc || ':' || mvcl_iddoc || ':' || "
-                                         "cast(sum(mvcl_valor) * 100 as bigint) from movimiento_clientes "
-                                         "group by mvcl_tipodoc, mvcl_iddoc")))
-        leido[{fila.section(L(":"), 0, 0).toInt(), fila.section(L(":"), 1, 1).toInt()}] = fila.section(L(":"), 2).toLongLong();
-    EXPECT_EQ(leido, esperado);
+    const auto lea = [this] {
+        std::map<std::pair<int, int>, qint64> leido;
+        for (const QString& fila : columna(L("select mvcl_tipodoc || ':' || mvcl_iddoc || ':' || "
+                                             "cast(sum(mvcl_valor) * 100 as bigint) from movimiento_clientes "
+                                             "group by mvcl_tipodoc, mvcl_iddoc")))
+            leido[{fila.section(L(":"), 0, 0).toInt(), fila.section(L(":"), 1, 1).toInt()}] =
+                fila.section(L(":"), 2).toLongLong();
+        return leido;
+    };
+    EXPECT_EQ(lea(), esperado);
     EXPECT_EQ(uno(L("select count(*) from movimiento_clientes where mvcl_iddoc in "
                     "(select ndcl_id from notas_debito_clientes where ndcl_anulado = 'S') and mvcl_tipodoc = 41")),
               L("0"));
@@ -469,6 +479,192 @@ TEST_F(CarteraPostingTest, NotesApplicationsAndCheques) {
     exec(L("update devolucion_cheques set dvch_cartera = 'N' where dvch_id = 60"));
     EXPECT_EQ(lineas(idc(local("contabil_devolcheq", 60, 77))),
               (QStringList{L("1 T-CONTRA 500.00 0.00"), L("2 T-BANCO 0.00 500.00")}));
+}
+
+// Cash receipts: the receivables their lines settle, the payment documents they bring into
+// their box, the provisional receipt they take up, and their posting.
+template <class Base>
+struct ConRecibos : Base {
+    void recibo(int id, const char* nit = "800", int provid = 0) {
+        this->exec(L("insert into recibos_caja (reca_id, pref_pre, reca_numero, reca_fecha, terc_nit, caja_id, reca_conc, "
+                     "reca_provid) values (?, '0000', ?, ?, ?, 1, 'Abono', ?)"),
+                   {id, Base::num(id), this->dia, L(nit), provid});
+    }
+    void detalle(int id, int item, int tipo, int iddoc, const char* abono, const char* rtfte = "0",
+                 const char* dtof = "0", const char* pref = nullptr, const char* numero = nullptr,
+                 const char* difcambio = "0") {
+        this->exec(L("insert into recibos_caja_detalle (reca_id, rcde_item, rcde_tipodoc, rcde_iddoc, rcde_prefijo, "
+                     "rcde_numero, rcde_abono, rcde_rtfte, rcde_dtof, rcde_difcambio) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {id, item, tipo, iddoc, pref ? fb::Value(L(pref)) : fb::Value(),
+                    numero ? fb::Value(L(numero)) : fb::Value(), L(abono), L(rtfte), L(dtof), L(difcambio)});
+    }
+    void pago(int id, int item, int forma, const char* monto, const char* numero = nullptr) {
+        this->exec(L("insert into recibos_caja_pago (reca_id, rcpa_item, fopa_id, rcpa_banco, rcpa_cuenta, rcpa_numero, "
+                     "rcpa_fecha, rcpa_monto) values (?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {id, item, forma, numero ? fb::Value(L("07")) : fb::Value(),
+                    numero ? fb::Value(L("123")) : fb::Value(), numero ? fb::Value(L(numero)) : fb::Value(),
+                    this->dia.addDays(-1), L(monto)});
+    }
+    QString efectivo() {
+        return this->monto(L("select coalesce((select saldo from saldo_en_efectivo(1, ?)), 0) from rdb$database"),
+                           {this->dia.addDays(1)});
+    }
+};
+struct ReciboTest : ConRecibos<CarteraTest> {};
+
+TEST_F(ReciboTest, LinesSettleReceivablesAndPaymentsEnterTheBox) {
+    factura(1, "A", L("7"), dia, "1190");
+    const QString caja = efectivo();
+    recibo(70);
+    detalle(70, 1, 31, 1, "1000", "25", "10", nullptr, nullptr, "7");
+    pago(70, 1, 1, "300");
+    pago(70, 2, 2, "735", "9");
+    // Payment, withholding and discount settle the invoice; the exchange difference does not.
+    EXPECT_EQ(saldo(31, 1), L("155.00"));
+    EXPECT_EQ(uno(L("select mvcl_prefref || mvcl_numref || '|' || mvcl_valor || '|' || mvcl_rtfte || '|' || mvcl_dtof "
+                    "from movimiento_clientes where mvcl_tiporef = 61 and mvcl_idref = 70")),
+              L("0000000070|-1035.00|-25.00|-10.00"));
+    EXPECT_EQ(efectivo(), (*Decimal::parse(caja) + Decimal(300)).toString(2));
+    EXPECT_EQ(columna(L("select fopa_id || '|' || caja_id || '|' || dpca_monto || '|' || coalesce(dpca_numero, '') || '|' "
+                        "|| dpca_fecha from documentos_pago_caja where dpca_tipoent = 61 and dpca_ident = 70 "
+                        "order by fopa_id")),
+              (QStringList{L("1|1|300.00||2025-03-10"), L("2|1|735.00|9|2025-03-09")}));
+
+    // Annulled: nothing settled, nothing in the box; live again: as before.
+    exec(L("update recibos_caja set reca_anulado = 'S' where reca_id = 70"));
+    EXPECT_EQ(saldo(31, 1), L("1190.00"));
+    EXPECT_EQ(efectivo(), caja);
+    EXPECT_EQ(uno(L("select count(*) from documentos_pago_caja where dpca_tipoent = 61 and dpca_ident = 70")), L("0"));
+    exec(L("update recibos_caja set reca_anulado = 'N' where reca_id = 70"));
+    EXPECT_EQ(saldo(31, 1), L("155.00"));
+    // An annulled line settles nothing.
+    exec(L("update recibos_caja_detalle set rcde_anulado = 'S' where reca_id = 70"));
+    EXPECT_EQ(saldo(31, 1), L("1190.00"));
+    exec(L("update recibos_caja_detalle set rcde_anulado = 'N' where reca_id = 70"));
+
+    // The invoice annulled loses the receipt's row; live again, it is settled as before, and
+    // the ledger written again keeps the receipt.
+    exec(L("update facturas set fact_anulado = 'S' where fact_id = 1"));
+    EXPECT_EQ(uno(L("select count(*) from movimiento_clientes where mvcl_tiporef = 61")), L("0"));
+    exec(L("update facturas set fact_anulado = 'N' where fact_id = 1"));
+    EXPECT_EQ(saldo(31, 1), L("155.00"));
+    exec(L("execute procedure reconstruya_cartera"));
+    EXPECT_EQ(saldo(31, 1), L("155.00"));
+
+    // The cheque leaves the box in a payment voucher: changing the receipt keeps its exit,
+    // and the crossings name the voucher.
+    exec(L("insert into egresos (egre_id, tido_cod, pref_pre, egre_numero, egre_fecha, terc_nit) "
+           "values (50, 62, '0000', '000050', ?, '801')"),
+         {dia.addDays(2)});
+    exec(L("update documentos_pago_caja set dpca_tiposal = 62, dpca_idsal = 50 where dpca_tipoent = 61 "
+           "and dpca_ident = 70 and fopa_id = 2"));
+    exec(L("update recibos_caja_pago set rcpa_monto = 350 where reca_id = 70 and rcpa_item = 1"));
+    EXPECT_EQ(columna(L("select forma || '|' || banco || '|' || cuenta || '|' || numero || '|' || monto || '|' || "
+                        "coalesce(tiposal, '-') || '|' || coalesce(numsalida, '-') || '|' || coalesce(fecsal, '-') "
+                        "from cruces_documentos_caja(?)"),
+                      {70}),
+              (QStringList{L("Efectivo||||350.00|-|-|-"), L("Cheque|07|123|9|735.00|EGRESO|0000000050|2025-03-12")}));
+
+    // Deleted: the ledger and the box as before it.
+    exec(L("delete from recibos_caja where reca_id = 70"));
+    EXPECT_EQ(saldo(31, 1), L("1190.00"));
+    EXPECT_EQ(efectivo(), caja);
+    EXPECT_EQ(cliente("800"), L("1190.00"));
+}
+
+TEST_F(ReciboTest, LinesOfAnotherCustomerOrOfNoDocumentAreRefused) {
+    factura(1, "A", L("7"), dia, "1190", "801");
+    recibo(71);
+    struct Caso { int iddoc; const char* pref; const char* numero; const char* texto; };
+    for (const Caso& c : {Caso{1, "A", "7", "El documento A7 no existe para el cliente."},
+                          Caso{0, nullptr, nullptr, "no existe para el cliente."},
+                          Caso{0, "A", "99", "El documento A99 no existe para el cliente."}}) {
+        try {
+            detalle(71, 1, 31, c.iddoc, "100", "0", "0", c.pref, c.numero);
+            ADD_FAILURE() << c.texto;
+        } catch (const fb::Error& e) {
+            EXPECT_TRUE(e.text().contains(L(c.texto))) << e.text().toStdString();
+        }
+    }
+    EXPECT_EQ(uno(L("select count(*) from recibos_caja_detalle where reca_id = 71")), L("0"));
+    EXPECT_EQ(uno(L("select count(*) from movimiento_clientes where mvcl_tiporef = 61")), L("0"));
+    EXPECT_EQ(saldo(31, 1), L("1190.00"));
+}
+
+TEST_F(ReciboTest, NumberingAuditAndTheProvisionalReceiptTakenUp) {
+    exec(L("insert into recibo_provisional (rcpr_id, pref_pre, rcpr_numero, rcpr_fecha, terc_nit) "
+           "values (5, '0000', '000005', ?, '800')"),
+         {dia});
+    recibo(72, "800", 5);
+    EXPECT_EQ(uno(L("select reca_id from recibo_provisional where rcpr_id = 5")), L("72"));
+    exec(L("update recibos_caja set reca_anulado = 'S' where reca_id = 72"));
+    EXPECT_EQ(uno(L("select reca_id from recibo_provisional where rcpr_id = 5")), L("0"));
+    exec(L("delete from recibos_caja where reca_id = 72"));
+    exec(L("update recibo_provisional set rcpr_anulado = 'S' where rcpr_id = 5"));
+    // I, U, A, D of the receipt; I and A of the provisional receipt (taking it up is no change of its own).
+    EXPECT_EQ(columna(L("select tido_cod || audi_oper from auditoria where tido_cod in (61, 65) order by audi_id")),
+              (QStringList{L("65I"), L("61I"), L("61A"), L("61D"), L("65A")}));
+    // Ids of their own, numbers unique per series.
+    EXPECT_GT(uno(L("execute procedure cambie_id_recicaja")).toInt(), 0);
+    EXPECT_GT(uno(L("execute procedure cambie_id_reciprov")).toInt(), 0);
+    recibo(73);
+    EXPECT_THROW(exec(L("insert into recibos_caja (reca_id, pref_pre, reca_numero, reca_fecha, terc_nit, caja_id) "
+                        "values (74, '0000', '000073', ?, '800', 1)"),
+                      {dia}),
+                 fb::Error);
+}
+
+struct ReciboPostingTest : ConRecibos<CarteraPostingTest> {
+    void SetUp() override {
+        ConRecibos<CarteraPostingTest>::SetUp();
+        for (const char* c : {"T-CAJA", "T-CHEQUE", "T-CXP", "T-DIF"})
+            exec(L("update or insert into cuentas (cuen_cod, cuen_nom, cuen_eqniif) values (?, ?, ?) matching (cuen_cod)"),
+                 {L(c), L(c), L("N") + L(c)});
+        exec(L("update cajas set caja_cuenta = 'T-CAJA' where caja_id = 1"));
+        exec(L("update formas_pago set fopa_ctaconta = 'T-CHEQUE' where fopa_id = 2"));
+        exec(L("insert into interfaz_caja (incj_id, incj_nombre, tido_cod, pref_pre, tico_cod, prco_pre, incj_confirmar, "
+               "incj_ctacxc, incj_ctartfte, incj_ctartiva, incj_ctartica, incj_ctartcree, incj_ctacxp, incj_ctaanticipo, "
+               "incj_ctadto, incj_ctadifcambio) values (161, 'Recibos', 61, '0000', 'CC', '0001', 'S', 'T-CXC', "
+               "'T-RTFTE', 'T-RTIVA', 'T-RTICA', 'T-RCREE', 'T-CXP', 'T-ANT', 'T-DTO', 'T-DIF')"));
+    }
+};
+
+TEST_F(ReciboPostingTest, FormsWithholdingsAndDiscountAgainstReceivables) {
+    factura(1, "A", L("7"), dia, "1190");
+    recibo(90);
+    detalle(90, 1, 31, 1, "1000", "25", "10");
+    pago(90, 1, 1, "600");
+    pago(90, 2, 2, "400", "9");
+    const QString r = local("contabil_recicaja", 90, 161);
+    ASSERT_TRUE(r.startsWith(L("0:S:"))) << r.toStdString();
+    EXPECT_EQ(niif("contabil_recicaja_niif", 90, 161, idc(r)), L("0:S"));
+    EXPECT_EQ(lineas(idc(r)),
+              (QStringList{L("1 T-CAJA 600.00 0.00"), L("2 T-CHEQUE 400.00 0.00"), L("3 T-RTFTE 25.00 0.00"),
+                           L("4 T-DTO 10.00 0.00"), L("5 T-CXC 0.00 1035.00"), L("100001 NT-CAJA 600.00 0.00"),
+                           L("100002 NT-CHEQUE 400.00 0.00"), L("100003 NT-RTFTE 25.00 0.00"),
+                           L("100004 NT-DTO 10.00 0.00"), L("100005 NT-CXC 0.00 1035.00")}));
+    // The customer's document is named on the receivables line.
+    EXPECT_EQ(uno(L("select cnde_terc from contabilizacion_det where cntb_id = ? and cnde_cuenta = 'T-CXC'"), {idc(r)}),
+              L("800"));
+    // Posted twice, then made voucher: one voucher.
+    exec(L("execute procedure contabiliza_pendiente(?)"), {idc(local("contabil_recicaja", 90, 161))});
+    exec(L("execute procedure contabiliza_pendiente(?)"), {idc(local("contabil_recicaja", 90, 161))});
+    EXPECT_EQ(uno(L("select count(*) from comprobante_encabezado where enco_tiporef = 61 and enco_idref = 90")), L("1"));
+
+    // 50.00 more cash: the surplus goes to advances.
+    exec(L("update recibos_caja_pago set rcpa_monto = 650 where reca_id = 90 and rcpa_item = 1"));
+    exec(L("update recibos_caja set reca_exedente = 50 where reca_id = 90"));
+    EXPECT_EQ(lineas(idc(local("contabil_recicaja", 90, 161))),
+              (QStringList{L("1 T-CAJA 650.00 0.00"), L("2 T-CHEQUE 400.00 0.00"), L("3 T-RTFTE 25.00 0.00"),
+                           L("4 T-DTO 10.00 0.00"), L("5 T-CXC 0.00 1035.00"), L("6 T-ANT 0.00 50.00")}));
+    // Lopsided: one type-61 error row, no posting.
+    exec(L("update recibos_caja set reca_exedente = 0 where reca_id = 90"));
+    EXPECT_EQ(local("contabil_recicaja", 90, 161), L("1:S:0"));
+    EXPECT_EQ(columna(L("select erro_tipodoc || ':' || erro_codigo from errores where erro_iddoc = 90 "
+                        "and erro_tipodoc in (61, 1061)")),
+              QStringList{L("61:DESCUADRE")});
+    // No interface: an error row, nothing posted.
+    EXPECT_EQ(local("contabil_recicaja", 90, 999), L("1:N:0"));
 }
 
 } // namespace

@@ -195,9 +195,9 @@ TEST_F(ServicesTest, LookupsOnMissingDocumentTablesReportAndGoOn) {
     ASSERT_EQ(guion.shown().size(), 1);
     EXPECT_TRUE(guion.last().startsWith(QStringLiteral("Se presento el siguiente error: ")));
     EXPECT_TRUE(guion.last().contains(QStringLiteral("FACTURA_PROFORMA"))) << guion.last().toStdString();
-    EXPECT_EQ(s.dm->num_documento(61, 1), QString());   // RECIBOS_CAJA is not there either
+    EXPECT_EQ(s.dm->num_documento(138, 1), QString());   // GASTOS_IMPORTACION is not there either
     asignados.clear();
-    s.dm->numero_documento(61, 1, doc.field("NUMERO"), doc.field("PREF_PRE"));
+    s.dm->numero_documento(138, 1, doc.field("NUMERO"), doc.field("PREF_PRE"));
     EXPECT_TRUE(asignados.isEmpty());
     EXPECT_EQ(guion.shown().size(), 3);
     EXPECT_EQ(s.entradasErrores().size(), 3);

@@ -1,4 +1,4 @@
-#include "accounting/consulta_cxp.h"
+#include "shell/consulta_cxp.h"
 
 #include "platform/core/literal.h"
 #include "platform/kit/dialogs.h"
@@ -7,6 +7,8 @@
 #include "shell/fdm.h"
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
+
+#include <QFormLayout>
 
 namespace cxp {
 bool pregunta_tasa() {
@@ -29,7 +31,7 @@ TMarcoConsultaCxp::TMarcoConsultaCxp(QWidget* parent, const QString& nombre, con
     LabAudit = new QLabel(this);
     LabAudit->setObjectName(QStringLiteral("LabAudit"));
     if (c.tamano.isValid()) {
-        setPlacement(kit::centred(c.tamano, 80, 80));
+        setPlacement(kit::centred(c.tamano, c.margen, c.margen));
         resize(c.tamano);
     }
     setEnterAsTab(true);
@@ -44,9 +46,21 @@ bool TMarcoConsultaCxp::hallado() const { return CDocumento->isActive() && !CDoc
 bool TMarcoConsultaCxp::anulada() const { return hallado() && campo("ANULADO").asString() == QLatin1String("S"); }
 
 void TMarcoConsultaCxp::tecla(Qt::Key t, const std::function<void()>& accion) {
-    // A binding with a modifier acts while it is held, whatever else is: Alt alone finds none.
-    for (Qt::KeyboardModifier m : {Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier})
-        bindKey(QKeyCombination(m, t), accion);
+    // A binding with a modifier acts while it is held, whatever else is: a modifier left out
+    // alone finds none.
+    switch (clase.teclas) {
+    case ClaseCxp::Teclas::SalvoAlt:
+        for (Qt::KeyboardModifier m : {Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier})
+            bindKey(QKeyCombination(m, t), accion);
+        break;
+    case ClaseCxp::Teclas::SalvoCtrl:
+        for (Qt::KeyboardModifier m : {Qt::NoModifier, Qt::ShiftModifier, Qt::AltModifier})
+            bindKey(QKeyCombination(m, t), accion);
+        break;
+    case ClaseCxp::Teclas::SinModificador:
+        bindKey(QKeyCombination(Qt::NoModifier, t), accion);
+        break;
+    }
 }
 
 QLineEdit* TMarcoConsultaCxp::caja(const QString& nombre) {
@@ -57,6 +71,19 @@ QLineEdit* TMarcoConsultaCxp::caja(const QString& nombre) {
     return e;
 }
 
+
+void TMarcoConsultaCxp::fila_visible(QWidget* caja, bool visible) {
+    caja->setVisible(visible);
+    if (QWidget* etiqueta = cabecera->layout()->labelForField(caja)) etiqueta->setVisible(visible);
+}
+
+Decimal TMarcoConsultaCxp::suma(ds::ClientDataset* d, const char* campo) {
+    Decimal s(0);
+    if (!d->isActive()) return s;
+    const int c = d->field(QString::fromLatin1(campo)).index();
+    for (int i = 0; i < d->rowCount(); ++i) s = s + d->value(i, c).toDecimal();
+    return s;
+}
 
 void TMarcoConsultaCxp::abra_consulta(const std::function<void()>& despues, const std::function<bool()>& acceso) {
     barra()->addWidget(LabAudit);
@@ -75,7 +102,7 @@ void TMarcoConsultaCxp::abra_consulta(const std::function<void()>& despues, cons
         if (CDocumento->isEmpty()) {
             if (clase.no_encontrado) {
                 kit::dialogs::information(QString::fromUtf8(clase.no_encontrado), this);
-                throw ds::Abort();
+                if (!clase.queda_abierta) throw ds::Abort();
             }
             return;
         }

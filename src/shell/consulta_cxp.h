@@ -1,8 +1,9 @@
 #pragma once
-// The frame of the payables and treasury document consultations (supplier notes,
-// advances, applications, payment vouchers): one saved document shown read-only, nothing
-// typed in it ever saved.
-//   - size: a fixed size centred with 80 in place of 120 and 125, or the child rule;
+// The frame of the payables, treasury and receivables document consultations (supplier and
+// customer notes, advances, applications, payment vouchers, cash receipts...): one saved
+// document shown read-only, nothing typed in it ever saved.
+//   - size: a fixed size centred with the kind's margin (80 unless it says otherwise) in
+//     place of 120 and 125, or the child rule;
 //   - opening: the right of the kind when it has one (refused: "Acceso no permitido. …" and
 //     the window closes); the document of the id in the kind's hand-off field, an empty or
 //     non-numeric id finding nothing (none: the kind's message and the window closes, or,
@@ -10,7 +11,7 @@
 //     the end of the opening (whatever happened) unless the kind keeps it;
 //   - "Registro: " + date, time and user of the insert audit row (Tfdm.linea_registro);
 //   - an annulled document: the red panel with Tfdm.razon_anulacion;
-//   - keys (tecla) that act unless Alt alone is held;
+//   - keys (tecla) that act unless Alt alone is held, or by the kind's rule (`Teclas`);
 //   - F11: the voucher in the voucher editor for a user with ("CONTABILIDAD", 31), else the
 //     refusal; no voucher: the interface of the data module, its posting and the review
 //     window and CONTABILIZA_PENDIENTE of the shell's posting sequence;
@@ -41,6 +42,11 @@ struct ClaseCxp {
     int opcion = 0;
     const char* no_encontrado = nullptr;  // nullptr: an unknown id leaves the window empty
     QSize tamano;                         // invalid: the child rule
+    int margen = 80;                      // the centring margin of a fixed size
+    // Which modifiers the keys bound with `tecla` ignore.
+    enum class Teclas { SalvoAlt, SalvoCtrl, SinModificador };
+    Teclas teclas = Teclas::SalvoAlt;     // SalvoAlt: Alt alone held; SalvoCtrl: Ctrl alone; else any
+    bool queda_abierta = false;           // unknown id: the message, and the window stays empty
 };
 
 class TMarcoConsultaCxp : public TMarco {
@@ -65,11 +71,15 @@ public:
     void contabilidad(const std::function<int()>& interfaz, const std::function<int(int)>& contabilice);
     void notas();   // F12
 
-    // `tecla` runs `accion` unless Alt alone is held (Shift or Ctrl may be).
+    // `tecla` runs `accion` unless the modifiers the kind's `teclas` names are held.
     void tecla(Qt::Key tecla, const std::function<void()>& accion);
     // A read-only box of the window's own (a name, a calculated amount).
     QLineEdit* caja(const QString& nombre);
     static QString monto(const Decimal& d) { return cxp::monto(d); }
+    // Shows or hides a box of `cabecera` with its label.
+    void fila_visible(QWidget* caja, bool visible);
+    // The sum of a column over the rows of a dataset.
+    static Decimal suma(ds::ClientDataset* d, const char* campo);
 
 protected:
     // Ends the constructor: `acceso` (when given) in place of the kind's right, the
