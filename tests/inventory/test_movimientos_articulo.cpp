@@ -331,6 +331,8 @@ TEST_F(ArticleListsTest, ReservationsAndOrdersExplainTheStockFigures) {
     // The stock query's figures follow.
     EXPECT_EQ(filas("select bodega, reservado, ordenado from existencias_unidad('MV1', ?, 'UND') order by bodega", {hoy}),
               (QStringList{"01|66|0"}));
+    EXPECT_EQ(filas("select reservado, ordenado from existencias_compras('MV1', ?, 'UND') where bodega = '01'", {hoy}),
+              QStringList{"66|0"});
     // Before the order's date nothing was ordered.
     EXPECT_EQ(filas("select cantidad from ordenado('MV1', '02', ?)", {hoy.addDays(-2)}), QStringList{"0"});
 
