@@ -250,6 +250,18 @@ BEGIN
   SUSPEND;
 END^
 
+-- ORDENES_INVENTARIO_PENDIENTES (ARTICULO, BODEGA, FECHA): base units of the article on
+-- live inventory orders dated on or before the date, entering the warehouse (ENTRA) and
+-- leaving it (SALE); an empty warehouse counts every one. 0 until inventory orders exist.
+CREATE OR ALTER PROCEDURE ORDENES_INVENTARIO_PENDIENTES (ARTICULO VARCHAR(15), BODEGA VARCHAR(2), FECHA DATE)
+RETURNS (ENTRA NUMERIC(18,4), SALE NUMERIC(18,4))
+AS
+BEGIN
+  ENTRA = 0;
+  SALE = 0;
+  SUSPEND;
+END^
+
 -- EXISTENCIAS_UNIDAD_BOD (ARTICULO, FECHA, UNIDAD, EN_BODEGA): stock, reserved and
 -- ordered quantities in UNIDAD at the date, and the article's shelf location there. No
 -- row when the article has no movement in the warehouse on or before the date.

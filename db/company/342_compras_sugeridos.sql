@@ -9,8 +9,9 @@
 -- * Pending purchase orders: lines of approved, not annulled orders dated on or before
 --   the date, what is not yet taken by invoices or deliveries (the larger of the two).
 -- * Active articles: state other than "I" and stock kept (ARTI_EXIST other than "N").
--- * PEDIDO (customer orders) and ORDINV (inventory orders) are 0 until those documents
---   exist.
+-- * PEDIDO (customer orders) is 0 until those documents exist. ORDINV: what live
+--   inventory orders will take out of the warehouse (every warehouse for the total),
+--   ORDENES_INVENTARIO_PENDIENTES' SALE.
 -- * Code ranges compare texts; an empty code counts as "" (and "" equals " ").
 
 SET TERM ^ ;
@@ -213,6 +214,9 @@ BEGIN
   DO
   BEGIN
     PROMEDIO = DIVIDA_PAR(SALIDAS, DIAS);
+    ORDINV = 0;
+    SELECT SALE FROM ORDENES_INVENTARIO_PENDIENTES(:CODART, '', :FECHA) INTO :ORDINV;
+    ORDINV = COALESCE(ORDINV, 0);
     CANT = MINART + PROMEDIO * DIASART + PEDIDO + ORDINV - EXIST - ORDENADO;
     IF (CANT > 0) THEN
     BEGIN
@@ -337,6 +341,9 @@ BEGIN
       PROMEDIO = DIVIDA_PAR(SALIDAS, DIAS);
       OPTIMO = PROMEDIO * MINIMO;
       SELECT CANTIDAD FROM ORDENES_PENDIENTES(:CODART, :CODBOD, :FECHA) INTO :ORDCMP;
+      ORDINV = 0;
+      SELECT SALE FROM ORDENES_INVENTARIO_PENDIENTES(:CODART, :CODBOD, :FECHA) INTO :ORDINV;
+      ORDINV = COALESCE(ORDINV, 0);
       CANT = 0;
       IF (EXIST + ORDCMP < OPTIMO * NIVEL / 100) THEN
         CANT = MAXVALUE(OPTIMO + PEDIDO + ORDINV - EXIST - ORDCMP, 0);

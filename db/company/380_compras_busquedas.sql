@@ -55,39 +55,6 @@ BEGIN
   END
 END^
 
--- VARIACION_COSTOS (ARTICULO, HASTA, MONEDA): the article's entry costs (ledger rows that
--- add stock with a cost) on or before HASTA, the latest first: the date, the cost of one
--- base unit, the source document's type short name, its prefix and number (purchase
--- documents), its type code and id. MONEDA (1 for the costs in the source currency) is
--- accepted and, with the ledger keeping costs in local currency only, changes nothing.
-CREATE OR ALTER PROCEDURE VARIACION_COSTOS (ARTICULO VARCHAR(15), HASTA DATE, MONEDA INTEGER)
-RETURNS (
-  FECHA      DATE,
-  COSTO      NUMERIC(15,2),
-  TIPODOC    VARCHAR(8),
-  NUMERODOC  VARCHAR(10),
-  TIPO       INTEGER,
-  ID         INTEGER)
-AS
-  DECLARE VARIABLE PREFIJO VARCHAR(4);
-  DECLARE VARIABLE NUMERO VARCHAR(6);
-BEGIN
-  FOR SELECT M.MVAR_FECHA, M.MVAR_COSTO, T.TIDO_NOMCORTO, M.MVAR_TIPODOC, M.MVAR_IDREF
-        FROM MOVIMIENTO_ARTICULO M
-        LEFT JOIN TIPO_DOCUMENTO T ON T.TIDO_COD = M.MVAR_TIPODOC
-       WHERE M.ARTI_COD = :ARTICULO AND M.MVAR_FECHA <= :HASTA AND M.MVAR_CANT > 0 AND M.MVAR_COSTO IS NOT NULL
-       ORDER BY M.MVAR_FECHA DESC, M.MVAR_CONS DESC
-        INTO :FECHA, :COSTO, :TIPODOC, :TIPO, :ID
-  DO
-  BEGIN
-    PREFIJO = NULL;
-    NUMERO = NULL;
-    SELECT FIRST 1 PREFIJO, NUMERO FROM DOCUMENTO_COMPRA (:TIPO, :ID) INTO :PREFIJO, :NUMERO;
-    NUMERODOC = IIF(NUMERO IS NULL, NULL, COALESCE(PREFIJO, '') || NUMERO);
-    SUSPEND;
-  END
-END^
-
 SET TERM ; ^
 
 -- The purchase order search and consultation's settings, with the values a new company

@@ -8,7 +8,8 @@
 --   line no live purchase order line serves, one row per supplier of those lines'
 --   articles (only that supplier for a non-empty NIT). MODO is not read.
 -- * ORDENADO (ARTICULO, BODEGA, FECHA): base units still pending on live, approved,
---   undischarged purchase orders of the warehouse dated on or before the date; the stock
+--   undischarged purchase orders of the warehouse dated on or before the date, plus what
+--   live inventory orders bring into it (ORDENES_INVENTARIO_PENDIENTES' ENTRA); the stock
 --   procedures (EXISTENCIAS_UNIDAD_BOD, EXISTENCIAS_UNIDAD) answer it.
 -- * ORDEN_SUGERIDA_TOTAL (NIT, BODEGA, FECHA): the suggested purchase of each article the
 --   supplier supplies.
@@ -203,6 +204,7 @@ END^
 CREATE OR ALTER PROCEDURE ORDENADO (ARTICULO VARCHAR(15), BODEGA VARCHAR(2), FECHA DATE)
 RETURNS (CANTIDAD NUMERIC(18,4))
 AS
+  DECLARE VARIABLE ENTRA NUMERIC(18,4);
 BEGIN
   FECHA = COALESCE(FECHA, CURRENT_DATE);
   SELECT COALESCE(SUM(
@@ -215,6 +217,9 @@ BEGIN
      AND O.ORDC_ANULADO = 'N' AND O.ORDC_APROBADO = 'S' AND O.ORDC_VALIDEZ <> -1
      AND COALESCE(L.OCDE_ANULADO, 'N') = 'N' AND O.ORDC_FECHA <= :FECHA
     INTO :CANTIDAD;
+  ENTRA = 0;
+  SELECT ENTRA FROM ORDENES_INVENTARIO_PENDIENTES(:ARTICULO, :BODEGA, :FECHA) INTO :ENTRA;
+  CANTIDAD = CANTIDAD + COALESCE(ENTRA, 0);
   SUSPEND;
 END^
 
@@ -250,6 +255,7 @@ BEGIN
     BODEGA = BOD;
     SELECT SALDO FROM SALDO_INVENTARIO(:ARTICULO, :BOD, :CORTE) INTO :EXISTENCIA;
     RESERVADO = 0;
+    SELECT CANTIDAD FROM RESERVADO(:ARTICULO, :BOD, :CORTE) INTO :RESERVADO;
     SELECT CANTIDAD FROM ORDENADO(:ARTICULO, :BOD, :CORTE) INTO :ORDENADO;
     SELECT COALESCE(-SUM(MVAR_CANT), 0) FROM MOVIMIENTO_ARTICULO
      WHERE ARTI_COD = :ARTICULO AND BODE_COD = :BOD AND MVAR_CANT < 0

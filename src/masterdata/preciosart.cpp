@@ -481,27 +481,9 @@ Tfhistprecios::Tfhistprecios(QWidget* parent)
     DBGridEh1->setReadOnly(true);
     DBGridEh1->setPopupEntries(kit::PopupCopy | kit::PopupSelectAll | kit::PopupSave);
     Paginas->addWidget(DBGridEh1);
-    auto* chart = new QChart;
-    serie_ = new QLineSeries;
-    serie_->setName(L("Neto"));
-    chart->addSeries(serie_);
-    chart->setTitle(L("Histórico de precios (miles)"));
-    auto* ejeX = new QDateTimeAxis;
-    ejeX->setFormat("dd/MM/yyyy");
-    auto* ejeY = new QValueAxis;
-    chart->addAxis(ejeX, Qt::AlignBottom);
-    chart->addAxis(ejeY, Qt::AlignLeft);
-    serie_->attachAxis(ejeX);
-    serie_->attachAxis(ejeY);
-    Grafico = new QChartView(chart);
-    Grafico->setObjectName("Grafico");
-    Grafico->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto* aConf = new QAction(L("Configurar impresora"), Grafico);
-    auto* aImp = new QAction(L("Imprimir"), Grafico);
-    connect(aConf, &QAction::triggered, this, [this] { acciones([this] { configure_impresora(); }); });
-    connect(aImp, &QAction::triggered, this, [this] { acciones([this] { imprima(); }); });
-    Grafico->addAction(aConf);
-    Grafico->addAction(aImp);
+    Grafico = new GraficoHistorico(this, L("Histórico de precios (miles)"), L("Neto"), false);
+    Grafico->acciones = [this](const std::function<void()>& f) { return acciones(f); };
+    Grafico->titulo_trabajo = windowTitle();
     Paginas->addWidget(Grafico);
     cuerpo()->addWidget(Paginas);
     connect(CBFiltros, &QCheckBox::toggled, DBGridEh1, &kit::Grid::setFilterRowVisible);
@@ -532,69 +514,21 @@ void Tfhistprecios::lea() {
     CCambios->close();
     CCambios->setParam("DESDE", desde_);
     CCambios->open();
-    serie_->clear();
-    double minimo = 0, maximo = 0;
-    QDateTime primero, ultimo;
-    for (int r = 0; r < CCambios->rowCount(); ++r) {
-        const QDate f = CCambios->value(r, CCambios->field("CAPR_FECHA").index()).toDate();
-        const double neto = CCambios->value(r, CCambios->field("CAPR_PRECIO").index()).toDouble() / 1000.0;
-        const QDateTime x(f, QTime(0, 0));
-        serie_->append(double(x.toMSecsSinceEpoch()), neto);
-        if (r == 0 || neto < minimo) minimo = neto;
-        if (r == 0 || neto > maximo) maximo = neto;
-        if (r == 0 || x < primero) primero = x;
-        if (r == 0 || x > ultimo) ultimo = x;
-    }
-    const auto ejes = serie_->attachedAxes();
-    if (serie_->count() > 0 && ejes.size() == 2) {
-        ejes[0]->setRange(primero.addDays(-1), ultimo.addDays(1));
-        ejes[1]->setRange(minimo * 0.9, maximo * 1.1 + 0.001);
-    }
+    std::vector<std::pair<QDate, double>> puntos;
+    for (int r = 0; r < CCambios->rowCount(); ++r)
+        puntos.emplace_back(CCambios->value(r, CCambios->field("CAPR_FECHA").index()).toDate(),
+                            CCambios->value(r, CCambios->field("CAPR_PRECIO").index()).toDouble() / 1000.0);
+    Grafico->llene(puntos);
 }
 
 bool Tfhistprecios::muestra_grafico() const { return Paginas->currentWidget() == Grafico; }
-int Tfhistprecios::puntos() const { return serie_->count(); }
+int Tfhistprecios::puntos() const { return Grafico->puntos(); }
 
 void Tfhistprecios::alterne() {
     Paginas->setCurrentWidget(muestra_grafico() ? static_cast<QWidget*>(DBGridEh1) : Grafico);
     BHistorico->setText(muestra_grafico() ? L("F5:Tabla") : L("F5:Gráfico"));
 }
 
-void Tfhistprecios::configure_impresora() {
-    bool ok = false;
-    if (kit::dialogs::detail::scriptedPrinterDialog(L("Configurar impresora"), ok)) return;
-    QPrinter printer;
-    if (!impresora.isEmpty()) printer.setPrinterName(impresora);
-    QPrintDialog dialogo(&printer, this);
-    dialogo.setWindowTitle(L("Configurar impresora"));
-    if (dialogo.exec() == QDialog::Accepted) impresora = printer.printerName();
-}
+void Tfhistprecios::configure_impresora() { Grafico->configure_impresora(); }
 
-// One page: the chart as it shows, from a tenth to nine tenths of the page across and
-// from a third to nine tenths down.
-void Tfhistprecios::imprima() {
-    page::Job job;
-    job.title = windowTitle();
-    job.setupStep = false;
-    job.parent = this;
-    job.printer = impresora;
-    job.settings.destination = page::Destination::Printer;
-    job.body = [this](page::Canvas& c) {
-        const QSizeF p = c.pageSize();
-        const QRectF r(p.width() / 10, p.height() / 3, p.width() * 8 / 10, p.height() * 9 / 10 - p.height() / 3);
-        QImage img(Grafico->size().expandedTo(QSize(640, 320)), QImage::Format_ARGB32);
-        img.fill(Qt::white);
-        QPainter pintor(&img);
-        Grafico->render(&pintor, QRectF(img.rect()));
-        pintor.end();
-        c.image(r, img);
-    };
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        job.run();
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
-    }
-    QApplication::restoreOverrideCursor();
-}
+void Tfhistprecios::imprima() { Grafico->imprima(); }

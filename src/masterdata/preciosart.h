@@ -11,6 +11,7 @@
 // prices at once. Without the right (module, 3) nothing reaches the database.
 
 #include "masterdata/detalle_articulo.h"
+#include "masterdata/grafico_historico.h"
 
 #include <QChartView>
 #include <QLabel>
@@ -82,19 +83,17 @@ public:
     QCheckBox* CBFiltros = nullptr;
     QPushButton *BHistorico = nullptr, *BSalir = nullptr;
     QStackedWidget* Paginas = nullptr;
-    QChartView* Grafico = nullptr;
+    GraficoHistorico* Grafico = nullptr;
 
     QDate desde() const { return desde_; }
     void fije_desde(const QDate& d);
     void alterne();                       // grid <-> chart
     bool muestra_grafico() const;
     int puntos() const;                   // points drawn
-    QString impresora;                    // chosen in the chart's printer setup ("" = default)
     void configure_impresora();
     void imprima();
 
 private:
     void lea();
     QDate desde_;
-    QLineSeries* serie_ = nullptr;
 };

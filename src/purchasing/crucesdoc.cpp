@@ -1,26 +1,15 @@
 #include "purchasing/crucesdoc.h"
 
 #include "platform/core/literal.h"
+#include "shell/consulta_por_tipo.h"
 #include "shell/fdm.h"
 #include "shell/registro_ventanas.h"
 
 VELMORA_REGISTRE_VENTANA(Tfcrucesdoc)
 
 Tfcrucesdoc::Consulta Tfcrucesdoc::consulta(int tipo) {
-    switch (tipo) {
-    case 11: return {"TfdmInv.id_entrada", "Tfedtentrada"};
-    case 13: return {"TfdmInv.id_traslado", "Tfedttraslado"};
-    case 21: return {"Tfdmfact.id_factura", "Tfconsfactcomp"};
-    case 22: return {"Tfdmfact.id_remision", "Tfconsremiprov"};
-    case 23: return {"Tfdmfact.id_orden", "Tfconsordencomp"};
-    case 24: return {"Tfdmfact.id_devolucion", "Tfconsdevolcomp"};
-    case 31: return {"Tfdmfact.id_factura", "Tfconsfactventa"};
-    case 32: return {"Tfdmfact.id_remision", "Tfconsremision"};
-    case 33: return {"Tfdmfact.id_devolucion", "Tfconsdevolucion"};
-    case 34: return {"Tfdmfact.id_orden", "Tfconspedido"};
-    case 37: return {"Tfdmfact.id_rutero", "Tfruteros"};
-    default: return {nullptr, nullptr};
-    }
+    const consulta_tipo::Destino d = consulta_tipo::destino(tipo);
+    return {d.campo, d.ventana};
 }
 
 Tfcrucesdoc::Tfcrucesdoc(QWidget* parent)
@@ -49,9 +38,6 @@ Tfcrucesdoc::Tfcrucesdoc(QWidget* parent)
 
 void Tfcrucesdoc::consulte() {
     if (CCrucesdoc->isEmpty()) return;
-    const Consulta c = consulta(int(CCrucesdoc->field(QStringLiteral("TIPODES")).asInt()));
-    if (!c.ventana) return;
-    if (QString* campo = campos_id::campo(L(c.campo)))
-        *campo = CCrucesdoc->field(QStringLiteral("ID")).asString();
-    ventanas::abra(L(c.ventana));
+    consulta_tipo::abra(int(CCrucesdoc->field(QStringLiteral("TIPODES")).asInt()),
+                        CCrucesdoc->field(QStringLiteral("ID")).asString());
 }

@@ -79,7 +79,9 @@ TEST_F(PurchaseSearchProcTest, OrdersWithPendingQuantityStateAndBranchPrefixes) 
                                               "0300000003|Proveedor uno|0.00|D|2"}));
 }
 
-TEST_F(PurchaseSearchProcTest, CostsBeforeADateLatestEntryFirst) {
+// The cost in force at the date comes first (what the invoice consultation shows), then
+// every later change.
+TEST_F(PurchaseSearchProcTest, CostsFromADateTheOneInForceFirst) {
     const int factura = documento(21, "0000", "000077");
     const auto mov = [&](int dias, const char* cant, const char* costo, int tipo, int id) {
         exec(QStringLiteral("insert into movimiento_articulo (arti_cod, bode_cod, mvar_fecha, mvar_tipodoc, mvar_idref, "
@@ -90,16 +92,19 @@ TEST_F(PurchaseSearchProcTest, CostsBeforeADateLatestEntryFirst) {
     mov(2, "5", "120", 21, factura);
     mov(2, "-1", "130", 31, 901);   // an exit is no entry cost
     mov(1, "5", nullptr, 11, 902);  // nor an entry without cost
-    mov(0, "5", "150", 11, 903);    // after the date
+    mov(0, "5", "150", 11, 903);    // after the date: a later change
 
     const QString sql = QStringLiteral(
         "select costo || '|' || coalesce(tipodoc, '') || '|' || coalesce(numerodoc, '-') || '|' || tipo || '|' || id "
         "from variacion_costos(?, ?, 0)");
     EXPECT_EQ(columna(sql, {QStringLiteral("P2"), kHoy.addDays(-1)}),
-              (QStringList{QStringLiteral("120.00|FACCOMP|0000000077|21|%1").arg(factura), "100.00|ENTRADA|-|11|900"}));
+              (QStringList{QStringLiteral("120.00|FACCOMP|0000000077|21|%1").arg(factura), "150.00|ENTRADA|-|11|903"}));
     EXPECT_EQ(columna(QStringLiteral("select first 1 costo from variacion_costos(?, ?, 0)"), {QStringLiteral("P2"), kHoy}),
               QStringList{"150"});
-    EXPECT_EQ(columna(sql, {QStringLiteral("P2"), kHoy.addDays(-4)}), QStringList{});
+    // Before the first entry nothing is in force: every change from there on.
+    EXPECT_EQ(columna(sql, {QStringLiteral("P2"), kHoy.addDays(-4)}),
+              (QStringList{"100.00|ENTRADA|-|11|900", QStringLiteral("120.00|FACCOMP|0000000077|21|%1").arg(factura),
+                           "150.00|ENTRADA|-|11|903"}));
     EXPECT_EQ(columna(sql, {QStringLiteral("P1"), kHoy}), QStringList{});
 }
 

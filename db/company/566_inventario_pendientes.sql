@@ -1,0 +1,192 @@
+-- Company database, inventory: what is reserved and what is ordered of an article at a
+-- date, as figures per warehouse (RESERVADO, ORDENADO's inventory part) and as the lists
+-- that explain them (RESERVAS_ARTICULO_FECHA, ORDENES_ARTICULO_FECHA). A list and its
+-- figure read the same lines: the figure of a warehouse is the sum of the list's BASE
+-- column over the rows of that warehouse (BODEGA).
+--
+-- * Inventory orders (18): lines of live orders (header and line not annulled) dated on
+--   or before the date; what is left to deliver (ORID_ENTREGAR, else ORID_CANT) times the
+--   line's factor. They enter the destination ORIN_BODDES and leave the origin (the
+--   line's BODE_COD, else the header's).
+-- * Reservations (17): lines neither annulled nor released (RSDE_LIBERAR) of live
+--   reservations dated on or before the date and not lapsed (RESE_VENCE on or after the
+--   date, or empty), in the line's warehouse (else the header's), less what live exits
+--   linked to the reservation (SALI_RESEID) dated on or before the date took of the
+--   article, taken from the reservation's lines in item order.
+-- * Customer orders (34): lines not annulled of live orders dated on or before the date
+--   and valid at it (PEDI_VALIDEZ days after the order's date; 0 or empty: no limit),
+--   what is not yet served (PEDE_CANT - PEDE_FACTURAD - PEDE_REMISIONAD) times the line's
+--   factor, in the line's warehouse.
+
+SET TERM ^ ;
+
+CREATE OR ALTER PROCEDURE ORDENES_INVENTARIO_PENDIENTES (ARTICULO VARCHAR(15), BODEGA VARCHAR(2), FECHA DATE)
+RETURNS (ENTRA NUMERIC(18,4), SALE NUMERIC(18,4))
+AS
+BEGIN
+  FECHA = COALESCE(FECHA, CURRENT_DATE);
+  BODEGA = NULLIF(TRIM(BODEGA), '');
+  SELECT COALESCE(SUM(IIF(:BODEGA IS NULL OR O.ORIN_BODDES = :BODEGA,
+                          COALESCE(L.ORID_ENTREGAR, L.ORID_CANT, 0) * COALESCE(NULLIF(L.ORID_FACTOR, 0), 1), 0)), 0),
+         COALESCE(SUM(IIF(:BODEGA IS NULL OR COALESCE(L.BODE_COD, O.BODE_COD) = :BODEGA,
+                          COALESCE(L.ORID_ENTREGAR, L.ORID_CANT, 0) * COALESCE(NULLIF(L.ORID_FACTOR, 0), 1), 0)), 0)
+    FROM ORDENINVENTARIO_DETALLE L
+    JOIN ORDENES_INVENTARIO O ON O.ORIN_ID = L.ORIN_ID
+   WHERE L.ARTI_COD = :ARTICULO AND COALESCE(O.ORIN_ANULADO, 'N') = 'N' AND COALESCE(L.ORID_ANULADO, 'N') = 'N'
+     AND O.ORIN_FECHA <= :FECHA
+    INTO :ENTRA, :SALE;
+  SUSPEND;
+END^
+
+-- ORDENES_ARTICULO_FECHA (ARTICULO, FECHA): the lines ORDENADO counts in every warehouse:
+-- pending purchase orders (23) and inventory orders entering a warehouse (18); the
+-- quantity in the line's unit, BASE in base units; by date, type and number.
+CREATE OR ALTER PROCEDURE ORDENES_ARTICULO_FECHA (ARTICULO VARCHAR(15), FECHA DATE)
+RETURNS (
+  FECORD     DATE,
+  TIPO       INTEGER,
+  PREFIJO    VARCHAR(4),
+  NUMERO     VARCHAR(6),
+  PROVEEDOR  VARCHAR(60),
+  CANTIDAD   NUMERIC(15,4),
+  UNIDAD     VARCHAR(8),
+  FECLLEGA   DATE,
+  ID         INTEGER,
+  BODEGA     VARCHAR(2),
+  BASE       NUMERIC(18,4))
+AS
+BEGIN
+  FECHA = COALESCE(FECHA, CURRENT_DATE);
+  FOR SELECT FECORD, TIPO, PREFIJO, NUMERO, PROVEEDOR, CANTIDAD, UNIDAD, FECLLEGA, ID, BODEGA, BASE
+        FROM (SELECT O.ORDC_FECHA AS FECORD, 23 AS TIPO, O.PREF_PRE AS PREFIJO, O.ORDC_NUMERO AS NUMERO,
+                     T.TERC_NOM AS PROVEEDOR,
+                     L.OCDE_CANT - MAXVALUE(COALESCE(L.OCDE_FACTURADO, 0), COALESCE(L.OCDE_REMISIONADO, 0))
+                       AS CANTIDAD,
+                     L.OCDE_UNIDAD AS UNIDAD, O.ORDC_FECLLEGA AS FECLLEGA, O.ORDC_ID AS ID,
+                     L.BODE_COD AS BODEGA,
+                     (L.OCDE_CANT - MAXVALUE(COALESCE(L.OCDE_FACTURADO, 0), COALESCE(L.OCDE_REMISIONADO, 0)))
+                       * COALESCE(NULLIF(L.OCDE_FACTOR, 0), 1) AS BASE
+                FROM ORDENES_COMPRA_DETALLE L
+                JOIN ORDENES_COMPRA O ON O.ORDC_ID = L.ORDC_ID
+                LEFT JOIN TERCEROS T ON T.TERC_NIT = O.TERC_NIT
+               WHERE L.ARTI_COD = :ARTICULO AND O.ORDC_ANULADO = 'N' AND O.ORDC_APROBADO = 'S'
+                 AND O.ORDC_VALIDEZ <> -1 AND COALESCE(L.OCDE_ANULADO, 'N') = 'N' AND O.ORDC_FECHA <= :FECHA
+                 AND L.OCDE_CANT - MAXVALUE(COALESCE(L.OCDE_FACTURADO, 0), COALESCE(L.OCDE_REMISIONADO, 0)) > 0
+              UNION ALL
+              SELECT O.ORIN_FECHA, 18, O.PREF_PRE, O.ORIN_NUMERO,
+                     COALESCE(NULLIF(O.ORIN_NOMTERC, ''), T.TERC_NOM),
+                     COALESCE(L.ORID_ENTREGAR, L.ORID_CANT, 0), L.ORID_UNIDAD, O.ORIN_FECLLEGA, O.ORIN_ID,
+                     O.ORIN_BODDES,
+                     COALESCE(L.ORID_ENTREGAR, L.ORID_CANT, 0) * COALESCE(NULLIF(L.ORID_FACTOR, 0), 1)
+                FROM ORDENINVENTARIO_DETALLE L
+                JOIN ORDENES_INVENTARIO O ON O.ORIN_ID = L.ORIN_ID
+                LEFT JOIN TERCEROS T ON T.TERC_NIT = O.TERC_NIT
+               WHERE L.ARTI_COD = :ARTICULO AND COALESCE(O.ORIN_ANULADO, 'N') = 'N'
+                 AND COALESCE(L.ORID_ANULADO, 'N') = 'N' AND O.ORIN_FECHA <= :FECHA
+                 AND O.ORIN_BODDES IS NOT NULL)
+       ORDER BY 1, 2, 3, 4, 9
+        INTO :FECORD, :TIPO, :PREFIJO, :NUMERO, :PROVEEDOR, :CANTIDAD, :UNIDAD, :FECLLEGA, :ID, :BODEGA, :BASE
+  DO
+    SUSPEND;
+END^
+
+-- RESERVAS_ARTICULO_FECHA (ARTICULO, FECHA): the lines RESERVADO counts in every
+-- warehouse: pending reservations (17), then customer orders (34), each by date and
+-- number; the quantity in the line's unit, BASE in base units.
+CREATE OR ALTER PROCEDURE RESERVAS_ARTICULO_FECHA (ARTICULO VARCHAR(15), FECHA DATE)
+RETURNS (
+  FECRES    DATE,
+  TIPO      INTEGER,
+  PREFIJO   VARCHAR(4),
+  NUMERO    VARCHAR(6),
+  VENCE     DATE,
+  CLIENTE   VARCHAR(60),
+  CANTIDAD  NUMERIC(15,4),
+  UNIDAD    VARCHAR(8),
+  ID        INTEGER,
+  BODEGA    VARCHAR(2),
+  BASE      NUMERIC(18,4))
+AS
+  DECLARE VARIABLE FACTOR NUMERIC(15,4);
+  DECLARE VARIABLE TOMADO NUMERIC(18,4);
+  DECLARE VARIABLE ULTIMO INTEGER;
+BEGIN
+  FECHA = COALESCE(FECHA, CURRENT_DATE);
+  ULTIMO = NULL;
+  FOR SELECT R.RESE_FECHA, R.PREF_PRE, R.RESE_NUMERO, R.RESE_VENCE,
+             COALESCE(NULLIF(R.RESE_NOMTERC, ''), T.TERC_NOM),
+             COALESCE(D.RDSE_CANT, 0), D.RSDE_UNIDAD, R.RESE_ID, COALESCE(D.BODE_COD, R.BODE_COD),
+             COALESCE(NULLIF(D.RSDE_FACTOR, 0), 1)
+        FROM RESERVAS R
+        JOIN RESERVAS_DETALLE D ON D.RESE_ID = R.RESE_ID
+        LEFT JOIN TERCEROS T ON T.TERC_NIT = R.TERC_NIT
+       WHERE D.ARTI_COD = :ARTICULO AND COALESCE(R.RESE_ANULADO, 'N') = 'N'
+         AND COALESCE(D.RSDE_ANULADO, 'N') = 'N' AND COALESCE(D.RSDE_LIBERAR, 'N') <> 'S'
+         AND R.RESE_FECHA <= :FECHA AND (R.RESE_VENCE IS NULL OR R.RESE_VENCE >= :FECHA)
+       ORDER BY R.RESE_FECHA, R.PREF_PRE, R.RESE_NUMERO, R.RESE_ID, D.RSDE_ITEM
+        INTO :FECRES, :PREFIJO, :NUMERO, :VENCE, :CLIENTE, :CANTIDAD, :UNIDAD, :ID, :BODEGA, :FACTOR
+  DO
+  BEGIN
+    TIPO = 17;
+    IF (ULTIMO IS DISTINCT FROM ID) THEN
+    BEGIN
+      ULTIMO = ID;
+      SELECT COALESCE(-SUM(M.MVAR_CANT), 0)
+        FROM SALIDAS S
+        JOIN MOVIMIENTO_ARTICULO M ON M.MVAR_TIPODOC = 12 AND M.MVAR_IDREF = S.SALI_ID
+       WHERE S.SALI_RESEID = :ID AND COALESCE(S.SALI_ANULADO, 'N') = 'N' AND S.SALI_FECHA <= :FECHA
+         AND M.ARTI_COD = :ARTICULO
+        INTO :TOMADO;
+    END
+    BASE = CANTIDAD * FACTOR;
+    IF (TOMADO > 0) THEN
+    BEGIN
+      IF (TOMADO >= BASE) THEN
+      BEGIN
+        TOMADO = TOMADO - BASE;
+        BASE = 0;
+      END
+      ELSE
+      BEGIN
+        BASE = BASE - TOMADO;
+        TOMADO = 0;
+      END
+      CANTIDAD = DIVIDA_PAR(BASE, FACTOR);
+    END
+    IF (BASE > 0) THEN
+      SUSPEND;
+  END
+
+  TIPO = 34;
+  FOR SELECT P.PEDI_FECHA, P.PREF_PRE, P.PEDI_NUMERO,
+             IIF(COALESCE(P.PEDI_VALIDEZ, 0) > 0, P.PEDI_FECHA + P.PEDI_VALIDEZ, P.PEDI_VENCE),
+             COALESCE(NULLIF(P.PEDI_NOMTERC, ''), T.TERC_NOM),
+             COALESCE(L.PEDE_CANT, 0) - COALESCE(L.PEDE_FACTURAD, 0) - COALESCE(L.PEDE_REMISIONAD, 0),
+             L.PEDE_UNIDAD, P.PEDI_ID, L.BODE_COD, COALESCE(NULLIF(L.PEDE_FACTOR, 0), 1)
+        FROM PEDIDOS P
+        JOIN PEDIDOS_DETALLE L ON L.PEDI_ID = P.PEDI_ID
+        LEFT JOIN TERCEROS T ON T.TERC_NIT = P.TERC_NIT
+       WHERE L.ARTI_COD = :ARTICULO AND COALESCE(P.PEDI_ANULADO, 'N') = 'N'
+         AND COALESCE(L.PEDE_ANULADO, 'N') = 'N' AND P.PEDI_FECHA <= :FECHA
+         AND (COALESCE(P.PEDI_VALIDEZ, 0) <= 0 OR P.PEDI_FECHA + P.PEDI_VALIDEZ >= :FECHA)
+         AND COALESCE(L.PEDE_CANT, 0) - COALESCE(L.PEDE_FACTURAD, 0) - COALESCE(L.PEDE_REMISIONAD, 0) > 0
+       ORDER BY P.PEDI_FECHA, P.PREF_PRE, P.PEDI_NUMERO, L.PEDE_ITEM
+        INTO :FECRES, :PREFIJO, :NUMERO, :VENCE, :CLIENTE, :CANTIDAD, :UNIDAD, :ID, :BODEGA, :FACTOR
+  DO
+  BEGIN
+    BASE = CANTIDAD * FACTOR;
+    SUSPEND;
+  END
+END^
+
+-- RESERVADO (ARTICULO, BODEGA, FECHA): base units reserved in the warehouse at the date.
+CREATE OR ALTER PROCEDURE RESERVADO (ARTICULO VARCHAR(15), BODEGA VARCHAR(2), FECHA DATE)
+RETURNS (CANTIDAD NUMERIC(18,4))
+AS
+BEGIN
+  SELECT COALESCE(SUM(BASE), 0) FROM RESERVAS_ARTICULO_FECHA(:ARTICULO, :FECHA) WHERE BODEGA = :BODEGA
+    INTO :CANTIDAD;
+  SUSPEND;
+END^
+
+SET TERM ; ^
