@@ -116,7 +116,7 @@ TEntregaMuestras::TEntregaMuestras(QWidget* parent, const QString& nombre, const
     disene();
 }
 
-void TEntregaMuestras::abra_listas() {
+void TEntregaMuestras::abra_listas(bool solo_prefijos) {
     const bool sucursal = fdm->sucursal != 0;
     const QString filtro = C(" (SUCU_ID = :SUCURSAL OR SUCU_ID = 0)");
     auto abra = [&](ds::ClientDataset* d, const QString& sql) {
@@ -127,6 +127,7 @@ void TEntregaMuestras::abra_listas() {
     };
     abra(CPrefijo, C("SELECT * FROM PREFIJOS WHERE TIDO_COD = 48 AND PREF_ACTIVO = 'S'") +
                        (sucursal ? C(" AND") + filtro : QString()) + C(" ORDER BY PREF_PRE"));
+    if (solo_prefijos) return;
     // For a user with a branch the branch filter takes the place of the active-vendor one.
     abra(CVendedor, C("SELECT VEND_COD, VEND_NOMBRE, VEND_NIT, VEND_ESTADO, SUCU_ID FROM VENDEDORES WHERE") +
                         (sucursal ? filtro : C(" VEND_ESTADO = 'A'")) + C(" ORDER BY VEND_NOMBRE"));
@@ -275,6 +276,7 @@ Tfentregamues::Tfentregamues(QWidget* parent)
     : TEntregaMuestras(parent, C("Fentregamues"), L("Entrega muestras al vendedor"), false) {
     procedimiento_id = C("CAMBIE_ID_ENTREGA");
     campo_codigo_linea = C("ENMD_CODBAR");
+    campo_articulo_reemplaza = C("ARTI_COD");
     pregunta_captura = false;   // the window asks its own question
     boton(L("F2: Grabar"), C("BGrabar"), [this] {
         if (kit::commitTyping(this)) grabar();
@@ -649,7 +651,7 @@ void Tfentregamues::tras_grabar_entrega() {
     CEntrega->close();
     CEntrega->open();
     nuevo_encabezado();
-    abra_listas();
+    abra_listas(true);   // the saved series' next number
     if (CPrefijo->locate(C("PREF_PRE"), fb::Value(pref))) {
         CEntrega->field(C("PREF_PRE")).clear();
         CEntrega->field(C("PREF_PRE")) = pref;

@@ -48,8 +48,9 @@ public:
     bool lote = false;
 
 protected:
-    // The lists of the window with the user's branch filters.
-    void abra_listas();
+    // The series, vendor and warehouse lists with the user's branch filters
+    // (`solo_prefijos`: the series only).
+    void abra_listas(bool solo_prefijos = false);
     // The date and warehouse-column settings of FACTURACION / DOCUMENTOS.
     void lea_configuracion();
     void disene();

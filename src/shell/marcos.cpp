@@ -656,7 +656,13 @@ void TMarcoCaptura::activacion() {
     if (!campo_codigo_linea.isEmpty() && lineas && rejilla_foco_ && !fdm->articulo_elegido.isEmpty())
         acciones([this] {
             const QString codigo = kit::take(fdm->articulo_elegido);
-            if (!lineas->isEditing()) lineas->append();   // posts a header still being inserted first
+            if (!lineas->isEditing()) {
+                if (!campo_articulo_reemplaza.isEmpty() && !lineas->isEmpty() &&
+                    !lineas->field(campo_articulo_reemplaza).asString().isEmpty())
+                    lineas->edit();
+                else
+                    lineas->append();   // posts a header still being inserted first
+            }
             lineas->field(campo_codigo_linea) = codigo;
         });
     if (!campo_nit.isEmpty())

@@ -304,6 +304,9 @@ public:
     // ---- activation hand-offs (each runs only when its field names a field)
     kit::Grid* rejilla_lineas = nullptr;     // the lines grid, for "it had the focus"
     QString campo_codigo_linea;              // Tfdm.articulo_elegido goes here
+    // When set, a code arriving while the current line (not being edited) has this field
+    // filled replaces that line's article (the line put in edit) instead of adding a line.
+    QString campo_articulo_reemplaza;
     QString campo_nit;                       // Tfdmter.nit_elegido goes here
     QWidget* foco_tras_nit = nullptr;        // focused once a supplier came
     QString campo_negocio;                   // Tfdmfact.negocio_elegido goes here

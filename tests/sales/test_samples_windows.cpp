@@ -246,6 +246,36 @@ TEST_F(SamplesTest, NumbersArePaddedAndLineChecksRefuseInOrder) {
     EXPECT_FALSE(w->CEntregaDet->isEditing());
 }
 
+// An article picked in the search (or scanned) while the grid had the focus: a line with an
+// article takes it in place of its own, an empty grid or line gets a new line.
+TEST_F(SamplesTest, APickedArticleReplacesTheCurrentLinesArticle) {
+    auto w = captura();
+    ASSERT_TRUE(w);
+    w->GrDetentr->setFocus();
+    s.dm->articulo_elegido = L("M1");
+    w->runActivation();
+    EXPECT_TRUE(s.dm->articulo_elegido.isEmpty());
+    ASSERT_EQ(w->CEntregaDet->rowCount(), 1);
+    EXPECT_EQ(l(w, "ARTI_COD").asString(), L("M1"));
+    l(w, "ENMD_CANT") = 2;
+    w->CEntregaDet->post();
+
+    // The settled line with M1 takes M2: still one line, now M2 with its own unit.
+    s.dm->articulo_elegido = L("M2");
+    w->runActivation();
+    EXPECT_EQ(w->CEntregaDet->rowCount(), 1);
+    EXPECT_TRUE(w->CEntregaDet->isEditing());
+    EXPECT_EQ(l(w, "ARTI_COD").asString(), L("M2"));
+    EXPECT_EQ(l(w, "ENMD_CODBAR").asString(), L("M2"));
+    EXPECT_EQ(l(w, "ENMD_ITEM").asInt(), 1);
+    // The line being edited takes the next code as well.
+    s.dm->articulo_elegido = L("M1");
+    w->runActivation();
+    EXPECT_EQ(w->CEntregaDet->rowCount(), 1);
+    EXPECT_EQ(l(w, "ARTI_COD").asString(), L("M1"));
+    w->done(kit::Cancelled);
+}
+
 TEST_F(SamplesTest, ABranchUserGetsTheBranchsListsAndVendorsOfAnyState) {
     sql("update or insert into sucursales (sucu_id, sucu_nombre) values (3, 'Tres') matching (sucu_id)");
     sql("insert into prefijos (tido_cod, pref_pre, pref_actual, pref_auto, pref_activo, sucu_id) "
