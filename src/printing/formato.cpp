@@ -43,6 +43,30 @@ bool FormatoImpresion::lea(int tipo, const QString& prefijo, bool por_liquida) {
     CFormlineas->openSql(
         QStringLiteral("select * from formato_lineas where tido_cod = :TIPO and pref_pre = :PREF order by FOLI_ITEM"),
         clave);
+    return cargue();
+}
+
+bool FormatoImpresion::lea_tipo(int tipo) {
+    CFormato->close();
+    CFormdatos->close();
+    CFormlineas->close();
+    datos.clear();
+    lineas.clear();
+    tipo_ = tipo;
+    prefijo_.clear();
+    const std::vector<std::pair<QString, fb::Value>> clave{{QStringLiteral("TIPO"), tipo}};
+    CFormato->openSql(QStringLiteral("select first 1 * from formatos where tido_cod = :TIPO order by pref_pre"), clave);
+    CFormdatos->openSql(
+        QStringLiteral("select * from formato_datos where tido_cod = :TIPO order by pref_pre, DAFO_ITEM"), clave);
+    CFormlineas->openSql(
+        QStringLiteral("select * from formato_lineas where tido_cod = :TIPO order by pref_pre, FOLI_ITEM"), clave);
+    const bool r = cargue();
+    if (r)
+        prefijo_ = CFormato->field(QStringLiteral("PREF_PRE")).asString();
+    return r;
+}
+
+bool FormatoImpresion::cargue() {
     CFormdatos->fetchAll();
     CFormlineas->fetchAll();
     encontrado_ = !CFormato->isEmpty();

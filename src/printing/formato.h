@@ -59,6 +59,10 @@ public:
     // in, which a table scan stops keeping once rows were deleted. False when there is no
     // such format.
     bool lea(int tipo, const QString& prefijo, bool por_liquida = false);
+    // Every data item and layout element of the type whatever their prefix (formats of
+    // several prefixes drawn together), the format row (printer, font, paper) of the lowest
+    // prefix; prefijo() answers that prefix. False when the type has no format.
+    bool lea_tipo(int tipo);
     bool encontrado() const { return encontrado_; }
 
     int tipo() const { return tipo_; }
@@ -78,6 +82,8 @@ public:
     std::vector<LineaFormato> lineas;
 
 private:
+    bool cargue();   // the rows of the three open datasets
+
     fb::Database& bd_;
     bool encontrado_ = false;
     int tipo_ = 0;

@@ -202,23 +202,6 @@ void VentanaImpresionInventario::vocabulario(Vocabulario& v) {
     v.pases(0);
 }
 
-void VentanaImpresionInventario::consultas_articulo(Vocabulario& v, const QString& barras, const QString& adicional,
-                                                    ds::ClientDataset* d) {
-    auto campo = [d](const char* c) {
-        const ds::Field* f = d->isEmpty() || d->eof() ? nullptr : d->findField(L(c));
-        return f ? f->value() : fb::Value();
-    };
-    // The lowest code, so that a line prints the same barcode every time.
-    v.calculado(barras, [this, campo](const MotorFormato&) {
-        return primero(L("select first 1 coba_cod from barras_articulo where coba_activo = 'S' and arti_cod = ? "
-                         "and coba_unidad = ? order by coba_cod"),
-                       {campo("ARTICULO"), campo("UNIDAD")});
-    });
-    v.calculado(adicional, [this, campo](const MotorFormato&) {
-        return primero(L("select arti_obs from articulo where arti_cod = ?"), {campo("ARTICULO")});
-    });
-}
-
 // ---------------------------------------------------------------- the windows
 
 namespace {

@@ -39,9 +39,6 @@ public:
 
 protected:
     void vocabulario(Vocabulario& v) override;
-    // The two lookups of an article of d's current row (ARTICULO, UNIDAD): its lowest
-    // active barcode for the unit, and its observations.
-    void consultas_articulo(Vocabulario& v, const QString& barras, const QString& adicional, ds::ClientDataset* d);
 
 private:
     DocumentoInventario doc_;

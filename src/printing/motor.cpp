@@ -321,6 +321,10 @@ void MotorFormato::RvSystem1Print(page::Canvas& c) {
     // later page, in the final pass the row where the detail ended.
     if (datos && datos->isActive())
         datos->first();
+    if (p_.pase_unico) {
+        encabezado(c, false, true);
+        return;
+    }
     if (p_.pase_logo)
         imprima_logos(c);
     imprime_encabezado(c, false, 1);
@@ -381,22 +385,37 @@ void MotorFormato::dibuje(page::Canvas& c, const LineaFormato& l, double x, doub
         c.image(QRectF(QPointF(x, y), QPointF(x + w, y + h)), l.imagen);
 }
 
+QSizeF MotorFormato::tamano_natural(const QImage& img) {
+    // Pictures that keep no resolution count at the screen's 96 dots per inch.
+    const double dpx = img.dotsPerMeterX() > 0 ? img.dotsPerMeterX() * 0.0254 : 96.0;
+    const double dpy = img.dotsPerMeterY() > 0 ? img.dotsPerMeterY() * 0.0254 : 96.0;
+    return {img.width() / dpx, img.height() / dpy};
+}
+
 void MotorFormato::encabezado(page::Canvas& c, bool final, bool con_sello) {
-    if (!final && con_sello && anulado && !sello.isNull())
-        c.image(QRectF(QPointF(1, 1), QPointF(1500 * escala_h, maxima_y() * escala_v)), sello);
+    if (!final && con_sello && anulado && !sello.isNull()) {
+        if (p_.sello_natural)
+            c.image(QRectF(QPointF(1, 1), tamano_natural(sello)), sello);
+        else
+            c.image(QRectF(QPointF(1, 1), QPointF(1500 * escala_h, maxima_y() * escala_v)), sello);
+    }
+    // One pass takes the final rows too.
+    auto suyo = [&](bool de_final) { return p_.pase_unico || de_final == final; };
     c.setPen(2);
     for (const auto& l : f_.lineas)
-        if (l.de_final() == final && visible(l.pagina))
+        if (suyo(l.de_final()) && visible(l.pagina))
             dibuje(c, l, l.posx * escala_h, y_de(l.posy, lineas));
     for (const auto& l : f_.lineas) {
-        if (l.de_final() != final || l.tipo != QLatin1String("T") || !visible(l.pagina))
+        if (!suyo(l.de_final()) || l.tipo != QLatin1String("T") || !visible(l.pagina))
             continue;
         fuente(c, l.font, l.fsize);
         if (!l.cadena.isEmpty())
             c.text(l.posx * escala_h, y_de(l.posy, lineas), l.cadena);
     }
     for (const auto& d : f_.datos) {
-        if ((final ? !d.de_final() : !d.de_encabezado()) || !visible(d.pagina))
+        const bool toma = p_.pase_unico ? d.impreso() && d.repite == QLatin1String("N")
+                                        : (final ? d.de_final() : d.de_encabezado());
+        if (!toma || !visible(d.pagina))
             continue;
         if (p_.pase_logo && d.dato == kLogo)
             continue;

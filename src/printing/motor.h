@@ -206,6 +206,8 @@ public:
     void imprima_cadena(page::Canvas& c, const DatoFormato& d, const QString& texto, double x, double y);
     void imprima_numero(page::Canvas& c, const DatoFormato& d, const QString& texto, bool moneda, double x, double y);
 
+    // A picture's size in inches at its own resolution (96 dots per inch when it keeps none).
+    static QSizeF tamano_natural(const QImage& img);
     // A page extent in inches over a number of grid units, rounded to 4 decimals.
     static double escala(double pulgadas, int unidades);
     // Characters ini .. ini + longitud - 1 of the value; empty without a length.

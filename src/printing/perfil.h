@@ -53,6 +53,14 @@ struct PerfilImpresion {
     bool avanza_pagina = true;          // page number + 1 on extra pages and on breaks of passes after the detail
     bool pase_logo = false;             // "LOGO COMPANIA" drawn once, first, on the first page only
 
+    // The older annulled stamp: the picture at its natural size, its top-left corner 1 inch
+    // from the page's top and left edges (else stretched down to the lowest printed item).
+    bool sello_natural = false;
+    // The document is one header pass on one page over every row whatever DAFO_LIQUIDA and
+    // FOLI_LIQUIDA (data items DAFO_IMPRIME "S" and DAFO_REPITE "N"): no sections, no final
+    // pass, no offsets.
+    bool pase_unico = false;
+
     // ---- passes
     bool detalle_con_liquida = false;   // detail and accounting passes take repeated items whatever DAFO_LIQUIDA
     int primera_linea = 0;              // line count of the first detail line of page 1

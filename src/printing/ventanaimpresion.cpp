@@ -183,6 +183,23 @@ void VentanaImpresion::comunes(Vocabulario& v) {
     v.letras = [](Decimal monto) { return fdm->numero_a_letras(monto); };
 }
 
+void VentanaImpresion::consultas_articulo(Vocabulario& v, const QString& barras, const QString& adicional,
+                                          ds::ClientDataset* d) {
+    auto campo = [d](const char* c) {
+        const ds::Field* f = d->isEmpty() || d->eof() ? nullptr : d->findField(QString::fromLatin1(c));
+        return f ? f->value() : fb::Value();
+    };
+    // The lowest code, so that a line prints the same barcode every time.
+    v.calculado(barras, [this, campo](const MotorFormato&) {
+        return primero(QStringLiteral("select first 1 coba_cod from barras_articulo where coba_activo = 'S' "
+                                      "and arti_cod = ? and coba_unidad = ? order by coba_cod"),
+                       {campo("ARTICULO"), campo("UNIDAD")});
+    });
+    v.calculado(adicional, [this, campo](const MotorFormato&) {
+        return primero(QStringLiteral("select arti_obs from articulo where arti_cod = ?"), {campo("ARTICULO")});
+    });
+}
+
 QImage VentanaImpresion::sello() const {
     QImage propio(Tfprincipal::Diraplicacion() + fprincipal->separador + QStringLiteral("anulado.bmp"));
     return propio.isNull() ? sello_anulado() : propio;
@@ -246,7 +263,9 @@ void VentanaImpresion::imprima(bool en_alterno) {
             kit::dialogs::information(d_.sin_lineas, this);
             return;
         }
-        if (!formato->lea(d_.tipo, prefijo_formato(usa_alterno), d_.perfil.por_liquida)) {
+        const bool hay = d_.todos_prefijos ? formato->lea_tipo(d_.tipo)
+                                           : formato->lea(d_.tipo, prefijo_formato(usa_alterno), d_.perfil.por_liquida);
+        if (!hay) {
             kit::dialogs::information(sin_formato(), this);
             return;
         }
@@ -408,8 +427,9 @@ void VentanaImpresion::RvSystem1BeforePrint(page::Job& job, const TrabajoImpresi
         return;
     }
     CImprime->first();
-    const QString pref = CImprime->isEmpty() ? QString() : CImprime->field(QStringLiteral("PREF")).asString();
-    const QString numero = CImprime->isEmpty() ? QString() : CImprime->field(QStringLiteral("NUMERO")).asString();
+    // A document without a series (no PREF column) titles with its number alone.
+    const QString pref = columna(QStringLiteral("PREF")).toString();
+    const QString numero = columna(QStringLiteral("NUMERO")).toString();
     job.title = d_.titulo_trabajo + pref + numero;
 }
 

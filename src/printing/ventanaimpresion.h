@@ -72,6 +72,9 @@ public:
         // The common items print in the header and final passes only (Vocabulario::pases),
         // and the window's own items name their passes.
         bool por_pases = false;
+        // The format is every row of the type whatever its prefix, its printer and paper
+        // those of the lowest prefix (FormatoImpresion::lea_tipo).
+        bool todos_prefijos = false;
     };
 
     VentanaImpresion(QWidget* parent, const QString& nombre, const QString& titulo, Disposicion d);
@@ -170,13 +173,18 @@ protected:
     fb::Statement& preparada(const QString& sql);
     // The value of column `campo` of the current print row; NULL without one.
     fb::Value columna(const QString& campo) const;
+    // The two lookups of an article of d's current row (ARTICULO, UNIDAD): `barras` its
+    // lowest active barcode for the unit, `adicional` its observations (a plain text item).
+    void consultas_articulo(Vocabulario& v, const QString& barras, const QString& adicional, ds::ClientDataset* d);
+    // Column `columna` of the document's newest insert audit row (the registration items);
+    // by default the row of the window's type whose AUDI_IDDOC is the document id.
+    virtual fb::Value registro(const QString& columna) const;
 
 private:
     void comunes(Vocabulario& v);
     void lea_ajustes();
     void termine();
     fb::Value sucursal(const char* campo, const QString& de_compania) const;
-    fb::Value registro(const QString& columna) const;
     QImage sello() const;
 
     Disposicion d_;
