@@ -119,6 +119,16 @@ Tfdmfact::Tfdmfact(QObject* parent) : QObject(parent),
     detalle(TEntregadet, TEntrega, "TEntregadet", "ENTREGA_MUESTRAS_DETALLE", "ENMU_ID", "ENMU_ID");
     detalle(TEntregaCli, TEntrega, "TEntregaCli", "ENTREGA_MUESTRAS_CLIENTES", "ENMU_ID", "ENMU_ID");
     procedimiento(SIdEntrega, "SIdEntrega", "CAMBIE_ID_ENTREGA");
+
+    documento(TRutero, "TRutero", "RUTERO", "RUTE_ID");
+    detalle(TRuterodet, TRutero, "TRuterodet", "RUTERO_DETALLE", "RUTE_ID", "RUTE_ID");
+    TRuetrodev = datos("TRuetrodev", "SELECT * FROM RUTERO_DEVOLUCION WHERE RUTE_ID = :RUTE_ID AND RUTD_ITEM = :RUTD_ITEM");
+    TRuetrodev->setMaster(TRuterodet, L("RUTE_ID;RUTD_ITEM"));
+    TRuterordc = datos("TRuterordc", "SELECT * FROM RUTERO_RECIBO WHERE RUTE_ID = :RUTE_ID AND RUTD_ITEM = :RUTD_ITEM");
+    TRuterordc->setMaster(TRuterodet, L("RUTE_ID;RUTD_ITEM"));
+    detalle(TRuterorefact, TRutero, "TRuterorefact", "RUTERO_REFACTURA", "RUTE_ID", "RUTE_ID");
+    detalle(TRuteroOtrordc, TRutero, "TRuteroOtrordc", "RUTERO_OTROS_RECIBOS", "RUTE_ID", "RUTE_ID");
+    procedimiento(SCambieidrut, "SCambieidrut", "CAMBIE_ID_RUTERO");
 }
 
 Tfdmfact::~Tfdmfact() = default;

@@ -163,6 +163,18 @@ public:
     // without a definition or outside the range. Every value bound.
     Decimal descuento_cliente(const QString& nit, const QString& sucursal, const QString& articulo);
 
+    // ---- route sheets (type 37) by :ID: the invoice lines nested by RUTE_ID, under each
+    // line its returns and payments (RUTE_ID, RUTD_ITEM); the resales and the other
+    // collections nested by RUTE_ID. One apply writes a sheet with everything under it.
+    // CAMBIE_ID_RUTERO gives a new sheet its id (output ID).
+    ds::ClientDataset* TRutero = nullptr;         // RUTERO
+    ds::ClientDataset* TRuterodet = nullptr;      //   RUTERO_DETALLE
+    ds::ClientDataset* TRuetrodev = nullptr;      //     RUTERO_DEVOLUCION
+    ds::ClientDataset* TRuterordc = nullptr;      //     RUTERO_RECIBO
+    ds::ClientDataset* TRuterorefact = nullptr;   //   RUTERO_REFACTURA
+    ds::ClientDataset* TRuteroOtrordc = nullptr;  //   RUTERO_OTROS_RECIBOS
+    ds::StoredProc* SCambieidrut = nullptr;
+
 private:
     campos_id::Registros registros_;   // after the fields it registers
 
