@@ -10,7 +10,8 @@ SET TERM ^ ;
 -- customers in state "I". A branch SUCURSAL other than 0 keeps the customers of that
 -- branch, of branch 0 and without branch.
 -- BARRIO is the free-text neighbourhood, else the name of the listed neighbourhood; AGENCIA
--- and GRUPO the names of the customer's agency and receivables group.
+-- and GRUPO the names of the customer's agency and receivables group. Rows come ordered by
+-- the searched field (CAMPO 3 by customer code).
 CREATE OR ALTER PROCEDURE BUSQUEDA_CLIENTES (
   INACTIVOS   CHAR(1),
   SUCURSAL    INTEGER,
@@ -71,6 +72,9 @@ BEGIN
   NINGUNA = IIF(W1 = '' AND W2 = '' AND W3 = '' AND W4 = '' AND W5 = '', 1, 0);
   SUCURSAL = COALESCE(SUCURSAL, 0);
 
+  -- The rows leave in the order of the searched field, so a caller reading the first rows
+  -- stops the search there: by name through the name index, the other fields sorted.
+  IF (CAMPO = 1) THEN
   FOR SELECT D.TERC_NIT, D.CLIE_COD, D.TERC_NOM, D.TERC_CONTACTO, D.TERC_DIR,
              COALESCE(NULLIF(D.TERC_BARRIO, ''), B.BARR_NOMBRE), D.TERC_CIU, D.TERC_TEL, D.TERC_CEL,
              S.SUCU_NOMBRE, D.ZONA_ID, D.SUBZ_COD, D.CLIE_CANAL, D.CLIE_SUBCANAL, D.VEND_COD, D.COBR_COD,
@@ -97,6 +101,39 @@ BEGIN
               AND ((:W1 <> '' AND POSITION(:W1 IN D.X) > 0) OR (:W2 <> '' AND POSITION(:W2 IN D.X) > 0)
                 OR (:W3 <> '' AND POSITION(:W3 IN D.X) > 0) OR (:W4 <> '' AND POSITION(:W4 IN D.X) > 0)
                 OR (:W5 <> '' AND POSITION(:W5 IN D.X) > 0)))
+       ORDER BY D.TERC_NOM
+        INTO :NIT, :CODIGO, :NOMBRE, :CONTACTO, :DIR, :BARRIO, :CIUD, :TEL, :CEL, :AGENCIA, :ZONA, :SUBZONA,
+             :CANAL, :SUBCANAL, :VEND, :COBR, :GRUPO, :ULTVTA, :ESTADO, :ANIV
+  DO
+    SUSPEND;
+  ELSE
+  FOR SELECT D.TERC_NIT, D.CLIE_COD, D.TERC_NOM, D.TERC_CONTACTO, D.TERC_DIR,
+             COALESCE(NULLIF(D.TERC_BARRIO, ''), B.BARR_NOMBRE), D.TERC_CIU, D.TERC_TEL, D.TERC_CEL,
+             S.SUCU_NOMBRE, D.ZONA_ID, D.SUBZ_COD, D.CLIE_CANAL, D.CLIE_SUBCANAL, D.VEND_COD, D.COBR_COD,
+             G.GRCA_NOMBRE, D.CLIE_ULTVTA, D.CLIE_ESTADO, D.CLIE_ANIV
+        FROM (SELECT T.TERC_NIT, C.CLIE_COD, T.TERC_NOM, T.TERC_CONTACTO, T.TERC_DIR, T.TERC_BARRIO, T.CIUD_COD,
+                     T.TERC_CIU, T.TERC_TEL, T.TERC_CEL, C.SUCU_ID, C.ZONA_ID, C.SUBZ_COD, C.CLIE_CANAL,
+                     C.CLIE_SUBCANAL, C.VEND_COD, C.COBR_COD, C.GRCA_COD, C.CLIE_ULTVTA, C.CLIE_ESTADO,
+                     C.CLIE_ANIV, C.CLIE_CODBARRIO,
+                     UPPER(CASE :CAMPO WHEN 0 THEN T.TERC_NIT WHEN 2 THEN T.TERC_CONTACTO
+                                       WHEN 3 THEN C.CLIE_COD ELSE T.TERC_NOM END) AS X
+                FROM CLIENTES C JOIN TERCEROS T ON T.TERC_NIT = C.TERC_NIT
+               WHERE T.TERC_CLIE = 'S'
+                 AND (:INACTIVOS <> 'N' OR C.CLIE_ESTADO IS DISTINCT FROM 'I')
+                 AND (:SUCURSAL = 0 OR C.SUCU_ID IS NULL OR C.SUCU_ID IN (0, :SUCURSAL))) D
+        LEFT JOIN SUCURSALES S ON S.SUCU_ID = D.SUCU_ID
+        LEFT JOIN GRUPO_CARTERA G ON G.GRCA_COD = D.GRCA_COD
+        LEFT JOIN BARRIOS B ON B.CIUD_COD = D.CIUD_COD AND B.BARR_ID = D.CLIE_CODBARRIO
+       WHERE :NINGUNA = 1
+          OR (:TODAS = 1
+              AND (:W1 = '' OR POSITION(:W1 IN D.X) > 0) AND (:W2 = '' OR POSITION(:W2 IN D.X) > 0)
+              AND (:W3 = '' OR POSITION(:W3 IN D.X) > 0) AND (:W4 = '' OR POSITION(:W4 IN D.X) > 0)
+              AND (:W5 = '' OR POSITION(:W5 IN D.X) > 0))
+          OR (:TODAS = 0
+              AND ((:W1 <> '' AND POSITION(:W1 IN D.X) > 0) OR (:W2 <> '' AND POSITION(:W2 IN D.X) > 0)
+                OR (:W3 <> '' AND POSITION(:W3 IN D.X) > 0) OR (:W4 <> '' AND POSITION(:W4 IN D.X) > 0)
+                OR (:W5 <> '' AND POSITION(:W5 IN D.X) > 0)))
+       ORDER BY CASE :CAMPO WHEN 0 THEN D.TERC_NIT WHEN 2 THEN D.TERC_CONTACTO ELSE D.CLIE_COD END
         INTO :NIT, :CODIGO, :NOMBRE, :CONTACTO, :DIR, :BARRIO, :CIUD, :TEL, :CEL, :AGENCIA, :ZONA, :SUBZONA,
              :CANAL, :SUBCANAL, :VEND, :COBR, :GRUPO, :ULTVTA, :ESTADO, :ANIV
   DO

@@ -23,7 +23,6 @@ namespace {
 // The procedure's arguments, as parameters in its order.
 const char* const kArgumentos[9] = {"INACTIVOS", "SUCURSAL", "PALABRA1", "CUALQUIERA", "CAMPO",
                                     "PALABRA2",  "PALABRA3", "PALABRA4", "PALABRA5"};
-const char* const kOrden[4] = {"NIT", "NOMBRE", "CONTACTO", "CODIGO"};
 
 QRadioButton* radio(QWidget* duenio, QLayout* l, const char* texto, const char* nombre) {
     auto* r = new QRadioButton(QString::fromUtf8(texto), duenio);
@@ -173,8 +172,10 @@ QString Tfbuscclie::compone_query() const {
     QStringList marcas;
     for (const char* a : kArgumentos) marcas << u':' + QString::fromLatin1(a);
     QString sql = L("select * from busqueda_clientes(") + marcas.join(u',') + u')';
+    // The procedure gives its rows in the searched field's order: no sort here, so the
+    // first packet is read without running the search over every customer.
     if (!consulta_) sql += L(" where ESTADO = 'A'");
-    return sql + L(" order by ") + QString::fromLatin1(kOrden[campo()]);
+    return sql;
 }
 
 void Tfbuscclie::componga() {

@@ -162,6 +162,7 @@ public:
     // branch's district) and the sub-channel's of the customer (within its channel). 0
     // without a definition or outside the range. Every value bound.
     Decimal descuento_cliente(const QString& nit, const QString& sucursal, const QString& articulo);
+
     // ---- route sheets (type 37) by :ID: the invoice lines nested by RUTE_ID, under each
     // line its returns and payments (RUTE_ID, RUTD_ITEM); the resales and the other
     // collections nested by RUTE_ID. One apply writes a sheet with everything under it.

@@ -190,6 +190,10 @@ TEST_F(RouteSheetSchemaTest, InvoiceLookUpsTakeLiveInvoicesNoLiveSheetHolds) {
     EXPECT_TRUE(lista(0, 0, dia.addDays(-1)).isEmpty());
     EXPECT_EQ(filas("select numero, sucursal, nomzona from facturas_rutero(?, ?, 0, 0) where id = 1", {dia, dia}),
               QStringList{"00000123|1|Centro"});
+    // Each row carries its own branch's names: the second invoice has no branch.
+    EXPECT_EQ(filas("select id, sucursal, zona, nomzona, nomsubzona, vend, cast(cajas * 10 as integer) "
+                    "from facturas_rutero(?, ?, 0, 0) order by id", {dia, dia}),
+              (QStringList{"1|1|Z1|Centro|Plaza|7|25", "2||||||0"}));
 
     EXPECT_EQ(filas("select id from facturas_distrito('Z1', 91, ?)", {dia}), QStringList{"1"});
     EXPECT_TRUE(filas("select id from facturas_distrito('Z1', 92, ?)", {dia}).isEmpty());

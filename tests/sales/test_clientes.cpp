@@ -2,6 +2,7 @@
 // related companies, the customer discount and the customer's e-mail addresses, offscreen
 // on the shell's test session (related companies as further embedded databases).
 
+#include <algorithm>
 #include "../masterdata/third_party_support.h"
 
 #include "masterdata/fdmter.h"
@@ -83,11 +84,11 @@ TEST_F(CustomerTest, SearchComposesItsBoundArguments) {
     for (const fb::Value& v : a) texto << v.toString();
     EXPECT_EQ(texto.join('|'), "N|3|%juan%|S|1|%perez%|||");
     EXPECT_EQ(w->compone_query(), "select * from busqueda_clientes(:INACTIVOS,:SUCURSAL,:PALABRA1,:CUALQUIERA,:CAMPO,"
-                                  ":PALABRA2,:PALABRA3,:PALABRA4,:PALABRA5) where ESTADO = 'A' order by NOMBRE");
+                                  ":PALABRA2,:PALABRA3,:PALABRA4,:PALABRA5) where ESTADO = 'A'");
     w->RBCodigo->setChecked(true);
     w->CBTodas->setChecked(true);
     w->CBInactivos->setChecked(true);
-    EXPECT_TRUE(w->compone_query().endsWith("where ESTADO = 'A' order by CODIGO"));
+    EXPECT_TRUE(w->compone_query().endsWith("where ESTADO = 'A'"));
     EXPECT_EQ(w->argumentos("x")[0].toString(), "S");
     EXPECT_EQ(w->argumentos("x")[3].toString(), "N");
     EXPECT_EQ(w->argumentos("x")[4].toInt(), 3);
@@ -147,6 +148,22 @@ TEST_F(CustomerTest, SearchFindsWordsLiterallyWithinTheBranchAndState) {
     const QStringList todos = busque("", true, false);
     for (const char* nit : {"9001", "9002", "9005"}) EXPECT_TRUE(todos.contains(nit)) << nit;
     for (const char* nit : {"9003", "9004", "860001234"}) EXPECT_FALSE(todos.contains(nit)) << nit;
+    // The procedure hands the rows over in the searched field's order (the query sorts nothing).
+    auto columna = [&](const char* campo) {
+        QStringList out;
+        ds::ClientDataset* r = w->resultado;
+        for (r->first(); !r->eof(); r->next()) out << r->field(campo).asString();
+        return out;
+    };
+    const QStringList nombres = columna("NOMBRE");
+    ASSERT_GE(nombres.size(), 3);
+    EXPECT_TRUE(std::is_sorted(nombres.begin(), nombres.end())) << nombres.join('|').toStdString();
+    w->RBCodigo->setChecked(true);
+    busque("", true, false);
+    const QStringList codigos = columna("CODIGO");
+    ASSERT_GE(codigos.size(), 3);
+    EXPECT_TRUE(std::is_sorted(codigos.begin(), codigos.end())) << codigos.join('|').toStdString();
+    w->RBNombre->setChecked(true);
     w->RBContacto->setChecked(true);
     EXPECT_EQ(busque("mar", true, false), QStringList{"9005"});
     w->RBCodigo->setChecked(true);
