@@ -260,8 +260,11 @@ void Tfconsfactcomp::muestre_linea() {
         EUltcosto->clear();
         return;
     }
-    const fb::Value costo = fdm->Velmora.scalar(L("select first 1 costo from variacion_costos(?, ?, 0)"),
-                                                {articulo, fecha.addDays(-1)});
+    // The cost in force the day before; the procedure goes on with later changes, and
+    // starts with them when nothing was in force yet.
+    const QDate antes = fecha.addDays(-1);
+    const fb::Value costo = fdm->Velmora.scalar(
+        L("select first 1 costo from variacion_costos(?, ?, 0) where fecha <= ?"), {articulo, antes, antes});
     EUltcosto->setText(costo.isNull() ? QStringLiteral("0") : costo.toDecimal().toString(2));
 }
 
