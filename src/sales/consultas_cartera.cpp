@@ -217,13 +217,22 @@ int TfconsaplicaCar::contabilice(int i) { return fdmcar->contabilice_aplica(id, 
 
 Tfconsanticipocar::Tfconsanticipocar(QWidget* parent)
     : TConsultaCartera(parent, QStringLiteral("Fconsanticipocar"), L("Consulta Anticipos"), kAnticipo) {
+    const QString filtro = fdm->sucursal != 0 ? L(" WHERE SUCU_ID = :SUCU OR SUCU_ID = 0") : QString();
+    CCobradores = datos(QStringLiteral("CCobradores"),
+                        L("SELECT COBR_COD, COBR_NOM FROM COBRADORES") + filtro + L(" ORDER BY COBR_NOM"));
+    CVendedores = datos(QStringLiteral("CVendedores"),
+                        L("SELECT VEND_COD, VEND_NOMBRE FROM VENDEDORES") + filtro + L(" ORDER BY VEND_NOMBRE"));
+    CSucursales = datos(QStringLiteral("CSucursales"),
+                        L("SELECT * FROM CLIENTE_SUCURSALES WHERE TERC_NIT = :NIT ORDER BY CLCU_COD"));
     cabecera->addRow(L("Número:"), en_fila({cabecera->text(L("PREF_PRE")), cabecera->text(L("ANCL_NUMERO"))}));
     cabecera->date(L("ANCL_FECHA"), L("Fecha:"));
     cabecera->text(L("ANCL_CONC"), L("Concepto:"));
-    cabecera->text(L("COBR_COD"), L("Cobrador:"));
-    nit("Nit:");
-    cabecera->text(L("VEND_COD"), L("Vendedor:"));
-    cabecera->text(L("ANCL_SUCURSAL"), L("Sucursal:"));
+    CBCobrador = cabecera->lookup(L("COBR_COD"), CCobradores, L("COBR_COD"), L("COBR_NOM"), L("Cobrador:"));
+    ENombre = caja(QStringLiteral("ENombre"));
+    ENit = cabecera->text(L("TERC_NIT"));
+    cabecera->addRow(L("Nit:"), en_fila({ENit, ENombre}));
+    CBVendedor = cabecera->lookup(L("VEND_COD"), CVendedores, L("VEND_COD"), L("VEND_NOMBRE"), L("Vendedor:"));
+    CBSucursal = cabecera->lookup(L("ANCL_SUCURSAL"), CSucursales, L("CLCU_COD"), L("CLSU_NOMBRE"), L("Sucursal:"));
     cabecera->number(L("ANCL_BASE"), L("Monto:"));
     impuesto("Iva:", "IVAPORC", "IVAMONTO");
     impuesto("Retefuente:", "RTFTEPORC", "RTFTEMONTO");
@@ -231,13 +240,29 @@ Tfconsanticipocar::Tfconsanticipocar(QWidget* parent)
     impuesto("Reteica:", "RTICAPORC", "RTICAMONTO");
     montos("Total");
     cabecera->memo(L("ANCL_OBS"), L("Observaciones:"));
+    // The name follows the tax id box whenever it changes.
+    connect(ENit, &QLineEdit::textChanged, this, [this](const QString& nit) { ENombre->setText(fdmter->nom_tercero(nit)); });
+    al_evento(ENit, QEvent::FocusOut, [this] { acciones([this] { salga_nit(); }); });
     termine([this] {
+        for (ds::ClientDataset* d : {CCobradores, CVendedores}) {
+            if (fdm->sucursal != 0) d->setParam(QStringLiteral("SUCU"), fdm->sucursal);
+            d->open();
+        }
         ENombre->setText(fdmter->nom_tercero(CDocumento->field(L("TERC_NIT")).asString()));
         const Decimal total = campo("BASE").asDecimal() + campo("IVAMONTO").asDecimal();
         ETotal->setText(monto(total));
         ENeto->setText(monto(total - campo("RTFTEMONTO").asDecimal() - campo("RTIVAMONTO").asDecimal() -
                              campo("RTICAMONTO").asDecimal()));
     });
+}
+
+void Tfconsanticipocar::salga_nit() {
+    const QString nit = ENit->text().trimmed();
+    CSucursales->close();
+    CSucursales->setParam(QStringLiteral("NIT"), nit);
+    CSucursales->open();
+    if (fdm->Velmora.scalar(L("select count(*) from terceros where terc_nit = ?"), {nit}).toInt() == 0)
+        kit::dialogs::information(L("no existe el nit No  ") + nit, this);
 }
 
 // ---------------------------------------------------------------- bounced cheque (77)

@@ -6,6 +6,7 @@
 
 #include "shell/consulta_cxp.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -87,6 +88,13 @@ class Tfconsanticipocar : public TConsultaCartera {
     Q_OBJECT
 public:
     explicit Tfconsanticipocar(QWidget* parent = nullptr);
+    // Collectors and vendors of the user's branch and of every branch; the customer's
+    // branches, read when the tax id box is left.
+    ds::ClientDataset *CCobradores, *CVendedores, *CSucursales;
+    QLineEdit* ENit;
+    QComboBox *CBCobrador, *CBVendedor, *CBSucursal;
+    // Leaving the tax id box: the customer's branches, and the tax id checked.
+    void salga_nit();
 };
 
 class Tfconsdevolucioncheque : public TConsultaCartera {
