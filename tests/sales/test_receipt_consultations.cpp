@@ -267,8 +267,10 @@ struct CarteraConsultationTest : ReceiptConsultationTest {
 
 TEST_F(CarteraConsultationTest, AmountsAppliedToAndSizes) {
     nota_debito(1);
+    exec("update notas_debito_clientes set cobr_cod = 7 where ndcl_id = 1");
     auto d = abre<Tfconsnotadebicar>("Tfdmcar.id_nota_debito", 1);
     ASSERT_TRUE(d);
+    EXPECT_EQ(d->CBCobrador->currentText(), "Cobrador siete");   // by name, not code
     EXPECT_EQ(d->windowTitle(), "Consulta Nota Debito");
     EXPECT_EQ(d->ETotal->text(), "1,190.00");
     EXPECT_EQ(d->ENeto->text(), "1,125.60");
