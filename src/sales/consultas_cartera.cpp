@@ -50,6 +50,25 @@ void TConsultaCartera::nit(const char* etiqueta) {
     cabecera->addRow(QString::fromUtf8(etiqueta), en_fila({cabecera->text(L("TERC_NIT")), ENombre}));
 }
 
+ds::ClientDataset* TConsultaCartera::lista(const char* nombre, const char* sql, bool por_sucursal) {
+    const bool filtro = por_sucursal && fdm->sucursal != 0;
+    auto* d = datos(QString::fromLatin1(nombre),
+                    QString::fromLatin1(sql).arg(filtro ? L(" WHERE SUCU_ID = :SUCU OR SUCU_ID = 0") : QString()));
+    if (filtro) d->setParam(QStringLiteral("SUCU"), fdm->sucursal);
+    return d;
+}
+
+void TConsultaCartera::cobrador(bool por_sucursal) {
+    CCobradores = lista("CCobradores", "SELECT COBR_COD, COBR_NOM FROM COBRADORES%1 ORDER BY COBR_NOM", por_sucursal);
+    CBCobrador = cabecera->lookup(L("COBR_COD"), CCobradores, L("COBR_COD"), L("COBR_NOM"), L("Cobrador:"));
+}
+
+void TConsultaCartera::vendedor(bool por_sucursal) {
+    CVendedores =
+        lista("CVendedores", "SELECT VEND_COD, VEND_NOMBRE FROM VENDEDORES%1 ORDER BY VEND_NOMBRE", por_sucursal);
+    CBVendedor = cabecera->lookup(L("VEND_COD"), CVendedores, L("VEND_COD"), L("VEND_NOMBRE"), L("Vendedor:"));
+}
+
 void TConsultaCartera::montos(const char* total) {
     ETotal = caja(QStringLiteral("ETotal"));
     ENeto = caja(QStringLiteral("ENeto"));
@@ -82,6 +101,8 @@ void TConsultaCartera::termine(const std::function<void()>& muestre) {
         [this, muestre] {
             if (!cartera.registro) LabAudit->clear();
             if (BContabilidad && anulada() && !cartera.f11_anulado) BContabilidad->setEnabled(false);
+            for (ds::ClientDataset* d : {CCobradores, CVendedores})
+                if (d) d->open();
             if (muestre) muestre();
         },
         [this] {
@@ -120,8 +141,8 @@ Tfconsnotadebicar::Tfconsnotadebicar(QWidget* parent)
     impuesto("Comisión:", "COMIPORC", "COMIMONTO");
     impuesto("Descuento:", "DTOFPORC", "DTOFMONTO");
     cabecera->date(L("NDCL_FECHADTO"), L("Fecha dto.:"));
-    cabecera->text(L("COBR_COD"), L("Cobrador:"));
-    cabecera->text(L("VEND_COD"), L("Vendedor:"));
+    cobrador();
+    vendedor();
     cabecera->text(L("NDCL_SUCURSAL"), L("Sucursal:"));
     ETrm = cabecera->number(L("NDCL_TRM"), L("Tasa de cambio:"));
     cabecera->memo(L("NDCL_OBS"), L("Observaciones:"));
@@ -157,8 +178,8 @@ Tfconsnotacredcar::Tfconsnotacredcar(QWidget* parent)
     montos();
     impuesto("Comisión:", "COMIPORC", "COMIMONTO");
     cabecera->addRow(L("Aplicar a:"), en_fila({EAplicar, cabecera->text(L("NCCL_NUMDOCAPL"))}));
-    cabecera->text(L("COBR_COD"), L("Cobrador:"));
-    cabecera->text(L("VEND_COD"), L("Vendedor:"));
+    cobrador();
+    vendedor();
     cabecera->text(L("NCCL_SUCURSAL"), L("Sucursal:"));
     ETrm = cabecera->number(L("NCCL_TRM"), L("Tasa de cambio:"));
     cabecera->memo(L("NCCL_OBS"), L("Observaciones:"));
@@ -217,13 +238,17 @@ int TfconsaplicaCar::contabilice(int i) { return fdmcar->contabilice_aplica(id, 
 
 Tfconsanticipocar::Tfconsanticipocar(QWidget* parent)
     : TConsultaCartera(parent, QStringLiteral("Fconsanticipocar"), L("Consulta Anticipos"), kAnticipo) {
+    CSucursales = datos(QStringLiteral("CSucursales"),
+                        L("SELECT * FROM CLIENTE_SUCURSALES WHERE TERC_NIT = :NIT ORDER BY CLCU_COD"));
     cabecera->addRow(L("Número:"), en_fila({cabecera->text(L("PREF_PRE")), cabecera->text(L("ANCL_NUMERO"))}));
     cabecera->date(L("ANCL_FECHA"), L("Fecha:"));
     cabecera->text(L("ANCL_CONC"), L("Concepto:"));
-    cabecera->text(L("COBR_COD"), L("Cobrador:"));
-    nit("Nit:");
-    cabecera->text(L("VEND_COD"), L("Vendedor:"));
-    cabecera->text(L("ANCL_SUCURSAL"), L("Sucursal:"));
+    cobrador(true);
+    ENombre = caja(QStringLiteral("ENombre"));
+    ENit = cabecera->text(L("TERC_NIT"));
+    cabecera->addRow(L("Nit:"), en_fila({ENit, ENombre}));
+    vendedor(true);
+    CBSucursal = cabecera->lookup(L("ANCL_SUCURSAL"), CSucursales, L("CLCU_COD"), L("CLSU_NOMBRE"), L("Sucursal:"));
     cabecera->number(L("ANCL_BASE"), L("Monto:"));
     impuesto("Iva:", "IVAPORC", "IVAMONTO");
     impuesto("Retefuente:", "RTFTEPORC", "RTFTEMONTO");
@@ -231,6 +256,9 @@ Tfconsanticipocar::Tfconsanticipocar(QWidget* parent)
     impuesto("Reteica:", "RTICAPORC", "RTICAMONTO");
     montos("Total");
     cabecera->memo(L("ANCL_OBS"), L("Observaciones:"));
+    // The name follows the tax id box whenever it changes.
+    connect(ENit, &QLineEdit::textChanged, this, [this](const QString& nit) { ENombre->setText(fdmter->nom_tercero(nit)); });
+    al_evento(ENit, QEvent::FocusOut, [this] { acciones([this] { salga_nit(); }); });
     termine([this] {
         ENombre->setText(fdmter->nom_tercero(CDocumento->field(L("TERC_NIT")).asString()));
         const Decimal total = campo("BASE").asDecimal() + campo("IVAMONTO").asDecimal();
@@ -238,6 +266,15 @@ Tfconsanticipocar::Tfconsanticipocar(QWidget* parent)
         ENeto->setText(monto(total - campo("RTFTEMONTO").asDecimal() - campo("RTIVAMONTO").asDecimal() -
                              campo("RTICAMONTO").asDecimal()));
     });
+}
+
+void Tfconsanticipocar::salga_nit() {
+    const QString nit = ENit->text().trimmed();
+    CSucursales->close();
+    CSucursales->setParam(QStringLiteral("NIT"), nit);
+    CSucursales->open();
+    if (fdm->Velmora.scalar(L("select count(*) from terceros where terc_nit = ?"), {nit}).toInt() == 0)
+        kit::dialogs::information(L("no existe el nit No  ") + nit, this);
 }
 
 // ---------------------------------------------------------------- bounced cheque (77)

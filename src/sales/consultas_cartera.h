@@ -6,6 +6,7 @@
 
 #include "shell/consulta_cxp.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -29,6 +30,8 @@ public:
     const ClaseCartera cartera;
     QPushButton *BImprimir, *BContabilidad = nullptr, *BSalir;
     QLineEdit *ENombre = nullptr, *ETotal = nullptr, *ENeto = nullptr;
+    ds::ClientDataset *CCobradores = nullptr, *CVendedores = nullptr;
+    QComboBox *CBCobrador = nullptr, *CBVendedor = nullptr;
 
 protected:
     // Ends the constructor: buttons and keys, the opening; `muestre` fills the window's own
@@ -39,6 +42,10 @@ protected:
     virtual int contabilice(int) { return 0; }
     // A tax id box followed by the third party's name.
     void nit(const char* etiqueta);
+    // Collector and vendor by name from their lists, opened with the document; `por_sucursal`:
+    // only those of the user's branch and of every branch.
+    void cobrador(bool por_sucursal = false);
+    void vendedor(bool por_sucursal = false);
     // The "Total:" and "Neto:" boxes.
     void montos(const char* total = "Total:");
     // Percentage and amount of a tax, side by side.
@@ -46,6 +53,7 @@ protected:
 
 private:
     void imprima();
+    ds::ClientDataset* lista(const char* nombre, const char* sql, bool por_sucursal);
 };
 
 class Tfconsnotadebicar : public TConsultaCartera {
@@ -87,6 +95,12 @@ class Tfconsanticipocar : public TConsultaCartera {
     Q_OBJECT
 public:
     explicit Tfconsanticipocar(QWidget* parent = nullptr);
+    // The customer's branches, read when the tax id box is left.
+    ds::ClientDataset* CSucursales;
+    QLineEdit* ENit;
+    QComboBox* CBSucursal;
+    // Leaving the tax id box: the customer's branches, and the tax id checked.
+    void salga_nit();
 };
 
 class Tfconsdevolucioncheque : public TConsultaCartera {

@@ -55,6 +55,21 @@ QGroupBox* panel(QWidget* ventana, const char* titulo, const char* nombre_) {
     return g;
 }
 
+// The customer-payment panel shows at its own width and takes the window's client width
+// once the focus enters it; the focus leaving it hides it.
+void muestre_panel(QVBoxLayout* cuerpo, QGroupBox* g) {
+    cuerpo->setAlignment(g, Qt::AlignLeft);
+    g->show();
+}
+
+void siga_foco(QWidget* ventana, QVBoxLayout* cuerpo, QGroupBox* g) {
+    QObject::connect(qApp, &QApplication::focusChanged, g, [ventana, cuerpo, g](QWidget*, QWidget* ahora) {
+        if (!ahora || !ventana->isAncestorOf(ahora) || !g->isVisible()) return;
+        if (g->isAncestorOf(ahora)) cuerpo->setAlignment(g, Qt::Alignment());
+        else g->hide();
+    });
+}
+
 void columnas(kit::Grid* g, std::initializer_list<std::pair<const char*, const char*>> cols, int ancho, bool sumas) {
     for (auto [c, t] : cols) {
         auto& col = g->addColumn(QString::fromLatin1(c), QString::fromUtf8(t), ancho);
@@ -163,14 +178,11 @@ Tfconsrecicaja::Tfconsrecicaja(QWidget* parent)
     GBCruces->layout()->addWidget(salir);
     cuerpo()->addWidget(GBCruces);
 
-    // The customer-payment panel hides when the focus leaves it.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ahora) {
-        if (ahora && isAncestorOf(ahora) && GBPago->isVisible() && !GBPago->isAncestorOf(ahora)) GBPago->hide();
-    });
+    siga_foco(this, cuerpo(), GBPago);
 
     BImprimir = boton(L("F2: Imprimir"), QStringLiteral("BImprimir"), [this] { imprima(); });
     BVerpago = boton(L("Ver pago"), QStringLiteral("BVerpago"), [this] {
-        GBPago->show();
+        muestre_panel(cuerpo(), GBPago);
         GDetalle->setFocus();
     });
     BCruce = boton(L("F7:Cruce cuentas"), QStringLiteral("BCruce"), [this] {
@@ -311,13 +323,11 @@ Tfconsreciprov::Tfconsreciprov(QWidget* parent)
         GBPago->layout()->addWidget(b);
     }
     cuerpo()->addWidget(GBPago);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ahora) {
-        if (ahora && isAncestorOf(ahora) && GBPago->isVisible() && !GBPago->isAncestorOf(ahora)) GBPago->hide();
-    });
+    siga_foco(this, cuerpo(), GBPago);
 
     BImprimir = boton(L("F2: Imprimir"), QStringLiteral("BImprimir"), [this] { imprima(); });
     BVerpago = boton(L("Ver pago"), QStringLiteral("BVerpago"), [this] {
-        GBPago->show();
+        muestre_panel(cuerpo(), GBPago);
         GDetalle->setFocus();
     });
     separe();

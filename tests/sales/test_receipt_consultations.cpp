@@ -14,8 +14,10 @@
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDate>
+#include <QFocusEvent>
 #include <QMdiSubWindow>
 #include <QPointer>
 
@@ -135,6 +137,10 @@ TEST_F(ReceiptConsultationTest, ReceiptAmountsPanelsAndCrossings) {
     EXPECT_TRUE(w->BVerpago->isEnabled());
     w->BVerpago->click();
     EXPECT_FALSE(w->GBPago->isHidden());
+    // Entered, the panel takes the client width (that of the payment-forms grid).
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w->GBPago->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(w->GBPago->width(), w->GPago->width());
     tecla(w->GDetalle, Qt::Key_Escape);
     EXPECT_TRUE(w->GBPago->isHidden());
     ASSERT_TRUE(w);
@@ -261,8 +267,10 @@ struct CarteraConsultationTest : ReceiptConsultationTest {
 
 TEST_F(CarteraConsultationTest, AmountsAppliedToAndSizes) {
     nota_debito(1);
+    exec("update notas_debito_clientes set cobr_cod = 7 where ndcl_id = 1");
     auto d = abre<Tfconsnotadebicar>("Tfdmcar.id_nota_debito", 1);
     ASSERT_TRUE(d);
+    EXPECT_EQ(d->CBCobrador->currentText(), "Cobrador siete");   // by name, not code
     EXPECT_EQ(d->windowTitle(), "Consulta Nota Debito");
     EXPECT_EQ(d->ETotal->text(), "1,190.00");
     EXPECT_EQ(d->ENeto->text(), "1,125.60");
@@ -298,6 +306,44 @@ TEST_F(CarteraConsultationTest, AmountsAppliedToAndSizes) {
     const QSize area = s.principal->workspace()->clientSize();
     EXPECT_EQ(d->subWindow()->geometry(), kit::centredGeometry(area, QSize(535, 417), 80, 80));
     EXPECT_EQ(ch->subWindow()->geometry(), kit::centredGeometry(area, QSize(485, 363), 120, 120));
+}
+
+TEST_F(CarteraConsultationTest, AdvanceShowsNamesAndReadsBranchesWhenTaxIdIsLeft) {
+    exec("update or insert into cobradores (cobr_cod, cobr_nom, sucu_id) values (7, 'Cobrador siete', 0) "
+         "matching (cobr_cod)");
+    exec("update or insert into cobradores (cobr_cod, cobr_nom, sucu_id) values (8, 'Cobrador otra', 2) "
+         "matching (cobr_cod)");
+    exec("update or insert into vendedores (vend_cod, vend_nombre, sucu_id) values (4, 'Vendedor cuatro', 1) "
+         "matching (vend_cod)");
+    exec("update or insert into cliente_sucursales (terc_nit, clcu_cod, clsu_nombre) values ('C1', '3', "
+         "'Sucursal norte') matching (terc_nit, clcu_cod)");
+    anticipo(5);
+    exec("update anticipos_cliente set cobr_cod = 7, vend_cod = 4, ancl_sucursal = 3 where ancl_id = 5");
+    const int sucursal = s.dm->sucursal;
+    s.dm->sucursal = 1;   // lists of branch 1 and of every branch
+    auto a = abre<Tfconsanticipocar>("Tfdmcar.id_anticipo", 5);
+    s.dm->sucursal = sucursal;
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->CBCobrador->currentText(), "Cobrador siete");
+    EXPECT_EQ(a->CBVendedor->currentText(), "Vendedor cuatro");
+    EXPECT_EQ(a->CBCobrador->findText("Cobrador otra"), -1);   // another branch's collector
+    EXPECT_EQ(a->ENombre->text(), "Cliente uno");
+
+    const auto deja_nit = [&] {
+        QFocusEvent fuera(QEvent::FocusOut);
+        QCoreApplication::sendEvent(a->ENit, &fuera);
+    };
+    const int mensajes = guion.texts().size();
+    deja_nit();
+    EXPECT_EQ(a->CBSucursal->currentText(), "Sucursal norte");
+    EXPECT_EQ(guion.texts().size(), mensajes);   // a known tax id: no message
+
+    a->ENit->setText("X9");
+    EXPECT_EQ(a->ENombre->text(), "");
+    deja_nit();
+    EXPECT_EQ(guion.last(), "no existe el nit No  X9");
+    EXPECT_EQ(a->CSucursales->rowCount(), 0);
+    EXPECT_EQ(uno("select terc_nit from anticipos_cliente where ancl_id = 5"), "C1");   // nothing written back
 }
 
 TEST_F(CarteraConsultationTest, RefusalsUnknownIdsAndMissingSeries) {
