@@ -6,11 +6,13 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <iberror.h>
 #include <limits>
 #include <list>
+#include <mutex>
 
 using namespace Firebird;
 
@@ -447,35 +449,51 @@ void Database::Impl::closeAll()
 namespace {
 
 // Every connection of the process, so that DDL on one empties the statement caches of all.
+// Connections open and close on several threads at once (each thread its own connection):
+// the set is only touched under its mutex.
 std::set<Database::Impl*>& connections()
 {
     static std::set<Database::Impl*> all;
     return all;
 }
 
+std::mutex& connectionsMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
 // Counts the DDL run in the process: a statement prepared before one is never kept, even
 // when its Statement outlived the change.
-unsigned long long& metadataEpoch()
+std::atomic<unsigned long long>& metadataEpoch()
 {
-    static unsigned long long epoch = 0;
+    static std::atomic<unsigned long long> epoch{0};
     return epoch;
 }
 
 void clearAllCaches()
 {
     ++metadataEpoch();
+    std::lock_guard<std::mutex> lock(connectionsMutex());
     for (Database::Impl* d : connections())
         d->clearCache();
 }
 
 } // namespace
 
-Database::Impl::Impl() { connections().insert(this); }
+Database::Impl::Impl()
+{
+    std::lock_guard<std::mutex> lock(connectionsMutex());
+    connections().insert(this);
+}
 
 Database::Impl::~Impl()
 {
     clearCache();
-    connections().erase(this);
+    {
+        std::lock_guard<std::mutex> lock(connectionsMutex());
+        connections().erase(this);
+    }
     if (provider)
         provider->release();
 }
