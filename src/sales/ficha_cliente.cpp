@@ -154,9 +154,13 @@ TMarcoCliente::TMarcoCliente(QWidget* parent, const QString& nombre, const QStri
     clasificacion->addRow("Subcanal:", FCliente->text("CLIE_SUBCANAL", {}, "ESubcanal"));
     clasificacion->addRow("Tipo:", en_fila({FCliente->lookup("GRCA_COD", CGrupos, "GRCA_COD", "GRCA_NOMBRE", {}, "CBGrupo"),
                                             tres_puntos("BGrupos", [this] { abra_con_derecho(this, 69, "TfGrupsCart"); })}));
-    clasificacion->addRow("Vendedor:", en_fila({FCliente->lookup("VEND_COD", CVendedores, "VEND_COD", "VEND_NOMBRE", {},
-                                                                 "CBVendedor"),
-                                                tres_puntos("BVendedores", [] { ventanas::abra("Tfvendedores"); })}));
+    // The vendor (label, list and button) goes on "Cartera" or on "Clasificación" by setting.
+    const bool vendedor_en_cartera =
+        fdm->configuracion(L("CARTERA"), L("CLIENTES"), L("MOSTRAR VENDEDOR EN PESTAÑA DE CARTERA O CLASIFICACION")) ==
+        QLatin1String("CARTERA");
+    (vendedor_en_cartera ? cartera : clasificacion)
+        ->addRow("Vendedor:", en_fila({FCliente->lookup("VEND_COD", CVendedores, "VEND_COD", "VEND_NOMBRE", {}, "CBVendedor"),
+                                       tres_puntos("BVendedores", [] { ventanas::abra("Tfvendedores"); })}));
     clasificacion->addRow("Ruta", en_fila({FCliente->lookup("CLIE_RUTA", CRutas, "RUTA_ID", "RUTA_NOM", {}, "CBRuta"),
                                            tres_puntos("BRutas", [] { ventanas::abra("Tfrutas"); })}));
     QFormLayout* contactos = pestana("Contactos", "TSContactos");
@@ -183,7 +187,18 @@ TMarcoCliente::TMarcoCliente(QWidget* parent, const QString& nombre, const QStri
                                                                                   {"TERC_CTARTICA", "R. ICA:"}})
         contabilizacion->addRow(QString::fromUtf8(t), FTercero->text(QString::fromLatin1(c), {}, QString::fromLatin1(c)));
     QFormLayout* adicionales = pestana("Adicionales", "TSAdicionales");
-    adicionales->addRow("Campo 1:", FCliente->text("CLIE_CAMPO1", {}, "ECampo1"));
+    // The captions of the additional fields come from settings, in this order.
+    auto caption = [this](const QString& propiedad) { return fdm->configuracion(L("CRM"), L("PROSPECTOS"), propiedad); };
+    adicionales->addRow(caption(L("NOMBRE CAMPO DE TEXTO1")), FCliente->text("CLIE_CAMPO1", {}, "ECampo1"));
+    adicionales->addRow(caption(L("NOMBRE CAMPO DE TEXTO2")), FCliente->text("CLIE_CAMPO2", {}, "ECampo2"));
+    adicionales->addRow(caption(L("NOMBRE CAMPO DE TEXTO3")), FCliente->text("CLIE_CAMPO3", {}, "ECampo3"));
+    adicionales->addRow(caption(L("NOMBRE CAMPO DE FECHA1")), FCliente->date("CLIE_FECHA", {}, "EFecha1"));
+    adicionales->addRow(caption(L("NOMBRE CAMPO NUMERICO1")), FCliente->number("CLIE_MONTO1", {}, "EMonto1"));
+    adicionales->addRow(caption(L("NOMBRE CAMPO NUMERICO2")), FCliente->number("CLIE_MONTO2", {}, "EMonto2"));
+    for (int i = 1; i <= 6; ++i)
+        adicionales->addRow(FCliente->check(QStringLiteral("CLIE_CHECK%1").arg(i),
+                                            caption(QStringLiteral("NOMBRE CAMPO CHECK%1").arg(i)),
+                                            QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("CHCheck%1").arg(i)));
     cuerpo()->addWidget(PCPestanas, 1);
     Panel1 = replicacion::panel_progreso(this);
     cuerpo()->addWidget(Panel1);

@@ -3,6 +3,7 @@
 // on the shell's test session (related companies as further embedded databases).
 
 #include <algorithm>
+#include <tuple>
 #include "../masterdata/third_party_support.h"
 
 #include "masterdata/fdmter.h"
@@ -17,7 +18,10 @@
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -451,6 +455,44 @@ TEST_F(NewCustomerTest, DistrictZoneAndVendorFillTheRecord) {
     EXPECT_EQ(w->CCliente->field("COBR_COD").asInt(), 5);
     EXPECT_EQ(w->CCliente->field("CLIE_COD").asString(), "9701");
     EXPECT_EQ(w->CCliente->field("CLIE_ESTADO").asString(), "A");
+}
+
+TEST_F(NewCustomerTest, SettingsCaptionTheAdditionalFieldsAndPlaceTheVendor) {
+    for (auto [propiedad, valor] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"NOMBRE CAMPO DE TEXTO2", "Colegio:"}, {"NOMBRE CAMPO NUMERICO1", "Ventas año:"},
+             {"NOMBRE CAMPO CHECK3", "Tiene parqueadero"}})
+        db.exec("update or insert into configuracion (conf_modulo, conf_categoria, conf_propiedad, conf_valor) "
+                "values ('CRM', 'PROSPECTOS', ?, ?) matching (conf_modulo, conf_categoria, conf_propiedad)",
+                {QString::fromLatin1(propiedad), QString::fromUtf8(valor)});
+    auto en_pestana = [](QWidget* w, const char* pestana, const char* editor) {
+        QWidget* tab = w->findChild<QWidget*>(pestana);
+        QWidget* e = w->findChild<QWidget*>(editor);
+        return tab && e && tab->isAncestorOf(e);
+    };
+    for (auto [valor, cartera_, clasificacion] : std::initializer_list<std::tuple<const char*, bool, bool>>{
+             {"CARTERA", true, false}, {"CLASIFICACION", false, true}, {"", false, true}}) {
+        cartera("MOSTRAR VENDEDOR EN PESTAÑA DE CARTERA O CLASIFICACION", valor);
+        auto w = nuevo();
+        ASSERT_TRUE(w);
+        EXPECT_EQ(en_pestana(w, "TSCartera", "CBVendedor"), cartera_) << valor;
+        EXPECT_EQ(en_pestana(w, "TSClasificacion", "CBVendedor"), clasificacion) << valor;
+        EXPECT_EQ(en_pestana(w, "TSCartera", "BVendedores"), cartera_) << valor;
+        auto* form = qobject_cast<QFormLayout*>(w->findChild<QWidget*>("TSAdicionales")->layout());
+        ASSERT_TRUE(form);
+        auto etiqueta = [&](const char* editor) {
+            auto* l = qobject_cast<QLabel*>(form->labelForField(w->findChild<QWidget*>(editor)));
+            return l ? l->text() : QStringLiteral("<none>");
+        };
+        EXPECT_EQ(etiqueta("ECampo2"), "Colegio:");
+        EXPECT_EQ(etiqueta("EMonto1"), "Ventas año:");
+        EXPECT_EQ(etiqueta("ECampo1"), uno("select conf_valor from configuracion where conf_modulo = 'CRM' and "
+                                           "conf_categoria = 'PROSPECTOS' and conf_propiedad = 'NOMBRE CAMPO DE TEXTO1'"));
+        auto* check = w->findChild<QCheckBox*>("CHCheck3");
+        ASSERT_TRUE(check);
+        EXPECT_EQ(check->text(), "Tiene parqueadero");
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(NewCustomerTest, SaveChecksInOrderThenWritesTheWholeRecord) {
