@@ -33,7 +33,9 @@ Hecho anule(const Clase& c, const Documento& d, const QString& razon, QWidget* v
     if (d.anulado != QLatin1String("N")) {
         if (!fprincipal || !fprincipal->administrador) return Hecho::Nada;
         const QString& sustantivo = c.sustantivo_eliminar.isEmpty() ? c.sustantivo : c.sustantivo_eliminar;
-        if (!kit::dialogs::ask(L("Esta seguro de eliminar completamente la ") + sustantivo + documento + u'?', ventana))
+        const QString pregunta =
+            c.pregunta_eliminar.isEmpty() ? L("Esta seguro de eliminar completamente la ") + sustantivo : c.pregunta_eliminar;
+        if (!kit::dialogs::ask(pregunta + documento + u'?', ventana))
             return Hecho::Nada;
         hecho = Hecho::Eliminado;
     } else {

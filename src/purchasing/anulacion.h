@@ -42,6 +42,9 @@ struct Clase {
     // The annulment question before the prefix and number, when a kind words it its own
     // way (empty: "Esta seguro de anular la " + sustantivo).
     QString pregunta_anular;
+    // The same for the deletion's question (empty: "Esta seguro de eliminar completamente
+    // la " + sustantivo_eliminar).
+    QString pregunta_eliminar;
     bool prueba_uso = true;   // false: a kind no other document takes from
     // The kind's check after the use test (may ask): false stops; statements added run in
     // the annulment's transaction.
