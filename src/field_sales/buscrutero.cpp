@@ -15,11 +15,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -171,8 +173,7 @@ Tfbuscrutero::Tfbuscrutero(QWidget* parent) : TMarcoBusqueda(parent, C("Fbuscrut
     abra({}, {criterios}, [this] {
         if (!fdm->valide_acceso(C("FACTURACION"), 141)) {
             kit::dialogs::information(Tfprincipal::kRechazo1, this);
-            closeWindow();
-            return;
+            throw ds::Abort();   // the frame closes a window whose opening failed
         }
         busque();
     });

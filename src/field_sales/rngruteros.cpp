@@ -109,7 +109,7 @@ void Tfrngruteros::disene_reporte(page::Listing& l) const {
     l.setText(C("Reporte"), detalle ? C("RuterosDet") : C("RuterosTot"));
     const QString dinero = C("#,##0.00");
     if (detalle)
-        l.addGroup(C("Rutero"), C("ID"), C("Rutero {PREF}{NUMERO} {FECHA}  Vehículo {VEHICULO}  {NOMCOND}"),
+        l.addGroup(C("Rutero"), C("ID"), L("Rutero {PREF}{NUMERO} {FECHA}  Vehículo {VEHICULO}  {NOMCOND}"),
                    C("Total rutero {PREF}{NUMERO}"));
     else {
         l.addColumn(C("FECHA"), L("Fecha"), 0.7);

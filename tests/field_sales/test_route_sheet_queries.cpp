@@ -9,6 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 using testsupport::TestDb;
 
@@ -101,7 +107,7 @@ TEST_F(RouteSheetQueryTest, ConsolidationMovesTheLinesOfTheOtherSheetsAndAnnulsT
     EXPECT_EQ(lineas(16), QStringList{"1|6"});
     EXPECT_EQ(filas("select rute_id, rute_anulado from rutero order by rute_id"),
               (QStringList{"12|N", "15|S", "16|N", "17|N"}));
-    EXPECT_EQ(filas("select rute_id, rutd_item, rtrc_monto from rutero_recibo"), QStringList{"12|5|40.00"});
+    EXPECT_EQ(filas("select rute_id, rutd_item, rtrc_monto from rutero_recibo"), QStringList{"12|5|40"});
     // The annulled sheet 15 and unknown ids take no part: alone, 17 changes nothing.
     consolide(17, 15, 99, 0, 0);
     EXPECT_EQ(lineas(17), QStringList{"1|7"});
@@ -122,8 +128,8 @@ TEST_F(RouteSheetQueryTest, ArticlesOfASheetSplitOwnAndOtherUnitsAndCarryTheHead
     articulo(3, 1, "A2", 100, "UND", 1, 1);   // an invoice of no line of the sheet
     EXPECT_EQ(filas("select codigo, lote, unidad, principales, alternativas, cant, cajas, valor, pesotot "
                     "from rutero_consolidado_articulo(20) order by codigo"),
-              (QStringList{"A1||CAJA|2.0000|6.0000|30.0000|8.0000|60.00|15.0000",
-                           "A2|L7|UND|3.0000|0.0000|3.0000|3.0000|9.00|3.0000"}));
+              (QStringList{"A1||CAJA|2|6|30|8|60|15",
+                           "A2|L7|UND|3|0|3|3|9|3"}));
     EXPECT_EQ(filas("select distinct prefijo, numero, nomruta, nomzona, nomaux1, asegura, horasal "
                     "from rutero_consolidado_articulo(20)"),
               QStringList{"0000|000020|Norte|Centro|Ana Auxiliar|Seguros Uno|07:30:00"});
@@ -143,7 +149,7 @@ TEST_F(RouteSheetQueryTest, DistrictArticlesTakeTheLiveSheetsOfThatDateAndDistri
     for (int f = 1; f <= 4; ++f) articulo(f, 1, "A1", 1, "CAJA", 12, 10);
     articulo(1, 2, "A1", 4, "UND", 1, 2);
     EXPECT_EQ(filas("select codigo, descripcion, lote, cant, unidad from rutero_articulo_fecha(?, 'Z1')", {kDia}),
-              QStringList{"A1|Galletas||16.0000|CAJA"});
+              QStringList{"A1|Galletas||16|CAJA"});
 }
 
 TEST_F(RouteSheetQueryTest, SearchListTotalsTheLinesAndFollowsTheBranchOfTheSeries) {
@@ -155,9 +161,9 @@ TEST_F(RouteSheetQueryTest, SearchListTotalsTheLinesAndFollowsTheBranchOfTheSeri
     sql("insert into rutero (rute_id, pref_pre, rute_numero, rute_fecha) values (41, 'S2', '000041', ?)", {kDia});
     sql("insert into rutero (rute_id, pref_pre, rute_numero, rute_fecha) values (0, '0000', '000000', ?)", {kDia});
     const char* q = "select rute_id, pref_pre, ruta_nom, rute_total from busqueda_ruteros(?) order by rute_id";
-    EXPECT_EQ(filas(q, {0}), (QStringList{"40|0000|Norte|35.50", "41|S2||0.00"}));
+    EXPECT_EQ(filas(q, {0}), (QStringList{"40|0000|Norte|35.5", "41|S2||0"}));
     EXPECT_EQ(filas(q, {2}).size(), 2);
-    EXPECT_EQ(filas(q, {3}), QStringList{"40|0000|Norte|35.50"});   // series of branch 0 only
+    EXPECT_EQ(filas(q, {3}), QStringList{"40|0000|Norte|35.5"});   // series of branch 0 only
 }
 
 TEST_F(RouteSheetQueryTest, ReportRangesWithTheirDefaultsAndOneRowPerSheetOrInvoice) {
@@ -180,14 +186,14 @@ TEST_F(RouteSheetQueryTest, ReportRangesWithTheirDefaultsAndOneRowPerSheetOrInvo
     };
     const Caso casos[] = {
         {"", "zz", "", "zz", "N", "0", "9999",
-         {"50|QP1|Pablo Propietario|2||16.00|3|150.00|Norte", "51|QP2|Olga Dueña|1||0.00|0|70.00|Sur"}},
-        {"", "", "", "", "N", "", "", {"50|QP1|Pablo Propietario|2||16.00|3|150.00|Norte", "51|QP2|Olga Dueña|1||0.00|0|70.00|Sur"}},
-        {"BBB", "zz", "", "zz", "N", "0", "9999", {"51|QP2|Olga Dueña|1||0.00|0|70.00|Sur"}},
-        {"", "zz", "QP1", "QP1", "N", "0", "9999", {"50|QP1|Pablo Propietario|2||16.00|3|150.00|Norte"}},
-        {"", "zz", "", "zz", "N", "6", "9999", {"51|QP2|Olga Dueña|1||0.00|0|70.00|Sur"}},
+         {"50|QP1|Pablo Propietario|2||16|3|150|Norte", "51|QP2|Olga Dueña|1||0|0|70|Sur"}},
+        {"", "", "", "", "N", "", "", {"50|QP1|Pablo Propietario|2||16|3|150|Norte", "51|QP2|Olga Dueña|1||0|0|70|Sur"}},
+        {"BBB", "zz", "", "zz", "N", "0", "9999", {"51|QP2|Olga Dueña|1||0|0|70|Sur"}},
+        {"", "zz", "QP1", "QP1", "N", "0", "9999", {"50|QP1|Pablo Propietario|2||16|3|150|Norte"}},
+        {"", "zz", "", "zz", "N", "6", "9999", {"51|QP2|Olga Dueña|1||0|0|70|Sur"}},
         {"", "zz", "", "zz", "S", "0", "5",
-         {"50|QP1|Pablo Propietario|1|000000000001|15.00|2|100.00|Norte",
-          "50|QP1|Pablo Propietario|1|000000000002|1.00|1|50.00|Norte"}},
+         {"50|QP1|Pablo Propietario|1|000000000001|15|2|100|Norte",
+          "50|QP1|Pablo Propietario|1|000000000002|1|1|50|Norte"}},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(filas(q, {kDia, fin, QString::fromUtf8(c.vehi1), QString::fromUtf8(c.vehi2), QString::fromUtf8(c.prop1),

@@ -306,7 +306,7 @@ TEST_F(RouteSheetSearchTest, ArticlesOfASheetShowItsHeaderAndF8HandsItToThePrint
     EXPECT_EQ(art->LRuta->text(), "Ruta:");
     EXPECT_EQ(art->Ruta->text(), "Norte");
     EXPECT_EQ(columna(art->CRutero, "CODIGO"), QStringList{"A1"});
-    EXPECT_EQ(columna(art->CRutero, "CANT"), QStringList{"30.0000"});
+    EXPECT_EQ(columna(art->CRutero, "CANT"), QStringList{"30"});
     tecla(art->DBGridEh1, Qt::Key_F2);   // F2 is only the button's caption
     EXPECT_TRUE(abiertas().empty());
     guion.modal([](kit::Window* v) { v->done(kit::Chosen); });
@@ -343,9 +343,8 @@ TEST_F(RouteSheetSearchTest, DistrictExportWritesTheChosenFileOrNothing) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QStringList filas = QString::fromUtf8(f.readAll()).split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(filas.size(), 2);
-    EXPECT_EQ(filas[0].split(u',').size(), 15);
-    EXPECT_TRUE(filas[0].startsWith("CODIGO")) << filas[0].toStdString();
-    EXPECT_TRUE(filas[0].endsWith("UNIDAD")) << filas[0].toStdString();
+    EXPECT_EQ(filas[0], "CODIGO,DESCRIPCION,CODFAM,CODGRP,CODSUBG,CODMARC,CODSUBM,NOMFAM,NOMGRP,NOMSUBG,NOMMARC,NOMSUBM,"
+                        "LOTE,CANT,UNIDAD");
     EXPECT_TRUE(filas[1].startsWith("A1")) << filas[1].toStdString();
     EXPECT_TRUE(filas[1].contains("L1")) << filas[1].toStdString();
 
@@ -414,18 +413,26 @@ TEST_F(RouteSheetSearchTest, ReportExportsTotalsOrInvoicesWithTheDefaultsWritten
     p = w;
     w->CBDetalle->setChecked(true);
     w->RutIni->setText("5");
-    const QStringList detalle = exporte(w, dir.filePath("Detalle.csv"), guion);
-    ASSERT_FALSE(p.isNull());
+    w->EFecIni->setText("2024/05/01");
+    w->EFecFin->setText("2024/05/31");
+    ASSERT_TRUE(w->campos->commit());
+    // The statement writes the defaults into the empty boxes.
+    const VentanaInforme::Consulta c = w->consulta();
     EXPECT_EQ(w->Vehini->text(), "");
     EXPECT_EQ(w->Vehfin->text(), "zz");
     EXPECT_EQ(w->Proini->text(), "");
     EXPECT_EQ(w->Profin->text(), "zz");
     EXPECT_EQ(w->RutIni->text(), "5");
     EXPECT_EQ(w->RutFin->text(), "9999");
-    EXPECT_EQ(w->ETit->text(), " Fechas:2024/05/01...2024/05/31");
-    // One row per invoice: 12 has three, 15 two; the confirmed 16 counts too.
+    QStringList valores;
+    for (const auto& [nombre, valor] : c.parametros) valores << nombre + "=" + valor.toString();
+    EXPECT_EQ(valores.mid(2, 7).join(u' '), "VEHINI= VEHFIN=zz PROINI= PROFIN=zz DETALLE=S RUTINI=5 RUTFIN=9999");
+    EXPECT_EQ(w->compone_titulo(), " Fechas:2024/05/01...2024/05/31");
+    // One row per invoice: 12 has three, 15 two; the confirmed 16 one.
+    const QStringList detalle = exporte(w, dir.filePath("Detalle.csv"), guion);
     EXPECT_EQ(detalle.size(), 1 + 6) << detalle.join(" / ").toStdString();
     procese();
+    EXPECT_TRUE(p.isNull());
 
     // No rows: told, and the window closes.
     w = abra<Tfrngruteros>(s);
