@@ -4,6 +4,7 @@
 // articles of a sheet handed to their print and the district export.
 
 #include "field_sales_support.h"
+#include "../reports/report_fixture.h"
 
 #include "field_sales/buscrutero.h"
 #include "field_sales/rngruteros.h"
@@ -446,6 +447,24 @@ TEST_F(RouteSheetSearchTest, ReportExportsTotalsOrInvoicesWithTheDefaultsWritten
     EXPECT_EQ(guion.last(), "No hay datos para el reporte.");
     procese();
     EXPECT_TRUE(p.isNull());
+}
+
+TEST_F(RouteSheetSearchTest, ReportPrintsASheetPerRowOrItsInvoicesUnderIt) {
+    QTemporaryDir dir;
+    for (bool detalle : {false, true}) {
+        auto w = abra<Tfrngruteros>(s);
+        w->EFecIni->setText("2024/05/01");
+        w->EFecFin->setText("2024/05/31");
+        w->CBDetalle->setChecked(detalle);
+        const QString texto = informestest::a_pdf(guion, dir, w);
+        procese();
+        EXPECT_TRUE(w.isNull());
+        EXPECT_TRUE(texto.contains("Fechas:2024/05/01...2024/05/31")) << texto.toStdString();
+        EXPECT_TRUE(texto.contains("O'Neil Ortiz")) << texto.toStdString();
+        // The invoices show only in the detail.
+        EXPECT_EQ(texto.contains("000000000004"), detalle) << texto.toStdString();
+        QFile::remove(dir.filePath("informe.pdf"));
+    }
 }
 
 } // namespace
