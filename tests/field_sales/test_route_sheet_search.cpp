@@ -208,6 +208,21 @@ TEST_F(RouteSheetSearchTest, AnnulmentWithReasonThenTheAdministratorsDeletion) {
     EXPECT_EQ(numeros(w), QStringList{"000015"});
 }
 
+TEST_F(RouteSheetSearchTest, WithoutTheReasonControlF3AsksAndAnnulsAtOnce) {
+    auto w = busqueda();
+    vaya(w, "000015");
+    guion.no();
+    tecla(w->DBGridEh1, Qt::Key_F3);
+    EXPECT_EQ(guion.last(), "Esta seguro de anular el rutero 0000000015?");
+    EXPECT_TRUE(w->PRazon->isHidden());
+    EXPECT_EQ(uno("select rute_anulado from rutero where rute_id = 15"), "N");
+    guion.yes();
+    tecla(w->DBGridEh1, Qt::Key_F3);
+    EXPECT_EQ(uno("select rute_anulado from rutero where rute_id = 15"), "S");
+    EXPECT_EQ(razones(), QStringList{"15|A|-"});
+    EXPECT_EQ(columna(w->resultado, "RUTE_ANULADO").count("S"), 1);   // the list was read again
+}
+
 TEST_F(RouteSheetSearchTest, AnotherUsersF3OnAnAnnulledSheetChangesNothing) {
     ajuste("GENERAL", "GENERAL", "ESTABLECER CONTROL DEL PORQUE SE ANULAN LOS DOCUMENTOS", "SI");
     db.exec("update rutero set rute_anulado = 'S' where rute_id = 15");
