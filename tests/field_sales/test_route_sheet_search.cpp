@@ -450,6 +450,16 @@ TEST_F(RouteSheetSearchTest, ReportExportsTotalsOrInvoicesWithTheDefaultsWritten
     procese();
     EXPECT_TRUE(p.isNull());
 
+    // A cancelled save dialog writes nothing.
+    w = abra<Tfrngruteros>(s);
+    p = w;
+    w->EFecIni->setText("2024/05/01");
+    w->EFecFin->setText("2024/05/31");
+    guion.file({});
+    tecla(w->BExportar, Qt::Key_F4);
+    procese();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"Detalle.csv", "Ruteros.csv"}));
+
     // No rows: told, and the window closes.
     w = abra<Tfrngruteros>(s);
     p = w;
