@@ -51,6 +51,7 @@ const Destino kDestinos[] = {
     {55, "ANTICACR", [] { return &fdmcxp->id_anticipo; }, "Tfconsanticipocxp", true},
     {62, "EGRESOS", [] { return &fdmcja->id_egreso; }, "Tfconsegresos", false},
     {53, "APLICACR", [] { return &fdmcxp->id_aplicacion; }, "Tfconsaplicacxp", false},
+    {61, "RECICAJA", [] { return &fdmcja->id_recibo_caja; }, "Tfconsrecicaja", false},
     {21, "FACTCOMP", [] { return &fdmfact->id_factura; }, "Tfconsfactcomp", true},
     {24, "DEVOLPRV", [] { return &fdmfact->id_devolucion; }, "Tfconsdevolcomp", true},
 };
