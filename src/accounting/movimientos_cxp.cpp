@@ -237,12 +237,7 @@ void Tfabonosprv::consulte() {
     if (!CAbonos->isActive() || CAbonos->isEmpty()) return;
     const int tipo = CAbonos->field(QStringLiteral("TIPOAB")).asInt();
     const QString id = CAbonos->field(QStringLiteral("IDAB")).asString();
-    if (tipo == 61) {
-        fdmcja->id_recibo_caja = id;
-        ventanas::abra(QStringLiteral("Tfconsrecicaja"));
-    } else if (tipo == 53 || tipo == 62) {
-        abra_documento(*por_tipo(tipo), id);
-    }
+    if (tipo == 53 || tipo == 61 || tipo == 62) abra_documento(*por_tipo(tipo), id);
 }
 
 // ---------------------------------------------------------------- open payables
