@@ -252,6 +252,7 @@ TMarcoCliente::TMarcoCliente(QWidget* parent, const QString& nombre, const QStri
         d.field("PAIS_ID") = "169";
         if (!ajustes.ciudad.isEmpty()) d.field("CIUD_COD") = ajustes.ciudad;
         item_contacto = 0;
+        lea_barrios();
     };
     CTercero->beforePost = [](ds::ClientDataset& d) {
         if (!vacio(d.field("TERC_NOM"))) return;

@@ -571,6 +571,10 @@ TEST_F(NewCustomerTest, NeighbourhoodsAsTextOrFromTheCitysList) {
     EXPECT_EQ(uno("select clie_dire || '|' || clie_codbarrio || '|' || clie_codbarrioe from clientes "
                   "where terc_nit = '9811'"),
               "Calle 1 # 2-3|1|2");
+    // The next record offers its own city's neighbourhoods, not the saved customer's.
+    ASSERT_TRUE(w->CTercero->isEditing());
+    EXPECT_EQ(opciones(w->CBBarrio), lista("select barr_nombre from barrios where ciud_cod = ? order by barr_nombre",
+                                           {w->CTercero->field("CIUD_COD").asString()}));
 }
 
 TEST_F(NewCustomerTest, SaveChecksInOrderThenWritesTheWholeRecord) {
