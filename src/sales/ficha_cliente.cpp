@@ -111,12 +111,14 @@ TMarcoCliente::TMarcoCliente(QWidget* parent, const QString& nombre, const QStri
     datos_tercero->addRow("Barrio:", en_fila({EBarrio, CBBarrio}));
     cuerpo()->addLayout(datos_tercero);
 
-    // ---- the delivery address, above the tabs
+    // ---- invoice and delivery instructions, the delivery address, order conditions: above the tabs
     auto* entrega = new QFormLayout;
+    entrega->addRow("Instrucciones factura/entrega:", FCliente->text("CLIE_INSTRUCCIONES", {}, "EInstrucciones"));
     entrega->addRow("Dirección entrega:", FCliente->text("CLIE_DIRE", {}, "EDireccionE"));
     EBarrioE = FCliente->text("CLIE_BARRIOE", {}, "EBarrioE");
     CBBarrioE = FCliente->lookup("CLIE_CODBARRIOE", CBarrios, "BARR_ID", "BARR_NOMBRE", {}, "CBBarrioE");
     entrega->addRow("Barrio:", en_fila({EBarrioE, CBBarrioE}));
+    entrega->addRow("Condiciones pedidos:", FCliente->text("CLIE_PEDIDOS", {}, "EPedidos"));
     cuerpo()->addLayout(entrega);
     for (QWidget* e : {EBarrio, EBarrioE}) e->setVisible(barrios_texto);
     for (QWidget* l : {static_cast<QWidget*>(CBBarrio), static_cast<QWidget*>(CBBarrioE)}) l->setVisible(!barrios_texto);

@@ -565,12 +565,13 @@ TEST_F(NewCustomerTest, NeighbourhoodsAsTextOrFromTheCitysList) {
     llene(w, "9811", "Con barrio");
     pon(w->CTercero, "CIUD_COD", ciudades[0]);
     pon(w->CCliente, "CLIE_DIRE", "Calle 1 # 2-3");
+    pon(w->CCliente, "CLIE_PEDIDOS", "Antes de las 10");
     w->CBBarrioE->setCurrentIndex(w->CBBarrioE->findText("Norte"));
     pon(w->CCliente, "CLIE_CODBARRIO", 1);
     w->BGrabar->click();
-    EXPECT_EQ(uno("select clie_dire || '|' || clie_codbarrio || '|' || clie_codbarrioe from clientes "
-                  "where terc_nit = '9811'"),
-              "Calle 1 # 2-3|1|2");
+    EXPECT_EQ(uno("select clie_dire || '|' || clie_codbarrio || '|' || clie_codbarrioe || '|' || clie_pedidos "
+                  "from clientes where terc_nit = '9811'"),
+              "Calle 1 # 2-3|1|2|Antes de las 10");
     // The next record offers its own city's neighbourhoods, not the saved customer's.
     ASSERT_TRUE(w->CTercero->isEditing());
     EXPECT_EQ(opciones(w->CBBarrio), lista("select barr_nombre from barrios where ciud_cod = ? order by barr_nombre",
