@@ -91,12 +91,15 @@ int main(int argc, char** argv) {
     uno.documentos = 2000;
     uno.base = 100000;
     uno.prefijo = QStringLiteral("B");
+    // The plain selects below read vouchers and applications only: no receipts here.
+    uno.recibos = false;
     if (nueva) {
         QElapsedTimer carga;
         carga.start();
         cxpdatos::Parametros muchos;
         muchos.proveedores = 999;
         muchos.documentos = 98000;
+        muchos.recibos = false;
         cxpdatos::genere(db, muchos);
         cxpdatos::genere(db, uno);
         std::fprintf(stderr, "loaded 100,000 documents in %.0f ms\n", ms(carga));

@@ -51,6 +51,7 @@ const Destino kDestinos[] = {
     {55, "ANTICACR", [] { return &fdmcxp->id_anticipo; }, "Tfconsanticipocxp", true},
     {62, "EGRESOS", [] { return &fdmcja->id_egreso; }, "Tfconsegresos", false},
     {53, "APLICACR", [] { return &fdmcxp->id_aplicacion; }, "Tfconsaplicacxp", false},
+    {61, "RECICAJA", [] { return &fdmcja->id_recibo_caja; }, "Tfconsrecicaja", false},
     {21, "FACTCOMP", [] { return &fdmfact->id_factura; }, "Tfconsfactcomp", true},
     {24, "DEVOLPRV", [] { return &fdmfact->id_devolucion; }, "Tfconsdevolcomp", true},
 };
@@ -236,12 +237,7 @@ void Tfabonosprv::consulte() {
     if (!CAbonos->isActive() || CAbonos->isEmpty()) return;
     const int tipo = CAbonos->field(QStringLiteral("TIPOAB")).asInt();
     const QString id = CAbonos->field(QStringLiteral("IDAB")).asString();
-    if (tipo == 61) {
-        fdmcja->id_recibo_caja = id;
-        ventanas::abra(QStringLiteral("Tfconsrecicaja"));
-    } else if (tipo == 53 || tipo == 62) {
-        abra_documento(*por_tipo(tipo), id);
-    }
+    if (tipo == 53 || tipo == 61 || tipo == 62) abra_documento(*por_tipo(tipo), id);
 }
 
 // ---------------------------------------------------------------- open payables

@@ -100,11 +100,30 @@ TMarcoCliente::TMarcoCliente(QWidget* parent, const QString& nombre, const QStri
     datos_tercero->addRow("Contacto/Razón social:", FTercero->text("TERC_CONTACTO", {}, "EContacto"));
     datos_tercero->addRow("e-mail:", en_fila({FTercero->text("TERC_EMAIL", {}, "EEmail"),
                                               tres_puntos("BCorreo", [this] { envie_correo(false); })}));
-    datos_tercero->addRow("Barrio:", FTercero->text("TERC_BARRIO", {}, "EBarrio"));
+    barrios_texto = fdm->configuracion(L("CARTERA"), L("CLIENTES"),
+                                       L("MANEJAR BARRIOS COMO TABLA CONFIGURABLE O COMO CAMPO DE TEXTO LIBRE")) ==
+                    QLatin1String("TEXTO");
+    CBarrios = datos("CBarrios", "SELECT * FROM BARRIOS WHERE CIUD_COD = :CIUD ORDER BY BARR_NOMBRE");
+    CBarrios->setParam("CIUD", QString());
+    FCliente = formulario(CCliente);
+    EBarrio = FTercero->text("TERC_BARRIO", {}, "EBarrio");
+    CBBarrio = FCliente->lookup("CLIE_CODBARRIO", CBarrios, "BARR_ID", "BARR_NOMBRE", {}, "CBBarrio");
+    datos_tercero->addRow("Barrio:", en_fila({EBarrio, CBBarrio}));
     cuerpo()->addLayout(datos_tercero);
 
+    // ---- invoice and delivery instructions, the delivery address, order conditions: above the tabs
+    auto* entrega = new QFormLayout;
+    entrega->addRow("Instrucciones factura/entrega:", FCliente->text("CLIE_INSTRUCCIONES", {}, "EInstrucciones"));
+    entrega->addRow("Dirección entrega:", FCliente->text("CLIE_DIRE", {}, "EDireccionE"));
+    EBarrioE = FCliente->text("CLIE_BARRIOE", {}, "EBarrioE");
+    CBBarrioE = FCliente->lookup("CLIE_CODBARRIOE", CBarrios, "BARR_ID", "BARR_NOMBRE", {}, "CBBarrioE");
+    entrega->addRow("Barrio:", en_fila({EBarrioE, CBBarrioE}));
+    entrega->addRow("Condiciones pedidos:", FCliente->text("CLIE_PEDIDOS", {}, "EPedidos"));
+    cuerpo()->addLayout(entrega);
+    for (QWidget* e : {EBarrio, EBarrioE}) e->setVisible(barrios_texto);
+    for (QWidget* l : {static_cast<QWidget*>(CBBarrio), static_cast<QWidget*>(CBBarrioE)}) l->setVisible(!barrios_texto);
+
     // ---- the customer row, by tab
-    FCliente = formulario(CCliente);
     PCPestanas = new QTabWidget(this);
     PCPestanas->setObjectName("PCPestanas");
     auto pestana = [this](const char* titulo, const char* nombre) {
@@ -235,6 +254,7 @@ TMarcoCliente::TMarcoCliente(QWidget* parent, const QString& nombre, const QStri
         d.field("PAIS_ID") = "169";
         if (!ajustes.ciudad.isEmpty()) d.field("CIUD_COD") = ajustes.ciudad;
         item_contacto = 0;
+        lea_barrios();
     };
     CTercero->beforePost = [](ds::ClientDataset& d) {
         if (!vacio(d.field("TERC_NOM"))) return;
@@ -287,6 +307,7 @@ bool TMarcoCliente::abra_ficha(QSize tamano, const std::function<void()>& inicio
                     CTercero->open();
                     reglas();
                     if (inicio) inicio();
+                    lea_barrios();
                 });
 }
 
@@ -329,6 +350,11 @@ void TMarcoCliente::inicie_cliente() {
 void TMarcoCliente::reglas() {
     CTercero->field("TERC_TIPOID").onChange = [this](ds::Field& f) { regla_tipo(f.asString()); };
     terceros::regla_ciudad(*CTercero, *CCiudades);
+    // The city's neighbourhoods follow the city.
+    CTercero->field("CIUD_COD").onChange = [this, ciudad = CTercero->field("CIUD_COD").onChange](ds::Field& f) {
+        ciudad(f);
+        lea_barrios();
+    };
     for (const auto& c : kCuentasZona)
         CTercero->field(c[0]).onChange = [this](ds::Field& f) { fdmcnt->revise_cuenta(f, false, this); };
     CCliente->field("ZONA_ID").onChange = [this](ds::Field& f) {
@@ -434,4 +460,11 @@ void TMarcoCliente::replique() {
     } catch (const std::exception& e) {
         fdm->ENoManejada(this, e);
     }
+}
+
+void TMarcoCliente::lea_barrios() {
+    const bool fila = CTercero->isActive() && (!CTercero->isEmpty() || CTercero->isEditing());
+    CBarrios->close();
+    CBarrios->setParam("CIUD", fila ? CTercero->field("CIUD_COD").asString() : QString());
+    CBarrios->open();
 }

@@ -12,7 +12,8 @@
 // - branch rows: a row without code is dropped; empty name, address, city, phones,
 //   vendor, collector and district take the customer's; a typed collector, vendor or
 //   district that is not active or not of the user's branch is refused and emptied;
-// - contacts are numbered from the window's running item.
+// - contacts are numbered from the window's running item;
+// - neighbourhoods as free text or from the city's list, by setting.
 
 #include "masterdata/terceros_reglas.h"
 #include "shell/marcos.h"
@@ -79,6 +80,18 @@ public:
     // The e-mail dialog for the customer (modal); the receivables mail (`cartera`) is sent
     // in the name of the customer's vendor, Tfprincipal.vendedor restored afterwards.
     void envie_correo(bool cartera);
+
+    // Neighbourhoods: free text (TERC_BARRIO, CLIE_BARRIOE) when CARTERA / CLIENTES "MANEJAR
+    // BARRIOS COMO TABLA CONFIGURABLE O COMO CAMPO DE TEXTO LIBRE" is "TEXTO", else picked
+    // from the neighbourhoods of the third party's city (CLIE_CODBARRIO, CLIE_CODBARRIOE),
+    // read again whenever the city changes.
+    bool barrios_texto = false;
+    ds::ClientDataset* CBarrios = nullptr;   // BARRIOS of the city (:CIUD)
+    QWidget* EBarrio = nullptr;              // TERC_BARRIO
+    QWidget* EBarrioE = nullptr;             // CLIE_BARRIOE
+    QComboBox* CBBarrio = nullptr;           // CLIE_CODBARRIO
+    QComboBox* CBBarrioE = nullptr;          // CLIE_CODBARRIOE
+    void lea_barrios();
 
 protected:
     bool nuevo_;

@@ -2,8 +2,10 @@
 // Generated payables of many suppliers for the ledger's reconciliation test and its bench:
 // the five kinds of documents over one year (some in a foreign currency, some annulled),
 // payment vouchers settling part or all of invoices and debit notes (some annulled, some
-// with an annulled line), and applications setting advances, credit notes and returns
-// against invoices. Deterministic for a seed. Written in one transaction, values bound.
+// with an annulled line), applications setting advances, credit notes and returns against
+// invoices, and cash receipts of the suppliers as customers crossing part of their invoices
+// and debit notes (some annulled, a few naming another supplier's document). Deterministic
+// for a seed. Written in one transaction, values bound.
 
 #include "platform/core/decimal.h"
 #include "platform/fb/firebird.h"
@@ -25,6 +27,7 @@ struct Parametros {
     unsigned semilla = 53;
     int base = 0;                                 // added to every id and number
     QString prefijo = QStringLiteral("G");        // of the suppliers' tax ids
+    bool recibos = true;                          // cash receipts crossing payables
 };
 
 inline QString nit_de(int i, const QString& prefijo = QStringLiteral("G")) {
@@ -69,6 +72,10 @@ inline int genere(fb::Database& db, const Parametros& p) {
                      "egde_anulado) values (?, ?, ?, ?, ?, ?, ?)");
     auto aplica = st("insert into aplicacion_provedor (appr_id, pref_pre, appr_numero, appr_fecha, terc_nit, appr_anulado) "
                      "values (?, 'GP', ?, ?, ?, ?)");
+    auto recibo = st("insert into recibos_caja (reca_id, pref_pre, reca_numero, reca_fecha, terc_nit, caja_id, "
+                     "reca_anulado) values (?, 'GR', ?, ?, ?, 1, ?)");
+    auto cruce = st("insert into recibos_caja_crucec (reca_id, rccr_item, rccr_tipodoc, rccr_iddoc, rccr_abono, rccr_rtfte, "
+                    "rccr_dtof) values (?, ?, ?, ?, ?, ?, ?)");
     auto apldet = st("insert into aplicacion_proveedor_detalle (appr_id, appd_item, appd_tipodoc, appd_iddoc, appd_aplicado, "
                      "appd_anulado) values (?, ?, ?, ?, ?, ?)");
 
@@ -164,7 +171,11 @@ inline int genere(fb::Database& db, const Parametros& p) {
         }
     }
 
-    int liquidaciones = 0, egre = p.base, appr = p.base;
+    int liquidaciones = 0, egre = p.base, appr = p.base, reca = p.base;
+    // The receipts draw from their own stream: the vouchers and applications stay those of
+    // the seed whether receipts are written or not.
+    std::mt19937 rng_recibos(p.semilla + 1);
+    auto azar_recibo = [&](int n) { return int(rng_recibos() % unsigned(n)); };
     for (int s = 0; s < p.proveedores; ++s) {
         const QString nit = nit_de(s, p.prefijo);
         auto& docs = abiertos[size_t(s)];
@@ -221,6 +232,31 @@ inline int genere(fb::Database& db, const Parametros& p) {
                 apldet->execute(tr);
                 ++liquidaciones;
             }
+        }
+        // Receipts: two in ten open documents are crossed for a quarter of their net, with a
+        // withholding and a discount; one crossing in twenty names the next supplier's first
+        // document instead.
+        for (size_t i = 0; p.recibos && i < docs.size(); ++i) {
+            if (azar_recibo(10) >= 2) continue;
+            ++reca;
+            const Doc* d = &docs[i];
+            if (azar_recibo(20) == 0 && s + 1 < p.proveedores && !abiertos[size_t(s) + 1].empty())
+                d = &abiertos[size_t(s) + 1].front();
+            recibo->bind(0, reca);
+            recibo->bind(1, QStringLiteral("%1").arg(reca, 8, 10, QLatin1Char('0')));
+            recibo->bind(2, std::max(d->fecha, docs[i].fecha).addDays(azar_recibo(45)));
+            recibo->bind(3, nit);
+            recibo->bind(4, azar_recibo(100) < 4 ? si : no);
+            recibo->execute(tr);
+            cruce->bind(0, reca);
+            cruce->bind(1, 1);
+            cruce->bind(2, d->tipo);
+            cruce->bind(3, d->id);
+            cruce->bind(4, Decimal::fromRaw(d->neto.raw() / 4 / 100 * 100));
+            cruce->bind(5, Decimal(3));
+            cruce->bind(6, Decimal(2));
+            cruce->execute(tr);
+            ++liquidaciones;
         }
     }
     tr.commit();

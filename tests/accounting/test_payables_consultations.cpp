@@ -318,9 +318,20 @@ TEST_F(PayablesConsultationTest, VoucherOriginAmountBankKindAndItsGroups) {
 // ---------------------------------------------------------------- movements and payments
 
 struct MovementsTest : PayablesConsultationTest {
-    Suplente suplentes[7] = {Suplente{"Tfnotasdebito2"},  Suplente{"Tfnotascredito2"}, Suplente{"Tfconsanticipocxp"},
+    Suplente suplentes[8] = {Suplente{"Tfnotasdebito2"},  Suplente{"Tfnotascredito2"}, Suplente{"Tfconsanticipocxp"},
                              Suplente{"Tfconsegresos"},   Suplente{"Tfconsaplicacxp"}, Suplente{"Tfconsfactcomp"},
-                             Suplente{"Tfconsdevolcomp"}};
+                             Suplente{"Tfconsdevolcomp"},
+                             Suplente{"Tfconsrecicaja", [] { return fdmcja->id_recibo_caja; }}};
+    // A cash receipt of the supplier crossing an amount of one of his documents.
+    void recibo_cruce(int id, const QDate& fecha, int tipodoc, int iddoc, const char* abono) {
+        exec("update or insert into cajas (caja_id, caja_nombre) values (1, 'Principal') matching (caja_id)");
+        exec("insert into recibos_caja (reca_id, pref_pre, reca_numero, reca_fecha, terc_nit, caja_id) "
+             "values (?, '0000', ?, ?, ?, 1)",
+             {id, QString::number(id), fecha, kNit});
+        exec("insert into recibos_caja_crucec (reca_id, rccr_item, rccr_tipodoc, rccr_iddoc, rccr_abono) "
+             "values (?, 1, ?, ?, ?)",
+             {id, tipodoc, iddoc, QString::fromLatin1(abono)});
+    }
 
     const QDate d1{2026, 3, 1}, d2{2026, 3, 10};
     void datos() {
@@ -397,6 +408,7 @@ TEST_F(MovementsTest, EachTagOpensItsWindowAndF8OnlyPayableDocuments) {
     exec("insert into devoluciones_compras (dvco_id, terc_nit, pref_pre, bode_cod, dvco_numero, dvco_fecha, dvco_total, "
          "dvco_anulado) values (9, ?, '0000', '01', '000009', ?, 50, 'N')",
          {kNit, d2});
+    recibo_cruce(90, d2, 21, 41, "100");
     Suplente abonos{"Tfabonosprv", [] { return fdm->tipo_documento + ":" + fdm->id_documento; }};
     auto w = movimientos(true);
     ASSERT_TRUE(w);
@@ -415,6 +427,7 @@ TEST_F(MovementsTest, EachTagOpensItsWindowAndF8OnlyPayableDocuments) {
         {"EGRESOS", "Tfconsegresos", "Tfdmcja.id_egreso", "60", ""},   // right after an invoice's F8
         {"APLICACR", "Tfconsaplicacxp", "Tfdmcxp.id_aplicacion", "70", ""},
         {"DEVOLPRV", "Tfconsdevolcomp", "Tfdmfact.id_devolucion", "9", "24:9"},
+        {"RECICAJA", "Tfconsrecicaja", "Tfdmcja.id_recibo_caja", "90", ""},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.etiqueta);
@@ -447,7 +460,6 @@ TEST_F(MovementsTest, EachTagOpensItsWindowAndF8OnlyPayableDocuments) {
 
 TEST_F(MovementsTest, PaymentsOfAnInvoiceOpenTheirPayers) {
     datos();
-    Suplente recibo{"Tfconsrecicaja", [] { return fdmcja->id_recibo_caja; }};
     s.dm->tipo_documento = "21";
     s.dm->id_documento = "40";
     auto w = abra(s, new Tfabonosprv);
@@ -467,16 +479,23 @@ TEST_F(MovementsTest, PaymentsOfAnInvoiceOpenTheirPayers) {
     EXPECT_EQ(suplente("Tfconsegresos")->abiertas, 1);
     EXPECT_EQ(suplente("Tfconsaplicacxp")->abiertas, 1);
 
-    // A receipt's row opens the cash receipt consultation.
-    ddl("create or alter procedure abonos_documento_cxpagar (tipo integer, id integer) returns (tipoab integer, "
-         "idab integer, tipodoc varchar(8), prefijo varchar(4), numero varchar(6), fecha date, abono numeric(15,2), "
-         "retes numeric(15,2)) as begin tipoab = 61; idab = 15; suspend; end");
+    // A receipt crossing the invoice is among its payments, and its row opens the cash
+    // receipt consultation.
+    recibo_cruce(15, d2, 21, 40, "150");
     s.dm->tipo_documento = "21";
     s.dm->id_documento = "40";
     auto r = abra(s, new Tfabonosprv);
     ASSERT_TRUE(r);
+    ds::ClientDataset* b = r->CAbonos;
+    ASSERT_EQ(b->rowCount(), 3);
+    EXPECT_EQ(r->DBGridEh1->footerText(4), "650.00");
+    int fila_recibo = -1;
+    for (int i = 0; i < b->rowCount(); ++i)
+        if (b->value(i, b->field("TIPOAB").index()).toInt() == 61) fila_recibo = i;
+    ASSERT_GE(fila_recibo, 0);
+    b->setRecNo(fila_recibo);
     r->BConsultar->click();
-    EXPECT_EQ(recibo.entregas, QStringList{"15"});
+    EXPECT_EQ(suplente("Tfconsrecicaja")->entregas, QStringList{"15"});
 }
 
 // ---------------------------------------------------------------- open payables

@@ -110,6 +110,71 @@ TEST_F(LedgerTest, OnlyTheDocumentsSupplierSettlesIt) {
     EXPECT_TRUE(columna(L("select iddoc from movimiento_cxpagar_desde_hasta('801', ?, ?, 0)"), {dia, fin}).isEmpty());
 }
 
+// A cash receipt's crossing settles the payable of its third party by its amount, withholding
+// and discount: in the document's balance and withholdings, its payments, the supplier's
+// balance, open documents and movements. Every change of the receipt or its crossing moves
+// all of them together, and annulling or deleting takes the settlement back.
+TEST_F(LedgerTest, CashReceiptCrossingsSettleTheThirdPartysPayables) {
+    factura(70, "000070", dia);
+    exec(L("insert into recibos_caja (reca_id, pref_pre, reca_numero, reca_fecha, terc_nit, caja_id) "
+           "values (80, '0000', '00000080', ?, '800', 1)"),
+         {dia.addDays(3)});
+    exec(L("insert into recibos_caja_crucec (reca_id, rccr_item, rccr_tipodoc, rccr_iddoc, rccr_prefijo, rccr_numero, "
+           "rccr_abono, rccr_rtfte, rccr_dtof) values (80, 1, 21, 70, '0000', '000070', 280, 10, 10)"));
+    const QDate fin = dia.addDays(40);
+    // balance of the document | its withholding left | supplier balance | open rows | receipt's movements
+    auto estado = [&] {
+        return monto(L("select saldo from saldo_doc_cxpagar(21, 70, ?, 0)"), {fin}) + L(" | ")
+               + monto(L("select rtfte from cxpagar_doc(21, 70, ?, 0, 0)"), {fin}) + L(" | ")
+               + monto(L("select saldo from saldo_proveedor('800', ?, 0)"), {fin}) + L(" | ")
+               + columna(L("select tipo || ':' || id || ':' || saldo from cxpagar_proveedor('800', ?, 0)"), {fin})
+                     .join(L(",")) + L(" | ")
+               + columna(L("select trim(tipodoc) || ':' || iddoc || ':' || prefijo || numero || ':' || fecha || ':' "
+                           "|| credito || ':' || saldo from movimiento_cxpagar_desde_hasta('800', ?, ?, 0) "
+                           "where tipodoc = 'RECICAJA'"),
+                         {dia, fin})
+                     .join(L(","));
+    };
+    const QString cruzado = L("826.00 | 15.00 | 826.00 | 21:70:826.00 | RECICAJA:80:000000000080:2025-03-13:300.00:826.00");
+    const QString sin_cruce = L("1126.00 | 25.00 | 1126.00 | 21:70:1126.00 | ");
+    EXPECT_EQ(estado(), cruzado);
+    // The payments of the invoice show the receipt (type 61), its withholding apart.
+    EXPECT_EQ(columna(L("select tipoab || ':' || idab || ':' || prefijo || numero || ':' || abono || ':' || retes "
+                        "from abonos_documento_cxpagar(21, 70)")),
+              QStringList{L("61:80:000000000080:300.00:10.00")});
+    // Before the receipt's date the invoice is whole; the lookup of a payment after it sees the rest.
+    EXPECT_EQ(monto(L("select saldo from saldo_proveedor('800', ?, 0)"), {dia.addDays(2)}), L("1126.00"));
+    EXPECT_EQ(busque(21, "000070", "800", dia.addDays(3), 1), L("70:0:826.00:15.00"));
+
+    const QString movido = L("826.00 | 15.00 | 826.00 | 21:70:826.00 | RECICAJA:80:000000000080:2025-03-20:300.00:826.00");
+    const QString doble = L("546.00 | 15.00 | 546.00 | 21:70:546.00 | RECICAJA:80:000000000080:2025-03-20:580.00:546.00");
+    const struct { const char* sql; QString esperado; } pasos[] = {
+        {"update recibos_caja set reca_anulado = 'S' where reca_id = 80", sin_cruce},
+        {"update recibos_caja set reca_anulado = 'N' where reca_id = 80", cruzado},
+        {"update recibos_caja set reca_fecha = reca_fecha + 7 where reca_id = 80", movido},
+        {"update recibos_caja_crucec set rccr_abono = 560 where reca_id = 80", doble},
+        // Another third party's receipt settles nothing of 800's invoice; back to him, it does.
+        {"update recibos_caja set terc_nit = '801' where reca_id = 80", sin_cruce},
+        {"update recibos_caja set terc_nit = '800' where reca_id = 80", doble},
+        {"update recibos_caja set reca_id = 81 where reca_id = 80",
+         L("546.00 | 15.00 | 546.00 | 21:70:546.00 | RECICAJA:81:000000000080:2025-03-20:580.00:546.00")},
+        {"update recibos_caja_crucec set rccr_iddoc = 71 where reca_id = 81", sin_cruce},
+        {"update recibos_caja_crucec set rccr_iddoc = 70 where reca_id = 81",
+         L("546.00 | 15.00 | 546.00 | 21:70:546.00 | RECICAJA:81:000000000080:2025-03-20:580.00:546.00")},
+        {"delete from recibos_caja_crucec where reca_id = 81", sin_cruce},
+    };
+    for (const auto& p : pasos) {
+        exec(L(p.sql));
+        EXPECT_EQ(estado(), p.esperado) << p.sql;
+    }
+    exec(L("insert into recibos_caja_crucec (reca_id, rccr_item, rccr_tipodoc, rccr_iddoc, rccr_abono) "
+           "values (81, 1, 21, 70, 300)"));
+    EXPECT_EQ(monto(L("select saldo from saldo_doc_cxpagar(21, 70, ?, 0)"), {fin}), L("826.00"));
+    exec(L("delete from recibos_caja where reca_id = 81"));
+    EXPECT_EQ(estado(), sin_cruce);
+    EXPECT_EQ(uno(L("select count(*) from abonos_mov_cxpagar where clase = 3")), L("0"));
+}
+
 TEST_F(LedgerTest, SignsOfTheFiveKindsAndTheNotesCree) {
     exec(L("insert into devoluciones_compras (dvco_id, terc_nit, pref_pre, bode_cod, dvco_numero, dvco_fecha, dvco_total, "
            "dvco_rtftemonto) values (5, '800', '0000', '01', '000005', ?, 500, 10)"),
@@ -282,7 +347,9 @@ TEST_F(PayablesPostingTest, ApplicationAndVouchers) {
 // change it: discounts and withholdings settled, vouchers and applications annulled and
 // revived, back- and forward-dated,
 // their lines' amounts and documents changed or removed, a voucher moved to another
-// supplier, documents changed, annulled, given a rate or deleted, the CREE date set.
+// supplier, documents changed, annulled, given a rate or deleted, the CREE date set; cash
+// receipts annulled and revived, re-dated, moved to another third party, their crossings'
+// amounts and documents changed, crossings and receipts deleted.
 void cambie_datos(fb::Database& db) {
     const char* const cambios[] = {
         "update facturas_compra set faco_dtofmonto = 50, faco_dtoffecha = faco_fecha + 20 where mod(faco_id, 7) = 0",
@@ -313,6 +380,14 @@ void cambie_datos(fb::Database& db) {
         "update anticipos_proveedor set anpr_fecha = anpr_fecha - 15 where mod(anpr_id, 4) = 0",
         "delete from facturas_compra where mod(faco_id, 23) = 0",
         "delete from notas_credito_proveedor where mod(ncpr_id, 6) = 0",
+        "update recibos_caja set reca_anulado = 'S' where mod(reca_id, 13) = 0",
+        "update recibos_caja set reca_anulado = 'N' where reca_anulado = 'S' and mod(reca_id, 3) = 0",
+        "update recibos_caja set reca_fecha = reca_fecha + 35 where mod(reca_id, 7) = 0",
+        "update recibos_caja set terc_nit = 'G00002' where mod(reca_id, 23) = 0 and terc_nit <> 'G00002'",
+        "update recibos_caja_crucec set rccr_abono = rccr_abono * 2, rccr_rtiva = 1 where mod(reca_id, 5) = 0",
+        "update recibos_caja_crucec set rccr_iddoc = rccr_iddoc + 10 where mod(reca_id, 17) = 0",
+        "delete from recibos_caja_crucec where mod(reca_id, 19) = 0",
+        "delete from recibos_caja where mod(reca_id, 29) = 0",
         "update or insert into configuracion (conf_modulo, conf_categoria, conf_propiedad, conf_valor) "
         "values ('CARTERA', 'SALDOS', 'FECHA AUTORETENEDOR DE RETENCION CREE', '2025/07/01') "
         "matching (conf_modulo, conf_categoria, conf_propiedad)",
@@ -425,6 +500,8 @@ TEST(LedgerReconciliation, BalancesOpenDocumentsAndMovementsAgree) {
     std::unique_ptr<fb::Database> db = copia.attach();
     const cxpdatos::Parametros p;
     ASSERT_GT(cxpdatos::genere(*db, p), 1000);
+    // Receipts' crossings are among the settlements reconciled.
+    ASSERT_GT(compras::uno(*db, nullptr, L("select count(*) from abonos_mov_cxpagar where clase = 3"), {}).toInt(), 100);
     int filas_abiertas = 0, movimientos = 0;
     ASSERT_NO_FATAL_FAILURE(reconcilie(*db, p, &filas_abiertas, &movimientos));
     // The data left documents open and moved every month.
@@ -447,7 +524,9 @@ TEST(LedgerReconciliation, BalancesOpenDocumentsAndMovementsAgree) {
                     "execute procedure recalcule_saldo_cxpagar (:t, :i); "
                     "for select egre_id from egresos into :i do execute procedure recalcule_abono_cxpagar (1, :i); "
                     "for select appr_id from aplicacion_provedor into :i do "
-                    "execute procedure recalcule_abono_cxpagar (2, :i); end"),
+                    "execute procedure recalcule_abono_cxpagar (2, :i); "
+                    "for select reca_id from recibos_caja into :i do execute procedure recalcule_abono_cxpagar (3, :i); "
+                    "end"),
                   {});
     EXPECT_EQ(saldos_guardados(*db), despues);
 }

@@ -9,6 +9,7 @@
 #include "masterdata/fdmter.h"
 #include "platform/core/literal.h"
 #include "platform/grid/grid.h"
+#include "platform/kit/skin.h"
 #include "sales/buscclie.h"
 #include "sales/clientes.h"
 #include "sales/fdmfact.h"
@@ -205,6 +206,32 @@ TEST_F(CustomerTest, SearchPicksAndStandsOnTheOpenersCustomer) {
     tecla(w->DBGridEh1, Qt::Key_Return);
     EXPECT_FALSE(w);
     EXPECT_EQ(fdmter->nit_elegido, "9102");
+}
+
+// Only the selected row is painted: its focused cell in the skin's selection colour with
+// yellow text, its other cells with white text; every other row as the grid paints it.
+TEST_F(CustomerTest, SearchPaintsTheSelectedRowOnly) {
+    cliente("9111", "Pintado Uno");
+    cliente("9112", "Pintado Dos");
+    cliente("9113", "Pintado Tres");
+    fdmter->busqueda_tercero = "Pintado";
+    auto w = abra(s, new Tfbuscclie);
+    ASSERT_TRUE(w);
+    ASSERT_EQ(w->resultado->rowCount(), 3);
+    w->activateWindow();
+    w->DBGridEh1->setFocus();
+    ASSERT_TRUE(w->DBGridEh1->hasFocus());
+    w->resultado->setRecNo(1);
+    w->DBGridEh1->setCurrentColumn(2);
+    const QColor seleccion = kit::skin().selectionColor();
+    struct Caso { int fila, columna; QColor fondo, texto; };
+    for (const Caso& c : {Caso{1, 2, seleccion, QColor(Qt::yellow)}, Caso{1, 0, seleccion, QColor(Qt::white)},
+                          Caso{1, 5, seleccion, QColor(Qt::white)}, Caso{0, 2, QColor(), QColor()},
+                          Caso{2, 0, QColor(), QColor()}}) {
+        const kit::CellStyle e = w->DBGridEh1->cellStyle(c.fila, c.columna);
+        EXPECT_EQ(e.background, c.fondo) << c.fila << "/" << c.columna;
+        EXPECT_EQ(e.text, c.texto) << c.fila << "/" << c.columna;
+    }
 }
 
 TEST_F(CustomerTest, SearchKeysByModuleAndHandOffs) {
@@ -493,6 +520,62 @@ TEST_F(NewCustomerTest, SettingsCaptionTheAdditionalFieldsAndPlaceTheVendor) {
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// Neighbourhoods as free text or from the list of the customer's city, by setting; the
+// list follows the city, and the delivery address is saved with the record.
+TEST_F(NewCustomerTest, NeighbourhoodsAsTextOrFromTheCitysList) {
+    const QStringList ciudades{"99001", "99002"};
+    for (const QString& c : ciudades)
+        db.exec("insert into ciudades (ciud_cod, ciud_nom, ciud_activa) values (?, ?, 'S')", {c, "Ciudad " + c});
+    for (auto [ciudad, id, nombre] : std::initializer_list<std::tuple<int, int, const char*>>{
+             {0, 1, "Centro"}, {0, 2, "Norte"}, {1, 7, "Ribera"}})
+        db.exec("insert into barrios (ciud_cod, barr_id, barr_nombre) values (?, ?, ?)",
+                {ciudades[ciudad], id, QString::fromLatin1(nombre)});
+    auto opciones = [](QComboBox* c) {
+        QStringList out;
+        for (int i = 0; i < c->count(); ++i)
+            if (!c->itemText(i).isEmpty()) out << c->itemText(i);
+        return out;
+    };
+    for (auto [valor, texto] : std::initializer_list<std::pair<const char*, bool>>{
+             {"TEXTO", true}, {"TABLA", false}, {"", false}}) {
+        SCOPED_TRACE(valor);
+        cartera("MANEJAR BARRIOS COMO TABLA CONFIGURABLE O COMO CAMPO DE TEXTO LIBRE", valor);
+        auto w = nuevo();
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->EBarrio->isVisibleTo(w), texto);
+        EXPECT_EQ(w->EBarrioE->isVisibleTo(w), texto);
+        EXPECT_EQ(w->CBBarrio->isVisibleTo(w), !texto);
+        EXPECT_EQ(w->CBBarrioE->isVisibleTo(w), !texto);
+        if (!texto) {
+            pon(w->CTercero, "CIUD_COD", ciudades[1]);
+            EXPECT_EQ(opciones(w->CBBarrioE), QStringList{"Ribera"});
+            pon(w->CTercero, "CIUD_COD", ciudades[0]);
+            EXPECT_EQ(opciones(w->CBBarrio), (QStringList{"Centro", "Norte"}));
+            EXPECT_EQ(opciones(w->CBBarrioE), (QStringList{"Centro", "Norte"}));
+        }
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Listed neighbourhoods and the delivery address reach the customer's row.
+    auto w = nuevo();
+    ASSERT_TRUE(w);
+    llene(w, "9811", "Con barrio");
+    pon(w->CTercero, "CIUD_COD", ciudades[0]);
+    pon(w->CCliente, "CLIE_DIRE", "Calle 1 # 2-3");
+    pon(w->CCliente, "CLIE_PEDIDOS", "Antes de las 10");
+    w->CBBarrioE->setCurrentIndex(w->CBBarrioE->findText("Norte"));
+    pon(w->CCliente, "CLIE_CODBARRIO", 1);
+    w->BGrabar->click();
+    EXPECT_EQ(uno("select clie_dire || '|' || clie_codbarrio || '|' || clie_codbarrioe || '|' || clie_pedidos "
+                  "from clientes where terc_nit = '9811'"),
+              "Calle 1 # 2-3|1|2|Antes de las 10");
+    // The next record offers its own city's neighbourhoods, not the saved customer's.
+    ASSERT_TRUE(w->CTercero->isEditing());
+    EXPECT_EQ(opciones(w->CBBarrio), lista("select barr_nombre from barrios where ciud_cod = ? order by barr_nombre",
+                                           {w->CTercero->field("CIUD_COD").asString()}));
 }
 
 TEST_F(NewCustomerTest, SaveChecksInOrderThenWritesTheWholeRecord) {
