@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <gtest/gtest.h>
 
@@ -50,16 +51,20 @@ struct SalesGoalsReportTest : WindowTest {
         factura(72, QDate(2024, 5, 10), 1000);
         meta(71, QDate(2024, 5, 1), 1000, "2");
         meta(71, QDate(2024, 6, 1), 1500, "2.5");
-        meta(72, QDate(2024, 5, 1), 900, "1");
+        meta(72, QDate(2024, 5, 1), 900, "1.333");
         meta(73, QDate(2024, 5, 1), 700, "1");
     }
-    QPointer<Tfrngmetaventas> ventana(const QString& desde = L("2024/05/01"), const QString& hasta = L("2024/05/31")) {
+    static void fechas(Tfrngmetaventas* w, const QDate& desde, const QDate& hasta) {
+        w->rangos->edit();
+        w->rangos->field("FECINI") = desde;
+        w->rangos->field("FECFIN") = hasta;
+        w->rangos->post();
+        w->campos->load();
+    }
+    QPointer<Tfrngmetaventas> ventana(const QDate& desde = QDate(2024, 5, 1), const QDate& hasta = QDate(2024, 5, 31)) {
         auto w = abra<Tfrngmetaventas>(s);
         EXPECT_TRUE(w && w->construida());
-        if (w) {
-            w->EFecIni->setText(desde);
-            w->EFecFin->setText(hasta);
-        }
+        if (w) fechas(w, desde, hasta);
         return w;
     }
     static QString valores(Tfrngmetaventas* w) {
@@ -73,21 +78,21 @@ struct SalesGoalsReportTest : WindowTest {
 TEST_F(SalesGoalsReportTest, GoalsMeetTheSalesOfTheirMonthAndTheCommissionOnThem) {
     auto w = ventana();
     EXPECT_EQ(w->windowTitle(), "Cumplimiento metas de ventas");
-    EXPECT_EQ(w->size(), QSize(396, 258));
+    EXPECT_EQ(w->subWindow()->size(), QSize(396, 258));
     // No vendor chosen: the whole code range.
     EXPECT_EQ(valores(w), "VENDINI=0,VENDFIN=999999,DESDE=2024/05/01,HASTA=2024/05/31,SUCURSAL=0");
     EXPECT_EQ(filas(lea(w), {"CODVEND", "NOMVEND", "FECHA", "META", "VENTAS", "COMIPORC", "COMIMONTO"}),
-              (QStringList{"71|Vendedora mayo|2024/05/01|1000.00|800.00|2.0000|16.00",
-                           "72|Vendedor norte|2024/05/01|900.00|1000.00|1.0000|10.00",
-                           "73|Vendedor sur|2024/05/01|700.00|0.00|1.0000|0.00"}));
+              (QStringList{"71|Vendedora mayo|2024/05/01|1000|800|2|16",
+                           "72|Vendedor norte|2024/05/01|900|1000|1.333|13.33",   // to cents
+                           "73|Vendedor sur|2024/05/01|700|0|1|0"}));
     // A first vendor chosen with the last left empty is that one vendor.
     elija(w->EDesde, "71");
     EXPECT_EQ(w->EHasta->currentData().toString(), "71");
     EXPECT_TRUE(valores(w).startsWith("VENDINI=71,VENDFIN=71,"));
     EXPECT_EQ(w->titulo_compuesto(), " Vendedores:71 Vendedora mayo...71 Vendedora mayo Fechas:2024/05/01...2024/05/31");
-    w->EFecFin->setText("2024/06/30");
+    fechas(w, QDate(2024, 5, 1), QDate(2024, 6, 30));
     EXPECT_EQ(filas(lea(w), {"FECHA", "VENTAS", "COMIMONTO"}),
-              (QStringList{"2024/05/01|800.00|16.00", "2024/06/01|4000.00|100.00"}));
+              (QStringList{"2024/05/01|800|16", "2024/06/01|4000|100"}));
     // Only the last vendor chosen: from the first code on.
     w->EDesde->setCurrentIndex(0);
     elija(w->EHasta, "72");
@@ -116,7 +121,7 @@ TEST_F(SalesGoalsReportTest, PrintsPerVendorWithTotalsExportsSevenColumnsAndAnEm
     EXPECT_TRUE(t.contains("Total general"));
     EXPECT_TRUE(t.contains("2,600.00")) << t.toStdString();   // the goals' grand total
     EXPECT_TRUE(t.contains("1,800.00"));                      // the sales'
-    EXPECT_TRUE(t.contains("26.00"));                         // the commissions'
+    EXPECT_TRUE(t.contains("29.33"));                         // the commissions'
 
     w = ventana();
     const QString cadenas = exporte_hoja(guion, dir, w, [&] { tecla(w->EDesde, Qt::Key_F4); });
@@ -126,7 +131,7 @@ TEST_F(SalesGoalsReportTest, PrintsPerVendorWithTotalsExportsSevenColumnsAndAnEm
     en_orden(cadenas, Tfrngmetaventas::kColumnasExportacion);
     EXPECT_TRUE(cadenas.contains(">Vendedor norte<")) << cadenas.toStdString();
 
-    w = ventana(L("2023/01/01"), L("2023/12/31"));
+    w = ventana(QDate(2023, 1, 1), QDate(2023, 12, 31));
     tecla(w->EDesde, Qt::Key_F2);
     EXPECT_EQ(guion.last(), "No hay datos que cumplan con los rangos indicados.");
     EXPECT_TRUE(w.isNull());

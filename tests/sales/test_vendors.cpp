@@ -12,6 +12,7 @@
 #include "shell/registro_ventanas.h"
 
 #include <QDate>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <gtest/gtest.h>
 
@@ -81,7 +82,7 @@ TEST_F(VendorsTest, VendorRowsTakeDefaultsAndVanishWithoutCodeOrName) {
     auto w = abra<Tfvendedores>(s);
     ASSERT_TRUE(w && w->construida());
     EXPECT_EQ(w->windowTitle(), "Vendedores");
-    EXPECT_EQ(w->size(), QSize(815, 276));
+    EXPECT_EQ(w->subWindow()->size(), QSize(815, 276));
     const int antes = w->CVendedores->rowCount();
     fila(w->CVendedores, {{"VEND_COD", 50}});                      // code, no name
     fila(w->CVendedores, {{"VEND_NOMBRE", L("Sin código")}});     // name, no code
@@ -188,6 +189,7 @@ TEST_F(VendorsTest, MastersAndGoalsCloseWithoutTheirRight) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.clase);
+        sql(L("delete from acceso_usuario where user_cod = ?"), {s.dm->usuario});
         const int dichos = int(guion.texts().size());
         QPointer<kit::Window> w = c.cree();
         abra_ventana(s, w);
@@ -217,7 +219,7 @@ TEST_F(VendorsTest, ZonesAndSalariesServeTheHandedVendor) {
 
     auto z = abra<Tfzonavend>(s);
     ASSERT_TRUE(z && z->construida());
-    EXPECT_EQ(z->size(), QSize(510, 213));
+    EXPECT_EQ(z->subWindow()->size(), QSize(510, 213));
     ASSERT_EQ(z->CZonavend->rowCount(), 1);   // vendor 8's zone is not shown
     EXPECT_EQ(z->CZonavend->field(L("NOMZONA")).asString(), "Distrito uno");
     EXPECT_EQ(z->CZonavend->field(L("NOMSUBZONA")).asString(), "Zona uno");
@@ -250,7 +252,9 @@ TEST_F(VendorsTest, ZonesAndSalariesServeTheHandedVendor) {
     w->CSalariovend->remove();
     tecla(w->DBGridEh1, Qt::Key_F2);
     EXPECT_TRUE(w.isNull());
-    EXPECT_EQ(uno(L("select vcsa_salario from vendedor_comision_salario where vend_cod = 7 and vcsa_item = 3")), "300.00");
+    EXPECT_EQ(uno(L("select cast(vcsa_salario as varchar(20)) from vendedor_comision_salario where vend_cod = 7 "
+                    "and vcsa_item = 3")),
+              "300.00");
 }
 
 TEST_F(VendorsTest, GroupsDropRowsWithoutCodeAndEscForgets) {
@@ -387,7 +391,9 @@ TEST_F(GoalsTest, CalculatedGoalsFollowTheBaseAndTheGrowth) {
         EXPECT_EQ(w->CMetas->field(L("VEND_ID")).asInt(), 7);
         tecla(w->DBGridEh1, Qt::Key_F2);
         EXPECT_TRUE(w.isNull());
-        EXPECT_EQ(uno(L("select veme_meta from vendedor_meta where vend_id = 7 and veme_fecha = '2024-05-01'")), c.meta);
+        EXPECT_EQ(uno(L("select cast(veme_meta as varchar(20)) from vendedor_meta where vend_id = 7 "
+                        "and veme_fecha = '2024-05-01'")),
+                  c.meta);
         sql(L("delete from vendedor_meta"));
     }
     EXPECT_TRUE(guion.texts().isEmpty()) << guion.texts().join('|').toStdString();
