@@ -26,7 +26,7 @@ const QString kRechazo = L("Acceso no permitido. comuníquese con el administrad
 // over ("Class:vendor/collector") each time they open.
 const QStringList kSustituidas = {L("Tfcomiventa"), L("Tfnvopresup"), L("Tfptosvend"), L("Tfentregamues"),
                                   L("Tfgrupvend"),  L("Tfzonavend"),  L("Tfmetasventas"), L("Tfcomicobro"),
-                                  L("Tfrngmetaventas")};
+                                  L("Tfrngmetaventas"), L("Tfsalariovend")};
 
 QStringList& abiertas() {
     static QStringList a;
@@ -204,6 +204,36 @@ TEST_F(VendorsTest, MastersAndGoalsCloseWithoutTheirRight) {
     }
 }
 
+TEST_F(VendorsTest, AVendorOrCollectorThatCustomersNameIsToldOnceAndKept) {
+    sql(L("insert into terceros (terc_nit, terc_nom, terc_clie) values ('972003', 'Cliente', 'S')"));
+    sql(L("insert into clientes (terc_nit, clie_cod, clie_estado, vend_cod, cobr_cod) values ('972003', 'C1', 'A', 7, 7)"));
+    struct Caso {
+        const char* maestro;
+        std::function<TMarcoMaestro*()> cree;
+        const char* consulta;
+    };
+    const std::vector<Caso> casos = {
+        {"vendors", [] { return new Tfvendedores; }, "select count(*) from vendedores where vend_cod = 7"},
+        {"collectors", [] { return new Tfcobrador; }, "select count(*) from cobradores where cobr_cod = 7"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.maestro);
+        QPointer<TMarcoMaestro> w = c.cree();
+        abra_ventana(s, w);
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(w->maestro->locate(w->maestro->fieldNames().first(), 7));
+        w->maestro->remove();
+        const int dichos = int(guion.texts().size());
+        tecla(w->findChild<kit::Grid*>(L("DBGridEh1")), Qt::Key_F2);
+        ASSERT_TRUE(w);
+        ASSERT_EQ(guion.texts().size(), dichos + 1);
+        EXPECT_TRUE(guion.texts().last().contains(L("asignado a clientes"))) << guion.texts().last().toStdString();
+        EXPECT_EQ(w->maestro->changeCount(), 1);
+        EXPECT_EQ(uno(L(c.consulta)), "1");
+        w->closeWindow();
+    }
+}
+
 // ---------------------------------------------------------------- satellites
 
 TEST_F(VendorsTest, ZonesAndSalariesServeTheHandedVendor) {
@@ -226,6 +256,12 @@ TEST_F(VendorsTest, ZonesAndSalariesServeTheHandedVendor) {
     fila(z->CZonavend, {{"ZONA_ID", L("D1")}, {"SUBZ_COD", L("Z2")}});
     fila(z->CZonavend, {{"ZONA_ID", L("D1")}});   // without its zone: dropped
     EXPECT_EQ(z->CZonavend->rowCount(), 2);
+    // "F5: Salarios" works by mouse only.
+    sustituya({L("Tfsalariovend")});
+    tecla(z->DBGridEh1, Qt::Key_F5);
+    EXPECT_TRUE(abiertas().isEmpty());
+    z->BSalarios->click();
+    EXPECT_EQ(abiertas(), QStringList{"Tfsalariovend:7/"});
     tecla(z->DBGridEh1, Qt::Key_F2);
     EXPECT_TRUE(z.isNull());
     EXPECT_EQ(uno(L("select list(subz_cod, ',') from (select subz_cod from vendedores_zonas where vend_cod = 7 "
@@ -433,6 +469,7 @@ TEST_F(GoalsTest, AGrowthThatIsNotANumberAddsNothingAndKeepsThePanel) {
 TEST_F(GoalsTest, TheListHoldsTheGoalsOfTheOpeningMonthAndDropsUndatedRows) {
     const QDate hoy = QDate::currentDate();
     const QDate este(hoy.year(), hoy.month(), 1);
+    fdm->color_ventana = "255";   // 0x0000FF: red
     sql(L("insert into vendedor_meta (vend_id, veme_fecha, veme_meta) values (7, ?, 100)"), {este});
     sql(L("insert into vendedor_meta (vend_id, veme_fecha, veme_meta) values (7, ?, 200)"), {este.addMonths(-1)});
     sql(L("insert into vendedor_meta (vend_id, veme_fecha, veme_meta) values (8, ?, 300)"), {este});
@@ -440,6 +477,7 @@ TEST_F(GoalsTest, TheListHoldsTheGoalsOfTheOpeningMonthAndDropsUndatedRows) {
     ASSERT_TRUE(w && w->construida());
     EXPECT_EQ(w->windowTitle(), "Metas Vendedores");
     EXPECT_EQ(w->ENombre->text(), "Vendedor siete");
+    EXPECT_TRUE(w->styleSheet().contains("#ff0000")) << w->styleSheet().toStdString();
     EXPECT_EQ(fdmter->vendedor_elegido, "7");   // not cleared
     ASSERT_EQ(w->CMetas->rowCount(), 1);
     EXPECT_EQ(w->CMetas->field(L("VEME_META")).asDecimal().toString(2), "100.00");
