@@ -1,5 +1,6 @@
 #include "sales/vendedores.h"
 
+#include "accounting/fdmcnt.h"
 #include "masterdata/fdmter.h"
 #include "platform/core/decimal.h"
 #include "platform/core/literal.h"
@@ -314,7 +315,7 @@ Tfmetasventas::Tfmetasventas(QWidget* parent)
     EAno = new QLineEdit(QString::number(ano), this);
     EAno->setObjectName(QStringLiteral("EAno"));
     EAno->setValidator(new QIntValidator(1, 9999, EAno));
-    EMes = new QLineEdit(fdm->nombres_periodo[size_t(mes)], this);
+    EMes = new QLineEdit(fdmcnt->nombres_periodo[size_t(mes)], this);
     EMes->setObjectName(QStringLiteral("EMes"));
     EMes->setReadOnly(true);
     BAnterior = new QPushButton(L("<"), this);
@@ -412,7 +413,7 @@ void Tfmetasventas::mueva(int meses) {
     ano = d.year();
     mes = d.month();
     EAno->setText(QString::number(ano));
-    EMes->setText(fdm->nombres_periodo[size_t(mes)]);
+    EMes->setText(fdmcnt->nombres_periodo[size_t(mes)]);
 }
 
 void Tfmetasventas::calcule() {
