@@ -129,6 +129,9 @@ Tfdmfact::Tfdmfact(QObject* parent) : QObject(parent),
     detalle(TRuterorefact, TRutero, "TRuterorefact", "RUTERO_REFACTURA", "RUTE_ID", "RUTE_ID");
     detalle(TRuteroOtrordc, TRutero, "TRuteroOtrordc", "RUTERO_OTROS_RECIBOS", "RUTE_ID", "RUTE_ID");
     procedimiento(SCambieidrut, "SCambieidrut", "CAMBIE_ID_RUTERO");
+
+    TZonavend = datos("TZonavend", "SELECT * FROM VENDEDORES_ZONAS WHERE VEND_COD = :VEND ORDER BY ZONA_ID, SUBZ_COD");
+    TSalariovend = datos("TSalariovend", "SELECT * FROM VENDEDOR_COMISION_SALARIO WHERE VEND_COD = :VEND ORDER BY VCSA_ITEM");
 }
 
 Tfdmfact::~Tfdmfact() = default;

@@ -175,6 +175,10 @@ public:
     ds::ClientDataset* TRuteroOtrordc = nullptr;  //   RUTERO_OTROS_RECIBOS
     ds::StoredProc* SCambieidrut = nullptr;
 
+    // ---- a vendor's zones and salary ranges, by the vendor's code :VEND
+    ds::ClientDataset* TZonavend = nullptr;     // VENDEDORES_ZONAS
+    ds::ClientDataset* TSalariovend = nullptr;  // VENDEDOR_COMISION_SALARIO
+
 private:
     campos_id::Registros registros_;   // after the fields it registers
 
