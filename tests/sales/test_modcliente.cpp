@@ -1,0 +1,483 @@
+// The modify-customer window, the lent-asset windows and the customer map position,
+// offscreen on the shell's test session.
+
+#include "../masterdata/third_party_support.h"
+
+#include "accounting/fdmcnt.h"
+#include "masterdata/fdmter.h"
+#include "platform/core/literal.h"
+#include "sales/activos_cliente.h"
+#include "sales/modcliente.h"
+#include "sales/ubicacli.h"
+#include "shell/fdm.h"
+#include "shell/principal.h"
+
+#include <QDate>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QUrlQuery>
+#include <gtest/gtest.h>
+
+using namespace shelltest;
+using namespace mdtest;
+
+// Receives the addresses the program hands the system browser.
+class Navegador : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> abiertas;
+public slots:
+    void abra(const QUrl& url) { abiertas << url; }
+};
+
+namespace {
+
+class ModifyCustomerTest : public ThirdPartyWindowTest {
+protected:
+    void SetUp() override {
+        ThirdPartyWindowTest::SetUp();
+        s.dm->sucursal = 0;
+        s.dm->modulo = "FACTURACION";
+    }
+    void TearDown() override {
+        s.dm->sucursal = 0;
+        fdmcnt->activo_elegido.clear();
+        ThirdPartyWindowTest::TearDown();
+    }
+    static void pon(ds::ClientDataset* d, const char* campo, const fb::Value& valor) {
+        if (!d->isEditing()) {
+            if (d->isEmpty()) d->append();
+            else d->edit();
+        }
+        d->field(campo) = valor;
+    }
+    QString ciudad() { return uno("select first 1 ciud_cod from ciudades where ciud_activa = 'S'"); }
+    // A complete customer in district 01, zone 01.
+    void cliente(const QString& nit, const QString& nombre) {
+        db.exec("insert into terceros (terc_nit, terc_nom, terc_tipoid, terc_clie, terc_estado, ciud_cod) "
+                "values (?, ?, 'J', 'S', 'S', ?)",
+                {nit, nombre, ciudad()});
+        db.exec("insert into clientes (terc_nit, clie_cod, clie_estado, cobr_cod, vend_cod, zona_id, subz_cod, sucu_id) "
+                "values (?, ?, 'A', 5, 5, '01', '01', 0)",
+                {nit, nit});
+    }
+    void ajuste(const char* modulo, const char* categoria, const char* propiedad, const QString& valor) {
+        db.exec("update or insert into configuracion (conf_modulo, conf_categoria, conf_propiedad, conf_valor) "
+                "values (?, ?, ?, ?) matching (conf_modulo, conf_categoria, conf_propiedad)",
+                {QString::fromLatin1(modulo), QString::fromLatin1(categoria), QString::fromUtf8(propiedad), valor});
+        s.dm->cargue_configuracion();
+    }
+    QPointer<Tfmodcliente> modifique(const QString& nit) {
+        fdmter->nit_consulta = nit;
+        auto w = abra(s, new Tfmodcliente);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return w;
+    }
+    static bool pestana_activa(Tfmodcliente* w, const char* nombre) {
+        return w->PCPestanas->isTabEnabled(w->PCPestanas->indexOf(w->findChild<QWidget*>(nombre)));
+    }
+};
+
+// ---------------------------------------------------------------- modify customer
+
+TEST_F(ModifyCustomerTest, UnknownTaxIdIsToldAndTheWindowCloses) {
+    auto w = modifique("NOEXISTE");
+    EXPECT_FALSE(w);
+    EXPECT_EQ(guion.last(), "No se encontró el cliente solicitado.");
+    EXPECT_TRUE(fdmter->nit_consulta.isEmpty());
+}
+
+TEST_F(ModifyCustomerTest, ThirdPartyWithoutCustomerRowGetsOneWithDefaultsOnSave) {
+    db.exec("insert into terceros (terc_nit, terc_nom, terc_tipoid, terc_clie, terc_estado, ciud_cod) "
+            "values ('7401', 'Solo tercero', 'J', 'N', 'S', ?)",
+            {ciudad()});
+    db.exec("insert into terceros_contactos (terc_nit, tecc_item, tecc_nombre) values ('7401', 4, 'Previo')");
+    const QString precio = uno("select max(lipr_cod) from lista_precios");
+    ajuste("FACTURACION", "FACTURAS", "CODIGO DE LA LISTA DE PRECIOS A MOSTRAR EN ARTICULOS", precio);
+    // Audit lines: the newest insert or update of type 102 for this tax id.
+    for (auto [tipo, oper, fecha, hora, usuario] :
+         std::initializer_list<std::tuple<int, const char*, const char*, const char*, const char*>>{
+             {102, "I", "2099-01-01", "09:00:00", "LUIS"},
+             {102, "U", "2099-01-01", "10:00:00", "ANA"},
+             {102, "D", "2099-02-01", "10:00:00", "BORRA"},
+             {101, "U", "2099-03-01", "10:00:00", "OTRO"}})
+        db.exec("insert into auditoria (audi_id, tido_cod, audi_oper, audi_cod, audi_fecha, audi_hora, audi_usuario) "
+                "values (gen_id(gen_auditoria, 1), ?, ?, '7401', ?, ?, ?)",
+                {tipo, QString::fromLatin1(oper), QDate::fromString(fecha, Qt::ISODate),
+                 QString::fromLatin1(hora), QString::fromLatin1(usuario)});
+    auto w = modifique("7401");
+    ASSERT_TRUE(w) << guion.texts().join(" / ").toStdString();
+    EXPECT_EQ(w->LRegistro->text(), "Registro: 2099-01-01 10:00:00 ANA");
+    EXPECT_TRUE(w->ENit->isReadOnly());
+    EXPECT_EQ(w->ENit->text(), "7401");
+    EXPECT_TRUE(fdmter->nit_consulta.isEmpty());
+    ASSERT_FALSE(w->CCliente->isEmpty());
+    EXPECT_EQ(w->CCliente->field("LIPR_COD").asString(), precio);
+    EXPECT_EQ(w->CCliente->field("CLIE_ESTADO").asString(), "A");
+    EXPECT_EQ(w->CTercero->field("TERC_USUARIO").asString(), s.dm->usuario);
+    EXPECT_EQ(w->PCPestanas->tabText(w->PCPestanas->indexOf(w->findChild<QWidget*>("TSClasificacion"))), "Clasifica");
+    // New contacts continue after the stored ones.
+    w->CContactos->append();
+    w->CContactos->field("TECC_NOMBRE") = "Nuevo";
+    w->CContactos->post();
+    // Saving asks for collector and district, never the vendor.
+    w->BGrabar->click();
+    EXPECT_EQ(guion.last(), "Falta ingresar el Cobrador");
+    pon(w->CCliente, "COBR_COD", 5);
+    guion.no();   // the accounts of the district
+    pon(w->CCliente, "ZONA_ID", "03");
+    w->BGrabar->click();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(uno("select clie_cod || '|' || clie_estado || '|' || lipr_cod || '|' || cobr_cod || '|' || zona_id || '|' "
+                  "|| coalesce(vend_cod, '-') from clientes where terc_nit = '7401'"),
+              "7401|A|" + precio + "|5|03|-");
+    EXPECT_EQ(lista("select tecc_item || tecc_nombre from terceros_contactos where terc_nit = '7401' order by 1"),
+              (QStringList{"4Previo", "5Nuevo"}));
+    // Saved, read again and in edit.
+    EXPECT_TRUE(w->CTercero->isEditing());
+    EXPECT_TRUE(w->CCliente->isEditing());
+}
+
+TEST_F(ModifyCustomerTest, DistrictAndZoneChangesAskBeforeCopying) {
+    cliente("7402", "Con zona");
+    db.exec("update zonas set zona_ctacliente = '13050501' where zona_id = '02'");
+    auto w = modifique("7402");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->zona_recordada, "01");
+    // A new district empties the zone (asking about its days first), then asks about accounts.
+    guion.no();
+    guion.yes();
+    const int antes = guion.shown().size();
+    pon(w->CCliente, "ZONA_ID", "02");
+    ASSERT_EQ(guion.shown().size(), antes + 2) << guion.texts().join(" / ").toStdString();
+    EXPECT_EQ(guion.shown()[antes].text,
+              "Desea cambiar los dias de entrega, llamada y visita del cliente por las de la nueva zona?");
+    EXPECT_EQ(guion.shown()[antes + 1].text, "Desea cambiar las ctas. contables del cliente por las de la nueva zona?");
+    EXPECT_TRUE(w->CCliente->field("SUBZ_COD").isNull());
+    EXPECT_EQ(w->CTercero->field("TERC_CTACLIENTE").asString(), "13050501");
+    // A zone of the new district: Yes copies its days; picking it again asks nothing.
+    guion.yes();
+    pon(w->CCliente, "SUBZ_COD", "01");
+    EXPECT_EQ(guion.last(), "Desea cambiar los dias de entrega, llamada y visita del cliente por las de la nueva zona?");
+    EXPECT_EQ(w->CCliente->field("CLIE_VISITA").asInt(), 2);
+    EXPECT_EQ(w->CCliente->field("CLIE_ENTREGA").asInt(), 16);
+    const int despues = guion.shown().size();
+    pon(w->CCliente, "SUBZ_COD", "01");
+    EXPECT_EQ(guion.shown().size(), despues);
+}
+
+TEST_F(ModifyCustomerTest, RightsByModuleEnableSaveAndTabs) {
+    cliente("7403", "Derechos");
+    s.principal->administrador = false;
+    auto derechos = [&](const char* modulo, std::initializer_list<int> opciones) {
+        db.exec("delete from acceso_usuario where user_cod = ?", {s.dm->usuario});
+        for (int o : opciones)
+            db.exec("insert into acceso_usuario (user_cod, acus_modulo, acus_opcion, acus_si) values (?, ?, ?, 'S')",
+                    {s.dm->usuario, QString::fromLatin1(modulo), o});
+        s.dm->modulo = QString::fromLatin1(modulo);
+    };
+    struct Caso {
+        const char* modulo;
+        std::initializer_list<int> opciones;
+        bool grabar, activos, clasifica, adicionales;
+    } casos[] = {
+        {"CARTERA", {3, 4, 5}, false, false, true, false},
+        {"CARTERA", {0, 8, 9}, true, true, false, true},
+        {"FACTURACION", {10, 15}, true, false, true, false},
+        {"FACTURACION", {19, 8}, false, false, false, true},
+    };
+    for (const Caso& c : casos) {
+        derechos(c.modulo, c.opciones);
+        auto w = modifique("7403");
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->BGrabar->isEnabled(), c.grabar) << c.modulo;
+        EXPECT_EQ(pestana_activa(w, "TSActivos"), c.activos) << c.modulo;
+        EXPECT_EQ(pestana_activa(w, "TSClasificacion"), c.clasifica) << c.modulo;
+        EXPECT_EQ(pestana_activa(w, "TSAdicionales"), c.adicionales) << c.modulo;
+        // Without the save right F2 saves nothing.
+        pon(w->CCliente, "CLIE_CAMPO1", "tecla");
+        tecla(w, Qt::Key_F2);
+        EXPECT_EQ(uno("select coalesce(clie_campo1, '') from clientes where terc_nit = '7403'"),
+                  c.grabar ? "tecla" : "") << c.modulo;
+        db.exec("update clientes set clie_campo1 = null where terc_nit = '7403'");
+        // With the setting off the list of assets is not loaded, even when the tab is enabled.
+        EXPECT_FALSE(w->CActivos->isActive());
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(ModifyCustomerTest, RefusedSaveStaysInEditAndBranchDistrictsAreChecked) {
+    cliente("7404", "Rechazo");
+    db.execRaw("create exception ex_prueba_cliente 'Cliente rechazado en la prueba'");
+    db.execRaw("create trigger prueba_clientes_bu for clientes before update as begin "
+               "if (new.clie_campo1 = 'FALLA') then exception ex_prueba_cliente; end");
+    s.dm->sucursal = 1;
+    auto w = modifique("7404");
+    ASSERT_TRUE(w);
+    // A branch district of another branch is refused as in the new customer.
+    w->CSucursales->append();
+    w->CSucursales->field("CLCU_COD") = "S1";
+    w->CSucursales->field("ZONA_ID") = "02";
+    EXPECT_EQ(guion.last(), "La zona indicada no existe o no esta asociada a la agencia.");
+    EXPECT_TRUE(w->CSucursales->field("ZONA_ID").isNull());
+    w->CSucursales->post();
+
+    pon(w->CCliente, "CLIE_CAMPO1", "FALLA");
+    pon(w->CTercero, "TERC_TEL", "5551234");
+    const int antes = guion.shown().size();
+    tecla(w, Qt::Key_F2);
+    ASSERT_TRUE(w);
+    ASSERT_EQ(guion.shown().size(), antes + 1) << guion.texts().join(" / ").toStdString();
+    EXPECT_TRUE(guion.last().contains("Cliente rechazado en la prueba")) << guion.last().toStdString();
+    EXPECT_TRUE(w->CTercero->isEditing());
+    EXPECT_EQ(w->CTercero->field("TERC_TEL").asString(), "5551234");
+    EXPECT_EQ(uno("select coalesce(terc_tel, '') from terceros where terc_nit = '7404'"), "");
+    // Corrected, F2 again saves everything kept.
+    pon(w->CCliente, "CLIE_CAMPO1", "BIEN");
+    tecla(w, Qt::Key_F2);
+    EXPECT_EQ(uno("select t.terc_tel || '|' || c.clie_campo1 from terceros t join clientes c on c.terc_nit = t.terc_nit "
+                  "where t.terc_nit = '7404'"),
+              "5551234|BIEN");
+    EXPECT_EQ(lista("select clcu_cod || '|' || zona_id from cliente_sucursales where terc_nit = '7404'"),
+              QStringList{"S1|01"});
+    EXPECT_TRUE(w->CTercero->isEditing());
+}
+
+// ---------------------------------------------------------------- lent assets
+
+class CustomerAssetTest : public ModifyCustomerTest {
+protected:
+    void SetUp() override {
+        ModifyCustomerTest::SetUp();
+        cliente("7410", "Con activos");
+    }
+    template <class W>
+    QPointer<W> activo(const QString& elegido = {}) {
+        fdmter->nit_consulta = "7410";
+        fdmcnt->activo_elegido = elegido;
+        auto w = abra(s, new W);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return w;
+    }
+    // The asset list answers `codigo` and the window becomes active again.
+    static void elija(kit::Window* w, const QString& codigo) {
+        fdmcnt->activo_elegido = codigo;
+        emit w->activated();
+    }
+    void entregado(const char* codigo) {
+        db.exec("insert into cliente_activos (terc_nit, acfj_cod, clac_fecent, clac_obs, clac_valor) "
+                "values ('7410', ?, '2025-05-02', 'Entregado', 100)",
+                {QString::fromLatin1(codigo)});
+    }
+};
+
+TEST_F(CustomerAssetTest, DeliveryIsDatedTodayAndTakesOnlyTheFreshPick) {
+    auto w = activo<Tfcliactivoe>("ESC-001");   // left over from an earlier window
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(fdmcnt->activo_elegido.isEmpty());
+    emit w->activated();
+    EXPECT_TRUE(w->CActivos->field("ACFJ_COD").isNull());
+    EXPECT_EQ(w->CActivos->field("CLAC_FECENT").value().toDate(), QDate::currentDate());
+    EXPECT_EQ(w->ENombre->text(), "Con activos");
+    elija(w, "EMP-001");
+    EXPECT_EQ(w->CActivos->field("ACFJ_COD").asString(), "EMP-001");
+    EXPECT_EQ(w->EDescripcion->text(), L("Empacadora al vacío"));
+    EXPECT_EQ(w->EMarca->text(), "Selladora Andina");
+    EXPECT_TRUE(fdmcnt->activo_elegido.isEmpty());
+    // Typed afterwards, a later activation leaves it as typed.
+    w->CActivos->field("ACFJ_COD") = "ESC-001";
+    emit w->activated();
+    EXPECT_EQ(w->CActivos->field("ACFJ_COD").asString(), "ESC-001");
+    w->CActivos->field("CLAC_VALOR") = 250;
+    tecla(w, Qt::Key_F2);
+    EXPECT_FALSE(w);
+    EXPECT_EQ(uno("select acfj_cod || '|' || clac_fecent || '|' || clac_valor from cliente_activos where terc_nit = '7410'"),
+              "ESC-001|" + QDate::currentDate().toString(Qt::ISODate) + "|250.00");
+}
+
+TEST_F(CustomerAssetTest, SecondDeliveryOfTheSameAssetIsRefusedAndKept) {
+    entregado("ESC-001");
+    auto w = activo<Tfcliactivoe>();
+    ASSERT_TRUE(w);
+    elija(w, "ESC-001");
+    w->CActivos->field("CLAC_OBS") = "Otra vez";
+    const int antes = guion.shown().size();
+    tecla(w, Qt::Key_F2);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(guion.shown().size(), antes + 1) << guion.texts().join(" / ").toStdString();
+    EXPECT_EQ(w->CActivos->field("CLAC_OBS").asString(), "Otra vez");
+    EXPECT_EQ(uno("select count(*) from cliente_activos where terc_nit = '7410'"), "1");
+}
+
+TEST_F(CustomerAssetTest, WithdrawalKeepsTheRowWithDateAndObservations) {
+    entregado("ESC-001");
+    entregado("EMP-001");
+    auto w = activo<Tfcliactivor>("EMP-001");
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(fdmcnt->activo_elegido.isEmpty());
+    EXPECT_EQ(w->CActivos->field("ACFJ_COD").asString(), "EMP-001");
+    EXPECT_TRUE(w->findChild<QLineEdit*>("EFechaEntrega")->isReadOnly());
+    EXPECT_TRUE(w->CActivos->field("CLAC_FECRET").isNull());   // no date filled in by itself
+    // A pick of an asset the customer does not hold is told; nothing changes.
+    elija(w, "NOESTA");
+    EXPECT_EQ(guion.last(), L("El activo NOESTA no está entregado al cliente."));
+    EXPECT_EQ(w->CActivos->field("ACFJ_COD").asString(), "EMP-001");
+    w->CActivos->field("CLAC_FECRET") = QDate(2026, 1, 10);
+    w->CActivos->field("CLAC_OBSREC") = L("Dañado");
+    tecla(w, Qt::Key_F2);
+    EXPECT_FALSE(w);
+    EXPECT_EQ(lista("select acfj_cod || '|' || coalesce(clac_fecret, '-') || '|' || coalesce(clac_obsrec, '-') || '|' || "
+                    "clac_fecent from cliente_activos where terc_nit = '7410' order by acfj_cod"),
+              (QStringList{L("EMP-001|2026-01-10|Dañado|2025-05-02"), "ESC-001|-|-|2025-05-02"}));
+}
+
+TEST_F(CustomerAssetTest, AHandedAssetTheCustomerDoesNotHoldClosesWithoutEditing) {
+    entregado("ESC-001");
+    for (bool foto : {false, true}) {
+        QPointer<kit::Window> w = foto ? static_cast<kit::Window*>(activo<Tfcliactivoimg>("EMP-001").data())
+                                       : static_cast<kit::Window*>(activo<Tfcliactivor>("EMP-001").data());
+        EXPECT_FALSE(w) << foto;
+        EXPECT_EQ(guion.last(), L("El activo EMP-001 no está entregado al cliente.")) << foto;
+    }
+    EXPECT_EQ(lista("select acfj_cod || '|' || coalesce(clac_fecret, '-') from cliente_activos where terc_nit = '7410'"),
+              QStringList{"ESC-001|-"});
+}
+
+TEST_F(CustomerAssetTest, PhotoStoresTheChosenFileAndACancelledDialogNothing) {
+    entregado("ESC-001");
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath("foto.bmp");
+    QImage img(20, 10, QImage::Format_RGB888);
+    img.fill(Qt::red);
+    ASSERT_TRUE(img.save(archivo, "BMP"));
+    QFile f(archivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    auto w = activo<Tfcliactivoimg>("ESC-001");
+    ASSERT_TRUE(w);
+    guion.file(QString());
+    w->cargue_imagen();
+    EXPECT_TRUE(w->CActivos->field("CLAC_IMAGEN").isNull());
+    guion.file(archivo);
+    w->cargue_imagen();
+    tecla(w, Qt::Key_F2);
+    EXPECT_FALSE(w);
+    EXPECT_EQ(db.scalar("select clac_imagen from cliente_activos where terc_nit = '7410'").toBytes(), bytes);
+}
+
+// ---------------------------------------------------------------- map position
+
+class CustomerMapTest : public ModifyCustomerTest {
+protected:
+    void SetUp() override {
+        ModifyCustomerTest::SetUp();
+        cliente("7420", "En el mapa");
+    }
+    QPointer<Tfubicacli> mapa() {
+        fdmter->nit_consulta = "7420";
+        return abra(s, new Tfubicacli);
+    }
+    QString guardado() {
+        return uno("select coalesce(clie_lati, 'null') || '|' || coalesce(clie_lngt, 'null') from clientes "
+                   "where terc_nit = '7420'");
+    }
+};
+
+TEST(CustomerMapPosition, ReadsDotDecimalsWithinTheGlobe) {
+    struct Caso {
+        const char *latitud, *longitud;
+        const char* leida;   // "lat|lng", or null when refused
+    } casos[] = {{"4.6", "-74.10001", "4.6|-74.1"}, {"-90", "180", "-90|180"},     {" 4.5 ", "-74", "4.5|-74"},
+                 {"4,6", "-74.1", nullptr},         {"1;drop", "1", nullptr},       {"91", "0", nullptr},
+                 {"0", "-180.0001", nullptr},       {"", "1", nullptr},             {"1e2", "1", nullptr}};
+    for (const Caso& c : casos) {
+        const auto p = ubicacion::lea(QString::fromLatin1(c.latitud), QString::fromLatin1(c.longitud));
+        if (!c.leida) {
+            EXPECT_FALSE(p) << c.latitud << " " << c.longitud;
+            continue;
+        }
+        ASSERT_TRUE(p) << c.latitud << " " << c.longitud;
+        EXPECT_EQ(p->latitud.toString() + "|" + p->longitud.toString(), c.leida);
+    }
+}
+
+TEST_F(CustomerMapTest, OneStoredValueOpensAtTheDefaultAndTheAddressCarriesIt) {
+    db.exec("update clientes set clie_lati = 7.1 where terc_nit = '7420'");
+    ajuste("FACTURACION", "CLIENTES", "URL TESELAS MAPA", "http://127.0.0.1:9/{z}/{x}/{y}.png");
+    auto w = mapa();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(fdmter->nit_consulta, "7420");   // read, not taken
+    EXPECT_EQ(w->ELatitud->text(), "4.5980");
+    EXPECT_EQ(w->ELongitud->text(), "-74.0760");
+    const QUrl url = w->direccion();
+    EXPECT_TRUE(url.isLocalFile());
+    EXPECT_EQ(QFileInfo(url.toLocalFile()).fileName(), "ubicacli.html");
+    const QUrlQuery q(url);
+    EXPECT_EQ(q.queryItemValue("lat"), "4.598");
+    EXPECT_EQ(q.queryItemValue("lng"), "-74.076");
+    EXPECT_EQ(q.queryItemValue("tiles", QUrl::FullyDecoded), "http://127.0.0.1:9/{z}/{x}/{y}.png");
+
+    // The browser button opens the page at the boxes' position.
+    Navegador navegador;
+    QDesktopServices::setUrlHandler("file", &navegador, "abra");
+    w->ELatitud->setText("4.7");
+    w->ELongitud->setText("-74.05");
+    w->BNavegador->click();
+    QDesktopServices::unsetUrlHandler("file");
+    ASSERT_EQ(navegador.abiertas.size(), 1);
+    EXPECT_EQ(QUrlQuery(navegador.abiertas[0]).queryItemValue("lat"), "4.7");
+    EXPECT_EQ(QUrlQuery(navegador.abiertas[0]).queryItemValue("lng"), "-74.05");
+}
+
+TEST_F(CustomerMapTest, StoresNumbersOnlyWhenBothReadAndCloses) {
+    db.exec("update clientes set clie_lati = 5, clie_lngt = -75 where terc_nit = '7420'");
+    {
+        auto w = mapa();
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->ELatitud->text(), "5.0000");
+        EXPECT_EQ(w->ELongitud->text(), "-75.0000");
+        // Esc never writes.
+        w->ELatitud->setText("1");
+        tecla(w, Qt::Key_Escape);
+        EXPECT_FALSE(w);
+        EXPECT_EQ(guardado(), "5.0000|-75.0000");
+    }
+    for (auto [lat, lng] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"4,6", "-74.1"}, {"1;drop", "-74.1"}, {"91", "-74.1"}, {"4.6", "-181"}}) {
+        auto w = mapa();
+        ASSERT_TRUE(w);
+        w->ELatitud->setText(lat);
+        w->ELongitud->setText(lng);
+        tecla(w, Qt::Key_F2);
+        ASSERT_TRUE(w) << lat;
+        EXPECT_EQ(guion.last(), L("La ubicación no es válida.")) << lat;
+        EXPECT_EQ(guardado(), "5.0000|-75.0000") << lat;
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    for (auto [lat, lng] : std::initializer_list<std::pair<const char*, const char*>>{{"", ""}, {"4.6", " "}}) {
+        auto w = mapa();
+        ASSERT_TRUE(w);
+        w->ELatitud->setText(lat);
+        w->ELongitud->setText(lng);
+        tecla(w, Qt::Key_F2);
+        EXPECT_FALSE(w) << lat;
+        EXPECT_EQ(guardado(), "5.0000|-75.0000") << lat;
+    }
+    auto w = mapa();
+    ASSERT_TRUE(w);
+    w->ELatitud->setText("4.6");
+    w->ELongitud->setText("-74.10001");
+    tecla(w, Qt::Key_F2);
+    EXPECT_FALSE(w);
+    EXPECT_EQ(guardado(), "4.6000|-74.1000");
+}
+
+} // namespace
+
+#include "test_modcliente.moc"
