@@ -8,12 +8,15 @@
 #include "platform/core/literal.h"
 #include "sales/activos_cliente.h"
 #include "sales/modcliente.h"
+#include "sales/notas_cliente.h"
 #include "sales/ubicacli.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
 
 #include <QDate>
+#include <QComboBox>
 #include <QDesktopServices>
+#include <QPlainTextEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -368,6 +371,175 @@ TEST_F(CustomerAssetTest, PhotoStoresTheChosenFileAndACancelledDialogNothing) {
     tecla(w, Qt::Key_F2);
     EXPECT_FALSE(w);
     EXPECT_EQ(db.scalar("select clac_imagen from cliente_activos where terc_nit = '7410'").toBytes(), bytes);
+}
+
+
+// ---------------------------------------------------------------- notes
+
+class CustomerNotesTest : public ModifyCustomerTest {
+protected:
+    void SetUp() override {
+        ModifyCustomerTest::SetUp();
+        cliente("7430", "Con notas");
+        // Invoice AB 12345678 of the customer, at its branch 2.
+        db.exec("insert into facturas (fact_id, pref_pre, fact_numero, fact_fecha, terc_nit, bode_cod, fact_sucursal, "
+                "fact_total) values (7431, 'AB', '12345678', ?, '7430', '01', 2, 500)",
+                {QDate::currentDate().addDays(-3)});
+    }
+    void TearDown() override {
+        fdmter->notas_cartera = false;
+        fdmter->nota_cliente.clear();
+        s.dm->numero_doc.clear();
+        ModifyCustomerTest::TearDown();
+    }
+    QPointer<Tfnotascliente> nueva(bool cartera = false) {
+        fdmter->nit_consulta = "7430";
+        fdmter->notas_cartera = cartera;
+        return abra(s, new Tfnotascliente);
+    }
+    void nota(int tipo, const char* texto, const QDate& fecha) {
+        db.exec("insert into notas_clientes (nocl_id, terc_nit, nocl_fecha, nocl_texto, tino_cod) values (1, '7430', ?, ?, ?)",
+                {fecha, QString::fromUtf8(texto), tipo});
+    }
+};
+
+TEST_F(CustomerNotesTest, NewNoteDefaultsAndItsDocumentLookup) {
+    auto w = nueva();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(fdmter->nit_consulta.isEmpty());
+    EXPECT_EQ(w->CNota->field("NOCL_ALARMA").value().toDate(), QDate::currentDate().addDays(30));
+    EXPECT_EQ(w->CNota->field("NOCL_FECHA").value().toDate(), QDate::currentDate());
+    EXPECT_EQ(w->CNota->field("CLSU_COD").asString(), "01");
+    EXPECT_EQ(w->CNota->field("TINO_COD").asInt(), 1);
+    EXPECT_EQ(w->ENombre->text(), "Con notas");
+    EXPECT_FALSE(w->ENumero->isEnabled());
+    EXPECT_TRUE(w->BBuscar->isVisibleTo(w));
+    w->CNota->field("TINO_COD") = 3;
+    EXPECT_TRUE(w->ENumero->isEnabled());
+    EXPECT_TRUE(w->CBDocumento->isEnabled());
+
+    // A document that does not exist is told and emptied; the invoice splits 2 + 8.
+    struct Caso {
+        const char *documento, *texto;
+        bool encontrado;
+    } casos[] = {{"FACTVENT", "X1", false}, {"NOTADBCL", "AB12345678", false}, {"FACTVENT", "AB12345678", true}};
+    for (const Caso& c : casos) {
+        w->CBDocumento->setCurrentText(c.documento);
+        w->ENumero->setText(c.texto);
+        w->busque_documento();
+        if (!c.encontrado) {
+            EXPECT_EQ(guion.last(), "No existe el documento a pagar") << c.texto;
+            EXPECT_TRUE(w->ENumero->text().isEmpty()) << c.texto;
+            EXPECT_EQ(w->CNota->field("NOCL_IDDOC").asInt(), 0) << c.texto;
+        }
+    }
+    EXPECT_EQ(w->CNota->field("NOCL_NUMDOC").asString(), "AB12345678");
+    EXPECT_EQ(w->CNota->field("NOCL_TIPODOC").asInt(), 31);
+    EXPECT_EQ(w->CNota->field("NOCL_IDDOC").asInt(), 7431);
+    EXPECT_EQ(w->CNota->field("CLSU_COD").asString(), "2");
+    w->CNota->field("NOCL_TEXTO") = "Cobrar la factura";
+    tecla(w, Qt::Key_F2);
+    EXPECT_FALSE(w);
+    EXPECT_EQ(lista("select nocl_texto || '|' || tino_cod || '|' || nocl_tipodoc || '|' || nocl_iddoc || '|' || clsu_cod "
+                    "|| '|' || (nocl_alarma - nocl_fecha) from notas_clientes where terc_nit = '7430'"),
+              QStringList{"Cobrar la factura|3|31|7431|2|30"});
+}
+
+TEST_F(CustomerNotesTest, UnknownDocumentStillLetsTheNoteBeSaved) {
+    auto w = nueva();
+    ASSERT_TRUE(w);
+    w->CNota->field("TINO_COD") = 3;
+    w->ENumero->setText("X1");
+    w->busque_documento();
+    EXPECT_EQ(guion.last(), "No existe el documento a pagar");
+    w->CNota->field("NOCL_TEXTO") = "Sin documento";
+    tecla(w, Qt::Key_F2);
+    EXPECT_FALSE(w);
+    EXPECT_EQ(uno("select nocl_tipodoc || '|' || nocl_iddoc || '|' || clsu_cod from notas_clientes where terc_nit = '7430'"),
+              "0|0|01");
+}
+
+TEST_F(CustomerNotesTest, ReceivablesModeFixesTheTypeAndTakesAHandedDocument) {
+    auto w = nueva(true);
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(fdmter->notas_cartera);
+    EXPECT_EQ(w->CNota->field("TINO_COD").asInt(), 3);
+    EXPECT_FALSE(w->CBTipo->isEnabled());
+    EXPECT_FALSE(w->BBuscar->isVisibleTo(w));
+    EXPECT_TRUE(w->ENumero->isEnabled());
+    // The receivables statement hands a document back.
+    s.dm->tipo_doc_cartera = "31";
+    s.dm->prefijo_doc = "AB";
+    s.dm->numero_doc = "12345678";
+    emit w->activated();
+    EXPECT_TRUE(s.dm->numero_doc.isEmpty());
+    EXPECT_EQ(w->CBDocumento->currentText(), "FACTVENT");
+    EXPECT_EQ(w->ENumero->text(), "AB12345678");
+    EXPECT_EQ(w->CNota->field("NOCL_IDDOC").asInt(), 7431);
+}
+
+TEST_F(CustomerNotesTest, RefusedNoteKeepsTheWindowAndItsText) {
+    db.execRaw("create exception ex_prueba_nota 'Nota rechazada en la prueba'");
+    db.execRaw("create trigger prueba_notas_bi for notas_clientes before insert position 5 as begin "
+               "if (new.nocl_texto = 'FALLA') then exception ex_prueba_nota; end");
+    auto w = nueva();
+    ASSERT_TRUE(w);
+    w->CNota->field("NOCL_TEXTO") = "FALLA";
+    tecla(w, Qt::Key_F2);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(guion.last().contains("Nota rechazada en la prueba")) << guion.last().toStdString();
+    EXPECT_TRUE(w->CNota->isEditing());
+    EXPECT_EQ(w->CNota->field("NOCL_TEXTO").asString(), "FALLA");
+    w->CNota->field("NOCL_TEXTO") = "Bien";
+    tecla(w, Qt::Key_F2);
+    EXPECT_FALSE(w);
+    EXPECT_EQ(lista("select nocl_texto from notas_clientes where terc_nit = '7430'"), QStringList{"Bien"});
+}
+
+TEST_F(CustomerNotesTest, ListNewestFirstDeletesAndEdits) {
+    nota(1, "Vieja", QDate(2026, 1, 1));
+    nota(3, "De cartera", QDate(2026, 2, 1));
+    nota(1, "Reciente", QDate(2026, 3, 1));
+    auto textos = [](Tfbuscnotas* w) {
+        QStringList t;
+        for (w->CNotas->first(); !w->CNotas->eof(); w->CNotas->next()) t << w->CNotas->field("NOCL_TEXTO").asString();
+        w->CNotas->first();
+        return t;
+    };
+    for (bool cartera : {true, false}) {
+        fdmter->nit_consulta = "7430";
+        fdmter->notas_cartera = cartera;
+        auto w = abra(s, new Tfbuscnotas);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(textos(w), cartera ? QStringList{"De cartera"} : (QStringList{"Reciente", "De cartera", "Vieja"}));
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    fdmter->nit_consulta = "7430";
+    auto w = abra(s, new Tfbuscnotas);
+    ASSERT_TRUE(w);
+    guion.yes();
+    tecla(w->DBGridEh1, Qt::Key_F3);
+    EXPECT_EQ(guion.last(), "Desea borrar definitivamente la Nota Reciente");
+    EXPECT_EQ(textos(w), (QStringList{"De cartera", "Vieja"}));
+    // F4 opens the editor on the current note; the type stays as it is.
+    tecla(w->DBGridEh1, Qt::Key_F4);
+    QPointer<Tfmodnotacliente> e = s.principal->findChild<Tfmodnotacliente*>();
+    ASSERT_TRUE(e);
+    EXPECT_FALSE(e->CBTipo->isEnabled());
+    EXPECT_EQ(e->CNota->field("NOCL_TEXTO").asString(), "De cartera");
+    e->CNota->field("NOCL_TEXTO") = "Cambiada";
+    tecla(e, Qt::Key_F2);
+    EXPECT_FALSE(e);
+    emit w->activated();
+    EXPECT_EQ(textos(w), (QStringList{"Cambiada", "Vieja"}));
+
+    fdmter->nota_cliente = "999999";
+    auto falta = abra(s, new Tfmodnotacliente);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(falta);
+    EXPECT_EQ(guion.last(), L("No se encontró la nota de cliente."));
 }
 
 // ---------------------------------------------------------------- map position
