@@ -7,6 +7,7 @@
 #include "platform/grid/grid_navigator.h"
 #include "platform/kit/dialogs.h"
 #include "sales/panel_dias.h"
+#include "sales/panel_foto.h"
 #include "shell/fdm.h"
 #include "shell/registro_ventanas.h"
 
@@ -69,6 +70,24 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : TMarcoCliente(parent, "Fmodcliente
     activos_ = fdm->configuracion(L("CARTERA"), L("CLIENTES"), L("CONTROLAR ACTIVOS EN PODER DEL CLIENTE")) ==
                QLatin1String("SI");
     PCPestanas->setTabEnabled(PCPestanas->indexOf(activos), activos_);
+
+    // ---- the photo
+    IFoto = new QLabel(L("Foto"), this);
+    IFoto->setObjectName("IFoto");
+    IFoto->setFrameShape(QFrame::Box);
+    IFoto->setAlignment(Qt::AlignCenter);
+    IFoto->setMinimumHeight(60);
+    qobject_cast<QFormLayout*>(pestana(PCPestanas, "TSAdicionales")->layout())->addRow(IFoto);
+    PFoto = new PanelFoto(this);
+    PFoto->setGeometry(20, 60, 468, 460);
+    PFoto->al_leer = [this](const QByteArray& bmp) {
+        if (!CCliente->isEditing()) CCliente->edit();
+        CCliente->field("CLIE_FOTO") = bmp;
+    };
+    al_evento(IFoto, QEvent::MouseButtonRelease, [this] {
+        PFoto->show();
+        PFoto->raise();
+    });
 
     LRegistro = new QLabel(L("Registro: "), this);
     LRegistro->setObjectName("LRegistro");
@@ -181,6 +200,7 @@ void Tfmodcliente::en_edicion() {
         CCliente->edit();
     }
     zona_recordada = CCliente->field("SUBZ_COD").asString();
+    PFoto->muestre(CCliente->field("CLIE_FOTO").value().toBytes());
     if (CZonas->isActive()) CZonas->locate("ZONA_ID", CCliente->field("ZONA_ID").value());
 }
 

@@ -11,6 +11,8 @@
 
 #include "sales/ficha_cliente.h"
 
+class PanelFoto;
+
 class Tfmodcliente : public TMarcoCliente {
     Q_OBJECT
 public:
@@ -27,6 +29,8 @@ public:
     QPushButton* BEntrega;
     QPushButton* BRetirar;
     QPushButton* BImagen;
+    QLabel* IFoto;                      // on "Adicionales": a click shows the photo panel
+    PanelFoto* PFoto;
     QString zona_recordada;             // the zone when the customer row went into edit
 
     void grabe();   // F2

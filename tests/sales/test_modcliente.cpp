@@ -9,12 +9,17 @@
 #include "sales/activos_cliente.h"
 #include "sales/modcliente.h"
 #include "sales/notas_cliente.h"
+#include "sales/panel_foto.h"
 #include "sales/ubicacli.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
 
 #include <QDate>
+#include <QBuffer>
 #include <QComboBox>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <QtEndian>
 #include <QDesktopServices>
 #include <QPlainTextEdit>
 #include <QLabel>
@@ -248,6 +253,53 @@ TEST_F(ModifyCustomerTest, RefusedSaveStaysInEditAndBranchDistrictsAreChecked) {
     EXPECT_EQ(lista("select clcu_cod || '|' || zona_id from cliente_sucursales where terc_nit = '7404'"),
               QStringList{"S1|01"});
     EXPECT_TRUE(w->CTercero->isEditing());
+}
+
+
+TEST_F(ModifyCustomerTest, PhotoIsStoredAs24BitBitmapAndShownAtFortyPercent) {
+    cliente("7405", "Con foto");
+    QTemporaryDir dir;
+    const QString jpeg = dir.filePath("grande.jpg"), roto = dir.filePath("roto.png");
+    QImage img(3000, 2000, QImage::Format_RGB32);
+    img.fill(QColor(10, 120, 200));
+    ASSERT_TRUE(img.save(jpeg, "JPG"));
+    {
+        QFile f(roto);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("no es una imagen");
+    }
+    auto w = modifique("7405");
+    ASSERT_TRUE(w);
+    // Nothing shown yet: resampling does nothing.
+    w->PFoto->aumente();
+    EXPECT_TRUE(w->PFoto->mostrada.isNull());
+    // A cancelled dialog and an unreadable file leave the photo as it is.
+    guion.file(QString());
+    w->PFoto->BAbrir->click();
+    guion.file(roto);
+    w->PFoto->BAbrir->click();
+    EXPECT_EQ(guion.last(), "No se pudo leer la imagen.");
+    EXPECT_TRUE(w->CCliente->field("CLIE_FOTO").isNull());
+
+    guion.file(jpeg);
+    w->PFoto->BAbrir->click();
+    EXPECT_EQ(w->PFoto->LTamano->text(), L("Tamaño: 3000 x 2000"));
+    EXPECT_EQ(w->PFoto->mostrada.size(), QSize(1200, 800));
+    w->PFoto->BAumentar->click();
+    EXPECT_EQ(w->PFoto->mostrada.size(), QSize(1320, 880));
+    w->PFoto->BDisminuir->click();
+    EXPECT_EQ(w->PFoto->mostrada.size(), QSize(1188, 792));
+    tecla(w, Qt::Key_F2);
+    ASSERT_TRUE(w);
+    const QByteArray bmp = db.scalar("select clie_foto from clientes where terc_nit = '7405'").toBytes();
+    ASSERT_GT(bmp.size(), 54);
+    EXPECT_EQ(bmp.left(2), "BM");
+    EXPECT_EQ(qFromLittleEndian<quint16>(bmp.constData() + 28), 24);   // bits per pixel
+    QBuffer b(const_cast<QByteArray*>(&bmp));
+    QImageReader r(&b, "BMP");
+    EXPECT_EQ(r.size(), QSize(3000, 2000));
+    // Read again after the save, the stored photo shows at 40 %.
+    EXPECT_EQ(w->PFoto->mostrada.size(), QSize(1200, 800));
 }
 
 // ---------------------------------------------------------------- lent assets
