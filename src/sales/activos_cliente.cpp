@@ -133,13 +133,11 @@ Tfcliactivor::Tfcliactivor(QWidget* parent) : TMarcoActivoCliente(parent, "Fclia
     connect(this, &kit::Window::activated, this, [this] {
         acciones([this] {
             const QString elegido = kit::take(fdmcnt->activo_elegido);
-            if (!construida() || elegido.isEmpty() || elegido == CActivos->field("ACFJ_COD").asString()) return;
-            if (!CActivos->locate("ACFJ_COD", elegido)) {
-                kit::dialogs::warning(L("El activo ") + elegido + L(" no está entregado al cliente."), this);
-                return;
-            }
+            const QString actual = CActivos->field("ACFJ_COD").asString();
+            if (!construida() || elegido.isEmpty() || elegido == actual) return;
+            // What was typed on the current row stays pending for the save.
             if (CActivos->isEditing()) CActivos->post();
-            edite_activo(elegido);
+            if (!edite_activo(elegido)) edite_activo(actual);
         });
     });
     abra_activos({406, 398}, [this, codigo] {

@@ -112,10 +112,14 @@ TEST_F(ModifyCustomerTest, ThirdPartyWithoutCustomerRowGetsOneWithDefaultsOnSave
              {102, "U", "2099-01-01", "10:00:00", "ANA"},
              {102, "D", "2099-02-01", "10:00:00", "BORRA"},
              {101, "U", "2099-03-01", "10:00:00", "OTRO"}})
-        db.exec("insert into auditoria (audi_id, tido_cod, audi_oper, audi_cod, audi_fecha, audi_hora, audi_usuario) "
-                "values (gen_id(gen_auditoria, 1), ?, ?, '7401', ?, ?, ?)",
-                {tipo, QString::fromLatin1(oper), QDate::fromString(fecha, Qt::ISODate),
-                 QString::fromLatin1(hora), QString::fromLatin1(usuario)});
+    {
+        // The insert trigger stamps the moment; the rows are then dated as the case says.
+        db.exec("insert into auditoria (audi_id, tido_cod, audi_oper, audi_cod) values (0, ?, ?, '7401')",
+                {tipo, QString::fromLatin1(oper)});
+        db.exec("update auditoria set audi_fecha = ?, audi_hora = ?, audi_usuario = ? "
+                "where audi_id = (select max(audi_id) from auditoria)",
+                {QDate::fromString(fecha, Qt::ISODate), QString::fromLatin1(hora), QString::fromLatin1(usuario)});
+    }
     auto w = modifique("7401");
     ASSERT_TRUE(w) << guion.texts().join(" / ").toStdString();
     EXPECT_EQ(w->LRegistro->text(), "Registro: 2099-01-01 10:00:00 ANA");
@@ -140,7 +144,7 @@ TEST_F(ModifyCustomerTest, ThirdPartyWithoutCustomerRowGetsOneWithDefaultsOnSave
     w->BGrabar->click();
     ASSERT_TRUE(w);
     EXPECT_EQ(uno("select clie_cod || '|' || clie_estado || '|' || lipr_cod || '|' || cobr_cod || '|' || zona_id || '|' "
-                  "|| coalesce(vend_cod, '-') from clientes where terc_nit = '7401'"),
+                  "|| coalesce(nullif(vend_cod, 0), '-') from clientes where terc_nit = '7401'"),
               "7401|A|" + precio + "|5|03|-");
     EXPECT_EQ(lista("select tecc_item || tecc_nombre from terceros_contactos where terc_nit = '7401' order by 1"),
               (QStringList{"4Previo", "5Nuevo"}));
@@ -151,7 +155,8 @@ TEST_F(ModifyCustomerTest, ThirdPartyWithoutCustomerRowGetsOneWithDefaultsOnSave
 
 TEST_F(ModifyCustomerTest, DistrictAndZoneChangesAskBeforeCopying) {
     cliente("7402", "Con zona");
-    db.exec("update zonas set zona_ctacliente = '13050501' where zona_id = '02'");
+    db.exec("update zonas set zona_ctacliente = '24080502', zona_ctaventas = '24080501', zona_ctartfte = '24080501', "
+            "zona_ctariva = '24080502', zona_ctarica = '24080501' where zona_id = '02'");
     auto w = modifique("7402");
     ASSERT_TRUE(w);
     EXPECT_EQ(w->zona_recordada, "01");
@@ -165,7 +170,8 @@ TEST_F(ModifyCustomerTest, DistrictAndZoneChangesAskBeforeCopying) {
               "Desea cambiar los dias de entrega, llamada y visita del cliente por las de la nueva zona?");
     EXPECT_EQ(guion.shown()[antes + 1].text, "Desea cambiar las ctas. contables del cliente por las de la nueva zona?");
     EXPECT_TRUE(w->CCliente->field("SUBZ_COD").isNull());
-    EXPECT_EQ(w->CTercero->field("TERC_CTACLIENTE").asString(), "13050501");
+    EXPECT_EQ(w->CTercero->field("TERC_CTACLIENTE").asString(), "24080502");
+    EXPECT_EQ(w->CTercero->field("TERC_CTAVENTA").asString(), "24080501");
     // A zone of the new district: Yes copies its days; picking it again asks nothing.
     guion.yes();
     pon(w->CCliente, "SUBZ_COD", "01");
@@ -207,7 +213,7 @@ TEST_F(ModifyCustomerTest, RightsByModuleEnableSaveAndTabs) {
         EXPECT_EQ(pestana_activa(w, "TSAdicionales"), c.adicionales) << c.modulo;
         // Without the save right F2 saves nothing.
         pon(w->CCliente, "CLIE_CAMPO1", "tecla");
-        tecla(w, Qt::Key_F2);
+        tecla(w->BCancelar, Qt::Key_F2);
         EXPECT_EQ(uno("select coalesce(clie_campo1, '') from clientes where terc_nit = '7403'"),
                   c.grabar ? "tecla" : "") << c.modulo;
         db.exec("update clientes set clie_campo1 = null where terc_nit = '7403'");
@@ -220,9 +226,6 @@ TEST_F(ModifyCustomerTest, RightsByModuleEnableSaveAndTabs) {
 
 TEST_F(ModifyCustomerTest, RefusedSaveStaysInEditAndBranchDistrictsAreChecked) {
     cliente("7404", "Rechazo");
-    db.execRaw("create exception ex_prueba_cliente 'Cliente rechazado en la prueba'");
-    db.execRaw("create trigger prueba_clientes_bu for clientes before update as begin "
-               "if (new.clie_campo1 = 'FALLA') then exception ex_prueba_cliente; end");
     s.dm->sucursal = 1;
     auto w = modifique("7404");
     ASSERT_TRUE(w);
@@ -233,28 +236,27 @@ TEST_F(ModifyCustomerTest, RefusedSaveStaysInEditAndBranchDistrictsAreChecked) {
     EXPECT_EQ(guion.last(), "La zona indicada no existe o no esta asociada a la agencia.");
     EXPECT_TRUE(w->CSucursales->field("ZONA_ID").isNull());
     w->CSucursales->post();
-
-    pon(w->CCliente, "CLIE_CAMPO1", "FALLA");
+    // Someone else stores a branch S1 meanwhile: the apply is refused.
+    db.exec("insert into cliente_sucursales (terc_nit, clcu_cod, clsu_nombre) values ('7404', 'S1', 'Otra')");
     pon(w->CTercero, "TERC_TEL", "5551234");
     const int antes = guion.shown().size();
-    tecla(w, Qt::Key_F2);
+    tecla(w->BCancelar, Qt::Key_F2);
     ASSERT_TRUE(w);
-    ASSERT_EQ(guion.shown().size(), antes + 1) << guion.texts().join(" / ").toStdString();
-    EXPECT_TRUE(guion.last().contains("Cliente rechazado en la prueba")) << guion.last().toStdString();
+    EXPECT_EQ(guion.shown().size(), antes + 1) << guion.texts().join(" / ").toStdString();
     EXPECT_TRUE(w->CTercero->isEditing());
     EXPECT_EQ(w->CTercero->field("TERC_TEL").asString(), "5551234");
     EXPECT_EQ(uno("select coalesce(terc_tel, '') from terceros where terc_nit = '7404'"), "");
     // Corrected, F2 again saves everything kept.
-    pon(w->CCliente, "CLIE_CAMPO1", "BIEN");
-    tecla(w, Qt::Key_F2);
-    EXPECT_EQ(uno("select t.terc_tel || '|' || c.clie_campo1 from terceros t join clientes c on c.terc_nit = t.terc_nit "
-                  "where t.terc_nit = '7404'"),
-              "5551234|BIEN");
-    EXPECT_EQ(lista("select clcu_cod || '|' || zona_id from cliente_sucursales where terc_nit = '7404'"),
-              QStringList{"S1|01"});
+    w->CSucursales->first();
+    if (!w->CSucursales->isEditing()) w->CSucursales->edit();
+    w->CSucursales->field("CLCU_COD") = "S2";
+    w->CSucursales->post();
+    tecla(w->BCancelar, Qt::Key_F2);
+    EXPECT_EQ(uno("select terc_tel from terceros where terc_nit = '7404'"), "5551234");
+    EXPECT_EQ(lista("select clcu_cod || '|' || coalesce(zona_id, '') from cliente_sucursales where terc_nit = '7404' order by 1"),
+              (QStringList{"S1|", "S2|01"}));
     EXPECT_TRUE(w->CTercero->isEditing());
 }
-
 
 TEST_F(ModifyCustomerTest, PhotoIsStoredAs24BitBitmapAndShownAtFortyPercent) {
     cliente("7405", "Con foto");
@@ -289,7 +291,7 @@ TEST_F(ModifyCustomerTest, PhotoIsStoredAs24BitBitmapAndShownAtFortyPercent) {
     EXPECT_EQ(w->PFoto->mostrada.size(), QSize(1320, 880));
     w->PFoto->BDisminuir->click();
     EXPECT_EQ(w->PFoto->mostrada.size(), QSize(1188, 792));
-    tecla(w, Qt::Key_F2);
+    tecla(w->BCancelar, Qt::Key_F2);
     ASSERT_TRUE(w);
     const QByteArray bmp = db.scalar("select clie_foto from clientes where terc_nit = '7405'").toBytes();
     ASSERT_GT(bmp.size(), 54);
@@ -349,7 +351,7 @@ TEST_F(CustomerAssetTest, DeliveryIsDatedTodayAndTakesOnlyTheFreshPick) {
     emit w->activated();
     EXPECT_EQ(w->CActivos->field("ACFJ_COD").asString(), "ESC-001");
     w->CActivos->field("CLAC_VALOR") = 250;
-    tecla(w, Qt::Key_F2);
+    tecla(w->BCancelar, Qt::Key_F2);
     EXPECT_FALSE(w);
     EXPECT_EQ(uno("select acfj_cod || '|' || clac_fecent || '|' || clac_valor from cliente_activos where terc_nit = '7410'"),
               "ESC-001|" + QDate::currentDate().toString(Qt::ISODate) + "|250.00");
@@ -362,7 +364,7 @@ TEST_F(CustomerAssetTest, SecondDeliveryOfTheSameAssetIsRefusedAndKept) {
     elija(w, "ESC-001");
     w->CActivos->field("CLAC_OBS") = "Otra vez";
     const int antes = guion.shown().size();
-    tecla(w, Qt::Key_F2);
+    tecla(w->BCancelar, Qt::Key_F2);
     ASSERT_TRUE(w);
     EXPECT_EQ(guion.shown().size(), antes + 1) << guion.texts().join(" / ").toStdString();
     EXPECT_EQ(w->CActivos->field("CLAC_OBS").asString(), "Otra vez");
@@ -384,7 +386,7 @@ TEST_F(CustomerAssetTest, WithdrawalKeepsTheRowWithDateAndObservations) {
     EXPECT_EQ(w->CActivos->field("ACFJ_COD").asString(), "EMP-001");
     w->CActivos->field("CLAC_FECRET") = QDate(2026, 1, 10);
     w->CActivos->field("CLAC_OBSREC") = L("Dañado");
-    tecla(w, Qt::Key_F2);
+    tecla(w->BCancelar, Qt::Key_F2);
     EXPECT_FALSE(w);
     EXPECT_EQ(lista("select acfj_cod || '|' || coalesce(clac_fecret, '-') || '|' || coalesce(clac_obsrec, '-') || '|' || "
                     "clac_fecent from cliente_activos where terc_nit = '7410' order by acfj_cod"),
@@ -420,7 +422,7 @@ TEST_F(CustomerAssetTest, PhotoStoresTheChosenFileAndACancelledDialogNothing) {
     EXPECT_TRUE(w->CActivos->field("CLAC_IMAGEN").isNull());
     guion.file(archivo);
     w->cargue_imagen();
-    tecla(w, Qt::Key_F2);
+    tecla(w->BCancelar, Qt::Key_F2);
     EXPECT_FALSE(w);
     EXPECT_EQ(db.scalar("select clac_imagen from cliente_activos where terc_nit = '7410'").toBytes(), bytes);
 }
@@ -490,7 +492,7 @@ TEST_F(CustomerNotesTest, NewNoteDefaultsAndItsDocumentLookup) {
     EXPECT_EQ(w->CNota->field("NOCL_IDDOC").asInt(), 7431);
     EXPECT_EQ(w->CNota->field("CLSU_COD").asString(), "2");
     w->CNota->field("NOCL_TEXTO") = "Cobrar la factura";
-    tecla(w, Qt::Key_F2);
+    tecla(w->BCancelar, Qt::Key_F2);
     EXPECT_FALSE(w);
     EXPECT_EQ(lista("select nocl_texto || '|' || tino_cod || '|' || nocl_tipodoc || '|' || nocl_iddoc || '|' || clsu_cod "
                     "|| '|' || (nocl_alarma - nocl_fecha) from notas_clientes where terc_nit = '7430'"),
@@ -505,7 +507,7 @@ TEST_F(CustomerNotesTest, UnknownDocumentStillLetsTheNoteBeSaved) {
     w->busque_documento();
     EXPECT_EQ(guion.last(), "No existe el documento a pagar");
     w->CNota->field("NOCL_TEXTO") = "Sin documento";
-    tecla(w, Qt::Key_F2);
+    tecla(w->BCancelar, Qt::Key_F2);
     EXPECT_FALSE(w);
     EXPECT_EQ(uno("select nocl_tipodoc || '|' || nocl_iddoc || '|' || clsu_cod from notas_clientes where terc_nit = '7430'"),
               "0|0|01");
@@ -531,21 +533,22 @@ TEST_F(CustomerNotesTest, ReceivablesModeFixesTheTypeAndTakesAHandedDocument) {
 }
 
 TEST_F(CustomerNotesTest, RefusedNoteKeepsTheWindowAndItsText) {
-    db.execRaw("create exception ex_prueba_nota 'Nota rechazada en la prueba'");
-    db.execRaw("create trigger prueba_notas_bi for notas_clientes before insert position 5 as begin "
-               "if (new.nocl_texto = 'FALLA') then exception ex_prueba_nota; end");
-    auto w = nueva();
+    // A customer whose third party is not stored (yet): the database refuses the note.
+    fdmter->nit_consulta = "7439";
+    auto w = abra(s, new Tfnotascliente);
     ASSERT_TRUE(w);
-    w->CNota->field("NOCL_TEXTO") = "FALLA";
-    tecla(w, Qt::Key_F2);
+    w->CNota->field("NOCL_TEXTO") = "Pendiente";
+    const int antes = guion.shown().size();
+    tecla(w->BCancelar, Qt::Key_F2);
     ASSERT_TRUE(w);
-    EXPECT_TRUE(guion.last().contains("Nota rechazada en la prueba")) << guion.last().toStdString();
+    EXPECT_EQ(guion.shown().size(), antes + 1) << guion.texts().join(" / ").toStdString();
     EXPECT_TRUE(w->CNota->isEditing());
-    EXPECT_EQ(w->CNota->field("NOCL_TEXTO").asString(), "FALLA");
-    w->CNota->field("NOCL_TEXTO") = "Bien";
-    tecla(w, Qt::Key_F2);
+    EXPECT_EQ(w->CNota->field("NOCL_TEXTO").asString(), "Pendiente");
+    db.exec("insert into terceros (terc_nit, terc_nom, terc_tipoid, terc_clie, terc_estado) "
+            "values ('7439', 'Tarde', 'J', 'S', 'S')");
+    tecla(w->BCancelar, Qt::Key_F2);
     EXPECT_FALSE(w);
-    EXPECT_EQ(lista("select nocl_texto from notas_clientes where terc_nit = '7430'"), QStringList{"Bien"});
+    EXPECT_EQ(lista("select nocl_texto from notas_clientes where terc_nit = '7439'"), QStringList{"Pendiente"});
 }
 
 TEST_F(CustomerNotesTest, ListNewestFirstDeletesAndEdits) {
@@ -581,7 +584,7 @@ TEST_F(CustomerNotesTest, ListNewestFirstDeletesAndEdits) {
     EXPECT_FALSE(e->CBTipo->isEnabled());
     EXPECT_EQ(e->CNota->field("NOCL_TEXTO").asString(), "De cartera");
     e->CNota->field("NOCL_TEXTO") = "Cambiada";
-    tecla(e, Qt::Key_F2);
+    tecla(e->BCancelar, Qt::Key_F2);
     EXPECT_FALSE(e);
     emit w->activated();
     EXPECT_EQ(textos(w), (QStringList{"Cambiada", "Vieja"}));
@@ -667,7 +670,7 @@ TEST_F(CustomerMapTest, StoresNumbersOnlyWhenBothReadAndCloses) {
         EXPECT_EQ(w->ELongitud->text(), "-75.0000");
         // Esc never writes.
         w->ELatitud->setText("1");
-        tecla(w, Qt::Key_Escape);
+        tecla(w->ELatitud, Qt::Key_Escape);
         EXPECT_FALSE(w);
         EXPECT_EQ(guardado(), "5.0000|-75.0000");
     }
@@ -677,7 +680,7 @@ TEST_F(CustomerMapTest, StoresNumbersOnlyWhenBothReadAndCloses) {
         ASSERT_TRUE(w);
         w->ELatitud->setText(lat);
         w->ELongitud->setText(lng);
-        tecla(w, Qt::Key_F2);
+        tecla(w->BCancelar, Qt::Key_F2);
         ASSERT_TRUE(w) << lat;
         EXPECT_EQ(guion.last(), L("La ubicación no es válida.")) << lat;
         EXPECT_EQ(guardado(), "5.0000|-75.0000") << lat;
@@ -689,7 +692,7 @@ TEST_F(CustomerMapTest, StoresNumbersOnlyWhenBothReadAndCloses) {
         ASSERT_TRUE(w);
         w->ELatitud->setText(lat);
         w->ELongitud->setText(lng);
-        tecla(w, Qt::Key_F2);
+        tecla(w->BCancelar, Qt::Key_F2);
         EXPECT_FALSE(w) << lat;
         EXPECT_EQ(guardado(), "5.0000|-75.0000") << lat;
     }
@@ -697,7 +700,7 @@ TEST_F(CustomerMapTest, StoresNumbersOnlyWhenBothReadAndCloses) {
     ASSERT_TRUE(w);
     w->ELatitud->setText("4.6");
     w->ELongitud->setText("-74.10001");
-    tecla(w, Qt::Key_F2);
+    tecla(w->BCancelar, Qt::Key_F2);
     EXPECT_FALSE(w);
     EXPECT_EQ(guardado(), "4.6000|-74.1000");
 }

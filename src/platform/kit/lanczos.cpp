@@ -25,7 +25,7 @@ struct Pesos {
 };
 
 std::vector<Pesos> pesos(int origen, int destino) {
-    std::vector<Pesos> out(size_t(destino));
+    std::vector<Pesos> out(static_cast<size_t>(destino));
     const double escala = double(origen) / destino;
     const double ancho = escala > 1.0 ? escala : 1.0;   // widened when shrinking
     const double radio = kLobulos * ancho;
