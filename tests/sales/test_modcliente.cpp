@@ -22,6 +22,7 @@
 #include <QtEndian>
 #include <QDesktopServices>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -120,8 +121,12 @@ TEST_F(ModifyCustomerTest, ThirdPartyWithoutCustomerRowGetsOneWithDefaultsOnSave
                 "where audi_id = (select max(audi_id) from auditoria)",
                 {QDate::fromString(fecha, Qt::ISODate), QString::fromLatin1(hora), QString::fromLatin1(usuario)});
     }
+    ajuste("CARTERA", "CLIENTES", "NOMBRE DE LA PESTAÑA DE CONTACTOS/FAMILIARES", "FAMILIARES");
     auto w = modifique("7401");
     ASSERT_TRUE(w) << guion.texts().join(" / ").toStdString();
+    EXPECT_EQ(w->PCPestanas->tabText(w->PCPestanas->indexOf(w->findChild<QWidget*>("TSContactos"))),
+              "Familiares/Contactos");
+    EXPECT_FALSE(w->findChild<QWidget*>("EMailCartera")->isVisibleTo(w));
     EXPECT_EQ(w->LRegistro->text(), "Registro: 2099-01-01 10:00:00 ANA");
     EXPECT_TRUE(w->ENit->isReadOnly());
     EXPECT_EQ(w->ENit->text(), "7401");
@@ -135,6 +140,10 @@ TEST_F(ModifyCustomerTest, ThirdPartyWithoutCustomerRowGetsOneWithDefaultsOnSave
     w->CContactos->append();
     w->CContactos->field("TECC_NOMBRE") = "Nuevo";
     w->CContactos->post();
+    // The state is a radio group.
+    auto* no_vender = w->findChild<QRadioButton*>("RGEstado_N");
+    ASSERT_TRUE(no_vender);
+    no_vender->click();
     // Saving asks for collector and district, never the vendor.
     w->BGrabar->click();
     EXPECT_EQ(guion.last(), "Falta ingresar el Cobrador");
@@ -145,7 +154,7 @@ TEST_F(ModifyCustomerTest, ThirdPartyWithoutCustomerRowGetsOneWithDefaultsOnSave
     ASSERT_TRUE(w);
     EXPECT_EQ(uno("select clie_cod || '|' || clie_estado || '|' || lipr_cod || '|' || cobr_cod || '|' || zona_id || '|' "
                   "|| coalesce(nullif(vend_cod, 0), '-') from clientes where terc_nit = '7401'"),
-              "7401|A|" + precio + "|5|03|-");
+              "7401|N|" + precio + "|5|03|-");
     EXPECT_EQ(lista("select tecc_item || tecc_nombre from terceros_contactos where terc_nit = '7401' order by 1"),
               (QStringList{"4Previo", "5Nuevo"}));
     // Saved, read again and in edit.
@@ -256,6 +265,40 @@ TEST_F(ModifyCustomerTest, RefusedSaveStaysInEditAndBranchDistrictsAreChecked) {
     EXPECT_EQ(lista("select clcu_cod || '|' || coalesce(zona_id, '') from cliente_sucursales where terc_nit = '7404' order by 1"),
               (QStringList{"S1|", "S2|01"}));
     EXPECT_TRUE(w->CTercero->isEditing());
+}
+
+TEST_F(ModifyCustomerTest, ButtonsHandTheCustomerAndTheCurrentAssetOn) {
+    cliente("7406", "Con todo");
+    db.exec("insert into cliente_activos (terc_nit, acfj_cod, clac_fecent) values ('7406', 'EMP-001', '2025-01-02')");
+    ajuste("CARTERA", "CLIENTES", "CONTROLAR ACTIVOS EN PODER DEL CLIENTE", "SI");
+    fdmter->notas_cartera = true;
+    auto w = modifique("7406");
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(pestana_activa(w, "TSActivos"));
+    ASSERT_TRUE(w->CActivos->isActive());
+    EXPECT_EQ(w->CActivos->field("ACFJ_COD").asString(), "EMP-001");
+    // A delivery stored elsewhere shows when the window is active again.
+    db.exec("insert into cliente_activos (terc_nit, acfj_cod, clac_fecent) values ('7406', 'ESC-001', '2025-02-03')");
+    emit w->activated();
+    EXPECT_EQ(w->CActivos->recordCount(), 2);
+    w->CActivos->first();
+
+    tecla(w->BCancelar, Qt::Key_F8);
+    auto* notas = s.principal->findChild<Tfbuscnotas*>();
+    ASSERT_TRUE(notas);
+    EXPECT_EQ(notas->nit, "7406");
+    EXPECT_FALSE(fdmter->notas_cartera);
+    tecla(w->BCancelar, Qt::Key_F5);
+    auto* mapa = s.principal->findChild<Tfubicacli*>();
+    ASSERT_TRUE(mapa);
+    EXPECT_EQ(mapa->nit, "7406");
+    fdmter->nit_consulta.clear();
+    w->BRetirar->click();
+    auto* retiro = s.principal->findChild<Tfcliactivor*>();
+    ASSERT_TRUE(retiro);
+    EXPECT_EQ(retiro->nit, "7406");
+    EXPECT_EQ(retiro->CActivos->field("ACFJ_COD").asString(), "EMP-001");
+    EXPECT_TRUE(retiro->CActivos->isEditing());
 }
 
 TEST_F(ModifyCustomerTest, PhotoIsStoredAs24BitBitmapAndShownAtFortyPercent) {
