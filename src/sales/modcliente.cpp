@@ -27,6 +27,7 @@ QWidget* pestana(QTabWidget* t, const char* nombre) { return t->findChild<QWidge
 
 Tfmodcliente::Tfmodcliente(QWidget* parent) : TMarcoCliente(parent, "Fmodcliente", "Modificar cliente", false) {
     ENit->setReadOnly(true);
+    primer_tipo_ = false;   // a changed identification type always moves the focus here
     // The receivables mail is not edited here (its stored value travels and is replicated).
     auto* cartera = qobject_cast<QFormLayout*>(pestana(PCPestanas, "TSCartera")->layout());
     if (QWidget* correo = findChild<QWidget*>(QStringLiteral("EMailCartera")))

@@ -166,9 +166,17 @@ TEST_F(ModifyCustomerTest, DistrictAndZoneChangesAskBeforeCopying) {
     cliente("7402", "Con zona");
     db.exec("update zonas set zona_ctacliente = '24080502', zona_ctaventas = '24080501', zona_ctartfte = '24080501', "
             "zona_ctariva = '24080502', zona_ctarica = '24080501' where zona_id = '02'");
+    for (const char* sucursal : {"B1", "B2"})
+        db.exec("insert into cliente_sucursales (terc_nit, clcu_cod, clsu_nombre) values ('7402', ?, 'Sede')",
+                {QString::fromLatin1(sucursal)});
     auto w = modifique("7402");
     ASSERT_TRUE(w);
     EXPECT_EQ(w->zona_recordada, "01");
+    // A branch row reached goes into edit.
+    w->CSucursales->last();
+    EXPECT_TRUE(w->CSucursales->isEditing());
+    EXPECT_EQ(w->CSucursales->field("CLCU_COD").asString(), "B2");
+    w->CSucursales->cancel();
     // A new district empties the zone (asking about its days first), then asks about accounts.
     guion.no();
     guion.yes();
