@@ -12,6 +12,13 @@
 #include <QLineEdit>
 #include <QUrlQuery>
 
+#ifdef VELMORA_MAPA_WEB
+#include <QWebChannel>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+#endif
+
 VELMORA_REGISTRE_VENTANA(Tfubicacli)
 
 namespace ubicacion {
@@ -46,7 +53,31 @@ Tfubicacli::Tfubicacli(QWidget* parent) : TMarco(parent, "Fubicacli", L("Ubicaci
     ELongitud->setObjectName("ELongitud");
     campos->addRow("Latitud:", ELatitud);
     campos->addRow("Longitud:", ELongitud);
+    puente = new PuenteUbicacion(this);
+    puente->al_elegir = [this](double lat, double lng) {
+        ELatitud->setText(QString::number(lat, 'f', 4));
+        ELongitud->setText(QString::number(lng, 'f', 4));
+    };
+#ifdef VELMORA_MAPA_WEB
+    WMapa = new QWebEngineView(this);
+    WMapa->setObjectName("WMapa");
+    // The local page draws its tiles from the configured address.
+    WMapa->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    auto* canal = new QWebChannel(WMapa->page());
+    canal->registerObject(QStringLiteral("ubicacion"), puente);
+    WMapa->page()->setWebChannel(canal);
+    cuerpo()->addWidget(WMapa, 1);
+    // A readable position typed in the boxes moves the marker.
+    auto mueva = [this] {
+        if (const auto p = ubicacion::lea(ELatitud->text(), ELongitud->text()))
+            WMapa->page()->runJavaScript(QStringLiteral("if (window.mueva) mueva(%1, %2);")
+                                             .arg(p->latitud.toString(), p->longitud.toString()));
+    };
+    connect(ELatitud, &QLineEdit::textEdited, this, mueva);
+    connect(ELongitud, &QLineEdit::textEdited, this, mueva);
+#else
     cuerpo()->addStretch(1);
+#endif
     cuerpo()->addLayout(campos);
     BNavegador = boton("Abrir en el navegador", "BNavegador", [this] { QDesktopServices::openUrl(direccion()); });
     separe();
@@ -64,6 +95,9 @@ Tfubicacli::Tfubicacli(QWidget* parent) : TMarco(parent, "Fubicacli", L("Ubicaci
         }
         ELatitud->setText(p.latitud.toString(4));
         ELongitud->setText(p.longitud.toString(4));
+#ifdef VELMORA_MAPA_WEB
+        WMapa->load(direccion());
+#endif
     });
 }
 

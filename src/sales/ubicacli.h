@@ -4,15 +4,19 @@
 // A customer without both values opens at the default position. F2 stores both numbers
 // (bound) and closes: an empty box stores nothing and closes; a value that is not a
 // number within ±90 / ±180 is told and nothing is stored. "Abrir en el navegador" opens the
-// local map page ubicacli.html of the application directory at the boxes' position.
+// local map page ubicacli.html of the application directory at the boxes' position. With Qt
+// WebEngine the page shows above the boxes: a click on the map fills them, a position typed
+// in them moves the marker; nothing waits for the page.
 
 #include "platform/core/decimal.h"
 #include "shell/marcos.h"
 
 #include <QUrl>
+#include <functional>
 #include <optional>
 
 class QLineEdit;
+class QWebEngineView;
 
 namespace ubicacion {
 
@@ -29,6 +33,18 @@ QUrl direccion(const QString& pagina, const Posicion& p, const QString& teselas)
 
 } // namespace ubicacion
 
+// What the map page calls over the web channel (object "ubicacion").
+class PuenteUbicacion : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    std::function<void(double, double)> al_elegir;
+public slots:
+    void posicion(double latitud, double longitud) {
+        if (al_elegir) al_elegir(latitud, longitud);
+    }
+};
+
 class Tfubicacli : public TMarco {
     Q_OBJECT
 public:
@@ -40,6 +56,8 @@ public:
     QPushButton* BGrabar;
     QPushButton* BCancelar;
     QPushButton* BNavegador;
+    QWebEngineView* WMapa = nullptr;   // the map page (when the program has Qt WebEngine)
+    PuenteUbicacion* puente;
 
     void grabe();                 // F2
     QUrl direccion() const;       // the page at the boxes' position (the default when they do not read)

@@ -3,6 +3,8 @@
 
 #include "../masterdata/third_party_support.h"
 
+#include <algorithm>
+
 #include "accounting/fdmcnt.h"
 #include "masterdata/fdmter.h"
 #include "platform/core/literal.h"
@@ -19,6 +21,7 @@
 #include <QComboBox>
 #include <QImageReader>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QtEndian>
 #include <QDesktopServices>
 #include <QPlainTextEdit>
@@ -29,10 +32,25 @@
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
+#ifdef VELMORA_MAPA_WEB
+#include <QSignalSpy>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineView>
+#endif
+
 using namespace shelltest;
 using namespace mdtest;
 
 // Receives the addresses the program hands the system browser.
+// The map page runs without the browser's sandbox and GPU (set before the first page).
+const bool kSinSandbox = [] {
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    return true;
+}();
+
 class Navegador : public QObject {
     Q_OBJECT
 public:
@@ -754,6 +772,71 @@ TEST_F(CustomerMapTest, StoresNumbersOnlyWhenBothReadAndCloses) {
     tecla(w->BCancelar, Qt::Key_F2);
     EXPECT_FALSE(w);
     EXPECT_EQ(guardado(), "4.6000|-74.1000");
+}
+
+#ifdef VELMORA_MAPA_WEB
+// Every address the map page asks for.
+class Peticiones : public QWebEngineUrlRequestInterceptor {
+public:
+    QList<QUrl> vistas;
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override { vistas << info.requestUrl(); }
+};
+
+// Waits (events running) until `hecho` answers true or about 30 s have gone.
+bool espere(const std::function<bool()>& hecho) {
+    for (int i = 0; i < 600 && !hecho(); ++i) QTest::qWait(50);
+    return hecho();
+}
+
+QString evalue(QWebEnginePage* page, const QString& js) {
+    QString out;
+    bool listo = false;
+    page->runJavaScript(js, [&](const QVariant& v) {
+        out = v.toString();
+        listo = true;
+    });
+    espere([&] { return listo; });
+    return out;
+}
+#endif
+
+TEST_F(CustomerMapTest, PageHoldsThePositionAndTalksToTheBoxes) {
+#ifndef VELMORA_MAPA_WEB
+    GTEST_SKIP() << "built without Qt WebEngine";
+#else
+    ASSERT_TRUE(QFile::copy(VELMORA_PAGINA_MAPA, s.directorio.filePath("ubicacli.html")));
+    const QString teselas = "http://127.0.0.1:9/{z}/{x}/{y}.png";   // nothing listens there
+    ajuste("FACTURACION", "CLIENTES", "URL TESELAS MAPA", teselas);
+    Peticiones peticiones;
+    QWebEngineProfile::defaultProfile()->setUrlRequestInterceptor(&peticiones);
+    auto w = mapa();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(w->WMapa);
+    QSignalSpy cargada(w->WMapa, &QWebEngineView::loadFinished);
+    ASSERT_TRUE(espere([&] { return !cargada.isEmpty(); }));
+    EXPECT_TRUE(cargada.first().first().toBool());
+    QWebEnginePage* page = w->WMapa->page();
+    EXPECT_EQ(evalue(page, "document.getElementById('latciu').value"), "4.5980");
+    EXPECT_EQ(evalue(page, "document.getElementById('lonciu').value"), "-74.0760");
+    // A click on the map fills the boxes.
+    ASSERT_TRUE(espere([&] { return evalue(page, "typeof QWebChannel") == "function"; }));
+    page->runJavaScript("clic(4.7, -74.05)");
+    EXPECT_TRUE(espere([&] { return w->ELatitud->text() == "4.7000"; })) << w->ELatitud->text().toStdString();
+    EXPECT_EQ(w->ELongitud->text(), "-74.0500");
+    // A position typed in a box reaches the page.
+    w->ELatitud->clear();
+    QTest::keyClicks(w->ELatitud, "5.1");
+    EXPECT_TRUE(espere([&] { return evalue(page, "document.getElementById('latciu').value") == "5.1000"; }));
+    // Only local files, the program's resources and the tiles address were asked for.
+    QWebEngineProfile::defaultProfile()->setUrlRequestInterceptor(nullptr);
+    ASSERT_FALSE(peticiones.vistas.isEmpty());
+    for (const QUrl& u : peticiones.vistas)
+        EXPECT_TRUE(u.scheme() == "file" || u.scheme() == "qrc" || u.toString().startsWith("http://127.0.0.1:9/"))
+            << u.toString().toStdString();
+    EXPECT_TRUE(std::any_of(peticiones.vistas.begin(), peticiones.vistas.end(),
+                            [](const QUrl& u) { return u.toString().startsWith("http://127.0.0.1:9/"); }));
+    tecla(w->ELatitud, Qt::Key_Escape);
+#endif
 }
 
 } // namespace
