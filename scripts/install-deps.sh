@@ -12,6 +12,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth poppler-utils zbar-tools fonts-dejavu-core unzip
   clang libclang-rt-dev
+  libjs-leaflet qt6-webengine-dev qt6-webchannel-dev
 )
 
 # --list: the package names, one per line, and nothing else.
