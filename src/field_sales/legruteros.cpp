@@ -1148,8 +1148,10 @@ void Tflegruteros::articulo_reventa(ds::Field& f) {
     QScopedValueRollback<bool> una_vez(en_linea_, true);
     auto& r = *CRefactura;
     r.field(C("RUTF_UNIDAD")).clear();
-    if (!fdmArt->valide_articulo(codigo, r.field(C("RUTF_ARTIC")), r.field(C("RUTF_DESC")), r.field(C("RUTF_UNIDAD"))) ||
-        r.field(C("RUTF_DESC")).asString().isEmpty()) {
+    r.field(C("RUTF_DESC")).clear();
+    const bool por_lotes =
+        fdmArt->valide_articulo(codigo, r.field(C("RUTF_ARTIC")), r.field(C("RUTF_DESC")), r.field(C("RUTF_UNIDAD")));
+    if (r.field(C("RUTF_DESC")).asString().isEmpty()) {
         f.clear();
         return;
     }
@@ -1170,6 +1172,12 @@ void Tflegruteros::articulo_reventa(ds::Field& f) {
     r.field(C("RUTF_PRUNIT")) =
         fdmArt->precio_articulo(articulo, r.field(C("RUTF_UNIDAD")).asString(), lista_cliente_.toInt(),
                                 r.field(C("RUTF_CONSUMO")), cantidad, int(r.field(C("RUTF_PTVT")).asInt()), Decimal(1));
+    if (por_lotes) {
+        QString lote;
+        fdmArt->seleccione_lote(articulo, r.field(C("RUTF_BODEGA")).asString(), r.field(C("RUTF_CANT")),
+                                r.field(C("RUTF_UNIDAD")).asString(), lote);
+        r.field(C("RUTF_LOTE")) = lote;
+    }
     en_linea_ = false;
     calcule_total_fac();
 }

@@ -567,4 +567,76 @@ TEST_F(SettlementTest, ResaleToAnOverdueCustomerUnderACreditPrefix) {
     }
 }
 
+TEST_F(SettlementTest, ResaleLinesTakeTheArticleAndFollowTheLineRule) {
+    sql("insert into prefijos (tido_cod, pref_pre, pref_actual, pref_auto, pref_ivainc, pref_activo, sucu_id) "
+        "values (31, 'FC', '000010', 'S', 'N', 'S', 0)");
+    sql("insert into autorizaciones (pref_pre, auto_numero, auto_inicial, auto_final, auto_contado) "
+        "values ('FC', 'A1', '000001', '099999', 'S')");
+    sql("insert into tarifa_iva (taiv_cod, taiv_porc, taiv_nombre) values (77, 19, 'General')");
+    sql("insert into articulo (arti_cod, arti_des, arti_unidad, taiv_cod, fain_cod) values ('LA9', 'Gravado', 'UND', 77, 'G1')");
+    sql("insert into articulo (arti_cod, arti_des, arti_unidad, taiv_cod, fain_cod, esar_cod) "
+        "values ('LA8', 'Retirado', 'UND', 0, 'G1', 'I')");
+    sql("update zonas set zona_bodega = '01' where zona_id = 'Z9'");
+    auto w = legalice();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(w->CPrefFact->locate(L("PREF_PRE"), fb::Value(L("FC"))));
+    w->abra_reventa();
+    w->CRefactura->field(L("RUTF_CODBAR")) = L("LA8");
+    EXPECT_TRUE(s.principal->StatusBar1->text().contains(L("El artículo está inactivo.")));
+    EXPECT_TRUE(f(w->CRefactura, "RUTF_CODBAR").isNull());
+    EXPECT_TRUE(f(w->CRefactura, "RUTF_ARTIC").isNull());
+    w->CRefactura->field(L("RUTF_CODBAR")) = L("LA9");
+    EXPECT_EQ(f(w->CRefactura, "RUTF_ARTIC").asString(), L("LA9"));
+    EXPECT_EQ(f(w->CRefactura, "RUTF_IVAPORC").asDecimal(), Decimal(19));
+    EXPECT_EQ(f(w->CRefactura, "RUTF_BODEGA").asString(), L("01"));
+    w->CRefactura->field(L("RUTF_CANT")) = Decimal(1);
+    w->CRefactura->field(L("RUTF_PRUNIT")) = D("119");
+    EXPECT_EQ(f(w->CRefactura, "RUTF_IVAMONTO").asDecimal(), D("22.61"));
+    EXPECT_EQ(f(w->CRefactura, "RUTF_TOTAL").asDecimal(), D("141.61"));
+    w->CRefactura->field(L("RUTF_DTOPORC")) = Decimal(10);
+    EXPECT_EQ(f(w->CRefactura, "RUTF_DTOMONTO").asDecimal(), D("11.9"));
+    EXPECT_EQ(f(w->CRefactura, "RUTF_TOTAL").asDecimal(), D("127.45"));   // 107.10 + 20.35
+    tecla(w->DBGridEh1, Qt::Key_F2);
+    EXPECT_EQ(w->panel(), Tflegruteros::Panel::Ninguno);
+    EXPECT_EQ(f(w->CRefactura, "RUTE_ITEM").asInt(), 1);   // tied to the current invoice line
+    EXPECT_EQ(pie(w, "Reventa:"), L("127.45"));
+    guion.yes();
+    w->closeWindow();
+    vuelva(s);
+}
+
+TEST_F(SettlementTest, TheCommissionBlockShowsOnlyWhenAsked) {
+    for (const char* valor : {"NO", "SI"}) {
+        ajuste("RUTERO", "PREGUNTAR PORCENTAJE DE COMISION EN RUTERO", valor);
+        auto w = legalice();
+        ASSERT_TRUE(w);
+        const bool visible = QLatin1String(valor) == QLatin1String("SI");
+        EXPECT_EQ(w->BloqueComision->isVisibleTo(w), visible) << valor;
+        EXPECT_FALSE(w->EComiVnd->isReadOnly());
+        EXPECT_TRUE(w->EComiEnt->isReadOnly());
+        EXPECT_TRUE(w->EComiEgr->isReadOnly());
+        w->closeWindow();
+        vuelva(s);
+    }
+}
+
+TEST_F(SettlementTest, MissingPrefixesAndCashBoxWarnButLinesAreStillAdded) {
+    auto w = legalice();
+    ASSERT_TRUE(w);
+    edite(w->CRutero, "RUTE_PREFDEV", fb::Value());
+    edite(w->CRutero, "RUTE_PREFRDC", fb::Value());
+    edite(w->CRutero, "RUTE_CAJA", fb::Value());
+    w->abra_devolucion();
+    EXPECT_TRUE(guion.texts().contains(L("Debe indicar el prefijo de las devoluciones.")));
+    EXPECT_EQ(w->CDevolucion->rowCount(), 3);
+    tecla(w->DBGridEh1, Qt::Key_Escape);
+    w->abra_recibo();
+    EXPECT_TRUE(guion.texts().contains(L("Debe indicar el prefijo de los recibos.")));
+    EXPECT_TRUE(guion.texts().contains(L("Debe indicar la caja para los recibos.")));
+    EXPECT_EQ(w->CRecibo->rowCount(), 1);
+    guion.yes();
+    w->closeWindow();
+    vuelva(s);
+}
+
 } // namespace
