@@ -207,6 +207,18 @@ void Tflegruteros::disene() {
     auto* nomcond = fc->text(C("RUTE_NOMCOND"), {}, C("NomCond"));
     nomcond->setReadOnly(true);
     cab->addWidget(nomcond, 2, 2, 1, 2);
+    auto* aux1 = fc->text(C("RUTE_AUXILIAR1"), {}, C("Auxiliar1"));
+    auto* aux2 = fc->text(C("RUTE_AUXILIAR2"), {}, C("Auxiliar2"));
+    cab->addWidget(etiqueta(C("Auxiliares:")), 8, 0);
+    cab->addWidget(aux1, 8, 1);
+    cab->addWidget(aux2, 8, 2);
+    auto tercero = [this](char parte) {
+        parte_ = parte;
+        ventanas::abra(C("Tfterceros"));
+    };
+    bindKey(Qt::Key_F5, [this, aux1, tercero] { acciones([&] { tercero(aux1->hasFocus() ? 'A' : 'B'); }); });
+    doble_clic(aux1, [tercero] { tercero('A'); });
+    doble_clic(aux2, [tercero] { tercero('B'); });
     auto* vend = fc->text(C("RUTE_NOMVEND"), {}, C("NomVend"));
     vend->setReadOnly(true);
     auto* ent = fc->text(C("RUTE_NOMENT"), {}, C("NomEnt"));

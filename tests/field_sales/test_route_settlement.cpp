@@ -639,4 +639,48 @@ TEST_F(SettlementTest, MissingPrefixesAndCashBoxWarnButLinesAreStillAdded) {
     vuelva(s);
 }
 
+TEST_F(SettlementTest, AnAppendedInvoiceLineIsLookedUpByItsPaddedNumber) {
+    sql("update rutero set rute_prefdev = 'DV02' where rute_id = 900");
+    auto w = legalice();
+    ASSERT_TRUE(w);
+    w->CRuterodet->append();
+    EXPECT_EQ(f(w->CRuterodet, "RUTD_ITEM").asInt(), 2);
+    EXPECT_EQ(f(w->CRuterodet, "RUTD_PREFDEV").asString(), L("DV02"));
+    EXPECT_EQ(f(w->CRuterodet, "RUTD_ENTREGADO").asString(), L("N"));
+    w->CRuterodet->field(L("RUTD_NUMERO")) = L("502");   // nothing happens without the prefix
+    EXPECT_TRUE(f(w->CRuterodet, "RUTD_FACTID").isNull());
+    w->CRuterodet->field(L("RUTD_PREF")) = L("0000");
+    EXPECT_EQ(f(w->CRuterodet, "RUTD_NUMERO").asString(), L("00000502"));
+    EXPECT_EQ(f(w->CRuterodet, "RUTD_FACTID").asInt(), 2);
+    EXPECT_EQ(f(w->CRuterodet, "RUTD_VALOR").asDecimal(), Decimal(500));
+    w->CRuterodet->post();
+    EXPECT_EQ(pie(w, "Venta:"), L("1,500.00"));
+    // An unknown number is refused and the line is never posted.
+    w->CRuterodet->append();
+    w->CRuterodet->field(L("RUTD_PREF")) = L("0000");
+    w->CRuterodet->field(L("RUTD_NUMERO")) = L("999");
+    EXPECT_EQ(guion.last(), L("No se encontró la factura."));
+    EXPECT_FALSE(w->CRuterodet->tryPost());
+    EXPECT_EQ(w->CRuterodet->rowCount(), 2);
+    grabe(w);
+    EXPECT_EQ(uno("select list(rutd_factid, ',') from (select rutd_factid from rutero_detalle where rute_id = 900 "
+                  "order by rutd_item)"),
+              L("1,2"));
+}
+
+TEST_F(SettlementTest, AnAnnulledSheetIsReadOnlyWithItsReason) {
+    sql("update rutero set rute_anulado = 'S', rute_comivnd = 9 where rute_id = 900");
+    auto w = legalice();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->PAnulado->isVisibleTo(w));
+    EXPECT_TRUE(w->solo_lectura());
+    EXPECT_FALSE(w->CRutero->isEditing());
+    EXPECT_EQ(f(w->CRutero, "RUTE_COMIVND").asDecimal(), Decimal(9));   // no reload from the district
+    w->abra_otros();
+    EXPECT_EQ(w->panel(), Tflegruteros::Panel::Ninguno);
+    tecla(w->DBGridEh1, Qt::Key_Escape);
+    vuelva(s);
+    EXPECT_FALSE(w);
+}
+
 } // namespace
