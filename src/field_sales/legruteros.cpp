@@ -845,8 +845,9 @@ void Tflegruteros::BotCalClick() {
         if (total == Decimal()) continue;
         const Decimal neto = total - (CRefactura->value(i, iva).isNull() ? Decimal() : CRefactura->value(i, iva).toDecimal());
         const QString g = grupo(CRefactura->value(i, art).toString());
-        if (g == especial) base_grupo += neto;
-        else if (g != excluido) base_general += neto;
+        // An empty setting names no group.
+        if (!especial.isEmpty() && g == especial) base_grupo += neto;
+        else if (excluido.isEmpty() || g != excluido) base_general += neto;
     }
     const int fac = COtros->field(C("RTOR_FACTID")).index();
     const int mon = COtros->field(C("RTOR_MONTO")).index();

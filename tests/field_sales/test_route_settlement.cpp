@@ -683,4 +683,17 @@ TEST_F(SettlementTest, AnAnnulledSheetIsReadOnlyWithItsReason) {
     EXPECT_FALSE(w);
 }
 
+TEST_F(SettlementTest, WithoutGroupSettingsEveryResaleIsGeneral) {
+    sql("insert into articulo (arti_cod, arti_des, arti_unidad, taiv_cod) values ('LA0', 'Sin grupo', 'UND', 0)");
+    sql("insert into rutero_refactura (rute_id, rute_item, rutf_item, rutf_artic, rutf_total, rutf_ivamonto) "
+        "values (900, 1, 1, 'LA0', 119, 19)");
+    auto w = legalice();
+    ASSERT_TRUE(w);
+    w->BotCalClick();
+    EXPECT_EQ(f(w->CRutero, "RUTE_BASEG").asDecimal(), D("100"));
+    EXPECT_EQ(f(w->CRutero, "RUTE_BASEGR").asDecimal(), Decimal());
+    w->closeWindow();
+    vuelva(s);
+}
+
 } // namespace
