@@ -447,6 +447,19 @@ void Tflegruteros::disene_paneles() {
     NomClienteRv->setReadOnly(true);
     static_cast<QVBoxLayout*>(PReventa->layout())->insertWidget(1, NomClienteRv);
 
+    doble_clic(GRefactura, [this](int columna) {
+        const QString campo = GRefactura->column(columna).fieldName();
+        if (campo == QLatin1String("RUTF_NIT")) {
+            parte_ = 'F';
+            ventanas::abra(C("Tfbuscclie"));
+        } else if (campo == QLatin1String("RUTF_CODBAR")) {
+            fdmArt->abra_busqueda_articulo();
+        } else {
+            return false;
+        }
+        return true;
+    });
+
     POtros = panel("Otros recaudos", "POtros", COtros, GOtros, mov | kit::NavInsert);
     GOtros->addColumn(C("RTOR_NUMFAC"), C("Factura"), 90);
     GOtros->addColumn(C("RTOR_FORMAP"), C("Forma pago"), 60);
@@ -1136,6 +1149,13 @@ void Tflegruteros::cliente_reventa(ds::Field& f) {
     const QString nit = f.asString().trimmed();
     NomClienteRv->clear();
     if (nit.isEmpty()) return;
+    if (nit.startsWith(u'?')) {
+        fdmter->busqueda_tercero = nit.mid(1);
+        f.clear();
+        parte_ = 'F';
+        ventanas::abra(C("Tfbuscclie"));
+        return;
+    }
     NomClienteRv->setText(fdmter->nombre_cliente(nit));
     const QString sucursal =
         fdm->Velmora.scalar(C("select first 1 clcu_cod from cliente_sucursales where terc_nit = ? order by clcu_cod"), {nit})
@@ -1158,6 +1178,10 @@ void Tflegruteros::cliente_reventa(ds::Field& f) {
 void Tflegruteros::articulo_reventa(ds::Field& f) {
     const QString codigo = f.asString().trimmed();
     if (codigo.isEmpty()) return;
+    if (fdmArt->pida_articulo(codigo)) {
+        f.clear();
+        return;
+    }
     QScopedValueRollback<bool> una_vez(en_linea_, true);
     auto& r = *CRefactura;
     r.field(C("RUTF_UNIDAD")).clear();
