@@ -696,4 +696,33 @@ TEST_F(SettlementTest, WithoutGroupSettingsEveryResaleIsGeneral) {
     vuelva(s);
 }
 
+TEST_F(SettlementTest, PicksComeBackToTheResaleLine) {
+    auto w = legalice();
+    ASSERT_TRUE(w);
+    w->abra_reventa();
+    // "?" asks for the customer search: the box empties and the pick is for the resale.
+    w->CRefactura->field(L("RUTF_NIT")) = L("?Lui");
+    EXPECT_TRUE(f(w->CRefactura, "RUTF_NIT").isNull());
+    bool abierta = false;
+    for (kit::Window* v : s.principal->workspace()->children())
+        abierta = abierta || QLatin1String(v->metaObject()->className()) == QLatin1String("Tfbuscclie");
+    EXPECT_TRUE(abierta);
+    fdmter->busqueda_tercero.clear();
+    fdmter->nit_elegido = L("LC1");
+    fdm->articulo_elegido = L("LA1");
+    w->runActivation();
+    EXPECT_EQ(f(w->CRefactura, "RUTF_NIT").asString(), L("LC1"));
+    EXPECT_EQ(w->NomClienteRv->text(), L("Luis Cliente"));
+    EXPECT_EQ(f(w->CRefactura, "RUTF_ARTIC").asString(), L("LA1"));
+    EXPECT_TRUE(fdmter->nit_elegido.isEmpty());
+    EXPECT_TRUE(fdm->articulo_elegido.isEmpty());
+    EXPECT_TRUE(f(w->CRutero, "RUTE_CONDUCTOR").isNull());   // not the driver
+    tecla(w->DBGridEh1, Qt::Key_Escape);
+    // The customer search opened by "?" goes too.
+    for (kit::Window* v : s.principal->workspace()->children())
+        if (v != w.data()) v->closeWindow();
+    w->closeWindow();
+    vuelva(s);
+}
+
 } // namespace
