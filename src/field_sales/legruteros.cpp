@@ -399,7 +399,7 @@ void Tflegruteros::disene_paneles() {
     GDevolucion->addColumn(C("RTDV_IVAMONTO"), C("IVA"), 60).setReadOnly().setFooter(kit::FooterKind::Sum, C("#,###.00"));
     GDevolucion->addColumn(C("RTDV_CONSUMO"), C("Consumo"), 60).setReadOnly().setFooter(kit::FooterKind::Sum, C("#,###.00"));
     GDevolucion->addColumn(C("RTDV_TOTAL"), C("Total"), 70).setReadOnly().setFooter(kit::FooterKind::Sum, C("#,###.00"));
-    GDevolucion->addColumn(C("RTDV_MOTIVO"), C("Motivo"), 50);
+    GDevolucion->addColumn(C("RTDV_MOTIVO"), C("Motivo"), 100).setLookupList(CMotivos, C("MODV_ID"), C("MODV_NOM"));
     GDevolucion->setFooterVisible(true);
 
     PRecibo = panel("Recibo de caja", "PRecibo", CRecibo, GRecibo, mov | kit::NavInsert);
@@ -417,7 +417,7 @@ void Tflegruteros::disene_paneles() {
         ++i;
     }
     static_cast<QVBoxLayout*>(PRecibo->layout())->insertLayout(0, campos);
-    GRecibo->addColumn(C("RTRC_FORMAP"), C("Forma pago"), 60);
+    GRecibo->addColumn(C("RTRC_FORMAP"), C("Forma pago"), 100).setLookupList(CFormas, C("FOPA_ID"), C("FOPA_NOM"));
     GRecibo->addColumn(C("RTRC_BANCO"), C("Bco"), 30);
     GRecibo->addColumn(C("RTRC_CUENTA"), C("Cuenta"), 80);
     GRecibo->addColumn(C("RTRC_NUMERO"), L("Número"), 80);
@@ -462,7 +462,7 @@ void Tflegruteros::disene_paneles() {
 
     POtros = panel("Otros recaudos", "POtros", COtros, GOtros, mov | kit::NavInsert);
     GOtros->addColumn(C("RTOR_NUMFAC"), C("Factura"), 90);
-    GOtros->addColumn(C("RTOR_FORMAP"), C("Forma pago"), 60);
+    GOtros->addColumn(C("RTOR_FORMAP"), C("Forma pago"), 100).setLookupList(CFormas, C("FOPA_ID"), C("FOPA_NOM"));
     GOtros->addColumn(C("RTOR_BANCO"), C("Bco"), 30);
     GOtros->addColumn(C("RTOR_CUENTA"), C("Cuenta"), 80);
     GOtros->addColumn(C("RTOR_NUMERO"), C("Numero"), 80);
