@@ -725,4 +725,21 @@ TEST_F(SettlementTest, PicksComeBackToTheResaleLine) {
     vuelva(s);
 }
 
+TEST_F(SettlementTest, ClosingWithPostedChangesAsks) {
+    auto w = legalice();
+    ASSERT_TRUE(w);
+    edite(w->CRuterodet, "RUTD_ENTREGADO", L("S"));
+    w->CRuterodet->post();
+    guion.no();
+    tecla(w->DBGridEh1, Qt::Key_Escape);
+    vuelva(s);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(guion.last(), L("Perderá los items previamente digitados, Continuar?"));
+    guion.yes();
+    tecla(w->DBGridEh1, Qt::Key_Escape);
+    vuelva(s);
+    EXPECT_FALSE(w);
+    EXPECT_EQ(uno("select rutd_entregado from rutero_detalle where rute_id = 900"), L("N"));
+}
+
 } // namespace
