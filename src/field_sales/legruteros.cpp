@@ -1161,6 +1161,11 @@ void Tflegruteros::cliente_reventa(ds::Field& f) {
         fdm->Velmora.scalar(C("select first 1 clcu_cod from cliente_sucursales where terc_nit = ? order by clcu_cod"), {nit})
             .toString();
     CRefactura->field(C("RUTF_SUCURSAL")) = sucursal.isEmpty() ? fb::Value() : fb::Value(sucursal);
+    // A customer with a single branch leaves nothing to choose.
+    const int sucursales =
+        int(fdm->Velmora.scalar(C("select count(*) from cliente_sucursales where terc_nit = ?"), {nit}).toInt());
+    for (int i = 0; i < GRefactura->columnCount(); ++i)
+        if (GRefactura->column(i).fieldName() == QLatin1String("RUTF_SUCURSAL")) GRefactura->column(i).setReadOnly(sucursales == 1);
     lista_cliente_ = fdm->Velmora.scalar(C("select lipr_cod from clientes where terc_nit = ?"), {nit}).toString();
     const QString prefijo = CRefactura->field(C("RUTF_PREF")).asString();
     const QString contado = CPrefFact->lookup(C("PREF_PRE"), {prefijo}, C("AUTO_CONTADO")).toString();

@@ -107,6 +107,8 @@ struct SettlementTest : WindowTest {
         sql("insert into terceros (terc_nit, terc_nom, terc_clie) values ('LC2', 'Lina Morosa', 'S')");
         sql("insert into clientes (terc_nit, clie_cod, clie_estado) values ('LC1', 'LC1', 'A')");
         sql("insert into clientes (terc_nit, clie_cod, clie_estado) values ('LC2', 'LC2', 'A')");
+    sql("insert into cliente_sucursales (terc_nit, clcu_cod, clsu_nombre) values ('LC1', '1', 'Sede uno')");
+    sql("insert into cliente_sucursales (terc_nit, clcu_cod, clsu_nombre) values ('LC1', '2', 'Sede dos')");
         sql("insert into zonas (zona_id, zona_nom, sucu_id, zona_comv, zona_comvg, zona_come, zona_comeg, zona_comvr, "
             "zona_comer, zona_comvrg, zona_comerg) values ('Z9', 'Norte', 0, 2, 3, 1.5, 1, 1, 0.5, 0.7, 0.2)");
         for (const char* g : {"G1", "GS", "GX"})
@@ -713,6 +715,7 @@ TEST_F(SettlementTest, PicksComeBackToTheResaleLine) {
     w->runActivation();
     EXPECT_EQ(f(w->CRefactura, "RUTF_NIT").asString(), L("LC1"));
     EXPECT_EQ(w->NomClienteRv->text(), L("Luis Cliente"));
+    EXPECT_EQ(f(w->CRefactura, "RUTF_SUCURSAL").asString(), L("1"));   // the first of the customer's branches
     EXPECT_EQ(f(w->CRefactura, "RUTF_ARTIC").asString(), L("LA1"));
     EXPECT_TRUE(fdmter->nit_elegido.isEmpty());
     EXPECT_TRUE(fdm->articulo_elegido.isEmpty());
