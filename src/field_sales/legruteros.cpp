@@ -445,7 +445,14 @@ void Tflegruteros::disene_paneles() {
     NomClienteRv = new QLineEdit(PReventa);
     NomClienteRv->setObjectName(C("NomClienteRv"));
     NomClienteRv->setReadOnly(true);
-    static_cast<QVBoxLayout*>(PReventa->layout())->insertWidget(1, NomClienteRv);
+    auto* nombres = new QGridLayout;
+    nombres->addWidget(new QLabel(C("Nombre Cliente:"), PReventa), 0, 0);
+    nombres->addWidget(NomClienteRv, 0, 1);
+    nombres->addWidget(new QLabel(L("Artículo:"), PReventa), 1, 0);
+    QLineEdit* descripcion = formulario(CRefactura)->text(C("RUTF_DESC"), {}, C("DescArticulo"));
+    descripcion->setReadOnly(true);
+    nombres->addWidget(descripcion, 1, 1);
+    static_cast<QVBoxLayout*>(PReventa->layout())->insertLayout(1, nombres);
 
     doble_clic(GRefactura, [this](int columna) {
         const QString campo = GRefactura->column(columna).fieldName();
@@ -472,7 +479,10 @@ void Tflegruteros::disene_paneles() {
     NomClienteOr = new QLineEdit(POtros);
     NomClienteOr->setObjectName(C("NomClienteOr"));
     NomClienteOr->setReadOnly(true);
-    static_cast<QVBoxLayout*>(POtros->layout())->insertWidget(1, NomClienteOr);
+    auto* nombre_otros = new QHBoxLayout;
+    nombre_otros->addWidget(new QLabel(C("Nombre Cliente:"), POtros));
+    nombre_otros->addWidget(NomClienteOr, 1);
+    static_cast<QVBoxLayout*>(POtros->layout())->insertLayout(1, nombre_otros);
     doble_clic(GOtros, [this](int columna) {
         // No sales invoice search exists: the box is cleared and nothing opens.
         if (GOtros->column(columna).fieldName() != QLatin1String("RTOR_NUMFAC")) return false;
