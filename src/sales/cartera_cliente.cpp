@@ -19,6 +19,12 @@
 #include "shell/registro_ventanas.h"
 
 #include <QAction>
+#include <QBarCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QKeyEvent>
+#include <QLineSeries>
+#include <QValueAxis>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -37,6 +43,7 @@ VELMORA_REGISTRE_VENTANA(Tfmovcliente)
 VELMORA_REGISTRE_VENTANA(Tfhistcartera)
 VELMORA_REGISTRE_VENTANA(Tfabonoscli)
 VELMORA_REGISTRE_VENTANA(Tfvtasxarticli)
+VELMORA_REGISTRE_VENTANA(Tfvtasanualesc)
 
 namespace cartera_cliente {
 
@@ -795,4 +802,59 @@ void Tfvtasxarticli::datos_articulo() {
     if (actual(QStringLiteral("ARTICULO")).isEmpty()) return;
     fdm->codigo_detalle = actual(QStringLiteral("ARTICULO"));
     ventanas::abra(QStringLiteral("Tfdatosadicart"));
+}
+
+// ---------------------------------------------------------------- annual sales
+
+Tfvtasanualesc::Tfvtasanualesc(QWidget* parent)
+    : TMarco(parent, QStringLiteral("Fvtasanualesc"), L("Ventas anulaes por cliente")),
+      nit(kit::take(fdmter->nit_consulta)) {
+    cabecera(L("Cliente:"), ENit, QStringLiteral("ENit"), ENombre, QStringLiteral("ENombre"), nit);
+    CVentas = datos(QStringLiteral("CVentas"), L("select * from ventas_anuales_cliente(:NIT, :FECHA) order by periodo"));
+    auto* chart = new QChart;
+    chart->setTitle(L("Ventas anuales cliente"));
+    chart->legend()->hide();
+    Serie = new QLineSeries;
+    Serie->setName(L("Ventas"));
+    Serie->setColor(Qt::red);
+    Serie->setPointsVisible(true);
+    Serie->setPointLabelsVisible(true);
+    Serie->setPointLabelsFormat(QStringLiteral("@yPoint"));
+    chart->addSeries(Serie);
+    Grafico = new QChartView(chart, this);
+    Grafico->setObjectName(QStringLiteral("Grafico"));
+    cuerpo()->addWidget(Grafico);
+    separe();
+    BSalir = boton(L("Salir"), QStringLiteral("BSalir"), [this] { closeWindow(); });
+    abra({581, 254}, {}, [this, chart] {
+        ENombre->setText(fdmter->nombre_cliente(nit));
+        const QDate hoy = QDate::currentDate();
+        CVentas->setParam(QStringLiteral("NIT"), nit);
+        CVentas->setParam(QStringLiteral("FECHA"), QDate(hoy.year(), hoy.month(), 1));
+        CVentas->open();
+        QStringList periodos;
+        double maximo = 0;
+        const int periodo = CVentas->field(QStringLiteral("PERIODO")).index();
+        const int total = CVentas->field(QStringLiteral("TOTAL")).index();
+        for (int r = 0; r < CVentas->rowCount(); ++r) {
+            periodos << CVentas->value(r, periodo).toString();
+            const double t = CVentas->value(r, total).toDouble();
+            Serie->append(r, t);
+            maximo = std::max(maximo, t);
+        }
+        auto* x = new QBarCategoryAxis;
+        x->append(periodos);
+        auto* y = new QValueAxis;
+        y->setRange(0, maximo > 0 ? maximo * 1.1 : 1);
+        chart->addAxis(x, Qt::AlignBottom);
+        chart->addAxis(y, Qt::AlignLeft);
+        Serie->attachAxis(x);
+        Serie->attachAxis(y);
+    });
+}
+
+bool Tfvtasanualesc::keyPreview(QKeyEvent* e) {
+    if (e->key() != Qt::Key_Escape) return false;
+    closeWindow();
+    return true;
 }

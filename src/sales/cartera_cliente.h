@@ -11,7 +11,8 @@
 //   - Tfmovcliente "Movimientos": the movements between two dates with both balances;
 //   - Tfhistcartera "Histórico cartera": the balance per day, as a table or a chart;
 //   - Tfabonoscli "Abonos al documento": the documents that settled one receivable;
-//   - Tfvtasxarticli "Ventas por artículo": the customer's sales per article in a period.
+//   - Tfvtasxarticli "Ventas por artículo" and Tfvtasanualesc "Ventas anulaes por
+//     cliente": the customer's sales per article in a period and per month (a chart).
 
 #include "shell/marcos.h"
 
@@ -21,6 +22,8 @@
 #include <QLabel>
 
 class GraficoHistorico;
+class QChartView;
+class QLineSeries;
 
 namespace cartera_cliente {
 // GENERAL / GENERAL "PREGUNTAR TASA DE CAMBIO EN DOCUMENTOS DE CARTERA" is "SI": the
@@ -130,4 +133,19 @@ public:
     QPushButton *BDetalle, *BSalir;
     void detalle();         // F8, double click
     void datos_articulo();  // Shift+F6
+};
+
+class Tfvtasanualesc : public TMarco {
+    Q_OBJECT
+public:
+    explicit Tfvtasanualesc(QWidget* parent = nullptr);
+    const QString nit;
+    QLineEdit *ENit, *ENombre;
+    ds::ClientDataset* CVentas;
+    QChartView* Grafico;
+    QLineSeries* Serie;
+    QPushButton* BSalir;
+
+protected:
+    bool keyPreview(QKeyEvent* e) override;   // Esc, whatever the modifiers
 };

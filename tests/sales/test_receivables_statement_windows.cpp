@@ -19,11 +19,14 @@
 #include "support/smtpserver.h"
 
 #include <QComboBox>
+#include <QLineSeries>
 #include <QDate>
 #include <QDir>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+
+#include <tuple>
 
 namespace {
 
@@ -328,6 +331,16 @@ TEST_F(StatementWindowTest, HistoryPaymentsAndSalesPerArticle) {
     EXPECT_EQ(vx->resultado->field(L("CANTDEV")).asDecimal().toString(0), L("1"));
     tecla(vx->DBGridEh1, Qt::Key_F8);
     EXPECT_EQ(abiertas.last(), L("Tfdetallevtas:C1/A1"));
+
+    // The annual chart: twelve months ending with this one; none for a customer without sales.
+    for (auto [nit, puntos, ultimo] : {std::tuple{"C1", 12, 20.0}, {"C2", 0, 0.0}}) {
+        fdmter->nit_consulta = L(nit);
+        auto an = abra<Tfvtasanualesc>(s);
+        ASSERT_TRUE(an);
+        EXPECT_EQ(an->windowTitle(), L("Ventas anulaes por cliente"));
+        ASSERT_EQ(an->Serie->count(), puntos) << nit;
+        if (puntos) EXPECT_EQ(an->Serie->at(puntos - 1).y(), ultimo);
+    }
 }
 
 } // namespace
