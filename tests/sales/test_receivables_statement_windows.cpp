@@ -138,6 +138,25 @@ TEST_F(StatementWindowTest, MarkedRowsGoInMarkingOrderAndEnterSelectsUnderTheHan
     EXPECT_FALSE(fdmcar->seleccionar_documento);   // cleared when the statement closed
 }
 
+TEST_F(StatementWindowTest, RefusedSelectionKeepsTheWindowItsMarksAndNoRunId) {
+    for (int i = 1; i <= 3; ++i) factura(i, hoy.addDays(-10 + i), "100");
+    // The next run's second item is already taken: the apply is refused.
+    const int siguiente = int(db().scalar(L("select gen_id(gen_consolidacion, 0) + 1 from rdb$database")).toInt());
+    exec("insert into consolide_faltantes (cefa_id, cefa_item, cefa_tipoori, cefa_idori, cefa_tipodes) "
+         "values (?, 1, 31, 99, 62)", {siguiente});
+    auto w = cartera();
+    ASSERT_TRUE(w);
+    w->DBGridEh1->markRow(2);
+    w->DBGridEh1->markRow(0);
+    s.dm->id_consolidacion_cartera = 0;
+    tecla(w->DBGridEh1, Qt::Key_F5);
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(guion.shown().isEmpty());
+    EXPECT_EQ(s.dm->id_consolidacion_cartera, 0);
+    EXPECT_EQ(w->DBGridEh1->markedRows(), (std::vector<int>{2, 0}));
+    EXPECT_EQ(uno("select count(*) from consolide_faltantes"), L("1"));
+}
+
 TEST_F(StatementWindowTest, ProvisionalReceiptRowIsRedAndF7OpensIt) {
     factura(1, hoy.addDays(-5), "100");
     factura(2, hoy.addDays(-4), "200");
