@@ -38,6 +38,8 @@ struct StatementWindowTest : WindowTest {
     fb::Database& db() { return s.dm->Velmora; }
     QStringList abiertas;   // class:hand-off seen by the stand-ins
     const QDate hoy = QDate::currentDate();
+    static constexpr const char* kSuplentes[] = {"Tfconsfactventa", "Tfconsreciprov", "Tfconsrecicaja",
+                                                 "Tfdetallevtas", "Tfmodnotacliente", "Tfnotascliente"};
 
     void SetUp() override {
         WindowTest::SetUp();
@@ -48,20 +50,24 @@ struct StatementWindowTest : WindowTest {
              "matching (terc_nit)");
         exec("update or insert into reportes_mensaje (repm_id, repm_nombre, repm_mensaje) values "
              "(999, 'Cartera', 'Texto final') matching (repm_id)");
-        for (const char* c : {"Tfconsfactventa", "Tfconsreciprov", "Tfconsrecicaja", "Tfdetallevtas"})
+        for (const char* c : kSuplentes)
             ventanas::registre(L(c), [this, c = QString::fromLatin1(c)] {
                 abiertas << c + L(":") +
                                 (c == L("Tfconsfactventa")   ? *campos_id::campo(L("Tfdmfact.id_factura"))
                                  : c == L("Tfconsreciprov")  ? fdmcja->id_recibo_provisional
                                  : c == L("Tfconsrecicaja")  ? fdmcja->id_recibo_caja
-                                                             : fdmter->nit_consulta + L("/") + fdm->articulo_elegido);
+                                 : c == L("Tfmodnotacliente") ? fdmter->nit_consulta + L("/") + fdmter->nota_cliente
+                                 : c == L("Tfnotascliente")
+                                     ? QStringList{fdmter->nit_consulta, fdm->tipo_doc_cartera, fdm->prefijo_doc,
+                                                   fdm->numero_doc, fdm->id_documento}.join(L("/"))
+                                     : fdmter->nit_consulta + L("/") + fdm->articulo_elegido);
                 auto* w = new kit::Window;
                 w->setObjectName(c);
                 return static_cast<QWidget*>(w);
             });
     }
     void TearDown() override {
-        for (const char* c : {"Tfconsfactventa", "Tfconsreciprov", "Tfconsrecicaja", "Tfdetallevtas"}) ventanas::retire(L(c));
+        for (const char* c : kSuplentes) ventanas::retire(L(c));
         fdmcar->seleccionar_documento = false;
         WindowTest::TearDown();
     }
@@ -155,6 +161,27 @@ TEST_F(StatementWindowTest, RefusedSelectionKeepsTheWindowItsMarksAndNoRunId) {
     EXPECT_EQ(s.dm->id_consolidacion_cartera, 0);
     EXPECT_EQ(w->DBGridEh1->markedRows(), (std::vector<int>{2, 0}));
     EXPECT_EQ(uno("select count(*) from consolide_faltantes"), L("1"));
+}
+
+TEST_F(StatementWindowTest, NotesOfARowAndTheConsultationMode) {
+    factura(1, hoy.addDays(-5), "100");
+    // Two notes of the document, then one of another document (newer still).
+    for (auto [texto, doc] : {std::pair{"Primera", 1}, {"Llamar", 1}, {"Otra", 2}})
+        exec("insert into notas_clientes (nocl_id, terc_nit, nocl_texto, nocl_tipodoc, nocl_iddoc, clsu_cod) "
+             "values (0, 'C1', ?, 31, ?, '0')", {L(texto), doc});
+    const QString reciente = uno("select nocl_id from notas_clientes where nocl_texto = 'Llamar'");
+    ASSERT_LT(reciente.toInt(), uno("select nocl_id from notas_clientes where nocl_texto = 'Otra'").toInt());
+    s.dm->modo_consulta = true;
+    auto w = cartera();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->BSeleccionar->isHidden());
+    EXPECT_TRUE(w->BMarcados->isHidden());
+    EXPECT_EQ(w->resultado->field(L("NOTA")).asString(), L("Llamar"));
+    tecla(w->DBGridEh1, Qt::Key_F9);
+    w->abra_nota();   // what a double click on the "Nota" cell does
+    EXPECT_EQ(abiertas, (QStringList{L("Tfnotascliente:C1/31/F/1/1"), L("Tfmodnotacliente:C1/") + reciente}));
+    EXPECT_TRUE(fdmter->notas_cartera);
+    s.dm->modo_consulta = false;
 }
 
 TEST_F(StatementWindowTest, ProvisionalReceiptRowIsRedAndF7OpensIt) {
