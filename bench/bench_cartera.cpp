@@ -2,7 +2,9 @@
 // receivables over 1,000 customers (invoices and credit notes, with applications crossing
 // a part of them), one customer with 2,000 documents: that customer's documents with a
 // balance (VENCIDO_CLIENTE, every open one) against a plain select of his ledger rows, and
-// the look-up of one of his documents (BUSCA_ID_DOC_CARTERA). Seven rounds, the median
+// the look-up of one of his documents (BUSCA_ID_DOC_CARTERA), and his statements (his open
+// documents, CARTERA_CLIENTE, and a year of movements, MOVIMIENTO_CARTERA_DESDE_HASTA)
+// against plain selects of the ledger rows they read. Seven rounds, the median
 // counting, on current index statistics. Then what the ledger costs a writer: 1,000
 // invoices inserted (and rolled back) with the ledger's invoice trigger on and off.
 // Prints "SUMMARY <name> <value> <unit> <target>" lines.
@@ -14,6 +16,7 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 using bench::ms;
@@ -122,6 +125,31 @@ int main(int argc, char** argv) {
     summary("vencido_cliente_ratio", v / p, "ratio", "<=1.5");
     summary("vencido_cliente_ms", v, "ms", "<=50");
     summary("busca_id_doc_cartera_ms", b, "ms", "<=50");
+
+    // The statements of the customer: his open documents at the date and a year of his
+    // movements, each against a plain select of the ledger rows it reads.
+    const QDate desde(2025, 1, 1);
+    const struct {
+        const char *nombre, *sql, *filas;
+        std::vector<fb::Value> valores;
+    } estados[] = {
+        {"cartera_cliente", "select * from cartera_cliente(?, ?, '0', 0, 'N', 0)",
+         "select * from movimiento_clientes where terc_nit = ? and mvcl_fecha <= ?", {nit, hasta}},
+        {"movimiento_cartera", "select * from movimiento_cartera_desde_hasta(?, ?, ?, 0, 0)",
+         "select * from movimiento_clientes where terc_nit = ? and mvcl_fecha between ? and ?", {nit, desde, hasta}},
+    };
+    for (const auto& e : estados) {
+        std::vector<double> te, tf;
+        int fe = 0, ff = 0;
+        for (int i = 0; i < kRondas; ++i) {
+            te.push_back(corra(db, QString::fromLatin1(e.sql), e.valores, &fe));
+            tf.push_back(corra(db, QString::fromLatin1(e.filas), e.valores, &ff));
+        }
+        const double me = bench::median(te), mf = bench::median(tf);
+        std::fprintf(stderr, "%s: %d rows %.2f ms; its ledger rows: %d rows %.2f ms\n", e.nombre, fe, me, ff, mf);
+        summary((std::string(e.nombre) + "_ratio").c_str(), me / mf, "ratio", "<=1.5");
+        summary((std::string(e.nombre) + "_ms").c_str(), me, "ms", "<=50");
+    }
 
     // 1,000 invoices of the customer written and rolled back, the ledger's trigger on and off.
     fb::Statement ins(db, QStringLiteral("insert into facturas (fact_id, pref_pre, fact_numero, fact_fecha, fact_vence, "
