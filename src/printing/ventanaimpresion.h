@@ -46,6 +46,7 @@ struct TrabajoImpresion {
     bool del_documento = true;                 // despues_del_trabajo() follows it
     ds::ClientDataset* rotulos = nullptr;      // labels
     double filas_libres = 0;                   // labels: rows left free at the top of the first sheet
+    bool solo_impresora = false;               // goes to its printer in e-mail mode too (raffle tickets)
 };
 
 class VentanaImpresion : public TMarco {
@@ -133,8 +134,13 @@ protected:
     void FormCreate();
     // The window's own items.
     virtual void vocabulario(Vocabulario&) {}
+    // The window's own steps of creation, after the data and settings are read and before
+    // the vocabulary is built; an error ends the creation (the window closes).
+    virtual void al_crear() {}
     // The document's annulled flag: by default the Disposicion's query.
     virtual bool anulado();
+    // False while the window may not print: F2, Enter and F10 do nothing.
+    virtual bool puede_imprimir() const { return true; }
     // True when the document prints in foreign currency (on the "EXTR" format).
     virtual bool moneda_extranjera() const { return false; }
     // Before the format is read, the data open: false ends the print there (the window
