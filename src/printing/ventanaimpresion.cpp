@@ -378,6 +378,10 @@ page::Outcome VentanaImpresion::corra(const TrabajoImpresion& t) {
     job.parent = this;
     const bool a_pdf = envio_correo && !t.solo_impresora;
     job.setupStep = !a_pdf && (previsualizar_ || d_.perfil.siempre_dialogo);
+    if (!d_.titulo_opciones.isEmpty())
+        job.setupTitle = d_.titulo_opciones;
+    if (!d_.titulo_vista.isEmpty())
+        job.previewTitle = d_.titulo_vista;
     job.onSetup = [this](page::Job& j) { return RvSystem1OverrideSetup(j); };
     job.beforePrint = [this, &t](page::Job& j) { RvSystem1BeforePrint(j, t); };
     switch (t.cuerpo) {

@@ -76,6 +76,8 @@ public:
         // The format is every row of the type whatever its prefix, its printer and paper
         // those of the lowest prefix (FormatoImpresion::lea_tipo).
         bool todos_prefijos = false;
+        // The print options dialog's and the preview's captions; none: the page layer's.
+        QString titulo_opciones, titulo_vista;
     };
 
     VentanaImpresion(QWidget* parent, const QString& nombre, const QString& titulo, Disposicion d);

@@ -340,6 +340,7 @@ void Tfimprfactura::abra_datos() {
     CImprime->openSql(L("select * from impr_factura(:ID, :MONEDA)"),
                       {{L("ID"), id_valor()}, {L("MONEDA"), L(moneda_extranjera() ? "S" : "N")}});
     CImprime->fetchAll();
+    consultas_.clear();
     // SumDtoit: empty when no line has a discount value.
     sum_dtoit_.reset();
     for (CImprime->first(); !CImprime->eof(); CImprime->next()) {
@@ -502,12 +503,19 @@ void Tfimprfactura::vocabulario(Vocabulario& v) {
         };
     for (const auto& [nombre, c] : consultas) {
         const auto& [sql, parametros, clase] = c;
-        v.calculado(nombre, [this, sql, parametros](const MotorFormato&) {
+        v.calculado(nombre, [this, nombre, sql, parametros](const MotorFormato&) {
             const std::vector<fb::Value> p = parametros();
-            for (const fb::Value& x : p)
+            QString clave = nombre;
+            for (const fb::Value& x : p) {
                 if (x.isNull() || x.toString().isEmpty())
                     return fb::Value();
-            return primero(sql, p);
+                clave += QLatin1Char('\x1f') + x.toString();
+            }
+            // Once per print: the header pass of every page asks again.
+            const auto hay = consultas_.find(clave);
+            if (hay != consultas_.end())
+                return hay->second;
+            return consultas_[clave] = primero(sql, p);
         }, clase);
     }
     v.calculado(L("ARTICULO BARRAS"), [this](const MotorFormato&) {
@@ -636,6 +644,8 @@ Tfimprbonopago::Tfimprbonopago(QWidget* parent)
           d.tamano = QSize(360, 163);
           d.enter_imprime = false;
           d.perfil.pase_unico = true;
+          d.titulo_opciones = L("Output Options");
+          d.titulo_vista = L("Report Preview");
           return d;
       }()) {
     SpeedButton1->setText(L("F2:Imprimir"));

@@ -18,6 +18,7 @@
 #include "printing/ventanaimpresion.h"
 
 #include <QCheckBox>
+#include <map>
 #include <optional>
 
 class Tfimprfactura : public VentanaImpresion {
@@ -60,6 +61,7 @@ private:
     bool certificado_ = false;
     bool sorteo_ = false;
     std::optional<Decimal> sum_dtoit_;
+    std::map<QString, fb::Value> consultas_;   // the lookups' answers of this print
     Vocabulario v_cert_, v_sorteo_;
     FormatoImpresion* fcert_ = nullptr;
     FormatoImpresion* fsorteo_ = nullptr;

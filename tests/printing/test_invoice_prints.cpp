@@ -403,6 +403,45 @@ TEST_F(FurtherDocumentsTest, MissingFormatsAndUntickedBoxes) {
     EXPECT_EQ(guion.unused(), 0);
     EXPECT_EQ(titulos(desde), QStringList());
     EXPECT_EQ(guion.last(), "No se encontró el formato de impresión.");
+
+    // An unknown invoice: no print data, the same message.
+    formato_factura();
+    imprima_factura({Qt::Key_F2}, 999);
+    EXPECT_EQ(titulos(desde), QStringList());
+    EXPECT_EQ(guion.last(), "No se encontró el formato de impresión.");
+}
+
+TEST_F(FurtherDocumentsTest, BondWindowKeysAndPreviewDialog) {
+    // Alt alone held does nothing, F4 closes unprinted.
+    fdmfact->id_bono_pago = "8";
+    QPointer<Tfimprbonopago> w = new Tfimprbonopago;
+    EXPECT_TRUE(fdmfact->id_bono_pago.isEmpty());
+    guion.modal([](kit::Window* v) {
+        QTest::keyClick(v, Qt::Key_F2, Qt::AltModifier);
+        QTest::keyClick(v, Qt::Key_F4);
+    });
+    w->showModal(s.principal);
+    vuelva(s);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_TRUE(printers.jobs().isEmpty());
+
+    // With the preview setting "SI": the options dialog "Output Options", the format's
+    // printer not applied; the bond's own amount, item 2's.
+    ajuste("SI");
+    fdmfact->id_bono_pago = "8";
+    w = new Tfimprbonopago;
+    QString titulo;
+    guion.modal([](kit::Window* v) { QTest::keyClick(v, Qt::Key_F2); });
+    guion.modal([&](kit::Window* v) {
+        titulo = v->windowTitle();
+        v->findChild<QPushButton*>("bbtnOK")->click();
+    });
+    w->showModal(s.principal);
+    vuelva(s);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(titulo, "Output Options");
+    EXPECT_EQ(titulos(), QStringList{"Bono de pago No. BP000008@Printer Two"});
+    EXPECT_EQ(textos(ultimo()), (QStringList{"000008", "$10.00"}));
 }
 
 TEST_F(FurtherDocumentsTest, EmailModeWritesInvoiceThenCertificateIntoOnePdf) {
