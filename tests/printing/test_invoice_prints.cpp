@@ -18,7 +18,8 @@ class InvoicePrintTest : public InventoryPrintTest {
 protected:
     void SetUp() override {
         InventoryPrintTest::SetUp();
-        db.exec("delete from formatos where tido_cod in (31, 68, 82, 84)");
+        if (!demo_)
+            db.exec("delete from formatos where tido_cod in (31, 68, 82, 84)");
         db.exec("insert into vendedores (vend_cod, vend_nombre, vend_email, vend_estado) "
                 "values (5, 'Vera Vendedora', 'vera@ejemplo.com', 'A')");
         db.exec("update terceros set terc_email = 'cliente@ejemplo.com' where terc_nit = '800'");
@@ -29,6 +30,8 @@ protected:
             cfg.write("UNO,Printer One\nCAJA2,Printer Two\n");
         conf("FACTURAS", "CODIGO DE LA SEGUNDA IMPRESORA", "Predeterminada");
     }
+
+    bool demo_ = false;   // the demo formats stay
 
     void conf(const char* categoria, const char* propiedad, const char* valor) {
         db.exec("update or insert into configuracion (conf_modulo, conf_categoria, conf_propiedad, conf_valor) "
@@ -495,6 +498,30 @@ TEST_F(InvoicePrintTest, VendorAndCustomerOrderLookups) {
     t = textos(ultimo());
     EXPECT_FALSE(t.contains("vera@ejemplo.com"));
     EXPECT_TRUE(t.contains("OC-77"));
+}
+
+// ---------------------------------------------------------------- the demo formats
+
+class DemoFormatsTest : public InvoicePrintTest {
+protected:
+    void SetUp() override {
+        demo_ = true;
+        InvoicePrintTest::SetUp();
+    }
+};
+
+TEST_F(DemoFormatsTest, InvoiceAndCertificatePrintOnTheDemoFormats) {
+    factura();
+    conf("FACTURAS", "IMPRIMIR ADICIONALMENTE CERTIFICADO DE RETENCION AL IMPRIMIR FACTURAS CON RETENCION EN LA "
+                     "FUENTE", "SI");
+    imprima_factura({Qt::Key_F10});
+    ASSERT_EQ(printers.jobs().size(), 2);
+    const QStringList f = textos(printers.jobs()[0].document);
+    for (const char* t : {"FACTURA DE VENTA", "Proveedor uno", "P1", "EFECTIVO", "$609.00", "ORIGINAL"})
+        EXPECT_TRUE(f.contains(QString::fromLatin1(t))) << t << ": " << f.join(',').toStdString();
+    const QStringList c = textos(printers.jobs()[1].document);
+    for (const char* t : {"CERTIFICADO DE RETENCION EN LA FUENTE", "Proveedor uno", "$20.00"})
+        EXPECT_TRUE(c.contains(QString::fromLatin1(t))) << t << ": " << c.join(',').toStdString();
 }
 
 } // namespace
