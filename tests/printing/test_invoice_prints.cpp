@@ -144,6 +144,8 @@ protected:
 // ---------------------------------------------------------------- the procedures
 
 TEST_F(InvoicePrintTest, ProceduresGiveTheInvoiceTicketsAndCertificate) {
+    db.exec("insert into marcas (marc_cod, marc_nom) values ('M1', 'Marca Uno')");
+    db.exec("update articulo set marc_cod = 'M1', arti_peso = 500 where arti_cod = 'P1'");
     factura();
     auto filas = [&](const QString& sql, const QStringList& columnas) {
         fb::Statement st(db, sql);
@@ -164,6 +166,8 @@ TEST_F(InvoicePrintTest, ProceduresGiveTheInvoiceTicketsAndCertificate) {
     ASSERT_EQ(r.size(), 3);
     EXPECT_EQ(r[0], "200|10|100|19||300|300|609|EFECTIVO|400|TARJETA|209|Vera Vendedora|1");
     EXPECT_EQ(r[2].section('|', -1), "3");
+    EXPECT_EQ(filas("select * from impr_factura(45, 'N')", {"NOMMARCA", "PESO", "PESOTOT"}),
+              (QStringList{"Marca Uno|500|500", "||500", "||500"}));
 
     // Foreign currency: the amounts divided by the rate; a rate of 0 divides by nothing.
     db.exec("update facturas set fact_trm = 4 where fact_id = 45");
