@@ -6,6 +6,7 @@
 
 #include "inventory_print_fixture.h"
 #include "printing_sales/impresion_factura.h"
+#include "sales/consultas_venta.h"
 #include "sales/fdmfact.h"
 
 #include <QCheckBox>
@@ -307,6 +308,24 @@ TEST_F(InvoicePrintTest, SecondPrinterAndCopyCounter) {
     EXPECT_TRUE(textos(printers.jobs()[desde].document).contains("ORIGINAL"));
     EXPECT_TRUE(textos(printers.jobs()[desde + 1].document).contains("COPIA 1"));
     EXPECT_EQ(db.scalar("select imdo_veces from impresiones_documento where tido_cod = 31 and imdo_iddoc = 45").toInt(), 2);
+}
+
+TEST_F(InvoicePrintTest, InvoiceConsultationPrintsThroughThisWindow) {
+    factura();
+    formato_factura();
+    fdmfact->id_factura = "45";
+    auto c = abra<Tfconsfactventa>(s);
+    ASSERT_TRUE(c);
+    guion.modal([](kit::Window* v) {
+        EXPECT_STREQ(v->metaObject()->className(), "Tfimprfactura");
+        QTest::keyClick(v, Qt::Key_F2);
+    });
+    c->findChild<QPushButton*>("BImprimir")->click();
+    vuelva(s);
+    EXPECT_EQ(guion.unused(), 0) << guion.texts().join('\n').toStdString();
+    EXPECT_EQ(titulos(), QStringList{kFactura + "@Printer One"});
+    EXPECT_TRUE(fdmfact->id_factura_impr.isEmpty());
+    c->closeWindow();
 }
 
 // ---------------------------------------------------------------- further documents
