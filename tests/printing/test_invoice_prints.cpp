@@ -491,6 +491,28 @@ TEST_F(FurtherDocumentsTest, EmailModeWritesInvoiceThenCertificateIntoOnePdf) {
     EXPECT_EQ(db.scalar("select imdo_veces from impresiones_documento where tido_cod = 31 and imdo_iddoc = 45").toInt(), 1);
 }
 
+TEST_F(InvoicePrintTest, DatabaseErrorInEmailModeLeavesNoFile) {
+    // Amounts that overflow once divided by a tiny rate: the print data fails.
+    factura(45, "0.0001");
+    db.exec("update facturas set fact_total = 10000000000000 where fact_id = 45");
+    formato_factura();
+    formato_factura("EXTR");
+    const QString ruta = s.directorio.path() + "/factura.pdf";
+    ASSERT_TRUE(writeBytes(ruta, "viejo"));
+    QPointer<Tfimprfactura> w = abra_factura();
+    bool escrito = true;
+    guion.modal([&](kit::Window*) {
+        w->ckmoneda->setChecked(true);
+        escrito = w->imprima_pdf(ruta);
+    });
+    w->showModal(s.principal);
+    vuelva(s);
+    EXPECT_FALSE(escrito);
+    EXPECT_FALSE(QFile::exists(ruta));
+    EXPECT_TRUE(printers.jobs().isEmpty());
+    EXPECT_TRUE(guion.texts().join('\n').contains("overflow")) << guion.texts().join('\n').toStdString();
+}
+
 TEST_F(InvoicePrintTest, InvoiceOpenAtThePointOfSaleDoesNotPrint) {
     factura();
     formato_factura();
