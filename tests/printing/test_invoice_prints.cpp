@@ -530,19 +530,29 @@ TEST_F(InvoicePrintTest, VendorAndCustomerOrderLookups) {
     factura();
     db.exec("insert into pedidos (pedi_id, tido_cod, pref_pre, pedi_numero, pedi_fecha, terc_nit, pedi_ordenc) values (1, 34, 'PV01', '000123', current_date, '800', 'OC-77')");
     db.exec("insert into pedidos (pedi_id, tido_cod, pref_pre, pedi_numero, pedi_fecha, terc_nit, pedi_ordenc) values (2, 34, 'PV01', '000124', current_date, '800', 'OC-78')");
+    db.exec("insert into autorizaciones (pref_pre, auto_numero, auto_fecha, auto_inicial, auto_final) "
+            "values ('FV01', 'RES-1', '2026-01-15', '00000001', '00000040')");
+    db.exec("insert into autorizaciones (pref_pre, auto_numero, auto_fecha, auto_inicial, auto_final) "
+            "values ('FV01', 'RES-2', '2026-06-01', '00000041', '00000100')");
     formato_factura("FV01", {{.dato = "VENDEDOR EMAIL", .posx = 100, .posy = 200},
                              {.dato = "ORDEN CLIENTE", .posx = 100, .posy = 250},
-                             {.dato = "TERCERO EMAIL", .posx = 100, .posy = 300}});
+                             {.dato = "TERCERO EMAIL", .posx = 100, .posy = 300},
+                             {.dato = "NUMERO AUTORIZACION", .posx = 100, .posy = 350, .longitud = 80},
+                             {.dato = "CONTADO/CREDITO", .posx = 100, .posy = 450}});
     imprima_factura({Qt::Key_F2});
     QStringList t = textos(ultimo());
-    for (const char* x : {"vera@ejemplo.com", "OC-77", "cliente@ejemplo.com"})
+    // The authorization whose range holds the number; the invoice paid in cash.
+    for (const char* x : {"vera@ejemplo.com", "OC-77", "cliente@ejemplo.com",
+                          "RES-2 de 2026-06-01 del FV0100000041 al FV0100000100", "CONTADO"})
         EXPECT_TRUE(t.contains(QString::fromLatin1(x))) << x << ": " << t.join(',').toStdString();
-    // No vendor: nothing for the vendor's lookups, and no error.
+    // No vendor: nothing for the vendor's lookups, and no error; unpaid: "CREDITO".
     db.exec("update facturas set vend_cod = null where fact_id = 45");
+    db.exec("delete from facturas_contado_pago where fcnt_id = 45");
     imprima_factura({Qt::Key_F2});
     t = textos(ultimo());
     EXPECT_FALSE(t.contains("vera@ejemplo.com"));
     EXPECT_TRUE(t.contains("OC-77"));
+    EXPECT_TRUE(t.contains("CREDITO")) << t.join(',').toStdString();
 }
 
 // ---------------------------------------------------------------- the demo formats
