@@ -5,7 +5,7 @@
 // raffle tickets, the bond, and the e-mail mode.
 
 #include "inventory_print_fixture.h"
-#include "printing_sales/impresion_factura.h"
+#include "printing/impresion_factura.h"
 #include "sales/consultas_venta.h"
 #include "sales/fdmfact.h"
 
