@@ -65,6 +65,7 @@ void VentanaImpresion::FormCreate() {
                 fdm->CAgencia->open();
             con_sucursal = fdm->CAgencia->locate(QStringLiteral("SUCU_ID"), fdm->sucursal);
         }
+        al_crear();
         if (d_.por_pases)
             vocabulario_.pases(kPaseEncabezado);
         comunes(vocabulario_);
@@ -239,7 +240,7 @@ void VentanaImpresion::FormClose() {
 }
 
 void VentanaImpresion::imprima(bool en_alterno) {
-    if (imprimiendo_ || impreso_)
+    if (imprimiendo_ || impreso_ || !puede_imprimir())
         return;
     imprimiendo_ = true;
     sin_impresoras_ = false;
@@ -375,7 +376,12 @@ page::Outcome VentanaImpresion::corra(const TrabajoImpresion& t) {
 
     page::Job job;
     job.parent = this;
-    job.setupStep = !envio_correo && (previsualizar_ || d_.perfil.siempre_dialogo);
+    const bool a_pdf = envio_correo && !t.solo_impresora;
+    job.setupStep = !a_pdf && (previsualizar_ || d_.perfil.siempre_dialogo);
+    if (!d_.titulo_opciones.isEmpty())
+        job.setupTitle = d_.titulo_opciones;
+    if (!d_.titulo_vista.isEmpty())
+        job.previewTitle = d_.titulo_vista;
     job.onSetup = [this](page::Job& j) { return RvSystem1OverrideSetup(j); };
     job.beforePrint = [this, &t](page::Job& j) { RvSystem1BeforePrint(j, t); };
     switch (t.cuerpo) {
@@ -389,7 +395,7 @@ page::Outcome VentanaImpresion::corra(const TrabajoImpresion& t) {
         job.body = [this, &t](page::Canvas& c) { motor_->imprime_rotulos(c, t.rotulos, t.filas_libres); };
         break;
     }
-    if (envio_correo)
+    if (a_pdf)
         job.deliver = [this](const page::Document& doc, QString*) {
             if (pdf_.pages.empty())
                 pdf_.title = doc.title;

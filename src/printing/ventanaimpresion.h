@@ -46,6 +46,7 @@ struct TrabajoImpresion {
     bool del_documento = true;                 // despues_del_trabajo() follows it
     ds::ClientDataset* rotulos = nullptr;      // labels
     double filas_libres = 0;                   // labels: rows left free at the top of the first sheet
+    bool solo_impresora = false;               // goes to its printer in e-mail mode too (raffle tickets)
 };
 
 class VentanaImpresion : public TMarco {
@@ -75,6 +76,8 @@ public:
         // The format is every row of the type whatever its prefix, its printer and paper
         // those of the lowest prefix (FormatoImpresion::lea_tipo).
         bool todos_prefijos = false;
+        // The print options dialog's and the preview's captions; none: the page layer's.
+        QString titulo_opciones, titulo_vista;
     };
 
     VentanaImpresion(QWidget* parent, const QString& nombre, const QString& titulo, Disposicion d);
@@ -133,8 +136,13 @@ protected:
     void FormCreate();
     // The window's own items.
     virtual void vocabulario(Vocabulario&) {}
+    // The window's own steps of creation, after the data and settings are read and before
+    // the vocabulary is built; an error ends the creation (the window closes).
+    virtual void al_crear() {}
     // The document's annulled flag: by default the Disposicion's query.
     virtual bool anulado();
+    // False while the window may not print: F2, Enter and F10 do nothing.
+    virtual bool puede_imprimir() const { return true; }
     // True when the document prints in foreign currency (on the "EXTR" format).
     virtual bool moneda_extranjera() const { return false; }
     // Before the format is read, the data open: false ends the print there (the window
