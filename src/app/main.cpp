@@ -11,6 +11,7 @@
 #include "shell/senales.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QList>
 #include <QScreen>
@@ -31,6 +32,9 @@ int main(int argc, char** argv) {
             parametros[4] = lea_clave_heredada(descriptor);
     }
 
+    // The customer map's web view shares its drawing contexts; the attribute must be set
+    // before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TAplicacion app(argc, argv);
     app.setApplicationName(QStringLiteral("Compras Velmora"));
     app.setApplicationDisplayName(QStringLiteral("Compras Velmora"));
