@@ -1,13 +1,10 @@
--- Company database, receivables: the customer statement read without a sort.
+-- Company database, receivables: the customer statement read in one sort.
 --
 -- Every row of a receivable in MOVIMIENTO_CLIENTES carries the same copy of the document's
 -- date (the writers keep the copies in step, 824_...), so CARTERA_CLIENTE groups by that
--- date, id and type, which is also the statement's order, walking an index of the
--- customer's rows in that order. (Grouping by type and id walked the ledger's whole key,
--- every customer's rows, and then sorted the result again; the engine prefers a sort of
--- the customer's rows to the walk, so the plan is named.)
-
-CREATE INDEX IX_MOVIMIENTO_CLIENTES_DOCS ON MOVIMIENTO_CLIENTES (TERC_NIT, MVCL_FECDOC, MVCL_IDDOC, MVCL_TIPODOC);
+-- date, id and type: the grouping sort gives the statement's order as well, where grouping
+-- by type and id walked the ledger's whole key in order, every customer's rows, and then
+-- sorted the result again.
 
 SET TERM ^ ;
 
@@ -74,7 +71,6 @@ BEGIN
          AND (:MONEDA = 0 OR COALESCE(MVCL_TRMDOC, 0) <> 0)
        GROUP BY MVCL_FECDOC, MVCL_IDDOC, MVCL_TIPODOC
       HAVING SUM(IIF(:MONEDA = 0, MVCL_VALOR, CAST(MVCL_VALOR / MVCL_TRMDOC AS NUMERIC(15,2)))) <> 0
-        PLAN (MOVIMIENTO_CLIENTES ORDER IX_MOVIMIENTO_CLIENTES_DOCS INDEX (IX_MOVIMIENTO_CLIENTES_DOCS))
        ORDER BY MVCL_FECDOC, MVCL_IDDOC, MVCL_TIPODOC
         INTO :TIPO, :ID, :PREFIJO, :NUMERO, :SUCDOC, :FECDOC, :VENCE, :FECHADTO, :TRMDOC, :CONCEPTO, :SALDO,
              :RTFTE, :RTIVA, :RTICA, :RCREE, :DTOF
