@@ -175,6 +175,24 @@ TEST_F(RouteSheetPrintTest, PlainSheetBreaksPagesWithCarryOverAndFinalTotals) {
     }
 }
 
+TEST_F(RouteSheetPrintTest, FormatWithoutLineCountPrintsOneRowAPage) {
+    hoja(45, "RT01", "000045", 4);
+    for (int lineas : {0, -1}) {
+        SCOPED_TRACE(lineas);
+        formato(37, "RT01", {{.dato = "FACTURA NUMERO", .posx = 100, .posy = 300, .repite = "S", .longitud = 8}}, {},
+                lineas);
+        const qsizetype antes = printers.jobs().size();
+        imprima("45");
+        ASSERT_EQ(printers.jobs().size(), antes + 1);
+        const page::Document& d = printers.jobs().last().document;
+        ASSERT_EQ(d.pageCount(), 4);
+        QStringList numeros;
+        for (const page::Page& p : d.pages)
+            numeros << en_x(p, 100 * kEh);
+        EXPECT_EQ(numeros, (QStringList{"00004501", "00004502", "00004503", "00004504"}));
+    }
+}
+
 TEST_F(RouteSheetPrintTest, ValuedSheetUsesItsFormatAndKeepsTheVariant) {
     hoja(45, "RT01", "000045", 2, "1000");
     hoja(47, "RT01", "000047", 0);
@@ -198,6 +216,8 @@ TEST_F(RouteSheetPrintTest, ValuedSheetUsesItsFormatAndKeepsTheVariant) {
     EXPECT_EQ(en_x(p, 600 * kEh), QStringList{"950.00"});
     EXPECT_EQ(en_x(p, 800 * kEh), QStringList{"60.00"});
     EXPECT_TRUE(fdmfact->rutero_valorizado);   // left set: the next opening prints valued again
+    imprima("45");
+    EXPECT_EQ(en_x(printers.jobs().last().document.pages[0], 600 * kEh), QStringList{"950.00"});
 
     // An empty sheet valued: headers and totals without lines; the count only with zero printing.
     for (const char* ceros : {"NO", "SI"}) {
