@@ -3,6 +3,7 @@
 // a sheet by article in the preview.
 
 #include "inventory_print_fixture.h"
+#include "field_sales/buscrutero.h"
 #include "field_sales/liquidacion.h"
 #include "printing_sales/impresion_ruteros.h"
 #include "platform/page/preview.h"
@@ -363,6 +364,47 @@ TEST_F(RouteSheetPrintTest, LoadingListLayoutsFollowTheSettings) {
     });
     // Only the window itself showed: no preview, no message box.
     EXPECT_EQ(guion.texts().mid(mensajes), QStringList{"Fimpruteroart"});
+}
+
+// ---------------------------------------------------------------- through the search
+
+TEST_F(RouteSheetPrintTest, SearchPrintsTheValuedSheetAndTheLoadingList) {
+    hoja(45, "RT01", "000045", 2);
+    db.exec("insert into articulo (arti_cod, arti_des, arti_unidad, taiv_cod) values ('A1', 'Galletas', 'CAJA', 0)");
+    db.exec("insert into facturas_detalle (fact_id, fade_item, arti_cod, fade_cant, fade_unidad, fade_factor, "
+            "fade_cajas, fade_total, bode_cod) values (4501, 1, 'A1', 2, 'CAJA', 1, 2, 20, '01')");
+    formato(37, "VALR", {{.dato = "FACTURA NUMERO", .posx = 100, .posy = 300, .repite = "S", .longitud = 8}});
+    auto w = shelltest::abra<Tfbuscrutero>(s);
+    w->barra.texto->setText("");
+    w->barra.buscar->click();
+    ASSERT_TRUE(w->resultado->locate("RUTE_NUMERO", QString("000045")));
+    guion.modal([](kit::Window* v) { QTest::keyClick(v, Qt::Key_F2); });
+    w->BValorizado->click();
+    vuelva(s);
+    ASSERT_FALSE(printers.jobs().isEmpty());
+    EXPECT_EQ(printers.jobs().last().title, "RUTERO No. RT01000045");
+    EXPECT_EQ(en_x(printers.jobs().last().document.pages[0], 100 * kEh).size(), 2);   // on "VALR"
+    EXPECT_TRUE(fdmfact->id_rutero_impr.isEmpty());
+
+    // F8: the articles of the sheet, whose print shows the loading list.
+    tecla(w->DBGridEh1, Qt::Key_F8);
+    auto* art = qobject_cast<Tfruteroart*>(s.principal->workspace()->activeChild());
+    ASSERT_NE(art, nullptr);
+    QString titulo;
+    guion.modal([&](kit::Window* v) {
+        guion.modal([&](kit::Window* x) {
+            titulo = x->windowTitle();
+            for (const page::Page& pg : qobject_cast<page::TFormMyPreview*>(x)->document().pages)
+                if (textos(pg).contains("Galletas")) titulo += " / Galletas";
+        });
+        QTest::keyClick(v, Qt::Key_F2);
+        QTest::keyClick(v, Qt::Key_Escape);
+    });
+    art->imprima();
+    vuelva(s);
+    EXPECT_EQ(titulo, "Vista preliminar / Galletas");
+    art->closeWindow();
+    vuelva(s);
 }
 
 } // namespace
