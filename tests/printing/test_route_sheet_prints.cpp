@@ -238,9 +238,13 @@ TEST_F(RouteSheetPrintTest, ValuedSheetUsesItsFormatAndKeepsTheVariant) {
     // The same empty sheet plain: no prefix, no format.
     fdmfact->rutero_valorizado = false;
     const qsizetype antes = printers.jobs().size();
-    imprima("47");
-    EXPECT_EQ(printers.jobs().size(), antes);
-    EXPECT_EQ(guion.last(), "No se encontró el formato de impresión.");
+    // an unknown sheet and an id that is no number.
+    for (const char* id : {"47", "999", "12abc"}) {
+        const qsizetype mensajes = guion.texts().count("No se encontró el formato de impresión.");
+        imprima(id);
+        EXPECT_EQ(printers.jobs().size(), antes) << id;
+        EXPECT_EQ(guion.texts().count("No se encontró el formato de impresión."), mensajes + 1) << id;
+    }
 }
 
 TEST_F(RouteSheetPrintTest, SettlementAuditAndAnnulledStamp) {
