@@ -208,3 +208,30 @@ TEST(ListingGroups, AKeyOfSeveralFieldsStartsAGroupWhenAnyOfThemChanges) {
         }
     }
 }
+
+TEST_F(ListingTest, ClosingLinesFollowTheTotalAndBreakPagesLikeRows) {
+    Listing l = listing();
+    l.closing << "Analista: ____" << QString() << "Conductor: ____";
+    const page::Document doc = l.document();
+    const page::Page& last = doc.pages.back();
+    auto find = [&last](const QString& s) {
+        std::vector<const page::TextOp*> r;
+        for (const page::TextOp* t : last.texts())
+            if (t->text == s) r.push_back(t);
+        return r;
+    };
+    const auto total = find("Total general"), firma = find("Analista: ____"), conductor = find("Conductor: ____");
+    ASSERT_EQ(total.size(), 1u);
+    ASSERT_EQ(firma.size(), 1u);
+    ASSERT_EQ(conductor.size(), 1u);
+    EXPECT_GT(firma[0]->at.y(), total[0]->at.y());
+    EXPECT_GT(conductor[0]->at.y(), firma[0]->at.y());
+    // Enough lines to fill pages: every one printed once, none below the footer line.
+    Listing m = listing();
+    for (int i = 0; i < 120; ++i) m.closing << QStringLiteral("Firma %1").arg(i);
+    const page::Document big = m.document();
+    EXPECT_GT(big.pageCount(), doc.pageCount());
+    for (int i = 0; i < 120; ++i) EXPECT_EQ(big.find(QStringLiteral("Firma %1").arg(i)).size(), 1u) << i;
+    for (const page::Page& p : big.pages)
+        for (const page::TextOp* t : p.texts()) EXPECT_LE(t->at.y(), 11 - 10 / 25.4);
+}

@@ -29,8 +29,8 @@ QString expandMacros(const QString& text, int page, int pages, const QString& da
 }
 
 struct Listing::Band {
-    enum Kind { Header, Row, Footer, Total } kind;
-    int row = -1;                 // data row (Row), the group's first row (Header, Footer)
+    enum Kind { Header, Row, Footer, Total, Closing } kind;
+    int row = -1;                 // data row (Row), the group's first row (Header, Footer), the line (Closing)
     int level = 0;
     std::vector<Decimal> sums;    // per column (Footer, Total)
 };
@@ -158,6 +158,7 @@ std::vector<Listing::Band> Listing::bands() const {
     }
     close(0);
     if (totals) out.push_back(Band{Band::Total, -1, 0, total});
+    for (int i = 0; i < closing.size(); ++i) out.push_back(Band{Band::Closing, i, 0, {}});
     return out;
 }
 
@@ -328,6 +329,10 @@ void Listing::drawPage(Canvas& c, const Layout& l, int p) const {
             c.line(left, top + 0.01, l.end, top + 0.01);
             c.text(left + pad, top + base + rowH * 0.1, totalLabel);
             sumsLine(b, top + rowH * 0.1);
+            break;
+        case Band::Closing:
+            c.setFont(font);
+            c.text(left + pad, top + base + rowH * 0.1, closing.at(b.row));
             break;
         }
     }

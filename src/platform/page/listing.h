@@ -18,6 +18,7 @@
 #include "platform/page/pages.h"
 
 #include <QDateTime>
+#include <QStringList>
 #include <functional>
 #include <map>
 #include <memory>
@@ -76,6 +77,7 @@ public:
 
     bool totals = true;
     QString totalLabel = QStringLiteral("Total general");
+    QStringList closing;                                          // lines after the report total, one a row
     QString pageHeader;                                           // under the title, macros
     QString footerLeft = QStringLiteral("%[Today] %[Time]");     // macros
     QString footerRight = QStringLiteral("Pág: &[Page]/&[Pages]");
