@@ -11,6 +11,14 @@
 // ticked), on the sales-side profile with the orders' second printer and "PASAN" at
 // "TOTAL FACTURA" only, without voucher lines. "PEDIDO APROBADO" prints the approved
 // order's note setting.
+//
+// Tfimprremision prints one customer delivery (type 32) from IMPR_REMISION(id), read once
+// at creation, on the format of its prefix ("0000" on F10, kept), with the deliveries'
+// second printer, without foreign currency or voucher lines.
+//
+// Tfimprdevolucion prints one sales return (type 33) from IMPR_DEVOLUCION(id), read once at
+// creation, with its voucher lines, in the basic text form, without page filter, extra
+// pages, second printer or copy counter; zero amounts print only with the zero setting.
 
 #include "printing/correo_documento.h"
 #include "printing/ventanaimpresion.h"
@@ -28,6 +36,13 @@ public:
 
     // The e-mail of the document (nothing while the window may not print).
     void SpeedButton2Click();
+
+protected:
+    // The items the order, delivery and return share: "FACTOR CANTIDAD", "PRECIO NETO MAS
+    // IVA" and the bound lookups of the customer, vendor and line article (nothing printed
+    // when a parameter is empty or no row answers); `items` counts the document's lines,
+    // its parameter the document id.
+    void comunes_de_venta(Vocabulario& v, const char* items);
 };
 
 class Tfimprpedido : public VentanaImpresionVenta {
@@ -46,4 +61,26 @@ protected:
 
 private:
     bool aprobado_ = false;
+};
+
+class Tfimprremision : public VentanaImpresionVenta {
+    Q_OBJECT
+public:
+    explicit Tfimprremision(QWidget* parent = nullptr);
+
+protected:
+    void vocabulario(Vocabulario& v) override;
+};
+
+class Tfimprdevolucion : public VentanaImpresionVenta {
+    Q_OBJECT
+public:
+    explicit Tfimprdevolucion(QWidget* parent = nullptr);
+
+protected:
+    void abra_datos() override;
+    void vocabulario(Vocabulario& v) override;
+
+private:
+    std::optional<Decimal> sum_dtoit_;   // CANT x DTOITMONTO over the lines; none without a value
 };

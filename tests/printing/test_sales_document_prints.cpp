@@ -8,6 +8,7 @@
 #include "sales/fdmfact.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QDir>
 #include <QLineEdit>
 
@@ -81,6 +82,21 @@ protected:
         EXPECT_TRUE(w.isNull());
     }
     static int veces(const page::Page& p, const QString& texto) { return int(en(p, texto).size()); }
+    // The texts on the line of p where `texto` is printed, left to right.
+    static QStringList en_linea(const page::Page& p, const QString& texto) {
+        const auto ancla = en(p, texto);
+        QStringList r;
+        if (ancla.empty())
+            return r;
+        std::vector<std::pair<double, QString>> fila;
+        for (auto* t : p.texts())
+            if (std::abs(t->at.y() - ancla.front()->at.y()) < 1e-6)
+                fila.emplace_back(t->at.x(), t->text);
+        std::sort(fila.begin(), fila.end());
+        for (const auto& f : fila)
+            r << f.second;
+        return r;
+    }
 };
 
 TEST_F(OrderSalesPrintTest, ProcedureGivesOneRowPerLineWithTheOrdersTotals) {
@@ -198,6 +214,177 @@ TEST_F(OrderSalesPrintTest, FirstActionSendsTheOrderToItsCustomer) {
         EXPECT_TRUE(texto.contains(QString::fromLatin1(t))) << t << "\n" << texto.toStdString();
     EXPECT_TRUE(QFile::exists(QDir(Tfprincipal::Diraplicacion()).filePath("Pedido No PV000123.PDF")));
     EXPECT_TRUE(fdmfact->id_pedido_impr.isEmpty());
+}
+
+// ---------------------------------------------------------------- delivery and return
+
+class DeliveryReturnPrintTest : public OrderSalesPrintTest {
+protected:
+    void SetUp() override {
+        OrderSalesPrintTest::SetUp();
+        db.exec("delete from formatos where tido_cod in (32, 33)");
+    }
+    // Delivery RM01 / 00000010 (id 10): 10 of P1 at 5 in 2 boxes, 3 of P2 at 0.
+    void remision() {
+        db.exec("insert into remisiones_venta (revt_id, pref_pre, revt_numero, revt_fecha, terc_nit, revt_nomterc, "
+                "bode_cod, revt_subtotal, revt_total) values (10, 'RM01', '00000010', ?, '800', 'Proveedor uno', '01', "
+                "50, 50)",
+                {kDia});
+        linea_remision(1, "P1", "10", "5", "2");
+        linea_remision(2, "P2", "3", "0", "0");
+    }
+    void linea_remision(int item, const char* articulo, const char* cant, const char* prunit, const char* cajas) {
+        db.exec("insert into remisiones_venta_detalle (revt_id, rvde_item, arti_cod, bode_cod, rvde_cant, rvde_unidad, "
+                "rvde_prunit, rvde_cajas, rvde_total) values (10, ?, ?, '01', ?, 'UND', ?, ?, ?)",
+                {item, QString::fromLatin1(articulo), dec(cant), dec(prunit), dec(cajas), dec(cant) * dec(prunit)});
+    }
+    // Return DV01 / 00000004 (id 4): P1 x 2 at 10 less 1 a unit, P2 x 1 at 0.
+    void devolucion() {
+        db.exec("update or insert into motivo_devolucion (modv_id, modv_nom) values (1, 'Producto averiado') matching (modv_id)");
+        db.exec("insert into devoluciones_ventas (devt_id, pref_pre, devt_numero, devt_fecha, terc_nit, devt_nomterc, "
+                "bode_cod, devt_motivo, devt_subtotal, devt_total) values (4, 'DV01', '00000004', ?, '800', "
+                "'Proveedor uno', '01', 1, 18, 18)",
+                {kDia});
+        db.exec("insert into devoluciones_ventas_detalle (devt_id, dvde_item, arti_cod, bode_cod, dvde_cant, dvde_unidad, "
+                "dvde_prunit, dvde_dtomonto, dvde_base, dvde_total) values (4, 1, 'P1', '01', 2, 'UND', 10, 1, 18, 18)");
+        db.exec("insert into devoluciones_ventas_detalle (devt_id, dvde_item, arti_cod, bode_cod, dvde_cant, dvde_unidad, "
+                "dvde_prunit, dvde_dtomonto, dvde_base, dvde_total) values (4, 2, 'P2', '01', 1, 'UND', 0, 0, 0, 0)");
+    }
+    template <class W>
+    void imprima_con(QString* traspaso, const char* id, std::vector<Qt::Key> teclas,
+                     std::function<void(W*)> antes = {}) {
+        *traspaso = QString::fromLatin1(id);
+        QPointer<W> w = new W;
+        guion.modal([teclas, antes](kit::Window* v) {
+            if (antes)
+                antes(static_cast<W*>(v));
+            for (Qt::Key k : teclas) {
+                if (!v->isVisible())
+                    break;
+                QTest::keyClick(v, k);
+            }
+            if (v->isVisible())
+                QTest::keyClick(v, Qt::Key_Escape);
+        });
+        w->showModal(s.principal);
+        vuelva(s);
+        EXPECT_TRUE(w.isNull());
+    }
+};
+
+TEST_F(DeliveryReturnPrintTest, DeliveryPrintsTheRowsReadAtCreationWithBoxesAndQuantitiesUsed) {
+    remision();
+    // Of the 10 delivered: 2 on a live return, 5 on a live invoice; annulled ones do not count.
+    db.exec("insert into devoluciones_ventas (devt_id, pref_pre, devt_numero, devt_fecha, terc_nit, bode_cod, "
+            "devt_remision) values (1, 'DV01', '00000001', ?, '800', '01', 'RM0100000010')", {kDia});
+    db.exec("insert into devoluciones_ventas_detalle (devt_id, dvde_item, arti_cod, bode_cod, dvde_cant) "
+            "values (1, 1, 'P1', '01', 2)");
+    db.exec("insert into devoluciones_ventas (devt_id, pref_pre, devt_numero, devt_fecha, terc_nit, bode_cod, "
+            "devt_remision) values (2, 'DV01', '00000002', ?, '800', '01', 'RM0100000010')", {kDia});
+    db.exec("insert into devoluciones_ventas_detalle (devt_id, dvde_item, arti_cod, bode_cod, dvde_cant) "
+            "values (2, 1, 'P1', '01', 7)");
+    db.exec("update devoluciones_ventas set devt_anulado = 'S' where devt_id = 2");
+    db.exec("insert into facturas (fact_id, pref_pre, fact_numero, fact_fecha, terc_nit, bode_cod, fact_remision) "
+            "values (70, 'FV01', '00000070', ?, '800', '01', 'RM0100000010')", {kDia});
+    db.exec("insert into facturas_detalle (fact_id, fade_item, arti_cod, bode_cod, fade_cant) values (70, 1, 'P1', '01', 5)");
+    formato(32, "RM01", {{.dato = "ARTICULO CODIGO", .posx = 100, .posy = 400, .repite = "S"},
+                         {.dato = "DEVUELTO", .posx = 300, .posy = 400, .repite = "S", .formato = "0"},
+                         {.dato = "CONSUMIDO", .posx = 500, .posy = 400, .repite = "S", .formato = "0"},
+                         {.dato = "CAJAS", .posx = 700, .posy = 400, .repite = "S", .formato = "2"},
+                         {.dato = "SUMA CAJAS", .posx = 700, .posy = 1500, .liquida = "S", .formato = "2"},
+                         {.dato = "NUMERO BARRAS", .posx = 100, .posy = 100}},
+            {}, 10, "UNO");
+    imprima_con<Tfimprremision>(&fdmfact->id_remision_impr, "10", {Qt::Key_F2}, [&](Tfimprremision*) {
+        linea_remision(3, "P3", "1", "1", "0");   // after the window read its rows
+    });
+    ASSERT_EQ(printers.jobs().size(), 1) << guion.texts().join('|').toStdString();
+    EXPECT_EQ(printers.jobs()[0].title, "Remisión No. RM0100000010");
+    const page::Page& p = printers.jobs()[0].document.pages[0];
+    EXPECT_EQ(en_x(p, 100 * kEh), (QStringList{"P1", "P2"}));
+    EXPECT_EQ(veces(p, "*00000010*"), 0);
+    EXPECT_EQ(en_linea(p, "P1"), (QStringList{"P1", "2", "5", "$2.00"}));
+    EXPECT_EQ(veces(p, "2.00"), 1);   // SUMA CAJAS, plain
+    EXPECT_TRUE(fdmfact->id_remision_impr.isEmpty());
+}
+
+TEST_F(DeliveryReturnPrintTest, ReturnZeroAmountsAndSubtotalBeforeLineDiscounts) {
+    devolucion();
+    formato(33, "DV01", {{.dato = "ARTICULO CODIGO", .posx = 100, .posy = 400, .repite = "S"},
+                         {.dato = "PRECIO UNITARIO", .posx = 700, .posy = 400, .repite = "S", .formato = "2"},
+                         {.dato = "MOTIVO DEVOLUCION", .posx = 100, .posy = 100},
+                         {.dato = "SUBTOTAL SIN DESCUENTOS ITEM", .posx = 700, .posy = 1500, .liquida = "S", .formato = "2"}},
+            {}, 10, "UNO");
+    struct Caso {
+        const char* ceros;
+        const char* pie_igual;
+        QStringList p2;      // what the P2 line shows
+        const char* subtotal;
+    };
+    for (const Caso& c : {Caso{"NO", "NO", {"P2"}, "$20.00"}, Caso{"SI", "SI", {"P2", "$0.00"}, "$18.00"}}) {
+        SCOPED_TRACE(c.ceros);
+        conf("DOCUMENTOS", "IMPRIMIR CANTIDADES Y PRECIOS EN CERO", c.ceros);
+        conf("FACTURAS", "DESCUENTO PIE FACTURA IGUAL A SUMA DE DESCUENTOS POR ITEM", c.pie_igual);
+        const int antes = int(printers.jobs().size());
+        imprima_con<Tfimprdevolucion>(&fdmfact->id_devolucion_venta, "4", {Qt::Key_F2});
+        ASSERT_EQ(int(printers.jobs().size()), antes + 1) << guion.texts().join('|').toStdString();
+        EXPECT_EQ(printers.jobs().last().title, "Devolución en venta No. DV0100000004");
+        const page::Page& p = printers.jobs().last().document.pages[0];
+        EXPECT_EQ(en_linea(p, "P2"), c.p2);
+        EXPECT_EQ(veces(p, "Producto averiado"), 1);
+        EXPECT_EQ(veces(p, QString::fromLatin1(c.subtotal)), 1);
+    }
+}
+
+TEST_F(DeliveryReturnPrintTest, DeliveryAndReturnGoToTheirCustomerAsPdf) {
+    remision();
+    devolucion();
+    formato(32, "RM01", {{.dato = "NUMERO", .posx = 900, .posy = 100},
+                         {.dato = "ARTICULO CODIGO", .posx = 100, .posy = 400, .repite = "S"}}, {}, 10, "UNO");
+    formato(33, "DV01", {{.dato = "NUMERO", .posx = 900, .posy = 100},
+                         {.dato = "ARTICULO CODIGO", .posx = 100, .posy = 400, .repite = "S"}}, {}, 10, "UNO");
+    db.exec("update terceros set terc_email = 'a@x.test' where terc_nit = '800'");
+    correo_prueba::cuenta(db, s.principal->usuario, "secreta");
+    s.principal->Edcompania->setText("ACME");
+    struct Caso {
+        std::function<void(int)> envie;
+        const char* archivo;
+        const char* asunto;
+        const char* cuerpo;
+        const char* numero;
+    };
+    const Caso casos[] = {
+        {[&](int puerto) {
+             imprima_con<Tfimprremision>(&fdmfact->id_remision_impr, "10", {Qt::Key_F12},
+                                         [puerto](Tfimprremision* w) { w->correo.puerto = puerto; });
+         },
+         "Remision venta No RM0100000010.PDF", "ACME-REMISION VENTA No RM0100000010",
+         "Adjunto remisión venta expedida a su nombre.", "00000010"},
+        {[&](int puerto) {
+             imprima_con<Tfimprdevolucion>(&fdmfact->id_devolucion_venta, "4", {Qt::Key_F12},
+                                           [puerto](Tfimprdevolucion* w) { w->correo.puerto = puerto; });
+         },
+         "Devolucion venta No DV0100000004.PDF", "ACME-DEVOLUCION VENTA No DV0100000004",
+         "Adjunto devolución venta expedida a su nombre.", "00000004"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.archivo);
+        testsupport::SmtpServer server(correo_prueba::servidor());
+        c.envie(server.port());
+        ASSERT_TRUE(server.waitForMessages(1)) << guion.texts().join('|').toStdString();
+        const testsupport::ParsedMail p = testsupport::parseMail(server.messages().first().data);
+        EXPECT_EQ(server.messages().first().rcptTo, QStringList{"a@x.test"});
+        EXPECT_EQ(p.headerCount("Cc"), 0);
+        EXPECT_EQ(p.decodedHeader("Subject"), QString::fromLatin1(c.asunto));
+        ASSERT_EQ(p.parts.size(), 2);
+        EXPECT_TRUE(QString::fromUtf8(p.parts[0].body).startsWith(QString::fromUtf8(c.cuerpo) + "\r\n\r\n\r\n"));
+        EXPECT_EQ(p.parts[1].filename(), QString::fromLatin1(c.archivo));
+        const QString texto = correo_prueba::texto_pdf(s.directorio.path(), p.parts[1].body);
+        for (const char* t : {c.numero, "P1", "P2"})
+            EXPECT_TRUE(texto.contains(QString::fromLatin1(t))) << t << "\n" << texto.toStdString();
+        EXPECT_TRUE(QFile::exists(QDir(Tfprincipal::Diraplicacion()).filePath(QString::fromLatin1(c.archivo))));
+    }
+    EXPECT_TRUE(printers.jobs().isEmpty());
+    EXPECT_TRUE(correo_prueba::mensajes(guion).isEmpty()) << guion.texts().join('|').toStdString();
 }
 
 } // namespace
