@@ -5,6 +5,7 @@
 #include "inventory_print_fixture.h"
 #include "mail_fixture.h"
 #include "printing/impresion_ventas.h"
+#include "sales/consultas_venta.h"
 #include "sales/fdmfact.h"
 
 #include <QCheckBox>
@@ -385,6 +386,47 @@ TEST_F(DeliveryReturnPrintTest, DeliveryAndReturnGoToTheirCustomerAsPdf) {
     }
     EXPECT_TRUE(printers.jobs().isEmpty());
     EXPECT_TRUE(correo_prueba::mensajes(guion).isEmpty()) << guion.texts().join('|').toStdString();
+}
+
+TEST_F(DeliveryReturnPrintTest, ConsultationsPrintThroughTheseWindows) {
+    remision();
+    devolucion();
+    formato(32, "RM01", {{.dato = "ARTICULO CODIGO", .posx = 100, .posy = 400, .repite = "S"}}, {}, 10, "UNO");
+    formato(33, "DV01", {{.dato = "ARTICULO CODIGO", .posx = 100, .posy = 400, .repite = "S"}}, {}, 10, "UNO");
+    struct Caso {
+        std::function<kit::Window*()> abra;
+        const char* clase;
+        const char* titulo;
+    };
+    const Caso casos[] = {
+        {[&]() -> kit::Window* {
+             fdmfact->id_remision = "10";
+             return abra<Tfconsremision>(s);
+         },
+         "Tfimprremision", "Remisión No. RM0100000010"},
+        {[&]() -> kit::Window* {
+             fdmfact->id_devolucion = "4";
+             return abra<Tfconsdevolucion>(s);
+         },
+         "Tfimprdevolucion", "Devolución en venta No. DV0100000004"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.clase);
+        QPointer<kit::Window> w = c.abra();
+        ASSERT_TRUE(w);
+        const QString clase = QString::fromLatin1(c.clase);
+        guion.modal([clase](kit::Window* v) {
+            EXPECT_EQ(QString::fromLatin1(v->metaObject()->className()), clase);
+            QTest::keyClick(v, Qt::Key_F2);
+        });
+        w->findChild<QPushButton*>("BImprimir")->click();
+        vuelva(s);
+        EXPECT_EQ(guion.unused(), 0) << guion.texts().join('\n').toStdString();
+        ASSERT_FALSE(printers.jobs().isEmpty());
+        EXPECT_EQ(printers.jobs().last().title, QString::fromUtf8(c.titulo));
+        w->closeWindow();
+        vuelva(s);
+    }
 }
 
 } // namespace
