@@ -459,6 +459,7 @@ Tfimprremision::Tfimprremision(QWidget* parent)
           d.perfil = PerfilImpresion::ventas();
           d.perfil.datos_al_imprimir = false;
           d.perfil.segunda_impresora = {L("FACTURACION"), L("REMISIONES"), L("CODIGO DE LA SEGUNDA IMPRESORA")};
+          d.perfil.medidas_prefijo_propio = true;
           d.perfil.exige_impresoras = false;
           d.perfil.pasan = {L("TOTAL FACTURA")};
           d.titulo_opciones = L("Opciones");

@@ -429,4 +429,32 @@ TEST_F(DeliveryReturnPrintTest, ConsultationsPrintThroughTheseWindows) {
     }
 }
 
+TEST_F(DeliveryReturnPrintTest, DeliveryExtraPagesAndStampDepthComeFromItsOwnPrefix) {
+    remision();
+    db.exec("update remisiones_venta set revt_anulado = 'S' where revt_id = 10");
+    formato(32, "RM01", {{.dato = "ARTICULO CODIGO", .posx = 100, .posy = 400, .repite = "S"},
+                         {.dato = "NUMERO PAGINA", .posx = 900, .posy = 1500},
+                         {.dato = "NUMERO PAGINA", .posx = 900, .posy = 1200, .pagina = 2}},
+            {}, 10, "UNO");
+    formato(32, "0000", {{.dato = "ARTICULO CODIGO", .posx = 100, .posy = 400, .repite = "S"},
+                         {.dato = "NUMERO PAGINA", .posx = 900, .posy = 1800}},
+            {}, 10, "UNO");
+    for (Qt::Key tecla : {Qt::Key_F2, Qt::Key_F10}) {
+        SCOPED_TRACE(tecla == Qt::Key_F2 ? "F2" : "F10");
+        imprima_con<Tfimprremision>(&fdmfact->id_remision_impr, "10", {tecla});
+        ASSERT_FALSE(printers.jobs().isEmpty()) << guion.texts().join('|').toStdString();
+        const page::Document& d = printers.jobs().last().document;
+        ASSERT_EQ(int(d.pages.size()), 2);
+        for (const page::Page& pg : d.pages) {
+            ASSERT_FALSE(pg.ops.empty());
+            const auto* img = std::get_if<page::ImageOp>(&pg.ops.front());
+            ASSERT_TRUE(img);
+            EXPECT_NEAR(img->rect.bottom(), 1500 * kEv, 1e-9);   // RM01's lowest printed item
+        }
+        // The extra page keeps the page number.
+        if (tecla == Qt::Key_F2)
+            EXPECT_EQ(en_x(d.pages[1], 900 * kEh), QStringList{"1"});
+    }
+}
+
 } // namespace
