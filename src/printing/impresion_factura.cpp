@@ -261,7 +261,7 @@ std::optional<Decimal> decimal_de(ds::ClientDataset* d, const char* campo) {
 // ---------------------------------------------------------------- the invoice
 
 Tfimprfactura::Tfimprfactura(QWidget* parent)
-    : VentanaImpresion(parent, L("Fimprfactura"), L("Imprimir factura"), [] {
+    : VentanaImpresionVenta(parent, L("Fimprfactura"), L("Imprimir factura"), [] {
           Disposicion d;
           d.tipo = 31;
           d.procedimiento = L("IMPR_FACTURA");
@@ -273,7 +273,7 @@ Tfimprfactura::Tfimprfactura(QWidget* parent)
           d.tamano = QSize(340, 160);
           d.perfil = PerfilImpresion::ventas();
           return d;
-      }()) {
+      }(), {L("Factura de venta No "), L("-FACTURA DE VENTA No "), L("Adjunto factura de venta expedida a su nombre.")}) {
     ckcert = new QCheckBox(L("Imprimir adicionalmente certificado de retención en la fuente"), this);
     ckcert->setObjectName(L("ckcert"));
     ckSorteo = new QCheckBox(L("Imprimir boletas de sorteo si hay derecho"), this);

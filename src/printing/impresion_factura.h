@@ -15,13 +15,13 @@
 // prefix in one pass, zero amounts included, and closes after every attempt. Alt alone
 // held does nothing; F2 prints; Esc and F4 close.
 
-#include "printing/ventanaimpresion.h"
+#include "printing/impresion_ventas.h"
 
 #include <QCheckBox>
 #include <map>
 #include <optional>
 
-class Tfimprfactura : public VentanaImpresion {
+class Tfimprfactura : public VentanaImpresionVenta {
     Q_OBJECT
 public:
     explicit Tfimprfactura(QWidget* parent = nullptr);

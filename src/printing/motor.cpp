@@ -299,6 +299,8 @@ bool MotorFormato::de_seccion(const DatoFormato& d, const SeccionImpresion& s) c
 }
 
 int MotorFormato::maxima_y() const {
+    if (sello_y)
+        return *sello_y;
     int y = 0;
     for (const auto& d : f_.datos)
         if (d.impreso())
@@ -347,6 +349,8 @@ void MotorFormato::imprime_paginas_extra(page::Canvas& c) {
     if (ultima < 2)
         for (const auto& l : f_.lineas)
             ultima = std::max(ultima, l.pagina.value_or(0));
+    if (ultima_pagina)
+        ultima = *ultima_pagina;
     for (int b = 2; b <= ultima; ++b) {
         c.newPage();
         if (p_.avanza_pagina)

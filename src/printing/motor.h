@@ -28,6 +28,7 @@
 
 #include <QHash>
 #include <QImage>
+#include <optional>
 #include <cstddef>
 #include <functional>
 
@@ -173,6 +174,9 @@ public:
     std::vector<SeccionImpresion> secciones;
     bool anulado = false;
     QImage sello;                              // the annulled stamp
+    // Set by the window when another format than the one in use gives them: the lowest
+    // printed item's DAFO_POSY (the stamp's depth) and the last format page (extra pages).
+    std::optional<int> sello_y, ultima_pagina;
     bool ceros = true;                         // a number reading 0 prints (zero suppression off)
 
     // State of a run.

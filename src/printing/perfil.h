@@ -80,6 +80,10 @@ struct PerfilImpresion {
     bool texto_palabras = false;        // word cut (DAFO_CORTARPALABRAS) and alignment (DAFO_JUSTIFICA)
     bool suprime_ceros = false;         // 0 prints nothing unless FACTURACION / DOCUMENTOS "IMPRIMIR CANTIDADES Y PRECIOS EN CERO" is "SI"
     bool usuario_registro_nombre = false;   // "USUARIO REGISTRO" prints the user's name, not the code
+    // The extra pages and the annulled stamp's depth come from the format of the document's
+    // own prefix (PREF of the print data) whatever format prints ("0000" on F10); false:
+    // from the format in use.
+    bool medidas_prefijo_propio = false;
 
     // The engine of the sales, receivables and payment prints as the sales invoice runs
     // it: data at each print, settings at creation, F10 kept, keep-open and second

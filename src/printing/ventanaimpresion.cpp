@@ -371,6 +371,21 @@ page::Outcome VentanaImpresion::corra(const TrabajoImpresion& t) {
     if (es_anulado)
         motor_->sello = sello();
     motor_->ceros = ceros_;
+    if (d_.perfil.medidas_prefijo_propio && !t.formato && !CImprime->isEmpty()) {
+        const fb::Value pref = CImprime->field(QStringLiteral("PREF")).value();
+        const fb::Value y = primero(QStringLiteral("select max(dafo_posy) from formato_datos where tido_cod = ? "
+                                                   "and dafo_imprime = 'S' and pref_pre = ?"),
+                                    {fb::Value(d_.tipo), pref});
+        motor_->sello_y = y.isNull() ? 0 : y.toInt();
+        fb::Value n = primero(QStringLiteral("select max(dafo_pagina) from formato_datos where tido_cod = ? "
+                                             "and pref_pre = ?"),
+                              {fb::Value(d_.tipo), pref});
+        if (n.isNull() || n.toInt() < 2)
+            n = primero(QStringLiteral("select max(foli_pagina) from formato_lineas where tido_cod = ? "
+                                       "and pref_pre = ?"),
+                        {fb::Value(d_.tipo), pref});
+        motor_->ultima_pagina = n.isNull() ? 0 : n.toInt();
+    }
     if (t.cuerpo == TrabajoImpresion::Cuerpo::Documento)
         secciones(motor_->secciones);
 

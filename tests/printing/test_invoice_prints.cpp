@@ -5,6 +5,7 @@
 // raffle tickets, the bond, and the e-mail mode.
 
 #include "inventory_print_fixture.h"
+#include "mail_fixture.h"
 #include "printing/impresion_factura.h"
 #include "sales/consultas_venta.h"
 #include "sales/fdmfact.h"
@@ -578,5 +579,130 @@ TEST_F(DemoFormatsTest, InvoiceAndCertificatePrintOnTheDemoFormats) {
     for (const char* t : {"CERTIFICADO DE RETENCION EN LA FUENTE", "Proveedor uno", "$20.00"})
         EXPECT_TRUE(c.contains(QString::fromLatin1(t))) << t << ": " << c.join(',').toStdString();
 }
+
+// ---------------------------------------------------------------- the e-mail
+
+class InvoiceMailTest : public InvoicePrintTest {
+protected:
+    void SetUp() override {
+        InvoicePrintTest::SetUp();
+        factura();
+        formato_factura();
+        conf("FACTURAS", "IMPRIMIR ADICIONALMENTE CERTIFICADO DE RETENCION AL IMPRIMIR FACTURAS CON RETENCION EN LA "
+                         "FUENTE", "SI");
+        conf("FACTURAS", "CODIGO DE LA SEGUNDA IMPRESORA", "CAJA2");
+        conf("GENERAL", "DIRECCION DE CORREO ELECTRONICO PARA COPIAS DE ENVIO DE DOCUMENTOS", "c@x.test");
+        formato(82, "C1", {{.dato = "TERCERO NOMBRE", .posx = 100, .posy = 100}},
+                {{.tipo = "T", .posx = 600, .posy = 50, .cadena = "CERTIFICADO"}}, 10, "UNO");
+        db.exec("update terceros set terc_email = 'a@x.test,b@x.test' where terc_nit = '800'");
+        correo_prueba::cuenta(db, s.principal->usuario, "secreta");
+        s.principal->Edcompania->setText("ACME");
+    }
+    QString archivo() const {
+        return QDir(Tfprincipal::Diraplicacion()).filePath("Factura de venta No FV0100000045.PDF");
+    }
+    // Opens the invoice print, points its e-mail at `puerto` and presses the keys, then Esc
+    // when the window stays open.
+    void envie(int puerto, std::vector<Qt::Key> teclas = {Qt::Key_F12}) {
+        imprima_factura(teclas, 45, [puerto](Tfimprfactura* w) { w->correo.puerto = puerto; });
+    }
+};
+
+TEST_F(InvoiceMailTest, FirstActionSendsInvoiceAndCertificateAsOnePdf) {
+    testsupport::SmtpServer server(correo_prueba::servidor());
+    envie(server.port());
+    ASSERT_TRUE(server.waitForMessages(1)) << guion.texts().join('|').toStdString();
+    EXPECT_TRUE(correo_prueba::mensajes(guion).isEmpty()) << guion.texts().join('|').toStdString();
+    EXPECT_TRUE(printers.jobs().isEmpty());   // no copy on the second printer
+    const auto m = server.messages().first();
+    EXPECT_EQ(m.mailFrom, "ventas@velmora.example");
+    EXPECT_EQ(m.rcptTo, (QStringList{"a@x.test", "b@x.test", "c@x.test"}));
+    const testsupport::ParsedMail p = testsupport::parseMail(m.data);
+    EXPECT_EQ(p.decodedHeader("From"), "ventas@velmora.example");
+    EXPECT_EQ(p.decodedHeader("Cc"), "c@x.test");
+    EXPECT_EQ(p.decodedHeader("Subject"), "ACME-FACTURA DE VENTA No FV0100000045");
+    ASSERT_EQ(p.parts.size(), 2);
+    EXPECT_TRUE(QString::fromUtf8(p.parts[0].body)
+                    .startsWith("Adjunto factura de venta expedida a su nombre.\r\n\r\n\r\n" + correo_prueba::pie()))
+        << p.parts[0].body.toStdString();
+    EXPECT_EQ(p.parts[1].filename(), "Factura de venta No FV0100000045.PDF");
+    const QString texto = correo_prueba::texto_pdf(s.directorio.path(), p.parts[1].body);
+    for (const char* t : {"Proveedor uno", "P1", "P2", "P3"})
+        EXPECT_TRUE(texto.contains(QString::fromLatin1(t))) << t << "\n" << texto.toStdString();
+    EXPECT_GT(texto.indexOf("CERTIFICADO"), texto.indexOf("P3")) << texto.toStdString();
+    EXPECT_TRUE(QFile::exists(archivo()));
+}
+
+// What stops the message and what is left of it.
+struct CasoCorreo {
+    const char* nombre;
+    enum { SinClave, SinDireccion, SinFormato, ClaveErrada, CopiaSinArroba } falla;
+    const char* mensaje;   // start of the one message shown; empty: none
+    bool recibido;         // the server received the message
+    bool archivo;          // the PDF is there afterwards
+    bool conexion;         // the server was connected to
+};
+
+void PrintTo(const CasoCorreo& c, std::ostream* os) { *os << c.nombre; }
+
+class InvoiceMailFailureTest : public InvoiceMailTest, public ::testing::WithParamInterface<CasoCorreo> {};
+
+TEST_P(InvoiceMailFailureTest, StopsOrSendsAsTheCaseSays) {
+    const CasoCorreo& c = GetParam();
+    switch (c.falla) {
+    case CasoCorreo::SinClave:
+        correo_prueba::cuenta(db, s.principal->usuario, "");
+        break;
+    case CasoCorreo::SinDireccion:
+        db.exec("update terceros set terc_email = '' where terc_nit = '800'");
+        break;
+    case CasoCorreo::SinFormato:
+        ASSERT_TRUE(writeBytes(archivo(), "%PDF-1.4 viejo"));
+        db.exec("delete from formato_datos where tido_cod = 31");
+        db.exec("delete from formatos where tido_cod = 31");
+        break;
+    case CasoCorreo::ClaveErrada:
+        correo_prueba::cuenta(db, s.principal->usuario, "otra");
+        break;
+    case CasoCorreo::CopiaSinArroba:
+        conf("GENERAL", "DIRECCION DE CORREO ELECTRONICO PARA COPIAS DE ENVIO DE DOCUMENTOS", "NO");
+        break;
+    }
+    testsupport::SmtpServer server(correo_prueba::servidor());
+    // F12, then F2 in the same window when it stays open.
+    envie(server.port(), {Qt::Key_F12, Qt::Key_F2});
+    const QStringList textos = correo_prueba::mensajes(guion);
+    if (*c.mensaje) {
+        ASSERT_EQ(textos.size(), 1) << textos.join('|').toStdString();
+        EXPECT_TRUE(textos.first().startsWith(QString::fromUtf8(c.mensaje))) << textos.first().toStdString();
+        EXPECT_GT(textos.first().size(), 7);
+    } else {
+        EXPECT_TRUE(textos.isEmpty()) << textos.join('|').toStdString();
+    }
+    EXPECT_EQ(c.recibido, server.waitForMessages(1, c.recibido ? 5000 : 300));
+    EXPECT_EQ(c.archivo, QFile::exists(archivo()));
+    EXPECT_EQ(c.conexion, server.connections() > 0);
+    if (c.recibido) {
+        const auto m = server.messages().first();
+        EXPECT_EQ(m.rcptTo, (QStringList{"a@x.test", "b@x.test"}));
+        EXPECT_EQ(testsupport::parseMail(m.data).headerCount("Cc"), 0);
+    }
+    // Stopped before the print, the window stays open and F2 prints on the printers.
+    if (c.falla == CasoCorreo::SinClave || c.falla == CasoCorreo::SinDireccion)
+        EXPECT_EQ(titulos(), (QStringList{kFactura + "@Printer One", kFactura + "@Printer Two",
+                                          "Certificado factura de venta No. FV0100000045@Printer One"}));
+    else
+        EXPECT_TRUE(printers.jobs().isEmpty()) << titulos().join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, InvoiceMailFailureTest,
+    ::testing::Values(
+        CasoCorreo{"EmptyPassword", CasoCorreo::SinClave, "Debe configurar una cuenta de correo para el usuario.", false, false, false},
+        CasoCorreo{"CustomerWithoutAddress", CasoCorreo::SinDireccion, "Debe configurar una cuenta de correo para el cliente.", false, false, false},
+        CasoCorreo{"NoFormatOldFileThere", CasoCorreo::SinFormato, "No se encontró el formato de impresión.", false, false, false},
+        CasoCorreo{"WrongPassword", CasoCorreo::ClaveErrada, "ERROR: ", false, true, true},
+        CasoCorreo{"CopySettingWithoutAddress", CasoCorreo::CopiaSinArroba, "", true, true, true}),
+    [](const ::testing::TestParamInfo<CasoCorreo>& i) { return std::string(i.param.nombre); });
 
 } // namespace
