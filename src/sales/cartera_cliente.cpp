@@ -813,24 +813,7 @@ Tfvtasanualesc::Tfvtasanualesc(QWidget* parent)
         CVentas->setParam(QStringLiteral("NIT"), nit);
         CVentas->setParam(QStringLiteral("FECHA"), QDate(hoy.year(), hoy.month(), 1));
         CVentas->open();
-        QStringList periodos;
-        double maximo = 0;
-        const int periodo = CVentas->field(QStringLiteral("PERIODO")).index();
-        const int total = CVentas->field(QStringLiteral("TOTAL")).index();
-        for (int r = 0; r < CVentas->rowCount(); ++r) {
-            periodos << CVentas->value(r, periodo).toString();
-            const double t = CVentas->value(r, total).toDouble();
-            Serie->append(r, t);
-            maximo = std::max(maximo, t);
-        }
-        auto* x = new QBarCategoryAxis;
-        x->append(periodos);
-        auto* y = new QValueAxis;
-        y->setRange(0, maximo > 0 ? maximo * 1.1 : 1);
-        chart->addAxis(x, Qt::AlignBottom);
-        chart->addAxis(y, Qt::AlignLeft);
-        Serie->attachAxis(x);
-        Serie->attachAxis(y);
+        llene_periodos(chart, Serie, *CVentas);
     });
 }
 
