@@ -12,8 +12,6 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-using bench::summary;
-
 namespace {
 
 constexpr int kLineas = 300;
@@ -66,15 +64,5 @@ int main(int argc, char** argv) {
         "from facturas_compras_detalle d join facturas_compra f on f.faco_id = d.faco_id "
         "join articulo a on a.arti_cod = d.arti_cod join terceros t on t.terc_nit = f.terc_nit "
         "join bodega b on b.bode_cod = f.bode_cod where d.faco_id = ? order by d.fcde_item"));
-    const auto tiempos = bench::procedimiento_y_crudo(proc, crudo, 1, kLineas, kRondas);
-    if (!tiempos) {
-        std::fprintf(stderr, "unexpected row count\n");
-        return 1;
-    }
-    const auto [p, c] = *tiempos;
-    std::fprintf(stderr, "impr_factcomp %.2f ms, plain select %.2f ms (%d lines, median of %d)\n", p, c, kLineas,
-                 kRondas);
-    summary("impr_factcomp_ms", p, "ms", "-");
-    summary("impr_factcomp_ratio", p / c, "ratio", "<=2");
-    return 0;
+    return bench::informe_procedimiento("impr_factcomp", proc, crudo, 1, kLineas, kRondas);
 }

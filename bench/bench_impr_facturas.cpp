@@ -11,8 +11,6 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-using bench::summary;
-
 namespace {
 
 constexpr int kLineas = 300;
@@ -59,15 +57,5 @@ int main(int argc, char** argv) {
         "from facturas_detalle d join facturas f on f.fact_id = d.fact_id "
         "join articulo a on a.arti_cod = d.arti_cod left join terceros t on t.terc_nit = f.terc_nit "
         "where d.fact_id = ? order by d.fade_item"));
-    const auto tiempos = bench::procedimiento_y_crudo(proc, crudo, 9001, kLineas, kRondas);
-    if (!tiempos) {
-        std::fprintf(stderr, "unexpected row count\n");
-        return 1;
-    }
-    const auto [p, c] = *tiempos;
-    std::fprintf(stderr, "impr_factura %.2f ms, plain select %.2f ms (%d lines, median of %d)\n", p, c, kLineas,
-                 kRondas);
-    summary("impr_factura_ms", p, "ms", "-");
-    summary("impr_factura_ratio", p / c, "ratio", "<=2");
-    return 0;
+    return bench::informe_procedimiento("impr_factura", proc, crudo, 9001, kLineas, kRondas);
 }

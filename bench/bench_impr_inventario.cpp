@@ -12,8 +12,6 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-using bench::summary;
-
 namespace {
 
 constexpr int kLineas = 300;
@@ -61,15 +59,5 @@ int main(int argc, char** argv) {
         "join articulo a on a.arti_cod = d.arti_cod left join bodega b on b.bode_cod = e.bode_cod "
         "left join stands s on s.arti_cod = d.arti_cod and s.stand_bodega = d.bode_cod "
         "where d.entr_id = ? order by d.ende_item"));
-    const auto tiempos = bench::procedimiento_y_crudo(proc, crudo, 9001, kLineas, kRondas);
-    if (!tiempos) {
-        std::fprintf(stderr, "unexpected row count\n");
-        return 1;
-    }
-    const auto [p, c] = *tiempos;
-    std::fprintf(stderr, "impr_entrada %.2f ms, plain select %.2f ms (%d lines, median of %d)\n", p, c, kLineas,
-                 kRondas);
-    summary("impr_entrada_ms", p, "ms", "-");
-    summary("impr_entrada_ratio", p / c, "ratio", "<=2");
-    return 0;
+    return bench::informe_procedimiento("impr_entrada", proc, crudo, 9001, kLineas, kRondas);
 }

@@ -14,6 +14,7 @@
 #include <optional>
 #include <firebird/Interface.h>
 #include <stdexcept>
+#include <string>
 #include <cstdio>
 #include <ctime>
 #include <vector>
@@ -134,6 +135,23 @@ inline std::optional<std::pair<double, double>> procedimiento_y_crudo(fb::Statem
         tp.push_back(ms(t));
     }
     return std::pair{median(tp), median(tc)};
+}
+
+// procedimiento_y_crudo for the print procedure `nombre`, reported: a line on stderr and
+// "SUMMARY <nombre>_ms" and "SUMMARY <nombre>_ratio" (target <=2). Answers main's exit
+// status: 1 when a row count differs.
+inline int informe_procedimiento(const char* nombre, fb::Statement& proc, fb::Statement& crudo, const fb::Value& id,
+                                 int filas, int rondas) {
+    const auto tiempos = procedimiento_y_crudo(proc, crudo, id, filas, rondas);
+    if (!tiempos) {
+        std::fprintf(stderr, "unexpected row count\n");
+        return 1;
+    }
+    const auto [p, c] = *tiempos;
+    std::fprintf(stderr, "%s %.2f ms, plain select %.2f ms (%d lines, median of %d)\n", nombre, p, c, filas, rondas);
+    summary((std::string(nombre) + "_ms").c_str(), p, "ms", "-");
+    summary((std::string(nombre) + "_ratio").c_str(), p / c, "ratio", "<=2");
+    return 0;
 }
 
 } // namespace bench

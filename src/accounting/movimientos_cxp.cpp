@@ -9,6 +9,7 @@
 #include "platform/grid/grid.h"
 #include "platform/kit/dialogs.h"
 #include "sales/fdmfact.h"
+#include "shell/consolide_filas.h"
 #include "shell/fdm.h"
 #include "shell/registro_ventanas.h"
 
@@ -343,31 +344,10 @@ void Tfconscxpagar::seleccione_marcados() {
     if (consulta) return;
     const std::vector<int> marcadas = DBGridEh1->markedRows();
     if (!marcadas.empty()) {
-        fdm->IdConsolide->execProc();
-        const int id = int(fdm->IdConsolide->param(QStringLiteral("ID")).toInt());
-        // The rows go in one apply; a refused apply leaves no run id and the window open
-        // with its marks.
-        ds::ClientDataset& elegidos = *CConsolide;
-        elegidos.close();
-        elegidos.setParam(QStringLiteral("ID"), 0);
-        elegidos.open();
-        const int tipo = resultado->field(QStringLiteral("TIPO")).index();
-        const int ident = resultado->field(QStringLiteral("ID")).index();
-        int item = 0;
-        for (int fila : marcadas) {
-            elegidos.append();
-            elegidos.field(QStringLiteral("CEFA_ID")) = id;
-            elegidos.field(QStringLiteral("CEFA_ITEM")) = item++;
-            elegidos.field(QStringLiteral("CEFA_TIPOORI")) = resultado->value(fila, tipo);
-            elegidos.field(QStringLiteral("CEFA_IDORI")) = resultado->value(fila, ident);
-            elegidos.field(QStringLiteral("CEFA_TIPODES")) = 62;
-            elegidos.post();
-        }
-        if (elegidos.applyUpdates(0) != 0) {
-            elegidos.cancelUpdates();
-            return;
-        }
-        fdm->id_consolidacion = id;
+        // One apply: a refused one leaves no run id and the window open with its marks.
+        const std::optional<int> id = consolide_filas(*CConsolide, *resultado, marcadas, 62);
+        if (!id) return;
+        fdm->id_consolidacion = *id;
     }
     closeWindow();
 }

@@ -34,17 +34,7 @@ QString C(const char* s) { return QString::fromLatin1(s); }
 const QDate kSinFecha(9999, 12, 31);
 
 using T = ds::FieldType;
-struct Campo {
-    const char* nombre;
-    T tipo;
-    int tamano;
-};
-void defina(ds::ClientDataset* d, std::initializer_list<Campo> campos) {
-    for (const Campo& c : campos) {
-        if (c.tipo == T::Decimal) d->addDecimalField(C(c.nombre), c.tamano);
-        else d->addField(C(c.nombre), c.tipo, c.tamano);
-    }
-}
+using ruteros::defina;
 
 void campos_devolucion(ds::ClientDataset* d) {
     defina(d, {{"RUTE_ID", T::Integer, 0},       {"RUTD_ITEM", T::Integer, 0},       {"RTDV_ITEDV", T::Integer, 0},

@@ -73,18 +73,14 @@ namespace ruteros {
 
 namespace {
 using T = ds::FieldType;
-struct Campo {
-    const char* nombre;
-    T tipo;
-    int tamano;   // text size, or the decimals of a decimal field
-};
+} // namespace
+
 void defina(ds::ClientDataset* d, std::initializer_list<Campo> campos) {
     for (const Campo& c : campos) {
         if (c.tipo == T::Decimal) d->addDecimalField(C(c.nombre), c.tamano);
         else d->addField(C(c.nombre), c.tipo, c.tamano);
     }
 }
-} // namespace
 
 void campos_rutero(ds::ClientDataset* d) {
     defina(d, {{"RUTE_ID", T::Integer, 0},       {"PREF_PRE", T::Text, 4},        {"RUTE_NUMERO", T::Text, 6},

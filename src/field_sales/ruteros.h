@@ -16,6 +16,8 @@
 #include <QHash>
 #include <QPair>
 
+#include <initializer_list>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -28,6 +30,14 @@ class QWidget;
 namespace ruteros {
 void campos_rutero(ds::ClientDataset* d);
 void campos_lineas(ds::ClientDataset* d);
+// One stored column: its name, type and text size (or the decimals of a decimal field).
+struct Campo {
+    const char* nombre;
+    ds::FieldType tipo;
+    int tamano;
+};
+// Declares `campos` on `d`, in order.
+void defina(ds::ClientDataset* d, std::initializer_list<Campo> campos);
 } // namespace ruteros
 
 class Tfruteros : public TMarcoCaptura {

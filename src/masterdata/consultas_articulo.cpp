@@ -2,6 +2,7 @@
 
 #include "masterdata/fdmart.h"
 #include "masterdata/fdmter.h"
+#include "masterdata/grafico_historico.h"
 #include "platform/core/dates.h"
 #include "platform/core/literal.h"
 #include "platform/grid/grid.h"
@@ -217,22 +218,7 @@ Tfvtasanualesa::Tfvtasanualesa(QWidget* parent)
     abra({581, 254}, {CVentas}, [this, codigo, descripcion, chart] {
         codigo->setText(articulo);
         descripcion->setText(fdmArt->desc_articulo(articulo));
-        QStringList periodos;
-        double maximo = 0;
-        for (int r = 0; r < CVentas->rowCount(); ++r) {
-            periodos << CVentas->value(r, CVentas->field("PERIODO").index()).toString();
-            const double t = CVentas->value(r, CVentas->field("TOTAL").index()).toDouble();
-            serie->append(r, t);
-            maximo = std::max(maximo, t);
-        }
-        auto* x = new QBarCategoryAxis;
-        x->append(periodos);
-        auto* y = new QValueAxis;
-        y->setRange(0, maximo > 0 ? maximo * 1.1 : 1);
-        chart->addAxis(x, Qt::AlignBottom);
-        chart->addAxis(y, Qt::AlignLeft);
-        serie->attachAxis(x);
-        serie->attachAxis(y);
+        llene_periodos(chart, serie, *CVentas);
     });
 }
 

@@ -2,10 +2,12 @@
 
 #include "platform/core/literal.h"
 #include "platform/kit/dialogs.h"
+#include "platform/ds/dataset.h"
 #include "platform/page/job.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QBarCategoryAxis>
 #include <QChart>
 #include <QDateTimeAxis>
 #include <QLegendMarker>
@@ -14,6 +16,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QValueAxis>
+
+#include <algorithm>
 
 GraficoHistorico::GraficoHistorico(QWidget* parent, const QString& titulo, const QString& nombre_serie,
                                    bool con_3d)
@@ -133,4 +137,25 @@ void GraficoHistorico::imprima() {
         throw;
     }
     QApplication::restoreOverrideCursor();
+}
+
+void llene_periodos(QChart* chart, QLineSeries* serie, ds::ClientDataset& d) {
+    QStringList periodos;
+    double maximo = 0;
+    const int periodo = d.field(QStringLiteral("PERIODO")).index();
+    const int total = d.field(QStringLiteral("TOTAL")).index();
+    for (int r = 0; r < d.rowCount(); ++r) {
+        periodos << d.value(r, periodo).toString();
+        const double t = d.value(r, total).toDouble();
+        serie->append(r, t);
+        maximo = std::max(maximo, t);
+    }
+    auto* x = new QBarCategoryAxis;
+    x->append(periodos);
+    auto* y = new QValueAxis;
+    y->setRange(0, maximo > 0 ? maximo * 1.1 : 1);
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    serie->attachAxis(x);
+    serie->attachAxis(y);
 }

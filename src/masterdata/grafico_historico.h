@@ -15,7 +15,16 @@
 #include <utility>
 #include <vector>
 
+class QChart;
 class QLineSeries;
+namespace ds {
+class ClientDataset;
+}
+
+// A sales chart by period: each row of `d` (PERIODO, TOTAL) a point of `serie` (already in
+// `chart`), the periods as categories along the bottom and the amounts from 0 to a tenth
+// above the largest (0 to 1 with none above 0).
+void llene_periodos(QChart* chart, QLineSeries* serie, ds::ClientDataset& d);
 
 class GraficoHistorico : public QChartView {
     Q_OBJECT

@@ -14,6 +14,7 @@
 #include "sales/fdmcar.h"
 #include "sales/fdmfact.h"
 #include "shell/enviocorreo.h"
+#include "shell/consolide_filas.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
@@ -344,30 +345,10 @@ void Tfcartcliente::seleccione() {
 void Tfcartcliente::seleccione_marcados() {
     const std::vector<int> marcadas = DBGridEh1->markedRows();
     if (!marcadas.empty()) {
-        fdm->IdConsolide->execProc();
-        const int id = int(fdm->IdConsolide->param(QStringLiteral("ID")).toInt());
-        ds::ClientDataset& elegidos = *CConsolide;
-        elegidos.close();
-        elegidos.setParam(QStringLiteral("ID"), 0);
-        elegidos.open();
-        const int tipo = resultado->field(QStringLiteral("TIPO")).index();
-        const int ident = resultado->field(QStringLiteral("ID")).index();
-        int item = 0;
-        for (int fila : marcadas) {
-            elegidos.append();
-            elegidos.field(QStringLiteral("CEFA_ID")) = id;
-            elegidos.field(QStringLiteral("CEFA_ITEM")) = item++;
-            elegidos.field(QStringLiteral("CEFA_TIPOORI")) = resultado->value(fila, tipo);
-            elegidos.field(QStringLiteral("CEFA_IDORI")) = resultado->value(fila, ident);
-            elegidos.field(QStringLiteral("CEFA_TIPODES")) = 61;
-            elegidos.post();
-        }
         // One apply: a refused one leaves no run id and the window open with its marks.
-        if (elegidos.applyUpdates(0) != 0) {
-            elegidos.cancelUpdates();
-            return;
-        }
-        fdm->id_consolidacion_cartera = id;
+        const std::optional<int> id = consolide_filas(*CConsolide, *resultado, marcadas, 61);
+        if (!id) return;
+        fdm->id_consolidacion_cartera = *id;
     }
     closeWindow();
 }
@@ -832,24 +813,7 @@ Tfvtasanualesc::Tfvtasanualesc(QWidget* parent)
         CVentas->setParam(QStringLiteral("NIT"), nit);
         CVentas->setParam(QStringLiteral("FECHA"), QDate(hoy.year(), hoy.month(), 1));
         CVentas->open();
-        QStringList periodos;
-        double maximo = 0;
-        const int periodo = CVentas->field(QStringLiteral("PERIODO")).index();
-        const int total = CVentas->field(QStringLiteral("TOTAL")).index();
-        for (int r = 0; r < CVentas->rowCount(); ++r) {
-            periodos << CVentas->value(r, periodo).toString();
-            const double t = CVentas->value(r, total).toDouble();
-            Serie->append(r, t);
-            maximo = std::max(maximo, t);
-        }
-        auto* x = new QBarCategoryAxis;
-        x->append(periodos);
-        auto* y = new QValueAxis;
-        y->setRange(0, maximo > 0 ? maximo * 1.1 : 1);
-        chart->addAxis(x, Qt::AlignBottom);
-        chart->addAxis(y, Qt::AlignLeft);
-        Serie->attachAxis(x);
-        Serie->attachAxis(y);
+        llene_periodos(chart, Serie, *CVentas);
     });
 }
 

@@ -76,6 +76,15 @@ void TMarcoVendedores::exija_derecho(const QString& modulo, int opcion) {
     }
 }
 
+QPushButton* TMarcoVendedores::boton_cancelar() {
+    QPushButton* b = boton(L("Esc: Cancelar"), QStringLiteral("BCancelar"), [this] {
+        descarte();
+        closeWindow();
+    });
+    esc_descarta(this);
+    return b;
+}
+
 // ---------------------------------------------------------------- vendors
 
 Tfvendedores::Tfvendedores(QWidget* parent) : TMarcoVendedores(parent, QStringLiteral("Fvendedores"), L("Vendedores")) {
@@ -130,11 +139,7 @@ Tfvendedores::Tfvendedores(QWidget* parent) : TMarcoVendedores(parent, QStringLi
         ventanas::abra(L("Tfmetasventas"));
     });
     separe();
-    BCancelar = boton(L("Esc: Cancelar"), QStringLiteral("BCancelar"), [this] {
-        descarte();
-        closeWindow();
-    });
-    esc_descarta(this);
+    BCancelar = boton_cancelar();
     abra({815, 276}, {CPtoventa, CAgencia, CGrupvend, CVendedores}, [this] { exija_derecho(L("FACTURACION"), 70); });
 }
 
@@ -162,11 +167,7 @@ Tfgrupvend::Tfgrupvend(QWidget* parent) : TMarcoVendedores(parent, QStringLitera
     navegador(CGrupvend, QStringLiteral("DBNavigator1"), kNavegador);
     separe();
     boton(L("F2: Grabar"), QStringLiteral("BGrabar"), [this] { grabar(); }, Qt::Key_F2);
-    boton(L("Esc: Cancelar"), QStringLiteral("BCancelar"), [this] {
-        descarte();
-        closeWindow();
-    });
-    esc_descarta(this);
+    boton_cancelar();
     abra({510, 213}, {CGrupvend});
 }
 
@@ -193,11 +194,7 @@ Tfzonavend::Tfzonavend(QWidget* parent) : TMarcoVendedores(parent, QStringLitera
     BSalarios = boton(L("F5: Salarios"), QStringLiteral("BSalarios"), [] { ventanas::abra(L("Tfsalariovend")); });
     separe();
     boton(L("F2: Grabar"), QStringLiteral("BGrabar"), [this] { grabar(); }, Qt::Key_F2);
-    boton(L("Esc: Cancelar"), QStringLiteral("BCancelar"), [this] {
-        descarte();
-        closeWindow();
-    });
-    esc_descarta(this);
+    boton_cancelar();
     abra({510, 213}, {CZona, CSubzona, CZonavend});
 }
 
@@ -221,11 +218,7 @@ Tfsalariovend::Tfsalariovend(QWidget* parent)
     navegador(CSalariovend, QStringLiteral("DBNavigator1"), kNavegador);
     separe();
     boton(L("F2: Grabar"), QStringLiteral("BGrabar"), [this] { grabar(); }, Qt::Key_F2);
-    boton(L("Esc: Cancelar"), QStringLiteral("BCancelar"), [this] {
-        descarte();
-        closeWindow();
-    });
-    esc_descarta(this);
+    boton_cancelar();
     abra({510, 213}, {CSalariovend}, [this] {
         maximo = maximo_guardado(L("select max(vcsa_item) from vendedor_comision_salario where vend_cod = ?"),
                                  vendedor.toInt());
@@ -256,11 +249,7 @@ Tfcobrador::Tfcobrador(QWidget* parent) : TMarcoVendedores(parent, QStringLitera
         ventanas::abra(L("Tfcomicobro"));
     }, Qt::Key_F8);
     separe();
-    BCancelar = boton(L("Esc: Cancelar"), QStringLiteral("BCancelar"), [this] {
-        descarte();
-        closeWindow();
-    });
-    esc_descarta(this);
+    BCancelar = boton_cancelar();
     abra({575, 276}, {CAgencia, CCobrador}, [this] {
         // With unified codes collectors follow the vendor codes: they are not saved here.
         if (fdm->configuracion(L("CARTERA"), L("COMISIONES"), L("UNIFICAR CODIGOS DE VENDEDORES Y COBRADORES")) == L("SI"))
@@ -288,11 +277,7 @@ Tfcomicobro::Tfcomicobro(QWidget* parent) : TMarcoVendedores(parent, QStringLite
     DBGridEh1->addColumn(L("CMCB_PORC"), L("Comisión%"), 70);
     separe();
     boton(L("F2: Grabar"), QStringLiteral("BGrabar"), [this] { grabar(); }, Qt::Key_F2);
-    boton(L("Esc: Cancelar"), QStringLiteral("BCancelar"), [this] {
-        descarte();
-        closeWindow();
-    });
-    esc_descarta(this);
+    boton_cancelar();
     abra({307, 188}, {CComicobro}, [this] {
         maximo = maximo_guardado(L("select max(cmcb_item) from comision_cobro where cobr_cod = ?"), cobrador.toInt());
     });

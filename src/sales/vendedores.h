@@ -29,6 +29,8 @@ public:
 protected:
     // After opening: a refused right is told and the window closes.
     void exija_derecho(const QString& modulo, int opcion);
+    // "Esc: Cancelar": forgets every unsaved change and closes; Esc does the same.
+    QPushButton* boton_cancelar();
 };
 
 class Tfvendedores : public TMarcoVendedores {
