@@ -5,7 +5,7 @@
 #include "inventory_print_fixture.h"
 #include "field_sales/buscrutero.h"
 #include "field_sales/liquidacion.h"
-#include "printing_sales/impresion_ruteros.h"
+#include "printing/impresion_ruteros.h"
 #include "platform/page/preview.h"
 #include "sales/fdmfact.h"
 
