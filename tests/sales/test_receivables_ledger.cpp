@@ -80,6 +80,18 @@ struct CarteraTest : ::testing::Test {
     QString cliente(const char* nit) {
         return monto(L("select coalesce(sum(mvcl_valor), 0) from movimiento_clientes where terc_nit = ?"), {L(nit)});
     }
+    // Every ledger row, all its columns but the sequence number, sorted.
+    QStringList libro() {
+        static const char* const columnas[] = {
+            "terc_nit", "mvcl_sucursal", "mvcl_fecha", "mvcl_tiporef", "mvcl_idref", "mvcl_tipodoc", "mvcl_iddoc",
+            "mvcl_valor", "mvcl_rtfte", "mvcl_rtiva", "mvcl_rtica", "mvcl_rcree", "mvcl_dtof", "mvcl_vence",
+            "mvcl_fechadto", "mvcl_prefdoc", "mvcl_numdoc", "mvcl_fecdoc", "mvcl_trmdoc", "mvcl_sucudoc",
+            "mvcl_prefref", "mvcl_numref", "mvcl_concepto"};
+        QStringList partes;
+        for (const char* c : columnas)
+            partes << L("coalesce(cast(%1 as varchar(60)), '-')").arg(L(c));
+        return columna(L("select ") + partes.join(L(" || '|' || ")) + L(" from movimiento_clientes order by 1"));
+    }
 };
 
 TEST_F(CarteraTest, DocumentsSettlementsAndTheirRemoval) {
@@ -196,6 +208,67 @@ TEST_F(CarteraTest, AdvancesTakenCashPaymentsChequesAndRefusedLines) {
     EXPECT_EQ(saldo(77, 41), L("50.00"));
     exec(L("update egresos set egre_anulado = 'S' where egre_id = 50"));
     EXPECT_EQ(saldo(77, 41), L("500.00"));
+}
+
+// An application and a voucher settling two receivables, one of them annulled afterwards:
+// they stay live on the other one. A receivable coming back to life and the ledger written
+// again from the documents pass over the lines on the annulled one, as the triggers left
+// them, and the rebuilt ledger is the one the triggers wrote.
+TEST_F(CarteraTest, WritersNamingAnAnnulledReceivableSurviveRevivalAndRebuild) {
+    factura(1, "A", L("7"), dia, "1190");
+    factura(2, "A", L("8"), dia, "500");
+    factura(4, "A", L("9"), dia, "700");
+    nota_credito(5, dia, "300");
+    aplicacion(3, dia.addDays(2));
+    linea(3, 1, 31, 1, "100", "10");
+    linea(3, 2, 31, 2, "50");
+    linea(3, 3, 42, 5, "150");
+    // Named by prefix and number only.
+    aplicacion(6, dia.addDays(3));
+    linea(6, 1, 31, 0, "20", "0", "A", "7");
+    linea(6, 2, 31, 0, "30", "0", "A", "9");
+    exec(L("insert into egresos (egre_id, tido_cod, pref_pre, egre_numero, egre_fecha, terc_nit) "
+           "values (50, 62, '0000', '000050', ?, '800')"),
+         {dia.addDays(4)});
+    exec(L("insert into egresos_crucec (egre_id, egcr_item, egcr_tipodoc, egcr_iddoc, egcr_monto) values (50, 1, 31, 1, 40)"));
+    exec(L("insert into egresos_crucec (egre_id, egcr_item, egcr_tipodoc, egcr_iddoc, egcr_monto) values (50, 2, 31, 4, 60)"));
+    exec(L("insert into egresos_crucec (egre_id, egcr_item, egcr_tipodoc, egcr_iddoc, egcr_prefijo, egcr_numero, "
+           "egcr_monto) values (50, 3, 31, 0, 'A', '7', 5)"));
+    EXPECT_EQ(saldo(31, 1), L("1015.00"));
+
+    exec(L("update facturas set fact_anulado = 'S' where fact_id = 1"));
+    EXPECT_EQ(uno(L("select count(*) from movimiento_clientes where mvcl_tipodoc = 31 and mvcl_iddoc = 1")), L("0"));
+    EXPECT_EQ(saldo(31, 2), L("450.00"));
+    EXPECT_EQ(saldo(31, 4), L("610.00"));
+    EXPECT_EQ(saldo(42, 5), L("-150.00"));
+    const QStringList antes = libro();
+    ASSERT_EQ(antes.size(), 7);
+
+    // The other invoices annulled and brought back while A-7 stays annulled.
+    for (int id : {2, 4}) {
+        exec(L("update facturas set fact_anulado = 'S' where fact_id = ?"), {id});
+        exec(L("update facturas set fact_anulado = 'N' where fact_id = ?"), {id});
+    }
+    exec(L("update notas_credito_clientes set nccl_anulado = 'S' where nccl_id = 5"));
+    exec(L("update notas_credito_clientes set nccl_anulado = 'N' where nccl_id = 5"));
+    EXPECT_EQ(libro(), antes);
+
+    exec(L("execute procedure reconstruya_cartera"));
+    EXPECT_EQ(libro(), antes);
+
+    // A-7 live again: every line settles it once more, through the revival and the rebuild.
+    exec(L("update facturas set fact_anulado = 'N' where fact_id = 1"));
+    EXPECT_EQ(saldo(31, 1), L("1015.00"));
+    const QStringList vivo = libro();
+    exec(L("execute procedure reconstruya_cartera"));
+    EXPECT_EQ(libro(), vivo);
+
+    // Saving still refuses a line on an annulled receivable.
+    exec(L("update facturas set fact_anulado = 'S' where fact_id = 2"));
+    EXPECT_THROW(linea(3, 4, 31, 2, "10"), fb::Error);
+    EXPECT_THROW(exec(L("insert into egresos_crucec (egre_id, egcr_item, egcr_tipodoc, egcr_iddoc, egcr_monto) "
+                        "values (50, 4, 31, 2, 10)")),
+                 fb::Error);
 }
 
 TEST_F(CarteraTest, LookupCodesAndOverdueDocuments) {
@@ -385,6 +458,11 @@ TEST_F(CarteraTest, BalancesReconcileOverGeneratedData) {
         comparados += int(saldos.size());
     }
     EXPECT_GT(comparados, 140);
+
+    // Written again from the documents, the ledger is row for row the one the triggers wrote.
+    const QStringList filas = libro();
+    exec(L("execute procedure reconstruya_cartera"));
+    EXPECT_EQ(libro(), filas);
 }
 
 // ---------------------------------------------------------------- postings
