@@ -17,6 +17,11 @@
 -- The bodies are those of 824_cartera_saldos.sql with these changes; the triggers that call
 -- the writers are the same, passing 1.
 
+-- The lines that name a receivable by prefix and number only, for a receivable that comes
+-- back to life (those naming it by id have their indexes in 824).
+CREATE INDEX IX_APLICACION_CLIENTE_DET_NUM ON APLICACION_CLIENTE_DETALLE (TIDO_COD, ACDE_PREFIJO, ACDE_NUMERO);
+CREATE INDEX IX_EGRESOS_CRUCEC_NUM ON EGRESOS_CRUCEC (EGCR_TIPODOC, EGCR_PREFIJO, EGCR_NUMERO);
+
 SET TERM ^ ;
 
 -- CARTERA_ESCRIBA_APLICACION (ID, ESTRICTO): the rows of a customer application, rewritten.
