@@ -35,8 +35,9 @@ TPanelImagen::TPanelImagen(QWidget* parent, const QString& nombre, const QString
 }
 
 void TPanelImagen::muestre() {
-    const QByteArray bytes = d_->isActive() && (!d_->isEmpty() || d_->isEditing()) ? d_->field(campo_).asBytes()
-                                                                                  : QByteArray();
+    const QByteArray bytes = d_ && d_->isActive() && (!d_->isEmpty() || d_->isEditing())
+                                 ? d_->field(campo_).asBytes()
+                                 : QByteArray();
     QPixmap imagen;
     if (bytes.isEmpty())
         Imagen->clear();
@@ -47,7 +48,7 @@ void TPanelImagen::muestre() {
 }
 
 void TPanelImagen::cargue() {
-    if (d_->isEmpty() && !d_->isEditing())
+    if (!d_ || (d_->isEmpty() && !d_->isEditing()))
         return;
     const QString archivo = kit::dialogs::openFileName(QStringLiteral("Abrir imagen"), {}, filtro, this);
     if (archivo.isEmpty())

@@ -6,6 +6,7 @@
 #include "platform/ds/dataset.h"
 
 #include <QFrame>
+#include <QPointer>
 
 class QLabel;
 
@@ -36,6 +37,6 @@ protected:
     bool eventFilter(QObject* obj, QEvent* ev) override;
 
 private:
-    ds::ClientDataset* d_;
+    QPointer<ds::ClientDataset> d_;   // the window's datasets may go before the panel
     QString campo_;
 };

@@ -292,6 +292,56 @@ TEST_F(Db, DeletingAMasterDeletesItsDetailsInTheSameSave) {
     EXPECT_FALSE(again.head.hasChanges());
 }
 
+// Dropping the pending work frees the new rows at every level. Whatever runs on the
+// header's signals meanwhile (a window summing its lines) must not reach a freed row
+// through a detail: the details show nothing until they are attached again.
+TEST_F(Db, DroppedNewRowsAreNeverShownThroughADetail) {
+    Doc doc(db);
+    doc.open(QStringLiteral("0"));
+    doc.newInvoice(QStringLiteral("900"));
+    doc.addLine(1, QStringLiteral("A1"), QStringLiteral("01"), 2);
+    doc.addLine(2, QStringLiteral("A2"), QStringLiteral("01"), 1);
+    std::vector<std::pair<int, int>> seen;   // lines and lots shown at each header signal
+    auto look = [&] {
+        seen.emplace_back(doc.lines.rowCount(), doc.lots.rowCount());
+        for (ClientDataset* d : {&doc.lines, &doc.lots})
+            for (int r = 0; r < d->rowCount(); ++r)
+                for (int c = 0; c < d->fieldCount(); ++c) (void)d->value(r, c);
+    };
+    QObject::connect(&doc.head, &ClientDataset::dataReset, look);
+    QObject::connect(&doc.head, &ClientDataset::currentRowChanged, look);
+    doc.head.cancelUpdates();
+    ASSERT_FALSE(seen.empty());
+    for (const auto& [lines, lots] : seen) {
+        EXPECT_EQ(lines, 0);
+        EXPECT_EQ(lots, 0);
+    }
+    EXPECT_EQ(doc.head.rowCount(), 0);
+    EXPECT_EQ(doc.lines.rowCount(), 0);
+    EXPECT_EQ(doc.lots.rowCount(), 0);
+
+    // A stored invoice with a new line whose lot is still being typed: the line and
+    // its lot go, the stored ones come back.
+    doc.newInvoice(QStringLiteral("901"));
+    doc.addLine(1, QStringLiteral("A1"), QStringLiteral("01"), 1);
+    ASSERT_EQ(doc.save(db), 0);
+    doc.open(QString::number(doc.head["FACO_ID"].asInt()));
+    doc.addLine(2, QStringLiteral("A2"), QStringLiteral("02"));
+    doc.lots.append();
+    doc.lots["LOTE_NUM"] = "TECLEADO";
+    seen.clear();
+    doc.head.cancelUpdates();
+    for (const auto& [lines, lots] : seen) {
+        EXPECT_EQ(lines, 0);
+        EXPECT_EQ(lots, 0);
+    }
+    EXPECT_FALSE(doc.lots.isEditing());
+    EXPECT_FALSE(doc.head.hasChanges());
+    ASSERT_EQ(doc.lines.rowCount(), 1);
+    EXPECT_EQ(doc.lines["ARTI_COD"].asString(), QStringLiteral("A1"));
+    EXPECT_EQ(doc.lots.rowCount(), 1);
+}
+
 // ---------------------------------------------------------------- nested insert
 
 TEST_F(Db, FirstDetailInsertPostsTheMasterAndARefusalStopsIt) {

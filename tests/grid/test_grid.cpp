@@ -151,6 +151,44 @@ TEST_F(GridFixture, FilterOperatorsAndTheWindowsOwnFilterHook) {
     EXPECT_TRUE(d->filtered());
 }
 
+// A window's datasets go before its grids: a grid whose filtered dataset is deleted lets
+// go of it, filters the next dataset it is given, and at its own end gives that one back
+// the window's own filter.
+TEST_F(GridFixture, ADatasetDeletedBeforeItsFilteredGridIsLetGo) {
+    fillArticles();
+    g->setFilterRowVisible(true);
+    g->setFilterText(1, QStringLiteral("ca"));
+    g->applyFilter();
+    ASSERT_EQ(d->rowCount(), 4);
+    d.reset();
+    ASSERT_EQ(g->dataset(), nullptr);
+    EXPECT_EQ(g->model()->rowCount(), 0);
+    EXPECT_EQ(g->cellText(0, 1), QString());
+
+    ds::ClientDataset other(nullptr, QStringLiteral("cdsOtros"));
+    other.addField(QStringLiteral("CODIGO"), ds::FieldType::Text, 10);
+    other.addField(QStringLiteral("DES"), ds::FieldType::Text, 40);
+    other.addField(QStringLiteral("ACTIVO"), ds::FieldType::Text, 1);
+    other.createDataSet();
+    for (const char* r : {"X1 Cacao S", "X2 Canela N", "X3 Arroz S"}) {
+        const QStringList p = QString::fromUtf8(r).split(QLatin1Char(' '));
+        other.append();
+        other[QStringLiteral("CODIGO")] = p[0];
+        other[QStringLiteral("DES")] = p[1];
+        other[QStringLiteral("ACTIVO")] = p[2];
+        other.post();
+    }
+    other.onFilterRecord = [](ds::ClientDataset& x) { return x.field(QStringLiteral("ACTIVO")).asString() == "S"; };
+    other.setFiltered(true);
+    g->setDataset(&other);
+    g->setFilterText(1, QStringLiteral("ca"));
+    g->applyFilter();
+    EXPECT_EQ(column(other, "CODIGO"), QStringList({"X1"}));
+    host.reset();
+    EXPECT_TRUE(other.filtered());
+    EXPECT_EQ(column(other, "CODIGO"), QStringList({"X1", "X3"}));
+}
+
 // ---------------------------------------------------------------- titles
 
 TEST_F(GridFixture, TitleClickSortsLocallyAscendingThenDescending) {

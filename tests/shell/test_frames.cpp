@@ -6,10 +6,14 @@
 #include "platform/kit/statusbar.h"
 #include "shell/fdm.h"
 #include "shell/marcos.h"
+#include "shell/panel_imagen.h"
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -402,6 +406,33 @@ TEST_F(FramesTest, CaptureProposesSavesPrintsAndStartsAgain) {
     EXPECT_EQ(w->lineas->rowCount(), 0);
     EXPECT_EQ(w->ENumero->text(), "000007");
     ventanas::retire("TfPruebaImpresion");
+}
+
+// A window's datasets go before its widgets: the picture panel left without its dataset
+// shows nothing, and a click on it asks for no file (an unscripted box fails the test).
+TEST(PictureFrame, APanelWhoseDatasetIsGoneShowsNothingAndTakesNoClick) {
+    QWidget host;
+    auto d = std::make_unique<ds::ClientDataset>(nullptr, QStringLiteral("CFotos"));
+    d->addField(QStringLiteral("FOTO"), ds::FieldType::Blob);
+    d->createDataSet();
+    QImage img(8, 8, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(img.save(&buf, "PNG"));
+    d->append();
+    (*d)[QStringLiteral("FOTO")] = png;
+    d->post();
+    auto* p = new TPanelImagen(&host, QStringLiteral("PFoto"), QStringLiteral("Foto"), d.get(), QStringLiteral("FOTO"));
+    host.show();
+    p->show();
+    p->muestre();
+    ASSERT_FALSE(p->Imagen->pixmap().isNull());
+    d.reset();
+    p->muestre();
+    EXPECT_TRUE(p->Imagen->pixmap().isNull());
+    QTest::mouseClick(p->Imagen, Qt::LeftButton);
 }
 
 } // namespace

@@ -659,6 +659,19 @@ void ClientDataset::Impl::syncDetails() {
     }
 }
 
+void ClientDataset::Impl::releaseDetailRows() {
+    for (ClientDataset* det : details) {
+        if (!det->isActive()) continue;
+        Impl& dd = *det->d;
+        if (dd.editing()) det->cancel();   // its rows are all still there
+        dd.releaseDetailRows();
+        dd.rs = nullptr;
+        dd.view.clear();
+        dd.cur = -1;
+        dd.eof = dd.bof = true;
+    }
+}
+
 void ClientDataset::Impl::attachRows(RowSet* rows) {
     if (editing()) q->cancel();
     rs = rows;
@@ -1002,6 +1015,8 @@ void ClientDataset::cancel() {
     RowData* r = d->view[size_t(d->cur)];
     if (d->state == State::Insert) {
         int pos = d->cur;
+        // The new row goes with the detail rows under it.
+        d->releaseDetailRows();
         d->view.erase(d->view.begin() + pos);
         auto& rows = d->rs->rows;
         rows.erase(std::find_if(rows.begin(), rows.end(), [&](auto& p) { return p.get() == r; }));
@@ -1131,6 +1146,8 @@ void ClientDataset::cancelUpdates() {
     if (isEditing()) cancel();
     if (!d->rs) return;
     RowData* keep = d->currentRow();
+    // Reverting frees the inserted rows at every level.
+    d->releaseDetailRows();
     d->revert(*d->rs);
     d->rebuildView(keep);
     if (d->cur < 0 && !d->view.empty()) d->cur = 0;

@@ -120,6 +120,10 @@ struct ClientDataset::Impl {
     void moveTo(int row);
     void syncDetails();
     void attachRows(RowSet* rows);
+    // Before rows of this level are freed: every detail below cancels its pending edit
+    // and lets go of the rows it shows (quietly; syncDetails attaches them again), so
+    // that nothing reacting to the signals in between reads a freed row through a detail.
+    void releaseDetailRows();
     void loadDetailRows(RowSet& target, const RowData* masterRow);
     void openDetail();
     void setState(State s);
