@@ -669,6 +669,42 @@ TEST_F(ReciboTest, LinesOfAnotherCustomerOrOfNoDocumentAreRefused) {
     EXPECT_EQ(saldo(31, 1), L("1190.00"));
 }
 
+// A receipt settling two invoices, one named by prefix and number, annulled afterwards: the
+// receipt stays live on the other one. The other invoice coming back to life and the ledger
+// written again pass over the line on the annulled one; A-7 coming back to life gets its
+// settlement back; saving a line on an annulled invoice is still refused.
+TEST_F(ReciboTest, LinesOnAnAnnulledReceivableSurviveRevivalAndRebuild) {
+    factura(1, "A", L("7"), dia, "1190");
+    factura(2, "A", L("8"), dia, "500");
+    recibo(70);
+    detalle(70, 1, 31, 0, "100", "10", "0", "A", "7");
+    detalle(70, 2, 31, 2, "50");
+    EXPECT_EQ(saldo(31, 1), L("1080.00"));
+
+    exec(L("update facturas set fact_anulado = 'S' where fact_id = 1"));
+    EXPECT_EQ(saldo(31, 2), L("450.00"));
+    const QStringList antes = libro();
+    ASSERT_EQ(antes.size(), 2);
+
+    exec(L("update facturas set fact_anulado = 'S' where fact_id = 2"));
+    exec(L("update facturas set fact_anulado = 'N' where fact_id = 2"));
+    EXPECT_EQ(libro(), antes);
+    exec(L("execute procedure reconstruya_cartera"));
+    EXPECT_EQ(libro(), antes);
+
+    exec(L("update facturas set fact_anulado = 'N' where fact_id = 1"));
+    EXPECT_EQ(saldo(31, 1), L("1080.00"));
+    const QStringList vivo = libro();
+    ASSERT_EQ(vivo.size(), 4);
+    exec(L("execute procedure reconstruya_cartera"));
+    EXPECT_EQ(libro(), vivo);
+
+    exec(L("update facturas set fact_anulado = 'S' where fact_id = 2"));
+    EXPECT_THROW(detalle(70, 3, 31, 2, "10"), fb::Error);
+    EXPECT_THROW(detalle(70, 3, 31, 0, "10", "0", "0", "A", "8"), fb::Error);
+    EXPECT_EQ(uno(L("select count(*) from recibos_caja_detalle where reca_id = 70")), L("2"));
+}
+
 TEST_F(ReciboTest, NumberingAuditAndTheProvisionalReceiptTakenUp) {
     exec(L("insert into recibo_provisional (rcpr_id, pref_pre, rcpr_numero, rcpr_fecha, terc_nit) "
            "values (5, '0000', '000005', ?, '800')"),
