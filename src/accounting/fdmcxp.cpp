@@ -3,6 +3,7 @@
 #include "platform/core/literal.h"
 #include "platform/kit/dialogs.h"
 #include "shell/contabilizacion.h"
+#include "shell/saldo_documento.h"
 
 #include <QDate>
 
@@ -10,40 +11,8 @@ Tfdmcxp* fdmcxp = nullptr;
 
 namespace {
 
-// What the lookup answers, by position.
-struct Busqueda {
-    bool fila = false;
-    int id = 0, error = 0;
-    Decimal saldo, rtfte, rtiva, rtica, rcree, dtof;
-    QString numprov;
-};
-
-Busqueda busque(int tipo, const QString& prefijo, const QString& numero, const QString& nit, const QDate& fecha,
-                int bandera) {
-    Busqueda b;
-    fb::Statement st(fdm->Velmora, L("select id, saldo, rtfte, rtiva, rtica, rcree, dtof, error, numprov "
-                                     "from busca_id_doc_cxpagar(?, ?, ?, ?, ?, ?)"));
-    st.bind(0, tipo);
-    st.bind(1, prefijo);
-    st.bind(2, numero);
-    st.bind(3, nit);
-    st.bind(4, fecha);
-    st.bind(5, bandera);
-    st.execute();
-    if (!st.next())
-        return b;
-    b.fila = true;
-    b.id = int(st.value(0).toInt());
-    b.saldo = st.value(1).toDecimal();
-    b.rtfte = st.value(2).toDecimal();
-    b.rtiva = st.value(3).toDecimal();
-    b.rtica = st.value(4).toDecimal();
-    b.rcree = st.value(5).toDecimal();
-    b.dtof = st.value(6).toDecimal();
-    b.error = int(st.value(7).toInt());
-    b.numprov = st.value(8).toString();
-    return b;
-}
+const saldo_documento::Libro kCxpagar{"BUSCA_ID_DOC_CXPAGAR", true, "SALDO_DOC_CXPAGAR", 55,
+                                     "select egre_id from anticipos_proveedor where anpr_id = ?"};
 
 const contabilizacion::Procedimientos kNotadb{51, "CONTABIL_NOTADBPR", "CONTABIL_NOTADBPR_NIIF"};
 const contabilizacion::Procedimientos kNotacr{52, "CONTABIL_NOTACRPR", "CONTABIL_NOTACRPR_NIIF"};
@@ -93,88 +62,31 @@ Tfdmcxp::Tfdmcxp(QObject* parent) : QObject(parent),
 Tfdmcxp::~Tfdmcxp() = default;
 
 int Tfdmcxp::id_doc(int tipo, const QString& prefijo, const QDate& fecha, const QString& nit, const QString& numero) {
-    saldo_doc = rtfte_doc = rtiva_doc = rtica_doc = rcree_doc = Decimal();
-    const Busqueda b = busque(tipo, prefijo, numero, nit, fecha, 0);
-    if (!b.fila || b.error != 0)
-        return 0;
-    saldo_doc = b.saldo;
-    rtfte_doc = b.rtfte;
-    rtiva_doc = b.rtiva;
-    rtica_doc = b.rtica;
-    rcree_doc = b.rcree;
-    return b.id;
-}
-
-int Tfdmcxp::anticipo_pagado(int id) {
-    fb::Statement st(fdm->Velmora, L("select egre_id from anticipos_proveedor where anpr_id = ?"));
-    st.bind(0, id);
-    st.execute();
-    if (!st.next())
-        return -1;
-    return st.value(0).toInt() != 0 ? 1 : 0;
+    return saldo_documento::id_doc(kCxpagar, tipo, prefijo, fecha, nit, numero, saldo_doc, rtfte_doc, rtiva_doc,
+                                   rtica_doc, rcree_doc);
 }
 
 bool Tfdmcxp::valide_doc_cxpagar(const QString& nit, int tipo, int bandera, ds::Field& numprov, ds::Field& saldo,
                                  ds::Field& dtof, ds::Field& rcree, ds::Field& rtica, ds::Field& rtiva,
                                  ds::Field& rtfte, ds::Field& id, const QDate& fecha, const QString& numero,
                                  const QString& prefijo) {
-    auto limpie = [&] {
+    const auto d = saldo_documento::valide(kCxpagar, tipo, bandera, nit, fecha, numero, prefijo);
+    if (!d) {
         id = fb::Value(0);
-        for (ds::Field* f : {&rtfte, &rtiva, &rtica, &rcree, &dtof, &saldo})
-            *f = fb::Value(Decimal());
+        saldo_documento::ponga_importes(nullptr, saldo, dtof, rcree, rtica, rtiva, rtfte);
         numprov = fb::Value(QString());
-    };
-    const Busqueda b = busque(tipo, prefijo, numero, nit, fecha, bandera);
-    if (!b.fila) {
-        limpie();
         return false;
     }
-    if (b.error != 0) {
-        static const char* const mensajes[] = {nullptr, "No se encontró el documento indicado.",
-                                               "El documento indicado pertenece a otro Cliente.",
-                                               "La fecha del abono es anterior al documento.",
-                                               "Documento totalmente cancelado."};
-        if (b.error > 0 && b.error < 5)
-            kit::dialogs::information(L(mensajes[b.error]));
-        limpie();
-        return false;
+    if (d->importes) {
+        saldo_documento::ponga_importes(&*d, saldo, dtof, rcree, rtica, rtiva, rtfte);
+        numprov = fb::Value(d->numprov);
     }
-    auto ponga = [&](Decimal signo) {
-        rtfte = fb::Value(b.rtfte * signo);
-        rtiva = fb::Value(b.rtiva * signo);
-        rtica = fb::Value(b.rtica * signo);
-        rcree = fb::Value(b.rcree * signo);
-        dtof = fb::Value(b.dtof * signo);
-        saldo = fb::Value(b.saldo * signo);
-        numprov = fb::Value(b.numprov);
-    };
-    if (tipo != 55) {
-        ponga(Decimal(1));
-    } else {
-        const int pagado = anticipo_pagado(b.id);
-        if (pagado >= 0)
-            ponga(Decimal(pagado == 1 ? 1 : -1));
-    }
-    id = fb::Value(b.id);
+    id = fb::Value(d->id);
     return true;
 }
 
 Decimal Tfdmcxp::saldo_doc_cxpagarm(int tipo, int id, int bandera, const QDate& fecha) {
-    fb::Statement st(fdm->Velmora, L("select saldo from saldo_doc_cxpagar(?, ?, ?, ?)"));
-    st.bind(0, tipo);
-    st.bind(1, id);
-    st.bind(2, fecha);
-    st.bind(3, bandera);
-    st.execute();
-    if (!st.next())
-        return Decimal();
-    const Decimal saldo = st.value(0).toDecimal();
-    if (tipo != 55)
-        return saldo;
-    const int pagado = anticipo_pagado(id);
-    if (pagado < 0)
-        return Decimal();
-    return pagado == 1 ? saldo : Decimal() - saldo;
+    return saldo_documento::saldo(kCxpagar, tipo, id, bandera, fecha);
 }
 
 Decimal Tfdmcxp::saldo_doc_cxpagar(int tipo, int id, const QDate& fecha) {

@@ -87,9 +87,6 @@ public:
     int abre_interfaz(int tido, const QString& prefijo, bool preguntar);
 
 private:
-    // The advance's payment voucher: 1 it has one, 0 it has none, -1 no such advance.
-    int anticipo_pagado(int id);
-
     campos_id::Registros registros_;   // after the fields it registers
 
 private:

@@ -2,6 +2,7 @@
 
 #include "masterdata/fdmter.h"
 #include "platform/core/literal.h"
+#include "sales/fdmcar.h"
 #include "shell/fdm.h"
 #include "shell/registro_ventanas.h"
 
@@ -277,8 +278,8 @@ Tfconsrediptosv::Tfconsrediptosv(QWidget* parent)
 // ---------------------------------------------------------------- factors
 
 Tffactorptosv::Tffactorptosv(QWidget* parent)
-    : TMarcoPlanPuntos(parent, "Ffactorptosv", "Factores puntos vendedor",
-                       "SELECT * FROM COMISIONES_PUNTOS ORDER BY COPU_COD", "COPU_COD", "Factor puntos vend") {
+    : TMarcoPlanPuntos(parent, "Ffactorptosv", "Factores puntos vendedor", fdmcar->TPtosvend->commandText(),
+                       "COPU_COD", "Factor puntos vend") {
     TPtosvend = CPlan;
     DBGridEh1->addColumn("COPU_COD", "Cód", 40);
     DBGridEh1->addColumn("COPU_FACTOR", "Factor Vnd", 100);

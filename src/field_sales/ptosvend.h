@@ -110,12 +110,12 @@ public:
     QPushButton* SpeedButton2;   // "ESC: Cancelar"
 };
 
-// TPtosvend (COMISIONES_PUNTOS) is the plan frame's CPlan here.
+// The vendors' points factors: the plan frame's CPlan over Tfdmcar's TPtosvend.
 class Tffactorptosv : public TMarcoPlanPuntos {
     Q_OBJECT
 public:
     explicit Tffactorptosv(QWidget* parent = nullptr);
-    ds::ClientDataset* TPtosvend;
+    ds::ClientDataset* TPtosvend;   // CPlan, the window's own rows
 };
 
 class Tfrngptosvend : public VentanaInforme {

@@ -31,6 +31,9 @@ public:
     VentanaImpresionVenta(QWidget* parent, const QString& nombre, const QString& titulo, Disposicion d,
                           CorreoDocumento correo);
 
+    // The documents of the shared item table (ItemColumna::documentos).
+    enum DocumentoVenta : unsigned { kFacturaVenta = 1, kPedidoVenta = 2, kRemisionVenta = 4, kDevolucionVenta = 8 };
+
     QPushButton* SpeedButton2 = nullptr;   // "F12:Email"
     CorreoDocumento correo;
 
@@ -38,6 +41,9 @@ public:
     void SpeedButton2Click();
 
 protected:
+    // The items that print a column of CImprime, those of `documento` (one table for the
+    // invoice, order, delivery and return: each shares most of its items with the others).
+    void columnas_de_venta(Vocabulario& v, unsigned documento);
     // The items the order, delivery and return share: "FACTOR CANTIDAD", "PRECIO NETO MAS
     // IVA" and the bound lookups of the customer, vendor and line article (nothing printed
     // when a parameter is empty or no row answers); `items` counts the document's lines,

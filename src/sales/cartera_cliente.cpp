@@ -100,6 +100,17 @@ QCheckBox* filtros(QWidget* dueno, kit::Form* f, kit::Grid* g) {
     return c;
 }
 
+// The customer's branches after "Todas..." (code "0", every branch), for the branch criterion.
+const char* const kSucursales =
+    "select cast('0' as varchar(10)) clcu_cod, cast('Todas...' as varchar(60)) clsu_nombre "
+    "from rdb$database union all select clcu_cod, clsu_nombre from cliente_sucursales where terc_nit = :NIT";
+
+QComboBox* caja_sucursal(kit::Form* f, ds::ClientDataset* sucursales) {
+    QComboBox* c = f->lookup(L("SUCURSAL"), sucursales, L("CLCU_COD"), L("CLSU_NOMBRE"), L("Sucursal:"));
+    c->setObjectName(QStringLiteral("CBSucursal"));
+    return c;
+}
+
 // The currency list of a receivables query, starting on 0; shown only under the setting.
 QComboBox* caja_moneda(kit::Form* f, ds::ClientDataset* monedas) {
     QComboBox* c = f->lookup(L("MONEDA"), monedas, L("TIMO_COD"), L("TIMO_NOMBRE"), L("Moneda:"));
@@ -190,12 +201,8 @@ Tfcartcliente::Tfcartcliente(QWidget* parent)
     criterios->addField(QStringLiteral("SUCURSAL"), ds::FieldType::Text, 10);
     criterios->addField(QStringLiteral("MONEDA"), ds::FieldType::Integer, 0);
     criterios->addField(QStringLiteral("USUARIO"), ds::FieldType::Integer, 0);
-    CSucursales = datos(QStringLiteral("CSucursales"),
-                        L("select cast('0' as varchar(10)) clcu_cod, cast('Todas...' as varchar(60)) clsu_nombre "
-                          "from rdb$database union all select clcu_cod, clsu_nombre from cliente_sucursales "
-                          "where terc_nit = :NIT"));
-    CBSucursal = campos_criterio->lookup(L("SUCURSAL"), CSucursales, L("CLCU_COD"), L("CLSU_NOMBRE"), L("Sucursal:"));
-    CBSucursal->setObjectName(QStringLiteral("CBSucursal"));
+    CSucursales = datos(QStringLiteral("CSucursales"), L(kSucursales));
+    CBSucursal = caja_sucursal(campos_criterio, CSucursales);
     CMonedas = datos(QStringLiteral("CMonedas"), L("SELECT * FROM TIPOS_MONEDA ORDER BY TIMO_COD"));
     CBMoneda = caja_moneda(campos_criterio, CMonedas);
     CBMoneda->setObjectName(QStringLiteral("CBMoneda"));
@@ -608,12 +615,8 @@ Tfhistcartera::Tfhistcartera(QWidget* parent)
     criterios->addField(QStringLiteral("SUCURSAL"), ds::FieldType::Text, 10);
     criterios->addField(QStringLiteral("USUARIO"), ds::FieldType::Integer, 0);
     // "0" is every branch, as in the statement that opens this window.
-    CSucursales = datos(QStringLiteral("CSucursales"),
-                        L("select cast('0' as varchar(10)) clcu_cod, cast('Todas...' as varchar(60)) clsu_nombre "
-                          "from rdb$database union all select clcu_cod, clsu_nombre from cliente_sucursales "
-                          "where terc_nit = :NIT"));
-    CBSucursal = campos_criterio->lookup(L("SUCURSAL"), CSucursales, L("CLCU_COD"), L("CLSU_NOMBRE"), L("Sucursal:"));
-    CBSucursal->setObjectName(QStringLiteral("CBSucursal"));
+    CSucursales = datos(QStringLiteral("CSucursales"), L(kSucursales));
+    CBSucursal = caja_sucursal(campos_criterio, CSucursales);
 
     resultados(L("select * from historico_cartera_cliente(:NIT, :DESDE, :HASTA, :SUCURSAL, :USUARIO)"),
                QStringLiteral("file1"), QStringLiteral("CMovimes"));

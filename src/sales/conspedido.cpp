@@ -27,18 +27,6 @@ const ClaseVenta kPedido{34, "Tfdmfact.id_orden", "Tfdmfact.id_pedido_impr", "PE
                          "PEDE_ITEM", "PEDI_", "PEDE_", "pede_", 61, 63, "No se encontró el pedido a consultar", "pedido",
                          "Tfimprpedido", nullptr, false, false, true, true, false, u' ', "", "PEDI_NOMTERC", false};
 
-QLineEdit* caja(QWidget* dueno, const QString& nombre) {
-    auto* e = new QLineEdit(dueno);
-    e->setObjectName(nombre);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
-
-void fila(kit::Form* f, QWidget* w, bool visible) {
-    if (w) f->layout()->setRowVisible(w, visible);
-}
-
 void solo_lectura(QWidget* w, bool v) {
     if (auto* e = qobject_cast<QLineEdit*>(w)) e->setReadOnly(v);
     else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) m->setReadOnly(v);

@@ -12,7 +12,9 @@
 #include "shell/registro_ventanas.h"
 
 #include <QApplication>
+#include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -107,6 +109,18 @@ Decimal TMarcoConsultaVenta::dec(const ds::Field& f) { return f.isNull() ? Decim
 Decimal TMarcoConsultaVenta::cuatro(const Decimal& d) { return d.round(4, Decimal::Rounding::HalfAwayFromZero); }
 
 QString TMarcoConsultaVenta::monto(const Decimal& d) { return ds::formatNumber(d, kMonto); }
+
+QLineEdit* TMarcoConsultaVenta::caja(QWidget* dueno, const QString& nombre) {
+    auto* e = new QLineEdit(dueno);
+    e->setObjectName(nombre);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+void TMarcoConsultaVenta::fila(kit::Form* f, QWidget* w, bool visible) {
+    if (w) f->layout()->setRowVisible(w, visible);
+}
 
 bool TMarcoConsultaVenta::si(const char* categoria, const char* propiedad) {
     return fdm->configuracion(L("FACTURACION"), QString::fromUtf8(categoria), QString::fromUtf8(propiedad)).trimmed() ==

@@ -125,6 +125,10 @@ public:
     // The lines' grid under the header (the window adds its columns), with the detail
     // panel, "Ref:" and (descorta) the short description under it.
     kit::Grid* lineas(bool descorta);
+    // A read-only box of the window's own (a window-only amount), out of the tab order.
+    static QLineEdit* caja(QWidget* dueno, const QString& nombre);
+    // Shows or hides the row of `w` in f (nothing without a box).
+    static void fila(kit::Form* f, QWidget* w, bool visible);
     // A grid column that a FACTURACION / DOCUMENTOS setting shows.
     void columna_por_ajuste(int columna, const char* categoria, const char* propiedad, bool muestra = true);
     // The bar: "F2: Imprimir", "Replicar Inv.", "F11:Contabilidad", "ESC: Salir", audit.

@@ -36,19 +36,6 @@ const ClaseVenta kDevolucion{33, "Tfdmfact.id_devolucion", "Tfdmfact.id_devoluci
                              &Tfdmfact::contabilice_devolucion, true, false, true, false, true, u'D', "DV No.",
                              "DEVT_NOMTERC", false};
 
-// A box of the window's own (a window-only amount), read-only.
-QLineEdit* caja(QWidget* dueno, const QString& nombre) {
-    auto* e = new QLineEdit(dueno);
-    e->setObjectName(nombre);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
-
-void fila(kit::Form* f, QWidget* w, bool visible) {
-    if (w) f->layout()->setRowVisible(w, visible);
-}
-
 bool si_general(const char* modulo, const char* categoria, const char* propiedad) {
     return fdm->configuracion(QString::fromUtf8(modulo), QString::fromUtf8(categoria), QString::fromUtf8(propiedad))
                .trimmed() == QLatin1String("SI");

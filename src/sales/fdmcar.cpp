@@ -3,43 +3,14 @@
 #include "platform/core/literal.h"
 #include "platform/kit/dialogs.h"
 #include "shell/contabilizacion.h"
+#include "shell/saldo_documento.h"
 
 Tfdmcar* fdmcar = nullptr;
 
 namespace {
 
-// What the look-up answers.
-struct Busqueda {
-    bool fila = false;
-    int id = 0, error = 0;
-    Decimal saldo, rtfte, rtiva, rtica, rcree, dtof;
-};
-
-Busqueda busque(int tipo, const QString& prefijo, const QString& numero, const QString& nit, const QDate& fecha,
-                int bandera) {
-    Busqueda b;
-    fb::Statement st(fdm->Velmora, L("select id, saldo, rtfte, rtiva, rtica, rcree, dtof, error "
-                                     "from busca_id_doc_cartera(?, ?, ?, ?, ?, ?)"));
-    st.bind(0, tipo);
-    st.bind(1, prefijo);
-    st.bind(2, numero);
-    st.bind(3, nit);
-    st.bind(4, fecha);
-    st.bind(5, bandera);
-    st.execute();
-    if (!st.next())
-        return b;
-    b.fila = true;
-    b.id = int(st.value(0).toInt());
-    b.saldo = st.value(1).toDecimal();
-    b.rtfte = st.value(2).toDecimal();
-    b.rtiva = st.value(3).toDecimal();
-    b.rtica = st.value(4).toDecimal();
-    b.rcree = st.value(5).toDecimal();
-    b.dtof = st.value(6).toDecimal();
-    b.error = int(st.value(7).toInt());
-    return b;
-}
+const saldo_documento::Libro kCartera{"BUSCA_ID_DOC_CARTERA", false, "SALDO_DOC_CARTERA", 45,
+                                     "select reca_id from anticipos_cliente where ancl_id = ?"};
 
 const contabilizacion::Procedimientos kNotadb{41, "CONTABIL_NOTADBCL", "CONTABIL_NOTADBCL_NIIF"};
 const contabilizacion::Procedimientos kNotacr{42, "CONTABIL_NOTACRCL", "CONTABIL_NOTACRCL_NIIF"};
@@ -90,6 +61,7 @@ Tfdmcar::Tfdmcar(QObject* parent) : QObject(parent),
     CContanc = datos("CContanc");
     CContaapl = datos("CContaapl");
     CInterfaces = datos("CInterfaces");
+    TPtosvend = datos("TPtosvend", "SELECT * FROM COMISIONES_PUNTOS ORDER BY COPU_COD");
     if (fdm)
         fdm->ConfigurarProviders(this);
 }
@@ -97,73 +69,29 @@ Tfdmcar::Tfdmcar(QObject* parent) : QObject(parent),
 Tfdmcar::~Tfdmcar() = default;
 
 int Tfdmcar::id_doc(int tipo, const QString& prefijo, const QDate& fecha, const QString& nit, const QString& numero) {
-    saldo_doc = rtfte_doc = rtiva_doc = rtica_doc = rcree_doc = Decimal();
-    const Busqueda b = busque(tipo, prefijo, numero, nit, fecha, 0);
-    if (!b.fila || b.error != 0)
-        return 0;
-    saldo_doc = b.saldo;
-    rtfte_doc = b.rtfte;
-    rtiva_doc = b.rtiva;
-    rtica_doc = b.rtica;
-    rcree_doc = b.rcree;
-    return b.id;
-}
-
-int Tfdmcar::anticipo_con_recibo(int id) {
-    fb::Statement st(fdm->Velmora, L("select reca_id from anticipos_cliente where ancl_id = ?"));
-    st.bind(0, id);
-    st.execute();
-    if (!st.next())
-        return -1;
-    return st.value(0).toInt() != 0 ? 1 : 0;
+    return saldo_documento::id_doc(kCartera, tipo, prefijo, fecha, nit, numero, saldo_doc, rtfte_doc, rtiva_doc,
+                                   rtica_doc, rcree_doc);
 }
 
 bool Tfdmcar::valide_doc_cartera(const QString& nit, int tipo, int bandera, ds::Field& sucursal, ds::Field& saldo,
                                  ds::Field& dtof, ds::Field& rcree, ds::Field& rtica, ds::Field& rtiva,
                                  ds::Field& rtfte, ds::Field& id, const QDate& fecha, const QString& numero,
                                  const QString& prefijo) {
-    auto limpie = [&] {
+    const auto d = saldo_documento::valide(kCartera, tipo, bandera, nit, fecha, numero, prefijo);
+    if (!d) {
         id = fb::Value(0);
-        for (ds::Field* f : {&rtfte, &rtiva, &rtica, &rcree, &dtof, &saldo})
-            *f = fb::Value(Decimal());
-    };
-    const Busqueda b = busque(tipo, prefijo, numero, nit, fecha, bandera);
-    if (!b.fila) {
-        limpie();
+        saldo_documento::ponga_importes(nullptr, saldo, dtof, rcree, rtica, rtiva, rtfte);
         return false;
     }
-    if (b.error != 0) {
-        static const char* const mensajes[] = {nullptr, "No se encontró el documento indicado.",
-                                               "El documento indicado pertenece a otro Cliente.",
-                                               "La fecha del abono es anterior al documento.",
-                                               "Documento totalmente cancelado."};
-        if (b.error > 0 && b.error < 5)
-            kit::dialogs::information(L(mensajes[b.error]));
-        limpie();
-        return false;
-    }
-    id = fb::Value(b.id);
-    auto ponga = [&](Decimal signo) {
-        rtfte = fb::Value(b.rtfte * signo);
-        rtiva = fb::Value(b.rtiva * signo);
-        rtica = fb::Value(b.rtica * signo);
-        rcree = fb::Value(b.rcree * signo);
-        dtof = fb::Value(b.dtof * signo);
-        saldo = fb::Value(b.saldo * signo);
-    };
-    if (tipo != 45) {
-        ponga(Decimal(1));
-    } else {
-        const int recibo = anticipo_con_recibo(b.id);
-        if (recibo >= 0)
-            ponga(Decimal(recibo == 1 ? 1 : -1));
-    }
+    id = fb::Value(d->id);
+    if (d->importes)
+        saldo_documento::ponga_importes(&*d, saldo, dtof, rcree, rtica, rtiva, rtfte);
     // The customer branch of the document's own ledger row.
     fb::Statement st(fdm->Velmora, L("select first 1 mvcl_sucursal from movimiento_clientes "
                                      "where mvcl_tiporef = ? and mvcl_idref = ? "
                                      "order by iif(mvcl_tipodoc = mvcl_tiporef and mvcl_iddoc = mvcl_idref, 0, 1)"));
     st.bind(0, tipo);
-    st.bind(1, b.id);
+    st.bind(1, d->id);
     st.execute();
     if (st.next())
         sucursal = st.value(0);
@@ -171,21 +99,7 @@ bool Tfdmcar::valide_doc_cartera(const QString& nit, int tipo, int bandera, ds::
 }
 
 Decimal Tfdmcar::saldo_doc_carteram(int tipo, int id, int bandera, const QDate& fecha) {
-    fb::Statement st(fdm->Velmora, L("select saldo from saldo_doc_cartera(?, ?, ?, ?)"));
-    st.bind(0, tipo);
-    st.bind(1, id);
-    st.bind(2, fecha);
-    st.bind(3, bandera);
-    st.execute();
-    if (!st.next())
-        return Decimal();
-    const Decimal saldo = st.value(0).toDecimal();
-    if (tipo != 45)
-        return saldo;
-    const int recibo = anticipo_con_recibo(id);
-    if (recibo < 0)
-        return Decimal();
-    return recibo == 1 ? saldo : Decimal() - saldo;
+    return saldo_documento::saldo(kCartera, tipo, id, bandera, fecha);
 }
 
 Decimal Tfdmcar::saldo_doc_cartera(int tipo, int id, const QDate& fecha) {

@@ -58,6 +58,9 @@ public:
     ds::ClientDataset* CContanc = nullptr;
     ds::ClientDataset* CContaapl = nullptr;
     ds::ClientDataset* CInterfaces = nullptr;
+    // COMISIONES_PUNTOS: the vendors' points factors (the factors window edits them through a
+    // client dataset of its own over this statement).
+    ds::ClientDataset* TPtosvend = nullptr;
 
     // ---- services
 
@@ -90,9 +93,6 @@ public:
     int abre_interfaz(int tido, const QString& prefijo, bool preguntar);
 
 private:
-    // The advance's cash receipt: 1 it has one, 0 it has none, -1 no such advance.
-    int anticipo_con_recibo(int id);
-
     campos_id::Registros registros_;   // after the fields it registers
 
 private:

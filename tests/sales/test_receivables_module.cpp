@@ -91,6 +91,14 @@ TEST_F(ReceivablesModuleTest, BothModulesAreCreatedAtStartWithTheirFields) {
     fdmbnc->spcambieiddevcheque->execProc();
     EXPECT_GT(a, 0);
     EXPECT_GT(fdmbnc->spcambieiddevcheque->param(L("ID")).toInt(), 0);
+    // The vendors' points factors, in code order.
+    sql(L("delete from comisiones_puntos"));
+    sql(L("insert into comisiones_puntos (copu_cod, copu_factor) values ('02', 2)"));
+    sql(L("insert into comisiones_puntos (copu_cod, copu_factor) values ('01', 1)"));
+    fdmcar->TPtosvend->open();
+    EXPECT_EQ(fdmcar->TPtosvend->recordCount(), 2);
+    EXPECT_EQ(fdmcar->TPtosvend->field(L("COPU_COD")).asString(), L("01"));
+    fdmcar->TPtosvend->close();
 }
 
 TEST_F(ReceivablesModuleTest, LookupValidationAndBalances) {
