@@ -6,7 +6,9 @@
 #include "inventory_print_fixture.h"
 #include "mail_fixture.h"
 #include "accounting/fdmcja.h"
+#include "accounting/consultas_cxp.h"
 #include "printing/impresion_caja.h"
+#include "sales/consultas_recibos.h"
 
 #include <QDir>
 #include <QPointer>
@@ -67,6 +69,21 @@ protected:
             db.exec("insert into recibos_caja_crucec (reca_id, rccr_item, rccr_tipodoc, rccr_iddoc, rccr_prefijo, "
                     "rccr_numero, rccr_abono) values (12, ?, 21, 0, 'FC', ?, 5)",
                     {i, QStringLiteral("C%1").arg(i)});
+    }
+    // Provisional receipt RP01 / 000003 (id 3): 3 documents P1..P3 of 15, payments of 20
+    // in cash and by cheque.
+    void provisional() {
+        factura(101, kDia.addDays(-3), "100");
+        db.exec("insert into recibo_provisional (rcpr_id, pref_pre, rcpr_numero, rcpr_fecha, terc_nit, caja_id, vend_cod, "
+                "rcpr_monto) values (3, 'RP01', '000003', ?, '800', 1, 7, 45)",
+                {kDia});
+        for (int i = 1; i <= 3; ++i)
+            db.exec("insert into recibo_provisional_detalle (rcpr_id, rpde_item, rpde_tipodoc, rpde_iddoc, rpde_prefdoc, "
+                    "rpde_numdoc, rpde_abono) values (3, ?, 31, 101, 'FV', ?, 15)",
+                    {i, QStringLiteral("P%1").arg(i)});
+        for (int i = 1; i <= 2; ++i)
+            db.exec("insert into recibo_provisional_pago (rcpr_id, rppa_item, fopa_id, rppa_monto) values (3, ?, ?, 20)",
+                    {i, i});
     }
     // Voucher CE01 / 000005 (id 5) to supplier 800 paying 10 on each of `docs` purchase
     // invoices (201..), one cash payment of 30 when `caja`, and bank movement `banco`
@@ -248,17 +265,7 @@ TEST_F(CashPrintTest, ReceiptF10KeepsTheDefaultFormatAndAnUnknownIdFindsNone) {
 // ---------------------------------------------------------------- provisional receipt
 
 TEST_F(CashPrintTest, ProvisionalDocumentsAndPaymentsShareOneCount) {
-    factura(101, kDia.addDays(-3), "100");
-    db.exec("insert into recibo_provisional (rcpr_id, pref_pre, rcpr_numero, rcpr_fecha, terc_nit, caja_id, vend_cod, "
-            "rcpr_monto) values (3, 'RP01', '000003', ?, '800', 1, 7, 45)",
-            {kDia});
-    for (int i = 1; i <= 3; ++i)
-        db.exec("insert into recibo_provisional_detalle (rcpr_id, rpde_item, rpde_tipodoc, rpde_iddoc, rpde_prefdoc, "
-                "rpde_numdoc, rpde_abono) values (3, ?, 31, 101, 'FV', ?, 15)",
-                {i, QStringLiteral("P%1").arg(i)});
-    for (int i = 1; i <= 2; ++i)
-        db.exec("insert into recibo_provisional_pago (rcpr_id, rppa_item, fopa_id, rppa_monto) values (3, ?, ?, 20)",
-                {i, i});
+    provisional();
     formato(65, "RP01",
             {{.dato = "NUMERO", .posx = 100, .posy = 100},
              {.dato = "COBRADOR NOMBRE", .posx = 300, .posy = 100},
@@ -320,6 +327,33 @@ TEST_F(CashPrintTest, VoucherFormatFollowsThePaymentAndTheSettings) {
         EXPECT_EQ(ultimo().find(QString::fromLatin1(c.formato)).size(), 1u);
         EXPECT_EQ(printers.jobs().last().title, "Comprobante de egreso No. CE01000005");
     }
+    // The preview setting under "CXPAGAR" while the module is "C. X PAGAR": its dialog,
+    // cancelled, prints nothing; the module's own setting is not read.
+    cheque("NO");
+    s.dm->modulo = "C. X PAGAR";
+    conf("C. X PAGAR", "GENERAL", "PREVISUALIZAR IMPRESION DE DOCUMENTOS", "NO");
+    conf("CXPAGAR", "GENERAL", "PREVISUALIZAR IMPRESION DE DOCUMENTOS", "SI");
+    {
+        const qsizetype trabajos = printers.jobs().size();
+        fdmcja->id_egreso_impr = "5";
+        auto* w = new Tfimpregreso;
+        QString dialogo;
+        guion.modal([](kit::Window* v) { QTest::keyClick(v, Qt::Key_F2); });
+        guion.modal([&](kit::Window* v) {
+            dialogo = v->objectName();
+            v->findChild<QPushButton*>("bbtnCancel")->click();
+        });
+        w->showModal(s.principal);
+        vuelva(s);
+        EXPECT_EQ(dialogo, "TdtSetupForm");
+        EXPECT_EQ(printers.jobs().size(), trabajos);
+        conf("CXPAGAR", "GENERAL", "PREVISUALIZAR IMPRESION DE DOCUMENTOS", "NO");
+        conf("C. X PAGAR", "GENERAL", "PREVISUALIZAR IMPRESION DE DOCUMENTOS", "SI");
+        imprima<Tfimpregreso>(&Tfdmcja::id_egreso_impr, "5");
+        EXPECT_EQ(printers.jobs().size(), trabajos + 1);
+    }
+    cheque("SI");
+
     // No cheque format for the bank's series: the message, and no copy.
     db.exec("delete from formatos where tido_cod = 72");
     copia("001");
@@ -464,6 +498,31 @@ TEST_F(CashPrintTest, ReceiptAndVoucherGoByMail) {
     EXPECT_EQ(egreso.parts[1].filename(), "Egreso No CE01000005.PDF");
     const QString cheques = correo_prueba::texto_pdf(s.directorio.path(), egreso.parts[1].body);
     EXPECT_EQ(cheques.count("CHEQUE"), 2) << cheques.toStdString();   // the extra copy too
+}
+
+// ---------------------------------------------------------------- the consultations
+
+TEST_F(CashPrintTest, ConsultationsPrintButtonsOpenThePrints) {
+    recibo(0, 1, 0);   // no document paid: still one print row
+    egreso(1, true, 0);
+    provisional();
+    for (auto [tipo, pref] : {std::pair{61, "RC01"}, {62, "CE01"}, {65, "RP01"}})
+        formato(tipo, QString::fromLatin1(pref), {{.dato = "NUMERO", .posx = 100, .posy = 100}});
+    auto pulse = [&](kit::Window* c) {
+        ASSERT_TRUE(c);
+        guion.modal([](kit::Window* v) { QTest::keyClick(v, Qt::Key_F2); });
+        c->findChild<QPushButton*>("BImprimir")->click();
+        vuelva(s);
+    };
+    fdmcja->id_recibo_caja = "12";
+    pulse(abra<Tfconsrecicaja>(s));
+    fdmcja->id_egreso = "5";
+    pulse(abra<Tfconsegresos>(s));
+    fdmcja->id_recibo_provisional = "3";
+    pulse(abra<Tfconsreciprov>(s));
+    EXPECT_EQ(titulos(), (QStringList{"Recibo de caja No. RC01000012", "Comprobante de egreso No. CE01000005",
+                                      "Recibo provisional No. RP01000003"}));
+    EXPECT_TRUE(guion.failures().isEmpty()) << guion.failures().join('|').toStdString();
 }
 
 } // namespace
