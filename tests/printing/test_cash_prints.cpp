@@ -415,6 +415,35 @@ TEST_F(CashPrintTest, VoucherListsShareLinesAndTheLogoIsOnPageOneOnly) {
     EXPECT_EQ(imagenes(d.pages[2]), 1);
 }
 
+TEST_F(CashPrintTest, FormatsWithoutRoomPrintOneLineAPageAndLoseNone) {
+    egreso(3, true, 0);
+    comprobante(62, 5, 5);
+    recibo(3, 2, 2);
+    for (int nro : {1, 0}) {
+        SCOPED_TRACE(nro);
+        formato(62, "CE01",
+                {{.dato = "DOCUMENTO NUMERO", .posx = 100, .posy = 400, .repite = "S"},
+                 {.dato = "CUENTA CONTABLE", .posx = 500, .posy = 400, .repite = "S"}},
+                {}, nro);
+        imprima<Tfimpregreso>(&Tfdmcja::id_egreso_impr, "5");
+        EXPECT_EQ(ultimo().pageCount(), 5);   // one line a page, the five voucher lines
+        for (const char* t : {"D1", "D2", "D3", "1101", "1105"})
+            EXPECT_EQ(ultimo().find(QString::fromLatin1(t)).size(), 1u) << t;
+        formato(61, "RC01",
+                {{.dato = "DOCUMENTO NUMERO", .posx = 100, .posy = 400, .repite = "S"},
+                 {.dato = "PAGO FORMA", .posx = 300, .posy = 400, .repite = "S"},
+                 {.dato = "CRUCE NUMERO", .posx = 500, .posy = 400}},
+                {}, nro);
+        imprima<Tfimprrecicaja>(&Tfdmcja::id_recibo_impr, "12");
+        // 3 documents, 2 payments, 2 crossings: a section's first row goes on the page the
+        // one before ended, every further row on a page of its own.
+        EXPECT_EQ(ultimo().pageCount(), 5);
+        EXPECT_EQ(ultimo().find(num(3)).size(), 1u);
+        EXPECT_EQ(ultimo().find("Efectivo").size(), 2u);
+        EXPECT_EQ(ultimo().find("C2").size(), 1u);
+    }
+}
+
 TEST_F(CashPrintTest, VoucherBankItemsAndTheExtraChequeCopy) {
     egreso(1, true, 72);
     cheque("SI");
