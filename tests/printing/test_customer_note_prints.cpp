@@ -278,6 +278,33 @@ TEST_F(CustomerNotePrintTest, CurrencyBoxShowsUnlessTheRateIsOneAndF10KeepsTheFo
     }
 }
 
+// On "0000" (F10) an annulled note's stamp still reaches down to the lowest item of its
+// own prefix's format; a note that does not exist finds no format of its own, and prints
+// the "0000" format with empty items under F10.
+TEST_F(CustomerNotePrintTest, DefaultFormatStampDepthAndUnknownNote) {
+    nota_debito(3, "1", "S");
+    formato(41, "ND01", {{.dato = "NUMERO", .posx = 100, .posy = 1500}}, {}, 10, "UNO");
+    formato(41, "0000", {{.dato = "NUMERO", .posx = 100, .posy = 300}},
+            {{.tipo = "T", .posx = 100, .posy = 50, .cadena = "DEFECTO"}}, 10, "UNO");
+    teclas<Tfimprimenotadebitocar>(fdmcar->id_nota_debito, "3", {Qt::Key_F10});
+    ASSERT_EQ(printers.jobs().size(), 1);
+    const page::Page& p = ultimo().pages[0];
+    ASSERT_TRUE(con_sello(p));
+    EXPECT_NEAR(std::get<page::ImageOp>(p.ops.front()).rect.bottom(), 1500 * kEv, 1e-6);
+    EXPECT_EQ(veces(p, "DEFECTO"), 1);
+
+    const qsizetype mensajes = guion.texts().count(L("No se encontró el formato de impresión."));
+    teclas<Tfimprimenotadebitocar>(fdmcar->id_nota_debito, "999", {Qt::Key_F2});
+    EXPECT_EQ(guion.texts().count(L("No se encontró el formato de impresión.")), mensajes + 1);
+    ASSERT_EQ(printers.jobs().size(), 1);
+    teclas<Tfimprimenotadebitocar>(fdmcar->id_nota_debito, "999", {Qt::Key_F10});
+    ASSERT_EQ(printers.jobs().size(), 2);
+    QStringList textos;
+    for (auto* t : ultimo().pages[0].texts())
+        textos << t->text;
+    EXPECT_EQ(textos, QStringList{"DEFECTO"});
+}
+
 // 14 voucher lines, ten a page: nine on page 1 and five on page 2 under the whole header
 // pass again; a header item marked LIQUIDA prints, a voucher item marked LIQUIDA not.
 TEST_F(CustomerNotePrintTest, DebitNoteVoucherLinesBreakPagesUnderTheHeaderPass) {
