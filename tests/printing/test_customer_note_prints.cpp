@@ -501,6 +501,31 @@ TEST_F(CustomerNotePrintTest, NotesAndApplicationGoToTheCustomerAsPdfAsFirstActi
     EXPECT_TRUE(correo_prueba::mensajes(guion).isEmpty()) << guion.texts().join('|').toStdString();
 }
 
+// A database error while the note is read for its e-mail reaches the error handling:
+// nothing is printed or sent, and no file is written.
+TEST_F(CustomerNotePrintTest, DatabaseErrorOfTheEmailLeavesNoFile) {
+    nota_debito(3);
+    formato(41, "ND01", {{.dato = "NUMERO", .posx = 100, .posy = 100}}, {}, 10, "UNO");
+    correo_prueba::cuenta(db, s.principal->usuario, "secreta");
+    {
+        auto bd = s.layout.attachCompany();
+        bd->execRaw("create exception ex_prueba_impresion 'Falla de prueba'");
+        bd->execRaw("grant usage on exception ex_prueba_impresion to public");
+        bd->execRaw("create or alter procedure impr_notadbcl (id integer, moneda char(1)) "
+                    "returns (numero varchar(6)) as begin exception ex_prueba_impresion; suspend; end");
+    }
+    testsupport::SmtpServer server(correo_prueba::servidor());
+    const int puerto = server.port();
+    ventana<Tfimprimenotadebitocar>(fdmcar->id_nota_debito, "3", [&](Tfimprimenotadebitocar* w) {
+        w->correo->puerto = puerto;
+        QTest::keyClick(w, Qt::Key_F12);
+    });
+    EXPECT_TRUE(guion.texts().join('|').contains("Falla de prueba")) << guion.texts().join('|').toStdString();
+    EXPECT_FALSE(QFile::exists(QDir(Tfprincipal::Diraplicacion()).filePath("Nota debito No ND01000003.PDF")));
+    EXPECT_TRUE(server.messages().isEmpty());
+    EXPECT_TRUE(printers.jobs().isEmpty());
+}
+
 // ---------------------------------------------------------------- the consultations
 
 TEST_F(CustomerNotePrintTest, ConsultationsPrintThroughTheseWindows) {
