@@ -413,6 +413,16 @@ TEST_F(CustomerNotePrintTest, ApplicationBreaksPagesAndPrintsTheFinalItemsOnTheL
     const auto usuario = en(d.pages[1], s.dm->usuario);
     ASSERT_EQ(usuario.size(), 1u);
     EXPECT_NEAR(usuario.front()->at.y(), (900 + 2 * 40) * kEv, 1e-6);
+
+    // A format without pages: the first ten documents, the final items below them.
+    db.exec("update formatos set form_paginas = 'N' where tido_cod = 43 and pref_pre = 'AP01'");
+    teclas<Tfimprimeplicacion>(fdmcar->id_aplicacion, "7", {Qt::Key_F2});
+    ASSERT_EQ(ultimo().pageCount(), 1);
+    const page::Page& p = ultimo().pages[0];
+    EXPECT_EQ(veces(p, "$30.00"), 10);
+    const auto fin1 = en(p, "FIN");
+    ASSERT_EQ(fin1.size(), 1u);
+    EXPECT_NEAR(fin1.front()->at.y(), (880 + 10 * 40) * kEv, 1e-6);
 }
 
 TEST_F(CustomerNotePrintTest, AdvanceIsOnePageOnTheFormatsPrinterAndPaper) {
