@@ -90,11 +90,12 @@ void quite(Vocabulario& v, std::initializer_list<const char*> nombres) {
 
 VentanaImpresionCartera::VentanaImpresionCartera(QWidget* parent, const QString& nombre, const QString& titulo,
                                                  Disposicion d, Opciones o)
-    : VentanaImpresion(parent, nombre, titulo, std::move(d)), correo(std::move(o.correo)), o_(o) {
-    o_.correo.reset();
+    : VentanaImpresion(parent, nombre, titulo, std::move(d)), correo(std::move(o.correo)), f4_cierra_(o.f4_cierra),
+      margen_(o.margen) {
     SpeedButton1->setText(L("F2:Imprimir"));
     SBSalir->setText(L("Esc:Salir"));
     if (correo) {
+        correo->columna_prefijo = disposicion().columna_prefijo;
         SpeedButton2 = boton(L("F12:Email"), L("SpeedButton2"), [this] { SpeedButton2Click(); });
         barra()->removeWidget(SpeedButton2);
         barra()->insertWidget(barra()->indexOf(SBSalir), SpeedButton2);
@@ -103,7 +104,7 @@ VentanaImpresionCartera::VentanaImpresionCartera(QWidget* parent, const QString&
 
 void VentanaImpresionCartera::cree() {
     FormCreate();
-    setPlacement(kit::centred(disposicion().tamano, o_.margen, o_.margen));
+    setPlacement(kit::centred(disposicion().tamano, margen_, margen_));
 }
 
 void VentanaImpresionCartera::SpeedButton2Click() {
@@ -129,7 +130,7 @@ bool VentanaImpresionCartera::keyPreview(QKeyEvent* e) {
         SpeedButton2Click();
         return true;
     case Qt::Key_F4:
-        if (!o_.f4_cierra)
+        if (!f4_cierra_)
             return false;
         SBSalirClick();
         return true;
@@ -168,7 +169,6 @@ VentanaNotaCliente::VentanaNotaCliente(QWidget* parent, const Nota& n)
           return d;
       }(), {.correo = n.correo}),
       tabla_(L(n.tabla)), campo_(L(n.campo)), procedimiento_(L(n.procedimiento)) {
-    correo->columna_prefijo = L("PREFIJO");
     ckmoneda = new QCheckBox(L("Imprimir factura en moneda extranjera"), this);
     ckmoneda->setObjectName(L("ckmoneda"));
     ckmoneda->setVisible(false);
@@ -255,7 +255,6 @@ Tfimprimeplicacion::Tfimprimeplicacion(QWidget* parent)
           return d;
       }(), {.correo = CorreoDocumento{L("Aplicacion No "), L("-APLICACION No "),
                                       L("Adjunto aplicación de cartera expedida a su nombre.")}}) {
-    correo->columna_prefijo = L("PREFIJO");
     cree();
 }
 

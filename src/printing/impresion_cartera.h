@@ -33,7 +33,8 @@
 struct OpcionesCartera {
     bool f4_cierra = true;                   // F4 closes as Esc does
     int margen = 80;                         // centring allowance on both axes
-    std::optional<CorreoDocumento> correo;   // the document goes by e-mail (F12)
+    // The document goes by e-mail (F12); its prefix column is the Disposicion's.
+    std::optional<CorreoDocumento> correo;
 };
 
 class VentanaImpresionCartera : public VentanaImpresion {
@@ -56,7 +57,8 @@ protected:
     bool keyPreview(QKeyEvent* e) override;
 
 private:
-    Opciones o_;
+    bool f4_cierra_;
+    int margen_;
 };
 
 // ---------------------------------------------------------------- customer notes
