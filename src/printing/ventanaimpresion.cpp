@@ -463,7 +463,14 @@ void VentanaImpresion::RvSystem1BeforePrint(page::Job& job, const TrabajoImpresi
     job.title = d_.titulo_trabajo + pref + numero;
 }
 
-void VentanaImpresion::RvSystem1Print(page::Canvas& c) { motor_->RvSystem1Print(c); }
+void VentanaImpresion::RvSystem1Print(page::Canvas& c) {
+    if (!d_.titulo_documento.isEmpty()) {
+        CImprime->first();
+        c.document().title = d_.titulo_documento + columna(d_.columna_prefijo).toString()
+                             + columna(QStringLiteral("NUMERO")).toString();
+    }
+    motor_->RvSystem1Print(c);
+}
 
 void VentanaImpresion::imprime_encabezado(page::Canvas& c, bool final, int pagina_formato) {
     motor_->imprime_encabezado(c, final, pagina_formato);

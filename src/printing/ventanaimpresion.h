@@ -81,6 +81,9 @@ public:
         // The print data's column of the document's prefix ("PREFIJO" in the cash and
         // receivables prints): the "PREFIJO" item, the format's prefix, the job title.
         QString columna_prefijo = QStringLiteral("PREF");
+        // The title the document's pages carry (the PDF's title), + prefix + number, set
+        // when the body draws them; none: the job title.
+        QString titulo_documento;
     };
 
     VentanaImpresion(QWidget* parent, const QString& nombre, const QString& titulo, Disposicion d);
@@ -158,7 +161,7 @@ protected:
     virtual QString sin_formato() const;
     // The type of the format, chosen at each print after prefijo_formato(): by default the
     // document's. The one in use is tipo_en_uso().
-    virtual int tipo_formato(bool en_alterno) { return d_.tipo; }
+    virtual int tipo_formato(bool /*en_alterno*/) { return d_.tipo; }
     int tipo_en_uso() const { return tipo_en_uso_; }
     // The module the preview setting (GENERAL "PREVISUALIZAR IMPRESION DE DOCUMENTOS") is
     // read under: by default the current one.

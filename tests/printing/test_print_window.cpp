@@ -24,13 +24,15 @@ namespace {
 class TfimprPrueba : public VentanaImpresion {
 public:
     explicit TfimprPrueba(bool alterno = true, Traspaso limpiar = Traspaso::AlCrear,
-                          const PerfilImpresion& perfil = {})
-        : VentanaImpresion(nullptr, "Fimprprueba", "Impresión", disposicion(alterno, limpiar, perfil)) {
+                          const PerfilImpresion& perfil = {}, const QString& titulo_documento = {})
+        : VentanaImpresion(nullptr, "Fimprprueba", "Impresión", disposicion(alterno, limpiar, perfil, titulo_documento)) {
         FormCreate();
     }
 
-    static Disposicion disposicion(bool alterno, Traspaso limpiar, const PerfilImpresion& perfil) {
+    static Disposicion disposicion(bool alterno, Traspaso limpiar, const PerfilImpresion& perfil,
+                                   const QString& titulo_documento) {
         Disposicion d;
+        d.titulo_documento = titulo_documento;
         d.perfil = perfil;
         d.limpiar = limpiar;
         d.tipo = kTipo;
@@ -194,6 +196,24 @@ TEST_F(PrintWindowTest, PrintsOnTheFormatOfItsPrefixAndNeverFallsBack) {
         }
     }
     EXPECT_TRUE(guion.failures().isEmpty());
+}
+
+TEST_F(PrintWindowTest, TheDocumentTitleIsApartFromTheJobTitle) {
+    formato_de("0001");
+    documento(*db, 1, "0001", 3);
+    ajuste("NO");
+    for (const QString& titulo : {QString(), QStringLiteral("Prueba No. ")}) {
+        s.dm->id_documento = "1";
+        auto* w = new TfimprPrueba(true, VentanaImpresion::Traspaso::AlCrear, {}, titulo);
+        guion.modal([](kit::Window* v) { QTest::keyClick(v, Qt::Key_F2); });
+        w->showModal(s.principal);
+        vuelva(s);
+    }
+    ASSERT_EQ(printers.jobs().size(), 2);
+    EXPECT_EQ(printers.jobs()[0].title, "Documento de prueba No. 0001000123");
+    EXPECT_EQ(printers.jobs()[0].document.title, "Documento de prueba No. 0001000123");
+    EXPECT_EQ(printers.jobs()[1].title, "Documento de prueba No. 0001000123");
+    EXPECT_EQ(printers.jobs()[1].document.title, "Prueba No. 0001000123");
 }
 
 TEST_F(PrintWindowTest, TheSettingDecidesBetweenTheDialogAndTheFormatsPrinter) {
