@@ -154,6 +154,7 @@ VentanaNotaCliente::VentanaNotaCliente(QWidget* parent, const Nota& n)
           d.procedimiento = L(n.procedimiento);
           d.documento = L("la nota");
           d.titulo_trabajo = L(n.titulo);
+          d.titulo_documento = L(n.titulo_documento);
           d.traspaso = n.traspaso;
           d.contabilizacion = true;
           d.tamano = n.tamano;
@@ -211,7 +212,7 @@ void VentanaNotaCliente::vocabulario(Vocabulario& v) {
 Tfimprimenotadebitocar::Tfimprimenotadebitocar(QWidget* parent)
     : VentanaNotaCliente(parent, {41, "Fimprimenotadebitocar", "Imprimir Nota débito", "IMPR_NOTADBCL",
                                   "NOTAS_DEBITO_CLIENTES", "NDCL_", &fdmcar->id_nota_debito, QSize(355, 176),
-                                  "Nota débito No. ",
+                                  "Nota débito No. ", "Nota Débito Cliente No. ",
                                   {L("Nota debito No "), L("-NOTA DEBITO No "),
                                    L("Adjunto nota debito de cartera expedida a su nombre.")}}) {
     cree();
@@ -225,7 +226,7 @@ void Tfimprimenotadebitocar::vocabulario(Vocabulario& v) {
 Tfimprimenotacreditocar::Tfimprimenotacreditocar(QWidget* parent)
     : VentanaNotaCliente(parent, {42, "Fimprimenotacreditocar", "Imprimir Nota crédito", "IMPR_NOTACRCL",
                                   "NOTAS_CREDITO_CLIENTES", "NCCL_", &fdmcar->id_nota_credito, QSize(360, 163),
-                                  "Nota crédito No. ",
+                                  "Nota crédito No. ", "Nota Crédito Cliente No. ",
                                   {L("Nota credito No "), L("-NOTA CREDITO No "),
                                    L("Adjunto nota crédito de cartera expedida a su nombre.")}}) {
     cree();
@@ -246,6 +247,7 @@ Tfimprimeplicacion::Tfimprimeplicacion(QWidget* parent)
           d.columna_prefijo = L("PREFIJO");
           d.documento = L("la aplicación");
           d.titulo_trabajo = L("Aplicación de créditos No. ");
+          d.titulo_documento = L("Aplicación No. ");
           d.traspaso = &fdmcar->id_aplicacion;
           d.anulado = L("select apcl_anulado from aplicacion_cliente where apcl_id = ?");
           d.tamano = QSize(372, 176);
@@ -277,6 +279,7 @@ Tfimprimeanticiposcar::Tfimprimeanticiposcar(QWidget* parent)
           d.columna_prefijo = L("PREFIJO");
           d.documento = L("el anticipo");
           d.titulo_trabajo = L("Anticipo Cliente No. ");
+          d.titulo_documento = d.titulo_trabajo;
           d.traspaso = &fdmcar->id_anticipo;
           d.anulado = L("select ancl_anulado from anticipos_cliente where ancl_id = ?");
           d.tamano = QSize(357, 176);

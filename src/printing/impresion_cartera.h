@@ -82,6 +82,7 @@ protected:
         QString* traspaso;
         QSize tamano;
         const char* titulo;          // job title before PREFIJO and NUMERO
+        const char* titulo_documento;   // the pages' title before PREFIJO and NUMERO
         CorreoDocumento correo;
     };
     VentanaNotaCliente(QWidget* parent, const Nota& n);

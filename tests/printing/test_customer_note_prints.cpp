@@ -179,20 +179,21 @@ TEST_F(CustomerNotePrintTest, EachWindowPrintsOnceClosesAndIgnoresAltAndEnter) {
         const char* caption;
         QSize tamano;
         const char* titulo;
+        const char* titulo_documento;
         std::function<void(std::function<void(VentanaImpresionCartera*)>)> abre;
     };
     const Caso casos[] = {
         {"Tfimprimenotadebitocar", &fdmcar->id_nota_debito, "3", 41, "ND01", "Imprimir Nota débito", {355, 176},
-         "Nota débito No. ND01000003",
+         "Nota débito No. ND01000003", "Nota Débito Cliente No. ND01000003",
          [&](auto f) { ventana<Tfimprimenotadebitocar>(fdmcar->id_nota_debito, "3", f); }},
         {"Tfimprimenotacreditocar", &fdmcar->id_nota_credito, "3", 42, "NC01", "Imprimir Nota crédito", {360, 163},
-         "Nota crédito No. NC01000003",
+         "Nota crédito No. NC01000003", "Nota Crédito Cliente No. NC01000003",
          [&](auto f) { ventana<Tfimprimenotacreditocar>(fdmcar->id_nota_credito, "3", f); }},
         {"Tfimprimeplicacion", &fdmcar->id_aplicacion, "7", 43, "AP01", "Imprimir Aplicación", {372, 176},
-         "Aplicación de créditos No. AP01000007",
+         "Aplicación de créditos No. AP01000007", "Aplicación No. AP01000007",
          [&](auto f) { ventana<Tfimprimeplicacion>(fdmcar->id_aplicacion, "7", f); }},
         {"Tfimprimeanticiposcar", &fdmcar->id_anticipo, "5", 45, "AN01", "Imprimir Anticipo", {357, 176},
-         "Anticipo Cliente No. AN01000005",
+         "Anticipo Cliente No. AN01000005", "Anticipo Cliente No. AN01000005",
          [&](auto f) { ventana<Tfimprimeanticiposcar>(fdmcar->id_anticipo, "5", f); }},
     };
     for (const Caso& c : casos) {
@@ -212,6 +213,7 @@ TEST_F(CustomerNotePrintTest, EachWindowPrintsOnceClosesAndIgnoresAltAndEnter) {
         ASSERT_EQ(printers.jobs().size(), antes + 1);
         const page::SentJob& j = printers.jobs().last();
         EXPECT_EQ(j.title, L(c.titulo));
+        EXPECT_EQ(j.document.title, L(c.titulo_documento));
         EXPECT_EQ(j.printer, "Printer One");
         ASSERT_EQ(j.document.pageCount(), 1);
         EXPECT_TRUE(con_sello(j.document.pages[0]));
@@ -476,16 +478,19 @@ TEST_F(CustomerNotePrintTest, NotesAndApplicationGoToTheCustomerAsPdfAsFirstActi
         const char* asunto;
         const char* cuerpo;
         QStringList textos;
+        const char* titulo;
     };
     const Caso casos[] = {
         {[&](auto f) { ventana<Tfimprimenotadebitocar>(fdmcar->id_nota_debito, "3", f); }, "Nota debito No ND01000003.PDF",
          "ACME-NOTA DEBITO No ND01000003", "Adjunto nota debito de cartera expedida a su nombre.",
-         {"000003", "$1,190.00"}},
+         {"000003", "$1,190.00"}, "Nota Débito Cliente No. ND01000003"},
         {[&](auto f) { ventana<Tfimprimenotacreditocar>(fdmcar->id_nota_credito, "3", f); },
          "Nota credito No NC01000003.PDF", "ACME-NOTA CREDITO No NC01000003",
-         "Adjunto nota crédito de cartera expedida a su nombre.", {"000003", "$595.00"}},
+         "Adjunto nota crédito de cartera expedida a su nombre.", {"000003", "$595.00"},
+         "Nota Crédito Cliente No. NC01000003"},
         {[&](auto f) { ventana<Tfimprimeplicacion>(fdmcar->id_aplicacion, "7", f); }, "Aplicacion No AP01000007.PDF",
-         "ACME-APLICACION No AP01000007", "Adjunto aplicación de cartera expedida a su nombre.", {"000007", "$30.00"}},
+         "ACME-APLICACION No AP01000007", "Adjunto aplicación de cartera expedida a su nombre.", {"000007", "$30.00"},
+         "Aplicación No. AP01000007"},
     };
     int n = 0;
     for (const Caso& c : casos) {
@@ -505,6 +510,10 @@ TEST_F(CustomerNotePrintTest, NotesAndApplicationGoToTheCustomerAsPdfAsFirstActi
         const QString texto = correo_prueba::texto_pdf(s.directorio.path(), p.parts[1].body);
         for (const QString& t : c.textos)
             EXPECT_TRUE(texto.contains(t)) << t.toStdString() << "\n" << texto.toStdString();
+        // The file's title is the report's, not the job's.
+        ASSERT_TRUE(writeBytes(s.directorio.path() + "/titulo.pdf", p.parts[1].body));
+        const QString info = runTool("pdfinfo", {s.directorio.path() + "/titulo.pdf"});
+        EXPECT_TRUE(info.contains("Title:") && info.contains(L(c.titulo))) << info.toStdString();
         EXPECT_TRUE(QFile::exists(QDir(Tfprincipal::Diraplicacion()).filePath(L(c.archivo))));
     }
     EXPECT_TRUE(printers.jobs().isEmpty());
