@@ -21,7 +21,8 @@ class CustomerNotePrintTest : public InventoryPrintTest {
 protected:
     void SetUp() override {
         InventoryPrintTest::SetUp();
-        db.exec("delete from formatos where tido_cod in (41, 42, 43, 45)");
+        // The demo formats of "0000" stay; each test writes the formats of its prefixes.
+        db.exec("delete from formatos where tido_cod in (41, 42, 43, 45) and pref_pre <> '0000'");
         ASSERT_TRUE(writeBytes(s.directorio.path() + "/impresoras.cfg", "UNO,Printer One\n"));
         db.exec("update or insert into cobradores (cobr_cod, cobr_nom) values (7, 'Cobrador siete') matching (cobr_cod)");
         db.exec("update or insert into zonas (zona_id, zona_nom) values ('Z1', 'Zona Norte') matching (zona_id)");
@@ -158,6 +159,31 @@ TEST_F(CustomerNotePrintTest, ProceduresGiveTheDocumentsRows) {
     for (const char* sql : {"select * from impr_notadbcl(?, 'N')", "select * from impr_notacrcl(?, 'S')",
                             "select * from impr_anticlie(?)", "select * from impr_apliclie(?)"})
         EXPECT_TRUE(filas(L(sql), {999999}, {"NUMERO"}).isEmpty()) << sql;
+}
+
+TEST_F(CustomerNotePrintTest, DemoFormatsPrintEachDocument) {
+    nota_debito(3);
+    nota_credito(3);
+    aplicacion(2);
+    anticipo();
+    comprobante(41, 3, 2);
+    db.exec("update aplicacion_cliente set pref_pre = '0000' where apcl_id = 7");
+    db.exec("update anticipos_cliente set pref_pre = '0000' where ancl_id = 5");
+    teclas<Tfimprimenotadebitocar>(fdmcar->id_nota_debito, "3", {Qt::Key_F10});
+    teclas<Tfimprimenotacreditocar>(fdmcar->id_nota_credito, "3", {Qt::Key_F10});
+    teclas<Tfimprimeplicacion>(fdmcar->id_aplicacion, "7", {Qt::Key_F2});
+    teclas<Tfimprimeanticiposcar>(fdmcar->id_anticipo, "5", {Qt::Key_F2});
+    ASSERT_EQ(printers.jobs().size(), 4);
+    const QStringList esperados[] = {{"NOTA DEBITO", "000003", "$1,190.00", "Proveedor uno", "1101", "1102", "2026/12/31"},
+                                     {"NOTA CREDITO", "000003", "$595.00", "FACTVENT FV01000123"},
+                                     {"APLICACION DE CREDITOS", "000007", "$30.00", "000101", "000102"},
+                                     {"ANTICIPO", "000005", "$400.00", "$76.00", "CLI-800"}};
+    for (int i = 0; i < 4; ++i) {
+        const page::Document& d = printers.jobs()[i].document;
+        ASSERT_EQ(d.pageCount(), 1) << i;
+        for (const QString& t : esperados[i])
+            EXPECT_GE(veces(d.pages[0], t), 1) << i << " " << t.toStdString();
+    }
 }
 
 // ---------------------------------------------------------------- common behaviour
