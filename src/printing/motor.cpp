@@ -48,9 +48,9 @@ ItemVocabulario& Vocabulario::agregado(const QString& nombre, ds::ClientDataset*
     return ponga(nombre, std::move(it));
 }
 
-void Vocabulario::calculado(const QString& nombre, std::function<fb::Value(const MotorFormato&)> valor,
-                            ClaseDato clase, bool moneda) {
-    ponga(nombre, ItemVocabulario{clase, moneda, std::move(valor), {}});
+ItemVocabulario& Vocabulario::calculado(const QString& nombre, std::function<fb::Value(const MotorFormato&)> valor,
+                                        ClaseDato clase, bool moneda) {
+    return ponga(nombre, ItemVocabulario{clase, moneda, std::move(valor), {}});
 }
 
 void Vocabulario::consulta(const QString& nombre, fb::Database* bd, const QString& sql,
@@ -337,7 +337,8 @@ void MotorFormato::RvSystem1Print(page::Canvas& c) {
         for (const auto& s : secciones)
             imprime_seccion(c, s);
     }
-    imprime_encabezado(c, true, 1);
+    if (!p_.encabezado_entero)
+        imprime_encabezado(c, true, 1);
     if (p_.paginas_formato)
         imprime_paginas_extra(c);
 }
@@ -404,27 +405,32 @@ void MotorFormato::encabezado(page::Canvas& c, bool final, bool con_sello) {
             c.image(QRectF(QPointF(1, 1), QPointF(1500 * escala_h, maxima_y() * escala_v)), sello);
     }
     // One pass takes the final rows too.
-    auto suyo = [&](bool de_final) { return p_.pase_unico || de_final == final; };
+    const bool entero = p_.pase_unico || p_.encabezado_entero;
+    const int mueve = p_.encabezado_entero ? 0 : lineas;
+    auto suyo = [&](bool de_final) { return entero || de_final == final; };
     c.setPen(2);
     for (const auto& l : f_.lineas)
         if (suyo(l.de_final()) && visible(l.pagina))
-            dibuje(c, l, l.posx * escala_h, y_de(l.posy, lineas));
+            dibuje(c, l, l.posx * escala_h, y_de(l.posy, mueve));
     for (const auto& l : f_.lineas) {
         if (!suyo(l.de_final()) || l.tipo != QLatin1String("T") || !visible(l.pagina))
             continue;
         fuente(c, l.font, l.fsize);
         if (!l.cadena.isEmpty())
-            c.text(l.posx * escala_h, y_de(l.posy, lineas), l.cadena);
+            c.text(l.posx * escala_h, y_de(l.posy, mueve), l.cadena);
     }
     for (const auto& d : f_.datos) {
-        const bool toma = p_.pase_unico ? d.impreso() && d.repite == QLatin1String("N")
-                                        : (final ? d.de_final() : d.de_encabezado());
+        const bool toma = entero ? d.impreso() && d.repite == QLatin1String("N")
+                                 : (final ? d.de_final() : d.de_encabezado());
         if (!toma || !visible(d.pagina))
             continue;
         if (p_.pase_logo && d.dato == kLogo)
             continue;
         const double x = d.posx * escala_h;
-        const double y = y_de(d.posy, d.y_variable() ? lineas : 0);
+        int desplazamiento = d.y_variable() ? mueve : 0;
+        if (const ItemVocabulario* it = v_.busque(d.dato, kPaseEncabezado); it && it->desplazado)
+            desplazamiento += mueve;
+        const double y = y_de(d.posy, desplazamiento);
         fuente(c, d, datos);
         imprima_item(c, d, x, y, v_, kPaseEncabezado);
     }
@@ -462,7 +468,7 @@ void MotorFormato::imprime_contabilizacion(page::Canvas& c) {
 }
 
 void MotorFormato::imprime_seccion(page::Canvas& c, const SeccionImpresion& s) {
-    int& cuenta = s.detalle ? lineas : lineas_seccion;
+    int& cuenta = s.detalle || s.cuenta_final ? lineas : lineas_seccion;
     const unsigned pase = pase_de(s);
     cuenta = s.inicio;
     std::vector<const ListaSeccion*> listas;
@@ -485,8 +491,18 @@ void MotorFormato::imprime_seccion(page::Canvas& c, const SeccionImpresion& s) {
             continue;
         }
         for (const auto& d : f_.datos) {
-            if (!de_seccion(d, s))
+            if (!de_seccion(d, s)) {
+                // A list's fixed items: those the filter leaves out, at their own place.
+                if (!d.impreso() || !visible(d.pagina))
+                    continue;
+                for (const ListaSeccion* l : listas) {
+                    if (!l->fijos || l->datos->eof() || !l->fijos->busque(d.dato, pase))
+                        continue;
+                    fuente(c, d.font, d.fsize);
+                    imprima_item(c, d, d.posx * escala_h, y_de(d.posy, 0), *l->fijos, pase);
+                }
                 continue;
+            }
             fuente(c, d.font, d.fsize);
             for (const ListaSeccion* l : listas) {
                 const ItemVocabulario* it = l->datos->eof() ? nullptr : l->vocabulario->busque(d.dato, pase);
@@ -516,7 +532,7 @@ void MotorFormato::salto_seccion(page::Canvas& c, const SeccionImpresion& s, int
         for (const QString& total : p_.pasan)
             marque_pasan(c, total);
     c.newPage();
-    if (s.detalle || p_.avanza_pagina)
+    if (s.avanza_pagina.value_or(s.detalle || p_.avanza_pagina))
         ++pagina;
     lineas = 0;
     cuenta = s.inicio_pagina;
@@ -695,6 +711,10 @@ void MotorFormato::imprima_numero(page::Canvas& c, const DatoFormato& d, const Q
         const auto v = Decimal::parse(texto.trimmed());
         if (v && *v == Decimal(0))
             return;
+    }
+    if (p_.vacio_cero && texto.trimmed().isEmpty()) {
+        c.textRight(x, y, numero(QStringLiteral("0"), d.formato, false));
+        return;
     }
     const QString t = numero(texto, d.formato, moneda);
     if (!t.isEmpty())

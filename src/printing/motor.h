@@ -59,6 +59,9 @@ struct ItemVocabulario {
     // In a section: printed on every row at the item's own DAFO_POSX / DAFO_POSY, without
     // the line offset (a header value a format puts among the lines).
     bool sin_desplazamiento = false;
+    // In the header and final passes: always moved down by the line count, on top of the
+    // move DAFO_POSYVAR "S" gives (totals a format keeps under the lines).
+    bool desplazado = false;
 };
 
 // A vocabulary item that prints one column of the print data, for the documents whose
@@ -103,8 +106,8 @@ public:
             }
     }
     // A value the window calculates.
-    void calculado(const QString& nombre, std::function<fb::Value(const MotorFormato&)> valor,
-                   ClaseDato clase = ClaseDato::Texto, bool moneda = false);
+    ItemVocabulario& calculado(const QString& nombre, std::function<fb::Value(const MotorFormato&)> valor,
+                               ClaseDato clase = ClaseDato::Texto, bool moneda = false);
     // The first column of the first row of a query, run each time the item prints, its
     // parameters bound from the current state.
     void consulta(const QString& nombre, fb::Database* bd, const QString& sql,
@@ -138,18 +141,40 @@ private:
 struct ListaSeccion {
     ds::ClientDataset* datos = nullptr;
     const Vocabulario* vocabulario = nullptr;
+    // The names of this list's items the section's filter leaves out (totals of the list
+    // among the header rows): printed at their own DAFO_POSX / DAFO_POSY, without the line
+    // offset, on every line the section prints while this list still has a row.
+    const Vocabulario* fijos = nullptr;
 };
 
 // A pass of repeated rows. Its lists are walked side by side, one line per step, each
 // list that still has a row printing the format's items it knows at the section's line
 // count; a list that runs out stops while the others go on. A full page (the count at
 // FORM_NROITEMS) starts a new one with the header pass when the format allows pages, and
-// ends the section otherwise; a page always takes at least one line.
+// ends the section otherwise; a page always takes at least one line, so no format loses
+// a row or starts pages forever. A break sets the header's line count to 0 and the
+// section's own to `inicio_pagina`; the rows that did not fit print on the new page, and
+// its header pass reads the rows each list is about to print.
+//
+// A window's sections, one row each (the cash receipt's):
+//   SeccionImpresion docs{{{CImprime, &documentos}}, true};            // final pass moves by it
+//   SeccionImpresion pagos{{{CImppago, &pagos}}};                      // counted from 0
+//   SeccionImpresion cruces{{{CImpCruces, &cruces}}};  cruces.no_repetidos = true;
+//   cruces.inicio = cruces.inicio_pagina = 1;
+// and four lists on one line (the payment voucher's), page 1 from 1, later pages from 0:
+//   SeccionImpresion s{{{CImprime, &docs}, {CImppago, &pagos, &totales}, {CImpcontab, &cont}}, true};
+//   s.inicio = 1;
 struct SeccionImpresion {
     std::vector<ListaSeccion> listas;
     // The document lines: their count is the line counter the final pass moves by, their
     // page breaks add 1 to the page number and carry the profile's "PASAN" marks.
     bool detalle = false;
+    // Not the document lines, but counted on the same counter: the final pass (and the
+    // header's DAFO_POSYVAR items) move by this section's lines on the last page.
+    bool cuenta_final = false;
+    // Whether a break adds 1 to the page number; none: always for the document lines, by
+    // the profile's avanza_pagina for the others.
+    std::optional<bool> avanza_pagina;
     // Items of the section: DAFO_REPITE "S" (with DAFO_LIQUIDA not "S", unless the profile
     // or `con_liquida` takes them all), or DAFO_REPITE anything but "S", any DAFO_LIQUIDA.
     bool no_repetidos = false;

@@ -51,7 +51,9 @@ struct PerfilImpresion {
     // largest page follow the document with their rows only.
     bool paginas_formato = false;
     bool avanza_pagina = true;          // page number + 1 on extra pages and on breaks of passes after the detail
-    bool pase_logo = false;             // "LOGO COMPANIA" drawn once, first, on the first page only
+    // The logo pass: every printed "LOGO COMPANIA" row (whatever DAFO_REPITE / DAFO_LIQUIDA)
+    // drawn once, on the first page before its header pass; no header pass draws it then.
+    bool pase_logo = false;
 
     // The older annulled stamp: the picture at its natural size, its top-left corner 1 inch
     // from the page's top and left edges (else stretched down to the lowest printed item).
@@ -60,6 +62,10 @@ struct PerfilImpresion {
     // FOLI_LIQUIDA (data items DAFO_IMPRIME "S" and DAFO_REPITE "N"): no sections, no final
     // pass, no offsets.
     bool pase_unico = false;
+    // The header pass takes every line row and every non-repeated data row whatever
+    // FOLI_LIQUIDA / DAFO_LIQUIDA, never moved by a line count, and there is no final pass;
+    // the sections still run (and a break repeats that whole header pass).
+    bool encabezado_entero = false;
 
     // ---- passes
     bool detalle_con_liquida = false;   // detail and accounting passes take repeated items whatever DAFO_LIQUIDA
@@ -78,6 +84,7 @@ struct PerfilImpresion {
 
     // ---- output
     bool texto_palabras = false;        // word cut (DAFO_CORTARPALABRAS) and alignment (DAFO_JUSTIFICA)
+    bool vacio_cero = false;            // an empty number prints 0 in the plain number style
     bool suprime_ceros = false;         // 0 prints nothing unless FACTURACION / DOCUMENTOS "IMPRIMIR CANTIDADES Y PRECIOS EN CERO" is "SI"
     bool usuario_registro_nombre = false;   // "USUARIO REGISTRO" prints the user's name, not the code
     // The extra pages and the annulled stamp's depth come from the format of the document's

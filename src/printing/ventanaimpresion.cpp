@@ -110,8 +110,10 @@ void VentanaImpresion::abra_datos() {
     CImprime->fetchAll();
 }
 
+QString VentanaImpresion::modulo_ajustes() const { return fdm->modulo; }
+
 void VentanaImpresion::lea_ajustes() {
-    previsualizar_ = fdm->configuracion(fdm->modulo, QStringLiteral("GENERAL"),
+    previsualizar_ = fdm->configuracion(modulo_ajustes(), QStringLiteral("GENERAL"),
                                         QStringLiteral("PREVISUALIZAR IMPRESION DE DOCUMENTOS"))
                      == QLatin1String("SI");
     ceros_ = !d_.perfil.suprime_ceros
@@ -145,7 +147,7 @@ void VentanaImpresion::comunes(Vocabulario& v) {
     auto col = [&](const char* nombre, const char* campo, ClaseDato c = ClaseDato::Texto) {
         v.columna(QString::fromLatin1(nombre), CImprime, QString::fromLatin1(campo), c);
     };
-    col("PREFIJO", "PREF");
+    v.columna(QStringLiteral("PREFIJO"), CImprime, d_.columna_prefijo);
     col("NUMERO", "NUMERO");
     col("FECHA", "FECHA", ClaseDato::Fecha);
     col("FECHA LETRAS", "FECHA", ClaseDato::FechaLarga);
@@ -264,8 +266,15 @@ void VentanaImpresion::imprima(bool en_alterno) {
             kit::dialogs::information(d_.sin_lineas, this);
             return;
         }
-        const bool hay = d_.todos_prefijos ? formato->lea_tipo(d_.tipo)
-                                           : formato->lea(d_.tipo, prefijo_formato(usa_alterno), d_.perfil.por_liquida);
+        tipo_en_uso_ = d_.tipo;
+        bool hay = false;
+        if (d_.todos_prefijos) {
+            hay = formato->lea_tipo(d_.tipo);
+        } else {
+            const QString prefijo = prefijo_formato(usa_alterno);
+            tipo_en_uso_ = tipo_formato(usa_alterno);
+            hay = formato->lea(tipo_en_uso_, prefijo, d_.perfil.por_liquida);
+        }
         if (!hay) {
             kit::dialogs::information(sin_formato(), this);
             return;
@@ -287,7 +296,7 @@ QString VentanaImpresion::prefijo_formato(bool en_alterno) {
         return QStringLiteral("0000");
     if (moneda_extranjera())
         return QStringLiteral("EXTR");
-    return CImprime->isEmpty() ? QString() : CImprime->field(QStringLiteral("PREF")).asString();
+    return columna(d_.columna_prefijo).toString();
 }
 
 QString VentanaImpresion::sin_formato() const { return kSinFormato; }
@@ -372,7 +381,7 @@ page::Outcome VentanaImpresion::corra(const TrabajoImpresion& t) {
         motor_->sello = sello();
     motor_->ceros = ceros_;
     if (d_.perfil.medidas_prefijo_propio && !t.formato && !CImprime->isEmpty()) {
-        const fb::Value pref = CImprime->field(QStringLiteral("PREF")).value();
+        const fb::Value pref = columna(d_.columna_prefijo);
         const fb::Value y = primero(QStringLiteral("select max(dafo_posy) from formato_datos where tido_cod = ? "
                                                    "and dafo_imprime = 'S' and pref_pre = ?"),
                                     {fb::Value(d_.tipo), pref});
@@ -449,7 +458,7 @@ void VentanaImpresion::RvSystem1BeforePrint(page::Job& job, const TrabajoImpresi
     }
     CImprime->first();
     // A document without a series (no PREF column) titles with its number alone.
-    const QString pref = columna(QStringLiteral("PREF")).toString();
+    const QString pref = columna(d_.columna_prefijo).toString();
     const QString numero = columna(QStringLiteral("NUMERO")).toString();
     job.title = d_.titulo_trabajo + pref + numero;
 }

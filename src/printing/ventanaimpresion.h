@@ -78,6 +78,9 @@ public:
         bool todos_prefijos = false;
         // The print options dialog's and the preview's captions; none: the page layer's.
         QString titulo_opciones, titulo_vista;
+        // The print data's column of the document's prefix ("PREFIJO" in the cash and
+        // receivables prints): the "PREFIJO" item, the format's prefix, the job title.
+        QString columna_prefijo = QStringLiteral("PREF");
     };
 
     VentanaImpresion(QWidget* parent, const QString& nombre, const QString& titulo, Disposicion d);
@@ -153,6 +156,13 @@ protected:
     virtual QString prefijo_formato(bool en_alterno);
     // The message when the format is missing.
     virtual QString sin_formato() const;
+    // The type of the format, chosen at each print after prefijo_formato(): by default the
+    // document's. The one in use is tipo_en_uso().
+    virtual int tipo_formato(bool en_alterno) { return d_.tipo; }
+    int tipo_en_uso() const { return tipo_en_uso_; }
+    // The module the preview setting (GENERAL "PREVISUALIZAR IMPRESION DE DOCUMENTOS") is
+    // read under: by default the current one.
+    virtual QString modulo_ajustes() const;
     // The sections after the first header pass; by default the detail, then the voucher
     // lines when the window prints them. A window adds its lists or replaces them.
     virtual void secciones(std::vector<SeccionImpresion>& s);
@@ -210,5 +220,6 @@ private:
     bool cierre_pendiente_ = false;
     QString segunda_;             // the second printer's setting value, read at each print
     int trabajos_ = 0;
+    int tipo_en_uso_ = 0;
     std::map<QString, std::unique_ptr<fb::Statement>> preparadas_;
 };

@@ -121,7 +121,8 @@ protected:
     // Prints document `id` on format 0001 with profile p to letter pages; `secciones`
     // replaces the default passes when given.
     page::Document imprima(int id, const PerfilImpresion& p = {}, bool ceros = true,
-                           const std::function<std::vector<SeccionImpresion>()>& secciones = {}) {
+                           const std::function<std::vector<SeccionImpresion>()>& secciones = {},
+                           const std::function<void(Vocabulario&)>& mas = {}) {
         datos.openSql("select * from impr_prueba(:ID)", {{"ID", id}});
         datos.fetchAll();
         contab.openSql("select * from impr_contabilizacion(999, :ID)", {{"ID", id}});
@@ -140,6 +141,8 @@ protected:
         v.observaciones("ARTICULO DESC. ADICIONAL", db.get(), &datos, "ARTICULO");
         v.columna("OBS ITEM", &datos, "OBS_LINEA", ClaseDato::Bloque);
         v.columna("OBSERVACIONES", &datos, "OBSERVACIONES", ClaseDato::Bloque);
+        if (mas)
+            mas(v);
         MotorFormato m(f, v, p);
         m.datos = &datos;
         m.CImpcontab = &contab;
@@ -469,6 +472,133 @@ TEST_F(EngineProfileTest, SectionsWalkTheirOwnListsWithTheirOwnCounts) {
     EXPECT_NEAR(cuentas1[0]->at.y(), 500 * kEv, 1e-9);
     EXPECT_NEAR(cuentas1[4]->at.y(), (500 + 8 * 40) * kEv, 1e-9);
     EXPECT_EQ(cuenta(lado, "11050501") + cuenta(lado, "22050501"), 12);
+}
+
+TEST_F(EngineProfileTest, SectionsShareTheFinalCountAndListsKeepTheirFixedItems) {
+    // 3 document lines, then 6 voucher lines counted on the final pass's counter, 4 a page.
+    documento(*db, 1, "0001", 3, 6);
+    formato(*db, {.nro_items = 4});
+    dato(*db, "0001", 1, {.dato = "ITEM", .posx = 50, .posy = 500, .repite = "S", .longitud = 5});
+    dato(*db, "0001", 2, {.dato = "CUENTA CONTABLE", .posx = 300, .posy = 500, .repite = "S", .longitud = 20});
+    dato(*db, "0001", 3, {.dato = "SUMA", .posx = 600, .posy = 400, .longitud = 10});
+    dato(*db, "0001", 4, {.dato = "FINAL", .posx = 1400, .posy = 1000, .liquida = "S", .posyvar = "S"});
+    dato(*db, "0001", 5, {.dato = "BAJO", .posx = 1400, .posy = 1100, .liquida = "S", .posyvar = "S"});
+    dato(*db, "0001", 6, {.dato = "FIJO", .posx = 1400, .posy = 1200, .liquida = "S"});
+    dato(*db, "0001", 7, {.dato = "VACIO", .posx = 1400, .posy = 1300, .liquida = "S"});
+    Vocabulario cuentas, suma;
+    cuentas.contables(&contab);
+    suma.calculado("SUMA", [](const MotorFormato&) { return fb::Value(QStringLiteral("SUMA")); });
+    auto mas = [](Vocabulario& v) {
+        v.calculado("FINAL", [](const MotorFormato&) { return fb::Value(QStringLiteral("FINAL")); });
+        v.calculado("BAJO", [](const MotorFormato&) { return fb::Value(QStringLiteral("BAJO")); });
+        v.calculado("FIJO", [](const MotorFormato&) { return fb::Value(QStringLiteral("FIJO")); });
+        v.calculado("VACIO", [](const MotorFormato&) { return fb::Value(); }, ClaseDato::Numero);
+    };
+    PerfilImpresion p;
+    p.vacio_cero = true;
+    const auto doc = imprima(1, p, true, [&] {
+        SeccionImpresion docs{{{&datos, &v}}, true};
+        SeccionImpresion cont{{{&contab, &cuentas, &suma}}};
+        cont.cuenta_final = true;
+        return std::vector<SeccionImpresion>{docs, cont};
+    }, [&](Vocabulario& v) {
+        mas(v);
+        v.calculado("BAJO", [](const MotorFormato&) { return fb::Value(QStringLiteral("BAJO")); }).desplazado = true;
+    });
+    ASSERT_EQ(doc.pageCount(), 2);
+    // The voucher lines restart at the first line after the documents, 4 then 2.
+    EXPECT_EQ(en(doc.pages[0], "11050501").size() + en(doc.pages[0], "22050501").size(), 4u);
+    en_punto(doc.pages[0], "11050501", 300, 500);
+    en_punto(doc.pages[1], "22050501", 300, 540);
+    // The list's fixed item, at its own place on every line its list printed; the header
+    // pass does not know it.
+    EXPECT_EQ(en(doc.pages[0], "SUMA").size(), 4u);
+    EXPECT_EQ(en(doc.pages[1], "SUMA").size(), 2u);
+    en_punto(doc.pages[1], "SUMA", 600, 400);
+    // The final pass moves by the 2 voucher lines of the last page; BAJO twice that.
+    en_punto(doc.pages[1], "FINAL", 1400, 1000 + 2 * 40);
+    en_punto(doc.pages[1], "BAJO", 1400, 1100 + 4 * 40);
+    en_punto(doc.pages[1], "FIJO", 1400, 1200);
+    en_punto(doc.pages[1], "0.00", 1400, 1300);
+
+    // Without vacio_cero an empty number prints nothing; a section that does not take the
+    // final count leaves the final pass at 0 after its break.
+    const auto sin = imprima(1, {}, true, [&] {
+        SeccionImpresion docs{{{&datos, &v}}, true};
+        SeccionImpresion cont{{{&contab, &cuentas}}};
+        return std::vector<SeccionImpresion>{docs, cont};
+    }, mas);
+    ASSERT_EQ(sin.pageCount(), 2);
+    EXPECT_TRUE(sin.find("0.00").empty());
+    EXPECT_TRUE(sin.find("SUMA").empty());
+    en_punto(sin.pages[1], "FINAL", 1400, 1000);
+}
+
+TEST_F(EngineProfileTest, SideBySideListsLogoPassAndWholeHeader) {
+    // The voucher's shape: documents (3) and voucher lines (6) on one line each, page 1
+    // from count 1 (3 lines), later pages from 0; the documents' totals while they last.
+    documento(*db, 1, "0001", 3, 6);
+    formato(*db, {.nro_items = 4});
+    dato(*db, "0001", 1, {.dato = "ITEM", .posx = 50, .posy = 500, .repite = "S", .longitud = 5});
+    dato(*db, "0001", 2, {.dato = "CUENTA CONTABLE", .posx = 300, .posy = 500, .repite = "S", .longitud = 20});
+    dato(*db, "0001", 3, {.dato = "SUMA", .posx = 600, .posy = 400, .liquida = "S", .longitud = 10});
+    dato(*db, "0001", 4, {.dato = "LOGO COMPANIA", .posx = 100, .posy = 100, .repite = "S", .liquida = "S", .longitud = 50});
+    dato(*db, "0001", 5, {.dato = "NUMERO PAGINA", .posx = 1400, .posy = 100, .longitud = 5});
+    dato(*db, "0001", 6, {.dato = "FIJO", .posx = 1400, .posy = 1200, .liquida = "S"});
+    linea(*db, "0001", 1, {.tipo = "T", .posx = 50, .posy = 1500, .cadena = "PIE", .liquida = "S"});
+    Vocabulario cuentas, suma;
+    cuentas.contables(&contab);
+    suma.calculado("SUMA", [](const MotorFormato&) { return fb::Value(QStringLiteral("SUMA")); });
+    QImage logo(8, 8, QImage::Format_ARGB32);
+    logo.fill(Qt::red);
+    auto mas = [&](Vocabulario& v) {
+        v.imagen("LOGO COMPANIA", [&](const MotorFormato&) { return logo; });
+        v.calculado("FIJO", [](const MotorFormato&) { return fb::Value(QStringLiteral("FIJO")); });
+    };
+    auto lado = [&] {
+        SeccionImpresion s{{{&datos, &v, &suma}, {&contab, &cuentas}}, true};
+        s.inicio = 1;
+        return std::vector<SeccionImpresion>{s};
+    };
+    auto imagenes = [](const page::Page& pg) {
+        std::vector<QRectF> r;
+        for (const auto& op : pg.ops)
+            if (auto* i = std::get_if<page::ImageOp>(&op))
+                r.push_back(i->rect);
+        return r;
+    };
+    PerfilImpresion p;
+    p.pase_logo = true;
+    const auto doc = imprima(1, p, true, lado, mas);
+    ASSERT_EQ(doc.pageCount(), 2);
+    for (int k = 1; k <= 3; ++k)
+        en_punto(doc.pages[0], QString::number(k), 50, 500 + k * 40);
+    en_punto(doc.pages[0], "11050501", 300, 540);
+    en_punto(doc.pages[1], "22050501", 300, 500);   // voucher line 4 opens page 2
+    EXPECT_EQ(cuenta(doc, "11050501") + cuenta(doc, "22050501"), 6);
+    EXPECT_EQ(en(doc.pages[0], "SUMA").size(), 3u);
+    EXPECT_TRUE(en(doc.pages[1], "SUMA").empty());   // the documents ran out
+    en_punto(doc.pages[1], "2", 1400, 100);
+    // The logo once, on page 1 (a repeated, final row all the same), not by the header pass.
+    const auto logos = imagenes(doc.pages[0]);
+    ASSERT_EQ(logos.size(), 1u);
+    EXPECT_NEAR(logos[0].left(), 100 * kEh, 1e-9);
+    EXPECT_NEAR(logos[0].height(), 50 * kEv, 1e-9);
+    EXPECT_TRUE(imagenes(doc.pages[1]).empty());
+    EXPECT_FALSE(en(doc.pages[1], "PIE").empty());   // final pass at the end
+
+    // The whole header pass: every non-repeated row whatever DAFO_LIQUIDA / FOLI_LIQUIDA,
+    // on every page, never moved; no final pass (so nothing twice on the last page).
+    p.encabezado_entero = true;
+    const auto entero = imprima(1, p, true, lado, mas);
+    ASSERT_EQ(entero.pageCount(), 2);
+    for (const auto& pg : entero.pages) {
+        en_punto(pg, "FIJO", 1400, 1200);
+        EXPECT_EQ(en(pg, "FIJO").size(), 1u);
+        EXPECT_EQ(en(pg, "PIE").size(), 1u);
+    }
+    EXPECT_EQ(imagenes(entero.pages[0]).size(), 1u);
+    EXPECT_TRUE(imagenes(entero.pages[1]).empty());
 }
 
 TEST_F(EngineProfileTest, FirstDetailLineOneStepDownOnThePageItStarts) {
