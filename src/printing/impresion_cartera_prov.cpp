@@ -111,6 +111,8 @@ VentanaImpresion::Disposicion disposicion_cxp(const VentanaImpresionCxp::Clase& 
     d.enter_imprime = false;
     d.por_pases = true;
     d.perfil.pase_logo = true;
+    d.perfil.encabezado_entero = c.un_pase;
+    d.columna_prefijo = L(c.prefijo);
     d.perfil.avanza_pagina = false;   // a page the voucher lines start keeps the page number
     d.perfil.datos_al_imprimir = c.datos_al_imprimir;
     d.sin_contables = c.sin_contables;
@@ -119,73 +121,26 @@ VentanaImpresion::Disposicion disposicion_cxp(const VentanaImpresionCxp::Clase& 
     return d;
 }
 
-// Sets the current module for the life of a print (the preview setting's module).
-class ModuloVista {
-public:
-    explicit ModuloVista(const char* modulo) : antes_(fdm->modulo), cambia_(modulo != nullptr) {
-        if (cambia_)
-            fdm->modulo = L(modulo);
-    }
-    ~ModuloVista() {
-        if (cambia_)
-            fdm->modulo = antes_;
-    }
-
-private:
-    QString antes_;
-    bool cambia_;
-};
-
 } // namespace
 
 // ---------------------------------------------------------------- the common window
 
 VentanaImpresionCxp::VentanaImpresionCxp(QWidget* parent, const Clase& c)
-    : VentanaImpresion(parent, L(c.nombre), L(c.titulo), disposicion_cxp(c)), titulo_cuerpo(L(c.titulo_cuerpo)), c_(c) {
-    SpeedButton1->setText(L("F2:Imprimir"));
+    : VentanaImpresionCartera(parent, L(c.nombre), L(c.titulo), disposicion_cxp(c),
+                              {.f4_cierra = c.f4_cierra, .margen = c.margen}),
+      c_(c) {
     SBSalir->setText(L("Esc:Cancelar "));
 }
 
-void VentanaImpresionCxp::SpeedButton1Click() {
-    const ModuloVista m(c_.modulo_vista);
-    imprima();
+QString VentanaImpresionCxp::modulo_ajustes() const {
+    return c_.modulo_vista ? L(c_.modulo_vista) : VentanaImpresionCartera::modulo_ajustes();
 }
-
-bool VentanaImpresionCxp::keyPreview(QKeyEvent* e) {
-    if ((e->modifiers() & kModificadores) == Qt::AltModifier)
-        return true;   // Alt alone held: nothing
-    switch (e->key()) {
-    case Qt::Key_F2:
-        SpeedButton1Click();
-        return true;
-    case Qt::Key_F4:
-        if (!cierra_con_f4)
-            return false;
-        SBSalirClick();
-        return true;
-    case Qt::Key_Escape:
-        SBSalirClick();
-        return true;
-    default:
-        return false;
-    }
-}
-
-QString VentanaImpresionCxp::prefijo_formato(bool) { return columna(campo_prefijo).toString(); }
 
 void VentanaImpresionCxp::trabajos() {
-    if (c_.un_pase) {
-        // One header pass over every printed row that does not repeat, whatever its
-        // *_LIQUIDA: the final pass finds none of them.
-        for (auto& d : formato->datos)
-            if (d.repite != QLatin1String("S"))
-                d.liquida.clear();
-        for (auto& l : formato->lineas)
-            l.liquida.clear();
-    }
+    // The job title names the document by the print row's prefix and number columns.
     CImprime->first();
     TrabajoImpresion t;
-    t.titulo = L(c_.titulo_trabajo) + columna(campo_prefijo).toString() + columna(campo_numero).toString();
+    t.titulo = L(c_.titulo_trabajo) + columna(L(c_.prefijo)).toString() + columna(L(c_.numero)).toString();
     corra(t);
 }
 
@@ -201,19 +156,24 @@ void VentanaImpresionCxp::vocabulario(Vocabulario& v) {
     // Items of the common list these windows do not offer.
     for (const char* n : {"FECHA LETRAS", "OBSERVACIONES", "NUMERO BARRAS", "NUMERO PAGINA"})
         v.quite(L(n));
-    v.columna(L("PREFIJO"), CImprime, campo_prefijo);
-    v.columna(L("NUMERO"), CImprime, campo_numero);
+    v.columna(L("NUMERO"), CImprime, L(c_.numero));
 }
 
 // ---------------------------------------------------------------- the notes
 
 Tfimprnotadbp::Tfimprnotadbp(QWidget* parent)
-    : VentanaImpresionCxp(parent, {"Fimprnotadbp", "Imprimir Cargos a Cuenta", 51, "el cargo en cuenta",
-                                   "Cargo acreedor No. ", "Cargos en Cuenta No. ", QSize(375, 140),
-                                   "select ndpr_anulado from notas_debito_proveedor where ndpr_id = ?", "IMPR_NOTADBPR",
-                                   &fdmcxp->id_nota_debito, true, true, "CXPAGAR"}) {
-    FormCreate();
-    setPlacement(kit::centred(QSize(375, 140), 80, 80));
+    : VentanaImpresionCxp(parent, {.nombre = "Fimprnotadbp",
+                                   .titulo = "Imprimir Cargos a Cuenta",
+                                   .tipo = 51,
+                                   .documento = "el cargo en cuenta",
+                                   .titulo_trabajo = "Cargo acreedor No. ",
+                                   .tamano = QSize(375, 140),
+                                   .anulado = "select ndpr_anulado from notas_debito_proveedor where ndpr_id = ?",
+                                   .procedimiento = "IMPR_NOTADBPR",
+                                   .traspaso = &fdmcxp->id_nota_debito,
+                                   .contabilizacion = true,
+                                   .modulo_vista = "CXPAGAR"}) {
+    cree();
 }
 
 void Tfimprnotadbp::vocabulario(Vocabulario& v) {
@@ -222,12 +182,18 @@ void Tfimprnotadbp::vocabulario(Vocabulario& v) {
 }
 
 Tfimprnotacrp::Tfimprnotacrp(QWidget* parent)
-    : VentanaImpresionCxp(parent, {"Fimprnotacrp", "Imprimir descuento Cuenta", 52, "el descuento en cuenta",
-                                   "Descuento acreedor No. ", "Abono a Cuenta No. ", QSize(395, 140),
-                                   "select ncpr_anulado from notas_credito_proveedor where ncpr_id = ?",
-                                   "IMPR_NOTACRPR", &fdmcxp->id_nota_credito, true, true, "CXPAGAR"}) {
-    FormCreate();
-    setPlacement(kit::centred(QSize(395, 140), 80, 80));
+    : VentanaImpresionCxp(parent, {.nombre = "Fimprnotacrp",
+                                   .titulo = "Imprimir descuento Cuenta",
+                                   .tipo = 52,
+                                   .documento = "el descuento en cuenta",
+                                   .titulo_trabajo = "Descuento acreedor No. ",
+                                   .tamano = QSize(395, 140),
+                                   .anulado = "select ncpr_anulado from notas_credito_proveedor where ncpr_id = ?",
+                                   .procedimiento = "IMPR_NOTACRPR",
+                                   .traspaso = &fdmcxp->id_nota_credito,
+                                   .contabilizacion = true,
+                                   .modulo_vista = "CXPAGAR"}) {
+    cree();
 }
 
 void Tfimprnotacrp::vocabulario(Vocabulario& v) {
@@ -238,12 +204,16 @@ void Tfimprnotacrp::vocabulario(Vocabulario& v) {
 // ---------------------------------------------------------------- the advance
 
 Tfimpranticipoprv::Tfimpranticipoprv(QWidget* parent)
-    : VentanaImpresionCxp(parent, {"Fimpranticipoprv", "Imprimir Anticipo Proveedor", 55, "el anticipo",
-                                   "Anticipo proveedor No. ", "Anticipo Proveedor No. ", QSize(336, 140),
-                                   "select anpr_anulado from anticipos_proveedor where anpr_id = ?", "IMPR_ANTIPROV",
-                                   &fdmcxp->id_anticipo, false, true, nullptr}) {
-    FormCreate();
-    setPlacement(kit::centred(QSize(336, 140), 80, 80));
+    : VentanaImpresionCxp(parent, {.nombre = "Fimpranticipoprv",
+                                   .titulo = "Imprimir Anticipo Proveedor",
+                                   .tipo = 55,
+                                   .documento = "el anticipo",
+                                   .titulo_trabajo = "Anticipo proveedor No. ",
+                                   .tamano = QSize(336, 140),
+                                   .anulado = "select anpr_anulado from anticipos_proveedor where anpr_id = ?",
+                                   .procedimiento = "IMPR_ANTIPROV",
+                                   .traspaso = &fdmcxp->id_anticipo}) {
+    cree();
 }
 
 void Tfimpranticipoprv::vocabulario(Vocabulario& v) {
@@ -257,12 +227,19 @@ void Tfimpranticipoprv::secciones(std::vector<SeccionImpresion>& s) { s.emplace_
 // ---------------------------------------------------------------- the application
 
 Tfimpraplicacionp::Tfimpraplicacionp(QWidget* parent)
-    : VentanaImpresionCxp(parent, {"Fimpraplicacionp", "Imprimir Aplicación", 53,
-                                   "la aplicación", "Aplicación de crédito No. ", "Aplicación Proveedor No. ",
-                                   QSize(358, 140), "select appr_anulado from aplicacion_provedor where appr_id = ?",
-                                   "IMPR_APLIPROV", &fdmcxp->id_aplicacion, true, false, "CXPAGAR"}) {
-    FormCreate();
-    setPlacement(kit::centred(QSize(358, 140), 80, 80));
+    : VentanaImpresionCxp(parent, {.nombre = "Fimpraplicacionp",
+                                   .titulo = "Imprimir Aplicación",
+                                   .tipo = 53,
+                                   .documento = "la aplicación",
+                                   .titulo_trabajo = "Aplicación de crédito No. ",
+                                   .tamano = QSize(358, 140),
+                                   .anulado = "select appr_anulado from aplicacion_provedor where appr_id = ?",
+                                   .procedimiento = "IMPR_APLIPROV",
+                                   .traspaso = &fdmcxp->id_aplicacion,
+                                   .contabilizacion = true,
+                                   .un_pase = false,
+                                   .modulo_vista = "CXPAGAR"}) {
+    cree();
 }
 
 void Tfimpraplicacionp::vocabulario(Vocabulario& v) {
@@ -288,22 +265,26 @@ void Tfimpraplicacionp::secciones(std::vector<SeccionImpresion>& s) {
 // ---------------------------------------------------------------- the bounced cheque
 
 Tfimprdevcheque::Tfimprdevcheque(QWidget* parent)
-    : VentanaImpresionCxp(parent, [] {
-          Clase c{"Fimprdevcheque", "Imprimir dev cheques", 77, "la devolución", "Devolución No. ", "",
-                  QSize(344, 176), "select dvch_anulado from devolucion_cheques where dvch_id = ?", nullptr,
-                  &fdmbnc->id_devolucion_cheque, true, true, nullptr, 120};
-          c.datos_al_imprimir = true;
-          c.reinicio_contable = 1;
-          c.conserva_traspaso = true;
-          c.sin_contables = {L("NOMBRE CUENTA CONTABLE"), L("NOMBRE TERCERO CONTABLE"), L("AUXILIAR CENTRO CONTABLE")};
-          return c;
-      }()) {
-    campo_prefijo = L("PRBA_PREF");
-    campo_numero = L("DVCH_NUMDOC");
-    cierra_con_f4 = false;
+    : VentanaImpresionCxp(parent, {.nombre = "Fimprdevcheque",
+                                   .prefijo = "PRBA_PREF",
+                                   .numero = "DVCH_NUMDOC",
+                                   .titulo = "Imprimir dev cheques",
+                                   .tipo = 77,
+                                   .documento = "la devolución",
+                                   .titulo_trabajo = "Devolución No. ",
+                                   .tamano = QSize(344, 176),
+                                   .anulado = "select dvch_anulado from devolucion_cheques where dvch_id = ?",
+                                   .traspaso = &fdmbnc->id_devolucion_cheque,
+                                   .contabilizacion = true,
+                                   .margen = 120,
+                                   .f4_cierra = false,
+                                   .datos_al_imprimir = true,
+                                   .reinicio_contable = 1,
+                                   .sin_contables = {L("NOMBRE CUENTA CONTABLE"), L("NOMBRE TERCERO CONTABLE"),
+                                                     L("AUXILIAR CENTRO CONTABLE")},
+                                   .conserva_traspaso = true}) {
     SBSalir->setText(L("Esc:Salir"));
-    FormCreate();
-    setPlacement(kit::centred(QSize(344, 176), 120, 120));
+    cree();
 }
 
 void Tfimprdevcheque::abra_datos() {

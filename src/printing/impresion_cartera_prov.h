@@ -25,18 +25,19 @@
 // applied documents (count 1, later pages 0, page number + 1) and then its voucher lines
 // (count 1, later pages 0, page number kept).
 
-#include "printing/ventanaimpresion.h"
+#include "printing/impresion_cartera.h"
 
-class VentanaImpresionCxp : public VentanaImpresion {
+class VentanaImpresionCxp : public VentanaImpresionCartera {
     Q_OBJECT
 public:
     struct Clase {
         const char* nombre;          // "Fimprnotadbp"
+        const char* prefijo = "PREFIJO";   // the print row's columns of the prefix and the number
+        const char* numero = "NUMERO";
         const char* titulo;          // caption
         int tipo;
         const char* documento;       // "el cargo en cuenta"
         const char* titulo_trabajo;  // "Cargo acreedor No. "
-        const char* titulo_cuerpo;   // "Cargos en Cuenta No. " (the drawn report's title)
         QSize tamano;
         const char* anulado;         // the annulled flag's query
         const char* procedimiento;   // print procedure (none: the window's own query)
@@ -44,7 +45,8 @@ public:
         bool contabilizacion = false;
         bool un_pase = true;         // header pass without *_LIQUIDA split, no final pass
         const char* modulo_vista = nullptr;   // module of the preview setting; none: the current one
-        int margen = 80;
+        int margen = 80;             // centring allowance on both axes
+        bool f4_cierra = true;
         bool datos_al_imprimir = false;   // print data read at each print (else at creation)
         int reinicio_contable = 0;        // voucher line count on a later page
         QStringList sin_contables;        // voucher items the window does not print
@@ -53,21 +55,11 @@ public:
 
     VentanaImpresionCxp(QWidget* parent, const Clase& c);
 
-    const QString titulo_cuerpo;   // the report title of the pages drawn
-
-    // Prints with the preview setting of the window's module.
-    void SpeedButton1Click() override;
-
 protected:
-    bool keyPreview(QKeyEvent* e) override;
-    QString prefijo_formato(bool en_alterno) override;
+    QString modulo_ajustes() const override;
     void trabajos() override;
     void secciones(std::vector<SeccionImpresion>& s) override;
     void vocabulario(Vocabulario& v) override;
-
-    // The print row's columns of the prefix and the number.
-    QString campo_prefijo = QStringLiteral("PREFIJO"), campo_numero = QStringLiteral("NUMERO");
-    bool cierra_con_f4 = true;
 
 private:
     const Clase c_;
