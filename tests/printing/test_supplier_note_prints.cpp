@@ -22,8 +22,7 @@ class SupplierNotePrintTest : public InventoryPrintTest {
 protected:
     void SetUp() override {
         InventoryPrintTest::SetUp();
-        // The demo formats go: each test writes its own.
-        db.exec("delete from formatos where tido_cod in (51, 52, 53, 55, 77)");
+        // The tests write their formats under other prefixes than the demo formats' "0000".
         db.exec("update or insert into proveedores (terc_nit, grpr_cod, prov_cod, prov_cartera, prov_codigoint) "
                 "values ('800', '01', 'PV-800', 'Cartera norte', 'INT-8') matching (terc_nit)");
         db.exec("insert into sucursales (sucu_id, sucu_nombre) values (4, 'SUCURSAL NORTE')");
@@ -230,9 +229,15 @@ TEST_F(SupplierNotePrintTest, EachWindowKeysTitleStampAndMissingFormat) {
                       .size(),
                   1u);
 
-        // No format of the prefix: the message, nothing printed, closed.
+        // An unknown id has no print row, so no format; no format of the prefix: the
+        // message, nothing printed, closed.
+        qsizetype mensajes = guion.texts().count(kSinFormato);
+        for (const char* id : {"999999", "abc"}) {
+            *c.campo = QString::fromLatin1(id);
+            EXPECT_TRUE(abra_ventana(c.nueva, [](kit::Window* v) { QTest::keyClick(v, Qt::Key_F2); }));
+            EXPECT_EQ(guion.texts().count(kSinFormato), ++mensajes) << id;
+        }
         db.exec("delete from formatos where tido_cod = ?", {c.tipo});
-        const qsizetype mensajes = guion.texts().count(kSinFormato);
         *c.campo = QString::fromLatin1(c.id);
         EXPECT_TRUE(abra_ventana(c.nueva, [](kit::Window* v) { QTest::keyClick(v, Qt::Key_F2); }));
         EXPECT_EQ(guion.texts().count(kSinFormato), mensajes + 1);
@@ -285,6 +290,13 @@ TEST_F(SupplierNotePrintTest, DebitNoteHeaderOnEveryPageVoucherLinesRestartAtZer
     }
     EXPECT_EQ(imagenes(d.pages[0]), 1);   // the logo, on page 1 only
     EXPECT_EQ(imagenes(d.pages[1]), 0);
+    // Annulled: the stamp on every page, the logo still on page 1 only.
+    db.exec("update notas_debito_proveedor set ndpr_anulado = 'S' where ndpr_id = 31");
+    imprima_con<Tfimprnotadbp>(fdmcxp->id_nota_debito, "31");
+    ASSERT_EQ(ultimo().pageCount(), 2);
+    EXPECT_EQ(imagenes(ultimo().pages[0]), 2);
+    EXPECT_EQ(imagenes(ultimo().pages[1]), 1);
+    db.exec("update notas_debito_proveedor set ndpr_anulado = 'N' where ndpr_id = 31");
 
     // Without pages: at most FORM_NROITEMS - 1 lines. One line a page: every line, one each.
     formato_nota(51, 10, "N");
@@ -448,6 +460,59 @@ TEST_F(SupplierNotePrintTest, BouncedChequeBankItemsCompanyRowLogoAndEmptyAmount
     imprima_con<Tfimprdevcheque>(fdmbnc->id_devolucion_cheque, "61");
     EXPECT_EQ(guion.texts().count(kSinFormato), 1);
     EXPECT_EQ(printers.jobs().size(), trabajos);
+    EXPECT_TRUE(guion.failures().isEmpty());
+}
+
+// ---------------------------------------------------------------- settings and demo formats
+
+TEST_F(SupplierNotePrintTest, DemoFormatsAndThePreviewSettingsModule) {
+    // The documents of the default series print on the demo formats.
+    nota_debito(31, "000031");
+    nota_credito(32, "000032");
+    anticipo(33, "000033");
+    aplicacion(34, "000034", 31, 2);
+    cheque(35, "000035");
+    for (const char* t : {"notas_debito_proveedor", "notas_credito_proveedor", "anticipos_proveedor",
+                          "aplicacion_provedor", "devolucion_cheques"})
+        db.exec(QStringLiteral("update %1 set %2 = '0000'")
+                    .arg(QString::fromLatin1(t), QString::fromLatin1(QByteArray(t) == "devolucion_cheques" ? "prba_pref"
+                                                                                                          : "pref_pre")));
+    comprobante(51, 31, 2);
+    imprima_con<Tfimprnotadbp>(fdmcxp->id_nota_debito, "31");
+    imprima_con<Tfimprnotacrp>(fdmcxp->id_nota_credito, "32");
+    imprima_con<Tfimpranticipoprv>(fdmcxp->id_anticipo, "33");
+    imprima_con<Tfimpraplicacionp>(fdmcxp->id_aplicacion, "34");
+    imprima_con<Tfimprdevcheque>(fdmbnc->id_devolucion_cheque, "35");
+    ASSERT_EQ(printers.jobs().size(), 5);
+    const char* titulos[] = {"CARGO A CUENTA", "DESCUENTO EN CUENTA", "ANTICIPO A PROVEEDOR", "APLICACION DE PROVEEDOR",
+                             "DEVOLUCION DE CHEQUE"};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(titulos[i]);
+        const page::Document& d = printers.jobs()[i].document;
+        ASSERT_EQ(d.pageCount(), 1);
+        EXPECT_EQ(d.find(QString::fromLatin1(titulos[i])).size(), 1u);
+        EXPECT_EQ(d.find("COMPANIA DE PRUEBA").size(), 1u);
+        EXPECT_EQ(d.find("Proveedor uno").size(), 1u);
+        EXPECT_EQ(imagenes(d.pages[0]), 1);   // the logo
+    }
+    EXPECT_EQ(printers.jobs()[0].document.find("1101").size(), 1u);
+    EXPECT_EQ(printers.jobs()[1].document.find("Cartera norte").size(), 1u);
+    EXPECT_EQ(printers.jobs()[3].document.find("2.00").size(), 1u);   // ITEM 2
+    EXPECT_EQ(printers.jobs()[4].document.find("Banco Uno").size(), 1u);
+
+    // The notes and the application read the preview setting under "CXPAGAR", the advance
+    // under the current module: "SI" there shows the options dialog for the advance only.
+    ajuste("SI");
+    imprima_con<Tfimprnotadbp>(fdmcxp->id_nota_debito, "31");
+    imprima_con<Tfimpraplicacionp>(fdmcxp->id_aplicacion, "34");
+    EXPECT_EQ(printers.jobs().size(), 7);
+    fdmcxp->id_anticipo = "33";
+    EXPECT_TRUE(abra_ventana([] { return new Tfimpranticipoprv; }, [&](kit::Window* v) {
+        guion.modal([](kit::Window* o) { o->findChild<QPushButton*>("bbtnOK")->click(); });
+        QTest::keyClick(v, Qt::Key_F2);
+    }));
+    EXPECT_EQ(printers.jobs().size(), 8);
+    EXPECT_EQ(guion.unused(), 0);   // the dialog was shown
     EXPECT_TRUE(guion.failures().isEmpty());
 }
 
