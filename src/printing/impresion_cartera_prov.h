@@ -11,11 +11,12 @@
 //   Tfimprdevcheque    bounced-cheque return (77), a query over the return, its bank
 //                      account, bank and customer; Tfdmbnc.id_devolucion_cheque (kept)
 //
-// (procedures in db/company/955_..., demo formats in 956_...). Common to all: the company
-// logo drawn once on page 1 before the header; keys act unless Alt alone is held: F2
-// prints, Esc closes, F4 closes (not the cheque), Enter does nothing; the basic string
-// cut; zero amounts print, an empty one prints nothing; "USUARIO REGISTRO" the stored
-// code; the preview setting read at each print.
+// (procedures in db/company/955_..., demo formats in 956_...). They stand on
+// VentanaImpresionCartera (keys: Alt alone held ignores them, F2 prints, Esc closes, F4
+// closes but in the cheque's window, Enter does nothing). Common to all: the company logo
+// drawn once on page 1 before the header; the basic string cut; zero amounts print, an
+// empty one prints nothing; "USUARIO REGISTRO" the stored code; the preview setting read
+// at each print, under "CXPAGAR" for the notes and the application.
 //
 // The notes, the advance and the cheque draw one header pass over every printed
 // non-repeated item and every layout row whatever their *_LIQUIDA (no final pass); the
