@@ -23,7 +23,6 @@ enum : unsigned { kDebito = 1, kCredito = 2, kNotas = kDebito | kCredito, kAplic
 
 // Header items of the customer documents that print a column of their print data.
 const ItemColumna kEncabezado[] = {
-    {"PREFIJO", "PREFIJO", kNotas | kAplicacion | kAnticipo},
     {"OBSERVACION", "OBS", kNotas | kAplicacion},
     {"TRM", "TRM", kNotas, N, true},
     {"DIAS VENCE", "VENCE", kDebito, F},
@@ -161,8 +160,9 @@ VentanaNotaCliente::VentanaNotaCliente(QWidget* parent, const Nota& n)
           d.perfil.datos_al_imprimir = true;
           d.perfil.alterno = true;
           d.perfil.alterno_persistente = true;
+          d.columna_prefijo = L("PREFIJO");
           d.perfil.por_liquida = true;
-          d.perfil.pase_unico = true;
+          d.perfil.encabezado_entero = true;
           d.perfil.medidas_prefijo_propio = true;
           d.perfil.avanza_pagina = false;
           return d;
@@ -196,6 +196,12 @@ void VentanaNotaCliente::abra_datos() {
     CImpcontab->openSql(L("select * from impr_contabilizacion(:TIPO, :ID)"),
                         {{L("TIPO"), disposicion().tipo}, {L("ID"), id_valor()}});
     CImpcontab->fetchAll();
+}
+
+void VentanaNotaCliente::secciones(std::vector<SeccionImpresion>& s) {
+    // A note has no lines: only its voucher lines follow the header.
+    VentanaImpresion::secciones(s);
+    s.erase(s.begin());
 }
 
 void VentanaNotaCliente::vocabulario(Vocabulario& v) {
@@ -237,6 +243,7 @@ Tfimprimeplicacion::Tfimprimeplicacion(QWidget* parent)
           Disposicion d;
           d.tipo = 43;
           d.procedimiento = L("IMPR_APLICLIE");
+          d.columna_prefijo = L("PREFIJO");
           d.documento = L("la aplicación");
           d.titulo_trabajo = L("Aplicación de créditos No. ");
           d.traspaso = &fdmcar->id_aplicacion;
@@ -268,6 +275,7 @@ Tfimprimeanticiposcar::Tfimprimeanticiposcar(QWidget* parent)
           Disposicion d;
           d.tipo = 45;
           d.procedimiento = L("IMPR_ANTICLIE");
+          d.columna_prefijo = L("PREFIJO");
           d.documento = L("el anticipo");
           d.titulo_trabajo = L("Anticipo Cliente No. ");
           d.traspaso = &fdmcar->id_anticipo;

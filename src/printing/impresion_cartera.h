@@ -85,6 +85,7 @@ protected:
     VentanaNotaCliente(QWidget* parent, const Nota& n);
 
     void al_crear() override;
+    void secciones(std::vector<SeccionImpresion>& s) override;
     void vocabulario(Vocabulario& v) override;
     bool moneda_extranjera() const override { return ckmoneda && ckmoneda->isChecked(); }
 

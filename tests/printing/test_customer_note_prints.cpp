@@ -123,10 +123,10 @@ TEST_F(CustomerNotePrintTest, ProceduresGiveTheDocumentsRows) {
     };
     nota_debito(3, "4");
     nota_debito(4, "");
-    const QStringList cols{"PREFIJO", "PREF", "NUMERO", "VENCE", "NOMBRE", "CIU", "CLIE_COD", "COBR_COD", "COBR_NOM",
+    const QStringList cols{"PREFIJO", "NUMERO", "VENCE", "NOMBRE", "CIU", "CLIE_COD", "COBR_COD", "COBR_NOM",
                            "ZONA", "SUBZONA", "CANAL", "SUBCANAL", "MONTO", "IVAMONTO", "TOTAL", "TOTALPAGAR", "SUCURSAL"};
     EXPECT_EQ(filas("select * from impr_notadbcl(?, ?)", {3, L("N")}, cols),
-              QStringList{"ND01|ND01|000003|2026/12/31|Proveedor uno|Ciudad Sur|CLI-800|7|Cobrador siete|Zona Norte|"
+              QStringList{"ND01|000003|2026/12/31|Proveedor uno|Ciudad Sur|CLI-800|7|Cobrador siete|Zona Norte|"
                           "Barrio Alto|Mayoristas|Tiendas|1000|190|1190|1148|3"});
     // In the note's currency: every amount over the rate; an empty rate divides by nothing.
     EXPECT_EQ(filas("select * from impr_notadbcl(?, ?)", {3, L("S")},
