@@ -104,6 +104,8 @@ VentanaImpresion::Disposicion disposicion_cxp(const VentanaImpresionCxp::Clase& 
     d.procedimiento = c.procedimiento ? L(c.procedimiento) : QString();
     d.documento = L(c.documento);
     d.titulo_trabajo = L(c.titulo_trabajo);
+    if (c.titulo_documento)
+        d.titulo_documento = L(c.titulo_documento);
     d.traspaso = c.traspaso;
     d.contabilizacion = c.contabilizacion;
     d.anulado = L(c.anulado);
@@ -167,6 +169,7 @@ Tfimprnotadbp::Tfimprnotadbp(QWidget* parent)
                                    .tipo = 51,
                                    .documento = "el cargo en cuenta",
                                    .titulo_trabajo = "Cargo acreedor No. ",
+                                   .titulo_documento = "Cargos en Cuenta No. ",
                                    .tamano = QSize(375, 140),
                                    .anulado = "select ndpr_anulado from notas_debito_proveedor where ndpr_id = ?",
                                    .procedimiento = "IMPR_NOTADBPR",
@@ -187,6 +190,7 @@ Tfimprnotacrp::Tfimprnotacrp(QWidget* parent)
                                    .tipo = 52,
                                    .documento = "el descuento en cuenta",
                                    .titulo_trabajo = "Descuento acreedor No. ",
+                                   .titulo_documento = "Abono a Cuenta No. ",
                                    .tamano = QSize(395, 140),
                                    .anulado = "select ncpr_anulado from notas_credito_proveedor where ncpr_id = ?",
                                    .procedimiento = "IMPR_NOTACRPR",
@@ -209,6 +213,7 @@ Tfimpranticipoprv::Tfimpranticipoprv(QWidget* parent)
                                    .tipo = 55,
                                    .documento = "el anticipo",
                                    .titulo_trabajo = "Anticipo proveedor No. ",
+                                   .titulo_documento = "Anticipo Proveedor No. ",
                                    .tamano = QSize(336, 140),
                                    .anulado = "select anpr_anulado from anticipos_proveedor where anpr_id = ?",
                                    .procedimiento = "IMPR_ANTIPROV",
@@ -232,6 +237,7 @@ Tfimpraplicacionp::Tfimpraplicacionp(QWidget* parent)
                                    .tipo = 53,
                                    .documento = "la aplicación",
                                    .titulo_trabajo = "Aplicación de crédito No. ",
+                                   .titulo_documento = "Aplicación Proveedor No. ",
                                    .tamano = QSize(358, 140),
                                    .anulado = "select appr_anulado from aplicacion_provedor where appr_id = ?",
                                    .procedimiento = "IMPR_APLIPROV",

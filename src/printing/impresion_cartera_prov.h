@@ -39,6 +39,7 @@ public:
         int tipo;
         const char* documento;       // "el cargo en cuenta"
         const char* titulo_trabajo;  // "Cargo acreedor No. "
+        const char* titulo_documento = nullptr;   // the pages' title ("Cargos en Cuenta No. "); none: the job's
         QSize tamano;
         const char* anulado;         // the annulled flag's query
         const char* procedimiento;   // print procedure (none: the window's own query)

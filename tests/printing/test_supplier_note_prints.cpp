@@ -175,20 +175,21 @@ TEST_F(SupplierNotePrintTest, EachWindowKeysTitleStampAndMissingFormat) {
         bool f4;            // F4 closes
         bool conserva;      // the hand-off stays set
         const char* salir;  // the cancel button's text
+        const char* documento = nullptr;   // the pages' title; none: the job's
     };
     const Caso casos[] = {
         {"Imprimir Cargos a Cuenta", [] { return new Tfimprnotadbp; }, &fdmcxp->id_nota_debito, 51, "0001", "31",
          "Cargo acreedor No. 0001000031", "update notas_debito_proveedor set ndpr_anulado = 'S'", true, false,
-         "Esc:Cancelar "},
+         "Esc:Cancelar ", "Cargos en Cuenta No. 0001000031"},
         {"Imprimir descuento Cuenta", [] { return new Tfimprnotacrp; }, &fdmcxp->id_nota_credito, 52, "0001", "32",
          "Descuento acreedor No. 0001000032", "update notas_credito_proveedor set ncpr_anulado = 'S'", true, false,
-         "Esc:Cancelar "},
+         "Esc:Cancelar ", "Abono a Cuenta No. 0001000032"},
         {"Imprimir Anticipo Proveedor", [] { return new Tfimpranticipoprv; }, &fdmcxp->id_anticipo, 55, "0001", "33",
          "Anticipo proveedor No. 0001000033", "update anticipos_proveedor set anpr_anulado = 'S'", true, false,
-         "Esc:Cancelar "},
+         "Esc:Cancelar ", "Anticipo Proveedor No. 0001000033"},
         {"Imprimir Aplicación", [] { return new Tfimpraplicacionp; }, &fdmcxp->id_aplicacion, 53, "0001", "34",
          "Aplicación de crédito No. 0001000034", "update aplicacion_provedor set appr_anulado = 'S'", true, false,
-         "Esc:Cancelar "},
+         "Esc:Cancelar ", "Aplicación Proveedor No. 0001000034"},
         {"Imprimir dev cheques", [] { return new Tfimprdevcheque; }, &fdmbnc->id_devolucion_cheque, 77, "BC", "35",
          "Devolución No. BC000035", "update devolucion_cheques set dvch_anulado = 'S'", false, true, "Esc:Salir"},
     };
@@ -222,6 +223,7 @@ TEST_F(SupplierNotePrintTest, EachWindowKeysTitleStampAndMissingFormat) {
         ASSERT_EQ(printers.jobs().size(), trabajos + 1);
         const page::SentJob& j = printers.jobs().last();
         EXPECT_EQ(j.title, QString::fromUtf8(c.titulo));
+        EXPECT_EQ(j.document.title, QString::fromUtf8(c.documento ? c.documento : c.titulo));
         ASSERT_EQ(j.document.pageCount(), 1);
         EXPECT_EQ(imagenes(j.document.pages[0]), 1);
         EXPECT_EQ(veces(j.document.pages[0], "COMPANIA DE PRUEBA"), 1);
