@@ -67,7 +67,8 @@
 // after the windows, find compiled.
 //
 // VELMORA_BENCH_FACTURAS overrides the number of each kind of document (not of the
-// suggestion's). Prints "SUMMARY ..." lines.
+// suggestion's); VELMORA_BENCH_SECCIONES runs only the sections it names (see seccion).
+// Prints "SUMMARY ..." lines.
 
 #include "bench_util.h"
 
@@ -617,6 +618,13 @@ void sugeridos_bench(fb::Database& db) {
     summary("sugerido_total_s", t, "s", "<=2");
 }
 
+// VELMORA_BENCH_SECCIONES (a comma-separated list of factura, importacion, remision, orden,
+// cotizacion, muestras, sugerido) runs only the sections named; empty runs them all.
+bool seccion(const char* nombre) {
+    const QString lista = qEnvironmentVariable("VELMORA_BENCH_SECCIONES");
+    return lista.isEmpty() || lista.split(u',', Qt::SkipEmptyParts).contains(QString::fromLatin1(nombre));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -643,104 +651,117 @@ int main(int argc, char** argv) {
         db.exec(QStringLiteral("update or insert into prefijos (tido_cod, pref_pre, pref_activo, pref_auto, pref_actual) "
                                "values (21, 'P001', 'N', 'N', '000001') matching (tido_cod, pref_pre)"));
         fdm->cargue_configuracion();
-        ordenes(db, n + 1);
-        const int interfaz = int(
-            db.scalar(QStringLiteral("select min(inco_id) from interfaz_compras where tido_cod = 21 and pref_pre = '0000'"))
-                .toInt());
-
-        auto* w = new Tffactcomp;
-        double ventana = 0;
         QElapsedTimer reloj;
-        for (int i = 1; i <= n + 1; ++i) {   // 1: untimed
-            w->CFactura->edit();
-            w->CFactura->field(QStringLiteral("TERC_NIT")) = QStringLiteral("900123456");
-            cajas.script.yes();   // every warehouse of the order
-            w->CFactura->field(QStringLiteral("FACO_ORDEN")) = QStringLiteral("B001%1").arg(i, 6, 10, QChar(u'0'));
-            w->salga_referencia(23);
-            if (w->CDetalle->rowCount() != kLineas) throw std::runtime_error("the order's lines did not come");
-            reloj.start();
-            if (!w->grabar())
-                throw std::runtime_error("the invoice was not saved: " + cajas.script.texts().join(u'|').toStdString());
-            if (i > 1) ventana += ms(reloj);
+        if (seccion("factura")) {
+            ordenes(db, n + 1);
+            const int interfaz = int(
+                db.scalar(QStringLiteral("select min(inco_id) from interfaz_compras where tido_cod = 21 and pref_pre = '0000'"))
+                    .toInt());
+
+            auto* w = new Tffactcomp;
+            double ventana = 0;
+            for (int i = 1; i <= n + 1; ++i) {   // 1: untimed
+                w->CFactura->edit();
+                w->CFactura->field(QStringLiteral("TERC_NIT")) = QStringLiteral("900123456");
+                cajas.script.yes();   // every warehouse of the order
+                w->CFactura->field(QStringLiteral("FACO_ORDEN")) = QStringLiteral("B001%1").arg(i, 6, 10, QChar(u'0'));
+                w->salga_referencia(23);
+                if (w->CDetalle->rowCount() != kLineas) throw std::runtime_error("the order's lines did not come");
+                reloj.start();
+                if (!w->grabar())
+                    throw std::runtime_error("the invoice was not saved: " + cajas.script.texts().join(u'|').toStdString());
+                if (i > 1) ventana += ms(reloj);
+            }
+            delete w;
+            const double crudo = piso(db, n, interfaz);
+            std::fprintf(stderr, "%d invoices: window %.0f ms, plain statements %.0f ms\n", n, ventana, crudo);
+            summary("factura_compra_save_ratio", ventana / std::max(crudo, 1e-6), "ratio", "<=1.5");
+            summary("factura_compra_saves", n / (ventana / 1000.0), "docs/s", ">=256");
         }
-        delete w;
-        const double crudo = piso(db, n, interfaz);
-        std::fprintf(stderr, "%d invoices: window %.0f ms, plain statements %.0f ms\n", n, ventana, crudo);
-        summary("factura_compra_save_ratio", ventana / std::max(crudo, 1e-6), "ratio", "<=1.5");
-        summary("factura_compra_saves", n / (ventana / 1000.0), "docs/s", ">=256");
 
-        for (const char* p : {"P003", "P004"})
-            db.exec(QStringLiteral("update or insert into prefijos (tido_cod, pref_pre, pref_activo, pref_auto, "
-                                   "pref_actual) values (21, ?, 'N', 'N', '000001') matching (tido_cod, pref_pre)"),
-                    {QString::fromLatin1(p)});
-        const double importada = importacion(db, n, dir.path());
-        const double plano = importacion_piso(db, n);
-        std::fprintf(stderr, "%d invoices: import %.0f ms, plain statements %.0f ms\n", n, importada, plano);
-        summary("importacion_facturas_ratio", importada / std::max(plano, 1e-6), "ratio", "<=2");
-
-        db.exec(QStringLiteral("update or insert into prefijos (tido_cod, pref_pre, pref_activo, pref_auto, pref_actual) "
-                               "values (22, 'R002', 'N', 'N', '000001') matching (tido_cod, pref_pre)"));
-        const int interfaz_remision = int(
-            db.scalar(QStringLiteral("select min(inco_id) from interfaz_compras where tido_cod = 22 and pref_pre = '0000'"))
-                .toInt());
-        const double ventana_r = ventana_remisiones(cajas, n);
-        const double crudo_r = piso_remisiones(db, n, interfaz_remision);
-        std::fprintf(stderr, "%d deliveries: window %.0f ms, plain statements %.0f ms\n", n, ventana_r, crudo_r);
-        summary("remision_save_ratio", ventana_r / std::max(crudo_r, 1e-6), "ratio", "<=1.5");
-        summary("remision_saves", n / (ventana_r / 1000.0), "docs/s", ">=168");
-
-        // ---- purchase orders from quotations (no print: unconfirmed orders are not printed)
-        db.exec(QStringLiteral("update configuracion set conf_valor = 'SI' where conf_propiedad = "
-                               "'REQUERIR APROBACION PARA CONFIRMAR LAS ORDENES DE COMPRA'"));
-        db.exec(QStringLiteral("update or insert into prefijos (tido_cod, pref_pre, pref_activo, pref_auto, pref_actual) "
-                               "values (23, 'P023', 'N', 'N', '000001') matching (tido_cod, pref_pre)"));
-        fdm->cargue_configuracion();
-        cotizaciones(db, n + 1);
-        auto* o = new Tfordencomp;
-        double ventana_o = 0;
-        for (int i = 1; i <= n + 1; ++i) {   // 1: untimed
-            o->CFactura->edit();
-            o->CFactura->field(QStringLiteral("TERC_NIT")) = QStringLiteral("900123456");
-            o->CFactura->field(QStringLiteral("ORDC_COTIZACION")) = QStringLiteral("Q001%1").arg(i, 6, 10, QChar(u'0'));
-            o->traiga_cotizacion();
-            if (o->CDetalle->rowCount() != kLineas) throw std::runtime_error("the quotation's lines did not come");
-            reloj.start();
-            if (!o->grabar())
-                throw std::runtime_error("the order was not saved: " + cajas.script.texts().join(u'|').toStdString());
-            if (i > 1) ventana_o += ms(reloj);
+        if (seccion("importacion")) {
+            for (const char* p : {"P003", "P004"})
+                db.exec(QStringLiteral("update or insert into prefijos (tido_cod, pref_pre, pref_activo, pref_auto, "
+                                       "pref_actual) values (21, ?, 'N', 'N', '000001') matching (tido_cod, pref_pre)"),
+                        {QString::fromLatin1(p)});
+            const double importada = importacion(db, n, dir.path());
+            const double plano = importacion_piso(db, n);
+            std::fprintf(stderr, "%d invoices: import %.0f ms, plain statements %.0f ms\n", n, importada, plano);
+            summary("importacion_facturas_ratio", importada / std::max(plano, 1e-6), "ratio", "<=2");
         }
-        delete o;
-        const double crudo_o = piso_ordenes(db, n);
-        std::fprintf(stderr, "%d orders: window %.0f ms, plain statements %.0f ms\n", n, ventana_o, crudo_o);
-        summary("orden_compra_save_ratio", ventana_o / std::max(crudo_o, 1e-6), "ratio", "<=1.5");
-        summary("orden_compra_saves", n / (ventana_o / 1000.0), "docs/s", ">=250");
 
-        // ---- supplier quotations (print absent)
-        db.exec(QStringLiteral("update or insert into prefijos (tido_cod, pref_pre, pref_activo, pref_auto, pref_actual) "
-                               "values (25, 'C002', 'N', 'N', '000001') matching (tido_cod, pref_pre)"));
-        const double ventana_c = ventana_cotizaciones(cajas, n);
-        const double crudo_c = piso_cotizaciones(db, n);
-        std::fprintf(stderr, "%d quotations: window %.0f ms, plain statements %.0f ms\n", n, ventana_c, crudo_c);
-        summary("cotizacion_save_ratio", ventana_c / std::max(crudo_c, 1e-6), "ratio", "<=1.5");
+        if (seccion("remision")) {
+            db.exec(QStringLiteral("update or insert into prefijos (tido_cod, pref_pre, pref_activo, pref_auto, pref_actual) "
+                                   "values (22, 'R002', 'N', 'N', '000001') matching (tido_cod, pref_pre)"));
+            const int interfaz_remision = int(
+                db.scalar(QStringLiteral("select min(inco_id) from interfaz_compras where tido_cod = 22 and pref_pre = '0000'"))
+                    .toInt());
+            const double ventana_r = ventana_remisiones(cajas, n);
+            const double crudo_r = piso_remisiones(db, n, interfaz_remision);
+            std::fprintf(stderr, "%d deliveries: window %.0f ms, plain statements %.0f ms\n", n, ventana_r, crudo_r);
+            summary("remision_save_ratio", ventana_r / std::max(crudo_r, 1e-6), "ratio", "<=1.5");
+            summary("remision_saves", n / (ventana_r / 1000.0), "docs/s", ">=168");
+        }
 
-        // ---- sample deliveries to a vendor (print absent); each writer has a series of its own
-        for (const char* p : {"M001", "M002"})
-            db.exec(QStringLiteral("update or insert into prefijos (tido_cod, pref_pre, pref_activo, pref_auto, "
-                                   "pref_actual, sucu_id) values (48, ?, 'S', 'N', '000001', 0) matching (tido_cod, pref_pre)"),
-                    {QString::fromLatin1(p)});
-        for (const char* p : {"M001", "M002"})
-            db.exec(QStringLiteral("insert into interfaz_ventas (inve_id, tido_cod, pref_pre, inve_nombre, tico_cod, prco_pre, "
-                                   "inve_confirmar, inve_ctainven, inve_ctacosto, inve_ctamuestras) select "
-                                   "gen_id(gen_interfaz_ventas, 1), 48, ?, 'Muestras', tico_cod, prco_pre, 'N', inve_ctainven, "
-                                   "inve_ctacosto, inve_ctamuestras from interfaz_ventas where tido_cod = 48 and pref_pre = '0000'"),
-                    {QString::fromLatin1(p)});
-        const int interfaz_m = int(
-            db.scalar(QStringLiteral("select min(inve_id) from interfaz_ventas where tido_cod = 48 and pref_pre = 'M002'")).toInt());
-        const double ventana_m = ventana_entregas(cajas, n);
-        const double crudo_m = piso_entregas(db, n, interfaz_m);
-        std::fprintf(stderr, "%d sample deliveries: window %.0f ms, plain statements %.0f ms\n", n, ventana_m, crudo_m);
-        summary("entrega_muestras_save_ratio", ventana_m / std::max(crudo_m, 1e-6), "ratio", "<=1.5");
-        sugeridos_bench(db);
+        if (seccion("orden")) {
+            // ---- purchase orders from quotations (no print: unconfirmed orders are not printed)
+            db.exec(QStringLiteral("update configuracion set conf_valor = 'SI' where conf_propiedad = "
+                                   "'REQUERIR APROBACION PARA CONFIRMAR LAS ORDENES DE COMPRA'"));
+            db.exec(QStringLiteral("update or insert into prefijos (tido_cod, pref_pre, pref_activo, pref_auto, pref_actual) "
+                                   "values (23, 'P023', 'N', 'N', '000001') matching (tido_cod, pref_pre)"));
+            fdm->cargue_configuracion();
+            cotizaciones(db, n + 1);
+            auto* o = new Tfordencomp;
+            double ventana_o = 0;
+            for (int i = 1; i <= n + 1; ++i) {   // 1: untimed
+                o->CFactura->edit();
+                o->CFactura->field(QStringLiteral("TERC_NIT")) = QStringLiteral("900123456");
+                o->CFactura->field(QStringLiteral("ORDC_COTIZACION")) = QStringLiteral("Q001%1").arg(i, 6, 10, QChar(u'0'));
+                o->traiga_cotizacion();
+                if (o->CDetalle->rowCount() != kLineas) throw std::runtime_error("the quotation's lines did not come");
+                reloj.start();
+                if (!o->grabar())
+                    throw std::runtime_error("the order was not saved: " + cajas.script.texts().join(u'|').toStdString());
+                if (i > 1) ventana_o += ms(reloj);
+            }
+            delete o;
+            const double crudo_o = piso_ordenes(db, n);
+            std::fprintf(stderr, "%d orders: window %.0f ms, plain statements %.0f ms\n", n, ventana_o, crudo_o);
+            summary("orden_compra_save_ratio", ventana_o / std::max(crudo_o, 1e-6), "ratio", "<=1.5");
+            summary("orden_compra_saves", n / (ventana_o / 1000.0), "docs/s", ">=250");
+        }
+
+        if (seccion("cotizacion")) {
+            // ---- supplier quotations (print absent)
+            db.exec(QStringLiteral("update or insert into prefijos (tido_cod, pref_pre, pref_activo, pref_auto, pref_actual) "
+                                   "values (25, 'C002', 'N', 'N', '000001') matching (tido_cod, pref_pre)"));
+            const double ventana_c = ventana_cotizaciones(cajas, n);
+            const double crudo_c = piso_cotizaciones(db, n);
+            std::fprintf(stderr, "%d quotations: window %.0f ms, plain statements %.0f ms\n", n, ventana_c, crudo_c);
+            summary("cotizacion_save_ratio", ventana_c / std::max(crudo_c, 1e-6), "ratio", "<=1.5");
+        }
+
+        if (seccion("muestras")) {
+            // ---- sample deliveries to a vendor (print absent); each writer has a series of its own
+            for (const char* p : {"M001", "M002"})
+                db.exec(QStringLiteral("update or insert into prefijos (tido_cod, pref_pre, pref_activo, pref_auto, "
+                                       "pref_actual, sucu_id) values (48, ?, 'S', 'N', '000001', 0) matching (tido_cod, pref_pre)"),
+                        {QString::fromLatin1(p)});
+            for (const char* p : {"M001", "M002"})
+                db.exec(QStringLiteral("insert into interfaz_ventas (inve_id, tido_cod, pref_pre, inve_nombre, tico_cod, prco_pre, "
+                                       "inve_confirmar, inve_ctainven, inve_ctacosto, inve_ctamuestras) select "
+                                       "gen_id(gen_interfaz_ventas, 1), 48, ?, 'Muestras', tico_cod, prco_pre, 'N', inve_ctainven, "
+                                       "inve_ctacosto, inve_ctamuestras from interfaz_ventas where tido_cod = 48 and pref_pre = '0000'"),
+                        {QString::fromLatin1(p)});
+            const int interfaz_m = int(
+                db.scalar(QStringLiteral("select min(inve_id) from interfaz_ventas where tido_cod = 48 and pref_pre = 'M002'")).toInt());
+            const double ventana_m = ventana_entregas(cajas, n);
+            const double crudo_m = piso_entregas(db, n, interfaz_m);
+            std::fprintf(stderr, "%d sample deliveries: window %.0f ms, plain statements %.0f ms\n", n, ventana_m, crudo_m);
+            summary("entrega_muestras_save_ratio", ventana_m / std::max(crudo_m, 1e-6), "ratio", "<=1.5");
+        }
+
+        if (seccion("sugerido")) sugeridos_bench(db);
     } catch (const fb::Error& e) {
         std::fprintf(stderr, "bench_documentos: %s\n", qPrintable(e.text()));
         return 1;
