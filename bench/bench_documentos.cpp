@@ -23,7 +23,8 @@
 // (untimed), saved from F2 to the next delivery (interface, id, one apply, the ledger and
 // supplier-cost triggers, the posting and its voucher; print and review absent), against
 // the same rows by plain prepared statements with the same id and posting procedure calls
-// (the delivery triggers inactive), one transaction per delivery, in the same run.
+// (the delivery triggers active, as for the window: the same ledger and supplier-cost rows
+// are written), one transaction per delivery, in the same run.
 // - remision_save_ratio: the window's save time over the floor's;
 // - remision_saves: deliveries saved per second by the window.
 //
@@ -38,8 +39,9 @@
 // cotizacion: 1,000 supplier quotations of 10 lines, composed in the quotation window
 // (untimed), saved from F2 to the next empty quotation (id, one apply, the numbering, audit
 // and supplier-cost triggers; print absent), against the same rows by plain prepared
-// statements with the same id and supplier-cost procedure calls (the quotation triggers
-// inactive), one transaction per quotation, in the same run.
+// statements with the same id procedure call (the quotation triggers active, as for the
+// window: they number, audit and call the supplier-cost procedure), one transaction per
+// quotation, in the same run.
 // - cotizacion_save_ratio: the window's save time over the floor's.
 //
 // entrega_muestras: 1,000 sample deliveries of 10 lines to a vendor, composed in the delivery
@@ -216,10 +218,9 @@ QStringList triggers_de(fb::Database& db, const char* tabla, const char* lineas)
     return out;
 }
 
-// The floor of the deliveries: the window's rows by plain statements, its procedure calls.
+// The floor of the deliveries: the window's rows by plain statements (the delivery
+// triggers active), its procedure calls.
 double piso_remisiones(fb::Database& db, int n, int interfaz) {
-    const QStringList triggers = triggers_de(db, "REMISION_PROVEEDOR", "REMISION_PROVEEDOR_DET");
-    for (const QString& t : triggers) db.execRaw(QStringLiteral("alter trigger %1 inactive").arg(t));
     QElapsedTimer reloj;
     double total = 0;
     for (int i = 1; i <= n; ++i) {
@@ -245,7 +246,6 @@ double piso_remisiones(fb::Database& db, int n, int interfaz) {
             db.exec(QStringLiteral("execute procedure contabiliza_pendiente(?)"), {idc});
         total += ms(reloj);
     }
-    for (const QString& t : triggers) db.execRaw(QStringLiteral("alter trigger %1 active").arg(t));
     return total;
 }
 
@@ -275,10 +275,8 @@ double ventana_remisiones(bench::SinCajas& cajas, int n) {
 }
 
 // The floor of the quotations: the window's rows by plain statements (the quotation
-// triggers off), with its procedure calls: the id, and the supplier cost of each line.
+// triggers active: the supplier cost of each line is theirs), with the window's id call.
 double piso_cotizaciones(fb::Database& db, int n) {
-    const QStringList triggers = triggers_de(db, "COTIZACION_PROVEEDOR", "COTIZACIONES_PROVEEDOR_DET");
-    for (const QString& t : triggers) db.execRaw(QStringLiteral("alter trigger %1 inactive").arg(t));
     QElapsedTimer reloj;
     double total = 0;
     for (int i = 1; i <= n; ++i) {
@@ -301,14 +299,10 @@ double piso_cotizaciones(fb::Database& db, int n) {
                                        "19, ?, 0, ?, ?, 0, 0, 0, 'N', 'N')"),
                     {id, l, articulo, l, *Decimal::parse(QString::number(l * 19 / 10.0, 'f', 2)),
                      *Decimal::parse(QString::number(l * 119 / 10.0, 'f', 2)), articulo});
-            db.exec(tr, QStringLiteral("execute procedure actualice_costo_proveedor('900123456', ?, current_date, "
-                                       "(select costo from costo_linea_compra(10, 0, 19, 0, 1, 'N')))"),
-                    {articulo});
         }
         tr.commit();
         total += ms(reloj);
     }
-    for (const QString& t : triggers) db.execRaw(QStringLiteral("alter trigger %1 active").arg(t));
     return total;
 }
 
