@@ -23,7 +23,8 @@
 // (untimed), saved from F2 to the next delivery (interface, id, one apply, the ledger and
 // supplier-cost triggers, the posting and its voucher; print and review absent), against
 // the same rows by plain prepared statements with the same id and posting procedure calls
-// (the delivery triggers inactive), one transaction per delivery, in the same run.
+// (the delivery triggers active, as for the window: the same ledger and supplier-cost rows
+// are written), one transaction per delivery, in the same run.
 // - remision_save_ratio: the window's save time over the floor's;
 // - remision_saves: deliveries saved per second by the window.
 //
@@ -38,8 +39,9 @@
 // cotizacion: 1,000 supplier quotations of 10 lines, composed in the quotation window
 // (untimed), saved from F2 to the next empty quotation (id, one apply, the numbering, audit
 // and supplier-cost triggers; print absent), against the same rows by plain prepared
-// statements with the same id and supplier-cost procedure calls (the quotation triggers
-// inactive), one transaction per quotation, in the same run.
+// statements with the same id procedure call (the quotation triggers active, as for the
+// window: they number, audit and call the supplier-cost procedure), one transaction per
+// quotation, in the same run.
 // - cotizacion_save_ratio: the window's save time over the floor's.
 //
 // entrega_muestras: 1,000 sample deliveries of 10 lines to a vendor, composed in the delivery
@@ -67,7 +69,8 @@
 // after the windows, find compiled.
 //
 // VELMORA_BENCH_FACTURAS overrides the number of each kind of document (not of the
-// suggestion's). Prints "SUMMARY ..." lines.
+// suggestion's); VELMORA_BENCH_SECCIONES runs only the sections it names (see seccion).
+// Prints "SUMMARY ..." lines.
 
 #include "bench_util.h"
 
@@ -215,10 +218,9 @@ QStringList triggers_de(fb::Database& db, const char* tabla, const char* lineas)
     return out;
 }
 
-// The floor of the deliveries: the window's rows by plain statements, its procedure calls.
+// The floor of the deliveries: the window's rows by plain statements (the delivery
+// triggers active), its procedure calls.
 double piso_remisiones(fb::Database& db, int n, int interfaz) {
-    const QStringList triggers = triggers_de(db, "REMISION_PROVEEDOR", "REMISION_PROVEEDOR_DET");
-    for (const QString& t : triggers) db.execRaw(QStringLiteral("alter trigger %1 inactive").arg(t));
     QElapsedTimer reloj;
     double total = 0;
     for (int i = 1; i <= n; ++i) {
@@ -244,7 +246,6 @@ double piso_remisiones(fb::Database& db, int n, int interfaz) {
             db.exec(QStringLiteral("execute procedure contabiliza_pendiente(?)"), {idc});
         total += ms(reloj);
     }
-    for (const QString& t : triggers) db.execRaw(QStringLiteral("alter trigger %1 active").arg(t));
     return total;
 }
 
@@ -274,10 +275,8 @@ double ventana_remisiones(bench::SinCajas& cajas, int n) {
 }
 
 // The floor of the quotations: the window's rows by plain statements (the quotation
-// triggers off), with its procedure calls: the id, and the supplier cost of each line.
+// triggers active: the supplier cost of each line is theirs), with the window's id call.
 double piso_cotizaciones(fb::Database& db, int n) {
-    const QStringList triggers = triggers_de(db, "COTIZACION_PROVEEDOR", "COTIZACIONES_PROVEEDOR_DET");
-    for (const QString& t : triggers) db.execRaw(QStringLiteral("alter trigger %1 inactive").arg(t));
     QElapsedTimer reloj;
     double total = 0;
     for (int i = 1; i <= n; ++i) {
@@ -300,14 +299,10 @@ double piso_cotizaciones(fb::Database& db, int n) {
                                        "19, ?, 0, ?, ?, 0, 0, 0, 'N', 'N')"),
                     {id, l, articulo, l, *Decimal::parse(QString::number(l * 19 / 10.0, 'f', 2)),
                      *Decimal::parse(QString::number(l * 119 / 10.0, 'f', 2)), articulo});
-            db.exec(tr, QStringLiteral("execute procedure actualice_costo_proveedor('900123456', ?, current_date, "
-                                       "(select costo from costo_linea_compra(10, 0, 19, 0, 1, 'N')))"),
-                    {articulo});
         }
         tr.commit();
         total += ms(reloj);
     }
-    for (const QString& t : triggers) db.execRaw(QStringLiteral("alter trigger %1 active").arg(t));
     return total;
 }
 
@@ -617,6 +612,13 @@ void sugeridos_bench(fb::Database& db) {
     summary("sugerido_total_s", t, "s", "<=2");
 }
 
+// VELMORA_BENCH_SECCIONES (a comma-separated list of factura, importacion, remision, orden,
+// cotizacion, muestras, sugerido) runs only the sections named; empty runs them all.
+bool seccion(const char* nombre) {
+    const QString lista = qEnvironmentVariable("VELMORA_BENCH_SECCIONES");
+    return lista.isEmpty() || lista.split(u',', Qt::SkipEmptyParts).contains(QString::fromLatin1(nombre));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -643,104 +645,117 @@ int main(int argc, char** argv) {
         db.exec(QStringLiteral("update or insert into prefijos (tido_cod, pref_pre, pref_activo, pref_auto, pref_actual) "
                                "values (21, 'P001', 'N', 'N', '000001') matching (tido_cod, pref_pre)"));
         fdm->cargue_configuracion();
-        ordenes(db, n + 1);
-        const int interfaz = int(
-            db.scalar(QStringLiteral("select min(inco_id) from interfaz_compras where tido_cod = 21 and pref_pre = '0000'"))
-                .toInt());
-
-        auto* w = new Tffactcomp;
-        double ventana = 0;
         QElapsedTimer reloj;
-        for (int i = 1; i <= n + 1; ++i) {   // 1: untimed
-            w->CFactura->edit();
-            w->CFactura->field(QStringLiteral("TERC_NIT")) = QStringLiteral("900123456");
-            cajas.script.yes();   // every warehouse of the order
-            w->CFactura->field(QStringLiteral("FACO_ORDEN")) = QStringLiteral("B001%1").arg(i, 6, 10, QChar(u'0'));
-            w->salga_referencia(23);
-            if (w->CDetalle->rowCount() != kLineas) throw std::runtime_error("the order's lines did not come");
-            reloj.start();
-            if (!w->grabar())
-                throw std::runtime_error("the invoice was not saved: " + cajas.script.texts().join(u'|').toStdString());
-            if (i > 1) ventana += ms(reloj);
+        if (seccion("factura")) {
+            ordenes(db, n + 1);
+            const int interfaz = int(
+                db.scalar(QStringLiteral("select min(inco_id) from interfaz_compras where tido_cod = 21 and pref_pre = '0000'"))
+                    .toInt());
+
+            auto* w = new Tffactcomp;
+            double ventana = 0;
+            for (int i = 1; i <= n + 1; ++i) {   // 1: untimed
+                w->CFactura->edit();
+                w->CFactura->field(QStringLiteral("TERC_NIT")) = QStringLiteral("900123456");
+                cajas.script.yes();   // every warehouse of the order
+                w->CFactura->field(QStringLiteral("FACO_ORDEN")) = QStringLiteral("B001%1").arg(i, 6, 10, QChar(u'0'));
+                w->salga_referencia(23);
+                if (w->CDetalle->rowCount() != kLineas) throw std::runtime_error("the order's lines did not come");
+                reloj.start();
+                if (!w->grabar())
+                    throw std::runtime_error("the invoice was not saved: " + cajas.script.texts().join(u'|').toStdString());
+                if (i > 1) ventana += ms(reloj);
+            }
+            delete w;
+            const double crudo = piso(db, n, interfaz);
+            std::fprintf(stderr, "%d invoices: window %.0f ms, plain statements %.0f ms\n", n, ventana, crudo);
+            summary("factura_compra_save_ratio", ventana / std::max(crudo, 1e-6), "ratio", "<=1.5");
+            summary("factura_compra_saves", n / (ventana / 1000.0), "docs/s", ">=256");
         }
-        delete w;
-        const double crudo = piso(db, n, interfaz);
-        std::fprintf(stderr, "%d invoices: window %.0f ms, plain statements %.0f ms\n", n, ventana, crudo);
-        summary("factura_compra_save_ratio", ventana / std::max(crudo, 1e-6), "ratio", "<=1.5");
-        summary("factura_compra_saves", n / (ventana / 1000.0), "docs/s", ">=256");
 
-        for (const char* p : {"P003", "P004"})
-            db.exec(QStringLiteral("update or insert into prefijos (tido_cod, pref_pre, pref_activo, pref_auto, "
-                                   "pref_actual) values (21, ?, 'N', 'N', '000001') matching (tido_cod, pref_pre)"),
-                    {QString::fromLatin1(p)});
-        const double importada = importacion(db, n, dir.path());
-        const double plano = importacion_piso(db, n);
-        std::fprintf(stderr, "%d invoices: import %.0f ms, plain statements %.0f ms\n", n, importada, plano);
-        summary("importacion_facturas_ratio", importada / std::max(plano, 1e-6), "ratio", "<=2");
-
-        db.exec(QStringLiteral("update or insert into prefijos (tido_cod, pref_pre, pref_activo, pref_auto, pref_actual) "
-                               "values (22, 'R002', 'N', 'N', '000001') matching (tido_cod, pref_pre)"));
-        const int interfaz_remision = int(
-            db.scalar(QStringLiteral("select min(inco_id) from interfaz_compras where tido_cod = 22 and pref_pre = '0000'"))
-                .toInt());
-        const double ventana_r = ventana_remisiones(cajas, n);
-        const double crudo_r = piso_remisiones(db, n, interfaz_remision);
-        std::fprintf(stderr, "%d deliveries: window %.0f ms, plain statements %.0f ms\n", n, ventana_r, crudo_r);
-        summary("remision_save_ratio", ventana_r / std::max(crudo_r, 1e-6), "ratio", "<=1.5");
-        summary("remision_saves", n / (ventana_r / 1000.0), "docs/s", ">=168");
-
-        // ---- purchase orders from quotations (no print: unconfirmed orders are not printed)
-        db.exec(QStringLiteral("update configuracion set conf_valor = 'SI' where conf_propiedad = "
-                               "'REQUERIR APROBACION PARA CONFIRMAR LAS ORDENES DE COMPRA'"));
-        db.exec(QStringLiteral("update or insert into prefijos (tido_cod, pref_pre, pref_activo, pref_auto, pref_actual) "
-                               "values (23, 'P023', 'N', 'N', '000001') matching (tido_cod, pref_pre)"));
-        fdm->cargue_configuracion();
-        cotizaciones(db, n + 1);
-        auto* o = new Tfordencomp;
-        double ventana_o = 0;
-        for (int i = 1; i <= n + 1; ++i) {   // 1: untimed
-            o->CFactura->edit();
-            o->CFactura->field(QStringLiteral("TERC_NIT")) = QStringLiteral("900123456");
-            o->CFactura->field(QStringLiteral("ORDC_COTIZACION")) = QStringLiteral("Q001%1").arg(i, 6, 10, QChar(u'0'));
-            o->traiga_cotizacion();
-            if (o->CDetalle->rowCount() != kLineas) throw std::runtime_error("the quotation's lines did not come");
-            reloj.start();
-            if (!o->grabar())
-                throw std::runtime_error("the order was not saved: " + cajas.script.texts().join(u'|').toStdString());
-            if (i > 1) ventana_o += ms(reloj);
+        if (seccion("importacion")) {
+            for (const char* p : {"P003", "P004"})
+                db.exec(QStringLiteral("update or insert into prefijos (tido_cod, pref_pre, pref_activo, pref_auto, "
+                                       "pref_actual) values (21, ?, 'N', 'N', '000001') matching (tido_cod, pref_pre)"),
+                        {QString::fromLatin1(p)});
+            const double importada = importacion(db, n, dir.path());
+            const double plano = importacion_piso(db, n);
+            std::fprintf(stderr, "%d invoices: import %.0f ms, plain statements %.0f ms\n", n, importada, plano);
+            summary("importacion_facturas_ratio", importada / std::max(plano, 1e-6), "ratio", "<=2");
         }
-        delete o;
-        const double crudo_o = piso_ordenes(db, n);
-        std::fprintf(stderr, "%d orders: window %.0f ms, plain statements %.0f ms\n", n, ventana_o, crudo_o);
-        summary("orden_compra_save_ratio", ventana_o / std::max(crudo_o, 1e-6), "ratio", "<=1.5");
-        summary("orden_compra_saves", n / (ventana_o / 1000.0), "docs/s", ">=250");
 
-        // ---- supplier quotations (print absent)
-        db.exec(QStringLiteral("update or insert into prefijos (tido_cod, pref_pre, pref_activo, pref_auto, pref_actual) "
-                               "values (25, 'C002', 'N', 'N', '000001') matching (tido_cod, pref_pre)"));
-        const double ventana_c = ventana_cotizaciones(cajas, n);
-        const double crudo_c = piso_cotizaciones(db, n);
-        std::fprintf(stderr, "%d quotations: window %.0f ms, plain statements %.0f ms\n", n, ventana_c, crudo_c);
-        summary("cotizacion_save_ratio", ventana_c / std::max(crudo_c, 1e-6), "ratio", "<=1.5");
+        if (seccion("remision")) {
+            db.exec(QStringLiteral("update or insert into prefijos (tido_cod, pref_pre, pref_activo, pref_auto, pref_actual) "
+                                   "values (22, 'R002', 'N', 'N', '000001') matching (tido_cod, pref_pre)"));
+            const int interfaz_remision = int(
+                db.scalar(QStringLiteral("select min(inco_id) from interfaz_compras where tido_cod = 22 and pref_pre = '0000'"))
+                    .toInt());
+            const double ventana_r = ventana_remisiones(cajas, n);
+            const double crudo_r = piso_remisiones(db, n, interfaz_remision);
+            std::fprintf(stderr, "%d deliveries: window %.0f ms, plain statements %.0f ms\n", n, ventana_r, crudo_r);
+            summary("remision_save_ratio", ventana_r / std::max(crudo_r, 1e-6), "ratio", "<=1.5");
+            summary("remision_saves", n / (ventana_r / 1000.0), "docs/s", ">=168");
+        }
 
-        // ---- sample deliveries to a vendor (print absent); each writer has a series of its own
-        for (const char* p : {"M001", "M002"})
-            db.exec(QStringLiteral("update or insert into prefijos (tido_cod, pref_pre, pref_activo, pref_auto, "
-                                   "pref_actual, sucu_id) values (48, ?, 'S', 'N', '000001', 0) matching (tido_cod, pref_pre)"),
-                    {QString::fromLatin1(p)});
-        for (const char* p : {"M001", "M002"})
-            db.exec(QStringLiteral("insert into interfaz_ventas (inve_id, tido_cod, pref_pre, inve_nombre, tico_cod, prco_pre, "
-                                   "inve_confirmar, inve_ctainven, inve_ctacosto, inve_ctamuestras) select "
-                                   "gen_id(gen_interfaz_ventas, 1), 48, ?, 'Muestras', tico_cod, prco_pre, 'N', inve_ctainven, "
-                                   "inve_ctacosto, inve_ctamuestras from interfaz_ventas where tido_cod = 48 and pref_pre = '0000'"),
-                    {QString::fromLatin1(p)});
-        const int interfaz_m = int(
-            db.scalar(QStringLiteral("select min(inve_id) from interfaz_ventas where tido_cod = 48 and pref_pre = 'M002'")).toInt());
-        const double ventana_m = ventana_entregas(cajas, n);
-        const double crudo_m = piso_entregas(db, n, interfaz_m);
-        std::fprintf(stderr, "%d sample deliveries: window %.0f ms, plain statements %.0f ms\n", n, ventana_m, crudo_m);
-        summary("entrega_muestras_save_ratio", ventana_m / std::max(crudo_m, 1e-6), "ratio", "<=1.5");
-        sugeridos_bench(db);
+        if (seccion("orden")) {
+            // ---- purchase orders from quotations (no print: unconfirmed orders are not printed)
+            db.exec(QStringLiteral("update configuracion set conf_valor = 'SI' where conf_propiedad = "
+                                   "'REQUERIR APROBACION PARA CONFIRMAR LAS ORDENES DE COMPRA'"));
+            db.exec(QStringLiteral("update or insert into prefijos (tido_cod, pref_pre, pref_activo, pref_auto, pref_actual) "
+                                   "values (23, 'P023', 'N', 'N', '000001') matching (tido_cod, pref_pre)"));
+            fdm->cargue_configuracion();
+            cotizaciones(db, n + 1);
+            auto* o = new Tfordencomp;
+            double ventana_o = 0;
+            for (int i = 1; i <= n + 1; ++i) {   // 1: untimed
+                o->CFactura->edit();
+                o->CFactura->field(QStringLiteral("TERC_NIT")) = QStringLiteral("900123456");
+                o->CFactura->field(QStringLiteral("ORDC_COTIZACION")) = QStringLiteral("Q001%1").arg(i, 6, 10, QChar(u'0'));
+                o->traiga_cotizacion();
+                if (o->CDetalle->rowCount() != kLineas) throw std::runtime_error("the quotation's lines did not come");
+                reloj.start();
+                if (!o->grabar())
+                    throw std::runtime_error("the order was not saved: " + cajas.script.texts().join(u'|').toStdString());
+                if (i > 1) ventana_o += ms(reloj);
+            }
+            delete o;
+            const double crudo_o = piso_ordenes(db, n);
+            std::fprintf(stderr, "%d orders: window %.0f ms, plain statements %.0f ms\n", n, ventana_o, crudo_o);
+            summary("orden_compra_save_ratio", ventana_o / std::max(crudo_o, 1e-6), "ratio", "<=1.5");
+            summary("orden_compra_saves", n / (ventana_o / 1000.0), "docs/s", ">=250");
+        }
+
+        if (seccion("cotizacion")) {
+            // ---- supplier quotations (print absent)
+            db.exec(QStringLiteral("update or insert into prefijos (tido_cod, pref_pre, pref_activo, pref_auto, pref_actual) "
+                                   "values (25, 'C002', 'N', 'N', '000001') matching (tido_cod, pref_pre)"));
+            const double ventana_c = ventana_cotizaciones(cajas, n);
+            const double crudo_c = piso_cotizaciones(db, n);
+            std::fprintf(stderr, "%d quotations: window %.0f ms, plain statements %.0f ms\n", n, ventana_c, crudo_c);
+            summary("cotizacion_save_ratio", ventana_c / std::max(crudo_c, 1e-6), "ratio", "<=1.5");
+        }
+
+        if (seccion("muestras")) {
+            // ---- sample deliveries to a vendor (print absent); each writer has a series of its own
+            for (const char* p : {"M001", "M002"})
+                db.exec(QStringLiteral("update or insert into prefijos (tido_cod, pref_pre, pref_activo, pref_auto, "
+                                       "pref_actual, sucu_id) values (48, ?, 'S', 'N', '000001', 0) matching (tido_cod, pref_pre)"),
+                        {QString::fromLatin1(p)});
+            for (const char* p : {"M001", "M002"})
+                db.exec(QStringLiteral("insert into interfaz_ventas (inve_id, tido_cod, pref_pre, inve_nombre, tico_cod, prco_pre, "
+                                       "inve_confirmar, inve_ctainven, inve_ctacosto, inve_ctamuestras) select "
+                                       "gen_id(gen_interfaz_ventas, 1), 48, ?, 'Muestras', tico_cod, prco_pre, 'N', inve_ctainven, "
+                                       "inve_ctacosto, inve_ctamuestras from interfaz_ventas where tido_cod = 48 and pref_pre = '0000'"),
+                        {QString::fromLatin1(p)});
+            const int interfaz_m = int(
+                db.scalar(QStringLiteral("select min(inve_id) from interfaz_ventas where tido_cod = 48 and pref_pre = 'M002'")).toInt());
+            const double ventana_m = ventana_entregas(cajas, n);
+            const double crudo_m = piso_entregas(db, n, interfaz_m);
+            std::fprintf(stderr, "%d sample deliveries: window %.0f ms, plain statements %.0f ms\n", n, ventana_m, crudo_m);
+            summary("entrega_muestras_save_ratio", ventana_m / std::max(crudo_m, 1e-6), "ratio", "<=1.5");
+        }
+
+        if (seccion("sugerido")) sugeridos_bench(db);
     } catch (const fb::Error& e) {
         std::fprintf(stderr, "bench_documentos: %s\n", qPrintable(e.text()));
         return 1;

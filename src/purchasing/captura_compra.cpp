@@ -33,6 +33,14 @@ void TMarcoCompra::abra_listas() {
     abra_bodegas(si(L("INVENTARIO"), L("EXISTENCIAS"), L("FILTRAR BODEGAS POR USUARIO")));
 }
 
+void TMarcoCompra::relea_prefijos() {
+    if (!CPrefijo->isActive()) return;
+    const fb::Value actual = CPrefijo->isEmpty() ? fb::Value() : CPrefijo->field(L("PREF_PRE")).value();
+    CPrefijo->close();
+    CPrefijo->open();
+    if (!actual.isNull()) CPrefijo->locate(L("PREF_PRE"), actual);
+}
+
 void TMarcoCompra::copiesugerido() {
     if (!campos_sugerido || !lineas) return;
     const CamposSugerido& c = *campos_sugerido;

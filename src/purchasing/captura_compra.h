@@ -31,6 +31,10 @@ public:
     // "FILTRAR PREFIJOS POR USUARIO" and INVENTARIO / EXISTENCIAS "FILTRAR BODEGAS POR
     // USUARIO" say.
     void abra_listas();
+    // A new document's series list: read again (the numbers the database advanced), the
+    // current series kept. Warehouses and delivery terms change only in their own windows
+    // and are re-read on activation, not for each new document.
+    void relea_prefijos();
 
     // The line fields the suggested quantities are written to, in this order: article and
     // code (both the buffer's Articulo), warehouse, quantity, unit. The line rules fill the

@@ -584,7 +584,7 @@ void Tfcoticomp::nueva_cotizacion(ds::ClientDataset& d) {
         d.field(C("TIDO_COD")) = kTipo;
         d.field(C("COPR_ID")) = 0;
         if (CPrefijo->isActive()) {
-            relea_listas();
+            relea_prefijos();
             if (!CPrefijo->isEmpty()) d.field(C("PREF_PRE")) = CPrefijo->field(C("PREF_PRE")).value();
         }
         if (CBodega->isActive() && !CBodega->isEmpty()) d.field(C("BODE_COD")) = CBodega->field(C("BODE_COD")).value();

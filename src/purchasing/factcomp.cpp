@@ -672,7 +672,7 @@ void Tffactcomp::nueva_factura(ds::ClientDataset& d) {
         d.field(QStringLiteral("TIDO_COD")) = kTipo;
         d.field(QStringLiteral("FACO_ID")) = 0;
         if (CPrefijo->isActive()) {
-            relea_listas();
+            relea_prefijos();
             if (!CPrefijo->isEmpty()) d.field(QStringLiteral("PREF_PRE")) = CPrefijo->field(QStringLiteral("PREF_PRE")).value();
             DBLookupPrefijo->setEnabled(CPrefijo->rowCount() > 1);
         }

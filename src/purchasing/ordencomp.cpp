@@ -578,7 +578,7 @@ void Tfordencomp::nueva_orden(ds::ClientDataset& d) {
         d.field(QStringLiteral("TIDO_COD")) = kTipo;
         d.field(QStringLiteral("ORDC_ID")) = 0;
         if (CPrefijo->isActive()) {
-            relea_listas();
+            relea_prefijos();
             if (!CPrefijo->isEmpty()) d.field(QStringLiteral("PREF_PRE")) = CPrefijo->field(QStringLiteral("PREF_PRE")).value();
             LoPre->setEnabled(CPrefijo->rowCount() > 1);
         }

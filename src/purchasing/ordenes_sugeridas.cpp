@@ -87,15 +87,22 @@ struct Articulo {
 };
 using Articulos = std::map<QString, Articulo>;
 
+// The orders' dataset, read once per generation on id 0: each order is appended to it and
+// applied; the orders written before it in the same generation stay in it unchanged.
+void abra_ordenes() {
+    ds::ClientDataset& h = *fdmcmp->TOrdencomp;
+    h.close();
+    h.setParam(L("ID"), 0);
+    h.open();
+}
+
 // One order from the suggestion rows in view (from the first); the id is taken even when
 // the order is then dropped.
 int una_orden(ds::ClientDataset& sug, const Ajustes& a, const Pedido& p, const Serie& serie, const QString& bodega,
               Articulos& articulos) {
     ds::ClientDataset& h = *fdmcmp->TOrdencomp;
     ds::ClientDataset& d = *fdmcmp->TOrcdetalle;
-    h.close();
-    h.setParam(L("ID"), 0);
-    h.open();
+    if (!h.isActive()) abra_ordenes();
     const QDate hoy = QDate::currentDate();
     const Proveedor prov = lea_proveedor(p.nit);
     const bool simplificado = prov.simplificado == L("S");
@@ -280,6 +287,7 @@ QStringList prefijos(const Ajustes& a, int sucursal, bool y_todas) {
 std::vector<int> genere(ds::ClientDataset& sugerido, const Ajustes& a, const Pedido& p) {
     std::vector<int> escritas;
     Articulos articulos;
+    abra_ordenes();
     sugerido.setFilter(QString());
     sugerido.setFiltered(false);
     auto anote = [&escritas](int id) {

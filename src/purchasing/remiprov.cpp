@@ -445,7 +445,7 @@ void Tfremiprov::nueva_remision(ds::ClientDataset& d) {
     d.field(C("TIDO_COD")) = kTipo;
     d.field(C("REPR_ID")) = 0;
     if (CPrefijo->isActive()) {
-        relea_listas();
+        relea_prefijos();
         if (!CPrefijo->isEmpty()) d.field(C("PREF_PRE")) = CPrefijo->field(C("PREF_PRE")).value();
         DBLookupPrefijo->setEnabled(CPrefijo->rowCount() > 1);
     }
