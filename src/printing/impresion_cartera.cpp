@@ -116,14 +116,6 @@ bool VentanaImpresionCartera::keyPreview(QKeyEvent* e) {
     if ((e->modifiers() & kModificadores) == Qt::AltModifier)
         return true;   // Alt alone held: nothing
     switch (e->key()) {
-    case Qt::Key_F2:
-        SpeedButton1Click();
-        return true;
-    case Qt::Key_F10:
-        if (!perfil().alterno)
-            return false;
-        FormKeyDown(Qt::Key_F10);
-        return true;
     case Qt::Key_F12:
         if (!correo)
             return false;
@@ -134,14 +126,11 @@ bool VentanaImpresionCartera::keyPreview(QKeyEvent* e) {
             return false;
         SBSalirClick();
         return true;
-    case Qt::Key_Escape:
-        SBSalirClick();
-        return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         return true;   // Enter does not print
     default:
-        return false;
+        return FormKeyDown(e->key());   // F2, F10, Esc as every print window
     }
 }
 
