@@ -16,7 +16,6 @@ constexpr ClaseDato N = ClaseDato::Numero;
 constexpr ClaseDato F = ClaseDato::Fecha;
 constexpr ClaseDato LT = ClaseDato::Letras;
 
-constexpr Qt::KeyboardModifiers kModificadores = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
 
 // Document bits of the customer vocabularies.
 enum : unsigned { kDebito = 1, kCredito = 2, kNotas = kDebito | kCredito, kAplicacion = 4, kAnticipo = 8 };
@@ -113,7 +112,7 @@ void VentanaImpresionCartera::SpeedButton2Click() {
 }
 
 bool VentanaImpresionCartera::keyPreview(QKeyEvent* e) {
-    if ((e->modifiers() & kModificadores) == Qt::AltModifier)
+    if (solo_alt(e))
         return true;   // Alt alone held: nothing
     switch (e->key()) {
     case Qt::Key_F12:

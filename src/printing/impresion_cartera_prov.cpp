@@ -16,7 +16,6 @@ constexpr ClaseDato N = ClaseDato::Numero;
 constexpr ClaseDato F = ClaseDato::Fecha;
 constexpr ClaseDato LET = ClaseDato::Letras;
 
-constexpr Qt::KeyboardModifiers kModificadores = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
 
 // The documents of the header items, as bits.
 enum : unsigned { kDebito = 1, kCredito = 2, kAnticipo = 4, kAplicacion = 8 };

@@ -451,7 +451,6 @@ const ItemColumna kBono[] = {
     {"MONTO", "BOPA_MONTO", 1, N, true},
     {"MONTO LETRAS", "BOPA_MONTO", 1, LT},
 };
-constexpr Qt::KeyboardModifiers kModificadores = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
 } // namespace
 
 Tfimprbonopago::Tfimprbonopago(QWidget* parent)
@@ -491,19 +490,7 @@ void Tfimprbonopago::vocabulario(Vocabulario& v) {
 }
 
 bool Tfimprbonopago::keyPreview(QKeyEvent* e) {
-    if ((e->modifiers() & kModificadores) == Qt::AltModifier)
-        return true;   // Alt alone held: nothing
-    switch (e->key()) {
-    case Qt::Key_F2:
-        SpeedButton1Click();
-        return true;
-    case Qt::Key_F4:
-    case Qt::Key_Escape:
-        SBSalirClick();
-        return true;
-    default:
-        return false;
-    }
+    return teclas_f2_f4_esc(e);
 }
 
 VELMORA_REGISTRE_VENTANA_MODAL(Tfimprfactura)

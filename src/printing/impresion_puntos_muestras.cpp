@@ -15,7 +15,6 @@ QString L(const char* s) { return QString::fromUtf8(s); }
 
 constexpr ClaseDato N = ClaseDato::Numero;
 
-constexpr Qt::KeyboardModifiers kModificadores = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
 
 VentanaImpresion::Disposicion disposicion_redencion(bool vendedor) {
     VentanaImpresion::Disposicion d;
@@ -107,20 +106,7 @@ void VentanaRedencion::vocabulario(Vocabulario& v) {
 }
 
 bool VentanaRedencion::keyPreview(QKeyEvent* e) {
-    const Qt::KeyboardModifiers held = e->modifiers() & kModificadores;
-    if (held == Qt::AltModifier)
-        return true;   // Alt alone held: nothing
-    switch (e->key()) {
-    case Qt::Key_F2:
-        SpeedButton1Click();
-        return true;
-    case Qt::Key_F4:
-    case Qt::Key_Escape:
-        SBSalirClick();
-        return true;
-    default:
-        return false;
-    }
+    return teclas_f2_f4_esc(e);
 }
 
 Tfimpredencion::Tfimpredencion(QWidget* parent) : VentanaRedencion(parent, L("Fimpredencion"), false) {}

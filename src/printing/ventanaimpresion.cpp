@@ -7,6 +7,7 @@
 #include "shell/principal.h"
 
 #include <QFile>
+#include <QKeyEvent>
 
 namespace {
 const QString kSinFormato = QStringLiteral("No se encontró el formato de impresión.");
@@ -228,6 +229,27 @@ bool VentanaImpresion::FormKeyDown(int tecla) {
             return false;
         imprima(true);
         return true;
+    case Qt::Key_Escape:
+        SBSalirClick();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool VentanaImpresion::solo_alt(const QKeyEvent* e) {
+    constexpr Qt::KeyboardModifiers held = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+    return (e->modifiers() & held) == Qt::AltModifier;
+}
+
+bool VentanaImpresion::teclas_f2_f4_esc(const QKeyEvent* e) {
+    if (solo_alt(e))
+        return true;   // Alt alone held: nothing
+    switch (e->key()) {
+    case Qt::Key_F2:
+        SpeedButton1Click();
+        return true;
+    case Qt::Key_F4:
     case Qt::Key_Escape:
         SBSalirClick();
         return true;

@@ -109,6 +109,11 @@ public:
     // F2 and Enter print, F10 prints on "0000" where offered (Esc closes, as in every
     // window). True when the key was the window's.
     bool FormKeyDown(int tecla);
+    // Alt held alone (no Shift or Ctrl): the older print windows ignore the key.
+    static bool solo_alt(const QKeyEvent* e);
+    // The short key set of the older print windows: Alt alone does nothing, F2 prints, F4
+    // and Esc leave. False for any other key (it goes on to FormKeyDown's bindings).
+    bool teclas_f2_f4_esc(const QKeyEvent* e);
     void FormClose();
     // Opens the print data; by default "select * from <procedure>(:ID)".
     virtual void abra_datos();
