@@ -176,6 +176,26 @@ TEST_F(CashPrintTest, ProceduresGiveOneRowPerLineAndNoneForAnUnknownId) {
     EXPECT_EQ(filas("select count(*) from impr_formapago(62, 5)"), 1);
     EXPECT_TRUE(db.scalar("select itempago from impr_formapago(62, 5)").isNull());
     EXPECT_EQ(db.scalar("select montobco from impr_formapago(62, 5)").toDecimal(), Decimal(1000));
+
+    // The voucher's crossings against the payee's receivables: the customer invoice's
+    // number, its balance at the voucher's date and before the crossing, the customer's
+    // balance.
+    factura(150, kDia.addDays(-10), "100");
+    db.exec("insert into egresos_crucec (egre_id, egcr_item, egcr_tipodoc, egcr_iddoc, egcr_monto) "
+            "values (5, 1, 31, 150, 40)");
+    EXPECT_EQ(filas("select count(*) from impr_cruces(62, 5)"), 1);
+    EXPECT_EQ(filas("select count(*) from impr_cruces(62, 99)"), 0);
+    const auto cruce = [&](const char* columna) {
+        return db.scalar(QStringLiteral("select %1 from impr_cruces(62, 5)").arg(QString::fromLatin1(columna)));
+    };
+    EXPECT_EQ(cruce("prefdoc").toString(), "FV");
+    EXPECT_EQ(cruce("numdoc").toString(), "F00150");
+    EXPECT_EQ(cruce("abonodoc").toDecimal(), Decimal(40));
+    EXPECT_EQ(cruce("saldodoc").toDecimal(), Decimal(60));
+    EXPECT_EQ(cruce("anterdoc").toDecimal(), Decimal(100));
+    EXPECT_EQ(cruce("saldoter").toDecimal(), Decimal(240));   // 90 + 90 + 60
+    EXPECT_EQ(cruce("tipodoc").toString(),
+              db.scalar("select tido_nomcorto from tipo_documento where tido_cod = 31").toString());
 }
 
 // ---------------------------------------------------------------- cash receipt
