@@ -1,8 +1,8 @@
 // The invoice picker's list of route sheets: FACTURAS_RUTERO for one week over 100,000 sales
 // invoices of which 20,000 sit on live route sheets, against a plain select of the same
-// rows (the week's live invoices on no live sheet, with their names) through the date
-// index, on a copy of the company template. Prints "SUMMARY <name> <value> <unit>
-// <target>" lines.
+// rows (the week's live invoices on no live sheet: eight of the procedure's sixteen
+// columns, the invoice's own name, no look-ups and no boxes sum) through the date index, on
+// a copy of the company template. Prints "SUMMARY <name> <value> <unit> <target>" lines.
 
 #include "bench_util.h"
 #include "platform/fb/firebird.h"
