@@ -1,16 +1,18 @@
 // The invoice picker's list of route sheets: FACTURAS_RUTERO for one week over 100,000 sales
 // invoices of which 20,000 sit on live route sheets, against a plain select of the same
-// rows (the week's live invoices on no live sheet, with their names) through the date
-// index, on a copy of the company template. Prints "SUMMARY <name> <value> <unit>
-// <target>" lines.
+// rows (the week's live invoices on no live sheet: eight of the procedure's sixteen
+// columns, the invoice's own name, no look-ups and no boxes sum) through the date index, on
+// a copy of the company template. Prints "SUMMARY <name> <value> <unit> <target>" lines.
 
 #include "bench_util.h"
 #include "platform/fb/firebird.h"
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <vector>
 
 using bench::median;
 using bench::ms;
@@ -45,6 +47,28 @@ void prepare(fb::Database& db) {
                    .arg(kEnRutero));
 }
 
+// The rows of st for the span, each as the text of the chosen columns (all when empty).
+std::vector<QStringList> filas_de(fb::Statement& st, const QDate& desde, const QDate& hasta,
+                                  const std::vector<int>& columnas = {}) {
+    st.bind(0, desde);
+    st.bind(1, hasta);
+    st.execute();
+    std::vector<QStringList> filas;
+    while (st.next()) {
+        QStringList fila;
+        const auto texto = [&st](int c) {
+            const fb::Value v = st.value(c);
+            return v.isNull() ? QStringLiteral("<null>") : v.toString();
+        };
+        if (columnas.empty())
+            for (int c = 0; c < int(st.columns().size()); ++c) fila << texto(c);
+        else
+            for (int c : columnas) fila << texto(c);
+        filas.push_back(fila);
+    }
+    return filas;
+}
+
 int lea(fb::Statement& st, const QDate& desde, const QDate& hasta) {
     st.bind(0, desde);
     st.bind(1, hasta);
@@ -55,6 +79,26 @@ int lea(fb::Statement& st, const QDate& desde, const QDate& hasta) {
         ++filas;
     }
     return filas;
+}
+
+// Page fetches of this attachment so far (each statement runs in a transaction of its own,
+// so every call sees a fresh monitoring snapshot).
+int64_t paginas_leidas(fb::Database& db) {
+    fb::Statement st(db, QStringLiteral("SELECT S.MON$PAGE_FETCHES FROM MON$ATTACHMENTS A "
+                                        "JOIN MON$IO_STATS S ON S.MON$STAT_ID = A.MON$STAT_ID "
+                                        "WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION"));
+    st.execute();
+    return st.next() ? st.value(0).toInt() : 0;
+}
+
+// The engine's page fetches for one run of st: a figure the machine's load does not move.
+int64_t paginas_de(fb::Database& db, fb::Statement& st, const QDate& desde, const QDate& hasta) {
+    const int64_t antes = paginas_leidas(db);
+    lea(st, desde, hasta);
+    const int64_t despues = paginas_leidas(db);
+    // The second monitoring read is charged too: take off what one read alone costs.
+    const int64_t sola = paginas_leidas(db) - despues;
+    return despues - antes - sola;
 }
 
 } // namespace
@@ -86,14 +130,21 @@ int main(int argc, char** argv) {
         "F.FACT_TOTAL FROM FACTURAS F WHERE F.FACT_FECHA BETWEEN ? AND ? AND COALESCE(F.FACT_ANULADO, 'N') <> 'S' "
         "AND NOT EXISTS (SELECT 1 FROM RUTERO_DETALLE D JOIN RUTERO R ON R.RUTE_ID = D.RUTE_ID "
         "WHERE D.RUTD_FACTID = F.FACT_ID AND COALESCE(R.RUTE_ANULADO, 'N') <> 'S') ORDER BY F.FACT_ID"));
+    // The procedure without the caller's ORDER BY: how much of its time is that sort.
+    fb::Statement sin_orden(db, QStringLiteral("SELECT * FROM FACTURAS_RUTERO(?, ?, 0, 0)"));
     const QDate desde = kInicio.addDays(70), hasta = desde.addDays(6);
-    const int filas = lea(crudo, desde, hasta);
-    if (filas == 0 || lea(proc, desde, hasta) != filas) {
-        std::fprintf(stderr, "the procedure and the plain select disagree (%d rows)\n", filas);
+    // Every arm gives the same rows in the same order: the plain select's eight columns are
+    // the procedure's ID, PREF, NUMERO, FECHA, CLIENTE, SUCURSAL, NOMBRE and MONTO, and the
+    // same-columns select gives all sixteen.
+    const auto del_crudo = filas_de(crudo, desde, hasta);
+    const auto del_proc = filas_de(proc, desde, hasta);
+    if (del_crudo.empty() || filas_de(proc, desde, hasta, {0, 1, 2, 3, 4, 5, 6, 12}) != del_crudo
+        || filas_de(igual, desde, hasta) != del_proc) {
+        std::fprintf(stderr, "the procedure and the plain selects disagree (%d rows, procedure %d)\n",
+                     int(del_crudo.size()), int(del_proc.size()));
         return 1;
     }
-    if (lea(igual, desde, hasta) != filas) return 1;
-    std::vector<double> tp, tc, ti;
+    std::vector<double> tp, tc, ti, ts;
     for (int r = 0; r < kRondas; ++r) {
         QElapsedTimer t;
         t.start();
@@ -105,11 +156,18 @@ int main(int argc, char** argv) {
         t.restart();
         lea(proc, desde, hasta);
         tp.push_back(ms(t));
+        t.restart();
+        lea(sin_orden, desde, hasta);
+        ts.push_back(ms(t));
     }
     const double a = median(tp), b = median(tc), c = median(ti);
     summary("facturas_rutero_ms", a, "ms", "-");
     summary("facturas_rutero_plain_ms", b, "ms", "-");
     summary("facturas_rutero_same_columns_ms", c, "ms", "-");
+    summary("facturas_rutero_unsorted_ms", median(ts), "ms", "-");
+    const int64_t fp = paginas_de(db, proc, desde, hasta), fc = paginas_de(db, crudo, desde, hasta);
+    summary("facturas_rutero_fetches", double(fp), "pages", "-");
+    summary("facturas_rutero_plain_fetches", double(fc), "pages", "-");
     summary("facturas_rutero_ratio", a / b, "x", "<=1.5");
     summary("facturas_rutero_same_columns_ratio", a / c, "x", "-");
     return 0;
