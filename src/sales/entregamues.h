@@ -95,7 +95,7 @@ private:
     void asiente_o_descarte_linea();
     bool valide_entrega();
     void tras_grabar_entrega();
-    void nuevo_encabezado();
+    void nuevo_encabezado(const QString& serie = {});   // under that series when listed, else the first
     void cancele();
 
     bool asentada_ = false;      // the header was posted since the last save

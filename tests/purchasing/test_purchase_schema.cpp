@@ -746,12 +746,12 @@ TEST_F(PurchaseSchemaTest, OrderedQuantityMatchesTheSumOverEveryOrderLine) {
                     << art << ' ' << bod << ' ' << dias;
             }
     // Today: 60 (5 boxes of 12) + 1 + 2; the day before the later order: 61; before any: 0.
-    EXPECT_EQ(texto(ordenado, {L("P1"), L("01"), kHoy}), L("63.0000"));
-    EXPECT_EQ(texto(ordenado, {L("P1"), L("01"), kHoy.addDays(-2)}), L("61.0000"));
-    EXPECT_EQ(texto(ordenado, {L("P1"), L("01"), kHoy.addDays(-4)}), L("0.0000"));
+    EXPECT_EQ(texto(ordenado, {L("P1"), L("01"), kHoy}), L("63"));
+    EXPECT_EQ(texto(ordenado, {L("P1"), L("01"), kHoy.addDays(-2)}), L("61"));
+    EXPECT_EQ(texto(ordenado, {L("P1"), L("01"), kHoy.addDays(-4)}), L("0"));
     // A line received later leaves the figure; the stock procedure answers it in the unit.
     exec(QStringLiteral("update ordenes_compra_detalle set ocde_remisionado = 5 where ordc_id = ? and ocde_item = 1"), {ids[0]});
-    EXPECT_EQ(texto(ordenado, {L("P1"), L("01"), kHoy}), L("3.0000"));
+    EXPECT_EQ(texto(ordenado, {L("P1"), L("01"), kHoy}), L("3"));
     exec(QStringLiteral("insert into movimiento_articulo (arti_cod, bode_cod, mvar_fecha, mvar_tipodoc, mvar_cant, mvar_costo) "
                         "values ('P1', '01', ?, 11, 36, 10)"),
          {kHoy.addDays(-5)});
@@ -764,6 +764,12 @@ TEST_F(PurchaseSchemaTest, OrderedQuantityMatchesTheSumOverEveryOrderLine) {
                       {kHoy}),
               QStringList{L("3.0000|0.0000|12.0000")});
     EXPECT_EQ(cuenta(QStringLiteral("select count(*) from existencias_unidad_bod('P1', ?, 'CAJA', '02')"), {kHoy}), 0);
+    // Large quantities sum without overflow (eight-decimal terms made it fail past 922 units).
+    const int grande = linea(23, ids[0], "P2", "03", "100", "CAJA", "12", ++item);
+    linea(23, ids[0], "P2", "03", "12345.5", "UND", "1", ++item);
+    exec(QStringLiteral("update ordenes_compra_detalle set ocde_factor = 12, ocde_facturado = 0.25 where ocde_id = ?"),
+         {grande});
+    EXPECT_EQ(texto(ordenado, {L("P2"), L("03"), kHoy}), L("13542.5"));
 }
 
 } // namespace
