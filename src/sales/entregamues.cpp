@@ -425,7 +425,7 @@ void Tfentregamues::prefijo_cambiado(ds::Field& f) {
     actual_ = CPrefijo->field(C("PREF_ACTUAL")).asString();
     CEntrega->field(C("ENMU_NUMERO")) = actual_;
     numero->setReadOnly(CPrefijo->field(C("PREF_AUTO")).asString() == QLatin1String("S"));
-    fdmfact->abre_interfaz(kTipo, pref, false);
+    if (pref != con_interfaz_) fdmfact->abre_interfaz(kTipo, pref, false);
 }
 
 void Tfentregamues::numero_cambiado(ds::Field& f) {
@@ -652,7 +652,10 @@ void Tfentregamues::tras_grabar_entrega() {
     CEntrega->close();
     CEntrega->open();
     abra_listas(true);
-    nuevo_encabezado(pref);
+    {
+        QScopedValueRollback<QString> hallada(con_interfaz_, pref);   // found by this save's validation
+        nuevo_encabezado(pref);
+    }
     numero->setFocus();
 }
 

@@ -102,6 +102,7 @@ private:
     bool recuperada_ = false;    // the delivery took over the rows left with id 0
     bool en_cantidad_ = false;   // the quantity rule is running
     QString actual_;             // the series' PREF_ACTUAL
+    QString con_interfaz_;       // a series whose interface the save just found (not looked up again)
 };
 
 class Tfconsentregam : public TEntregaMuestras {
