@@ -48,7 +48,9 @@
 // window (untimed), saved from F2 to the next delivery (interface, id, one apply, the
 // numbering, audit and ledger triggers, the posting and its voucher; print absent), against
 // the same rows by plain prepared statements with the same id and posting procedure calls
-// (the delivery triggers inactive), one transaction per delivery, in the same run.
+// (the delivery triggers active, as for the window: they number, audit and write the same
+// ledger rows, which the posting then turns into the same voucher), one transaction per
+// delivery, in the same run.
 // - entrega_muestras_save_ratio: the window's save time over the floor's.
 //
 // sugerido_ordenes: purchase orders generated from a supplier's suggested order "Por bodega":
@@ -204,18 +206,6 @@ double piso(fb::Database& db, int n, int interfaz) {
     }
     for (const char* t : kTriggers) db.execRaw(QStringLiteral("alter trigger %1 active").arg(QLatin1String(t)));
     return total;
-}
-
-// The triggers of a document's header and line tables.
-QStringList triggers_de(fb::Database& db, const char* tabla, const char* lineas) {
-    QStringList out;
-    fb::Statement st(db, QStringLiteral("select trim(rdb$trigger_name) from rdb$triggers where rdb$system_flag = 0 and "
-                                        "rdb$relation_name in (?, ?)"));
-    st.bind(0, QString::fromLatin1(tabla));
-    st.bind(1, QString::fromLatin1(lineas));
-    st.execute();
-    while (st.next()) out << st.value(0).toString();
-    return out;
 }
 
 // The floor of the deliveries: the window's rows by plain statements (the delivery
@@ -522,11 +512,11 @@ void carga_sugerido_total(fb::Database& db) {
         "end"));
 }
 
-// The floor of the sample deliveries: the window's rows by plain statements (the delivery
-// triggers off), with its id and posting calls.
+// The floor of the sample deliveries: the window's rows by plain statements, with its id
+// and posting calls. The delivery triggers stay on: with them off the floor wrote no ledger
+// rows, so its posting call found nothing to post and the floor skipped work the window
+// must do.
 double piso_entregas(fb::Database& db, int n, int interfaz) {
-    const QStringList triggers = triggers_de(db, "ENTREGA_MUESTRAS", "ENTREGA_MUESTRAS_DETALLE");
-    for (const QString& t : triggers) db.execRaw(QStringLiteral("alter trigger %1 inactive").arg(t));
     QElapsedTimer reloj;
     double total = 0;
     for (int i = 1; i <= n; ++i) {
@@ -549,7 +539,6 @@ double piso_entregas(fb::Database& db, int n, int interfaz) {
             db.exec(QStringLiteral("execute procedure contabiliza_pendiente(?)"), {idc});
         total += ms(reloj);
     }
-    for (const QString& t : triggers) db.execRaw(QStringLiteral("alter trigger %1 active").arg(t));
     return total;
 }
 

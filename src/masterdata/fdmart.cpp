@@ -110,12 +110,9 @@ TfdmArt::TfdmArt(QObject* parent) : QObject(parent) {
     CMaxlote->addField(L("LOTE"), T::Text, 15);
     CMaxlote->addDecimalField(L("SALDO"), 4);
     CValexistencia = new ds::ClientDataset(this, "CValexistencia", bd,
-                           L("SELECT * FROM EXISTENCIAS_UNIDAD_BOD(:ARTI, :FECHA, :UNIDAD, :BOD)"));
-    CValexistencia->addField(L("BODEGA"), T::Text, 2);
+                           L("SELECT EXISTENCIA, RESERVADO FROM EXISTENCIA_RESERVADO_BOD(:ARTI, :FECHA, :UNIDAD, :BOD)"));
     CValexistencia->addDecimalField(L("EXISTENCIA"), 4);
     CValexistencia->addDecimalField(L("RESERVADO"), 4);
-    CValexistencia->addDecimalField(L("ORDENADO"), 4);
-    CValexistencia->addField(L("STAND"), T::Text, 20);
     CMinimo = new ds::ClientDataset(this, "CMinimo", bd, L("select * from minimo_articulo(:ARTI, :FECHA, :BOD)"));
     CMinimo->addDecimalField(L("MINIMO"), 4);
     CMovarti = new ds::ClientDataset(this, "CMovarti", bd);

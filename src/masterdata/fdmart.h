@@ -57,7 +57,7 @@ public:
     ds::ClientDataset* CLotes = nullptr;           // LISTA_LOTES(:ARTI, :BOD, :CANT)
     ds::ClientDataset* CSeleclote = nullptr;       // SELECCIONE_LOTE(:ARTI, :BOD, :CANT)
     ds::ClientDataset* CMaxlote = nullptr;         // FECHAS_ANTERIORES_LOTE(:ARTI, :BOD)
-    ds::ClientDataset* CValexistencia = nullptr;   // EXISTENCIAS_UNIDAD_BOD(:ARTI, :FECHA, :UNIDAD, :BOD)
+    ds::ClientDataset* CValexistencia = nullptr;   // EXISTENCIA_RESERVADO_BOD(:ARTI, :FECHA, :UNIDAD, :BOD)
     ds::ClientDataset* CMinimo = nullptr;          // MINIMO_ARTICULO(:ARTI, :FECHA, :BOD)
     ds::ClientDataset* CMovarti = nullptr;         // free statements over ARTICULO, MOVIMIENTO_ARTICULO
     ds::ClientDataset* CAlerta = nullptr;          // alerts of an article valid at a date

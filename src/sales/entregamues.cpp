@@ -375,7 +375,7 @@ void Tfentregamues::inicie() {
     prefijo_cambiado(CEntrega->field(C("PREF_PRE")));   // its next number, even for the same series
 }
 
-void Tfentregamues::nuevo_encabezado() {
+void Tfentregamues::nuevo_encabezado(const QString& serie) {
     if (CEntrega->isEditing()) CEntrega->cancel();
     CEntrega->append();
     CEntrega->field(C("ENMU_ID")) = 0;
@@ -386,7 +386,7 @@ void Tfentregamues::nuevo_encabezado() {
     CEntrega->field(C("ENMU_USUARIO")) = fdm->usuario;
     contador = 0;
     asentada_ = false;
-    CPrefijo->first();
+    if (serie.isEmpty() || !CPrefijo->locate(C("PREF_PRE"), fb::Value(serie))) CPrefijo->first();
     CEntrega->field(C("PREF_PRE")) = CPrefijo->field(C("PREF_PRE")).asString();
 }
 
@@ -425,7 +425,7 @@ void Tfentregamues::prefijo_cambiado(ds::Field& f) {
     actual_ = CPrefijo->field(C("PREF_ACTUAL")).asString();
     CEntrega->field(C("ENMU_NUMERO")) = actual_;
     numero->setReadOnly(CPrefijo->field(C("PREF_AUTO")).asString() == QLatin1String("S"));
-    fdmfact->abre_interfaz(kTipo, pref, false);
+    if (pref != con_interfaz_) fdmfact->abre_interfaz(kTipo, pref, false);
 }
 
 void Tfentregamues::numero_cambiado(ds::Field& f) {
@@ -647,14 +647,14 @@ void Tfentregamues::tras_grabar_entrega() {
     }
     fdmfact->id_entrega_muestras = QString::number(id);
     ventanas::abra_modal(C("Tfimprentregam"));
-    // The next delivery under the saved series.
+    // The next delivery under the saved series, numbered from the series list read again
+    // first (one look-up of the number and the interface, not one for a stale list too).
     CEntrega->close();
     CEntrega->open();
-    nuevo_encabezado();
-    abra_listas(true);   // the saved series' next number
-    if (CPrefijo->locate(C("PREF_PRE"), fb::Value(pref))) {
-        CEntrega->field(C("PREF_PRE")).clear();
-        CEntrega->field(C("PREF_PRE")) = pref;
+    abra_listas(true);
+    {
+        QScopedValueRollback<QString> hallada(con_interfaz_, pref);   // found by this save's validation
+        nuevo_encabezado(pref);
     }
     numero->setFocus();
 }

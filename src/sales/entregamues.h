@@ -95,13 +95,14 @@ private:
     void asiente_o_descarte_linea();
     bool valide_entrega();
     void tras_grabar_entrega();
-    void nuevo_encabezado();
+    void nuevo_encabezado(const QString& serie = {});   // under that series when listed, else the first
     void cancele();
 
     bool asentada_ = false;      // the header was posted since the last save
     bool recuperada_ = false;    // the delivery took over the rows left with id 0
     bool en_cantidad_ = false;   // the quantity rule is running
     QString actual_;             // the series' PREF_ACTUAL
+    QString con_interfaz_;       // a series whose interface the save just found (not looked up again)
 };
 
 class Tfconsentregam : public TEntregaMuestras {

@@ -673,4 +673,103 @@ TEST_F(PurchaseSchemaTest, CrossingsListOriginsUsesAndReturns) {
     EXPECT_EQ(columna(sql, {21, factura}).size(), 1);
 }
 
+// ORDENADO reads only the pending lines (an index on them); its figure must stay the sum of
+// the formula over every line of the live, approved, open orders, whatever their state.
+TEST_F(PurchaseSchemaTest, OrderedQuantityMatchesTheSumOverEveryOrderLine) {
+    struct Orden {
+        const char* numero;
+        int dias;   // days before today
+        const char* aprobado;
+        int validez;
+        const char* anulado;
+    };
+    struct Linea {
+        int orden;   // index in the orders below
+        const char* art;
+        const char* bod;
+        const char* cant;
+        const char* factor;
+        const char* facturado;
+        const char* remisionado;
+        const char* anulado;
+    };
+    const Orden ordenes[] = {{"000101", 3, "S", 30, "N"},    // open
+                             {"000102", 1, "S", 30, "N"},    // open, later
+                             {"000103", 2, "S", -1, "N"},    // closed
+                             {"000104", 2, "S", 30, "N"},    // annulled below
+                             {"000105", 2, "N", 30, "N"},    // not approved
+                             {"000106", -2, "S", 30, "N"}};  // dated after today
+    const Linea lineas[] = {
+        {0, "P1", "01", "5", "12", "0", "0", "N"},      // pending, in boxes
+        {0, "P1", "01", "4", "1", "1", "3", "N"},       // partly delivered (more delivered than invoiced)
+        {0, "P1", "01", "2", "1", "2", "0", "N"},       // fully invoiced
+        {0, "P1", "01", "2", "1", "3", "1", "N"},       // over-invoiced
+        {0, "P1", "01", "7", "1", "0", "0", "S"},       // annulled line
+        {0, "P1", "02", "9", "1", "0", "0", "N"},       // another warehouse
+        {0, "P2", "01", "6", "1", "0", "0", "N"},       // another article
+        {1, "P1", "01", "2.5", "0", "0.5", "0", "N"},   // factor 0 counts as 1
+        {2, "P1", "01", "11", "1", "0", "0", "N"},
+        {3, "P1", "01", "13", "1", "0", "0", "N"},
+        {4, "P1", "01", "17", "1", "0", "0", "N"},
+        {5, "P1", "01", "19", "1", "0", "0", "N"},
+    };
+    std::vector<int> ids;
+    for (const Orden& o : ordenes) {
+        const int id = documento(23, o.numero);
+        exec(QStringLiteral("update ordenes_compra set ordc_fecha = ?, ordc_aprobado = ?, ordc_validez = ? where ordc_id = ?"),
+             {kHoy.addDays(-o.dias), L(o.aprobado), o.validez, id});
+        ids.push_back(id);
+    }
+    int item = 0;
+    for (const Linea& l : lineas) {
+        const int ocde = linea(23, ids[size_t(l.orden)], l.art, l.bod, l.cant, "UND", "1", ++item);
+        exec(QStringLiteral("update ordenes_compra_detalle set ocde_factor = ?, ocde_facturado = ?, ocde_remisionado = ?, "
+                            "ocde_anulado = ? where ocde_id = ?"),
+             {D(l.factor), D(l.facturado), D(l.remisionado), L(l.anulado), ocde});
+    }
+    anule(23, ids[3]);
+
+    // The formula over every line of the article, as the procedure read it before the index.
+    const QString todas = QStringLiteral(
+        "select cast(coalesce(sum(iif(l.ocde_cant - maxvalue(coalesce(l.ocde_facturado, 0), coalesce(l.ocde_remisionado, 0)) > 0, "
+        "l.ocde_cant - maxvalue(coalesce(l.ocde_facturado, 0), coalesce(l.ocde_remisionado, 0)), 0) "
+        "* coalesce(nullif(l.ocde_factor, 0), 1)), 0) as numeric(18,4)) "
+        "from ordenes_compra_detalle l join ordenes_compra o on o.ordc_id = l.ordc_id "
+        "where l.arti_cod = ? and l.bode_cod = ? and o.ordc_anulado = 'N' and o.ordc_aprobado = 'S' "
+        "and o.ordc_validez <> -1 and coalesce(l.ocde_anulado, 'N') = 'N' and o.ordc_fecha <= ?");
+    const QString ordenado = QStringLiteral("select cantidad from ordenado(?, ?, ?)");
+    for (const char* art : {"P1", "P2"})
+        for (const char* bod : {"01", "02", "03"})
+            for (int dias : {-5, 0, 1, 2, 3, 4}) {
+                const QDate f = kHoy.addDays(-dias);
+                EXPECT_EQ(texto(ordenado, {L(art), L(bod), f}), texto(todas, {L(art), L(bod), f}))
+                    << art << ' ' << bod << ' ' << dias;
+            }
+    // Today: 60 (5 boxes of 12) + 1 + 2; the day before the later order: 61; before any: 0.
+    EXPECT_EQ(texto(ordenado, {L("P1"), L("01"), kHoy}), L("63"));
+    EXPECT_EQ(texto(ordenado, {L("P1"), L("01"), kHoy.addDays(-2)}), L("61"));
+    EXPECT_EQ(texto(ordenado, {L("P1"), L("01"), kHoy.addDays(-4)}), L("0"));
+    // A line received later leaves the figure; the stock procedure answers it in the unit.
+    exec(QStringLiteral("update ordenes_compra_detalle set ocde_remisionado = 5 where ordc_id = ? and ocde_item = 1"), {ids[0]});
+    EXPECT_EQ(texto(ordenado, {L("P1"), L("01"), kHoy}), L("3"));
+    exec(QStringLiteral("insert into movimiento_articulo (arti_cod, bode_cod, mvar_fecha, mvar_tipodoc, mvar_cant, mvar_costo) "
+                        "values ('P1', '01', ?, 11, 36, 10)"),
+         {kHoy.addDays(-5)});
+    EXPECT_EQ(columna(QStringLiteral("select bodega || '|' || existencia || '|' || reservado || '|' || ordenado "
+                                     "from existencias_unidad_bod('P1', ?, 'CAJA', '01')"),
+                      {kHoy}),
+              QStringList{L("01|3.0000|0.0000|0.2500")});
+    EXPECT_EQ(columna(QStringLiteral("select existencia || '|' || reservado || '|' || factor "
+                                     "from existencia_reservado_bod('P1', ?, 'CAJA', '01')"),
+                      {kHoy}),
+              QStringList{L("3.0000|0.0000|12.0000")});
+    EXPECT_EQ(cuenta(QStringLiteral("select count(*) from existencias_unidad_bod('P1', ?, 'CAJA', '02')"), {kHoy}), 0);
+    // Large quantities sum without overflow (eight-decimal terms made it fail past 922 units).
+    const int grande = linea(23, ids[0], "P2", "03", "100", "CAJA", "12", ++item);
+    linea(23, ids[0], "P2", "03", "12345.5", "UND", "1", ++item);
+    exec(QStringLiteral("update ordenes_compra_detalle set ocde_factor = 12, ocde_facturado = 0.25 where ocde_id = ?"),
+         {grande});
+    EXPECT_EQ(texto(ordenado, {L("P2"), L("03"), kHoy}), L("13542.5"));
+}
+
 } // namespace

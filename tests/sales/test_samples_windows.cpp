@@ -332,6 +332,26 @@ TEST_F(SamplesTest, ASaveMovesStockAuditsAdvancesThePostsPrintsAndStartsAgain) {
     EXPECT_NE(h(w, "ENMU_NUMERO").asString(), numero);
 }
 
+TEST_F(SamplesTest, TheNextDeliveryStaysUnderTheSavedSeriesThatIsNotTheFirst) {
+    sql("insert into prefijos (tido_cod, pref_pre, pref_activo, pref_auto, pref_actual, sucu_id) "
+        "values (48, 'Z9', 'S', 'N', '000007', 0)");
+    sql("insert into interfaz_ventas (inve_id, tido_cod, pref_pre, inve_nombre, tico_cod, prco_pre, inve_confirmar, "
+        "inve_ctainven, inve_ctacosto, inve_ctamuestras) select gen_id(gen_interfaz_ventas, 1), 48, 'Z9', 'Muestras', "
+        "tico_cod, prco_pre, 'N', inve_ctainven, inve_ctacosto, inve_ctamuestras from interfaz_ventas "
+        "where tido_cod = 48 and pref_pre = '0000'");
+    auto w = captura();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(h(w, "PREF_PRE").asString(), L("0000"));
+    h(w, "PREF_PRE") = L("Z9");
+    EXPECT_EQ(h(w, "ENMU_NUMERO").asString(), L("000007"));
+    escriba(w, "M1", "1");
+    w->CEntregaDet->post();
+    grabe_e_imprima(w->GrDetentr);
+    EXPECT_EQ(uno("select count(*) from entrega_muestras where pref_pre = 'Z9' and enmu_numero = '000007'"), L("1"));
+    EXPECT_EQ(h(w, "PREF_PRE").asString(), L("Z9"));
+    EXPECT_EQ(h(w, "ENMU_NUMERO").asString(), L("000008"));
+}
+
 TEST_F(SamplesTest, WithoutInterfaceNothingIsWritten) {
     auto w = captura();
     ASSERT_TRUE(w);

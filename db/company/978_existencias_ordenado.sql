@@ -1,0 +1,109 @@
+-- Company database, stock reads: what a stock check reads of an article in a warehouse.
+--
+-- * IX_OCDE_PENDIENTE: purchase order lines keyed by their article while they are live
+--   (OCDE_ANULADO not 'S') and something is still pending on them (ordered quantity above
+--   the larger of invoiced and delivered); every other line has a NULL key. ORDENADO
+--   reads the pending lines through it instead of every order line the article ever had.
+--   A line that is received, closed or annulled adds nothing to ORDENADO, so the figure is
+--   the same; the IIF below must stay exactly the index's expression for the engine to use
+--   the index; the plan is named, as the engine otherwise starts from the orders' date
+--   index and walks every order of the period. Each line's pending quantity times its factor is taken to eight decimals
+--   before the sum: the product of two NUMERIC(15,8) has sixteen, and the sum of those
+--   overflowed past 922 base units. (Factors are NUMERIC(15,4) in UNIDAD_ARTICULO.)
+-- * EXISTENCIA_RESERVADO_BOD (ARTICULO, FECHA, UNIDAD, EN_BODEGA): the stock and the
+--   reserved quantity in UNIDAD at the date, and that unit's factor; no row when the
+--   article has no movement in the warehouse on or before the date. What a quantity check
+--   needs, without summing the orders. EXISTENCIAS_UNIDAD_BOD answers its first columns
+--   from it and adds the ordered quantity and the shelf.
+
+CREATE INDEX IX_OCDE_PENDIENTE ON ORDENES_COMPRA_DETALLE COMPUTED BY (
+  IIF(COALESCE(OCDE_ANULADO, 'N') = 'N'
+      AND OCDE_CANT - MAXVALUE(COALESCE(OCDE_FACTURADO, 0), COALESCE(OCDE_REMISIONADO, 0)) > 0,
+      ARTI_COD, NULL));
+
+SET TERM ^ ;
+
+CREATE OR ALTER PROCEDURE ORDENADO (ARTICULO VARCHAR(15), BODEGA VARCHAR(2), FECHA DATE)
+RETURNS (CANTIDAD NUMERIC(18,4))
+AS
+  DECLARE VARIABLE ENTRA NUMERIC(18,4);
+BEGIN
+  FECHA = COALESCE(FECHA, CURRENT_DATE);
+  SELECT COALESCE(SUM(CAST(
+           (L.OCDE_CANT - MAXVALUE(COALESCE(L.OCDE_FACTURADO, 0), COALESCE(L.OCDE_REMISIONADO, 0)))
+           * CAST(COALESCE(NULLIF(L.OCDE_FACTOR, 0), 1) AS NUMERIC(18,4)) AS NUMERIC(18,8))), 0)
+    FROM ORDENES_COMPRA_DETALLE L
+    JOIN ORDENES_COMPRA O ON O.ORDC_ID = L.ORDC_ID
+   WHERE IIF(COALESCE(L.OCDE_ANULADO, 'N') = 'N'
+             AND L.OCDE_CANT - MAXVALUE(COALESCE(L.OCDE_FACTURADO, 0), COALESCE(L.OCDE_REMISIONADO, 0)) > 0,
+             L.ARTI_COD, NULL) = :ARTICULO
+     AND L.BODE_COD = :BODEGA
+     AND O.ORDC_ANULADO = 'N' AND O.ORDC_APROBADO = 'S' AND O.ORDC_VALIDEZ <> -1 AND O.ORDC_FECHA <= :FECHA
+    PLAN JOIN (L INDEX (IX_OCDE_PENDIENTE), O INDEX (PK_ORDENES_COMPRA))
+    INTO :CANTIDAD;
+  ENTRA = 0;
+  SELECT ENTRA FROM ORDENES_INVENTARIO_PENDIENTES(:ARTICULO, :BODEGA, :FECHA) INTO :ENTRA;
+  CANTIDAD = CANTIDAD + COALESCE(ENTRA, 0);
+  SUSPEND;
+END^
+
+CREATE OR ALTER PROCEDURE EXISTENCIA_RESERVADO_BOD (
+  ARTICULO   VARCHAR(15),
+  FECHA      DATE,
+  UNIDAD     VARCHAR(8),
+  EN_BODEGA  VARCHAR(2))
+RETURNS (
+  EXISTENCIA  NUMERIC(18,4),
+  RESERVADO   NUMERIC(18,4),
+  FACTOR      NUMERIC(15,4))
+AS
+  DECLARE VARIABLE SALDO NUMERIC(18,4);
+  DECLARE VARIABLE CANTIDAD NUMERIC(18,4);
+BEGIN
+  FECHA = COALESCE(FECHA, CURRENT_DATE);
+  SALDO = NULL;
+  SELECT FIRST 1 SBDI_SALDO FROM SALDO_BODEGA_DIA
+   WHERE ARTI_COD = :ARTICULO AND BODE_COD = :EN_BODEGA AND SBDI_FECHA <= :FECHA
+   ORDER BY ARTI_COD DESC, BODE_COD DESC, SBDI_FECHA DESC
+    INTO :SALDO;
+  IF (SALDO IS NULL) THEN
+    EXIT;
+  FACTOR = 1;
+  SELECT FACTOR FROM FACTOR_UNIDAD_CANT(:ARTICULO, :UNIDAD) INTO :FACTOR;
+  EXISTENCIA = DIVIDA_PAR(SALDO, FACTOR);
+  CANTIDAD = 0;
+  SELECT CANTIDAD FROM RESERVADO(:ARTICULO, :EN_BODEGA, :FECHA) INTO :CANTIDAD;
+  RESERVADO = DIVIDA_PAR(COALESCE(CANTIDAD, 0), FACTOR);
+  SUSPEND;
+END^
+
+CREATE OR ALTER PROCEDURE EXISTENCIAS_UNIDAD_BOD (
+  ARTICULO   VARCHAR(15),
+  FECHA      DATE,
+  UNIDAD     VARCHAR(8),
+  EN_BODEGA  VARCHAR(2))
+RETURNS (
+  BODEGA      VARCHAR(2),
+  EXISTENCIA  NUMERIC(18,4),
+  RESERVADO   NUMERIC(18,4),
+  ORDENADO    NUMERIC(18,4),
+  STAND       VARCHAR(20))
+AS
+  DECLARE VARIABLE CANTIDAD NUMERIC(18,4);
+  DECLARE VARIABLE FACTOR NUMERIC(15,4);
+BEGIN
+  FECHA = COALESCE(FECHA, CURRENT_DATE);
+  FOR SELECT EXISTENCIA, RESERVADO, FACTOR FROM EXISTENCIA_RESERVADO_BOD(:ARTICULO, :FECHA, :UNIDAD, :EN_BODEGA)
+      INTO :EXISTENCIA, :RESERVADO, :FACTOR
+  DO
+  BEGIN
+    BODEGA = EN_BODEGA;
+    CANTIDAD = 0;
+    SELECT CANTIDAD FROM ORDENADO(:ARTICULO, :EN_BODEGA, :FECHA) INTO :CANTIDAD;
+    ORDENADO = DIVIDA_PAR(COALESCE(CANTIDAD, 0), FACTOR);
+    STAND = (SELECT FIRST 1 STAND_COD FROM STANDS WHERE ARTI_COD = :ARTICULO AND STAND_BODEGA = :EN_BODEGA);
+    SUSPEND;
+  END
+END^
+
+SET TERM ; ^
