@@ -58,7 +58,8 @@
 // times (sugeridos::genere: id, series, supplier, the article services once per article,
 // the footer, one apply per order), against the same orders written by plain prepared
 // statements with the same id procedure and the same reads of series, branch and
-// supplier, one transaction per order; the order triggers on in both.
+// supplier, one transaction per order; the order triggers on in both, with the header's
+// supplier-cost flag as the generation writes it.
 // - sugerido_ordenes_ratio: the generation's time over the plain statements'.
 //
 // sugerido_total: SUGERIDO_TOTAL over every family and group with 20,000 more articles
@@ -435,9 +436,10 @@ void filas_sugerido(ds::ClientDataset& d) {
 // The same orders by plain statements: id, series, branch and supplier read as the
 // generation reads them, and the same procedure calls and reads as the article services
 // (VALIDE_ARTICULO, the alert of the day, VAT and consumption, FACTOR_UNIDAD_CANT) once per
-// article as the generation makes them, prepared once; header and lines inserted, one
-// transaction per order.
-double piso_sugerido(fb::Database& db) {
+// article as the generation makes them, prepared once; header and lines inserted with the
+// generation's values, the supplier-cost flag of the setting included (the line trigger
+// calls the supplier-cost procedure for both arms), one transaction per order.
+double piso_sugerido(fb::Database& db, bool actcosprov) {
     QElapsedTimer reloj;
     reloj.start();
     fb::Statement valide(db, QStringLiteral("select * from valide_articulo(?)"));
@@ -449,8 +451,8 @@ double piso_sugerido(fb::Database& db) {
     fb::Statement linea(db, QStringLiteral("insert into ordenes_compra_detalle (ocde_id, ordc_id, ocde_item, arti_cod, "
                                            "ocde_codbar, bode_cod, ocde_cant, ocde_unidad, ocde_factor, ocde_prunit, "
                                            "ocde_ivaporc, ocde_ivamonto, ocde_total, ocde_anulado, ocde_transmit, "
-                                           "ocde_facturado, ocde_remisionado) values (0, ?, ?, ?, ?, ?, ?, 'UNIDAD', 1, ?, "
-                                           "19, ?, ?, 'N', 'N', 0, 0)"));
+                                           "ocde_facturado, ocde_remisionado, ocde_desc, ocde_consumo) values (0, ?, ?, ?, ?, "
+                                           "?, ?, 'UNIDAD', 1, ?, 19, ?, ?, 'N', 'N', 0, 0, ?, 0)"));
     auto corra = [](fb::Statement& st, fb::Transaction& tr, const std::vector<fb::Value>& v) {
         for (size_t i = 0; i < v.size(); ++i) st.bind(int(i), v[i]);
         st.execute(tr);
@@ -470,9 +472,10 @@ double piso_sugerido(fb::Database& db) {
         db.scalar(tr, QStringLiteral("select prov_diaspago, prov_simplificado, prov_dto, prov_diase from proveedores "
                                      "where terc_nit = '900123456'"));
         db.exec(tr, QStringLiteral("insert into ordenes_compra (ordc_id, terc_nit, tido_cod, pref_pre, bode_cod, ordc_numero, "
-                                   "ordc_fecha, ordc_validez, ordc_imptos, ordc_anulado, ordc_aprobado, ordc_total) values "
-                                   "(?, '900123456', 23, 'S023', ?, ?, current_date, 30, 'N', 'N', 'S', 1000)"),
-                {id, bodega, numero});
+                                   "ordc_fecha, ordc_validez, ordc_imptos, ordc_anulado, ordc_aprobado, ordc_total, "
+                                   "ordc_actcosprov) values "
+                                   "(?, '900123456', 23, 'S023', ?, ?, current_date, 30, 'N', 'N', 'S', 1000, ?)"),
+                {id, bodega, numero, actcosprov ? QStringLiteral("S") : QStringLiteral("N")});
         for (int a = 0; a < kArticulosSugerido; ++a) {
             const QString cod = QStringLiteral("SG%1").arg(a, 3, 10, QChar(u'0'));
             if (b == 0) {
@@ -483,7 +486,8 @@ double piso_sugerido(fb::Database& db) {
             }
             corra(linea, tr, {id, a + 1, cod, cod, bodega, a % 7 + 1, 10 + a,
                               QString::number((a % 7 + 1) * (10 + a) * 0.19, 'f', 2),
-                              QString::number((a % 7 + 1) * (10 + a) * 1.19, 'f', 2)});
+                              QString::number((a % 7 + 1) * (10 + a) * 1.19, 'f', 2),
+                              QStringLiteral("Articulo sugerido %1").arg(a)});
         }
         tr.commit();
     }
@@ -583,7 +587,7 @@ void sugeridos_bench(fb::Database& db) {
         const std::vector<int> ids = sugeridos::genere(filas, ajustes, p);
         generacion.push_back(ms(reloj));
         if (int(ids.size()) != kBodegasSugerido) throw std::runtime_error("the suggested orders were not all written");
-        plano.push_back(piso_sugerido(db));
+        plano.push_back(piso_sugerido(db, ajustes.actcosprov));
     }
     double g = 0, f = 0;
     for (double v : generacion) g += v;

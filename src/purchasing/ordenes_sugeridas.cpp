@@ -8,7 +8,10 @@
 
 #include <QDate>
 
+#include <array>
 #include <map>
+#include <memory>
+#include <optional>
 
 namespace sugeridos {
 
@@ -64,6 +67,55 @@ struct Serie {
     QString prefijo, actual, ivainc;
 };
 
+// The active type-23 series the user may take (all of them unless the setting filters them
+// by user): the FROM and WHERE every offer of series starts with, its values added to `v`.
+QString series_ofrecidas(const Ajustes& a, std::vector<fb::Value>& v) {
+    QString sql = L(" FROM PREFIJOS P");
+    if (a.filtrar_prefijos) {
+        sql += L(", PREFIJOS_USUARIO U WHERE P.TIDO_COD = U.TIDO_COD AND P.PREF_PRE = U.PREF_PRE AND U.USER_COD = ? AND ");
+        v.emplace_back(fdm->usuario);
+    } else {
+        sql += L(" WHERE ");
+    }
+    return sql + L("P.TIDO_COD = 23 AND P.PREF_ACTIVO = 'S'");
+}
+
+// A branch's own series come before those of every branch.
+const char* const kOrdenSeries = " ORDER BY IIF(P.SUCU_ID = 0, 1, 0), P.PREF_PRE";
+
+// "Por bodega": the first series offered for a warehouse's branch and every branch (the
+// head of prefijos(a, branch, true)) with its current number, in one read prepared once
+// per generation; the number is read again for each order.
+class SeriesPorBodega {
+public:
+    explicit SeriesPorBodega(const Ajustes& a) {
+        std::vector<fb::Value> v;
+        const QString desde = series_ofrecidas(a, v);
+        st_ = std::make_unique<fb::Statement>(
+            fdm->Velmora, L("SELECT FIRST 1 P.PREF_PRE, P.PREF_ACTUAL, P.PREF_IVAINC") + desde +
+                              L(" AND (P.SUCU_ID = COALESCE((SELECT B.SUCU_ID FROM BODEGA B WHERE B.BODE_COD = ?), 0) "
+                                "OR P.SUCU_ID = 0)") +
+                              L(kOrdenSeries));
+        fijos_ = std::move(v);
+    }
+    Serie de(const QString& bodega) {
+        for (size_t i = 0; i < fijos_.size(); ++i) st_->bind(int(i), fijos_[i]);
+        st_->bind(int(fijos_.size()), bodega);
+        Serie s;
+        st_->execute();
+        if (st_->next()) {
+            s.prefijo = st_->value(0).toString();
+            s.actual = st_->value(1).toString();
+            s.ivainc = st_->value(2).toString();
+            st_->close();
+        }
+        return s;
+    }
+private:
+    std::unique_ptr<fb::Statement> st_;
+    std::vector<fb::Value> fijos_;
+};
+
 Serie lea_serie(const QString& prefijo) {
     Serie s;
     s.prefijo = prefijo;
@@ -87,6 +139,32 @@ struct Articulo {
 };
 using Articulos = std::map<QString, Articulo>;
 
+// What one generation reads once for all its orders: the supplier (the orders change
+// nothing of it), what the withholding service wrote into a new header for it, the id
+// procedure prepared once, and the articles met.
+struct Generacion {
+    std::optional<Proveedor> prov;
+    // ORDC_RTFTEPORC, ORDC_RTIVAPORC, ORDC_RTICAPORC, ORDC_RTCREE, ORDC_SIMPLIFICADO as the
+    // service left them; kept only when it found the supplier (otherwise asked per order).
+    std::optional<std::array<fb::Value, 5>> retenciones;
+    std::unique_ptr<fb::Statement> id;
+    Articulos articulos;
+
+    // A new order id, in a transaction of its own.
+    int nuevo_id() {
+        try {
+            if (!id) id = std::make_unique<fb::Statement>(fdm->Velmora, L("EXECUTE PROCEDURE CAMBIE_ID_ORDENCOMP"));
+            fb::Transaction tr(fdm->Velmora);
+            id->execute(tr);
+            const int r = int(id->value(0).toInt());
+            tr.commit();
+            return r;
+        } catch (const fb::Error& e) {
+            throw ds::DatasetError::fromDb(e);
+        }
+    }
+};
+
 // The orders' dataset, read once per generation on id 0: each order is appended to it and
 // applied; the orders written before it in the same generation stay in it unchanged.
 void abra_ordenes() {
@@ -99,16 +177,17 @@ void abra_ordenes() {
 // One order from the suggestion rows in view (from the first); the id is taken even when
 // the order is then dropped.
 int una_orden(ds::ClientDataset& sug, const Ajustes& a, const Pedido& p, const Serie& serie, const QString& bodega,
-              Articulos& articulos) {
+              Generacion& g) {
     ds::ClientDataset& h = *fdmcmp->TOrdencomp;
     ds::ClientDataset& d = *fdmcmp->TOrcdetalle;
     if (!h.isActive()) abra_ordenes();
     const QDate hoy = QDate::currentDate();
-    const Proveedor prov = lea_proveedor(p.nit);
+    if (!g.prov) g.prov = lea_proveedor(p.nit);
+    const Proveedor& prov = *g.prov;
     const bool simplificado = prov.simplificado == L("S");
+    Articulos& articulos = g.articulos;
 
-    fdmcmp->SCambieidordenc->execProc();
-    const int id = int(fdmcmp->SCambieidordenc->param(L("ID")).toInt());
+    const int id = g.nuevo_id();
     h.append();
     auto H = [&h](const char* c) -> ds::Field& { return h.field(L(c)); };
     H("ORDC_ID") = id;
@@ -127,8 +206,15 @@ int una_orden(ds::ClientDataset& sug, const Ajustes& a, const Pedido& p, const S
                           "ORDC_RTFTEMONTO", "ORDC_RTIVAMONTO", "ORDC_RTICAMONTO", "ORDC_RTCREEM"})
         H(c) = 0;
     H("ORDC_IMPTOS") = serie.ivainc == L("S") && !simplificado ? L("S") : L("N");
-    fdmter->valide_proveedor_ret(p.nit, {&H("ORDC_RTFTEPORC"), &H("ORDC_RTIVAPORC"), &H("ORDC_RTICAPORC"),
-                                         &H("ORDC_RTCREE"), &H("ORDC_SIMPLIFICADO")});
+    const std::array<ds::Field*, 5> ret{&H("ORDC_RTFTEPORC"), &H("ORDC_RTIVAPORC"), &H("ORDC_RTICAPORC"),
+                                        &H("ORDC_RTCREE"), &H("ORDC_SIMPLIFICADO")};
+    if (g.retenciones) {
+        for (size_t i = 0; i < ret.size(); ++i) *ret[i] = (*g.retenciones)[i];
+    } else if (!fdmter->valide_proveedor_ret(p.nit, {ret[0], ret[1], ret[2], ret[3], ret[4]}).isEmpty()) {
+        std::array<fb::Value, 5> leidas;
+        for (size_t i = 0; i < ret.size(); ++i) leidas[i] = ret[i]->value();
+        g.retenciones = leidas;
+    }
     H("ORDC_SIMPLIFICADO") = prov.simplificado;
     H("ORDC_DTOPORC") = prov.dto;
     H("ORDC_DIASPAGO") = prov.diaspago;
@@ -154,59 +240,72 @@ int una_orden(ds::ClientDataset& sug, const Ajustes& a, const Pedido& p, const S
     reglas.cree_en_unidades = true;
     Decimal suma_total, suma_iva;
     int item = 0;
+    // The columns a line writes and the suggestion columns it reads, found once per order.
+    auto D = [&d](const char* c) { return &d.field(L(c)); };
+    ds::Field *const ocde_id = D("OCDE_ID"), *const ordc_id = D("ORDC_ID"), *const item_f = D("OCDE_ITEM"),
+                     *const codbar = D("OCDE_CODBAR"), *const arti_cod = D("ARTI_COD"), *const desc = D("OCDE_DESC"),
+                     *const unidad_f = D("OCDE_UNIDAD"), *const ivaporc = D("OCDE_IVAPORC"),
+                     *const consumo_f = D("OCDE_CONSUMO"), *const bode_cod = D("BODE_COD"), *const cant_f = D("OCDE_CANT"),
+                     *const factor_f = D("OCDE_FACTOR"), *const prunit = D("OCDE_PRUNIT"),
+                     *const ivamonto = D("OCDE_IVAMONTO"), *const total = D("OCDE_TOTAL"),
+                     *const anulado = D("OCDE_ANULADO"), *const transmit = D("OCDE_TRANSMIT"),
+                     *const remisionado = D("OCDE_REMISIONADO"), *const facturado = D("OCDE_FACTURADO");
+    auto S = [&sug](const char* c) { return &sug.field(L(c)); };
+    ds::Field *const s_cant = S("CANT"), *const s_codart = S("CODART"), *const s_unidad = S("UNIDAD"),
+                     *const s_codbod = S("CODBOD"), *const s_costo = S("COSTO");
+    const QString no = L("N");
+    const Decimal factor_simplificado = a.rtiva_simplificado / Decimal(100);
     for (sug.first(); !sug.eof(); sug.next()) {
-        const Decimal cant = sug.field(L("CANT")).asDecimal();
+        const Decimal cant = s_cant->asDecimal();
         if (cant.isZero()) continue;
         d.append();
-        auto D = [&d](const char* c) -> ds::Field& { return d.field(L(c)); };
-        D("OCDE_ID") = 0;   // numbered when written
-        D("ORDC_ID") = id;
-        D("OCDE_ITEM") = ++item;
-        const QString codigo = sug.field(L("CODART")).asString();
-        const QString unidad = sug.field(L("UNIDAD")).asString();
-        D("OCDE_CODBAR") = codigo;
+        *ocde_id = 0;   // numbered when written
+        *ordc_id = id;
+        *item_f = ++item;
+        const QString codigo = s_codart->asString();
+        const QString unidad = s_unidad->asString();
+        *codbar = codigo;
         auto [it, nuevo] = articulos.try_emplace(codigo);
         Articulo& art = it->second;
         if (nuevo) {
-            fdmArt->valide_articulo(codigo, D("ARTI_COD"), D("OCDE_DESC"), D("OCDE_UNIDAD"));
-            art.codigo = D("ARTI_COD").asString();
+            fdmArt->valide_articulo(codigo, *arti_cod, *desc, *unidad_f);
+            art.codigo = arti_cod->asString();
             art.hallado = !art.codigo.isEmpty();
-            art.descripcion = D("OCDE_DESC").asString();
-            fdmArt->imptos_articulo(art.codigo, D("OCDE_IVAPORC"), D("OCDE_CONSUMO"));
-            art.iva = D("OCDE_IVAPORC").asDecimal();
-            art.consumo = D("OCDE_CONSUMO").asDecimal();
+            art.descripcion = desc->asString();
+            fdmArt->imptos_articulo(art.codigo, *ivaporc, *consumo_f);
+            art.iva = ivaporc->asDecimal();
+            art.consumo = consumo_f->asDecimal();
         } else if (art.hallado) {
-            D("ARTI_COD") = art.codigo;
-            D("OCDE_DESC") = art.descripcion;
+            *arti_cod = art.codigo;
+            *desc = art.descripcion;
         }
-        D("OCDE_IVAPORC") = art.iva;
-        D("OCDE_CONSUMO") = art.consumo;
+        *ivaporc = art.iva;
+        *consumo_f = art.consumo;
         auto [f, sin_factor] = art.factores.try_emplace(unidad);
         if (sin_factor) f->second = fdmArt->factor_unidad(art.codigo, unidad);
-        D("OCDE_UNIDAD") = unidad;
-        D("BODE_COD") = p.general ? sug.field(L("CODBOD")).asString() : bodega;
-        D("OCDE_CANT") = cant;
-        D("OCDE_FACTOR") = f->second;
-        const Decimal consumo = montos_compra::consumo_linea(D("OCDE_CONSUMO").asDecimal(), cant,
-                                                             D("OCDE_FACTOR").asDecimal());
+        *unidad_f = unidad;
+        *bode_cod = p.general ? s_codbod->asString() : bodega;
+        *cant_f = cant;
+        *factor_f = f->second;
+        const Decimal consumo = montos_compra::consumo_linea(consumo_f->asDecimal(), cant, factor_f->asDecimal());
         montos_compra::LineaSugerida l;
         l.cantidad = cant;
-        l.costo = sug.field(L("COSTO")).asDecimal();
-        l.iva_porc = D("OCDE_IVAPORC").asDecimal();
+        l.costo = s_costo->asDecimal();
+        l.iva_porc = ivaporc->asDecimal();
         l.consumo = consumo;
         l.imptos_incluidos = incluidos;
         l.simplificado = simplificado;
         l.sobre_base = pie.total - pie.iva > prov.base_rtfte;
-        l.factor_simplificado = a.rtiva_simplificado / Decimal(100);
+        l.factor_simplificado = factor_simplificado;
         const montos_compra::MontosSugerida m = montos_compra::calcule_item_sugerido(l);
-        D("OCDE_PRUNIT") = m.prunit;
-        D("OCDE_IVAMONTO") = m.iva;
-        D("OCDE_CONSUMO") = consumo;
-        D("OCDE_TOTAL") = m.total;
-        D("OCDE_ANULADO") = L("N");
-        D("OCDE_TRANSMIT") = L("N");
-        D("OCDE_REMISIONADO") = 0;
-        D("OCDE_FACTURADO") = 0;
+        *prunit = m.prunit;
+        *ivamonto = m.iva;
+        *consumo_f = consumo;
+        *total = m.total;
+        *anulado = no;
+        *transmit = no;
+        *remisionado = 0;
+        *facturado = 0;
         d.post();
         suma_total += m.total;
         suma_iva += m.iva;
@@ -235,9 +334,9 @@ int una_orden(ds::ClientDataset& sug, const Ajustes& a, const Pedido& p, const S
 
 // una_orden, with a failure reported and that order's rows forgotten: 0.
 int intente(ds::ClientDataset& sug, const Ajustes& a, const Pedido& p, const Serie& serie, const QString& bodega,
-            Articulos& articulos) {
+            Generacion& g) {
     try {
-        return una_orden(sug, a, p, serie, bodega, articulos);
+        return una_orden(sug, a, p, serie, bodega, g);
     } catch (const std::exception& e) {
         fdm->ENoManejada(fdmcmp->TOrdencomp, e);   // silent for ds::Abort
     }
@@ -262,15 +361,8 @@ Ajustes lea_ajustes() {
 }
 
 QStringList prefijos(const Ajustes& a, int sucursal, bool y_todas) {
-    QString sql = L("SELECT P.PREF_PRE FROM PREFIJOS P");
     std::vector<fb::Value> v;
-    if (a.filtrar_prefijos) {
-        sql += L(", PREFIJOS_USUARIO U WHERE P.TIDO_COD = U.TIDO_COD AND P.PREF_PRE = U.PREF_PRE AND U.USER_COD = ? AND ");
-        v.emplace_back(fdm->usuario);
-    } else {
-        sql += L(" WHERE ");
-    }
-    sql += L("P.TIDO_COD = 23 AND P.PREF_ACTIVO = 'S'");
+    QString sql = L("SELECT P.PREF_PRE") + series_ofrecidas(a, v);
     if (y_todas) {
         sql += L(" AND ((P.SUCU_ID = ?) OR (P.SUCU_ID = 0))");
         v.emplace_back(sucursal);
@@ -279,14 +371,13 @@ QStringList prefijos(const Ajustes& a, int sucursal, bool y_todas) {
         v.emplace_back(sucursal);
     }
     QStringList r;
-    // A branch's own series come before those of every branch.
-    for (const auto& f : filas(sql + L(" ORDER BY IIF(P.SUCU_ID = 0, 1, 0), P.PREF_PRE"), v)) r << f[0].toString();
+    for (const auto& f : filas(sql + L(kOrdenSeries), v)) r << f[0].toString();
     return r;
 }
 
 std::vector<int> genere(ds::ClientDataset& sugerido, const Ajustes& a, const Pedido& p) {
     std::vector<int> escritas;
-    Articulos articulos;
+    Generacion g;
     abra_ordenes();
     sugerido.setFilter(QString());
     sugerido.setFiltered(false);
@@ -296,16 +387,14 @@ std::vector<int> genere(ds::ClientDataset& sugerido, const Ajustes& a, const Ped
     if (p.general) {
         QString prefijo = p.prefijo_general;
         if (prefijo.isEmpty()) prefijo = prefijos(a, fdm->sucursal, false).value(0);
-        anote(intente(sugerido, a, p, lea_serie(prefijo), p.bodega_general, articulos));
+        anote(intente(sugerido, a, p, lea_serie(prefijo), p.bodega_general, g));
         return escritas;
     }
+    SeriesPorBodega series(a);
     for (const QString& bodega : p.bodegas) {
         sugerido.setFilter(L("CODBOD = ") + ds::filterLiteral(bodega));
         sugerido.setFiltered(true);
-        const fb::Value sucursal =
-            fdm->Velmora.scalar(L("SELECT SUCU_ID FROM BODEGA WHERE BODE_COD = ?"), {bodega});
-        const QString prefijo = prefijos(a, int(sucursal.toInt()), true).value(0);
-        anote(intente(sugerido, a, p, lea_serie(prefijo), bodega, articulos));
+        anote(intente(sugerido, a, p, series.de(bodega), bodega, g));
     }
     return escritas;
 }

@@ -596,6 +596,22 @@ TEST_F(SupplierOrderTest, AnOrderWithoutSeriesIsRefusedAndTheOthersAreWritten) {
               L("1"));
 }
 
+TEST_F(SupplierOrderTest, PerWarehouseOrdersTakeOnlyTheUsersSeriesWhenTheSettingFiltersThem) {
+    // Branch 1 has OB1 and OB1Z, the user only OB1Z; branch 2's OB2 is not the user's, so
+    // "02" falls back to the user's series of every branch.
+    db().exec("insert into prefijos (tido_cod, pref_pre, pref_actual, pref_auto, pref_ivainc, pref_activo, sucu_id) "
+              "values (23, 'OB1Z', '7', 'N', 'N', 'S', 1)");
+    for (const char* pre : {"OB1Z", "0000"})
+        db().exec("insert into prefijos_usuario (tido_cod, pref_pre, user_cod) values (23, ?, ?)", {L(pre), s.dm->usuario});
+    ajuste("COMPRAS", "DOCUMENTOS", "FILTRAR PREFIJOS POR USUARIO", "SI");
+    auto w = calculada();
+    ASSERT_TRUE(w);
+    tecla(w->DBGridEh1, Qt::Key_F6);
+    tecla(w->Memo1, Qt::Key_F2);
+    EXPECT_EQ(ordenes(), (QStringList{L("OB1Z 000007 01 1190.00"), L("0000 000001 02 745.00")}))
+        << guion.texts().join('|').toStdString();
+}
+
 TEST_F(SupplierOrderTest, AnUnknownArticleRefusesItsOrderOnly) {
     auto w = calculada();
     ASSERT_TRUE(w);
