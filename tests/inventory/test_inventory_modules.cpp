@@ -195,6 +195,24 @@ TEST_F(InventoryModuleTest, TheBranchLockDateRefusesEarlierDatesAndMovesToday) {
     }
 }
 
+// Unlike the sales lock, an inventory lock still ahead of today does not move a document
+// dated today past it: the date is refused as it stands.
+TEST_F(InventoryModuleTest, ALockAheadOfTodayRefusesTodayWithoutMovingIt) {
+    const QDate hoy = QDate::currentDate();
+    sql(L("insert into sucursales (sucu_id, sucu_nombre, sucu_cierreinv) values (5, 'Centro', ?)"), {hoy.addDays(1)});
+    sql(L("update prefijos set sucu_id = 5 where tido_cod = 14 and pref_pre = '0000'"));
+    ds::ClientDataset d{nullptr, L("d")};
+    d.addField(L("FECHA"), ds::FieldType::Date);
+    d.createDataSet();
+    d.append();
+    ds::Field& fecha = d.field(L("FECHA"));
+    fecha.setValue(hoy);
+    const qsizetype antes = guion.texts().size();
+    EXPECT_FALSE(fdmInv->valide_fecha_inv(fecha, 14, L("0000")));
+    EXPECT_EQ(fecha.asDate(), hoy);
+    EXPECT_EQ(guion.texts().mid(antes), QStringList{L("La sucursal esta bloqueada a: ") + Tfdm::fecha_texto(hoy.addDays(1))});
+}
+
 // ---------------------------------------------------------------- resources
 
 TEST_F(InventoryModuleTest, ResourceChecksFollowTheSettingAndCleanUpTheirRows) {
