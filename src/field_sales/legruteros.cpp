@@ -233,14 +233,7 @@ void Tflegruteros::disene() {
     cab->addWidget(CBCerrado, 7, 0);
     cuerpo()->addLayout(cab);
 
-    PAnulado = new QWidget(this);
-    PAnulado->setObjectName(C("PAnulado"));
-    auto* fila = new QHBoxLayout(PAnulado);
-    fila->addWidget(etiqueta(C("ANULADO")));
-    LRazon = etiqueta({});
-    LRazon->setObjectName(C("LRazon"));
-    fila->addWidget(LRazon, 1);
-    PAnulado->hide();
+    PAnulado = ruteros::panel_anulado(this, LRazon);
     cuerpo()->addWidget(PAnulado);
 
     DBGridEh1 = rejilla(CRuterodet, C("DBGridEh1"), C("Rutero"));
@@ -548,14 +541,7 @@ void Tflegruteros::reglas() {
     for (const char* c : {"RUTE_COMIVND", "RUTE_COMIENT", "RUTE_COMIVGR", "RUTE_COMIEGR"})
         CRutero->field(C(c)).onChange = [this](ds::Field&) { muestre_comisiones(); };
     CRutero->field(C("RUTE_CONDUCTOR")).onChange = [this](ds::Field& f) {
-        const QString codigo = f.asString().trimmed();
-        if (codigo.isEmpty()) return;
-        const QString nombre = fdmter->nombre_conductor(codigo);
-        CRutero->field(C("RUTE_NOMCOND")) = nombre;
-        if (nombre.isEmpty()) {
-            kit::dialogs::information(L("No se encontró el conductor."), this);
-            CRutero->field(C("RUTE_NOMCOND")).clear();
-        }
+        ruteros::conductor_cambiado(*CRutero, f, this);
     };
     CRutero->field(C("RUTE_VEHICULO")).onChange = [this](ds::Field& f) {
         const QString codigo = f.asString().trimmed();

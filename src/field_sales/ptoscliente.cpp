@@ -23,13 +23,7 @@ VELMORA_REGISTRE_VENTANA(Tfptoscliente)
 
 namespace {
 
-QDateEdit* fecha(QWidget* dueno, const char* nombre, const QDate& dia) {
-    auto* d = new QDateEdit(dia, dueno);
-    d->setObjectName(QString::fromLatin1(nombre));
-    d->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-    d->setCalendarPopup(true);
-    return d;
-}
+using puntos::fecha;
 
 QLineEdit* caja(QWidget* dueno, const char* nombre) {
     auto* e = new QLineEdit(dueno);
@@ -39,7 +33,7 @@ QLineEdit* caja(QWidget* dueno, const char* nombre) {
 
 } // namespace
 
-Tfptoscliente::Tfptoscliente(QWidget* parent) : TMarco(parent, "Fptoscliente", "Puntos por cliente") {
+Tfptoscliente::Tfptoscliente(QWidget* parent) : TMarcoPuntos(parent, "Fptoscliente", "Puntos por cliente") {
     cliente_ = kit::take(fdmter->nit_consulta);
     const QDate hoy = QDate::currentDate();
     CPuntos = datos("CPuntos",
@@ -74,35 +68,7 @@ Tfptoscliente::Tfptoscliente(QWidget* parent) : TMarco(parent, "Fptoscliente", "
     cuerpo()->addWidget(DBNavigator1);
 
     // ---- initial points
-    PImportar = new QGroupBox("Importación de puntos iniciales", this);
-    PImportar->setObjectName("PImportar");
-    EArchivo = caja(PImportar, "EArchivo");
-    BExplorar = new QPushButton("Explorar", PImportar);
-    BExplorar->setObjectName("BExplorar");
-    EFecha = fecha(PImportar, "EFecha", hoy);
-    ESaldo = caja(PImportar, "ESaldo");
-    PBProgreso = new QProgressBar(PImportar);
-    PBProgreso->setObjectName("PBProgreso");
-    PBProgreso->setRange(0, 100);
-    SpeedButton6 = new QPushButton("F2: Importar", PImportar);
-    SpeedButton6->setObjectName("SpeedButton6");
-    BCancelarImp = new QPushButton("Esc: Cancelar", PImportar);
-    BCancelarImp->setObjectName("BCancelarImp");
-    auto* fi = new QFormLayout(PImportar);
-    fi->addRow("Archivo:", en_fila({EArchivo, BExplorar}));
-    fi->addRow("Fecha:", EFecha);
-    fi->addRow("Saldo inicial:", ESaldo);
-    fi->addRow(PBProgreso);
-    fi->addRow(en_fila({SpeedButton6, BCancelarImp}));
-    PImportar->hide();
-    cuerpo()->addWidget(PImportar);
-    connect(BExplorar, &QPushButton::clicked, this, [this] {
-        const QString f = kit::dialogs::openFileName(
-            "Abrir", {}, "Archivos de texto (*.txt);;Archivos de valores separados por comas (*.csv)", this);
-        if (!f.isEmpty()) EArchivo->setText(f);
-    });
-    connect(SpeedButton6, &QPushButton::clicked, this, [this] { acciones([this] { importe(); }); });
-    connect(BCancelarImp, &QPushButton::clicked, PImportar, &QWidget::hide);
+    ESaldo = importacion(hoy, true, [this] { importe(); });
 
     // ---- report
     PReporte = new QGroupBox("Rangos del reporte", this);

@@ -22,6 +22,7 @@
 // "Ptosclien" in the grid export's formats. No rows: "No se encontraron datos que
 // cumplan con los rangos."; either way the window closes.
 
+#include "field_sales/puntos.h"
 #include "shell/marcos.h"
 
 class QDateEdit;
@@ -30,7 +31,7 @@ class QLabel;
 class QProgressBar;
 class QRadioButton;
 
-class Tfptoscliente : public TMarco {
+class Tfptoscliente : public TMarcoPuntos {
     Q_OBJECT
 public:
     explicit Tfptoscliente(QWidget* parent = nullptr);
@@ -46,14 +47,7 @@ public:
     QDateEdit* Fechafin;
     QCheckBox* CBFiltros;
 
-    QGroupBox* PImportar;          // "Importación de puntos iniciales"
-    QLineEdit* EArchivo;
-    QPushButton* BExplorar;
-    QDateEdit* EFecha;
-    QLineEdit* ESaldo;
-    QProgressBar* PBProgreso;
-    QPushButton* SpeedButton6;     // "F2: Importar"
-    QPushButton* BCancelarImp;
+    QLineEdit* ESaldo;             // in PImportar: "Saldo inicial:"
 
     QGroupBox* PReporte;           // "Rangos del reporte"
     QLineEdit* EDesde;

@@ -23,13 +23,7 @@ VELMORA_REGISTRE_VENTANA(Tfrngptosvend)
 
 namespace {
 
-QDateEdit* fecha(QWidget* dueno, const char* nombre, const QDate& dia) {
-    auto* d = new QDateEdit(dia, dueno);
-    d->setObjectName(QString::fromLatin1(nombre));
-    d->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-    d->setCalendarPopup(true);
-    return d;
-}
+using puntos::fecha;
 
 // A vendor code handed over as text: its number, or NULL.
 fb::Value codigo_vendedor(const QString& texto) {
@@ -42,7 +36,7 @@ fb::Value codigo_vendedor(const QString& texto) {
 
 // ---------------------------------------------------------------- ledger
 
-Tfptosvend::Tfptosvend(QWidget* parent) : TMarco(parent, "Fptosvend", "Puntos por vendedor") {
+Tfptosvend::Tfptosvend(QWidget* parent) : TMarcoPuntos(parent, "Fptosvend", "Puntos por vendedor") {
     vendedor_ = codigo_vendedor(kit::take(fdmter->vendedor_elegido));
     const QDate hoy = QDate::currentDate();
     CPuntos = datos("CPuntos",
@@ -74,34 +68,7 @@ Tfptosvend::Tfptosvend(QWidget* parent) : TMarco(parent, "Fptosvend", "Puntos po
     DBNavigator1 = navegador(CPuntos, "DBNavigator1", kit::NavMoves | kit::NavRefresh, false);
     cuerpo()->addWidget(DBNavigator1);
 
-    PImportar = new QGroupBox("Importación de puntos iniciales", this);
-    PImportar->setObjectName("PImportar");
-    EArchivo = new QLineEdit(PImportar);
-    EArchivo->setObjectName("EArchivo");
-    BExplorar = new QPushButton("Explorar", PImportar);
-    BExplorar->setObjectName("BExplorar");
-    EFecha = fecha(PImportar, "EFecha", hoy);
-    PBProgreso = new QProgressBar(PImportar);
-    PBProgreso->setObjectName("PBProgreso");
-    PBProgreso->setRange(0, 100);
-    SpeedButton6 = new QPushButton("F2: Importar", PImportar);
-    SpeedButton6->setObjectName("SpeedButton6");
-    BCancelarImp = new QPushButton("Esc: Cancelar", PImportar);
-    BCancelarImp->setObjectName("BCancelarImp");
-    auto* fi = new QFormLayout(PImportar);
-    fi->addRow("Archivo:", en_fila({EArchivo, BExplorar}));
-    fi->addRow("Fecha:", EFecha);
-    fi->addRow(PBProgreso);
-    fi->addRow(en_fila({SpeedButton6, BCancelarImp}));
-    PImportar->hide();
-    cuerpo()->addWidget(PImportar);
-    connect(BExplorar, &QPushButton::clicked, this, [this] {
-        const QString f = kit::dialogs::openFileName(
-            "Abrir", {}, "Archivos de texto (*.txt);;Archivos de valores separados por comas (*.csv)", this);
-        if (!f.isEmpty()) EArchivo->setText(f);
-    });
-    connect(SpeedButton6, &QPushButton::clicked, this, [this] { acciones([this] { importe(); }); });
-    connect(BCancelarImp, &QPushButton::clicked, PImportar, &QWidget::hide);
+    importacion(hoy, false, [this] { importe(); });
 
     BRedimir = boton("F5: Redimir", "BRedimir", [this] {
         fdmter->vendedor_elegido = CPuntos->isActive() && !CPuntos->isEmpty()

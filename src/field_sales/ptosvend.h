@@ -32,7 +32,7 @@ class QDateEdit;
 class QGroupBox;
 class QProgressBar;
 
-class Tfptosvend : public TMarco {
+class Tfptosvend : public TMarcoPuntos {
     Q_OBJECT
 public:
     explicit Tfptosvend(QWidget* parent = nullptr);
@@ -45,13 +45,6 @@ public:
     QDateEdit* Fechafin;
     QPushButton* BConfigura;
 
-    QGroupBox* PImportar;         // "Importación de puntos iniciales"
-    QLineEdit* EArchivo;
-    QPushButton* BExplorar;
-    QDateEdit* EFecha;
-    QProgressBar* PBProgreso;
-    QPushButton* SpeedButton6;    // "F2: Importar"
-    QPushButton* BCancelarImp;
 
     QPushButton* BRedimir;
     QPushButton* BIniciales;

@@ -12,8 +12,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFile>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QProgressBar>
 #include <QLabel>
 #include <QTimer>
@@ -23,6 +25,52 @@ VELMORA_REGISTRE_VENTANA(Tfbuscredencion)
 VELMORA_REGISTRE_VENTANA(Tfconsrediptos)
 
 // ---------------------------------------------------------------- shared
+
+QDateEdit* puntos::fecha(QWidget* dueno, const char* nombre, const QDate& dia) {
+    auto* d = new QDateEdit(dia, dueno);
+    d->setObjectName(QString::fromLatin1(nombre));
+    d->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+    d->setCalendarPopup(true);
+    return d;
+}
+
+QLineEdit* TMarcoPuntos::importacion(const QDate& hoy, bool saldo, const std::function<void()>& importar) {
+    PImportar = new QGroupBox("Importación de puntos iniciales", this);
+    PImportar->setObjectName("PImportar");
+    EArchivo = new QLineEdit(PImportar);
+    EArchivo->setObjectName("EArchivo");
+    BExplorar = new QPushButton("Explorar", PImportar);
+    BExplorar->setObjectName("BExplorar");
+    EFecha = puntos::fecha(PImportar, "EFecha", hoy);
+    QLineEdit* ESaldo = nullptr;
+    if (saldo) {
+        ESaldo = new QLineEdit(PImportar);
+        ESaldo->setObjectName("ESaldo");
+    }
+    PBProgreso = new QProgressBar(PImportar);
+    PBProgreso->setObjectName("PBProgreso");
+    PBProgreso->setRange(0, 100);
+    SpeedButton6 = new QPushButton("F2: Importar", PImportar);
+    SpeedButton6->setObjectName("SpeedButton6");
+    BCancelarImp = new QPushButton("Esc: Cancelar", PImportar);
+    BCancelarImp->setObjectName("BCancelarImp");
+    auto* fi = new QFormLayout(PImportar);
+    fi->addRow("Archivo:", en_fila({EArchivo, BExplorar}));
+    fi->addRow("Fecha:", EFecha);
+    if (ESaldo) fi->addRow("Saldo inicial:", ESaldo);
+    fi->addRow(PBProgreso);
+    fi->addRow(en_fila({SpeedButton6, BCancelarImp}));
+    PImportar->hide();
+    cuerpo()->addWidget(PImportar);
+    connect(BExplorar, &QPushButton::clicked, this, [this] {
+        const QString f = kit::dialogs::openFileName(
+            "Abrir", {}, "Archivos de texto (*.txt);;Archivos de valores separados por comas (*.csv)", this);
+        if (!f.isEmpty()) EArchivo->setText(f);
+    });
+    connect(SpeedButton6, &QPushButton::clicked, this, [this, importar] { acciones(importar); });
+    connect(BCancelarImp, &QPushButton::clicked, PImportar, &QWidget::hide);
+    return ESaldo;
+}
 
 std::optional<puntos::Totales> puntos::totales(const QString& nit, const QDate& fecha) {
     fb::Statement q(fdm->Velmora, L("select ptacum, ptvencer from consulta_puntos_cliente(0, ?, ?)"));

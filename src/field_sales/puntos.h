@@ -34,6 +34,8 @@
 #include <vector>
 
 class QComboBox;
+class QDateEdit;
+class QGroupBox;
 class QLabel;
 class QProgressBar;
 
@@ -87,7 +89,33 @@ struct ClaseRedencion {
 extern const ClaseRedencion kClientes;
 extern const ClaseRedencion kVendedores;
 
+// A date box named `nombre` on `dia`, shown as yyyy/MM/dd with its calendar.
+QDateEdit* fecha(QWidget* dueno, const char* nombre, const QDate& dia);
+
 } // namespace puntos
+
+// The frame of the two points ledgers (customers', vendors'): the hidden group that imports
+// a file of initial points.
+class TMarcoPuntos : public TMarco {
+    Q_OBJECT
+public:
+    using TMarco::TMarco;
+
+    QGroupBox* PImportar = nullptr;        // "Importación de puntos iniciales"
+    QLineEdit* EArchivo = nullptr;
+    QPushButton* BExplorar = nullptr;
+    QDateEdit* EFecha = nullptr;
+    QProgressBar* PBProgreso = nullptr;
+    QPushButton* SpeedButton6 = nullptr;   // "F2: Importar"
+    QPushButton* BCancelarImp = nullptr;
+
+protected:
+    // Builds the import group at the end of cuerpo(), hidden: the file ("Explorar" picks a
+    // text or CSV file), the date (`hoy`), the progress bar, "F2: Importar" (runs `importar`)
+    // and "Esc: Cancelar" (hides the group). With `saldo` the "Saldo inicial:" box follows
+    // the date and is returned (named ESaldo); else nullptr.
+    QLineEdit* importacion(const QDate& hoy, bool saldo, const std::function<void()>& importar);
+};
 
 class Tfredimirptos : public TMarcoMaestro {
     Q_OBJECT

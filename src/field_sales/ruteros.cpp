@@ -110,6 +110,29 @@ void campos_lineas(ds::ClientDataset* d) {
                {"RUTD_RTFTE", T::Decimal, 2},   {"RUTD_RTIVA", T::Decimal, 2},    {"RUTD_RTICA", T::Decimal, 2}});
 }
 
+QWidget* panel_anulado(QWidget* ventana, QLabel*& razon) {
+    auto* panel = new QWidget(ventana);
+    panel->setObjectName(C("PAnulado"));
+    auto* fila = new QHBoxLayout(panel);
+    fila->addWidget(new QLabel(C("ANULADO"), ventana));
+    razon = new QLabel(ventana);
+    razon->setObjectName(C("LRazon"));
+    fila->addWidget(razon, 1);
+    panel->hide();
+    return panel;
+}
+
+void conductor_cambiado(ds::ClientDataset& rutero, ds::Field& f, QWidget* ventana) {
+    const QString codigo = f.asString().trimmed();
+    if (codigo.isEmpty()) return;
+    const QString nombre = fdmter->nombre_conductor(codigo);
+    rutero.field(C("RUTE_NOMCOND")) = nombre;
+    if (nombre.isEmpty()) {
+        kit::dialogs::information(L("No se encontró el conductor."), ventana);
+        rutero.field(C("RUTE_NOMCOND")).clear();
+    }
+}
+
 } // namespace ruteros
 
 // ==================================================================== capture
@@ -220,14 +243,7 @@ void Tfruteros::disene() {
     cab->addWidget(en_fila({CBConfirmado, CBCerrado, BTraer}), 6, 3, 1, 3);
     cuerpo()->addLayout(cab);
 
-    PAnulado = new QWidget(this);
-    PAnulado->setObjectName(C("PAnulado"));
-    auto* fila = new QHBoxLayout(PAnulado);
-    fila->addWidget(etiqueta(C("ANULADO")));
-    LRazon = etiqueta({});
-    LRazon->setObjectName(C("LRazon"));
-    fila->addWidget(LRazon, 1);
-    PAnulado->hide();
+    PAnulado = ruteros::panel_anulado(this, LRazon);
     cuerpo()->addWidget(PAnulado);
 
     DBGridEh1 = rejilla(CRuterodet, C("DBGridEh1"), C("Rutero"));
@@ -305,7 +321,9 @@ void Tfruteros::disene() {
 void Tfruteros::reglas() {
     CRutero->field(C("PREF_PRE")).onChange = [this](ds::Field& f) { prefijo_cambiado(f); };
     CRutero->field(C("RUTE_VEHICULO")).onChange = [this](ds::Field& f) { vehiculo_cambiado(f); };
-    CRutero->field(C("RUTE_CONDUCTOR")).onChange = [this](ds::Field& f) { conductor_cambiado(f); };
+    CRutero->field(C("RUTE_CONDUCTOR")).onChange = [this](ds::Field& f) {
+        ruteros::conductor_cambiado(*CRutero, f, this);
+    };
     CRutero->field(C("RUTE_AUXILIAR1")).onChange = [this](ds::Field& f) { auxiliar_cambiado(f, NomAux1); };
     CRutero->field(C("RUTE_AUXILIAR2")).onChange = [this](ds::Field& f) { auxiliar_cambiado(f, NomAux2); };
     CRuterodet->field(C("RUTD_NUMERO")).onChange = [this](ds::Field& f) { numero_cambiado(f); };
@@ -470,17 +488,6 @@ void Tfruteros::vehiculo_cambiado(ds::Field& f) {
     if (!st.value(0).isNull() && !st.value(0).toString().isEmpty()) {
         CRutero->field(C("RUTE_CONDUCTOR")) = st.value(0).toString();
         LCapacidad->setText(C("Capacidad: ") + st.value(1).toString());
-    }
-}
-
-void Tfruteros::conductor_cambiado(ds::Field& f) {
-    const QString codigo = f.asString().trimmed();
-    if (codigo.isEmpty()) return;
-    const QString nombre = fdmter->nombre_conductor(codigo);
-    CRutero->field(C("RUTE_NOMCOND")) = nombre;
-    if (nombre.isEmpty()) {
-        kit::dialogs::information(L("No se encontró el conductor."), this);
-        CRutero->field(C("RUTE_NOMCOND")).clear();
     }
 }
 

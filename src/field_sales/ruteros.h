@@ -38,6 +38,12 @@ struct Campo {
 };
 // Declares `campos` on `d`, in order.
 void defina(ds::ClientDataset* d, std::initializer_list<Campo> campos);
+// The hidden "ANULADO" panel of an annulled sheet (objectName "PAnulado") with the label
+// that shows the annulment's reason (`razon`, "LRazon"); the window places the panel.
+QWidget* panel_anulado(QWidget* ventana, QLabel*& razon);
+// RUTE_CONDUCTOR changed to `f`: the driver's name into RUTE_NOMCOND of `rutero`; an
+// unknown driver: "No se encontró el conductor." and the name cleared.
+void conductor_cambiado(ds::ClientDataset& rutero, ds::Field& f, QWidget* ventana);
 } // namespace ruteros
 
 class Tfruteros : public TMarcoCaptura {
@@ -103,7 +109,6 @@ private:
     void nuevo_rutero();
     void prefijo_cambiado(ds::Field& f);
     void vehiculo_cambiado(ds::Field& f);
-    void conductor_cambiado(ds::Field& f);
     void auxiliar_cambiado(ds::Field& f, QLineEdit* nombre);
     void numero_cambiado(ds::Field& f);
     void calcule(ds::ClientDataset& d);

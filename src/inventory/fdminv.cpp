@@ -1,5 +1,6 @@
 #include "inventory/fdminv.h"
 
+#include "masterdata/cierre_sucursal.h"
 #include "platform/core/literal.h"
 #include "platform/kit/dialogs.h"
 #include "shell/contabilizacion.h"
@@ -128,22 +129,5 @@ int TfdmInv::abre_interfaz(int tido, const QString& prefijo, bool preguntar) {
 }
 
 bool TfdmInv::valide_fecha_inv(ds::Field& fecha, int tipo, const QString& prefijo) {
-    CValfecha->close();
-    CValfecha->openSql(L("select s.sucu_cierreinv from sucursales s, prefijos p "
-                         "where s.sucu_id = p.sucu_id and p.tido_cod = :TIPO and p.pref_pre = :PREFIJO"),
-                       {{L("TIPO"), tipo}, {L("PREFIJO"), prefijo}});
-    const QDate cierre = CValfecha->isEmpty() || CValfecha->field(0).isNull() ? QDate() : CValfecha->field(0).asDate();
-    CValfecha->close();
-    if (!cierre.isValid())
-        return true;
-    const QDate dia = fecha.asDate();
-    if (dia.isValid() && dia > cierre)
-        return true;
-    kit::dialogs::information(L("La sucursal esta bloqueada a: ") + Tfdm::fecha_texto(cierre));
-    const QDate hoy = QDate::currentDate();
-    if (cierre == hoy && dia == hoy) {
-        fecha.setValue(cierre.addDays(1));
-        return true;
-    }
-    return false;
+    return cierre_sucursal::valide(*CValfecha, cierre_sucursal::kInventario, fecha, tipo, prefijo);
 }

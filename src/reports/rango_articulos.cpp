@@ -239,3 +239,17 @@ QStringList RangoArticulos::niveles() const {
     default: return {};
     }
 }
+
+void RangoArticulos::filtre_subgrupos(VentanaInforme::Consulta& c, const Valores& v) {
+    if (v.subgrupos_abiertos) return;
+    c.sql += QStringLiteral(" where en_rango(codsubg, :SUBINI, :SUBFIN) = 1");
+    c.parametros.push_back({QStringLiteral("SUBINI"), v.subIni});
+    c.parametros.push_back({QStringLiteral("SUBFIN"), v.subFin});
+}
+
+QString RangoArticulos::titulo(const QString& documentos, const QDate& desde, const QDate& hasta) const {
+    const QString f = QStringLiteral("yyyy/MM/dd");
+    return documentos + Ord->currentText() + QStringLiteral(":") + ArtIni->text() + QStringLiteral("...") +
+           ArtFin->text() + QStringLiteral(" Fechas:") + desde.toString(f) + QStringLiteral("...") + hasta.toString(f) +
+           QStringLiteral(" Agrup:") + Subt->currentText();
+}

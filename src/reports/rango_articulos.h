@@ -4,6 +4,9 @@
 // manufacturers with their brands), the rules that turn the boxes into range values, the
 // order clauses and the report levels of each grouping.
 
+#include "shell/informe.h"
+
+#include <QDate>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -51,6 +54,12 @@ public:
     };
     // The ranges by their rules; an empty pair of article boxes gets "0" and "zz" written in.
     Valores valores();
+    // When the subgroup range is not open, filters the procedure's rows of `c` on CODSUBG
+    // (SUBINI, SUBFIN), ahead of any ORDER BY.
+    static void filtre_subgrupos(VentanaInforme::Consulta& c, const Valores& v);
+    // `documentos` + the order + ":" + first...last article + " Fechas:" + the dates
+    // (yyyy/MM/dd) + " Agrup:" + the grouping: the title of the purchase reports by article.
+    QString titulo(const QString& documentos, const QDate& desde, const QDate& hasta) const;
 
     // Choosing a first group, subgroup, manufacturer or brand fills its last box with the
     // same value when that box is empty.

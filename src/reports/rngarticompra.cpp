@@ -78,11 +78,7 @@ VentanaInforme::Consulta Tfrngarticompra::compone_consulta() {
         {QStringLiteral("CEROS"), CkCeros->isChecked() ? "S" : "N"},
     };
     // The subgroup range filters the rows the procedure gives.
-    if (!v.subgrupos_abiertos) {
-        c.sql += QStringLiteral(" where en_rango(codsubg, :SUBINI, :SUBFIN) = 1");
-        c.parametros.push_back({QStringLiteral("SUBINI"), v.subIni});
-        c.parametros.push_back({QStringLiteral("SUBFIN"), v.subFin});
-    }
+    RangoArticulos::filtre_subgrupos(c, v);
     // Rows come per supplier first, then as the article grouping orders them.
     QString orden = v.order_by;
     orden.replace(QStringLiteral(" order by "), QStringLiteral(" order by nit, "));
@@ -91,10 +87,7 @@ VentanaInforme::Consulta Tfrngarticompra::compone_consulta() {
 }
 
 QString Tfrngarticompra::compone_titulo_informe() const {
-    const QString f = QStringLiteral("yyyy/MM/dd");
-    return Rgcompr->texto() + rango->Ord->currentText() + QStringLiteral(":") + rango->ArtIni->text() +
-           QStringLiteral("...") + rango->ArtFin->text() + QStringLiteral(" Fechas:") + fecha_inicial().toString(f) +
-           QStringLiteral("...") + fecha_final().toString(f) + QStringLiteral(" Agrup:") + rango->Subt->currentText();
+    return rango->titulo(Rgcompr->texto(), fecha_inicial(), fecha_final());
 }
 
 QString Tfrngarticompra::nombre_reporte() const {

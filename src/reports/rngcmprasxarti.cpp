@@ -76,11 +76,7 @@ VentanaInforme::Consulta Tfrngcmprasxarti::compone_consulta() {
         "select * from rep_compras_articulo(:KINDS, :DETALLE, :ARTINI, :ARTFIN, :FECINI, :FECFIN, :R1, :R2, :R3, :R4,"
         " :ORDEN, :AGRUPA, :SUCURSAL, :CEROS)");
     // The subgroup range filters the rows the procedure gives.
-    if (!v.subgrupos_abiertos) {
-        c.sql += QStringLiteral(" where en_rango(codsubg, :SUBINI, :SUBFIN) = 1");
-        c.parametros.push_back({QStringLiteral("SUBINI"), v.subIni});
-        c.parametros.push_back({QStringLiteral("SUBFIN"), v.subFin});
-    }
+    RangoArticulos::filtre_subgrupos(c, v);
     c.sql += v.order_by;
     const std::pair<QString, fb::Value> p[] = {
         {QStringLiteral("KINDS"), tipos()},

@@ -18,17 +18,11 @@ const QStringList Tfrngfaltaarti::kColumnasExportacion = {
     QStringLiteral("NUMERO"),   QStringLiteral("FECHA"),       QStringLiteral("FALTANTE"), QStringLiteral("NROPROV")};
 
 Tfrngfaltaarti::Tfrngfaltaarti(QWidget* parent)
-    : VentanaInforme(parent, QStringLiteral("Frngfaltaarti"), QStringLiteral("Faltantes por artículo")) {
+    : VentanaFaltantes(parent, QStringLiteral("Frngfaltaarti"), QStringLiteral("Faltantes por artículo")) {
     documentos = new OrigenUsos(this, QStringLiteral(" Comprobantes "), QStringLiteral("Rgcompr"), QStringLiteral("Usos"),
                                 QStringLiteral("Pedidos"));
     agencias();
-    rango = new RangoArticulos(this);
-    auto* g2 = grupo(QStringLiteral("Rango de fechas "), QStringLiteral("GroupBox2"));
-    fechas(g2);
-    corte(g2);
-    CkDetalle = casilla(g2, QStringLiteral("CkDetalle"), QStringLiteral("Detalle de comprobantes"));
-    CkCeros = casilla(g2, QStringLiteral("CkCeros"), QStringLiteral("Incluir articulos en cero"));
-    titulo();
+    rango_y_fechas();
 
     QFaltaarticulo = informe;
     QFaltaarticulo->setObjectName(QStringLiteral("QFaltaarticulo"));
@@ -70,20 +64,9 @@ VentanaInforme::Consulta Tfrngfaltaarti::compone_consulta() {
         {QStringLiteral("SUCURSAL"), filtro_agencia()},
     };
     // The subgroup range filters the rows the procedure gives.
-    if (!v.subgrupos_abiertos) {
-        c.sql += QStringLiteral(" where en_rango(codsubg, :SUBINI, :SUBFIN) = 1");
-        c.parametros.push_back({QStringLiteral("SUBINI"), v.subIni});
-        c.parametros.push_back({QStringLiteral("SUBFIN"), v.subFin});
-    }
+    RangoArticulos::filtre_subgrupos(c, v);
     c.sql += v.order_by;
     return c;
-}
-
-QString Tfrngfaltaarti::compone_titulo_informe() const {
-    const QString f = QStringLiteral("yyyy/MM/dd");
-    return documentos->Rgorigen->texto() + rango->Ord->currentText() + QStringLiteral(":") + rango->ArtIni->text() +
-           QStringLiteral("...") + rango->ArtFin->text() + QStringLiteral(" Fechas:") + fecha_inicial().toString(f) +
-           QStringLiteral("...") + fecha_final().toString(f) + QStringLiteral(" Agrup:") + rango->Subt->currentText();
 }
 
 QString Tfrngfaltaarti::nombre_reporte() const {
@@ -91,24 +74,10 @@ QString Tfrngfaltaarti::nombre_reporte() const {
 }
 
 void Tfrngfaltaarti::disene_reporte(page::Listing& l) const {
-    const bool detalle = CkDetalle->isChecked();
     l.setText(QStringLiteral("Reporte"), nombre_reporte());
     rango->niveles_en(l);
 
-    l.addColumn(QStringLiteral("ARTICULO"), QStringLiteral("Código"), 0.9);
-    l.addColumn(QStringLiteral("DESCRIPCION"), QStringLiteral("Descripción"), detalle ? 2.0 : 2.8);
-    if (detalle) {
-        l.addColumn(QStringLiteral("PREFIJO"), QStringLiteral("Pref."), 0.4);
-        l.addColumn(QStringLiteral("NUMERO"), QStringLiteral("Número"), 0.55);
-        l.addColumn(QStringLiteral("FECHA"), QStringLiteral("Fecha"), 0.7);
-        l.addColumn(QStringLiteral("NROPROV"), QStringLiteral("Nro. prov."), 0.7);
-    }
-    l.addColumn(QStringLiteral("UNIDAD"), QStringLiteral("Unidad"), 0.5);
-    const QString cantidad = QStringLiteral("#,##0.##");
-    l.addColumn(QStringLiteral("CANTIDAD"), QStringLiteral("Cantidad"), 0.75, Qt::AlignRight, cantidad).sum = true;
-    l.addColumn(QStringLiteral("FALTANTE"), QStringLiteral("Faltante"), 0.75, Qt::AlignRight, cantidad).sum = true;
-    l.addColumn(QStringLiteral("BASE"), QStringLiteral("Base"), 0.9, Qt::AlignRight, QStringLiteral("#,##0.00")).sum = true;
-    l.landscape = detalle;
+    columnas(l, false);
 }
 
 VELMORA_REGISTRE_VENTANA(Tfrngfaltaarti)

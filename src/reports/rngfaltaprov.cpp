@@ -21,19 +21,13 @@ const QStringList Tfrngfaltaprov::kColumnasExportacion = {
     QStringLiteral("PREFIJO"),  QStringLiteral("NUMERO"),   QStringLiteral("FECHA"),       QStringLiteral("NROPROV")};
 
 Tfrngfaltaprov::Tfrngfaltaprov(QWidget* parent)
-    : VentanaInforme(parent, QStringLiteral("Frngfaltaprov"), QStringLiteral("Faltantes por proveedor")) {
+    : VentanaFaltantes(parent, QStringLiteral("Frngfaltaprov"), QStringLiteral("Faltantes por proveedor")) {
     documentos = new OrigenUsos(this, QStringLiteral(" Doc. origen "), QStringLiteral("Rgcompr"), QStringLiteral("Doc. Usos "),
                                 QStringLiteral("Ordenes"));
     agencias();
     proveedores();
 
-    rango = new RangoArticulos(this);
-    auto* g2 = grupo(QStringLiteral("Rango de fechas "), QStringLiteral("GroupBox2"));
-    fechas(g2);
-    corte(g2);
-    CkDetalle = casilla(g2, QStringLiteral("CkDetalle"), QStringLiteral("Detalle de comprobantes"));
-    CkCeros = casilla(g2, QStringLiteral("CkCeros"), QStringLiteral("Incluir articulos en cero"));
-    titulo();
+    rango_y_fechas();
 
     QFaltaprov = informe;
     QFaltaprov->setObjectName(QStringLiteral("QFaltaprov"));
@@ -79,11 +73,7 @@ VentanaInforme::Consulta Tfrngfaltaprov::compone_consulta() {
         {QStringLiteral("SUCURSAL"), filtro_agencia()},
     };
     // The subgroup range filters the rows the procedure gives.
-    if (!v.subgrupos_abiertos) {
-        c.sql += QStringLiteral(" where en_rango(codsubg, :SUBINI, :SUBFIN) = 1");
-        c.parametros.push_back({QStringLiteral("SUBINI"), v.subIni});
-        c.parametros.push_back({QStringLiteral("SUBFIN"), v.subFin});
-    }
+    RangoArticulos::filtre_subgrupos(c, v);
     // Rows come per supplier first, then as the article grouping orders them.
     QString orden = v.order_by;
     orden.replace(QStringLiteral(" order by "), QStringLiteral(" order by nit, "));
@@ -91,40 +81,18 @@ VentanaInforme::Consulta Tfrngfaltaprov::compone_consulta() {
     return c;
 }
 
-QString Tfrngfaltaprov::compone_titulo_informe() const {
-    const QString f = QStringLiteral("yyyy/MM/dd");
-    return documentos->Rgorigen->texto() + rango->Ord->currentText() + QStringLiteral(":") + rango->ArtIni->text() +
-           QStringLiteral("...") + rango->ArtFin->text() + QStringLiteral(" Fechas:") + fecha_inicial().toString(f) +
-           QStringLiteral("...") + fecha_final().toString(f) + QStringLiteral(" Agrup:") + rango->Subt->currentText();
-}
-
 QString Tfrngfaltaprov::nombre_reporte() const {
     return CkDetalle->isChecked() ? QStringLiteral("Faltacliedet") : QStringLiteral("Faltacliecons");
 }
 
 void Tfrngfaltaprov::disene_reporte(page::Listing& l) const {
-    const bool detalle = CkDetalle->isChecked();
     l.setText(QStringLiteral("Reporte"), nombre_reporte());
     // The supplier heading is always kept, outside the article grouping.
     l.addGroup(QStringLiteral("Proveedor"), QStringLiteral("NIT"), QStringLiteral("Proveedor: {NIT} {NOMBRE}"),
                QStringLiteral("Total proveedor {NIT}"));
     rango->niveles_en(l);
 
-    l.addColumn(QStringLiteral("ARTICULO"), QStringLiteral("Código"), 0.9);
-    l.addColumn(QStringLiteral("DESCRIPCION"), QStringLiteral("Descripción"), detalle ? 2.0 : 2.8);
-    if (detalle) {
-        l.addColumn(QStringLiteral("PREFIJO"), QStringLiteral("Pref."), 0.4);
-        l.addColumn(QStringLiteral("NUMERO"), QStringLiteral("Número"), 0.55);
-        l.addColumn(QStringLiteral("FECHA"), QStringLiteral("Fecha"), 0.7);
-        l.addColumn(QStringLiteral("NROPROV"), QStringLiteral("Nro. prov."), 0.7);
-    }
-    l.addColumn(QStringLiteral("UNIDAD"), QStringLiteral("Unidad"), 0.5);
-    const QString cantidad = QStringLiteral("#,##0.##");
-    l.addColumn(QStringLiteral("CANTIDAD"), QStringLiteral("Cantidad"), 0.75, Qt::AlignRight, cantidad).sum = true;
-    l.addColumn(QStringLiteral("FALTANTE"), QStringLiteral("Faltante"), 0.75, Qt::AlignRight, cantidad).sum = true;
-    l.addColumn(QStringLiteral("BASE"), QStringLiteral("Base"), 0.9, Qt::AlignRight, QStringLiteral("#,##0.00")).sum = true;
-    l.addColumn(QStringLiteral("IVA"), QStringLiteral("Iva"), 0.8, Qt::AlignRight, QStringLiteral("#,##0.00")).sum = true;
-    l.landscape = detalle;
+    columnas(l, true);
 }
 
 VELMORA_REGISTRE_VENTANA(Tfrngfaltaprov)

@@ -2,25 +2,18 @@
 // "Faltantes por proveedor": what purchase orders, supplier deliveries or quotations of a
 // date range still have pending per supplier and article, as of a cut-off date.
 
-#include "shell/informe.h"
+#include "reports/faltantes.h"
 
-class QCheckBox;
-class OrigenUsos;
-class RangoArticulos;
-
-class Tfrngfaltaprov : public VentanaInforme {
+// `documentos`: " Doc. origen " and "Doc. Usos ".
+class Tfrngfaltaprov : public VentanaFaltantes {
     Q_OBJECT
 public:
     explicit Tfrngfaltaprov(QWidget* parent = nullptr);
 
-    OrigenUsos* documentos;   // " Doc. origen " and "Doc. Usos "
-    QCheckBox *CkDetalle, *CkCeros;
-    RangoArticulos* rango;
     ds::ClientDataset* QFaltaprov;   // the report's rows
 
     // The run's statement with its values (the ranges' open defaults written back).
     Consulta compone_consulta();
-    QString compone_titulo_informe() const;
     // "Faltacliedet" (detail) or "Faltacliecons".
     QString nombre_reporte() const;
     void disene_reporte(page::Listing& l) const;

@@ -69,6 +69,15 @@ void TConsultaCartera::vendedor(bool por_sucursal) {
     CBVendedor = cabecera->lookup(L("VEND_COD"), CVendedores, L("VEND_COD"), L("VEND_NOMBRE"), L("Vendedor:"));
 }
 
+void TConsultaCartera::impuestos_nota() {
+    impuesto("Iva:", "IVAPORC", "IVAMONTO");
+    impuesto("Retefuente:", "RTFTEPORC", "RTFTEMONTO");
+    impuesto("Reteiva:", "RTIVAPORC", "RTIVAMONTO");
+    impuesto("Reteica:", "RTICAPORC", "RTICAMONTO");
+    impuesto("Ret.CREE:", "RTCREE", "RTCREEM");
+    montos();
+}
+
 void TConsultaCartera::montos(const char* total) {
     ETotal = caja(QStringLiteral("ETotal"));
     ENeto = caja(QStringLiteral("ENeto"));
@@ -132,12 +141,7 @@ Tfconsnotadebicar::Tfconsnotadebicar(QWidget* parent)
     cabecera->date(L("NDCL_VENCE"), L("Vence:"));
     cabecera->text(L("NDCL_CONC"), L("Concepto:"));
     cabecera->number(L("NDCL_MONTO"), L("Monto:"));
-    impuesto("Iva:", "IVAPORC", "IVAMONTO");
-    impuesto("Retefuente:", "RTFTEPORC", "RTFTEMONTO");
-    impuesto("Reteiva:", "RTIVAPORC", "RTIVAMONTO");
-    impuesto("Reteica:", "RTICAPORC", "RTICAMONTO");
-    impuesto("Ret.CREE:", "RTCREE", "RTCREEM");
-    montos();
+    impuestos_nota();
     impuesto("Comisión:", "COMIPORC", "COMIMONTO");
     impuesto("Descuento:", "DTOFPORC", "DTOFMONTO");
     cabecera->date(L("NDCL_FECHADTO"), L("Fecha dto.:"));
@@ -170,12 +174,7 @@ Tfconsnotacredcar::Tfconsnotacredcar(QWidget* parent)
     cabecera->date(L("NCCL_FECHA"), L("Fecha:"));
     cabecera->text(L("NCCL_CONC"), L("Concepto:"));
     cabecera->number(L("NCCL_MONTO"), L("Monto:"));
-    impuesto("Iva:", "IVAPORC", "IVAMONTO");
-    impuesto("Retefuente:", "RTFTEPORC", "RTFTEMONTO");
-    impuesto("Reteiva:", "RTIVAPORC", "RTIVAMONTO");
-    impuesto("Reteica:", "RTICAPORC", "RTICAMONTO");
-    impuesto("Ret.CREE:", "RTCREE", "RTCREEM");
-    montos();
+    impuestos_nota();
     impuesto("Comisión:", "COMIPORC", "COMIMONTO");
     cabecera->addRow(L("Aplicar a:"), en_fila({EAplicar, cabecera->text(L("NCCL_NUMDOCAPL"))}));
     cobrador();

@@ -50,6 +50,9 @@ protected:
     void montos(const char* total = "Total:");
     // Percentage and amount of a tax, side by side.
     void impuesto(const char* etiqueta, const char* porc, const char* monto);
+    // A note's taxes: VAT, withholding, VAT and ICA withholdings and CREE (impuesto()),
+    // then montos().
+    void impuestos_nota();
 
 private:
     void imprima();

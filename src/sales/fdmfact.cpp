@@ -1,5 +1,6 @@
 #include "sales/fdmfact.h"
 
+#include "masterdata/cierre_sucursal.h"
 #include "platform/core/literal.h"
 #include "platform/kit/dialogs.h"
 #include "shell/contabilizacion.h"
@@ -182,26 +183,7 @@ QString Tfdmfact::nombre_copia(int /*tido*/, int n) {
 }
 
 bool Tfdmfact::valide_fecha_fac(ds::Field& fecha, int tipo, const QString& prefijo) {
-    CValfecha->close();
-    CValfecha->openSql(L("select s.sucu_cierreadm from sucursales s, prefijos p "
-                         "where s.sucu_id = p.sucu_id and p.tido_cod = :TIPO and p.pref_pre = :PREFIJO"),
-                       {{L("TIPO"), tipo}, {L("PREFIJO"), prefijo}});
-    const QDate cierre = CValfecha->isEmpty() || CValfecha->field(0).isNull() ? QDate() : CValfecha->field(0).asDate();
-    CValfecha->close();
-    if (!cierre.isValid())
-        return true;
-    const QDate dia = fecha.asDate();
-    if (dia.isValid() && dia > cierre)
-        return true;
-    kit::dialogs::information(L("La sucursal esta bloqueada a: ") + Tfdm::fecha_texto(cierre));
-    const QDate hoy = QDate::currentDate();
-    if (hoy > cierre)
-        return false;
-    if (dia == hoy) {
-        fecha.setValue(cierre.addDays(1));
-        return true;
-    }
-    return false;
+    return cierre_sucursal::valide(*CValfecha, cierre_sucursal::kAdministrativo, fecha, tipo, prefijo);
 }
 
 Decimal Tfdmfact::descuento_cliente(const QString& nit, const QString& sucursal, const QString& articulo) {

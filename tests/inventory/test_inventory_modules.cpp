@@ -8,6 +8,7 @@
 
 #include "inventory/fdminv.h"
 #include "inventory/fdmpro.h"
+#include "masterdata/cierre_sucursal.h"
 #include "platform/core/literal.h"
 #include "platform/kit/statusbar.h"
 #include "shell/contabilizacion.h"
@@ -192,6 +193,35 @@ TEST_F(InventoryModuleTest, TheBranchLockDateRefusesEarlierDatesAndMovesToday) {
         EXPECT_EQ(fdmInv->valide_fecha_inv(fecha, c.tipo, L("0000")), c.resultado) << c.dia.toString().toStdString();
         EXPECT_EQ(fecha.asDate(), c.queda);
         EXPECT_EQ(guion.texts().mid(antes), c.mensaje ? QStringList{bloqueada} : QStringList{});
+    }
+}
+
+// The two locks part on a document dated today while the lock is still ahead: the sales
+// lock moves it past the lock, the inventory lock refuses it as it stands.
+TEST_F(InventoryModuleTest, ALockAheadOfTodayMovesTodayOnlyUnderTheSalesRule) {
+    ds::ClientDataset d{nullptr, L("d")};
+    d.addField(L("FECHA"), ds::FieldType::Date);
+    d.createDataSet();
+    d.append();
+    const QDate hoy = QDate::currentDate(), bloqueo = hoy.addDays(1);
+    sql(L("insert into sucursales (sucu_id, sucu_nombre, sucu_cierreinv, sucu_cierreadm) values (5, 'Centro', ?, ?)"),
+        {bloqueo, bloqueo});
+    sql(L("update prefijos set sucu_id = 5 where tido_cod = 14 and pref_pre = '0000'"));
+    struct Caso {
+        const cierre_sucursal::Cierre* cierre;
+        bool resultado;
+        QDate queda;
+    } casos[] = {
+        {&cierre_sucursal::kInventario, false, hoy},
+        {&cierre_sucursal::kAdministrativo, true, bloqueo.addDays(1)},
+    };
+    for (const Caso& c : casos) {
+        ds::Field& fecha = d.field(L("FECHA"));
+        fecha.setValue(hoy);
+        const qsizetype antes = guion.texts().size();
+        EXPECT_EQ(cierre_sucursal::valide(*fdmInv->CValfecha, *c.cierre, fecha, 14, L("0000")), c.resultado);
+        EXPECT_EQ(fecha.asDate(), c.queda);
+        EXPECT_EQ(guion.texts().mid(antes), QStringList{L("La sucursal esta bloqueada a: ") + Tfdm::fecha_texto(bloqueo)});
     }
 }
 
