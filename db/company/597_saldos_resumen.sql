@@ -75,6 +75,36 @@ BEGIN
   UPDATE ARTICULO_RESUMEN SET ARRE_SALDIA = :DIA, ARRE_SALCONS = :ULTCONS WHERE ARTI_COD = :ARTICULO;
 END^
 
+-- SALDO_RESUMEN_FALTANTE (ARTICULO, CANT_ANT, CANT): an article without a summary row
+-- (it is made by ARTICULO_AI_BUSQUEDA, but a database may lack one) gets it as the
+-- article's insert makes it, with the stock and latest date of the ledger before the row
+-- being applied (MOVIMIENTO_ARTICULO_AIUD_SALDO applies it next) and the latest day row of
+-- its balances as the latest day and last row applied. HECHO 0: no such article.
+-- SALDOS_MOVIMIENTO calls it through EXECUTE STATEMENT: a procedure's every call pays
+-- for each table and procedure its body names, run or not, and only this rare case
+-- reads ARTICULO, TARIFA_IVA and the ledger.
+CREATE OR ALTER PROCEDURE SALDO_RESUMEN_FALTANTE (ARTICULO VARCHAR(15), CANT_ANT NUMERIC(15,4), CANT NUMERIC(15,4))
+RETURNS (HECHO SMALLINT)
+AS
+BEGIN
+  INSERT INTO ARTICULO_RESUMEN (ARTI_COD, ARTI_DES, ARTI_DESCORTA, FAIN_COD, GRIN_COD, SGIN_COD, MARC_COD, ARTI_SUBM,
+                                ARTI_INVIMA, ARTI_UNIDAD, ARTI_CLASE, ESAR_COD, TAIV_COD, ARRE_IVA, ARRE_SALDO,
+                                ARRE_ULTIMA, ARRE_SALDIA, ARRE_SALCONS)
+  SELECT A.ARTI_COD, A.ARTI_DES, A.ARTI_DESCORTA, A.FAIN_COD, A.GRIN_COD, A.SGIN_COD, A.MARC_COD, A.ARTI_SUBM,
+         A.ARTI_INVIMA, A.ARTI_UNIDAD, A.ARTI_CLASE, A.ESAR_COD, A.TAIV_COD,
+         (SELECT TAIV_PORC FROM TARIFA_IVA WHERE TAIV_COD = A.TAIV_COD),
+         COALESCE((SELECT SUM(M.MVAR_CANT) FROM MOVIMIENTO_ARTICULO M WHERE M.ARTI_COD = A.ARTI_COD), 0)
+           - COALESCE(:CANT, 0) + COALESCE(:CANT_ANT, 0),
+         (SELECT MAX(M.MVAR_FECHA) FROM MOVIMIENTO_ARTICULO M WHERE M.ARTI_COD = A.ARTI_COD),
+         (SELECT FIRST 1 D.SADI_FECHA FROM SALDO_ARTICULO_DIA D WHERE D.ARTI_COD = A.ARTI_COD
+           ORDER BY D.ARTI_COD DESC, D.SADI_FECHA DESC),
+         (SELECT FIRST 1 D.SADI_ULTCONS FROM SALDO_ARTICULO_DIA D WHERE D.ARTI_COD = A.ARTI_COD
+           ORDER BY D.ARTI_COD DESC, D.SADI_FECHA DESC)
+    FROM ARTICULO A
+   WHERE A.ARTI_COD = :ARTICULO;
+  HECHO = IIF(ROW_COUNT > 0, 1, 0);
+END^
+
 -- SALDOS_MOVIMIENTO: one article's balances after a ledger row of it left (the _ANT
 -- arguments; FECHA_ANT NULL: none) and/or arrived (FECHA NULL: none).
 --
@@ -82,11 +112,9 @@ END^
 -- Under read committed with WAIT a second writer waits for the first; when the first
 -- commits, the engine (Firebird 3) reports an update conflict instead of re-reading:
 -- caught here and retried against the committed row. A true deadlock (the row's committed
--- version is still the one seen before) is passed on. An article without a summary row
--- (it is made by ARTICULO_AI_BUSQUEDA, but a database may lack one) gets it here as the
--- article's insert makes it, with the stock and latest date of the ledger before this row
--- and the latest day row of its balances, and is then written as any other; two writers
--- making it both meet a duplicate key, also retried.
+-- version is the one read at the previous conflict) is passed on at its second turn. A
+-- missing summary row is made (SALDO_RESUMEN_FALTANTE) and then written as any other;
+-- two writers making it both meet a duplicate key, also retried.
 --
 -- A row arriving after the last row applied (by date, then MVAR_CONS) adds to its day: a
 -- new day of the article writes its day rows by INSERT ... SELECT from the previous day
@@ -113,59 +141,41 @@ AS
   DECLARE VARIABLE LISTO SMALLINT = 0;
   DECLARE VARIABLE VERSION_VISTA BIGINT;
   DECLARE VARIABLE VERSION_AHORA BIGINT;
+  DECLARE VARIABLE HECHO SMALLINT;
   DECLARE VARIABLE DESDE DATE;
 BEGIN
   -- only an arrival may be an append
   NUEVA = IIF(FECHA_ANT IS NULL, 1, 0);
   WHILE (LISTO = 0) DO
   BEGIN
-    VERSION_VISTA = NULL;
-    SELECT RDB$RECORD_VERSION FROM ARTICULO_RESUMEN WHERE ARTI_COD = :ARTICULO INTO :VERSION_VISTA;
     BEGIN
       ULTIMA = NULL;
       ULTCONS = NULL;
-      IF (VERSION_VISTA IS NULL) THEN
-      BEGIN
-        INSERT INTO ARTICULO_RESUMEN (ARTI_COD, ARTI_DES, ARTI_DESCORTA, FAIN_COD, GRIN_COD, SGIN_COD, MARC_COD,
-                                      ARTI_SUBM, ARTI_INVIMA, ARTI_UNIDAD, ARTI_CLASE, ESAR_COD, TAIV_COD, ARRE_IVA,
-                                      ARRE_SALDO, ARRE_ULTIMA, ARRE_SALDIA, ARRE_SALCONS)
-        SELECT A.ARTI_COD, A.ARTI_DES, A.ARTI_DESCORTA, A.FAIN_COD, A.GRIN_COD, A.SGIN_COD, A.MARC_COD, A.ARTI_SUBM,
-               A.ARTI_INVIMA, A.ARTI_UNIDAD, A.ARTI_CLASE, A.ESAR_COD, A.TAIV_COD,
-               (SELECT TAIV_PORC FROM TARIFA_IVA WHERE TAIV_COD = A.TAIV_COD),
-               -- the stock and latest date before this row: MOVIMIENTO_ARTICULO_AIUD_SALDO applies it next
-               COALESCE((SELECT SUM(M.MVAR_CANT) FROM MOVIMIENTO_ARTICULO M WHERE M.ARTI_COD = A.ARTI_COD), 0)
-                 - COALESCE(:CANT, 0) + COALESCE(:CANT_ANT, 0),
-               (SELECT MAX(M.MVAR_FECHA) FROM MOVIMIENTO_ARTICULO M WHERE M.ARTI_COD = A.ARTI_COD),
-               -- the latest day applied is the article's latest day row
-               (SELECT FIRST 1 D.SADI_FECHA FROM SALDO_ARTICULO_DIA D WHERE D.ARTI_COD = A.ARTI_COD
-                 ORDER BY D.ARTI_COD DESC, D.SADI_FECHA DESC),
-               (SELECT FIRST 1 D.SADI_ULTCONS FROM SALDO_ARTICULO_DIA D WHERE D.ARTI_COD = A.ARTI_COD
-                 ORDER BY D.ARTI_COD DESC, D.SADI_FECHA DESC)
-          FROM ARTICULO A
-         WHERE A.ARTI_COD = :ARTICULO;
-        -- (no article: nothing to hold)
-        IF (ROW_COUNT = 0) THEN
-          LISTO = 1;
-      END
+      UPDATE ARTICULO_RESUMEN
+         SET ARRE_SALDIA = IIF(:NUEVA = 1 AND (ARRE_SALDIA IS NULL OR :FECHA > ARRE_SALDIA
+                                              OR (:FECHA = ARRE_SALDIA AND :CONS > ARRE_SALCONS)), :FECHA, ARRE_SALDIA),
+             ARRE_SALCONS = IIF(:NUEVA = 1 AND (ARRE_SALDIA IS NULL OR :FECHA > ARRE_SALDIA
+                                               OR (:FECHA = ARRE_SALDIA AND :CONS > ARRE_SALCONS)), :CONS, ARRE_SALCONS)
+       WHERE ARTI_COD = :ARTICULO
+      RETURNING OLD.ARRE_SALDIA, OLD.ARRE_SALCONS INTO :ULTIMA, :ULTCONS;
+      IF (ROW_COUNT > 0) THEN
+        LISTO = 1;
       ELSE
       BEGIN
-        UPDATE ARTICULO_RESUMEN
-           SET ARRE_SALDIA = IIF(:NUEVA = 1 AND (ARRE_SALDIA IS NULL OR :FECHA > ARRE_SALDIA
-                                                OR (:FECHA = ARRE_SALDIA AND :CONS > ARRE_SALCONS)), :FECHA, ARRE_SALDIA),
-               ARRE_SALCONS = IIF(:NUEVA = 1 AND (ARRE_SALDIA IS NULL OR :FECHA > ARRE_SALDIA
-                                                 OR (:FECHA = ARRE_SALDIA AND :CONS > ARRE_SALCONS)), :CONS, ARRE_SALCONS)
-         WHERE ARTI_COD = :ARTICULO
-        RETURNING OLD.ARRE_SALDIA, OLD.ARRE_SALCONS INTO :ULTIMA, :ULTCONS;
-        -- (a summary row just made is written again by the next turn)
-        LISTO = 1;
+        -- no summary row: made, then written by the next turn (no article: nothing to hold)
+        EXECUTE STATEMENT ('EXECUTE PROCEDURE SALDO_RESUMEN_FALTANTE (?, ?, ?)') (:ARTICULO, :CANT_ANT, :CANT)
+          INTO :HECHO;
+        LISTO = 1 - HECHO;
       END
       WHEN GDSCODE DEADLOCK, GDSCODE UPDATE_CONFLICT, GDSCODE UNIQUE_KEY_VIOLATION DO
       BEGIN
+        -- a true deadlock meets the row's committed version unchanged since the last turn
         INTENTOS = INTENTOS + 1;
         VERSION_AHORA = NULL;
         SELECT RDB$RECORD_VERSION FROM ARTICULO_RESUMEN WHERE ARTI_COD = :ARTICULO INTO :VERSION_AHORA;
         IF ((VERSION_VISTA IS NOT NULL AND VERSION_AHORA IS NOT DISTINCT FROM VERSION_VISTA) OR INTENTOS >= 100) THEN
           EXCEPTION;
+        VERSION_VISTA = VERSION_AHORA;
       END
     END
   END
