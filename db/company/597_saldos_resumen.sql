@@ -206,9 +206,33 @@ BEGIN
         VALUES (:ARTICULO, :FECHA, :CANT, IIF(:CANT > 0 AND :COSTO <> 0, PROMEDIO_MOVIL(0, 0, :CANT, :COSTO), 0),
                 IIF(:CANT > 0 AND :COSTO <> 0, :COSTO, NULL), :CONS);
     END
-    -- a day after every day of the article: the warehouse's day row is new, carried from
-    -- its latest day in the same statement (SALDO_BODEGA_SUME's POSTERIORES -1 in one step)
-    IF (ULTIMA IS NULL OR FECHA > ULTIMA) THEN
+    -- the article's latest day: the warehouse's day row takes the row (SALDO_BODEGA_SUME's
+    -- POSTERIORES 0 in one step; its last purchase is its own when its purchases are above
+    -- 0, else the previous day's)
+    HECHO = 0;
+    IF (FECHA = ULTIMA) THEN
+    BEGIN
+      UPDATE SALDO_BODEGA_DIA
+         SET SBDI_FILAS = SBDI_FILAS + 1, SBDI_ENTRADAS = SBDI_ENTRADAS + MAXVALUE(:CANT, 0),
+             SBDI_SALIDAS = SBDI_SALIDAS + MAXVALUE(-:CANT, 0),
+             SBDI_COMPRAS = SBDI_COMPRAS + IIF(:TIPO IN (21, 22), :CANT, 0),
+             SBDI_SALDO = SBDI_SALDO + :CANT, SBDI_SALACUM = SBDI_SALACUM + MAXVALUE(-:CANT, 0),
+             SBDI_ULTCOMPRA = IIF(:TIPO NOT IN (21, 22) OR :CANT = 0, SBDI_ULTCOMPRA,
+                                  IIF(SBDI_COMPRAS + :CANT > 0, :FECHA,
+                                      (SELECT FIRST 1 P.SBDI_ULTCOMPRA FROM SALDO_BODEGA_DIA P
+                                        WHERE P.ARTI_COD = :ARTICULO AND P.BODE_COD = :BOD AND P.SBDI_FECHA < :FECHA
+                                        ORDER BY P.ARTI_COD DESC, P.BODE_COD DESC, P.SBDI_FECHA DESC))),
+             SBDI_CANTCOMPRA = IIF(:TIPO NOT IN (21, 22) OR :CANT = 0, SBDI_CANTCOMPRA,
+                                   IIF(SBDI_COMPRAS + :CANT > 0, SBDI_COMPRAS + :CANT,
+                                       (SELECT FIRST 1 P.SBDI_CANTCOMPRA FROM SALDO_BODEGA_DIA P
+                                         WHERE P.ARTI_COD = :ARTICULO AND P.BODE_COD = :BOD AND P.SBDI_FECHA < :FECHA
+                                         ORDER BY P.ARTI_COD DESC, P.BODE_COD DESC, P.SBDI_FECHA DESC)))
+       WHERE ARTI_COD = :ARTICULO AND BODE_COD = :BOD AND SBDI_FECHA = :FECHA;
+      HECHO = ROW_COUNT;
+    END
+    -- otherwise the warehouse's day row is new (no later day exists), carried from its
+    -- latest day in the same statement (SALDO_BODEGA_SUME's POSTERIORES -1 in one step)
+    IF (HECHO = 0) THEN
     BEGIN
       INSERT INTO SALDO_BODEGA_DIA (ARTI_COD, BODE_COD, SBDI_FECHA, SBDI_FILAS, SBDI_ENTRADAS, SBDI_SALIDAS,
                                     SBDI_COMPRAS, SBDI_SALDO, SBDI_SALACUM, SBDI_ULTCOMPRA, SBDI_CANTCOMPRA)
@@ -226,9 +250,6 @@ BEGIN
                 :CANT, MAXVALUE(-:CANT, 0), IIF(:TIPO IN (21, 22) AND :CANT > 0, :FECHA, NULL),
                 IIF(:TIPO IN (21, 22) AND :CANT > 0, :CANT, NULL));
     END
-    ELSE
-      EXECUTE PROCEDURE SALDO_BODEGA_SUME (:ARTICULO, :BOD, :FECHA, 1, MAXVALUE(:CANT, 0), MAXVALUE(-:CANT, 0),
-                                          IIF(:TIPO IN (21, 22), :CANT, 0), 0);
     EXIT;
   END
 

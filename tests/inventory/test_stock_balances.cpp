@@ -291,6 +291,32 @@ TEST_F(StockBalancesTest, SameDayRowsFollowTheirOrderOfWriting) {
     EXPECT_EQ(saldos(), reconstruidos());
 }
 
+// Rows on the article's latest day, one after another: the warehouse's day row takes each
+// (its last purchase goes back to the previous day's when the day's purchases fall to 0 or
+// less, and comes back), and a warehouse new on that day carries its own previous day.
+TEST_F(StockBalancesTest, LatestDayRowsKeepEachWarehousesLastPurchase) {
+    const QDate d(2025, 6, 1);
+    mov(*db, nullptr, L("S4"), L("03"), d.addDays(-1), Decimal(5), Decimal(10), 21, 1);
+    mov(*db, nullptr, L("S4"), L("01"), d.addDays(-2), Decimal(7), Decimal(10), 21, 2);
+    mov(*db, nullptr, L("S4"), L("03"), d, Decimal(4), Decimal(12), 21, 3);
+    auto ultima = [&](const char* bod) {
+        return uno(L("select coalesce(sbdi_ultcompra, '-') || ':' || coalesce(sbdi_cantcompra, '-') || ' ' || "
+                     "sbdi_saldo || ' ' || sbdi_salacum from saldo_bodega_dia where arti_cod = 'S4' and "
+                     "bode_cod = ? and sbdi_fecha = ?"),
+                   {QString::fromLatin1(bod), d});
+    };
+    EXPECT_EQ(ultima("03"), L("2025-06-01:4.0000 9.0000 0.0000"));
+    mov(*db, nullptr, L("S4"), L("03"), d, Decimal(-6), {}, 22, 4);
+    EXPECT_EQ(ultima("03"), L("2025-05-31:5.0000 3.0000 6.0000"));
+    mov(*db, nullptr, L("S4"), L("03"), d, Decimal(-1), {}, 12, 5);
+    EXPECT_EQ(ultima("03"), L("2025-05-31:5.0000 2.0000 7.0000"));
+    mov(*db, nullptr, L("S4"), L("03"), d, Decimal(3), Decimal(11), 21, 6);
+    EXPECT_EQ(ultima("03"), L("2025-06-01:1.0000 5.0000 7.0000"));
+    mov(*db, nullptr, L("S4"), L("01"), d, Decimal(-2), {}, 12, 7);
+    EXPECT_EQ(ultima("01"), L("2025-05-30:7.0000 5.0000 2.0000"));
+    EXPECT_EQ(saldos(), reconstruidos());
+}
+
 // A renamed article or warehouse takes its balance rows along; a deleted article leaves
 // none behind.
 TEST_F(StockBalancesTest, RenamedArticlesAndWarehousesTakeTheirBalances) {
