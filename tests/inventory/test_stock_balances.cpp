@@ -122,7 +122,8 @@ struct StockBalancesTest : ::testing::Test {
                                 {art, bod, fecha, tipo, doc, cant, costo})
                        .toInt());
     }
-    // Both balance tables as text, row by row (the average with every digit).
+    // Both balance tables as text, row by row (the average with every digit), and each
+    // article's latest day and last row applied.
     QStringList saldos(fb::Transaction* tr = nullptr) {
         QStringList filas = columna(
             L("select arti_cod || '/' || bode_cod || '/' || sbdi_fecha || ' n=' || sbdi_filas || ' e=' || sbdi_entradas || "
@@ -133,6 +134,9 @@ struct StockBalancesTest : ::testing::Test {
         filas += columna(L("select arti_cod || '/' || sadi_fecha || ' saldo=' || sadi_saldo || ' prom=' || "
                            "cast(sadi_promedio as varchar(40)) || ' ult=' || coalesce(sadi_ultcosto, '-') || ' cons=' || "
                            "sadi_ultcons from saldo_articulo_dia order by arti_cod, sadi_fecha"),
+                         {}, tr);
+        filas += columna(L("select arti_cod || ' dia=' || coalesce(arre_saldia, '-') || ' cons=' || "
+                           "coalesce(arre_salcons, '-') from articulo_resumen order by arti_cod"),
                          {}, tr);
         return filas;
     }
@@ -287,6 +291,32 @@ TEST_F(StockBalancesTest, SameDayRowsFollowTheirOrderOfWriting) {
     EXPECT_EQ(saldos(), reconstruidos());
 }
 
+// Rows on the article's latest day, one after another: the warehouse's day row takes each
+// (its last purchase goes back to the previous day's when the day's purchases fall to 0 or
+// less, and comes back), and a warehouse new on that day carries its own previous day.
+TEST_F(StockBalancesTest, LatestDayRowsKeepEachWarehousesLastPurchase) {
+    const QDate d(2025, 6, 1);
+    mov(*db, nullptr, L("S4"), L("03"), d.addDays(-1), Decimal(5), Decimal(10), 21, 1);
+    mov(*db, nullptr, L("S4"), L("01"), d.addDays(-2), Decimal(7), Decimal(10), 21, 2);
+    mov(*db, nullptr, L("S4"), L("03"), d, Decimal(4), Decimal(12), 21, 3);
+    auto ultima = [&](const char* bod) {
+        return uno(L("select coalesce(sbdi_ultcompra, '-') || ':' || coalesce(sbdi_cantcompra, '-') || ' ' || "
+                     "sbdi_saldo || ' ' || sbdi_salacum from saldo_bodega_dia where arti_cod = 'S4' and "
+                     "bode_cod = ? and sbdi_fecha = ?"),
+                   {QString::fromLatin1(bod), d});
+    };
+    EXPECT_EQ(ultima("03"), L("2025-06-01:4.0000 9.0000 0.0000"));
+    mov(*db, nullptr, L("S4"), L("03"), d, Decimal(-6), {}, 22, 4);
+    EXPECT_EQ(ultima("03"), L("2025-05-31:5.0000 3.0000 6.0000"));
+    mov(*db, nullptr, L("S4"), L("03"), d, Decimal(-1), {}, 12, 5);
+    EXPECT_EQ(ultima("03"), L("2025-05-31:5.0000 2.0000 7.0000"));
+    mov(*db, nullptr, L("S4"), L("03"), d, Decimal(3), Decimal(11), 21, 6);
+    EXPECT_EQ(ultima("03"), L("2025-06-01:1.0000 5.0000 7.0000"));
+    mov(*db, nullptr, L("S4"), L("01"), d, Decimal(-2), {}, 12, 7);
+    EXPECT_EQ(ultima("01"), L("2025-05-30:7.0000 5.0000 2.0000"));
+    EXPECT_EQ(saldos(), reconstruidos());
+}
+
 // A renamed article or warehouse takes its balance rows along; a deleted article leaves
 // none behind.
 TEST_F(StockBalancesTest, RenamedArticlesAndWarehousesTakeTheirBalances) {
@@ -301,7 +331,27 @@ TEST_F(StockBalancesTest, RenamedArticlesAndWarehousesTakeTheirBalances) {
     EXPECT_EQ(saldos(), reconstruidos());
     exec(L("delete from movimiento_articulo where arti_cod = 'S9'"));
     exec(L("delete from articulo where arti_cod = 'S9'"));
-    EXPECT_EQ(uno(L("select count(*) from saldo_articulo where arti_cod = 'S9'")), L("0"));
+    EXPECT_EQ(uno(L("select count(*) from saldo_articulo_dia where arti_cod = 'S9'")), L("0"));
+    EXPECT_EQ(saldos(), reconstruidos());
+}
+
+// An article whose summary row is missing gets it back from its first ledger row on,
+// with the stock and latest date of its ledger, and its balances stay those of the
+// rebuild.
+TEST_F(StockBalancesTest, AMissingSummaryRowIsMadeAgain) {
+    const QDate d(2025, 6, 1);
+    mov(*db, nullptr, L("S2"), L("03"), d, Decimal(8), Decimal(20));
+    mov(*db, nullptr, L("S2"), L("01"), d.addDays(2), Decimal(-3));
+    exec(L("delete from articulo_resumen where arti_cod = 'S2'"));
+    mov(*db, nullptr, L("S2"), L("03"), d.addDays(3), Decimal(5), Decimal(30));
+    mov(*db, nullptr, L("S2"), L("01"), d.addDays(1), Decimal(-1));
+    EXPECT_EQ(uno(L("select arre_saldo || ' ' || arre_ultima from articulo_resumen where arti_cod = 'S2'")),
+              L("9.0000 2025-06-04"));
+    EXPECT_EQ(saldos(), reconstruidos());
+    exec(L("delete from articulo_resumen where arti_cod = 'S2'"));
+    exec(L("delete from movimiento_articulo where arti_cod = 'S2' and mvar_fecha = ?"), {d.addDays(3)});
+    EXPECT_EQ(uno(L("select arre_saldo || ' ' || arre_ultima from articulo_resumen where arti_cod = 'S2'")),
+              L("4.0000 2025-06-03"));
     EXPECT_EQ(saldos(), reconstruidos());
 }
 

@@ -1,0 +1,366 @@
+-- The article's balance lock row moves onto its summary row.
+--
+-- Every change of an article's balances first wrote the article's SALDO_ARTICULO row (its
+-- latest day and last row applied), so that two writers of one article take turns. Every
+-- ledger row of an article also updates the article's ARTICULO_RESUMEN row (its stock and
+-- latest date, MOVIMIENTO_ARTICULO_AIUD_SALDO), so that row already serialises them: the
+-- latest day and last row applied now live there (ARRE_SALDIA, ARRE_SALCONS), and a
+-- ledger row writes one lock row fewer (one random page and one record version less per
+-- row). SALDO_ARTICULO goes; its figures are carried over first.
+--
+-- Objects replaced here, each with its whole body (only the lock row's place changes):
+-- SALDOS_MOVIMIENTO (596_saldos_rapidos.sql), SALDO_ARTICULO_REHAGA, RECONSTRUYA_SALDOS
+-- and ARTICULO_AUD_SALDOS (102_inventario_base.sql). The summary row follows a renamed
+-- or deleted article by its own cascade.
+
+ALTER TABLE ARTICULO_RESUMEN ADD ARRE_SALDIA DATE;
+ALTER TABLE ARTICULO_RESUMEN ADD ARRE_SALCONS INTEGER;
+COMMIT;
+
+UPDATE ARTICULO_RESUMEN R
+   SET ARRE_SALDIA = (SELECT S.SAAR_FECHA FROM SALDO_ARTICULO S WHERE S.ARTI_COD = R.ARTI_COD),
+       ARRE_SALCONS = (SELECT S.SAAR_CONS FROM SALDO_ARTICULO S WHERE S.ARTI_COD = R.ARTI_COD);
+COMMIT;
+
+SET TERM ^ ;
+
+-- SALDO_ARTICULO_REHAGA (ARTICULO, DESDE): the article's day rows from DESDE on, walked
+-- again from the ledger starting at the previous day's closing; then the article's latest
+-- day and last row (on its summary row).
+CREATE OR ALTER PROCEDURE SALDO_ARTICULO_REHAGA (ARTICULO VARCHAR(15), DESDE DATE)
+AS
+  DECLARE VARIABLE SALDO NUMERIC(18,4);
+  DECLARE VARIABLE PROMEDIO DOUBLE PRECISION;
+  DECLARE VARIABLE ULTCOSTO NUMERIC(15,4);
+  DECLARE VARIABLE DIA DATE;
+  DECLARE VARIABLE ULTCONS INTEGER;
+  DECLARE VARIABLE FECHA DATE;
+  DECLARE VARIABLE CONS INTEGER;
+  DECLARE VARIABLE CANT NUMERIC(15,4);
+  DECLARE VARIABLE COSTO NUMERIC(15,4);
+BEGIN
+  SALDO = 0;
+  PROMEDIO = 0;
+  ULTCOSTO = NULL;
+  DIA = NULL;
+  ULTCONS = NULL;
+  SELECT FIRST 1 SADI_FECHA, SADI_ULTCONS, SADI_SALDO, SADI_PROMEDIO, SADI_ULTCOSTO
+    FROM SALDO_ARTICULO_DIA
+   WHERE ARTI_COD = :ARTICULO AND SADI_FECHA < :DESDE
+   ORDER BY ARTI_COD DESC, SADI_FECHA DESC
+    INTO :DIA, :ULTCONS, :SALDO, :PROMEDIO, :ULTCOSTO;
+  DELETE FROM SALDO_ARTICULO_DIA WHERE ARTI_COD = :ARTICULO AND SADI_FECHA >= :DESDE;
+  FOR SELECT MVAR_FECHA, MVAR_CONS, MVAR_CANT, MVAR_COSTO
+        FROM MOVIMIENTO_ARTICULO
+       WHERE ARTI_COD = :ARTICULO AND MVAR_FECHA >= :DESDE
+       ORDER BY ARTI_COD, MVAR_FECHA, MVAR_CONS
+      INTO :FECHA, :CONS, :CANT, :COSTO
+  DO
+  BEGIN
+    IF (DIA IS NOT NULL AND DIA >= :DESDE AND FECHA <> DIA) THEN
+      INSERT INTO SALDO_ARTICULO_DIA (ARTI_COD, SADI_FECHA, SADI_SALDO, SADI_PROMEDIO, SADI_ULTCOSTO, SADI_ULTCONS)
+      VALUES (:ARTICULO, :DIA, :SALDO, :PROMEDIO, :ULTCOSTO, :ULTCONS);
+    IF (CANT > 0 AND COSTO <> 0) THEN
+    BEGIN
+      PROMEDIO = PROMEDIO_MOVIL(SALDO, PROMEDIO, CANT, COSTO);
+      ULTCOSTO = COSTO;
+    END
+    SALDO = SALDO + CANT;
+    DIA = FECHA;
+    ULTCONS = CONS;
+  END
+  IF (DIA IS NOT NULL AND DIA >= :DESDE) THEN
+    INSERT INTO SALDO_ARTICULO_DIA (ARTI_COD, SADI_FECHA, SADI_SALDO, SADI_PROMEDIO, SADI_ULTCOSTO, SADI_ULTCONS)
+    VALUES (:ARTICULO, :DIA, :SALDO, :PROMEDIO, :ULTCOSTO, :ULTCONS);
+  UPDATE ARTICULO_RESUMEN SET ARRE_SALDIA = :DIA, ARRE_SALCONS = :ULTCONS WHERE ARTI_COD = :ARTICULO;
+END^
+
+-- SALDO_RESUMEN_FALTANTE (ARTICULO, CANT_ANT, CANT): an article without a summary row
+-- (it is made by ARTICULO_AI_BUSQUEDA, but a database may lack one) gets it as the
+-- article's insert makes it, with the stock and latest date of the ledger before the row
+-- being applied (MOVIMIENTO_ARTICULO_AIUD_SALDO applies it next) and the latest day row of
+-- its balances as the latest day and last row applied. HECHO 0: no such article.
+-- SALDOS_MOVIMIENTO calls it through EXECUTE STATEMENT: a procedure's every call pays
+-- for each table and procedure its body names, run or not, and only this rare case
+-- reads ARTICULO, TARIFA_IVA and the ledger.
+CREATE OR ALTER PROCEDURE SALDO_RESUMEN_FALTANTE (ARTICULO VARCHAR(15), CANT_ANT NUMERIC(15,4), CANT NUMERIC(15,4))
+RETURNS (HECHO SMALLINT)
+AS
+BEGIN
+  INSERT INTO ARTICULO_RESUMEN (ARTI_COD, ARTI_DES, ARTI_DESCORTA, FAIN_COD, GRIN_COD, SGIN_COD, MARC_COD, ARTI_SUBM,
+                                ARTI_INVIMA, ARTI_UNIDAD, ARTI_CLASE, ESAR_COD, TAIV_COD, ARRE_IVA, ARRE_SALDO,
+                                ARRE_ULTIMA, ARRE_SALDIA, ARRE_SALCONS)
+  SELECT A.ARTI_COD, A.ARTI_DES, A.ARTI_DESCORTA, A.FAIN_COD, A.GRIN_COD, A.SGIN_COD, A.MARC_COD, A.ARTI_SUBM,
+         A.ARTI_INVIMA, A.ARTI_UNIDAD, A.ARTI_CLASE, A.ESAR_COD, A.TAIV_COD,
+         (SELECT TAIV_PORC FROM TARIFA_IVA WHERE TAIV_COD = A.TAIV_COD),
+         COALESCE((SELECT SUM(M.MVAR_CANT) FROM MOVIMIENTO_ARTICULO M WHERE M.ARTI_COD = A.ARTI_COD), 0)
+           - COALESCE(:CANT, 0) + COALESCE(:CANT_ANT, 0),
+         (SELECT MAX(M.MVAR_FECHA) FROM MOVIMIENTO_ARTICULO M WHERE M.ARTI_COD = A.ARTI_COD),
+         (SELECT FIRST 1 D.SADI_FECHA FROM SALDO_ARTICULO_DIA D WHERE D.ARTI_COD = A.ARTI_COD
+           ORDER BY D.ARTI_COD DESC, D.SADI_FECHA DESC),
+         (SELECT FIRST 1 D.SADI_ULTCONS FROM SALDO_ARTICULO_DIA D WHERE D.ARTI_COD = A.ARTI_COD
+           ORDER BY D.ARTI_COD DESC, D.SADI_FECHA DESC)
+    FROM ARTICULO A
+   WHERE A.ARTI_COD = :ARTICULO;
+  HECHO = IIF(ROW_COUNT > 0, 1, 0);
+END^
+
+-- SALDOS_MOVIMIENTO: one article's balances after a ledger row of it left (the _ANT
+-- arguments; FECHA_ANT NULL: none) and/or arrived (FECHA NULL: none).
+--
+-- The article's summary row is written first (its latest day and last row applied).
+-- Under read committed with WAIT a second writer waits for the first; when the first
+-- commits, the engine (Firebird 3) reports an update conflict instead of re-reading:
+-- caught here and retried against the committed row. A true deadlock (the row's committed
+-- version is the one read at the previous conflict) is passed on at its second turn. A
+-- missing summary row is made (SALDO_RESUMEN_FALTANTE) and then written as any other;
+-- two writers making it both meet a duplicate key, also retried.
+--
+-- A row arriving after the last row applied (by date, then MVAR_CONS) adds to its day: a
+-- new day of the article writes its day rows by INSERT ... SELECT from the previous day
+-- (article and warehouse). Anything else adds its difference to the warehouse's day rows
+-- and walks the article's day rows again from the earliest day it touches.
+CREATE OR ALTER PROCEDURE SALDOS_MOVIMIENTO (
+  ARTICULO   VARCHAR(15),
+  BOD_ANT    VARCHAR(2),
+  FECHA_ANT  DATE,
+  CANT_ANT   NUMERIC(15,4),
+  COSTO_ANT  NUMERIC(15,4),
+  TIPO_ANT   INTEGER,
+  BOD        VARCHAR(2),
+  FECHA      DATE,
+  CONS       INTEGER,
+  CANT       NUMERIC(15,4),
+  COSTO      NUMERIC(15,4),
+  TIPO       INTEGER)
+AS
+  DECLARE VARIABLE NUEVA SMALLINT;
+  DECLARE VARIABLE ULTIMA DATE;
+  DECLARE VARIABLE ULTCONS INTEGER;
+  DECLARE VARIABLE INTENTOS INTEGER = 0;
+  DECLARE VARIABLE LISTO SMALLINT = 0;
+  DECLARE VARIABLE VERSION_VISTA BIGINT;
+  DECLARE VARIABLE VERSION_AHORA BIGINT;
+  DECLARE VARIABLE HECHO SMALLINT;
+  DECLARE VARIABLE DESDE DATE;
+BEGIN
+  -- only an arrival may be an append
+  NUEVA = IIF(FECHA_ANT IS NULL, 1, 0);
+  WHILE (LISTO = 0) DO
+  BEGIN
+    BEGIN
+      ULTIMA = NULL;
+      ULTCONS = NULL;
+      UPDATE ARTICULO_RESUMEN
+         SET ARRE_SALDIA = IIF(:NUEVA = 1 AND (ARRE_SALDIA IS NULL OR :FECHA > ARRE_SALDIA
+                                              OR (:FECHA = ARRE_SALDIA AND :CONS > ARRE_SALCONS)), :FECHA, ARRE_SALDIA),
+             ARRE_SALCONS = IIF(:NUEVA = 1 AND (ARRE_SALDIA IS NULL OR :FECHA > ARRE_SALDIA
+                                               OR (:FECHA = ARRE_SALDIA AND :CONS > ARRE_SALCONS)), :CONS, ARRE_SALCONS)
+       WHERE ARTI_COD = :ARTICULO
+      RETURNING OLD.ARRE_SALDIA, OLD.ARRE_SALCONS INTO :ULTIMA, :ULTCONS;
+      IF (ROW_COUNT > 0) THEN
+        LISTO = 1;
+      ELSE
+      BEGIN
+        -- no summary row: made, then written by the next turn (no article: nothing to hold)
+        EXECUTE STATEMENT ('EXECUTE PROCEDURE SALDO_RESUMEN_FALTANTE (?, ?, ?)') (:ARTICULO, :CANT_ANT, :CANT)
+          INTO :HECHO;
+        LISTO = 1 - HECHO;
+      END
+      WHEN GDSCODE DEADLOCK, GDSCODE UPDATE_CONFLICT, GDSCODE UNIQUE_KEY_VIOLATION DO
+      BEGIN
+        -- a true deadlock meets the row's committed version unchanged since the last turn
+        INTENTOS = INTENTOS + 1;
+        VERSION_AHORA = NULL;
+        SELECT RDB$RECORD_VERSION FROM ARTICULO_RESUMEN WHERE ARTI_COD = :ARTICULO INTO :VERSION_AHORA;
+        IF ((VERSION_VISTA IS NOT NULL AND VERSION_AHORA IS NOT DISTINCT FROM VERSION_VISTA) OR INTENTOS >= 100) THEN
+          EXCEPTION;
+        VERSION_VISTA = VERSION_AHORA;
+      END
+    END
+  END
+
+  IF (NUEVA = 1 AND (ULTIMA IS NULL OR FECHA > ULTIMA OR (FECHA = ULTIMA AND CONS > ULTCONS))) THEN
+  BEGIN
+    -- after every row applied: its day takes it in one step
+    IF (FECHA = ULTIMA) THEN
+      UPDATE SALDO_ARTICULO_DIA
+         SET SADI_PROMEDIO = IIF(:CANT > 0 AND :COSTO <> 0, PROMEDIO_MOVIL(SADI_SALDO, SADI_PROMEDIO, :CANT, :COSTO),
+                                 SADI_PROMEDIO),
+             SADI_ULTCOSTO = IIF(:CANT > 0 AND :COSTO <> 0, :COSTO, SADI_ULTCOSTO),
+             SADI_SALDO = SADI_SALDO + :CANT,
+             SADI_ULTCONS = :CONS
+       WHERE ARTI_COD = :ARTICULO AND SADI_FECHA = :FECHA;
+    ELSE
+    BEGIN
+      -- a new day of the article, carried from its latest day in the same statement
+      IF (ULTIMA IS NOT NULL) THEN
+        INSERT INTO SALDO_ARTICULO_DIA (ARTI_COD, SADI_FECHA, SADI_SALDO, SADI_PROMEDIO, SADI_ULTCOSTO, SADI_ULTCONS)
+        SELECT :ARTICULO, :FECHA, SADI_SALDO + :CANT,
+               IIF(:CANT > 0 AND :COSTO <> 0, PROMEDIO_MOVIL(SADI_SALDO, SADI_PROMEDIO, :CANT, :COSTO), SADI_PROMEDIO),
+               IIF(:CANT > 0 AND :COSTO <> 0, :COSTO, SADI_ULTCOSTO), :CONS
+          FROM SALDO_ARTICULO_DIA
+         WHERE ARTI_COD = :ARTICULO AND SADI_FECHA = :ULTIMA;
+      IF (ULTIMA IS NULL OR ROW_COUNT = 0) THEN
+        INSERT INTO SALDO_ARTICULO_DIA (ARTI_COD, SADI_FECHA, SADI_SALDO, SADI_PROMEDIO, SADI_ULTCOSTO, SADI_ULTCONS)
+        VALUES (:ARTICULO, :FECHA, :CANT, IIF(:CANT > 0 AND :COSTO <> 0, PROMEDIO_MOVIL(0, 0, :CANT, :COSTO), 0),
+                IIF(:CANT > 0 AND :COSTO <> 0, :COSTO, NULL), :CONS);
+    END
+    -- the article's latest day: the warehouse's day row takes the row (SALDO_BODEGA_SUME's
+    -- POSTERIORES 0 in one step; its last purchase is its own when its purchases are above
+    -- 0, else the previous day's)
+    HECHO = 0;
+    IF (FECHA = ULTIMA) THEN
+    BEGIN
+      UPDATE SALDO_BODEGA_DIA
+         SET SBDI_FILAS = SBDI_FILAS + 1, SBDI_ENTRADAS = SBDI_ENTRADAS + MAXVALUE(:CANT, 0),
+             SBDI_SALIDAS = SBDI_SALIDAS + MAXVALUE(-:CANT, 0),
+             SBDI_COMPRAS = SBDI_COMPRAS + IIF(:TIPO IN (21, 22), :CANT, 0),
+             SBDI_SALDO = SBDI_SALDO + :CANT, SBDI_SALACUM = SBDI_SALACUM + MAXVALUE(-:CANT, 0),
+             SBDI_ULTCOMPRA = IIF(:TIPO NOT IN (21, 22) OR :CANT = 0, SBDI_ULTCOMPRA,
+                                  IIF(SBDI_COMPRAS + :CANT > 0, :FECHA,
+                                      (SELECT FIRST 1 P.SBDI_ULTCOMPRA FROM SALDO_BODEGA_DIA P
+                                        WHERE P.ARTI_COD = :ARTICULO AND P.BODE_COD = :BOD AND P.SBDI_FECHA < :FECHA
+                                        ORDER BY P.ARTI_COD DESC, P.BODE_COD DESC, P.SBDI_FECHA DESC))),
+             SBDI_CANTCOMPRA = IIF(:TIPO NOT IN (21, 22) OR :CANT = 0, SBDI_CANTCOMPRA,
+                                   IIF(SBDI_COMPRAS + :CANT > 0, SBDI_COMPRAS + :CANT,
+                                       (SELECT FIRST 1 P.SBDI_CANTCOMPRA FROM SALDO_BODEGA_DIA P
+                                         WHERE P.ARTI_COD = :ARTICULO AND P.BODE_COD = :BOD AND P.SBDI_FECHA < :FECHA
+                                         ORDER BY P.ARTI_COD DESC, P.BODE_COD DESC, P.SBDI_FECHA DESC)))
+       WHERE ARTI_COD = :ARTICULO AND BODE_COD = :BOD AND SBDI_FECHA = :FECHA;
+      HECHO = ROW_COUNT;
+    END
+    -- otherwise the warehouse's day row is new (no later day exists), carried from its
+    -- latest day in the same statement (SALDO_BODEGA_SUME's POSTERIORES -1 in one step)
+    IF (HECHO = 0) THEN
+    BEGIN
+      INSERT INTO SALDO_BODEGA_DIA (ARTI_COD, BODE_COD, SBDI_FECHA, SBDI_FILAS, SBDI_ENTRADAS, SBDI_SALIDAS,
+                                    SBDI_COMPRAS, SBDI_SALDO, SBDI_SALACUM, SBDI_ULTCOMPRA, SBDI_CANTCOMPRA)
+      SELECT FIRST 1 :ARTICULO, :BOD, :FECHA, 1, MAXVALUE(:CANT, 0), MAXVALUE(-:CANT, 0), IIF(:TIPO IN (21, 22), :CANT, 0),
+             SBDI_SALDO + :CANT, SBDI_SALACUM + MAXVALUE(-:CANT, 0),
+             IIF(:TIPO IN (21, 22) AND :CANT > 0, :FECHA, SBDI_ULTCOMPRA),
+             IIF(:TIPO IN (21, 22) AND :CANT > 0, :CANT, SBDI_CANTCOMPRA)
+        FROM SALDO_BODEGA_DIA
+       WHERE ARTI_COD = :ARTICULO AND BODE_COD = :BOD AND SBDI_FECHA < :FECHA
+       ORDER BY ARTI_COD DESC, BODE_COD DESC, SBDI_FECHA DESC;
+      IF (ROW_COUNT = 0) THEN
+        INSERT INTO SALDO_BODEGA_DIA (ARTI_COD, BODE_COD, SBDI_FECHA, SBDI_FILAS, SBDI_ENTRADAS, SBDI_SALIDAS,
+                                      SBDI_COMPRAS, SBDI_SALDO, SBDI_SALACUM, SBDI_ULTCOMPRA, SBDI_CANTCOMPRA)
+        VALUES (:ARTICULO, :BOD, :FECHA, 1, MAXVALUE(:CANT, 0), MAXVALUE(-:CANT, 0), IIF(:TIPO IN (21, 22), :CANT, 0),
+                :CANT, MAXVALUE(-:CANT, 0), IIF(:TIPO IN (21, 22) AND :CANT > 0, :FECHA, NULL),
+                IIF(:TIPO IN (21, 22) AND :CANT > 0, :CANT, NULL));
+    END
+    EXIT;
+  END
+
+  IF (FECHA_ANT IS NOT NULL) THEN
+    EXECUTE PROCEDURE SALDO_BODEGA_SUME (:ARTICULO, :BOD_ANT, :FECHA_ANT, -1, -MAXVALUE(:CANT_ANT, 0),
+                                        -MAXVALUE(-:CANT_ANT, 0), -IIF(:TIPO_ANT IN (21, 22), :CANT_ANT, 0),
+                                        IIF(:FECHA_ANT < :ULTIMA, 1, 0));
+  IF (FECHA IS NOT NULL) THEN
+    EXECUTE PROCEDURE SALDO_BODEGA_SUME (:ARTICULO, :BOD, :FECHA, 1, MAXVALUE(:CANT, 0), MAXVALUE(-:CANT, 0),
+                                        IIF(:TIPO IN (21, 22), :CANT, 0), IIF(:FECHA < :ULTIMA, 1, 0));
+  -- the article's figures do not depend on the warehouse or the document type
+  IF (FECHA_ANT IS NOT NULL AND FECHA IS NOT NULL AND FECHA_ANT = FECHA AND CANT_ANT = CANT
+      AND COSTO_ANT IS NOT DISTINCT FROM COSTO) THEN
+    EXIT;
+  DESDE = MINVALUE(COALESCE(FECHA_ANT, FECHA), COALESCE(FECHA, FECHA_ANT));
+  EXECUTE PROCEDURE SALDO_ARTICULO_REHAGA (:ARTICULO, :DESDE);
+END^
+
+-- The balance rows follow an article's new code and go with a deleted article (its
+-- summary row, with the latest day and last row, follows by its own cascade).
+CREATE OR ALTER TRIGGER ARTICULO_AUD_SALDOS FOR ARTICULO
+ACTIVE AFTER UPDATE OR DELETE POSITION 20
+AS
+BEGIN
+  IF (DELETING) THEN
+  BEGIN
+    DELETE FROM SALDO_BODEGA_DIA WHERE ARTI_COD = OLD.ARTI_COD;
+    DELETE FROM SALDO_ARTICULO_DIA WHERE ARTI_COD = OLD.ARTI_COD;
+  END
+  ELSE IF (NEW.ARTI_COD IS DISTINCT FROM OLD.ARTI_COD) THEN
+  BEGIN
+    UPDATE SALDO_BODEGA_DIA SET ARTI_COD = NEW.ARTI_COD WHERE ARTI_COD = OLD.ARTI_COD;
+    UPDATE SALDO_ARTICULO_DIA SET ARTI_COD = NEW.ARTI_COD WHERE ARTI_COD = OLD.ARTI_COD;
+  END
+END^
+
+-- RECONSTRUYA_SALDOS (ARTICULO): both balance tables (and the articles' latest day and
+-- last row) built again from the ledger for the article; NULL or empty: for every article.
+CREATE OR ALTER PROCEDURE RECONSTRUYA_SALDOS (ARTICULO VARCHAR(15))
+AS
+  DECLARE VARIABLE TODOS SMALLINT;
+  DECLARE VARIABLE ART VARCHAR(15);
+  DECLARE VARIABLE BOD VARCHAR(2);
+  DECLARE VARIABLE FECHA DATE;
+  DECLARE VARIABLE FILAS INTEGER;
+  DECLARE VARIABLE ENTRADAS NUMERIC(18,4);
+  DECLARE VARIABLE SALIDAS NUMERIC(18,4);
+  DECLARE VARIABLE COMPRAS NUMERIC(18,4);
+  DECLARE VARIABLE PREV_ART VARCHAR(15);
+  DECLARE VARIABLE PREV_BOD VARCHAR(2);
+  DECLARE VARIABLE SALDO NUMERIC(18,4);
+  DECLARE VARIABLE SALACUM NUMERIC(18,4);
+  DECLARE VARIABLE ULTIMA DATE;
+  DECLARE VARIABLE CANTIDAD NUMERIC(18,4);
+BEGIN
+  TODOS = IIF(COALESCE(ARTICULO, '') = '', 1, 0);
+  IF (TODOS = 1) THEN
+  BEGIN
+    DELETE FROM SALDO_BODEGA_DIA;
+    DELETE FROM SALDO_ARTICULO_DIA;
+    UPDATE ARTICULO_RESUMEN SET ARRE_SALDIA = NULL, ARRE_SALCONS = NULL
+     WHERE ARRE_SALDIA IS NOT NULL OR ARRE_SALCONS IS NOT NULL;
+  END
+  ELSE
+  BEGIN
+    DELETE FROM SALDO_BODEGA_DIA WHERE ARTI_COD = :ARTICULO;
+    DELETE FROM SALDO_ARTICULO_DIA WHERE ARTI_COD = :ARTICULO;
+    UPDATE ARTICULO_RESUMEN SET ARRE_SALDIA = NULL, ARRE_SALCONS = NULL WHERE ARTI_COD = :ARTICULO;
+  END
+
+  PREV_ART = NULL;
+  PREV_BOD = NULL;
+  FOR SELECT ARTI_COD, BODE_COD, MVAR_FECHA, COUNT(*), SUM(IIF(MVAR_CANT > 0, MVAR_CANT, 0)),
+             SUM(IIF(MVAR_CANT < 0, -MVAR_CANT, 0)), SUM(IIF(MVAR_TIPODOC IN (21, 22), MVAR_CANT, 0))
+        FROM MOVIMIENTO_ARTICULO
+       WHERE :TODOS = 1 OR ARTI_COD = :ARTICULO
+       GROUP BY ARTI_COD, BODE_COD, MVAR_FECHA
+       ORDER BY ARTI_COD, BODE_COD, MVAR_FECHA
+      INTO :ART, :BOD, :FECHA, :FILAS, :ENTRADAS, :SALIDAS, :COMPRAS
+  DO
+  BEGIN
+    IF (ART IS DISTINCT FROM PREV_ART OR BOD IS DISTINCT FROM PREV_BOD) THEN
+    BEGIN
+      SALDO = 0;
+      SALACUM = 0;
+      ULTIMA = NULL;
+      CANTIDAD = NULL;
+      PREV_ART = ART;
+      PREV_BOD = BOD;
+    END
+    SALDO = SALDO + ENTRADAS - SALIDAS;
+    SALACUM = SALACUM + SALIDAS;
+    IF (COMPRAS > 0) THEN
+    BEGIN
+      ULTIMA = FECHA;
+      CANTIDAD = COMPRAS;
+    END
+    INSERT INTO SALDO_BODEGA_DIA (ARTI_COD, BODE_COD, SBDI_FECHA, SBDI_FILAS, SBDI_ENTRADAS, SBDI_SALIDAS,
+                                  SBDI_COMPRAS, SBDI_SALDO, SBDI_SALACUM, SBDI_ULTCOMPRA, SBDI_CANTCOMPRA)
+    VALUES (:ART, :BOD, :FECHA, :FILAS, :ENTRADAS, :SALIDAS, :COMPRAS, :SALDO, :SALACUM, :ULTIMA, :CANTIDAD);
+  END
+
+  FOR SELECT DISTINCT ARTI_COD FROM MOVIMIENTO_ARTICULO
+       WHERE :TODOS = 1 OR ARTI_COD = :ARTICULO
+      INTO :ART
+  DO
+    EXECUTE PROCEDURE SALDO_ARTICULO_REHAGA (:ART, DATE '0001-01-01');
+END^
+
+SET TERM ; ^
+COMMIT;
+
+DROP TABLE SALDO_ARTICULO;
+COMMIT;
