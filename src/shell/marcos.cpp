@@ -6,6 +6,7 @@
 #include "platform/grid/grid.h"
 #include "platform/grid/grid_navigator.h"
 #include "shell/fdm.h"
+#include "shell/marcos_numero.h"
 #include "shell/registro_ventanas.h"
 #include <QCloseEvent>
 
@@ -24,6 +25,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -686,23 +688,61 @@ void TMarcoCaptura::foco_cambiado(QWidget* antes, QWidget* ahora) {
     if (estaba && !rejilla_foco_ && al_salir_rejilla) acciones(al_salir_rejilla);
 }
 
+namespace {
+
+// The proposal under way (see shell/marcos_numero.h): which frame is starting a new
+// document, whether its series list was read again meanwhile, and the last number its
+// number rule found free meanwhile.
+struct Propuesta {
+    const TMarcoCaptura* marco = nullptr;
+    bool prefijos_al_dia = false;
+    QString libre;
+};
+Propuesta propuesta_;
+
+} // namespace
+
+void propuesta_numero::prefijos_al_dia(const TMarcoCaptura* marco) {
+    if (marco && propuesta_.marco == marco) propuesta_.prefijos_al_dia = true;
+}
+
+void propuesta_numero::numero_libre(const TMarcoCaptura* marco, const QString& numero) {
+    if (marco && propuesta_.marco == marco) propuesta_.libre = numero;
+}
+
+bool propuesta_numero::numero_probado(const TMarcoCaptura* marco, const QString& numero) {
+    return marco && propuesta_.marco == marco && !numero.isEmpty() && propuesta_.libre == numero;
+}
+
 void TMarcoCaptura::proponga_numero() {
     if (!maestro || campo_numero.isEmpty()) return;
+    const bool al_dia = propuesta_.marco == this && std::exchange(propuesta_.prefijos_al_dia, false);
     ds::Field& numero = maestro->field(campo_numero);
     const QString prefijo = maestro->field(campo_prefijo).asString();
-    const QString actual = fdm->Velmora
-                               .scalar(QStringLiteral("select pref_actual from prefijos where tido_cod = ? and pref_pre = ?"),
-                                       {tipo, prefijo})
-                               .toString();
+    fb::Value leido;
+    if (al_dia && CPrefijo && CPrefijo->isActive())
+        leido = CPrefijo->lookup(QStringLiteral("PREF_PRE"), {fb::Value(prefijo)}, QStringLiteral("PREF_ACTUAL"));
+    const QString actual =
+        !leido.isNull() ? leido.toString()
+                        : fdm->Velmora
+                              .scalar(QStringLiteral("select pref_actual from prefijos where tido_cod = ? and pref_pre = ?"),
+                                      {tipo, prefijo})
+                              .toString();
     if (!maestro->isEditing()) maestro->edit();
     numero = actual;
-    // A number already taken moves on to the next free one.
-    fdm->valide_numero(tipo, prefijo, actual, numero);
+    // A number already taken moves on to the next free one (the number rule may just
+    // have found the number now in the field free).
+    if (!propuesta_numero::numero_probado(this, numero.asString())) fdm->valide_numero(tipo, prefijo, actual, numero);
     propuesto_ = numero.asString();
 }
 
 void TMarcoCaptura::nuevo_documento() {
     acciones([this] {
+        const Propuesta antes = std::exchange(propuesta_, Propuesta{this});
+        struct Fin {
+            Propuesta previa;
+            ~Fin() { propuesta_ = previa; }
+        } fin{antes};
         if (maestro->isEditing()) maestro->cancel();
         // The defaults are shown once, as they end, not editor by editor.
         kit::FormsHeld una_vez(*maestro);
