@@ -7,6 +7,7 @@
 #include "platform/grid/grid_navigator.h"
 #include "shell/fdm.h"
 #include "shell/marcos_numero.h"
+#include "shell/numeracion_transaccion.h"
 #include "shell/registro_ventanas.h"
 #include <QCloseEvent>
 
@@ -258,6 +259,54 @@ void TMarcoMaestro::descarte() {
     }
 }
 
+namespace {
+
+// A capture document's number as stored, read in the save's own transaction just before
+// its commit (the triggers may have given another number than the one shown); the frame's
+// after-save step takes it from here instead of reading it in a transaction of its own.
+struct Guardado {
+    const TMarcoCaptura* marco = nullptr;
+    int id = 0;
+    QString numero;
+};
+Guardado guardado_;
+
+// For the length of one apply of a capture frame on the main connection: the maestro's
+// beforeCommit (the window's own, if any, runs first) also reads the stored number.
+class NumeroGuardado {
+public:
+    explicit NumeroGuardado(TMarcoMaestro* marco) {
+        auto* c = qobject_cast<TMarcoCaptura*>(marco);
+        if (!c || !c->maestro || c->campo_id.isEmpty() || c->maestro->isEmpty() ||
+            c->maestro->database() != &fdm->Velmora)
+            return;
+        d_ = c->maestro;
+        previo_ = d_->beforeCommit;
+        const int id = int(d_->field(c->campo_id).asInt());
+        const int tipo = c->tipo;
+        guardado_ = {};
+        d_->beforeCommit = [c, id, tipo, previo = previo_](fb::Transaction& tr) {
+            if (previo) previo(tr);
+            try {
+                guardado_ = {c, id, numeracion::num_documento(tr, tipo, id)};
+            } catch (const fb::Error&) {
+                guardado_ = {};   // read again after the commit, where a failure is reported
+            }
+        };
+    }
+    ~NumeroGuardado() {
+        if (d_) d_->beforeCommit = previo_;
+    }
+    NumeroGuardado(const NumeroGuardado&) = delete;
+    NumeroGuardado& operator=(const NumeroGuardado&) = delete;
+
+private:
+    ds::ClientDataset* d_ = nullptr;
+    std::function<void(fb::Transaction&)> previo_;
+};
+
+} // namespace
+
 bool TMarcoMaestro::grabar() {
     if (!maestro || !kit::commitTyping(this)) return false;
     bool grabado = false;
@@ -272,6 +321,7 @@ bool TMarcoMaestro::grabar() {
         asigne_id();
         std::optional<CadaFilaFallida> cada_fila;
         if (max_errores < 0) cada_fila.emplace(todos);
+        NumeroGuardado leer_numero(this);
         if (maestro->applyUpdates(max_errores) > 0) {
             // Told by the error sink; the failed rows stay pending.
             if (editar_tras_fallo && !maestro->isEmpty()) maestro->edit();
@@ -756,7 +806,8 @@ void TMarcoCaptura::tras_grabar() {
     const int id = int(maestro->field(campo_id).asInt());
     // The number as stored; the database may have given another than the one shown.
     const QString prefijo = maestro->field(campo_prefijo).asString();
-    QString guardado = fdm->num_documento(tipo, id);
+    QString guardado = guardado_.marco == this && guardado_.id == id ? guardado_.numero : fdm->num_documento(tipo, id);
+    guardado_ = {};
     if (guardado.startsWith(prefijo)) guardado = guardado.mid(prefijo.size());
     if (!guardado.isEmpty() && guardado != maestro->field(campo_numero).asString()) {
         fdm->mostrar_advertencia(QStringLiteral("El documento se grabó con el número ") + guardado);
