@@ -1,6 +1,7 @@
 // Document types, numbering series, number tests and document lookups.
 
 #include "shell/fdm.h"
+#include "shell/numeracion_transaccion.h"
 #include "platform/core/literal.h"
 
 #include "platform/kit/dialogs.h"
@@ -279,6 +280,21 @@ std::optional<std::pair<QString, QString>> prefijo_numero(Tfdm& m, const TipoDoc
 }
 
 } // namespace
+
+QString numeracion::num_documento(fb::Transaction& tr, int tipo, int id) {
+    const TipoDoc* t = busque_tipo(tipo);
+    if (!t || !t->n)
+        return {};
+    fb::Statement st(tr.database(), QStringLiteral("select %1, %2 from %3 where %4 = ?")
+                                        .arg(L(t->prefijo), L(t->numero), L(t->tabla), L(t->id)));
+    st.bind(0, id);
+    st.execute(tr);
+    if (!st.next())
+        return {};
+    const QString r = st.value(0).toString() + st.value(1).toString();
+    st.close();
+    return r;
+}
 
 QString Tfdm::num_documento(int tipo, int id) {
     const TipoDoc* t = busque_tipo(tipo);

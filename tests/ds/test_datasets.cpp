@@ -168,6 +168,30 @@ TEST_F(Db, NewIdCarriedToEveryLevelAndRepeatedApplyWritesNothing) {
     EXPECT_EQ(count("LINEA") + count("LOTE"), 4);
 }
 
+// Input names are read once per attachment: a procedure redefined with its inputs in
+// another order, or created after a failed call, is still called with the right values.
+TEST_F(Db, StoredProcInputsFollowTheProcedureAsItIsRedefined) {
+    auto call = [&](const QString& name) {
+        ds::StoredProc sp(nullptr, QStringLiteral("SProc"));
+        sp.setDatabase(&db);
+        sp.setProcedureName(name);
+        sp.setParam(QStringLiteral("A"), 10);
+        sp.setParam(QStringLiteral("B"), 3);
+        sp.execProc();
+        return sp.param(QStringLiteral("R")).toInt();
+    };
+    EXPECT_THROW(call(QStringLiteral("RESTA")), DatasetError);
+    db.execRaw(QStringLiteral("CREATE PROCEDURE RESTA (A INTEGER, B INTEGER) RETURNS (R INTEGER) AS BEGIN R = A - B; END"));
+    EXPECT_EQ(call(QStringLiteral("RESTA")), 7);
+    EXPECT_EQ(call(QStringLiteral("resta")), 7);
+    db.execRaw(QStringLiteral("CREATE OR ALTER PROCEDURE RESTA (B INTEGER, A INTEGER) RETURNS (R INTEGER) AS BEGIN "
+                              "R = A - 2 * B; END"));
+    EXPECT_EQ(call(QStringLiteral("RESTA")), 4);
+    // After a reconnection too.
+    db.reconnect(db.params());
+    EXPECT_EQ(call(QStringLiteral("RESTA")), 4);
+}
+
 TEST_F(Db, AllOrNothingKeepsPendingWorkAndSecondApplySucceeds) {
     Doc doc(db);
     int hookCalls = 0;

@@ -1,5 +1,6 @@
 // Sending the change log to the database; stored procedures; the configuration hook.
 #include "platform/ds/dataset_internal.h"
+#include "platform/fb/fb_procedures.h"
 
 namespace ds {
 
@@ -295,15 +296,7 @@ void StoredProc::execProc(fb::Transaction& tr) {
     if (!db_) throw DatasetError(ErrorKind::Invalid, QStringLiteral("%1 no tiene conexión").arg(objectName()));
     try {
         std::vector<fb::Value> in;
-        // The package name (none: the name is a plain identifier) is the first column of
-        // the engine's index on these rows; without it every call read them all.
-        fb::Statement st(*db_, QStringLiteral("SELECT TRIM(RDB$PARAMETER_NAME) FROM RDB$PROCEDURE_PARAMETERS "
-                                              "WHERE RDB$PACKAGE_NAME IS NULL AND RDB$PROCEDURE_NAME = ? AND "
-                                              "RDB$PARAMETER_TYPE = 0 ORDER BY RDB$PARAMETER_NUMBER"));
-        st.bind(0, fb::Value(name_.toUpper()));
-        st.execute(tr);
-        while (st.next()) {
-            QString pn = st.value(0).toString().trimmed();
+        for (const QString& pn : fb::procedureInputNames(*db_, tr, name_)) {
             const fb::Value* v = findNamed(inputs_, pn);
             in.push_back(v ? *v : fb::Value());
         }

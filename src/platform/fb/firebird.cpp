@@ -2,6 +2,7 @@
 
 #include "platform/fb/firebird.h"
 #include "platform/fb/fb_internal.h"
+#include "platform/fb/fb_procedures.h"
 
 #include <QFile>
 #include <QHash>
@@ -331,6 +332,9 @@ struct Database::Impl {
     // keep the objects it names in use).
     std::list<Statement::Impl*> cache;
     QHash<QString, std::list<Statement::Impl*>::iterator> cacheIndex;
+    // Input parameter names of the procedures called by name, read from the catalogue once
+    // per attachment; emptied with the statement cache (a DDL may have changed them).
+    QHash<QString, QStringList> procedureInputs;
 
     Impl();
     ~Impl();
@@ -500,6 +504,7 @@ Database::Impl::~Impl()
 
 void Database::Impl::clearCache()
 {
+    procedureInputs.clear();
     const auto kept = std::move(cache);
     cache.clear();
     cacheIndex.clear();
@@ -778,6 +783,32 @@ std::vector<std::pair<QString, Value>> Database::executeProcedure(Transaction& t
     for (size_t i = 0; i < cols.size(); ++i)
         out.emplace_back(cols[i].name, s->value(int(i)));
     return out;
+}
+
+QStringList procedureInputNames(Database& db, Transaction& tr, const QString& name)
+{
+    Database::Impl* d = db.impl();
+    const QString key = name.toUpper();
+    if (d->att)
+        if (auto it = d->procedureInputs.constFind(key); it != d->procedureInputs.constEnd())
+            return *it;
+    // The package name (none: the name is a plain identifier) is the first column of the
+    // engine's index on these rows; without it every call read them all.
+    Statement st(db, QStringLiteral("SELECT TRIM(RDB$PARAMETER_NAME) FROM RDB$PROCEDURE_PARAMETERS "
+                                       "WHERE RDB$PACKAGE_NAME IS NULL AND RDB$PROCEDURE_NAME = ? AND "
+                                       "RDB$PARAMETER_TYPE = 0 ORDER BY RDB$PARAMETER_NUMBER"));
+    st.bind(0, Value(key));
+    st.execute(tr);
+    QStringList names;
+    while (st.next())
+        names << st.value(0).toString().trimmed();
+    // An unknown procedure is not remembered: it may be created later.
+    const bool known = !names.isEmpty() || !db.scalar(tr, QStringLiteral("SELECT 1 FROM RDB$PROCEDURES WHERE "
+                                                                      "RDB$PACKAGE_NAME IS NULL AND RDB$PROCEDURE_NAME = ?"),
+                                                   {Value(key)}).isNull();
+    if (known)
+        d->procedureInputs.insert(key, names);
+    return names;
 }
 
 // ------------------------------------------------------------ Transaction

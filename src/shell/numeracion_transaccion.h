@@ -1,0 +1,14 @@
+#pragma once
+
+// Tfdm::num_documento read inside a transaction of the caller's (a save's own, before its
+// commit, sees the number the triggers gave the new row).
+
+#include "platform/fb/firebird.h"
+
+#include <QString>
+
+namespace numeracion {
+// Prefix and number of document `id` of type `tipo` joined, as Tfdm::num_documento gives
+// them ("" for a type it does not know or no such row). Throws fb::Error.
+QString num_documento(fb::Transaction& tr, int tipo, int id);
+} // namespace numeracion
