@@ -8,7 +8,6 @@
 #include "platform/pos/devices.h"
 #include "purchasing/fdmcmp.h"
 #include "shell/fdm.h"
-#include "shell/marcos_numero.h"
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
 
@@ -40,7 +39,7 @@ void TMarcoCompra::relea_prefijos() {
     CPrefijo->close();
     CPrefijo->open();
     if (!actual.isNull()) CPrefijo->locate(L("PREF_PRE"), actual);
-    propuesta_numero::prefijos_al_dia(this);
+    prefijos_al_dia();
 }
 
 void TMarcoCompra::copiesugerido() {
@@ -144,7 +143,7 @@ void TMarcoCompra::numero_documento(ds::Field& f, const QString& archivo, const 
     }
     if (rejilla_lineas) rejilla_lineas->setExportFileName(archivo + prefijo + numero);
     // A new document's proposal has just found this number free.
-    if (propuesta_numero::numero_probado(this, numero)) return;
+    if (numero_probado(numero)) return;
     const fb::Value actual = CPrefijo->lookup(L("PREF_PRE"), {fb::Value(prefijo)}, L("PREF_ACTUAL"));
     if (fdm->valide_numero(tipo, prefijo, actual.toString(), f)) {
         const QString* id = campos_id::campo(entrega);
@@ -152,7 +151,7 @@ void TMarcoCompra::numero_documento(ds::Field& f, const QString& archivo, const 
             ventanas::abra(clase_consulta);
             f = actual;
         } else if (id && f.asString() == numero) {
-            propuesta_numero::numero_libre(this, numero);
+            numero_libre(numero);
         }
     } else {
         f = QString();   // padded again to "000000"

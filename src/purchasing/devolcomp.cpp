@@ -14,7 +14,6 @@
 #include "purchasing/montos_compra.h"
 #include "sales/fdmfact.h"
 #include "shell/fdm.h"
-#include "shell/marcos_numero.h"
 #include "shell/registro_ventanas.h"
 
 #include <QCheckBox>
@@ -551,14 +550,14 @@ void Tfdevolcomp::numero_cambiado(ds::Field& f) {
     }
     DBGridEh1->setExportFileName(C("devcompra") + prefijo + numero);
     // A new document's proposal has just found this number free.
-    if (propuesta_numero::numero_probado(this, numero)) return;
+    if (numero_probado(numero)) return;
     const fb::Value actual = CPrefijo->lookup(C("PREF_PRE"), {fb::Value(prefijo)}, C("PREF_ACTUAL"));
     if (fdm->valide_numero(kTipo, prefijo, actual.toString(), f)) {
         if (!fdmfact->id_devolucion.isEmpty()) {
             ventanas::abra(C("Tfconsdevolcomp"));
             f = actual;
         } else if (f.asString() == numero) {
-            propuesta_numero::numero_libre(this, numero);
+            numero_libre(numero);
         }
     } else {
         f = QString();   // padded again to "000000"

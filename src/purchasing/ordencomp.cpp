@@ -10,7 +10,6 @@
 #include "purchasing/montos_compra.h"
 #include "sales/fdmfact.h"
 #include "shell/fdm.h"
-#include "shell/marcos_numero.h"
 #include "shell/registro_ventanas.h"
 
 #include <QApplication>
@@ -628,14 +627,14 @@ void Tfordencomp::numero_cambiado(ds::Field& f) {
     }
     DBGridEh1->setExportFileName(QStringLiteral("ordcompra") + prefijo + n);
     // A new document's proposal has just found this number free.
-    if (propuesta_numero::numero_probado(this, n)) return;
+    if (numero_probado(n)) return;
     const fb::Value actual = CPrefijo->lookup(QStringLiteral("PREF_PRE"), {fb::Value(prefijo)}, QStringLiteral("PREF_ACTUAL"));
     if (fdm->valide_numero(kTipo, prefijo, actual.toString(), f)) {
         if (!fdmfact->id_orden.isEmpty()) {
             ventanas::abra(QStringLiteral("Tfconsordencomp"));
             f = actual;
         } else if (f.asString() == n) {
-            propuesta_numero::numero_libre(this, n);
+            numero_libre(n);
         }
     } else {
         f = QString();

@@ -260,19 +260,28 @@ bool Tfdm::valide_numero(int tipo, const QString& prefijo, const QString& sugeri
 
 namespace {
 
-// Prefix and number of document `id` of the type's table; nullopt when there is no such
-// row or the read fails (reported by the error sink).
+// Prefix and number of document `id` of the type's table, read in `tr` (a transaction of
+// its own when null); nullopt when there is no such row. Throws fb::Error.
+std::optional<std::pair<QString, QString>> lea_prefijo_numero(fb::Database& db, fb::Transaction* tr, const TipoDoc& t,
+                                                              int id) {
+    fb::Statement st(db, QStringLiteral("select %1, %2 from %3 where %4 = ?")
+                             .arg(L(t.prefijo), L(t.numero), L(t.tabla), L(t.id)));
+    st.bind(0, id);
+    if (tr)
+        st.execute(*tr);
+    else
+        st.execute();
+    if (!st.next())
+        return std::nullopt;
+    std::pair<QString, QString> r{st.value(0).toString(), st.value(1).toString()};
+    st.close();
+    return r;
+}
+
+// The same on the company database; a failed read is reported by the error sink (nullopt).
 std::optional<std::pair<QString, QString>> prefijo_numero(Tfdm& m, const TipoDoc& t, int id) {
     try {
-        fb::Statement st(m.Velmora, QStringLiteral("select %1, %2 from %3 where %4 = ?")
-                                        .arg(L(t.prefijo), L(t.numero), L(t.tabla), L(t.id)));
-        st.bind(0, id);
-        st.execute();
-        if (!st.next())
-            return std::nullopt;
-        std::pair<QString, QString> r{st.value(0).toString(), st.value(1).toString()};
-        st.close();
-        return r;
+        return lea_prefijo_numero(m.Velmora, nullptr, t, id);
     } catch (const fb::Error& e) {
         m.ENoManejada(&m, e);
         return std::nullopt;
@@ -285,15 +294,8 @@ QString numeracion::num_documento(fb::Transaction& tr, int tipo, int id) {
     const TipoDoc* t = busque_tipo(tipo);
     if (!t || !t->n)
         return {};
-    fb::Statement st(tr.database(), QStringLiteral("select %1, %2 from %3 where %4 = ?")
-                                        .arg(L(t->prefijo), L(t->numero), L(t->tabla), L(t->id)));
-    st.bind(0, id);
-    st.execute(tr);
-    if (!st.next())
-        return {};
-    const QString r = st.value(0).toString() + st.value(1).toString();
-    st.close();
-    return r;
+    const auto pn = lea_prefijo_numero(tr.database(), &tr, *t, id);
+    return pn ? pn->first + pn->second : QString();
 }
 
 QString Tfdm::num_documento(int tipo, int id) {

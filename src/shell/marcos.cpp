@@ -6,7 +6,6 @@
 #include "platform/grid/grid.h"
 #include "platform/grid/grid_navigator.h"
 #include "shell/fdm.h"
-#include "shell/marcos_numero.h"
 #include "shell/numeracion_transaccion.h"
 #include "shell/registro_ventanas.h"
 #include <QCloseEvent>
@@ -259,54 +258,6 @@ void TMarcoMaestro::descarte() {
     }
 }
 
-namespace {
-
-// A capture document's number as stored, read in the save's own transaction just before
-// its commit (the triggers may have given another number than the one shown); the frame's
-// after-save step takes it from here instead of reading it in a transaction of its own.
-struct Guardado {
-    const TMarcoCaptura* marco = nullptr;
-    int id = 0;
-    QString numero;
-};
-Guardado guardado_;
-
-// For the length of one apply of a capture frame on the main connection: the maestro's
-// beforeCommit (the window's own, if any, runs first) also reads the stored number.
-class NumeroGuardado {
-public:
-    explicit NumeroGuardado(TMarcoMaestro* marco) {
-        auto* c = qobject_cast<TMarcoCaptura*>(marco);
-        if (!c || !c->maestro || c->campo_id.isEmpty() || c->maestro->isEmpty() ||
-            c->maestro->database() != &fdm->Velmora)
-            return;
-        d_ = c->maestro;
-        previo_ = d_->beforeCommit;
-        const int id = int(d_->field(c->campo_id).asInt());
-        const int tipo = c->tipo;
-        guardado_ = {};
-        d_->beforeCommit = [c, id, tipo, previo = previo_](fb::Transaction& tr) {
-            if (previo) previo(tr);
-            try {
-                guardado_ = {c, id, numeracion::num_documento(tr, tipo, id)};
-            } catch (const fb::Error&) {
-                guardado_ = {};   // read again after the commit, where a failure is reported
-            }
-        };
-    }
-    ~NumeroGuardado() {
-        if (d_) d_->beforeCommit = previo_;
-    }
-    NumeroGuardado(const NumeroGuardado&) = delete;
-    NumeroGuardado& operator=(const NumeroGuardado&) = delete;
-
-private:
-    ds::ClientDataset* d_ = nullptr;
-    std::function<void(fb::Transaction&)> previo_;
-};
-
-} // namespace
-
 bool TMarcoMaestro::grabar() {
     if (!maestro || !kit::commitTyping(this)) return false;
     bool grabado = false;
@@ -321,7 +272,16 @@ bool TMarcoMaestro::grabar() {
         asigne_id();
         std::optional<CadaFilaFallida> cada_fila;
         if (max_errores < 0) cada_fila.emplace(todos);
-        NumeroGuardado leer_numero(this);
+        // The frame's own step chained after the window's, for the length of this apply.
+        struct Enlace {
+            ds::ClientDataset* d;
+            std::function<void(fb::Transaction&)> previo;
+            ~Enlace() { d->beforeCommit = previo; }
+        } enlace{maestro, maestro->beforeCommit};
+        maestro->beforeCommit = [this, previo = enlace.previo](fb::Transaction& tr) {
+            if (previo) previo(tr);
+            antes_de_confirmar(tr);
+        };
         if (maestro->applyUpdates(max_errores) > 0) {
             // Told by the error sink; the failed rows stay pending.
             if (editar_tras_fallo && !maestro->isEmpty()) maestro->edit();
@@ -738,35 +698,32 @@ void TMarcoCaptura::foco_cambiado(QWidget* antes, QWidget* ahora) {
     if (estaba && !rejilla_foco_ && al_salir_rejilla) acciones(al_salir_rejilla);
 }
 
-namespace {
-
-// The proposal under way (see shell/marcos_numero.h): which frame is starting a new
-// document, whether its series list was read again meanwhile, and the last number its
-// number rule found free meanwhile.
-struct Propuesta {
-    const TMarcoCaptura* marco = nullptr;
-    bool prefijos_al_dia = false;
-    QString libre;
-};
-Propuesta propuesta_;
-
-} // namespace
-
-void propuesta_numero::prefijos_al_dia(const TMarcoCaptura* marco) {
-    if (marco && propuesta_.marco == marco) propuesta_.prefijos_al_dia = true;
+void TMarcoCaptura::prefijos_al_dia() {
+    if (propuesta_.en_curso) propuesta_.prefijos_al_dia = true;
 }
 
-void propuesta_numero::numero_libre(const TMarcoCaptura* marco, const QString& numero) {
-    if (marco && propuesta_.marco == marco) propuesta_.libre = numero;
+void TMarcoCaptura::numero_libre(const QString& numero) {
+    if (propuesta_.en_curso) propuesta_.libre = numero;
 }
 
-bool propuesta_numero::numero_probado(const TMarcoCaptura* marco, const QString& numero) {
-    return marco && propuesta_.marco == marco && !numero.isEmpty() && propuesta_.libre == numero;
+bool TMarcoCaptura::numero_probado(const QString& numero) const {
+    return propuesta_.en_curso && !numero.isEmpty() && propuesta_.libre == numero;
+}
+
+void TMarcoCaptura::antes_de_confirmar(fb::Transaction& tr) {
+    guardado_ = {};
+    if (campo_id.isEmpty() || maestro->isEmpty() || maestro->database() != &fdm->Velmora) return;
+    const int id = int(maestro->field(campo_id).asInt());
+    try {
+        guardado_ = {id, numeracion::num_documento(tr, tipo, id), true};
+    } catch (const fb::Error&) {
+        // tras_grabar reads it again after the commit, where a failure is reported
+    }
 }
 
 void TMarcoCaptura::proponga_numero() {
     if (!maestro || campo_numero.isEmpty()) return;
-    const bool al_dia = propuesta_.marco == this && std::exchange(propuesta_.prefijos_al_dia, false);
+    const bool al_dia = propuesta_.en_curso && std::exchange(propuesta_.prefijos_al_dia, false);
     ds::Field& numero = maestro->field(campo_numero);
     const QString prefijo = maestro->field(campo_prefijo).asString();
     fb::Value leido;
@@ -782,17 +739,17 @@ void TMarcoCaptura::proponga_numero() {
     numero = actual;
     // A number already taken moves on to the next free one (the number rule may just
     // have found the number now in the field free).
-    if (!propuesta_numero::numero_probado(this, numero.asString())) fdm->valide_numero(tipo, prefijo, actual, numero);
+    if (!numero_probado(numero.asString())) fdm->valide_numero(tipo, prefijo, actual, numero);
     propuesto_ = numero.asString();
 }
 
 void TMarcoCaptura::nuevo_documento() {
     acciones([this] {
-        const Propuesta antes = std::exchange(propuesta_, Propuesta{this});
         struct Fin {
+            Propuesta& propuesta;
             Propuesta previa;
-            ~Fin() { propuesta_ = previa; }
-        } fin{antes};
+            ~Fin() { propuesta = previa; }
+        } fin{propuesta_, std::exchange(propuesta_, Propuesta{.en_curso = true})};
         if (maestro->isEditing()) maestro->cancel();
         // The defaults are shown once, as they end, not editor by editor.
         kit::FormsHeld una_vez(*maestro);
@@ -806,7 +763,7 @@ void TMarcoCaptura::tras_grabar() {
     const int id = int(maestro->field(campo_id).asInt());
     // The number as stored; the database may have given another than the one shown.
     const QString prefijo = maestro->field(campo_prefijo).asString();
-    QString guardado = guardado_.marco == this && guardado_.id == id ? guardado_.numero : fdm->num_documento(tipo, id);
+    QString guardado = guardado_.leido && guardado_.id == id ? guardado_.numero : fdm->num_documento(tipo, id);
     guardado_ = {};
     if (guardado.startsWith(prefijo)) guardado = guardado.mid(prefijo.size());
     if (!guardado.isEmpty() && guardado != maestro->field(campo_numero).asString()) {

@@ -159,6 +159,9 @@ public:
 protected:
     ds::ClientDataset* enfocado() const;
     void asigne_id();
+    // Runs inside the apply's own transaction of grabar(), after the maestro's own
+    // beforeCommit and before the commit.
+    virtual void antes_de_confirmar(fb::Transaction&) {}
 };
 
 class TMarcoBusqueda : public TMarco {
@@ -272,6 +275,15 @@ public:
     QString numero_propuesto() const { return propuesto_; }
     // An empty document: a new header row with id 0 and its proposed number.
     void nuevo_documento();
+    // While nuevo_documento runs, the window's own steps tell the proposal what they
+    // already know, so the series' number is read and tested once: prefijos_al_dia, the
+    // new row's defaults read the series list again (its PREF_ACTUAL is current);
+    // numero_libre, the window's number rule found `numero` free (no document to consult);
+    // numero_probado, `numero` was found free earlier in this same step. A window that
+    // tells nothing keeps the plain behaviour.
+    void prefijos_al_dia();
+    void numero_libre(const QString& numero);
+    bool numero_probado(const QString& numero) const;
 
     // ---- the header's lists
     // Created with the frame, opened by abra_prefijos and abra_bodegas.
@@ -320,6 +332,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    // Reads the number the document was stored with (the triggers may have given another
+    // than the one shown) in the save's own transaction, for tras_grabar.
+    void antes_de_confirmar(fb::Transaction& tr) override;
 
 private:
     void tras_grabar();
@@ -327,4 +342,16 @@ private:
     void foco_cambiado(QWidget* antes, QWidget* ahora);
     QString propuesto_;
     bool rejilla_foco_ = false;
+    // The stored number of the document last applied, read before its commit.
+    struct Guardado {
+        int id = 0;
+        QString numero;
+        bool leido = false;
+    } guardado_;
+    // The new-document step under way (see prefijos_al_dia).
+    struct Propuesta {
+        bool en_curso = false;
+        bool prefijos_al_dia = false;
+        QString libre;
+    } propuesta_;
 };
