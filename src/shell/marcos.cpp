@@ -749,7 +749,8 @@ void TMarcoCaptura::nuevo_documento() {
             Propuesta& propuesta;
             Propuesta previa;
             ~Fin() { propuesta = previa; }
-        } fin{propuesta_, std::exchange(propuesta_, Propuesta{.en_curso = true})};
+        } fin{propuesta_,
+              std::exchange(propuesta_, Propuesta{.en_curso = true, .prefijos_al_dia = false, .libre = {}})};
         if (maestro->isEditing()) maestro->cancel();
         // The defaults are shown once, as they end, not editor by editor.
         kit::FormsHeld una_vez(*maestro);
