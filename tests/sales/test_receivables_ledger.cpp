@@ -150,6 +150,42 @@ TEST_F(CarteraTest, DocumentsSettlementsAndTheirRemoval) {
     EXPECT_EQ(cliente("800"), L("1190.00"));
 }
 
+TEST_F(CarteraTest, NewInvoicesWithoutARowOfTheirOwnGetItOnceLiveAndLoseItWhenRemoved) {
+    // Saved annulled or without a customer, an invoice writes nothing; the change that
+    // makes it a receivable writes the row a new one gets, and a delete removes it.
+    factura(9, "A", L("9"), dia, "1190", "800", dia.addDays(30));
+    const QString propia = L("select terc_nit || '|' || mvcl_sucursal || '|' || mvcl_fecha || '|' || mvcl_valor || '|' || "
+                             "mvcl_vence || '|' || mvcl_prefdoc || mvcl_numdoc || '|' || mvcl_sucudoc "
+                             "from movimiento_clientes where mvcl_tiporef = 31 and mvcl_idref = ?");
+    const QString esperada = uno(propia, {9}).replace(L("A9"), L("A%1"));
+    const struct {
+        const char* caso;
+        const char* columnas;
+        const char* valores;
+        const char* cambio;
+    } casos[] = {
+        {"annulled", "terc_nit, fact_anulado", "'800', 'S'", "fact_anulado = 'N'"},
+        {"without customer", "terc_nit, fact_anulado", "null, 'N'", "terc_nit = '800'"},
+    };
+    int id = 10;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        exec(L("insert into facturas (fact_id, pref_pre, fact_numero, fact_fecha, fact_vence, bode_cod, fact_sucursal, "
+               "fact_trm, fact_total, fact_rtftemonto, %1) values (?, 'A', ?, ?, ?, '01', 2, 1.5, 1190, 40, %2)")
+                 .arg(L(c.columnas), L(c.valores)),
+             {id, QString::number(id), dia, dia.addDays(30)});
+        EXPECT_EQ(uno(L("select count(*) from movimiento_clientes where mvcl_idref = ? and mvcl_tiporef = 31"), {id}),
+                  L("0"));
+        exec(L("update facturas set %1 where fact_id = ?").arg(L(c.cambio)), {id});
+        EXPECT_EQ(uno(propia, {id}), esperada.arg(id));
+        exec(L("delete from facturas where fact_id = ?"), {id});
+        EXPECT_EQ(uno(L("select count(*) from movimiento_clientes where mvcl_iddoc = ? and mvcl_tipodoc = 31"), {id}),
+                  L("0"));
+        ++id;
+    }
+    EXPECT_EQ(cliente("800"), L("1190.00"));
+}
+
 TEST_F(CarteraTest, AdvancesTakenCashPaymentsChequesAndRefusedLines) {
     // 200.00 of advances taken: the older advance (150.00) first, then 50.00 of the next.
     anticipo(10, dia.addDays(-10), "150", "801");
