@@ -608,7 +608,11 @@ void Tfentregamues::asiente_o_descarte_linea() {
 }
 
 void Tfentregamues::revalide_linea() {
-    if (!asentada_ || CEntregaDet->isEditing() || CEntregaDet->isEmpty()) return;
+    // Only a line still to be stored is checked again: the rows the save just wrote (the
+    // apply moves through them once it has merged them) are not re-read article by article.
+    if (!asentada_ || CEntregaDet->isEditing() || CEntregaDet->isEmpty() ||
+        CEntregaDet->rowStatus() == ds::RowStatus::Unchanged)
+        return;
     const QString art = articulo_linea();
     if (art.isEmpty()) return;
     CEntregaDet->edit();
