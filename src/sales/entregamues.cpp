@@ -408,6 +408,9 @@ void Tfentregamues::reglas() {
     CEntregaDet->beforePost = [this](ds::ClientDataset& d) { antes_de_grabar_linea(d); };
     CEntregaDet->afterScroll = [this](ds::ClientDataset&) {
         nombre_bodega();
+        // The apply moves through the lines it has just stored once it has merged them; the
+        // next delivery replaces them at once, so they are not read again article by article.
+        if (linea_guardada()) return;
         if (!CEntregaDet->isEditing()) {
             lote = es_lote(articulo_linea());
             columnas_lote();
@@ -607,12 +610,14 @@ void Tfentregamues::asiente_o_descarte_linea() {
     CEntregaDet->tryPost();
 }
 
+bool Tfentregamues::linea_guardada() const {
+    // The capture's lines are all pending until a save stores them (a recovered delivery's
+    // lines too are taken as new ones).
+    return !CEntregaDet->isEmpty() && !CEntregaDet->isEditing() && CEntregaDet->rowStatus() == ds::RowStatus::Unchanged;
+}
+
 void Tfentregamues::revalide_linea() {
-    // Only a line still to be stored is checked again: the rows the save just wrote (the
-    // apply moves through them once it has merged them) are not re-read article by article.
-    if (!asentada_ || CEntregaDet->isEditing() || CEntregaDet->isEmpty() ||
-        CEntregaDet->rowStatus() == ds::RowStatus::Unchanged)
-        return;
+    if (!asentada_ || CEntregaDet->isEditing() || CEntregaDet->isEmpty()) return;
     const QString art = articulo_linea();
     if (art.isEmpty()) return;
     CEntregaDet->edit();
