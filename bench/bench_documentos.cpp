@@ -50,7 +50,8 @@
 // the same rows by plain prepared statements with the same id and posting procedure calls
 // (the delivery triggers active, as for the window: they number, audit and write the same
 // ledger rows, which the posting then turns into the same voucher), one transaction per
-// delivery, in the same run.
+// delivery, the two arms taking turns delivery by delivery (each after an untimed first
+// one); the first 100 also print each arm's page fetches, page writes and transactions.
 // - entrega_muestras_save_ratio: the window's save time over the floor's.
 //
 // sugerido_ordenes: purchase orders generated from a supplier's suggested order "Por bodega":
@@ -516,40 +517,61 @@ void carga_sugerido_total(fb::Database& db) {
         "end"));
 }
 
-// The floor of the sample deliveries: the window's rows by plain statements, with its id
-// and posting calls. The delivery triggers stay on: with them off the floor wrote no ledger
-// rows, so its posting call found nothing to post and the floor skipped work the window
-// must do.
-double piso_entregas(fb::Database& db, int n, int interfaz) {
+// One delivery of the floor of the sample deliveries (number `i` of series M002): the
+// window's rows by plain statements, with its id and posting calls. The delivery triggers
+// stay on: with them off the floor wrote no ledger rows, so its posting call found nothing
+// to post and the floor skipped work the window must do.
+double piso_entrega(fb::Database& db, int i, int interfaz) {
     QElapsedTimer reloj;
-    double total = 0;
-    for (int i = 1; i <= n; ++i) {
-        reloj.start();
-        fb::Transaction tr(db);
-        const int id = int(db.scalar(tr, QStringLiteral("execute procedure cambie_id_entrega")).toInt());
-        db.exec(tr, QStringLiteral("insert into entrega_muestras (enmu_id, tido_cod, pref_pre, enmu_numero, enmu_fecha, "
-                                   "vend_cod, enmu_anulado, enmu_transmit, bode_cod, numok, enmu_usuario) values (?, 48, "
-                                   "'M002', ?, current_date, 1, 'N', 'N', '01', 'N', 'ADMIN')"),
-                {id, QStringLiteral("%1").arg(i, 6, 10, QChar(u'0'))});
-        for (int l = 1; l <= kLineas; ++l)
-            db.exec(tr, QStringLiteral("insert into entrega_muestras_detalle (enmu_id, enmd_item, enmd_codbar, arti_cod, "
-                                       "enmd_desc, bode_cod, enmd_cant, enmd_unidad, enmd_factor, enmd_anulado, "
-                                       "enmd_transmit) values (?, ?, ?, ?, 'Muestra', '01', 1, 'UNIDAD', 1, 'N', 'N')"),
-                    {id, l, l % 2 ? QStringLiteral("1001") : QStringLiteral("1002"),
-                     l % 2 ? QStringLiteral("1001") : QStringLiteral("1002")});
-        tr.commit();
-        const fb::Value idc = db.scalar(QStringLiteral("select idc from contabil_entregam(?, ?)"), {id, interfaz});
-        if (!idc.isNull() && idc.toInt() != 0)
-            db.exec(QStringLiteral("execute procedure contabiliza_pendiente(?)"), {idc});
-        total += ms(reloj);
-    }
-    return total;
+    reloj.start();
+    fb::Transaction tr(db);
+    const int id = int(db.scalar(tr, QStringLiteral("execute procedure cambie_id_entrega")).toInt());
+    db.exec(tr, QStringLiteral("insert into entrega_muestras (enmu_id, tido_cod, pref_pre, enmu_numero, enmu_fecha, "
+                               "vend_cod, enmu_anulado, enmu_transmit, bode_cod, numok, enmu_usuario) values (?, 48, "
+                               "'M002', ?, current_date, 1, 'N', 'N', '01', 'N', 'ADMIN')"),
+            {id, QStringLiteral("%1").arg(i, 6, 10, QChar(u'0'))});
+    for (int l = 1; l <= kLineas; ++l)
+        db.exec(tr, QStringLiteral("insert into entrega_muestras_detalle (enmu_id, enmd_item, enmd_codbar, arti_cod, "
+                                   "enmd_desc, bode_cod, enmd_cant, enmd_unidad, enmd_factor, enmd_anulado, "
+                                   "enmd_transmit) values (?, ?, ?, ?, 'Muestra', '01', 1, 'UNIDAD', 1, 'N', 'N')"),
+                {id, l, l % 2 ? QStringLiteral("1001") : QStringLiteral("1002"),
+                 l % 2 ? QStringLiteral("1001") : QStringLiteral("1002")});
+    tr.commit();
+    const fb::Value idc = db.scalar(QStringLiteral("select idc from contabil_entregam(?, ?)"), {id, interfaz});
+    if (!idc.isNull() && idc.toInt() != 0)
+        db.exec(QStringLiteral("execute procedure contabiliza_pendiente(?)"), {idc});
+    return ms(reloj);
 }
 
-// The window's save of n deliveries, each composed through its fields first.
-double ventana_entregas(bench::SinCajas& cajas, int n) {
+// This attachment's page fetches and writes and the database's next transaction number
+// (the reading's own transaction counts one).
+struct Contadores {
+    qint64 lecturas = 0, escrituras = 0, transacciones = 0;
+};
+Contadores contadores(fb::Database& db) {
+    fb::Statement st(db, QStringLiteral("select i.mon$page_fetches, i.mon$page_writes, d.mon$next_transaction "
+                                        "from mon$attachments a join mon$io_stats i on i.mon$stat_id = a.mon$stat_id "
+                                        "cross join mon$database d where a.mon$attachment_id = current_connection"));
+    st.execute();
+    if (!st.next()) throw std::runtime_error("no monitoring row for this attachment");
+    return {st.value(0).toInt(), st.value(1).toInt(), st.value(2).toInt()};
+}
+
+// The window's save and the floor, delivery by delivery (both arms under the same load and
+// over the same tables as they grow); the first delivery of each arm is untimed. Each
+// window delivery is composed through its fields first (untimed). The first kMedidas
+// deliveries also count page fetches, page writes and transactions of each arm.
+void entregas(bench::SinCajas& cajas, fb::Database& db, int n, int interfaz, double& ventana, double& piso) {
+    constexpr int kMedidas = 100;
     auto* w = new Tfentregamues;
-    double total = 0;
+    ventana = piso = 0;
+    Contadores cv, cp;
+    int medidas = 0;
+    auto sume = [](Contadores& total, const Contadores& antes, const Contadores& despues) {
+        total.lecturas += despues.lecturas - antes.lecturas;
+        total.escrituras += despues.escrituras - antes.escrituras;
+        total.transacciones += despues.transacciones - antes.transacciones - 1;
+    };
     QElapsedTimer reloj;
     for (int i = 0; i <= n; ++i) {   // 0: untimed
         w->CEntrega->edit();
@@ -563,13 +585,31 @@ double ventana_entregas(bench::SinCajas& cajas, int n) {
             w->CEntregaDet->post();
         }
         if (w->CEntregaDet->rowCount() != kLineas) throw std::runtime_error("the delivery's lines were not composed");
+        const bool mida = i > 0 && i <= kMedidas;
+        const Contadores a = mida ? contadores(db) : Contadores{};
         reloj.start();
         if (!w->grabar())
             throw std::runtime_error("the delivery was not saved: " + cajas.script.texts().join(u'|').toStdString());
-        if (i > 0) total += ms(reloj);
+        if (i > 0) ventana += ms(reloj);
+        if (mida) {
+            const Contadores b = contadores(db);
+            sume(cv, a, b);
+            const double t = piso_entrega(db, i + 1, interfaz);
+            sume(cp, b, contadores(db));
+            piso += t;
+            ++medidas;
+        } else {
+            const double t = piso_entrega(db, i + 1, interfaz);
+            if (i > 0) piso += t;
+        }
     }
     delete w;
-    return total;
+    if (medidas > 0)
+        std::fprintf(stderr, "sample deliveries, per delivery over %d: window %.1f page fetches, %.1f page writes, "
+                             "%.2f transactions; plain statements %.1f, %.1f, %.2f\n",
+                     medidas, double(cv.lecturas) / medidas, double(cv.escrituras) / medidas,
+                     double(cv.transacciones) / medidas, double(cp.lecturas) / medidas, double(cp.escrituras) / medidas,
+                     double(cp.transacciones) / medidas);
 }
 
 void sugeridos_bench(fb::Database& db) {
@@ -742,8 +782,8 @@ int main(int argc, char** argv) {
                         {QString::fromLatin1(p)});
             const int interfaz_m = int(
                 db.scalar(QStringLiteral("select min(inve_id) from interfaz_ventas where tido_cod = 48 and pref_pre = 'M002'")).toInt());
-            const double ventana_m = ventana_entregas(cajas, n);
-            const double crudo_m = piso_entregas(db, n, interfaz_m);
+            double ventana_m = 0, crudo_m = 0;
+            entregas(cajas, db, n, interfaz_m, ventana_m, crudo_m);
             std::fprintf(stderr, "%d sample deliveries: window %.0f ms, plain statements %.0f ms\n", n, ventana_m, crudo_m);
             summary("entrega_muestras_save_ratio", ventana_m / std::max(crudo_m, 1e-6), "ratio", "<=1.5");
         }

@@ -408,6 +408,9 @@ void Tfentregamues::reglas() {
     CEntregaDet->beforePost = [this](ds::ClientDataset& d) { antes_de_grabar_linea(d); };
     CEntregaDet->afterScroll = [this](ds::ClientDataset&) {
         nombre_bodega();
+        // The apply moves through the lines it has just stored once it has merged them; the
+        // next delivery replaces them at once, so they are not read again article by article.
+        if (linea_guardada()) return;
         if (!CEntregaDet->isEditing()) {
             lote = es_lote(articulo_linea());
             columnas_lote();
@@ -605,6 +608,12 @@ void Tfentregamues::asiente_o_descarte_linea() {
         return;
     }
     CEntregaDet->tryPost();
+}
+
+bool Tfentregamues::linea_guardada() const {
+    // The capture's lines are all pending until a save stores them (a recovered delivery's
+    // lines too are taken as new ones).
+    return !CEntregaDet->isEmpty() && !CEntregaDet->isEditing() && CEntregaDet->rowStatus() == ds::RowStatus::Unchanged;
 }
 
 void Tfentregamues::revalide_linea() {

@@ -91,6 +91,8 @@ private:
     bool existencia(const char* volver);
     void elija_lote();
     void antes_de_grabar_linea(ds::ClientDataset& d);
+    // The current line is one the last save stored (the save is moving through its rows).
+    bool linea_guardada() const;
     void revalide_linea();
     void asiente_o_descarte_linea();
     bool valide_entrega();

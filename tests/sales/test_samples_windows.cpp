@@ -384,6 +384,41 @@ TEST_F(SamplesTest, ARefusedApplyKeepsWindowLinesAndId) {
     EXPECT_EQ(uno("select enmu_numero from entrega_muestras where enmu_id = ?", {id}), L("000500"));
 }
 
+// Once the header was posted, moving to a line still to be saved reads its article again
+// (here: whether its description may be changed), also after a save the database refused,
+// whose lines stay pending.
+TEST_F(SamplesTest, MovingToAPendingLineAfterTheHeaderWasPostedReadsItsArticleAgain) {
+    auto w = captura();
+    ASSERT_TRUE(w);
+    const QString numero = h(w, "ENMU_NUMERO").asString();
+    for (const char* cant : {"1", "2"}) {
+        escriba(w, "M1", cant);
+        w->CEntregaDet->post();
+    }
+    EXPECT_TRUE(w->Desc->isReadOnly());
+    guarde(900, numero.toLatin1().constData(), {});   // the save is refused on the number
+    grabe(w->GrDetentr);
+    ASSERT_TRUE(w);
+    ASSERT_GT(h(w, "ENMU_ID").asInt(), 0);
+    ASSERT_EQ(w->CEntregaDet->recordCount(), 2);
+    sql("update articulo set arti_desvar = 'S' where arti_cod = 'M1'");
+    if (w->CEntrega->isEditing()) w->CEntrega->post();
+    if (w->CEntregaDet->isEditing()) w->CEntregaDet->post();
+    w->CEntregaDet->last();
+    w->CEntregaDet->first();
+    EXPECT_FALSE(w->Desc->isReadOnly());
+    sql("update articulo set arti_desvar = 'N' where arti_cod = 'M1'");
+    w->CEntregaDet->post();
+    w->CEntregaDet->last();
+    EXPECT_TRUE(w->Desc->isReadOnly());
+    w->CEntregaDet->post();
+    h(w, "ENMU_NUMERO") = L("000500");
+    grabe_e_imprima(w->GrDetentr);
+    EXPECT_EQ(uno("select count(*) from entrega_muestras_detalle d join entrega_muestras e on e.enmu_id = d.enmu_id "
+                  "where e.enmu_numero = '000500'"),
+              L("2"));
+}
+
 TEST_F(SamplesTest, TwoWindowsInOneAutomaticSeriesSaveConsecutiveNumbers) {
     sql("update prefijos set pref_auto = 'S', pref_actual = '000010' where tido_cod = 48 and pref_pre = '0000'");
     auto a = captura();
