@@ -183,7 +183,7 @@ QString fixture() {
     {
         fb::Database db;
         db.attach(ruta, QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
-        for (const char* tr : {"MOVIMIENTO_ARTICULO_AIUD_SALDOS", "MOVIMIENTO_ARTICULO_AIUD_SALDO"})
+        for (const char* tr : {"MOVIMIENTO_ARTICULO_AI_SALDOS", "MOVIMIENTO_ARTICULO_AIUD_SALDO"})
             db.execRaw(QStringLiteral("ALTER TRIGGER %1 INACTIVE").arg(QString::fromLatin1(tr)));
         auto carga = fb::Statement::raw(db, QString::fromLatin1(kCarga));
         carga->bind(0, QDate::currentDate());
@@ -192,7 +192,7 @@ QString fixture() {
         ordenes->bind(0, QDate::currentDate());
         ordenes->execute();
         std::fprintf(stderr, "ledger loaded in %.1f s\n", ms(t) / 1000);
-        for (const char* tr : {"MOVIMIENTO_ARTICULO_AIUD_SALDOS", "MOVIMIENTO_ARTICULO_AIUD_SALDO"})
+        for (const char* tr : {"MOVIMIENTO_ARTICULO_AI_SALDOS", "MOVIMIENTO_ARTICULO_AIUD_SALDO"})
             db.execRaw(QStringLiteral("ALTER TRIGGER %1 ACTIVE").arg(QString::fromLatin1(tr)));
         db.exec(QStringLiteral("execute procedure reconstruya_saldos(null)"));
         db.exec(QStringLiteral("update articulo_resumen r set arre_saldo = coalesce((select sum(mvar_cant) from "
@@ -301,7 +301,7 @@ double documentos(fb::Database& db, int base, int n, std::mt19937& azar, const Q
 }
 
 void trigger_saldos(fb::Database& db, bool activo) {
-    db.execRaw(QStringLiteral("ALTER TRIGGER MOVIMIENTO_ARTICULO_AIUD_SALDOS %1")
+    db.execRaw(QStringLiteral("ALTER TRIGGER MOVIMIENTO_ARTICULO_AI_SALDOS %1")
                    .arg(activo ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE")));
 }
 
