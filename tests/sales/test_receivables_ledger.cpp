@@ -789,7 +789,7 @@ TEST_F(ReciboTest, WritersMovedOrDeletedLeaveNoRowsBehind) {
     for (const auto& p : pasos) {
         SCOPED_TRACE(p.paso);
         exec(L(p.sql));
-        EXPECT_EQ(columna(filas, {p.tipo, p.id}).join(L(",")), L(p.filas));
+        EXPECT_EQ(columna(filas, {p.tipo, p.id}).join(L(",")).toStdString(), p.filas);
         const QStringList escrito = libro();
         exec(L("execute procedure reconstruya_cartera"));
         EXPECT_EQ(libro(), escrito);
