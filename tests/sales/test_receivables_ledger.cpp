@@ -741,6 +741,66 @@ TEST_F(ReciboTest, LinesOnAnAnnulledReceivableSurviveRevivalAndRebuild) {
     EXPECT_EQ(uno(L("select count(*) from recibos_caja_detalle where reca_id = 70")), L("2"));
 }
 
+// A writer's rows carry its customer and date. Moved to another date, customer or id, or
+// deleted, a writer leaves none of its old rows behind: after every step its rows are where
+// it is (or gone with it), and the ledger is the one written again from the documents.
+TEST_F(ReciboTest, WritersMovedOrDeletedLeaveNoRowsBehind) {
+    factura(1, "A", L("7"), dia, "1190");
+    factura(2, "A", L("8"), dia, "500", "801");
+    anticipo(10, dia.addDays(-10), "150", "800");
+    anticipo(11, dia.addDays(-10), "150", "801");
+    factura(20, "0000", L("20"), dia, "1000", "800", QDate(), "100");   // takes 100.00 of advance 10
+    aplicacion(30, dia);
+    linea(30, 1, 31, 1, "100");
+    exec(L("insert into egresos (egre_id, tido_cod, pref_pre, egre_numero, egre_fecha, terc_nit) "
+           "values (50, 62, '0000', '000050', ?, '800')"),
+         {dia});
+    exec(L("insert into egresos_crucec (egre_id, egcr_item, egcr_tipodoc, egcr_iddoc, egcr_monto) values (50, 1, 31, 1, 40)"));
+    recibo(70);
+    detalle(70, 1, 31, 1, "200");
+    ASSERT_EQ(libro().size(), 10);
+    EXPECT_EQ(saldo(45, 10), L("-50.00"));
+
+    const struct {
+        const char* paso;
+        const char* sql;
+        int tipo;
+        int id;
+        const char* filas;   // the writer's rows afterwards, with their customer and date
+    } pasos[] = {
+        {"invoice dated later", "update facturas set fact_fecha = '2025-03-11' where fact_id = 20", 31, 20,
+         "800|2025-03-11|3"},
+        {"invoice moved to another customer", "update facturas set terc_nit = '801' where fact_id = 20", 31, 20,
+         "801|2025-03-11|3"},
+        {"application dated later", "update aplicacion_cliente set apcl_fecha = '2025-03-12' where apcl_id = 30", 43,
+         30, "800|2025-03-12|1"},
+        {"application renumbered", "update aplicacion_cliente set apcl_id = 31 where apcl_id = 30", 43, 31,
+         "800|2025-03-12|1"},
+        {"voucher dated later", "update egresos set egre_fecha = '2025-03-13' where egre_id = 50", 62, 50,
+         "800|2025-03-13|1"},
+        {"receipt dated later", "update recibos_caja set reca_fecha = '2025-03-14' where reca_id = 70", 61, 70,
+         "800|2025-03-14|1"},
+        {"invoice deleted", "delete from facturas where fact_id = 20", 31, 20, ""},
+        {"application deleted", "delete from aplicacion_cliente where apcl_id = 31", 43, 31, ""},
+        {"voucher deleted", "delete from egresos where egre_id = 50", 62, 50, ""},
+    };
+    const QString filas = L("select terc_nit || '|' || mvcl_fecha || '|' || count(*) from movimiento_clientes "
+                            "where mvcl_tiporef = ? and mvcl_idref = ? group by terc_nit, mvcl_fecha");
+    for (const auto& p : pasos) {
+        SCOPED_TRACE(p.paso);
+        exec(L(p.sql));
+        EXPECT_EQ(columna(filas, {p.tipo, p.id}).join(L(",")).toStdString(), p.filas);
+        const QStringList escrito = libro();
+        exec(L("execute procedure reconstruya_cartera"));
+        EXPECT_EQ(libro(), escrito);
+    }
+    // What is left: invoices A-7 (settled by the receipt) and A-8, both advances untouched.
+    EXPECT_EQ(saldo(31, 1), L("990.00"));
+    EXPECT_EQ(saldo(45, 10), L("-150.00"));
+    EXPECT_EQ(saldo(45, 11), L("-150.00"));
+    EXPECT_EQ(libro().size(), 5);
+}
+
 TEST_F(ReciboTest, NumberingAuditAndTheProvisionalReceiptTakenUp) {
     exec(L("insert into recibo_provisional (rcpr_id, pref_pre, rcpr_numero, rcpr_fecha, terc_nit) "
            "values (5, '0000', '000005', ?, '800')"),
