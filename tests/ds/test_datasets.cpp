@@ -3,6 +3,7 @@
 
 #include "platform/ds/dataset.h"
 #include "platform/ds/dataset_expr.h"
+#include "platform/fb/fb_counters.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -505,6 +506,104 @@ TEST_F(Db, PacketsOfAThousandCallTheHooksPerPacket) {
     n.refresh();
     EXPECT_EQ(n["ID"].asInt(), 1234);
     EXPECT_EQ(before, 6);   // reopened in packets, located through the rest
+}
+
+// Reads share the connection's read-only transaction and the statement prepared the first
+// time; a table changed by DDL meanwhile is read as it is now, and a read left open across
+// the DDL ends as it began.
+TEST_F(Db, ReopeningReadsWithoutNewTransactionsOrPreparesAndFollowsDdl) {
+    db.execRaw(QStringLiteral("CREATE TABLE N (ID INTEGER NOT NULL PRIMARY KEY)"));
+    db.execRaw(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 1500) DO BEGIN "
+                              "INSERT INTO N VALUES (:I); I = I + 1; END END"));
+    ClientDataset n(nullptr, QStringLiteral("CN"), &db, QStringLiteral("SELECT * FROM N WHERE ID <= :TOPE ORDER BY ID"));
+    n.setParam(QStringLiteral("TOPE"), 3);
+    n.open();
+    n.close();
+    const fb::Counters before = fb::counters();
+    for (int tope = 1; tope <= 20; ++tope) {
+        n.setParam(QStringLiteral("TOPE"), tope);
+        n.open();
+        ASSERT_EQ(n.recordCount(), tope);
+        n.close();
+    }
+    const fb::Counters after = fb::counters();
+    EXPECT_EQ(after.prepares, before.prepares);
+    EXPECT_EQ(after.transactions, before.transactions);
+    EXPECT_EQ(after.executes, before.executes + 20);
+
+    // A row another connection commits is seen by the next open.
+    {
+        fb::Database other;
+        other.attach(db.params());
+        other.exec(QStringLiteral("INSERT INTO N VALUES (0)"));
+    }
+    n.setParam(QStringLiteral("TOPE"), 2);
+    n.open();
+    EXPECT_EQ(n.recordCount(), 3);
+    n.close();
+
+    // Half read when a column is added: the open read goes on to its end, the table can be
+    // dropped afterwards, and a reopen reads the table as it is then.
+    n.setParam(QStringLiteral("TOPE"), 2000);
+    n.setPacketSize(1000);
+    n.open();
+    EXPECT_TRUE(n.canFetchMore());
+    db.execRaw(QStringLiteral("ALTER TABLE N ADD T VARCHAR(5) DEFAULT 'x'"));
+    n.fetchAll();
+    EXPECT_EQ(n.recordCount(), 1501);
+    n.close();
+    n.clearFields();
+    n.open();
+    ASSERT_NE(n.findField(QStringLiteral("T")), nullptr);
+    n.close();
+    db.execRaw(QStringLiteral("DROP TABLE N"));
+    db.execRaw(QStringLiteral("CREATE TABLE N (ID INTEGER NOT NULL PRIMARY KEY, U INTEGER)"));
+    db.exec(QStringLiteral("INSERT INTO N VALUES (1, 5)"));
+    n.clearFields();
+    n.open();
+    EXPECT_EQ(n.recordCount(), 1);
+    EXPECT_EQ(n[QStringLiteral("U")].asInt(), 5);
+    EXPECT_EQ(n.findField(QStringLiteral("T")), nullptr);
+}
+
+// A selectable procedure that stores rows cannot run in the shared read-only transaction:
+// it runs in one of its own, writing once per open, whether it writes before its first row
+// or between rows; a plain statement run on its own does the same.
+TEST_F(Db, SelectsThatWriteRunWhereTheyMayAndWriteOnce) {
+    db.execRaw(QStringLiteral("CREATE TABLE HUELLA (N INTEGER)"));
+    db.execRaw(QStringLiteral("CREATE PROCEDURE ANTES RETURNS (X INTEGER) AS BEGIN "
+                              "INSERT INTO HUELLA VALUES (1); X = 1; SUSPEND; X = 2; SUSPEND; END"));
+    db.execRaw(QStringLiteral("CREATE PROCEDURE ENTRE RETURNS (X INTEGER) AS BEGIN "
+                              "X = 1; SUSPEND; INSERT INTO HUELLA VALUES (2); X = 2; SUSPEND; END"));
+    db.execRaw(QStringLiteral("CREATE PROCEDURE GUARDE AS BEGIN INSERT INTO HUELLA VALUES (3); END"));
+    db.execRaw(QStringLiteral("CREATE PROCEDURE ANIDADA RETURNS (X INTEGER) AS BEGIN "
+                              "X = 1; SUSPEND; EXECUTE PROCEDURE GUARDE; X = 2; SUSPEND; END"));
+    db.execRaw(QStringLiteral("CREATE TABLE CANDADO (N INTEGER)"));
+    db.exec(QStringLiteral("INSERT INTO CANDADO VALUES (4)"));
+    db.execRaw(QStringLiteral("CREATE PROCEDURE BLOQUEA RETURNS (X INTEGER) AS BEGIN "
+                              "SELECT N FROM CANDADO WITH LOCK INTO :X; SUSPEND; X = 2; SUSPEND; "
+                              "INSERT INTO HUELLA VALUES (4); END"));
+    const auto huellas = [&](int n) {
+        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM HUELLA WHERE N = ?"), {n}).toInt();
+    };
+    struct Case { const char* proc; int mark; };
+    for (const Case& c : {Case{"ANTES", 1}, Case{"ENTRE", 2}, Case{"ANIDADA", 3}, Case{"BLOQUEA", 4}}) {
+        SCOPED_TRACE(c.proc);
+        ClientDataset p(nullptr, QStringLiteral("CP"), &db, QStringLiteral("SELECT * FROM %1").arg(QLatin1String(c.proc)));
+        for (int vez = 1; vez <= 2; ++vez) {
+            p.open();
+            ASSERT_EQ(p.recordCount(), 2);
+            EXPECT_EQ(p.value(1, 0).toInt(), 2);
+            p.close();
+            EXPECT_EQ(huellas(c.mark), vez);
+        }
+        fb::Statement st(db, QStringLiteral("SELECT X FROM %1").arg(QLatin1String(c.proc)));
+        st.execute();
+        int filas = 0;
+        while (st.next()) ++filas;
+        EXPECT_EQ(filas, 2);
+        EXPECT_EQ(huellas(c.mark), 3);
+    }
 }
 
 // What a grid totalling its footers does while the wait message of a fetch repaints it.

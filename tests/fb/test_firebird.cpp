@@ -360,6 +360,8 @@ TEST_F(FirebirdTest, StatementsTransactionsAndCursorsAreReleased)
         return db.scalar(QStringLiteral("select count(*) from mon$transactions where mon$attachment_id = current_connection"))
             .toInt();
     };
+    // Plain reads share one read-only transaction per connection, started by the first.
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from L")).toInt(), 1);
     const int64_t statementsBefore = openStatements();
     const int64_t transactionsBefore = openTransactions();
     int64_t statementsAfterOne = 0;

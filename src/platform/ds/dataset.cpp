@@ -1,5 +1,6 @@
 // Client dataset: opening, fetching, cursor, states, editing, filter, sort, locate.
 #include "platform/ds/dataset_internal.h"
+#include "platform/fb/fb_read.h"
 
 #include <QRegularExpression>
 
@@ -407,24 +408,51 @@ void ClientDataset::open() {
     d->buildFields(d->st->columns());
     d->fetchDone = true;
     d->pendingRow = false;
-    try {
-        d->bindParams(*d->st, nullptr);
-        // An id typed as text that is not a number finds no row; any other value the
-        // database cannot take is an error.
-        if (!textWithoutNumberForNumeric(*d->st)) {
-            d->tr = std::make_unique<fb::Transaction>(*d->db);
-            d->st->execute(*d->tr);
-            d->fetchDone = !d->st->isSelect();
+    // A select reads in the connection's shared read transaction, unless it turned out to
+    // write (a selectable procedure storing rows): then it runs where it may, as it will
+    // from then on.
+    bool shared = d->st->isSelect() && d->writerText != d->commandText && fb::readShareable(d->commandText);
+    auto run = [&] {
+        try {
+            d->bindParams(*d->st, nullptr);
+            // An id typed as text that is not a number finds no row; any other value the
+            // database cannot take is an error.
+            if (!textWithoutNumberForNumeric(*d->st)) {
+                d->tr = shared ? fb::readTransaction(*d->db) : std::make_unique<fb::Transaction>(*d->db);
+                d->st->execute(*d->tr);
+                d->fetchDone = !d->st->isSelect();
+            }
+        } catch (const fb::Error& e) {
+            d->tr.reset();
+            if (shared && fb::refusedWrite(e.gdscode())) return false;
+            throw DatasetError::fromDb(e);
         }
-    } catch (const fb::Error& e) {
-        d->tr.reset();
-        throw DatasetError::fromDb(e);
+        return true;
+    };
+    if (!run()) {
+        d->writerText = d->commandText;
+        shared = false;
+        run();
     }
     d->own.loaded = true;
     d->view.clear();
     d->cur = -1;
     d->setState(State::Browse);
-    d->fetchPacket();
+    try {
+        d->fetchPacket();
+    } catch (const DatasetError& e) {
+        if (!shared || !fb::refusedWrite(e.gdscode())) throw;
+        // Refused at its first rows: nothing of them was shown yet.
+        d->writerText = d->commandText;
+        d->tr.reset();
+        d->own.rows.clear();
+        d->view.clear();
+        d->pendingRow = false;
+        d->fetchDone = true;
+        shared = false;
+        run();
+        d->fetchPacket();
+    }
     emit dataReset();
     for (ClientDataset* det : d->details) det->d->openDetail();
     d->moveTo(d->view.empty() ? -1 : 0);

@@ -55,6 +55,7 @@ struct ClientDataset::Impl {
     // its footers) cannot read more until it is in.
     bool fetching = false;
     std::unique_ptr<fb::Statement> detailSt;   // a detail's query, prepared at open
+    QString writerText;   // the command text that tried to write in a read-only transaction
 
     // fields <-> columns
     std::vector<int> colIndex;   // per field: statement column, -1 none

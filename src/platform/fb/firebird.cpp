@@ -3,9 +3,12 @@
 #include "platform/fb/firebird.h"
 #include "platform/fb/fb_internal.h"
 #include "platform/fb/fb_procedures.h"
+#include "platform/fb/fb_counters.h"
+#include "platform/fb/fb_read.h"
 
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 #include <atomic>
 #include <cmath>
@@ -13,7 +16,9 @@
 #include <iberror.h>
 #include <limits>
 #include <list>
+#include <map>
 #include <mutex>
+#include <utility>
 
 using namespace Firebird;
 
@@ -54,6 +59,9 @@ constexpr unsigned kStmtSelect = 1, kStmtInsert = 2, kStmtUpdate = 3, kStmtDelet
 
 // Prepared statements each connection keeps for reuse once their Statement is gone.
 constexpr int kStatementCacheSize = 128;
+
+std::atomic<uint64_t> gPrepares{0}, gExecutes{0}, gTransactions{0};
+void countTransaction() { gTransactions.fetch_add(1, std::memory_order_relaxed); }
 
 Type typeOf(unsigned sqlType, int subType, int scale)
 {
@@ -320,6 +328,18 @@ struct Database::Impl {
     IProvider* provider = nullptr;
     IAttachment* att = nullptr;
     ITransaction* metaTra = nullptr;  // read-only transaction used to prepare statements
+    // Read-only read-committed transaction that plain reads share (a select run on its own,
+    // a transaction asked for by readTransaction): nothing to start or commit per read. It
+    // sees every commit at once and holds no lock; replaced before any DDL (retireRead) and
+    // let go with the attachment.
+    ITransaction* readTra = nullptr;
+    // Shared transactions (Transaction objects and running selects) per read transaction.
+    // DDL needs every transaction that read a table it changes to be over: a read
+    // transaction in use then is replaced, and committed once its last user is done.
+    std::map<ITransaction*, int> readUsers;
+    // Selects that tried to write in readTra (a selectable procedure that stores rows), by
+    // text: they run in a read-write transaction of their own from then on.
+    QSet<QString> writers;
     Status st;
     std::set<Transaction::Impl*> transactions;
     std::set<Statement::Impl*> statements;
@@ -363,6 +383,32 @@ struct Database::Impl {
         att = nullptr;
         lost = true;
     }
+    ITransaction* sharedReadTransaction()
+    {
+        if (!readTra) {
+            readTra = attachment()->startTransaction(&st, sizeof kReadOnlyTpb, kReadOnlyTpb);
+            check(st, location);
+            countTransaction();
+        }
+        return readTra;
+    }
+    void useRead(ITransaction* t) { ++readUsers[t]; }
+    void doneReading(ITransaction* t)
+    {
+        const auto it = readUsers.find(t);
+        if (it == readUsers.end() || --it->second > 0)
+            return;
+        readUsers.erase(it);
+        if (t != readTra)
+            releaseTransaction(t, true);
+    }
+    // Before DDL: the read transaction ends now, or once its users are done.
+    void retireRead()
+    {
+        if (readTra && !readUsers.count(readTra))
+            releaseTransaction(readTra, true);
+        readTra = nullptr;
+    }
     ITransaction* prepareTransaction()
     {
         if (!metaTra) {
@@ -382,6 +428,7 @@ struct Database::Impl {
 struct Transaction::Impl {
     Database::Impl* db = nullptr;
     ITransaction* tra = nullptr;
+    bool shared = false;   // tra is the connection's readTra: ending this one leaves it running
     std::set<Statement::Impl*> cursors;  // statements with a cursor open in this transaction
     void closeCursors();
     void end(bool commit);
@@ -444,10 +491,20 @@ void Database::Impl::closeAll()
     transactions.clear();
     for (Transaction::Impl* t : openTransactions) {
         t->cursors.clear();
-        releaseTransaction(t->tra, false);
+        if (t->shared)
+            t->tra = nullptr;
+        else
+            releaseTransaction(t->tra, false);
         t->db = nullptr;
     }
     releaseTransaction(metaTra, true);
+    readUsers.erase(readTra);
+    releaseTransaction(readTra, true);
+    for (auto& used : readUsers) {   // replaced ones still in use
+        ITransaction* t = used.first;
+        releaseTransaction(t, false);
+    }
+    readUsers.clear();
 }
 
 namespace {
@@ -479,8 +536,10 @@ void clearAllCaches()
 {
     ++metadataEpoch();
     std::lock_guard<std::mutex> lock(connectionsMutex());
-    for (Database::Impl* d : connections())
+    for (Database::Impl* d : connections()) {
         d->clearCache();
+        d->retireRead();
+    }
 }
 
 } // namespace
@@ -579,6 +638,11 @@ void Transaction::Impl::end(bool commit)
     if (!tra)
         throwOther(QStringLiteral("La transacción no está activa."));
     closeCursors();
+    if (shared) {   // the reads are over; the connection's read transaction goes on
+        db->doneReading(tra);
+        tra = nullptr;
+        return;
+    }
     Status st;
     if (commit)
         tra->commit(&st);
@@ -746,6 +810,7 @@ void Database::execRaw(const QString& sql)
     releaseTransaction(impl_->metaTra, true);
     ITransaction* tra = att->startTransaction(&st, sizeof kTpb, kTpb);
     check(st);
+    countTransaction();
     const QByteArray text = detail::toLatin1Strict(sql, QStringLiteral("la sentencia SQL"));
     att->execute(&st, tra, unsigned(text.size()), text.constData(), kDialect, nullptr, nullptr, nullptr, nullptr);
     if (st.failed()) {
@@ -811,16 +876,38 @@ QStringList procedureInputNames(Database& db, Transaction& tr, const QString& na
     return names;
 }
 
+Counters counters()
+{
+    Counters c;
+    c.prepares = gPrepares.load(std::memory_order_relaxed);
+    c.executes = gExecutes.load(std::memory_order_relaxed);
+    c.transactions = gTransactions.load(std::memory_order_relaxed);
+    return c;
+}
+
 // ------------------------------------------------------------ Transaction
+
+namespace {
+// Set by readTransaction for the Transaction it constructs.
+thread_local bool tSharedRead = false;
+} // namespace
 
 Transaction::Transaction(Database& db) : db_(&db), impl_(std::make_unique<Impl>())
 {
     Database::Impl* d = db.impl();
+    const bool shared = std::exchange(tSharedRead, false);
     watched(d, [&] {
+        if (shared) {
+            impl_->tra = d->sharedReadTransaction();
+            impl_->shared = true;
+            d->useRead(impl_->tra);
+            return;
+        }
         IAttachment* att = d->attachment();
         Status st;
         impl_->tra = att->startTransaction(&st, sizeof kTpb, kTpb);
         check(st, d->location);
+        countTransaction();
     });
     impl_->db = d;
     d->transactions.insert(impl_.get());
@@ -830,7 +917,11 @@ Transaction::~Transaction()
 {
     if (impl_->tra) {
         impl_->closeCursors();
-        releaseTransaction(impl_->tra, false);
+        if (!impl_->shared)
+            releaseTransaction(impl_->tra, false);
+        else if (impl_->db)
+            impl_->db->doneReading(impl_->tra);
+        impl_->tra = nullptr;
     }
     if (impl_->db)
         impl_->db->transactions.erase(impl_.get());
@@ -846,6 +937,30 @@ void Transaction::rollback()
 }
 bool Transaction::isActive() const { return impl_->tra != nullptr; }
 
+std::unique_ptr<Transaction> readTransaction(Database& db)
+{
+    tSharedRead = true;
+    try {
+        auto t = std::make_unique<Transaction>(db);
+        return t;
+    } catch (...) {
+        tSharedRead = false;
+        throw;
+    }
+}
+
+bool refusedWrite(long gdscode) { return gdscode == isc_read_only_trans; }
+
+bool readShareable(const QString& sql)
+{
+    // Monitoring tables hold one snapshot per transaction; transaction context and
+    // CURRENT_TRANSACTION belong to the transaction the caller would have had; WITH LOCK
+    // takes locks a read-only transaction cannot.
+    static const QRegularExpression own(QStringLiteral("MON\\$|CURRENT_TRANSACTION|USER_TRANSACTION|WITH\\s+LOCK"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    return !own.match(sql).hasMatch();
+}
+
 // ------------------------------------------------------------ Statement
 
 void Statement::Impl::prepare(const QString& text, bool rewrite)
@@ -856,6 +971,7 @@ void Statement::Impl::prepare(const QString& text, bool rewrite)
     IAttachment* att = db->attachment();
     const QByteArray bytes = detail::toLatin1Strict(prepared, QStringLiteral("la sentencia SQL"));
     ITransaction* tra = db->prepareTransaction();
+    gPrepares.fetch_add(1, std::memory_order_relaxed);
     stmt = att->prepare(&st, tra, unsigned(bytes.size()), bytes.constData(), kDialect,
                         IStatement::PREPARE_PREFETCH_METADATA);
     check(st);
@@ -1306,6 +1422,7 @@ int Statement::Impl::run(ITransaction* tra, Transaction::Impl* owner, bool buffe
         releaseTransaction(db->metaTra, true);
     }
     encodeParams(tra);
+    gExecutes.fetch_add(1, std::memory_order_relaxed);
     if (hasCursor) {
         rs = stmt->openCursor(&st, tra, in.meta, in.data(), out.meta, 0);
         check(st);
@@ -1438,9 +1555,29 @@ int Statement::execute()
         throwOther(QStringLiteral("No hay conexión con la base de datos."));
     return watched(impl_->db, [&] {
         const QString location = impl_->db->location;
+        // A plain select reads in the connection's read transaction; one that turns out to
+        // write (a selectable procedure storing rows) runs again, and from then on, in a
+        // transaction of its own. Its rows were being read into memory: nothing was seen.
+        if (impl_->stmtType == kStmtSelect && !impl_->db->writers.contains(impl_->sql) && readShareable(impl_->sql)) {
+            Database::Impl* d = impl_->db;
+            ITransaction* read = d->sharedReadTransaction();
+            d->useRead(read);
+            try {
+                const int n = impl_->run(read, nullptr, true);
+                d->doneReading(read);
+                return n;
+            } catch (const Error& e) {
+                impl_->closeCursor();
+                d->doneReading(read);
+                if (!refusedWrite(e.gdscode()))
+                    throw;
+                d->writers.insert(impl_->sql);
+            }
+        }
         Status st;
         ITransaction* tra = impl_->db->attachment()->startTransaction(&st, sizeof kTpb, kTpb);
         check(st, location);
+        countTransaction();
         int n = 0;
         try {
             n = impl_->run(tra, nullptr, true);
