@@ -84,53 +84,37 @@ QString series_ofrecidas(const Ajustes& a, std::vector<fb::Value>& v) {
 // A branch's own series come before those of every branch.
 const char* const kOrdenSeries = " ORDER BY IIF(P.SUCU_ID = 0, 1, 0), P.PREF_PRE";
 
-// A series' current number and VAT flag (nothing for an empty prefix).
-Serie lea_serie(fb::Statement& st, fb::Transaction& tr, const QString& prefijo) {
-    Serie s;
-    s.prefijo = prefijo;
-    if (prefijo.isEmpty()) return s;
-    st.bind(0, prefijo);
-    st.execute(tr);
-    if (st.next()) {
-        s.actual = st.value(0).toString();
-        s.ivainc = st.value(1).toString();
-        st.close();
-    }
-    return s;
-}
-
-// "Por bodega": the series offered, read in their order once per generation; an order
-// takes the first of its warehouse's branch or of every branch (the head of
-// prefijos(a, branch, true)). The branch and the series' number are read per order.
+// "Por bodega": the first series offered for a warehouse's branch and every branch (the
+// head of prefijos(a, branch, true)) with its current number, in one read prepared once
+// per generation and run for each order in the transaction that takes its id.
 class SeriesPorBodega {
 public:
     explicit SeriesPorBodega(const Ajustes& a) {
         std::vector<fb::Value> v;
-        for (const auto& f : filas(L("SELECT P.PREF_PRE, P.SUCU_ID") + series_ofrecidas(a, v) + L(kOrdenSeries), v))
-            ofrecidas_.push_back({f[0].toString(), f[1].isNull() ? std::nullopt : std::optional<qint64>(f[1].toInt())});
+        const QString desde = series_ofrecidas(a, v);
+        st_ = std::make_unique<fb::Statement>(
+            fdm->Velmora, L("SELECT FIRST 1 P.PREF_PRE, P.PREF_ACTUAL, P.PREF_IVAINC") + desde +
+                              L(" AND (P.SUCU_ID = COALESCE((SELECT B.SUCU_ID FROM BODEGA B WHERE B.BODE_COD = ?), 0) "
+                                "OR P.SUCU_ID = 0)") +
+                              L(kOrdenSeries));
+        fijos_ = std::move(v);
     }
-    // The series for `bodega` (an unknown warehouse or one without a branch: branch 0).
-    QString prefijo(fb::Transaction& tr, const QString& bodega) {
-        if (!sucursal_)
-            sucursal_ = std::make_unique<fb::Statement>(fdm->Velmora, L("SELECT SUCU_ID FROM BODEGA WHERE BODE_COD = ?"));
-        sucursal_->bind(0, bodega);
-        sucursal_->execute(tr);
-        qint64 sucursal = 0;
-        if (sucursal_->next()) {
-            if (!sucursal_->value(0).isNull()) sucursal = sucursal_->value(0).toInt();
-            sucursal_->close();
+    Serie de(fb::Transaction& tr, const QString& bodega) {
+        for (size_t i = 0; i < fijos_.size(); ++i) st_->bind(int(i), fijos_[i]);
+        st_->bind(int(fijos_.size()), bodega);
+        Serie s;
+        st_->execute(tr);
+        if (st_->next()) {
+            s.prefijo = st_->value(0).toString();
+            s.actual = st_->value(1).toString();
+            s.ivainc = st_->value(2).toString();
+            st_->close();
         }
-        for (const Ofrecida& o : ofrecidas_)
-            if (o.sucursal && (*o.sucursal == sucursal || *o.sucursal == 0)) return o.prefijo;
-        return {};
+        return s;
     }
 private:
-    struct Ofrecida {
-        QString prefijo;
-        std::optional<qint64> sucursal;
-    };
-    std::vector<Ofrecida> ofrecidas_;
-    std::unique_ptr<fb::Statement> sucursal_;
+    std::unique_ptr<fb::Statement> st_;
+    std::vector<fb::Value> fijos_;
 };
 
 // What the article services answered for a code, kept for one generation (the same
@@ -144,8 +128,9 @@ struct Articulo {
 };
 using Articulos = std::map<QString, Articulo>;
 
-// The series an order is written on, found in the transaction that takes its id.
-using SerieDeOrden = std::function<QString(fb::Transaction&)>;
+// The series an order is written on with its current number, read in the transaction
+// that takes the order's id.
+using SerieDeOrden = std::function<Serie(fb::Transaction&)>;
 
 // What one generation reads once for all its orders: the supplier (the orders change
 // nothing of it), what the withholding service wrote into a new header for it, the id
@@ -158,18 +143,32 @@ struct Generacion {
     std::unique_ptr<fb::Statement> id, serie;
     Articulos articulos;
 
-    // A new order id and its series with the series' current number, in one transaction
-    // of their own.
-    std::pair<int, Serie> nuevo_id(const SerieDeOrden& prefijo) {
+    // A series' current number and VAT flag (nothing for an empty prefix).
+    Serie lea_serie(fb::Transaction& tr, const QString& prefijo) {
+        Serie s;
+        s.prefijo = prefijo;
+        if (prefijo.isEmpty()) return s;
+        if (!serie)
+            serie = std::make_unique<fb::Statement>(
+                fdm->Velmora, L("SELECT PREF_ACTUAL, PREF_IVAINC FROM PREFIJOS WHERE TIDO_COD = 23 AND PREF_PRE = ?"));
+        serie->bind(0, prefijo);
+        serie->execute(tr);
+        if (serie->next()) {
+            s.actual = serie->value(0).toString();
+            s.ivainc = serie->value(1).toString();
+            serie->close();
+        }
+        return s;
+    }
+
+    // A new order id and its series, in one transaction of their own.
+    std::pair<int, Serie> nuevo_id(const SerieDeOrden& de_la_orden) {
         try {
             if (!id) id = std::make_unique<fb::Statement>(fdm->Velmora, L("EXECUTE PROCEDURE CAMBIE_ID_ORDENCOMP"));
-            if (!serie)
-                serie = std::make_unique<fb::Statement>(
-                    fdm->Velmora, L("SELECT PREF_ACTUAL, PREF_IVAINC FROM PREFIJOS WHERE TIDO_COD = 23 AND PREF_PRE = ?"));
             fb::Transaction tr(fdm->Velmora);
             id->execute(tr);
             const int r = int(id->value(0).toInt());
-            Serie s = lea_serie(*serie, tr, prefijo(tr));
+            Serie s = de_la_orden(tr);
             tr.commit();
             return {r, std::move(s)};
         } catch (const fb::Error& e) {
@@ -189,7 +188,7 @@ void abra_ordenes() {
 
 // One order from the suggestion rows in view (from the first); the id is taken even when
 // the order is then dropped.
-int una_orden(ds::ClientDataset& sug, const Ajustes& a, const Pedido& p, const SerieDeOrden& prefijo,
+int una_orden(ds::ClientDataset& sug, const Ajustes& a, const Pedido& p, const SerieDeOrden& serie_de,
               const QString& bodega, Generacion& g) {
     ds::ClientDataset& h = *fdmcmp->TOrdencomp;
     ds::ClientDataset& d = *fdmcmp->TOrcdetalle;
@@ -200,7 +199,7 @@ int una_orden(ds::ClientDataset& sug, const Ajustes& a, const Pedido& p, const S
     const bool simplificado = prov.simplificado == L("S");
     Articulos& articulos = g.articulos;
 
-    const auto [id, serie] = g.nuevo_id(prefijo);
+    const auto [id, serie] = g.nuevo_id(serie_de);
     h.append();
     auto H = [&h](const char* c) -> ds::Field& { return h.field(L(c)); };
     H("ORDC_ID") = id;
@@ -346,10 +345,10 @@ int una_orden(ds::ClientDataset& sug, const Ajustes& a, const Pedido& p, const S
 }
 
 // una_orden, with a failure reported and that order's rows forgotten: 0.
-int intente(ds::ClientDataset& sug, const Ajustes& a, const Pedido& p, const SerieDeOrden& prefijo,
+int intente(ds::ClientDataset& sug, const Ajustes& a, const Pedido& p, const SerieDeOrden& serie_de,
             const QString& bodega, Generacion& g) {
     try {
-        return una_orden(sug, a, p, prefijo, bodega, g);
+        return una_orden(sug, a, p, serie_de, bodega, g);
     } catch (const std::exception& e) {
         fdm->ENoManejada(fdmcmp->TOrdencomp, e);   // silent for ds::Abort
     }
@@ -400,14 +399,15 @@ std::vector<int> genere(ds::ClientDataset& sugerido, const Ajustes& a, const Ped
     if (p.general) {
         QString prefijo = p.prefijo_general;
         if (prefijo.isEmpty()) prefijo = prefijos(a, fdm->sucursal, false).value(0);
-        anote(intente(sugerido, a, p, [&prefijo](fb::Transaction&) { return prefijo; }, p.bodega_general, g));
+        anote(intente(sugerido, a, p, [&g, &prefijo](fb::Transaction& tr) { return g.lea_serie(tr, prefijo); },
+                      p.bodega_general, g));
         return escritas;
     }
     SeriesPorBodega series(a);
     for (const QString& bodega : p.bodegas) {
         sugerido.setFilter(L("CODBOD = ") + ds::filterLiteral(bodega));
         sugerido.setFiltered(true);
-        anote(intente(sugerido, a, p, [&series, &bodega](fb::Transaction& tr) { return series.prefijo(tr, bodega); },
+        anote(intente(sugerido, a, p, [&series, &bodega](fb::Transaction& tr) { return series.de(tr, bodega); },
                       bodega, g));
     }
     return escritas;
