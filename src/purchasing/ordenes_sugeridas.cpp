@@ -9,6 +9,7 @@
 #include <QDate>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -85,7 +86,7 @@ const char* const kOrdenSeries = " ORDER BY IIF(P.SUCU_ID = 0, 1, 0), P.PREF_PRE
 
 // "Por bodega": the first series offered for a warehouse's branch and every branch (the
 // head of prefijos(a, branch, true)) with its current number, in one read prepared once
-// per generation; the number is read again for each order.
+// per generation and run for each order in the transaction that takes its id.
 class SeriesPorBodega {
 public:
     explicit SeriesPorBodega(const Ajustes& a) {
@@ -98,11 +99,11 @@ public:
                               L(kOrdenSeries));
         fijos_ = std::move(v);
     }
-    Serie de(const QString& bodega) {
+    Serie de(fb::Transaction& tr, const QString& bodega) {
         for (size_t i = 0; i < fijos_.size(); ++i) st_->bind(int(i), fijos_[i]);
         st_->bind(int(fijos_.size()), bodega);
         Serie s;
-        st_->execute();
+        st_->execute(tr);
         if (st_->next()) {
             s.prefijo = st_->value(0).toString();
             s.actual = st_->value(1).toString();
@@ -116,18 +117,6 @@ private:
     std::vector<fb::Value> fijos_;
 };
 
-Serie lea_serie(const QString& prefijo) {
-    Serie s;
-    s.prefijo = prefijo;
-    if (prefijo.isEmpty()) return s;
-    for (const auto& f : filas(L("select pref_actual, pref_ivainc from prefijos where tido_cod = 23 and pref_pre = ?"),
-                               {prefijo})) {
-        s.actual = f[0].toString();
-        s.ivainc = f[1].toString();
-    }
-    return s;
-}
-
 // What the article services answered for a code, kept for one generation (the same
 // article comes once per warehouse): its code, description, VAT and consumption tax, and
 // the factor of each unit asked.
@@ -139,26 +128,49 @@ struct Articulo {
 };
 using Articulos = std::map<QString, Articulo>;
 
+// The series an order is written on with its current number, read in the transaction
+// that takes the order's id.
+using SerieDeOrden = std::function<Serie(fb::Transaction&)>;
+
 // What one generation reads once for all its orders: the supplier (the orders change
 // nothing of it), what the withholding service wrote into a new header for it, the id
-// procedure prepared once, and the articles met.
+// procedure and the series read prepared once, and the articles met.
 struct Generacion {
     std::optional<Proveedor> prov;
     // ORDC_RTFTEPORC, ORDC_RTIVAPORC, ORDC_RTICAPORC, ORDC_RTCREE, ORDC_SIMPLIFICADO as the
     // service left them; kept only when it found the supplier (otherwise asked per order).
     std::optional<std::array<fb::Value, 5>> retenciones;
-    std::unique_ptr<fb::Statement> id;
+    std::unique_ptr<fb::Statement> id, serie;
     Articulos articulos;
 
-    // A new order id, in a transaction of its own.
-    int nuevo_id() {
+    // A series' current number and VAT flag (nothing for an empty prefix).
+    Serie lea_serie(fb::Transaction& tr, const QString& prefijo) {
+        Serie s;
+        s.prefijo = prefijo;
+        if (prefijo.isEmpty()) return s;
+        if (!serie)
+            serie = std::make_unique<fb::Statement>(
+                fdm->Velmora, L("SELECT PREF_ACTUAL, PREF_IVAINC FROM PREFIJOS WHERE TIDO_COD = 23 AND PREF_PRE = ?"));
+        serie->bind(0, prefijo);
+        serie->execute(tr);
+        if (serie->next()) {
+            s.actual = serie->value(0).toString();
+            s.ivainc = serie->value(1).toString();
+            serie->close();
+        }
+        return s;
+    }
+
+    // A new order id and its series, in one transaction of their own.
+    std::pair<int, Serie> nuevo_id(const SerieDeOrden& de_la_orden) {
         try {
             if (!id) id = std::make_unique<fb::Statement>(fdm->Velmora, L("EXECUTE PROCEDURE CAMBIE_ID_ORDENCOMP"));
             fb::Transaction tr(fdm->Velmora);
             id->execute(tr);
             const int r = int(id->value(0).toInt());
+            Serie s = de_la_orden(tr);
             tr.commit();
-            return r;
+            return {r, std::move(s)};
         } catch (const fb::Error& e) {
             throw ds::DatasetError::fromDb(e);
         }
@@ -176,8 +188,8 @@ void abra_ordenes() {
 
 // One order from the suggestion rows in view (from the first); the id is taken even when
 // the order is then dropped.
-int una_orden(ds::ClientDataset& sug, const Ajustes& a, const Pedido& p, const Serie& serie, const QString& bodega,
-              Generacion& g) {
+int una_orden(ds::ClientDataset& sug, const Ajustes& a, const Pedido& p, const SerieDeOrden& serie_de,
+              const QString& bodega, Generacion& g) {
     ds::ClientDataset& h = *fdmcmp->TOrdencomp;
     ds::ClientDataset& d = *fdmcmp->TOrcdetalle;
     if (!h.isActive()) abra_ordenes();
@@ -187,7 +199,7 @@ int una_orden(ds::ClientDataset& sug, const Ajustes& a, const Pedido& p, const S
     const bool simplificado = prov.simplificado == L("S");
     Articulos& articulos = g.articulos;
 
-    const int id = g.nuevo_id();
+    const auto [id, serie] = g.nuevo_id(serie_de);
     h.append();
     auto H = [&h](const char* c) -> ds::Field& { return h.field(L(c)); };
     H("ORDC_ID") = id;
@@ -333,10 +345,10 @@ int una_orden(ds::ClientDataset& sug, const Ajustes& a, const Pedido& p, const S
 }
 
 // una_orden, with a failure reported and that order's rows forgotten: 0.
-int intente(ds::ClientDataset& sug, const Ajustes& a, const Pedido& p, const Serie& serie, const QString& bodega,
-            Generacion& g) {
+int intente(ds::ClientDataset& sug, const Ajustes& a, const Pedido& p, const SerieDeOrden& serie_de,
+            const QString& bodega, Generacion& g) {
     try {
-        return una_orden(sug, a, p, serie, bodega, g);
+        return una_orden(sug, a, p, serie_de, bodega, g);
     } catch (const std::exception& e) {
         fdm->ENoManejada(fdmcmp->TOrdencomp, e);   // silent for ds::Abort
     }
@@ -387,14 +399,16 @@ std::vector<int> genere(ds::ClientDataset& sugerido, const Ajustes& a, const Ped
     if (p.general) {
         QString prefijo = p.prefijo_general;
         if (prefijo.isEmpty()) prefijo = prefijos(a, fdm->sucursal, false).value(0);
-        anote(intente(sugerido, a, p, lea_serie(prefijo), p.bodega_general, g));
+        anote(intente(sugerido, a, p, [&g, &prefijo](fb::Transaction& tr) { return g.lea_serie(tr, prefijo); },
+                      p.bodega_general, g));
         return escritas;
     }
     SeriesPorBodega series(a);
     for (const QString& bodega : p.bodegas) {
         sugerido.setFilter(L("CODBOD = ") + ds::filterLiteral(bodega));
         sugerido.setFiltered(true);
-        anote(intente(sugerido, a, p, series.de(bodega), bodega, g));
+        anote(intente(sugerido, a, p, [&series, &bodega](fb::Transaction& tr) { return series.de(tr, bodega); },
+                      bodega, g));
     }
     return escritas;
 }

@@ -612,6 +612,30 @@ TEST_F(SupplierOrderTest, PerWarehouseOrdersTakeOnlyTheUsersSeriesWhenTheSetting
         << guion.texts().join('|').toStdString();
 }
 
+TEST_F(SupplierOrderTest, PerWarehouseOrdersFollowEachWarehousesBranchAndTheSeriesNumberAdvancesBetweenThem) {
+    auto w = calculada();
+    ASSERT_TRUE(w);
+    // The branch of "02" before each generation, and the two orders it gives ("01" stays
+    // on branch 1's OB1, whose number goes on from set to set).
+    const struct {
+        const char* sucursal;
+        QStringList ordenes;
+    } casos[] = {
+        {"1", {L("OB1 000123 01 1190.00"), L("OB1 000124 02 745.00")}},   // one series twice in a set
+        {nullptr, {L("OB1 000125 01 1190.00"), L("0000 000001 02 745.00")}},   // no branch: branch 0's
+        {"7", {L("OB1 000126 01 1190.00"), L("0000 000002 02 745.00")}},   // a branch without series
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.sucursal ? c.sucursal : "null");
+        db().exec("update bodega set sucu_id = ? where bode_cod = '02'",
+                  {c.sucursal ? fb::Value(L(c.sucursal).toInt()) : fb::Value()});
+        tecla(w->DBGridEh1, Qt::Key_F6);
+        tecla(w->Memo1, Qt::Key_F2);
+        EXPECT_EQ(ordenes().mid(ordenes().size() - 2), c.ordenes) << guion.texts().join('|').toStdString();
+        EXPECT_EQ(w->ultimas_ordenes.size(), 2u);
+    }
+}
+
 TEST_F(SupplierOrderTest, AnUnknownArticleRefusesItsOrderOnly) {
     auto w = calculada();
     ASSERT_TRUE(w);
