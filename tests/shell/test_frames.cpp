@@ -423,7 +423,12 @@ TEST_F(FramesTest, TheNextDocumentAfterASaveSkipsATakenNumber) {
     const Caso casos[] = {{"000006", "000007"}, {"", "000008"}};
     int id = 10;
     for (const Caso& c : casos) {
-        if (*c.tomado) documento(++id, c.tomado);
+        if (*c.tomado) {
+            // Stored without moving the series: the save leaves PREF_ACTUAL on the taken number.
+            documento(++id, c.tomado);
+            s.dm->Velmora.exec("update prefijos set pref_actual = ? where tido_cod = 999 and pref_pre = '0000'",
+                               {w->ENumero->text()});
+        }
         w->DBGridEh1->setFocus();
         w->lineas->append();
         w->lineas->field("DOPL_ITEM") = 1;
