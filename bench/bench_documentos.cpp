@@ -102,6 +102,24 @@ using bench::summary;
 namespace {
 
 constexpr int kLineas = 10;
+
+// Transactions started by each window save, read from the engine's transaction counter
+// around it (outside the timed part; the bench's attachment is the only one, and the
+// second reading's own transaction is not counted).
+struct Transacciones {
+    fb::Database& db;
+    int64_t antes = 0, total = 0;
+    int docs = 0;
+    int64_t actual() { return db.scalar(QStringLiteral("select current_transaction from rdb$database")).toInt(); }
+    void inicio() { antes = actual(); }
+    void fin() {
+        total += actual() - antes - 1;
+        ++docs;
+    }
+    void informe(const char* que) const {
+        std::fprintf(stderr, "%s: %.2f transactions a save\n", que, docs ? double(total) / docs : 0.0);
+    }
+};
 const char* const kTriggers[] = {"FACTURAS_COMPRA_BI", "FACTURAS_COMPRA_BU", "FACTURAS_COMPRA_AI", "FACTURAS_COMPRA_AIUD",
                                  "FACTURAS_COMPRA_MOV", "FACTURAS_COMPRAS_DETALLE_BI", "FACTURAS_COMPRAS_DETALLE_AIUD",
                                  "FACTURAS_COMPRAS_DETALLE_MOV"};
@@ -246,6 +264,7 @@ double ventana_remisiones(bench::SinCajas& cajas, int n) {
     auto* w = new Tfremiprov;
     double total = 0;
     QElapsedTimer reloj;
+    Transacciones tx{fdm->Velmora};
     for (int i = 0; i <= n; ++i) {   // 0: untimed
         w->CFactura->edit();
         w->CFactura->field(QStringLiteral("TERC_NIT")) = QStringLiteral("900123456");
@@ -257,11 +276,14 @@ double ventana_remisiones(bench::SinCajas& cajas, int n) {
             w->CDetalle->post();
         }
         if (w->CDetalle->rowCount() != kLineas) throw std::runtime_error("the delivery's lines were not composed");
+        tx.inicio();
         reloj.start();
         if (!w->grabar())
             throw std::runtime_error("the delivery was not saved: " + cajas.script.texts().join(u'|').toStdString());
         if (i > 0) total += ms(reloj);
+        tx.fin();
     }
+    tx.informe("delivery window");
     delete w;
     return total;
 }
@@ -304,6 +326,7 @@ double ventana_cotizaciones(bench::SinCajas& cajas, int n) {
     auto* w = new Tfcoticomp;
     double total = 0;
     QElapsedTimer reloj;
+    Transacciones tx{fdm->Velmora};
     for (int i = 0; i <= n; ++i) {   // 0: untimed
         w->CFactura->edit();
         w->CFactura->field(QStringLiteral("TERC_NIT")) = QStringLiteral("900123456");
@@ -316,11 +339,14 @@ double ventana_cotizaciones(bench::SinCajas& cajas, int n) {
             w->CDetalle->post();
         }
         if (w->CDetalle->rowCount() != kLineas) throw std::runtime_error("the quotation's lines were not composed");
+        tx.inicio();
         reloj.start();
         if (!w->grabar())
             throw std::runtime_error("the quotation was not saved: " + cajas.script.texts().join(u'|').toStdString());
         if (i > 0) total += ms(reloj);
+        tx.fin();
     }
+    tx.informe("quotation window");
     delete w;
     return total;
 }
@@ -687,6 +713,7 @@ int main(int argc, char** argv) {
 
             auto* w = new Tffactcomp;
             double ventana = 0;
+            Transacciones tx{db};
             for (int i = 1; i <= n + 1; ++i) {   // 1: untimed
                 w->CFactura->edit();
                 w->CFactura->field(QStringLiteral("TERC_NIT")) = QStringLiteral("900123456");
@@ -694,11 +721,14 @@ int main(int argc, char** argv) {
                 w->CFactura->field(QStringLiteral("FACO_ORDEN")) = QStringLiteral("B001%1").arg(i, 6, 10, QChar(u'0'));
                 w->salga_referencia(23);
                 if (w->CDetalle->rowCount() != kLineas) throw std::runtime_error("the order's lines did not come");
+                tx.inicio();
                 reloj.start();
                 if (!w->grabar())
                     throw std::runtime_error("the invoice was not saved: " + cajas.script.texts().join(u'|').toStdString());
                 if (i > 1) ventana += ms(reloj);
+                tx.fin();
             }
+            tx.informe("invoice window");
             delete w;
             const double crudo = piso(db, n, interfaz);
             std::fprintf(stderr, "%d invoices: window %.0f ms, plain statements %.0f ms\n", n, ventana, crudo);
@@ -740,17 +770,21 @@ int main(int argc, char** argv) {
             cotizaciones(db, n + 1);
             auto* o = new Tfordencomp;
             double ventana_o = 0;
+            Transacciones tx{db};
             for (int i = 1; i <= n + 1; ++i) {   // 1: untimed
                 o->CFactura->edit();
                 o->CFactura->field(QStringLiteral("TERC_NIT")) = QStringLiteral("900123456");
                 o->CFactura->field(QStringLiteral("ORDC_COTIZACION")) = QStringLiteral("Q001%1").arg(i, 6, 10, QChar(u'0'));
                 o->traiga_cotizacion();
                 if (o->CDetalle->rowCount() != kLineas) throw std::runtime_error("the quotation's lines did not come");
+                tx.inicio();
                 reloj.start();
                 if (!o->grabar())
                     throw std::runtime_error("the order was not saved: " + cajas.script.texts().join(u'|').toStdString());
                 if (i > 1) ventana_o += ms(reloj);
+                tx.fin();
             }
+            tx.informe("order window");
             delete o;
             const double crudo_o = piso_ordenes(db, n);
             std::fprintf(stderr, "%d orders: window %.0f ms, plain statements %.0f ms\n", n, ventana_o, crudo_o);

@@ -35,6 +35,10 @@ void EgresoCompra::asigne_reglas() {
 void EgresoCompra::reinicie() {
     preparado_ = grabado_ = false;
     item_ = 0;
+    // Nothing touched the empty voucher opened last time: it is read again only when a
+    // voucher was prepared (or its preparation cancelled) or written since.
+    if (!tocado_ && d_.CEgreso->isActive()) return;
+    tocado_ = false;
     d_.CEgreso->close();
     d_.CEgreso->setParam(QStringLiteral("ID"), QStringLiteral("0"));
     d_.CEgreso->open();
@@ -155,6 +159,7 @@ void EgresoCompra::prepare(const Factura& f, const std::function<int()>& dialogo
     d_.CPrefegre->locate(QStringLiteral("PREF_PRE"), prefijo);
     if (!d_.CFormapago->isActive()) d_.CFormapago->open();
 
+    tocado_ = true;
     if (d_.CEgreso->isEmpty()) {
         d_.CEgreso->append();
         d_.CEgreso->post();

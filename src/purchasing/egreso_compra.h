@@ -60,6 +60,7 @@ private:
     Datos d_;
     Factura f_;
     bool preparado_ = false, grabado_ = false;
+    bool tocado_ = true;   // the voucher's datasets changed since they were last opened
     bool igual_factura_ = false;
     int item_ = 0;
 };

@@ -740,7 +740,8 @@ void Tffactcomp::prefijo_cambiado(ds::Field& f) {
     imptos_previo_ = CPrefijo->field(QStringLiteral("PREF_IVAINC")).asString();
     CFactura->field(QStringLiteral("FACO_IMPTOS")) = imptos_previo_;
     DBNumero->setReadOnly(CPrefijo->field(QStringLiteral("PREF_AUTO")).asString() == QLatin1String("S"));
-    fdmcmp->abre_interfaz(kTipo, prefijo, false);
+    // The save that just ended found this series' interfaces: the check has its answer.
+    if (prefijo != prefijo_con_interfaz_) fdmcmp->abre_interfaz(kTipo, prefijo, false);
 }
 
 void Tffactcomp::numero_cambiado(ds::Field& f) {
@@ -1424,6 +1425,11 @@ void Tffactcomp::tras_grabar_factura(const std::function<void()>& nuevo) {
         if (!a.isEmpty() && !articulos.contains(a)) articulos << a;
     }
     consolidacion_ = 0;   // the run's rows are the saved invoice's record now
+    prefijo_con_interfaz_ = prefijo;
+    struct Olvido {
+        QString& prefijo;
+        ~Olvido() { prefijo.clear(); }
+    } olvido{prefijo_con_interfaz_};
     acciones([&] { replique_precios(articulos); });
     if (!de_remisiones) acciones([&] { copie_existencias(id, prefijo, bodega); });
     acciones([&] { fdmcmp->contabilice_documento(kTipo, id, interfaz_, fecha, this); });

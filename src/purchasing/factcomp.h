@@ -205,6 +205,7 @@ private:
     bool exento_ = false, contado_ = false, lote_ = false;
     int item_ = 0;
     int interfaz_ = 0;           // the accounting interface of the save under way
+    QString prefijo_con_interfaz_;  // while a save ends: its series, whose interfaces it just read
     int consolidacion_ = 0;      // the run whose rows go when replaced or at closing
     QString ultima_remision_, ultima_orden_, ultima_cotizacion_;
     QString imptos_previo_;

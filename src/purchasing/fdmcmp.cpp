@@ -160,36 +160,46 @@ int Tfdmcmp::abre_interfaz(int tido, const QString& prefijo, bool preguntar) {
 
 // ---------------------------------------------------------------- posting
 
+namespace {
+
+// The posting procedures of each purchase document type.
+const contabilizacion::Procedimientos* procedimientos(int tido) {
+    static const contabilizacion::Procedimientos tabla[] = {
+        {21, "CONTABIL_FACTCOMP", "CONTABIL_FACTCOMP_NIIF"},
+        {22, "CONTABIL_REMIPROV", "CONTABIL_REMIPROV_NIIF"},
+        {24, "CONTABIL_DEVOLCOMP", "CONTABIL_DEVOLCOMP_NIIF"},
+        {131, "CONTABIL_FACTCOMP_INT", nullptr},
+        {137, "CONTABIL_CIERRE_COMP_INT", nullptr},
+    };
+    for (const auto& p : tabla)
+        if (p.tipo == tido) return &p;
+    return nullptr;
+}
+
+} // namespace
+
 int Tfdmcmp::contabilice_facturac(int id, int interfaz, const QDate& fecha) {
-    return contabilizacion::contabilice(*CContacmp, {21, "CONTABIL_FACTCOMP", "CONTABIL_FACTCOMP_NIIF"}, id, interfaz, fecha);
+    return contabilizacion::contabilice(*CContacmp, *procedimientos(21), id, interfaz, fecha);
 }
 
 int Tfdmcmp::contabilice_remiprov(int id, int interfaz, const QDate& fecha) {
-    return contabilizacion::contabilice(*CContacmp, {22, "CONTABIL_REMIPROV", "CONTABIL_REMIPROV_NIIF"}, id, interfaz, fecha);
+    return contabilizacion::contabilice(*CContacmp, *procedimientos(22), id, interfaz, fecha);
 }
 
 int Tfdmcmp::contabilice_devolucionc(int id, int interfaz, const QDate& fecha) {
-    return contabilizacion::contabilice(*CContacmp, {24, "CONTABIL_DEVOLCOMP", "CONTABIL_DEVOLCOMP_NIIF"}, id, interfaz, fecha);
+    return contabilizacion::contabilice(*CContacmp, *procedimientos(24), id, interfaz, fecha);
 }
 
 int Tfdmcmp::contabilice_facturai(int id, int interfaz, const QDate& fecha) {
-    return contabilizacion::contabilice(*CContacmp, {131, "CONTABIL_FACTCOMP_INT", nullptr}, id, interfaz, fecha);
+    return contabilizacion::contabilice(*CContacmp, *procedimientos(131), id, interfaz, fecha);
 }
 
 int Tfdmcmp::contabilice_cierrefaci(int id, int interfaz, const QDate& fecha) {
-    return contabilizacion::contabilice(*CContacmp, {137, "CONTABIL_CIERRE_COMP_INT", nullptr}, id, interfaz, fecha);
+    return contabilizacion::contabilice(*CContacmp, *procedimientos(137), id, interfaz, fecha);
 }
 
 int Tfdmcmp::contabilice_documento(int tido, int id, int interfaz, const QDate& fecha, QWidget* dueno) {
-    int resultado = 0;
-    switch (tido) {
-    case 21: resultado = contabilice_facturac(id, interfaz, fecha); break;
-    case 22: resultado = contabilice_remiprov(id, interfaz, fecha); break;
-    case 24: resultado = contabilice_devolucionc(id, interfaz, fecha); break;
-    case 131: resultado = contabilice_facturai(id, interfaz, fecha); break;
-    case 137: resultado = contabilice_cierrefaci(id, interfaz, fecha); break;
-    default: return 0;
-    }
-    contabilizacion::procese(tido, id, resultado, dueno);
-    return resultado;
+    const contabilizacion::Procedimientos* p = procedimientos(tido);
+    if (!p) return 0;
+    return contabilizacion::contabilice_y_procese(*CContacmp, *p, id, interfaz, fecha, dueno);
 }

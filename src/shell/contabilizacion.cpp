@@ -8,6 +8,8 @@
 #include "shell/registro_ventanas.h"
 
 #include <exception>
+#include <functional>
+#include <optional>
 
 namespace contabilizacion {
 
@@ -66,21 +68,36 @@ void muestre_errores(int tipo, int id) {
     kit::dialogs::information(texto);
 }
 
-int contabilice(ds::ClientDataset& respuesta, const Procedimientos& p, int id, int interfaz, const QDate& fecha) {
-    Cierre cierre{respuesta};
+namespace {
+
+// The first row of a posting procedure's answer, read by position: ERROR, VER and, for the
+// local step, IDC.
+struct Respuesta {
+    bool hay = false;
+    int errores = 0;
+    QString revisar;
+    int idc = 0;
+};
+
+QString sql_local(const Procedimientos& p) { return L("select * from ") + L(p.local) + L("(:ID, :INTERFAZ)"); }
+QString sql_niif(const Procedimientos& p) { return L("select * from ") + L(p.niif) + L("(:ID, :INTERFAZ, :IDC)"); }
+
+// The sequence both entry points share. `paso` runs one posting procedure and reads its
+// answer; `confirme` makes what the steps wrote visible before a message reads or shows it.
+int poste(const Procedimientos& p, int id, const QDate& fecha,
+          const std::function<Respuesta(const QString&, const int*)>& paso, const std::function<void()>& confirme) {
     if (id <= 0 || (p.contado && venta_de_contado_sin_contabilizar(p.contado, id))) {
         fdm->revisar_contabilizacion = false;
         return 0;
     }
-    abra(respuesta, L("select * from ") + L(p.local) + L("(:ID, :INTERFAZ)"), id, interfaz, nullptr);
-    if (respuesta.isEmpty()) {
+    const Respuesta local = paso(sql_local(p), nullptr);
+    if (!local.hay) {
         fdm->revisar_contabilizacion = false;
         return 0;
     }
-    const int resultado = int(respuesta.field(2).asInt());
-    const int errores = int(respuesta.field(0).asInt());
-    QString revisar = respuesta.field(1).asString();
-    if (errores > 0) {
+    QString revisar = local.revisar;
+    if (local.errores > 0) {
+        confirme();
         muestre_errores(p.tipo, id);
     } else if (p.niif) {
         bool niif = false;
@@ -88,21 +105,102 @@ int contabilice(ds::ClientDataset& respuesta, const Procedimientos& p, int id, i
             const int anio = fdm->configuracion_entero(L("CONTABILIDAD"), L("GENERAL"), L("AÑO BALANCE DE APERTURA NIIF"));
             niif = fecha.year() >= anio;
         } catch (const ErrorConversion& e) {
+            confirme();
             fdm->ENoManejada(fdm, e);   // the local answer stands
         }
         if (niif) {
-            abra(respuesta, L("select * from ") + L(p.niif) + L("(:ID, :INTERFAZ, :IDC)"), id, interfaz, &resultado);
-            if (respuesta.isEmpty()) {
+            const Respuesta r = paso(sql_niif(p), &local.idc);
+            if (!r.hay) {
                 revisar.clear();
             } else {
-                revisar = respuesta.field(1).asString();
-                if (respuesta.field(0).asInt() > 0)
+                revisar = r.revisar;
+                if (r.errores > 0) {
+                    confirme();
                     muestre_errores(1000 + p.tipo, id);
+                }
             }
         }
     }
     fdm->revisar_contabilizacion = revisar == QLatin1String("S");
-    return resultado;
+    return local.idc;
+}
+
+// Reads every row of the answer (a posting procedure may write on each fetch), keeps the first.
+Respuesta lea(fb::Transaction& tr, const QString& sql, int id, int interfaz, const int* idc) {
+    try {
+        fb::Statement st(tr.database(), sql);
+        st.bind(L("ID"), id);
+        st.bind(L("INTERFAZ"), interfaz);
+        if (idc) st.bind(L("IDC"), *idc);
+        st.execute(tr);
+        Respuesta r;
+        if (st.next()) {
+            r.hay = true;
+            r.errores = int(st.value(0).toInt());
+            r.revisar = st.value(1).toString();
+            if (!idc) r.idc = int(st.value(2).toInt());
+            while (st.next()) {
+            }
+        }
+        return r;
+    } catch (const fb::Error& e) {
+        throw ds::DatasetError::fromDb(e);
+    }
+}
+
+} // namespace
+
+int contabilice(ds::ClientDataset& respuesta, const Procedimientos& p, int id, int interfaz, const QDate& fecha) {
+    Cierre cierre{respuesta};
+    const auto paso = [&](const QString& sql, const int* idc) {
+        abra(respuesta, sql, id, interfaz, idc);
+        Respuesta r;
+        if (respuesta.isEmpty()) return r;
+        r.hay = true;
+        r.errores = int(respuesta.field(0).asInt());
+        r.revisar = respuesta.field(1).asString();
+        if (!idc) r.idc = int(respuesta.field(2).asInt());
+        return r;
+    };
+    return poste(p, id, fecha, paso, [] {});   // each step committed its own transaction
+}
+
+int contabilice_y_procese(ds::ClientDataset& respuesta, const Procedimientos& p, int id, int interfaz,
+                          const QDate& fecha, QWidget* dueno) {
+    fb::Database* db = respuesta.database();
+    if (!db) throw ds::DatasetError(ds::ErrorKind::Invalid, respuesta.objectName() + L(" no tiene conexión"));
+    std::optional<fb::Transaction> tr;
+    const auto confirme = [&tr] {
+        if (!tr) return;
+        tr->commit();
+        tr.reset();
+    };
+    int idc = 0;
+    try {
+        const auto paso = [&](const QString& sql, const int* idc_local) {
+            if (!tr) tr.emplace(*db);
+            return lea(*tr, sql, id, interfaz, idc_local);
+        };
+        idc = poste(p, id, fecha, paso, confirme);
+        if (tr && idc != 0 && !fdm->revisar_contabilizacion) {
+            fdm->SContapend->clearParams();
+            fdm->SContapend->setParam(L("IDCNT"), idc);
+            fdm->SContapend->execProc(*tr);
+            confirme();
+            return idc;
+        }
+        confirme();
+    } catch (...) {
+        // A failed statement undid its own work: what the earlier steps wrote stays, as it
+        // did when each step committed on its own.
+        try {
+            confirme();
+        } catch (const std::exception&) {
+        }
+        throw;
+    }
+    procese(p.tipo, id, idc, dueno);
+    return idc;
 }
 
 void procese(int tipo, int id, int idc, QWidget* dueno) {

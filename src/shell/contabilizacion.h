@@ -45,6 +45,15 @@ void muestre_errores(int tipo, int id);
 // flag is set, then CONTABILIZA_PENDIENTE with the provisional id. Nothing for id 0.
 void procese(int tipo, int id, int idc, QWidget* dueno = nullptr);
 
+// `contabilice` and then `procese` as one step, for a document just saved. Without a review
+// and without errors the posting and CONTABILIZA_PENDIENTE share one transaction; a review or
+// an error commits the posting first and goes on as the two calls do (the review window must
+// see the posting, the error message reads its ERRORES rows). A step that fails keeps what
+// the steps before it wrote, as when each had its own transaction. The result is
+// `contabilice`'s.
+int contabilice_y_procese(ds::ClientDataset& respuesta, const Procedimientos& p, int id, int interfaz,
+                          const QDate& fecha, QWidget* dueno = nullptr);
+
 // One table of accounting interfaces: its name and its id and name columns, and the
 // message for a chosen row whose id is 0 (nullptr: 0 without a message). `aborte_sin_filas`:
 // with no interface the caller's operation ends (ds::Abort) after the message. `cuenta`:

@@ -169,9 +169,10 @@ QString Tfdm::complete_numero_n(const QString& texto, int ancho) {
 
 namespace {
 
-// The number test: whether the number is taken, writing the found id into the type's
-// field. Throws fb::Error (missing table, lost connection); the field then keeps its value.
-bool pruebe_numero(Tfdm& m, const TipoDoc& t, const QString& prefijo, const QString& numero) {
+// Whether the number is taken in the type's table, and the id found; in `tr` when given,
+// else in a transaction of its own. Throws fb::Error.
+bool busque_numero(fb::Database& db, fb::Transaction* tr, const TipoDoc& t, const QString& prefijo,
+                   const QString& numero, QString& id) {
     QString sql = QStringLiteral("select %1 from %2 where %3 = ? and %4 = ?")
                       .arg(L(t.id), L(t.tabla), L(t.prefijo), L(t.numero));
     std::vector<fb::Value> valores{prefijo, Tfdm::complete_numero(numero)};
@@ -179,14 +180,25 @@ bool pruebe_numero(Tfdm& m, const TipoDoc& t, const QString& prefijo, const QStr
         sql += QStringLiteral(" and tido_cod = ?");
         valores.emplace_back(t.tipo);
     }
-    fb::Statement st(m.Velmora, sql);
+    fb::Statement st(db, sql);
     for (size_t i = 0; i < valores.size(); ++i)
         st.bind(int(i), valores[i]);
-    st.execute();
+    if (tr)
+        st.execute(*tr);
+    else
+        st.execute();
     const bool hay = st.next();
-    const QString id = hay ? st.value(0).toString() : QString();
+    id = hay ? st.value(0).toString() : QString();
     if (hay)
         st.close();
+    return hay;
+}
+
+// The number test: whether the number is taken, writing the found id into the type's
+// field. Throws fb::Error (missing table, lost connection); the field then keeps its value.
+bool pruebe_numero(Tfdm& m, const TipoDoc& t, const QString& prefijo, const QString& numero) {
+    QString id;
+    const bool hay = busque_numero(m.Velmora, nullptr, t, prefijo, numero, id);
     if (*t.campo)
         if (QString* c = campos_id::campo(L(t.campo)))
             *c = id;
@@ -296,6 +308,20 @@ QString numeracion::num_documento(fb::Transaction& tr, int tipo, int id) {
         return {};
     const auto pn = lea_prefijo_numero(tr.database(), &tr, *t, id);
     return pn ? pn->first + pn->second : QString();
+}
+
+QString numeracion::actual_libre(fb::Transaction& tr, int tipo, const QString& prefijo) {
+    const TipoDoc* t = busque_tipo(tipo);
+    if (!t || !t->prueba_numero)
+        return {};
+    const QString actual =
+        tr.database()
+            .scalar(tr, QStringLiteral("select pref_actual from prefijos where tido_cod = ? and pref_pre = ?"), {tipo, prefijo})
+            .toString();
+    QString id;
+    if (actual.isEmpty() || busque_numero(tr.database(), &tr, *t, prefijo, actual, id))
+        return {};
+    return actual;
 }
 
 QString Tfdm::num_documento(int tipo, int id) {

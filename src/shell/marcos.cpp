@@ -702,12 +702,19 @@ void TMarcoCaptura::prefijos_al_dia() {
     if (propuesta_.en_curso) propuesta_.prefijos_al_dia = true;
 }
 
+QString TMarcoCaptura::prefijo_mostrado() const {
+    return maestro && !campo_prefijo.isEmpty() && maestro->isActive() ? maestro->field(campo_prefijo).asString() : QString();
+}
+
 void TMarcoCaptura::numero_libre(const QString& numero) {
-    if (propuesta_.en_curso) propuesta_.libre = numero;
+    if (!propuesta_.en_curso) return;
+    propuesta_.libre = numero;
+    propuesta_.prefijo = prefijo_mostrado();
 }
 
 bool TMarcoCaptura::numero_probado(const QString& numero) const {
-    return propuesta_.en_curso && !numero.isEmpty() && propuesta_.libre == numero;
+    return propuesta_.en_curso && !numero.isEmpty() && propuesta_.libre == numero &&
+           propuesta_.prefijo == prefijo_mostrado();
 }
 
 void TMarcoCaptura::antes_de_confirmar(fb::Transaction& tr) {
@@ -718,6 +725,14 @@ void TMarcoCaptura::antes_de_confirmar(fb::Transaction& tr) {
         guardado_ = {id, numeracion::num_documento(tr, tipo, id), true};
     } catch (const fb::Error&) {
         // tras_grabar reads it again after the commit, where a failure is reported
+    }
+    libre_tras_grabar_ = {};
+    if (campo_prefijo.isEmpty() || campo_numero.isEmpty()) return;
+    const QString prefijo = maestro->field(campo_prefijo).asString();
+    try {
+        libre_tras_grabar_ = {prefijo, numeracion::actual_libre(tr, tipo, prefijo)};
+    } catch (const fb::Error&) {
+        // the new document tests its number as usual
     }
 }
 
@@ -749,8 +764,11 @@ void TMarcoCaptura::nuevo_documento() {
             Propuesta& propuesta;
             Propuesta previa;
             ~Fin() { propuesta = previa; }
-        } fin{propuesta_,
-              std::exchange(propuesta_, Propuesta{.en_curso = true, .prefijos_al_dia = false, .libre = {}})};
+        } fin{propuesta_, propuesta_};
+        // After a save, the number its own transaction found free counts as tested.
+        const Libre libre = std::exchange(tras_guardar_, false) ? libre_tras_grabar_ : Libre{};
+        libre_tras_grabar_ = {};
+        propuesta_ = Propuesta{.en_curso = true, .prefijos_al_dia = false, .libre = libre.numero, .prefijo = libre.prefijo};
         if (maestro->isEditing()) maestro->cancel();
         // The defaults are shown once, as they end, not editor by editor.
         kit::FormsHeld una_vez(*maestro);
@@ -779,5 +797,6 @@ void TMarcoCaptura::tras_grabar() {
         if (id_impresion) *id_impresion = QString::number(id);
         ventanas::abra(clase_impresion);
     }
+    tras_guardar_ = true;
     nuevo_documento();
 }

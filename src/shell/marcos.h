@@ -279,8 +279,9 @@ public:
     // already know, so the series' number is read and tested once: prefijos_al_dia, the
     // new row's defaults read the series list again (its PREF_ACTUAL is current);
     // numero_libre, the window's number rule found `numero` free (no document to consult);
-    // numero_probado, `numero` was found free earlier in this same step. A window that
-    // tells nothing keeps the plain behaviour.
+    // numero_probado, `numero` was found free earlier in this same step (or, for the step
+    // that follows a save, in the save's own transaction), in the series now shown. A
+    // window that tells nothing keeps the plain behaviour.
     void prefijos_al_dia();
     void numero_libre(const QString& numero);
     bool numero_probado(const QString& numero) const;
@@ -333,7 +334,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     // Reads the number the document was stored with (the triggers may have given another
-    // than the one shown) in the save's own transaction, for tras_grabar.
+    // than the one shown) in the save's own transaction, for tras_grabar; and whether the
+    // series' next number is free, for the new document that follows.
     void antes_de_confirmar(fb::Transaction& tr) override;
 
 private:
@@ -352,6 +354,14 @@ private:
     struct Propuesta {
         bool en_curso = false;
         bool prefijos_al_dia = false;
-        QString libre;
+        QString libre;     // a number found free ...
+        QString prefijo;   // ... in this series
     } propuesta_;
+    // The series of the document last applied and its PREF_ACTUAL when no document had
+    // that number, read before the commit; only the new document after that save uses it.
+    struct Libre {
+        QString prefijo, numero;
+    } libre_tras_grabar_;
+    bool tras_guardar_ = false;   // tras_grabar's new document is under way
+    QString prefijo_mostrado() const;
 };

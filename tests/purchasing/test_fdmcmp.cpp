@@ -267,4 +267,63 @@ TEST_F(PostingTest, TheCallerReviewsWhenAskedThenMakesTheVoucher) {
     ventanas::retire("Tfcontabiliza");
 }
 
+// Without a review and without errors the voucher is made in the posting's own transaction.
+// A review, an error list (which reads the rows the posting wrote) or a failing voucher
+// step keep the posting as if it had been committed on its own.
+TEST_F(PostingTest, TheVoucherSharesThePostingsTransactionAndItsFailureKeepsThePosting) {
+    {
+        auto bd = s.layout.attachCompany();
+        bd->execRaw("alter table llamadas_prueba add tr bigint");
+        bd->execRaw("create trigger llamadas_prueba_tr for llamadas_prueba before insert as begin "
+                    "new.tr = current_transaction; "
+                    "if (new.proc = 'CONTABIL_DEVOLCOMP') then "
+                    "insert into errores (erro_tipodoc, erro_iddoc, erro_codigo, erro_cadena) "
+                    "values (24, new.id, 'P', 'propio'); end");
+        bd->execRaw("create exception ex_pendiente_prueba 'pendiente fallido'");
+        bd->execRaw("grant usage on exception ex_pendiente_prueba to public");
+        // A FALLE answer makes the voucher step fail after it wrote its call.
+        bd->execRaw("create or alter procedure contabiliza_pendiente (idcnt integer) as begin "
+                    "insert into llamadas_prueba (proc, id) values ('CONTABILIZA_PENDIENTE', :idcnt); "
+                    "if (exists (select 1 from respuestas_prueba where proc = 'FALLE')) then "
+                    "exception ex_pendiente_prueba; end");
+    }
+    ventanas::retire("Tfcontabiliza");
+    anio_niif("2100");
+    auto transacciones = [this] {
+        return int(s.dm->Velmora.scalar("select count(distinct tr) from llamadas_prueba").toInt());
+    };
+    const QStringList ambas{"CONTABIL_DEVOLCOMP(12,3)", "CONTABILIZA_PENDIENTE(77)"};
+    struct Caso {
+        const char* nombre;
+        int error;
+        const char* ver;
+        int transacciones;
+        QStringList mensajes;
+    };
+    const Caso casos[] = {
+        {"clean", 0, "N", 1, {}},
+        {"review asked", 0, "S", 2, {}},
+        {"errors listed", 1, "N", 2, {"Se presentaron los siguientes errores en la contabilización: P:propio "}},
+    };
+    for (const Caso& c : casos) {
+        s.dm->Velmora.exec("delete from respuestas_prueba");
+        s.dm->Velmora.exec("delete from errores");
+        responda("CONTABIL_DEVOLCOMP", c.error, c.ver, 77);
+        const qsizetype antes = guion.shown().size();
+        EXPECT_EQ(cmp.contabilice_documento(24, 12, 3, QDate(2020, 1, 1)), 77) << c.nombre;
+        EXPECT_EQ(guion.texts().mid(antes), c.mensajes) << c.nombre;
+        EXPECT_EQ(transacciones(), c.transacciones) << c.nombre;
+        EXPECT_EQ(llamadas(), ambas) << c.nombre;
+    }
+
+    // The voucher step fails: its own work is undone, the posting stays.
+    s.dm->Velmora.exec("delete from respuestas_prueba");
+    s.dm->Velmora.exec("delete from errores");
+    responda("CONTABIL_DEVOLCOMP", 0, "N", 77);
+    responda("FALLE", 0, "N");
+    EXPECT_THROW(cmp.contabilice_documento(24, 12, 3, QDate(2020, 1, 1)), std::exception);
+    EXPECT_EQ(llamadas(), QStringList{"CONTABIL_DEVOLCOMP(12,3)"});
+    EXPECT_EQ(s.dm->Velmora.scalar("select count(*) from errores where erro_codigo = 'P'").toInt(), 1);
+}
+
 } // namespace

@@ -408,6 +408,40 @@ TEST_F(FramesTest, CaptureProposesSavesPrintsAndStartsAgain) {
     ventanas::retire("TfPruebaImpresion");
 }
 
+// The number the save's own transaction finds free is proposed without a second test; one
+// already taken there is passed over as before.
+TEST_F(FramesTest, TheNextDocumentAfterASaveSkipsATakenNumber) {
+    TipoPrueba tipo999;
+    s.dm->Velmora.exec("update prefijos set pref_actual = '000005' where tido_cod = 999 and pref_pre = '0000'");
+    ventanas::registre("TfPruebaImpresion", [] { return new kit::Window; });
+    auto w = abra(s, new TfPruebaCaptura(nullptr));
+    ASSERT_EQ(w->ENumero->text(), "000005");
+    struct Caso {
+        const char* tomado;     // stored by another user before the save ("": none)
+        const char* siguiente;  // the new document's number
+    };
+    const Caso casos[] = {{"000006", "000007"}, {"", "000008"}};
+    int id = 10;
+    for (const Caso& c : casos) {
+        if (*c.tomado) {
+            // Stored without moving the series: the save leaves PREF_ACTUAL on the taken number.
+            documento(++id, c.tomado);
+            s.dm->Velmora.exec("update prefijos set pref_actual = ? where tido_cod = 999 and pref_pre = '0000'",
+                               {w->ENumero->text()});
+        }
+        w->DBGridEh1->setFocus();
+        w->lineas->append();
+        w->lineas->field("DOPL_ITEM") = 1;
+        w->lineas->field("DOPL_CANT") = "1";
+        w->lineas->post();
+        tecla(w->DBGridEh1, Qt::Key_F2);
+        ASSERT_FALSE(w.isNull());
+        EXPECT_EQ(w->maestro->field("DOPR_ID").asInt(), 0) << c.siguiente;
+        EXPECT_EQ(w->ENumero->text(), c.siguiente);
+    }
+    ventanas::retire("TfPruebaImpresion");
+}
+
 // A window's datasets go before its widgets: the picture panel left without its dataset
 // shows nothing, and a click on it asks for no file (an unscripted box fails the test).
 TEST(PictureFrame, APanelWhoseDatasetIsGoneShowsNothingAndTakesNoClick) {
