@@ -79,6 +79,7 @@
 #include "bench_util.h"
 
 #include "app/modulos.h"
+#include "platform/fb/fb_counters.h"
 #include "platform/fb/firebird.h"
 #include "purchasing/factcomp.h"
 #include "purchasing/ordencomp.h"
@@ -110,14 +111,24 @@ struct Transacciones {
     fb::Database& db;
     int64_t antes = 0, total = 0;
     int docs = 0;
+    uint64_t ejecutadas = 0, preparadas = 0;
+    fb::Counters cuenta = {};
     int64_t actual() { return db.scalar(QStringLiteral("select current_transaction from rdb$database")).toInt(); }
-    void inicio() { antes = actual(); }
+    void inicio() {
+        antes = actual();
+        cuenta = fb::counters();
+    }
     void fin() {
+        const fb::Counters ahora = fb::counters();
+        ejecutadas += ahora.executes - cuenta.executes;
+        preparadas += ahora.prepares - cuenta.prepares;
         total += actual() - antes - 1;
         ++docs;
     }
     void informe(const char* que) const {
-        std::fprintf(stderr, "%s: %.2f transactions a save\n", que, docs ? double(total) / docs : 0.0);
+        const double d = docs ? docs : 1;
+        std::fprintf(stderr, "%s: %.2f transactions, %.1f statements run, %.1f prepared a save\n", que, total / d,
+                     ejecutadas / d, preparadas / d);
     }
 };
 const char* const kTriggers[] = {"FACTURAS_COMPRA_BI", "FACTURAS_COMPRA_BU", "FACTURAS_COMPRA_AI", "FACTURAS_COMPRA_AIUD",
