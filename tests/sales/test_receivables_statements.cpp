@@ -334,6 +334,32 @@ TEST_F(UnClienteTest, MovementsOfAPeriodWithOpeningBalanceDaysToPaymentAndNoMove
               (QStringList{L("2025-03-10|1000.00"), L("2025-03-11|1500.00"), L("2025-03-14|500.00")}));
 }
 
+TEST_F(UnClienteTest, MovementsPutADaysReceivablesFirstAndEmptyTheirColumnsAfterThem) {
+    // Receipt 1 clears invoice 1 on the day invoice 2 is issued; the receipt's lower id does
+    // not put it before the invoice. A live provisional receipt names invoice 2.
+    factura(1, dia, "1000");
+    factura(2, dia.addDays(1), "500");
+    factura(4, dia.addDays(3), "200");
+    recibo(1, dia.addDays(1), 1, "1000");
+    exec(L("insert into recibo_provisional (rcpr_id, pref_pre, rcpr_numero, rcpr_fecha, terc_nit, caja_id) "
+           "values (5, 'P', '5', ?, '900', 1)"), {dia});
+    exec(L("insert into recibo_provisional_detalle (rcpr_id, rpde_item, rpde_tipodoc, rpde_iddoc) values (5, 1, 31, 2)"));
+    const QString filas = L("select tipodoc || '|' || iddoc || '|' || debito || '|' || credito || '|' || saldodoc || '|' || "
+                            "coalesce(diaspago, '') || '|' || reciprov || '|' || recprov_id || '|' || saldo "
+                            "from movimiento_cartera_desde_hasta('900', ?, ?, 0, 0)");
+    // The days to payment, the balance and the provisional receipt stay on their own row.
+    EXPECT_EQ(columna(filas, {dia, dia.addDays(10)}),
+              (QStringList{L("FACTVENT|1|1000.00|0.00|0.00|1|N|0|1000.00"),
+                           L("FACTVENT|2|500.00|0.00|500.00||S|5|1500.00"),
+                           L("RECICAJA|1|0.00|1000.00|0.00||N|0|500.00"),
+                           L("FACTVENT|4|200.00|0.00|200.00||N|0|700.00")}));
+    // A period starting on the receipt's day: the opening balance, then the same order.
+    EXPECT_EQ(columna(L("select inicial || '|' || tipodoc || '|' || iddoc from "
+                        "movimiento_cartera_desde_hasta('900', ?, ?, 0, 0)"),
+                      {dia.addDays(1), dia.addDays(2)}),
+              (QStringList{L("1000.00|FACTVENT|2"), L("1000.00|RECICAJA|1")}));
+}
+
 TEST_F(UnClienteTest, SalesPerArticleAndPerMonth) {
     // Invoice 3 units of P1 and 2 of P2; return 1 of P1; an annulled invoice and another
     // customer's count nothing.
