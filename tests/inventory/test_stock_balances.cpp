@@ -254,6 +254,15 @@ TEST_F(StockBalancesTest, RandomLedgerOperationsKeepTheBalancesOfTheRebuildAndTh
         const QStringList guardados = saldos();
         ASSERT_FALSE(guardados.isEmpty());
         ASSERT_EQ(guardados, reconstruidos()) << "batch " << lote;
+        // the summary row's stock and latest date, written by the balance upkeep for rows
+        // taken as appends and by the ledger's own trigger for the rest
+        EXPECT_EQ(columna(L("select arti_cod || ' ' || arre_saldo || ' ' || coalesce(arre_ultima, '-') "
+                            "from articulo_resumen where arti_cod in ('S1', 'S2', 'S3', 'S4', 'P1') order by 1")),
+                  columna(L("select a.arti_cod || ' ' || coalesce((select sum(m.mvar_cant) from movimiento_articulo m "
+                            "where m.arti_cod = a.arti_cod), 0) || ' ' || coalesce((select max(m.mvar_fecha) from "
+                            "movimiento_articulo m where m.arti_cod = a.arti_cod), '-') from articulo a "
+                            "where a.arti_cod in ('S1', 'S2', 'S3', 'S4', 'P1') order by 1")))
+            << "batch " << lote;
         if (lote % 3 == 0 || lote == 9)
             for (const QString& art : articulos)
                 for (const QDate& d : {inicio.addDays(-1), inicio, inicio.addDays(17), inicio.addDays(31),
