@@ -266,14 +266,14 @@ bool TMarcoMaestro::grabar() {
         if (valide && !valide()) return;
         std::vector<ds::ClientDataset*> todos;
         arbol(maestro, todos);
+        // The posts, the id and the apply write the rows several times (post, edit, id, the
+        // applied state); the editors show them once, when this step ends.
+        std::vector<std::unique_ptr<kit::FormsHeld>> una_vez;
+        for (ds::ClientDataset* d : todos) una_vez.push_back(std::make_unique<kit::FormsHeld>(*d));
         for (ds::ClientDataset* d : todos)
             if (d->isEditing()) d->tryPost();   // a row left without its key drops itself
         for (ds::ClientDataset* d : todos)
             if (d->isEditing()) return;          // a row the sink refused stays for correction
-        // The id and the apply write the rows several times (edit, id, post, the applied
-        // state); the editors show them once, when the apply ends.
-        std::vector<std::unique_ptr<kit::FormsHeld>> una_vez;
-        for (ds::ClientDataset* d : todos) una_vez.push_back(std::make_unique<kit::FormsHeld>(*d));
         asigne_id();
         std::optional<CadaFilaFallida> cada_fila;
         if (max_errores < 0) cada_fila.emplace(todos);
