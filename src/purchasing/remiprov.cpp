@@ -442,22 +442,28 @@ void Tfremiprov::nueva_remision(ds::ClientDataset& d) {
     for (QString* u : {&ultima_cotizacion_, &ultima_orden_, &ultima_factura_}) u->clear();
     item_ = 0;
     EDescorta->clear();
-    d.field(C("TIDO_COD")) = kTipo;
-    d.field(C("REPR_ID")) = 0;
-    if (CPrefijo->isActive()) {
-        relea_prefijos();
-        if (!CPrefijo->isEmpty()) d.field(C("PREF_PRE")) = CPrefijo->field(C("PREF_PRE")).value();
-        DBLookupPrefijo->setEnabled(CPrefijo->rowCount() > 1);
+    {
+        // The footer's defaults each run the totals' rule: the totals are worked out once, after
+        // them.
+        QScopedValueRollback<bool> una_vez(calculando_, true);
+        d.field(C("TIDO_COD")) = kTipo;
+        d.field(C("REPR_ID")) = 0;
+        if (CPrefijo->isActive()) {
+            relea_prefijos();
+            if (!CPrefijo->isEmpty()) d.field(C("PREF_PRE")) = CPrefijo->field(C("PREF_PRE")).value();
+            DBLookupPrefijo->setEnabled(CPrefijo->rowCount() > 1);
+        }
+        if (CBodega->isActive() && !CBodega->isEmpty()) {
+            d.field(C("BODE_COD")) = CBodega->field(C("BODE_COD")).value();
+            DBLookupBodega->setEnabled(CBodega->rowCount() > 1);
+        }
+        d.field(C("REPR_FECHA")) = QDate::currentDate();
+        for (const char* c : {"REPR_ANULADO", "REPR_TRANSMIT", "REPR_SIMPLIFICADO", "NUMOK", "REPR_APROBADO"}) d.field(C(c)) = C("N");
+        for (const char* c : {"REPR_DTOPORC", "REPR_DTOMONTO", "REPR_ADICIONAL", "REPR_EXTRA"}) d.field(C(c)) = 0;
+        d.field(C("REPR_ACTCOSPROV")) = cfg_.actcosprov_no ? C("N") : C("S");
+        d.field(C("REPR_USUARIO")) = fdm->usuario;
     }
-    if (CBodega->isActive() && !CBodega->isEmpty()) {
-        d.field(C("BODE_COD")) = CBodega->field(C("BODE_COD")).value();
-        DBLookupBodega->setEnabled(CBodega->rowCount() > 1);
-    }
-    d.field(C("REPR_FECHA")) = QDate::currentDate();
-    for (const char* c : {"REPR_ANULADO", "REPR_TRANSMIT", "REPR_SIMPLIFICADO", "NUMOK", "REPR_APROBADO"}) d.field(C(c)) = C("N");
-    for (const char* c : {"REPR_DTOPORC", "REPR_DTOMONTO", "REPR_ADICIONAL", "REPR_EXTRA"}) d.field(C(c)) = 0;
-    d.field(C("REPR_ACTCOSPROV")) = cfg_.actcosprov_no ? C("N") : C("S");
-    d.field(C("REPR_USUARIO")) = fdm->usuario;
+    calcule_totales();
     ENombre->clear();
     subtotal_ = Decimal();
     ESubtotal->setText(cifra(subtotal_));

@@ -324,6 +324,42 @@ QString numeracion::actual_libre(fb::Transaction& tr, int tipo, const QString& p
     return actual;
 }
 
+std::optional<numeracion::TrasGrabar> numeracion::tras_grabar(fb::Transaction& tr, int tipo, int id,
+                                                              const QString& prefijo) {
+    const TipoDoc* t = busque_tipo(tipo);
+    if (!t || !t->n || !t->prueba_numero)
+        return std::nullopt;
+    // One row whatever exists: the stored document (id), the series' next number, and a
+    // document already holding that number (padded as the number test pads it).
+    QString sql = QStringLiteral("select d.%1, d.%2, p.pref_actual, (select first 1 x.%3 from %4 x where x.%1 = p.pref_pre "
+                                 "and x.%2 = iif(char_length(p.pref_actual) >= 6, p.pref_actual, "
+                                 "lpad(p.pref_actual, 6, '0'))")
+                      .arg(L(t->prefijo), L(t->numero), L(t->id), L(t->tabla));
+    std::vector<fb::Value> valores;
+    if (t->filtra_tipo) {
+        sql += QStringLiteral(" and x.tido_cod = ?");
+        valores.emplace_back(t->tipo);
+    }
+    sql += QStringLiteral(") from rdb$database left join %1 d on d.%2 = ? left join prefijos p on p.tido_cod = ? and "
+                          "p.pref_pre = ?")
+               .arg(L(t->tabla), L(t->id));
+    valores.insert(valores.end(), {fb::Value(id), fb::Value(tipo), fb::Value(prefijo)});
+    fb::Statement st(tr.database(), sql);
+    for (size_t i = 0; i < valores.size(); ++i)
+        st.bind(int(i), valores[i]);
+    st.execute(tr);
+    TrasGrabar r;
+    if (!st.next())
+        return r;
+    if (!st.value(0).isNull() || !st.value(1).isNull())
+        r.numero = st.value(0).toString() + st.value(1).toString();
+    const QString actual = st.value(2).toString();
+    if (!actual.isEmpty() && st.value(3).isNull())
+        r.libre = actual;
+    st.close();
+    return r;
+}
+
 QString Tfdm::num_documento(int tipo, int id) {
     const TipoDoc* t = busque_tipo(tipo);
     if (!t || !t->n)

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -265,6 +266,10 @@ bool TMarcoMaestro::grabar() {
         if (valide && !valide()) return;
         std::vector<ds::ClientDataset*> todos;
         arbol(maestro, todos);
+        // The posts, the id and the apply write the rows several times (post, edit, id, the
+        // applied state); the editors show them once, when this step ends.
+        std::vector<std::unique_ptr<kit::FormsHeld>> una_vez;
+        for (ds::ClientDataset* d : todos) una_vez.push_back(std::make_unique<kit::FormsHeld>(*d));
         for (ds::ClientDataset* d : todos)
             if (d->isEditing()) d->tryPost();   // a row left without its key drops itself
         for (ds::ClientDataset* d : todos)
@@ -721,14 +726,29 @@ void TMarcoCaptura::antes_de_confirmar(fb::Transaction& tr) {
     guardado_ = {};
     if (campo_id.isEmpty() || maestro->isEmpty() || maestro->database() != &fdm->Velmora) return;
     const int id = int(maestro->field(campo_id).asInt());
+    libre_tras_grabar_ = {};
+    const bool con_serie = !campo_prefijo.isEmpty() && !campo_numero.isEmpty();
+    const QString prefijo = con_serie ? maestro->field(campo_prefijo).asString() : QString();
+    if (con_serie) {
+        // Both answers in one read where the type allows it.
+        try {
+            if (const auto r = numeracion::tras_grabar(tr, tipo, id, prefijo)) {
+                guardado_ = {id, r->numero, true};
+                libre_tras_grabar_ = {prefijo, r->libre};
+                return;
+            }
+        } catch (const fb::Error&) {
+            // tras_grabar reads the number again after the commit, where a failure is
+            // reported; the new document tests its number as usual
+            return;
+        }
+    }
     try {
         guardado_ = {id, numeracion::num_documento(tr, tipo, id), true};
     } catch (const fb::Error&) {
         // tras_grabar reads it again after the commit, where a failure is reported
     }
-    libre_tras_grabar_ = {};
-    if (campo_prefijo.isEmpty() || campo_numero.isEmpty()) return;
-    const QString prefijo = maestro->field(campo_prefijo).asString();
+    if (!con_serie) return;
     try {
         libre_tras_grabar_ = {prefijo, numeracion::actual_libre(tr, tipo, prefijo)};
     } catch (const fb::Error&) {
@@ -770,8 +790,11 @@ void TMarcoCaptura::nuevo_documento() {
         libre_tras_grabar_ = {};
         propuesta_ = Propuesta{.en_curso = true, .prefijos_al_dia = false, .libre = libre.numero, .prefijo = libre.prefijo};
         if (maestro->isEditing()) maestro->cancel();
-        // The defaults are shown once, as they end, not editor by editor.
+        // The defaults are shown once, as they end, not editor by editor; the lines
+        // (emptied by the new header row) too.
         kit::FormsHeld una_vez(*maestro);
+        std::optional<kit::FormsHeld> lineas_una_vez;
+        if (lineas) lineas_una_vez.emplace(*lineas);
         maestro->append();
         if (!campo_id.isEmpty()) maestro->field(campo_id) = 0;
         proponga_numero();

@@ -6,6 +6,7 @@
 #include "platform/fb/firebird.h"
 
 #include <QString>
+#include <optional>
 
 namespace numeracion {
 // Prefix and number of document `id` of type `tipo` joined, as Tfdm::num_documento gives
@@ -14,4 +15,12 @@ QString num_documento(fb::Transaction& tr, int tipo, int id);
 // The series' PREF_ACTUAL when no document of type `tipo` has that number yet, else ""
 // (also for a type without a number test). Throws fb::Error.
 QString actual_libre(fb::Transaction& tr, int tipo, const QString& prefijo);
+// Both of the above in one read, for a save about to commit: `numero` as num_documento
+// gives it for `id`, `libre` as actual_libre gives it for `prefijo`. nullopt for a type
+// one of them does not know (the caller then asks each). Throws fb::Error.
+struct TrasGrabar {
+    QString numero;
+    QString libre;
+};
+std::optional<TrasGrabar> tras_grabar(fb::Transaction& tr, int tipo, int id, const QString& prefijo);
 } // namespace numeracion

@@ -6,6 +6,7 @@
 #include "platform/kit/statusbar.h"
 #include "shell/fdm.h"
 #include "shell/marcos.h"
+#include "shell/numeracion_transaccion.h"
 #include "shell/panel_imagen.h"
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
@@ -440,6 +441,44 @@ TEST_F(FramesTest, TheNextDocumentAfterASaveSkipsATakenNumber) {
         EXPECT_EQ(w->ENumero->text(), c.siguiente);
     }
     ventanas::retire("TfPruebaImpresion");
+}
+
+// The save's single read before its commit answers what the two separate reads answer:
+// the stored number of the id, and the series' next number only while no document has it
+// (a short number padded as the number test pads it).
+TEST_F(FramesTest, TheSavesOneReadMatchesTheNumberAndTheFreeTest) {
+    TipoPrueba tipo999;
+    documento(11, "000005");
+    documento(12, "000009");
+    struct Caso {
+        const char* actual;   // PREF_ACTUAL of series 0000
+        const char* prefijo;  // series asked about
+        int id;               // document asked about
+        const char* numero;   // stored prefix and number ("" no such document)
+        const char* libre;    // the free next number ("" taken or no series)
+    };
+    const Caso casos[] = {
+        {"000005", "0000", 11, "0000000005", ""},
+        {"000006", "0000", 11, "0000000005", "000006"},
+        {"5", "0000", 12, "0000000009", ""},
+        {"6", "0000", 12, "0000000009", "6"},
+        {"000006", "ZZZZ", 99, "", ""},
+    };
+    for (const Caso& c : casos) {
+        s.dm->Velmora.exec("update prefijos set pref_actual = ? where tido_cod = 999 and pref_pre = '0000'",
+                           {QString::fromLatin1(c.actual)});
+        fb::Transaction tr(s.dm->Velmora);
+        const auto r = numeracion::tras_grabar(tr, 999, c.id, QString::fromLatin1(c.prefijo));
+        ASSERT_TRUE(r.has_value()) << c.actual;
+        EXPECT_EQ(r->numero, QString::fromLatin1(c.numero)) << c.actual << " " << c.id;
+        EXPECT_EQ(r->libre, QString::fromLatin1(c.libre)) << c.actual << " " << c.prefijo;
+        EXPECT_EQ(r->numero, numeracion::num_documento(tr, 999, c.id)) << c.actual;
+        EXPECT_EQ(r->libre, numeracion::actual_libre(tr, 999, QString::fromLatin1(c.prefijo))) << c.actual;
+        tr.rollback();
+    }
+    // A type without a number table: the caller asks each read on its own.
+    fb::Transaction tr(s.dm->Velmora);
+    EXPECT_FALSE(numeracion::tras_grabar(tr, 998, 11, QStringLiteral("0000")).has_value());
 }
 
 // A window's datasets go before its widgets: the picture panel left without its dataset
