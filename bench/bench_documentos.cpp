@@ -24,7 +24,8 @@
 // supplier-cost triggers, the posting and its voucher; print and review absent), against
 // the same rows by plain prepared statements with the same id and posting procedure calls
 // (the delivery triggers active, as for the window: the same ledger and supplier-cost rows
-// are written), one transaction per delivery, in the same run.
+// are written), one transaction per delivery, the two arms taking turns delivery by
+// delivery, the window first on odd deliveries and the floor on even ones (see por_turnos).
 // - remision_save_ratio: the window's save time over the floor's;
 // - remision_saves: deliveries saved per second by the window.
 //
@@ -41,7 +42,7 @@
 // and supplier-cost triggers; print absent), against the same rows by plain prepared
 // statements with the same id procedure call (the quotation triggers active, as for the
 // window: they number, audit and call the supplier-cost procedure), one transaction per
-// quotation, in the same run.
+// quotation, the two arms taking turns as for the deliveries.
 // - cotizacion_save_ratio: the window's save time over the floor's.
 //
 // entrega_muestras: 1,000 sample deliveries of 10 lines to a vendor, composed in the delivery
@@ -70,7 +71,10 @@
 //
 // Each window saves one document of its kind untimed before the timed ones: the first save
 // of a run compiles the triggers and procedures it reaches, which the floors, running
-// after the windows, find compiled.
+// after the windows, find compiled (the floors that take turns with a window leave their
+// first document untimed too). The invoice and order floors cannot take turns: they switch
+// the purchasing triggers off, and that DDL between two saves would empty every prepared
+// statement the window keeps.
 //
 // VELMORA_BENCH_FACTURAS overrides the number of each kind of document (not of the
 // suggestion's); VELMORA_BENCH_SECCIONES runs only the sections it names (see seccion).
@@ -239,41 +243,53 @@ double piso(fb::Database& db, int n, int interfaz) {
     return total;
 }
 
-// The floor of the deliveries: the window's rows by plain statements (the delivery
-// triggers active), its procedure calls.
-double piso_remisiones(fb::Database& db, int n, int interfaz) {
+// The floor of one delivery: the window's rows by plain statements (the delivery triggers
+// active), its procedure calls.
+double piso_remision(fb::Database& db, int i, int interfaz) {
     QElapsedTimer reloj;
-    double total = 0;
-    for (int i = 1; i <= n; ++i) {
-        reloj.start();
-        fb::Transaction tr(db);
-        const int id = int(db.scalar(tr, QStringLiteral("execute procedure cambie_id_remiprov")).toInt());
-        db.exec(tr, QStringLiteral("insert into remision_proveedor (repr_id, terc_nit, tido_cod, pref_pre, bode_cod, "
-                                   "repr_numero, repr_fecha, repr_imptos, repr_anulado, repr_actcosprov, repr_ivamonto, "
-                                   "repr_total) values (?, '900123456', 22, 'R002', '01', ?, current_date, 'N', 'N', 'S', "
-                                   "104.50, 654.50)"),
-                {id, QStringLiteral("%1").arg(i, 6, 10, QChar(u'0'))});
-        for (int l = 1; l <= kLineas; ++l)
-            db.exec(tr, QStringLiteral("insert into remision_proveedor_det (rpvd_id, repr_id, rpvd_item, arti_cod, bode_cod, "
-                                       "rpvd_cant, rpvd_unidad, rpvd_factor, rpvd_prunit, rpvd_dtoporc, rpvd_ivaporc, "
-                                       "rpvd_ivamonto, rpvd_total, rpvd_codbar, rpvd_anulado, rpvd_transmit) values "
-                                       "(gen_id(gen_remision_proveedor_det, 1), ?, ?, ?, '01', ?, 'UNIDAD', 1, 10, 0, 19, "
-                                       "?, ?, ?, 'N', 'N')"),
-                    {id, l, l % 2 ? QStringLiteral("1001") : QStringLiteral("1002"), l, *Decimal::parse(QString::number(l * 19 / 10.0, 'f', 2)),
-                     *Decimal::parse(QString::number(l * 119 / 10.0, 'f', 2)), l % 2 ? QStringLiteral("1001") : QStringLiteral("1002")});
-        tr.commit();
-        const fb::Value idc = db.scalar(QStringLiteral("select idc from contabil_remiprov(?, ?)"), {id, interfaz});
-        if (!idc.isNull() && idc.toInt() != 0)
-            db.exec(QStringLiteral("execute procedure contabiliza_pendiente(?)"), {idc});
-        total += ms(reloj);
-    }
-    return total;
+    reloj.start();
+    fb::Transaction tr(db);
+    const int id = int(db.scalar(tr, QStringLiteral("execute procedure cambie_id_remiprov")).toInt());
+    db.exec(tr, QStringLiteral("insert into remision_proveedor (repr_id, terc_nit, tido_cod, pref_pre, bode_cod, "
+                               "repr_numero, repr_fecha, repr_imptos, repr_anulado, repr_actcosprov, repr_ivamonto, "
+                               "repr_total) values (?, '900123456', 22, 'R002', '01', ?, current_date, 'N', 'N', 'S', "
+                               "104.50, 654.50)"),
+            {id, QStringLiteral("%1").arg(i, 6, 10, QChar(u'0'))});
+    for (int l = 1; l <= kLineas; ++l)
+        db.exec(tr, QStringLiteral("insert into remision_proveedor_det (rpvd_id, repr_id, rpvd_item, arti_cod, bode_cod, "
+                                   "rpvd_cant, rpvd_unidad, rpvd_factor, rpvd_prunit, rpvd_dtoporc, rpvd_ivaporc, "
+                                   "rpvd_ivamonto, rpvd_total, rpvd_codbar, rpvd_anulado, rpvd_transmit) values "
+                                   "(gen_id(gen_remision_proveedor_det, 1), ?, ?, ?, '01', ?, 'UNIDAD', 1, 10, 0, 19, "
+                                   "?, ?, ?, 'N', 'N')"),
+                {id, l, l % 2 ? QStringLiteral("1001") : QStringLiteral("1002"), l, *Decimal::parse(QString::number(l * 19 / 10.0, 'f', 2)),
+                 *Decimal::parse(QString::number(l * 119 / 10.0, 'f', 2)), l % 2 ? QStringLiteral("1001") : QStringLiteral("1002")});
+    tr.commit();
+    const fb::Value idc = db.scalar(QStringLiteral("select idc from contabil_remiprov(?, ?)"), {id, interfaz});
+    if (!idc.isNull() && idc.toInt() != 0)
+        db.exec(QStringLiteral("execute procedure contabiliza_pendiente(?)"), {idc});
+    return ms(reloj);
 }
 
-// The window's save of n deliveries, each composed through its fields first.
-double ventana_remisiones(bench::SinCajas& cajas, int n) {
+// Document i of a window arm and of its floor, taking turns: the window saves first on odd
+// documents and the floor on even ones, so that each arm runs as often right after the
+// window's untimed composition of a document as right after the other arm's save.
+template <class Ventana, class Piso>
+void por_turnos(int i, Ventana&& ventana, Piso&& piso) {
+    if (i % 2) {
+        ventana();
+        piso();
+    } else {
+        piso();
+        ventana();
+    }
+}
+
+// The window's save of n deliveries, each composed through its fields first, taking turns
+// with the floor's (added to piso).
+double ventana_remisiones(bench::SinCajas& cajas, fb::Database& db, int n, int interfaz, double& piso) {
     auto* w = new Tfremiprov;
     double total = 0;
+    piso = 0;
     QElapsedTimer reloj;
     Transacciones tx{fdm->Velmora};
     for (int i = 0; i <= n; ++i) {   // 0: untimed
@@ -287,55 +303,60 @@ double ventana_remisiones(bench::SinCajas& cajas, int n) {
             w->CDetalle->post();
         }
         if (w->CDetalle->rowCount() != kLineas) throw std::runtime_error("the delivery's lines were not composed");
-        tx.inicio();
-        reloj.start();
-        if (!w->grabar())
-            throw std::runtime_error("the delivery was not saved: " + cajas.script.texts().join(u'|').toStdString());
-        if (i > 0) total += ms(reloj);
-        tx.fin();
+        por_turnos(
+            i,
+            [&] {
+                tx.inicio();
+                reloj.start();
+                if (!w->grabar())
+                    throw std::runtime_error("the delivery was not saved: " + cajas.script.texts().join(u'|').toStdString());
+                if (i > 0) total += ms(reloj);
+                tx.fin();
+            },
+            [&] {
+                const double t = piso_remision(db, i + 1, interfaz);
+                if (i > 0) piso += t;
+            });
     }
     tx.informe("delivery window");
     delete w;
     return total;
 }
 
-// The floor of the quotations: the window's rows by plain statements (the quotation
+// The floor of one quotation: the window's rows by plain statements (the quotation
 // triggers active: the supplier cost of each line is theirs), with the window's id call.
-double piso_cotizaciones(fb::Database& db, int n) {
+double piso_cotizacion(fb::Database& db, int i) {
     QElapsedTimer reloj;
-    double total = 0;
-    for (int i = 1; i <= n; ++i) {
-        reloj.start();
-        fb::Transaction tr(db);
-        const int id = int(db.scalar(tr, QStringLiteral("execute procedure cambie_id_coticomp")).toInt());
-        db.exec(tr, QStringLiteral("insert into cotizacion_proveedor (copr_id, copr_numero, terc_nit, tido_cod, pref_pre, "
-                                   "bode_cod, copr_fecha, copr_validez, copr_imptos, copr_anulado, copr_transmit, numok, "
-                                   "copr_actcosprov, copr_usuario, copr_dtoporc, copr_dtomonto, copr_adicional, copr_extra, "
-                                   "copr_ivamonto, copr_total) values (?, ?, '900123456', 25, 'C002', '01', current_date, "
-                                   "15, 'N', 'N', 'N', 'N', 'S', 'BENCH', 0, 0, 0, 0, 104.50, 654.50)"),
-                {id, QStringLiteral("%1").arg(i, 6, 10, QChar(u'0'))});
-        for (int l = 1; l <= kLineas; ++l) {
-            const QString articulo = l % 2 ? QStringLiteral("1001") : QStringLiteral("1002");
-            db.exec(tr, QStringLiteral("insert into cotizaciones_proveedor_det (cprd_id, copr_id, cprd_item, arti_cod, "
-                                       "bode_cod, cprd_cant, cprd_unidad, cprd_factor, cprd_prunit, cprd_dtoporc, "
-                                       "cprd_dtomonto, cprd_ivaporc, cprd_ivamonto, cprd_consumo, cprd_total, cprd_codbar, "
-                                       "cprd_facturado, cprd_ordenado, cprd_remisionado, cprd_anulado, cprd_transmit) values "
-                                       "(gen_id(gen_cotizaciones_proveedor_det, 1), ?, ?, ?, '01', ?, 'UNIDAD', 1, 10, 0, 0, "
-                                       "19, ?, 0, ?, ?, 0, 0, 0, 'N', 'N')"),
-                    {id, l, articulo, l, *Decimal::parse(QString::number(l * 19 / 10.0, 'f', 2)),
-                     *Decimal::parse(QString::number(l * 119 / 10.0, 'f', 2)), articulo});
-        }
-        tr.commit();
-        total += ms(reloj);
+    reloj.start();
+    fb::Transaction tr(db);
+    const int id = int(db.scalar(tr, QStringLiteral("execute procedure cambie_id_coticomp")).toInt());
+    db.exec(tr, QStringLiteral("insert into cotizacion_proveedor (copr_id, copr_numero, terc_nit, tido_cod, pref_pre, "
+                               "bode_cod, copr_fecha, copr_validez, copr_imptos, copr_anulado, copr_transmit, numok, "
+                               "copr_actcosprov, copr_usuario, copr_dtoporc, copr_dtomonto, copr_adicional, copr_extra, "
+                               "copr_ivamonto, copr_total) values (?, ?, '900123456', 25, 'C002', '01', current_date, "
+                               "15, 'N', 'N', 'N', 'N', 'S', 'BENCH', 0, 0, 0, 0, 104.50, 654.50)"),
+            {id, QStringLiteral("%1").arg(i, 6, 10, QChar(u'0'))});
+    for (int l = 1; l <= kLineas; ++l) {
+        const QString articulo = l % 2 ? QStringLiteral("1001") : QStringLiteral("1002");
+        db.exec(tr, QStringLiteral("insert into cotizaciones_proveedor_det (cprd_id, copr_id, cprd_item, arti_cod, "
+                                   "bode_cod, cprd_cant, cprd_unidad, cprd_factor, cprd_prunit, cprd_dtoporc, "
+                                   "cprd_dtomonto, cprd_ivaporc, cprd_ivamonto, cprd_consumo, cprd_total, cprd_codbar, "
+                                   "cprd_facturado, cprd_ordenado, cprd_remisionado, cprd_anulado, cprd_transmit) values "
+                                   "(gen_id(gen_cotizaciones_proveedor_det, 1), ?, ?, ?, '01', ?, 'UNIDAD', 1, 10, 0, 0, "
+                                   "19, ?, 0, ?, ?, 0, 0, 0, 'N', 'N')"),
+                {id, l, articulo, l, *Decimal::parse(QString::number(l * 19 / 10.0, 'f', 2)),
+                 *Decimal::parse(QString::number(l * 119 / 10.0, 'f', 2)), articulo});
     }
-    return total;
+    tr.commit();
+    return ms(reloj);
 }
 
 // The quotation window's save of n quotations (F2 to the next empty one), each composed
-// through its fields first.
-double ventana_cotizaciones(bench::SinCajas& cajas, int n) {
+// through its fields first, taking turns with the floor's (added to piso).
+double ventana_cotizaciones(bench::SinCajas& cajas, fb::Database& db, int n, double& piso) {
     auto* w = new Tfcoticomp;
     double total = 0;
+    piso = 0;
     QElapsedTimer reloj;
     Transacciones tx{fdm->Velmora};
     for (int i = 0; i <= n; ++i) {   // 0: untimed
@@ -350,12 +371,20 @@ double ventana_cotizaciones(bench::SinCajas& cajas, int n) {
             w->CDetalle->post();
         }
         if (w->CDetalle->rowCount() != kLineas) throw std::runtime_error("the quotation's lines were not composed");
-        tx.inicio();
-        reloj.start();
-        if (!w->grabar())
-            throw std::runtime_error("the quotation was not saved: " + cajas.script.texts().join(u'|').toStdString());
-        if (i > 0) total += ms(reloj);
-        tx.fin();
+        por_turnos(
+            i,
+            [&] {
+                tx.inicio();
+                reloj.start();
+                if (!w->grabar())
+                    throw std::runtime_error("the quotation was not saved: " + cajas.script.texts().join(u'|').toStdString());
+                if (i > 0) total += ms(reloj);
+                tx.fin();
+            },
+            [&] {
+                const double t = piso_cotizacion(db, i + 1);
+                if (i > 0) piso += t;
+            });
     }
     tx.informe("quotation window");
     delete w;
@@ -764,8 +793,8 @@ int main(int argc, char** argv) {
             const int interfaz_remision = int(
                 db.scalar(QStringLiteral("select min(inco_id) from interfaz_compras where tido_cod = 22 and pref_pre = '0000'"))
                     .toInt());
-            const double ventana_r = ventana_remisiones(cajas, n);
-            const double crudo_r = piso_remisiones(db, n, interfaz_remision);
+            double crudo_r = 0;
+            const double ventana_r = ventana_remisiones(cajas, db, n, interfaz_remision, crudo_r);
             std::fprintf(stderr, "%d deliveries: window %.0f ms, plain statements %.0f ms\n", n, ventana_r, crudo_r);
             summary("remision_save_ratio", ventana_r / std::max(crudo_r, 1e-6), "ratio", "<=1.5");
             summary("remision_saves", n / (ventana_r / 1000.0), "docs/s", ">=168");
@@ -807,8 +836,8 @@ int main(int argc, char** argv) {
             // ---- supplier quotations (print absent)
             db.exec(QStringLiteral("update or insert into prefijos (tido_cod, pref_pre, pref_activo, pref_auto, pref_actual) "
                                    "values (25, 'C002', 'N', 'N', '000001') matching (tido_cod, pref_pre)"));
-            const double ventana_c = ventana_cotizaciones(cajas, n);
-            const double crudo_c = piso_cotizaciones(db, n);
+            double crudo_c = 0;
+            const double ventana_c = ventana_cotizaciones(cajas, db, n, crudo_c);
             std::fprintf(stderr, "%d quotations: window %.0f ms, plain statements %.0f ms\n", n, ventana_c, crudo_c);
             summary("cotizacion_save_ratio", ventana_c / std::max(crudo_c, 1e-6), "ratio", "<=1.5");
         }
