@@ -842,6 +842,31 @@ TEST_F(Mem, ChangeRulesFireOnEqualValuesChainAndCanBeSuspended) {
     EXPECT_EQ(log.size(), 2);
 }
 
+// rowChanged names the one field an assignment wrote, also when a listener writes another
+// field or posts while it is being told; a post or a cancelled edit names none.
+TEST_F(Mem, RowChangedNamesTheFieldAssigned) {
+    QStringList seen;
+    QObject::connect(&m, &ClientDataset::rowChanged, [&](int) {
+        const ds::Field* f = m.changedField();
+        seen << (f ? f->name() : QStringLiteral("*"));
+        if (f && f->name() == QLatin1String("PRECIO")) {
+            m["NOMBRE"] = "p";
+            seen << QStringLiteral("after:") + (m.changedField() ? m.changedField()->name() : QStringLiteral("*"));
+        }
+    });
+    m.append();
+    m["ID"] = 1;
+    m["PRECIO"] = "3";
+    m["FECHA"] = QDate(2024, 1, 1);
+    m["DESCR"] = "d";
+    m.post();
+    m.edit();
+    m["CANT"] = "1";
+    m.cancel();
+    EXPECT_EQ(seen, (QStringList{"ID", "PRECIO", "NOMBRE", "after:PRECIO", "FECHA", "DESCR", "*", "CANT", "*"}));
+    EXPECT_EQ(m.changedField(), nullptr);
+}
+
 TEST_F(Mem, FilterExpressions) {
     row(1, "uno", "10", 3, "S");
     row(2, "dos", "20", 0, "N");

@@ -244,6 +244,29 @@ TEST_F(TypesTest, BadValuesRaiseConversionAndStoreNothing)
     EXPECT_TRUE(e.text().contains(QStringLiteral("abc"))) << e.text().toStdString();
 }
 
+// Text parameters at the edges of what a column takes: its full length, the last
+// ISO8859_1 character, an empty text; every one stored as given.
+TEST_F(TypesTest, TextParametersAtTheColumnsEdgesAreStoredAsGiven)
+{
+    const struct {
+        const char* column;
+        QString text;
+    } cases[] = {
+        {"V40", QString(39, u'x') + QChar(0xFF)},
+        {"V40", QStringLiteral("ÿñÑ")},
+        {"V40", QString()},
+        {"C10", QStringLiteral("ABCDEFGHIÑ")},
+    };
+    int id = 200;
+    for (const auto& c : cases) {
+        db.exec(QStringLiteral("insert into T (ID, %1) values (?, ?)").arg(QLatin1String(c.column)), {id, c.text});
+        const Value back = db.scalar(QStringLiteral("select %1 from T where ID = ?").arg(QLatin1String(c.column)), {id});
+        EXPECT_EQ(back.type(), Type::Text) << c.column;
+        EXPECT_EQ(back.toString(), c.text) << c.column << " " << c.text.toStdString();
+        ++id;
+    }
+}
+
 TEST_F(TypesTest, TimeKeepsMillisecondsOfTheEnginesTenths)
 {
     // The engine keeps tenths of milliseconds; the layer reads milliseconds (the tenth is dropped).

@@ -96,4 +96,75 @@ TEST_F(FormHoldTest, AHoldLeftByAnExceptionStillShowsTheRow) {
     EXPECT_EQ(numero->text(), QStringLiteral("000009"));
 }
 
+// Editors follow every way the row changes, without a hold: a field written by code
+// refreshes its editor and the calculated ones, not the editor being typed in; a post or a
+// cancelled edit shows the row as it ends up; a value that reads the same keeps the text the
+// user wrote; another row, or no row, replaces everything.
+TEST_F(FormHoldTest, EditorsFollowEachChangeOfTheRow) {
+    QWidget calcOwner;
+    ds::ClientDataset d{&calcOwner, QStringLiteral("CCalc")};
+    d.addField(QStringLiteral("NUMERO"), ds::FieldType::Text, 6);
+    d.addField(QStringLiteral("NOMBRE"), ds::FieldType::Text, 20);
+    d.addDecimalField(QStringLiteral("TOTAL"), 2);
+    d.addCalcField(QStringLiteral("DOBLE"), ds::FieldType::Decimal).setDecimals(2);
+    d.onCalcFields = [](ds::ClientDataset& x) {
+        x[QStringLiteral("DOBLE")] = x[QStringLiteral("TOTAL")].asDecimal() * Decimal(2);
+    };
+    d.createDataSet();
+    auto* f = new kit::Form(&calcOwner, &d);
+    QLineEdit* numero = f->text(QStringLiteral("NUMERO"));
+    QLineEdit* nombre = f->text(QStringLiteral("NOMBRE"));
+    QLineEdit* total = f->number(QStringLiteral("TOTAL"));
+    QLineEdit* doble = f->number(QStringLiteral("DOBLE"));
+    EXPECT_EQ(numero->maxLength(), 6);
+
+    d.append();
+    d[QStringLiteral("NUMERO")] = QStringLiteral("000001");
+    d[QStringLiteral("TOTAL")] = 4;
+    EXPECT_EQ(numero->text(), QStringLiteral("000001"));
+    EXPECT_EQ(total->text(), d[QStringLiteral("TOTAL")].displayText());
+    EXPECT_EQ(doble->text(), d[QStringLiteral("DOBLE")].displayText());
+    EXPECT_TRUE(doble->text().startsWith(QStringLiteral("8"))) << doble->text().toStdString();
+
+    // Typing in progress survives writes to other fields and to calculated ones.
+    nombre->setText(QStringLiteral("a medio"));
+    d[QStringLiteral("TOTAL")] = 5;
+    EXPECT_EQ(nombre->text(), QStringLiteral("a medio"));
+    EXPECT_TRUE(doble->text().startsWith(QStringLiteral("10"))) << doble->text().toStdString();
+    EXPECT_TRUE(f->hasPendingTyping());
+    ASSERT_TRUE(f->commit());
+    EXPECT_EQ(d[QStringLiteral("NOMBRE")].asString(), QStringLiteral("a medio"));
+    d.post();
+
+    // Text that reads as the value is kept as written; a new value replaces it.
+    total->setText(QStringLiteral("5.0"));
+    ASSERT_TRUE(f->commit());
+    EXPECT_EQ(total->text(), QStringLiteral("5.0"));
+    d[QStringLiteral("TOTAL")] = 6;
+    EXPECT_EQ(total->text(), d[QStringLiteral("TOTAL")].displayText());
+    d.post();
+
+    // A cancelled edit shows the values as they were before it.
+    d.edit();
+    d[QStringLiteral("NUMERO")] = QStringLiteral("000009");
+    d[QStringLiteral("TOTAL")] = 1;
+    EXPECT_EQ(numero->text(), QStringLiteral("000009"));
+    d.cancel();
+    EXPECT_EQ(numero->text(), QStringLiteral("000001"));
+    EXPECT_EQ(total->text(), d[QStringLiteral("TOTAL")].displayText());
+    EXPECT_TRUE(doble->text().startsWith(QStringLiteral("12"))) << doble->text().toStdString();
+
+    // Another row and then no row at all.
+    d.append();
+    EXPECT_EQ(numero->text(), QString());
+    EXPECT_EQ(nombre->text(), QString());
+    d[QStringLiteral("NUMERO")] = QStringLiteral("000002");
+    d.post();
+    d.first();
+    EXPECT_EQ(numero->text(), QStringLiteral("000001"));
+    EXPECT_EQ(nombre->text(), QStringLiteral("a medio"));
+    d.close();
+    for (QLineEdit* e : {numero, nombre, total, doble}) EXPECT_EQ(e->text(), QString()) << e->objectName().toStdString();
+}
+
 } // namespace

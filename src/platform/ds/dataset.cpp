@@ -123,9 +123,15 @@ fb::Value ClientDataset::param(const QString& name) const {
 }
 
 void ClientDataset::clearParams() { d->params.clear(); }
-void ClientDataset::setUpdateTable(const QString& table) { d->updateTable = table; }
+void ClientDataset::setUpdateTable(const QString& table) {
+    d->updateTable = table;
+    d->shapeCache.clear();
+}
 QString ClientDataset::updateTable() const { return d->updateTable; }
-void ClientDataset::setKeyFields(const QString& fields) { d->keyFields = splitNames(fields); }
+void ClientDataset::setKeyFields(const QString& fields) {
+    d->keyFields = splitNames(fields);
+    d->shapeCache.clear();
+}
 QStringList ClientDataset::keyFields() const { return d->keyFields; }
 void ClientDataset::setSourceName(const QString& name) { d->sourceName = name; }
 QString ClientDataset::sourceName() const { return d->sourceName.isEmpty() ? d->updateTable : d->sourceName; }
@@ -239,6 +245,7 @@ void ClientDataset::Impl::buildFields(const std::vector<fb::Column>& cols) {
         kept.push_back(std::move(f));
     }
     byName.clear();
+    shapeCache.clear();
     fields = std::move(kept);
     for (size_t i = 0; i < fields.size(); ++i) fields[i]->index_ = int(i);
     colIndex = colIdx;
@@ -341,7 +348,7 @@ void ClientDataset::Impl::assignField(Field& f, const fb::Value& v) {
     r->v[size_t(f.index_)] = std::move(cv);
     if (calcOk) return;
     if (hasCalc) computeCalc(r);
-    emit q->rowChanged(cur);
+    rowChanged(cur, &f);
     if (f.onChange && rulesSuspended == 0) f.onChange(f);
 }
 
@@ -361,6 +368,16 @@ void ClientDataset::Impl::computeCalc(RowData* row) {
     }
     evalRow = saved;
     inCalc = false;
+}
+
+void ClientDataset::Impl::rowChanged(int row, const Field* field) {
+    const Field* outer = std::exchange(notifying, field);
+    struct Restore {
+        const Field*& slot;
+        const Field* was;
+        ~Restore() { slot = was; }
+    } restore{notifying, outer};
+    emit q->rowChanged(row);
 }
 
 // ---------------------------------------------------------------- open / close
@@ -511,6 +528,7 @@ void ClientDataset::close() {
         d->tr.reset();
     }
     d->stmtCache.clear();
+    d->shapeCache.clear();
     d->view.clear();
     d->rs = nullptr;
     d->own = RowSet();
@@ -1016,7 +1034,7 @@ void ClientDataset::post() {
         emit currentRowChanged(d->cur);
         if (d->currentRow() != r) d->syncDetails();
     } else {
-        emit rowChanged(d->cur);
+        d->rowChanged(d->cur, nullptr);
     }
     if (afterPost) afterPost(*this);
 }
@@ -1058,7 +1076,7 @@ void ClientDataset::cancel() {
         r->v = std::move(d->backup);
         d->backup.clear();
         d->setState(State::Browse);
-        emit rowChanged(d->cur);
+        d->rowChanged(d->cur, nullptr);
     }
     if (afterCancel) afterCancel(*this);
 }
@@ -1253,6 +1271,8 @@ void ClientDataset::setValueAt(int row, int column, const fb::Value& v) {
     edit();
     f.setValue(v);
 }
+
+const Field* ClientDataset::changedField() const { return d->notifying; }
 
 // ---------------------------------------------------------------- change rules
 void ClientDataset::suspendRules() { ++d->rulesSuspended; }

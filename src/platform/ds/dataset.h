@@ -377,6 +377,12 @@ public:
     void resumeRules();
     bool rulesSuspended() const;
 
+    // While rowChanged reports the assignment of one field of the current row, that field
+    // (its change rule has not run yet); nullptr while it reports anything else (a post, a
+    // cancelled edit: any field of the row may differ). Lets a listener refresh only what
+    // shows that field.
+    const Field* changedField() const;
+
     // ---- random access for views (grid kit)
     int rowCount() const;
     fb::Value value(int row, int column) const;

@@ -70,35 +70,56 @@ struct ApplyRun {
             level->d->prepareUpdate();
             const auto& upd = level->d->updCol;
             std::vector<fb::Value> binds;
-            QString sql;
-            const QString table = level->d->updateTable;
+            // Rows writing the same columns share one statement: its text is only put
+            // together the first time that shape of row comes.
+            QByteArray shape;
+            shape.reserve(qsizetype(upd.size()) + 1);
             if (kind == UpdateKind::Insert) {
-                QStringList cols, marks;
-                for (size_t i = 0; i < upd.size(); ++i)
-                    if (!upd[i].isEmpty() && !row->v[i].isNull()) {
-                        cols << upd[i];
-                        marks << QStringLiteral("?");
-                        binds.push_back(row->v[i]);
-                    }
-                sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(u','), marks.join(u','));
+                shape += 'I';
+                for (size_t i = 0; i < upd.size(); ++i) {
+                    const bool written = !upd[i].isEmpty() && !row->v[i].isNull();
+                    shape += written ? '1' : '0';
+                    if (written) binds.push_back(row->v[i]);
+                }
             } else if (kind == UpdateKind::Modify) {
-                QStringList sets;
-                for (size_t i = 0; i < upd.size(); ++i)
-                    if (!upd[i].isEmpty() && (!row->orig || !(row->v[i] == (*row->orig)[i]))) {
-                        sets << upd[i] + QStringLiteral(" = ?");
-                        binds.push_back(row->v[i]);
-                    }
-                if (sets.isEmpty()) { done.push_back({level, set, row, kind}); return true; }
-                QStringList kc;
+                shape += 'U';
+                for (size_t i = 0; i < upd.size(); ++i) {
+                    const bool written = !upd[i].isEmpty() && (!row->orig || !(row->v[i] == (*row->orig)[i]));
+                    shape += written ? '1' : '0';
+                    if (written) binds.push_back(row->v[i]);
+                }
+                if (binds.empty()) { done.push_back({level, set, row, kind}); return true; }
+            } else {
+                shape += 'D';
+            }
+            QStringList kc;
+            if (kind != UpdateKind::Insert) {
                 auto kv = keyValues(level, row, &kc);
                 binds.insert(binds.end(), kv.begin(), kv.end());
-                sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(QStringLiteral(", ")), where(kc));
-            } else {
-                QStringList kc;
-                binds = keyValues(level, row, &kc);
-                sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, where(kc));
             }
-            fb::Statement& st = statement(level, sql);
+            const QString table = level->d->updateTable;
+            fb::Statement*& cached = level->d->shapeCache[shape];
+            if (!cached) {
+                QString sql;
+                if (kind == UpdateKind::Insert) {
+                    QStringList cols, marks;
+                    for (size_t i = 0; i < upd.size(); ++i)
+                        if (shape[qsizetype(i) + 1] == '1') {
+                            cols << upd[i];
+                            marks << QStringLiteral("?");
+                        }
+                    sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(u','), marks.join(u','));
+                } else if (kind == UpdateKind::Modify) {
+                    QStringList sets;
+                    for (size_t i = 0; i < upd.size(); ++i)
+                        if (shape[qsizetype(i) + 1] == '1') sets << upd[i] + QStringLiteral(" = ?");
+                    sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(QStringLiteral(", ")), where(kc));
+                } else {
+                    sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, where(kc));
+                }
+                cached = &statement(level, sql);
+            }
+            fb::Statement& st = *cached;
             for (size_t i = 0; i < binds.size(); ++i) st.bind(int(i), binds[i]);
             int n = st.execute(tr);
             if (kind != UpdateKind::Insert && n == 0)

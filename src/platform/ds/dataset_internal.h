@@ -72,6 +72,9 @@ struct ClientDataset::Impl {
     std::vector<std::pair<QString, QString>> aggregates;
 
     std::map<QString, std::unique_ptr<fb::Statement>> stmtCache;
+    // The apply's statements by the shape of the row they write (kind and columns), into
+    // stmtCache; emptied with it and whenever the columns, the table or the key change.
+    QHash<QByteArray, fb::Statement*> shapeCache;
 
     // source
     fb::Database* db = nullptr;
@@ -101,6 +104,7 @@ struct ClientDataset::Impl {
     bool filtered = false;
     std::vector<SortKey> sort;
     int rulesSuspended = 0;
+    const Field* notifying = nullptr;   // see changedField()
 
     bool active() const { return state != State::Inactive; }
     bool editing() const { return state == State::Edit || state == State::Insert; }
@@ -128,6 +132,8 @@ struct ClientDataset::Impl {
     void loadDetailRows(RowSet& target, const RowData* masterRow);
     void openDetail();
     void setState(State s);
+    // Sends rowChanged, naming the one field assigned (nullptr: the whole row).
+    void rowChanged(int row, const Field* field);
     void insertRow(bool append);
     void requiredCheck();
     void prepareUpdate();

@@ -1147,6 +1147,24 @@ void Statement::Impl::encodeParam(unsigned i, const Value& v, ITransaction* tra)
     switch (f.type) {
     case SQL_VARYING:
     case SQL_TEXT: {
+        if (v.type() == Type::Text) {
+            // Plain text that fits goes straight into the buffer; anything else takes the
+            // general path below, which also words the refusals.
+            const QString s = v.toString();
+            if (unsigned(s.size()) <= f.length) {
+                unsigned char* p = in.data() + f.offset;
+                unsigned char* out = p + sizeof(uint16_t);
+                const char16_t* c = reinterpret_cast<const char16_t*>(s.constData());
+                qsizetype k = 0;
+                for (; k < s.size() && c[k] <= 0xFF; ++k)
+                    out[k] = static_cast<unsigned char>(c[k]);
+                if (k == s.size()) {
+                    const auto len = uint16_t(k);
+                    std::memcpy(p, &len, sizeof len);
+                    return;
+                }
+            }
+        }
         QByteArray bytes;
         if (v.type() == Type::Blob)
             bytes = v.toBytes();

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace kit {
 
@@ -80,44 +81,48 @@ FormsHeld::~FormsHeld() {
 
 Form::Form(QWidget* owner, ds::ClientDataset* dataset) : QObject(owner), owner_(owner), ds_(dataset) {
     setObjectName(QStringLiteral("Form") + dataset->objectName());
-    // full: load() (typing dropped); otherwise the row again where the user is not typing.
-    // Under a hold on the dataset it is put off to the hold's end, once.
-    auto follow = [this](bool full) {
+    // full: load() (typing dropped); otherwise the row again where the user is not typing
+    // (only what shows `changed` when one field was written). Under a hold on the dataset
+    // it is put off to the hold's end, once.
+    auto follow = [this](bool full, const ds::Field* changed = nullptr) {
+        loadedAtBrowse_ = false;
         if (Hold* h = holdOf(ds_)) {
             auto p = std::find_if(h->refreshes.begin(), h->refreshes.end(),
                                   [this](const PutOff& r) { return r.form == this; });
             if (p == h->refreshes.end()) {
                 h->refreshes.push_back(PutOff{this, [this](bool all) {
-                                                  if (all) {
-                                                      load();
-                                                      return;
-                                                  }
-                                                  for (Binding& b : bindings_)
-                                                      if (!b.dirty) show(b);
+                                                  if (all) load();
+                                                  else refresh(nullptr);
                                               }});
                 p = h->refreshes.end() - 1;
             }
             p->load = p->load || full;
-            return;
+            return false;
         }
-        if (full) {
-            load();
-            return;
-        }
-        for (Binding& b : bindings_)
-            if (!b.dirty) show(b);
+        if (full) load();
+        else refresh(changed);
+        return true;
     };
     // Another row, a reload or a cancelled edit: the editors show the row as it is.
     connect(dataset, &ds::ClientDataset::currentRowChanged, this, [follow] { follow(true); });
     connect(dataset, &ds::ClientDataset::dataReset, this, [follow] { follow(true); });
     connect(dataset, &ds::ClientDataset::stateChanged, this, [this, follow](ds::State s) {
         if (writing_) return;
-        follow(s == ds::State::Browse || s == ds::State::Inactive);
+        // Entering an edit leaves the row's values as they are; a new row is shown when
+        // the dataset moves to it, right after.
+        if (s == ds::State::Edit || s == ds::State::Insert) {
+            loadedAtBrowse_ = false;
+            return;
+        }
+        const bool browse = s == ds::State::Browse || s == ds::State::Inactive;
+        if (follow(browse) && browse) loadedAtBrowse_ = true;
     });
     // A field written by code or by a change rule: shown, unless the user is typing there.
     connect(dataset, &ds::ClientDataset::rowChanged, this, [this, follow](int row) {
         if (!ds_ || row != ds_->recNo()) return;
-        follow(false);
+        const ds::Field* changed = ds_->changedField();
+        if (!changed && std::exchange(loadedAtBrowse_, false)) return;
+        follow(false, changed);
     });
 }
 
@@ -295,13 +300,24 @@ void Form::show(Binding& b) {
     switch (b.kind) {
     case Kind::Text: case Kind::Number: case Kind::Date: {
         auto* e = static_cast<QLineEdit*>(w);
-        if (f && b.kind == Kind::Text && f->size() > 0) e->setMaxLength(f->size());
+        // Setting the length lays the text out again: only when it changes.
+        if (f && b.kind == Kind::Text && f->size() > 0 && e->maxLength() != f->size()) e->setMaxLength(f->size());
         if (!row) {
-            e->clear();
-        } else if (!showsValue(*f, e->text())) {
-            // Text that already reads as the field's value stays as the user wrote it.
-            e->setText(f->displayText());
-            e->setCursorPosition(0);
+            if (!e->text().isEmpty()) e->clear();
+            b.shownField = nullptr;
+        } else {
+            fb::Value v = f->value();
+            const QString text = e->text();
+            if (b.shownField != f || !(v == b.shownValue) || text != b.shownText) {
+                // Text that already reads as the field's value stays as the user wrote it.
+                if (!showsValue(*f, text)) {
+                    e->setText(f->displayText());
+                    e->setCursorPosition(0);
+                }
+                b.shownField = f;
+                b.shownValue = std::move(v);
+                b.shownText = e->text();
+            }
         }
         break;
     }
@@ -324,6 +340,7 @@ void Form::show(Binding& b) {
         const qsizetype at = row ? b.values.indexOf(f->asString()) : -1;
         const QList<QRadioButton*> buttons = w->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
         for (qsizetype i = 0; i < buttons.size(); ++i) {
+            if (buttons[i]->isChecked() == (i == at)) continue;
             // Exclusive buttons cannot all be unchecked; the group is exclusive by hand.
             buttons[i]->setAutoExclusive(false);
             buttons[i]->setChecked(i == at);
@@ -333,8 +350,9 @@ void Form::show(Binding& b) {
     }
     case Kind::Choice: {
         auto* c = static_cast<QComboBox*>(w);
-        if (f && f->size() > 0) c->lineEdit()->setMaxLength(f->size());
-        c->setEditText(row ? f->asString() : QString());
+        if (f && f->size() > 0 && c->lineEdit()->maxLength() != f->size()) c->lineEdit()->setMaxLength(f->size());
+        const QString text = row ? f->asString() : QString();
+        if (c->currentText() != text) c->setEditText(text);
         break;
     }
     }
@@ -356,6 +374,18 @@ bool Form::showsValue(const ds::Field& f, const QString& text) {
 
 void Form::load() {
     for (Binding& b : bindings_) show(b);
+}
+
+void Form::refresh(const ds::Field* changed) {
+    for (Binding& b : bindings_) {
+        if (b.dirty) continue;
+        if (changed) {
+            const ds::Field* f = fieldOf(b);
+            if (f != changed && (!f || f->kind() == ds::FieldKind::Data || f->kind() == ds::FieldKind::InMemory))
+                continue;
+        }
+        show(b);
+    }
 }
 
 bool Form::ensureEditing() {

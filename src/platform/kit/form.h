@@ -99,10 +99,18 @@ private:
         QPointer<ds::ClientDataset> source;
         QString keyField, nameField;
         bool dirty = false;   // typed since the row was shown, not yet handed over
+        // Line editors: the value last found shown and the editor's text then, so a refresh
+        // of an unchanged field leaves the editor alone without reading its text back.
+        const ds::Field* shownField = nullptr;
+        fb::Value shownValue;
+        QString shownText;
     };
     Binding& bind(Kind kind, const QString& field, QWidget* w, const QString& label, const QString& name);
     QLineEdit* lineEditor(Kind kind, const QString& field, const QString& label, const QString& name);
     void show(Binding& b);
+    // The bindings not being typed in show the row again: all of them, or only those
+    // showing `changed` (and the calculated and looked-up fields, which follow any field).
+    void refresh(const ds::Field* changed);
     bool write(Binding& b);
     void fillList(Binding& b);
     bool ensureEditing();
@@ -116,6 +124,9 @@ private:
     QFormLayout* layout_ = nullptr;
     bool loading_ = false;
     bool writing_ = false;
+    // The editors were loaded as the row went back to browsing: the whole-row change the
+    // dataset reports next (a post's or a cancel's) is already shown.
+    bool loadedAtBrowse_ = false;
 };
 
 } // namespace kit
