@@ -125,6 +125,14 @@ int poste(const Procedimientos& p, int id, const QDate& fecha,
     return local.idc;
 }
 
+// CONTABILIZA_PENDIENTE for voucher idc, in tr when given, else in a transaction of its own.
+void marque_pendiente(int idc, fb::Transaction* tr) {
+    fdm->SContapend->clearParams();
+    fdm->SContapend->setParam(L("IDCNT"), idc);
+    if (tr) fdm->SContapend->execProc(*tr);
+    else fdm->SContapend->execProc();
+}
+
 // Reads every row of the answer (a posting procedure may write on each fetch), keeps the first.
 Respuesta lea(fb::Transaction& tr, const QString& sql, int id, int interfaz, const int* idc) {
     try {
@@ -183,9 +191,7 @@ int contabilice_y_procese(ds::ClientDataset& respuesta, const Procedimientos& p,
         };
         idc = poste(p, id, fecha, paso, confirme);
         if (tr && idc != 0 && !fdm->revisar_contabilizacion) {
-            fdm->SContapend->clearParams();
-            fdm->SContapend->setParam(L("IDCNT"), idc);
-            fdm->SContapend->execProc(*tr);
+            marque_pendiente(idc, &*tr);
             confirme();
             return idc;
         }
@@ -211,9 +217,7 @@ void procese(int tipo, int id, int idc, QWidget* dueno) {
         fdm->contabiliza_iddoc = id;
         ventanas::abra_modal(L("Tfcontabiliza"), dueno);
     }
-    fdm->SContapend->clearParams();
-    fdm->SContapend->setParam(L("IDCNT"), idc);
-    fdm->SContapend->execProc();
+    marque_pendiente(idc, nullptr);
 }
 
 int abre_interfaz(ds::ClientDataset& lista, const Interfaces& t, int tido, const QString& prefijo, bool preguntar,
