@@ -1,9 +1,10 @@
 // The purchase order window's save under faults and concurrency, each order saved by a
-// child process running the window offscreen: killed (SIGKILL) at 30 random moments, the
-// database keeps whole orders with their audit rows, quotations whose ordered quantities
-// are exactly what the crossings took, and an automatic series without a gap; the window
-// saving 200 orders while a second user saves 200 at once on another attachment into the
-// same automatic series: 400 consecutive numbers.
+// child process running the window offscreen: killed (SIGKILL) at 30 random moments (half
+// of them after its first stored order), the database keeps whole orders with their audit
+// rows, quotations whose ordered quantities are exactly what the crossings took, and an
+// automatic series without a gap; the window saving 200 orders while a second user saves
+// 200 at once on another attachment into the same automatic series: 400 consecutive
+// numbers.
 
 #include "platform/fb/firebird.h"
 #include "support/testdb.h"
@@ -22,7 +23,7 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 namespace {
 
 constexpr int kLineas = 5;
-constexpr int kCotizaciones = 700;
+constexpr int kCotizaciones = 1200;
 
 // Quotations "Q001" 000001.. of supplier 900123456, each of kLineas lines of 1001 and
 // 1002 (1, 2, 3 ... units), and the order series "A2" (automatic, next 000001) as the only
@@ -111,12 +112,16 @@ TEST(OrderWindowReliability, KilledSavesLeaveWholeOrdersExactQuotationsAndNoGap)
     std::uniform_int_distribution<int> espera(0, 400);
     int antes = 0;
     for (int i = 0; i < 30; ++i) {
-        const int ms = espera(azar);
-        SCOPED_TRACE(QStringLiteral("kill %1 after %2 ms").arg(i).arg(ms).toStdString());
+        // Every other kill is timed from the child's first stored order rather than from its
+        // window opening, so the kills fall inside later saves however slow the machine is.
+        const bool tras_guardar = i % 2;
+        const int ms = tras_guardar ? espera(azar) / 4 : espera(azar);
+        const QByteArray desde = tras_guardar ? QByteArray("guardado 1") : QByteArray("listo");
+        SCOPED_TRACE(QStringLiteral("kill %1 %2 ms after %3").arg(i).arg(ms).arg(QString::fromLatin1(desde)).toStdString());
         std::unique_ptr<QProcess> p(hijo(copia.path(), 1, kCotizaciones));
         ASSERT_TRUE(p->waitForStarted(10000));
         QString salida;
-        ASSERT_TRUE(espere(*p, "listo", salida)) << salida.toStdString() << p->readAllStandardError().toStdString();
+        ASSERT_TRUE(espere(*p, desde, salida)) << salida.toStdString() << p->readAllStandardError().toStdString();
         QThread::msleep(ms);
         p->kill();
         p->waitForFinished(10000);
