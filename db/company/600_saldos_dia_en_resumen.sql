@@ -10,6 +10,10 @@
 -- hands them back, and the day row is then written from them without being read first.
 -- SALDO_ARTICULO_DIA keeps every day as before, so every reader stays as it is.
 --
+-- The turn's update of such a row finds it by its condition (after the last row applied)
+-- in its WHERE, evaluated once, rather than in an IIF for each column; any other row
+-- takes its turn by a second, unchanging update.
+--
 -- Replaced, each with its whole body: SALDOS_LLEGADA (599_saldos_llegada_resumen.sql),
 -- SALDO_ARTICULO_REHAGA, SALDO_RESUMEN_FALTANTE and RECONSTRUYA_SALDOS
 -- (597_saldos_resumen.sql). Every other writer of the article's day rows goes through
@@ -147,7 +151,7 @@ CREATE OR ALTER PROCEDURE SALDOS_LLEGADA (
   TIPO       INTEGER)
 AS
   DECLARE VARIABLE ULTIMA DATE;
-  DECLARE VARIABLE ULTCONS INTEGER;
+  DECLARE VARIABLE NUEVA SMALLINT;
   DECLARE VARIABLE INTENTOS INTEGER = 0;
   DECLARE VARIABLE LISTO SMALLINT = 0;
   DECLARE VARIABLE VERSION_VISTA BIGINT;
@@ -163,46 +167,47 @@ AS
   DECLARE VARIABLE PROMEDIO DOUBLE PRECISION;
   DECLARE VARIABLE ULTCOSTO NUMERIC(15,4);
 BEGIN
-  -- the article's turn: a row after the last row applied becomes the latest, and its
-  -- day's figures take it (the moving average as PROMEDIO_MOVIL computes it, same types)
+  -- the article's turn. A row after the last row applied (nearly every row) is taken by
+  -- one update that finds it so: it becomes the latest, and its day's figures take it
+  -- (the moving average as PROMEDIO_MOVIL computes it, same types). Any other row writes
+  -- the summary row unchanged.
   WHILE (LISTO = 0) DO
   BEGIN
     BEGIN
       ULTIMA = NULL;
-      ULTCONS = NULL;
+      NUEVA = 0;
       UPDATE ARTICULO_RESUMEN
-         SET ARRE_SALDIA = IIF(ARRE_SALDIA IS NULL OR :FECHA > ARRE_SALDIA
-                               OR (:FECHA = ARRE_SALDIA AND :CONS > ARRE_SALCONS), :FECHA, ARRE_SALDIA),
-             ARRE_SALCONS = IIF(ARRE_SALDIA IS NULL OR :FECHA > ARRE_SALDIA
-                                OR (:FECHA = ARRE_SALDIA AND :CONS > ARRE_SALCONS), :CONS, ARRE_SALCONS),
-             ARRE_SALDO = IIF(ARRE_SALDIA IS NULL OR :FECHA > ARRE_SALDIA
-                              OR (:FECHA = ARRE_SALDIA AND :CONS > ARRE_SALCONS), ARRE_SALDO + :CANT, ARRE_SALDO),
-             ARRE_ULTIMA = IIF((ARRE_SALDIA IS NULL OR :FECHA > ARRE_SALDIA
-                                OR (:FECHA = ARRE_SALDIA AND :CONS > ARRE_SALCONS))
-                               AND (ARRE_ULTIMA IS NULL OR ARRE_ULTIMA < :FECHA), :FECHA, ARRE_ULTIMA),
-             ARRE_SALEXIST = IIF(ARRE_SALDIA IS NULL OR :FECHA > ARRE_SALDIA
-                                 OR (:FECHA = ARRE_SALDIA AND :CONS > ARRE_SALCONS),
-                                 ARRE_SALEXIST + :CANT, ARRE_SALEXIST),
-             ARRE_SALPROM = IIF((ARRE_SALDIA IS NULL OR :FECHA > ARRE_SALDIA
-                                 OR (:FECHA = ARRE_SALDIA AND :CONS > ARRE_SALCONS)) AND :CANT > 0 AND :COSTO <> 0,
+         SET ARRE_SALDIA = :FECHA, ARRE_SALCONS = :CONS, ARRE_SALDO = ARRE_SALDO + :CANT,
+             ARRE_ULTIMA = IIF(ARRE_ULTIMA IS NULL OR ARRE_ULTIMA < :FECHA, :FECHA, ARRE_ULTIMA),
+             ARRE_SALEXIST = ARRE_SALEXIST + :CANT,
+             ARRE_SALPROM = IIF(:CANT > 0 AND :COSTO <> 0,
                                 IIF(ARRE_SALEXIST <= 0, :COSTO,
                                     (ARRE_SALEXIST * ARRE_SALPROM + :CANT * CAST(:COSTO AS DOUBLE PRECISION))
                                       / (ARRE_SALEXIST + :CANT)),
                                 ARRE_SALPROM),
-             ARRE_SALUCOSTO = IIF((ARRE_SALDIA IS NULL OR :FECHA > ARRE_SALDIA
-                                   OR (:FECHA = ARRE_SALDIA AND :CONS > ARRE_SALCONS)) AND :CANT > 0 AND :COSTO <> 0,
-                                  :COSTO, ARRE_SALUCOSTO)
+             ARRE_SALUCOSTO = IIF(:CANT > 0 AND :COSTO <> 0, :COSTO, ARRE_SALUCOSTO)
        WHERE ARTI_COD = :ARTICULO
-      RETURNING OLD.ARRE_SALDIA, OLD.ARRE_SALCONS, NEW.ARRE_SALEXIST, NEW.ARRE_SALPROM, NEW.ARRE_SALUCOSTO
-           INTO :ULTIMA, :ULTCONS, :EXISTENCIA, :PROMEDIO, :ULTCOSTO;
+         AND (ARRE_SALDIA IS NULL OR ARRE_SALDIA < :FECHA OR (ARRE_SALDIA = :FECHA AND ARRE_SALCONS < :CONS))
+      RETURNING OLD.ARRE_SALDIA, NEW.ARRE_SALEXIST, NEW.ARRE_SALPROM, NEW.ARRE_SALUCOSTO
+           INTO :ULTIMA, :EXISTENCIA, :PROMEDIO, :ULTCOSTO;
       IF (ROW_COUNT > 0) THEN
+      BEGIN
+        NUEVA = 1;
         LISTO = 1;
+      END
       ELSE
       BEGIN
-        -- no summary row: made, then written by the next turn (no article: nothing to hold)
-        EXECUTE STATEMENT ('EXECUTE PROCEDURE SALDO_RESUMEN_FALTANTE (?, ?, ?)') (:ARTICULO, NULL, :CANT)
-          INTO :HECHO;
-        LISTO = 1 - HECHO;
+        UPDATE ARTICULO_RESUMEN SET ARRE_SALDIA = ARRE_SALDIA WHERE ARTI_COD = :ARTICULO
+        RETURNING OLD.ARRE_SALDIA INTO :ULTIMA;
+        IF (ROW_COUNT > 0) THEN
+          LISTO = 1;
+        ELSE
+        BEGIN
+          -- no summary row: made, then written by the next turn (no article: nothing to hold)
+          EXECUTE STATEMENT ('EXECUTE PROCEDURE SALDO_RESUMEN_FALTANTE (?, ?, ?)') (:ARTICULO, NULL, :CANT)
+            INTO :HECHO;
+          LISTO = 1 - HECHO;
+        END
       END
       WHEN GDSCODE DEADLOCK, GDSCODE UPDATE_CONFLICT, GDSCODE UNIQUE_KEY_VIOLATION DO
       BEGIN
@@ -217,7 +222,7 @@ BEGIN
     END
   END
 
-  IF (ULTIMA IS NULL OR FECHA > ULTIMA OR (FECHA = ULTIMA AND CONS > ULTCONS)) THEN
+  IF (NUEVA = 1) THEN
   BEGIN
     -- after every row applied: its day's row takes the figures just computed
     HECHO = 0;
