@@ -16,10 +16,13 @@
 // - existencias_mantenimiento_ratio: on a copy of the fixture, 2,000 documents of 10 ledger
 //   rows dated today, one transaction each, with the balance trigger on against inactive
 //   (in turns of 200 documents; the rows written with it inactive are left as they are);
+//   the pages each arm read, wrote, fetched and marked per document (MON$IO_STATS) are
+//   printed beside it;
 // - existencias_mantenimiento_atrasado_ms: one document of 10 rows a month back on the
 //   heavy articles, trigger on (median of three).
 //
-// Prints "SUMMARY <name> <value> <unit> <target>" lines.
+// VELMORA_BENCH_SECCIONES (a comma-separated list of consulta, mantenimiento; empty: both)
+// runs only the sections it names. Prints "SUMMARY <name> <value> <unit> <target>" lines.
 
 #include "bench_util.h"
 
@@ -300,6 +303,38 @@ double documentos(fb::Database& db, int base, int n, std::mt19937& azar, const Q
     return ms(t);
 }
 
+// A block of the upkeep's arms; one function each, so that a profiler tells them apart
+// (valgrind --toggle-collect='*bloque_con_disparador*').
+[[gnu::noipa]] double bloque_con_disparador(fb::Database& db, int base, std::mt19937& azar, const QDate& hoy) {
+    return documentos(db, base, 200, azar, hoy, false);
+}
+[[gnu::noipa]] double bloque_sin_disparador(fb::Database& db, int base, std::mt19937& azar, const QDate& hoy) {
+    return documentos(db, base, 200, azar, hoy, false);
+}
+
+// The connection's page counters so far (MON$IO_STATS): reads, writes, fetches, marks.
+struct Paginas {
+    int64_t leidas = 0, escritas = 0, traidas = 0, marcadas = 0;
+};
+
+Paginas paginas(fb::Database& db) {
+    fb::Transaction tr(db);
+    fb::Statement st(db, QStringLiteral("select i.mon$page_reads, i.mon$page_writes, i.mon$page_fetches, "
+                                        "i.mon$page_marks from mon$attachments a join mon$io_stats i "
+                                        "on i.mon$stat_id = a.mon$stat_id "
+                                        "where a.mon$attachment_id = current_connection"));
+    st.execute(tr);
+    Paginas p;
+    if (st.next()) p = {st.value(0).toInt(), st.value(1).toInt(), st.value(2).toInt(), st.value(3).toInt()};
+    tr.commit();
+    return p;
+}
+
+bool seccion(const char* nombre) {
+    const QString lista = qEnvironmentVariable("VELMORA_BENCH_SECCIONES");
+    return lista.isEmpty() || lista.split(u',').contains(QString::fromLatin1(nombre));
+}
+
 void trigger_saldos(fb::Database& db, bool activo) {
     db.execRaw(QStringLiteral("ALTER TRIGGER MOVIMIENTO_ARTICULO_AI_SALDOS %1")
                    .arg(activo ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE")));
@@ -330,27 +365,34 @@ int main(int argc, char** argv) {
                                        "values ('BANCO', 'COMPRAS', 5, 'S') matching (user_cod, acus_modulo, acus_opcion)"));
         dm.cargue_configuracion();
 
-        std::mt19937 azar(20251213);
-        std::vector<Consulta> consultas;
-        for (int i = 0; i < 50; ++i) {
-            const int a = i < 10 ? i : 10 + int(azar() % 9990);
-            const QString codigo = QStringLiteral("E%1").arg(a, 5, 10, QLatin1Char('0'));
-            consultas.push_back({codigo, hoy});
-            consultas.push_back({codigo, hoy.addYears(-1)});
-        }
-        pase(dm.Velmora, consultas);   // untimed
         std::vector<double> ventana, razon;
         int distintas = 0;
-        for (int i = 0; i < 3; ++i) {
-            const Pase p = pase(dm.Velmora, consultas);
-            std::fprintf(stderr, "pass %d: window %.2f ms, list %.2f ms, plain %.2f ms\n", i + 1, p.ventana, p.lista,
-                         p.plano);
-            ventana.push_back(p.ventana);
-            razon.push_back(p.lista / std::max(p.plano, 1e-6));
-            distintas += p.distintas;
+        if (seccion("consulta")) {
+            std::mt19937 azar(20251213);
+            std::vector<Consulta> consultas;
+            for (int i = 0; i < 50; ++i) {
+                const int a = i < 10 ? i : 10 + int(azar() % 9990);
+                const QString codigo = QStringLiteral("E%1").arg(a, 5, 10, QLatin1Char('0'));
+                consultas.push_back({codigo, hoy});
+                consultas.push_back({codigo, hoy.addYears(-1)});
+            }
+            pase(dm.Velmora, consultas);   // untimed
+            for (int i = 0; i < 3; ++i) {
+                const Pase p = pase(dm.Velmora, consultas);
+                std::fprintf(stderr, "pass %d: window %.2f ms, list %.2f ms, plain %.2f ms\n", i + 1, p.ventana,
+                             p.lista, p.plano);
+                ventana.push_back(p.ventana);
+                razon.push_back(p.lista / std::max(p.plano, 1e-6));
+                distintas += p.distintas;
+            }
+            if (distintas > 0) std::fprintf(stderr, "%d reads differ from the plain SELECT\n", distintas);
         }
-        if (distintas > 0) std::fprintf(stderr, "%d reads differ from the plain SELECT\n", distintas);
         dm.Velmora.detach();
+        if (!ventana.empty()) {
+            summary("existencias_primer_paquete_ms", median(ventana), "ms", "<=50");
+            summary("existencias_vs_sql", distintas > 0 ? 999 : median(razon), "ratio", "<=2");
+        }
+        if (!seccion("mantenimiento")) return cajas.inesperadas == 0 ? 0 : 1;
 
         // Upkeep on a copy of the fixture.
         const QString copia = dir.filePath(QStringLiteral("upkeep.fdb"));
@@ -363,20 +405,32 @@ int main(int argc, char** argv) {
         std::mt19937 azar2(7);
         documentos(db, 1000000, 200, azar2, hoy, false);   // warm-up, trigger on
         double con = 0, sin = 0;
+        Paginas pag[2];   // [0] without the trigger, [1] with it
         for (int b = 0; b < 10; ++b) {
             const bool activo = b % 2 == 0;
             trigger_saldos(db, activo);
-            const double t = documentos(db, 2000000 + b * 1000, 200, azar2, hoy, false);
+            const Paginas antes = paginas(db);
+            const double t = activo ? bloque_con_disparador(db, 2000000 + b * 1000, azar2, hoy)
+                                    : bloque_sin_disparador(db, 2000000 + b * 1000, azar2, hoy);
+            const Paginas despues = paginas(db);
             (activo ? con : sin) += t;
+            Paginas& p = pag[activo ? 1 : 0];
+            p.leidas += despues.leidas - antes.leidas;
+            p.escritas += despues.escritas - antes.escritas;
+            p.traidas += despues.traidas - antes.traidas;
+            p.marcadas += despues.marcadas - antes.marcadas;
         }
+        for (int a = 1; a >= 0; --a)
+            std::fprintf(stderr, "upkeep pages per document %s the balance trigger: %.1f reads, %.1f writes, "
+                                 "%.1f fetches, %.1f marks\n",
+                         a ? "with" : "without", pag[a].leidas / 1000.0, pag[a].escritas / 1000.0,
+                         pag[a].traidas / 1000.0, pag[a].marcadas / 1000.0);
         trigger_saldos(db, true);
         std::vector<double> atrasado;
         for (int i = 0; i < 3; ++i)
             atrasado.push_back(documentos(db, 4000000 + i, 1, azar2, hoy.addMonths(-1), true));
         std::fprintf(stderr, "upkeep: %.0f ms with the balance trigger, %.0f ms without\n", con, sin);
 
-        summary("existencias_primer_paquete_ms", median(ventana), "ms", "<=50");
-        summary("existencias_vs_sql", distintas > 0 ? 999 : median(razon), "ratio", "<=2");
         summary("existencias_mantenimiento_ratio", con / std::max(sin, 1e-6), "ratio", "<=2");
         summary("existencias_mantenimiento_atrasado_ms", median(atrasado), "ms", "-");
     } catch (const fb::Error& e) {

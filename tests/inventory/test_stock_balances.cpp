@@ -123,7 +123,7 @@ struct StockBalancesTest : ::testing::Test {
                        .toInt());
     }
     // Both balance tables as text, row by row (the average with every digit), and each
-    // article's latest day and last row applied.
+    // article's latest day, last row applied and that day's figures on its summary row.
     QStringList saldos(fb::Transaction* tr = nullptr) {
         QStringList filas = columna(
             L("select arti_cod || '/' || bode_cod || '/' || sbdi_fecha || ' n=' || sbdi_filas || ' e=' || sbdi_entradas || "
@@ -136,7 +136,9 @@ struct StockBalancesTest : ::testing::Test {
                            "sadi_ultcons from saldo_articulo_dia order by arti_cod, sadi_fecha"),
                          {}, tr);
         filas += columna(L("select arti_cod || ' dia=' || coalesce(arre_saldia, '-') || ' cons=' || "
-                           "coalesce(arre_salcons, '-') from articulo_resumen order by arti_cod"),
+                           "coalesce(arre_salcons, '-') || ' saldo=' || arre_salexist || ' prom=' || "
+                           "cast(arre_salprom as varchar(40)) || ' ult=' || coalesce(arre_salucosto, '-') "
+                           "from articulo_resumen order by arti_cod"),
                          {}, tr);
         return filas;
     }
