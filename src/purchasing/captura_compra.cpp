@@ -359,6 +359,10 @@ QLineEdit* TMarcoCompra::caja_lectura(const char* nombre) {
     return e;
 }
 
+void TMarcoCompra::muestre(QLineEdit* caja, const QString& texto) {
+    if (caja->text() != texto) caja->setText(texto);
+}
+
 QPushButton* TMarcoCompra::boton_al_lado(const char* nombre, const std::function<void()>& accion) {
     auto* b = new QPushButton(L("..."), this);
     b->setObjectName(L(nombre));

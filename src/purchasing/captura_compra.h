@@ -71,6 +71,9 @@ public:
     // ---- construction pieces of the purchase windows
     // A box the window fills (a name, a sum): read only, out of the focus chain.
     QLineEdit* caja_lectura(const char* nombre);
+    // `texto` into such a box; one that shows it already is left alone (setting a line
+    // edit's text, even the same or an empty one, lays the text out again).
+    static void muestre(QLineEdit* caja, const QString& texto);
     // The "..." button beside a box: out of the focus chain; a click hands pending typing
     // over and runs `accion` as an action of the window.
     QPushButton* boton_al_lado(const char* nombre, const std::function<void()>& accion);

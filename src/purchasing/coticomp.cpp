@@ -344,7 +344,7 @@ void TCotizacionCompra::asigne_reglas() {
     CDetalle->onNewRecord = [this](ds::ClientDataset& d) { nueva_linea(d); };
     regla(CDetalle, "CPRD_CODBAR", &TCotizacionCompra::codigo_cambiado);
     CDetalle->field(C("ARTI_COD")).onChange = [this](ds::Field& f) {
-        if (!f.asString().isEmpty()) Descorta->setText(fdmArt->descorta_articulo(f.asString()));
+        if (!f.asString().isEmpty()) muestre(Descorta, fdmArt->descorta_articulo(f.asString()));
     };
     regla(CDetalle, "CPRD_UNIDAD", &TCotizacionCompra::unidad_cambiada);
     regla(CDetalle, "CPRD_CANT", &TCotizacionCompra::cantidad_cambiada);
@@ -378,7 +378,7 @@ void TCotizacionCompra::nueva_linea(ds::ClientDataset& d) {
                           "CPRD_REMISIONADO", "CPRD_ORDENADO", "CPRD_DTOPORC"})
         d.field(C(c)) = 0;
     d.field(C("BODE_COD")) = CFactura->field(C("BODE_COD")).value();
-    Descorta->clear();
+    muestre(Descorta, {});
 }
 
 // ==================================================================== header rules
@@ -396,7 +396,7 @@ void TCotizacionCompra::proveedor_cambiado(ds::Field& f) {
         return;
     }
     const QString nombre = fdmter->nombre_proveedor(nit);
-    Edit1->setText(nombre);
+    muestre(Edit1, nombre);
     if (nombre.isEmpty()) {
         kit::dialogs::information(kSinProveedor, this);
         f.clear();
@@ -490,15 +490,18 @@ void TCotizacionCompra::antes_de_grabar_linea(ds::ClientDataset& d) {
 
 void TCotizacionCompra::revalide_linea() {
     if (!asentada_ || CDetalle->isEditing() || CDetalle->isEmpty() || DBGridEh1->isReadOnly()) return;
-    // A saved quotation still in the capture's datasets is never edited again.
-    if (!consulta_ && CFactura->field(C("COPR_ID")).asInt() != 0 && !CFactura->hasChanges()) return;
+    // A saved quotation still in the capture's datasets is never edited again. Only its
+    // own rows are looked at: the quotations saved before it stay in the header dataset.
+    if (!consulta_ && CFactura->field(C("COPR_ID")).asInt() != 0 && !CFactura->isEditing() &&
+        CFactura->rowStatus() == ds::RowStatus::Unchanged && !CDetalle->hasChanges())
+        return;
     const QString art = articulo_linea();
     if (art.isEmpty()) return;
     CDetalle->edit();
     QScopedValueRollback<bool> sin_espera(fdm->sin_mensaje_espera, true);
     fdmArt->valide_articulo(CDetalle->field(C("CPRD_CODBAR")).asString(), CDetalle->field(C("ARTI_COD")),
                             CDetalle->field(C("CPRD_DESC")), CDetalle->field(C("CPRD_UNIDAD")));
-    Descorta->setText(fdmArt->descorta_articulo(art));
+    muestre(Descorta, fdmArt->descorta_articulo(art));
     Desc->setReadOnly(!fdmArt->descvar_articulo(art));
     impuestos();
     consumo();
@@ -537,7 +540,7 @@ void TCotizacionCompra::calcule_totales() {
     if (calculando_ || !CFactura->isActive() || !CDetalle->isActive() || CFactura->isEmpty()) return;
     QScopedValueRollback<bool> guarda(calculando_, true);
     subtotal_ = calcule_pie(&montos_compra::calcule_totales_cotizacion, cfg_.k, cfg_.dto_items);
-    Subtotal->setText(cifra(subtotal_));
+    muestre(Subtotal, cifra(subtotal_));
 }
 
 // ==================================================================== the capture
@@ -576,10 +579,10 @@ void Tfcoticomp::nueva_cotizacion(ds::ClientDataset& d) {
     asentada_ = false;
     item_ = 0;
     simplificado_ = false;
-    Edit1->clear();
-    Descorta->clear();
+    muestre(Edit1, {});
+    muestre(Descorta, {});
     {
-        // The defaults each run the totals' rules: the totals are worked out once, after them.
+        // The footer's defaults would each run the totals' rule: held while they are written.
         QScopedValueRollback<bool> una_vez(calculando_, true);
         d.field(C("TIDO_COD")) = kTipo;
         d.field(C("COPR_ID")) = 0;
@@ -594,10 +597,12 @@ void Tfcoticomp::nueva_cotizacion(ds::ClientDataset& d) {
         for (const char* c : {"COPR_DTOPORC", "COPR_DTOMONTO", "COPR_ADICIONAL", "COPR_EXTRA"}) d.field(C(c)) = 0;
         d.field(C("COPR_ACTCOSPROV")) = cfg_.actcosprov_no ? C("N") : C("S");
         d.field(C("COPR_USUARIO")) = fdm->usuario;
+        // Without lines and with a zero discount, addition and extra the footer's rule
+        // gives a zero VAT and total: written as such.
+        for (const char* c : {"COPR_IVAMONTO", "COPR_TOTAL"}) d.field(C(c)) = 0;
     }
-    calcule_totales();
     subtotal_ = Decimal();
-    Subtotal->setText(cifra(subtotal_));
+    muestre(Subtotal, cifra(subtotal_));
     DBGridEh1->clearFooters();
 }
 

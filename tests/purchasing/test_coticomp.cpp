@@ -383,6 +383,12 @@ TEST_F(CotizacionTest, SavedQuotationPrintsAdvancesTheSeriesAndWritesTheSupplier
         EXPECT_EQ(dinero(h(w, c)), "0.00") << c;
     }
     EXPECT_EQ(w->Subtotal->text(), vacio_subtotal);
+    // And the editors show it, not the saved one.
+    EXPECT_EQ(w->numero->text(), siguiente(numero));
+    EXPECT_TRUE(w->Nit->text().isEmpty());
+    EXPECT_TRUE(w->Edit1->text().isEmpty());
+    EXPECT_EQ(w->DBTotal->text(), h(w, "COPR_TOTAL").displayText());
+    EXPECT_EQ(w->DBIva->text(), h(w, "COPR_IVAMONTO").displayText());
 }
 
 TEST_F(CotizacionTest, RefusedWriteKeepsTheQuotationAndItsIdForTheNextF2) {
@@ -403,6 +409,9 @@ TEST_F(CotizacionTest, RefusedWriteKeepsTheQuotationAndItsIdForTheNextF2) {
     EXPECT_FALSE(guion.texts().isEmpty());
     EXPECT_EQ(uno("select count(*) from cotizacion_proveedor"), "0");
     EXPECT_EQ(w->CDetalle->rowCount(), 1);
+    // The editors follow the quotation again after the refused save.
+    h(w, "COPR_VALIDEZ") = 20;
+    EXPECT_EQ(w->EValidez->text(), "20");
     db.exec("delete from configuracion where conf_propiedad = 'FALLA'");
     grabe(w);
     EXPECT_EQ(uno("select copr_numero from cotizacion_proveedor where copr_id = ?", {id}), numero);
