@@ -12,6 +12,7 @@
 #include "shell/registro_ventanas.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -74,6 +75,18 @@ void TMarcoCompra::defina_campos(ds::ClientDataset* d, std::initializer_list<Cam
 
 bool TMarcoCompra::vacio_o_cero(const ds::Field& f) {
     return f.isNull() || f.asDecimal().isZero();
+}
+
+QDate TMarcoCompra::hoy() {
+    static QDate fecha;
+    static qint64 desde = 0, hasta = 0;   // the day's bounds, ms since the epoch
+    const qint64 ahora = QDateTime::currentMSecsSinceEpoch();
+    if (!fecha.isValid() || ahora < desde || ahora >= hasta) {
+        fecha = QDate::currentDate();
+        desde = fecha.startOfDay().toMSecsSinceEpoch();
+        hasta = fecha.addDays(1).startOfDay().toMSecsSinceEpoch();
+    }
+    return fecha;
 }
 
 QString TMarcoCompra::cifra(Decimal v) {

@@ -66,6 +66,10 @@ public:
     };
     static void defina_campos(ds::ClientDataset* d, std::initializer_list<Campo> campos);
     static bool vacio_o_cero(const ds::Field& f);
+    // Today's date by the clock and the local time zone. The local calendar is worked out
+    // again only once the clock leaves the day last found (each new document asks for it;
+    // a time zone changed while the program runs counts from that day's end).
+    static QDate hoy();
     static QString cifra(Decimal v);   // an amount as the footer shows it
 
     // ---- construction pieces of the purchase windows

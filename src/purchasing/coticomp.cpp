@@ -344,7 +344,7 @@ void TCotizacionCompra::asigne_reglas() {
     CDetalle->onNewRecord = [this](ds::ClientDataset& d) { nueva_linea(d); };
     regla(CDetalle, "CPRD_CODBAR", &TCotizacionCompra::codigo_cambiado);
     CDetalle->field(C("ARTI_COD")).onChange = [this](ds::Field& f) {
-        if (!f.asString().isEmpty()) muestre(Descorta, fdmArt->descorta_articulo(f.asString()));
+        if (!f.asString().isEmpty()) muestre_descorta(f.asString());
     };
     regla(CDetalle, "CPRD_UNIDAD", &TCotizacionCompra::unidad_cambiada);
     regla(CDetalle, "CPRD_CANT", &TCotizacionCompra::cantidad_cambiada);
@@ -378,7 +378,7 @@ void TCotizacionCompra::nueva_linea(ds::ClientDataset& d) {
                           "CPRD_REMISIONADO", "CPRD_ORDENADO", "CPRD_DTOPORC"})
         d.field(C(c)) = 0;
     d.field(C("BODE_COD")) = CFactura->field(C("BODE_COD")).value();
-    muestre(Descorta, {});
+    muestre_descorta({});
 }
 
 // ==================================================================== header rules
@@ -433,6 +433,10 @@ void TCotizacionCompra::codigo_cambiado(ds::Field& f) {
         impuestos();
         consumo();
     }
+}
+
+void TCotizacionCompra::muestre_descorta(const QString& articulo) {
+    if (cfg_.descorta) muestre(Descorta, articulo.isEmpty() ? QString() : fdmArt->descorta_articulo(articulo));
 }
 
 void TCotizacionCompra::impuestos() {
@@ -501,7 +505,7 @@ void TCotizacionCompra::revalide_linea() {
     QScopedValueRollback<bool> sin_espera(fdm->sin_mensaje_espera, true);
     fdmArt->valide_articulo(CDetalle->field(C("CPRD_CODBAR")).asString(), CDetalle->field(C("ARTI_COD")),
                             CDetalle->field(C("CPRD_DESC")), CDetalle->field(C("CPRD_UNIDAD")));
-    muestre(Descorta, fdmArt->descorta_articulo(art));
+    muestre_descorta(art);
     Desc->setReadOnly(!fdmArt->descvar_articulo(art));
     impuestos();
     consumo();
@@ -580,7 +584,7 @@ void Tfcoticomp::nueva_cotizacion(ds::ClientDataset& d) {
     item_ = 0;
     simplificado_ = false;
     muestre(Edit1, {});
-    muestre(Descorta, {});
+    muestre_descorta({});
     {
         // The footer's defaults would each run the totals' rule: held while they are written.
         QScopedValueRollback<bool> una_vez(calculando_, true);
@@ -591,7 +595,7 @@ void Tfcoticomp::nueva_cotizacion(ds::ClientDataset& d) {
             if (!CPrefijo->isEmpty()) d.field(C("PREF_PRE")) = CPrefijo->field(C("PREF_PRE")).value();
         }
         if (CBodega->isActive() && !CBodega->isEmpty()) d.field(C("BODE_COD")) = CBodega->field(C("BODE_COD")).value();
-        d.field(C("COPR_FECHA")) = QDate::currentDate();
+        d.field(C("COPR_FECHA")) = hoy();
         d.field(C("COPR_VALIDEZ")) = 15;
         for (const char* c : {"COPR_ANULADO", "COPR_TRANSMIT", "NUMOK"}) d.field(C(c)) = C("N");
         for (const char* c : {"COPR_DTOPORC", "COPR_DTOMONTO", "COPR_ADICIONAL", "COPR_EXTRA"}) d.field(C(c)) = 0;

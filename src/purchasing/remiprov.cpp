@@ -457,7 +457,7 @@ void Tfremiprov::nueva_remision(ds::ClientDataset& d) {
             d.field(C("BODE_COD")) = CBodega->field(C("BODE_COD")).value();
             DBLookupBodega->setEnabled(CBodega->rowCount() > 1);
         }
-        d.field(C("REPR_FECHA")) = QDate::currentDate();
+        d.field(C("REPR_FECHA")) = hoy();
         for (const char* c : {"REPR_ANULADO", "REPR_TRANSMIT", "REPR_SIMPLIFICADO", "NUMOK", "REPR_APROBADO"}) d.field(C(c)) = C("N");
         for (const char* c : {"REPR_DTOPORC", "REPR_DTOMONTO", "REPR_ADICIONAL", "REPR_EXTRA"}) d.field(C(c)) = 0;
         d.field(C("REPR_ACTCOSPROV")) = cfg_.actcosprov_no ? C("N") : C("S");

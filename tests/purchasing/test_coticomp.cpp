@@ -271,6 +271,28 @@ TEST_F(CotizacionTest, LineRulesUnitsWarehousesAndDroppedLines) {
     w->CDetalle->cancel();
 }
 
+// The short description box is filled only under the setting that shows it in place of
+// the description: a line's article puts it there, a new line or quotation empties it.
+TEST_F(CotizacionTest, ShortDescriptionBoxFollowsTheLineOnlyUnderItsSetting) {
+    db.exec("update articulo set arti_descorta = 'CORTA 1001' where arti_cod = '1001'");
+    for (const char* valor : {"SI", "NO"}) {
+        ajuste("FACTURACION", "ARTICULOS",
+               "USAR DESCRIPCION CORTA EN LUGAR DE LA ESTANDAR EN BUSQUEDA Y DOCUMENTOS DE VENTA", QString::fromLatin1(valor));
+        const bool corta = QLatin1String(valor) == QLatin1String("SI");
+        auto w = con_proveedor();
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->Descorta->isVisibleTo(w), corta) << valor;
+        linea(w, "1001", "1");
+        EXPECT_EQ(w->Descorta->text(), corta ? "CORTA 1001" : "") << valor;
+        w->CDetalle->append();
+        EXPECT_TRUE(w->Descorta->text().isEmpty()) << valor;
+        w->CDetalle->cancel();
+        w->CDetalle->first();
+        EXPECT_EQ(w->Descorta->text(), corta ? "CORTA 1001" : "") << valor;
+        w->done(kit::Cancelled);
+    }
+}
+
 TEST_F(CotizacionTest, TaxesIncludedConversionRoundingAndFooterDiscount) {
     auto w = con_proveedor();
     ASSERT_TRUE(w);
