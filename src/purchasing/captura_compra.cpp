@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QSignalBlocker>
 
 TMarcoCompra::TMarcoCompra(QWidget* parent, const QString& nombre, const QString& titulo)
     : TMarcoCaptura(parent, nombre, titulo) {
@@ -37,9 +38,22 @@ void TMarcoCompra::abra_listas() {
 void TMarcoCompra::relea_prefijos() {
     if (!CPrefijo->isActive()) return;
     const fb::Value actual = CPrefijo->isEmpty() ? fb::Value() : CPrefijo->field(L("PREF_PRE")).value();
-    CPrefijo->close();
-    CPrefijo->open();
-    if (!actual.isNull()) CPrefijo->locate(L("PREF_PRE"), actual);
+    {
+        // Closed, opened and back on its row in one step: the series boxes are told once,
+        // as it ends (a failed reading too), and fill their lists once instead of at each
+        // of those steps.
+        struct Aviso {
+            ds::ClientDataset* d;
+            ~Aviso() {
+                emit d->dataReset();
+                emit d->currentRowChanged(d->recNo());
+            }
+        } aviso{CPrefijo};
+        const QSignalBlocker una_vez(CPrefijo);
+        CPrefijo->close();
+        CPrefijo->open();
+        if (!actual.isNull()) CPrefijo->locate(L("PREF_PRE"), actual);
+    }
     prefijos_al_dia();
 }
 

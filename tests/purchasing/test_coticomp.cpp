@@ -14,6 +14,7 @@
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -411,6 +412,24 @@ TEST_F(CotizacionTest, SavedQuotationPrintsAdvancesTheSeriesAndWritesTheSupplier
     EXPECT_TRUE(w->Edit1->text().isEmpty());
     EXPECT_EQ(w->DBTotal->text(), h(w, "COPR_TOTAL").displayText());
     EXPECT_EQ(w->DBIva->text(), h(w, "COPR_IVAMONTO").displayText());
+}
+
+// Each new quotation reads the series again: one added meanwhile is offered, the series in
+// use stays chosen.
+TEST_F(CotizacionTest, TheNextQuotationOffersTheSeriesAsTheyAreNow) {
+    auto w = con_proveedor();
+    ASSERT_TRUE(w);
+    const int antes = w->LoPre->count();
+    EXPECT_EQ(w->LoPre->findText("Q777"), -1);
+    linea(w, "1001", "1");
+    db.exec("insert into prefijos (tido_cod, pref_pre, pref_activo, pref_auto, pref_actual) "
+            "values (25, 'Q777', 'S', 'N', '000001')");
+    grabe(w);
+    ASSERT_EQ(h(w, "COPR_ID").asInt(), 0);
+    EXPECT_EQ(w->LoPre->count(), antes + 1);
+    EXPECT_NE(w->LoPre->findText("Q777"), -1);
+    EXPECT_EQ(w->LoPre->currentText(), "0000");
+    EXPECT_EQ(texto(w, "PREF_PRE"), "0000");
 }
 
 TEST_F(CotizacionTest, RefusedWriteKeepsTheQuotationAndItsIdForTheNextF2) {
