@@ -12,10 +12,12 @@
 #include "shell/registro_ventanas.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QSignalBlocker>
 
 TMarcoCompra::TMarcoCompra(QWidget* parent, const QString& nombre, const QString& titulo)
     : TMarcoCaptura(parent, nombre, titulo) {
@@ -36,9 +38,22 @@ void TMarcoCompra::abra_listas() {
 void TMarcoCompra::relea_prefijos() {
     if (!CPrefijo->isActive()) return;
     const fb::Value actual = CPrefijo->isEmpty() ? fb::Value() : CPrefijo->field(L("PREF_PRE")).value();
-    CPrefijo->close();
-    CPrefijo->open();
-    if (!actual.isNull()) CPrefijo->locate(L("PREF_PRE"), actual);
+    {
+        // Closed, opened and back on its row in one step: the series boxes are told once,
+        // as it ends (a failed reading too), and fill their lists once instead of at each
+        // of those steps.
+        struct Aviso {
+            ds::ClientDataset* d;
+            ~Aviso() {
+                emit d->dataReset();
+                emit d->currentRowChanged(d->recNo());
+            }
+        } aviso{CPrefijo};
+        const QSignalBlocker una_vez(CPrefijo);
+        CPrefijo->close();
+        CPrefijo->open();
+        if (!actual.isNull()) CPrefijo->locate(L("PREF_PRE"), actual);
+    }
     prefijos_al_dia();
 }
 
@@ -74,6 +89,18 @@ void TMarcoCompra::defina_campos(ds::ClientDataset* d, std::initializer_list<Cam
 
 bool TMarcoCompra::vacio_o_cero(const ds::Field& f) {
     return f.isNull() || f.asDecimal().isZero();
+}
+
+QDate TMarcoCompra::hoy() {
+    static QDate fecha;
+    static qint64 desde = 0, hasta = 0;   // the day's bounds, ms since the epoch
+    const qint64 ahora = QDateTime::currentMSecsSinceEpoch();
+    if (!fecha.isValid() || ahora < desde || ahora >= hasta) {
+        fecha = QDate::currentDate();
+        desde = fecha.startOfDay().toMSecsSinceEpoch();
+        hasta = fecha.addDays(1).startOfDay().toMSecsSinceEpoch();
+    }
+    return fecha;
 }
 
 QString TMarcoCompra::cifra(Decimal v) {
@@ -357,6 +384,10 @@ QLineEdit* TMarcoCompra::caja_lectura(const char* nombre) {
     e->setReadOnly(true);
     e->setFocusPolicy(Qt::NoFocus);
     return e;
+}
+
+void TMarcoCompra::muestre(QLineEdit* caja, const QString& texto) {
+    if (caja->text() != texto) caja->setText(texto);
 }
 
 QPushButton* TMarcoCompra::boton_al_lado(const char* nombre, const std::function<void()>& accion) {

@@ -66,11 +66,18 @@ public:
     };
     static void defina_campos(ds::ClientDataset* d, std::initializer_list<Campo> campos);
     static bool vacio_o_cero(const ds::Field& f);
+    // Today's date by the clock and the local time zone. The local calendar is worked out
+    // again only once the clock leaves the day last found (each new document asks for it;
+    // a time zone changed while the program runs counts from that day's end).
+    static QDate hoy();
     static QString cifra(Decimal v);   // an amount as the footer shows it
 
     // ---- construction pieces of the purchase windows
     // A box the window fills (a name, a sum): read only, out of the focus chain.
     QLineEdit* caja_lectura(const char* nombre);
+    // `texto` into such a box; one that shows it already is left alone (setting a line
+    // edit's text, even the same or an empty one, lays the text out again).
+    static void muestre(QLineEdit* caja, const QString& texto);
     // The "..." button beside a box: out of the focus chain; a click hands pending typing
     // over and runs `accion` as an action of the window.
     QPushButton* boton_al_lado(const char* nombre, const std::function<void()>& accion);

@@ -344,7 +344,7 @@ void TCotizacionCompra::asigne_reglas() {
     CDetalle->onNewRecord = [this](ds::ClientDataset& d) { nueva_linea(d); };
     regla(CDetalle, "CPRD_CODBAR", &TCotizacionCompra::codigo_cambiado);
     CDetalle->field(C("ARTI_COD")).onChange = [this](ds::Field& f) {
-        if (!f.asString().isEmpty()) Descorta->setText(fdmArt->descorta_articulo(f.asString()));
+        if (!f.asString().isEmpty()) muestre_descorta(f.asString());
     };
     regla(CDetalle, "CPRD_UNIDAD", &TCotizacionCompra::unidad_cambiada);
     regla(CDetalle, "CPRD_CANT", &TCotizacionCompra::cantidad_cambiada);
@@ -378,7 +378,7 @@ void TCotizacionCompra::nueva_linea(ds::ClientDataset& d) {
                           "CPRD_REMISIONADO", "CPRD_ORDENADO", "CPRD_DTOPORC"})
         d.field(C(c)) = 0;
     d.field(C("BODE_COD")) = CFactura->field(C("BODE_COD")).value();
-    Descorta->clear();
+    muestre_descorta({});
 }
 
 // ==================================================================== header rules
@@ -396,7 +396,7 @@ void TCotizacionCompra::proveedor_cambiado(ds::Field& f) {
         return;
     }
     const QString nombre = fdmter->nombre_proveedor(nit);
-    Edit1->setText(nombre);
+    muestre(Edit1, nombre);
     if (nombre.isEmpty()) {
         kit::dialogs::information(kSinProveedor, this);
         f.clear();
@@ -433,6 +433,10 @@ void TCotizacionCompra::codigo_cambiado(ds::Field& f) {
         impuestos();
         consumo();
     }
+}
+
+void TCotizacionCompra::muestre_descorta(const QString& articulo) {
+    if (cfg_.descorta) muestre(Descorta, articulo.isEmpty() ? QString() : fdmArt->descorta_articulo(articulo));
 }
 
 void TCotizacionCompra::impuestos() {
@@ -490,15 +494,18 @@ void TCotizacionCompra::antes_de_grabar_linea(ds::ClientDataset& d) {
 
 void TCotizacionCompra::revalide_linea() {
     if (!asentada_ || CDetalle->isEditing() || CDetalle->isEmpty() || DBGridEh1->isReadOnly()) return;
-    // A saved quotation still in the capture's datasets is never edited again.
-    if (!consulta_ && CFactura->field(C("COPR_ID")).asInt() != 0 && !CFactura->hasChanges()) return;
+    // A saved quotation still in the capture's datasets is never edited again. Only its
+    // own rows are looked at: the quotations saved before it stay in the header dataset.
+    if (!consulta_ && CFactura->field(C("COPR_ID")).asInt() != 0 && !CFactura->isEditing() &&
+        CFactura->rowStatus() == ds::RowStatus::Unchanged && !CDetalle->hasChanges())
+        return;
     const QString art = articulo_linea();
     if (art.isEmpty()) return;
     CDetalle->edit();
     QScopedValueRollback<bool> sin_espera(fdm->sin_mensaje_espera, true);
     fdmArt->valide_articulo(CDetalle->field(C("CPRD_CODBAR")).asString(), CDetalle->field(C("ARTI_COD")),
                             CDetalle->field(C("CPRD_DESC")), CDetalle->field(C("CPRD_UNIDAD")));
-    Descorta->setText(fdmArt->descorta_articulo(art));
+    muestre_descorta(art);
     Desc->setReadOnly(!fdmArt->descvar_articulo(art));
     impuestos();
     consumo();
@@ -537,7 +544,7 @@ void TCotizacionCompra::calcule_totales() {
     if (calculando_ || !CFactura->isActive() || !CDetalle->isActive() || CFactura->isEmpty()) return;
     QScopedValueRollback<bool> guarda(calculando_, true);
     subtotal_ = calcule_pie(&montos_compra::calcule_totales_cotizacion, cfg_.k, cfg_.dto_items);
-    Subtotal->setText(cifra(subtotal_));
+    muestre(Subtotal, cifra(subtotal_));
 }
 
 // ==================================================================== the capture
@@ -576,10 +583,10 @@ void Tfcoticomp::nueva_cotizacion(ds::ClientDataset& d) {
     asentada_ = false;
     item_ = 0;
     simplificado_ = false;
-    Edit1->clear();
-    Descorta->clear();
+    muestre(Edit1, {});
+    muestre_descorta({});
     {
-        // The defaults each run the totals' rules: the totals are worked out once, after them.
+        // The footer's defaults would each run the totals' rule: held while they are written.
         QScopedValueRollback<bool> una_vez(calculando_, true);
         d.field(C("TIDO_COD")) = kTipo;
         d.field(C("COPR_ID")) = 0;
@@ -588,16 +595,18 @@ void Tfcoticomp::nueva_cotizacion(ds::ClientDataset& d) {
             if (!CPrefijo->isEmpty()) d.field(C("PREF_PRE")) = CPrefijo->field(C("PREF_PRE")).value();
         }
         if (CBodega->isActive() && !CBodega->isEmpty()) d.field(C("BODE_COD")) = CBodega->field(C("BODE_COD")).value();
-        d.field(C("COPR_FECHA")) = QDate::currentDate();
+        d.field(C("COPR_FECHA")) = hoy();
         d.field(C("COPR_VALIDEZ")) = 15;
         for (const char* c : {"COPR_ANULADO", "COPR_TRANSMIT", "NUMOK"}) d.field(C(c)) = C("N");
         for (const char* c : {"COPR_DTOPORC", "COPR_DTOMONTO", "COPR_ADICIONAL", "COPR_EXTRA"}) d.field(C(c)) = 0;
         d.field(C("COPR_ACTCOSPROV")) = cfg_.actcosprov_no ? C("N") : C("S");
         d.field(C("COPR_USUARIO")) = fdm->usuario;
+        // Without lines and with a zero discount, addition and extra the footer's rule
+        // gives a zero VAT and total: written as such.
+        for (const char* c : {"COPR_IVAMONTO", "COPR_TOTAL"}) d.field(C(c)) = 0;
     }
-    calcule_totales();
     subtotal_ = Decimal();
-    Subtotal->setText(cifra(subtotal_));
+    muestre(Subtotal, cifra(subtotal_));
     DBGridEh1->clearFooters();
 }
 

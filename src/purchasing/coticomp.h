@@ -74,6 +74,9 @@ protected:
     // edit (refused).
     bool cierre_linea();
     void cierre();
+    // The short description of `articulo` ("" none) into its box, which only the setting
+    // that shows it fills.
+    void muestre_descorta(const QString& articulo);
 
     const bool consulta_;
     struct Config {

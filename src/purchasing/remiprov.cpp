@@ -441,7 +441,7 @@ void Tfremiprov::nueva_remision(ds::ClientDataset& d) {
     id_fuente_ = QStringLiteral("0");
     for (QString* u : {&ultima_cotizacion_, &ultima_orden_, &ultima_factura_}) u->clear();
     item_ = 0;
-    EDescorta->clear();
+    muestre(EDescorta, {});
     {
         // The footer's defaults each run the totals' rule: the totals are worked out once, after
         // them.
@@ -457,16 +457,16 @@ void Tfremiprov::nueva_remision(ds::ClientDataset& d) {
             d.field(C("BODE_COD")) = CBodega->field(C("BODE_COD")).value();
             DBLookupBodega->setEnabled(CBodega->rowCount() > 1);
         }
-        d.field(C("REPR_FECHA")) = QDate::currentDate();
+        d.field(C("REPR_FECHA")) = hoy();
         for (const char* c : {"REPR_ANULADO", "REPR_TRANSMIT", "REPR_SIMPLIFICADO", "NUMOK", "REPR_APROBADO"}) d.field(C(c)) = C("N");
         for (const char* c : {"REPR_DTOPORC", "REPR_DTOMONTO", "REPR_ADICIONAL", "REPR_EXTRA"}) d.field(C(c)) = 0;
         d.field(C("REPR_ACTCOSPROV")) = cfg_.actcosprov_no ? C("N") : C("S");
         d.field(C("REPR_USUARIO")) = fdm->usuario;
     }
     calcule_totales();
-    ENombre->clear();
+    muestre(ENombre, {});
     subtotal_ = Decimal();
-    ESubtotal->setText(cifra(subtotal_));
+    muestre(ESubtotal, cifra(subtotal_));
     DBGridEh1->clearFooters();
 }
 
@@ -479,7 +479,7 @@ void Tfremiprov::nueva_linea(ds::ClientDataset& d) {
     for (const char* c : {"RPVD_CANT", "RPVD_PRUNIT", "RPVD_IVAPORC", "RPVD_CONSUMO", "RPVD_FACTURADO", "RPVD_DTOPORC"})
         d.field(C(c)) = 0;
     d.field(C("BODE_COD")) = CFactura->field(C("BODE_COD")).value();
-    EDescorta->clear();
+    muestre(EDescorta, {});
 }
 
 // ==================================================================== header rules
@@ -689,7 +689,7 @@ void Tfremiprov::calcule_totales() {
     if (calculando_ || !CFactura->isActive() || !CDetalle->isActive()) return;
     QScopedValueRollback<bool> guarda(calculando_, true);
     subtotal_ = calcule_pie(&montos_compra::calcule_totales_remision, cfg_.k, cfg_.dto_items);
-    ESubtotal->setText(cifra(subtotal_));
+    muestre(ESubtotal, cifra(subtotal_));
 }
 
 // ==================================================================== closing

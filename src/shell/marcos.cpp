@@ -262,14 +262,18 @@ void TMarcoMaestro::descarte() {
 bool TMarcoMaestro::grabar() {
     if (!maestro || !kit::commitTyping(this)) return false;
     bool grabado = false;
+    // The posts, the id and the apply write the rows several times (post, edit, id, the
+    // applied state); the editors show them once, when this step ends (or, for a window
+    // that holds them through despues_de_grabar, once that step has ended too).
+    struct Suelta {
+        std::vector<std::unique_ptr<kit::FormsHeld>>& editores;
+        ~Suelta() { editores.clear(); }
+    } suelta{editores_sostenidos_};
     acciones([&] {
         if (valide && !valide()) return;
         std::vector<ds::ClientDataset*> todos;
         arbol(maestro, todos);
-        // The posts, the id and the apply write the rows several times (post, edit, id, the
-        // applied state); the editors show them once, when this step ends.
-        std::vector<std::unique_ptr<kit::FormsHeld>> una_vez;
-        for (ds::ClientDataset* d : todos) una_vez.push_back(std::make_unique<kit::FormsHeld>(*d));
+        for (ds::ClientDataset* d : todos) editores_sostenidos_.push_back(std::make_unique<kit::FormsHeld>(*d));
         for (ds::ClientDataset* d : todos)
             if (d->isEditing()) d->tryPost();   // a row left without its key drops itself
         for (ds::ClientDataset* d : todos)
@@ -294,10 +298,15 @@ bool TMarcoMaestro::grabar() {
         }
         grabado = true;
     });
+    if (!grabado || !editores_tras_despues) muestre_editores();
     if (!grabado) return false;
     if (despues_de_grabar) acciones(despues_de_grabar);
     else closeWindow();
     return true;
+}
+
+void TMarcoMaestro::muestre_editores() {
+    editores_sostenidos_.clear();
 }
 
 void TMarcoMaestro::asigne_id() {
@@ -550,6 +559,8 @@ TMarcoCaptura::TMarcoCaptura(QWidget* parent, const QString& nombre, const QStri
     : TMarcoMaestro(parent, nombre, titulo) {
     setAskBeforeCancel(true);
     despues_de_grabar = [this] { tras_grabar(); };
+    // After a save the editors go from the document as typed to the next one, once.
+    editores_tras_despues = true;
     CPrefijo = datos(QStringLiteral("CPrefijo"), {});
     CBodega = datos(QStringLiteral("CBodega"), {});
     listas_activacion = {{CBodega, QStringLiteral("BODE_COD")}, {CPrefijo, QStringLiteral("PREF_PRE")}};

@@ -43,6 +43,7 @@
 #include "platform/ds/dataset.h"
 #include "platform/kit/dialogs.h"
 #include "platform/kit/form.h"
+#include "platform/kit/form_hold.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/grid_navigator.h"
 #include "platform/kit/window.h"
@@ -59,6 +60,7 @@
 #include <QVBoxLayout>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -136,6 +138,11 @@ public:
     int max_errores = 0;
     // A window that edits one row puts it back into edit when the apply was refused.
     bool editar_tras_fallo = false;
+    // The editors of the saved tree keep what they showed (the rows as typed) until
+    // despues_de_grabar has ended, and then show the rows once: a step that starts a new
+    // document does not show the saved rows first. Off: they show the saved rows before
+    // that step. The step may show them earlier with muestre_editores().
+    bool editores_tras_despues = false;
     // Question of F3 ("¿Borrar el registro?" by default).
     QString pregunta_borrar;
     // A master row saved with id 0 takes a new id from this procedure's output ID first
@@ -159,9 +166,14 @@ public:
 protected:
     ds::ClientDataset* enfocado() const;
     void asigne_id();
+    // During grabar: the held editors show the rows now (see editores_tras_despues).
+    void muestre_editores();
     // Runs inside the apply's own transaction of grabar(), after the maestro's own
     // beforeCommit and before the commit.
     virtual void antes_de_confirmar(fb::Transaction&) {}
+
+private:
+    std::vector<std::unique_ptr<kit::FormsHeld>> editores_sostenidos_;   // while grabar runs
 };
 
 class TMarcoBusqueda : public TMarco {

@@ -14,6 +14,7 @@
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -271,6 +272,28 @@ TEST_F(CotizacionTest, LineRulesUnitsWarehousesAndDroppedLines) {
     w->CDetalle->cancel();
 }
 
+// The short description box is filled only under the setting that shows it in place of
+// the description: a line's article puts it there, a new line or quotation empties it.
+TEST_F(CotizacionTest, ShortDescriptionBoxFollowsTheLineOnlyUnderItsSetting) {
+    db.exec("update articulo set arti_descorta = 'CORTA 1001' where arti_cod = '1001'");
+    for (const char* valor : {"SI", "NO"}) {
+        ajuste("FACTURACION", "ARTICULOS",
+               "USAR DESCRIPCION CORTA EN LUGAR DE LA ESTANDAR EN BUSQUEDA Y DOCUMENTOS DE VENTA", QString::fromLatin1(valor));
+        const bool corta = QLatin1String(valor) == QLatin1String("SI");
+        auto w = con_proveedor();
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->Descorta->isVisibleTo(w), corta) << valor;
+        linea(w, "1001", "1");
+        EXPECT_EQ(w->Descorta->text(), corta ? "CORTA 1001" : "") << valor;
+        w->CDetalle->append();
+        EXPECT_TRUE(w->Descorta->text().isEmpty()) << valor;
+        w->CDetalle->cancel();
+        w->CDetalle->first();
+        EXPECT_EQ(w->Descorta->text(), corta ? "CORTA 1001" : "") << valor;
+        w->done(kit::Cancelled);
+    }
+}
+
 TEST_F(CotizacionTest, TaxesIncludedConversionRoundingAndFooterDiscount) {
     auto w = con_proveedor();
     ASSERT_TRUE(w);
@@ -383,6 +406,30 @@ TEST_F(CotizacionTest, SavedQuotationPrintsAdvancesTheSeriesAndWritesTheSupplier
         EXPECT_EQ(dinero(h(w, c)), "0.00") << c;
     }
     EXPECT_EQ(w->Subtotal->text(), vacio_subtotal);
+    // And the editors show it, not the saved one.
+    EXPECT_EQ(w->numero->text(), siguiente(numero));
+    EXPECT_TRUE(w->Nit->text().isEmpty());
+    EXPECT_TRUE(w->Edit1->text().isEmpty());
+    EXPECT_EQ(w->DBTotal->text(), h(w, "COPR_TOTAL").displayText());
+    EXPECT_EQ(w->DBIva->text(), h(w, "COPR_IVAMONTO").displayText());
+}
+
+// Each new quotation reads the series again: one added meanwhile is offered, the series in
+// use stays chosen.
+TEST_F(CotizacionTest, TheNextQuotationOffersTheSeriesAsTheyAreNow) {
+    auto w = con_proveedor();
+    ASSERT_TRUE(w);
+    const int antes = w->LoPre->count();
+    EXPECT_EQ(w->LoPre->findText("Q777"), -1);
+    linea(w, "1001", "1");
+    db.exec("insert into prefijos (tido_cod, pref_pre, pref_activo, pref_auto, pref_actual) "
+            "values (25, 'Q777', 'S', 'N', '000001')");
+    grabe(w);
+    ASSERT_EQ(h(w, "COPR_ID").asInt(), 0);
+    EXPECT_EQ(w->LoPre->count(), antes + 1);
+    EXPECT_NE(w->LoPre->findText("Q777"), -1);
+    EXPECT_EQ(w->LoPre->currentText(), "0000");
+    EXPECT_EQ(texto(w, "PREF_PRE"), "0000");
 }
 
 TEST_F(CotizacionTest, RefusedWriteKeepsTheQuotationAndItsIdForTheNextF2) {
@@ -403,6 +450,9 @@ TEST_F(CotizacionTest, RefusedWriteKeepsTheQuotationAndItsIdForTheNextF2) {
     EXPECT_FALSE(guion.texts().isEmpty());
     EXPECT_EQ(uno("select count(*) from cotizacion_proveedor"), "0");
     EXPECT_EQ(w->CDetalle->rowCount(), 1);
+    // The editors follow the quotation again after the refused save.
+    h(w, "COPR_VALIDEZ") = 20;
+    EXPECT_EQ(w->EValidez->text(), "20");
     db.exec("delete from configuracion where conf_propiedad = 'FALLA'");
     grabe(w);
     EXPECT_EQ(uno("select copr_numero from cotizacion_proveedor where copr_id = ?", {id}), numero);
