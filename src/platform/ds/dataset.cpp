@@ -692,7 +692,7 @@ void ClientDataset::Impl::loadDetailRows(RowSet& target, const RowData* masterRo
     }
 }
 
-void ClientDataset::Impl::syncDetails() {
+void ClientDataset::Impl::syncDetails(bool keepRows) {
     RowData* r = (cur >= 0 && cur < int(view.size())) ? view[size_t(cur)] : nullptr;
     for (ClientDataset* det : details) {
         if (!det->isActive()) continue;
@@ -701,7 +701,7 @@ void ClientDataset::Impl::syncDetails() {
             set = r->detail(size_t(det->d->detailSlot));
             if (!set->loaded) det->d->loadDetailRows(*set, r);
         }
-        det->d->attachRows(set);
+        det->d->attachRows(set, keepRows);
     }
 }
 
@@ -718,16 +718,18 @@ void ClientDataset::Impl::releaseDetailRows() {
     }
 }
 
-void ClientDataset::Impl::attachRows(RowSet* rows) {
+void ClientDataset::Impl::attachRows(RowSet* rows, bool keepRow) {
     if (editing()) q->cancel();
+    // Only compared with the rows shown next: a row the apply dropped is never read.
+    RowData* keep = keepRow && rows && rows == rs && cur >= 0 && cur < int(view.size()) ? view[size_t(cur)] : nullptr;
     rs = rows;
-    rebuildView(nullptr);
-    cur = view.empty() ? -1 : 0;
-    bof = true;
+    rebuildView(keep);
+    if (cur < 0 && !view.empty()) cur = 0;
+    bof = cur <= 0;
     eof = view.empty();
     emit q->dataReset();
     emit q->currentRowChanged(cur);
-    syncDetails();
+    syncDetails(keepRow);
     if (q->afterScroll) q->afterScroll(*q);
 }
 
