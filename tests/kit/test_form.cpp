@@ -3,6 +3,7 @@
 #include "kittest.h"
 #include "platform/kit/form.h"
 #include "platform/kit/form_hold.h"
+#include "platform/kit/window.h"
 
 #include <QLineEdit>
 #include <QWidget>
@@ -165,6 +166,29 @@ TEST_F(FormHoldTest, EditorsFollowEachChangeOfTheRow) {
     EXPECT_EQ(nombre->text(), QStringLiteral("a medio"));
     d.close();
     for (QLineEdit* e : {numero, nombre, total, doble}) EXPECT_EQ(e->text(), QString()) << e->objectName().toStdString();
+}
+
+// commitTyping hands over what is typed in every Form below the window, owned by the window
+// or by a panel inside it (also one made after a Form was deleted); a Form of another window
+// keeps its typing.
+TEST_F(FormHoldTest, CommitTypingReachesTheFormsBelowTheWindowOnly) {
+    QWidget window;
+    auto* panel = new QWidget(new QWidget(&window));
+    delete new kit::Form(&window, &doc);
+    QLineEdit* numero = (new kit::Form(&window, &doc))->text(QStringLiteral("NUMERO"));
+    QLineEdit* total = (new kit::Form(panel, &doc))->number(QStringLiteral("TOTAL"));
+    auto* ajeno = new kit::Form(&owner, &doc);
+    QLineEdit* nombre = ajeno->text(QStringLiteral("NOMBRE"));
+    doc.append();
+    numero->setText(QStringLiteral("000007"));
+    total->setText(QStringLiteral("3.5"));
+    nombre->setText(QStringLiteral("de otra ventana"));
+    ASSERT_TRUE(kit::commitTyping(&window));
+    EXPECT_EQ(doc[QStringLiteral("NUMERO")].asString(), QStringLiteral("000007"));
+    EXPECT_EQ(doc[QStringLiteral("TOTAL")].asDecimal(), *Decimal::parse(QStringLiteral("3.5")));
+    EXPECT_EQ(doc[QStringLiteral("NOMBRE")].asString(), QStringLiteral("Documento 000007"));
+    EXPECT_TRUE(ajeno->hasPendingTyping());
+    EXPECT_EQ(nombre->text(), QStringLiteral("de otra ventana"));
 }
 
 } // namespace

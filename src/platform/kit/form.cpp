@@ -2,6 +2,7 @@
 
 #include "platform/kit/dialogs.h"
 #include "platform/kit/form_hold.h"
+#include "platform/kit/form_list.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,6 +46,12 @@ struct Hold {
 };
 std::vector<Hold> holds;
 
+// Every live Form, in the order they were made (never freed: a Form may outlive statics).
+std::vector<Form*>& forms() {
+    static auto* all = new std::vector<Form*>;
+    return *all;
+}
+
 Hold* holdOf(const ds::ClientDataset* d) {
     for (Hold& h : holds)
         if (h.dataset == d) return &h;
@@ -52,6 +59,18 @@ Hold* holdOf(const ds::ClientDataset* d) {
 }
 
 } // namespace
+
+std::vector<Form*> formsWithin(const QObject* root) {
+    std::vector<Form*> out;
+    if (!root) return out;
+    for (Form* f : forms())
+        for (const QObject* o = f->parent(); o; o = o->parent())
+            if (o == root) {
+                out.push_back(f);
+                break;
+            }
+    return out;
+}
 
 FormsHeld::FormsHeld(ds::ClientDataset& dataset) : key_(&dataset), ds_(&dataset) {
     Hold* h = holdOf(&dataset);
@@ -80,6 +99,7 @@ FormsHeld::~FormsHeld() {
 }
 
 Form::Form(QWidget* owner, ds::ClientDataset* dataset) : QObject(owner), owner_(owner), ds_(dataset) {
+    forms().push_back(this);
     setObjectName(QStringLiteral("Form") + dataset->objectName());
     // full: load() (typing dropped); otherwise the row again where the user is not typing
     // (only what shows `changed` when one field was written). Under a hold on the dataset
@@ -126,7 +146,10 @@ Form::Form(QWidget* owner, ds::ClientDataset* dataset) : QObject(owner), owner_(
     });
 }
 
-Form::~Form() = default;
+Form::~Form() {
+    auto& all = forms();
+    all.erase(std::find(all.begin(), all.end(), this));
+}
 
 ds::Field* Form::fieldOf(const Binding& b) const {
     return ds_ ? ds_->findField(b.field) : nullptr;
