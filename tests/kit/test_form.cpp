@@ -5,6 +5,8 @@
 #include "platform/kit/form_hold.h"
 #include "platform/kit/window.h"
 
+#include <QAbstractItemModel>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QWidget>
 #include <memory>
@@ -189,6 +191,51 @@ TEST_F(FormHoldTest, CommitTypingReachesTheFormsBelowTheWindowOnly) {
     EXPECT_EQ(doc[QStringLiteral("NOMBRE")].asString(), QStringLiteral("Documento 000007"));
     EXPECT_TRUE(ajeno->hasPendingTyping());
     EXPECT_EQ(nombre->text(), QStringLiteral("de otra ventana"));
+}
+
+// A list read again from its source keeps its items while the rows are the same and takes
+// the source's rows when a name differs; the item shown follows the field, none for a code
+// the list lacks.
+TEST_F(FormHoldTest, ListsFollowTheirSourceAndTheirField) {
+    QWidget o;
+    ds::ClientDataset bodegas{&o, QStringLiteral("CBodegas")};
+    bodegas.addField(QStringLiteral("BODE_COD"), ds::FieldType::Text, 2);
+    bodegas.addField(QStringLiteral("BODE_NOM"), ds::FieldType::Text, 20);
+    bodegas.createDataSet();
+    for (const auto& [codigo, nombre] : {std::pair{"01", "Principal"}, std::pair{"02", "Sur"}}) {
+        bodegas.append();
+        bodegas[QStringLiteral("BODE_COD")] = QString::fromLatin1(codigo);
+        bodegas[QStringLiteral("BODE_NOM")] = QString::fromLatin1(nombre);
+        bodegas.post();
+    }
+    ds::ClientDataset d{&o, QStringLiteral("CMovimiento")};
+    d.addField(QStringLiteral("BODE_COD"), ds::FieldType::Text, 2);
+    d.createDataSet();
+    auto* f = new kit::Form(&o, &d);
+    QComboBox* lista = f->lookup(QStringLiteral("BODE_COD"), &bodegas, QStringLiteral("BODE_COD"), QStringLiteral("BODE_NOM"));
+    d.append();
+    d[QStringLiteral("BODE_COD")] = QStringLiteral("02");
+    EXPECT_EQ(lista->currentText(), QStringLiteral("Sur"));
+
+    int quitados = 0;
+    QObject::connect(lista->model(), &QAbstractItemModel::rowsRemoved, [&] { ++quitados; });
+    bodegas.refilter();
+    EXPECT_EQ(quitados, 0);
+    EXPECT_EQ(lista->currentText(), QStringLiteral("Sur"));
+
+    bodegas.last();
+    bodegas.edit();
+    bodegas[QStringLiteral("BODE_NOM")] = QStringLiteral("Sur nueva");
+    bodegas.post();
+    bodegas.refilter();
+    ASSERT_EQ(lista->count(), 2);
+    EXPECT_EQ(lista->itemText(1), QStringLiteral("Sur nueva"));
+    EXPECT_EQ(lista->currentText(), QStringLiteral("Sur nueva"));
+    d[QStringLiteral("BODE_COD")] = QStringLiteral("01");
+    EXPECT_EQ(lista->currentText(), QStringLiteral("Principal"));
+    d[QStringLiteral("BODE_COD")] = QStringLiteral("09");
+    EXPECT_EQ(lista->currentIndex(), -1);
+    EXPECT_EQ(d[QStringLiteral("BODE_COD")].asString(), QStringLiteral("09"));
 }
 
 } // namespace

@@ -304,7 +304,17 @@ QComboBox* Form::choice(const QString& field, const QStringList& items, const QS
 
 void Form::fillList(Binding& b) {
     auto* c = qobject_cast<QComboBox*>(b.widget.data());
-    if (c && b.source) kit::fillList(c, *b.source, b.keyField, b.nameField);
+    if (!c || !b.source) return;
+    // A source read again with the same rows (a list reopened to see other users' changes)
+    // leaves the list as it is; the editor shows the field right after.
+    const ds::Field* key = b.source->findField(b.keyField);
+    const ds::Field* name = b.source->findField(b.nameField);
+    const int n = b.source->isActive() && key && name ? b.source->rowCount() : 0;
+    bool same = c->count() == n;
+    for (int r = 0; same && r < n; ++r)
+        same = c->itemText(r) == b.source->value(r, name->index()).toString() &&
+               c->itemData(r).toString() == b.source->value(r, key->index()).toString();
+    if (!same) kit::fillList(c, *b.source, b.keyField, b.nameField);
 }
 
 QWidget* Form::editor(const QString& field) const {
@@ -356,7 +366,14 @@ void Form::show(Binding& b) {
         break;
     case Kind::Lookup: {
         auto* c = static_cast<QComboBox*>(w);
-        c->setCurrentIndex(row ? c->findData(f->asString()) : -1);
+        if (!row) {
+            c->setCurrentIndex(-1);
+            break;
+        }
+        // Searching the list's model is slow: not when the item chosen already holds the code.
+        const QString code = f->asString();
+        const int at = c->currentIndex();
+        if (at < 0 || c->itemData(at).toString() != code) c->setCurrentIndex(c->findData(code));
         break;
     }
     case Kind::Radio: {
