@@ -194,8 +194,8 @@ TEST_F(FormHoldTest, CommitTypingReachesTheFormsBelowTheWindowOnly) {
 }
 
 // A list read again from its source keeps its items while the rows are the same and takes
-// the source's rows when a name differs; the item shown follows the field, none for a code
-// the list lacks.
+// the source's rows when a name differs (a closed source changes nothing until it is read
+// again); the item shown follows the field, none for a code the list lacks.
 TEST_F(FormHoldTest, ListsFollowTheirSourceAndTheirField) {
     QWidget o;
     ds::ClientDataset bodegas{&o, QStringLiteral("CBodegas")};
@@ -236,6 +236,15 @@ TEST_F(FormHoldTest, ListsFollowTheirSourceAndTheirField) {
     d[QStringLiteral("BODE_COD")] = QStringLiteral("09");
     EXPECT_EQ(lista->currentIndex(), -1);
     EXPECT_EQ(d[QStringLiteral("BODE_COD")].asString(), QStringLiteral("09"));
+
+    // Closed, the source leaves the list as it was; read again (now empty), it empties it.
+    d[QStringLiteral("BODE_COD")] = QStringLiteral("01");
+    bodegas.close();
+    EXPECT_EQ(lista->count(), 2);
+    EXPECT_EQ(lista->currentText(), QStringLiteral("Principal"));
+    bodegas.createDataSet();
+    EXPECT_EQ(lista->count(), 0);
+    EXPECT_EQ(lista->currentIndex(), -1);
 }
 
 } // namespace

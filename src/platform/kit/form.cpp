@@ -272,7 +272,11 @@ QComboBox* Form::lookup(const QString& field, ds::ClientDataset* source, const Q
         fillList(bindings_[index]);
         show(bindings_[index]);
     };
-    connect(source, &ds::ClientDataset::dataReset, this, refill);
+    // A source closed keeps the list as it was until it is read again (a list reopened for
+    // every new document is not emptied and refilled in between).
+    connect(source, &ds::ClientDataset::dataReset, this, [this, index, refill] {
+        if (const ds::ClientDataset* s = bindings_[index].source; s && s->isActive()) refill();
+    });
     connect(source, &ds::ClientDataset::rowsInserted, this, refill);
     connect(source, &ds::ClientDataset::rowsRemoved, this, refill);
     refill();
