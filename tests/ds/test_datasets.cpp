@@ -328,10 +328,16 @@ TEST_F(Db, ASaveLeavesEveryLevelOnItsRow) {
     doc.addLine(3, QStringLiteral("A3"), QStringLiteral("02"));
     ASSERT_TRUE(doc.lines.locate(QStringLiteral("FCDE_ITEM"), Value(2)));
     ASSERT_TRUE(doc.lots.locate(QStringLiteral("LOTE_NUM"), Value(QStringLiteral("L2"))));
+    // Views hear of every line again (each took the new id), as changed rows: none came,
+    // went or moved.
     int resets = 0;
+    std::vector<int> changed;
     QObject::connect(&doc.lines, &ClientDataset::dataReset, [&] { ++resets; });
+    QObject::connect(&doc.lines, &ClientDataset::rowChanged, [&](int row) { changed.push_back(row); });
     ASSERT_EQ(doc.save(db), 0);
-    EXPECT_GE(resets, 1);   // the statuses changed: views still hear of it
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(changed, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(doc.lines.value(0, doc.lines["FACO_ID"].index()).toInt(), doc.head["FACO_ID"].asInt());
     EXPECT_EQ(doc.lines.recNo(), 1);
     EXPECT_EQ(doc.lines["FCDE_ITEM"].asInt(), 2);
     EXPECT_EQ(doc.lots["LOTE_NUM"].asString(), QStringLiteral("L2"));
@@ -342,9 +348,11 @@ TEST_F(Db, ASaveLeavesEveryLevelOnItsRow) {
     doc.lines.remove();
     ASSERT_EQ(doc.lines["FCDE_ITEM"].asInt(), 2);
     doc.lots.last();
+    resets = 0;
     ASSERT_EQ(doc.head.applyUpdates(0), 0);
     EXPECT_EQ(count("LINEA"), 2);
     EXPECT_EQ(doc.lines.recordCount(), 2);
+    EXPECT_EQ(resets, 0);
     EXPECT_EQ(doc.lines["FCDE_ITEM"].asInt(), 2);
     EXPECT_EQ(doc.lots["LOTE_NUM"].asString(), QStringLiteral("L3"));
 

@@ -720,15 +720,24 @@ void ClientDataset::Impl::releaseDetailRows() {
 
 void ClientDataset::Impl::attachRows(RowSet* rows, bool keepRow) {
     if (editing()) q->cancel();
+    const bool again = keepRow && rows && rows == rs;
     // Only compared with the rows shown next: a row the apply dropped is never read.
-    RowData* keep = keepRow && rows && rows == rs && cur >= 0 && cur < int(view.size()) ? view[size_t(cur)] : nullptr;
+    const std::vector<RowData*> before = again ? view : std::vector<RowData*>();
+    const int wasCur = cur;
+    RowData* keep = again && cur >= 0 && cur < int(view.size()) ? view[size_t(cur)] : nullptr;
     rs = rows;
     rebuildView(keep);
     if (cur < 0 && !view.empty()) cur = 0;
     bof = cur <= 0;
     eof = view.empty();
-    emit q->dataReset();
-    emit q->currentRowChanged(cur);
+    if (again && view == before && cur == wasCur) {
+        // The same rows in the same order, on the same row: each may hold other values (the
+        // keys an apply carried down), none came, went or moved.
+        for (int i = 0; i < int(view.size()); ++i) rowChanged(i, nullptr);
+    } else {
+        emit q->dataReset();
+        emit q->currentRowChanged(cur);
+    }
     syncDetails(keepRow);
     if (q->afterScroll) q->afterScroll(*q);
 }
