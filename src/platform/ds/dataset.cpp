@@ -1141,7 +1141,10 @@ namespace {
 bool setHasChanges(const RowSet& s, int* count) {
     bool any = false;
     if (!s.deleted.empty()) { any = true; if (count) *count += int(s.deleted.size()); }
-    for (auto& r : s.rows) {
+    if (!count && any) return true;
+    // Newest first: a pending row is most often one just appended after rows long saved.
+    for (auto it = s.rows.rbegin(); it != s.rows.rend(); ++it) {
+        const auto& r = *it;
         if (r->status != RowStatus::Unchanged) { any = true; if (count) ++*count; }
         else if (!r->touched) continue;
         if (r->details)
