@@ -8,6 +8,7 @@
 #include <QAbstractItemModel>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QWidget>
 #include <memory>
 #include <stdexcept>
@@ -236,15 +237,46 @@ TEST_F(FormHoldTest, ListsFollowTheirSourceAndTheirField) {
     d[QStringLiteral("BODE_COD")] = QStringLiteral("09");
     EXPECT_EQ(lista->currentIndex(), -1);
     EXPECT_EQ(d[QStringLiteral("BODE_COD")].asString(), QStringLiteral("09"));
+    f->load();
+    EXPECT_EQ(lista->currentIndex(), -1);
+    bodegas.append();   // the missing code arrives: read again, the list shows it
+    bodegas[QStringLiteral("BODE_COD")] = QStringLiteral("09");
+    bodegas[QStringLiteral("BODE_NOM")] = QStringLiteral("Norte");
+    bodegas.post();
+    bodegas.refilter();
+    EXPECT_EQ(lista->currentText(), QStringLiteral("Norte"));
 
     // Closed, the source leaves the list as it was; read again (now empty), it empties it.
     d[QStringLiteral("BODE_COD")] = QStringLiteral("01");
     bodegas.close();
-    EXPECT_EQ(lista->count(), 2);
+    EXPECT_EQ(lista->count(), 3);
     EXPECT_EQ(lista->currentText(), QStringLiteral("Principal"));
     bodegas.createDataSet();
     EXPECT_EQ(lista->count(), 0);
     EXPECT_EQ(lista->currentIndex(), -1);
+}
+
+// A memo shows its field: again after the user typed and the row is shown anew, and
+// whenever code writes the field.
+TEST_F(FormHoldTest, MemosShowTheirFieldAfterTyping) {
+    QWidget o;
+    ds::ClientDataset d{&o, QStringLiteral("CNotas")};
+    d.addField(QStringLiteral("NOTAS"), ds::FieldType::Text, 200);
+    d.createDataSet();
+    auto* f = new kit::Form(&o, &d);
+    QPlainTextEdit* notas = f->memo(QStringLiteral("NOTAS"));
+    d.append();
+    d[QStringLiteral("NOTAS")] = QStringLiteral("primera");
+    EXPECT_EQ(notas->toPlainText(), QStringLiteral("primera"));
+    f->load();
+    EXPECT_EQ(notas->toPlainText(), QStringLiteral("primera"));
+    notas->setPlainText(QStringLiteral("a medio escribir"));
+    f->load();   // typing dropped: the field as it is
+    EXPECT_EQ(notas->toPlainText(), QStringLiteral("primera"));
+    d[QStringLiteral("NOTAS")] = QStringLiteral("segunda");
+    EXPECT_EQ(notas->toPlainText(), QStringLiteral("segunda"));
+    d.cancel();
+    EXPECT_EQ(notas->toPlainText(), QString());
 }
 
 } // namespace

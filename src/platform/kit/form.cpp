@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QRadioButton>
+#include <QTextDocument>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -318,7 +319,10 @@ void Form::fillList(Binding& b) {
     for (int r = 0; same && r < n; ++r)
         same = c->itemText(r) == b.source->value(r, name->index()).toString() &&
                c->itemData(r).toString() == b.source->value(r, key->index()).toString();
-    if (!same) kit::fillList(c, *b.source, b.keyField, b.nameField);
+    if (!same) {
+        kit::fillList(c, *b.source, b.keyField, b.nameField);
+        b.shownField = nullptr;   // the items changed: the code is searched again
+    }
 }
 
 QWidget* Form::editor(const QString& field) const {
@@ -359,10 +363,17 @@ void Form::show(Binding& b) {
         break;
     }
     case Kind::Memo: {
-        // Rebuilding the document is costly: only a changed text is set again.
+        // Rebuilding the document is costly: only a changed text is set again. Reading the
+        // document's text back is not free either: not while the text last shown is still
+        // there (the document's revision unchanged; kept in shownValue).
         auto* m = static_cast<QPlainTextEdit*>(w);
         const QString texto = row ? f->asString() : QString();
-        if (m->toPlainText() != texto) m->setPlainText(texto);
+        const int revision = m->document()->revision();
+        const bool still = b.shownField && b.shownValue == fb::Value(revision) && b.shownText == texto;
+        if (!still && m->toPlainText() != texto) m->setPlainText(texto);
+        b.shownField = f;
+        b.shownValue = fb::Value(m->document()->revision());
+        b.shownText = texto;
         break;
     }
     case Kind::Check:
@@ -374,10 +385,15 @@ void Form::show(Binding& b) {
             c->setCurrentIndex(-1);
             break;
         }
-        // Searching the list's model is slow: not when the item chosen already holds the code.
+        // Searching the list's model is slow: not when the item chosen already holds the code,
+        // nor again for a code the list was found to lack while nothing is chosen and the
+        // list was not refilled since (the code then in shownText).
         const QString code = f->asString();
         const int at = c->currentIndex();
+        if (at < 0 && b.shownField && b.shownText == code) break;
         if (at < 0 || c->itemData(at).toString() != code) c->setCurrentIndex(c->findData(code));
+        b.shownField = c->currentIndex() < 0 ? f : nullptr;
+        b.shownText = code;
         break;
     }
     case Kind::Radio: {
