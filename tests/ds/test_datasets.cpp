@@ -317,6 +317,50 @@ TEST_F(Db, DeletingAMasterDeletesItsDetailsInTheSameSave) {
     EXPECT_FALSE(again.head.hasChanges());
 }
 
+// After a save every level stays on the row the user was on; moving the header to its row
+// again starts the lines at the first one.
+TEST_F(Db, ASaveLeavesEveryLevelOnItsRow) {
+    Doc doc(db);
+    doc.open(QStringLiteral("0"));
+    doc.newInvoice(QStringLiteral("900"));
+    doc.addLine(1, QStringLiteral("A1"), QStringLiteral("01"), 1);
+    doc.addLine(2, QStringLiteral("A2"), QStringLiteral("01"), 3);
+    doc.addLine(3, QStringLiteral("A3"), QStringLiteral("02"));
+    ASSERT_TRUE(doc.lines.locate(QStringLiteral("FCDE_ITEM"), Value(2)));
+    ASSERT_TRUE(doc.lots.locate(QStringLiteral("LOTE_NUM"), Value(QStringLiteral("L2"))));
+    // Views hear of every line again (each took the new id), as changed rows: none came,
+    // went or moved.
+    int resets = 0;
+    std::vector<int> changed;
+    QObject::connect(&doc.lines, &ClientDataset::dataReset, [&] { ++resets; });
+    QObject::connect(&doc.lines, &ClientDataset::rowChanged, [&](int row) { changed.push_back(row); });
+    ASSERT_EQ(doc.save(db), 0);
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(changed, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(doc.lines.value(0, doc.lines["FACO_ID"].index()).toInt(), doc.head["FACO_ID"].asInt());
+    EXPECT_EQ(doc.lines.recNo(), 1);
+    EXPECT_EQ(doc.lines["FCDE_ITEM"].asInt(), 2);
+    EXPECT_EQ(doc.lots["LOTE_NUM"].asString(), QStringLiteral("L2"));
+    EXPECT_FALSE(doc.head.hasChanges());
+
+    // The last line deleted and saved, on the last lot of the line before it.
+    doc.lines.last();
+    doc.lines.remove();
+    ASSERT_EQ(doc.lines["FCDE_ITEM"].asInt(), 2);
+    doc.lots.last();
+    resets = 0;
+    ASSERT_EQ(doc.head.applyUpdates(0), 0);
+    EXPECT_EQ(count("LINEA"), 2);
+    EXPECT_EQ(doc.lines.recordCount(), 2);
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(doc.lines["FCDE_ITEM"].asInt(), 2);
+    EXPECT_EQ(doc.lots["LOTE_NUM"].asString(), QStringLiteral("L3"));
+
+    doc.head.first();
+    EXPECT_EQ(doc.lines.recNo(), 0);
+    EXPECT_EQ(doc.lines["FCDE_ITEM"].asInt(), 1);
+}
+
 // Dropping the pending work frees the new rows at every level. Whatever runs on the
 // header's signals meanwhile (a window summing its lines) must not reach a freed row
 // through a detail: the details show nothing until they are attached again.

@@ -3,8 +3,12 @@
 #include "kittest.h"
 #include "platform/kit/form.h"
 #include "platform/kit/form_hold.h"
+#include "platform/kit/window.h"
 
+#include <QAbstractItemModel>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QWidget>
 #include <memory>
 #include <stdexcept>
@@ -165,6 +169,114 @@ TEST_F(FormHoldTest, EditorsFollowEachChangeOfTheRow) {
     EXPECT_EQ(nombre->text(), QStringLiteral("a medio"));
     d.close();
     for (QLineEdit* e : {numero, nombre, total, doble}) EXPECT_EQ(e->text(), QString()) << e->objectName().toStdString();
+}
+
+// commitTyping hands over what is typed in every Form below the window, owned by the window
+// or by a panel inside it (also one made after a Form was deleted); a Form of another window
+// keeps its typing.
+TEST_F(FormHoldTest, CommitTypingReachesTheFormsBelowTheWindowOnly) {
+    QWidget window;
+    auto* panel = new QWidget(new QWidget(&window));
+    delete new kit::Form(&window, &doc);
+    QLineEdit* numero = (new kit::Form(&window, &doc))->text(QStringLiteral("NUMERO"));
+    QLineEdit* total = (new kit::Form(panel, &doc))->number(QStringLiteral("TOTAL"));
+    auto* ajeno = new kit::Form(&owner, &doc);
+    QLineEdit* nombre = ajeno->text(QStringLiteral("NOMBRE"));
+    doc.append();
+    numero->setText(QStringLiteral("000007"));
+    total->setText(QStringLiteral("3.5"));
+    nombre->setText(QStringLiteral("de otra ventana"));
+    ASSERT_TRUE(kit::commitTyping(&window));
+    EXPECT_EQ(doc[QStringLiteral("NUMERO")].asString(), QStringLiteral("000007"));
+    EXPECT_EQ(doc[QStringLiteral("TOTAL")].asDecimal(), *Decimal::parse(QStringLiteral("3.5")));
+    EXPECT_EQ(doc[QStringLiteral("NOMBRE")].asString(), QStringLiteral("Documento 000007"));
+    EXPECT_TRUE(ajeno->hasPendingTyping());
+    EXPECT_EQ(nombre->text(), QStringLiteral("de otra ventana"));
+}
+
+// A list read again from its source keeps its items while the rows are the same and takes
+// the source's rows when a name differs (a closed source changes nothing until it is read
+// again); the item shown follows the field, none for a code the list lacks.
+TEST_F(FormHoldTest, ListsFollowTheirSourceAndTheirField) {
+    QWidget o;
+    ds::ClientDataset bodegas{&o, QStringLiteral("CBodegas")};
+    bodegas.addField(QStringLiteral("BODE_COD"), ds::FieldType::Text, 2);
+    bodegas.addField(QStringLiteral("BODE_NOM"), ds::FieldType::Text, 20);
+    bodegas.createDataSet();
+    for (const auto& [codigo, nombre] : {std::pair{"01", "Principal"}, std::pair{"02", "Sur"}}) {
+        bodegas.append();
+        bodegas[QStringLiteral("BODE_COD")] = QString::fromLatin1(codigo);
+        bodegas[QStringLiteral("BODE_NOM")] = QString::fromLatin1(nombre);
+        bodegas.post();
+    }
+    ds::ClientDataset d{&o, QStringLiteral("CMovimiento")};
+    d.addField(QStringLiteral("BODE_COD"), ds::FieldType::Text, 2);
+    d.createDataSet();
+    auto* f = new kit::Form(&o, &d);
+    QComboBox* lista = f->lookup(QStringLiteral("BODE_COD"), &bodegas, QStringLiteral("BODE_COD"), QStringLiteral("BODE_NOM"));
+    d.append();
+    d[QStringLiteral("BODE_COD")] = QStringLiteral("02");
+    EXPECT_EQ(lista->currentText(), QStringLiteral("Sur"));
+
+    int quitados = 0;
+    QObject::connect(lista->model(), &QAbstractItemModel::rowsRemoved, [&] { ++quitados; });
+    bodegas.refilter();
+    EXPECT_EQ(quitados, 0);
+    EXPECT_EQ(lista->currentText(), QStringLiteral("Sur"));
+
+    bodegas.last();
+    bodegas.edit();
+    bodegas[QStringLiteral("BODE_NOM")] = QStringLiteral("Sur nueva");
+    bodegas.post();
+    bodegas.refilter();
+    ASSERT_EQ(lista->count(), 2);
+    EXPECT_EQ(lista->itemText(1), QStringLiteral("Sur nueva"));
+    EXPECT_EQ(lista->currentText(), QStringLiteral("Sur nueva"));
+    d[QStringLiteral("BODE_COD")] = QStringLiteral("01");
+    EXPECT_EQ(lista->currentText(), QStringLiteral("Principal"));
+    d[QStringLiteral("BODE_COD")] = QStringLiteral("09");
+    EXPECT_EQ(lista->currentIndex(), -1);
+    EXPECT_EQ(d[QStringLiteral("BODE_COD")].asString(), QStringLiteral("09"));
+    f->load();
+    EXPECT_EQ(lista->currentIndex(), -1);
+    bodegas.append();   // the missing code arrives: read again, the list shows it
+    bodegas[QStringLiteral("BODE_COD")] = QStringLiteral("09");
+    bodegas[QStringLiteral("BODE_NOM")] = QStringLiteral("Norte");
+    bodegas.post();
+    bodegas.refilter();
+    EXPECT_EQ(lista->currentText(), QStringLiteral("Norte"));
+
+    // Closed, the source leaves the list as it was; read again (now empty), it empties it.
+    d[QStringLiteral("BODE_COD")] = QStringLiteral("01");
+    bodegas.close();
+    EXPECT_EQ(lista->count(), 3);
+    EXPECT_EQ(lista->currentText(), QStringLiteral("Principal"));
+    bodegas.createDataSet();
+    EXPECT_EQ(lista->count(), 0);
+    EXPECT_EQ(lista->currentIndex(), -1);
+}
+
+// A memo shows its field: again after the user typed and the row is shown anew, and
+// whenever code writes the field.
+TEST_F(FormHoldTest, MemosShowTheirFieldAfterTyping) {
+    QWidget o;
+    ds::ClientDataset d{&o, QStringLiteral("CNotas")};
+    d.addField(QStringLiteral("NOTAS"), ds::FieldType::Text, 200);
+    d.createDataSet();
+    auto* f = new kit::Form(&o, &d);
+    QPlainTextEdit* notas = f->memo(QStringLiteral("NOTAS"));
+    d.append();
+    d[QStringLiteral("NOTAS")] = QStringLiteral("primera");
+    EXPECT_EQ(notas->toPlainText(), QStringLiteral("primera"));
+    f->load();
+    EXPECT_EQ(notas->toPlainText(), QStringLiteral("primera"));
+    notas->setPlainText(QStringLiteral("a medio escribir"));
+    f->load();   // typing dropped: the field as it is
+    EXPECT_EQ(notas->toPlainText(), QStringLiteral("primera"));
+    d[QStringLiteral("NOTAS")] = QStringLiteral("segunda");
+    EXPECT_EQ(notas->toPlainText(), QStringLiteral("segunda"));
+    d.cancel();
+    EXPECT_EQ(notas->toPlainText(), QString());
 }
 
 } // namespace

@@ -692,7 +692,7 @@ void ClientDataset::Impl::loadDetailRows(RowSet& target, const RowData* masterRo
     }
 }
 
-void ClientDataset::Impl::syncDetails() {
+void ClientDataset::Impl::syncDetails(bool keepRows) {
     RowData* r = (cur >= 0 && cur < int(view.size())) ? view[size_t(cur)] : nullptr;
     for (ClientDataset* det : details) {
         if (!det->isActive()) continue;
@@ -701,7 +701,7 @@ void ClientDataset::Impl::syncDetails() {
             set = r->detail(size_t(det->d->detailSlot));
             if (!set->loaded) det->d->loadDetailRows(*set, r);
         }
-        det->d->attachRows(set);
+        det->d->attachRows(set, keepRows);
     }
 }
 
@@ -718,16 +718,27 @@ void ClientDataset::Impl::releaseDetailRows() {
     }
 }
 
-void ClientDataset::Impl::attachRows(RowSet* rows) {
+void ClientDataset::Impl::attachRows(RowSet* rows, bool keepRow) {
     if (editing()) q->cancel();
+    const bool again = keepRow && rows && rows == rs;
+    // Only compared with the rows shown next: a row the apply dropped is never read.
+    const std::vector<RowData*> before = again ? view : std::vector<RowData*>();
+    const int wasCur = cur;
+    RowData* keep = again && cur >= 0 && cur < int(view.size()) ? view[size_t(cur)] : nullptr;
     rs = rows;
-    rebuildView(nullptr);
-    cur = view.empty() ? -1 : 0;
-    bof = true;
+    rebuildView(keep);
+    if (cur < 0 && !view.empty()) cur = 0;
+    bof = cur <= 0;
     eof = view.empty();
-    emit q->dataReset();
-    emit q->currentRowChanged(cur);
-    syncDetails();
+    if (again && view == before && cur == wasCur) {
+        // The same rows in the same order, on the same row: each may hold other values (the
+        // keys an apply carried down), none came, went or moved.
+        for (int i = 0; i < int(view.size()); ++i) rowChanged(i, nullptr);
+    } else {
+        emit q->dataReset();
+        emit q->currentRowChanged(cur);
+    }
+    syncDetails(keepRow);
     if (q->afterScroll) q->afterScroll(*q);
 }
 
@@ -1130,7 +1141,10 @@ namespace {
 bool setHasChanges(const RowSet& s, int* count) {
     bool any = false;
     if (!s.deleted.empty()) { any = true; if (count) *count += int(s.deleted.size()); }
-    for (auto& r : s.rows) {
+    if (!count && any) return true;
+    // Newest first: a pending row is most often one just appended after rows long saved.
+    for (auto it = s.rows.rbegin(); it != s.rows.rend(); ++it) {
+        const auto& r = *it;
         if (r->status != RowStatus::Unchanged) { any = true; if (count) ++*count; }
         else if (!r->touched) continue;
         if (r->details)

@@ -293,7 +293,8 @@ int ClientDataset::applyUpdates(int maxErrors) {
     d->rebuildView(keep);
     if (d->cur < 0 && !d->view.empty()) d->cur = 0;
     emit dataReset();
-    d->syncDetails();
+    // The lines stay on the line the user was on: only their statuses changed.
+    d->syncDetails(true);
     return errors;
 }
 

@@ -123,8 +123,10 @@ struct ClientDataset::Impl {
     bool passesFilter(RowData* row);
     void rebuildView(RowData* keep);
     void moveTo(int row);
-    void syncDetails();
-    void attachRows(RowSet* rows);
+    // Every detail shows the rows of the current row. keepRows: a detail shown the same row
+    // set again (an apply merged the log under the same master row) stays on its row.
+    void syncDetails(bool keepRows = false);
+    void attachRows(RowSet* rows, bool keepRow = false);
     // Before rows of this level are freed: every detail below cancels its pending edit
     // and lets go of the rows it shows (quietly; syncDetails attaches them again), so
     // that nothing reacting to the signals in between reads a freed row through a detail.

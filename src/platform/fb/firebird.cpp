@@ -958,7 +958,14 @@ bool readShareable(const QString& sql)
     // takes locks a read-only transaction cannot.
     static const QRegularExpression own(QStringLiteral("MON\\$|CURRENT_TRANSACTION|USER_TRANSACTION|WITH\\s+LOCK"),
                                         QRegularExpression::CaseInsensitiveOption);
-    return !own.match(sql).hasMatch();
+    // A program runs the same few hundred texts over and over (a list reopened for every
+    // new document): each is matched once per thread.
+    thread_local QHash<QString, bool> answers;
+    if (const auto it = answers.constFind(sql); it != answers.constEnd()) return it.value();
+    if (answers.size() >= 4096) answers.clear();
+    const bool shareable = !own.match(sql).hasMatch();
+    answers.insert(sql, shareable);
+    return shareable;
 }
 
 // ------------------------------------------------------------ Statement

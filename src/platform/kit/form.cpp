@@ -2,6 +2,7 @@
 
 #include "platform/kit/dialogs.h"
 #include "platform/kit/form_hold.h"
+#include "platform/kit/form_list.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QRadioButton>
+#include <QTextDocument>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -45,6 +47,12 @@ struct Hold {
 };
 std::vector<Hold> holds;
 
+// Every live Form, in the order they were made (never freed: a Form may outlive statics).
+std::vector<Form*>& forms() {
+    static auto* all = new std::vector<Form*>;
+    return *all;
+}
+
 Hold* holdOf(const ds::ClientDataset* d) {
     for (Hold& h : holds)
         if (h.dataset == d) return &h;
@@ -52,6 +60,18 @@ Hold* holdOf(const ds::ClientDataset* d) {
 }
 
 } // namespace
+
+std::vector<Form*> formsWithin(const QObject* root) {
+    std::vector<Form*> out;
+    if (!root) return out;
+    for (Form* f : forms())
+        for (const QObject* o = f->parent(); o; o = o->parent())
+            if (o == root) {
+                out.push_back(f);
+                break;
+            }
+    return out;
+}
 
 FormsHeld::FormsHeld(ds::ClientDataset& dataset) : key_(&dataset), ds_(&dataset) {
     Hold* h = holdOf(&dataset);
@@ -80,6 +100,7 @@ FormsHeld::~FormsHeld() {
 }
 
 Form::Form(QWidget* owner, ds::ClientDataset* dataset) : QObject(owner), owner_(owner), ds_(dataset) {
+    forms().push_back(this);
     setObjectName(QStringLiteral("Form") + dataset->objectName());
     // full: load() (typing dropped); otherwise the row again where the user is not typing
     // (only what shows `changed` when one field was written). Under a hold on the dataset
@@ -126,7 +147,10 @@ Form::Form(QWidget* owner, ds::ClientDataset* dataset) : QObject(owner), owner_(
     });
 }
 
-Form::~Form() = default;
+Form::~Form() {
+    auto& all = forms();
+    all.erase(std::find(all.begin(), all.end(), this));
+}
 
 ds::Field* Form::fieldOf(const Binding& b) const {
     return ds_ ? ds_->findField(b.field) : nullptr;
@@ -249,7 +273,11 @@ QComboBox* Form::lookup(const QString& field, ds::ClientDataset* source, const Q
         fillList(bindings_[index]);
         show(bindings_[index]);
     };
-    connect(source, &ds::ClientDataset::dataReset, this, refill);
+    // A source closed keeps the list as it was until it is read again (a list reopened for
+    // every new document is not emptied and refilled in between).
+    connect(source, &ds::ClientDataset::dataReset, this, [this, index, refill] {
+        if (const ds::ClientDataset* s = bindings_[index].source; s && s->isActive()) refill();
+    });
     connect(source, &ds::ClientDataset::rowsInserted, this, refill);
     connect(source, &ds::ClientDataset::rowsRemoved, this, refill);
     refill();
@@ -281,7 +309,20 @@ QComboBox* Form::choice(const QString& field, const QStringList& items, const QS
 
 void Form::fillList(Binding& b) {
     auto* c = qobject_cast<QComboBox*>(b.widget.data());
-    if (c && b.source) kit::fillList(c, *b.source, b.keyField, b.nameField);
+    if (!c || !b.source) return;
+    // A source read again with the same rows (a list reopened to see other users' changes)
+    // leaves the list as it is; the editor shows the field right after.
+    const ds::Field* key = b.source->findField(b.keyField);
+    const ds::Field* name = b.source->findField(b.nameField);
+    const int n = b.source->isActive() && key && name ? b.source->rowCount() : 0;
+    bool same = c->count() == n;
+    for (int r = 0; same && r < n; ++r)
+        same = c->itemText(r) == b.source->value(r, name->index()).toString() &&
+               c->itemData(r).toString() == b.source->value(r, key->index()).toString();
+    if (!same) {
+        kit::fillList(c, *b.source, b.keyField, b.nameField);
+        b.shownField = nullptr;   // the items changed: the code is searched again
+    }
 }
 
 QWidget* Form::editor(const QString& field) const {
@@ -322,10 +363,17 @@ void Form::show(Binding& b) {
         break;
     }
     case Kind::Memo: {
-        // Rebuilding the document is costly: only a changed text is set again.
+        // Rebuilding the document is costly: only a changed text is set again. Reading the
+        // document's text back is not free either: not while the text last shown is still
+        // there (the document's revision unchanged; kept in shownValue).
         auto* m = static_cast<QPlainTextEdit*>(w);
         const QString texto = row ? f->asString() : QString();
-        if (m->toPlainText() != texto) m->setPlainText(texto);
+        const int revision = m->document()->revision();
+        const bool still = b.shownField && b.shownValue == fb::Value(revision) && b.shownText == texto;
+        if (!still && m->toPlainText() != texto) m->setPlainText(texto);
+        b.shownField = f;
+        b.shownValue = fb::Value(m->document()->revision());
+        b.shownText = texto;
         break;
     }
     case Kind::Check:
@@ -333,7 +381,19 @@ void Form::show(Binding& b) {
         break;
     case Kind::Lookup: {
         auto* c = static_cast<QComboBox*>(w);
-        c->setCurrentIndex(row ? c->findData(f->asString()) : -1);
+        if (!row) {
+            c->setCurrentIndex(-1);
+            break;
+        }
+        // Searching the list's model is slow: not when the item chosen already holds the code,
+        // nor again for a code the list was found to lack while nothing is chosen and the
+        // list was not refilled since (the code then in shownText).
+        const QString code = f->asString();
+        const int at = c->currentIndex();
+        if (at < 0 && b.shownField && b.shownText == code) break;
+        if (at < 0 || c->itemData(at).toString() != code) c->setCurrentIndex(c->findData(code));
+        b.shownField = c->currentIndex() < 0 ? f : nullptr;
+        b.shownText = code;
         break;
     }
     case Kind::Radio: {

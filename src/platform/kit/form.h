@@ -66,7 +66,7 @@ public:
     QGroupBox* choice(const QString& field, const QString& caption,
                       const std::vector<std::pair<QString, QString>>& items, const QString& name = {});
     // A list showing source's nameField and storing its keyField; refilled when the source
-    // is reopened or refreshed.
+    // is reopened or refreshed (while it is closed the list keeps what it showed).
     QComboBox* lookup(const QString& field, ds::ClientDataset* source, const QString& keyField,
                       const QString& nameField, const QString& label = {}, const QString& name = {});
 

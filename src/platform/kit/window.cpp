@@ -2,6 +2,7 @@
 
 #include "platform/kit/dialogs.h"
 #include "platform/kit/form.h"
+#include "platform/kit/form_list.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -15,6 +16,7 @@
 #include <QMenuBar>
 #include <QMetaMethod>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QTextEdit>
 #include <QTimer>
@@ -148,8 +150,11 @@ bool commitTyping(QWidget* window) {
     if (!window) return true;
     QWidget* focus = QApplication::focusWidget();
     bool ok = !focus || !window->isAncestorOf(focus) || commitOpenEditor(focus, window);
-    for (Form* f : window->findChildren<Form*>())
-        if (!f->commit()) ok = false;
+    // A Form a change rule closes meanwhile is left out.
+    std::vector<QPointer<Form>> below;
+    for (Form* f : formsWithin(window)) below.emplace_back(f);
+    for (const QPointer<Form>& f : below)
+        if (f && !f->commit()) ok = false;
     return ok;
 }
 
