@@ -6,6 +6,7 @@
 
 #include "inventory_print_fixture.h"
 #include "mail_fixture.h"
+#include "sheet_check.h"
 #include "printing/impresion_factura.h"
 #include "sales/consultas_venta.h"
 #include "sales/fdmfact.h"
@@ -578,6 +579,35 @@ TEST_F(DemoFormatsTest, InvoiceAndCertificatePrintOnTheDemoFormats) {
     const QStringList c = textos(printers.jobs()[1].document);
     for (const char* t : {"CERTIFICADO DE RETENCION EN LA FUENTE", "Proveedor uno", "$20.00"})
         EXPECT_TRUE(c.contains(QString::fromLatin1(t))) << t << ": " << c.join(',').toStdString();
+}
+
+// The shipped invoice formats with 1, 14 and 40 lines, in pesos ("0000", F10) and in
+// foreign currency ("EXTR"): everything on the sheet, each total's label on its amount's
+// line on the last page.
+TEST_F(DemoFormatsTest, TotalsKeepTheirLabelsAndStayOnTheSheet) {
+    int id = 45;
+    for (int lineas : {1, 14, 40}) {
+        factura(id, "2");
+        db.exec("delete from facturas_detalle where fact_id = ? and fade_item > ?", {id, lineas});
+        for (int item = 4; item <= lineas; ++item)
+            db.exec("insert into facturas_detalle (fact_id, fade_item, arti_cod, bode_cod, fade_cant, fade_unidad, "
+                    "fade_factor, fade_prunit, fade_base, fade_total) values (?, ?, 'P1', '01', 1, 'UND', 1, 10, 10, 10)",
+                    {id, item});
+        for (bool extranjera : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1 lines, %2").arg(lineas).arg(extranjera ? "EXTR" : "0000").toStdString());
+            const auto antes = printers.jobs().size();
+            imprima_factura({extranjera ? Qt::Key_F2 : Qt::Key_F10}, id,
+                            [extranjera](Tfimprfactura* w) { w->ckmoneda->setChecked(extranjera); });
+            ASSERT_EQ(printers.jobs().size(), antes + 1);
+            const page::Document& d = ultimo();
+            EXPECT_EQ(d.pageCount(), lineas > 20 ? 2 : 1);
+            EXPECT_FALSE(d.find(extranjera ? "FACTURA DE VENTA - MONEDA EXTRANJERA" : "FACTURA DE VENTA").empty());
+            hoja::dentro(d);
+            for (const char* etiqueta : {"SUBTOTAL:", "IVA:", "RETENCION:", "TOTAL FACTURA:", "TOTAL A PAGAR:"})
+                hoja::junto_a_su_monto(d.pages.back(), QString::fromLatin1(etiqueta));
+        }
+        ++id;
+    }
 }
 
 // ---------------------------------------------------------------- the e-mail
