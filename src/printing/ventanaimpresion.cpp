@@ -271,7 +271,7 @@ void VentanaImpresion::imprima(bool en_alterno) {
     if (en_alterno && d_.perfil.alterno_persistente)
         alterno = true;
     const bool usa_alterno = en_alterno || alterno;
-    const bool sin_error = acciones([&] {
+    acciones([&] {
         if (d_.perfil.anulado_al_imprimir) {
             const fb::Value vid = id_de(id_documento);
             es_anulado = !vid.isNull() && anulado();
@@ -303,8 +303,6 @@ void VentanaImpresion::imprima(bool en_alterno) {
         }
         trabajos();
     });
-    if (!sin_error)
-        fallido_ = true;
     acciones([&] { despues_de_imprimir(); });
     if (d_.traspaso && d_.limpiar == Traspaso::AlTerminar)
         d_.traspaso->clear();
@@ -378,7 +376,8 @@ void VentanaImpresion::secciones(std::vector<SeccionImpresion>& s) {
 void VentanaImpresion::trabajos() {
     segunda_impresora = false;
     corra();
-    if (envio_correo || d_.perfil.segunda_impresora.vacio())
+    // The copy is for a printer: none without one.
+    if (envio_correo || d_.perfil.segunda_impresora.vacio() || page::installedPrinters().isEmpty())
         return;
     segunda_ = ajuste(d_.perfil.segunda_impresora);
     if (segunda_ == QLatin1String("Predeterminada"))

@@ -175,7 +175,7 @@ protected:
     // lines when the window prints them. A window adds its lists or replaces them.
     virtual void secciones(std::vector<SeccionImpresion>& s);
     // The jobs of a print, the format found: by default the document's job and its copy
-    // on the second printer (not in e-mail mode).
+    // on the second printer (not in e-mail mode, nor without printers).
     virtual void trabajos();
     // After each job of the document that printed (the second printer's and the PDF too).
     virtual void despues_del_trabajo() {}
@@ -224,7 +224,7 @@ private:
     bool ceros_ = true;           // zero amounts print
     bool imprimiendo_ = false;
     bool impreso_ = false;
-    bool fallido_ = false;        // a job of the print failed or was cancelled, or the print met an error
+    bool fallido_ = false;        // a job of the print failed or was cancelled
     bool cierre_pendiente_ = false;
     QString segunda_;             // the second printer's setting value, read at each print
     int trabajos_ = 0;

@@ -395,7 +395,11 @@ TEST_F(CashPrintTest, VoucherFormatFollowsThePaymentAndTheSettings) {
         fdmcja->id_egreso_impr = "5";
         auto* w = new Tfimpregreso;
         QString dialogo;
-        guion.modal([](kit::Window* v) { QTest::keyClick(v, Qt::Key_F2); });
+        guion.modal([](kit::Window* v) {
+            QTest::keyClick(v, Qt::Key_F2);
+            EXPECT_TRUE(v->isVisible());   // cancelled: the window stays for another try
+            QTest::keyClick(v, Qt::Key_Escape);
+        });
         guion.modal([&](kit::Window* v) {
             dialogo = v->objectName();
             v->findChild<QPushButton*>("bbtnCancel")->click();

@@ -133,7 +133,7 @@ TEST(ShippedFormats, EveryRowStaysOnTheSheetAtEveryLineCount) {
                          "from formatos");
     f.execute();
     while (f.next())
-        formatos[{f.value(0).toInt(), f.value(1).toString()}] = {f.value(2).toInt(), std::max(1, f.value(3).toInt())};
+        formatos[{int(f.value(0).toInt()), f.value(1).toString()}] = {int(f.value(2).toInt()), std::max(1, int(f.value(3).toInt()))};
     ASSERT_GT(formatos.size(), 30u);
 
     struct Final {
@@ -148,14 +148,14 @@ TEST(ShippedFormats, EveryRowStaysOnTheSheetAtEveryLineCount) {
     d.execute();
     while (d.next()) {
         ++filas;
-        const auto clave = std::make_pair(d.value(0).toInt(), d.value(1).toString());
+        const auto clave = std::make_pair(int(d.value(0).toInt()), d.value(1).toString());
         const Pagina p = formatos[clave];
-        const int x = d.value(4).toInt(), y = d.value(5).toInt();
+        const int x = int(d.value(4).toInt()), y = int(d.value(5).toInt());
         const bool detalle = d.value(6).toString() == "S", final = !detalle && d.value(7).toString() == "S";
         const bool mueve = final && d.value(8).toString() == "S";
         const int baja = detalle ? p.entrelinea * (p.lineas - 1) : mueve ? p.entrelinea * p.lineas : 0;
-        const int lado = d.value(3).toString() == "LOGO COMPANIA" ? d.value(9).toInt() : 0;
-        SCOPED_TRACE(QStringLiteral("%1 %2 item %3 %4").arg(clave.first).arg(clave.second).arg(d.value(2).toInt())
+        const int lado = d.value(3).toString() == "LOGO COMPANIA" ? int(d.value(9).toInt()) : 0;
+        SCOPED_TRACE(QStringLiteral("%1 %2 item %3 %4").arg(clave.first).arg(clave.second).arg(int(d.value(2).toInt()))
                          .arg(d.value(3).toString()).toStdString());
         EXPECT_TRUE(x >= 0 && x + lado <= kAncho) << x;
         EXPECT_TRUE(y >= 0 && y + lado + baja <= kAlto) << y << " + " << baja;
@@ -167,15 +167,15 @@ TEST(ShippedFormats, EveryRowStaysOnTheSheetAtEveryLineCount) {
     l.execute();
     while (l.next()) {
         ++filas;
-        const auto clave = std::make_pair(l.value(0).toInt(), l.value(1).toString());
+        const auto clave = std::make_pair(int(l.value(0).toInt()), l.value(1).toString());
         const Pagina p = formatos[clave];
         const QString tipo = l.value(3).toString();
-        const int x = l.value(5).toInt(), y = l.value(6).toInt();
-        const int w = tipo == "T" ? 0 : l.value(7).toInt(), h = tipo == "T" ? 0 : l.value(8).toInt();
+        const int x = int(l.value(5).toInt()), y = int(l.value(6).toInt());
+        const int w = tipo == "T" ? 0 : int(l.value(7).toInt()), h = tipo == "T" ? 0 : int(l.value(8).toInt());
         const bool final = l.value(9).toString() == "S";
         const int baja = final ? p.entrelinea * p.lineas : 0;
         SCOPED_TRACE(QStringLiteral("%1 %2 element %3 %4 %5").arg(clave.first).arg(clave.second)
-                         .arg(l.value(2).toInt()).arg(tipo, l.value(4).toString()).toStdString());
+                         .arg(int(l.value(2).toInt())).arg(tipo, l.value(4).toString()).toStdString());
         EXPECT_TRUE(std::min(x, x + w) >= 0 && std::max(x, x + w) <= kAncho) << x << " " << w;
         EXPECT_TRUE(std::min(y, y + h) >= 0 && std::max(y, y + h) + baja <= kAlto) << y << " " << h << " + " << baja;
         if (final && tipo == "T")

@@ -12,6 +12,10 @@
 #include "sales/fdmfact.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include "platform/page/preview.h"
 
 namespace {
 
@@ -661,6 +665,44 @@ TEST_F(InvoiceMailTest, FirstActionSendsInvoiceAndCertificateAsOnePdf) {
         EXPECT_TRUE(texto.contains(QString::fromLatin1(t))) << t << "\n" << texto.toStdString();
     EXPECT_GT(texto.indexOf("CERTIFICADO"), texto.indexOf("P3")) << texto.toStdString();
     EXPECT_TRUE(QFile::exists(archivo()));
+}
+
+// Without printers: F2 offers the preview and the file (the preview shows, a cancelled
+// dialog prints nothing, "Archivo" writes the PDF), and F12 still mails the invoice.
+TEST_F(InvoiceMailTest, WithoutPrintersPreviewFileAndMailWork) {
+    conf("FACTURAS", "IMPRIMIR ADICIONALMENTE CERTIFICADO DE RETENCION AL IMPRIMIR FACTURAS CON RETENCION EN LA "
+                     "FUENTE", "NO");
+    conf("FACTURAS", "CODIGO DE LA SEGUNDA IMPRESORA", "Predeterminada");
+    conf("DOCUMENTOS", "ESPERAR PARA IMPRIMIR VARIAS COPIAS DE LOS DOCUMENTOS", "SI");
+    page::PrinterScript ninguna;
+    testsupport::SmtpServer server(correo_prueba::servidor());
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("factura.pdf");
+    int paginas = 0;
+    guion.modal([](kit::Window* d) {   // F2: the preview
+        EXPECT_TRUE(d->findChild<QRadioButton*>("PreviewRB")->isChecked());
+        EXPECT_TRUE(d->findChild<QRadioButton*>("FileRB")->isEnabled());
+        d->findChild<QPushButton*>("bbtnOK")->click();
+    });
+    guion.modal([&](kit::Window* v) { paginas = static_cast<page::TFormMyPreview*>(v)->pageCount(); });
+    guion.modal([](kit::Window* d) { d->findChild<QPushButton*>("bbtnCancel")->click(); });   // F2: cancelled
+    guion.modal([&](kit::Window* d) {   // F2: the file
+        d->findChild<QRadioButton*>("FileRB")->setChecked(true);
+        d->findChild<QLineEdit*>("editFileName")->setText(pdf);
+        auto* formato = d->findChild<QComboBox*>("cboxFormat");
+        formato->setCurrentIndex(formato->findText("Adobe Acrobat (PDF)"));
+        d->findChild<QPushButton*>("bbtnOK")->click();
+    });
+    imprima_factura({Qt::Key_F2, Qt::Key_F2, Qt::Key_F2, Qt::Key_F12}, 45,
+                    [&](Tfimprfactura* w) { w->correo.puerto = server.port(); });
+    EXPECT_GE(paginas, 1);
+    EXPECT_TRUE(correo_prueba::texto_pdf(dir.path(), readBytes(pdf)).contains("Proveedor uno"));
+    ASSERT_TRUE(server.waitForMessages(1)) << guion.texts().join('|').toStdString();
+    EXPECT_EQ(testsupport::parseMail(server.messages().first().data).parts.value(1).filename(),
+              "Factura de venta No FV0100000045.PDF");
+    EXPECT_TRUE(ninguna.jobs().isEmpty());
+    EXPECT_FALSE(guion.texts().contains("No hay impresoras instaladas."));
+    EXPECT_EQ(guion.unused(), 0);
 }
 
 // What stops the message and what is left of it.

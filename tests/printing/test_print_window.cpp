@@ -241,7 +241,13 @@ TEST_F(PrintWindowTest, TheSettingDecidesBetweenTheDialogAndTheFormatsPrinter) {
     for (const char* boton : {"bbtnOK", "bbtnCancel"}) {
         s.dm->id_documento = "1";
         auto* w = new TfimprPrueba;
-        guion.modal([](kit::Window* v) { QTest::keyClick(v, Qt::Key_F2); });
+        guion.modal([boton](kit::Window* v) {
+            QTest::keyClick(v, Qt::Key_F2);
+            // A cancelled dialog leaves the window for another try.
+            EXPECT_EQ(v->isVisible(), QLatin1String(boton) == "bbtnCancel");
+            if (v->isVisible())
+                QTest::keyClick(v, Qt::Key_Escape);
+        });
         guion.modal([boton](kit::Window* v) {
             EXPECT_EQ(v->objectName(), "TdtSetupForm");
             v->findChild<QPushButton*>(boton)->click();
@@ -584,7 +590,7 @@ TEST_F(PrintWindowTest, PrintersTheProfileAsksFor) {
     vuelva(s);
     EXPECT_TRUE(w.isNull());
     EXPECT_TRUE(ninguna.jobs().isEmpty());
-    EXPECT_TRUE(runTool("pdftotext", {pdf, "-"}).contains("000123"));
+    EXPECT_TRUE(runTool("pdftotext", {pdf, "-"}).contains("FORMATO 0001"));
     EXPECT_EQ(despues, 1);
     EXPECT_FALSE(guion.texts().contains("No hay impresoras instaladas."));
     EXPECT_EQ(guion.unused(), 0);
