@@ -54,15 +54,20 @@ void compra(fb::Database& db, int tipo) {
     compras::inserte(db, compras::Linea{.tipo = tipo, .id = kId});
 }
 
-// The voucher 7000 + tipo of document (tipo, kId), one line.
+// The voucher 7000 + tipo of document (tipo, kId): a debit and a credit.
 void comprobante(fb::Database& db, int tipo) {
     exec(db, "update or insert into cuentas (cuen_cod, cuen_nom) values ('1105', 'Caja') matching (cuen_cod)");
     exec(db, "insert into comprobante_encabezado (enco_consec, tico_cod, prco_pref, enco_numero, enco_fecha, "
              "enco_tiporef, enco_idref, enco_concepto, enco_monto) values (?, 'CC', '0000', ?, ?, ?, ?, 'Prueba', 10)",
-         {7000 + tipo, QString::number(7000 + tipo), kDia, tipo, kId});
-    exec(db, "insert into comprobante_detalle (enco_consec, code_item, cuen_cod, code_debito, code_credito) "
-             "values (?, 1, '1105', 10, 0)",
-         {7000 + tipo});
+         {7000 + tipo, QString::number(7000 + tipo), kDia.toString("yyyyMMdd"), tipo, kId});
+    fb::Transaction tr(db);   // a voucher balances when its transaction commits
+    db.exec(tr, "insert into comprobante_detalle (enco_consec, code_item, cuen_cod, code_debito, code_credito) "
+                "values (?, 1, '1105', 10, 0)",
+            {7000 + tipo});
+    db.exec(tr, "insert into comprobante_detalle (enco_consec, code_item, cuen_cod, code_debito, code_credito) "
+                "values (?, 2, '1105', 0, 10)",
+            {7000 + tipo});
+    tr.commit();
 }
 
 // Route sheet kId of one invoice (id 79).
@@ -248,7 +253,7 @@ std::vector<Ventana> ventanas_de_impresion() {
         {"Tfimprreciprov", 65,
          [](fb::Database& db) {
              exec(db, "insert into recibo_provisional (rcpr_id, pref_pre, rcpr_numero, rcpr_fecha, terc_nit, caja_id, "
-                      "vend_cod, rcpr_monto) values (?, '0000', ?, ?, '800', 1, 5, 10)",
+                      "vend_cod, rcpr_monto) values (?, '0000', ?, ?, '800', 1, 7, 10)",
                   {kId, kNumero, kDia});
              exec(db, "insert into recibo_provisional_pago (rcpr_id, rppa_item, fopa_id, rppa_monto) values (?, 1, 1, 10)",
                   {kId});
@@ -286,8 +291,8 @@ std::vector<Ventana> ventanas_de_impresion() {
                       "cobr_cod) values (?, '800', '0000', ?, ?, 'Cruce', 7)",
                   {kId, kNumero, kDia});
              exec(db, "insert into aplicacion_cliente_detalle (apcl_id, acde_item, tido_cod, acde_iddoc, acde_prefijo, "
-                      "acde_numero, acde_aplicado) values (?, 1, 41, 1, '0000', '000001', 10)",
-                  {kId});
+                      "acde_numero, acde_aplicado) values (?, 1, 41, ?, '0000', ?, 10)",   // the debit note above
+                  {kId, kId, kNumero});
          },
          car(&Tfdmcar::id_aplicacion)},
         {"Tfimprimeanticiposcar", 45,
@@ -327,8 +332,8 @@ std::vector<Ventana> ventanas_de_impresion() {
                       "values (?, '0000', ?, ?, '800', 'Cruce')",
                   {kId, kNumero, kDia});
              exec(db, "insert into aplicacion_proveedor_detalle (appr_id, appd_item, appd_tipodoc, appd_iddoc, "
-                      "appd_aplicado, appd_prefijo, appd_numero) values (?, 1, 51, 1, 10, '0000', '000001')",
-                  {kId});
+                      "appd_aplicado, appd_prefijo, appd_numero) values (?, 1, 51, ?, 10, '0000', ?)",   // the note above
+                  {kId, kId, kNumero});
          },
          cxp(&Tfdmcxp::id_aplicacion)},
         {"Tfimprdevcheque", 77,
@@ -344,6 +349,9 @@ std::vector<Ventana> ventanas_de_impresion() {
         // ---- points and samples
         {"Tfimpredencion", 81,
          [](fb::Database& db) {
+             exec(db, "insert into puntos_cliente (ptcl_id, ptcl_nit, ptcl_fecha, ptcl_tipodoc, ptcl_iddoc, ptcl_db, "
+                      "ptcl_cr) values (0, '800', ?, 31, 7, 40, 0)",
+                  {kDia.addDays(-10)});
              exec(db, "insert into puntos_premios (ptpr_cod, ptpr_nombre, ptpr_puntos) values ('PR1', 'Licuadora', 10)");
              exec(db, "insert into puntos_redencion (ptre_id, pref_pre, ptre_numero, ptre_fecha, ptre_nit, ptpr_cod, "
                       "ptre_puntos) values (?, '0000', ?, ?, '800', 'PR1', 10)",
@@ -352,6 +360,9 @@ std::vector<Ventana> ventanas_de_impresion() {
          [] { fdmter->redencion_elegida = QString::number(kId); }},
         {"Tfimpredencionv", 81,
          [](fb::Database& db) {
+             exec(db, "insert into puntos_vendedor (ptvt_id, vend_cod, ptvt_fecha, ptvt_tipodoc, ptvt_iddoc, ptvt_db, "
+                      "ptvt_cr, ptvt_saldo) values (0, 5, ?, 31, 9, 50, 0, 0)",
+                  {kDia.addDays(-3)});
              exec(db, "insert into puntos_vend_redencion (ptvr_id, ptvr_numero, ptvr_fecha, ptvr_vend, ptvr_puntos, "
                       "ptvr_premio) values (?, ?, ?, 5, 10, 'Premio')",
                   {kId, kNumero, kDia});
@@ -372,12 +383,7 @@ std::vector<Ventana> ventanas_de_impresion() {
         // ---- prints of their own layout
         {"Tfimpruteroart", 0, nullptr, fact(&Tfdmfact::id_rutero_impr), Ventana::Vista},   // the sheet above
         {"Tfimprcomproba", 1,
-         [](fb::Database& db) {
-             exec(db, "update or insert into configuracion (conf_modulo, conf_categoria, conf_propiedad, conf_valor) "
-                      "values ('CONTABILIDAD', 'GENERAL', 'PERMITIR COMPROBANTES DESCUADRADOS', 'SI') "
-                      "matching (conf_modulo, conf_categoria, conf_propiedad)");
-             comprobante(db, 0);
-         },
+         [](fb::Database& db) { comprobante(db, 0); },
          [] { fdmcnt->consecutivo_comprobante = QStringLiteral("7000"); }, Ventana::Dialogo, QStringLiteral("7000")},
         {"Tfimprrevision", 0,
          [](fb::Database& db) {
@@ -392,6 +398,9 @@ std::vector<Ventana> ventanas_de_impresion() {
          fact(&Tfdmfact::id_revision_impr), Ventana::Dialogo},
         {"Tfimprarticulo", 36,
          [](fb::Database& db) {
+             // One label a unit in stock.
+             exec(db, "insert into movimiento_articulo (mvar_cons, arti_cod, bode_cod, mvar_fecha, mvar_tipodoc, "
+                      "mvar_idref, mvar_item, mvar_cant, mvar_costo) values (0, 'P1', '01', current_date, 11, 1, 1, 1, 10)");
              exec(db, "insert into articulos_reporte (arti_cod, arre_orden) values ('P1', 1)");
          },
          [] {
@@ -444,9 +453,13 @@ protected:
     void abra(const Ventana& v, const std::vector<std::function<void(kit::Window*)>>& siguen,
               const std::function<void()>& mas = {}) {
         v.traspaso();
+        // A window that prints as it opens does so while its driver waits to run (both
+        // start once it shows), and closes itself once printed: its driver does nothing.
         const bool tecla = v.modo != Ventana::AlAbrir;
         guion.modal([tecla](kit::Window* w) {
-            if (tecla && w->isVisible())
+            if (!tecla)
+                return;
+            if (w->isVisible())
                 QTest::keyClick(w, Qt::Key_F2);
             if (w->isVisible())
                 QTest::keyClick(w, Qt::Key_Escape);
@@ -523,7 +536,7 @@ TEST_F(RegistryPrintTest, EveryPrintWindowPrintsWithoutPrintersAndOnTheOnePrinte
             }
             EXPECT_TRUE(ninguna.jobs().isEmpty());
         }
-        EXPECT_TRUE(texto_pdf(pdf).contains(v.numero)) << pdf.toStdString();
+        EXPECT_TRUE(texto_pdf(pdf).contains(v.numero)) << guion.texts().mid(mensajes).join('|').toStdString();
         EXPECT_EQ(guion.unused(), 0);
 
         // One printer: one job, a dialog only where the window always shows one.
@@ -545,7 +558,7 @@ TEST_F(RegistryPrintTest, EveryPrintWindowPrintsWithoutPrintersAndOnTheOnePrinte
             }
             ASSERT_EQ(una.jobs().size(), 1) << guion.texts().mid(mensajes).join('|').toStdString();
             EXPECT_EQ(una.jobs()[0].printer, "Laser");
-            EXPECT_FALSE(una.jobs()[0].document.find(v.numero).empty());
+            EXPECT_TRUE(una.jobs()[0].document.pages.front().readingOrder().join(' ').contains(v.numero));
         }
         EXPECT_EQ(guion.unused(), 0);
         const QStringList dichos = guion.texts().mid(mensajes);
