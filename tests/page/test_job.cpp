@@ -44,6 +44,16 @@ Job threePages() {
     return j;
 }
 
+// threePages() written straight to a file, without a setup step.
+Job toFile(const QString& path, FileFormat format) {
+    Job j = threePages();
+    j.setupStep = false;
+    j.settings.destination = Destination::File;
+    j.settings.format = format;
+    j.settings.outputFile = path;
+    return j;
+}
+
 } // namespace
 
 TEST(PageSetupForm, FileNamesGetTheExtensionOfTheirFormat) {
@@ -267,13 +277,7 @@ TEST(PageJob, WithoutPrintersAPaperJobOffersTheDialogOnThePreview) {
 
         // "Archivo" as PDF: the file, read back.
         const QString path = dir.filePath(QStringLiteral("orden%1").arg(setupStep));
-        script.modal([&](kit::Window* w) {
-            child<QRadioButton>(w, "FileRB")->setChecked(true);
-            child<QLineEdit>(w, "editFileName")->setText(path);
-            auto* list = child<QComboBox>(w, "cboxFormat");
-            list->setCurrentIndex(list->findText("Adobe Acrobat (PDF)"));
-            child<QPushButton>(w, "bbtnOK")->click();
-        });
+        script.modal([&](kit::Window* w) { chooseAsPdf(w, path); });
         EXPECT_EQ(job.run(), Outcome::Written);
         EXPECT_TRUE(runTool("pdftotext", {path + ".pdf", "-"}).contains("Página 3"));
 
@@ -301,11 +305,7 @@ TEST(PageJob, WithoutPrintersAPaperJobOffersTheDialogOnThePreview) {
     EXPECT_EQ(script.shown().last().kind, kit::dialogs::Kind::Error);
 
     // Files and `deliver` never look for a printer, with or without a setup step.
-    job = threePages();
-    job.setupStep = false;
-    job.settings.destination = Destination::File;
-    job.settings.format = FileFormat::Txt;
-    job.settings.outputFile = dir.filePath("orden.txt");
+    job = toFile(dir.filePath("orden.txt"), FileFormat::Txt);
     EXPECT_EQ(job.run(), Outcome::Written);
     job = threePages();
     job.setupStep = false;
@@ -436,11 +436,7 @@ TEST(PageJob, CancelledOrFailedJobsLeaveTheFileAsItWas) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"orden.pdf"}));
 
     // An unwritable path: its message, the job fails.
-    job = threePages();
-    job.setupStep = false;
-    job.settings.destination = Destination::File;
-    job.settings.format = FileFormat::Txt;
-    job.settings.outputFile = dir.filePath("no/hay/carpeta.txt");
+    job = toFile(dir.filePath("no/hay/carpeta.txt"), FileFormat::Txt);
     EXPECT_EQ(job.run(), Outcome::Failed);
     EXPECT_EQ(script.last(), "No se pudo crear el archivo " + dir.filePath("no/hay/carpeta.txt"));
     EXPECT_EQ(job.error(), script.last());

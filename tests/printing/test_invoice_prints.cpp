@@ -686,13 +686,7 @@ TEST_F(InvoiceMailTest, WithoutPrintersPreviewFileAndMailWork) {
     });
     guion.modal([&](kit::Window* v) { paginas = static_cast<page::TFormMyPreview*>(v)->pageCount(); });
     guion.modal([](kit::Window* d) { d->findChild<QPushButton*>("bbtnCancel")->click(); });   // F2: cancelled
-    guion.modal([&](kit::Window* d) {   // F2: the file
-        d->findChild<QRadioButton*>("FileRB")->setChecked(true);
-        d->findChild<QLineEdit*>("editFileName")->setText(pdf);
-        auto* formato = d->findChild<QComboBox*>("cboxFormat");
-        formato->setCurrentIndex(formato->findText("Adobe Acrobat (PDF)"));
-        d->findChild<QPushButton*>("bbtnOK")->click();
-    });
+    guion.modal([&](kit::Window* d) { chooseAsPdf(d, pdf); });   // F2: the file
     imprima_factura({Qt::Key_F2, Qt::Key_F2, Qt::Key_F2, Qt::Key_F12}, 45,
                     [&](Tfimprfactura* w) { w->correo.puerto = server.port(); });
     EXPECT_GE(paginas, 1);

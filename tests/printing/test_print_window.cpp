@@ -579,13 +579,7 @@ TEST_F(PrintWindowTest, PrintersTheProfileAsksFor) {
         EXPECT_TRUE(v->findChild<QRadioButton*>("FileRB")->isEnabled());
         v->findChild<QPushButton*>("bbtnCancel")->click();
     });
-    guion.modal([&](kit::Window* v) {
-        v->findChild<QRadioButton*>("FileRB")->setChecked(true);
-        v->findChild<QLineEdit*>("editFileName")->setText(pdf);
-        auto* formato = v->findChild<QComboBox*>("cboxFormat");
-        formato->setCurrentIndex(formato->findText("Adobe Acrobat (PDF)"));
-        v->findChild<QPushButton*>("bbtnOK")->click();
-    });
+    guion.modal([&](kit::Window* v) { chooseAsPdf(v, pdf); });
     w->showModal(s.principal);
     vuelva(s);
     EXPECT_TRUE(w.isNull());

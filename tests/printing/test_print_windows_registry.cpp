@@ -489,11 +489,7 @@ std::function<void(kit::Window*)> a_pdf(const QString& pdf) {
         EXPECT_TRUE(vista->isChecked());
         EXPECT_TRUE(archivo->isEnabled());
         EXPECT_FALSE(d->findChild<QRadioButton*>("PrinterRB")->isEnabled());
-        archivo->setChecked(true);
-        d->findChild<QLineEdit*>("editFileName")->setText(pdf);
-        auto* formato = d->findChild<QComboBox*>("cboxFormat");
-        formato->setCurrentIndex(formato->findText("Adobe Acrobat (PDF)"));
-        d->findChild<QPushButton*>("bbtnOK")->click();
+        chooseAsPdf(d, pdf);
     };
 }
 

@@ -53,31 +53,6 @@ using namespace shelltest;
 
 struct OrdenGuardadaTest : WindowTest {};
 
-TEST_F(OrdenGuardadaTest, ASavedOrderPrintsThroughItsPrintWindow) {
-    page::PrinterScript printers;
-    printers.install("PRINTER ONE", "", true);
-    s.dm->Velmora.exec("update compromisos_prov set copr_cumplido = 'S'");   // no commitments search opens
-    ventanas::registre("Tfimprorden", [] { return static_cast<QWidget*>(new Tfimprorden); }, ventanas::Modo::Modal);
-    guion.modal([](kit::Window* v) { QTest::keyClick(v, Qt::Key_F2); });
-    QPointer<Tfordencomp> w = abra(s, new Tfordencomp);
-    ASSERT_TRUE(w);
-    w->CFactura->edit();
-    w->CFactura->field("TERC_NIT") = QStringLiteral("900123456");
-    w->CDetalle->append();
-    w->CDetalle->field("OCDE_CODBAR") = QStringLiteral("1001");
-    w->CDetalle->field("OCDE_CANT") = QStringLiteral("2");
-    w->CDetalle->field("OCDE_PRUNIT") = QStringLiteral("100");
-    w->CDetalle->tryPost();
-    const QString numero = w->CFactura->field("ORDC_NUMERO").asString();
-    tecla(w->DBGridEh1, Qt::Key_F2);
-    ASSERT_EQ(printers.jobs().size(), 1) << guion.texts().join('|').toStdString();
-    EXPECT_EQ(printers.jobs().last().title, "Orden de compra No. 0000" + numero);
-    // The demo format prints the supplier's article line.
-    EXPECT_FALSE(printers.jobs().last().document.find("1001").empty());
-    EXPECT_TRUE(fdmcmp->id_orden_impr.isEmpty());
-    EXPECT_TRUE(guion.failures().isEmpty());
-}
-
 // A saved order of the demo's supplier 900123456, its print window opened by the save as
 // the program does; `guion` holds what the print window (and what it opens) must do.
 // Returns the order's number.
@@ -103,6 +78,18 @@ QString guarde_orden(Sesion& s, Guion& guion) {
 
 QString texto_pdf(const QString& ruta) { return runTool("pdftotext", {"-layout", ruta, "-"}); }
 
+TEST_F(OrdenGuardadaTest, ASavedOrderPrintsThroughItsPrintWindow) {
+    page::PrinterScript printers;
+    printers.install("PRINTER ONE", "", true);
+    guion.modal([](kit::Window* v) { QTest::keyClick(v, Qt::Key_F2); });
+    const QString numero = guarde_orden(s, guion);
+    ASSERT_EQ(printers.jobs().size(), 1) << guion.texts().join('|').toStdString();
+    EXPECT_EQ(printers.jobs().last().title, "Orden de compra No. 0000" + numero);
+    // The demo format prints the supplier's article line.
+    EXPECT_FALSE(printers.jobs().last().document.find("1001").empty());
+    EXPECT_TRUE(fdmcmp->id_orden_impr.isEmpty());
+}
+
 // Without printers and without the preview setting: F2 offers the options dialog on the
 // preview; cancelled, the print window stays with "F12:Email" at hand; "Archivo" as PDF
 // writes the order, and the window closes.
@@ -123,13 +110,7 @@ TEST_F(OrdenGuardadaTest, WithoutPrintersTheOrdersPrintOffersPreviewAndFile) {
         EXPECT_TRUE(d->findChild<QRadioButton*>("FileRB")->isEnabled());
         d->findChild<QPushButton*>("bbtnCancel")->click();
     });
-    guion.modal([&](kit::Window* d) {
-        d->findChild<QRadioButton*>("FileRB")->setChecked(true);
-        d->findChild<QLineEdit*>("editFileName")->setText(pdf);
-        auto* formato = d->findChild<QComboBox*>("cboxFormat");
-        formato->setCurrentIndex(formato->findText("Adobe Acrobat (PDF)"));
-        d->findChild<QPushButton*>("bbtnOK")->click();
-    });
+    guion.modal([&](kit::Window* d) { chooseAsPdf(d, pdf); });
     const QString numero = guarde_orden(s, guion);
     ASSERT_FALSE(numero.isEmpty());
     EXPECT_TRUE(texto_pdf(pdf).contains(numero));
