@@ -107,7 +107,7 @@ void Tfdevolcomp::defina_datos() {
                              {"DVCO_FOMENTO", T::Decimal, 2, false},    {"DVCO_DEGUELLO", T::Decimal, 2, false},
                              {"DVCO_RTFTEPORC", T::Decimal, 2, false},  {"DVCO_RTFTEMONTO", T::Decimal, 2, false},
                              {"DVCO_RTIVAPORC", T::Decimal, 2, false},  {"DVCO_RTIVAMONTO", T::Decimal, 2, false},
-                             {"DVCO_RTICAPORC", T::Decimal, 2, false},  {"DVCO_RTICAMONTO", T::Decimal, 2, false},
+                             {"DVCO_RTICAPORC", T::Decimal, 4, false},  {"DVCO_RTICAMONTO", T::Decimal, 2, false},
                              {"DVCO_RTCREE", T::Decimal, 4, false},     {"DVCO_RTCREEM", T::Decimal, 2, false},
                              {"DVCO_TOTAL", T::Decimal, 2, false},      {"DVCO_IMPTOS", T::Text, 1, false},
                              {"DVCO_SIMPLIFICADO", T::Text, 1, false},  {"DVCO_DEC1818", T::Text, 1, false},

@@ -115,7 +115,7 @@ void Tffactcomp::defina_datos() {
                              {"FACO_DTOPORC", T::Decimal, 2, false},   {"FACO_DTOMONTO", T::Decimal, 2, false},
                              {"FACO_ADICIONAL", T::Decimal, 2, false}, {"FACO_EXTRA", T::Decimal, 2, false},
                              {"FACO_RTIVAPOR", T::Decimal, 2, false},  {"FACO_RTIVAMONTO", T::Decimal, 2, false},
-                             {"FACO_RTICAPOR", T::Decimal, 2, false},  {"FACO_RTICAMONTO", T::Decimal, 2, false},
+                             {"FACO_RTICAPOR", T::Decimal, 4, false},  {"FACO_RTICAMONTO", T::Decimal, 2, false},
                              {"FACO_RTFTEPORC", T::Decimal, 2, false}, {"FACO_RTFTEMONTO", T::Decimal, 2, false},
                              {"FACO_IVAMONTO", T::Decimal, 2, false},  {"FACO_DTOFPOR", T::Decimal, 2, false},
                              {"FACO_DTOFMONTO", T::Decimal, 2, false}, {"FACO_DTOFFECHA", T::Date, 0, false},
