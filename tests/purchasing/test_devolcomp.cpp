@@ -405,6 +405,24 @@ TEST_F(DevolcompTest, SavedReturnMarksTheInvoiceMovesStockPostsAndPrints) {
     EXPECT_EQ(w->factura_id(), "0");
 }
 
+TEST_F(DevolcompTest, TheLinkedInvoicesIcaRateIsKeptWithItsFourDecimals) {
+    // An invoice that withheld (a return withholds only then).
+    const int fac = factura("000508", {{"1001", "01", 10, 0, 95650, 0}}, kProveedor, 956500, 23913);
+    db.exec("update facturas_compra set faco_rticapor = 0.966 where faco_id = ?", {fac});
+    auto w = con_proveedor();
+    ASSERT_TRUE(w);
+    enlace(w, "000508", false);
+    EXPECT_EQ(h(w, "DVCO_RTICAPORC").asDecimal().toString(4), "0.9660");
+    escriba_linea(w, "1001", "10");
+    w->CDetalle->post();
+    EXPECT_EQ(h(w, "DVCO_RTICAMONTO").asDecimal().toString(2), "923.98");
+    const QString numero = texto(w, "DVCO_NUMERO");
+    grabe(w);
+    EXPECT_EQ(uno("select dvco_rticaporc || '|' || dvco_rticamonto from devoluciones_compras where dvco_numero = ?",
+                  {numero}),
+              "0.9660|923.98");
+}
+
 TEST_F(DevolcompTest, ARefusedWriteKeepsTheReturnAndItsIdForTheNextTry) {
     {
         auto dueno = s.layout.attachCompany();

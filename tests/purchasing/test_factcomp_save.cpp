@@ -68,6 +68,26 @@ TEST_F(GrabarTest, SavedInvoiceGivesWayToANewOneAndThePrintSeesItsId) {
     EXPECT_EQ(texto(w, "FACO_NUMERO"), QStringLiteral("%1").arg(numero.toInt() + 1, 6, 10, QChar(u'0')));
 }
 
+TEST_F(GrabarTest, TheSuppliersIcaRateIsKeptWithItsFourDecimals) {
+    // The demo supplier withholds ICA at 0.966 per thousand without base: on 956,500 that
+    // is 923.98 (at 0.97 it would be 927.81).
+    ASSERT_EQ(uno("select prov_rteica from proveedores where terc_nit = '900123456'"), "0.966");
+    guion.modal([](kit::Window* v) { v->done(kit::Cancelled); });
+    auto w = abra_factura();
+    ASSERT_TRUE(w);
+    h(w, "TERC_NIT") = "900123456";
+    h(w, "FACO_NUMPROV") = "F-78";
+    linea(w, "1001", "1", "956500");
+    EXPECT_EQ(h(w, "FACO_RTICAPOR").asDecimal().toString(4), "0.9660");
+    EXPECT_EQ(dinero(h(w, "FACO_RTICAMONTO")), "923.98");
+    const QString numero = texto(w, "FACO_NUMERO");
+    grabe(w);
+    EXPECT_EQ(uno("select faco_rticapor || '|' || faco_rticamonto from facturas_compra where faco_numero = ? "
+                  "and faco_id <> 0",
+                  {numero}),
+              "0.9660|923.98");
+}
+
 TEST_F(GrabarTest, RefusedWriteKeepsTheInvoiceAndItsId) {
     int impresas = 0;
     ventanas::registre("Tfimprfacturac", [&] {
