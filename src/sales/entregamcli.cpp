@@ -12,6 +12,7 @@
 #include "shell/registro_ventanas.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -271,30 +272,34 @@ Decimal Tfentregamcli::saldo_de_linea() {
     ds::ClientDataset& d = *CEntregaCli;
     const QString art = d.field(C("ARTI_COD")).asString();
     const QString lote = d.field(C("ENMC_LOTE")).asString();
-    // The balance as saved, with what the saved customer lines of the article and lot took
-    // given back: the window's lines (the saved ones as they stand now, and the new ones)
-    // take it again below, all but the current one.
-    const Decimal saldo = fdm->Velmora.scalar(L("select saldo from saldo_muestras(?, ?, ?)"), {id_, art, lote}).toDecimal();
-    const Decimal guardado =
-        fdm->Velmora
-            .scalar(L("select coalesce(sum(enmc_cant * coalesce(nullif(enmc_factor, 0), 1)), 0) from entrega_muestras_clientes "
-                      "where enmu_id = ? and arti_cod = ? and coalesce(enmc_lote, '') = ? and coalesce(enmc_anulado, 'N') <> 'S'"),
-                    {id_, art, lote})
-            .toDecimal();
-    Decimal otras;
+    Decimal saldo = fdm->Velmora.scalar(L("select saldo from saldo_muestras(?, ?, ?)"), {id_, art, lote}).toDecimal();
+    // The saved customer lines of the article and lot, by item: those the window holds give
+    // their saved quantity back, and every line the window holds but the current one takes
+    // what it holds now. Lines saved by others since the window read the delivery stay
+    // taken.
+    QHash<int, Decimal> guardadas;
+    fb::Statement q(fdm->Velmora, L("select enmc_item, enmc_cant * coalesce(nullif(enmc_factor, 0), 1) "
+                                    "from entrega_muestras_clientes where enmu_id = ? and arti_cod = ? "
+                                    "and coalesce(enmc_lote, '') = ? and coalesce(enmc_anulado, 'N') <> 'S'"));
+    q.bind(0, id_);
+    q.bind(1, art);
+    q.bind(2, lote);
+    q.execute();
+    while (q.next()) guardadas.insert(int(q.value(0).toInt()), q.value(1).toDecimal());
     const int actual = d.recNo();
-    const int c_art = d.field(C("ARTI_COD")).index(), c_lote = d.field(C("ENMC_LOTE")).index();
-    const int c_cant = d.field(C("ENMC_CANT")).index(), c_factor = d.field(C("ENMC_FACTOR")).index();
-    const int c_anulado = d.field(C("ENMC_ANULADO")).index();
+    const int c_item = d.field(C("ENMC_ITEM")).index(), c_art = d.field(C("ARTI_COD")).index();
+    const int c_lote = d.field(C("ENMC_LOTE")).index(), c_cant = d.field(C("ENMC_CANT")).index();
+    const int c_factor = d.field(C("ENMC_FACTOR")).index(), c_anulado = d.field(C("ENMC_ANULADO")).index();
     for (int fila = 0; fila < d.rowCount(); ++fila) {
+        saldo += guardadas.take(int(d.value(fila, c_item).toInt()));
         if (fila == actual || d.value(fila, c_art).toString() != art || d.value(fila, c_lote).toString() != lote ||
             d.value(fila, c_anulado).toString() == QLatin1String("S"))
             continue;
         Decimal factor = d.value(fila, c_factor).toDecimal();
         if (factor.isZero()) factor = Decimal(1);
-        otras += d.value(fila, c_cant).toDecimal() * factor;
+        saldo -= d.value(fila, c_cant).toDecimal() * factor;
     }
-    return saldo + guardado - otras;
+    return saldo;
 }
 
 bool Tfentregamcli::dentro_del_saldo() {
