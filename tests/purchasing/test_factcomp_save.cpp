@@ -96,6 +96,49 @@ TEST_F(GrabarTest, RefusedWriteKeepsTheInvoiceAndItsId) {
     EXPECT_EQ(h(w, "FACO_ID").asInt(), 0);
 }
 
+// The supplier's number is checked again at the save: another user may have stored it
+// since it was typed. "PROHIBIR" refuses the save; a warning already given for the same
+// invoice is not given again.
+TEST_F(GrabarTest, SupplierNumberStoredMeanwhileIsCheckedAgainAtTheSave) {
+    struct Caso {
+        const char* accion;
+        bool antes;         // the other invoice was stored before the number was typed
+        bool aviso;         // told at the save
+        bool grabada;
+    };
+    const Caso casos[] = {{"PROHIBIR", false, true, false}, {"AVISAR", false, true, true}, {"AVISAR", true, false, true}};
+    ventanas::registre("Tfimprfacturac", [] { return static_cast<QWidget*>(new kit::Window); }, ventanas::Modo::Modal);
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.accion) + (c.antes ? " told while typing" : " stored meanwhile"));
+        ++n;
+        const QString numprov = QStringLiteral("F-%1").arg(80 + n);
+        const QString otra = QStringLiteral("00005%1").arg(n);
+        auto guarde_otra = [&] { factura(-n, "0001", otra.toLatin1().constData(), numprov.toLatin1().constData()); };
+        ajuste("COMPRAS", "FACTURAS", "ACCION A TOMAR SI SE REPITE EL NUMERO DE FACTURA DEL PROVEEDOR", c.accion);
+        if (c.antes) guarde_otra();
+        auto w = con_linea();
+        ASSERT_TRUE(w);
+        h(w, "FACO_NUMPROV") = numprov;
+        if (!c.antes) guarde_otra();
+        if (c.grabada) guion.modal([](kit::Window* v) { v->done(kit::Cancelled); });
+        const qsizetype antes = guion.shown().size();
+        grabe(w);
+        QStringList cajas;
+        if (c.aviso) cajas << QString::fromUtf8("La factura de compra No. 0001%1 ya tiene ese número de proveedor.").arg(otra);
+        if (c.grabada) cajas << "kit::Window";   // the print window
+        EXPECT_EQ(guion.texts().mid(antes), cajas);
+        EXPECT_EQ(uno("select count(*) from facturas_compra where faco_id > 0 and faco_numprov = ?", {numprov}),
+                  c.grabada ? "1" : "0");
+        if (!c.grabada) {
+            EXPECT_EQ(texto(w, "FACO_NUMPROV"), "");
+            EXPECT_EQ(w->CDetalle->rowCount(), 1);
+        }
+        w->done(kit::Cancelled);
+    }
+    ventanas::retire("Tfimprfacturac");
+}
+
 TEST_F(GrabarTest, PricesReachEveryReachableCompanyArticleByArticle) {
     mdtest::Relacionadas r{s};
     r.agregue("002", "Sucursal norte", false);
