@@ -139,19 +139,22 @@ QString stringAfter(const Parsed& p, long code, int nth = 0)
     return {};
 }
 
-// The message of an exception raised in PSQL: the last text after isc_except, before the
-// place it was raised at ("exception 5", its name, its message, "At procedure ...").
+// The message of an exception raised in PSQL. The vector holds isc_except with its
+// number, isc_random with its name, then the message: isc_random with it, or
+// isc_formatted_exception with it followed by the values it was formatted with; the
+// place it was raised at comes last (isc_stack_trace).
 QString raisedMessage(const Parsed& p)
 {
     const auto at = std::find(p.codes.begin(), p.codes.end(), long(isc_except));
     if (at == p.codes.end())
         return {};
-    const size_t first = size_t(at - p.codes.begin());
-    QString message;
+    const size_t message = size_t(at - p.codes.begin()) + 2;
+    if (message >= p.codes.size() || p.codes[message] == isc_stack_trace)
+        return {};
     for (const auto& [idx, s] : p.strings)
-        if (idx > first && p.codes[idx] != isc_stack_trace)
-            message = s;
-    return message;
+        if (idx == message)
+            return s;
+    return {};
 }
 
 QString hostOf(const QString& location)
