@@ -9,6 +9,10 @@
 #include "purchasing/copia_existencias.h"
 #include "purchasing/fdmcmp.h"
 
+#include <QCoreApplication>
+#include <QInputMethodEvent>
+#include <QTest>
+
 namespace factcomptest {
 namespace {
 
@@ -137,6 +141,28 @@ TEST_F(GrabarTest, SupplierNumberStoredMeanwhileIsCheckedAgainAtTheSave) {
         w->done(kit::Cancelled);
     }
     ventanas::retire("Tfimprfacturac");
+}
+
+// A character the database cannot hold, typed into a bound editor: the save is refused
+// with one box that names the field (not a statement's parameter), and the typing stays.
+TEST_F(GrabarTest, ACharacterTheDatabaseCannotHoldIsToldOnceNamingItsField) {
+    auto w = con_linea();
+    ASSERT_TRUE(w);
+    w->DBNumprov->setFocus();
+    w->DBNumprov->selectAll();
+    QTest::keyClicks(w->DBNumprov, QStringLiteral("F-"));
+    QInputMethodEvent omega;   // as an input method types it
+    omega.setCommitString(QString::fromUtf8("Ω"));
+    QCoreApplication::sendEvent(w->DBNumprov, &omega);
+    const qsizetype antes = guion.shown().size();
+    grabe(w);
+    const QStringList cajas = guion.texts().mid(antes);
+    ASSERT_EQ(cajas.size(), 1) << cajas.join('|').toStdString();
+    EXPECT_TRUE(cajas[0].startsWith(QString::fromUtf8("El carácter «Ω» en el campo "))) << cajas[0].toStdString();
+    EXPECT_FALSE(cajas[0].contains(QString::fromUtf8("parámetro"))) << cajas[0].toStdString();
+    EXPECT_EQ(w->DBNumprov->text(), QString::fromUtf8("F-Ω"));
+    EXPECT_EQ(w->CDetalle->rowCount(), 1);
+    EXPECT_EQ(uno("select count(*) from facturas_compra where faco_id > 0"), "0");
 }
 
 TEST_F(GrabarTest, PricesReachEveryReachableCompanyArticleByArticle) {

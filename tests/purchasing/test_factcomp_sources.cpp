@@ -9,6 +9,7 @@
 #include "support/fbserver.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 
 namespace factcomptest {
 namespace {
@@ -243,6 +244,8 @@ TEST_F(FuentesTest, AnOrderInvoicedByAnotherUserRefusesTheSecondSave) {
     const QString por_que = servidor.start({{QStringLiteral("ADMIN"), QStringLiteral("clave")}});
     if (!por_que.isEmpty()) GTEST_SKIP() << "no Firebird server for this test: " << por_que.toStdString();
     orden(17, "000017", {{"1001", "2", "UNIDAD", "1", "10", "0"}, {"1002", "3", "UNIDAD", "1", "4", "0"}});
+    // Numbered by the database, as a series shared by several users is.
+    db.exec("update prefijos set pref_auto = 'S' where tido_cod = 21 and pref_pre = '0000'");
     db.reconnect({servidor.location(s.layout.companyPath()), QStringLiteral("ADMIN"), QStringLiteral("clave"), {}});
     ventanas::registre("Tfimprfacturac", [] { return static_cast<QWidget*>(new kit::Window); }, ventanas::Modo::Modal);
     auto traiga = [&](Tffactcomp* w) {
