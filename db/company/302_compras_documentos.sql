@@ -479,3 +479,6 @@ CREATE EXCEPTION EX_PRESENTACION_EN_USO
   'La presentación @1 del artículo @2 está en uso en documentos de compra y no se puede eliminar ni cambiar.';
 CREATE EXCEPTION EX_COMPRAS_REINTENTOS
   'No se pudo actualizar @1 @2 después de varios intentos. Intente grabar de nuevo.';
+-- A save that takes from a source document more than it still has pending (CRUCE_LINEA,
+-- REVISE_DEVOLUCION): "La orden 0000000001 ya fue facturada por otro usuario."
+CREATE EXCEPTION EX_COMPRAS_PENDIENTE_TOMADO '@1 @2 ya fue @3 por otro usuario.';

@@ -886,6 +886,12 @@ void Tfdevolcomp::cantidad_cambiada(ds::Field& f) {
 
 // Restricted mode: what the invoice still holds of the article, in base units, must cover
 // the quantity; otherwise the quantity goes back to 0.
+void Tfdevolcomp::antes_de_confirmar(fb::Transaction& tr) {
+    if (cfg_.restringido && !CFactura->isEmpty())
+        fdm->Velmora.exec(tr, L("execute procedure revise_devolucion(?)"), {CFactura->field(C("DVCO_ID")).value()});
+    TMarcoCompra::antes_de_confirmar(tr);
+}
+
 bool Tfdevolcomp::cantidad_valida() {
     if (!cfg_.restringido || CFactura->field(C("DVCO_FACTURA")).asString().isEmpty()) return true;
     const QString art = articulo_linea();
