@@ -52,6 +52,19 @@ inline page::Document pagesDocument(int n, QSizeF size = page::kLetter) {
     return d;
 }
 
+// The print options dialog (TdtSetupForm) as a job without printers offers it: on
+// "Vista preliminar", "Archivo" available, "Impresora" not.
+inline void expectOfferedWithoutPrinters(QWidget* dialog) {
+    EXPECT_EQ(dialog->objectName(), "TdtSetupForm");
+    auto* preview = dialog->findChild<QRadioButton*>(QStringLiteral("PreviewRB"));
+    auto* file = dialog->findChild<QRadioButton*>(QStringLiteral("FileRB"));
+    auto* printer = dialog->findChild<QRadioButton*>(QStringLiteral("PrinterRB"));
+    ASSERT_TRUE(preview && file && printer);
+    EXPECT_TRUE(preview->isChecked());
+    EXPECT_TRUE(file->isEnabled());
+    EXPECT_FALSE(printer->isEnabled());
+}
+
 // The print options dialog (TdtSetupForm) left on "Archivo" as a PDF at path, then OK.
 inline void chooseAsPdf(QWidget* dialog, const QString& path) {
     auto* file = dialog->findChild<QRadioButton*>(QStringLiteral("FileRB"));

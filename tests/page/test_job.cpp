@@ -266,10 +266,7 @@ TEST(PageJob, WithoutPrintersAPaperJobOffersTheDialogOnThePreview) {
         std::vector<Outcome> after;
         job.afterJob = [&](Job&, Outcome o) { after.push_back(o); };
         script.modal([](kit::Window* w) {
-            EXPECT_EQ(w->objectName(), "TdtSetupForm");
-            EXPECT_TRUE(child<QRadioButton>(w, "PreviewRB")->isChecked());
-            EXPECT_TRUE(child<QRadioButton>(w, "FileRB")->isEnabled());
-            EXPECT_FALSE(child<QRadioButton>(w, "PrinterRB")->isEnabled());
+            expectOfferedWithoutPrinters(w);
             child<QPushButton>(w, "bbtnCancel")->click();
         });
         EXPECT_EQ(job.run(), Outcome::Cancelled);

@@ -680,8 +680,7 @@ TEST_F(InvoiceMailTest, WithoutPrintersPreviewFileAndMailWork) {
     const QString pdf = dir.filePath("factura.pdf");
     int paginas = 0;
     guion.modal([](kit::Window* d) {   // F2: the preview
-        EXPECT_TRUE(d->findChild<QRadioButton*>("PreviewRB")->isChecked());
-        EXPECT_TRUE(d->findChild<QRadioButton*>("FileRB")->isEnabled());
+        expectOfferedWithoutPrinters(d);
         d->findChild<QPushButton*>("bbtnOK")->click();
     });
     guion.modal([&](kit::Window* v) { paginas = static_cast<page::TFormMyPreview*>(v)->pageCount(); });

@@ -575,8 +575,7 @@ TEST_F(PrintWindowTest, PrintersTheProfileAsksFor) {
         QTest::keyClick(v, Qt::Key_F2);
     });
     guion.modal([](kit::Window* v) {
-        EXPECT_TRUE(v->findChild<QRadioButton*>("PreviewRB")->isChecked());
-        EXPECT_TRUE(v->findChild<QRadioButton*>("FileRB")->isEnabled());
+        expectOfferedWithoutPrinters(v);
         v->findChild<QPushButton*>("bbtnCancel")->click();
     });
     guion.modal([&](kit::Window* v) { chooseAsPdf(v, pdf); });

@@ -482,13 +482,7 @@ protected:
 // writes `pdf` as a PDF.
 std::function<void(kit::Window*)> a_pdf(const QString& pdf) {
     return [pdf](kit::Window* d) {
-        EXPECT_EQ(d->objectName(), "TdtSetupForm");
-        auto* vista = d->findChild<QRadioButton*>("PreviewRB");
-        auto* archivo = d->findChild<QRadioButton*>("FileRB");
-        ASSERT_TRUE(vista && archivo);
-        EXPECT_TRUE(vista->isChecked());
-        EXPECT_TRUE(archivo->isEnabled());
-        EXPECT_FALSE(d->findChild<QRadioButton*>("PrinterRB")->isEnabled());
+        expectOfferedWithoutPrinters(d);
         chooseAsPdf(d, pdf);
     };
 }

@@ -106,8 +106,7 @@ TEST_F(OrdenGuardadaTest, WithoutPrintersTheOrdersPrintOffersPreviewAndFile) {
         QTest::keyClick(v, Qt::Key_F2);
     });
     guion.modal([](kit::Window* d) {
-        EXPECT_TRUE(d->findChild<QRadioButton*>("PreviewRB")->isChecked());
-        EXPECT_TRUE(d->findChild<QRadioButton*>("FileRB")->isEnabled());
+        expectOfferedWithoutPrinters(d);
         d->findChild<QPushButton*>("bbtnCancel")->click();
     });
     guion.modal([&](kit::Window* d) { chooseAsPdf(d, pdf); });
