@@ -310,6 +310,14 @@ QString numeracion::num_documento(fb::Transaction& tr, int tipo, int id) {
     return pn ? pn->first + pn->second : QString();
 }
 
+QString numeracion::numero_documento(int tipo, int id) {
+    const TipoDoc* t = busque_tipo(tipo);
+    if (!t || !t->d)
+        return {};
+    const auto pn = prefijo_numero(*fdm, *t, id);
+    return pn ? pn->first + pn->second : QString();
+}
+
 QString numeracion::actual_libre(fb::Transaction& tr, int tipo, const QString& prefijo) {
     const TipoDoc* t = busque_tipo(tipo);
     if (!t || !t->prueba_numero)
