@@ -225,9 +225,9 @@ TEST_F(VoucherEditorTest, OpensTheVoucherWithItsDayIdAndAuditLines) {
     // Documents of every kind are named by their prefix and number: inventory ones too.
     sql("insert into entradas (entr_id, tido_cod, pref_pre, entr_numero, entr_fecha) "
         "values (77, 11, '0000', '000901', '2024-05-31')");
-    sql("insert into ajustes (ajus_id, pref_pre, ajus_numero, ajus_fecha) values (2, '0000', '000015', '2024-05-31')");
+    sql("insert into ajustes (ajus_id, pref_pre, ajus_numero, ajus_fecha) values (8802, '0000', '000015', '2024-05-31')");
     for (auto [consec, tipo, id, linea] : {std::tuple{8203, 11, 77, "Id:8203 Original:ENTRADA 0000000901"},
-                                            std::tuple{8204, 14, 2, "Id:8204 Original:AJUSTE 0000000015"}}) {
+                                            std::tuple{8204, 14, 8802, "Id:8204 Original:AJUSTE 0000000015"}}) {
         voucher(consec, "20240531", {}, {}, tipo, id);
         auto v = editor(consec);
         ASSERT_TRUE(v);

@@ -526,8 +526,10 @@ TEST_F(InvoicePrintTest, InvoiceOpenAtThePointOfSaleDoesNotPrint) {
     EXPECT_FALSE(imprimir);
     EXPECT_FALSE(correo);
     EXPECT_TRUE(printers.jobs().isEmpty());
-    EXPECT_EQ(guion.texts(), QStringList{"La factura FV0100000045 no se ha terminado de cerrar en el POS. No podrá "
-                                         "imprimirla hasta que se cierre correctamente."});
+    // The message, then the window shown: nothing the keys did said anything more.
+    EXPECT_EQ(guion.texts(), (QStringList{"La factura FV0100000045 no se ha terminado de cerrar en el POS. No podrá "
+                                          "imprimirla hasta que se cierre correctamente.",
+                                          "Fimprfactura"}));
 }
 
 TEST_F(InvoicePrintTest, VendorAndCustomerOrderLookups) {

@@ -226,7 +226,7 @@ TEST_F(ModifyCustomerTest, DistrictAndZoneChangesAskBeforeCopying) {
 TEST_F(ModifyCustomerTest, EveryColumnOfTheRecordShowsAndAChangeIsStored) {
     cliente("7410", "Completo");
     db.exec("update terceros set terc_fax = '601 555 0101', terc_obs = 'Atiende en la tarde', terc_actividad = '4711', "
-            "terc_concsh = 3, terc_ctacliniif = '13050501', terc_ctavtaniif = '41350501', terc_ctarfteniif = '13551501', "
+            "terc_concsh = 3, terc_ctaclieniif = '13050501', terc_ctavtaniif = '41350501', terc_ctarfteniif = '13551501', "
             "terc_ctarivaniif = '13551701', terc_ctaricaniif = '13551801', terc_ctarcree = '13551901', "
             "terc_ctarcreeniif = '13551902' where terc_nit = '7410'");
     db.exec("update clientes set clie_secuenciall = 1, clie_secuenciav = 2, clie_secuenciae = 3, clie_codobl = 'S', "
@@ -243,9 +243,14 @@ TEST_F(ModifyCustomerTest, EveryColumnOfTheRecordShowsAndAChangeIsStored) {
         {"TERC_CTAVTANIIF", "41350501"}, {"TERC_CTARFTENIIF", "13551501"}, {"TERC_CTARIVANIIF", "13551701"},
         {"TERC_CTARICANIIF", "13551801"}, {"TERC_CTARCREE", "13551901"}, {"TERC_CTARCREENIIF", "13551902"},
         {"ESecLlamada", "1"}, {"ESecVisita", "2"}, {"ESecEntrega", "3"}, {"ECalifica", "4"},
-        {"EClienteDesde", "2020/05/06"}, {"EBloqueo", "15"}, {"EDtomax", "12.50"}, {"EAniversario", "2021/07/08"},
-        {"EUltcompra", "2024/01/02"}, {"ERtcree", "0.4"}, {"EBaseRtfte", "1,000.00"}, {"EBaseRtica", "2,000.00"}};
+        {"EClienteDesde", "2020/05/06"}, {"EBloqueo", "15"}, {"EAniversario", "2021/07/08"},
+        {"EUltcompra", "2024/01/02"}};
     for (auto [nombre, texto] : cajas) EXPECT_EQ(editor(w, nombre)->text(), QString::fromUtf8(texto)) << nombre;
+    // Amounts and rates by their value (the display format is the kit's).
+    for (auto [nombre, valor] : {std::pair{"EDtomax", "12.5"}, {"ERtcree", "0.4"}, {"EBaseRtfte", "1000"},
+                                 {"EBaseRtica", "2000"}})
+        EXPECT_EQ(Decimal::parse(editor(w, nombre)->text().remove(u',')), Decimal::parse(QString::fromLatin1(valor)))
+            << nombre << " " << editor(w, nombre)->text().toStdString();
     EXPECT_EQ(w->findChild<QPlainTextEdit*>("EObservaciones")->toPlainText(), "Atiende en la tarde");
     for (const char* marca : {"CHCodobl", "CHDetalle", "CHResaltar", "CHContado", "CHExento"})
         EXPECT_TRUE(w->findChild<QCheckBox*>(marca)->isChecked()) << marca;
@@ -294,7 +299,7 @@ TEST_F(ModifyCustomerTest, EveryColumnOfTheRecordShowsAndAChangeIsStored) {
     EXPECT_EQ(uno("select terc_fax || '|' || terc_ctarcreeniif || '|' || terc_concsh from terceros where terc_nit = '7410'"),
               "601 555 0199|13551903|5");
     EXPECT_EQ(uno("select zona_id || '|' || subz_cod || '|' || clie_canal || '|' || clie_subcanal || '|' || clie_diasbloq "
-                  "|| '|' || clie_dtomax || '|' || clie_ultvta || '|' || clie_secuenciae || '|' || clie_contado "
+                  "|| '|' || cast(clie_dtomax as numeric(15, 2)) || '|' || clie_ultvta || '|' || clie_secuenciae || '|' || clie_contado "
                   "from clientes where terc_nit = '7410'"),
               "02|01|2|1|20|7.25|2025-02-03|9|N");
 }
