@@ -387,6 +387,11 @@ void TMarcoCliente::refresque_listas() {
             d->close();
             d->open();
         }
+    // Zones and sub-channels added in the windows opened from here are offered too.
+    zona_leida_.reset();
+    canal_leido_.reset();
+    lea_subzonas();
+    lea_subcanales();
 }
 
 void TMarcoCliente::valores_cliente(ds::ClientDataset& d) {

@@ -168,9 +168,13 @@ void Tfdm::sumidero(const QString& M, Origen origen, const std::exception* e, ds
     // A key or reference the database refused reads the same from every origin (a client
     // dataset's own duplicate, found without the engine, keeps its sentence below).
     QString tabla;
-    if (origen == Origen::Proveedor)
+    if (origen == Origen::Proveedor) {
         tabla = tabla_de(fuente);
-    else if (d.db == fb::ErrorKind::ForeignKey && d.mensaje.contains(QLatin1String("references are present")))
+        if (!d.db && d.dse && d.dse->kind() == ds::ErrorKind::KeyViolation)   // a refused row, however told
+            d.db = fb::ErrorKind::DuplicateKey;
+        else if (!d.db && d.dse && d.dse->kind() == ds::ErrorKind::ForeignKey)
+            d.db = fb::ErrorKind::ForeignKey;
+    } else if (d.db == fb::ErrorKind::ForeignKey && d.mensaje.contains(QLatin1String("references are present")))
         tabla = tabla_referida(Velmora, d.detalle);   // a deleted row others name: its own table
     else
         tabla = tabla_del_motor(d.mensaje);
