@@ -58,6 +58,18 @@ QString tabla_de(const QString& fuente) {
     return fuente;
 }
 
+// What the box says of a database refusal whatever the operation: the connection gone,
+// or a refusal the schema raises (already a sentence for the user). Empty for the rest.
+QString texto_comun(const Datos& d) {
+    if (d.db == fb::ErrorKind::ConnectionLost)
+        // Whatever was being done: the connection is gone and the work is not saved.
+        return QStringLiteral("Se perdió la conexión con la base de datos ") + d.detalle
+             + QStringLiteral(". La operación no se completó; vuelva a intentarla cuando la conexión se restablezca.");
+    if (d.db == fb::ErrorKind::Raised)
+        return d.detalle;
+    return {};
+}
+
 // The table an engine message names ('... on table "FORMATOS"'), empty when none.
 QString tabla_del_motor(const QString& texto) {
     static const QRegularExpression tabla(QStringLiteral("on table \"([^\"]+)\""));
@@ -97,6 +109,13 @@ QString tabla_referida(fb::Database& db, const QString& restriccion) {
 }
 
 } // namespace
+
+QString Tfdm::texto_error_grabacion(const ds::DatasetError& e, const QString& origen) {
+    const Datos d = datos_de(e);
+    escriba_log(d.mensaje);
+    const QString comun = texto_comun(d);
+    return comun.isEmpty() ? texto_proveedor(d, d.mensaje, origen) : comun;
+}
 
 QString Tfdm::archivo_errores() {
     const QString dir = Tfprincipal::Diraplicacion();
@@ -157,14 +176,12 @@ void Tfdm::sumidero(const QString& M, Origen origen, const std::exception* e, ds
     Datos d;
     if (e)
         d = datos_de(*e);
-    QString T = M;
-    if (d.db == fb::ErrorKind::ConnectionLost) {
-        // Whatever was being done: the connection is gone and the work is not saved.
-        T = QStringLiteral("Se perdió la conexión con la base de datos ") + d.detalle
-          + QStringLiteral(". La operación no se completó; vuelva a intentarla cuando la conexión se restablezca.");
+    QString T = texto_comun(d);
+    if (!T.isEmpty()) {
         kit::dialogs::error(T);
         return;
     }
+    T = M;
     // A key or reference the database refused reads the same from every origin (a client
     // dataset's own duplicate, found without the engine, keeps its sentence below).
     QString tabla;
