@@ -108,6 +108,17 @@ QString tabla_referida(fb::Database& db, const QString& restriccion) {
     }
 }
 
+// An update error of an apply, naming the table the rows went to: a refused key or
+// reference however the dataset told it, else the raw text.
+QString texto_proveedor(Datos d, const QString& M, const QString& fuente) {
+    if (!d.db && d.dse && d.dse->kind() == ds::ErrorKind::KeyViolation)
+        d.db = fb::ErrorKind::DuplicateKey;
+    else if (!d.db && d.dse && d.dse->kind() == ds::ErrorKind::ForeignKey)
+        d.db = fb::ErrorKind::ForeignKey;
+    const QString clave = clave_rechazada(d, tabla_de(fuente));
+    return clave.isEmpty() ? M : clave;
+}
+
 } // namespace
 
 QString Tfdm::texto_error_grabacion(const ds::DatasetError& e, const QString& origen) {
@@ -184,22 +195,16 @@ void Tfdm::sumidero(const QString& M, Origen origen, const std::exception* e, ds
     T = M;
     // A key or reference the database refused reads the same from every origin (a client
     // dataset's own duplicate, found without the engine, keeps its sentence below).
-    QString tabla;
-    if (origen == Origen::Proveedor) {
-        tabla = tabla_de(fuente);
-        if (!d.db && d.dse && d.dse->kind() == ds::ErrorKind::KeyViolation)   // a refused row, however told
-            d.db = fb::ErrorKind::DuplicateKey;
-        else if (!d.db && d.dse && d.dse->kind() == ds::ErrorKind::ForeignKey)
-            d.db = fb::ErrorKind::ForeignKey;
-    } else if (d.db == fb::ErrorKind::ForeignKey && d.mensaje.contains(QLatin1String("references are present")))
-        tabla = tabla_referida(Velmora, d.detalle);   // a deleted row others name: its own table
-    else
-        tabla = tabla_del_motor(d.mensaje);
-    const QString clave = clave_rechazada(d, tabla);
+    QString clave;
+    if (origen != Origen::Proveedor) {
+        const QString tabla = d.db == fb::ErrorKind::ForeignKey && d.mensaje.contains(QLatin1String("references are present"))
+                                ? tabla_referida(Velmora, d.detalle)   // a deleted row others name: its own table
+                                : tabla_del_motor(d.mensaje);
+        clave = clave_rechazada(d, tabla);
+    }
     switch (origen) {
     case Origen::Proveedor:
-        if (!clave.isEmpty())
-            T = clave;
+        T = texto_proveedor(d, M, fuente);
         break;
     case Origen::Cliente: {
         mostrar_advertencia(dataset->objectName() + QStringLiteral(": ") + M);
