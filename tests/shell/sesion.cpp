@@ -9,12 +9,28 @@
 #include "platform/grid/grid.h"
 #include "platform/kit/window.h"
 
+#include "support/runner.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QTest>
 #include <QRegularExpression>
+#include <cstdio>
 
 namespace shelltest {
+
+namespace {
+// After every case: the data modules of a session the case left alive go (their globals
+// free for the next session), and so does the test document type.
+const bool kPasoEntreCasos = [] {
+    testsupport::afterEachCase([] {
+        if (const int n = Modulos::libere_todos())
+            std::fprintf(stderr, "[runner] the data modules of %d session(s) the case left alive released\n", n);
+        tipos_documento::retire(TipoPrueba::kTipo);
+    });
+    return true;
+}();
+} // namespace
 
 TipoPrueba::TipoPrueba() {
     EXPECT_TRUE(tipos_documento::registre({kTipo, "DOCUMENTO_PRUEBA", "DOPR_ID", "PREF_PRE", "DOPR_NUMERO",

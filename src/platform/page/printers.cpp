@@ -1,4 +1,5 @@
 #include "platform/page/printers.h"
+#include "platform/page/printers_release.h"
 
 #include "platform/page/render.h"
 
@@ -6,6 +7,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <utility>
 
 namespace page {
 
@@ -158,6 +160,7 @@ bool sendToPrinter(Pages& pages, const PrintRequest& r, QString* error) {
 PrinterScript::PrinterScript() : previous_(g_script) { g_script = this; }
 PrinterScript::~PrinterScript() { g_script = previous_; }
 PrinterScript* PrinterScript::current() { return g_script; }
+bool releasePrinterScripts() { return std::exchange(g_script, nullptr) != nullptr; }
 
 PrinterScript& PrinterScript::install(const QString& name, const QString& port, bool isDefault, QSizeF paper,
                                       bool duplex) {
