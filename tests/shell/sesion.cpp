@@ -5,6 +5,7 @@
 #include "shell/descifre_clave.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
+#include "shell/registros.h"
 
 #include "platform/grid/grid.h"
 #include "platform/kit/window.h"
@@ -20,13 +21,29 @@
 namespace shelltest {
 
 namespace {
-// After every case: the data modules of a session the case left alive go (their globals
-// free for the next session), and so does the test document type.
-const bool kPasoEntreCasos = [] {
-    testsupport::afterEachCase([] {
-        if (const int n = Modulos::libere_todos())
-            std::fprintf(stderr, "[runner] the data modules of %d session(s) the case left alive released\n", n);
-        tipos_documento::retire(TipoPrueba::kTipo);
+// Around every case: the data modules of a session the case left alive go after it (their
+// globals free for the next session), and the shell's registries and the main window's
+// links to other modules are put back as they were before it.
+const bool kEntreCasos = [] {
+    testsupport::aroundEachCase([] {
+        auto ventanas_ = ventanas::recuerde();
+        auto campos = campos_id::recuerde();
+        auto tipos = tipos_documento::recuerde();
+        auto compania2 = Tfprincipal::Compania2;
+        auto sugerido = Tfprincipal::cree_sugerido;
+        auto periodo = Tfprincipal::cargue_periodo;
+        auto sondeo = Tfprincipal::sondeo_mensajes;
+        return std::function<void()>([=] {
+            if (const int n = Modulos::libere_todos())
+                std::fprintf(stderr, "[runner] the data modules of %d session(s) the case left alive released\n", n);
+            ventanas_();
+            campos();
+            tipos();
+            Tfprincipal::Compania2 = compania2;
+            Tfprincipal::cree_sugerido = sugerido;
+            Tfprincipal::cargue_periodo = periodo;
+            Tfprincipal::sondeo_mensajes = sondeo;
+        });
     });
     return true;
 }();

@@ -2,7 +2,8 @@
 // first case below leaves behind everything a careless case could (a session with its data
 // modules and a row it wrote, windows, dialog and printer scripts, an attachment with its
 // prepared statements, environment, working folder, locale, settings, skin, a device
-// maker); the second, run next in the same process, looks for each of them. With the
+// maker, the shell's registries); the second, run next in the same process, looks for
+// each of them. With the
 // runner's isolation off (VELMORA_TEST_ISOLATION=off) the second fails: CTest runs the pair
 // that way too and expects exactly that failure.
 
@@ -15,6 +16,7 @@
 #include "shell/fdm.h"
 #include "shell/monedas.h"
 #include "shell/principal.h"
+#include "shell/registro_ventanas.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,6 +38,7 @@ struct Antes {
     QString directorio_trabajo;
     QLocale idioma;
     int tono = 0, saturacion = 0;
+    bool sondeo = false;   // whether the main window had its message poll
     QString empresa;   // the leaked session's company database
 };
 Antes& antes() {
@@ -49,6 +52,7 @@ TEST(CaseIsolation, AFirstCaseLeavesItsStateBehind) {
     a.idioma = QLocale();
     a.tono = kit::Skin::instance().hue();
     a.saturacion = kit::Skin::instance().saturation();
+    a.sondeo = bool(Tfprincipal::sondeo_mensajes);
 
     // A session never closed: its data modules hold the globals, and a row it wrote.
     auto* s = new Sesion;
@@ -76,6 +80,12 @@ TEST(CaseIsolation, AFirstCaseLeavesItsStateBehind) {
     QSettings(QStringLiteral("Dalvo"), QStringLiteral("Prueba")).setValue(QStringLiteral("anterior"), kMarca);
     kit::Skin::instance().setHueSaturation(a.tono + 100, 60);
     pos::setScannerMaker([](const QString&, QObject*) -> pos::Scanner* { return nullptr; });
+    // The shell's registries: a window retired, a document type and a found-id field
+    // registered, the main window's poll replaced.
+    ventanas::retire(QStringLiteral("Tfmonedas"));
+    new TipoPrueba;
+    campos_id::registre(QStringLiteral("Tfdmcnt.centro_elegido"), new QString(kMarca));
+    Tfprincipal::sondeo_mensajes = [](Tfprincipal&) {};
     a.corrio = true;
 }
 
@@ -92,11 +102,15 @@ TEST(CaseIsolation, TheNextCaseFindsNoneOfIt) {
     EXPECT_FALSE(QSettings(QStringLiteral("Dalvo"), QStringLiteral("Prueba")).contains(QStringLiteral("anterior")));
     std::unique_ptr<pos::Scanner> lector(pos::createScanner(QStringLiteral("sim:")));
     EXPECT_NE(lector, nullptr);
+    EXPECT_TRUE(ventanas::registrada(QStringLiteral("Tfmonedas")));
+    EXPECT_FALSE(tipos_documento::conocido(TipoPrueba::kTipo));
+    EXPECT_EQ(campos_id::campo(QStringLiteral("Tfdmcnt.centro_elegido")), nullptr);
     if (a.corrio) {
         EXPECT_EQ(QDir::currentPath(), a.directorio_trabajo);
         EXPECT_EQ(QLocale().name(), a.idioma.name());
         EXPECT_EQ(kit::Skin::instance().hue(), a.tono);
         EXPECT_EQ(kit::Skin::instance().saturation(), a.saturacion);
+        EXPECT_EQ(bool(Tfprincipal::sondeo_mensajes), a.sondeo);
         // The earlier case's files are gone with its attachments.
         EXPECT_FALSE(QFileInfo::exists(a.empresa)) << a.empresa.toStdString();
     }

@@ -44,8 +44,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::function<void()>>& steps() {
-    static std::vector<std::function<void()>> s;
+std::vector<std::function<std::function<void()>()>>& around() {
+    static std::vector<std::function<std::function<void()>()>> s;
     return s;
 }
 
@@ -219,6 +219,8 @@ public:
         }
         if (!isolation_) return;
         saved_ = take();
+        after_.clear();
+        for (const auto& before : around()) after_.push_back(before());
         caseFolder_ = processFolder() + QStringLiteral("/case-%1").arg(count_);
         QDir().mkpath(caseFolder_ + QStringLiteral("/tmp"));
         ::setenv("TMPDIR", QFile::encodeName(caseFolder_ + QStringLiteral("/tmp")).constData(), 1);
@@ -234,7 +236,8 @@ public:
                 std::fprintf(stderr, "[runner] a dialog script the case left installed forgotten\n");
             if (page::releasePrinterScripts())
                 std::fprintf(stderr, "[runner] a printer script the case left installed forgotten\n");
-            for (const auto& step : steps()) step();
+            for (auto it = after_.rbegin(); it != after_.rend(); ++it) (*it)();
+            after_.clear();
             if (const int n = fb::detachAll())
                 std::fprintf(stderr, "[runner] %d attachment(s) the case left open detached\n", n);
             restore(saved_);
@@ -282,6 +285,7 @@ private:
     int count_ = 0;
     int out_ = -1, err_ = -1;
     Snapshot saved_;
+    std::vector<std::function<void()>> after_;
     QString caseFolder_;
 };
 
@@ -310,8 +314,8 @@ bool isolationOn() {
     return v != "off" && v != "0" && v != "no";
 }
 
-void afterEachCase(std::function<void()> step) {
-    steps().push_back(std::move(step));
+void aroundEachCase(std::function<std::function<void()>()> before) {
+    around().push_back(std::move(before));
 }
 
 void installRunner() {

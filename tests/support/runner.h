@@ -10,7 +10,9 @@
 //   forgotten, attachments still open detached (their statement caches with them), the
 //   program's hooks run (data module globals let go, see afterEachCase), the environment,
 //   working folder, locale, application names, fonts, palette, skin and device makers put
-//   back, and its folder removed.
+//   back, and its folder removed. Code above the platform adds its own state to keep
+//   (aroundEachCase): the test session's library lets go of data modules a case left alive
+//   and puts the shell's registries back.
 //
 // VELMORA_TEST_ISOLATION=off leaves all that out (the state-leak test shows what leaks
 // then). With VELMORA_TEST_RESULTS=<folder> each case's output goes to
@@ -26,9 +28,10 @@ namespace testsupport {
 // application object, before RUN_ALL_TESTS.
 void installRunner();
 
-// Adds a step run after every case (with the isolation on), after the case's windows are
-// gone and before its attachments are detached.
-void afterEachCase(std::function<void()> step);
+// Adds state kept to each case (with the isolation on): `before` runs as a case starts and
+// returns the step run after it, once the case's windows are gone and before its
+// attachments are detached.
+void aroundEachCase(std::function<std::function<void()>()> before);
 
 // The folder of this process's test files: in memory (/dev/shm) when there is room, else
 // the temporary folder; VELMORA_TEST_TMPDIR chooses another. Removed when the process ends.

@@ -266,7 +266,8 @@ struct Watch {
 };
 
 // Runs `exe` over `cases` with the runner recording into `dir`; returns how it ended.
-// A case the runner marks current for longer than `timeout` is ended with the process.
+// A case the runner marks current for longer than `timeout` is ended with the process, and
+// so is a process that starts no case within the longer of `timeout` and two minutes.
 Exit runRecorded(const fs::path& exe, const fs::path& dir, const std::vector<std::string>& cases,
                  std::chrono::seconds timeout, std::string& timedOut) {
     std::string filter = "--gtest_filter=";
@@ -282,11 +283,12 @@ Exit runRecorded(const fs::path& exe, const fs::path& dir, const std::vector<std
         if (r < 0 && errno != EINTR) return Exit{false, 127};
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         if (tick % 25 != 0) continue;   // the watch looks twice a second
-        const std::string now = readFile(current).value_or("");
+        std::string now = readFile(current).value_or("");
+        while (!now.empty() && (now.back() == '\n' || now.back() == '\r')) now.pop_back();
         if (now != w.current) {
             w.current = now;
             w.since = Clock::now();
-        } else if (Clock::now() - w.since > timeout) {
+        } else if (Clock::now() - w.since > (now.empty() ? std::max(timeout, std::chrono::seconds(120)) : timeout)) {
             timedOut = now.empty() ? std::string("(start-up)") : now;
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
@@ -373,7 +375,8 @@ int group(const std::vector<std::string>& a) {
             for (const std::string& c : left) {
                 const std::string why = timedOut.empty()
                     ? "The group's process " + e.describe() + " before this case started."
-                    : "The group's process did not start a case within " + std::to_string(timeout.count()) + " s.";
+                    : "The group's process started no case within " +
+                          std::to_string(std::max<long long>(timeout.count(), 120)) + " s.";
                 record(dir, c, "failed", why);
             }
             std::cout << "velmora-testrun: the process " << e.describe() << " without starting a case\n";
