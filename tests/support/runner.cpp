@@ -51,7 +51,10 @@ std::vector<std::function<std::function<void()>()>>& around() {
 
 // ------------------------------------------------------------------ the process's folder
 
-constexpr const char* kFolderPrefix = "velmora-tests-";
+// The folder's name is short: a test layout's location (a case's folder, then the layout's
+// own) goes into columns of 60 characters.
+constexpr const char* kFolderPrefix = "vt-";
+constexpr const char* kOwnerFile = "owner";   // the process's id
 constexpr unsigned long long kMemoryNeeded = 2ull << 30;   // room /dev/shm must have
 
 // Folders of earlier runs whose process is gone (a crash leaves its folder behind).
@@ -59,13 +62,13 @@ void removeStale(const fs::path& base) {
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(base, ec)) {
         const std::string name = e.path().filename().string();
-        if (name.rfind(kFolderPrefix, 0) != 0) continue;
-        const long pid = std::strtol(name.c_str() + std::strlen(kFolderPrefix), nullptr, 10);
-        if (pid <= 0 || (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)) {
-            struct stat st {};
-            if (::stat(e.path().c_str(), &st) == 0 && st.st_uid == ::getuid())
-                fs::remove_all(e.path(), ec);
-        }
+        if (name.rfind(kFolderPrefix, 0) != 0 || name.size() != std::strlen(kFolderPrefix) + 6) continue;
+        struct stat st {};
+        if (::stat(e.path().c_str(), &st) != 0 || st.st_uid != ::getuid() || !S_ISDIR(st.st_mode)) continue;
+        std::ifstream owner(e.path() / kOwnerFile);
+        long pid = 0;
+        if (!(owner >> pid) || pid <= 0) continue;   // not ours, or still being made
+        if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH) fs::remove_all(e.path(), ec);
     }
 }
 
@@ -221,10 +224,10 @@ public:
         saved_ = take();
         after_.clear();
         for (const auto& before : around()) after_.push_back(before());
-        caseFolder_ = processFolder() + QStringLiteral("/case-%1").arg(count_);
-        QDir().mkpath(caseFolder_ + QStringLiteral("/tmp"));
-        ::setenv("TMPDIR", QFile::encodeName(caseFolder_ + QStringLiteral("/tmp")).constData(), 1);
-        settingsIn(caseFolder_ + QStringLiteral("/settings"));
+        caseFolder_ = processFolder() + QStringLiteral("/%1").arg(count_);
+        QDir().mkpath(caseFolder_);
+        ::setenv("TMPDIR", QFile::encodeName(caseFolder_).constData(), 1);
+        settingsIn(caseFolder_ + QStringLiteral("-settings"));
     }
 
     void OnTestEnd(const ::testing::TestInfo& info) override {
@@ -242,6 +245,7 @@ public:
                 std::fprintf(stderr, "[runner] %d attachment(s) the case left open detached\n", n);
             restore(saved_);
             QDir(caseFolder_).removeRecursively();
+            QDir(caseFolder_ + QStringLiteral("-settings")).removeRecursively();
             saved_ = Snapshot{};
         }
         if (!results_.empty()) {
@@ -298,10 +302,11 @@ QString processFolder() {
         std::error_code ec;
         fs::create_directories(base, ec);
         removeStale(base);
-        std::string pattern = (base / (kFolderPrefix + std::to_string(::getpid()) + "-XXXXXX")).string();
+        std::string pattern = (base / (std::string(kFolderPrefix) + "XXXXXX")).string();
         if (::mkdtemp(pattern.data()) == nullptr)
             throw std::runtime_error("cannot create a folder for the test files in " + base.string() + ": " +
                                      std::strerror(errno));
+        std::ofstream(fs::path(pattern) / kOwnerFile) << ::getpid() << "\n";
         f.path = pattern;
         f.owner = ::getpid();
         std::atexit(removeProcessFolder);
