@@ -231,11 +231,12 @@ int plan(const std::vector<std::string>& a) {
             std::cerr << "velmora-testrun: cannot write " << dir << ".cases\n";
             return 1;
         }
-        // The group's own time-out only stops a run that the per-case watch cannot (the
-        // watch ends a case after 300 s).
-        const size_t backstop = 600 + 300 * (c[g + 1] - c[g]);
+        // A case gets as long as a test of its own got (scripts/velmora's ctest time-out);
+        // the group's own time-out only stops a run that the per-case watch cannot.
+        constexpr size_t kCaseTimeout = 600;
+        const size_t backstop = kCaseTimeout * (1 + c[g + 1] - c[g]);
         cm << "add_test(" << bracket(group) << " " << bracket(self) << " group " << bracket(exe.string()) << " "
-           << bracket(dir.string()) << " 300)\n";
+           << bracket(dir.string()) << " " << kCaseTimeout << ")\n";
         cm << "set_tests_properties(" << bracket(group) << " PROPERTIES FIXTURES_SETUP " << bracket(group)
            << " ENVIRONMENT " << bracket(environment) << " TIMEOUT " << backstop << " LABELS group)\n";
         for (size_t i = c[g]; i < c[g + 1]; ++i) {
