@@ -1,4 +1,5 @@
 #include "platform/kit/dialogs.h"
+#include "platform/kit/dialogs_release.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -10,6 +11,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace kit::dialogs {
 
@@ -279,6 +281,8 @@ Script::Script() : handler_(defaultHandler()), previous_(g_current) { g_current 
 Script::~Script() { g_current = previous_; }
 
 Script* Script::current() { return g_current; }
+
+bool releaseScripts() { return std::exchange(g_current, nullptr) != nullptr; }
 
 void Script::setDefaultFailureHandler(std::function<void(const QString&)> handler) {
     defaultHandler() = handler ? std::move(handler) : fatalHandler;

@@ -1,4 +1,5 @@
 #include "platform/page/printers.h"
+#include "platform/page/printers_release.h"
 
 #include "platform/page/render.h"
 
@@ -6,6 +7,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <utility>
 
 namespace page {
 
@@ -174,6 +176,7 @@ PrinterScript::~PrinterScript() {
     g_choice = previousChoice_;
 }
 PrinterScript* PrinterScript::current() { return g_script; }
+bool releasePrinterScripts() { return std::exchange(g_script, nullptr) != nullptr; }
 
 PrinterScript& PrinterScript::install(const QString& name, const QString& port, bool isDefault, QSizeF paper,
                                       bool duplex) {
