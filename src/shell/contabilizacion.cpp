@@ -221,10 +221,16 @@ int poste_y_procese(ds::ClientDataset& respuesta, const Procedimientos& p, int i
         tr->commit();
         tr.reset();
     };
-    if (p.debida && id > 0) {
-        // The owed mark goes with the first step's writes: committed together or not at all.
+    // The owed mark is deleted with the step that makes the voucher (or once the posting
+    // answered nothing): a program that ends in between leaves it for the next start.
+    const bool debida = p.debida && id > 0;
+    const auto olvide = [&](fb::Transaction& t) { db->exec(t, L(kOlvide), {p.tipo, id}); };
+    if (debida && solo_debida) {
+        // Held until this posting's first commit: a second session waits, then finds it gone.
         tr.emplace(*db);
-        if (db->exec(*tr, L(kOlvide), {p.tipo, id}) == 0 && solo_debida) {
+        if (db->scalar(*tr, L("select 1 from contabilizacion_debida where codb_tipodoc = ? and codb_iddoc = ? with lock"),
+                       {p.tipo, id})
+                .isNull()) {
             tr->rollback();
             return 0;
         }
@@ -238,8 +244,13 @@ int poste_y_procese(ds::ClientDataset& respuesta, const Procedimientos& p, int i
         idc = poste(p, id, fecha, paso, confirme);
         if (tr && idc != 0 && !fdm->revisar_contabilizacion) {
             marque_pendiente(idc, &*tr);
+            if (debida) olvide(*tr);
             confirme();
             return idc;
+        }
+        if (debida && idc == 0) {
+            if (!tr) tr.emplace(*db);
+            olvide(*tr);
         }
         confirme();
     } catch (...) {
@@ -252,6 +263,11 @@ int poste_y_procese(ds::ClientDataset& respuesta, const Procedimientos& p, int i
         throw;
     }
     procese(p.tipo, id, idc, dueno);
+    if (debida && idc != 0) {
+        fb::Transaction t(*db);
+        olvide(t);
+        t.commit();
+    }
     return idc;
 }
 

@@ -24,7 +24,9 @@ namespace contabilizacion {
 // DE VENTA Y DEVOLUCIONES DE CONTADO" is "SI" (otherwise: 0, the review flag off, nothing
 // run, no message).
 // `debida`: the type's saves record the posting as owed (`deba`, in the save's own
-// transaction); the posting clears it in the transaction of its first step.
+// transaction); `contabilice_y_procese` clears it in the transaction of
+// CONTABILIZA_PENDIENTE (after a review or an error message, in one of its own), or once the
+// posting answered nothing; a posting that fails leaves it.
 struct Procedimientos {
     int tipo;
     const char* local;
@@ -68,7 +70,7 @@ int contabilice_y_procese(ds::ClientDataset& respuesta, const Procedimientos& p,
 void deba(fb::Transaction& tr, int tipo, int id, int interfaz, const QDate& fecha);
 
 // Posts every document whose posting is owed (oldest first) by `contabilice_y_procese`, each
-// taken by deleting its row so that two sessions starting together do not post one twice;
+// row locked first so that two sessions starting together do not post one twice;
 // `de_tipo` gives a type's procedures (nullptr: left owed). A posting that fails is reported
 // by the error sink and the rest go on. Then one message lists the documents posted and
 // those still owed, if any.
