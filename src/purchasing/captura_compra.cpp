@@ -7,6 +7,7 @@
 #include "platform/kit/dialogs.h"
 #include "platform/pos/devices.h"
 #include "purchasing/fdmcmp.h"
+#include "shell/contabilizacion.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
@@ -474,3 +475,10 @@ void TMarcoCompra::cierre_listas() {
     }
 }
 
+
+void TMarcoCompra::antes_de_confirmar(fb::Transaction& tr) {
+    TMarcoCaptura::antes_de_confirmar(tr);
+    if (interfaz_ == 0 || campo_fecha_contable.isEmpty() || campo_id.isEmpty() || maestro->isEmpty()) return;
+    contabilizacion::deba(tr, tipo, int(maestro->field(campo_id).asInt()), interfaz_,
+                          maestro->field(campo_fecha_contable).asDate());
+}

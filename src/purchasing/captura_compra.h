@@ -198,6 +198,15 @@ public:
 protected:
     bool eventFilter(QObject* obj, QEvent* ev) override;
 
+    // A window whose documents are posted after their save: the accounting interface of the
+    // save under way and the header's date field. While both are set, the save's own
+    // transaction records the document's posting as owed (contabilizacion::deba), so a
+    // program that ends before the posting leaves the document listed and posted at the
+    // next start; the posting clears the mark.
+    int interfaz_ = 0;
+    QString campo_fecha_contable;
+    void antes_de_confirmar(fb::Transaction& tr) override;
+
 private:
     QWidget* caja_proveedor_ = nullptr;
     QWidget *panel_ = nullptr, *primero_panel_ = nullptr;

@@ -66,6 +66,7 @@ Decimal pendiente(Decimal cant, Decimal devuelto, Decimal factor) {
 Tfdevolcomp::Tfdevolcomp(QWidget* parent) : TMarcoCompra(parent, QStringLiteral("Fdevolcomp"), L("Devolución en compra")) {
     tipo = kTipo;
     campo_id = C("DVCO_ID");
+    campo_fecha_contable = QStringLiteral("DVCO_FECHA");
     campo_prefijo = C("PREF_PRE");
     campo_numero = C("DVCO_NUMERO");
     procedimiento_id = C("CAMBIE_ID_DEVOLPROV");

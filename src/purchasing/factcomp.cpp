@@ -59,6 +59,7 @@ QLineEdit* caja(QWidget* dueno, const char* nombre, bool solo_lectura = true) {
 Tffactcomp::Tffactcomp(QWidget* parent) : TMarcoCompra(parent, QStringLiteral("Ffactcomp"), L("Factura de compra")) {
     tipo = kTipo;
     campo_id = QStringLiteral("FACO_ID");
+    campo_fecha_contable = QStringLiteral("FACO_FECHA");
     campo_prefijo = QStringLiteral("PREF_PRE");
     campo_numero = QStringLiteral("FACO_NUMERO");
     procedimiento_id = QStringLiteral("CAMBIE_ID_COMPRAS");

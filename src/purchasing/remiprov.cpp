@@ -49,6 +49,7 @@ QString C(const char* s) { return QString::fromLatin1(s); }
 Tfremiprov::Tfremiprov(QWidget* parent) : TMarcoCompra(parent, QStringLiteral("Fremiprov"), L("Remisión de proveedor")) {
     tipo = kTipo;
     campo_id = C("REPR_ID");
+    campo_fecha_contable = QStringLiteral("REPR_FECHA");
     campo_prefijo = C("PREF_PRE");
     campo_numero = C("REPR_NUMERO");
     procedimiento_id = C("CAMBIE_ID_REMIPROV");
