@@ -150,7 +150,7 @@ void Tfactivos::modifique() {
 void Tfactivos::elimine() {
     const QString c = codigo();
     if (c.isEmpty()) return;
-    if (!kit::dialogs::ask("Desea borrar definitivamente el activo " + c + " ?", this)) return;
+    if (!kit::dialogs::askDestructive("Desea borrar definitivamente el activo " + c + " ?", this)) return;
     // An asset with movements is refused by the database; its centres and documents go with it.
     acciones([&] { fdm->CBorrar->execSql("delete from activos_fijos where acfj_cod = :COD", {{"COD", c}}); });
     relea("ACFJ_COD");

@@ -814,7 +814,7 @@ void Tfedtmovimien::cancele_linea(Parte& p) {
 
 void Tfedtmovimien::cancele() {
     acciones([this] {
-        if (pendiente() && !kit::dialogs::ask(L("Desea salir del comprobante y perder los movimientos que no ha grabado?"), this))
+        if (pendiente() && !kit::dialogs::askDestructive(L("Desea salir del comprobante y perder los movimientos que no ha grabado?"), this))
             return;
         closeWindow();
     });
@@ -919,7 +919,7 @@ void Tfedtmovimien::borre() {
                                + CComprobante->field(L("TICO_COD")).asString().trimmed() + u' '
                                + CComprobante->field(L("PRCO_PREF")).asString().trimmed() + u' '
                                + CComprobante->field(L("ENCO_NUMERO")).asString().trimmed() + u'?';
-        if (!kit::dialogs::ask(pregunta, this)) return;
+        if (!kit::dialogs::askDestructive(pregunta, this)) return;
         const int id = CComprobante->field(L("ENCO_CONSEC")).asInt();
         {
             fb::Transaction tr(fdm->Velmora);

@@ -332,7 +332,7 @@ void Tflegruteros::disene() {
     });
     mayClose = [this] {
         return !cambios_pendientes() ||
-               kit::dialogs::ask(L("Perderá los items previamente digitados, Continuar?"), this);
+               kit::dialogs::askDestructive(L("Perderá los items previamente digitados, Continuar?"), this);
     };
     al_activar = [this] { activacion(); };
     valide = [this] { return valide_liquidacion(); };

@@ -106,7 +106,7 @@ Tfedtajuste::Tfedtajuste(QWidget* parent)
     // Closing with lines not saved asks first; Yes (or nothing pending) discards them.
     mayClose = [this] {
         return !pendiente() ||
-               kit::dialogs::ask(L("Si cancela ahora perderá los datos no grabados, continuar?"), this);
+               kit::dialogs::askDestructive(L("Si cancela ahora perderá los datos no grabados, continuar?"), this);
     };
     connect(this, &kit::Window::activated, this, [this] { tome_articulo(L("AJUS_CODBAR")); });
     instale_reglas();

@@ -145,7 +145,8 @@ void Tfnvoproveedor::nit_cambiado(ds::Field& f) {
         fdm->ENoManejada(this, e);
         return;
     }
-    QMetaObject::invokeMethod(this, &kit::Window::closeWindow, Qt::QueuedConnection);
+    // Done: nothing typed is left to lose.
+    QMetaObject::invokeMethod(this, [this] { done(kit::Cancelled); }, Qt::QueuedConnection);
 }
 
 void Tfnvoproveedor::marque_proveedor(const QString& nit) {

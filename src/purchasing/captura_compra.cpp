@@ -152,6 +152,20 @@ void TMarcoCompra::recorra_lineas(const std::function<void()>& cada) {
     lineas->gotoBookmark(marca);
 }
 
+void TMarcoCompra::siga_totales(const std::function<void()>& totales) {
+    totales_ = totales;
+    auto despues = [this](ds::ClientDataset&) {
+        if (!recorriendo) totales_();
+    };
+    lineas->afterPost = despues;
+    lineas->afterDelete = despues;
+    lineas->afterCancel = despues;
+}
+
+void TMarcoCompra::linea_calculada() {
+    if (totales_ && !recorriendo && lineas->isEditing()) totales_();
+}
+
 void TMarcoCompra::lote_cambiado(ds::Field& f) {
     const QString lote = f.asString();
     const QString art = articulo_linea();
@@ -315,6 +329,7 @@ void TMarcoCompra::calcule_linea(montos_compra::LineaRemision l) {
     lineas->field(columnas.dto_monto) = m.dto_unitario;
     lineas->field(columnas.iva_monto) = m.iva;
     lineas->field(columnas.total) = m.total;
+    linea_calculada();
 }
 
 Decimal TMarcoCompra::calcule_pie(FuncionPie calcula, int k, bool dto_items) {

@@ -119,6 +119,16 @@ public:
     // here). Returns to the line it started on.
     void recorra_lineas(const std::function<void()>& cada);
     bool recorriendo = false;
+    // The header's totals follow the lines: `totales` runs after a line is posted, deleted
+    // or cancelled, and while a line is edited each time its amounts are worked out
+    // (linea_calculada), so the totals never wait for the line to be left. Not while
+    // recorra_lineas walks the lines (its caller totals once at the end).
+    void siga_totales(const std::function<void()>& totales);
+    // Called by a window's line amounts once they are written.
+    void linea_calculada();
+    // The totals are worked out while a line is still being edited: what would walk the
+    // lines (and so post that line) must wait for its post.
+    bool linea_en_curso() const { return lineas && lineas->isEditing(); }
     // A batch typed on a line of a batch article: an existing batch gives its expiry; an
     // unknown one in a warehouse without batches expires 9999/12/31.
     void lote_cambiado(ds::Field& lote);
@@ -208,6 +218,7 @@ protected:
     void antes_de_confirmar(fb::Transaction& tr) override;
 
 private:
+    std::function<void()> totales_;
     QWidget* caja_proveedor_ = nullptr;
     QWidget *panel_ = nullptr, *primero_panel_ = nullptr;
     QPushButton* continuar_panel_ = nullptr;

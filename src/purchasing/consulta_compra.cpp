@@ -27,6 +27,7 @@ TMarcoConsulta::TMarcoConsulta(QWidget* parent, const QString& nombre_, const QS
     CDetalle = datos(QStringLiteral("CDetalle"), L("SELECT * FROM ") + QString::fromLatin1(c.tabla_lineas) + L(" WHERE ") +
                                                      QString::fromLatin1(c.campo_id) + L(" = :ID ORDER BY ") +
                                                      QString::fromLatin1(c.campo_item));
+    CBodega = datos(QStringLiteral("CBodega"), L("SELECT BODE_COD, BODE_NOM FROM BODEGA ORDER BY BODE_COD"));
     cabecera = formulario(CFactura);
     pie = formulario(CFactura);
     linea = formulario(CDetalle);
@@ -75,6 +76,10 @@ kit::Grid* TMarcoConsulta::lineas() {
     return DBGridEh1;
 }
 
+void TMarcoConsulta::bodega(kit::Form* f) {
+    f->lookup(L("BODE_COD"), CBodega, L("BODE_COD"), L("BODE_NOM"), L("Bodega:"));
+}
+
 void TMarcoConsulta::boton_replica(const std::function<void()>& accion) {
     BReplicar = boton(L("Replicar Inv."), QStringLiteral("BReplicar"), accion);
     BReplicar->hide();
@@ -103,6 +108,7 @@ void TMarcoConsulta::abra_consulta(const std::function<void()>& despues) {
             throw ds::Abort();
         }
         id = entrega_ ? entrega_->trimmed().toInt() : 0;
+        CBodega->open();
         CFactura->setParam(QStringLiteral("ID"), id);
         CFactura->open();
         if (CFactura->isEmpty()) {
@@ -135,9 +141,18 @@ void TMarcoConsulta::abra_consulta(const std::function<void()>& despues) {
 
 void TMarcoConsulta::contabilidad() {
     if (consulta::abra_comprobante(clase.tipo, id, this)) return;
+    // No voucher yet: posted now, then shown. The interface choice tells why it gives none.
     const int interfaz = fdmcmp->abre_interfaz(clase.tipo, CFactura->field(QStringLiteral("PREF_PRE")).asString(), true);
     if (interfaz == 0) return;
     fdmcmp->contabilice_documento(clase.tipo, id, interfaz, campo("FECHA").asDate(), this);
+    if (consulta::abra_comprobante(clase.tipo, id, this)) return;
+    // Not posted: the posting's errors were shown; without any, the user is told.
+    const bool con_errores = !fdm->Velmora
+                                  .scalar(L("select first 1 erro_id from errores where erro_tipodoc in (?, ?) and "
+                                            "erro_iddoc = ?"),
+                                          {clase.tipo, 1000 + clase.tipo, id})
+                                  .isNull();
+    if (!con_errores) kit::dialogs::information(L("No se generó el comprobante contable del documento."), this);
 }
 
 void TMarcoConsulta::notas() {

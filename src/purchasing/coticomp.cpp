@@ -358,12 +358,7 @@ void TCotizacionCompra::asigne_reglas() {
         calcule_item();
     };
     CDetalle->beforePost = [this](ds::ClientDataset& d) { antes_de_grabar_linea(d); };
-    CDetalle->afterPost = [this](ds::ClientDataset&) {
-        if (!recorriendo) calcule_totales();
-    };
-    CDetalle->afterDelete = [this](ds::ClientDataset&) {
-        if (!recorriendo) calcule_totales();
-    };
+    siga_totales([this] { calcule_totales(); });
     CDetalle->afterScroll = [this](ds::ClientDataset&) {
         if (!recorriendo) revalide_linea();
     };

@@ -449,12 +449,7 @@ void Tfdevolcomp::asigne_reglas() {
         calcula_item();
     };
     CDetalle->beforePost = [this](ds::ClientDataset& d) { antes_de_grabar_linea(d); };
-    CDetalle->afterPost = [this](ds::ClientDataset&) {
-        if (!recorriendo) calcule_totales();
-    };
-    CDetalle->afterDelete = [this](ds::ClientDataset&) {
-        if (!recorriendo) calcule_totales();
-    };
+    siga_totales([this] { calcule_totales(); });
     CDetalle->afterScroll = [this](ds::ClientDataset&) {
         if (!recorriendo && !cargando_) revalide_linea();
     };
@@ -976,6 +971,7 @@ void Tfdevolcomp::calcula_item() {
     CDetalle->field(C("DVCD_IVAMONTO")) = m.iva;
     CDetalle->field(C("DVCD_FOMM")) = m.fomento;
     CDetalle->field(C("DVCD_TOTAL")) = m.total;
+    linea_calculada();
 }
 
 void Tfdevolcomp::calcule_totales() {
@@ -1026,7 +1022,12 @@ void Tfdevolcomp::calcule_totales() {
         reglas.factura = fac;
     }
     std::function<Decimal(Decimal)> por_articulo;
-    if (cfg_.ret_articulo) por_articulo = [this](Decimal) { return retencion_articulos().value_or(Decimal()); };
+    // Per article it walks the lines: with a line still in edit the withholding stays as
+    // it is until that line is posted.
+    if (cfg_.ret_articulo && linea_en_curso())
+        por_articulo = [actual = p.rtfte](Decimal) { return actual; };
+    else if (cfg_.ret_articulo)
+        por_articulo = [this](Decimal) { return retencion_articulos().value_or(Decimal()); };
     const montos_compra::ResultadoPie r = montos_compra::calcule_totales_devolucion(p, sumas, reglas, subtotal_, por_articulo);
     {
         ds::RulesSuspended sin_reglas(h);

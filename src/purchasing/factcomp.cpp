@@ -641,12 +641,7 @@ void Tffactcomp::asigne_reglas() {
         calcule_item();
     };
     CDetalle->beforePost = [this](ds::ClientDataset& d) { antes_de_grabar_linea(d); };
-    CDetalle->afterPost = [this](ds::ClientDataset&) {
-        if (!recorriendo) calcule_totales();
-    };
-    CDetalle->afterDelete = [this](ds::ClientDataset&) {
-        if (!recorriendo) calcule_totales();
-    };
+    siga_totales([this] { calcule_totales(); });
     CDetalle->afterScroll = [this](ds::ClientDataset&) {
         if (!recorriendo) revalide_linea();
     };
@@ -825,9 +820,9 @@ void Tffactcomp::proveedor_cambiado(ds::Field& f) {
         return;
     }
     if (CFactura->field(QStringLiteral("FACO_CONSOLIDA")).asInt() != 0) {
-        if (!kit::dialogs::ask(L("Hay un documento relacionado previamente digitado se perderá la relacion con este "
-                                 "documento. Desea borrar los items previamente digitados?"),
-                               this))
+        if (!kit::dialogs::askDestructive(L("Hay un documento relacionado previamente digitado se perderá la relacion con este "
+                                            "documento. Desea borrar los items previamente digitados?"),
+                                          this))
             return;
         CFactura->field(QStringLiteral("FACO_CONSOLIDA")) = 0;
         for (const char* c : {"FACO_COTIZACI", "FACO_ORDEN", "FACO_REMISION"}) CFactura->field(L(c)).clear();
@@ -1212,6 +1207,7 @@ void Tffactcomp::calcule_item() {
     CDetalle->field(QStringLiteral("FCDE_FOMM")) = m.fomento;
     CDetalle->field(QStringLiteral("FCDE_IVAMONTO")) = m.iva;
     CDetalle->field(QStringLiteral("FCDE_TOTAL")) = m.total;
+    linea_calculada();
 }
 
 void Tffactcomp::valide_cantorden() {
@@ -1317,7 +1313,12 @@ void Tffactcomp::calcule_totales() {
     reglas.base_rtfte = bases.rtfte;
     reglas.base_rtica = bases.rtica;
     montos_compra::RetencionArticulos por_articulo;
-    if (cfg_.ret_articulo) por_articulo = [this](Decimal) { return retencion_articulos(); };
+    // Per article it walks the lines: with a line still in edit the withholding stays as
+    // it is until that line is posted.
+    if (cfg_.ret_articulo && linea_en_curso())
+        por_articulo = [actual = p.rtfte](Decimal) { return std::optional<Decimal>(actual); };
+    else if (cfg_.ret_articulo)
+        por_articulo = [this](Decimal) { return retencion_articulos(); };
     const montos_compra::ResultadoPie r = montos_compra::calcule_totales(p, sumas, reglas, subtotal_, por_articulo);
     {
         ds::RulesSuspended sin_reglas(h);   // the computation applied their effects itself
@@ -1625,7 +1626,7 @@ void Tffactcomp::traiga_documento_relacionado(int tipo, const QString& texto) {
             tipo == 22 ? "Perderá los items actuales y se reemplazarán por los del documento seleccionado. Continuar?"
             : tipo == 23 ? "Perderá los items actuales y se reemplazarán por los items de la orden. Continuar?"
                          : "Perderá los items actuales y se reemplazarán por los items de la cotización. Continuar?";
-        if (!kit::dialogs::ask(L(pregunta), this)) return;
+        if (!kit::dialogs::askDestructive(L(pregunta), this)) return;
         borre_lineas();
         calcule_totales();
     }

@@ -111,8 +111,8 @@ Tfinterfaces::Tfinterfaces(QWidget* parent) : TMarcoBusqueda(parent, L("Finterfa
 void Tfinterfaces::borre() {
     if (resultado->isEmpty() || resultado->field(L("INCO_ID")).asInt() <= 0) return;
     const int id = int(resultado->field(L("INCO_ID")).asInt());
-    if (!kit::dialogs::ask(L("Esta seguro de borrar la interface ") + resultado->field(L("INCO_NOMBRE")).asString() + L("?"),
-                           this))
+    if (!kit::dialogs::askDestructive(L("Esta seguro de borrar la interface ") + resultado->field(L("INCO_NOMBRE")).asString() + L("?"),
+                                      this))
         return;
     // Its account lines and NIIF row go with it (cascaded keys).
     acciones([&] { fdm->Velmora.exec(L("delete from interfaz_compras where inco_id = ?"), {id}); });

@@ -549,12 +549,7 @@ void Tfordencomp::asigne_reglas() {
     for (const char* c : {"OCDE_PRUNIT", "OCDE_DTOPORC", "OCDE_IVAPORC"})
         CDetalle->field(L(c)).onChange = [this](ds::Field&) { calcule_item(); };
     CDetalle->beforePost = [this](ds::ClientDataset& d) { antes_de_grabar_linea(d); };
-    CDetalle->afterPost = [this](ds::ClientDataset&) {
-        if (!recorriendo) calcule_totales();
-    };
-    CDetalle->afterDelete = [this](ds::ClientDataset&) {
-        if (!recorriendo) calcule_totales();
-    };
+    siga_totales([this] { calcule_totales(); });
     CDetalle->afterScroll = [this](ds::ClientDataset&) {
         if (!recorriendo && !cargando_) revalide_linea();
     };
@@ -663,7 +658,7 @@ void Tfordencomp::proveedor_cambiado(ds::Field& f) {
         throw ErrorConversion(L("'%1' no es un valor de punto flotante válido").arg(minimo_texto));
     }
     if (CFactura->field(QStringLiteral("ORDC_CONSOLIDA")).asInt() != 0) {
-        if (!kit::dialogs::ask(kRelacionado, this)) {
+        if (!kit::dialogs::askDestructive(kRelacionado, this)) {
             ds::RulesSuspended sin_reglas(*CFactura);
             f = nit_previo_.isEmpty() ? fb::Value() : fb::Value(nit_previo_);
             return;
@@ -950,10 +945,13 @@ void Tfordencomp::calcule_item() {
         l.factor_simplificado = cfg_.factor_simplificado;
     }
     const montos_compra::MontosLinea m = montos_compra::calcule_item(l);
-    ds::RulesSuspended sin_reglas(*CDetalle);
-    CDetalle->field(QStringLiteral("OCDE_DTOMONTO")) = m.dto_unitario;
-    CDetalle->field(QStringLiteral("OCDE_IVAMONTO")) = m.iva;
-    CDetalle->field(QStringLiteral("OCDE_TOTAL")) = m.total;
+    {
+        ds::RulesSuspended sin_reglas(*CDetalle);
+        CDetalle->field(QStringLiteral("OCDE_DTOMONTO")) = m.dto_unitario;
+        CDetalle->field(QStringLiteral("OCDE_IVAMONTO")) = m.iva;
+        CDetalle->field(QStringLiteral("OCDE_TOTAL")) = m.total;
+    }
+    linea_calculada();
 }
 
 void Tfordencomp::antes_de_grabar_linea(ds::ClientDataset& d) {
@@ -1018,7 +1016,11 @@ void Tfordencomp::calcule_totales() {
     reglas.base_rtfte = fdmter->base_rtfte(nit);
     reglas.base_rtica = fdmter->base_rtica(nit);
     montos_compra::RetencionArticulos por_articulo;
-    if (cfg_.ret_articulo) {
+    // Per article it walks the lines: with a line still in edit the withholding stays as
+    // it is until that line is posted.
+    if (cfg_.ret_articulo && linea_en_curso()) {
+        por_articulo = [actual = p.rtfte](Decimal) { return std::optional<Decimal>(actual); };
+    } else if (cfg_.ret_articulo) {
         Decimal base;
         const std::optional<Decimal> suma_articulos = retencion_articulos(base);
         reglas.base_rtfte = base;
@@ -1168,7 +1170,7 @@ void Tfordencomp::traiga_cotizacion() {
     CFactura->field(QStringLiteral("ORDC_TERMPAGO")) = CBorrar->field(QStringLiteral("COPR_TERMPAGO")).value();
     CBorrar->close();
     if (!CDetalle->isEmpty()) {
-        if (!kit::dialogs::ask(L("Desea reemplazar los items actuales por los items de la cotización?"), this)) return;
+        if (!kit::dialogs::askDestructive(L("Desea reemplazar los items actuales por los items de la cotización?"), this)) return;
         borre_lineas();
     }
     const int corrida = consolidacion::nueva_corrida(kTipo, {{25, id}});

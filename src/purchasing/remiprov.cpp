@@ -424,12 +424,7 @@ void Tfremiprov::asigne_reglas() {
             throw ds::Abort();
         }
     };
-    CDetalle->afterPost = [this](ds::ClientDataset&) {
-        if (!recorriendo) calcule_totales();
-    };
-    CDetalle->afterDelete = [this](ds::ClientDataset&) {
-        if (!recorriendo) calcule_totales();
-    };
+    siga_totales([this] { calcule_totales(); });
     CDetalle->afterScroll = [this](ds::ClientDataset&) {
         if (!recorriendo) revalide_linea();
     };
@@ -507,9 +502,9 @@ void Tfremiprov::proveedor_cambiado(ds::Field& f) {
         return;
     }
     if (CFactura->field(C("REPR_CONSOLIDA")).asInt() != 0) {
-        if (!kit::dialogs::ask(L("Hay un documento relacionado previamente digitado se perderá la relacion con este "
-                                 "documento. Desea borrar los items previamente digitados?"),
-                               this))
+        if (!kit::dialogs::askDestructive(L("Hay un documento relacionado previamente digitado se perderá la relacion con este "
+                                            "documento. Desea borrar los items previamente digitados?"),
+                                          this))
             return;
         CFactura->field(C("REPR_CONSOLIDA")) = 0;
         CFactura->field(C("REPR_COTIZACI")).clear();
@@ -844,7 +839,7 @@ void Tfremiprov::traiga_documento(int tipo, const QString& texto) {
         const char* pregunta = tipo == 25
             ? "Perderá los items actuales y se reemplazarán por los items de la cotización. Continuar?"
             : "Perderá los items actuales y se reemplazarán por los del documento seleccionado. Continuar?";
-        if (!kit::dialogs::ask(L(pregunta), this)) return;
+        if (!kit::dialogs::askDestructive(L(pregunta), this)) return;
         borre_lineas();
         calcule_totales();
     }

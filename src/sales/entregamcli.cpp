@@ -359,7 +359,7 @@ void Tfentregamcli::tras_grabar() {
 
 void Tfentregamcli::cancele() {
     const bool vacia = !CEntregaCli->isActive() || (CEntregaCli->isEmpty() && !CEntregaCli->isEditing());
-    if (!vacia && !kit::dialogs::ask(L("Si cancela ahora perderá los datos no grabados, continuar?"), this)) return;
+    if (!vacia && !kit::dialogs::askDestructive(L("Si cancela ahora perderá los datos no grabados, continuar?"), this)) return;
     descarte();
     closeWindow();
 }

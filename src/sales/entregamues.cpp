@@ -671,7 +671,7 @@ void Tfentregamues::tras_grabar_entrega() {
 void Tfentregamues::cancele() {
     if (CEntregaDet->isEditing() && CEntregaDet->field(C("ARTI_COD")).asString().isEmpty()) CEntregaDet->cancel();
     const bool con_lineas = CEntregaDet->isActive() && (!CEntregaDet->isEmpty() || CEntregaDet->isEditing());
-    if (con_lineas && !kit::dialogs::ask(L("Si cancela ahora perderá los datos no grabados, continuar?"), this)) return;
+    if (con_lineas && !kit::dialogs::askDestructive(L("Si cancela ahora perderá los datos no grabados, continuar?"), this)) return;
     descarte();
     closeWindow();
 }

@@ -528,7 +528,7 @@ TEST_F(GridFixture, TypedNumbersInCellsFollowTheNumberRule) {
         key(QApplication::focusWidget(), Qt::Key_Return);
         ASSERT_FALSE(script.shown().isEmpty()) << bad;
         EXPECT_EQ(script.shown().last().kind, kit::dialogs::Kind::Error) << bad;
-        EXPECT_TRUE(script.last().startsWith(QString::fromUtf8("'%1' no es un número válido para el campo CANT.").arg(bad)))
+        EXPECT_TRUE(script.last().startsWith(QString::fromUtf8("'%1' no es un número válido para el campo Cantidad.").arg(bad)))
             << script.last().toStdString();
         EXPECT_EQ(text(0, "CANT"), "1234") << bad;
         ASSERT_TRUE(g->editorOpen()) << bad;

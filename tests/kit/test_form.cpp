@@ -6,9 +6,16 @@
 #include "platform/kit/window.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <memory>
 #include <stdexcept>
@@ -280,3 +287,75 @@ TEST_F(FormHoldTest, MemosShowTheirFieldAfterTyping) {
 }
 
 } // namespace
+
+// An editor's caption is the label the user reads for it, wherever the window placed it;
+// once the owner shows, a refused value names the field by it, never by its column.
+TEST(FormCaptions, EditorsTakeTheLabelTheWindowPlacedBesideThem) {
+    TestScript script;
+    kit::Window owner;
+    ds::ClientDataset doc{&owner, QStringLiteral("CDoc")};
+    for (const char* c : {"FACO_NUMERO", "FACO_PREF", "FACO_NUMPROV", "FACO_OBS", "FACO_IMPTOS", "FACO_LIBRE", "FACO_NOTA"})
+        doc.addField(QString::fromLatin1(c), ds::FieldType::Text, 20);
+    doc.addField(QStringLiteral("FACO_FECFAC"), ds::FieldType::Date);
+    doc.addDecimalField(QStringLiteral("FACO_CANT"), 2);
+    doc.addDecimalField(QStringLiteral("FACO_DTO"), 2);
+    doc.createDataSet();
+    auto* f = new kit::Form(&owner, &doc);
+    auto* raiz = new QVBoxLayout(&owner);
+
+    // A grid row: "Fecha doc:" two cells to the left, an editor in between.
+    auto* rejilla = new QGridLayout;
+    rejilla->addWidget(new QLabel(QStringLiteral("Número:"), &owner), 0, 0);
+    rejilla->addWidget(f->text(QStringLiteral("FACO_NUMERO")), 0, 1);
+    rejilla->addWidget(new QLabel(QStringLiteral("Fecha doc:"), &owner), 0, 2);
+    rejilla->addWidget(f->text(QStringLiteral("FACO_PREF")), 0, 3);
+    QLineEdit* fecha = f->date(QStringLiteral("FACO_FECFAC"));
+    rejilla->addWidget(fecha, 0, 4);
+    raiz->addLayout(rejilla);
+    // A box row; a form row whose field is a container of two editors.
+    auto* caja = new QHBoxLayout;
+    caja->addWidget(new QLabel(QStringLiteral("&Cantidad:"), &owner));
+    QLineEdit* cantidad = f->number(QStringLiteral("FACO_CANT"));
+    caja->addWidget(cantidad);
+    raiz->addLayout(caja);
+    auto* filas = new QFormLayout;
+    auto* contenedor = new QWidget(&owner);
+    auto* dentro = new QHBoxLayout(contenedor);
+    dentro->addWidget(f->number(QStringLiteral("FACO_DTO")));
+    dentro->addWidget(f->text(QStringLiteral("FACO_NUMPROV")));
+    filas->addRow(QStringLiteral("Descuento:"), contenedor);
+    raiz->addLayout(filas);
+    // A label naming its buddy away from it, a check box's own text, an editor with none,
+    // and a label given to the Form, which names its field at once.
+    QPlainTextEdit* obs = f->memo(QStringLiteral("FACO_OBS"));
+    auto* etiqueta = new QLabel(QStringLiteral("Observaciones:"), &owner);
+    etiqueta->setBuddy(obs);
+    raiz->addWidget(obs);
+    raiz->addWidget(etiqueta);
+    raiz->addWidget(f->check(QStringLiteral("FACO_IMPTOS"), QStringLiteral("Imptos incluídos")));
+    raiz->addWidget(f->text(QStringLiteral("FACO_LIBRE")));
+    f->text(QStringLiteral("FACO_NOTA"), QStringLiteral("Nota:"));
+    raiz->addLayout(f->layout());
+    EXPECT_EQ(doc.fieldCaption(QStringLiteral("FACO_NOTA")), QStringLiteral("Nota"));
+    EXPECT_EQ(doc.fieldCaption(QStringLiteral("FACO_FECFAC")), QString());
+
+    owner.show();
+    QApplication::processEvents();
+    const std::pair<const char*, const char*> esperados[] = {
+        {"FACO_NUMERO", "Número"},   {"FACO_PREF", "Fecha doc"},        {"FACO_FECFAC", "Fecha doc"},
+        {"FACO_CANT", "Cantidad"},   {"FACO_DTO", "Descuento"},         {"FACO_NUMPROV", "Descuento"},
+        {"FACO_OBS", "Observaciones"}, {"FACO_IMPTOS", "Imptos incluídos"}, {"FACO_LIBRE", ""},
+    };
+    for (const auto& [campo, caption] : esperados)
+        EXPECT_EQ(doc.fieldCaption(QString::fromLatin1(campo)), QString::fromUtf8(caption)) << campo;
+
+    doc.append();
+    fecha->setText(QStringLiteral("2026/02/31"));
+    cantidad->setText(QStringLiteral("3a0"));
+    EXPECT_FALSE(f->commit());
+    ASSERT_EQ(script.texts().size(), 2);
+    EXPECT_EQ(script.texts()[0],
+              QString::fromUtf8("'2026/02/31' no es una fecha válida para el campo Fecha doc. Escríbala como AAAA/MM/DD."));
+    EXPECT_TRUE(script.texts()[1].startsWith(QString::fromUtf8("'3a0' no es un número válido para el campo Cantidad.")))
+        << script.texts()[1].toStdString();
+}

@@ -126,8 +126,15 @@ void Grid::setDataset(ds::ClientDataset* source) {
             d->filterActive = false;
             d->model->resetAll();
         }));
+        for (const auto& c : d->columns) d->noteCaption(*c);
     }
     d->datasetReset();
+}
+
+void Grid::Private::noteCaption(const GridColumn& c) const {
+    if (!dataset || c.title_.isEmpty()) return;
+    QString title = c.title_;
+    dataset->setFieldCaption(c.field_, title.replace(u'|', u' '));
 }
 
 void Grid::Private::bindFields() {
@@ -230,6 +237,7 @@ GridColumn& Grid::addColumn(const QString& field, const QString& title, int widt
     c->index_ = int(d->columns.size());
     c->title_ = title;
     c->width_ = width;
+    d->noteCaption(*c);
     d->columns.push_back(std::move(c));
     d->filterTexts.resize(d->columns.size());
     d->rebuildView();
@@ -1073,7 +1081,7 @@ void Grid::deleteSelection() {
     try {
         if (!d->marks.empty()) {
             const auto rows = marks();
-            if (!dialogs::ask(QStringLiteral("¿Borrar los %1 registros seleccionados?").arg(rows.size()), this)) return;
+            if (!dialogs::askDestructive(QStringLiteral("¿Borrar los %1 registros seleccionados?").arg(rows.size()), this)) return;
             d->dataset->checkBrowseMode();
             for (auto b : rows)
                 if (d->dataset->gotoBookmark(b)) d->dataset->remove();

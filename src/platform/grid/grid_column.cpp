@@ -13,6 +13,7 @@ void GridColumn::changed(bool layout) { grid_->d->columnChanged(*this, layout); 
 
 GridColumn& GridColumn::setTitle(const QString& t) {
     title_ = t;
+    grid_->d->noteCaption(*this);
     changed(true);
     return *this;
 }

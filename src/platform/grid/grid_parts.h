@@ -67,6 +67,9 @@ struct Grid::Private {
     std::vector<QMetaObject::Connection> dsConnections;
 
     void columnChanged(GridColumn& c, bool layout);
+    // The column's title becomes its field's caption in the dataset's messages (the first
+    // caption a field is given stays).
+    void noteCaption(const GridColumn& c) const;
     void bindFields();
     void layoutColumn(const GridColumn& c);   // hidden or shown, at its width
     // After the columns or the rows changed wholesale: fields bound again, the model reset,

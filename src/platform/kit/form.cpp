@@ -3,6 +3,7 @@
 #include "platform/kit/dialogs.h"
 #include "platform/kit/form_hold.h"
 #include "platform/kit/form_list.h"
+#include "platform/kit/window.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QRadioButton>
 #include <QTextDocument>
 #include <QLineEdit>
@@ -29,6 +31,82 @@ void fillList(QComboBox* list, const ds::ClientDataset& source, const QString& k
     if (!source.isActive() || !key || !name) return;
     for (int r = 0; r < source.rowCount(); ++r)
         list->addItem(source.value(r, name->index()).toString(), source.value(r, key->index()).toString());
+}
+
+namespace {
+
+QString labelText(const QLayoutItem* item) {
+    auto* l = item ? qobject_cast<QLabel*>(item->widget()) : nullptr;
+    return l ? l->text().trimmed() : QString();
+}
+
+// The layout under `in` that holds `what` (a widget or a layout) directly, and its index.
+bool holder(QLayout* in, const QObject* what, QLayout*& found, int& index) {
+    for (int i = 0; i < in->count(); ++i) {
+        QLayoutItem* it = in->itemAt(i);
+        if (it->widget() == what || it->layout() == what) {
+            found = in;
+            index = i;
+            return true;
+        }
+        if (QLayout* inner = it->layout(); inner && holder(inner, what, found, index)) return true;
+    }
+    return false;
+}
+
+// The label before item `index` of `l`: a form layout's row label, the nearest label to
+// its left in a grid row or a row box, the item right above it in a column.
+QString labelBefore(QLayout* l, int index) {
+    if (auto* form = qobject_cast<QFormLayout*>(l)) {
+        int row = -1;
+        QFormLayout::ItemRole role;
+        form->getItemPosition(index, &row, &role);
+        return row >= 0 && role == QFormLayout::FieldRole ? labelText(form->itemAt(row, QFormLayout::LabelRole))
+                                                          : QString();
+    }
+    if (auto* grid = qobject_cast<QGridLayout*>(l)) {
+        int row = 0, col = 0, rows = 0, cols = 0;
+        grid->getItemPosition(index, &row, &col, &rows, &cols);
+        for (int c = col - 1; c >= 0; --c)
+            if (QString t = labelText(grid->itemAtPosition(row, c)); !t.isEmpty()) return t;
+        return {};
+    }
+    // A row of a box reads back to its label; in a column only the item right above counts.
+    auto* box = qobject_cast<QBoxLayout*>(l);
+    const bool row = box && (box->direction() == QBoxLayout::LeftToRight || box->direction() == QBoxLayout::RightToLeft);
+    for (int i = index - 1; i >= 0; --i) {
+        if (QString t = labelText(l->itemAt(i)); !t.isEmpty()) return t;
+        if (!row) break;
+    }
+    return {};
+}
+
+} // namespace
+
+QString captionOf(const QWidget* editor) {
+    if (!editor) return {};
+    if (auto* b = qobject_cast<const QAbstractButton*>(editor); b && !b->text().isEmpty()) return b->text();
+    if (auto* g = qobject_cast<const QGroupBox*>(editor); g && !g->title().isEmpty()) return g->title();
+    for (const QLabel* l : editor->window()->findChildren<QLabel*>())
+        if (l->buddy() == editor) return l->text().trimmed();
+    // From the layout holding the editor outwards; a container widget is looked for in its
+    // own parent's layout in turn.
+    const QObject* what = editor;
+    for (const QWidget* p = editor->parentWidget(); p; what = p, p = p->parentWidget()) {
+        QLayout* top = p->layout();
+        QLayout* at = nullptr;
+        int index = -1;
+        if (top && holder(top, what, at, index)) {
+            for (;;) {
+                if (QString t = labelBefore(at, index); !t.isEmpty()) return t;
+                if (at == top) break;
+                const QObject* inner = at;
+                if (!holder(top, inner, at, index)) break;
+            }
+        }
+        if (p->isWindow() || qobject_cast<const Window*>(p)) break;
+    }
+    return {};
 }
 
 namespace {
@@ -101,6 +179,7 @@ FormsHeld::~FormsHeld() {
 
 Form::Form(QWidget* owner, ds::ClientDataset* dataset) : QObject(owner), owner_(owner), ds_(dataset) {
     forms().push_back(this);
+    owner->installEventFilter(this);   // its first showing: the captions the window placed
     setObjectName(QStringLiteral("Form") + dataset->objectName());
     // full: load() (typing dropped); otherwise the row again where the user is not typing
     // (only what shows `changed` when one field was written). Under a hold on the dataset
@@ -175,8 +254,16 @@ Form::Binding& Form::bind(Kind kind, const QString& field, QWidget* w, const QSt
     b.field = field;
     b.widget = w;
     bindings_.push_back(b);
-    if (!label.isEmpty()) addRow(label, w);
+    if (!label.isEmpty()) {
+        addRow(label, w);
+        if (ds_) ds_->setFieldCaption(field, label);
+    }
     return bindings_.back();
+}
+
+void Form::noteCaption(const Binding& b) {
+    if (!ds_ || !b.widget || !ds_->fieldCaption(b.field).isEmpty()) return;
+    ds_->setFieldCaption(b.field, captionOf(b.widget));
 }
 
 QLineEdit* Form::lineEditor(Kind kind, const QString& field, const QString& label, const QString& name) {
@@ -461,6 +548,7 @@ bool Form::write(Binding& b) {
     if (!f) return false;
     fb::Value v;
     QString typed;
+    noteCaption(b);   // a refusal names the field as the window shows it
     writing_ = true;
     try {
         switch (b.kind) {
@@ -535,6 +623,10 @@ void Form::setReadOnly(bool v) {
 }
 
 bool Form::eventFilter(QObject* obj, QEvent* ev) {
+    if (obj == owner_ && ev->type() == QEvent::Show && !captionsRead_) {
+        captionsRead_ = true;
+        for (const Binding& b : bindings_) noteCaption(b);
+    }
     if (ev->type() == QEvent::FocusOut)
         for (Binding& b : bindings_)
             if (b.widget == obj && b.dirty) write(b);

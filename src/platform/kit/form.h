@@ -19,6 +19,8 @@
 // the editor for correction. Nothing reaches the database until the window applies.
 // commit() hands over typing still in progress (a window does it before a bound key's
 // action, see kit::commitTyping).
+// Each editor's caption (its label, or captionOf when the window placed the label itself,
+// read once the owner shows) becomes the field's caption in the dataset's messages.
 
 #include "platform/ds/dataset.h"
 
@@ -41,6 +43,13 @@ namespace kit {
 
 // Fills a list with a dataset's rows: the name shown, the code as item data (text).
 void fillList(QComboBox* list, const ds::ClientDataset& source, const QString& keyField, const QString& nameField);
+
+// The caption a user reads for `editor`: the text of a label whose buddy it is; else of
+// the label before it in its layout (a form layout's row label, the nearest label to its
+// left in a grid layout's row or in a row box, a label right above it in a column),
+// looked for in the enclosing layouts while none is found; a check box's or group box's
+// own text. "" when there is none.
+QString captionOf(const QWidget* editor);
 
 class Form : public QObject {
     Q_OBJECT
@@ -116,6 +125,8 @@ private:
     bool ensureEditing();
     ds::Field* fieldOf(const Binding& b) const;
     static bool showsValue(const ds::Field& f, const QString& text);
+    // The editor's caption for its field, when the field has none yet.
+    void noteCaption(const Binding& b);
     bool eventFilter(QObject* obj, QEvent* ev) override;
 
     QWidget* owner_;
@@ -127,6 +138,7 @@ private:
     // The editors were loaded as the row went back to browsing: the whole-row change the
     // dataset reports next (a post's or a cancel's) is already shown.
     bool loadedAtBrowse_ = false;
+    bool captionsRead_ = false;   // the owner showed: the placed labels were read
 };
 
 } // namespace kit

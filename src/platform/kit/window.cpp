@@ -276,7 +276,7 @@ void Window::closeEvent(QCloseEvent* e) {
         return;
     }
     if (!confirmed_ && ((mayClose && !mayClose()) ||
-                        (askBeforeCancel_ && !dialogs::ask(QString::fromUtf8(kCancelQuestion), this)))) {
+                        (askBeforeCancel_ && !dialogs::askDestructive(QString::fromUtf8(kCancelQuestion), this)))) {
         frameClosing_ = false;
         e->ignore();
         return;
