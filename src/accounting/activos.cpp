@@ -215,7 +215,7 @@ TMarcoActivo::TMarcoActivo(QWidget* parent, const QString& nombre, const QString
     QFormLayout* local = pagina("Dec. 2649");
     EMesdep = f->number("ACFJ_MESDEP", {}, "EMesdep");
     local->addRow("Meses depreciación:", EMesdep);
-    CBDepreciable = f->check("ACFJ_DEP", "Depreciable", "S", "N", "CBDepreciable");
+    CBDepreciable = f->check("ACFJ_DEP", "Depreciable", "S", "N", "CBDepreciable", kit::Form::Detached);
     if (modificar) local->addRow(QString(), CBDepreciable);
     else CBDepreciable->hide();
     cuentas(local, kLocales);

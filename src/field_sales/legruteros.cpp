@@ -229,7 +229,7 @@ void Tflegruteros::disene() {
     cab->addWidget(fc->number(C("RUTE_GASTOS"), {}, C("Gastos")), 6, 1);
     cab->addWidget(etiqueta(C("Hora legaliza:")), 6, 2);
     cab->addWidget(fc->text(C("RUTE_HORALEG"), {}, C("HoraLeg")), 6, 3);
-    CBCerrado = fc->check(C("RUTE_CERRADO"), C("Cerrado"), C("S"), C("N"), C("CBCerrado"));
+    CBCerrado = fc->check(C("RUTE_CERRADO"), C("Cerrado"), C("S"), C("N"), C("CBCerrado"), kit::Form::Detached);
     cab->addWidget(CBCerrado, 7, 0);
     cuerpo()->addLayout(cab);
 

@@ -50,10 +50,10 @@ void datos_proveedor(TMarcoTercero* w, QFormLayout* derecha) {
     auto* marcas = new QWidget(w);
     auto* g = new QGridLayout(marcas);
     g->setContentsMargins(0, 0, 0, 0);
-    g->addWidget(f->check("PROV_CONTADO", "Contado", "S", "N", "CBContado"), 0, 0);
-    g->addWidget(f->check("PROV_SIMPLIFICADO", "Rég. simplificado", "S", "N", "CBSimplificado"), 0, 1);
-    g->addWidget(f->check("PROV_EXENTO", "Exento de IVA", "S", "N", "CBExento"), 1, 0);
-    g->addWidget(f->check("PROV_FOMENTO", "Desc. Fomento:", "S", "N", "CBFomento"), 1, 1);
+    g->addWidget(f->check("PROV_CONTADO", "Contado", "S", "N", "CBContado", kit::Form::Detached), 0, 0);
+    g->addWidget(f->check("PROV_SIMPLIFICADO", "Rég. simplificado", "S", "N", "CBSimplificado", kit::Form::Detached), 0, 1);
+    g->addWidget(f->check("PROV_EXENTO", "Exento de IVA", "S", "N", "CBExento", kit::Form::Detached), 1, 0);
+    g->addWidget(f->check("PROV_FOMENTO", "Desc. Fomento:", "S", "N", "CBFomento", kit::Form::Detached), 1, 1);
     derecha->addRow(marcas);
 }
 

@@ -132,7 +132,7 @@ void TCotizacionCompra::disene() {
         SpeedButton3 = boton_al_lado("SpeedButton3", abre("Tfbusccotizaci"));
         cab->addWidget(SpeedButton3, 0, 3);
     }
-    CBImptos = FFactura->check(C("COPR_IMPTOS"), L("Imptos incluídos"), C("S"), C("N"), C("CBImptos"));
+    CBImptos = FFactura->check(C("COPR_IMPTOS"), L("Imptos incluídos"), C("S"), C("N"), C("CBImptos"), kit::Form::Detached);
     cab->addWidget(CBImptos, 0, 4, 1, 2);
     Fecha = FFactura->date(C("COPR_FECHA"), {}, C("Fecha"));
     cab->addWidget(etiqueta(L("Fecha:")), 0, 6);
@@ -220,7 +220,7 @@ void TCotizacionCompra::disene() {
     pie->addWidget(etiqueta(L("Observaciones :")), 1, 0);
     pie->addWidget(DBObs, 1, 1, 1, 3);
     CBActcosprov = FFactura->check(C("COPR_ACTCOSPROV"), L("Actualizar costos por proveedor"), C("S"), C("N"),
-                                   C("CBActcosprov"));
+                                   C("CBActcosprov"), kit::Form::Detached);
     pie->addWidget(CBActcosprov, 2, 0, 1, 2);
     LTermentr = FFactura->lookup(C("TEEN_COD"), CTermentr, C("TEEN_ID"), C("TEEN_NOM"), {}, C("LTermentr"));
     DBCondentrega = FFactura->text(C("COPR_CONDENTREGA"), {}, C("DBCondentrega"));

@@ -192,9 +192,9 @@ void Tfdevolcomp::disene() {
     EAbonos = caja(this, "EAbonos");
     cab->addWidget(etiqueta(L("Abonos:")), 3, 0);
     cab->addWidget(EAbonos, 3, 1, 1, 9);
-    CBImptos = FFactura->check(C("DVCO_IMPTOS"), L("Imptos incluídos"), C("S"), C("N"), C("CBImptos"));
-    CBSimplificado = FFactura->check(C("DVCO_SIMPLIFICADO"), L("Simplificado"), C("S"), C("N"), C("CBSimplificado"));
-    CBDec1818 = FFactura->check(C("DVCO_DEC1818"), L("Decreto 1818"), C("S"), C("N"), C("CBDec1818"));
+    CBImptos = FFactura->check(C("DVCO_IMPTOS"), L("Imptos incluídos"), C("S"), C("N"), C("CBImptos"), kit::Form::Detached);
+    CBSimplificado = FFactura->check(C("DVCO_SIMPLIFICADO"), L("Simplificado"), C("S"), C("N"), C("CBSimplificado"), kit::Form::Detached);
+    CBDec1818 = FFactura->check(C("DVCO_DEC1818"), L("Decreto 1818"), C("S"), C("N"), C("CBDec1818"), kit::Form::Detached);
     CBAplicar = new QCheckBox(L("Aplicar inmediatamente"), this);
     CBAplicar->setObjectName(C("CBAplicar"));
     LProyecto = etiqueta(L("Proyecto:"));

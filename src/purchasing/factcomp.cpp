@@ -263,15 +263,15 @@ void Tffactcomp::disene() {
     cab->addWidget(BCotizacion, fila, 9);
     ++fila;
     CBImptos = FFactura->check(QStringLiteral("FACO_IMPTOS"), L("Imptos incluídos"), QStringLiteral("S"),
-                               QStringLiteral("N"), QStringLiteral("CBImptos"));
+                               QStringLiteral("N"), QStringLiteral("CBImptos"), kit::Form::Detached);
     CBSimplificado = FFactura->check(QStringLiteral("FACO_SIMPLIFICADO"), L("Simplificado"), QStringLiteral("S"),
-                                     QStringLiteral("N"), QStringLiteral("CBSimplificado"));
+                                     QStringLiteral("N"), QStringLiteral("CBSimplificado"), kit::Form::Detached);
     CBDec1818 = FFactura->check(QStringLiteral("FACO_DEC1818"), L("Decreto 1818"), QStringLiteral("S"),
-                                QStringLiteral("N"), QStringLiteral("CBDec1818"));
+                                QStringLiteral("N"), QStringLiteral("CBDec1818"), kit::Form::Detached);
     CBFomento = FFactura->check(QStringLiteral("FACO_CKFOM"), L("Fomento"), QStringLiteral("S"), QStringLiteral("N"),
-                                QStringLiteral("CBFomento"));
+                                QStringLiteral("CBFomento"), kit::Form::Detached);
     CBActcosprov = FFactura->check(QStringLiteral("FACO_ACTCOSPROV"), L("Actualizar costos por proveedor"),
-                                   QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("CBActcosprov"));
+                                   QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("CBActcosprov"), kit::Form::Detached);
     cab->addWidget(CBImptos, fila, 0, 1, 2);
     cab->addWidget(CBSimplificado, fila, 2, 1, 2);
     cab->addWidget(CBDec1818, fila, 4);

@@ -209,9 +209,9 @@ void Tfordencomp::disene() {
     cab->addWidget(BCotizaciones, fila, 6);
     ++fila;
     CBImptos = FFactura->check(QStringLiteral("ORDC_IMPTOS"), L("Imptos incluídos"), QStringLiteral("S"), QStringLiteral("N"),
-                               QStringLiteral("CBImptos"));
+                               QStringLiteral("CBImptos"), kit::Form::Detached);
     CBSimplificado = FFactura->check(QStringLiteral("ORDC_SIMPLIFICADO"), L("Simplificado"), QStringLiteral("S"),
-                                     QStringLiteral("N"), QStringLiteral("CBSimplificado"));
+                                     QStringLiteral("N"), QStringLiteral("CBSimplificado"), kit::Form::Detached);
     auto* validez = FFactura->number(QStringLiteral("ORDC_VALIDEZ"), {}, QStringLiteral("DBValidez"));
     cab->addWidget(CBImptos, fila, 0, 1, 2);
     cab->addWidget(CBSimplificado, fila, 2, 1, 2);
@@ -379,7 +379,7 @@ void Tfordencomp::disene() {
     total(L("Neto a pagar:"), Neto, 8);
     ++f;
     CBActcosprov = FFactura->check(QStringLiteral("ORDC_ACTCOSPROV"), L("Actualizar costos por proveedor"),
-                                   QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("CBActcosprov"));
+                                   QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("CBActcosprov"), kit::Form::Detached);
     pie->addWidget(CBActcosprov, f, 8, 1, 3);
     cuerpo()->addLayout(pie);
 

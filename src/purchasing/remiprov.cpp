@@ -190,10 +190,10 @@ void Tfremiprov::disene() {
         connect(caja, &QLineEdit::editingFinished, this, [this, tipo = tipo] {
             acciones([this, tipo] { salga_referencia(tipo); });
         });
-    CBImptos = FFactura->check(C("REPR_IMPTOS"), L("Imptos incluídos"), C("S"), C("N"), C("CBImptos"));
-    CBSimplificado = FFactura->check(C("REPR_SIMPLIFICADO"), L("Simplificado"), C("S"), C("N"), C("CBSimplificado"));
+    CBImptos = FFactura->check(C("REPR_IMPTOS"), L("Imptos incluídos"), C("S"), C("N"), C("CBImptos"), kit::Form::Detached);
+    CBSimplificado = FFactura->check(C("REPR_SIMPLIFICADO"), L("Simplificado"), C("S"), C("N"), C("CBSimplificado"), kit::Form::Detached);
     CBActcosprov = FFactura->check(C("REPR_ACTCOSPROV"), L("Actualizar costos por proveedor"), C("S"), C("N"),
-                                   C("CBActcosprov"));
+                                   C("CBActcosprov"), kit::Form::Detached);
     LProyecto = etiqueta(L("Proyecto:"));
     DBNegocio = FFactura->text(C("REPR_NEGOCIO"), {}, C("DBNegocio"));
     BNegocio = boton_al_lado("BNegocio", abre("Tfbuscnegocios"));

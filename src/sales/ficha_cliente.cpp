@@ -146,8 +146,9 @@ TMarcoCliente::TMarcoCliente(QWidget* parent, const QString& nombre, const QStri
                                            tres_puntos("BDescuentos", [] { ventanas::abra("Tfdescuentos"); })}));
     cartera->addRow("mail cartera:", en_fila({FCliente->text("CLIE_MAILCART", {}, "EMailCartera"),
                                               BCorreoCartera = tres_puntos("BCorreoCartera", [this] { envie_correo(true); })}));
-    FCliente->choice("CLIE_FPAGO", "Formas pago:", {{"0", "Todas"}, {"1", "Todos menos cheque"}, {"2", "Solo efectivo"}},
-                     "RGFormaPago");
+    cartera->addRow(FCliente->choice("CLIE_FPAGO", "Formas pago:",
+                                     {{"0", "Todas"}, {"1", "Todos menos cheque"}, {"2", "Solo efectivo"}}, "RGFormaPago",
+                                     kit::Form::Detached));
     QFormLayout* sucursales = pestana("Sucursales", "TSSucursales");
     GSucursales = rejilla(CSucursales, "GSucursales", {}, false);
     for (auto [c, t] : std::initializer_list<std::pair<const char*, const char*>>{
@@ -217,7 +218,7 @@ TMarcoCliente::TMarcoCliente(QWidget* parent, const QString& nombre, const QStri
     for (int i = 1; i <= 6; ++i)
         adicionales->addRow(FCliente->check(QStringLiteral("CLIE_CHECK%1").arg(i),
                                             caption(QStringLiteral("NOMBRE CAMPO CHECK%1").arg(i)),
-                                            QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("CHCheck%1").arg(i)));
+                                            QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("CHCheck%1").arg(i), kit::Form::Detached));
     cuerpo()->addWidget(PCPestanas, 1);
     Panel1 = replicacion::panel_progreso(this);
     cuerpo()->addWidget(Panel1);

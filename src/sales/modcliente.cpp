@@ -33,7 +33,7 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : TMarcoCliente(parent, "Fmodcliente
     if (QWidget* correo = findChild<QWidget*>(QStringLiteral("EMailCartera")))
         cartera->setRowVisible(correo->parentWidget(), false);
     cartera->addRow(FCliente->choice("CLIE_ESTADO", "Estado", {{"A", "&Activo"}, {"N", "No &vender"}, {"I", "I&nactivo"}},
-                                     "RGEstado"));
+                                     "RGEstado", kit::Form::Detached));
     PCPestanas->setTabText(PCPestanas->indexOf(pestana(PCPestanas, "TSClasificacion")), QStringLiteral("Clasifica"));
     if (fdm->configuracion(L("CARTERA"), L("CLIENTES"), L("NOMBRE DE LA PESTAÑA DE CONTACTOS/FAMILIARES")) !=
         QLatin1String("CONTACTOS"))

@@ -5,12 +5,14 @@
 //   f->text("TERC_NOM", "Nombre:");                      // max length = the field's size
 //   f->number("PROV_CUPO", "Cupo:");                     // the typed-number rule
 //   f->date("TERC_ANIV", "Aniversario:");                // the one date reading
-//   f->check("TERC_CLIE", "Cliente");                    // "S" / "N"
+//   f->check("TERC_CLIE", "Cliente");                    // "S" / "N", a row of layout()
 //   f->choice("CUEN_TIPO", "Tipo", {{"N", "Nor&mal"}, {"I", "&Inventario"}});   // radio buttons
+//   grid->addWidget(f->check("TERC_PROV", "Acreedor", "S", "N", "CBProv", kit::Form::Detached));
 //   f->lookup("CIUD_COD", CCiudades, "CIUD_COD", "CIUD_NOM", "Ciudad:");
 //   f->memo("TERC_OBS", "Observaciones:");
 //   f->choice("FORM_FONT", fuentes, "Tipo de letra:");   // typed text, or one of the list
 //   layout->addLayout(f->layout());                      // the labelled rows
+//   f->setRowsPerColumn(6);                              // long forms in columns side by side
 //
 // The row is shown in the editors when the dataset opens, scrolls, is cancelled or
 // reloaded, and after a change rule writes a field. What the user types goes to the field
@@ -19,6 +21,9 @@
 // the editor for correction. Nothing reaches the database until the window applies.
 // commit() hands over typing still in progress (a window does it before a bound key's
 // action, see kit::commitTyping).
+//
+// Numbers are shown through the field's display format; a number field kept with two
+// decimals (amounts, prices) that has none shows "#,##0.00" (see shownText).
 
 #include "platform/ds/dataset.h"
 
@@ -42,6 +47,13 @@ namespace kit {
 // Fills a list with a dataset's rows: the name shown, the code as item data (text).
 void fillList(QComboBox* list, const ds::ClientDataset& source, const QString& keyField, const QString& nameField);
 
+// Text of a field's value as editors and grids show it: the field's display format, or
+// "#,##0.00" for a number field with two decimals that has none.
+QString shownText(const ds::Field& f, const fb::Value& v);
+QString shownFormat(const ds::Field& f);   // the format shownText uses ("" none)
+// An amount as the editors show one: "#,##0.00".
+QString amountText(const Decimal& d);
+
 class Form : public QObject {
     Q_OBJECT
 public:
@@ -51,6 +63,10 @@ public:
     ds::ClientDataset* dataset() const { return ds_; }
     QWidget* owner() const { return owner_; }
 
+    // Where check() and choice() put the box they create: a row of layout() (under the
+    // labelled editors' column), or nowhere, for a caller that places it itself.
+    enum Place { Row, Detached };
+
     // Editors, created as children of the owner and named `name` (the field's name when
     // empty). With a label they are also added to layout() as a labelled row.
     QLineEdit* text(const QString& field, const QString& label = {}, const QString& name = {});
@@ -59,12 +75,13 @@ public:
     QPlainTextEdit* memo(const QString& field, const QString& label = {}, const QString& name = {});
     // A check box captioned `caption`, storing `on` / `off`.
     QCheckBox* check(const QString& field, const QString& caption, const QString& on = QStringLiteral("S"),
-                     const QString& off = QStringLiteral("N"), const QString& name = {});
+                     const QString& off = QStringLiteral("N"), const QString& name = {}, Place place = Row);
     // Radio buttons in a group box captioned `caption`, one per (value, text), storing the
     // value of the one checked (none checked for any other value). The box is named `name`
     // (the field's name when empty), each button that name + "_" + its value.
     QGroupBox* choice(const QString& field, const QString& caption,
-                      const std::vector<std::pair<QString, QString>>& items, const QString& name = {});
+                      const std::vector<std::pair<QString, QString>>& items, const QString& name = {},
+                      Place place = Row);
     // A list showing source's nameField and storing its keyField; refilled when the source
     // is reopened or refreshed (while it is closed the list keeps what it showed).
     QComboBox* lookup(const QString& field, ds::ClientDataset* source, const QString& keyField,
@@ -78,6 +95,9 @@ public:
     // The labelled rows (created on first use, not installed on any widget).
     QFormLayout* layout();
     void addRow(const QString& label, QWidget* widget);
+    // Lays the rows out in as many columns side by side as needed for at most `rows` rows
+    // each (the rows shared evenly, top to bottom then left to right); 0: one column.
+    void setRowsPerColumn(int rows);
 
     QWidget* editor(const QString& field) const;   // nullptr when the field has none
     // Shows the current row in every editor, dropping typing in progress.
