@@ -193,7 +193,7 @@ TMarcoActivo::TMarcoActivo(QWidget* parent, const QString& nombre, const QString
     EMarca = f->text("ACFJ_MARCA", "Marca:", "EMarca");
     EModelo = f->text("ACFJ_MODELO", "Modelo:", "EModelo");
     MObs = f->memo("ACFJ_OBS", "Observaciones:", "MObs");
-    MObs->setMaximumHeight(48);
+    kit::setLines(MObs, 2);
     cuerpo()->addLayout(f->layout());
 
     PageControl1 = new QTabWidget(this);

@@ -13,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollArea>
 #include <QSignalBlocker>
 
 namespace {
@@ -98,11 +97,9 @@ TMarcoArticulo::TMarcoArticulo(QWidget* parent, const QString& nombre, const QSt
     linea_codigo_ = arriba;
 
     // ---- the data, in two columns
-    PDatos = new QScrollArea(this);
+    PDatos = new QWidget(this);
     PDatos->setObjectName("PDatos");
-    PDatos->setWidgetResizable(true);
-    PDatos->setFrameShape(QFrame::NoFrame);
-    auto* datos_w = new QWidget(PDatos);
+    QWidget* datos_w = PDatos;
     auto* g = new QGridLayout(datos_w);
     g->setContentsMargins(0, 0, 0, 0);
     g->setVerticalSpacing(2);
@@ -192,7 +189,6 @@ TMarcoArticulo::TMarcoArticulo(QWidget* parent, const QString& nombre, const QSt
     g->addWidget(BFranquicia, abajo, 3);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
-    PDatos->setWidget(datos_w);
     cuerpo()->addWidget(PDatos, 1);
 
     // ---- "Franquicia", in place of the data while it shows

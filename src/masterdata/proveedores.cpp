@@ -39,7 +39,7 @@ void datos_proveedor(TMarcoTercero* w, QFormLayout* derecha) {
     derecha->addRow("Descuento:", f->number("PROV_DTO", {}, "EDescuento"));
     derecha->addRow("Días entrega:", f->number("PROV_DIASE", {}, "EDiasentrega"));
     QPlainTextEdit* entrega = f->memo("PROV_CODENTREGA", {}, "MEntrega");
-    entrega->setMaximumHeight(50);
+    kit::setLines(entrega, 2);
     derecha->addRow("Condiciones de entrega", entrega);
     derecha->addRow("Porcentaje retención:", f->number("PROV_RETEFTE", {}, "ERetefte"));
     derecha->addRow("Base mínima:", f->number("PROV_RTFTEBASE", {}, "EBaseretefte"));

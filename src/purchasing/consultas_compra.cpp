@@ -265,7 +265,7 @@ void Tfconsfactcomp::muestre_linea() {
     const QDate antes = fecha.addDays(-1);
     const fb::Value costo = fdm->Velmora.scalar(
         L("select first 1 costo from variacion_costos(?, ?, 0) where fecha <= ?"), {articulo, antes, antes});
-    EUltcosto->setText(kit::amountText(costo.isNull() ? Decimal(0) : costo.toDecimal()));
+    EUltcosto->setText(costo.isNull() ? QStringLiteral("0") : kit::amountText(costo.toDecimal()));
 }
 
 void Tfconsfactcomp::replica() {

@@ -206,7 +206,7 @@ void Tfdevolcomp::disene() {
     cab->addWidget(CBDec1818, 4, 4, 1, 2);
     cab->addWidget(CBAplicar, 4, 7, 1, 2);
     DBObs = FFactura->memo(C("DVCO_OBS"), {}, C("DBObs"));
-    DBObs->setMaximumHeight(40);
+    kit::setLines(DBObs, 2);
     cab->addWidget(etiqueta(L("Observaciones :")), 5, 0);
     cab->addWidget(DBObs, 5, 1, 1, 9);
     for (QLineEdit* e : {DBNumero, DBNit, DBFecha, DBFacturaRef, DBRemision}) e->setMinimumWidth(80);
@@ -303,7 +303,7 @@ void Tfdevolcomp::disene() {
     pd->addWidget(DBLote, 1, 1);
     pd->addWidget(etiqueta(L("Observaciones:")), 2, 0);
     auto* obs = FDetalle->memo(C("DVCD_OBS"), {}, C("DBObsLinea"));
-    obs->setMaximumHeight(40);
+    kit::setLines(obs, 2);
     pd->addWidget(obs, 2, 1, 1, 3);
     BContinuar = new QPushButton(L("F5:Continuar"), PDetalle);
     BContinuar->setObjectName(C("BContinuar"));

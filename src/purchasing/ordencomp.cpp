@@ -305,7 +305,7 @@ void Tfordencomp::disene() {
     pd->addWidget(new QLabel(L("Cod.Prov:"), Panel5), 0, 2);
     pd->addWidget(FDetalle->text(QStringLiteral("OCDE_CODPROV"), {}, QStringLiteral("DBCodprov")), 0, 3);
     auto* obs = FDetalle->memo(QStringLiteral("OCDE_OBS"), {}, QStringLiteral("DBObsLinea"));
-    obs->setMaximumHeight(40);
+    kit::setLines(obs, 2);
     pd->addWidget(new QLabel(L("Observaciones:"), Panel5), 1, 0);
     pd->addWidget(obs, 1, 1, 1, 3);
     auto* continuar = new QPushButton(L("F5:Continuar"), Panel5);
@@ -323,7 +323,7 @@ void Tfordencomp::disene() {
     pie->addWidget(Desc, 0, 1, 1, 3);
     pie->addWidget(Descorta, 0, 1, 1, 3);
     auto* obsh = FFactura->memo(QStringLiteral("ORDC_OBS"), {}, QStringLiteral("DBObs"));
-    obsh->setMaximumHeight(40);
+    kit::setLines(obsh, 2);
     pie->addWidget(etiqueta(L("Observaciones:")), 1, 0);
     pie->addWidget(obsh, 1, 1, 1, 3);
     pie->addWidget(etiqueta(L("Cond. Entrega:")), 2, 0);
@@ -332,7 +332,7 @@ void Tfordencomp::disene() {
                                  {}, QStringLiteral("LTermentr"));
     pie->addWidget(LTermentr, 2, 2);
     auto* termpago = FFactura->memo(QStringLiteral("ORDC_TERMPAGO"), {}, QStringLiteral("DBTermpago"));
-    termpago->setMaximumHeight(40);
+    kit::setLines(termpago, 2);
     BTermentr = boton_al_lado("BTermentr", QStringLiteral("..."), [] { ventanas::abra(QStringLiteral("Tftermentrega")); });
     pie->addWidget(etiqueta(L("Términos pago:")), 3, 0);
     pie->addWidget(termpago, 3, 1, 1, 2);

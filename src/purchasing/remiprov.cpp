@@ -204,7 +204,7 @@ void Tfremiprov::disene() {
     cab->addWidget(DBNegocio, 3, 8);
     cab->addWidget(BNegocio, 3, 9);
     DBObs = FFactura->memo(C("REPR_OBS"), {}, C("DBObs"));
-    DBObs->setMaximumHeight(40);
+    kit::setLines(DBObs, 2);
     cab->addWidget(etiqueta(L("Observaciones :")), 4, 0);
     cab->addWidget(DBObs, 4, 1, 1, 9);
     for (QLineEdit* e : {DBNumero, DBNit, DBFecha, DBNumprov}) e->setMinimumWidth(80);
@@ -287,7 +287,7 @@ void Tfremiprov::disene() {
     pd->addWidget(FDetalle->text(C("RPVD_STAND"), {}, C("DBStand")), 2, 1);
     pd->addWidget(etiqueta(L("Observaciones:")), 3, 0);
     auto* obs = FDetalle->memo(C("RPVD_OBS"), {}, C("DBObsLinea"));
-    obs->setMaximumHeight(40);
+    kit::setLines(obs, 2);
     pd->addWidget(obs, 3, 1, 1, 3);
     BContinuar = new QPushButton(L("F5:Continuar"), PDetalle);
     BContinuar->setObjectName(C("BContinuar"));

@@ -13,6 +13,7 @@
 #include "shell/registro_ventanas.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QTabWidget>
 
@@ -83,7 +84,8 @@ TMarcoCliente::TMarcoCliente(QWidget* parent, const QString& nombre, const QStri
     // ---- the third party
     FTercero = formulario(CTercero);
     cree_editores(FTercero, CTipoid, CCiudades, ajustes, nuevo_);
-    auto* datos_tercero = new QFormLayout;
+    auto* datos_tercero = new kit::FormLayout;
+    datos_tercero->setRowsPerColumn(8);   // two columns: the tabs keep their room
     datos_tercero->addRow("Identificación:", en_fila({ENit, new QLabel("DV:", this), EDv}));
     datos_tercero->addRow("Tipo:", CBTipoid);
     datos_tercero->addRow("Razon social:", ENombre);

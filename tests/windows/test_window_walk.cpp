@@ -6,18 +6,22 @@
 // cut (window_check.h). A window that cannot be opened is a failure too.
 //
 // The registry is walked in slices, one test case each, so CTest runs them side by side;
-// every case starts its own session and closes whatever it opened.
+// every case starts its own session and closes whatever it opened. VELMORA_VENTANAS (class
+// names separated by commas) narrows a run to those windows, to look at one.
 
 #include "../shell/sesion.h"
+#include "documentos.h"
 #include "support/settle.h"
 #include "window_check.h"
 
 #include "platform/kit/window.h"
+#include "shell/fdm.h"
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QMdiSubWindow>
 #include <QPointer>
 
 #include <chrono>
@@ -91,6 +95,7 @@ protected:
         s.principal->resize(1600, 1000);
         s.principal->show();
         QApplication::processEvents();
+        recorrido::cree_documentos(s.dm->Velmora);
     }
     void TearDown() override { cierre_todo(); }
 
@@ -107,6 +112,7 @@ protected:
 void Recorrido::revise(const QString& clase) {
     const qsizetype mensajes = guion.shown().size();
     sin_guion.clear();
+    recorrido::entregue(clase);
     vigia.empiece(clase);
     QPointer<QWidget> w = ventanas::cree(clase);
     QPointer<QWidget> raiz = w;
@@ -155,8 +161,10 @@ void Recorrido::cierre_todo() {
 
 TEST_P(Recorrido, EveryWindowShowsAllItHoldsAtItsOpeningSize) {
     const QStringList clases = ventanas::clases();
+    const QStringList solo = qEnvironmentVariable("VELMORA_VENTANAS").split(u',', Qt::SkipEmptyParts);
     const int primera = GetParam() * kPorCaso;
-    for (int i = primera; i < std::min<int>(primera + kPorCaso, int(clases.size())); ++i) revise(clases[i]);
+    for (int i = primera; i < std::min<int>(primera + kPorCaso, int(clases.size())); ++i)
+        if (solo.isEmpty() || solo.contains(clases[i])) revise(clases[i]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Registro, Recorrido, ::testing::Range(0, casos()), [](const auto& info) {

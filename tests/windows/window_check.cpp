@@ -143,6 +143,11 @@ void gridProblems(const kit::Grid* g, QStringList& out) {
     }
 }
 
+// QTabBar::tabSizeHint is protected; a member pointer named through a derived class reads it.
+struct TabHint : QTabBar {
+    static QSize of(const QTabBar* t, int i) { return (t->*(&TabHint::tabSizeHint))(i); }
+};
+
 void textProblems(QWidget* w, QStringList& out) {
     const QString who = name(w);
     if (auto* l = qobject_cast<QLabel*>(w)) {
@@ -192,7 +197,7 @@ void textProblems(QWidget* w, QStringList& out) {
     }
     if (auto* t = qobject_cast<QTabBar*>(w)) {
         for (int i = 0; i < t->count(); ++i)
-            if (t->isTabVisible(i) && t->tabRect(i).width() < t->tabSizeHint(i).width())
+            if (t->isTabVisible(i) && t->tabRect(i).width() < TabHint::of(t, i).width())
                 out << QStringLiteral("cut: %1 tab \"%2\"").arg(who, t->tabText(i));
         return;
     }

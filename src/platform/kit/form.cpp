@@ -47,53 +47,22 @@ QString shownText(const ds::Field& f, const fb::Value& v) {
     return !v.isNull() && amountField(f) ? amountText(v.toDecimal()) : f.format(v);
 }
 
-namespace {
-
-// The rows of a Form: QFormLayout's own geometry in one column, or the rows shared out
-// over several columns side by side, each with its label and field columns.
-class FormRows : public QFormLayout {
-public:
-    int perColumn = 0;   // 0: one column
-
-    QSize sizeHint() const override { return spread() ? measure(false) : QFormLayout::sizeHint(); }
-    QSize minimumSize() const override { return spread() ? measure(true) : QFormLayout::minimumSize(); }
-    bool hasHeightForWidth() const override { return !spread() && QFormLayout::hasHeightForWidth(); }
-    int heightForWidth(int w) const override { return spread() ? -1 : QFormLayout::heightForWidth(w); }
-    void setGeometry(const QRect& r) override;
-
-private:
-    struct Row {
-        QLayoutItem* label = nullptr;
-        QLayoutItem* field = nullptr;   // the field, or the item spanning both columns
-        bool spans = false;
-    };
-    struct Column {
-        std::vector<Row> rows;
-        int label = 0, field = 0, span = 0;   // widths
-        int spacing = 0;                      // between label and field
-        int width() const { return std::max(label > 0 ? label + spacing + field : field, span); }
-    };
-    std::vector<Row> rowsShown() const;
-    bool spread() const { return perColumn > 0 && int(rowsShown().size()) > perColumn; }
-    std::vector<Column> columns(bool least) const;
-    int hSpacing() const;
-    int vSpacing() const;
-    int gap() const { return 3 * hSpacing(); }
-    static int rowHeight(const Row& r, bool least);
-    QSize measure(bool least) const;
-};
-
-int FormRows::hSpacing() const {
+int FormLayout::hSpacing() const {
     const int s = horizontalSpacing();
     return s >= 0 ? s : 6;
 }
 
-int FormRows::vSpacing() const {
+int FormLayout::vSpacing() const {
     const int s = verticalSpacing();
     return s >= 0 ? s : 6;
 }
 
-std::vector<FormRows::Row> FormRows::rowsShown() const {
+void FormLayout::setRowsPerColumn(int rows) {
+    perColumn_ = std::max(0, rows);
+    invalidate();
+}
+
+std::vector<FormLayout::Row> FormLayout::rowsShown() const {
     std::vector<Row> out;
     for (int r = 0; r < rowCount(); ++r) {
         Row row;
@@ -112,17 +81,17 @@ std::vector<FormRows::Row> FormRows::rowsShown() const {
     return out;
 }
 
-int FormRows::rowHeight(const Row& r, bool least) {
+int FormLayout::rowHeight(const Row& r, bool least) {
     int h = 0;
     for (QLayoutItem* i : {r.label, r.field})
         if (i) h = std::max(h, least ? i->minimumSize().height() : i->sizeHint().height());
     return h;
 }
 
-std::vector<FormRows::Column> FormRows::columns(bool least) const {
+std::vector<FormLayout::Column> FormLayout::columns(bool least) const {
     const std::vector<Row> rows = rowsShown();
     const int n = int(rows.size());
-    const int count = (n + perColumn - 1) / perColumn;
+    const int count = (n + perColumn_ - 1) / perColumn_;
     const int each = (n + count - 1) / count;
     std::vector<Column> out(static_cast<size_t>(count));
     for (Column& c : out) c.spacing = hSpacing();
@@ -139,7 +108,7 @@ std::vector<FormRows::Column> FormRows::columns(bool least) const {
     return out;
 }
 
-QSize FormRows::measure(bool least) const {
+QSize FormLayout::measure(bool least) const {
     const std::vector<Column> cols = columns(least);
     int w = 0, h = 0;
     for (const Column& c : cols) {
@@ -154,7 +123,7 @@ QSize FormRows::measure(bool least) const {
     return QSize(w + m.left() + m.right(), h + m.top() + m.bottom());
 }
 
-void FormRows::setGeometry(const QRect& r) {
+void FormLayout::setGeometry(const QRect& r) {
     if (!spread()) {
         QFormLayout::setGeometry(r);
         return;
@@ -186,6 +155,8 @@ void FormRows::setGeometry(const QRect& r) {
         x += width + gap();
     }
 }
+
+namespace {
 
 // The datasets whose Forms are held (see form_hold.h), each with what its Forms put off.
 // Forms and datasets live in the GUI thread.
@@ -312,15 +283,14 @@ ds::Field* Form::fieldOf(const Binding& b) const {
 
 QFormLayout* Form::layout() {
     if (!layout_) {
-        layout_ = new FormRows;
+        layout_ = new FormLayout;
         layout_->setContentsMargins(0, 0, 0, 0);
     }
     return layout_;
 }
 
 void Form::setRowsPerColumn(int rows) {
-    static_cast<FormRows*>(layout())->perColumn = std::max(0, rows);
-    layout_->invalidate();
+    static_cast<FormLayout*>(layout())->setRowsPerColumn(rows);
 }
 
 void Form::addRow(const QString& label, QWidget* widget) {
@@ -365,8 +335,31 @@ QLineEdit* Form::date(const QString& field, const QString& label, const QString&
     return lineEditor(Kind::Date, field, label, name);
 }
 
-QPlainTextEdit* Form::memo(const QString& field, const QString& label, const QString& name) {
-    auto* e = new QPlainTextEdit(owner_);
+Memo::Memo(QWidget* parent) : QPlainTextEdit(parent) {}
+
+namespace {
+int linesHeight(const QPlainTextEdit* e, int lines) {
+    const QMargins m = e->contentsMargins();
+    return e->fontMetrics().lineSpacing() * lines + int(2 * e->document()->documentMargin()) + m.top() + m.bottom() + 1;
+}
+} // namespace
+
+QSize Memo::minimumSizeHint() const {
+    return QSize(QPlainTextEdit::minimumSizeHint().width(), linesHeight(this, lines_));
+}
+
+void Memo::setLines(int lines) {
+    lines_ = std::max(1, lines);
+    updateGeometry();
+}
+
+void setLines(QPlainTextEdit* memo, int lines) {
+    if (auto* m = qobject_cast<Memo*>(memo)) m->setLines(lines);
+    memo->setMaximumHeight(linesHeight(memo, std::max(1, lines)));
+}
+
+Memo* Form::memo(const QString& field, const QString& label, const QString& name) {
+    auto* e = new Memo(owner_);
     bind(Kind::Memo, field, e, label, name);
     const size_t index = bindings_.size() - 1;
     connect(e, &QPlainTextEdit::textChanged, this, [this, index] {

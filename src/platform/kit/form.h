@@ -27,19 +27,20 @@
 
 #include "platform/ds/dataset.h"
 
+#include <QFormLayout>
 #include <QObject>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
 class QCheckBox;
 class QComboBox;
-class QFormLayout;
 class QGroupBox;
 class QLineEdit;
-class QPlainTextEdit;
 class QWidget;
 
 namespace kit {
@@ -53,6 +54,63 @@ QString shownText(const ds::Field& f, const fb::Value& v);
 QString shownFormat(const ds::Field& f);   // the format shownText uses ("" none)
 // An amount as the editors show one: "#,##0.00".
 QString amountText(const Decimal& d);
+
+// A form layout whose rows may also be laid out in several columns side by side, each with
+// its own label and field columns, top to bottom then left to right (Form::layout() is one).
+// With one column it is QFormLayout as it is.
+class FormLayout : public QFormLayout {
+public:
+    using QFormLayout::QFormLayout;
+    // As many columns as needed for at most `rows` rows each, the rows shared evenly; 0:
+    // one column. Hidden rows take no room.
+    void setRowsPerColumn(int rows);
+    int rowsPerColumn() const { return perColumn_; }
+
+    QSize sizeHint() const override { return spread() ? measure(false) : QFormLayout::sizeHint(); }
+    QSize minimumSize() const override { return spread() ? measure(true) : QFormLayout::minimumSize(); }
+    bool hasHeightForWidth() const override { return !spread() && QFormLayout::hasHeightForWidth(); }
+    int heightForWidth(int w) const override { return spread() ? -1 : QFormLayout::heightForWidth(w); }
+    void setGeometry(const QRect& r) override;
+
+private:
+    struct Row {
+        QLayoutItem* label = nullptr;
+        QLayoutItem* field = nullptr;   // the field, or the item spanning both columns
+        bool spans = false;
+    };
+    struct Column {
+        std::vector<Row> rows;
+        int label = 0, field = 0, span = 0;   // widths
+        int spacing = 0;                      // between label and field
+        int width() const { return std::max(label > 0 ? label + spacing + field : field, span); }
+    };
+    std::vector<Row> rowsShown() const;
+    bool spread() const { return perColumn_ > 0 && int(rowsShown().size()) > perColumn_; }
+    std::vector<Column> columns(bool least) const;
+    int hSpacing() const;
+    int vSpacing() const;
+    int gap() const { return 3 * hSpacing(); }
+    static int rowHeight(const Row& r, bool least);
+    QSize measure(bool least) const;
+
+    int perColumn_ = 0;
+};
+
+// The memo editor of a Form: never shorter than two lines of its text (a plain text editor
+// would settle for its scroll bars' room).
+class Memo : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit Memo(QWidget* parent = nullptr);
+    QSize minimumSizeHint() const override;
+    int lines() const { return lines_; }
+    void setLines(int lines);
+
+private:
+    int lines_ = 2;
+};
+// A short memo: exactly `lines` lines of its text tall (at least that, for a plain editor).
+void setLines(QPlainTextEdit* memo, int lines);
 
 class Form : public QObject {
     Q_OBJECT
@@ -72,7 +130,7 @@ public:
     QLineEdit* text(const QString& field, const QString& label = {}, const QString& name = {});
     QLineEdit* number(const QString& field, const QString& label = {}, const QString& name = {});
     QLineEdit* date(const QString& field, const QString& label = {}, const QString& name = {});
-    QPlainTextEdit* memo(const QString& field, const QString& label = {}, const QString& name = {});
+    Memo* memo(const QString& field, const QString& label = {}, const QString& name = {});
     // A check box captioned `caption`, storing `on` / `off`.
     QCheckBox* check(const QString& field, const QString& caption, const QString& on = QStringLiteral("S"),
                      const QString& off = QStringLiteral("N"), const QString& name = {}, Place place = Row);

@@ -136,6 +136,14 @@ QRect screenArea() {
     return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
+// The contents' minimum height at a width: word-wrapped labels need more lines when
+// narrower than they would like, which no minimum size tells. `extra` is what a frame
+// around the contents adds.
+int heightAt(QWidget* contents, int width, QSize extra) {
+    if (!contents->hasHeightForWidth()) return 0;
+    return contents->heightForWidth(width - extra.width()) + extra.height();
+}
+
 QSize clientOf(QWidget* top) {
     if (!top) return screenArea().size();
     QSize s = top->size();
@@ -362,8 +370,10 @@ void Window::placeOver(QWidget* owner) {
     const QRect g = placement_ ? placement_(clientOf(top), 0) : QRect(QPoint(), sizeHint());
     const QRect area = top ? top->frameGeometry() : screenArea();
     const QSize room = area.size().boundedTo(screenArea().size());
-    const QSize need = minimumSizeHint();
-    const QSize size = openingSize(g.size(), need, room);
+    QSize need = minimumSizeHint();
+    QSize size = openingSize(g.size(), need, room);
+    need.setHeight(std::max(need.height(), heightAt(this, size.width(), QSize())));
+    size.setHeight(std::max(size.height(), std::min(need.height(), room.height())));
     if (need.width() > size.width() || need.height() > size.height()) scrollBody();
     resize(size);
     move(area.center() - rect().center());
@@ -416,7 +426,9 @@ QMdiSubWindow* Workspace::open(Window* w) {
     // The sub-window's own minimum: the window's layout's plus the frame and title bar.
     const QSize area = room();
     QSize need = sub->minimumSizeHint();
-    const QSize size = openingSize(least, need, area);
+    QSize size = openingSize(least, need, area);
+    need.setHeight(std::max(need.height(), heightAt(w, size.width(), need - w->minimumSizeHint())));
+    size.setHeight(std::max(size.height(), std::min(need.height(), area.height())));
     if (need.width() > size.width() || need.height() > size.height()) {
         w->scrollBody();   // more than the area holds
         need = sub->minimumSizeHint();
