@@ -39,6 +39,14 @@ using namespace shelltest;
 constexpr int kPorCaso = 10;      // windows per test case
 constexpr int kQuietudMs = 2000;  // a window must settle within this
 
+// The customer map page runs without the browser's sandbox and GPU (set before the first
+// page); as root the sandbox would end the process.
+const bool kSinSandbox = [] {
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    return true;
+}();
+
 int casos() { return (int(ventanas::clases().size()) + kPorCaso - 1) / kPorCaso; }
 
 // A window whose code never returns to the event loop cannot be stopped from inside:
