@@ -910,22 +910,25 @@ SET TERM ; ^
 
 -- ------------------------------------------------------------------ demo interface
 -- The demo company's purchase invoices of the default series post through one interface:
--- inventory, deductible VAT at 19 %, the supplier's withholdings and payables. It stands
--- here, after the interface tables, because the invoice window checks for it as soon as it
--- opens (a series without an interface cannot be saved).
+-- inventory, deductible VAT at 19 %, consumption tax, the supplier's withholdings and
+-- payables. It stands here, after the interface tables, because the invoice window checks
+-- for it as soon as it opens (a series without an interface cannot be saved).
 UPDATE OR INSERT INTO INTERFAZ_COMPRAS (INCO_ID, TIDO_COD, PREF_PRE, INCO_NOMBRE, TICO_COD, PRCO_PRE, INCO_CONFIRMAR,
   INCO_INVEN, INCO_IVA, INCO_CONSUMO, INCO_RTFTE, INCO_RTIVA, INCO_RTICA, INCO_RTCREE, INCO_CXP,
-  INCO_CTAINVEN, INCO_CTAIVA, INCO_CTARTFTE, INCO_CTARTIVA, INCO_CTARTICA, INCO_CTACXP, INCO_USUARIO)
+  INCO_CTAINVEN, INCO_CTAIVA, INCO_CTACONSUMO, INCO_CTARTFTE, INCO_CTARTIVA, INCO_CTARTICA, INCO_CTARTCREE,
+  INCO_CTACXP, INCO_USUARIO)
 VALUES (1, 21, '0000', 'Compras de mercancía', 'CC', '0000', 'N',
   'K', 'K', 'K', 'K', 'K', 'K', 'K', 'K',
-  '14350501', '24080501', '23654001', '23670501', '23680501', '22050501', 'ADMIN') MATCHING (INCO_ID);
+  '14350501', '24080501', '24950201', '23654001', '23670501', '23680501', '23657501', '22050501', 'ADMIN') MATCHING (INCO_ID);
 SET GENERATOR GEN_INTERFAZ_COMPRAS TO 1;
--- Supplier deliveries of the default series post to the same inventory, VAT and payables.
+-- Supplier deliveries of the default series post the goods and their VAT against goods
+-- received and not yet invoiced; the invoice that takes them turns that posting round.
 INSERT INTO INTERFAZ_COMPRAS (INCO_ID, TIDO_COD, PREF_PRE, INCO_NOMBRE, TICO_COD, PRCO_PRE, INCO_CONFIRMAR,
   INCO_INVEN, INCO_IVA, INCO_CONSUMO, INCO_RTFTE, INCO_RTIVA, INCO_RTICA, INCO_RTCREE, INCO_CXP,
-  INCO_CTAINVEN, INCO_CTAIVA, INCO_CTACXP, INCO_USUARIO)
+  INCO_CTAINVEN, INCO_CTAIVA, INCO_CTACONSUMO, INCO_CTARTFTE, INCO_CTARTIVA, INCO_CTARTICA, INCO_CTARTCREE,
+  INCO_CTACXP, INCO_USUARIO)
 SELECT GEN_ID(GEN_INTERFAZ_COMPRAS, 1), 22, '0000', 'Remisiones de proveedor', 'CC', '0000', 'N',
   'K', 'K', 'K', 'K', 'K', 'K', 'K', 'K',
-  '14350501', '24080501', '22050501', 'ADMIN' FROM RDB$DATABASE
+  '14350501', '24080501', '24950201', '23654001', '23670501', '23680501', '23657501', '23359501', 'ADMIN' FROM RDB$DATABASE
  WHERE NOT EXISTS (SELECT 1 FROM INTERFAZ_COMPRAS WHERE TIDO_COD = 22 AND PREF_PRE = '0000');
 COMMIT;
