@@ -14,7 +14,6 @@
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
 
-#include <QMdiSubWindow>
 #include <QCoreApplication>
 #include <QDate>
 #include <QHeaderView>
