@@ -27,6 +27,7 @@ class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QScrollArea;
 
 class TMarcoArticulo : public TMarcoMaestro {
     Q_OBJECT
@@ -57,7 +58,7 @@ public:
     QLabel* LValorbono;
     QGroupBox* GBNiveles;               // "Niveles de stock" / "Nivel de stock"
     QPushButton *BFamilias, *BMarcas, *BTarifas;
-    QWidget* PDatos;                    // the article's data
+    QScrollArea* PDatos;                // the article's data
     QGroupBox* PFranquicia;
     QLineEdit *EMargdev, *EFaccons;
     QCheckBox *CBCantsuc, *CBConsumir, *CBBasecons;
