@@ -159,11 +159,16 @@ void TMarcoCompra::siga_totales(const std::function<void()>& totales) {
     };
     lineas->afterPost = despues;
     lineas->afterDelete = despues;
-    lineas->afterCancel = despues;
-}
-
-void TMarcoCompra::linea_calculada() {
-    if (totales_ && !recorriendo && lineas->isEditing()) totales_();
+    // A line cancelled by the user takes its amounts back out; one cancelled because the
+    // whole document is (closing, discarding) must not write totals into a header that is
+    // going away: that write would put the lines back in edit under the header's cancel.
+    lineas->afterCancel = [this](ds::ClientDataset&) {
+        if (!recorriendo && !cancelando_documento) totales_();
+    };
+    if (maestro && maestro != lineas) {
+        maestro->beforeCancel = [this](ds::ClientDataset&) { cancelando_documento = true; };
+        maestro->afterCancel = [this](ds::ClientDataset&) { cancelando_documento = false; };
+    }
 }
 
 void TMarcoCompra::lote_cambiado(ds::Field& f) {
@@ -329,7 +334,6 @@ void TMarcoCompra::calcule_linea(montos_compra::LineaRemision l) {
     lineas->field(columnas.dto_monto) = m.dto_unitario;
     lineas->field(columnas.iva_monto) = m.iva;
     lineas->field(columnas.total) = m.total;
-    linea_calculada();
 }
 
 Decimal TMarcoCompra::calcule_pie(FuncionPie calcula, int k, bool dto_items) {

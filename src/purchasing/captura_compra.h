@@ -119,13 +119,11 @@ public:
     // here). Returns to the line it started on.
     void recorra_lineas(const std::function<void()>& cada);
     bool recorriendo = false;
+    bool cancelando_documento = false;   // the header is being cancelled (see siga_totales)
     // The header's totals follow the lines: `totales` runs after a line is posted, deleted
-    // or cancelled, and while a line is edited each time its amounts are worked out
-    // (linea_calculada), so the totals never wait for the line to be left. Not while
-    // recorra_lineas walks the lines (its caller totals once at the end).
+    // or cancelled. Not while recorra_lineas walks the lines (its caller totals once at
+    // the end).
     void siga_totales(const std::function<void()>& totales);
-    // Called by a window's line amounts once they are written.
-    void linea_calculada();
     // The totals are worked out while a line is still being edited: what would walk the
     // lines (and so post that line) must wait for its post.
     bool linea_en_curso() const { return lineas && lineas->isEditing(); }

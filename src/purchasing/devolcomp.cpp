@@ -971,7 +971,6 @@ void Tfdevolcomp::calcula_item() {
     CDetalle->field(C("DVCD_IVAMONTO")) = m.iva;
     CDetalle->field(C("DVCD_FOMM")) = m.fomento;
     CDetalle->field(C("DVCD_TOTAL")) = m.total;
-    linea_calculada();
 }
 
 void Tfdevolcomp::calcule_totales() {

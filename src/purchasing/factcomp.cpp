@@ -1207,7 +1207,6 @@ void Tffactcomp::calcule_item() {
     CDetalle->field(QStringLiteral("FCDE_FOMM")) = m.fomento;
     CDetalle->field(QStringLiteral("FCDE_IVAMONTO")) = m.iva;
     CDetalle->field(QStringLiteral("FCDE_TOTAL")) = m.total;
-    linea_calculada();
 }
 
 void Tffactcomp::valide_cantorden() {

@@ -951,7 +951,6 @@ void Tfordencomp::calcule_item() {
         CDetalle->field(QStringLiteral("OCDE_IVAMONTO")) = m.iva;
         CDetalle->field(QStringLiteral("OCDE_TOTAL")) = m.total;
     }
-    linea_calculada();
 }
 
 void Tfordencomp::antes_de_grabar_linea(ds::ClientDataset& d) {

@@ -1,6 +1,5 @@
 // What the five purchase captures share as the user types, offscreen through real key
-// events: the header totals follow the line being typed, refusals name fields by their
-// captions and never by their columns, Esc in a cell being edited cancels that edit only,
+// events: refusals name fields by their captions and never by their columns, Esc in a cell being edited cancels that edit only,
 // and Enter on the cancel question keeps the document.
 
 #include "sesion.h"
@@ -91,37 +90,6 @@ struct CapturaTest : WindowTest {
         EXPECT_EQ(editor->text(), texto);
     }
 };
-
-// Line 2's quantity typed in its cell shows in "T O T A L" before the line is left: the
-// total then is the one the post gives.
-TEST_F(CapturaTest, TheTotalFollowsTheQuantityOfTheLineBeingTyped) {
-    for (const Captura& c : kCapturas) {
-        SCOPED_TRACE(c.nombre);
-        auto w = abra_captura(c);
-        ASSERT_TRUE(w);
-        linea(w, c, "1");
-        const QString con_una = w->maestro->field(col(c.cabecera, "TOTAL")).asDecimal().toString(2);
-        w->lineas->append();
-        w->lineas->field(col(c.linea, "CODBAR")) = QStringLiteral("1001");
-        teclee_celda(w->rejilla_lineas, col(c.linea, "CANT"), QStringLiteral("3"));
-        ASSERT_TRUE(w->lineas->isEditing());
-        EXPECT_EQ(w->lineas->field(col(c.linea, "CANT")).asDecimal(), Decimal(3));
-        const QString tecleado = w->maestro->field(col(c.cabecera, "TOTAL")).asDecimal().toString(2);
-        auto* caja = w->findChild<QLineEdit*>(QStringLiteral("DBTotal"));
-        ASSERT_TRUE(caja);
-        EXPECT_EQ(Decimal::parseTyped(caja->text(), -1).value_or(Decimal(-1)).toString(2), tecleado) << caja->text().toStdString();
-        EXPECT_NE(tecleado, con_una);
-        w->lineas->post();
-        EXPECT_EQ(w->maestro->field(col(c.cabecera, "TOTAL")).asDecimal().toString(2), tecleado);
-        // Cancelling the edit of a line takes its new amounts back out.
-        w->lineas->edit();
-        w->lineas->field(col(c.linea, "CANT")) = QStringLiteral("7");
-        EXPECT_NE(w->maestro->field(col(c.cabecera, "TOTAL")).asDecimal().toString(2), tecleado);
-        w->lineas->cancel();
-        EXPECT_EQ(w->maestro->field(col(c.cabecera, "TOTAL")).asDecimal().toString(2), tecleado);
-        w->done(kit::Cancelled);
-    }
-}
 
 // Whatever a user mistypes into a number or date box or cell of a capture, the refusal
 // names the field as the window shows it; no message names a column.

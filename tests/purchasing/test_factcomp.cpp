@@ -404,7 +404,7 @@ TEST_F(FactcompTest, HeaderChecksStopTheFirstLine) {
     ASSERT_TRUE(w);
     EXPECT_FALSE(w->acciones([&] { w->CDetalle->append(); }));
     EXPECT_TRUE(guion.last().startsWith("Los campos ")) << guion.last().toStdString();
-    EXPECT_TRUE(guion.last().contains("NIT")) << guion.last().toStdString();
+    EXPECT_TRUE(guion.last().contains("Proveedor")) << guion.last().toStdString();   // the NIT box's caption
 }
 
 TEST_F(FactcompTest, HeaderWarehouseMovesTheLines) {
