@@ -101,9 +101,10 @@ protected:
         return QPointer<Tfimprfactura>(new Tfimprfactura);
     }
     // Opens the invoice print and presses the keys, then Esc when the window stays open.
-    // `bonos`: the keys pressed on each bond window that opens.
+    // `bonos`: the keys pressed on each bond window that opens; `ventanas` queues what drives
+    // the windows the keys open over the print window (queued after the print window's own).
     void imprima_factura(std::vector<Qt::Key> teclas, int id = 45, std::function<void(Tfimprfactura*)> antes = {},
-                         std::vector<Qt::Key> bonos = {}) {
+                         std::vector<Qt::Key> bonos = {}, std::function<void()> ventanas = {}) {
         QPointer<Tfimprfactura> w = abra_factura(id);
         guion.modal([teclas, antes](kit::Window* v) {
             if (antes)
@@ -118,6 +119,8 @@ protected:
         });
         for (Qt::Key k : bonos)
             guion.modal([k](kit::Window* v) { QTest::keyClick(v, k); });
+        if (ventanas)
+            ventanas();
         w->showModal(s.principal);
         vuelva(s);
     }
@@ -684,15 +687,16 @@ TEST_F(InvoiceMailTest, WithoutPrintersPreviewFileAndMailWork) {
     QTemporaryDir dir;
     const QString pdf = dir.filePath("factura.pdf");
     int paginas = 0;
-    guion.modal([](kit::Window* d) {   // F2: the preview
-        expectOfferedWithoutPrinters(d);
-        d->findChild<QPushButton*>("bbtnOK")->click();
-    });
-    guion.modal([&](kit::Window* v) { paginas = static_cast<page::TFormMyPreview*>(v)->pageCount(); });
-    guion.modal([](kit::Window* d) { d->findChild<QPushButton*>("bbtnCancel")->click(); });   // F2: cancelled
-    guion.modal([&](kit::Window* d) { chooseAsPdf(d, pdf); });   // F2: the file
     imprima_factura({Qt::Key_F2, Qt::Key_F2, Qt::Key_F2, Qt::Key_F12}, 45,
-                    [&](Tfimprfactura* w) { w->correo.puerto = server.port(); });
+                    [&](Tfimprfactura* w) { w->correo.puerto = server.port(); }, {}, [&] {
+                        guion.modal([](kit::Window* d) {   // F2: the preview
+                            expectOfferedWithoutPrinters(d);
+                            d->findChild<QPushButton*>("bbtnOK")->click();
+                        });
+                        guion.modal([&](kit::Window* v) { paginas = static_cast<page::TFormMyPreview*>(v)->pageCount(); });
+                        guion.modal([](kit::Window* d) { d->findChild<QPushButton*>("bbtnCancel")->click(); });   // F2: cancelled
+                        guion.modal([&](kit::Window* d) { chooseAsPdf(d, pdf); });   // F2: the file
+                    });
     EXPECT_GE(paginas, 1);
     EXPECT_TRUE(correo_prueba::texto_pdf(dir.path(), readBytes(pdf)).contains("Proveedor uno"));
     ASSERT_TRUE(server.waitForMessages(1)) << guion.texts().join('|').toStdString();
