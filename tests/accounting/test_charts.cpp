@@ -160,12 +160,13 @@ TEST_F(ChartTest, NewAccountsTakeTheirParentsFlagsAndFollowOneAnother) {
     tecla(w->ENombre, Qt::Key_F2);
     EXPECT_EQ(guion.last(), "Debe ingresar tanto la cuenta de ajuste como la de corrección.");
     EXPECT_EQ(texto("select count(*) from cuentas where cuen_cod = '110510'"), "0");
-    EXPECT_TRUE(escriba(w, w->ECtaCorreccion, "1110"));   // inactive, still without sub-accounts
+    cuenta("1115", "Remesas en tránsito");
+    EXPECT_TRUE(escriba(w, w->ECtaCorreccion, "1115"));   // an account without sub-accounts
     tecla(w->ENombre, Qt::Key_F2);
     EXPECT_EQ(banderas("110510"), "SSSN");
     EXPECT_EQ(texto("select cuen_basemin || ' ' || cuen_ctajuste || ' ' || cuen_ctacorrecion || ' ' || cuen_ajusdb "
                     "from cuentas where cuen_cod = '110510'"),
-              "1000.50 110505 1110 S");
+              "1000.50 110505 1115 S");
 
     // The next account starts empty: a second one in a row, unticking the withholding.
     ASSERT_FALSE(w.isNull());
@@ -274,7 +275,7 @@ TEST_F(ChartTest, ModifyLocksUsedAccountsAndOffersTheFlagsToSubAccounts) {
     tecla(w->ENombre, Qt::Key_F2);
     EXPECT_EQ(guion.last(), "Desea aplicar el cambio a las subcuentas?");
     EXPECT_EQ(filas("select cuen_cod || cuen_centro from cuentas where cuen_cod starting with '11' order by cuen_cod"),
-              (QStringList{"11N", "1105S", "110505S", "110510S", "1110N"}));
+              (QStringList{"11N", "1105S", "110505S", "110510S", "1110N", "111005N"}));
     ASSERT_FALSE(w.isNull());
     EXPECT_EQ(w->CCuenta->state(), ds::State::Edit);
     EXPECT_EQ(w->ECodigo->text(), "1105");

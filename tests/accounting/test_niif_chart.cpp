@@ -41,12 +41,14 @@ TEST_F(NiifChartTest, InactiveAccountsShowOnlyWhenAskedAndInRed) {
     EXPECT_TRUE(dos.bold && dos.pointSize == 9);
     EXPECT_TRUE(!seis.bold && seis.pointSize == 8);
 
-    // The search ignores case and keeps the inactive ones out unless asked.
+    // The search ignores case and keeps the inactive ones out unless asked: "Caja" (1105,
+    // inactive) and "Caja general" (110505).
     w->EBuscar->setText("CAJA");
     w->busque();
-    EXPECT_EQ(w->resultado->rowCount(), 1);
+    EXPECT_EQ(w->resultado->rowCount(), 2);
     w->CBInactivas->click();
-    EXPECT_EQ(w->resultado->rowCount(), 0);
+    EXPECT_EQ(w->resultado->rowCount(), 1);
+    EXPECT_EQ(fila(w, "1105"), -1);
     EXPECT_TRUE(guion.shown().isEmpty()) << guion.texts().join(" | ").toStdString();
 }
 
@@ -134,8 +136,8 @@ TEST_F(NiifChartTest, ModifyLooksAtNiifLinesAndItsCancelButtonDoesNothing) {
     tecla(w->ENombre, Qt::Key_F5);   // next: 143505, used itself
     EXPECT_EQ(w->ECodigo->text(), "143505");
     EXPECT_FALSE(w->CBCentro->isEnabled());
-    tecla(w->ENombre, Qt::Key_F4);
-    tecla(w->ENombre, Qt::Key_F4);   // 1105: only a local line names it
+    for (int i = 0; i < 5; ++i) tecla(w->ENombre, Qt::Key_F4);   // 14, 111005, 1110, 110505, 1105
+    // 1105: only a local line names it
     EXPECT_EQ(w->ECodigo->text(), "1105");
     EXPECT_TRUE(w->CBCentro->isEnabled());
 
@@ -145,7 +147,7 @@ TEST_F(NiifChartTest, ModifyLooksAtNiifLinesAndItsCancelButtonDoesNothing) {
     guion.yes();
     tecla(w->ENombre, Qt::Key_F2);
     EXPECT_EQ(filas("select cuen_cod || cuen_tercero from cuentas_niif where cuen_cod starting with '11' order by cuen_cod"),
-              (QStringList{"11N", "1105S", "110505S"}));
+              (QStringList{"11N", "1105S", "110505S", "1110N", "111005N"}));
     EXPECT_EQ(texto("select cuen_tercero from cuentas where cuen_cod = '1105'"), "N");
 
     // "Esc: Cancelar" is a button without an action; "Salir" discards and closes.

@@ -65,8 +65,9 @@ TEST_F(PucTest, SearchAndOrderByATitle) {
 }
 
 TEST_F(PucTest, SelectedEntriesBecomeAccountsWithTheirParents) {
-    // The demo chart's payables are taken away first: "23" and "2365" are made here.
-    sql("delete from cuentas where cuen_cod starting with '23'");
+    // The demo chart's payables and expenses are taken away first: "23", "2365", "5" and
+    // "51" are made here.
+    sql("delete from cuentas where cuen_cod starting with '23' or cuen_cod starting with '5'");
     int resultado = -1;
     guion.modal([](kit::Window* v) {
         auto* p = qobject_cast<Tfpuc*>(v);
@@ -90,6 +91,7 @@ TEST_F(PucTest, SelectedEntriesBecomeAccountsWithTheirParents) {
     EXPECT_EQ(texto("select count(*) from cuentas where cuen_cod = '2'"), "1");
 
     // The adjustment data comes along; a code the variant lacks makes nothing.
+    sql("delete from cuentas where cuen_cod = '152405'");
     sql("execute procedure cree_cuenta_puc('152405')");
     EXPECT_EQ(texto("select cuen_ctajuste || ' ' || cuen_ctacorrecion || ' ' || cuen_ajusdb from cuentas "
                     "where cuen_cod = '152405'"),

@@ -468,11 +468,12 @@ TEST(DemoData, CompanyDatabaseIsConsistent) {
     TestDb copy(QString::fromLatin1(testsupport::kCompanyTemplate));
     auto db = attachAs(copy.path(), QStringLiteral("ADMIN"));  // the demo user can read it
 
-    // Every document type has its default series, as registre_prefijo would create it.
+    // Every document type has its default series, as registre_prefijo would create it (the
+    // types the demo has documents of go on after them).
     EXPECT_GT(db->scalar(QStringLiteral("select count(*) from tipo_documento")).toInt(), 0);
     EXPECT_EQ(db->scalar(QStringLiteral(
                   "select count(*) from tipo_documento t where not exists (select 1 from prefijos p where p.tido_cod = t.tido_cod "
-                  "and p.pref_pre = '0000' and p.pref_actual = '000001' and p.pref_auto = 'N' and p.pref_ivainc = 'N' "
+                  "and p.pref_pre = '0000' and p.pref_actual >= '000001' and p.pref_auto = 'N' and p.pref_ivainc = 'N' "
                   "and p.pref_activo = 'S' and p.sucu_id = 0)")).toInt(), 0);
     for (int tipo : {1, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 27, 28, 29, 31, 32, 33, 34, 35, 36,
                      37, 38, 39, 41, 42, 43, 44, 45, 48, 49, 50, 51, 52, 53, 54, 55, 61, 62, 63, 64, 65, 66, 67, 71, 74,

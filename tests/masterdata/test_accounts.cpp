@@ -16,6 +16,7 @@ struct AccountsTest : WindowTest {
 
 TEST_F(AccountsTest, ValidationAnswersByTheProcedureWithItsMessages) {
     const QString largo(21, u'1');
+    s.dm->Velmora.exec("update cuentas set cuen_activa = 'N' where cuen_cod = '111005'");
     struct Caso {
         bool niif;
         QString codigo;
@@ -23,11 +24,11 @@ TEST_F(AccountsTest, ValidationAnswersByTheProcedureWithItsMessages) {
         QString mensaje;   // "" none
     };
     const Caso casos[] = {
-        {false, "1105", true, ""},
+        {false, "110505", true, ""},
         {false, "", false, "El código de cuenta está incompleto o demasiado largo."},
         {false, largo, false, "El código de cuenta está incompleto o demasiado largo."},
         {false, "11", false, "La cuenta indicada tiene auxiliares definidos."},
-        {false, "1110", true, ""},   // inactive, still without sub-accounts
+        {false, "111005", true, ""},   // inactive, without sub-accounts
         {true, "143505", true, ""},
         {true, "", false, "El código de cuenta NIIF está incompleto o demasiado largo."},
         {true, "14", false, "La cuenta NIIF indicada tiene auxiliares definidos."},
@@ -41,7 +42,7 @@ TEST_F(AccountsTest, ValidationAnswersByTheProcedureWithItsMessages) {
         EXPECT_EQ(cajas, c.mensaje.isEmpty() ? QStringList() : QStringList{c.mensaje}) << c.codigo.toStdString();
     }
     // The procedures themselves, as the schema answers them.
-    for (const auto& [codigo, error] : {std::pair{"1105", 0}, {"9999", 1}, {"", 2}, {"11", 4}})
+    for (const auto& [codigo, error] : {std::pair{"110505", 0}, {"9999", 1}, {"", 2}, {"11", 4}})
         EXPECT_EQ(s.dm->Velmora.scalar("select error from valide_cuenta_c(?)", {QString::fromLatin1(codigo)}).toInt(), error)
             << codigo;
 }

@@ -335,7 +335,7 @@ TEST_F(GrupinveTest, TypedAccountsAreCheckedOrPickedFromTheCharts) {
         {w->CFamilia, "FAIN_CTAINVNIIF", "?14", elija("143505"), "", "143505", "Tfcuentasniif"},
         {w->CFamilia, "FAIN_CTAIVADC", "11", nullptr, "", "", "La cuenta indicada tiene auxiliares definidos."},
         {w->CFamilia, "FAIN_CTARTCRNIIF", "9999", nullptr, "La cuenta NIIF especificada no existe. Desea Crearla?", "", ""},
-        {w->CFamilia, "FAIN_CTACOS", "1105", nullptr, "", "1105", ""},
+        {w->CFamilia, "FAIN_CTACOS", "110505", nullptr, "", "110505", ""},
         {w->CGrupo, "GRIN_CTACMP", "11", nullptr, "", "", "La cuenta indicada tiene auxiliares definidos."},
         {w->CGrupo, "GRIN_CTAIVADV", "11", nullptr, "", "11", ""},   // not checked
         {w->CGrupo, "GRIN_CTARICANIIF", "14", nullptr, "", "", "La cuenta NIIF indicada tiene auxiliares definidos."},
