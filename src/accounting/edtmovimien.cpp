@@ -108,7 +108,7 @@ Tfedtmovimien::Tfedtmovimien(QWidget* parent)
     ETercero = campos->text(L("TERC_NIT"), {}, L("ETercero"));
     ENomtercero = fija(campos->text(L("ENCO_NOMTERC"), {}, L("ENombretercero")));
     EMonto = campos->number(L("ENCO_MONTO"), {}, L("EMonto"));
-    CBNiif = campos->check(L("ENCO_REPNIIF"), L("Generar comprobante NIIF"), L("S"), L("N"), L("CBNiif"));
+    CBNiif = campos->check(L("ENCO_REPNIIF"), L("Generar comprobante NIIF"), L("S"), L("N"), L("CBNiif"), kit::Form::Detached);
     EMandante = campos->text(L("ENCO_MANDANTE"), {}, L("EMandante"));
     ENommandante = caja(this, L("ENommandante"));
     LMandante = new QLabel(L("Mandante:"), this);

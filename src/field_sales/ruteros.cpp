@@ -235,8 +235,8 @@ void Tfruteros::disene() {
     LoAsegura = fc->lookup(C("RUTE_ASEGURA"), CAsegura, C("ASEG_NIT"), C("ASEG_NOMBRE"), {}, C("LoAsegura"));
     cab->addWidget(etiqueta(C("Aseguradora:")), 6, 0);
     cab->addWidget(LoAsegura, 6, 1, 1, 2);
-    CBConfirmado = fc->check(C("RUTE_CONFIMADO"), C("Confirmado"), C("S"), C("N"), C("CBConfirmado"));
-    CBCerrado = fc->check(C("RUTE_CERRADO"), C("Cerrado"), C("S"), C("N"), C("CBCerrado"));
+    CBConfirmado = fc->check(C("RUTE_CONFIMADO"), C("Confirmado"), C("S"), C("N"), C("CBConfirmado"), kit::Form::Detached);
+    CBCerrado = fc->check(C("RUTE_CERRADO"), C("Cerrado"), C("S"), C("N"), C("CBCerrado"), kit::Form::Detached);
     BTraer = new QPushButton(C("Traer facturas"), this);
     BTraer->setObjectName(C("BTraer"));
     connect(BTraer, &QPushButton::clicked, this, [this] { acciones([this] { traer_facturas(); }); });

@@ -264,7 +264,8 @@ QLineEdit* TMarcoTercero::cuenta(kit::Form* f, const QString& campo, const QStri
 }
 
 QWidget* TMarcoTercero::estado() {
-    QGroupBox* w = FTercero->choice("TERC_ESTADO", {}, {{"S", "&Activo"}, {"N", "I&nactivo"}}, "PEstado");
+    QGroupBox* w = FTercero->choice("TERC_ESTADO", {}, {{"S", "&Activo"}, {"N", "I&nactivo"}}, "PEstado",
+                                         kit::Form::Detached);
     RBActivo = w->findChild<QRadioButton*>("PEstado_S");
     RBInactivo = w->findChild<QRadioButton*>("PEstado_N");
     return w;

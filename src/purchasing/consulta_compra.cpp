@@ -65,9 +65,12 @@ kit::Grid* TMarcoConsulta::lineas() {
     auto* fila = new QHBoxLayout;
     fila->addLayout(cabecera->layout(), 1);
     cuerpo()->addLayout(fila);
+    cabecera->setRowsPerColumn(kFilasPorColumna);
+    pie->setRowsPerColumn(kFilasPorColumna);
     DBGridEh1 = rejilla(CDetalle, QStringLiteral("DBGridEh1"), QString::fromLatin1(clase.archivo));
     DBGridEh1->setReadOnly(true);
     DBGridEh1->setFooterVisible(true);
+    DBGridEh1->setMinimumRows(kFilasLineas);
     auto* panel = new QVBoxLayout(PLinea);
     panel->addLayout(linea->layout());
     cuerpo()->addWidget(PLinea);
@@ -122,7 +125,7 @@ void TMarcoConsulta::abra_consulta(const std::function<void()>& despues) {
         linea->setReadOnly(true);
         LabAudit->setText(fdm->linea_registro(clase.tipo, id));
         ENombre->setText(fdmter->nombre_proveedor(CFactura->field(QStringLiteral("TERC_NIT")).asString()));
-        ESubtotal->setText((suma("TOTAL") - suma("IVAMONTO")).toString(2));
+        ESubtotal->setText(kit::amountText(suma("TOTAL") - suma("IVAMONTO")));
         DBGridEh1->setExportFileName(QString::fromLatin1(clase.archivo) + CFactura->field(QStringLiteral("PREF_PRE")).asString() +
                                      campo("NUMERO").asString());
         if (anulada()) {

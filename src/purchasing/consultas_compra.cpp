@@ -241,7 +241,7 @@ Tfconsfactcomp::Tfconsfactcomp(QWidget* parent)
     BSalir = boton(L("ESC:Salir"), QStringLiteral("BSalir"), [this] { closeWindow(); });
     CDetalle->afterScroll = [this](ds::ClientDataset&) { acciones([this] { muestre_linea(); }); };
     abra_consulta([this] {
-        ENeto->setText(neto().toString(2));
+        ENeto->setText(kit::amountText(neto()));
         BContabilidad->setEnabled(!anulada());
         muestre_linea();
     });
@@ -266,7 +266,7 @@ void Tfconsfactcomp::muestre_linea() {
     const QDate antes = fecha.addDays(-1);
     const fb::Value costo = fdm->Velmora.scalar(
         L("select first 1 costo from variacion_costos(?, ?, 0) where fecha <= ?"), {articulo, antes, antes});
-    EUltcosto->setText(costo.isNull() ? QStringLiteral("0") : costo.toDecimal().toString(2));
+    EUltcosto->setText(costo.isNull() ? QStringLiteral("0") : kit::amountText(costo.toDecimal()));
 }
 
 void Tfconsfactcomp::replica() {
@@ -336,7 +336,7 @@ Tfconsdevolcomp::Tfconsdevolcomp(QWidget* parent)
     separe();
     BSalir = boton(L("Esc: Salir"), QStringLiteral("BSalir"), [this] { closeWindow(); });
     abra_consulta([this] {
-        ENeto->setText(neto().toString(2));
+        ENeto->setText(kit::amountText(neto()));
         ENumprov->setText(fdm->Velmora
                               .scalar(L("select faco_numprov from facturas_compra where faco_id = ?"),
                                       {campo("FACTID").value()})

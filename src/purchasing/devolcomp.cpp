@@ -193,9 +193,9 @@ void Tfdevolcomp::disene() {
     EAbonos = caja(this, "EAbonos");
     cab->addWidget(etiqueta(L("Abonos:")), 3, 0);
     cab->addWidget(EAbonos, 3, 1, 1, 9);
-    CBImptos = FFactura->check(C("DVCO_IMPTOS"), L("Imptos incluídos"), C("S"), C("N"), C("CBImptos"));
-    CBSimplificado = FFactura->check(C("DVCO_SIMPLIFICADO"), L("Simplificado"), C("S"), C("N"), C("CBSimplificado"));
-    CBDec1818 = FFactura->check(C("DVCO_DEC1818"), L("Decreto 1818"), C("S"), C("N"), C("CBDec1818"));
+    CBImptos = FFactura->check(C("DVCO_IMPTOS"), L("Imptos incluídos"), C("S"), C("N"), C("CBImptos"), kit::Form::Detached);
+    CBSimplificado = FFactura->check(C("DVCO_SIMPLIFICADO"), L("Simplificado"), C("S"), C("N"), C("CBSimplificado"), kit::Form::Detached);
+    CBDec1818 = FFactura->check(C("DVCO_DEC1818"), L("Decreto 1818"), C("S"), C("N"), C("CBDec1818"), kit::Form::Detached);
     CBAplicar = new QCheckBox(L("Aplicar inmediatamente"), this);
     CBAplicar->setObjectName(C("CBAplicar"));
     LProyecto = etiqueta(L("Proyecto:"));
@@ -207,7 +207,7 @@ void Tfdevolcomp::disene() {
     cab->addWidget(CBDec1818, 4, 4, 1, 2);
     cab->addWidget(CBAplicar, 4, 7, 1, 2);
     DBObs = FFactura->memo(C("DVCO_OBS"), {}, C("DBObs"));
-    DBObs->setMaximumHeight(40);
+    kit::setLines(DBObs, 2);
     cab->addWidget(etiqueta(L("Observaciones :")), 5, 0);
     cab->addWidget(DBObs, 5, 1, 1, 9);
     for (QLineEdit* e : {DBNumero, DBNit, DBFecha, DBFacturaRef, DBRemision}) e->setMinimumWidth(80);
@@ -304,7 +304,7 @@ void Tfdevolcomp::disene() {
     pd->addWidget(DBLote, 1, 1);
     pd->addWidget(etiqueta(L("Observaciones:")), 2, 0);
     auto* obs = FDetalle->memo(C("DVCD_OBS"), {}, C("DBObsLinea"));
-    obs->setMaximumHeight(40);
+    kit::setLines(obs, 2);
     pd->addWidget(obs, 2, 1, 1, 3);
     BContinuar = new QPushButton(L("F5:Continuar"), PDetalle);
     BContinuar->setObjectName(C("BContinuar"));

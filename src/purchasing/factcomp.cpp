@@ -265,15 +265,15 @@ void Tffactcomp::disene() {
     cab->addWidget(BCotizacion, fila, 9);
     ++fila;
     CBImptos = FFactura->check(QStringLiteral("FACO_IMPTOS"), L("Imptos incluídos"), QStringLiteral("S"),
-                               QStringLiteral("N"), QStringLiteral("CBImptos"));
+                               QStringLiteral("N"), QStringLiteral("CBImptos"), kit::Form::Detached);
     CBSimplificado = FFactura->check(QStringLiteral("FACO_SIMPLIFICADO"), L("Simplificado"), QStringLiteral("S"),
-                                     QStringLiteral("N"), QStringLiteral("CBSimplificado"));
+                                     QStringLiteral("N"), QStringLiteral("CBSimplificado"), kit::Form::Detached);
     CBDec1818 = FFactura->check(QStringLiteral("FACO_DEC1818"), L("Decreto 1818"), QStringLiteral("S"),
-                                QStringLiteral("N"), QStringLiteral("CBDec1818"));
+                                QStringLiteral("N"), QStringLiteral("CBDec1818"), kit::Form::Detached);
     CBFomento = FFactura->check(QStringLiteral("FACO_CKFOM"), L("Fomento"), QStringLiteral("S"), QStringLiteral("N"),
-                                QStringLiteral("CBFomento"));
+                                QStringLiteral("CBFomento"), kit::Form::Detached);
     CBActcosprov = FFactura->check(QStringLiteral("FACO_ACTCOSPROV"), L("Actualizar costos por proveedor"),
-                                   QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("CBActcosprov"));
+                                   QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("CBActcosprov"), kit::Form::Detached);
     cab->addWidget(CBImptos, fila, 0, 1, 2);
     cab->addWidget(CBSimplificado, fila, 2, 1, 2);
     cab->addWidget(CBDec1818, fila, 4);
@@ -299,9 +299,9 @@ void Tffactcomp::disene() {
     DBCondentrega = FFactura->text(QStringLiteral("FACO_CONDENTREGA"), {}, QStringLiteral("DBCondentrega"));
     BTermentr = boton_al_lado("BTermentr", [] { ventanas::abra(QStringLiteral("Tftermentrega")); });
     DBTermpago = FFactura->memo(QStringLiteral("FACO_TERMPAGO"), {}, QStringLiteral("DBTermpago"));
-    DBTermpago->setMaximumHeight(40);
+    kit::setLines(DBTermpago, 2);
     DBObs = FFactura->memo(QStringLiteral("FACO_OBS"), {}, QStringLiteral("DBObs"));
-    DBObs->setMaximumHeight(40);
+    kit::setLines(DBObs, 2);
     cab->addWidget(etiqueta(L("Cond. Entrega:")), fila, 0);
     cab->addWidget(DBLookupTermentr, fila, 1, 1, 2);
     cab->addWidget(BTermentr, fila, 3);
@@ -433,7 +433,7 @@ void Tffactcomp::disene() {
     pd->addWidget(FDetalle->text(QStringLiteral("FCDE_STAND"), {}, QStringLiteral("DBStand")), 2, 3);
     pd->addWidget(etiqueta(L("Observaciones:")), 3, 0);
     auto* obs = FDetalle->memo(QStringLiteral("FCDE_OBS"), {}, QStringLiteral("DBObsLinea"));
-    obs->setMaximumHeight(40);
+    kit::setLines(obs, 2);
     pd->addWidget(obs, 3, 1, 1, 3);
     BContinuar = new QPushButton(L("F5:Continuar"), PDetalle);
     BContinuar->setObjectName(QStringLiteral("BContinuar"));

@@ -200,7 +200,7 @@ TMarcoInterfaz::TMarcoInterfaz(QWidget* parent, const QString& nombre, const QSt
     CBCentro = FInterfaz->choice(L("INCO_CENTRO"), QStringList{L("B"), L("P")}, {}, L("CBCentro"));
     ENombre = FInterfaz->text(L("INCO_NOMBRE"), {}, L("ENombre"));
     CHConfirmar = FInterfaz->check(L("INCO_CONFIRMAR"), L("Ver comprobante en pantalla antes de grabar"), L("S"), L("N"),
-                                   L("CHConfirmar"));
+                                   L("CHConfirmar"), kit::Form::Detached);
     // The document type of an interface being edited stays as stored.
     CBDocumento->setEnabled(nueva);
 

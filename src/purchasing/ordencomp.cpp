@@ -209,9 +209,9 @@ void Tfordencomp::disene() {
     cab->addWidget(BCotizaciones, fila, 6);
     ++fila;
     CBImptos = FFactura->check(QStringLiteral("ORDC_IMPTOS"), L("Imptos incluídos"), QStringLiteral("S"), QStringLiteral("N"),
-                               QStringLiteral("CBImptos"));
+                               QStringLiteral("CBImptos"), kit::Form::Detached);
     CBSimplificado = FFactura->check(QStringLiteral("ORDC_SIMPLIFICADO"), L("Simplificado"), QStringLiteral("S"),
-                                     QStringLiteral("N"), QStringLiteral("CBSimplificado"));
+                                     QStringLiteral("N"), QStringLiteral("CBSimplificado"), kit::Form::Detached);
     auto* validez = FFactura->number(QStringLiteral("ORDC_VALIDEZ"), {}, QStringLiteral("DBValidez"));
     cab->addWidget(CBImptos, fila, 0, 1, 2);
     cab->addWidget(CBSimplificado, fila, 2, 1, 2);
@@ -305,7 +305,7 @@ void Tfordencomp::disene() {
     pd->addWidget(new QLabel(L("Cod.Prov:"), Panel5), 0, 2);
     pd->addWidget(FDetalle->text(QStringLiteral("OCDE_CODPROV"), {}, QStringLiteral("DBCodprov")), 0, 3);
     auto* obs = FDetalle->memo(QStringLiteral("OCDE_OBS"), {}, QStringLiteral("DBObsLinea"));
-    obs->setMaximumHeight(40);
+    kit::setLines(obs, 2);
     pd->addWidget(new QLabel(L("Observaciones:"), Panel5), 1, 0);
     pd->addWidget(obs, 1, 1, 1, 3);
     auto* continuar = new QPushButton(L("F5:Continuar"), Panel5);
@@ -323,7 +323,7 @@ void Tfordencomp::disene() {
     pie->addWidget(Desc, 0, 1, 1, 3);
     pie->addWidget(Descorta, 0, 1, 1, 3);
     auto* obsh = FFactura->memo(QStringLiteral("ORDC_OBS"), {}, QStringLiteral("DBObs"));
-    obsh->setMaximumHeight(40);
+    kit::setLines(obsh, 2);
     pie->addWidget(etiqueta(L("Observaciones:")), 1, 0);
     pie->addWidget(obsh, 1, 1, 1, 3);
     pie->addWidget(etiqueta(L("Cond. Entrega:")), 2, 0);
@@ -332,7 +332,7 @@ void Tfordencomp::disene() {
                                  {}, QStringLiteral("LTermentr"));
     pie->addWidget(LTermentr, 2, 2);
     auto* termpago = FFactura->memo(QStringLiteral("ORDC_TERMPAGO"), {}, QStringLiteral("DBTermpago"));
-    termpago->setMaximumHeight(40);
+    kit::setLines(termpago, 2);
     BTermentr = boton_al_lado("BTermentr", QStringLiteral("..."), [] { ventanas::abra(QStringLiteral("Tftermentrega")); });
     pie->addWidget(etiqueta(L("Términos pago:")), 3, 0);
     pie->addWidget(termpago, 3, 1, 1, 2);
@@ -379,7 +379,7 @@ void Tfordencomp::disene() {
     total(L("Neto a pagar:"), Neto, 8);
     ++f;
     CBActcosprov = FFactura->check(QStringLiteral("ORDC_ACTCOSPROV"), L("Actualizar costos por proveedor"),
-                                   QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("CBActcosprov"));
+                                   QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("CBActcosprov"), kit::Form::Detached);
     pie->addWidget(CBActcosprov, f, 8, 1, 3);
     cuerpo()->addLayout(pie);
 

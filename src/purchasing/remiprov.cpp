@@ -191,10 +191,10 @@ void Tfremiprov::disene() {
         connect(caja, &QLineEdit::editingFinished, this, [this, tipo = tipo] {
             acciones([this, tipo] { salga_referencia(tipo); });
         });
-    CBImptos = FFactura->check(C("REPR_IMPTOS"), L("Imptos incluídos"), C("S"), C("N"), C("CBImptos"));
-    CBSimplificado = FFactura->check(C("REPR_SIMPLIFICADO"), L("Simplificado"), C("S"), C("N"), C("CBSimplificado"));
+    CBImptos = FFactura->check(C("REPR_IMPTOS"), L("Imptos incluídos"), C("S"), C("N"), C("CBImptos"), kit::Form::Detached);
+    CBSimplificado = FFactura->check(C("REPR_SIMPLIFICADO"), L("Simplificado"), C("S"), C("N"), C("CBSimplificado"), kit::Form::Detached);
     CBActcosprov = FFactura->check(C("REPR_ACTCOSPROV"), L("Actualizar costos por proveedor"), C("S"), C("N"),
-                                   C("CBActcosprov"));
+                                   C("CBActcosprov"), kit::Form::Detached);
     LProyecto = etiqueta(L("Proyecto:"));
     DBNegocio = FFactura->text(C("REPR_NEGOCIO"), {}, C("DBNegocio"));
     BNegocio = boton_al_lado("BNegocio", abre("Tfbuscnegocios"));
@@ -205,7 +205,7 @@ void Tfremiprov::disene() {
     cab->addWidget(DBNegocio, 3, 8);
     cab->addWidget(BNegocio, 3, 9);
     DBObs = FFactura->memo(C("REPR_OBS"), {}, C("DBObs"));
-    DBObs->setMaximumHeight(40);
+    kit::setLines(DBObs, 2);
     cab->addWidget(etiqueta(L("Observaciones :")), 4, 0);
     cab->addWidget(DBObs, 4, 1, 1, 9);
     for (QLineEdit* e : {DBNumero, DBNit, DBFecha, DBNumprov}) e->setMinimumWidth(80);
@@ -288,7 +288,7 @@ void Tfremiprov::disene() {
     pd->addWidget(FDetalle->text(C("RPVD_STAND"), {}, C("DBStand")), 2, 1);
     pd->addWidget(etiqueta(L("Observaciones:")), 3, 0);
     auto* obs = FDetalle->memo(C("RPVD_OBS"), {}, C("DBObsLinea"));
-    obs->setMaximumHeight(40);
+    kit::setLines(obs, 2);
     pd->addWidget(obs, 3, 1, 1, 3);
     BContinuar = new QPushButton(L("F5:Continuar"), PDetalle);
     BContinuar->setObjectName(C("BContinuar"));

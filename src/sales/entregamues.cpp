@@ -186,7 +186,7 @@ void TEntregaMuestras::disene() {
     NomBod->setReadOnly(true);
     NomBod->setFocusPolicy(Qt::NoFocus);
     DBObs = fc->memo(C("ENMU_OBS"), {}, C("DBObs"));
-    DBObs->setMaximumHeight(40);
+    kit::setLines(DBObs, 2);
     pie->addWidget(etiqueta(L("Descripción:")), 0, 0);
     pie->addWidget(Desc, 0, 1);
     pie->addWidget(etiqueta(L("Bodega:")), 1, 0);

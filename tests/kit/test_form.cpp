@@ -8,14 +8,15 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QVBoxLayout>
 #include <QWidget>
 #include <memory>
 #include <stdexcept>
@@ -62,7 +63,7 @@ TEST_F(FormHoldTest, EditorsShowTheLastValuesWhenTheHoldEnds) {
     }
     EXPECT_EQ(numero->text(), QStringLiteral("000002"));
     EXPECT_EQ(nombre->text(), QStringLiteral("Documento 000002"));
-    EXPECT_EQ(total->text(), doc[QStringLiteral("TOTAL")].displayText());
+    EXPECT_EQ(total->text(), kit::shownText(doc[QStringLiteral("TOTAL")], doc[QStringLiteral("TOTAL")].value()));
     EXPECT_TRUE(total->text().startsWith(QStringLiteral("12.5"))) << total->text().toStdString();
 
     // Typing in progress is kept; the other editors follow the row.
@@ -74,7 +75,7 @@ TEST_F(FormHoldTest, EditorsShowTheLastValuesWhenTheHoldEnds) {
     }
     EXPECT_EQ(nombre->text(), QStringLiteral("a medio escribir"));
     EXPECT_EQ(numero->text(), QStringLiteral("000003"));
-    EXPECT_EQ(total->text(), doc[QStringLiteral("TOTAL")].displayText());
+    EXPECT_EQ(total->text(), kit::shownText(doc[QStringLiteral("TOTAL")], doc[QStringLiteral("TOTAL")].value()));
 
     // A hold over a new row shows that row everywhere, typing in progress included.
     {
@@ -133,8 +134,8 @@ TEST_F(FormHoldTest, EditorsFollowEachChangeOfTheRow) {
     d[QStringLiteral("NUMERO")] = QStringLiteral("000001");
     d[QStringLiteral("TOTAL")] = 4;
     EXPECT_EQ(numero->text(), QStringLiteral("000001"));
-    EXPECT_EQ(total->text(), d[QStringLiteral("TOTAL")].displayText());
-    EXPECT_EQ(doble->text(), d[QStringLiteral("DOBLE")].displayText());
+    EXPECT_EQ(total->text(), kit::shownText(d[QStringLiteral("TOTAL")], d[QStringLiteral("TOTAL")].value()));
+    EXPECT_EQ(doble->text(), kit::shownText(d[QStringLiteral("DOBLE")], d[QStringLiteral("DOBLE")].value()));
     EXPECT_TRUE(doble->text().startsWith(QStringLiteral("8"))) << doble->text().toStdString();
 
     // Typing in progress survives writes to other fields and to calculated ones.
@@ -152,7 +153,7 @@ TEST_F(FormHoldTest, EditorsFollowEachChangeOfTheRow) {
     ASSERT_TRUE(f->commit());
     EXPECT_EQ(total->text(), QStringLiteral("5.0"));
     d[QStringLiteral("TOTAL")] = 6;
-    EXPECT_EQ(total->text(), d[QStringLiteral("TOTAL")].displayText());
+    EXPECT_EQ(total->text(), kit::shownText(d[QStringLiteral("TOTAL")], d[QStringLiteral("TOTAL")].value()));
     d.post();
 
     // A cancelled edit shows the values as they were before it.
@@ -162,7 +163,7 @@ TEST_F(FormHoldTest, EditorsFollowEachChangeOfTheRow) {
     EXPECT_EQ(numero->text(), QStringLiteral("000009"));
     d.cancel();
     EXPECT_EQ(numero->text(), QStringLiteral("000001"));
-    EXPECT_EQ(total->text(), d[QStringLiteral("TOTAL")].displayText());
+    EXPECT_EQ(total->text(), kit::shownText(d[QStringLiteral("TOTAL")], d[QStringLiteral("TOTAL")].value()));
     EXPECT_TRUE(doble->text().startsWith(QStringLiteral("12"))) << doble->text().toStdString();
 
     // Another row and then no row at all.
@@ -284,6 +285,133 @@ TEST_F(FormHoldTest, MemosShowTheirFieldAfterTyping) {
     EXPECT_EQ(notas->toPlainText(), QStringLiteral("segunda"));
     d.cancel();
     EXPECT_EQ(notas->toPlainText(), QString());
+}
+
+// ---------------------------------------------------------------- what the editors show
+
+// Amounts (number fields with two decimals) show grouped with two decimals unless the
+// field has a format of its own; other numbers show as before; what the user types stays
+// as typed and reaches the field.
+TEST(FormShows, AmountsWithGroupingAndTwoDecimals) {
+    QWidget owner;
+    ds::ClientDataset d(&owner, QStringLiteral("CDoc"));
+    d.addDecimalField(QStringLiteral("NETO"), 2);
+    d.addDecimalField(QStringLiteral("PROPIO"), 2).setDisplayFormat(QStringLiteral("#,###"));
+    d.addDecimalField(QStringLiteral("CANT"), 4);
+    d.addField(QStringLiteral("ITEMS"), ds::FieldType::Integer);
+    d.createDataSet();
+    kit::Form f(&owner, &d);
+    struct {
+        const char* field;
+        const char* value;
+        const char* shown;
+    } cases[] = {
+        {"NETO", "1114358.48", "1,114,358.48"}, {"NETO", "500000", "500,000.00"}, {"NETO", "0", "0.00"},
+        {"NETO", "-3803.5", "-3,803.50"},       {"PROPIO", "1250", "1,250"},      {"CANT", "3000", "3000"},
+        {"ITEMS", "38750", "38750"},
+    };
+    for (const char* campo : {"NETO", "PROPIO", "CANT", "ITEMS"}) f.number(QString::fromLatin1(campo));
+    d.append();
+    for (const auto& c : cases) {
+        d.field(QString::fromLatin1(c.field)) = QString::fromLatin1(c.value);
+        EXPECT_EQ(static_cast<QLineEdit*>(f.editor(QString::fromLatin1(c.field)))->text(), QString::fromLatin1(c.shown))
+            << c.field << " = " << c.value;
+    }
+    auto* neto = static_cast<QLineEdit*>(f.editor(QStringLiteral("NETO")));
+    neto->setText(QStringLiteral("1234.5"));
+    ASSERT_TRUE(f.commit());
+    EXPECT_EQ(d.field(QStringLiteral("NETO")).asDecimal(), Decimal::fromScaled(12345, 1));
+    EXPECT_EQ(neto->text(), QStringLiteral("1234.5"));
+    neto->setText(QStringLiteral("2,500.75"));   // grouped as shown: read back the same
+    ASSERT_TRUE(f.commit());
+    EXPECT_EQ(d.field(QStringLiteral("NETO")).asDecimal(), Decimal::fromScaled(250075, 2));
+}
+
+// ---------------------------------------------------------------- where the boxes go
+
+// Check boxes and radio groups are rows of the Form's layout, under the editors' column,
+// unless the caller places them itself; then they are in no layout of the Form.
+TEST(FormPlaces, ChecksAndChoicesAreRowsUnlessDetached) {
+    QWidget owner;
+    ds::ClientDataset d(&owner, QStringLiteral("CDoc"));
+    d.addField(QStringLiteral("NUMERO"), ds::FieldType::Text, 6);
+    for (const char* c : {"IMPTOS", "SIMPLE", "ESTADO", "LIBRE", "OTRO"}) d.addField(QString::fromLatin1(c), ds::FieldType::Text, 1);
+    d.createDataSet();
+    kit::Form f(&owner, &d);
+    auto* l = new QVBoxLayout(&owner);
+    l->addLayout(f.layout());
+    f.text(QStringLiteral("NUMERO"), QStringLiteral("Número:"));
+    QCheckBox* imptos = f.check(QStringLiteral("IMPTOS"), QStringLiteral("Imptos incluídos"));
+    QCheckBox* simple = f.check(QStringLiteral("SIMPLE"), QStringLiteral("Simplificado"));
+    QGroupBox* estado = f.choice(QStringLiteral("ESTADO"), QStringLiteral("Estado"), {{"A", "Activo"}, {"I", "Inactivo"}});
+    QCheckBox* libre = f.check(QStringLiteral("LIBRE"), QStringLiteral("Suelto"), QStringLiteral("S"), QStringLiteral("N"),
+                               {}, kit::Form::Detached);
+    QGroupBox* otro = f.choice(QStringLiteral("OTRO"), QStringLiteral("Otro"), {{"A", "Uno"}}, {}, kit::Form::Detached);
+    for (QWidget* w : std::initializer_list<QWidget*>{imptos, simple, estado}) {
+        int row = -1;
+        QFormLayout::ItemRole role;
+        f.layout()->getWidgetPosition(w, &row, &role);
+        EXPECT_GE(row, 1) << w->objectName().toStdString();
+        EXPECT_EQ(role, QFormLayout::FieldRole) << w->objectName().toStdString();
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{libre, otro}) {
+        int row = -1;
+        QFormLayout::ItemRole role;
+        f.layout()->getWidgetPosition(w, &row, &role);
+        EXPECT_EQ(row, -1) << w->objectName().toStdString();
+    }
+    owner.resize(400, 300);
+    owner.show();
+    QApplication::processEvents();
+    // Placed below one another, none over the first row.
+    EXPECT_GT(imptos->y(), f.editor(QStringLiteral("NUMERO"))->geometry().bottom());
+    EXPECT_GT(simple->y(), imptos->geometry().bottom());
+    EXPECT_GT(estado->y(), simple->geometry().bottom());
+}
+
+// A long form laid out in columns: rows top to bottom, then the next column; nothing
+// overlaps, every editor keeps its minimum, and the form is shorter than in one column.
+// Hidden rows take no room.
+TEST(FormPlaces, RowsInColumnsSideBySide) {
+    QWidget owner;
+    ds::ClientDataset d(&owner, QStringLiteral("CDoc"));
+    for (int i = 0; i < 13; ++i) d.addField(QStringLiteral("C%1").arg(i), ds::FieldType::Text, 20);
+    d.addField(QStringLiteral("MARCA"), ds::FieldType::Text, 1);
+    d.createDataSet();
+    kit::Form f(&owner, &d);
+    std::vector<QLineEdit*> e;
+    for (int i = 0; i < 13; ++i) e.push_back(f.text(QStringLiteral("C%1").arg(i), QStringLiteral("Campo %1:").arg(i)));
+    QCheckBox* marca = f.check(QStringLiteral("MARCA"), QStringLiteral("Marca"));
+    const int oneColumn = f.layout()->minimumSize().height();
+    f.setRowsPerColumn(5);   // 14 rows: three columns of 5, 5 and 4
+    EXPECT_LT(f.layout()->minimumSize().height(), oneColumn / 2);
+    auto* l = new QVBoxLayout(&owner);
+    l->addLayout(f.layout());
+    owner.resize(owner.minimumSizeHint());
+    owner.show();
+    QApplication::processEvents();
+    EXPECT_EQ(e[0]->y(), e[5]->y());
+    EXPECT_EQ(e[5]->y(), e[10]->y());
+    EXPECT_LT(e[0]->x(), e[5]->x());
+    EXPECT_LT(e[5]->x(), e[10]->x());
+    EXPECT_GT(e[4]->y(), e[3]->y());
+    EXPECT_EQ(marca->x(), e[10]->x());   // under the editors of its column
+    QList<QWidget*> shown = owner.findChildren<QWidget*>();
+    for (qsizetype a = 0; a < shown.size(); ++a) {
+        if (auto* ed = qobject_cast<QLineEdit*>(shown[a])) {
+            EXPECT_GE(ed->width(), ed->minimumSizeHint().width());
+            EXPECT_GE(ed->height(), ed->minimumSizeHint().height());
+        }
+        for (qsizetype b = a + 1; b < shown.size(); ++b)
+            EXPECT_FALSE(shown[a]->geometry().intersects(shown[b]->geometry()))
+                << shown[a]->objectName().toStdString() << " over " << shown[b]->objectName().toStdString();
+    }
+    // Four rows hidden: ten rows left, two columns.
+    for (int i = 0; i < 4; ++i) f.layout()->setRowVisible(e[size_t(i)], false);
+    QApplication::processEvents();
+    EXPECT_EQ(e[4]->y(), e[9]->y());
+    EXPECT_LT(e[4]->x(), e[9]->x());
+    EXPECT_EQ(marca->x(), e[9]->x());
 }
 
 } // namespace

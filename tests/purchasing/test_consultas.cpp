@@ -18,6 +18,7 @@
 #include <QDate>
 #include <QLabel>
 #include <QPushButton>
+#include <QLineEdit>
 #include <QPointer>
 
 namespace {
@@ -121,8 +122,8 @@ TEST_F(ConsultaTest, AnnulledInvoiceShowsItsReasonWithoutVoucherOrCopy) {
     EXPECT_TRUE(vivo->BContabilidad->isEnabled());
     EXPECT_FALSE(vivo->BReplicar->isHidden());
     EXPECT_EQ(vivo->ENombre->text(), s.dm->Velmora.scalar("select terc_nom from terceros where terc_nit = '900123456'").toString());
-    EXPECT_EQ(vivo->ESubtotal->text(), "1000.00");
-    EXPECT_EQ(vivo->ENeto->text(), "1165.00");
+    EXPECT_EQ(vivo->ESubtotal->text(), "1,000.00");
+    EXPECT_EQ(vivo->ENeto->text(), "1,165.00");
     EXPECT_EQ(vivo->EDescripcion->text(), "Tornillo");
     EXPECT_TRUE(vivo->LabAudit->text().startsWith("Registro: "));
 
@@ -319,6 +320,20 @@ TEST_F(ConsultaTest, DeliveryRefusedCopyStaysPendingAndItsPrintCloses) {
     tecla(w->DBGridEh1, Qt::Key_F2);
     ventanas::retire("Tfimprremisionc");
     EXPECT_FALSE(w);
+}
+
+// The header's figures and the ones the window works out show grouped with two decimals.
+TEST_F(ConsultaTest, InvoiceFiguresShowGroupedWithTwoDecimals) {
+    factura(40);
+    db().exec("update facturas_compra set faco_total = 1114383.48, faco_ivamonto = 177922.48, faco_dtomonto = 38750 "
+              "where faco_id = 40");
+    entrega("Tfdmfact.id_factura") = "40";
+    auto w = abra<Tfconsfactcomp>(s);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->ENeto->text(), "1,114,358.48");
+    EXPECT_EQ(w->findChild<QLineEdit*>("FACO_TOTAL")->text(), "1,114,383.48");
+    EXPECT_EQ(w->findChild<QLineEdit*>("FACO_IVAMONTO")->text(), "177,922.48");
+    EXPECT_EQ(w->findChild<QLineEdit*>("FACO_DTOMONTO")->text(), "38,750.00");
 }
 
 TEST_F(ConsultaTest, LastCostIsAnEntryCostOfTheDayBefore) {

@@ -1,5 +1,6 @@
 #include "platform/grid/grid.h"
 #include "platform/grid/grid_parts.h"
+#include "platform/kit/form.h"
 
 namespace kit {
 
@@ -137,7 +138,7 @@ QString GridColumn::format(const fb::Value& v) const {
     if (!format_.isEmpty() && (!f || numeric())) {
         if (auto d = v.tryDecimal()) return ds::formatNumber(*d, format_);
     }
-    return f ? f->format(v) : v.toString();
+    return f ? shownText(*f, v) : v.toString();
 }
 
 } // namespace kit

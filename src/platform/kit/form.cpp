@@ -34,6 +34,131 @@ void fillList(QComboBox* list, const ds::ClientDataset& source, const QString& k
 }
 
 namespace {
+const QString kAmount = QStringLiteral("#,##0.00");
+
+bool amountField(const ds::Field& f) {
+    return f.displayFormat().isEmpty() && f.type() == ds::FieldType::Decimal && f.decimals() == 2;
+}
+} // namespace
+
+QString amountText(const Decimal& d) { return ds::formatNumber(d, kAmount); }
+
+QString shownFormat(const ds::Field& f) { return amountField(f) ? kAmount : f.displayFormat(); }
+
+QString shownText(const ds::Field& f, const fb::Value& v) {
+    return !v.isNull() && amountField(f) ? amountText(v.toDecimal()) : f.format(v);
+}
+
+int FormLayout::hSpacing() const {
+    const int s = horizontalSpacing();
+    return s >= 0 ? s : 6;
+}
+
+int FormLayout::vSpacing() const {
+    const int s = verticalSpacing();
+    return s >= 0 ? s : 6;
+}
+
+void FormLayout::setRowsPerColumn(int rows) {
+    perColumn_ = std::max(0, rows);
+    invalidate();
+}
+
+std::vector<FormLayout::Row> FormLayout::rowsShown() const {
+    std::vector<Row> out;
+    for (int r = 0; r < rowCount(); ++r) {
+        Row row;
+        QLayoutItem* label = itemAt(r, QFormLayout::LabelRole);
+        QLayoutItem* field = itemAt(r, QFormLayout::FieldRole);
+        QLayoutItem* span = itemAt(r, QFormLayout::SpanningRole);
+        if (label && !label->isEmpty()) row.label = label;
+        if (span && !span->isEmpty()) {
+            row.field = span;
+            row.spans = true;
+        } else if (field && !field->isEmpty()) {
+            row.field = field;
+        }
+        if (row.label || row.field) out.push_back(row);
+    }
+    return out;
+}
+
+int FormLayout::rowHeight(const Row& r, bool least) {
+    int h = 0;
+    for (QLayoutItem* i : {r.label, r.field})
+        if (i) h = std::max(h, least ? i->minimumSize().height() : i->sizeHint().height());
+    return h;
+}
+
+std::vector<FormLayout::Column> FormLayout::columns(bool least) const {
+    const std::vector<Row> rows = rowsShown();
+    const int n = int(rows.size());
+    const int count = (n + perColumn_ - 1) / perColumn_;
+    const int each = (n + count - 1) / count;
+    std::vector<Column> out(static_cast<size_t>(count));
+    for (Column& c : out) c.spacing = hSpacing();
+    for (int i = 0; i < n; ++i) {
+        Column& c = out[size_t(i / each)];
+        const Row& r = rows[size_t(i)];
+        c.rows.push_back(r);
+        if (r.label) c.label = std::max(c.label, r.label->sizeHint().width());
+        if (r.field) {
+            const int w = least ? r.field->minimumSize().width() : r.field->sizeHint().width();
+            (r.spans ? c.span : c.field) = std::max(r.spans ? c.span : c.field, w);
+        }
+    }
+    return out;
+}
+
+QSize FormLayout::measure(bool least) const {
+    const std::vector<Column> cols = columns(least);
+    int w = 0, h = 0;
+    for (const Column& c : cols) {
+        w += c.width();
+        int ch = 0;
+        for (const Row& r : c.rows) ch += rowHeight(r, least);
+        ch += vSpacing() * std::max(0, int(c.rows.size()) - 1);
+        h = std::max(h, ch);
+    }
+    w += gap() * std::max(0, int(cols.size()) - 1);
+    const QMargins m = contentsMargins();
+    return QSize(w + m.left() + m.right(), h + m.top() + m.bottom());
+}
+
+void FormLayout::setGeometry(const QRect& r) {
+    if (!spread()) {
+        QFormLayout::setGeometry(r);
+        return;
+    }
+    QLayout::setGeometry(r);
+    const QRect area = contentsRect();
+    const QSize hint = measure(false);
+    const bool least = hint.height() - contentsMargins().top() - contentsMargins().bottom() > area.height();
+    std::vector<Column> cols = columns(true);
+    int used = gap() * std::max(0, int(cols.size()) - 1);
+    for (const Column& c : cols) used += c.width();
+    const int extra = std::max(0, area.width() - used) / int(cols.size());
+    int x = area.left();
+    for (Column& c : cols) {
+        const int width = c.width() + extra;
+        const int fieldX = c.label > 0 ? x + c.label + c.spacing : x;
+        int y = area.top();
+        for (const Row& row : c.rows) {
+            const int h = rowHeight(row, least);
+            if (row.spans) {
+                row.field->setGeometry(QRect(x, y, width, h));
+            } else {
+                const int first = row.field ? std::min(h, row.field->sizeHint().height()) : h;
+                if (row.label) row.label->setGeometry(QRect(x, y, c.label, std::max(first, row.label->sizeHint().height())));
+                if (row.field) row.field->setGeometry(QRect(fieldX, y, x + width - fieldX, h));
+            }
+            y += h + vSpacing();
+        }
+        x += width + gap();
+    }
+}
+
+namespace {
 
 QString labelText(const QLayoutItem* item) {
     auto* l = item ? qobject_cast<QLabel*>(item->widget()) : nullptr;
@@ -237,10 +362,14 @@ ds::Field* Form::fieldOf(const Binding& b) const {
 
 QFormLayout* Form::layout() {
     if (!layout_) {
-        layout_ = new QFormLayout;
+        layout_ = new FormLayout;
         layout_->setContentsMargins(0, 0, 0, 0);
     }
     return layout_;
+}
+
+void Form::setRowsPerColumn(int rows) {
+    static_cast<FormLayout*>(layout())->setRowsPerColumn(rows);
 }
 
 void Form::addRow(const QString& label, QWidget* widget) {
@@ -293,8 +422,31 @@ QLineEdit* Form::date(const QString& field, const QString& label, const QString&
     return lineEditor(Kind::Date, field, label, name);
 }
 
-QPlainTextEdit* Form::memo(const QString& field, const QString& label, const QString& name) {
-    auto* e = new QPlainTextEdit(owner_);
+Memo::Memo(QWidget* parent) : QPlainTextEdit(parent) {}
+
+namespace {
+int linesHeight(const QPlainTextEdit* e, int lines) {
+    const QMargins m = e->contentsMargins();
+    return e->fontMetrics().lineSpacing() * lines + int(2 * e->document()->documentMargin()) + m.top() + m.bottom() + 1;
+}
+} // namespace
+
+QSize Memo::minimumSizeHint() const {
+    return QSize(QPlainTextEdit::minimumSizeHint().width(), linesHeight(this, lines_));
+}
+
+void Memo::setLines(int lines) {
+    lines_ = std::max(1, lines);
+    updateGeometry();
+}
+
+void setLines(QPlainTextEdit* memo, int lines) {
+    if (auto* m = qobject_cast<Memo*>(memo)) m->setLines(lines);
+    memo->setMaximumHeight(linesHeight(memo, std::max(1, lines)));
+}
+
+Memo* Form::memo(const QString& field, const QString& label, const QString& name) {
+    auto* e = new Memo(owner_);
     bind(Kind::Memo, field, e, label, name);
     const size_t index = bindings_.size() - 1;
     connect(e, &QPlainTextEdit::textChanged, this, [this, index] {
@@ -306,9 +458,10 @@ QPlainTextEdit* Form::memo(const QString& field, const QString& label, const QSt
 }
 
 QCheckBox* Form::check(const QString& field, const QString& caption, const QString& on, const QString& off,
-                       const QString& name) {
+                       const QString& name, Place place) {
     auto* c = new QCheckBox(caption, owner_);
     Binding& b = bind(Kind::Check, field, c, {}, name);
+    if (place == Row) layout()->addRow(QString(), c);
     b.on = on;
     b.off = off;
     const size_t index = bindings_.size() - 1;
@@ -322,10 +475,11 @@ QCheckBox* Form::check(const QString& field, const QString& caption, const QStri
 }
 
 QGroupBox* Form::choice(const QString& field, const QString& caption,
-                        const std::vector<std::pair<QString, QString>>& items, const QString& name) {
+                        const std::vector<std::pair<QString, QString>>& items, const QString& name, Place place) {
     auto* box = new QGroupBox(caption, owner_);
     auto* l = new QHBoxLayout(box);
     Binding& b = bind(Kind::Radio, field, box, {}, name);
+    if (place == Row) layout()->addRow(QString(), box);
     const size_t index = bindings_.size() - 1;
     for (const auto& [value, text] : items) {
         auto* r = new QRadioButton(text, box);
@@ -439,7 +593,7 @@ void Form::show(Binding& b) {
             if (b.shownField != f || !(v == b.shownValue) || text != b.shownText) {
                 // Text that already reads as the field's value stays as the user wrote it.
                 if (!showsValue(*f, text)) {
-                    e->setText(f->displayText());
+                    e->setText(shownText(*f, v));
                     e->setCursorPosition(0);
                 }
                 b.shownField = f;
