@@ -14,6 +14,7 @@
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
 
+#include <QMdiSubWindow>
 #include <QCoreApplication>
 #include <QDate>
 #include <QHeaderView>

@@ -17,6 +17,8 @@
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
 
+#include <QCoreApplication>
+#include <QMdiSubWindow>
 #include <QDate>
 #include <QHeaderView>
 #include <QPointer>
