@@ -4,6 +4,7 @@
 #include "fixed_assets_fixture.h"
 
 #include "accounting/conceptos.h"
+#include "support/opening.h"
 
 using namespace shelltest;
 using namespace aftest;
@@ -22,7 +23,7 @@ TEST_F(ConceptsTest, EnterWhileEditingClosesLosesTheEditAndRecordsTheCode) {
     s.dm->modo_consulta = true;
     QPointer<Tfconceptos> w = abra<Tfconceptos>(s);
     EXPECT_EQ(w->windowTitle(), "Conceptos");
-    EXPECT_EQ(w->subWindow()->size(), QSize(270, 201));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(270, 201)));
     EXPECT_TRUE(w->consulta());
     EXPECT_FALSE(s.dm->modo_consulta);   // taken at creation
     ASSERT_TRUE(w->CConceptos->locate("CONC_COD", "C2"));

@@ -4,6 +4,7 @@
 #include "support.h"
 
 #include "accounting/centros.h"
+#include "support/opening.h"
 
 using namespace cnttest;
 
@@ -26,7 +27,7 @@ struct CentrosTest : AccountingTest {
 TEST_F(CentrosTest, ASubcentreIsPickedWithItsProjectAndCentre) {
     auto w = abra<Tfcentros>(s);
     EXPECT_EQ(w->windowTitle(), "Registro de centros de costo");
-    EXPECT_EQ(w->subWindow()->size(), QSize(302, 500));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(302, 500)));
     EXPECT_EQ(w->DBGridEh3->column(2).title(), "Dist");
     EXPECT_EQ(w->DBGridEh3->column(4).title(), "Usar");
     cnt.proyecto_elegido = "viejo";

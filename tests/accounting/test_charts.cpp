@@ -8,6 +8,7 @@
 #include "accounting/cuentas.h"
 #include "accounting/puc.h"
 #include "platform/kit/form.h"
+#include "support/opening.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -132,7 +133,7 @@ TEST_F(ChartTest, NewAccountsTakeTheirParentsFlagsAndFollowOneAnother) {
     sql("update cuentas set cuen_tercero = 'S', cuen_centro = 'S', cuen_retencion = 'S' where cuen_cod = '1105'");
     auto w = abra<Tfnvacuenta>(s);
     EXPECT_EQ(w->windowTitle(), "Nueva cuenta");
-    EXPECT_EQ(w->subWindow()->size(), QSize(384, 403));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(384, 403)));
     EXPECT_EQ(tipo(w->RGTipo), "N");
     EXPECT_FALSE(w->CBAjustable->isChecked());
     EXPECT_FALSE(w->ECtaAjuste->isEnabled());
@@ -255,7 +256,7 @@ TEST_F(ChartTest, ModifyLocksUsedAccountsAndOffersTheFlagsToSubAccounts) {
     cnt.cuenta_elegida = "1105";
     auto w = abra<Tfmodcuenta>(s);
     EXPECT_EQ(w->windowTitle(), "Modificar cuenta");
-    EXPECT_EQ(w->subWindow()->size(), QSize(384, 416));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(384, 416)));
     EXPECT_TRUE(cnt.cuenta_elegida.isEmpty());
     EXPECT_EQ(w->ECodigo->text(), "1105");
     EXPECT_TRUE(w->ECodigo->isReadOnly());

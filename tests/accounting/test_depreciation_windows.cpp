@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include "platform/core/literal.h"
+#include "support/opening.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -74,7 +75,7 @@ TEST_F(DepreciationWindowTest, HeadingFillsTheSeriesNumberAndARunWithoutUnitsSav
     activo_de("L1", 1);
     QPointer<Tfcalculadep> w = abra<Tfcalculadep>(s);
     EXPECT_EQ(w->windowTitle(), L("Cálculo depreciación"));
-    EXPECT_EQ(w->subWindow()->size(), QSize(560, 250));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(560, 250)));
     EXPECT_EQ(w->encabezado->EDia->text(), "1");
     EXPECT_TRUE(w->encabezado->LFecha->text().startsWith("2024"));
     EXPECT_TRUE(w->encabezado->LFecha->text().contains(fdmcnt->nombres_periodo[3]));
@@ -151,7 +152,7 @@ TEST_F(DepreciationWindowTest, RefusedRunKeepsTheWindowOpenAndAWriteOffStoresIts
 
     QPointer<Tfbajaactivo> b = abra<Tfbajaactivo>(s);
     EXPECT_EQ(b->windowTitle(), "Baja de activo");
-    EXPECT_EQ(b->subWindow()->size(), QSize(560, 177));
+    EXPECT_TRUE(testsupport::opensFrom(b, QSize(560, 177)));
     tipo(b.data(), "AAA Depreciaciones");
     b->EConcepto->setFocus();
     pulse(b, Qt::Key_F2);
@@ -174,7 +175,7 @@ TEST_F(DepreciationWindowTest, ListFiltersOpensAndDeletes) {
     corrida("20240305", "Baja escritorio", "B");
     QPointer<Tfbuscdep> w = abra<Tfbuscdep>(s);
     EXPECT_EQ(w->windowTitle(), "Depreciaciones");
-    EXPECT_EQ(w->subWindow()->size(), QSize(715, 278));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(715, 278)));
     EXPECT_EQ(w->resultado->rowCount(), 3);
     // Concept and date combine.
     w->EConcepto->setText(L("Depreciación"));
@@ -229,7 +230,7 @@ TEST_F(DepreciationWindowTest, ImpairmentTestComputesTheRecoverableValueAndPosts
     QPointer<Tfvalactivo> w = abra<Tfvalactivo>(s);
     EXPECT_TRUE(fdmcnt->activo_elegido.isEmpty());
     EXPECT_EQ(w->windowTitle(), "Nuevo valor activo");
-    EXPECT_EQ(w->subWindow()->size(), QSize(706, 432));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(706, 432)));
     EXPECT_EQ(w->EDescripcion->text(), "Activo L1");
     EXPECT_EQ(w->CValor->field("ACFV_FECHA").asString(), "20240301");
     EXPECT_EQ(w->CValor->field("ACFV_VALOR").asDecimal(), Decimal::fromScaled(1000, 0));
@@ -287,7 +288,7 @@ TEST_F(DepreciationWindowTest, CatalogueOpenRangeListsEveryAssetAndExports) {
     activo_de(L("ñandú"), 1);
     QPointer<Tfcataactivos> w = abra<Tfcataactivos>(s);
     EXPECT_EQ(w->windowTitle(), L("Catálogo de activos"));
-    EXPECT_EQ(w->subWindow()->size(), QSize(346, 247));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(346, 247)));
     EXPECT_EQ(w->DBGridEh1->exportFileName(), "RepActivos.");
     QTemporaryDir dir;
     const QString hoja = dir.filePath("activos.csv");

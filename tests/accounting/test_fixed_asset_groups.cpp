@@ -4,6 +4,7 @@
 #include "fixed_assets_fixture.h"
 
 #include "accounting/gruposact.h"
+#include "support/opening.h"
 
 using namespace shelltest;
 using namespace aftest;
@@ -15,7 +16,7 @@ using FixedAssetGroupTest = ActivosTest;
 TEST_F(FixedAssetGroupTest, ANewSubgroupLandsUnderTheSelectedGroup) {
     QPointer<Tfgruposact> w = abra<Tfgruposact>(s);
     EXPECT_EQ(w->windowTitle(), "Grupos de activos");
-    EXPECT_EQ(w->subWindow()->size(), QSize(415, 415));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(415, 415)));
     ASSERT_TRUE(w->CGrupos->locate("ACGR_ID", 2));
     EXPECT_EQ(w->DBGridEh1->cellText(w->CGrupos->recNo(), 5), "Unidades/Horas producción");
     EXPECT_EQ(w->CSubgrupos->rowCount(), 1);

@@ -5,6 +5,7 @@
 
 #include "accounting/activos.h"
 #include "accounting/movactivo.h"
+#include "support/opening.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -40,7 +41,7 @@ struct FixedAssetListTest : ActivosTest {
 TEST_F(FixedAssetListTest, SearchesFromTheTypedValueOnOrContainingItWithTheTextBound) {
     QPointer<Tfactivos> w = abra<Tfactivos>(s);
     EXPECT_EQ(w->windowTitle(), "Activos fijos");
-    EXPECT_EQ(w->subWindow()->size(), QSize(766, 304));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(766, 304)));
     EXPECT_EQ(w->DBGridEh1->exportFileName(), "Activos");
     EXPECT_FALSE(w->CBCualquier->isChecked());
     EXPECT_TRUE(w->RBCodigo->isChecked());

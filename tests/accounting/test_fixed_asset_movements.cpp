@@ -4,6 +4,7 @@
 #include "fixed_assets_fixture.h"
 
 #include "accounting/movactivo.h"
+#include "support/opening.h"
 
 #include <QLineEdit>
 
@@ -35,7 +36,7 @@ TEST_F(FixedAssetMovementTest, EnterF8DoubleClickAndConsultarOpenTheVoucherOfThe
     comprobante(9, "20240120", "A2", "152405", "300000.00", "Compra silla");
     QPointer<Tfmovactivo> w = movimientos("A1");
     EXPECT_EQ(w->windowTitle(), "Movimiento por activo");
-    EXPECT_EQ(w->subWindow()->size(), QSize(676, 273));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(676, 273)));
     EXPECT_EQ(w->DBGridEh1->exportFileName(), "Movactivo");
     EXPECT_EQ(fdmcnt->activo_elegido, "A1");   // left as it was
     EXPECT_EQ(w->EActivo->text(), "A1");

@@ -7,6 +7,7 @@
 #include "accounting/activos.h"
 #include "accounting/docsact.h"
 #include "accounting/gruposact.h"
+#include "support/opening.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,7 +35,7 @@ struct FixedAssetRecordTest : ActivosTest {
 TEST_F(FixedAssetRecordTest, ANewAssetSavedWithItsCodeAloneIsInUseAndDepreciated) {
     QPointer<Tfnvoactivo> w = abra<Tfnvoactivo>(s);
     EXPECT_EQ(w->windowTitle(), "Nuevo Activo");
-    EXPECT_EQ(w->subWindow()->size(), QSize(431, 431));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(431, 431)));
     EXPECT_EQ(w->PageControl1->tabText(0), "Dec. 2649");
     EXPECT_EQ(w->PageControl1->tabText(1), "NIIF");
     EXPECT_TRUE(w->CBDepreciable->isHidden());   // the modify window's only
@@ -161,7 +162,7 @@ TEST_F(FixedAssetRecordTest, ModifyShowsTheBookValuesAtTheEndOfTheWorkingMonth) 
     fdmcnt->mes_trabajo = 1;   // February of a leap year: day 31 is the 29th
     QPointer<Tfedtactivo> w = modifique("A1");
     EXPECT_EQ(w->windowTitle(), "Consultar Activo");
-    EXPECT_EQ(w->subWindow()->size(), QSize(406, 410));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(406, 410)));
     EXPECT_EQ(fdmcnt->activo_elegido, "A1");   // left for the caller
     EXPECT_EQ(w->EValor->text(), "11,900,000.00");
     EXPECT_EQ(w->EValorniif->text(), "11,850,000.00");

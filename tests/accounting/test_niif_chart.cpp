@@ -5,6 +5,7 @@
 
 #include "accounting/cuenta.h"
 #include "accounting/cuentas.h"
+#include "support/opening.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -128,7 +129,7 @@ TEST_F(NiifChartTest, ModifyLooksAtNiifLinesAndItsCancelButtonDoesNothing) {
     cnt.cuenta_elegida = "14";
     auto w = abra<Tfmodcuentaniif>(s);
     EXPECT_EQ(w->windowTitle(), "Modificar cuenta NIIF");
-    EXPECT_EQ(w->subWindow()->size(), QSize(384, 301));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(384, 301)));
     EXPECT_FALSE(w->CBTercero->isEnabled());
     EXPECT_FALSE(w->RGTipo->isEnabled());
     EXPECT_TRUE(w->findChild<QWidget*>("RGTipo_A")->property("text").toString() == "&A. Fijo");
@@ -164,7 +165,7 @@ TEST_F(NiifChartTest, NewNiifAccountNeedsCodeAndNameOnly) {
     sql("update cuentas_niif set cuen_centro = 'S' where cuen_cod = '1105'");
     auto w = abra<Tfnvacuentaniif>(s);
     EXPECT_EQ(w->windowTitle(), "Nueva cuenta NIIF");
-    EXPECT_EQ(w->subWindow()->size(), QSize(384, 301));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(384, 301)));
     EXPECT_EQ(w->BPuc, nullptr);
     EXPECT_TRUE(escriba(w, w->ECodigo, "143505"));
     EXPECT_EQ(guion.last(), "La cuenta 143505 ya existe.");

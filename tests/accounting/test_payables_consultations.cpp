@@ -14,6 +14,7 @@
 #include "sales/fdmfact.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
+#include "support/opening.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -217,7 +218,7 @@ TEST_F(PayablesConsultationTest, AdvanceTotalsAndItsRight) {
     entrega("Tfdmcxp.id_anticipo") = "3";
     auto w = abra<Tfconsanticipocxp>(s);
     ASSERT_TRUE(w);
-    EXPECT_EQ(w->subWindow()->size(), QSize(493, 347));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(493, 347)));
     EXPECT_EQ(w->ETotal->text(), "1,190,000.00");
     EXPECT_EQ(w->ENeto->text(), "1,129,600.00");
     EXPECT_EQ(entrega("Tfdmcxp.id_anticipo"), "");

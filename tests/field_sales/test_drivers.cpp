@@ -6,6 +6,7 @@
 
 #include "field_sales/buscconductor.h"
 #include "field_sales/conductores.h"
+#include "support/opening.h"
 
 #include <QRadioButton>
 #include <QSize>
@@ -144,7 +145,7 @@ TEST_F(DriversTest, NewDriverDefaultsCheckDigitComposedNameAndAFreshRowAfterEach
     auto w = abra<Tfnvoconductor>(s);
     ASSERT_TRUE(w && w->construida());
     EXPECT_EQ(w->windowTitle(), "Nuevo Conductor");
-    EXPECT_EQ(w->subWindow()->size(), QSize(508, 404));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(508, 404)));
     ds::ClientDataset* t = w->CTercero;
     EXPECT_EQ(t->state(), ds::State::Insert);
     EXPECT_EQ(t->field("TERC_TIPOID").asString() + t->field("TERC_CONDUCTOR").asString() + t->field("TERC_ESTADO").asString() +
@@ -243,7 +244,7 @@ TEST_F(DriversTest, ModifyEditsTheDriverAndItsStateAndAnUnknownTaxIdClosesIt) {
     auto m = modifique("1018456321");
     ASSERT_TRUE(m && m->construida());
     EXPECT_EQ(m->windowTitle(), "Modificar conductor");
-    EXPECT_EQ(m->subWindow()->size(), QSize(566, 384));
+    EXPECT_TRUE(testsupport::opensFrom(m, QSize(566, 384)));
     EXPECT_TRUE(m->ENit->isReadOnly());
     EXPECT_TRUE(m->EApellido1->isEnabled());   // a natural person: parts, not the whole name
     EXPECT_FALSE(m->ENombre->isEnabled());

@@ -7,6 +7,7 @@
 #include "field_sales/grupvtas.h"
 #include "field_sales/negocios.h"
 #include "platform/grid/grid_navigator.h"
+#include "support/opening.h"
 
 #include <QSize>
 
@@ -71,7 +72,7 @@ TEST_F(GrupvtasTest, RowsWithoutCodeVanishAndPickersFillTheLine) {
     auto w = abra<Tfgrupvtas>(s);
     ASSERT_TRUE(w && w->construida());
     EXPECT_EQ(w->windowTitle(), "Grupos y lilneas comerciales");
-    EXPECT_EQ(w->subWindow()->size(), QSize(550, 530));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(550, 530)));
     EXPECT_EQ(w->DBGridEh2->exportFileName(), "Lineas ventas");
     EXPECT_EQ(w->DBGridEh2->columnCount(), 11);
 

@@ -10,6 +10,7 @@
 #include "field_sales/negocio.h"
 #include "field_sales/negocios.h"
 #include "purchasing/panel_razon.h"
+#include "support/opening.h"
 
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -107,7 +108,7 @@ TEST_F(NegociosTest, ANewProjectIsNumberedStoredAndTodaysProjectsReachTheCompany
     auto w = abra<Tfnvonegocio>(s);
     ASSERT_TRUE(w && w->construida());
     EXPECT_EQ(w->windowTitle(), "Nuevo proyecto/negocio");
-    EXPECT_EQ(w->subWindow()->size(), QSize(596, 343));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(596, 343)));
     EXPECT_EQ(w->ENumero->text(), "000007");
     EXPECT_TRUE(w->ENumero->isReadOnly());
     EXPECT_EQ(w->CNegocio->field("PRVT_FECINI").value().toString(), QDate::currentDate().toString("yyyy/MM/dd"));
@@ -298,7 +299,7 @@ TEST_F(NegociosTest, TheSearchFindsInAnyCasePicksAndConsults) {
     auto* c = activa<Tfconsnegocio>();
     ASSERT_TRUE(c);
     EXPECT_EQ(c->windowTitle(), "Consultar proyecto/negocio");
-    EXPECT_EQ(c->subWindow()->size(), QSize(596, 357));
+    EXPECT_TRUE(testsupport::opensFrom(c, QSize(596, 357)));
     EXPECT_EQ(c->ENumero->text(), "000002");
     EXPECT_TRUE(c->ENumero->isReadOnly());
     EXPECT_EQ(c->LNomCliente->text(), "Acme SAS");
@@ -349,7 +350,7 @@ TEST_F(NegociosTest, TheDocumentsOfAProjectAreTheLiveOnesNewestFirst) {
     auto w = abra<Tfdocxnegocio>(s);
     ASSERT_TRUE(w && w->construida());
     EXPECT_EQ(w->windowTitle(), "Documentos por proyecto");
-    EXPECT_EQ(w->subWindow()->size(), QSize(445, 250));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(445, 250)));
     EXPECT_TRUE(fdmfact->negocio_elegido.isEmpty());
     EXPECT_EQ(w->ENombre->text(), "Con documentos");
     QStringList filas;

@@ -11,6 +11,7 @@
 #include "field_sales/puntos.h"
 #include "platform/grid/grid_export.h"
 #include "shell/fdm.h"
+#include "support/opening.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -96,7 +97,7 @@ TEST_F(PointsWindowsTest, RedemptionOffersWhatTheCustomerAffordsAndChecksThePoin
     ASSERT_TRUE(w->construida()) << guion.texts().join(" / ").toStdString();
     EXPECT_TRUE(fdmter->nit_consulta.isEmpty());
     EXPECT_EQ(w->windowTitle(), "Redimir puntos");
-    EXPECT_EQ(w->subWindow()->size(), QSize(508, 211));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(508, 211)));
     EXPECT_EQ(w->CRedeptos->field("PREF_PRE").asString(), "RP");
     EXPECT_EQ(w->CRedeptos->field("PTRE_NUMERO").asString(), "000007");
     EXPECT_TRUE(w->ENumero->isReadOnly());
@@ -295,7 +296,7 @@ TEST_F(PointsLedgerTest, LedgerShowsTheMonthAndItsKeysNeedTheRight) {
     auto w = libro();
     ASSERT_TRUE(w && w->construida()) << guion.texts().join(" / ").toStdString();
     EXPECT_TRUE(fdmter->nit_consulta.isEmpty());
-    EXPECT_EQ(w->subWindow()->size(), QSize(640, 518));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(640, 518)));
     EXPECT_EQ(w->EAcumulados->text(), "120");
     EXPECT_EQ(w->Fechain->date(), QDate(kHoy.year(), kHoy.month(), 1));
     EXPECT_EQ(w->CPuntos->rowCount(), kHoy.day() > 10 ? 1 : 0);

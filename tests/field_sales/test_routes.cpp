@@ -6,6 +6,7 @@
 #include "field_sales/rutas.h"
 #include "field_sales/vehiculos.h"
 #include "platform/grid/grid_navigator.h"
+#include "support/opening.h"
 
 #include <QSize>
 
@@ -27,7 +28,7 @@ TEST_F(RoutesTest, ARouteWithoutCodeVanishesAndARefusedOneKeepsTheWindowWithTheR
     auto w = rutas();
     ASSERT_TRUE(w && w->construida());
     EXPECT_EQ(w->windowTitle(), "Definición de rutas");
-    EXPECT_EQ(w->subWindow()->size(), QSize(335, 350));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(335, 350)));
     EXPECT_EQ(columna(w->CRutas, "RUTA_ID"), (QStringList{"1", "2", "3"}));
     EXPECT_EQ(w->DBGridEh1->exportFileName(), "Rutas");
 

@@ -6,6 +6,7 @@
 
 #include "field_sales/listas_vehiculo.h"
 #include "platform/grid/grid_navigator.h"
+#include "support/opening.h"
 
 #include <QSize>
 
@@ -50,7 +51,7 @@ TEST_F(VehicleListsTest, EachListDropsRowsWithoutCodeKeepsARefusedSaveAndDiscard
         auto w = abra_lista(c.lista);
         ASSERT_TRUE(w && w->construida());
         EXPECT_EQ(w->windowTitle(), QString::fromUtf8(c.titulo));
-        EXPECT_EQ(w->subWindow()->size(), QSize(655, 206));
+        EXPECT_TRUE(testsupport::opensFrom(w, QSize(655, 206)));
         EXPECT_EQ(w->DBGridEh1->column(0).title(), QString::fromUtf8(c.etiqueta));
         EXPECT_EQ(w->DBGridEh1->titleClick() == kit::TitleClick::LocalSort, c.ordena);
         EXPECT_EQ(w->DBGridEh1->findDialog(), c.ordena);

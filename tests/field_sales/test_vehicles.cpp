@@ -5,6 +5,7 @@
 #include "field_sales_support.h"
 
 #include "field_sales/vehiculos.h"
+#include "support/opening.h"
 
 #include <QComboBox>
 #include <QRadioButton>
@@ -45,7 +46,7 @@ TEST_F(VehiclesTest, PickersListActiveVehiclesConsultationAllAndF10PicksThePlate
     fdmter->vehiculo_elegido = "WPT915";
     auto w = busqueda(false);
     EXPECT_EQ(w->windowTitle(), "Vehículos");
-    EXPECT_EQ(w->subWindow()->size(), QSize(690, 480));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(690, 480)));
     EXPECT_TRUE(fdmter->vehiculo_elegido.isEmpty());
     EXPECT_TRUE(w->RBNit->isChecked());
     EXPECT_TRUE(w->BSeleccionar->isVisibleTo(w));
@@ -125,7 +126,7 @@ TEST_F(VehiclesTest, NewVehicleRulesAndTheNextVehicleAfterASave) {
     auto w = nuevo();
     ASSERT_TRUE(w && w->construida());
     EXPECT_EQ(w->windowTitle(), "Nuevo vehículo");
-    EXPECT_EQ(w->subWindow()->size(), QSize(472, 414));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(472, 414)));
     ds::ClientDataset* v = w->CVehiculo;
     EXPECT_EQ(v->field("VEHI_ACTIVO").asString(), "S");
     EXPECT_FALSE(w->pendiente());

@@ -7,6 +7,7 @@
 
 #include "field_sales/ptosvend.h"
 #include "platform/grid/grid_export.h"
+#include "support/opening.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -82,7 +83,7 @@ TEST_F(VendorPointsTest, LedgerShowsTheVendorsMonthWithSumsAndRereadsOnADateChan
     ASSERT_TRUE(w && w->construida()) << guion.texts().join(" / ").toStdString();
     EXPECT_TRUE(fdmter->vendedor_elegido.isEmpty());
     EXPECT_EQ(w->windowTitle(), "Puntos por vendedor");
-    EXPECT_EQ(w->subWindow()->size(), QSize(640, 518));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(640, 518)));
     EXPECT_EQ(w->CPuntos->rowCount(), 3);
     EXPECT_EQ(w->DBGridEh1->footerText(3), "140.00");
     EXPECT_EQ(w->DBGridEh1->footerText(4), "30.00");
@@ -159,7 +160,7 @@ TEST_F(VendorPointsTest, RedemptionNumbersFollowTheHighestAndSaveWithoutChecks) 
     ASSERT_TRUE(w && w->construida()) << guion.texts().join(" / ").toStdString();
     EXPECT_TRUE(fdmter->vendedor_elegido.isEmpty());
     EXPECT_EQ(w->windowTitle(), "Redimir puntos vendedor");
-    EXPECT_EQ(w->subWindow()->size(), QSize(508, 211));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(508, 211)));
     EXPECT_EQ(w->CRedeptos->field("PTVR_NUMERO").asString(), "000001");
     EXPECT_TRUE(w->ENumero->isReadOnly());
     EXPECT_EQ(w->CBVendedor->currentText(), "Vera Vendedora");
@@ -310,7 +311,7 @@ TEST_F(VendorPointsTest, FactorsDropKeylessRowsAndStayOpenWhenRefused) {
     auto w = abra<Tffactorptosv>(s);
     ASSERT_TRUE(w && w->construida());
     EXPECT_EQ(w->windowTitle(), "Factores puntos vendedor");
-    EXPECT_EQ(w->subWindow()->size(), QSize(312, 265));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(312, 265)));
     EXPECT_EQ(w->DBGridEh1->exportFileName(), "Factor puntos vend");
     w->DBNavigator1->click(kit::NavInsert);
     w->TPtosvend->field("COPU_FACTOR") = 3;
@@ -344,7 +345,7 @@ TEST_F(VendorPointsTest, ReportComposesItsRangesExportsTwelveColumnsAndCloses) {
     auto w = abra<Tfrngptosvend>(s);
     ASSERT_TRUE(w && w->construida()) << guion.texts().join(" / ").toStdString();
     EXPECT_EQ(w->windowTitle(), "Puntos vendedor");
-    EXPECT_EQ(w->subWindow()->size(), QSize(379, 248));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(379, 248)));
     EXPECT_EQ(w->DBGridEh1->exportFileName(), "Puntosvend");
     EXPECT_GE(w->VenIni->findText("12 Vera Vendedora"), 1);
     w->EFecIni->setText("2024/05/01");

@@ -16,6 +16,7 @@
 #include "shell/fdm.h"
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
+#include "support/opening.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -350,7 +351,7 @@ TEST_F(ArticleListsTest, ReservationsAndOrdersExplainTheStockFigures) {
     ASSERT_TRUE(r);
     EXPECT_TRUE(s.dm->articulo_consulta.isEmpty());
     EXPECT_TRUE(s.dm->fecha_consulta.isEmpty());
-    EXPECT_EQ(r->subWindow()->size(), QSize(597, 244));
+    EXPECT_TRUE(testsupport::opensFrom(r, QSize(597, 244)));
     EXPECT_EQ(columna(r->CLista, "ID"), (QStringList{"9001", "9050"}));
     EXPECT_FALSE(columna(r->CLista, "NOMTIPO").contains(QString()));
     vaya(r->CLista, "ID", "9050");
@@ -385,7 +386,7 @@ TEST_F(ArticleListsTest, OrdersListSortsByAClickedColumnAndOpensItsDocuments) {
     auto o = abra<Tfordeninvart>(s);
     ASSERT_TRUE(o);
     EXPECT_EQ(o->fecha(), hoy);   // no date handed: today
-    EXPECT_EQ(o->subWindow()->size(), QSize(565, 245));
+    EXPECT_TRUE(testsupport::opensFrom(o, QSize(565, 245)));
     EXPECT_EQ(columna(o->CLista, "ID"), (QStringList{"9070", "9060"}));
     EXPECT_EQ(columna(o->CLista, "NOMTIPO").size(), 2);
     const auto titulo = [&](const char* campo) {

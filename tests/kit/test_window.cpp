@@ -174,6 +174,35 @@ TEST_F(WorkspaceTest, AWindowOpensAtLeastAsLargeAsItsLayoutNeeds) {
     for (QLineEdit* e : huge->findChildren<QLineEdit*>()) EXPECT_GE(e->height(), e->minimumSizeHint().height());
 }
 
+// Contents that grow once the window shows (a panel shown, rows added): the window grows
+// with them within the area; beyond the area its body scrolls and stays in view.
+TEST_F(WorkspaceTest, AWindowGrowsWithContentsShownAfterOpening) {
+    auto* w = new Tall(2);
+    QMdiSubWindow* sub = ws.open(w);
+    const QSize antes = sub->size();
+    auto* panel = new QWidget(w);
+    auto* filas = new QVBoxLayout(panel);
+    for (int i = 0; i < 6; ++i) filas->addWidget(new QLineEdit(panel));
+    panel->hide();
+    static_cast<QVBoxLayout*>(w->layout())->addWidget(panel);
+    QApplication::processEvents();
+    panel->show();
+    QApplication::processEvents();
+    EXPECT_GT(sub->height(), antes.height());
+    EXPECT_FALSE(w->bodyScrolls());
+    for (QLineEdit* e : w->findChildren<QLineEdit*>()) EXPECT_GE(e->height(), e->minimumSizeHint().height());
+
+    for (int i = 0; i < 60; ++i) filas->addWidget(new QLineEdit(panel));
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();   // the panel's layout, then the window's
+    EXPECT_TRUE(w->bodyScrolls());
+    EXPECT_TRUE(ws.viewport()->rect().contains(sub->geometry()));
+    EXPECT_TRUE(panel->isVisible());
+    for (QLineEdit* e : w->findChildren<QLineEdit*>()) {
+        EXPECT_TRUE(e->isVisible());
+        EXPECT_GE(e->height(), e->minimumSizeHint().height());
+    }
+}
+
 TEST(WorkspaceClient, MeasuresTheMainWindowWithoutItsMenuBar) {
     QMainWindow main;
     main.menuBar()->addMenu(QStringLiteral("Ventana"));

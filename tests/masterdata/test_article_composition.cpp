@@ -5,6 +5,7 @@
 
 #include "masterdata/articulosprod.h"
 #include "platform/grid/grid_navigator.h"
+#include "support/opening.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -38,7 +39,7 @@ TEST_F(ComposicionTest, NewProductNumbersFromOneTakesTheWasteAndStoresBarcodeAnd
     s.dm->desde_nuevo_articulo = true;
     auto w = detalle<Tfarticulosprod>("2001");
     EXPECT_EQ(w->windowTitle(), "Composición producto");
-    EXPECT_EQ(w->subWindow()->size(), QSize(497, 265));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(497, 265)));
     EXPECT_FALSE(s.dm->desde_nuevo_articulo);
     EXPECT_TRUE(w->PProduccion->isVisible());
     EXPECT_TRUE(w->BMontaje->isVisible());

@@ -5,6 +5,7 @@
 
 #include "masterdata/detalle_articulo.h"
 #include "masterdata/editararti.h"
+#include "support/opening.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -61,7 +62,7 @@ TEST_F(ConsultationTest, LoadsByCodeOrBarcodeOnceAndRefusesUnknownCodes) {
     auto w = consulte("7701234000011");   // a barcode of 1001
     ASSERT_TRUE(w);
     EXPECT_EQ(w->windowTitle(), QString::fromUtf8("Consultar/Modificar artículo"));
-    EXPECT_EQ(w->subWindow()->size(), QSize(530, 386));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(530, 386)));
     EXPECT_TRUE(s.dm->articulo_elegido.isEmpty());
     EXPECT_EQ(w->ECodigo->text(), "1001");
     EXPECT_EQ(d->state(), ds::State::Edit);

@@ -5,6 +5,7 @@
 
 #include "masterdata/equivaleart.h"
 #include "platform/grid/grid_navigator.h"
+#include "support/opening.h"
 
 using namespace shelltest;
 using namespace mdtest;
@@ -16,7 +17,7 @@ using EquivalenciasTest = DetalleTest;
 TEST_F(EquivalenciasTest, LinesAreNumberedFromTheHighestStoredAndNumbersStayUsed) {
     auto w = detalle<Tfequivaleart>("2001");
     EXPECT_EQ(w->windowTitle(), "Equivalencias");
-    EXPECT_EQ(w->subWindow()->size(), QSize(476, 216));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(476, 216)));
     ds::ClientDataset* d = w->CArtEquivale;
     ASSERT_EQ(d->state(), ds::State::Insert);
     for (const char* equivalente : {"1001", "1002", "3001"}) {

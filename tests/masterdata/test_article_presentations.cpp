@@ -4,6 +4,7 @@
 
 #include "masterdata/presentaciones.h"
 #include "platform/grid/grid_navigator.h"
+#include "support/opening.h"
 
 using namespace shelltest;
 using namespace mdtest;
@@ -18,7 +19,7 @@ TEST_F(PresentacionesTest, ArticleWithoutPresentationsStartsOnANewRowAndThePrice
     EXPECT_TRUE(s.dm->codigo_detalle.isEmpty());
     EXPECT_FALSE(s.dm->desde_nuevo_articulo);   // taken while the window is open
     EXPECT_EQ(w->windowTitle(), "Presentaciones");
-    EXPECT_EQ(w->subWindow()->size(), QSize(360, 206));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(360, 206)));
     EXPECT_EQ(w->DBGridEh1->exportFileName(), "Presentaciones");
     ds::ClientDataset* d = w->CArticuloUnidad;
     ASSERT_EQ(d->state(), ds::State::Insert);
@@ -95,7 +96,7 @@ TEST_F(PresentacionesTest, RowsWithoutFactorsAreRefusedAndRowsWithoutUnitVanish)
 TEST_F(PresentacionesTest, NewBarcodeRowTakesTheArticlesDescriptionFirstUnitAndActivo) {
     auto w = detalle<Tfcodigosbarrart>("1001");
     EXPECT_EQ(w->windowTitle(), "Códigos de barras");
-    EXPECT_EQ(w->subWindow()->size(), QSize(510, 200));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(510, 200)));
     EXPECT_EQ(w->DBGridEh1->column(2).pickList(), (QStringList{"UNIDAD", "CAJA100"}));   // the inactive bag is not one
     ds::ClientDataset* d = w->CArticuloBarras;
     EXPECT_EQ(d->recordCount(), 2);

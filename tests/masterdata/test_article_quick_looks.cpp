@@ -10,6 +10,7 @@
 #include "platform/kit/statusbar.h"
 #include "sales/fdmfact.h"
 #include "shell/principal.h"
+#include "support/opening.h"
 
 #include <QLineSeries>
 
@@ -40,7 +41,7 @@ TEST_F(LooksTest, PricesPerUnitRoundTheTotalAndFollowTheUnit) {
     auto w = abra<Tfconsprecios>(s);
     ASSERT_TRUE(w);
     EXPECT_TRUE(s.dm->codigo_detalle.isEmpty());
-    EXPECT_EQ(w->subWindow()->size(), QSize(525, 207));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(525, 207)));
     ASSERT_EQ(w->CPrecios->recordCount(), 2);
     auto totales = [&] {
         QStringList t;
@@ -143,10 +144,10 @@ TEST_F(LooksTest, SalesPerCustomerAndTheirDetailDrillDown) {
     ASSERT_EQ(d->CDetalle->recordCount(), 2);
     EXPECT_EQ(d->CDetalle->field("TIPO").asString(), "FACTVENT");   // by date
     EXPECT_EQ(d->DBGridEh1->footerText(4), "3");
-    EXPECT_EQ(d->DBGridEh1->footerText(8), "150");
+    EXPECT_EQ(d->DBGridEh1->footerText(8), "150.00");
     d->ordene("NUMERO");
     EXPECT_EQ(d->CDetalle->field("NUMERO").asString(), "A");
-    EXPECT_EQ(d->DBGridEh1->footerText(7), "15");
+    EXPECT_EQ(d->DBGridEh1->footerText(7), "15.00");
 
     // The row's document opens in its sales consultation by class name; no document has
     // these ids here, so each consultation tells it, closes and clears its field.

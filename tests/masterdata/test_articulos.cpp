@@ -4,6 +4,7 @@
 
 #include "masterdata/articulos.h"
 #include "platform/kit/statusbar.h"
+#include "support/opening.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -37,7 +38,7 @@ struct ArticulosTest : DetalleTest {
 TEST_F(ArticulosTest, SearchByCodeOrDescriptionFromTheValueOnOrAnywhere) {
     QPointer<Tfarticulos> w = abra<Tfarticulos>(s);
     EXPECT_EQ(w->windowTitle(), "Artículos del inventario");
-    EXPECT_EQ(w->subWindow()->size(), QSize(512, 304));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(512, 304)));
     EXPECT_EQ(w->DBGridEh1->exportFileName(), "Articulos");
     EXPECT_EQ(lista(w, "ARTI_COD"), todos("arti_cod"));
     struct Caso {
@@ -112,7 +113,7 @@ TEST_F(ArticulosTest, NewArticleTakesItsDefaultsAndARefusalKeepsTheDialog) {
     QPointer<Tfnvoarticulo> w = qobject_cast<Tfnvoarticulo*>(s.principal->workspace()->activeChild());
     ASSERT_FALSE(w.isNull());
     EXPECT_EQ(w->windowTitle(), "Nuevo artículo");
-    EXPECT_EQ(w->subWindow()->size(), QSize(395, 190));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(395, 190)));
     EXPECT_EQ(w->EUnidad->text(), "UNIDAD");
     w->CArticulo->field("ARTI_COD") = "1001";   // taken
     w->CArticulo->field("ARTI_DES") = "Repetido";

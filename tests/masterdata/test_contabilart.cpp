@@ -4,6 +4,7 @@
 #include "detail_fixture.h"
 
 #include "masterdata/contabilart.h"
+#include "support/opening.h"
 
 #include <QLineEdit>
 #include <QTabWidget>
@@ -29,7 +30,7 @@ struct ContabilartTest : DetalleTest {
 TEST_F(ContabilartTest, ArticleWithoutRowsStartsBothOnNewRowsAndSavesBoth) {
     auto w = ventana("1001");
     EXPECT_EQ(w->windowTitle(), "Contabilización artículo");
-    EXPECT_EQ(w->subWindow()->size(), QSize(518, 340));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(518, 340)));
     EXPECT_TRUE(s.dm->familia_articulo.isEmpty() && s.dm->grupo_articulo.isEmpty());
     EXPECT_EQ(s.dm->tarifa_iva_articulo, "1");   // read, not cleared
     EXPECT_EQ(w->PageControl1->tabText(0), "Colgap Dec.2649");
@@ -40,7 +41,7 @@ TEST_F(ContabilartTest, ArticleWithoutRowsStartsBothOnNewRowsAndSavesBoth) {
         EXPECT_EQ(d->field("COAR_RTFTE").asString(), "0");
         EXPECT_EQ(d->field("COAR_RTBASE").asString(), "0");
     }
-    EXPECT_EQ(w->caja(false, "COAR_RTBASE")->text(), "0");
+    EXPECT_EQ(w->caja(false, "COAR_RTBASE")->text(), "0.00");
     cambie(w->CArticuloContabil, "COAR_CTAINV", "14350501");
     cambie(w->CContaartn, "COAR_CTAINV", "X-NIIF-1");   // not checked
     pulse(w, Qt::Key_F2);

@@ -7,6 +7,7 @@
 #include "masterdata/docsarti.h"
 #include "masterdata/grupinve.h"
 #include "platform/grid/grid_navigator.h"
+#include "support/opening.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -54,7 +55,7 @@ TEST_F(DatosArticuloTest, AdditionalDataAreSavedWithTheirPhotoAndMarkTheArticle)
     }
     auto w = detalle<Tfdatosadicart>("1001");
     EXPECT_EQ(w->windowTitle(), "Datos adicionales artículo");
-    EXPECT_EQ(w->subWindow()->size(), QSize(722, 346));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(722, 346)));
     EXPECT_EQ(w->EDescripcion->text(), "Tornillo hexagonal acero 1/4 x 2 pulg");
     EXPECT_TRUE(w->EDescripcion->isReadOnly());
     EXPECT_EQ(w->EPeso->text(), "12");
@@ -85,7 +86,7 @@ TEST_F(DatosArticuloTest, AdditionalDataAreSavedWithTheirPhotoAndMarkTheArticle)
 TEST_F(DatosArticuloTest, AlertsAreNumberedFromTheLastItemAndSignedByTheUser) {
     auto w = detalle<Tfalertas>("1001");
     EXPECT_EQ(w->windowTitle(), "Alertas artículo");
-    EXPECT_EQ(w->subWindow()->size(), QSize(560, 206));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(560, 206)));
     w->DBNavigator1->click(kit::NavInsert);
     EXPECT_EQ(w->CAlertas->field("ARTI_ITEM").asString(), "1");
     w->CAlertas->field("ARAL_MENSAJE") = "Primera";

@@ -6,6 +6,7 @@
 #include "masterdata/detalle_articulo.h"
 #include "masterdata/fdmter.h"
 #include "masterdata/nuevoarti.h"
+#include "support/opening.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -51,7 +52,7 @@ TEST_F(NewArticleTest, DefaultsCodeCheckSaveCheckAndTheNextArticle) {
     auto w = nueva();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->windowTitle(), QString::fromUtf8("Nuevo artículo "));
-    EXPECT_EQ(w->subWindow()->size(), QSize(530, 386));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(530, 386)));
     EXPECT_TRUE(w->CBBono->isHidden());   // by its setting
     EXPECT_EQ(w->GBNiveles->title(), "Niveles de stock");
     ASSERT_EQ(d->state(), ds::State::Insert);

@@ -7,6 +7,7 @@
 #include "platform/kit/statusbar.h"
 #include "platform/page/printers.h"
 #include "shell/principal.h"
+#include "support/opening.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -46,7 +47,7 @@ TEST_F(PreciosTest, ArticleWithoutPricesOpensOnANewRowWithTheSettingsRounding) {
     auto w = ventana();
     ASSERT_TRUE(w);
     EXPECT_TRUE(s.dm->codigo_detalle.isEmpty());
-    EXPECT_EQ(w->subWindow()->size(), QSize(784, 349));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(784, 349)));
     EXPECT_EQ(w->CPreciosart->state(), ds::State::Insert);
     EXPECT_EQ(campo(w, "PRAR_REDON").asInt(), 2);
     EXPECT_EQ(campo(w, "PRAR_AUTO").asString(), "N");

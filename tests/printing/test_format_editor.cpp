@@ -19,6 +19,7 @@
 #include "shell/panel_imagen.h"
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
+#include "support/opening.h"
 
 #include <QAction>
 #include <QApplication>
@@ -97,7 +98,7 @@ TEST_F(EditorTest, ListShowsPurchasingFormatsOnlyAndOpensTheEditors) {
     QPointer<Tfformatos> w = abierta<Tfformatos>();
     ASSERT_FALSE(w.isNull());
     EXPECT_EQ(w->windowTitle(), "Formatos de impresión");
-    EXPECT_EQ(w->subWindow()->size(), QSize(425, 250));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(425, 250)));
     EXPECT_EQ(lista(w), QStringList{"21/0000"});
     EXPECT_EQ(w->DBGridEh1->cellText(0, 1), "Factura de compra");
     EXPECT_TRUE(w->DBGridEh1->isReadOnly());

@@ -6,6 +6,7 @@
 #include "sesion.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
+#include "support/opening.h"
 
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -107,7 +108,8 @@ TEST_F(MoveFormatTest, ToolRunsTheProcedureOnceWithTheDefaultsOfEmptyFields) {
     auto w = abra<TFmoverforma>(s);
     ASSERT_FALSE(w.isNull());
     EXPECT_EQ(w->windowTitle(), "Mover Formato");
-    EXPECT_EQ(w->subWindow()->geometry(), QRect(0, 0, 443, 261));   // on an 800 x 600 main window
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(443, 261)));   // on an 800 x 600 main window
+    EXPECT_EQ(w->subWindow()->pos(), QPoint(0, 0));
     EXPECT_EQ(w->placement()(QSize(1000, 700), 0), QRect(200, 100, 443, 261));
     EXPECT_EQ(w->placement()(QSize(640, 480), 3), QRect(0, 0, 443, 261));   // never off the client area
     EXPECT_TRUE(w->Opciones[0]->isChecked());

@@ -10,6 +10,7 @@
 #include "purchasing/fdmcmp.h"
 #include "purchasing/interfaces_compra.h"
 #include "shell/fdm.h"
+#include "support/opening.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -90,7 +91,7 @@ TEST_F(InterfacesTest, SelectorsEnableOrEmptyTheirAccountAndTheEditWindowOpensOn
     auto w = edite(3);
     ASSERT_TRUE(w && w->construida()) << (guion.texts() + s.lineasErrores()).join(" / ").toStdString();
     EXPECT_EQ(w->windowTitle(), "Editar interface contable");
-    EXPECT_EQ(w->subWindow()->size(), QSize(571, 453));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(571, 453)));
     EXPECT_TRUE(fdm->interfaz_id.isEmpty());
     EXPECT_FALSE(w->CBDocumento->isEnabled());
     EXPECT_TRUE(w->cuenta(false, "INCO_RTCREE")->isEnabled());
@@ -186,7 +187,7 @@ TEST_F(InterfacesTest, TheListDeletesAndCopiesWithEverythingTheInterfaceHolds) {
     auto w = abra<Tfinterfaces>(s);
     ASSERT_TRUE(w && w->construida()) << (guion.texts() + s.lineasErrores()).join(" / ").toStdString();
     EXPECT_EQ(w->windowTitle(), "Interfaces compras");
-    EXPECT_EQ(w->subWindow()->size(), QSize(601, 306));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(601, 306)));
     tecla(w->DBGridEh1, Qt::Key_F3);   // an empty list asks nothing
     EXPECT_TRUE(guion.shown().isEmpty());
 

@@ -15,6 +15,7 @@
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
 #include "shell/fdm.h"
+#include "support/opening.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -102,7 +103,7 @@ struct DueDateTest : SuggestionWindowTest {
 TEST_F(DueDateTest, PrefixAndNumberTypedTogetherFindTheInvoiceAndOnlyItsDueDateChanges) {
     auto w = abra(s, new Tfcambiavence);
     ASSERT_TRUE(w);
-    EXPECT_EQ(w->subWindow()->size(), QSize(403, 263));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(403, 263)));
     const QString antes = resto(9101);
     escriba(w, "0000000123");
     EXPECT_EQ(w->NroProv->text(), L("F-9101"));

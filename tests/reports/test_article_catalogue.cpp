@@ -9,6 +9,7 @@
 #include "reports/rngarticulos.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
+#include "support/opening.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -71,7 +72,7 @@ TEST_F(ArticleCatalogueTest, CallTitleAndSubgroupCondition) {
     auto w = abra<Tfrngarticulos>(s);
     ASSERT_TRUE(w && w->construida());
     EXPECT_EQ(w->windowTitle(), "Rango de artículos");
-    EXPECT_EQ(w->subWindow()->size(), QSize(379, 313));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(379, 313)));
     const auto c = w->compone_consulta();
     QStringList valores;
     for (const auto& [n, v] : c.parametros) valores << n + "=" + v.toString();

@@ -9,6 +9,7 @@
 #include "reports/rngfaltaarti.h"
 #include "platform/grid/grid.h"
 #include "shell/fdm.h"
+#include "support/opening.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -139,7 +140,7 @@ TEST_F(ArticleShortagesTest, PresentationsCountInBaseUnitsAndTheSummarySumsPerAr
 TEST_F(ArticleShortagesTest, ArgumentsAreBoundInOrderAndTheTitleComposed) {
     auto w = ventana();
     EXPECT_EQ(w->windowTitle(), "Faltantes por artículo");
-    EXPECT_EQ(w->subWindow()->size(), QSize(379, 421));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(379, 421)));
     EXPECT_EQ(w->BExportar->text(), "F5: Exportar");
     EXPECT_EQ(w->DBGridEh1->exportFileName(), "Faltacompras");
     EXPECT_EQ(w->EFecCorte->text(), QDate::currentDate().toString("yyyy/MM/dd"));

@@ -6,6 +6,7 @@
 #include "reports/rango_articulos.h"
 #include "reports/rngprovarticulo.h"
 #include "shell/fdm.h"
+#include "support/opening.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -65,7 +66,7 @@ struct ArticleSuppliersTest : WindowTest {
 TEST_F(ArticleSuppliersTest, OpenRangesAddOnlyTheJoinsAndTheStateCondition) {
     auto w = ventana();
     EXPECT_EQ(w->windowTitle(), "Proveedores por artículo");
-    EXPECT_EQ(w->subWindow()->size(), QSize(379, 291));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(379, 291)));
     EXPECT_EQ(w->rango->Subt->count(), 6);
     EXPECT_EQ(w->rango->Subt->findText("Tarifa IVA"), -1);
     const auto c = w->compone_consulta();

@@ -12,6 +12,7 @@
 #include "reports/rngcronologico.h"
 #include "reports/rngfaltantes.h"
 #include "shell/fdm.h"
+#include "support/opening.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -50,7 +51,7 @@ struct DocumentReportsTest : WindowTest {
 TEST_F(DocumentReportsTest, ChronologicalBindsItsArgumentsAndShowsTheDateKindsWithOrders) {
     auto w = ventana<Tfrngcronologico>();
     EXPECT_EQ(w->windowTitle(), "Comprobantes cronológicos");
-    EXPECT_EQ(w->subWindow()->size(), QSize(382, 312));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(382, 312)));
     EXPECT_EQ(w->BImprimir->text(), "F2:Imprimir");
     EXPECT_EQ(w->BExportar->text(), "F4:Exportar");
     EXPECT_EQ(w->BSalir->text(), "Esc:Salir");
@@ -258,7 +259,7 @@ TEST_F(DocumentReportsTest, ConsecutiveRangesOpenDefaultsAndTitle) {
     escriba(db, a);
     auto w = ventana<Tfrngconsecutivo>();
     EXPECT_EQ(w->windowTitle(), "Consecutivo de Comprobantes");
-    EXPECT_EQ(w->subWindow()->size(), QSize(384, 338));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(384, 338)));
     EXPECT_EQ(w->DBGridEh1->exportFileName(), "Consecutcompras");
     EXPECT_EQ(Tfrngconsecutivo::kColumnasExportacion.size(), 51);
     w->comprobantes->Fact->setChecked(true);
@@ -305,7 +306,7 @@ TEST_F(DocumentReportsTest, ShortagesPerDocumentInTheLinesUnitWithTheirValue) {
 
     auto w = ventana<Tfrngfaltantes>();
     EXPECT_EQ(w->windowTitle(), "Faltantes por documento");
-    EXPECT_EQ(w->subWindow()->size(), QSize(379, 300));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(379, 300)));
     EXPECT_EQ(w->BExportar->text(), "F5: Exportar");
     EXPECT_EQ(w->DBGridEh1->exportFileName(), "Faltacompras");
     EXPECT_EQ(Tfrngfaltantes::kColumnasExportacion.size(), 14);

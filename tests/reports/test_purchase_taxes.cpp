@@ -7,6 +7,7 @@
 #include "platform/grid/grid.h"
 #include "reports/impoventas.h"
 #include "shell/fdm.h"
+#include "support/opening.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -59,7 +60,7 @@ struct PurchaseTaxesTest : WindowTest {
 TEST_F(PurchaseTaxesTest, BasesAndVatSplitByTheCompanysRatesAndReturnsNegative) {
     auto w = ventana();
     EXPECT_EQ(w->windowTitle(), "Impuestos en compras");
-    EXPECT_EQ(w->subWindow()->size(), QSize(376, 212));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(376, 212)));
     EXPECT_FALSE(w->Panel7);   // no branch panel
     EXPECT_TRUE(w->CkDetalle->isChecked());
     EXPECT_EQ(valores(w->compone_consulta()),

@@ -14,6 +14,7 @@
 #include "shell/fdm.h"
 #include "shell/registro_ventanas.h"
 #include "platform/fb/firebird.h"
+#include "support/opening.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -243,7 +244,7 @@ TEST_F(PurchasesPerArticleTest, TitleIsComposedFromTheDefaultsUnlessTyped) {
     documentos();
     auto w = ventana();
     EXPECT_EQ(w->windowTitle(), "Compras por artículo");
-    EXPECT_EQ(w->subWindow()->size(), QSize(379, 412));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(379, 412)));
     EXPECT_TRUE(w->Fact->isChecked());
     EXPECT_FALSE(w->Remi->isChecked() || w->Devo->isChecked() || w->Pedi->isChecked() || w->Coti->isChecked());
     mayo(w);

@@ -8,6 +8,7 @@
 #include "platform/core/literal.h"
 #include "reports/rngmetaventas.h"
 #include "shell/fdm.h"
+#include "support/opening.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -78,7 +79,7 @@ struct SalesGoalsReportTest : WindowTest {
 TEST_F(SalesGoalsReportTest, GoalsMeetTheSalesOfTheirMonthAndTheCommissionOnThem) {
     auto w = ventana();
     EXPECT_EQ(w->windowTitle(), "Cumplimiento metas de ventas");
-    EXPECT_EQ(w->subWindow()->size(), QSize(396, 258));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(396, 258)));
     // No vendor chosen: the whole code range.
     EXPECT_EQ(valores(w), "VENDINI=0,VENDFIN=999999,DESDE=2024/05/01,HASTA=2024/05/31,SUCURSAL=0");
     EXPECT_EQ(filas(lea(w), {"CODVEND", "NOMVEND", "FECHA", "META", "VENTAS", "COMIPORC", "COMIMONTO"}),

@@ -8,6 +8,7 @@
 #include "platform/grid/grid.h"
 #include "shell/fdm.h"
 #include "shell/registro_ventanas.h"
+#include "support/opening.h"
 
 #include <QCheckBox>
 #include <QMdiSubWindow>
@@ -49,7 +50,7 @@ struct SupplierArticlesBoughtTest : WindowTest {
 TEST_F(SupplierArticlesBoughtTest, ArgumentsAreBoundInOrderWithOpenSuppliersAndTheTitleComposed) {
     auto w = ventana();
     EXPECT_EQ(w->windowTitle(), "Artículos comprados por proveedor");
-    EXPECT_EQ(w->subWindow()->size(), QSize(379, 478));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(379, 478)));
     EXPECT_EQ(w->BExportar->text(), "F4:Exportar");
     EXPECT_EQ(w->DBGridEh1->exportFileName(), "Articompra");
     EXPECT_EQ(Tfrngarticompra::kColumnasExportacion.size(), 21);

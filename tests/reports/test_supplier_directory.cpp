@@ -7,6 +7,7 @@
 #include "reports/cataterceros.h"
 #include "reports/rngartiprov.h"
 #include "platform/grid/grid.h"
+#include "support/opening.h"
 
 #include <QCheckBox>
 #include <QFocusEvent>
@@ -45,7 +46,7 @@ struct SupplierDirectoryTest : WindowTest {
 TEST_F(SupplierDirectoryTest, DirectoryByNameListsTheRangeUnderItsGroupWithTheJobTexts) {
     auto w = ventana<Tfcataterceros>();
     EXPECT_EQ(w->windowTitle(), "Directorio de proveedores");
-    EXPECT_EQ(w->subWindow()->size(), QSize(372, 231));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(372, 231)));
     EXPECT_FALSE(w->BExportar);   // no export
     EXPECT_EQ(w->BSalir->text(), "Esc:Salir");
     EXPECT_EQ(w->gdesde->count(), 3);   // empty, 01, 02
@@ -143,7 +144,7 @@ TEST_F(SupplierDirectoryTest, KeysWhateverTheModifiersAndTheTitleComposedOnEnter
 TEST_F(SupplierDirectoryTest, ArticlesPerSupplierLeaveOutSuppliersWithoutArticlesAndExportTitled) {
     auto w = ventana<Tfrngartiprov>();
     EXPECT_EQ(w->windowTitle(), "Artículos por proveedor");
-    EXPECT_EQ(w->subWindow()->size(), QSize(372, 231));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(372, 231)));
     EXPECT_EQ(w->BExportar->text(), "F4:Exportar");
     EXPECT_EQ(w->DBGridEh1->exportFileName(), "Artixprov");
     const auto c = w->compone_consulta();

@@ -7,6 +7,7 @@
 #include "reports/rngcmpxprov.h"
 #include "platform/grid/grid.h"
 #include "shell/fdm.h"
+#include "support/opening.h"
 
 #include <QCheckBox>
 #include <QMdiSubWindow>
@@ -71,7 +72,7 @@ struct SupplierDocumentsTest : WindowTest {
 TEST_F(SupplierDocumentsTest, ArgumentsAreBoundAndTheOrderAndTitleFollowTheChoices) {
     auto w = ventana();
     EXPECT_EQ(w->windowTitle(), "Comprobantes de compras por proveedor");
-    EXPECT_EQ(w->subWindow()->size(), QSize(379, 427));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(379, 427)));
     EXPECT_EQ(w->BExportar->text(), "F4:Exportar");
     EXPECT_EQ(w->DBGridEh1->exportFileName(), "Comprasxprov");
     EXPECT_EQ(w->EDesde->maxLength(), 20);

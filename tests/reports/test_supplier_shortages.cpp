@@ -10,6 +10,7 @@
 #include "platform/grid/grid.h"
 #include "shell/fdm.h"
 #include "shell/registro_ventanas.h"
+#include "support/opening.h"
 
 #include <QCheckBox>
 #include <QMdiSubWindow>
@@ -67,7 +68,7 @@ struct SupplierShortagesTest : WindowTest {
 TEST_F(SupplierShortagesTest, ArgumentsAreBoundInOrderWithOpenSuppliersAndTheTitleComposed) {
     auto w = ventana();
     EXPECT_EQ(w->windowTitle(), "Faltantes por proveedor");
-    EXPECT_EQ(w->subWindow()->size(), QSize(379, 466));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(379, 466)));
     EXPECT_EQ(w->BExportar->text(), "F5: Exportar");
     EXPECT_EQ(w->DBGridEh1->exportFileName(), "Faltacompras");
     EXPECT_EQ(Tfrngfaltaprov::kColumnasExportacion.size(), 24);

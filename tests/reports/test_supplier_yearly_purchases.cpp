@@ -7,6 +7,7 @@
 #include "reports/rngcomprasprvano.h"
 #include "platform/grid/grid.h"
 #include "shell/fdm.h"
+#include "support/opening.h"
 
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -55,7 +56,7 @@ TEST_F(SupplierYearlyPurchasesTest, MonthsOfTheReferenceYearAreInvoicesLessRetur
 
     auto w = ventana();
     EXPECT_EQ(w->windowTitle(), "Compras x proveedor anual");
-    EXPECT_EQ(w->subWindow()->size(), QSize(367, 289));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(367, 289)));
     EXPECT_EQ(w->EFecIni->text(), QDate::currentDate().toString("yyyy/MM/dd"));
     EXPECT_EQ(w->BSalir->text(), "Esc: Cancelar");
     EXPECT_EQ(w->BExportar->text(), "F4: Exportar");

@@ -14,6 +14,7 @@
 #include "shell/panel_imagen.h"
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
+#include "support/opening.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -311,7 +312,7 @@ TEST_F(CustomerMastersWindowsTest, ClassificationListsSaveRefuseAndDropRowsWitho
         abra_ventana(s, w);
         ASSERT_TRUE(w && w->construida());
         EXPECT_EQ(w->windowTitle(), L(l.titulo));
-        EXPECT_EQ(w->subWindow()->size(), l.tamano);
+        EXPECT_TRUE(testsupport::opensFrom(w, l.tamano));
         ds::ClientDataset* d = w->maestro;
         EXPECT_EQ(d->objectName(), l.maestro);
         const int filas = d->recordCount();

@@ -13,6 +13,7 @@
 #include "shell/fdm.h"
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
+#include "support/opening.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -20,6 +21,8 @@
 #include <QFocusEvent>
 #include <QMdiSubWindow>
 #include <QPointer>
+
+#include <algorithm>
 
 namespace {
 
@@ -276,7 +279,7 @@ TEST_F(CarteraConsultationTest, AmountsAppliedToAndSizes) {
     EXPECT_EQ(d->ENeto->text(), "1,125.60");
     EXPECT_EQ(d->ENombre->text(), "Cliente uno");
     EXPECT_TRUE(d->LabAudit->text().startsWith("Registro: "));
-    EXPECT_EQ(d->subWindow()->size(), QSize(535, 417));
+    EXPECT_TRUE(testsupport::opensFrom(d, QSize(535, 417)));
     for (int tipo : {31, 41}) {
         nota_credito(10 + tipo, tipo);
         auto c = abre<Tfconsnotacredcar>("Tfdmcar.id_nota_credito", 10 + tipo);
@@ -284,7 +287,7 @@ TEST_F(CarteraConsultationTest, AmountsAppliedToAndSizes) {
         EXPECT_EQ(c->ENeto->text(), "1,129.60");   // no CREE
         EXPECT_EQ(c->EAplicar->text(), tipo == 31 ? "FACTVENT" : "NOTADBCL");
         EXPECT_EQ(c->ENombre->text(), "Cliente uno");
-        EXPECT_EQ(c->subWindow()->size(), QSize(487, 350));
+        EXPECT_TRUE(testsupport::opensFrom(c, QSize(487, 350)));
         c->closeWindow();
     }
     anticipo(5);
@@ -294,18 +297,24 @@ TEST_F(CarteraConsultationTest, AmountsAppliedToAndSizes) {
     EXPECT_EQ(a->ETotal->text(), "1,190.00");
     EXPECT_EQ(a->BContabilidad, nullptr);   // no voucher action
     EXPECT_EQ(entrega("Tfdmcar.id_anticipo"), "5");
-    EXPECT_EQ(a->subWindow()->size(), QSize(485, 365));
+    EXPECT_TRUE(testsupport::opensFrom(a, QSize(485, 365)));
 
     exec("insert into devolucion_cheques (dvch_id, prba_pref, dvch_numdoc, dvch_fecha, dvch_monto, terc_nit, dvch_cartera) "
          "values (60, 'B1', '1', '2026-03-02', 500, 'C1', 'S')");
     auto ch = abre<Tfconsdevolucioncheque>("Tfdmbnc.id_devolucion_cheque", 60);
     ASSERT_TRUE(ch);
-    EXPECT_EQ(ch->subWindow()->size(), QSize(485, 363));
+    EXPECT_TRUE(testsupport::opensFrom(ch, QSize(485, 363)));
     EXPECT_EQ(entrega("Tfdmbnc.id_devolucion_cheque"), "");
-    // Centred with 80, the cheque with 120.
+    // Centred with 80, the cheque with 120, at the size they opened at and inside the area.
     const QSize area = s.principal->workspace()->clientSize();
-    EXPECT_EQ(d->subWindow()->geometry(), kit::centredGeometry(area, QSize(535, 417), 80, 80));
-    EXPECT_EQ(ch->subWindow()->geometry(), kit::centredGeometry(area, QSize(485, 363), 120, 120));
+    const QSize room = s.principal->workspace()->room();
+    const auto centrada = [&](QMdiSubWindow* sub, int margen) {
+        const QRect g = kit::centredGeometry(area, sub->size(), margen, margen);
+        return QRect(QPoint(std::clamp(g.x(), 0, std::max(0, room.width() - g.width())),
+                            std::clamp(g.y(), 0, std::max(0, room.height() - g.height()))), g.size());
+    };
+    EXPECT_EQ(d->subWindow()->geometry(), centrada(d->subWindow(), 80));
+    EXPECT_EQ(ch->subWindow()->geometry(), centrada(ch->subWindow(), 120));
 }
 
 TEST_F(CarteraConsultationTest, AdvanceShowsNamesAndReadsBranchesWhenTaxIdIsLeft) {

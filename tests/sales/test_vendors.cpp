@@ -10,6 +10,7 @@
 #include "shell/fdm.h"
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
+#include "support/opening.h"
 
 #include <QDate>
 #include <QMdiSubWindow>
@@ -82,7 +83,7 @@ TEST_F(VendorsTest, VendorRowsTakeDefaultsAndVanishWithoutCodeOrName) {
     auto w = abra<Tfvendedores>(s);
     ASSERT_TRUE(w && w->construida());
     EXPECT_EQ(w->windowTitle(), "Vendedores");
-    EXPECT_EQ(w->subWindow()->size(), QSize(815, 276));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(815, 276)));
     const int antes = w->CVendedores->rowCount();
     fila(w->CVendedores, {{"VEND_COD", 50}});                      // code, no name
     fila(w->CVendedores, {{"VEND_NOMBRE", L("Sin código")}});     // name, no code
@@ -249,7 +250,7 @@ TEST_F(VendorsTest, ZonesAndSalariesServeTheHandedVendor) {
 
     auto z = abra<Tfzonavend>(s);
     ASSERT_TRUE(z && z->construida());
-    EXPECT_EQ(z->subWindow()->size(), QSize(510, 213));
+    EXPECT_TRUE(testsupport::opensFrom(z, QSize(510, 213)));
     ASSERT_EQ(z->CZonavend->rowCount(), 1);   // vendor 8's zone is not shown
     EXPECT_EQ(z->CZonavend->field(L("NOMZONA")).asString(), "Distrito uno");
     EXPECT_EQ(z->CZonavend->field(L("NOMSUBZONA")).asString(), "Zona uno");

@@ -8,6 +8,7 @@
 #include "shell/fdm.h"
 #include "shell/informe.h"
 #include "shell/registro_ventanas.h"
+#include "support/opening.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -63,7 +64,7 @@ TEST_F(ReportFrameTest, CutOffSupplierPicksKeysAndThePrintedTexts) {
     s.dm->Velmora.exec("insert into terceros (terc_nit, terc_nom, terc_prov) values ('800', 'Proveedor uno', 'S')");
     auto w = abra<Fterceros>(s);
     ASSERT_TRUE(w && w->construida());
-    EXPECT_EQ(w->subWindow()->size(), QSize(300, 250));
+    EXPECT_TRUE(testsupport::opensFrom(w, QSize(300, 250)));
     EXPECT_EQ(w->EFecCorte->text(), QDate::currentDate().toString("yyyy/MM/dd"));
     EXPECT_TRUE(w->Panel5->isHidden());
 

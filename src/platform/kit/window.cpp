@@ -310,6 +310,7 @@ void Window::scrollBody() {
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(area);
+    if (isVisible()) area->show();   // a window already shown: the body comes back in its area
 }
 
 void Window::closeWindow() {
@@ -352,6 +353,44 @@ void Window::closeEvent(QCloseEvent* e) {
 bool Window::eventFilter(QObject* obj, QEvent* ev) {
     if (ev->type() == QEvent::Close && obj == subWindow()) frameClosing_ = true;
     return QWidget::eventFilter(obj, ev);
+}
+
+bool Window::event(QEvent* e) {
+    const bool r = QWidget::event(e);
+    if (e->type() == QEvent::LayoutRequest && isVisible()) growToContents();
+    return r;
+}
+
+void Window::growToContents() {
+    if (scrolls_) return;
+    QMdiSubWindow* sub = subWindow();
+    QWidget* frame = sub ? static_cast<QWidget*>(sub) : this;
+    if (!sub && !isWindow()) return;
+    QSize room;
+    if (sub) {
+        auto* area = qobject_cast<Workspace*>(sub->mdiArea());
+        if (!area) return;
+        room = area->room();
+    } else {
+        room = screenArea().size();
+        if (QWidget* owner = parentWidget()) room = room.boundedTo(owner->window()->frameGeometry().size());
+    }
+    const QSize extra = frame->size() - size();
+    QSize need = minimumSizeHint() + extra;
+    need.setHeight(std::max(need.height(), heightAt(this, frame->width(), extra)));
+    const QSize now = frame->size();
+    if (need.width() <= now.width() && need.height() <= now.height()) return;
+    const QSize size = now.expandedTo(need).boundedTo(room);
+    if (need.width() > size.width() || need.height() > size.height()) scrollBody();
+    if (size == now) return;
+    if (sub) sub->setMinimumSize(need.boundedTo(size));
+    frame->resize(size);
+    if (sub) {   // kept inside the area
+        QPoint at = sub->pos();
+        at.setX(std::max(0, std::min(at.x(), room.width() - size.width())));
+        at.setY(std::max(0, std::min(at.y(), room.height() - size.height())));
+        sub->move(at);
+    }
 }
 
 bool Window::runActivation() {

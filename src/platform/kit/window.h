@@ -145,8 +145,13 @@ protected:
     virtual bool keyPreview(QKeyEvent*) { return false; }
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* obj, QEvent* ev) override;
+    bool event(QEvent* e) override;
 
 private:
+    // After opening: grows the window (or its MDI frame) when its contents came to need
+    // more than it has (texts and lists filled once shown), within its room; scrolls the
+    // body when the room is not enough.
+    void growToContents();
     struct Binding {
         QKeyCombination key;
         std::function<void()> action;
