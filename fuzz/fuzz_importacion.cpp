@@ -1,8 +1,9 @@
 // libFuzzer target: arbitrary bytes as a text file for the delimited-text reader, with
-// the separator and quote of the purchase import (the first byte chooses them) and with
-// the supplier-articles import's comma and double quote, and every record handed to the
-// purchase import's grouping by a column map that names every column it knows, columns
-// 0 and past 51 included.
+// the separator and quote of the purchase import (the first byte chooses them) and its
+// choice of UTF-8 or ISO 8859-1, and with the supplier-articles import's comma and
+// double quote, and every record handed to the purchase import's grouping by a column
+// map that names every column it knows, columns 0 and past 51 included. A file read as
+// UTF-8 gives well-formed UTF-8 in every field not cut at the byte limit.
 
 #include "platform/core/delimited.h"
 #include "purchasing/importacion_compras.h"
@@ -17,7 +18,9 @@ void lea(const QByteArray& datos, char separador, char comilla, bool agrupe) {
     QByteArray copia = datos;
     QBuffer b(&copia);
     b.open(QIODevice::ReadOnly);
-    core::DelimitedReader r(b, separador, comilla);
+    core::DelimitedReader r(b, separador, comilla,
+                            agrupe ? core::TextEncoding::Utf8OrLatin1 : core::TextEncoding::Latin1);
+    if (r.utf8() && !agrupe) __builtin_trap();
     qint64 avances = 0;
     r.onProgress = [&](qint64, qint64) { ++avances; };
     using namespace importacion_compras;
@@ -34,7 +37,11 @@ void lea(const QByteArray& datos, char separador, char comilla, bool agrupe) {
         if (rec.fields.size() > size_t(core::DelimitedReader::kMaxFields)) __builtin_trap();
         for (const QByteArray& f : rec.fields)
             if (f.size() > core::DelimitedReader::kMaxFieldBytes) __builtin_trap();
-        (void)rec.text(1);
+        if (rec.utf8 != r.utf8()) __builtin_trap();
+        if (rec.utf8 && !rec.cut)
+            for (const QByteArray& f : rec.fields)
+                if (!core::isUtf8(f)) __builtin_trap();
+        for (int n = 1; n <= int(rec.fields.size()); ++n) (void)rec.text(n);
         (void)rec.text(core::DelimitedReader::kMaxFields + 5);
         if (!agrupe) continue;
         (void)a.registro(rec);

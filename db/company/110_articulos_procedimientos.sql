@@ -11,8 +11,8 @@
 -- neighbour (DIVIDA_PAR). An empty or unknown unit counts as the base unit. A NULL date
 -- means today.
 --
--- Reservations and orders: the procedures RESERVADO and ORDENADO (article, warehouse,
--- date -> CANTIDAD in base units). They answer 0 here; the inventory subsystem (stock
+-- Reservations and orders: the procedures RESERVADO, ORDENADO and PEDIDOS_PENDIENTES
+-- (article, warehouse, date -> CANTIDAD in base units). They answer 0 here; the inventory subsystem (stock
 -- reservations) and the purchase orders replace their bodies with CREATE OR ALTER,
 -- keeping the signature.
 
@@ -243,6 +243,17 @@ END^
 -- ORDENADO (ARTICULO, BODEGA, FECHA): base units of the article ordered from suppliers
 -- and not yet received in the warehouse at the date. 0 until purchase orders exist.
 CREATE OR ALTER PROCEDURE ORDENADO (ARTICULO VARCHAR(15), BODEGA VARCHAR(2), FECHA DATE)
+RETURNS (CANTIDAD NUMERIC(18,4))
+AS
+BEGIN
+  CANTIDAD = 0;
+  SUSPEND;
+END^
+
+-- PEDIDOS_PENDIENTES (ARTICULO, BODEGA, FECHA): base units of the article still pending on
+-- live customer orders at the date in the warehouse (an empty warehouse counts every one).
+-- 0 until customer orders exist.
+CREATE OR ALTER PROCEDURE PEDIDOS_PENDIENTES (ARTICULO VARCHAR(15), BODEGA VARCHAR(2), FECHA DATE)
 RETURNS (CANTIDAD NUMERIC(18,4))
 AS
 BEGIN

@@ -5,28 +5,38 @@
 SET TERM ^ ;
 
 -- The cost of one base unit of a purchase line: the unit price less its discount
--- percentage; when the document's prices include taxes, less the line's consumption tax
--- and the VAT; divided by the line's factor. Four decimals.
+-- percentage; when the document's prices include taxes, less one unit's share of the
+-- line's consumption tax (CONSUMO is the whole line's: per base unit x quantity x factor,
+-- so a unit carries CONSUMO / CANTIDAD) and then the VAT; divided by the line's factor.
+-- Four decimals. A line without quantity (0 or NULL) has no consumption to share: a unit
+-- then carries CONSUMO whole. Invoices, returns, supplier deliveries, orders and
+-- quotations price their lines here.
 CREATE OR ALTER PROCEDURE COSTO_LINEA_COMPRA (
   PRUNIT    NUMERIC(15,2),
   DTOPORC   NUMERIC(15,2),
   IVAPORC   NUMERIC(15,2),
   CONSUMO   NUMERIC(15,2),
   FACTOR    NUMERIC(15,8),
-  INCLUIDOS CHAR(1))
+  INCLUIDOS CHAR(1),
+  CANTIDAD  NUMERIC(15,4) = NULL)
 RETURNS (COSTO NUMERIC(15,4))
 AS
-  DECLARE VARIABLE NETO NUMERIC(18,8);
+  DECLARE VARIABLE NETO DOUBLE PRECISION;
+  DECLARE VARIABLE UNIDAD_CONSUMO DOUBLE PRECISION;
 BEGIN
-  NETO = COALESCE(PRUNIT, 0) * (100 - COALESCE(DTOPORC, 0)) / 100;
+  NETO = CAST(COALESCE(PRUNIT, 0) AS DOUBLE PRECISION) * (100 - COALESCE(DTOPORC, 0)) / 100;
   IF (INCLUIDOS = 'S') THEN
-    NETO = (NETO - COALESCE(CONSUMO, 0)) * 100 / (100 + COALESCE(IVAPORC, 0));
+  BEGIN
+    UNIDAD_CONSUMO = COALESCE(CONSUMO, 0);
+    IF (COALESCE(CANTIDAD, 0) <> 0) THEN
+      UNIDAD_CONSUMO = UNIDAD_CONSUMO / CANTIDAD;
+    NETO = (NETO - UNIDAD_CONSUMO) * 100 / (100 + COALESCE(IVAPORC, 0));
+  END
   IF (COALESCE(FACTOR, 0) = 0) THEN
     FACTOR = 1;
-  -- A quotient of scaled numbers carries the sum of their scales (8 + 8), which left room
-  -- for costs below 922.34 only: the division runs in double precision and the cost keeps
-  -- its four decimals.
-  COSTO = CAST(NETO AS DOUBLE PRECISION) / FACTOR;
+  -- In double precision: a quotient of scaled numbers carries the sum of their scales,
+  -- which left room for small costs only; the cost keeps its four decimals.
+  COSTO = NETO / FACTOR;
   SUSPEND;
 END^
 

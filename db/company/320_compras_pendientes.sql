@@ -21,6 +21,8 @@
 --   COFA_CANTCR and the source line's taken column by as much and marks the row crossed
 --   (COFA_IDDES the destination's id, COFA_OK "S"); what the line has beyond the run's
 --   pending quantity is not tracked;
+-- * the run's rows hold what was pending when it was read: a part that finds its source
+--   line taken meanwhile by another document refuses the save (CRUCE_LINEA);
 -- * annulling or deleting the destination gives back its crossings (COFA_CANTCR 0,
 --   COFA_OK "N", the source columns lowered); deleting it also deletes its run;
 -- * changing or deleting a line of a saved destination crosses the whole document again.
@@ -177,6 +179,12 @@ END^
 -- CRUCE_LINEA (TIPODES, IDDES, RUN, ARTICULO, BODEGA, CANT): spreads CANT base units of a
 -- line of destination IDDES (type TIPODES) over the rows of run RUN (see the head of
 -- this file).
+-- A run's rows hold what was pending when the run was read; other documents may have
+-- taken it since. Each part is added to the source line under the line's lock
+-- (TOME_CANTIDAD), which then tells how far the line went beyond its quantity: the save
+-- is refused with EX_COMPRAS_PENDIENTE_TOMADO ("La orden 0000000001 ya fue facturada
+-- por otro usuario.") unless that is no more than the rounding of a pending quantity
+-- kept with four decimals in the line's unit, which is given back.
 CREATE OR ALTER PROCEDURE CRUCE_LINEA (
   TIPODES   INTEGER,
   IDDES     INTEGER,
@@ -188,18 +196,24 @@ AS
   DECLARE VARIABLE RESTO NUMERIC(18,8);
   DECLARE VARIABLE HUECO NUMERIC(18,8);
   DECLARE VARIABLE PARTE NUMERIC(18,8);
+  DECLARE VARIABLE EXCESO NUMERIC(18,8);
+  DECLARE VARIABLE FACTOR NUMERIC(18,8);
   DECLARE VARIABLE CONS INTEGER;
   DECLARE VARIABLE TIPOORI INTEGER;
+  DECLARE VARIABLE IDORI INTEGER;
   DECLARE VARIABLE IDLIN INTEGER;
+  DECLARE VARIABLE PREFIJO VARCHAR(4);
+  DECLARE VARIABLE NUMERO VARCHAR(6);
 BEGIN
   RESTO = CANT;
   IF (RUN IS NULL OR RUN = 0 OR RESTO IS NULL OR RESTO <= 0) THEN
     EXIT;
-  FOR SELECT COFA_CONS, COFA_TIPOORI, COFA_IDLIN, CANT_BASE(COFA_CANT, COFA_FACTOR) - COALESCE(COFA_CANTCR, 0)
+  FOR SELECT COFA_CONS, COFA_TIPOORI, COFA_IDORI, COFA_IDLIN, COFA_FACTOR,
+             CANT_BASE(COFA_CANT, COFA_FACTOR) - COALESCE(COFA_CANTCR, 0)
         FROM CONSOLIDADO_FALTANTES
        WHERE COFA_ID = :RUN AND COFA_TIPODES = :TIPODES AND ARTI_COD = :ARTICULO
        ORDER BY IIF(COFA_BODEGA = :BODEGA, 0, 1), COFA_CONS
-        INTO :CONS, :TIPOORI, :IDLIN, :HUECO
+        INTO :CONS, :TIPOORI, :IDORI, :IDLIN, :FACTOR, :HUECO
   DO
   BEGIN
     IF (RESTO <= 0) THEN
@@ -207,10 +221,29 @@ BEGIN
     IF (HUECO > 0) THEN
     BEGIN
       PARTE = IIF(RESTO < HUECO, RESTO, HUECO);
+      EXECUTE PROCEDURE TOME_CANTIDAD (TIPOORI, TIPODES, IDLIN, PARTE) RETURNING_VALUES :EXCESO;
+      IF (EXCESO > 0) THEN
+      BEGIN
+        IF (FACTOR IS NULL OR FACTOR = 0) THEN
+          FACTOR = 1;
+        IF (EXCESO > 0.0001 * ABS(FACTOR)) THEN
+        BEGIN
+          PREFIJO = NULL;
+          NUMERO = NULL;
+          SELECT FIRST 1 PREFIJO, NUMERO FROM DOCUMENTO_COMPRA (:TIPOORI, :IDORI) INTO :PREFIJO, :NUMERO;
+          EXCEPTION EX_COMPRAS_PENDIENTE_TOMADO USING (
+            DECODE(TIPOORI, 21, 'La factura', 22, 'La remisión', 23, 'La orden', 25, 'La cotización', 'El documento'),
+            COALESCE(PREFIJO, '') || COALESCE(NUMERO, ''),
+            DECODE(TIPODES, 21, 'facturada', 22, 'remisionada', 23, 'ordenada', 'tomada'));
+        END
+        IF (EXCESO > PARTE) THEN
+          EXCESO = PARTE;
+        EXECUTE PROCEDURE SUME_CANTIDAD (TIPOORI, TIPODES, IDLIN, -EXCESO);
+        PARTE = PARTE - EXCESO;
+      END
       UPDATE CONSOLIDADO_FALTANTES
          SET COFA_CANTCR = COALESCE(COFA_CANTCR, 0) + :PARTE, COFA_IDDES = :IDDES, COFA_OK = 'S'
        WHERE COFA_CONS = :CONS;
-      EXECUTE PROCEDURE SUME_CANTIDAD (TIPOORI, TIPODES, IDLIN, PARTE);
       RESTO = RESTO - PARTE;
     END
   END
@@ -529,6 +562,47 @@ BEGIN
          ORDER BY D.DVCO_ID, L.DVCD_ID
           INTO :ARTICULO, :BODEGA, :CANT
     DO EXECUTE PROCEDURE REPARTA_DEVOLUCION (22, ID, ARTICULO, BODEGA, CANT);
+  END
+END^
+
+-- REVISE_DEVOLUCION (ID): the check a return against an invoice makes while a line is
+-- typed, made again at its save: every line of live return ID (DVCO_FACTID not 0) returns
+-- no more base units of its article than the invoice's lines of that article hold less
+-- what the other live returns against the invoice give back of it (the return's other
+-- lines of the same article are not counted). Otherwise EX_COMPRAS_PENDIENTE_TOMADO ("La
+-- factura 0000000001 ya fue devuelta por otro usuario."). The invoice's header is locked
+-- first (BLOQUEE_DOCUMENTO): two returns saved against one invoice at once are checked
+-- one after the other, the second with the first's lines.
+CREATE OR ALTER PROCEDURE REVISE_DEVOLUCION (ID INTEGER)
+AS
+  DECLARE VARIABLE FACTID INTEGER;
+  DECLARE VARIABLE EXISTE SMALLINT;
+  DECLARE VARIABLE PREFIJO VARCHAR(4);
+  DECLARE VARIABLE NUMERO VARCHAR(6);
+BEGIN
+  FACTID = NULL;
+  SELECT DVCO_FACTID FROM DEVOLUCIONES_COMPRAS
+   WHERE DVCO_ID = :ID AND DVCO_ID > 0 AND COALESCE(DVCO_ANULADO, 'N') <> 'S'
+    INTO :FACTID;
+  IF (FACTID IS NULL OR FACTID <= 0) THEN
+    EXIT;
+  EXECUTE PROCEDURE BLOQUEE_DOCUMENTO (21, FACTID) RETURNING_VALUES :EXISTE;
+  IF (EXISTE = 0) THEN
+    EXIT;
+  IF (EXISTS (SELECT 1 FROM DEVOLUCIONES_COMPRAS_DET L
+               WHERE L.DVCO_ID = :ID
+                 AND CANT_BASE(L.DVCD_CANT, L.DVCD_FACTOR) >
+                     (SELECT COALESCE(SUM(CANT_BASE(F.FCDE_CANT, F.FCDE_FACTOR)), 0)
+                        FROM FACTURAS_COMPRAS_DETALLE F
+                       WHERE F.FACO_ID = :FACTID AND F.ARTI_COD = L.ARTI_COD)
+                   - (SELECT COALESCE(SUM(CANT_BASE(O.DVCD_CANT, O.DVCD_FACTOR)), 0)
+                        FROM DEVOLUCIONES_COMPRAS D
+                        JOIN DEVOLUCIONES_COMPRAS_DET O ON O.DVCO_ID = D.DVCO_ID
+                       WHERE D.DVCO_FACTID = :FACTID AND D.DVCO_ID > 0 AND D.DVCO_ID <> :ID
+                         AND COALESCE(D.DVCO_ANULADO, 'N') <> 'S' AND O.ARTI_COD = L.ARTI_COD))) THEN
+  BEGIN
+    SELECT FIRST 1 PREFIJO, NUMERO FROM DOCUMENTO_COMPRA (21, :FACTID) INTO :PREFIJO, :NUMERO;
+    EXCEPTION EX_COMPRAS_PENDIENTE_TOMADO USING ('La factura', COALESCE(PREFIJO, '') || COALESCE(NUMERO, ''), 'devuelta');
   END
 END^
 

@@ -9,7 +9,8 @@
 -- * Pending purchase orders: lines of approved, not annulled orders dated on or before
 --   the date, what is not yet taken by invoices or deliveries (the larger of the two).
 -- * Active articles: state other than "I" and stock kept (ARTI_EXIST other than "N").
--- * PEDIDO (customer orders) is 0 until those documents exist. ORDINV: what live
+-- * PEDIDO: base units still pending on live customer orders at the date
+--   (PEDIDOS_PENDIENTES, every warehouse for the total). ORDINV: what live
 --   inventory orders will take out of the warehouse (every warehouse for the total),
 --   ORDENES_INVENTARIO_PENDIENTES' SALE.
 -- * Code ranges compare texts; an empty code counts as "" (and "" equals " ").
@@ -344,6 +345,9 @@ BEGIN
       ORDINV = 0;
       SELECT SALE FROM ORDENES_INVENTARIO_PENDIENTES(:CODART, :CODBOD, :FECHA) INTO :ORDINV;
       ORDINV = COALESCE(ORDINV, 0);
+      PEDIDO = 0;
+      SELECT CANTIDAD FROM PEDIDOS_PENDIENTES(:CODART, :CODBOD, :FECHA) INTO :PEDIDO;
+      PEDIDO = COALESCE(PEDIDO, 0);
       CANT = 0;
       IF (EXIST + ORDCMP < OPTIMO * NIVEL / 100) THEN
         CANT = MAXVALUE(OPTIMO + PEDIDO + ORDINV - EXIST - ORDCMP, 0);

@@ -4,7 +4,8 @@
 -- (ARTICULOS_REPORTE, in its order), CANTIDAD rows per listed article. CONEXIST "N"
 -- leaves out the articles whose ledger balance over every warehouse is 0 or less. The
 -- price is the article's price in the list of COMPRAS / DOCUMENTOS "CODIGO DE LISTA DE
--- PRECIOS A IMPRIMIR EN DOCUMENTOS" when it has one there, else ARTI_PRECIO under list 0.
+-- PRECIOS A IMPRIMIR EN DOCUMENTOS" when it has one there, else its price in list 0 (the
+-- general list, as the article search shows it), else ARTI_PRECIO under list 0.
 -- PRECIO1..4 are the article's first four prices of other lists that carry a minimum
 -- quantity, by that quantity then by list. PREFIJO and IDDOC are accepted and not read:
 -- the list already holds the document's articles, and invoice and revision ids overlap.
@@ -116,6 +117,11 @@ BEGIN
         LISTA = LISTA_DOC;
         NOMLISTA = NOMLISTA_DOC;
       END
+      ELSE
+        SELECT COALESCE(P.PRAR_FIJO, :BASE), L.LIPR_NOM FROM PRECIOS_ARTICULO P
+          LEFT JOIN LISTA_PRECIOS L ON L.LIPR_COD = P.LIPR_COD
+         WHERE P.LIPR_COD = 0 AND P.ARTI_COD = :ARTICULO
+          INTO :PRECIO, :NOMLISTA;
       PUM = NULL;
       IF (COALESCE(PESO_ART, 0) > 0) THEN
         PUM = PRECIO / PESO_ART;

@@ -165,9 +165,27 @@ CREATE TABLE CONTABILIZACION_DET (
     REFERENCES CONTABILIZACION (CNTB_ID) ON DELETE CASCADE ON UPDATE CASCADE
 );
 
+-- ------------------------------------------------------------------ posting procedures
+-- The posting of each document type, as the database runs it again when a document's
+-- annulment is revoked (ANULACION_CONTABLE, 625): its local procedure (ID, INTERFAZ) ->
+-- (ERROR, VER, IDC), its NIIF procedure (ID, INTERFAZ, IDC) -> (ERROR, VER) or none, and
+-- its interface table with that table's id column (every interface table keeps TIDO_COD,
+-- PREF_PRE, TICO_COD and PRCO_PRE). Each posting file adds the rows of its documents.
+CREATE TABLE CONTABILIZACION_TIPOS (
+  TIDO_COD         INTEGER     NOT NULL,
+  COTI_LOCAL       VARCHAR(31) NOT NULL,
+  COTI_NIIF        VARCHAR(31),
+  COTI_INTERFAZ    VARCHAR(31) NOT NULL,
+  COTI_INTERFAZ_ID VARCHAR(31) NOT NULL,
+  CONSTRAINT PK_CONTABILIZACION_TIPOS PRIMARY KEY (TIDO_COD)
+);
+
 -- ------------------------------------------------------------------ vouchers
 -- ENCO_TIPOREF / ENCO_IDREF: the document the voucher comes from (0: none); a document
--- has at most one voucher made by CONTABILIZA_PENDIENTE.
+-- has at most one voucher made by CONTABILIZA_PENDIENTE. ENCO_ANULADO "S": annulled in
+-- its own period (header, type, series, number and date kept, no lines). ENCO_REVIERTE:
+-- the voucher this one reverses (a reversing voucher belongs to no document and takes
+-- the next number of the reversed voucher's series).
 CREATE TABLE COMPROBANTE_ENCABEZADO (
   ENCO_CONSEC    INTEGER     NOT NULL,
   TICO_COD       VARCHAR(3)     NOT NULL,
@@ -184,9 +202,12 @@ CREATE TABLE COMPROBANTE_ENCABEZADO (
   ENCO_MONTO     NUMERIC(15,2) DEFAULT 0,
   ENCO_REPNIIF   CHAR(1) DEFAULT 'N',
   ENCO_MANDANTE  VARCHAR(20),
+  ENCO_ANULADO   CHAR(1) DEFAULT 'N',
+  ENCO_REVIERTE  INTEGER,
   CONSTRAINT PK_COMPROBANTE_ENCABEZADO PRIMARY KEY (ENCO_CONSEC)
 );
 CREATE INDEX IX_COMPROBANTE_ENCABEZADO_DOC ON COMPROBANTE_ENCABEZADO (ENCO_TIPOREF, ENCO_IDREF);
+CREATE INDEX IX_COMPROBANTE_ENCABEZADO_REV ON COMPROBANTE_ENCABEZADO (ENCO_REVIERTE);
 CREATE GENERATOR GEN_COMPROBANTE;
 
 CREATE TABLE COMPROBANTE_DETALLE (

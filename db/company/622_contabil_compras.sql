@@ -107,6 +107,9 @@ END^
 -- "N" answers nothing. CUENTA is null when the source names no account (NIIF 1: the NIIF
 -- account, "P" through the equivalence of the supplier's account). An account asking for
 -- a cost centre takes the line's warehouse's (MODO "B") or the series' (MODO "P").
+-- DETALLE is the article a posted line carries: the row's article when its account is an
+-- inventory account (CUEN_TIPO "I" of the part's chart); a "K" or "P" account of that
+-- type answers one row per document line too, as "A" does.
 CREATE OR ALTER PROCEDURE CUENTAS_PARTE_COMPRA (
   TIPO      INTEGER,
   ID        INTEGER,
@@ -119,25 +122,45 @@ CREATE OR ALTER PROCEDURE CUENTAS_PARTE_COMPRA (
   PREF      VARCHAR(4),
   MODO      VARCHAR(1))
 RETURNS (CUENTA VARCHAR(20), ARTICULO VARCHAR(15), PROY VARCHAR(4), CENTRO VARCHAR(4), SUBC VARCHAR(4),
-         PESO NUMERIC(15,2), NETO NUMERIC(15,2))
+         PESO NUMERIC(15,2), NETO NUMERIC(15,2), DETALLE VARCHAR(15))
 AS
   DECLARE VARIABLE BODEGA VARCHAR(2);
   DECLARE VARIABLE IVA NUMERIC(15,2);
   DECLARE VARIABLE CONSUMO NUMERIC(15,2);
   DECLARE VARIABLE TIVA INTEGER;
   DECLARE VARIABLE IVAPORC NUMERIC(15,2);
+  DECLARE VARIABLE FIJA VARCHAR(20);
 BEGIN
   CODIGO = UPPER(TRIM(COALESCE(CODIGO, '')));
   IF (CODIGO = 'N') THEN
     EXIT;
-  IF (CODIGO IN ('A', 'I')) THEN
+  -- The account of "P" and "K" (one for the whole document).
+  FIJA = NULL;
+  IF (CODIGO = 'P') THEN
+  BEGIN
+    SELECT CASE :PARTE WHEN 'CXP' THEN PROV_CTAPAGAR WHEN 'RETEFUENTE' THEN PROV_CTARTFTE
+                       WHEN 'RETEIVA' THEN PROV_CTARTIVA WHEN 'RETEICA' THEN PROV_CTARTICA
+                       WHEN 'RETECREE' THEN PROV_CTARTCREE END
+      FROM PROVEEDORES WHERE TERC_NIT = :NIT INTO :FIJA;
+    FIJA = NULLIF(TRIM(FIJA), '');
+    IF (NIIF = 1 AND FIJA IS NOT NULL) THEN
+      FIJA = (SELECT NULLIF(TRIM(CUEN_EQNIIF), '') FROM CUENTAS WHERE CUEN_COD = :FIJA);
+  END
+  ELSE IF (CODIGO <> 'A' AND CODIGO <> 'I') THEN
+    FIJA = NULLIF(TRIM(CUENTA_K), '');
+
+  IF (CODIGO IN ('A', 'I') OR (FIJA IS NOT NULL AND
+      (SELECT IIF(:NIIF = 1, (SELECT CUEN_TIPO FROM CUENTAS_NIIF WHERE CUEN_COD = :FIJA),
+                             (SELECT CUEN_TIPO FROM CUENTAS WHERE CUEN_COD = :FIJA)) FROM RDB$DATABASE) = 'I')) THEN
   BEGIN
     FOR SELECT ARTICULO, BODEGA, NETO, IVA, CONSUMO, TIVA, IVAPORC FROM LINEAS_DOC_COMPRA(:TIPO, :ID)
         INTO :ARTICULO, :BODEGA, :NETO, :IVA, :CONSUMO, :TIVA, :IVAPORC
     DO
     BEGIN
       CUENTA = NULL;
-      IF (CODIGO = 'A' AND NIIF = 0) THEN
+      IF (FIJA IS NOT NULL) THEN
+        CUENTA = FIJA;
+      ELSE IF (CODIGO = 'A' AND NIIF = 0) THEN
         SELECT CASE :PARTE WHEN 'INVENTARIO' THEN COAR_CTAINV WHEN 'IVA' THEN COAR_CTAIVAC
                            WHEN 'CONSUMO' THEN COAR_CTACONS WHEN 'RETEFUENTE' THEN COAR_CTARTFTE END
           FROM CONTABIL_ARTICULO WHERE ARTI_COD = :ARTICULO INTO :CUENTA;
@@ -155,6 +178,11 @@ BEGIN
          ORDER BY TAIV_COD
           INTO :CUENTA;
       CUENTA = NULLIF(TRIM(CUENTA), '');
+      DETALLE = NULL;
+      IF (CUENTA IS NOT NULL AND
+          (SELECT IIF(:NIIF = 1, (SELECT CUEN_TIPO FROM CUENTAS_NIIF WHERE CUEN_COD = :CUENTA),
+                                 (SELECT CUEN_TIPO FROM CUENTAS WHERE CUEN_COD = :CUENTA)) FROM RDB$DATABASE) = 'I') THEN
+        DETALLE = ARTICULO;
       PESO = CASE PARTE WHEN 'IVA' THEN IVA WHEN 'CONSUMO' THEN CONSUMO ELSE NETO END;
       IF (BODEGA IS NULL) THEN
         BODEGA = BODE_DOC;
@@ -166,20 +194,10 @@ BEGIN
   END
 
   ARTICULO = NULL;
+  DETALLE = NULL;
   PESO = 1;
   NETO = 1;
-  IF (CODIGO = 'P') THEN
-  BEGIN
-    SELECT CASE :PARTE WHEN 'CXP' THEN PROV_CTAPAGAR WHEN 'RETEFUENTE' THEN PROV_CTARTFTE
-                       WHEN 'RETEIVA' THEN PROV_CTARTIVA WHEN 'RETEICA' THEN PROV_CTARTICA
-                       WHEN 'RETECREE' THEN PROV_CTARTCREE END
-      FROM PROVEEDORES WHERE TERC_NIT = :NIT INTO :CUENTA;
-    CUENTA = NULLIF(TRIM(CUENTA), '');
-    IF (NIIF = 1 AND CUENTA IS NOT NULL) THEN
-      CUENTA = (SELECT NULLIF(TRIM(CUEN_EQNIIF), '') FROM CUENTAS WHERE CUEN_COD = :CUENTA);
-  END
-  ELSE
-    CUENTA = NULLIF(TRIM(CUENTA_K), '');
+  CUENTA = FIJA;
   SELECT PROY, CENTRO, SUBC FROM CENTRO_CUENTA_COMPRA(:CUENTA, :NIIF, :MODO, :TIPO, :PREF, :BODE_DOC)
     INTO :PROY, :CENTRO, :SUBC;
   SUSPEND;
@@ -187,7 +205,7 @@ END^
 
 -- POSTE_PARTE_COMPRA: posts the amount VALOR of one part (DEBITO 1: a debit of an
 -- invoice; ENTRADA 0 turns every side round) on the accounts CUENTAS_PARTE_COMPRA gives,
--- from item ITEM + 1 on. A source without account writes an error row naming the part
+-- from item ITEM + 1 on, one line per account, cost centre and carried article. A source without account writes an error row naming the part
 -- and the article or supplier (type TIPOERR) and posts nothing of the part. Answers the
 -- error rows written and the last item used.
 CREATE OR ALTER PROCEDURE POSTE_PARTE_COMPRA (
@@ -242,14 +260,18 @@ BEGIN
     EXIT;
   END
 
-  -- A code other than "A" and "I" gives one row without article and weight 1: the whole
-  -- amount goes on its account (or, without one, one error row), as the sharing below
-  -- would leave it, without its four passes and their sorts.
+  -- A code other than "A" and "I" gives one row without article and weight 1 (unless its
+  -- account is an inventory account, shared by article below): the whole amount goes on
+  -- its account (or, without one, one error row), as the sharing below would leave it,
+  -- without its four passes and their sorts.
+  N = 0;
+  ARTICULO = NULL;
   IF (CODIGO NOT IN ('A', 'I')) THEN
-  BEGIN
-    SELECT CUENTA, PROY, CENTRO, SUBC
+    SELECT FIRST 1 1, CUENTA, PROY, CENTRO, SUBC, DETALLE
       FROM CUENTAS_PARTE_COMPRA(:TIPO, :ID, :PARTE, :CODIGO, :CUENTA_K, :NIIF, :NIT, :BODE_DOC, :PREF, :MODO)
-      INTO :CUENTA, :PROY, :CENTRO, :SUBC;
+      INTO :N, :CUENTA, :PROY, :CENTRO, :SUBC, :ARTICULO;
+  IF (N = 1 AND ARTICULO IS NULL) THEN
+  BEGIN
     IF (CUENTA IS NULL) THEN
     BEGIN
       ORIGEN = IIF(CODIGO = 'P', ' del proveedor ' || COALESCE(NIT, ''), ' en la interfaz contable');
@@ -318,8 +340,8 @@ BEGIN
   PRIMERO = NULL;
   FOR SELECT IIF(:W <> 0, SUM(PESO), SUM(NETO)) FROM CUENTAS_PARTE_COMPRA(:TIPO, :ID, :PARTE, :CODIGO, :CUENTA_K, :NIIF, :NIT, :BODE_DOC, :PREF, :MODO)
        WHERE CUENTA IS NOT NULL
-       GROUP BY CUENTA, PROY, CENTRO, SUBC
-       ORDER BY 1 DESC, CUENTA, PROY, CENTRO, SUBC
+       GROUP BY CUENTA, PROY, CENTRO, SUBC, DETALLE
+       ORDER BY 1 DESC, CUENTA, PROY, CENTRO, SUBC, DETALLE
        INTO :P
   DO
   BEGIN
@@ -329,12 +351,12 @@ BEGIN
     SUMA = SUMA + PARTE_VALOR;
   END
   N = 0;
-  FOR SELECT CUENTA, PROY, CENTRO, SUBC, IIF(:W <> 0, SUM(PESO), SUM(NETO))
+  FOR SELECT CUENTA, PROY, CENTRO, SUBC, DETALLE, IIF(:W <> 0, SUM(PESO), SUM(NETO))
         FROM CUENTAS_PARTE_COMPRA(:TIPO, :ID, :PARTE, :CODIGO, :CUENTA_K, :NIIF, :NIT, :BODE_DOC, :PREF, :MODO)
        WHERE CUENTA IS NOT NULL
-       GROUP BY CUENTA, PROY, CENTRO, SUBC
-       ORDER BY 5 DESC, CUENTA, PROY, CENTRO, SUBC
-       INTO :CUENTA, :PROY, :CENTRO, :SUBC, :P
+       GROUP BY CUENTA, PROY, CENTRO, SUBC, DETALLE
+       ORDER BY 6 DESC, CUENTA, PROY, CENTRO, SUBC, DETALLE
+       INTO :CUENTA, :PROY, :CENTRO, :SUBC, :ARTICULO, :P
   DO
   BEGIN
     N = N + 1;
@@ -355,11 +377,12 @@ BEGIN
       ULTIMO = ULTIMO + 1;
       INSERT INTO CONTABILIZACION_DET (CNTB_ID, CNDE_ITEM, CNDE_CUENTA, CNDE_TERC, CNDE_PROY, CNDE_CENTRO, CNDE_SUBC,
                                        CNDE_CONC, CNDE_REF, CNDE_BASE, CNDE_PORC, CNDE_DEBITOS, CNDE_CREDITOS,
-                                       CNDE_DOCVENCE, CNDE_DOCTIPON, CNDE_DOCNUMERO, CNDE_DOCTIPOA, CNDE_DOCAPLICAR)
+                                       CNDE_DOCVENCE, CNDE_DOCTIPON, CNDE_DOCNUMERO, CNDE_DOCTIPOA, CNDE_DOCAPLICAR,
+                                       CNDE_ARTICULO)
       VALUES (:IDC, :ULTIMO, :CUENTA, :NIT, :PROY, :CENTRO, :SUBC,
               LEFT(COALESCE(:CONCEPTO, :PARTE), 60), :REF, COALESCE(:BASE, 0), COALESCE(:PORC, 0),
               IIF(:LADO = 1, :PARTE_VALOR, 0), IIF(:LADO = 1, 0, :PARTE_VALOR),
-              :DOCVENCE, :DOCTIPON, :DOCNUMERO, :DOCTIPON, :DOCNUMERO);
+              :DOCVENCE, :DOCTIPON, :DOCNUMERO, :DOCTIPON, :DOCNUMERO, :ARTICULO);
     END
   END
   SUSPEND;

@@ -3,7 +3,8 @@
 -- a value that is empty, 0 or not a number, or a redemption that is unknown or annulled
 -- (any flag but "N"), answers no row and posts nothing. Otherwise the redemption's earlier
 -- errors and unprocessed postings are cleared and, on its date, the interface's discount
--- account is debited and its inventory account credited, both on the customer; a missing
+-- account is debited and its inventory account credited (naming the prize when it is an
+-- article), both on the customer; a missing
 -- account is an ERRORES row (81) and IDC 0; VER is the interface's INVE_CONFIRMAR. There
 -- is no NIIF posting of redemptions.
 
@@ -50,8 +51,9 @@ BEGIN
   SELECT ERROR FROM LIMPIE_CONTABILIZACION(81, :ID, 0, 0) INTO :NADA;
   INSERT INTO PARTES_CONTABLES_TMP (ORDEN, PARTE, CUENTA, VALOR, DEBITO, TERC)
   VALUES (1, 'DESCUENTO', :CTA_DESCTO, :MONTO, 1, :NIT);
-  INSERT INTO PARTES_CONTABLES_TMP (ORDEN, PARTE, CUENTA, VALOR, DEBITO, TERC)
-  VALUES (2, 'INVENTARIO', :CTA_INVEN, :MONTO, 0, :NIT);
+  INSERT INTO PARTES_CONTABLES_TMP (ORDEN, PARTE, CUENTA, VALOR, DEBITO, TERC, ARTICULO)
+  VALUES (2, 'INVENTARIO', :CTA_INVEN, :MONTO, 0, :NIT,
+          (SELECT A.ARTI_COD FROM PUNTOS_REDENCION R JOIN ARTICULO A ON A.ARTI_COD = R.PTPR_COD WHERE R.PTRE_ID = :ID));
   FOR SELECT ERROR, VER, IDC FROM CONTABILICE_PARTES(81, :ID, 0, 0, :PREF, :NUMERO, :FECHA, :NIT,
                                                      'Redención de puntos', :TICO, :PRCO, :CONFIRMAR)
       INTO :ERROR, :VER, :IDC
@@ -59,3 +61,23 @@ BEGIN
 END^
 
 SET TERM ; ^
+
+-- ------------------------------------------------------------------ annulment
+-- The posting of customer redemptions, and their vouchers annulled, reversed or posted
+-- again with the redemptions' annulled flags (ANULACION_CONTABLE, 625).
+UPDATE OR INSERT INTO CONTABILIZACION_TIPOS (TIDO_COD, COTI_LOCAL, COTI_NIIF, COTI_INTERFAZ, COTI_INTERFAZ_ID)
+VALUES (81, 'CONTABIL_REDENCION', NULL, 'INTERFAZ_VENTAS', 'INVE_ID') MATCHING (TIDO_COD);
+COMMIT;
+
+SET TERM ^ ;
+
+CREATE OR ALTER TRIGGER PTRE_CONTABLE FOR PUNTOS_REDENCION
+ACTIVE AFTER UPDATE POSITION 100
+AS
+BEGIN
+  IF (NEW.PTRE_ANULADO IS DISTINCT FROM OLD.PTRE_ANULADO AND (NEW.PTRE_ANULADO = 'S' OR OLD.PTRE_ANULADO = 'S')) THEN
+    EXECUTE PROCEDURE ANULACION_CONTABLE (81, NEW.PTRE_ID, NEW.PTRE_ANULADO);
+END^
+
+SET TERM ; ^
+COMMIT;

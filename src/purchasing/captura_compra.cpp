@@ -30,6 +30,10 @@ bool TMarcoCompra::si(const QString& modulo, const QString& categoria, const QSt
     return fdm->configuracion(modulo, categoria, propiedad) == QLatin1String("SI");
 }
 
+bool TMarcoCompra::lineas_en_cero() {
+    return si(L("COMPRAS"), L("ORDENES"), L("TRAER A LAS ORDENES ARTICULOS CON CANTIDAD EN CERO"));
+}
+
 void TMarcoCompra::abra_listas() {
     abra_prefijos(si(L("COMPRAS"), L("DOCUMENTOS"), L("FILTRAR PREFIJOS POR USUARIO")));
     abra_bodegas(si(L("INVENTARIO"), L("EXISTENCIAS"), L("FILTRAR BODEGAS POR USUARIO")));

@@ -26,6 +26,9 @@ public:
 
     // A setting that is on ("SI", compared exactly).
     static bool si(const QString& modulo, const QString& categoria, const QString& propiedad);
+    // A purchase line of quantity 0 may be kept (COMPRAS / ORDENES "TRAER A LAS ORDENES
+    // ARTICULOS CON CANTIDAD EN CERO"); otherwise such a line is dropped.
+    static bool lineas_en_cero();
 
     // The series of `tipo` and the warehouses, filtered by user as COMPRAS / DOCUMENTOS
     // "FILTRAR PREFIJOS POR USUARIO" and INVENTARIO / EXISTENCIAS "FILTRAR BODEGAS POR

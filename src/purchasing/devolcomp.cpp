@@ -107,7 +107,7 @@ void Tfdevolcomp::defina_datos() {
                              {"DVCO_FOMENTO", T::Decimal, 2, false},    {"DVCO_DEGUELLO", T::Decimal, 2, false},
                              {"DVCO_RTFTEPORC", T::Decimal, 2, false},  {"DVCO_RTFTEMONTO", T::Decimal, 2, false},
                              {"DVCO_RTIVAPORC", T::Decimal, 2, false},  {"DVCO_RTIVAMONTO", T::Decimal, 2, false},
-                             {"DVCO_RTICAPORC", T::Decimal, 2, false},  {"DVCO_RTICAMONTO", T::Decimal, 2, false},
+                             {"DVCO_RTICAPORC", T::Decimal, 4, false},  {"DVCO_RTICAMONTO", T::Decimal, 2, false},
                              {"DVCO_RTCREE", T::Decimal, 4, false},     {"DVCO_RTCREEM", T::Decimal, 2, false},
                              {"DVCO_TOTAL", T::Decimal, 2, false},      {"DVCO_IMPTOS", T::Text, 1, false},
                              {"DVCO_SIMPLIFICADO", T::Text, 1, false},  {"DVCO_DEC1818", T::Text, 1, false},
@@ -886,6 +886,12 @@ void Tfdevolcomp::cantidad_cambiada(ds::Field& f) {
 
 // Restricted mode: what the invoice still holds of the article, in base units, must cover
 // the quantity; otherwise the quantity goes back to 0.
+void Tfdevolcomp::antes_de_confirmar(fb::Transaction& tr) {
+    if (cfg_.restringido && !CFactura->isEmpty())
+        fdm->Velmora.exec(tr, L("execute procedure revise_devolucion(?)"), {CFactura->field(C("DVCO_ID")).value()});
+    TMarcoCompra::antes_de_confirmar(tr);
+}
+
 bool Tfdevolcomp::cantidad_valida() {
     if (!cfg_.restringido || CFactura->field(C("DVCO_FACTURA")).asString().isEmpty()) return true;
     const QString art = articulo_linea();

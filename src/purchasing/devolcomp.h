@@ -128,6 +128,10 @@ private:
 
     bool prepare_grabacion();
     void tras_grabar_devolucion(const std::function<void()>& nuevo);
+    // In the save's transaction: in restricted mode the returned quantities are checked
+    // again against the invoice under its lock (REVISE_DEVOLUCION), since another return
+    // may have been saved against it since the lines were typed.
+    void antes_de_confirmar(fb::Transaction& tr) override;
 
     struct Config {
         bool descorta = false, deguello = false, bodega_grupo = false, remisiones = false, editar_retenciones = false,

@@ -28,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <utility>
 
 VELMORA_REGISTRE_VENTANA(Tffactcomp)
 
@@ -115,7 +116,7 @@ void Tffactcomp::defina_datos() {
                              {"FACO_DTOPORC", T::Decimal, 2, false},   {"FACO_DTOMONTO", T::Decimal, 2, false},
                              {"FACO_ADICIONAL", T::Decimal, 2, false}, {"FACO_EXTRA", T::Decimal, 2, false},
                              {"FACO_RTIVAPOR", T::Decimal, 2, false},  {"FACO_RTIVAMONTO", T::Decimal, 2, false},
-                             {"FACO_RTICAPOR", T::Decimal, 2, false},  {"FACO_RTICAMONTO", T::Decimal, 2, false},
+                             {"FACO_RTICAPOR", T::Decimal, 4, false},  {"FACO_RTICAMONTO", T::Decimal, 2, false},
                              {"FACO_RTFTEPORC", T::Decimal, 2, false}, {"FACO_RTFTEMONTO", T::Decimal, 2, false},
                              {"FACO_IVAMONTO", T::Decimal, 2, false},  {"FACO_DTOFPOR", T::Decimal, 2, false},
                              {"FACO_DTOFMONTO", T::Decimal, 2, false}, {"FACO_DTOFFECHA", T::Date, 0, false},
@@ -499,7 +500,7 @@ void Tffactcomp::lea_configuracion() {
     Config& c = cfg_;
     c.descorta = si(kFacturacion, L("ARTICULOS"),
                     "USAR DESCRIPCION CORTA EN LUGAR DE LA ESTANDAR EN BUSQUEDA Y DOCUMENTOS DE VENTA");
-    c.cant_cero = si(kCompras, L("ORDENES"), "TRAER A LAS ORDENES ARTICULOS CON CANTIDAD EN CERO");
+    c.cant_cero = lineas_en_cero();
     c.proyecto = si(kFacturacion, kDocumentos, "AGRUPAR DOCUMENTOS DE VENTAS POR PROYECTO/NEGOCIO");
     c.deguello = !fdm->configuracion(kCompras, kFacturas, L("CUENTA CONTABLE PARA IMPUESTO AL DEGUELLO DE GANADO")).isEmpty();
     const QString actcos =
@@ -663,6 +664,7 @@ void Tffactcomp::nueva_factura(ds::ClientDataset& d) {
     ultima_remision_.clear();
     ultima_orden_.clear();
     ultima_cotizacion_.clear();
+    numprov_avisado_.clear();
     bases_ = {};
     EDescorta->clear();
 
@@ -869,13 +871,22 @@ void Tffactcomp::proveedor_cambiado(ds::Field& f) {
 }
 
 void Tffactcomp::numprov_cambiado(ds::Field& f) {
+    repita_numprov(f, false);
+}
+
+// The rule of COMPRAS / FACTURAS "ACCION A TOMAR SI SE REPITE EL NUMERO DE FACTURA DEL
+// PROVEEDOR" on the supplier's number in `f`: a live stored invoice holding it (any
+// supplier; the invoice being captured does not count) is told, and with "PROHIBIR" the
+// number is emptied. At the save it runs again, since another user may have stored the
+// number meanwhile: "PROHIBIR" then refuses the save, and the warning is not repeated
+// for the invoice it already named while typing. True when the invoice may be saved.
+bool Tffactcomp::repita_numprov(ds::Field& f, bool al_grabar) {
     const QString numero = f.asString();
-    if (numero.isEmpty()) return;
+    if (numero.isEmpty()) return true;
     const QString accion =
         fdm->configuracion(kCompras, kFacturas, L("ACCION A TOMAR SI SE REPITE EL NUMERO DE FACTURA DEL PROVEEDOR"));
-    if (accion == QLatin1String("IGNORAR")) return;
-    // The stored invoice that holds the number (any supplier), the highest series and
-    // number first; the invoice being captured does not count.
+    if (accion == QLatin1String("IGNORAR")) return true;
+    // The stored invoice that holds the number, the highest series and number first.
     CBorrar->openSql(L("select first 1 pref_pre, faco_numero from facturas_compra where faco_anulado = 'N' "
                        "and faco_numprov = :NUMERO and faco_id <> :ID order by pref_pre desc, faco_numero desc"),
                      {{QStringLiteral("NUMERO"), numero}, {QStringLiteral("ID"), CFactura->field(QStringLiteral("FACO_ID")).value()}});
@@ -883,9 +894,16 @@ void Tffactcomp::numprov_cambiado(ds::Field& f) {
                                             : CBorrar->field(QStringLiteral("PREF_PRE")).asString() +
                                                   CBorrar->field(QStringLiteral("FACO_NUMERO")).asString();
     CBorrar->close();
-    if (otra.isEmpty()) return;
-    kit::dialogs::information(L("La factura de compra No. ") + otra + L(" ya tiene ese número de proveedor."), this);
-    if (accion == QLatin1String("PROHIBIR")) f.clear();
+    const QString visto = std::exchange(numprov_avisado_, otra.isEmpty() ? QString() : numero + u'|' + otra);
+    if (otra.isEmpty()) return true;
+    const bool prohibir = accion == QLatin1String("PROHIBIR");
+    if (!al_grabar || prohibir || visto != numprov_avisado_)
+        kit::dialogs::information(L("La factura de compra No. ") + otra + L(" ya tiene ese número de proveedor."), this);
+    if (prohibir) {
+        edite();
+        f.clear();
+    }
+    return !prohibir;
 }
 
 void Tffactcomp::moneda_cambiada() {
@@ -1407,6 +1425,7 @@ bool Tffactcomp::prepare_grabacion() {
         });
         calcule_totales();
     }
+    if (!repita_numprov(CFactura->field(QStringLiteral("FACO_NUMPROV")), true)) return false;
     interfaz_ = fdmcmp->abre_interfaz(kTipo, CFactura->field(QStringLiteral("PREF_PRE")).asString(), true);
     return interfaz_ != 0;
 }

@@ -135,6 +135,7 @@ private:
     void muestre_dias(const QString& texto, bool regla = true);
     void proveedor_cambiado(ds::Field& f);
     void numprov_cambiado(ds::Field& f);
+    bool repita_numprov(ds::Field& f, bool al_grabar);
     void moneda_cambiada();
     void bodega_cambiada();
     void imptos_cambiado(ds::Field& f);
@@ -206,6 +207,7 @@ private:
     int item_ = 0;
     int interfaz_ = 0;           // the accounting interface of the save under way
     QString prefijo_con_interfaz_;  // while a save ends: its series, whose interfaces it just read
+    QString numprov_avisado_;    // the supplier's number and the stored invoice last told of
     int consolidacion_ = 0;      // the run whose rows go when replaced or at closing
     QString ultima_remision_, ultima_orden_, ultima_cotizacion_;
     QString imptos_previo_;

@@ -62,7 +62,9 @@ QDate Agrupador::fecha(const char* dato, const char* que) const {
 std::optional<Factura> Agrupador::registro(const core::DelimitedRecord& r) {
     nueva_ = pendiente_ = false;
     linea_ = r.line;
-    if (std::all_of(r.fields.begin(), r.fields.end(), [](const QByteArray& f) { return f.trimmed().isEmpty(); }))
+    nulo_ = r.zeroByte;
+    if (!nulo_ &&
+        std::all_of(r.fields.begin(), r.fields.end(), [](const QByteArray& f) { return f.trimmed().isEmpty(); }))
         return std::nullopt;   // a blank line adds nothing
     for (const FilaMapa& f : mapa_) {
         if (!f.importar || f.columna < 1 || f.columna > core::DelimitedReader::kMaxFields) continue;
@@ -77,7 +79,9 @@ std::optional<Factura> Agrupador::registro(const core::DelimitedRecord& r) {
         prefijo_ = prefijo;
         numero_ = numero;
         nueva_ = true;
+        rechazada_ = false;
     }
+    if (!nueva_ && !actual_ && rechazada_) return cerrada;   // goes on with a dropped invoice
     if (!nueva_ && !actual_) {
         ++omitidos_;
         ultimo_omitido_ = linea_;
@@ -90,6 +94,10 @@ std::optional<Factura> Agrupador::registro(const core::DelimitedRecord& r) {
 void Agrupador::procese() {
     if (!pendiente_) return;
     pendiente_ = false;
+    if (nulo_) {
+        nueva_ = false;
+        throw ErrorLinea(L("Línea ") + QString::number(linea_) + L(": tiene un carácter nulo; el archivo no es de texto."));
+    }
     if (nueva_) {
         nueva_ = false;
         Factura f;

@@ -13,11 +13,12 @@
 // 51) when it is not empty; an empty field keeps the value an earlier record gave (values
 // carry over). A record whose prefix or number value differs from the invoice being built
 // starts a new one; a record with an article code adds a line to it. A blank record (every
-// field empty) is skipped; a record before any invoice started is skipped and counted in
-// `omitidos`. Values convert by their target column: dates "yyyy/mm/dd" (or as the
-// program reads dates), numbers with "." for decimals; a value that does not convert
-// throws ErrorLinea ("Línea n: la cantidad no es un número.") and the invoice being built
-// is to be dropped whole.
+// field empty, no zero byte) is skipped; a record before any invoice started is skipped
+// and counted in `omitidos`. Values convert by their target column: dates "yyyy/mm/dd"
+// (or as the program reads dates), numbers with "." for decimals; a value that does not
+// convert, or a record holding a zero byte, throws ErrorLinea ("Línea n: la cantidad no
+// es un número.") and the invoice being built is to be dropped whole (descarte): the
+// records that go on with its prefix and number belong to it and are passed over.
 
 #include "platform/core/decimal.h"
 #include "platform/core/delimited.h"
@@ -77,8 +78,12 @@ public:
     void procese();
     // The invoice being built, if any (after the last record).
     std::optional<Factura> termine();
-    // Drops the invoice being built.
-    void descarte() { actual_.reset(); }
+    // Drops the invoice being built, and with it the records that follow with its prefix
+    // and number.
+    void descarte() {
+        actual_.reset();
+        rechazada_ = true;
+    }
 
     // "prefix number - article" of the last record, for "Actual:".
     QString actual() const;
@@ -98,6 +103,8 @@ private:
     std::optional<Factura> actual_;
     QString prefijo_, numero_;   // values of the invoice being built
     bool nueva_ = false, pendiente_ = false;
+    bool rechazada_ = false;   // the invoice of prefijo_ and numero_ was dropped
+    bool nulo_ = false;        // the record held a zero byte
     qint64 linea_ = 0;
     int omitidos_ = 0;
     qint64 ultimo_omitido_ = 0;

@@ -5,6 +5,7 @@
 #include "platform/core/literal.h"
 #include "platform/grid/grid.h"
 #include "platform/kit/form.h"
+#include "purchasing/captura_compra.h"
 #include "purchasing/fdmcmp.h"
 #include "purchasing/montos_compra.h"
 #include "shell/fdm.h"
@@ -42,6 +43,12 @@ public:
 private:
     fb::Database& bd_;
 };
+
+// Series and number an invoice of the file is written with (step 1's series and
+// "000001" when the file gives none).
+QString nombre_factura(const Factura& f) {
+    return (f.prefijo.isEmpty() ? fdm->importar_prefijo : f.prefijo) + (f.numero.isEmpty() ? QStringLiteral("000001") : f.numero);
+}
 
 QLabel* titulo(const QString& texto) {
     auto* l = new QLabel(texto);
@@ -223,7 +230,7 @@ Tfimportarcmp3::Tfimportarcmp3(QWidget* parent)
     cuerpo()->addLayout(f);
     BImportar = boton(L("F2:Importar"), QStringLiteral("BImportar"), [this] {
         if (importe()) {
-            kit::dialogs::information(L("Importación finalizada."), this);
+            kit::dialogs::information(resumen(), this);
             closeWindow();
         }
     }, Qt::Key_F2);
@@ -232,6 +239,7 @@ Tfimportarcmp3::Tfimportarcmp3(QWidget* parent)
     bindKey(Qt::Key_Escape, [this] { closeWindow(); });
     abra({405, 465}, {CMapa}, [this] {
         k_ = fdm->configuracion_entero(L("COMPRAS"), L("DOCUMENTOS"), L("REDONDEO AL MULTIPLO DE DIEZ EN TOTALES"));
+        cant_cero_ = TMarcoCompra::lineas_en_cero();
         ds::ClientDataset m(nullptr, QStringLiteral("QMapa"));
         m.setDatabase(&fdm->Velmora);
         m.openSql(L("select i.imin_dato, i.imin_columna, i.imin_ancho, n.descripcion from importacion_inventario i "
@@ -252,6 +260,13 @@ Tfimportarcmp3::Tfimportarcmp3(QWidget* parent)
         CFactura->open();
         // The line's own key comes from the table's generator when the line is stored.
         CDetalle->field(QStringLiteral("FCDE_ID")).setRequired(false);
+        // A value refused names its column as the map's "Dato" shows it.
+        for (int i = 0; i < CMapa->rowCount(); ++i) {
+            const QString dato = CMapa->value(i, CMapa->field(QStringLiteral("DATO")).index()).toString().trimmed().toUpper();
+            const QString nombre = CMapa->value(i, CMapa->field(QStringLiteral("NOMBRE")).index()).toString();
+            for (ds::ClientDataset* d : {CFactura, CDetalle})
+                if (ds::Field* f = d->findField(dato)) f->setDisplayLabel(nombre);
+        }
     });
 }
 
@@ -272,8 +287,11 @@ bool Tfimportarcmp3::importe() {
     if (!kit::commitTyping(this)) return false;
     if (CMapa->isEditing()) CMapa->post();
     escritas_ = 0;
+    rechazos_.clear();
+    avisos_.clear();
     articulos_.clear();
     factores_.clear();
+    existentes_.clear();
     QFile archivo(fdm->importar_archivo);
     if (!archivo.open(QIODevice::ReadOnly)) {
         kit::dialogs::information(L("Error al abrir el archivo, asegúrece que el nombre sea correcto y que no esté "
@@ -282,7 +300,8 @@ bool Tfimportarcmp3::importe() {
         return false;
     }
     const QByteArray sep = fdm->importar_separador.toLatin1(), quote = fdm->importar_delimitador.toLatin1();
-    core::DelimitedReader lector(archivo, sep.isEmpty() ? ',' : sep[0], quote.isEmpty() ? '\0' : quote[0]);
+    core::DelimitedReader lector(archivo, sep.isEmpty() ? ',' : sep[0], quote.isEmpty() ? '\0' : quote[0],
+                                 core::TextEncoding::Utf8OrLatin1);
     lector.onProgress = [this](qint64 leidos, qint64 total) {
         Progreso->setValue(total > 0 ? int(leidos * 100 / total) : 100);
     };
@@ -300,15 +319,14 @@ bool Tfimportarcmp3::importe() {
         EActual->setText(agrupador.actual());
         if (agrupador.omitidos() > omitidos) {
             omitidos = agrupador.omitidos();
-            fdm->mostrar_advertencia(L("Línea ") + QString::number(agrupador.ultimo_omitido()) +
-                                     L(": el registro no pertenece a ninguna factura y se omitió."));
+            rechazos_ << L("Línea ") + QString::number(agrupador.ultimo_omitido()) +
+                             L(": el registro no pertenece a ninguna factura.");
         }
         try {
             agrupador.procese();
         } catch (const ErrorLinea& e) {
             agrupador.descarte();
-            fdm->ENoManejada(this, e.mensaje);
-            return false;
+            rechazos_ << e.mensaje;
         }
     }
     if (!lector.error().isEmpty()) {
@@ -329,8 +347,102 @@ bool Tfimportarcmp3::importe() {
     return true;
 }
 
-bool Tfimportarcmp3::escriba(const Factura& f) {
-    bool construida = acciones([&] {
+QString Tfimportarcmp3::resumen() const {
+    QString t = L("Importación finalizada. ");
+    t += escritas_ == 0   ? L("No se grabó ninguna factura.")
+         : escritas_ == 1 ? L("Se grabó 1 factura.")
+                          : L("Se grabaron %1 facturas.").arg(escritas_);
+    // A long list is cut: the box has to fit on the screen.
+    constexpr int kMaximo = 40;
+    auto lista = [&](const QString& titulo, const QStringList& l) {
+        if (l.isEmpty()) return;
+        t += L("\n\n") + titulo;
+        for (const QString& x : l.mid(0, kMaximo)) t += u'\n' + x;
+        if (l.size() > kMaximo) t += L("\n… y %1 más.").arg(l.size() - kMaximo);
+    };
+    lista(L("Facturas rechazadas:"), rechazos_);
+    lista(L("Para revisar:"), avisos_);
+    return t;
+}
+
+bool Tfimportarcmp3::existe(const char* sql, const QString& codigo) {
+    const auto clave = std::make_pair(QString::fromLatin1(sql), codigo);
+    if (const auto it = existentes_.find(clave); it != existentes_.end()) return it->second;
+    bool hay = false;
+    try {
+        hay = !fdm->Velmora.scalar(clave.first, {codigo}).isNull();
+    } catch (const fb::Error& e) {
+        // A code the database's character set cannot hold is in no table.
+        if (e.kind() != fb::ErrorKind::Conversion) throw;
+    }
+    existentes_.emplace(clave, hay);
+    return hay;
+}
+
+QString Tfimportarcmp3::revise(const Factura& f) {
+    const QString prefijo = f.prefijo.isEmpty() ? fdm->importar_prefijo : f.prefijo;
+    const QString factura = nombre_factura(f);
+    auto en = [](qint64 linea) { return L("Línea ") + QString::number(linea) + L(": "); };
+    if (f.lineas.empty()) return en(f.linea) + L("la factura ") + factura + L(" no tiene artículos.");
+    if (!existe("select 1 from prefijos where tido_cod = 21 and pref_pre = ?", prefijo))
+        return en(f.linea) + L("el prefijo ") + prefijo + L(" no existe.");
+    if (f.nit.trimmed().isEmpty()) return en(f.linea) + L("la factura ") + factura + L(" no tiene proveedor.");
+    if (!existe("select 1 from proveedores where terc_nit = ?", f.nit))
+        return en(f.linea) + L("el proveedor ") + f.nit + L(" no existe.");
+    const QString bodega = f.bodega.isEmpty() ? fdm->importar_bodega : f.bodega;
+    const char* const kBodega = "select 1 from bodega where bode_cod = ?";
+    if (!existe(kBodega, bodega)) return en(f.linea) + L("la bodega ") + bodega + L(" no existe.");
+    for (const Linea& l : f.lineas) {
+        if (!l.bodega.isEmpty() && !existe(kBodega, l.bodega))
+            return en(l.linea) + L("la bodega ") + l.bodega + L(" no existe.");
+        const auto clave = std::make_pair(QStringLiteral("ARTICULO"), l.codigo);
+        auto it = existentes_.find(clave);
+        if (it == existentes_.end()) {
+            bool hay = false;
+            try {
+                hay = fdmArt->existe_articulo(l.codigo);
+            } catch (const fb::Error& e) {
+                if (e.kind() != fb::ErrorKind::Conversion) throw;
+            } catch (const ds::DatasetError& e) {
+                if (e.kind() != ds::ErrorKind::Conversion) throw;
+            }
+            it = existentes_.emplace(clave, hay).first;
+        }
+        if (!it->second) return en(l.linea) + L("el artículo ") + l.codigo + L(" no existe.");
+    }
+    return {};
+}
+
+bool Tfimportarcmp3::escriba(const Factura& original) {
+    // The window's rule for quantity 0; a negative quantity is written and told.
+    Factura f = original;
+    QStringList avisos;
+    f.lineas.clear();
+    for (const Linea& l : original.lineas) {
+        const QString en = L("Línea ") + QString::number(l.linea) + L(": ");
+        if (l.cantidad.isZero() && !cant_cero_) {
+            avisos << en + L("la cantidad es 0; la línea no se importó.");
+            continue;
+        }
+        if (l.cantidad < Decimal()) avisos << en + L("la cantidad es negativa.");
+        f.lineas.push_back(l);
+    }
+    if (!original.lineas.empty() && f.lineas.empty()) {
+        rechazos_ << L("Línea ") + QString::number(f.linea) + L(": la factura ") + nombre_factura(f) +
+                         L(" solo tiene líneas con cantidad 0.");
+        return false;
+    }
+    if (QString motivo = revise(f); !motivo.isEmpty()) {
+        rechazos_ << motivo;
+        return false;
+    }
+    qint64 linea = f.linea;   // the file line whose value is being set
+    auto rechace = [&](const QString& por_que) {
+        rechazos_ << L("Línea ") + QString::number(linea) + L(": ") + por_que;
+        descarte();
+        return false;
+    };
+    try {
         CFactura->append();
         auto c = [this](const char* n) -> ds::Field& { return CFactura->field(QLatin1String(n)); };
         c("FACO_ID") = 0;
@@ -357,7 +469,11 @@ bool Tfimportarcmp3::escriba(const Factura& f) {
         c("FACO_REMISION") = f.remision;
         c("FACO_ORDEN") = f.orden;
         CFactura->post();
-        for (const Linea& l : f.lineas) agregue_linea(l);
+        for (const Linea& l : f.lineas) {
+            linea = l.linea;
+            agregue_linea(l);
+        }
+        linea = f.linea;
         // The footer, as the invoice window works it out.
         Decimal iva, total, fomento;
         for (int i = 0; i < CDetalle->rowCount(); ++i) {
@@ -377,10 +493,36 @@ bool Tfimportarcmp3::escriba(const Factura& f) {
         }
         c("FACO_TOTAL") = t;
         CFactura->post();
-    });
-    if (construida && grabar()) return true;
-    descarte();
-    return false;
+    } catch (const ds::DatasetError& e) {
+        // A value the column cannot hold (a character outside the database's set, ...).
+        return rechace(e.message());
+    } catch (const fb::Error& e) {
+        return rechace(e.userMessage());
+    }
+    // The database's refusal goes to the list, not to a box of its own; a number taken
+    // already is said as such.
+    QString rechazo;
+    struct Escucha {
+        ds::ClientDataset* d;
+        decltype(ds::ClientDataset::onUpdateError) previo;
+        ~Escucha() { d->onUpdateError = previo; }
+    } escuchas[] = {{CFactura, CFactura->onUpdateError}, {CDetalle, CDetalle->onUpdateError}};
+    for (Escucha& e : escuchas)
+        e.d->onUpdateError = [&rechazo, &f](ds::ClientDataset& d, const ds::RowView&, const ds::DatasetError& error,
+                                            ds::UpdateKind, const QString& origen) {
+            const QString texto = fdm->texto_error_grabacion(error, origen);
+            if (rechazo.isEmpty())
+                rechazo = error.kind() == ds::ErrorKind::KeyViolation && d.master() == nullptr
+                              ? L("la factura ") + nombre_factura(f) + L(" ya existe.")
+                              : texto;
+            return ds::UpdateAction::Abort;
+        };
+    if (grabar()) {
+        avisos_ << avisos;
+        return true;
+    }
+    linea = f.linea;
+    return rechace(rechazo.isEmpty() ? L("la factura ") + nombre_factura(f) + L(" no se pudo grabar.") : rechazo);
 }
 
 void Tfimportarcmp3::agregue_linea(const Linea& l) {

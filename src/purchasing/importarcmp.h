@@ -10,9 +10,16 @@
 //   import: the file read by core::DelimitedReader, its records grouped into invoices by
 //   importacion_compras::Agrupador, each invoice written by the frame's save (new id from
 //   CAMBIE_ID_COMPRAS, header and lines in one apply) with the connection's NUMERO_FIJO
-//   set so the file's numbers stay. A refused invoice is dropped whole and the import goes
-//   on; a value that does not convert stops it (invoices written before stay). Nothing is
-//   posted, copied or replicated.
+//   set so the file's numbers stay. Nothing is posted, copied or replicated.
+//   One rule for whatever is wrong: the invoice is dropped whole, the import goes on with
+//   the next, and the closing message counts the invoices written and lists, by file
+//   line, the invoices refused and why: a value that does not convert, a zero byte, an
+//   invoice left without lines, a series, supplier, warehouse or article that does not
+//   exist (checked before the invoice is written), a character the database cannot hold,
+//   or the database's own refusal. A line of quantity 0 follows the invoice window's rule
+//   (dropped unless TMarcoCompra::lineas_en_cero()), a negative quantity is written; both
+//   are listed too. The file is read as UTF-8 when it is valid UTF-8 (with or without its
+//   byte-order mark), else as ISO 8859-1.
 
 #include "purchasing/importacion_compras.h"
 #include "shell/marcos.h"
@@ -63,15 +70,25 @@ public:
     // Runs the import; true when it reached the end of the file.
     bool importe();
     int escritas() const { return escritas_; }
+    // The closing message: "Importación finalizada.", the invoices written, then the
+    // refused invoices and the lines to look at, each "Línea n: why".
+    QString resumen() const;
 
 private:
     std::vector<importacion_compras::FilaMapa> mapa() const;
-    // Builds the invoice in the datasets and saves it; false when the save was refused.
+    // Checks, builds and saves the invoice; false (the reason listed) when it was refused.
     bool escriba(const importacion_compras::Factura& f);
+    // Why the invoice cannot be written as it stands ("" when it can): no lines, or a
+    // series, supplier, warehouse or article the database does not hold.
+    QString revise(const importacion_compras::Factura& f);
+    bool existe(const char* sql, const QString& codigo);
     void agregue_linea(const importacion_compras::Linea& l);
     int tipo_ = 0;
     int k_ = 0;   // totals rounded to 10^k
+    bool cant_cero_ = false;
     int escritas_ = 0;
+    QStringList rechazos_, avisos_;
+    std::map<std::pair<QString, QString>, bool> existentes_;   // (statement, code) -> found
     // What the article services answered for a code, kept for the rest of the import:
     // the validation (with its messages) runs once per code, not once per line.
     struct Articulo {

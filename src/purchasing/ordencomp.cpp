@@ -430,7 +430,7 @@ void Tfordencomp::disene() {
 void Tfordencomp::lea_configuracion() {
     auto si = [](const QString& m, const QString& c, const char* p) { return TMarcoCompra::si(m, c, L(p)); };
     Config& c = cfg_;
-    c.cant_cero = si(kCompras, kOrdenes, "TRAER A LAS ORDENES ARTICULOS CON CANTIDAD EN CERO");
+    c.cant_cero = TMarcoCompra::lineas_en_cero();
     c.descorta = si(L("FACTURACION"), L("ARTICULOS"),
                     "USAR DESCRIPCION CORTA EN LUGAR DE LA ESTANDAR EN BUSQUEDA Y DOCUMENTOS DE VENTA");
     c.proyecto = si(L("FACTURACION"), kDocumentos, "AGRUPAR DOCUMENTOS DE VENTAS POR PROYECTO/NEGOCIO");

@@ -6,6 +6,7 @@
 #include "platform/grid/grid.h"
 #include "platform/grid/grid_navigator.h"
 #include "platform/kit/dialogs.h"
+#include "purchasing/captura_compra.h"
 #include "purchasing/fdmcmp.h"
 #include "sales/fdmfact.h"
 #include "shell/fdm.h"
@@ -113,8 +114,7 @@ Tfordensugerida::Tfordensugerida(QWidget* parent)
                            {{QStringLiteral("NIT"), nit},
                             {QStringLiteral("BODEGA"), bodega},
                             {QStringLiteral("FECHA"), Tfdm::fecha_texto(QDate::currentDate())}});
-        cant_cero_ = fdm->configuracion(L("COMPRAS"), L("ORDENES"), L("TRAER A LAS ORDENES ARTICULOS CON CANTIDAD EN CERO")) ==
-                     QLatin1String("SI");
+        cant_cero_ = TMarcoCompra::lineas_en_cero();
     });
 }
 

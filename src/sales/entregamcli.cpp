@@ -12,6 +12,7 @@
 #include "shell/registro_ventanas.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -252,26 +253,72 @@ void Tfentregamcli::cantidad_cambiada(ds::Field& f) {
     Decimal factor = fdmArt->factor_unidad(art, d.field(C("ENMC_UNIDAD")).asString());
     if (factor.isZero()) factor = Decimal(1);
     d.field(C("ENMC_FACTOR")) = factor;
-    if (!lote_) return;
-    const QString lote = d.field(C("ENMC_LOTE")).asString();
-    if (!lote.isEmpty()) {
-        // The balance is in base units: the quantity in the line's unit is compared in them.
-        const fb::Value saldo = fdm->Velmora.scalar(L("select saldo from saldo_muestras(?, ?, ?)"), {id_, art, lote});
-        const Decimal s = saldo.toDecimal();
-        if (f.asDecimal() * factor > s) {
-            kit::dialogs::information(L("El saldo de la muestras es insuficente. Saldo: ") + saldo.toString(), this);
-            f = (s / factor).round(4, Decimal::Rounding::HalfAwayFromZero);
-            Cantidad->setFocus();
-        }
+    // A lot-kept article reached without a lot takes the first lot with a balance; the
+    // balance test runs from the next change of the quantity.
+    if (lote_ && d.field(C("ENMC_LOTE")).asString().isEmpty()) {
+        lotes_.clear();
+        fb::Statement q(fdm->Velmora, L("select lote from lote_muestras(?, ?)"));
+        q.bind(0, id_);
+        q.bind(1, art);
+        q.execute();
+        while (q.next()) lotes_ << q.value(0).toString();
+        if (!lotes_.isEmpty()) d.field(C("ENMC_LOTE")) = lotes_.front();
         return;
     }
-    lotes_.clear();
-    fb::Statement q(fdm->Velmora, L("select lote from lote_muestras(?, ?)"));
+    dentro_del_saldo();
+}
+
+Decimal Tfentregamcli::saldo_de_linea() {
+    ds::ClientDataset& d = *CEntregaCli;
+    const QString art = d.field(C("ARTI_COD")).asString();
+    const QString lote = d.field(C("ENMC_LOTE")).asString();
+    Decimal saldo = fdm->Velmora.scalar(L("select saldo from saldo_muestras(?, ?, ?)"), {id_, art, lote}).toDecimal();
+    // The saved customer lines of the article and lot, by item: those the window holds give
+    // their saved quantity back, and every line the window holds but the current one takes
+    // what it holds now. Lines saved by others since the window read the delivery stay
+    // taken.
+    QHash<int, Decimal> guardadas;
+    fb::Statement q(fdm->Velmora, L("select enmc_item, enmc_cant * coalesce(nullif(enmc_factor, 0), 1) "
+                                    "from entrega_muestras_clientes where enmu_id = ? and arti_cod = ? "
+                                    "and coalesce(enmc_lote, '') = ? and coalesce(enmc_anulado, 'N') <> 'S'"));
     q.bind(0, id_);
     q.bind(1, art);
+    q.bind(2, lote);
     q.execute();
-    while (q.next()) lotes_ << q.value(0).toString();
-    if (!lotes_.isEmpty()) d.field(C("ENMC_LOTE")) = lotes_.front();
+    while (q.next()) guardadas.insert(int(q.value(0).toInt()), q.value(1).toDecimal());
+    const int actual = d.recNo();
+    const int c_item = d.field(C("ENMC_ITEM")).index(), c_art = d.field(C("ARTI_COD")).index();
+    const int c_lote = d.field(C("ENMC_LOTE")).index(), c_cant = d.field(C("ENMC_CANT")).index();
+    const int c_factor = d.field(C("ENMC_FACTOR")).index(), c_anulado = d.field(C("ENMC_ANULADO")).index();
+    for (int fila = 0; fila < d.rowCount(); ++fila) {
+        saldo += guardadas.take(int(d.value(fila, c_item).toInt()));
+        if (fila == actual || d.value(fila, c_art).toString() != art || d.value(fila, c_lote).toString() != lote ||
+            d.value(fila, c_anulado).toString() == QLatin1String("S"))
+            continue;
+        Decimal factor = d.value(fila, c_factor).toDecimal();
+        if (factor.isZero()) factor = Decimal(1);
+        saldo -= d.value(fila, c_cant).toDecimal() * factor;
+    }
+    return saldo;
+}
+
+bool Tfentregamcli::dentro_del_saldo() {
+    ds::ClientDataset& d = *CEntregaCli;
+    ds::Field& cant = d.field(C("ENMC_CANT"));
+    if (d.field(C("ARTI_COD")).asString().isEmpty() || cant.isNull() || cant.asDecimal().isZero()) return true;
+    Decimal factor = d.field(C("ENMC_FACTOR")).asDecimal();
+    if (factor.isZero()) factor = Decimal(1);
+    // The balance is in base units: the quantity in the line's unit is compared in them.
+    const Decimal saldo = saldo_de_linea();
+    if (cant.asDecimal() * factor <= saldo) return true;
+    kit::dialogs::information(L("El saldo de la muestras es insuficente. Saldo: ") + fb::Value(saldo).toString(), this);
+    {
+        QScopedValueRollback<bool> dentro(en_cantidad_, true);
+        if (!d.isEditing()) d.edit();
+        cant = (saldo / factor).round(4, Decimal::Rounding::HalfAwayFromZero);
+    }
+    Cantidad->setFocus();
+    return false;
 }
 
 void Tfentregamcli::antes_de_grabar_linea(ds::ClientDataset& d) {
@@ -291,6 +338,9 @@ bool Tfentregamcli::valide_linea() {
         kit::dialogs::information(L("Debe indicar el cliente en la entrega."), this);
         return false;
     }
+    // The balance again: another passing of the same samples may have been saved since the
+    // quantity was typed. A lowered quantity is left for the user to save again.
+    if (!dentro_del_saldo()) return false;
     interfaz = fdmfact->abre_interfaz(kTipo, CEntrega->field(C("PREF_PRE")).asString(), true);
     return interfaz != 0;
 }

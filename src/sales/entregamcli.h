@@ -1,7 +1,8 @@
 #pragma once
 // Samples a vendor passes on to a customer (`Tfentregamcli`, document type 49): one
 // customer line under a sample delivery, its quantity held to what the vendor still holds
-// of the lot (in base units), saved with the delivery, posted (49), printed; the window
+// of the article and lot (in base units, after the window's other lines; tested when the
+// quantity is typed and again at the save), saved with the delivery, posted (49), printed; the window
 // then closes.
 
 #include "shell/marcos.h"
@@ -39,6 +40,11 @@ private:
     void articulo_cambiado(ds::Field& f);
     void bodega_cambiada(ds::Field& f);
     void cantidad_cambiada(ds::Field& f);
+    // What the vendor still holds for the current line of its article and lot, in base
+    // units, after the window's other lines.
+    Decimal saldo_de_linea();
+    // Above that balance: the message, the quantity lowered to it and false.
+    bool dentro_del_saldo();
     void antes_de_grabar_linea(ds::ClientDataset& d);
     bool valide_linea();
     void tras_grabar();

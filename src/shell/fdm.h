@@ -175,6 +175,10 @@ public:
     ds::UpdateAction ManejarError(ds::ClientDataset& dataset, const ds::RowView& row,
                                   const ds::DatasetError& e, ds::UpdateKind kind,
                                   const QString& origen);
+    // An update error of an apply as the error box would tell it (rows of table
+    // `origen`), written to the error log and not shown: for a caller that lists the
+    // refusals of many saves in one message.
+    QString texto_error_grabacion(const ds::DatasetError& e, const QString& origen);
     // Caption of a column from NOMBRES_CAMPOS, or the name itself.
     QString nombre_campo(const QString& nombre);
     // Path of "ERRORES.TXT": the application directory, or a per-user data folder when

@@ -57,7 +57,39 @@ QString tabla_de(const QString& fuente) {
     return fuente;
 }
 
+// What the box says of a database refusal whatever the operation: the connection gone,
+// or a refusal the schema raises (already a sentence for the user). Empty for the rest.
+QString texto_comun(const Datos& d) {
+    if (d.db == fb::ErrorKind::ConnectionLost)
+        // Whatever was being done: the connection is gone and the work is not saved.
+        return QStringLiteral("Se perdió la conexión con la base de datos ") + d.detalle
+             + QStringLiteral(". La operación no se completó; vuelva a intentarla cuando la conexión se restablezca.");
+    if (d.db == fb::ErrorKind::Raised)
+        return d.detalle;
+    return {};
+}
+
+// An update error of an apply, naming the table the rows went to.
+QString texto_proveedor(const Datos& d, const QString& M, const QString& fuente) {
+    const bool duplicado = d.db == fb::ErrorKind::DuplicateKey || (d.dse && d.dse->kind() == ds::ErrorKind::KeyViolation);
+    const bool foranea = d.db == fb::ErrorKind::ForeignKey || (d.dse && d.dse->kind() == ds::ErrorKind::ForeignKey);
+    const QString P = tabla_de(fuente);
+    if (duplicado)
+        return QStringLiteral("Ya existe el registro en la tabla ") + P;
+    if (foranea)
+        return QStringLiteral("Está borrando o insertando un registro en la tabla ") + P
+             + QStringLiteral(" que tiene una relación con otra tabla.");
+    return M;
+}
+
 } // namespace
+
+QString Tfdm::texto_error_grabacion(const ds::DatasetError& e, const QString& origen) {
+    const Datos d = datos_de(e);
+    escriba_log(d.mensaje);
+    const QString comun = texto_comun(d);
+    return comun.isEmpty() ? texto_proveedor(d, d.mensaje, origen) : comun;
+}
 
 QString Tfdm::archivo_errores() {
     const QString dir = Tfprincipal::Diraplicacion();
@@ -118,28 +150,16 @@ void Tfdm::sumidero(const QString& M, Origen origen, const std::exception* e, ds
     Datos d;
     if (e)
         d = datos_de(*e);
-    QString T = M;
-    if (d.db == fb::ErrorKind::ConnectionLost) {
-        // Whatever was being done: the connection is gone and the work is not saved.
-        T = QStringLiteral("Se perdió la conexión con la base de datos ") + d.detalle
-          + QStringLiteral(". La operación no se completó; vuelva a intentarla cuando la conexión se restablezca.");
+    QString T = texto_comun(d);
+    if (!T.isEmpty()) {
         kit::dialogs::error(T);
         return;
     }
+    T = M;
     switch (origen) {
-    case Origen::Proveedor: {
-        const bool duplicado = d.db == fb::ErrorKind::DuplicateKey
-                            || (d.dse && d.dse->kind() == ds::ErrorKind::KeyViolation);
-        const bool foranea = d.db == fb::ErrorKind::ForeignKey
-                          || (d.dse && d.dse->kind() == ds::ErrorKind::ForeignKey);
-        const QString P = tabla_de(fuente);
-        if (duplicado)
-            T = QStringLiteral("Ya existe el registro en la tabla ") + P;
-        else if (foranea)
-            T = QStringLiteral("Está borrando o insertando un registro en la tabla ") + P
-              + QStringLiteral(" que tiene una relación con otra tabla.");
+    case Origen::Proveedor:
+        T = texto_proveedor(d, M, fuente);
         break;
-    }
     case Origen::Cliente: {
         mostrar_advertencia(dataset->objectName() + QStringLiteral(": ") + M);
         const ds::ErrorKind k = d.dse ? d.dse->kind() : ds::ErrorKind::Invalid;

@@ -97,4 +97,64 @@ TEST(DelimitedReader, LineNumbersOtherSeparatorAndProgress) {
     }
 }
 
+// Asked to tell, the reader reads a file of well-formed UTF-8 (its mark skipped) as UTF-8
+// and any other as ISO 8859-1; asked nothing, every byte is a character of ISO 8859-1.
+TEST(DelimitedReader, TextIsUtf8WhenTheWholeFileIsElseIso88591) {
+    const QString nandu = QString::fromUtf8("Ñandú");
+    const QString e = QString::fromUtf8("é");
+    struct Caso {
+        const char* nombre;
+        QByteArray bytes;
+        core::TextEncoding pedido;
+        bool utf8;
+        QString primero;   // the first field's text
+    };
+    const Caso casos[] = {
+        {"UTF-8", nandu.toUtf8() + ",1\n", core::TextEncoding::Utf8OrLatin1, true, nandu},
+        {"UTF-8 after its mark", "\xEF\xBB\xBF" + nandu.toUtf8() + ",1\n", core::TextEncoding::Utf8OrLatin1, true, nandu},
+        {"ISO 8859-1", nandu.toLatin1() + ",1\n", core::TextEncoding::Utf8OrLatin1, false, nandu},
+        {"a bad byte far on makes all of it ISO 8859-1", "\xC3\xB1,1\n" + QByteArray(70000, 'x') + "\xF1\n",
+         core::TextEncoding::Utf8OrLatin1, false, QString::fromLatin1("\xC3\xB1")},
+        {"an overlong form", "\xC0\xAF,1\n", core::TextEncoding::Utf8OrLatin1, false, QString::fromLatin1("\xC0\xAF")},
+        {"a surrogate", "\xED\xA0\x80,1\n", core::TextEncoding::Utf8OrLatin1, false, QString::fromLatin1("\xED\xA0\x80")},
+        {"cut at the end", "a,\xC3", core::TextEncoding::Utf8OrLatin1, false, QStringLiteral("a")},
+        {"a character cut at the field's limit is left out", QByteArray(254, 'a') + e.toUtf8() + "\n",
+         core::TextEncoding::Utf8OrLatin1, true, QString(254, u'a')},
+        {"not asked: bytes as they are, the mark too", "\xEF\xBB\xBF" + nandu.toUtf8() + ",1\n", core::TextEncoding::Latin1,
+         false, QString::fromLatin1("\xEF\xBB\xBF" + nandu.toUtf8())},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QByteArray bytes = c.bytes;
+        QBuffer b(&bytes);
+        b.open(QIODevice::ReadOnly);
+        core::DelimitedReader r(b, ',', '"', c.pedido);
+        EXPECT_EQ(r.utf8(), c.utf8);
+        core::DelimitedRecord rec;
+        ASSERT_TRUE(r.next(rec));
+        EXPECT_EQ(rec.line, 1);
+        EXPECT_EQ(rec.utf8, c.utf8);
+        EXPECT_EQ(rec.text(1), c.primero);
+        while (r.next(rec)) {}
+        EXPECT_EQ(r.bytesRead(), bytes.size());
+    }
+}
+
+// A zero byte cuts its field's text and marks the line, also when it is the quote byte.
+TEST(DelimitedReader, AZeroByteMarksItsLine) {
+    for (char quote : {'"', '\0'}) {
+        QByteArray bytes = "ab,c\na,b" + QByteArray(1, '\0') + "\n";
+        QBuffer b(&bytes);
+        b.open(QIODevice::ReadOnly);
+        core::DelimitedReader r(b, ',', quote);
+        core::DelimitedRecord rec;
+        ASSERT_TRUE(r.next(rec));
+        EXPECT_FALSE(rec.zeroByte);
+        ASSERT_TRUE(r.next(rec));
+        EXPECT_TRUE(rec.zeroByte) << int(quote);
+        EXPECT_EQ(rec.fields, (std::vector<QByteArray>{"a", "b"}));
+        EXPECT_FALSE(r.next(rec));
+    }
+}
+
 } // namespace

@@ -728,6 +728,40 @@ TEST_F(Db, FieldsFoundByNameFollowTheFieldsAsTheyChange) {
     EXPECT_THROW(d.addField(QStringLiteral("faco_id"), FieldType::Integer), DatasetError);
 }
 
+// A character the database's set (ISO8859_1) cannot hold is refused when it is assigned,
+// naming the field as the user sees it, so it never reaches a statement as a numbered
+// parameter; a detail is checked through its master's database; a dataset with no
+// database anywhere, or a field that is not stored, takes any text.
+TEST_F(Db, TextTheDatabaseCannotHoldIsRefusedAtTheFieldNamingIt) {
+    Doc doc(db);
+    doc.open(QStringLiteral("-1"));
+    doc.newInvoice(QStringLiteral("1"));
+    doc.head["FACO_OBS"].setDisplayLabel(QStringLiteral("Observaciones"));
+    doc.head["FACO_OBS"] = QStringLiteral("Ñandú");   // ISO 8859-1 is taken
+    try {
+        doc.head["FACO_OBS"] = QStringLiteral("5 Ω");
+        ADD_FAILURE() << "taken";
+    } catch (const DatasetError& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::Conversion);
+        EXPECT_EQ(e.message(), QStringLiteral("El carácter «Ω» en el campo Observaciones no se puede guardar: no existe en "
+                                              "el juego de caracteres de la base de datos (ISO8859_1)."));
+    }
+    EXPECT_EQ(doc.head["FACO_OBS"].asString(), QStringLiteral("Ñandú"));
+    doc.head.post();
+    doc.lines.append();
+    EXPECT_THROW(doc.lines["ARTI_COD"] = QStringLiteral("A😀"), DatasetError);
+    doc.lines.cancel();
+    EXPECT_EQ(doc.save(db), 0);
+    EXPECT_EQ(count("FACTURA", "FACO_OBS = 'Ñandú'"), 1);
+
+    ClientDataset memoria(nullptr, QStringLiteral("CMemoria"));
+    memoria.addField(QStringLiteral("T"), FieldType::Text, 10);
+    memoria.createDataSet();
+    memoria.append();
+    memoria["T"] = QStringLiteral("Ω");
+    EXPECT_EQ(memoria["T"].asString(), QStringLiteral("Ω"));
+}
+
 TEST_F(Db, CalculatedAndInMemoryFieldsNeverReachTheDatabase) {
     ClientDataset lines(nullptr, QStringLiteral("CDetalle"));
     lines.setDatabase(&db);

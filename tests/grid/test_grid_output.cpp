@@ -136,26 +136,36 @@ TEST_F(GridOutput, SelectionToEachFormatReadBack) {
 
 // Text that a spreadsheet would run as a formula goes out as text; numbers stay numbers.
 TEST_F(GridFixture, TextAndCsvExportsNeverWriteAFormula) {
+    // A spreadsheet may strip a leading tab or carriage return and then run the rest.
     fill({{"A01", "=1+1", "-5", "S"},
           {"+B02", "@SUMA(A1)", "3", "N"},
           {"C03", "-2+3", "", "S"},
-          {"D04", "sin = al inicio", "1", "N"}});
+          {"D04", "sin = al inicio", "1", "N"},
+          {"E05", "\t=HYPERLINK(\"http://x\")", "2", "S"},
+          {"\r=1+2", "a\tb", "4", "N"}});
     g->column(2).setDisplayFormat(QStringLiteral("0"));
     g->selectAllRows();
     QTemporaryDir dir;
     const std::vector<QStringList> expected = {{"A01", "'=1+1", "-5", "S"},
                                                {"'+B02", "'@SUMA(A1)", "3", "N"},
                                                {"C03", "'-2+3", "", "S"},
-                                               {"D04", "sin = al inicio", "1", "N"}};
+                                               {"D04", "sin = al inicio", "1", "N"},
+                                               {"E05", "'\t=HYPERLINK(\"http://x\")", "2", "S"},
+                                               {"'\r=1+2", "a\tb", "4", "N"}};
     ASSERT_TRUE(kit::exportRows(*g, g->selectedRows(), dir.filePath("x.csv"), ExportFormat::Csv));
     const auto rows = parseCsv(readAll(dir.filePath("x.csv")));
-    ASSERT_EQ(rows.size(), 5u);
+    ASSERT_EQ(rows.size(), expected.size() + 1);
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(rows[i + 1], expected[i]) << i;
 
+    // Text files turn tabs and line ends inside a cell into blanks, after the guard.
     ASSERT_TRUE(kit::exportRows(*g, g->selectedRows(), dir.filePath("x.txt"), ExportFormat::Text));
     const QStringList lines = readAll(dir.filePath("x.txt")).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 5);
-    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[int(i) + 1].split('\t'), expected[i]) << i;
+    ASSERT_EQ(lines.size(), int(expected.size()) + 1);
+    for (size_t i = 0; i < expected.size(); ++i) {
+        QStringList cells = expected[i];
+        for (QString& c : cells) c.replace('\t', ' ').replace('\r', ' ');
+        EXPECT_EQ(lines[int(i) + 1].split('\t'), cells) << i;
+    }
 }
 
 TEST_F(GridOutput, ExtensionRuleAndDialogOutcomes) {

@@ -86,6 +86,10 @@ TEST_F(PriceProceduresTest, ReviewComparesEachRowWithTheCostSuggestion) {
     r = filas(q);
     EXPECT_EQ(r[0], "51|800|1190|25|1190|0|1190|N");
     EXPECT_EQ(r[1], "52|800|900|10|900|0|900|N");   // 880 to the hundred
+    // The article's classification comes whole: a group code of three characters.
+    sql("update articulo set fain_cod = '01', grin_cod = '001' where arti_cod = 'PX'");
+    EXPECT_EQ(filas("select grupo, nomlista, unidad from revisa_precios_articulo('PX', current_date) where lista = 51"),
+              QStringList{"001|Con IVA|UND"});
 }
 
 TEST_F(PriceProceduresTest, PricesPerUnitSplitVatByTheList) {

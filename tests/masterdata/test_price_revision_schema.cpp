@@ -159,6 +159,7 @@ TEST_F(PriceRevisionSchemaTest, ProposalHoldsTheArticlesWhoseCostChangedInThePer
     costo("PY", -10, "500");  // unchanged
     costo("PZ", -1, "600");   // first cost inside the period
     sql("update articulo set fain_cod = null, arti_subm = null where arti_cod = 'PX'");
+    sql("update articulo set fain_cod = '01', grin_cod = '001' where arti_cod = 'PZ'");
     sql("insert into precios_articulo (lipr_cod, arti_cod, prar_fijo, prar_margen, prar_redon) values (61, 'PX', 1000, 20, 0)");
     sql("insert into precios_articulo (lipr_cod, arti_cod, prar_fijo, prar_margen, prar_redon) values (61, 'PY', 700, 20, 0)");
     sql("insert into precios_articulo (lipr_cod, arti_cod, prar_fijo, prar_margen, prar_redon) values (61, 'PZ', 0, 20, 0)");
@@ -169,6 +170,8 @@ TEST_F(PriceRevisionSchemaTest, ProposalHoldsTheArticlesWhoseCostChangedInThePer
     // 900 / 0.8 = 1125 against 1000: 125, 12.5 %; without a price the difference % is 0
     EXPECT_EQ(r[0], "PX|Artículo PX|UND|1000|900|20|1125|125|12.5|1125|S");
     EXPECT_EQ(r[1], "PZ|Artículo PZ|UND|0|600|20|750|750|0|750|S");
+    EXPECT_EQ(filas("select familia, grupo from revisa_precios(61, ?, ?) where articulo = 'PZ'", {hoy.addDays(-2), hoy}),
+              QStringList{"01|001"});
     // a period of its own sees PY's first cost; one that ends before it begins is empty
     EXPECT_EQ(filas("select articulo from revisa_precios(61, ?, ?)", {hoy.addDays(-12), hoy.addDays(-5)}),
               QStringList({"PX", "PY"}));

@@ -121,7 +121,7 @@ protected:
         for (int i = 1; i <= n; ++i)
             db.exec("update or insert into cuentas (cuen_cod, cuen_nom) values (?, ?) matching (cuen_cod)",
                     {QString::number(1100 + i), QStringLiteral("Cuenta %1").arg(1100 + i)});
-        const int consec = int(db.scalar("select coalesce(max(enco_consec), 0) + 1 from comprobante_encabezado").toInt());
+        const int consec = int(db.scalar("execute procedure cambie_id_comproba").toInt());
         fb::Transaction tr(db);
         db.exec(tr, "insert into comprobante_encabezado (enco_consec, tico_cod, prco_pref, enco_numero, enco_fecha, "
                 "enco_tiporef, enco_idref) values (?, 'CC', '0000', ?, '20261201', ?, ?)",

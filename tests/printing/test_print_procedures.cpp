@@ -81,6 +81,12 @@ TEST_F(PrintProceduresTest, LabelRowsFollowTheListQuantityStockAndPrices) {
     // No list set: the article's own price under list 0; price per unit of weight.
     EXPECT_EQ(filas("select first 1 precio, lista, nomlista, pum, fecha = current_date from impr_articulo('0000', 1, 'S', 0)"),
               QStringList{"1000|0||2|1"});
+    // An article with a price in list 0 (the general list) prints that one: demo 3001 sells
+    // at 9,400 there whatever its ARTI_PRECIO says.
+    lista(*db, {"3001"});
+    EXPECT_EQ(filas("select precio, lista, nomlista from impr_articulo('0000', 1, 'S', 0)"),
+              QStringList{"9400|0|Precio general"});
+    lista(*db, {"LA", "LB", "LC", "LA"});
 
     // The set list's price where the article has one; further prices of other lists with
     // a minimum quantity, by minimum then list.

@@ -670,12 +670,15 @@ TEST_F(PurchasePrintTest, OrderProcedureTakesTheLinesOfTheWarehouseRange) {
         QStringList bodegas;            // BOD1 .. BOD0
         QStringList cantb;              // CANTB1 .. CANTB0 of the first row
         const char* subtotal;           // sums over the range's lines
+        const char *total, *iva;        // the order's, or the share of the range's warehouses
+        const char* bodega;             // the range's warehouse when its lines lie in one
     };
     const Caso casos[] = {
-        {"0", "zz", {"1", "2", "3", "4"}, {"01", "02", "03"}, {"0", "0", "2"}, "1800"},
-        {"01", "01", {"2", "4"}, {"01"}, {"3"}, "700"},
-        {"02", "03", {"1", "3"}, {"02", "03"}, {"0", "2"}, "1100"},
-        {"04", "09", {}, {}, {}, nullptr},
+        {"0", "zz", {"1", "2", "3", "4"}, {"01", "02", "03"}, {"0", "0", "2"}, "1800", "2142", "342", "01"},
+        {"01", "01", {"2", "4"}, {"01"}, {"3"}, "700", "833", "133", "01"},
+        {"02", "03", {"1", "3"}, {"02", "03"}, {"0", "2"}, "1100", "1309", "209", "01"},
+        {"03", "03", {"1"}, {"03"}, {"2"}, "1000", "1190", "190", "03"},
+        {"04", "09", {}, {}, {}, nullptr, nullptr, nullptr, nullptr},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(QStringLiteral("%1-%2").arg(c.desde, c.hasta).toStdString());
@@ -701,8 +704,9 @@ TEST_F(PurchasePrintTest, OrderProcedureTakesTheLinesOfTheWarehouseRange) {
                 EXPECT_EQ(cants, c.cantb);
                 EXPECT_EQ(st.value("SUBTOTAL").toString(), c.subtotal);
                 EXPECT_EQ(st.value("SUMA1").toString(), c.subtotal);
-                EXPECT_EQ(st.value("TOTALFAC").toString(), "2142");     // the order's own
-                EXPECT_EQ(st.value("IVAMONTO").toString(), "342");
+                EXPECT_EQ(st.value("TOTALFAC").toString(), c.total);
+                EXPECT_EQ(st.value("IVAMONTO").toString(), c.iva);
+                EXPECT_EQ(st.value("CODBODEGA").toString(), c.bodega);
             }
             items << st.value("ITEM").toString();
             EXPECT_EQ(st.value("PREF").toString(), "OC01");
@@ -722,6 +726,33 @@ TEST_F(PurchasePrintTest, OrderProcedureTakesTheLinesOfTheWarehouseRange) {
         EXPECT_EQ(items, c.items);
     }
     EXPECT_EQ(db.scalar("select count(*) from impr_ordencmp(999, '0', 'zz')").toInt(), 0);
+}
+
+TEST_F(PurchasePrintTest, OrderPagesPerWarehouseTakeTheirShareAndAddUpToTheOrder) {
+    bodegas(db, 2);
+    // 46,000 + VAT in 01; 10,000 and 15,000 + VAT in 02; 10 % footer discount, the VAT
+    // after it, withholdings at source and ICA.
+    orden(db, 125, "000125", {{"01", "P1", "1", "54740"}, {"02", "P2", "1", "11900"}, {"02", "P1", "1", "17850"}});
+    db.exec("update ordenes_compra set ordc_dtoporc = 10, ordc_dtomonto = 7100, ordc_ivamonto = 12141, ordc_total = 76041, "
+            "ordc_rtfteporc = 2.5, ordc_rtftemonto = 1597.50, ordc_rticaporc = 0.966, ordc_rticamonto = 61.73 "
+            "where ordc_id = 125");
+    auto pagina = [&](const char* bodega) {
+        fb::Statement st(db, "select first 1 codbodega, nombodega, subtotal, dtomonto, ivamonto, totalfac, totalpagar, "
+                             "rteftemonto, rteicamonto, rteicaporc from impr_ordencmp(125, ?, ?)");
+        st.bind(0, QString::fromLatin1(bodega));
+        st.bind(1, QString::fromLatin1(bodega));
+        st.execute();
+        QStringList f;
+        if (st.next())
+            for (int i = 0; i < 10; ++i) f << st.value(i).toString();
+        return f.join('|');
+    };
+    EXPECT_EQ(pagina("01"), "01|Bodega 1|46000|4600|7866|49266|48191.01|1035|39.99|0.966");
+    EXPECT_EQ(pagina("02"), "02|Bodega 2|25000|2500|4275|26775|26190.76|562.5|21.74|0.966");
+    // The pages add up to the order: 49,266 + 26,775 = 76,041 and 48,191.01 + 26,190.76 =
+    // 76,041 - 1,597.50 - 61.73.
+    EXPECT_EQ(db.scalar("select first 1 totalfac || '|' || totalpagar from impr_ordencmp(125, '0', 'zz')").toString(),
+              "76041.00|74381.77");
 }
 
 TEST_F(PurchasePrintTest, OrderProcedureFillsTenWarehouseColumnsAtMost) {

@@ -292,13 +292,18 @@ TEST_F(SupplierNotePrintTest, DebitNoteHeaderOnEveryPageVoucherLinesRestartAtZer
     }
     EXPECT_EQ(imagenes(d.pages[0]), 1);   // the logo, on page 1 only
     EXPECT_EQ(imagenes(d.pages[1]), 0);
-    // Annulled: the stamp on every page, the logo still on page 1 only.
+    // Annulled: the stamp on every page, the logo still on page 1 only. (In a locked period,
+    // so the note's voucher stays whole beside its reversal and still prints.)
+    db.exec("update or insert into configuracion (conf_modulo, conf_categoria, conf_propiedad, conf_valor) values "
+            "('CONTABILIDAD', 'GENERAL', 'FECHA DE BLOQUEO', '20261231') matching (conf_modulo, conf_categoria, conf_propiedad)");
     db.exec("update notas_debito_proveedor set ndpr_anulado = 'S' where ndpr_id = 31");
     imprima_con<Tfimprnotadbp>(fdmcxp->id_nota_debito, "31");
     ASSERT_EQ(ultimo().pageCount(), 2);
     EXPECT_EQ(imagenes(ultimo().pages[0]), 2);
     EXPECT_EQ(imagenes(ultimo().pages[1]), 1);
     db.exec("update notas_debito_proveedor set ndpr_anulado = 'N' where ndpr_id = 31");
+    db.exec("update configuracion set conf_valor = '' where conf_modulo = 'CONTABILIDAD' and conf_categoria = 'GENERAL' "
+            "and conf_propiedad = 'FECHA DE BLOQUEO'");
 
     // Without pages: at most FORM_NROITEMS - 1 lines. One line a page: every line, one each.
     formato_nota(51, 10, "N");

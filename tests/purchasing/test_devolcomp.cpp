@@ -405,6 +405,55 @@ TEST_F(DevolcompTest, SavedReturnMarksTheInvoiceMovesStockPostsAndPrints) {
     EXPECT_EQ(w->factura_id(), "0");
 }
 
+TEST_F(DevolcompTest, TheLinkedInvoicesIcaRateIsKeptWithItsFourDecimals) {
+    // An invoice that withheld (a return withholds only then).
+    const int fac = factura("000508", {{"1001", "01", 10, 0, 95650, 0}}, kProveedor, 956500, 23913);
+    db.exec("update facturas_compra set faco_rticapor = 0.966 where faco_id = ?", {fac});
+    auto w = con_proveedor();
+    ASSERT_TRUE(w);
+    enlace(w, "000508", false);
+    EXPECT_EQ(h(w, "DVCO_RTICAPORC").asDecimal().toString(4), "0.9660");
+    escriba_linea(w, "1001", "10");
+    w->CDetalle->post();
+    EXPECT_EQ(h(w, "DVCO_RTICAMONTO").asDecimal().toString(2), "923.98");
+    const QString numero = texto(w, "DVCO_NUMERO");
+    grabe(w);
+    EXPECT_EQ(uno("select dvco_rticaporc || '|' || dvco_rticamonto from devoluciones_compras where dvco_numero = ?",
+                  {numero}),
+              "0.9660|923.98");
+}
+
+// Restricted mode checks the returned quantity against the invoice while it is typed, and
+// again at the save: another user's return saved meanwhile refuses a quantity no longer
+// left, and the return stays in the window as typed.
+TEST_F(DevolcompTest, AReturnSavedMeanwhileAgainstTheInvoiceRefusesWhatIsNoLongerLeft) {
+    const int fac = factura("000511", {{"1001", "01", 10, 0, 100, 190}});
+    auto w = con_proveedor();
+    ASSERT_TRUE(w);
+    enlace(w, "000511");
+    ASSERT_EQ(lineas(w), QStringList{"1001@01=10"});
+    // The other user's return of 4 units.
+    db.exec("insert into devoluciones_compras (dvco_id, pref_pre, dvco_numero, dvco_fecha, terc_nit, bode_cod, dvco_factid) "
+            "values (gen_id(gen_devoluciones_compras, 1), 'X1', '000001', current_date, ?, '01', ?)",
+            {QString::fromLatin1(kProveedor), fac});
+    db.exec("insert into devoluciones_compras_det (dvcd_id, dvco_id, dvcd_item, arti_cod, bode_cod, dvcd_cant, dvcd_factor) "
+            "select 0, dvco_id, 1, '1001', '01', 4, 1 from devoluciones_compras where pref_pre = 'X1'");
+    const qsizetype antes = guion.shown().size();
+    grabe(w);
+    EXPECT_EQ(guion.texts().mid(antes), QStringList{"La factura 0000000511 ya fue devuelta por otro usuario."});
+    EXPECT_EQ(uno("select count(*) from devoluciones_compras where dvco_factid = ?", {fac}), "1");
+    EXPECT_EQ(lineas(w), QStringList{"1001@01=10"});
+    EXPECT_EQ(db.scalar("select fcde_devuelto from facturas_compras_detalle where faco_id = ?", {fac}).toDecimal(), Decimal(4));
+    // What is left saves.
+    w->CDetalle->first();
+    w->CDetalle->edit();
+    l(w, "DVCD_CANT") = "6";
+    w->CDetalle->post();
+    grabe(w);
+    EXPECT_EQ(uno("select count(*) from devoluciones_compras where dvco_factid = ?", {fac}), "2");
+    EXPECT_EQ(db.scalar("select fcde_devuelto from facturas_compras_detalle where faco_id = ?", {fac}).toDecimal(), Decimal(10));
+}
+
 TEST_F(DevolcompTest, ARefusedWriteKeepsTheReturnAndItsIdForTheNextTry) {
     {
         auto dueno = s.layout.attachCompany();

@@ -9,6 +9,10 @@
 #include "purchasing/copia_existencias.h"
 #include "purchasing/fdmcmp.h"
 
+#include <QCoreApplication>
+#include <QInputMethodEvent>
+#include <QTest>
+
 namespace factcomptest {
 namespace {
 
@@ -68,6 +72,26 @@ TEST_F(GrabarTest, SavedInvoiceGivesWayToANewOneAndThePrintSeesItsId) {
     EXPECT_EQ(texto(w, "FACO_NUMERO"), QStringLiteral("%1").arg(numero.toInt() + 1, 6, 10, QChar(u'0')));
 }
 
+TEST_F(GrabarTest, TheSuppliersIcaRateIsKeptWithItsFourDecimals) {
+    // The demo supplier withholds ICA at 0.966 per thousand without base: on 956,500 that
+    // is 923.98 (at 0.97 it would be 927.81).
+    ASSERT_EQ(uno("select prov_rteica from proveedores where terc_nit = '900123456'"), "0.966");
+    guion.modal([](kit::Window* v) { v->done(kit::Cancelled); });
+    auto w = abra_factura();
+    ASSERT_TRUE(w);
+    h(w, "TERC_NIT") = "900123456";
+    h(w, "FACO_NUMPROV") = "F-78";
+    linea(w, "1001", "1", "956500");
+    EXPECT_EQ(h(w, "FACO_RTICAPOR").asDecimal().toString(4), "0.9660");
+    EXPECT_EQ(dinero(h(w, "FACO_RTICAMONTO")), "923.98");
+    const QString numero = texto(w, "FACO_NUMERO");
+    grabe(w);
+    EXPECT_EQ(uno("select faco_rticapor || '|' || faco_rticamonto from facturas_compra where faco_numero = ? "
+                  "and faco_id <> 0",
+                  {numero}),
+              "0.9660|923.98");
+}
+
 TEST_F(GrabarTest, RefusedWriteKeepsTheInvoiceAndItsId) {
     int impresas = 0;
     ventanas::registre("Tfimprfacturac", [&] {
@@ -94,6 +118,71 @@ TEST_F(GrabarTest, RefusedWriteKeepsTheInvoiceAndItsId) {
     EXPECT_EQ(uno("select faco_numero from facturas_compra where faco_id = ?", {id}), numero);
     EXPECT_EQ(impresas, 1);
     EXPECT_EQ(h(w, "FACO_ID").asInt(), 0);
+}
+
+// The supplier's number is checked again at the save: another user may have stored it
+// since it was typed. "PROHIBIR" refuses the save; a warning already given for the same
+// invoice is not given again.
+TEST_F(GrabarTest, SupplierNumberStoredMeanwhileIsCheckedAgainAtTheSave) {
+    struct Caso {
+        const char* accion;
+        bool antes;         // the other invoice was stored before the number was typed
+        bool aviso;         // told at the save
+        bool grabada;
+    };
+    const Caso casos[] = {{"PROHIBIR", false, true, false}, {"AVISAR", false, true, true}, {"AVISAR", true, false, true}};
+    ventanas::registre("Tfimprfacturac", [] { return static_cast<QWidget*>(new kit::Window); }, ventanas::Modo::Modal);
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.accion) + (c.antes ? " told while typing" : " stored meanwhile"));
+        ++n;
+        const QString numprov = QStringLiteral("F-%1").arg(80 + n);
+        const QString otra = QStringLiteral("00005%1").arg(n);
+        auto guarde_otra = [&] { factura(-n, "0001", otra.toLatin1().constData(), numprov.toLatin1().constData()); };
+        ajuste("COMPRAS", "FACTURAS", "ACCION A TOMAR SI SE REPITE EL NUMERO DE FACTURA DEL PROVEEDOR", c.accion);
+        if (c.antes) guarde_otra();
+        auto w = con_linea();
+        ASSERT_TRUE(w);
+        h(w, "FACO_NUMPROV") = numprov;
+        if (!c.antes) guarde_otra();
+        if (c.grabada) guion.modal([](kit::Window* v) { v->done(kit::Cancelled); });
+        const qsizetype antes = guion.shown().size();
+        grabe(w);
+        QStringList cajas;
+        if (c.aviso) cajas << QString::fromUtf8("La factura de compra No. 0001%1 ya tiene ese número de proveedor.").arg(otra);
+        if (c.grabada) cajas << "kit::Window";   // the print window
+        EXPECT_EQ(guion.texts().mid(antes), cajas);
+        EXPECT_EQ(uno("select count(*) from facturas_compra where faco_id > 0 and faco_numprov = ?", {numprov}),
+                  c.grabada ? "1" : "0");
+        if (!c.grabada) {
+            EXPECT_EQ(texto(w, "FACO_NUMPROV"), "");
+            EXPECT_EQ(w->CDetalle->rowCount(), 1);
+        }
+        w->done(kit::Cancelled);
+    }
+    ventanas::retire("Tfimprfacturac");
+}
+
+// A character the database cannot hold, typed into a bound editor: the save is refused
+// with one box that names the field (not a statement's parameter), and the typing stays.
+TEST_F(GrabarTest, ACharacterTheDatabaseCannotHoldIsToldOnceNamingItsField) {
+    auto w = con_linea();
+    ASSERT_TRUE(w);
+    w->DBNumprov->setFocus();
+    w->DBNumprov->selectAll();
+    QTest::keyClicks(w->DBNumprov, QStringLiteral("F-"));
+    QInputMethodEvent omega;   // as an input method types it
+    omega.setCommitString(QString::fromUtf8("Ω"));
+    QCoreApplication::sendEvent(w->DBNumprov, &omega);
+    const qsizetype antes = guion.shown().size();
+    grabe(w);
+    const QStringList cajas = guion.texts().mid(antes);
+    ASSERT_EQ(cajas.size(), 1) << cajas.join('|').toStdString();
+    EXPECT_TRUE(cajas[0].startsWith(QString::fromUtf8("El carácter «Ω» en el campo "))) << cajas[0].toStdString();
+    EXPECT_FALSE(cajas[0].contains(QString::fromUtf8("parámetro"))) << cajas[0].toStdString();
+    EXPECT_EQ(w->DBNumprov->text(), QString::fromUtf8("F-Ω"));
+    EXPECT_EQ(w->CDetalle->rowCount(), 1);
+    EXPECT_EQ(uno("select count(*) from facturas_compra where faco_id > 0"), "0");
 }
 
 TEST_F(GrabarTest, PricesReachEveryReachableCompanyArticleByArticle) {

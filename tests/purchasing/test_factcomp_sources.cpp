@@ -6,8 +6,10 @@
 
 #include "purchasing/docxproveedor.h"
 #include "purchasing/faltadoc.h"
+#include "support/fbserver.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 
 namespace factcomptest {
 namespace {
@@ -232,6 +234,49 @@ TEST_F(FuentesTest, SavedInvoiceKeepsItsRunAndTakesTheOrderedQuantity) {
               "2.00");
     w->done(kit::Cancelled);
     EXPECT_EQ(uno("select count(*) from consolide_faltantes where cefa_id = ?", {corrida}), "1");
+}
+
+// Two users on one order through a server: A fetches it and goes on typing, B fetches it
+// and saves, then A saves. A's save is refused naming the order, A keeps its invoice as
+// typed, and the order stays invoiced once.
+TEST_F(FuentesTest, AnOrderInvoicedByAnotherUserRefusesTheSecondSave) {
+    testsupport::FirebirdServer servidor;
+    const QString por_que = servidor.start({{QStringLiteral("ADMIN"), QStringLiteral("clave")}});
+    if (!por_que.isEmpty()) GTEST_SKIP() << "no Firebird server for this test: " << por_que.toStdString();
+    orden(17, "000017", {{"1001", "2", "UNIDAD", "1", "10", "0"}, {"1002", "3", "UNIDAD", "1", "4", "0"}});
+    // Numbered by the database, as a series shared by several users is.
+    db.exec("update prefijos set pref_auto = 'S' where tido_cod = 21 and pref_pre = '0000'");
+    db.reconnect({servidor.location(s.layout.companyPath()), QStringLiteral("ADMIN"), QStringLiteral("clave"), {}});
+    ventanas::registre("Tfimprfacturac", [] { return static_cast<QWidget*>(new kit::Window); }, ventanas::Modo::Modal);
+    auto traiga = [&](Tffactcomp* w) {
+        guion.yes();   // every item of the order
+        h(w, "FACO_ORDEN") = "0001000017";
+        w->salga_referencia(23);
+    };
+    auto a = con_proveedor();
+    ASSERT_TRUE(a);
+    traiga(a);
+    auto b = con_proveedor();
+    ASSERT_TRUE(b);
+    traiga(b);
+    const QStringList tecleadas = lineas(a);
+    ASSERT_EQ(tecleadas.size(), 2);
+    ASSERT_EQ(lineas(b), tecleadas);
+    guion.modal([](kit::Window* v) { v->done(kit::Cancelled); });   // B's print
+    tecla(b->DBGridEh1, Qt::Key_F2);
+    ASSERT_EQ(uno("select count(*) from facturas_compra where faco_id <> 0"), "1") << guion.texts().join('|').toStdString();
+    const qsizetype antes = guion.shown().size();
+    tecla(a->DBGridEh1, Qt::Key_F2);
+    ventanas::retire("Tfimprfacturac");
+    EXPECT_EQ(guion.texts().mid(antes), QStringList{"La orden 0001000017 ya fue facturada por otro usuario."});
+    EXPECT_EQ(lineas(a), tecleadas);
+    EXPECT_EQ(texto(a, "FACO_ORDEN"), "0001000017");
+    EXPECT_EQ(uno("select count(*) from facturas_compra where faco_id <> 0"), "1");
+    EXPECT_EQ(uno("select count(*) from ordenes_compra_detalle where ordc_id = 17 and ocde_facturado <> ocde_cant"), "0");
+    // The windows closed while the server still answers; the session leaves it.
+    for (Tffactcomp* w : {a.data(), b.data()}) w->done(kit::Cancelled);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    db.detach();
 }
 
 TEST_F(FuentesTest, PendingLinesWindowFiltersByWarehouse) {

@@ -63,6 +63,10 @@ struct PurchaseImportTest : WindowTest {
     }
 };
 
+QByteArray utf16(const QString& texto) {
+    return QByteArray(reinterpret_cast<const char*>(texto.utf16()), texto.size() * 2);
+}
+
 const std::initializer_list<std::pair<const char*, int>> kMapa = {
     {"PREF_PRE", 1}, {"FACO_NUMERO", 2}, {"TERC_NIT", 3}, {"ARTI_COD", 4}, {"FCDE_CANT", 5},
     {"FCDE_PRUNIT", 6}, {"FCDE_IVAPORC", 7}, {"FACO_IMPTOS", 8}, {"FACO_CONC", 9}};
@@ -79,7 +83,7 @@ TEST_F(PurchaseImportTest, RecordsBecomeInvoicesByPrefixAndNumberWithCarriedValu
     EXPECT_EQ(w->CMapa->field("IMPORTAR").asString(), "SI");
     w->BImportar->click();
     QApplication::processEvents();
-    EXPECT_EQ(guion.last(), QString::fromUtf8("Importación finalizada."));
+    EXPECT_EQ(guion.last(), QString::fromUtf8("Importación finalizada. Se grabaron 2 facturas."));
     ASSERT_EQ(facturas(), 2);
     const int id1 = db.scalar("select faco_id from facturas_compra where faco_numero = '100001'").toInt();
     EXPECT_EQ(db.scalar("select count(*) from facturas_compras_detalle where faco_id = ?", {id1}).toInt(), 2);
@@ -125,19 +129,53 @@ TEST_F(PurchaseImportTest, AnUntickedMapRowIsIgnored) {
     EXPECT_TRUE(uno("select coalesce(faco_conc, '') from facturas_compra where faco_id <> 0").isEmpty());
 }
 
-TEST_F(PurchaseImportTest, ARefusedInvoiceIsDroppedWholeAndTheOthersAreWritten) {
-    mapa(kMapa);
-    auto w = paso3(archivo("0000,100031,900123456,1001,1,100,16,N,\n"
-                           "0000,100032,NOEXISTE,1001,1,100,16,N,\n"   // unknown supplier
-                           "0000,100032,,1001,1,100,16,N,\n"
-                           "0000,100033,900123456,1001,1,100,16,N,\n"));
-    ASSERT_TRUE(w) << guion.texts().join("|").toStdString();
-    w->BImportar->click();
-    EXPECT_EQ(guion.last(), QString::fromUtf8("Importación finalizada."));
-    EXPECT_EQ(facturas(), 2);
-    EXPECT_EQ(db.scalar("select count(*) from facturas_compra where faco_numero = '100032'").toInt(), 0);
-    EXPECT_EQ(db.scalar("select count(*) from facturas_compras_detalle d where not exists "
-                        "(select 1 from facturas_compra f where f.faco_id = d.faco_id)").toInt(), 0);
+// One rule for whatever is wrong with an invoice: it is dropped whole, the others are
+// written, and the closing message counts what was written and names each refusal by its
+// line. The series, supplier, warehouse and article are checked before the write.
+TEST_F(PurchaseImportTest, ARefusedInvoiceIsDroppedWholeTheOthersWrittenAndTheLinesListed) {
+    mapa({{"PREF_PRE", 1}, {"FACO_NUMERO", 2}, {"TERC_NIT", 3}, {"ARTI_COD", 4}, {"FCDE_CANT", 5}, {"FCDE_PRUNIT", 6},
+          {"BODE_COD", 7}});
+    const QByteArray bueno = "0000,700001,900123456,1001,1,100,01\n";
+    struct Caso {
+        const char* nombre;
+        QByteArray archivo;
+        int escritas;
+        QStringList rechazos;
+    };
+    const Caso casos[] = {
+        {"header without articles", "0000,700007,900123456\n" + bueno, 1,
+         {"Línea 1: la factura 0000700007 no tiene artículos."}},
+        {"a bad quantity between two good ones",
+         bueno + "0000,700002,900123456,1001,12x,100,01\n0000,700003,900123456,1001,1,100,01\n", 2,
+         {"Línea 2: la cantidad no es un número."}},
+        {"the bad line drops its whole invoice",
+         "0000,700004,900123456,1001,1,100,01\n0000,700004,,1001,x,100,\n0000,700004,,1001,1,100,\n" + bueno, 1,
+         {"Línea 2: la cantidad no es un número."}},
+        {"unknown supplier", "0000,700005,999,1001,1,100,01\n" + bueno, 1, {"Línea 1: el proveedor 999 no existe."}},
+        {"unknown series", "ZZ,700006,900123456,1001,1,100,01\n" + bueno, 1, {"Línea 1: el prefijo ZZ no existe."}},
+        {"unknown warehouse of a line", "0000,700008,900123456,1001,1,100,01\n0000,700008,,1001,1,100,77\n" + bueno, 1,
+         {"Línea 2: la bodega 77 no existe."}},
+        {"unknown article", "0000,700009,900123456,XX-1,1,100,01\n" + bueno, 1, {"Línea 1: el artículo XX-1 no existe."}},
+        {"a line without separators", "0000700010900123456\n" + bueno, 1,
+         {"Línea 1: la factura 0000700010900123456000001 no tiene artículos."}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        db.exec("delete from facturas_compra");
+        auto w = paso3(archivo(c.archivo));
+        ASSERT_TRUE(w) << guion.texts().join("|").toStdString();
+        const qsizetype antes = guion.shown().size();
+        w->BImportar->click();
+        ASSERT_EQ(guion.texts().size(), antes + 1) << guion.texts().mid(antes).join("|").toStdString();
+        QString esperado = QString::fromUtf8("Importación finalizada. ") +
+                           (c.escritas == 1 ? QString::fromUtf8("Se grabó 1 factura.") : QString::fromUtf8("Se grabaron %1 facturas.").arg(c.escritas));
+        esperado += QString::fromUtf8("\n\nFacturas rechazadas:");
+        for (const QString& r : c.rechazos) esperado += u'\n' + r;
+        EXPECT_EQ(guion.last(), esperado);
+        EXPECT_EQ(facturas(), c.escritas);
+        EXPECT_EQ(db.scalar("select count(*) from facturas_compras_detalle d where not exists "
+                            "(select 1 from facturas_compra f where f.faco_id = d.faco_id)").toInt(), 0);
+    }
 }
 
 TEST_F(PurchaseImportTest, ImportingAgainIntoAnAutomaticSeriesWritesNoInvoiceTwice) {
@@ -153,26 +191,106 @@ TEST_F(PurchaseImportTest, ImportingAgainIntoAnAutomaticSeriesWritesNoInvoiceTwi
     ASSERT_TRUE(otra);
     otra->BImportar->click();
     EXPECT_EQ(facturas(), 2);
+    EXPECT_EQ(guion.last(), QString::fromUtf8("Importación finalizada. No se grabó ninguna factura.\n\nFacturas rechazadas:\n"
+                                              "Línea 1: la factura 0000100041 ya existe.\n"
+                                              "Línea 2: la factura 0000100042 ya existe."));
     // The connection numbers automatically again afterwards.
     EXPECT_TRUE(db.scalar("select rdb$get_context('USER_SESSION', 'NUMERO_FIJO') from rdb$database").isNull());
 }
 
-TEST_F(PurchaseImportTest, ABadValueStopsTheImportNamingItsLineAndDropsTheInvoiceBeingBuilt) {
+TEST_F(PurchaseImportTest, ABadValueDropsItsInvoiceAndTheImportGoesOn) {
     mapa(kMapa);
     QByteArray contenido;
     for (int i = 1; i <= 16; ++i)   // lines 1-8 invoice 1, 9-16 invoice 2
         contenido += "0000," + QByteArray::number(100050 + (i - 1) / 8) + ",900123456,1001,1,100,16,N,\n";
     contenido += "0000,100052,900123456,1001,12x,100,16,N,\n";   // line 17, third invoice
     contenido += "0000,100052,900123456,1001,1,100,16,N,\n";
+    contenido += "0000,100053,900123456,1001,1,100,16,N,\n";
     auto w = paso3(archivo(contenido));
     ASSERT_TRUE(w) << guion.texts().join("|").toStdString();
     w->BImportar->click();
-    EXPECT_TRUE(guion.texts().join("|").contains(QString::fromUtf8("Línea 17: la cantidad no es un número."))) << guion.texts().join("|").toStdString();
-    EXPECT_FALSE(guion.texts().contains(QString::fromUtf8("Importación finalizada.")));
-    EXPECT_EQ(facturas(), 2);
-    EXPECT_EQ(db.scalar("select count(*) from facturas_compras_detalle").toInt(), 16);
+    EXPECT_EQ(guion.texts(), QStringList{QString::fromUtf8("Importación finalizada. Se grabaron 3 facturas.\n\n"
+                                                          "Facturas rechazadas:\nLínea 17: la cantidad no es un número.")});
+    EXPECT_EQ(facturas(), 3);
+    EXPECT_EQ(db.scalar("select count(*) from facturas_compras_detalle").toInt(), 17);
     EXPECT_EQ(db.scalar("select count(*) from facturas_compra where faco_numero = '100052'").toInt(), 0);
-    EXPECT_TRUE(w);   // stays open with its map
+    EXPECT_TRUE(!w || !w->isVisible());
+}
+
+// The window's rule for quantity 0 (dropped unless the company keeps such lines); a
+// negative quantity is written and told.
+TEST_F(PurchaseImportTest, QuantityZeroFollowsTheWindowsRuleAndANegativeOneIsTold) {
+    mapa(kMapa);
+    const QByteArray contenido = "0000,100071,900123456,1001,2,100,16,N,\n"
+                                 "0000,100071,900123456,1002,0,100,16,N,\n"
+                                 "0000,100071,900123456,1001,-1,100,16,N,\n"
+                                 "0000,100072,900123456,1001,0,100,16,N,\n";
+    for (const char* cero : {"NO", "SI"}) {
+        SCOPED_TRACE(cero);
+        db.exec("delete from facturas_compra");
+        db.exec("update or insert into configuracion (conf_modulo, conf_categoria, conf_propiedad, conf_valor) values "
+                "('COMPRAS', 'ORDENES', 'TRAER A LAS ORDENES ARTICULOS CON CANTIDAD EN CERO', ?) "
+                "matching (conf_modulo, conf_categoria, conf_propiedad)",
+                {QString::fromLatin1(cero)});
+        s.dm->cargue_configuracion();
+        auto w = paso3(archivo(contenido));
+        ASSERT_TRUE(w) << guion.texts().join("|").toStdString();
+        w->BImportar->click();
+        const bool ceros = QByteArray(cero) == "SI";
+        EXPECT_EQ(guion.last(),
+                  ceros ? QString::fromUtf8("Importación finalizada. Se grabaron 2 facturas.\n\n"
+                                            "Para revisar:\nLínea 3: la cantidad es negativa.")
+                        : QString::fromUtf8("Importación finalizada. Se grabó 1 factura.\n\n"
+                                            "Facturas rechazadas:\nLínea 4: la factura 0000100072 solo tiene líneas con cantidad 0."
+                                            "\n\nPara revisar:\nLínea 2: la cantidad es 0; la línea no se importó.\n"
+                                            "Línea 3: la cantidad es negativa."));
+        EXPECT_EQ(db.scalar("select count(*) from facturas_compras_detalle d join facturas_compra f on f.faco_id = d.faco_id "
+                            "where f.faco_numero = '100071'").toInt(),
+                  ceros ? 3 : 2);
+        EXPECT_EQ(db.scalar("select sum(fcde_cant) from facturas_compras_detalle").toDecimal(), Decimal(1));
+    }
+}
+
+// A UTF-8 file (most editors' default), with or without its mark, is read as UTF-8; any
+// other as ISO 8859-1. A character the database cannot hold refuses its invoice naming
+// the column as the map shows it; a zero byte (not a text file) refuses its line.
+TEST_F(PurchaseImportTest, TextIsReadAsUtf8WhenItIsAndRefusedWhereTheDatabaseCannotHoldIt) {
+    mapa(kMapa);
+    const QString nandu = QString::fromUtf8("Ñandú");
+    struct Caso {
+        const char* nombre;
+        QByteArray archivo;
+        QStringList conceptos;   // of the invoices written, in number order
+        QStringList rechazos;
+    };
+    const QByteArray utf8 = "0000,100081,900123456,1001,1,100,16,N," + nandu.toUtf8() + "\n";
+    const Caso casos[] = {
+        {"UTF-8", utf8, {nandu}, {}},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + utf8, {nandu}, {}},
+        {"ISO 8859-1", "0000,100081,900123456,1001,1,100,16,N," + nandu.toLatin1() + "\n", {nandu}, {}},
+        {"a character outside ISO 8859-1",
+         "0000,100082,900123456,1001,1,100,16,N,Ω\n" + utf8, {nandu},
+         {QString::fromUtf8("Línea 1: El carácter «Ω» en el campo Concepto no se puede guardar: no existe en el juego de "
+                            "caracteres de la base de datos (ISO8859_1).")}},
+        {"a zero byte", utf8 + "0000,100083,900123456,1001,1,100,16,N,a" + QByteArray(1, '\0') + "b\n", {nandu},
+         {QString::fromUtf8("Línea 2: tiene un carácter nulo; el archivo no es de texto.")}},
+        {"UTF-16", utf16(QStringLiteral("0000,100084,900123456,1001,1,100,16,N,x\n")), {},
+         {QString::fromUtf8("Línea 1: tiene un carácter nulo; el archivo no es de texto.")}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        db.exec("delete from facturas_compra");
+        auto w = paso3(archivo(c.archivo));
+        ASSERT_TRUE(w) << guion.texts().join("|").toStdString();
+        w->BImportar->click();
+        QStringList conceptos;
+        fb::Statement st(db, QStringLiteral("select faco_conc from facturas_compra where faco_id <> 0 order by faco_numero"));
+        st.execute();
+        while (st.next()) conceptos << st.value(0).toString();
+        EXPECT_EQ(conceptos, c.conceptos);
+        for (const QString& r : c.rechazos) EXPECT_TRUE(guion.last().contains(u'\n' + r)) << guion.last().toStdString();
+        if (c.rechazos.isEmpty()) EXPECT_FALSE(guion.last().contains(QString::fromUtf8("rechazadas"))) << guion.last().toStdString();
+    }
 }
 
 TEST_F(PurchaseImportTest, DeliveryNotesWriteNothingAndSaySo) {

@@ -221,6 +221,44 @@ TEST_F(PostingSchemaTest, ExpensiveLinesCostWithoutOverflow) {
     EXPECT_EQ(columna("select mvar_costo from movimiento_articulo where mvar_tipodoc = 21"), QStringList{"100000"});
 }
 
+TEST_F(PostingSchemaTest, ALineCostsOneUnitsShareOfItsConsumptionTax) {
+    // The consumption of a line is the whole line's (per base unit x quantity x factor): a
+    // unit carries the line's consumption over its quantity before the VAT comes off.
+    struct Caso {
+        const char *precio, *consumo, *factor, *incluidos, *cantidad, *costo;
+    };
+    for (const Caso& c : {Caso{"119", "50", "1", "S", "10", "95.7983"}, Caso{"1428", "60", "12", "S", "1", "95.7983"},
+                          Caso{"119", "50", "1", "N", "10", "119"}, Caso{"119", "0", "1", "S", "0", "100"}})
+        EXPECT_EQ(texto("select costo from costo_linea_compra(?, 0, 19, ?, ?, ?, ?)",
+                        {L(c.precio), L(c.consumo), L(c.factor), L(c.incluidos), L(c.cantidad)}),
+                  L(c.costo))
+            << c.precio << " " << c.cantidad;
+
+    // One box of 12 at 1,428.00 with 60.00 of consumption, taxes included, in every kind
+    // that prices its lines: the ledger's cost and the supplier's.
+    exec("insert into proveedores (terc_nit, grpr_cod) values ('800', (select min(grpr_cod) from grupos_proveedores))");
+    for (int t : {21, 22, 23, 24, 25}) {
+        const Tipo& k = tipo(t);
+        const int id = documento(t, "000001");
+        const QString pre = QString::fromLatin1(k.id).left(4);   // FACO_ID: FACO
+        exec(QString("update %1 set %2_imptos = 'S' where %3 = ?").arg(k.cabecera, pre, k.id), {id});
+        if (t != 24) exec(QString("update %1 set %2_actcosprov = 'S' where %3 = ?").arg(k.cabecera, pre, k.id), {id});
+        const int fila = inserte(*db, Linea{t, id, 1, "P1", "01", D("1"), "CAJA", D("12")});
+        exec(QString("update %1 set %2_prunit = 1428, %2_ivaporc = 19, %2_consumo = 60 where %3 = ?")
+                 .arg(k.detalle, k.col, k.linea),
+             {fila});
+        if (t != 23 && t != 25) {
+            EXPECT_EQ(texto("select mvar_costo from movimiento_articulo where mvar_tipodoc = ? and mvar_idref = ?", {t, id}),
+                      "95.7983")
+                << t;
+        }
+        if (t != 24) {
+            EXPECT_EQ(texto("select cast(costo as varchar(20)) from costo_proveedor('800', 'P1', ?)", {kFecha}), "95.80") << t;
+            exec("delete from proveedor_articulo");
+        }
+    }
+}
+
 TEST_F(PostingSchemaTest, WhatMovesNothing) {
     // The setting off.
     afectar_inventario("NO");

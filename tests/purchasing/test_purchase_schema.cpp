@@ -369,6 +369,58 @@ TEST_F(PurchaseSchemaTest, InvoiceCrossesAnOrderInBaseUnitsAndTracksNoMoreThanWa
     EXPECT_NUM(ordenFacturado(ocde), "36");
 }
 
+// A run holds what was pending when it was read. Saved later, its document takes no more
+// than is still pending then: a line beyond it refuses the save and names the source and
+// what was done with it.
+TEST_F(PurchaseSchemaTest, ARunReadBeforeAnotherDocumentTookTheOrderRefusesWhatIsNoLongerPending) {
+    struct Caso {
+        const char* nombre;
+        const char* tomaB;      // units of P1 the other document (saved first) takes
+        const char* tomaA;      // what this document's line holds
+        const char* unidadA;
+        bool leeTrasB;          // this run read after the other document was saved
+        bool rechazada;
+        const char* facturado;  // the order line's taken units afterwards
+        int destino = 21;       // invoices, or deliveries
+    };
+    const Caso casos[] = {
+        {"all of it taken", "12", "4", "UND", false, true, "12"},
+        {"exactly what is left", "8", "4", "UND", false, false, "12"},
+        {"one more than is left", "8", "5", "UND", false, true, "8"},
+        // 8 units left are 0.6667 of a box of 12 (8.0004 units): the rounding is no excess.
+        {"what is left as a rounded box", "4", "0.6667", "CAJA", true, false, "12"},
+        {"deliveries of one order", "10", "4", "UND", false, true, "10", 22},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString numero = QStringLiteral("%1").arg(++n, 6, 10, QLatin1Char('0'));
+        const int orden = documento(23, qPrintable(numero));
+        const int ocde = linea(23, orden, "P1", "01", "1", "CAJA", "12");
+        const int d = c.destino;
+        const int runA = c.leeTrasB ? 0 : corrida(*db, d, {{23, orden}});
+        linea(d, documento(d, qPrintable(QStringLiteral("1") + numero.mid(1)), corrida(*db, d, {{23, orden}})), "P1", "01",
+              c.tomaB);
+        const int id = documento(d, qPrintable(QStringLiteral("2") + numero.mid(1)),
+                                 c.leeTrasB ? corrida(*db, d, {{23, orden}}) : runA);
+        std::optional<fb::Error> error;
+        try {
+            linea(d, id, "P1", "01", c.tomaA, c.unidadA, std::string(c.unidadA) == "CAJA" ? "12" : "1");
+        } catch (const fb::Error& e) {
+            error = e;
+        }
+        ASSERT_EQ(error.has_value(), c.rechazada) << (error ? error->text().toStdString() : std::string());
+        if (error) {
+            EXPECT_EQ(error->kind(), fb::ErrorKind::Raised);
+            EXPECT_EQ(error->userMessage(), QStringLiteral("La orden 0000%1 ya fue %2 por otro usuario.")
+                                                .arg(numero, d == 21 ? QStringLiteral("facturada") : QStringLiteral("remisionada")));
+            EXPECT_EQ(cuenta(QStringLiteral("select count(*) from %1 where %2 = ?").arg(L(tipo(d).detalle), L(tipo(d).id)), {id}), 0);
+        }
+        EXPECT_NUM(valor("ordenes_compra_detalle", d == 21 ? "ocde_facturado" : "ocde_remisionado", "ocde_id", ocde),
+                   c.facturado);
+    }
+}
+
 TEST_F(PurchaseSchemaTest, TwoOrdersInOneRunTheLinesWarehouseFirstThenTheSourceOrder) {
     // A third warehouse: invoice lines write stock rows, which name an existing warehouse.
     exec(QStringLiteral("insert into bodega (bode_cod, bode_nom) values ('03', 'Bodega tres')"));

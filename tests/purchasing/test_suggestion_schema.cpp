@@ -170,4 +170,37 @@ TEST_F(SuggestionSchemaTest, SupplierSuggestionPerWarehouseFollowsTheReplenishme
     EXPECT_TRUE(columna(L("select codart from sugerido_proveedor(?, '801', 50, 'R')"), {hoy}).isEmpty());
 }
 
+TEST_F(SuggestionSchemaTest, LiveCustomerOrdersAddWhatTheyStillAwait) {
+    // P1 of supplier 800: 2,000 out of "01" in the last 10 days (200 a day), 10 days of
+    // stock, none left: 2,000 to buy over all warehouses and in "01".
+    exec(L("update articulo set arti_dias = 10, arti_dianalis = 10, arti_tipocmp = 'R' where arti_cod = 'P1'"));
+    exec(L("insert into proveedor_articulo (terc_nit, arti_cod, pvar_costo, pvar_fecha) values ('800', 'P1', 1, ?)"),
+         {hoy.addDays(-3)});
+    libro("P1", "01", hoy.addDays(-20), 2000, 1);
+    libro("P1", "01", hoy.addDays(-5), -2000);
+    const QString total = L("select pedido || ':' || cant from sugerido_total(?, 'T9', 'T9', '', 'zzz', 10) "
+                            "where codart = 'P1'");
+    const QString proveedor = L("select pedido || ':' || cant from sugerido_proveedor(?, '800', 50, 'R') "
+                                "where codbod = '01'");
+    EXPECT_EQ(columna(total, {hoy}), QStringList{L("0.0000:2000.0000")});
+    EXPECT_EQ(columna(proveedor, {hoy}), QStringList{L("0.0000:2000.0000")});
+
+    // A live customer order of 500 in "01" (one of 40 in "02" counts only there).
+    exec(L("insert into pedidos (pedi_id, tido_cod, pref_pre, pedi_numero, pedi_fecha, terc_nit, pedi_validez) "
+           "values (9050, 34, '0000', '009050', ?, '800', 0)"),
+         {hoy.addDays(-1)});
+    exec(L("insert into pedidos_detalle (pedi_id, pede_item, arti_cod, bode_cod, pede_cant, pede_unidad, pede_factor) "
+           "values (9050, 1, 'P1', '01', 500, 'UND', 1)"));
+    exec(L("insert into pedidos_detalle (pedi_id, pede_item, arti_cod, bode_cod, pede_cant, pede_unidad, pede_factor) "
+           "values (9050, 2, 'P1', '02', 40, 'UND', 1)"));
+    EXPECT_EQ(columna(total, {hoy}), QStringList{L("540.0000:2540.0000")});
+    EXPECT_EQ(columna(proveedor, {hoy}), QStringList{L("500.0000:2500.0000")});
+    // What was invoiced of it is no longer awaited; annulled, the order counts no more.
+    exec(L("update pedidos_detalle set pede_facturad = 40 where pedi_id = 9050 and pede_item = 2"));
+    EXPECT_EQ(columna(total, {hoy}), QStringList{L("500.0000:2500.0000")});
+    exec(L("update pedidos set pedi_anulado = 'S' where pedi_id = 9050"));
+    EXPECT_EQ(columna(total, {hoy}), QStringList{L("0.0000:2000.0000")});
+    EXPECT_EQ(columna(proveedor, {hoy}), QStringList{L("0.0000:2000.0000")});
+}
+
 } // namespace

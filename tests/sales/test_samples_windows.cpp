@@ -621,6 +621,42 @@ TEST_F(SamplesCustomerTest, TheBalanceOfTheLotBoundsTheQuantity) {
     w->done(kit::Cancelled);
 }
 
+TEST_F(SamplesCustomerTest, AnArticleWithoutLotsIsHeldToTheBalanceOfTheWindowAndOfTheSave) {
+    // The vendor holds 5 of M1, kept without lots.
+    guarde(22, "000022", {{"M1", 5, "UND", 1, nullptr}});
+    fdmfact->id_entrega_muestras = L("22");
+    s.dm->articulo_elegido = L("M1");
+    auto w = abra(s, new Tfentregamcli);
+    ASSERT_TRUE(w);
+    const QString aviso = L("El saldo de la muestras es insuficente. Saldo: ");
+    c(w, "ENMC_CANT") = 7;
+    EXPECT_EQ(guion.last(), aviso + L("5"));
+    EXPECT_EQ(c(w, "ENMC_CANT").asDecimal().toString(0), L("5"));
+
+    // Lines of 4 then 3: the second keeps to what the first leaves.
+    c(w, "ENMC_CANT") = 4;
+    w->CEntregaCli->post();
+    w->CEntregaCli->append();
+    c(w, "ENMC_ITEM") = 2;
+    c(w, "ENMC_CODBAR") = L("M1");
+    const qsizetype vistos = guion.shown().size();
+    c(w, "ENMC_CANT") = 3;
+    EXPECT_EQ(guion.shown().size(), vistos + 1);
+    EXPECT_EQ(guion.last(), aviso + L("1"));
+    EXPECT_EQ(c(w, "ENMC_CANT").asDecimal().toString(0), L("1"));
+
+    // Another passing of one is saved meanwhile: F2 tests again, lowers the line to what is
+    // left and saves nothing.
+    sql("insert into entrega_muestras_clientes (enmu_id, enmc_item, enmc_nit, arti_cod, enmc_cant, enmc_factor, "
+        "enmc_anulado) values (22, 9, '900', 'M1', 1, 1, 'N')");
+    c(w, "ENMC_NIT") = L("900");
+    grabe(w->Cantidad);
+    EXPECT_EQ(guion.last(), aviso + L("0"));
+    EXPECT_TRUE(c(w, "ENMC_CANT").asDecimal().isZero());
+    EXPECT_EQ(uno("select count(*) from entrega_muestras_clientes where enmu_id = 22"), L("1"));
+    w->done(kit::Cancelled);
+}
+
 TEST_F(SamplesCustomerTest, ACustomerIsRequiredAndTheSavePostsType49) {
     auto w = cliente();
     ASSERT_TRUE(w);

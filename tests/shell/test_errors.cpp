@@ -198,6 +198,14 @@ TEST_F(ErrorsTest, OtherErrorsAsATable) {
     } catch (const ErrorConversion& e) {
         vacio = e;
     }
+    // An exception the schema raises is a sentence for the user: the box shows it alone,
+    // without the engine's lines around it (the log keeps them).
+    const fb::Error elevado = capture([&] {
+        s.dm->Velmora.exec(QStringLiteral("execute block as begin exception ex_compras_reintentos using "
+                                          "('la línea', 7); end"));
+    });
+    ASSERT_EQ(elevado.kind(), fb::ErrorKind::Raised) << elevado.text().toStdString();
+    EXPECT_TRUE(elevado.text().contains(QStringLiteral("EX_COMPRAS_REINTENTOS"))) << elevado.text().toStdString();
     const std::runtime_error otro("Access violation at address 00000000");
     const std::runtime_error comas("Falta el campo A, B\r\nen la línea 2, columna 7");
 
@@ -213,6 +221,8 @@ TEST_F(ErrorsTest, OtherErrorsAsATable) {
         {&conversion, QStringLiteral("Se presento el siguiente error: ") + conversion.text(), conversion.text()},
         {&vacio, QStringLiteral("Se presento el siguiente error: '' no es un valor entero válido"),
          QStringLiteral("'' no es un valor entero válido")},
+        {&elevado, QStringLiteral("No se pudo actualizar la línea 7 después de varios intentos. Intente grabar de nuevo."),
+         elevado.text()},
         {&otro, QStringLiteral("Se presento el siguiente error: Access violation at address 00000000"),
          QStringLiteral("Access violation at address 00000000")},
         {&comas, QStringLiteral("Se presento el siguiente error: Falta el campo A, B\r\nen la línea 2, columna 7"),

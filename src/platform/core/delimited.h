@@ -18,8 +18,14 @@
 //   an empty file has none;
 // - a field keeps up to kMaxFieldBytes bytes: a longer one comes back cut and marked; a
 //   record keeps its first kMaxFields fields, the rest are ignored;
-// - bytes are taken as they are (no code-page conversion); a field's text ends at its
-//   first zero byte.
+// - bytes are taken as they are; a field's text ends at its first zero byte, and the
+//   record tells it held one (zeroByte), also when the zero byte is the quote byte;
+// - text() reads a field's bytes as ISO 8859-1, unless the reader was asked to tell
+//   (TextEncoding::Utf8OrLatin1): a file whose bytes are all valid UTF-8 (after a UTF-8
+//   byte-order mark, which is skipped) is read as UTF-8, any other as ISO 8859-1. That
+//   is decided once, on the whole file, before the first record (a sequential device
+//   cannot be looked at ahead and is read as ISO 8859-1). A field cut inside a UTF-8
+//   character drops the character's bytes it kept.
 
 #include <QByteArray>
 #include <QIODevice>
@@ -34,20 +40,33 @@ struct DelimitedRecord {
     std::vector<QByteArray> fields;   // the fields present (at most kMaxFields)
     bool cut = false;                 // some field was longer than kMaxFieldBytes
     int cutField = 0;                 // the first such field (1-based), 0 when none
+    bool zeroByte = false;            // the line held a zero byte
+    bool utf8 = false;                // text() reads UTF-8 (see the file's head)
 
     // Field n (1-based) as bytes; empty when the line has fewer fields.
     QByteArray field(int n) const { return n >= 1 && n <= int(fields.size()) ? fields[size_t(n - 1)] : QByteArray(); }
-    // Field n with each byte as the character of the same code (ISO 8859-1).
-    QString text(int n) const { return QString::fromLatin1(field(n)); }
+    // Field n as text: UTF-8 when the reader found the file to be, else each byte as the
+    // character of the same code (ISO 8859-1).
+    QString text(int n) const;
 };
+
+enum class TextEncoding { Latin1, Utf8OrLatin1 };
+
+// Whether `bytes` are well-formed UTF-8 (no overlong forms, surrogates or code points
+// past U+10FFFF); a sequence cut at the end counts as ill-formed.
+bool isUtf8(const QByteArray& bytes);
 
 class DelimitedReader {
 public:
     static constexpr int kMaxFields = 51;
     static constexpr int kMaxFieldBytes = 255;
 
-    // Reads `in` from its current position; its size is taken once, here.
-    DelimitedReader(QIODevice& in, char separator = ',', char quote = '"');
+    // Reads `in` from its current position; its size is taken once, here. With
+    // Utf8OrLatin1 the rest of a seekable device is read once here to tell its encoding,
+    // and reading starts again after the byte-order mark, if any.
+    DelimitedReader(QIODevice& in, char separator = ',', char quote = '"', TextEncoding encoding = TextEncoding::Latin1);
+    // The records' text is UTF-8.
+    bool utf8() const { return utf8_; }
 
     // The next record; false at the end of the file (or when the device fails: see error()).
     bool next(DelimitedRecord& record);
@@ -71,6 +90,7 @@ private:
     QByteArray buffer_;
     qsizetype pos_ = 0;
     bool eof_ = false;
+    bool utf8_ = false;
     QByteArray field_;
     bool fieldCut_ = false;
     QString error_;

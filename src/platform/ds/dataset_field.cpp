@@ -173,6 +173,11 @@ fb::Value Field::convert(const fb::Value& v) const {
     case FieldType::Text: case FieldType::Memo: {
         if (t == fb::Type::Blob) throw conversion(*this, QStringLiteral("un texto válido"), v);
         QString s = t == fb::Type::Boolean ? QString(v.toBool() ? u'S' : u'N') : v.toString();
+        // A column of the database: refused here, where the field can be named, and not
+        // when the value reaches a statement as a numbered parameter.
+        if (kind_ == FieldKind::Data && ds_ && ds_->d->root()->d->db)
+            if (const QString no = fb::latin1Refusal(s, QStringLiteral("el campo ") + displayLabel()); !no.isEmpty())
+                throw DatasetError(ErrorKind::Conversion, no, {name_});
         if (type_ == FieldType::Memo) return fb::Value::textBlob(s);
         if (size_ > 0 && s.size() > size_) s.truncate(size_);
         return fb::Value(s);

@@ -43,6 +43,10 @@ QString Error::userMessage() const
                                  : QStringLiteral("Se perdió la conexión con la base de datos «%1».").arg(detail_);
     case ErrorKind::InUse:
         return QStringLiteral("La base de datos «%1» está abierta en otro programa.").arg(detail_);
+    case ErrorKind::Raised:
+        // The schema's own exceptions speak to the user.
+        if (!detail_.isEmpty()) return detail_;
+        break;
     case ErrorKind::Other:
         break;
     }
@@ -135,6 +139,24 @@ QString stringAfter(const Parsed& p, long code, int nth = 0)
     return {};
 }
 
+// The message of an exception raised in PSQL. The vector holds isc_except with its
+// number, isc_random with its name, then the message: isc_random with it, or
+// isc_formatted_exception with it followed by the values it was formatted with; the
+// place it was raised at comes last (isc_stack_trace).
+QString raisedMessage(const Parsed& p)
+{
+    const auto at = std::find(p.codes.begin(), p.codes.end(), long(isc_except));
+    if (at == p.codes.end())
+        return {};
+    const size_t message = size_t(at - p.codes.begin()) + 2;
+    if (message >= p.codes.size() || p.codes[message] == isc_stack_trace)
+        return {};
+    for (const auto& [idx, s] : p.strings)
+        if (idx == message)
+            return s;
+    return {};
+}
+
 QString hostOf(const QString& location)
 {
     const Location l = parseLocation(location);
@@ -197,6 +219,9 @@ Error errorFromStatus(const ISC_STATUS* vector, const QString& location)
         const bool creating = has(p, isc_io_create_err) || op.contains(QLatin1String("O_CREAT"));
         if (openFailed && !creating && (p.osError == 0 || p.osError == ENOENT || p.osError == ENOTDIR))
             kind = ErrorKind::FileNotFound;
+    } else if (has(p, isc_except)) {
+        kind = ErrorKind::Raised;
+        detail = raisedMessage(p);
     } else if (has(p, isc_unique_key_violation) || has(p, isc_no_dup)) {
         kind = ErrorKind::DuplicateKey;
         detail = stringAfter(p, has(p, isc_unique_key_violation) ? isc_unique_key_violation : isc_no_dup);
@@ -244,17 +269,25 @@ QByteArray toLatin1Strict(const QString& s, const QString& what)
     char* d = out.data();
     for (qsizetype i = 0; i < s.size(); ++i) {
         const char16_t c = s[i].unicode();
-        if (c > 0xFF) {
-            QString shown = s.mid(i, s[i].isHighSurrogate() ? 2 : 1);
-            throwConversion(QStringLiteral("El carácter «%1» en %2 no se puede guardar: no existe en el juego "
-                                           "de caracteres de la base de datos (ISO8859_1).")
-                                .arg(shown, what),
-                            isc_transliteration_failed);
-        }
+        if (c > 0xFF)
+            throwConversion(latin1Refusal(s.mid(i), what), isc_transliteration_failed);
         d[i] = char(c);
     }
     return out;
 }
 
 } // namespace detail
+
+QString latin1Refusal(const QString& s, const QString& where)
+{
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i].unicode() <= 0xFF)
+            continue;
+        const QString shown = s.mid(i, s[i].isHighSurrogate() ? 2 : 1);
+        return QStringLiteral("El carácter «%1» en %2 no se puede guardar: no existe en el juego "
+                              "de caracteres de la base de datos (ISO8859_1).")
+            .arg(shown, where);
+    }
+    return {};
+}
 } // namespace fb

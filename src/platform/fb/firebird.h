@@ -32,6 +32,7 @@ enum class ErrorKind {
     UpdateConflict,    // lock conflict / update conflict
     ConnectionLost,    // the attachment went away (server stopped, connection killed); detail() = location
     InUse,             // the file is open in another program's embedded engine (detail() = path)
+    Raised,            // an exception raised by a procedure or trigger (detail() = its message)
     Other
 };
 
@@ -248,5 +249,11 @@ struct Location {
     QString path;
 };
 Location parseLocation(const QString& location);
+
+// The refusal of text the databases' character set (ISO8859_1) cannot hold, naming its
+// first such character and where it was given ("el campo Observaciones", "el parámetro
+// 3"): "El carácter «Ω» en el campo Observaciones no se puede guardar: ...". Empty when
+// every character fits.
+QString latin1Refusal(const QString& s, const QString& where);
 
 } // namespace fb

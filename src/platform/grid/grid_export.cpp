@@ -108,9 +108,10 @@ bool writeText(const QString& path, const QString& content, bool bom, QString* e
 }
 
 // A spreadsheet opening a text or CSV file runs a cell that starts with one of these as a
-// formula; a leading apostrophe makes it text.
+// formula, and may strip a leading tab or carriage return before it looks; a leading
+// apostrophe makes it text.
 QString notFormula(const QString& s) {
-    if (!s.isEmpty() && QStringLiteral("=+-@").contains(s.front())) return QLatin1Char('\'') + s;
+    if (!s.isEmpty() && QStringLiteral("=+-@\t\r").contains(s.front())) return QLatin1Char('\'') + s;
     return s;
 }
 

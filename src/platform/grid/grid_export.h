@@ -1,8 +1,8 @@
 #pragma once
 // Export of grid rows to text, CSV, HTML, RTF and spreadsheet (.xlsx) files: the visible
 // columns in display order, a line of titles, then one line per row as the grid shows it.
-// In text and CSV files a text cell starting with "=", "+", "-" or "@" gets a leading
-// apostrophe, so a spreadsheet opens it as text and not as a formula (numeric columns are
+// In text and CSV files a text cell starting with "=", "+", "-", "@", a tab or a carriage
+// return gets a leading apostrophe, so a spreadsheet opens it as text and not as a formula (numeric columns are
 // written as shown; the .xlsx file stores text cells as strings).
 
 #include <QString>
