@@ -187,8 +187,8 @@ TEST_F(WorkspaceTest, ClosingGoesBackToTheNearestOpenOpenerElseToTheLastActive) 
     EXPECT_EQ(a->activations, antes + 1);
     EXPECT_FALSE(d->subWindow()->isHidden());
 
-    // Opened with nothing active (the area empty of active children): back to the last active.
-    for (QMdiSubWindow* sub : ws.subWindowList()) sub->showMinimized();
+    // Opened with no child active: back to the child active last; a minimized one stays so.
+    a->subWindow()->showMinimized();
     ws.setActiveSubWindow(nullptr);
     QPointer<Plain> e = new Plain;
     ws.open(e);
