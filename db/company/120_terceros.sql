@@ -315,10 +315,13 @@ BEGIN
     NEW.TERC_CONDUCTOR = 'N';
 END^
 
--- Audit rows of third parties: type 102, the tax id.
+-- Audit rows of third parties: type 102, the tax id. An insert or update row marks the
+-- transaction (context AUDITORIA 102 + tax id), so that the change of the customer row
+-- saved with it adds no second row (CLIENTES_AIU_AUDITORIA).
 CREATE TRIGGER TERCEROS_AIUD FOR TERCEROS
 ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0
 AS
+DECLARE VARIABLE MARCA INTEGER;
 BEGIN
   IF (INSERTING) THEN
     INSERT INTO AUDITORIA (TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_COD) VALUES (102, 0, 'I', NEW.TERC_NIT);
@@ -326,6 +329,8 @@ BEGIN
     INSERT INTO AUDITORIA (TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_COD) VALUES (102, 0, 'U', NEW.TERC_NIT);
   ELSE
     INSERT INTO AUDITORIA (TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_COD) VALUES (102, 0, 'D', OLD.TERC_NIT);
+  IF (NOT DELETING) THEN
+    MARCA = RDB$SET_CONTEXT('USER_TRANSACTION', 'AUDITORIA 102 ' || NEW.TERC_NIT, 'S');
 END^
 
 -- A document inserted without an item (NULL or 0) takes the tax id's highest + 1.

@@ -7,6 +7,7 @@
 #include "platform/core/literal.h"
 #include "platform/grid/grid.h"
 #include "shell/fdm.h"
+#include "shell/lista_fija.h"
 #include "shell/registro_ventanas.h"
 
 #include <QApplication>
@@ -172,7 +173,10 @@ Tfnotasdebito2::Tfnotasdebito2(QWidget* parent)
     cabecera->date(L("NDPR_VENCE"), L("Vence:"));
     cabecera->addRow(L("Centro costos:"), en_fila({cabecera->text(L("NDPR_PROY")), cabecera->text(L("NDPR_CENTRO")),
                                                    cabecera->text(L("NDPR_SUBC")), ESubcentro}));
-    cabecera->addRow(L("Aplicar a:"), en_fila({cabecera->text(L("NDPR_TIPOAPL")), cabecera->text(L("NDPR_NUMAPL"))}));
+    // The kind of document the charge applies to, shown by its name.
+    CTiposaplica = lista_fija(this, QStringLiteral("CTiposaplica"), {{52, L("NOTACRPR")}, {24, L("DEVOLPRV")}, {55, L("ANTICPRV")}});
+    CBTipoaplica = cabecera->lookup(L("NDPR_TIPOAPL"), CTiposaplica, L("CODIGO"), L("NOMBRE"), {}, L("CBTipoaplica"));
+    cabecera->addRow(L("Aplicar a:"), en_fila({CBTipoaplica, cabecera->text(L("NDPR_NUMAPL"))}));
     auto* descuento = new QGroupBox(L("Descuento"), this);
     kit::Form* d = formulario(CDocumento);
     d->date(L("NDPR_DTOFECHA"), L("Fecha:"));

@@ -20,6 +20,8 @@
 
 #include <QGroupBox>
 
+class QComboBox;
+
 namespace kit {
 class Grid;
 }
@@ -53,6 +55,8 @@ class Tfnotasdebito2 : public TConsultaNotaCxp {
 public:
     explicit Tfnotasdebito2(QWidget* parent = nullptr);
     QLineEdit* ESubcentro;
+    ds::ClientDataset* CTiposaplica;   // the kinds "Aplicar a:" names: 52, 24, 55
+    QComboBox* CBTipoaplica;
 
 protected:
     int contabilice(int interfaz) override;

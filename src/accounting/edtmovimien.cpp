@@ -6,6 +6,7 @@
 #include "masterdata/fdmter.h"
 #include "platform/core/literal.h"
 #include "shell/fdm.h"
+#include "shell/numeracion_transaccion.h"
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
 
@@ -181,7 +182,13 @@ Tfedtmovimien::Tfedtmovimien(QWidget* parent)
     barra()->addWidget(CBFiltro);
     connect(CBFiltro, &QCheckBox::toggled, this, [this](bool v) { parte_actual().rejilla->setFilterRowVisible(v); });
     separe();
-    bindKey(Qt::Key_Escape, [this] { cancele(); });   // a local line being edited takes Esc first
+    // Esc undoes the local line being edited, wherever the focus is (the grid takes it
+    // itself; the article or document box of a refused line passes it here); with no line
+    // in edit it is the voucher's cancel.
+    bindKey(Qt::Key_Escape, [this] {
+        if (CDetalle->isActive() && CDetalle->isEditing()) acciones([this] { cancele_linea(partes[0]); });
+        else cancele();
+    });
     bindKey(Qt::Key_F5, [this] { acciones([this] { sugiera_db_cr(); }); });
     bindKey(Qt::Key_F6, [this] { acciones([] { ventanas::abra(L("Tfterceros")); }); });
     bindKey(Qt::Key_F7, [this] { acciones([] { ventanas::abra(L("Tfcentros")); }); });
@@ -302,7 +309,7 @@ Tfedtmovimien::Tfedtmovimien(QWidget* parent)
         const int id_ref = CComprobante->field(L("ENCO_IDREF")).asInt();
         if (tipo_ref != 0 && id_ref != 0)
             linea_id += L(" Original:") + fdm->nombre_tipo(tipo_ref).trimmed() + u' '
-                      + fdm->num_documento(tipo_ref, id_ref);
+                      + numeracion::numero_documento(tipo_ref, id_ref);
         LId->setText(linea_id);
         CComprobante->field(L("ENCO_MONTO")).setDisplayFormat(L("#,###.00"));
         campos->load();
@@ -443,6 +450,14 @@ void Tfedtmovimien::construya_parte(Parte& p, const QString& titulo_cuenta) {
     caja_pagina->addWidget(p.PDocumento);
 
     PCPartes->addTab(pagina, p.niif ? L("NIIF") : L("Dec.2649"));
+
+    // The difference follows lines that go (a cancelled new line, a deleted one) or come
+    // back as they were (a cancelled edit), not only amounts typed.
+    connect(p.lineas, &ds::ClientDataset::rowsRemoved, this, [this, &p] { totales(p); });
+    connect(p.lineas, &ds::ClientDataset::dataReset, this, [this, &p] { totales(p); });
+    connect(p.lineas, &ds::ClientDataset::stateChanged, this, [this, &p](ds::State estado) {
+        if (estado == ds::State::Browse) totales(p);
+    });
 
     // Rules of the part.
     p.reglas->encabezado(CComprobante, L("ENCO_CONCEPTO"), L("ENCO_REFER"));
@@ -622,12 +637,16 @@ void Tfedtmovimien::totales(Parte& p) {
     const Decimal debitos = suma(*p.lineas, "CODE_DEBITO");
     const Decimal creditos = suma(*p.lineas, "CODE_CREDITO");
     const Decimal diferencia = debitos - creditos;
+    // The side that exceeds shows by how much; a balanced part shows nothing.
     if (diferencia > Decimal()) {
         p.dif_debito->setText(moneda(diferencia));
         p.dif_credito->clear();
-    } else {
+    } else if (diferencia < Decimal()) {
         p.dif_credito->setText(moneda(-diferencia));
         p.dif_debito->clear();
+    } else {
+        p.dif_debito->clear();
+        p.dif_credito->clear();
     }
     if (p.suma_debito) {
         p.suma_debito->setText(moneda(debitos));
@@ -783,6 +802,14 @@ bool Tfedtmovimien::pendiente() const {
         if (!(f.value() == f.oldValue())) return true;
     }
     return false;
+}
+
+void Tfedtmovimien::cancele_linea(Parte& p) {
+    p.lineas->cancel();
+    // The boxes of the undone line go with it; the cursor goes back to the lines.
+    p.PArticulo->hide();
+    p.PDocumento->hide();
+    p.rejilla->setFocus();
 }
 
 void Tfedtmovimien::cancele() {

@@ -100,6 +100,7 @@ public:
     void imprima();         // the print window, then close
     void borre();           // F3: delete
     void cancele();         // Esc: the loss question, then close
+    void cancele_linea(Parte& p);   // Esc while a local line is edited: that line only
     void sugiera_db_cr();   // F5
     bool pendiente() const;
 

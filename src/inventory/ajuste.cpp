@@ -60,6 +60,7 @@ Tfedtajuste::Tfedtajuste(QWidget* parent)
     auto* g = lineas(L("AJDE_DESC"));
     g->addColumn(L("AJUS_CODBAR"), L("Artículo"), 90).setFooter(kit::FooterKind::Count);
     col_codigo = 0;
+    g->addColumn(L("AJDE_DESC"), L("Descripción"), 180).setReadOnly();
     g->addColumn(L("BODE_COD"), L("Bod."), 35);
     col_bodega = g->columnCount() - 1;
     g->addColumn(L("AJUS_EXANT"), L("Ex.Anterior"), 80).setDisplayFormat(kMonto).setFooter(kit::FooterKind::Sum, kMonto)

@@ -5,6 +5,7 @@
 #include "masterdata/fdmter.h"
 #include "platform/kit/dialogs.h"
 #include "platform/kit/form.h"
+#include "shell/lista_fija.h"
 #include "shell/registro_ventanas.h"
 
 #include <QComboBox>
@@ -17,14 +18,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-namespace {
-
-// Tax concepts of TERC_CONCSH.
-const char* const kConceptos[] = {"Venta/Compra de servicios", "Venta/Compra de Bienes", "Venta/Compra Bienes y servicios",
-                                  "Venta/Compra para terceros", "Venta Activos fijos"};
-
-} // namespace
 
 // ---------------------------------------------------------------- TMarcoTercero
 
@@ -42,9 +35,7 @@ TMarcoTercero::TMarcoTercero(QWidget* parent, const QString& nombre, const QStri
     CCiudades = datos("CCiudades", proveedor() ? "SELECT * FROM CIUDADES ORDER BY CIUD_NOM"
                                                : "SELECT * FROM CIUDADES WHERE CIUD_ACTIVA = 'S' ORDER BY CIUD_NOM");
     CPaises = datos("CPaises", fdmter->TPaises->commandText());
-    CConcepto = new ds::ClientDataset(this, "CConcepto");
-    CConcepto->addField("CODIGO", ds::FieldType::Text, 1);
-    CConcepto->addField("NOMBRE", ds::FieldType::Text, 40);
+    CConcepto = lista_fija(this, "CConcepto", terceros::conceptos());
 
     // ---- the third party's data
     FTercero = formulario(CTercero);
@@ -125,14 +116,8 @@ TMarcoTercero::TMarcoTercero(QWidget* parent, const QString& nombre, const QStri
 }
 
 bool TMarcoTercero::abra_ficha(QSize tamano, const std::function<void()>& inicio) {
-    return abra(tamano, {CTipoid, CCiudades, CPaises, CConcepto}, [&] {
+    return abra(tamano, {CTipoid, CCiudades, CPaises}, [&] {
         if (CGrupos) CGrupos->open();
-        for (int i = 0; i < 5; ++i) {
-            CConcepto->append();
-            CConcepto->field("CODIGO") = QString::number(i + 1);
-            CConcepto->field("NOMBRE") = L(kConceptos[i]);
-            CConcepto->post();
-        }
         CTercero->open();
         reglas();
         if (inicio) inicio();

@@ -110,4 +110,12 @@ QString rechazo(bool mayuscula) {
                      : L("Acceso no permitido. comuníquese con el administrador del sistema.");
 }
 
+std::vector<std::pair<int, QString>> conceptos() {
+    return {{1, L("Venta/Compra de servicios")},
+            {2, L("Venta/Compra de Bienes")},
+            {3, L("Venta/Compra Bienes y servicios")},
+            {4, L("Venta/Compra para terceros")},
+            {5, L("Venta Activos fijos")}};
+}
+
 } // namespace terceros

@@ -7,6 +7,9 @@
 
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 class QComboBox;
 class QLineEdit;
 namespace ds {
@@ -87,5 +90,9 @@ void entregue(QString& campo, const QString& valor, const QString& clase);
 // The refusals of access ("Acceso no permitido. comuníquese con el administrador del
 // sistema."), with the capital letter some windows write.
 QString rechazo(bool mayuscula = false);
+
+// The tax concepts of TERC_CONCSH, codes 1 to 5 with their names (a lookup's list, see
+// lista_fija).
+std::vector<std::pair<int, QString>> conceptos();
 
 } // namespace terceros

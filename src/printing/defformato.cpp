@@ -266,13 +266,16 @@ void Tfnvoformato::elija_tipo() {
 
 void Tfnvoformato::revise_prefijo(ds::Field& prefijo) {
     if (prefijo.asString().isEmpty()) return;
-    const bool existe = fdm->Velmora
-                            .scalar("select count(*) from formatos where tido_cod = ? and pref_pre = ?",
-                                    {CFormato->field("TIDO_COD").value(), prefijo.value()})
-                            .toInt() > 0;
-    if (!existe) return;
-    kit::dialogs::information("Ya existe un formato para ese documento. Use la opción de modificar.", this);
-    prefijo.clear();
+    if (formato_existe(this, CFormato->field("TIDO_COD").value(), prefijo.value())) prefijo.clear();
+}
+
+bool TDefformato::formato_existe(QWidget* dueno, const fb::Value& tipo, const fb::Value& prefijo) {
+    const bool existe =
+        fdm->Velmora.scalar("select count(*) from formatos where tido_cod = ? and pref_pre = ?", {tipo, prefijo})
+            .toInt() > 0;
+    if (existe)
+        kit::dialogs::information("Ya existe un formato para ese documento. Use la opción de modificar.", dueno);
+    return existe;
 }
 
 // ---------------------------------------------------------------- Tfmodformato

@@ -57,6 +57,9 @@ public:
 
     static QStringList impresoras();   // names of the installed printers
     static QStringList fuentes();      // installed font families
+    // True, after "Ya existe un formato para ese documento. Use la opción de modificar.",
+    // when the type's prefix already has a format (a new one or a copy would clash).
+    static bool formato_existe(QWidget* dueno, const fb::Value& tipo, const fb::Value& prefijo);
 
     // Double click on an element: a picture ("G") shows its panel.
     bool DBGridEh2DblClick();

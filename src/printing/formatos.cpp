@@ -1,5 +1,7 @@
 #include "printing/formatos.h"
 
+#include "printing/defformato.h"
+
 #include "platform/kit/dialogs.h"
 #include "platform/grid/grid.h"
 #include "shell/fdm.h"
@@ -105,7 +107,9 @@ void Tfformatos::copie() {
     PCopiar->hide();
     const QString nuevo = CBPrefijo->currentText();
     if (nuevo.isEmpty() || tipo() <= 0) return;
-    // One statement: a prefix that already has a format gets nothing.
+    // A prefix that already has a format is modified, not copied onto; should one appear
+    // meanwhile, the procedure refuses it whole (its duplicate key reaches the error sink).
+    if (TDefformato::formato_existe(this, tipo(), nuevo)) return;
     fdm->Velmora.exec("execute procedure copiar_formato(?, ?, ?)", {tipo(), prefijo(), nuevo});
     relea("TIDO_COD;PREF_PRE");
 }

@@ -128,8 +128,10 @@ void Tfimprfactura::al_crear() {
     st.close();
     ckmoneda->setVisible(trm != Decimal(1));
     if (transmit == QLatin1String("S")) {
+        // Neither printed nor mailed until the point of sale closes it.
         bloqueada_ = true;
         SpeedButton1->setEnabled(false);
+        SpeedButton2->setEnabled(false);
         kit::dialogs::information(L("La factura ") + numero
                                       + L(" no se ha terminado de cerrar en el POS. No podrá imprimirla hasta que se "
                                           "cierre correctamente."),

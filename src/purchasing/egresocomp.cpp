@@ -40,7 +40,9 @@ Tfegresocomp::Tfegresocomp(const EgresoCompra::Datos& d, Decimal total, Decimal 
     f->addRow(L("Concepto:"), FEgreso->text(QStringLiteral("EGRE_CONC"), {}, QStringLiteral("DBConcepto")));
     cuerpo()->addLayout(f);
     DBGridEh1 = rejilla(d.CEgrecaja, QStringLiteral("DBGridEh1"));
-    DBGridEh1->addColumn(QStringLiteral("FOPA_ID"), L("Forma pago"), 70);
+    DBGridEh1->addColumn(QStringLiteral("FOPA_ID"), L("Forma pago"), 90)
+        .setLookupList(d.CFormapago, QStringLiteral("FOPA_ID"), QStringLiteral("FOPA_NOM"))
+        .setLookupShowsName();
     DBGridEh1->addColumn(QStringLiteral("EGCA_BANCO"), L("Banco"), 40);
     DBGridEh1->addColumn(QStringLiteral("EGCA_CUENTA"), L("Cuenta"), 70);
     DBGridEh1->addColumn(QStringLiteral("EGCA_NUMERO"), L("Número"), 70);

@@ -9,12 +9,18 @@
 #include "sales/panel_dias.h"
 #include "sales/replica_cliente.h"
 #include "shell/fdm.h"
+#include "shell/lista_fija.h"
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
 
 #include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QTabWidget>
+
+#include <tuple>
 
 namespace {
 
@@ -62,10 +68,12 @@ TMarcoCliente::TMarcoCliente(QWidget* parent, const QString& nombre, const QStri
     CPaises = datos("CPaises", fdmter->TPaises->commandText());
     CZonas = datos("CZonas", L("SELECT * FROM ZONAS") + (zonas_por_agencia ? L(" WHERE ") + sucursal : QString()) +
                                  L(" ORDER BY ZONA_ID"));
-    CSubzonas = datos("CSubzonas", "SELECT * FROM SUBZONA ORDER BY ZONA_ID, SUBZ_COD");
+    CSubzonas = datos("CSubzonas", "SELECT * FROM SUBZONA WHERE ZONA_ID = :ZONA ORDER BY SUBZ_COD");
+    CSubzonas->setParam("ZONA", QString());
     CAgencias = datos("CAgencias", "SELECT SUCU_ID, SUCU_NOMBRE FROM SUCURSALES ORDER BY SUCU_ID");
     CCanales = datos("CCanales", "SELECT * FROM CANAL ORDER BY CANA_COD");
-    CSubcanales = datos("CSubcanales", "SELECT * FROM SUBCANAL ORDER BY CANA_COD, SUBC_COD");
+    CSubcanales = datos("CSubcanales", "SELECT * FROM SUBCANAL WHERE CANA_COD = :CANAL ORDER BY SUBC_COD");
+    CSubcanales->setParam("CANAL", fb::Value());
     CGrupos = datos("CGrupos", "SELECT * FROM GRUPO_CARTERA ORDER BY GRCA_COD");
     CVendedores = datos("CVendedores", L("SELECT * FROM VENDEDORES WHERE VEND_ESTADO = 'A'") +
                                            (sucursal.isEmpty() ? QString() : L(" AND ") + sucursal) +
@@ -77,6 +85,9 @@ TMarcoCliente::TMarcoCliente(QWidget* parent, const QString& nombre, const QStri
                                    L(" ORDER BY LIPR_COD"));
     CRutas = datos("CRutas", "SELECT RUTA_ID, RUTA_NOM FROM RUTAS_ENTREGA ORDER BY RUTA_NOM");
     CDescuentos = datos("CDescuentos", "SELECT DCTO_ID, DCTO_NOMBRE FROM DESCUENTOS ORDER BY DCTO_ID");
+    CRelaciones = datos("CRelaciones", "SELECT CORE_ID, CORE_NOM FROM CONTACTOS_RELACION WHERE CORE_ACTIVO = 'S' "
+                                       "ORDER BY CORE_NOM");
+    CConceptos = lista_fija(this, "CConceptos", terceros::conceptos());
     for (ds::ClientDataset* d : {CZonas, CVendedores, CCobradores, CListas})
         if (!sucursal.isEmpty()) d->setParam("SUCU", fdm->sucursal);
 
@@ -96,7 +107,8 @@ TMarcoCliente::TMarcoCliente(QWidget* parent, const QString& nombre, const QStri
     datos_tercero->addRow("País:", en_fila({FTercero->lookup("PAIS_ID", CPaises, "PAIS_ID", "PAIS_NOM", {}, "CBPais"),
                                             tres_puntos("BPais", [] { ventanas::abra("Tfpaises"); })}));
     datos_tercero->addRow("Teléfonos:", FTercero->text("TERC_TEL", {}, "ETelefono"));
-    datos_tercero->addRow("Celular:", FTercero->text("TERC_CEL", {}, "ECelular"));
+    datos_tercero->addRow("Celular:", en_fila({FTercero->text("TERC_CEL", {}, "ECelular"), new QLabel("Fax:", this),
+                                               FTercero->text("TERC_FAX", {}, "EFax")}));
     datos_tercero->addRow("Contacto/Razón social:", FTercero->text("TERC_CONTACTO", {}, "EContacto"));
     datos_tercero->addRow("e-mail:", en_fila({FTercero->text("TERC_EMAIL", {}, "EEmail"),
                                               tres_puntos("BCorreo", [this] { envie_correo(false); })}));
@@ -134,20 +146,31 @@ TMarcoCliente::TMarcoCliente(QWidget* parent, const QString& nombre, const QStri
     };
     QFormLayout* cartera = pestana("Cartera", "TSCartera");
     cartera->addRow("Cód./Referen.:", FCliente->text("CLIE_COD", {}, "ECodigo"));
-    cartera->addRow("Cupo crédito:", FCliente->number("CLIE_CUPO", {}, "ECupo"));
+    cartera->addRow("Cupo crédito:", en_fila({FCliente->number("CLIE_CUPO", {}, "ECupo"), new QLabel("Calificación:", this),
+                                              FCliente->number("CLIE_CALIFICA", {}, "ECalifica")}));
     cartera->addRow("Lista precios:", en_fila({FCliente->lookup("LIPR_COD", CListas, "LIPR_COD", "LIPR_NOM", {}, "CBLista"),
                                                tres_puntos("BListas", [] { ventanas::abra("Tflistprecios"); })}));
     CBCobrador = FCliente->lookup("COBR_COD", CCobradores, "COBR_COD", "COBR_NOM", {}, "CBCobrador");
     CBCobrador->setEnabled(!unificados);
     cartera->addRow("Cobrador:", en_fila({CBCobrador, tres_puntos("BCobradores", [] { ventanas::abra("Tfcobrador"); })}));
-    cartera->addRow("Dias credito:", FCliente->number("CLIE_DIAS", {}, "EDias"));
+    cartera->addRow("Dias credito:", en_fila({FCliente->number("CLIE_DIAS", {}, "EDias"), new QLabel("Bloqueo:", this),
+                                              FCliente->number("CLIE_DIASBLOQ", {}, "EBloqueo")}));
     cartera->addRow("Descuento:", en_fila({FCliente->lookup("CLIE_DSCTO", CDescuentos, "DCTO_ID", "DCTO_NOMBRE", {},
                                                             "CBDescuento"),
-                                           tres_puntos("BDescuentos", [] { ventanas::abra("Tfdescuentos"); })}));
+                                           tres_puntos("BDescuentos", [] { ventanas::abra("Tfdescuentos"); }),
+                                           new QLabel("Dscto máx.:", this), FCliente->number("CLIE_DTOMAX", {}, "EDtomax")}));
+    cartera->addRow("Cliente desde:", en_fila({FCliente->date("CLIE_FECHA", {}, "EClienteDesde"),
+                                               new QLabel("Aniversario:", this),
+                                               FCliente->date("CLIE_ANIV", {}, "EAniversario"),
+                                               new QLabel("Ult.compra:", this),
+                                               FCliente->date("CLIE_ULTVTA", {}, "EUltcompra")}));
     cartera->addRow("mail cartera:", en_fila({FCliente->text("CLIE_MAILCART", {}, "EMailCartera"),
                                               BCorreoCartera = tres_puntos("BCorreoCartera", [this] { envie_correo(true); })}));
-    FCliente->choice("CLIE_FPAGO", "Formas pago:", {{"0", "Todas"}, {"1", "Todos menos cheque"}, {"2", "Solo efectivo"}},
-                     "RGFormaPago");
+    cartera->addRow("Inst. Cartera:", FCliente->text("CLIE_INSTCARTERA", {}, "EInstCartera"));
+    cartera->addRow(FCliente->choice("CLIE_FPAGO", "Formas pago:",
+                                     {{"0", "Todas"}, {"1", "Todos menos cheque"}, {"2", "Solo efectivo"}}, "RGFormaPago"));
+    cartera->addRow(en_fila({FCliente->check("CLIE_RESALTAR", "Resaltar en rep.cartera", "S", "N", "CHResaltar"),
+                             FCliente->check("CLIE_CONTADO", "Cliente de contado", "S", "N", "CHContado")}));
     QFormLayout* sucursales = pestana("Sucursales", "TSSucursales");
     GSucursales = rejilla(CSucursales, "GSucursales", {}, false);
     for (auto [c, t] : std::initializer_list<std::pair<const char*, const char*>>{
@@ -166,11 +189,12 @@ TMarcoCliente::TMarcoCliente(QWidget* parent, const QString& nombre, const QStri
     QFormLayout* clasificacion = pestana("Clasificación", "TSClasificacion");
     clasificacion->addRow("Distrito:", en_fila({FCliente->lookup("ZONA_ID", CZonas, "ZONA_ID", "ZONA_NOM", {}, "CBZona"),
                                                 tres_puntos("BZonas", [this] { abra_con_derecho(this, 60, "Tfzonas"); })}));
-    clasificacion->addRow("Zona:", FCliente->text("SUBZ_COD", {}, "ESubzona"));
+    clasificacion->addRow("Zona:", FCliente->lookup("SUBZ_COD", CSubzonas, "SUBZ_COD", "SUBZ_NOM", {}, "CBSubzona"));
     clasificacion->addRow("Agencia:", FCliente->lookup("SUCU_ID", CAgencias, "SUCU_ID", "SUCU_NOMBRE", {}, "CBAgencia"));
-    clasificacion->addRow("Canal", en_fila({FCliente->text("CLIE_CANAL", {}, "ECanal"),
+    clasificacion->addRow("Canal", en_fila({FCliente->lookup("CLIE_CANAL", CCanales, "CANA_COD", "CANA_NOM", {}, "CBCanal"),
                                             tres_puntos("BCanales", [this] { abra_con_derecho(this, 60, "Tfcanal"); })}));
-    clasificacion->addRow("Subcanal:", FCliente->text("CLIE_SUBCANAL", {}, "ESubcanal"));
+    clasificacion->addRow("Subcanal:",
+                          FCliente->lookup("CLIE_SUBCANAL", CSubcanales, "SUBC_COD", "SUBC_NOM", {}, "CBSubcanal"));
     clasificacion->addRow("Tipo:", en_fila({FCliente->lookup("GRCA_COD", CGrupos, "GRCA_COD", "GRCA_NOMBRE", {}, "CBGrupo"),
                                             tres_puntos("BGrupos", [this] { abra_con_derecho(this, 69, "TfGrupsCart"); })}));
     // The vendor (label, list and button) goes on "Cartera" or on "Clasificación" by setting.
@@ -182,29 +206,57 @@ TMarcoCliente::TMarcoCliente(QWidget* parent, const QString& nombre, const QStri
                                        tres_puntos("BVendedores", [] { ventanas::abra("Tfvendedores"); })}));
     clasificacion->addRow("Ruta", en_fila({FCliente->lookup("CLIE_RUTA", CRutas, "RUTA_ID", "RUTA_NOM", {}, "CBRuta"),
                                            tres_puntos("BRutas", [] { ventanas::abra("Tfrutas"); })}));
+    clasificacion->addRow("Secuencias de contacto",
+                          en_fila({new QLabel("Llamada:", this), FCliente->number("CLIE_SECUENCIALL", {}, "ESecLlamada"),
+                                   new QLabel("Visita:", this), FCliente->number("CLIE_SECUENCIAV", {}, "ESecVisita"),
+                                   new QLabel("Entrega:", this), FCliente->number("CLIE_SECUENCIAE", {}, "ESecEntrega")}));
+    clasificacion->addRow(en_fila({FCliente->check("CLIE_CODOBL", "Código obigatorio", "S", "N", "CHCodobl"),
+                                   FCliente->check("CLIE_DETALLE", "Preguntar detalle identificación", "S", "N",
+                                                   "CHDetalle")}));
     QFormLayout* contactos = pestana("Contactos", "TSContactos");
     GContactos = rejilla(CContactos, "GContactos", {}, false);
     for (auto [c, t] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"TECC_IDENTIFICA", "Identificación"}, {"TECC_NOMBRE", "Nombre"}, {"TECC_CARGO", "Cargo"},
-             {"TECC_TELEFONOS", "Teléfonos"}, {"TECC_DIR", "Dirección"}, {"TECC_EMAIL", "e-mail"},
-             {"TECC_CEL", "Móvil"}, {"TECC_ANIVERSARIO", "Aniversario"}})
+             {"TECC_IDENTIFICA", "Identificación"}, {"TECC_NOMBRE", "Nombre"}, {"CORE_ID", "Relación"},
+             {"TECC_CARGO", "Cargo"}, {"TECC_TELEFONOS", "Teléfonos"}, {"TECC_DIR", "Dirección"},
+             {"TECC_EMAIL", "e-mail"}, {"TECC_FAX", "Fax"}, {"TECC_CEL", "Móvil"}, {"TECC_ANIVERSARIO", "Aniversario"}})
         GContactos->addColumn(QString::fromLatin1(c), QString::fromUtf8(t), 80);
+    // The relationship is picked from the active types and shown by its name.
+    GContactos->columnByField("CORE_ID")->setLookupList(CRelaciones, "CORE_ID", "CORE_NOM").setLookupShowsName();
     contactos->addRow(GContactos);
     auto* relaciones = new QPushButton("Relaciones", this);
     relaciones->setObjectName("BRelaciones");
     connect(relaciones, &QPushButton::clicked, this, [this] { acciones([] { ventanas::abra("Tftiporela"); }); });
     contactos->addRow(relaciones);
     QFormLayout* impuestos = pestana("Impuestos", "TSImpuestos");
-    impuestos->addRow("Porcentaje retención:", FCliente->number("CLIE_RTEFTE", {}, "ERtefte"));
+    impuestos->addRow("Porcentaje retención:", en_fila({FCliente->number("CLIE_RTEFTE", {}, "ERtefte"),
+                                                       new QLabel("Base mínima:", this),
+                                                       FCliente->number("CLIE_RTFTEBASE", {}, "EBaseRtfte")}));
     impuestos->addRow("Porcentaje ReteIVA:", FCliente->number("CLIE_RTEIVA", {}, "ERteiva"));
-    impuestos->addRow("Porcentaje ReteICA:", FCliente->number("CLIE_RTEICA", {}, "ERteica"));
+    impuestos->addRow("Porcentaje ReteICA:", en_fila({FCliente->number("CLIE_RTEICA", {}, "ERteica"),
+                                                     new QLabel("Base mínima:", this),
+                                                     FCliente->number("CLIE_RTICABASE", {}, "EBaseRtica")}));
+    impuestos->addRow("Porcentaje Ret CREE:", FCliente->number("CLIE_RTCREE", {}, "ERtcree"));
+    impuestos->addRow(FCliente->check("CLIE_EXENTO", "Exento de IVA", "S", "N", "CHExento"));
+    impuestos->addRow("Actividad económica:", FTercero->text("TERC_ACTIVIDAD", {}, "EActividad"));
+    impuestos->addRow("Concepto SDH:", FTercero->lookup("TERC_CONCSH", CConceptos, "CODIGO", "NOMBRE", {}, "CBConceptoSDH"));
+    // Each account of the local books beside its NIIF one.
     QFormLayout* contabilizacion = pestana("Contabilización", "TSContabilizacion");
-    for (auto [c, t] : std::initializer_list<std::pair<const char*, const char*>>{{"TERC_CTACLIENTE", "Tercero:"},
-                                                                                  {"TERC_CTAVENTA", "Ventas:"},
-                                                                                  {"TERC_CTARTFTE", "R. fuente:"},
-                                                                                  {"TERC_CTARTIVA", "R. I.V.A.:"},
-                                                                                  {"TERC_CTARTICA", "R. ICA:"}})
-        contabilizacion->addRow(QString::fromUtf8(t), FTercero->text(QString::fromLatin1(c), {}, QString::fromLatin1(c)));
+    contabilizacion->addRow(QString(), en_fila({new QLabel("Dec.2649", this), new QLabel("NIIF", this)}));
+    for (auto [local, niif, t] : std::initializer_list<std::tuple<const char*, const char*, const char*>>{
+             {"TERC_CTACLIENTE", "TERC_CTACLIENIIF", "Tercero:"},
+             {"TERC_CTAVENTA", "TERC_CTAVTANIIF", "Ventas:"},
+             {"TERC_CTARTFTE", "TERC_CTARFTENIIF", "R. fuente:"},
+             {"TERC_CTARTIVA", "TERC_CTARIVANIIF", "R. I.V.A.:"},
+             {"TERC_CTARTICA", "TERC_CTARICANIIF", "R. ICA:"},
+             {"TERC_CTARCREE", "TERC_CTARCREENIIF", "Retención CREE:"}})
+        contabilizacion->addRow(QString::fromUtf8(t),
+                                en_fila({FTercero->text(QString::fromLatin1(local), {}, QString::fromLatin1(local)),
+                                         FTercero->text(QString::fromLatin1(niif), {}, QString::fromLatin1(niif))}));
+    // A double click on these picks from the chart, starting at what the box holds.
+    for (const char* c : {"TERC_CTACLIENTE", "TERC_CTACLIENIIF", "TERC_CTARCREE"})
+        doble_clic(FTercero->editor(QString::fromLatin1(c)), [this, c] {
+            if (kit::commitTyping(this)) fdmcnt->elija_cuenta(CTercero->field(c), false, this);
+        });
     QFormLayout* adicionales = pestana("Adicionales", "TSAdicionales");
     // The captions of the additional fields come from settings, in this order.
     auto caption = [this](const QString& propiedad) { return fdm->configuracion(L("CRM"), L("PROSPECTOS"), propiedad); };
@@ -214,10 +266,14 @@ TMarcoCliente::TMarcoCliente(QWidget* parent, const QString& nombre, const QStri
     adicionales->addRow(caption(L("NOMBRE CAMPO DE FECHA1")), FCliente->date("CLIE_FECHA", {}, "EFecha1"));
     adicionales->addRow(caption(L("NOMBRE CAMPO NUMERICO1")), FCliente->number("CLIE_MONTO1", {}, "EMonto1"));
     adicionales->addRow(caption(L("NOMBRE CAMPO NUMERICO2")), FCliente->number("CLIE_MONTO2", {}, "EMonto2"));
-    for (int i = 1; i <= 6; ++i)
-        adicionales->addRow(FCliente->check(QStringLiteral("CLIE_CHECK%1").arg(i),
-                                            caption(QStringLiteral("NOMBRE CAMPO CHECK%1").arg(i)),
-                                            QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("CHCheck%1").arg(i)));
+    int marca = 0;
+    for (const char* propiedad : {"NOMBRE CAMPO CHECK1", "NOMBRE CAMPO CHECK2", "NOMBRE CAMPO CHECK3",
+                                  "NOMBRE CAMPO CHECK4", "NOMBRE CAMPO CHECK5", "NOMBRE CAMPO CHECK6"}) {
+        ++marca;
+        adicionales->addRow(FCliente->check(QStringLiteral("CLIE_CHECK%1").arg(marca), caption(L(propiedad)),
+                                            QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("CHCheck%1").arg(marca)));
+    }
+    adicionales->addRow("Observaciones", FTercero->memo("TERC_OBS", {}, "EObservaciones"));
     cuerpo()->addWidget(PCPestanas, 1);
     Panel1 = replicacion::panel_progreso(this);
     cuerpo()->addWidget(Panel1);
@@ -294,6 +350,18 @@ TMarcoCliente::TMarcoCliente(QWidget* parent, const QString& nombre, const QStri
         d.field("TERC_NIT") = CTercero->field("TERC_NIT").value();
         d.field("TECC_ITEM") = ++item_contacto;
     };
+    // The lists of the district's zones and the channel's sub-channels follow the row.
+    connect(CCliente, &ds::ClientDataset::rowChanged, this, [this](int) {
+        const ds::Field* f = CCliente->changedField();
+        if (!f || f->name() == QLatin1String("ZONA_ID")) lea_subzonas();
+        if (!f || f->name() == QLatin1String("CLIE_CANAL")) lea_subcanales();
+    });
+    auto relea = [this] {
+        lea_subzonas();
+        lea_subcanales();
+    };
+    connect(CCliente, &ds::ClientDataset::dataReset, this, relea);
+    connect(CCliente, &ds::ClientDataset::currentRowChanged, this, relea);
 }
 
 QString TMarcoCliente::condicion_sucursal() const {
@@ -302,21 +370,28 @@ QString TMarcoCliente::condicion_sucursal() const {
 
 bool TMarcoCliente::abra_ficha(QSize tamano, const std::function<void()>& inicio) {
     return abra(tamano, {CTipoid, CCiudades, CPaises, CZonas, CSubzonas, CAgencias, CCanales, CSubcanales, CGrupos,
-                         CVendedores, CCobradores, CListas, CRutas, CDescuentos},
+                         CVendedores, CCobradores, CListas, CRutas, CDescuentos, CRelaciones},
                 [&] {
                     CTercero->open();
                     reglas();
                     if (inicio) inicio();
                     lea_barrios();
+                    lea_subzonas();
+                    lea_subcanales();
                 });
 }
 
 void TMarcoCliente::refresque_listas() {
-    for (ds::ClientDataset* d : {CZonas, CCanales, CDescuentos, CVendedores, CCobradores, CGrupos})
+    for (ds::ClientDataset* d : {CZonas, CCanales, CDescuentos, CVendedores, CCobradores, CGrupos, CRelaciones})
         if (d->isActive()) {
             d->close();
             d->open();
         }
+    // Zones and sub-channels added in the windows opened from here are offered too.
+    zona_leida_.reset();
+    canal_leido_.reset();
+    lea_subzonas();
+    lea_subcanales();
 }
 
 void TMarcoCliente::valores_cliente(ds::ClientDataset& d) {
@@ -467,4 +542,39 @@ void TMarcoCliente::lea_barrios() {
     CBarrios->close();
     CBarrios->setParam("CIUD", fila ? CTercero->field("CIUD_COD").asString() : QString());
     CBarrios->open();
+}
+
+namespace {
+
+// Reads `lista` again for the parent value `valor` of the customer row, unless it was
+// last read for that value.
+void lea_hijos(ds::ClientDataset* lista, const char* parametro, const fb::Value& valor, std::optional<fb::Value>& leido) {
+    if (leido && *leido == valor && lista->isActive()) return;
+    leido = valor;
+    lista->close();
+    lista->setParam(QString::fromLatin1(parametro), valor);
+    lista->open();
+}
+
+} // namespace
+
+void TMarcoCliente::lea_subzonas() {
+    const bool fila = CCliente->isActive() && (!CCliente->isEmpty() || CCliente->isEditing());
+    lea_hijos(CSubzonas, "ZONA", fila ? fb::Value(CCliente->field("ZONA_ID").asString()) : fb::Value(QString()),
+              zona_leida_);
+}
+
+void TMarcoCliente::lea_subcanales() {
+    const bool fila = CCliente->isActive() && (!CCliente->isEmpty() || CCliente->isEditing());
+    lea_hijos(CSubcanales, "CANAL", fila ? CCliente->field("CLIE_CANAL").value() : fb::Value(), canal_leido_);
+}
+
+void TMarcoCliente::fila_visible(QWidget* editor, bool visible) {
+    // The row's field is the editor itself or the row of boxes (en_fila) that holds it.
+    for (QWidget* w = editor; w && w != this; w = w->parentWidget())
+        for (QFormLayout* f : findChildren<QFormLayout*>())
+            if (f->indexOf(w) >= 0) {
+                f->setRowVisible(w, visible);
+                return;
+            }
 }

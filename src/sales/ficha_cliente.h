@@ -13,12 +13,16 @@
 //   vendor, collector and district take the customer's; a typed collector, vendor or
 //   district that is not active or not of the user's branch is refused and emptied;
 // - contacts are numbered from the window's running item;
-// - neighbourhoods as free text or from the city's list, by setting.
+// - neighbourhoods as free text or from the city's list, by setting;
+// - the zones offered are the district's, the sub-channels the channel's; a contact's
+//   relationship is picked from the active types and shown by its name.
 
 #include "masterdata/terceros_reglas.h"
 #include "shell/marcos.h"
 
 #include <QString>
+
+#include <optional>
 
 class PanelDias;
 class QComboBox;
@@ -43,16 +47,18 @@ public:
     ds::ClientDataset* CCiudades;
     ds::ClientDataset* CPaises;
     ds::ClientDataset* CZonas;          // districts (filtered by the user's branch by setting)
-    ds::ClientDataset* CSubzonas;       // zones
+    ds::ClientDataset* CSubzonas;       // zones of the customer's district (:ZONA)
     ds::ClientDataset* CAgencias;       // SUCURSALES
     ds::ClientDataset* CCanales;
-    ds::ClientDataset* CSubcanales;
+    ds::ClientDataset* CSubcanales;     // sub-channels of the customer's channel (:CANAL)
     ds::ClientDataset* CGrupos;         // GRUPO_CARTERA
     ds::ClientDataset* CVendedores;     // active, of the user's branch or 0
     ds::ClientDataset* CCobradores;     // active, of the user's branch or 0
     ds::ClientDataset* CListas;         // price lists
     ds::ClientDataset* CRutas;
     ds::ClientDataset* CDescuentos;
+    ds::ClientDataset* CRelaciones;     // active relationship types of the contacts
+    ds::ClientDataset* CConceptos;      // tax concepts of TERC_CONCSH (in memory)
     kit::Form* FTercero;
     kit::Form* FCliente;
     QTabWidget* PCPestanas;
@@ -92,10 +98,17 @@ public:
     QComboBox* CBBarrio = nullptr;           // CLIE_CODBARRIO
     QComboBox* CBBarrioE = nullptr;          // CLIE_CODBARRIOE
     void lea_barrios();
+    // The zone and sub-channel lists follow the customer row's district and channel: read
+    // again when either changes (typed, picked, or another row shown).
+    void lea_subzonas();
+    void lea_subcanales();
+    // Hides (or shows) the labelled row of a form that holds `editor`.
+    void fila_visible(QWidget* editor, bool visible);
 
 protected:
     bool nuevo_;
     bool primer_tipo_ = true;
+    std::optional<fb::Value> zona_leida_, canal_leido_;   // the parents the two lists were read for
     // Ends construction: lists and record open, rules in place, then `inicio`.
     bool abra_ficha(QSize tamano, const std::function<void()>& inicio);
     void reglas();

@@ -28,10 +28,11 @@ QWidget* pestana(QTabWidget* t, const char* nombre) { return t->findChild<QWidge
 Tfmodcliente::Tfmodcliente(QWidget* parent) : TMarcoCliente(parent, "Fmodcliente", "Modificar cliente", false) {
     ENit->setReadOnly(true);
     primer_tipo_ = false;   // a changed identification type always moves the focus here
-    // The receivables mail is not edited here (its stored value travels and is replicated).
+    // The receivables mail, its instructions and the order conditions are not edited here
+    // (their stored values travel and are replicated).
+    for (const char* editor : {"EMailCartera", "EInstCartera", "EPedidos"})
+        fila_visible(findChild<QWidget*>(QString::fromLatin1(editor)), false);
     auto* cartera = qobject_cast<QFormLayout*>(pestana(PCPestanas, "TSCartera")->layout());
-    if (QWidget* correo = findChild<QWidget*>(QStringLiteral("EMailCartera")))
-        cartera->setRowVisible(correo->parentWidget(), false);
     cartera->addRow(FCliente->choice("CLIE_ESTADO", "Estado", {{"A", "&Activo"}, {"N", "No &vender"}, {"I", "I&nactivo"}},
                                      "RGEstado"));
     PCPestanas->setTabText(PCPestanas->indexOf(pestana(PCPestanas, "TSClasificacion")), QStringLiteral("Clasifica"));

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <optional>
 
@@ -69,17 +70,53 @@ QString texto_comun(const Datos& d) {
     return {};
 }
 
-// An update error of an apply, naming the table the rows went to.
-QString texto_proveedor(const Datos& d, const QString& M, const QString& fuente) {
-    const bool duplicado = d.db == fb::ErrorKind::DuplicateKey || (d.dse && d.dse->kind() == ds::ErrorKind::KeyViolation);
-    const bool foranea = d.db == fb::ErrorKind::ForeignKey || (d.dse && d.dse->kind() == ds::ErrorKind::ForeignKey);
-    const QString P = tabla_de(fuente);
+// The table an engine message names ('... on table "FORMATOS"'), empty when none.
+QString tabla_del_motor(const QString& texto) {
+    static const QRegularExpression tabla(QStringLiteral("on table \"([^\"]+)\""));
+    return tabla.match(texto).captured(1);
+}
+
+// The sentence for a key or reference the database refused, the same whoever ran the
+// statement: a provider's save names its source table, any other origin the table the
+// engine names (a unique index's refusal names none). Empty for any other error.
+QString clave_rechazada(const Datos& d, const QString& tabla) {
+    const bool duplicado = d.db == fb::ErrorKind::DuplicateKey;
+    if (!duplicado && d.db != fb::ErrorKind::ForeignKey)
+        return {};
     if (duplicado)
-        return QStringLiteral("Ya existe el registro en la tabla ") + P;
-    if (foranea)
-        return QStringLiteral("Está borrando o insertando un registro en la tabla ") + P
-             + QStringLiteral(" que tiene una relación con otra tabla.");
-    return M;
+        return tabla.isEmpty() ? QStringLiteral("Ya existe un registro con la misma clave.")
+                               : QStringLiteral("Ya existe el registro en la tabla ") + tabla;
+    return QStringLiteral("Está borrando o insertando un registro")
+         + (tabla.isEmpty() ? QString() : QStringLiteral(" en la tabla ") + tabla)
+         + QStringLiteral(" que tiene una relación con otra tabla.");
+}
+
+// The table of the key a foreign key constraint points to (the row being deleted while
+// others still name it); empty when the catalogue cannot tell.
+QString tabla_referida(fb::Database& db, const QString& restriccion) {
+    if (restriccion.isEmpty() || !db.isAttached())
+        return {};
+    try {
+        return db
+            .scalar(QStringLiteral("select trim(u.rdb$relation_name) from rdb$ref_constraints r "
+                                   "join rdb$relation_constraints u on u.rdb$constraint_name = r.rdb$const_name_uq "
+                                   "where r.rdb$constraint_name = ?"),
+                    {restriccion})
+            .toString();
+    } catch (const fb::Error&) {
+        return {};   // the sentence then names no table
+    }
+}
+
+// An update error of an apply, naming the table the rows went to: a refused key or
+// reference however the dataset told it, else the raw text.
+QString texto_proveedor(Datos d, const QString& M, const QString& fuente) {
+    if (!d.db && d.dse && d.dse->kind() == ds::ErrorKind::KeyViolation)
+        d.db = fb::ErrorKind::DuplicateKey;
+    else if (!d.db && d.dse && d.dse->kind() == ds::ErrorKind::ForeignKey)
+        d.db = fb::ErrorKind::ForeignKey;
+    const QString clave = clave_rechazada(d, tabla_de(fuente));
+    return clave.isEmpty() ? M : clave;
 }
 
 } // namespace
@@ -156,6 +193,15 @@ void Tfdm::sumidero(const QString& M, Origen origen, const std::exception* e, ds
         return;
     }
     T = M;
+    // A key or reference the database refused reads the same from every origin (a client
+    // dataset's own duplicate, found without the engine, keeps its sentence below).
+    QString clave;
+    if (origen != Origen::Proveedor) {
+        const QString tabla = d.db == fb::ErrorKind::ForeignKey && d.mensaje.contains(QLatin1String("references are present"))
+                                ? tabla_referida(Velmora, d.detalle)   // a deleted row others name: its own table
+                                : tabla_del_motor(d.mensaje);
+        clave = clave_rechazada(d, tabla);
+    }
     switch (origen) {
     case Origen::Proveedor:
         T = texto_proveedor(d, M, fuente);
@@ -163,7 +209,9 @@ void Tfdm::sumidero(const QString& M, Origen origen, const std::exception* e, ds
     case Origen::Cliente: {
         mostrar_advertencia(dataset->objectName() + QStringLiteral(": ") + M);
         const ds::ErrorKind k = d.dse ? d.dse->kind() : ds::ErrorKind::Invalid;
-        if (k == ds::ErrorKind::MasterHasDetails) {
+        if (!clave.isEmpty()) {
+            T = clave;
+        } else if (k == ds::ErrorKind::MasterHasDetails) {
             T = QStringLiteral("Error. Borre antes los detalles dependientes del registro.");
         } else if (k == ds::ErrorKind::RequiredFields) {
             QString L;
@@ -179,7 +227,9 @@ void Tfdm::sumidero(const QString& M, Origen origen, const std::exception* e, ds
         break;
     }
     case Origen::Aplicacion:
-        if (d.db == fb::ErrorKind::LoginRefused)
+        if (!clave.isEmpty())
+            T = clave;
+        else if (d.db == fb::ErrorKind::LoginRefused)
             T = QStringLiteral("El nombre de Usuario o la clave son incorrectas.");
         else if (d.db == fb::ErrorKind::FileNotFound)
             T = QStringLiteral("No se encontró el archivo o la ruta ") + d.detalle;

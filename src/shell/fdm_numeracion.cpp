@@ -300,6 +300,16 @@ std::optional<std::pair<QString, QString>> prefijo_numero(Tfdm& m, const TipoDoc
     }
 }
 
+// Prefix and number joined, "" for a type the lookup does not know (`conoce`: n or d) or
+// no such document.
+QString prefijo_y_numero(Tfdm& m, int tipo, int id, bool TipoDoc::*conoce) {
+    const TipoDoc* t = busque_tipo(tipo);
+    if (!t || !(t->*conoce))
+        return {};
+    const auto pn = prefijo_numero(m, *t, id);
+    return pn ? pn->first + pn->second : QString();
+}
+
 } // namespace
 
 QString numeracion::num_documento(fb::Transaction& tr, int tipo, int id) {
@@ -308,6 +318,10 @@ QString numeracion::num_documento(fb::Transaction& tr, int tipo, int id) {
         return {};
     const auto pn = lea_prefijo_numero(tr.database(), &tr, *t, id);
     return pn ? pn->first + pn->second : QString();
+}
+
+QString numeracion::numero_documento(int tipo, int id) {
+    return prefijo_y_numero(*fdm, tipo, id, &TipoDoc::d);
 }
 
 QString numeracion::actual_libre(fb::Transaction& tr, int tipo, const QString& prefijo) {
@@ -361,11 +375,7 @@ std::optional<numeracion::TrasGrabar> numeracion::tras_grabar(fb::Transaction& t
 }
 
 QString Tfdm::num_documento(int tipo, int id) {
-    const TipoDoc* t = busque_tipo(tipo);
-    if (!t || !t->n)
-        return {};
-    const auto pn = prefijo_numero(*this, *t, id);
-    return pn ? pn->first + pn->second : QString();
+    return prefijo_y_numero(*this, tipo, id, &TipoDoc::n);
 }
 
 void Tfdm::numero_documento(int tipo, int id, ds::Field& numero, ds::Field& prefijo) {

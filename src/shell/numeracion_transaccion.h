@@ -1,7 +1,8 @@
 #pragma once
 
 // Tfdm::num_documento read inside a transaction of the caller's (a save's own, before its
-// commit, sees the number the triggers gave the new row).
+// commit, sees the number the triggers gave the new row), and the number of a document of
+// any type Tfdm::numero_documento knows as one text.
 
 #include "platform/fb/firebird.h"
 
@@ -23,4 +24,9 @@ struct TrasGrabar {
     QString libre;
 };
 std::optional<TrasGrabar> tras_grabar(fb::Transaction& tr, int tipo, int id, const QString& prefijo);
+// Prefix and number of document `id` of type `tipo` joined, for every type that
+// Tfdm::numero_documento knows (inventory documents and payment vouchers besides the
+// purchase, sales and receivables ones): "" for another type or no such row. A failed
+// read is reported by the error sink and gives "".
+QString numero_documento(int tipo, int id);
 } // namespace numeracion

@@ -16,6 +16,7 @@
 #include "shell/principal.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
 #include <QGroupBox>
@@ -116,6 +117,18 @@ TEST_F(PayablesConsultationTest, NoteNetsCreeOnlyBeforeItsDateAndShowsTheBasesBy
     auto despues = abra<Tfnotasdebito2>(s);
     ASSERT_TRUE(despues);
     EXPECT_EQ(despues->ENeto->text(), "1,129.60");
+
+    // "Aplicar a:" names the kind of document the charge applies to.
+    for (auto [tipo, nombre] : {std::pair{52, "NOTACRPR"}, {24, "DEVOLPRV"}, {55, "ANTICPRV"}, {0, ""}}) {
+        exec("update notas_debito_proveedor set ndpr_tipoapl = ?, ndpr_numapl = '000077' where ndpr_id = 1",
+             {tipo});
+        entrega("Tfdmcxp.id_nota_debito") = "1";
+        auto w = abra<Tfnotasdebito2>(s);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->CBTipoaplica->currentText(), nombre) << tipo;
+        EXPECT_FALSE(w->CBTipoaplica->isEnabled());
+        w->close();
+    }
 
     // F5 shows the VAT bases and hides them again; Alt alone acts on nothing, Ctrl does.
     EXPECT_TRUE(despues->GBases->isHidden());

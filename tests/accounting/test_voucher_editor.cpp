@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QTabWidget>
 
+#include <tuple>
+
 using namespace cnttest;
 
 namespace {
@@ -220,6 +222,18 @@ TEST_F(VoucherEditorTest, OpensTheVoucherWithItsDayIdAndAuditLines) {
     auto a = editor(8202);
     EXPECT_EQ(a->EPeriodo->text(), "Ajustes");
     EXPECT_EQ(a->LId->text(), "Id:8202");
+    // Documents of every kind are named by their prefix and number: inventory ones too.
+    sql("insert into entradas (entr_id, tido_cod, pref_pre, entr_numero, entr_fecha) "
+        "values (77, 11, '0000', '000901', '2024-05-31')");
+    sql("insert into ajustes (ajus_id, pref_pre, ajus_numero, ajus_fecha) values (8802, '0000', '000015', '2024-05-31')");
+    for (auto [consec, tipo, id, linea] : {std::tuple{8203, 11, 77, "Id:8203 Original:ENTRADA 0000000901"},
+                                            std::tuple{8204, 14, 8802, "Id:8204 Original:AJUSTE 0000000015"}}) {
+        voucher(consec, "20240531", {}, {}, tipo, id);
+        auto v = editor(consec);
+        ASSERT_TRUE(v);
+        EXPECT_EQ(v->LId->text(), linea);
+        v->closeWindow();
+    }
     // An unknown id: the message, and the window closes.
     auto x = editor(999999);
     vuelva(s);
@@ -501,11 +515,13 @@ TEST_F(VoucherEditorTest, MovingToALineNamesItAndShowsBalancesAndTheDifference) 
     campo(d, "CODE_DEBITO") = "25";
     EXPECT_EQ(w->partes[0].dif_debito->text(), "25.00");
     EXPECT_TRUE(w->partes[0].dif_credito->text().isEmpty());
-    // Esc on the local line being edited undoes that line only.
+    // Esc on the local line being edited undoes that line only; the difference follows.
     w->partes[0].rejilla->setFocus();
     tecla(w->partes[0].rejilla, Qt::Key_Escape);
     EXPECT_TRUE(w && w->isVisible());
     EXPECT_EQ(d->recordCount(), 3);
+    EXPECT_TRUE(w->partes[0].dif_debito->text().isEmpty());
+    EXPECT_TRUE(w->partes[0].dif_credito->text().isEmpty());
     // A triple the register refuses: on a NIIF line only the subcentre goes, on a local
     // line the centre too.
     sql("update or insert into configuracion (conf_modulo, conf_categoria, conf_propiedad, conf_valor) values "
@@ -538,6 +554,44 @@ TEST_F(VoucherEditorTest, MovingToALineNamesItAndShowsBalancesAndTheDifference) 
     vuelva(s);
     EXPECT_FALSE(w && w->isVisible());
     EXPECT_EQ(texto("select code_concepto from comprobante_detalle where enco_consec = 9001 and code_item = 1"), "");
+}
+
+// A line refused for its missing article leaves the focus in the article box; Esc there
+// undoes that line (not the voucher), and the difference is the part's again, as it is
+// after a stored line is deleted.
+TEST_F(VoucherEditorTest, EscUndoesTheLineBeingEditedWhereverTheFocusIs) {
+    balanced(9101);
+    auto w = editor(9101);
+    ASSERT_TRUE(w);
+    ds::ClientDataset* d = w->CDetalle;
+    d->append();
+    campo(d, "CUEN_COD") = "94350501";
+    campo(d, "CODE_DEBITO") = "16.68";
+    EXPECT_EQ(w->partes[0].dif_debito->text(), "16.68");
+    EXPECT_FALSE(d->tryPost());
+    EXPECT_EQ(guion.last(), "Debe indicar un Artículo para el movimiento.");
+    ASSERT_TRUE(w->partes[0].EArticulo->hasFocus() || !w->isActiveWindow());
+    const int vistos = guion.shown().size();
+    tecla(w->partes[0].EArticulo, Qt::Key_Escape);   // no question
+    EXPECT_EQ(guion.shown().size(), vistos);
+    ASSERT_TRUE(w && w->isVisible());
+    EXPECT_FALSE(d->isEditing());
+    EXPECT_EQ(d->recordCount(), 2);
+    EXPECT_FALSE(w->partes[0].PArticulo->isVisibleTo(w));
+    EXPECT_TRUE(w->partes[0].dif_debito->text().isEmpty());
+    EXPECT_TRUE(w->partes[0].dif_credito->text().isEmpty());
+    // With no line in edit, Esc is the voucher's cancel: nothing changed, it closes.
+    tecla(w->partes[0].rejilla, Qt::Key_Escape);
+    vuelva(s);
+    EXPECT_FALSE(w && w->isVisible());
+
+    // A stored line deleted: the difference shows what is left.
+    auto x = editor(9101);
+    ASSERT_TRUE(x);
+    x->CDetalle->first();
+    x->CDetalle->remove();
+    EXPECT_EQ(x->partes[0].dif_credito->text(), "100.00");
+    EXPECT_TRUE(x->partes[0].dif_debito->text().isEmpty());
 }
 
 TEST_F(VoucherEditorTest, ColumnsLockByTheAccountAndItsTypeOpensItsBox) {

@@ -282,6 +282,11 @@ TEST_F(EdicionInvTest, AdjustmentLineTakesTheStockAtItsDate) {
     w->CDetalle->post();
     EXPECT_EQ(dos(w->CDetalle->field("AJUSTE")), "-5.00");
     EXPECT_EQ(w->DBGridEh1->footerText(w->col_ajuste), "-5.00");
+    // The line's description is a column of its own, between the article and the warehouse.
+    ASSERT_EQ(w->DBGridEh1->column(w->col_codigo + 1).title(), "Descripción");
+    EXPECT_EQ(w->DBGridEh1->column(w->col_codigo + 2).title(), "Bod.");
+    EXPECT_FALSE(w->CDetalle->field("AJDE_DESC").asString().isEmpty());
+    EXPECT_EQ(w->DBGridEh1->cellText(0, w->col_codigo + 1), w->CDetalle->field("AJDE_DESC").asString());
 
     // Not an article: both codes emptied; inactive: the status-bar warning, emptied.
     linea(w, "NOEXISTE");

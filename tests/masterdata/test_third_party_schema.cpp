@@ -91,11 +91,12 @@ TEST_F(ThirdPartySchemaTest, DeletingAThirdPartyTakesItsRoleRowsAndIsAudited) {
     EXPECT_EQ(uno("select prca_usuario from proveedor_calificacion where terc_nit = '902' and crpr_cod = 91").toString(),
               QStringLiteral("SYSDBA"));
 
-    // Audit: type 102, id 0, the tax id, one row per insert, update and delete.
+    // Audit: type 102, id 0, the tax id, one row per insert, update and delete; the customer
+    // row added to 901 in a transaction of its own is a change of that third party too.
     exec("update terceros set terc_nom = 'Otro' where terc_nit = '902'");
     const QStringList filas = columna("select audi_oper || ':' || audi_cod || ':' || audi_iddoc from auditoria "
                                       "where tido_cod = 102 and audi_cod in ('901', '902') order by audi_id");
-    EXPECT_EQ(filas, (QStringList{"I:901:0", "I:902:0", "U:901:0", "D:901:0", "U:902:0"}));
+    EXPECT_EQ(filas, (QStringList{"I:901:0", "I:902:0", "U:901:0", "U:901:0", "D:901:0", "U:902:0"}));
 }
 
 TEST_F(ThirdPartySchemaTest, DocumentsRefuseTheDeleteAndNumberThemselves) {

@@ -175,7 +175,8 @@ TEST_F(EditorTest, CopyGivesTheOtherPrefixEveryRowAndColumnInOneStep) {
     EXPECT_TRUE(lineas[1].contains("FOLI_ITEM=14|")) << lineas[1].toStdString();
     EXPECT_TRUE(lineas[1].contains("FOLI_PAGINA=2")) << lineas[1].toStdString();
 
-    // Onto a prefix that has a format (the panel hidden, F2 still copies): refused whole.
+    // Onto a prefix that has a format (the panel hidden, F2 still copies): told before
+    // anything runs, and nothing is copied.
     formato(db, 22, "0000", 1, 1);
     w->relea("TIDO_COD;PREF_PRE");
     ASSERT_TRUE(w->resultado->locate("PREF_PRE", "0001"));
@@ -186,8 +187,7 @@ TEST_F(EditorTest, CopyGivesTheOtherPrefixEveryRowAndColumnInOneStep) {
     const int antes = guion.shown().size();
     tecla(w->DBGridEh1, Qt::Key_F2);
     ASSERT_EQ(guion.shown().size(), antes + 1);
-    EXPECT_EQ(guion.last().left(32), "Se presento el siguiente error: ");
-    EXPECT_TRUE(guion.last().contains("PK_FORMATOS")) << guion.last().toStdString();
+    EXPECT_EQ(guion.last(), "Ya existe un formato para ese documento. Use la opción de modificar.");
     EXPECT_EQ(cuente(db, "formato_datos", 22, "0000"), 1);
     EXPECT_EQ(cuente(db, "formato_lineas", 22, "0000"), 1);
     EXPECT_EQ(lista(w), (QStringList{"22/0000", "22/0001", "22/0002"}));

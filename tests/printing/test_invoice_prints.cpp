@@ -518,13 +518,18 @@ TEST_F(InvoicePrintTest, InvoiceOpenAtThePointOfSaleDoesNotPrint) {
     factura();
     formato_factura();
     db.exec("update facturas set fact_transmit = 'S' where fact_id = 45");
-    bool activo = true;
-    imprima_factura({Qt::Key_F2, Qt::Key_F10, Qt::Key_Return}, 45,
-                    [&](Tfimprfactura* w) { activo = w->SpeedButton1->isEnabled(); });
-    EXPECT_FALSE(activo);
+    bool imprimir = true, correo = true;
+    imprima_factura({Qt::Key_F2, Qt::Key_F10, Qt::Key_Return, Qt::Key_F12}, 45, [&](Tfimprfactura* w) {
+        imprimir = w->SpeedButton1->isEnabled();
+        correo = w->SpeedButton2->isEnabled();
+    });
+    EXPECT_FALSE(imprimir);
+    EXPECT_FALSE(correo);
     EXPECT_TRUE(printers.jobs().isEmpty());
-    EXPECT_TRUE(guion.texts().contains("La factura FV0100000045 no se ha terminado de cerrar en el POS. No podrá "
-                                       "imprimirla hasta que se cierre correctamente."));
+    // The message, then the window shown: nothing the keys did said anything more.
+    EXPECT_EQ(guion.texts(), (QStringList{"La factura FV0100000045 no se ha terminado de cerrar en el POS. No podrá "
+                                          "imprimirla hasta que se cierre correctamente.",
+                                          "Fimprfactura"}));
 }
 
 TEST_F(InvoicePrintTest, VendorAndCustomerOrderLookups) {

@@ -16,14 +16,16 @@ struct EgresoTest : GuardadoTest {
         linea(w, "9001", "1", "2000");
         return w;
     }
-    // The dialog pays `primero` with the first form and proposes the rest on a second line.
-    void pague(const char* primero, QString* propuesto = nullptr) {
+    // The dialog pays `primero` with the first form and proposes the rest on a second line;
+    // `forma` gets what the first line's "Forma pago" cell shows.
+    void pague(const char* primero, QString* propuesto = nullptr, QString* forma = nullptr) {
         guion.modal([=](kit::Window* v) {
             auto* d = qobject_cast<Tfegresocomp*>(v);
             ASSERT_TRUE(d);
             ds::ClientDataset* c = d->DBGridEh1->dataset();
             c->field("EGCA_MONTO") = QString::fromLatin1(primero);
             c->post();
+            if (forma) *forma = d->DBGridEh1->cellText(0, 0);
             c->append();
             if (propuesto) *propuesto = c->field("EGCA_MONTO").asDecimal().toString(2);
             c->post();
@@ -38,10 +40,11 @@ TEST_F(EgresoTest, SecondFormProposesTheRestAndTheVoucherFollowsTheSave) {
     ASSERT_TRUE(w);
     const Decimal neto = w->neto();
     ASSERT_TRUE(neto > Decimal(1000)) << neto.toString(2).toStdString();
-    QString propuesto;
-    pague("1000", &propuesto);
+    QString propuesto, forma;
+    pague("1000", &propuesto, &forma);
     tecla(w->DBGridEh1, Qt::Key_F4);
     EXPECT_EQ(propuesto, (neto - Decimal(1000)).toString(2));
+    EXPECT_EQ(forma, "Efectivo");   // the payment form by its name, not its code
     EXPECT_TRUE(w->egreso->preparado());
     const QString numero = texto(w, "FACO_NUMERO");
     tecla(w->DBGridEh1, Qt::Key_F2);

@@ -602,6 +602,11 @@ TEST_F(NewCustomerTest, SaveChecksInOrderThenWritesTheWholeRecord) {
     }
 
     llene(w, "9801", "Completo");
+    // The receivables instructions are typed only in a new customer.
+    auto* instrucciones = w->findChild<QLineEdit*>("EInstCartera");
+    ASSERT_TRUE(instrucciones && instrucciones->isVisibleTo(w));
+    instrucciones->setText("Cobrar en sede");
+    ASSERT_TRUE(kit::commitTyping(w));
     // A natural person's name from its parts: the first surname alone and three blanks.
     pon(w->CTercero, "TERC_TIPOID", "C");
     pon(w->CTercero, "TERC_APELLIDO1", "Pérez");
@@ -626,9 +631,9 @@ TEST_F(NewCustomerTest, SaveChecksInOrderThenWritesTheWholeRecord) {
     w->BGrabar->click();
     ASSERT_TRUE(w);
     EXPECT_EQ(uno("select terc_nom from terceros where terc_nit = '9801'"), "Pérez   ");
-    EXPECT_EQ(uno("select clie_cod || '|' || vend_cod || '|' || cobr_cod || '|' || zona_id from clientes "
-                  "where terc_nit = '9801'"),
-              "9801|5|5|01");
+    EXPECT_EQ(uno("select clie_cod || '|' || vend_cod || '|' || cobr_cod || '|' || zona_id || '|' || clie_instcartera "
+                  "from clientes where terc_nit = '9801'"),
+              "9801|5|5|01|Cobrar en sede");
     EXPECT_EQ(lista("select clcu_cod || '|' || clsu_nombre || '|' || cobr_cod || '|' || zona_id from cliente_sucursales "
                     "where terc_nit = '9801'"),
               QStringList{"S1|Completo|5|01"});

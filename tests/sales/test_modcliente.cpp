@@ -8,6 +8,7 @@
 #include "accounting/fdmcnt.h"
 #include "masterdata/fdmter.h"
 #include "platform/core/literal.h"
+#include "platform/grid/grid.h"
 #include "sales/activos_cliente.h"
 #include "sales/modcliente.h"
 #include "sales/notas_cliente.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QImageReader>
 #include <QTemporaryDir>
@@ -218,6 +220,120 @@ TEST_F(ModifyCustomerTest, DistrictAndZoneChangesAskBeforeCopying) {
     const int despues = guion.shown().size();
     pon(w->CCliente, "SUBZ_COD", "01");
     EXPECT_EQ(guion.shown().size(), despues);
+}
+
+// Every column of the record shows in its box, the zone and sub-channel lists hold only
+// the rows of their district and channel, a contact's relationship shows by name, and a
+// change made in the boxes is stored by F2.
+TEST_F(ModifyCustomerTest, EveryColumnOfTheRecordShowsAndAChangeIsStored) {
+    cliente("7410", "Completo");
+    db.exec("update terceros set terc_fax = '601 555 0101', terc_obs = 'Atiende en la tarde', terc_actividad = '4711', "
+            "terc_concsh = 3, terc_ctaclieniif = '13050501', terc_ctavtaniif = '41350501', terc_ctarfteniif = '13551501', "
+            "terc_ctarivaniif = '13551701', terc_ctaricaniif = '13551801', terc_ctarcree = '13551901', "
+            "terc_ctarcreeniif = '13551902' where terc_nit = '7410'");
+    db.exec("update clientes set clie_secuenciall = 1, clie_secuenciav = 2, clie_secuenciae = 3, clie_codobl = 'S', "
+            "clie_detalle = 'S', clie_califica = 4, clie_fecha = '2020-05-06', clie_diasbloq = 15, clie_dtomax = 12.5, "
+            "clie_aniv = '2021-07-08', clie_ultvta = '2024-01-02', clie_resaltar = 'S', clie_instcartera = 'Llamar antes', "
+            "clie_contado = 'S', clie_rtcree = 0.4, clie_rtftebase = 1000, clie_rticabase = 2000, clie_exento = 'S', "
+            "clie_canal = 1, clie_subcanal = 2 where terc_nit = '7410'");
+    db.exec("insert into terceros_contactos (terc_nit, tecc_item, tecc_nombre, core_id, tecc_fax) "
+            "values ('7410', 1, 'Contacto', 2, '601 555 0102')");
+    auto w = modifique("7410");
+    ASSERT_TRUE(w) << guion.texts().join(" / ").toStdString();
+    const std::pair<const char*, const char*> cajas[] = {
+        {"EFax", "601 555 0101"}, {"EActividad", "4711"}, {"TERC_CTACLIENIIF", "13050501"},
+        {"TERC_CTAVTANIIF", "41350501"}, {"TERC_CTARFTENIIF", "13551501"}, {"TERC_CTARIVANIIF", "13551701"},
+        {"TERC_CTARICANIIF", "13551801"}, {"TERC_CTARCREE", "13551901"}, {"TERC_CTARCREENIIF", "13551902"},
+        {"ESecLlamada", "1"}, {"ESecVisita", "2"}, {"ESecEntrega", "3"}, {"ECalifica", "4"},
+        {"EClienteDesde", "2020/05/06"}, {"EBloqueo", "15"}, {"EAniversario", "2021/07/08"},
+        {"EUltcompra", "2024/01/02"}};
+    for (auto [nombre, texto] : cajas) EXPECT_EQ(editor(w, nombre)->text(), QString::fromUtf8(texto)) << nombre;
+    // Amounts and rates by their value (the display format is the kit's).
+    for (auto [nombre, valor] : {std::pair{"EDtomax", "12.5"}, {"ERtcree", "0.4"}, {"EBaseRtfte", "1000"},
+                                 {"EBaseRtica", "2000"}})
+        EXPECT_EQ(Decimal::parse(editor(w, nombre)->text().remove(u',')), Decimal::parse(QString::fromLatin1(valor)))
+            << nombre << " " << editor(w, nombre)->text().toStdString();
+    EXPECT_EQ(w->findChild<QPlainTextEdit*>("EObservaciones")->toPlainText(), "Atiende en la tarde");
+    for (const char* marca : {"CHCodobl", "CHDetalle", "CHResaltar", "CHContado", "CHExento"})
+        EXPECT_TRUE(w->findChild<QCheckBox*>(marca)->isChecked()) << marca;
+    auto* concepto = w->findChild<QComboBox*>("CBConceptoSDH");
+    EXPECT_EQ(concepto->currentText(), "Venta/Compra Bienes y servicios");
+    // The lists of the district and the channel, positioned on the customer's rows.
+    auto items = [&](const char* lista) {
+        QStringList r;
+        auto* c = w->findChild<QComboBox*>(lista);
+        for (int i = 0; i < c->count(); ++i) r << c->itemText(i);
+        return r;
+    };
+    EXPECT_EQ(items("CBSubzona"), (QStringList{"Chapinero", "Teusaquillo"}));
+    EXPECT_EQ(w->findChild<QComboBox*>("CBSubzona")->currentText(), "Chapinero");
+    EXPECT_EQ(w->findChild<QComboBox*>("CBCanal")->currentText(), "Tiendas de barrio");
+    EXPECT_EQ(items("CBSubcanal"), (QStringList{"Tienda pequeña", "Minimercado"}));
+    EXPECT_EQ(w->findChild<QComboBox*>("CBSubcanal")->currentText(), "Minimercado");
+    // The contact's relationship by its name (the inactive type is not offered), its fax.
+    EXPECT_EQ(w->GContactos->cellText(0, w->GContactos->columnByField("CORE_ID")->index()), "Administrador");
+    EXPECT_EQ(w->GContactos->cellText(0, w->GContactos->columnByField("TECC_FAX")->index()), "601 555 0102");
+    EXPECT_FALSE(w->CRelaciones->locate("CORE_ID", 3));
+    // Not edited here: the receivables instructions and the order conditions.
+    EXPECT_FALSE(editor(w, "EInstCartera")->isVisibleTo(w));
+    EXPECT_FALSE(editor(w, "EPedidos")->isVisibleTo(w));
+
+    // Another district and channel: only their rows are offered.
+    guion.no();   // the days of the emptied zone
+    guion.no();   // the district's accounts
+    elija_en(w->findChild<QComboBox*>("CBZona"), "02");
+    EXPECT_EQ(items("CBSubzona"), QStringList{"Usaquén"});
+    elija_en(w->findChild<QComboBox*>("CBCanal"), "2");
+    EXPECT_EQ(items("CBSubcanal"), QStringList{"Cadena regional"});
+    guion.no();   // the new zone's days
+    elija_en(w->findChild<QComboBox*>("CBSubzona"), "01");
+    elija_en(w->findChild<QComboBox*>("CBSubcanal"), "1");
+    // Changes typed and picked in the boxes.
+    escriba(w, editor(w, "EFax"), "601 555 0199");
+    escriba(w, editor(w, "TERC_CTARCREENIIF"), "13551903");
+    escriba(w, editor(w, "EBloqueo"), "20");
+    escriba(w, editor(w, "EDtomax"), "7.25");
+    escriba(w, editor(w, "EUltcompra"), "2025/02/03");
+    escriba(w, editor(w, "ESecEntrega"), "9");
+    w->findChild<QCheckBox*>("CHContado")->click();
+    elija_en(concepto, "5");
+    tecla(w->BCancelar, Qt::Key_F2);
+    EXPECT_EQ(uno("select terc_fax || '|' || terc_ctarcreeniif || '|' || terc_concsh from terceros where terc_nit = '7410'"),
+              "601 555 0199|13551903|5");
+    EXPECT_EQ(uno("select zona_id || '|' || subz_cod || '|' || clie_canal || '|' || clie_subcanal || '|' || clie_diasbloq "
+                  "|| '|' || cast(clie_dtomax as numeric(15, 2)) || '|' || clie_ultvta || '|' || clie_secuenciae || '|' || clie_contado "
+                  "from clientes where terc_nit = '7410'"),
+              "02|01|2|1|20|7.25|2025-02-03|9|N");
+}
+
+// A change of the customer row alone is audited as a change of the third party (type 102,
+// "U") and moves "Registro:"; a save that changes both rows writes one audit row.
+TEST_F(ModifyCustomerTest, ACustomerOnlyChangeIsAuditedAndShownAsTheLastRecord) {
+    cliente("7411", "Auditado");
+    db.exec("update terceros set terc_usuario = ? where terc_nit = '7411'", {s.dm->usuario});
+    db.exec("update auditoria set audi_fecha = '2000-01-01' where audi_cod = '7411'");
+    const char* cambios = "select count(*) from auditoria where tido_cod = 102 and audi_oper = 'U' and audi_cod = '7411' "
+                          "and audi_fecha = current_date";
+    auto w = modifique("7411");
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->LRegistro->text().startsWith("Registro: 2000-01-01")) << w->LRegistro->text().toStdString();
+    escriba(w, editor(w, "EDias"), "45");
+    tecla(w->BCancelar, Qt::Key_F2);
+    EXPECT_EQ(uno("select clie_dias from clientes where terc_nit = '7411'"), "45");
+    EXPECT_EQ(uno(cambios), "1");
+    escriba(w, editor(w, "EDias"), "60");
+    escriba(w, editor(w, "ETelefono"), "601 555 0000");
+    tecla(w->BCancelar, Qt::Key_F2);
+    EXPECT_EQ(uno(cambios), "2");   // one more, not two
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto x = modifique("7411");
+    ASSERT_TRUE(x);
+    EXPECT_EQ(x->LRegistro->text(),
+              "Registro: " + uno("select first 1 audi_fecha || ' ' || substring(audi_hora from 1 for 8) || ' ' || "
+                                 "audi_usuario from auditoria where audi_cod = '7411' and audi_fecha = current_date "
+                                 "order by audi_hora desc"));
+    EXPECT_TRUE(x->LRegistro->text().contains(QDate::currentDate().toString("yyyy-MM-dd")));
 }
 
 TEST_F(ModifyCustomerTest, RightsByModuleEnableSaveAndTabs) {

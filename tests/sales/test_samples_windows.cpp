@@ -595,6 +595,7 @@ struct SamplesCustomerTest : SamplesTest {
 TEST_F(SamplesCustomerTest, TheBalanceOfTheLotBoundsTheQuantity) {
     auto w = cliente();
     ASSERT_TRUE(w);
+    EXPECT_TRUE(guion.shown().isEmpty()) << guion.texts().join('|').toStdString();   // opens without a box
     EXPECT_EQ(c(w, "ENMC_ITEM").asInt(), 4);
     EXPECT_EQ(c(w, "ARTI_COD").asString(), L("M2"));
     EXPECT_EQ(c(w, "ENMC_LOTE").asString(), L("L1"));

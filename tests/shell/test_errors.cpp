@@ -238,6 +238,101 @@ TEST_F(ErrorsTest, OtherErrorsAsATable) {
     }
 }
 
+// Keys and references the database refuses, and a lost connection, read the same
+// whatever ran the statement: a direct statement, a procedure, a dataset's own statement
+// (all told as the application's errors) or a client dataset's operation. The engine's
+// real messages, provoked on the test company.
+TEST_F(ErrorsTest, RefusedKeysAndLostConnectionsReadAlikeFromEveryOrigin) {
+    fb::Database& db = s.dm->Velmora;
+    db.exec(QStringLiteral("insert into prefijos (tido_cod, pref_pre, pref_actual, pref_auto, pref_ivainc, pref_activo) "
+                           "values (999, 'R1', '000001', 'N', 'N', 'S')"));
+    db.exec(QStringLiteral("insert into documento_prueba (dopr_id, tido_cod, pref_pre, dopr_numero) "
+                           "values (1, 999, '0000', '000001')"));
+    db.exec(QStringLiteral("insert into documento_prueba_ref (dopr_id, tido_cod, pref_pre, dopr_numero) "
+                           "values (1, 999, 'R1', '000001')"));
+    db.exec(QStringLiteral("update or insert into configuracion (conf_modulo, conf_categoria, conf_propiedad, conf_valor) "
+                           "values ('CONTABILIDAD', 'GENERAL', 'PERMITIR COMPROBANTES DESCUADRADOS', 'SI') "
+                           "matching (conf_modulo, conf_categoria, conf_propiedad)"));
+    const QString comprobante = QStringLiteral(
+        "insert into comprobante_encabezado (enco_consec, tico_cod, prco_pref, enco_numero, enco_fecha, enco_tiporef, "
+        "enco_idref) values (?, 'CC', 'C1', ?, '20240101', 21, 5)");
+    db.exec(comprobante, {9001, QStringLiteral("900001")});
+    auto* conjunto = new ds::ClientDataset(&ventana, QStringLiteral("CDocumentos"));
+    conjunto->setDatabase(&db);
+
+    const QString duplicado = QStringLiteral("Ya existe el registro en la tabla ");
+    const QString relacion = QStringLiteral("Está borrando o insertando un registro en la tabla %1 que tiene una "
+                                            "relación con otra tabla.");
+    enum class Via { Sentencia, Conjunto, Cliente };
+    struct Caso {
+        const char* nombre;
+        Via via;
+        std::function<void()> provoque;
+        QString caja;
+    };
+    const Caso casos[] = {
+        {"primary key, statement", Via::Sentencia,
+         [&] { db.exec(QStringLiteral("insert into documento_prueba (dopr_id, tido_cod, pref_pre, dopr_numero) "
+                                      "values (1, 999, '0000', '000002')")); },
+         duplicado + QStringLiteral("DOCUMENTO_PRUEBA")},
+        {"unique constraint, dataset statement", Via::Conjunto,
+         [&] { conjunto->execSql(QStringLiteral("insert into documento_prueba (dopr_id, tido_cod, pref_pre, dopr_numero) "
+                                                "values (2, 999, '0000', '000001')")); },
+         duplicado + QStringLiteral("DOCUMENTO_PRUEBA")},
+        {"primary key inside a procedure", Via::Sentencia,
+         [&] { db.exec(QStringLiteral("execute procedure copiar_formato(21, '0000', '0000')")); },
+         duplicado + QStringLiteral("FORMATOS")},
+        {"unique index", Via::Sentencia,
+         [&] { db.exec(comprobante, {9002, QStringLiteral("900002")}); },
+         QStringLiteral("Ya existe un registro con la misma clave.")},
+        {"missing reference, statement", Via::Sentencia,
+         [&] { db.exec(QStringLiteral("insert into documento_prueba_ref (dopr_id, tido_cod, pref_pre, dopr_numero) "
+                                      "values (2, 999, 'ZZ', '000001')")); },
+         relacion.arg(QStringLiteral("DOCUMENTO_PRUEBA_REF"))},
+        {"missing reference, client dataset", Via::Cliente,
+         [&] { db.exec(QStringLiteral("insert into documento_prueba_ref (dopr_id, tido_cod, pref_pre, dopr_numero) "
+                                      "values (3, 999, 'ZZ', '000001')")); },
+         relacion.arg(QStringLiteral("DOCUMENTO_PRUEBA_REF"))},
+        {"deleting a referenced row", Via::Sentencia,
+         [&] { db.exec(QStringLiteral("delete from prefijos where tido_cod = 999 and pref_pre = 'R1'")); },
+         relacion.arg(QStringLiteral("PREFIJOS"))},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QString crudo;
+        verifique(
+            [&] {
+                try {
+                    c.provoque();
+                    ADD_FAILURE() << "the database took it";
+                } catch (const fb::Error& e) {
+                    crudo = e.text();
+                    if (c.via == Via::Cliente)
+                        s.dm->ManejarClientError(*conjunto, ds::DatasetError::fromDb(e), ds::ErrorOp::Post);
+                    else
+                        s.dm->ENoManejada(nullptr, e);
+                } catch (const ds::DatasetError& e) {
+                    crudo = e.dbText();
+                    s.dm->ENoManejada(nullptr, e);
+                }
+            },
+            c.caja, crudo);
+        EXPECT_FALSE(crudo.isEmpty());
+    }
+
+    // The connection lost: its own sentence from a statement and from a client dataset.
+    const int64_t id = db.scalar(QStringLiteral("select current_connection from rdb$database")).toInt();
+    s.layout.attachCompany()->exec(QStringLiteral("delete from mon$attachments where mon$attachment_id = ?"), {id});
+    const QString perdida = QStringLiteral("Se perdió la conexión con la base de datos ") + s.layout.companyPath()
+                          + QStringLiteral(". La operación no se completó; vuelva a intentarla cuando la conexión se "
+                                           "restablezca.");
+    fb::Error lost = capture([&] { s.dm->nombre_tipo(21); });
+    ASSERT_EQ(lost.kind(), fb::ErrorKind::ConnectionLost) << lost.text().toStdString();
+    verifique([&] { s.dm->ENoManejada(nullptr, lost); }, perdida, lost.text());
+    verifique([&] { s.dm->ManejarClientError(*conjunto, ds::DatasetError::fromDb(lost), ds::ErrorOp::Post); }, perdida,
+              lost.text());
+}
+
 TEST_F(ErrorsTest, ClosedGracefullyAndAbortAreSilent) {
     s.dm->ENoManejada(nullptr, std::runtime_error("Connection Closed Gracefully."));
     s.dm->ENoManejada(nullptr, ds::Abort());
