@@ -57,9 +57,14 @@ VALUES (2, 'Sucursal norte', 'Avenida 19 # 134-20, Bogotá D.C.', '(601) 555 014
 
 -- ------------------------------------------------------------------ users
 -- ADMIN has no branch (sees every branch's rows); USUARIO1 works at the main branch.
--- Neither has a complete mail account (no SMTP server), so e-mail asks for one.
-INSERT INTO USUARIO (USER_COD, USER_ANOCNT, USER_PERCNT, SUCU_ID, VEND_COD, CAJA_ID, USER_TEL, USER_EMAIL)
-VALUES ('ADMIN', '2016', 11, 0, 0, 0, '(601) 555 0101 ext. 100', 'compras@velmora.example');
+-- ADMIN's mail account is complete: the local SMTP sink that `scripts/velmora demo` starts
+-- on 127.0.0.1 (port: GENERAL / GENERAL "PUERTO TCP PARA ENVIO DE CORREO ELECTRONICO",
+-- 426_impr_orden.sql) takes what the demo company mails. USUARIO1 has no SMTP server, so
+-- e-mail asks for one.
+INSERT INTO USUARIO (USER_COD, USER_ANOCNT, USER_PERCNT, SUCU_ID, VEND_COD, CAJA_ID, USER_TEL, USER_EMAIL,
+                     USER_MAILSERVER, USER_MAILUSER, USER_MAILPASS)
+VALUES ('ADMIN', '2016', 11, 0, 0, 0, '(601) 555 0101 ext. 100', 'compras@velmora.example',
+        '127.0.0.1', 'compras', 'demo');
 INSERT INTO USUARIO (USER_COD, USER_ANOCNT, USER_PERCNT, SUCU_ID, VEND_COD, CAJA_ID, USER_TEL, USER_EMAIL)
 VALUES ('USUARIO1', '2016', 11, 1, 0, 0, '(601) 555 0101 ext. 121', 'mfgomez@velmora.example');
 

@@ -14,9 +14,10 @@
 -- MONEDA: the name of the order's currency; CONDENTREGA its delivery conditions;
 -- TERMINOSPAGO its payment terms; ENTREGA the text of its delivery terms row.
 
--- Settings of the order's e-mail.
+-- Settings of the order's e-mail. The port is the demo's SMTP sink (scripts/velmora demo),
+-- which a user may open without privileges; a company's own server is usually 25 or 587.
 UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR)
-VALUES ('GENERAL', 'GENERAL', 'PUERTO TCP PARA ENVIO DE CORREO ELECTRONICO', '25')
+VALUES ('GENERAL', 'GENERAL', 'PUERTO TCP PARA ENVIO DE CORREO ELECTRONICO', '2525')
 MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD);
 UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR)
 VALUES ('COMPRAS', 'ORDENES', 'CUENTA PARA ENVIAR COPIA DEL CORREO ELECTRONICO DE ORDENES DE COMPRA', '')

@@ -14,6 +14,16 @@
 #include "sales/fdmfact.h"
 #include "shell/fdm.h"
 
+#include <algorithm>
+
+namespace {
+// Every Modulos alive.
+std::vector<Modulos*>& vivos() {
+    static std::vector<Modulos*> v;
+    return v;
+}
+} // namespace
+
 Modulos::Modulos(const std::function<void()>& tras_los_primeros) {
     modulos_.emplace_back(new Tfdm);
     modulos_.emplace_back(new Tfdmpro);
@@ -30,9 +40,25 @@ Modulos::Modulos(const std::function<void()>& tras_los_primeros) {
     modulos_.emplace_back(new Tfdmcja);
     modulos_.emplace_back(new Tfdmcar);
     modulos_.emplace_back(new Tfdmbnc);
+    vivos().push_back(this);
 }
 
 Modulos::~Modulos() {
+    libere();
+    std::erase(vivos(), this);
+}
+
+void Modulos::libere() {
     while (!modulos_.empty())
         modulos_.pop_back();
+}
+
+int Modulos::libere_todos() {
+    int n = 0;
+    for (Modulos* m : vivos())
+        if (!m->modulos_.empty()) {
+            ++n;
+            m->libere();
+        }
+    return n;
 }

@@ -17,9 +17,14 @@ public:
     explicit Modulos(const std::function<void()>& tras_los_primeros = {});
     // Releases them in the reverse order.
     ~Modulos();
+    // Releases the modules of every Modulos still alive, in the reverse order (the object
+    // itself stays, empty); returns how many there were. The test runner calls it between
+    // cases, for the modules of a session a case left behind.
+    static int libere_todos();
     Modulos(const Modulos&) = delete;
     Modulos& operator=(const Modulos&) = delete;
 
 private:
+    void libere();   // the modules, in the reverse order
     std::vector<std::unique_ptr<QObject>> modulos_;
 };

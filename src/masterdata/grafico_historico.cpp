@@ -4,6 +4,7 @@
 #include "platform/kit/dialogs.h"
 #include "platform/ds/dataset.h"
 #include "platform/page/job.h"
+#include "platform/page/setupform.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,8 +14,6 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -101,22 +100,13 @@ void GraficoHistorico::alterne_3d() {
     fondo_->setVisible(tres_d_);
 }
 
-void GraficoHistorico::configure_impresora() {
-    bool ok = false;
-    if (kit::dialogs::detail::scriptedPrinterDialog(L("Configurar impresora"), ok)) return;
-    QPrinter printer;
-    if (!impresora.isEmpty()) printer.setPrinterName(impresora);
-    QPrintDialog dialogo(&printer, this);
-    dialogo.setWindowTitle(L("Configurar impresora"));
-    if (dialogo.exec() == QDialog::Accepted) impresora = printer.printerName();
-}
+void GraficoHistorico::configure_impresora() { page::configurePrinter(this); }
 
 void GraficoHistorico::imprima() {
     page::Job job;
     job.title = titulo_trabajo.isEmpty() ? window()->windowTitle() : titulo_trabajo;
     job.setupStep = false;
     job.parent = this;
-    job.printer = impresora;
     job.settings.destination = page::Destination::Printer;
     job.body = [this](page::Canvas& c) {
         c.setFont(page::Font{QStringLiteral("Arial"), 10});

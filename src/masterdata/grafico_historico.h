@@ -33,14 +33,13 @@ public:
     GraficoHistorico(QWidget* parent, const QString& titulo, const QString& nombre_serie, bool con_3d);
 
     std::function<bool(const std::function<void()>&)> acciones;
-    QString impresora;                       // chosen in the printer setup ("" = default)
     QString titulo_trabajo;                  // the print job's title
 
     void llene(const std::vector<std::pair<QDate, double>>& puntos);   // dates ascending
     int puntos() const;
     bool tres_d() const { return tres_d_; }
     void alterne_3d();                       // "3D/2D"
-    void configure_impresora();              // "Configurar impresora"
+    void configure_impresora();              // "Configurar impresora": the program's printer choice
     void imprima();                          // "Imprimir"
 
 private:

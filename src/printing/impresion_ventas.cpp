@@ -322,7 +322,6 @@ Tfimprpedido::Tfimprpedido(QWidget* parent)
           d.tamano = QSize(334, 154);
           d.perfil = PerfilImpresion::ventas();
           d.perfil.segunda_impresora = {L("FACTURACION"), L("PEDIDOS"), L("CODIGO DE LA SEGUNDA IMPRESORA")};
-          d.perfil.exige_impresoras = false;
           d.perfil.pasan = {L("TOTAL FACTURA")};
           d.titulo_opciones = L("Opciones");
           return d;
@@ -384,7 +383,6 @@ Tfimprremision::Tfimprremision(QWidget* parent)
           d.perfil.datos_al_imprimir = false;
           d.perfil.segunda_impresora = {L("FACTURACION"), L("REMISIONES"), L("CODIGO DE LA SEGUNDA IMPRESORA")};
           d.perfil.medidas_prefijo_propio = true;
-          d.perfil.exige_impresoras = false;
           d.perfil.pasan = {L("TOTAL FACTURA")};
           d.titulo_opciones = L("Opciones");
           return d;

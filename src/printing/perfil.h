@@ -41,7 +41,6 @@ struct PerfilImpresion {
     // A second job of the document on the printer "impresoras.cfg" maps for this setting's
     // value, unless the value is "Predeterminada" (an empty one maps FORM_IMPRE).
     AjusteImpresion segunda_impresora;
-    bool exige_impresoras = false;      // "No hay impresoras instaladas." ends the print
     bool impresora_formato = true;      // the format's printer and paper apply (false: neither)
 
     // ---- the format
@@ -94,7 +93,7 @@ struct PerfilImpresion {
 
     // The engine of the sales, receivables and payment prints as the sales invoice runs
     // it: data at each print, settings at creation, F10 kept, keep-open and second
-    // printer settings of the invoice, printers required, page filter and extra pages
+    // printer settings of the invoice, page filter and extra pages
     // without page numbers, "PASAN" at "TOTAL FACTURA" and "TOTAL A PAGAR", counted memos,
     // word-aware text, zero suppression.
     static PerfilImpresion ventas() {
@@ -107,7 +106,6 @@ struct PerfilImpresion {
                               QStringLiteral("ESPERAR PARA IMPRIMIR VARIAS COPIAS DE LOS DOCUMENTOS")};
         p.segunda_impresora = {QStringLiteral("FACTURACION"), QStringLiteral("FACTURAS"),
                                QStringLiteral("CODIGO DE LA SEGUNDA IMPRESORA")};
-        p.exige_impresoras = true;
         p.por_liquida = true;
         p.paginas_formato = true;
         p.avanza_pagina = false;

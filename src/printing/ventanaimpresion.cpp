@@ -267,7 +267,7 @@ void VentanaImpresion::imprima(bool en_alterno) {
     if (imprimiendo_ || impreso_ || !puede_imprimir())
         return;
     imprimiendo_ = true;
-    sin_impresoras_ = false;
+    fallido_ = false;
     if (en_alterno && d_.perfil.alterno_persistente)
         alterno = true;
     const bool usa_alterno = en_alterno || alterno;
@@ -324,8 +324,10 @@ QString VentanaImpresion::prefijo_formato(bool en_alterno) {
 QString VentanaImpresion::sin_formato() const { return kSinFormato; }
 
 void VentanaImpresion::termine() {
-    if (!sin_impresoras_ && !d_.perfil.mantener_abierta.vacio()
-        && ajuste(d_.perfil.mantener_abierta) == QLatin1String("SI"))
+    // A print that failed or was cancelled leaves the window for another try (or the e-mail).
+    if (fallido_)
+        return;
+    if (!d_.perfil.mantener_abierta.vacio() && ajuste(d_.perfil.mantener_abierta) == QLatin1String("SI"))
         return;
     impreso_ = true;
     closeWindow();
@@ -374,7 +376,8 @@ void VentanaImpresion::secciones(std::vector<SeccionImpresion>& s) {
 void VentanaImpresion::trabajos() {
     segunda_impresora = false;
     corra();
-    if (envio_correo || sin_impresoras_ || d_.perfil.segunda_impresora.vacio())
+    // The copy is for a printer: none without one.
+    if (envio_correo || d_.perfil.segunda_impresora.vacio() || page::installedPrinters().isEmpty())
         return;
     segunda_ = ajuste(d_.perfil.segunda_impresora);
     if (segunda_ == QLatin1String("Predeterminada"))
@@ -387,13 +390,6 @@ void VentanaImpresion::trabajos() {
 }
 
 page::Outcome VentanaImpresion::corra(const TrabajoImpresion& t) {
-    if (sin_impresoras_)
-        return page::Outcome::Cancelled;
-    if (d_.perfil.exige_impresoras && page::installedPrinters().isEmpty()) {
-        kit::dialogs::error(QStringLiteral("No hay impresoras instaladas."), this);
-        sin_impresoras_ = true;
-        return page::Outcome::Failed;
-    }
     const FormatoImpresion& f = t.formato ? *t.formato : *formato;
     motor_ = std::make_unique<MotorFormato>(f, t.vocabulario ? *t.vocabulario : vocabulario_, d_.perfil);
     motor_->datos = CImprime;
@@ -455,6 +451,8 @@ page::Outcome VentanaImpresion::corra(const TrabajoImpresion& t) {
                        || *resultado_ == page::Outcome::Written;
     if (salio && t.del_documento)
         despues_del_trabajo();
+    if (!salio)
+        fallido_ = true;
     return *resultado_;
 }
 

@@ -4,7 +4,7 @@
 // lines, annulled flag and branch, and on F2 or Enter reads the format of the document's
 // type and prefix (F10: the type's "0000" format, "EXTR" for a print in foreign currency)
 // and prints it through MotorFormato in one or more jobs, then closes unless its profile
-// keeps it open.
+// keeps it open or a job failed or was cancelled (the window stays for another try).
 //
 // A print window is its vocabulary, its print procedure, its texts and size, and its
 // profile (perfil.h):
@@ -118,7 +118,7 @@ public:
     // Opens the print data; by default "select * from <procedure>(:ID)".
     virtual void abra_datos();
     // The print: data and settings as the profile reads them, the format, the jobs, then
-    // closing unless the keep-open setting says "SI".
+    // closing unless the keep-open setting says "SI" or a job failed or was cancelled.
     void imprima(bool en_alterno = false);
     // The print in e-mail mode: no options dialog, no second printer, every job into one
     // PDF file at `ruta`, an older file there removed first. `luego` runs before the window
@@ -175,7 +175,7 @@ protected:
     // lines when the window prints them. A window adds its lists or replaces them.
     virtual void secciones(std::vector<SeccionImpresion>& s);
     // The jobs of a print, the format found: by default the document's job and its copy
-    // on the second printer (not in e-mail mode).
+    // on the second printer (not in e-mail mode, nor without printers).
     virtual void trabajos();
     // After each job of the document that printed (the second printer's and the PDF too).
     virtual void despues_del_trabajo() {}
@@ -224,7 +224,7 @@ private:
     bool ceros_ = true;           // zero amounts print
     bool imprimiendo_ = false;
     bool impreso_ = false;
-    bool sin_impresoras_ = false; // the print ended for want of printers
+    bool fallido_ = false;        // a job of the print failed or was cancelled
     bool cierre_pendiente_ = false;
     QString segunda_;             // the second printer's setting value, read at each print
     int trabajos_ = 0;

@@ -5,6 +5,7 @@
 #include "platform/kit/dialogs.h"
 #include "platform/kit/statusbar.h"
 #include "shell/principal.h"
+#include "shell/registros.h"
 
 #include <QHash>
 #include <tuple>
@@ -269,6 +270,10 @@ Registros::Registros(const QString& clase,
 Registros::~Registros() {
     for (QString* campo : campos_)
         retire(campo);
+}
+
+std::function<void()> recuerde() {
+    return [copia = tabla()] { tabla() = copia; };
 }
 
 } // namespace campos_id

@@ -2,6 +2,7 @@
 
 #include "shell/fdm.h"
 #include "shell/numeracion_transaccion.h"
+#include "shell/registros.h"
 #include "platform/core/literal.h"
 
 #include "platform/kit/dialogs.h"
@@ -130,6 +131,10 @@ bool registre(const Tipo& tipo) {
 
 void retire(int tipo) {
     std::erase_if(registrados(), [tipo](const Tipo& t) { return t.tipo == tipo; });
+}
+
+std::function<void()> recuerde() {
+    return [copia = registrados()] { registrados() = copia; };
 }
 
 bool conocido(int tipo) {

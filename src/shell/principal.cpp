@@ -6,6 +6,7 @@
 #include "platform/kit/skin.h"
 #include "platform/kit/statusbar.h"
 #include "platform/kit/window.h"
+#include "platform/page/setupform.h"
 #include "shell/acercade.h"
 #include "shell/descifre_clave.h"
 #include "shell/fdm.h"
@@ -26,8 +27,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QSettings>
 #include <QThread>
@@ -451,12 +450,7 @@ void Tfprincipal::Recargar_configuracion() {
         fdm->cargue_configuracion();
 }
 
-void Tfprincipal::Configurar_impresora() {
-    QPrinter printer;
-    QPrintDialog dialogo(&printer, this);
-    dialogo.setWindowTitle(QStringLiteral("Configurar impresora"));
-    dialogo.exec();
-}
+void Tfprincipal::Configurar_impresora() { page::configurePrinter(this); }
 
 void Tfprincipal::Acerca_de() {
     (new Tfacercade)->muestre();

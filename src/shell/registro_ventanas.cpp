@@ -2,6 +2,7 @@
 
 #include "platform/kit/window.h"
 #include "shell/fdm.h"
+#include "shell/registros.h"
 
 #include <QDialog>
 #include <QHash>
@@ -39,6 +40,10 @@ void registre(const QString& clase, Fabrica fabrica, Modo modo_) {
 }
 
 void retire(const QString& clase) { tabla().remove(clase); }
+
+std::function<void()> recuerde() {
+    return [copia = tabla()] { tabla() = copia; };
+}
 
 bool registrada(const QString& clase) { return tabla().contains(clase); }
 

@@ -22,6 +22,8 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -243,9 +245,14 @@ TEST_F(ArticleListsTest, CostHistoryFromADateWithTheChartItsPrintAndDrillDown) {
     EXPECT_TRUE(h->Grafico->tres_d());
 
     {
+        // Without printers the options dialog offers the preview; cancelled, nothing more.
         page::PrinterScript sin_impresoras;
+        guion.modal([](kit::Window* w) {
+            EXPECT_TRUE(w->findChild<QRadioButton*>("PreviewRB")->isChecked());
+            w->findChild<QPushButton*>("bbtnCancel")->click();
+        });
         h->Grafico->imprima();
-        EXPECT_EQ(guion.last(), L("No hay impresoras instaladas."));
+        EXPECT_EQ(guion.last(), L("TdtSetupForm"));
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         EXPECT_TRUE(h->isVisible());
     }

@@ -9,6 +9,7 @@
 #include "shell/principal.h"
 
 #include <QPushButton>
+#include <QRadioButton>
 
 using namespace shelltest;
 using namespace mdtest;
@@ -202,9 +203,14 @@ TEST_F(PreciosTest, TheHistoryChartPrintsOnOnePageOrReportsWhyNot) {
     auto h = abra<Tfhistprecios>(s);
     ASSERT_TRUE(h);
     {
+        // Without printers the options dialog offers the preview; cancelled, nothing more.
         page::PrinterScript sin_impresoras;
+        guion.modal([](kit::Window* w) {
+            EXPECT_TRUE(w->findChild<QRadioButton*>("PreviewRB")->isChecked());
+            w->findChild<QPushButton*>("bbtnCancel")->click();
+        });
         h->imprima();
-        EXPECT_EQ(guion.last(), "No hay impresoras instaladas.");
+        EXPECT_EQ(guion.last(), "TdtSetupForm");
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
     page::PrinterScript impresoras;

@@ -5,8 +5,12 @@
 #include "platform/kit/dialogs.h"
 #include "platform/page/canvas.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -46,4 +50,28 @@ inline page::Document pagesDocument(int n, QSizeF size = page::kLetter) {
         c.rect(0.5, 0.5, size.width() - 0.5, size.height() - 0.5);
     }
     return d;
+}
+
+// The print options dialog (TdtSetupForm) as a job without printers offers it: on
+// "Vista preliminar", "Archivo" available, "Impresora" not.
+inline void expectOfferedWithoutPrinters(QWidget* dialog) {
+    EXPECT_EQ(dialog->objectName(), "TdtSetupForm");
+    auto* preview = dialog->findChild<QRadioButton*>(QStringLiteral("PreviewRB"));
+    auto* file = dialog->findChild<QRadioButton*>(QStringLiteral("FileRB"));
+    auto* printer = dialog->findChild<QRadioButton*>(QStringLiteral("PrinterRB"));
+    ASSERT_TRUE(preview && file && printer);
+    EXPECT_TRUE(preview->isChecked());
+    EXPECT_TRUE(file->isEnabled());
+    EXPECT_FALSE(printer->isEnabled());
+}
+
+// The print options dialog (TdtSetupForm) left on "Archivo" as a PDF at path, then OK.
+inline void chooseAsPdf(QWidget* dialog, const QString& path) {
+    auto* file = dialog->findChild<QRadioButton*>(QStringLiteral("FileRB"));
+    ASSERT_TRUE(file && file->isEnabled());
+    file->setChecked(true);
+    dialog->findChild<QLineEdit*>(QStringLiteral("editFileName"))->setText(path);
+    auto* format = dialog->findChild<QComboBox*>(QStringLiteral("cboxFormat"));
+    format->setCurrentIndex(format->findText(QStringLiteral("Adobe Acrobat (PDF)")));
+    dialog->findChild<QPushButton*>(QStringLiteral("bbtnOK"))->click();
 }

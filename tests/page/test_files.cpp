@@ -168,4 +168,14 @@ TEST(PageFiles, FormatsNameTheirCaptionsAndExtensions) {
     QTemporaryDir dir;
     ASSERT_TRUE(page::writeFile(pagesDocument(1), FileFormat::Prn, dir.filePath("x.prn")));
     EXPECT_TRUE(readBytes(dir.filePath("x.prn")).startsWith("%PDF"));
+
+    // A name proposed from a title names a file in the folder it is put in.
+    for (const auto& [title, name] : {std::pair{" Compras por artículo 2026/01/31 10:20 ", "Compras por artículo 2026-01-31 10-20"},
+                                      std::pair{"C:\\Informes\\Ventas", "C--Informes-Ventas"},
+                                      std::pair{"Orden de compra No. 0001-15", "Orden de compra No. 0001-15"}}) {
+        const QString proposed = page::proposedFileName(QString::fromUtf8(title));
+        EXPECT_EQ(proposed, QString::fromUtf8(name));
+        ASSERT_TRUE(page::writeFile(pagesDocument(1), FileFormat::Pdf, dir.filePath(proposed + ".pdf")));
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).contains(proposed + ".pdf")) << name;
+    }
 }

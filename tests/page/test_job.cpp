@@ -44,6 +44,16 @@ Job threePages() {
     return j;
 }
 
+// threePages() written straight to a file, without a setup step.
+Job toFile(const QString& path, FileFormat format) {
+    Job j = threePages();
+    j.setupStep = false;
+    j.settings.destination = Destination::File;
+    j.settings.format = format;
+    j.settings.outputFile = path;
+    return j;
+}
+
 } // namespace
 
 TEST(PageSetupForm, FileNamesGetTheExtensionOfTheirFormat) {
@@ -135,21 +145,33 @@ TEST(PageSetupForm, FileDestinationNeedsANameAndFollowsTheSaveDialog) {
     EXPECT_EQ(script.unused(), 0);
 }
 
-TEST(PageSetupForm, WithoutPrintersOnlyThePreviewIsOffered) {
+TEST(PageSetupForm, WithoutPrintersPreviewAndFileAreOffered) {
     page::PrinterScript none;
-    for (bool previewAllowed : {true, false}) {
+    struct Row {
+        bool previewAllowed, fileAllowed;
+        Destination destination;
+        const char* checked;   // "" none
+    };
+    for (const Row& r : {Row{true, true, Destination::Printer, "PreviewRB"}, Row{false, true, Destination::Printer, "FileRB"},
+                         Row{true, true, Destination::File, "FileRB"}, Row{false, false, Destination::Printer, ""}}) {
         Job job;
-        job.settings.allowPreview = previewAllowed;
+        job.settings.allowPreview = r.previewAllowed;
+        job.settings.allowFile = r.fileAllowed;
+        job.settings.destination = r.destination;
         job.settings.copies = 2;
         TdtSetupForm f(job);
+        SCOPED_TRACE(r.checked);
         EXPECT_EQ(child<QLabel>(&f, "PrinterLabel")->text(), "No hay impresoras instaladas!");
-        for (const char* name : {"PrinterRB", "FileRB", "editCopies", "cboxCollate", "cboxDuplex", "bbtnSetup"})
+        for (const char* name : {"PrinterRB", "editCopies", "cboxCollate", "cboxDuplex", "bbtnSetup"})
             EXPECT_FALSE(child<QWidget>(&f, name)->isEnabled()) << name;
         auto* preview = child<QRadioButton>(&f, "PreviewRB");
-        EXPECT_EQ(preview->isChecked(), previewAllowed);
-        EXPECT_EQ(preview->isEnabled(), previewAllowed);
+        auto* file = child<QRadioButton>(&f, "FileRB");
+        EXPECT_EQ(preview->isEnabled(), r.previewAllowed);
+        EXPECT_EQ(file->isEnabled(), r.fileAllowed);
+        EXPECT_EQ(preview->isChecked(), QLatin1String(r.checked) == "PreviewRB");
+        EXPECT_EQ(file->isChecked(), QLatin1String(r.checked) == "FileRB");
         EXPECT_EQ(child<QLineEdit>(&f, "editCopies")->text(), "2");
-        EXPECT_EQ(child<QPushButton>(&f, "bbtnOK")->isEnabled(), previewAllowed);
+        EXPECT_EQ(child<QPushButton>(&f, "bbtnOK")->isEnabled(), preview->isChecked());   // a file needs its name
     }
     // With printers, what the run settings do not allow is disabled.
     page::PrinterScript printers;
@@ -232,19 +254,107 @@ TEST(PageJob, PrinterByNameWithoutRegardToCaseElseTheDefault) {
     EXPECT_EQ(job.document().pages[0].size, QSizeF(4, 6));
 }
 
-TEST(PageJob, WithoutPrintersAPrinterJobPrintsNothing) {
+TEST(PageJob, WithoutPrintersAPaperJobOffersTheDialogOnThePreview) {
     PageScript script;
     page::PrinterScript none;
+    QTemporaryDir dir;
+    for (bool setupStep : {false, true}) {
+        SCOPED_TRACE(setupStep);
+        // Cancelled: nothing drawn, nothing said.
+        Job job = threePages();
+        job.setupStep = setupStep;
+        std::vector<Outcome> after;
+        job.afterJob = [&](Job&, Outcome o) { after.push_back(o); };
+        script.modal([](kit::Window* w) {
+            expectOfferedWithoutPrinters(w);
+            child<QPushButton>(w, "bbtnCancel")->click();
+        });
+        EXPECT_EQ(job.run(), Outcome::Cancelled);
+        EXPECT_EQ(after, std::vector<Outcome>({Outcome::Cancelled}));
+
+        // "Archivo" as PDF: the file, read back.
+        const QString path = dir.filePath(QStringLiteral("orden%1").arg(setupStep));
+        script.modal([&](kit::Window* w) { chooseAsPdf(w, path); });
+        EXPECT_EQ(job.run(), Outcome::Written);
+        EXPECT_TRUE(runTool("pdftotext", {path + ".pdf", "-"}).contains("Página 3"));
+
+        // The same job again proposes the file; the preview.
+        script.modal([](kit::Window* w) {
+            EXPECT_TRUE(child<QRadioButton>(w, "FileRB")->isChecked());
+            child<QRadioButton>(w, "PreviewRB")->setChecked(true);
+            child<QPushButton>(w, "bbtnOK")->click();
+        });
+        script.modal([](kit::Window* w) { EXPECT_EQ(qobject_cast<page::TFormMyPreview*>(w)->pageCount(), 3); });
+        EXPECT_EQ(job.run(), Outcome::Previewed);
+    }
+    EXPECT_FALSE(script.texts().contains("No hay impresoras instaladas."));
+    EXPECT_EQ(script.unused(), 0);
+    EXPECT_TRUE(none.jobs().isEmpty());
+
+    // Only a job that still asks for paper after its own setup is told there is none.
+    Job job = threePages();
+    job.onSetup = [](Job& j) {
+        j.settings.destination = Destination::Printer;
+        return true;
+    };
+    EXPECT_EQ(job.run(), Outcome::Failed);
+    EXPECT_EQ(script.last(), "No hay impresoras instaladas.");
+    EXPECT_EQ(script.shown().last().kind, kit::dialogs::Kind::Error);
+
+    // Files and `deliver` never look for a printer, with or without a setup step.
+    job = toFile(dir.filePath("orden.txt"), FileFormat::Txt);
+    EXPECT_EQ(job.run(), Outcome::Written);
+    job = threePages();
+    job.setupStep = false;
+    int delivered = 0;
+    job.deliver = [&](const page::Document& d, QString*) {
+        delivered = d.pageCount();
+        return true;
+    };
+    EXPECT_EQ(job.run(), Outcome::Written);
+    EXPECT_EQ(delivered, 3);
+    EXPECT_EQ(script.unused(), 0);
+}
+
+TEST(PageJob, TheProgramsPrinterChoiceStandsForTheDefault) {
+    PageScript script;
+    page::PrinterScript printers;
+    printers.install("Matriz").install("Laser", "", true);
+    QTemporaryDir dir;
+    // Configurar impresora on a printer: jobs without a printer of their own print there.
+    script.printOn("Matriz");
+    EXPECT_TRUE(page::configurePrinter());
+    EXPECT_EQ(script.last(), "Configurar impresora");
     Job job = threePages();
     job.setupStep = false;
-    std::vector<Outcome> after;
-    job.afterJob = [&](Job&, Outcome o) { after.push_back(o); };
-    EXPECT_EQ(job.run(), Outcome::Failed);
-    EXPECT_EQ(script.texts(), QStringList({"No hay impresoras instaladas."}));
-    EXPECT_EQ(script.shown().last().kind, kit::dialogs::Kind::Error);
-    EXPECT_EQ(job.document().pageCount(), 0);
-    EXPECT_EQ(after, std::vector<Outcome>({Outcome::Failed}));
-    EXPECT_TRUE(none.jobs().isEmpty());
+    EXPECT_EQ(job.run(), Outcome::Printed);
+    EXPECT_EQ(printers.jobs().last().printer, "Matriz");
+    job.printer = "Laser";   // a job's own printer still wins
+    EXPECT_EQ(job.run(), Outcome::Printed);
+    EXPECT_EQ(printers.jobs().last().printer, "Laser");
+
+    // On a PDF file: jobs bound for the printer write it, without a dialog or with it
+    // proposing that file; a cancelled setup keeps the choice.
+    const QString pdf = dir.filePath("impreso.pdf");
+    script.no();
+    EXPECT_FALSE(page::configurePrinter());
+    EXPECT_EQ(page::printerChoice().printer, "Matriz");
+    script.printToFile(pdf);
+    EXPECT_TRUE(page::configurePrinter());
+    job = threePages();
+    job.setupStep = false;
+    EXPECT_EQ(job.run(), Outcome::Written);
+    EXPECT_TRUE(runTool("pdftotext", {pdf, "-"}).contains("Página 2"));
+    job = threePages();
+    script.modal([&](kit::Window* w) {
+        EXPECT_TRUE(child<QRadioButton>(w, "FileRB")->isChecked());
+        EXPECT_EQ(child<QLineEdit>(w, "editFileName")->text(), pdf);
+        EXPECT_EQ(child<QComboBox>(w, "cboxFormat")->currentText(), "Adobe Acrobat (PDF)");
+        child<QPushButton>(w, "bbtnCancel")->click();
+    });
+    EXPECT_EQ(job.run(), Outcome::Cancelled);
+    EXPECT_EQ(printers.jobs().size(), 2);
+    EXPECT_EQ(script.unused(), 0);
 }
 
 TEST(PageJob, HooksRunInOrderAndTheBodyDrawsAtTheChosenPaper) {
@@ -323,11 +433,7 @@ TEST(PageJob, CancelledOrFailedJobsLeaveTheFileAsItWas) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"orden.pdf"}));
 
     // An unwritable path: its message, the job fails.
-    job = threePages();
-    job.setupStep = false;
-    job.settings.destination = Destination::File;
-    job.settings.format = FileFormat::Txt;
-    job.settings.outputFile = dir.filePath("no/hay/carpeta.txt");
+    job = toFile(dir.filePath("no/hay/carpeta.txt"), FileFormat::Txt);
     EXPECT_EQ(job.run(), Outcome::Failed);
     EXPECT_EQ(script.last(), "No se pudo crear el archivo " + dir.filePath("no/hay/carpeta.txt"));
     EXPECT_EQ(job.error(), script.last());

@@ -198,6 +198,16 @@ TEST_F(PreviewTest, PrintReportSendsEveryPageToThePrinter) {
     script.yes();
     click("SBImprimir");
     EXPECT_EQ(script.last(), "No hay impresoras instaladas.");
+
+    // The dialog's "print to file" writes the pages as a PDF, printers or not.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("vista.pdf");
+    script.printToFile(pdf);
+    click("SBImprimir");
+    EXPECT_EQ(script.last(), "Imprimir");
+    const QString text = runTool("pdftotext", {pdf, "-"});
+    for (const char* t : {"Página 1", "Página 3"}) EXPECT_TRUE(text.contains(t)) << t;
+    EXPECT_TRUE(none.jobs().isEmpty());
 }
 
 TEST(PagePreview, ANonModalPreviewReturnsOnceClosed) {

@@ -5,6 +5,7 @@
 
 #include "inventory_print_fixture.h"
 #include "mail_fixture.h"
+#include "sheet_check.h"
 #include "accounting/fdmcja.h"
 #include "accounting/consultas_cxp.h"
 #include "printing/impresion_caja.h"
@@ -17,9 +18,12 @@ namespace {
 
 class CashPrintTest : public InventoryPrintTest {
 protected:
+    bool demo_ = false;   // the shipped formats stay
+
     void SetUp() override {
         InventoryPrintTest::SetUp();
-        db.exec("delete from formatos where tido_cod in (61, 62, 65, 72, 73)");
+        if (!demo_)
+            db.exec("delete from formatos where tido_cod in (61, 62, 65, 72, 73)");
         db.exec("update or insert into cobradores (cobr_cod, cobr_nom) values (7, 'Cobrador siete') matching (cobr_cod)");
         db.exec("update or insert into cajas (caja_id, caja_nombre) values (1, 'Caja general') matching (caja_id)");
         db.exec("update or insert into formas_pago (fopa_id, fopa_nom) values (1, 'Efectivo') matching (fopa_id)");
@@ -282,6 +286,39 @@ TEST_F(CashPrintTest, ReceiptF10KeepsTheDefaultFormatAndAnUnknownIdFindsNone) {
     EXPECT_TRUE(ultimo().find("000012").empty());
 }
 
+// The shipped receipt and voucher formats ("0000", F10) with 1, 14 and 40 paid documents,
+// two payments, a crossing and nine voucher lines: everything on the sheet, the amounts
+// in words and the signature line included.
+class CashDemoFormatTest : public CashPrintTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        demo_ = true;
+        CashPrintTest::SetUp();
+    }
+};
+
+TEST_P(CashDemoFormatTest, ShippedFormatsStayOnTheSheet) {
+    const int documentos = GetParam();
+    recibo(documentos, 2, 1);
+    comprobante(61, 12, 9);
+    imprima<Tfimprrecicaja>(&Tfdmcja::id_recibo_impr, "12", {Qt::Key_F10});
+    egreso(documentos, true, 0);
+    comprobante(62, 5, 9);
+    imprima<Tfimpregreso>(&Tfdmcja::id_egreso_impr, "5", {Qt::Key_F10});
+    ASSERT_EQ(printers.jobs().size(), 2) << guion.texts().join('|').toStdString();
+    const int paginas = (documentos + 9) / 10;
+    const page::Document& recibo = printers.jobs()[0].document;
+    EXPECT_GE(recibo.pageCount(), paginas);
+    for (const char* t : {"RECIBO DE CAJA", "FIRMA Y SELLO", "DOCUMENTOS PAGADOS"})
+        EXPECT_FALSE(recibo.find(QString::fromLatin1(t)).empty()) << t;
+    hoja::dentro(recibo);
+    const page::Document& egreso = printers.jobs()[1].document;
+    EXPECT_FALSE(egreso.find("FIRMA BENEFICIARIO").empty());
+    hoja::dentro(egreso);
+}
+
+INSTANTIATE_TEST_SUITE_P(PaidDocuments, CashDemoFormatTest, ::testing::Values(1, 14, 40));
+
 // ---------------------------------------------------------------- provisional receipt
 
 TEST_F(CashPrintTest, ProvisionalDocumentsAndPaymentsShareOneCount) {
@@ -358,7 +395,11 @@ TEST_F(CashPrintTest, VoucherFormatFollowsThePaymentAndTheSettings) {
         fdmcja->id_egreso_impr = "5";
         auto* w = new Tfimpregreso;
         QString dialogo;
-        guion.modal([](kit::Window* v) { QTest::keyClick(v, Qt::Key_F2); });
+        guion.modal([](kit::Window* v) {
+            QTest::keyClick(v, Qt::Key_F2);
+            EXPECT_TRUE(v->isVisible());   // cancelled: the window stays for another try
+            QTest::keyClick(v, Qt::Key_Escape);
+        });
         guion.modal([&](kit::Window* v) {
             dialogo = v->objectName();
             v->findChild<QPushButton*>("bbtnCancel")->click();

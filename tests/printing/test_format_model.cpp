@@ -6,6 +6,7 @@
 #include "support/testdb.h"
 
 #include <algorithm>
+#include <map>
 #include <gtest/gtest.h>
 
 using namespace formatos;
@@ -113,6 +114,76 @@ TEST_F(FormatModelTest, VoucherLinesOfADocumentInLineOrder) {
 
     c.openSql("select * from impr_contabilizacion(:T, :I)", {{"T", 999}, {"I", 8}});
     EXPECT_TRUE(c.isEmpty());
+}
+
+// Every print format the company database ships, row by row in grid units (1500 across,
+// 2000 down): what it draws stays on the sheet at every line count a page of it holds
+// (lines and voucher lines down to the last slot, the final pass and its moving items
+// down by a full page), and a final label moves with the amount printed beside it (the
+// final pass's layout rows always move by the line count).
+TEST(ShippedFormats, EveryRowStaysOnTheSheetAtEveryLineCount) {
+    constexpr int kAncho = 1500, kAlto = 2000, kJunto = 5;
+    testsupport::TestDb tdb(QString::fromLatin1(testsupport::kCompanyTemplate));
+    auto db = tdb.attach();
+    struct Pagina {
+        int entrelinea = 0, lineas = 1;
+    };
+    std::map<std::pair<int, QString>, Pagina> formatos;
+    fb::Statement f(*db, "select tido_cod, pref_pre, coalesce(form_entrelinea, 0), coalesce(form_nroitems, 0) "
+                         "from formatos");
+    f.execute();
+    while (f.next())
+        formatos[{int(f.value(0).toInt()), f.value(1).toString()}] = {int(f.value(2).toInt()), std::max(1, int(f.value(3).toInt()))};
+    ASSERT_GT(formatos.size(), 30u);
+
+    struct Final {
+        int x, y;
+        bool mueve;
+    };
+    std::map<std::pair<int, QString>, std::vector<Final>> montos;   // final data items of each format
+    int filas = 0;
+    fb::Statement d(*db, "select tido_cod, pref_pre, dafo_item, dafo_dato, dafo_posx, dafo_posy, dafo_repite, "
+                         "dafo_liquida, dafo_posyvar, coalesce(dafo_long, 0) from formato_datos "
+                         "where dafo_imprime = 'S'");
+    d.execute();
+    while (d.next()) {
+        ++filas;
+        const auto clave = std::make_pair(int(d.value(0).toInt()), d.value(1).toString());
+        const Pagina p = formatos[clave];
+        const int x = int(d.value(4).toInt()), y = int(d.value(5).toInt());
+        const bool detalle = d.value(6).toString() == "S", final = !detalle && d.value(7).toString() == "S";
+        const bool mueve = final && d.value(8).toString() == "S";
+        const int baja = detalle ? p.entrelinea * (p.lineas - 1) : mueve ? p.entrelinea * p.lineas : 0;
+        const int lado = d.value(3).toString() == "LOGO COMPANIA" ? int(d.value(9).toInt()) : 0;
+        SCOPED_TRACE(QStringLiteral("%1 %2 item %3 %4").arg(clave.first).arg(clave.second).arg(int(d.value(2).toInt()))
+                         .arg(d.value(3).toString()).toStdString());
+        EXPECT_TRUE(x >= 0 && x + lado <= kAncho) << x;
+        EXPECT_TRUE(y >= 0 && y + lado + baja <= kAlto) << y << " + " << baja;
+        if (final)
+            montos[clave].push_back({x, y, mueve});
+    }
+    fb::Statement l(*db, "select tido_cod, pref_pre, foli_item, foli_tipo, coalesce(foli_cadena, ''), foli_posx, "
+                         "foli_posy, coalesce(foli_x, 0), coalesce(foli_y, 0), foli_liquida from formato_lineas");
+    l.execute();
+    while (l.next()) {
+        ++filas;
+        const auto clave = std::make_pair(int(l.value(0).toInt()), l.value(1).toString());
+        const Pagina p = formatos[clave];
+        const QString tipo = l.value(3).toString();
+        const int x = int(l.value(5).toInt()), y = int(l.value(6).toInt());
+        const int w = tipo == "T" ? 0 : int(l.value(7).toInt()), h = tipo == "T" ? 0 : int(l.value(8).toInt());
+        const bool final = l.value(9).toString() == "S";
+        const int baja = final ? p.entrelinea * p.lineas : 0;
+        SCOPED_TRACE(QStringLiteral("%1 %2 element %3 %4 %5").arg(clave.first).arg(clave.second)
+                         .arg(int(l.value(2).toInt())).arg(tipo, l.value(4).toString()).toStdString());
+        EXPECT_TRUE(std::min(x, x + w) >= 0 && std::max(x, x + w) <= kAncho) << x << " " << w;
+        EXPECT_TRUE(std::min(y, y + h) >= 0 && std::max(y, y + h) + baja <= kAlto) << y << " " << h << " + " << baja;
+        if (final && tipo == "T")
+            for (const Final& m : montos[clave])
+                if (m.x > x && std::abs(m.y - y) <= kJunto)
+                    EXPECT_TRUE(m.mueve) << "the amount at " << m.x << "," << m.y << " stays while its label moves";
+    }
+    EXPECT_GT(filas, 1000);
 }
 
 } // namespace

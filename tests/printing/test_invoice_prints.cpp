@@ -6,11 +6,16 @@
 
 #include "inventory_print_fixture.h"
 #include "mail_fixture.h"
+#include "sheet_check.h"
 #include "printing/impresion_factura.h"
 #include "sales/consultas_venta.h"
 #include "sales/fdmfact.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include "platform/page/preview.h"
 
 namespace {
 
@@ -585,6 +590,35 @@ TEST_F(DemoFormatsTest, InvoiceAndCertificatePrintOnTheDemoFormats) {
         EXPECT_TRUE(c.contains(QString::fromLatin1(t))) << t << ": " << c.join(',').toStdString();
 }
 
+// The shipped invoice formats with 1, 14 and 40 lines, in pesos ("0000", F10) and in
+// foreign currency ("EXTR"): everything on the sheet, each total's label on its amount's
+// line on the last page.
+TEST_F(DemoFormatsTest, TotalsKeepTheirLabelsAndStayOnTheSheet) {
+    int id = 45;
+    for (int lineas : {1, 14, 40}) {
+        factura(id, "2");
+        db.exec("delete from facturas_detalle where fact_id = ? and fade_item > ?", {id, lineas});
+        for (int item = 4; item <= lineas; ++item)
+            db.exec("insert into facturas_detalle (fact_id, fade_item, arti_cod, bode_cod, fade_cant, fade_unidad, "
+                    "fade_factor, fade_prunit, fade_base, fade_total) values (?, ?, 'P1', '01', 1, 'UND', 1, 10, 10, 10)",
+                    {id, item});
+        for (bool extranjera : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1 lines, %2").arg(lineas).arg(extranjera ? "EXTR" : "0000").toStdString());
+            const auto antes = printers.jobs().size();
+            imprima_factura({extranjera ? Qt::Key_F2 : Qt::Key_F10}, id,
+                            [extranjera](Tfimprfactura* w) { w->ckmoneda->setChecked(extranjera); });
+            ASSERT_EQ(printers.jobs().size(), antes + 1);
+            const page::Document& d = ultimo();
+            EXPECT_EQ(d.pageCount(), lineas > 20 ? 2 : 1);
+            EXPECT_FALSE(d.find(extranjera ? "FACTURA DE VENTA - MONEDA EXTRANJERA" : "FACTURA DE VENTA").empty());
+            hoja::dentro(d);
+            for (const char* etiqueta : {"SUBTOTAL:", "IVA:", "RETENCION:", "TOTAL FACTURA:", "TOTAL A PAGAR:"})
+                hoja::junto_a_su_monto(d.pages.back(), QString::fromLatin1(etiqueta));
+        }
+        ++id;
+    }
+}
+
 // ---------------------------------------------------------------- the e-mail
 
 class InvoiceMailTest : public InvoicePrintTest {
@@ -636,6 +670,37 @@ TEST_F(InvoiceMailTest, FirstActionSendsInvoiceAndCertificateAsOnePdf) {
         EXPECT_TRUE(texto.contains(QString::fromLatin1(t))) << t << "\n" << texto.toStdString();
     EXPECT_GT(texto.indexOf("CERTIFICADO"), texto.indexOf("P3")) << texto.toStdString();
     EXPECT_TRUE(QFile::exists(archivo()));
+}
+
+// Without printers: F2 offers the preview and the file (the preview shows, a cancelled
+// dialog prints nothing, "Archivo" writes the PDF), and F12 still mails the invoice.
+TEST_F(InvoiceMailTest, WithoutPrintersPreviewFileAndMailWork) {
+    conf("FACTURAS", "IMPRIMIR ADICIONALMENTE CERTIFICADO DE RETENCION AL IMPRIMIR FACTURAS CON RETENCION EN LA "
+                     "FUENTE", "NO");
+    conf("FACTURAS", "CODIGO DE LA SEGUNDA IMPRESORA", "Predeterminada");
+    conf("DOCUMENTOS", "ESPERAR PARA IMPRIMIR VARIAS COPIAS DE LOS DOCUMENTOS", "SI");
+    page::PrinterScript ninguna;
+    testsupport::SmtpServer server(correo_prueba::servidor());
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("factura.pdf");
+    int paginas = 0;
+    guion.modal([](kit::Window* d) {   // F2: the preview
+        expectOfferedWithoutPrinters(d);
+        d->findChild<QPushButton*>("bbtnOK")->click();
+    });
+    guion.modal([&](kit::Window* v) { paginas = static_cast<page::TFormMyPreview*>(v)->pageCount(); });
+    guion.modal([](kit::Window* d) { d->findChild<QPushButton*>("bbtnCancel")->click(); });   // F2: cancelled
+    guion.modal([&](kit::Window* d) { chooseAsPdf(d, pdf); });   // F2: the file
+    imprima_factura({Qt::Key_F2, Qt::Key_F2, Qt::Key_F2, Qt::Key_F12}, 45,
+                    [&](Tfimprfactura* w) { w->correo.puerto = server.port(); });
+    EXPECT_GE(paginas, 1);
+    EXPECT_TRUE(correo_prueba::texto_pdf(dir.path(), readBytes(pdf)).contains("Proveedor uno"));
+    ASSERT_TRUE(server.waitForMessages(1)) << guion.texts().join('|').toStdString();
+    EXPECT_EQ(testsupport::parseMail(server.messages().first().data).parts.value(1).filename(),
+              "Factura de venta No FV0100000045.PDF");
+    EXPECT_TRUE(ninguna.jobs().isEmpty());
+    EXPECT_FALSE(guion.texts().contains("No hay impresoras instaladas."));
+    EXPECT_EQ(guion.unused(), 0);
 }
 
 // What stops the message and what is left of it.

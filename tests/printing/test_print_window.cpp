@@ -9,7 +9,9 @@
 #include "shell/fdm.h"
 #include "shell/principal.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
@@ -239,7 +241,13 @@ TEST_F(PrintWindowTest, TheSettingDecidesBetweenTheDialogAndTheFormatsPrinter) {
     for (const char* boton : {"bbtnOK", "bbtnCancel"}) {
         s.dm->id_documento = "1";
         auto* w = new TfimprPrueba;
-        guion.modal([](kit::Window* v) { QTest::keyClick(v, Qt::Key_F2); });
+        guion.modal([boton](kit::Window* v) {
+            QTest::keyClick(v, Qt::Key_F2);
+            // A cancelled dialog leaves the window for another try.
+            EXPECT_EQ(v->isVisible(), QLatin1String(boton) == "bbtnCancel");
+            if (v->isVisible())
+                QTest::keyClick(v, Qt::Key_Escape);
+        });
         guion.modal([boton](kit::Window* v) {
             EXPECT_EQ(v->objectName(), "TdtSetupForm");
             v->findChild<QPushButton*>(boton)->click();
@@ -549,21 +557,36 @@ TEST_F(PrintWindowTest, PrintersTheProfileAsksFor) {
         EXPECT_EQ(printers.jobs().last().printer, esperada);
     }
 
-    // No printer installed: the message, nothing printed, the window closes even when the
-    // keep-open setting says "SI".
-    segunda_y_abierta("Predeterminada", "SI");
+    // No printer installed, no dialog asked for: F2 offers the options dialog on the
+    // preview with "Archivo" available. Cancelled, the window stays for another try; then
+    // "Archivo" as PDF writes the document, which ends the print.
+    segunda_y_abierta("Predeterminada", "NO");
     ajuste("NO");
     page::PrinterScript ninguna;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("documento.pdf");
     int despues = 0;
     s.dm->id_documento = "1";
     QPointer<TfimprCertificado> w = new TfimprCertificado(&despues);
-    guion.modal([](kit::Window* v) { QTest::keyClick(v, Qt::Key_F2); });
+    guion.modal([&](kit::Window* v) {
+        QTest::keyClick(v, Qt::Key_F2);
+        EXPECT_TRUE(v->isVisible());
+        EXPECT_EQ(despues, 0);
+        QTest::keyClick(v, Qt::Key_F2);
+    });
+    guion.modal([](kit::Window* v) {
+        expectOfferedWithoutPrinters(v);
+        v->findChild<QPushButton*>("bbtnCancel")->click();
+    });
+    guion.modal([&](kit::Window* v) { chooseAsPdf(v, pdf); });
     w->showModal(s.principal);
     vuelva(s);
     EXPECT_TRUE(w.isNull());
     EXPECT_TRUE(ninguna.jobs().isEmpty());
-    EXPECT_EQ(guion.texts().count("No hay impresoras instaladas."), 1);
-    EXPECT_EQ(despues, 0);
+    EXPECT_TRUE(runTool("pdftotext", {pdf, "-"}).contains("FORMATO 0001"));
+    EXPECT_EQ(despues, 1);
+    EXPECT_FALSE(guion.texts().contains("No hay impresoras instaladas."));
+    EXPECT_EQ(guion.unused(), 0);
 }
 
 TEST_F(PrintWindowTest, SalesItemsZerosAndTheRegisteringUsersName) {

@@ -544,7 +544,11 @@ TEST_F(PurchasePrintTest, ADatabaseErrorOfALookupEndsThePrintWithoutAFile) {
     const QString ruta = s.directorio.path() + "/remision.pdf";
     fdmcmp->id_remision_impr = "70";
     QPointer<Tfimprremisionc> w = new Tfimprremisionc;
-    guion.modal([&](kit::Window*) { EXPECT_FALSE(w->imprima_pdf(ruta)); });
+    guion.modal([&](kit::Window* v) {
+        EXPECT_FALSE(w->imprima_pdf(ruta));
+        EXPECT_TRUE(v->isVisible());   // the failed print leaves the window for another try
+        QTest::keyClick(v, Qt::Key_Escape);
+    });
     w->showModal(s.principal);
     vuelva(s);
     EXPECT_TRUE(w.isNull());

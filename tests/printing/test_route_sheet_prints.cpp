@@ -3,6 +3,7 @@
 // a sheet by article in the preview.
 
 #include "inventory_print_fixture.h"
+#include "sheet_check.h"
 #include "field_sales/buscrutero.h"
 #include "field_sales/liquidacion.h"
 #include "printing/impresion_ruteros.h"
@@ -15,9 +16,12 @@ const QDate kFecha(2024, 5, 10);
 
 class RouteSheetPrintTest : public InventoryPrintTest {
 protected:
+    bool demo_ = false;   // the shipped formats stay
+
     void SetUp() override {
         InventoryPrintTest::SetUp();
-        db.exec("delete from formatos where tido_cod = 37");
+        if (!demo_)
+            db.exec("delete from formatos where tido_cod = 37");
         db.exec("insert into terceros (terc_nit, terc_nom, terc_clie, terc_dir, terc_tel) "
                 "values ('Q100', 'Rosa Ruiz', 'S', 'Calle 1', '555-0100')");
         fdmfact->rutero_valorizado = false;
@@ -122,6 +126,37 @@ TEST_F(RouteSheetPrintTest, PrintDataFollowsTheSettlementFigures) {
     hoja(47, "RT01", "000047", 0);
     EXPECT_TRUE(fila("select * from impr_rutero(?)", 999, {"PREFIJO"}).isEmpty());
     EXPECT_TRUE(fila("select * from impr_rutero(?)", 47, {"PREFIJO"}).isEmpty());
+}
+
+// ---------------------------------------------------------------- the shipped formats
+
+class RouteSheetDemoTest : public RouteSheetPrintTest {
+protected:
+    void SetUp() override {
+        demo_ = true;
+        RouteSheetPrintTest::SetUp();
+    }
+};
+
+// The plain and the valued sheet of the series "0000" with 1, 14 and 40 invoices: every
+// number whole on the sheet (the delivery order's among them), every item on the page.
+TEST_F(RouteSheetDemoTest, ShippedFormatsKeepEveryNumberOnTheSheet) {
+    int id = 45;
+    for (int facturas : {1, 14, 40}) {
+        hoja(id, "0000", qPrintable(QString::number(id).rightJustified(6, u'0')), facturas, "1234.50");
+        for (bool valorizado : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1 invoices, %2").arg(facturas).arg(valorizado ? "VALR" : "0000").toStdString());
+            fdmfact->rutero_valorizado = valorizado;
+            const auto antes = printers.jobs().size();
+            imprima(QString::number(id));
+            ASSERT_EQ(printers.jobs().size(), antes + 1) << guion.texts().join('|').toStdString();
+            const page::Document& d = ultimo();
+            EXPECT_EQ(d.pageCount(), (facturas + 19) / 20);
+            EXPECT_EQ(d.find(QStringLiteral("%1.00").arg(facturas)).empty(), false);   // the last delivery order
+            hoja::dentro(d);
+        }
+        ++id;
+    }
 }
 
 // ---------------------------------------------------------------- the sheet on its format

@@ -5,16 +5,49 @@
 #include "shell/descifre_clave.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
+#include "shell/registros.h"
 
 #include "platform/grid/grid.h"
 #include "platform/kit/window.h"
+
+#include "support/runner.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QTest>
 #include <QRegularExpression>
+#include <cstdio>
 
 namespace shelltest {
+
+namespace {
+// Around every case: the data modules of a session the case left alive go after it (their
+// globals free for the next session), and the shell's registries and the main window's
+// links to other modules are put back as they were before it.
+const bool kEntreCasos = [] {
+    testsupport::aroundEachCase([] {
+        auto ventanas_ = ventanas::recuerde();
+        auto campos = campos_id::recuerde();
+        auto tipos = tipos_documento::recuerde();
+        auto compania2 = Tfprincipal::Compania2;
+        auto sugerido = Tfprincipal::cree_sugerido;
+        auto periodo = Tfprincipal::cargue_periodo;
+        auto sondeo = Tfprincipal::sondeo_mensajes;
+        return std::function<void()>([=] {
+            if (const int n = Modulos::libere_todos())
+                std::fprintf(stderr, "[runner] the data modules of %d session(s) the case left alive released\n", n);
+            ventanas_();
+            campos();
+            tipos();
+            Tfprincipal::Compania2 = compania2;
+            Tfprincipal::cree_sugerido = sugerido;
+            Tfprincipal::cargue_periodo = periodo;
+            Tfprincipal::sondeo_mensajes = sondeo;
+        });
+    });
+    return true;
+}();
+} // namespace
 
 TipoPrueba::TipoPrueba() {
     EXPECT_TRUE(tipos_documento::registre({kTipo, "DOCUMENTO_PRUEBA", "DOPR_ID", "PREF_PRE", "DOPR_NUMERO",

@@ -2,6 +2,7 @@
 // error sink, and the program goes on.
 
 #include "sesion.h"
+#include "support/runner.h"
 
 #include "shell/aplicacion.h"
 #include "shell/fdm.h"
@@ -59,5 +60,6 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleMock(&argc, argv);
     TAplicacion app(argc, argv);
+    testsupport::installRunner();
     return RUN_ALL_TESTS();
 }

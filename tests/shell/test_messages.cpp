@@ -332,6 +332,8 @@ TEST_F(MessagesTest, MainWindowTimerPollsIntoItsAlertWindowAndWindowsAreRegister
     QWidget* w = ventanas::abra(QStringLiteral("Tfmensaje"), p.workspace());
     EXPECT_NE(qobject_cast<Tfmensaje*>(w), nullptr);
     // Created by name without a mail account: the caller can tell it is not usable.
+    s.dm->Velmora.exec(QStringLiteral("update usuario set user_mailserver = null where user_cod = ?"),
+                       {s.principal->usuario});
     std::unique_ptr<QWidget> correo(ventanas::cree(QStringLiteral("Tfenviocorreo")));
     ASSERT_NE(correo, nullptr);
     EXPECT_FALSE(correo->property("utilizable").toBool());

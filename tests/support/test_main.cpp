@@ -1,7 +1,9 @@
 // Main of every test binary: a Qt application (offscreen unless the environment says
-// otherwise) exists before the tests run.
+// otherwise) exists before the tests run, and the runner (support/runner.h) keeps the cases
+// of one process apart.
 
 #include "platform/kit/dialogs.h"
+#include "support/runner.h"
 
 #include <QApplication>
 #include <gmock/gmock.h>
@@ -13,9 +15,12 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleMock(&argc, argv);
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();   // listing needs no application
     QApplication app(argc, argv);
     // A question no test scripted fails that test instead of ending the binary.
     kit::dialogs::Script::setDefaultFailureHandler(
         [](const QString& what) { ADD_FAILURE() << what.toStdString(); });
+    testsupport::installRunner();
     return RUN_ALL_TESTS();
 }

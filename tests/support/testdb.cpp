@@ -1,12 +1,23 @@
 #include "support/testdb.h"
 
 #include "platform/fb/firebird.h"
+#include "support/runner.h"
 
 #include <QDir>
 #include <firebird/Interface.h>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
 #include <stdexcept>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace testsupport {
 namespace {
@@ -27,9 +38,14 @@ std::unique_ptr<fb::Database> attachFile(const QString& path) {
     return db;
 }
 
+// The page cache of a test's database, in pages (the engine's default is 2048, 16 MB of
+// 8 KB pages filled and released again for every copy a test attaches; the test databases'
+// pages are in memory anyway).
+constexpr int kPageBuffers = 256;
+
 // Turns forced (synchronous) writes off in a copy: a test loses nothing if the machine
 // stops, and every commit then skips an fsync (several times faster for tests that
-// commit often, more so when tests run in parallel).
+// commit often, more so when tests run in parallel). Sets the copy's page cache too.
 void setAsyncWrites(const QString& path) {
     using namespace Firebird;
     IMaster* master = fb_get_master_interface();
@@ -46,6 +62,7 @@ void setAsyncWrites(const QString& path) {
     } else {
         dpb->insertString(&st, isc_dpb_user_name, kTestUser);
         dpb->insertInt(&st, isc_dpb_force_write, 0);
+        dpb->insertInt(&st, isc_dpb_set_page_buffers, kPageBuffers);
         IProvider* provider = master->getDispatcher();
         const QByteArray file = QFile::encodeName(path);
         IAttachment* att = provider->attachDatabase(&st, file.constData(), dpb->getBufferLength(&st),
@@ -80,19 +97,81 @@ QString templatePath(const QString& name) {
     return path;
 }
 
-void copyTemplate(const QString& templateName, const QString& destination) {
+namespace {
+
+// Copies a file in the kernel (a shared extent where the file system has them), waiting for
+// no disk: the copy is a test's scratch file, never synced.
+void copyFile(const QString& source, const QString& destination) {
+    const QByteArray from = QFile::encodeName(source), to = QFile::encodeName(destination);
+    const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        throw failure(QStringLiteral("cannot read %1: %2").arg(source, QString::fromLocal8Bit(std::strerror(errno))));
+    // Writable by the owner and group whatever the template's permissions.
+    const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0660);
+    if (out < 0) {
+        const int e = errno;
+        ::close(in);
+        throw failure(QStringLiteral("cannot create %1: %2").arg(destination, QString::fromLocal8Bit(std::strerror(e))));
+    }
+    ::fchmod(out, 0660);
+    bool ok = ::ioctl(out, FICLONE, in) == 0;
+    if (!ok) {
+        struct stat st {};
+        ok = ::fstat(in, &st) == 0;
+        off_t left = ok ? st.st_size : 0;
+        while (ok && left > 0) {
+            const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(left), 0);
+            if (n > 0) { left -= n; continue; }
+            if (n < 0 && errno == EINTR) continue;
+            // No kernel copy here (or an early end): plain reads and writes.
+            char buf[1 << 16];
+            ssize_t r = 0;
+            while (ok && (r = ::read(in, buf, sizeof buf)) > 0)
+                for (ssize_t done = 0; ok && done < r;) {
+                    const ssize_t w = ::write(out, buf + done, size_t(r - done));
+                    if (w > 0) done += w;
+                    else if (w < 0 && errno != EINTR) ok = false;
+                }
+            ok = ok && r == 0;
+            left = 0;
+        }
+    }
+    const int e = errno;
+    ::close(in);
+    if (::close(out) != 0) ok = false;
+    if (!ok)
+        throw failure(QStringLiteral("cannot copy %1 to %2: %3").arg(source, destination, QString::fromLocal8Bit(std::strerror(e))));
+}
+
+// A template ready to be copied for a test, once per process: forced writes off (set by
+// attaching, which costs a start of the database in the engine) in a copy of the built
+// template in the process's folder; every copy for a test is then a plain file copy.
+QString preparedTemplate(const QString& templateName) {
+    static std::mutex m;
+    static QHash<QString, QString> prepared;
     const QString source = templatePath(templateName);
+    std::lock_guard<std::mutex> lock(m);
+    if (const auto it = prepared.constFind(source); it != prepared.constEnd() && QFileInfo::exists(*it))
+        return *it;
+    const QString folder = processFolder() + QStringLiteral("/templates/%1").arg(prepared.size());
+    if (!QDir().mkpath(folder))
+        throw failure(QStringLiteral("cannot create folder %1").arg(folder));
+    const QString path = folder + u'/' + QFileInfo(source).fileName();
+    copyFile(source, path);
+    setAsyncWrites(path);
+    prepared.insert(source, path);
+    return path;
+}
+
+} // namespace
+
+void copyTemplate(const QString& templateName, const QString& destination) {
+    const QString source = preparedTemplate(templateName);
     const QString folder = QFileInfo(destination).absolutePath();
     if (!QDir().mkpath(folder))
         throw failure(QStringLiteral("cannot create folder %1").arg(folder));
     QFile::remove(destination);
-    QFile src(source);
-    if (!src.copy(destination))
-        throw failure(QStringLiteral("cannot copy %1 to %2: %3").arg(source, destination, src.errorString()));
-    // The copy must be writable whatever the template's permissions.
-    QFile::setPermissions(destination, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                           QFileDevice::ReadGroup | QFileDevice::WriteGroup);
-    setAsyncWrites(destination);
+    copyFile(source, destination);
 }
 
 TestDb::TestDb(const QString& templateName) : dir_(tempPattern()) {

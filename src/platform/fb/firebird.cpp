@@ -1,6 +1,7 @@
 // Attachments, transactions and prepared statements over the Firebird object API.
 
 #include "platform/fb/firebird.h"
+#include "platform/fb/fb_release.h"
 #include "platform/fb/fb_internal.h"
 #include "platform/fb/fb_procedures.h"
 #include "platform/fb/fb_counters.h"
@@ -418,6 +419,7 @@ struct Database::Impl {
         return metaTra;
     }
     void connect(const ConnectParams& p, bool creating, int pageSize);
+    void release();   // detach: open statements and transactions let go, the attachment ended
     void closeAll();
     void clearCache();
     static QString cacheKey(const QString& sql, bool rewrite);
@@ -734,15 +736,34 @@ void Database::create(const ConnectParams& p, int pageSize)
 
 void Database::detach()
 {
-    impl_->lost = false;
-    if (!impl_->att)
+    impl_->release();
+}
+
+void Database::Impl::release()
+{
+    lost = false;
+    if (!att)
         return;
-    impl_->closeAll();
+    closeAll();
     Status st;
-    impl_->att->detach(&st);
+    att->detach(&st);
     if (st.failed())
-        impl_->att->release();
-    impl_->att = nullptr;
+        att->release();
+    att = nullptr;
+}
+
+int detachAll()
+{
+    std::vector<Database::Impl*> open;
+    {
+        std::lock_guard<std::mutex> lock(connectionsMutex());
+        for (Database::Impl* d : connections())
+            if (d->att)
+                open.push_back(d);
+    }
+    for (Database::Impl* d : open)
+        d->release();
+    return int(open.size());
 }
 
 void Database::drop()

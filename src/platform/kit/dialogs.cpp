@@ -1,4 +1,5 @@
 #include "platform/kit/dialogs.h"
+#include "platform/kit/dialogs_release.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -10,6 +11,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace kit::dialogs {
 
@@ -250,7 +252,21 @@ bool driveModal(const QString& what, std::function<void(Window*)>& drive) {
     return true;
 }
 
-bool scriptedPrinterDialog(const QString& caption, bool& ok) {
+bool scriptedPrinterDialog(const QString& caption, bool& ok, QString* printer, QString* pdfFile) {
+    Script* s = Script::current();
+    if (s && s->nextIsPrint()) {
+        s->record(Kind::Printer, caption);
+        Script::Entry e;
+        s->take(Script::Entry::Print, caption, e);
+        ok = true;
+        if (e.path.isEmpty()) {
+            if (printer) *printer = e.filter;
+            if (pdfFile) pdfFile->clear();
+        } else if (pdfFile) {
+            *pdfFile = e.path;
+        }
+        return true;
+    }
     Answer a;
     if (!scripted(Kind::Printer, caption, {Answer::Yes, Answer::No}, a)) return false;
     ok = a == Answer::Yes;
@@ -265,6 +281,8 @@ Script::Script() : handler_(defaultHandler()), previous_(g_current) { g_current 
 Script::~Script() { g_current = previous_; }
 
 Script* Script::current() { return g_current; }
+
+bool releaseScripts() { return std::exchange(g_current, nullptr) != nullptr; }
 
 void Script::setDefaultFailureHandler(std::function<void(const QString&)> handler) {
     defaultHandler() = handler ? std::move(handler) : fatalHandler;
@@ -285,6 +303,18 @@ Script& Script::modal(std::function<void(Window*)> drive) {
     return *this;
 }
 
+Script& Script::printOn(const QString& printer) {
+    queue_.append(Entry{Entry::Print, Answer::Yes, {}, {}, printer});
+    return *this;
+}
+
+Script& Script::printToFile(const QString& path) {
+    queue_.append(Entry{Entry::Print, Answer::Yes, path, {}, {}});
+    return *this;
+}
+
+bool Script::nextIsPrint() const { return !queue_.isEmpty() && queue_.first().kind == Entry::Print; }
+
 QStringList Script::texts() const {
     QStringList out;
     for (const Shown& s : shown_) out << s.text;
@@ -296,7 +326,7 @@ QString Script::last() const { return shown_.isEmpty() ? QString() : shown_.last
 void Script::record(Kind kind, const QString& text) { shown_.append(Shown{kind, text}); }
 
 bool Script::take(decltype(Entry::kind) kind, const QString& text, Entry& out) {
-    static const char* names[] = {"an answer", "a file name", "a modal driver"};
+    static const char* names[] = {"an answer", "a file name", "a modal driver", "a print choice"};
     if (!queue_.isEmpty() && queue_.first().kind == kind) {
         out = queue_.takeFirst();
         return true;

@@ -19,7 +19,8 @@ class Window;
 namespace kit::dialogs {
 
 // Printer: the system's print or printer setup dialog (text: its caption), answered by
-// yes() (OK) or no() (Cancel).
+// yes() (OK as it stands), no() (Cancel), printOn() (OK on a printer) or printToFile() (OK
+// on its "print to file (PDF)" choice).
 enum class Kind { Error, Information, Warning, Question, FileSave, FileOpen, Modal, Printer };
 
 // Answers of questions. Cancel also stands for a box closed without choosing.
@@ -72,6 +73,9 @@ public:
     // extension, else the first. An entry the dialog does not offer fails the script.
     Script& file(const QString& path, const QString& filter = {});
     Script& modal(std::function<void(Window*)> drive);       // runs once the window is showing
+    // A system print dialog left with OK on the printer so named / on a PDF file at path.
+    Script& printOn(const QString& printer);
+    Script& printToFile(const QString& path);
 
     const QList<Shown>& shown() const { return shown_; }
     QStringList texts() const;                               // texts of all boxes and questions
@@ -90,15 +94,16 @@ public:
 
     // Used by the service itself.
     struct Entry {
-        enum { Answer_, File, Modal } kind;
+        enum { Answer_, File, Modal, Print } kind;
         Answer answer = Answer::Cancel;
-        QString path;
+        QString path;                        // File: the file; Print: the PDF file ("" = a printer)
         std::function<void(Window*)> drive;
-        QString filter;
+        QString filter;                      // File: the filter; Print: the printer
     };
     void record(Kind kind, const QString& text);
     void recordBeep() { ++beeps_; }
     bool take(decltype(Entry::kind) kind, const QString& text, Entry& out);
+    bool nextIsPrint() const;
     void fail(const QString& why);
 
 private:
@@ -119,8 +124,9 @@ std::unique_ptr<QMessageBox> messageBox(Kind kind, const QString& text, QWidget*
 bool driveModal(const QString& what, std::function<void(Window*)>& drive);
 // For the page layer's system printer dialogs: true with ok set when a script (or a
 // headless run, which fails as for any unscripted dialog) answers; false when the real
-// dialog is due.
-bool scriptedPrinterDialog(const QString& caption, bool& ok);
+// dialog is due. A scripted printer goes into *printer (and clears *pdfFile), a scripted
+// PDF file into *pdfFile; a plain OK leaves both as they are.
+bool scriptedPrinterDialog(const QString& caption, bool& ok, QString* printer = nullptr, QString* pdfFile = nullptr);
 } // namespace detail
 
 } // namespace kit::dialogs

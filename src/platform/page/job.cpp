@@ -21,6 +21,20 @@ Outcome Job::run() {
     doc_ = Document();
     pages_.reset();
     error_.clear();
+    // The program's choice of a PDF file stands for the printer.
+    const PrinterChoice choice = printerChoice();
+    if (settings.destination == Destination::Printer && !choice.pdfFile.isEmpty()) {
+        settings.destination = Destination::File;
+        settings.format = FileFormat::Pdf;
+        settings.nativeOutput = false;
+        settings.outputFile = choice.pdfFile;
+    }
+    // Only paper needs a printer: without one, a job bound for it offers the options
+    // dialog on the preview instead, with or without a setup step of its own.
+    if (!deliver && settings.destination == Destination::Printer && !chosenPrinter()) {
+        if (settings.allowPreview) settings.destination = Destination::Preview;
+        setupStep = true;
+    }
     if (setupStep && !(onSetup ? onSetup(*this) : runSetupDialog(*this))) return finish(Outcome::Cancelled);
     if (beforePrint) beforePrint(*this);
     const auto printerInfo = chosenPrinter();

@@ -13,6 +13,10 @@
 // before-print, then the body draws on pages of the paper (when set) or the chosen
 // printer's page size, then the pages go to the destination (or to `deliver`) and the
 // after-job hook runs.
+// Only paper needs a printer: a job bound for the printer when none is installed gets the
+// setup step (setupStep becomes true) with the preview as its destination; the preview,
+// files and `deliver` never look for one. While the program's printer choice is a PDF
+// file (printerChoice()), a job bound for the printer writes that file instead.
 // A job may give `pages` in place of a body: pages whose count is known before any is
 // drawn, drawn as the destination asks for them (the preview only those it shows, a file
 // or a printer all of them in order, without keeping them); a body, when given, wins.
@@ -53,7 +57,7 @@ public:
     QString printer;          // printer name ("" = the default); case does not matter
     QSizeF paper;             // custom paper in inches; empty = the printer's
     QString title;            // job title
-    bool setupStep = true;    // false: no setup hook, straight to settings.destination
+    bool setupStep = true;    // false: no setup hook, straight to settings.destination (see above)
     bool modalPreview = true;
     QString setupTitle = QStringLiteral("Opciones");
     QString previewTitle = QStringLiteral("Vista preliminar");

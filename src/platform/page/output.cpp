@@ -47,6 +47,12 @@ QString formatExtension(FileFormat f) {
     return first;
 }
 
+QString proposedFileName(const QString& title) {
+    QString name = title.trimmed();
+    for (QChar c : {QLatin1Char('/'), QLatin1Char('\\'), QLatin1Char(':')}) name.replace(c, QLatin1Char('-'));
+    return name;
+}
+
 namespace {
 
 QString cannotCreate(const QString& path) { return QStringLiteral("No se pudo crear el archivo ") + path; }

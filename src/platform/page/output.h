@@ -25,6 +25,9 @@ QString formatCaption(FileFormat f);
 QString formatPatterns(FileFormat f);
 // ".pdf" from the first pattern.
 QString formatExtension(FileFormat f);
+// A file name proposed from a title: "/", "\" and ":", which would name folders or a
+// drive, become "-".
+QString proposedFileName(const QString& title);
 
 // Writes doc as f; false with "No se pudo crear el archivo " + path in *error.
 bool writeFile(const Document& doc, FileFormat f, const QString& path, QString* error = nullptr);

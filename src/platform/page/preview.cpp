@@ -359,10 +359,13 @@ void TFormMyPreview::printReport() {
     PrintRequest r;
     const auto chosen = choosePrinter(printer_);
     r.printer = chosen ? chosen->name : QString();
-    r.title = pages_->title();
-    if (!kit::dialogs::detail::scriptedPrinterDialog(QStringLiteral("Imprimir"), ok)) {
+    r.outputFile = printerChoice().pdfFile;
+    const QString title = pages_->title();
+    if (!kit::dialogs::detail::scriptedPrinterDialog(QStringLiteral("Imprimir"), ok, &r.printer, &r.outputFile)) {
         QPrinter printer(QPrinter::HighResolution);
         applyRequest(printer, r);
+        // The dialog proposes "<title>.pdf" for a file: a title that names no folders.
+        printer.setDocName(proposedFileName(title));
         QPrintDialog dlg(&printer, this);
         dlg.setWindowTitle(QStringLiteral("Imprimir"));
         dlg.setMinMax(1, qMax(1, pageCount()));
@@ -371,11 +374,22 @@ void TFormMyPreview::printReport() {
         if (ok) r = requestFrom(printer);
     }
     if (!ok) return;
+    r.title = title;
+    QString error;
+    if (!r.outputFile.isEmpty()) {
+        // "Print to file": the pages asked for as a PDF, no printer needed.
+        Document part;
+        part.title = title;
+        const int to = r.toPage < 1 ? pageCount() : qMin(r.toPage, pageCount());
+        if (qMax(1, r.fromPage) <= to)
+            pages_->forEach(qMax(1, r.fromPage), to, [&](const Page& p) { part.pages.push_back(p); });
+        if (!writeFile(part, FileFormat::Pdf, r.outputFile, &error)) kit::dialogs::error(error, this);
+        return;
+    }
     if (!findPrinter(r.printer)) {
         kit::dialogs::error(QStringLiteral("No hay impresoras instaladas."), this);
         return;
     }
-    QString error;
     if (!sendToPrinter(*pages_, r, &error)) kit::dialogs::error(error, this);
 }
 

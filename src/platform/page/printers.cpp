@@ -1,4 +1,5 @@
 #include "platform/page/printers.h"
+#include "platform/page/printers_release.h"
 
 #include "platform/page/render.h"
 
@@ -6,12 +7,14 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <utility>
 
 namespace page {
 
 namespace {
 
 PrinterScript* g_script = nullptr;
+PrinterChoice g_choice;
 
 PrinterInfo fromQt(const QPrinterInfo& p, const QString& defaultName) {
     PrinterInfo i;
@@ -44,8 +47,15 @@ QList<PrinterInfo> installedPrinters() {
     return out;
 }
 
+PrinterChoice printerChoice() { return g_choice; }
+
+void setPrinterChoice(const PrinterChoice& choice) { g_choice = choice; }
+
 std::optional<PrinterInfo> defaultPrinter() {
     const QList<PrinterInfo> all = installedPrinters();
+    if (!g_choice.printer.isEmpty())
+        for (const PrinterInfo& p : all)
+            if (p.name.compare(g_choice.printer, Qt::CaseInsensitive) == 0) return p;
     for (const PrinterInfo& p : all)
         if (p.isDefault) return p;
     if (all.isEmpty()) return std::nullopt;
@@ -65,7 +75,8 @@ std::optional<PrinterInfo> choosePrinter(const QString& name) {
 }
 
 void applyRequest(QPrinter& printer, const PrintRequest& r) {
-    if (!r.printer.isEmpty()) printer.setPrinterName(r.printer);
+    if (!r.outputFile.isEmpty()) printer.setOutputFileName(r.outputFile);   // PDF
+    else if (!r.printer.isEmpty()) printer.setPrinterName(r.printer);
     printer.setFullPage(true);
     printer.setCopyCount(qMax(1, r.copies));
     printer.setCollateCopies(r.collate);
@@ -85,6 +96,7 @@ PrintRequest requestFrom(const QPrinter& printer) {
     default: r.duplex = Duplex::None; break;
     }
     r.title = printer.docName();
+    if (printer.outputFormat() == QPrinter::PdfFormat) r.outputFile = printer.outputFileName();
     if (printer.printRange() == QPrinter::PageRange) {
         r.fromPage = printer.fromPage();
         r.toPage = printer.toPage();
@@ -155,9 +167,16 @@ bool sendToPrinter(Pages& pages, const PrintRequest& r, QString* error) {
 
 // ---------------------------------------------------------------- script
 
-PrinterScript::PrinterScript() : previous_(g_script) { g_script = this; }
-PrinterScript::~PrinterScript() { g_script = previous_; }
+PrinterScript::PrinterScript() : previous_(g_script), previousChoice_(g_choice) {
+    g_script = this;
+    g_choice = {};
+}
+PrinterScript::~PrinterScript() {
+    g_script = previous_;
+    g_choice = previousChoice_;
+}
 PrinterScript* PrinterScript::current() { return g_script; }
+bool releasePrinterScripts() { return std::exchange(g_script, nullptr) != nullptr; }
 
 PrinterScript& PrinterScript::install(const QString& name, const QString& port, bool isDefault, QSizeF paper,
                                       bool duplex) {

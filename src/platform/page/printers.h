@@ -26,7 +26,19 @@ struct PrinterInfo {
 };
 
 QList<PrinterInfo> installedPrinters();
-// The default printer; the first installed one when none is marked; nullopt without any.
+
+// The program's printer choice (Archivo -> Configurar impresora), held until the program
+// ends: a printer that stands for the default, or a PDF file that jobs bound for the
+// printer write instead.
+struct PrinterChoice {
+    QString printer;   // "" = the system's default
+    QString pdfFile;   // not "": jobs for the printer write this PDF file
+};
+PrinterChoice printerChoice();
+void setPrinterChoice(const PrinterChoice& choice);
+
+// The default printer: the one chosen for the program when it is installed, else the one
+// marked default, else the first installed one; nullopt without any.
 std::optional<PrinterInfo> defaultPrinter();
 // The installed printer named so, compared without regard to case.
 std::optional<PrinterInfo> findPrinter(const QString& name);
@@ -41,6 +53,7 @@ struct PrintRequest {
     QString title;          // job title
     int fromPage = 1;       // 1-based, inclusive
     int toPage = 0;         // 0 = the last
+    QString outputFile;     // not "": a PDF file in place of the printer (the dialog's "print to file")
 };
 
 // A job as a PrinterScript records it.
@@ -60,11 +73,13 @@ bool sendToPrinter(const Document& doc, const PrintRequest& r, QString* error = 
 // The same from pages drawn on demand, asked for in order.
 bool sendToPrinter(Pages& pages, const PrintRequest& r, QString* error = nullptr);
 
-// Applies a request to a QPrinter (name, copies, collation, duplex, title, full page) and
-// reads one back from it (after the system's print dialog).
+// Applies a request to a QPrinter (name or PDF file, copies, collation, duplex, title, full
+// page) and reads one back from it (after the system's print dialog).
 void applyRequest(QPrinter& printer, const PrintRequest& r);
 PrintRequest requestFrom(const QPrinter& printer);
 
+// While a script lives the program's printer choice starts empty; the one before it comes
+// back when it ends.
 class PrinterScript {
 public:
     PrinterScript();
@@ -84,6 +99,7 @@ private:
     QList<PrinterInfo> printers_;
     QList<SentJob> jobs_;
     PrinterScript* previous_ = nullptr;
+    PrinterChoice previousChoice_;
 };
 
 } // namespace page

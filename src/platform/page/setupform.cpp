@@ -1,6 +1,7 @@
 #include "platform/page/setupform.h"
 
 #include "platform/kit/dialogs.h"
+#include "platform/page/output.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -112,10 +113,13 @@ TdtSetupForm::TdtSetupForm(Job& job, QWidget* parent) : kit::Window(parent), job
     printerName_ = printer ? printer->name : QString();
     refreshPrinterLabel();
     if (!hasPrinter_) {
+        // Preview and file need no printer.
         PrinterRB->setEnabled(false);
-        FileRB->setEnabled(false);
-        if (s.allowPreview) PreviewRB->setChecked(true);
-        else PreviewRB->setEnabled(false);
+        PreviewRB->setEnabled(s.allowPreview);
+        FileRB->setEnabled(s.allowFile);
+        if (s.destination == Destination::File && s.allowFile) FileRB->setChecked(true);
+        else if (s.allowPreview) PreviewRB->setChecked(true);
+        else if (s.allowFile) FileRB->setChecked(true);
     } else {
         PrinterRB->setEnabled(s.allowPrinter);
         PreviewRB->setEnabled(s.allowPreview);
@@ -182,7 +186,9 @@ void TdtSetupForm::destinationChanged() {
 void TdtSetupForm::browse() {
     const QStringList entries = filterEntries();
     QString selected = entries.value(cboxFormat->currentIndex());
-    const QString path = kit::dialogs::saveFileName(QStringLiteral("Guardar como"), editFileName->text(),
+    const QString typed = editFileName->text().trimmed();
+    const QString path = kit::dialogs::saveFileName(QStringLiteral("Guardar como"),
+                                                    typed.isEmpty() ? proposedFileName(job_.title) : typed,
                                                     entries.join(QStringLiteral(";;")), this, &selected);
     if (path.isEmpty()) return;
     editFileName->setText(path);
@@ -256,6 +262,35 @@ void TdtSetupForm::accept() {
 bool runSetupDialog(Job& job) {
     auto* form = new TdtSetupForm(job);
     return form->showModal(job.parent) == kit::Chosen;
+}
+
+bool configurePrinter(QWidget* parent) {
+    PrinterChoice choice = printerChoice();
+    bool ok = false;
+    QString printer, pdf;
+    if (!kit::dialogs::detail::scriptedPrinterDialog(QStringLiteral("Configurar impresora"), ok, &printer, &pdf)) {
+        QPrinter p(QPrinter::HighResolution);
+        PrintRequest r;
+        r.printer = choice.printer;
+        r.outputFile = choice.pdfFile;
+        applyRequest(p, r);
+        QPrintDialog dlg(&p, parent);
+        dlg.setWindowTitle(QStringLiteral("Configurar impresora"));
+        dlg.setOption(QAbstractPrintDialog::PrintPageRange, false);
+        ok = dlg.exec() == QDialog::Accepted;
+        if (ok) {
+            const PrintRequest back = requestFrom(p);
+            printer = back.printer;
+            pdf = back.outputFile;
+        }
+    } else if (ok && printer.isEmpty() && pdf.isEmpty()) {
+        return true;   // OK on what was proposed: the choice stays
+    }
+    if (!ok) return false;
+    if (!pdf.isEmpty()) choice = {QString(), pdf};
+    else choice = {printer, QString()};
+    setPrinterChoice(choice);
+    return true;
 }
 
 } // namespace page

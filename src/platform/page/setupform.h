@@ -52,4 +52,9 @@ private:
 // The default setup step of a job: the dialog shown modally; false when cancelled.
 bool runSetupDialog(Job& job);
 
+// Archivo -> Configurar impresora: the system's print dialog on the program's printer
+// choice; on OK its printer, or its "print to file" PDF file, becomes the choice
+// (setPrinterChoice). False when cancelled.
+bool configurePrinter(QWidget* parent = nullptr);
+
 } // namespace page
