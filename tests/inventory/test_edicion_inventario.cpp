@@ -769,6 +769,7 @@ TEST_F(AbrirDocumentoTest, APlanByItsNumberAnUnknownNumberAndTheDocumentsOwnRigh
     ASSERT_TRUE(p);
     EXPECT_EQ(p->windowTitle(), "Consulta plan de producción");
     EXPECT_EQ(p->CEncabezado->field("PLPR_ID").asInt(), 903);
+    guion.yes();   // the plan asks before closing with lines
     p->closeWindow();
     vuelva(s);
 
