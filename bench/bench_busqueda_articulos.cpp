@@ -9,6 +9,10 @@
 // each figure is the median of the three passes' medians. Two-word searches (any word
 // will do, the window's default) are reported too.
 //
+// One keystroke as the window runs it: the window shown, the box holding the first two
+// letters of a word, the third one typed; from the key until the window has nothing left
+// to do (the search, the list laid out and painted). The median over the 50 words.
+//
 // The database's page buffers are set to hold the whole file (the search structures
 // included), as the README asks of a company database on a server.
 //
@@ -28,6 +32,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -144,6 +150,54 @@ double crudo(fb::Database& db, const ds::ClientDataset& criterios) {
     return r;
 }
 
+// Runs the event loop until a turn delivers nothing to w (timer ticks aside).
+class Quieta : public QObject {
+public:
+    explicit Quieta(QWidget* w) : w_(w) { qApp->installEventFilter(this); }
+    ~Quieta() override { qApp->removeEventFilter(this); }
+    void espere() {
+        QElapsedTimer t;
+        t.start();
+        do {
+            eventos_ = 0;
+            QCoreApplication::processEvents();
+        } while (eventos_ > 0 && t.elapsed() < 5000);
+    }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Timer || !w_) return false;
+        for (QObject* p = o; p; p = p->parent())
+            if (p == w_) {
+                ++eventos_;
+                break;
+            }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> w_;
+    int eventos_ = 0;
+};
+
+// The third letter of each word typed into the box holding its first two.
+double teclas(TFBuscarti& w, const QStringList& palabras) {
+    Quieta quieta(&w);
+    std::vector<double> t;
+    for (const QString& p : palabras) {
+        {
+            const QSignalBlocker sin_busqueda(w.TxBuscar);
+            w.TxBuscar->setText(p.left(2));
+        }
+        quieta.espere();
+        QElapsedTimer c;
+        c.start();
+        QTest::keyClick(w.TxBuscar, p.at(2).toLatin1());
+        quieta.espere();
+        t.push_back(ms(c));
+        if (w.TxBuscar->text() != p) std::fprintf(stderr, "the box holds %s, not %s\n", qPrintable(w.TxBuscar->text()), qPrintable(p));
+    }
+    return median(t);
+}
+
 struct Medida {
     double ventana = 0, sql = 0, cpu = 0;
 };
@@ -233,9 +287,21 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 3; ++i)
             dos.push_back(pase(w, dm.Velmora, pares).ventana);
 
+        // The window on screen, typed into.
+        w.resize(1200, 700);
+        w.show();
+        w.TxBuscar->setFocus();
+        teclas(w, palabras);   // untimed
+        std::vector<double> tecla;
+        for (int i = 0; i < 3; ++i) {
+            tecla.push_back(teclas(w, palabras));
+            std::fprintf(stderr, "keystrokes pass %d: %.2f ms\n", i + 1, tecla.back());
+        }
+
         summary("busqueda_articulos_primer_paquete_ms", median(ventana), "ms", "<=20");
         summary("busqueda_articulos_vs_sql", median(ventana) / std::max(median(sql), 1e-6), "ratio", "<=2");
         summary("busqueda_articulos_dos_palabras_ms", median(dos), "ms", "-");
+        summary("busqueda_articulos_tecla_ms", median(tecla), "ms", "<=30");
     } catch (const fb::Error& e) {
         std::fprintf(stderr, "bench_busqueda_articulos: %s\n", qPrintable(e.text()));
         return 1;

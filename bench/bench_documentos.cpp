@@ -11,6 +11,11 @@
 // Figures:
 // - factura_compra_save_ratio: the window's save time over the floor's;
 // - factura_compra_saves: invoices saved per second by the window.
+// - factura_compra_saves_durable: the same save, 200 further invoices (untimed first one
+//   apart) with the database's forced writes on, as every user's database has them: each
+//   commit waits for its pages on disk;
+// - factura_compra_commits: read-write transactions committed by one such save (write and
+//   posting), each a synchronous flush when writes are forced.
 //
 // importacion_facturas: a text file of 1,000 invoices of 10 lines imported by the import's
 // last step (records grouped into invoices, each line validated through the article
@@ -99,7 +104,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 using bench::ms;
 using bench::summary;
@@ -115,7 +122,7 @@ struct Transacciones {
     fb::Database& db;
     int64_t antes = 0, total = 0;
     int docs = 0;
-    uint64_t ejecutadas = 0, preparadas = 0;
+    uint64_t ejecutadas = 0, preparadas = 0, confirmadas = 0;
     fb::Counters cuenta = {};
     int64_t actual() { return db.scalar(QStringLiteral("select current_transaction from rdb$database")).toInt(); }
     void inicio() {
@@ -126,19 +133,22 @@ struct Transacciones {
         const fb::Counters ahora = fb::counters();
         ejecutadas += ahora.executes - cuenta.executes;
         preparadas += ahora.prepares - cuenta.prepares;
+        confirmadas += ahora.commits - cuenta.commits;
         total += actual() - antes - 1;
         ++docs;
     }
     void informe(const char* que) const {
         const double d = docs ? docs : 1;
-        std::fprintf(stderr, "%s: %.2f transactions, %.1f statements run, %.1f prepared a save\n", que, total / d,
-                     ejecutadas / d, preparadas / d);
+        std::fprintf(stderr, "%s: %.2f transactions, %.2f commits, %.1f statements run, %.1f prepared a save\n", que,
+                     total / d, confirmadas / d, ejecutadas / d, preparadas / d);
     }
+    double commits() const { return docs ? double(confirmadas) / docs : 0; }
 };
 const char* const kTriggers[] = {"FACTURAS_COMPRA_BI", "FACTURAS_COMPRA_BU", "FACTURAS_COMPRA_AI", "FACTURAS_COMPRA_AIUD",
                                  "FACTURAS_COMPRA_MOV", "FACTURAS_COMPRAS_DETALLE_BI", "FACTURAS_COMPRAS_DETALLE_AIUD",
                                  "FACTURAS_COMPRAS_DETALLE_MOV"};
 
+// Orders B001 000001 .. n (ids 100001 ..), 10 lines each.
 void ordenes(fb::Database& db, int n) {
     db.exec(QStringLiteral("update or insert into prefijos (tido_cod, pref_pre, pref_activo, pref_auto, pref_actual) "
                            "values (23, 'B001', 'S', 'N', '000001') matching (tido_cod, pref_pre)"));
@@ -746,7 +756,8 @@ int main(int argc, char** argv) {
         fdm->cargue_configuracion();
         QElapsedTimer reloj;
         if (seccion("factura")) {
-            ordenes(db, n + 1);
+            constexpr int kDurables = 200;
+            ordenes(db, n + 1 + kDurables + 1);
             const int interfaz = int(
                 db.scalar(QStringLiteral("select min(inco_id) from interfaz_compras where tido_cod = 21 and pref_pre = '0000'"))
                     .toInt());
@@ -769,11 +780,41 @@ int main(int argc, char** argv) {
                 tx.fin();
             }
             tx.informe("invoice window");
+
+            // The same save with forced writes on: the orders after the timed ones.
+            bench::ajuste_base(ruta, 0, true);
+            double durable = 0;
+            std::vector<double> tiempos;
+            Transacciones txd{db};
+            for (int i = n + 2; i <= n + 2 + kDurables; ++i) {   // n + 2: untimed
+                w->CFactura->edit();
+                w->CFactura->field(QStringLiteral("TERC_NIT")) = QStringLiteral("900123456");
+                cajas.script.yes();
+                w->CFactura->field(QStringLiteral("FACO_ORDEN")) = QStringLiteral("B001%1").arg(i, 6, 10, QChar(u'0'));
+                w->salga_referencia(23);
+                if (w->CDetalle->rowCount() != kLineas) throw std::runtime_error("the order's lines did not come");
+                txd.inicio();
+                reloj.start();
+                if (!w->grabar())
+                    throw std::runtime_error("the invoice was not saved: " + cajas.script.texts().join(u'|').toStdString());
+                if (i > n + 2) {
+                    tiempos.push_back(ms(reloj));
+                    durable += tiempos.back();
+                }
+                txd.fin();
+            }
+            bench::ajuste_base(ruta, 0, false);
+            txd.informe("invoice window, forced writes");
+            std::sort(tiempos.begin(), tiempos.end());
+            std::fprintf(stderr, "%d invoices with forced writes: %.0f ms, p50 %.1f ms, p95 %.1f ms\n", kDurables, durable,
+                         tiempos[tiempos.size() / 2], tiempos[tiempos.size() * 95 / 100]);
             delete w;
             const double crudo = piso(db, n, interfaz);
             std::fprintf(stderr, "%d invoices: window %.0f ms, plain statements %.0f ms\n", n, ventana, crudo);
             summary("factura_compra_save_ratio", ventana / std::max(crudo, 1e-6), "ratio", "<=1.5");
             summary("factura_compra_saves", n / (ventana / 1000.0), "docs/s", ">=256");
+            summary("factura_compra_saves_durable", kDurables / (durable / 1000.0), "docs/s", ">=20");
+            summary("factura_compra_commits", txd.commits(), "commits/save", "-");
         }
 
         if (seccion("importacion")) {

@@ -71,16 +71,17 @@ inline QString base_de_bench(const QTemporaryDir& dir, bool* nueva) {
     return ruta;
 }
 
-// Forced writes off and the page buffers of a database's header (0: left as they are),
-// through the object API (a bench database held in memory as a company database on a
-// server would be).
-inline void ajuste_base(const QString& path, int buffers) {
+// Forced writes (off unless `forzadas`) and the page buffers of a database's header (0: left
+// as they are), through the object API (a bench database held in memory as a company
+// database on a server would be; forced writes on as the templates and every user's
+// database have them, for the durable figures).
+inline void ajuste_base(const QString& path, int buffers, bool forzadas = false) {
     using namespace Firebird;
     IMaster* master = fb_get_master_interface();
     ThrowStatusWrapper st(master->getStatus());
     IXpbBuilder* dpb = master->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
     dpb->insertString(&st, isc_dpb_user_name, "SYSDBA");
-    dpb->insertInt(&st, isc_dpb_force_write, 0);
+    dpb->insertInt(&st, isc_dpb_force_write, forzadas ? 1 : 0);
     if (buffers > 0) dpb->insertInt(&st, isc_dpb_set_page_buffers, buffers);
     IProvider* provider = master->getDispatcher();
     const QByteArray file = QFile::encodeName(path);

@@ -2,9 +2,31 @@
 -- documents that move no stock (an adjustment counted but not confirmed, a reservation,
 -- an inventory order and a production plan), so the demo's stock stays as 190 loads it.
 
--- The demo ledger's opening stock is adjustment 1 (190_articulos_demo.sql): new
--- adjustments take the ids after it.
+-- The demo's opening stock is the confirmed adjustment 0000-000001 (id 1) and its sale of
+-- screws the exit 0000-000001 (id 1): their lines write the ledger's rows. New
+-- adjustments and exits take the ids and numbers after them.
+INSERT INTO AJUSTES (AJUS_ID, TIDO_COD, PREF_PRE, AJUS_NUMERO, AJUS_FECHA, BODE_COD, AJUS_CONC, AJUS_PASADA,
+                     AJUS_NOAJUSTAR, AJUS_USUARIO)
+VALUES (1, 14, '0000', '000001', DATE '2016-10-31', '01', 'Inventario inicial', 3, 'N', 'ADMIN');
+INSERT INTO AJUSTES_DETALLE (AJUS_ID, AJUS_ITEM, ARTI_COD, AJUS_CODBAR, AJDE_DESC, BODE_COD, AJUS_EXANT, AJUS_EXNUE,
+                             AJUS_UNIDAD, AJUS_FACTOR, AJUS_LOTE, AJDE_COSTO)
+SELECT 1, 1, '1001', '1001', 'Tornillo hexagonal acero 1/4 x 2 pulg', '01', 0, 1500, 'UNIDAD', 1, NULL, 210 FROM RDB$DATABASE
+UNION ALL SELECT 1, 2, '1002', '1002', 'Tuerca hexagonal acero 1/4 pulg', '01', 0, 3000, 'UNIDAD', 1, NULL, 55 FROM RDB$DATABASE
+UNION ALL SELECT 1, 3, '2001', '2001', 'Martillo de uña mango fibra 16 oz', '01', 0, 12, 'UNIDAD', 1, NULL, 24000 FROM RDB$DATABASE
+UNION ALL SELECT 1, 4, '3001', '3001', 'Desinfectante multiusos lavanda 1 litro', '02', 0, 36, 'UNIDAD', 1, 'L2016-09', 4100 FROM RDB$DATABASE
+UNION ALL SELECT 1, 5, '3001', '3001', 'Desinfectante multiusos lavanda 1 litro', '02', 0, 120, 'UNIDAD', 1, 'L2016-10', 4250 FROM RDB$DATABASE;
 SET GENERATOR GEN_AJUSTES TO 1;
+UPDATE PREFIJOS SET PREF_ACTUAL = '000002' WHERE TIDO_COD = 14 AND PREF_PRE = '0000' AND PREF_ACTUAL = '000001';
+
+INSERT INTO SALIDAS (SALI_ID, TIDO_COD, PREF_PRE, BODE_COD, SALI_NUMERO, SALI_FECHA, SALI_CONC, SALI_ANULADO,
+                     SALI_TRANSMIT, SALI_USUARIO, NUMOK)
+VALUES (1, 12, '0000', '01', '000001', DATE '2016-11-15', 'Venta de tornillos', 'N', 'N', 'ADMIN', 'N');
+INSERT INTO SALIDAS_DETALLE (SADE_ID, SALI_ID, SADE_ITEM, ARTI_COD, BODE_COD, SADE_CANT, SADE_UNIDAD, SADE_FACTOR,
+                             SADE_DESC, SADE_CODBAR, SADE_COSTO, SADE_TOTAL)
+VALUES (1, 1, 1, '1001', '01', 400, 'UNIDAD', 1, 'Tornillo hexagonal acero 1/4 x 2 pulg', '1001', 218, 87200);
+SET GENERATOR GEN_SALIDAS TO 1;
+SET GENERATOR GEN_SALIDAS_DETALLE TO 1;
+UPDATE PREFIJOS SET PREF_ACTUAL = '000002' WHERE TIDO_COD = 12 AND PREF_PRE = '0000' AND PREF_ACTUAL = '000001';
 
 -- What a production check does when the components are short: "AVISAR" (status bar),
 -- "AVISARG" (a box), "PROHIBIR" (a box, and the scheduling is refused), else nothing.
@@ -60,5 +82,5 @@ VALUES (GEN_ID(GEN_PLAN_PRODUCCION, 0), 1, '1002', 50, 'UNIDAD');
 COMMIT;
 
 -- Loading the demo is no user's doing: it leaves no audit rows behind.
-DELETE FROM AUDITORIA WHERE TIDO_COD IN (14, 17, 18, 27);
+DELETE FROM AUDITORIA WHERE TIDO_COD IN (11, 12, 14, 17, 18, 27);
 COMMIT;

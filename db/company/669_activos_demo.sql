@@ -1,6 +1,6 @@
 -- Company database, fixed assets demo: the asset, depreciation and impairment accounts of
--- the NIIF chart (the local ones come from the official chart, "PUC"), two asset groups
--- (straight line; units of production) with their subgroups, and one asset of each.
+-- both charts, two asset groups (straight line; units of production) with their
+-- subgroups, and one asset of each.
 
 UPDATE OR INSERT INTO CUENTAS_NIIF (CUEN_COD, CUEN_NOM) VALUES ('15', 'Propiedades, planta y equipo') MATCHING (CUEN_COD);
 UPDATE OR INSERT INTO CUENTAS_NIIF (CUEN_COD, CUEN_NOM, CUEN_TIPO) VALUES ('152005', 'Maquinaria y equipo', 'A') MATCHING (CUEN_COD);
@@ -12,6 +12,21 @@ UPDATE OR INSERT INTO CUENTAS_NIIF (CUEN_COD, CUEN_NOM) VALUES ('5', 'Gastos') M
 UPDATE OR INSERT INTO CUENTAS_NIIF (CUEN_COD, CUEN_NOM) VALUES ('516010', 'Depreciación maquinaria y equipo') MATCHING (CUEN_COD);
 UPDATE OR INSERT INTO CUENTAS_NIIF (CUEN_COD, CUEN_NOM) VALUES ('516015', 'Depreciación equipo de oficina') MATCHING (CUEN_COD);
 UPDATE OR INSERT INTO CUENTAS_NIIF (CUEN_COD, CUEN_NOM) VALUES ('519905', 'Pérdida por deterioro') MATCHING (CUEN_COD);
+
+UPDATE OR INSERT INTO CUENTAS (CUEN_COD, CUEN_NOM) VALUES ('15', 'Propiedades, planta y equipo') MATCHING (CUEN_COD);
+UPDATE OR INSERT INTO CUENTAS (CUEN_COD, CUEN_NOM) VALUES ('1520', 'Maquinaria y equipo') MATCHING (CUEN_COD);
+UPDATE OR INSERT INTO CUENTAS (CUEN_COD, CUEN_NOM, CUEN_TIPO, CUEN_EQNIIF) VALUES ('152005', 'Maquinaria y equipo', 'A', '152005') MATCHING (CUEN_COD);
+UPDATE OR INSERT INTO CUENTAS (CUEN_COD, CUEN_NOM) VALUES ('1524', 'Equipo de oficina') MATCHING (CUEN_COD);
+UPDATE OR INSERT INTO CUENTAS (CUEN_COD, CUEN_NOM, CUEN_TIPO, CUEN_EQNIIF) VALUES ('152405', 'Muebles y enseres', 'A', '152405') MATCHING (CUEN_COD);
+UPDATE OR INSERT INTO CUENTAS (CUEN_COD, CUEN_NOM) VALUES ('1592', 'Depreciación acumulada') MATCHING (CUEN_COD);
+UPDATE OR INSERT INTO CUENTAS (CUEN_COD, CUEN_NOM, CUEN_TIPO, CUEN_EQNIIF) VALUES ('159205', 'Depreciación maquinaria y equipo', 'A', '159205') MATCHING (CUEN_COD);
+UPDATE OR INSERT INTO CUENTAS (CUEN_COD, CUEN_NOM, CUEN_TIPO, CUEN_EQNIIF) VALUES ('159215', 'Depreciación equipo de oficina', 'A', '159215') MATCHING (CUEN_COD);
+UPDATE OR INSERT INTO CUENTAS (CUEN_COD, CUEN_NOM) VALUES ('5', 'Gastos') MATCHING (CUEN_COD);
+UPDATE OR INSERT INTO CUENTAS (CUEN_COD, CUEN_NOM) VALUES ('51', 'Operacionales de administración') MATCHING (CUEN_COD);
+UPDATE OR INSERT INTO CUENTAS (CUEN_COD, CUEN_NOM) VALUES ('5160', 'Depreciaciones') MATCHING (CUEN_COD);
+UPDATE OR INSERT INTO CUENTAS (CUEN_COD, CUEN_NOM, CUEN_EQNIIF) VALUES ('516010', 'Depreciación maquinaria y equipo', '516010') MATCHING (CUEN_COD);
+UPDATE OR INSERT INTO CUENTAS (CUEN_COD, CUEN_NOM, CUEN_EQNIIF) VALUES ('516015', 'Depreciación equipo de oficina', '516015') MATCHING (CUEN_COD);
+COMMIT;
 
 UPDATE OR INSERT INTO ACTIVOS_GRUPOS (ACGR_ID, ACGR_NOM, ACGR_MESDEP, ACGR_DEP, ACGR_MESDEPN, ACGR_TIPODEP)
 VALUES (1, 'Muebles y equipo de oficina', 120, 'S', 120, 1) MATCHING (ACGR_ID);

@@ -415,13 +415,19 @@ END^
 SET TERM ; ^
 
 -- ------------------------------------------------------------------ demo interfaces
--- Entries, exits, transfers, adjustments, assemblies and disassemblies of the default
--- series post on the hardware inventory against the cost of sales.
+-- Entries, exits, transfers, adjustments, assemblies and disassemblies of every series
+-- the demo keeps (the default one and the counts' "0001") post on the hardware inventory
+-- against the cost of sales, in both charts.
 INSERT INTO INTERFAZ_INVENTARIO (ININ_ID, TIDO_COD, PREF_PRE, ININ_NOMBRE, TICO_COD, PRCO_PRE, ININ_CONFIRMAR,
                                  ININ_CTAINVEN, ININ_CTACONTRA)
-SELECT GEN_ID(GEN_INTERFAZ_INVENTARIO, 1), TIDO_COD, '0000', TRIM(TIDO_NOMLARGO), 'CC', '0000', 'N',
+SELECT GEN_ID(GEN_INTERFAZ_INVENTARIO, 1), T.TIDO_COD, P.PREF_PRE, TRIM(T.TIDO_NOMLARGO), 'CC', '0000', 'N',
        '14350501', '61350501'
-  FROM TIPO_DOCUMENTO WHERE TIDO_COD BETWEEN 11 AND 16 ORDER BY TIDO_COD;
+  FROM TIPO_DOCUMENTO T JOIN PREFIJOS P ON P.TIDO_COD = T.TIDO_COD
+ WHERE T.TIDO_COD BETWEEN 11 AND 16 ORDER BY T.TIDO_COD, P.PREF_PRE;
+INSERT INTO INTERFAZ_INVENTARIO_NIIF (ININ_ID, ININ_CTAINVEN, ININ_CTACONTRA)
+SELECT I.ININ_ID, (SELECT CUEN_EQNIIF FROM CUENTAS WHERE CUEN_COD = I.ININ_CTAINVEN),
+       (SELECT CUEN_EQNIIF FROM CUENTAS WHERE CUEN_COD = I.ININ_CTACONTRA)
+  FROM INTERFAZ_INVENTARIO I;
 COMMIT;
 
 -- ------------------------------------------------------------------ annulment

@@ -26,7 +26,9 @@ END^
 -- 4 returns, 8 orders, 16 quotations; 0 none) dated DESDE to HASTA.
 -- BASE = line total - VAT - consumption tax; DTO = unit discount x quantity; CANTIDAD,
 -- UNIDAD and FACTOR as the line holds them (CANTIDAD x FACTOR is the quantity in base
--- units). A line is annulled when it or its document is; annulled lines come only when
+-- units). A return's line (type 24) takes back what was bought: its CANTIDAD, BASE, IVA,
+-- CONSUMO, DTO and TOTAL come negative, so sums over several kinds are net of returns.
+-- A line is annulled when it or its document is; annulled lines come only when
 -- ANULADOS is "S". SUCURSAL 0 keeps every series; another branch keeps the series
 -- (PREFIJOS) of that branch and of branch 0.
 CREATE OR ALTER PROCEDURE LINEAS_COMPRA (
@@ -84,10 +86,11 @@ BEGIN
             JOIN REMISION_PROVEEDOR_DET D ON D.REPR_ID = H.REPR_ID
            WHERE BIN_AND(:KINDS, 2) <> 0 AND H.REPR_FECHA BETWEEN :DESDE AND :HASTA
           UNION ALL
+          -- the unit discount stays positive: times the negative quantity its DTO is negative
           SELECT 24, H.DVCO_ID, H.PREF_PRE, H.DVCO_NUMERO, H.DVCO_FECHA, H.TERC_NIT, NULL,
-                 D.DVCD_ITEM, D.ARTI_COD, D.BODE_COD, COALESCE(D.DVCD_CANT, 0), D.DVCD_UNIDAD,
-                 COALESCE(D.DVCD_FACTOR, 1), COALESCE(D.DVCD_TOTAL, 0), COALESCE(D.DVCD_IVAMONTO, 0),
-                 COALESCE(D.DVCD_CONSUMO, 0), COALESCE(D.DVCD_DTOMONTO, 0),
+                 D.DVCD_ITEM, D.ARTI_COD, D.BODE_COD, -COALESCE(D.DVCD_CANT, 0), D.DVCD_UNIDAD,
+                 COALESCE(D.DVCD_FACTOR, 1), -COALESCE(D.DVCD_TOTAL, 0), -COALESCE(D.DVCD_IVAMONTO, 0),
+                 -COALESCE(D.DVCD_CONSUMO, 0), COALESCE(D.DVCD_DTOMONTO, 0),
                  IIF(H.DVCO_ANULADO = 'S' OR D.DVCD_ANULADO = 'S', 'S', 'N')
             FROM DEVOLUCIONES_COMPRAS H
             JOIN DEVOLUCIONES_COMPRAS_DET D ON D.DVCO_ID = H.DVCO_ID

@@ -127,6 +127,8 @@ END^
 -- invoices, 22 supplier deliveries, 23 orders, 24 returns, 25 quotations; annulled left
 -- out, every branch) dated FECINI to FECFIN, of the suppliers TERINI-TERFIN (tax id) and
 -- the article ranges (as REP_COMPRAS_ARTICULO; EN_RANGO: open pairs filter nothing).
+-- What was bought is net of what went back: invoices (21) come with the returns of the
+-- dates, whose lines are negative (LINEAS_COMPRA), so 25 bought and 2 returned sum 23.
 --   DETALLE "S": a row per line; "N": a row per supplier and article with its sums.
 --   CEROS "S": the supplier's PROVEEDOR_ARTICULO articles of the ranges without lines come
 --   as well, at 0.
@@ -184,7 +186,7 @@ RETURNS (
 AS
 DECLARE VARIABLE KINDS INTEGER;
 BEGIN
-  KINDS = DECODE(TIPO, 21, 1, 22, 2, 24, 4, 23, 8, 25, 16, 0);
+  KINDS = DECODE(TIPO, 21, 1 + 4, 22, 2, 24, 4, 23, 8, 25, 16, 0);
   SELECT TIDO_NOMLARGO FROM TIPO_DOCUMENTO WHERE TIDO_COD = :TIPO INTO :NOMTIPO;
   CODZONA = NULL;
   NOMZONA = NULL;
@@ -198,12 +200,14 @@ BEGIN
                      IIF(:DETALLE = 'S', C.NUMERO, NULL) AS NUMERO,
                      IIF(:DETALLE = 'S', C.FECHA, NULL) AS FECHA,
                      IIF(:DETALLE = 'S', C.NUMPROV, NULL) AS NUMPROV,
+                     -- a line of its own in the detail: an invoice's and a return's ids may meet
+                     IIF(:DETALLE = 'S', C.TIPO, 0) AS TIPOFILA,
                      IIF(:DETALLE = 'S', C.ID * 10000 + C.ITEM, 0) AS FILA,
                      SUM(CAST(C.CANTIDAD AS NUMERIC(18,4)) * CAST(C.FACTOR AS NUMERIC(18,4))) AS CANTIDAD,
                      SUM(C.BASE) AS BASE, SUM(C.IVA) AS IVA, SUM(C.CONSUMO) AS CONSUMO, SUM(C.DTO) AS DTO
                 FROM LINEAS_COMPRA(:KINDS, :FECINI, :FECFIN, 0, 'N') C
                WHERE EN_RANGO(C.NIT, :TERINI, :TERFIN) = 1
-               GROUP BY 1, 2, 3, 4, 5, 6, 7) X
+               GROUP BY 1, 2, 3, 4, 5, 6, 7, 8) X
         JOIN ARTICULO A ON A.ARTI_COD = X.ARTICULO
         LEFT JOIN TERCEROS TR ON TR.TERC_NIT = X.NIT
         LEFT JOIN FAMILIA_INVENTARIO F ON F.FAIN_COD = A.FAIN_COD

@@ -37,6 +37,8 @@ SET TERM ^ ;
 -- description (the article's when the line has none), cut to 35 characters; SUBTOTALIT
 -- the line's total as stored (base + VAT + consumption tax) and BASEIT that total less
 -- VAT and consumption tax. NOMTIPO is the kind's long name; NEGOCIO the document's project.
+-- A return's amounts and quantities come negative (prices, rates and its unit discount as
+-- kept), so the totals of a run over invoices and returns are net.
 CREATE OR ALTER PROCEDURE REP_COMPROBANTES_CMP (
   KINDS     INTEGER,
   DETALLE   CHAR(1),
@@ -152,15 +154,16 @@ BEGIN
               ON :DETALLE = 'S' AND D.REPR_ID = H.REPR_ID AND (:ANULADOS = 'S' OR D.RPVD_ANULADO IS DISTINCT FROM 'S')
            WHERE BIN_AND(:KINDS, 2) <> 0
           UNION ALL
+          -- a return takes back: its amounts and quantities negative, prices and rates as kept
           SELECT 24, H.DVCO_ID, H.PREF_PRE, H.DVCO_NUMERO, H.DVCO_FECHA, NULL, H.BODE_COD, H.TERC_NIT,
                  NULL, NULL, NULL, H.DVCO_REMISION,
-                 H.DVCO_DTOPORC, H.DVCO_DTOMONTO, H.DVCO_ADICIONAL, H.DVCO_IVAMONTO, H.DVCO_RTFTEPORC,
-                 H.DVCO_RTFTEMONTO, H.DVCO_RTIVAPORC, H.DVCO_RTIVAMONTO, H.DVCO_RTICAPORC, H.DVCO_RTICAMONTO,
-                 H.DVCO_EXTRA, 0, 0, NULL, H.DVCO_TOTAL, H.DVCO_RTCREE, H.DVCO_RTCREEM, H.DVCO_ANULADO,
+                 H.DVCO_DTOPORC, -H.DVCO_DTOMONTO, -H.DVCO_ADICIONAL, -H.DVCO_IVAMONTO, H.DVCO_RTFTEPORC,
+                 -H.DVCO_RTFTEMONTO, H.DVCO_RTIVAPORC, -H.DVCO_RTIVAMONTO, H.DVCO_RTICAPORC, -H.DVCO_RTICAMONTO,
+                 -H.DVCO_EXTRA, 0, 0, NULL, -H.DVCO_TOTAL, H.DVCO_RTCREE, -H.DVCO_RTCREEM, H.DVCO_ANULADO,
                  H.DVCO_APROBADO, H.DVCO_NEGOCIO,
-                 D.DVCD_ITEM, D.ARTI_COD, D.DVCD_CODBAR, D.DVCD_DESC, D.DVCD_CANT, D.DVCD_UNIDAD, D.BODE_COD,
+                 D.DVCD_ITEM, D.ARTI_COD, D.DVCD_CODBAR, D.DVCD_DESC, -D.DVCD_CANT, D.DVCD_UNIDAD, D.BODE_COD,
                  D.DVCD_LOTE, NULL, D.DVCD_PRUNIT, D.DVCD_DTOPORC, D.DVCD_DTOMONTO, D.DVCD_IVAPORC,
-                 D.DVCD_IVAMONTO, D.DVCD_CONSUMO, D.DVCD_TOTAL
+                 -D.DVCD_IVAMONTO, -D.DVCD_CONSUMO, -D.DVCD_TOTAL
             FROM DEVOLUCIONES_COMPRAS H
             LEFT JOIN DEVOLUCIONES_COMPRAS_DET D
               ON :DETALLE = 'S' AND D.DVCO_ID = H.DVCO_ID AND (:ANULADOS = 'S' OR D.DVCD_ANULADO IS DISTINCT FROM 'S')

@@ -150,7 +150,7 @@ void Tfactivos::modifique() {
 void Tfactivos::elimine() {
     const QString c = codigo();
     if (c.isEmpty()) return;
-    if (!kit::dialogs::ask("Desea borrar definitivamente el activo " + c + " ?", this)) return;
+    if (!kit::dialogs::askDestructive("Desea borrar definitivamente el activo " + c + " ?", this)) return;
     // An asset with movements is refused by the database; its centres and documents go with it.
     acciones([&] { fdm->CBorrar->execSql("delete from activos_fijos where acfj_cod = :COD", {{"COD", c}}); });
     relea("ACFJ_COD");
@@ -193,7 +193,7 @@ TMarcoActivo::TMarcoActivo(QWidget* parent, const QString& nombre, const QString
     EMarca = f->text("ACFJ_MARCA", "Marca:", "EMarca");
     EModelo = f->text("ACFJ_MODELO", "Modelo:", "EModelo");
     MObs = f->memo("ACFJ_OBS", "Observaciones:", "MObs");
-    MObs->setMaximumHeight(48);
+    kit::setLines(MObs, 2);
     cuerpo()->addLayout(f->layout());
 
     PageControl1 = new QTabWidget(this);
@@ -215,7 +215,7 @@ TMarcoActivo::TMarcoActivo(QWidget* parent, const QString& nombre, const QString
     QFormLayout* local = pagina("Dec. 2649");
     EMesdep = f->number("ACFJ_MESDEP", {}, "EMesdep");
     local->addRow("Meses depreciación:", EMesdep);
-    CBDepreciable = f->check("ACFJ_DEP", "Depreciable", "S", "N", "CBDepreciable");
+    CBDepreciable = f->check("ACFJ_DEP", "Depreciable", "S", "N", "CBDepreciable", kit::Form::Detached);
     if (modificar) local->addRow(QString(), CBDepreciable);
     else CBDepreciable->hide();
     cuentas(local, kLocales);

@@ -497,11 +497,11 @@ void Tfconsegresos::muestre() {
         for (int i = 0; i < d->rowCount(); ++i) s = s + d->value(i, c).toDecimal();
         return s;
     };
-    const auto texto = [](const Decimal& d) { return d == Decimal(0) ? QStringLiteral("0") : d.toString(2); };
+    const auto texto = [](const Decimal& d) { return d == Decimal(0) ? QStringLiteral("0") : kit::amountText(d); };
     ESumCaja->setText(texto(suma(CCaja, "EGCA_MONTO")));
     ESumCruce->setText(texto(suma(CCruce, "EGCR_MONTO")));
     const Decimal banco = CBanco->isEmpty() ? Decimal(0) : CBanco->field(L("EGBA_MONTO")).asDecimal();
-    ESumBanco->setText(banco > Decimal(0) ? banco.toString(2) : QString());
+    ESumBanco->setText(banco > Decimal(0) ? kit::amountText(banco) : QString());
     ECuentaBanco->setText(CBanco->isEmpty() ? QString() : CBanco->field(L("CUBA_NUMERO")).asString());
     ETipoBanco->setText(CBanco->isEmpty()                               ? QString()
                         : CBanco->field(L("EGBA_TIPOBCO")).asInt() == 72 ? L("CHEQUE")

@@ -175,7 +175,7 @@ Tfcontabiliza::Tfcontabiliza(QWidget* parent) : TMarcoCaptura(parent, L("Fcontab
         bool cerrar = true;
         acciones([&] {
             if (pendiente())
-                cerrar = kit::dialogs::ask(L("Desea salir del comprobante y perder los movimientos que no ha grabado?"), this);
+                cerrar = kit::dialogs::askDestructive(L("Desea salir del comprobante y perder los movimientos que no ha grabado?"), this);
         });
         return cerrar;
     };
@@ -296,8 +296,8 @@ void Tfcontabiliza::traiga_plantilla() {
     ds::ClientDataset& d = *CContabilizadet;
     if (d.isEditing() && !d.tryPost() && d.isEditing()) return;
     if (!d.isEmpty()) {
-        if (!kit::dialogs::ask(L("Al traer la plantilla perderá los movimientos digitados en el comprobante, Continuar?"),
-                               this))
+        if (!kit::dialogs::askDestructive(L("Al traer la plantilla perderá los movimientos digitados en el comprobante, Continuar?"),
+                                          this))
             return;
         while (!d.isEmpty()) {   // the lines shown: the other part keeps its own
             d.first();

@@ -60,22 +60,22 @@ TMarcoCuenta::TMarcoCuenta(QWidget* parent, bool niif_, bool nueva_)
     ECodigo = f->text(L("CUEN_COD"), L("Código:"), L("ECodigo"));
     ECodigo->setReadOnly(!nueva);
     ENombre = f->text(L("CUEN_NOM"), L("Nombre:"), L("ENombre"));
-    CBTercero = f->check(L("CUEN_TERCERO"), L("&Tercero"), L("S"), L("N"), L("CBTercero"));
-    CBCentro = f->check(L("CUEN_CENTRO"), L("Centro de &costo"), L("S"), L("N"), L("CBCentro"));
+    CBTercero = f->check(L("CUEN_TERCERO"), L("&Tercero"), L("S"), L("N"), L("CBTercero"), kit::Form::Detached);
+    CBCentro = f->check(L("CUEN_CENTRO"), L("Centro de &costo"), L("S"), L("N"), L("CBCentro"), kit::Form::Detached);
     auto* banderas = new QHBoxLayout;
     banderas->addWidget(CBTercero);
     banderas->addWidget(CBCentro);
     banderas->addStretch(1);
     f->layout()->addRow(banderas);
     CBRetencion = f->check(L("CUEN_RETENCION"), L("Acumular información para certi&ficados:"), L("S"), L("N"),
-                           L("CBRetencion"));
+                           L("CBRetencion"), kit::Form::Detached);
     f->layout()->addRow(CBRetencion);
     EBase = f->number(L("CUEN_BASEMIN"), L("Base mínima:"), L("EBase"));
     EPorcentaje = f->number(L("CUEN_PORC"), L("Porcentaje:"), L("EPorcentaje"));
     RGTipo = f->choice(L("CUEN_TIPO"), L("Tipo"),
                        {{L("N"), L("Nor&mal")}, {L("I"), L("&Inventario")}, {L("C"), L("C&artera")},
                         {L("A"), niif && !nueva ? L("&A. Fijo") : L("&Activo")}},
-                       L("RGTipo"));
+                       L("RGTipo"), kit::Form::Detached);
     f->layout()->addRow(RGTipo);
     if (!niif) {
         CBAjustable = new QCheckBox(L("Aj&ustable:"), this);
@@ -84,11 +84,12 @@ TMarcoCuenta::TMarcoCuenta(QWidget* parent, bool niif_, bool nueva_)
         ECtaAjuste = f->text(L("CUEN_CTAJUSTE"), L("Cuenta Ajuste:"), L("ECtaAjuste"));
         ECtaCorreccion = f->text(L("CUEN_CTACORRECION"), L("Cta corrección:"), L("ECtaCorreccion"));
         RGNaturaleza = f->choice(L("CUEN_AJUSDB"), L("Naturaleza ajuste"), {{L("S"), L("Dé&bito")}, {L("N"), L("Cré&dito")}},
-                                 L("RGNaturaleza"));
+                                 L("RGNaturaleza"), kit::Form::Detached);
         f->layout()->addRow(RGNaturaleza);
         connect(CBAjustable, &QCheckBox::toggled, this, [this] { muestre_ajustable(); });
     }
-    RGEstado = f->choice(L("CUEN_ACTIVA"), L("Estado"), {{L("S"), L("&Activo")}, {L("N"), L("I&nactivo")}}, L("RGEstado"));
+    RGEstado = f->choice(L("CUEN_ACTIVA"), L("Estado"), {{L("S"), L("&Activo")}, {L("N"), L("I&nactivo")}}, L("RGEstado"),
+                         kit::Form::Detached);
     f->layout()->addRow(RGEstado);
     if (!niif) {
         EEqNiif = f->text(L("CUEN_EQNIIF"), {}, L("EEqNiif"));

@@ -135,7 +135,7 @@ void TMarcoCatalogo::elimine() {
         return;
     }
     const QString pregunta = niif ? L("Desea borrar definitivamente la cuenta NIIF ") : L("Desea borrar definitivamente la cuenta ");
-    if (!kit::dialogs::ask(pregunta + codigo + L(" ?"), this)) return;
+    if (!kit::dialogs::askDestructive(pregunta + codigo + L(" ?"), this)) return;
     acciones([&] {
         fdm->CBorrar->execSql(L("delete from ") + tabla() + L(" where cuen_cod = :CUENTA"), {{L("CUENTA"), codigo}});
     });

@@ -210,7 +210,7 @@ void Tfbuscdep::borre() {
     if (actual(L("DEPR_ID")).isEmpty()) return;
     const QString pregunta = L("Desea borrar definitivamente la depreciación ") + actual(L("TICO_COD")) + u' ' +
                              actual(L("PRCO_PREF")) + u' ' + actual(L("ENCO_NUMERO")) + u'?';
-    if (!kit::dialogs::ask(pregunta, this)) return;
+    if (!kit::dialogs::askDestructive(pregunta, this)) return;
     acciones([this] {
         fdm->Velmora.exec(L("delete from depreciacion where depr_id = ?"), {actual(L("DEPR_ID")).toInt()});
     });

@@ -108,7 +108,7 @@ Tfedtmovimien::Tfedtmovimien(QWidget* parent)
     ETercero = campos->text(L("TERC_NIT"), {}, L("ETercero"));
     ENomtercero = fija(campos->text(L("ENCO_NOMTERC"), {}, L("ENombretercero")));
     EMonto = campos->number(L("ENCO_MONTO"), {}, L("EMonto"));
-    CBNiif = campos->check(L("ENCO_REPNIIF"), L("Generar comprobante NIIF"), L("S"), L("N"), L("CBNiif"));
+    CBNiif = campos->check(L("ENCO_REPNIIF"), L("Generar comprobante NIIF"), L("S"), L("N"), L("CBNiif"), kit::Form::Detached);
     EMandante = campos->text(L("ENCO_MANDANTE"), {}, L("EMandante"));
     ENommandante = caja(this, L("ENommandante"));
     LMandante = new QLabel(L("Mandante:"), this);
@@ -814,7 +814,7 @@ void Tfedtmovimien::cancele_linea(Parte& p) {
 
 void Tfedtmovimien::cancele() {
     acciones([this] {
-        if (pendiente() && !kit::dialogs::ask(L("Desea salir del comprobante y perder los movimientos que no ha grabado?"), this))
+        if (pendiente() && !kit::dialogs::askDestructive(L("Desea salir del comprobante y perder los movimientos que no ha grabado?"), this))
             return;
         closeWindow();
     });
@@ -919,7 +919,7 @@ void Tfedtmovimien::borre() {
                                + CComprobante->field(L("TICO_COD")).asString().trimmed() + u' '
                                + CComprobante->field(L("PRCO_PREF")).asString().trimmed() + u' '
                                + CComprobante->field(L("ENCO_NUMERO")).asString().trimmed() + u'?';
-        if (!kit::dialogs::ask(pregunta, this)) return;
+        if (!kit::dialogs::askDestructive(pregunta, this)) return;
         const int id = CComprobante->field(L("ENCO_CONSEC")).asInt();
         {
             fb::Transaction tr(fdm->Velmora);

@@ -75,6 +75,10 @@ int Tfdmcja::contabilice_egreso(int id, int interfaz, const QDate& fecha) {
     return contabilizacion::contabilice(*CContacja, kEgreso, id, interfaz, fecha);
 }
 
+int Tfdmcja::contabilice_y_procese_egreso(int id, int interfaz, const QDate& fecha, QWidget* dueno) {
+    return contabilizacion::contabilice_y_procese(*CContacja, kEgreso, id, interfaz, fecha, dueno);
+}
+
 int Tfdmcja::contabilice_reciprov(int id, int interfaz, const QDate& fecha) {
     return contabilizacion::contabilice(*CContacja, kReciprov, id, interfaz, fecha);
 }

@@ -14,6 +14,8 @@
 #include <QObject>
 #include <QString>
 
+class QWidget;
+
 // nullptr before the module is created.
 class Tfdmcja;
 extern Tfdmcja* fdmcja;
@@ -59,6 +61,9 @@ public:
     int contabilice_reciprov(int id, int interfaz, const QDate& fecha);    // 65
     int contabilice_trascaja(int id, int interfaz, const QDate& fecha);    // 66
     int contabilice_consignatj(int id, int interfaz, const QDate& fecha);  // 64
+    // A payment voucher just written, posted and turned into its voucher (or shown for
+    // review) as any saved document is; errors shown in the posting's message box.
+    int contabilice_y_procese_egreso(int id, int interfaz, const QDate& fecha, QWidget* dueno = nullptr);
     // A cash receipt on the lowest receipt interface of its prefix, without asking. None:
     // "Interfaz de recibo no encontrada. No se contabilizará el recibo.", review flag
     // cleared, 0.

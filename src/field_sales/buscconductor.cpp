@@ -106,7 +106,7 @@ void Tfbusconductor::elimine() {
     }
     const QString nit = actual("TERC_NIT");
     if (nit.isEmpty()) return;
-    if (!kit::dialogs::ask("Desea borrar definitivamente el conductor con NIT " + nit + " ?", this)) return;
+    if (!kit::dialogs::askDestructive("Desea borrar definitivamente el conductor con NIT " + nit + " ?", this)) return;
     // One that the database refuses to delete is told, and the list is read again all
     // the same.
     acciones([&] { fdm->Velmora.exec("execute procedure borre_conductor(?)", {nit}); });

@@ -152,7 +152,8 @@ void Tfnvoconductor::nit_cambiado(ds::Field& nit) {
 
 Tfmodconductor::Tfmodconductor(QWidget* parent)
     : TMarcoConductor(parent, "Fmodconductor", "Modificar conductor", false) {
-    PEstado = FTercero->choice("TERC_ESTADO", "Estado", {{"S", "&Activo"}, {"N", "I&nactivo"}}, "PEstado");
+    PEstado = FTercero->choice("TERC_ESTADO", "Estado", {{"S", "&Activo"}, {"N", "I&nactivo"}}, "PEstado",
+                               kit::Form::Detached);
     derecha()->addRow(PEstado);
     separe();
     BGrabar = boton("F2:Guardar", "BGrabar", [this] { grabar(); }, Qt::Key_F2);

@@ -229,7 +229,7 @@ void Tflegruteros::disene() {
     cab->addWidget(fc->number(C("RUTE_GASTOS"), {}, C("Gastos")), 6, 1);
     cab->addWidget(etiqueta(C("Hora legaliza:")), 6, 2);
     cab->addWidget(fc->text(C("RUTE_HORALEG"), {}, C("HoraLeg")), 6, 3);
-    CBCerrado = fc->check(C("RUTE_CERRADO"), C("Cerrado"), C("S"), C("N"), C("CBCerrado"));
+    CBCerrado = fc->check(C("RUTE_CERRADO"), C("Cerrado"), C("S"), C("N"), C("CBCerrado"), kit::Form::Detached);
     cab->addWidget(CBCerrado, 7, 0);
     cuerpo()->addLayout(cab);
 
@@ -246,7 +246,10 @@ void Tflegruteros::disene() {
     DBGridEh1->addColumn(C("RUTD_VRRECIBO"), C("Vr.Recibido"), 80).setReadOnly();
     DBGridEh1->addColumn(C("RUTD_ENTREGADO"), C("Cred."), 40).setCheckBox();
     DBGridEh1->setFooterVisible(true);
-    navegador(CRuterodet, C("DBNavigator1"), kit::NavMoves | kit::NavInsert | kit::NavDelete, false);
+    auto* fila_navegador = new QHBoxLayout;
+    fila_navegador->addWidget(navegador(CRuterodet, C("DBNavigator1"), kit::NavMoves | kit::NavInsert | kit::NavDelete, false));
+    fila_navegador->addStretch(1);
+    cuerpo()->addLayout(fila_navegador);
 
     auto* pie = new QGridLayout;
     const char* titulos[] = {"Venta:",    "Reventa:", "Dev.Total:",      "Venta neta:",
@@ -332,7 +335,7 @@ void Tflegruteros::disene() {
     });
     mayClose = [this] {
         return !cambios_pendientes() ||
-               kit::dialogs::ask(L("Perderá los items previamente digitados, Continuar?"), this);
+               kit::dialogs::askDestructive(L("Perderá los items previamente digitados, Continuar?"), this);
     };
     al_activar = [this] { activacion(); };
     valide = [this] { return valide_liquidacion(); };

@@ -21,8 +21,8 @@ Hecho anule(const Proyecto& p, const Razon& razon, QWidget* ventana) {
     if (p.numero.isEmpty()) return Hecho::Nada;
     Hecho hecho;
     if (p.anulado == QLatin1String("N")) {
-        if (!kit::dialogs::ask(L("Esta seguro de anular el proyecto ") + p.numero + L(" a nombre de ") + p.cliente + u'?',
-                               ventana))
+        if (!kit::dialogs::askDestructive(L("Esta seguro de anular el proyecto ") + p.numero + L(" a nombre de ") + p.cliente + u'?',
+                                          ventana))
             return Hecho::Nada;
         if (!fdm->Velmora.scalar(L("select first 1 coti_id from cotizaciones where coti_negocio = ? and coti_anulado = 'N'"),
                                  {p.numero})
@@ -39,7 +39,7 @@ Hecho anule(const Proyecto& p, const Razon& razon, QWidget* ventana) {
         hecho = Hecho::Anulado;
     } else {
         if (!fprincipal || !fprincipal->administrador) return Hecho::Nada;
-        if (!kit::dialogs::ask(L("Esta seguro de eliminar completamente el proyecto ") + p.numero + u'?', ventana))
+        if (!kit::dialogs::askDestructive(L("Esta seguro de eliminar completamente el proyecto ") + p.numero + u'?', ventana))
             return Hecho::Nada;
         hecho = Hecho::Eliminado;
     }

@@ -446,7 +446,7 @@ void Tfbuscredencion::anule() {
     const QString tabla = QString::fromLatin1(clase_.tabla);
     const QString donde = " where " + campo_id.toLower() + " = ?";
     if (actual(clase_.anulado) == QLatin1String("N")) {
-        if (kit::dialogs::ask("Esta seguro de anular la Redención " + numero + "?", this))
+        if (kit::dialogs::askDestructive("Esta seguro de anular la Redención " + numero + "?", this))
             fdm->Velmora.exec("update " + tabla + " set " + QString::fromLatin1(clase_.anulado).toLower() + " = 'S'" +
                                   donde,
                               {id});
@@ -454,7 +454,7 @@ void Tfbuscredencion::anule() {
         return;
     }
     if (!fprincipal || !fprincipal->administrador) return;
-    if (!kit::dialogs::ask("Esta seguro de eliminar completamente la Redención " + numero + "?", this)) return;
+    if (!kit::dialogs::askDestructive("Esta seguro de eliminar completamente la Redención " + numero + "?", this)) return;
     fdm->Velmora.exec("delete from " + tabla + donde, {id});
     relea(campo_id);
 }

@@ -28,8 +28,7 @@ const QStringList Tfrngruteros::kColumnasExportacion = {
 
 Tfrngruteros::Tfrngruteros(QWidget* parent) : VentanaInforme(parent, C("Frngruteros"), L("Reporte de ruteros")) {
     auto* incluir = grupo(L("Incluir "), C("GroupBox2"));
-    auto* rejilla = new QGridLayout;
-    if (auto* f = qobject_cast<QFormLayout*>(incluir->layout())) f->addRow(rejilla);
+    auto* rejilla = new QGridLayout(incluir);
     rejilla->addWidget(new QLabel(L("Desde:"), incluir), 0, 1);
     rejilla->addWidget(new QLabel(L("Hasta:"), incluir), 0, 2);
     auto caja = [&](QLineEdit*& e, const char* nombre, int largo, int fila, int columna, int tipo) {

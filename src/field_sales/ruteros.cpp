@@ -235,8 +235,8 @@ void Tfruteros::disene() {
     LoAsegura = fc->lookup(C("RUTE_ASEGURA"), CAsegura, C("ASEG_NIT"), C("ASEG_NOMBRE"), {}, C("LoAsegura"));
     cab->addWidget(etiqueta(C("Aseguradora:")), 6, 0);
     cab->addWidget(LoAsegura, 6, 1, 1, 2);
-    CBConfirmado = fc->check(C("RUTE_CONFIMADO"), C("Confirmado"), C("S"), C("N"), C("CBConfirmado"));
-    CBCerrado = fc->check(C("RUTE_CERRADO"), C("Cerrado"), C("S"), C("N"), C("CBCerrado"));
+    CBConfirmado = fc->check(C("RUTE_CONFIMADO"), C("Confirmado"), C("S"), C("N"), C("CBConfirmado"), kit::Form::Detached);
+    CBCerrado = fc->check(C("RUTE_CERRADO"), C("Cerrado"), C("S"), C("N"), C("CBCerrado"), kit::Form::Detached);
     BTraer = new QPushButton(C("Traer facturas"), this);
     BTraer->setObjectName(C("BTraer"));
     connect(BTraer, &QPushButton::clicked, this, [this] { acciones([this] { traer_facturas(); }); });
@@ -306,7 +306,7 @@ void Tfruteros::disene() {
         if (CRutero->field(C("RUTE_CONFIMADO")).asString() != QLatin1String("S")) facturas_rutero();
         return true;
     });
-    mayClose = [this] { return !cambios_pendientes() || kit::dialogs::ask(kPerdera, this); };
+    mayClose = [this] { return !cambios_pendientes() || kit::dialogs::askDestructive(kPerdera, this); };
     al_activar = [this] { activacion_rutero(); };
     valide = [this] { return valide_rutero(); };
     despues_de_grabar = [this] { tras_grabar_rutero(); };
@@ -623,7 +623,7 @@ void Tfruteros::facturas_rutero() {
         if (ids.empty()) return;
         asiente_o_descarte();
         if (!CRuterodet->isEmpty() &&
-            kit::dialogs::ask(L("Perderá las facturas previamente digitadas, Continuar?"), this))
+            kit::dialogs::askDestructive(L("Perderá las facturas previamente digitadas, Continuar?"), this))
             borre_lineas();
         for (int id : ids) agregue_factura(id);
         CRuterodet->last();
@@ -648,7 +648,7 @@ void Tfruteros::traer_facturas() {
         return;
     }
     if (!CRuterodet->isEmpty()) {
-        if (!kit::dialogs::ask(kPerdera, this)) return;
+        if (!kit::dialogs::askDestructive(kPerdera, this)) return;
         borre_lineas();
     }
     DBGridEh1->clearFooters();

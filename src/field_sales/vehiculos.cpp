@@ -112,7 +112,7 @@ void Tfvehiculos::modifique() {
 void Tfvehiculos::elimine() {
     const QString placa = actual("VEHI_COD");
     if (placa.isEmpty()) return;
-    if (!kit::dialogs::ask("Desea borrar definitivamente el vehículo con placa " + placa + " ?", this)) return;
+    if (!kit::dialogs::askDestructive("Desea borrar definitivamente el vehículo con placa " + placa + " ?", this)) return;
     // A vehicle a route names is refused by the database: told, and the list read again.
     acciones([&] { fdm->Velmora.exec("delete from vehiculos where vehi_cod = ?", {placa}); });
     relea("VEHI_COD");

@@ -53,7 +53,7 @@ Tfedtajuste::Tfedtajuste(QWidget* parent)
     cabecera->layout()->addRow(LStand, editables->text(L("AJUS_STAND"), QString(), L("DBStand")));
     DBPasada = editables->lookup(L("AJUS_PASADA"), CPasadas, L("PASADA"), L("NOMBRE"), QString(), L("DBPasada"));
     cabecera->addRow(L("Conteo:"), DBPasada);
-    CBConfirmado = editables->check(L("AJUS_NOAJUSTAR"), L("Ajuste confirmado"), L("N"), L("S"), L("CBConfirmado"));
+    CBConfirmado = editables->check(L("AJUS_NOAJUSTAR"), L("Ajuste confirmado"), L("N"), L("S"), L("CBConfirmado"), kit::Form::Detached);
     cabecera->addRow(QString(), CBConfirmado);
 
     CDetalle->addCalcField(L("AJUSTE"), ds::FieldType::Decimal).setDecimals(4);
@@ -106,7 +106,7 @@ Tfedtajuste::Tfedtajuste(QWidget* parent)
     // Closing with lines not saved asks first; Yes (or nothing pending) discards them.
     mayClose = [this] {
         return !pendiente() ||
-               kit::dialogs::ask(L("Si cancela ahora perderá los datos no grabados, continuar?"), this);
+               kit::dialogs::askDestructive(L("Si cancela ahora perderá los datos no grabados, continuar?"), this);
     };
     connect(this, &kit::Window::activated, this, [this] { tome_articulo(L("AJUS_CODBAR")); });
     instale_reglas();

@@ -84,7 +84,7 @@ TFBodega::TFBodega(QWidget* parent) : TMarcoMaestro(parent, QStringLiteral("FBod
     };
     mayClose = [this] {
         if (!usuarios_aceptados && !grupos_aceptados) return true;
-        return kit::dialogs::ask(
+        return kit::dialogs::askDestructive(
             L("No ha grabadolas modificaciones de grupos o usuarios. Esta seguro de perder los cambios?"), this);
     };
     // New warehouses (and rows put into edit without one) carry BODE_ID 0; a row without

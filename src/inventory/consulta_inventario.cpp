@@ -84,9 +84,11 @@ kit::Grid* TMarcoConsultaInv::lineas(const QString& descripcion, const QString& 
         CDetalle->addLookupField(QStringLiteral("NOMBODEGA"), ds::FieldType::Text, CBodega, QStringLiteral("BODE_COD"),
                                  QStringLiteral("BODE_COD"), QStringLiteral("BODE_NOM"), 40);
     cuerpo()->addLayout(cabecera->layout());
+    cabecera->setRowsPerColumn(kFilasPorColumna);
     DBGridEh1 = rejilla(CDetalle, QStringLiteral("DBGridEh1"), QString::fromLatin1(clase.archivo));
     DBGridEh1->setReadOnly(true);
     DBGridEh1->setFooterVisible(true);
+    DBGridEh1->setMinimumRows(kFilasLineas);
     linea->text(descripcion, etiqueta_desc, QStringLiteral("EDescripcion"));
     if (bodega_linea) linea->text(QStringLiteral("NOMBODEGA"), L("Bodega:"), QStringLiteral("ENombodega"));
     cuerpo()->addLayout(linea->layout());

@@ -234,7 +234,7 @@ Tfedttraslado::Tfedttraslado(QWidget* parent)
     cabecera->memo(L("TRAN_OBS"), L("Obs:"));
     // The confirmation's box: editable only while the confirmation is open.
     confirma_ = formulario(CEncabezado);
-    CBConfirma = confirma_->check(L("TRAN_CONFIRMA"), L("Entrega confirmada"), L("S"), L("N"), L("CBConfirma"));
+    CBConfirma = confirma_->check(L("TRAN_CONFIRMA"), L("Entrega confirmada"), L("S"), L("N"), L("CBConfirma"), kit::Form::Detached);
     cabecera->addRow(QString(), CBConfirma);
     auto* g = lineas(L("TRAS_DESC"), L("Artículo:"), false);
     g->addColumn(L("TRAS_CODBAR"), L("Artículo"), 90).setFooter(kit::FooterKind::Count);
@@ -458,7 +458,8 @@ Tfedtordenmcia::Tfedtordenmcia(QWidget* parent)
     EOrigen = caja(L("EOrigen"));
     editables = formulario(CEncabezado);
     cabecera->addRow(L("Número:"), en_fila({cabecera->text(L("PREF_PRE")), cabecera->text(L("ORIN_NUMERO"))}));
-    cabecera->addRow(QString(), editables->check(L("ORIN_IMPTOS"), L("Imptos incluídos")));
+    cabecera->addRow(QString(), editables->check(L("ORIN_IMPTOS"), L("Imptos incluídos"), L("S"), L("N"), {},
+                                                 kit::Form::Detached));
     cabecera->addRow(L("Fecha:"), editables->date(L("ORIN_FECHA")));
     cabecera->text(L("ORIN_REFER"), L("Referencia:"));
     cabecera->text(L("ORIN_NOMTERC"), L("Tercero:"));

@@ -77,6 +77,8 @@ TFExistencias::TFExistencias(QWidget* parent) : TMarco(parent, QStringLiteral("F
     EPrecio = caja(QStringLiteral("EPrecio"), true);
     EPrecio->setStyleSheet(QStringLiteral("background: yellow"));
     EPrecioImp = caja(QStringLiteral("EPrecioImp"));
+    // The costs and the price hold amounts of up to twelve figures, whole.
+    const int cifras = EPromedio->fontMetrics().horizontalAdvance(QStringLiteral("999,999,999,999.99")) + 12;
     std::vector<QWidget*> de_costos;
     for (auto [texto, caja_] : {std::pair{"Costo promedio:", EPromedio}, {"Más impuestos:", EPromedioImp},
                                 {"Ultimo costo:", EUltimo}, {"Más impuestos:", EUltimoImp},
@@ -84,6 +86,7 @@ TFExistencias::TFExistencias(QWidget* parent) : TMarco(parent, QStringLiteral("F
         auto* etiqueta = new QLabel(L(texto), this);
         costos->addWidget(etiqueta);
         costos->addWidget(caja_);
+        caja_->setMinimumWidth(cifras);
         de_costos.push_back(etiqueta);
         de_costos.push_back(caja_);
     }

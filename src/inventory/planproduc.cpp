@@ -75,7 +75,7 @@ Tfedtplanproduc::Tfedtplanproduc(QWidget* parent)
     });
     mayClose = [this] {
         return !pendiente() ||
-               kit::dialogs::ask(L("Si cancela ahora perderá los datos no grabados, continuar?"), this);
+               kit::dialogs::askDestructive(L("Si cancela ahora perderá los datos no grabados, continuar?"), this);
     };
     connect(this, &kit::Window::activated, this, [this] { tome_articulo(L("PLPD_CODBAR")); });
     // Leaving the grid for another control of the window settles the line being edited.

@@ -135,7 +135,7 @@ void Tfarticulos::modifique() {
 void Tfarticulos::elimine() {
     if (CArticulo->isEmpty()) return;
     const QString codigo = CArticulo->field("ARTI_COD").asString();
-    if (!kit::dialogs::ask(QStringLiteral("Desea borrar definitivamente el artículo ") + codigo + QStringLiteral(" ?"), this))
+    if (!kit::dialogs::askDestructive(QStringLiteral("Desea borrar definitivamente el artículo ") + codigo + QStringLiteral(" ?"), this))
         return;
     fdm->CBorrar->execSql("delete from articulo where arti_cod = :COD", {{"COD", codigo}});
     busque();

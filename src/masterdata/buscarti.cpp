@@ -352,7 +352,7 @@ void TFBuscarti::borre() {
     const QString codigo = actual();
     if (codigo.isEmpty())
         return;
-    if (!kit::dialogs::ask(L("Esta seguro de eliminar el artículo ") + CArticulos->field("DES").asString() + u'?', this))
+    if (!kit::dialogs::askDestructive(L("Esta seguro de eliminar el artículo ") + CArticulos->field("DES").asString() + u'?', this))
         return;
     const QString borrado = L("delete from articulo where arti_cod = :ARTI");
     // A refusal (the article is in use) reaches the error sink and ends the command here.

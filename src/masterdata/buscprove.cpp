@@ -203,7 +203,7 @@ void Tfbuscprove::elimine() {
     }
     const QString nit = nit_actual();
     if (nit.isEmpty()) return;
-    if (!kit::dialogs::ask("Desea borrar definitivamente el tercero con NIT " + nit + " ?", this)) return;
+    if (!kit::dialogs::askDestructive("Desea borrar definitivamente el tercero con NIT " + nit + " ?", this)) return;
     // The whole third party goes; one that documents name is refused by the database.
     acciones([&] { fdm->CBorrar->execSql("delete from terceros where terc_nit = :NIT", {{"NIT", nit}}); });
     relea("TERC_NIT");

@@ -169,7 +169,7 @@ void Tfterceros::elimine() {
     }
     if (!resultado->isActive() || resultado->isEmpty()) return;
     const QString nit = resultado->field("TERC_NIT").asString();
-    if (!kit::dialogs::ask("Desea borrar definitivamente el tercero con NIT " + nit + " ?", this)) return;
+    if (!kit::dialogs::askDestructive("Desea borrar definitivamente el tercero con NIT " + nit + " ?", this)) return;
     // A third party that documents or movements name is refused by the database: told,
     // and the list is read again all the same.
     acciones([&] { fdm->CBorrar->execSql("delete from terceros where terc_nit = :NIT", {{"NIT", nit}}); });

@@ -133,7 +133,7 @@ QString Tfbusccomproprv::asunto_actual() const {
 
 void Tfbusccomproprv::elimine() {
     if (!resultado->isActive() || resultado->isEmpty()) return;
-    if (!kit::dialogs::ask(L("Esta seguro de eliminar el compromiso ") + asunto_actual() + L("?"), this)) return;
+    if (!kit::dialogs::askDestructive(L("Esta seguro de eliminar el compromiso ") + asunto_actual() + L("?"), this)) return;
     acciones([this] {
         fdm->CBorrar->execSql(L("delete from compromisos_prov where copr_id = :ID"), {{L("ID"), resultado->field(L("ID")).value()}});
     });

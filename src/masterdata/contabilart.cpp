@@ -204,7 +204,7 @@ bool Tfcontabilart::eventFilter(QObject* obj, QEvent* ev) {
 }
 
 void Tfcontabilart::sugerir() {
-    if (!kit::dialogs::ask(kPregunta, this)) return;
+    if (!kit::dialogs::askDestructive(kPregunta, this)) return;
     const bool niif = PageControl1->currentIndex() == 1;
     ds::ClientDataset& d = niif ? *CContaartn : *CArticuloContabil;
     const bool por_grupos = fdm->configuracion("INVENTARIO", "ARTICULOS",

@@ -37,7 +37,7 @@ Tfdatosadicart::Tfdatosadicart(QWidget* parent)
     ELargo = f->number("ARTI_LARGO", {}, "ELargo");
     EAncho = f->number("ARTI_ANCHO", {}, "EAncho");
     EAlto = f->number("ARTI_ALTO", {}, "EAlto");
-    CBPesoauto = f->check("ARTI_PESOAUTO", "Lee peso automáticamente", "S", "N", "CBPesoauto");
+    CBPesoauto = f->check("ARTI_PESOAUTO", "Lee peso automáticamente", "S", "N", "CBPesoauto", kit::Form::Detached);
     MObservacion = f->memo("ARTI_OBS", {}, "MObservacion");
     PFoto = new TPanelImagen(this, "PFoto", "Foto", CArticulo, "ARTI_FOTO");
 

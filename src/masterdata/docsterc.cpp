@@ -131,7 +131,7 @@ void Tfdocsterc::borre() {
     if (!CDocumentos->isActive() || CDocumentos->isEmpty()) return;
     const QString titulo = CDocumentos->field("TEDO_NOMBRE").asString();
     const int item = int(CDocumentos->field("TEDO_ITEM").asInt());
-    if (!kit::dialogs::ask("Desea borrar definitivamente el documento " + titulo + "?", this)) return;
+    if (!kit::dialogs::askDestructive("Desea borrar definitivamente el documento " + titulo + "?", this)) return;
     fdm->CBorrar->execSql("delete from tercero_documentos where terc_nit = :NIT and tedo_item = :ITEM",
                           {{"NIT", nit}, {"ITEM", item}});
     lea();

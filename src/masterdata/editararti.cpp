@@ -85,7 +85,7 @@ TFEditararti::TFEditararti(QWidget* parent)
         bool cierra = false;
         acciones([&] {
             if (!puede_dejar()) return;
-            cierra = !pendiente() || kit::dialogs::ask(kSalir, this);
+            cierra = !pendiente() || kit::dialogs::askDestructive(kSalir, this);
         });
         return cierra;
     };

@@ -13,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollArea>
 #include <QSignalBlocker>
 
 namespace {
@@ -98,11 +97,9 @@ TMarcoArticulo::TMarcoArticulo(QWidget* parent, const QString& nombre, const QSt
     linea_codigo_ = arriba;
 
     // ---- the data, in two columns
-    PDatos = new QScrollArea(this);
+    PDatos = new QWidget(this);
     PDatos->setObjectName("PDatos");
-    PDatos->setWidgetResizable(true);
-    PDatos->setFrameShape(QFrame::NoFrame);
-    auto* datos_w = new QWidget(PDatos);
+    QWidget* datos_w = PDatos;
     auto* g = new QGridLayout(datos_w);
     g->setContentsMargins(0, 0, 0, 0);
     g->setVerticalSpacing(2);
@@ -142,7 +139,7 @@ TMarcoArticulo::TMarcoArticulo(QWidget* parent, const QString& nombre, const QSt
     izquierda(L("Tipo compra:"), CBTipocmp);
     izquierda(L("Fecha actualización:"), EFecha);
 
-    CBDesvar = f->check("ARTI_DESVAR", L("Descripción variable:"), "S", "N", "CBDesvar");
+    CBDesvar = f->check("ARTI_DESVAR", L("Descripción variable:"), "S", "N", "CBDesvar", kit::Form::Detached);
     EConsumo = f->number("ARTI_CONSUMO", {}, "EConsumo");
     EFomento = f->number("ARTI_FOMENTO", {}, "EFomento");
     EInalc = f->number("ARTI_INALC", {}, "EInalc");
@@ -151,7 +148,7 @@ TMarcoArticulo::TMarcoArticulo(QWidget* parent, const QString& nombre, const QSt
     EDias = f->number("ARTI_DIAS", {}, "EDias");
     EDianalis = f->number("ARTI_DIANALIS", {}, "EDianalis");
     EVidautil = f->number("ARTI_VIDAUTIL", {}, "EVidautil");
-    CBCalidad = f->check("ARTI_CALIDAD", L("Control Calidad compra"), "S", "N", "CBCalidad");
+    CBCalidad = f->check("ARTI_CALIDAD", L("Control Calidad compra"), "S", "N", "CBCalidad", kit::Form::Detached);
     ECantmax = f->number("ARTI_CANTMAX", {}, "ECantmax");
     EValorbono = f->number("ARTI_VALORBONO", {}, "EValorbono");
     CBBono = new QCheckBox(L("Bono de pago"), datos_w);
@@ -192,16 +189,15 @@ TMarcoArticulo::TMarcoArticulo(QWidget* parent, const QString& nombre, const QSt
     g->addWidget(BFranquicia, abajo, 3);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
-    PDatos->setWidget(datos_w);
     cuerpo()->addWidget(PDatos, 1);
 
     // ---- "Franquicia", in place of the data while it shows
     PFranquicia = new QGroupBox(L("Franquicia"), this);
     PFranquicia->setObjectName("PFranquicia");
     auto* pf = new QGridLayout(PFranquicia);
-    CBCantsuc = f->check("ARTI_CANTSUC", L("Cant. x sucursal"), "S", "N", "CBCantsuc");
-    CBConsumir = f->check("ARTI_CONSUMIR", L("Consumo total"), "S", "N", "CBConsumir");
-    CBBasecons = f->check("ARTI_BASECONS", L("Producto base para consumibles:"), "S", "N", "CBBasecons");
+    CBCantsuc = f->check("ARTI_CANTSUC", L("Cant. x sucursal"), "S", "N", "CBCantsuc", kit::Form::Detached);
+    CBConsumir = f->check("ARTI_CONSUMIR", L("Consumo total"), "S", "N", "CBConsumir", kit::Form::Detached);
+    CBBasecons = f->check("ARTI_BASECONS", L("Producto base para consumibles:"), "S", "N", "CBBasecons", kit::Form::Detached);
     EMargdev = f->number("ARTI_MARGDEV", {}, "EMargdev");
     EFaccons = f->number("ARTI_FACCONS", {}, "EFaccons");
     pf->addWidget(CBCantsuc, 0, 0, 1, 2);

@@ -27,7 +27,6 @@ class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QScrollArea;
 
 class TMarcoArticulo : public TMarcoMaestro {
     Q_OBJECT
@@ -58,7 +57,7 @@ public:
     QLabel* LValorbono;
     QGroupBox* GBNiveles;               // "Niveles de stock" / "Nivel de stock"
     QPushButton *BFamilias, *BMarcas, *BTarifas;
-    QScrollArea* PDatos;                // the article's data
+    QWidget* PDatos;                    // the article's data
     QGroupBox* PFranquicia;
     QLineEdit *EMargdev, *EFaccons;
     QCheckBox *CBCantsuc, *CBConsumir, *CBBasecons;

@@ -247,9 +247,9 @@ void Tflistprecios::borrar_lista() {
     const QString codigo = lista_actual();
     if (codigo.isEmpty())
         return;
-    if (!kit::dialogs::ask(L("Esta seguro de eliminar la lista ") + CListprec->field("LIPR_NOM").asString()
-                               + L("?. Esto eliminará los precios de todos los artículos en esa lista."),
-                           this))
+    if (!kit::dialogs::askDestructive(L("Esta seguro de eliminar la lista ") + CListprec->field("LIPR_NOM").asString()
+                                          + L("?. Esto eliminará los precios de todos los artículos en esa lista."),
+                                      this))
         return;
     // What is pending is stored first (a refusal was told and ends it here); then the list
     // goes with its prices.

@@ -39,7 +39,7 @@ void datos_proveedor(TMarcoTercero* w, QFormLayout* derecha) {
     derecha->addRow("Descuento:", f->number("PROV_DTO", {}, "EDescuento"));
     derecha->addRow("Días entrega:", f->number("PROV_DIASE", {}, "EDiasentrega"));
     QPlainTextEdit* entrega = f->memo("PROV_CODENTREGA", {}, "MEntrega");
-    entrega->setMaximumHeight(50);
+    kit::setLines(entrega, 2);
     derecha->addRow("Condiciones de entrega", entrega);
     derecha->addRow("Porcentaje retención:", f->number("PROV_RETEFTE", {}, "ERetefte"));
     derecha->addRow("Base mínima:", f->number("PROV_RTFTEBASE", {}, "EBaseretefte"));
@@ -50,10 +50,10 @@ void datos_proveedor(TMarcoTercero* w, QFormLayout* derecha) {
     auto* marcas = new QWidget(w);
     auto* g = new QGridLayout(marcas);
     g->setContentsMargins(0, 0, 0, 0);
-    g->addWidget(f->check("PROV_CONTADO", "Contado", "S", "N", "CBContado"), 0, 0);
-    g->addWidget(f->check("PROV_SIMPLIFICADO", "Rég. simplificado", "S", "N", "CBSimplificado"), 0, 1);
-    g->addWidget(f->check("PROV_EXENTO", "Exento de IVA", "S", "N", "CBExento"), 1, 0);
-    g->addWidget(f->check("PROV_FOMENTO", "Desc. Fomento:", "S", "N", "CBFomento"), 1, 1);
+    g->addWidget(f->check("PROV_CONTADO", "Contado", "S", "N", "CBContado", kit::Form::Detached), 0, 0);
+    g->addWidget(f->check("PROV_SIMPLIFICADO", "Rég. simplificado", "S", "N", "CBSimplificado", kit::Form::Detached), 0, 1);
+    g->addWidget(f->check("PROV_EXENTO", "Exento de IVA", "S", "N", "CBExento", kit::Form::Detached), 1, 0);
+    g->addWidget(f->check("PROV_FOMENTO", "Desc. Fomento:", "S", "N", "CBFomento", kit::Form::Detached), 1, 1);
     derecha->addRow(marcas);
 }
 
@@ -145,7 +145,8 @@ void Tfnvoproveedor::nit_cambiado(ds::Field& f) {
         fdm->ENoManejada(this, e);
         return;
     }
-    QMetaObject::invokeMethod(this, &kit::Window::closeWindow, Qt::QueuedConnection);
+    // Done: nothing typed is left to lose.
+    QMetaObject::invokeMethod(this, [this] { done(kit::Cancelled); }, Qt::QueuedConnection);
 }
 
 void Tfnvoproveedor::marque_proveedor(const QString& nit) {

@@ -120,7 +120,7 @@ Tfreviprecios::Tfreviprecios(QWidget* parent)
     ENumero = FRevision->text(QStringLiteral("RVPR_NUMERO"), {}, QStringLiteral("ENumero"));
     EFecha = FRevision->date(QStringLiteral("RVPR_FECHA"), {}, QStringLiteral("EFecha"));
     CBConfirma = FRevision->check(QStringLiteral("RVPR_CONFIRMA"), L("Confirmado"), QStringLiteral("S"),
-                                  QStringLiteral("N"), QStringLiteral("CBConfirma"));
+                                  QStringLiteral("N"), QStringLiteral("CBConfirma"), kit::Form::Detached);
     EDesde = FRevision->date(QStringLiteral("RVPR_FECINI"), {}, QStringLiteral("EDesde"));
     EHasta = FRevision->date(QStringLiteral("RVPR_FECFIN"), {}, QStringLiteral("EHasta"));
     auto* documento = new QHBoxLayout;
@@ -443,7 +443,7 @@ Tfconsreviprecios::Tfconsreviprecios(QWidget* parent)
              new QLabel(L("Número:"), this), FRevision->text(QStringLiteral("RVPR_NUMERO"), {}, QStringLiteral("ENumero")),
              new QLabel(L("Fecha:"), this), FRevision->date(QStringLiteral("RVPR_FECHA"), {}, QStringLiteral("EFecha")),
              FRevision->check(QStringLiteral("RVPR_CONFIRMA"), L("Confirmado"), QStringLiteral("S"), QStringLiteral("N"),
-                              QStringLiteral("CBConfirma")),
+                              QStringLiteral("CBConfirma"), kit::Form::Detached),
              new QLabel(L("Verificar Desde:"), this),
              FRevision->date(QStringLiteral("RVPR_FECINI"), {}, QStringLiteral("EDesde")), new QLabel(L("Hasta:"), this),
              FRevision->date(QStringLiteral("RVPR_FECFIN"), {}, QStringLiteral("EHasta"))})

@@ -45,12 +45,12 @@ void datos_tercero(TMarcoTercero* w, QFormLayout* derecha) {
     auto* roles = new QWidget(w);
     auto* r = new QGridLayout(roles);
     r->setContentsMargins(0, 0, 0, 0);
-    r->addWidget(f->check("TERC_CLIE", "Cliente", "S", "N", "CBCliente"), 0, 0);
-    r->addWidget(f->check("TERC_PROV", "Acreedor", "S", "N", "CBProveedor"), 0, 1);
-    r->addWidget(f->check("TERC_EMPL", "Empleado", "S", "N", "CBEmpleado"), 1, 0);
-    r->addWidget(f->check("TERC_CONDUCTOR", "Conductor", "S", "N", "CBConductor"), 1, 1);
-    r->addWidget(f->check("TERC_EXENTO", "Exento de IVA", "S", "N", "CBExento"), 2, 0);
-    r->addWidget(f->check("TERC_SIMPLIFICA", "Régimen Simplificado", "S", "N", "CBSimplificado"), 2, 1);
+    r->addWidget(f->check("TERC_CLIE", "Cliente", "S", "N", "CBCliente", kit::Form::Detached), 0, 0);
+    r->addWidget(f->check("TERC_PROV", "Acreedor", "S", "N", "CBProveedor", kit::Form::Detached), 0, 1);
+    r->addWidget(f->check("TERC_EMPL", "Empleado", "S", "N", "CBEmpleado", kit::Form::Detached), 1, 0);
+    r->addWidget(f->check("TERC_CONDUCTOR", "Conductor", "S", "N", "CBConductor", kit::Form::Detached), 1, 1);
+    r->addWidget(f->check("TERC_EXENTO", "Exento de IVA", "S", "N", "CBExento", kit::Form::Detached), 2, 0);
+    r->addWidget(f->check("TERC_SIMPLIFICA", "Régimen Simplificado", "S", "N", "CBSimplificado", kit::Form::Detached), 2, 1);
     derecha->addRow(roles);
     QPlainTextEdit* obs = f->memo("TERC_OBS", {}, "MObservaciones");
     obs->setMaximumHeight(70);

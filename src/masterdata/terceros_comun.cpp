@@ -101,6 +101,14 @@ TMarcoTercero::TMarcoTercero(QWidget* parent, const QString& nombre, const QStri
         if (!proveedor()) d.field("PAIS_ID") = "169";
         if (!ajustes.ciudad.isEmpty()) d.field("CIUD_COD") = ajustes.ciudad;
     };
+    // A new third party with something typed asks before closing, as a document does.
+    if (nuevo()) {
+        CTercero->afterInsert = [this](ds::ClientDataset& d) {
+            iniciales_.clear();
+            for (int i = 0; i < d.fieldCount(); ++i) iniciales_.push_back(d.field(i).value());
+        };
+        mayClose = [this] { return !con_datos() || kit::dialogs::askDestructive(QString::fromUtf8(kit::kCancelQuestion), this); };
+    }
     CTercero->beforePost = [](ds::ClientDataset& d) {
         // A row posted without a name takes it from the parts present.
         if (!d.field("TERC_NOM").asString().trimmed().isEmpty()) return;
@@ -129,6 +137,19 @@ void TMarcoTercero::reglas() {
     terceros::regla_ciudad(*CTercero, *CCiudades);
     for (auto& [d, campo] : revisadas_)
         d->field(campo).onChange = [this](ds::Field& f) { fdmcnt->revise_cuenta(f, false, this); };
+}
+
+bool TMarcoTercero::con_datos() const {
+    for (const kit::Form* f : {FTercero, FProveedor})
+        if (f && f->hasPendingTyping()) return true;
+    if (CProveedor && CProveedor->isActive() && (CProveedor->isEditing() || !CProveedor->isEmpty())) return true;
+    if (!CTercero->isActive() || CTercero->isEmpty()) return false;
+    for (int i = 0; i < CTercero->fieldCount(); ++i) {
+        const fb::Value v = CTercero->field(i).value();
+        if (v.isNull()) continue;
+        if (size_t(i) >= iniciales_.size() || !(v == iniciales_[size_t(i)])) return true;
+    }
+    return false;
 }
 
 void TMarcoTercero::fila_nueva() {
@@ -243,7 +264,8 @@ QLineEdit* TMarcoTercero::cuenta(kit::Form* f, const QString& campo, const QStri
 }
 
 QWidget* TMarcoTercero::estado() {
-    QGroupBox* w = FTercero->choice("TERC_ESTADO", {}, {{"S", "&Activo"}, {"N", "I&nactivo"}}, "PEstado");
+    QGroupBox* w = FTercero->choice("TERC_ESTADO", {}, {{"S", "&Activo"}, {"N", "I&nactivo"}}, "PEstado",
+                                         kit::Form::Detached);
     RBActivo = w->findChild<QRadioButton*>("PEstado_S");
     RBInactivo = w->findChild<QRadioButton*>("PEstado_N");
     return w;

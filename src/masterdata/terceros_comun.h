@@ -104,6 +104,10 @@ protected:
     // encontró el NIT seleccionado.") when there is none.
     bool encontrado();
 
+    // A new third party's row holds something typed: an editor's pending text, a value
+    // its defaults did not give, a supplier row. Closing it then asks the cancel question.
+    bool con_datos() const;
+
     // A name editor disabled while the name parts are enabled (supplier modification).
     bool nombre_bloqueado = false;
 
@@ -120,4 +124,5 @@ private:
     bool primer_tipo_ = true;   // the defaults' first type: the cursor stays
     std::vector<std::pair<ds::ClientDataset*, QString>> revisadas_;
     std::map<QObject*, std::pair<ds::ClientDataset*, QString>> dobles_;
+    std::vector<fb::Value> iniciales_;   // the new row's values as its defaults left them
 };

@@ -113,7 +113,7 @@ TDefformato::TDefformato(QWidget* parent, const QString& nombre, bool teclas)
     izquierda->addRow("Impresora:", CBImpresora);
     izquierda->addRow("Número de repeticiones items:", campos->number("FORM_NROITEMS"));
     izquierda->addRow("Espacio entre líneas:", campos->number("FORM_ENTRELINEA"));
-    CBPaginas = campos->check("FORM_PAGINAS", "Permitir varias páginas", "S", "N", "CBPaginas");
+    CBPaginas = campos->check("FORM_PAGINAS", "Permitir varias páginas", "S", "N", "CBPaginas", kit::Form::Detached);
     izquierda->addRow(CBPaginas);
     auto* centro = new QFormLayout;
     CBFuente = campos->choice("FORM_FONT", letras, {}, "CBFuente");

@@ -88,7 +88,7 @@ void Tfformatos::borre() {
     if (tipo() <= 0) return;
     const QString pregunta = QStringLiteral("Esta seguro de borrar el formato de ")
                            + resultado->field("TIDO_NOMLARGO").asString() + u' ' + prefijo() + u'?';
-    if (!kit::dialogs::ask(pregunta, this)) return;
+    if (!kit::dialogs::askDestructive(pregunta, this)) return;
     // The data items and layout elements go with it (cascading keys).
     fdm->Velmora.exec("delete from formatos where tido_cod = ? and pref_pre = ?", {tipo(), prefijo()});
     relea("TIDO_COD;PREF_PRE");

@@ -11,9 +11,11 @@ namespace {
 
 bool vivo(const anulacion::Documento& d) { return d.id > 0 && d.anulado == QLatin1String("N"); }
 
-// The confirmed update of one row: `sql` takes the user and the id.
-Resultado confirme(const QString& pregunta, const QString& sql, int id, QWidget* ventana) {
-    if (!kit::dialogs::ask(pregunta, ventana)) return Resultado::Nada;
+// The confirmed update of one row: `sql` takes the user and the id. `cierra`: the update
+// closes something for good, so Enter on the question answers No.
+Resultado confirme(const QString& pregunta, const QString& sql, int id, QWidget* ventana, bool cierra = false) {
+    if (!(cierra ? kit::dialogs::askDestructive(pregunta, ventana) : kit::dialogs::ask(pregunta, ventana)))
+        return Resultado::Nada;
     fdm->Velmora.exec(sql, {fdm->usuario, id});
     return Resultado::Hecho;
 }
@@ -66,7 +68,8 @@ Resultado descargue_orden(const anulacion::Documento& d, QWidget* ventana) {
     if (!fdm->valide_acceso(QStringLiteral("COMPRAS"), 64)) return Resultado::SinAcceso;
     if (!vivo(d)) return Resultado::Nada;
     return confirme(L("Esta seguro de descargar los pendientes de la orden ") + d.prefijo + d.numero + u'?',
-                    L("update ordenes_compra set ordc_validez = -1, ordc_usuario = ? where ordc_id = ?"), d.id, ventana);
+                    L("update ordenes_compra set ordc_validez = -1, ordc_usuario = ? where ordc_id = ?"), d.id, ventana,
+                    true);
 }
 
 void cambie_estado(int id, int estado) {

@@ -35,12 +35,12 @@ Hecho anule(const Clase& c, const Documento& d, const QString& razon, QWidget* v
         const QString& sustantivo = c.sustantivo_eliminar.isEmpty() ? c.sustantivo : c.sustantivo_eliminar;
         const QString pregunta =
             c.pregunta_eliminar.isEmpty() ? L("Esta seguro de eliminar completamente la ") + sustantivo : c.pregunta_eliminar;
-        if (!kit::dialogs::ask(pregunta + documento + u'?', ventana))
+        if (!kit::dialogs::askDestructive(pregunta + documento + u'?', ventana))
             return Hecho::Nada;
         hecho = Hecho::Eliminado;
     } else {
         const QString pregunta = c.pregunta_anular.isEmpty() ? L("Esta seguro de anular la ") + c.sustantivo : c.pregunta_anular;
-        if (!kit::dialogs::ask(pregunta + documento + u'?', ventana)) return Hecho::Nada;
+        if (!kit::dialogs::askDestructive(pregunta + documento + u'?', ventana)) return Hecho::Nada;
         const QString usado = !c.prueba_uso ? QString() : c.usado ? c.usado(d.id) : uso(c.tipo, d.id);
         if (!usado.isEmpty()) {
             if (!c.sustantivo_uso.isEmpty())
@@ -83,9 +83,9 @@ bool oferta_egreso(int id, std::vector<Sentencia>& extra, QWidget* ventana) {
     std::vector<std::vector<fb::Value>> egresos;
     while (q.next()) egresos.push_back(q.row());
     if (egresos.size() == 1 &&
-        kit::dialogs::ask(L("La factura ya fue cancelada con el egreso ") + egresos[0][1].toString() +
-                              egresos[0][2].toString() + L(". Desea anular el egreso?"),
-                          ventana))
+        kit::dialogs::askDestructive(L("La factura ya fue cancelada con el egreso ") + egresos[0][1].toString() +
+                                         egresos[0][2].toString() + L(". Desea anular el egreso?"),
+                                     ventana))
         extra.push_back({L("update egresos set egre_anulado = 'S' where egre_id = ?"), {egresos[0][0]}});
     return true;
 }

@@ -7,6 +7,7 @@
 #include "platform/kit/dialogs.h"
 #include "platform/pos/devices.h"
 #include "purchasing/fdmcmp.h"
+#include "shell/contabilizacion.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
@@ -149,6 +150,20 @@ void TMarcoCompra::recorra_lineas(const std::function<void()>& cada) {
         }
     }
     lineas->gotoBookmark(marca);
+}
+
+void TMarcoCompra::siga_totales(const std::function<void()>& totales) {
+    totales_ = totales;
+    auto despues = [this](ds::ClientDataset&) {
+        if (!recorriendo) totales_();
+    };
+    lineas->afterPost = despues;
+    lineas->afterDelete = despues;
+    lineas->afterCancel = despues;
+}
+
+void TMarcoCompra::linea_calculada() {
+    if (totales_ && !recorriendo && lineas->isEditing()) totales_();
 }
 
 void TMarcoCompra::lote_cambiado(ds::Field& f) {
@@ -314,6 +329,7 @@ void TMarcoCompra::calcule_linea(montos_compra::LineaRemision l) {
     lineas->field(columnas.dto_monto) = m.dto_unitario;
     lineas->field(columnas.iva_monto) = m.iva;
     lineas->field(columnas.total) = m.total;
+    linea_calculada();
 }
 
 Decimal TMarcoCompra::calcule_pie(FuncionPie calcula, int k, bool dto_items) {
@@ -474,3 +490,10 @@ void TMarcoCompra::cierre_listas() {
     }
 }
 
+
+void TMarcoCompra::antes_de_confirmar(fb::Transaction& tr) {
+    TMarcoCaptura::antes_de_confirmar(tr);
+    if (interfaz_ == 0 || campo_fecha_contable.isEmpty() || campo_id.isEmpty() || maestro->isEmpty()) return;
+    contabilizacion::deba(tr, tipo, int(maestro->field(campo_id).asInt()), interfaz_,
+                          maestro->field(campo_fecha_contable).asDate());
+}

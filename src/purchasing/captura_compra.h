@@ -119,6 +119,16 @@ public:
     // here). Returns to the line it started on.
     void recorra_lineas(const std::function<void()>& cada);
     bool recorriendo = false;
+    // The header's totals follow the lines: `totales` runs after a line is posted, deleted
+    // or cancelled, and while a line is edited each time its amounts are worked out
+    // (linea_calculada), so the totals never wait for the line to be left. Not while
+    // recorra_lineas walks the lines (its caller totals once at the end).
+    void siga_totales(const std::function<void()>& totales);
+    // Called by a window's line amounts once they are written.
+    void linea_calculada();
+    // The totals are worked out while a line is still being edited: what would walk the
+    // lines (and so post that line) must wait for its post.
+    bool linea_en_curso() const { return lineas && lineas->isEditing(); }
     // A batch typed on a line of a batch article: an existing batch gives its expiry; an
     // unknown one in a warehouse without batches expires 9999/12/31.
     void lote_cambiado(ds::Field& lote);
@@ -198,7 +208,17 @@ public:
 protected:
     bool eventFilter(QObject* obj, QEvent* ev) override;
 
+    // A window whose documents are posted after their save: the accounting interface of the
+    // save under way and the header's date field. While both are set, the save's own
+    // transaction records the document's posting as owed (contabilizacion::deba), so a
+    // program that ends before the posting leaves the document listed and posted at the
+    // next start; the posting clears the mark.
+    int interfaz_ = 0;
+    QString campo_fecha_contable;
+    void antes_de_confirmar(fb::Transaction& tr) override;
+
 private:
+    std::function<void()> totales_;
     QWidget* caja_proveedor_ = nullptr;
     QWidget *panel_ = nullptr, *primero_panel_ = nullptr;
     QPushButton* continuar_panel_ = nullptr;

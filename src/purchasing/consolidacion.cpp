@@ -58,7 +58,7 @@ void borre_corrida(int corrida) {
 
 std::optional<int> corrida_elegida(bool con_lineas, QWidget* ventana) {
     const int corrida = std::exchange(fdm->id_consolidacion, 0);
-    if (con_lineas && !kit::dialogs::ask(L("Perderá los items previamente digitados, Continuar?"), ventana)) {
+    if (con_lineas && !kit::dialogs::askDestructive(L("Perderá los items previamente digitados, Continuar?"), ventana)) {
         if (corrida != 0) borre_corrida(corrida);
         return std::nullopt;
     }

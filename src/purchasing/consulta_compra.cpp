@@ -27,6 +27,7 @@ TMarcoConsulta::TMarcoConsulta(QWidget* parent, const QString& nombre_, const QS
     CDetalle = datos(QStringLiteral("CDetalle"), L("SELECT * FROM ") + QString::fromLatin1(c.tabla_lineas) + L(" WHERE ") +
                                                      QString::fromLatin1(c.campo_id) + L(" = :ID ORDER BY ") +
                                                      QString::fromLatin1(c.campo_item));
+    CBodega = datos(QStringLiteral("CBodega"), L("SELECT BODE_COD, BODE_NOM FROM BODEGA ORDER BY BODE_COD"));
     cabecera = formulario(CFactura);
     pie = formulario(CFactura);
     linea = formulario(CDetalle);
@@ -64,15 +65,22 @@ kit::Grid* TMarcoConsulta::lineas() {
     auto* fila = new QHBoxLayout;
     fila->addLayout(cabecera->layout(), 1);
     cuerpo()->addLayout(fila);
+    cabecera->setRowsPerColumn(kFilasPorColumna);
+    pie->setRowsPerColumn(kFilasPorColumna);
     DBGridEh1 = rejilla(CDetalle, QStringLiteral("DBGridEh1"), QString::fromLatin1(clase.archivo));
     DBGridEh1->setReadOnly(true);
     DBGridEh1->setFooterVisible(true);
+    DBGridEh1->setMinimumRows(kFilasLineas);
     auto* panel = new QVBoxLayout(PLinea);
     panel->addLayout(linea->layout());
     cuerpo()->addWidget(PLinea);
     pie->addRow(L("Suma Mercancía:"), ESubtotal);
     cuerpo()->addLayout(pie->layout());
     return DBGridEh1;
+}
+
+void TMarcoConsulta::bodega(kit::Form* f) {
+    f->lookup(L("BODE_COD"), CBodega, L("BODE_COD"), L("BODE_NOM"), L("Bodega:"));
 }
 
 void TMarcoConsulta::boton_replica(const std::function<void()>& accion) {
@@ -103,6 +111,7 @@ void TMarcoConsulta::abra_consulta(const std::function<void()>& despues) {
             throw ds::Abort();
         }
         id = entrega_ ? entrega_->trimmed().toInt() : 0;
+        CBodega->open();
         CFactura->setParam(QStringLiteral("ID"), id);
         CFactura->open();
         if (CFactura->isEmpty()) {
@@ -116,7 +125,7 @@ void TMarcoConsulta::abra_consulta(const std::function<void()>& despues) {
         linea->setReadOnly(true);
         LabAudit->setText(fdm->linea_registro(clase.tipo, id));
         ENombre->setText(fdmter->nombre_proveedor(CFactura->field(QStringLiteral("TERC_NIT")).asString()));
-        ESubtotal->setText((suma("TOTAL") - suma("IVAMONTO")).toString(2));
+        ESubtotal->setText(kit::amountText(suma("TOTAL") - suma("IVAMONTO")));
         DBGridEh1->setExportFileName(QString::fromLatin1(clase.archivo) + CFactura->field(QStringLiteral("PREF_PRE")).asString() +
                                      campo("NUMERO").asString());
         if (anulada()) {
@@ -135,9 +144,18 @@ void TMarcoConsulta::abra_consulta(const std::function<void()>& despues) {
 
 void TMarcoConsulta::contabilidad() {
     if (consulta::abra_comprobante(clase.tipo, id, this)) return;
+    // No voucher yet: posted now, then shown. The interface choice tells why it gives none.
     const int interfaz = fdmcmp->abre_interfaz(clase.tipo, CFactura->field(QStringLiteral("PREF_PRE")).asString(), true);
     if (interfaz == 0) return;
     fdmcmp->contabilice_documento(clase.tipo, id, interfaz, campo("FECHA").asDate(), this);
+    if (consulta::abra_comprobante(clase.tipo, id, this)) return;
+    // Not posted: the posting's errors were shown; without any, the user is told.
+    const bool con_errores = !fdm->Velmora
+                                  .scalar(L("select first 1 erro_id from errores where erro_tipodoc in (?, ?) and "
+                                            "erro_iddoc = ?"),
+                                          {clase.tipo, 1000 + clase.tipo, id})
+                                  .isNull();
+    if (!con_errores) kit::dialogs::information(L("No se generó el comprobante contable del documento."), this);
 }
 
 void TMarcoConsulta::notas() {

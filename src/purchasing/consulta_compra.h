@@ -8,11 +8,13 @@
 //   - "Registro: " + date, time and user of the insert audit row (Tfdm.linea_registro);
 //   - an annulled document: the red panel with Tfdm.razon_anulacion;
 //   - the header in read-only boxes declared by the window (cabecera), the supplier's name,
+//     the warehouse by its name (the list CBodega, read before the document),
 //     the lines read-only with their footers, "Suma Mercancía:" = lines' total − their VAT;
 //   - the line panel (F5) over the current line's boxes declared by the window;
 //   - F12 the notes, Shift+F6 the additional data of the line's article;
 //   - the accounting voucher (F11): a voucher editor for a user with ("CONTABILIDAD", 31),
-//     else the refusal; no voucher: the document posted now through its interface;
+//     else the refusal; no voucher: the document posted now through its interface and its
+//     voucher then shown, or why there is none (no interface, the posting's errors);
 //   - "Replicar Inv.": the copy into the stock company with the existing-copy check,
 //     offered only while INVENTARIO / EXISTENCIAS "REPLICAR MOVIMIENTOS DE INVENTARIO EN
 //     COMPAÑIA DE EXISTENCIAS" is "SI" and the document is not annulled.
@@ -47,6 +49,7 @@ public:
     int id = 0;
     ds::ClientDataset* CFactura;    // the header
     ds::ClientDataset* CDetalle;    // its lines
+    ds::ClientDataset* CBodega;     // the warehouses, for their names
     kit::Form* cabecera;            // the header's boxes (read-only)
     kit::Form* pie;                 // the footer's boxes under the lines (read-only)
     kit::Form* linea;               // the line panel's boxes (read-only)
@@ -65,6 +68,8 @@ public:
 
     // The lines' grid (the window adds its columns); placed under the header.
     kit::Grid* lineas();
+    // "Bodega:" in `f` (the header or the line panel): the warehouse's name from CBodega.
+    void bodega(kit::Form* f);
     // "Replicar Inv." in the bar; its action.
     void boton_replica(const std::function<void()>& accion);
 

@@ -73,7 +73,7 @@ Tfconsordencomp::Tfconsordencomp(QWidget* parent)
     cabecera->text(L("ORDC_COTIZACION"), L("Cotización:"));
     cabecera->check(L("ORDC_IMPTOS"), L("Imptos incluídos"));
     cabecera->date(L("ORDC_FECHA"), L("Fecha:"));
-    cabecera->text(L("BODE_COD"), L("Bodega:"));
+    bodega(cabecera);
     cabecera->addRow(L("Fecha pago:"), en_fila({cabecera->date(L("ORDC_FECPAGO")), cabecera->number(L("ORDC_DIASPAGO"))}));
     cabecera->addRow(L("Fecha llegada:"),
                      en_fila({cabecera->date(L("ORDC_FECLLEGA")), cabecera->number(L("ORDC_DIASLLEGA"))}));
@@ -81,7 +81,7 @@ Tfconsordencomp::Tfconsordencomp(QWidget* parent)
     if (proyectos()) cabecera->text(L("ORDC_NEGOCIO"), L("Proyecto:"));
     lineas();
     columnas(DBGridEh1, L("OCDE_"), false);
-    linea->text(L("BODE_COD"), L("Bodega:"));
+    bodega(linea);
     linea->memo(L("OCDE_OBS"), L("Observaciones:"));
     linea->text(L("OCDE_CODPROV"), L("Cód.Prov:"));
     montos(pie, L("ORDC_"));
@@ -128,14 +128,14 @@ Tfconsremiprov::Tfconsremiprov(QWidget* parent)
     cabecera->text(L("REPR_COTIZACI"), L("Cotización:"));
     cabecera->text(L("REPR_FACTURA"), L("Factura:"));
     cabecera->date(L("REPR_FECHA"), L("Fecha:"));
-    cabecera->text(L("BODE_COD"), L("Bodega:"));
+    bodega(cabecera);
     cabecera->check(L("REPR_IMPTOS"), L("Imptos incluídos"));
     cabecera->check(L("REPR_SIMPLIFICADO"), L("Simplificado"));
     cabecera->check(L("REPR_APROBADO"), L("Aprobada"));
     if (proyectos()) cabecera->text(L("REPR_NEGOCIO"), L("Proyecto:"));
     lineas();
     columnas(DBGridEh1, L("RPVD_"), true);
-    linea->text(L("BODE_COD"), L("Bodega:"));
+    bodega(linea);
     linea->memo(L("RPVD_OBS"), L("Observaciones:"));
     linea->text(L("RPVD_LOTE"), L("Lote:"));
     montos(pie, L("REPR_"));
@@ -145,7 +145,8 @@ Tfconsremiprov::Tfconsremiprov(QWidget* parent)
     BImprimir = boton(L("F2: Imprimir"), QStringLiteral("BImprimir"), [this] {
         if (!cierre_panel()) imprima();
     }, Qt::Key_F2);
-    BContabilidad = boton(L("F11:Contabilidad"), QStringLiteral("BContabilidad"), [this] { contabilidad(); });
+    BContabilidad = boton(L("F11:Contabilidad"), QStringLiteral("BContabilidad"), [this] { contabilidad(); },
+                          Qt::Key_F11);
     BNotas = boton(L("F12:Notas"), QStringLiteral("BNotas"), [this] { notas(); }, Qt::Key_F12);
     boton_replica([this] { replica(); });
     bindKey(Qt::Key_F5, [this] { panel_linea(); });
@@ -176,7 +177,7 @@ Tfconsfactcomp::Tfconsfactcomp(QWidget* parent)
     cabecera->text(L("FACO_REMISION"), L("Remisión:"));
     cabecera->date(L("FACO_FECHA"), L("Fecha:"));
     cabecera->date(L("FACO_VENCE"), L("Vence:"));
-    cabecera->text(L("BODE_COD"), L("Bodega:"));
+    bodega(cabecera);
     cabecera->text(L("FACO_NUMPROV"), L("No. prov.:"));
     cabecera->text(L("FACO_NEGOCIO"), L("Proyecto:"));
     cabecera->date(L("FACO_FECFAC"), L("Fecha doc:"));
@@ -192,7 +193,7 @@ Tfconsfactcomp::Tfconsfactcomp(QWidget* parent)
     EUltcosto->setObjectName(QStringLiteral("EUltcosto"));
     EUltcosto->setReadOnly(true);
     pie->addRow(L("Artículo:"), en_fila({EDescripcion, new QLabel(L("Ult.Costo:"), this), EUltcosto}));
-    linea->text(L("BODE_COD"), L("Bodega:"));
+    bodega(linea);
     linea->text(L("FCDE_REFERENCIA"), L("Referencia:"));
     linea->memo(L("FCDE_OBS"), L("Observaciones:"));
     linea->text(L("FCDE_LOTE"), L("Lote:"));
@@ -240,7 +241,7 @@ Tfconsfactcomp::Tfconsfactcomp(QWidget* parent)
     BSalir = boton(L("ESC:Salir"), QStringLiteral("BSalir"), [this] { closeWindow(); });
     CDetalle->afterScroll = [this](ds::ClientDataset&) { acciones([this] { muestre_linea(); }); };
     abra_consulta([this] {
-        ENeto->setText(neto().toString(2));
+        ENeto->setText(kit::amountText(neto()));
         BContabilidad->setEnabled(!anulada());
         muestre_linea();
     });
@@ -265,7 +266,7 @@ void Tfconsfactcomp::muestre_linea() {
     const QDate antes = fecha.addDays(-1);
     const fb::Value costo = fdm->Velmora.scalar(
         L("select first 1 costo from variacion_costos(?, ?, 0) where fecha <= ?"), {articulo, antes, antes});
-    EUltcosto->setText(costo.isNull() ? QStringLiteral("0") : costo.toDecimal().toString(2));
+    EUltcosto->setText(costo.isNull() ? QStringLiteral("0") : kit::amountText(costo.toDecimal()));
 }
 
 void Tfconsfactcomp::replica() {
@@ -294,13 +295,13 @@ Tfconsdevolcomp::Tfconsdevolcomp(QWidget* parent)
     ENumprov = caja_derivada(this, "ENumprov");
     cabecera->addRow(L("Factura:"), en_fila({cabecera->text(L("DVCO_FACTURA")), new QLabel(L("N.Prov:"), this), ENumprov}));
     cabecera->date(L("DVCO_FECHA"), L("Fecha:"));
-    cabecera->text(L("BODE_COD"), L("Bodega:"));
+    bodega(cabecera);
     cabecera->check(L("DVCO_IMPTOS"), L("Imptos incluídos"));
     cabecera->check(L("DVCO_SIMPLIFICADO"), L("Simplificado"));
     lineas();
     columnas(DBGridEh1, L("DVCD_"), false);
     DBGridEh1->addColumn(L("DVCD_LOTE"), L("Lote"), 70);
-    linea->text(L("BODE_COD"), L("Bodega:"));
+    bodega(linea);
     linea->memo(L("DVCD_OBS"), L("Observaciones:"));
     linea->text(L("DVCD_LOTE"), L("Lote:"));
     pie->addRow(L("Descuento:"), en_fila({pie->number(L("DVCO_DTOPORC")), pie->number(L("DVCO_DTOMONTO"))}));
@@ -335,7 +336,7 @@ Tfconsdevolcomp::Tfconsdevolcomp(QWidget* parent)
     separe();
     BSalir = boton(L("Esc: Salir"), QStringLiteral("BSalir"), [this] { closeWindow(); });
     abra_consulta([this] {
-        ENeto->setText(neto().toString(2));
+        ENeto->setText(kit::amountText(neto()));
         ENumprov->setText(fdm->Velmora
                               .scalar(L("select faco_numprov from facturas_compra where faco_id = ?"),
                                       {campo("FACTID").value()})

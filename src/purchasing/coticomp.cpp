@@ -132,7 +132,7 @@ void TCotizacionCompra::disene() {
         SpeedButton3 = boton_al_lado("SpeedButton3", abre("Tfbusccotizaci"));
         cab->addWidget(SpeedButton3, 0, 3);
     }
-    CBImptos = FFactura->check(C("COPR_IMPTOS"), L("Imptos incluídos"), C("S"), C("N"), C("CBImptos"));
+    CBImptos = FFactura->check(C("COPR_IMPTOS"), L("Imptos incluídos"), C("S"), C("N"), C("CBImptos"), kit::Form::Detached);
     cab->addWidget(CBImptos, 0, 4, 1, 2);
     Fecha = FFactura->date(C("COPR_FECHA"), {}, C("Fecha"));
     cab->addWidget(etiqueta(L("Fecha:")), 0, 6);
@@ -194,7 +194,7 @@ void TCotizacionCompra::disene() {
     auto* pd = new QGridLayout(Panel5);
     LBodega = FDetalle->lookup(C("BODE_COD"), CBodega, C("BODE_COD"), C("BODE_NOM"), {}, C("LBodega"));
     DBObsLinea = FDetalle->memo(C("CPRD_OBS"), {}, C("DBObsLinea"));
-    DBObsLinea->setMaximumHeight(40);
+    kit::setLines(DBObsLinea, 2);
     DBCodprov = FDetalle->text(C("CPRD_CODPROV"), {}, C("DBCodprov"));
     pd->addWidget(etiqueta(L("Bodega:")), 0, 0);
     pd->addWidget(LBodega, 0, 1);
@@ -216,11 +216,11 @@ void TCotizacionCompra::disene() {
     pie->addWidget(Desc, 0, 1, 1, 3);
     pie->addWidget(Descorta, 0, 1, 1, 3);
     DBObs = FFactura->memo(C("COPR_OBS"), {}, C("DBObs"));
-    DBObs->setMaximumHeight(40);
+    kit::setLines(DBObs, 2);
     pie->addWidget(etiqueta(L("Observaciones :")), 1, 0);
     pie->addWidget(DBObs, 1, 1, 1, 3);
     CBActcosprov = FFactura->check(C("COPR_ACTCOSPROV"), L("Actualizar costos por proveedor"), C("S"), C("N"),
-                                   C("CBActcosprov"));
+                                   C("CBActcosprov"), kit::Form::Detached);
     pie->addWidget(CBActcosprov, 2, 0, 1, 2);
     LTermentr = FFactura->lookup(C("TEEN_COD"), CTermentr, C("TEEN_ID"), C("TEEN_NOM"), {}, C("LTermentr"));
     DBCondentrega = FFactura->text(C("COPR_CONDENTREGA"), {}, C("DBCondentrega"));
@@ -358,12 +358,7 @@ void TCotizacionCompra::asigne_reglas() {
         calcule_item();
     };
     CDetalle->beforePost = [this](ds::ClientDataset& d) { antes_de_grabar_linea(d); };
-    CDetalle->afterPost = [this](ds::ClientDataset&) {
-        if (!recorriendo) calcule_totales();
-    };
-    CDetalle->afterDelete = [this](ds::ClientDataset&) {
-        if (!recorriendo) calcule_totales();
-    };
+    siga_totales([this] { calcule_totales(); });
     CDetalle->afterScroll = [this](ds::ClientDataset&) {
         if (!recorriendo) revalide_linea();
     };

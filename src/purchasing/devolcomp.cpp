@@ -66,6 +66,7 @@ Decimal pendiente(Decimal cant, Decimal devuelto, Decimal factor) {
 Tfdevolcomp::Tfdevolcomp(QWidget* parent) : TMarcoCompra(parent, QStringLiteral("Fdevolcomp"), L("Devolución en compra")) {
     tipo = kTipo;
     campo_id = C("DVCO_ID");
+    campo_fecha_contable = QStringLiteral("DVCO_FECHA");
     campo_prefijo = C("PREF_PRE");
     campo_numero = C("DVCO_NUMERO");
     procedimiento_id = C("CAMBIE_ID_DEVOLPROV");
@@ -192,9 +193,9 @@ void Tfdevolcomp::disene() {
     EAbonos = caja(this, "EAbonos");
     cab->addWidget(etiqueta(L("Abonos:")), 3, 0);
     cab->addWidget(EAbonos, 3, 1, 1, 9);
-    CBImptos = FFactura->check(C("DVCO_IMPTOS"), L("Imptos incluídos"), C("S"), C("N"), C("CBImptos"));
-    CBSimplificado = FFactura->check(C("DVCO_SIMPLIFICADO"), L("Simplificado"), C("S"), C("N"), C("CBSimplificado"));
-    CBDec1818 = FFactura->check(C("DVCO_DEC1818"), L("Decreto 1818"), C("S"), C("N"), C("CBDec1818"));
+    CBImptos = FFactura->check(C("DVCO_IMPTOS"), L("Imptos incluídos"), C("S"), C("N"), C("CBImptos"), kit::Form::Detached);
+    CBSimplificado = FFactura->check(C("DVCO_SIMPLIFICADO"), L("Simplificado"), C("S"), C("N"), C("CBSimplificado"), kit::Form::Detached);
+    CBDec1818 = FFactura->check(C("DVCO_DEC1818"), L("Decreto 1818"), C("S"), C("N"), C("CBDec1818"), kit::Form::Detached);
     CBAplicar = new QCheckBox(L("Aplicar inmediatamente"), this);
     CBAplicar->setObjectName(C("CBAplicar"));
     LProyecto = etiqueta(L("Proyecto:"));
@@ -206,7 +207,7 @@ void Tfdevolcomp::disene() {
     cab->addWidget(CBDec1818, 4, 4, 1, 2);
     cab->addWidget(CBAplicar, 4, 7, 1, 2);
     DBObs = FFactura->memo(C("DVCO_OBS"), {}, C("DBObs"));
-    DBObs->setMaximumHeight(40);
+    kit::setLines(DBObs, 2);
     cab->addWidget(etiqueta(L("Observaciones :")), 5, 0);
     cab->addWidget(DBObs, 5, 1, 1, 9);
     for (QLineEdit* e : {DBNumero, DBNit, DBFecha, DBFacturaRef, DBRemision}) e->setMinimumWidth(80);
@@ -303,7 +304,7 @@ void Tfdevolcomp::disene() {
     pd->addWidget(DBLote, 1, 1);
     pd->addWidget(etiqueta(L("Observaciones:")), 2, 0);
     auto* obs = FDetalle->memo(C("DVCD_OBS"), {}, C("DBObsLinea"));
-    obs->setMaximumHeight(40);
+    kit::setLines(obs, 2);
     pd->addWidget(obs, 2, 1, 1, 3);
     BContinuar = new QPushButton(L("F5:Continuar"), PDetalle);
     BContinuar->setObjectName(C("BContinuar"));
@@ -448,12 +449,7 @@ void Tfdevolcomp::asigne_reglas() {
         calcula_item();
     };
     CDetalle->beforePost = [this](ds::ClientDataset& d) { antes_de_grabar_linea(d); };
-    CDetalle->afterPost = [this](ds::ClientDataset&) {
-        if (!recorriendo) calcule_totales();
-    };
-    CDetalle->afterDelete = [this](ds::ClientDataset&) {
-        if (!recorriendo) calcule_totales();
-    };
+    siga_totales([this] { calcule_totales(); });
     CDetalle->afterScroll = [this](ds::ClientDataset&) {
         if (!recorriendo && !cargando_) revalide_linea();
     };
@@ -975,6 +971,7 @@ void Tfdevolcomp::calcula_item() {
     CDetalle->field(C("DVCD_IVAMONTO")) = m.iva;
     CDetalle->field(C("DVCD_FOMM")) = m.fomento;
     CDetalle->field(C("DVCD_TOTAL")) = m.total;
+    linea_calculada();
 }
 
 void Tfdevolcomp::calcule_totales() {
@@ -1025,7 +1022,12 @@ void Tfdevolcomp::calcule_totales() {
         reglas.factura = fac;
     }
     std::function<Decimal(Decimal)> por_articulo;
-    if (cfg_.ret_articulo) por_articulo = [this](Decimal) { return retencion_articulos().value_or(Decimal()); };
+    // Per article it walks the lines: with a line still in edit the withholding stays as
+    // it is until that line is posted.
+    if (cfg_.ret_articulo && linea_en_curso())
+        por_articulo = [actual = p.rtfte](Decimal) { return actual; };
+    else if (cfg_.ret_articulo)
+        por_articulo = [this](Decimal) { return retencion_articulos().value_or(Decimal()); };
     const montos_compra::ResultadoPie r = montos_compra::calcule_totales_devolucion(p, sumas, reglas, subtotal_, por_articulo);
     {
         ds::RulesSuspended sin_reglas(h);

@@ -149,7 +149,6 @@ private:
     bool exento_ = false, fomento_ = false;   // the supplier's flags
     bool linea_con_iva_ = true;               // the invoice line of the current line had VAT
     int item_ = 0;
-    int interfaz_ = 0;
     Decimal consumo_base_;
     Decimal subtotal_, neto_;
     QStringList unidades_;

@@ -201,6 +201,7 @@ void EgresoCompra::prepare(const Factura& f, const std::function<int()>& dialogo
         rechace("No se ha definido interfaz para egresos. No se puede grabar el egreso.");
         return;
     }
+    interfaz_ = int(interfaz.toInt());
     if (d_.CEgrecaja->isEmpty()) {
         rechace("Debe indicar la forma de pago del egreso de caja.");
         return;
@@ -237,5 +238,8 @@ bool EgresoCompra::grabe(int id, const Factura& f) {
     if (d_.CEgreso->applyUpdates(0) > 0) return false;   // told by the error sink; still prepared
     preparado_ = false;
     grabado_ = true;
+    // Posted through the cash interface it was prepared with, as any saved document is.
+    fdmcja->contabilice_y_procese_egreso(int(d_.CEgreso->field(QStringLiteral("EGRE_ID")).asInt()), interfaz_,
+                                         d_.CEgreso->field(QStringLiteral("EGRE_FECHA")).asDate(), ventana_);
     return true;
 }

@@ -6,7 +6,8 @@
 // how they were paid; the lists CCaja, CFormapago, CPrefegre) and hands the invoice's
 // values over; this holds the voucher's rules and state:
 //   not prepared -> prepared (dialog accepted with valid payments and a cash interface)
-//   -> written (after the invoice's save) -> a new invoice clears both.
+//   -> written (after the invoice's save) and posted through its cash interface
+//   -> a new invoice clears both.
 // Every refusal cancels the voucher's pending changes, so a refused voucher is never
 // written; a prepared voucher whose invoice save fails is written by the next save.
 
@@ -63,4 +64,5 @@ private:
     bool tocado_ = true;   // the voucher's datasets changed since they were last opened
     bool igual_factura_ = false;
     int item_ = 0;
+    int interfaz_ = 0;   // the cash interface the prepared voucher is posted through
 };

@@ -59,6 +59,7 @@ QLineEdit* caja(QWidget* dueno, const char* nombre, bool solo_lectura = true) {
 Tffactcomp::Tffactcomp(QWidget* parent) : TMarcoCompra(parent, QStringLiteral("Ffactcomp"), L("Factura de compra")) {
     tipo = kTipo;
     campo_id = QStringLiteral("FACO_ID");
+    campo_fecha_contable = QStringLiteral("FACO_FECHA");
     campo_prefijo = QStringLiteral("PREF_PRE");
     campo_numero = QStringLiteral("FACO_NUMERO");
     procedimiento_id = QStringLiteral("CAMBIE_ID_COMPRAS");
@@ -264,15 +265,15 @@ void Tffactcomp::disene() {
     cab->addWidget(BCotizacion, fila, 9);
     ++fila;
     CBImptos = FFactura->check(QStringLiteral("FACO_IMPTOS"), L("Imptos incluídos"), QStringLiteral("S"),
-                               QStringLiteral("N"), QStringLiteral("CBImptos"));
+                               QStringLiteral("N"), QStringLiteral("CBImptos"), kit::Form::Detached);
     CBSimplificado = FFactura->check(QStringLiteral("FACO_SIMPLIFICADO"), L("Simplificado"), QStringLiteral("S"),
-                                     QStringLiteral("N"), QStringLiteral("CBSimplificado"));
+                                     QStringLiteral("N"), QStringLiteral("CBSimplificado"), kit::Form::Detached);
     CBDec1818 = FFactura->check(QStringLiteral("FACO_DEC1818"), L("Decreto 1818"), QStringLiteral("S"),
-                                QStringLiteral("N"), QStringLiteral("CBDec1818"));
+                                QStringLiteral("N"), QStringLiteral("CBDec1818"), kit::Form::Detached);
     CBFomento = FFactura->check(QStringLiteral("FACO_CKFOM"), L("Fomento"), QStringLiteral("S"), QStringLiteral("N"),
-                                QStringLiteral("CBFomento"));
+                                QStringLiteral("CBFomento"), kit::Form::Detached);
     CBActcosprov = FFactura->check(QStringLiteral("FACO_ACTCOSPROV"), L("Actualizar costos por proveedor"),
-                                   QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("CBActcosprov"));
+                                   QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("CBActcosprov"), kit::Form::Detached);
     cab->addWidget(CBImptos, fila, 0, 1, 2);
     cab->addWidget(CBSimplificado, fila, 2, 1, 2);
     cab->addWidget(CBDec1818, fila, 4);
@@ -298,9 +299,9 @@ void Tffactcomp::disene() {
     DBCondentrega = FFactura->text(QStringLiteral("FACO_CONDENTREGA"), {}, QStringLiteral("DBCondentrega"));
     BTermentr = boton_al_lado("BTermentr", [] { ventanas::abra(QStringLiteral("Tftermentrega")); });
     DBTermpago = FFactura->memo(QStringLiteral("FACO_TERMPAGO"), {}, QStringLiteral("DBTermpago"));
-    DBTermpago->setMaximumHeight(40);
+    kit::setLines(DBTermpago, 2);
     DBObs = FFactura->memo(QStringLiteral("FACO_OBS"), {}, QStringLiteral("DBObs"));
-    DBObs->setMaximumHeight(40);
+    kit::setLines(DBObs, 2);
     cab->addWidget(etiqueta(L("Cond. Entrega:")), fila, 0);
     cab->addWidget(DBLookupTermentr, fila, 1, 1, 2);
     cab->addWidget(BTermentr, fila, 3);
@@ -432,7 +433,7 @@ void Tffactcomp::disene() {
     pd->addWidget(FDetalle->text(QStringLiteral("FCDE_STAND"), {}, QStringLiteral("DBStand")), 2, 3);
     pd->addWidget(etiqueta(L("Observaciones:")), 3, 0);
     auto* obs = FDetalle->memo(QStringLiteral("FCDE_OBS"), {}, QStringLiteral("DBObsLinea"));
-    obs->setMaximumHeight(40);
+    kit::setLines(obs, 2);
     pd->addWidget(obs, 3, 1, 1, 3);
     BContinuar = new QPushButton(L("F5:Continuar"), PDetalle);
     BContinuar->setObjectName(QStringLiteral("BContinuar"));
@@ -640,12 +641,7 @@ void Tffactcomp::asigne_reglas() {
         calcule_item();
     };
     CDetalle->beforePost = [this](ds::ClientDataset& d) { antes_de_grabar_linea(d); };
-    CDetalle->afterPost = [this](ds::ClientDataset&) {
-        if (!recorriendo) calcule_totales();
-    };
-    CDetalle->afterDelete = [this](ds::ClientDataset&) {
-        if (!recorriendo) calcule_totales();
-    };
+    siga_totales([this] { calcule_totales(); });
     CDetalle->afterScroll = [this](ds::ClientDataset&) {
         if (!recorriendo) revalide_linea();
     };
@@ -824,9 +820,9 @@ void Tffactcomp::proveedor_cambiado(ds::Field& f) {
         return;
     }
     if (CFactura->field(QStringLiteral("FACO_CONSOLIDA")).asInt() != 0) {
-        if (!kit::dialogs::ask(L("Hay un documento relacionado previamente digitado se perderá la relacion con este "
-                                 "documento. Desea borrar los items previamente digitados?"),
-                               this))
+        if (!kit::dialogs::askDestructive(L("Hay un documento relacionado previamente digitado se perderá la relacion con este "
+                                            "documento. Desea borrar los items previamente digitados?"),
+                                          this))
             return;
         CFactura->field(QStringLiteral("FACO_CONSOLIDA")) = 0;
         for (const char* c : {"FACO_COTIZACI", "FACO_ORDEN", "FACO_REMISION"}) CFactura->field(L(c)).clear();
@@ -1211,6 +1207,7 @@ void Tffactcomp::calcule_item() {
     CDetalle->field(QStringLiteral("FCDE_FOMM")) = m.fomento;
     CDetalle->field(QStringLiteral("FCDE_IVAMONTO")) = m.iva;
     CDetalle->field(QStringLiteral("FCDE_TOTAL")) = m.total;
+    linea_calculada();
 }
 
 void Tffactcomp::valide_cantorden() {
@@ -1316,7 +1313,12 @@ void Tffactcomp::calcule_totales() {
     reglas.base_rtfte = bases.rtfte;
     reglas.base_rtica = bases.rtica;
     montos_compra::RetencionArticulos por_articulo;
-    if (cfg_.ret_articulo) por_articulo = [this](Decimal) { return retencion_articulos(); };
+    // Per article it walks the lines: with a line still in edit the withholding stays as
+    // it is until that line is posted.
+    if (cfg_.ret_articulo && linea_en_curso())
+        por_articulo = [actual = p.rtfte](Decimal) { return std::optional<Decimal>(actual); };
+    else if (cfg_.ret_articulo)
+        por_articulo = [this](Decimal) { return retencion_articulos(); };
     const montos_compra::ResultadoPie r = montos_compra::calcule_totales(p, sumas, reglas, subtotal_, por_articulo);
     {
         ds::RulesSuspended sin_reglas(h);   // the computation applied their effects itself
@@ -1624,7 +1626,7 @@ void Tffactcomp::traiga_documento_relacionado(int tipo, const QString& texto) {
             tipo == 22 ? "Perderá los items actuales y se reemplazarán por los del documento seleccionado. Continuar?"
             : tipo == 23 ? "Perderá los items actuales y se reemplazarán por los items de la orden. Continuar?"
                          : "Perderá los items actuales y se reemplazarán por los items de la cotización. Continuar?";
-        if (!kit::dialogs::ask(L(pregunta), this)) return;
+        if (!kit::dialogs::askDestructive(L(pregunta), this)) return;
         borre_lineas();
         calcule_totales();
     }

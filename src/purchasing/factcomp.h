@@ -205,7 +205,6 @@ private:
     bool dias_en_regla_ = false; // the days box is being set without its rule
     bool exento_ = false, contado_ = false, lote_ = false;
     int item_ = 0;
-    int interfaz_ = 0;           // the accounting interface of the save under way
     QString prefijo_con_interfaz_;  // while a save ends: its series, whose interfaces it just read
     QString numprov_avisado_;    // the supplier's number and the stored invoice last told of
     int consolidacion_ = 0;      // the run whose rows go when replaced or at closing

@@ -133,6 +133,7 @@ Tfdmcmp::Tfdmcmp(QObject* parent) : QObject(parent) {
             Csugerido->close();
         Csugerido->createDataSet();
     };
+    Tfprincipal::contabilice_debidas = [this] { contabilice_debidas(ventanas::area() ? ventanas::area()->window() : nullptr); };
 }
 
 Decimal Tfdmcmp::calificacion_ponderada(Decimal calificacion, Decimal peso) {
@@ -148,6 +149,7 @@ Decimal Tfdmcmp::calificacion_ponderada(Decimal calificacion, Decimal peso) {
 
 Tfdmcmp::~Tfdmcmp() {
     Tfprincipal::cree_sugerido = nullptr;
+    Tfprincipal::contabilice_debidas = nullptr;
 }
 
 // ---------------------------------------------------------------- interface choice
@@ -165,9 +167,9 @@ namespace {
 // The posting procedures of each purchase document type.
 const contabilizacion::Procedimientos* procedimientos(int tido) {
     static const contabilizacion::Procedimientos tabla[] = {
-        {21, "CONTABIL_FACTCOMP", "CONTABIL_FACTCOMP_NIIF"},
-        {22, "CONTABIL_REMIPROV", "CONTABIL_REMIPROV_NIIF"},
-        {24, "CONTABIL_DEVOLCOMP", "CONTABIL_DEVOLCOMP_NIIF"},
+        {21, "CONTABIL_FACTCOMP", "CONTABIL_FACTCOMP_NIIF", nullptr, true},
+        {22, "CONTABIL_REMIPROV", "CONTABIL_REMIPROV_NIIF", nullptr, true},
+        {24, "CONTABIL_DEVOLCOMP", "CONTABIL_DEVOLCOMP_NIIF", nullptr, true},
         {131, "CONTABIL_FACTCOMP_INT", nullptr},
         {137, "CONTABIL_CIERRE_COMP_INT", nullptr},
     };
@@ -196,6 +198,10 @@ int Tfdmcmp::contabilice_facturai(int id, int interfaz, const QDate& fecha) {
 
 int Tfdmcmp::contabilice_cierrefaci(int id, int interfaz, const QDate& fecha) {
     return contabilizacion::contabilice(*CContacmp, *procedimientos(137), id, interfaz, fecha);
+}
+
+void Tfdmcmp::contabilice_debidas(QWidget* dueno) {
+    contabilizacion::contabilice_debidas(*CContacmp, procedimientos, dueno);
 }
 
 int Tfdmcmp::contabilice_documento(int tido, int id, int interfaz, const QDate& fecha, QWidget* dueno) {

@@ -101,6 +101,10 @@ public:
     // asks for review, then turns the provisional posting into its voucher
     // (CONTABILIZA_PENDIENTE). Answers the provisional posting id (0: nothing was posted).
     int contabilice_documento(int tido, int id, int interfaz, const QDate& fecha, QWidget* dueno = nullptr);
+    // The start-up's step: every invoice, delivery and return whose save recorded its
+    // posting as owed and whose posting never ran is posted and listed
+    // (contabilizacion::contabilice_debidas).
+    void contabilice_debidas(QWidget* dueno = nullptr);
 
     // Supplier rating: the criteria (CRITERIOS_PROVEEDOR by code) and one supplier's ratings
     // (PROVEEDOR_CALIFICACION of :NIT) with the calculated fields Criterio (the criterion's

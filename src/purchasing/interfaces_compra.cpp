@@ -111,8 +111,8 @@ Tfinterfaces::Tfinterfaces(QWidget* parent) : TMarcoBusqueda(parent, L("Finterfa
 void Tfinterfaces::borre() {
     if (resultado->isEmpty() || resultado->field(L("INCO_ID")).asInt() <= 0) return;
     const int id = int(resultado->field(L("INCO_ID")).asInt());
-    if (!kit::dialogs::ask(L("Esta seguro de borrar la interface ") + resultado->field(L("INCO_NOMBRE")).asString() + L("?"),
-                           this))
+    if (!kit::dialogs::askDestructive(L("Esta seguro de borrar la interface ") + resultado->field(L("INCO_NOMBRE")).asString() + L("?"),
+                                      this))
         return;
     // Its account lines and NIIF row go with it (cascaded keys).
     acciones([&] { fdm->Velmora.exec(L("delete from interfaz_compras where inco_id = ?"), {id}); });
@@ -200,7 +200,7 @@ TMarcoInterfaz::TMarcoInterfaz(QWidget* parent, const QString& nombre, const QSt
     CBCentro = FInterfaz->choice(L("INCO_CENTRO"), QStringList{L("B"), L("P")}, {}, L("CBCentro"));
     ENombre = FInterfaz->text(L("INCO_NOMBRE"), {}, L("ENombre"));
     CHConfirmar = FInterfaz->check(L("INCO_CONFIRMAR"), L("Ver comprobante en pantalla antes de grabar"), L("S"), L("N"),
-                                   L("CHConfirmar"));
+                                   L("CHConfirmar"), kit::Form::Detached);
     // The document type of an interface being edited stays as stored.
     CBDocumento->setEnabled(nueva);
 

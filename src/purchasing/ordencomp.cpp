@@ -209,9 +209,9 @@ void Tfordencomp::disene() {
     cab->addWidget(BCotizaciones, fila, 6);
     ++fila;
     CBImptos = FFactura->check(QStringLiteral("ORDC_IMPTOS"), L("Imptos incluídos"), QStringLiteral("S"), QStringLiteral("N"),
-                               QStringLiteral("CBImptos"));
+                               QStringLiteral("CBImptos"), kit::Form::Detached);
     CBSimplificado = FFactura->check(QStringLiteral("ORDC_SIMPLIFICADO"), L("Simplificado"), QStringLiteral("S"),
-                                     QStringLiteral("N"), QStringLiteral("CBSimplificado"));
+                                     QStringLiteral("N"), QStringLiteral("CBSimplificado"), kit::Form::Detached);
     auto* validez = FFactura->number(QStringLiteral("ORDC_VALIDEZ"), {}, QStringLiteral("DBValidez"));
     cab->addWidget(CBImptos, fila, 0, 1, 2);
     cab->addWidget(CBSimplificado, fila, 2, 1, 2);
@@ -305,7 +305,7 @@ void Tfordencomp::disene() {
     pd->addWidget(new QLabel(L("Cod.Prov:"), Panel5), 0, 2);
     pd->addWidget(FDetalle->text(QStringLiteral("OCDE_CODPROV"), {}, QStringLiteral("DBCodprov")), 0, 3);
     auto* obs = FDetalle->memo(QStringLiteral("OCDE_OBS"), {}, QStringLiteral("DBObsLinea"));
-    obs->setMaximumHeight(40);
+    kit::setLines(obs, 2);
     pd->addWidget(new QLabel(L("Observaciones:"), Panel5), 1, 0);
     pd->addWidget(obs, 1, 1, 1, 3);
     auto* continuar = new QPushButton(L("F5:Continuar"), Panel5);
@@ -323,7 +323,7 @@ void Tfordencomp::disene() {
     pie->addWidget(Desc, 0, 1, 1, 3);
     pie->addWidget(Descorta, 0, 1, 1, 3);
     auto* obsh = FFactura->memo(QStringLiteral("ORDC_OBS"), {}, QStringLiteral("DBObs"));
-    obsh->setMaximumHeight(40);
+    kit::setLines(obsh, 2);
     pie->addWidget(etiqueta(L("Observaciones:")), 1, 0);
     pie->addWidget(obsh, 1, 1, 1, 3);
     pie->addWidget(etiqueta(L("Cond. Entrega:")), 2, 0);
@@ -332,7 +332,7 @@ void Tfordencomp::disene() {
                                  {}, QStringLiteral("LTermentr"));
     pie->addWidget(LTermentr, 2, 2);
     auto* termpago = FFactura->memo(QStringLiteral("ORDC_TERMPAGO"), {}, QStringLiteral("DBTermpago"));
-    termpago->setMaximumHeight(40);
+    kit::setLines(termpago, 2);
     BTermentr = boton_al_lado("BTermentr", QStringLiteral("..."), [] { ventanas::abra(QStringLiteral("Tftermentrega")); });
     pie->addWidget(etiqueta(L("Términos pago:")), 3, 0);
     pie->addWidget(termpago, 3, 1, 1, 2);
@@ -379,7 +379,7 @@ void Tfordencomp::disene() {
     total(L("Neto a pagar:"), Neto, 8);
     ++f;
     CBActcosprov = FFactura->check(QStringLiteral("ORDC_ACTCOSPROV"), L("Actualizar costos por proveedor"),
-                                   QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("CBActcosprov"));
+                                   QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("CBActcosprov"), kit::Form::Detached);
     pie->addWidget(CBActcosprov, f, 8, 1, 3);
     cuerpo()->addLayout(pie);
 
@@ -549,12 +549,7 @@ void Tfordencomp::asigne_reglas() {
     for (const char* c : {"OCDE_PRUNIT", "OCDE_DTOPORC", "OCDE_IVAPORC"})
         CDetalle->field(L(c)).onChange = [this](ds::Field&) { calcule_item(); };
     CDetalle->beforePost = [this](ds::ClientDataset& d) { antes_de_grabar_linea(d); };
-    CDetalle->afterPost = [this](ds::ClientDataset&) {
-        if (!recorriendo) calcule_totales();
-    };
-    CDetalle->afterDelete = [this](ds::ClientDataset&) {
-        if (!recorriendo) calcule_totales();
-    };
+    siga_totales([this] { calcule_totales(); });
     CDetalle->afterScroll = [this](ds::ClientDataset&) {
         if (!recorriendo && !cargando_) revalide_linea();
     };
@@ -663,7 +658,7 @@ void Tfordencomp::proveedor_cambiado(ds::Field& f) {
         throw ErrorConversion(L("'%1' no es un valor de punto flotante válido").arg(minimo_texto));
     }
     if (CFactura->field(QStringLiteral("ORDC_CONSOLIDA")).asInt() != 0) {
-        if (!kit::dialogs::ask(kRelacionado, this)) {
+        if (!kit::dialogs::askDestructive(kRelacionado, this)) {
             ds::RulesSuspended sin_reglas(*CFactura);
             f = nit_previo_.isEmpty() ? fb::Value() : fb::Value(nit_previo_);
             return;
@@ -950,10 +945,13 @@ void Tfordencomp::calcule_item() {
         l.factor_simplificado = cfg_.factor_simplificado;
     }
     const montos_compra::MontosLinea m = montos_compra::calcule_item(l);
-    ds::RulesSuspended sin_reglas(*CDetalle);
-    CDetalle->field(QStringLiteral("OCDE_DTOMONTO")) = m.dto_unitario;
-    CDetalle->field(QStringLiteral("OCDE_IVAMONTO")) = m.iva;
-    CDetalle->field(QStringLiteral("OCDE_TOTAL")) = m.total;
+    {
+        ds::RulesSuspended sin_reglas(*CDetalle);
+        CDetalle->field(QStringLiteral("OCDE_DTOMONTO")) = m.dto_unitario;
+        CDetalle->field(QStringLiteral("OCDE_IVAMONTO")) = m.iva;
+        CDetalle->field(QStringLiteral("OCDE_TOTAL")) = m.total;
+    }
+    linea_calculada();
 }
 
 void Tfordencomp::antes_de_grabar_linea(ds::ClientDataset& d) {
@@ -1018,7 +1016,11 @@ void Tfordencomp::calcule_totales() {
     reglas.base_rtfte = fdmter->base_rtfte(nit);
     reglas.base_rtica = fdmter->base_rtica(nit);
     montos_compra::RetencionArticulos por_articulo;
-    if (cfg_.ret_articulo) {
+    // Per article it walks the lines: with a line still in edit the withholding stays as
+    // it is until that line is posted.
+    if (cfg_.ret_articulo && linea_en_curso()) {
+        por_articulo = [actual = p.rtfte](Decimal) { return std::optional<Decimal>(actual); };
+    } else if (cfg_.ret_articulo) {
         Decimal base;
         const std::optional<Decimal> suma_articulos = retencion_articulos(base);
         reglas.base_rtfte = base;
@@ -1168,7 +1170,7 @@ void Tfordencomp::traiga_cotizacion() {
     CFactura->field(QStringLiteral("ORDC_TERMPAGO")) = CBorrar->field(QStringLiteral("COPR_TERMPAGO")).value();
     CBorrar->close();
     if (!CDetalle->isEmpty()) {
-        if (!kit::dialogs::ask(L("Desea reemplazar los items actuales por los items de la cotización?"), this)) return;
+        if (!kit::dialogs::askDestructive(L("Desea reemplazar los items actuales por los items de la cotización?"), this)) return;
         borre_lineas();
     }
     const int corrida = consolidacion::nueva_corrida(kTipo, {{25, id}});

@@ -49,6 +49,7 @@ QString C(const char* s) { return QString::fromLatin1(s); }
 Tfremiprov::Tfremiprov(QWidget* parent) : TMarcoCompra(parent, QStringLiteral("Fremiprov"), L("Remisión de proveedor")) {
     tipo = kTipo;
     campo_id = C("REPR_ID");
+    campo_fecha_contable = QStringLiteral("REPR_FECHA");
     campo_prefijo = C("PREF_PRE");
     campo_numero = C("REPR_NUMERO");
     procedimiento_id = C("CAMBIE_ID_REMIPROV");
@@ -190,10 +191,10 @@ void Tfremiprov::disene() {
         connect(caja, &QLineEdit::editingFinished, this, [this, tipo = tipo] {
             acciones([this, tipo] { salga_referencia(tipo); });
         });
-    CBImptos = FFactura->check(C("REPR_IMPTOS"), L("Imptos incluídos"), C("S"), C("N"), C("CBImptos"));
-    CBSimplificado = FFactura->check(C("REPR_SIMPLIFICADO"), L("Simplificado"), C("S"), C("N"), C("CBSimplificado"));
+    CBImptos = FFactura->check(C("REPR_IMPTOS"), L("Imptos incluídos"), C("S"), C("N"), C("CBImptos"), kit::Form::Detached);
+    CBSimplificado = FFactura->check(C("REPR_SIMPLIFICADO"), L("Simplificado"), C("S"), C("N"), C("CBSimplificado"), kit::Form::Detached);
     CBActcosprov = FFactura->check(C("REPR_ACTCOSPROV"), L("Actualizar costos por proveedor"), C("S"), C("N"),
-                                   C("CBActcosprov"));
+                                   C("CBActcosprov"), kit::Form::Detached);
     LProyecto = etiqueta(L("Proyecto:"));
     DBNegocio = FFactura->text(C("REPR_NEGOCIO"), {}, C("DBNegocio"));
     BNegocio = boton_al_lado("BNegocio", abre("Tfbuscnegocios"));
@@ -204,7 +205,7 @@ void Tfremiprov::disene() {
     cab->addWidget(DBNegocio, 3, 8);
     cab->addWidget(BNegocio, 3, 9);
     DBObs = FFactura->memo(C("REPR_OBS"), {}, C("DBObs"));
-    DBObs->setMaximumHeight(40);
+    kit::setLines(DBObs, 2);
     cab->addWidget(etiqueta(L("Observaciones :")), 4, 0);
     cab->addWidget(DBObs, 4, 1, 1, 9);
     for (QLineEdit* e : {DBNumero, DBNit, DBFecha, DBNumprov}) e->setMinimumWidth(80);
@@ -287,7 +288,7 @@ void Tfremiprov::disene() {
     pd->addWidget(FDetalle->text(C("RPVD_STAND"), {}, C("DBStand")), 2, 1);
     pd->addWidget(etiqueta(L("Observaciones:")), 3, 0);
     auto* obs = FDetalle->memo(C("RPVD_OBS"), {}, C("DBObsLinea"));
-    obs->setMaximumHeight(40);
+    kit::setLines(obs, 2);
     pd->addWidget(obs, 3, 1, 1, 3);
     BContinuar = new QPushButton(L("F5:Continuar"), PDetalle);
     BContinuar->setObjectName(C("BContinuar"));
@@ -423,12 +424,7 @@ void Tfremiprov::asigne_reglas() {
             throw ds::Abort();
         }
     };
-    CDetalle->afterPost = [this](ds::ClientDataset&) {
-        if (!recorriendo) calcule_totales();
-    };
-    CDetalle->afterDelete = [this](ds::ClientDataset&) {
-        if (!recorriendo) calcule_totales();
-    };
+    siga_totales([this] { calcule_totales(); });
     CDetalle->afterScroll = [this](ds::ClientDataset&) {
         if (!recorriendo) revalide_linea();
     };
@@ -506,9 +502,9 @@ void Tfremiprov::proveedor_cambiado(ds::Field& f) {
         return;
     }
     if (CFactura->field(C("REPR_CONSOLIDA")).asInt() != 0) {
-        if (!kit::dialogs::ask(L("Hay un documento relacionado previamente digitado se perderá la relacion con este "
-                                 "documento. Desea borrar los items previamente digitados?"),
-                               this))
+        if (!kit::dialogs::askDestructive(L("Hay un documento relacionado previamente digitado se perderá la relacion con este "
+                                            "documento. Desea borrar los items previamente digitados?"),
+                                          this))
             return;
         CFactura->field(C("REPR_CONSOLIDA")) = 0;
         CFactura->field(C("REPR_COTIZACI")).clear();
@@ -843,7 +839,7 @@ void Tfremiprov::traiga_documento(int tipo, const QString& texto) {
         const char* pregunta = tipo == 25
             ? "Perderá los items actuales y se reemplazarán por los items de la cotización. Continuar?"
             : "Perderá los items actuales y se reemplazarán por los del documento seleccionado. Continuar?";
-        if (!kit::dialogs::ask(L(pregunta), this)) return;
+        if (!kit::dialogs::askDestructive(L(pregunta), this)) return;
         borre_lineas();
         calcule_totales();
     }

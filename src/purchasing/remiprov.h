@@ -134,7 +134,6 @@ private:
     bool calculando_ = false;   // calcule_totales is running
     bool lote_ = false;
     int item_ = 0;
-    int interfaz_ = 0;          // the accounting interface of the save under way
     QString imptos_previo_;     // the taxes-included flag last applied
     Decimal consumo_base_;      // the current line's consumption tax (per base unit or %)
     Decimal subtotal_;

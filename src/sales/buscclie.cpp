@@ -199,7 +199,7 @@ void Tfbuscclie::elimine() {
     }
     const QString nit = actual("NIT");
     if (nit.isEmpty()) return;
-    if (!kit::dialogs::ask(L("Desea borrar definitivamente el tercero con NIT ") + nit + L(" ?"), this)) return;
+    if (!kit::dialogs::askDestructive(L("Desea borrar definitivamente el tercero con NIT ") + nit + L(" ?"), this)) return;
     // The whole third party goes; one that documents name is refused by the database and
     // the list stays as it was.
     acciones([&] { fdm->CBorrar->execSql(L("delete from terceros where terc_nit = :NIT"), {{"NIT", nit}}); });

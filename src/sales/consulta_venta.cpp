@@ -146,9 +146,12 @@ Decimal TMarcoConsultaVenta::neto(const char* total, std::initializer_list<const
 
 kit::Grid* TMarcoConsultaVenta::lineas(bool descorta) {
     cuerpo()->addLayout(cabecera->layout());
+    cabecera->setRowsPerColumn(kFilasPorColumna);
+    pie->setRowsPerColumn(kFilasPorColumna);
     DBGridEh1 = rejilla(CDetalle, QStringLiteral("DBGridEh1"), QString::fromLatin1(clase.archivo));
     DBGridEh1->setReadOnly(true);
     DBGridEh1->setFooterVisible(true);
+    DBGridEh1->setMinimumRows(kFilasLineas);
     ERef = new QLineEdit(this);
     ERef->setObjectName(QStringLiteral("ERef"));
     ERef->setReadOnly(true);

@@ -72,7 +72,7 @@ Tfentregamcli::Tfentregamcli(QWidget* parent)
     g->addWidget(etiqueta(L("Fecha:")), 2, 0);
     g->addWidget(Fecha, 2, 1, 1, 2);
     DBObs = fc->memo(C("ENMU_OBS"), {}, C("DBObs"));
-    DBObs->setMaximumHeight(40);
+    kit::setLines(DBObs, 2);
     g->addWidget(etiqueta(L("Observación:")), 3, 0);
     g->addWidget(DBObs, 3, 1, 1, 4);
     Codigo = fl->text(C("ENMC_CODBAR"), {}, C("Codigo"));
@@ -359,7 +359,7 @@ void Tfentregamcli::tras_grabar() {
 
 void Tfentregamcli::cancele() {
     const bool vacia = !CEntregaCli->isActive() || (CEntregaCli->isEmpty() && !CEntregaCli->isEditing());
-    if (!vacia && !kit::dialogs::ask(L("Si cancela ahora perderá los datos no grabados, continuar?"), this)) return;
+    if (!vacia && !kit::dialogs::askDestructive(L("Si cancela ahora perderá los datos no grabados, continuar?"), this)) return;
     descarte();
     closeWindow();
 }

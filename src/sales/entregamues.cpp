@@ -186,7 +186,7 @@ void TEntregaMuestras::disene() {
     NomBod->setReadOnly(true);
     NomBod->setFocusPolicy(Qt::NoFocus);
     DBObs = fc->memo(C("ENMU_OBS"), {}, C("DBObs"));
-    DBObs->setMaximumHeight(40);
+    kit::setLines(DBObs, 2);
     pie->addWidget(etiqueta(L("Descripción:")), 0, 0);
     pie->addWidget(Desc, 0, 1);
     pie->addWidget(etiqueta(L("Bodega:")), 1, 0);
@@ -671,7 +671,7 @@ void Tfentregamues::tras_grabar_entrega() {
 void Tfentregamues::cancele() {
     if (CEntregaDet->isEditing() && CEntregaDet->field(C("ARTI_COD")).asString().isEmpty()) CEntregaDet->cancel();
     const bool con_lineas = CEntregaDet->isActive() && (!CEntregaDet->isEmpty() || CEntregaDet->isEditing());
-    if (con_lineas && !kit::dialogs::ask(L("Si cancela ahora perderá los datos no grabados, continuar?"), this)) return;
+    if (con_lineas && !kit::dialogs::askDestructive(L("Si cancela ahora perderá los datos no grabados, continuar?"), this)) return;
     descarte();
     closeWindow();
 }

@@ -94,7 +94,8 @@ TMarcoCliente::TMarcoCliente(QWidget* parent, const QString& nombre, const QStri
     // ---- the third party
     FTercero = formulario(CTercero);
     cree_editores(FTercero, CTipoid, CCiudades, ajustes, nuevo_);
-    auto* datos_tercero = new QFormLayout;
+    auto* datos_tercero = new kit::FormLayout;
+    datos_tercero->setRowsPerColumn(8);   // two columns: the tabs keep their room
     datos_tercero->addRow("Identificación:", en_fila({ENit, new QLabel("DV:", this), EDv}));
     datos_tercero->addRow("Tipo:", CBTipoid);
     datos_tercero->addRow("Razon social:", ENombre);
@@ -168,9 +169,10 @@ TMarcoCliente::TMarcoCliente(QWidget* parent, const QString& nombre, const QStri
                                               BCorreoCartera = tres_puntos("BCorreoCartera", [this] { envie_correo(true); })}));
     cartera->addRow("Inst. Cartera:", FCliente->text("CLIE_INSTCARTERA", {}, "EInstCartera"));
     cartera->addRow(FCliente->choice("CLIE_FPAGO", "Formas pago:",
-                                     {{"0", "Todas"}, {"1", "Todos menos cheque"}, {"2", "Solo efectivo"}}, "RGFormaPago"));
-    cartera->addRow(en_fila({FCliente->check("CLIE_RESALTAR", "Resaltar en rep.cartera", "S", "N", "CHResaltar"),
-                             FCliente->check("CLIE_CONTADO", "Cliente de contado", "S", "N", "CHContado")}));
+                                     {{"0", "Todas"}, {"1", "Todos menos cheque"}, {"2", "Solo efectivo"}}, "RGFormaPago",
+                                     kit::Form::Detached));
+    cartera->addRow(en_fila({FCliente->check("CLIE_RESALTAR", "Resaltar en rep.cartera", "S", "N", "CHResaltar", kit::Form::Detached),
+                             FCliente->check("CLIE_CONTADO", "Cliente de contado", "S", "N", "CHContado", kit::Form::Detached)}));
     QFormLayout* sucursales = pestana("Sucursales", "TSSucursales");
     GSucursales = rejilla(CSucursales, "GSucursales", {}, false);
     for (auto [c, t] : std::initializer_list<std::pair<const char*, const char*>>{
@@ -210,9 +212,9 @@ TMarcoCliente::TMarcoCliente(QWidget* parent, const QString& nombre, const QStri
                           en_fila({new QLabel("Llamada:", this), FCliente->number("CLIE_SECUENCIALL", {}, "ESecLlamada"),
                                    new QLabel("Visita:", this), FCliente->number("CLIE_SECUENCIAV", {}, "ESecVisita"),
                                    new QLabel("Entrega:", this), FCliente->number("CLIE_SECUENCIAE", {}, "ESecEntrega")}));
-    clasificacion->addRow(en_fila({FCliente->check("CLIE_CODOBL", "Código obigatorio", "S", "N", "CHCodobl"),
+    clasificacion->addRow(en_fila({FCliente->check("CLIE_CODOBL", "Código obigatorio", "S", "N", "CHCodobl", kit::Form::Detached),
                                    FCliente->check("CLIE_DETALLE", "Preguntar detalle identificación", "S", "N",
-                                                   "CHDetalle")}));
+                                                   "CHDetalle", kit::Form::Detached)}));
     QFormLayout* contactos = pestana("Contactos", "TSContactos");
     GContactos = rejilla(CContactos, "GContactos", {}, false);
     for (auto [c, t] : std::initializer_list<std::pair<const char*, const char*>>{
@@ -236,7 +238,7 @@ TMarcoCliente::TMarcoCliente(QWidget* parent, const QString& nombre, const QStri
                                                      new QLabel("Base mínima:", this),
                                                      FCliente->number("CLIE_RTICABASE", {}, "EBaseRtica")}));
     impuestos->addRow("Porcentaje Ret CREE:", FCliente->number("CLIE_RTCREE", {}, "ERtcree"));
-    impuestos->addRow(FCliente->check("CLIE_EXENTO", "Exento de IVA", "S", "N", "CHExento"));
+    impuestos->addRow(FCliente->check("CLIE_EXENTO", "Exento de IVA", "S", "N", "CHExento", kit::Form::Detached));
     impuestos->addRow("Actividad económica:", FTercero->text("TERC_ACTIVIDAD", {}, "EActividad"));
     impuestos->addRow("Concepto SDH:", FTercero->lookup("TERC_CONCSH", CConceptos, "CODIGO", "NOMBRE", {}, "CBConceptoSDH"));
     // Each account of the local books beside its NIIF one.
@@ -271,7 +273,7 @@ TMarcoCliente::TMarcoCliente(QWidget* parent, const QString& nombre, const QStri
                                   "NOMBRE CAMPO CHECK4", "NOMBRE CAMPO CHECK5", "NOMBRE CAMPO CHECK6"}) {
         ++marca;
         adicionales->addRow(FCliente->check(QStringLiteral("CLIE_CHECK%1").arg(marca), caption(L(propiedad)),
-                                            QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("CHCheck%1").arg(marca)));
+                                            QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("CHCheck%1").arg(marca), kit::Form::Detached));
     }
     adicionales->addRow("Observaciones", FTercero->memo("TERC_OBS", {}, "EObservaciones"));
     cuerpo()->addWidget(PCPestanas, 1);

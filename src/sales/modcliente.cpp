@@ -34,7 +34,7 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : TMarcoCliente(parent, "Fmodcliente
         fila_visible(findChild<QWidget*>(QString::fromLatin1(editor)), false);
     auto* cartera = qobject_cast<QFormLayout*>(pestana(PCPestanas, "TSCartera")->layout());
     cartera->addRow(FCliente->choice("CLIE_ESTADO", "Estado", {{"A", "&Activo"}, {"N", "No &vender"}, {"I", "I&nactivo"}},
-                                     "RGEstado"));
+                                     "RGEstado", kit::Form::Detached));
     PCPestanas->setTabText(PCPestanas->indexOf(pestana(PCPestanas, "TSClasificacion")), QStringLiteral("Clasifica"));
     if (fdm->configuracion(L("CARTERA"), L("CLIENTES"), L("NOMBRE DE LA PESTAÑA DE CONTACTOS/FAMILIARES")) !=
         QLatin1String("CONTACTOS"))

@@ -72,7 +72,7 @@ Tfbuscnotas::Tfbuscnotas(QWidget* parent) : TMarco(parent, "Fbuscnotas", "Notas 
 
 void Tfbuscnotas::borre() {
     if (CNotas->isEmpty()) return;
-    if (!kit::dialogs::ask(L("Desea borrar definitivamente la Nota ") + CNotas->field("NOCL_TEXTO").asString(), this))
+    if (!kit::dialogs::askDestructive(L("Desea borrar definitivamente la Nota ") + CNotas->field("NOCL_TEXTO").asString(), this))
         return;
     fdm->Velmora.exec(L("delete from notas_clientes where nocl_id = ?"), {CNotas->field("NOCL_ID").value()});
     CNotas->refresh();

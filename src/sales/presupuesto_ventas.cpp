@@ -189,7 +189,7 @@ void Tfnvopresup::copie() {
     if (PCopia->isHidden()) return;
     if (CPresupuesto->isEditing()) CPresupuesto->tryPost();
     if (CPresupuesto->rowCount() > 0) {
-        if (!kit::dialogs::ask(L("Se borrará el presupuesto previamente digitado para este mes. Continuar?"), this)) {
+        if (!kit::dialogs::askDestructive(L("Se borrará el presupuesto previamente digitado para este mes. Continuar?"), this)) {
             PCopia->hide();
             return;
         }

@@ -193,7 +193,7 @@ void TFConsecut::borrar_prefijo() {
         return;
     // A row still being typed is asked about too: the answer "no" keeps what was typed.
     const QString prefijo = CPrefijos->field(QString::fromLatin1("PREF_PRE")).asString();
-    if (kit::dialogs::ask(QStringLiteral("Esta seguro de borrar el prefijo ") + prefijo + QStringLiteral("?"), this))
+    if (kit::dialogs::askDestructive(QStringLiteral("Esta seguro de borrar el prefijo ") + prefijo + QStringLiteral("?"), this))
         CPrefijos->remove();
 }
 

@@ -10,6 +10,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace contabilizacion {
 
@@ -173,8 +174,45 @@ int contabilice(ds::ClientDataset& respuesta, const Procedimientos& p, int id, i
     return poste(p, id, fecha, paso, [] {});   // each step committed its own transaction
 }
 
+namespace {
+
+const char* const kOlvide = "delete from contabilizacion_debida where codb_tipodoc = ? and codb_iddoc = ?";
+
+// The location a lost connection names, or nullopt for any other error.
+std::optional<QString> conexion_perdida(const std::exception& e) {
+    if (const auto* f = dynamic_cast<const fb::Error*>(&e); f && f->kind() == fb::ErrorKind::ConnectionLost)
+        return f->detail();
+    if (const auto* x = dynamic_cast<const ds::DatasetError*>(&e); x && x->dbKind() == fb::ErrorKind::ConnectionLost)
+        return x->dbDetail();
+    return std::nullopt;
+}
+
+// contabilice_y_procese; `solo_debida`: nothing is posted unless the document's owed row is
+// there to be taken.
+int poste_y_procese(ds::ClientDataset& respuesta, const Procedimientos& p, int id, int interfaz,
+                          const QDate& fecha, QWidget* dueno, bool solo_debida);
+
+} // namespace
+
 int contabilice_y_procese(ds::ClientDataset& respuesta, const Procedimientos& p, int id, int interfaz,
                           const QDate& fecha, QWidget* dueno) {
+    try {
+        return poste_y_procese(respuesta, p, id, interfaz, fecha, dueno, false);
+    } catch (const std::exception& e) {
+        const std::optional<QString> donde = conexion_perdida(e);
+        if (!donde) throw;
+        // The document is stored: the user must not type it again.
+        fdm->ENoManejada(dueno, L("Se perdió la conexión con la base de datos ") + *donde
+                                    + L(". El documento quedó grabado; solo quedó pendiente su contabilización")
+                                    + (p.debida ? L(", que se hará al iniciar de nuevo el programa.") : L(".")));
+        throw ds::Abort();
+    }
+}
+
+namespace {
+
+int poste_y_procese(ds::ClientDataset& respuesta, const Procedimientos& p, int id, int interfaz,
+                          const QDate& fecha, QWidget* dueno, bool solo_debida) {
     fb::Database* db = respuesta.database();
     if (!db) throw ds::DatasetError(ds::ErrorKind::Invalid, respuesta.objectName() + L(" no tiene conexión"));
     std::optional<fb::Transaction> tr;
@@ -183,6 +221,20 @@ int contabilice_y_procese(ds::ClientDataset& respuesta, const Procedimientos& p,
         tr->commit();
         tr.reset();
     };
+    // The owed mark is deleted with the step that makes the voucher (or once the posting
+    // answered nothing): a program that ends in between leaves it for the next start.
+    const bool debida = p.debida && id > 0;
+    const auto olvide = [&](fb::Transaction& t) { db->exec(t, L(kOlvide), {p.tipo, id}); };
+    if (debida && solo_debida) {
+        // Held until this posting's first commit: a second session waits, then finds it gone.
+        tr.emplace(*db);
+        if (db->scalar(*tr, L("select 1 from contabilizacion_debida where codb_tipodoc = ? and codb_iddoc = ? with lock"),
+                       {p.tipo, id})
+                .isNull()) {
+            tr->rollback();
+            return 0;
+        }
+    }
     int idc = 0;
     try {
         const auto paso = [&](const QString& sql, const int* idc_local) {
@@ -192,8 +244,13 @@ int contabilice_y_procese(ds::ClientDataset& respuesta, const Procedimientos& p,
         idc = poste(p, id, fecha, paso, confirme);
         if (tr && idc != 0 && !fdm->revisar_contabilizacion) {
             marque_pendiente(idc, &*tr);
+            if (debida) olvide(*tr);
             confirme();
             return idc;
+        }
+        if (debida && idc == 0) {
+            if (!tr) tr.emplace(*db);
+            olvide(*tr);
         }
         confirme();
     } catch (...) {
@@ -206,7 +263,82 @@ int contabilice_y_procese(ds::ClientDataset& respuesta, const Procedimientos& p,
         throw;
     }
     procese(p.tipo, id, idc, dueno);
+    if (debida && idc != 0) {
+        fb::Transaction t(*db);
+        olvide(t);
+        t.commit();
+    }
     return idc;
+}
+
+} // namespace
+
+void deba(fb::Transaction& tr, int tipo, int id, int interfaz, const QDate& fecha) {
+    tr.database().exec(tr,
+                       L("update or insert into contabilizacion_debida (codb_tipodoc, codb_iddoc, codb_interfaz, "
+                         "codb_fecha, codb_usuario) values (?, ?, ?, ?, ?) matching (codb_tipodoc, codb_iddoc)"),
+                       {tipo, id, interfaz, fecha, fdm->usuario});
+}
+
+QStringList debidas(fb::Database& db) {
+    struct Fila {
+        QString nombre;
+        int tipo, id;
+    };
+    std::vector<Fila> filas;
+    {
+        fb::Statement st(db, L("select coalesce(t.tido_nomlargo, ''), d.codb_tipodoc, d.codb_iddoc from "
+                               "contabilizacion_debida d left join tipo_documento t on t.tido_cod = d.codb_tipodoc "
+                               "order by d.codb_grabada, d.codb_tipodoc, d.codb_iddoc"));
+        st.execute();
+        while (st.next())
+            filas.push_back({st.value(0).toString().trimmed(), int(st.value(1).toInt()), int(st.value(2).toInt())});
+    }
+    QStringList lista;
+    for (const Fila& f : filas)
+        lista << (f.nombre.isEmpty() ? QString::number(f.tipo) : f.nombre) + u' ' + fdm->num_documento(f.tipo, f.id);
+    return lista;
+}
+
+void contabilice_debidas(ds::ClientDataset& respuesta, const std::function<const Procedimientos*(int)>& de_tipo,
+                         QWidget* dueno) {
+    fb::Database* db = respuesta.database();
+    if (!db) return;
+    struct Debida {
+        int tipo, id, interfaz;
+        QDate fecha;
+    };
+    std::vector<Debida> pendientes;
+    {
+        fb::Statement st(*db, L("select codb_tipodoc, codb_iddoc, codb_interfaz, codb_fecha from contabilizacion_debida "
+                                "order by codb_grabada, codb_tipodoc, codb_iddoc"));
+        st.execute();
+        while (st.next())
+            pendientes.push_back({int(st.value(0).toInt()), int(st.value(1).toInt()), int(st.value(2).toInt()),
+                                  st.value(3).toDate()});
+    }
+    if (pendientes.empty()) return;
+    QStringList hechas;
+    for (const Debida& d : pendientes) {
+        const Procedimientos* p = de_tipo(d.tipo);
+        if (!p) continue;
+        const QString nombre = fdm->num_documento(d.tipo, d.id);
+        try {
+            poste_y_procese(respuesta, *p, d.id, d.interfaz, d.fecha, dueno, true);
+            hechas << nombre;
+        } catch (const std::exception& e) {
+            fdm->ENoManejada(dueno, e);   // its row stays: tried again at the next start
+        }
+    }
+    const QStringList quedan = debidas(*db);
+    QString texto;
+    if (!hechas.isEmpty())
+        texto = L("Se contabilizaron los documentos que habían quedado grabados sin su contabilización: ")
+              + hechas.join(L(", ")) + L(".");
+    if (!quedan.isEmpty())
+        texto += (texto.isEmpty() ? QString() : L(" ")) + L("Siguen con la contabilización pendiente: ")
+               + quedan.join(L(", ")) + L(".");
+    if (!texto.isEmpty()) kit::dialogs::information(texto, dueno);
 }
 
 void procese(int tipo, int id, int idc, QWidget* dueno) {

@@ -8,6 +8,9 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class QWidget;
 
@@ -20,11 +23,16 @@ namespace contabilizacion {
 // document is posted only while FACTURACION / FACTURAS "CONTABILIZAR EN LINEA LAS FACTURAS
 // DE VENTA Y DEVOLUCIONES DE CONTADO" is "SI" (otherwise: 0, the review flag off, nothing
 // run, no message).
+// `debida`: the type's saves record the posting as owed (`deba`, in the save's own
+// transaction); `contabilice_y_procese` clears it in the transaction of
+// CONTABILIZA_PENDIENTE (after a review or an error message, in one of its own), or once the
+// posting answered nothing; a posting that fails leaves it.
 struct Procedimientos {
     int tipo;
     const char* local;
     const char* niif;
     const char* contado = nullptr;
+    bool debida = false;
 };
 
 // Runs `local`(id, interfaz) into `respuesta` (an answer ERROR, VER, IDC read by position).
@@ -53,6 +61,24 @@ void procese(int tipo, int id, int idc, QWidget* dueno = nullptr);
 // `contabilice`'s.
 int contabilice_y_procese(ds::ClientDataset& respuesta, const Procedimientos& p, int id, int interfaz,
                           const QDate& fecha, QWidget* dueno = nullptr);
+// A lost connection anywhere in it is told as "Se perdió la conexión con la base de datos
+// <location>. El documento quedó grabado; solo quedó pendiente su contabilización" (with
+// ", que se hará al iniciar de nuevo el programa." for a `debida` type) and ends in ds::Abort.
+
+// Records in `tr` (the save's own transaction) that document `id` of type `tipo` owes its
+// posting with `interfaz` as of `fecha`.
+void deba(fb::Transaction& tr, int tipo, int id, int interfaz, const QDate& fecha);
+
+// Posts every document whose posting is owed (oldest first) by `contabilice_y_procese`, each
+// row locked first so that two sessions starting together do not post one twice;
+// `de_tipo` gives a type's procedures (nullptr: left owed). A posting that fails is reported
+// by the error sink and the rest go on. Then one message lists the documents posted and
+// those still owed, if any.
+void contabilice_debidas(ds::ClientDataset& respuesta, const std::function<const Procedimientos*(int)>& de_tipo,
+                         QWidget* dueno = nullptr);
+
+// The documents whose posting is still owed, as "<type name> <prefix-number>", oldest first.
+QStringList debidas(fb::Database& db);
 
 // One table of accounting interfaces: its name and its id and name columns, and the
 // message for a chosen row whose id is 0 (nullptr: 0 without a message). `aborte_sin_filas`:

@@ -112,9 +112,9 @@ void TMarcoDocumentos::borre() {
         return;
     }
     if (!CDocumentos->isActive() || CDocumentos->isEmpty()) return;
-    if (!kit::dialogs::ask(QStringLiteral("Desea borrar definitivamente el documento ") +
-                               CDocumentos->field(L1(tabla.titulo)).asString() + QStringLiteral("?"),
-                           this))
+    if (!kit::dialogs::askDestructive(QStringLiteral("Desea borrar definitivamente el documento ") +
+                                          CDocumentos->field(L1(tabla.titulo)).asString() + QStringLiteral("?"),
+                                      this))
         return;
     fdm->CBorrar->execSql(
         QStringLiteral("delete from %1 where %2 = :COD and %3 = :ITEM").arg(L1(tabla.tabla), L1(tabla.clave), L1(tabla.item)),

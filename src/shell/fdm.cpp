@@ -28,6 +28,8 @@ Tfdm::Tfdm(QObject* parent) : QObject(parent) {
     terceros_solo_consulta = false;
     hubo_error = false;
     tamano_paquete = 1000;
+    // A field no view names is named in messages by its NOMBRES_CAMPOS caption.
+    ds::setCaptionSource([this](const QString& columna) { return nombre_campo(columna); });
 
     CConfiguracion = new ds::ClientDataset(this, "CConfiguracion", &Velmora, QStringLiteral("SELECT * FROM CONFIGURACION"));
     CConfiguracion->setPacketSize(0);   // the whole table at open
@@ -88,7 +90,9 @@ Tfdm::Tfdm(QObject* parent) : QObject(parent) {
 
 }
 
-Tfdm::~Tfdm() = default;
+Tfdm::~Tfdm() {
+    ds::setCaptionSource({});
+}
 
 // ---------------------------------------------------------------- settings
 

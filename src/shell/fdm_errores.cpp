@@ -208,6 +208,12 @@ void Tfdm::sumidero(const QString& M, Origen origen, const std::exception* e, ds
         break;
     case Origen::Cliente: {
         mostrar_advertencia(dataset->objectName() + QStringLiteral(": ") + M);
+        // A field as the user knows it: its caption (the label it is shown under, else the
+        // NOMBRES_CAMPOS one), or the column's caption when the dataset lacks the field.
+        const auto caption = [this](const ds::ClientDataset& d, const QString& campo) {
+            if (const ds::Field* f = d.findField(campo)) return f->caption();
+            return nombre_campo(campo);
+        };
         const ds::ErrorKind k = d.dse ? d.dse->kind() : ds::ErrorKind::Invalid;
         if (!clave.isEmpty()) {
             T = clave;
@@ -216,12 +222,12 @@ void Tfdm::sumidero(const QString& M, Origen origen, const std::exception* e, ds
         } else if (k == ds::ErrorKind::RequiredFields) {
             QString L;
             for (const QString& f : d.dse->fields())
-                L += nombre_campo(f) + QStringLiteral(", ");
+                L += caption(*dataset, f) + QStringLiteral(", ");
             T = QStringLiteral("Los campos ") + L + QStringLiteral(" son obligatorios.");
         } else if (k == ds::ErrorKind::KeyViolation) {
             QString L;
             for (const QString& f : dataset->keyFields())
-                L += nombre_campo(f) + u' ';
+                L += caption(*dataset, f) + u' ';
             T = QStringLiteral("Ya existe un registro con el mismo ") + L;
         }
         break;

@@ -341,7 +341,7 @@ void TMarcoMaestro::borrar() {
     ds::ClientDataset* d = enfocado();
     if (!d || d->isEmpty()) return;
     acciones([&] {
-        if (kit::dialogs::ask(pregunta_borrar, this)) d->remove();
+        if (kit::dialogs::askDestructive(pregunta_borrar, this)) d->remove();
     });
 }
 

@@ -66,6 +66,11 @@
 
 
 
+// A consultation of one document lays its header and footer boxes out in columns of at most
+// this many rows, so that its lines grid keeps at least kFilasLineas rows at opening size.
+inline constexpr int kFilasPorColumna = 6;
+inline constexpr int kFilasLineas = 5;
+
 class TMarco : public kit::Window {
     Q_OBJECT
 public:

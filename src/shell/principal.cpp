@@ -622,6 +622,15 @@ void Tfprincipal::FormActivate() {
     }
     if (cargue_periodo)
         cargue_periodo();
+    // Documents stored by a session that ended before their posting: posted now (each
+    // failure reported on its own) and listed.
+    if (contabilice_debidas) {
+        try {
+            contabilice_debidas();
+        } catch (const std::exception& e) {
+            fdm->ENoManejada(this, e);
+        }
+    }
     Timer3Timer();
     configure_dispositivos();
     abra_consultas_inicio();

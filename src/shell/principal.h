@@ -94,6 +94,7 @@ public:
     inline static std::function<void()> cree_sugerido;         // Tfdmcmp.Csugerido, created empty
     inline static std::function<void()> cargue_periodo;        // Tfdmcnt: the user's working period
     inline static bool* legalizar_rutero = nullptr;             // Tfdmfact.legalizar_rutero
+    inline static std::function<void()> contabilice_debidas;   // Tfdmcmp: the postings owed, posted and listed
     // The instant-message poll; run by Timer3 and once at the end of the start-up, only in
     // a session whose start-up succeeded. Set by the messages code; nothing happens while
     // it is unset.

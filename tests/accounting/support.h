@@ -48,7 +48,8 @@ struct AccountingTest : WindowTest {
     }
     // An account of the local (or NIIF) chart.
     void cuenta(const QString& codigo, const QString& nombre, bool niif = false) {
-        sql(L("insert into ") + (niif ? L("cuentas_niif") : L("cuentas")) + L(" (cuen_cod, cuen_nom) values (?, ?)"),
+        sql(L("update or insert into ") + (niif ? L("cuentas_niif") : L("cuentas")) +
+                L(" (cuen_cod, cuen_nom) values (?, ?) matching (cuen_cod)"),
             {codigo, nombre});
     }
     // A voucher of type CC, series 0001, with one line per account (debit 100 each) on

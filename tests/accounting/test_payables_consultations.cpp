@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
+#include <QLineEdit>
 #include <QGroupBox>
 #include <QPointer>
 
@@ -294,7 +295,8 @@ TEST_F(PayablesConsultationTest, VoucherOriginAmountBankKindAndItsGroups) {
         EXPECT_TRUE(w->DBGridEh1->isReadOnly());
         if (c.id == 61) {
             // Cash only: F5 shows nothing, F4 the cash lines.
-            EXPECT_EQ(w->ESumCaja->text(), "1000000.00");
+            EXPECT_EQ(w->ESumCaja->text(), "1,000,000.00");
+            EXPECT_EQ(w->findChild<QLineEdit*>("EGRE_MONTO")->text(), "1,000,000.00");   // "Total a pagar:"
             tecla(w->DBGridEh1, Qt::Key_F5);
             EXPECT_TRUE(w->GBBanco->isHidden());
             tecla(w->DBGridEh1, Qt::Key_F4);

@@ -45,7 +45,9 @@ struct VoucherSchemaTest : ::testing::Test {
             db->exec("update or insert into cuentas (cuen_cod, cuen_nom) values (?, 'Cuenta de prueba') matching (cuen_cod)",
                      {L(c)});
         for (const char* c : {"510505", "220505"})
-            db->exec("insert into cuentas_niif (cuen_cod, cuen_nom) values (?, 'Cuenta de prueba')", {L(c)});
+            db->exec("update or insert into cuentas_niif (cuen_cod, cuen_nom) values (?, 'Cuenta de prueba') "
+                     "matching (cuen_cod)",
+                     {L(c)});
     }
 
     QString texto(const QString& sql, const std::vector<fb::Value>& p = {}) { return db->scalar(sql, p).toString(); }

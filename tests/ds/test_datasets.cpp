@@ -892,6 +892,47 @@ TEST_F(Mem, RequiredFieldsAreNamedInFieldOrder) {
     EXPECT_EQ(seen, 1);
 }
 
+// Messages name a field as the user sees it: the label set by code, else the caption a
+// view gave (kept by name, "&" and ":" dropped, the first one staying), else the
+// program's caption of the column, and the column's name only when none of them has one.
+TEST_F(Mem, MessagesNameFieldsByTheirCaptions) {
+    auto mensaje = [&](const char* campo, const char* texto) {
+        try {
+            m[campo] = m[campo].typed(QString::fromUtf8(texto));
+        } catch (const DatasetError& e) {
+            return e.message();
+        }
+        return QString();
+    };
+    m.append();
+    EXPECT_TRUE(mensaje("CANT", "3a0").contains("campo CANT")) << mensaje("CANT", "3a0").toStdString();
+
+    m.setFieldCaption(QStringLiteral("cant"), QStringLiteral("&Cantidad:"));
+    m.setFieldCaption(QStringLiteral("CANT"), QStringLiteral("Otra"));   // the first caption stays
+    m.setFieldCaption(QStringLiteral("FECHA"), QStringLiteral("Fecha doc:"));
+    EXPECT_TRUE(mensaje("CANT", "3a0").startsWith("'3a0' no es un número válido para el campo Cantidad."))
+        << mensaje("CANT", "3a0").toStdString();
+    EXPECT_EQ(mensaje("FECHA", "2026/02/31"),
+              QString::fromUtf8("'2026/02/31' no es una fecha válida para el campo Fecha doc. Escríbala como AAAA/MM/DD."));
+
+    // The program's captions come after a view's and before the name.
+    ds::setCaptionSource([](const QString& columna) {
+        return columna == QLatin1String("DESCR") ? QStringLiteral("Descripción") : QString();
+    });
+    m["NOMBRE"] = "x";
+    try {
+        m.post();
+        ADD_FAILURE() << "posted";
+    } catch (const DatasetError& e) {
+        EXPECT_EQ(e.message(), QString::fromUtf8("Los campos ID, Fecha doc, Descripción son obligatorios."));
+    }
+    m["ID"].setDisplayLabel(QStringLiteral("Código"));   // set by code: above them all
+    EXPECT_EQ(m["ID"].caption(), QString::fromUtf8("Código"));
+    ds::setCaptionSource({});
+    EXPECT_EQ(m["DESCR"].caption(), "DESCR");
+    m.cancel();
+}
+
 TEST_F(Mem, ChangeRulesFireOnEqualValuesChainAndCanBeSuspended) {
     QStringList log;
     m["PRECIO"].onChange = [&](ds::Field& f) {

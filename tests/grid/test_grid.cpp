@@ -2,6 +2,7 @@
 // marks, check columns, editing and the popup menu.
 
 #include "gridtest.h"
+#include "support/settle.h"
 
 #include "platform/grid/grid_navigator.h"
 #include "platform/kit/skin.h"
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 
@@ -528,7 +530,7 @@ TEST_F(GridFixture, TypedNumbersInCellsFollowTheNumberRule) {
         key(QApplication::focusWidget(), Qt::Key_Return);
         ASSERT_FALSE(script.shown().isEmpty()) << bad;
         EXPECT_EQ(script.shown().last().kind, kit::dialogs::Kind::Error) << bad;
-        EXPECT_TRUE(script.last().startsWith(QString::fromUtf8("'%1' no es un número válido para el campo CANT.").arg(bad)))
+        EXPECT_TRUE(script.last().startsWith(QString::fromUtf8("'%1' no es un número válido para el campo Cantidad.").arg(bad)))
             << script.last().toStdString();
         EXPECT_EQ(text(0, "CANT"), "1234") << bad;
         ASSERT_TRUE(g->editorOpen()) << bad;
@@ -675,7 +677,7 @@ TEST_F(GridFixture, PopupEntriesInTheProgramsWordsAndTheirStates) {
     actions()["&Copiar"]->trigger();
     const QStringList lines = QApplication::clipboard()->text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 5);
-    EXPECT_EQ(lines[3], "D04\tCanela\t1234.25\tS");
+    EXPECT_EQ(lines[3], "D04\tCanela\t1,234.25\tS");   // amounts as shown
 
     script.modal([](kit::Window*) {});
     actions()["&Imprimir"]->trigger();
@@ -814,4 +816,68 @@ TEST_F(GridFixture, IconColumnShowsTheIconOfItsCodeOrElseTheText) {
     EXPECT_TRUE(cafe.data(Qt::DecorationRole).value<QIcon>().isNull());
     EXPECT_EQ(cafe.data(Qt::DisplayRole).toString(), "Café molido");
     EXPECT_FALSE(g->model()->flags(cacao) & Qt::ItemIsEditable);
+}
+
+// ---------------------------------------------------------------- geometry
+
+// A grid with a footer settles whatever rows it holds and whatever height it is given:
+// a turn of the event loop soon has nothing left for it, the rows shown stop above the
+// footer and the scroll range reaches the last row.
+TEST_F(GridFixture, GeometrySettlesWithAFooterAtAnyHeight) {
+    g->column(2).setFooter(FooterKind::Sum);
+    show();
+    for (int rows : {2, 3, 5, 20, 50}) {
+        d->close();
+        d->createDataSet();
+        for (int i = 0; i < rows; ++i) {
+            d->append();
+            d->field(QStringLiteral("CODIGO")).setValue(fb::Value(QStringLiteral("R%1").arg(i)));
+            d->field(QStringLiteral("CANT")).setValue(fb::Value(QStringLiteral("1")));
+            d->post();
+        }
+        for (int height : {40, 55, 70, 100, 150, 230, 400}) {
+            g->resize(640, height);
+            EXPECT_TRUE(testsupport::settles(g, 2000)) << rows << " rows at " << height << " px";
+            const int rh = g->verticalHeader()->defaultSectionSize();
+            const int fit = std::max(1, g->viewport()->height() / rh);
+            EXPECT_EQ(g->verticalScrollBar()->maximum(), std::max(0, rows - fit)) << rows << " rows at " << height << " px";
+            EXPECT_EQ(g->footerText(2), QStringLiteral("%1.00").arg(rows)) << rows << " rows at " << height << " px";
+        }
+    }
+}
+
+// A column is as wide as its title, the values shown in it and its footer need; the width
+// a window gives is the least. A footer of a seven-figure amount shows every digit.
+TEST_F(GridFixture, ColumnsWidenForTitlesValuesAndFootersAndNeverClipAFigure) {
+    g->column(2).setFooter(FooterKind::Sum);
+    g->column(0).setTitle(QStringLiteral("Código del artículo vendido"));
+    fill({{"A01", "Café molido de la casa, empaque de quinientos gramos", "661117.00", "S"},
+          {"B02", "Azúcar", "661117.00", "S"}});
+    show();
+    ASSERT_TRUE(testsupport::settles(g, 2000));
+    EXPECT_EQ(g->footerText(2), QStringLiteral("1,322,234.00"));
+    EXPECT_EQ(g->cellText(0, 2), QStringLiteral("661,117.00"));
+    const QFontMetrics fm(g->font());
+    EXPECT_GT(g->columnWidth(2), fm.horizontalAdvance(QStringLiteral("1,322,234.00")) + 7);
+    EXPECT_GT(g->columnWidth(1), fm.horizontalAdvance(g->cellText(0, 1)));
+    EXPECT_GT(g->columnWidth(0), QFontMetrics(g->horizontalHeader()->font()).horizontalAdvance(g->column(0).title()));
+    EXPECT_EQ(g->columnWidth(3), 50);   // nothing wider in it: the window's width
+
+    // A row added later widens its column too.
+    d->last();
+    d->append();
+    d->field(QStringLiteral("CODIGO")).setValue(fb::Value(QStringLiteral("WWWWWWWWWW")));
+    d->post();
+    ASSERT_TRUE(testsupport::settles(g, 2000));
+    EXPECT_GT(g->columnWidth(0), fm.horizontalAdvance(QStringLiteral("WWWWWWWWWW")));
+}
+
+// The minimum height holds the titles, the footer and the rows asked for.
+TEST_F(GridFixture, MinimumHeightHoldsTheRowsAskedFor) {
+    g->column(2).setFooter(FooterKind::Sum);
+    const int rh = g->verticalHeader()->defaultSectionSize();
+    const int three = g->minimumSizeHint().height();
+    EXPECT_GE(three, 3 * rh + g->horizontalHeader()->sizeHint().height());
+    g->setMinimumRows(5);
+    EXPECT_EQ(g->minimumSizeHint().height(), three + 2 * rh);
 }

@@ -436,6 +436,7 @@ TEST_F(EdicionInvTest, ConfirmedAdjustmentOnlyPrintsAfterTheInterface) {
 TEST_F(EdicionInvTest, AdjustmentWithoutInterfaceOrRightOrLeftWithChanges) {
     // Series without an interface: the message, nothing saved or printed.
     documento_ajuste(806, "S", "0001");
+    db().exec("delete from interfaz_inventario where tido_cod = 14 and pref_pre = '0001'");
     derecho("INVENTARIO", 43, false);
     ajuste("INVENTARIO", "AJUSTES", "HACER AJUSTES POR CONTEO FISICO POR STAND", "NO");
     auto w = abra_ajuste(806);

@@ -386,7 +386,9 @@ TEST_F(InventoryPostingTest, NiifLinesFollowTheInterfaceOrTheEquivalences) {
         return lineas(c, true);
     };
     EXPECT_EQ(niif("EQUIVALENCIAS"), (QStringList{L("14350599:800:100.00:0.00"), L("61350599:800:0.00:100.00")}));
-    exec(L("insert into interfaz_inventario_niif (inin_id, inin_ctainven) values (?, '14350588')"), {interfaz(11)});
+    exec(L("update or insert into interfaz_inventario_niif (inin_id, inin_ctainven, inin_ctacontra) "
+           "values (?, '14350588', null) matching (inin_id)"),
+         {interfaz(11)});
     EXPECT_EQ(niif("INTERFAZ"), (QStringList{L("14350588:800:100.00:0.00"), L("61350599:800:0.00:100.00")}));
 }
 

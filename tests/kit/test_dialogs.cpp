@@ -1,7 +1,12 @@
 #include "kittest.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTest>
+
+#include <functional>
 
 using kit::dialogs::Answer;
 using kit::dialogs::Kind;
@@ -130,6 +135,46 @@ TEST(Dialogs, BoxesShowTheirTextAsPlainText) {
         // Rendered, the label is as wide as every character of the text, not as "x z".
         EXPECT_GE(label->sizeHint().width(), label->fontMetrics().horizontalAdvance(text));
         box->close();
+    }
+}
+
+// The real boxes worked by real keys: Enter takes the default button, which is No for a
+// question whose Yes gives something up (Retry for Abort/Retry); Esc answers No. The
+// buttons and their texts, mnemonics included, are the same for both kinds of question.
+TEST(Dialogs, EnterOnARealBoxKeepsThingsWhenYesWouldGiveThemUp) {
+    struct Caso {
+        const char* nombre;
+        Qt::Key tecla;
+        std::function<int()> pregunta;
+        int esperado;
+    };
+    const QString texto = QStringLiteral("Si cancela ahora perderá los datos no grabados, continuar?");
+    const Caso casos[] = {
+        {"ask, Enter", Qt::Key_Return, [&] { return int(dlg::ask(texto)); }, 1},
+        {"askDestructive, Enter", Qt::Key_Return, [&] { return int(dlg::askDestructive(texto)); }, 0},
+        {"askDestructive, keypad Enter", Qt::Key_Enter, [&] { return int(dlg::askDestructive(texto)); }, 0},
+        {"askDestructive, Esc", Qt::Key_Escape, [&] { return int(dlg::askDestructive(texto)); }, 0},
+        {"abortRetry, Enter", Qt::Key_Return, [&] { return int(dlg::abortRetry(texto)); }, int(Answer::Retry)},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        TestScript script;
+        QStringList botones;
+        script.box([&](QMessageBox* box) {
+            for (QAbstractButton* b : box->buttons()) botones << b->text();
+            QApplication::setActiveWindow(box);   // as the window system leaves a box it shows
+            QWidget* foco = box->focusWidget() ? box->focusWidget() : box;
+            QTest::keyClick(foco, c.tecla);
+            // A key the box ignored would leave it open: close it as dismissed.
+            if (box->isVisible()) box->reject();
+        });
+        EXPECT_EQ(c.pregunta(), c.esperado);
+        EXPECT_EQ(script.texts(), QStringList{texto});
+        EXPECT_EQ(script.unused(), 0);
+        if (QString(c.nombre).startsWith("abortRetry"))
+            EXPECT_EQ(botones, (QStringList{QStringLiteral("&Anular"), QStringLiteral("&Reintentar")}));
+        else
+            EXPECT_EQ(botones, (QStringList{QStringLiteral("&Sí"), QStringLiteral("&No")}));
     }
 }
 

@@ -6,7 +6,15 @@
 #include "platform/kit/window.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QWidget>
@@ -55,7 +63,7 @@ TEST_F(FormHoldTest, EditorsShowTheLastValuesWhenTheHoldEnds) {
     }
     EXPECT_EQ(numero->text(), QStringLiteral("000002"));
     EXPECT_EQ(nombre->text(), QStringLiteral("Documento 000002"));
-    EXPECT_EQ(total->text(), doc[QStringLiteral("TOTAL")].displayText());
+    EXPECT_EQ(total->text(), kit::shownText(doc[QStringLiteral("TOTAL")], doc[QStringLiteral("TOTAL")].value()));
     EXPECT_TRUE(total->text().startsWith(QStringLiteral("12.5"))) << total->text().toStdString();
 
     // Typing in progress is kept; the other editors follow the row.
@@ -67,7 +75,7 @@ TEST_F(FormHoldTest, EditorsShowTheLastValuesWhenTheHoldEnds) {
     }
     EXPECT_EQ(nombre->text(), QStringLiteral("a medio escribir"));
     EXPECT_EQ(numero->text(), QStringLiteral("000003"));
-    EXPECT_EQ(total->text(), doc[QStringLiteral("TOTAL")].displayText());
+    EXPECT_EQ(total->text(), kit::shownText(doc[QStringLiteral("TOTAL")], doc[QStringLiteral("TOTAL")].value()));
 
     // A hold over a new row shows that row everywhere, typing in progress included.
     {
@@ -126,8 +134,8 @@ TEST_F(FormHoldTest, EditorsFollowEachChangeOfTheRow) {
     d[QStringLiteral("NUMERO")] = QStringLiteral("000001");
     d[QStringLiteral("TOTAL")] = 4;
     EXPECT_EQ(numero->text(), QStringLiteral("000001"));
-    EXPECT_EQ(total->text(), d[QStringLiteral("TOTAL")].displayText());
-    EXPECT_EQ(doble->text(), d[QStringLiteral("DOBLE")].displayText());
+    EXPECT_EQ(total->text(), kit::shownText(d[QStringLiteral("TOTAL")], d[QStringLiteral("TOTAL")].value()));
+    EXPECT_EQ(doble->text(), kit::shownText(d[QStringLiteral("DOBLE")], d[QStringLiteral("DOBLE")].value()));
     EXPECT_TRUE(doble->text().startsWith(QStringLiteral("8"))) << doble->text().toStdString();
 
     // Typing in progress survives writes to other fields and to calculated ones.
@@ -145,7 +153,7 @@ TEST_F(FormHoldTest, EditorsFollowEachChangeOfTheRow) {
     ASSERT_TRUE(f->commit());
     EXPECT_EQ(total->text(), QStringLiteral("5.0"));
     d[QStringLiteral("TOTAL")] = 6;
-    EXPECT_EQ(total->text(), d[QStringLiteral("TOTAL")].displayText());
+    EXPECT_EQ(total->text(), kit::shownText(d[QStringLiteral("TOTAL")], d[QStringLiteral("TOTAL")].value()));
     d.post();
 
     // A cancelled edit shows the values as they were before it.
@@ -155,7 +163,7 @@ TEST_F(FormHoldTest, EditorsFollowEachChangeOfTheRow) {
     EXPECT_EQ(numero->text(), QStringLiteral("000009"));
     d.cancel();
     EXPECT_EQ(numero->text(), QStringLiteral("000001"));
-    EXPECT_EQ(total->text(), d[QStringLiteral("TOTAL")].displayText());
+    EXPECT_EQ(total->text(), kit::shownText(d[QStringLiteral("TOTAL")], d[QStringLiteral("TOTAL")].value()));
     EXPECT_TRUE(doble->text().startsWith(QStringLiteral("12"))) << doble->text().toStdString();
 
     // Another row and then no row at all.
@@ -279,4 +287,203 @@ TEST_F(FormHoldTest, MemosShowTheirFieldAfterTyping) {
     EXPECT_EQ(notas->toPlainText(), QString());
 }
 
+// ---------------------------------------------------------------- what the editors show
+
+// Amounts (number fields with two decimals) show grouped with two decimals unless the
+// field has a format of its own; other numbers show as before; what the user types stays
+// as typed and reaches the field.
+TEST(FormShows, AmountsWithGroupingAndTwoDecimals) {
+    QWidget owner;
+    ds::ClientDataset d(&owner, QStringLiteral("CDoc"));
+    d.addDecimalField(QStringLiteral("NETO"), 2);
+    d.addDecimalField(QStringLiteral("PROPIO"), 2).setDisplayFormat(QStringLiteral("#,###"));
+    d.addDecimalField(QStringLiteral("CANT"), 4);
+    d.addField(QStringLiteral("ITEMS"), ds::FieldType::Integer);
+    d.createDataSet();
+    kit::Form f(&owner, &d);
+    struct {
+        const char* field;
+        const char* value;
+        const char* shown;
+    } cases[] = {
+        {"NETO", "1114358.48", "1,114,358.48"}, {"NETO", "500000", "500,000.00"}, {"NETO", "0", "0.00"},
+        {"NETO", "-3803.5", "-3,803.50"},       {"PROPIO", "1250", "1,250"},      {"CANT", "3000", "3000"},
+        {"ITEMS", "38750", "38750"},
+    };
+    for (const char* campo : {"NETO", "PROPIO", "CANT", "ITEMS"}) f.number(QString::fromLatin1(campo));
+    d.append();
+    for (const auto& c : cases) {
+        d.field(QString::fromLatin1(c.field)) = QString::fromLatin1(c.value);
+        EXPECT_EQ(static_cast<QLineEdit*>(f.editor(QString::fromLatin1(c.field)))->text(), QString::fromLatin1(c.shown))
+            << c.field << " = " << c.value;
+    }
+    auto* neto = static_cast<QLineEdit*>(f.editor(QStringLiteral("NETO")));
+    neto->setText(QStringLiteral("1234.5"));
+    ASSERT_TRUE(f.commit());
+    EXPECT_EQ(d.field(QStringLiteral("NETO")).asDecimal(), Decimal::fromScaled(12345, 1));
+    EXPECT_EQ(neto->text(), QStringLiteral("1234.5"));
+    neto->setText(QStringLiteral("2,500.75"));   // grouped as shown: read back the same
+    ASSERT_TRUE(f.commit());
+    EXPECT_EQ(d.field(QStringLiteral("NETO")).asDecimal(), Decimal::fromScaled(250075, 2));
+}
+
+// ---------------------------------------------------------------- where the boxes go
+
+// Check boxes and radio groups are rows of the Form's layout, under the editors' column,
+// unless the caller places them itself; then they are in no layout of the Form.
+TEST(FormPlaces, ChecksAndChoicesAreRowsUnlessDetached) {
+    QWidget owner;
+    ds::ClientDataset d(&owner, QStringLiteral("CDoc"));
+    d.addField(QStringLiteral("NUMERO"), ds::FieldType::Text, 6);
+    for (const char* c : {"IMPTOS", "SIMPLE", "ESTADO", "LIBRE", "OTRO"}) d.addField(QString::fromLatin1(c), ds::FieldType::Text, 1);
+    d.createDataSet();
+    kit::Form f(&owner, &d);
+    auto* l = new QVBoxLayout(&owner);
+    l->addLayout(f.layout());
+    f.text(QStringLiteral("NUMERO"), QStringLiteral("Número:"));
+    QCheckBox* imptos = f.check(QStringLiteral("IMPTOS"), QStringLiteral("Imptos incluídos"));
+    QCheckBox* simple = f.check(QStringLiteral("SIMPLE"), QStringLiteral("Simplificado"));
+    QGroupBox* estado = f.choice(QStringLiteral("ESTADO"), QStringLiteral("Estado"), {{"A", "Activo"}, {"I", "Inactivo"}});
+    QCheckBox* libre = f.check(QStringLiteral("LIBRE"), QStringLiteral("Suelto"), QStringLiteral("S"), QStringLiteral("N"),
+                               {}, kit::Form::Detached);
+    QGroupBox* otro = f.choice(QStringLiteral("OTRO"), QStringLiteral("Otro"), {{"A", "Uno"}}, {}, kit::Form::Detached);
+    for (QWidget* w : std::initializer_list<QWidget*>{imptos, simple, estado}) {
+        int row = -1;
+        QFormLayout::ItemRole role;
+        f.layout()->getWidgetPosition(w, &row, &role);
+        EXPECT_GE(row, 1) << w->objectName().toStdString();
+        EXPECT_EQ(role, QFormLayout::FieldRole) << w->objectName().toStdString();
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{libre, otro}) {
+        int row = -1;
+        QFormLayout::ItemRole role;
+        f.layout()->getWidgetPosition(w, &row, &role);
+        EXPECT_EQ(row, -1) << w->objectName().toStdString();
+    }
+    owner.resize(400, 300);
+    owner.show();
+    QApplication::processEvents();
+    // Placed below one another, none over the first row.
+    EXPECT_GT(imptos->y(), f.editor(QStringLiteral("NUMERO"))->geometry().bottom());
+    EXPECT_GT(simple->y(), imptos->geometry().bottom());
+    EXPECT_GT(estado->y(), simple->geometry().bottom());
+}
+
+// A long form laid out in columns: rows top to bottom, then the next column; nothing
+// overlaps, every editor keeps its minimum, and the form is shorter than in one column.
+// Hidden rows take no room.
+TEST(FormPlaces, RowsInColumnsSideBySide) {
+    QWidget owner;
+    ds::ClientDataset d(&owner, QStringLiteral("CDoc"));
+    for (int i = 0; i < 13; ++i) d.addField(QStringLiteral("C%1").arg(i), ds::FieldType::Text, 20);
+    d.addField(QStringLiteral("MARCA"), ds::FieldType::Text, 1);
+    d.createDataSet();
+    kit::Form f(&owner, &d);
+    std::vector<QLineEdit*> e;
+    for (int i = 0; i < 13; ++i) e.push_back(f.text(QStringLiteral("C%1").arg(i), QStringLiteral("Campo %1:").arg(i)));
+    QCheckBox* marca = f.check(QStringLiteral("MARCA"), QStringLiteral("Marca"));
+    const int oneColumn = f.layout()->minimumSize().height();
+    f.setRowsPerColumn(5);   // 14 rows: three columns of 5, 5 and 4
+    EXPECT_LT(f.layout()->minimumSize().height(), oneColumn / 2);
+    auto* l = new QVBoxLayout(&owner);
+    l->addLayout(f.layout());
+    owner.resize(owner.minimumSizeHint());
+    owner.show();
+    QApplication::processEvents();
+    EXPECT_EQ(e[0]->y(), e[5]->y());
+    EXPECT_EQ(e[5]->y(), e[10]->y());
+    EXPECT_LT(e[0]->x(), e[5]->x());
+    EXPECT_LT(e[5]->x(), e[10]->x());
+    EXPECT_GT(e[4]->y(), e[3]->y());
+    EXPECT_EQ(marca->x(), e[10]->x());   // under the editors of its column
+    QList<QWidget*> shown = owner.findChildren<QWidget*>();
+    for (qsizetype a = 0; a < shown.size(); ++a) {
+        if (auto* ed = qobject_cast<QLineEdit*>(shown[a])) {
+            EXPECT_GE(ed->width(), ed->minimumSizeHint().width());
+            EXPECT_GE(ed->height(), ed->minimumSizeHint().height());
+        }
+        for (qsizetype b = a + 1; b < shown.size(); ++b)
+            EXPECT_FALSE(shown[a]->geometry().intersects(shown[b]->geometry()))
+                << shown[a]->objectName().toStdString() << " over " << shown[b]->objectName().toStdString();
+    }
+    // Four rows hidden: ten rows left, two columns.
+    for (int i = 0; i < 4; ++i) f.layout()->setRowVisible(e[size_t(i)], false);
+    QApplication::processEvents();
+    EXPECT_EQ(e[4]->y(), e[9]->y());
+    EXPECT_LT(e[4]->x(), e[9]->x());
+    EXPECT_EQ(marca->x(), e[9]->x());
+}
+
 } // namespace
+
+// An editor's caption is the label the user reads for it, wherever the window placed it;
+// once the owner shows, a refused value names the field by it, never by its column.
+TEST(FormCaptions, EditorsTakeTheLabelTheWindowPlacedBesideThem) {
+    TestScript script;
+    kit::Window owner;
+    ds::ClientDataset doc{&owner, QStringLiteral("CDoc")};
+    for (const char* c : {"FACO_NUMERO", "FACO_PREF", "FACO_NUMPROV", "FACO_OBS", "FACO_IMPTOS", "FACO_LIBRE", "FACO_NOTA"})
+        doc.addField(QString::fromLatin1(c), ds::FieldType::Text, 20);
+    doc.addField(QStringLiteral("FACO_FECFAC"), ds::FieldType::Date);
+    doc.addDecimalField(QStringLiteral("FACO_CANT"), 2);
+    doc.addDecimalField(QStringLiteral("FACO_DTO"), 2);
+    doc.createDataSet();
+    auto* f = new kit::Form(&owner, &doc);
+    auto* raiz = new QVBoxLayout(&owner);
+
+    // A grid row: "Fecha doc:" two cells to the left, an editor in between.
+    auto* rejilla = new QGridLayout;
+    rejilla->addWidget(new QLabel(QStringLiteral("Número:"), &owner), 0, 0);
+    rejilla->addWidget(f->text(QStringLiteral("FACO_NUMERO")), 0, 1);
+    rejilla->addWidget(new QLabel(QStringLiteral("Fecha doc:"), &owner), 0, 2);
+    rejilla->addWidget(f->text(QStringLiteral("FACO_PREF")), 0, 3);
+    QLineEdit* fecha = f->date(QStringLiteral("FACO_FECFAC"));
+    rejilla->addWidget(fecha, 0, 4);
+    raiz->addLayout(rejilla);
+    // A box row; a form row whose field is a container of two editors.
+    auto* caja = new QHBoxLayout;
+    caja->addWidget(new QLabel(QStringLiteral("&Cantidad:"), &owner));
+    QLineEdit* cantidad = f->number(QStringLiteral("FACO_CANT"));
+    caja->addWidget(cantidad);
+    raiz->addLayout(caja);
+    auto* filas = new QFormLayout;
+    auto* contenedor = new QWidget(&owner);
+    auto* dentro = new QHBoxLayout(contenedor);
+    dentro->addWidget(f->number(QStringLiteral("FACO_DTO")));
+    dentro->addWidget(f->text(QStringLiteral("FACO_NUMPROV")));
+    filas->addRow(QStringLiteral("Descuento:"), contenedor);
+    raiz->addLayout(filas);
+    // A label naming its buddy away from it, a check box's own text, an editor with none,
+    // and a label given to the Form, which names its field at once.
+    QPlainTextEdit* obs = f->memo(QStringLiteral("FACO_OBS"));
+    auto* etiqueta = new QLabel(QStringLiteral("Observaciones:"), &owner);
+    etiqueta->setBuddy(obs);
+    raiz->addWidget(obs);
+    raiz->addWidget(etiqueta);
+    raiz->addWidget(f->check(QStringLiteral("FACO_IMPTOS"), QStringLiteral("Imptos incluídos")));
+    raiz->addWidget(f->text(QStringLiteral("FACO_LIBRE")));
+    f->text(QStringLiteral("FACO_NOTA"), QStringLiteral("Nota:"));
+    raiz->addLayout(f->layout());
+    EXPECT_EQ(doc.fieldCaption(QStringLiteral("FACO_NOTA")), QStringLiteral("Nota"));
+    EXPECT_EQ(doc.fieldCaption(QStringLiteral("FACO_FECFAC")), QString());
+
+    owner.show();
+    QApplication::processEvents();
+    const std::pair<const char*, const char*> esperados[] = {
+        {"FACO_NUMERO", "Número"},   {"FACO_PREF", "Fecha doc"},        {"FACO_FECFAC", "Fecha doc"},
+        {"FACO_CANT", "Cantidad"},   {"FACO_DTO", "Descuento"},         {"FACO_NUMPROV", "Descuento"},
+        {"FACO_OBS", "Observaciones"}, {"FACO_IMPTOS", "Imptos incluídos"}, {"FACO_LIBRE", ""},
+    };
+    for (const auto& [campo, caption] : esperados)
+        EXPECT_EQ(doc.fieldCaption(QString::fromLatin1(campo)), QString::fromUtf8(caption)) << campo;
+
+    doc.append();
+    fecha->setText(QStringLiteral("2026/02/31"));
+    cantidad->setText(QStringLiteral("3a0"));
+    EXPECT_FALSE(f->commit());
+    ASSERT_EQ(script.texts().size(), 2);
+    EXPECT_EQ(script.texts()[0],
+              QString::fromUtf8("'2026/02/31' no es una fecha válida para el campo Fecha doc. Escríbala como AAAA/MM/DD."));
+    EXPECT_TRUE(script.texts()[1].startsWith(QString::fromUtf8("'3a0' no es un número válido para el campo Cantidad.")))
+        << script.texts()[1].toStdString();
+}

@@ -55,6 +55,35 @@ TEST(Placement, CentredRoundsUpAlsoBelowZero) {
     EXPECT_EQ(kit::centred({370, 287})(QSize(1000, 700), 7).topLeft(), QPoint(253, 147));   // n plays no part
 }
 
+// The sizes the rules give are least sizes: a window whose layout needs more grows on
+// both sides by one factor, never beyond the room it has.
+TEST(Placement, OpeningSizeGrowsByOneFactorWithinTheRoom) {
+    struct {
+        QSize least, need, room, expected;
+    } cases[] = {
+        {{379, 412}, {300, 400}, {1470, 850}, {379, 412}},     // fits: the rule's size
+        {{379, 412}, {500, 300}, {1470, 850}, {500, 544}},     // wider: 500/379 on both sides
+        {{500, 190}, {420, 380}, {1470, 850}, {1000, 380}},    // taller: twice as large
+        {{400, 300}, {1000, 900}, {900, 700}, {900, 700}},     // more than the room: capped
+        {{800, 600}, {850, 300}, {820, 1000}, {820, 638}},     // one side capped, the other scaled
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(kit::openingSize(c.least, c.need, c.room), c.expected)
+            << c.least.width() << "x" << c.least.height() << " needing " << c.need.width() << "x" << c.need.height();
+}
+
+TEST(Placement, AGrownWindowIsCentredWithItsFinalSizeAndKeptInsideTheArea) {
+    const kit::Placement centred = kit::centred({370, 287});
+    // Centred on a client of 1000x700 as a 500x400 window would be.
+    EXPECT_EQ(kit::openingGeometry(centred, {1000, 700}, 0, {500, 400}, {1000, 650}),
+              QRect(kit::centredGeometry({1000, 700}, {500, 400}).topLeft(), QSize(500, 400)));
+    // The child rule keeps its corner; a window taller than the room left below it moves up.
+    EXPECT_EQ(kit::openingGeometry(kit::childRule(), {1000, 700}, 3, {600, 500}, {1000, 650}), QRect(18, 24, 600, 500));
+    EXPECT_EQ(kit::openingGeometry(kit::childRule(), {1000, 700}, 3, {600, 640}, {1000, 650}), QRect(18, 10, 600, 640));
+    // Centred too high above a small client: moved inside.
+    EXPECT_EQ(kit::openingGeometry(centred, {400, 300}, 0, {380, 290}, {400, 300}).topLeft(), QPoint(0, 0));
+}
+
 // ---------------------------------------------------------------- workspace
 
 class Plain : public kit::Window {
@@ -107,11 +136,42 @@ TEST_F(WorkspaceTest, PlacesChildrenByRuleAndCountsOpenOnes) {
     ws.open(new Plain);
     QMdiSubWindow* third = ws.open(new Plain);
     EXPECT_EQ(third->geometry(), QRect(12, 16, 858, 564));
-    auto* fixed = new Plain;
+    auto* fixed = new kit::Window;   // nothing inside: the rule's size holds
     fixed->setPlacement(kit::centred({370, 287}));
     EXPECT_EQ(ws.open(fixed)->geometry(), QRect(253, 147, 370, 287));
     EXPECT_EQ(ws.children().size(), 4);
     EXPECT_EQ(ws.activeChild(), fixed);
+}
+
+// A window of many editors given a small fixed size: it opens at the size its layout needs
+// (proportions kept), centred with that size, and cannot be shrunk below it; one that does
+// not fit the area at all takes the area and scrolls its contents.
+class Tall : public kit::Window {
+public:
+    explicit Tall(int rows, QWidget* p = nullptr) : kit::Window(p) {
+        auto* l = new QVBoxLayout(this);
+        for (int i = 0; i < rows; ++i) l->addWidget(new QLineEdit(this));
+        setFixedPlacement({300, 120});
+    }
+};
+
+TEST_F(WorkspaceTest, AWindowOpensAtLeastAsLargeAsItsLayoutNeeds) {
+    QMdiSubWindow* sub = ws.open(new Tall(5));
+    const QSize need = sub->minimumSizeHint();
+    ASSERT_GT(need.height(), 120);
+    EXPECT_GE(sub->height(), need.height());
+    EXPECT_GE(sub->width(), 300 * need.height() / 120);   // the width grew by the same factor
+    EXPECT_EQ(sub->minimumSize(), need);
+    EXPECT_EQ(sub->pos(), kit::centredGeometry(ws.clientSize(), sub->size()).topLeft());
+    for (QLineEdit* e : sub->widget()->findChildren<QLineEdit*>())
+        EXPECT_GE(e->height(), e->minimumSizeHint().height());
+
+    auto* huge = new Tall(60);
+    QMdiSubWindow* big = ws.open(huge);
+    EXPECT_TRUE(huge->bodyScrolls());
+    EXPECT_TRUE(ws.viewport()->rect().contains(big->geometry()));
+    EXPECT_EQ(big->height(), ws.viewport()->height());
+    for (QLineEdit* e : huge->findChildren<QLineEdit*>()) EXPECT_GE(e->height(), e->minimumSizeHint().height());
 }
 
 TEST(WorkspaceClient, MeasuresTheMainWindowWithoutItsMenuBar) {

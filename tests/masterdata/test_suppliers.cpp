@@ -10,7 +10,9 @@
 #include "platform/kit/statusbar.h"
 
 #include <QGroupBox>
+#include <QMessageBox>
 #include <QRadioButton>
+#include <QTest>
 
 using namespace shelltest;
 using namespace mdtest;
@@ -68,6 +70,48 @@ TEST_F(SuppliersTest, NewSupplierSavedWithoutThePanelGetsTheDefaultSupplierRow) 
     EXPECT_EQ(uno("select grpr_cod || '|' || prov_cod || '|' || prov_rteiva from proveedores where terc_nit = '900555222'"),
               "02|900555222|15.0000");
     EXPECT_TRUE(guion.shown().isEmpty()) << guion.texts().join(" / ").toStdString();
+}
+
+// Esc closes an untouched new supplier at once; with a tax id and name typed (or only
+// typed in a box, not yet left) it asks the cancel question first, Enter answering No.
+TEST_F(SuppliersTest, EscOnANewSupplierWithDataTypedAsksFirst) {
+    auto w = nuevo();
+    ASSERT_TRUE(w);
+    tecla(w->ENit, Qt::Key_Escape);
+    cierre_pendientes();
+    EXPECT_TRUE(w.isNull());
+    EXPECT_TRUE(guion.texts().isEmpty());
+
+    w = nuevo();
+    ASSERT_TRUE(w);
+    escriba(w, w->ENit, "900555333");
+    escriba(w, w->ENombre, "Proveedor a medias");
+    guion.box([](QMessageBox* caja) {
+        QApplication::setActiveWindow(caja);
+        QTest::keyClick(caja->focusWidget() ? caja->focusWidget() : caja, Qt::Key_Return);
+    });
+    tecla(w->ENombre, Qt::Key_Escape);
+    cierre_pendientes();
+    ASSERT_FALSE(w.isNull());
+    EXPECT_EQ(guion.texts(), QStringList{QString::fromUtf8(kit::kCancelQuestion)});
+    EXPECT_EQ(w->CTercero->field("TERC_NOM").asString(), "Proveedor a medias");
+    EXPECT_EQ(uno("select count(*) from terceros where terc_nit = '900555333'"), "0");
+    guion.yes();
+    tecla(w->ENombre, Qt::Key_Escape);
+    cierre_pendientes();
+    EXPECT_TRUE(w.isNull());
+
+    // Typing not yet handed to the row counts as well.
+    w = nuevo();
+    ASSERT_TRUE(w);
+    QLineEdit* direccion = editor(w, "EDireccion");
+    ASSERT_TRUE(direccion);
+    direccion->setText("Calle 1");
+    guion.no();
+    tecla(direccion, Qt::Key_Escape);
+    cierre_pendientes();
+    EXPECT_FALSE(w.isNull());
+    EXPECT_EQ(guion.texts().size(), 3);
 }
 
 TEST_F(SuppliersTest, AnActiveThirdPartysTaxIdIsAnnouncedAndARefusedSaveKeepsTheRow) {

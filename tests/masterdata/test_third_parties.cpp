@@ -142,7 +142,9 @@ TEST_F(ThirdPartiesTest, TaxIdMaskAndCheckDigitFollowTheSettings) {
         ASSERT_TRUE(kit::commitTyping(w));
         EXPECT_EQ(w->CTercero->field("TERC_DV").asString(), QString::number(Tfdmter::dv("801")));
         EXPECT_TRUE(w->EDv->isReadOnly());
+        guion.yes();   // a tax id typed: closing asks first
         w->closeWindow();
+        EXPECT_EQ(guion.last(), QString::fromUtf8(kit::kCancelQuestion));
     }
     ajuste("PERMITIR LETRAS Y CARACTERES ADICIONALES EN NIT", "SI");
     ajuste("PERMITIR MODIFICAR DIGITO DE VERIFICACION DEL NIT", "SI");

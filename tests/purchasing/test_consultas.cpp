@@ -4,6 +4,7 @@
 // print rule as read at opening.
 
 #include "sesion.h"
+#include "guion_contabilizacion.h"
 
 #include "platform/grid/grid.h"
 #include "purchasing/consultas_compra.h"
@@ -12,7 +13,12 @@
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDate>
+#include <QLabel>
+#include <QPushButton>
+#include <QLineEdit>
 #include <QPointer>
 
 namespace {
@@ -116,8 +122,8 @@ TEST_F(ConsultaTest, AnnulledInvoiceShowsItsReasonWithoutVoucherOrCopy) {
     EXPECT_TRUE(vivo->BContabilidad->isEnabled());
     EXPECT_FALSE(vivo->BReplicar->isHidden());
     EXPECT_EQ(vivo->ENombre->text(), s.dm->Velmora.scalar("select terc_nom from terceros where terc_nit = '900123456'").toString());
-    EXPECT_EQ(vivo->ESubtotal->text(), "1000.00");
-    EXPECT_EQ(vivo->ENeto->text(), "1165.00");
+    EXPECT_EQ(vivo->ESubtotal->text(), "1,000.00");
+    EXPECT_EQ(vivo->ENeto->text(), "1,165.00");
     EXPECT_EQ(vivo->EDescripcion->text(), "Tornillo");
     EXPECT_TRUE(vivo->LabAudit->text().startsWith("Registro: "));
 
@@ -148,6 +154,99 @@ TEST_F(ConsultaTest, VoucherNeedsTheAccountingRightAndNoInterfacePostsNothing) {
     derecho("CONTABILIDAD", 31, false);
     tecla(w->DBGridEh1, Qt::Key_F11);
     EXPECT_EQ(guion.last(), Tfprincipal::kRechazo1);
+}
+
+// F11, key or click, in the invoice and the delivery consultation ends in the voucher
+// editor on the document's voucher; the header and the line panel name the warehouse.
+TEST_F(ConsultaTest, F11OpensTheVoucherEditorAndTheWarehouseShowsItsName) {
+    factura(40);
+    remision(30);
+    db().exec("insert into comprobante_encabezado (enco_consec, tico_cod, prco_pref, enco_numero, enco_fecha, enco_tiporef, "
+              "enco_idref) values (7001, 'CE', '0001', '000001', '20260101', 21, 40)");
+    db().exec("insert into comprobante_encabezado (enco_consec, tico_cod, prco_pref, enco_numero, enco_fecha, enco_tiporef, "
+              "enco_idref) values (7002, 'CE', '0001', '000002', '20260101', 22, 30)");
+    derecho("CONTABILIDAD", 31, true);
+    const QString bodega = uno("select bode_nom from bodega where bode_cod = '01'");
+    ASSERT_FALSE(bodega.isEmpty());
+    struct Caso {
+        const char* entrega;
+        const char* id;
+        std::function<TMarcoConsulta*()> nueva;
+        const char* comprobante;
+    };
+    const Caso casos[] = {
+        {"Tfdmfact.id_factura", "40", [] { return new Tfconsfactcomp; }, "7001"},
+        {"Tfdmfact.id_remision", "30", [] { return new Tfconsremiprov; }, "7002"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.entrega);
+        entrega(c.entrega) = QString::fromLatin1(c.id);
+        QPointer<TMarcoConsulta> w = abra(s, c.nueva());
+        ASSERT_TRUE(w);
+        auto* caja = w->findChild<QComboBox*>(QStringLiteral("BODE_COD"));
+        ASSERT_TRUE(caja);
+        EXPECT_EQ(caja->currentText(), bodega);
+        for (bool tecla_f11 : {true, false}) {
+            const int antes = int(s.principal->workspace()->children().size());
+            if (tecla_f11) tecla(w->DBGridEh1, Qt::Key_F11);
+            else w->findChild<QPushButton*>(QStringLiteral("BContabilidad"))->click();
+            QApplication::processEvents();
+            kit::Window* editor = s.principal->workspace()->activeChild();
+            ASSERT_TRUE(editor);
+            EXPECT_EQ(editor->windowTitle(), "Editar comprobantes contables");
+            EXPECT_EQ(int(s.principal->workspace()->children().size()), antes + 1);
+            auto* id = editor->findChild<QLabel*>(QStringLiteral("LId"));
+            ASSERT_TRUE(id);
+            EXPECT_TRUE(id->text().startsWith(QStringLiteral("Id:") + QString::fromLatin1(c.comprobante)))
+                << id->text().toStdString();
+            editor->done(kit::Cancelled);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        w->closeWindow();
+    }
+    EXPECT_TRUE(guion.texts().isEmpty()) << guion.texts().join('|').toStdString();
+}
+
+// A delivery left without its voucher (its posting never ended) is posted by F11, whose
+// voucher then opens; a posting that gives none says so, or shows its errors only.
+TEST_F(ConsultaTest, F11PostsADocumentWithoutVoucherAndShowsTheOutcome) {
+    GuionContabilizacion guion_cnt{s};
+    guion_cnt.instale({"CONTABIL_REMIPROV"}, {"CONTABIL_REMIPROV_NIIF"});
+    guion_cnt.anio_niif("2100");
+    // The pending posting becomes the delivery's voucher.
+    s.layout.attachCompany()->execRaw(
+        "create or alter procedure contabiliza_pendiente (idcnt integer) as begin "
+        "insert into comprobante_encabezado (enco_consec, tico_cod, prco_pref, enco_numero, enco_fecha, enco_tiporef, "
+        "enco_idref) values (:idcnt, 'CE', '0001', '000077', '20260101', 22, 30); end");
+    db().exec("insert into interfaz_compras (inco_id, tido_cod, pref_pre, inco_nombre) values (77, 22, '0001', 'Prueba')");
+    derecho("CONTABILIDAD", 31, true);
+    remision(30);
+    entrega("Tfdmfact.id_remision") = "30";
+    auto w = abra<Tfconsremiprov>(s);
+    ASSERT_TRUE(w);
+
+    // The posting answers no voucher and no error: the user is told.
+    guion_cnt.responda("CONTABIL_REMIPROV", 0, "N", 0);
+    tecla(w->DBGridEh1, Qt::Key_F11);
+    EXPECT_EQ(guion.texts(), QStringList{QString::fromUtf8("No se generó el comprobante contable del documento.")});
+    // Errors: their box only.
+    db().exec("delete from respuestas_prueba");
+    guion_cnt.responda("CONTABIL_REMIPROV", 1, "N", 0);
+    guion_cnt.error(22, 30, "CXP", "No se definió la cuenta de CXP");
+    tecla(w->DBGridEh1, Qt::Key_F11);
+    ASSERT_EQ(guion.texts().size(), 2);
+    EXPECT_TRUE(guion.last().contains("CXP:No se definió la cuenta de CXP")) << guion.last().toStdString();
+    // Posted: the voucher opens.
+    db().exec("delete from respuestas_prueba");
+    db().exec("delete from errores");
+    guion_cnt.responda("CONTABIL_REMIPROV", 0, "N", 7077);
+    w->BContabilidad->click();
+    QApplication::processEvents();
+    EXPECT_EQ(guion.texts().size(), 2);
+    kit::Window* editor = s.principal->workspace()->activeChild();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->windowTitle(), "Editar comprobantes contables");
+    EXPECT_EQ(uno("select enco_consec from comprobante_encabezado where enco_tiporef = 22 and enco_idref = 30"), "7077");
 }
 
 TEST_F(ConsultaTest, ReplicatingTwiceCopiesOnce) {
@@ -221,6 +320,20 @@ TEST_F(ConsultaTest, DeliveryRefusedCopyStaysPendingAndItsPrintCloses) {
     tecla(w->DBGridEh1, Qt::Key_F2);
     ventanas::retire("Tfimprremisionc");
     EXPECT_FALSE(w);
+}
+
+// The header's figures and the ones the window works out show grouped with two decimals.
+TEST_F(ConsultaTest, InvoiceFiguresShowGroupedWithTwoDecimals) {
+    factura(40);
+    db().exec("update facturas_compra set faco_total = 1114383.48, faco_ivamonto = 177922.48, faco_dtomonto = 38750 "
+              "where faco_id = 40");
+    entrega("Tfdmfact.id_factura") = "40";
+    auto w = abra<Tfconsfactcomp>(s);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->ENeto->text(), "1,114,358.48");
+    EXPECT_EQ(w->findChild<QLineEdit*>("FACO_TOTAL")->text(), "1,114,383.48");
+    EXPECT_EQ(w->findChild<QLineEdit*>("FACO_IVAMONTO")->text(), "177,922.48");
+    EXPECT_EQ(w->findChild<QLineEdit*>("FACO_DTOMONTO")->text(), "38,750.00");
 }
 
 TEST_F(ConsultaTest, LastCostIsAnEntryCostOfTheDayBefore) {

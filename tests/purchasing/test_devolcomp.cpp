@@ -570,7 +570,7 @@ TEST_F(ApplicationTest, NoTargetNoCopyAndNoJournalRow) {
     db.exec("update bodega set bode_replica = null");
     ASSERT_NE(devuelva(50, false), 0);
     EXPECT_EQ(uno("select count(*) from replica_articulo_estado"), "0");
-    EXPECT_EQ(uno("select count(*) from salidas"), "0");
+    EXPECT_EQ(uno("select count(*) from salidas where sali_tiporef = 24"), "0");
 }
 
 TEST_F(ApplicationTest, ASavedReturnIsCopiedAsAnExitOfTheWarehousesReplica) {
@@ -582,10 +582,10 @@ TEST_F(ApplicationTest, ASavedReturnIsCopiedAsAnExitOfTheWarehousesReplica) {
     ASSERT_NE(id, 0);
     const QString numero = uno("select dvco_numero from devoluciones_compras where dvco_id = ?", {id});
     EXPECT_EQ(stock->scalar("select tido_cod || ':' || pref_pre || ':' || sali_conc || ':' || sali_tiporef || ':' || "
-                            "sali_idref from salidas").toString(),
+                            "sali_idref from salidas where sali_tiporef = 24").toString(),
               QStringLiteral("12:0000:DC No.0000%1:24:%2").arg(numero).arg(id))
         << guion.texts().join('|').toStdString();
-    EXPECT_EQ(stock->scalar("select sum(sade_cant) from salidas_detalle").toDecimal().toString(2), "1.00");
+    EXPECT_EQ(stock->scalar("select sum(sade_cant) from salidas_detalle where sali_id in (select sali_id from salidas where sali_tiporef = 24)").toDecimal().toString(2), "1.00");
     EXPECT_EQ(uno("select count(*) from replica_articulo_estado"), "0");
 }
 
@@ -777,13 +777,13 @@ TEST_F(ReturnRecordTest, ConsultationWithTheSearchRightCopiesOnceAndPrintsStayin
     w->BReplicar->click();
     EXPECT_TRUE(guion.texts().isEmpty()) << guion.texts().join('|').toStdString();
     EXPECT_EQ(stock->scalar("select count(*) from salidas where sali_tiporef = 24 and sali_idref = 75").toInt(), 1);
-    EXPECT_EQ(stock->scalar("select pref_pre || ':' || sali_conc || ':' || sali_refer from salidas").toString(),
+    EXPECT_EQ(stock->scalar("select pref_pre || ':' || sali_conc || ':' || sali_refer from salidas where sali_tiporef = 24").toString(),
               "SR:DC No.0000000075:0000000075");
     // The cost is the own company's average cost at the return's date.
     const Decimal costo = fdmArt->costo_promedio("1001", "UNIDAD", QDate::currentDate());
     EXPECT_GT(costo, Decimal(0));
-    EXPECT_EQ(stock->scalar("select sade_costo from salidas_detalle").toDecimal().toString(2), costo.toString(2));
-    EXPECT_EQ(stock->scalar("select sade_total from salidas_detalle").toDecimal().toString(2),
+    EXPECT_EQ(stock->scalar("select sade_costo from salidas_detalle where sali_id in (select sali_id from salidas where sali_tiporef = 24)").toDecimal().toString(2), costo.toString(2));
+    EXPECT_EQ(stock->scalar("select sade_total from salidas_detalle where sali_id in (select sali_id from salidas where sali_tiporef = 24)").toDecimal().toString(2),
               (Decimal(2) * costo).toString(2));
     EXPECT_EQ(uno("select count(*) from replica_articulo_estado"), "0");
     // F2 prints (none here: the status bar says so) and the window stays.

@@ -120,5 +120,59 @@ TEST_F(EgresoTest, VoucherPreparedBeforeARefusedWriteIsWrittenByTheNextSave) {
     EXPECT_EQ(uno("select count(*) from egresos_caja"), "1");
 }
 
+TEST_F(EgresoTest, WrittenVoucherIsPostedThroughItsCashInterface) {
+    struct Caso {
+        const char* nombre;
+        const char* prepare;   // a statement run before the invoice is opened, or nullptr
+        bool comprobante;      // a voucher is made (else the posting's errors are shown)
+    };
+    ajuste("CONTABILIDAD", "GENERAL", "AÑO BALANCE DE APERTURA NIIF", "2016");   // both books
+    const Caso casos[] = {
+        {"demo interface", nullptr, true},
+        {"no payable account", "update interfaz_caja set incj_ctacxp = null", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        kit::dialogs::Script g;
+        if (c.prepare) db.exec(QString::fromLatin1(c.prepare));
+        auto w = con_linea();
+        ASSERT_TRUE(w);
+        g.modal([](kit::Window* v) { v->done(kit::Chosen); });   // one payment of the whole net
+        tecla(w->DBGridEh1, Qt::Key_F4);
+        ASSERT_TRUE(w->egreso->preparado());
+        tecla(w->DBGridEh1, Qt::Key_F2);
+        const QString egreso = uno("select max(egre_id) from egresos where egre_id <> 0");
+        ASSERT_FALSE(egreso.isEmpty());
+        const QStringList errores = g.texts().filter(QStringLiteral("errores en la contabilizaci"));
+        if (c.comprobante) {
+            EXPECT_EQ(errores, QStringList{});
+            EXPECT_EQ(uno("select count(*) from comprobante_encabezado where enco_tiporef = 62 and enco_idref = ?", {egreso}),
+                      "1");
+            for (const char* tabla : {"comprobante_detalle", "comprobante_detalle_niif"})
+                EXPECT_EQ(uno(QStringLiteral("select iif(count(*) > 0 and sum(d.code_debito - d.code_credito) = 0, 'si', 'no') "
+                                             "from %1 d join comprobante_encabezado e on e.enco_consec = d.enco_consec "
+                                             "where e.enco_tiporef = 62 and e.enco_idref = ?")
+                                  .arg(QString::fromLatin1(tabla))
+                                  .toUtf8()
+                                  .constData(),
+                              {egreso}),
+                          "si")
+                    << tabla;
+            // The cash paid leaves the payment form's account.
+            EXPECT_EQ(uno("select count(*) from comprobante_detalle d join comprobante_encabezado e "
+                          "on e.enco_consec = d.enco_consec where e.enco_tiporef = 62 and e.enco_idref = ? "
+                          "and d.cuen_cod = '110505' and d.code_credito > 0",
+                          {egreso}),
+                      "1");
+        } else {
+            ASSERT_EQ(errores.size(), 1) << g.texts().join(" / ").toStdString();
+            EXPECT_TRUE(errores[0].contains(QStringLiteral("CXP"))) << errores[0].toStdString();
+            EXPECT_EQ(uno("select count(*) from comprobante_encabezado where enco_tiporef = 62 and enco_idref = ?", {egreso}),
+                      "0");
+        }
+        w->done(kit::Cancelled);
+    }
+}
+
 } // namespace
 } // namespace factcomptest

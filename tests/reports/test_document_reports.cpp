@@ -171,6 +171,37 @@ TEST_F(DocumentReportsTest, ChronologicalRowsPrefixesAnnulledDateKindsAndProject
               (QStringList{"2024/05/03|B|000002", "2024/05/10|A|000001", "2024/05/20|0000|000002"}));
 }
 
+// Invoices and returns in one run: a return's amounts and quantities come negative (its
+// price as kept), so the report's sums are what stays bought.
+TEST_F(DocumentReportsTest, ChronologicalReturnsComeOffTheInvoices) {
+    Documento f;
+    f.cabecera = {{"TOTAL", Decimal(2975)}, {"IVAMONTO", Decimal(475)}};
+    f.lineas = {LineaDoc{"P1", Decimal(25), Decimal(100), Decimal(19), Decimal(475), Decimal(2975)}};
+    escriba(db, f);
+    Documento r = f;
+    r.tipo = 24;
+    r.cabecera = {{"TOTAL", Decimal(238)}, {"IVAMONTO", Decimal(38)}};
+    r.lineas = {LineaDoc{"P1", Decimal(2), Decimal(100), Decimal(19), Decimal(38), Decimal(238)}};
+    escriba(db, r);
+    auto w = ventana<Tfrngcronologico>();
+    mayo(w);
+    w->comprobantes->Fact->setChecked(true);
+    w->comprobantes->Devo->setChecked(true);
+    Decimal total, iva;
+    ds::ClientDataset* d = lea(w);
+    for (d->first(); !d->eof(); d->next()) {
+        total += d->field("TOTAL").asDecimal();
+        iva += d->field("IVAMONTO").asDecimal();
+    }
+    EXPECT_EQ(total, Decimal(2737));
+    EXPECT_EQ(iva, Decimal(437));
+    w->comprobantes->CkDetalle->setChecked(true);
+    QStringList lineas = filas(lea(w), {"NOMTIPO", "CANT", "PRECIO", "BASEIT", "SUBTOTALIT"});
+    lineas.sort();
+    EXPECT_EQ(lineas, (QStringList{QString::fromUtf8("Devolución en compras|-2|100|-200|-238"),
+                                   "Factura de compra|25|100|2500|2975"}));
+}
+
 TEST_F(DocumentReportsTest, ChronologicalPrintsHeadingsLinesAndTotalsAndExportsItsColumns) {
     Documento f;
     f.prefijo = "A";

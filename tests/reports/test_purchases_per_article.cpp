@@ -266,7 +266,16 @@ TEST_F(PurchasesPerArticleTest, SummaryRowsInBaseUnitsWithOpenRangesKeepingOddCo
     ds::ClientDataset* d = lea(w);
     const QStringList f = filas(d, {"ARTICULO", "NOMTIPO", "UNIDAD", "CANTIDAD", "BASE", "IVA", "Total", "CODIVA"});
     EXPECT_TRUE(f.contains("A1|Factura de compra|UND|24|2000|380|2380|1")) << f.join('\n').toStdString();
-    EXPECT_TRUE(f.contains("A1|Devolución en compras|UND|12|1000|190|1190|1")) << f.join('\n').toStdString();
+    // A return takes back: its row is negative and the kinds add up to what stays bought.
+    EXPECT_TRUE(f.contains("A1|Devolución en compras|UND|-12|-1000|-190|-1190|1")) << f.join('\n').toStdString();
+    Decimal cantidad, total;
+    for (d->first(); !d->eof(); d->next())
+        if (d->field("ARTICULO").asString() == "A1") {
+            cantidad += d->field("CANTIDAD").asDecimal();
+            total += d->field("Total").asDecimal();
+        }
+    EXPECT_EQ(cantidad, Decimal(12));
+    EXPECT_EQ(total, Decimal(1190));
     EXPECT_TRUE(f.contains("A2|Factura de compra|UND|3|150|28.5|178.5|1"));   // the annulled one and June's absent
     for (const char* c : {"Ñame", "zzz1", "(2) tornillo"})
         EXPECT_TRUE(std::any_of(f.begin(), f.end(), [&](const QString& r) { return r.startsWith(QString::fromUtf8(c) + "|"); }))

@@ -115,6 +115,27 @@ TEST_F(SupplierArticlesBoughtTest, DetailAndSummaryAgreePerSupplierAndTheZeroFla
     EXPECT_TRUE(filas(lea(w), {"NIT", "ARTICULO", "CANTIDAD"}).contains("801|P2|9"));
 }
 
+// What was bought is net of what went back: 25 invoiced and 2 returned are 23; the detail
+// keeps the invoice's line and the return's apart (same number and date).
+TEST_F(SupplierArticlesBoughtTest, ReturnsComeOffWhatWasBought) {
+    escriba(db, {.tipo = 21, .numero = "000001", .fecha = QDate(2024, 5, 2), .nit = "800",
+                 .lineas = {{.articulo = "P1", .cant = Decimal(25), .iva = Decimal(475), .total = Decimal(2975)}}});
+    escriba(db, {.tipo = 24, .numero = "000001", .fecha = QDate(2024, 5, 2), .nit = "800",
+                 .lineas = {{.articulo = "P1", .cant = Decimal(2), .iva = Decimal(38), .total = Decimal(238)}}});
+    auto w = ventana();
+    mayo(w);
+    const QStringList campos = {"NIT", "ARTICULO", "CANTIDAD", "BASE", "IVA", "TOTAL"};
+    EXPECT_EQ(filas(lea(w), campos), QStringList{"800|P1|23|2300|437|2737"});
+    w->CkDetalle->setChecked(true);
+    QStringList detalle = filas(lea(w), campos);
+    detalle.sort();
+    EXPECT_EQ(detalle, (QStringList{"800|P1|-2|-200|-38|-238", "800|P1|25|2500|475|2975"}));
+    // The returns alone come as what they took back.
+    w->Devoluciones->setChecked(true);
+    w->CkDetalle->setChecked(false);
+    EXPECT_EQ(filas(lea(w), campos), QStringList{"800|P1|-2|-200|-38|-238"});
+}
+
 TEST_F(SupplierArticlesBoughtTest, ReportPrintsUnderTheSupplierHeadingAndASupplierPickGoesToItsBox) {
     documento(21, "000001", QDate(2024, 5, 2), "800", "P1", 3);
     documento(21, "000002", QDate(2024, 5, 3), "801", "P2", 2);

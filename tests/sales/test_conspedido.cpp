@@ -3,6 +3,7 @@
 // its print, the article change with its audit row, and the original currency.
 
 #include "../shell/sesion.h"
+#include "support/settle.h"
 
 #include "platform/core/literal.h"
 #include "platform/grid/grid.h"
@@ -15,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QHeaderView>
 #include <QPointer>
 #include <gtest/gtest.h>
 
@@ -125,6 +127,27 @@ TEST_F(PedidoTest, OpeningRightsAndTheApprovalState) {
     tecla(w->DBGridEh1, Qt::Key_F2);
     EXPECT_EQ(guion.last(), Tfprincipal::kRechazo1);
     EXPECT_TRUE(impreso.isEmpty());
+}
+
+// An order whose lines do not fit the grid at the window's opening size: the window
+// opens, settles with at least five lines in sight, and Esc closes it.
+TEST_F(PedidoTest, AnOrderOfManyLinesOpensSettlesAndClosesOnEsc) {
+    s.principal->resize(1600, 1000);
+    for (int lineas : {2, 20}) {
+        SCOPED_TRACE(lineas);
+        const int id = 300 + lineas;
+        pedido(id, QStringLiteral("S"));
+        for (int item = 2; item <= lineas; ++item) linea(id, item, "1001", 10, Decimal(100), Decimal(190), Decimal(1190));
+        QPointer<Tfconspedido> w = abre(QString::number(id));
+        ASSERT_TRUE(w);
+        EXPECT_TRUE(testsupport::settles(w->subWindow(), 2000));
+        EXPECT_EQ(w->CDetalle->rowCount(), lineas);
+        const int fila = w->DBGridEh1->verticalHeader()->defaultSectionSize();
+        EXPECT_GE(w->DBGridEh1->viewport()->height(), 5 * fila);
+        tecla(w->DBGridEh1, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(w);
+    }
 }
 
 TEST_F(PedidoTest, TotalsOfTheWindowAndOfTheDatabaseAgree) {

@@ -5,6 +5,7 @@
 // into the stock company and the invoice's copy into related companies (further files).
 
 #include "../shell/sesion.h"
+#include "support/settle.h"
 
 #include "platform/core/literal.h"
 #include "platform/grid/grid.h"
@@ -17,6 +18,7 @@
 #include "shell/registro_ventanas.h"
 
 #include <QDate>
+#include <QHeaderView>
 #include <QPointer>
 #include <gtest/gtest.h>
 
@@ -178,6 +180,28 @@ TEST_F(ConsultaVentaTest, EveryConsultationOpensRefusesAndShowsAnnulment) {
             EXPECT_EQ(guion.texts().size(), antes);
         }
         w->closeWindow();
+    }
+}
+
+// An invoice whose lines do not fit the grid at the window's opening size: the window
+// opens, settles (its grid lays out once and stops) with at least five lines in sight, and
+// Esc closes it.
+TEST_F(ConsultaVentaTest, AnInvoiceOfManyLinesOpensSettlesAndClosesOnEsc) {
+    s.principal->resize(1600, 1000);
+    for (int lineas : {2, 20}) {
+        SCOPED_TRACE(lineas);
+        const int id = 300 + lineas;
+        factura(id, hoy);
+        for (int item = 2; item <= lineas; ++item) linea_factura(id, item, "1001", "UNIDAD", 10, 100);
+        QPointer<Tfconsfactventa> w = abre_factura(id);
+        ASSERT_TRUE(w);
+        EXPECT_TRUE(testsupport::settles(w->subWindow(), 2000));
+        EXPECT_EQ(w->CDetalle->rowCount(), lineas);
+        const int fila = w->DBGridEh1->verticalHeader()->defaultSectionSize();
+        EXPECT_GE(w->DBGridEh1->viewport()->height(), 5 * fila);
+        tecla(w->DBGridEh1, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(w);
     }
 }
 

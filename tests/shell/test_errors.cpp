@@ -136,9 +136,10 @@ TEST_F(ErrorsTest, ClientDatasetErrorsUseCaptionsAndWarnInTheBar) {
             facturas->append();
             facturas->field("FACO_OBS") = "sin fecha";
             EXPECT_THROW(facturas->post(), ds::Abort);   // refused silently after the box
-            M = QStringLiteral("Los campos FACO_FECHA, TERC_NIT son obligatorios.");
+            // The dataset's own message names the fields by their captions too.
+            M = QStringLiteral("Los campos Fecha, Proveedor son obligatorios.");
         },
-        QStringLiteral("Los campos Fecha, Proveedor,  son obligatorios."), QStringLiteral("Los campos FACO_FECHA, TERC_NIT son obligatorios."));
+        QStringLiteral("Los campos Fecha, Proveedor,  son obligatorios."), QStringLiteral("Los campos Fecha, Proveedor son obligatorios."));
     EXPECT_EQ(s.principal->StatusBar1->text(), QStringLiteral("Advertencia: CFacturas: ") + M);
     EXPECT_EQ(facturas->state(), ds::State::Insert);   // nothing typed is lost
 

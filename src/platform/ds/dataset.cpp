@@ -195,6 +195,22 @@ Field& ClientDataset::field(const QString& name) const {
     throw DatasetError(ErrorKind::FieldNotFound, QStringLiteral("%1: no se encontró el campo %2").arg(objectName(), name), {name});
 }
 
+void ClientDataset::setFieldCaption(const QString& field, const QString& caption) {
+    QString c = caption;
+    c.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    c.remove(u'&');
+    c.replace(u'\x01', u'&');
+    c = c.simplified();
+    while (c.endsWith(u':')) c = c.chopped(1).trimmed();
+    if (c.isEmpty()) return;
+    const QString key = field.toUpper();
+    if (!d->captions.contains(key)) d->captions.insert(key, c);
+}
+
+QString ClientDataset::fieldCaption(const QString& field) const {
+    return d->captions.value(field.toUpper());
+}
+
 QStringList ClientDataset::fieldNames() const {
     QStringList out;
     for (auto& f : d->fields) out << f->name_;
@@ -336,10 +352,10 @@ void ClientDataset::Impl::assignField(Field& f, const fb::Value& v) {
     RowData* r = currentRow();
     const bool calcOk = inCalc && (f.kind_ == FieldKind::Calculated || f.kind_ == FieldKind::InMemory);
     if (f.kind_ == FieldKind::Lookup)
-        throw DatasetError(ErrorKind::Invalid, QStringLiteral("El campo %1 no se puede modificar").arg(f.displayLabel()), {f.name_});
+        throw DatasetError(ErrorKind::Invalid, QStringLiteral("El campo %1 no se puede modificar").arg(f.caption()), {f.name_});
     if (!calcOk) {
         if (f.kind_ == FieldKind::Calculated)
-            throw DatasetError(ErrorKind::Invalid, QStringLiteral("El campo %1 no se puede modificar").arg(f.displayLabel()), {f.name_});
+            throw DatasetError(ErrorKind::Invalid, QStringLiteral("El campo %1 no se puede modificar").arg(f.caption()), {f.name_});
         if (!editing() || !r)
             throw DatasetError(ErrorKind::NotEditing,
                                QStringLiteral("%1 no está en modo de edición o inserción").arg(q->objectName()), {f.name_});
@@ -1012,7 +1028,7 @@ void ClientDataset::Impl::requiredCheck() {
             missing << f->name_;
     if (!missing.isEmpty()) {
         QStringList labels;
-        for (const QString& m : missing) labels << q->field(m).displayLabel();
+        for (const QString& m : missing) labels << q->field(m).caption();
         raise(DatasetError(ErrorKind::RequiredFields,
                            QStringLiteral("Los campos %1 son obligatorios.").arg(labels.join(QStringLiteral(", "))), missing),
               ErrorOp::Post);
@@ -1280,7 +1296,7 @@ bool ClientDataset::gotoBookmark(Bookmark b) {
 void ClientDataset::setValueAt(int row, int column, const fb::Value& v) {
     Field& f = field(column);
     if (f.readOnly_)
-        throw DatasetError(ErrorKind::Invalid, QStringLiteral("El campo %1 no se puede modificar").arg(f.displayLabel()), {f.name_});
+        throw DatasetError(ErrorKind::Invalid, QStringLiteral("El campo %1 no se puede modificar").arg(f.caption()), {f.name_});
     if (row != d->cur) setRecNo(row);
     edit();
     f.setValue(v);

@@ -97,6 +97,11 @@ public:
     bool readOnly() const { return readOnly_; }
     bool visible() const { return visible_; }
     QString displayLabel() const { return label_.isEmpty() ? name_ : label_; }
+    // The field as messages to the user name it: the label set by code (setDisplayLabel),
+    // else the caption a view shows it under (ClientDataset::setFieldCaption: the label
+    // beside its editor, the title of its grid column), else the program's caption of the
+    // column (setCaptionSource), else the name itself.
+    QString caption() const;
     QString displayFormat() const { return displayFormat_; }
     QString editMask() const { return editMask_; }
     QString origin() const { return origin_; }   // column of the update table ("" = same name)
@@ -267,6 +272,11 @@ public:
     Field* findField(const QString& name) const; // case-insensitive; nullptr when absent
     Field& operator[](const QString& name) const { return field(name); }
     QStringList fieldNames() const;
+    // The caption a view shows the field `field` under, for messages (Field::caption): kept
+    // by name, so it may be given before the field is read and outlives a reopening. The
+    // first caption given stays; "&" marks and a closing ":" are dropped.
+    void setFieldCaption(const QString& field, const QString& caption);
+    QString fieldCaption(const QString& field) const;   // "" when no view gave one
 
     // ---- nested details
     // Makes this dataset a detail of `master`: each master row owns its own detail rows,
@@ -475,5 +485,10 @@ struct DatasetConfig {
 };
 // Walks owner's children (recursively) and configures every ClientDataset found.
 void configureDatasets(QObject* owner, const DatasetConfig& config);
+
+// The program's captions of columns, by column name, asked by Field::caption for a field
+// that has none of its own; an empty answer (or the name itself) means none. Empty
+// function: none asked.
+void setCaptionSource(std::function<QString(const QString& column)> source);
 
 } // namespace ds

@@ -90,11 +90,38 @@ Field& Field::setLookup(ClientDataset* source, const QString& keyFields, const Q
 
 namespace {
 
-DatasetError conversion(const Field& f, const QString& what, const fb::Value& v) {
-    return DatasetError(ErrorKind::Conversion,
-                        QStringLiteral("'%1' no es %2 para el campo %3").arg(v.toString(), what, f.displayLabel()),
-                        {f.name()});
+std::function<QString(const QString&)>& captionSource() {
+    static std::function<QString(const QString&)> source;
+    return source;
 }
+
+} // namespace
+
+void setCaptionSource(std::function<QString(const QString& column)> source) {
+    captionSource() = std::move(source);
+}
+
+QString Field::caption() const {
+    if (!label_.isEmpty()) return label_;
+    const QString shown = ds_->fieldCaption(name_);
+    if (!shown.isEmpty()) return shown;
+    if (const auto& source = captionSource()) {
+        const QString kept = source(name_).trimmed();
+        if (!kept.isEmpty()) return kept;
+    }
+    return name_;
+}
+
+namespace {
+
+// `hint` ends the message with the form expected ("Escríbala como AAAA/MM/DD.").
+DatasetError conversion(const Field& f, const QString& what, const fb::Value& v, const QString& hint = {}) {
+    QString text = QStringLiteral("'%1' no es %2 para el campo %3.").arg(v.toString(), what, f.caption());
+    if (!hint.isEmpty()) text += u' ' + hint;
+    return DatasetError(ErrorKind::Conversion, text, {f.name()});
+}
+
+const QString kDateHint = QStringLiteral("Escríbala como AAAA/MM/DD.");
 
 using core::parseDate;
 using core::parseDateTime;
@@ -111,7 +138,7 @@ Decimal typedNumber(const Field& f, const fb::Value& v, int decimals) {
     throw DatasetError(ErrorKind::Conversion,
                        QStringLiteral("'%1' no es un número válido para el campo %2. Escríbalo como 1,234.56: "
                                       "punto para los decimales y coma cada tres cifras para los miles%3.")
-                           .arg(v.toString().trimmed(), f.displayLabel(), limite),
+                           .arg(v.toString().trimmed(), f.caption(), limite),
                        {f.name()});
 }
 
@@ -176,7 +203,7 @@ fb::Value Field::convert(const fb::Value& v) const {
         // A column of the database: refused here, where the field can be named, and not
         // when the value reaches a statement as a numbered parameter.
         if (kind_ == FieldKind::Data && ds_ && ds_->d->root()->d->db)
-            if (const QString no = fb::latin1Refusal(s, QStringLiteral("el campo ") + displayLabel()); !no.isEmpty())
+            if (const QString no = fb::latin1Refusal(s, QStringLiteral("el campo ") + caption()); !no.isEmpty())
                 throw DatasetError(ErrorKind::Conversion, no, {name_});
         if (type_ == FieldType::Memo) return fb::Value::textBlob(s);
         if (size_ > 0 && s.size() > size_) s.truncate(size_);
@@ -190,7 +217,7 @@ fb::Value Field::convert(const fb::Value& v) const {
             if (s.isEmpty()) return {};
             if (auto d = parseDate(s)) return fb::Value(*d);
         }
-        throw conversion(*this, QStringLiteral("una fecha válida"), v);
+        throw conversion(*this, QStringLiteral("una fecha válida"), v, kDateHint);
     case FieldType::Time:
         if (t == fb::Type::Time) return v;
         if (t == fb::Type::Timestamp) return fb::Value(v.toDateTime().time());
@@ -199,7 +226,7 @@ fb::Value Field::convert(const fb::Value& v) const {
             if (s.isEmpty()) return {};
             if (auto d = parseTime(s)) return fb::Value(*d);
         }
-        throw conversion(*this, QStringLiteral("una hora válida"), v);
+        throw conversion(*this, QStringLiteral("una hora válida"), v, QStringLiteral("Escríbala como HH:MM."));
     case FieldType::Timestamp:
         if (t == fb::Type::Timestamp) return v;
         if (t == fb::Type::Date) return fb::Value(QDateTime(v.toDate(), QTime(0, 0)));
@@ -208,7 +235,8 @@ fb::Value Field::convert(const fb::Value& v) const {
             if (s.isEmpty()) return {};
             if (auto d = parseDateTime(s)) return fb::Value(*d);
         }
-        throw conversion(*this, QStringLiteral("una fecha y hora válida"), v);
+        throw conversion(*this, QStringLiteral("una fecha y hora válida"), v,
+                         QStringLiteral("Escríbala como AAAA/MM/DD HH:MM."));
     case FieldType::Blob:
         if (t == fb::Type::Blob) return v;
         if (isTextType(t)) return fb::Value(v.toBytes());

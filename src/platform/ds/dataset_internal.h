@@ -87,6 +87,8 @@ struct ClientDataset::Impl {
     // findField's answers by the name as asked (windows look the same names up on every
     // rule and every editor refresh); emptied whenever `fields` changes.
     mutable QHash<QString, Field*> byName;
+    // Captions the views gave the fields, by upper-case name (setFieldCaption).
+    QHash<QString, QString> captions;
 
     // master / detail
     ClientDataset* master = nullptr;

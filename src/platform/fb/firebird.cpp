@@ -61,8 +61,9 @@ constexpr unsigned kStmtSelect = 1, kStmtInsert = 2, kStmtUpdate = 3, kStmtDelet
 // Prepared statements each connection keeps for reuse once their Statement is gone.
 constexpr int kStatementCacheSize = 128;
 
-std::atomic<uint64_t> gPrepares{0}, gExecutes{0}, gTransactions{0};
+std::atomic<uint64_t> gPrepares{0}, gExecutes{0}, gTransactions{0}, gCommits{0};
 void countTransaction() { gTransactions.fetch_add(1, std::memory_order_relaxed); }
+void countCommit() { gCommits.fetch_add(1, std::memory_order_relaxed); }
 
 Type typeOf(unsigned sqlType, int subType, int scale)
 {
@@ -650,6 +651,8 @@ void Transaction::Impl::end(bool commit)
         tra->commit(&st);
     else
         tra->rollback(&st);
+    if (commit && !st.failed())
+        countCommit();
     if (st.failed()) {
         const Error e = detail::errorFromStatus(st.w.getErrors());
         if (!commit) {
@@ -845,6 +848,7 @@ void Database::execRaw(const QString& sql)
         releaseTransaction(tra, false);
         throw e;
     }
+    countCommit();
 }
 
 std::vector<std::pair<QString, Value>> Database::executeProcedure(Transaction& tr, const QString& name,
@@ -903,6 +907,7 @@ Counters counters()
     c.prepares = gPrepares.load(std::memory_order_relaxed);
     c.executes = gExecutes.load(std::memory_order_relaxed);
     c.transactions = gTransactions.load(std::memory_order_relaxed);
+    c.commits = gCommits.load(std::memory_order_relaxed);
     return c;
 }
 
@@ -1637,6 +1642,7 @@ int Statement::execute()
             releaseTransaction(tra, false);
             throw e;
         }
+        countCommit();
         return n;
     });
 }

@@ -5,6 +5,7 @@
 #include "platform/grid/grid_navigator.h"
 #include "platform/grid/grid_parts.h"
 #include "platform/grid/grid_print.h"
+#include "platform/kit/form.h"
 #include "platform/kit/skin.h"
 
 #include <QApplication>
@@ -100,6 +101,7 @@ void Grid::setDataset(ds::ClientDataset* source) {
             const bool was = std::exchange(d->syncing, true);
             d->model->rowsAdded(a, b);
             d->syncing = was;
+            d->measureRows(a, b);
             d->markFootersDirty();
         }));
         d->dsConnections.push_back(connect(source, &ds::ClientDataset::rowsRemoved, this, [this](int a, int b) {
@@ -110,6 +112,7 @@ void Grid::setDataset(ds::ClientDataset* source) {
         }));
         d->dsConnections.push_back(connect(source, &ds::ClientDataset::rowChanged, this, [this](int r) {
             d->model->rowUpdated(r);
+            d->measureRows(r, r);
             d->markFootersDirty();
         }));
         d->dsConnections.push_back(connect(source, &ds::ClientDataset::dataReset, this, [this] { d->datasetReset(); }));
@@ -126,8 +129,15 @@ void Grid::setDataset(ds::ClientDataset* source) {
             d->filterActive = false;
             d->model->resetAll();
         }));
+        for (const auto& c : d->columns) d->noteCaption(*c);
     }
     d->datasetReset();
+}
+
+void Grid::Private::noteCaption(const GridColumn& c) const {
+    if (!dataset || c.title_.isEmpty()) return;
+    QString title = c.title_;
+    dataset->setFieldCaption(c.field_, title.replace(u'|', u' '));
 }
 
 void Grid::Private::bindFields() {
@@ -146,14 +156,17 @@ void Grid::Private::rebuildView() {
     bindFields();
     model->resetAll();
     for (auto& c : columns) layoutColumn(*c);
+    need.assign(columns.size(), 0);
+    measureTitles();
+    if (dataset && dataset->isActive()) measureRows(0, dataset->rowCount() - 1);
     markFootersDirty();
     if (dataset && dataset->isActive()) followDataset(dataset->recNo());
 }
 
 void Grid::Private::datasetReset() {
     footerFetchFailed = false;
-    rebuildView();
     if (sortCol >= 0) header->setSortIndicator(sortCol, sortDesc ? Qt::DescendingOrder : Qt::AscendingOrder);
+    rebuildView();
 }
 
 void Grid::Private::followDataset(int row) {
@@ -230,6 +243,7 @@ GridColumn& Grid::addColumn(const QString& field, const QString& title, int widt
     c->index_ = int(d->columns.size());
     c->title_ = title;
     c->width_ = width;
+    d->noteCaption(*c);
     d->columns.push_back(std::move(c));
     d->filterTexts.resize(d->columns.size());
     d->rebuildView();
@@ -271,6 +285,7 @@ void Grid::Private::columnChanged(GridColumn& c, bool layout) {
     if (c.index_ >= model->columnCount()) return;
     if (layout) {
         layoutColumn(c);
+        measureTitles();
         if (c.footerKind_ != FooterKind::None && !footerVisible) q->setFooterVisible(true);
         header->updateGeometry();
         filterRow->place();
@@ -386,6 +401,7 @@ void Grid::Private::markFootersDirty() {
     footersDirty = true;
     footersCleared = false;
     footer->update();
+    if (footerVisible) scheduleFit();
 }
 
 void Grid::recomputeFooters() {
@@ -464,7 +480,7 @@ QString Grid::footerText(int col) const {
         if (v.isNull()) return {};
         QString fmt = c.footerFormat_;
         if (fmt.isEmpty() && c.footerKind_ == FooterKind::Sum) fmt = c.format_;
-        if (fmt.isEmpty() && c.footerKind_ == FooterKind::Sum && c.field()) fmt = c.field()->displayFormat();
+        if (fmt.isEmpty() && c.footerKind_ == FooterKind::Sum && c.field()) fmt = shownFormat(*c.field());
         return fmt.isEmpty() ? v.toDecimal().toString() : ds::formatNumber(v.toDecimal(), fmt);
     }
     }
@@ -633,6 +649,7 @@ void Grid::clickTitle(int col) {
         d->reportError(e);
     }
     d->header->setSortIndicator(d->sortCol, d->sortDesc ? Qt::DescendingOrder : Qt::AscendingOrder);
+    d->measureTitles();
 }
 
 int Grid::sortColumn() const { return d->sortCol; }
@@ -942,26 +959,135 @@ void Grid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 void Grid::updateGeometries() {
     if (d->inGeom) return;
     d->inGeom = true;
-    QTableView::updateGeometries();
-    const int fh = d->footerVisible ? d->footer->rowHeight() : 0;
-    QMargins m = viewportMargins();
-    if (m.bottom() != fh) {
-        m.setBottom(fh);
-        setViewportMargins(m);
-    }
-    const QRect vg = viewport()->geometry();
-    if (fh > 0) {
-        // The row header measures the last page of rows: give it the smaller height too.
-        QHeaderView* vh = verticalHeader();
-        vh->setGeometry(vh->geometry().left(), vg.top(), vh->geometry().width(), vg.height());
-        d->footer->setGeometry(vg.left(), vg.bottom() + 1, vg.width(), fh);
-        const int rh = qMax(1, verticalHeader()->defaultSectionSize());
-        const int fit = qMax(1, vg.height() / rh);
-        verticalScrollBar()->setPageStep(fit);
-        verticalScrollBar()->setRange(0, qMax(0, d->model->rowCount() - fit));
+    // The base class lays the view out without the footer (it sets its own margins) and
+    // ranges the scroll bars for that; the footer's strip is then taken off the bottom and
+    // the vertical range set for the rows that fit above it, before the margins change, so
+    // the bars' visibility is decided on the final range every time. A bar shown or hidden
+    // changes the room, which the next pass measures; the passes are bounded.
+    QScrollBar* vs = verticalScrollBar();
+    for (int pass = 0; pass < 3; ++pass) {
+        const QSize before = viewport()->size();
+        const int value = vs->value();
+        QTableView::updateGeometries();
+        const int fh = d->footerVisible ? d->footer->rowHeight() : 0;
+        QMargins m = viewportMargins();
+        if (fh > 0) {
+            const int height = viewport()->height() - (fh - m.bottom());
+            const int rh = qMax(1, verticalHeader()->defaultSectionSize());
+            const int fit = qMax(1, height / rh);
+            vs->setRange(0, qMax(0, d->model->rowCount() - fit));
+            vs->setPageStep(fit);
+            vs->setValue(value);
+        }
+        if (m.bottom() != fh) {
+            m.setBottom(fh);
+            setViewportMargins(m);
+        }
+        const QRect vg = viewport()->geometry();
+        if (fh > 0) {
+            // The row header measures the last page of rows: give it the smaller height too.
+            QHeaderView* vh = verticalHeader();
+            vh->setGeometry(vh->geometry().left(), vg.top(), vh->geometry().width(), vg.height());
+            d->footer->setGeometry(vg.left(), vg.bottom() + 1, vg.width(), fh);
+        }
+        if (viewport()->size() == before) break;
     }
     d->filterRow->place();
     d->inGeom = false;
+}
+
+void Grid::setMinimumRows(int rows) {
+    d->minRows = qMax(1, rows);
+    updateGeometry();
+}
+
+int Grid::minimumRows() const { return d->minRows; }
+
+QSize Grid::minimumSizeHint() const {
+    QSize s = QTableView::minimumSizeHint();
+    int h = 2 * frameWidth() + d->minRows * verticalHeader()->defaultSectionSize();
+    if (!horizontalHeader()->isHidden()) h += d->header->sizeHint().height();
+    if (d->footerVisible) h += d->footer->rowHeight();
+    if (horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        h += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    s.setHeight(qMax(s.height(), h));
+    return s;
+}
+
+// ---------------------------------------------------------------- column widths
+
+int Grid::Private::cellPadding() const {
+    // The item's text margins on both sides and the cell's grid line.
+    return 2 * (q->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, q) + 1) + 2;
+}
+
+void Grid::Private::want(int col, int width) {
+    if (col < 0 || col >= int(columns.size())) return;
+    if (need.size() < columns.size()) need.resize(columns.size(), 0);
+    if (width <= need[size_t(col)]) return;
+    need[size_t(col)] = width;
+    if (width > q->columnWidth(col)) scheduleFit();
+}
+
+void Grid::Private::measureRows(int first, int last) {
+    if (!dataset || !dataset->isActive()) return;
+    // The first thousand rows of a change; later ones as they are painted.
+    last = qMin(last, qMin(dataset->rowCount() - 1, first + 999));
+    if (first > last) return;
+    const QFontMetrics fm(q->font());
+    const int pad = cellPadding();
+    const int widest = qMax(1, fm.maxWidth());
+    for (auto& c : columns) {
+        if (!c->visible_ || c->fieldIndex_ < 0 || c->kind_ == ColumnKind::Check || c->kind_ == ColumnKind::Icon) continue;
+        const int col = c->index_;
+        const int room = qMax(q->columnWidth(col), col < int(need.size()) ? need[size_t(col)] : 0) - pad;
+        for (int r = first; r <= last; ++r) {
+            const QString t = c->format(dataset->value(r, c->fieldIndex_));
+            if (t.size() * widest <= room) continue;   // fits whatever its letters
+            want(col, fm.horizontalAdvance(t) + pad);
+        }
+    }
+}
+
+void Grid::Private::measureTitles() {
+    const QFontMetrics fm(header->font());
+    const int margin = 2 * q->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
+    for (auto& c : columns) {
+        QString t = c->title();
+        if (multiTitle && t.contains(u'|')) t = t.mid(t.indexOf(u'|') + 1);
+        int w = fm.horizontalAdvance(t) + margin;
+        if (header->isSortIndicatorShown() && header->sortIndicatorSection() == c->index_)
+            w += q->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) + margin / 2;
+        want(c->index_, w);
+    }
+}
+
+void Grid::Private::measureFooters() {
+    if (!footerVisible) return;
+    const QFontMetrics fm(footer->font());
+    for (auto& c : columns)
+        if (c->visible_ && c->footerKind_ != FooterKind::None) {
+            const QString t = q->footerText(c->index_);
+            if (!t.isEmpty()) want(c->index_, fm.horizontalAdvance(t) + 9);
+        }
+}
+
+void Grid::Private::scheduleFit() {
+    if (fitDue) return;
+    fitDue = true;
+    QMetaObject::invokeMethod(q, [this] { fitColumns(); }, Qt::QueuedConnection);
+}
+
+void Grid::Private::fitColumns() {
+    fitDue = false;
+    measureFooters();
+    fitDue = false;   // measured now: whatever the footers asked is applied below
+    for (auto& c : columns) {
+        const int col = c->index_;
+        if (!c->visible_ || col >= model->columnCount() || col >= int(need.size())) continue;
+        const int least = qMax(c->width_, need[size_t(col)]);
+        if (q->columnWidth(col) < least) q->setColumnWidth(col, least);
+    }
 }
 
 void Grid::resizeEvent(QResizeEvent* e) {
@@ -1073,7 +1199,7 @@ void Grid::deleteSelection() {
     try {
         if (!d->marks.empty()) {
             const auto rows = marks();
-            if (!dialogs::ask(QStringLiteral("¿Borrar los %1 registros seleccionados?").arg(rows.size()), this)) return;
+            if (!dialogs::askDestructive(QStringLiteral("¿Borrar los %1 registros seleccionados?").arg(rows.size()), this)) return;
             d->dataset->checkBrowseMode();
             for (auto b : rows)
                 if (d->dataset->gotoBookmark(b)) d->dataset->remove();

@@ -211,6 +211,15 @@ public:
     // Style a cell ends up with (selection included); what the delegate paints.
     CellStyle cellStyle(int row, int col) const;
 
+    // ---- geometry
+    // A column is as wide as its width asks, and wider where its title, the values shown
+    // in it or its footer need more room (widened as rows arrive or are painted, never
+    // narrowed). The grid's minimum height holds its titles, its footer and this many rows
+    // (3 unless set).
+    void setMinimumRows(int rows);
+    int minimumRows() const;
+    QSize minimumSizeHint() const override;
+
     // ---- footers
     void setFooterVisible(bool v);
     bool footerVisible() const;

@@ -1,5 +1,6 @@
 #include "platform/grid/grid.h"
 #include "platform/grid/grid_parts.h"
+#include "platform/kit/form.h"
 
 namespace kit {
 
@@ -13,6 +14,7 @@ void GridColumn::changed(bool layout) { grid_->d->columnChanged(*this, layout); 
 
 GridColumn& GridColumn::setTitle(const QString& t) {
     title_ = t;
+    grid_->d->noteCaption(*this);
     changed(true);
     return *this;
 }
@@ -136,7 +138,7 @@ QString GridColumn::format(const fb::Value& v) const {
     if (!format_.isEmpty() && (!f || numeric())) {
         if (auto d = v.tryDecimal()) return ds::formatNumber(*d, format_);
     }
-    return f ? f->format(v) : v.toString();
+    return f ? shownText(*f, v) : v.toString();
 }
 
 } // namespace kit

@@ -149,6 +149,11 @@ void GridDelegate::paint(QPainter* p, const QStyleOptionViewItem& o, const QMode
         box.state |= index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
         style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, p, g_);
     } else {
+        // A text wider than its cell widens the column (rows beyond those measured).
+        if (!opt.text.isEmpty() && c.kind() != ColumnKind::Icon) {
+            const int w = QFontMetrics(opt.font).horizontalAdvance(opt.text) + g_->d->cellPadding();
+            if (w > opt.rect.width()) g_->d->want(index.column(), w);
+        }
         style->drawControl(QStyle::CE_ItemViewItem, &opt, p, g_);
     }
     // Cell lines are drawn by the view; the current cell gets a focus frame.
@@ -342,6 +347,7 @@ void GridFooter::paintEvent(QPaintEvent*) {
         const QString text = g_->footerText(col);
         if (text.isEmpty()) continue;
         p.setPen(pal.color(QPalette::ButtonText));
+        if (const int w = fontMetrics().horizontalAdvance(text) + 9; w > r.width()) g_->d->want(col, w);
         Qt::Alignment a = c.alignment();
         if (c.footerKind() == FooterKind::Sum || c.footerKind() == FooterKind::Count) a = Qt::AlignRight;
         p.drawText(r.adjusted(3, 0, -4, 0), int((a & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter), text);

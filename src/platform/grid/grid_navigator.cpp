@@ -138,7 +138,7 @@ void Navigator::updateState() {
 
 bool deleteCurrentRow(ds::ClientDataset& d, QWidget* parent, bool confirm) {
     if (!d.isActive() || d.isEmpty()) return false;
-    if (confirm && !dialogs::ask(QStringLiteral("¿Borrar el registro?"), parent)) return false;
+    if (confirm && !dialogs::askDestructive(QStringLiteral("¿Borrar el registro?"), parent)) return false;
     d.remove();
     return true;
 }

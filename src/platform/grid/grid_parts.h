@@ -60,6 +60,18 @@ struct Grid::Private {
     int anchor = -1;
     int lastCol = -1;   // column of the focused cell, kept through model resets
     bool inGeom = false;
+    int minRows = 3;
+    // Room the contents ask of each column (text, title, footer), grown as they are
+    // measured; applied by fitColumns, which runs once per turn of the event loop.
+    std::vector<int> need;
+    bool fitDue = false;
+    void measureRows(int first, int last);    // values of those dataset rows
+    void measureTitles();
+    void measureFooters();
+    void want(int col, int width);            // a column needs at least this much
+    void scheduleFit();
+    void fitColumns();
+    int cellPadding() const;
     bool filterActive = false;
     std::vector<QString> filterTexts;
     std::function<bool(ds::ClientDataset&)> prevFilterHook;
@@ -67,6 +79,9 @@ struct Grid::Private {
     std::vector<QMetaObject::Connection> dsConnections;
 
     void columnChanged(GridColumn& c, bool layout);
+    // The column's title becomes its field's caption in the dataset's messages (the first
+    // caption a field is given stays).
+    void noteCaption(const GridColumn& c) const;
     void bindFields();
     void layoutColumn(const GridColumn& c);   // hidden or shown, at its width
     // After the columns or the rows changed wholesale: fields bound again, the model reset,

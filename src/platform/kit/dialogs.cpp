@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -81,8 +82,12 @@ void notice(Kind kind, const QString& text, QWidget* parent) {
     showBox(kind, text, parent);
 }
 
-// A scripted or headless question: true with the answer set; false when a real box is due.
-bool scripted(Kind kind, const QString& text, std::initializer_list<Answer> fits, Answer& answer) {
+using BoxDrive = std::function<void(QMessageBox*)>;
+
+// A scripted or headless question: true with the answer set; false when a real box is due
+// (worked by `drive` when a script shows it).
+bool scripted(Kind kind, const QString& text, std::initializer_list<Answer> fits, Answer& answer,
+              BoxDrive* drive = nullptr) {
     Script* s = Script::current();
     if (!s) {
         if (!headless()) return false;
@@ -92,6 +97,10 @@ bool scripted(Kind kind, const QString& text, std::initializer_list<Answer> fits
     }
     s->record(kind, text);
     Script::Entry e;
+    if (drive && s->take(Script::Entry::Box, text, e, false)) {
+        *drive = std::move(e.box);
+        return false;
+    }
     answer = s->take(Script::Entry::Answer_, text, e) ? e.answer : Answer::Cancel;
     if (answer != Answer::Cancel && std::find(fits.begin(), fits.end(), answer) == fits.end()) {
         s->fail(QStringLiteral("the scripted answer does not fit the question \"%1\"").arg(text));
@@ -100,15 +109,21 @@ bool scripted(Kind kind, const QString& text, std::initializer_list<Answer> fits
     return true;
 }
 
-Answer runQuestion(const QString& text, QWidget* parent,
-                   const QList<std::pair<QString, Answer>>& buttons, Answer escape) {
+// The question's box: `buttons` in order, Enter on the one answering `byDefault`, Esc on
+// the one answering `escape`.
+Answer runQuestion(const QString& text, QWidget* parent, const QList<std::pair<QString, Answer>>& buttons,
+                   Answer byDefault, Answer escape, const BoxDrive& drive = {}) {
     const std::unique_ptr<QMessageBox> box = detail::messageBox(Kind::Question, text, parent);
     QList<std::pair<QAbstractButton*, Answer>> map;
     for (const auto& [caption, a] : buttons) {
         QPushButton* b = box->addButton(caption, QMessageBox::ActionRole);
         map.append({b, a});
-        if (map.size() == 1) box->setDefaultButton(b);
+        if (a == byDefault) box->setDefaultButton(b);
         if (a == escape) box->setEscapeButton(b);
+    }
+    if (drive) {
+        QMessageBox* shown = box.get();
+        QTimer::singleShot(0, shown, [shown, drive] { drive(shown); });
     }
     box->exec();
     for (const auto& [b, a] : map)
@@ -191,29 +206,42 @@ void warning(const QString& text, QWidget* parent) {
     notice(Kind::Warning, text, parent);
 }
 
-bool ask(const QString& text, QWidget* parent) {
+namespace {
+bool yesNo(const QString& text, QWidget* parent, Answer byDefault) {
     Answer a;
-    if (scripted(Kind::Question, text, {Answer::Yes, Answer::No}, a)) return a == Answer::Yes;
+    BoxDrive drive;
+    if (scripted(Kind::Question, text, {Answer::Yes, Answer::No}, a, &drive)) return a == Answer::Yes;
     return runQuestion(text, parent, {{QStringLiteral("&Sí"), Answer::Yes}, {QStringLiteral("&No"), Answer::No}},
-                       Answer::No) == Answer::Yes;
+                       byDefault, Answer::No, drive) == Answer::Yes;
+}
+} // namespace
+
+bool ask(const QString& text, QWidget* parent) {
+    return yesNo(text, parent, Answer::Yes);
+}
+
+bool askDestructive(const QString& text, QWidget* parent) {
+    return yesNo(text, parent, Answer::No);
 }
 
 Answer askYesNoCancel(const QString& text, QWidget* parent) {
     Answer a;
-    if (scripted(Kind::Question, text, {Answer::Yes, Answer::No}, a)) return a;
+    BoxDrive drive;
+    if (scripted(Kind::Question, text, {Answer::Yes, Answer::No}, a, &drive)) return a;
     return runQuestion(text, parent,
                        {{QStringLiteral("&Sí"), Answer::Yes},
                         {QStringLiteral("&No"), Answer::No},
                         {QStringLiteral("Cancelar"), Answer::Cancel}},
-                       Answer::Cancel);
+                       Answer::Yes, Answer::Cancel, drive);
 }
 
 Answer abortRetry(const QString& text, QWidget* parent) {
     Answer a;
-    if (scripted(Kind::Question, text, {Answer::Abort, Answer::Retry}, a)) return a;
+    BoxDrive drive;
+    if (scripted(Kind::Question, text, {Answer::Abort, Answer::Retry}, a, &drive)) return a;
     return runQuestion(text, parent,
                        {{QStringLiteral("&Anular"), Answer::Abort}, {QStringLiteral("&Reintentar"), Answer::Retry}},
-                       Answer::Cancel);
+                       Answer::Retry, Answer::Cancel, drive);
 }
 
 QString saveFileName(const QString& caption, const QString& defaultName, const QString& filter, QWidget* parent,
@@ -289,27 +317,32 @@ void Script::setDefaultFailureHandler(std::function<void(const QString&)> handle
 }
 
 Script& Script::answer(Answer a) {
-    queue_.append(Entry{Entry::Answer_, a, {}, {}, {}});
+    queue_.append(Entry{Entry::Answer_, a, {}, {}, {}, {}});
     return *this;
 }
 
 Script& Script::file(const QString& path, const QString& filter) {
-    queue_.append(Entry{Entry::File, Answer::Cancel, path, {}, filter});
+    queue_.append(Entry{Entry::File, Answer::Cancel, path, {}, filter, {}});
     return *this;
 }
 
 Script& Script::modal(std::function<void(Window*)> drive) {
-    queue_.append(Entry{Entry::Modal, Answer::Cancel, {}, std::move(drive), {}});
+    queue_.append(Entry{Entry::Modal, Answer::Cancel, {}, std::move(drive), {}, {}});
+    return *this;
+}
+
+Script& Script::box(std::function<void(QMessageBox*)> drive) {
+    queue_.append(Entry{Entry::Box, Answer::Cancel, {}, {}, {}, std::move(drive)});
     return *this;
 }
 
 Script& Script::printOn(const QString& printer) {
-    queue_.append(Entry{Entry::Print, Answer::Yes, {}, {}, printer});
+    queue_.append(Entry{Entry::Print, Answer::Yes, {}, {}, printer, {}});
     return *this;
 }
 
 Script& Script::printToFile(const QString& path) {
-    queue_.append(Entry{Entry::Print, Answer::Yes, path, {}, {}});
+    queue_.append(Entry{Entry::Print, Answer::Yes, path, {}, {}, {}});
     return *this;
 }
 
@@ -325,12 +358,13 @@ QString Script::last() const { return shown_.isEmpty() ? QString() : shown_.last
 
 void Script::record(Kind kind, const QString& text) { shown_.append(Shown{kind, text}); }
 
-bool Script::take(decltype(Entry::kind) kind, const QString& text, Entry& out) {
-    static const char* names[] = {"an answer", "a file name", "a modal driver", "a print choice"};
+bool Script::take(decltype(Entry::kind) kind, const QString& text, Entry& out, bool required) {
+    static const char* names[] = {"an answer", "a file name", "a modal driver", "a print choice", "a box driver"};
     if (!queue_.isEmpty() && queue_.first().kind == kind) {
         out = queue_.takeFirst();
         return true;
     }
+    if (!required) return false;
     QString why = queue_.isEmpty()
                       ? QStringLiteral("unscripted: nothing queued for \"%1\"").arg(text)
                       : QStringLiteral("unscripted: \"%1\" wants %2 but the queue holds %3")

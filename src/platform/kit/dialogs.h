@@ -33,11 +33,15 @@ void error(const QString& text, QWidget* parent = nullptr);
 void information(const QString& text, QWidget* parent = nullptr);
 void warning(const QString& text, QWidget* parent = nullptr);
 
-// Yes/No question; true for Yes.
+// Yes/No question; true for Yes. Enter answers Yes, Esc No.
 bool ask(const QString& text, QWidget* parent = nullptr);
+// A Yes/No question whose Yes discards, annuls, deletes or closes something: the same
+// buttons and keys, but Enter answers No, so one keystroke keeps things as they are.
+bool askDestructive(const QString& text, QWidget* parent = nullptr);
 // Yes/No/Cancel question.
 Answer askYesNoCancel(const QString& text, QWidget* parent = nullptr);
-// The Abort/Retry pair; Cancel when the box is closed otherwise.
+// The Abort/Retry pair (Enter answers Retry: Abort gives something up); Cancel when the
+// box is closed otherwise.
 Answer abortRetry(const QString& text, QWidget* parent = nullptr);
 
 // File dialogs; empty text when cancelled. filter as in QFileDialog ("CSV (*.csv)", entries
@@ -73,6 +77,9 @@ public:
     // extension, else the first. An entry the dialog does not offer fails the script.
     Script& file(const QString& path, const QString& filter = {});
     Script& modal(std::function<void(Window*)> drive);       // runs once the window is showing
+    // The next question is shown in its real box, as the user sees it; `drive` runs once
+    // it shows (presses its keys) and the answer is the button the box ends with.
+    Script& box(std::function<void(QMessageBox*)> drive);
     // A system print dialog left with OK on the printer so named / on a PDF file at path.
     Script& printOn(const QString& printer);
     Script& printToFile(const QString& path);
@@ -94,15 +101,18 @@ public:
 
     // Used by the service itself.
     struct Entry {
-        enum { Answer_, File, Modal, Print } kind;
+        enum { Answer_, File, Modal, Print, Box } kind;
         Answer answer = Answer::Cancel;
         QString path;                        // File: the file; Print: the PDF file ("" = a printer)
         std::function<void(Window*)> drive;
         QString filter;                      // File: the filter; Print: the printer
+        std::function<void(QMessageBox*)> box;
     };
     void record(Kind kind, const QString& text);
     void recordBeep() { ++beeps_; }
-    bool take(decltype(Entry::kind) kind, const QString& text, Entry& out);
+    // The next entry when it is of `kind`; otherwise false, and a failure of the script
+    // when `required`.
+    bool take(decltype(Entry::kind) kind, const QString& text, Entry& out, bool required = true);
     bool nextIsPrint() const;
     void fail(const QString& why);
 

@@ -3,6 +3,7 @@
 #include "platform/kit/dialogs.h"
 #include "platform/kit/form_hold.h"
 #include "platform/kit/form_list.h"
+#include "platform/kit/window.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QRadioButton>
 #include <QTextDocument>
 #include <QLineEdit>
@@ -29,6 +31,207 @@ void fillList(QComboBox* list, const ds::ClientDataset& source, const QString& k
     if (!source.isActive() || !key || !name) return;
     for (int r = 0; r < source.rowCount(); ++r)
         list->addItem(source.value(r, name->index()).toString(), source.value(r, key->index()).toString());
+}
+
+namespace {
+const QString kAmount = QStringLiteral("#,##0.00");
+
+bool amountField(const ds::Field& f) {
+    return f.displayFormat().isEmpty() && f.type() == ds::FieldType::Decimal && f.decimals() == 2;
+}
+} // namespace
+
+QString amountText(const Decimal& d) { return ds::formatNumber(d, kAmount); }
+
+QString shownFormat(const ds::Field& f) { return amountField(f) ? kAmount : f.displayFormat(); }
+
+QString shownText(const ds::Field& f, const fb::Value& v) {
+    return !v.isNull() && amountField(f) ? amountText(v.toDecimal()) : f.format(v);
+}
+
+int FormLayout::hSpacing() const {
+    const int s = horizontalSpacing();
+    return s >= 0 ? s : 6;
+}
+
+int FormLayout::vSpacing() const {
+    const int s = verticalSpacing();
+    return s >= 0 ? s : 6;
+}
+
+void FormLayout::setRowsPerColumn(int rows) {
+    perColumn_ = std::max(0, rows);
+    invalidate();
+}
+
+std::vector<FormLayout::Row> FormLayout::rowsShown() const {
+    std::vector<Row> out;
+    for (int r = 0; r < rowCount(); ++r) {
+        Row row;
+        QLayoutItem* label = itemAt(r, QFormLayout::LabelRole);
+        QLayoutItem* field = itemAt(r, QFormLayout::FieldRole);
+        QLayoutItem* span = itemAt(r, QFormLayout::SpanningRole);
+        if (label && !label->isEmpty()) row.label = label;
+        if (span && !span->isEmpty()) {
+            row.field = span;
+            row.spans = true;
+        } else if (field && !field->isEmpty()) {
+            row.field = field;
+        }
+        if (row.label || row.field) out.push_back(row);
+    }
+    return out;
+}
+
+int FormLayout::rowHeight(const Row& r, bool least) {
+    int h = 0;
+    for (QLayoutItem* i : {r.label, r.field})
+        if (i) h = std::max(h, least ? i->minimumSize().height() : i->sizeHint().height());
+    return h;
+}
+
+std::vector<FormLayout::Column> FormLayout::columns(bool least) const {
+    const std::vector<Row> rows = rowsShown();
+    const int n = int(rows.size());
+    const int count = (n + perColumn_ - 1) / perColumn_;
+    const int each = (n + count - 1) / count;
+    std::vector<Column> out(static_cast<size_t>(count));
+    for (Column& c : out) c.spacing = hSpacing();
+    for (int i = 0; i < n; ++i) {
+        Column& c = out[size_t(i / each)];
+        const Row& r = rows[size_t(i)];
+        c.rows.push_back(r);
+        if (r.label) c.label = std::max(c.label, r.label->sizeHint().width());
+        if (r.field) {
+            const int w = least ? r.field->minimumSize().width() : r.field->sizeHint().width();
+            (r.spans ? c.span : c.field) = std::max(r.spans ? c.span : c.field, w);
+        }
+    }
+    return out;
+}
+
+QSize FormLayout::measure(bool least) const {
+    const std::vector<Column> cols = columns(least);
+    int w = 0, h = 0;
+    for (const Column& c : cols) {
+        w += c.width();
+        int ch = 0;
+        for (const Row& r : c.rows) ch += rowHeight(r, least);
+        ch += vSpacing() * std::max(0, int(c.rows.size()) - 1);
+        h = std::max(h, ch);
+    }
+    w += gap() * std::max(0, int(cols.size()) - 1);
+    const QMargins m = contentsMargins();
+    return QSize(w + m.left() + m.right(), h + m.top() + m.bottom());
+}
+
+void FormLayout::setGeometry(const QRect& r) {
+    if (!spread()) {
+        QFormLayout::setGeometry(r);
+        return;
+    }
+    QLayout::setGeometry(r);
+    const QRect area = contentsRect();
+    const QSize hint = measure(false);
+    const bool least = hint.height() - contentsMargins().top() - contentsMargins().bottom() > area.height();
+    std::vector<Column> cols = columns(true);
+    int used = gap() * std::max(0, int(cols.size()) - 1);
+    for (const Column& c : cols) used += c.width();
+    const int extra = std::max(0, area.width() - used) / int(cols.size());
+    int x = area.left();
+    for (Column& c : cols) {
+        const int width = c.width() + extra;
+        const int fieldX = c.label > 0 ? x + c.label + c.spacing : x;
+        int y = area.top();
+        for (const Row& row : c.rows) {
+            const int h = rowHeight(row, least);
+            if (row.spans) {
+                row.field->setGeometry(QRect(x, y, width, h));
+            } else {
+                const int first = row.field ? std::min(h, row.field->sizeHint().height()) : h;
+                if (row.label) row.label->setGeometry(QRect(x, y, c.label, std::max(first, row.label->sizeHint().height())));
+                if (row.field) row.field->setGeometry(QRect(fieldX, y, x + width - fieldX, h));
+            }
+            y += h + vSpacing();
+        }
+        x += width + gap();
+    }
+}
+
+namespace {
+
+QString labelText(const QLayoutItem* item) {
+    auto* l = item ? qobject_cast<QLabel*>(item->widget()) : nullptr;
+    return l ? l->text().trimmed() : QString();
+}
+
+// The layout under `in` that holds `what` (a widget or a layout) directly, and its index.
+bool holder(QLayout* in, const QObject* what, QLayout*& found, int& index) {
+    for (int i = 0; i < in->count(); ++i) {
+        QLayoutItem* it = in->itemAt(i);
+        if (it->widget() == what || it->layout() == what) {
+            found = in;
+            index = i;
+            return true;
+        }
+        if (QLayout* inner = it->layout(); inner && holder(inner, what, found, index)) return true;
+    }
+    return false;
+}
+
+// The label before item `index` of `l`: a form layout's row label, the nearest label to
+// its left in a grid row or a row box, the item right above it in a column.
+QString labelBefore(QLayout* l, int index) {
+    if (auto* form = qobject_cast<QFormLayout*>(l)) {
+        int row = -1;
+        QFormLayout::ItemRole role;
+        form->getItemPosition(index, &row, &role);
+        return row >= 0 && role == QFormLayout::FieldRole ? labelText(form->itemAt(row, QFormLayout::LabelRole))
+                                                          : QString();
+    }
+    if (auto* grid = qobject_cast<QGridLayout*>(l)) {
+        int row = 0, col = 0, rows = 0, cols = 0;
+        grid->getItemPosition(index, &row, &col, &rows, &cols);
+        for (int c = col - 1; c >= 0; --c)
+            if (QString t = labelText(grid->itemAtPosition(row, c)); !t.isEmpty()) return t;
+        return {};
+    }
+    // A row of a box reads back to its label; in a column only the item right above counts.
+    auto* box = qobject_cast<QBoxLayout*>(l);
+    const bool row = box && (box->direction() == QBoxLayout::LeftToRight || box->direction() == QBoxLayout::RightToLeft);
+    for (int i = index - 1; i >= 0; --i) {
+        if (QString t = labelText(l->itemAt(i)); !t.isEmpty()) return t;
+        if (!row) break;
+    }
+    return {};
+}
+
+} // namespace
+
+QString captionOf(const QWidget* editor) {
+    if (!editor) return {};
+    if (auto* b = qobject_cast<const QAbstractButton*>(editor); b && !b->text().isEmpty()) return b->text();
+    if (auto* g = qobject_cast<const QGroupBox*>(editor); g && !g->title().isEmpty()) return g->title();
+    for (const QLabel* l : editor->window()->findChildren<QLabel*>())
+        if (l->buddy() == editor) return l->text().trimmed();
+    // From the layout holding the editor outwards; a container widget is looked for in its
+    // own parent's layout in turn.
+    const QObject* what = editor;
+    for (const QWidget* p = editor->parentWidget(); p; what = p, p = p->parentWidget()) {
+        QLayout* top = p->layout();
+        QLayout* at = nullptr;
+        int index = -1;
+        if (top && holder(top, what, at, index)) {
+            for (;;) {
+                if (QString t = labelBefore(at, index); !t.isEmpty()) return t;
+                if (at == top) break;
+                const QObject* inner = at;
+                if (!holder(top, inner, at, index)) break;
+            }
+        }
+        if (p->isWindow() || qobject_cast<const Window*>(p)) break;
+    }
+    return {};
 }
 
 namespace {
@@ -101,6 +304,7 @@ FormsHeld::~FormsHeld() {
 
 Form::Form(QWidget* owner, ds::ClientDataset* dataset) : QObject(owner), owner_(owner), ds_(dataset) {
     forms().push_back(this);
+    owner->installEventFilter(this);   // its first showing: the captions the window placed
     setObjectName(QStringLiteral("Form") + dataset->objectName());
     // full: load() (typing dropped); otherwise the row again where the user is not typing
     // (only what shows `changed` when one field was written). Under a hold on the dataset
@@ -158,10 +362,14 @@ ds::Field* Form::fieldOf(const Binding& b) const {
 
 QFormLayout* Form::layout() {
     if (!layout_) {
-        layout_ = new QFormLayout;
+        layout_ = new FormLayout;
         layout_->setContentsMargins(0, 0, 0, 0);
     }
     return layout_;
+}
+
+void Form::setRowsPerColumn(int rows) {
+    static_cast<FormLayout*>(layout())->setRowsPerColumn(rows);
 }
 
 void Form::addRow(const QString& label, QWidget* widget) {
@@ -175,8 +383,16 @@ Form::Binding& Form::bind(Kind kind, const QString& field, QWidget* w, const QSt
     b.field = field;
     b.widget = w;
     bindings_.push_back(b);
-    if (!label.isEmpty()) addRow(label, w);
+    if (!label.isEmpty()) {
+        addRow(label, w);
+        if (ds_) ds_->setFieldCaption(field, label);
+    }
     return bindings_.back();
+}
+
+void Form::noteCaption(const Binding& b) {
+    if (!ds_ || !b.widget || !ds_->fieldCaption(b.field).isEmpty()) return;
+    ds_->setFieldCaption(b.field, captionOf(b.widget));
 }
 
 QLineEdit* Form::lineEditor(Kind kind, const QString& field, const QString& label, const QString& name) {
@@ -206,8 +422,31 @@ QLineEdit* Form::date(const QString& field, const QString& label, const QString&
     return lineEditor(Kind::Date, field, label, name);
 }
 
-QPlainTextEdit* Form::memo(const QString& field, const QString& label, const QString& name) {
-    auto* e = new QPlainTextEdit(owner_);
+Memo::Memo(QWidget* parent) : QPlainTextEdit(parent) {}
+
+namespace {
+int linesHeight(const QPlainTextEdit* e, int lines) {
+    const QMargins m = e->contentsMargins();
+    return e->fontMetrics().lineSpacing() * lines + int(2 * e->document()->documentMargin()) + m.top() + m.bottom() + 1;
+}
+} // namespace
+
+QSize Memo::minimumSizeHint() const {
+    return QSize(QPlainTextEdit::minimumSizeHint().width(), linesHeight(this, lines_));
+}
+
+void Memo::setLines(int lines) {
+    lines_ = std::max(1, lines);
+    updateGeometry();
+}
+
+void setLines(QPlainTextEdit* memo, int lines) {
+    if (auto* m = qobject_cast<Memo*>(memo)) m->setLines(lines);
+    memo->setMaximumHeight(linesHeight(memo, std::max(1, lines)));
+}
+
+Memo* Form::memo(const QString& field, const QString& label, const QString& name) {
+    auto* e = new Memo(owner_);
     bind(Kind::Memo, field, e, label, name);
     const size_t index = bindings_.size() - 1;
     connect(e, &QPlainTextEdit::textChanged, this, [this, index] {
@@ -219,9 +458,10 @@ QPlainTextEdit* Form::memo(const QString& field, const QString& label, const QSt
 }
 
 QCheckBox* Form::check(const QString& field, const QString& caption, const QString& on, const QString& off,
-                       const QString& name) {
+                       const QString& name, Place place) {
     auto* c = new QCheckBox(caption, owner_);
     Binding& b = bind(Kind::Check, field, c, {}, name);
+    if (place == Row) layout()->addRow(QString(), c);
     b.on = on;
     b.off = off;
     const size_t index = bindings_.size() - 1;
@@ -235,10 +475,11 @@ QCheckBox* Form::check(const QString& field, const QString& caption, const QStri
 }
 
 QGroupBox* Form::choice(const QString& field, const QString& caption,
-                        const std::vector<std::pair<QString, QString>>& items, const QString& name) {
+                        const std::vector<std::pair<QString, QString>>& items, const QString& name, Place place) {
     auto* box = new QGroupBox(caption, owner_);
     auto* l = new QHBoxLayout(box);
     Binding& b = bind(Kind::Radio, field, box, {}, name);
+    if (place == Row) layout()->addRow(QString(), box);
     const size_t index = bindings_.size() - 1;
     for (const auto& [value, text] : items) {
         auto* r = new QRadioButton(text, box);
@@ -352,7 +593,7 @@ void Form::show(Binding& b) {
             if (b.shownField != f || !(v == b.shownValue) || text != b.shownText) {
                 // Text that already reads as the field's value stays as the user wrote it.
                 if (!showsValue(*f, text)) {
-                    e->setText(f->displayText());
+                    e->setText(shownText(*f, v));
                     e->setCursorPosition(0);
                 }
                 b.shownField = f;
@@ -461,6 +702,7 @@ bool Form::write(Binding& b) {
     if (!f) return false;
     fb::Value v;
     QString typed;
+    noteCaption(b);   // a refusal names the field as the window shows it
     writing_ = true;
     try {
         switch (b.kind) {
@@ -535,6 +777,10 @@ void Form::setReadOnly(bool v) {
 }
 
 bool Form::eventFilter(QObject* obj, QEvent* ev) {
+    if (obj == owner_ && ev->type() == QEvent::Show && !captionsRead_) {
+        captionsRead_ = true;
+        for (const Binding& b : bindings_) noteCaption(b);
+    }
     if (ev->type() == QEvent::FocusOut)
         for (Binding& b : bindings_)
             if (b.widget == obj && b.dirty) write(b);

@@ -5,12 +5,14 @@
 //   f->text("TERC_NOM", "Nombre:");                      // max length = the field's size
 //   f->number("PROV_CUPO", "Cupo:");                     // the typed-number rule
 //   f->date("TERC_ANIV", "Aniversario:");                // the one date reading
-//   f->check("TERC_CLIE", "Cliente");                    // "S" / "N"
+//   f->check("TERC_CLIE", "Cliente");                    // "S" / "N", a row of layout()
 //   f->choice("CUEN_TIPO", "Tipo", {{"N", "Nor&mal"}, {"I", "&Inventario"}});   // radio buttons
+//   grid->addWidget(f->check("TERC_PROV", "Acreedor", "S", "N", "CBProv", kit::Form::Detached));
 //   f->lookup("CIUD_COD", CCiudades, "CIUD_COD", "CIUD_NOM", "Ciudad:");
 //   f->memo("TERC_OBS", "Observaciones:");
 //   f->choice("FORM_FONT", fuentes, "Tipo de letra:");   // typed text, or one of the list
 //   layout->addLayout(f->layout());                      // the labelled rows
+//   f->setRowsPerColumn(6);                              // long forms in columns side by side
 //
 // The row is shown in the editors when the dataset opens, scrolls, is cancelled or
 // reloaded, and after a change rule writes a field. What the user types goes to the field
@@ -19,28 +21,104 @@
 // the editor for correction. Nothing reaches the database until the window applies.
 // commit() hands over typing still in progress (a window does it before a bound key's
 // action, see kit::commitTyping).
+// Each editor's caption (its label, or captionOf when the window placed the label itself,
+// read once the owner shows) becomes the field's caption in the dataset's messages.
+//
+// Numbers are shown through the field's display format; a number field kept with two
+// decimals (amounts, prices) that has none shows "#,##0.00" (see shownText).
 
 #include "platform/ds/dataset.h"
 
+#include <QFormLayout>
 #include <QObject>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
 class QCheckBox;
 class QComboBox;
-class QFormLayout;
 class QGroupBox;
 class QLineEdit;
-class QPlainTextEdit;
 class QWidget;
 
 namespace kit {
 
 // Fills a list with a dataset's rows: the name shown, the code as item data (text).
 void fillList(QComboBox* list, const ds::ClientDataset& source, const QString& keyField, const QString& nameField);
+
+// The caption a user reads for `editor`: the text of a label whose buddy it is; else of
+// the label before it in its layout (a form layout's row label, the nearest label to its
+// left in a grid layout's row or in a row box, a label right above it in a column),
+// looked for in the enclosing layouts while none is found; a check box's or group box's
+// own text. "" when there is none.
+QString captionOf(const QWidget* editor);
+// Text of a field's value as editors and grids show it: the field's display format, or
+// "#,##0.00" for a number field with two decimals that has none.
+QString shownText(const ds::Field& f, const fb::Value& v);
+QString shownFormat(const ds::Field& f);   // the format shownText uses ("" none)
+// An amount as the editors show one: "#,##0.00".
+QString amountText(const Decimal& d);
+
+// A form layout whose rows may also be laid out in several columns side by side, each with
+// its own label and field columns, top to bottom then left to right (Form::layout() is one).
+// With one column it is QFormLayout as it is.
+class FormLayout : public QFormLayout {
+public:
+    using QFormLayout::QFormLayout;
+    // As many columns as needed for at most `rows` rows each, the rows shared evenly; 0:
+    // one column. Hidden rows take no room.
+    void setRowsPerColumn(int rows);
+    int rowsPerColumn() const { return perColumn_; }
+
+    QSize sizeHint() const override { return spread() ? measure(false) : QFormLayout::sizeHint(); }
+    QSize minimumSize() const override { return spread() ? measure(true) : QFormLayout::minimumSize(); }
+    bool hasHeightForWidth() const override { return !spread() && QFormLayout::hasHeightForWidth(); }
+    int heightForWidth(int w) const override { return spread() ? -1 : QFormLayout::heightForWidth(w); }
+    void setGeometry(const QRect& r) override;
+
+private:
+    struct Row {
+        QLayoutItem* label = nullptr;
+        QLayoutItem* field = nullptr;   // the field, or the item spanning both columns
+        bool spans = false;
+    };
+    struct Column {
+        std::vector<Row> rows;
+        int label = 0, field = 0, span = 0;   // widths
+        int spacing = 0;                      // between label and field
+        int width() const { return std::max(label > 0 ? label + spacing + field : field, span); }
+    };
+    std::vector<Row> rowsShown() const;
+    bool spread() const { return perColumn_ > 0 && int(rowsShown().size()) > perColumn_; }
+    std::vector<Column> columns(bool least) const;
+    int hSpacing() const;
+    int vSpacing() const;
+    int gap() const { return 3 * hSpacing(); }
+    static int rowHeight(const Row& r, bool least);
+    QSize measure(bool least) const;
+
+    int perColumn_ = 0;
+};
+
+// The memo editor of a Form: never shorter than two lines of its text (a plain text editor
+// would settle for its scroll bars' room).
+class Memo : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit Memo(QWidget* parent = nullptr);
+    QSize minimumSizeHint() const override;
+    int lines() const { return lines_; }
+    void setLines(int lines);
+
+private:
+    int lines_ = 2;
+};
+// A short memo: exactly `lines` lines of its text tall (at least that, for a plain editor).
+void setLines(QPlainTextEdit* memo, int lines);
 
 class Form : public QObject {
     Q_OBJECT
@@ -51,20 +129,25 @@ public:
     ds::ClientDataset* dataset() const { return ds_; }
     QWidget* owner() const { return owner_; }
 
+    // Where check() and choice() put the box they create: a row of layout() (under the
+    // labelled editors' column), or nowhere, for a caller that places it itself.
+    enum Place { Row, Detached };
+
     // Editors, created as children of the owner and named `name` (the field's name when
     // empty). With a label they are also added to layout() as a labelled row.
     QLineEdit* text(const QString& field, const QString& label = {}, const QString& name = {});
     QLineEdit* number(const QString& field, const QString& label = {}, const QString& name = {});
     QLineEdit* date(const QString& field, const QString& label = {}, const QString& name = {});
-    QPlainTextEdit* memo(const QString& field, const QString& label = {}, const QString& name = {});
+    Memo* memo(const QString& field, const QString& label = {}, const QString& name = {});
     // A check box captioned `caption`, storing `on` / `off`.
     QCheckBox* check(const QString& field, const QString& caption, const QString& on = QStringLiteral("S"),
-                     const QString& off = QStringLiteral("N"), const QString& name = {});
+                     const QString& off = QStringLiteral("N"), const QString& name = {}, Place place = Row);
     // Radio buttons in a group box captioned `caption`, one per (value, text), storing the
     // value of the one checked (none checked for any other value). The box is named `name`
     // (the field's name when empty), each button that name + "_" + its value.
     QGroupBox* choice(const QString& field, const QString& caption,
-                      const std::vector<std::pair<QString, QString>>& items, const QString& name = {});
+                      const std::vector<std::pair<QString, QString>>& items, const QString& name = {},
+                      Place place = Row);
     // A list showing source's nameField and storing its keyField; refilled when the source
     // is reopened or refreshed (while it is closed the list keeps what it showed).
     QComboBox* lookup(const QString& field, ds::ClientDataset* source, const QString& keyField,
@@ -78,6 +161,9 @@ public:
     // The labelled rows (created on first use, not installed on any widget).
     QFormLayout* layout();
     void addRow(const QString& label, QWidget* widget);
+    // Lays the rows out in as many columns side by side as needed for at most `rows` rows
+    // each (the rows shared evenly, top to bottom then left to right); 0: one column.
+    void setRowsPerColumn(int rows);
 
     QWidget* editor(const QString& field) const;   // nullptr when the field has none
     // Shows the current row in every editor, dropping typing in progress.
@@ -116,6 +202,8 @@ private:
     bool ensureEditing();
     ds::Field* fieldOf(const Binding& b) const;
     static bool showsValue(const ds::Field& f, const QString& text);
+    // The editor's caption for its field, when the field has none yet.
+    void noteCaption(const Binding& b);
     bool eventFilter(QObject* obj, QEvent* ev) override;
 
     QWidget* owner_;
@@ -127,6 +215,7 @@ private:
     // The editors were loaded as the row went back to browsing: the whole-row change the
     // dataset reports next (a post's or a cancel's) is already shown.
     bool loadedAtBrowse_ = false;
+    bool captionsRead_ = false;   // the owner showed: the placed labels were read
 };
 
 } // namespace kit

@@ -18,8 +18,13 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTextEdit>
 #include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace kit {
 
@@ -131,6 +136,14 @@ QRect screenArea() {
     return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
+// The contents' minimum height at a width: word-wrapped labels need more lines when
+// narrower than they would like, which no minimum size tells. `extra` is what a frame
+// around the contents adds.
+int heightAt(QWidget* contents, int width, QSize extra) {
+    if (!contents->hasHeightForWidth()) return 0;
+    return contents->heightForWidth(width - extra.width()) + extra.height();
+}
+
 QSize clientOf(QWidget* top) {
     if (!top) return screenArea().size();
     QSize s = top->size();
@@ -175,6 +188,32 @@ Placement childRule(int heightAllowance, int widthAllowance) {
 
 Placement centred(QSize size, int heightAllowance, int widthAllowance) {
     return [=](QSize client, int) { return centredGeometry(client, size, heightAllowance, widthAllowance); };
+}
+
+QSize openingSize(QSize least, QSize need, QSize room) {
+    QSize s = least;
+    if (need.width() > least.width() || need.height() > least.height()) {
+        const double f = std::max(least.width() > 0 ? double(need.width()) / least.width() : 1.0,
+                                  least.height() > 0 ? double(need.height()) / least.height() : 1.0);
+        // (less a hair, so a side that scales to exactly what is needed is not rounded up)
+        s = QSize(int(std::ceil(least.width() * f - 1e-6)), int(std::ceil(least.height() * f - 1e-6))).expandedTo(need);
+    }
+    return room.isValid() && !room.isEmpty() ? s.boundedTo(room) : s;
+}
+
+QRect openingGeometry(const Placement& p, QSize client, int n, QSize size, QSize room) {
+    QPoint at(6 * n, 8 * n);
+    if (p) {
+        // The rules measure the client area less the window's size: asking for the client
+        // smaller by what the window grew gives the position of the final size.
+        const QSize least = p(client, n).size();
+        at = p(client - (size - least), n).topLeft();
+    }
+    if (room.isValid() && !room.isEmpty()) {
+        at.setX(std::max(0, std::min(at.x(), room.width() - size.width())));
+        at.setY(std::max(0, std::min(at.y(), room.height() - size.height())));
+    }
+    return QRect(at, size);
 }
 
 // ---------------------------------------------------------------- Window
@@ -256,6 +295,23 @@ bool Window::handleKey(QKeyEvent* e) {
 
 QMdiSubWindow* Window::subWindow() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }
 
+void Window::scrollBody() {
+    QLayout* body = layout();
+    if (scrolls_ || !body) return;
+    scrolls_ = true;
+    auto* inner = new QWidget;
+    inner->setObjectName(QStringLiteral("cuerpo"));
+    inner->setLayout(body);   // takes the layout and the widgets it holds along
+    auto* area = new QScrollArea(this);
+    area->setObjectName(QStringLiteral("desplazamiento"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(inner);
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(area);
+}
+
 void Window::closeWindow() {
     if (QMdiSubWindow* sub = subWindow(); sub && !loop_)
         sub->close();
@@ -276,7 +332,7 @@ void Window::closeEvent(QCloseEvent* e) {
         return;
     }
     if (!confirmed_ && ((mayClose && !mayClose()) ||
-                        (askBeforeCancel_ && !dialogs::ask(QString::fromUtf8(kCancelQuestion), this)))) {
+                        (askBeforeCancel_ && !dialogs::askDestructive(QString::fromUtf8(kCancelQuestion), this)))) {
         frameClosing_ = false;
         e->ignore();
         return;
@@ -304,18 +360,28 @@ bool Window::runActivation() {
     return true;
 }
 
-int Window::showModal(QWidget* owner) {
+void Window::placeOver(QWidget* owner) {
     QWidget* top = owner ? owner->window() : QApplication::activeWindow();
     // A window already closed (a modal shown just before, waiting to be deleted) owns nothing.
     if (top == this || (top && !top->isVisible())) top = nullptr;
-    result_ = Cancelled;
     if (objectName().isEmpty()) setObjectName(QString::fromLatin1(metaObject()->className()));
     setParent(top, Qt::Dialog);
     setWindowModality(Qt::ApplicationModal);
     const QRect g = placement_ ? placement_(clientOf(top), 0) : QRect(QPoint(), sizeHint());
-    resize(g.size());
     const QRect area = top ? top->frameGeometry() : screenArea();
+    const QSize room = area.size().boundedTo(screenArea().size());
+    QSize need = minimumSizeHint();
+    QSize size = openingSize(g.size(), need, room);
+    need.setHeight(std::max(need.height(), heightAt(this, size.width(), QSize())));
+    size.setHeight(std::max(size.height(), std::min(need.height(), room.height())));
+    if (need.width() > size.width() || need.height() > size.height()) scrollBody();
+    resize(size);
     move(area.center() - rect().center());
+}
+
+int Window::showModal(QWidget* owner) {
+    result_ = Cancelled;
+    placeOver(owner);
 
     std::function<void(Window*)> drive;
     if (!dialogs::detail::driveModal(objectName(), drive)) {
@@ -345,6 +411,10 @@ Workspace::Workspace(QWidget* parent) : QMdiArea(parent) {
 
 QSize Workspace::clientSize() const { return clientOf(window()); }
 
+QSize Workspace::room() const {
+    return isVisible() ? viewport()->size() : clientSize();
+}
+
 QMdiSubWindow* Workspace::open(Window* w) {
     const int n = int(subWindowList().size());
     if (w->objectName().isEmpty()) w->setObjectName(QString::fromLatin1(w->metaObject()->className()));
@@ -354,8 +424,20 @@ QMdiSubWindow* Workspace::open(Window* w) {
     rememberOpener(sub, opener);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->installEventFilter(w);
-    const QRect g = w->placement() ? w->placement()(clientSize(), n) : QRect(QPoint(6 * n, 8 * n), sub->sizeHint());
-    sub->setGeometry(g);
+    const QSize client = clientSize();
+    const QSize least = w->placement() ? w->placement()(client, n).size() : sub->sizeHint();
+    // The sub-window's own minimum: the window's layout's plus the frame and title bar.
+    const QSize area = room();
+    QSize need = sub->minimumSizeHint();
+    QSize size = openingSize(least, need, area);
+    need.setHeight(std::max(need.height(), heightAt(w, size.width(), need - w->minimumSizeHint())));
+    size.setHeight(std::max(size.height(), std::min(need.height(), area.height())));
+    if (need.width() > size.width() || need.height() > size.height()) {
+        w->scrollBody();   // more than the area holds
+        need = sub->minimumSizeHint();
+    }
+    sub->setMinimumSize(need.boundedTo(size));
+    sub->setGeometry(openingGeometry(w->placement(), client, n, size, area));
     sub->show();
     setActiveSubWindow(sub);
     if (activeSubWindow() != sub || last_ != sub) onActivated(sub);   // area not active yet

@@ -64,6 +64,17 @@ QRect centredGeometry(QSize client, QSize size, int heightAllowance = 120, int w
 Placement childRule(int heightAllowance = 120, int widthAllowance = 130);
 Placement centred(QSize size, int heightAllowance = 120, int widthAllowance = 125);
 
+// The size a window opens at. `least` is what its placement rule gives (the sizes the
+// rules and the windows name were set for another platform's fonts and metrics: they are
+// least sizes). A window whose layout needs more (`need`, its minimum size) grows by one
+// factor on both sides, so it keeps its proportions, and never beyond `room` (the MDI
+// area, or the owner of a modal window); what still does not fit scrolls.
+QSize openingSize(QSize least, QSize need, QSize room);
+// Where a window of placement `p` goes at size `size` in an area of `room`: the rule's
+// own position for that size (a centred window is centred with its final size), moved
+// inside the area when it would stick out.
+QRect openingGeometry(const Placement& p, QSize client, int n, QSize size, QSize room);
+
 // Implemented by a control that wants Esc for itself at times (a grid cancelling the row
 // being edited); while takesEscape() is true the window leaves Esc to it.
 class EscapeTaker {
@@ -104,10 +115,18 @@ public:
     // Shows the window modally over owner and returns its result (Cancelled when it was
     // closed otherwise). The object is deleted once control returns to the event loop.
     int showModal(QWidget* owner = nullptr);
+    // What showModal does before it shows the window: a dialog of owner's window (the
+    // active window when null), application-modal, at its opening size, centred over it.
+    void placeOver(QWidget* owner);
     bool isShownModally() const { return loop_ != nullptr; }
     int result() const { return result_; }
 
     QMdiSubWindow* subWindow() const;
+
+    // Puts the window's contents in a scroll area (once): used when the window cannot get
+    // the room its layout needs. True while they scroll.
+    void scrollBody();
+    bool bodyScrolls() const { return scrolls_; }
 
     // Runs the activation hook as if the window had just become active; false when no
     // one listens to activated().
@@ -143,6 +162,7 @@ private:
     bool confirmed_ = false;     // closing already agreed: no question
     bool accepted_ = false;      // closeEvent accepted once
     bool frameClosing_ = false;  // the MDI frame is closing and asked the window
+    bool scrolls_ = false;       // the contents are in a scroll area (scrollBody)
     int result_ = Cancelled;
     QEventLoop* loop_ = nullptr;
     friend class Workspace;
@@ -154,7 +174,9 @@ class Workspace : public QMdiArea {
 public:
     explicit Workspace(QWidget* parent = nullptr);
 
-    // Opens w as a child window placed by its placement rule, active, released when closed.
+    // Opens w as a child window placed by its placement rule (grown to what its layout needs,
+    // see openingSize; that is also the least the user can shrink it to), active, released
+    // when closed.
     // The child active at that moment is its opener: when w closes while active, its
     // opener becomes active again (or, that one gone, the child active most recently), so
     // the answer of a picker reaches the window that asked, and no other child moves in
@@ -168,6 +190,9 @@ public:
     // Size the placement rules measure: the top-level window's client area (without its
     // menu bar); the area's own size when it is itself the top-level window.
     QSize clientSize() const;
+    // Room a child window may take: the area's visible part (the client size until the
+    // area shows).
+    QSize room() const;
     void minimizeAll();
     // Adds the standard window entries: Organizar, Cascada, Cerrar, Minimizar todas.
     void fillWindowMenu(QMenu* menu);

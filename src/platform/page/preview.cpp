@@ -7,6 +7,7 @@
 #include "platform/page/render.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QEventLoop>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -406,6 +407,9 @@ void TFormMyPreview::run(bool modal) {
     if (top == this || (top && !top->isVisible())) top = nullptr;
     setParent(top, Qt::Window);
     setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+    // Maximized by the window manager; where none does it, the screen's room all the same.
+    if (const QScreen* screen = top ? top->screen() : QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
     showMaximized();
     refresh();
     if (kit::dialogs::Script::current()) {

@@ -1,0 +1,142 @@
+// Child process of the owed-posting tests: saves purchase invoices or supplier deliveries
+// through the window's own save (offscreen, as user ADMIN) until it has saved <documents>
+// or is killed; or, as a new session, runs the start-up's posting of what is owed.
+//
+//   velmora-test-posting-child <database> factura <documents> [pausa]
+//   velmora-test-posting-child <database> remision <documents> [pausa]
+//   velmora-test-posting-child <database> inicio
+//
+// An invoice takes a purchase order of its own, in number order from "B001" 000001 (orders
+// something was invoiced from are passed over); a delivery has 10 typed lines of 1001 and
+// 1002. It prints "listo" once the window is open and "guardado <n>" after its n-th save.
+// With "pausa", the first save stops right after its commit, before anything that follows
+// it runs: the child prints "grabada <id>" and waits to be killed. Boxes and modal windows
+// are dismissed and printed on stderr. "inicio" prints "quedan <n>" with the documents
+// still owed afterwards, then each box's text as "caja <text>". Exits 0 when done, 2 on an
+// error.
+
+#include "app/modulos.h"
+#include "platform/fb/firebird.h"
+#include "platform/kit/dialogs.h"
+#include "purchase_fixture.h"
+#include "purchasing/factcomp.h"
+#include "purchasing/fdmcmp.h"
+#include "purchasing/remiprov.h"
+#include "shell/contabilizacion.h"
+#include "shell/fdm.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+void diga(const QString& linea) {
+    std::printf("%s\n", qPrintable(linea));
+    std::fflush(stdout);
+}
+
+// The first save stops after its commit when `pausa`: the window's after-save step is
+// replaced by a wait for the kill, so nothing of it runs.
+void pause_tras_grabar(TMarcoMaestro& w, ds::ClientDataset* cabecera, const char* id, bool pausa) {
+    if (!pausa) return;
+    w.despues_de_grabar = [cabecera, id] {
+        diga(QStringLiteral("grabada %1").arg(cabecera->field(QString::fromLatin1(id)).asInt()));
+        for (;;) QThread::sleep(1);
+    };
+}
+
+int facturas(int documentos, bool pausa) {
+    fb::Database& db = fdm->Velmora;
+    auto w = std::make_unique<Tffactcomp>();
+    pause_tras_grabar(*w, w->CFactura, "FACO_ID", pausa);
+    diga(QStringLiteral("listo"));
+    for (int guardadas = 0, orden = 1; guardadas < documentos; ++orden) {
+        const QString numero = QStringLiteral("%1").arg(orden, 6, 10, QChar(u'0'));
+        const fb::Value facturado = db.scalar(QStringLiteral("select sum(d.ocde_facturado) from ordenes_compra o join "
+                                                             "ordenes_compra_detalle d on d.ordc_id = o.ordc_id where "
+                                                             "o.pref_pre = 'B001' and o.ordc_numero = ?"),
+                                              {numero});
+        if (facturado.isNull()) {
+            std::fprintf(stderr, "no order %s\n", qPrintable(numero));
+            return 2;
+        }
+        if (!facturado.toDecimal().isZero()) continue;
+        if (!w->CFactura->isEditing()) w->CFactura->edit();
+        w->CFactura->field(QStringLiteral("TERC_NIT")) = QStringLiteral("900123456");
+        w->CFactura->field(QStringLiteral("FACO_ORDEN")) = QStringLiteral("B001") + numero;
+        w->salga_referencia(23);
+        if (!w->grabar()) {
+            std::fprintf(stderr, "invoice not saved\n");
+            return 2;
+        }
+        diga(QStringLiteral("guardado %1").arg(++guardadas));
+    }
+    return 0;
+}
+
+int remisiones(int documentos, bool pausa) {
+    auto w = std::make_unique<Tfremiprov>();
+    pause_tras_grabar(*w, w->CFactura, "REPR_ID", pausa);
+    diga(QStringLiteral("listo"));
+    for (int guardadas = 0; guardadas < documentos;) {
+        if (!w->CFactura->isEditing()) w->CFactura->edit();
+        w->CFactura->field(QStringLiteral("TERC_NIT")) = QStringLiteral("900123456");
+        for (int l = 1; l <= 10; ++l) {
+            w->CDetalle->append();
+            w->CDetalle->field(QStringLiteral("RPVD_CODBAR")) = l % 2 ? QStringLiteral("1001") : QStringLiteral("1002");
+            w->CDetalle->field(QStringLiteral("RPVD_CANT")) = l;
+            w->CDetalle->field(QStringLiteral("RPVD_PRUNIT")) = 10;
+            w->CDetalle->post();
+        }
+        if (!w->grabar()) {
+            std::fprintf(stderr, "delivery not saved\n");
+            return 2;
+        }
+        diga(QStringLiteral("guardado %1").arg(++guardadas));
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s <database> factura|remision <documents> [pausa] | <database> inicio\n", argv[0]);
+        return 1;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QString ruta = QString::fromLocal8Bit(argv[1]);
+    const QByteArray modo = argv[2];
+    const int documentos = argc > 3 ? std::atoi(argv[3]) : 0;
+    const bool pausa = argc > 4 && std::strcmp(argv[4], "pausa") == 0;
+    kit::dialogs::Script cajas;
+    cajas.onUnscripted([](const QString& texto) { std::fprintf(stderr, "box: %s\n", qPrintable(texto)); });
+    try {
+        QTemporaryDir dir;
+        qputenv("VELMORA_DIRECTORIO", dir.path().toLocal8Bit());
+        Modulos modulos;
+        compras::attach_when_free(fdm->Velmora, ruta);
+        fdm->usuario = QStringLiteral("ADMIN");
+        fdm->modulo = QStringLiteral("COMPRAS");
+        fdm->cargue_configuracion();
+        if (modo == "factura") return facturas(documentos, pausa);
+        if (modo == "remision") return remisiones(documentos, pausa);
+        if (modo == "inicio") {
+            fdmcmp->contabilice_debidas();
+            diga(QStringLiteral("quedan %1").arg(contabilizacion::debidas(fdm->Velmora).size()));
+            for (const QString& t : cajas.texts()) diga(QStringLiteral("caja ") + t);
+            return 0;
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 2;
+    }
+    return 1;
+}

@@ -1,0 +1,232 @@
+// What the five purchase captures share as the user types, offscreen through real key
+// events: the header totals follow the line being typed, refusals name fields by their
+// captions and never by their columns, Esc in a cell being edited cancels that edit only,
+// and Enter on the cancel question keeps the document.
+
+#include "sesion.h"
+
+#include "platform/grid/grid.h"
+#include "platform/kit/form.h"
+#include "platform/kit/form_list.h"
+#include "purchasing/coticomp.h"
+#include "purchasing/devolcomp.h"
+#include "purchasing/factcomp.h"
+#include "purchasing/ordencomp.h"
+#include "purchasing/remiprov.h"
+#include "shell/fdm.h"
+#include "shell/principal.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+using namespace shelltest;
+
+// A capture by its header and line column prefixes.
+struct Captura {
+    const char* nombre;
+    std::function<TMarcoCompra*()> nueva;
+    const char* cabecera;   // "FACO_"
+    const char* linea;      // "FCDE_"
+};
+
+const Captura kCapturas[] = {
+    {"invoice", [] { return new Tffactcomp; }, "FACO_", "FCDE_"},
+    {"delivery", [] { return new Tfremiprov; }, "REPR_", "RPVD_"},
+    {"order", [] { return new Tfordencomp; }, "ORDC_", "OCDE_"},
+    {"return", [] { return new Tfdevolcomp; }, "DVCO_", "DVCD_"},
+    {"quotation", [] { return new Tfcoticomp; }, "COPR_", "CPRD_"},
+};
+
+struct CapturaTest : WindowTest {
+    fb::Database& db = s.dm->Velmora;
+
+    void SetUp() override {
+        WindowTest::SetUp();
+        db.exec("update compromisos_prov set copr_cumplido = 'S'");
+        db.exec("update proveedor_articulo set pvar_costo = 10 where terc_nit = '900123456' and arti_cod = '1001'");
+    }
+    QPointer<TMarcoCompra> abra_captura(const Captura& c) {
+        QPointer<TMarcoCompra> w = abra(s, c.nueva());
+        if (!w) return w;
+        if (!w->maestro->isEditing()) w->maestro->edit();
+        w->maestro->field(QStringLiteral("TERC_NIT")) = QStringLiteral("900123456");
+        QApplication::setActiveWindow(s.principal);
+        return w;
+    }
+    static QString col(const char* prefijo, const char* sufijo) {
+        return QString::fromLatin1(prefijo) + QString::fromLatin1(sufijo);
+    }
+    // A line of 1001 typed through its fields and posted.
+    static void linea(TMarcoCompra* w, const Captura& c, const char* cantidad) {
+        w->lineas->append();
+        w->lineas->field(col(c.linea, "CODBAR")) = QStringLiteral("1001");
+        w->lineas->field(col(c.linea, "CANT")) = QString::fromLatin1(cantidad);
+        w->lineas->post();
+    }
+    // `texto` typed into the line's cell of `campo` and Enter pressed: the cell is
+    // handed over, the line stays in edit.
+    static void teclee_celda(kit::Grid* g, const QString& campo, const QString& texto) {
+        escriba_en_celda(g, campo, texto);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    // `texto` typed into the line's cell of `campo`: its first key opens the cell's
+    // editor, the others go to the editor; the editor is left open.
+    static void escriba_en_celda(kit::Grid* g, const QString& campo, const QString& texto) {
+        g->setFocus();
+        g->setCurrentColumn(g->columnByField(campo)->index());
+        QTest::keyClicks(g, texto.left(1));
+        QApplication::processEvents();
+        ASSERT_TRUE(g->editorOpen());
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_TRUE(editor);
+        QTest::keyClicks(editor, texto.mid(1));
+        EXPECT_EQ(editor->text(), texto);
+    }
+};
+
+// Line 2's quantity typed in its cell shows in "T O T A L" before the line is left: the
+// total then is the one the post gives.
+TEST_F(CapturaTest, TheTotalFollowsTheQuantityOfTheLineBeingTyped) {
+    for (const Captura& c : kCapturas) {
+        SCOPED_TRACE(c.nombre);
+        auto w = abra_captura(c);
+        ASSERT_TRUE(w);
+        linea(w, c, "1");
+        const QString con_una = w->maestro->field(col(c.cabecera, "TOTAL")).asDecimal().toString(2);
+        w->lineas->append();
+        w->lineas->field(col(c.linea, "CODBAR")) = QStringLiteral("1001");
+        teclee_celda(w->rejilla_lineas, col(c.linea, "CANT"), QStringLiteral("3"));
+        ASSERT_TRUE(w->lineas->isEditing());
+        EXPECT_EQ(w->lineas->field(col(c.linea, "CANT")).asDecimal(), Decimal(3));
+        const QString tecleado = w->maestro->field(col(c.cabecera, "TOTAL")).asDecimal().toString(2);
+        auto* caja = w->findChild<QLineEdit*>(QStringLiteral("DBTotal"));
+        ASSERT_TRUE(caja);
+        EXPECT_EQ(Decimal::parseTyped(caja->text(), -1).value_or(Decimal(-1)).toString(2), tecleado) << caja->text().toStdString();
+        EXPECT_NE(tecleado, con_una);
+        w->lineas->post();
+        EXPECT_EQ(w->maestro->field(col(c.cabecera, "TOTAL")).asDecimal().toString(2), tecleado);
+        // Cancelling the edit of a line takes its new amounts back out.
+        w->lineas->edit();
+        w->lineas->field(col(c.linea, "CANT")) = QStringLiteral("7");
+        EXPECT_NE(w->maestro->field(col(c.cabecera, "TOTAL")).asDecimal().toString(2), tecleado);
+        w->lineas->cancel();
+        EXPECT_EQ(w->maestro->field(col(c.cabecera, "TOTAL")).asDecimal().toString(2), tecleado);
+        w->done(kit::Cancelled);
+    }
+}
+
+// Whatever a user mistypes into a number or date box or cell of a capture, the refusal
+// names the field as the window shows it; no message names a column.
+TEST_F(CapturaTest, NoRefusalNamesAColumn) {
+    static const QRegularExpression columna(QStringLiteral("\\b[A-Z][A-Z0-9]+_[A-Z0-9_]+\\b"));
+    for (const Captura& c : kCapturas) {
+        SCOPED_TRACE(c.nombre);
+        auto w = abra_captura(c);
+        ASSERT_TRUE(w);
+        linea(w, c, "1");
+        w->lineas->edit();
+        QStringList nombres;
+        for (ds::ClientDataset* d : {w->maestro, w->lineas}) nombres << d->fieldNames();
+        int probados = 0;
+        auto revise = [&](const QString& donde) {
+            ASSERT_FALSE(guion.shown().isEmpty()) << donde.toStdString();
+            const QString m = guion.last();
+            EXPECT_FALSE(columna.match(m).hasMatch()) << donde.toStdString() << ": " << m.toStdString();
+            for (const QString& n : nombres)
+                EXPECT_FALSE(QRegularExpression(QStringLiteral("\\b%1\\b").arg(n)).match(m).hasMatch())
+                    << donde.toStdString() << ": " << m.toStdString();
+            ++probados;
+        };
+        // The boxes of every Form of the window.
+        for (kit::Form* f : kit::formsWithin(w)) {
+            for (const QString& n : f->dataset()->fieldNames()) {
+                auto* e = qobject_cast<QLineEdit*>(f->editor(n));
+                const ds::Field& campo = f->dataset()->field(n);
+                const bool fecha = campo.type() == ds::FieldType::Date;
+                const bool numero = campo.type() == ds::FieldType::Decimal || campo.type() == ds::FieldType::Integer;
+                if (!e || e->isReadOnly() || !e->isEnabled() || !(fecha || numero)) continue;
+                const QString antes = e->text();
+                e->setText(fecha ? QStringLiteral("2026/02/31") : QStringLiteral("3a0"));
+                EXPECT_FALSE(f->commit()) << n.toStdString();
+                revise(n);
+                e->setText(antes);
+                f->load();
+            }
+        }
+        // The cells of every column that takes typing.
+        kit::Grid* g = w->rejilla_lineas;
+        for (int i = 0; i < g->columnCount(); ++i) {
+            ds::Field* campo = g->column(i).field();
+            const QModelIndex celda = g->model()->index(w->lineas->recNo(), i);
+            if (!campo || !(g->model()->flags(celda) & Qt::ItemIsEditable)) continue;
+            const bool fecha = campo->type() == ds::FieldType::Date;
+            if (!fecha && campo->type() != ds::FieldType::Decimal && campo->type() != ds::FieldType::Integer) continue;
+            EXPECT_FALSE(g->model()->setData(celda, fecha ? QStringLiteral("2026/02/31") : QStringLiteral("3a0")));
+            revise(campo->name());
+        }
+        EXPECT_GT(probados, 3);
+        w->lineas->cancel();
+        w->done(kit::Cancelled);
+    }
+    // The two the user met: the delivery's quantity cell and the invoice's document date.
+    auto remision = abra_captura(kCapturas[1]);
+    ASSERT_TRUE(remision);
+    remision->lineas->append();
+    remision->lineas->field(QStringLiteral("RPVD_CODBAR")) = QStringLiteral("1001");
+    guion.onUnscripted([](const QString&) {});
+    teclee_celda(remision->rejilla_lineas, QStringLiteral("RPVD_CANT"), QStringLiteral("3a0"));
+    EXPECT_TRUE(guion.last().startsWith(QString::fromUtf8("'3a0' no es un número válido para el campo Cantidad.")))
+        << guion.last().toStdString();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    remision->done(kit::Cancelled);
+
+    auto factura = abra_captura(kCapturas[0]);
+    ASSERT_TRUE(factura);
+    auto* fecfac = factura->findChild<QLineEdit*>(QStringLiteral("DBFecfac"));
+    ASSERT_TRUE(fecfac);
+    fecfac->setText(QStringLiteral("2026/02/31"));
+    EXPECT_FALSE(kit::commitTyping(factura));
+    EXPECT_EQ(guion.last(),
+              QString::fromUtf8("'2026/02/31' no es una fecha válida para el campo Fecha doc. Escríbala como AAAA/MM/DD."));
+}
+
+// Esc while typing "25" in a cell drops that typing only; Esc on the row cancels the
+// line's edit; only then does Esc ask, and Enter on the question keeps the document.
+TEST_F(CapturaTest, EscCancelsTheCellEditAndEnterOnTheQuestionKeepsTheDocument) {
+    const Captura& c = kCapturas[1];
+    auto w = abra_captura(c);
+    ASSERT_TRUE(w);
+    linea(w, c, "1");
+    kit::Grid* g = w->rejilla_lineas;
+    escriba_en_celda(g, QStringLiteral("RPVD_CANT"), QStringLiteral("25"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(guion.texts().isEmpty()) << guion.texts().join('|').toStdString();
+    EXPECT_FALSE(g->editorOpen());
+    EXPECT_EQ(w->lineas->rowCount(), 1);
+    EXPECT_EQ(w->lineas->field(QStringLiteral("RPVD_CANT")).asDecimal(), Decimal(1));
+
+    // Nothing in edit: Esc asks; Enter answers No and the document stays as it was.
+    guion.box([](QMessageBox* caja) {
+        QApplication::setActiveWindow(caja);
+        QTest::keyClick(caja->focusWidget() ? caja->focusWidget() : caja, Qt::Key_Return);
+    });
+    tecla(g, Qt::Key_Escape);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(guion.texts(), QStringList{QString::fromUtf8(kit::kCancelQuestion)});
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->lineas->rowCount(), 1);
+    EXPECT_EQ(w->maestro->field(QStringLiteral("TERC_NIT")).asString(), "900123456");
+    w->done(kit::Cancelled);
+}
+
+} // namespace

@@ -1,0 +1,262 @@
+#include "window_check.h"
+
+#include "platform/grid/grid.h"
+#include "platform/kit/window.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include <vector>
+
+namespace windowcheck {
+namespace {
+
+struct Item {
+    QWidget* w;
+    QRect r;      // in the window's coordinates
+    QRect clip;   // the part of the window it can show in
+};
+
+QString name(const QWidget* w) {
+    QString n = QString::fromLatin1(w->metaObject()->className());
+    if (!w->objectName().isEmpty()) n += u' ' + w->objectName();
+    if (auto* b = qobject_cast<const QAbstractButton*>(w); b && !b->text().isEmpty()) n += QStringLiteral(" \"%1\"").arg(b->text());
+    if (auto* l = qobject_cast<const QLabel*>(w); l && !l->text().isEmpty()) n += QStringLiteral(" \"%1\"").arg(l->text());
+    if (auto* g = qobject_cast<const QGroupBox*>(w); g && !g->title().isEmpty()) n += QStringLiteral(" \"%1\"").arg(g->title());
+    return n;
+}
+
+QString size(QSize s) { return QStringLiteral("%1x%2").arg(s.width()).arg(s.height()); }
+
+// Text as painted: "&x" shows x, "&&" shows "&".
+QString plain(const QString& t) {
+    QString out;
+    for (int i = 0; i < t.size(); ++i) {
+        if (t[i] == u'&' && i + 1 < t.size()) ++i;
+        out += t[i];
+    }
+    return out;
+}
+
+// Widgets whose children are their own parts, looked at as one.
+bool whole(const QWidget* w) {
+    return qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QComboBox*>(w) ||
+           (qobject_cast<const QAbstractScrollArea*>(w) && !qobject_cast<const QScrollArea*>(w)) ||
+           qobject_cast<const QTabBar*>(w) || qobject_cast<const QCalendarWidget*>(w) ||
+           qobject_cast<const QScrollBar*>(w);
+}
+
+void collect(QWidget* parent, QWidget* top, const QRect& clip, std::vector<Item>& out) {
+    for (QObject* o : parent->children()) {
+        auto* c = qobject_cast<QWidget*>(o);
+        if (!c || c->isWindow() || !c->isVisible()) continue;
+        out.push_back({c, QRect(c->mapTo(top, QPoint(0, 0)), c->size()), clip});
+        if (whole(c)) continue;
+        if (auto* sa = qobject_cast<QScrollArea*>(c)) {
+            QWidget* vp = sa->viewport();
+            const QRect inner = clip & QRect(vp->mapTo(top, QPoint(0, 0)), vp->size());
+            if (QWidget* content = sa->widget(); content && content->isVisible()) collect(content, top, inner, out);
+            continue;
+        }
+        collect(c, top, clip, out);
+    }
+}
+
+bool isInput(const QWidget* w) {
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractItemView*>(w) ||
+           qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w);
+}
+
+// A box showing a figure: aligned right, or a text of digits and the marks of amounts and dates.
+bool showsFigure(const QLineEdit* e) {
+    const QString t = e->text();
+    if (t.isEmpty()) return false;
+    if (e->alignment() & Qt::AlignRight) return true;
+    bool digit = false;
+    for (QChar ch : t) {
+        if (ch.isDigit()) digit = true;
+        else if (!QStringLiteral(",.-/%$ ").contains(ch)) return false;
+    }
+    return digit;
+}
+
+void gridProblems(const kit::Grid* g, QStringList& out) {
+    const QString who = name(g);
+    QStyle* st = g->style();
+    const QHeaderView* h = g->horizontalHeader();
+    const QFontMetrics cell(g->font()), title(h->font());
+    const int textMargin = 2 * (st->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
+    const int headerMargin = 2 * st->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+    const int viewWidth = g->viewport()->width();
+    const int rows = g->model()->rowCount();
+    const int firstRow = g->rowAt(0);
+    int lastRow = g->rowAt(g->viewport()->height() - 1);
+    if (lastRow < 0) lastRow = rows - 1;
+    for (int col : g->visibleColumns()) {
+        const int x = g->columnViewportPosition(col);
+        const int width = g->columnWidth(col);
+        if (x < 0 || x + width > viewWidth) continue;   // scrolled partly out of sight
+        const kit::GridColumn& c = g->column(col);
+        QString t = c.title();
+        if (g->multiTitle() && t.contains(u'|')) t = t.mid(t.indexOf(u'|') + 1);
+        int need = title.horizontalAdvance(t) + headerMargin;
+        if (h->isSortIndicatorShown() && h->sortIndicatorSection() == col)
+            need += st->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, h);
+        if (need > width) out << QStringLiteral("cut: %1 title \"%2\" needs %3 px, has %4").arg(who, t).arg(need).arg(width);
+        if (c.kind() != kit::ColumnKind::Check && c.kind() != kit::ColumnKind::Icon && firstRow >= 0)
+            for (int r = firstRow; r <= lastRow; ++r) {
+                const QString v = g->cellText(r, col);
+                const int w = cell.horizontalAdvance(v) + textMargin;
+                if (w > width) {
+                    out << QStringLiteral("cut: %1 cell (%2, %3) \"%4\" needs %5 px, has %6")
+                               .arg(who, QString::number(r), t, v)
+                               .arg(w)
+                               .arg(width);
+                    break;
+                }
+            }
+        if (g->footerVisible()) {
+            const QString f = g->footerText(col);
+            const int w = QFontMetrics(g->font()).horizontalAdvance(f) + 7;
+            if (!f.isEmpty() && w > width)
+                out << QStringLiteral("cut: %1 footer of \"%2\" \"%3\" needs %4 px, has %5").arg(who, t, f).arg(w).arg(width);
+        }
+    }
+}
+
+// QTabBar::tabSizeHint is protected; a member pointer named through a derived class reads it.
+struct TabHint : QTabBar {
+    static QSize of(const QTabBar* t, int i) { return (t->*(&TabHint::tabSizeHint))(i); }
+};
+
+void textProblems(QWidget* w, QStringList& out) {
+    const QString who = name(w);
+    if (auto* l = qobject_cast<QLabel*>(w)) {
+        if (l->text().isEmpty()) return;
+        if (l->wordWrap()) {
+            if (l->heightForWidth(l->width()) > l->height())
+                out << QStringLiteral("cut: %1 wraps to %2 px high, has %3").arg(who).arg(l->heightForWidth(l->width())).arg(l->height());
+            return;
+        }
+        const QSize need = l->minimumSizeHint();
+        if (need.width() > l->width() || need.height() > l->height())
+            out << QStringLiteral("cut: %1 needs %2, has %3").arg(who, size(need), size(l->size()));
+        return;
+    }
+    if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w) || qobject_cast<QToolButton*>(w)) {
+        auto* b = static_cast<QAbstractButton*>(w);
+        if (b->text().isEmpty()) return;
+        const QSize need = b->sizeHint();
+        if (need.width() > b->width() || need.height() > b->height())
+            out << QStringLiteral("cut: %1 needs %2, has %3").arg(who, size(need), size(b->size()));
+        return;
+    }
+    if (auto* b = qobject_cast<QPushButton*>(w)) {
+        if (b->text().isEmpty()) return;
+        QStyle* st = b->style();
+        int need = b->fontMetrics().horizontalAdvance(plain(b->text())) + st->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b) +
+                   2 * st->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
+        if (!b->icon().isNull()) need += b->iconSize().width() + 4;
+        if (need > b->width() || b->fontMetrics().height() > b->height())
+            out << QStringLiteral("cut: %1 needs %2 px, has %3").arg(who).arg(need).arg(b->width());
+        return;
+    }
+    if (auto* g = qobject_cast<QGroupBox*>(w)) {
+        if (g->title().isEmpty()) return;
+        const int need = g->fontMetrics().horizontalAdvance(plain(g->title())) + 16;
+        if (need > g->width()) out << QStringLiteral("cut: %1 title needs %2 px, has %3").arg(who).arg(need).arg(g->width());
+        return;
+    }
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        if (!showsFigure(e)) return;
+        const QMargins m = e->textMargins();
+        const int frame = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e) : 0;
+        const int room = e->width() - 2 * frame - 4 - m.left() - m.right();
+        const int need = e->fontMetrics().horizontalAdvance(e->text());
+        if (need > room) out << QStringLiteral("cut: %1 shows \"%2\" in %3 px, needs %4").arg(who, e->text()).arg(room).arg(need);
+        return;
+    }
+    if (auto* t = qobject_cast<QTabBar*>(w)) {
+        for (int i = 0; i < t->count(); ++i)
+            if (t->isTabVisible(i) && t->tabRect(i).width() < TabHint::of(t, i).width())
+                out << QStringLiteral("cut: %1 tab \"%2\"").arg(who, t->tabText(i));
+        return;
+    }
+    if (auto* g = qobject_cast<kit::Grid*>(w)) gridProblems(g, out);
+}
+
+bool holds(const QWidget* outer, const QWidget* inner) { return outer == inner || outer->isAncestorOf(inner); }
+
+} // namespace
+
+QStringList problems(QWidget* window) {
+    QStringList out;
+    std::vector<Item> items;
+    collect(window, window, window->rect(), items);
+    for (const Item& i : items) {
+        if (!i.clip.contains(i.r))
+            out << QStringLiteral("outside: %1 at %2,%3 %4, room %5,%6 %7")
+                       .arg(name(i.w))
+                       .arg(i.r.x())
+                       .arg(i.r.y())
+                       .arg(size(i.r.size()))
+                       .arg(i.clip.x())
+                       .arg(i.clip.y())
+                       .arg(size(i.clip.size()));
+        if (isInput(i.w)) {
+            const QSize least = i.w->minimumSizeHint().expandedTo(i.w->minimumSize());
+            if (i.w->width() < least.width() || i.w->height() < least.height())
+                out << QStringLiteral("squeezed: %1 is %2, its minimum %3").arg(name(i.w), size(i.w->size()), size(least));
+        }
+        textProblems(i.w, out);
+    }
+    for (size_t a = 0; a < items.size(); ++a)
+        for (size_t b = a + 1; b < items.size(); ++b) {
+            const Item& x = items[a];
+            const Item& y = items[b];
+            if (holds(x.w, y.w) || holds(y.w, x.w) || !x.r.intersects(y.r)) continue;
+            out << QStringLiteral("overlap: %1 and %2").arg(name(x.w), name(y.w));
+        }
+    return out;
+}
+
+QStringList frameProblems(QWidget* window) {
+    QStringList out;
+    auto* kw = qobject_cast<kit::Window*>(window);
+    if (kw && kw->bodyScrolls()) out << QStringLiteral("scrolls: the window cannot get the room its layout needs");
+    QMdiSubWindow* sub = kw ? kw->subWindow() : nullptr;
+    if (sub && sub->mdiArea()) {
+        const QRect area = sub->mdiArea()->viewport()->rect();
+        if (!area.contains(sub->geometry()))
+            out << QStringLiteral("outside: the window at %1,%2 %3 in an area of %4")
+                       .arg(sub->x())
+                       .arg(sub->y())
+                       .arg(size(sub->size()), size(area.size()));
+    }
+    const QWidget* frame = sub ? static_cast<QWidget*>(sub) : window;
+    const QSize least = frame->minimumSizeHint();
+    if (frame->width() < least.width() || frame->height() < least.height())
+        out << QStringLiteral("squeezed: the window is %1, its layout needs %2").arg(size(frame->size()), size(least));
+    return out;
+}
+
+} // namespace windowcheck
