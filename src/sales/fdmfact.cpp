@@ -4,6 +4,7 @@
 #include "platform/core/literal.h"
 #include "platform/kit/dialogs.h"
 #include "shell/contabilizacion.h"
+#include "shell/principal.h"
 
 #include <tuple>
 
@@ -133,9 +134,12 @@ Tfdmfact::Tfdmfact(QObject* parent) : QObject(parent),
 
     TZonavend = datos("TZonavend", "SELECT * FROM VENDEDORES_ZONAS WHERE VEND_COD = :VEND ORDER BY ZONA_ID, SUBZ_COD");
     TSalariovend = datos("TSalariovend", "SELECT * FROM VENDEDOR_COMISION_SALARIO WHERE VEND_COD = :VEND ORDER BY VCSA_ITEM");
+    if (fdmfact == this) Tfprincipal::legalizar_rutero = &legalizar_rutero;
 }
 
-Tfdmfact::~Tfdmfact() = default;
+Tfdmfact::~Tfdmfact() {
+    if (Tfprincipal::legalizar_rutero == &legalizar_rutero) Tfprincipal::legalizar_rutero = nullptr;
+}
 
 int Tfdmfact::contabilice_factura(int id, int interfaz, const QDate& fecha) {
     return contabilizacion::contabilice(*CContafactura, kFactura, id, interfaz, fecha);

@@ -8,7 +8,10 @@
 #include "shell/registro_ventanas.h"
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QUrlQuery>
 
@@ -53,6 +56,11 @@ Tfubicacli::Tfubicacli(QWidget* parent) : TMarco(parent, "Fubicacli", L("Ubicaci
     ELongitud->setObjectName("ELongitud");
     campos->addRow("Latitud:", ELatitud);
     campos->addRow("Longitud:", ELongitud);
+    LSinPagina = new QLabel(this);
+    LSinPagina->setObjectName("LSinPagina");
+    LSinPagina->setWordWrap(true);
+    LSinPagina->hide();
+    cuerpo()->addWidget(LSinPagina);
     puente = new PuenteUbicacion(this);
     puente->al_elegir = [this](double lat, double lng) {
         ELatitud->setText(QString::number(lat, 'f', 4));
@@ -95,10 +103,23 @@ Tfubicacli::Tfubicacli(QWidget* parent) : TMarco(parent, "Fubicacli", L("Ubicaci
         }
         ELatitud->setText(p.latitud.toString(4));
         ELongitud->setText(p.longitud.toString(4));
+        // A page that is not there is told in the window, not left to the browser's page.
+        const QString falta = pagina_faltante();
+        if (!falta.isEmpty()) {
+            LSinPagina->setText(L("No se encontró la página del mapa ") + falta +
+                                L(". Cópiela en el directorio de la aplicación."));
+            LSinPagina->show();
+        }
 #ifdef VELMORA_MAPA_WEB
-        WMapa->load(direccion());
+        if (falta.isEmpty()) WMapa->load(direccion());
+        else WMapa->setHtml(QStringLiteral("<p>%1</p>").arg(LSinPagina->text().toHtmlEscaped()));
 #endif
     });
+}
+
+QString Tfubicacli::pagina_faltante() {
+    const QString pagina = Tfprincipal::Diraplicacion() + L("/ubicacli.html");
+    return QFileInfo(pagina).isFile() ? QString() : QDir::toNativeSeparators(pagina);
 }
 
 QUrl Tfubicacli::direccion() const {

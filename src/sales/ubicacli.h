@@ -6,7 +6,8 @@
 // number within ±90 / ±180 is told and nothing is stored. "Abrir en el navegador" opens the
 // local map page ubicacli.html of the application directory at the boxes' position. With Qt
 // WebEngine the page shows above the boxes: a click on the map fills them, a position typed
-// in them moves the marker; nothing waits for the page.
+// in them moves the marker; nothing waits for the page. Without the page in the application
+// directory the window says so, naming the file it looked for.
 
 #include "platform/core/decimal.h"
 #include "shell/marcos.h"
@@ -15,6 +16,7 @@
 #include <functional>
 #include <optional>
 
+class QLabel;
 class QLineEdit;
 class QWebEngineView;
 
@@ -56,9 +58,12 @@ public:
     QPushButton* BGrabar;
     QPushButton* BCancelar;
     QPushButton* BNavegador;
+    QLabel* LSinPagina;                // shown when the map page is missing
     QWebEngineView* WMapa = nullptr;   // the map page (when the program has Qt WebEngine)
     PuenteUbicacion* puente;
 
     void grabe();                 // F2
     QUrl direccion() const;       // the page at the boxes' position (the default when they do not read)
+    // The map page's path when it is not in the application directory; "" when it is.
+    static QString pagina_faltante();
 };

@@ -340,6 +340,7 @@ void Tfprincipal::construya_menu() {
     }
     documentos->addSeparator();
     accion(documentos, QStringLiteral("Tasacambio1"), QStringLiteral("Tasa de cambio"), [this] { TasaCambio(); });
+    construya_menu_documentos(documentos);
 
     QMenu* informes = mb->addMenu(QStringLiteral("&Informes"));
     informes->setObjectName(QStringLiteral("Informes1"));

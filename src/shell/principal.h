@@ -93,6 +93,7 @@ public:
     inline static fb::Database* Compania2 = nullptr;           // TfdmArt.Compania2
     inline static std::function<void()> cree_sugerido;         // Tfdmcmp.Csugerido, created empty
     inline static std::function<void()> cargue_periodo;        // Tfdmcnt: the user's working period
+    inline static bool* legalizar_rutero = nullptr;             // Tfdmfact.legalizar_rutero
     inline static std::function<void()> contabilice_debidas;   // Tfdmcmp: the postings owed, posted and listed
     // The instant-message poll; run by Timer3 and once at the end of the start-up, only in
     // a session whose start-up succeeded. Set by the messages code; nothing happens while
@@ -138,6 +139,11 @@ public:
     void Acerca_de();
     void Mantenimiento();
     void Abrir_pagina_fabricante();
+    // Documentos: an inventory document by its number (Tfabrirdoc) and the route sheets
+    // (a new one, the search, the search in settlement mode); each window checks its own
+    // rights.
+    void Nuevo_rutero();
+    void Busqueda_ruteros(bool legalizar);
 
     static inline const QString kRechazo1 =
         QStringLiteral("Acceso no permitido. comuníquese con el administrador del sistema.");
@@ -163,6 +169,7 @@ protected:
 
 private:
     void construya_menu();
+    void construya_menu_documentos(QMenu* documentos);
     void construya_paneles();
     QAction* accion(QMenu* menu, const QString& nombre, const QString& texto, std::function<void()> f,
                     const QKeySequence& tecla = {});

@@ -10,7 +10,11 @@
 #include "field_sales/negocio.h"
 #include "field_sales/negocios.h"
 #include "purchasing/panel_razon.h"
+#include "purchasing/ordencomp.h"
+#include "sales/buscclie.h"
 #include "support/opening.h"
+
+#include <QMdiSubWindow>
 
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -488,6 +492,58 @@ TEST_F(NegociosTest, TheReasonAndMotiveOfAnAnnulmentGoOnItsAuditRow) {
     tecla(w->DBGridEh1, Qt::Key_F5);
     EXPECT_EQ(uno("select prvt_anulado from proyectos_ventas"), "S");
     EXPECT_EQ(auditoria("000001"), QStringList{"A|Cliente 'desistió'|1"});
+}
+
+} // namespace
+
+namespace {
+
+// From a purchase order: the project search, a new project, the customer search. The picked
+// customer reaches the new-project window that asked (not the order, created first), and
+// its save leaves the project search active, in front, listing the new project; no window
+// is left hidden behind the order.
+TEST_F(NegociosTest, FromAnOrderTheProjectPathKeepsEachWindowInFrontOfTheOrder) {
+    // The windows the path opens by name, as the program registers them.
+    ventanas::registre("Tfbuscnegocios", [] { return static_cast<QWidget*>(new Tfbuscnegocios); });
+    ventanas::registre("Tfnvonegocio", [] { return static_cast<QWidget*>(new Tfnvonegocio); });
+    ventanas::registre("Tfbuscclie", [] { return static_cast<QWidget*>(new Tfbuscclie); });
+    kit::Workspace* ws = s.principal->workspace();
+    auto o = abra<Tfordencomp>(s);
+    ASSERT_TRUE(o && o->construida()) << guion.texts().join(" / ").toStdString();
+    EXPECT_TRUE(o->BNegocio->isVisibleTo(o));   // the demo company groups sales by project
+    o->BNegocio->click();
+    QPointer<Tfbuscnegocios> b = qobject_cast<Tfbuscnegocios*>(ws->activeChild());
+    ASSERT_TRUE(b);
+    b->BNuevo->click();
+    QPointer<Tfnvonegocio> w = qobject_cast<Tfnvonegocio*>(ws->activeChild());
+    ASSERT_TRUE(w);
+    const QString numero = w->ENumero->text();
+    w->BCliente->click();
+    QPointer<Tfbuscclie> c = qobject_cast<Tfbuscclie*>(ws->activeChild());
+    ASSERT_TRUE(c);
+    ASSERT_TRUE(c->resultado->locate("NIT", QStringLiteral("900111")));
+    c->BSeleccionar->click();
+    procese();
+    EXPECT_TRUE(c.isNull());
+    ASSERT_TRUE(w);
+    EXPECT_EQ(ws->activeChild(), w.data());
+    EXPECT_EQ(valor(w, "PRVT_NIT"), "900111");
+    EXPECT_TRUE(o->CFactura->field("TERC_NIT").asString().isEmpty());
+    EXPECT_TRUE(guion.texts().isEmpty()) << guion.texts().join(" / ").toStdString();
+
+    w->CNegocio->field("GRVT_ID") = "G1";
+    w->CNegocio->field("LNVT_ID") = "L1";
+    w->CNegocio->field("PRVT_NOMBRE") = "Bodega nueva";
+    tecla(w->ENombre, Qt::Key_F2);
+    procese();
+    EXPECT_TRUE(w.isNull());
+    ASSERT_TRUE(b);
+    EXPECT_EQ(ws->activeChild(), b.data());
+    EXPECT_TRUE(b->subWindow()->isVisible());
+    EXPECT_FALSE(b->subWindow()->isMinimized());
+    EXPECT_TRUE(b->resultado->locate("PRVT_NUMERO", numero));
+    const QList<QMdiSubWindow*> apiladas = ws->subWindowList(QMdiArea::StackingOrder);
+    EXPECT_GT(apiladas.indexOf(b->subWindow()), apiladas.indexOf(o->subWindow()));
 }
 
 } // namespace

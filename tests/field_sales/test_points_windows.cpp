@@ -314,6 +314,37 @@ TEST_F(PointsLedgerTest, LedgerShowsTheMonthAndItsKeysNeedTheRight) {
     EXPECT_EQ(premios.vistos.size(), 1);
 }
 
+// The prize plan saved from the ledger's F6 closes and hands the activation back to the
+// ledger; the window opened before the ledger is neither activated nor put in front.
+TEST_F(PointsLedgerTest, APrizeSavedFromTheLedgerLeavesTheLedgerInFront) {
+    ventanas::registre("Tfpremios", [] { return static_cast<QWidget*>(new Tfpremios); });
+    kit::Workspace* ws = s.principal->workspace();
+    int vistas_primera = 0;
+    auto* primera = new kit::Window;
+    QObject::connect(primera, &kit::Window::activated, primera, [&] { ++vistas_primera; });
+    abra_ventana(s, primera);
+    auto w = libro();
+    ASSERT_TRUE(w && w->construida());
+    tecla(w->DBGridEh1, Qt::Key_F6);
+    QPointer<Tfpremios> p = qobject_cast<Tfpremios*>(ws->activeChild());
+    ASSERT_TRUE(p);
+    const int vistas = vistas_primera;
+    p->DBNavigator1->click(kit::NavInsert);
+    p->CPlan->field("PTPR_COD") = "F300";
+    p->CPlan->field("PTPR_NOMBRE") = "Termo";
+    p->CPlan->field("PTPR_PUNTOS") = 300;
+    tecla(p->DBGridEh1, Qt::Key_F2);
+    EXPECT_TRUE(p.isNull());
+    EXPECT_EQ(lista("select ptpr_nombre from puntos_premios where ptpr_cod = 'F300'"), QStringList{"Termo"});
+    ASSERT_TRUE(w);
+    EXPECT_EQ(ws->activeChild(), w.data());
+    EXPECT_EQ(vistas_primera, vistas);
+    EXPECT_TRUE(w->subWindow()->isVisible());
+    EXPECT_TRUE(primera->subWindow()->isVisible());
+    const QList<QMdiSubWindow*> apiladas = ws->subWindowList(QMdiArea::StackingOrder);
+    EXPECT_GT(apiladas.indexOf(w->subWindow()), apiladas.indexOf(primera->subWindow()));
+}
+
 TEST_F(PointsLedgerTest, ImportReadsEveryLineEndOrWritesNothing) {
     tercero("P300", "Tercera", "SNNN");
     auto w = libro();

@@ -5,7 +5,9 @@
 
 #include "../shell/sesion.h"
 
+#include "field_sales/buscrutero.h"
 #include "field_sales/legruteros.h"
+#include "field_sales/ruteros.h"
 #include "field_sales/liquidacion.h"
 #include "masterdata/fdmter.h"
 #include "platform/core/literal.h"
@@ -17,6 +19,7 @@
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -144,6 +147,7 @@ struct SettlementTest : WindowTest {
         fdmfact->id_rutero.clear();
         fdmfact->id_rutero_impr.clear();
         fdmfact->rutero_valorizado = false;
+        fdmfact->legalizar_rutero = false;
     }
     void sql(const char* q, const std::vector<fb::Value>& p = {}) { db.exec(QString::fromUtf8(q), p); }
     QString uno(const char* q, const std::vector<fb::Value>& p = {}) {
@@ -183,6 +187,76 @@ struct SettlementTest : WindowTest {
         vuelva(s);
     }
 };
+
+// The main menu's "Documentos" -> "Ruteros": "Nuevo rutero" starts a sheet whatever id was
+// left in the hand-off, "Búsqueda ruteros" lists it, and once confirmed "Legalizar
+// ruteros" lists it and opens its settlement.
+TEST_F(SettlementTest, TheMainMenuCreatesSearchesAndSettlesASheet) {
+    sql("insert into terceros (terc_nit, terc_nom, terc_conductor) values ('LD1', 'Diego Conductor', 'S')");
+    sql("insert into vehiculos (vehi_cod, terc_nit, vehi_capacidad, vehi_conductor) values ('ABC123', 'LD1', 12, 'LD1')");
+    sql("insert into rutas_entrega (ruta_id, ruta_nom) values (5, 'Norte')");
+    auto menu = [&](const char* nombre) {
+        auto* a = s.principal->findChild<QAction*>(L(nombre));
+        ASSERT_TRUE(a) << nombre;
+        a->trigger();
+    };
+    auto activa = [&] { return s.principal->workspace()->activeChild(); };
+
+    fdmfact->id_rutero = L("900");   // left by an earlier opening
+    menu("Nuevorutero1");
+    QPointer<Tfruteros> c = qobject_cast<Tfruteros*>(activa());
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->CRutero->field(L("RUTE_ID")).asInt(), 0);
+    EXPECT_EQ(uno("select count(*) from prefijos where tido_cod = 37 and pref_pre = ?",
+                  {c->CRutero->field(L("PREF_PRE")).asString()}),
+              L("1"));
+    const QString numero = c->CRutero->field(L("RUTE_NUMERO")).asString();
+    ASSERT_FALSE(numero.isEmpty());
+    c->CRutero->edit();
+    c->CRutero->field(L("RUTE_FECHA")) = kDia;
+    c->CRutero->field(L("RUTE_VEHICULO")) = L("ABC123");
+    c->CRutero->field(L("RUTE_RUTA")) = 5;
+    c->CRuterodet->append();
+    c->CRuterodet->field(L("RUTD_PREF")) = L("0000");
+    c->CRuterodet->field(L("RUTD_NUMERO")) = L("00000502");
+    c->CRuterodet->post();
+    guion.modal([](kit::Window* v) { v->done(kit::Chosen); });   // the print
+    tecla(c->DBGridEh1, Qt::Key_F2);
+    vuelva(s);
+    const int id = uno("select rute_id from rutero where rute_numero = ? and rute_id <> 900", {numero}).toInt();
+    ASSERT_GT(id, 0) << guion.texts().join('|').toStdString();
+    c->closeWindow();
+    vuelva(s);
+
+    auto busqueda = [&](const char* entrada) -> QPointer<Tfbuscrutero> {
+        menu(entrada);
+        return qobject_cast<Tfbuscrutero*>(activa());
+    };
+    auto b = busqueda("Busquedaruteros1");
+    ASSERT_TRUE(b);
+    EXPECT_FALSE(fdmfact->legalizar_rutero);
+    EXPECT_TRUE(b->resultado->locate(L("RUTE_ID"), fb::Value(id)));
+    b->closeWindow();
+    vuelva(s);
+
+    sql("update rutero set rute_confimado = 'S' where rute_id = ?", {id});
+    auto l = busqueda("Legalizarruteros1");
+    ASSERT_TRUE(l);
+    EXPECT_TRUE(fdmfact->legalizar_rutero);
+    ASSERT_TRUE(l->resultado->locate(L("RUTE_ID"), fb::Value(id)));
+    tecla(l->DBGridEh1, Qt::Key_F4);
+    QPointer<Tflegruteros> w = qobject_cast<Tflegruteros*>(activa());
+    ASSERT_TRUE(w) << guion.texts().join('|').toStdString();
+    EXPECT_EQ(w->windowTitle(), L("Legalización Rutero"));
+    EXPECT_EQ(w->CRutero->field(L("RUTE_ID")).asInt(), id);
+
+    // The search opened from the menu again is a plain search.
+    w->closeWindow();
+    vuelva(s);
+    auto otra = busqueda("Busquedaruteros1");
+    ASSERT_TRUE(otra);
+    EXPECT_FALSE(fdmfact->legalizar_rutero);
+}
 
 TEST_F(SettlementTest, AnUnknownSheetIsRefusedAndTheWindowCloses) {
     fdmfact->id_rutero = L("4711");

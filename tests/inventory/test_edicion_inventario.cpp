@@ -14,9 +14,13 @@
 #include "platform/kit/statusbar.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
+#include "shell/abrirdoc.h"
 #include "shell/registro_ventanas.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QDate>
 #include <QGroupBox>
 #include <QPointer>
@@ -692,6 +696,102 @@ TEST_F(PlanTest, PlanLeftWithIdZeroTakesANewIdWithItsLines) {
         << guion.texts().join('|').toStdString();
     EXPECT_EQ(uno("select count(*) from plan_produccion_cons where plpr_id = ?", {w->id}), "1");
     EXPECT_EQ(impreso_plan, QStringList{nuevo});
+}
+
+} // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- opened by number
+
+struct AbrirDocumentoTest : PlanTest {
+    // "Documentos" -> "Documento de inventario", the kind, series and number typed, F2.
+    QPointer<Tfabrirdoc> pida(int clase, const char* prefijo, const char* numero) {
+        auto* accion = s.principal->findChild<QAction*>("Abrirdocumento1");
+        EXPECT_TRUE(accion);
+        if (!accion) return {};
+        accion->trigger();
+        QPointer<Tfabrirdoc> e = qobject_cast<Tfabrirdoc*>(s.principal->workspace()->activeChild());
+        EXPECT_TRUE(e);
+        if (!e) return {};
+        e->CBTipo->setCurrentIndex(clase);
+        e->CBPrefijo->setCurrentText(QString::fromLatin1(prefijo));
+        e->ENumero->setText(QString::fromLatin1(numero));
+        tecla(e->ENumero, Qt::Key_F2);
+        return e;
+    }
+    template <class W>
+    W* abierta() {
+        for (kit::Window* w : s.principal->workspace()->children())
+            if (auto* x = qobject_cast<W*>(w)) return x;
+        return nullptr;
+    }
+};
+
+// The demo's unconfirmed count 0001-000001 opens editable; its count confirmed and saved
+// writes its ledger rows.
+TEST_F(AbrirDocumentoTest, TheDemoCountOpensEditableByItsNumberAndPostsOnceConfirmed) {
+    db().exec("insert into interfaz_inventario (inin_id, tido_cod, pref_pre, inin_nombre, tico_cod, prco_pre) "
+              "select gen_id(gen_interfaz_inventario, 1), 14, '0001', 'Conteos', 'CC', '0000' from rdb$database");
+    const int id = uno("select ajus_id from ajustes where pref_pre = '0001' and ajus_numero = '000001'").toInt();
+    ASSERT_GT(id, 0);
+    auto e = pida(0, "0001", "1");   // the number padded to six digits
+    EXPECT_FALSE(e);                 // the entry closes once the document opens
+    Tfedtajuste* w = abierta<Tfedtajuste>();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle(), "Ajuste de existencias");
+    EXPECT_EQ(w->CEncabezado->field("AJUS_ID").asInt(), id);
+    EXPECT_TRUE(w->editable);
+    EXPECT_FALSE(w->DBGridEh1->isReadOnly());
+    EXPECT_EQ(w->BImprimir->text(), "F2: Grabar");
+    EXPECT_TRUE(fdmInv->id_ajuste.isEmpty());
+    ASSERT_FALSE(w->CDetalle->isEmpty());
+    w->CDetalle->first();
+    w->CDetalle->edit();
+    w->CDetalle->field("AJUS_EXNUE") = 2985;
+    w->CDetalle->post();
+    w->CBConfirmado->click();
+    cierre();   // the print
+    tecla(w->DBGridEh1, Qt::Key_F2);
+    EXPECT_EQ(uno("select count(*) from movimiento_articulo where mvar_tipodoc = 14 and mvar_idref = ? "
+                  "and arti_cod = '1002'", {id}),
+              "1")
+        << guion.texts().join('|').toStdString();
+    EXPECT_EQ(uno("select ajus_noajustar from ajustes where ajus_id = ?", {id}), "N");
+    EXPECT_EQ(impreso_ajuste, QStringList{QString::number(id)});
+}
+
+// A plan opens its consultation by its number; a number no document has opens nothing and
+// says so, keeping the entry; the document's window keeps its own right.
+TEST_F(AbrirDocumentoTest, APlanByItsNumberAnUnknownNumberAndTheDocumentsOwnRight) {
+    plan(903, 1);
+    EXPECT_FALSE(pida(1, "0000", "903"));
+    Tfedtplanproduc* p = abierta<Tfedtplanproduc>();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->windowTitle(), "Consulta plan de producción");
+    EXPECT_EQ(p->CEncabezado->field("PLPR_ID").asInt(), 903);
+    guion.yes();   // the plan asks before closing with lines
+    p->closeWindow();
+    vuelva(s);
+
+    const int antes = int(s.principal->workspace()->children().size());
+    auto e = pida(0, "0001", "777");
+    ASSERT_TRUE(e);
+    EXPECT_EQ(guion.last(), "No se encontró el documento Ajuste de existencias 0001-000777.");
+    EXPECT_EQ(int(s.principal->workspace()->children().size()), antes + 1);   // the entry alone
+    EXPECT_EQ(e->ENumero->text(), "777");
+    e->ENumero->clear();
+    tecla(e->ENumero, Qt::Key_F2);
+    EXPECT_EQ(guion.last(), "Digite el número del documento.");
+    tecla(e->ENumero, Qt::Key_Escape);
+    vuelva(s);
+    EXPECT_FALSE(e);
+
+    derecho("INVENTARIO", 41, false);
+    pida(0, "0001", "000001");
+    vuelva(s);
+    EXPECT_EQ(guion.last(), Tfprincipal::kRechazo1);
+    EXPECT_FALSE(abierta<Tfedtajuste>());
 }
 
 } // namespace

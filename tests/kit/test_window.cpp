@@ -249,6 +249,46 @@ TEST_F(WorkspaceTest, ActivationRunsAgainWhenAPickerChildCloses) {
     EXPECT_EQ(opener->activations, 2);
 }
 
+// A child whose opener closed first goes back to the opener's opener; one opened with no
+// child active goes back to the child active most recently; a child that closes while
+// another is active changes nothing.
+TEST_F(WorkspaceTest, ClosingGoesBackToTheNearestOpenOpenerElseToTheLastActive) {
+    auto* a = new Plain;
+    ws.open(a);
+    QPointer<Plain> b = new Plain;
+    ws.open(b);
+    QPointer<Plain> c = new Plain;
+    ws.open(c);
+    QPointer<Plain> d = new Plain;
+    ws.open(d);
+    EXPECT_EQ(ws.opener(c), b.data());
+    // b closes while d is active: d stays active, c now answers to a.
+    ws.setActiveSubWindow(d->subWindow());
+    b->closeWindow();
+    flushDeletes();
+    EXPECT_EQ(ws.activeChild(), d.data());
+    EXPECT_EQ(ws.opener(c), a);
+    ws.setActiveSubWindow(c->subWindow());
+    const int antes = a->activations;
+    c->done(kit::Chosen);
+    flushDeletes();
+    EXPECT_EQ(ws.activeChild(), a);   // not d, created after it and active before it
+    EXPECT_EQ(a->activations, antes + 1);
+    EXPECT_FALSE(d->subWindow()->isHidden());
+
+    // Opened with no child active: back to the child active last; a minimized one stays so.
+    a->subWindow()->showMinimized();
+    ws.setActiveSubWindow(nullptr);
+    QPointer<Plain> e = new Plain;
+    ws.open(e);
+    ws.setActiveSubWindow(d->subWindow());
+    ws.setActiveSubWindow(e->subWindow());
+    e->closeWindow();
+    flushDeletes();
+    EXPECT_EQ(ws.activeChild(), d.data());
+    EXPECT_TRUE(a->subWindow()->isMinimized());   // the others keep their state
+}
+
 TEST_F(WorkspaceTest, CloseOnTheInnerWindowTakesItsFrameAlong) {
     QPointer<Plain> w = new Plain;
     QPointer<QMdiSubWindow> sub = ws.open(w);

@@ -18,6 +18,8 @@
 #include "shell/principal.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
@@ -844,6 +846,29 @@ TEST_F(CustomerMapTest, OneStoredValueOpensAtTheDefaultAndTheAddressCarriesIt) {
     ASSERT_EQ(navegador.abiertas.size(), 1);
     EXPECT_EQ(QUrlQuery(navegador.abiertas[0]).queryItemValue("lat"), "4.7");
     EXPECT_EQ(QUrlQuery(navegador.abiertas[0]).queryItemValue("lng"), "-74.05");
+}
+
+// The page is read from the application directory: without it the window says so, naming
+// the file it looked for, in Spanish; with it the notice stays hidden.
+TEST_F(CustomerMapTest, AMissingMapPageIsToldNamingItsPath) {
+    const QString pagina = s.directorio.filePath("ubicacli.html");
+    ASSERT_FALSE(QFile::exists(pagina));
+    {
+        auto w = mapa();
+        ASSERT_TRUE(w);
+        EXPECT_FALSE(w->LSinPagina->isHidden());
+        EXPECT_TRUE(w->LSinPagina->text().startsWith(L("No se encontró la página del mapa ")))
+            << w->LSinPagina->text().toStdString();
+        EXPECT_TRUE(w->LSinPagina->text().contains(QDir::toNativeSeparators(pagina)));
+        EXPECT_EQ(Tfubicacli::pagina_faltante(), QDir::toNativeSeparators(pagina));
+        tecla(w->ELatitud, Qt::Key_Escape);
+    }
+    ASSERT_TRUE(QFile::copy(VELMORA_PAGINA_MAPA, pagina));
+    auto w = mapa();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->LSinPagina->isHidden());
+    EXPECT_TRUE(Tfubicacli::pagina_faltante().isEmpty());
+    tecla(w->ELatitud, Qt::Key_Escape);
 }
 
 TEST_F(CustomerMapTest, StoresNumbersOnlyWhenBothReadAndCloses) {

@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -160,6 +161,61 @@ TEST_F(FramesTest, RefusedApplyKeepsEverythingPending) {
     EXPECT_TRUE(w.isNull());
     EXPECT_EQ(s.dm->Velmora.scalar("select dopr_id from documento_prueba where dopr_numero = '000002'").toInt(), id);
     EXPECT_EQ(cuenta("documento_prueba_lineas"), 1);
+}
+
+// A window that only counts how often it became the active child.
+class Contada : public kit::Window {
+public:
+    explicit Contada(const char* nombre) {
+        setObjectName(QString::fromLatin1(nombre));
+        connect(this, &kit::Window::activated, this, [this] { ++activaciones; });
+    }
+    int activaciones = 0;
+};
+
+// Three child windows: a list, the search it opened, and a master the search opened. The
+// master closing through its save makes its opener, the search, the active child again
+// (once), in front of the list; the list is not activated, and both stay where and as they
+// were. The area on its own would activate the next child in creation order, the list,
+// and raise it over the search.
+TEST_F(FramesTest, ASaveThatClosesTheWindowHandsTheActivationBackToItsOpener) {
+    kit::Workspace* ws = s.principal->workspace();
+    QPointer<Contada> lista = new Contada("Lista");
+    abra_ventana(s, lista);
+    QPointer<Contada> busqueda = new Contada("Busqueda");
+    abra_ventana(s, busqueda);
+    auto m = abra(s, new TfPruebaMaestro);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(ws->opener(m), busqueda.data());
+    EXPECT_EQ(ws->opener(busqueda), lista.data());
+    // The user looked at the list before going back to the master.
+    ws->setActiveSubWindow(lista->subWindow());
+    ws->setActiveSubWindow(m->subWindow());
+    QApplication::processEvents();
+    const int vistas_lista = lista->activaciones, vistas_busqueda = busqueda->activaciones;
+    const QRect geo_lista = lista->subWindow()->geometry(), geo_busqueda = busqueda->subWindow()->geometry();
+
+    m->DBGridEh1->setFocus();
+    tecla(m->DBGridEh1, Qt::Key_F5);
+    m->maestro->field("DOPR_NUMERO") = "000070";
+    tecla(m->DBGridEh1, Qt::Key_F2);
+    ASSERT_TRUE(m.isNull()) << guion.texts().join(" | ").toStdString();
+    EXPECT_EQ(cuenta("documento_prueba"), 1);
+
+    ASSERT_TRUE(lista && busqueda);
+    EXPECT_EQ(ws->activeChild(), busqueda.data());
+    EXPECT_EQ(busqueda->activaciones, vistas_busqueda + 1);
+    EXPECT_EQ(lista->activaciones, vistas_lista);
+    for (Contada* w : {lista.data(), busqueda.data()}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        EXPECT_TRUE(w->subWindow()->isVisible());
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_FALSE(w->subWindow()->isMinimized());
+    }
+    EXPECT_EQ(lista->subWindow()->geometry(), geo_lista);
+    EXPECT_EQ(busqueda->subWindow()->geometry(), geo_busqueda);
+    const QList<QMdiSubWindow*> apiladas = ws->subWindowList(QMdiArea::StackingOrder);
+    EXPECT_GT(apiladas.indexOf(busqueda->subWindow()), apiladas.indexOf(lista->subWindow()));
 }
 
 // A window whose dataset cannot open is reported and goes away without a crash.

@@ -809,7 +809,9 @@ TEST(Menu, AdministratorPassesEveryCheck) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ++probadas;
     }
-    EXPECT_EQ(probadas, 39);   // 3 articles, 3 suppliers, 10 documents, 13 reports, 9 maintenance, message
+    // 3 articles, 3 suppliers, 10 documents, an inventory document, 3 route sheet entries,
+    // 13 reports, 9 maintenance, message
+    EXPECT_EQ(probadas, 43);
     EXPECT_TRUE(guion.texts().isEmpty()) << guion.texts().join(" | ").toStdString();
 }
 

@@ -3,6 +3,7 @@
 #include "shell/descifre_clave.h"
 
 #include <QDir>
+#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 #include <QFile>
@@ -216,5 +217,47 @@ TEST(Launcher, RefusesWhatCannotReachTheProgramIntact) {
         EXPECT_EQ(r.exitCode, c.exitCode);
         EXPECT_TRUE(r.args.isEmpty()) << "the program ran";
         EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+    }
+}
+
+// Stopping the launcher stops the program: SIGTERM, SIGINT and SIGHUP reach the program,
+// the launcher waits for it and returns its status, and no process is left behind.
+TEST(Launcher, PassesTerminationSignalsOnAndReturnsTheProgramsStatus) {
+    for (int senal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(senal);
+        QTemporaryDir dir;
+        const QString registro = dir.filePath(QStringLiteral("senales.txt"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VELMORA_SIGNALSTUB_FILE"), registro);
+        QProcess launcher;
+        launcher.setProcessEnvironment(env);
+        launcher.start(QStringLiteral(VELMORA_LAUNCHER),
+                       {QStringLiteral("--programa"), QStringLiteral(VELMORA_SIGNALSTUB), QStringLiteral("u"),
+                        QStringLiteral("c"), QStringLiteral("k")});
+        ASSERT_TRUE(launcher.waitForStarted());
+        // The stub writes its process id once it can take the signals.
+        pid_t stub = 0;
+        for (int i = 0; i < 1000 && stub == 0; ++i) {
+            QFile f(registro);
+            if (f.open(QIODevice::ReadOnly)) {
+                const QByteArray linea = f.readLine();
+                if (linea.startsWith("pid ") && linea.endsWith('\n')) stub = pid_t(linea.mid(4).trimmed().toInt());
+            }
+            if (stub == 0) ::usleep(10000);
+        }
+        ASSERT_GT(stub, 0) << "the stub did not start";
+        ASSERT_EQ(::kill(pid_t(launcher.processId()), senal), 0);
+        const bool ended = launcher.waitForFinished(10000);
+        if (!ended) ::kill(stub, SIGKILL);   // leave nothing running whatever happened
+        ASSERT_TRUE(ended) << "the launcher kept running";
+        EXPECT_EQ(launcher.exitStatus(), QProcess::NormalExit) << "the launcher died of the signal";
+        EXPECT_EQ(launcher.exitCode(), 100 + senal);
+        QFile f(registro);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll().contains("signal " + QByteArray::number(senal) + '\n'));
+        // Reaped by the launcher: no such process any more, not even a zombie.
+        const bool vivo = ::kill(stub, 0) == 0;
+        if (vivo) ::kill(stub, SIGKILL);
+        EXPECT_FALSE(vivo) << "the stub is still running";
     }
 }

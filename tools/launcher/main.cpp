@@ -5,6 +5,10 @@
 // into a pipe whose reading end <n> the program inherits, then waits for the program and
 // returns its exit code.
 //
+// SIGTERM, SIGINT and SIGHUP sent to the launcher are passed on to the program, which ends
+// its session in order; the launcher keeps waiting and returns the program's status, so
+// stopping the launcher never leaves the program running on its own.
+//
 // The password never appears on the program's command line, where any user of the
 // machine could read it, and may hold any byte (its scrambled form can hold a byte 0,
 // which a command line cannot carry). Arguments go to the program as bytes (posix_spawn,
@@ -31,6 +35,28 @@ extern char** environ;
 namespace {
 
 constexpr const char* kDefaultProgram = "velmora-compras";
+
+// The signals passed on to the program.
+constexpr int kPassedOn[] = {SIGTERM, SIGINT, SIGHUP};
+
+// The program's process id once it runs (0 before). Read by the handler.
+volatile sig_atomic_t g_program = 0;
+
+// Async-signal-safe: the same signal to the program.
+void passOn(int signal) {
+    const int saved = errno;
+    if (g_program > 0)
+        ::kill(pid_t(g_program), signal);
+    errno = saved;
+}
+
+sigset_t passedOnSet() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : kPassedOn)
+        sigaddset(&set, s);
+    return set;
+}
 
 void err(const QString& msg) {
     std::fputs(msg.toLocal8Bit().constData(), stderr);
@@ -138,9 +164,31 @@ int main(int argc, char** argv) {
         cargv.push_back(a.data());
     cargv.push_back(nullptr);
 
+    // The signals wait (blocked) from before the program starts until its id is known, so
+    // none is lost or taken for the launcher alone; the program starts with the signal
+    // mask and default handlers the launcher had.
+    const sigset_t passed = passedOnSet();
+    sigset_t previousMask;
+    ::sigprocmask(SIG_BLOCK, &passed, &previousMask);
+    struct sigaction action {};
+    action.sa_handler = passOn;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int s : kPassedOn)
+        ::sigaction(s, &action, nullptr);
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    ::posix_spawnattr_setsigmask(&attributes, &previousMask);
+    ::posix_spawnattr_setsigdefault(&attributes, &passed);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
     pid_t pid = 0;
     // A name without '/' is looked up on PATH; a path is used as given.
-    const int rc = ::posix_spawnp(&pid, exe.c_str(), nullptr, nullptr, cargv.data(), environ);
+    const int rc = ::posix_spawnp(&pid, exe.c_str(), nullptr, &attributes, cargv.data(), environ);
+    ::posix_spawnattr_destroy(&attributes);
+    if (rc == 0)
+        g_program = sig_atomic_t(pid);
+    ::sigprocmask(SIG_SETMASK, &previousMask, nullptr);
     ::close(pipeFds[0]);
     if (rc != 0) {
         ::close(pipeFds[1]);

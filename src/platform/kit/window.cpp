@@ -457,7 +457,10 @@ QSize Workspace::room() const {
 QMdiSubWindow* Workspace::open(Window* w) {
     const int n = int(subWindowList().size());
     if (w->objectName().isEmpty()) w->setObjectName(QString::fromLatin1(w->metaObject()->className()));
+    // The active child; while the program is in the background, the last one active.
+    QMdiSubWindow* opener = activeSubWindow() ? activeSubWindow() : window()->isActiveWindow() ? nullptr : last_.data();
     QMdiSubWindow* sub = addSubWindow(w);
+    rememberOpener(sub, opener);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->installEventFilter(w);
     const QSize client = clientSize();
@@ -483,7 +486,60 @@ QMdiSubWindow* Workspace::open(Window* w) {
 void Workspace::onActivated(QMdiSubWindow* sub) {
     if (!sub || sub == last_) return;   // focus left the program, or came back to the same child
     last_ = sub;
+    history_.removeAll(sub);
+    history_.prepend(sub);
     if (auto* w = qobject_cast<Window*>(sub->widget())) emit w->activated();
+}
+
+// ---------------------------------------------------------------- lifetime and activation
+
+bool Workspace::isOpen(const QMdiSubWindow* sub) const {
+    // A child whose window accepted closing (its frame closes next) counts as gone.
+    return sub && subWindowList().contains(const_cast<QMdiSubWindow*>(sub)) && !sub->isHidden() &&
+           (!sub->widget() || !sub->widget()->isHidden());
+}
+
+void Workspace::rememberOpener(QMdiSubWindow* sub, QMdiSubWindow* opener) {
+    // Entries of children gone without closing (released directly) are dropped here.
+    const QList<QMdiSubWindow*> now = subWindowList();
+    for (auto it = openers_.begin(); it != openers_.end();)
+        it = now.contains(const_cast<QMdiSubWindow*>(it.key())) ? std::next(it) : openers_.erase(it);
+    history_.removeAll(nullptr);
+    openers_.insert(sub, isOpen(opener) ? opener : nullptr);
+    if (auto* w = qobject_cast<Window*>(sub->widget()))
+        connect(w, &Window::closed, this, [this, s = QPointer<QMdiSubWindow>(sub)] {
+            if (s) childClosed(s);
+        });
+}
+
+void Workspace::forget(const QMdiSubWindow* sub) {
+    const QPointer<QMdiSubWindow> opener = openers_.take(sub);
+    // The children it opened go back to its own opener.
+    for (auto it = openers_.begin(); it != openers_.end(); ++it)
+        if (it.value().data() == sub) it.value() = opener;
+}
+
+// Runs when the window inside `sub` has accepted closing, before the area lets the frame go:
+// the area would otherwise activate (and raise over the rest) the next child in creation
+// order, whichever window that is.
+void Workspace::childClosed(QMdiSubWindow* sub) {
+    const bool active = sub == activeSubWindow() || sub == last_;
+    const QPointer<QMdiSubWindow> opener = openers_.value(sub);
+    forget(sub);
+    history_.removeAll(sub);
+    if (!active) return;
+    QMdiSubWindow* next = isOpen(opener) ? opener.data() : nullptr;
+    for (const QPointer<QMdiSubWindow>& h : std::as_const(history_))
+        if (!next && h != sub && isOpen(h)) next = h;
+    if (!next) return;
+    setActiveSubWindow(next);
+    if (last_ != next) onActivated(next);   // the area itself is not active
+}
+
+Window* Workspace::opener(Window* w) const {
+    QMdiSubWindow* sub = w ? w->subWindow() : nullptr;
+    QMdiSubWindow* o = sub ? openers_.value(sub).data() : nullptr;
+    return o ? qobject_cast<Window*>(o->widget()) : nullptr;
 }
 
 Window* Workspace::activeChild() const {

@@ -18,7 +18,9 @@
 // the focused control edits: an item view with a cell editor open, or a control that says
 // it takes Esc now (kit::EscapeTaker, e.g. a grid whose row is being edited) gets it.
 
+#include <QHash>
 #include <QKeyCombination>
+#include <QList>
 #include <QMdiArea>
 #include <QPointer>
 #include <QRect>
@@ -180,7 +182,13 @@ public:
     // Opens w as a child window placed by its placement rule (grown to what its layout needs,
     // see openingSize; that is also the least the user can shrink it to), active, released
     // when closed.
+    // The child active at that moment is its opener: when w closes while active, its
+    // opener becomes active again (or, that one gone, the child active most recently), so
+    // the answer of a picker reaches the window that asked, and no other child moves in
+    // front of the rest; the other children keep their place and state.
     QMdiSubWindow* open(Window* w);
+    // The child that opened w (the nearest one still open), nullptr when none.
+    Window* opener(Window* w) const;
     // The active (or last active) child window, nullptr when none is open.
     Window* activeChild() const;
     QList<Window*> children() const;
@@ -197,6 +205,14 @@ public:
 private:
     void onActivated(QMdiSubWindow* sub);
     QPointer<QMdiSubWindow> last_;
+
+    // Lifetime and activation of the children (see open()).
+    void rememberOpener(QMdiSubWindow* sub, QMdiSubWindow* opener);
+    void childClosed(QMdiSubWindow* sub);
+    void forget(const QMdiSubWindow* sub);
+    bool isOpen(const QMdiSubWindow* sub) const;
+    QHash<const QMdiSubWindow*, QPointer<QMdiSubWindow>> openers_;
+    QList<QPointer<QMdiSubWindow>> history_;   // the children as activated, latest first
 };
 
 } // namespace kit
