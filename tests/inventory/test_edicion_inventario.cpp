@@ -729,10 +729,9 @@ struct AbrirDocumentoTest : PlanTest {
 };
 
 // The demo's unconfirmed count 0001-000001 opens editable; its count confirmed and saved
-// writes its ledger rows.
+// writes its ledger rows (and posts through the demo's own inventory interface).
 TEST_F(AbrirDocumentoTest, TheDemoCountOpensEditableByItsNumberAndPostsOnceConfirmed) {
-    db().exec("insert into interfaz_inventario (inin_id, tido_cod, pref_pre, inin_nombre, tico_cod, prco_pre) "
-              "select gen_id(gen_interfaz_inventario, 1), 14, '0001', 'Conteos', 'CC', '0000' from rdb$database");
+    ASSERT_EQ(uno("select count(*) from interfaz_inventario where tido_cod = 14 and pref_pre = '0001'"), "1");
     const int id = uno("select ajus_id from ajustes where pref_pre = '0001' and ajus_numero = '000001'").toInt();
     ASSERT_GT(id, 0);
     auto e = pida(0, "0001", "1");   // the number padded to six digits
