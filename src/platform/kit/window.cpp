@@ -144,6 +144,18 @@ int heightAt(QWidget* contents, int width, QSize extra) {
     return contents->heightForWidth(width - extra.width()) + extra.height();
 }
 
+// `at` moved so a window of `size` stays inside an area of `room` (left and top first).
+QPoint keptInside(QPoint at, QSize size, QSize room) {
+    return QPoint(std::max(0, std::min(at.x(), room.width() - size.width())),
+                  std::max(0, std::min(at.y(), room.height() - size.height())));
+}
+
+// The room of a dialog over `top` (its owner's window, none for the screen).
+QSize dialogRoom(QWidget* top) {
+    const QSize screen = screenArea().size();
+    return top ? top->frameGeometry().size().boundedTo(screen) : screen;
+}
+
 QSize clientOf(QWidget* top) {
     if (!top) return screenArea().size();
     QSize s = top->size();
@@ -209,10 +221,7 @@ QRect openingGeometry(const Placement& p, QSize client, int n, QSize size, QSize
         const QSize least = p(client, n).size();
         at = p(client - (size - least), n).topLeft();
     }
-    if (room.isValid() && !room.isEmpty()) {
-        at.setX(std::max(0, std::min(at.x(), room.width() - size.width())));
-        at.setY(std::max(0, std::min(at.y(), room.height() - size.height())));
-    }
+    if (room.isValid() && !room.isEmpty()) at = keptInside(at, size, room);
     return QRect(at, size);
 }
 
@@ -372,8 +381,7 @@ void Window::growToContents() {
         if (!area) return;
         room = area->room();
     } else {
-        room = screenArea().size();
-        if (QWidget* owner = parentWidget()) room = room.boundedTo(owner->window()->frameGeometry().size());
+        room = dialogRoom(parentWidget() ? parentWidget()->window() : nullptr);
     }
     const QSize extra = frame->size() - size();
     QSize need = minimumSizeHint() + extra;
@@ -381,16 +389,14 @@ void Window::growToContents() {
     const QSize now = frame->size();
     if (need.width() <= now.width() && need.height() <= now.height()) return;
     const QSize size = now.expandedTo(need).boundedTo(room);
-    if (need.width() > size.width() || need.height() > size.height()) scrollBody();
+    if (need.width() > size.width() || need.height() > size.height()) {
+        scrollBody();   // more than the room holds
+        need = minimumSizeHint() + extra;
+    }
     if (size == now) return;
     if (sub) sub->setMinimumSize(need.boundedTo(size));
     frame->resize(size);
-    if (sub) {   // kept inside the area
-        QPoint at = sub->pos();
-        at.setX(std::max(0, std::min(at.x(), room.width() - size.width())));
-        at.setY(std::max(0, std::min(at.y(), room.height() - size.height())));
-        sub->move(at);
-    }
+    if (sub) sub->move(keptInside(sub->pos(), size, room));
 }
 
 bool Window::runActivation() {
@@ -408,7 +414,7 @@ void Window::placeOver(QWidget* owner) {
     setWindowModality(Qt::ApplicationModal);
     const QRect g = placement_ ? placement_(clientOf(top), 0) : QRect(QPoint(), sizeHint());
     const QRect area = top ? top->frameGeometry() : screenArea();
-    const QSize room = area.size().boundedTo(screenArea().size());
+    const QSize room = dialogRoom(top);
     QSize need = minimumSizeHint();
     QSize size = openingSize(g.size(), need, room);
     need.setHeight(std::max(need.height(), heightAt(this, size.width(), QSize())));
