@@ -3,6 +3,7 @@
 // of one process apart.
 
 #include "platform/kit/dialogs.h"
+#include "support/engine_memory.h"
 #include "support/runner.h"
 
 #include <QApplication>
@@ -22,5 +23,6 @@ int main(int argc, char** argv) {
     kit::dialogs::Script::setDefaultFailureHandler(
         [](const QString& what) { ADD_FAILURE() << what.toStdString(); });
     testsupport::installRunner();
+    testsupport::keepEngineMemory();
     return RUN_ALL_TESTS();
 }
