@@ -1,9 +1,12 @@
 // The test executables keep the memory the database engine unmaps as a database's last
 // attachment ends and hand it back for the next database (support/engine_memory.h): a
 // database started on that memory works as on fresh memory, and memory that is not the
-// engine's stays the system's.
+// engine's stays the system's. They also fail at once the engine's requests for libraries
+// the system lacks (support/engine_loading.h): the engine still finds the Unicode library
+// the system has.
 
 #include "platform/fb/firebird.h"
+#include "support/engine_loading.h"
 #include "support/engine_memory.h"
 #include "support/testdb.h"
 
@@ -56,6 +59,19 @@ TEST(EngineMemory, ADatabaseStartedOnTheEnginesKeptMemoryWorksAndOtherMemoryIsLe
     const auto afterMine = engineMemory();
     EXPECT_EQ(afterMine.kept, afterSecond.kept);
     EXPECT_EQ(afterMine.mapped, afterSecond.mapped);
+}
+
+TEST(EngineLoading, TheEngineFindsTheSystemsUnicodeLibraryAfterTheAbsentNamesFailAtOnce) {
+    if (qgetenv("VELMORA_TEST_ENGINE_LOADING") == "off")
+        GTEST_SKIP() << "the engine's searches are left to the loader (VELMORA_TEST_ENGINE_LOADING=off)";
+    testsupport::TestDb copy;
+    auto db = copy.attach();
+    // Accent- and case-blind comparison and ordering need the engine's Unicode library.
+    EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from rdb$database where cast('\u00c1RBOL' as varchar(10) "
+                                        "character set utf8) collate unicode_ci_ai = 'arbol'"))
+                  .toInt(),
+              1);
+    EXPECT_GT(testsupport::engineLibrariesRefused(), 0) << "the engine looked for no absent library here";
 }
 
 } // namespace

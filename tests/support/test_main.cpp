@@ -3,6 +3,7 @@
 // of one process apart.
 
 #include "platform/kit/dialogs.h"
+#include "support/engine_loading.h"
 #include "support/engine_memory.h"
 #include "support/runner.h"
 
@@ -24,5 +25,6 @@ int main(int argc, char** argv) {
         [](const QString& what) { ADD_FAILURE() << what.toStdString(); });
     testsupport::installRunner();
     testsupport::keepEngineMemory();
+    testsupport::shortenEngineLibrarySearch();
     return RUN_ALL_TESTS();
 }
