@@ -10,7 +10,6 @@
 #include "support/engine_memory.h"
 #include "support/testdb.h"
 
-#include <QtGlobal>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -34,8 +33,8 @@ void writeAndRead(const testsupport::TestDb& copy, int rows) {
 }
 
 TEST(EngineMemory, ADatabaseStartedOnTheEnginesKeptMemoryWorksAndOtherMemoryIsLeftAlone) {
-    if (qgetenv("VELMORA_TEST_ENGINE_MEMORY") == "off")
-        GTEST_SKIP() << "the engine's memory is left to the system (VELMORA_TEST_ENGINE_MEMORY=off)";
+    if (!testsupport::keepingEngineMemory())
+        GTEST_SKIP() << "the engine's memory is left to the system here (sanitizer build or VELMORA_TEST_ENGINE_MEMORY=off)";
     const auto start = engineMemory();
     {
         testsupport::TestDb first;
@@ -62,8 +61,8 @@ TEST(EngineMemory, ADatabaseStartedOnTheEnginesKeptMemoryWorksAndOtherMemoryIsLe
 }
 
 TEST(EngineLoading, TheEngineFindsTheSystemsUnicodeLibraryAfterTheAbsentNamesFailAtOnce) {
-    if (qgetenv("VELMORA_TEST_ENGINE_LOADING") == "off")
-        GTEST_SKIP() << "the engine's searches are left to the loader (VELMORA_TEST_ENGINE_LOADING=off)";
+    if (!testsupport::shorteningEngineLibrarySearch())
+        GTEST_SKIP() << "the engine's searches are left to the loader here (sanitizer build or VELMORA_TEST_ENGINE_LOADING=off)";
     testsupport::TestDb copy;
     auto db = copy.attach();
     // Accent- and case-blind comparison and ordering need the engine's Unicode library.

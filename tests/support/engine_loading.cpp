@@ -8,6 +8,7 @@
 // finds the same library for a name whichever object asks.
 
 #include "support/engine_loading.h"
+#include "support/engine_calls.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -20,19 +21,12 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define VELMORA_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#define VELMORA_SANITIZER 1
-#endif
-#endif
-
 namespace testsupport {
 
 #ifdef VELMORA_SANITIZER
 
 void shortenEngineLibrarySearch() {}
+bool shorteningEngineLibrarySearch() { return false; }
 int engineLibrariesRefused() { return 0; }
 
 #else
@@ -48,13 +42,6 @@ Open systemOpen() {
     static const Open open = reinterpret_cast<Open>(::dlvsym(RTLD_NEXT, "dlopen", "GLIBC_2.34"));
     static const Open fallback = open ? open : reinterpret_cast<Open>(::dlsym(RTLD_NEXT, "dlopen"));
     return fallback;
-}
-
-bool engineLibrary(const char* path) {
-    const char* slash = std::strrchr(path, '/');
-    const char* name = slash ? slash + 1 : path;
-    return std::strncmp(name, "libEngine", 9) == 0 || std::strncmp(name, "libfbclient", 11) == 0 ||
-           std::strncmp(name, "libfbintl", 9) == 0;
 }
 
 // The loader's cache: the names and paths of the libraries it knows, NUL-terminated.
@@ -103,7 +90,7 @@ void* open(void* caller, const char* file, int mode) {
     if (!shortening.load(std::memory_order_relaxed) || !file || !*file || std::strchr(file, '/'))
         return systemOpen()(file, mode);
     Dl_info info{};
-    if (::dladdr(caller, &info) == 0 || !info.dli_fname || !engineLibrary(info.dli_fname) || anywhere(file))
+    if (::dladdr(caller, &info) == 0 || !info.dli_fname || !engine::library(info.dli_fname) || anywhere(file))
         return systemOpen()(file, mode);
     ++refused;
     return systemOpen()((std::string("/dev/null/") + file).c_str(), mode);
@@ -112,11 +99,14 @@ void* open(void* caller, const char* file, int mode) {
 } // namespace
 
 void shortenEngineLibrarySearch() {
-    const char* v = std::getenv("VELMORA_TEST_ENGINE_LOADING");
-    if (v && (std::strcmp(v, "off") == 0 || std::strcmp(v, "0") == 0 || std::strcmp(v, "no") == 0)) return;
+    if (engine::switchedOff("VELMORA_TEST_ENGINE_LOADING")) return;
     if (!systemOpen()) return;
     loaderCache();
     shortening = true;
+}
+
+bool shorteningEngineLibrarySearch() {
+    return shortening.load();
 }
 
 int engineLibrariesRefused() {

@@ -17,6 +17,10 @@ namespace testsupport {
 // it, before any case).
 void shortenEngineLibrarySearch();
 
+// Whether the engine's searches are shortened in this process (not in sanitizer builds,
+// nor with the variable off).
+bool shorteningEngineLibrarySearch();
+
 // How many of the engine's requests failed at once in this process so far.
 int engineLibrariesRefused();
 

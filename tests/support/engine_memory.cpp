@@ -8,6 +8,7 @@
 // size.
 
 #include "support/engine_memory.h"
+#include "support/engine_calls.h"
 
 #include <atomic>
 #include <cstdint>
@@ -22,21 +23,12 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define VELMORA_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#define VELMORA_SANITIZER 1
-#endif
-#endif
-
 namespace testsupport {
 
 #ifdef VELMORA_SANITIZER
 
-// The sanitizers' runtimes define these calls themselves: the engine's memory takes its
-// ordinary way there.
 void keepEngineMemory() {}
+bool keepingEngineMemory() { return false; }
 EngineMemory engineMemory() { return {}; }
 
 #else
@@ -87,12 +79,6 @@ bool switchedOn() {
     return keeping().load(std::memory_order_relaxed);
 }
 
-bool engineLibrary(const char* path) {
-    const char* slash = std::strrchr(path, '/');
-    const char* name = slash ? slash + 1 : path;
-    return std::strncmp(name, "libEngine", 9) == 0 || std::strncmp(name, "libfbclient", 11) == 0;
-}
-
 // Whether the call comes from the engine's libraries; each place that calls is looked up
 // once (the look-up takes the loader's lock, so never under ours).
 bool fromEngine(State& s, void* caller) {
@@ -102,10 +88,10 @@ bool fromEngine(State& s, void* caller) {
             if (s.sites[i].caller == caller) return s.sites[i].engine;
     }
     Dl_info info{};
-    const bool engine = ::dladdr(caller, &info) != 0 && info.dli_fname && engineLibrary(info.dli_fname);
+    const bool ours = ::dladdr(caller, &info) != 0 && info.dli_fname && engine::library(info.dli_fname);
     std::lock_guard<std::mutex> lock(s.mutex);
-    if (s.siteCount < kCallSites) s.sites[s.siteCount++] = {caller, engine};
-    return engine;
+    if (s.siteCount < kCallSites) s.sites[s.siteCount++] = {caller, ours};
+    return ours;
 }
 
 void* mapFor(void* caller, void* at, std::size_t size, int prot, int flags, int fd, off_t offset) {
@@ -173,10 +159,13 @@ int unmap(void* at, std::size_t size) {
 } // namespace
 
 void keepEngineMemory() {
-    const char* v = std::getenv("VELMORA_TEST_ENGINE_MEMORY");
-    if (v && (std::strcmp(v, "off") == 0 || std::strcmp(v, "0") == 0 || std::strcmp(v, "no") == 0)) return;
+    if (engine::switchedOff("VELMORA_TEST_ENGINE_MEMORY")) return;
     state();
     keeping() = true;
+}
+
+bool keepingEngineMemory() {
+    return switchedOn();
 }
 
 EngineMemory engineMemory() {

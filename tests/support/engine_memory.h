@@ -25,6 +25,10 @@ struct EngineMemory {
 // From now on, the engine's blocks are kept (the test main calls it, before any case).
 void keepEngineMemory();
 
+// Whether the engine's blocks are kept in this process (not in sanitizer builds, nor with
+// the variable off).
+bool keepingEngineMemory();
+
 EngineMemory engineMemory();
 
 } // namespace testsupport
