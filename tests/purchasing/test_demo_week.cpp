@@ -314,6 +314,9 @@ TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
             << total.toStdString() << "\n" << t.toStdString();
     }
     EXPECT_EQ(avisos(), QStringList{});
+    // Every scripted answer and window was used, by the question or window it was meant for.
+    EXPECT_EQ(guion.unused(), 0);
+    EXPECT_EQ(guion.failures(), QStringList{});
 }
 
 } // namespace
