@@ -224,11 +224,16 @@ int termine(Anticipada& a, const Procedimientos& p, int id, fb::Database& db, QW
 } // namespace
 
 void contabilice_al_grabar(fb::Transaction& tr, const Procedimientos& p, int id, int interfaz, const QDate& fecha) {
-    deba(tr, p.tipo, id, interfaz, fecha);
     auto& lista = anticipadas();
     lista.erase({p.tipo, id});
     // A cash-sale check reads the document outside this transaction, where it is not yet.
-    if (!p.debida || id <= 0 || p.contado) return;
+    if (!p.debida || id <= 0 || p.contado) {
+        deba(tr, p.tipo, id, interfaz, fecha);
+        return;
+    }
+    // The owed mark is written only when the posting does not end here: a save that posts
+    // whole writes no mark to delete again (each page a commit writes is a synchronous
+    // write when writes are forced).
     fb::Database& db = tr.database();
     Anticipada a;
     db.exec(tr, L("savepoint contabilizacion_al_grabar"));
@@ -241,8 +246,10 @@ void contabilice_al_grabar(fb::Transaction& tr, const Procedimientos& p, int id,
         // the owed mark with them.
         if (a.avisos.empty() && !a.revisar) {
             if (a.idc != 0) marque_pendiente(a.idc, &tr);
-            db.exec(tr, L(kOlvide), {p.tipo, id});
+            db.exec(tr, L(kOlvide), {p.tipo, id});   // a mark of an earlier save of the document
             a.terminada = true;
+        } else {
+            deba(tr, p.tipo, id, interfaz, fecha);
         }
         db.exec(tr, L("release savepoint contabilizacion_al_grabar"));
     } catch (const std::exception& e) {
@@ -250,6 +257,7 @@ void contabilice_al_grabar(fb::Transaction& tr, const Procedimientos& p, int id,
         // The document is stored without any of its posting, owed to the next start.
         db.exec(tr, L("rollback to savepoint contabilizacion_al_grabar"));
         db.exec(tr, L("release savepoint contabilizacion_al_grabar"));
+        deba(tr, p.tipo, id, interfaz, fecha);
         a = Anticipada{};
         a.fallo = std::current_exception();
     }

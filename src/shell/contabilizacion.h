@@ -70,11 +70,11 @@ int contabilice_y_procese(ds::ClientDataset& respuesta, const Procedimientos& p,
 // posting with `interfaz` as of `fecha`.
 void deba(fb::Transaction& tr, int tipo, int id, int interfaz, const QDate& fecha);
 
-// For a `debida` type, in `tr` (the save's own transaction, before its commit): the owed mark
-// and, behind a savepoint, the posting itself; without a review and without messages also
-// CONTABILIZA_PENDIENTE, and the mark goes, so that the save commits once. A posting that
-// fails is undone to the savepoint and the document is stored with its mark (a lost
-// connection fails the save). The next `contabilice_y_procese` of that document does what
+// For a `debida` type, in `tr` (the save's own transaction, before its commit): behind a
+// savepoint, the posting itself; without a review and without messages also
+// CONTABILIZA_PENDIENTE, so that the save commits once, and no owed mark; with them, the
+// owed mark. A posting that fails is undone to the savepoint and the document is stored
+// with its mark (a lost connection fails the save). The next `contabilice_y_procese` of that document does what
 // is left after the commit: the failure reported, the messages, the review and the
 // voucher, and then the mark cleared. Other types: the mark only.
 void contabilice_al_grabar(fb::Transaction& tr, const Procedimientos& p, int id, int interfaz, const QDate& fecha);
