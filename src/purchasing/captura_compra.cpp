@@ -556,6 +556,6 @@ void TMarcoCompra::cierre_listas() {
 void TMarcoCompra::antes_de_confirmar(fb::Transaction& tr) {
     TMarcoCaptura::antes_de_confirmar(tr);
     if (interfaz_ == 0 || campo_fecha_contable.isEmpty() || campo_id.isEmpty() || maestro->isEmpty()) return;
-    contabilizacion::deba(tr, tipo, int(maestro->field(campo_id).asInt()), interfaz_,
-                          maestro->field(campo_fecha_contable).asDate());
+    fdmcmp->contabilice_al_grabar(tr, tipo, int(maestro->field(campo_id).asInt()), interfaz_,
+                                  maestro->field(campo_fecha_contable).asDate());
 }

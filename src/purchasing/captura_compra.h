@@ -225,11 +225,12 @@ protected:
     // Closing: the lines cancelled with the document write nothing into its header.
     void closeEvent(QCloseEvent* e) override;
 
-    // A window whose documents are posted after their save: the accounting interface of the
+    // A window whose documents are posted with their save: the accounting interface of the
     // save under way and the header's date field. While both are set, the save's own
-    // transaction records the document's posting as owed (contabilizacion::deba), so a
-    // program that ends before the posting leaves the document listed and posted at the
-    // next start; the posting clears the mark.
+    // transaction posts the document, or records its posting as owed when the posting
+    // waits for a review or a message or fails (Tfdmcmp::contabilice_al_grabar), so a
+    // program that ends after the commit leaves the document posted, or listed and posted
+    // at the next start; the posting step after the save does the rest and clears the mark.
     int interfaz_ = 0;
     QString campo_fecha_contable;
     void antes_de_confirmar(fb::Transaction& tr) override;
