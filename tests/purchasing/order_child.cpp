@@ -16,6 +16,8 @@
 // window writes, one transaction per order, from its own quotations into the same series.
 
 #include "purchase_fixture.h"
+#include "support/engine_loading.h"
+#include "support/engine_memory.h"
 
 #include "app/modulos.h"
 #include "platform/fb/firebird.h"
@@ -79,6 +81,10 @@ std::string otro_usuario(const QString& ruta, const QString& prefijo, int cotiza
 } // namespace
 
 int main(int argc, char** argv) {
+    // Started again and again by a test: the engine's memory and library searches as in a
+    // test process.
+    testsupport::keepEngineMemory();
+    testsupport::shortenEngineLibrarySearch();
     if (argc != 4 && argc != 6) {
         std::fprintf(stderr, "usage: %s <database> <first quotation> <orders> [<first> <orders>]\n", argv[0]);
         return 1;

@@ -19,6 +19,8 @@
 #include "platform/fb/firebird.h"
 #include "platform/kit/dialogs.h"
 #include "purchase_fixture.h"
+#include "support/engine_loading.h"
+#include "support/engine_memory.h"
 #include "purchasing/factcomp.h"
 #include "purchasing/fdmcmp.h"
 #include "purchasing/remiprov.h"
@@ -106,6 +108,10 @@ int remisiones(int documentos, bool pausa) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Started again and again by a test: the engine's memory and library searches as in a
+    // test process.
+    testsupport::keepEngineMemory();
+    testsupport::shortenEngineLibrarySearch();
     if (argc < 3) {
         std::fprintf(stderr, "usage: %s <database> factura|remision <documents> [pausa] | <database> inicio\n", argv[0]);
         return 1;

@@ -13,6 +13,8 @@
 // It exits 0 after <documents> documents, 2 on a database error.
 
 #include "purchase_fixture.h"
+#include "support/engine_loading.h"
+#include "support/engine_memory.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +41,10 @@ void paso() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Started again and again by a test: the engine's memory and library searches as in a
+    // test process.
+    testsupport::keepEngineMemory();
+    testsupport::shortenEngineLibrarySearch();
     if (argc != 4) {
         std::fprintf(stderr, "usage: %s <database> <documents> <pause step>\n", argv[0]);
         return 1;

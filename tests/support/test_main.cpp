@@ -3,6 +3,8 @@
 // of one process apart.
 
 #include "platform/kit/dialogs.h"
+#include "support/engine_loading.h"
+#include "support/engine_memory.h"
 #include "support/runner.h"
 
 #include <QApplication>
@@ -22,5 +24,7 @@ int main(int argc, char** argv) {
     kit::dialogs::Script::setDefaultFailureHandler(
         [](const QString& what) { ADD_FAILURE() << what.toStdString(); });
     testsupport::installRunner();
+    testsupport::keepEngineMemory();
+    testsupport::shortenEngineLibrarySearch();
     return RUN_ALL_TESTS();
 }
