@@ -150,10 +150,8 @@ void GridDelegate::paint(QPainter* p, const QStyleOptionViewItem& o, const QMode
         style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, p, g_);
     } else {
         // A text wider than its cell widens the column (rows beyond those measured).
-        if (!opt.text.isEmpty() && c.kind() != ColumnKind::Icon) {
-            const int w = QFontMetrics(opt.font).horizontalAdvance(opt.text) + g_->d->cellPadding();
-            if (w > opt.rect.width()) g_->d->want(index.column(), w);
-        }
+        if (!opt.text.isEmpty() && c.kind() != ColumnKind::Icon)
+            g_->d->fitText(index.column(), opt.font, opt.text, opt.rect.width() - g_->d->cellPadding());
         style->drawControl(QStyle::CE_ItemViewItem, &opt, p, g_);
     }
     // Cell lines are drawn by the view; the current cell gets a focus frame.
