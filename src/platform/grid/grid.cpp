@@ -1079,15 +1079,19 @@ private:
     QHash<quint32, qreal> kerning_;
 };
 
-void Grid::Private::fitText(int col, const QFont& font, const QString& text, int room) {
+qreal Grid::Private::estimateWidth(const QFont& font, const QString& text) {
     if (!widths || !(widthsFont == font)) {
         widths = &LatinWidths::of(font);
         widthsFont = font;
     }
+    return widths->width(text);
+}
+
+void Grid::Private::fitText(int col, const QFont& font, const QString& text, int room) {
     // Laying a text out is what costs (a packet of a thousand rows took tens of
     // milliseconds): it is laid out only when its estimate does not fit, and the column
     // takes the larger of the two, so that texts estimated alike fit from then on.
-    const qreal estimate = widths->width(text);
+    const qreal estimate = estimateWidth(font, text);
     if (estimate >= 0 && estimate + 1 <= room) return;
     const int exact = QFontMetrics(font).horizontalAdvance(text);
     if (estimate < 0 && exact <= room) return;
