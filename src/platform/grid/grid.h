@@ -214,8 +214,7 @@ public:
     // ---- geometry
     // A column is as wide as its width asks, and wider where its title, the values shown
     // in it or its footer need more room (widened as rows arrive or are painted, never
-    // narrowed; a value's text is laid out only where the sum of its characters' advances
-    // and its pairs' kerning comes within a pixel of the room). The grid's minimum height holds its titles, its footer and this many rows
+    // narrowed). The grid's minimum height holds its titles, its footer and this many rows
     // (3 unless set).
     void setMinimumRows(int rows);
     int minimumRows() const;
