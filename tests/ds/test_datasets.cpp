@@ -1117,6 +1117,11 @@ TEST(Formats, DisplayFormats) {
         {"#.##%", 1250, "12.5%"},
         {"#,###.0000", 12345678912, "1,234,567.8912"},
         {"#,###.00", 50, ".01"},
+        // A second section formats negatives (their magnitude); an empty one is the first's.
+        {"#,##0.00;#,##0.0", -12345678, "1,234.6"},
+        {"#,##0.00;#,##0.0;0", -12345678, "1,234.6"},
+        {"#,##0.00;#,##0.0", 12345678, "1,234.57"},
+        {"#,##0.00;", -12345678, "-1,234.57"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ds::formatNumber(Decimal::fromRaw(c.raw), QString::fromLatin1(c.fmt)), QString::fromLatin1(c.out)) << c.fmt;

@@ -472,7 +472,7 @@ void ClientDataset::open() {
     d->cur = -1;
     d->setState(State::Browse);
     try {
-        d->fetchPacket();
+        d->fetchPacket(false);   // announced below
     } catch (const DatasetError& e) {
         if (!shared || !fb::refusedWrite(e.gdscode())) throw;
         // Refused at its first rows: nothing of them was shown yet.
@@ -484,7 +484,7 @@ void ClientDataset::open() {
         d->fetchDone = true;
         shared = false;
         run();
-        d->fetchPacket();
+        d->fetchPacket(false);
     }
     emit dataReset();
     for (ClientDataset* det : d->details) det->d->openDetail();
@@ -624,7 +624,7 @@ std::unique_ptr<RowData> ClientDataset::Impl::readRow(fb::Statement& stmt) {
 
 bool ClientDataset::canFetchMore() const { return isActive() && !d->master && !d->fetchDone && !d->fetching; }
 
-int ClientDataset::Impl::fetchPacket() {
+int ClientDataset::Impl::fetchPacket(bool announce) {
     if (fetchDone || !st || fetching) return 0;
     struct Reading {
         bool& f;
@@ -658,11 +658,11 @@ int ClientDataset::Impl::fetchPacket() {
         tr.reset();
     }
     if (plainView) {
-        if (firstNew == 0) emit q->dataReset();
-        else if (int(view.size()) > firstNew) emit q->rowsInserted(firstNew, int(view.size()) - 1);
+        if (announce && firstNew == 0) emit q->dataReset();
+        else if (announce && int(view.size()) > firstNew) emit q->rowsInserted(firstNew, int(view.size()) - 1);
     } else {
         rebuildView(currentRow());
-        emit q->dataReset();
+        if (announce) emit q->dataReset();
     }
     if (q->afterFetch) q->afterFetch(*q);
     return n;

@@ -28,16 +28,24 @@ DatasetError DatasetError::fromDb(const fb::Error& e) {
 
 // ---------------------------------------------------------------- number formats
 QString formatNumber(Decimal v, const QString& format) {
-    QString f = format.section(u';', 0, 0);
-    if (v < Decimal(0) && format.count(u';') >= 1 && !format.section(u';', 1, 1).isEmpty()) {
-        f = format.section(u';', 1, 1);
-        v = -v;
+    // Views of the format's pieces: grids format every cell they measure with this.
+    const QStringView all(format);
+    const qsizetype semi = all.indexOf(u';');
+    QStringView f = semi < 0 ? all : all.first(semi);
+    if (v < Decimal(0) && semi >= 0) {
+        QStringView negative = all.sliced(semi + 1);
+        const qsizetype end = negative.indexOf(u';');
+        if (end >= 0) negative = negative.first(end);
+        if (!negative.isEmpty()) {
+            f = negative;
+            v = -v;
+        }
     }
     const bool percent = f.contains(u'%');
     if (percent) v = v * Decimal(100);
-    const int dot = f.indexOf(u'.');
-    const QString intPart = dot < 0 ? f : f.left(dot);
-    const QString decPart = dot < 0 ? QString() : f.mid(dot + 1);
+    const qsizetype dot = f.indexOf(u'.');
+    const QStringView intPart = dot < 0 ? f : f.first(dot);
+    const QStringView decPart = dot < 0 ? QStringView() : f.sliced(dot + 1);
     const bool group = intPart.contains(u',');
     const int minInt = int(intPart.count(u'0'));
     const int minDec = int(decPart.count(u'0'));
@@ -45,9 +53,10 @@ QString formatNumber(Decimal v, const QString& format) {
     const int places = std::min(maxDec, Decimal::kScale);
     Decimal r = v.round(places, Decimal::Rounding::HalfAwayFromZero);
     const bool neg = r < Decimal(0);
-    QString digits = r.abs().toString(places);
-    QString ip = digits.section(u'.', 0, 0);
-    QString dp = places > 0 ? digits.section(u'.', 1, 1) : QString();
+    const QString digits = r.abs().toString(places);
+    const qsizetype point = digits.indexOf(u'.');
+    QString ip = point < 0 ? digits : digits.first(point);
+    QString dp = places > 0 && point >= 0 ? digits.sliced(point + 1) : QString();
     while (dp.size() < maxDec) dp += u'0';             // beyond the four kept decimals
     while (dp.size() > minDec && dp.endsWith(u'0')) dp.chop(1);
     if (ip == QStringLiteral("0") && minInt == 0) ip.clear();

@@ -119,7 +119,9 @@ struct ClientDataset::Impl {
     Field& newField(const QString& name, FieldType type, FieldKind kind, int size);
     void buildFields(const std::vector<fb::Column>& columns);
     void bindParams(fb::Statement& stmt, const RowData* masterRow) const;
-    int fetchPacket();
+    // One packet into the rows; `announce` off: the caller announces the rows itself
+    // (open resets its views once, after its first packet).
+    int fetchPacket(bool announce = true);
     std::unique_ptr<RowData> readRow(fb::Statement& stmt);
     void computeCalc(RowData* row);
     bool passesFilter(RowData* row);

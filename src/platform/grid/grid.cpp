@@ -11,12 +11,16 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTimer>
+#include <QtMath>
+#include <array>
+#include <memory>
 #include <utility>
 
 namespace kit {
@@ -1029,22 +1033,89 @@ void Grid::Private::want(int col, int width) {
     if (width > q->columnWidth(col)) scheduleFit();
 }
 
+// Widths of Latin-1 text in one font without laying it out: the characters' advances plus
+// the kerning of each pair of neighbours (what a layout of such text adds up to), each
+// read once per font as it first appears.
+class LatinWidths {
+public:
+    static LatinWidths& of(const QFont& font) {
+        static QHash<QString, std::shared_ptr<LatinWidths>> byFont;
+        std::shared_ptr<LatinWidths>& w = byFont[font.key()];
+        if (!w) w = std::make_shared<LatinWidths>(font);
+        return *w;
+    }
+    explicit LatinWidths(const QFont& font) : fm_(font) { advance_.fill(-1); }
+    // < 0: the text holds a character outside Latin-1 or a control character.
+    qreal width(const QString& text) {
+        qreal w = 0;
+        ushort before = 0;
+        for (const QChar ch : text) {
+            const ushort u = ch.unicode();
+            if (u < 0x20 || u >= advance_.size()) return -1;
+            w += advance(u);
+            if (before) w += kerning(before, u);
+            before = u;
+        }
+        return w;
+    }
+
+private:
+    qreal advance(ushort u) {
+        if (advance_[u] < 0) advance_[u] = fm_.horizontalAdvance(QChar(u));
+        return advance_[u];
+    }
+    qreal kerning(ushort a, ushort b) {
+        const quint32 key = quint32(a) << 8 | b;
+        auto it = kerning_.constFind(key);
+        if (it == kerning_.cend()) {
+            const QChar pair[2] = {QChar(a), QChar(b)};
+            it = kerning_.insert(key, fm_.horizontalAdvance(QString(pair, 2)) - advance(a) - advance(b));
+        }
+        return *it;
+    }
+
+    QFontMetricsF fm_;
+    std::array<qreal, 256> advance_;
+    QHash<quint32, qreal> kerning_;
+};
+
+qreal Grid::Private::estimateWidth(const QFont& font, const QString& text) {
+    if (!widths || !(widthsFont == font)) {
+        widths = &LatinWidths::of(font);
+        widthsFont = font;
+    }
+    return widths->width(text);
+}
+
+void Grid::Private::fitText(int col, const QFont& font, const QString& text, int room) {
+    // Laying a text out is what costs (a packet of a thousand rows took tens of
+    // milliseconds): it is laid out only when its estimate does not fit, and the column
+    // takes the larger of the two, so that texts estimated alike fit from then on.
+    const qreal estimate = estimateWidth(font, text);
+    if (estimate >= 0 && estimate + 1 <= room) return;
+    const int exact = QFontMetrics(font).horizontalAdvance(text);
+    if (estimate < 0 && exact <= room) return;
+    want(col, (estimate >= 0 ? qMax(exact, qCeil(estimate + 1)) : exact) + cellPadding());
+}
+
 void Grid::Private::measureRows(int first, int last) {
     if (!dataset || !dataset->isActive()) return;
     // The first thousand rows of a change; later ones as they are painted.
     last = qMin(last, qMin(dataset->rowCount() - 1, first + 999));
     if (first > last) return;
-    const QFontMetrics fm(q->font());
+    const QFont font = q->font();
     const int pad = cellPadding();
-    const int widest = qMax(1, fm.maxWidth());
+    const int widest = qMax(1, QFontMetrics(font).maxWidth());
     for (auto& c : columns) {
         if (!c->visible_ || c->fieldIndex_ < 0 || c->kind_ == ColumnKind::Check || c->kind_ == ColumnKind::Icon) continue;
         const int col = c->index_;
-        const int room = qMax(q->columnWidth(col), col < int(need.size()) ? need[size_t(col)] : 0) - pad;
+        auto roomNow = [&] { return qMax(q->columnWidth(col), col < int(need.size()) ? need[size_t(col)] : 0) - pad; };
+        int room = roomNow();
         for (int r = first; r <= last; ++r) {
             const QString t = c->format(dataset->value(r, c->fieldIndex_));
             if (t.size() * widest <= room) continue;   // fits whatever its letters
-            want(col, fm.horizontalAdvance(t) + pad);
+            fitText(col, font, t, room);
+            room = roomNow();
         }
     }
 }

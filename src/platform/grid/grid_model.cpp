@@ -150,11 +150,12 @@ void GridDelegate::paint(QPainter* p, const QStyleOptionViewItem& o, const QMode
         style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, p, g_);
     } else {
         // A text wider than its cell widens the column (rows beyond those measured).
-        if (!opt.text.isEmpty() && c.kind() != ColumnKind::Icon) {
-            const int w = QFontMetrics(opt.font).horizontalAdvance(opt.text) + g_->d->cellPadding();
-            if (w > opt.rect.width()) g_->d->want(index.column(), w);
-        }
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, p, g_);
+        if (!opt.text.isEmpty() && c.kind() != ColumnKind::Icon)
+            g_->d->fitText(index.column(), opt.font, opt.text, opt.rect.width() - g_->d->cellPadding());
+        const bool plain = !(opt.features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration))
+                        && !opt.text.contains(u'\n');
+        if (plain) paintText(p, opt);
+        else style->drawControl(QStyle::CE_ItemViewItem, &opt, p, g_);
     }
     // Cell lines are drawn by the view; the current cell gets a focus frame.
     if (g_->currentIndex() == index && g_->hasFocus()) {
@@ -165,6 +166,28 @@ void GridDelegate::paint(QPainter* p, const QStyleOptionViewItem& o, const QMode
         p->drawRect(opt.rect.adjusted(0, 0, -1, -1));
         p->restore();
     }
+}
+
+void GridDelegate::paintText(QPainter* p, const QStyleOptionViewItem& opt) const {
+    QStyle* style = g_->style();
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, p, g_);
+    if (!(opt.features & QStyleOptionViewItem::HasDisplay) || opt.text.isEmpty()) return;
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g_) + 1;
+    const QRect r = opt.rect.adjusted(margin, 0, -margin, 0);
+    QString text = opt.text;
+    const qreal estimate = g_->d->estimateWidth(opt.font, text);
+    if (estimate < 0 || estimate + 1 > r.width()) {
+        const QFontMetrics fm(opt.font);
+        if (fm.horizontalAdvance(text) > r.width()) text = fm.elidedText(text, opt.textElideMode, r.width());
+    }
+    QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(opt.state & QStyle::State_Active)) group = QPalette::Inactive;
+    p->save();
+    p->setClipRect(opt.rect);
+    p->setFont(opt.font);
+    p->setPen(opt.palette.color(group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+    p->drawText(r, int(QStyle::visualAlignment(opt.direction, opt.displayAlignment)) | Qt::TextSingleLine, text);
+    p->restore();
 }
 
 QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& opt, const QModelIndex& index) const {

@@ -15,6 +15,8 @@ class QLineEdit;
 
 namespace kit {
 
+class LatinWidths;
+
 // Everything a grid keeps, and the steps its public operations are made of.
 struct Grid::Private {
     explicit Private(Grid* grid) : q(grid) {}
@@ -72,6 +74,14 @@ struct Grid::Private {
     void scheduleFit();
     void fitColumns();
     int cellPadding() const;
+    // A cell's text in `font`: its column needs the text's width and the padding. `room` is
+    // the room for text the column gives now; a text is laid out only when its estimate
+    // (LatinWidths) comes near that room.
+    void fitText(int col, const QFont& font, const QString& text, int room);
+    // The text's width in `font` as LatinWidths estimates it; < 0 when it cannot.
+    qreal estimateWidth(const QFont& font, const QString& text);
+    QFont widthsFont;
+    LatinWidths* widths = nullptr;   // of widthsFont
     bool filterActive = false;
     std::vector<QString> filterTexts;
     std::function<bool(ds::ClientDataset&)> prevFilterHook;
@@ -145,6 +155,9 @@ public:
                      const QModelIndex& index) override;
 
 private:
+    // A cell of one line of text: its background, then the text (elided where it is cut),
+    // as the style draws an item without laying the text out first.
+    void paintText(QPainter* p, const QStyleOptionViewItem& opt) const;
     Grid* g_;
 };
 
