@@ -526,22 +526,24 @@ def psql(text):
 
 
 def object_lead(o, header_owner):
-    """Comments written above an object: those of its first definition (what it is) and, when
-    its text comes from a later one, those of that one too (why it reads as it does)."""
+    """Comments written above an object: the section comment of its first definition, then
+    the comment block right above the text it keeps (the later definition's when it has one:
+    it describes that text; else the first one's)."""
     first = o.defs[0]
     final = o.final() if o.kind != "TABLE" else first
-    parts = []
-    for s in ([first] if final is first else [first, final]):
+
+    def lead_of(s):
         section, own = split_lead(s.lead)
         if s is header_owner.get(s.path):
             own = "" if not section else own
             section = ""
-        if rules.keep_comment(o, s):
-            if s is first and section:
-                parts.append(section)
-            if own and own not in parts:
-                parts.append(own)
-    return "\n\n".join(p for p in parts if p.strip())
+        return section, own
+
+    section, own = lead_of(first)
+    if final is not first:
+        own = lead_of(final)[1] or own
+    parts = [p for p in (section, own) if p.strip() and rules.keep_comment(o, first)]
+    return "\n\n".join(parts)
 
 
 def build(model, source_files):

@@ -88,8 +88,28 @@ BASE_DATA = {
     ("090_shell_demo.sql", "PREFIJOS"): "shell/030_tipos_documento.sql",
 }
 
-# Opening comments of files that no old file gives.
+# Opening comments written here: for files no old file gives, and for files gathered from
+# several old ones whose comments told how each replaced the one before.
 HEADERS = {
+    "masterdata/131_saldos_articulo.sql": """\
+-- Company database, master data: the stock balances of the article ledger
+-- (MOVIMIENTO_ARTICULO), kept by its triggers in the writer's transaction.
+--
+-- A ledger row first takes its article's turn on the article's summary row
+-- (ARTICULO_RESUMEN), so two writers of one article take turns. That row holds the latest
+-- day and the last ledger row applied (ARRE_SALDIA, ARRE_SALCONS) and the latest day's
+-- closing stock, average and last cost (ARRE_SALEXIST, ARRE_SALPROM, ARRE_SALUCOSTO; 0, 0
+-- and NULL when the article has no day row). An insert fires
+-- MOVIMIENTO_ARTICULO_AI_SALDOS, which calls SALDOS_LLEGADA: a row dated after every row
+-- applied of its article (nearly every row of a document of today) is appended, the
+-- turn's own update moving the stock and latest date and handing back the figures, from
+-- which the day rows (SALDO_ARTICULO_DIA, SALDO_BODEGA_DIA) are written without being read
+-- first; any other arrival walks the days in SALDOS_MOVIMIENTO_CAMBIO. Changes and deletes
+-- fire MOVIMIENTO_ARTICULO_AUD_SALDOS. SALDOS_MOVIMIENTO keeps the arguments and results
+-- its callers use; SALDO_ARTICULO_REHAGA and RECONSTRUYA_SALDOS walk an article's days
+-- again, leaving the summary row's figures those of its last day. Every call site and
+-- statement a body holds costs on each call, run or not (about 16,000 instructions a call
+-- site, measured with callgrind), so the append path holds few.""",
     "shell/030_tipos_documento.sql": """\
 -- Company database, application shell: the document types every company has (TIDO_COD,
 -- short and long name, owning module and the flags of what a document of the type
@@ -151,4 +171,5 @@ def keep_comment(obj, stmt):
 
 
 def header(path, text):
-    return text if text.strip() else HEADERS.get(path, "")
+    """A new file's opening comment: the one written here, else those of its old files."""
+    return HEADERS.get(path) or text

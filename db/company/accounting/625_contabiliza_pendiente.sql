@@ -215,13 +215,6 @@ BEGIN
     EXECUTE PROCEDURE ANULE_COMPROBANTE (:PUNTA);
 END^
 
--- CONTABILIZA_PENDIENTE (IDCNT): the voucher of an unprocessed provisional posting. The
--- document's earlier voucher goes; the new one takes the next number of its series
--- (TICO_COD, PRCO_PREF; a series not yet kept starts at 000001), the local lines
--- (items below 100000) into COMPROBANTE_DETALLE and the NIIF lines into
--- COMPROBANTE_DETALLE_NIIF, each part numbered from 1 in item order. The posting is then
--- processed. An unknown or processed posting does nothing.
-
 -- CONTABILIZA_PENDIENTE (IDCNT): the voucher of an unprocessed provisional posting, in the
 -- caller's transaction; an unknown or processed posting does nothing.
 -- * Each part (items below 100000 local, from 100000 NIIF) must balance, unless the

@@ -729,13 +729,6 @@ BEGIN
     SUSPEND;
 END^
 
--- IMPR_PLANPROD_ENSAMBLES (ARTICULO, CANT, RUTA): the assemblies that making CANT of
--- ARTICULO requires, at any depth, depth first in ARPR_ITEM order: each component that has a
--- formula of its own (PRODUCTO), with the quantity needed (CANT x ARPR_CANT x (1 + ARPR_MERMA
--- / 100)) in ARPR_UNIDAD. RUTA holds the articles above, each between bars ("|P|S|"): a
--- component already there is not followed again, so a formula that names its own product,
--- directly or not, ends.
-
 -- (the body names the procedure itself: it is declared first)
 CREATE OR ALTER PROCEDURE IMPR_PLANPROD_ENSAMBLES (ARTICULO VARCHAR(15), CANT NUMERIC(18,4), RUTA VARCHAR(4000))
 RETURNS (

@@ -200,10 +200,6 @@ BEGIN
   END
 END^
 
--- PEDIDOS_PENDIENTES (ARTICULO, BODEGA, FECHA): base units of the article still pending on
--- live customer orders at the date in the warehouse (an empty warehouse counts every one).
--- 0 until customer orders exist.
-
 -- PEDIDOS_PENDIENTES (ARTICULO, BODEGA, FECHA): the customer-order part of RESERVADO: base
 -- units of the article on the type-34 rows of RESERVAS_ARTICULO_FECHA in the warehouse (an
 -- empty warehouse: every one). What the suggested purchases count as ordered by customers.
@@ -217,9 +213,6 @@ BEGIN
     INTO :CANTIDAD;
   SUSPEND;
 END^
-
--- RESERVADO (ARTICULO, BODEGA, FECHA): base units of the article reserved in the
--- warehouse at the date. 0 until stock reservations exist.
 
 -- RESERVADO (ARTICULO, BODEGA, FECHA): base units reserved in the warehouse at the date.
 CREATE OR ALTER PROCEDURE RESERVADO (ARTICULO VARCHAR(15), BODEGA VARCHAR(2), FECHA DATE)

@@ -312,8 +312,6 @@ BEGIN
      WHERE ARTI_COD = :ARTICULO AND BODE_COD = :BODEGA AND SBDI_FECHA = :FECHA;
 END^
 
--- The balance rows follow an article's new code and go with a deleted article.
-
 -- The balance rows follow an article's new code and go with a deleted article (its
 -- summary row, with the latest day and last row, follows by its own cascade).
 CREATE OR ALTER TRIGGER ARTICULO_AUD_SALDOS FOR ARTICULO

@@ -228,9 +228,6 @@ END^
 
 -- The stock and the latest date of the article(s) a ledger row names. A row that only
 -- follows its article's new code changes nothing (the summary row follows the article).
-
--- The stock and the latest date of the article(s) a ledger row names. A row that only
--- follows its article's new code changes nothing (the summary row follows the article).
 -- A row that arrived and that SALDOS_LLEGADA took as its article's last row applied is
 -- already counted there (see above).
 CREATE OR ALTER TRIGGER MOVIMIENTO_ARTICULO_AIUD_SALDO FOR MOVIMIENTO_ARTICULO

@@ -1,93 +1,23 @@
--- Stock balance upkeep with fewer statements per ledger row.
+-- Company database, master data: the stock balances of the article ledger
+-- (MOVIMIENTO_ARTICULO), kept by its triggers in the writer's transaction.
 --
--- SALDOS_MOVIMIENTO as in 102_inventario_base.sql, its common case made cheaper: a ledger
--- row dated after every row applied of its article (a document of today) writes its new
--- day rows by INSERT ... SELECT from the previous day (article and warehouse), in place of
--- a look-up, a separate insert and a call of SALDO_BODEGA_SUME per row. The figures are
--- those of the former steps (PROMEDIO_MOVIL still computes the average); every other case
--- (a back-dated, changed or removed row) runs as before.
-
--- The article's balance lock row moves onto its summary row.
---
--- Every change of an article's balances first wrote the article's SALDO_ARTICULO row (its
--- latest day and last row applied), so that two writers of one article take turns. Every
--- ledger row of an article also updates the article's ARTICULO_RESUMEN row (its stock and
--- latest date, MOVIMIENTO_ARTICULO_AIUD_SALDO), so that row already serialises them: the
--- latest day and last row applied now live there (ARRE_SALDIA, ARRE_SALCONS), and a
--- ledger row writes one lock row fewer (one random page and one record version less per
--- row). SALDO_ARTICULO goes; its figures are carried over first.
---
--- Objects replaced here, each with its whole body (only the lock row's place changes):
--- SALDOS_MOVIMIENTO (596_saldos_rapidos.sql), SALDO_ARTICULO_REHAGA, RECONSTRUYA_SALDOS
--- and ARTICULO_AUD_SALDOS (102_inventario_base.sql). The summary row follows a renamed
--- or deleted article by its own cascade.
-
--- Ledger rows of today pay only for what they run.
---
--- Every call of a procedure, and every firing of a trigger, pays for each call site and
--- statement its body holds, run or not (measured with callgrind: about 16,000
--- instructions a call site). A new ledger row dated after every row of its article (a
--- document of today, nearly every row) only takes the article's turn and adds to its
--- day, yet it fired a trigger with three call sites and called SALDOS_MOVIMIENTO, which
--- also held the three calls of the walk other rows need.
---
--- Now an insert fires its own trigger (MOVIMIENTO_ARTICULO_AI_SALDOS), which calls
--- SALDOS_LLEGADA: the turn and the append step of SALDOS_MOVIMIENTO, and for any other
--- arriving row the walk, moved unchanged into SALDOS_MOVIMIENTO_CAMBIO. Changes and
--- deletes fire MOVIMIENTO_ARTICULO_AUD_SALDOS (the former trigger's body for them);
--- SALDOS_MOVIMIENTO keeps its arguments and results. Replaced: SALDOS_MOVIMIENTO
--- (597_saldos_resumen.sql, whole body) and the trigger MOVIMIENTO_ARTICULO_AIUD_SALDOS
--- (102_inventario_base.sql), dropped for the two above.
-
--- A ledger row of today does less work on its article's rows.
---
--- The article's summary row (ARTICULO_RESUMEN) was written twice for each new ledger
--- row: once to take the article's turn for its balances (SALDOS_LLEGADA) and once more
--- for its stock and latest date (MOVIMIENTO_ARTICULO_AIUD_SALDO). A row taken as an
--- append (after every row applied: nearly every row of a document of today) now moves
--- the stock and the latest date in the turn's own update, which also records it as the
--- last row applied (ARRE_SALCONS); MOVIMIENTO_ARTICULO_AIUD_SALDO leaves a row that
--- arrived (an insert, or a row moved to another article) alone when the summary row
--- already names it as its last row applied. Row numbers are never reused, so only the
--- turn of that same row can have written it there. Any other arrival (back-dated, or a
--- missing summary row made again) is added by MOVIMIENTO_ARTICULO_AIUD_SALDO as before.
---
--- In the same procedure, the warehouse's day row is found with one index step: its
--- latest day on or before the row's is read once, then updated through its record key
--- when it is the row's day, or carried into a new day row from the figures read (before,
--- a miss cost an update's look-up and then an INSERT ... SELECT's). The moving average
--- is computed in the statements themselves (PROMEDIO_MOVIL's formula, same types), not
--- through a function call for each row.
---
--- Replaced: SALDOS_LLEGADA (598_saldos_disparador.sql) and the trigger
--- MOVIMIENTO_ARTICULO_AIUD_SALDO (130_articulos_busqueda.sql), each with its whole body.
-
--- The article's latest day figures ride on its summary row.
---
--- A ledger row after every row applied of its article (nearly every row of a document of
--- today) carried the article's figures from the latest day row of SALDO_ARTICULO_DIA: a
--- look-up and a record read on a random page of that table for each row. The summary row
--- (ARTICULO_RESUMEN), which the same row already writes for its turn, now also holds the
--- latest day's closing stock, average and last cost (ARRE_SALEXIST, ARRE_SALPROM,
--- ARRE_SALUCOSTO: always those of the day row of ARRE_SALDIA, 0, 0 and NULL when the
--- article has no day row). The turn's update computes the new figures from them and
--- hands them back, and the day row is then written from them without being read first.
--- SALDO_ARTICULO_DIA keeps every day as before, so every reader stays as it is.
---
--- The turn's update of such a row finds it by its condition (after the last row applied)
--- in its WHERE, evaluated once, rather than in an IIF for each column; any other row
--- takes its turn by a second, unchanging update.
---
--- Replaced, each with its whole body: SALDOS_LLEGADA (599_saldos_llegada_resumen.sql),
--- SALDO_ARTICULO_REHAGA, SALDO_RESUMEN_FALTANTE and RECONSTRUYA_SALDOS
--- (597_saldos_resumen.sql). Every other writer of the article's day rows goes through
--- SALDO_ARTICULO_REHAGA, which leaves the summary row's figures those of its last day.
+-- A ledger row first takes its article's turn on the article's summary row
+-- (ARTICULO_RESUMEN), so two writers of one article take turns. That row holds the latest
+-- day and the last ledger row applied (ARRE_SALDIA, ARRE_SALCONS) and the latest day's
+-- closing stock, average and last cost (ARRE_SALEXIST, ARRE_SALPROM, ARRE_SALUCOSTO; 0, 0
+-- and NULL when the article has no day row). An insert fires
+-- MOVIMIENTO_ARTICULO_AI_SALDOS, which calls SALDOS_LLEGADA: a row dated after every row
+-- applied of its article (nearly every row of a document of today) is appended, the
+-- turn's own update moving the stock and latest date and handing back the figures, from
+-- which the day rows (SALDO_ARTICULO_DIA, SALDO_BODEGA_DIA) are written without being read
+-- first; any other arrival walks the days in SALDOS_MOVIMIENTO_CAMBIO. Changes and deletes
+-- fire MOVIMIENTO_ARTICULO_AUD_SALDOS. SALDOS_MOVIMIENTO keeps the arguments and results
+-- its callers use; SALDO_ARTICULO_REHAGA and RECONSTRUYA_SALDOS walk an article's days
+-- again, leaving the summary row's figures those of its last day. Every call site and
+-- statement a body holds costs on each call, run or not (about 16,000 instructions a call
+-- site, measured with callgrind), so the append path holds few.
 
 SET TERM ^ ;
-
--- SALDO_ARTICULO_REHAGA (ARTICULO, DESDE): the article's day rows from DESDE on, walked
--- again from the ledger starting at the previous day's closing; then the article's latest
--- day and last row.
 
 -- SALDO_ARTICULO_REHAGA (ARTICULO, DESDE): the article's day rows from DESDE on, walked
 -- again from the ledger starting at the previous day's closing; then the article's latest
@@ -148,15 +78,6 @@ END^
 -- (it is made by ARTICULO_AI_BUSQUEDA, but a database may lack one) gets it as the
 -- article's insert makes it, with the stock and latest date of the ledger before the row
 -- being applied (MOVIMIENTO_ARTICULO_AIUD_SALDO applies it next) and the latest day row of
--- its balances as the latest day and last row applied. HECHO 0: no such article.
--- SALDOS_MOVIMIENTO calls it through EXECUTE STATEMENT: a procedure's every call pays
--- for each table and procedure its body names, run or not, and only this rare case
--- reads ARTICULO, TARIFA_IVA and the ledger.
-
--- SALDO_RESUMEN_FALTANTE (ARTICULO, CANT_ANT, CANT): an article without a summary row
--- (it is made by ARTICULO_AI_BUSQUEDA, but a database may lack one) gets it as the
--- article's insert makes it, with the stock and latest date of the ledger before the row
--- being applied (MOVIMIENTO_ARTICULO_AIUD_SALDO applies it next) and the latest day row of
 -- its balances as the latest day, last row applied and that day's figures. HECHO 0: no
 -- such article. SALDOS_MOVIMIENTO and SALDOS_LLEGADA call it through EXECUTE STATEMENT: a
 -- procedure's every call pays for each table and procedure its body names, run or not,
@@ -183,9 +104,6 @@ BEGIN
    WHERE A.ARTI_COD = :ARTICULO;
   HECHO = IIF(ROW_COUNT > 0, 1, 0);
 END^
-
--- RECONSTRUYA_SALDOS (ARTICULO): both balance tables (and the articles' latest rows)
--- built again from the ledger for the article; NULL or empty: for every article.
 
 -- RECONSTRUYA_SALDOS (ARTICULO): both balance tables (and the articles' latest day, last
 -- row and that day's figures) built again from the ledger for the article; NULL or empty:
@@ -299,23 +217,6 @@ BEGIN
   DESDE = MINVALUE(COALESCE(FECHA_ANT, FECHA), COALESCE(FECHA, FECHA_ANT));
   EXECUTE PROCEDURE SALDO_ARTICULO_REHAGA (:ARTICULO, :DESDE);
 END^
-
--- SALDOS_LLEGADA: one article's balances after a ledger row of it arrived (the arrival
--- arguments of SALDOS_MOVIMIENTO).
---
--- The article's summary row is written first (its latest day and last row applied).
--- Under read committed with WAIT a second writer waits for the first; when the first
--- commits, the engine (Firebird 3) reports an update conflict instead of re-reading:
--- caught here and retried against the committed row. A true deadlock (the row's committed
--- version is the one read at the previous conflict) is passed on at its second turn. A
--- missing summary row is made (SALDO_RESUMEN_FALTANTE) and then written as any other;
--- two writers making it both meet a duplicate key, also retried.
---
--- A row arriving after the last row applied (by date, then MVAR_CONS) adds to its day: a
--- new day of the article writes its day rows by INSERT ... SELECT from the previous day
--- (article and warehouse). Any other row walks the day rows (SALDOS_MOVIMIENTO_CAMBIO,
--- reached through EXECUTE STATEMENT so that the common row does not pay for the walk's
--- calls).
 
 -- SALDOS_LLEGADA: one article's balances after a ledger row of it arrived (the arrival
 -- arguments of SALDOS_MOVIMIENTO).
@@ -474,19 +375,6 @@ BEGIN
   EXECUTE STATEMENT ('EXECUTE PROCEDURE SALDOS_MOVIMIENTO_CAMBIO (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)')
     (:ARTICULO, NULL, NULL, NULL, NULL, NULL, :BOD, :FECHA, :CANT, :COSTO, :TIPO, :ULTIMA);
 END^
-
--- SALDOS_MOVIMIENTO: one article's balances after a ledger row of it left (the _ANT
--- arguments; FECHA_ANT NULL: none) and/or arrived (FECHA NULL: none).
---
--- The article's SALDO_ARTICULO row is written first (see the table). Under read committed
--- with WAIT a second writer waits for the first; when the first commits, the engine
--- (Firebird 3) reports an update conflict (or, for a first row made by both, a duplicate
--- key) instead of re-reading: caught here and retried against the committed row. A true
--- deadlock (the row's committed version is still the one seen before) is passed on.
---
--- A row arriving after the last row applied (by date, then MVAR_CONS) adds to its day;
--- anything else adds its difference to the warehouse's day rows and walks the article's
--- day rows again from the earliest day it touches.
 
 -- SALDOS_MOVIMIENTO: one article's balances after a ledger row of it left (the _ANT
 -- arguments; FECHA_ANT NULL: none) and/or arrived (FECHA NULL: none).

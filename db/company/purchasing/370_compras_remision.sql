@@ -22,9 +22,6 @@ VALUES ('COMPRAS', 'FACTURAS', 'USAR IMPOCONSUMO COMO PORCENTAJE DE FOMENTO', 'N
 
 SET TERM ^ ;
 
--- Declared here so that the delivery lines' trigger can call it; its body is the one of
--- 500_compras_movimientos.sql, which replaces this one.
-
 -- One ledger row of a purchase line (nothing for an article without stock).
 CREATE OR ALTER PROCEDURE MUEVA_ARTICULO_COMPRA (
   TIPO      INTEGER,

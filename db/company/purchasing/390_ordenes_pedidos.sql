@@ -171,17 +171,6 @@ BEGIN
   NEW.PEDE_ANULADO = COALESCE(NULLIF(NEW.PEDE_ANULADO, ''), 'N');
 END^
 
--- CRUCES_DOCUMENTOS (TIPODOC, IDDOC): the documents crossed with purchase document IDDOC
--- of type TIPODOC, one row per document:
--- * "Origen": the documents it was made from (the sources of its run; for a return, the
---   invoice and the delivery it goes back against);
--- * "Uso": the documents that took a quantity from it (a crossed quantity not 0), and the
---   live returns made against an invoice or a delivery.
--- Each row gives the document's type short name and code, prefix, number, date and id.
--- No row for a document that does not exist.
--- A purchase order also lists, as "Origen", the live customer orders its lines serve
--- (CRUCES_PEDIDOS; the customer order tables come later and give it its body).
-
 -- CRUCES_PEDIDOS (IDDOC): the live customer orders the lines of purchase order IDDOC serve.
 CREATE OR ALTER PROCEDURE CRUCES_PEDIDOS (IDDOC INTEGER)
 RETURNS (

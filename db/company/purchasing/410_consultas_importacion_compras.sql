@@ -203,14 +203,6 @@ BEGIN
     SUSPEND;
 END^
 
--- COMPRAS_ANUALES_PROVEEDOR (NIT, FECHA): the supplier's last twelve months, one row per
--- month, oldest first, the last one FECHA's month (today when FECHA is NULL): PERIODO
--- "yyyy/mm"; FACTURAS the purchase invoices and COMPRAS their amount; VENTAS the sales of
--- its articles, UTILM their margin and UTILP that margin in percent; CXPAGAR what is owed
--- to it and INVFIN the stock of its articles at the month's end; RELAC stock over sales.
--- The figures are 0 here: purchasing, payables and sales replace the body (CREATE OR
--- ALTER, same signature) once their documents exist.
-
 -- COMPRAS_ANUALES_PROVEEDOR (NIT, FECHA): the supplier's last twelve months, oldest first:
 -- FACTURAS its purchase invoices, COMPRAS their subtotals (total - VAT - consumption tax)
 -- less those of its purchase returns; the other columns stay 0.

@@ -44,9 +44,6 @@ COMMIT;
 
 SET TERM ^ ;
 
--- ZONA_CLIENTE (NIT): the customer's zone code; NULL until the customer masters give it
--- a body (same signature).
-
 -- ------------------------------------------------------------------ procedures
 -- ZONA_CLIENTE (NIT): the customer's district (CLIENTES.ZONA_ID); NULL for a third party
 -- without a customer row or without a district.
@@ -108,10 +105,6 @@ BEGIN
   DO
     SUSPEND;
 END^
-
--- The sales looks of an article. The sales tables replace these bodies; until then the
--- annual sales are twelve months (up to the month of FECHA) of total 0, and the others
--- answer no rows.
 
 -- VENTAS_ANUALES_ARTICULO (ARTICULO, FECHA): twelve months up to the month of FECHA,
 -- oldest first; TOTAL the month's sales bases of the article (returns subtracted).
@@ -187,12 +180,6 @@ BEGIN
     SUSPEND;
   END
 END^
-
--- COMPRAS_ARTICULO_MES (DESDE, HASTA, RESUMEN, SUCURSAL): per article bought or returned
--- in the period its classification, EXISTEN (stock over every warehouse at HASTA), the
--- bought and returned base units, bases, VAT and totals. RESUMEN "F": one row per family,
--- "S": one per group (family and group codes in ARTICULO, the name in DESCRIPCION). The
--- sales columns are 0.
 
 -- COMPRAS_ARTICULO_MES (DESDE, HASTA, RESUMEN, SUCURSAL): per article bought, returned or
 -- sold in the period its classification, EXISTEN (stock over every warehouse at HASTA),

@@ -274,8 +274,6 @@ BEGIN
     :PREFREF, :NUMREF, :CONCEPTO);
 END^
 
--- CARTERA_BORRE (TIPO, ID): a deleted receivable's rows and the rows naming it.
-
 -- CARTERA_BORRE (TIPO, ID): a deleted receivable's rows and the rows naming it. Its own
 -- rows name it; an invoice's rows on advances went with FACTURAS_CARTERA_ANTERIOR.
 CREATE OR ALTER PROCEDURE CARTERA_BORRE (TIPO INTEGER, ID INTEGER)
@@ -385,11 +383,6 @@ BEGIN
   END
   SUSPEND;
 END^
-
--- VENCIDO_CLIENTE (NIT, FECHA, DIAS, VENCIDOS): one row per receivable document of the
--- customer with SALDO its open balance at FECHA; DIAS days of grace after the due date,
--- VENCIDOS "S" only the documents already due, "N" every open one. No rows here: the
--- receivables subsystem replaces the body (CREATE OR ALTER, same signature).
 
 -- VENCIDO_CLIENTE (NIT, FECHA, SUCURSAL, VENCIDOS): one row per receivable of the customer
 -- with a positive balance at FECHA (rows dated up to it): VENCIDOS "S" only those due

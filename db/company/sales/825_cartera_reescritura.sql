@@ -45,8 +45,6 @@ BEGIN
   SUSPEND;
 END^
 
--- CARTERA_ESCRIBA_APLICACION (ID): the rows of a customer application, rewritten.
-
 -- CARTERA_ESCRIBA_APLICACION (ID, ESTRICTO): the rows of a customer application, rewritten.
 CREATE OR ALTER PROCEDURE CARTERA_ESCRIBA_APLICACION (ID INTEGER, ESTRICTO SMALLINT = 0)
 AS
@@ -95,8 +93,6 @@ BEGIN
         :NUMLIN, :A, :F, :V, :I, :C, :D);
   END
 END^
-
--- CARTERA_ESCRIBA_EGRESO (ID): the rows of the receivables a payment voucher crosses.
 
 -- CARTERA_ESCRIBA_EGRESO (ID, ESTRICTO): the rows of the receivables a payment voucher
 -- crosses, rewritten.

@@ -15,10 +15,6 @@
 
 SET TERM ^ ;
 
--- CARTERA_ESCRIBA_RECIBO (ID, VIVOS): the ledger rows of a cash receipt, rewritten. VIVOS 1
--- (rewriting the ledger, or a receivable come back to life) passes over the lines whose
--- receivable, named by id, is not live in the ledger, as the triggers left them.
-
 -- CARTERA_ESCRIBA_RECIBO (ID, VIVOS): the ledger rows of a cash receipt, rewritten.
 CREATE OR ALTER PROCEDURE CARTERA_ESCRIBA_RECIBO (ID INTEGER, VIVOS SMALLINT = 0)
 AS
@@ -222,9 +218,6 @@ BEGIN
 END^
 
 -- CARTERA_REVIVA_RECIBOS (TIPO, ID): a receivable live in the ledger again gets back the
--- rows of the live receipts whose lines name it by id.
-
--- CARTERA_REVIVA_RECIBOS (TIPO, ID): a receivable live in the ledger again gets back the
 -- rows of the live receipts whose lines name it, by id or by its prefix and number.
 CREATE OR ALTER PROCEDURE CARTERA_REVIVA_RECIBOS (TIPO INTEGER, ID INTEGER)
 AS
@@ -269,9 +262,6 @@ AS BEGIN EXECUTE PROCEDURE CARTERA_REVIVA_RECIBOS (45, NEW.ANCL_ID); END^
 
 CREATE TRIGGER DEVOLUCION_CHEQUES_RECIBOS FOR DEVOLUCION_CHEQUES ACTIVE AFTER UPDATE POSITION 31
 AS BEGIN EXECUTE PROCEDURE CARTERA_REVIVA_RECIBOS (77, NEW.DVCH_ID); END^
-
--- RECONSTRUYA_CARTERA: every row written again from the documents (after a bulk load with
--- the writers' triggers switched off).
 
 -- RECONSTRUYA_CARTERA: every row written again from the documents (after a bulk load with
 -- the writers' triggers switched off), the cash receipts' rows with them.

@@ -189,12 +189,6 @@ BEGIN
     END
 END^
 
--- CORREOS_TERCERO (NIT, CARTERA): the e-mail addresses of a third party, one per row in
--- CORREO, in the order written: each comma-separated address of its TERC_EMAIL, without
--- the blanks around it (empty pieces skipped). CARTERA "S" asks for the receivables
--- contacts, "N" for the others; until customer contacts are kept both flags answer the
--- same addresses. No rows for an unknown tax id or an empty TERC_EMAIL.
-
 -- CORREOS_TERCERO (NIT, CARTERA): the e-mail addresses of a third party, one per row, each
 -- comma-separated piece without the blanks around it, empty pieces skipped and none
 -- twice. CARTERA "S": the customer's receivables addresses (CLIE_MAILCART), or the third

@@ -7,10 +7,6 @@
 -- takes the settlement back. The views and procedures below are the whole current bodies of
 -- 646_cxpagar_saldos.sql and 648_consultas_cxpagar.sql with the receipts added.
 
--- ABONOS_CXPAGAR: the live lines of live payment vouchers (CLASE 1) and applications
--- (CLASE 2), with the voucher or application (IDAB, type, prefix, number, date, concept,
--- supplier) and the document each line settles (TIPODOC, IDDOC).
-
 -- ABONOS_CXPAGAR: the live lines of live payment vouchers (CLASE 1), applications (CLASE 2)
 -- and the crossings of live cash receipts (CLASE 3), with the voucher, application or
 -- receipt (IDAB, type, prefix, number, date, concept, third party) and the document each
@@ -40,11 +36,6 @@ SELECT 3, R.RECA_ID, R.TIDO_COD, R.PREF_PRE, R.RECA_NUMERO, R.RECA_FECHA, R.RECA
  WHERE R.RECA_ID <> 0 AND COALESCE(R.RECA_ANULADO, 'N') <> 'S';
 
 SET TERM ^ ;
-
--- CXPAGAR_DOC_ABONOS: what is left of a document (its signed net DNETO, withholdings and
--- discount as given, in pesos) once the settlement lines of its supplier NIT dated up to
--- HASTA are counted, each amount divided by T (1 in pesos) to cents line by line. The
--- applications' withholdings count by the size of their sum.
 
 -- CXPAGAR_DOC_ABONOS: what is left of a document (its signed net DNETO, withholdings and
 -- discount as given, in pesos) once the settlement lines of its supplier NIT dated up to
@@ -87,10 +78,6 @@ BEGIN
     INTO :SALDO, :RTFTE, :RTIVA, :RTICA, :RCREE, :DTOF;
   SUSPEND;
 END^
-
--- RECALCULE_ABONO_CXPAGAR (CLASE, IDAB): the voucher's (1) or application's (2) row of
--- ABONOS_MOV_CXPAGAR rewritten from its live lines on its supplier's live documents, or
--- removed when it is not live or settles none of them.
 
 -- RECALCULE_ABONO_CXPAGAR (CLASE, IDAB): the voucher's (1), application's (2) or receipt's (3) row of
 -- ABONOS_MOV_CXPAGAR rewritten from its live lines on its supplier's live documents, or
@@ -172,9 +159,6 @@ BEGIN
     MATCHING (CLASE, IDAB);
 END^
 
--- RECALCULE_ABONOS_DOC_CXPAGAR (TIPO, ID): the rows of the vouchers and applications with a
--- line on the document (its supplier, rate or life changed).
-
 -- RECALCULE_ABONOS_DOC_CXPAGAR (TIPO, ID): the rows of the vouchers, applications and receipts
 -- with a line on the document (its supplier, rate or life changed).
 CREATE OR ALTER PROCEDURE RECALCULE_ABONOS_DOC_CXPAGAR (TIPO INTEGER, ID INTEGER)
@@ -190,10 +174,6 @@ BEGIN
   FOR SELECT DISTINCT RECA_ID FROM RECIBOS_CAJA_CRUCEC WHERE RCCR_TIPODOC = :TIPO AND RCCR_IDDOC = :ID INTO :I
   DO EXECUTE PROCEDURE RECALCULE_ABONO_CXPAGAR (3, :I);
 END^
-
--- ABONOS_DOCUMENTO_CXPAGAR (TIPO, ID): the live vouchers (TIPOAB 'E') and applications
--- (TIPOAB 'A') that settled something of a payables document, one row each with what they
--- applied (ABONO) and withheld (RETES) of it, by date.
 
 -- ABONOS_DOCUMENTO_CXPAGAR (TIPO, ID): the live payment vouchers (TIPOAB 62), supplier
 -- applications (TIPOAB 53) and cash receipts crossing it (TIPOAB 61) that settled something
@@ -719,17 +699,6 @@ BEGIN
   SELECT COALESCE(SUM(SALDO), 0) FROM CXPAGAR_PROVEEDOR(:NIT, :FECHA, :MONEDA) INTO :SALDO;
   SUSPEND;
 END^
-
--- MOVIMIENTO_CXPAGAR_DESDE_HASTA (NIT, DESDE, HASTA, MONEDA): the supplier's movements
--- dated in the range: each document with its net (DEBITO when positive, else CREDITO),
--- each live voucher with what it settled of the supplier's live documents (CREDITO), each
--- live application with its positive lines as CREDITO and its negative ones as DEBITO. By
--- date, documents first, then id (a voucher before an application). INICIAL: the balance
--- at the end of the day before DESDE; SALDO runs from it. In a foreign currency only
--- documents with a rate count, and each line is divided by its document's rate to cents.
--- Two kept streams read in that order through their indexes: the documents
--- (SALDOS_CXPAGAR) straight into the output, and the vouchers and applications
--- (ABONOS_MOV_CXPAGAR) merged in before the first document of a later date.
 
 -- MOVIMIENTO_CXPAGAR_DESDE_HASTA (NIT, DESDE, HASTA, MONEDA): the supplier's movements
 -- dated in the range: each document with its net (DEBITO when positive, else CREDITO),
