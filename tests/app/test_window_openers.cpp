@@ -189,7 +189,7 @@ const Apertura kAperturas[] = {
     {"Tfimpranticipoprv", "Tfconsanticipocxp", Via::Print, "Tfimpranticipoprv", "accounting/consultas_cxp.cpp"},
     {"Tfimpraplicacionp", "Tfconsaplicacxp", Via::Print, "Tfimpraplicacionp", "accounting/consultas_cxp.cpp"},
     {"Tfimprarticulo", "TFBuscarti", Via::Print, "BRotulos", "masterdata/buscarti.cpp"},
-    {"Tfimprbonopago", "Tfimprfactura", Via::Print, "new Tfimprbonopago", "printing/impresion_factura.cpp"},
+    {"Tfimprbonopago", "Tfimprfactura", Via::Print, "new Tfimprbonopago", "printing_sales/impresion_factura.cpp"},
     {"Tfimprcomproba", "Tfedtmovimien", Via::Print, "Tfimprcomproba", "accounting/edtmovimien.cpp"},
     {"Tfimprcotizaci", "Tfcoticomp", Via::Print, "Tfimprcotizaci", "purchasing/coticomp.cpp"},
     {"Tfimprdesensamble", "Tfedtdesensamble", Via::Print, "Tfimprdesensamble", "inventory/consultas_inventario.cpp"},

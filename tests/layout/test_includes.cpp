@@ -2,7 +2,8 @@
 // and its libraries stand in layers; the shell includes no other subsystem; nothing
 // includes the program entry; a subsystem includes another one's data modules and
 // services only where the allowed graph says so, and never a window's header (windows of
-// other subsystems open through the registry by class name).
+// other subsystems open through the registry by class name); a subsystem built over
+// another one's engine derives its windows from that engine's frames.
 
 #include <QDir>
 #include <QDirIterator>
@@ -44,6 +45,12 @@ const QMap<QString, QSet<QString>> kSubsistemas = {
     {"field_sales", {"masterdata", "purchasing", "sales", "accounting", "inventory"}},
 };
 
+// Subsystems built over another subsystem's engine, and that subsystem: they include its
+// frames (the window classes their own windows derive from), never a window it registers.
+const QMap<QString, QString> kMotores = {
+    {"printing_sales", "printing"},
+};
+
 // Headers of Qt Widgets: the data layers below kit may not include them.
 bool esWidget(const QString& cabecera) {
     const QString nombre = cabecera.section(u'/', -1);
@@ -57,6 +64,31 @@ bool esVentana(const QString& ruta) {
     if (!f.open(QIODevice::ReadOnly)) return false;
     static const QRegularExpression clase(QStringLiteral(":\\s*public\\s+(kit::Window|TMarco\\w*)\\b"));
     return clase.match(QString::fromUtf8(f.readAll())).hasMatch();
+}
+
+// A header that declares (outside its comments) a window the program registers by class
+// name, from the .cpp files of the header's folder.
+bool esVentanaRegistrada(const QString& ruta) {
+    QFile h(ruta);
+    if (!h.open(QIODevice::ReadOnly)) return false;
+    static const QRegularExpression comentario(QStringLiteral("//[^\\n]*|/\\*.*?\\*/"),
+                                               QRegularExpression::DotMatchesEverythingOption);
+    const QString cabecera = QString::fromUtf8(h.readAll()).remove(comentario);
+    static const QRegularExpression registro(
+        QStringLiteral("VELMORA_REGISTRE_VENTANA(?:_MODAL)?\\(\\s*(\\w+)\\s*\\)|ventanas::Registro\\s+\\w+\\(\\s*\"(\\w+)\""));
+    QDirIterator it(QFileInfo(ruta).path(), {"*.cpp"}, QDir::Files);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        auto m = registro.globalMatch(QString::fromUtf8(f.readAll()));
+        while (m.hasNext()) {
+            const auto r = m.next();
+            const QString clase = r.captured(1).isEmpty() ? r.captured(2) : r.captured(1);
+            const QRegularExpression declarada(QStringLiteral("\\bclass\\s+%1\\b\\s*(final\\s*)?[:{]").arg(clase));
+            if (declarada.match(cabecera).hasMatch()) return true;
+        }
+    }
+    return false;
 }
 
 // Every forbidden include under root (a src/ tree), one line each.
@@ -110,7 +142,9 @@ QStringList prohibidos(const QString& root) {
                 fallas << donde + QStringLiteral(" (%1 may not include %2)").arg(area, destino);
                 continue;
             }
-            if (esVentana(root + u'/' + cab))
+            const bool ventana = kMotores.value(area) == destino ? esVentanaRegistrada(root + u'/' + cab)
+                                                                 : esVentana(root + u'/' + cab);
+            if (ventana)
                 fallas << donde + QStringLiteral(" (another subsystem's window: open it through the registry)");
         }
     }
@@ -143,6 +177,13 @@ TEST(Layout, ForbiddenIncludesAreFound) {
     escriba(r + "/accounting/fdmcnt.h", "#include \"app/main.h\"\n");
     escriba(r + "/purchasing/factcomp.cpp", "#include \"masterdata/fdmart.h\"\n#include \"masterdata/tercero.h\"\n");
     escriba(r + "/reports/informe.cpp", "#include \"accounting/fdmcnt.h\"\n");
+    escriba(r + "/printing/ventanaimpresion.h",
+            "// class Tfimprorden : public VentanaImpresion {\nclass VentanaImpresion : public TMarco {};\n");
+    escriba(r + "/printing/impresion_compras.h", "class Tfimprorden : public VentanaImpresion {};\n");
+    escriba(r + "/printing/impresion_compras.cpp", "VELMORA_REGISTRE_VENTANA_MODAL(Tfimprorden)\n");
+    escriba(r + "/printing/motor.h", "#include \"printing_sales/impresion_ventas.h\"\n");
+    escriba(r + "/printing_sales/impresion_ventas.h",
+            "#include \"printing/ventanaimpresion.h\"\n#include \"printing/impresion_compras.h\"\n");
     QStringList fallas = prohibidos(r);
     fallas.sort();
     EXPECT_EQ(fallas, QStringList({
@@ -150,6 +191,10 @@ TEST(Layout, ForbiddenIncludesAreFound) {
                           "platform/ds/dataset.h:2: QWidget (a data layer includes widgets)",
                           "platform/fb/firebird.h:1: platform/kit/window.h (platform library fb may not include kit)",
                           "platform/kit/window.h:1: shell/fdm.h (the platform includes the program)",
+                          "printing/motor.h:1: printing_sales/impresion_ventas.h (printing may not include "
+                          "printing_sales)",
+                          "printing_sales/impresion_ventas.h:2: printing/impresion_compras.h (another "
+                          "subsystem's window: open it through the registry)",
                           "purchasing/factcomp.cpp:2: masterdata/tercero.h (another subsystem's window: open it "
                           "through the registry)",
                           "reports/informe.cpp:1: accounting/fdmcnt.h (reports may not include accounting)",

@@ -58,7 +58,7 @@ TipoPrueba::~TipoPrueba() {
     tipos_documento::retire(kTipo);
 }
 
-Sesion::Sesion(const QString& usuario, Inicio inicio) {
+Sesion::Sesion(const QString& usuario, Inicio inicio, const QString& plantilla) : layout(QStringLiteral("001"), plantilla) {
     qputenv("VELMORA_DIRECTORIO", directorio.path().toLocal8Bit());
 
     // The program block's modules, in its order.

@@ -54,7 +54,10 @@ public:
     // modules and the main window only, for tests that run the start-up themselves
     // (Tfprincipal::parametros + FormActivate).
     enum class Inicio { Conectada, SinConectar };
-    explicit Sesion(const QString& usuario = QStringLiteral("ADMIN"), Inicio inicio = Inicio::Conectada);
+    // plantilla: the company template copied for company 001 (the shipped demo company is
+    // testsupport::kCompanyTemplate).
+    explicit Sesion(const QString& usuario = QStringLiteral("ADMIN"), Inicio inicio = Inicio::Conectada,
+                    const QString& plantilla = QString::fromLatin1(testsupport::kTestCompanyTemplate));
     ~Sesion();
 
     testsupport::TestLayout layout;
@@ -101,6 +104,9 @@ void vuelva(Sesion& s);
 // start-up), a dialog script, and every child window closed without a question at the end.
 class WindowTest : public ::testing::Test {
 protected:
+    WindowTest() = default;
+    // On a copy of that company template.
+    explicit WindowTest(const QString& plantilla) : s(QStringLiteral("ADMIN"), Sesion::Inicio::Conectada, plantilla) {}
     void SetUp() override;
     void TearDown() override;
     Sesion s;

@@ -8,7 +8,8 @@
 -- live lines settle (applied amount, withholdings and discount) and credits each
 -- withholding, the discount, each cash line on its payment form's account, each bank line
 -- on its bank account's ledger account and each crossing on receivables; an excess paid
--- beyond the documents is debited to advances.
+-- beyond the documents is debited to advances. A purchase invoice's own withholdings,
+-- which a line settling it carries, were posted by the invoice and are not posted again.
 
 SET TERM ^ ;
 
@@ -107,9 +108,18 @@ BEGIN
              INCJ_CTACXC
         FROM INTERFAZ_CAJA_NIIF WHERE INCJ_ID = :INTERFAZ
         INTO :J_RTFTE, :J_RTIVA, :J_RTICA, :J_RCREE, :J_CXP, :J_ANT, :J_DTO, :J_CXC;
-    SELECT COALESCE(SUM(EGDE_ABONO), 0), COALESCE(SUM(EGDE_RTFTE), 0), COALESCE(SUM(EGDE_RTIVA), 0),
-           COALESCE(SUM(EGDE_RTICA), 0), COALESCE(SUM(EGDE_RCREE), 0), COALESCE(SUM(EGDE_DTOF), 0)
-      FROM EGRESOS_DETALLE WHERE EGRE_ID = :ID AND COALESCE(EGDE_ANULADO, 'N') <> 'S'
+    -- A line settling a purchase invoice carries the invoice's withholdings, which the
+    -- invoice's own posting already credited (its payable is the net): only what a line
+    -- withholds beyond them is withheld by the payment.
+    SELECT COALESCE(SUM(L.EGDE_ABONO), 0),
+           COALESCE(SUM(MAXVALUE(COALESCE(L.EGDE_RTFTE, 0) - COALESCE(FC.FACO_RTFTEMONTO, 0), 0)), 0),
+           COALESCE(SUM(MAXVALUE(COALESCE(L.EGDE_RTIVA, 0) - COALESCE(FC.FACO_RTIVAMONTO, 0), 0)), 0),
+           COALESCE(SUM(MAXVALUE(COALESCE(L.EGDE_RTICA, 0) - COALESCE(FC.FACO_RTICAMONTO, 0), 0)), 0),
+           COALESCE(SUM(MAXVALUE(COALESCE(L.EGDE_RCREE, 0) - COALESCE(FC.FACO_RTCREEM, 0), 0)), 0),
+           COALESCE(SUM(L.EGDE_DTOF), 0)
+      FROM EGRESOS_DETALLE L
+      LEFT JOIN FACTURAS_COMPRA FC ON L.EGDE_TIPODOC = 21 AND FC.FACO_ID = L.EGDE_IDDOC
+     WHERE L.EGRE_ID = :ID AND COALESCE(L.EGDE_ANULADO, 'N') <> 'S'
       INTO :A, :F, :V, :I, :C, :D;
     INSERT INTO PARTES_CONTABLES_TMP (ORDEN, PARTE, CUENTA, CUENTA_NIIF, VALOR, DEBITO)
     VALUES (1, 'CXP', :I_CXP, :J_CXP, :A + :F + :V + :I + :C + :D, 1);

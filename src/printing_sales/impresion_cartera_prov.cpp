@@ -1,4 +1,4 @@
-#include "printing/impresion_cartera_prov.h"
+#include "printing_sales/impresion_cartera_prov.h"
 
 #include "accounting/fdmbnc.h"
 #include "accounting/fdmcxp.h"

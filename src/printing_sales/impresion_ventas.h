@@ -20,7 +20,7 @@
 // creation, with its voucher lines, in the basic text form, without page filter, extra
 // pages, second printer or copy counter; zero amounts print only with the zero setting.
 
-#include "printing/correo_documento.h"
+#include "printing_sales/correo_documento.h"
 #include "printing/ventanaimpresion.h"
 
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "printing/impresion_cartera.h"
+#include "printing_sales/impresion_cartera.h"
 
 #include "sales/fdmcar.h"
 #include "shell/fdm.h"

@@ -1,4 +1,4 @@
-#include "printing/impresion_caja.h"
+#include "printing_sales/impresion_caja.h"
 
 #include "accounting/fdmcja.h"
 #include "shell/fdm.h"

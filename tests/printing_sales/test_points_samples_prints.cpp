@@ -4,12 +4,12 @@
 // the printer script, or written to a PDF and read back): formats of every prefix on one
 // page, the stamps, the items of each window, the page breaks, the keys and hand-offs.
 
-#include "inventory_print_fixture.h"
+#include "../printing/inventory_print_fixture.h"
 #include "field_sales/ptosvend.h"
 #include "field_sales/puntos.h"
 #include "masterdata/fdmter.h"
 #include "sales/entregamues.h"
-#include "printing/impresion_puntos_muestras.h"
+#include "printing_sales/impresion_puntos_muestras.h"
 #include "sales/fdmfact.h"
 
 #include <QRadioButton>

@@ -1,4 +1,4 @@
-#include "printing/impresion_puntos_muestras.h"
+#include "printing_sales/impresion_puntos_muestras.h"
 
 #include "masterdata/fdmter.h"
 #include "sales/fdmfact.h"

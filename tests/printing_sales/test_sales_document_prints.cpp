@@ -2,9 +2,9 @@
 // and the order print window printing them (jobs recorded by the printer script) or
 // sending them to the customer as a PDF through the test SMTP server.
 
-#include "inventory_print_fixture.h"
+#include "../printing/inventory_print_fixture.h"
 #include "mail_fixture.h"
-#include "printing/impresion_ventas.h"
+#include "printing_sales/impresion_ventas.h"
 #include "sales/consultas_venta.h"
 #include "sales/fdmfact.h"
 

@@ -15,7 +15,7 @@
 // prefix in one pass, zero amounts included, and closes after every attempt. Alt alone
 // held does nothing; F2 prints; Esc and F4 close.
 
-#include "printing/impresion_ventas.h"
+#include "printing_sales/impresion_ventas.h"
 
 #include <QCheckBox>
 #include <map>

@@ -3,12 +3,12 @@
 // provisional receipt and payment voucher print windows printing them (jobs recorded by
 // the printer script) or mailing them through the test SMTP server.
 
-#include "inventory_print_fixture.h"
+#include "../printing/inventory_print_fixture.h"
 #include "mail_fixture.h"
-#include "sheet_check.h"
+#include "../printing/sheet_check.h"
 #include "accounting/fdmcja.h"
 #include "accounting/consultas_cxp.h"
-#include "printing/impresion_caja.h"
+#include "printing_sales/impresion_caja.h"
 #include "sales/consultas_recibos.h"
 
 #include <QDir>

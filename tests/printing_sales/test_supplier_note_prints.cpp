@@ -5,11 +5,11 @@
 // the applied documents across pages, the keys, hand-offs and titles, and the
 // consultations' print buttons.
 
-#include "inventory_print_fixture.h"
+#include "../printing/inventory_print_fixture.h"
 #include "accounting/consultas_cxp.h"
 #include "accounting/fdmbnc.h"
 #include "accounting/fdmcxp.h"
-#include "printing/impresion_cartera_prov.h"
+#include "printing_sales/impresion_cartera_prov.h"
 #include "sales/consultas_cartera.h"
 
 #include <functional>

@@ -18,7 +18,7 @@
 //   or withdrawal when the CAJA / EGRESOS settings ask for it; one more cheque copy for
 //   the bank account the settings name; "F12:Email".
 
-#include "printing/impresion_ventas.h"
+#include "printing_sales/impresion_ventas.h"
 
 class Tfimprrecicaja : public VentanaImpresionVenta {
     Q_OBJECT

@@ -4,9 +4,9 @@
 // recorded by the printer script) or mailing them as PDF files through the test SMTP
 // server; the receivables consultations opening them.
 
-#include "inventory_print_fixture.h"
+#include "../printing/inventory_print_fixture.h"
 #include "mail_fixture.h"
-#include "printing/impresion_cartera.h"
+#include "printing_sales/impresion_cartera.h"
 #include "sales/consultas_cartera.h"
 #include "sales/fdmcar.h"
 

@@ -1,4 +1,4 @@
-#include "printing/impresion_ruteros.h"
+#include "printing_sales/impresion_ruteros.h"
 
 #include "platform/page/preview.h"
 #include "sales/fdmfact.h"

@@ -2,11 +2,11 @@
 // plain and valued formats (pages recorded by the printer script), and the loading list of
 // a sheet by article in the preview.
 
-#include "inventory_print_fixture.h"
-#include "sheet_check.h"
+#include "../printing/inventory_print_fixture.h"
+#include "../printing/sheet_check.h"
 #include "field_sales/buscrutero.h"
 #include "field_sales/liquidacion.h"
-#include "printing/impresion_ruteros.h"
+#include "printing_sales/impresion_ruteros.h"
 #include "platform/page/preview.h"
 #include "sales/fdmfact.h"
 

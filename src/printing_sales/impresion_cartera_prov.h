@@ -26,7 +26,7 @@
 // applied documents (count 1, later pages 0, page number + 1) and then its voucher lines
 // (count 1, later pages 0, page number kept).
 
-#include "printing/impresion_cartera.h"
+#include "printing_sales/impresion_cartera.h"
 
 class VentanaImpresionCxp : public VentanaImpresionCartera {
     Q_OBJECT

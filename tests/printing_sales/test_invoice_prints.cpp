@@ -4,10 +4,10 @@
 // formats, foreign currency, the second printer and copy counter, the certificate, the
 // raffle tickets, the bond, and the e-mail mode.
 
-#include "inventory_print_fixture.h"
+#include "../printing/inventory_print_fixture.h"
 #include "mail_fixture.h"
-#include "sheet_check.h"
-#include "printing/impresion_factura.h"
+#include "../printing/sheet_check.h"
+#include "printing_sales/impresion_factura.h"
 #include "sales/consultas_venta.h"
 #include "sales/fdmfact.h"
 

@@ -1,4 +1,4 @@
-#include "printing/impresion_ventas.h"
+#include "printing_sales/impresion_ventas.h"
 
 #include "platform/kit/dialogs.h"
 #include "sales/fdmfact.h"

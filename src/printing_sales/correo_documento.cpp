@@ -1,4 +1,4 @@
-#include "printing/correo_documento.h"
+#include "printing_sales/correo_documento.h"
 
 #include "platform/kit/dialogs.h"
 #include "printing/ventanaimpresion.h"

@@ -1,4 +1,4 @@
-#include "printing/impresion_factura.h"
+#include "printing_sales/impresion_factura.h"
 
 #include "platform/kit/dialogs.h"
 #include "sales/fdmfact.h"

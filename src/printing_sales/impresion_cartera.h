@@ -24,7 +24,7 @@
 // - Tfimprimeanticiposcar (45) prints an advance from IMPR_ANTICLIE(id) on one page.
 // Their procedures are in db/company/954_impr_cartera.sql.
 
-#include "printing/correo_documento.h"
+#include "printing_sales/correo_documento.h"
 #include "printing/ventanaimpresion.h"
 
 #include <QCheckBox>

@@ -1,0 +1,322 @@
+// A new user's first week of purchasing on the shipped demo company, through the windows:
+// a quotation becomes an order, the order is delivered in part and approved, the delivery
+// is invoiced with the supplier's withholdings and paid in cash, two units go back, a
+// second invoice is annulled, and "Compras por artículo" totals what is left. Every box
+// the program shows on the way is one the script expects; at the end both books balance
+// and the inventory, VAT and payables accounts agree with stock, invoices and the
+// supplier's ledger.
+
+#include "sesion.h"
+
+#include "../reports/report_fixture.h"
+
+#include "platform/grid/grid.h"
+#include "purchasing/buscfactura.h"
+#include "purchasing/buscremision.h"
+#include "purchasing/coticomp.h"
+#include "purchasing/devolcomp.h"
+#include "purchasing/docxproveedor.h"
+#include "purchasing/factcomp.h"
+#include "purchasing/ordencomp.h"
+#include "purchasing/remiprov.h"
+#include "reports/rngcmprasxarti.h"
+#include "shell/fdm.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPointer>
+
+namespace {
+
+using namespace shelltest;
+
+const char* kProveedor = "900123456";
+
+struct SemanaDemoTest : WindowTest {
+    SemanaDemoTest() : WindowTest(QString::fromLatin1(testsupport::kCompanyTemplate)) {}
+    fb::Database& db = s.dm->Velmora;
+
+    QString uno(const QString& sql, const std::vector<fb::Value>& p = {}) { return db.scalar(sql, p).toString(); }
+    Decimal cifra(const QString& sql, const std::vector<fb::Value>& p = {}) { return db.scalar(sql, p).toDecimal(); }
+    static QString dinero(const Decimal& d) { return d.toString(2); }
+
+    // Boxes shown so far that are neither questions nor modal windows: each one must be
+    // one the step expected.
+    QStringList avisos() const {
+        QStringList out;
+        for (const kit::dialogs::Shown& m : guion.shown())
+            if (m.kind == kit::dialogs::Kind::Error || m.kind == kit::dialogs::Kind::Information ||
+                m.kind == kit::dialogs::Kind::Warning)
+                out << m.text;
+        return out;
+    }
+    // The header field of a capture, the header put in edit as its editors do.
+    template <class W>
+    static ds::Field& h(W* w, const char* campo) {
+        if (!w->CFactura->isEditing()) w->CFactura->edit();
+        return w->CFactura->field(QString::fromLatin1(campo));
+    }
+    template <class W>
+    static void grabe(W* w) { tecla(w->DBGridEh1, Qt::Key_F2); }
+
+    // The balance (debit - credit) of an account in one book, over every voucher.
+    Decimal saldo(const char* tabla, const char* cuenta) {
+        return cifra(QStringLiteral("select coalesce(sum(code_debito - code_credito), 0) from %1 where cuen_cod = ?")
+                         .arg(QString::fromLatin1(tabla)),
+                     {QString::fromLatin1(cuenta)});
+    }
+};
+
+TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
+    // ---- Monday: the supplier's quotation, 500 screws at 980 and 40 hammers at 26,500.
+    QString cotizacion;
+    {
+        auto w = abra(s, new Tfcoticomp);
+        ASSERT_TRUE(w);
+        h(w.data(), "TERC_NIT") = QString::fromLatin1(kProveedor);
+        for (auto [codigo, cantidad, costo] : {std::tuple{"1001", "500", "980"}, std::tuple{"2001", "40", "26500"}}) {
+            w->CDetalle->append();
+            w->CDetalle->field("CPRD_CODBAR") = QString::fromLatin1(codigo);
+            w->CDetalle->field("CPRD_CANT") = QString::fromLatin1(cantidad);
+            w->CDetalle->field("CPRD_PRUNIT") = QString::fromLatin1(costo);
+            w->CDetalle->post();
+        }
+        cotizacion = h(w.data(), "PREF_PRE").asString() + h(w.data(), "COPR_NUMERO").asString();
+        grabe(w.data());
+        ASSERT_EQ(uno("select count(*) from cotizacion_proveedor where copr_id <> 0 and pref_pre || copr_numero = ?",
+                      {cotizacion}),
+                  "1")
+            << guion.texts().join('|').toStdString();
+        w->done(kit::Cancelled);
+    }
+    EXPECT_EQ(avisos(), QStringList{});
+
+    // ---- The order made from the quotation.
+    QString orden;
+    {
+        auto w = abra(s, new Tfordencomp);
+        ASSERT_TRUE(w);
+        h(w.data(), "TERC_NIT") = QString::fromLatin1(kProveedor);
+        h(w.data(), "ORDC_COTIZACION") = cotizacion;
+        w->traiga_cotizacion();
+        ASSERT_EQ(w->CDetalle->rowCount(), 2) << guion.texts().join('|').toStdString();
+        orden = h(w.data(), "ORDC_NUMERO").asString();
+        grabe(w.data());
+        w->done(kit::Cancelled);
+    }
+    const int id_orden = uno("select ordc_id from ordenes_compra where ordc_id <> 0 and ordc_numero = ?", {orden}).toInt();
+    ASSERT_NE(id_orden, 0) << guion.texts().join('|').toStdString();
+    EXPECT_EQ(uno("select list(arti_cod || ':' || cast(ocde_cant as integer) || ':' || cast(ocde_prunit as integer), ' ') "
+                  "from (select * from ordenes_compra_detalle where ordc_id = ? order by ocde_item)",
+                  {id_orden}),
+              "1001:500:980 2001:40:26500");
+    EXPECT_EQ(avisos(), QStringList{});
+
+    // ---- Tuesday: 300 of the 500 screws and 25 of the 40 hammers arrive.
+    QString remision;
+    {
+        auto w = abra(s, new Tfremiprov);
+        ASSERT_TRUE(w);
+        h(w.data(), "TERC_NIT") = QString::fromLatin1(kProveedor);
+        guion.modal([orden](kit::Window* v) {
+            auto* p = qobject_cast<Tfdocxproveedor*>(v);
+            ASSERT_TRUE(p);
+            ASSERT_TRUE(p->CDocumentos->locate("NUMERO", orden));
+            p->seleccione();
+        });
+        guion.yes();   // every warehouse
+        w->consolide(23);
+        ASSERT_EQ(w->CDetalle->rowCount(), 2) << guion.texts().join('|').toStdString();
+        for (w->CDetalle->first(); !w->CDetalle->eof(); w->CDetalle->next()) {
+            w->CDetalle->edit();
+            const bool tornillo = w->CDetalle->field("ARTI_COD").asString() == QLatin1String("1001");
+            w->CDetalle->field("RPVD_CANT") = QString::fromLatin1(tornillo ? "300" : "25");
+            w->CDetalle->post();
+        }
+        remision = h(w.data(), "REPR_NUMERO").asString();
+        grabe(w.data());
+        w->done(kit::Cancelled);
+    }
+    const int id_remision =
+        uno("select repr_id from remision_proveedor where repr_id <> 0 and repr_numero = ?", {remision}).toInt();
+    ASSERT_NE(id_remision, 0) << guion.texts().join('|').toStdString();
+    EXPECT_EQ(dinero(cifra("select sum(mvar_cant * mvar_costo) from movimiento_articulo where mvar_tipodoc = 22 "
+                           "and mvar_idref = ?",
+                           {id_remision})),
+              "956500.00");
+    EXPECT_EQ(uno("select list(arti_cod || ':' || cast(ocde_remisionado as integer), ' ') "
+                  "from (select * from ordenes_compra_detalle where ordc_id = ? order by ocde_item)",
+                  {id_orden}),
+              "1001:300 2001:25");
+    EXPECT_EQ(avisos(), QStringList{});
+
+    // ---- The delivery approved in its search.
+    {
+        auto w = abra(s, new Tfbuscremision);
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(w->resultado->locate(w->campo_id, fb::Value(id_remision)));
+        guion.yes();
+        w->BAprobar->click();
+        if (w) w->done(kit::Cancelled);
+    }
+    EXPECT_EQ(uno("select repr_aprobado from remision_proveedor where repr_id = ?", {id_remision}), "S");
+    EXPECT_EQ(avisos(), QStringList{});
+
+    // ---- Wednesday: the delivery invoiced with the supplier's withholdings, paid in cash
+    // with F4 before the save.
+    QString factura;
+    Decimal neto;
+    {
+        auto w = abra(s, new Tffactcomp);
+        ASSERT_TRUE(w);
+        h(w.data(), "TERC_NIT") = QString::fromLatin1(kProveedor);
+        h(w.data(), "FACO_NUMPROV") = QStringLiteral("FV-2201");
+        h(w.data(), "FACO_REMISION") = QStringLiteral("0000") + remision;
+        w->salga_referencia(22);
+        ASSERT_EQ(w->CDetalle->rowCount(), 2) << guion.texts().join('|').toStdString();
+        neto = w->neto();
+        guion.modal([](kit::Window* v) { v->done(kit::Chosen); });   // the whole net in cash
+        tecla(w->DBGridEh1, Qt::Key_F4);
+        ASSERT_TRUE(w->egreso->preparado()) << guion.texts().join('|').toStdString();
+        factura = h(w.data(), "FACO_NUMERO").asString();
+        grabe(w.data());
+        w->done(kit::Cancelled);
+    }
+    const int id_factura = uno("select faco_id from facturas_compra where faco_id <> 0 and faco_numero = ?", {factura}).toInt();
+    ASSERT_NE(id_factura, 0) << guion.texts().join('|').toStdString();
+    // 956,500 + VAT 19 % 181,735; withholding tax 2.5 % (over the supplier's base of
+    // 895,000), VAT withheld 15 % of the VAT, ICA 0.966 per thousand.
+    EXPECT_EQ(uno("select cast(faco_total as numeric(15,2)) || ' ' || faco_ivamonto || ' ' || faco_rtftemonto || ' ' || "
+                  "faco_rtivamonto || ' ' || faco_rticamonto from facturas_compra where faco_id = ?",
+                  {id_factura}),
+              "1138235.00 181735.00 23912.50 27260.25 923.98");
+    const QString egreso = uno("select e.egre_id from egresos e join egresos_detalle d on d.egre_id = e.egre_id "
+                               "where e.egre_id <> 0 and d.egde_tipodoc = 21 and d.egde_iddoc = ?",
+                               {id_factura});
+    ASSERT_FALSE(egreso.isEmpty());
+    EXPECT_EQ(dinero(cifra("select egre_monto from egresos where egre_id = ?", {egreso.toInt()})), dinero(neto));
+    EXPECT_EQ(uno("select count(*) from comprobante_encabezado where enco_tiporef = 62 and enco_idref = ?", {egreso.toInt()}),
+              "1");
+    EXPECT_EQ(avisos(), QStringList{});
+
+    // ---- Thursday: two hammers go back against the invoice.
+    QString devolucion;
+    {
+        auto w = abra(s, new Tfdevolcomp);
+        ASSERT_TRUE(w);
+        h(w.data(), "TERC_NIT") = QString::fromLatin1(kProveedor);
+        guion.no();   // not every line of the invoice
+        h(w.data(), "DVCO_FACTURA") = QStringLiteral("0000") + factura;
+        w->CDetalle->append();
+        w->CDetalle->field("DVCD_CODBAR") = QStringLiteral("2001");
+        w->CDetalle->field("DVCD_CANT") = QStringLiteral("2");
+        w->CDetalle->post();
+        devolucion = h(w.data(), "DVCO_NUMERO").asString();
+        grabe(w.data());
+        w->done(kit::Cancelled);
+    }
+    const int id_devolucion =
+        uno("select dvco_id from devoluciones_compras where dvco_id <> 0 and dvco_numero = ?", {devolucion}).toInt();
+    ASSERT_NE(id_devolucion, 0) << guion.texts().join('|').toStdString();
+    EXPECT_EQ(dinero(cifra("select dvco_ivamonto from devoluciones_compras where dvco_id = ?", {id_devolucion})), "10070.00");
+    EXPECT_EQ(avisos(), QStringList{});
+
+    // ---- Friday: a second invoice typed by mistake, saved and annulled in its search.
+    QString segunda;
+    {
+        auto w = abra(s, new Tffactcomp);
+        ASSERT_TRUE(w);
+        h(w.data(), "TERC_NIT") = QString::fromLatin1(kProveedor);
+        h(w.data(), "FACO_NUMPROV") = QStringLiteral("FV-2202");
+        w->CDetalle->append();
+        w->CDetalle->field("FCDE_CODBAR") = QStringLiteral("1001");
+        w->CDetalle->field("FCDE_CANT") = QStringLiteral("10");
+        w->CDetalle->field("FCDE_PRUNIT") = QStringLiteral("980");
+        w->CDetalle->post();
+        segunda = h(w.data(), "FACO_NUMERO").asString();
+        grabe(w.data());
+        w->done(kit::Cancelled);
+    }
+    const int id_segunda = uno("select faco_id from facturas_compra where faco_id <> 0 and faco_numero = ?", {segunda}).toInt();
+    ASSERT_NE(id_segunda, 0) << guion.texts().join('|').toStdString();
+    {
+        auto w = abra(s, new Tfbuscfactura);
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(w->resultado->locate(w->campo_id, fb::Value(id_segunda)));
+        guion.yes();
+        tecla(w->DBGridEh1, Qt::Key_F3);
+        EXPECT_EQ(guion.last(), "Esta seguro de anular la FACTURA 0000" + segunda + "?");
+        if (w) w->done(kit::Cancelled);
+    }
+    EXPECT_EQ(uno("select faco_anulado from facturas_compra where faco_id = ?", {id_segunda}), "S");
+    EXPECT_EQ(uno("select count(*) from movimiento_articulo where mvar_tipodoc = 21 and mvar_idref = ?", {id_segunda}), "0");
+    EXPECT_EQ(avisos(), QStringList{});
+
+    // ---- The books. Both balance; inventory is the stock the purchases moved, at cost;
+    // VAT is that of the live invoices less the return's; payables are what the supplier's
+    // ledger says is owed; nothing is left received and not invoiced.
+    for (const char* libro : {"comprobante_detalle", "comprobante_detalle_niif"}) {
+        SCOPED_TRACE(libro);
+        EXPECT_GT(cifra(QStringLiteral("select count(*) from %1").arg(QString::fromLatin1(libro))), Decimal(0));
+        EXPECT_EQ(dinero(cifra(QStringLiteral("select coalesce(sum(code_debito - code_credito), 0) from %1")
+                                   .arg(QString::fromLatin1(libro)))),
+                  "0.00");
+    }
+    const Decimal existencias = cifra("select sum(mvar_cant * mvar_costo) from movimiento_articulo where mvar_tipodoc in (21, 22, 24)");
+    EXPECT_EQ(dinero(existencias), "903500.00");
+    const Decimal iva = cifra("select sum(faco_ivamonto) from facturas_compra where faco_id <> 0 and faco_anulado = 'N'") -
+                        cifra("select sum(dvco_ivamonto) from devoluciones_compras where dvco_id <> 0 and dvco_anulado = 'N'");
+    EXPECT_EQ(dinero(iva), "171665.00");
+    const Decimal debe = cifra("select saldo from saldo_proveedor(?, current_date, 0)", {QString::fromLatin1(kProveedor)});
+    struct Cuenta {
+        const char *local, *niif;
+        Decimal esperado;   // debit - credit
+    };
+    // Each withholding as the live invoices less the return withheld it, once: the cash
+    // payment settles the invoice's net and withholds nothing again.
+    auto retenido = [&](const char* factura_col, const char* devolucion_col) {
+        return Decimal(0) -
+               cifra(QStringLiteral("select sum(%1) from facturas_compra where faco_id <> 0 and faco_anulado = 'N'")
+                         .arg(QString::fromLatin1(factura_col))) +
+               cifra(QStringLiteral("select sum(%1) from devoluciones_compras where dvco_id <> 0 and dvco_anulado = 'N'")
+                         .arg(QString::fromLatin1(devolucion_col)));
+    };
+    const Cuenta cuentas[] = {
+        {"14350501", "143505", existencias},
+        {"24080501", "240805", iva},
+        {"22050501", "220505", Decimal(0) - debe},
+        {"23359501", "233595", Decimal(0)},
+        {"110505", "110505", Decimal(0) - neto},
+        {"23654001", "236540", retenido("faco_rtftemonto", "dvco_rtftemonto")},
+        {"23670501", "236705", retenido("faco_rtivamonto", "dvco_rtivamonto")},
+        {"23680501", "236805", retenido("faco_rticamonto", "dvco_rticamonto")},
+    };
+    EXPECT_EQ(dinero(retenido("faco_rtftemonto", "dvco_rtftemonto")), "-22587.50");
+    for (const Cuenta& c : cuentas) {
+        SCOPED_TRACE(c.local);
+        EXPECT_EQ(dinero(saldo("comprobante_detalle", c.local)), dinero(c.esperado));
+        EXPECT_EQ(dinero(saldo("comprobante_detalle_niif", c.niif)), dinero(c.esperado));
+    }
+
+    // ---- "Compras por artículo", invoices and returns of the week: the net quantity and
+    // amount (VAT included).
+    {
+        auto w = abra(s, new Tfrngcmprasxarti);
+        ASSERT_TRUE(w);
+        w->Fact->setChecked(true);
+        w->Devo->setChecked(true);
+        QTemporaryDir dir;
+        const QString t = informestest::a_pdf(guion, dir, w.data());
+        QString total;
+        for (const QString& linea : t.split(u'\n'))
+            if (linea.contains(QStringLiteral("Total general"))) total = linea.simplified();
+        EXPECT_TRUE(total.contains(QStringLiteral(" 323")) && total.contains(QStringLiteral("1,075,165.00")))
+            << total.toStdString() << "\n" << t.toStdString();
+    }
+    EXPECT_EQ(avisos(), QStringList{});
+    // Every scripted answer and window was used, by the question or window it was meant for.
+    EXPECT_EQ(guion.unused(), 0);
+    EXPECT_EQ(guion.failures(), QStringList{});
+}
+
+} // namespace
