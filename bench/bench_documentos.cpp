@@ -781,8 +781,18 @@ int main(int argc, char** argv) {
             }
             tx.informe("invoice window");
 
-            // The same save with forced writes on: the orders after the timed ones.
-            bench::ajuste_base(ruta, 0, true);
+            // The same save with forced writes on: the orders after the timed ones, by a new
+            // window on a new attachment (the engine reopens the file to switch forced
+            // writes, which it may refuse while an attachment holds it).
+            delete w;
+            const auto reabra = [&](bool forzadas) {
+                db.detach();
+                bench::ajuste_base(ruta, 0, forzadas);
+                db.attach(ruta, QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
+                fdm->cargue_configuracion();
+            };
+            reabra(true);
+            w = new Tffactcomp;
             double durable = 0;
             std::vector<double> tiempos;
             Transacciones txd{db};
@@ -803,12 +813,12 @@ int main(int argc, char** argv) {
                 }
                 txd.fin();
             }
-            bench::ajuste_base(ruta, 0, false);
+            delete w;
+            reabra(false);
             txd.informe("invoice window, forced writes");
             std::sort(tiempos.begin(), tiempos.end());
             std::fprintf(stderr, "%d invoices with forced writes: %.0f ms, p50 %.1f ms, p95 %.1f ms\n", kDurables, durable,
                          tiempos[tiempos.size() / 2], tiempos[tiempos.size() * 95 / 100]);
-            delete w;
             const double crudo = piso(db, n, interfaz);
             std::fprintf(stderr, "%d invoices: window %.0f ms, plain statements %.0f ms\n", n, ventana, crudo);
             summary("factura_compra_save_ratio", ventana / std::max(crudo, 1e-6), "ratio", "<=1.5");

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <optional>
 #include <firebird/Interface.h>
@@ -75,7 +76,7 @@ inline QString base_de_bench(const QTemporaryDir& dir, bool* nueva) {
 // as they are), through the object API (a bench database held in memory as a company
 // database on a server would be; forced writes on as the templates and every user's
 // database have them, for the durable figures).
-inline void ajuste_base(const QString& path, int buffers, bool forzadas = false) {
+inline void ajuste_base_una_vez(const QString& path, int buffers, bool forzadas) {
     using namespace Firebird;
     IMaster* master = fb_get_master_interface();
     ThrowStatusWrapper st(master->getStatus());
@@ -85,11 +86,36 @@ inline void ajuste_base(const QString& path, int buffers, bool forzadas = false)
     if (buffers > 0) dpb->insertInt(&st, isc_dpb_set_page_buffers, buffers);
     IProvider* provider = master->getDispatcher();
     const QByteArray file = QFile::encodeName(path);
-    IAttachment* att = provider->attachDatabase(&st, file.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
-    att->detach(&st);
+    try {
+        IAttachment* att = provider->attachDatabase(&st, file.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+        att->detach(&st);
+    } catch (const FbException& e) {
+        char texto[1024];
+        master->getUtilInterface()->formatStatus(texto, sizeof texto, e.getStatus());
+        provider->release();
+        dpb->dispose();
+        st.dispose();
+        throw std::runtime_error(std::string("cannot set the database's header: ") + texto);
+    }
     provider->release();
     dpb->dispose();
     st.dispose();
+}
+
+// Switching forced writes reopens the file in the engine, which now and then refuses it for
+// a moment ("lock" I/O error) while another attachment of the process has it open: tried
+// again a few times.
+inline void ajuste_base(const QString& path, int buffers, bool forzadas = false) {
+    for (int intento = 1;; ++intento) {
+        try {
+            ajuste_base_una_vez(path, buffers, forzadas);
+            return;
+        } catch (const std::runtime_error& e) {
+            if (intento == 5) throw;
+            std::fprintf(stderr, "%s; trying again\n", e.what());
+            QThread::msleep(200);
+        }
+    }
 }
 
 // The template `plantilla` of VELMORA_TEMPLATE_DIR copied into `dir` as `nombre`, writable,

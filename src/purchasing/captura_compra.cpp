@@ -154,21 +154,78 @@ void TMarcoCompra::recorra_lineas(const std::function<void()>& cada) {
 
 void TMarcoCompra::siga_totales(const std::function<void()>& totales) {
     totales_ = totales;
+    // A line posted, deleted or cancelled: the totals start again from the header as the
+    // line found it. Lines cancelled with their document leave its header alone.
     auto despues = [this](ds::ClientDataset&) {
-        if (!recorriendo) totales_();
+        if (recorriendo || documento_cancelado()) {
+            previa_.reset();
+            return;
+        }
+        restaure_cabecera();
+        totales_();
     };
     lineas->afterPost = despues;
     lineas->afterDelete = despues;
-    // A line cancelled by the user takes its amounts back out; one cancelled because the
-    // whole document is (closing, discarding) must not write totals into a header that is
-    // going away: that write would put the lines back in edit under the header's cancel.
-    lineas->afterCancel = [this](ds::ClientDataset&) {
-        if (!recorriendo && !cancelando_documento) totales_();
+    lineas->afterCancel = despues;
+    // The lines' sums as a line's edit begins: until the line changes them (a new line's
+    // defaults do not) the header is left as it is, not even put in edit.
+    connect(lineas, &ds::ClientDataset::stateChanged, this, [this](ds::State estado) {
+        sumas_al_editar_.reset();
+        if (!recorriendo && (estado == ds::State::Edit || estado == ds::State::Insert)) sumas_al_editar_ = sumas_lineas();
+    });
+    if (!maestro || maestro == lineas) return;
+    maestro->beforeCancel = [this](ds::ClientDataset&) { cabecera_cancelada_ = true; };
+    maestro->afterCancel = [this](ds::ClientDataset&) { cabecera_cancelada_ = false; };
+    // Whatever else changes the header while a line is typed (a footer box, a header rule)
+    // stays: the line's totals start from the header as it is now.
+    auto ajena = [this] {
+        if (!propio_) previa_.reset();
     };
-    if (maestro && maestro != lineas) {
-        maestro->beforeCancel = [this](ds::ClientDataset&) { cancelando_documento = true; };
-        maestro->afterCancel = [this](ds::ClientDataset&) { cancelando_documento = false; };
+    connect(maestro, &ds::ClientDataset::rowChanged, this, ajena);
+    connect(maestro, &ds::ClientDataset::currentRowChanged, this, ajena);
+    connect(maestro, &ds::ClientDataset::dataReset, this, ajena);
+    connect(maestro, &ds::ClientDataset::stateChanged, this, ajena);
+}
+
+void TMarcoCompra::linea_calculada() {
+    if (!totales_ || recorriendo || en_vivo_ || documento_cancelado() || !lineas->isEditing()) return;
+    if (!maestro->isActive() || maestro->isEmpty()) return;
+    if (!previa_ && sumas_al_editar_ && sumas_lineas() == *sumas_al_editar_) return;
+    restaure_cabecera();
+    CabeceraPrevia previa{{}, subtotal_};
+    for (int i = 0; i < maestro->fieldCount(); ++i) previa.valores.push_back(maestro->field(i).value());
+    previa_ = std::move(previa);
+    QScopedValueRollback<bool> vivo(en_vivo_, true), propio(propio_, true);
+    totales_();
+}
+
+std::vector<Decimal> TMarcoCompra::sumas_lineas() const {
+    std::vector<Decimal> sumas;   // a sum over no amounts counts 0, as the totals take it
+    for (const QString& nombre : lineas->aggregateNames()) {
+        const fb::Value v = lineas->aggregate(nombre);
+        sumas.push_back(v.isNull() ? Decimal() : v.toDecimal());
     }
+    return sumas;
+}
+
+void TMarcoCompra::restaure_cabecera() {
+    if (!previa_) return;
+    const CabeceraPrevia previa = std::move(*previa_);
+    previa_.reset();
+    subtotal_ = previa.subtotal;
+    if (!maestro->isEditing()) return;   // the totals wrote nothing yet
+    QScopedValueRollback<bool> propio(propio_, true);
+    ds::RulesSuspended sin_reglas(*maestro);
+    for (int i = 0; i < maestro->fieldCount() && i < int(previa.valores.size()); ++i) {
+        ds::Field& f = maestro->field(i);
+        if (f.kind() != ds::FieldKind::Data && f.kind() != ds::FieldKind::InMemory) continue;
+        if (!(f.value() == previa.valores[size_t(i)])) f.setValue(previa.valores[size_t(i)]);
+    }
+}
+
+void TMarcoCompra::closeEvent(QCloseEvent* e) {
+    QScopedValueRollback<bool> descartando(descartando_, true);
+    TMarcoCaptura::closeEvent(e);
 }
 
 void TMarcoCompra::lote_cambiado(ds::Field& f) {
@@ -334,6 +391,7 @@ void TMarcoCompra::calcule_linea(montos_compra::LineaRemision l) {
     lineas->field(columnas.dto_monto) = m.dto_unitario;
     lineas->field(columnas.iva_monto) = m.iva;
     lineas->field(columnas.total) = m.total;
+    linea_calculada();
 }
 
 Decimal TMarcoCompra::calcule_pie(FuncionPie calcula, int k, bool dto_items) {
@@ -358,7 +416,7 @@ Decimal TMarcoCompra::calcule_pie(FuncionPie calcula, int k, bool dto_items) {
         h.field(c.iva) = p.iva;
         h.field(c.total_documento) = p.total;
     }
-    if (r.descuento_excedido) kit::dialogs::information(L("Descuento mayor que el total."), this);
+    if (r.descuento_excedido && !en_vivo_) kit::dialogs::information(L("Descuento mayor que el total."), this);
     return r.subtotal;
 }
 
@@ -498,6 +556,6 @@ void TMarcoCompra::cierre_listas() {
 void TMarcoCompra::antes_de_confirmar(fb::Transaction& tr) {
     TMarcoCaptura::antes_de_confirmar(tr);
     if (interfaz_ == 0 || campo_fecha_contable.isEmpty() || campo_id.isEmpty() || maestro->isEmpty()) return;
-    contabilizacion::deba(tr, tipo, int(maestro->field(campo_id).asInt()), interfaz_,
-                          maestro->field(campo_fecha_contable).asDate());
+    fdmcmp->contabilice_al_grabar(tr, tipo, int(maestro->field(campo_id).asInt()), interfaz_,
+                                  maestro->field(campo_fecha_contable).asDate());
 }

@@ -119,11 +119,28 @@ public:
     // here). Returns to the line it started on.
     void recorra_lineas(const std::function<void()>& cada);
     bool recorriendo = false;
-    bool cancelando_documento = false;   // the header is being cancelled (see siga_totales)
     // The header's totals follow the lines: `totales` runs after a line is posted, deleted
-    // or cancelled. Not while recorra_lineas walks the lines (its caller totals once at
-    // the end).
+    // or cancelled, and while a line is edited each time its amounts are worked out (the
+    // window's line amounts end with linea_calculada()) once the lines' sums differ from
+    // those its edit began with, so "T O T A L" never waits for the line to be left (and a
+    // new line's defaults leave the header as it is, not even in edit). The totals of a
+    // line being typed are those its post would give: each run starts from the header as
+    // it stood before that edit (the amounts the footer keeps from one run to the next,
+    // such as a discount worked out from its percentage or a typed withholding, and the
+    // subtotal shown), so no intermediate amount of the line stays behind, and cancelling
+    // the edit puts that header back. A change of the header made meanwhile by anything
+    // else is kept: the next run starts from it. Nothing runs while recorra_lineas walks
+    // the lines (its caller totals once at the end), nor for lines cancelled because the
+    // document is (its header is going away).
     void siga_totales(const std::function<void()>& totales);
+    void linea_calculada();
+    // The totals are running for a line still being typed: a refusal they find waits for
+    // the line's post to be told.
+    bool totales_en_vivo() const { return en_vivo_; }
+    // The header is being cancelled, or the window discards the document.
+    bool documento_cancelado() const { return cabecera_cancelada_ || descartando_; }
+    // "Suma Mercancía" as last worked out.
+    Decimal subtotal() const { return subtotal_; }
     // The totals are worked out while a line is still being edited: what would walk the
     // lines (and so post that line) must wait for its post.
     bool linea_en_curso() const { return lineas && lineas->isEditing(); }
@@ -205,18 +222,33 @@ public:
 
 protected:
     bool eventFilter(QObject* obj, QEvent* ev) override;
+    // Closing: the lines cancelled with the document write nothing into its header.
+    void closeEvent(QCloseEvent* e) override;
 
-    // A window whose documents are posted after their save: the accounting interface of the
+    // A window whose documents are posted with their save: the accounting interface of the
     // save under way and the header's date field. While both are set, the save's own
-    // transaction records the document's posting as owed (contabilizacion::deba), so a
-    // program that ends before the posting leaves the document listed and posted at the
-    // next start; the posting clears the mark.
+    // transaction posts the document, or records its posting as owed when the posting
+    // waits for a review or a message or fails (Tfdmcmp::contabilice_al_grabar), so a
+    // program that ends after the commit leaves the document posted, or listed and posted
+    // at the next start; the posting step after the save does the rest and clears the mark.
     int interfaz_ = 0;
     QString campo_fecha_contable;
     void antes_de_confirmar(fb::Transaction& tr) override;
 
+    Decimal subtotal_;
+
 private:
     std::function<void()> totales_;
+    // The header as it stood before the line being typed changed it (see siga_totales).
+    struct CabeceraPrevia {
+        std::vector<fb::Value> valores;
+        Decimal subtotal;
+    };
+    std::optional<CabeceraPrevia> previa_;
+    bool en_vivo_ = false, propio_ = false, cabecera_cancelada_ = false, descartando_ = false;
+    void restaure_cabecera();
+    std::optional<std::vector<Decimal>> sumas_al_editar_;
+    std::vector<Decimal> sumas_lineas() const;
     QWidget* caja_proveedor_ = nullptr;
     QWidget *panel_ = nullptr, *primero_panel_ = nullptr;
     QPushButton* continuar_panel_ = nullptr;

@@ -58,7 +58,6 @@ public:
     // ---- the amount rules
     void calcule_item();      // the current line's amounts
     void calcule_totales();   // the footer; does nothing while it runs already
-    Decimal subtotal() const { return subtotal_; }
     QStringList unidades() const { return unidades_; }
 
 protected:
@@ -91,7 +90,6 @@ protected:
     int item_ = 0;
     QString imptos_previo_;
     Decimal consumo_base_;      // the current line's article consumption value
-    Decimal subtotal_;
     QStringList unidades_;
 
 private:

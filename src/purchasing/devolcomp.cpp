@@ -971,6 +971,7 @@ void Tfdevolcomp::calcula_item() {
     CDetalle->field(C("DVCD_IVAMONTO")) = m.iva;
     CDetalle->field(C("DVCD_FOMM")) = m.fomento;
     CDetalle->field(C("DVCD_TOTAL")) = m.total;
+    linea_calculada();
 }
 
 void Tfdevolcomp::calcule_totales() {
@@ -1043,7 +1044,7 @@ void Tfdevolcomp::calcule_totales() {
     ESubtotal->setText(cifra(subtotal_));
     neto_ = r.neto.value_or(Decimal());
     ENeto->setText(cifra(neto_));
-    if (r.descuento_excedido) kit::dialogs::information(kDescuentoMayor, this);
+    if (r.descuento_excedido && !totales_en_vivo()) kit::dialogs::information(kDescuentoMayor, this);
 }
 
 // Retefuente by article: the group of the current line's rate withholds when its lines'

@@ -83,7 +83,6 @@ public:
     // ---- the amount rules
     void calcula_item();      // the current line's amounts
     void calcule_totales();   // the footer; does nothing while it runs already
-    Decimal subtotal() const { return subtotal_; }
     Decimal neto() const { return neto_; }
 
     // The source pickers (Tfdocxproveedor with F4 and F8 off) of an invoice (21) or a
@@ -150,6 +149,6 @@ private:
     bool linea_con_iva_ = true;               // the invoice line of the current line had VAT
     int item_ = 0;
     Decimal consumo_base_;
-    Decimal subtotal_, neto_;
+    Decimal neto_;
     QStringList unidades_;
 };

@@ -1207,6 +1207,7 @@ void Tffactcomp::calcule_item() {
     CDetalle->field(QStringLiteral("FCDE_FOMM")) = m.fomento;
     CDetalle->field(QStringLiteral("FCDE_IVAMONTO")) = m.iva;
     CDetalle->field(QStringLiteral("FCDE_TOTAL")) = m.total;
+    linea_calculada();
 }
 
 void Tffactcomp::valide_cantorden() {
@@ -1336,7 +1337,7 @@ void Tffactcomp::calcule_totales() {
         neto_ = *r.neto;
         ENeto->setText(cifra(neto_));
     }
-    if (r.descuento_excedido) kit::dialogs::information(kDescuentoMayor, this);
+    if (r.descuento_excedido && !totales_en_vivo()) kit::dialogs::information(kDescuentoMayor, this);
 }
 
 // The income-tax withholding per article: the group of the current line's rate withholds

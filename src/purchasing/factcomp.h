@@ -112,7 +112,6 @@ public:
     int consolidacion_guardada() const { return consolidacion_; }
 
     // Displays without a field.
-    Decimal subtotal() const { return subtotal_; }
     Decimal neto() const { return neto_; }
     QStringList unidades() const { return unidades_; }
 
@@ -212,7 +211,7 @@ private:
     QString imptos_previo_;
     QString dias_;               // what the days box shows
     Decimal consumo_base_;       // the current line's consumption tax per base unit
-    Decimal subtotal_, neto_;
+    Decimal neto_;
     QStringList unidades_;
     // The supplier's withholding bases, read once per supplier of the invoice under way.
     struct BasesProveedor {

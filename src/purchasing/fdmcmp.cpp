@@ -204,6 +204,13 @@ void Tfdmcmp::contabilice_debidas(QWidget* dueno) {
     contabilizacion::contabilice_debidas(*CContacmp, procedimientos, dueno);
 }
 
+void Tfdmcmp::contabilice_al_grabar(fb::Transaction& tr, int tido, int id, int interfaz, const QDate& fecha) {
+    if (const contabilizacion::Procedimientos* p = procedimientos(tido))
+        contabilizacion::contabilice_al_grabar(tr, *p, id, interfaz, fecha);
+    else
+        contabilizacion::deba(tr, tido, id, interfaz, fecha);
+}
+
 int Tfdmcmp::contabilice_documento(int tido, int id, int interfaz, const QDate& fecha, QWidget* dueno) {
     const contabilizacion::Procedimientos* p = procedimientos(tido);
     if (!p) return 0;

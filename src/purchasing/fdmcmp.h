@@ -101,6 +101,10 @@ public:
     // asks for review, then turns the provisional posting into its voucher
     // (CONTABILIZA_PENDIENTE). Answers the provisional posting id (0: nothing was posted).
     int contabilice_documento(int tido, int id, int interfaz, const QDate& fecha, QWidget* dueno = nullptr);
+    // Inside the save's own transaction `tr` of document `id` of type `tido` (21, 22, 24):
+    // its posting, or what is owed of it (contabilizacion::contabilice_al_grabar); the
+    // contabilice_documento after the save does the rest.
+    void contabilice_al_grabar(fb::Transaction& tr, int tido, int id, int interfaz, const QDate& fecha);
     // The start-up's step: every invoice, delivery and return whose save recorded its
     // posting as owed and whose posting never ran is posted and listed
     // (contabilizacion::contabilice_debidas).

@@ -951,6 +951,7 @@ void Tfordencomp::calcule_item() {
         CDetalle->field(QStringLiteral("OCDE_IVAMONTO")) = m.iva;
         CDetalle->field(QStringLiteral("OCDE_TOTAL")) = m.total;
     }
+    linea_calculada();
 }
 
 void Tfordencomp::antes_de_grabar_linea(ds::ClientDataset& d) {
@@ -1042,7 +1043,7 @@ void Tfordencomp::calcule_totales() {
         neto_ = *r.neto;
         Neto->setText(cifra(neto_));
     }
-    if (r.descuento_excedido) kit::dialogs::information(kDescuentoMayor, this);
+    if (r.descuento_excedido && !totales_en_vivo()) kit::dialogs::information(kDescuentoMayor, this);
 }
 
 // The income-tax withholding per article: the lines of the current line's rate withhold

@@ -82,7 +82,6 @@ public:
     void conecte();
     void grabe();
 
-    Decimal subtotal() const { return subtotal_; }
     Decimal neto() const { return neto_; }
     int consolidacion_guardada() const { return consolidacion_; }
     QStringList unidades() const { return unidades_; }
@@ -160,6 +159,6 @@ private:
     QString nit_previo_;   // the supplier the order had before the change under way
     QDate pago_recordado_, llegada_recordada_;
     Decimal consumo_tasa_;   // the current line's article consumption rate
-    Decimal subtotal_, neto_;
+    Decimal neto_;
     QStringList unidades_;
 };

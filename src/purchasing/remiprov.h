@@ -68,7 +68,6 @@ public:
     // ---- the amount rules the source documents and the save call
     void calcula_item();      // the current line's amounts
     void calcule_totales();   // the footer; does nothing while it runs already
-    Decimal subtotal() const { return subtotal_; }
     QStringList unidades() const { return unidades_; }
 
     // ---- source documents (21 invoice, 23 order, 25 quotation)
@@ -136,7 +135,6 @@ private:
     int item_ = 0;
     QString imptos_previo_;     // the taxes-included flag last applied
     Decimal consumo_base_;      // the current line's consumption tax (per base unit or %)
-    Decimal subtotal_;
     QStringList unidades_;
     // Source documents: the run this window owns (0 none), the reference last taken per
     // box, the single source taken last ("0" none), the order mode, and whether "Orden:"

@@ -9,6 +9,7 @@
 
 #include <exception>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -83,10 +84,12 @@ struct Respuesta {
 QString sql_local(const Procedimientos& p) { return L("select * from ") + L(p.local) + L("(:ID, :INTERFAZ)"); }
 QString sql_niif(const Procedimientos& p) { return L("select * from ") + L(p.niif) + L("(:ID, :INTERFAZ, :IDC)"); }
 
-// The sequence both entry points share. `paso` runs one posting procedure and reads its
-// answer; `confirme` makes what the steps wrote visible before a message reads or shows it.
+// The sequence every entry point shares. `paso` runs one posting procedure and reads its
+// answer; `aviso` shows a message that reads or tells what the steps wrote (after making it
+// visible, or later, once the transaction that holds it is committed).
+using Aviso = std::function<void(std::function<void()>)>;
 int poste(const Procedimientos& p, int id, const QDate& fecha,
-          const std::function<Respuesta(const QString&, const int*)>& paso, const std::function<void()>& confirme) {
+          const std::function<Respuesta(const QString&, const int*)>& paso, const Aviso& aviso) {
     if (id <= 0 || (p.contado && venta_de_contado_sin_contabilizar(p.contado, id))) {
         fdm->revisar_contabilizacion = false;
         return 0;
@@ -98,16 +101,14 @@ int poste(const Procedimientos& p, int id, const QDate& fecha,
     }
     QString revisar = local.revisar;
     if (local.errores > 0) {
-        confirme();
-        muestre_errores(p.tipo, id);
+        aviso([tipo = p.tipo, id] { muestre_errores(tipo, id); });
     } else if (p.niif) {
         bool niif = false;
         try {
             const int anio = fdm->configuracion_entero(L("CONTABILIDAD"), L("GENERAL"), L("AÑO BALANCE DE APERTURA NIIF"));
             niif = fecha.year() >= anio;
         } catch (const ErrorConversion& e) {
-            confirme();
-            fdm->ENoManejada(fdm, e);   // the local answer stands
+            aviso([e] { fdm->ENoManejada(fdm, e); });   // the local answer stands
         }
         if (niif) {
             const Respuesta r = paso(sql_niif(p), &local.idc);
@@ -115,10 +116,8 @@ int poste(const Procedimientos& p, int id, const QDate& fecha,
                 revisar.clear();
             } else {
                 revisar = r.revisar;
-                if (r.errores > 0) {
-                    confirme();
-                    muestre_errores(1000 + p.tipo, id);
-                }
+                if (r.errores > 0)
+                    aviso([tipo = p.tipo, id] { muestre_errores(1000 + tipo, id); });
             }
         }
     }
@@ -171,7 +170,8 @@ int contabilice(ds::ClientDataset& respuesta, const Procedimientos& p, int id, i
         if (!idc) r.idc = int(respuesta.field(2).asInt());
         return r;
     };
-    return poste(p, id, fecha, paso, [] {});   // each step committed its own transaction
+    // each step committed its own transaction
+    return poste(p, id, fecha, paso, [](const std::function<void()>& m) { m(); });
 }
 
 namespace {
@@ -192,11 +192,89 @@ std::optional<QString> conexion_perdida(const std::exception& e) {
 int poste_y_procese(ds::ClientDataset& respuesta, const Procedimientos& p, int id, int interfaz,
                           const QDate& fecha, QWidget* dueno, bool solo_debida);
 
+// What a save's own transaction did of its document's posting, kept for the posting step
+// that follows the save (by type and id).
+struct Anticipada {
+    int idc = 0;
+    bool revisar = false;
+    bool terminada = false;                      // the voucher made and the owed mark gone
+    std::vector<std::function<void()>> avisos;   // messages the posting left to show
+    std::exception_ptr fallo;                    // the posting failed and was undone
+};
+
+std::map<std::pair<int, int>, Anticipada>& anticipadas() {
+    static std::map<std::pair<int, int>, Anticipada> lista;
+    return lista;
+}
+
+// The posting step of a document whose save already posted it.
+int termine(Anticipada& a, const Procedimientos& p, int id, fb::Database& db, QWidget* dueno) {
+    if (a.fallo) std::rethrow_exception(a.fallo);   // reported by the caller; the owed mark stays
+    fdm->revisar_contabilizacion = a.revisar;
+    if (a.terminada) return a.idc;
+    for (const std::function<void()>& m : a.avisos) m();
+    fdm->revisar_contabilizacion = a.revisar;
+    procese(p.tipo, id, a.idc, dueno);
+    fb::Transaction t(db);
+    db.exec(t, L(kOlvide), {p.tipo, id});
+    t.commit();
+    return a.idc;
+}
+
 } // namespace
+
+void contabilice_al_grabar(fb::Transaction& tr, const Procedimientos& p, int id, int interfaz, const QDate& fecha) {
+    auto& lista = anticipadas();
+    lista.erase({p.tipo, id});
+    // A cash-sale check reads the document outside this transaction, where it is not yet.
+    if (!p.debida || id <= 0 || p.contado) {
+        deba(tr, p.tipo, id, interfaz, fecha);
+        return;
+    }
+    // The owed mark is written only when the posting does not end here: a save that posts
+    // whole writes no mark to delete again (each page a commit writes is a synchronous
+    // write when writes are forced).
+    fb::Database& db = tr.database();
+    Anticipada a;
+    db.exec(tr, L("savepoint contabilizacion_al_grabar"));
+    try {
+        a.idc = poste(
+            p, id, fecha, [&](const QString& sql, const int* idc) { return lea(tr, sql, id, interfaz, idc); },
+            [&a](std::function<void()> m) { a.avisos.push_back(std::move(m)); });
+        a.revisar = fdm->revisar_contabilizacion;
+        // A review or a message comes before the voucher: those wait for the commit, and
+        // the owed mark with them.
+        if (a.avisos.empty() && !a.revisar) {
+            if (a.idc != 0) marque_pendiente(a.idc, &tr);
+            db.exec(tr, L(kOlvide), {p.tipo, id});   // a mark of an earlier save of the document
+            a.terminada = true;
+        } else {
+            deba(tr, p.tipo, id, interfaz, fecha);
+        }
+        db.exec(tr, L("release savepoint contabilizacion_al_grabar"));
+    } catch (const std::exception& e) {
+        if (conexion_perdida(e)) throw;   // nothing of the save is stored
+        // The document is stored without any of its posting, owed to the next start.
+        db.exec(tr, L("rollback to savepoint contabilizacion_al_grabar"));
+        db.exec(tr, L("release savepoint contabilizacion_al_grabar"));
+        deba(tr, p.tipo, id, interfaz, fecha);
+        a = Anticipada{};
+        a.fallo = std::current_exception();
+    }
+    lista[{p.tipo, id}] = std::move(a);
+}
 
 int contabilice_y_procese(ds::ClientDataset& respuesta, const Procedimientos& p, int id, int interfaz,
                           const QDate& fecha, QWidget* dueno) {
     try {
+        auto& lista = anticipadas();
+        if (const auto it = lista.find({p.tipo, id}); it != lista.end()) {
+            Anticipada a = std::move(it->second);
+            lista.erase(it);
+            fb::Database* db = respuesta.database();
+            if (!db) throw ds::DatasetError(ds::ErrorKind::Invalid, respuesta.objectName() + L(" no tiene conexión"));
+            return termine(a, p, id, *db, dueno);
+        }
         return poste_y_procese(respuesta, p, id, interfaz, fecha, dueno, false);
     } catch (const std::exception& e) {
         const std::optional<QString> donde = conexion_perdida(e);
@@ -241,7 +319,10 @@ int poste_y_procese(ds::ClientDataset& respuesta, const Procedimientos& p, int i
             if (!tr) tr.emplace(*db);
             return lea(*tr, sql, id, interfaz, idc_local);
         };
-        idc = poste(p, id, fecha, paso, confirme);
+        idc = poste(p, id, fecha, paso, [&](const std::function<void()>& m) {
+            confirme();
+            m();
+        });
         if (tr && idc != 0 && !fdm->revisar_contabilizacion) {
             marque_pendiente(idc, &*tr);
             if (debida) olvide(*tr);

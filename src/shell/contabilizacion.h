@@ -23,10 +23,11 @@ namespace contabilizacion {
 // document is posted only while FACTURACION / FACTURAS "CONTABILIZAR EN LINEA LAS FACTURAS
 // DE VENTA Y DEVOLUCIONES DE CONTADO" is "SI" (otherwise: 0, the review flag off, nothing
 // run, no message).
-// `debida`: the type's saves record the posting as owed (`deba`, in the save's own
-// transaction); `contabilice_y_procese` clears it in the transaction of
-// CONTABILIZA_PENDIENTE (after a review or an error message, in one of its own), or once the
-// posting answered nothing; a posting that fails leaves it.
+// `debida`: the type's saves post the document in their own transaction
+// (`contabilice_al_grabar`), or else record the posting as owed (`deba`);
+// `contabilice_y_procese` clears the mark in the transaction of CONTABILIZA_PENDIENTE (after
+// a review or an error message, in one of its own), or once the posting answered nothing; a
+// posting that fails leaves it.
 struct Procedimientos {
     int tipo;
     const char* local;
@@ -68,6 +69,15 @@ int contabilice_y_procese(ds::ClientDataset& respuesta, const Procedimientos& p,
 // Records in `tr` (the save's own transaction) that document `id` of type `tipo` owes its
 // posting with `interfaz` as of `fecha`.
 void deba(fb::Transaction& tr, int tipo, int id, int interfaz, const QDate& fecha);
+
+// For a `debida` type, in `tr` (the save's own transaction, before its commit): behind a
+// savepoint, the posting itself; without a review and without messages also
+// CONTABILIZA_PENDIENTE, so that the save commits once, and no owed mark; with them, the
+// owed mark. A posting that fails is undone to the savepoint and the document is stored
+// with its mark (a lost connection fails the save). The next `contabilice_y_procese` of that document does what
+// is left after the commit: the failure reported, the messages, the review and the
+// voucher, and then the mark cleared. Other types: the mark only.
+void contabilice_al_grabar(fb::Transaction& tr, const Procedimientos& p, int id, int interfaz, const QDate& fecha);
 
 // Posts every document whose posting is owed (oldest first) by `contabilice_y_procese`, each
 // row locked first so that two sessions starting together do not post one twice;

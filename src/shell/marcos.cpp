@@ -5,6 +5,7 @@
 #include "platform/kit/form_hold.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/grid_navigator.h"
+#include "platform/fb/fb_read.h"
 #include "shell/fdm.h"
 #include "shell/numeracion_transaccion.h"
 #include "shell/registro_ventanas.h"
@@ -316,7 +317,18 @@ void TMarcoMaestro::asigne_id() {
     ds::StoredProc sp(nullptr, QStringLiteral("SId"));
     sp.setDatabase(maestro->database());
     sp.setProcedureName(procedimiento_id);
-    sp.execProc();
+    // An id procedure only takes a generator's value: the connection's shared read
+    // transaction runs it without a transaction to start and commit (a commit is a
+    // synchronous write when writes are forced). One that writes runs in its own.
+    bool hecho = false;
+    try {
+        const auto lectura = fb::readTransaction(*maestro->database());
+        sp.execProc(*lectura);
+        hecho = true;
+    } catch (const ds::DatasetError& e) {
+        if (!fb::refusedWrite(e.gdscode())) throw;
+    }
+    if (!hecho) sp.execProc();
     if (!maestro->isEditing()) maestro->edit();
     id = sp.param(QStringLiteral("ID"));
     maestro->post();

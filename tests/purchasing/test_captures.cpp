@@ -1,6 +1,8 @@
 // What the five purchase captures share as the user types, offscreen through real key
-// events: refusals name fields by their captions and never by their columns, Esc in a cell being edited cancels that edit only,
-// and Enter on the cancel question keeps the document.
+// events: the header totals follow the line being typed (and no step of its typing stays
+// behind in them), closing with a line in edit leaves the header alone, refusals name
+// fields by their captions and never by their columns, Esc in a cell being edited cancels
+// that edit only, and Enter on the cancel question keeps the document.
 
 #include "sesion.h"
 
@@ -70,16 +72,20 @@ struct CapturaTest : WindowTest {
         w->lineas->field(col(c.linea, "CANT")) = QString::fromLatin1(cantidad);
         w->lineas->post();
     }
+    static QString dinero(TMarcoCompra* w, const QString& campo) { return w->maestro->field(campo).asDecimal().toString(2); }
+    static QString total(TMarcoCompra* w, const Captura& c) { return dinero(w, col(c.cabecera, "TOTAL")); }
     // `texto` typed into the line's cell of `campo` and Enter pressed: the cell is
     // handed over, the line stays in edit.
     static void teclee_celda(kit::Grid* g, const QString& campo, const QString& texto) {
         escriba_en_celda(g, campo, texto);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
     }
     // `texto` typed into the line's cell of `campo`: its first key opens the cell's
     // editor, the others go to the editor; the editor is left open.
     static void escriba_en_celda(kit::Grid* g, const QString& campo, const QString& texto) {
         g->setFocus();
+        ASSERT_TRUE(g->columnByField(campo)) << campo.toStdString();
         g->setCurrentColumn(g->columnByField(campo)->index());
         QTest::keyClicks(g, texto.left(1));
         QApplication::processEvents();
@@ -90,6 +96,124 @@ struct CapturaTest : WindowTest {
         EXPECT_EQ(editor->text(), texto);
     }
 };
+
+// Line 2's quantity typed in its cell shows in "T O T A L" before the line is left: the
+// total then is the one the post gives; cancelling a line's edit takes its amounts back out.
+TEST_F(CapturaTest, TheTotalFollowsTheQuantityOfTheLineBeingTyped) {
+    for (const Captura& c : kCapturas) {
+        SCOPED_TRACE(c.nombre);
+        auto w = abra_captura(c);
+        ASSERT_TRUE(w);
+        // The first line writes the header; until its amounts count nothing puts the header
+        // back in edit.
+        w->lineas->append();
+        w->lineas->field(col(c.linea, "CODBAR")) = QStringLiteral("1001");
+        EXPECT_EQ(w->maestro->state(), ds::State::Browse);
+        w->lineas->field(col(c.linea, "CANT")) = QStringLiteral("1");
+        w->lineas->post();
+        const QString con_una = total(w, c);
+        w->lineas->append();
+        w->lineas->field(col(c.linea, "CODBAR")) = QStringLiteral("1001");
+        teclee_celda(w->rejilla_lineas, col(c.linea, "CANT"), QStringLiteral("3"));
+        ASSERT_TRUE(w->lineas->isEditing());
+        EXPECT_EQ(w->lineas->field(col(c.linea, "CANT")).asDecimal(), Decimal(3));
+        const QString tecleado = total(w, c);
+        auto* caja = w->findChild<QLineEdit*>(QStringLiteral("DBTotal"));
+        ASSERT_TRUE(caja);
+        EXPECT_EQ(Decimal::parseTyped(caja->text(), -1).value_or(Decimal(-1)).toString(2), tecleado) << caja->text().toStdString();
+        EXPECT_NE(tecleado, con_una);
+        w->lineas->post();
+        EXPECT_EQ(total(w, c), tecleado);
+        w->lineas->edit();
+        w->lineas->field(col(c.linea, "CANT")) = QStringLiteral("7");
+        EXPECT_NE(total(w, c), tecleado);
+        w->lineas->cancel();
+        EXPECT_EQ(total(w, c), tecleado);
+        EXPECT_EQ(Decimal::parseTyped(caja->text(), -1).value_or(Decimal(-1)).toString(2), tecleado) << caja->text().toStdString();
+        w->done(kit::Cancelled);
+    }
+}
+
+// The footer discount worked out from its percentage takes the line as typed, not a step
+// on the way: the quantity typed at the supplier's cost of 10 gives a subtotal of 100 before
+// the cost of 100 makes it 1,000. Lines of 10 x 100 with VAT 19 %, 10 % discount: 100.00
+// off, VAT 171.00, total 1,071.00, while typing and after the post; a second line typed and
+// cancelled leaves them so.
+TEST_F(CapturaTest, TheFooterDiscountTakesTheTypedLineNotItsSteps) {
+    for (const Captura& c : kCapturas) {
+        SCOPED_TRACE(c.nombre);
+        auto w = abra_captura(c);
+        ASSERT_TRUE(w);
+        w->maestro->field(col(c.cabecera, "IMPTOS")) = QStringLiteral("N");
+        w->maestro->field(col(c.cabecera, "DTOPORC")) = 10;
+        auto pie = [&] {
+            return QStringList{dinero(w, col(c.cabecera, "DTOMONTO")), dinero(w, col(c.cabecera, "IVAMONTO")), total(w, c)};
+        };
+        const QStringList esperado{"100.00", "171.00", "1071.00"};
+        w->lineas->append();
+        w->lineas->field(col(c.linea, "CODBAR")) = QStringLiteral("1001");
+        teclee_celda(w->rejilla_lineas, col(c.linea, "CANT"), QStringLiteral("10"));
+        // Cost and VAT % in their cells where the grid offers them (the delivery and the
+        // return show VAT as an amount, the return takes its costs from the invoice).
+        for (const auto& [campo, texto] : {std::pair{"PRUNIT", "100"}, std::pair{"IVAPORC", "19"}}) {
+            const QString columna = col(c.linea, campo);
+            const kit::GridColumn* celda = w->rejilla_lineas->columnByField(columna);
+            if (celda && !celda->readOnly()) teclee_celda(w->rejilla_lineas, columna, QString::fromLatin1(texto));
+            else w->lineas->field(columna) = QString::fromLatin1(texto);
+        }
+        ASSERT_TRUE(w->lineas->isEditing());
+        EXPECT_EQ(pie(), esperado);
+        w->lineas->post();
+        EXPECT_EQ(pie(), esperado);
+        w->lineas->append();
+        w->lineas->field(col(c.linea, "CODBAR")) = QStringLiteral("1001");
+        teclee_celda(w->rejilla_lineas, col(c.linea, "CANT"), QStringLiteral("4"));
+        ASSERT_TRUE(w->lineas->isEditing());
+        EXPECT_NE(total(w, c), esperado.last());
+        w->lineas->cancel();
+        EXPECT_EQ(pie(), esperado);
+        EXPECT_TRUE(guion.texts().isEmpty()) << guion.texts().join('|').toStdString();
+        w->done(kit::Cancelled);
+    }
+}
+
+// Closing a capture while a line is being typed (its totals already in the header) cancels
+// the document: no totals are written into the header on its way out, and nothing breaks.
+// Both ways out: the window's own close answered Yes, and the caller's done().
+TEST_F(CapturaTest, ClosingWithALineInEditLeavesTheHeaderAlone) {
+    for (const bool pregunta : {true, false}) {
+        for (const Captura& c : kCapturas) {
+            SCOPED_TRACE(std::string(c.nombre) + (pregunta ? " closed" : " done"));
+            auto w = abra_captura(c);
+            ASSERT_TRUE(w);
+            linea(w, c, "1");
+            w->lineas->append();
+            w->lineas->field(col(c.linea, "CODBAR")) = QStringLiteral("1001");
+            teclee_celda(w->rejilla_lineas, col(c.linea, "CANT"), QStringLiteral("3"));
+            ASSERT_TRUE(w->lineas->isEditing());
+            ASSERT_TRUE(w->maestro->isEditing());
+            ds::ClientDataset* cabecera = w->maestro;
+            int escritos = 0;
+            QObject::connect(cabecera, &ds::ClientDataset::rowChanged, cabecera, [&escritos, cabecera] {
+                if (cabecera->changedField()) ++escritos;
+            });
+            if (pregunta) {
+                guion.yes();
+                w->closeWindow();
+            } else {
+                w->done(kit::Cancelled);
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(escritos, 0);
+            if (w) {
+                EXPECT_FALSE(w->isVisible());
+                EXPECT_FALSE(w->lineas->isEditing());
+                EXPECT_FALSE(w->maestro->isEditing());
+            }
+            EXPECT_EQ(guion.unused(), 0);
+        }
+    }
+}
 
 // Whatever a user mistypes into a number or date box or cell of a capture, the refusal
 // names the field as the window shows it; no message names a column.

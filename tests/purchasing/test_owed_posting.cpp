@@ -1,8 +1,10 @@
 // A purchase invoice or supplier delivery stored by the window is never left without its
 // posting and without a record that the posting is owed: a child process saving through the
 // window is killed (SIGKILL) right after a save's commit and at random moments; after each
-// kill every stored document has its provisional posting or its owed mark. A new session's
-// start-up then posts every owed document (one voucher each, balanced) and none is left.
+// kill every stored document has its provisional posting or its owed mark. A save whose
+// posting needs no review has its voucher at its commit; one whose interface asks for a
+// review keeps its mark until after the review. A new session's start-up then posts every
+// owed document (one voucher each, balanced) and none is left.
 
 #include "platform/fb/firebird.h"
 #include "support/testdb.h"
@@ -95,10 +97,20 @@ int debidas(fb::Database& db, const Documento& d) {
     return d.cuente(db, "select count(*) from contabilizacion_debida where codb_tipodoc = ? and codb_iddoc > ?");
 }
 
+// The interfaces of d's kind ask for a review of each posting, or not.
+void revise(fb::Database& db, const Documento& d, bool revisar) {
+    db.exec(QStringLiteral("update interfaz_compras set inco_confirmar = ? where tido_cod = ?"),
+            {revisar ? QStringLiteral("S") : QStringLiteral("N"), d.tipo});
+}
+
 // Kills children saving documents of d's kind `muertes` times: every third kill right after a
-// save's commit (the child paused there), the others at a random moment. Returns the
-// documents stored.
-int mate(const TestDb& copia, const Documento& d, const char* modo, int muertes) {
+// save's commit (the child paused there), the others at a random moment. `revisar`: the
+// postings ask for a review. Returns the documents stored.
+int mate(const TestDb& copia, const Documento& d, const char* modo, int muertes, bool revisar) {
+    {
+        auto db = copia.attach();
+        revise(*db, d, revisar);
+    }
     std::mt19937 azar(20261214 + d.tipo);
     std::uniform_int_distribution<int> espera(0, 300);
     int pausadas = 0;
@@ -121,7 +133,20 @@ int mate(const TestDb& copia, const Documento& d, const char* modo, int muertes)
         if (pausa && visto) ++pausadas;
         auto db = copia.attach();
         EXPECT_EQ(sin_contabilizar_ni_debida(*db, d), 0);
-        if (pausa && visto) EXPECT_GE(debidas(*db, d), 1);   // the paused save's own mark
+        if (pausa && visto) {
+            // The paused save's document: with a review to come, its mark; without, its
+            // voucher already and no mark.
+            const int id = salida.section(QStringLiteral("grabada "), 1).section(u' ', 0, 0).toInt();
+            const fb::Value marca = db->scalar(QStringLiteral("select count(*) from contabilizacion_debida where "
+                                                              "codb_tipodoc = ? and codb_iddoc = ?"),
+                                               {d.tipo, id});
+            const fb::Value comprobantes = db->scalar(QStringLiteral("select count(*) from comprobante_encabezado "
+                                                                     "where enco_tiporef = ? and enco_idref = ?"),
+                                                      {d.tipo, id});
+            EXPECT_GT(id, d.desde);
+            EXPECT_EQ(marca.toInt(), revisar ? 1 : 0);
+            EXPECT_EQ(comprobantes.toInt(), revisar ? 0 : 1);
+        }
     }
     EXPECT_GT(pausadas, 0);
     auto db = copia.attach();
@@ -158,7 +183,8 @@ TEST(OwedPosting, KilledInvoiceSavesLeaveEveryInvoicePostedOrOwedAndTheNextStart
         prepare(*db);
         d = documento(*db, 21, "facturas_compra", "faco_id");
     }
-    const int facturas = mate(copia, d, "factura", 15);
+    mate(copia, d, "factura", 9, false);
+    const int facturas = mate(copia, d, "factura", 6, true);
     EXPECT_GT(facturas, 0);
     {
         auto db = copia.attach();
@@ -175,7 +201,7 @@ TEST(OwedPosting, KilledDeliverySavesLeaveEveryDeliveryPostedOrOwedAndTheNextSta
         prepare(*db);
         d = documento(*db, 22, "remision_proveedor", "repr_id");
     }
-    const int remisiones = mate(copia, d, "remision", 5);
+    const int remisiones = mate(copia, d, "remision", 5, true);
     EXPECT_GT(remisiones, 0);
     compruebe_inicio(copia, d, remisiones);
 }

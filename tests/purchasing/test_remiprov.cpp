@@ -381,6 +381,40 @@ TEST_F(RemiprovTest, AfterTheWriteMissingWindowsAndPostingErrorsAreToldAndTheSav
     EXPECT_EQ(h(w, "REPR_ID").asInt(), 0);
 }
 
+// The posting runs inside the save's transaction: when it fails, the delivery is stored
+// with none of its posting and with its owed mark, the failure is told, and the next
+// start's posting makes its voucher.
+TEST_F(RemiprovTest, APostingThatFailsLeavesTheDeliveryStoredUnpostedAndOwedToTheNextStart) {
+    auto dueno = s.layout.attachCompany();   // the owner of the database may change its metadata
+    dueno->execRaw("create exception prueba_contabilizacion 'Contabilidad cerrada para pruebas'");
+    // Fails while the test's setting is there (metadata changed here reaches the session's
+    // attachment only once it lets go of what it compiled).
+    dueno->execRaw("create trigger prueba_contabilizacion_bi for contabilizacion before insert as begin if (exists "
+                   "(select 1 from configuracion where conf_propiedad = 'PRUEBA CONTABILIDAD CERRADA')) then "
+                   "exception prueba_contabilizacion; end");
+    dueno->execRaw("grant usage on exception prueba_contabilizacion to public");
+    ajuste("CONTABILIDAD", "GENERAL", "PRUEBA CONTABILIDAD CERRADA", "SI");
+    auto w = con_proveedor();
+    ASSERT_TRUE(w);
+    const QString numero = texto(w, "REPR_NUMERO");
+    linea(w, "1001", "1");
+    grabe(w);
+    EXPECT_TRUE(guion.texts().join('|').contains("Contabilidad cerrada para pruebas")) << guion.texts().join('|').toStdString();
+    const int id = uno("select repr_id from remision_proveedor where repr_numero = ?", {numero}).toInt();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(uno("select count(*) from movimiento_articulo where mvar_tipodoc = 22 and mvar_idref = ?", {id}), "1");
+    EXPECT_EQ(uno("select count(*) from contabilizacion where cntb_tiporef = 22 and cntb_idref = ?", {id}), "0");
+    EXPECT_EQ(uno("select count(*) from errores where erro_tipodoc = 22 and erro_iddoc = ?", {id}), "0");
+    EXPECT_EQ(uno("select count(*) from contabilizacion_debida where codb_tipodoc = 22 and codb_iddoc = ?", {id}), "1");
+    EXPECT_EQ(h(w, "REPR_ID").asInt(), 0);   // the window went on to a new delivery
+
+    db.exec("delete from configuracion where conf_propiedad = 'PRUEBA CONTABILIDAD CERRADA'");
+    fdmcmp->contabilice_debidas();
+    EXPECT_EQ(uno("select count(*) from contabilizacion_debida where codb_tipodoc = 22 and codb_iddoc = ?", {id}), "0")
+        << guion.texts().join('|').toStdString();
+    EXPECT_EQ(uno("select count(*) from comprobante_encabezado where enco_tiporef = 22 and enco_idref = ?", {id}), "1");
+}
+
 TEST_F(RemiprovTest, RefusedWriteStoresNothingAndKeepsTheDeliveryAndItsId) {
     // The 7th line is refused by the database while the flag row is there.
     {
