@@ -188,6 +188,50 @@ TEST_F(DbLoader, BadInputIsNamedAndLeavesNothing) {
     }
 }
 
+TEST_F(DbLoader, SplitFolderLoadsItsSubfoldersInTheListedOrderAndRefusesAnUnlistedOne) {
+    // "ventas" loads first although it sorts last; its table is what "base" fills.
+    write(QStringLiteral("empresa/load-order"), "# orden\nventas\n\nbase  # comentario\n");
+    write(QStringLiteral("empresa/ventas/900_t.sql"), "CREATE TABLE T (N INTEGER, QUIEN VARCHAR(10));\n");
+    write(QStringLiteral("empresa/base/010_a.sql"), "INSERT INTO T VALUES (1, 'base');\n");
+    write(QStringLiteral("empresa/base/020_b_demo.sql"), "INSERT INTO T VALUES (2, 'demo');\n");
+    write(QStringLiteral("despues/001_c.sql"), "INSERT INTO T SELECT MAX(N) + 1, 'despues' FROM T;\n");
+    const QString target = path(QStringLiteral("out.fdb"));
+    const Result ok = load({target, path(QStringLiteral("empresa")), path(QStringLiteral("despues"))});
+    ASSERT_EQ(ok.exitCode, 0) << ok.err.toStdString();
+    EXPECT_EQ(attach(target)->scalar(QStringLiteral("SELECT LIST(QUIEN, ',') FROM (SELECT QUIEN FROM T ORDER BY N)"))
+                  .toString(),
+              QStringLiteral("base,demo,despues"));
+    QFile::remove(target);
+
+    // Nothing of a split folder is left out silently, and a listed folder must exist.
+    write(QStringLiteral("suelto/load-order"), "base\n");
+    write(QStringLiteral("suelto/base/010_t.sql"), "CREATE TABLE T (N INTEGER);\n");
+    write(QStringLiteral("suelto/020_fuera.sql"), "CREATE TABLE U (N INTEGER);\n");
+    write(QStringLiteral("olvidada/load-order"), "base\n");
+    write(QStringLiteral("olvidada/base/010_t.sql"), "CREATE TABLE T (N INTEGER);\n");
+    write(QStringLiteral("olvidada/otra/010_u.sql"), "CREATE TABLE U (N INTEGER);\n");
+    write(QStringLiteral("falta/load-order"), "base\nno_existe\n");
+    write(QStringLiteral("falta/base/010_t.sql"), "CREATE TABLE T (N INTEGER);\n");
+    write(QStringLiteral("doble/load-order"), "base\nbase\n");
+    write(QStringLiteral("doble/base/010_t.sql"), "CREATE TABLE T (N INTEGER);\n");
+    const struct {
+        const char* folder;
+        QString message;
+    } cases[] = {
+        {"suelto", QStringLiteral("sus scripts van en las carpetas que nombra")},
+        {"olvidada", QStringLiteral("otra no está en")},
+        {"falta", QStringLiteral("nombra la carpeta no_existe, que no existe")},
+        {"doble", QStringLiteral("nombra la carpeta base, que ya nombró")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const Result r = load({target, path(QString::fromLatin1(c.folder))});
+        EXPECT_NE(r.exitCode, 0);
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(target));
+    }
+}
+
 TEST_F(DbLoader, DatabaseThatCannotBeCreatedIsReported) {
     writeSimple(QStringLiteral("ok"), "x");
     // An existing folder where no file can be created, even with every right.

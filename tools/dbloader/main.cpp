@@ -1,6 +1,7 @@
 // velmora-dbloader [--replace] <database file> <sql folder>...
 // Creates a database on the embedded engine and runs the *.sql files of each folder, in
-// file-name order, folders in the order given. Nothing is left behind on failure.
+// file-name order, folders in the order given (a folder split by subsystem follows its
+// load-order file, see scriptPaths). Nothing is left behind on failure.
 
 #include "platform/fb/firebird.h"
 #include "sqlscript.h"
@@ -27,6 +28,88 @@ int usage() {
     return 2;
 }
 
+// The load order of a database folder. A folder holding a file "load-order" is split in
+// subsystem folders: the file lists them, one a line ('#' starts a comment), in the order
+// they load; every listed folder's scripts load in name order. Any other folder loads its
+// *.sql in name order. db/CMakeLists.txt reads the same file.
+struct ScriptPath {
+    QString name;  // "<folder>/<file>", as messages show it
+    QString path;
+};
+
+QStringList sortedScripts(const QDir& dir, bool* unreadable) {
+    QStringList files = dir.entryList({QStringLiteral("*.sql")}, QDir::Files | QDir::Readable | QDir::Hidden);
+    const QStringList all = dir.entryList({QStringLiteral("*.sql")}, QDir::Files | QDir::Hidden);
+    if (all.size() != files.size()) {
+        for (const QString& f : all)
+            if (!files.contains(f)) {
+                err(QStringLiteral("No se puede leer el archivo %1").arg(dir.filePath(f)));
+                *unreadable = true;
+                return {};
+            }
+    }
+    std::sort(files.begin(), files.end(), [](const QString& a, const QString& b) {
+        return QString::compare(a, b, Qt::CaseSensitive) < 0;
+    });
+    return files;
+}
+
+std::optional<std::vector<ScriptPath>> scriptPaths(const QString& folder) {
+    const QDir dir(folder);
+    if (!QFileInfo(folder).isDir()) {
+        err(QStringLiteral("No existe la carpeta de scripts %1").arg(QDir::toNativeSeparators(folder)));
+        return std::nullopt;
+    }
+    const QString folderName = QFileInfo(QDir::cleanPath(dir.absolutePath())).fileName();
+    bool unreadable = false;
+    std::vector<ScriptPath> out;
+    const QString orderFile = dir.filePath(QStringLiteral("load-order"));
+    if (!QFileInfo::exists(orderFile)) {
+        for (const QString& f : sortedScripts(dir, &unreadable))
+            out.push_back({folderName + u'/' + f, dir.filePath(f)});
+        if (unreadable)
+            return std::nullopt;
+        return out;
+    }
+
+    QFile listing(orderFile);
+    if (!listing.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        err(QStringLiteral("No se puede leer el archivo %1: %2").arg(orderFile, listing.errorString()));
+        return std::nullopt;
+    }
+    QStringList subfolders;
+    for (const QString& raw : QString::fromUtf8(listing.readAll()).split(u'\n')) {
+        const QString name = raw.section(u'#', 0, 0).trimmed();
+        if (name.isEmpty())
+            continue;
+        if (subfolders.contains(name) || !QFileInfo(dir.filePath(name)).isDir()) {
+            err(QStringLiteral("%1 nombra la carpeta %2, que %3").arg(orderFile, name,
+                subfolders.contains(name) ? QStringLiteral("ya nombró") : QStringLiteral("no existe")));
+            return std::nullopt;
+        }
+        subfolders << name;
+    }
+    // Every script of the folder is in a listed folder: nothing is silently left out.
+    if (!dir.entryList({QStringLiteral("*.sql")}, QDir::Files | QDir::Hidden).isEmpty()) {
+        err(QStringLiteral("La carpeta %1 tiene load-order: sus scripts van en las carpetas que nombra").arg(folder));
+        return std::nullopt;
+    }
+    for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+        if (!subfolders.contains(sub)) {
+            err(QStringLiteral("La carpeta %1 no está en %2").arg(dir.filePath(sub), orderFile));
+            return std::nullopt;
+        }
+    for (const QString& sub : subfolders) {
+        const QDir d(dir.filePath(sub));
+        for (const QString& f : sortedScripts(d, &unreadable)) {
+            out.push_back({folderName + u'/' + sub + u'/' + f, d.filePath(f)});
+        }
+        if (unreadable)
+            return std::nullopt;
+    }
+    return out;
+}
+
 struct ScriptFile {
     QString name;  // "<folder>/<file>", as messages show it
     std::vector<sqlscript::Statement> statements;
@@ -37,28 +120,13 @@ struct ScriptFile {
 std::optional<std::vector<ScriptFile>> readScripts(const QStringList& folders) {
     std::vector<ScriptFile> out;
     for (const QString& folder : folders) {
-        const QDir dir(folder);
-        if (!QFileInfo(folder).isDir()) {
-            err(QStringLiteral("No existe la carpeta de scripts %1").arg(QDir::toNativeSeparators(folder)));
+        const auto paths = scriptPaths(folder);
+        if (!paths)
             return std::nullopt;
-        }
-        QStringList files = dir.entryList({QStringLiteral("*.sql")}, QDir::Files | QDir::Readable | QDir::Hidden);
-        const QStringList all = dir.entryList({QStringLiteral("*.sql")}, QDir::Files | QDir::Hidden);
-        if (all.size() != files.size()) {
-            for (const QString& f : all)
-                if (!files.contains(f)) {
-                    err(QStringLiteral("No se puede leer el archivo %1").arg(dir.filePath(f)));
-                    return std::nullopt;
-                }
-        }
-        std::sort(files.begin(), files.end(), [](const QString& a, const QString& b) {
-            return QString::compare(a, b, Qt::CaseSensitive) < 0;
-        });
-        const QString folderName = QFileInfo(QDir::cleanPath(dir.absolutePath())).fileName();
-        for (const QString& f : files) {
+        for (const ScriptPath& p : *paths) {
             ScriptFile sf;
-            sf.name = folderName + u'/' + f;
-            QFile file(dir.filePath(f));
+            sf.name = p.name;
+            QFile file(p.path);
             if (!file.open(QIODevice::ReadOnly)) {
                 err(QStringLiteral("No se puede leer el archivo %1: %2").arg(file.fileName(), file.errorString()));
                 return std::nullopt;

@@ -1,0 +1,2 @@
+-- Company database, production: whether the components of a product are in stock for a
+-- quantity to produce.

@@ -1,0 +1,119 @@
+-- Company database, purchasing: the selectable procedures behind the source-document
+-- pickers and the crossings viewer.
+
+SET TERM ^ ;
+
+-- DOCCOMPRA_X_PROVEEDOR (NIT, TIPOORI, TIPODES, FECHA): the supplier's documents of type
+-- TIPOORI that a document of type TIPODES dated FECHA can still take lines from: dated
+-- on or before FECHA, saved, not annulled, approved where the type has approval
+-- (deliveries, orders), orders not discharged, with at least one line still pending for
+-- TIPODES (for a return: a line not wholly returned). Amounts are the document's own:
+-- SUBTOTAL = TOTAL - IVA, CONSUMO the sum of its lines' consumption tax. VALIDEZ is the
+-- order's or quotation's validity in days (0 for the other types); NROPROV the
+-- supplier's own number of an invoice or delivery.
+CREATE OR ALTER PROCEDURE DOCCOMPRA_X_PROVEEDOR (
+  NIT      VARCHAR(20),
+  TIPOORI  INTEGER,
+  TIPODES  INTEGER,
+  FECHA    DATE)
+RETURNS (
+  PREFIJO   VARCHAR(4),
+  NUMERO    VARCHAR(6),
+  VALIDEZ   INTEGER,
+  ID        INTEGER,
+  FECDOC    DATE,
+  SUBTOTAL  NUMERIC(15,2),
+  IVA       NUMERIC(15,2),
+  CONSUMO   NUMERIC(15,2),
+  TOTAL     NUMERIC(15,2),
+  NROPROV   VARCHAR(10))
+AS
+BEGIN
+  IF (TIPOORI = 21) THEN
+    FOR SELECT H.PREF_PRE, H.FACO_NUMERO, 0, H.FACO_ID, H.FACO_FECHA, COALESCE(H.FACO_IVAMONTO, 0),
+               COALESCE(H.FACO_TOTAL, 0), H.FACO_NUMPROV,
+               (SELECT COALESCE(SUM(L.FCDE_CONSUMO), 0) FROM FACTURAS_COMPRAS_DETALLE L WHERE L.FACO_ID = H.FACO_ID)
+          FROM FACTURAS_COMPRA H
+         WHERE H.TERC_NIT = :NIT AND H.FACO_FECHA <= :FECHA AND H.FACO_ID > 0
+           AND COALESCE(H.FACO_ANULADO, 'N') <> 'S'
+           AND EXISTS (SELECT 1 FROM PENDIENTES_DOCUMENTO(21, :TIPODES, H.FACO_ID))
+          INTO :PREFIJO, :NUMERO, :VALIDEZ, :ID, :FECDOC, :IVA, :TOTAL, :NROPROV, :CONSUMO
+    DO
+    BEGIN
+      SUBTOTAL = TOTAL - IVA;
+      SUSPEND;
+    END
+  ELSE IF (TIPOORI = 22) THEN
+    FOR SELECT H.PREF_PRE, H.REPR_NUMERO, 0, H.REPR_ID, H.REPR_FECHA, COALESCE(H.REPR_IVAMONTO, 0),
+               COALESCE(H.REPR_TOTAL, 0), H.REPR_NUMPROV,
+               (SELECT COALESCE(SUM(L.RPVD_CONSUMO), 0) FROM REMISION_PROVEEDOR_DET L WHERE L.REPR_ID = H.REPR_ID)
+          FROM REMISION_PROVEEDOR H
+         WHERE H.TERC_NIT = :NIT AND H.REPR_FECHA <= :FECHA AND H.REPR_ID > 0
+           AND COALESCE(H.REPR_ANULADO, 'N') <> 'S' AND H.REPR_APROBADO = 'S'
+           AND EXISTS (SELECT 1 FROM PENDIENTES_DOCUMENTO(22, :TIPODES, H.REPR_ID))
+          INTO :PREFIJO, :NUMERO, :VALIDEZ, :ID, :FECDOC, :IVA, :TOTAL, :NROPROV, :CONSUMO
+    DO
+    BEGIN
+      SUBTOTAL = TOTAL - IVA;
+      SUSPEND;
+    END
+  ELSE IF (TIPOORI = 23) THEN
+    FOR SELECT H.PREF_PRE, H.ORDC_NUMERO, H.ORDC_VALIDEZ, H.ORDC_ID, H.ORDC_FECHA, COALESCE(H.ORDC_IVAMONTO, 0),
+               COALESCE(H.ORDC_TOTAL, 0), NULL,
+               (SELECT COALESCE(SUM(L.OCDE_CONSUMO), 0) FROM ORDENES_COMPRA_DETALLE L WHERE L.ORDC_ID = H.ORDC_ID)
+          FROM ORDENES_COMPRA H
+         WHERE H.TERC_NIT = :NIT AND H.ORDC_FECHA <= :FECHA AND H.ORDC_ID > 0
+           AND COALESCE(H.ORDC_ANULADO, 'N') <> 'S' AND H.ORDC_APROBADO = 'S' AND H.ORDC_VALIDEZ <> -1
+           AND EXISTS (SELECT 1 FROM PENDIENTES_DOCUMENTO(23, :TIPODES, H.ORDC_ID))
+          INTO :PREFIJO, :NUMERO, :VALIDEZ, :ID, :FECDOC, :IVA, :TOTAL, :NROPROV, :CONSUMO
+    DO
+    BEGIN
+      SUBTOTAL = TOTAL - IVA;
+      SUSPEND;
+    END
+  ELSE IF (TIPOORI = 25) THEN
+    FOR SELECT H.PREF_PRE, H.COPR_NUMERO, COALESCE(H.COPR_VALIDEZ, 0), H.COPR_ID, H.COPR_FECHA,
+               COALESCE(H.COPR_IVAMONTO, 0), COALESCE(H.COPR_TOTAL, 0), NULL,
+               (SELECT COALESCE(SUM(L.CPRD_CONSUMO), 0) FROM COTIZACIONES_PROVEEDOR_DET L WHERE L.COPR_ID = H.COPR_ID)
+          FROM COTIZACION_PROVEEDOR H
+         WHERE H.TERC_NIT = :NIT AND H.COPR_FECHA <= :FECHA AND H.COPR_ID > 0
+           AND COALESCE(H.COPR_ANULADO, 'N') <> 'S'
+           AND EXISTS (SELECT 1 FROM PENDIENTES_DOCUMENTO(25, :TIPODES, H.COPR_ID))
+          INTO :PREFIJO, :NUMERO, :VALIDEZ, :ID, :FECDOC, :IVA, :TOTAL, :NROPROV, :CONSUMO
+    DO
+    BEGIN
+      SUBTOTAL = TOTAL - IVA;
+      SUSPEND;
+    END
+END^
+
+-- FALTANTE_DOCUMENTO (TIPOORI, TIPODES, ID): the lines of document ID (type TIPOORI)
+-- still pending for documents of type TIPODES, in item order: article, description (the
+-- line's, else the article's), warehouse, pending quantity and unit, unit cost, discount
+-- % and TOTAL = pending x cost x (1 - discount / 100), on two decimals. No row for a
+-- missing document.
+CREATE OR ALTER PROCEDURE FALTANTE_DOCUMENTO (TIPOORI INTEGER, TIPODES INTEGER, ID INTEGER)
+RETURNS (
+  ARTI    VARCHAR(15),
+  DES     VARCHAR(60),
+  BOD     VARCHAR(2),
+  CANT    NUMERIC(15,4),
+  UNIDAD  VARCHAR(8),
+  PRUNIT  NUMERIC(15,2),
+  DTO     NUMERIC(15,2),
+  TOTAL   NUMERIC(15,2))
+AS
+BEGIN
+  FOR SELECT P.ARTI_COD, COALESCE(NULLIF(P.DESCITE, ''), A.ARTI_DES), P.BODEGA, P.CANT, P.UNIDAD,
+             COALESCE(P.PRUNIT, 0), COALESCE(P.DTOITE, 0)
+        FROM PENDIENTES_DOCUMENTO (:TIPOORI, :TIPODES, :ID) P
+        LEFT JOIN ARTICULO A ON A.ARTI_COD = P.ARTI_COD
+        INTO :ARTI, :DES, :BOD, :CANT, :UNIDAD, :PRUNIT, :DTO
+  DO
+  BEGIN
+    TOTAL = CAST(CAST(CANT * PRUNIT AS NUMERIC(18,4)) * (100 - DTO) / 100 AS NUMERIC(15,2));
+    SUSPEND;
+  END
+END^
+
+SET TERM ; ^
