@@ -1,6 +1,6 @@
 #pragma once
 // Vendor loyalty points. The database keeps the ledger and answers the totals
-// (db/company/922_…); the windows write initial points and redemptions only.
+// (db/company/field_sales/922_…); the windows write initial points and redemptions only.
 //
 // Tfptosvend, "Puntos por vendedor": the ledger of the vendor of Tfdmter.vendedor_elegido
 // (read and cleared; none: an empty ledger) between two dates (this month at first),

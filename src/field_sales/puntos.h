@@ -1,7 +1,7 @@
 #pragma once
 // Customer loyalty points: what the points windows share (the customer's totals from
 // CONSULTA_PUNTOS_CLIENTE and the posting of a redemption) and the redemption windows.
-// The database computes the points (db/company/920_…): the windows read totals, write
+// The database computes the points (db/company/field_sales/920_…): the windows read totals, write
 // redemptions and initial points, and the redemption's trigger keeps its ledger credit
 // and refuses points that are not there.
 //

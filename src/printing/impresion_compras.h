@@ -2,7 +2,7 @@
 // The print windows of the purchase documents: the invoice (Tfimprfacturac), the supplier
 // delivery (Tfimprremisionc), the order (Tfimprorden), the return (Tfimprdevolucionc) and
 // the quotation (Tfimprcotizaci). Each is a VentanaImpresionCompra given its document: type, print
-// procedure (IMPR_FACTCOMP ... in db/company/425_impr_compras.sql), annulled column, job
+// procedure (IMPR_FACTCOMP ... in db/company/printing/425_impr_compras.sql), annulled column, job
 // title, size, and which names of the one purchase vocabulary it prints.
 //
 // The purchase vocabulary keeps header and line items apart: the header and final passes

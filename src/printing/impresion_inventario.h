@@ -4,7 +4,7 @@
 // (Tfimprtrasferen), the reservation (Tfimprreserva), the assembly (Tfimprensamble) and the
 // disassembly (Tfimprdesensamble). Each is a VentanaImpresionInventario given its document:
 // type, print procedure (IMPR_AJUSTE, IMPR_ENTRADA, IMPR_SALIDA, IMPR_TRASFERENCIA,
-// IMPR_RESERVA, IMPR_ENSAMBLE, IMPR_DESENSAMBLE in db/company/697_impr_inventario.sql),
+// IMPR_RESERVA, IMPR_ENSAMBLE, IMPR_DESENSAMBLE in db/company/accounting/697_impr_inventario.sql),
 // annulled column, job title, hand-off field of TfdmInv, size and profile; the items it
 // prints come from the one inventory vocabulary, whose entries name the documents and the
 // pass that print them (a header name prints nothing on a line, a line name nothing in the

@@ -3,7 +3,7 @@
 // payment voucher (62, or the cheque 72 / withdrawal 73 format of its bank movement). Each
 // reads its print data, payment forms and (receipt, voucher) crossings and voucher lines
 // once, at creation, from IMPR_RECICAJA / IMPR_RECIPROV / IMPR_EGRESO, IMPR_FORMAPAGO,
-// IMPR_CRUCES and IMPR_CONTABILIZACION (db/company/952_impr_caja.sql), and prints on the
+// IMPR_CRUCES and IMPR_CONTABILIZACION (db/company/sales/952_impr_caja.sql), and prints on the
 // format of its prefix; after a print the window closes unless CAJA / DOCUMENTOS
 // "ESPERAR PARA IMPRIMIR VARIAS COPIAS DEL DOCUMENTO" is "SI". Zero amounts print.
 //

@@ -22,7 +22,7 @@
 // - Tfimprimeplicacion (43) prints an application from IMPR_APLICLIE(id), read at
 //   creation: header, one detail line per applied document, final items.
 // - Tfimprimeanticiposcar (45) prints an advance from IMPR_ANTICLIE(id) on one page.
-// Their procedures are in db/company/954_impr_cartera.sql.
+// Their procedures are in db/company/sales/954_impr_cartera.sql.
 
 #include "printing_sales/correo_documento.h"
 #include "printing/ventanaimpresion.h"

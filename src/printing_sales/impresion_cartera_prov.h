@@ -11,7 +11,7 @@
 //   Tfimprdevcheque    bounced-cheque return (77), a query over the return, its bank
 //                      account, bank and customer; Tfdmbnc.id_devolucion_cheque (kept)
 //
-// (procedures in db/company/955_..., demo formats in 956_...). They stand on
+// (procedures in db/company/sales/955_..., demo formats in 956_...). They stand on
 // VentanaImpresionCartera (keys: Alt alone held ignores them, F2 prints, Esc closes, F4
 // closes but in the cheque's window, Enter does nothing). Common to all: the company logo
 // drawn once on page 1 before the header; the basic string cut; zero amounts print, an

@@ -4,7 +4,7 @@
 // Tfimpredencion (customer) and Tfimpredencionv (vendor) print one redemption (type 81) on
 // one page: every type-81 format row whatever its prefix (printer and paper from the
 // lowest prefix), one header pass, the redemption's data from IMPR_REDENCION, resp.
-// IMPR_REDENCION_VENDEDOR (db/company/926_...), read at creation from
+// IMPR_REDENCION_VENDEDOR (db/company/field_sales/926_...), read at creation from
 // Tfdmter.redencion_elegida (the customer window leaves it set, the vendor window clears
 // it). Keys: Alt alone held does nothing; otherwise F2 prints, Esc and F4 close. The window
 // closes after every attempt.

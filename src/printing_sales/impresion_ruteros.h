@@ -4,7 +4,7 @@
 // Tfimprutero prints the sheet on its print format: the plain sheet on the format of the
 // sheet's prefix, the valued settlement copy (Tfdmfact.rutero_valorizado, read and left
 // set) on "VALR". The sheet id comes from Tfdmfact.id_rutero_impr (cleared at creation);
-// the print data is IMPR_RUTERO (db/company/962_...), read once at creation. Header and
+// the print data is IMPR_RUTERO (db/company/field_sales/962_...), read once at creation. Header and
 // final passes draw every format row whatever its page; full pages mark "PASAN" at the
 // "TOTAL MONTO" item; an annulled sheet carries the stamp at its natural size on every
 // page. The window closes after a print unless FACTURACION / DOCUMENTOS "ESPERAR PARA

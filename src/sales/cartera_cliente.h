@@ -1,6 +1,6 @@
 #pragma once
 // The receivables queries of one customer, read from the customer ledger through the
-// procedures of db/company/863_... (CARTERA_CLIENTE, MOVIMIENTO_CARTERA_DESDE_HASTA,
+// procedures of db/company/sales/863_... (CARTERA_CLIENTE, MOVIMIENTO_CARTERA_DESDE_HASTA,
 // HISTORICO_CARTERA_CLIENTE, ABONOS_DOCUMENTO_CARTERA, VENTAS_ARTICULO_CLIENTE,
 // VENTAS_ANUALES_CLIENTE):
 //   - Tfcartcliente "Cartera por cliente": the open documents at a cut-off date, with the

@@ -1,6 +1,6 @@
 #pragma once
 // The customer order's totals, as the order consultation shows them and the database's
-// ACTUALICE_TOTAL_DOCVENTA (db/company/816_…) stores them: from the lines' sums and the
+// ACTUALICE_TOTAL_DOCVENTA (db/company/sales/816_…) stores them: from the lines' sums and the
 // header's percentages and amounts. Every amount marked "rounded" is rounded to a multiple
 // of 10^n (n from FACTURACION / DOCUMENTOS "REDONDEO AL MULTIPLO DE DIEZ EN TOTALES"),
 // halves to the even multiple; products and quotients keep four decimals on the way.
