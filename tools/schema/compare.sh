@@ -37,34 +37,34 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/compare.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 [ -n "$keep" ] && mkdir -p "$keep"
 
-# dumps <side> <spec>: writes $work/<side>/<template>.dump for every database of the spec.
+# dumps <side> <source>: writes $work/<side>/<template>.dump for every database the source names.
 dumps() {
-  local side=$1 spec=$2 dir=$work/$1
+  local side=$1 source=$2 dir=$work/$1
   mkdir -p "$dir"
-  case $spec in
-    *.dump) cp "$spec" "$dir/$(basename "${spec%.dump}" | sed 's/^\(old\|new\)-//').dump"; return ;;
+  case $source in
+    *.dump) cp "$source" "$dir/$(basename "${source%.dump}" | sed 's/^\(old\|new\)-//').dump"; return ;;
     *.fdb)
-      cp "$spec" "$dir/copy.fdb"
-      "$here/dump.sh" "$dir/copy.fdb" "$dir/$(basename "${spec%.fdb}").dump"
+      cp "$source" "$dir/copy.fdb"
+      "$here/dump.sh" "$dir/copy.fdb" "$dir/$(basename "${source%.fdb}").dump"
       rm -f "$dir/copy.fdb"
       return ;;
   esac
   local tree f
-  if [ -d "$spec" ] && compgen -G "$spec/*.dump" >/dev/null; then
+  if [ -d "$source" ] && compgen -G "$source/*.dump" >/dev/null; then
     local pattern="*.dump"
-    compgen -G "$spec/$side-*.dump" >/dev/null && pattern="$side-*.dump"
-    for f in "$spec"/$pattern; do
+    compgen -G "$source/$side-*.dump" >/dev/null && pattern="$side-*.dump"
+    for f in "$source"/$pattern; do
       cp "$f" "$dir/$(basename "$f" | sed 's/^\(old\|new\)-//')"
     done
     return
   fi
-  if [ -d "$spec" ]; then
-    tree=$(cd "$spec" && pwd)
+  if [ -d "$source" ]; then
+    tree=$(cd "$source" && pwd)
   else
-    git -C "$repo" rev-parse --verify -q "$spec^{commit}" >/dev/null ||
-      { echo "No es una carpeta, una base de datos, un volcado ni una revisión: $spec" >&2; exit 2; }
+    git -C "$repo" rev-parse --verify -q "$source^{commit}" >/dev/null ||
+      { echo "No es una carpeta, una base de datos, un volcado ni una revisión: $source" >&2; exit 2; }
     mkdir -p "$dir/tree"
-    git -C "$repo" archive "$spec" db | tar -x -C "$dir/tree"
+    git -C "$repo" archive "$source" db | tar -x -C "$dir/tree"
     tree=$dir/tree/db
   fi
   [ -x "$loader" ] || { echo "No está el cargador $loader (cmake --build build --target velmora-dbloader)" >&2; exit 2; }
