@@ -17,6 +17,9 @@
 -- Cost changes (10), production orders (19), production entries (20), production plans
 -- (27) and production exits and returns (28, 29) answer no row: their documents are not
 -- kept here.
+--
+-- No window writes the interface tables (INTERFAZ_INVENTARIO, INTERFAZ_PRODUCCION and
+-- their _CTAS and _NIIF rows); the data modules TfdmInv and Tfdmpro read the interfaces.
 
 -- ------------------------------------------------------------------ interfaces
 -- ININ_CONFIRMAR "S": the posting asks for review.
