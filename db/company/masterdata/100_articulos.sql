@@ -25,8 +25,8 @@
 --   classification; written by TFGrupinve.
 -- * MARCAS, SUBMARCA: brands and sub-brands; written by TFMarcas.
 -- * ARTICULO: the articles; written by TFNuevoarti and TFEditararti (over TMarcoArticulo),
---   Tfedtarticulo, Tfdatosadicart and Tfarticulosprod; Tfpreciosart updates its price
---   and maximum discount; TFBuscarti and Tfarticulos delete an article.
+--   Tfnvoarticulo, Tfedtarticulo, Tfdatosadicart and Tfarticulosprod; Tfpreciosart
+--   updates its price and maximum discount; TFBuscarti and Tfarticulos delete an article.
 -- * UNIDAD_ARTICULO, BARRAS_ARTICULO: an article's presentations and barcodes; written by
 --   Tfunidadarticulo and Tfcodigosbarrart.
 -- * CONTABIL_ARTICULO, CONTABIL_ARTICULO_NIIF: an article's accounts; written by

@@ -7,7 +7,9 @@
 -- * CONSOLIDE_FALTANTES: the run's source documents, in the order of CEFA_ITEM (0, 1,
 --   2 ...); written by the captures that take pending lines (Tffactcomp, Tfremiprov and
 --   Tfordencomp, with Tfdocxproveedor choosing the documents, through
---   purchasing/consolidacion.cpp); Tfruteros deletes a run.
+--   purchasing/consolidacion.cpp); Tffactrutero, Tfcartcliente and Tfconscxpagar store
+--   the documents they pick as a run (shell/consolide_filas.cpp for the last two), and
+--   Tfruteros deletes one.
 -- * CONSOLIDADO_FALTANTES: the run's pending lines; only procedures and triggers write
 --   it: CONSOLIDE_PENDIENTES (320_compras_pendientes.sql) stores one row per source line
 --   with a quantity still pending for the destination type, in the line's own unit
