@@ -15,9 +15,10 @@
 --   with the lines' recomputed costs).
 -- * AJUSTES, AJUSTES_DETALLE: Tfedtajuste.
 -- * PLAN_PRODUCCION, PLAN_PRODUCCION_DET, PLAN_PRODUCCION_CONS: Tfedtplanproduc.
--- * ENSAMBLES, DESENSAMBLES, RESERVAS, ORDENES_INVENTARIO with their lines, and
---   ENSAMBLE_MAQUINA, ENSAMBLE_OPERARIO, ENSAMBLE_TURNO: no window writes them; the
---   consultations (Tfedtensambles, Tfedtdesensamble, Tfedtreservas, Tfedtordenmcia) read
+-- * ENSAMBLES, ENSAMBLES_DETALLE, DESENSAMBLES, DESENSAMBLES_DETALLE, RESERVAS,
+--   RESERVAS_DETALLE, ORDENES_INVENTARIO, ORDENINVENTARIO_DETALLE, and ENSAMBLE_MAQUINA,
+--   ENSAMBLE_OPERARIO, ENSAMBLE_TURNO: no window writes them; the consultations
+--   (Tfedtensambles, Tfedtdesensamble, Tfedtreservas, Tfedtordenmcia) read
 --   them.
 -- * PROD_PLANPROD_CONSOLIDADO: only procedures write it: DISPONIBILIDAD_RECURSOS stores
 --   a check's rows (562_disponibilidad_recursos.sql); the data module Tfdmpro deletes them.

@@ -13,8 +13,8 @@
 --
 -- Writers: Tfreviprecios and Tfconsreviprecios write REVISION_PRECIOS and its lines
 -- (REVPRECIOS_DETALLE); Tfimprarticulo fills ARTICULOS_REPORTE, and so does the label
--- list of a revision or a purchase invoice print (revision_precios.cpp, from Tfreviprecios and
--- Tfimprfacturac).
+-- list of a revision or a purchase invoice print (revision_precios.cpp, from Tfreviprecios
+-- and Tfimprfacturac).
 --
 -- Numbering: the BEFORE INSERT trigger takes the number as the purchase documents do
 -- (NUMERO_DOCUMENTO, 310_compras_servicios.sql, reached through EXECUTE STATEMENT since

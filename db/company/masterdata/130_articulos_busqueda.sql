@@ -15,7 +15,8 @@
 -- Both follow the article: they go with it and take a new code with it (cascades).
 -- Only triggers/procedures write them: ARTICULO_AI_BUSQUEDA and ARTICULO_AU_BUSQUEDA
 -- (both tables), BARRAS_ARTICULO_AIUD_BUSQUEDA, TARIFA_IVA_AU_BUSQUEDA and the ledger's
--- triggers with SALDOS_LLEGADA, SALDOS_MOVIMIENTO and RECONSTRUYA_SALDOS (ARTICULO_RESUMEN).
+-- triggers with SALDOS_LLEGADA, SALDOS_MOVIMIENTO and RECONSTRUYA_SALDOS
+-- (ARTICULO_RESUMEN).
 --
 -- PUNTO_VENTA, the points of sale: no window writes it.
 --

@@ -42,7 +42,7 @@
 --   and Tfconsentregam (over TEntregaMuestras); ENTREGA_MUESTRAS_CLIENTES, with its
 --   delivery's header, by Tfentregamcli.
 
--- The sales documents' settings the delivery windows read (kept when another file set them).
+-- The sales documents' settings the delivery windows read (a value already stored stays).
 INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR)
 SELECT 'FACTURACION', 'DOCUMENTOS', 'INHABILITAR FECHA EN DOCUMENTOS', 'NO' FROM RDB$DATABASE
  WHERE NOT EXISTS (SELECT 1 FROM CONFIGURACION WHERE CONF_MODULO = 'FACTURACION' AND CONF_CATEGORIA = 'DOCUMENTOS'

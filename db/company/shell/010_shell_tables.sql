@@ -23,8 +23,9 @@
 --   (AVANCE_CONSECUTIVO, NUMERO_DOCUMENTO, BLOQUEE_SERIE).
 -- * AUDITORIA: one row per operation on a document or master; written by the audit
 --   triggers of the documents (AUDITE_COMPRA) and of masters such as ARTICULO, TERCEROS,
---   CLIENTES, MARCAS and REVISION_PRECIOS, by Tfdm (session entry and exit, fdm_auditoria.cpp) and Tfconspedido; the annulment of
---   documents (anulacion.cpp) and of projects (negocios.cpp) add the reason to its row.
+--   CLIENTES, MARCAS and REVISION_PRECIOS, by Tfdm (session entry and exit,
+--   fdm_auditoria.cpp) and Tfconspedido; the annulment of documents (anulacion.cpp) and
+--   of projects (negocios.cpp) add the reason to its row.
 -- * MENSAJERIA: instant messages; written by Tfmensaje, marked read by Mensajeria.
 -- * TIPOS_MONEDA, TASA_CAMBIO_MONEDA: currencies and their daily rates; written by
 --   Tfmonedas and Tftasacambiodia.
