@@ -30,8 +30,8 @@
 -- (PUNTOS_PREMIOS Tfpremios, PUNTOS_ARTICULOS Tfptosarti, PUNTOS_DIASESPECIAL
 -- Tfptosdiasesp); PUNTOS_CLIENTE by Tfptoscliente and by the triggers of PUNTOS_CLIENTE
 -- and PUNTOS_REDENCION (the balances and a redemption's credit); PUNTOS_REDENCION by
--- Tfredimirptos and Tfconsrediptos, Tfbuscredencion annulling or deleting one;
--- PUNTOS_LOTES_TMP (the walk's batches, per transaction) only by PUNTOS_RECORRIDO.
+-- Tfredimirptos, Tfbuscredencion annulling or deleting one; PUNTOS_LOTES_TMP (the walk's
+-- batches, per transaction) only by PUNTOS_RECORRIDO.
 
 CREATE TABLE PUNTOS_PREMIOS (
   PTPR_COD     VARCHAR(15) NOT NULL,

@@ -16,9 +16,8 @@
 -- and removed when it is annulled or deleted. The points are not checked.
 --
 -- Who writes them: PUNTOS_VENDEDOR by Tfptosvend and by the triggers of PUNTOS_VENDEDOR
--- and PUNTOS_VEND_REDENCION; PUNTOS_VEND_REDENCION by Tfredimirptosv and Tfconsrediptosv,
--- Tfbuscredencionv annulling or deleting one; COMISIONES_PUNTOS (the points factors) by
--- Tffactorptosv.
+-- and PUNTOS_VEND_REDENCION; PUNTOS_VEND_REDENCION by Tfredimirptosv, Tfbuscredencionv
+-- annulling or deleting one; COMISIONES_PUNTOS (the points factors) by Tffactorptosv.
 
 CREATE TABLE PUNTOS_VENDEDOR (
   PTVT_ID       INTEGER NOT NULL,

@@ -18,10 +18,9 @@
 -- * ENSAMBLES, ENSAMBLES_DETALLE, DESENSAMBLES, DESENSAMBLES_DETALLE, RESERVAS,
 --   RESERVAS_DETALLE, ORDENES_INVENTARIO, ORDENINVENTARIO_DETALLE, and ENSAMBLE_MAQUINA,
 --   ENSAMBLE_OPERARIO, ENSAMBLE_TURNO: no window writes them; the consultations
---   (Tfedtensambles, Tfedtdesensamble, Tfedtreservas, Tfedtordenmcia) read
---   them.
+--   (Tfedtensambles, Tfedtdesensamble, Tfedtreservas, Tfedtordenmcia) read them.
 -- * PROD_PLANPROD_CONSOLIDADO: only procedures write it: DISPONIBILIDAD_RECURSOS stores
---   a check's rows (562_disponibilidad_recursos.sql); the data module Tfdmpro deletes them.
+--   a check's rows (566_inventario_pendientes.sql); the data module Tfdmpro deletes them.
 
 -- ------------------------------------------------------------------ transfers (13)
 -- Goods leave the header's BODE_COD and enter TRAN_BODDES. TRAN_CONFIRMA "S": the

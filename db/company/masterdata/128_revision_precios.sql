@@ -12,9 +12,9 @@
 --   temporary table: two users' lists never mix).
 --
 -- Writers: Tfreviprecios and Tfconsreviprecios write REVISION_PRECIOS and its lines
--- (REVPRECIOS_DETALLE); Tfimprarticulo fills ARTICULOS_REPORTE, and so does the label
--- list of a revision or a purchase invoice print (revision_precios.cpp, from Tfreviprecios
--- and Tfimprfacturac).
+-- (REVPRECIOS_DETALLE), Tfbuscrevision annuls a revision; Tfimprarticulo fills
+-- ARTICULOS_REPORTE, and so does the label list of a revision or a purchase invoice print
+-- (revision_precios.cpp, from Tfreviprecios and Tfimprfacturac).
 --
 -- Numbering: the BEFORE INSERT trigger takes the number as the purchase documents do
 -- (NUMERO_DOCUMENTO, 310_compras_servicios.sql, reached through EXECUTE STATEMENT since

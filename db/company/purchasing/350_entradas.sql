@@ -13,8 +13,9 @@
 --
 -- Who writes them: ENTRADAS and ENTRADAS_DETALLE are written by the copy into the stock
 -- company (purchasing/copia_existencias.cpp, from the purchase captures and the purchase
--- and inventory consultations), which also annuls a copy; ENTRADAS_MOV keeps the lines'
--- ledger state.
+-- and inventory windows), which also annuls a copy; ENTRADAS_MOV touches the lines
+-- (an update that changes nothing) so that their ledger rows follow the header's
+-- annulment and date.
 
 CREATE TABLE ENTRADAS (
   ENTR_ID        INTEGER NOT NULL,

@@ -13,8 +13,8 @@
 -- Who writes them: EGRESOS, EGRESOS_DETALLE and EGRESOS_CAJA are written by Tffactcomp
 -- (the voucher of a cash purchase, with Tfegresocomp, through egreso_compra.cpp); the
 -- annulment of the invoice (anulacion.cpp) annuls its voucher. No window writes
--- EGRESOS_CONTABILIDAD, EGRESOS_BANCO, EGRESOS_CRUCEC, CAJAS, FORMAS_PAGO or INTERFAZ_CAJA
--- (their rows come with the company, 359_compras_demo.sql).
+-- EGRESOS_CONTABILIDAD, EGRESOS_BANCO, EGRESOS_CRUCEC, CAJAS, FORMAS_PAGO or
+-- INTERFAZ_CAJA (the rows of the last three are in 359_compras_demo.sql).
 
 CREATE TABLE CAJAS (
   CAJA_ID       INTEGER NOT NULL,

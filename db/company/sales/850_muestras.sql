@@ -39,8 +39,8 @@
 -- * DOCUMENTO_INVENTARIO, defined in this file, answers type 48 as well ("EM No." +
 --   prefix + number, third party the vendor).
 -- * Writers: ENTREGA_MUESTRAS and ENTREGA_MUESTRAS_DETALLE are written by Tfentregamues
---   and Tfconsentregam (over TEntregaMuestras); ENTREGA_MUESTRAS_CLIENTES, with its
---   delivery's header, by Tfentregamcli.
+--   (over TEntregaMuestras; Tfconsentregam only reads and prints them);
+--   ENTREGA_MUESTRAS_CLIENTES, with its delivery's header, by Tfentregamcli.
 
 -- The sales documents' settings the delivery windows read (a value already stored stays).
 INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR)

@@ -19,8 +19,8 @@
 --   period.
 -- * TIPO_DOCUMENTO, PREFIJOS, PREFIJOS_USUARIO: document types, numbering series and the
 --   series a user may take; written by TFConsecut. Tfdm registers a default series
---   (fdm_numeracion.cpp), and the documents' triggers advance a series' next number
---   (AVANCE_CONSECUTIVO, NUMERO_DOCUMENTO, BLOQUEE_SERIE).
+--   (fdm_numeracion.cpp), and the documents' triggers lock a series and advance its next
+--   number (BLOQUEE_SERIE, NUMERO_DOCUMENTO, AVANCE_CONSECUTIVO).
 -- * AUDITORIA: one row per operation on a document or master; written by the audit
 --   triggers of the documents (AUDITE_COMPRA) and of masters such as ARTICULO, TERCEROS,
 --   CLIENTES, MARCAS and REVISION_PRECIOS, by Tfdm (session entry and exit,
