@@ -32,7 +32,9 @@
 --   Tfbuscclie delete one, Tfbusconductor through BORRE_CONDUCTOR.
 -- * PROVEEDORES, CLIENTES: a third party's supplier and customer rows; written by the
 --   same third-party, supplier and customer windows (TMarcoTercero stores the role rows
---   its checks ask for); Tfubicacli stores a customer's map position.
+--   its checks ask for); Tfubicacli stores a customer's map position. A saved customer's
+--   TERCEROS and CLIENTES rows are also copied into the related companies
+--   (sales/replica_cliente.cpp, from Tfnvocliente and Tfmodcliente).
 -- * COBRADORES: collectors; written by Tfcobrador.
 -- * TERCERO_DOCUMENTOS: documents stored for a third party; Tfnvodocterc adds one,
 --   Tfdocsterc deletes one.
