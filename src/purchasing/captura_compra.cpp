@@ -6,6 +6,7 @@
 #include "platform/grid/grid.h"
 #include "platform/kit/dialogs.h"
 #include "platform/pos/devices.h"
+#include "purchasing/consolidacion.h"
 #include "purchasing/fdmcmp.h"
 #include "shell/contabilizacion.h"
 #include "shell/fdm.h"
@@ -558,4 +559,138 @@ void TMarcoCompra::antes_de_confirmar(fb::Transaction& tr) {
     if (interfaz_ == 0 || campo_fecha_contable.isEmpty() || campo_id.isEmpty() || maestro->isEmpty()) return;
     fdmcmp->contabilice_al_grabar(tr, tipo, int(maestro->field(campo_id).asInt()), interfaz_,
                                   maestro->field(campo_fecha_contable).asDate());
+}
+
+bool TMarcoCompra::prefijo_documento(ds::Field& f, const QString& campo_imptos, QString* imptos_previo,
+                                     QLineEdit* numero) {
+    if (!CPrefijo->locate(L("PREF_PRE"), f.asString())) return false;
+    maestro->field(campo_numero) = CPrefijo->field(L("PREF_ACTUAL")).value();
+    if (imptos_previo) {
+        *imptos_previo = CPrefijo->field(L("PREF_IVAINC")).asString();
+        maestro->field(campo_imptos) = *imptos_previo;
+    } else {
+        maestro->field(campo_imptos) = CPrefijo->field(L("PREF_IVAINC")).value();
+    }
+    numero->setReadOnly(CPrefijo->field(L("PREF_AUTO")).asString() == QLatin1String("S"));
+    return true;
+}
+
+void TMarcoCompra::vuelva_a_serie(const QString& prefijo, const QString* bodega) {
+    acciones([&] {
+        if (maestro->field(campo_prefijo).asString() != prefijo && CPrefijo->locate(L("PREF_PRE"), prefijo)) {
+            edite_cabecera();
+            maestro->field(campo_prefijo) = prefijo;
+        }
+        if (bodega && maestro->field(L("BODE_COD")).asString() != *bodega && CBodega->locate(L("BODE_COD"), *bodega)) {
+            edite_cabecera();
+            maestro->field(L("BODE_COD")) = *bodega;
+        }
+    });
+}
+
+bool TMarcoCompra::busqueda_proveedor(const QString& nit, bool fuera_de_consulta) {
+    if (!nit.startsWith(u'?')) return false;
+    fdmter->busqueda_tercero = nit.mid(1);
+    if (fuera_de_consulta) fdm->modo_consulta = false;
+    ventanas::abra(L("Tfbuscprove"));
+    return true;
+}
+
+QPushButton* TMarcoCompra::boton_proveedor(QLineEdit* nit) {
+    return boton_al_lado("BBuscprove", [nit] {
+        const QString texto = nit->text();
+        if (texto.startsWith(u'?')) fdmter->busqueda_tercero = texto.mid(1);
+        ventanas::abra(L("Tfbuscprove"));
+    });
+}
+
+bool TMarcoCompra::suelte_relacion(const QString& campo, const std::function<void()>& suelte) {
+    if (maestro->field(campo).asInt() == 0) return true;
+    if (!kit::dialogs::askDestructive(L("Hay un documento relacionado previamente digitado se perderá la relacion con este "
+                                        "documento. Desea borrar los items previamente digitados?"),
+                                      this))
+        return false;
+    maestro->field(campo) = 0;
+    suelte();
+    return true;
+}
+
+bool TMarcoCompra::nombre_proveedor(ds::Field& f, QLineEdit* nombre, QWidget* caja, const ColumnasRetencion* ret) {
+    const QString nit = f.asString();
+    QString texto;
+    if (ret) {
+        Tfdmter::Campos campos;
+        campos.retefte = &maestro->field(ret->retefte);
+        campos.reteiva = &maestro->field(ret->reteiva);
+        campos.reteica = &maestro->field(ret->reteica);
+        campos.retecree = &maestro->field(ret->retecree);
+        campos.simplificado = &maestro->field(ret->simplificado);
+        texto = fdmter->valide_proveedor_ret(nit, campos);
+    } else {
+        texto = fdmter->nombre_proveedor(nit);
+    }
+    muestre(nombre, texto);
+    if (!texto.isEmpty()) return true;
+    kit::dialogs::information(L("Proveedor no encontrado."), this);
+    f.clear();
+    caja->setFocus();
+    return false;
+}
+
+void TMarcoCompra::regimen_proveedor(const QString& simplificado, const QString& imptos, const QString& retefte) {
+    if (maestro->field(simplificado).asString() == QLatin1String("S")) maestro->field(imptos) = QStringLiteral("N");
+    if (!retefte.isEmpty()) maestro->field(retefte) = 0;
+}
+
+void TMarcoCompra::compromisos_proveedor(const QString& nit, ds::ClientDataset& consulta) {
+    consulta.openSql(L("select * from busqueda_compromisos_prv(:NIT, 'N')"), {{QStringLiteral("NIT"), nit}});
+    const bool compromisos = !consulta.isEmpty();
+    consulta.close();
+    if (compromisos) entregue(fdmter->nit_elegido, nit, L("Tfbusccomproprv"));
+}
+
+void TMarcoCompra::vacie_lineas() {
+    Bandera b(recorriendo);
+    if (lineas->isEditing()) lineas->cancel();
+    while (!lineas->isEmpty()) {
+        lineas->first();
+        lineas->remove();
+    }
+    if (rejilla_lineas) rejilla_lineas->clearFooters();
+}
+
+void TMarcoCompra::cambie_corrida(ds::Field& f, int& corrida, const std::function<void(int)>& suelte) {
+    const int nueva = int(f.asInt());
+    if (nueva == corrida) return;
+    if (corrida != 0) {
+        suelte(corrida);
+        consolidacion::borre_corrida(corrida);
+    }
+    corrida = nueva;
+}
+
+void TMarcoCompra::cierre_corrida(int& corrida, std::initializer_list<ds::ClientDataset*> listas,
+                                  const std::function<void()>& resto) {
+    try {
+        if (corrida != 0) consolidacion::borre_corrida(corrida);
+        corrida = 0;
+        for (ds::ClientDataset* d : listas) d->close();
+        if (resto) resto();
+    } catch (const std::exception& e) {
+        fdm->ENoManejada(this, e);
+    }
+}
+
+QString TMarcoCompra::bodega_a_traer() {
+    const QString bodega = maestro->field(L("BODE_COD")).asString();
+    if (kit::dialogs::ask(L("Puede traer solamente los items de la Bodega ") + bodega +
+                              L(" o todos los items de la orden. Traer todos los items?"),
+                          this))
+        return {};
+    return bodega;
+}
+
+void TMarcoCompra::orden_sugerida() {
+    fdmArt->bodega_consulta = maestro->field(L("BODE_COD")).asString();
+    entregue(fdmter->nit_elegido, maestro->field(campo_nit).asString(), L("Tfordensugerida"));
 }

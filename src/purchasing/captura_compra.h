@@ -171,6 +171,53 @@ public:
     bool articulo_digitado(ds::Field& f, const ColumnasArticulo& c, QLineEdit* descripcion, QStringList& unidades,
                            const std::function<void(bool)>& validado = {}, const std::function<bool()>& desvio = {});
 
+    // ---- header rules of the purchase captures
+    // The series chosen in `f`: its current number into the number, the number box
+    // `numero` read only when the series numbers itself, its taxes-included default into
+    // `campo_imptos` (through `imptos_previo` when given: remembered first, so no cost is
+    // converted). False when the series is not in the list.
+    bool prefijo_documento(ds::Field& f, const QString& campo_imptos, QString* imptos_previo, QLineEdit* numero);
+    // After a save: the series `prefijo` (and the warehouse `bodega`, when given) chosen
+    // again when the new document proposes another, as an action of the window.
+    void vuelva_a_serie(const QString& prefijo, const QString* bodega = nullptr);
+    // The supplier typed as "?...": the supplier search opens on the rest (out of query
+    // mode first when `fuera_de_consulta`). True when it did.
+    bool busqueda_proveedor(const QString& nit, bool fuera_de_consulta);
+    // The "..." button beside the supplier's box: the search opens, on the box's text
+    // after "?" when it begins so.
+    QPushButton* boton_proveedor(QLineEdit* nit);
+    // A new supplier on a document related to others (its run `campo` not 0): asked
+    // whether the lines go; refused, false; accepted, the run is emptied and `suelte`
+    // clears what came with it.
+    bool suelte_relacion(const QString& campo, const std::function<void()>& suelte);
+    // The header columns the supplier's withholding defaults fill.
+    struct ColumnasRetencion {
+        QString retefte, reteiva, reteica, retecree, simplificado;
+    };
+    // The supplier's name into `nombre` (and, given `ret`, the supplier's withholdings and
+    // regime into those columns). An unknown one is told ("Proveedor no encontrado."),
+    // `f` emptied and `caja` focused: false.
+    bool nombre_proveedor(ds::Field& f, QLineEdit* nombre, QWidget* caja, const ColumnasRetencion* ret = nullptr);
+    // A supplier of the simplified regime (`simplificado` "S") turns `imptos` off; with the
+    // withholding worked out per article (`retefte` given) the header's is 0.
+    void regimen_proveedor(const QString& simplificado, const QString& imptos, const QString& retefte = {});
+    // The supplier's pending commitments, when it has any, shown in their window
+    // (`consulta` is the window's scratch dataset).
+    void compromisos_proveedor(const QString& nit, ds::ClientDataset& consulta);
+    // Every line deleted (no line rule runs meanwhile) and the grid's footers emptied.
+    void vacie_lineas();
+    // The run of related documents in `f` replaces `corrida`: the previous run, when there
+    // was one, is handed to `suelte` (its reference cleared) and its rows deleted.
+    void cambie_corrida(ds::Field& f, int& corrida, const std::function<void(int)>& suelte);
+    // Closing: the run the window still owns is deleted, then `listas` closed and `resto`
+    // run (an error stops there, told by the error sink).
+    void cierre_corrida(int& corrida, std::initializer_list<ds::ClientDataset*> listas,
+                        const std::function<void()>& resto = {});
+    // Bringing in a related document: the header's warehouse only, or "" for every item.
+    QString bodega_a_traer();
+    // The suggested order for the header's supplier and warehouse.
+    void orden_sugerida();
+
     // ---- amounts of the documents without withholdings (delivery, quotation)
     // The window's header and line columns the rules below read and write.
     struct ColumnasMontos {

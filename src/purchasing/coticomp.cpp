@@ -378,31 +378,11 @@ void TCotizacionCompra::nueva_linea(ds::ClientDataset& d) {
 
 // ==================================================================== header rules
 
-void TCotizacionCompra::edite() {
-    if (!CFactura->isEditing()) CFactura->edit();
-}
-
 void TCotizacionCompra::proveedor_cambiado(ds::Field& f) {
     const QString nit = f.asString();
-    if (nit.isEmpty()) return;
-    if (nit.startsWith(u'?')) {
-        fdmter->busqueda_tercero = nit.mid(1);
-        ventanas::abra(C("Tfbuscprove"));
-        return;
-    }
-    const QString nombre = fdmter->nombre_proveedor(nit);
-    muestre(Edit1, nombre);
-    if (nombre.isEmpty()) {
-        kit::dialogs::information(kSinProveedor, this);
-        f.clear();
-        Nit->setFocus();
-        return;
-    }
+    if (nit.isEmpty() || busqueda_proveedor(nit, false) || !nombre_proveedor(f, Edit1, Nit)) return;
     lea_regimen(nit);
-    CBorrar->openSql(L("select * from busqueda_compromisos_prv(:NIT, 'N')"), {{C("NIT"), nit}});
-    const bool compromisos = !CBorrar->isEmpty();
-    CBorrar->close();
-    if (compromisos) entregue(fdmter->nit_elegido, nit, C("Tfbusccomproprv"));
+    compromisos_proveedor(nit, *CBorrar);
 }
 
 void TCotizacionCompra::lea_regimen(const QString& nit) {
@@ -553,9 +533,9 @@ Tfcoticomp::Tfcoticomp(QWidget* parent)
     };
     valide = [this] { return prepare_grabacion(); };
     despues_de_grabar = [this, nuevo = despues_de_grabar] { tras_grabar_cotizacion(nuevo); };
-    SpeedButton8 = boton(L("ESC:Cancelar"), C("SpeedButton8"), [this] { cancele(); });
-    bindKey(Qt::Key_F2, [this] { acciones([this] { grabe(); }); });
-    bindKey(Qt::Key_Escape, [this] { acciones([this] { cancele(); }); });
+    SpeedButton8 = boton(L("ESC:Cancelar"), C("SpeedButton8"), [this] { cancele_o_oculte_panel(); });
+    bindKey(Qt::Key_F2, [this] { acciones([this] { grabe_o_oculte_panel(); }); });
+    bindKey(Qt::Key_Escape, [this] { acciones([this] { cancele_o_oculte_panel(); }); });
     abra({}, {CTermentr}, [this] {
         lea_configuracion();
         abra_listas();
@@ -606,12 +586,7 @@ void Tfcoticomp::nueva_cotizacion(ds::ClientDataset& d) {
 }
 
 void Tfcoticomp::prefijo_cambiado(ds::Field& f) {
-    if (!CPrefijo->locate(C("PREF_PRE"), f.asString())) return;
-    CFactura->field(C("COPR_NUMERO")) = CPrefijo->field(C("PREF_ACTUAL")).value();
-    // Remembered first: a prefix change converts no costs.
-    imptos_previo_ = CPrefijo->field(C("PREF_IVAINC")).asString();
-    CFactura->field(C("COPR_IMPTOS")) = imptos_previo_;
-    numero->setReadOnly(CPrefijo->field(C("PREF_AUTO")).asString() == QLatin1String("S"));
+    prefijo_documento(f, C("COPR_IMPTOS"), &imptos_previo_, numero);
 }
 
 bool Tfcoticomp::prepare_grabacion() {
@@ -634,30 +609,10 @@ void Tfcoticomp::tras_grabar_cotizacion(const std::function<void()>& nuevo) {
         ventanas::abra_modal(C("Tfimprcotizaci"), this);
     });
     nuevo();
-    acciones([&] {
-        if (CFactura->field(C("PREF_PRE")).asString() != prefijo && CPrefijo->locate(C("PREF_PRE"), prefijo)) {
-            edite();
-            CFactura->field(C("PREF_PRE")) = prefijo;
-        }
-    });
+    vuelva_a_serie(prefijo);
     numero->setFocus();
 }
 
-void Tfcoticomp::grabe() {
-    if (panel_visible()) {
-        oculte_panel();
-        return;
-    }
-    grabar();
-}
-
-void Tfcoticomp::cancele() {
-    if (panel_visible()) {
-        oculte_panel();
-        return;
-    }
-    closeWindow();
-}
 
 // ==================================================================== the consultation
 
@@ -735,7 +690,7 @@ Tfconscoticomp::Tfconscoticomp(QWidget* parent)
 }
 
 void Tfconscoticomp::ponga_en_edicion() {
-    edite();
+    edite_cabecera();
     CFactura->field(C("COPR_USUARIO")) = fdm->usuario;
     imptos_previo_ = CFactura->field(C("COPR_IMPTOS")).asString();
     Edit1->setText(fdmter->nombre_proveedor(CFactura->field(C("TERC_NIT")).asString()));

@@ -66,7 +66,6 @@ protected:
     // The settings both windows read; the rounding power and (capture) the simplified
     // regime's percentage must be numbers (a conversion error stops the opening).
     void lea_configuracion();
-    void edite();
     // Whether the supplier `nit` is of the simplified regime.
     void lea_regimen(const QString& nit);
     // The line being edited posted (with an article) or dropped; false when it stays in
@@ -123,8 +122,6 @@ private:
     void prefijo_cambiado(ds::Field& f);
     bool prepare_grabacion();
     void tras_grabar_cotizacion(const std::function<void()>& nuevo);
-    void grabe();
-    void cancele();
 };
 
 class Tfconscoticomp : public TCotizacionCompra {

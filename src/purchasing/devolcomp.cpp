@@ -530,43 +530,16 @@ void Tfdevolcomp::recupere() {
 
 void Tfdevolcomp::prefijo_cambiado(ds::Field& f) {
     const QString prefijo = f.asString();
-    if (!CPrefijo->locate(C("PREF_PRE"), prefijo)) return;
-    CFactura->field(C("DVCO_NUMERO")) = CPrefijo->field(C("PREF_ACTUAL")).value();
-    CFactura->field(C("DVCO_IMPTOS")) = CPrefijo->field(C("PREF_IVAINC")).value();
-    DBNumero->setReadOnly(CPrefijo->field(C("PREF_AUTO")).asString() == QLatin1String("S"));
-    fdmcmp->abre_interfaz(kTipo, prefijo, false);
+    if (prefijo_documento(f, C("DVCO_IMPTOS"), nullptr, DBNumero)) fdmcmp->abre_interfaz(kTipo, prefijo, false);
 }
 
 void Tfdevolcomp::numero_cambiado(ds::Field& f) {
-    const QString numero = f.asString();
-    const QString prefijo = CFactura->field(C("PREF_PRE")).asString();
-    if (numero.size() <= 5) {
-        f = Tfdm::complete_numero(numero);   // the rule runs again on the padded number
-        return;
-    }
-    DBGridEh1->setExportFileName(C("devcompra") + prefijo + numero);
-    // A new document's proposal has just found this number free.
-    if (numero_probado(numero)) return;
-    const fb::Value actual = CPrefijo->lookup(C("PREF_PRE"), {fb::Value(prefijo)}, C("PREF_ACTUAL"));
-    if (fdm->valide_numero(kTipo, prefijo, actual.toString(), f)) {
-        if (!fdmfact->id_devolucion.isEmpty()) {
-            ventanas::abra(C("Tfconsdevolcomp"));
-            f = actual;
-        } else if (f.asString() == numero) {
-            numero_libre(numero);
-        }
-    } else {
-        f = QString();   // padded again to "000000"
-    }
+    numero_documento(f, C("devcompra"), C("Tfdmfact.id_devolucion"), C("Tfconsdevolcomp"));
 }
 
 void Tfdevolcomp::proveedor_cambiado(ds::Field& f) {
     const QString nit = f.asString();
-    if (nit.startsWith(u'?')) {
-        fdmter->busqueda_tercero = nit.mid(1);
-        ventanas::abra(C("Tfbuscprove"));
-        return;
-    }
+    if (busqueda_proveedor(nit, false)) return;
     {
         ds::RulesSuspended sin_reglas(*CFactura);
         for (const char* c : {"DVCO_FACTID", "DVCO_FACTURA", "DVCO_REMID", "DVCO_REMISION"}) CFactura->field(C(c)).clear();
@@ -576,26 +549,14 @@ void Tfdevolcomp::proveedor_cambiado(ds::Field& f) {
     ENumprov->clear();
     borre_lineas();
     if (nit.isEmpty()) return;
-    Tfdmter::Campos campos;
-    campos.retefte = &CFactura->field(C("DVCO_RTFTEPORC"));
-    campos.reteiva = &CFactura->field(C("DVCO_RTIVAPORC"));
-    campos.reteica = &CFactura->field(C("DVCO_RTICAPORC"));
-    campos.retecree = &CFactura->field(C("DVCO_RTCREE"));
-    campos.simplificado = &CFactura->field(C("DVCO_SIMPLIFICADO"));
-    const QString nombre = fdmter->valide_proveedor_ret(nit, campos);
-    ENombre->setText(nombre);
-    if (nombre.isEmpty()) {
-        kit::dialogs::information(kSinProveedor, this);
-        f.clear();
-        DBNit->setFocus();
-        return;
-    }
+    static const ColumnasRetencion retencion{C("DVCO_RTFTEPORC"), C("DVCO_RTIVAPORC"), C("DVCO_RTICAPORC"),
+                                             C("DVCO_RTCREE"), C("DVCO_SIMPLIFICADO")};
+    if (!nombre_proveedor(f, ENombre, DBNit, &retencion)) return;
     CBorrar->openSql(L("select prov_exento, prov_fomento from proveedores where terc_nit = :NIT"), {{C("NIT"), nit}});
     exento_ = !CBorrar->isEmpty() && CBorrar->field(C("PROV_EXENTO")).asString() == QLatin1String("S");
     fomento_ = !CBorrar->isEmpty() && CBorrar->field(C("PROV_FOMENTO")).asString() == QLatin1String("S");
     CBorrar->close();
-    if (CFactura->field(C("DVCO_SIMPLIFICADO")).asString() == QLatin1String("S")) CFactura->field(C("DVCO_IMPTOS")) = C("N");
-    if (cfg_.ret_articulo) CFactura->field(C("DVCO_RTFTEPORC")) = 0;
+    regimen_proveedor(C("DVCO_SIMPLIFICADO"), C("DVCO_IMPTOS"), cfg_.ret_articulo ? C("DVCO_RTFTEPORC") : QString());
 }
 
 void Tfdevolcomp::bodega_cambiada() {
@@ -609,14 +570,8 @@ void Tfdevolcomp::imptos_cambiado() {
 }
 
 void Tfdevolcomp::borre_lineas() {
-    QScopedValueRollback<bool> b(recorriendo, true);
-    if (CDetalle->isEditing()) CDetalle->cancel();
-    while (!CDetalle->isEmpty()) {
-        CDetalle->first();
-        CDetalle->remove();
-    }
+    vacie_lineas();
     item_ = 0;
-    DBGridEh1->clearFooters();
     calcule_totales();
 }
 
@@ -1176,11 +1131,6 @@ void Tfdevolcomp::tras_grabar_devolucion(const std::function<void()>& nuevo) {
         ventanas::abra_modal(C("Tfimprdevolucionc"), this);
     });
     nuevo();   // the stored number shown, a new return
-    acciones([&] {
-        if (CFactura->field(C("PREF_PRE")).asString() != d.prefijo && CPrefijo->locate(C("PREF_PRE"), d.prefijo)) {
-            edite_cabecera();
-            CFactura->field(C("PREF_PRE")) = d.prefijo;
-        }
-    });
+    vuelva_a_serie(d.prefijo);
     DBNumero->setFocus();
 }

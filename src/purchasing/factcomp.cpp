@@ -214,11 +214,7 @@ void Tffactcomp::disene() {
     ENombre = caja(this, "ENombre");
     ENombre->setFocusPolicy(Qt::StrongFocus);   // where the focus goes once a supplier is chosen
     foco_tras_nit = ENombre;
-    BBuscprove = boton_al_lado("BBuscprove", [this] {
-        const QString nit = DBNit->text();
-        if (nit.startsWith(u'?')) fdmter->busqueda_tercero = nit.mid(1);
-        ventanas::abra(QStringLiteral("Tfbuscprove"));
-    });
+    BBuscprove = boton_proveedor(DBNit);
     cab->addWidget(etiqueta(L("Proveedor:")), fila, 4);
     cab->addWidget(DBNit, fila, 5);
     cab->addWidget(BBuscprove, fila, 6);
@@ -444,18 +440,18 @@ void Tffactcomp::disene() {
     cuerpo()->addWidget(Panel1);
 
     // ---- buttons and keys
-    BGrabar = boton(L("F2: Grabar"), QStringLiteral("BGrabar"), [this] { grabe(); });
+    BGrabar = boton(L("F2: Grabar"), QStringLiteral("BGrabar"), [this] { grabe_o_oculte_panel(); });
     BEgreso = boton(L("F4: Egreso"), QStringLiteral("BEgreso"), [this] { prepare_egreso(); });
     BOrdensug = boton(L("F7: Orden sug."), QStringLiteral("BOrdensug"), [this] { orden_sugerida(); });
     BUltcompras = boton(L("F12:Ult.Compras"), QStringLiteral("BUltcompras"), [this] { ultimas_compras(); });
     BPrecios = boton(L("S+F8:Precios"), QStringLiteral("BPrecios"), [this] { precios(); });
     separe();
-    BCancelar = boton(L("ESC:Cancelar"), QStringLiteral("BCancelar"), [this] { cancele(); });
+    BCancelar = boton(L("ESC:Cancelar"), QStringLiteral("BCancelar"), [this] { cancele_o_oculte_panel(); });
     auto tecla = [this](QKeyCombination k, std::function<void()> accion) {
         bindKey(k, [this, accion] { acciones(accion); });
     };
-    tecla(Qt::Key_F2, [this] { grabe(); });
-    tecla(Qt::Key_Escape, [this] { cancele(); });
+    tecla(Qt::Key_F2, [this] { grabe_o_oculte_panel(); });
+    tecla(Qt::Key_Escape, [this] { cancele_o_oculte_panel(); });
     tecla(Qt::Key_F4, [this] { BEgreso->click(); });
     tecla(Qt::Key_F5, [this] { alterne_panel(); });
     tecla(Qt::Key_F6, [this] { busque_proveedor(); });
@@ -575,7 +571,7 @@ void Tffactcomp::asigne_reglas() {
     regla(CFactura, "FACO_NUMPROV", &Tffactcomp::numprov_cambiado, this);
     regla(CFactura, "FACO_IMPTOS", &Tffactcomp::imptos_cambiado, this);
     regla(CFactura, "FACO_CONSOLIDA", &Tffactcomp::consolidacion_cambiada, this);
-    CFactura->field(QStringLiteral("BODE_COD")).onChange = [this](ds::Field&) { bodega_cambiada(); };
+    CFactura->field(QStringLiteral("BODE_COD")).onChange = [this](ds::Field&) { bodega_a_lineas(cfg_.bodega_item); };
 
     // The footer's field-change table: what each field resets before the totals are
     // computed again.
@@ -727,42 +723,15 @@ void Tffactcomp::revise_encabezado(ds::ClientDataset& d) {
 
 // ==================================================================== header rules
 
-void Tffactcomp::edite() {
-    if (!CFactura->isEditing()) CFactura->edit();
-}
-
 void Tffactcomp::prefijo_cambiado(ds::Field& f) {
     const QString prefijo = f.asString();
-    if (!CPrefijo->locate(QStringLiteral("PREF_PRE"), prefijo)) return;
-    CFactura->field(QStringLiteral("FACO_NUMERO")) = CPrefijo->field(QStringLiteral("PREF_ACTUAL")).value();
-    imptos_previo_ = CPrefijo->field(QStringLiteral("PREF_IVAINC")).asString();
-    CFactura->field(QStringLiteral("FACO_IMPTOS")) = imptos_previo_;
-    DBNumero->setReadOnly(CPrefijo->field(QStringLiteral("PREF_AUTO")).asString() == QLatin1String("S"));
+    if (!prefijo_documento(f, QStringLiteral("FACO_IMPTOS"), &imptos_previo_, DBNumero)) return;
     // The save that just ended found this series' interfaces: the check has its answer.
     if (prefijo != prefijo_con_interfaz_) fdmcmp->abre_interfaz(kTipo, prefijo, false);
 }
 
 void Tffactcomp::numero_cambiado(ds::Field& f) {
-    const QString numero = f.asString();
-    const QString prefijo = CFactura->field(QStringLiteral("PREF_PRE")).asString();
-    if (numero.size() <= 5) {
-        f = Tfdm::complete_numero(numero);   // the rule runs again on the padded number
-        return;
-    }
-    DBGridEh1->setExportFileName(QStringLiteral("compra") + prefijo + numero);
-    // A new document's proposal has just found this number free.
-    if (numero_probado(numero)) return;
-    const fb::Value actual = CPrefijo->lookup(QStringLiteral("PREF_PRE"), {fb::Value(prefijo)}, QStringLiteral("PREF_ACTUAL"));
-    if (fdm->valide_numero(kTipo, prefijo, actual.toString(), f)) {
-        if (!fdmfact->id_factura.isEmpty()) {
-            ventanas::abra(QStringLiteral("Tfconsfactcomp"));
-            f = actual;
-        } else if (f.asString() == numero) {
-            numero_libre(numero);
-        }
-    } else {
-        f = QString();   // padded again to "000000" and checked like any number
-    }
+    numero_documento(f, QStringLiteral("compra"), QStringLiteral("Tfdmfact.id_factura"), QStringLiteral("Tfconsfactcomp"));
 }
 
 void Tffactcomp::fecha_cambiada(ds::Field& f) {
@@ -806,42 +775,21 @@ void Tffactcomp::muestre_dias(const QString& texto, bool regla) {
 void Tffactcomp::dias_cambiados() {
     const ds::Field& fecfac = CFactura->field(QStringLiteral("FACO_FECFAC"));
     if (dias_.isEmpty() || fecfac.isNull() || !CFactura->isActive()) return;
-    edite();
+    edite_cabecera();
     CFactura->field(QStringLiteral("FACO_VENCE")) = fecfac.asDate().addDays(dias_.toInt());
 }
 
 void Tffactcomp::proveedor_cambiado(ds::Field& f) {
     const QString nit = f.asString();
-    if (nit.isEmpty()) return;
-    if (nit.startsWith(u'?')) {
-        fdmter->busqueda_tercero = nit.mid(1);
-        fdm->modo_consulta = false;
-        ventanas::abra(QStringLiteral("Tfbuscprove"));
-        return;
-    }
-    if (CFactura->field(QStringLiteral("FACO_CONSOLIDA")).asInt() != 0) {
-        if (!kit::dialogs::askDestructive(L("Hay un documento relacionado previamente digitado se perderá la relacion con este "
-                                            "documento. Desea borrar los items previamente digitados?"),
-                                          this))
-            return;
-        CFactura->field(QStringLiteral("FACO_CONSOLIDA")) = 0;
+    if (nit.isEmpty() || busqueda_proveedor(nit, true)) return;
+    const bool sigue = suelte_relacion(QStringLiteral("FACO_CONSOLIDA"), [this] {
         for (const char* c : {"FACO_COTIZACI", "FACO_ORDEN", "FACO_REMISION"}) CFactura->field(L(c)).clear();
         borre_lineas();
-    }
-    Tfdmter::Campos campos;
-    campos.retefte = &CFactura->field(QStringLiteral("FACO_RTFTEPORC"));
-    campos.reteiva = &CFactura->field(QStringLiteral("FACO_RTIVAPOR"));
-    campos.reteica = &CFactura->field(QStringLiteral("FACO_RTICAPOR"));
-    campos.retecree = &CFactura->field(QStringLiteral("FACO_RTCREE"));
-    campos.simplificado = &CFactura->field(QStringLiteral("FACO_SIMPLIFICADO"));
-    const QString nombre = fdmter->valide_proveedor_ret(nit, campos);
-    ENombre->setText(nombre);
-    if (nombre.isEmpty()) {
-        kit::dialogs::information(kSinProveedor, this);
-        f.clear();
-        DBNit->setFocus();
-        return;
-    }
+    });
+    static const ColumnasRetencion retencion{QStringLiteral("FACO_RTFTEPORC"), QStringLiteral("FACO_RTIVAPOR"),
+                                             QStringLiteral("FACO_RTICAPOR"), QStringLiteral("FACO_RTCREE"),
+                                             QStringLiteral("FACO_SIMPLIFICADO")};
+    if (!sigue || !nombre_proveedor(f, ENombre, DBNit, &retencion)) return;
     CBorrar->openSql(L("select prov_diaspago, prov_exento, prov_dto, prov_fomento, prov_contado from proveedores "
                        "where terc_nit = :NIT"),
                      {{QStringLiteral("NIT"), nit}});
@@ -857,13 +805,9 @@ void Tffactcomp::proveedor_cambiado(ds::Field& f) {
         CFactura->field(QStringLiteral("FACO_DTOPORC")) = dto;
     }
     CBorrar->close();
-    if (CFactura->field(QStringLiteral("FACO_SIMPLIFICADO")).asString() == QLatin1String("S"))
-        CFactura->field(QStringLiteral("FACO_IMPTOS")) = QStringLiteral("N");
-    if (cfg_.ret_articulo) CFactura->field(QStringLiteral("FACO_RTFTEPORC")) = 0;
-    CBorrar->openSql(L("select * from busqueda_compromisos_prv(:NIT, 'N')"), {{QStringLiteral("NIT"), nit}});
-    const bool compromisos = !CBorrar->isEmpty();
-    CBorrar->close();
-    if (compromisos) entregue(fdmter->nit_elegido, nit, QStringLiteral("Tfbusccomproprv"));
+    regimen_proveedor(QStringLiteral("FACO_SIMPLIFICADO"), QStringLiteral("FACO_IMPTOS"),
+                      cfg_.ret_articulo ? QStringLiteral("FACO_RTFTEPORC") : QString());
+    compromisos_proveedor(nit, *CBorrar);
 }
 
 void Tffactcomp::numprov_cambiado(ds::Field& f) {
@@ -896,7 +840,7 @@ bool Tffactcomp::repita_numprov(ds::Field& f, bool al_grabar) {
     if (!al_grabar || prohibir || visto != numprov_avisado_)
         kit::dialogs::information(L("La factura de compra No. ") + otra + L(" ya tiene ese número de proveedor."), this);
     if (prohibir) {
-        edite();
+        edite_cabecera();
         f.clear();
     }
     return !prohibir;
@@ -909,18 +853,8 @@ void Tffactcomp::moneda_cambiada() {
     const fb::Value tasa = fdm->Velmora.scalar(
         L("select taca_valor from tasa_cambio_moneda where timo_cod = ? and taca_fecha = ?"),
         {moneda.toInt(), CFactura->field(QStringLiteral("FACO_FECHA")).value()});
-    edite();
+    edite_cabecera();
     CFactura->field(QStringLiteral("FACO_TRM")) = tasa.isNull() ? fb::Value(1) : tasa;
-}
-
-void Tffactcomp::bodega_cambiada() {
-    if (CDetalle->isEmpty()) return;
-    if (cfg_.bodega_item &&
-        !kit::dialogs::ask(L("Hay artículos registrados en la bodega anterior, actualizar el detalle a la nueva bodega?"),
-                           this))
-        return;
-    const fb::Value bodega = CFactura->field(QStringLiteral("BODE_COD")).value();
-    recorra_lineas([&] { CDetalle->field(QStringLiteral("BODE_COD")) = bodega; });
 }
 
 void Tffactcomp::imptos_cambiado(ds::Field& f) {
@@ -940,30 +874,16 @@ void Tffactcomp::imptos_cambiado(ds::Field& f) {
 }
 
 void Tffactcomp::consolidacion_cambiada(ds::Field& f) {
-    const int nueva = int(f.asInt());
-    if (nueva == consolidacion_) return;
-    if (consolidacion_ != 0) {
-        const int tipo = consolidacion::tipo_corrida(consolidacion_, kTipo);
+    cambie_corrida(f, consolidacion_, [this](int anterior) {
+        const int tipo = consolidacion::tipo_corrida(anterior, kTipo);
         const char* referencia = tipo == 22 ? "FACO_REMISION" : tipo == 23 ? "FACO_ORDEN" : tipo == 25 ? "FACO_COTIZACI" : nullptr;
         if (referencia) CFactura->field(L(referencia)).clear();
-        borre_consolidacion(consolidacion_);
-    }
-    consolidacion_ = nueva;
-}
-
-void Tffactcomp::borre_consolidacion(int id) {
-    consolidacion::borre_corrida(id);
+    });
 }
 
 void Tffactcomp::borre_lineas() {
-    QScopedValueRollback<bool> b(recorriendo, true);
-    if (CDetalle->isEditing()) CDetalle->cancel();
-    while (!CDetalle->isEmpty()) {
-        CDetalle->first();
-        CDetalle->remove();
-    }
+    vacie_lineas();
     item_ = 0;
-    DBGridEh1->clearFooters();
 }
 
 // ==================================================================== line rules
@@ -1290,7 +1210,7 @@ void Tffactcomp::revalide_linea() {
 void Tffactcomp::calcule_totales() {
     if (calculando_ || !CFactura->isActive() || !CDetalle->isActive()) return;
     Bandera guarda(calculando_);
-    edite();
+    edite_cabecera();
     ds::ClientDataset& h = *CFactura;
     auto dec = [&h](const char* c) { return h.field(L(c)).asDecimal(); };
     montos_compra::Pie p{dec("FACO_DTOPORC"), dec("FACO_DTOMONTO"), dec("FACO_ADICIONAL"), dec("FACO_EXTRA"),
@@ -1403,14 +1323,6 @@ void Tffactcomp::pronto_pago_monto(ds::Field& f) {
 
 // ==================================================================== keys and buttons
 
-void Tffactcomp::grabe() {
-    if (panel_visible()) {
-        oculte_panel();
-        return;
-    }
-    grabar();
-}
-
 // Steps 1 to 4 of the save: the line being edited, the lines, the simplified regime, the
 // accounting interface. The frame then gives the id (the header checks run as it is
 // posted) and applies header and lines at once.
@@ -1463,13 +1375,7 @@ void Tffactcomp::tras_grabar_factura(const std::function<void()>& nuevo) {
     acciones([&] { egreso->grabe(id, factura); });
     nuevo();   // the stored number shown, a new invoice
     acciones([this] { egreso->reinicie(); });
-    acciones([&] {
-        if (CFactura->field(QStringLiteral("PREF_PRE")).asString() != prefijo &&
-            CPrefijo->locate(QStringLiteral("PREF_PRE"), prefijo)) {
-            edite();
-            CFactura->field(QStringLiteral("PREF_PRE")) = prefijo;
-        }
-    });
+    vuelva_a_serie(prefijo);
     DBNumero->setFocus();
 }
 
@@ -1523,19 +1429,6 @@ void Tffactcomp::copie_existencias(int id, const QString& prefijo, const QString
     copia_existencias::copie(d, copia_existencias::entrada_factura(id, d.prefijo));
 }
 
-void Tffactcomp::cancele() {
-    if (panel_visible()) {
-        oculte_panel();
-        return;
-    }
-    closeWindow();
-}
-
-void Tffactcomp::orden_sugerida() {
-    fdmArt->bodega_consulta = CFactura->field(QStringLiteral("BODE_COD")).asString();
-    entregue(fdmter->nit_elegido, CFactura->field(QStringLiteral("TERC_NIT")).asString(), QStringLiteral("Tfordensugerida"));
-}
-
 void Tffactcomp::lea_balanza() {
     if (!CDetalle->isActive() || (CDetalle->isEmpty() && !CDetalle->isEditing())) return;
     const std::optional<qint64> peso = peso_balanza();
@@ -1573,15 +1466,6 @@ void Tffactcomp::salga_referencia(int tipo) {
     *ultima(tipo) = CFactura->field(L(campo_referencia(tipo))).asString();
 }
 
-QString Tffactcomp::bodega_a_traer() {
-    const QString bodega = CFactura->field(QStringLiteral("BODE_COD")).asString();
-    if (kit::dialogs::ask(L("Puede traer solamente los items de la Bodega ") + bodega +
-                              L(" o todos los items de la orden. Traer todos los items?"),
-                          this))
-        return {};
-    return bodega;
-}
-
 void Tffactcomp::traiga_documento_relacionado(int tipo, const QString& texto) {
     lineas_de_remisiones = false;
     if (tipo == 23) lineas_de_orden = true;
@@ -1600,7 +1484,7 @@ void Tffactcomp::traiga_documento_relacionado(int tipo, const QString& texto) {
         return;
     }
     // The header values of the source.
-    edite();
+    edite_cabecera();
     auto copie = [&](const char* destino, const char* origen) {
         CFactura->field(L(destino)) = fuente->valor(L(origen));
     };
@@ -1631,7 +1515,7 @@ void Tffactcomp::traiga_documento_relacionado(int tipo, const QString& texto) {
         calcule_totales();
     }
     const int corrida = consolidacion::nueva_corrida(kTipo, {{tipo, fuente->id}});
-    edite();
+    edite_cabecera();
     CFactura->field(QStringLiteral("FACO_CONSOLIDA")) = corrida;
     if (tipo == 23 && cfg_.verificar_orden) return;   // the user types each code (the order's lines follow it)
     const QString bodega = tipo == 23 ? bodega_a_traer() : QString();
@@ -1737,7 +1621,7 @@ void Tffactcomp::consolide_factura() {
             borre_lineas();
             calcule_totales();
         }
-        edite();
+        edite_cabecera();
         CFactura->field(QStringLiteral("FACO_CONSOLIDA")) = corrida;
         if (tipo == 23) {
             traer_al_salir = false;
@@ -1759,7 +1643,7 @@ void Tffactcomp::consolide_factura() {
             calcule_totales();
         }
     } else if (r == Tfdocxproveedor_uno) {
-        edite();
+        edite_cabecera();
         if (tipo != 25) traer_al_salir = true;
         CFactura->field(L(referencia)) = fdm->documentos_elegidos;
         fdm->documentos_elegidos.clear();
@@ -1769,12 +1653,6 @@ void Tffactcomp::consolide_factura() {
 }
 
 void Tffactcomp::cierre() {
-    try {
-        if (consolidacion_ != 0) borre_consolidacion(consolidacion_);
-        consolidacion_ = 0;
-        for (ds::ClientDataset* d : {CTermentr, CMoneda, CPrefijo, CBodega}) d->close();
-    } catch (const std::exception& e) {
-        fdm->ENoManejada(this, e);
-    }
+    cierre_corrida(consolidacion_, {CTermentr, CMoneda, CPrefijo, CBodega});
 }
 

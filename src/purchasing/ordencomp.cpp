@@ -162,22 +162,12 @@ void Tfordencomp::disene() {
     auto* cab = new QGridLayout;
     int fila = 0;
     auto etiqueta = [this](const QString& t) { return new QLabel(t, this); };
-    auto boton_al_lado = [this](const char* nombre, const QString& texto, const std::function<void()>& accion) {
-        auto* b = new QPushButton(texto, this);
-        b->setObjectName(L(nombre));
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-        connect(b, &QPushButton::clicked, this, [this, accion] {
-            if (kit::commitTyping(this)) acciones(accion);
-        });
-        return b;
-    };
 
     // ---- header
     LoPre = FFactura->lookup(QStringLiteral("PREF_PRE"), CPrefijo, QStringLiteral("PREF_PRE"), QStringLiteral("PREF_PRE"),
                              {}, QStringLiteral("LoPre"));
     numero = FFactura->text(QStringLiteral("ORDC_NUMERO"), {}, QStringLiteral("numero"));
-    BBuscorden = boton_al_lado("BBuscorden", QStringLiteral("..."), [] { ventanas::abra(QStringLiteral("Tfbuscpedido")); });
+    BBuscorden = boton_al_lado("BBuscorden", [] { ventanas::abra(QStringLiteral("Tfbuscpedido")); });
     Fecha = FFactura->date(QStringLiteral("ORDC_FECHA"), {}, QStringLiteral("Fecha"));
     cab->addWidget(etiqueta(L("Orden:")), fila, 0);
     cab->addWidget(LoPre, fila, 1);
@@ -190,7 +180,7 @@ void Tfordencomp::disene() {
     Edit1 = caja(this, "Edit1");
     Edit1->setFocusPolicy(Qt::StrongFocus);
     foco_tras_nit = Edit1;
-    auto* bprov = boton_al_lado("BBuscprove", QStringLiteral("..."), [this] { busque_proveedor(); });
+    auto* bprov = boton_al_lado("BBuscprove", [this] { busque_proveedor(); });
     cab->addWidget(etiqueta(L("Proveedor:")), fila, 0);
     cab->addWidget(Nit, fila, 1, 1, 2);
     cab->addWidget(bprov, fila, 3);
@@ -198,9 +188,9 @@ void Tfordencomp::disene() {
     ++fila;
     LoBod = FFactura->lookup(QStringLiteral("BODE_COD"), CBodega, QStringLiteral("BODE_COD"), QStringLiteral("BODE_NOM"), {},
                              QStringLiteral("LoBod"));
-    BBodega = boton_al_lado("BBodega", QStringLiteral("..."), [] { ventanas::abra(QStringLiteral("TFBodega")); });
+    BBodega = boton_al_lado("BBodega", [] { ventanas::abra(QStringLiteral("TFBodega")); });
     NroCot = FFactura->text(QStringLiteral("ORDC_COTIZACION"), {}, QStringLiteral("NroCot"));
-    BCotizaciones = boton_al_lado("BCotizaciones", QStringLiteral("..."), [this] { consolide_cotizaciones(); });
+    BCotizaciones = boton_al_lado("BCotizaciones", [this] { consolide_cotizaciones(); });
     cab->addWidget(etiqueta(L("Bodega:")), fila, 0);
     cab->addWidget(LoBod, fila, 1, 1, 2);
     cab->addWidget(BBodega, fila, 3);
@@ -230,7 +220,7 @@ void Tfordencomp::disene() {
     cab->addWidget(DBFecpago, fila, 6);
     ++fila;
     DBNegocio = FFactura->text(QStringLiteral("ORDC_NEGOCIO"), {}, QStringLiteral("DBNegocio"));
-    BNegocio = boton_al_lado("BNegocio", QStringLiteral("..."), [] { ventanas::abra(QStringLiteral("Tfbuscnegocios")); });
+    BNegocio = boton_al_lado("BNegocio", [] { ventanas::abra(QStringLiteral("Tfbuscnegocios")); });
     auto* lproyecto = etiqueta(L("Proyecto:"));
     lproyecto->setObjectName(QStringLiteral("LProyecto"));
     cab->addWidget(lproyecto, fila, 0);
@@ -333,7 +323,7 @@ void Tfordencomp::disene() {
     pie->addWidget(LTermentr, 2, 2);
     auto* termpago = FFactura->memo(QStringLiteral("ORDC_TERMPAGO"), {}, QStringLiteral("DBTermpago"));
     kit::setLines(termpago, 2);
-    BTermentr = boton_al_lado("BTermentr", QStringLiteral("..."), [] { ventanas::abra(QStringLiteral("Tftermentrega")); });
+    BTermentr = boton_al_lado("BTermentr", [] { ventanas::abra(QStringLiteral("Tftermentrega")); });
     pie->addWidget(etiqueta(L("Términos pago:")), 3, 0);
     pie->addWidget(termpago, 3, 1, 1, 2);
     pie->addWidget(BTermentr, 3, 3);
@@ -397,16 +387,15 @@ void Tfordencomp::disene() {
     tecla(Qt::Key_Escape, [this] { cancele(); });
     tecla(Qt::Key_F5, [this] { alterne_panel(); });
     tecla(Qt::Key_F6, [this] { busque_proveedor(); });
-    tecla(Qt::Key_F8, [this] { existencias(); });
-    tecla(Qt::Key_F9, [this] { fdmArt->abra_busqueda_articulo(articulo()); });
-    tecla(Qt::Key_F12, [this] { ultimas_compras(); });
-    tecla(QKeyCombination(Qt::ShiftModifier, Qt::Key_F6), [this] {
-        fdm->codigo_detalle = articulo();
-        ventanas::abra(QStringLiteral("Tfdatosadicart"));
+    tecla(Qt::Key_F8, [this] {
+        existencias(CFactura->field(QStringLiteral("ORDC_FECHA")).asDate(), CFactura->field(QStringLiteral("ORDC_IMPTOS")).asString());
     });
+    tecla(Qt::Key_F9, [this] { busque_articulo(); });
+    tecla(Qt::Key_F12, [this] { ultimas_compras(); });
+    tecla(QKeyCombination(Qt::ShiftModifier, Qt::Key_F6), [this] { datos_adicionales(); });
     // F7 and F11 act by their buttons only.
 
-    Nit->installEventFilter(this);
+    doble_clic_proveedor(Nit);
     doble_clic(DBGridEh1, [this](int columna) {
         if (columna == 0) {
             fdmArt->abra_busqueda_articulo(articulo());
@@ -494,7 +483,7 @@ void Tfordencomp::asigne_reglas() {
     regla(CFactura, "TERC_NIT", &Tfordencomp::proveedor_cambiado);
     regla(CFactura, "ORDC_CONSOLIDA", &Tfordencomp::consolidacion_cambiada);
     regla(CFactura, "ORDC_IMPTOS", &Tfordencomp::imptos_cambiado);
-    CFactura->field(QStringLiteral("BODE_COD")).onChange = [this](ds::Field&) { bodega_cambiada(); };
+    CFactura->field(QStringLiteral("BODE_COD")).onChange = [this](ds::Field&) { bodega_a_lineas(cfg_.bodega_item); };
     CFactura->field(QStringLiteral("ORDC_DIASPAGO")).onChange = [this](ds::Field&) {
         dias_cambiados("ORDC_DIASPAGO", "ORDC_FECPAGO");
     };
@@ -599,52 +588,19 @@ void Tfordencomp::nueva_orden(ds::ClientDataset& d) {
     DBGridEh1->clearFooters();
 }
 
-void Tfordencomp::edite() {
-    if (!CFactura->isEditing()) CFactura->edit();
-}
-
 // ==================================================================== header rules
 
 void Tfordencomp::prefijo_cambiado(ds::Field& f) {
-    if (!CPrefijo->locate(QStringLiteral("PREF_PRE"), f.asString())) return;
-    CFactura->field(QStringLiteral("ORDC_NUMERO")) = CPrefijo->field(QStringLiteral("PREF_ACTUAL")).value();
-    imptos_previo_ = CPrefijo->field(QStringLiteral("PREF_IVAINC")).asString();   // no price conversion follows
-    CFactura->field(QStringLiteral("ORDC_IMPTOS")) = imptos_previo_;
-    numero->setReadOnly(CPrefijo->field(QStringLiteral("PREF_AUTO")).asString() == QLatin1String("S"));
+    prefijo_documento(f, QStringLiteral("ORDC_IMPTOS"), &imptos_previo_, numero);
 }
 
 void Tfordencomp::numero_cambiado(ds::Field& f) {
-    const QString n = f.asString();
-    const QString prefijo = CFactura->field(QStringLiteral("PREF_PRE")).asString();
-    if (n.size() <= 5) {
-        f = Tfdm::complete_numero(n);   // the rule runs again on the padded number
-        return;
-    }
-    DBGridEh1->setExportFileName(QStringLiteral("ordcompra") + prefijo + n);
-    // A new document's proposal has just found this number free.
-    if (numero_probado(n)) return;
-    const fb::Value actual = CPrefijo->lookup(QStringLiteral("PREF_PRE"), {fb::Value(prefijo)}, QStringLiteral("PREF_ACTUAL"));
-    if (fdm->valide_numero(kTipo, prefijo, actual.toString(), f)) {
-        if (!fdmfact->id_orden.isEmpty()) {
-            ventanas::abra(QStringLiteral("Tfconsordencomp"));
-            f = actual;
-        } else if (f.asString() == n) {
-            numero_libre(n);
-        }
-    } else {
-        f = QString();
-    }
+    numero_documento(f, QStringLiteral("ordcompra"), QStringLiteral("Tfdmfact.id_orden"), QStringLiteral("Tfconsordencomp"));
 }
 
 void Tfordencomp::proveedor_cambiado(ds::Field& f) {
     const QString nit = f.asString();
-    if (nit.isEmpty()) return;
-    if (nit.startsWith(u'?')) {
-        fdmter->busqueda_tercero = nit.mid(1);
-        fdm->modo_consulta = false;
-        ventanas::abra(QStringLiteral("Tfbuscprove"));
-        return;
-    }
+    if (nit.isEmpty() || busqueda_proveedor(nit, true)) return;
     // The minimum rating: a value that is no number stops the change here, the supplier
     // left as it was.
     const QString minimo_texto = fdm->configuracion(
@@ -657,30 +613,19 @@ void Tfordencomp::proveedor_cambiado(ds::Field& f) {
         }
         throw ErrorConversion(L("'%1' no es un valor de punto flotante válido").arg(minimo_texto));
     }
-    if (CFactura->field(QStringLiteral("ORDC_CONSOLIDA")).asInt() != 0) {
-        if (!kit::dialogs::askDestructive(kRelacionado, this)) {
-            ds::RulesSuspended sin_reglas(*CFactura);
-            f = nit_previo_.isEmpty() ? fb::Value() : fb::Value(nit_previo_);
-            return;
-        }
-        CFactura->field(QStringLiteral("ORDC_CONSOLIDA")) = 0;
+    const bool sigue = suelte_relacion(QStringLiteral("ORDC_CONSOLIDA"), [this] {
         CFactura->field(QStringLiteral("ORDC_COTIZACION")).clear();
         borre_lineas();
-    }
-    Tfdmter::Campos campos;
-    campos.retefte = &CFactura->field(QStringLiteral("ORDC_RTFTEPORC"));
-    campos.reteiva = &CFactura->field(QStringLiteral("ORDC_RTIVAPORC"));
-    campos.reteica = &CFactura->field(QStringLiteral("ORDC_RTICAPORC"));
-    campos.retecree = &CFactura->field(QStringLiteral("ORDC_RTCREE"));
-    campos.simplificado = &CFactura->field(QStringLiteral("ORDC_SIMPLIFICADO"));
-    const QString nombre = fdmter->valide_proveedor_ret(nit, campos);
-    Edit1->setText(nombre);
-    if (nombre.isEmpty()) {
-        kit::dialogs::information(kSinProveedor, this);
-        f.clear();
-        Nit->setFocus();
+    });
+    if (!sigue) {
+        ds::RulesSuspended sin_reglas(*CFactura);
+        f = nit_previo_.isEmpty() ? fb::Value() : fb::Value(nit_previo_);
         return;
     }
+    static const ColumnasRetencion retencion{QStringLiteral("ORDC_RTFTEPORC"), QStringLiteral("ORDC_RTIVAPORC"),
+                                             QStringLiteral("ORDC_RTICAPORC"), QStringLiteral("ORDC_RTCREE"),
+                                             QStringLiteral("ORDC_SIMPLIFICADO")};
+    if (!nombre_proveedor(f, Edit1, Nit, &retencion)) return;
     const Decimal calificacion =
         fdm->Velmora.scalar(L("select CALIFICA from CALIFICACION_PROV(?)"), {nit}).toDecimal();
     const Decimal entera = calificacion.round(0, Decimal::Rounding::HalfEven);
@@ -711,37 +656,15 @@ void Tfordencomp::proveedor_cambiado(ds::Field& f) {
                                QLatin1String("NO"));
     }
     CBorrar->close();
-    if (CFactura->field(QStringLiteral("ORDC_SIMPLIFICADO")).asString() == QLatin1String("S"))
-        CFactura->field(QStringLiteral("ORDC_IMPTOS")) = QStringLiteral("N");
-    if (cfg_.ret_articulo) CFactura->field(QStringLiteral("ORDC_RTFTEPORC")) = 0;
-    CBorrar->openSql(L("select * from busqueda_compromisos_prv(:NIT, 'N')"), {{QStringLiteral("NIT"), nit}});
-    const bool compromisos = !CBorrar->isEmpty();
-    CBorrar->close();
-    if (compromisos) {
-        fdmter->nit_elegido = nit;
-        if (!ventanas::abra(QStringLiteral("Tfbusccomproprv"))) fdmter->nit_elegido.clear();
-    }
+    regimen_proveedor(QStringLiteral("ORDC_SIMPLIFICADO"), QStringLiteral("ORDC_IMPTOS"),
+                      cfg_.ret_articulo ? QStringLiteral("ORDC_RTFTEPORC") : QString());
+    compromisos_proveedor(nit, *CBorrar);
     GReplica->setVisible(!cfg_.nit_replica.isEmpty() && nit == cfg_.nit_replica);
     nit_previo_ = nit;
 }
 
 void Tfordencomp::consolidacion_cambiada(ds::Field& f) {
-    const int nueva = int(f.asInt());
-    if (nueva == consolidacion_) return;
-    if (consolidacion_ != 0) {
-        CFactura->field(QStringLiteral("ORDC_COTIZACION")).clear();
-        consolidacion::borre_corrida(consolidacion_);
-    }
-    consolidacion_ = nueva;
-}
-
-void Tfordencomp::bodega_cambiada() {
-    if (CDetalle->isEmpty()) return;
-    if (cfg_.bodega_item &&
-        !kit::dialogs::ask(L("Hay artículos registrados en la bodega anterior, actualizar el detalle a la nueva bodega?"), this))
-        return;
-    const fb::Value bodega = CFactura->field(QStringLiteral("BODE_COD")).value();
-    recorra_lineas([&] { CDetalle->field(QStringLiteral("BODE_COD")) = bodega; });
+    cambie_corrida(f, consolidacion_, [this](int) { CFactura->field(QStringLiteral("ORDC_COTIZACION")).clear(); });
 }
 
 void Tfordencomp::imptos_cambiado(ds::Field& f) {
@@ -783,14 +706,8 @@ void Tfordencomp::fecha_dias_cambiada(ds::Field& f, QDate& recordada, QLineEdit*
 }
 
 void Tfordencomp::borre_lineas() {
-    Bandera b(recorriendo);
-    if (CDetalle->isEditing()) CDetalle->cancel();
-    while (!CDetalle->isEmpty()) {
-        CDetalle->first();
-        CDetalle->remove();
-    }
+    vacie_lineas();
     item_ = 0;
-    DBGridEh1->clearFooters();
 }
 
 // ==================================================================== line rules
@@ -993,7 +910,7 @@ void Tfordencomp::salga_de_rejilla() {
 void Tfordencomp::calcule_totales() {
     if (calculando_ || !CFactura->isActive() || !CDetalle->isActive()) return;
     Bandera guarda(calculando_);
-    edite();
+    edite_cabecera();
     ds::ClientDataset& h = *CFactura;
     auto dec = [&h](const char* c) { return h.field(L(c)).asDecimal(); };
     montos_compra::Pie p{dec("ORDC_DTOPORC"),   dec("ORDC_DTOMONTO"),   dec("ORDC_ADICIONAL"),  dec("ORDC_EXTRA"),
@@ -1163,7 +1080,7 @@ void Tfordencomp::traiga_cotizacion() {
         return;
     }
     const int id = int(CBorrar->field(QStringLiteral("COPR_ID")).asInt());
-    edite();
+    edite_cabecera();
     CFactura->field(QStringLiteral("ORDC_OBS")) = CBorrar->field(QStringLiteral("COPR_OBS")).value();
     CFactura->field(QStringLiteral("TEEN_COD")) = CBorrar->field(QStringLiteral("TEEN_COD")).value();
     CFactura->field(QStringLiteral("ORDC_CONDENTREGA")) = CBorrar->field(QStringLiteral("COPR_CONDENTREGA")).value();
@@ -1195,7 +1112,7 @@ void Tfordencomp::consolide_cotizaciones() {
     fdmter->nit_consulta.clear();
     fdm->fecha_documento.clear();
     if (r == kUnDocumento) {
-        edite();
+        edite_cabecera();
         CFactura->field(QStringLiteral("ORDC_COTIZACION")) = kit::take(fdm->documentos_elegidos);
         traiga_cotizacion();
         return;
@@ -1206,7 +1123,7 @@ void Tfordencomp::consolide_cotizaciones() {
     if (!elegida) return;
     const int corrida = *elegida;
     if (con_lineas) borre_lineas();
-    edite();
+    edite_cabecera();
     CFactura->field(QStringLiteral("ORDC_CONSOLIDA")) = corrida;
     if (corrida == 0) return;
     CFactura->field(QStringLiteral("ORDC_COTIZACION")) = consolidacion::referencias(corrida);
@@ -1223,7 +1140,7 @@ void Tfordencomp::pedidos() {
     const QString nit = kit::take(fdmter->nit_elegido);
     const QString pedido = kit::take(fdmfact->id_orden);
     if (r != kUnDocumento) return;
-    edite();
+    edite_cabecera();
     if (CFactura->field(QStringLiteral("TERC_NIT")).asString().isEmpty()) {
         CFactura->field(QStringLiteral("TERC_NIT")) = nit;
         if (CFactura->field(QStringLiteral("TERC_NIT")).asString().isEmpty()) return;   // refused
@@ -1278,37 +1195,6 @@ void Tfordencomp::oculte_panel() {
     DBGridEh1->setFocus();
 }
 
-void Tfordencomp::busque_proveedor() {
-    fdm->modo_consulta = false;
-    ventanas::abra(QStringLiteral("Tfbuscprove"));
-}
-
-void Tfordencomp::orden_sugerida() {
-    fdmArt->bodega_consulta = CFactura->field(QStringLiteral("BODE_COD")).asString();
-    fdmter->nit_elegido = CFactura->field(QStringLiteral("TERC_NIT")).asString();
-    if (!ventanas::abra(QStringLiteral("Tfordensugerida"))) fdmter->nit_elegido.clear();
-}
-
-void Tfordencomp::existencias() {
-    const QString art = articulo();
-    if (art.isEmpty()) return;
-    fdm->articulo_consulta = art;
-    fdm->fecha_consulta = Tfdm::fecha_texto(CFactura->field(QStringLiteral("ORDC_FECHA")).asDate());
-    fdmArt->bodega_consulta = CDetalle->field(QStringLiteral("BODE_COD")).asString();
-    fdmcmp->imptos_incluidos = CFactura->field(QStringLiteral("ORDC_IMPTOS")).asString();
-    ventanas::abra(QStringLiteral("TFExistencias"));
-}
-
-void Tfordencomp::ultimas_compras() {
-    const QString art = articulo();
-    if (art.isEmpty()) {
-        kit::dialogs::information(kSinArticuloConsulta, this);
-        return;
-    }
-    fdm->articulo_elegido = art;
-    if (!ventanas::abra(QStringLiteral("Tfcmpxarti"))) fdm->articulo_elegido.clear();
-}
-
 // ==================================================================== the save
 
 void Tfordencomp::grabe() {
@@ -1346,12 +1232,7 @@ void Tfordencomp::tras_grabar_orden(const std::function<void()>& nuevo) {
             ventanas::abra_modal(QStringLiteral("Tfimprorden"), this);
         });
     nuevo();   // the stored number shown, a new order
-    acciones([&] {
-        if (CFactura->field(QStringLiteral("PREF_PRE")).asString() != prefijo && CPrefijo->locate(QStringLiteral("PREF_PRE"), prefijo)) {
-            edite();
-            CFactura->field(QStringLiteral("PREF_PRE")) = prefijo;
-        }
-    });
+    vuelva_a_serie(prefijo);
     numero->setFocus();
 }
 
@@ -1471,23 +1352,10 @@ void Tfordencomp::grabe_pedido() {
 }
 
 void Tfordencomp::cierre() {
-    try {
-        if (consolidacion_ != 0) consolidacion::borre_corrida(consolidacion_);
-        consolidacion_ = 0;
-        for (ds::ClientDataset* d : {CTermentr, CPrefijo, CBodega}) d->close();
-        if (CPedreplica->isActive()) {
-            for (ds::ClientDataset* d : {CPedreplica, CPrefrep, CBodrep}) d->close();
-            fdm->ConReplica.detach();
-        }
-    } catch (const std::exception& e) {
-        fdm->ENoManejada(this, e);
-    }
+    cierre_corrida(consolidacion_, {CTermentr, CPrefijo, CBodega}, [this] {
+        if (!CPedreplica->isActive()) return;
+        for (ds::ClientDataset* d : {CPedreplica, CPrefrep, CBodrep}) d->close();
+        fdm->ConReplica.detach();
+    });
 }
 
-bool Tfordencomp::eventFilter(QObject* obj, QEvent* ev) {
-    if (obj == Nit && ev->type() == QEvent::MouseButtonDblClick) {
-        acciones([this] { busque_proveedor(); });
-        return true;
-    }
-    return TMarcoCompra::eventFilter(obj, ev);
-}

@@ -86,23 +86,18 @@ public:
     int consolidacion_guardada() const { return consolidacion_; }
     QStringList unidades() const { return unidades_; }
 
-protected:
-    bool eventFilter(QObject* obj, QEvent* ev) override;
-
 private:
     void defina_datos();
     void disene();
     void lea_configuracion();
     void asigne_reglas();
     void nueva_orden(ds::ClientDataset& d);
-    void edite();
 
     // header rules
     void prefijo_cambiado(ds::Field& f);
     void numero_cambiado(ds::Field& f);
     void proveedor_cambiado(ds::Field& f);
     void consolidacion_cambiada(ds::Field& f);
-    void bodega_cambiada();
     void imptos_cambiado(ds::Field& f);
     void dias_cambiados(const char* dias, const char* fecha);
     void fecha_dias_cambiada(ds::Field& f, QDate& recordada, QLineEdit* caja);
@@ -133,10 +128,6 @@ private:
     void cancele();
     void alterne_panel();
     void oculte_panel();
-    void busque_proveedor();
-    void orden_sugerida();
-    void existencias();
-    void ultimas_compras();
     bool prepare_grabacion();
     void tras_grabar_orden(const std::function<void()>& nuevo);
     void grabe_pedido();

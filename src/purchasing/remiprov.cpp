@@ -154,11 +154,7 @@ void Tfremiprov::disene() {
     ENombre = caja_lectura("ENombre");
     ENombre->setFocusPolicy(Qt::StrongFocus);
     foco_tras_nit = ENombre;
-    BBuscprove = boton_al_lado("BBuscprove", [this] {
-        const QString nit = DBNit->text();
-        if (nit.startsWith(u'?')) fdmter->busqueda_tercero = nit.mid(1);
-        ventanas::abra(C("Tfbuscprove"));
-    });
+    BBuscprove = boton_proveedor(DBNit);
     cab->addWidget(etiqueta(L("Proveedor:")), 0, 4);
     cab->addWidget(DBNit, 0, 5);
     cab->addWidget(BBuscprove, 0, 6);
@@ -481,12 +477,7 @@ void Tfremiprov::nueva_linea(ds::ClientDataset& d) {
 // ==================================================================== header rules
 
 void Tfremiprov::prefijo_cambiado(ds::Field& f) {
-    const QString prefijo = f.asString();
-    if (!CPrefijo->locate(C("PREF_PRE"), prefijo)) return;
-    CFactura->field(C("REPR_NUMERO")) = CPrefijo->field(C("PREF_ACTUAL")).value();
-    imptos_previo_ = CPrefijo->field(C("PREF_IVAINC")).asString();
-    CFactura->field(C("REPR_IMPTOS")) = imptos_previo_;
-    DBNumero->setReadOnly(CPrefijo->field(C("PREF_AUTO")).asString() == QLatin1String("S"));
+    prefijo_documento(f, C("REPR_IMPTOS"), &imptos_previo_, DBNumero);
 }
 
 void Tfremiprov::numero_cambiado(ds::Field& f) {
@@ -495,30 +486,13 @@ void Tfremiprov::numero_cambiado(ds::Field& f) {
 
 void Tfremiprov::proveedor_cambiado(ds::Field& f) {
     const QString nit = f.asString();
-    if (nit.isEmpty()) return;
-    if (nit.startsWith(u'?')) {
-        fdmter->busqueda_tercero = nit.mid(1);
-        ventanas::abra(C("Tfbuscprove"));
-        return;
-    }
-    if (CFactura->field(C("REPR_CONSOLIDA")).asInt() != 0) {
-        if (!kit::dialogs::askDestructive(L("Hay un documento relacionado previamente digitado se perderá la relacion con este "
-                                            "documento. Desea borrar los items previamente digitados?"),
-                                          this))
-            return;
-        CFactura->field(C("REPR_CONSOLIDA")) = 0;
+    if (nit.isEmpty() || busqueda_proveedor(nit, false)) return;
+    const bool sigue = suelte_relacion(C("REPR_CONSOLIDA"), [this] {
         CFactura->field(C("REPR_COTIZACI")).clear();
         CFactura->field(C("REPR_ORDEN")).clear();
         borre_lineas();
-    }
-    const QString nombre = fdmter->nombre_proveedor(nit);
-    ENombre->setText(nombre);
-    if (nombre.isEmpty()) {
-        kit::dialogs::information(kSinProveedor, this);
-        f.clear();
-        DBNit->setFocus();
-        return;
-    }
+    });
+    if (!sigue || !nombre_proveedor(f, ENombre, DBNit)) return;
     CBorrar->openSql(L("select prov_simplificado, prov_dto from proveedores where terc_nit = :NIT"), {{C("NIT"), nit}});
     if (!CBorrar->isEmpty()) {
         const fb::Value simplificado = CBorrar->field(C("PROV_SIMPLIFICADO")).value();
@@ -528,22 +502,13 @@ void Tfremiprov::proveedor_cambiado(ds::Field& f) {
         CFactura->field(C("REPR_DTOPORC")) = dto;
     }
     CBorrar->close();
-    if (CFactura->field(C("REPR_SIMPLIFICADO")).asString() == QLatin1String("S")) CFactura->field(C("REPR_IMPTOS")) = C("N");
-    CBorrar->openSql(L("select * from busqueda_compromisos_prv(:NIT, 'N')"), {{C("NIT"), nit}});
-    const bool compromisos = !CBorrar->isEmpty();
-    CBorrar->close();
-    if (compromisos) entregue(fdmter->nit_elegido, nit, C("Tfbusccomproprv"));
+    regimen_proveedor(C("REPR_SIMPLIFICADO"), C("REPR_IMPTOS"));
+    compromisos_proveedor(nit, *CBorrar);
 }
 
 void Tfremiprov::borre_lineas() {
-    QScopedValueRollback<bool> b(recorriendo, true);
-    if (CDetalle->isEditing()) CDetalle->cancel();
-    while (!CDetalle->isEmpty()) {
-        CDetalle->first();
-        CDetalle->remove();
-    }
+    vacie_lineas();
     item_ = 0;
-    DBGridEh1->clearFooters();
 }
 
 // ==================================================================== line rules
@@ -691,12 +656,7 @@ void Tfremiprov::calcule_totales() {
 // ==================================================================== closing
 
 void Tfremiprov::cierre() {
-    try {
-        if (consolidacion_ != 0) consolidacion::borre_corrida(consolidacion_);
-        consolidacion_ = 0;
-    } catch (const std::exception& e) {
-        fdm->ENoManejada(this, e);
-    }
+    cierre_corrida(consolidacion_, {});
     cierre_listas();
 }
 
@@ -747,16 +707,7 @@ void Tfremiprov::tras_grabar_remision(const std::function<void()>& nuevo) {
         ventanas::abra_modal(C("Tfimprremisionc"), this);
     });
     nuevo();   // the stored number shown, a new delivery
-    acciones([&] {
-        if (CFactura->field(C("PREF_PRE")).asString() != prefijo && CPrefijo->locate(C("PREF_PRE"), prefijo)) {
-            edite_cabecera();
-            CFactura->field(C("PREF_PRE")) = prefijo;
-        }
-        if (CFactura->field(C("BODE_COD")).asString() != bodega && CBodega->locate(C("BODE_COD"), bodega)) {
-            edite_cabecera();
-            CFactura->field(C("BODE_COD")) = bodega;
-        }
-    });
+    vuelva_a_serie(prefijo, &bodega);
     DBNumero->setFocus();
 }
 
@@ -809,15 +760,6 @@ void Tfremiprov::salga_referencia(int tipo) {
     }
     traiga_documento(tipo, texto);
     *ultima(tipo) = CFactura->field(C(campo_referencia(tipo))).asString();
-}
-
-QString Tfremiprov::bodega_a_traer() {
-    const QString bodega = CFactura->field(C("BODE_COD")).asString();
-    if (kit::dialogs::ask(L("Puede traer solamente los items de la Bodega ") + bodega +
-                              L(" o todos los items de la orden. Traer todos los items?"),
-                          this))
-        return {};
-    return bodega;
 }
 
 void Tfremiprov::traiga_documento(int tipo, const QString& texto) {
@@ -962,15 +904,11 @@ void Tfremiprov::consolide(int tipo) {
 // Run ownership: a new run (or none) replaces the owned one, whose rows of both tables go
 // and whose order or quotation reference is emptied.
 void Tfremiprov::consolidacion_cambiada(ds::Field& f) {
-    const int nueva = int(f.asInt());
-    if (nueva == consolidacion_) return;
-    if (consolidacion_ != 0) {
-        const int tipo = consolidacion::tipo_corrida(consolidacion_, kTipo);
+    cambie_corrida(f, consolidacion_, [this](int anterior) {
+        const int tipo = consolidacion::tipo_corrida(anterior, kTipo);
         if (tipo == 23) CFactura->field(C("REPR_ORDEN")).clear();
         else if (tipo == 25) CFactura->field(C("REPR_COTIZACI")).clear();
-        consolidacion::borre_corrida(consolidacion_);
-    }
-    consolidacion_ = nueva;
+    });
 }
 
 // Order verification: the scanned article must be pending in the order, in the header's

@@ -104,7 +104,6 @@ private:
     // source documents
     QString* ultima(int tipo);
     void traiga_documento(int tipo, const QString& texto);
-    QString bodega_a_traer();
     bool cargue_pendientes(const std::vector<consolidacion::Pendiente>& filas, int tipo, bool varios);
     bool cargue_sumados(const std::vector<consolidacion::Pendiente>& filas);
     void consolidacion_cambiada(ds::Field& f);
