@@ -15,7 +15,10 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QComboBox>
 #include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -693,4 +696,103 @@ QString TMarcoCompra::bodega_a_traer() {
 void TMarcoCompra::orden_sugerida() {
     fdmArt->bodega_consulta = maestro->field(L("BODE_COD")).asString();
     entregue(fdmter->nit_elegido, maestro->field(campo_nit).asString(), L("Tfordensugerida"));
+}
+
+void TMarcoCompra::tecla(QKeyCombination k, std::function<void()> accion) {
+    bindKey(k, [this, accion] { acciones(accion); });
+}
+
+void TMarcoCompra::teclas_compra(const QString& campo_fecha, const QString& campo_imptos) {
+    tecla(Qt::Key_F2, [this] { grabe_o_oculte_panel(); });
+    tecla(Qt::Key_Escape, [this] { cancele_o_oculte_panel(); });
+    tecla(Qt::Key_F6, [this] { busque_proveedor(); });
+    tecla(QKeyCombination(Qt::ShiftModifier, Qt::Key_F6), [this] { datos_adicionales(); });
+    if (campo_fecha.isEmpty()) return;
+    tecla(Qt::Key_F8, [this, campo_fecha, campo_imptos] {
+        existencias(maestro->field(campo_fecha).asDate(), maestro->field(campo_imptos).asString());
+    });
+    tecla(Qt::Key_F9, [this] { busque_articulo(); });
+    tecla(Qt::Key_F12, [this] { ultimas_compras(); });
+}
+
+void TMarcoCompra::doble_clic_lineas(const QString& campo_fecha, int desde, int hasta,
+                                     const std::function<void()>& busca) {
+    doble_clic(rejilla_lineas, [this, campo_fecha, desde, hasta, busca](int columna) {
+        if (columna == 0) {
+            if (busca) busca();
+            else busque_articulo();
+            return true;
+        }
+        if (columna >= desde && columna <= hasta && !articulo_linea().isEmpty()) {
+            fdm->articulo_consulta = articulo_linea();
+            fdm->fecha_consulta = Tfdm::fecha_texto(maestro->field(campo_fecha).asDate());
+            ventanas::abra(L("TFExistencias"));
+            return true;
+        }
+        return false;
+    });
+}
+
+void TMarcoCompra::menu_rejilla(kit::Grid* g, bool solo_consulta, const std::function<void()>& antes_de_pegar) {
+    g->setFooterVisible(true);
+    g->setPopupEntries(solo_consulta ? kit::PopupCopy | kit::PopupSelectAll | kit::PopupSave
+                                     : kit::PopupCut | kit::PopupCopy | kit::PopupPaste | kit::PopupDelete |
+                                           kit::PopupSelectAll | kit::PopupSave);
+    if (antes_de_pegar) g->beforePaste = antes_de_pegar;
+    else g->beforePaste = [this] { asiente_o_descarte_linea(); };
+}
+
+kit::Navigator* TMarcoCompra::rejilla_y_navegador(kit::Grid* g) {
+    kit::Navigator* n = navegador(lineas, L("DBNavigator1"), kit::NavAll & ~kit::NavRefresh, false);
+    auto* lin = new QHBoxLayout;
+    lin->addWidget(g, 1);
+    lin->addWidget(n);
+    cuerpo()->addLayout(lin, 1);
+    return n;
+}
+
+TMarcoCompra::Cabecera TMarcoCompra::cabecera(QGridLayout* cab, kit::Form* form, const QString& titulo,
+                                              const QString& campo_fecha, const char* boton, const QString& busqueda,
+                                              const std::function<QPushButton*(QLineEdit*)>& proveedor) {
+    auto etiqueta = [this](const QString& t) { return new QLabel(t, this); };
+    Cabecera c{};
+    c.prefijo = form->lookup(campo_prefijo, CPrefijo, L("PREF_PRE"), L("PREF_PRE"), {}, L("DBLookupPrefijo"));
+    c.numero = form->text(campo_numero, {}, L("DBNumero"));
+    c.busqueda = boton_al_lado(boton, [busqueda] { ventanas::abra(busqueda); });
+    cab->addWidget(etiqueta(titulo), 0, 0);
+    cab->addWidget(c.prefijo, 0, 1);
+    cab->addWidget(c.numero, 0, 2);
+    cab->addWidget(c.busqueda, 0, 3);
+    c.nit = form->text(campo_nit, {}, L("DBNit"));
+    c.nombre = caja_lectura("ENombre");
+    c.nombre->setFocusPolicy(Qt::StrongFocus);
+    foco_tras_nit = c.nombre;
+    c.proveedor = proveedor(c.nit);
+    cab->addWidget(etiqueta(L("Proveedor:")), 0, 4);
+    cab->addWidget(c.nit, 0, 5);
+    cab->addWidget(c.proveedor, 0, 6);
+    cab->addWidget(c.nombre, 0, 7, 1, 3);
+    c.bodega = form->lookup(L("BODE_COD"), CBodega, L("BODE_COD"), L("BODE_NOM"), {}, L("DBLookupBodega"));
+    c.boton_bodega = boton_al_lado("BBodega", [] { ventanas::abra(L("TFBodega")); });
+    c.fecha = form->date(campo_fecha, {}, L("DBFecha"));
+    cab->addWidget(etiqueta(L("Bodega:")), 1, 0);
+    cab->addWidget(c.bodega, 1, 1, 1, 2);
+    cab->addWidget(c.boton_bodega, 1, 3);
+    cab->addWidget(etiqueta(L("Fecha:")), 1, 4);
+    cab->addWidget(c.fecha, 1, 5);
+    return c;
+}
+
+void TMarcoCompra::serie_y_bodega(ds::ClientDataset& d, QComboBox* prefijos, QComboBox* bodegas) {
+    d.field(L("TIDO_COD")) = tipo;
+    d.field(campo_id) = 0;
+    if (CPrefijo->isActive()) {
+        relea_prefijos();
+        if (!CPrefijo->isEmpty()) d.field(campo_prefijo) = CPrefijo->field(L("PREF_PRE")).value();
+        if (prefijos) prefijos->setEnabled(CPrefijo->rowCount() > 1);
+    }
+    if (CBodega->isActive() && !CBodega->isEmpty()) {
+        d.field(L("BODE_COD")) = CBodega->field(L("BODE_COD")).value();
+        if (bodegas) bodegas->setEnabled(CBodega->rowCount() > 1);
+    }
 }

@@ -16,6 +16,8 @@
 #include <functional>
 #include <optional>
 
+class QComboBox;
+class QGridLayout;
 class QLineEdit;
 class QPushButton;
 
@@ -217,6 +219,47 @@ public:
     QString bodega_a_traer();
     // The suggested order for the header's supplier and warehouse.
     void orden_sugerida();
+
+    // ---- header layout and keys of the purchase captures
+    // A key of the window: `accion` runs as an action of the window.
+    void tecla(QKeyCombination k, std::function<void()> accion);
+    // The keys of a capture: F2 saves and Esc closes (each only hides the line panel while
+    // it shows), F6 the supplier search, Shift+F6 the article's additional data; given the
+    // header's date and taxes-included columns, F8 the stock query, F9 the article search
+    // and F12 the article's last purchases too.
+    void teclas_compra(const QString& campo_fecha = {}, const QString& campo_imptos = {});
+    // A double click on the lines grid: the first column runs `busca` (without one, the
+    // article search), columns `desde` to `hasta` the stock query of the line's article at
+    // the header's date `campo_fecha`.
+    void doble_clic_lineas(const QString& campo_fecha, int desde, int hasta, const std::function<void()>& busca = {});
+    // The lines grid: its footer shown, its popup (cut, copy, paste, delete, select all,
+    // save; copy, select all and save only when `solo_consulta`) with `antes_de_pegar`
+    // before a paste (without one the line being edited is posted or dropped).
+    void menu_rejilla(kit::Grid* g, bool solo_consulta = false, const std::function<void()>& antes_de_pegar = {});
+    // The grid with its navigator ("DBNavigator1") beside it, into the body.
+    kit::Navigator* rejilla_y_navegador(kit::Grid* g);
+    // The first two rows of a header, into `cab`: "`titulo`" the series ("DBLookupPrefijo"),
+    // the number ("DBNumero") and the `boton` that opens `busqueda`; "Proveedor:" the NIT
+    // ("DBNit"), the button `proveedor` gives and the name ("ENombre", where the focus
+    // goes once a supplier is chosen); "Bodega:" the warehouse ("DBLookupBodega") and its
+    // button ("BBodega"); "Fecha:" the date ("DBFecha", column `campo_fecha`).
+    struct Cabecera {
+        QComboBox* prefijo;
+        QLineEdit* numero;
+        QPushButton* busqueda;
+        QLineEdit* nit;
+        QLineEdit* nombre;
+        QPushButton* proveedor;
+        QComboBox* bodega;
+        QPushButton* boton_bodega;
+        QLineEdit* fecha;
+    };
+    Cabecera cabecera(QGridLayout* cab, kit::Form* form, const QString& titulo, const QString& campo_fecha, const char* boton,
+                      const QString& busqueda, const std::function<QPushButton*(QLineEdit*)>& proveedor);
+    // A new document's series and warehouse: the series list read again and its current
+    // series proposed, the warehouse list's current one; each box (when given) enabled
+    // when its list offers a choice. The document type and a 0 id besides.
+    void serie_y_bodega(ds::ClientDataset& d, QComboBox* prefijos, QComboBox* bodegas);
 
     // ---- amounts of the documents without withholdings (delivery, quotation)
     // The window's header and line columns the rules below read and write.

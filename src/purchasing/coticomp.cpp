@@ -177,16 +177,8 @@ void TCotizacionCompra::disene() {
     DBGridEh1->addColumn(C("CPRD_IVAMONTO"), L("I.V.A."), 80).setReadOnly().setFooter(kit::FooterKind::Sum, C("#,##0.00"));
     DBGridEh1->addColumn(C("CPRD_CONSUMO"), L("Consumo"), 80).setReadOnly().setFooter(kit::FooterKind::Sum, C("#,##0.00"));
     DBGridEh1->addColumn(C("CPRD_TOTAL"), L("Total"), 80).setReadOnly().setFooter(kit::FooterKind::Sum, C("#,##0.00"));
-    DBGridEh1->setFooterVisible(true);
-    DBGridEh1->setPopupEntries(consulta_ ? kit::PopupCopy | kit::PopupSelectAll | kit::PopupSave
-                                         : kit::PopupCut | kit::PopupCopy | kit::PopupPaste | kit::PopupDelete |
-                                               kit::PopupSelectAll | kit::PopupSave);
-    DBGridEh1->beforePaste = [this] { asiente_o_descarte_linea(); };
-    DBNavigator1 = navegador(CDetalle, C("DBNavigator1"), kit::NavAll & ~kit::NavRefresh, false);
-    auto* lin = new QHBoxLayout;
-    lin->addWidget(DBGridEh1, 1);
-    lin->addWidget(DBNavigator1);
-    cuerpo()->addLayout(lin, 1);
+    menu_rejilla(DBGridEh1, consulta_);
+    DBNavigator1 = rejilla_y_navegador(DBGridEh1);
 
     // ---- the line panel
     Panel5 = new QGroupBox(this);
@@ -277,19 +269,7 @@ void TCotizacionCompra::disene() {
     tecla(Qt::Key_F9, [this] { busque_articulo(); });
     tecla(QKeyCombination(Qt::ShiftModifier, Qt::Key_F6), [this] { datos_adicionales(); });
     doble_clic_proveedor(Nit);
-    doble_clic(DBGridEh1, [this](int columna) {
-        if (columna == 0) {
-            busque_articulo();
-            return true;
-        }
-        if ((columna == 1 || columna == 2) && !articulo_linea().isEmpty()) {
-            fdm->articulo_consulta = articulo_linea();
-            fdm->fecha_consulta = Tfdm::fecha_texto(CFactura->field(C("COPR_FECHA")).asDate());
-            ventanas::abra(C("TFExistencias"));
-            return true;
-        }
-        return false;
-    });
+    doble_clic_lineas(C("COPR_FECHA"), 1, 2);
     al_salir_rejilla = [this] { asiente_o_descarte_linea(); };
 }
 
@@ -563,13 +543,7 @@ void Tfcoticomp::nueva_cotizacion(ds::ClientDataset& d) {
     {
         // The footer's defaults would each run the totals' rule: held while they are written.
         QScopedValueRollback<bool> una_vez(calculando_, true);
-        d.field(C("TIDO_COD")) = kTipo;
-        d.field(C("COPR_ID")) = 0;
-        if (CPrefijo->isActive()) {
-            relea_prefijos();
-            if (!CPrefijo->isEmpty()) d.field(C("PREF_PRE")) = CPrefijo->field(C("PREF_PRE")).value();
-        }
-        if (CBodega->isActive() && !CBodega->isEmpty()) d.field(C("BODE_COD")) = CBodega->field(C("BODE_COD")).value();
+        serie_y_bodega(d, nullptr, nullptr);
         d.field(C("COPR_FECHA")) = hoy();
         d.field(C("COPR_VALIDEZ")) = 15;
         for (const char* c : {"COPR_ANULADO", "COPR_TRANSMIT", "NUMOK"}) d.field(C(c)) = C("N");

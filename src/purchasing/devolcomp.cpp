@@ -40,14 +40,6 @@ constexpr int kTipo = 24;
 
 QString C(const char* s) { return QString::fromLatin1(s); }
 
-QLineEdit* caja(QWidget* dueno, const char* nombre) {
-    auto* e = new QLineEdit(dueno);
-    e->setObjectName(L(nombre));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
-
 // A source document's reference: the prefix is all but the last 6 characters, the number
 // those 6.
 QString prefijo_de(const QString& ref) { return ref.left(std::max<qsizetype>(0, ref.size() - 6)); }
@@ -152,33 +144,20 @@ void Tfdevolcomp::disene() {
     auto abre = [](const char* clase) { return [clase] { ventanas::abra(C(clase)); }; };
 
     // ---- header
-    DBLookupPrefijo = FFactura->lookup(C("PREF_PRE"), CPrefijo, C("PREF_PRE"), C("PREF_PRE"), {}, C("DBLookupPrefijo"));
-    DBNumero = FFactura->text(C("DVCO_NUMERO"), {}, C("DBNumero"));
-    BBuscdevol = boton_al_lado("BBuscdevol", abre("Tfbuscdevolucionc"));
-    cab->addWidget(etiqueta(L("Devolución:")), 0, 0);
-    cab->addWidget(DBLookupPrefijo, 0, 1);
-    cab->addWidget(DBNumero, 0, 2);
-    cab->addWidget(BBuscdevol, 0, 3);
-    DBNit = FFactura->text(C("TERC_NIT"), {}, C("DBNit"));
-    ENombre = caja(this, "ENombre");
-    ENombre->setFocusPolicy(Qt::StrongFocus);
-    foco_tras_nit = ENombre;
-    BBuscprove = boton_al_lado("BBuscprove", [this] { busque_proveedor(); });
-    cab->addWidget(etiqueta(L("Proveedor:")), 0, 4);
-    cab->addWidget(DBNit, 0, 5);
-    cab->addWidget(BBuscprove, 0, 6);
-    cab->addWidget(ENombre, 0, 7, 1, 3);
-    DBLookupBodega = FFactura->lookup(C("BODE_COD"), CBodega, C("BODE_COD"), C("BODE_NOM"), {}, C("DBLookupBodega"));
-    BBodega = boton_al_lado("BBodega", abre("TFBodega"));
-    DBFecha = FFactura->date(C("DVCO_FECHA"), {}, C("DBFecha"));
-    cab->addWidget(etiqueta(L("Bodega:")), 1, 0);
-    cab->addWidget(DBLookupBodega, 1, 1, 1, 2);
-    cab->addWidget(BBodega, 1, 3);
-    cab->addWidget(etiqueta(L("Fecha:")), 1, 4);
-    cab->addWidget(DBFecha, 1, 5);
+    const Cabecera c = cabecera(cab, FFactura, L("Devolución:"), C("DVCO_FECHA"), "BBuscdevol", C("Tfbuscdevolucionc"),
+                                [this](QLineEdit*) { return boton_al_lado("BBuscprove", [this] { busque_proveedor(); }); });
+    DBLookupPrefijo = c.prefijo;
+    DBNumero = c.numero;
+    BBuscdevol = c.busqueda;
+    DBNit = c.nit;
+    ENombre = c.nombre;
+    BBuscprove = c.proveedor;
+    DBLookupBodega = c.bodega;
+    BBodega = c.boton_bodega;
+    DBFecha = c.fecha;
     DBFacturaRef = FFactura->text(C("DVCO_FACTURA"), {}, C("DBFactura"));
     BFactura = boton_al_lado("BFactura", [this] { elija_fuente(21); });
-    ENumprov = caja(this, "ENumprov");
+    ENumprov = caja_lectura("ENumprov");
     cab->addWidget(etiqueta(L("Factura:")), 2, 0);
     cab->addWidget(DBFacturaRef, 2, 1, 1, 2);
     cab->addWidget(BFactura, 2, 3);
@@ -190,7 +169,7 @@ void Tfdevolcomp::disene() {
     cab->addWidget(LRemision, 2, 7);
     cab->addWidget(DBRemision, 2, 8);
     cab->addWidget(BRemision, 2, 9);
-    EAbonos = caja(this, "EAbonos");
+    EAbonos = caja_lectura("EAbonos");
     cab->addWidget(etiqueta(L("Abonos:")), 3, 0);
     cab->addWidget(EAbonos, 3, 1, 1, 9);
     CBImptos = FFactura->check(C("DVCO_IMPTOS"), L("Imptos incluídos"), C("S"), C("N"), C("CBImptos"), kit::Form::Detached);
@@ -227,17 +206,10 @@ void Tfdevolcomp::disene() {
     DBGridEh1->addColumn(C("DVCD_IVAMONTO"), L("I.V.A."), 80).setReadOnly().setFooter(kit::FooterKind::Sum, C("#,###.00"));
     DBGridEh1->addColumn(C("DVCD_CONSUMO"), L("Consumo"), 80).setReadOnly().setFooter(kit::FooterKind::Sum, C("#,###.00"));
     DBGridEh1->addColumn(C("DVCD_TOTAL"), L("Total"), 80).setReadOnly().setFooter(kit::FooterKind::Sum, C("#,###.00"));
-    DBGridEh1->setFooterVisible(true);
-    DBGridEh1->setPopupEntries(kit::PopupCut | kit::PopupCopy | kit::PopupPaste | kit::PopupDelete |
-                               kit::PopupSelectAll | kit::PopupSave);
-    DBGridEh1->beforePaste = [this] { asiente_o_descarte_linea(); };
-    DBNavigator1 = navegador(CDetalle, C("DBNavigator1"), kit::NavAll & ~kit::NavRefresh, false);
-    auto* lin = new QHBoxLayout;
-    lin->addWidget(DBGridEh1, 1);
-    lin->addWidget(DBNavigator1);
-    cuerpo()->addLayout(lin, 1);
+    menu_rejilla(DBGridEh1);
+    DBNavigator1 = rejilla_y_navegador(DBGridEh1);
     auto* art = new QHBoxLayout;
-    EDescorta = caja(this, "EDescorta");
+    EDescorta = caja_lectura("EDescorta");
     DBDesc = FDetalle->text(C("DVCD_DESC"), {}, C("DBDesc"));
     art->addWidget(etiqueta(L("Descripción:")));
     art->addWidget(DBDesc, 1);
@@ -251,8 +223,8 @@ void Tfdevolcomp::disene() {
         tot->addWidget(w, f, c + 1);
     };
     auto numero = [this](const char* campo, const char* nombre) { return FFactura->number(C(campo), {}, C(nombre)); };
-    ESubtotal = caja(this, "ESubtotal");
-    ENeto = caja(this, "ENeto");
+    ESubtotal = caja_lectura("ESubtotal");
+    ENeto = caja_lectura("ENeto");
     DBDtoporc = numero("DVCO_DTOPORC", "DBDtoporc");
     DBDtomonto = numero("DVCO_DTOMONTO", "DBDtomonto");
     DBAdicional = numero("DVCO_ADICIONAL", "DBAdicional");
@@ -316,13 +288,8 @@ void Tfdevolcomp::disene() {
     BGrabar = boton(L("F2: Grabar"), C("BGrabar"), [this] { grabe_o_oculte_panel(); });
     separe();
     BCancelar = boton(L("ESC:Cancelar"), C("BCancelar"), [this] { cancele_o_oculte_panel(); });
-    auto tecla = [this](QKeyCombination k, std::function<void()> accion) {
-        bindKey(k, [this, accion] { acciones(accion); });
-    };
-    tecla(Qt::Key_F2, [this] { grabe_o_oculte_panel(); });
-    tecla(Qt::Key_Escape, [this] { cancele_o_oculte_panel(); });
+    teclas_compra();
     tecla(Qt::Key_F5, [this] { alterne_panel(); });
-    tecla(Qt::Key_F6, [this] { busque_proveedor(); });
     tecla(Qt::Key_F8, [this] {
         if (articulo_linea().isEmpty()) return;
         fdmArt->bodega_consulta = CDetalle->field(C("BODE_COD")).asString();
@@ -334,23 +301,10 @@ void Tfdevolcomp::disene() {
         else
             busque_articulo();
     });
-    tecla(QKeyCombination(Qt::ShiftModifier, Qt::Key_F6), [this] { datos_adicionales(); });
 
     doble_clic_proveedor(DBNit);
     doble_clic(DBFacturaRef, [this] { elija_fuente(21); });
-    doble_clic(DBGridEh1, [this](int columna) {
-        if (columna == 0) {
-            busque_articulo_linea();
-            return true;
-        }
-        if (columna >= 1 && columna <= 3 && !articulo_linea().isEmpty()) {
-            fdm->articulo_consulta = articulo_linea();
-            fdm->fecha_consulta = Tfdm::fecha_texto(CFactura->field(C("DVCO_FECHA")).asDate());
-            ventanas::abra(C("TFExistencias"));
-            return true;
-        }
-        return false;
-    });
+    doble_clic_lineas(C("DVCO_FECHA"), 1, 3, [this] { busque_articulo_linea(); });
     al_salir_rejilla = [this] { asiente_o_descarte_linea(); };
 }
 

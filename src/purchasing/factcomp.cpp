@@ -44,14 +44,6 @@ const QString kGeneral = QStringLiteral("GENERAL");
 constexpr int kTipo = 21;
 constexpr int Tfdocxproveedor_uno = 3;   // the picker's result for one chosen document
 
-QLineEdit* caja(QWidget* dueno, const char* nombre, bool solo_lectura = true) {
-    auto* e = new QLineEdit(dueno);
-    e->setObjectName(L(nombre));
-    e->setReadOnly(solo_lectura);
-    if (solo_lectura) e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
-
 } // namespace
 
 // ==================================================================== construction
@@ -202,38 +194,24 @@ void Tffactcomp::disene() {
     auto etiqueta = [this](const QString& t) { return new QLabel(t, this); };
 
     // ---- header: series, number, supplier, warehouse, dates, references
-    DBLookupPrefijo = FFactura->lookup(QStringLiteral("PREF_PRE"), CPrefijo, QStringLiteral("PREF_PRE"),
-                                       QStringLiteral("PREF_PRE"), {}, QStringLiteral("DBLookupPrefijo"));
-    DBNumero = FFactura->text(QStringLiteral("FACO_NUMERO"), {}, QStringLiteral("DBNumero"));
-    BBuscfactura = boton_al_lado("BBuscfactura", [] { ventanas::abra(QStringLiteral("Tfbuscfactura")); });
-    cab->addWidget(etiqueta(L("Factura:")), fila, 0);
-    cab->addWidget(DBLookupPrefijo, fila, 1);
-    cab->addWidget(DBNumero, fila, 2);
-    cab->addWidget(BBuscfactura, fila, 3);
-    DBNit = FFactura->text(QStringLiteral("TERC_NIT"), {}, QStringLiteral("DBNit"));
-    ENombre = caja(this, "ENombre");
-    ENombre->setFocusPolicy(Qt::StrongFocus);   // where the focus goes once a supplier is chosen
-    foco_tras_nit = ENombre;
-    BBuscprove = boton_proveedor(DBNit);
-    cab->addWidget(etiqueta(L("Proveedor:")), fila, 4);
-    cab->addWidget(DBNit, fila, 5);
-    cab->addWidget(BBuscprove, fila, 6);
-    cab->addWidget(ENombre, fila, 7, 1, 3);
+    const Cabecera c = cabecera(cab, FFactura, L("Factura:"), QStringLiteral("FACO_FECHA"), "BBuscfactura",
+                                QStringLiteral("Tfbuscfactura"), [this](QLineEdit* nit) { return boton_proveedor(nit); });
+    DBLookupPrefijo = c.prefijo;
+    DBNumero = c.numero;
+    BBuscfactura = c.busqueda;
+    DBNit = c.nit;
+    ENombre = c.nombre;
+    BBuscprove = c.proveedor;
+    DBLookupBodega = c.bodega;
+    BBodega = c.boton_bodega;
+    DBFecha = c.fecha;
     ++fila;
-    DBLookupBodega = FFactura->lookup(QStringLiteral("BODE_COD"), CBodega, QStringLiteral("BODE_COD"),
-                                      QStringLiteral("BODE_NOM"), {}, QStringLiteral("DBLookupBodega"));
-    BBodega = boton_al_lado("BBodega", [] { ventanas::abra(QStringLiteral("TFBodega")); });
-    cab->addWidget(etiqueta(L("Bodega:")), fila, 0);
-    cab->addWidget(DBLookupBodega, fila, 1, 1, 2);
-    cab->addWidget(BBodega, fila, 3);
-    DBFecha = FFactura->date(QStringLiteral("FACO_FECHA"), {}, QStringLiteral("DBFecha"));
     DBFecfac = FFactura->date(QStringLiteral("FACO_FECFAC"), {}, QStringLiteral("DBFecfac"));
-    cab->addWidget(etiqueta(L("Fecha:")), fila, 4);
-    cab->addWidget(DBFecha, fila, 5);
     cab->addWidget(etiqueta(L("Fecha doc:")), fila, 7);
     cab->addWidget(DBFecfac, fila, 8);
     ++fila;
-    EDias = caja(this, "EDias", false);
+    EDias = new QLineEdit(this);
+    EDias->setObjectName(QStringLiteral("EDias"));
     EDias->setValidator(new QIntValidator(0, 999, EDias));
     DBVence = FFactura->date(QStringLiteral("FACO_VENCE"), {}, QStringLiteral("DBVence"));
     DBNumprov = FFactura->text(QStringLiteral("FACO_NUMPROV"), {}, QStringLiteral("DBNumprov"));
@@ -318,8 +296,8 @@ void Tffactcomp::disene() {
         tot->addWidget(w, f, c + 1);
     };
     auto numero = [this](const char* campo, const char* nombre) { return FFactura->number(L(campo), {}, L(nombre)); };
-    ESubtotal = caja(this, "ESubtotal");
-    ENeto = caja(this, "ENeto");
+    ESubtotal = caja_lectura("ESubtotal");
+    ENeto = caja_lectura("ENeto");
     for (QLineEdit* e : {ESubtotal, ENeto}) e->setAlignment(Qt::AlignRight);
     DBDtoporc = numero("FACO_DTOPORC", "DBDtoporc");
     DBDtomonto = numero("FACO_DTOMONTO", "DBDtomonto");
@@ -369,8 +347,8 @@ void Tffactcomp::disene() {
 
     // ---- the current line's article
     auto* art = new QHBoxLayout;
-    EUltcosto = caja(this, "EUltcosto");
-    EDescorta = caja(this, "EDescorta");
+    EUltcosto = caja_lectura("EUltcosto");
+    EDescorta = caja_lectura("EDescorta");
     DBDesc = FDetalle->text(QStringLiteral("FCDE_DESC"), {}, QStringLiteral("DBDesc"));
     art->addWidget(etiqueta(L("Ult.Costo:")));
     art->addWidget(EUltcosto);
@@ -397,15 +375,8 @@ void Tffactcomp::disene() {
     DBGridEh1->column(10).setTitle(L("IVA"));
     DBGridEh1->column(11).setTitle(L("Consumo"));
     DBGridEh1->column(12).setTitle(L("Total"));
-    DBGridEh1->setFooterVisible(true);
-    DBGridEh1->setPopupEntries(kit::PopupCut | kit::PopupCopy | kit::PopupPaste | kit::PopupDelete |
-                               kit::PopupSelectAll | kit::PopupSave);
-    DBGridEh1->beforePaste = [this] { asiente_o_descarte_linea(); };
-    DBNavigator1 = navegador(CDetalle, QStringLiteral("DBNavigator1"), kit::NavAll & ~kit::NavRefresh, false);
-    auto* lin = new QHBoxLayout;
-    lin->addWidget(DBGridEh1, 1);
-    lin->addWidget(DBNavigator1);
-    cuerpo()->addLayout(lin, 1);
+    menu_rejilla(DBGridEh1);
+    DBNavigator1 = rejilla_y_navegador(DBGridEh1);
 
     // ---- the line-detail panel
     PDetalle = new QGroupBox(this);
@@ -447,40 +418,17 @@ void Tffactcomp::disene() {
     BPrecios = boton(L("S+F8:Precios"), QStringLiteral("BPrecios"), [this] { precios(); });
     separe();
     BCancelar = boton(L("ESC:Cancelar"), QStringLiteral("BCancelar"), [this] { cancele_o_oculte_panel(); });
-    auto tecla = [this](QKeyCombination k, std::function<void()> accion) {
-        bindKey(k, [this, accion] { acciones(accion); });
-    };
-    tecla(Qt::Key_F2, [this] { grabe_o_oculte_panel(); });
-    tecla(Qt::Key_Escape, [this] { cancele_o_oculte_panel(); });
+    teclas_compra(QStringLiteral("FACO_FECHA"), QStringLiteral("FACO_IMPTOS"));
     tecla(Qt::Key_F4, [this] { BEgreso->click(); });
     tecla(Qt::Key_F5, [this] { alterne_panel(); });
-    tecla(Qt::Key_F6, [this] { busque_proveedor(); });
     tecla(Qt::Key_F7, [this] { orden_sugerida(); });
-    tecla(Qt::Key_F8, [this] {
-        existencias(CFactura->field(QStringLiteral("FACO_FECHA")).asDate(), CFactura->field(QStringLiteral("FACO_IMPTOS")).asString());
-    });
-    tecla(Qt::Key_F9, [this] { busque_articulo(); });
-    tecla(Qt::Key_F12, [this] { ultimas_compras(); });
-    tecla(QKeyCombination(Qt::ShiftModifier, Qt::Key_F6), [this] { datos_adicionales(); });
     tecla(QKeyCombination(Qt::ShiftModifier, Qt::Key_F7), [this] { lea_balanza(); });
     tecla(QKeyCombination(Qt::ShiftModifier, Qt::Key_F8), [this] { precios(); });
 
     // Double clicks: the NIT opens the supplier search; the grid's first column the article
     // search, its second to fourth the stock query.
     doble_clic_proveedor(DBNit);
-    doble_clic(DBGridEh1, [this](int columna) {
-        if (columna == 0) {
-            busque_articulo();
-            return true;
-        }
-        if (columna >= 1 && columna <= 3 && !articulo_linea().isEmpty()) {
-            fdm->articulo_consulta = articulo_linea();
-            fdm->fecha_consulta = Tfdm::fecha_texto(CFactura->field(QStringLiteral("FACO_FECHA")).asDate());
-            ventanas::abra(QStringLiteral("TFExistencias"));
-            return true;
-        }
-        return false;
-    });
+    doble_clic_lineas(QStringLiteral("FACO_FECHA"), 1, 3);
     al_salir_rejilla = [this] { asiente_o_descarte_linea(); };
     for (auto [caja_ref, tipo] : {std::pair{DBRemision, 22}, std::pair{DBOrden, 23}, std::pair{DBCotizaci, 25}})
         connect(caja_ref, &QLineEdit::editingFinished, this, [this, tipo = tipo] {
@@ -663,15 +611,7 @@ void Tffactcomp::nueva_factura(ds::ClientDataset& d) {
     {
         // The defaults each run the totals' rules: the totals are worked out once, after them.
         Bandera una_vez(calculando_);
-        d.field(QStringLiteral("TIDO_COD")) = kTipo;
-        d.field(QStringLiteral("FACO_ID")) = 0;
-        if (CPrefijo->isActive()) {
-            relea_prefijos();
-            if (!CPrefijo->isEmpty()) d.field(QStringLiteral("PREF_PRE")) = CPrefijo->field(QStringLiteral("PREF_PRE")).value();
-            DBLookupPrefijo->setEnabled(CPrefijo->rowCount() > 1);
-        }
-        if (CBodega->isActive() && !CBodega->isEmpty())
-            d.field(QStringLiteral("BODE_COD")) = CBodega->field(QStringLiteral("BODE_COD")).value();
+        serie_y_bodega(d, DBLookupPrefijo, nullptr);
         const QDate hoy = QDate::currentDate();
         for (const char* c : {"FACO_FECHA", "FACO_FECFAC", "FACO_VENCE", "FACO_DTOFFECHA"}) d.field(L(c)) = hoy;
         for (const char* c : {"FACO_ANULADO", "FACO_TRANSMIT", "FACO_SIMPLIFICADO", "NUMOK", "FACO_DEC1818"})

@@ -35,14 +35,6 @@ constexpr int kTipo = 23;
 constexpr int kPedido = 34;
 constexpr int kUnDocumento = 3;   // the pickers' result for one chosen document
 
-QLineEdit* caja(QWidget* dueno, const char* nombre) {
-    auto* e = new QLineEdit(dueno);
-    e->setObjectName(L(nombre));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
-
 } // namespace
 
 // ==================================================================== construction
@@ -177,7 +169,7 @@ void Tfordencomp::disene() {
     cab->addWidget(Fecha, fila, 5);
     ++fila;
     Nit = FFactura->text(QStringLiteral("TERC_NIT"), {}, QStringLiteral("Nit"));
-    Edit1 = caja(this, "Edit1");
+    Edit1 = caja_lectura("Edit1");
     Edit1->setFocusPolicy(Qt::StrongFocus);
     foco_tras_nit = Edit1;
     auto* bprov = boton_al_lado("BBuscprove", [this] { busque_proveedor(); });
@@ -279,10 +271,7 @@ void Tfordencomp::disene() {
     DBGridEh1->addColumn(QStringLiteral("OCDE_IVAMONTO"), L("I.V.A."), 80).setReadOnly().setFooter(kit::FooterKind::Sum, QStringLiteral("#,###.00"));
     DBGridEh1->addColumn(QStringLiteral("OCDE_CONSUMO"), L("Consumo"), 80).setReadOnly().setFooter(kit::FooterKind::Sum, QStringLiteral("#,###.00"));
     DBGridEh1->addColumn(QStringLiteral("OCDE_TOTAL"), L("Total"), 80).setReadOnly().setFooter(kit::FooterKind::Sum, QStringLiteral("#,###.00"));
-    DBGridEh1->setFooterVisible(true);
-    DBGridEh1->setPopupEntries(kit::PopupCut | kit::PopupCopy | kit::PopupPaste | kit::PopupDelete | kit::PopupSelectAll |
-                               kit::PopupSave);
-    DBGridEh1->beforePaste = [this] { salga_de_rejilla(); };
+    menu_rejilla(DBGridEh1, false, [this] { salga_de_rejilla(); });
 
     // ---- the line panel (F5)
     Panel5 = new QGroupBox(this);
@@ -308,7 +297,7 @@ void Tfordencomp::disene() {
     // ---- footer
     auto* pie = new QGridLayout;
     Desc = FDetalle->text(QStringLiteral("OCDE_DESC"), {}, QStringLiteral("Desc"));
-    Descorta = caja(this, "Descorta");
+    Descorta = caja_lectura("Descorta");
     pie->addWidget(etiqueta(L("Descripción:")), 0, 0);
     pie->addWidget(Desc, 0, 1, 1, 3);
     pie->addWidget(Descorta, 0, 1, 1, 3);
@@ -339,8 +328,8 @@ void Tfordencomp::disene() {
         pie->addWidget(w, f, col + 1);
     };
     auto numero_de = [this](const char* campo, const char* nombre) { return FFactura->number(L(campo), {}, L(nombre)); };
-    Subtotal = caja(this, "Subtotal");
-    Neto = caja(this, "Neto");
+    Subtotal = caja_lectura("Subtotal");
+    Neto = caja_lectura("Neto");
     DBDtoporc = numero_de("ORDC_DTOPORC", "DBDtoporc");
     DBDtomonto = numero_de("ORDC_DTOMONTO", "DBDtomonto");
     total(L("Suma Mercancía:"), Subtotal);
@@ -380,9 +369,6 @@ void Tfordencomp::disene() {
     BUltcompras = boton(L("F12:Ult.Compras"), QStringLiteral("BUltcompras"), [this] { ultimas_compras(); });
     separe();
     BCancelar = boton(L("ESC:Cancelar"), QStringLiteral("BCancelar"), [this] { cancele(); });
-    auto tecla = [this](QKeyCombination k, std::function<void()> accion) {
-        bindKey(k, [this, accion] { acciones(accion); });
-    };
     tecla(Qt::Key_F2, [this] { grabe(); });
     tecla(Qt::Key_Escape, [this] { cancele(); });
     tecla(Qt::Key_F5, [this] { alterne_panel(); });
@@ -396,19 +382,7 @@ void Tfordencomp::disene() {
     // F7 and F11 act by their buttons only.
 
     doble_clic_proveedor(Nit);
-    doble_clic(DBGridEh1, [this](int columna) {
-        if (columna == 0) {
-            fdmArt->abra_busqueda_articulo(articulo());
-            return true;
-        }
-        if ((columna == 2 || columna == 3) && !articulo().isEmpty()) {
-            fdm->articulo_consulta = articulo();
-            fdm->fecha_consulta = Tfdm::fecha_texto(CFactura->field(QStringLiteral("ORDC_FECHA")).asDate());
-            ventanas::abra(QStringLiteral("TFExistencias"));
-            return true;
-        }
-        return false;
-    });
+    doble_clic_lineas(QStringLiteral("ORDC_FECHA"), 2, 3);
     al_salir_rejilla = [this] { salga_de_rejilla(); };
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ahora) {
         if (Panel5->isVisible() && ahora && isAncestorOf(ahora) && !Panel5->isAncestorOf(ahora)) oculte_panel();
@@ -559,17 +533,7 @@ void Tfordencomp::nueva_orden(ds::ClientDataset& d) {
     {
         // The defaults each run the totals' rules: the totals are worked out once, after them.
         Bandera una_vez(calculando_);
-        d.field(QStringLiteral("TIDO_COD")) = kTipo;
-        d.field(QStringLiteral("ORDC_ID")) = 0;
-        if (CPrefijo->isActive()) {
-            relea_prefijos();
-            if (!CPrefijo->isEmpty()) d.field(QStringLiteral("PREF_PRE")) = CPrefijo->field(QStringLiteral("PREF_PRE")).value();
-            LoPre->setEnabled(CPrefijo->rowCount() > 1);
-        }
-        if (CBodega->isActive() && !CBodega->isEmpty()) {
-            d.field(QStringLiteral("BODE_COD")) = CBodega->field(QStringLiteral("BODE_COD")).value();
-            LoBod->setEnabled(CBodega->rowCount() > 1);
-        }
+        serie_y_bodega(d, LoPre, LoBod);
         d.field(QStringLiteral("ORDC_FECHA")) = hoy;
         d.field(QStringLiteral("ORDC_VALIDEZ")) = cfg_.validez;
         for (const char* c : {"ORDC_ANULADO", "ORDC_TRANSMIT", "ORDC_SIMPLIFICADO", "NUMOK"}) d.field(L(c)) = QStringLiteral("N");

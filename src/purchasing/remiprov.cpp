@@ -143,31 +143,18 @@ void Tfremiprov::disene() {
     auto abre = [](const char* clase) { return [clase] { ventanas::abra(C(clase)); }; };
 
     // ---- header
-    DBLookupPrefijo = FFactura->lookup(C("PREF_PRE"), CPrefijo, C("PREF_PRE"), C("PREF_PRE"), {}, C("DBLookupPrefijo"));
-    DBNumero = FFactura->text(C("REPR_NUMERO"), {}, C("DBNumero"));
-    BBuscremision = boton_al_lado("BBuscremision", abre("Tfbuscremision"));
-    cab->addWidget(etiqueta(L("Remisión:")), 0, 0);
-    cab->addWidget(DBLookupPrefijo, 0, 1);
-    cab->addWidget(DBNumero, 0, 2);
-    cab->addWidget(BBuscremision, 0, 3);
-    DBNit = FFactura->text(C("TERC_NIT"), {}, C("DBNit"));
-    ENombre = caja_lectura("ENombre");
-    ENombre->setFocusPolicy(Qt::StrongFocus);
-    foco_tras_nit = ENombre;
-    BBuscprove = boton_proveedor(DBNit);
-    cab->addWidget(etiqueta(L("Proveedor:")), 0, 4);
-    cab->addWidget(DBNit, 0, 5);
-    cab->addWidget(BBuscprove, 0, 6);
-    cab->addWidget(ENombre, 0, 7, 1, 3);
-    DBLookupBodega = FFactura->lookup(C("BODE_COD"), CBodega, C("BODE_COD"), C("BODE_NOM"), {}, C("DBLookupBodega"));
-    BBodega = boton_al_lado("BBodega", abre("TFBodega"));
-    DBFecha = FFactura->date(C("REPR_FECHA"), {}, C("DBFecha"));
+    const Cabecera c = cabecera(cab, FFactura, L("Remisión:"), C("REPR_FECHA"), "BBuscremision", C("Tfbuscremision"),
+                                [this](QLineEdit* nit) { return boton_proveedor(nit); });
+    DBLookupPrefijo = c.prefijo;
+    DBNumero = c.numero;
+    BBuscremision = c.busqueda;
+    DBNit = c.nit;
+    ENombre = c.nombre;
+    BBuscprove = c.proveedor;
+    DBLookupBodega = c.bodega;
+    BBodega = c.boton_bodega;
+    DBFecha = c.fecha;
     DBNumprov = FFactura->text(C("REPR_NUMPROV"), {}, C("DBNumprov"));
-    cab->addWidget(etiqueta(L("Bodega:")), 1, 0);
-    cab->addWidget(DBLookupBodega, 1, 1, 1, 2);
-    cab->addWidget(BBodega, 1, 3);
-    cab->addWidget(etiqueta(L("Fecha:")), 1, 4);
-    cab->addWidget(DBFecha, 1, 5);
     cab->addWidget(etiqueta(L("Nro. proveedor:")), 1, 7);
     cab->addWidget(DBNumprov, 1, 8);
     // Source-document references: typed (exit rule) or picked.
@@ -248,15 +235,8 @@ void Tfremiprov::disene() {
     DBGridEh1->addColumn(C("RPVD_IVAMONTO"), L("I.V.A."), 80).setReadOnly().setFooter(kit::FooterKind::Sum, C("#,##0.00"));
     DBGridEh1->addColumn(C("RPVD_CONSUMO"), L("Consumo"), 80).setReadOnly().setFooter(kit::FooterKind::Sum, C("#,##0.00"));
     DBGridEh1->addColumn(C("RPVD_TOTAL"), L("Total"), 80).setReadOnly().setFooter(kit::FooterKind::Sum, C("#,##0.00"));
-    DBGridEh1->setFooterVisible(true);
-    DBGridEh1->setPopupEntries(kit::PopupCut | kit::PopupCopy | kit::PopupPaste | kit::PopupDelete |
-                               kit::PopupSelectAll | kit::PopupSave);
-    DBGridEh1->beforePaste = [this] { asiente_o_descarte_linea(); };
-    DBNavigator1 = navegador(CDetalle, C("DBNavigator1"), kit::NavAll & ~kit::NavRefresh, false);
-    auto* lin = new QHBoxLayout;
-    lin->addWidget(DBGridEh1, 1);
-    lin->addWidget(DBNavigator1);
-    cuerpo()->addLayout(lin, 1);
+    menu_rejilla(DBGridEh1);
+    DBNavigator1 = rejilla_y_navegador(DBGridEh1);
     auto* art = new QHBoxLayout;
     EDescorta = caja_lectura("EDescorta");
     DBDesc = FDetalle->text(C("RPVD_DESC"), {}, C("DBDesc"));
@@ -299,34 +279,11 @@ void Tfremiprov::disene() {
     BUltcompras = boton(L("F12:Ult.Compras"), C("BUltcompras"), [this] { ultimas_compras(); });
     separe();
     BCancelar = boton(L("ESC:Cancelar"), C("BCancelar"), [this] { cancele_o_oculte_panel(); });
-    auto tecla = [this](QKeyCombination k, std::function<void()> accion) {
-        bindKey(k, [this, accion] { acciones(accion); });
-    };
-    tecla(Qt::Key_F2, [this] { grabe_o_oculte_panel(); });
-    tecla(Qt::Key_Escape, [this] { cancele_o_oculte_panel(); });
+    teclas_compra(C("REPR_FECHA"), C("REPR_IMPTOS"));
     tecla(Qt::Key_F5, [this] { alterne_panel(); });
-    tecla(Qt::Key_F6, [this] { busque_proveedor(); });
-    tecla(Qt::Key_F8, [this] {
-        existencias(CFactura->field(C("REPR_FECHA")).asDate(), CFactura->field(C("REPR_IMPTOS")).asString());
-    });
-    tecla(Qt::Key_F9, [this] { busque_articulo(); });
-    tecla(Qt::Key_F12, [this] { ultimas_compras(); });
-    tecla(QKeyCombination(Qt::ShiftModifier, Qt::Key_F6), [this] { datos_adicionales(); });
 
     doble_clic_proveedor(DBNit);
-    doble_clic(DBGridEh1, [this](int columna) {
-        if (columna == 0) {
-            busque_articulo();
-            return true;
-        }
-        if (columna >= 1 && columna <= 3 && !articulo_linea().isEmpty()) {
-            fdm->articulo_consulta = articulo_linea();
-            fdm->fecha_consulta = Tfdm::fecha_texto(CFactura->field(C("REPR_FECHA")).asDate());
-            ventanas::abra(C("TFExistencias"));
-            return true;
-        }
-        return false;
-    });
+    doble_clic_lineas(C("REPR_FECHA"), 1, 3);
     al_salir_rejilla = [this] { asiente_o_descarte_linea(); };
 }
 
@@ -438,17 +395,7 @@ void Tfremiprov::nueva_remision(ds::ClientDataset& d) {
         // The footer's defaults each run the totals' rule: the totals are worked out once, after
         // them.
         QScopedValueRollback<bool> una_vez(calculando_, true);
-        d.field(C("TIDO_COD")) = kTipo;
-        d.field(C("REPR_ID")) = 0;
-        if (CPrefijo->isActive()) {
-            relea_prefijos();
-            if (!CPrefijo->isEmpty()) d.field(C("PREF_PRE")) = CPrefijo->field(C("PREF_PRE")).value();
-            DBLookupPrefijo->setEnabled(CPrefijo->rowCount() > 1);
-        }
-        if (CBodega->isActive() && !CBodega->isEmpty()) {
-            d.field(C("BODE_COD")) = CBodega->field(C("BODE_COD")).value();
-            DBLookupBodega->setEnabled(CBodega->rowCount() > 1);
-        }
+        serie_y_bodega(d, DBLookupPrefijo, DBLookupBodega);
         d.field(C("REPR_FECHA")) = hoy();
         for (const char* c : {"REPR_ANULADO", "REPR_TRANSMIT", "REPR_SIMPLIFICADO", "NUMOK", "REPR_APROBADO"}) d.field(C(c)) = C("N");
         for (const char* c : {"REPR_DTOPORC", "REPR_DTOMONTO", "REPR_ADICIONAL", "REPR_EXTRA"}) d.field(C(c)) = 0;
