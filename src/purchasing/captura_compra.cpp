@@ -796,3 +796,30 @@ void TMarcoCompra::serie_y_bodega(ds::ClientDataset& d, QComboBox* prefijos, QCo
         if (bodegas) bodegas->setEnabled(CBodega->rowCount() > 1);
     }
 }
+
+void TMarcoCompra::documento(const Documento& d) {
+    tipo = d.tipo;
+    campo_id = d.id;
+    campo_fecha_contable = d.fecha_contable;
+    campo_prefijo = QStringLiteral("PREF_PRE");
+    campo_numero = d.numero;
+    procedimiento_id = d.procedimiento_id;
+    campo_codigo_linea = d.codigo_linea;
+    campo_nit = QStringLiteral("TERC_NIT");
+    campo_negocio = d.negocio;
+}
+
+bool TMarcoCompra::recupere_compra(const QString& pregunta, const QString& tabla, const QString& tabla_lineas,
+                                   const QString& campo_item, int& item, QLineEdit* nombre) {
+    maestro->setParam(QStringLiteral("ID"), QStringLiteral("0"));
+    if (!recupere_documento(pregunta, tabla, tabla_lineas)) return false;
+    const int columna = lineas->field(campo_item).index();
+    for (int i = 0; i < lineas->rowCount(); ++i) item = std::max(item, int(lineas->value(i, columna).toInt()));
+    if (nombre) nombre->setText(fdmter->nombre_proveedor(maestro->field(campo_nit).asString()));
+    return true;
+}
+
+void TMarcoCompra::habilite_listas(QComboBox* prefijos, QComboBox* bodegas) {
+    prefijos->setEnabled(CPrefijo->rowCount() > 1);
+    bodegas->setEnabled(CBodega->rowCount() > 1);
+}

@@ -173,6 +173,24 @@ public:
     bool articulo_digitado(ds::Field& f, const ColumnasArticulo& c, QLineEdit* descripcion, QStringList& unidades,
                            const std::function<void(bool)>& validado = {}, const std::function<bool()>& desvio = {});
 
+    // ---- the document a capture keeps and its opening
+    // The document type and the header's columns: its id, the date its posting takes (""
+    // for a document not posted), its number, the procedure that gives the id, the line's
+    // code column and the header's project; the series is PREF_PRE, the supplier TERC_NIT.
+    struct Documento {
+        int tipo;
+        QString id, fecha_contable, numero, procedimiento_id, codigo_linea, negocio;
+    };
+    void documento(const Documento& d);
+    // Opening: the header read for id 0 and a document left with id 0 offered back
+    // (`pregunta`, its tables `tabla` and `tabla_lineas`). Taken back: its lines' highest
+    // `campo_item` into `item` (the next line numbers after it) and, given `nombre`, the
+    // supplier's name shown; true.
+    bool recupere_compra(const QString& pregunta, const QString& tabla, const QString& tabla_lineas,
+                         const QString& campo_item, int& item, QLineEdit* nombre);
+    // The series and warehouse boxes enabled when their lists offer a choice.
+    void habilite_listas(QComboBox* prefijos, QComboBox* bodegas);
+
     // ---- header rules of the purchase captures
     // The series chosen in `f`: its current number into the number, the number box
     // `numero` read only when the series numbers itself, its taxes-included default into

@@ -45,14 +45,7 @@ QString C(const char* s) { return QString::fromLatin1(s); }
 
 TCotizacionCompra::TCotizacionCompra(QWidget* parent, const QString& nombre, const QString& titulo, bool consulta)
     : TMarcoCompra(parent, nombre, titulo), consulta_(consulta) {
-    tipo = kTipo;
-    campo_id = C("COPR_ID");
-    campo_prefijo = C("PREF_PRE");
-    campo_numero = C("COPR_NUMERO");
-    procedimiento_id = C("CAMBIE_ID_COTICOMP");
-    campo_codigo_linea = C("CPRD_CODBAR");
-    campo_nit = C("TERC_NIT");
-    campo_negocio = C("COPR_NEGOCIO");
+    documento({kTipo, C("COPR_ID"), {}, C("COPR_NUMERO"), C("CAMBIE_ID_COTICOMP"), C("CPRD_CODBAR"), C("COPR_NEGOCIO")});
     columnas = {C("CPRD_PRUNIT"),  C("CPRD_DTOPORC"),  C("CPRD_DTOMONTO"),  C("CPRD_IVAPORC"), C("CPRD_IVAMONTO"),
                 C("CPRD_CONSUMO"), C("CPRD_FACTOR"),   C("CPRD_CANT"),      C("CPRD_TOTAL"),   C("COPR_DTOPORC"),
                 C("COPR_DTOMONTO"), C("COPR_ADICIONAL"), C("COPR_IVAMONTO"), C("COPR_EXTRA"),  C("COPR_TOTAL"),
@@ -519,18 +512,13 @@ Tfcoticomp::Tfcoticomp(QWidget* parent)
     abra({}, {CTermentr}, [this] {
         lea_configuracion();
         abra_listas();
-        CFactura->setParam(C("ID"), C("0"));
-        if (recupere_documento(kRecuperar, C("COTIZACION_PROVEEDOR"), C("COTIZACIONES_PROVEEDOR_DET"))) {
-            for (int i = 0; i < CDetalle->rowCount(); ++i)
-                item_ = std::max(item_, int(CDetalle->value(i, CDetalle->field(C("CPRD_ITEM")).index()).toInt()));
+        if (recupere_compra(kRecuperar, C("COTIZACION_PROVEEDOR"), C("COTIZACIONES_PROVEEDOR_DET"), C("CPRD_ITEM"), item_,
+                            Edit1)) {
             imptos_previo_ = CFactura->field(C("COPR_IMPTOS")).asString();
-            const QString nit = CFactura->field(C("TERC_NIT")).asString();
-            Edit1->setText(fdmter->nombre_proveedor(nit));
-            lea_regimen(nit);
+            lea_regimen(CFactura->field(C("TERC_NIT")).asString());
             calcule_totales();
         }
-        LoPre->setEnabled(CPrefijo->rowCount() > 1);
-        LoBod->setEnabled(CBodega->rowCount() > 1);
+        habilite_listas(LoPre, LoBod);
     });
 }
 

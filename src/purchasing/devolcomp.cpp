@@ -56,15 +56,8 @@ Decimal pendiente(Decimal cant, Decimal devuelto, Decimal factor) {
 // ==================================================================== construction
 
 Tfdevolcomp::Tfdevolcomp(QWidget* parent) : TMarcoCompra(parent, QStringLiteral("Fdevolcomp"), L("Devolución en compra")) {
-    tipo = kTipo;
-    campo_id = C("DVCO_ID");
-    campo_fecha_contable = QStringLiteral("DVCO_FECHA");
-    campo_prefijo = C("PREF_PRE");
-    campo_numero = C("DVCO_NUMERO");
-    procedimiento_id = C("CAMBIE_ID_DEVOLPROV");
-    campo_codigo_linea = C("DVCD_CODBAR");
-    campo_nit = C("TERC_NIT");
-    campo_negocio = C("DVCO_NEGOCIO");
+    documento({kTipo, C("DVCO_ID"), C("DVCO_FECHA"), C("DVCO_NUMERO"), C("CAMBIE_ID_DEVOLPROV"), C("DVCD_CODBAR"),
+               C("DVCO_NEGOCIO")});
     defina_datos();
     disene();
     asigne_reglas();
@@ -74,10 +67,10 @@ Tfdevolcomp::Tfdevolcomp(QWidget* parent) : TMarcoCompra(parent, QStringLiteral(
     abra({}, {}, [this] {
         lea_configuracion();
         abra_listas();
-        CFactura->setParam(C("ID"), C("0"));
-        if (recupere_documento(kRecuperar, C("DEVOLUCIONES_COMPRAS"), C("DEVOLUCIONES_COMPRAS_DET"))) recupere();
-        DBLookupPrefijo->setEnabled(CPrefijo->rowCount() > 1);
-        DBLookupBodega->setEnabled(CBodega->rowCount() > 1);
+        if (recupere_compra(kRecuperar, C("DEVOLUCIONES_COMPRAS"), C("DEVOLUCIONES_COMPRAS_DET"), C("DVCD_ITEM"), item_,
+                            ENombre))
+            recupere();
+        habilite_listas(DBLookupPrefijo, DBLookupBodega);
     });
 }
 
@@ -458,12 +451,9 @@ void Tfdevolcomp::nueva_linea(ds::ClientDataset& d) {
     linea_con_iva_ = true;
 }
 
-// Retry on opening: the lines' numbering goes on, the invoice is linked again by its
-// reference.
+// Retry on opening, once the frame has taken the lines' numbering and the supplier's name
+// back: the invoice is linked again by its reference.
 void Tfdevolcomp::recupere() {
-    for (int i = 0; i < CDetalle->rowCount(); ++i)
-        item_ = std::max(item_, int(CDetalle->value(i, CDetalle->field(C("DVCD_ITEM")).index()).toInt()));
-    ENombre->setText(fdmter->nombre_proveedor(CFactura->field(C("TERC_NIT")).asString()));
     const QString ref = CFactura->field(C("DVCO_FACTURA")).asString();
     if (!ref.isEmpty()) {
         fb::Statement st(fdm->Velmora,

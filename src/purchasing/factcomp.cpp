@@ -49,15 +49,8 @@ constexpr int Tfdocxproveedor_uno = 3;   // the picker's result for one chosen d
 // ==================================================================== construction
 
 Tffactcomp::Tffactcomp(QWidget* parent) : TMarcoCompra(parent, QStringLiteral("Ffactcomp"), L("Factura de compra")) {
-    tipo = kTipo;
-    campo_id = QStringLiteral("FACO_ID");
-    campo_fecha_contable = QStringLiteral("FACO_FECHA");
-    campo_prefijo = QStringLiteral("PREF_PRE");
-    campo_numero = QStringLiteral("FACO_NUMERO");
-    procedimiento_id = QStringLiteral("CAMBIE_ID_COMPRAS");
-    campo_codigo_linea = QStringLiteral("FCDE_CODBAR");
-    campo_nit = QStringLiteral("TERC_NIT");
-    campo_negocio = QStringLiteral("FACO_NEGOCIO");
+    documento({kTipo, QStringLiteral("FACO_ID"), QStringLiteral("FACO_FECHA"), QStringLiteral("FACO_NUMERO"),
+               QStringLiteral("CAMBIE_ID_COMPRAS"), QStringLiteral("FCDE_CODBAR"), QStringLiteral("FACO_NEGOCIO")});
     campos_sugerido = CamposSugerido{QStringLiteral("ARTI_COD"), QStringLiteral("FCDE_CODBAR"), QStringLiteral("BODE_COD"),
                                      QStringLiteral("FCDE_CANT"), QStringLiteral("FCDE_UNIDAD")};
     defina_datos();
@@ -77,13 +70,10 @@ Tffactcomp::Tffactcomp(QWidget* parent) : TMarcoCompra(parent, QStringLiteral("F
         }
         egreso->asigne_reglas();
         egreso->reinicie();
-        CFactura->setParam(QStringLiteral("ID"), QStringLiteral("0"));
-        if (recupere_documento(kRecuperar, QStringLiteral("FACTURAS_COMPRA"), QStringLiteral("FACTURAS_COMPRAS_DETALLE"))) {
-            // A recovered invoice goes on numbering its lines after the highest item it has.
-            for (int i = 0; i < CDetalle->rowCount(); ++i)
-                item_ = std::max(item_, int(CDetalle->value(i, CDetalle->field(QStringLiteral("FCDE_ITEM")).index()).toInt()));
+        // A recovered invoice goes on numbering its lines after the highest item it has.
+        if (recupere_compra(kRecuperar, QStringLiteral("FACTURAS_COMPRA"), QStringLiteral("FACTURAS_COMPRAS_DETALLE"),
+                            QStringLiteral("FCDE_ITEM"), item_, ENombre)) {
             imptos_previo_ = CFactura->field(QStringLiteral("FACO_IMPTOS")).asString();
-            ENombre->setText(fdmter->nombre_proveedor(CFactura->field(QStringLiteral("TERC_NIT")).asString()));
             calcule_totales();
         }
         DBLookupPrefijo->setEnabled(CPrefijo->rowCount() > 1);

@@ -40,14 +40,8 @@ constexpr int kUnDocumento = 3;   // the pickers' result for one chosen document
 // ==================================================================== construction
 
 Tfordencomp::Tfordencomp(QWidget* parent) : TMarcoCompra(parent, QStringLiteral("Fordencomp"), L("Ordenes de compra")) {
-    tipo = kTipo;
-    campo_id = QStringLiteral("ORDC_ID");
-    campo_prefijo = QStringLiteral("PREF_PRE");
-    campo_numero = QStringLiteral("ORDC_NUMERO");
-    procedimiento_id = QStringLiteral("CAMBIE_ID_ORDENCOMP");
-    campo_codigo_linea = QStringLiteral("OCDE_CODBAR");
-    campo_nit = QStringLiteral("TERC_NIT");
-    campo_negocio = QStringLiteral("ORDC_NEGOCIO");
+    documento({kTipo, QStringLiteral("ORDC_ID"), {}, QStringLiteral("ORDC_NUMERO"), QStringLiteral("CAMBIE_ID_ORDENCOMP"),
+               QStringLiteral("OCDE_CODBAR"), QStringLiteral("ORDC_NEGOCIO")});
     campos_sugerido = CamposSugerido{QStringLiteral("ARTI_COD"), QStringLiteral("OCDE_CODBAR"), QStringLiteral("BODE_COD"),
                                      QStringLiteral("OCDE_CANT"), QStringLiteral("OCDE_UNIDAD")};
     defina_datos();
@@ -67,16 +61,12 @@ Tfordencomp::Tfordencomp(QWidget* parent) : TMarcoCompra(parent, QStringLiteral(
     abra({}, {CTermentr}, [this] {
         lea_configuracion();
         abra_listas();
-        CFactura->setParam(QStringLiteral("ID"), QStringLiteral("0"));
-        if (recupere_documento(kRecuperar, QStringLiteral("ORDENES_COMPRA"), QStringLiteral("ORDENES_COMPRA_DETALLE"))) {
-            for (int i = 0; i < CDetalle->rowCount(); ++i)
-                item_ = std::max(item_, int(CDetalle->value(i, CDetalle->field(QStringLiteral("OCDE_ITEM")).index()).toInt()));
+        if (recupere_compra(kRecuperar, QStringLiteral("ORDENES_COMPRA"), QStringLiteral("ORDENES_COMPRA_DETALLE"),
+                            QStringLiteral("OCDE_ITEM"), item_, Edit1)) {
             imptos_previo_ = CFactura->field(QStringLiteral("ORDC_IMPTOS")).asString();
-            Edit1->setText(fdmter->nombre_proveedor(CFactura->field(QStringLiteral("TERC_NIT")).asString()));
             calcule_totales();
         }
-        LoPre->setEnabled(CPrefijo->rowCount() > 1);
-        LoBod->setEnabled(CBodega->rowCount() > 1);
+        habilite_listas(LoPre, LoBod);
     });
 }
 

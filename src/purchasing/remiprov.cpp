@@ -47,15 +47,8 @@ QString C(const char* s) { return QString::fromLatin1(s); }
 // ==================================================================== construction
 
 Tfremiprov::Tfremiprov(QWidget* parent) : TMarcoCompra(parent, QStringLiteral("Fremiprov"), L("Remisión de proveedor")) {
-    tipo = kTipo;
-    campo_id = C("REPR_ID");
-    campo_fecha_contable = QStringLiteral("REPR_FECHA");
-    campo_prefijo = C("PREF_PRE");
-    campo_numero = C("REPR_NUMERO");
-    procedimiento_id = C("CAMBIE_ID_REMIPROV");
-    campo_codigo_linea = C("RPVD_CODBAR");
-    campo_nit = C("TERC_NIT");
-    campo_negocio = C("REPR_NEGOCIO");
+    documento({kTipo, C("REPR_ID"), C("REPR_FECHA"), C("REPR_NUMERO"), C("CAMBIE_ID_REMIPROV"), C("RPVD_CODBAR"),
+               C("REPR_NEGOCIO")});
     columnas = {C("RPVD_PRUNIT"),  C("RPVD_DTOPORC"),  C("RPVD_DTOMONTO"),  C("RPVD_IVAPORC"), C("RPVD_IVAMONTO"),
                 C("RPVD_CONSUMO"), C("RPVD_FACTOR"),   C("RPVD_CANT"),      C("RPVD_TOTAL"),   C("REPR_DTOPORC"),
                 C("REPR_DTOMONTO"), C("REPR_ADICIONAL"), C("REPR_IVAMONTO"), C("REPR_EXTRA"),  C("REPR_TOTAL"),
@@ -69,16 +62,12 @@ Tfremiprov::Tfremiprov(QWidget* parent) : TMarcoCompra(parent, QStringLiteral("F
     abra({}, {}, [this] {
         lea_configuracion();
         abra_listas();
-        CFactura->setParam(C("ID"), C("0"));
-        if (recupere_documento(kRecuperar, C("REMISION_PROVEEDOR"), C("REMISION_PROVEEDOR_DET"))) {
-            for (int i = 0; i < CDetalle->rowCount(); ++i)
-                item_ = std::max(item_, int(CDetalle->value(i, CDetalle->field(C("RPVD_ITEM")).index()).toInt()));
+        if (recupere_compra(kRecuperar, C("REMISION_PROVEEDOR"), C("REMISION_PROVEEDOR_DET"), C("RPVD_ITEM"), item_,
+                            ENombre)) {
             imptos_previo_ = CFactura->field(C("REPR_IMPTOS")).asString();
-            ENombre->setText(fdmter->nombre_proveedor(CFactura->field(C("TERC_NIT")).asString()));
             calcule_totales();
         }
-        DBLookupPrefijo->setEnabled(CPrefijo->rowCount() > 1);
-        DBLookupBodega->setEnabled(CBodega->rowCount() > 1);
+        habilite_listas(DBLookupPrefijo, DBLookupBodega);
         // Last of the start-up: the consumption tax as a percentage of the line.
         cfg_.modo_porcentaje = si(kCompras, kFacturas, L("USAR IMPOCONSUMO COMO PORCENTAJE DE FOMENTO"));
     });
