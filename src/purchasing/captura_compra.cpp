@@ -751,36 +751,34 @@ kit::Navigator* TMarcoCompra::rejilla_y_navegador(kit::Grid* g) {
     return n;
 }
 
-TMarcoCompra::Cabecera TMarcoCompra::cabecera(QGridLayout* cab, kit::Form* form, const QString& titulo,
-                                              const QString& campo_fecha, const char* boton, const QString& busqueda,
-                                              const std::function<QPushButton*(QLineEdit*)>& proveedor) {
+void TMarcoCompra::cabecera(QGridLayout* cab, kit::Form* form, const QString& titulo, const QString& campo_fecha,
+                            const char* boton, const QString& busqueda,
+                            const std::function<QPushButton*(QLineEdit*)>& proveedor, const Cabecera& c) {
     auto etiqueta = [this](const QString& t) { return new QLabel(t, this); };
-    Cabecera c{};
-    c.prefijo = form->lookup(campo_prefijo, CPrefijo, L("PREF_PRE"), L("PREF_PRE"), {}, L("DBLookupPrefijo"));
-    c.numero = form->text(campo_numero, {}, L("DBNumero"));
-    c.busqueda = boton_al_lado(boton, [busqueda] { ventanas::abra(busqueda); });
+    *c.prefijo = form->lookup(campo_prefijo, CPrefijo, L("PREF_PRE"), L("PREF_PRE"), {}, L("DBLookupPrefijo"));
+    *c.numero = form->text(campo_numero, {}, L("DBNumero"));
+    *c.busqueda = boton_al_lado(boton, [busqueda] { ventanas::abra(busqueda); });
     cab->addWidget(etiqueta(titulo), 0, 0);
-    cab->addWidget(c.prefijo, 0, 1);
-    cab->addWidget(c.numero, 0, 2);
-    cab->addWidget(c.busqueda, 0, 3);
-    c.nit = form->text(campo_nit, {}, L("DBNit"));
-    c.nombre = caja_lectura("ENombre");
-    c.nombre->setFocusPolicy(Qt::StrongFocus);
-    foco_tras_nit = c.nombre;
-    c.proveedor = proveedor(c.nit);
+    cab->addWidget(*c.prefijo, 0, 1);
+    cab->addWidget(*c.numero, 0, 2);
+    cab->addWidget(*c.busqueda, 0, 3);
+    QLineEdit* nit = *c.nit = form->text(campo_nit, {}, L("DBNit"));
+    QLineEdit* nombre = *c.nombre = caja_lectura("ENombre");
+    nombre->setFocusPolicy(Qt::StrongFocus);
+    foco_tras_nit = nombre;
+    *c.proveedor = proveedor(nit);
     cab->addWidget(etiqueta(L("Proveedor:")), 0, 4);
-    cab->addWidget(c.nit, 0, 5);
-    cab->addWidget(c.proveedor, 0, 6);
-    cab->addWidget(c.nombre, 0, 7, 1, 3);
-    c.bodega = form->lookup(L("BODE_COD"), CBodega, L("BODE_COD"), L("BODE_NOM"), {}, L("DBLookupBodega"));
-    c.boton_bodega = boton_al_lado("BBodega", [] { ventanas::abra(L("TFBodega")); });
-    c.fecha = form->date(campo_fecha, {}, L("DBFecha"));
+    cab->addWidget(nit, 0, 5);
+    cab->addWidget(*c.proveedor, 0, 6);
+    cab->addWidget(nombre, 0, 7, 1, 3);
+    *c.bodega = form->lookup(L("BODE_COD"), CBodega, L("BODE_COD"), L("BODE_NOM"), {}, L("DBLookupBodega"));
+    *c.boton_bodega = boton_al_lado("BBodega", [] { ventanas::abra(L("TFBodega")); });
+    *c.fecha = form->date(campo_fecha, {}, L("DBFecha"));
     cab->addWidget(etiqueta(L("Bodega:")), 1, 0);
-    cab->addWidget(c.bodega, 1, 1, 1, 2);
-    cab->addWidget(c.boton_bodega, 1, 3);
+    cab->addWidget(*c.bodega, 1, 1, 1, 2);
+    cab->addWidget(*c.boton_bodega, 1, 3);
     cab->addWidget(etiqueta(L("Fecha:")), 1, 4);
-    cab->addWidget(c.fecha, 1, 5);
-    return c;
+    cab->addWidget(*c.fecha, 1, 5);
 }
 
 void TMarcoCompra::serie_y_bodega(ds::ClientDataset& d, QComboBox* prefijos, QComboBox* bodegas) {
@@ -822,4 +820,86 @@ bool TMarcoCompra::recupere_compra(const QString& pregunta, const QString& tabla
 void TMarcoCompra::habilite_listas(QComboBox* prefijos, QComboBox* bodegas) {
     prefijos->setEnabled(CPrefijo->rowCount() > 1);
     bodegas->setEnabled(CBodega->rowCount() > 1);
+}
+
+int TMarcoCompra::documentos_proveedor(const QString& campo_fecha) {
+    fdm->tipo_destino = QString::number(tipo);
+    fdmter->nit_consulta = maestro->field(campo_nit).asString();
+    fdm->fecha_documento = Tfdm::fecha_texto(maestro->field(campo_fecha).asDate());
+    const int r = ventanas::abra_modal(QStringLiteral("Tfdocxproveedor"), this);
+    fdmter->nit_consulta.clear();
+    fdm->fecha_documento.clear();
+    return r;
+}
+
+bool TMarcoCompra::reemplace_lineas(const QString& pregunta, const std::function<void()>& borre,
+                                    const std::function<void()>& totales) {
+    if (lineas->isEmpty() && !lineas->isEditing()) return true;
+    if (!kit::dialogs::askDestructive(pregunta, this)) return false;
+    borre();
+    totales();
+    return true;
+}
+
+int TMarcoCompra::redondeo_totales() {
+    return fdm->configuracion_entero(QStringLiteral("COMPRAS"), QStringLiteral("DOCUMENTOS"),
+                                     L("REDONDEO AL MULTIPLO DE DIEZ EN TOTALES"));
+}
+
+Decimal TMarcoCompra::factor_simplificado() {
+    const QString valor = fdm->configuracion(QStringLiteral("COMPRAS"), QStringLiteral("FACTURAS"),
+                                             L("PORCENTAJE DE RETENCION DE IVA PARA REGIMEN SIMPLIFICADO"));
+    const std::optional<Decimal> porcentaje = Decimal::parse(valor);
+    if (!porcentaje) throw ErrorConversion(L("'%1' no es un valor de punto flotante válido").arg(valor));
+    return *porcentaje / Decimal(100);
+}
+
+void TMarcoCompra::una_vez(bool& guarda, const std::function<void()>& calcula) {
+    if (guarda || !maestro->isActive() || !lineas->isActive()) return;
+    Bandera b(guarda);
+    calcula();
+}
+
+montos_compra::Pie TMarcoCompra::pie_cabecera(const ColumnasPie& c) const {
+    auto dec = [this](const QString& campo) { return campo.isEmpty() ? Decimal() : maestro->field(campo).asDecimal(); };
+    return {dec(c.dto_porc),   dec(c.dto_monto), dec(c.adicional),  dec(c.extra), dec(c.deguello),    dec(c.iva),
+            dec(c.fomento),    dec(c.total),     dec(c.rtfte_porc), dec(c.rtfte), dec(c.rtiva_porc),  dec(c.rtiva),
+            dec(c.rtica_porc), dec(c.rtica),     dec(c.rtcree_porc), dec(c.rtcree)};
+}
+
+void TMarcoCompra::escriba_pie(const ColumnasPie& c, const montos_compra::Pie& p) {
+    ds::RulesSuspended sin_reglas(*maestro);
+    for (const auto& [campo, valor] : {std::pair{&c.dto_monto, p.dto_monto}, std::pair{&c.iva, p.iva},
+                                       std::pair{&c.total, p.total}, std::pair{&c.fomento, p.fomento},
+                                       std::pair{&c.rtfte, p.rtfte}, std::pair{&c.rtiva, p.rtiva},
+                                       std::pair{&c.rtica, p.rtica}, std::pair{&c.rtcree, p.rtcree}})
+        if (!campo->isEmpty()) maestro->field(*campo) = valor;
+}
+
+std::optional<Decimal> TMarcoCompra::suma_lineas(const char* nombre) const {
+    if (!lineas->aggregateNames().contains(L(nombre))) return std::nullopt;
+    const fb::Value v = lineas->aggregate(L(nombre));
+    if (v.isNull()) return std::nullopt;
+    return v.toDecimal();
+}
+
+Decimal TMarcoCompra::retencion_por_articulo(const std::function<Decimal(const QString&)>& tasa_de, Decimal tasa,
+                                             Decimal base, const QString& total, const QString& iva,
+                                             const QString& consumo, Decimal* base_tasa) {
+    std::vector<montos_compra::LineaRetencion> filas;
+    recorra_lineas([&] {
+        auto dec = [this](const QString& c) { return lineas->field(c).asDecimal(); };
+        filas.push_back({tasa_de(articulo_linea()), dec(total) - dec(iva) - dec(consumo), dec(QStringLiteral("rtfte"))});
+    });
+    if (base_tasa)
+        for (const montos_compra::LineaRetencion& l : filas)
+            if (l.tasa == tasa) *base_tasa += l.base;
+    montos_compra::retencion_por_articulo(filas, tasa, base);
+    Decimal suma;
+    size_t i = 0;
+    recorra_lineas([&] {
+        lineas->field(QStringLiteral("rtfte")) = filas[i].rtfte;
+        suma += filas[i++].rtfte;
+    });
+    return suma;
 }

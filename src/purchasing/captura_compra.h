@@ -237,6 +237,23 @@ public:
     QString bodega_a_traer();
     // The suggested order for the header's supplier and warehouse.
     void orden_sugerida();
+    // The supplier's documents picker for a document of this type dated by the header's
+    // `campo_fecha`, the type to pick already in Tfdm.tipo_documento: its answer.
+    int documentos_proveedor(const QString& campo_fecha);
+    // Lines to be replaced by a related document's: with lines (or one being typed),
+    // `pregunta` is asked (refused: false), then `borre` empties them and `totales` runs.
+    bool reemplace_lineas(const QString& pregunta, const std::function<void()>& borre, const std::function<void()>& totales);
+
+    // ---- the totals' settings and their run
+    // COMPRAS / DOCUMENTOS "REDONDEO AL MULTIPLO DE DIEZ EN TOTALES".
+    static int redondeo_totales();
+    // COMPRAS / FACTURAS "PORCENTAJE DE RETENCION DE IVA PARA REGIMEN SIMPLIFICADO" as a
+    // factor (19 gives 0.19); a value that is no number is refused with the engine's
+    // conversion message.
+    static Decimal factor_simplificado();
+    // `calcula` once at a time (`guarda` is set while it runs) and only with both datasets
+    // open.
+    void una_vez(bool& guarda, const std::function<void()>& calcula);
 
     // ---- header layout and keys of the purchase captures
     // A key of the window: `accion` runs as an action of the window.
@@ -260,20 +277,21 @@ public:
     // the number ("DBNumero") and the `boton` that opens `busqueda`; "Proveedor:" the NIT
     // ("DBNit"), the button `proveedor` gives and the name ("ENombre", where the focus
     // goes once a supplier is chosen); "Bodega:" the warehouse ("DBLookupBodega") and its
-    // button ("BBodega"); "Fecha:" the date ("DBFecha", column `campo_fecha`).
+    // button ("BBodega"); "Fecha:" the date ("DBFecha", column `campo_fecha`). Each
+    // control goes to the window's member `Cabecera` points at.
     struct Cabecera {
-        QComboBox* prefijo;
-        QLineEdit* numero;
-        QPushButton* busqueda;
-        QLineEdit* nit;
-        QLineEdit* nombre;
-        QPushButton* proveedor;
-        QComboBox* bodega;
-        QPushButton* boton_bodega;
-        QLineEdit* fecha;
+        QComboBox** prefijo;
+        QLineEdit** numero;
+        QPushButton** busqueda;
+        QLineEdit** nit;
+        QLineEdit** nombre;
+        QPushButton** proveedor;
+        QComboBox** bodega;
+        QPushButton** boton_bodega;
+        QLineEdit** fecha;
     };
-    Cabecera cabecera(QGridLayout* cab, kit::Form* form, const QString& titulo, const QString& campo_fecha, const char* boton,
-                      const QString& busqueda, const std::function<QPushButton*(QLineEdit*)>& proveedor);
+    void cabecera(QGridLayout* cab, kit::Form* form, const QString& titulo, const QString& campo_fecha, const char* boton,
+                  const QString& busqueda, const std::function<QPushButton*(QLineEdit*)>& proveedor, const Cabecera& c);
     // A new document's series and warehouse: the series list read again and its current
     // series proposed, the warehouse list's current one; each box (when given) enabled
     // when its list offers a choice. The document type and a 0 id besides.
@@ -310,6 +328,28 @@ public:
     using FuncionPie = montos_compra::ResultadoPieRemision (*)(montos_compra::PieRemision&,
                                                               const montos_compra::SumasLineas&, int, bool);
     Decimal calcule_pie(FuncionPie calcula, int k, bool dto_items);
+
+    // ---- amounts of the documents with withholdings (invoice, order, return)
+    // The header's footer columns, in montos_compra::Pie's order; a column left empty
+    // counts 0 and is not written back.
+    struct ColumnasPie {
+        QString dto_porc, dto_monto, adicional, extra, deguello, iva, fomento, total;
+        QString rtfte_porc, rtfte, rtiva_porc, rtiva, rtica_porc, rtica, rtcree_porc, rtcree;
+    };
+    montos_compra::Pie pie_cabecera(const ColumnasPie& c) const;
+    // The worked-out amounts into the header (its rules held: the computation applied
+    // their effects itself).
+    void escriba_pie(const ColumnasPie& c, const montos_compra::Pie& p);
+    // A lines' aggregate; none when the dataset lacks it or it is null.
+    std::optional<Decimal> suma_lineas(const char* nombre) const;
+    // The withholding per article: each line, walked in edit, gives its rate (`tasa_de` of
+    // its article) and its base (`total` less `iva` and `consumo`); the lines of the
+    // rate `tasa` withhold when together they reach `base`. Each line's withholding goes to
+    // its "rtfte" and their sum comes back; `base_tasa`, given, gets the sum of the bases
+    // at the rate `tasa`.
+    Decimal retencion_por_articulo(const std::function<Decimal(const QString&)>& tasa_de, Decimal tasa, Decimal base,
+                                   const QString& total, const QString& iva, const QString& consumo,
+                                   Decimal* base_tasa = nullptr);
 
     // ---- searches and queries of the current line and of the supplier
     void busque_proveedor();

@@ -277,13 +277,9 @@ void TCotizacionCompra::lea_configuracion() {
     c.actcosprov_no = actcos == QLatin1String("NO");
     c.bodega_item = si_(kCompras, kDocumentos, "PERMITIR CAMBIAR BODEGA POR ITEM");
     c.dto_items = si_(kCompras, kCotizaciones, "DESCUENTO PIE COTIZACION IGUAL A SUMA DE DESCUENTOS POR ITEM");
-    c.k = fdm->configuracion_entero(kCompras, kDocumentos, L("REDONDEO AL MULTIPLO DE DIEZ EN TOTALES"));
+    c.k = redondeo_totales();
     if (!consulta_) {
-        const QString simplificado =
-            fdm->configuracion(kCompras, kFacturas, L("PORCENTAJE DE RETENCION DE IVA PARA REGIMEN SIMPLIFICADO"));
-        const std::optional<Decimal> porcentaje = Decimal::parse(simplificado);
-        if (!porcentaje) throw ErrorConversion(L("'%1' no es un valor de punto flotante válido").arg(simplificado));
-        c.factor_simplificado = *porcentaje / Decimal(100);
+        c.factor_simplificado = factor_simplificado();
         c.modo_porcentaje = si_(kCompras, kFacturas, "USAR IMPOCONSUMO COMO PORCENTAJE DE FOMENTO");
         c.fecha_fija = si_(kCompras, kDocumentos, "INHABILITAR FECHA EN DOCUMENTOS");
     }
@@ -489,10 +485,11 @@ void TCotizacionCompra::calcule_item() {
 }
 
 void TCotizacionCompra::calcule_totales() {
-    if (calculando_ || !CFactura->isActive() || !CDetalle->isActive() || CFactura->isEmpty()) return;
-    QScopedValueRollback<bool> guarda(calculando_, true);
-    subtotal_ = calcule_pie(&montos_compra::calcule_totales_cotizacion, cfg_.k, cfg_.dto_items);
-    muestre(Subtotal, cifra(subtotal_));
+    una_vez(calculando_, [this] {
+        if (CFactura->isEmpty()) return;
+        subtotal_ = calcule_pie(&montos_compra::calcule_totales_cotizacion, cfg_.k, cfg_.dto_items);
+        muestre(Subtotal, cifra(subtotal_));
+    });
 }
 
 // ==================================================================== the capture

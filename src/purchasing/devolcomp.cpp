@@ -137,17 +137,9 @@ void Tfdevolcomp::disene() {
     auto abre = [](const char* clase) { return [clase] { ventanas::abra(C(clase)); }; };
 
     // ---- header
-    const Cabecera c = cabecera(cab, FFactura, L("Devolución:"), C("DVCO_FECHA"), "BBuscdevol", C("Tfbuscdevolucionc"),
-                                [this](QLineEdit*) { return boton_al_lado("BBuscprove", [this] { busque_proveedor(); }); });
-    DBLookupPrefijo = c.prefijo;
-    DBNumero = c.numero;
-    BBuscdevol = c.busqueda;
-    DBNit = c.nit;
-    ENombre = c.nombre;
-    BBuscprove = c.proveedor;
-    DBLookupBodega = c.bodega;
-    BBodega = c.boton_bodega;
-    DBFecha = c.fecha;
+    cabecera(cab, FFactura, L("Devolución:"), C("DVCO_FECHA"), "BBuscdevol", C("Tfbuscdevolucionc"),
+             [this](QLineEdit*) { return boton_al_lado("BBuscprove", [this] { busque_proveedor(); }); },
+             {&DBLookupPrefijo, &DBNumero, &BBuscdevol, &DBNit, &ENombre, &BBuscprove, &DBLookupBodega, &BBodega, &DBFecha});
     DBFacturaRef = FFactura->text(C("DVCO_FACTURA"), {}, C("DBFactura"));
     BFactura = boton_al_lado("BFactura", [this] { elija_fuente(21); });
     ENumprov = caja_lectura("ENumprov");
@@ -314,12 +306,8 @@ void Tfdevolcomp::lea_configuracion() {
     c.replicar_existencias = si_(kInventario, kExistencias, "REPLICAR MOVIMIENTOS DE INVENTARIO EN COMPAÑIA DE EXISTENCIAS");
     c.bodega_item = si_(kCompras, kDocumentos, "PERMITIR CAMBIAR BODEGA POR ITEM");
     c.dto_items = si_(kCompras, kDevoluciones, "DESCUENTO PIE DEVOLUCION IGUAL A SUMA DE DESCUENTOS POR ITEM");
-    c.k = fdm->configuracion_entero(kCompras, kDocumentos, L("REDONDEO AL MULTIPLO DE DIEZ EN TOTALES"));
-    const QString simplificado =
-        fdm->configuracion(kCompras, kFacturas, L("PORCENTAJE DE RETENCION DE IVA PARA REGIMEN SIMPLIFICADO"));
-    const std::optional<Decimal> porcentaje = Decimal::parse(simplificado);
-    if (!porcentaje) throw ErrorConversion(L("'%1' no es un valor de punto flotante válido").arg(simplificado));
-    c.factor_simplificado = *porcentaje / Decimal(100);
+    c.k = redondeo_totales();
+    c.factor_simplificado = factor_simplificado();
     c.restringido =
         fdm->configuracion(kCompras, kDevoluciones, L("PERMITIR DEVOLVER ARTICULOS NO FACTURADOS")) == QLatin1String("NO");
     c.fecha_fija = si_(kCompras, kDocumentos, "INHABILITAR FECHA EN DOCUMENTOS");
@@ -874,35 +862,21 @@ void Tfdevolcomp::calcula_item() {
 }
 
 void Tfdevolcomp::calcule_totales() {
-    if (calculando_ || !CFactura->isActive() || !CDetalle->isActive() || CFactura->isEmpty()) return;
-    QScopedValueRollback<bool> guarda(calculando_, true);
+    una_vez(calculando_, [this] {
+        if (!CFactura->isEmpty()) sume_pie();
+    });
+}
+
+void Tfdevolcomp::sume_pie() {
+    static const ColumnasPie columnas_pie{C("DVCO_DTOPORC"),   C("DVCO_DTOMONTO"),   C("DVCO_ADICIONAL"), C("DVCO_EXTRA"),
+                                          C("DVCO_DEGUELLO"),  C("DVCO_IVAMONTO"),   C("DVCO_FOMENTO"),   C("DVCO_TOTAL"),
+                                          C("DVCO_RTFTEPORC"), C("DVCO_RTFTEMONTO"), C("DVCO_RTIVAPORC"), C("DVCO_RTIVAMONTO"),
+                                          C("DVCO_RTICAPORC"), C("DVCO_RTICAMONTO"), C("DVCO_RTCREE"),    C("DVCO_RTCREEM")};
     edite_cabecera();
     ds::ClientDataset& h = *CFactura;
-    auto dec = [&h](const char* c) { return h.field(C(c)).asDecimal(); };
-    montos_compra::Pie p;
-    p.dto_porc = dec("DVCO_DTOPORC");
-    p.dto_monto = dec("DVCO_DTOMONTO");
-    p.adicional = dec("DVCO_ADICIONAL");
-    p.extra = dec("DVCO_EXTRA");
-    p.deguello = dec("DVCO_DEGUELLO");
-    p.iva = dec("DVCO_IVAMONTO");
-    p.fomento = dec("DVCO_FOMENTO");
-    p.total = dec("DVCO_TOTAL");
-    p.rtfte_porc = dec("DVCO_RTFTEPORC");
-    p.rtfte = dec("DVCO_RTFTEMONTO");
-    p.rtiva_porc = dec("DVCO_RTIVAPORC");
-    p.rtiva = dec("DVCO_RTIVAMONTO");
-    p.rtica_porc = dec("DVCO_RTICAPORC");
-    p.rtica = dec("DVCO_RTICAMONTO");
-    p.rtcree_porc = dec("DVCO_RTCREE");
-    p.rtcree = dec("DVCO_RTCREEM");
-    auto suma = [this](const char* nombre) -> std::optional<Decimal> {
-        const fb::Value v = CDetalle->aggregate(C(nombre));
-        if (v.isNull()) return std::nullopt;
-        return v.toDecimal();
-    };
-    const montos_compra::SumasLineas sumas{suma("SumTotal"), suma("SumIva"), suma("SumConsumo"), suma("SumDtoit"),
-                                           suma("SumFomento")};
+    montos_compra::Pie p = pie_cabecera(columnas_pie);
+    const montos_compra::SumasLineas sumas{suma_lineas("SumTotal"), suma_lineas("SumIva"), suma_lineas("SumConsumo"),
+                                           suma_lineas("SumDtoit"), suma_lineas("SumFomento")};
     montos_compra::ReglasDevolucion reglas;
     reglas.k = cfg_.k;
     reglas.dto_pie_igual_items = cfg_.dto_items;
@@ -928,17 +902,7 @@ void Tfdevolcomp::calcule_totales() {
     else if (cfg_.ret_articulo)
         por_articulo = [this](Decimal) { return retencion_articulos().value_or(Decimal()); };
     const montos_compra::ResultadoPie r = montos_compra::calcule_totales_devolucion(p, sumas, reglas, subtotal_, por_articulo);
-    {
-        ds::RulesSuspended sin_reglas(h);
-        h.field(C("DVCO_DTOMONTO")) = p.dto_monto;
-        h.field(C("DVCO_IVAMONTO")) = p.iva;
-        h.field(C("DVCO_TOTAL")) = p.total;
-        h.field(C("DVCO_FOMENTO")) = p.fomento;
-        h.field(C("DVCO_RTFTEMONTO")) = p.rtfte;
-        h.field(C("DVCO_RTIVAMONTO")) = p.rtiva;
-        h.field(C("DVCO_RTICAMONTO")) = p.rtica;
-        h.field(C("DVCO_RTCREEM")) = p.rtcree;
-    }
+    escriba_pie(columnas_pie, p);
     subtotal_ = r.subtotal;
     ESubtotal->setText(cifra(subtotal_));
     neto_ = r.neto.value_or(Decimal());
@@ -956,19 +920,7 @@ std::optional<Decimal> Tfdevolcomp::retencion_articulos() {
     const Decimal tasa = tasa_de(actual);
     const Decimal base =
         fdm->Velmora.scalar(L("select coar_rtbase from contabil_articulo where arti_cod = ?"), {actual}).toDecimal();
-    std::vector<montos_compra::LineaRetencion> filas;
-    recorra_lineas([&] {
-        auto dec = [this](const char* c) { return CDetalle->field(C(c)).asDecimal(); };
-        filas.push_back({tasa_de(articulo_linea()), dec("DVCD_TOTAL") - dec("DVCD_IVAMONTO") - dec("DVCD_CONSUMO"), dec("rtfte")});
-    });
-    montos_compra::retencion_por_articulo(filas, tasa, base);
-    Decimal total;
-    size_t i = 0;
-    recorra_lineas([&] {
-        CDetalle->field(C("rtfte")) = filas[i].rtfte;
-        total += filas[i++].rtfte;
-    });
-    return total;
+    return retencion_por_articulo(tasa_de, tasa, base, C("DVCD_TOTAL"), C("DVCD_IVAMONTO"), C("DVCD_CONSUMO"));
 }
 
 // ==================================================================== pickers

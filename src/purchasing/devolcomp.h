@@ -121,6 +121,7 @@ private:
     void bodega_linea_cambiada(ds::Field& f);
     void antes_de_grabar_linea(ds::ClientDataset& d);
     void revalide_linea();
+    void sume_pie();   // the footer worked out (calcule_totales runs it once at a time)
     std::optional<Decimal> retencion_articulos();
 
     void busque_articulo_linea();   // F9, "?" and the code column's double click

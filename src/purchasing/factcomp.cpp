@@ -184,17 +184,9 @@ void Tffactcomp::disene() {
     auto etiqueta = [this](const QString& t) { return new QLabel(t, this); };
 
     // ---- header: series, number, supplier, warehouse, dates, references
-    const Cabecera c = cabecera(cab, FFactura, L("Factura:"), QStringLiteral("FACO_FECHA"), "BBuscfactura",
-                                QStringLiteral("Tfbuscfactura"), [this](QLineEdit* nit) { return boton_proveedor(nit); });
-    DBLookupPrefijo = c.prefijo;
-    DBNumero = c.numero;
-    BBuscfactura = c.busqueda;
-    DBNit = c.nit;
-    ENombre = c.nombre;
-    BBuscprove = c.proveedor;
-    DBLookupBodega = c.bodega;
-    BBodega = c.boton_bodega;
-    DBFecha = c.fecha;
+    cabecera(cab, FFactura, L("Factura:"), QStringLiteral("FACO_FECHA"), "BBuscfactura",
+             QStringLiteral("Tfbuscfactura"), [this](QLineEdit* nit) { return boton_proveedor(nit); },
+             {&DBLookupPrefijo, &DBNumero, &BBuscfactura, &DBNit, &ENombre, &BBuscprove, &DBLookupBodega, &BBodega, &DBFecha});
     ++fila;
     DBFecfac = FFactura->date(QStringLiteral("FACO_FECFAC"), {}, QStringLiteral("DBFecfac"));
     cab->addWidget(etiqueta(L("Fecha doc:")), fila, 7);
@@ -454,12 +446,8 @@ void Tffactcomp::lea_configuracion() {
     c.consumo_en_costo = si(kFacturacion, L("ARTICULOS"), "IMPOCONSUMO INCLUIDO EN EL PRECIO BASE DE VENTA ANTES DE IVA");
     c.orden_obligatoria = si(kCompras, kFacturas, "ORDEN DE COMPRA OBLIGATORIA");
     c.verificar_orden = si(kCompras, kFacturas, "VERIFICAR CODIGOS DE LA ORDEN");
-    c.k = fdm->configuracion_entero(kCompras, kDocumentos, L("REDONDEO AL MULTIPLO DE DIEZ EN TOTALES"));
-    const QString simplificado =
-        fdm->configuracion(kCompras, kFacturas, L("PORCENTAJE DE RETENCION DE IVA PARA REGIMEN SIMPLIFICADO"));
-    const std::optional<Decimal> porcentaje = Decimal::parse(simplificado);
-    if (!porcentaje) throw ErrorConversion(L("'%1' no es un valor de punto flotante válido").arg(simplificado));
-    c.factor_simplificado = *porcentaje / Decimal(100);
+    c.k = redondeo_totales();
+    c.factor_simplificado = factor_simplificado();
     c.fecha_fija = si(kCompras, kDocumentos, "INHABILITAR FECHA EN DOCUMENTOS");
     c.limitar_orden = fdm->configuracion(kCompras, kDocumentos, L("PERMITIR CANTIDADES MAYORES A LAS ORDENADAS")) ==
                       QLatin1String("NO");
@@ -1138,22 +1126,22 @@ void Tffactcomp::revalide_linea() {
 // ==================================================================== totals
 
 void Tffactcomp::calcule_totales() {
-    if (calculando_ || !CFactura->isActive() || !CDetalle->isActive()) return;
-    Bandera guarda(calculando_);
+    una_vez(calculando_, [this] { sume_pie(); });
+}
+
+void Tffactcomp::sume_pie() {
+    static const ColumnasPie columnas_pie{
+        QStringLiteral("FACO_DTOPORC"),   QStringLiteral("FACO_DTOMONTO"),   QStringLiteral("FACO_ADICIONAL"),
+        QStringLiteral("FACO_EXTRA"),     QStringLiteral("FACO_DEGUELLO"),   QStringLiteral("FACO_IVAMONTO"),
+        QStringLiteral("FACO_FOMENTO"),   QStringLiteral("FACO_TOTAL"),      QStringLiteral("FACO_RTFTEPORC"),
+        QStringLiteral("FACO_RTFTEMONTO"), QStringLiteral("FACO_RTIVAPOR"),  QStringLiteral("FACO_RTIVAMONTO"),
+        QStringLiteral("FACO_RTICAPOR"),  QStringLiteral("FACO_RTICAMONTO"), QStringLiteral("FACO_RTCREE"),
+        QStringLiteral("FACO_RTCREEM")};
     edite_cabecera();
     ds::ClientDataset& h = *CFactura;
-    auto dec = [&h](const char* c) { return h.field(L(c)).asDecimal(); };
-    montos_compra::Pie p{dec("FACO_DTOPORC"), dec("FACO_DTOMONTO"), dec("FACO_ADICIONAL"), dec("FACO_EXTRA"),
-                         dec("FACO_DEGUELLO"), dec("FACO_IVAMONTO"), dec("FACO_FOMENTO"), dec("FACO_TOTAL"),
-                         dec("FACO_RTFTEPORC"), dec("FACO_RTFTEMONTO"), dec("FACO_RTIVAPOR"), dec("FACO_RTIVAMONTO"),
-                         dec("FACO_RTICAPOR"), dec("FACO_RTICAMONTO"), dec("FACO_RTCREE"), dec("FACO_RTCREEM")};
-    auto suma = [this](const char* nombre) -> std::optional<Decimal> {
-        const fb::Value v = CDetalle->aggregate(L(nombre));
-        if (v.isNull()) return std::nullopt;
-        return v.toDecimal();
-    };
-    const montos_compra::SumasLineas sumas{suma("SumTotal"), suma("SumIva"), suma("SumConsumo"), suma("SumDtoit"),
-                                           suma("SumFomento")};
+    montos_compra::Pie p = pie_cabecera(columnas_pie);
+    const montos_compra::SumasLineas sumas{suma_lineas("SumTotal"), suma_lineas("SumIva"), suma_lineas("SumConsumo"),
+                                           suma_lineas("SumDtoit"), suma_lineas("SumFomento")};
     const QString nit = h.field(QStringLiteral("TERC_NIT")).asString();
     montos_compra::ReglasPie reglas;
     reglas.k = cfg_.k;
@@ -1170,17 +1158,7 @@ void Tffactcomp::calcule_totales() {
     else if (cfg_.ret_articulo)
         por_articulo = [this](Decimal) { return retencion_articulos(); };
     const montos_compra::ResultadoPie r = montos_compra::calcule_totales(p, sumas, reglas, subtotal_, por_articulo);
-    {
-        ds::RulesSuspended sin_reglas(h);   // the computation applied their effects itself
-        h.field(QStringLiteral("FACO_DTOMONTO")) = p.dto_monto;
-        h.field(QStringLiteral("FACO_IVAMONTO")) = p.iva;
-        h.field(QStringLiteral("FACO_TOTAL")) = p.total;
-        h.field(QStringLiteral("FACO_FOMENTO")) = p.fomento;
-        h.field(QStringLiteral("FACO_RTFTEMONTO")) = p.rtfte;
-        h.field(QStringLiteral("FACO_RTIVAMONTO")) = p.rtiva;
-        h.field(QStringLiteral("FACO_RTICAMONTO")) = p.rtica;
-        h.field(QStringLiteral("FACO_RTCREEM")) = p.rtcree;
-    }
+    escriba_pie(columnas_pie, p);
     subtotal_ = r.subtotal;
     ESubtotal->setText(cifra(subtotal_));
     if (r.neto) {
@@ -1203,20 +1181,8 @@ std::optional<Decimal> Tffactcomp::retencion_articulos() {
     auto tasa_de = [](const QString& art) {
         return fdm->Velmora.scalar(L("select coar_rtfte from contabil_articulo where arti_cod = ?"), {art}).toDecimal();
     };
-    const Decimal tasa = tasa_de(articulo_linea());
-    std::vector<montos_compra::LineaRetencion> filas;
-    recorra_lineas([&] {
-        auto dec = [this](const char* c) { return CDetalle->field(L(c)).asDecimal(); };
-        filas.push_back({tasa_de(articulo_linea()), dec("FCDE_TOTAL") - dec("FCDE_IVAMONTO") - dec("FCDE_CONSUMO"), dec("rtfte")});
-    });
-    montos_compra::retencion_por_articulo(filas, tasa, base);
-    Decimal total;
-    size_t i = 0;
-    recorra_lineas([&] {
-        CDetalle->field(QStringLiteral("rtfte")) = filas[i].rtfte;
-        total += filas[i++].rtfte;
-    });
-    return total;
+    return retencion_por_articulo(tasa_de, tasa_de(articulo_linea()), base, QStringLiteral("FCDE_TOTAL"),
+                                  QStringLiteral("FCDE_IVAMONTO"), QStringLiteral("FCDE_CONSUMO"));
 }
 
 void Tffactcomp::monto_cambiado(ds::Field& f, const std::function<void()>& antes) {
@@ -1435,15 +1401,11 @@ void Tffactcomp::traiga_documento_relacionado(int tipo, const QString& texto) {
     copie("FACO_DTOPORC", col("_DTOPORC"));
     copie("FACO_ADICIONAL", col("_ADICIONAL"));
     copie("FACO_EXTRA", col("_EXTRA"));
-    if (!CDetalle->isEmpty() || CDetalle->isEditing()) {
-        const char* pregunta =
-            tipo == 22 ? "Perderá los items actuales y se reemplazarán por los del documento seleccionado. Continuar?"
-            : tipo == 23 ? "Perderá los items actuales y se reemplazarán por los items de la orden. Continuar?"
-                         : "Perderá los items actuales y se reemplazarán por los items de la cotización. Continuar?";
-        if (!kit::dialogs::askDestructive(L(pregunta), this)) return;
-        borre_lineas();
-        calcule_totales();
-    }
+    const char* pregunta =
+        tipo == 22 ? "Perderá los items actuales y se reemplazarán por los del documento seleccionado. Continuar?"
+        : tipo == 23 ? "Perderá los items actuales y se reemplazarán por los items de la orden. Continuar?"
+                     : "Perderá los items actuales y se reemplazarán por los items de la cotización. Continuar?";
+    if (!reemplace_lineas(L(pregunta), [this] { borre_lineas(); }, [this] { calcule_totales(); })) return;
     const int corrida = consolidacion::nueva_corrida(kTipo, {{tipo, fuente->id}});
     edite_cabecera();
     CFactura->field(QStringLiteral("FACO_CONSOLIDA")) = corrida;
@@ -1531,12 +1493,7 @@ void Tffactcomp::consolide_factura() {
     lineas_de_remisiones = false;
     const int tipo = fdm->tipo_documento.toInt();
     tipo_consolidado = tipo;
-    fdm->tipo_destino = QString::number(kTipo);
-    fdmter->nit_consulta = CFactura->field(QStringLiteral("TERC_NIT")).asString();
-    fdm->fecha_documento = Tfdm::fecha_texto(CFactura->field(QStringLiteral("FACO_FECHA")).asDate());
-    const int r = ventanas::abra_modal(QStringLiteral("Tfdocxproveedor"), this);
-    fdmter->nit_consulta.clear();
-    fdm->fecha_documento.clear();
+    const int r = documentos_proveedor(QStringLiteral("FACO_FECHA"));
     const char* referencia = campo_referencia(tipo);
     if (r == kit::Chosen) {
         id_orden = QStringLiteral("0");

@@ -388,11 +388,7 @@ void Tfordencomp::lea_configuracion() {
                     "USAR DESCRIPCION CORTA EN LUGAR DE LA ESTANDAR EN BUSQUEDA Y DOCUMENTOS DE VENTA");
     c.proyecto = si(L("FACTURACION"), kDocumentos, "AGRUPAR DOCUMENTOS DE VENTAS POR PROYECTO/NEGOCIO");
     c.ret_articulo = si(kCompras, kDocumentos, "CALCULAR RETENCIONES POR ARTICULO");
-    const QString simplificado =
-        fdm->configuracion(kCompras, kFacturas, L("PORCENTAJE DE RETENCION DE IVA PARA REGIMEN SIMPLIFICADO"));
-    const std::optional<Decimal> porcentaje = Decimal::parse(simplificado);
-    if (!porcentaje) throw ErrorConversion(L("'%1' no es un valor de punto flotante válido").arg(simplificado));
-    c.factor_simplificado = *porcentaje / Decimal(100);
+    c.factor_simplificado = factor_simplificado();
     const QString actcos =
         fdm->configuracion(kCompras, kDocumentos, L("ACTUALIZAR COSTOS POR PROVEEDOR AUTOMATICAMENTE AL GRABAR DOCUMENTOS"));
     c.actcosprov_preguntar = actcos == QLatin1String("PREGUNTAR");
@@ -407,7 +403,7 @@ void Tfordencomp::lea_configuracion() {
     c.nit_replica =
         fdm->configuracion(kCompras, kOrdenes, L("TERCERO PARA REPLICAR ORDEN DE COMPRA COMO PEDIDO EN COMPAÑÍA RELACIONADA"));
     c.bodega_item = si(kCompras, kDocumentos, "PERMITIR CAMBIAR BODEGA POR ITEM");
-    c.k = fdm->configuracion_entero(kCompras, kDocumentos, L("REDONDEO AL MULTIPLO DE DIEZ EN TOTALES"));
+    c.k = redondeo_totales();
     c.fecha_fija = si(kCompras, kDocumentos, "INHABILITAR FECHA EN DOCUMENTOS");
     c.fomento_porcentaje = si(kCompras, kFacturas, "USAR IMPOCONSUMO COMO PORCENTAJE DE FOMENTO");
 
@@ -862,22 +858,24 @@ void Tfordencomp::salga_de_rejilla() {
 // ==================================================================== totals
 
 void Tfordencomp::calcule_totales() {
-    if (calculando_ || !CFactura->isActive() || !CDetalle->isActive()) return;
-    Bandera guarda(calculando_);
+    una_vez(calculando_, [this] { sume_pie(); });
+}
+
+void Tfordencomp::sume_pie() {
+    // No excise or development-fund columns: they count 0.
+    static const ColumnasPie columnas_pie{
+        QStringLiteral("ORDC_DTOPORC"),   QStringLiteral("ORDC_DTOMONTO"),   QStringLiteral("ORDC_ADICIONAL"),
+        QStringLiteral("ORDC_EXTRA"),     {},                                QStringLiteral("ORDC_IVAMONTO"),
+        {},                               QStringLiteral("ORDC_TOTAL"),      QStringLiteral("ORDC_RTFTEPORC"),
+        QStringLiteral("ORDC_RTFTEMONTO"), QStringLiteral("ORDC_RTIVAPORC"), QStringLiteral("ORDC_RTIVAMONTO"),
+        QStringLiteral("ORDC_RTICAPORC"), QStringLiteral("ORDC_RTICAMONTO"), QStringLiteral("ORDC_RTCREE"),
+        QStringLiteral("ORDC_RTCREEM")};
     edite_cabecera();
     ds::ClientDataset& h = *CFactura;
-    auto dec = [&h](const char* c) { return h.field(L(c)).asDecimal(); };
-    montos_compra::Pie p{dec("ORDC_DTOPORC"),   dec("ORDC_DTOMONTO"),   dec("ORDC_ADICIONAL"),  dec("ORDC_EXTRA"),
-                         Decimal(),             dec("ORDC_IVAMONTO"),   Decimal(),              dec("ORDC_TOTAL"),
-                         dec("ORDC_RTFTEPORC"), dec("ORDC_RTFTEMONTO"), dec("ORDC_RTIVAPORC"),  dec("ORDC_RTIVAMONTO"),
-                         dec("ORDC_RTICAPORC"), dec("ORDC_RTICAMONTO"), dec("ORDC_RTCREE"),     dec("ORDC_RTCREEM")};
-    auto suma = [this](const char* nombre) -> std::optional<Decimal> {
-        const fb::Value v = CDetalle->aggregate(L(nombre));
-        if (v.isNull()) return std::nullopt;
-        return v.toDecimal();
-    };
+    montos_compra::Pie p = pie_cabecera(columnas_pie);
     // The order's subtotal keeps the consumption tax in (no consumption sum).
-    const montos_compra::SumasLineas sumas{suma("SumTotal"), suma("SumIva"), std::nullopt, suma("SumDtoit"), std::nullopt};
+    const montos_compra::SumasLineas sumas{suma_lineas("SumTotal"), suma_lineas("SumIva"), std::nullopt,
+                                           suma_lineas("SumDtoit"), std::nullopt};
     const QString nit = h.field(QStringLiteral("TERC_NIT")).asString();
     montos_compra::ReglasPie reglas;
     reglas.k = cfg_.k;
@@ -898,16 +896,7 @@ void Tfordencomp::calcule_totales() {
         por_articulo = [suma_articulos](Decimal) { return suma_articulos; };
     }
     const montos_compra::ResultadoPie r = montos_compra::calcule_totales(p, sumas, reglas, subtotal_, por_articulo);
-    {
-        ds::RulesSuspended sin_reglas(h);
-        h.field(QStringLiteral("ORDC_DTOMONTO")) = p.dto_monto;
-        h.field(QStringLiteral("ORDC_IVAMONTO")) = p.iva;
-        h.field(QStringLiteral("ORDC_TOTAL")) = p.total;
-        h.field(QStringLiteral("ORDC_RTFTEMONTO")) = p.rtfte;
-        h.field(QStringLiteral("ORDC_RTIVAMONTO")) = p.rtiva;
-        h.field(QStringLiteral("ORDC_RTICAMONTO")) = p.rtica;
-        h.field(QStringLiteral("ORDC_RTCREEM")) = p.rtcree;
-    }
+    escriba_pie(columnas_pie, p);
     subtotal_ = r.subtotal;
     Subtotal->setText(cifra(subtotal_));
     if (r.neto) {
@@ -938,21 +927,9 @@ std::optional<Decimal> Tfordencomp::retencion_articulos(Decimal& base) {
         return t;
     };
     const Tasa actual = tasa_de(articulo());
-    std::vector<montos_compra::LineaRetencion> filas;
-    recorra_lineas([&] {
-        auto d = [this](const char* c) { return CDetalle->field(L(c)).asDecimal(); };
-        filas.push_back({tasa_de(articulo()).tasa, d("OCDE_TOTAL") - d("OCDE_IVAMONTO") - d("OCDE_CONSUMO"), d("rtfte")});
-    });
-    for (const montos_compra::LineaRetencion& l : filas)
-        if (l.tasa == actual.tasa) base += l.base;
-    montos_compra::retencion_por_articulo(filas, actual.tasa, actual.base);
-    Decimal total;
-    size_t i = 0;
-    recorra_lineas([&] {
-        CDetalle->field(QStringLiteral("rtfte")) = filas[i].rtfte;
-        total += filas[i++].rtfte;
-    });
-    return total;
+    return retencion_por_articulo([&](const QString& art) { return tasa_de(art).tasa; }, actual.tasa, actual.base,
+                                  QStringLiteral("OCDE_TOTAL"), QStringLiteral("OCDE_IVAMONTO"),
+                                  QStringLiteral("OCDE_CONSUMO"), &base);
 }
 
 void Tfordencomp::monto_cambiado(ds::Field& f, const std::function<void()>& antes) {
@@ -1059,12 +1036,7 @@ void Tfordencomp::traiga_cotizacion() {
 
 void Tfordencomp::consolide_cotizaciones() {
     fdm->tipo_documento = QStringLiteral("25");
-    fdm->tipo_destino = QString::number(kTipo);
-    fdmter->nit_consulta = CFactura->field(QStringLiteral("TERC_NIT")).asString();
-    fdm->fecha_documento = Tfdm::fecha_texto(CFactura->field(QStringLiteral("ORDC_FECHA")).asDate());
-    const int r = ventanas::abra_modal(QStringLiteral("Tfdocxproveedor"), this);
-    fdmter->nit_consulta.clear();
-    fdm->fecha_documento.clear();
+    const int r = documentos_proveedor(QStringLiteral("ORDC_FECHA"));
     if (r == kUnDocumento) {
         edite_cabecera();
         CFactura->field(QStringLiteral("ORDC_COTIZACION")) = kit::take(fdm->documentos_elegidos);

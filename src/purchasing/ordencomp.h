@@ -118,6 +118,7 @@ private:
     bool cargue(const std::vector<consolidacion::Pendiente>& filas, bool sumados);
 
     // totals
+    void sume_pie();   // the footer worked out (calcule_totales runs it once at a time)
     std::optional<Decimal> retencion_articulos(Decimal& base);
     void monto_cambiado(ds::Field& f, const std::function<void()>& antes);
     void pronto_pago_porc();

@@ -132,17 +132,9 @@ void Tfremiprov::disene() {
     auto abre = [](const char* clase) { return [clase] { ventanas::abra(C(clase)); }; };
 
     // ---- header
-    const Cabecera c = cabecera(cab, FFactura, L("Remisión:"), C("REPR_FECHA"), "BBuscremision", C("Tfbuscremision"),
-                                [this](QLineEdit* nit) { return boton_proveedor(nit); });
-    DBLookupPrefijo = c.prefijo;
-    DBNumero = c.numero;
-    BBuscremision = c.busqueda;
-    DBNit = c.nit;
-    ENombre = c.nombre;
-    BBuscprove = c.proveedor;
-    DBLookupBodega = c.bodega;
-    BBodega = c.boton_bodega;
-    DBFecha = c.fecha;
+    cabecera(cab, FFactura, L("Remisión:"), C("REPR_FECHA"), "BBuscremision", C("Tfbuscremision"),
+             [this](QLineEdit* nit) { return boton_proveedor(nit); },
+             {&DBLookupPrefijo, &DBNumero, &BBuscremision, &DBNit, &ENombre, &BBuscprove, &DBLookupBodega, &BBodega, &DBFecha});
     DBNumprov = FFactura->text(C("REPR_NUMPROV"), {}, C("DBNumprov"));
     cab->addWidget(etiqueta(L("Nro. proveedor:")), 1, 7);
     cab->addWidget(DBNumprov, 1, 8);
@@ -293,12 +285,8 @@ void Tfremiprov::lea_configuracion() {
     c.ver_costos = fdm->valide_acceso(kCompras, 35);
     c.editar_costos = fdm->valide_acceso(kCompras, 33);
     c.dto_items = si_(kCompras, kRemisiones, "DESCUENTO PIE REMISION IGUAL A SUMA DE DESCUENTOS POR ITEM");
-    c.k = fdm->configuracion_entero(kCompras, kDocumentos, L("REDONDEO AL MULTIPLO DE DIEZ EN TOTALES"));
-    const QString simplificado =
-        fdm->configuracion(kCompras, kFacturas, L("PORCENTAJE DE RETENCION DE IVA PARA REGIMEN SIMPLIFICADO"));
-    const std::optional<Decimal> porcentaje = Decimal::parse(simplificado);
-    if (!porcentaje) throw ErrorConversion(L("'%1' no es un valor de punto flotante válido").arg(simplificado));
-    c.factor_simplificado = *porcentaje / Decimal(100);
+    c.k = redondeo_totales();
+    c.factor_simplificado = factor_simplificado();
     c.verificar_orden = si_(kCompras, kRemisiones, "VERIFICAR CODIGOS DE LA ORDEN");
     c.fecha_fija = si_(kCompras, kDocumentos, "INHABILITAR FECHA EN DOCUMENTOS");
     c.limitar_orden =
@@ -583,10 +571,10 @@ void Tfremiprov::calcula_item() {
 }
 
 void Tfremiprov::calcule_totales() {
-    if (calculando_ || !CFactura->isActive() || !CDetalle->isActive()) return;
-    QScopedValueRollback<bool> guarda(calculando_, true);
-    subtotal_ = calcule_pie(&montos_compra::calcule_totales_remision, cfg_.k, cfg_.dto_items);
-    muestre(ESubtotal, cifra(subtotal_));
+    una_vez(calculando_, [this] {
+        subtotal_ = calcule_pie(&montos_compra::calcule_totales_remision, cfg_.k, cfg_.dto_items);
+        muestre(ESubtotal, cifra(subtotal_));
+    });
 }
 
 // ==================================================================== closing
@@ -713,14 +701,10 @@ void Tfremiprov::traiga_documento(int tipo, const QString& texto) {
     const char* obs = tipo == 21 ? "FACO_OBS" : tipo == 23 ? "ORDC_OBS" : "COPR_OBS";
     CFactura->field(C("REPR_OBS")) = fuente->valor(C(obs));
     if (tipo != 25) id_fuente_ = QString::number(fuente->id);
-    if (!CDetalle->isEmpty() || CDetalle->isEditing()) {
-        const char* pregunta = tipo == 25
-            ? "Perderá los items actuales y se reemplazarán por los items de la cotización. Continuar?"
-            : "Perderá los items actuales y se reemplazarán por los del documento seleccionado. Continuar?";
-        if (!kit::dialogs::askDestructive(L(pregunta), this)) return;
-        borre_lineas();
-        calcule_totales();
-    }
+    const char* pregunta = tipo == 25
+        ? "Perderá los items actuales y se reemplazarán por los items de la cotización. Continuar?"
+        : "Perderá los items actuales y se reemplazarán por los del documento seleccionado. Continuar?";
+    if (!reemplace_lineas(L(pregunta), [this] { borre_lineas(); }, [this] { calcule_totales(); })) return;
     const int corrida = consolidacion::nueva_corrida(kTipo, {{tipo, fuente->id}});
     edite_cabecera();
     CFactura->field(C("REPR_CONSOLIDA")) = corrida;
@@ -793,12 +777,7 @@ void Tfremiprov::consolide(int tipo) {
     if (tipo == 23) modo_orden_ = true;
     else if (tipo == 21) modo_orden_ = false;
     fdm->tipo_documento = QString::number(tipo);
-    fdm->tipo_destino = QString::number(kTipo);
-    fdmter->nit_consulta = CFactura->field(C("TERC_NIT")).asString();
-    fdm->fecha_documento = Tfdm::fecha_texto(CFactura->field(C("REPR_FECHA")).asDate());
-    const int r = ventanas::abra_modal(C("Tfdocxproveedor"), this);
-    fdmter->nit_consulta.clear();
-    fdm->fecha_documento.clear();
+    const int r = documentos_proveedor(C("REPR_FECHA"));
     const QString referencia = C(campo_referencia(tipo));
     if (r == kit::Chosen) {
         id_fuente_ = QStringLiteral("0");
