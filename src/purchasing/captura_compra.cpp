@@ -754,7 +754,6 @@ kit::Navigator* TMarcoCompra::rejilla_y_navegador(kit::Grid* g) {
 void TMarcoCompra::cabecera(QGridLayout* cab, kit::Form* form, const QString& titulo, const QString& campo_fecha,
                             const char* boton, const QString& busqueda,
                             const std::function<QPushButton*(QLineEdit*)>& proveedor, const Cabecera& c) {
-    auto etiqueta = [this](const QString& t) { return new QLabel(t, this); };
     *c.prefijo = form->lookup(campo_prefijo, CPrefijo, L("PREF_PRE"), L("PREF_PRE"), {}, L("DBLookupPrefijo"));
     *c.numero = form->text(campo_numero, {}, L("DBNumero"));
     *c.busqueda = boton_al_lado(boton, [busqueda] { ventanas::abra(busqueda); });
@@ -902,4 +901,24 @@ Decimal TMarcoCompra::retencion_por_articulo(const std::function<Decimal(const Q
         suma += filas[i++].rtfte;
     });
     return suma;
+}
+
+void TMarcoCompra::reglas_serie_numero(const QString& campo_imptos, QString* imptos_previo, QLineEdit* numero,
+                                       const QString& archivo, const QString& entrega, const QString& clase_consulta,
+                                       const std::function<void(const QString&)>& despues) {
+    maestro->field(campo_prefijo).onChange = [=, this](ds::Field& f) {
+        const QString prefijo = f.asString();
+        if (prefijo_documento(f, campo_imptos, imptos_previo, numero) && despues) despues(prefijo);
+    };
+    maestro->field(campo_numero).onChange = [=, this](ds::Field& f) {
+        numero_documento(f, archivo, entrega, clase_consulta);
+    };
+}
+
+QLabel* TMarcoCompra::etiqueta(const QString& texto) {
+    return new QLabel(texto, this);
+}
+
+std::function<void()> TMarcoCompra::abre(const char* clase) {
+    return [clase] { ventanas::abra(QString::fromLatin1(clase)); };
 }

@@ -16,9 +16,13 @@
 #include <functional>
 #include <optional>
 
+class QCheckBox;
 class QComboBox;
 class QGridLayout;
+class QGroupBox;
+class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 
 class TMarcoCompra : public TMarcoCaptura {
@@ -197,6 +201,12 @@ public:
     // `campo_imptos` (through `imptos_previo` when given: remembered first, so no cost is
     // converted). False when the series is not in the list.
     bool prefijo_documento(ds::Field& f, const QString& campo_imptos, QString* imptos_previo, QLineEdit* numero);
+    // The rules of the series and number columns: the series as prefijo_documento says
+    // (then, when it was in the list, `despues` with it), the number as numero_documento
+    // says with `archivo`, `entrega` and `clase_consulta`.
+    void reglas_serie_numero(const QString& campo_imptos, QString* imptos_previo, QLineEdit* numero,
+                             const QString& archivo, const QString& entrega, const QString& clase_consulta,
+                             const std::function<void(const QString&)>& despues = {});
     // After a save: the series `prefijo` (and the warehouse `bodega`, when given) chosen
     // again when the new document proposes another, as an action of the window.
     void vuelva_a_serie(const QString& prefijo, const QString* bodega = nullptr);
@@ -256,6 +266,10 @@ public:
     void una_vez(bool& guarda, const std::function<void()>& calcula);
 
     // ---- header layout and keys of the purchase captures
+    // A label of the window.
+    QLabel* etiqueta(const QString& texto);
+    // What a button that opens the window `clase` does.
+    static std::function<void()> abre(const char* clase);
     // A key of the window: `accion` runs as an action of the window.
     void tecla(QKeyCombination k, std::function<void()> accion);
     // The keys of a capture: F2 saves and Esc closes (each only hides the line panel while

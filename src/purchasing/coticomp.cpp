@@ -110,8 +110,6 @@ void TCotizacionCompra::disene() {
     FFactura = formulario(CFactura);
     FDetalle = formulario(CDetalle);
     auto* cab = new QGridLayout;
-    auto etiqueta = [this](const QString& t) { return new QLabel(t, this); };
-    auto abre = [](const char* clase) { return [clase] { ventanas::abra(C(clase)); }; };
 
     // ---- header
     QWidget* prefijo = nullptr;
@@ -497,10 +495,9 @@ void TCotizacionCompra::calcule_totales() {
 Tfcoticomp::Tfcoticomp(QWidget* parent)
     : TCotizacionCompra(parent, QStringLiteral("Fcoticomp"), L("Cotización compra"), false) {
     CFactura->onNewRecord = [this](ds::ClientDataset& d) { nueva_cotizacion(d); };
-    CFactura->field(C("PREF_PRE")).onChange = [this](ds::Field& f) { prefijo_cambiado(f); };
-    CFactura->field(C("COPR_NUMERO")).onChange = [this](ds::Field& f) {
-        numero_documento(f, C("cotcompra"), C("Tfdmfact.id_cotizacion"), C("Tfconscoticomp"));
-    };
+    // The taxes-included default is remembered first: a series change converts no costs.
+    reglas_serie_numero(C("COPR_IMPTOS"), &imptos_previo_, numero, C("cotcompra"), C("Tfdmfact.id_cotizacion"),
+                        C("Tfconscoticomp"));
     valide = [this] { return prepare_grabacion(); };
     despues_de_grabar = [this, nuevo = despues_de_grabar] { tras_grabar_cotizacion(nuevo); };
     SpeedButton8 = boton(L("ESC:Cancelar"), C("SpeedButton8"), [this] { cancele_o_oculte_panel(); });
@@ -542,10 +539,6 @@ void Tfcoticomp::nueva_cotizacion(ds::ClientDataset& d) {
     subtotal_ = Decimal();
     muestre(Subtotal, cifra(subtotal_));
     DBGridEh1->clearFooters();
-}
-
-void Tfcoticomp::prefijo_cambiado(ds::Field& f) {
-    prefijo_documento(f, C("COPR_IMPTOS"), &imptos_previo_, numero);
 }
 
 bool Tfcoticomp::prepare_grabacion() {

@@ -14,13 +14,6 @@
 
 #include <QStringList>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-
 class TCotizacionCompra : public TMarcoCompra {
     Q_OBJECT
 public:
@@ -119,7 +112,6 @@ public:
 
 private:
     void nueva_cotizacion(ds::ClientDataset& d);
-    void prefijo_cambiado(ds::Field& f);
     bool prepare_grabacion();
     void tras_grabar_cotizacion(const std::function<void()>& nuevo);
 };

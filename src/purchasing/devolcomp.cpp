@@ -133,8 +133,6 @@ void Tfdevolcomp::disene() {
     FFactura = formulario(CFactura);
     FDetalle = formulario(CDetalle);
     auto* cab = new QGridLayout;
-    auto etiqueta = [this](const QString& t) { return new QLabel(t, this); };
-    auto abre = [](const char* clase) { return [clase] { ventanas::abra(C(clase)); }; };
 
     // ---- header
     cabecera(cab, FFactura, L("Devolución:"), C("DVCO_FECHA"), "BBuscdevol", C("Tfbuscdevolucionc"),
@@ -335,8 +333,8 @@ void Tfdevolcomp::asigne_reglas() {
     };
     CFactura->onNewRecord = [this](ds::ClientDataset& d) { nueva_devolucion(d); };
     CFactura->afterPost = [this](ds::ClientDataset&) { asentada_ = true; };
-    regla(CFactura, "PREF_PRE", &Tfdevolcomp::prefijo_cambiado);
-    regla(CFactura, "DVCO_NUMERO", &Tfdevolcomp::numero_cambiado);
+    reglas_serie_numero(C("DVCO_IMPTOS"), nullptr, DBNumero, C("devcompra"), C("Tfdmfact.id_devolucion"),
+                        C("Tfconsdevolcomp"), [](const QString& prefijo) { fdmcmp->abre_interfaz(kTipo, prefijo, false); });
     CFactura->field(C("DVCO_FECHA")).onChange = [](ds::Field& f) { fdm->valide_fecha(f); };
     regla(CFactura, "TERC_NIT", &Tfdevolcomp::proveedor_cambiado);
     CFactura->field(C("DVCO_IMPTOS")).onChange = [this](ds::Field&) { imptos_cambiado(); };
@@ -459,15 +457,6 @@ void Tfdevolcomp::recupere() {
 }
 
 // ==================================================================== header rules
-
-void Tfdevolcomp::prefijo_cambiado(ds::Field& f) {
-    const QString prefijo = f.asString();
-    if (prefijo_documento(f, C("DVCO_IMPTOS"), nullptr, DBNumero)) fdmcmp->abre_interfaz(kTipo, prefijo, false);
-}
-
-void Tfdevolcomp::numero_cambiado(ds::Field& f) {
-    numero_documento(f, C("devcompra"), C("Tfdmfact.id_devolucion"), C("Tfconsdevolcomp"));
-}
 
 void Tfdevolcomp::proveedor_cambiado(ds::Field& f) {
     const QString nit = f.asString();

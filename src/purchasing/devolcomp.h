@@ -13,13 +13,6 @@
 
 #include <QStringList>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-
 class Tfdevolcomp : public TMarcoCompra {
     Q_OBJECT
 public:
@@ -101,8 +94,6 @@ private:
     void recupere();
 
     // header rules
-    void prefijo_cambiado(ds::Field& f);
-    void numero_cambiado(ds::Field& f);
     void proveedor_cambiado(ds::Field& f);
     void bodega_cambiada();
     void imptos_cambiado();

@@ -181,7 +181,6 @@ void Tffactcomp::disene() {
     FDetalle = formulario(CDetalle);
     auto* cab = new QGridLayout;
     int fila = 0;
-    auto etiqueta = [this](const QString& t) { return new QLabel(t, this); };
 
     // ---- header: series, number, supplier, warehouse, dates, references
     cabecera(cab, FFactura, L("Factura:"), QStringLiteral("FACO_FECHA"), "BBuscfactura",
@@ -488,8 +487,12 @@ void Tffactcomp::asigne_reglas() {
     CFactura->onNewRecord = [this](ds::ClientDataset& d) { nueva_factura(d); };
     CFactura->beforePost = [this](ds::ClientDataset& d) { revise_encabezado(d); };
     CFactura->afterPost = [this](ds::ClientDataset&) { asentada_ = true; };
-    regla(CFactura, "PREF_PRE", &Tffactcomp::prefijo_cambiado, this);
-    regla(CFactura, "FACO_NUMERO", &Tffactcomp::numero_cambiado, this);
+    // The save that just ended found the series' interfaces: the check has its answer.
+    reglas_serie_numero(QStringLiteral("FACO_IMPTOS"), &imptos_previo_, DBNumero, QStringLiteral("compra"),
+                        QStringLiteral("Tfdmfact.id_factura"), QStringLiteral("Tfconsfactcomp"),
+                        [this](const QString& prefijo) {
+                            if (prefijo != prefijo_con_interfaz_) fdmcmp->abre_interfaz(kTipo, prefijo, false);
+                        });
     regla(CFactura, "FACO_FECHA", &Tffactcomp::fecha_cambiada, this);
     regla(CFactura, "FACO_FECFAC", &Tffactcomp::fecfac_cambiada, this);
     regla(CFactura, "FACO_VENCE", &Tffactcomp::vence_cambiado, this);
@@ -640,17 +643,6 @@ void Tffactcomp::revise_encabezado(ds::ClientDataset& d) {
 }
 
 // ==================================================================== header rules
-
-void Tffactcomp::prefijo_cambiado(ds::Field& f) {
-    const QString prefijo = f.asString();
-    if (!prefijo_documento(f, QStringLiteral("FACO_IMPTOS"), &imptos_previo_, DBNumero)) return;
-    // The save that just ended found this series' interfaces: the check has its answer.
-    if (prefijo != prefijo_con_interfaz_) fdmcmp->abre_interfaz(kTipo, prefijo, false);
-}
-
-void Tffactcomp::numero_cambiado(ds::Field& f) {
-    numero_documento(f, QStringLiteral("compra"), QStringLiteral("Tfdmfact.id_factura"), QStringLiteral("Tfconsfactcomp"));
-}
 
 void Tffactcomp::fecha_cambiada(ds::Field& f) {
     const QDate antes = f.asDate();

@@ -15,13 +15,6 @@
 #include <QDate>
 #include <QStringList>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-
 class Tffactcomp : public TMarcoCompra {
     Q_OBJECT
 public:
@@ -124,8 +117,6 @@ private:
     void nueva_factura(ds::ClientDataset& d);
 
     // header rules
-    void prefijo_cambiado(ds::Field& f);
-    void numero_cambiado(ds::Field& f);
     void fecha_cambiada(ds::Field& f);
     void fecfac_cambiada(ds::Field& f);
     void vence_cambiado(ds::Field& f);

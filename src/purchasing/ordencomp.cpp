@@ -143,7 +143,6 @@ void Tfordencomp::disene() {
     FDetalle = formulario(CDetalle);
     auto* cab = new QGridLayout;
     int fila = 0;
-    auto etiqueta = [this](const QString& t) { return new QLabel(t, this); };
 
     // ---- header
     LoPre = FFactura->lookup(QStringLiteral("PREF_PRE"), CPrefijo, QStringLiteral("PREF_PRE"), QStringLiteral("PREF_PRE"),
@@ -437,8 +436,8 @@ void Tfordencomp::asigne_reglas() {
     };
     CFactura->onNewRecord = [this](ds::ClientDataset& d) { nueva_orden(d); };
     CFactura->afterPost = [this](ds::ClientDataset&) { asentada_ = true; };
-    regla(CFactura, "PREF_PRE", &Tfordencomp::prefijo_cambiado);
-    regla(CFactura, "ORDC_NUMERO", &Tfordencomp::numero_cambiado);
+    reglas_serie_numero(QStringLiteral("ORDC_IMPTOS"), &imptos_previo_, numero, QStringLiteral("ordcompra"),
+                        QStringLiteral("Tfdmfact.id_orden"), QStringLiteral("Tfconsordencomp"));
     CFactura->field(QStringLiteral("ORDC_FECHA")).onChange = [](ds::Field& f) { fdm->valide_fecha(f); };
     regla(CFactura, "TERC_NIT", &Tfordencomp::proveedor_cambiado);
     regla(CFactura, "ORDC_CONSOLIDA", &Tfordencomp::consolidacion_cambiada);
@@ -539,14 +538,6 @@ void Tfordencomp::nueva_orden(ds::ClientDataset& d) {
 }
 
 // ==================================================================== header rules
-
-void Tfordencomp::prefijo_cambiado(ds::Field& f) {
-    prefijo_documento(f, QStringLiteral("ORDC_IMPTOS"), &imptos_previo_, numero);
-}
-
-void Tfordencomp::numero_cambiado(ds::Field& f) {
-    numero_documento(f, QStringLiteral("ordcompra"), QStringLiteral("Tfdmfact.id_orden"), QStringLiteral("Tfconsordencomp"));
-}
 
 void Tfordencomp::proveedor_cambiado(ds::Field& f) {
     const QString nit = f.asString();

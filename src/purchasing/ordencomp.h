@@ -14,13 +14,6 @@
 #include <QDate>
 #include <QStringList>
 
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-
 class Tfordencomp : public TMarcoCompra {
     Q_OBJECT
 public:
@@ -94,8 +87,6 @@ private:
     void nueva_orden(ds::ClientDataset& d);
 
     // header rules
-    void prefijo_cambiado(ds::Field& f);
-    void numero_cambiado(ds::Field& f);
     void proveedor_cambiado(ds::Field& f);
     void consolidacion_cambiada(ds::Field& f);
     void imptos_cambiado(ds::Field& f);

@@ -128,8 +128,6 @@ void Tfremiprov::disene() {
     FFactura = formulario(CFactura);
     FDetalle = formulario(CDetalle);
     auto* cab = new QGridLayout;
-    auto etiqueta = [this](const QString& t) { return new QLabel(t, this); };
-    auto abre = [](const char* clase) { return [clase] { ventanas::abra(C(clase)); }; };
 
     // ---- header
     cabecera(cab, FFactura, L("Remisión:"), C("REPR_FECHA"), "BBuscremision", C("Tfbuscremision"),
@@ -320,8 +318,8 @@ void Tfremiprov::asigne_reglas() {
     };
     CFactura->onNewRecord = [this](ds::ClientDataset& d) { nueva_remision(d); };
     CFactura->afterPost = [this](ds::ClientDataset&) { asentada_ = true; };
-    regla(CFactura, "PREF_PRE", &Tfremiprov::prefijo_cambiado);
-    regla(CFactura, "REPR_NUMERO", &Tfremiprov::numero_cambiado);
+    reglas_serie_numero(C("REPR_IMPTOS"), &imptos_previo_, DBNumero, C("remiprov"), C("Tfdmfact.id_remision"),
+                        C("Tfconsremiprov"));
     CFactura->field(C("REPR_FECHA")).onChange = [](ds::Field& f) { fdm->valide_fecha(f); };
     regla(CFactura, "TERC_NIT", &Tfremiprov::proveedor_cambiado);
     regla(CFactura, "REPR_CONSOLIDA", &Tfremiprov::consolidacion_cambiada);
@@ -399,14 +397,6 @@ void Tfremiprov::nueva_linea(ds::ClientDataset& d) {
 }
 
 // ==================================================================== header rules
-
-void Tfremiprov::prefijo_cambiado(ds::Field& f) {
-    prefijo_documento(f, C("REPR_IMPTOS"), &imptos_previo_, DBNumero);
-}
-
-void Tfremiprov::numero_cambiado(ds::Field& f) {
-    numero_documento(f, C("remiprov"), C("Tfdmfact.id_remision"), C("Tfconsremiprov"));
-}
 
 void Tfremiprov::proveedor_cambiado(ds::Field& f) {
     const QString nit = f.asString();

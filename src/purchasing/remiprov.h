@@ -13,13 +13,6 @@
 
 #include <QStringList>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-
 class Tfremiprov : public TMarcoCompra {
     Q_OBJECT
 public:
@@ -84,8 +77,6 @@ private:
     void nueva_linea(ds::ClientDataset& d);
 
     // header rules
-    void prefijo_cambiado(ds::Field& f);
-    void numero_cambiado(ds::Field& f);
     void proveedor_cambiado(ds::Field& f);
     void borre_lineas();
 
