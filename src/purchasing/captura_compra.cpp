@@ -922,3 +922,30 @@ QLabel* TMarcoCompra::etiqueta(const QString& texto) {
 std::function<void()> TMarcoCompra::abre(const char* clase) {
     return [clase] { ventanas::abra(QString::fromLatin1(clase)); };
 }
+
+void TMarcoCompra::ponga_cabecera(QGridLayout* cab, std::initializer_list<int> columnas) {
+    for (int c : columnas) cab->setColumnStretch(c, 1);
+    cuerpo()->addLayout(cab);
+}
+
+void TMarcoCompra::par(QGridLayout* g, int fila, int columna, const QString& texto, QWidget* w) {
+    g->addWidget(etiqueta(texto), fila, columna);
+    g->addWidget(w, fila, columna + 1);
+}
+
+kit::Grid* TMarcoCompra::rejilla_de_lineas() {
+    return rejilla_lineas = rejilla(lineas, QStringLiteral("DBGridEh1"), {}, false);
+}
+
+bool TMarcoCompra::lineas_listas(const QString& sin_lineas) {
+    asiente_o_descarte_linea();
+    if (lineas->isEditing()) return false;   // a line its checks refused keeps its edit
+    if (!lineas->isEmpty()) return true;
+    kit::dialogs::information(sin_lineas, this);
+    return false;
+}
+
+bool TMarcoCompra::abra_interfaz() {
+    interfaz_ = fdmcmp->abre_interfaz(tipo, maestro->field(campo_prefijo).asString(), true);
+    return interfaz_ != 0;
+}

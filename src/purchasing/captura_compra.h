@@ -254,6 +254,15 @@ public:
     // `pregunta` is asked (refused: false), then `borre` empties them and `totales` runs.
     bool reemplace_lineas(const QString& pregunta, const std::function<void()>& borre, const std::function<void()>& totales);
 
+    // ---- the save
+    // The lines ready to be saved: the line being typed posted (or dropped without an
+    // article); one its checks refused stops the save (false), and so does a document
+    // without lines (`sin_lineas` told).
+    bool lineas_listas(const QString& sin_lineas);
+    // The accounting interface of the series for the save under way; false when it is
+    // refused.
+    bool abra_interfaz();
+
     // ---- the totals' settings and their run
     // COMPRAS / DOCUMENTOS "REDONDEO AL MULTIPLO DE DIEZ EN TOTALES".
     static int redondeo_totales();
@@ -268,6 +277,12 @@ public:
     // ---- header layout and keys of the purchase captures
     // A label of the window.
     QLabel* etiqueta(const QString& texto);
+    // The header's grid into the body, its `columnas` stretching.
+    void ponga_cabecera(QGridLayout* cab, std::initializer_list<int> columnas);
+    // A label `texto` at (`fila`, `columna`) of `g` and `w` beside it.
+    void par(QGridLayout* g, int fila, int columna, const QString& texto, QWidget* w);
+    // The lines grid ("DBGridEh1", inside the body's layout the window gives it).
+    kit::Grid* rejilla_de_lineas();
     // What a button that opens the window `clase` does.
     static std::function<void()> abre(const char* clase);
     // A key of the window: `accion` runs as an action of the window.

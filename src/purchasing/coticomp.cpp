@@ -152,12 +152,10 @@ void TCotizacionCompra::disene() {
     cab->addWidget(DBNegocio, 2, 7);
     cab->addWidget(SpeedButton15, 2, 8);
     for (QLineEdit* e : {numero, Nit, Fecha}) e->setMinimumWidth(80);
-    for (int c : {1, 4, 7}) cab->setColumnStretch(c, 1);
-    cuerpo()->addLayout(cab);
+    ponga_cabecera(cab, {1, 4, 7});
 
     // ---- lines
-    DBGridEh1 = rejilla(CDetalle, C("DBGridEh1"), {}, false);
-    rejilla_lineas = DBGridEh1;
+    DBGridEh1 = rejilla_de_lineas();
     DBGridEh1->addColumn(C("CPRD_CODBAR"), L("Artículo"), 110);
     DBGridEh1->addColumn(C("BODE_COD"), L("Bod."), 45);
     DBGridEh1->addColumn(C("CPRD_CANT"), L("Cantidad"), 70).setDisplayFormat(C("#,###.00"));

@@ -173,12 +173,10 @@ void Tfdevolcomp::disene() {
     cab->addWidget(etiqueta(L("Observaciones :")), 5, 0);
     cab->addWidget(DBObs, 5, 1, 1, 9);
     for (QLineEdit* e : {DBNumero, DBNit, DBFecha, DBFacturaRef, DBRemision}) e->setMinimumWidth(80);
-    for (int c : {1, 5, 8}) cab->setColumnStretch(c, 1);
-    cuerpo()->addLayout(cab);
+    ponga_cabecera(cab, {1, 5, 8});
 
     // ---- lines
-    DBGridEh1 = rejilla(CDetalle, C("DBGridEh1"), {}, false);
-    rejilla_lineas = DBGridEh1;
+    DBGridEh1 = rejilla_de_lineas();
     DBGridEh1->addColumn(C("DVCD_CODBAR"), L("Artículo"), 110);
     DBGridEh1->addColumn(C("BODE_COD"), L("Bodega"), 45);
     DBGridEh1->addColumn(C("DVCD_CANT"), L("Cantidad"), 70);
@@ -969,18 +967,12 @@ void Tfdevolcomp::busque_articulo_linea() {
 // interface. The frame then gives the id (only while DVCO_ID is 0) and applies header and
 // lines at once.
 bool Tfdevolcomp::prepare_grabacion() {
-    asiente_o_descarte_linea();
-    if (CDetalle->isEditing()) return false;   // a line its checks refused keeps its edit
-    if (CDetalle->isEmpty()) {
-        kit::dialogs::information(kSinLineas, this);
-        return false;
-    }
+    if (!lineas_listas(kSinLineas)) return false;
     if (CFactura->field(C("DVCO_SIMPLIFICADO")).asString() == QLatin1String("S")) {
         recorra_lineas([this] { CDetalle->field(C("DVCD_IVAMONTO")) = 0; });
         calcule_totales();
     }
-    interfaz_ = fdmcmp->abre_interfaz(kTipo, CFactura->field(C("PREF_PRE")).asString(), true);
-    return interfaz_ != 0;
+    return abra_interfaz();
 }
 
 // After the write: the application, the copy, the posting and the print each run once,

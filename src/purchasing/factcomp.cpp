@@ -267,15 +267,10 @@ void Tffactcomp::disene() {
     cab->addWidget(etiqueta(L("Observaciones:")), fila, 0);
     cab->addWidget(DBObs, fila, 1, 1, 9);
     for (QLineEdit* e : {DBNumero, DBNit, DBFecha, DBFecfac, DBVence, DBNumprov}) e->setMinimumWidth(80);
-    for (int c : {1, 5, 8}) cab->setColumnStretch(c, 1);
-    cuerpo()->addLayout(cab);
+    ponga_cabecera(cab, {1, 5, 8});
 
     // ---- totals
     auto* tot = new QGridLayout;
-    auto par = [&](int f, int c, const QString& texto, QWidget* w) {
-        tot->addWidget(etiqueta(texto), f, c);
-        tot->addWidget(w, f, c + 1);
-    };
     auto numero = [this](const char* campo, const char* nombre) { return FFactura->number(L(campo), {}, L(nombre)); };
     ESubtotal = caja_lectura("ESubtotal");
     ENeto = caja_lectura("ENeto");
@@ -301,29 +296,29 @@ void Tffactcomp::disene() {
     DBDtoffecha = FFactura->date(QStringLiteral("FACO_DTOFFECHA"), {}, QStringLiteral("DBDtoffecha"));
     DBDtofmonto = numero("FACO_DTOFMONTO", "DBDtofmonto");
     DBDtofpor = numero("FACO_DTOFPOR", "DBDtofpor");
-    par(0, 0, L("Suma Mercancía:"), ESubtotal);
-    par(0, 2, L("Dto. %:"), DBDtoporc);
-    par(0, 4, L("Descuento:"), DBDtomonto);
-    par(0, 6, L("Adicional:"), DBAdicional);
-    par(0, 8, L("Extra:"), DBExtra);
-    par(1, 0, L("I.V.A.:"), DBIva);
-    par(1, 2, L("Fomento:"), DBFomento);
+    par(tot, 0, 0, L("Suma Mercancía:"), ESubtotal);
+    par(tot, 0, 2, L("Dto. %:"), DBDtoporc);
+    par(tot, 0, 4, L("Descuento:"), DBDtomonto);
+    par(tot, 0, 6, L("Adicional:"), DBAdicional);
+    par(tot, 0, 8, L("Extra:"), DBExtra);
+    par(tot, 1, 0, L("I.V.A.:"), DBIva);
+    par(tot, 1, 2, L("Fomento:"), DBFomento);
     LDeguello = etiqueta(L("Impuesto deguello:"));
     tot->addWidget(LDeguello, 1, 4);
     tot->addWidget(DBDeguello, 1, 5);
-    par(1, 6, L("T O T A L :"), DBTotal);
-    par(2, 0, L("Ret. Fuente:"), DBRtfteporc);
+    par(tot, 1, 6, L("T O T A L :"), DBTotal);
+    par(tot, 2, 0, L("Ret. Fuente:"), DBRtfteporc);
     tot->addWidget(DBRtftemonto, 2, 2);
-    par(2, 3, L("Ret. I.V.A.:"), DBRtivapor);
+    par(tot, 2, 3, L("Ret. I.V.A.:"), DBRtivapor);
     tot->addWidget(DBRtivamonto, 2, 5);
-    par(2, 6, L("Ret. ICA:"), DBRticapor);
+    par(tot, 2, 6, L("Ret. ICA:"), DBRticapor);
     tot->addWidget(DBRticamonto, 2, 8);
-    par(3, 0, L("Ret. CREE:"), DBRtcree);
+    par(tot, 3, 0, L("Ret. CREE:"), DBRtcree);
     tot->addWidget(DBRtcreem, 3, 2);
-    par(3, 6, L("NETO A PAGAR:"), ENeto);
-    par(4, 0, L("Si paga antes de:"), DBDtoffecha);
-    par(4, 2, L("descuente:"), DBDtofmonto);
-    par(4, 4, L("% :"), DBDtofpor);
+    par(tot, 3, 6, L("NETO A PAGAR:"), ENeto);
+    par(tot, 4, 0, L("Si paga antes de:"), DBDtoffecha);
+    par(tot, 4, 2, L("descuente:"), DBDtofmonto);
+    par(tot, 4, 4, L("% :"), DBDtofpor);
     cuerpo()->addLayout(tot);
 
     // ---- the current line's article
@@ -339,8 +334,7 @@ void Tffactcomp::disene() {
     cuerpo()->addLayout(art);
 
     // ---- lines: the grid, its navigator beside it
-    DBGridEh1 = rejilla(CDetalle, QStringLiteral("DBGridEh1"), {}, false);
-    rejilla_lineas = DBGridEh1;
+    DBGridEh1 = rejilla_de_lineas();
     DBGridEh1->addColumn(QStringLiteral("FCDE_CODBAR"), L("Artículo"), 110);
     DBGridEh1->addColumn(QStringLiteral("BODE_COD"), L("Bodega"), 45);
     DBGridEh1->addColumn(QStringLiteral("FCDE_CANT"), L("Cantidad"), 70).setDisplayFormat(QStringLiteral("#,###.00"));
@@ -1228,8 +1222,7 @@ bool Tffactcomp::prepare_grabacion() {
         calcule_totales();
     }
     if (!repita_numprov(CFactura->field(QStringLiteral("FACO_NUMPROV")), true)) return false;
-    interfaz_ = fdmcmp->abre_interfaz(kTipo, CFactura->field(QStringLiteral("PREF_PRE")).asString(), true);
-    return interfaz_ != 0;
+    return abra_interfaz();
 }
 
 // After the write: each later step runs whatever the one before did (a failure is

@@ -171,15 +171,10 @@ void Tfremiprov::disene() {
     cab->addWidget(etiqueta(L("Observaciones :")), 4, 0);
     cab->addWidget(DBObs, 4, 1, 1, 9);
     for (QLineEdit* e : {DBNumero, DBNit, DBFecha, DBNumprov}) e->setMinimumWidth(80);
-    for (int c : {1, 5, 8}) cab->setColumnStretch(c, 1);
-    cuerpo()->addLayout(cab);
+    ponga_cabecera(cab, {1, 5, 8});
 
     // ---- totals
     auto* tot = new QGridLayout;
-    auto par = [&](int f, int c, const QString& texto, QWidget* w) {
-        tot->addWidget(etiqueta(texto), f, c);
-        tot->addWidget(w, f, c + 1);
-    };
     auto numero = [this](const char* campo, const char* nombre) { return FFactura->number(C(campo), {}, C(nombre)); };
     ESubtotal = caja_lectura("ESubtotal");
     ESubtotal->setAlignment(Qt::AlignRight);
@@ -190,18 +185,17 @@ void Tfremiprov::disene() {
     DBExtra = numero("REPR_EXTRA", "DBExtra");
     DBTotal = numero("REPR_TOTAL", "DBTotal");
     DBTotal->setReadOnly(true);
-    par(0, 0, L("Suma Mercancía:"), ESubtotal);
-    par(0, 2, L("Dto. %:"), DBDtoporc);
-    par(0, 4, L("Descuento:"), DBDtomonto);
-    par(0, 6, L("Valor Adicional:"), DBAdicional);
-    par(1, 0, L("I. V. A."), DBIva);
-    par(1, 2, L("Valor Extra:"), DBExtra);
-    par(1, 6, L("T O T A L :"), DBTotal);
+    par(tot, 0, 0, L("Suma Mercancía:"), ESubtotal);
+    par(tot, 0, 2, L("Dto. %:"), DBDtoporc);
+    par(tot, 0, 4, L("Descuento:"), DBDtomonto);
+    par(tot, 0, 6, L("Valor Adicional:"), DBAdicional);
+    par(tot, 1, 0, L("I. V. A."), DBIva);
+    par(tot, 1, 2, L("Valor Extra:"), DBExtra);
+    par(tot, 1, 6, L("T O T A L :"), DBTotal);
     cuerpo()->addLayout(tot);
 
     // ---- lines
-    DBGridEh1 = rejilla(CDetalle, C("DBGridEh1"), {}, false);
-    rejilla_lineas = DBGridEh1;
+    DBGridEh1 = rejilla_de_lineas();
     DBGridEh1->addColumn(C("RPVD_CODBAR"), L("Artículo"), 110);
     DBGridEh1->addColumn(C("BODE_COD"), L("Bodega"), 45);
     DBGridEh1->addColumn(C("RPVD_CANT"), L("Cantidad"), 70).setDisplayFormat(C("#,###.00"));
@@ -580,12 +574,7 @@ void Tfremiprov::cierre() {
 // interface. The frame then gives the id (only while REPR_ID is 0) and applies header and
 // lines at once, no error allowed.
 bool Tfremiprov::prepare_grabacion() {
-    asiente_o_descarte_linea();
-    if (CDetalle->isEditing()) return false;   // a line its checks refused keeps its edit
-    if (CDetalle->isEmpty()) {
-        kit::dialogs::information(kSinLineas, this);
-        return false;
-    }
+    if (!lineas_listas(kSinLineas)) return false;
     if (CFactura->field(C("REPR_SIMPLIFICADO")).asString() == QLatin1String("S")) {
         recorra_lineas([this] {
             CDetalle->field(C("RPVD_IVAMONTO")) = 0;
@@ -593,8 +582,7 @@ bool Tfremiprov::prepare_grabacion() {
         });
         calcule_totales();
     }
-    interfaz_ = fdmcmp->abre_interfaz(kTipo, CFactura->field(C("PREF_PRE")).asString(), true);
-    return interfaz_ != 0;
+    return abra_interfaz();
 }
 
 // After the write: prices into the related companies, the copy into the stock company,
