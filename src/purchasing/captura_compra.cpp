@@ -949,3 +949,27 @@ bool TMarcoCompra::abra_interfaz() {
     interfaz_ = fdmcmp->abre_interfaz(tipo, maestro->field(campo_prefijo).asString(), true);
     return interfaz_ != 0;
 }
+
+std::optional<int> TMarcoCompra::tome_corrida(const QString& campo, const std::function<void()>& borre,
+                                              const std::function<void()>& totales) {
+    const bool con_lineas = !lineas->isEmpty();
+    const std::optional<int> elegida = consolidacion::corrida_elegida(con_lineas, this);
+    if (!elegida) return std::nullopt;
+    if (con_lineas) {
+        borre();
+        totales();
+    }
+    edite_cabecera();
+    maestro->field(campo) = *elegida;
+    return elegida;
+}
+
+bool TMarcoCompra::cargue_corrida(int corrida, const QString& cantidad, const QString& unidad,
+                                  const CargaPendientes& sumados, const CargaPendientes& pendientes) {
+    const bool sumar = si(QStringLiteral("COMPRAS"), QStringLiteral("DOCUMENTOS"),
+                          L("SUMAR CANTIDADES PENDIENTES AL CONSOLIDAR DOCUMENTOS"));
+    for (const QString& c : {cantidad, unidad}) rejilla_lineas->columnByField(c)->setReadOnly(sumar);
+    if (corrida == 0) return true;
+    return sumar ? sumados(consolidacion::pendientes_sumados(corrida))
+                 : pendientes(consolidacion::pendientes(corrida, bodega_a_traer()));
+}

@@ -9,6 +9,7 @@
 #include "shell/marcos.h"
 
 #include "platform/core/decimal.h"
+#include "purchasing/consolidacion.h"
 #include "purchasing/montos_compra.h"
 
 #include <QDate>
@@ -250,6 +251,19 @@ public:
     // The supplier's documents picker for a document of this type dated by the header's
     // `campo_fecha`, the type to pick already in Tfdm.tipo_documento: its answer.
     int documentos_proveedor(const QString& campo_fecha);
+    // The run of documents chosen in the supplier's documents picker (asked whether it
+    // replaces the lines there are, consolidacion::corrida_elegida): the lines emptied by
+    // `borre` and `totales` run when there were any, and the run into the header's `campo`.
+    // None when nothing was chosen.
+    std::optional<int> tome_corrida(const QString& campo, const std::function<void()>& borre,
+                                    const std::function<void()>& totales);
+    // The pending lines of `corrida` brought in: summed per article by `sumados` when
+    // COMPRAS / DOCUMENTOS "SUMAR CANTIDADES PENDIENTES AL CONSOLIDAR DOCUMENTOS" says so
+    // (the grid's `cantidad` and `unidad` then read only), else each by `pendientes` (the
+    // warehouse asked first). Nothing for run 0. False when a line was refused.
+    using CargaPendientes = std::function<bool(const std::vector<consolidacion::Pendiente>&)>;
+    bool cargue_corrida(int corrida, const QString& cantidad, const QString& unidad, const CargaPendientes& sumados,
+                        const CargaPendientes& pendientes);
     // Lines to be replaced by a related document's: with lines (or one being typed),
     // `pregunta` is asked (refused: false), then `borre` empties them and `totales` runs.
     bool reemplace_lineas(const QString& pregunta, const std::function<void()>& borre, const std::function<void()>& totales);

@@ -1482,19 +1482,13 @@ void Tffactcomp::consolide_factura() {
     const char* referencia = campo_referencia(tipo);
     if (r == kit::Chosen) {
         id_orden = QStringLiteral("0");
-        const bool con_lineas = !CDetalle->isEmpty();
-        const std::optional<int> elegida = consolidacion::corrida_elegida(con_lineas, this);
+        const std::optional<int> elegida =
+            tome_corrida(QStringLiteral("FACO_CONSOLIDA"), [this] { borre_lineas(); }, [this] { calcule_totales(); });
         if (!elegida) {
             DBGridEh1->setFocus();
             return;
         }
         const int corrida = *elegida;
-        if (con_lineas) {
-            borre_lineas();
-            calcule_totales();
-        }
-        edite_cabecera();
-        CFactura->field(QStringLiteral("FACO_CONSOLIDA")) = corrida;
         if (tipo == 23) {
             traer_al_salir = false;
             CFactura->field(QStringLiteral("FACO_ORDEN")).clear();
@@ -1503,13 +1497,10 @@ void Tffactcomp::consolide_factura() {
         const QString lista = corrida != 0 ? consolidacion::referencias(corrida) : QString();
         if (!lista.isEmpty()) CFactura->field(L(referencia)) = lista;
         *ultima(tipo) = CFactura->field(L(referencia)).asString();
-        const bool sumar = si(kCompras, kDocumentos, L("SUMAR CANTIDADES PENDIENTES AL CONSOLIDAR DOCUMENTOS"));
-        for (const char* c : {"FCDE_CANT", "FCDE_UNIDAD"}) DBGridEh1->columnByField(L(c))->setReadOnly(sumar);
-        bool completo = true;
-        if (corrida != 0) {
-            completo = sumar ? cargue_sumados(consolidacion::pendientes_sumados(corrida))
-                             : cargue_pendientes(consolidacion::pendientes(corrida, bodega_a_traer()), tipo, true);
-        }
+        const bool completo = cargue_corrida(
+            corrida, QStringLiteral("FCDE_CANT"), QStringLiteral("FCDE_UNIDAD"),
+            [this](const auto& filas) { return cargue_sumados(filas); },
+            [this, tipo](const auto& filas) { return cargue_pendientes(filas, tipo, true); });
         if (completo) {
             if (tipo == 22) lineas_de_remisiones = true;
             calcule_totales();

@@ -759,16 +759,10 @@ void Tfremiprov::consolide(int tipo) {
     const QString referencia = C(campo_referencia(tipo));
     if (r == kit::Chosen) {
         id_fuente_ = QStringLiteral("0");
-        const bool con_lineas = !CDetalle->isEmpty();
-        const std::optional<int> elegida = consolidacion::corrida_elegida(con_lineas, this);
+        const std::optional<int> elegida =
+            tome_corrida(C("REPR_CONSOLIDA"), [this] { borre_lineas(); }, [this] { calcule_totales(); });
         if (!elegida) return;
         const int corrida = *elegida;
-        if (con_lineas) {
-            borre_lineas();
-            calcule_totales();
-        }
-        edite_cabecera();
-        CFactura->field(C("REPR_CONSOLIDA")) = corrida;
         traer_orden_ = false;
         for (const char* c : {"REPR_ORDEN", "REPR_FACTURA", "REPR_COTIZACI"}) CFactura->field(C(c)).clear();
         // The list as far as the box's width holds it: the first document for orders and
@@ -776,12 +770,9 @@ void Tfremiprov::consolide(int tipo) {
         const QString lista = corrida != 0 ? consolidacion::referencias(corrida) : QString();
         if (!lista.isEmpty()) CFactura->field(referencia) = lista.left(tipo == 21 ? 30 : 10);
         *ultima(tipo) = CFactura->field(referencia).asString();
-        const bool sumar = si(kCompras, kDocumentos, L("SUMAR CANTIDADES PENDIENTES AL CONSOLIDAR DOCUMENTOS"));
-        for (const char* c : {"RPVD_CANT", "RPVD_UNIDAD"}) DBGridEh1->columnByField(C(c))->setReadOnly(sumar);
-        if (corrida != 0) {
-            if (sumar) cargue_sumados(consolidacion::pendientes_sumados(corrida));
-            else cargue_pendientes(consolidacion::pendientes(corrida, bodega_a_traer()), tipo, true);
-        }
+        cargue_corrida(
+            corrida, C("RPVD_CANT"), C("RPVD_UNIDAD"), [this](const auto& filas) { return cargue_sumados(filas); },
+            [this, tipo](const auto& filas) { return cargue_pendientes(filas, tipo, true); });
         calcule_totales();
     } else if (r == kUnDocumento) {
         edite_cabecera();
