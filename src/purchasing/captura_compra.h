@@ -9,6 +9,7 @@
 #include "shell/marcos.h"
 
 #include "platform/core/decimal.h"
+#include "purchasing/consolidacion.h"
 #include "purchasing/montos_compra.h"
 
 #include <QDate>
@@ -16,7 +17,13 @@
 #include <functional>
 #include <optional>
 
+class QCheckBox;
+class QComboBox;
+class QGridLayout;
+class QGroupBox;
+class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 
 class TMarcoCompra : public TMarcoCaptura {
@@ -171,6 +178,168 @@ public:
     bool articulo_digitado(ds::Field& f, const ColumnasArticulo& c, QLineEdit* descripcion, QStringList& unidades,
                            const std::function<void(bool)>& validado = {}, const std::function<bool()>& desvio = {});
 
+    // ---- the document a capture keeps and its opening
+    // The document type and the header's columns: its id, the date its posting takes (""
+    // for a document not posted), its number, the procedure that gives the id, the line's
+    // code column and the header's project; the series is PREF_PRE, the supplier TERC_NIT.
+    struct Documento {
+        int tipo;
+        QString id, fecha_contable, numero, procedimiento_id, codigo_linea, negocio;
+    };
+    void documento(const Documento& d);
+    // Opening: the header read for id 0 and a document left with id 0 offered back
+    // (`pregunta`, its tables `tabla` and `tabla_lineas`). Taken back: its lines' highest
+    // `campo_item` into `item` (the next line numbers after it) and, given `nombre`, the
+    // supplier's name shown; true.
+    bool recupere_compra(const QString& pregunta, const QString& tabla, const QString& tabla_lineas,
+                         const QString& campo_item, int& item, QLineEdit* nombre);
+    // The series and warehouse boxes enabled when their lists offer a choice.
+    void habilite_listas(QComboBox* prefijos, QComboBox* bodegas);
+
+    // ---- header rules of the purchase captures
+    // The series chosen in `f`: its current number into the number, the number box
+    // `numero` read only when the series numbers itself, its taxes-included default into
+    // `campo_imptos` (through `imptos_previo` when given: remembered first, so no cost is
+    // converted). False when the series is not in the list.
+    bool prefijo_documento(ds::Field& f, const QString& campo_imptos, QString* imptos_previo, QLineEdit* numero);
+    // The rules of the series and number columns: the series as prefijo_documento says
+    // (then, when it was in the list, `despues` with it), the number as numero_documento
+    // says with `archivo`, `entrega` and `clase_consulta`.
+    void reglas_serie_numero(const QString& campo_imptos, QString* imptos_previo, QLineEdit* numero,
+                             const QString& archivo, const QString& entrega, const QString& clase_consulta,
+                             const std::function<void(const QString&)>& despues = {});
+    // After a save: the series `prefijo` (and the warehouse `bodega`, when given) chosen
+    // again when the new document proposes another, as an action of the window.
+    void vuelva_a_serie(const QString& prefijo, const QString* bodega = nullptr);
+    // The supplier typed as "?...": the supplier search opens on the rest (out of query
+    // mode first when `fuera_de_consulta`). True when it did.
+    bool busqueda_proveedor(const QString& nit, bool fuera_de_consulta);
+    // The "..." button beside the supplier's box: the search opens, on the box's text
+    // after "?" when it begins so.
+    QPushButton* boton_proveedor(QLineEdit* nit);
+    // A new supplier on a document related to others (its run `campo` not 0): asked
+    // whether the lines go; refused, false; accepted, the run is emptied and `suelte`
+    // clears what came with it.
+    bool suelte_relacion(const QString& campo, const std::function<void()>& suelte);
+    // The header columns the supplier's withholding defaults fill.
+    struct ColumnasRetencion {
+        QString retefte, reteiva, reteica, retecree, simplificado;
+    };
+    // The supplier's name into `nombre` (and, given `ret`, the supplier's withholdings and
+    // regime into those columns). An unknown one is told ("Proveedor no encontrado."),
+    // `f` emptied and `caja` focused: false.
+    bool nombre_proveedor(ds::Field& f, QLineEdit* nombre, QWidget* caja, const ColumnasRetencion* ret = nullptr);
+    // A supplier of the simplified regime (`simplificado` "S") turns `imptos` off; with the
+    // withholding worked out per article (`retefte` given) the header's is 0.
+    void regimen_proveedor(const QString& simplificado, const QString& imptos, const QString& retefte = {});
+    // The supplier's pending commitments, when it has any, shown in their window
+    // (`consulta` is the window's scratch dataset).
+    void compromisos_proveedor(const QString& nit, ds::ClientDataset& consulta);
+    // Every line deleted (no line rule runs meanwhile) and the grid's footers emptied.
+    void vacie_lineas();
+    // The run of related documents in `f` replaces `corrida`: the previous run, when there
+    // was one, is handed to `suelte` (its reference cleared) and its rows deleted.
+    void cambie_corrida(ds::Field& f, int& corrida, const std::function<void(int)>& suelte);
+    // Closing: the run the window still owns is deleted, then `listas` closed and `resto`
+    // run (an error stops there, told by the error sink).
+    void cierre_corrida(int& corrida, std::initializer_list<ds::ClientDataset*> listas,
+                        const std::function<void()>& resto = {});
+    // Bringing in a related document: the header's warehouse only, or "" for every item.
+    QString bodega_a_traer();
+    // The suggested order for the header's supplier and warehouse.
+    void orden_sugerida();
+    // The supplier's documents picker for a document of this type dated by the header's
+    // `campo_fecha`, the type to pick already in Tfdm.tipo_documento: its answer.
+    int documentos_proveedor(const QString& campo_fecha);
+    // The run of documents chosen in the supplier's documents picker (asked whether it
+    // replaces the lines there are, consolidacion::corrida_elegida): the lines emptied by
+    // `borre` and `totales` run when there were any, and the run into the header's `campo`.
+    // None when nothing was chosen.
+    std::optional<int> tome_corrida(const QString& campo, const std::function<void()>& borre,
+                                    const std::function<void()>& totales);
+    // The pending lines of `corrida` brought in: summed per article by `sumados` when
+    // COMPRAS / DOCUMENTOS "SUMAR CANTIDADES PENDIENTES AL CONSOLIDAR DOCUMENTOS" says so
+    // (the grid's `cantidad` and `unidad` then read only), else each by `pendientes` (the
+    // warehouse asked first). Nothing for run 0. False when a line was refused.
+    using CargaPendientes = std::function<bool(const std::vector<consolidacion::Pendiente>&)>;
+    bool cargue_corrida(int corrida, const QString& cantidad, const QString& unidad, const CargaPendientes& sumados,
+                        const CargaPendientes& pendientes);
+    // Lines to be replaced by a related document's: with lines (or one being typed),
+    // `pregunta` is asked (refused: false), then `borre` empties them and `totales` runs.
+    bool reemplace_lineas(const QString& pregunta, const std::function<void()>& borre, const std::function<void()>& totales);
+
+    // ---- the save
+    // The lines ready to be saved: the line being typed posted (or dropped without an
+    // article); one its checks refused stops the save (false), and so does a document
+    // without lines (`sin_lineas` told).
+    bool lineas_listas(const QString& sin_lineas);
+    // The accounting interface of the series for the save under way; false when it is
+    // refused.
+    bool abra_interfaz();
+
+    // ---- the totals' settings and their run
+    // COMPRAS / DOCUMENTOS "REDONDEO AL MULTIPLO DE DIEZ EN TOTALES".
+    static int redondeo_totales();
+    // COMPRAS / FACTURAS "PORCENTAJE DE RETENCION DE IVA PARA REGIMEN SIMPLIFICADO" as a
+    // factor (19 gives 0.19); a value that is no number is refused with the engine's
+    // conversion message.
+    static Decimal factor_simplificado();
+    // `calcula` once at a time (`guarda` is set while it runs) and only with both datasets
+    // open.
+    void una_vez(bool& guarda, const std::function<void()>& calcula);
+
+    // ---- header layout and keys of the purchase captures
+    // A label of the window.
+    QLabel* etiqueta(const QString& texto);
+    // The header's grid into the body, its `columnas` stretching.
+    void ponga_cabecera(QGridLayout* cab, std::initializer_list<int> columnas);
+    // A label `texto` at (`fila`, `columna`) of `g` and `w` beside it.
+    void par(QGridLayout* g, int fila, int columna, const QString& texto, QWidget* w);
+    // The lines grid ("DBGridEh1", inside the body's layout the window gives it).
+    kit::Grid* rejilla_de_lineas();
+    // What a button that opens the window `clase` does.
+    static std::function<void()> abre(const char* clase);
+    // A key of the window: `accion` runs as an action of the window.
+    void tecla(QKeyCombination k, std::function<void()> accion);
+    // The keys of a capture: F2 saves and Esc closes (each only hides the line panel while
+    // it shows), F6 the supplier search, Shift+F6 the article's additional data; given the
+    // header's date and taxes-included columns, F8 the stock query, F9 the article search
+    // and F12 the article's last purchases too.
+    void teclas_compra(const QString& campo_fecha = {}, const QString& campo_imptos = {});
+    // A double click on the lines grid: the first column runs `busca` (without one, the
+    // article search), columns `desde` to `hasta` the stock query of the line's article at
+    // the header's date `campo_fecha`.
+    void doble_clic_lineas(const QString& campo_fecha, int desde, int hasta, const std::function<void()>& busca = {});
+    // The lines grid: its footer shown, its popup (cut, copy, paste, delete, select all,
+    // save; copy, select all and save only when `solo_consulta`) with `antes_de_pegar`
+    // before a paste (without one the line being edited is posted or dropped).
+    void menu_rejilla(kit::Grid* g, bool solo_consulta = false, const std::function<void()>& antes_de_pegar = {});
+    // The grid with its navigator ("DBNavigator1") beside it, into the body.
+    kit::Navigator* rejilla_y_navegador(kit::Grid* g);
+    // The first two rows of a header, into `cab`: "`titulo`" the series ("DBLookupPrefijo"),
+    // the number ("DBNumero") and the `boton` that opens `busqueda`; "Proveedor:" the NIT
+    // ("DBNit"), the button `proveedor` gives and the name ("ENombre", where the focus
+    // goes once a supplier is chosen); "Bodega:" the warehouse ("DBLookupBodega") and its
+    // button ("BBodega"); "Fecha:" the date ("DBFecha", column `campo_fecha`). Each
+    // control goes to the window's member `Cabecera` points at.
+    struct Cabecera {
+        QComboBox** prefijo;
+        QLineEdit** numero;
+        QPushButton** busqueda;
+        QLineEdit** nit;
+        QLineEdit** nombre;
+        QPushButton** proveedor;
+        QComboBox** bodega;
+        QPushButton** boton_bodega;
+        QLineEdit** fecha;
+    };
+    void cabecera(QGridLayout* cab, kit::Form* form, const QString& titulo, const QString& campo_fecha, const char* boton,
+                  const QString& busqueda, const std::function<QPushButton*(QLineEdit*)>& proveedor, const Cabecera& c);
+    // A new document's series and warehouse: the series list read again and its current
+    // series proposed, the warehouse list's current one; each box (when given) enabled
+    // when its list offers a choice. The document type and a 0 id besides.
+    void serie_y_bodega(ds::ClientDataset& d, QComboBox* prefijos, QComboBox* bodegas);
+
     // ---- amounts of the documents without withholdings (delivery, quotation)
     // The window's header and line columns the rules below read and write.
     struct ColumnasMontos {
@@ -202,6 +371,28 @@ public:
     using FuncionPie = montos_compra::ResultadoPieRemision (*)(montos_compra::PieRemision&,
                                                               const montos_compra::SumasLineas&, int, bool);
     Decimal calcule_pie(FuncionPie calcula, int k, bool dto_items);
+
+    // ---- amounts of the documents with withholdings (invoice, order, return)
+    // The header's footer columns, in montos_compra::Pie's order; a column left empty
+    // counts 0 and is not written back.
+    struct ColumnasPie {
+        QString dto_porc, dto_monto, adicional, extra, deguello, iva, fomento, total;
+        QString rtfte_porc, rtfte, rtiva_porc, rtiva, rtica_porc, rtica, rtcree_porc, rtcree;
+    };
+    montos_compra::Pie pie_cabecera(const ColumnasPie& c) const;
+    // The worked-out amounts into the header (its rules held: the computation applied
+    // their effects itself).
+    void escriba_pie(const ColumnasPie& c, const montos_compra::Pie& p);
+    // A lines' aggregate; none when the dataset lacks it or it is null.
+    std::optional<Decimal> suma_lineas(const char* nombre) const;
+    // The withholding per article: each line, walked in edit, gives its rate (`tasa_de` of
+    // its article) and its base (`total` less `iva` and `consumo`); the lines of the
+    // rate `tasa` withhold when together they reach `base`. Each line's withholding goes to
+    // its "rtfte" and their sum comes back; `base_tasa`, given, gets the sum of the bases
+    // at the rate `tasa`.
+    Decimal retencion_por_articulo(const std::function<Decimal(const QString&)>& tasa_de, Decimal tasa, Decimal base,
+                                   const QString& total, const QString& iva, const QString& consumo,
+                                   Decimal* base_tasa = nullptr);
 
     // ---- searches and queries of the current line and of the supplier
     void busque_proveedor();

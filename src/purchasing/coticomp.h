@@ -14,13 +14,6 @@
 
 #include <QStringList>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-
 class TCotizacionCompra : public TMarcoCompra {
     Q_OBJECT
 public:
@@ -66,7 +59,6 @@ protected:
     // The settings both windows read; the rounding power and (capture) the simplified
     // regime's percentage must be numbers (a conversion error stops the opening).
     void lea_configuracion();
-    void edite();
     // Whether the supplier `nit` is of the simplified regime.
     void lea_regimen(const QString& nit);
     // The line being edited posted (with an article) or dropped; false when it stays in
@@ -120,11 +112,8 @@ public:
 
 private:
     void nueva_cotizacion(ds::ClientDataset& d);
-    void prefijo_cambiado(ds::Field& f);
     bool prepare_grabacion();
     void tras_grabar_cotizacion(const std::function<void()>& nuevo);
-    void grabe();
-    void cancele();
 };
 
 class Tfconscoticomp : public TCotizacionCompra {

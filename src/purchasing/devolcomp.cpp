@@ -40,14 +40,6 @@ constexpr int kTipo = 24;
 
 QString C(const char* s) { return QString::fromLatin1(s); }
 
-QLineEdit* caja(QWidget* dueno, const char* nombre) {
-    auto* e = new QLineEdit(dueno);
-    e->setObjectName(L(nombre));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
-
 // A source document's reference: the prefix is all but the last 6 characters, the number
 // those 6.
 QString prefijo_de(const QString& ref) { return ref.left(std::max<qsizetype>(0, ref.size() - 6)); }
@@ -64,15 +56,8 @@ Decimal pendiente(Decimal cant, Decimal devuelto, Decimal factor) {
 // ==================================================================== construction
 
 Tfdevolcomp::Tfdevolcomp(QWidget* parent) : TMarcoCompra(parent, QStringLiteral("Fdevolcomp"), L("Devolución en compra")) {
-    tipo = kTipo;
-    campo_id = C("DVCO_ID");
-    campo_fecha_contable = QStringLiteral("DVCO_FECHA");
-    campo_prefijo = C("PREF_PRE");
-    campo_numero = C("DVCO_NUMERO");
-    procedimiento_id = C("CAMBIE_ID_DEVOLPROV");
-    campo_codigo_linea = C("DVCD_CODBAR");
-    campo_nit = C("TERC_NIT");
-    campo_negocio = C("DVCO_NEGOCIO");
+    documento({kTipo, C("DVCO_ID"), C("DVCO_FECHA"), C("DVCO_NUMERO"), C("CAMBIE_ID_DEVOLPROV"), C("DVCD_CODBAR"),
+               C("DVCO_NEGOCIO")});
     defina_datos();
     disene();
     asigne_reglas();
@@ -82,10 +67,10 @@ Tfdevolcomp::Tfdevolcomp(QWidget* parent) : TMarcoCompra(parent, QStringLiteral(
     abra({}, {}, [this] {
         lea_configuracion();
         abra_listas();
-        CFactura->setParam(C("ID"), C("0"));
-        if (recupere_documento(kRecuperar, C("DEVOLUCIONES_COMPRAS"), C("DEVOLUCIONES_COMPRAS_DET"))) recupere();
-        DBLookupPrefijo->setEnabled(CPrefijo->rowCount() > 1);
-        DBLookupBodega->setEnabled(CBodega->rowCount() > 1);
+        if (recupere_compra(kRecuperar, C("DEVOLUCIONES_COMPRAS"), C("DEVOLUCIONES_COMPRAS_DET"), C("DVCD_ITEM"), item_,
+                            ENombre))
+            recupere();
+        habilite_listas(DBLookupPrefijo, DBLookupBodega);
     });
 }
 
@@ -148,37 +133,14 @@ void Tfdevolcomp::disene() {
     FFactura = formulario(CFactura);
     FDetalle = formulario(CDetalle);
     auto* cab = new QGridLayout;
-    auto etiqueta = [this](const QString& t) { return new QLabel(t, this); };
-    auto abre = [](const char* clase) { return [clase] { ventanas::abra(C(clase)); }; };
 
     // ---- header
-    DBLookupPrefijo = FFactura->lookup(C("PREF_PRE"), CPrefijo, C("PREF_PRE"), C("PREF_PRE"), {}, C("DBLookupPrefijo"));
-    DBNumero = FFactura->text(C("DVCO_NUMERO"), {}, C("DBNumero"));
-    BBuscdevol = boton_al_lado("BBuscdevol", abre("Tfbuscdevolucionc"));
-    cab->addWidget(etiqueta(L("Devolución:")), 0, 0);
-    cab->addWidget(DBLookupPrefijo, 0, 1);
-    cab->addWidget(DBNumero, 0, 2);
-    cab->addWidget(BBuscdevol, 0, 3);
-    DBNit = FFactura->text(C("TERC_NIT"), {}, C("DBNit"));
-    ENombre = caja(this, "ENombre");
-    ENombre->setFocusPolicy(Qt::StrongFocus);
-    foco_tras_nit = ENombre;
-    BBuscprove = boton_al_lado("BBuscprove", [this] { busque_proveedor(); });
-    cab->addWidget(etiqueta(L("Proveedor:")), 0, 4);
-    cab->addWidget(DBNit, 0, 5);
-    cab->addWidget(BBuscprove, 0, 6);
-    cab->addWidget(ENombre, 0, 7, 1, 3);
-    DBLookupBodega = FFactura->lookup(C("BODE_COD"), CBodega, C("BODE_COD"), C("BODE_NOM"), {}, C("DBLookupBodega"));
-    BBodega = boton_al_lado("BBodega", abre("TFBodega"));
-    DBFecha = FFactura->date(C("DVCO_FECHA"), {}, C("DBFecha"));
-    cab->addWidget(etiqueta(L("Bodega:")), 1, 0);
-    cab->addWidget(DBLookupBodega, 1, 1, 1, 2);
-    cab->addWidget(BBodega, 1, 3);
-    cab->addWidget(etiqueta(L("Fecha:")), 1, 4);
-    cab->addWidget(DBFecha, 1, 5);
+    cabecera(cab, FFactura, L("Devolución:"), C("DVCO_FECHA"), "BBuscdevol", C("Tfbuscdevolucionc"),
+             [this](QLineEdit*) { return boton_al_lado("BBuscprove", [this] { busque_proveedor(); }); },
+             {&DBLookupPrefijo, &DBNumero, &BBuscdevol, &DBNit, &ENombre, &BBuscprove, &DBLookupBodega, &BBodega, &DBFecha});
     DBFacturaRef = FFactura->text(C("DVCO_FACTURA"), {}, C("DBFactura"));
     BFactura = boton_al_lado("BFactura", [this] { elija_fuente(21); });
-    ENumprov = caja(this, "ENumprov");
+    ENumprov = caja_lectura("ENumprov");
     cab->addWidget(etiqueta(L("Factura:")), 2, 0);
     cab->addWidget(DBFacturaRef, 2, 1, 1, 2);
     cab->addWidget(BFactura, 2, 3);
@@ -190,7 +152,7 @@ void Tfdevolcomp::disene() {
     cab->addWidget(LRemision, 2, 7);
     cab->addWidget(DBRemision, 2, 8);
     cab->addWidget(BRemision, 2, 9);
-    EAbonos = caja(this, "EAbonos");
+    EAbonos = caja_lectura("EAbonos");
     cab->addWidget(etiqueta(L("Abonos:")), 3, 0);
     cab->addWidget(EAbonos, 3, 1, 1, 9);
     CBImptos = FFactura->check(C("DVCO_IMPTOS"), L("Imptos incluídos"), C("S"), C("N"), C("CBImptos"), kit::Form::Detached);
@@ -211,12 +173,10 @@ void Tfdevolcomp::disene() {
     cab->addWidget(etiqueta(L("Observaciones :")), 5, 0);
     cab->addWidget(DBObs, 5, 1, 1, 9);
     for (QLineEdit* e : {DBNumero, DBNit, DBFecha, DBFacturaRef, DBRemision}) e->setMinimumWidth(80);
-    for (int c : {1, 5, 8}) cab->setColumnStretch(c, 1);
-    cuerpo()->addLayout(cab);
+    ponga_cabecera(cab, {1, 5, 8});
 
     // ---- lines
-    DBGridEh1 = rejilla(CDetalle, C("DBGridEh1"), {}, false);
-    rejilla_lineas = DBGridEh1;
+    DBGridEh1 = rejilla_de_lineas();
     DBGridEh1->addColumn(C("DVCD_CODBAR"), L("Artículo"), 110);
     DBGridEh1->addColumn(C("BODE_COD"), L("Bodega"), 45);
     DBGridEh1->addColumn(C("DVCD_CANT"), L("Cantidad"), 70);
@@ -227,17 +187,10 @@ void Tfdevolcomp::disene() {
     DBGridEh1->addColumn(C("DVCD_IVAMONTO"), L("I.V.A."), 80).setReadOnly().setFooter(kit::FooterKind::Sum, C("#,###.00"));
     DBGridEh1->addColumn(C("DVCD_CONSUMO"), L("Consumo"), 80).setReadOnly().setFooter(kit::FooterKind::Sum, C("#,###.00"));
     DBGridEh1->addColumn(C("DVCD_TOTAL"), L("Total"), 80).setReadOnly().setFooter(kit::FooterKind::Sum, C("#,###.00"));
-    DBGridEh1->setFooterVisible(true);
-    DBGridEh1->setPopupEntries(kit::PopupCut | kit::PopupCopy | kit::PopupPaste | kit::PopupDelete |
-                               kit::PopupSelectAll | kit::PopupSave);
-    DBGridEh1->beforePaste = [this] { asiente_o_descarte_linea(); };
-    DBNavigator1 = navegador(CDetalle, C("DBNavigator1"), kit::NavAll & ~kit::NavRefresh, false);
-    auto* lin = new QHBoxLayout;
-    lin->addWidget(DBGridEh1, 1);
-    lin->addWidget(DBNavigator1);
-    cuerpo()->addLayout(lin, 1);
+    menu_rejilla(DBGridEh1);
+    DBNavigator1 = rejilla_y_navegador(DBGridEh1);
     auto* art = new QHBoxLayout;
-    EDescorta = caja(this, "EDescorta");
+    EDescorta = caja_lectura("EDescorta");
     DBDesc = FDetalle->text(C("DVCD_DESC"), {}, C("DBDesc"));
     art->addWidget(etiqueta(L("Descripción:")));
     art->addWidget(DBDesc, 1);
@@ -251,8 +204,8 @@ void Tfdevolcomp::disene() {
         tot->addWidget(w, f, c + 1);
     };
     auto numero = [this](const char* campo, const char* nombre) { return FFactura->number(C(campo), {}, C(nombre)); };
-    ESubtotal = caja(this, "ESubtotal");
-    ENeto = caja(this, "ENeto");
+    ESubtotal = caja_lectura("ESubtotal");
+    ENeto = caja_lectura("ENeto");
     DBDtoporc = numero("DVCO_DTOPORC", "DBDtoporc");
     DBDtomonto = numero("DVCO_DTOMONTO", "DBDtomonto");
     DBAdicional = numero("DVCO_ADICIONAL", "DBAdicional");
@@ -316,13 +269,8 @@ void Tfdevolcomp::disene() {
     BGrabar = boton(L("F2: Grabar"), C("BGrabar"), [this] { grabe_o_oculte_panel(); });
     separe();
     BCancelar = boton(L("ESC:Cancelar"), C("BCancelar"), [this] { cancele_o_oculte_panel(); });
-    auto tecla = [this](QKeyCombination k, std::function<void()> accion) {
-        bindKey(k, [this, accion] { acciones(accion); });
-    };
-    tecla(Qt::Key_F2, [this] { grabe_o_oculte_panel(); });
-    tecla(Qt::Key_Escape, [this] { cancele_o_oculte_panel(); });
+    teclas_compra();
     tecla(Qt::Key_F5, [this] { alterne_panel(); });
-    tecla(Qt::Key_F6, [this] { busque_proveedor(); });
     tecla(Qt::Key_F8, [this] {
         if (articulo_linea().isEmpty()) return;
         fdmArt->bodega_consulta = CDetalle->field(C("BODE_COD")).asString();
@@ -334,23 +282,10 @@ void Tfdevolcomp::disene() {
         else
             busque_articulo();
     });
-    tecla(QKeyCombination(Qt::ShiftModifier, Qt::Key_F6), [this] { datos_adicionales(); });
 
     doble_clic_proveedor(DBNit);
     doble_clic(DBFacturaRef, [this] { elija_fuente(21); });
-    doble_clic(DBGridEh1, [this](int columna) {
-        if (columna == 0) {
-            busque_articulo_linea();
-            return true;
-        }
-        if (columna >= 1 && columna <= 3 && !articulo_linea().isEmpty()) {
-            fdm->articulo_consulta = articulo_linea();
-            fdm->fecha_consulta = Tfdm::fecha_texto(CFactura->field(C("DVCO_FECHA")).asDate());
-            ventanas::abra(C("TFExistencias"));
-            return true;
-        }
-        return false;
-    });
+    doble_clic_lineas(C("DVCO_FECHA"), 1, 3, [this] { busque_articulo_linea(); });
     al_salir_rejilla = [this] { asiente_o_descarte_linea(); };
 }
 
@@ -367,12 +302,8 @@ void Tfdevolcomp::lea_configuracion() {
     c.replicar_existencias = si_(kInventario, kExistencias, "REPLICAR MOVIMIENTOS DE INVENTARIO EN COMPAÑIA DE EXISTENCIAS");
     c.bodega_item = si_(kCompras, kDocumentos, "PERMITIR CAMBIAR BODEGA POR ITEM");
     c.dto_items = si_(kCompras, kDevoluciones, "DESCUENTO PIE DEVOLUCION IGUAL A SUMA DE DESCUENTOS POR ITEM");
-    c.k = fdm->configuracion_entero(kCompras, kDocumentos, L("REDONDEO AL MULTIPLO DE DIEZ EN TOTALES"));
-    const QString simplificado =
-        fdm->configuracion(kCompras, kFacturas, L("PORCENTAJE DE RETENCION DE IVA PARA REGIMEN SIMPLIFICADO"));
-    const std::optional<Decimal> porcentaje = Decimal::parse(simplificado);
-    if (!porcentaje) throw ErrorConversion(L("'%1' no es un valor de punto flotante válido").arg(simplificado));
-    c.factor_simplificado = *porcentaje / Decimal(100);
+    c.k = redondeo_totales();
+    c.factor_simplificado = factor_simplificado();
     c.restringido =
         fdm->configuracion(kCompras, kDevoluciones, L("PERMITIR DEVOLVER ARTICULOS NO FACTURADOS")) == QLatin1String("NO");
     c.fecha_fija = si_(kCompras, kDocumentos, "INHABILITAR FECHA EN DOCUMENTOS");
@@ -400,8 +331,8 @@ void Tfdevolcomp::asigne_reglas() {
     };
     CFactura->onNewRecord = [this](ds::ClientDataset& d) { nueva_devolucion(d); };
     CFactura->afterPost = [this](ds::ClientDataset&) { asentada_ = true; };
-    regla(CFactura, "PREF_PRE", &Tfdevolcomp::prefijo_cambiado);
-    regla(CFactura, "DVCO_NUMERO", &Tfdevolcomp::numero_cambiado);
+    reglas_serie_numero(C("DVCO_IMPTOS"), nullptr, DBNumero, C("devcompra"), C("Tfdmfact.id_devolucion"),
+                        C("Tfconsdevolcomp"), [](const QString& prefijo) { fdmcmp->abre_interfaz(kTipo, prefijo, false); });
     CFactura->field(C("DVCO_FECHA")).onChange = [](ds::Field& f) { fdm->valide_fecha(f); };
     regla(CFactura, "TERC_NIT", &Tfdevolcomp::proveedor_cambiado);
     CFactura->field(C("DVCO_IMPTOS")).onChange = [this](ds::Field&) { imptos_cambiado(); };
@@ -504,12 +435,9 @@ void Tfdevolcomp::nueva_linea(ds::ClientDataset& d) {
     linea_con_iva_ = true;
 }
 
-// Retry on opening: the lines' numbering goes on, the invoice is linked again by its
-// reference.
+// Retry on opening, once the frame has taken the lines' numbering and the supplier's name
+// back: the invoice is linked again by its reference.
 void Tfdevolcomp::recupere() {
-    for (int i = 0; i < CDetalle->rowCount(); ++i)
-        item_ = std::max(item_, int(CDetalle->value(i, CDetalle->field(C("DVCD_ITEM")).index()).toInt()));
-    ENombre->setText(fdmter->nombre_proveedor(CFactura->field(C("TERC_NIT")).asString()));
     const QString ref = CFactura->field(C("DVCO_FACTURA")).asString();
     if (!ref.isEmpty()) {
         fb::Statement st(fdm->Velmora,
@@ -528,45 +456,9 @@ void Tfdevolcomp::recupere() {
 
 // ==================================================================== header rules
 
-void Tfdevolcomp::prefijo_cambiado(ds::Field& f) {
-    const QString prefijo = f.asString();
-    if (!CPrefijo->locate(C("PREF_PRE"), prefijo)) return;
-    CFactura->field(C("DVCO_NUMERO")) = CPrefijo->field(C("PREF_ACTUAL")).value();
-    CFactura->field(C("DVCO_IMPTOS")) = CPrefijo->field(C("PREF_IVAINC")).value();
-    DBNumero->setReadOnly(CPrefijo->field(C("PREF_AUTO")).asString() == QLatin1String("S"));
-    fdmcmp->abre_interfaz(kTipo, prefijo, false);
-}
-
-void Tfdevolcomp::numero_cambiado(ds::Field& f) {
-    const QString numero = f.asString();
-    const QString prefijo = CFactura->field(C("PREF_PRE")).asString();
-    if (numero.size() <= 5) {
-        f = Tfdm::complete_numero(numero);   // the rule runs again on the padded number
-        return;
-    }
-    DBGridEh1->setExportFileName(C("devcompra") + prefijo + numero);
-    // A new document's proposal has just found this number free.
-    if (numero_probado(numero)) return;
-    const fb::Value actual = CPrefijo->lookup(C("PREF_PRE"), {fb::Value(prefijo)}, C("PREF_ACTUAL"));
-    if (fdm->valide_numero(kTipo, prefijo, actual.toString(), f)) {
-        if (!fdmfact->id_devolucion.isEmpty()) {
-            ventanas::abra(C("Tfconsdevolcomp"));
-            f = actual;
-        } else if (f.asString() == numero) {
-            numero_libre(numero);
-        }
-    } else {
-        f = QString();   // padded again to "000000"
-    }
-}
-
 void Tfdevolcomp::proveedor_cambiado(ds::Field& f) {
     const QString nit = f.asString();
-    if (nit.startsWith(u'?')) {
-        fdmter->busqueda_tercero = nit.mid(1);
-        ventanas::abra(C("Tfbuscprove"));
-        return;
-    }
+    if (busqueda_proveedor(nit, false)) return;
     {
         ds::RulesSuspended sin_reglas(*CFactura);
         for (const char* c : {"DVCO_FACTID", "DVCO_FACTURA", "DVCO_REMID", "DVCO_REMISION"}) CFactura->field(C(c)).clear();
@@ -576,26 +468,14 @@ void Tfdevolcomp::proveedor_cambiado(ds::Field& f) {
     ENumprov->clear();
     borre_lineas();
     if (nit.isEmpty()) return;
-    Tfdmter::Campos campos;
-    campos.retefte = &CFactura->field(C("DVCO_RTFTEPORC"));
-    campos.reteiva = &CFactura->field(C("DVCO_RTIVAPORC"));
-    campos.reteica = &CFactura->field(C("DVCO_RTICAPORC"));
-    campos.retecree = &CFactura->field(C("DVCO_RTCREE"));
-    campos.simplificado = &CFactura->field(C("DVCO_SIMPLIFICADO"));
-    const QString nombre = fdmter->valide_proveedor_ret(nit, campos);
-    ENombre->setText(nombre);
-    if (nombre.isEmpty()) {
-        kit::dialogs::information(kSinProveedor, this);
-        f.clear();
-        DBNit->setFocus();
-        return;
-    }
+    static const ColumnasRetencion retencion{C("DVCO_RTFTEPORC"), C("DVCO_RTIVAPORC"), C("DVCO_RTICAPORC"),
+                                             C("DVCO_RTCREE"), C("DVCO_SIMPLIFICADO")};
+    if (!nombre_proveedor(f, ENombre, DBNit, &retencion)) return;
     CBorrar->openSql(L("select prov_exento, prov_fomento from proveedores where terc_nit = :NIT"), {{C("NIT"), nit}});
     exento_ = !CBorrar->isEmpty() && CBorrar->field(C("PROV_EXENTO")).asString() == QLatin1String("S");
     fomento_ = !CBorrar->isEmpty() && CBorrar->field(C("PROV_FOMENTO")).asString() == QLatin1String("S");
     CBorrar->close();
-    if (CFactura->field(C("DVCO_SIMPLIFICADO")).asString() == QLatin1String("S")) CFactura->field(C("DVCO_IMPTOS")) = C("N");
-    if (cfg_.ret_articulo) CFactura->field(C("DVCO_RTFTEPORC")) = 0;
+    regimen_proveedor(C("DVCO_SIMPLIFICADO"), C("DVCO_IMPTOS"), cfg_.ret_articulo ? C("DVCO_RTFTEPORC") : QString());
 }
 
 void Tfdevolcomp::bodega_cambiada() {
@@ -609,14 +489,8 @@ void Tfdevolcomp::imptos_cambiado() {
 }
 
 void Tfdevolcomp::borre_lineas() {
-    QScopedValueRollback<bool> b(recorriendo, true);
-    if (CDetalle->isEditing()) CDetalle->cancel();
-    while (!CDetalle->isEmpty()) {
-        CDetalle->first();
-        CDetalle->remove();
-    }
+    vacie_lineas();
     item_ = 0;
-    DBGridEh1->clearFooters();
     calcule_totales();
 }
 
@@ -975,35 +849,21 @@ void Tfdevolcomp::calcula_item() {
 }
 
 void Tfdevolcomp::calcule_totales() {
-    if (calculando_ || !CFactura->isActive() || !CDetalle->isActive() || CFactura->isEmpty()) return;
-    QScopedValueRollback<bool> guarda(calculando_, true);
+    una_vez(calculando_, [this] {
+        if (!CFactura->isEmpty()) sume_pie();
+    });
+}
+
+void Tfdevolcomp::sume_pie() {
+    static const ColumnasPie columnas_pie{C("DVCO_DTOPORC"),   C("DVCO_DTOMONTO"),   C("DVCO_ADICIONAL"), C("DVCO_EXTRA"),
+                                          C("DVCO_DEGUELLO"),  C("DVCO_IVAMONTO"),   C("DVCO_FOMENTO"),   C("DVCO_TOTAL"),
+                                          C("DVCO_RTFTEPORC"), C("DVCO_RTFTEMONTO"), C("DVCO_RTIVAPORC"), C("DVCO_RTIVAMONTO"),
+                                          C("DVCO_RTICAPORC"), C("DVCO_RTICAMONTO"), C("DVCO_RTCREE"),    C("DVCO_RTCREEM")};
     edite_cabecera();
     ds::ClientDataset& h = *CFactura;
-    auto dec = [&h](const char* c) { return h.field(C(c)).asDecimal(); };
-    montos_compra::Pie p;
-    p.dto_porc = dec("DVCO_DTOPORC");
-    p.dto_monto = dec("DVCO_DTOMONTO");
-    p.adicional = dec("DVCO_ADICIONAL");
-    p.extra = dec("DVCO_EXTRA");
-    p.deguello = dec("DVCO_DEGUELLO");
-    p.iva = dec("DVCO_IVAMONTO");
-    p.fomento = dec("DVCO_FOMENTO");
-    p.total = dec("DVCO_TOTAL");
-    p.rtfte_porc = dec("DVCO_RTFTEPORC");
-    p.rtfte = dec("DVCO_RTFTEMONTO");
-    p.rtiva_porc = dec("DVCO_RTIVAPORC");
-    p.rtiva = dec("DVCO_RTIVAMONTO");
-    p.rtica_porc = dec("DVCO_RTICAPORC");
-    p.rtica = dec("DVCO_RTICAMONTO");
-    p.rtcree_porc = dec("DVCO_RTCREE");
-    p.rtcree = dec("DVCO_RTCREEM");
-    auto suma = [this](const char* nombre) -> std::optional<Decimal> {
-        const fb::Value v = CDetalle->aggregate(C(nombre));
-        if (v.isNull()) return std::nullopt;
-        return v.toDecimal();
-    };
-    const montos_compra::SumasLineas sumas{suma("SumTotal"), suma("SumIva"), suma("SumConsumo"), suma("SumDtoit"),
-                                           suma("SumFomento")};
+    montos_compra::Pie p = pie_cabecera(columnas_pie);
+    const montos_compra::SumasLineas sumas{suma_lineas("SumTotal"), suma_lineas("SumIva"), suma_lineas("SumConsumo"),
+                                           suma_lineas("SumDtoit"), suma_lineas("SumFomento")};
     montos_compra::ReglasDevolucion reglas;
     reglas.k = cfg_.k;
     reglas.dto_pie_igual_items = cfg_.dto_items;
@@ -1029,17 +889,7 @@ void Tfdevolcomp::calcule_totales() {
     else if (cfg_.ret_articulo)
         por_articulo = [this](Decimal) { return retencion_articulos().value_or(Decimal()); };
     const montos_compra::ResultadoPie r = montos_compra::calcule_totales_devolucion(p, sumas, reglas, subtotal_, por_articulo);
-    {
-        ds::RulesSuspended sin_reglas(h);
-        h.field(C("DVCO_DTOMONTO")) = p.dto_monto;
-        h.field(C("DVCO_IVAMONTO")) = p.iva;
-        h.field(C("DVCO_TOTAL")) = p.total;
-        h.field(C("DVCO_FOMENTO")) = p.fomento;
-        h.field(C("DVCO_RTFTEMONTO")) = p.rtfte;
-        h.field(C("DVCO_RTIVAMONTO")) = p.rtiva;
-        h.field(C("DVCO_RTICAMONTO")) = p.rtica;
-        h.field(C("DVCO_RTCREEM")) = p.rtcree;
-    }
+    escriba_pie(columnas_pie, p);
     subtotal_ = r.subtotal;
     ESubtotal->setText(cifra(subtotal_));
     neto_ = r.neto.value_or(Decimal());
@@ -1057,19 +907,7 @@ std::optional<Decimal> Tfdevolcomp::retencion_articulos() {
     const Decimal tasa = tasa_de(actual);
     const Decimal base =
         fdm->Velmora.scalar(L("select coar_rtbase from contabil_articulo where arti_cod = ?"), {actual}).toDecimal();
-    std::vector<montos_compra::LineaRetencion> filas;
-    recorra_lineas([&] {
-        auto dec = [this](const char* c) { return CDetalle->field(C(c)).asDecimal(); };
-        filas.push_back({tasa_de(articulo_linea()), dec("DVCD_TOTAL") - dec("DVCD_IVAMONTO") - dec("DVCD_CONSUMO"), dec("rtfte")});
-    });
-    montos_compra::retencion_por_articulo(filas, tasa, base);
-    Decimal total;
-    size_t i = 0;
-    recorra_lineas([&] {
-        CDetalle->field(C("rtfte")) = filas[i].rtfte;
-        total += filas[i++].rtfte;
-    });
-    return total;
+    return retencion_por_articulo(tasa_de, tasa, base, C("DVCD_TOTAL"), C("DVCD_IVAMONTO"), C("DVCD_CONSUMO"));
 }
 
 // ==================================================================== pickers
@@ -1129,18 +967,12 @@ void Tfdevolcomp::busque_articulo_linea() {
 // interface. The frame then gives the id (only while DVCO_ID is 0) and applies header and
 // lines at once.
 bool Tfdevolcomp::prepare_grabacion() {
-    asiente_o_descarte_linea();
-    if (CDetalle->isEditing()) return false;   // a line its checks refused keeps its edit
-    if (CDetalle->isEmpty()) {
-        kit::dialogs::information(kSinLineas, this);
-        return false;
-    }
+    if (!lineas_listas(kSinLineas)) return false;
     if (CFactura->field(C("DVCO_SIMPLIFICADO")).asString() == QLatin1String("S")) {
         recorra_lineas([this] { CDetalle->field(C("DVCD_IVAMONTO")) = 0; });
         calcule_totales();
     }
-    interfaz_ = fdmcmp->abre_interfaz(kTipo, CFactura->field(C("PREF_PRE")).asString(), true);
-    return interfaz_ != 0;
+    return abra_interfaz();
 }
 
 // After the write: the application, the copy, the posting and the print each run once,
@@ -1176,11 +1008,6 @@ void Tfdevolcomp::tras_grabar_devolucion(const std::function<void()>& nuevo) {
         ventanas::abra_modal(C("Tfimprdevolucionc"), this);
     });
     nuevo();   // the stored number shown, a new return
-    acciones([&] {
-        if (CFactura->field(C("PREF_PRE")).asString() != d.prefijo && CPrefijo->locate(C("PREF_PRE"), d.prefijo)) {
-            edite_cabecera();
-            CFactura->field(C("PREF_PRE")) = d.prefijo;
-        }
-    });
+    vuelva_a_serie(d.prefijo);
     DBNumero->setFocus();
 }

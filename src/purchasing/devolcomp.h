@@ -13,13 +13,6 @@
 
 #include <QStringList>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-
 class Tfdevolcomp : public TMarcoCompra {
     Q_OBJECT
 public:
@@ -101,8 +94,6 @@ private:
     void recupere();
 
     // header rules
-    void prefijo_cambiado(ds::Field& f);
-    void numero_cambiado(ds::Field& f);
     void proveedor_cambiado(ds::Field& f);
     void bodega_cambiada();
     void imptos_cambiado();
@@ -121,6 +112,7 @@ private:
     void bodega_linea_cambiada(ds::Field& f);
     void antes_de_grabar_linea(ds::ClientDataset& d);
     void revalide_linea();
+    void sume_pie();   // the footer worked out (calcule_totales runs it once at a time)
     std::optional<Decimal> retencion_articulos();
 
     void busque_articulo_linea();   // F9, "?" and the code column's double click

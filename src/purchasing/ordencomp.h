@@ -14,13 +14,6 @@
 #include <QDate>
 #include <QStringList>
 
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-
 class Tfordencomp : public TMarcoCompra {
     Q_OBJECT
 public:
@@ -86,23 +79,16 @@ public:
     int consolidacion_guardada() const { return consolidacion_; }
     QStringList unidades() const { return unidades_; }
 
-protected:
-    bool eventFilter(QObject* obj, QEvent* ev) override;
-
 private:
     void defina_datos();
     void disene();
     void lea_configuracion();
     void asigne_reglas();
     void nueva_orden(ds::ClientDataset& d);
-    void edite();
 
     // header rules
-    void prefijo_cambiado(ds::Field& f);
-    void numero_cambiado(ds::Field& f);
     void proveedor_cambiado(ds::Field& f);
     void consolidacion_cambiada(ds::Field& f);
-    void bodega_cambiada();
     void imptos_cambiado(ds::Field& f);
     void dias_cambiados(const char* dias, const char* fecha);
     void fecha_dias_cambiada(ds::Field& f, QDate& recordada, QLineEdit* caja);
@@ -123,6 +109,7 @@ private:
     bool cargue(const std::vector<consolidacion::Pendiente>& filas, bool sumados);
 
     // totals
+    void sume_pie();   // the footer worked out (calcule_totales runs it once at a time)
     std::optional<Decimal> retencion_articulos(Decimal& base);
     void monto_cambiado(ds::Field& f, const std::function<void()>& antes);
     void pronto_pago_porc();
@@ -133,10 +120,6 @@ private:
     void cancele();
     void alterne_panel();
     void oculte_panel();
-    void busque_proveedor();
-    void orden_sugerida();
-    void existencias();
-    void ultimas_compras();
     bool prepare_grabacion();
     void tras_grabar_orden(const std::function<void()>& nuevo);
     void grabe_pedido();

@@ -13,13 +13,6 @@
 
 #include <QStringList>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-
 class Tfremiprov : public TMarcoCompra {
     Q_OBJECT
 public:
@@ -84,8 +77,6 @@ private:
     void nueva_linea(ds::ClientDataset& d);
 
     // header rules
-    void prefijo_cambiado(ds::Field& f);
-    void numero_cambiado(ds::Field& f);
     void proveedor_cambiado(ds::Field& f);
     void borre_lineas();
 
@@ -104,7 +95,6 @@ private:
     // source documents
     QString* ultima(int tipo);
     void traiga_documento(int tipo, const QString& texto);
-    QString bodega_a_traer();
     bool cargue_pendientes(const std::vector<consolidacion::Pendiente>& filas, int tipo, bool varios);
     bool cargue_sumados(const std::vector<consolidacion::Pendiente>& filas);
     void consolidacion_cambiada(ds::Field& f);
