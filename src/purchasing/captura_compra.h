@@ -147,6 +147,67 @@ public:
     // A batch typed on a line of a batch article: an existing batch gives its expiry; an
     // unknown one in a warehouse without batches expires 9999/12/31.
     void lote_cambiado(ds::Field& lote);
+    // A key of the window that runs `accion` as an action of the window.
+    void tecla(QKeyCombination k, std::function<void()> accion);
+    // The lines grid "DBGridEh1" over the lines, the frame's rejilla_lineas; the window
+    // adds its columns, then places it with coloque_rejilla.
+    kit::Grid* rejilla_detalle();
+    // The lines grid placed in the body with its navigator "DBNavigator1" beside it; a
+    // paste first posts the line being edited (or drops one without an article).
+    kit::Navigator* coloque_rejilla();
+    // The line panel: a group box named `nombre` (hidden at first) whose grid layout the
+    // window fills; continuar_panel ends it with its "F5:Continuar" button "BContinuar" at
+    // row `fila`, column 3, places it in the body and wires it as panel_linea says.
+    QGridLayout* panel_detalle(const char* nombre, QWidget*& panel);
+    QPushButton* continuar_panel(QWidget* panel, QGridLayout* pd, int fila, QWidget* primero);
+    // A double click on the lines grid: its first column runs `buscar` (the article
+    // search by default), columns `desde` to `hasta` open the stock query of the line's
+    // article at the header's date `campo_fecha`.
+    void doble_clic_lineas(int desde, int hasta, const QString& campo_fecha, std::function<void()> buscar = {});
+    // F5 the line panel, F8 the stock query at the header's `campo_fecha` and taxes-included
+    // `campo_imptos`, F9 `buscar` (the article search by default), Shift+F6 the article's
+    // additional data.
+    void teclas_linea(const QString& campo_fecha, const QString& campo_imptos, std::function<void()> buscar = {});
+    // The lines all deleted, none of their rules running (the totals' footers emptied).
+    void borre_detalle();
+    // Whether the line's article keeps batches (`lote`) makes the batch box `caja` and the
+    // column `columna` editable or not; with `vence` (documents whose batches carry an
+    // expiry) the expiry box and LOTE_VENCE follow too, and a batch article in a line
+    // warehouse without batches takes batch "1".
+    void marque_lote_linea(bool lote, const QString& columna, QWidget* caja, QWidget* vence = nullptr);
+    // A batch article in a warehouse without batches takes batch "1" in `columna`.
+    void lote_uno(const QString& articulo, const QString& bodega, const QString& columna);
+    // An empty stand `columna` of the line takes the article's stand in `bodega`.
+    void stand_linea(const QString& articulo, const QString& bodega, const QString& columna);
+    // The article `f` in the line warehouse `bodega`: when the warehouses go by group
+    // (`por_grupo`) and the article's group has not that one, "Artículo no válido en la
+    // bodega ..." is told and the article and the line's code `codigo` are cleared. False
+    // then.
+    bool articulo_en_bodega(ds::Field& f, const QString& bodega, bool por_grupo, const QString& codigo);
+    // The unit typed on a line (`con_vacia`: an empty one is checked too): checked by
+    // TfdmArt.valide_unidad (one it replaces runs the rule again and gives nothing here),
+    // its factor into `columna_factor` and returned. Nothing without an article.
+    std::optional<Decimal> unidad_digitada(ds::Field& f, const QString& columna_factor, bool con_vacia = false);
+    // The supplier's cost of the line's article at the header's `campo_fecha`.
+    Decimal costo_proveedor(const QString& campo_fecha) const;
+    // A line of a batch article being posted needs its batch (`columna`) and, with
+    // `vence`, its expiry: told and the post stopped.
+    void exija_lote(ds::ClientDataset& d, const QString& columna, bool vence);
+    // The line scrolled to, once the window's first line was posted (`asentada`), goes
+    // back in edit with its article checked again (no wait message shown) while the
+    // document is being captured: a saved one (`campo_id` set, no changes) is left alone.
+    struct RevalidaLinea {
+        QString codigo, descripcion, unidad;   // line columns
+        QLineEdit* caja_descripcion = nullptr;
+        QStringList* unidades = nullptr;       // the unit column's list
+        bool sin_reglas = false;               // the check writes with the line's rules suspended
+        std::function<void(bool)> validado;    // told whether the article keeps batches
+        std::function<void(const QString&)> descorta;   // the article's short description shown
+        std::function<void()> impuestos;       // the line's taxes worked out again
+        std::function<void(const QString&)> al_final;
+    };
+    bool linea_a_revalidar(bool asentada, const QString& campo_id) const;
+    void revalide_articulo(const RevalidaLinea& r);
 
     // ---- header and line rules the purchase captures share
     // The number typed or proposed: up to 5 characters are padded to 6 (the rule runs

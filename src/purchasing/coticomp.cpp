@@ -165,8 +165,7 @@ void TCotizacionCompra::disene() {
     cuerpo()->addLayout(cab);
 
     // ---- lines
-    DBGridEh1 = rejilla(CDetalle, C("DBGridEh1"), {}, false);
-    rejilla_lineas = DBGridEh1;
+    DBGridEh1 = rejilla_detalle();
     DBGridEh1->addColumn(C("CPRD_CODBAR"), L("Artículo"), 110);
     DBGridEh1->addColumn(C("BODE_COD"), L("Bod."), 45);
     DBGridEh1->addColumn(C("CPRD_CANT"), L("Cantidad"), 70).setDisplayFormat(C("#,###.00"));
@@ -181,17 +180,10 @@ void TCotizacionCompra::disene() {
     DBGridEh1->setPopupEntries(consulta_ ? kit::PopupCopy | kit::PopupSelectAll | kit::PopupSave
                                          : kit::PopupCut | kit::PopupCopy | kit::PopupPaste | kit::PopupDelete |
                                                kit::PopupSelectAll | kit::PopupSave);
-    DBGridEh1->beforePaste = [this] { asiente_o_descarte_linea(); };
-    DBNavigator1 = navegador(CDetalle, C("DBNavigator1"), kit::NavAll & ~kit::NavRefresh, false);
-    auto* lin = new QHBoxLayout;
-    lin->addWidget(DBGridEh1, 1);
-    lin->addWidget(DBNavigator1);
-    cuerpo()->addLayout(lin, 1);
+    DBNavigator1 = coloque_rejilla();
 
     // ---- the line panel
-    Panel5 = new QGroupBox(this);
-    Panel5->setObjectName(C("Panel5"));
-    auto* pd = new QGridLayout(Panel5);
+    QGridLayout* pd = panel_detalle("Panel5", Panel5);
     LBodega = FDetalle->lookup(C("BODE_COD"), CBodega, C("BODE_COD"), C("BODE_NOM"), {}, C("LBodega"));
     DBObsLinea = FDetalle->memo(C("CPRD_OBS"), {}, C("DBObsLinea"));
     kit::setLines(DBObsLinea, 2);
@@ -202,11 +194,7 @@ void TCotizacionCompra::disene() {
     pd->addWidget(DBCodprov, 0, 3);
     pd->addWidget(etiqueta(L("Observaciones:")), 1, 0);
     pd->addWidget(DBObsLinea, 1, 1, 1, 3);
-    BContinuar = new QPushButton(L("F5:Continuar"), Panel5);
-    BContinuar->setObjectName(C("BContinuar"));
-    pd->addWidget(BContinuar, 2, 3);
-    cuerpo()->addWidget(Panel5);
-    panel_linea(Panel5, LBodega, BContinuar);
+    BContinuar = continuar_panel(Panel5, pd, 2, LBodega);
 
     // ---- footer
     auto* pie = new QGridLayout;
@@ -266,30 +254,10 @@ void TCotizacionCompra::disene() {
     SpeedButton7 = boton(L("F2: Grabar"), C("SpeedButton7"), [this] {
         if (kit::commitTyping(this)) grabar();
     });
-    auto tecla = [this](QKeyCombination k, std::function<void()> accion) {
-        bindKey(k, [this, accion] { acciones(accion); });
-    };
-    tecla(Qt::Key_F5, [this] { alterne_panel(); });
     tecla(Qt::Key_F6, [this] { busque_proveedor(); });
-    tecla(Qt::Key_F8, [this] {
-        existencias(CFactura->field(C("COPR_FECHA")).asDate(), CFactura->field(C("COPR_IMPTOS")).asString());
-    });
-    tecla(Qt::Key_F9, [this] { busque_articulo(); });
-    tecla(QKeyCombination(Qt::ShiftModifier, Qt::Key_F6), [this] { datos_adicionales(); });
+    teclas_linea(C("COPR_FECHA"), C("COPR_IMPTOS"));
     doble_clic_proveedor(Nit);
-    doble_clic(DBGridEh1, [this](int columna) {
-        if (columna == 0) {
-            busque_articulo();
-            return true;
-        }
-        if ((columna == 1 || columna == 2) && !articulo_linea().isEmpty()) {
-            fdm->articulo_consulta = articulo_linea();
-            fdm->fecha_consulta = Tfdm::fecha_texto(CFactura->field(C("COPR_FECHA")).asDate());
-            ventanas::abra(C("TFExistencias"));
-            return true;
-        }
-        return false;
-    });
+    doble_clic_lineas(1, 2, C("COPR_FECHA"));
     al_salir_rejilla = [this] { asiente_o_descarte_linea(); };
 }
 
@@ -443,20 +411,14 @@ void TCotizacionCompra::consumo() {
 }
 
 void TCotizacionCompra::unidad_cambiada(ds::Field& f) {
-    const QString art = articulo_linea();
-    if (f.asString().isEmpty() || art.isEmpty()) return;
-    const QString antes = f.asString();
-    fdmArt->valide_unidad(art, f);
-    if (f.asString() != antes) return;   // replaced: the rule ran for the article's unit
-    const Decimal factor = fdmArt->factor_unidad(art, f.asString());
-    CDetalle->field(C("CPRD_FACTOR")) = factor;
+    const std::optional<Decimal> factor = unidad_digitada(f, C("CPRD_FACTOR"));
+    if (!factor) return;
     impuestos();
-    const Decimal costo =
-        fdmter->precio_proveedor(CFactura->field(C("TERC_NIT")).asString(), art, CFactura->field(C("COPR_FECHA")).asDate());
+    const Decimal costo = costo_proveedor(C("COPR_FECHA"));
     // The consultation keeps the supplier's cost as it is, taxes included or not.
     const bool incluidos = !consulta_ && CFactura->field(C("COPR_IMPTOS")).asString() == QLatin1String("S");
     CDetalle->field(C("CPRD_PRUNIT")) =
-        montos_compra::costo_unitario(costo, factor, CDetalle->field(C("CPRD_IVAPORC")).asDecimal(), incluidos, {}, false);
+        montos_compra::costo_unitario(costo, *factor, CDetalle->field(C("CPRD_IVAPORC")).asDecimal(), incluidos, {}, false);
     consumo();
     calcule_item();
 }
@@ -494,18 +456,13 @@ void TCotizacionCompra::revalide_linea() {
     if (!consulta_ && CFactura->field(C("COPR_ID")).asInt() != 0 && !CFactura->isEditing() &&
         CFactura->rowStatus() == ds::RowStatus::Unchanged && !CDetalle->hasChanges())
         return;
-    const QString art = articulo_linea();
-    if (art.isEmpty()) return;
-    CDetalle->edit();
-    QScopedValueRollback<bool> sin_espera(fdm->sin_mensaje_espera, true);
-    fdmArt->valide_articulo(CDetalle->field(C("CPRD_CODBAR")).asString(), CDetalle->field(C("ARTI_COD")),
-                            CDetalle->field(C("CPRD_DESC")), CDetalle->field(C("CPRD_UNIDAD")));
-    muestre_descorta(art);
-    Desc->setReadOnly(!fdmArt->descvar_articulo(art));
-    impuestos();
-    consumo();
-    fdmArt->lista_unidades(art, unidades_);
-    DBGridEh1->columnByField(C("CPRD_UNIDAD"))->setPickList(unidades_);
+    RevalidaLinea r{C("CPRD_CODBAR"), C("CPRD_DESC"), C("CPRD_UNIDAD"), Desc, &unidades_};
+    r.descorta = [this](const QString& art) { muestre_descorta(art); };
+    r.impuestos = [this] {
+        impuestos();
+        consumo();
+    };
+    revalide_articulo(r);
 }
 
 bool TCotizacionCompra::cierre_linea() {

@@ -215,8 +215,7 @@ void Tfdevolcomp::disene() {
     cuerpo()->addLayout(cab);
 
     // ---- lines
-    DBGridEh1 = rejilla(CDetalle, C("DBGridEh1"), {}, false);
-    rejilla_lineas = DBGridEh1;
+    DBGridEh1 = rejilla_detalle();
     DBGridEh1->addColumn(C("DVCD_CODBAR"), L("Artículo"), 110);
     DBGridEh1->addColumn(C("BODE_COD"), L("Bodega"), 45);
     DBGridEh1->addColumn(C("DVCD_CANT"), L("Cantidad"), 70);
@@ -230,12 +229,7 @@ void Tfdevolcomp::disene() {
     DBGridEh1->setFooterVisible(true);
     DBGridEh1->setPopupEntries(kit::PopupCut | kit::PopupCopy | kit::PopupPaste | kit::PopupDelete |
                                kit::PopupSelectAll | kit::PopupSave);
-    DBGridEh1->beforePaste = [this] { asiente_o_descarte_linea(); };
-    DBNavigator1 = navegador(CDetalle, C("DBNavigator1"), kit::NavAll & ~kit::NavRefresh, false);
-    auto* lin = new QHBoxLayout;
-    lin->addWidget(DBGridEh1, 1);
-    lin->addWidget(DBNavigator1);
-    cuerpo()->addLayout(lin, 1);
+    DBNavigator1 = coloque_rejilla();
     auto* art = new QHBoxLayout;
     EDescorta = caja(this, "EDescorta");
     DBDesc = FDetalle->text(C("DVCD_DESC"), {}, C("DBDesc"));
@@ -293,9 +287,7 @@ void Tfdevolcomp::disene() {
     cuerpo()->addLayout(tot);
 
     // ---- the line panel
-    PDetalle = new QGroupBox(this);
-    PDetalle->setObjectName(C("PDetalle"));
-    auto* pd = new QGridLayout(PDetalle);
+    QGridLayout* pd = panel_detalle("PDetalle", PDetalle);
     DBBodegaLinea = FDetalle->lookup(C("BODE_COD"), CBodega, C("BODE_COD"), C("BODE_NOM"), {}, C("DBBodegaLinea"));
     DBLote = FDetalle->text(C("DVCD_LOTE"), {}, C("DBLote"));
     pd->addWidget(etiqueta(L("Bodega:")), 0, 0);
@@ -306,51 +298,25 @@ void Tfdevolcomp::disene() {
     auto* obs = FDetalle->memo(C("DVCD_OBS"), {}, C("DBObsLinea"));
     kit::setLines(obs, 2);
     pd->addWidget(obs, 2, 1, 1, 3);
-    BContinuar = new QPushButton(L("F5:Continuar"), PDetalle);
-    BContinuar->setObjectName(C("BContinuar"));
-    pd->addWidget(BContinuar, 3, 3);
-    cuerpo()->addWidget(PDetalle);
-    panel_linea(PDetalle, DBBodegaLinea, BContinuar);
+    BContinuar = continuar_panel(PDetalle, pd, 3, DBBodegaLinea);
 
     // ---- buttons and keys
     BGrabar = boton(L("F2: Grabar"), C("BGrabar"), [this] { grabe_o_oculte_panel(); });
     separe();
     BCancelar = boton(L("ESC:Cancelar"), C("BCancelar"), [this] { cancele_o_oculte_panel(); });
-    auto tecla = [this](QKeyCombination k, std::function<void()> accion) {
-        bindKey(k, [this, accion] { acciones(accion); });
-    };
     tecla(Qt::Key_F2, [this] { grabe_o_oculte_panel(); });
     tecla(Qt::Key_Escape, [this] { cancele_o_oculte_panel(); });
-    tecla(Qt::Key_F5, [this] { alterne_panel(); });
     tecla(Qt::Key_F6, [this] { busque_proveedor(); });
-    tecla(Qt::Key_F8, [this] {
-        if (articulo_linea().isEmpty()) return;
-        fdmArt->bodega_consulta = CDetalle->field(C("BODE_COD")).asString();
-        existencias(CFactura->field(C("DVCO_FECHA")).asDate(), CFactura->field(C("DVCO_IMPTOS")).asString());
-    });
-    tecla(Qt::Key_F9, [this] {
+    teclas_linea(C("DVCO_FECHA"), C("DVCO_IMPTOS"), [this] {
         if (cfg_.restringido)
             articulos_facturados();
         else
             busque_articulo();
     });
-    tecla(QKeyCombination(Qt::ShiftModifier, Qt::Key_F6), [this] { datos_adicionales(); });
 
     doble_clic_proveedor(DBNit);
     doble_clic(DBFacturaRef, [this] { elija_fuente(21); });
-    doble_clic(DBGridEh1, [this](int columna) {
-        if (columna == 0) {
-            busque_articulo_linea();
-            return true;
-        }
-        if (columna >= 1 && columna <= 3 && !articulo_linea().isEmpty()) {
-            fdm->articulo_consulta = articulo_linea();
-            fdm->fecha_consulta = Tfdm::fecha_texto(CFactura->field(C("DVCO_FECHA")).asDate());
-            ventanas::abra(C("TFExistencias"));
-            return true;
-        }
-        return false;
-    });
+    doble_clic_lineas(1, 3, C("DVCO_FECHA"), [this] { busque_articulo_linea(); });
     al_salir_rejilla = [this] { asiente_o_descarte_linea(); };
 }
 
@@ -610,13 +576,8 @@ void Tfdevolcomp::imptos_cambiado() {
 
 void Tfdevolcomp::borre_lineas() {
     QScopedValueRollback<bool> b(recorriendo, true);
-    if (CDetalle->isEditing()) CDetalle->cancel();
-    while (!CDetalle->isEmpty()) {
-        CDetalle->first();
-        CDetalle->remove();
-    }
+    borre_detalle();
     item_ = 0;
-    DBGridEh1->clearFooters();
     calcule_totales();
 }
 
@@ -812,8 +773,7 @@ void Tfdevolcomp::codigo_cambiado(ds::Field& f) {
 
 void Tfdevolcomp::marque_lote(bool lote) {
     lote_ = lote;
-    DBLote->setEnabled(lote);
-    DBGridEh1->columnByField(C("DVCD_LOTE"))->setReadOnly(!lote);
+    marque_lote_linea(lote, C("DVCD_LOTE"), DBLote);
 }
 
 void Tfdevolcomp::articulo_cambiado(ds::Field& f) {
@@ -825,11 +785,7 @@ void Tfdevolcomp::articulo_cambiado(ds::Field& f) {
         fomp = fdm->Velmora.scalar(L("select coalesce(arti_fomento, 0) from articulo where arti_cod = ?"), {art}).toDecimal();
     CDetalle->field(C("DVCD_FOMP")) = fomp;
     const QString bodega = CDetalle->field(C("BODE_COD")).asString();
-    if (cfg_.bodega_grupo && !bodega.isEmpty() && !fdmArt->grupo_bodega(art, bodega)) {
-        kit::dialogs::information(L("Artículo no válido en la bodega ") + bodega, this);
-        f.clear();
-        CDetalle->field(C("DVCD_CODBAR")).clear();
-    }
+    if (!bodega.isEmpty()) articulo_en_bodega(f, bodega, cfg_.bodega_grupo, C("DVCD_CODBAR"));
 }
 
 // VAT % and the consumption tax per unit, with "Decreto 1818" and the exempt supplier.
@@ -854,17 +810,10 @@ void Tfdevolcomp::consumo_linea() {
 }
 
 void Tfdevolcomp::unidad_cambiada(ds::Field& f) {
-    const QString art = articulo_linea();
-    if (cargando_ || f.asString().isEmpty() || art.isEmpty()) return;
-    const QString antes = f.asString();
-    fdmArt->valide_unidad(art, f);
-    if (f.asString() != antes) return;   // replaced: the rule ran for the article's unit
-    const Decimal factor = fdmArt->factor_unidad(art, f.asString());
-    CDetalle->field(C("DVCD_FACTOR")) = factor;
-    if (!cantidad_valida()) return;
-    const Decimal costo =
-        fdmter->precio_proveedor(CFactura->field(C("TERC_NIT")).asString(), art, CFactura->field(C("DVCO_FECHA")).asDate());
-    Decimal unitario = costo * factor;
+    if (cargando_) return;
+    const std::optional<Decimal> factor = unidad_digitada(f, C("DVCD_FACTOR"));
+    if (!factor || !cantidad_valida()) return;
+    Decimal unitario = costo_proveedor(C("DVCO_FECHA")) * *factor;
     if (CFactura->field(C("DVCO_IMPTOS")).asString() == QLatin1String("S"))
         unitario = unitario * (Decimal(1) + CDetalle->field(C("DVCD_IVAPORC")).asDecimal() / Decimal(100));
     QScopedValueRollback<bool> sin_calculo(cargando_, true);
@@ -907,11 +856,7 @@ bool Tfdevolcomp::cantidad_valida() {
 
 void Tfdevolcomp::bodega_linea_cambiada(ds::Field& f) {
     if (cargando_) return;
-    if (!bodega_ofrecida(f.asString())) {
-        kit::dialogs::information(kBodegaNoOfrecida, this);
-        f = CFactura->field(C("BODE_COD")).value();
-        throw ds::Abort();
-    }
+    valide_bodega_linea(f);
     cantidad_valida();
 }
 
@@ -925,30 +870,22 @@ void Tfdevolcomp::antes_de_grabar_linea(ds::ClientDataset& d) {
         kit::dialogs::information(kCantidadCero, this);
         throw ds::Abort();
     }
-    if (es_lote(d.field(C("ARTI_COD")).asString()) && d.field(C("DVCD_LOTE")).asString().isEmpty()) {
-        kit::dialogs::information(kSinLote, this);
-        throw ds::Abort();
-    }
+    exija_lote(d, C("DVCD_LOTE"), false);
     for (const char* c : {"DVCD_DTOPORC", "DVCD_DTOMONTO", "DVCD_FOMM", "DVCD_FOMP"})
         if (d.field(C(c)).isNull()) d.field(C(c)) = 0;
 }
 
 void Tfdevolcomp::revalide_linea() {
-    if (!asentada_ || CDetalle->isEditing() || CDetalle->isEmpty()) return;
-    if (CFactura->field(C("DVCO_ID")).asInt() != 0 && !CFactura->hasChanges()) return;
-    const QString art = articulo_linea();
-    if (art.isEmpty()) return;
-    CDetalle->edit();
-    QScopedValueRollback<bool> sin_espera(fdm->sin_mensaje_espera, true);
+    if (!linea_a_revalidar(asentada_, C("DVCO_ID"))) return;
     QScopedValueRollback<bool> sin_reglas(cargando_, true);
-    marque_lote(fdmArt->valide_articulo(CDetalle->field(C("DVCD_CODBAR")).asString(), CDetalle->field(C("ARTI_COD")),
-                                        CDetalle->field(C("DVCD_DESC")), CDetalle->field(C("DVCD_UNIDAD"))));
-    EDescorta->setText(fdmArt->descorta_articulo(art));
-    DBDesc->setReadOnly(!fdmArt->descvar_articulo(art));
-    impuestos_linea();
-    consumo_linea();
-    fdmArt->lista_unidades(art, unidades_);
-    DBGridEh1->columnByField(C("DVCD_UNIDAD"))->setPickList(unidades_);
+    RevalidaLinea r{C("DVCD_CODBAR"), C("DVCD_DESC"), C("DVCD_UNIDAD"), DBDesc, &unidades_};
+    r.validado = [this](bool lote) { marque_lote(lote); };
+    r.descorta = [this](const QString& art) { EDescorta->setText(fdmArt->descorta_articulo(art)); };
+    r.impuestos = [this] {
+        impuestos_linea();
+        consumo_linea();
+    };
+    revalide_articulo(r);
 }
 
 // ==================================================================== amounts

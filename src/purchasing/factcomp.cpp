@@ -384,8 +384,7 @@ void Tffactcomp::disene() {
     cuerpo()->addLayout(art);
 
     // ---- lines: the grid, its navigator beside it
-    DBGridEh1 = rejilla(CDetalle, QStringLiteral("DBGridEh1"), {}, false);
-    rejilla_lineas = DBGridEh1;
+    DBGridEh1 = rejilla_detalle();
     DBGridEh1->addColumn(QStringLiteral("FCDE_CODBAR"), L("Artículo"), 110);
     DBGridEh1->addColumn(QStringLiteral("BODE_COD"), L("Bodega"), 45);
     DBGridEh1->addColumn(QStringLiteral("FCDE_CANT"), L("Cantidad"), 70).setDisplayFormat(QStringLiteral("#,###.00"));
@@ -404,17 +403,10 @@ void Tffactcomp::disene() {
     DBGridEh1->setFooterVisible(true);
     DBGridEh1->setPopupEntries(kit::PopupCut | kit::PopupCopy | kit::PopupPaste | kit::PopupDelete |
                                kit::PopupSelectAll | kit::PopupSave);
-    DBGridEh1->beforePaste = [this] { asiente_o_descarte_linea(); };
-    DBNavigator1 = navegador(CDetalle, QStringLiteral("DBNavigator1"), kit::NavAll & ~kit::NavRefresh, false);
-    auto* lin = new QHBoxLayout;
-    lin->addWidget(DBGridEh1, 1);
-    lin->addWidget(DBNavigator1);
-    cuerpo()->addLayout(lin, 1);
+    DBNavigator1 = coloque_rejilla();
 
     // ---- the line-detail panel
-    PDetalle = new QGroupBox(this);
-    PDetalle->setObjectName(QStringLiteral("PDetalle"));
-    auto* pd = new QGridLayout(PDetalle);
+    QGridLayout* pd = panel_detalle("PDetalle", PDetalle);
     DBBodegaLinea = FDetalle->lookup(QStringLiteral("BODE_COD"), CBodega, QStringLiteral("BODE_COD"),
                                      QStringLiteral("BODE_NOM"), {}, QStringLiteral("DBBodegaLinea"));
     DBLote = FDetalle->text(QStringLiteral("FCDE_LOTE"), {}, QStringLiteral("DBLote"));
@@ -435,11 +427,7 @@ void Tffactcomp::disene() {
     auto* obs = FDetalle->memo(QStringLiteral("FCDE_OBS"), {}, QStringLiteral("DBObsLinea"));
     kit::setLines(obs, 2);
     pd->addWidget(obs, 3, 1, 1, 3);
-    BContinuar = new QPushButton(L("F5:Continuar"), PDetalle);
-    BContinuar->setObjectName(QStringLiteral("BContinuar"));
-    pd->addWidget(BContinuar, 4, 3);
-    cuerpo()->addWidget(PDetalle);
-    panel_linea(PDetalle, DBBodegaLinea, BContinuar);
+    BContinuar = continuar_panel(PDetalle, pd, 4, DBBodegaLinea);
     Panel1 = replicacion::panel_progreso(this);
     cuerpo()->addWidget(Panel1);
 
@@ -451,40 +439,20 @@ void Tffactcomp::disene() {
     BPrecios = boton(L("S+F8:Precios"), QStringLiteral("BPrecios"), [this] { precios(); });
     separe();
     BCancelar = boton(L("ESC:Cancelar"), QStringLiteral("BCancelar"), [this] { cancele(); });
-    auto tecla = [this](QKeyCombination k, std::function<void()> accion) {
-        bindKey(k, [this, accion] { acciones(accion); });
-    };
     tecla(Qt::Key_F2, [this] { grabe(); });
     tecla(Qt::Key_Escape, [this] { cancele(); });
     tecla(Qt::Key_F4, [this] { BEgreso->click(); });
-    tecla(Qt::Key_F5, [this] { alterne_panel(); });
     tecla(Qt::Key_F6, [this] { busque_proveedor(); });
     tecla(Qt::Key_F7, [this] { orden_sugerida(); });
-    tecla(Qt::Key_F8, [this] {
-        existencias(CFactura->field(QStringLiteral("FACO_FECHA")).asDate(), CFactura->field(QStringLiteral("FACO_IMPTOS")).asString());
-    });
-    tecla(Qt::Key_F9, [this] { busque_articulo(); });
     tecla(Qt::Key_F12, [this] { ultimas_compras(); });
-    tecla(QKeyCombination(Qt::ShiftModifier, Qt::Key_F6), [this] { datos_adicionales(); });
+    teclas_linea(QStringLiteral("FACO_FECHA"), QStringLiteral("FACO_IMPTOS"));
     tecla(QKeyCombination(Qt::ShiftModifier, Qt::Key_F7), [this] { lea_balanza(); });
     tecla(QKeyCombination(Qt::ShiftModifier, Qt::Key_F8), [this] { precios(); });
 
     // Double clicks: the NIT opens the supplier search; the grid's first column the article
     // search, its second to fourth the stock query.
     doble_clic_proveedor(DBNit);
-    doble_clic(DBGridEh1, [this](int columna) {
-        if (columna == 0) {
-            busque_articulo();
-            return true;
-        }
-        if (columna >= 1 && columna <= 3 && !articulo_linea().isEmpty()) {
-            fdm->articulo_consulta = articulo_linea();
-            fdm->fecha_consulta = Tfdm::fecha_texto(CFactura->field(QStringLiteral("FACO_FECHA")).asDate());
-            ventanas::abra(QStringLiteral("TFExistencias"));
-            return true;
-        }
-        return false;
-    });
+    doble_clic_lineas(1, 3, QStringLiteral("FACO_FECHA"));
     al_salir_rejilla = [this] { asiente_o_descarte_linea(); };
     for (auto [caja_ref, tipo] : {std::pair{DBRemision, 22}, std::pair{DBOrden, 23}, std::pair{DBCotizaci, 25}})
         connect(caja_ref, &QLineEdit::editingFinished, this, [this, tipo = tipo] {
@@ -956,14 +924,8 @@ void Tffactcomp::borre_consolidacion(int id) {
 }
 
 void Tffactcomp::borre_lineas() {
-    QScopedValueRollback<bool> b(recorriendo, true);
-    if (CDetalle->isEditing()) CDetalle->cancel();
-    while (!CDetalle->isEmpty()) {
-        CDetalle->first();
-        CDetalle->remove();
-    }
+    borre_detalle();
     item_ = 0;
-    DBGridEh1->clearFooters();
 }
 
 // ==================================================================== line rules
@@ -1076,12 +1038,7 @@ void Tffactcomp::lea_pendientes(const QString& articulo, const QString& bodega) 
 
 void Tffactcomp::marque_lote(bool lote) {
     lote_ = lote;
-    DBLote->setEnabled(lote);
-    DBLoteVence->setEnabled(lote);
-    DBGridEh1->columnByField(QStringLiteral("FCDE_LOTE"))->setReadOnly(!lote);
-    DBGridEh1->columnByField(QStringLiteral("LOTE_VENCE"))->setReadOnly(!lote);
-    const QString bodega = CDetalle->field(QStringLiteral("BODE_COD")).asString();
-    if (lote && !bodega.isEmpty() && !fdmArt->bodega_lote(bodega)) CDetalle->field(QStringLiteral("FCDE_LOTE")) = QStringLiteral("1");
+    marque_lote_linea(lote, QStringLiteral("FCDE_LOTE"), DBLote, DBLoteVence);
 }
 
 void Tffactcomp::articulo_cambiado(ds::Field& f) {
@@ -1103,14 +1060,8 @@ void Tffactcomp::articulo_cambiado(ds::Field& f) {
     fomp = CFactura->field(QStringLiteral("FACO_CKFOM")).asString() == QLatin1String("S") ? fomento : Decimal();
     const QString bodega = CDetalle->field(QStringLiteral("BODE_COD")).asString();
     if (!bodega.isEmpty()) {
-        if (cfg_.bodega_grupo && !fdmArt->grupo_bodega(art, bodega)) {
-            kit::dialogs::information(L("Artículo no válido en la bodega ") + bodega, this);
-            f.clear();
-            CDetalle->field(QStringLiteral("FCDE_CODBAR")).clear();
-            return;
-        }
-        ds::Field& stand = CDetalle->field(QStringLiteral("FCDE_STAND"));
-        if (stand.asString().isEmpty()) stand = fdmArt->stand_articulo(art, bodega);
+        if (!articulo_en_bodega(f, bodega, cfg_.bodega_grupo, QStringLiteral("FCDE_CODBAR"))) return;
+        stand_linea(art, bodega, QStringLiteral("FCDE_STAND"));
     }
     const QDate fecha = CFactura->field(QStringLiteral("FACO_FECHA")).asDate();
     CDetalle->field(QStringLiteral("FecMin")) = fecha.addDays(vida);
@@ -1120,16 +1071,11 @@ void Tffactcomp::articulo_cambiado(ds::Field& f) {
 }
 
 void Tffactcomp::unidad_cambiada(ds::Field& f) {
-    const QString art = articulo_linea();
-    if (f.asString().isEmpty() || art.isEmpty()) return;
-    const QString antes = f.asString();
-    fdmArt->valide_unidad(art, f);
-    if (f.asString() != antes) return;   // replaced: the rule ran for the article's unit
-    const Decimal factor = fdmArt->factor_unidad(art, f.asString());
-    CDetalle->field(QStringLiteral("FCDE_FACTOR")) = factor;
+    const std::optional<Decimal> unidad = unidad_digitada(f, QStringLiteral("FCDE_FACTOR"));
+    if (!unidad) return;
+    const Decimal factor = *unidad;
     impuestos_linea();
-    const Decimal costo = fdmter->precio_proveedor(CFactura->field(QStringLiteral("TERC_NIT")).asString(), art,
-                                                   CFactura->field(QStringLiteral("FACO_FECHA")).asDate());
+    const Decimal costo = costo_proveedor(QStringLiteral("FACO_FECHA"));
     const bool incluidos = CFactura->field(QStringLiteral("FACO_IMPTOS")).asString() == QLatin1String("S");
     CDetalle->field(QStringLiteral("FCDE_PRUNIT")) =
         montos_compra::costo_unitario(costo, factor, CDetalle->field(QStringLiteral("FCDE_IVAPORC")).asDecimal(), incluidos,
@@ -1179,9 +1125,8 @@ void Tffactcomp::bodega_linea_cambiada(ds::Field& f) {
     }
     const QString art = articulo_linea();
     if (!art.isEmpty()) {
-        if (es_lote(art) && !fdmArt->bodega_lote(bodega)) CDetalle->field(QStringLiteral("FCDE_LOTE")) = QStringLiteral("1");
-        ds::Field& stand = CDetalle->field(QStringLiteral("FCDE_STAND"));
-        if (stand.asString().isEmpty()) stand = fdmArt->stand_articulo(art, bodega);
+        lote_uno(art, bodega, QStringLiteral("FCDE_LOTE"));
+        stand_linea(art, bodega, QStringLiteral("FCDE_STAND"));
     }
     calcule_item();
 }
@@ -1243,16 +1188,7 @@ void Tffactcomp::antes_de_grabar_linea(ds::ClientDataset& d) {
     const QString art = d.field(QStringLiteral("ARTI_COD")).asString();
     const ds::Field& cantidad = d.field(QStringLiteral("FCDE_CANT"));
     if (!art.isEmpty() && !vacio_o_cero(cantidad)) {
-        if (es_lote(art)) {
-            if (d.field(QStringLiteral("FCDE_LOTE")).asString().isEmpty()) {
-                kit::dialogs::information(kSinLote, this);
-                throw ds::Abort();
-            }
-            if (d.field(QStringLiteral("LOTE_VENCE")).isNull()) {
-                kit::dialogs::information(L("Debe indicar la fecha de vencimiento del lote."), this);
-                throw ds::Abort();
-            }
-        }
+        exija_lote(d, QStringLiteral("FCDE_LOTE"), true);
         return;
     }
     if (!art.isEmpty() && cfg_.cant_cero) return;   // an article with quantity 0 may stay
@@ -1261,28 +1197,21 @@ void Tffactcomp::antes_de_grabar_linea(ds::ClientDataset& d) {
 }
 
 void Tffactcomp::revalide_linea() {
-    if (!asentada_ || CDetalle->isEditing() || CDetalle->isEmpty()) return;
-    // A saved invoice still in the datasets (its lines hold no row keys there) is never
-    // edited again: only the invoice being captured is.
-    if (CFactura->field(QStringLiteral("FACO_ID")).asInt() != 0 && !CFactura->hasChanges()) return;
-    const QString art = articulo_linea();
-    if (art.isEmpty()) return;
-    CDetalle->edit();
-    Bandera sin_espera(fdm->sin_mensaje_espera);
-    marque_lote(fdmArt->valide_articulo(CDetalle->field(QStringLiteral("FCDE_CODBAR")).asString(),
-                                        CDetalle->field(QStringLiteral("ARTI_COD")),
-                                        CDetalle->field(QStringLiteral("FCDE_DESC")),
-                                        CDetalle->field(QStringLiteral("FCDE_UNIDAD"))));
-    EDescorta->setText(fdmArt->descorta_articulo(art));
-    DBDesc->setReadOnly(!fdmArt->descvar_articulo(art));
-    impuestos_linea();
-    CDetalle->field(QStringLiteral("FCDE_CONSUMO")) = montos_compra::consumo_linea(
-        consumo_base_, CDetalle->field(QStringLiteral("FCDE_CANT")).asDecimal(),
-        CDetalle->field(QStringLiteral("FCDE_FACTOR")).asDecimal());
-    fdmArt->lista_unidades(art, unidades_);
-    DBGridEh1->columnByField(QStringLiteral("FCDE_UNIDAD"))->setPickList(unidades_);
-    EUltcosto->setText(cifra(fdmArt->ultimo_costo(art, CDetalle->field(QStringLiteral("FCDE_UNIDAD")).asString(),
-                                                  CFactura->field(QStringLiteral("FACO_FECHA")).asDate())));
+    if (!linea_a_revalidar(asentada_, QStringLiteral("FACO_ID"))) return;
+    RevalidaLinea r{QStringLiteral("FCDE_CODBAR"), QStringLiteral("FCDE_DESC"), QStringLiteral("FCDE_UNIDAD"), DBDesc, &unidades_};
+    r.validado = [this](bool lote) { marque_lote(lote); };
+    r.descorta = [this](const QString& art) { EDescorta->setText(fdmArt->descorta_articulo(art)); };
+    r.impuestos = [this] {
+        impuestos_linea();
+        CDetalle->field(QStringLiteral("FCDE_CONSUMO")) = montos_compra::consumo_linea(
+            consumo_base_, CDetalle->field(QStringLiteral("FCDE_CANT")).asDecimal(),
+            CDetalle->field(QStringLiteral("FCDE_FACTOR")).asDecimal());
+    };
+    r.al_final = [this](const QString& art) {
+        EUltcosto->setText(cifra(fdmArt->ultimo_costo(art, CDetalle->field(QStringLiteral("FCDE_UNIDAD")).asString(),
+                                                      CFactura->field(QStringLiteral("FACO_FECHA")).asDate())));
+    };
+    revalide_articulo(r);
 }
 
 // ==================================================================== totals

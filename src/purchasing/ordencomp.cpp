@@ -390,36 +390,18 @@ void Tfordencomp::disene() {
     BUltcompras = boton(L("F12:Ult.Compras"), QStringLiteral("BUltcompras"), [this] { ultimas_compras(); });
     separe();
     BCancelar = boton(L("ESC:Cancelar"), QStringLiteral("BCancelar"), [this] { cancele(); });
-    auto tecla = [this](QKeyCombination k, std::function<void()> accion) {
-        bindKey(k, [this, accion] { acciones(accion); });
-    };
     tecla(Qt::Key_F2, [this] { grabe(); });
     tecla(Qt::Key_Escape, [this] { cancele(); });
     tecla(Qt::Key_F5, [this] { alterne_panel(); });
     tecla(Qt::Key_F6, [this] { busque_proveedor(); });
-    tecla(Qt::Key_F8, [this] { existencias(); });
-    tecla(Qt::Key_F9, [this] { fdmArt->abra_busqueda_articulo(articulo()); });
+    tecla(Qt::Key_F8, [this] { existencias(CFactura->field(QStringLiteral("ORDC_FECHA")).asDate(), CFactura->field(QStringLiteral("ORDC_IMPTOS")).asString()); });
+    tecla(Qt::Key_F9, [this] { busque_articulo(); });
     tecla(Qt::Key_F12, [this] { ultimas_compras(); });
-    tecla(QKeyCombination(Qt::ShiftModifier, Qt::Key_F6), [this] {
-        fdm->codigo_detalle = articulo();
-        ventanas::abra(QStringLiteral("Tfdatosadicart"));
-    });
+    tecla(QKeyCombination(Qt::ShiftModifier, Qt::Key_F6), [this] { datos_adicionales(); });
     // F7 and F11 act by their buttons only.
 
     Nit->installEventFilter(this);
-    doble_clic(DBGridEh1, [this](int columna) {
-        if (columna == 0) {
-            fdmArt->abra_busqueda_articulo(articulo());
-            return true;
-        }
-        if ((columna == 2 || columna == 3) && !articulo().isEmpty()) {
-            fdm->articulo_consulta = articulo();
-            fdm->fecha_consulta = Tfdm::fecha_texto(CFactura->field(QStringLiteral("ORDC_FECHA")).asDate());
-            ventanas::abra(QStringLiteral("TFExistencias"));
-            return true;
-        }
-        return false;
-    });
+    doble_clic_lineas(2, 3, QStringLiteral("ORDC_FECHA"));
     al_salir_rejilla = [this] { salga_de_rejilla(); };
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ahora) {
         if (Panel5->isVisible() && ahora && isAncestorOf(ahora) && !Panel5->isAncestorOf(ahora)) oculte_panel();
@@ -545,7 +527,7 @@ void Tfordencomp::asigne_reglas() {
     regla(CDetalle, "ARTI_COD", &Tfordencomp::articulo_cambiado);
     regla(CDetalle, "OCDE_UNIDAD", &Tfordencomp::unidad_cambiada);
     regla(CDetalle, "OCDE_CANT", &Tfordencomp::cantidad_cambiada);
-    regla(CDetalle, "BODE_COD", &Tfordencomp::bodega_linea_cambiada);
+    regla(CDetalle, "BODE_COD", &Tfordencomp::valide_bodega_linea);
     for (const char* c : {"OCDE_PRUNIT", "OCDE_DTOPORC", "OCDE_IVAPORC"})
         CDetalle->field(L(c)).onChange = [this](ds::Field&) { calcule_item(); };
     CDetalle->beforePost = [this](ds::ClientDataset& d) { antes_de_grabar_linea(d); };
@@ -783,61 +765,18 @@ void Tfordencomp::fecha_dias_cambiada(ds::Field& f, QDate& recordada, QLineEdit*
 }
 
 void Tfordencomp::borre_lineas() {
-    Bandera b(recorriendo);
-    if (CDetalle->isEditing()) CDetalle->cancel();
-    while (!CDetalle->isEmpty()) {
-        CDetalle->first();
-        CDetalle->remove();
-    }
+    borre_detalle();
     item_ = 0;
-    DBGridEh1->clearFooters();
 }
 
 // ==================================================================== line rules
 
-QString Tfordencomp::articulo() const {
-    if (!CDetalle->isActive() || (CDetalle->isEmpty() && !CDetalle->isEditing())) return {};
-    return CDetalle->field(QStringLiteral("ARTI_COD")).asString();
-}
-
 void Tfordencomp::codigo_cambiado(ds::Field& f) {
-    const QString codigo = f.asString();
-    if (codigo.isEmpty()) {
-        if (!vacio_o_cero(CDetalle->field(QStringLiteral("OCDE_TOTAL")))) {
-            CDetalle->remove();
-            CDetalle->append();
-        } else {
-            CDetalle->field(QStringLiteral("OCDE_DESC")).clear();
-            CDetalle->field(QStringLiteral("ARTI_COD")).clear();
-        }
+    if (!articulo_digitado(f, {QStringLiteral("OCDE_DESC"), QStringLiteral("OCDE_UNIDAD"), QStringLiteral("OCDE_CANT"),
+                               QStringLiteral("OCDE_TOTAL"), QStringLiteral("OCDE_CODPROV")},
+                           Desc, unidades_))
         return;
-    }
-    if (fdmArt->pida_articulo(codigo)) return;
-    CDetalle->field(QStringLiteral("OCDE_DESC")) = QString();
-    CDetalle->field(QStringLiteral("OCDE_UNIDAD")) = QString();
-    CDetalle->field(QStringLiteral("OCDE_CANT")) = 0;
-    fdmArt->valide_articulo(codigo, CDetalle->field(QStringLiteral("ARTI_COD")), CDetalle->field(QStringLiteral("OCDE_DESC")),
-                            CDetalle->field(QStringLiteral("OCDE_UNIDAD")));
-    if (!CDetalle->isEditing()) return;
-    if (CDetalle->field(QStringLiteral("OCDE_DESC")).asString().isEmpty()) {
-        CDetalle->field(QStringLiteral("ARTI_COD")).clear();
-        f.clear();
-        return;
-    }
-    const QString art = articulo();
-    if (fdmArt->estado_articulo(art) == QLatin1String("I")) {
-        fdm->mostrar_advertencia(L("El artículo está inactivo."));
-        CDetalle->field(QStringLiteral("ARTI_COD")).clear();
-        f.clear();
-        return;
-    }
-    Desc->setReadOnly(!fdmArt->descvar_articulo(art));
-    fdmArt->lista_unidades(art, unidades_);
-    DBGridEh1->columnByField(QStringLiteral("OCDE_UNIDAD"))->setPickList(unidades_);
-    CBorrar->openSql(L("SELECT PVAR_COD FROM PROVEEDOR_ARTICULO WHERE ARTI_COD = :ARTI AND TERC_NIT = :NIT"),
-                     {{QStringLiteral("ARTI"), art}, {QStringLiteral("NIT"), CFactura->field(QStringLiteral("TERC_NIT")).value()}});
-    if (!CBorrar->isEmpty()) CDetalle->field(QStringLiteral("OCDE_CODPROV")) = CBorrar->field(QStringLiteral("PVAR_COD")).value();
-    CBorrar->close();
+    const QString art = articulo_linea();
     if (cfg_.unicos) {
         // Another line of the order with the same article in the same warehouse.
         const QString bodega = CDetalle->field(QStringLiteral("BODE_COD")).asString();
@@ -862,16 +801,12 @@ void Tfordencomp::articulo_cambiado(ds::Field& f) {
     const QString bodega = CDetalle->field(QStringLiteral("BODE_COD")).asString();
     if (art.isEmpty() || bodega.isEmpty()) return;
     Descorta->setText(fdmArt->descorta_articulo(art));
-    if (cfg_.bodega_grupo && !fdmArt->grupo_bodega(art, bodega)) {
-        kit::dialogs::information(L("Artículo no válido en la bodega ") + bodega, this);
-        f.clear();
-        CDetalle->field(QStringLiteral("OCDE_CODBAR")).clear();
-    }
+    articulo_en_bodega(f, bodega, cfg_.bodega_grupo, QStringLiteral("OCDE_CODBAR"));
 }
 
 // The VAT % and the article's consumption rate (into OCDE_CONSUMO); no VAT from an exempt supplier.
 void Tfordencomp::impuestos_linea() {
-    const QString art = articulo();
+    const QString art = articulo_linea();
     ds::Field& iva = CDetalle->field(QStringLiteral("OCDE_IVAPORC"));
     ds::Field& consumo = CDetalle->field(QStringLiteral("OCDE_CONSUMO"));
     if (art.isEmpty()) return;
@@ -894,21 +829,15 @@ void Tfordencomp::aplique_consumo() {
 }
 
 void Tfordencomp::unidad_cambiada(ds::Field& f) {
-    const QString art = articulo();
-    if (art.isEmpty()) return;
-    const QString antes = f.asString();
-    fdmArt->valide_unidad(art, f);
-    if (f.asString() != antes) return;   // replaced: the rule ran for the article's unit
-    const Decimal factor = fdmArt->factor_unidad(art, f.asString());
-    CDetalle->field(QStringLiteral("OCDE_FACTOR")) = factor;
+    const std::optional<Decimal> factor = unidad_digitada(f, QStringLiteral("OCDE_FACTOR"), true);
+    if (!factor) return;
     impuestos_linea();
-    const Decimal costo = fdmter->precio_proveedor(CFactura->field(QStringLiteral("TERC_NIT")).asString(), art,
-                                                   CFactura->field(QStringLiteral("ORDC_FECHA")).asDate());
+    const Decimal costo = costo_proveedor(QStringLiteral("ORDC_FECHA"));
     const bool incluidos = CFactura->field(QStringLiteral("ORDC_IMPTOS")).asString() == QLatin1String("S");
     {
         ds::RulesSuspended sin_reglas(*CDetalle);
         CDetalle->field(QStringLiteral("OCDE_PRUNIT")) = montos_compra::costo_unitario(
-            costo, factor, CDetalle->field(QStringLiteral("OCDE_IVAPORC")).asDecimal(), incluidos, Decimal(), false);
+            costo, *factor, CDetalle->field(QStringLiteral("OCDE_IVAPORC")).asDecimal(), incluidos, Decimal(), false);
     }
     aplique_consumo();
     calcule_item();
@@ -918,13 +847,6 @@ void Tfordencomp::cantidad_cambiada(ds::Field&) {
     impuestos_linea();
     aplique_consumo();
     calcule_item();
-}
-
-void Tfordencomp::bodega_linea_cambiada(ds::Field& f) {
-    if (bodega_ofrecida(f.asString())) return;
-    kit::dialogs::information(L("La bodega indicada no existe o no esta disponible para el usuario."), this);
-    f = CFactura->field(QStringLiteral("BODE_COD")).value();
-    throw ds::Abort();
 }
 
 void Tfordencomp::calcule_item() {
@@ -963,28 +885,19 @@ void Tfordencomp::antes_de_grabar_linea(ds::ClientDataset& d) {
 }
 
 void Tfordencomp::revalide_linea() {
-    if (!asentada_ || CDetalle->isEditing() || CDetalle->isEmpty()) return;
-    if (CFactura->field(QStringLiteral("ORDC_ID")).asInt() != 0 && !CFactura->hasChanges()) return;
-    const QString art = articulo();
-    if (art.isEmpty()) return;
-    CDetalle->edit();
-    Bandera sin_espera(fdm->sin_mensaje_espera);
-    {
-        ds::RulesSuspended sin_reglas(*CDetalle);
-        fdmArt->valide_articulo(CDetalle->field(QStringLiteral("OCDE_CODBAR")).asString(),
-                                CDetalle->field(QStringLiteral("ARTI_COD")), CDetalle->field(QStringLiteral("OCDE_DESC")),
-                                CDetalle->field(QStringLiteral("OCDE_UNIDAD")));
-    }
-    Desc->setReadOnly(!fdmArt->descvar_articulo(art));
-    impuestos_linea();
-    aplique_consumo();
-    fdmArt->lista_unidades(art, unidades_);
-    DBGridEh1->columnByField(QStringLiteral("OCDE_UNIDAD"))->setPickList(unidades_);
+    if (!linea_a_revalidar(asentada_, QStringLiteral("ORDC_ID"))) return;
+    RevalidaLinea r{QStringLiteral("OCDE_CODBAR"), QStringLiteral("OCDE_DESC"), QStringLiteral("OCDE_UNIDAD"), Desc, &unidades_};
+    r.sin_reglas = true;
+    r.impuestos = [this] {
+        impuestos_linea();
+        aplique_consumo();
+    };
+    revalide_articulo(r);
 }
 
 void Tfordencomp::salga_de_rejilla() {
     if (!CDetalle->isEditing()) return;
-    if (articulo().isEmpty()) CDetalle->cancel();
+    if (articulo_linea().isEmpty()) CDetalle->cancel();
     else CDetalle->tryPost();
 }
 
@@ -1066,11 +979,11 @@ std::optional<Decimal> Tfordencomp::retencion_articulos(Decimal& base) {
         if (st.next()) t = {st.value(0).toDecimal(), st.value(1).toDecimal()};
         return t;
     };
-    const Tasa actual = tasa_de(articulo());
+    const Tasa actual = tasa_de(articulo_linea());
     std::vector<montos_compra::LineaRetencion> filas;
     recorra_lineas([&] {
         auto d = [this](const char* c) { return CDetalle->field(L(c)).asDecimal(); };
-        filas.push_back({tasa_de(articulo()).tasa, d("OCDE_TOTAL") - d("OCDE_IVAMONTO") - d("OCDE_CONSUMO"), d("rtfte")});
+        filas.push_back({tasa_de(articulo_linea()).tasa, d("OCDE_TOTAL") - d("OCDE_IVAMONTO") - d("OCDE_CONSUMO"), d("rtfte")});
     });
     for (const montos_compra::LineaRetencion& l : filas)
         if (l.tasa == actual.tasa) base += l.base;
@@ -1287,26 +1200,6 @@ void Tfordencomp::orden_sugerida() {
     fdmArt->bodega_consulta = CFactura->field(QStringLiteral("BODE_COD")).asString();
     fdmter->nit_elegido = CFactura->field(QStringLiteral("TERC_NIT")).asString();
     if (!ventanas::abra(QStringLiteral("Tfordensugerida"))) fdmter->nit_elegido.clear();
-}
-
-void Tfordencomp::existencias() {
-    const QString art = articulo();
-    if (art.isEmpty()) return;
-    fdm->articulo_consulta = art;
-    fdm->fecha_consulta = Tfdm::fecha_texto(CFactura->field(QStringLiteral("ORDC_FECHA")).asDate());
-    fdmArt->bodega_consulta = CDetalle->field(QStringLiteral("BODE_COD")).asString();
-    fdmcmp->imptos_incluidos = CFactura->field(QStringLiteral("ORDC_IMPTOS")).asString();
-    ventanas::abra(QStringLiteral("TFExistencias"));
-}
-
-void Tfordencomp::ultimas_compras() {
-    const QString art = articulo();
-    if (art.isEmpty()) {
-        kit::dialogs::information(kSinArticuloConsulta, this);
-        return;
-    }
-    fdm->articulo_elegido = art;
-    if (!ventanas::abra(QStringLiteral("Tfcmpxarti"))) fdm->articulo_elegido.clear();
 }
 
 // ==================================================================== the save

@@ -109,12 +109,10 @@ private:
     void borre_lineas();
 
     // line rules
-    QString articulo() const;
     void codigo_cambiado(ds::Field& f);
     void articulo_cambiado(ds::Field& f);
     void unidad_cambiada(ds::Field& f);
     void cantidad_cambiada(ds::Field& f);
-    void bodega_linea_cambiada(ds::Field& f);
     void impuestos_linea();
     void aplique_consumo();
     void antes_de_grabar_linea(ds::ClientDataset& d);
@@ -135,8 +133,6 @@ private:
     void oculte_panel();
     void busque_proveedor();
     void orden_sugerida();
-    void existencias();
-    void ultimas_compras();
     bool prepare_grabacion();
     void tras_grabar_orden(const std::function<void()>& nuevo);
     void grabe_pedido();

@@ -238,8 +238,7 @@ void Tfremiprov::disene() {
     cuerpo()->addLayout(tot);
 
     // ---- lines
-    DBGridEh1 = rejilla(CDetalle, C("DBGridEh1"), {}, false);
-    rejilla_lineas = DBGridEh1;
+    DBGridEh1 = rejilla_detalle();
     DBGridEh1->addColumn(C("RPVD_CODBAR"), L("Artículo"), 110);
     DBGridEh1->addColumn(C("BODE_COD"), L("Bodega"), 45);
     DBGridEh1->addColumn(C("RPVD_CANT"), L("Cantidad"), 70).setDisplayFormat(C("#,###.00"));
@@ -255,12 +254,7 @@ void Tfremiprov::disene() {
     DBGridEh1->setFooterVisible(true);
     DBGridEh1->setPopupEntries(kit::PopupCut | kit::PopupCopy | kit::PopupPaste | kit::PopupDelete |
                                kit::PopupSelectAll | kit::PopupSave);
-    DBGridEh1->beforePaste = [this] { asiente_o_descarte_linea(); };
-    DBNavigator1 = navegador(CDetalle, C("DBNavigator1"), kit::NavAll & ~kit::NavRefresh, false);
-    auto* lin = new QHBoxLayout;
-    lin->addWidget(DBGridEh1, 1);
-    lin->addWidget(DBNavigator1);
-    cuerpo()->addLayout(lin, 1);
+    DBNavigator1 = coloque_rejilla();
     auto* art = new QHBoxLayout;
     EDescorta = caja_lectura("EDescorta");
     DBDesc = FDetalle->text(C("RPVD_DESC"), {}, C("DBDesc"));
@@ -270,9 +264,7 @@ void Tfremiprov::disene() {
     cuerpo()->addLayout(art);
 
     // ---- the line panel
-    PDetalle = new QGroupBox(this);
-    PDetalle->setObjectName(C("PDetalle"));
-    auto* pd = new QGridLayout(PDetalle);
+    QGridLayout* pd = panel_detalle("PDetalle", PDetalle);
     DBBodegaLinea = FDetalle->lookup(C("BODE_COD"), CBodega, C("BODE_COD"), C("BODE_NOM"), {}, C("DBBodegaLinea"));
     DBLote = FDetalle->text(C("RPVD_LOTE"), {}, C("DBLote"));
     DBLoteVence = FDetalle->date(C("LOTE_VENCE"), {}, C("DBLoteVence"));
@@ -290,11 +282,7 @@ void Tfremiprov::disene() {
     auto* obs = FDetalle->memo(C("RPVD_OBS"), {}, C("DBObsLinea"));
     kit::setLines(obs, 2);
     pd->addWidget(obs, 3, 1, 1, 3);
-    BContinuar = new QPushButton(L("F5:Continuar"), PDetalle);
-    BContinuar->setObjectName(C("BContinuar"));
-    pd->addWidget(BContinuar, 4, 3);
-    cuerpo()->addWidget(PDetalle);
-    panel_linea(PDetalle, DBBodegaLinea, BContinuar);
+    BContinuar = continuar_panel(PDetalle, pd, 4, DBBodegaLinea);
     Panel1 = replicacion::panel_progreso(this);
     cuerpo()->addWidget(Panel1);
 
@@ -303,34 +291,14 @@ void Tfremiprov::disene() {
     BUltcompras = boton(L("F12:Ult.Compras"), C("BUltcompras"), [this] { ultimas_compras(); });
     separe();
     BCancelar = boton(L("ESC:Cancelar"), C("BCancelar"), [this] { cancele_o_oculte_panel(); });
-    auto tecla = [this](QKeyCombination k, std::function<void()> accion) {
-        bindKey(k, [this, accion] { acciones(accion); });
-    };
     tecla(Qt::Key_F2, [this] { grabe_o_oculte_panel(); });
     tecla(Qt::Key_Escape, [this] { cancele_o_oculte_panel(); });
-    tecla(Qt::Key_F5, [this] { alterne_panel(); });
     tecla(Qt::Key_F6, [this] { busque_proveedor(); });
-    tecla(Qt::Key_F8, [this] {
-        existencias(CFactura->field(C("REPR_FECHA")).asDate(), CFactura->field(C("REPR_IMPTOS")).asString());
-    });
-    tecla(Qt::Key_F9, [this] { busque_articulo(); });
     tecla(Qt::Key_F12, [this] { ultimas_compras(); });
-    tecla(QKeyCombination(Qt::ShiftModifier, Qt::Key_F6), [this] { datos_adicionales(); });
+    teclas_linea(C("REPR_FECHA"), C("REPR_IMPTOS"));
 
     doble_clic_proveedor(DBNit);
-    doble_clic(DBGridEh1, [this](int columna) {
-        if (columna == 0) {
-            busque_articulo();
-            return true;
-        }
-        if (columna >= 1 && columna <= 3 && !articulo_linea().isEmpty()) {
-            fdm->articulo_consulta = articulo_linea();
-            fdm->fecha_consulta = Tfdm::fecha_texto(CFactura->field(C("REPR_FECHA")).asDate());
-            ventanas::abra(C("TFExistencias"));
-            return true;
-        }
-        return false;
-    });
+    doble_clic_lineas(1, 3, C("REPR_FECHA"));
     al_salir_rejilla = [this] { asiente_o_descarte_linea(); };
 }
 
@@ -536,14 +504,8 @@ void Tfremiprov::proveedor_cambiado(ds::Field& f) {
 }
 
 void Tfremiprov::borre_lineas() {
-    QScopedValueRollback<bool> b(recorriendo, true);
-    if (CDetalle->isEditing()) CDetalle->cancel();
-    while (!CDetalle->isEmpty()) {
-        CDetalle->first();
-        CDetalle->remove();
-    }
+    borre_detalle();
     item_ = 0;
-    DBGridEh1->clearFooters();
 }
 
 // ==================================================================== line rules
@@ -560,12 +522,7 @@ void Tfremiprov::codigo_cambiado(ds::Field& f) {
 
 void Tfremiprov::marque_lote(bool lote) {
     lote_ = lote;
-    DBLote->setEnabled(lote);
-    DBLoteVence->setEnabled(lote);
-    DBGridEh1->columnByField(C("RPVD_LOTE"))->setReadOnly(!lote);
-    DBGridEh1->columnByField(C("LOTE_VENCE"))->setReadOnly(!lote);
-    const QString bodega = CDetalle->field(C("BODE_COD")).asString();
-    if (lote && !bodega.isEmpty() && !fdmArt->bodega_lote(bodega)) CDetalle->field(C("RPVD_LOTE")) = C("1");
+    marque_lote_linea(lote, C("RPVD_LOTE"), DBLote, DBLoteVence);
 }
 
 void Tfremiprov::articulo_cambiado(ds::Field& f) {
@@ -573,14 +530,8 @@ void Tfremiprov::articulo_cambiado(ds::Field& f) {
     const QString bodega = CDetalle->field(C("BODE_COD")).asString();
     if (art.isEmpty() || bodega.isEmpty()) return;
     EDescorta->setText(fdmArt->descorta_articulo(art));
-    if (cfg_.bodega_grupo && !fdmArt->grupo_bodega(art, bodega)) {
-        kit::dialogs::information(L("Artículo no válido en la bodega ") + bodega, this);
-        f.clear();
-        CDetalle->field(C("RPVD_CODBAR")).clear();
-        return;
-    }
-    ds::Field& stand = CDetalle->field(C("RPVD_STAND"));
-    if (stand.asString().isEmpty()) stand = fdmArt->stand_articulo(art, bodega);
+    if (!articulo_en_bodega(f, bodega, cfg_.bodega_grupo, C("RPVD_CODBAR"))) return;
+    stand_linea(art, bodega, C("RPVD_STAND"));
     const int vida = int(fdm->Velmora.scalar(L("select arti_vidautil from articulo where arti_cod = ?"), {art}).toInt());
     CDetalle->field(C("FecMin")) = CFactura->field(C("REPR_FECHA")).asDate().addDays(vida);
 }
@@ -594,19 +545,13 @@ void Tfremiprov::consumo() {
 }
 
 void Tfremiprov::unidad_cambiada(ds::Field& f) {
-    const QString art = articulo_linea();
-    if (f.asString().isEmpty() || art.isEmpty()) return;
-    const QString antes = f.asString();
-    fdmArt->valide_unidad(art, f);
-    if (f.asString() != antes) return;   // replaced: the rule ran for the article's unit
-    const Decimal factor = fdmArt->factor_unidad(art, f.asString());
-    CDetalle->field(C("RPVD_FACTOR")) = factor;
+    const std::optional<Decimal> factor = unidad_digitada(f, C("RPVD_FACTOR"));
+    if (!factor) return;
     impuestos();
-    const Decimal costo =
-        fdmter->precio_proveedor(CFactura->field(C("TERC_NIT")).asString(), art, CFactura->field(C("REPR_FECHA")).asDate());
+    const Decimal costo = costo_proveedor(C("REPR_FECHA"));
     const bool incluidos = CFactura->field(C("REPR_IMPTOS")).asString() == QLatin1String("S");
     CDetalle->field(C("RPVD_PRUNIT")) =
-        montos_compra::costo_unitario(costo, factor, CDetalle->field(C("RPVD_IVAPORC")).asDecimal(), incluidos,
+        montos_compra::costo_unitario(costo, *factor, CDetalle->field(C("RPVD_IVAPORC")).asDecimal(), incluidos,
                                       consumo_base_, cfg_.consumo_en_costo && !cfg_.modo_porcentaje);
     consumo();
     calcula_item();
@@ -624,9 +569,8 @@ void Tfremiprov::bodega_linea_cambiada(ds::Field& f) {
     const QString bodega = f.asString();
     const QString art = articulo_linea();
     if (art.isEmpty()) return;
-    if (es_lote(art) && !fdmArt->bodega_lote(bodega)) CDetalle->field(C("RPVD_LOTE")) = C("1");
-    ds::Field& stand = CDetalle->field(C("RPVD_STAND"));
-    if (stand.asString().isEmpty()) stand = fdmArt->stand_articulo(art, bodega);
+    lote_uno(art, bodega, C("RPVD_LOTE"));
+    stand_linea(art, bodega, C("RPVD_STAND"));
 }
 
 void Tfremiprov::antes_de_grabar_linea(ds::ClientDataset& d) {
@@ -637,34 +581,19 @@ void Tfremiprov::antes_de_grabar_linea(ds::ClientDataset& d) {
     }
     for (const char* c : {"RPVD_DTOPORC", "RPVD_DTOMONTO"})
         if (d.field(C(c)).isNull()) d.field(C(c)) = 0;
-    if (es_lote(d.field(C("ARTI_COD")).asString())) {
-        if (d.field(C("RPVD_LOTE")).asString().isEmpty()) {
-            kit::dialogs::information(kSinLote, this);
-            throw ds::Abort();
-        }
-        if (d.field(C("LOTE_VENCE")).isNull()) {
-            kit::dialogs::information(kSinVence, this);
-            throw ds::Abort();
-        }
-    }
+    exija_lote(d, C("RPVD_LOTE"), true);
 }
 
 void Tfremiprov::revalide_linea() {
-    if (!asentada_ || CDetalle->isEditing() || CDetalle->isEmpty()) return;
-    // A saved delivery still in the datasets is never edited again.
-    if (CFactura->field(C("REPR_ID")).asInt() != 0 && !CFactura->hasChanges()) return;
-    const QString art = articulo_linea();
-    if (art.isEmpty()) return;
-    CDetalle->edit();
-    QScopedValueRollback<bool> sin_espera(fdm->sin_mensaje_espera, true);
-    marque_lote(fdmArt->valide_articulo(CDetalle->field(C("RPVD_CODBAR")).asString(), CDetalle->field(C("ARTI_COD")),
-                                        CDetalle->field(C("RPVD_DESC")), CDetalle->field(C("RPVD_UNIDAD"))));
-    EDescorta->setText(fdmArt->descorta_articulo(art));
-    DBDesc->setReadOnly(!fdmArt->descvar_articulo(art));
-    impuestos();
-    consumo();
-    fdmArt->lista_unidades(art, unidades_);
-    DBGridEh1->columnByField(C("RPVD_UNIDAD"))->setPickList(unidades_);
+    if (!linea_a_revalidar(asentada_, C("REPR_ID"))) return;
+    RevalidaLinea r{C("RPVD_CODBAR"), C("RPVD_DESC"), C("RPVD_UNIDAD"), DBDesc, &unidades_};
+    r.validado = [this](bool lote) { marque_lote(lote); };
+    r.descorta = [this](const QString& art) { EDescorta->setText(fdmArt->descorta_articulo(art)); };
+    r.impuestos = [this] {
+        impuestos();
+        consumo();
+    };
+    revalide_articulo(r);
 }
 
 // ==================================================================== amounts

@@ -1,0 +1,173 @@
+// The lines side of the purchase capture frame: the lines grid and the line panel as the
+// windows lay them out, the keys of the current line, and the line rules the purchase
+// windows share (batches, stand, warehouse group, unit, the line checked again).
+#include "purchasing/captura_compra.h"
+
+#include "masterdata/fdmart.h"
+#include "masterdata/fdmter.h"
+#include "platform/core/literal.h"
+#include "platform/grid/grid.h"
+#include "platform/kit/dialogs.h"
+#include "shell/fdm.h"
+#include "shell/registro_ventanas.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopedValueRollback>
+
+void TMarcoCompra::tecla(QKeyCombination k, std::function<void()> accion) {
+    bindKey(k, [this, accion] { acciones(accion); });
+}
+
+kit::Grid* TMarcoCompra::rejilla_detalle() {
+    rejilla_lineas = rejilla(lineas, L("DBGridEh1"), {}, false);
+    return rejilla_lineas;
+}
+
+kit::Navigator* TMarcoCompra::coloque_rejilla() {
+    rejilla_lineas->beforePaste = [this] { asiente_o_descarte_linea(); };
+    kit::Navigator* nav = navegador(lineas, L("DBNavigator1"), kit::NavAll & ~kit::NavRefresh, false);
+    auto* lin = new QHBoxLayout;
+    lin->addWidget(rejilla_lineas, 1);
+    lin->addWidget(nav);
+    cuerpo()->addLayout(lin, 1);
+    return nav;
+}
+
+QGridLayout* TMarcoCompra::panel_detalle(const char* nombre, QWidget*& panel) {
+    panel = new QGroupBox(this);
+    panel->setObjectName(L(nombre));
+    return new QGridLayout(panel);
+}
+
+QPushButton* TMarcoCompra::continuar_panel(QWidget* panel, QGridLayout* pd, int fila, QWidget* primero) {
+    auto* continuar = new QPushButton(L("F5:Continuar"), panel);
+    continuar->setObjectName(L("BContinuar"));
+    pd->addWidget(continuar, fila, 3);
+    cuerpo()->addWidget(panel);
+    panel_linea(panel, primero, continuar);
+    return continuar;
+}
+
+void TMarcoCompra::doble_clic_lineas(int desde, int hasta, const QString& campo_fecha, std::function<void()> buscar) {
+    doble_clic(rejilla_lineas, [this, desde, hasta, campo_fecha, buscar](int columna) {
+        if (columna == 0) {
+            if (buscar) buscar();
+            else busque_articulo();
+            return true;
+        }
+        if (columna >= desde && columna <= hasta && !articulo_linea().isEmpty()) {
+            fdm->articulo_consulta = articulo_linea();
+            fdm->fecha_consulta = Tfdm::fecha_texto(maestro->field(campo_fecha).asDate());
+            ventanas::abra(L("TFExistencias"));
+            return true;
+        }
+        return false;
+    });
+}
+
+void TMarcoCompra::teclas_linea(const QString& campo_fecha, const QString& campo_imptos, std::function<void()> buscar) {
+    tecla(Qt::Key_F5, [this] { alterne_panel(); });
+    tecla(Qt::Key_F8, [this, campo_fecha, campo_imptos] {
+        existencias(maestro->field(campo_fecha).asDate(), maestro->field(campo_imptos).asString());
+    });
+    tecla(Qt::Key_F9, buscar ? buscar : [this] { busque_articulo(); });
+    tecla(QKeyCombination(Qt::ShiftModifier, Qt::Key_F6), [this] { datos_adicionales(); });
+}
+
+void TMarcoCompra::borre_detalle() {
+    QScopedValueRollback<bool> b(recorriendo, true);
+    if (lineas->isEditing()) lineas->cancel();
+    while (!lineas->isEmpty()) {
+        lineas->first();
+        lineas->remove();
+    }
+    if (rejilla_lineas) rejilla_lineas->clearFooters();
+}
+
+void TMarcoCompra::marque_lote_linea(bool lote, const QString& columna, QWidget* caja, QWidget* vence) {
+    caja->setEnabled(lote);
+    if (vence) vence->setEnabled(lote);
+    rejilla_lineas->columnByField(columna)->setReadOnly(!lote);
+    if (!vence) return;
+    rejilla_lineas->columnByField(L("LOTE_VENCE"))->setReadOnly(!lote);
+    const QString bodega = lineas->field(L("BODE_COD")).asString();
+    if (lote && !bodega.isEmpty() && !fdmArt->bodega_lote(bodega)) lineas->field(columna) = L("1");
+}
+
+void TMarcoCompra::lote_uno(const QString& articulo, const QString& bodega, const QString& columna) {
+    if (es_lote(articulo) && !fdmArt->bodega_lote(bodega)) lineas->field(columna) = L("1");
+}
+
+void TMarcoCompra::stand_linea(const QString& articulo, const QString& bodega, const QString& columna) {
+    ds::Field& stand = lineas->field(columna);
+    if (stand.asString().isEmpty()) stand = fdmArt->stand_articulo(articulo, bodega);
+}
+
+bool TMarcoCompra::articulo_en_bodega(ds::Field& f, const QString& bodega, bool por_grupo, const QString& codigo) {
+    if (!por_grupo || fdmArt->grupo_bodega(f.asString(), bodega)) return true;
+    kit::dialogs::information(L("Artículo no válido en la bodega ") + bodega, this);
+    f.clear();
+    lineas->field(codigo).clear();
+    return false;
+}
+
+std::optional<Decimal> TMarcoCompra::unidad_digitada(ds::Field& f, const QString& columna_factor, bool con_vacia) {
+    const QString art = articulo_linea();
+    if ((!con_vacia && f.asString().isEmpty()) || art.isEmpty()) return std::nullopt;
+    const QString antes = f.asString();
+    fdmArt->valide_unidad(art, f);
+    if (f.asString() != antes) return std::nullopt;   // replaced: the rule ran for the article's unit
+    const Decimal factor = fdmArt->factor_unidad(art, f.asString());
+    lineas->field(columna_factor) = factor;
+    return factor;
+}
+
+Decimal TMarcoCompra::costo_proveedor(const QString& campo_fecha) const {
+    return fdmter->precio_proveedor(maestro->field(campo_nit).asString(), articulo_linea(),
+                                    maestro->field(campo_fecha).asDate());
+}
+
+void TMarcoCompra::exija_lote(ds::ClientDataset& d, const QString& columna, bool vence) {
+    if (!es_lote(d.field(L("ARTI_COD")).asString())) return;
+    if (d.field(columna).asString().isEmpty()) {
+        kit::dialogs::information(L("Debe indicar un número de lote para el artículo."), this);
+        throw ds::Abort();
+    }
+    if (vence && d.field(L("LOTE_VENCE")).isNull()) {
+        kit::dialogs::information(L("Debe indicar la fecha de vencimiento del lote."), this);
+        throw ds::Abort();
+    }
+}
+
+bool TMarcoCompra::linea_a_revalidar(bool asentada, const QString& campo_id) const {
+    if (!asentada || lineas->isEditing() || lineas->isEmpty()) return false;
+    // A saved document still in the datasets (its lines hold no row keys there) is never
+    // edited again: only the one being captured is.
+    if (maestro->field(campo_id).asInt() != 0 && !maestro->hasChanges()) return false;
+    return !articulo_linea().isEmpty();
+}
+
+void TMarcoCompra::revalide_articulo(const RevalidaLinea& r) {
+    const QString art = articulo_linea();
+    if (art.isEmpty()) return;
+    lineas->edit();
+    QScopedValueRollback<bool> sin_espera(fdm->sin_mensaje_espera, true);
+    bool lote;
+    {
+        std::optional<ds::RulesSuspended> sin_reglas;
+        if (r.sin_reglas) sin_reglas.emplace(*lineas);
+        lote = fdmArt->valide_articulo(lineas->field(r.codigo).asString(), lineas->field(L("ARTI_COD")),
+                                       lineas->field(r.descripcion), lineas->field(r.unidad));
+    }
+    if (r.validado) r.validado(lote);
+    if (r.descorta) r.descorta(art);
+    r.caja_descripcion->setReadOnly(!fdmArt->descvar_articulo(art));
+    if (r.impuestos) r.impuestos();
+    fdmArt->lista_unidades(art, *r.unidades);
+    rejilla_lineas->columnByField(r.unidad)->setPickList(*r.unidades);
+    if (r.al_final) r.al_final(art);
+}
