@@ -196,18 +196,40 @@ public:
     // The line scrolled to, once the window's first line was posted (`asentada`), goes
     // back in edit with its article checked again (no wait message shown) while the
     // document is being captured: a saved one (`campo_id` set, no changes) is left alone.
-    struct RevalidaLinea {
-        QString codigo, descripcion, unidad;   // line columns
-        QLineEdit* caja_descripcion = nullptr;
-        QStringList* unidades = nullptr;       // the unit column's list
-        bool sin_reglas = false;               // the check writes with the line's rules suspended
-        std::function<void(bool)> validado;    // told whether the article keeps batches
-        std::function<void(const QString&)> descorta;   // the article's short description shown
-        std::function<void()> impuestos;       // the line's taxes worked out again
-        std::function<void(const QString&)> al_final;
-    };
+    // The article of the line's `codigo` is checked by TfdmArt.valide_article into the
+    // columns `descripcion` and `unidad` (with the line's rules suspended when
+    // `sin_reglas`), then told to marque_lote and muestre_descorta; the description box
+    // `caja` is editable as the article allows, the taxes worked out again
+    // (impuestos_y_consumo), the unit column's list filled into `unidades`, and
+    // `al_final` runs last.
     bool linea_a_revalidar(bool asentada, const QString& campo_id) const;
-    void revalide_articulo(const RevalidaLinea& r);
+    void revalide_articulo(const QString& codigo, const QString& descripcion, const QString& unidad, QLineEdit* caja,
+                           QStringList& unidades, bool sin_reglas = false,
+                           const std::function<void(const QString&)>& al_final = {});
+    // The line columns whose change runs a line rule ("" for one the window wires itself).
+    struct ColumnasLinea {
+        QString codigo, unidad, cantidad, costo, dto_porc;
+    };
+    // The lines' rules wired to the window's line rules below: a new line's defaults; the
+    // code, ARTI_COD, unit, quantity and BODE_COD of a line changed; a changed cost or
+    // discount % (emptied it holds 0) works the line's amounts out again; the checks before
+    // a line's post; the line scrolled to checked again (not while recorra_lineas walks the
+    // lines); the header's totals by `totales` following the lines (siga_totales).
+    void reglas_linea(const ColumnasLinea& c, const std::function<void()>& totales);
+    virtual void nueva_linea(ds::ClientDataset&) {}
+    virtual void codigo_cambiado(ds::Field&) {}
+    virtual void articulo_cambiado(ds::Field&) {}
+    virtual void unidad_cambiada(ds::Field&) {}
+    virtual void cantidad_cambiada(ds::Field&) {}
+    virtual void bodega_linea_cambiada(ds::Field& f) { valide_bodega_linea(f); }
+    virtual void calcule_item() {}   // the current line's amounts
+    virtual void antes_de_grabar_linea(ds::ClientDataset&) {}
+    virtual void revalide_linea() {}
+    // Whether the line's article keeps batches; its short description shown; the line's
+    // taxes and consumption worked out again.
+    virtual void marque_lote(bool) {}
+    virtual void muestre_descorta(const QString&) {}
+    virtual void impuestos_y_consumo() {}
 
     // ---- header and line rules the purchase captures share
     // The number typed or proposed: up to 5 characters are padded to 6 (the rule runs

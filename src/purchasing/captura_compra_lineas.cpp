@@ -151,23 +151,52 @@ bool TMarcoCompra::linea_a_revalidar(bool asentada, const QString& campo_id) con
     return !articulo_linea().isEmpty();
 }
 
-void TMarcoCompra::revalide_articulo(const RevalidaLinea& r) {
+void TMarcoCompra::revalide_articulo(const QString& codigo, const QString& descripcion, const QString& unidad,
+                                     QLineEdit* caja, QStringList& unidades, bool sin_reglas,
+                                     const std::function<void(const QString&)>& al_final) {
     const QString art = articulo_linea();
     if (art.isEmpty()) return;
     lineas->edit();
     QScopedValueRollback<bool> sin_espera(fdm->sin_mensaje_espera, true);
     bool lote;
     {
-        std::optional<ds::RulesSuspended> sin_reglas;
-        if (r.sin_reglas) sin_reglas.emplace(*lineas);
-        lote = fdmArt->valide_articulo(lineas->field(r.codigo).asString(), lineas->field(L("ARTI_COD")),
-                                       lineas->field(r.descripcion), lineas->field(r.unidad));
+        std::optional<ds::RulesSuspended> suspendidas;
+        if (sin_reglas) suspendidas.emplace(*lineas);
+        lote = fdmArt->valide_articulo(lineas->field(codigo).asString(), lineas->field(L("ARTI_COD")),
+                                       lineas->field(descripcion), lineas->field(unidad));
     }
-    if (r.validado) r.validado(lote);
-    if (r.descorta) r.descorta(art);
-    r.caja_descripcion->setReadOnly(!fdmArt->descvar_articulo(art));
-    if (r.impuestos) r.impuestos();
-    fdmArt->lista_unidades(art, *r.unidades);
-    rejilla_lineas->columnByField(r.unidad)->setPickList(*r.unidades);
-    if (r.al_final) r.al_final(art);
+    marque_lote(lote);
+    muestre_descorta(art);
+    caja->setReadOnly(!fdmArt->descvar_articulo(art));
+    impuestos_y_consumo();
+    fdmArt->lista_unidades(art, unidades);
+    rejilla_lineas->columnByField(unidad)->setPickList(unidades);
+    if (al_final) al_final(art);
+}
+
+void TMarcoCompra::reglas_linea(const ColumnasLinea& c, const std::function<void()>& totales) {
+    lineas->onNewRecord = [this](ds::ClientDataset& d) { nueva_linea(d); };
+    auto regla = [this](const QString& campo, void (TMarcoCompra::*metodo)(ds::Field&)) {
+        if (!campo.isEmpty()) lineas->field(campo).onChange = [this, metodo](ds::Field& f) { (this->*metodo)(f); };
+    };
+    regla(c.codigo, &TMarcoCompra::codigo_cambiado);
+    regla(L("ARTI_COD"), &TMarcoCompra::articulo_cambiado);
+    regla(c.unidad, &TMarcoCompra::unidad_cambiada);
+    regla(c.cantidad, &TMarcoCompra::cantidad_cambiada);
+    regla(L("BODE_COD"), &TMarcoCompra::bodega_linea_cambiada);
+    if (!c.costo.isEmpty()) lineas->field(c.costo).onChange = [this](ds::Field&) { calcule_item(); };
+    if (!c.dto_porc.isEmpty()) {
+        lineas->field(c.dto_porc).onChange = [this](ds::Field& f) {
+            if (f.isNull()) {
+                f = 0;   // the rule runs again on the 0
+                return;
+            }
+            calcule_item();
+        };
+    }
+    lineas->beforePost = [this](ds::ClientDataset& d) { antes_de_grabar_linea(d); };
+    siga_totales(totales);
+    lineas->afterScroll = [this](ds::ClientDataset&) {
+        if (!recorriendo) revalide_linea();
+    };
 }

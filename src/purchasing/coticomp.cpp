@@ -309,27 +309,12 @@ void TCotizacionCompra::asigne_reglas() {
     CFactura->field(C("BODE_COD")).onChange = [this](ds::Field&) { bodega_a_lineas(cfg_.bodega_item); };
     reglas_pie([this] { calcule_totales(); });
 
-    CDetalle->onNewRecord = [this](ds::ClientDataset& d) { nueva_linea(d); };
-    regla(CDetalle, "CPRD_CODBAR", &TCotizacionCompra::codigo_cambiado);
-    CDetalle->field(C("ARTI_COD")).onChange = [this](ds::Field& f) {
-        if (!f.asString().isEmpty()) muestre_descorta(f.asString());
-    };
-    regla(CDetalle, "CPRD_UNIDAD", &TCotizacionCompra::unidad_cambiada);
-    regla(CDetalle, "CPRD_CANT", &TCotizacionCompra::cantidad_cambiada);
-    CDetalle->field(C("BODE_COD")).onChange = [this](ds::Field& f) { valide_bodega_linea(f); };
-    CDetalle->field(C("CPRD_PRUNIT")).onChange = [this](ds::Field&) { calcule_item(); };
-    CDetalle->field(C("CPRD_DTOPORC")).onChange = [this](ds::Field& f) {
-        if (f.isNull()) {
-            f = 0;
-            return;
-        }
-        calcule_item();
-    };
-    CDetalle->beforePost = [this](ds::ClientDataset& d) { antes_de_grabar_linea(d); };
-    siga_totales([this] { calcule_totales(); });
-    CDetalle->afterScroll = [this](ds::ClientDataset&) {
-        if (!recorriendo) revalide_linea();
-    };
+    reglas_linea({C("CPRD_CODBAR"), C("CPRD_UNIDAD"), C("CPRD_CANT"), C("CPRD_PRUNIT"), C("CPRD_DTOPORC")},
+                 [this] { calcule_totales(); });
+}
+
+void TCotizacionCompra::articulo_cambiado(ds::Field& f) {
+    if (!f.asString().isEmpty()) muestre_descorta(f.asString());
 }
 
 void TCotizacionCompra::nueva_linea(ds::ClientDataset& d) {
@@ -456,13 +441,12 @@ void TCotizacionCompra::revalide_linea() {
     if (!consulta_ && CFactura->field(C("COPR_ID")).asInt() != 0 && !CFactura->isEditing() &&
         CFactura->rowStatus() == ds::RowStatus::Unchanged && !CDetalle->hasChanges())
         return;
-    RevalidaLinea r{C("CPRD_CODBAR"), C("CPRD_DESC"), C("CPRD_UNIDAD"), Desc, &unidades_};
-    r.descorta = [this](const QString& art) { muestre_descorta(art); };
-    r.impuestos = [this] {
-        impuestos();
-        consumo();
-    };
-    revalide_articulo(r);
+    revalide_articulo(C("CPRD_CODBAR"), C("CPRD_DESC"), C("CPRD_UNIDAD"), Desc, unidades_);
+}
+
+void TCotizacionCompra::impuestos_y_consumo() {
+    impuestos();
+    consumo();
 }
 
 bool TCotizacionCompra::cierre_linea() {

@@ -400,25 +400,8 @@ void Tfdevolcomp::asigne_reglas() {
     pie("DVCO_RTIVAPORC", 3);
     pie("DVCO_RTICAPORC", 3);
 
-    CDetalle->onNewRecord = [this](ds::ClientDataset& d) { nueva_linea(d); };
-    regla(CDetalle, "DVCD_CODBAR", &Tfdevolcomp::codigo_cambiado);
-    regla(CDetalle, "ARTI_COD", &Tfdevolcomp::articulo_cambiado);
-    regla(CDetalle, "DVCD_UNIDAD", &Tfdevolcomp::unidad_cambiada);
-    regla(CDetalle, "DVCD_CANT", &Tfdevolcomp::cantidad_cambiada);
-    regla(CDetalle, "BODE_COD", &Tfdevolcomp::bodega_linea_cambiada);
-    CDetalle->field(C("DVCD_PRUNIT")).onChange = [this](ds::Field&) { calcula_item(); };
-    CDetalle->field(C("DVCD_DTOPORC")).onChange = [this](ds::Field& f) {
-        if (f.isNull()) {
-            f = 0;
-            return;
-        }
-        calcula_item();
-    };
-    CDetalle->beforePost = [this](ds::ClientDataset& d) { antes_de_grabar_linea(d); };
-    siga_totales([this] { calcule_totales(); });
-    CDetalle->afterScroll = [this](ds::ClientDataset&) {
-        if (!recorriendo && !cargando_) revalide_linea();
-    };
+    reglas_linea({C("DVCD_CODBAR"), C("DVCD_UNIDAD"), C("DVCD_CANT"), C("DVCD_PRUNIT"), C("DVCD_DTOPORC")},
+                 [this] { calcule_totales(); });
 }
 
 // ==================================================================== new return, new line
@@ -570,7 +553,7 @@ void Tfdevolcomp::bodega_cambiada() {
 
 void Tfdevolcomp::imptos_cambiado() {
     if (cargando_) return;
-    recorra_lineas([this] { calcula_item(); });
+    recorra_lineas([this] { calcule_item(); });
     calcule_totales();
 }
 
@@ -819,14 +802,14 @@ void Tfdevolcomp::unidad_cambiada(ds::Field& f) {
     QScopedValueRollback<bool> sin_calculo(cargando_, true);
     CDetalle->field(C("DVCD_PRUNIT")) = unitario;
     cargando_ = false;
-    calcula_item();
+    calcule_item();
 }
 
 void Tfdevolcomp::cantidad_cambiada(ds::Field& f) {
     if (cargando_ || f.isNull() || f.asDecimal().isZero()) return;
     impuestos_linea();
     consumo_linea();
-    if (cantidad_valida()) calcula_item();
+    if (cantidad_valida()) calcule_item();
 }
 
 // Restricted mode: what the invoice still holds of the article, in base units, must cover
@@ -876,21 +859,23 @@ void Tfdevolcomp::antes_de_grabar_linea(ds::ClientDataset& d) {
 }
 
 void Tfdevolcomp::revalide_linea() {
-    if (!linea_a_revalidar(asentada_, C("DVCO_ID"))) return;
+    if (cargando_ || !linea_a_revalidar(asentada_, C("DVCO_ID"))) return;
     QScopedValueRollback<bool> sin_reglas(cargando_, true);
-    RevalidaLinea r{C("DVCD_CODBAR"), C("DVCD_DESC"), C("DVCD_UNIDAD"), DBDesc, &unidades_};
-    r.validado = [this](bool lote) { marque_lote(lote); };
-    r.descorta = [this](const QString& art) { EDescorta->setText(fdmArt->descorta_articulo(art)); };
-    r.impuestos = [this] {
-        impuestos_linea();
-        consumo_linea();
-    };
-    revalide_articulo(r);
+    revalide_articulo(C("DVCD_CODBAR"), C("DVCD_DESC"), C("DVCD_UNIDAD"), DBDesc, unidades_);
+}
+
+void Tfdevolcomp::muestre_descorta(const QString& art) {
+    EDescorta->setText(fdmArt->descorta_articulo(art));
+}
+
+void Tfdevolcomp::impuestos_y_consumo() {
+    impuestos_linea();
+    consumo_linea();
 }
 
 // ==================================================================== amounts
 
-void Tfdevolcomp::calcula_item() {
+void Tfdevolcomp::calcule_item() {
     if (!CDetalle->isEditing() || cargando_) return;
     auto dec = [this](const char* c) { return CDetalle->field(C(c)).asDecimal(); };
     montos_compra::Linea l;

@@ -580,39 +580,26 @@ void Tffactcomp::asigne_reglas() {
             throw ds::Abort();
         }
     };
-    CDetalle->onNewRecord = [this](ds::ClientDataset& d) {
-        ++item_;
-        const bool de_la_orden = cfg_.verificar_orden && lineas_de_orden &&
-                                 CFactura->field(QStringLiteral("FACO_CONSOLIDA")).asInt() != 0;
-        d.field(QStringLiteral("FCDE_ITEM")) = de_la_orden ? 0 : item_;
-        d.field(QStringLiteral("FCDE_ANULADO")) = QStringLiteral("N");
-        d.field(QStringLiteral("FCDE_TRANSMIT")) = QStringLiteral("N");
-        for (const char* c : {"FCDE_CANT", "FCDE_PRUNIT", "FCDE_IVAPORC", "FCDE_CONSUMO", "FCDE_DTOPORC", "FCDE_DEVUELTO"})
-            d.field(L(c)) = 0;
-        d.field(QStringLiteral("BODE_COD")) = CFactura->field(QStringLiteral("BODE_COD")).value();
-        EDescorta->clear();
-    };
-    regla(CDetalle, "FCDE_CODBAR", &Tffactcomp::codigo_cambiado, this);
-    regla(CDetalle, "ARTI_COD", &Tffactcomp::articulo_cambiado, this);
-    regla(CDetalle, "FCDE_UNIDAD", &Tffactcomp::unidad_cambiada, this);
-    regla(CDetalle, "FCDE_CANT", &Tffactcomp::cantidad_cambiada, this);
-    regla(CDetalle, "BODE_COD", &Tffactcomp::bodega_linea_cambiada, this);
+    reglas_linea({QStringLiteral("FCDE_CODBAR"), QStringLiteral("FCDE_UNIDAD"), QStringLiteral("FCDE_CANT"), {},
+                  QStringLiteral("FCDE_DTOPORC")},
+                 [this] { calcule_totales(); });
     regla(CDetalle, "FCDE_LOTE", &Tffactcomp::lote_cambiado, this);
     CDetalle->field(QStringLiteral("FCDE_PRUNIT")).onChange = [this](ds::Field&) {
         if (asentada_) calcule_item();
     };
-    CDetalle->field(QStringLiteral("FCDE_DTOPORC")).onChange = [this](ds::Field& f) {
-        if (f.isNull()) {
-            f = 0;
-            return;
-        }
-        calcule_item();
-    };
-    CDetalle->beforePost = [this](ds::ClientDataset& d) { antes_de_grabar_linea(d); };
-    siga_totales([this] { calcule_totales(); });
-    CDetalle->afterScroll = [this](ds::ClientDataset&) {
-        if (!recorriendo) revalide_linea();
-    };
+}
+
+void Tffactcomp::nueva_linea(ds::ClientDataset& d) {
+    ++item_;
+    const bool de_la_orden =
+        cfg_.verificar_orden && lineas_de_orden && CFactura->field(QStringLiteral("FACO_CONSOLIDA")).asInt() != 0;
+    d.field(QStringLiteral("FCDE_ITEM")) = de_la_orden ? 0 : item_;
+    d.field(QStringLiteral("FCDE_ANULADO")) = QStringLiteral("N");
+    d.field(QStringLiteral("FCDE_TRANSMIT")) = QStringLiteral("N");
+    for (const char* c : {"FCDE_CANT", "FCDE_PRUNIT", "FCDE_IVAPORC", "FCDE_CONSUMO", "FCDE_DTOPORC", "FCDE_DEVUELTO"})
+        d.field(L(c)) = 0;
+    d.field(QStringLiteral("BODE_COD")) = CFactura->field(QStringLiteral("BODE_COD")).value();
+    EDescorta->clear();
 }
 
 // ==================================================================== new invoice and header checks
@@ -1198,20 +1185,23 @@ void Tffactcomp::antes_de_grabar_linea(ds::ClientDataset& d) {
 
 void Tffactcomp::revalide_linea() {
     if (!linea_a_revalidar(asentada_, QStringLiteral("FACO_ID"))) return;
-    RevalidaLinea r{QStringLiteral("FCDE_CODBAR"), QStringLiteral("FCDE_DESC"), QStringLiteral("FCDE_UNIDAD"), DBDesc, &unidades_};
-    r.validado = [this](bool lote) { marque_lote(lote); };
-    r.descorta = [this](const QString& art) { EDescorta->setText(fdmArt->descorta_articulo(art)); };
-    r.impuestos = [this] {
-        impuestos_linea();
-        CDetalle->field(QStringLiteral("FCDE_CONSUMO")) = montos_compra::consumo_linea(
-            consumo_base_, CDetalle->field(QStringLiteral("FCDE_CANT")).asDecimal(),
-            CDetalle->field(QStringLiteral("FCDE_FACTOR")).asDecimal());
-    };
-    r.al_final = [this](const QString& art) {
-        EUltcosto->setText(cifra(fdmArt->ultimo_costo(art, CDetalle->field(QStringLiteral("FCDE_UNIDAD")).asString(),
-                                                      CFactura->field(QStringLiteral("FACO_FECHA")).asDate())));
-    };
-    revalide_articulo(r);
+    revalide_articulo(QStringLiteral("FCDE_CODBAR"), QStringLiteral("FCDE_DESC"), QStringLiteral("FCDE_UNIDAD"), DBDesc,
+                      unidades_, false, [this](const QString& art) {
+                          EUltcosto->setText(cifra(fdmArt->ultimo_costo(
+                              art, CDetalle->field(QStringLiteral("FCDE_UNIDAD")).asString(),
+                              CFactura->field(QStringLiteral("FACO_FECHA")).asDate())));
+                      });
+}
+
+void Tffactcomp::muestre_descorta(const QString& art) {
+    EDescorta->setText(fdmArt->descorta_articulo(art));
+}
+
+void Tffactcomp::impuestos_y_consumo() {
+    impuestos_linea();
+    CDetalle->field(QStringLiteral("FCDE_CONSUMO")) =
+        montos_compra::consumo_linea(consumo_base_, CDetalle->field(QStringLiteral("FCDE_CANT")).asDecimal(),
+                                     CDetalle->field(QStringLiteral("FCDE_FACTOR")).asDecimal());
 }
 
 // ==================================================================== totals

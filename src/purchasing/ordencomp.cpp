@@ -514,27 +514,21 @@ void Tfordencomp::asigne_reglas() {
     CFactura->field(QStringLiteral("ORDC_DTOFECHA")).onChange = [this](ds::Field& f) { pronto_pago_fecha(f); };
 
     // Lines.
-    CDetalle->onNewRecord = [this](ds::ClientDataset& d) {
-        d.field(QStringLiteral("OCDE_ITEM")) = ++item_;
-        d.field(QStringLiteral("OCDE_ANULADO")) = QStringLiteral("N");
-        d.field(QStringLiteral("OCDE_TRANSMIT")) = QStringLiteral("N");
-        for (const char* c : {"OCDE_CANT", "OCDE_PRUNIT", "OCDE_IVAPORC", "OCDE_CONSUMO", "OCDE_REMISIONADO", "OCDE_FACTURADO"})
-            d.field(L(c)) = 0;
-        d.field(QStringLiteral("BODE_COD")) = CFactura->field(QStringLiteral("BODE_COD")).value();
-        Descorta->clear();
-    };
-    regla(CDetalle, "OCDE_CODBAR", &Tfordencomp::codigo_cambiado);
-    regla(CDetalle, "ARTI_COD", &Tfordencomp::articulo_cambiado);
-    regla(CDetalle, "OCDE_UNIDAD", &Tfordencomp::unidad_cambiada);
-    regla(CDetalle, "OCDE_CANT", &Tfordencomp::cantidad_cambiada);
-    regla(CDetalle, "BODE_COD", &Tfordencomp::valide_bodega_linea);
+    reglas_linea({QStringLiteral("OCDE_CODBAR"), QStringLiteral("OCDE_UNIDAD"), QStringLiteral("OCDE_CANT"), {}, {}},
+                 [this] { calcule_totales(); });
+    // An emptied discount % stays empty here.
     for (const char* c : {"OCDE_PRUNIT", "OCDE_DTOPORC", "OCDE_IVAPORC"})
         CDetalle->field(L(c)).onChange = [this](ds::Field&) { calcule_item(); };
-    CDetalle->beforePost = [this](ds::ClientDataset& d) { antes_de_grabar_linea(d); };
-    siga_totales([this] { calcule_totales(); });
-    CDetalle->afterScroll = [this](ds::ClientDataset&) {
-        if (!recorriendo && !cargando_) revalide_linea();
-    };
+}
+
+void Tfordencomp::nueva_linea(ds::ClientDataset& d) {
+    d.field(QStringLiteral("OCDE_ITEM")) = ++item_;
+    d.field(QStringLiteral("OCDE_ANULADO")) = QStringLiteral("N");
+    d.field(QStringLiteral("OCDE_TRANSMIT")) = QStringLiteral("N");
+    for (const char* c : {"OCDE_CANT", "OCDE_PRUNIT", "OCDE_IVAPORC", "OCDE_CONSUMO", "OCDE_REMISIONADO", "OCDE_FACTURADO"})
+        d.field(L(c)) = 0;
+    d.field(QStringLiteral("BODE_COD")) = CFactura->field(QStringLiteral("BODE_COD")).value();
+    Descorta->clear();
 }
 
 // ==================================================================== new order
@@ -885,14 +879,14 @@ void Tfordencomp::antes_de_grabar_linea(ds::ClientDataset& d) {
 }
 
 void Tfordencomp::revalide_linea() {
-    if (!linea_a_revalidar(asentada_, QStringLiteral("ORDC_ID"))) return;
-    RevalidaLinea r{QStringLiteral("OCDE_CODBAR"), QStringLiteral("OCDE_DESC"), QStringLiteral("OCDE_UNIDAD"), Desc, &unidades_};
-    r.sin_reglas = true;
-    r.impuestos = [this] {
-        impuestos_linea();
-        aplique_consumo();
-    };
-    revalide_articulo(r);
+    if (cargando_ || !linea_a_revalidar(asentada_, QStringLiteral("ORDC_ID"))) return;
+    revalide_articulo(QStringLiteral("OCDE_CODBAR"), QStringLiteral("OCDE_DESC"), QStringLiteral("OCDE_UNIDAD"), Desc,
+                      unidades_, true);
+}
+
+void Tfordencomp::impuestos_y_consumo() {
+    impuestos_linea();
+    aplique_consumo();
 }
 
 void Tfordencomp::salga_de_rejilla() {

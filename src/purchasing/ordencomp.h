@@ -70,7 +70,7 @@ public:
     QPushButton* BConectar = nullptr;
 
     // ---- rules the window and its tests call
-    void calcule_item();       // the current line's amounts
+    void calcule_item() override;       // the current line's amounts
     void calcule_totales();    // the footer; does nothing while it runs already
     // Leaving "Cotización:": the quotation of that prefix and number becomes the lines.
     void traiga_cotizacion();
@@ -109,14 +109,16 @@ private:
     void borre_lineas();
 
     // line rules
-    void codigo_cambiado(ds::Field& f);
-    void articulo_cambiado(ds::Field& f);
-    void unidad_cambiada(ds::Field& f);
-    void cantidad_cambiada(ds::Field& f);
+    void nueva_linea(ds::ClientDataset& d) override;
+    void codigo_cambiado(ds::Field& f) override;
+    void articulo_cambiado(ds::Field& f) override;
+    void unidad_cambiada(ds::Field& f) override;
+    void cantidad_cambiada(ds::Field& f) override;
     void impuestos_linea();
     void aplique_consumo();
-    void antes_de_grabar_linea(ds::ClientDataset& d);
-    void revalide_linea();
+    void antes_de_grabar_linea(ds::ClientDataset& d) override;
+    void revalide_linea() override;
+    void impuestos_y_consumo() override;
     void salga_de_rejilla();
     bool cargue(const std::vector<consolidacion::Pendiente>& filas, bool sumados);
 

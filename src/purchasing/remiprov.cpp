@@ -364,37 +364,20 @@ void Tfremiprov::asigne_reglas() {
     regla(CFactura, "TERC_NIT", &Tfremiprov::proveedor_cambiado);
     regla(CFactura, "REPR_CONSOLIDA", &Tfremiprov::consolidacion_cambiada);
     CFactura->field(C("REPR_IMPTOS")).onChange = [this](ds::Field& f) {
-        convierta_costos(f, imptos_previo_, [this] { calcula_item(); }, [this] { calcule_totales(); });
+        convierta_costos(f, imptos_previo_, [this] { calcule_item(); }, [this] { calcule_totales(); });
     };
     CFactura->field(C("BODE_COD")).onChange = [this](ds::Field&) { bodega_a_lineas(cfg_.bodega_item); };
     reglas_pie([this] { calcule_totales(); });
 
-    CDetalle->onNewRecord = [this](ds::ClientDataset& d) { nueva_linea(d); };
-    regla(CDetalle, "RPVD_CODBAR", &Tfremiprov::codigo_cambiado);
-    regla(CDetalle, "ARTI_COD", &Tfremiprov::articulo_cambiado);
-    regla(CDetalle, "RPVD_UNIDAD", &Tfremiprov::unidad_cambiada);
-    regla(CDetalle, "RPVD_CANT", &Tfremiprov::cantidad_cambiada);
-    regla(CDetalle, "BODE_COD", &Tfremiprov::bodega_linea_cambiada);
+    reglas_linea({C("RPVD_CODBAR"), C("RPVD_UNIDAD"), C("RPVD_CANT"), C("RPVD_PRUNIT"), C("RPVD_DTOPORC")},
+                 [this] { calcule_totales(); });
     CDetalle->field(C("RPVD_LOTE")).onChange = [this](ds::Field& f) { lote_cambiado(f); };
-    CDetalle->field(C("RPVD_PRUNIT")).onChange = [this](ds::Field&) { calcula_item(); };
-    CDetalle->field(C("RPVD_DTOPORC")).onChange = [this](ds::Field& f) {
-        if (f.isNull()) {
-            f = 0;
-            return;
-        }
-        calcula_item();
-    };
-    CDetalle->beforePost = [this](ds::ClientDataset& d) { antes_de_grabar_linea(d); };
     // Verifying codes against an order: no header (so no line, no save) without the order.
     CFactura->beforePost = [this](ds::ClientDataset&) {
         if (cfg_.verificar_orden && id_fuente_ == QLatin1String("0")) {
             kit::dialogs::information(kSinOrden, this);
             throw ds::Abort();
         }
-    };
-    siga_totales([this] { calcule_totales(); });
-    CDetalle->afterScroll = [this](ds::ClientDataset&) {
-        if (!recorriendo) revalide_linea();
     };
 }
 
@@ -554,13 +537,13 @@ void Tfremiprov::unidad_cambiada(ds::Field& f) {
         montos_compra::costo_unitario(costo, *factor, CDetalle->field(C("RPVD_IVAPORC")).asDecimal(), incluidos,
                                       consumo_base_, cfg_.consumo_en_costo && !cfg_.modo_porcentaje);
     consumo();
-    calcula_item();
+    calcule_item();
 }
 
 void Tfremiprov::cantidad_cambiada(ds::Field&) {
     impuestos();
     consumo();
-    calcula_item();
+    calcule_item();
     if (!cargando_) valide_cantorden();
 }
 
@@ -586,19 +569,21 @@ void Tfremiprov::antes_de_grabar_linea(ds::ClientDataset& d) {
 
 void Tfremiprov::revalide_linea() {
     if (!linea_a_revalidar(asentada_, C("REPR_ID"))) return;
-    RevalidaLinea r{C("RPVD_CODBAR"), C("RPVD_DESC"), C("RPVD_UNIDAD"), DBDesc, &unidades_};
-    r.validado = [this](bool lote) { marque_lote(lote); };
-    r.descorta = [this](const QString& art) { EDescorta->setText(fdmArt->descorta_articulo(art)); };
-    r.impuestos = [this] {
-        impuestos();
-        consumo();
-    };
-    revalide_articulo(r);
+    revalide_articulo(C("RPVD_CODBAR"), C("RPVD_DESC"), C("RPVD_UNIDAD"), DBDesc, unidades_);
+}
+
+void Tfremiprov::muestre_descorta(const QString& art) {
+    EDescorta->setText(fdmArt->descorta_articulo(art));
+}
+
+void Tfremiprov::impuestos_y_consumo() {
+    impuestos();
+    consumo();
 }
 
 // ==================================================================== amounts
 
-void Tfremiprov::calcula_item() {
+void Tfremiprov::calcule_item() {
     montos_compra::LineaRemision l;
     l.modo_porcentaje = cfg_.modo_porcentaje;
     l.imptos_incluidos = CFactura->field(C("REPR_IMPTOS")).asString() != QLatin1String("N");
@@ -644,7 +629,7 @@ bool Tfremiprov::prepare_grabacion() {
     if (CFactura->field(C("REPR_SIMPLIFICADO")).asString() == QLatin1String("S")) {
         recorra_lineas([this] {
             CDetalle->field(C("RPVD_IVAMONTO")) = 0;
-            calcula_item();
+            calcule_item();
         });
         calcule_totales();
     }
