@@ -230,6 +230,40 @@ public:
     virtual void marque_lote(bool) {}
     virtual void muestre_descorta(const QString&) {}
     virtual void impuestos_y_consumo() {}
+    // The lines grid's first columns: the code "Artículo", BODE_COD (titled `bodega`), the
+    // quantity "Cantidad" (shown as #,###.00 with `formato_cantidad`) and the unit "Unidad"
+    // with its list.
+    void columnas_articulo(const QString& codigo, const QString& cantidad, const QString& unidad,
+                           const QString& bodega = QStringLiteral("Bodega"), bool formato_cantidad = true);
+    // The lines grid's read-only VAT (titled `titulo_iva`), consumption "Consumo" and
+    // "Total" columns, each summed in its footer as `formato`; the footers shown.
+    void columnas_sumas(const QString& iva, const QString& consumo, const QString& total, const QString& formato,
+                        const QString& titulo_iva = QStringLiteral("I.V.A."));
+    // The line panel's warehouse list "DBBodegaLinea" (the offered warehouses) at row 0 and
+    // batch box "DBLote" over `columna_lote` at row 1, with the expiry box "DBLoteVence"
+    // over LOTE_VENCE beside it when `vence` is asked for, all from the form `f`.
+    void bodega_y_lote(kit::Form* f, QGridLayout* pd, QComboBox*& bodega, const QString& columna_lote, QLineEdit*& lote,
+                       QLineEdit** vence = nullptr);
+    // A caption and its box in the line panel's layout at (`fila`, `columna`), the box
+    // beside it.
+    void campo_panel(QGridLayout* pd, int fila, int columna, const QString& titulo, QWidget* caja);
+    // The line's notes (the memo "DBObsLinea" of two lines over `columna` of the form `f`)
+    // across the line panel's row `fila`, captioned "Observaciones:".
+    QWidget* observaciones_linea(kit::Form* f, QGridLayout* pd, int fila, const QString& columna);
+    // A new line's defaults: item `item` in <prefijo>_ITEM, neither annulled nor sent
+    // (<prefijo>_ANULADO, <prefijo>_TRANSMIT "N"), each <prefijo>_<cero> 0, and the
+    // header's warehouse.
+    void valores_linea(ds::ClientDataset& d, const char* prefijo, int item, std::initializer_list<const char*> ceros);
+    // The line columns of `columnas`, named <prefijo>_PRUNIT, _DTOPORC, _DTOMONTO, _IVAPORC,
+    // _IVAMONTO, _CONSUMO, _FACTOR, _CANT and _TOTAL.
+    void columnas_linea(const char* prefijo);
+    // The current line's amounts as montos_compra::calcule_item takes them, from the line
+    // columns of `columnas` and the header's taxes-included (`imptos`, "N" leaves them
+    // out) and simplified-regime (`simplificado`, "S") flags.
+    montos_compra::Linea linea_montos(const QString& imptos, const QString& simplificado) const;
+    // The line's unit discount, VAT and total from `m` into the line columns of
+    // `columnas` (the line's rules suspended with `sin_reglas`); linea_calculada follows.
+    void escriba_montos(const montos_compra::MontosLinea& m, bool sin_reglas = false);
 
     // ---- header and line rules the purchase captures share
     // The number typed or proposed: up to 5 characters are padded to 6 (the rule runs

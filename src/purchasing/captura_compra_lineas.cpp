@@ -8,10 +8,13 @@
 #include "platform/core/literal.h"
 #include "platform/grid/grid.h"
 #include "platform/kit/dialogs.h"
+#include "platform/kit/form.h"
 #include "shell/fdm.h"
 #include "shell/registro_ventanas.h"
 
+#include <QComboBox>
 #include <QGridLayout>
+#include <QLabel>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -199,4 +202,88 @@ void TMarcoCompra::reglas_linea(const ColumnasLinea& c, const std::function<void
     lineas->afterScroll = [this](ds::ClientDataset&) {
         if (!recorriendo) revalide_linea();
     };
+}
+
+void TMarcoCompra::columnas_articulo(const QString& codigo, const QString& cantidad, const QString& unidad,
+                                     const QString& bodega, bool formato_cantidad) {
+    kit::Grid* g = rejilla_lineas;
+    g->addColumn(codigo, L("Artículo"), 110);
+    g->addColumn(L("BODE_COD"), bodega, 45);
+    auto& c = g->addColumn(cantidad, L("Cantidad"), 70);
+    if (formato_cantidad) c.setDisplayFormat(L("#,###.00"));
+    g->addColumn(unidad, L("Unidad"), 65).setPickList({});
+}
+
+void TMarcoCompra::columnas_sumas(const QString& iva, const QString& consumo, const QString& total,
+                                  const QString& formato, const QString& titulo_iva) {
+    for (auto [campo, titulo] : {std::pair{iva, titulo_iva}, {consumo, L("Consumo")}, {total, L("Total")}})
+        rejilla_lineas->addColumn(campo, titulo, 80).setReadOnly().setFooter(kit::FooterKind::Sum, formato);
+    rejilla_lineas->setFooterVisible(true);
+}
+
+void TMarcoCompra::bodega_y_lote(kit::Form* f, QGridLayout* pd, QComboBox*& bodega, const QString& columna_lote,
+                                 QLineEdit*& lote, QLineEdit** vence) {
+    bodega = f->lookup(L("BODE_COD"), CBodega, L("BODE_COD"), L("BODE_NOM"), {}, L("DBBodegaLinea"));
+    lote = f->text(columna_lote, {}, L("DBLote"));
+    if (vence) *vence = f->date(L("LOTE_VENCE"), {}, L("DBLoteVence"));
+    campo_panel(pd, 0, 0, L("Bodega:"), bodega);
+    campo_panel(pd, 1, 0, L("Lote:"), lote);
+    if (vence) campo_panel(pd, 1, 2, L("F. vence"), *vence);
+}
+
+void TMarcoCompra::campo_panel(QGridLayout* pd, int fila, int columna, const QString& titulo, QWidget* caja) {
+    pd->addWidget(new QLabel(titulo, this), fila, columna);
+    pd->addWidget(caja, fila, columna + 1);
+}
+
+QWidget* TMarcoCompra::observaciones_linea(kit::Form* f, QGridLayout* pd, int fila, const QString& columna) {
+    auto* obs = f->memo(columna, {}, L("DBObsLinea"));
+    kit::setLines(obs, 2);
+    pd->addWidget(new QLabel(L("Observaciones:"), this), fila, 0);
+    pd->addWidget(obs, fila, 1, 1, 3);
+    return obs;
+}
+
+void TMarcoCompra::valores_linea(ds::ClientDataset& d, const char* prefijo, int item,
+                                 std::initializer_list<const char*> ceros) {
+    const QString p = L(prefijo) + u'_';
+    d.field(p + L("ITEM")) = item;
+    d.field(p + L("ANULADO")) = L("N");
+    d.field(p + L("TRANSMIT")) = L("N");
+    for (const char* c : ceros) d.field(p + L(c)) = 0;
+    d.field(L("BODE_COD")) = maestro->field(L("BODE_COD")).value();
+}
+
+void TMarcoCompra::columnas_linea(const char* prefijo) {
+    const QString p = L(prefijo) + u'_';
+    ColumnasMontos& c = columnas;
+    for (auto [campo, sufijo] : {std::pair<QString*, const char*>{&c.costo, "PRUNIT"}, {&c.dto_porc, "DTOPORC"},
+                                 {&c.dto_monto, "DTOMONTO"}, {&c.iva_porc, "IVAPORC"}, {&c.iva_monto, "IVAMONTO"},
+                                 {&c.consumo, "CONSUMO"}, {&c.factor, "FACTOR"}, {&c.cantidad, "CANT"},
+                                 {&c.total, "TOTAL"}})
+        *campo = p + L(sufijo);
+}
+
+montos_compra::Linea TMarcoCompra::linea_montos(const QString& imptos, const QString& simplificado) const {
+    auto dec = [this](const QString& c) { return lineas->field(c).asDecimal(); };
+    montos_compra::Linea l;
+    l.cantidad = dec(columnas.cantidad);
+    l.costo = dec(columnas.costo);
+    l.dto_porc = dec(columnas.dto_porc);
+    l.iva_porc = dec(columnas.iva_porc);
+    l.consumo = dec(columnas.consumo);
+    l.imptos_incluidos = maestro->field(imptos).asString() != QLatin1String("N");
+    l.simplificado = maestro->field(simplificado).asString() == QLatin1String("S");
+    return l;
+}
+
+void TMarcoCompra::escriba_montos(const montos_compra::MontosLinea& m, bool sin_reglas) {
+    {
+        std::optional<ds::RulesSuspended> suspendidas;
+        if (sin_reglas) suspendidas.emplace(*lineas);
+        lineas->field(columnas.dto_monto) = m.dto_unitario;
+        lineas->field(columnas.iva_monto) = m.iva;
+        lineas->field(columnas.total) = m.total;
+    }
+    linea_calculada();
 }

@@ -166,17 +166,11 @@ void TCotizacionCompra::disene() {
 
     // ---- lines
     DBGridEh1 = rejilla_detalle();
-    DBGridEh1->addColumn(C("CPRD_CODBAR"), L("Artículo"), 110);
-    DBGridEh1->addColumn(C("BODE_COD"), L("Bod."), 45);
-    DBGridEh1->addColumn(C("CPRD_CANT"), L("Cantidad"), 70).setDisplayFormat(C("#,###.00"));
-    DBGridEh1->addColumn(C("CPRD_UNIDAD"), L("Unidad"), 65).setPickList({});
+    columnas_articulo(C("CPRD_CODBAR"), C("CPRD_CANT"), C("CPRD_UNIDAD"), L("Bod."));
     DBGridEh1->addColumn(C("CPRD_PRUNIT"), L("Costo Unit."), 80);
     DBGridEh1->addColumn(C("CPRD_DTOPORC"), L("Dto.%"), 45);
     DBGridEh1->addColumn(C("CPRD_IVAPORC"), L("Iva%"), 45);
-    DBGridEh1->addColumn(C("CPRD_IVAMONTO"), L("I.V.A."), 80).setReadOnly().setFooter(kit::FooterKind::Sum, C("#,##0.00"));
-    DBGridEh1->addColumn(C("CPRD_CONSUMO"), L("Consumo"), 80).setReadOnly().setFooter(kit::FooterKind::Sum, C("#,##0.00"));
-    DBGridEh1->addColumn(C("CPRD_TOTAL"), L("Total"), 80).setReadOnly().setFooter(kit::FooterKind::Sum, C("#,##0.00"));
-    DBGridEh1->setFooterVisible(true);
+    columnas_sumas(C("CPRD_IVAMONTO"), C("CPRD_CONSUMO"), C("CPRD_TOTAL"), C("#,##0.00"));
     DBGridEh1->setPopupEntries(consulta_ ? kit::PopupCopy | kit::PopupSelectAll | kit::PopupSave
                                          : kit::PopupCut | kit::PopupCopy | kit::PopupPaste | kit::PopupDelete |
                                                kit::PopupSelectAll | kit::PopupSave);
@@ -188,10 +182,8 @@ void TCotizacionCompra::disene() {
     DBObsLinea = FDetalle->memo(C("CPRD_OBS"), {}, C("DBObsLinea"));
     kit::setLines(DBObsLinea, 2);
     DBCodprov = FDetalle->text(C("CPRD_CODPROV"), {}, C("DBCodprov"));
-    pd->addWidget(etiqueta(L("Bodega:")), 0, 0);
-    pd->addWidget(LBodega, 0, 1);
-    pd->addWidget(etiqueta(L("Cod.Prov:")), 0, 2);
-    pd->addWidget(DBCodprov, 0, 3);
+    campo_panel(pd, 0, 0, L("Bodega:"), LBodega);
+    campo_panel(pd, 0, 2, L("Cod.Prov:"), DBCodprov);
     pd->addWidget(etiqueta(L("Observaciones:")), 1, 0);
     pd->addWidget(DBObsLinea, 1, 1, 1, 3);
     BContinuar = continuar_panel(Panel5, pd, 2, LBodega);
@@ -318,14 +310,8 @@ void TCotizacionCompra::articulo_cambiado(ds::Field& f) {
 }
 
 void TCotizacionCompra::nueva_linea(ds::ClientDataset& d) {
-    ++item_;
-    d.field(C("CPRD_ITEM")) = item_;
-    d.field(C("CPRD_ANULADO")) = C("N");
-    d.field(C("CPRD_TRANSMIT")) = C("N");
-    for (const char* c : {"CPRD_CANT", "CPRD_PRUNIT", "CPRD_IVAPORC", "CPRD_CONSUMO", "CPRD_FACTURADO",
-                          "CPRD_REMISIONADO", "CPRD_ORDENADO", "CPRD_DTOPORC"})
-        d.field(C(c)) = 0;
-    d.field(C("BODE_COD")) = CFactura->field(C("BODE_COD")).value();
+    valores_linea(d, "CPRD", ++item_,
+                  {"CANT", "PRUNIT", "IVAPORC", "CONSUMO", "FACTURADO", "REMISIONADO", "ORDENADO", "DTOPORC"});
     muestre_descorta({});
 }
 

@@ -216,17 +216,11 @@ void Tfdevolcomp::disene() {
 
     // ---- lines
     DBGridEh1 = rejilla_detalle();
-    DBGridEh1->addColumn(C("DVCD_CODBAR"), L("Artículo"), 110);
-    DBGridEh1->addColumn(C("BODE_COD"), L("Bodega"), 45);
-    DBGridEh1->addColumn(C("DVCD_CANT"), L("Cantidad"), 70);
-    DBGridEh1->addColumn(C("DVCD_UNIDAD"), L("Unidad"), 65).setPickList({});
+    columnas_articulo(C("DVCD_CODBAR"), C("DVCD_CANT"), C("DVCD_UNIDAD"), L("Bodega"), false);
     DBGridEh1->addColumn(C("DVCD_LOTE"), L("Lote"), 80).setPickList({});
     DBGridEh1->addColumn(C("DVCD_PRUNIT"), L("Costo Unit."), 80).setDisplayFormat(C("#,###.00"));
     DBGridEh1->addColumn(C("DVCD_DTOPORC"), L("Dto%"), 45);
-    DBGridEh1->addColumn(C("DVCD_IVAMONTO"), L("I.V.A."), 80).setReadOnly().setFooter(kit::FooterKind::Sum, C("#,###.00"));
-    DBGridEh1->addColumn(C("DVCD_CONSUMO"), L("Consumo"), 80).setReadOnly().setFooter(kit::FooterKind::Sum, C("#,###.00"));
-    DBGridEh1->addColumn(C("DVCD_TOTAL"), L("Total"), 80).setReadOnly().setFooter(kit::FooterKind::Sum, C("#,###.00"));
-    DBGridEh1->setFooterVisible(true);
+    columnas_sumas(C("DVCD_IVAMONTO"), C("DVCD_CONSUMO"), C("DVCD_TOTAL"), C("#,###.00"));
     DBGridEh1->setPopupEntries(kit::PopupCut | kit::PopupCopy | kit::PopupPaste | kit::PopupDelete |
                                kit::PopupSelectAll | kit::PopupSave);
     DBNavigator1 = coloque_rejilla();
@@ -288,16 +282,8 @@ void Tfdevolcomp::disene() {
 
     // ---- the line panel
     QGridLayout* pd = panel_detalle("PDetalle", PDetalle);
-    DBBodegaLinea = FDetalle->lookup(C("BODE_COD"), CBodega, C("BODE_COD"), C("BODE_NOM"), {}, C("DBBodegaLinea"));
-    DBLote = FDetalle->text(C("DVCD_LOTE"), {}, C("DBLote"));
-    pd->addWidget(etiqueta(L("Bodega:")), 0, 0);
-    pd->addWidget(DBBodegaLinea, 0, 1);
-    pd->addWidget(etiqueta(L("Lote:")), 1, 0);
-    pd->addWidget(DBLote, 1, 1);
-    pd->addWidget(etiqueta(L("Observaciones:")), 2, 0);
-    auto* obs = FDetalle->memo(C("DVCD_OBS"), {}, C("DBObsLinea"));
-    kit::setLines(obs, 2);
-    pd->addWidget(obs, 2, 1, 1, 3);
+    bodega_y_lote(FDetalle, pd, DBBodegaLinea, C("DVCD_LOTE"), DBLote);
+    observaciones_linea(FDetalle, pd, 2, C("DVCD_OBS"));
     BContinuar = continuar_panel(PDetalle, pd, 3, DBBodegaLinea);
 
     // ---- buttons and keys
@@ -400,6 +386,7 @@ void Tfdevolcomp::asigne_reglas() {
     pie("DVCO_RTIVAPORC", 3);
     pie("DVCO_RTICAPORC", 3);
 
+    columnas_linea("DVCD");
     reglas_linea({C("DVCD_CODBAR"), C("DVCD_UNIDAD"), C("DVCD_CANT"), C("DVCD_PRUNIT"), C("DVCD_DTOPORC")},
                  [this] { calcule_totales(); });
 }
@@ -444,11 +431,7 @@ void Tfdevolcomp::nueva_devolucion(ds::ClientDataset& d) {
 }
 
 void Tfdevolcomp::nueva_linea(ds::ClientDataset& d) {
-    d.field(C("DVCD_ITEM")) = ++item_;
-    d.field(C("DVCD_ANULADO")) = C("N");
-    d.field(C("DVCD_TRANSMIT")) = C("N");
-    for (const char* c : {"DVCD_CANT", "DVCD_PRUNIT", "DVCD_IVAPORC", "DVCD_CONSUMO", "DVCD_DTOPORC"}) d.field(C(c)) = 0;
-    d.field(C("BODE_COD")) = CFactura->field(C("BODE_COD")).value();
+    valores_linea(d, "DVCD", ++item_, {"CANT", "PRUNIT", "IVAPORC", "CONSUMO", "DTOPORC"});
     EDescorta->clear();
     linea_con_iva_ = true;
 }
@@ -877,23 +860,13 @@ void Tfdevolcomp::impuestos_y_consumo() {
 
 void Tfdevolcomp::calcule_item() {
     if (!CDetalle->isEditing() || cargando_) return;
-    auto dec = [this](const char* c) { return CDetalle->field(C(c)).asDecimal(); };
-    montos_compra::Linea l;
-    l.cantidad = dec("DVCD_CANT");
-    l.costo = dec("DVCD_PRUNIT");
-    l.dto_porc = dec("DVCD_DTOPORC");
-    l.iva_porc = dec("DVCD_IVAPORC");
-    l.consumo = dec("DVCD_CONSUMO");
-    if (!dec("DVCD_FOMP").isZero()) l.fomento_porc = dec("DVCD_FOMP");
-    l.imptos_incluidos = CFactura->field(C("DVCO_IMPTOS")).asString() != QLatin1String("N");
-    l.simplificado = CFactura->field(C("DVCO_SIMPLIFICADO")).asString() == QLatin1String("S");
+    montos_compra::Linea l = linea_montos(C("DVCO_IMPTOS"), C("DVCO_SIMPLIFICADO"));
+    const Decimal fomento = CDetalle->field(C("DVCD_FOMP")).asDecimal();
+    if (!fomento.isZero()) l.fomento_porc = fomento;
     l.factor_simplificado = cfg_.factor_simplificado;
     const montos_compra::MontosLinea m = montos_compra::calcule_item_devolucion(l, linea_con_iva_);
-    CDetalle->field(C("DVCD_DTOMONTO")) = m.dto_unitario;
-    CDetalle->field(C("DVCD_IVAMONTO")) = m.iva;
     CDetalle->field(C("DVCD_FOMM")) = m.fomento;
-    CDetalle->field(C("DVCD_TOTAL")) = m.total;
-    linea_calculada();
+    escriba_montos(m);
 }
 
 void Tfdevolcomp::calcule_totales() {

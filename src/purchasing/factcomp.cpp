@@ -385,48 +385,26 @@ void Tffactcomp::disene() {
 
     // ---- lines: the grid, its navigator beside it
     DBGridEh1 = rejilla_detalle();
-    DBGridEh1->addColumn(QStringLiteral("FCDE_CODBAR"), L("Artículo"), 110);
-    DBGridEh1->addColumn(QStringLiteral("BODE_COD"), L("Bodega"), 45);
-    DBGridEh1->addColumn(QStringLiteral("FCDE_CANT"), L("Cantidad"), 70).setDisplayFormat(QStringLiteral("#,###.00"));
-    DBGridEh1->addColumn(QStringLiteral("FCDE_UNIDAD"), L("Unidad"), 65).setPickList({});
+    columnas_articulo(QStringLiteral("FCDE_CODBAR"), QStringLiteral("FCDE_CANT"), QStringLiteral("FCDE_UNIDAD"));
     DBGridEh1->addColumn(QStringLiteral("FecMin"), L("Min.Vencim."), 75).setReadOnly();
     DBGridEh1->addColumn(QStringLiteral("FCDE_LOTE"), L("Lote"), 80);
     DBGridEh1->addColumn(QStringLiteral("LOTE_VENCE"), L("Vence"), 75);
     DBGridEh1->addColumn(QStringLiteral("FCDE_PRUNIT"), L("Costo Unit."), 80);
     DBGridEh1->addColumn(QStringLiteral("FCDE_DTOPORC"), L("Dto%"), 45);
     DBGridEh1->addColumn(QStringLiteral("FCDE_IVAPORC"), L("Iva%"), 45);
-    for (const char* c : {"FCDE_IVAMONTO", "FCDE_CONSUMO", "FCDE_TOTAL"})
-        DBGridEh1->addColumn(L(c), QString(), 80).setReadOnly().setFooter(kit::FooterKind::Sum, QStringLiteral("#,##0.00"));
-    DBGridEh1->column(10).setTitle(L("IVA"));
-    DBGridEh1->column(11).setTitle(L("Consumo"));
-    DBGridEh1->column(12).setTitle(L("Total"));
-    DBGridEh1->setFooterVisible(true);
+    columnas_sumas(QStringLiteral("FCDE_IVAMONTO"), QStringLiteral("FCDE_CONSUMO"), QStringLiteral("FCDE_TOTAL"),
+                   QStringLiteral("#,##0.00"), L("IVA"));
     DBGridEh1->setPopupEntries(kit::PopupCut | kit::PopupCopy | kit::PopupPaste | kit::PopupDelete |
                                kit::PopupSelectAll | kit::PopupSave);
     DBNavigator1 = coloque_rejilla();
 
     // ---- the line-detail panel
     QGridLayout* pd = panel_detalle("PDetalle", PDetalle);
-    DBBodegaLinea = FDetalle->lookup(QStringLiteral("BODE_COD"), CBodega, QStringLiteral("BODE_COD"),
-                                     QStringLiteral("BODE_NOM"), {}, QStringLiteral("DBBodegaLinea"));
-    DBLote = FDetalle->text(QStringLiteral("FCDE_LOTE"), {}, QStringLiteral("DBLote"));
-    DBLoteVence = FDetalle->date(QStringLiteral("LOTE_VENCE"), {}, QStringLiteral("DBLoteVence"));
-    pd->addWidget(etiqueta(L("Bodega:")), 0, 0);
-    pd->addWidget(DBBodegaLinea, 0, 1);
-    pd->addWidget(etiqueta(L("Referencia:")), 0, 2);
-    pd->addWidget(FDetalle->text(QStringLiteral("FCDE_REFERENCIA"), {}, QStringLiteral("DBReferencia")), 0, 3);
-    pd->addWidget(etiqueta(L("Lote:")), 1, 0);
-    pd->addWidget(DBLote, 1, 1);
-    pd->addWidget(etiqueta(L("F. vence")), 1, 2);
-    pd->addWidget(DBLoteVence, 1, 3);
-    pd->addWidget(etiqueta(L("Cód.Prov:")), 2, 0);
-    pd->addWidget(FDetalle->text(QStringLiteral("FCDE_CODPROV"), {}, QStringLiteral("DBCodprov")), 2, 1);
-    pd->addWidget(etiqueta(L("Stand:")), 2, 2);
-    pd->addWidget(FDetalle->text(QStringLiteral("FCDE_STAND"), {}, QStringLiteral("DBStand")), 2, 3);
-    pd->addWidget(etiqueta(L("Observaciones:")), 3, 0);
-    auto* obs = FDetalle->memo(QStringLiteral("FCDE_OBS"), {}, QStringLiteral("DBObsLinea"));
-    kit::setLines(obs, 2);
-    pd->addWidget(obs, 3, 1, 1, 3);
+    bodega_y_lote(FDetalle, pd, DBBodegaLinea, QStringLiteral("FCDE_LOTE"), DBLote, &DBLoteVence);
+    campo_panel(pd, 0, 2, L("Referencia:"), FDetalle->text(QStringLiteral("FCDE_REFERENCIA"), {}, QStringLiteral("DBReferencia")));
+    campo_panel(pd, 2, 0, L("Cód.Prov:"), FDetalle->text(QStringLiteral("FCDE_CODPROV"), {}, QStringLiteral("DBCodprov")));
+    campo_panel(pd, 2, 2, L("Stand:"), FDetalle->text(QStringLiteral("FCDE_STAND"), {}, QStringLiteral("DBStand")));
+    observaciones_linea(FDetalle, pd, 3, QStringLiteral("FCDE_OBS"));
     BContinuar = continuar_panel(PDetalle, pd, 4, DBBodegaLinea);
     Panel1 = replicacion::panel_progreso(this);
     cuerpo()->addWidget(Panel1);
@@ -580,6 +558,7 @@ void Tffactcomp::asigne_reglas() {
             throw ds::Abort();
         }
     };
+    columnas_linea("FCDE");
     reglas_linea({QStringLiteral("FCDE_CODBAR"), QStringLiteral("FCDE_UNIDAD"), QStringLiteral("FCDE_CANT"), {},
                   QStringLiteral("FCDE_DTOPORC")},
                  [this] { calcule_totales(); });
@@ -593,12 +572,7 @@ void Tffactcomp::nueva_linea(ds::ClientDataset& d) {
     ++item_;
     const bool de_la_orden =
         cfg_.verificar_orden && lineas_de_orden && CFactura->field(QStringLiteral("FACO_CONSOLIDA")).asInt() != 0;
-    d.field(QStringLiteral("FCDE_ITEM")) = de_la_orden ? 0 : item_;
-    d.field(QStringLiteral("FCDE_ANULADO")) = QStringLiteral("N");
-    d.field(QStringLiteral("FCDE_TRANSMIT")) = QStringLiteral("N");
-    for (const char* c : {"FCDE_CANT", "FCDE_PRUNIT", "FCDE_IVAPORC", "FCDE_CONSUMO", "FCDE_DTOPORC", "FCDE_DEVUELTO"})
-        d.field(L(c)) = 0;
-    d.field(QStringLiteral("BODE_COD")) = CFactura->field(QStringLiteral("BODE_COD")).value();
+    valores_linea(d, "FCDE", de_la_orden ? 0 : item_, {"CANT", "PRUNIT", "IVAPORC", "CONSUMO", "DTOPORC", "DEVUELTO"});
     EDescorta->clear();
 }
 
@@ -1120,26 +1094,16 @@ void Tffactcomp::bodega_linea_cambiada(ds::Field& f) {
 
 void Tffactcomp::calcule_item() {
     if (!CDetalle->isEditing()) return;
-    auto dec = [this](const char* c) { return CDetalle->field(L(c)).asDecimal(); };
-    montos_compra::Linea l;
-    l.cantidad = dec("FCDE_CANT");
-    l.costo = dec("FCDE_PRUNIT");
-    l.dto_porc = dec("FCDE_DTOPORC");
-    l.iva_porc = dec("FCDE_IVAPORC");
-    l.consumo = dec("FCDE_CONSUMO");
-    if (!CDetalle->field(QStringLiteral("FCDE_FOMP")).isNull()) l.fomento_porc = dec("FCDE_FOMP");
-    l.imptos_incluidos = CFactura->field(QStringLiteral("FACO_IMPTOS")).asString() != QLatin1String("N");
-    l.simplificado = CFactura->field(QStringLiteral("FACO_SIMPLIFICADO")).asString() == QLatin1String("S");
+    montos_compra::Linea l = linea_montos(QStringLiteral("FACO_IMPTOS"), QStringLiteral("FACO_SIMPLIFICADO"));
+    const ds::Field& fomento = CDetalle->field(QStringLiteral("FCDE_FOMP"));
+    if (!fomento.isNull()) l.fomento_porc = fomento.asDecimal();
     if (l.simplificado) {
         l.sobre_base = subtotal_ > bases_proveedor(CFactura->field(QStringLiteral("TERC_NIT")).asString()).rtfte;
         l.factor_simplificado = cfg_.factor_simplificado;
     }
     const montos_compra::MontosLinea m = montos_compra::calcule_item(l);
-    CDetalle->field(QStringLiteral("FCDE_DTOMONTO")) = m.dto_unitario;
     CDetalle->field(QStringLiteral("FCDE_FOMM")) = m.fomento;
-    CDetalle->field(QStringLiteral("FCDE_IVAMONTO")) = m.iva;
-    CDetalle->field(QStringLiteral("FCDE_TOTAL")) = m.total;
-    linea_calculada();
+    escriba_montos(m);
 }
 
 void Tffactcomp::valide_cantorden() {

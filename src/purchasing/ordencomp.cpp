@@ -514,6 +514,7 @@ void Tfordencomp::asigne_reglas() {
     CFactura->field(QStringLiteral("ORDC_DTOFECHA")).onChange = [this](ds::Field& f) { pronto_pago_fecha(f); };
 
     // Lines.
+    columnas_linea("OCDE");
     reglas_linea({QStringLiteral("OCDE_CODBAR"), QStringLiteral("OCDE_UNIDAD"), QStringLiteral("OCDE_CANT"), {}, {}},
                  [this] { calcule_totales(); });
     // An emptied discount % stays empty here.
@@ -522,12 +523,7 @@ void Tfordencomp::asigne_reglas() {
 }
 
 void Tfordencomp::nueva_linea(ds::ClientDataset& d) {
-    d.field(QStringLiteral("OCDE_ITEM")) = ++item_;
-    d.field(QStringLiteral("OCDE_ANULADO")) = QStringLiteral("N");
-    d.field(QStringLiteral("OCDE_TRANSMIT")) = QStringLiteral("N");
-    for (const char* c : {"OCDE_CANT", "OCDE_PRUNIT", "OCDE_IVAPORC", "OCDE_CONSUMO", "OCDE_REMISIONADO", "OCDE_FACTURADO"})
-        d.field(L(c)) = 0;
-    d.field(QStringLiteral("BODE_COD")) = CFactura->field(QStringLiteral("BODE_COD")).value();
+    valores_linea(d, "OCDE", ++item_, {"CANT", "PRUNIT", "IVAPORC", "CONSUMO", "REMISIONADO", "FACTURADO"});
     Descorta->clear();
 }
 
@@ -845,29 +841,15 @@ void Tfordencomp::cantidad_cambiada(ds::Field&) {
 
 void Tfordencomp::calcule_item() {
     if (!CDetalle->isEditing()) return;
-    auto dec = [this](const char* c) { return CDetalle->field(L(c)).asDecimal(); };
-    montos_compra::Linea l;
-    l.cantidad = dec("OCDE_CANT");
-    l.costo = dec("OCDE_PRUNIT");
-    l.dto_porc = dec("OCDE_DTOPORC");
-    l.iva_porc = dec("OCDE_IVAPORC");
+    montos_compra::Linea l = linea_montos(QStringLiteral("ORDC_IMPTOS"), QStringLiteral("ORDC_SIMPLIFICADO"));
     // With the consumption tax as a percentage, VAT goes on the whole base and the total
     // leaves it out.
-    l.consumo = cfg_.fomento_porcentaje ? Decimal() : dec("OCDE_CONSUMO");
-    l.imptos_incluidos = CFactura->field(QStringLiteral("ORDC_IMPTOS")).asString() != QLatin1String("N");
-    l.simplificado = CFactura->field(QStringLiteral("ORDC_SIMPLIFICADO")).asString() == QLatin1String("S");
+    if (cfg_.fomento_porcentaje) l.consumo = Decimal();
     if (l.simplificado) {
         l.sobre_base = subtotal_ > fdmter->base_rtfte(CFactura->field(QStringLiteral("TERC_NIT")).asString());
         l.factor_simplificado = cfg_.factor_simplificado;
     }
-    const montos_compra::MontosLinea m = montos_compra::calcule_item(l);
-    {
-        ds::RulesSuspended sin_reglas(*CDetalle);
-        CDetalle->field(QStringLiteral("OCDE_DTOMONTO")) = m.dto_unitario;
-        CDetalle->field(QStringLiteral("OCDE_IVAMONTO")) = m.iva;
-        CDetalle->field(QStringLiteral("OCDE_TOTAL")) = m.total;
-    }
-    linea_calculada();
+    escriba_montos(montos_compra::calcule_item(l), true);
 }
 
 void Tfordencomp::antes_de_grabar_linea(ds::ClientDataset& d) {

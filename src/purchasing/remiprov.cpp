@@ -239,19 +239,13 @@ void Tfremiprov::disene() {
 
     // ---- lines
     DBGridEh1 = rejilla_detalle();
-    DBGridEh1->addColumn(C("RPVD_CODBAR"), L("Artículo"), 110);
-    DBGridEh1->addColumn(C("BODE_COD"), L("Bodega"), 45);
-    DBGridEh1->addColumn(C("RPVD_CANT"), L("Cantidad"), 70).setDisplayFormat(C("#,###.00"));
-    DBGridEh1->addColumn(C("RPVD_UNIDAD"), L("Unidad"), 65).setPickList({});
+    columnas_articulo(C("RPVD_CODBAR"), C("RPVD_CANT"), C("RPVD_UNIDAD"));
     DBGridEh1->addColumn(C("FecMin"), L("Min.Vencim."), 75).setReadOnly();
     DBGridEh1->addColumn(C("RPVD_LOTE"), L("Lote"), 80);
     DBGridEh1->addColumn(C("LOTE_VENCE"), L("Vence"), 75);
     DBGridEh1->addColumn(C("RPVD_PRUNIT"), L("Costo Unit."), 80);
     DBGridEh1->addColumn(C("RPVD_DTOPORC"), L("Dto%"), 45);
-    DBGridEh1->addColumn(C("RPVD_IVAMONTO"), L("I.V.A."), 80).setReadOnly().setFooter(kit::FooterKind::Sum, C("#,##0.00"));
-    DBGridEh1->addColumn(C("RPVD_CONSUMO"), L("Consumo"), 80).setReadOnly().setFooter(kit::FooterKind::Sum, C("#,##0.00"));
-    DBGridEh1->addColumn(C("RPVD_TOTAL"), L("Total"), 80).setReadOnly().setFooter(kit::FooterKind::Sum, C("#,##0.00"));
-    DBGridEh1->setFooterVisible(true);
+    columnas_sumas(C("RPVD_IVAMONTO"), C("RPVD_CONSUMO"), C("RPVD_TOTAL"), C("#,##0.00"));
     DBGridEh1->setPopupEntries(kit::PopupCut | kit::PopupCopy | kit::PopupPaste | kit::PopupDelete |
                                kit::PopupSelectAll | kit::PopupSave);
     DBNavigator1 = coloque_rejilla();
@@ -265,23 +259,10 @@ void Tfremiprov::disene() {
 
     // ---- the line panel
     QGridLayout* pd = panel_detalle("PDetalle", PDetalle);
-    DBBodegaLinea = FDetalle->lookup(C("BODE_COD"), CBodega, C("BODE_COD"), C("BODE_NOM"), {}, C("DBBodegaLinea"));
-    DBLote = FDetalle->text(C("RPVD_LOTE"), {}, C("DBLote"));
-    DBLoteVence = FDetalle->date(C("LOTE_VENCE"), {}, C("DBLoteVence"));
-    pd->addWidget(etiqueta(L("Bodega:")), 0, 0);
-    pd->addWidget(DBBodegaLinea, 0, 1);
-    pd->addWidget(etiqueta(L("Cod.Prov:")), 0, 2);
-    pd->addWidget(FDetalle->text(C("RPVD_CODPROV"), {}, C("DBCodprov")), 0, 3);
-    pd->addWidget(etiqueta(L("Lote:")), 1, 0);
-    pd->addWidget(DBLote, 1, 1);
-    pd->addWidget(etiqueta(L("F. vence")), 1, 2);
-    pd->addWidget(DBLoteVence, 1, 3);
-    pd->addWidget(etiqueta(L("Stand:")), 2, 0);
-    pd->addWidget(FDetalle->text(C("RPVD_STAND"), {}, C("DBStand")), 2, 1);
-    pd->addWidget(etiqueta(L("Observaciones:")), 3, 0);
-    auto* obs = FDetalle->memo(C("RPVD_OBS"), {}, C("DBObsLinea"));
-    kit::setLines(obs, 2);
-    pd->addWidget(obs, 3, 1, 1, 3);
+    bodega_y_lote(FDetalle, pd, DBBodegaLinea, C("RPVD_LOTE"), DBLote, &DBLoteVence);
+    campo_panel(pd, 0, 2, L("Cod.Prov:"), FDetalle->text(C("RPVD_CODPROV"), {}, C("DBCodprov")));
+    campo_panel(pd, 2, 0, L("Stand:"), FDetalle->text(C("RPVD_STAND"), {}, C("DBStand")));
+    observaciones_linea(FDetalle, pd, 3, C("RPVD_OBS"));
     BContinuar = continuar_panel(PDetalle, pd, 4, DBBodegaLinea);
     Panel1 = replicacion::panel_progreso(this);
     cuerpo()->addWidget(Panel1);
@@ -420,12 +401,7 @@ void Tfremiprov::nueva_remision(ds::ClientDataset& d) {
 void Tfremiprov::nueva_linea(ds::ClientDataset& d) {
     ++item_;
     const bool de_la_orden = cfg_.verificar_orden && CFactura->field(C("REPR_CONSOLIDA")).asInt() != 0;
-    d.field(C("RPVD_ITEM")) = de_la_orden ? 0 : item_;
-    d.field(C("RPVD_ANULADO")) = C("N");
-    d.field(C("RPVD_TRANSMIT")) = C("N");
-    for (const char* c : {"RPVD_CANT", "RPVD_PRUNIT", "RPVD_IVAPORC", "RPVD_CONSUMO", "RPVD_FACTURADO", "RPVD_DTOPORC"})
-        d.field(C(c)) = 0;
-    d.field(C("BODE_COD")) = CFactura->field(C("BODE_COD")).value();
+    valores_linea(d, "RPVD", de_la_orden ? 0 : item_, {"CANT", "PRUNIT", "IVAPORC", "CONSUMO", "FACTURADO", "DTOPORC"});
     muestre(EDescorta, {});
 }
 
