@@ -87,9 +87,9 @@ public:
     // A double click on the supplier's box opens the supplier search.
     void doble_clic_proveedor(QWidget* caja);
     // The line panel: `panel` (hidden at first) shows with F5, focused on `primero` when it
-    // is enabled, else on `continuar`; F5, F2, Esc, `continuar` and leaving it hide it and
-    // return to the lines grid.
-    void panel_linea(QWidget* panel, QWidget* primero, QPushButton* continuar);
+    // is enabled (or whatever its state with `siempre_primero`), else on `continuar`; F5,
+    // F2, Esc, `continuar` and leaving it hide it and return to the lines grid.
+    void panel_linea(QWidget* panel, QWidget* primero, QPushButton* continuar, bool siempre_primero = false);
     bool panel_visible() const;
     void alterne_panel();
     void oculte_panel();
@@ -159,7 +159,8 @@ public:
     // window fills; continuar_panel ends it with its "F5:Continuar" button "BContinuar" at
     // row `fila`, column 3, places it in the body and wires it as panel_linea says.
     QGridLayout* panel_detalle(const char* nombre, QWidget*& panel);
-    QPushButton* continuar_panel(QWidget* panel, QGridLayout* pd, int fila, QWidget* primero);
+    QPushButton* continuar_panel(QWidget* panel, QGridLayout* pd, int fila, QWidget* primero,
+                                 bool siempre_primero = false);
     // A double click on the lines grid: its first column runs `buscar` (the article
     // search by default), columns `desde` to `hasta` open the stock query of the line's
     // article at the header's date `campo_fecha`.
@@ -369,4 +370,5 @@ private:
     QWidget* caja_proveedor_ = nullptr;
     QWidget *panel_ = nullptr, *primero_panel_ = nullptr;
     QPushButton* continuar_panel_ = nullptr;
+    bool siempre_primero_ = false;
 };

@@ -46,12 +46,13 @@ QGridLayout* TMarcoCompra::panel_detalle(const char* nombre, QWidget*& panel) {
     return new QGridLayout(panel);
 }
 
-QPushButton* TMarcoCompra::continuar_panel(QWidget* panel, QGridLayout* pd, int fila, QWidget* primero) {
+QPushButton* TMarcoCompra::continuar_panel(QWidget* panel, QGridLayout* pd, int fila, QWidget* primero,
+                                           bool siempre_primero) {
     auto* continuar = new QPushButton(L("F5:Continuar"), panel);
     continuar->setObjectName(L("BContinuar"));
     pd->addWidget(continuar, fila, 3);
     cuerpo()->addWidget(panel);
-    panel_linea(panel, primero, continuar);
+    panel_linea(panel, primero, continuar, siempre_primero);
     return continuar;
 }
 

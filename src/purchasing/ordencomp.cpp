@@ -279,41 +279,25 @@ void Tfordencomp::disene() {
     // ---- lines
     DBGridEh1 = rejilla(CDetalle, QStringLiteral("DBGridEh1"), {}, true);
     rejilla_lineas = DBGridEh1;
-    DBGridEh1->addColumn(QStringLiteral("OCDE_CODBAR"), L("Artículo"), 110);
-    DBGridEh1->addColumn(QStringLiteral("BODE_COD"), L("Bodega"), 45);
-    DBGridEh1->addColumn(QStringLiteral("OCDE_CANT"), L("Cantidad"), 70).setDisplayFormat(QStringLiteral("#,###.00"));
-    DBGridEh1->addColumn(QStringLiteral("OCDE_UNIDAD"), L("Unidad"), 65).setPickList({});
+    columnas_articulo(QStringLiteral("OCDE_CODBAR"), QStringLiteral("OCDE_CANT"), QStringLiteral("OCDE_UNIDAD"));
     DBGridEh1->addColumn(QStringLiteral("OCDE_PRUNIT"), L("Costo Unit."), 80);
     DBGridEh1->addColumn(QStringLiteral("OCDE_DTOPORC"), L("Dto%"), 45);
     DBGridEh1->addColumn(QStringLiteral("OCDE_IVAPORC"), L("Iva%"), 45);
-    DBGridEh1->addColumn(QStringLiteral("OCDE_IVAMONTO"), L("I.V.A."), 80).setReadOnly().setFooter(kit::FooterKind::Sum, QStringLiteral("#,###.00"));
-    DBGridEh1->addColumn(QStringLiteral("OCDE_CONSUMO"), L("Consumo"), 80).setReadOnly().setFooter(kit::FooterKind::Sum, QStringLiteral("#,###.00"));
-    DBGridEh1->addColumn(QStringLiteral("OCDE_TOTAL"), L("Total"), 80).setReadOnly().setFooter(kit::FooterKind::Sum, QStringLiteral("#,###.00"));
-    DBGridEh1->setFooterVisible(true);
+    columnas_sumas(QStringLiteral("OCDE_IVAMONTO"), QStringLiteral("OCDE_CONSUMO"), QStringLiteral("OCDE_TOTAL"),
+                   QStringLiteral("#,###.00"));
     DBGridEh1->setPopupEntries(kit::PopupCut | kit::PopupCopy | kit::PopupPaste | kit::PopupDelete | kit::PopupSelectAll |
                                kit::PopupSave);
     DBGridEh1->beforePaste = [this] { salga_de_rejilla(); };
 
     // ---- the line panel (F5)
-    Panel5 = new QGroupBox(this);
-    Panel5->setObjectName(QStringLiteral("Panel5"));
-    auto* pd = new QGridLayout(Panel5);
+    QGridLayout* pd = panel_detalle("Panel5", Panel5);
     LBodega = FDetalle->lookup(QStringLiteral("BODE_COD"), CBodega, QStringLiteral("BODE_COD"), QStringLiteral("BODE_NOM"),
                                {}, QStringLiteral("LBodega"));
-    pd->addWidget(new QLabel(L("Bodega:"), Panel5), 0, 0);
-    pd->addWidget(LBodega, 0, 1);
-    pd->addWidget(new QLabel(L("Cod.Prov:"), Panel5), 0, 2);
-    pd->addWidget(FDetalle->text(QStringLiteral("OCDE_CODPROV"), {}, QStringLiteral("DBCodprov")), 0, 3);
-    auto* obs = FDetalle->memo(QStringLiteral("OCDE_OBS"), {}, QStringLiteral("DBObsLinea"));
-    kit::setLines(obs, 2);
-    pd->addWidget(new QLabel(L("Observaciones:"), Panel5), 1, 0);
-    pd->addWidget(obs, 1, 1, 1, 3);
-    auto* continuar = new QPushButton(L("F5:Continuar"), Panel5);
-    continuar->setObjectName(QStringLiteral("BContinuar"));
-    connect(continuar, &QPushButton::clicked, this, [this] { oculte_panel(); });
-    pd->addWidget(continuar, 2, 3);
-    cuerpo()->addWidget(Panel5);
-    Panel5->hide();
+    campo_panel(pd, 0, 0, L("Bodega:"), LBodega);
+    campo_panel(pd, 0, 2, L("Cod.Prov:"), FDetalle->text(QStringLiteral("OCDE_CODPROV"), {}, QStringLiteral("DBCodprov")));
+    observaciones_linea(FDetalle, pd, 1, QStringLiteral("OCDE_OBS"));
+    // F5 puts the focus on the warehouse even while it cannot be changed.
+    continuar_panel(Panel5, pd, 2, LBodega, true);
 
     // ---- footer
     auto* pie = new QGridLayout;
@@ -384,28 +368,22 @@ void Tfordencomp::disene() {
     cuerpo()->addLayout(pie);
 
     // ---- buttons and keys
-    BGrabar = boton(L("F2: Grabar"), QStringLiteral("BGrabar"), [this] { grabe(); });
+    BGrabar = boton(L("F2: Grabar"), QStringLiteral("BGrabar"), [this] { grabe_o_oculte_panel(); });
     BOrdensug = boton(L("F7: Orden sug."), QStringLiteral("BOrdensug"), [this] { orden_sugerida(); });
     BPedidos = boton(L("F11: Pedidos"), QStringLiteral("BPedidos"), [this] { pedidos(); });
     BUltcompras = boton(L("F12:Ult.Compras"), QStringLiteral("BUltcompras"), [this] { ultimas_compras(); });
     separe();
-    BCancelar = boton(L("ESC:Cancelar"), QStringLiteral("BCancelar"), [this] { cancele(); });
-    tecla(Qt::Key_F2, [this] { grabe(); });
-    tecla(Qt::Key_Escape, [this] { cancele(); });
-    tecla(Qt::Key_F5, [this] { alterne_panel(); });
+    BCancelar = boton(L("ESC:Cancelar"), QStringLiteral("BCancelar"), [this] { cancele_o_oculte_panel(); });
+    tecla(Qt::Key_F2, [this] { grabe_o_oculte_panel(); });
+    tecla(Qt::Key_Escape, [this] { cancele_o_oculte_panel(); });
     tecla(Qt::Key_F6, [this] { busque_proveedor(); });
-    tecla(Qt::Key_F8, [this] { existencias(CFactura->field(QStringLiteral("ORDC_FECHA")).asDate(), CFactura->field(QStringLiteral("ORDC_IMPTOS")).asString()); });
-    tecla(Qt::Key_F9, [this] { busque_articulo(); });
     tecla(Qt::Key_F12, [this] { ultimas_compras(); });
-    tecla(QKeyCombination(Qt::ShiftModifier, Qt::Key_F6), [this] { datos_adicionales(); });
+    teclas_linea(QStringLiteral("ORDC_FECHA"), QStringLiteral("ORDC_IMPTOS"));
     // F7 and F11 act by their buttons only.
 
     Nit->installEventFilter(this);
     doble_clic_lineas(2, 3, QStringLiteral("ORDC_FECHA"));
     al_salir_rejilla = [this] { salga_de_rejilla(); };
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ahora) {
-        if (Panel5->isVisible() && ahora && isAncestorOf(ahora) && !Panel5->isAncestorOf(ahora)) oculte_panel();
-    });
     connect(NroCot, &QLineEdit::editingFinished, this, [this] { acciones([this] { traiga_cotizacion(); }); });
 }
 
@@ -1145,28 +1123,6 @@ void Tfordencomp::pedidos() {
 
 // ==================================================================== keys and buttons
 
-void Tfordencomp::cancele() {
-    if (Panel5->isVisible()) {
-        oculte_panel();
-        return;
-    }
-    closeWindow();
-}
-
-void Tfordencomp::alterne_panel() {
-    if (Panel5->isVisible()) {
-        oculte_panel();
-        return;
-    }
-    Panel5->show();
-    LBodega->setFocus();
-}
-
-void Tfordencomp::oculte_panel() {
-    Panel5->hide();
-    DBGridEh1->setFocus();
-}
-
 void Tfordencomp::busque_proveedor() {
     fdm->modo_consulta = false;
     ventanas::abra(QStringLiteral("Tfbuscprove"));
@@ -1179,14 +1135,6 @@ void Tfordencomp::orden_sugerida() {
 }
 
 // ==================================================================== the save
-
-void Tfordencomp::grabe() {
-    if (Panel5->isVisible()) {
-        oculte_panel();
-        return;
-    }
-    grabar();
-}
 
 // Steps 1 and 2: the line being edited, the lines. The frame then gives the id (kept by a
 // refused apply) and applies header and lines at once.

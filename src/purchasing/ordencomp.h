@@ -80,7 +80,6 @@ public:
     void pedidos();
     // "Conectar": the related company of the server box, for the customer order.
     void conecte();
-    void grabe();
 
     Decimal neto() const { return neto_; }
     int consolidacion_guardada() const { return consolidacion_; }
@@ -130,9 +129,6 @@ private:
     void pronto_pago_fecha(ds::Field& f);
 
     // keys, buttons, the save
-    void cancele();
-    void alterne_panel();
-    void oculte_panel();
     void busque_proveedor();
     void orden_sugerida();
     bool prepare_grabacion();
