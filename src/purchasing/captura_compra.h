@@ -255,6 +255,18 @@ public:
     // (<prefijo>_ANULADO, <prefijo>_TRANSMIT "N"), each <prefijo>_<cero> 0, and the
     // header's warehouse.
     void valores_linea(ds::ClientDataset& d, const char* prefijo, int item, std::initializer_list<const char*> ceros);
+    // What an order still has pending for the line's article and code: quantity and unit.
+    struct PendienteLinea {
+        Decimal cantidad;
+        fb::Value unidad;
+    };
+    // The line's quantity in `columna_cantidad` and unit `columna_unidad` against what its
+    // order still has `pendiente`: nothing pending is told ("El artículo indicado no fue
+    // ordenado en esa bodega.") and the columns `borrar` cleared; more in base units is
+    // told ("La cantidad facturada es mayor a la ordenada.") and the line takes the pending
+    // quantity and unit.
+    void limite_ordenado(const std::optional<PendienteLinea>& pendiente, const QString& columna_cantidad,
+                         const QString& columna_unidad, const QStringList& borrar);
     // The line columns of `columnas`, named <prefijo>_PRUNIT, _DTOPORC, _DTOMONTO, _IVAPORC,
     // _IVAMONTO, _CONSUMO, _FACTOR, _CANT and _TOTAL.
     void columnas_linea(const char* prefijo);

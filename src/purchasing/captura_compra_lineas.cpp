@@ -288,3 +288,20 @@ void TMarcoCompra::escriba_montos(const montos_compra::MontosLinea& m, bool sin_
     }
     linea_calculada();
 }
+
+void TMarcoCompra::limite_ordenado(const std::optional<PendienteLinea>& pendiente, const QString& columna_cantidad,
+                                   const QString& columna_unidad, const QStringList& borrar) {
+    if (!pendiente) {
+        kit::dialogs::information(L("El artículo indicado no fue ordenado en esa bodega."), this);
+        for (const QString& c : borrar) lineas->field(c).clear();
+        return;
+    }
+    const QString art = articulo_linea();
+    const Decimal ordenado = pendiente->cantidad * fdmArt->factor_unidad(art, pendiente->unidad.toString());
+    const Decimal linea =
+        lineas->field(columna_cantidad).asDecimal() * fdmArt->factor_unidad(art, lineas->field(columna_unidad).asString());
+    if (linea <= ordenado) return;
+    kit::dialogs::information(L("La cantidad facturada es mayor a la ordenada."), this);
+    lineas->field(columna_unidad) = pendiente->unidad;
+    lineas->field(columna_cantidad) = pendiente->cantidad;
+}

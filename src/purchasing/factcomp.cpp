@@ -1112,26 +1112,17 @@ void Tffactcomp::valide_cantorden() {
     if (!cfg_.limitar_orden || vacio_o_cero(cantidad) || unidad.isEmpty() || !lineas_de_orden ||
         id_orden == QLatin1String("0"))
         return;
-    const QString art = articulo_linea();
-    lea_pendientes(art, CDetalle->field(QStringLiteral("BODE_COD")).asString());
-    if (CArticfact->isEmpty()) {
-        CArticfact->close();
-        kit::dialogs::information(L("El artículo indicado no fue ordenado en esa bodega."), this);
-        CDetalle->field(QStringLiteral("ARTI_COD")).clear();
-        CDetalle->field(QStringLiteral("FCDE_CODBAR")).clear();
-        return;
+    lea_pendientes(articulo_linea(), CDetalle->field(QStringLiteral("BODE_COD")).asString());
+    std::optional<PendienteLinea> pendiente;
+    if (!CArticfact->isEmpty()) {
+        const QString codigo = CDetalle->field(QStringLiteral("FCDE_CODBAR")).asString();
+        if (CArticfact->recordCount() > 1 && !CArticfact->locate(QStringLiteral("COFA_CODBAR"), codigo)) CArticfact->first();
+        pendiente = PendienteLinea{CArticfact->field(QStringLiteral("COFA_CANT")).asDecimal(),
+                                   CArticfact->field(QStringLiteral("COFA_UNIDAD")).value()};
     }
-    const QString codigo = CDetalle->field(QStringLiteral("FCDE_CODBAR")).asString();
-    if (CArticfact->recordCount() > 1 && !CArticfact->locate(QStringLiteral("COFA_CODBAR"), codigo)) CArticfact->first();
-    const Decimal pendiente = CArticfact->field(QStringLiteral("COFA_CANT")).asDecimal();
-    const fb::Value unidad_pendiente = CArticfact->field(QStringLiteral("COFA_UNIDAD")).value();
     CArticfact->close();
-    if (pendiente * fdmArt->factor_unidad(art, unidad_pendiente.toString()) <
-        cantidad.asDecimal() * fdmArt->factor_unidad(art, unidad)) {
-        kit::dialogs::information(kMayorOrdenado, this);
-        CDetalle->field(QStringLiteral("FCDE_UNIDAD")) = unidad_pendiente;
-        CDetalle->field(QStringLiteral("FCDE_CANT")) = pendiente;
-    }
+    limite_ordenado(pendiente, QStringLiteral("FCDE_CANT"), QStringLiteral("FCDE_UNIDAD"),
+                    {QStringLiteral("ARTI_COD"), QStringLiteral("FCDE_CODBAR")});
 }
 
 void Tffactcomp::antes_de_grabar_linea(ds::ClientDataset& d) {

@@ -908,27 +908,18 @@ void Tfremiprov::valide_cantorden() {
     if (!cfg_.limitar_orden || vacio_o_cero(cantidad) || unidad.isEmpty() || !modo_orden_ ||
         id_fuente_ == QLatin1String("0"))
         return;
-    const QString art = articulo_linea();
     const std::vector<consolidacion::Pendiente> filas =
-        consolidacion::pendientes_articulo(consolidacion_, art, CDetalle->field(C("BODE_COD")).asString());
-    if (filas.empty()) {
-        kit::dialogs::information(kNoOrdenadoBodega, this);
-        CDetalle->field(C("RPVD_CODBAR")).clear();
-        return;
+        consolidacion::pendientes_articulo(consolidacion_, articulo_linea(), CDetalle->field(C("BODE_COD")).asString());
+    std::optional<PendienteLinea> pendiente;
+    if (!filas.empty()) {
+        const QString codigo = CDetalle->field(C("RPVD_CODBAR")).asString();
+        const consolidacion::Pendiente* p = &filas.front();
+        for (const consolidacion::Pendiente& q : filas)
+            if (q.codigo == codigo) {
+                p = &q;
+                break;
+            }
+        pendiente = PendienteLinea{p->cantidad, p->unidad};
     }
-    const QString codigo = CDetalle->field(C("RPVD_CODBAR")).asString();
-    const consolidacion::Pendiente* p = &filas.front();
-    for (const consolidacion::Pendiente& q : filas)
-        if (q.codigo == codigo) {
-            p = &q;
-            break;
-        }
-    const Decimal ordenado = p->cantidad * fdmArt->factor_unidad(art, p->unidad);
-    if (cantidad.asDecimal() * fdmArt->factor_unidad(art, unidad) > ordenado) {
-        kit::dialogs::information(kMayorOrdenado, this);
-        const Decimal pendiente = p->cantidad;
-        const QString unidad_pendiente = p->unidad;
-        CDetalle->field(C("RPVD_UNIDAD")) = unidad_pendiente;
-        CDetalle->field(C("RPVD_CANT")) = pendiente;
-    }
+    limite_ordenado(pendiente, C("RPVD_CANT"), C("RPVD_UNIDAD"), {C("RPVD_CODBAR")});
 }
