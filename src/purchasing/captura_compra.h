@@ -236,6 +236,9 @@ public:
     // with its list.
     void columnas_articulo(const QString& codigo, const QString& cantidad, const QString& unidad,
                            const QString& bodega = QStringLiteral("Bodega"), bool formato_cantidad = true);
+    // The lines grid's batch columns: the earliest expiry "Min.Vencim." (FecMin, read
+    // only), the batch "Lote" (`lote`) and its expiry "Vence" (LOTE_VENCE).
+    void columnas_vencimiento(const QString& lote);
     // The lines grid's read-only VAT (titled `titulo_iva`), consumption "Consumo" and
     // "Total" columns, each summed in its footer as `formato`; the footers shown.
     void columnas_sumas(const QString& iva, const QString& consumo, const QString& total, const QString& formato,

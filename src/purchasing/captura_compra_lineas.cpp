@@ -215,6 +215,12 @@ void TMarcoCompra::columnas_articulo(const QString& codigo, const QString& canti
     g->addColumn(unidad, L("Unidad"), 65).setPickList({});
 }
 
+void TMarcoCompra::columnas_vencimiento(const QString& lote) {
+    rejilla_lineas->addColumn(L("FecMin"), L("Min.Vencim."), 75).setReadOnly();
+    rejilla_lineas->addColumn(lote, L("Lote"), 80);
+    rejilla_lineas->addColumn(L("LOTE_VENCE"), L("Vence"), 75);
+}
+
 void TMarcoCompra::columnas_sumas(const QString& iva, const QString& consumo, const QString& total,
                                   const QString& formato, const QString& titulo_iva) {
     for (auto [campo, titulo] : {std::pair{iva, titulo_iva}, {consumo, L("Consumo")}, {total, L("Total")}})

@@ -386,9 +386,7 @@ void Tffactcomp::disene() {
     // ---- lines: the grid, its navigator beside it
     DBGridEh1 = rejilla_detalle();
     columnas_articulo(QStringLiteral("FCDE_CODBAR"), QStringLiteral("FCDE_CANT"), QStringLiteral("FCDE_UNIDAD"));
-    DBGridEh1->addColumn(QStringLiteral("FecMin"), L("Min.Vencim."), 75).setReadOnly();
-    DBGridEh1->addColumn(QStringLiteral("FCDE_LOTE"), L("Lote"), 80);
-    DBGridEh1->addColumn(QStringLiteral("LOTE_VENCE"), L("Vence"), 75);
+    columnas_vencimiento(QStringLiteral("FCDE_LOTE"));
     DBGridEh1->addColumn(QStringLiteral("FCDE_PRUNIT"), L("Costo Unit."), 80);
     DBGridEh1->addColumn(QStringLiteral("FCDE_DTOPORC"), L("Dto%"), 45);
     DBGridEh1->addColumn(QStringLiteral("FCDE_IVAPORC"), L("Iva%"), 45);

@@ -240,9 +240,7 @@ void Tfremiprov::disene() {
     // ---- lines
     DBGridEh1 = rejilla_detalle();
     columnas_articulo(C("RPVD_CODBAR"), C("RPVD_CANT"), C("RPVD_UNIDAD"));
-    DBGridEh1->addColumn(C("FecMin"), L("Min.Vencim."), 75).setReadOnly();
-    DBGridEh1->addColumn(C("RPVD_LOTE"), L("Lote"), 80);
-    DBGridEh1->addColumn(C("LOTE_VENCE"), L("Vence"), 75);
+    columnas_vencimiento(C("RPVD_LOTE"));
     DBGridEh1->addColumn(C("RPVD_PRUNIT"), L("Costo Unit."), 80);
     DBGridEh1->addColumn(C("RPVD_DTOPORC"), L("Dto%"), 45);
     columnas_sumas(C("RPVD_IVAMONTO"), C("RPVD_CONSUMO"), C("RPVD_TOTAL"), C("#,##0.00"));
