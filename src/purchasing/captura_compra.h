@@ -151,7 +151,7 @@ public:
     void tecla(QKeyCombination k, std::function<void()> accion);
     // The lines grid "DBGridEh1" over the lines, the frame's rejilla_lineas; the window
     // adds its columns, then places it with coloque_rejilla.
-    kit::Grid* rejilla_detalle();
+    kit::Grid* rejilla_de_lineas();
     // The lines grid placed in the body with its navigator "DBNavigator1" beside it; a
     // paste first posts the line being edited (or drops one without an article).
     kit::Navigator* coloque_rejilla();
@@ -161,16 +161,16 @@ public:
     QGridLayout* panel_detalle(const char* nombre, QWidget*& panel);
     QPushButton* continuar_panel(QWidget* panel, QGridLayout* pd, int fila, QWidget* primero,
                                  bool siempre_primero = false);
-    // A double click on the lines grid: its first column runs `buscar` (the article
-    // search by default), columns `desde` to `hasta` open the stock query of the line's
-    // article at the header's date `campo_fecha`.
-    void doble_clic_lineas(int desde, int hasta, const QString& campo_fecha, std::function<void()> buscar = {});
+    // A double click on the lines grid: its first column runs `busca` (the article search
+    // by default), columns `desde` to `hasta` open the stock query of the line's article
+    // at the header's date `campo_fecha`.
+    void doble_clic_lineas(const QString& campo_fecha, int desde, int hasta, const std::function<void()>& busca = {});
     // F5 the line panel, F8 the stock query at the header's `campo_fecha` and taxes-included
     // `campo_imptos`, F9 `buscar` (the article search by default), Shift+F6 the article's
     // additional data.
     void teclas_linea(const QString& campo_fecha, const QString& campo_imptos, std::function<void()> buscar = {});
     // The lines all deleted, none of their rules running (the totals' footers emptied).
-    void borre_detalle();
+    void vacie_lineas();
     // Whether the line's article keeps batches (`lote`) makes the batch box `caja` and the
     // column `columna` editable or not; with `vence` (documents whose batches carry an
     // expiry) the expiry box and LOTE_VENCE follow too, and a batch article in a line

@@ -25,7 +25,7 @@ void TMarcoCompra::tecla(QKeyCombination k, std::function<void()> accion) {
     bindKey(k, [this, accion] { acciones(accion); });
 }
 
-kit::Grid* TMarcoCompra::rejilla_detalle() {
+kit::Grid* TMarcoCompra::rejilla_de_lineas() {
     rejilla_lineas = rejilla(lineas, L("DBGridEh1"), {}, false);
     return rejilla_lineas;
 }
@@ -56,10 +56,11 @@ QPushButton* TMarcoCompra::continuar_panel(QWidget* panel, QGridLayout* pd, int 
     return continuar;
 }
 
-void TMarcoCompra::doble_clic_lineas(int desde, int hasta, const QString& campo_fecha, std::function<void()> buscar) {
-    doble_clic(rejilla_lineas, [this, desde, hasta, campo_fecha, buscar](int columna) {
+void TMarcoCompra::doble_clic_lineas(const QString& campo_fecha, int desde, int hasta,
+                                     const std::function<void()>& busca) {
+    doble_clic(rejilla_lineas, [this, campo_fecha, desde, hasta, busca](int columna) {
         if (columna == 0) {
-            if (buscar) buscar();
+            if (busca) busca();
             else busque_articulo();
             return true;
         }
@@ -82,7 +83,7 @@ void TMarcoCompra::teclas_linea(const QString& campo_fecha, const QString& campo
     tecla(QKeyCombination(Qt::ShiftModifier, Qt::Key_F6), [this] { datos_adicionales(); });
 }
 
-void TMarcoCompra::borre_detalle() {
+void TMarcoCompra::vacie_lineas() {
     QScopedValueRollback<bool> b(recorriendo, true);
     if (lineas->isEditing()) lineas->cancel();
     while (!lineas->isEmpty()) {

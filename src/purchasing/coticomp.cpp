@@ -165,7 +165,7 @@ void TCotizacionCompra::disene() {
     cuerpo()->addLayout(cab);
 
     // ---- lines
-    DBGridEh1 = rejilla_detalle();
+    DBGridEh1 = rejilla_de_lineas();
     columnas_articulo(C("CPRD_CODBAR"), C("CPRD_CANT"), C("CPRD_UNIDAD"), L("Bod."));
     DBGridEh1->addColumn(C("CPRD_PRUNIT"), L("Costo Unit."), 80);
     DBGridEh1->addColumn(C("CPRD_DTOPORC"), L("Dto.%"), 45);
@@ -249,7 +249,7 @@ void TCotizacionCompra::disene() {
     tecla(Qt::Key_F6, [this] { busque_proveedor(); });
     teclas_linea(C("COPR_FECHA"), C("COPR_IMPTOS"));
     doble_clic_proveedor(Nit);
-    doble_clic_lineas(1, 2, C("COPR_FECHA"));
+    doble_clic_lineas(C("COPR_FECHA"), 1, 2);
     al_salir_rejilla = [this] { asiente_o_descarte_linea(); };
 }
 

@@ -215,7 +215,7 @@ void Tfdevolcomp::disene() {
     cuerpo()->addLayout(cab);
 
     // ---- lines
-    DBGridEh1 = rejilla_detalle();
+    DBGridEh1 = rejilla_de_lineas();
     columnas_articulo(C("DVCD_CODBAR"), C("DVCD_CANT"), C("DVCD_UNIDAD"), L("Bodega"), false);
     DBGridEh1->addColumn(C("DVCD_LOTE"), L("Lote"), 80).setPickList({});
     DBGridEh1->addColumn(C("DVCD_PRUNIT"), L("Costo Unit."), 80).setDisplayFormat(C("#,###.00"));
@@ -302,7 +302,7 @@ void Tfdevolcomp::disene() {
 
     doble_clic_proveedor(DBNit);
     doble_clic(DBFacturaRef, [this] { elija_fuente(21); });
-    doble_clic_lineas(1, 3, C("DVCO_FECHA"), [this] { busque_articulo_linea(); });
+    doble_clic_lineas(C("DVCO_FECHA"), 1, 3, [this] { busque_articulo_linea(); });
     al_salir_rejilla = [this] { asiente_o_descarte_linea(); };
 }
 
@@ -542,7 +542,7 @@ void Tfdevolcomp::imptos_cambiado() {
 
 void Tfdevolcomp::borre_lineas() {
     QScopedValueRollback<bool> b(recorriendo, true);
-    borre_detalle();
+    vacie_lineas();
     item_ = 0;
     calcule_totales();
 }

@@ -384,7 +384,7 @@ void Tffactcomp::disene() {
     cuerpo()->addLayout(art);
 
     // ---- lines: the grid, its navigator beside it
-    DBGridEh1 = rejilla_detalle();
+    DBGridEh1 = rejilla_de_lineas();
     columnas_articulo(QStringLiteral("FCDE_CODBAR"), QStringLiteral("FCDE_CANT"), QStringLiteral("FCDE_UNIDAD"));
     columnas_vencimiento(QStringLiteral("FCDE_LOTE"));
     DBGridEh1->addColumn(QStringLiteral("FCDE_PRUNIT"), L("Costo Unit."), 80);
@@ -428,7 +428,7 @@ void Tffactcomp::disene() {
     // Double clicks: the NIT opens the supplier search; the grid's first column the article
     // search, its second to fourth the stock query.
     doble_clic_proveedor(DBNit);
-    doble_clic_lineas(1, 3, QStringLiteral("FACO_FECHA"));
+    doble_clic_lineas(QStringLiteral("FACO_FECHA"), 1, 3);
     al_salir_rejilla = [this] { asiente_o_descarte_linea(); };
     for (auto [caja_ref, tipo] : {std::pair{DBRemision, 22}, std::pair{DBOrden, 23}, std::pair{DBCotizaci, 25}})
         connect(caja_ref, &QLineEdit::editingFinished, this, [this, tipo = tipo] {
@@ -883,7 +883,7 @@ void Tffactcomp::borre_consolidacion(int id) {
 }
 
 void Tffactcomp::borre_lineas() {
-    borre_detalle();
+    vacie_lineas();
     item_ = 0;
 }
 

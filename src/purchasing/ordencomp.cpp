@@ -382,7 +382,7 @@ void Tfordencomp::disene() {
     // F7 and F11 act by their buttons only.
 
     Nit->installEventFilter(this);
-    doble_clic_lineas(2, 3, QStringLiteral("ORDC_FECHA"));
+    doble_clic_lineas(QStringLiteral("ORDC_FECHA"), 2, 3);
     al_salir_rejilla = [this] { salga_de_rejilla(); };
     connect(NroCot, &QLineEdit::editingFinished, this, [this] { acciones([this] { traiga_cotizacion(); }); });
 }
@@ -733,7 +733,7 @@ void Tfordencomp::fecha_dias_cambiada(ds::Field& f, QDate& recordada, QLineEdit*
 }
 
 void Tfordencomp::borre_lineas() {
-    borre_detalle();
+    vacie_lineas();
     item_ = 0;
 }
 

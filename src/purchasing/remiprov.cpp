@@ -238,7 +238,7 @@ void Tfremiprov::disene() {
     cuerpo()->addLayout(tot);
 
     // ---- lines
-    DBGridEh1 = rejilla_detalle();
+    DBGridEh1 = rejilla_de_lineas();
     columnas_articulo(C("RPVD_CODBAR"), C("RPVD_CANT"), C("RPVD_UNIDAD"));
     columnas_vencimiento(C("RPVD_LOTE"));
     DBGridEh1->addColumn(C("RPVD_PRUNIT"), L("Costo Unit."), 80);
@@ -277,7 +277,7 @@ void Tfremiprov::disene() {
     teclas_linea(C("REPR_FECHA"), C("REPR_IMPTOS"));
 
     doble_clic_proveedor(DBNit);
-    doble_clic_lineas(1, 3, C("REPR_FECHA"));
+    doble_clic_lineas(C("REPR_FECHA"), 1, 3);
     al_salir_rejilla = [this] { asiente_o_descarte_linea(); };
 }
 
@@ -461,7 +461,7 @@ void Tfremiprov::proveedor_cambiado(ds::Field& f) {
 }
 
 void Tfremiprov::borre_lineas() {
-    borre_detalle();
+    vacie_lineas();
     item_ = 0;
 }
 
