@@ -4,6 +4,10 @@
 --
 -- The charts are hierarchical by code prefix: a sub-account's code starts with its
 -- parent's code. Only accounts without sub-accounts ("auxiliares") take postings.
+--
+-- CUENTAS and CUENTAS_NIIF are written by Tfnvacuenta, Tfmodcuenta, Tfnvacuentaniif and
+-- Tfmodcuentaniif (over TMarcoCuenta); Tfcuentas and Tfcuentasniif delete an account;
+-- Tfpuc creates local accounts from the official chart (CREE_CUENTA_PUC, 613_puc.sql).
 
 -- ------------------------------------------------------------------ local chart
 -- CUEN_TERCERO, CUEN_CENTRO, CUEN_RETENCION: lines need a third party, a cost centre,

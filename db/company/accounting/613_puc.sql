@@ -1,6 +1,6 @@
 -- Company database, accounting: the official chart of accounts ("Plan Unico de
 -- Cuentas"), a read-only reference kept in several variants, and the creation of local
--- accounts from it.
+-- accounts from it. No window writes PUC: its rows are stored in 619_contabilidad_demo.sql.
 
 -- TIPU_COD: the variant (1 "COMERCIAL", 2 "OFICIAL", 3 "COOPERATIVO", 4 "SERVICIOSP", 5
 -- any other). PUC_TERC, PUC_RETEN: the entry needs a third party, is a withholding

@@ -1,7 +1,24 @@
 -- Company database, accounting: the purchase accounting interfaces, the posting error
 -- rows, the provisional postings and the vouchers they become, and the voucher series.
--- The accounting subsystem adds its own columns (ALTER TABLE); it never creates these
--- again.
+--
+-- Tables, what they hold and who writes them:
+-- * PREFIJOS_CONTA: the voucher series; the numbering procedures (NUMERO_COMPROBANTE,
+--   NUMERO_COMPROBANTE_PEDIDO) advance them and Tfdmcnt stores a series' next number.
+-- * INTERFAZ_COMPRAS, INTERFAZ_COMPRAS_CTAS, INTERFAZ_COMPRAS_NIIF: the purchase
+--   accounting interfaces and their accounts; written by Tfnvainterfaz and Tfmodinterfaz
+--   (over TMarcoInterfaz) and Tfinterfaces (copy and deletion).
+-- * ERRORES: only the posting procedures write it (CONTABIL_COMPRA, CONTABILICE_PARTES
+--   and the parts of each subsystem).
+-- * CONTABILIZACION, CONTABILIZACION_DET: the provisional postings; written by the
+--   posting procedures (CONTABIL_* of each document type, run by the data modules when a
+--   document is saved, and CONTABILICE_PARTES) and by Tfcontabiliza, the posting review.
+-- * COMPROBANTE_ENCABEZADO, COMPROBANTE_DETALLE, COMPROBANTE_DETALLE_NIIF: the vouchers;
+--   written by CONTABILIZA_PENDIENTE (a reviewed posting becoming a voucher, run through
+--   Tfdm), ANULE_COMPROBANTE and the annulment triggers (ANULACION_CONTABLE), the
+--   fixed-asset procedures and triggers (ASIENTE_ACTIVO, DEPRECIE_ACTIVO,
+--   DEPRECIACION_COMPROBANTE), and by Tfedtmovimien, the voucher editor.
+-- * CONTABILIZACION_TIPOS: the posting procedures of each document type; no window
+--   writes it (each posting file stores its rows).
 
 -- ------------------------------------------------------------------ voucher series
 -- PREF_NUMERO: the next number of the series (six digits).

@@ -7,13 +7,14 @@
 -- * An audit row of type 1 for every insert ("I") and update ("U") of a voucher header.
 -- * Balance, checked when the transaction commits: the triggers of the three voucher
 --   tables note each voucher a transaction touches in COMPROBANTES_TOCADOS (rows of the
---   transaction only); when it commits, a touched voucher that still exists must have
---   its local part (COMPROBANTE_DETALLE) and its NIIF part (COMPROBANTE_DETALLE_NIIF)
---   each balanced to the cent, else the commit is refused with "No puede grabar un
---   comprobante descuadrado" / "No puede grabar un comprobante NIIF descuadrado" (the
---   local part told first) and the transaction stays to be rolled back. A voucher may
---   be unbalanced between the statements of a transaction. The company may allow
---   unbalanced vouchers: CONTABILIDAD / GENERAL "PERMITIR COMPROBANTES DESCUADRADOS" = "SI".
+--   transaction only; only those triggers write it); when it commits, a touched voucher
+--   that still exists must have its local part (COMPROBANTE_DETALLE) and its NIIF part
+--   (COMPROBANTE_DETALLE_NIIF) each balanced to the cent, else the commit is refused with
+--   "No puede grabar un comprobante descuadrado" / "No puede grabar un comprobante NIIF
+--   descuadrado" (the local part told first) and the transaction stays to be rolled back.
+--   A voucher may be unbalanced between the statements of a transaction. The company may
+--   allow unbalanced vouchers: CONTABILIDAD / GENERAL "PERMITIR COMPROBANTES
+--   DESCUADRADOS" = "SI".
 
 CREATE EXCEPTION EX_COMPROBANTE_DESCUADRADO 'No puede grabar un comprobante descuadrado';
 

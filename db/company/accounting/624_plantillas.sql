@@ -1,5 +1,7 @@
 -- Company database, accounting: voucher templates (lines the posting review loads in one
--- go) and the settings of the posting review.
+-- go) and the settings of the posting review. No window writes PLANTILLA_ENCABEZADO or
+-- PLANTILLA_DETALLE (their rows are stored in 629_plantillas_demo.sql); Tfcontabiliza
+-- reads a template's lines.
 
 CREATE TABLE PLANTILLA_ENCABEZADO (
   PLAN_ID        INTEGER NOT NULL,

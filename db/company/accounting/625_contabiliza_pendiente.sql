@@ -1,7 +1,8 @@
 -- Company database, accounting: a document's voucher made from its provisional posting,
 -- the numbers of the voucher series, the balance of what the posting procedures post,
--- and what a document's annulment does to its voucher. Replaces CONTABILIZA_PENDIENTE and the purchase posting procedures' outer
--- bodies of 622_contabil_compras.sql (same signatures).
+-- and what a document's annulment does to its voucher; CONTABILIZA_PENDIENTE and the
+-- purchase posting procedures the program calls (CONTABIL_FACTCOMP, CONTABIL_DEVOLCOMP,
+-- CONTABIL_REMIPROV and their _NIIF forms), over the parts in 622_contabil_compras.sql.
 
 CREATE EXCEPTION EX_TIPO_COMPROBANTE_NO_EXISTE 'No existe el tipo de comprobante @1.';
 

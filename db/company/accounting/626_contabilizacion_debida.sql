@@ -3,6 +3,8 @@
 -- posting that follows deletes the row in the transaction of its first step, so a row
 -- left here names a stored document whose posting never ran (the program ended, the
 -- connection was lost). The program posts every such document at its next start.
+-- CONTABILIZACION_DEBIDA is written by the save of the purchase captures (the data module
+-- Tfdmcmp) and deleted by the posting (shell/contabilizacion.cpp).
 
 CREATE TABLE CONTABILIZACION_DEBIDA (
   CODB_TIPODOC  INTEGER     NOT NULL,

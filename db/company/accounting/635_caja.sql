@@ -1,6 +1,11 @@
 -- Company database, treasury: what the cash data module reads besides the payment vouchers
 -- of 352: the box's cash control and lock date, payment classes, bank accounts, the payment
 -- documents (cheques, vouchers) held in a box, and the accounts of the cash interfaces.
+--
+-- No window writes CLASE_EGRESO, CUENTAS_BANCO or INTERFAZ_CAJA_NIIF.
+-- DOCUMENTOS_PAGO_CAJA is written only by triggers/procedures: the cash receipts'
+-- triggers (RECIBOS_CAJA_CARTERA, RECIBOS_CAJA_PAGO_CAJA) through
+-- CAJA_ESCRIBA_RECIBO.
 
 CREATE TABLE CLASE_EGRESO (
   CLEG_ID      INTEGER NOT NULL,

@@ -1,15 +1,16 @@
 -- Company database, accounting: the posting of a document from its parts, shared by the
 -- treasury and payables posting procedures. A procedure clears the parts, writes one row
--- per part into PARTES_CONTABLES_TMP (its local account and, when it has one of its own,
--- its NIIF account) and runs CONTABILICE_PARTES, which posts them the way the purchase
--- postings do: the document's earlier error rows and unprocessed postings go first; a part
--- with an amount and no account is an error row and no posting is made; NIIF 0 makes a
--- new provisional posting (items from 1), NIIF 1 adds the NIIF lines (items from 100001)
--- to the posting IDC_NIIF, each part on its NIIF account or else on the local account's
--- NIIF equivalent (CUEN_EQNIIF). A negative amount goes to the other side. A posting that
--- does not balance is refused (CUADRE_CONTABILIZACION). A part that names its article
--- (ARTICULO) carries it on its line when the line's account is an inventory account
--- (CUEN_TIPO "I" of its chart): a part of goods names its article, one part per article.
+-- per part into PARTES_CONTABLES_TMP (only the posting procedures write it; its local
+-- account and, when it has one of its own, its NIIF account) and runs CONTABILICE_PARTES,
+-- which posts them the way the purchase postings do: the document's earlier error rows
+-- and unprocessed postings go first; a part with an amount and no account is an error row
+-- and no posting is made; NIIF 0 makes a new provisional posting (items from 1), NIIF 1
+-- adds the NIIF lines (items from 100001) to the posting IDC_NIIF, each part on its NIIF
+-- account or else on the local account's NIIF equivalent (CUEN_EQNIIF). A negative amount
+-- goes to the other side. A posting that does not balance is refused
+-- (CUADRE_CONTABILIZACION). A part that names its article (ARTICULO) carries it on its
+-- line when the line's account is an inventory account (CUEN_TIPO "I" of its chart): a
+-- part of goods names its article, one part per article.
 
 CREATE GLOBAL TEMPORARY TABLE PARTES_CONTABLES_TMP (
   ORDEN        INTEGER,

@@ -6,6 +6,10 @@
 -- A note's amounts: _MONTO before VAT, _IVAMONTO, the four withholdings. An advance:
 -- ANPR_BASE, ANPR_IVAMONTO and three withholdings; EGRE_ID the payment voucher that paid it
 -- (0: none). _TRM: the exchange rate of a document kept in a foreign currency.
+--
+-- No window writes NOTAS_DEBITO_PROVEEDOR, NOTAS_CREDITO_PROVEEDOR, ANTICIPOS_PROVEEDOR,
+-- INTERFAZ_CXPAGAR or INTERFAZ_CXPAGAR_NIIF: the payables consultations (Tfdmcxp and the
+-- windows over TMarcoConsultaCxp) only read them.
 
 CREATE TABLE NOTAS_DEBITO_PROVEEDOR (
   NDPR_ID           INTEGER NOT NULL,

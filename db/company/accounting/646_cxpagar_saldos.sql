@@ -30,6 +30,9 @@
 -- currency (M...). ULTIMO: the date of its latest settlement. A supplier's balances at a
 -- date are then these rows, and only a document settled after that date needs its lines.
 -- TORDEN orders documents of one date and id as their movement names sort.
+-- SALDOS_CXPAGAR and ABONOS_MOV_CXPAGAR are written only by triggers/procedures: the
+-- SALDOS_CXPAGAR_* triggers through CAMBIO_DOC_CXPAGAR, RECALCULE_SALDO_CXPAGAR and
+-- RECALCULE_ABONO_CXPAGAR.
 CREATE TABLE SALDOS_CXPAGAR (
   TIPO      INTEGER NOT NULL,
   ID        INTEGER NOT NULL,

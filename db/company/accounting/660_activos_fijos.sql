@@ -7,6 +7,20 @@
 -- the books (661_activos_valor.sql). An asset with movements cannot be deleted, nor can
 -- its code change; the vouchers that tests and runs made cannot be deleted while those
 -- name them.
+--
+-- Tables, what they hold and who writes them:
+-- * ACTIVOS_GRUPOS, ACTIVOS_SUBGRUPO: asset groups and subgroups; written by Tfgruposact.
+-- * ACTIVOS_FIJOS, ACTIVOS_CENTROS: the assets and their split over cost centres; written
+--   by Tfnvoactivo and Tfedtactivo (over TMarcoActivo); Tfactivos deletes an asset.
+-- * ACTIVOS_DOCUMENTOS: an asset's PDF documents; Tfnvodocact adds one, Tfdocsact deletes
+--   one.
+-- * ACTIVOS_FIJOS_VALOR: the impairment tests; written by Tfvalactivo.
+-- * DEPRECIACION, DEPRECIACION_UNIDADES: the depreciation runs and their units produced;
+--   written by Tfcalculadep and Tfbajaactivo (over TMarcoDepreciacion); Tfbuscdep deletes
+--   a run; DEPRECIACION_COMPROBANTE stores a run's voucher.
+-- * DEPRECIACION_DETALLE: the computed detail; only triggers/procedures write it: the
+--   runs' triggers (DEPRECIACION_AI, DEPRECIACION_UNIDADES_AI) through DEPRECIE_ACTIVO.
+-- * CONCEPTO_CONTABLE: the accounting concepts; written by Tfconceptos.
 
 -- ------------------------------------------------------------------ groups
 -- ACGR_MESDEP / ACGR_MESDEPN: useful life in months in the local and the NIIF books.

@@ -17,6 +17,10 @@
 -- Cost changes (10), production orders (19), production entries (20), production plans
 -- (27) and production exits and returns (28, 29) answer no row: their documents are not
 -- kept here.
+--
+-- No window writes the interface tables (INTERFAZ_INVENTARIO, INTERFAZ_INVENTARIO_CTAS,
+-- INTERFAZ_INVENTARIO_NIIF, INTERFAZ_PRODUCCION, INTERFAZ_PRODUCCION_CTAS,
+-- INTERFAZ_PRODUCCION_NIIF); the data modules TfdmInv and Tfdmpro read the interfaces.
 
 -- ------------------------------------------------------------------ interfaces
 -- ININ_CONFIRMAR "S": the posting asks for review.

@@ -2,12 +2,18 @@
 -- lines, brands, bodies, insurers), the vehicles keyed by their plate, the delivery
 -- routes, the vehicle list the searches read (BUSQUEDA_VEHICULOS) and the removal of a
 -- driver (BORRE_CONDUCTOR). Drivers have no table of their own: a driver is a third
--- party whose TERC_CONDUCTOR is "S" (120_terceros.sql).
+-- party whose TERC_CONDUCTOR is "S" (masterdata/101_terceros.sql).
 --
 -- Keys and deletes: a vehicle names its owner, holder and driver (TERCEROS) and its type,
 -- brand, line, body and insurer by foreign keys without cascade, and a route names its
 -- vehicle the same way: a list entry, a third party or a vehicle in use cannot be
 -- deleted. Plates are VARCHAR(10) wherever they are stored.
+--
+-- Who writes them: the small lists by their list windows over TListaVehiculo
+-- (TIPO_VEHICULO Tftipovehi, VEHICULO_LINEA Tfvehilinea, VEHICULO_MARCA Tfvehimarca,
+-- VEHICULO_CARROCERIA Tfvehicarroc, ASEGURADORA Tfasegura); VEHICULOS by Tfnvovehiculo
+-- and Tfmodvehiculo (over TMarcoVehiculo), Tfvehiculos deleting one; RUTAS_ENTREGA by
+-- Tfrutas.
 
 -- ------------------------------------------------------------------ small lists
 CREATE TABLE TIPO_VEHICULO (

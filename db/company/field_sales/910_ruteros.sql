@@ -17,6 +17,11 @@
 --
 -- The invoice look-ups (RUTERO_FACTURA, FACTURAS_RUTERO, FACTURAS_DISTRITO) read the
 -- customer master and are in 941_ruteros_facturas.sql.
+--
+-- Who writes them: RUTERO and RUTERO_DETALLE by Tfruteros (the capture) and Tflegruteros
+-- (the settlement), and by CONSOLIDE_RUTEROS, run by Tfbuscrutero; the settlement's
+-- tables (RUTERO_DEVOLUCION, RUTERO_RECIBO, RUTERO_REFACTURA, RUTERO_OTROS_RECIBOS) by
+-- Tflegruteros.
 
 CREATE TABLE RUTERO (
   RUTE_ID          INTEGER NOT NULL,

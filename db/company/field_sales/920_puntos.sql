@@ -25,6 +25,13 @@
 -- of two writers waits for the first and then sees its credit), the credit is written and
 -- the ledger walked: when the uncovered total grew, or there is no customer,
 -- EX_PUNTOS_INSUFICIENTES undoes the statement.
+--
+-- Who writes them: the plan's tables by their windows over TMarcoPlanPuntos
+-- (PUNTOS_PREMIOS Tfpremios, PUNTOS_ARTICULOS Tfptosarti, PUNTOS_DIASESPECIAL
+-- Tfptosdiasesp); PUNTOS_CLIENTE by Tfptoscliente and by the triggers of PUNTOS_CLIENTE
+-- and PUNTOS_REDENCION (the balances and a redemption's credit); PUNTOS_REDENCION by
+-- Tfredimirptos, Tfbuscredencion annulling or deleting one; PUNTOS_LOTES_TMP (the walk's
+-- batches, per transaction) only by PUNTOS_RECORRIDO.
 
 CREATE TABLE PUNTOS_PREMIOS (
   PTPR_COD     VARCHAR(15) NOT NULL,

@@ -14,6 +14,10 @@
 -- redemption ("N") with an id above 0 and a vendor owns one ledger credit (type 81,
 -- document = its id, CR = its points, its date and vendor), kept in step by its trigger
 -- and removed when it is annulled or deleted. The points are not checked.
+--
+-- Who writes them: PUNTOS_VENDEDOR by Tfptosvend and by the triggers of PUNTOS_VENDEDOR
+-- and PUNTOS_VEND_REDENCION; PUNTOS_VEND_REDENCION by Tfredimirptosv, Tfbuscredencionv
+-- annulling or deleting one; COMISIONES_PUNTOS (the points factors) by Tffactorptosv.
 
 CREATE TABLE PUNTOS_VENDEDOR (
   PTVT_ID       INTEGER NOT NULL,

@@ -5,6 +5,9 @@
 --
 -- Each procedure takes the invoice id; an id of no invoice returns no row. Header values
 -- are read once per call and repeated on every row.
+--
+-- No window of this program writes BONOS_PAGO, SORTEOS or SORTEO_BOLETAS; Tfimprfactura
+-- prints them.
 
 -- ------------------------------------------------------------------ point-of-sale tables
 -- A payment bond issued with an invoice (type 68).

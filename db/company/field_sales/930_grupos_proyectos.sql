@@ -5,11 +5,14 @@
 -- LNVT_SUBC), five account codes (inventory, sales, costs, imports, receivables) and a
 -- document prefix. Deleting a group or changing its code carries over to its lines.
 --
--- PROYECTOS_VENTAS (created with its number and cost-centre columns in
--- 425_impr_compras.sql) gets its other columns here: the customer PRVT_NIT, the start
+-- PROYECTOS_VENTAS is created in printing/425_impr_compras.sql; its triggers are here.
+-- Its columns: the number and cost-centre position, the customer PRVT_NIT, the start
 -- PRVT_FECINI, the group and line GRVT_ID and LNVT_ID (required; no foreign key, so a
 -- project keeps the codes it was given), the description, observations, currency, the
 -- user who created or annulled it, and the annulled and transmitted flags ("S"/"N").
+--
+-- Who writes them: GRUPOS_VENTAS and LINEAS_VENTAS by Tfgrupvtas; PROYECTOS_VENTAS as
+-- told in 425_impr_compras.sql.
 --
 -- Numbering of projects: series "0000" of type 162. In an automatic series (PREF_AUTO
 -- "S") the series row is locked and an empty number, or one already stored, gives way to

@@ -2,8 +2,8 @@
 -- documents name in their project column (FACO_NEGOCIO, REPR_NEGOCIO, ORDC_NEGOCIO,
 -- DVCO_NEGOCIO, COPR_NEGOCIO ...).
 --
--- The chronological and the consecutive document reports' procedures follow the table:
--- they join it.
+-- This file holds the procedures of the chronological and the consecutive document
+-- reports, which join the table.
 --
 -- One row per project, keyed by its number (series "0000" of document type 162). The
 -- table itself, with its number and its cost-centre columns, comes earlier with the

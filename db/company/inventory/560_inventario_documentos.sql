@@ -9,6 +9,18 @@
 -- line names them. Inserting a header advances its series; inserting, changing, annulling
 -- and deleting a header writes its audit row ("I", "U", "A", "D"), entries and exits
 -- included. The ledger rows of these documents are written in 561_inventario_movimientos.
+--
+-- Who writes them:
+-- * TRASFERENCIAS, TRASFERENCIAS_DETALLE: Tfedttraslado (the destination's confirmation,
+--   with the lines' recomputed costs).
+-- * AJUSTES, AJUSTES_DETALLE: Tfedtajuste.
+-- * PLAN_PRODUCCION, PLAN_PRODUCCION_DET, PLAN_PRODUCCION_CONS: Tfedtplanproduc.
+-- * ENSAMBLES, ENSAMBLES_DETALLE, DESENSAMBLES, DESENSAMBLES_DETALLE, RESERVAS,
+--   RESERVAS_DETALLE, ORDENES_INVENTARIO, ORDENINVENTARIO_DETALLE, and ENSAMBLE_MAQUINA,
+--   ENSAMBLE_OPERARIO, ENSAMBLE_TURNO: no window writes them; the consultations
+--   (Tfedtensambles, Tfedtdesensamble, Tfedtreservas, Tfedtordenmcia) read them.
+-- * PROD_PLANPROD_CONSOLIDADO: only procedures write it: DISPONIBILIDAD_RECURSOS stores
+--   a check's rows (566_inventario_pendientes.sql); the data module Tfdmpro deletes them.
 
 -- ------------------------------------------------------------------ transfers (13)
 -- Goods leave the header's BODE_COD and enter TRAN_BODDES. TRAN_CONFIRMA "S": the

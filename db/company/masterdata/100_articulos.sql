@@ -16,6 +16,27 @@
 -- * Groups go with their family, subgroups with their group, sub-brands with their brand.
 -- * An article that is the component of another one, or that has movements in the
 --   ledger (MOVIMIENTO_ARTICULO, 102_inventario_base.sql), cannot be deleted.
+--
+-- Tables, what they hold and who writes them (a saved master is also copied into the
+-- related companies by the replication, masterdata/replicacion.cpp):
+-- * ESTADO_ARTICULO: the article states; no window writes it (rows stored below).
+-- * TARIFA_IVA: VAT rates; written by Tftarifiva.
+-- * FAMILIA_INVENTARIO, GRUPO_INVENTARIO, SUBGRUPO_INVENTARIO: the inventory
+--   classification; written by TFGrupinve.
+-- * MARCAS, SUBMARCA: brands and sub-brands; written by TFMarcas.
+-- * ARTICULO: the articles; written by TFNuevoarti and TFEditararti (over TMarcoArticulo),
+--   Tfnvoarticulo, Tfedtarticulo, Tfdatosadicart and Tfarticulosprod; Tfpreciosart
+--   updates its price and maximum discount; TFBuscarti and Tfarticulos delete an article.
+-- * UNIDAD_ARTICULO, BARRAS_ARTICULO: an article's presentations and barcodes; written by
+--   Tfunidadarticulo and Tfcodigosbarrart.
+-- * CONTABIL_ARTICULO, CONTABIL_ARTICULO_NIIF: an article's accounts; written by
+--   Tfcontabilart.
+-- * ARTICULOS_PRODUCTO, PRODUCTO_MONTAJE: a product's components and assembly steps;
+--   written by Tfarticulosprod.
+-- * ARTICULO_EQUIVALENCIA: equivalent articles; written by Tfequivaleart.
+-- * ARTICULO_ALERTAS: an article's alerts; written by Tfalertas.
+-- * ARTICULO_DOCUMENTOS: documents stored for an article; Tfnvodocarti adds one,
+--   Tfdocsarti deletes one.
 
 -- ------------------------------------------------------------------ article states
 -- "A" active, "N" not to be sold, "I" inactive.

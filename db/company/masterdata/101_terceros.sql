@@ -18,6 +18,26 @@
 --   third party with history is made inactive (TERC_ESTADO "N"), never deleted.
 -- * Identification type, city, country and supplier group are foreign keys without
 --   cascade: one in use cannot be deleted. Neighbourhoods go with their city.
+--
+-- Tables, what they hold and who writes them:
+-- * TIPO_ID (identification types), TRANSPORTADORES_INTERNAC and DEPOSITOS (a third
+--   party's carrier and bonded-warehouse rows): no window writes them; their rows come
+--   with the company (demo rows in 192_terceros_precios_demo.sql and below).
+-- * PAISES, CIUDADES, BARRIOS: countries, cities and neighbourhoods; written by Tfpaises
+--   and Tfciudades.
+-- * GRUPOS_PROVEEDORES: supplier groups; written by Tfgruprov.
+-- * TERCEROS: the third parties; written by Tfnvotercero, Tfmodtercero, Tfnvoproveedor and
+--   Tfmodproveedor (over TMarcoTercero), Tfnvocliente and Tfmodcliente (over
+--   TMarcoCliente), Tfnvoconductor and Tfmodconductor; Tfterceros, Tfbuscprove and
+--   Tfbuscclie delete one, Tfbusconductor through BORRE_CONDUCTOR.
+-- * PROVEEDORES, CLIENTES: a third party's supplier and customer rows; written by the
+--   same third-party, supplier and customer windows (TMarcoTercero stores the role rows
+--   its checks ask for); Tfubicacli stores a customer's map position. A saved customer's
+--   TERCEROS and CLIENTES rows are also copied into the related companies
+--   (sales/replica_cliente.cpp, from Tfnvocliente and Tfmodcliente).
+-- * COBRADORES: collectors; written by Tfcobrador.
+-- * TERCERO_DOCUMENTOS: documents stored for a third party; Tfnvodocterc adds one,
+--   Tfdocsterc deletes one.
 
 -- ------------------------------------------------------------------ identification types
 -- "J" is a legal person (company, identified by its tax id); the others are natural

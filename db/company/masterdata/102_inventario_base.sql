@@ -1,7 +1,19 @@
 -- Company database, inventory's least tables: warehouses with their allowed users and
--- groups, shelf locations, lots and the stock ledger. The inventory and purchasing
--- subsystems add their own tables and columns (ALTER TABLE); they never create these
--- again.
+-- groups, shelf locations, lots and the stock ledger, which the purchasing, inventory and
+-- sales documents of later folders name.
+--
+-- Tables, what they hold and who writes them:
+-- * BODEGA, BODEGAS_USUARIO, BODEGAS_FAMILIA: warehouses, the users allowed in each and
+--   the families it keeps; written by TFBodega.
+-- * STANDS: an article's shelf location in a warehouse; written by TFExistencias.
+-- * MOVIMIENTO_ARTICULO (the stock ledger) and LOTES: only triggers/procedures write
+--   them: the *_MOV triggers of every stock document (purchase, inventory, sales and
+--   sample documents) through MUEVA_ARTICULO_COMPRA, MUEVA_AJUSTE, MUEVA_TRASLADO,
+--   MUEVA_ENSAMBLE, MUEVA_DESENSAMBLE, MUEVA_LINEA_VENTA, MUEVA_DOCUMENTO_VENTA,
+--   MUEVA_ENTREGA_MUESTRAS and MUEVA_LINEA_MUESTRA.
+-- * SALDO_ARTICULO_DIA, SALDO_BODEGA_DIA: the daily stock per article and per warehouse;
+--   only triggers/procedures write them: the ledger's triggers (SALDOS_LLEGADA,
+--   SALDOS_MOVIMIENTO), ARTICULO_AUD_SALDOS, BODEGA_AU_SALDOS and RECONSTRUYA_SALDOS.
 
 -- ------------------------------------------------------------------ warehouses
 -- BODE_LOTES "S": the warehouse manages lots. BODE_REPLICA names the stock company into

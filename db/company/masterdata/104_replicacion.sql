@@ -1,5 +1,14 @@
 -- Company database, replication of master data to related companies: the related
 -- companies and the pending-replication journal.
+--
+-- Tables, what they hold and who writes them:
+-- * REPLICA_COMPANIA: the related companies; no window writes it.
+-- * REPLICA_ARTICULO_ESTADO: the copies to related companies still pending; written by
+--   the replication of masters (masterdata/replicacion.cpp, from the article, brand,
+--   inventory group, price, sales group and project windows), the copy of stock movements
+--   into the stock company (purchasing/copia_existencias.cpp, from the purchase captures
+--   and consultations and the inventory windows), the copy of sales invoices
+--   (sales/replica_factura.cpp) and Tfordencomp.
 
 -- Related companies (the program only reads them). A company's database is
 -- RPCO_SERVIDOR + "/datos/" + RPCO_COD + "/velmora.fdb".

@@ -4,10 +4,20 @@
 --
 -- Keys and deletes:
 -- * A supplier's article and rating rows go with its PROVEEDORES row (and so with the
---   third party, 120_terceros.sql); a supplier's article row also goes with the article.
+--   third party, 101_terceros.sql); a supplier's article row also goes with the article.
 -- * A rating criterion in use cannot be deleted.
 -- * COPR_NIT is not a foreign key: a commitment may name a third party that is not (or
 --   no longer) a supplier.
+--
+-- Tables, what they hold and who writes them:
+-- * PROVEEDOR_ARTICULO: a supplier's articles with its codes and costs; written by
+--   TFartxprov (and the import it runs, importe_artprov.cpp) and TFNuevoarti; the
+--   triggers of purchase invoice, delivery, order and quotation lines keep the cost
+--   current (ACTUALICE_COSTO_PROVEEDOR).
+-- * CRITERIOS_PROVEEDOR, PROVEEDOR_CALIFICACION: the rating criteria and a supplier's
+--   ratings; written by Tfcriteriosprv and Tfcalificaprov.
+-- * COMPROMISOS_PROV: commitments with suppliers; written by Tfcompromisoprov;
+--   Tfbusccomproprv marks one done or deletes it.
 
 -- ------------------------------------------------------------------ articles per supplier
 -- PVAR_COD the supplier's own code for the article; PVAR_COSTO its cost of one base unit

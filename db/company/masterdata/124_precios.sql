@@ -8,6 +8,20 @@
 -- * CAMBIA_PRECIOS is a log: it names list and article without foreign keys and keeps
 --   its rows when they go.
 -- * An article list that a discount names cannot be deleted.
+--
+-- Tables, what they hold and who writes them:
+-- * LISTA_PRECIOS: the price lists; written by Tflistprecios, with the list operations
+--   of masterdata/listas_precios.cpp (Tflistprecios, Tfcalcprecios).
+-- * PRECIOS_ARTICULO: an article's price in each list; written by Tfpreciosart,
+--   Tfreviprecios, the list operations (listas_precios.cpp: the copy, the formula and the
+--   recalculation run COPIA_LISTA_PRECIOS, FORMULA_PRECIOS and CAMBIO_PRECIOS) and the
+--   confirmed price revisions (triggers REVPRECIOS_DETALLE_AIU and REVISION_PRECIOS_AIUD,
+--   128_revision_precios.sql).
+-- * CAMBIA_PRECIOS: the log of price changes; only the trigger PRECIOS_ARTICULO_AIU
+--   writes it.
+-- * DESCUENTOS_PRECIOS: article discounts; written by Tfdesctosart.
+-- * LISTA_ARTICULOS: the article lists a discount names; no window writes it.
+-- * DESCUENTOS: the customers' discount schemes; written by Tfdescuentos.
 
 -- ------------------------------------------------------------------ price lists
 -- LIPR_MODIF "S": the list's prices include VAT. LIPR_AUTO "S": prices computed from the

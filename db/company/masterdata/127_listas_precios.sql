@@ -1,6 +1,10 @@
 -- Company database, master data: operations on whole price lists (a list's prices from
 -- another's by a formula, the recalculation of the automatic lists, the copy of a list)
 -- and the replication flags the formula run switches off meanwhile.
+--
+-- REPLICACION_CONFIGURA: whether each related company takes each kind of replication; no
+-- window edits it; Tfcalcprecios's formula run (listas_precios.cpp) switches its flags off
+-- while it runs and back as they were.
 
 -- ------------------------------------------------------------------ replication flags
 -- One row per replication kind and related company; REPC_REPLICA "S" / "N".

@@ -11,6 +11,11 @@
 -- * ARTICULOS_REPORTE: the articles whose labels are printed, per connection (a global
 --   temporary table: two users' lists never mix).
 --
+-- Writers: Tfreviprecios and Tfconsreviprecios write REVISION_PRECIOS and its lines
+-- (REVPRECIOS_DETALLE), Tfbuscrevision annuls a revision; Tfimprarticulo fills
+-- ARTICULOS_REPORTE, and so does the label list of a revision or a purchase invoice print
+-- (revision_precios.cpp, from Tfreviprecios and Tfimprfacturac).
+--
 -- Numbering: the BEFORE INSERT trigger takes the number as the purchase documents do
 -- (NUMERO_DOCUMENTO, 310_compras_servicios.sql, reached through EXECUTE STATEMENT since
 -- that file runs later): in an automatic series the series row is locked and a number

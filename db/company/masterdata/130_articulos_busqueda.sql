@@ -13,6 +13,12 @@
 --   warehouse and date in the base unit (the ledger's sum, kept as the ledger changes)
 --   and the date of its latest ledger row. A search reads one such row per article.
 -- Both follow the article: they go with it and take a new code with it (cascades).
+-- Only triggers/procedures write them: ARTICULO_AI_BUSQUEDA and ARTICULO_AU_BUSQUEDA
+-- (both tables), BARRAS_ARTICULO_AIUD_BUSQUEDA, TARIFA_IVA_AU_BUSQUEDA and the ledger's
+-- triggers with SALDOS_LLEGADA, SALDOS_MOVIMIENTO and RECONSTRUYA_SALDOS
+-- (ARTICULO_RESUMEN).
+--
+-- PUNTO_VENTA, the points of sale: no window writes it.
 --
 -- Concurrency: every ledger row of an article updates that article's summary row, so two
 -- transactions moving one article wait for each other (read committed, wait), as they

@@ -2,6 +2,11 @@
 -- vouchers, or one of the fixed prefixes "0000", "EXTR", "VALR"), with its data items
 -- and its layout elements. Positions and extents are grid units: 1500 across the page,
 -- 2000 down. No key to PREFIJOS: the prefixes here are not all series.
+--
+-- FORMATOS, FORMATO_DATOS and FORMATO_LINEAS (a format, its data items and its layout
+-- elements) are written by the definition windows Tfnvoformato and Tfmodformato (over
+-- TDefformato); Tfformatos copies a format (COPIAR_FORMATO) or deletes one, and
+-- TFmoverforma moves or scales a format's items (MOVER_FORMATO).
 
 CREATE TABLE FORMATOS (
   TIDO_COD         INTEGER      NOT NULL,

@@ -22,9 +22,12 @@
 -- article's in the line's warehouse (STANDS).
 -- TOTALPAGAR is the total less the four withholdings (income tax, VAT, ICA, CREE).
 
--- The least sales project the prints' "REFERENCIA" reads: its number and the project,
--- centre and subcentre of the cost-centre tree. The sales projects subsystem adds the
--- rest of its columns (960_proyectos_ventas.sql).
+-- PROYECTOS_VENTAS, the sales projects, is created here because the prints' "REFERENCIA"
+-- reads its number and the project, centre and subcentre of the cost-centre tree; its
+-- other columns are the project's customer, start date, group, line, name, notes,
+-- currency and annulment (field_sales/960_proyectos_ventas.sql reads them). Written by
+-- Tfnvonegocio and Tfconsnegocio (over TMarcoNegocio); Tfbuscnegocios annuls or deletes
+-- a project (negocios.cpp).
 CREATE TABLE PROYECTOS_VENTAS (
   PRVT_NUMERO  VARCHAR(8) NOT NULL,
   PRVT_PROY    VARCHAR(4),

@@ -1,11 +1,12 @@
 -- Company database, purchasing: the small catalogues the purchase documents name.
 --
 -- * TERMINOS_ENTREGA: delivery terms that orders, quotations and invoices refer to by
---   TEEN_COD (their "Cond. Entrega:" list); kept in the delivery terms window.
+--   TEEN_COD (their "Cond. Entrega:" list); written by Tftermentrega, the delivery terms
+--   window.
 -- * TERMINOS_COMERCIO_INT: the international commercial terms (FOB, CIF, ...) offered as
---   delivery forms by the foreign-trade documents.
+--   delivery forms by the foreign-trade documents; no window writes it.
 -- * DOCUMENTOS_ESTADO: states a purchase order can be put in (ORDC_ESTADO = DOES_ID);
---   DOES_ORD "S" marks the states offered for orders.
+--   DOES_ORD "S" marks the states offered for orders; no window writes it.
 --
 -- Conventions (as in 010_shell_tables.sql): flags "S"/"N" CHAR(1); text VARCHAR.
 -- The rows of a new company are in 339_compras_demo.sql.

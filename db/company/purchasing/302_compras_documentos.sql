@@ -35,6 +35,17 @@
 --   *_DEVUELTO (returns); and FACO_DEVUELTO, the value of an invoice's live returns;
 -- * the series' next number and the document's number in an automatic series;
 -- * the audit rows.
+--
+-- Who writes them: each header with its lines is written by its capture window:
+-- Tffactcomp (also Tfimportarcmp3, the import of purchase invoices), Tfremiprov,
+-- Tfordencomp (also Tfsugproveedor, the suggested orders of ordenes_sugeridas.cpp),
+-- Tfdevolcomp and Tfcoticomp. The search and consultation windows approve a document
+-- or close an order (acciones_busqueda.cpp) and annul one (anulacion.cpp);
+-- Tfcambiavence changes an invoice's due date; Tfdevolcomp's check (REVISE_DEVOLUCION,
+-- through BLOQUEE_DOCUMENTO) locks the returned invoice or delivery with an update that
+-- changes nothing. The taken quantities and FACO_DEVUELTO are written only by triggers
+-- and procedures (CRUCE_LINEA, RECRUCE_DOCUMENTO, CAMBIO_DESTINO, BORRE_DESTINO,
+-- RECALCULE_DEVUELTO, TOME_CANTIDAD).
 
 -- ------------------------------------------------------------------ purchase invoices
 -- FACO_CONSOLIDA: the pending-quantity run the invoice's lines were taken from (0 none,

@@ -4,21 +4,26 @@
 --
 -- A run (id from CAMBIE_ID_CONS) is owned by one destination document, which names it
 -- in its *_CONSOLIDA column:
--- * CONSOLIDE_FALTANTES: the run's source documents, written by the window, in the order
---   of CEFA_ITEM (0, 1, 2 ...).
--- * CONSOLIDADO_FALTANTES: the run's pending lines, written by CONSOLIDE_PENDIENTES
---   (320_compras_pendientes.sql): one row per source line with a quantity still pending
---   for the destination type, in the line's own unit (COFA_CANT, COFA_UNIDAD,
---   COFA_FACTOR), with the line's values the new document copies, its item (COFA_ITEM,
---   the order of the lines) and its row key (COFA_IDLIN).
+-- * CONSOLIDE_FALTANTES: the run's source documents, in the order of CEFA_ITEM (0, 1,
+--   2 ...); written by the captures that take pending lines (Tffactcomp, Tfremiprov and
+--   Tfordencomp, with Tfdocxproveedor choosing the documents, through
+--   purchasing/consolidacion.cpp); Tffactrutero, Tfcartcliente and Tfconscxpagar store
+--   the documents they pick as a run (shell/consolide_filas.cpp for the last two), and
+--   Tfruteros deletes one.
+-- * CONSOLIDADO_FALTANTES: the run's pending lines; only procedures and triggers write
+--   it: CONSOLIDE_PENDIENTES (320_compras_pendientes.sql) stores one row per source line
+--   with a quantity still pending for the destination type, in the line's own unit
+--   (COFA_CANT, COFA_UNIDAD, COFA_FACTOR), with the line's values the new document
+--   copies, its item (COFA_ITEM, the order of the lines) and its row key (COFA_IDLIN).
 --   When the destination is saved, its lines cross the run's rows (its triggers, with
 --   the procedures of 320_compras_pendientes.sql): COFA_CANTCR holds the base units
 --   crossed, COFA_IDDES the destination's id and COFA_OK "S"; the source line's taken
 --   column rises by as much.
 --   A document standing as origin of a row with COFA_CANTCR not 0 has fed another one.
 --
--- A window deletes the rows of a run it replaces or abandons; the rows of a saved
--- destination stay (its record of what it took); deleting the destination deletes them.
+-- A window deletes the rows of a run it replaces or abandons (consolidacion.cpp); the
+-- rows of a saved destination stay (its record of what it took); deleting the
+-- destination deletes them.
 
 CREATE TABLE CONSOLIDE_FALTANTES (
   CEFA_ID       INTEGER NOT NULL,

@@ -10,6 +10,12 @@
 -- without stock move nothing; a lot not yet known is added to LOTES.
 -- A copy keeps the number of the document it copies, so it does not advance the entry
 -- series of the stock company.
+--
+-- Who writes them: ENTRADAS and ENTRADAS_DETALLE are written by the copy into the stock
+-- company (purchasing/copia_existencias.cpp, from the purchase captures and the purchase
+-- and inventory windows), which also annuls a copy; ENTRADAS_MOV touches the lines
+-- (an update that changes nothing) so that their ledger rows follow the header's
+-- annulment and date.
 
 CREATE TABLE ENTRADAS (
   ENTR_ID        INTEGER NOT NULL,

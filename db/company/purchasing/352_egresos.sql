@@ -1,6 +1,7 @@
 -- Company database, treasury: payment vouchers (document type 62) as the purchase invoice
 -- writes them for a cash purchase, with the cash boxes, payment forms and cash accounting
--- interfaces they name. The treasury's own windows extend these tables.
+-- interfaces they name. The bank, accounting and crossing columns and rows serve the
+-- treasury's postings and prints.
 --
 -- A voucher (EGRESOS) with its lines, all cascaded with the header: the documents it pays
 -- (EGRESOS_DETALLE), how it was paid (EGRESOS_CAJA: cash box, payment form, amount), and
@@ -8,6 +9,12 @@
 -- EGRESOS_BANCO, EGRESOS_CRUCEC). A voucher with id 0 is one being prepared; it advances
 -- no series and writes no audit row. Saved vouchers advance their series
 -- (AVANCE_CONSECUTIVO) and write their audit rows as the purchase documents do.
+--
+-- Who writes them: EGRESOS, EGRESOS_DETALLE and EGRESOS_CAJA are written by Tffactcomp
+-- (the voucher of a cash purchase, with Tfegresocomp, through egreso_compra.cpp); the
+-- annulment of the invoice (anulacion.cpp) annuls its voucher. No window writes
+-- EGRESOS_CONTABILIDAD, EGRESOS_BANCO, EGRESOS_CRUCEC, CAJAS, FORMAS_PAGO or
+-- INTERFAZ_CAJA (the rows of the last three are in 359_compras_demo.sql).
 
 CREATE TABLE CAJAS (
   CAJA_ID       INTEGER NOT NULL,

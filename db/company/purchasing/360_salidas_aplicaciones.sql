@@ -15,6 +15,12 @@
 -- the sign of the side it stands on (a return -, the invoice it goes against +). An
 -- application with id 0 is one being prepared: it advances no series and writes no audit
 -- row.
+--
+-- Who writes them: SALIDAS and SALIDAS_DETALLE are written by the copy into the stock
+-- company (purchasing/copia_existencias.cpp, from Tfdevolcomp and the return's
+-- consultation), which also annuls a copy. APLICACION_PROVEDOR and
+-- APLICACION_PROVEEDOR_DETALLE are written by Tfdevolcomp: a saved return is applied
+-- against its invoice (purchasing/aplicacion_devolucion.cpp).
 
 CREATE TABLE SALIDAS (
   SALI_ID        INTEGER NOT NULL,

@@ -4,6 +4,9 @@
 --   side needs: a purchase order of the replication supplier raises one in a related
 --   company, and purchase order lines name the customer order they buy for (OCDE_PEDIID).
 --   Counter and audit rows as every purchase document; CAMBIE_ID_PEDIDO gives new ids.
+--   Written by Tfordencomp (the order raised in the related company) and Tfconspedido
+--   (an order's header and lines changed in its consultation, with the totals of
+--   ACTUALICE_TOTAL_DOCVENTA).
 -- * PEDIDOS_X_ORDENAR (FECHA, MODO, NIT): live customer orders valid at the date with a
 --   line no live purchase order line serves, one row per supplier of those lines'
 --   articles (only that supplier for a non-empty NIT). MODO is not read.

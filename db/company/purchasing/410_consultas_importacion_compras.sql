@@ -1,6 +1,9 @@
 -- Company database, purchasing: the purchase queries per supplier and per article and the
 -- column map of the purchase invoice import.
 --
+-- IMPORTACION_INVENTARIO, the column map: no window writes it (its rows come with the
+-- company, 419_importacion_compras_demo.sql); Tfimportarcmp3 reads it.
+--
 -- The queries count only documents that are not annulled (and not a capture left with
 -- id 0). A branch other than 0 keeps the documents whose series (PREFIJOS.SUCU_ID of the
 -- document's type and prefix) belongs to that branch or to branch 0.

@@ -29,6 +29,21 @@
 -- * After insert the series advances (AVANCE_CONSECUTIVO); the audit rows "I", "U", "A"
 --   and "D" are written by trigger (AUDITE_COMPRA), as for every purchase document.
 --
+-- Who writes them:
+-- * FACTURAS, FACTURAS_DETALLE: Tfconsfactventa copies a stored invoice into the related
+--   companies (sales/replica_factura.cpp); no window of this program captures invoices.
+-- * REMISIONES_VENTA, DEVOLUCIONES_VENTAS, COTIZACIONES with their lines,
+--   FACTURAS_CONTADO_PAGO, DEVOLUCIONES_VENTAS_DOCRELA: no window writes them; the sales
+--   consultations (Tfconsremision, Tfconsdevolucion) read them.
+-- * AUTORIZACIONES, TERMINOS_PAGO, MOTIVO_DEVOLUCION, REPLICA_VENTAS: no window writes
+--   them.
+-- * VENDEDORES: the vendors; written by Tfvendedores.
+-- * COMISIONES: vendor commissions; written by Tfcomiventa.
+-- * PRESUPUESTO_VENTAS, HISTORICO_VENTAS: sales budgets and history; written by
+--   Tfnvopresup and Tfhistoventas.
+-- * IMPRESIONES_DOCUMENTO: the copies printed of a document; only INCREMENTE_NROCOPIA
+--   writes it, run by Tfimprfactura.
+--
 -- Stock (MOVIMIENTO_ARTICULO), on the ledger rules of the purchase documents
 -- (MUEVA_ARTICULO_COMPRA, 500_compras_movimientos.sql), in the transaction that writes
 -- the line, in base units (FACTOR_LINEA) at the article's average cost of the document's

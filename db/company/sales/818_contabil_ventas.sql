@@ -19,7 +19,10 @@
 -- else the interface's. Withholdings are posted by the settlements that take them.
 --
 -- The postings of samples (48, 49), day opening and closing (301, 303), restocking (304)
--- and loyalty redemptions (81) answer no row until their documents are kept here.
+-- and loyalty redemptions (81) answer no row: their documents are not kept here.
+--
+-- No window writes INTERFAZ_VENTAS, INTERFAZ_VENTAS_CTAS or INTERFAZ_VENTAS_NIIF; the data
+-- module Tfdmfact reads them.
 
 CREATE TABLE INTERFAZ_VENTAS (
   INVE_ID             INTEGER NOT NULL,

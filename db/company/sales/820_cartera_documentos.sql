@@ -12,6 +12,10 @@
 -- (ACDE_IDDOC; 0 or empty: found by its prefix and number among the customer's documents)
 -- and settles ACDE_APLICADO plus its withholdings and discount. A bounced cheque
 -- (DVCH_CARTERA "S") is owed again by the customer; with "N" it does not touch receivables.
+--
+-- No window writes these tables (NOTAS_DEBITO_CLIENTES, NOTAS_CREDITO_CLIENTES,
+-- ANTICIPOS_CLIENTE, APLICACION_CLIENTE, APLICACION_CLIENTE_DETALLE, DEVOLUCION_CHEQUES,
+-- BANCOS); the receivables consultations and data modules (Tfdmcar, Tfdmbnc) read them.
 
 CREATE TABLE BANCOS (
   BANC_COD     VARCHAR(4) NOT NULL,

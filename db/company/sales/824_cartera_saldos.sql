@@ -21,13 +21,18 @@
 -- annulled or deleted document loses its rows and the rows naming it. Documents with id 0
 -- (being prepared) write nothing.
 
--- Company database, receivables: the ledger's document and writer keys lead with the id.
--- A new document's id is the newest of its kind, so with the type first its key went into
--- the middle of the index (the end of its type's range), where every full leaf is split in
--- two and left half empty; with the id first the newest ids append at the index's end,
--- where the engine fills a leaf before starting the next one. Every look-up gives both
--- columns (a document: type and id; a writer's rows: type and id), so each key serves the
--- same statements as before. Fewer leaves written per saved document.
+-- Writers: only triggers/procedures write MOVIMIENTO_CLIENTES: the triggers of the
+-- receivables, cash receipts, applications, payment vouchers and invoices through
+-- CARTERA_ESCRIBA, CARTERA_ESCRIBA_RECIBO, CARTERA_ESCRIBA_APLICACION,
+-- CARTERA_ESCRIBA_EGRESO, CARTERA_ABONE, CARTERA_BORRE and CARTERA_FILA, and
+-- RECONSTRUYA_CARTERA.
+--
+-- The ledger's document and writer keys lead with the id. A new document's id is the
+-- newest of its kind, so with the id first its keys append at the index's end, where the
+-- engine fills a leaf before starting the next one; with the type first they would land
+-- in the middle of the index (the end of the type's range), where every full leaf is
+-- split in two and left half empty. Every look-up gives both columns (a document: type
+-- and id; a writer's rows: type and id), so each key serves every statement.
 
 CREATE TABLE MOVIMIENTO_CLIENTES (
   MVCL_CONS      BIGINT NOT NULL,

@@ -17,6 +17,10 @@
 -- Bounced cheque: debits receivables (DVCH_CARTERA "S"; otherwise the interface's
 -- counterpart account) and credits the account of the bank account (CUBA_CTACONTA, else
 -- CUEN_COD) with the cheque's amount.
+--
+-- No window writes the interface tables (INTERFAZ_CARTERA, INTERFAZ_CARTERA_CTAS,
+-- INTERFAZ_CARTERA_NIIF, INTERFAZ_BANCOS, INTERFAZ_BANCOS_NIIF); the data modules Tfdmcar
+-- and Tfdmbnc read them.
 
 CREATE TABLE INTERFAZ_CARTERA (
   INCA_ID            INTEGER NOT NULL,

@@ -26,6 +26,19 @@
 --
 -- A client dataset sends every column, NULL for those the window left alone: the
 -- BEFORE INSERT triggers give such columns their defaults.
+--
+-- Who writes them:
+-- * CLIENTE_SUCURSALES, TERCEROS_CONTACTOS: Tfnvocliente and Tfmodcliente (over
+--   TMarcoCliente), with the customer.
+-- * ZONAS, SUBZONA, ZONA_LEGALIZA: Tfzonas.
+-- * CANAL, SUBCANAL: Tfcanal; SECTOR, SUBSECTOR, MICROSECTOR: Tfsectores; GRUPO_CARTERA:
+--   TfGrupsCart; CONTACTOS_RELACION: Tftiporela.
+-- * GRUPO_VENDEDOR: Tfgrupvend; VENDEDORES_ZONAS: Tfzonavend; VENDEDOR_COMISION_SALARIO:
+--   Tfsalariovend; COMISION_COBRO: Tfcomicobro; VENDEDOR_META: Tfmetasventas.
+-- * NOTAS_CLIENTES: Tfnotascliente and Tfmodnotacliente (over TMarcoNotaCliente);
+--   Tfbuscnotas deletes a note. TIPO_NOTA_CLIENTE: no window writes it.
+-- * CLIENTE_ACTIVOS: Tfcliactivoe, Tfcliactivor and Tfcliactivoimg (over
+--   TMarcoActivoCliente).
 
 -- ------------------------------------------------------------------ branches and contacts
 -- A customer's delivery branches. CLSU_ACTIVO "S" active.

@@ -36,10 +36,13 @@
 --   cost of one base unit of the delivery's ledger row of that article and lot. Both clear
 --   what an earlier run left, write an ERRORES row for a part without account (IDC 0) and
 --   balance (CONTABILICE_PARTES, 636). No NIIF step.
--- * DOCUMENTO_INVENTARIO answers type 48 ("EM No." + prefix + number, third party the
---   vendor): its whole body is replaced here.
+-- * DOCUMENTO_INVENTARIO, defined in this file, answers type 48 as well ("EM No." +
+--   prefix + number, third party the vendor).
+-- * Writers: ENTREGA_MUESTRAS and ENTREGA_MUESTRAS_DETALLE are written by Tfentregamues
+--   (over TEntregaMuestras; Tfconsentregam only reads and prints them);
+--   ENTREGA_MUESTRAS_CLIENTES, with its delivery's header, by Tfentregamcli.
 
--- The sales documents' settings the delivery windows read (kept when another file set them).
+-- The sales documents' settings the delivery windows read (a value already stored stays).
 INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR)
 SELECT 'FACTURACION', 'DOCUMENTOS', 'INHABILITAR FECHA EN DOCUMENTOS', 'NO' FROM RDB$DATABASE
  WHERE NOT EXISTS (SELECT 1 FROM CONFIGURACION WHERE CONF_MODULO = 'FACTURACION' AND CONF_CATEGORIA = 'DOCUMENTOS'

@@ -14,6 +14,12 @@
 -- collector are never cascaded. Id 0 is a document being prepared: it advances no series
 -- and writes no audit row. Ledger, box and payables rows are written by the triggers of
 -- 861_recibos_cartera.sql.
+-- No window writes these tables (RECIBOS_CAJA, RECIBOS_CAJA_PAGO, RECIBOS_CAJA_DETALLE,
+-- RECIBOS_CAJA_CRUCEC, RECIBO_PROVISIONAL, RECIBO_PROVISIONAL_PAGO,
+-- RECIBO_PROVISIONAL_DETALLE); the cash data module (Tfdmcja) and the receipts'
+-- consultations read them. RECIBO_PROVISIONAL's RECA_ID (the cash receipt that took it
+-- up) is written only by PROVISIONAL_TOMADO, from the cash receipts' trigger
+-- RECIBOS_CAJA_CARTERA.
 
 CREATE TABLE RECIBOS_CAJA (
   RECA_ID           INTEGER NOT NULL,

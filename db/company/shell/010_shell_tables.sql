@@ -7,6 +7,30 @@
 -- (CHAR(1)); user codes are VARCHAR(10) stored upper case (see the triggers in
 -- 020_shell_procedures.sql); text columns are VARCHAR so that values come back as
 -- stored, without padding.
+--
+-- Tables, what they hold and who writes them:
+-- * CONFIGURACION (settings), NOMBRES_CAMPOS (field captions), SUCURSALES (branches),
+--   REVISION (schema revision date), MOTIVO_ANULACION (annulment reasons), TIPO_NOTADOC
+--   (note types), ACCESO_USUARIO (access rights), PROCEDIMIENTOS_USUARIO (a company's own
+--   queries): no window writes them; their rows come with the company (the demo rows in
+--   090_shell_demo.sql and the settings each subsystem's files store). Tfdm reads
+--   CONFIGURACION and NOMBRES_CAMPOS whole.
+-- * USUARIO: the company's view of a user; Tfdmcnt writes the user's accounting year and
+--   period.
+-- * TIPO_DOCUMENTO, PREFIJOS, PREFIJOS_USUARIO: document types, numbering series and the
+--   series a user may take; written by TFConsecut. Tfdm registers a default series
+--   (fdm_numeracion.cpp), and the documents' triggers lock a series and advance its next
+--   number (BLOQUEE_SERIE, NUMERO_DOCUMENTO, AVANCE_CONSECUTIVO).
+-- * AUDITORIA: one row per operation on a document or master; written by the audit
+--   triggers of the documents (AUDITE_COMPRA) and of masters such as ARTICULO, TERCEROS,
+--   CLIENTES, MARCAS and REVISION_PRECIOS, by Tfdm (session entry and exit,
+--   fdm_auditoria.cpp) and Tfconspedido; the annulment of documents (anulacion.cpp) and
+--   of projects (negocios.cpp) add the reason to its row.
+-- * MENSAJERIA: instant messages; written by Tfmensaje, marked read by Mensajeria.
+-- * TIPOS_MONEDA, TASA_CAMBIO_MONEDA: currencies and their daily rates; written by
+--   Tfmonedas and Tftasacambiodia.
+-- * NOTAS_DOCUMENTO: notes on a document; written by Tfnvanotadoc.
+-- * CRM_EVENTOS: customer-relationship events; Tfenviocorreo writes one per e-mail sent.
 
 -- ------------------------------------------------------------------ settings
 -- One value per (module, category, property), compared exactly by the program.

@@ -2,6 +2,10 @@
 -- offers for a series (cost projects with their centres and subcentres, accounting
 -- voucher types), with demo rows. The accounting subsystem owns these tables' use; they
 -- are created here with the columns the shell reads.
+--
+-- Who writes them:
+-- * PROYECTOS, CENTROS, SUBCENTROS: Tfcentros (projects, their centres and subcentres).
+-- * TIPO_COMPROBANTE: no window writes it; its rows are the demo rows below.
 
 -- ------------------------------------------------------------------ cost projects
 CREATE TABLE PROYECTOS (

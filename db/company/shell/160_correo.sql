@@ -1,5 +1,8 @@
 -- E-mail window: message templates for the body and the third party's addresses
--- (TERCEROS, 120_terceros.sql).
+-- (TERCEROS, masterdata/101_terceros.sql).
+--
+-- REPORTES_MENSAJE: the body texts; no window writes it (its rows are stored below).
+-- Tfenviocorreo reads it.
 
 -- Body texts that a caller chooses by REPM_ID before it opens the e-mail window.
 CREATE TABLE REPORTES_MENSAJE (
