@@ -500,10 +500,11 @@ bool TMarcoCompra::eventFilter(QObject* obj, QEvent* ev) {
     return TMarcoCaptura::eventFilter(obj, ev);
 }
 
-void TMarcoCompra::panel_linea(QWidget* panel, QWidget* primero, QPushButton* continuar) {
+void TMarcoCompra::panel_linea(QWidget* panel, QWidget* primero, QPushButton* continuar, bool siempre_primero) {
     panel_ = panel;
     primero_panel_ = primero;
     continuar_panel_ = continuar;
+    siempre_primero_ = siempre_primero;
     panel->hide();
     connect(continuar, &QPushButton::clicked, this, [this] { oculte_panel(); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ahora) {
@@ -521,7 +522,7 @@ void TMarcoCompra::alterne_panel() {
         return;
     }
     panel_->show();
-    if (primero_panel_->isEnabled()) primero_panel_->setFocus();
+    if (siempre_primero_ || primero_panel_->isEnabled()) primero_panel_->setFocus();
     else continuar_panel_->setFocus();
 }
 

@@ -94,9 +94,9 @@ public:
     // A double click on the supplier's box opens the supplier search.
     void doble_clic_proveedor(QWidget* caja);
     // The line panel: `panel` (hidden at first) shows with F5, focused on `primero` when it
-    // is enabled, else on `continuar`; F5, F2, Esc, `continuar` and leaving it hide it and
-    // return to the lines grid.
-    void panel_linea(QWidget* panel, QWidget* primero, QPushButton* continuar);
+    // is enabled (or whatever its state with `siempre_primero`), else on `continuar`; F5,
+    // F2, Esc, `continuar` and leaving it hide it and return to the lines grid.
+    void panel_linea(QWidget* panel, QWidget* primero, QPushButton* continuar, bool siempre_primero = false);
     bool panel_visible() const;
     void alterne_panel();
     void oculte_panel();
@@ -154,6 +154,125 @@ public:
     // A batch typed on a line of a batch article: an existing batch gives its expiry; an
     // unknown one in a warehouse without batches expires 9999/12/31.
     void lote_cambiado(ds::Field& lote);
+    // The line panel: a group box named `nombre` (hidden at first) whose grid layout the
+    // window fills; continuar_panel ends it with its "F5:Continuar" button "BContinuar" at
+    // row `fila`, column 3, places it in the body and wires it as panel_linea says.
+    QGridLayout* panel_detalle(const char* nombre, QWidget*& panel);
+    QPushButton* continuar_panel(QWidget* panel, QGridLayout* pd, int fila, QWidget* primero,
+                                 bool siempre_primero = false);
+    // F5 the line panel, F8 the stock query at the header's `campo_fecha` and taxes-included
+    // `campo_imptos`, F9 `buscar` (the article search by default), Shift+F6 the article's
+    // additional data.
+    void teclas_linea(const QString& campo_fecha, const QString& campo_imptos, std::function<void()> buscar = {});
+    // Whether the line's article keeps batches (`lote`) makes the batch box `caja` and the
+    // column `columna` editable or not; with `vence` (documents whose batches carry an
+    // expiry) the expiry box and LOTE_VENCE follow too, and a batch article in a line
+    // warehouse without batches takes batch "1".
+    void marque_lote_linea(bool lote, const QString& columna, QWidget* caja, QWidget* vence = nullptr);
+    // A batch article in a warehouse without batches takes batch "1" in `columna`.
+    void lote_uno(const QString& articulo, const QString& bodega, const QString& columna);
+    // An empty stand `columna` of the line takes the article's stand in `bodega`.
+    void stand_linea(const QString& articulo, const QString& bodega, const QString& columna);
+    // The article `f` in the line warehouse `bodega`: when the warehouses go by group
+    // (`por_grupo`) and the article's group has not that one, "Artículo no válido en la
+    // bodega ..." is told and the article and the line's code `codigo` are cleared. False
+    // then.
+    bool articulo_en_bodega(ds::Field& f, const QString& bodega, bool por_grupo, const QString& codigo);
+    // The unit typed on a line (`con_vacia`: an empty one is checked too): checked by
+    // TfdmArt.valide_unidad (one it replaces runs the rule again and gives nothing here),
+    // its factor into `columna_factor` and returned. Nothing without an article.
+    std::optional<Decimal> unidad_digitada(ds::Field& f, const QString& columna_factor, bool con_vacia = false);
+    // The supplier's cost of the line's article at the header's `campo_fecha`.
+    Decimal costo_proveedor(const QString& campo_fecha) const;
+    // A line of a batch article being posted needs its batch (`columna`) and, with
+    // `vence`, its expiry: told and the post stopped.
+    void exija_lote(ds::ClientDataset& d, const QString& columna, bool vence);
+    // The line scrolled to, once the window's first line was posted (`asentada`), goes
+    // back in edit with its article checked again (no wait message shown) while the
+    // document is being captured: a saved one (`campo_id` set, no changes) is left alone.
+    // The article of the line's `codigo` is checked by TfdmArt.valide_article into the
+    // columns `descripcion` and `unidad` (with the line's rules suspended when
+    // `sin_reglas`), then told to marque_lote and muestre_descorta; the description box
+    // `caja` is editable as the article allows, the taxes worked out again
+    // (impuestos_y_consumo), the unit column's list filled into `unidades`, and
+    // `al_final` runs last.
+    bool linea_a_revalidar(bool asentada, const QString& campo_id) const;
+    void revalide_articulo(const QString& codigo, const QString& descripcion, const QString& unidad, QLineEdit* caja,
+                           QStringList& unidades, bool sin_reglas = false,
+                           const std::function<void(const QString&)>& al_final = {});
+    // The line columns whose change runs a line rule ("" for one the window wires itself).
+    struct ColumnasLinea {
+        QString codigo, unidad, cantidad, costo, dto_porc;
+    };
+    // The lines' rules wired to the window's line rules below: a new line's defaults; the
+    // code, ARTI_COD, unit, quantity and BODE_COD of a line changed; a changed cost or
+    // discount % (emptied it holds 0) works the line's amounts out again; the checks before
+    // a line's post; the line scrolled to checked again (not while recorra_lineas walks the
+    // lines); the header's totals by `totales` following the lines (siga_totales).
+    void reglas_linea(const ColumnasLinea& c, const std::function<void()>& totales);
+    virtual void nueva_linea(ds::ClientDataset&) {}
+    virtual void codigo_cambiado(ds::Field&) {}
+    virtual void articulo_cambiado(ds::Field&) {}
+    virtual void unidad_cambiada(ds::Field&) {}
+    virtual void cantidad_cambiada(ds::Field&) {}
+    virtual void bodega_linea_cambiada(ds::Field& f) { valide_bodega_linea(f); }
+    virtual void calcule_item() {}   // the current line's amounts
+    virtual void antes_de_grabar_linea(ds::ClientDataset&) {}
+    virtual void revalide_linea() {}
+    // Whether the line's article keeps batches; its short description shown; the line's
+    // taxes and consumption worked out again.
+    virtual void marque_lote(bool) {}
+    virtual void muestre_descorta(const QString&) {}
+    virtual void impuestos_y_consumo() {}
+    // The lines grid's first columns: the code "Artículo", BODE_COD (titled `bodega`), the
+    // quantity "Cantidad" (shown as #,###.00 with `formato_cantidad`) and the unit "Unidad"
+    // with its list.
+    void columnas_articulo(const QString& codigo, const QString& cantidad, const QString& unidad,
+                           const QString& bodega = QStringLiteral("Bodega"), bool formato_cantidad = true);
+    // The lines grid's batch columns: the earliest expiry "Min.Vencim." (FecMin, read
+    // only), the batch "Lote" (`lote`) and its expiry "Vence" (LOTE_VENCE).
+    void columnas_vencimiento(const QString& lote);
+    // The lines grid's read-only VAT (titled `titulo_iva`), consumption "Consumo" and
+    // "Total" columns, each summed in its footer as `formato`; the footers shown.
+    void columnas_sumas(const QString& iva, const QString& consumo, const QString& total, const QString& formato,
+                        const QString& titulo_iva = QStringLiteral("I.V.A."));
+    // The line panel's warehouse list "DBBodegaLinea" (the offered warehouses) at row 0 and
+    // batch box "DBLote" over `columna_lote` at row 1, with the expiry box "DBLoteVence"
+    // over LOTE_VENCE beside it when `vence` is asked for, all from the form `f`.
+    void bodega_y_lote(kit::Form* f, QGridLayout* pd, QComboBox*& bodega, const QString& columna_lote, QLineEdit*& lote,
+                       QLineEdit** vence = nullptr);
+    // A caption and its box in the line panel's layout at (`fila`, `columna`), the box
+    // beside it.
+    void campo_panel(QGridLayout* pd, int fila, int columna, const QString& titulo, QWidget* caja);
+    // The line's notes (the memo "DBObsLinea" of two lines over `columna` of the form `f`)
+    // across the line panel's row `fila`, captioned "Observaciones:".
+    QWidget* observaciones_linea(kit::Form* f, QGridLayout* pd, int fila, const QString& columna);
+    // A new line's defaults: item `item` in <prefijo>_ITEM, neither annulled nor sent
+    // (<prefijo>_ANULADO, <prefijo>_TRANSMIT "N"), each <prefijo>_<cero> 0, and the
+    // header's warehouse.
+    void valores_linea(ds::ClientDataset& d, const char* prefijo, int item, std::initializer_list<const char*> ceros);
+    // What an order still has pending for the line's article and code: quantity and unit.
+    struct PendienteLinea {
+        Decimal cantidad;
+        fb::Value unidad;
+    };
+    // The line's quantity in `columna_cantidad` and unit `columna_unidad` against what its
+    // order still has `pendiente`: nothing pending is told ("El artículo indicado no fue
+    // ordenado en esa bodega.") and the columns `borrar` cleared; more in base units is
+    // told ("La cantidad facturada es mayor a la ordenada.") and the line takes the pending
+    // quantity and unit.
+    void limite_ordenado(const std::optional<PendienteLinea>& pendiente, const QString& columna_cantidad,
+                         const QString& columna_unidad, const QStringList& borrar);
+    // The line columns of `columnas`, named <prefijo>_PRUNIT, _DTOPORC, _DTOMONTO, _IVAPORC,
+    // _IVAMONTO, _CONSUMO, _FACTOR, _CANT and _TOTAL.
+    void columnas_linea(const char* prefijo);
+    // The current line's amounts as montos_compra::calcule_item takes them, from the line
+    // columns of `columnas` and the header's taxes-included (`imptos`, "N" leaves them
+    // out) and simplified-regime (`simplificado`, "S") flags.
+    montos_compra::Linea linea_montos(const QString& imptos, const QString& simplificado) const;
+    // The line's unit discount, VAT and total from `m` into the line columns of
+    // `columnas` (the line's rules suspended with `sin_reglas`); linea_calculada follows.
+    void escriba_montos(const montos_compra::MontosLinea& m, bool sin_reglas = false);
 
     // ---- header and line rules the purchase captures share
     // The number typed or proposed: up to 5 characters are padded to 6 (the rule runs
@@ -443,4 +562,5 @@ private:
     QWidget* caja_proveedor_ = nullptr;
     QWidget *panel_ = nullptr, *primero_panel_ = nullptr;
     QPushButton* continuar_panel_ = nullptr;
+    bool siempre_primero_ = false;
 };

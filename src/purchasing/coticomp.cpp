@@ -156,38 +156,25 @@ void TCotizacionCompra::disene() {
 
     // ---- lines
     DBGridEh1 = rejilla_de_lineas();
-    DBGridEh1->addColumn(C("CPRD_CODBAR"), L("Artículo"), 110);
-    DBGridEh1->addColumn(C("BODE_COD"), L("Bod."), 45);
-    DBGridEh1->addColumn(C("CPRD_CANT"), L("Cantidad"), 70).setDisplayFormat(C("#,###.00"));
-    DBGridEh1->addColumn(C("CPRD_UNIDAD"), L("Unidad"), 65).setPickList({});
+    columnas_articulo(C("CPRD_CODBAR"), C("CPRD_CANT"), C("CPRD_UNIDAD"), L("Bod."));
     DBGridEh1->addColumn(C("CPRD_PRUNIT"), L("Costo Unit."), 80);
     DBGridEh1->addColumn(C("CPRD_DTOPORC"), L("Dto.%"), 45);
     DBGridEh1->addColumn(C("CPRD_IVAPORC"), L("Iva%"), 45);
-    DBGridEh1->addColumn(C("CPRD_IVAMONTO"), L("I.V.A."), 80).setReadOnly().setFooter(kit::FooterKind::Sum, C("#,##0.00"));
-    DBGridEh1->addColumn(C("CPRD_CONSUMO"), L("Consumo"), 80).setReadOnly().setFooter(kit::FooterKind::Sum, C("#,##0.00"));
-    DBGridEh1->addColumn(C("CPRD_TOTAL"), L("Total"), 80).setReadOnly().setFooter(kit::FooterKind::Sum, C("#,##0.00"));
+    columnas_sumas(C("CPRD_IVAMONTO"), C("CPRD_CONSUMO"), C("CPRD_TOTAL"), C("#,##0.00"));
     menu_rejilla(DBGridEh1, consulta_);
     DBNavigator1 = rejilla_y_navegador(DBGridEh1);
 
     // ---- the line panel
-    Panel5 = new QGroupBox(this);
-    Panel5->setObjectName(C("Panel5"));
-    auto* pd = new QGridLayout(Panel5);
+    QGridLayout* pd = panel_detalle("Panel5", Panel5);
     LBodega = FDetalle->lookup(C("BODE_COD"), CBodega, C("BODE_COD"), C("BODE_NOM"), {}, C("LBodega"));
     DBObsLinea = FDetalle->memo(C("CPRD_OBS"), {}, C("DBObsLinea"));
     kit::setLines(DBObsLinea, 2);
     DBCodprov = FDetalle->text(C("CPRD_CODPROV"), {}, C("DBCodprov"));
-    pd->addWidget(etiqueta(L("Bodega:")), 0, 0);
-    pd->addWidget(LBodega, 0, 1);
-    pd->addWidget(etiqueta(L("Cod.Prov:")), 0, 2);
-    pd->addWidget(DBCodprov, 0, 3);
+    campo_panel(pd, 0, 0, L("Bodega:"), LBodega);
+    campo_panel(pd, 0, 2, L("Cod.Prov:"), DBCodprov);
     pd->addWidget(etiqueta(L("Observaciones:")), 1, 0);
     pd->addWidget(DBObsLinea, 1, 1, 1, 3);
-    BContinuar = new QPushButton(L("F5:Continuar"), Panel5);
-    BContinuar->setObjectName(C("BContinuar"));
-    pd->addWidget(BContinuar, 2, 3);
-    cuerpo()->addWidget(Panel5);
-    panel_linea(Panel5, LBodega, BContinuar);
+    BContinuar = continuar_panel(Panel5, pd, 2, LBodega);
 
     // ---- footer
     auto* pie = new QGridLayout;
@@ -247,16 +234,8 @@ void TCotizacionCompra::disene() {
     SpeedButton7 = boton(L("F2: Grabar"), C("SpeedButton7"), [this] {
         if (kit::commitTyping(this)) grabar();
     });
-    auto tecla = [this](QKeyCombination k, std::function<void()> accion) {
-        bindKey(k, [this, accion] { acciones(accion); });
-    };
-    tecla(Qt::Key_F5, [this] { alterne_panel(); });
     tecla(Qt::Key_F6, [this] { busque_proveedor(); });
-    tecla(Qt::Key_F8, [this] {
-        existencias(CFactura->field(C("COPR_FECHA")).asDate(), CFactura->field(C("COPR_IMPTOS")).asString());
-    });
-    tecla(Qt::Key_F9, [this] { busque_articulo(); });
-    tecla(QKeyCombination(Qt::ShiftModifier, Qt::Key_F6), [this] { datos_adicionales(); });
+    teclas_linea(C("COPR_FECHA"), C("COPR_IMPTOS"));
     doble_clic_proveedor(Nit);
     doble_clic_lineas(C("COPR_FECHA"), 1, 2);
     al_salir_rejilla = [this] { asiente_o_descarte_linea(); };
@@ -306,38 +285,17 @@ void TCotizacionCompra::asigne_reglas() {
     CFactura->field(C("BODE_COD")).onChange = [this](ds::Field&) { bodega_a_lineas(cfg_.bodega_item); };
     reglas_pie([this] { calcule_totales(); });
 
-    CDetalle->onNewRecord = [this](ds::ClientDataset& d) { nueva_linea(d); };
-    regla(CDetalle, "CPRD_CODBAR", &TCotizacionCompra::codigo_cambiado);
-    CDetalle->field(C("ARTI_COD")).onChange = [this](ds::Field& f) {
-        if (!f.asString().isEmpty()) muestre_descorta(f.asString());
-    };
-    regla(CDetalle, "CPRD_UNIDAD", &TCotizacionCompra::unidad_cambiada);
-    regla(CDetalle, "CPRD_CANT", &TCotizacionCompra::cantidad_cambiada);
-    CDetalle->field(C("BODE_COD")).onChange = [this](ds::Field& f) { valide_bodega_linea(f); };
-    CDetalle->field(C("CPRD_PRUNIT")).onChange = [this](ds::Field&) { calcule_item(); };
-    CDetalle->field(C("CPRD_DTOPORC")).onChange = [this](ds::Field& f) {
-        if (f.isNull()) {
-            f = 0;
-            return;
-        }
-        calcule_item();
-    };
-    CDetalle->beforePost = [this](ds::ClientDataset& d) { antes_de_grabar_linea(d); };
-    siga_totales([this] { calcule_totales(); });
-    CDetalle->afterScroll = [this](ds::ClientDataset&) {
-        if (!recorriendo) revalide_linea();
-    };
+    reglas_linea({C("CPRD_CODBAR"), C("CPRD_UNIDAD"), C("CPRD_CANT"), C("CPRD_PRUNIT"), C("CPRD_DTOPORC")},
+                 [this] { calcule_totales(); });
+}
+
+void TCotizacionCompra::articulo_cambiado(ds::Field& f) {
+    if (!f.asString().isEmpty()) muestre_descorta(f.asString());
 }
 
 void TCotizacionCompra::nueva_linea(ds::ClientDataset& d) {
-    ++item_;
-    d.field(C("CPRD_ITEM")) = item_;
-    d.field(C("CPRD_ANULADO")) = C("N");
-    d.field(C("CPRD_TRANSMIT")) = C("N");
-    for (const char* c : {"CPRD_CANT", "CPRD_PRUNIT", "CPRD_IVAPORC", "CPRD_CONSUMO", "CPRD_FACTURADO",
-                          "CPRD_REMISIONADO", "CPRD_ORDENADO", "CPRD_DTOPORC"})
-        d.field(C(c)) = 0;
-    d.field(C("BODE_COD")) = CFactura->field(C("BODE_COD")).value();
+    valores_linea(d, "CPRD", ++item_,
+                  {"CANT", "PRUNIT", "IVAPORC", "CONSUMO", "FACTURADO", "REMISIONADO", "ORDENADO", "DTOPORC"});
     muestre_descorta({});
 }
 
@@ -388,20 +346,14 @@ void TCotizacionCompra::consumo() {
 }
 
 void TCotizacionCompra::unidad_cambiada(ds::Field& f) {
-    const QString art = articulo_linea();
-    if (f.asString().isEmpty() || art.isEmpty()) return;
-    const QString antes = f.asString();
-    fdmArt->valide_unidad(art, f);
-    if (f.asString() != antes) return;   // replaced: the rule ran for the article's unit
-    const Decimal factor = fdmArt->factor_unidad(art, f.asString());
-    CDetalle->field(C("CPRD_FACTOR")) = factor;
+    const std::optional<Decimal> factor = unidad_digitada(f, C("CPRD_FACTOR"));
+    if (!factor) return;
     impuestos();
-    const Decimal costo =
-        fdmter->precio_proveedor(CFactura->field(C("TERC_NIT")).asString(), art, CFactura->field(C("COPR_FECHA")).asDate());
+    const Decimal costo = costo_proveedor(C("COPR_FECHA"));
     // The consultation keeps the supplier's cost as it is, taxes included or not.
     const bool incluidos = !consulta_ && CFactura->field(C("COPR_IMPTOS")).asString() == QLatin1String("S");
     CDetalle->field(C("CPRD_PRUNIT")) =
-        montos_compra::costo_unitario(costo, factor, CDetalle->field(C("CPRD_IVAPORC")).asDecimal(), incluidos, {}, false);
+        montos_compra::costo_unitario(costo, *factor, CDetalle->field(C("CPRD_IVAPORC")).asDecimal(), incluidos, {}, false);
     consumo();
     calcule_item();
 }
@@ -439,18 +391,12 @@ void TCotizacionCompra::revalide_linea() {
     if (!consulta_ && CFactura->field(C("COPR_ID")).asInt() != 0 && !CFactura->isEditing() &&
         CFactura->rowStatus() == ds::RowStatus::Unchanged && !CDetalle->hasChanges())
         return;
-    const QString art = articulo_linea();
-    if (art.isEmpty()) return;
-    CDetalle->edit();
-    QScopedValueRollback<bool> sin_espera(fdm->sin_mensaje_espera, true);
-    fdmArt->valide_articulo(CDetalle->field(C("CPRD_CODBAR")).asString(), CDetalle->field(C("ARTI_COD")),
-                            CDetalle->field(C("CPRD_DESC")), CDetalle->field(C("CPRD_UNIDAD")));
-    muestre_descorta(art);
-    Desc->setReadOnly(!fdmArt->descvar_articulo(art));
+    revalide_articulo(C("CPRD_CODBAR"), C("CPRD_DESC"), C("CPRD_UNIDAD"), Desc, unidades_);
+}
+
+void TCotizacionCompra::impuestos_y_consumo() {
     impuestos();
     consumo();
-    fdmArt->lista_unidades(art, unidades_);
-    DBGridEh1->columnByField(C("CPRD_UNIDAD"))->setPickList(unidades_);
 }
 
 bool TCotizacionCompra::cierre_linea() {

@@ -177,16 +177,11 @@ void Tfdevolcomp::disene() {
 
     // ---- lines
     DBGridEh1 = rejilla_de_lineas();
-    DBGridEh1->addColumn(C("DVCD_CODBAR"), L("Artículo"), 110);
-    DBGridEh1->addColumn(C("BODE_COD"), L("Bodega"), 45);
-    DBGridEh1->addColumn(C("DVCD_CANT"), L("Cantidad"), 70);
-    DBGridEh1->addColumn(C("DVCD_UNIDAD"), L("Unidad"), 65).setPickList({});
+    columnas_articulo(C("DVCD_CODBAR"), C("DVCD_CANT"), C("DVCD_UNIDAD"), L("Bodega"), false);
     DBGridEh1->addColumn(C("DVCD_LOTE"), L("Lote"), 80).setPickList({});
     DBGridEh1->addColumn(C("DVCD_PRUNIT"), L("Costo Unit."), 80).setDisplayFormat(C("#,###.00"));
     DBGridEh1->addColumn(C("DVCD_DTOPORC"), L("Dto%"), 45);
-    DBGridEh1->addColumn(C("DVCD_IVAMONTO"), L("I.V.A."), 80).setReadOnly().setFooter(kit::FooterKind::Sum, C("#,###.00"));
-    DBGridEh1->addColumn(C("DVCD_CONSUMO"), L("Consumo"), 80).setReadOnly().setFooter(kit::FooterKind::Sum, C("#,###.00"));
-    DBGridEh1->addColumn(C("DVCD_TOTAL"), L("Total"), 80).setReadOnly().setFooter(kit::FooterKind::Sum, C("#,###.00"));
+    columnas_sumas(C("DVCD_IVAMONTO"), C("DVCD_CONSUMO"), C("DVCD_TOTAL"), C("#,###.00"));
     menu_rejilla(DBGridEh1);
     DBNavigator1 = rejilla_y_navegador(DBGridEh1);
     auto* art = new QHBoxLayout;
@@ -246,24 +241,10 @@ void Tfdevolcomp::disene() {
     cuerpo()->addLayout(tot);
 
     // ---- the line panel
-    PDetalle = new QGroupBox(this);
-    PDetalle->setObjectName(C("PDetalle"));
-    auto* pd = new QGridLayout(PDetalle);
-    DBBodegaLinea = FDetalle->lookup(C("BODE_COD"), CBodega, C("BODE_COD"), C("BODE_NOM"), {}, C("DBBodegaLinea"));
-    DBLote = FDetalle->text(C("DVCD_LOTE"), {}, C("DBLote"));
-    pd->addWidget(etiqueta(L("Bodega:")), 0, 0);
-    pd->addWidget(DBBodegaLinea, 0, 1);
-    pd->addWidget(etiqueta(L("Lote:")), 1, 0);
-    pd->addWidget(DBLote, 1, 1);
-    pd->addWidget(etiqueta(L("Observaciones:")), 2, 0);
-    auto* obs = FDetalle->memo(C("DVCD_OBS"), {}, C("DBObsLinea"));
-    kit::setLines(obs, 2);
-    pd->addWidget(obs, 2, 1, 1, 3);
-    BContinuar = new QPushButton(L("F5:Continuar"), PDetalle);
-    BContinuar->setObjectName(C("BContinuar"));
-    pd->addWidget(BContinuar, 3, 3);
-    cuerpo()->addWidget(PDetalle);
-    panel_linea(PDetalle, DBBodegaLinea, BContinuar);
+    QGridLayout* pd = panel_detalle("PDetalle", PDetalle);
+    bodega_y_lote(FDetalle, pd, DBBodegaLinea, C("DVCD_LOTE"), DBLote);
+    observaciones_linea(FDetalle, pd, 2, C("DVCD_OBS"));
+    BContinuar = continuar_panel(PDetalle, pd, 3, DBBodegaLinea);
 
     // ---- buttons and keys
     BGrabar = boton(L("F2: Grabar"), C("BGrabar"), [this] { grabe_o_oculte_panel(); });
@@ -365,25 +346,9 @@ void Tfdevolcomp::asigne_reglas() {
     pie("DVCO_RTIVAPORC", 3);
     pie("DVCO_RTICAPORC", 3);
 
-    CDetalle->onNewRecord = [this](ds::ClientDataset& d) { nueva_linea(d); };
-    regla(CDetalle, "DVCD_CODBAR", &Tfdevolcomp::codigo_cambiado);
-    regla(CDetalle, "ARTI_COD", &Tfdevolcomp::articulo_cambiado);
-    regla(CDetalle, "DVCD_UNIDAD", &Tfdevolcomp::unidad_cambiada);
-    regla(CDetalle, "DVCD_CANT", &Tfdevolcomp::cantidad_cambiada);
-    regla(CDetalle, "BODE_COD", &Tfdevolcomp::bodega_linea_cambiada);
-    CDetalle->field(C("DVCD_PRUNIT")).onChange = [this](ds::Field&) { calcula_item(); };
-    CDetalle->field(C("DVCD_DTOPORC")).onChange = [this](ds::Field& f) {
-        if (f.isNull()) {
-            f = 0;
-            return;
-        }
-        calcula_item();
-    };
-    CDetalle->beforePost = [this](ds::ClientDataset& d) { antes_de_grabar_linea(d); };
-    siga_totales([this] { calcule_totales(); });
-    CDetalle->afterScroll = [this](ds::ClientDataset&) {
-        if (!recorriendo && !cargando_) revalide_linea();
-    };
+    columnas_linea("DVCD");
+    reglas_linea({C("DVCD_CODBAR"), C("DVCD_UNIDAD"), C("DVCD_CANT"), C("DVCD_PRUNIT"), C("DVCD_DTOPORC")},
+                 [this] { calcule_totales(); });
 }
 
 // ==================================================================== new return, new line
@@ -426,11 +391,7 @@ void Tfdevolcomp::nueva_devolucion(ds::ClientDataset& d) {
 }
 
 void Tfdevolcomp::nueva_linea(ds::ClientDataset& d) {
-    d.field(C("DVCD_ITEM")) = ++item_;
-    d.field(C("DVCD_ANULADO")) = C("N");
-    d.field(C("DVCD_TRANSMIT")) = C("N");
-    for (const char* c : {"DVCD_CANT", "DVCD_PRUNIT", "DVCD_IVAPORC", "DVCD_CONSUMO", "DVCD_DTOPORC"}) d.field(C(c)) = 0;
-    d.field(C("BODE_COD")) = CFactura->field(C("BODE_COD")).value();
+    valores_linea(d, "DVCD", ++item_, {"CANT", "PRUNIT", "IVAPORC", "CONSUMO", "DTOPORC"});
     EDescorta->clear();
     linea_con_iva_ = true;
 }
@@ -484,11 +445,12 @@ void Tfdevolcomp::bodega_cambiada() {
 
 void Tfdevolcomp::imptos_cambiado() {
     if (cargando_) return;
-    recorra_lineas([this] { calcula_item(); });
+    recorra_lineas([this] { calcule_item(); });
     calcule_totales();
 }
 
 void Tfdevolcomp::borre_lineas() {
+    QScopedValueRollback<bool> b(recorriendo, true);
     vacie_lineas();
     item_ = 0;
     calcule_totales();
@@ -686,8 +648,7 @@ void Tfdevolcomp::codigo_cambiado(ds::Field& f) {
 
 void Tfdevolcomp::marque_lote(bool lote) {
     lote_ = lote;
-    DBLote->setEnabled(lote);
-    DBGridEh1->columnByField(C("DVCD_LOTE"))->setReadOnly(!lote);
+    marque_lote_linea(lote, C("DVCD_LOTE"), DBLote);
 }
 
 void Tfdevolcomp::articulo_cambiado(ds::Field& f) {
@@ -699,11 +660,7 @@ void Tfdevolcomp::articulo_cambiado(ds::Field& f) {
         fomp = fdm->Velmora.scalar(L("select coalesce(arti_fomento, 0) from articulo where arti_cod = ?"), {art}).toDecimal();
     CDetalle->field(C("DVCD_FOMP")) = fomp;
     const QString bodega = CDetalle->field(C("BODE_COD")).asString();
-    if (cfg_.bodega_grupo && !bodega.isEmpty() && !fdmArt->grupo_bodega(art, bodega)) {
-        kit::dialogs::information(L("Artículo no válido en la bodega ") + bodega, this);
-        f.clear();
-        CDetalle->field(C("DVCD_CODBAR")).clear();
-    }
+    if (!bodega.isEmpty()) articulo_en_bodega(f, bodega, cfg_.bodega_grupo, C("DVCD_CODBAR"));
 }
 
 // VAT % and the consumption tax per unit, with "Decreto 1818" and the exempt supplier.
@@ -728,30 +685,23 @@ void Tfdevolcomp::consumo_linea() {
 }
 
 void Tfdevolcomp::unidad_cambiada(ds::Field& f) {
-    const QString art = articulo_linea();
-    if (cargando_ || f.asString().isEmpty() || art.isEmpty()) return;
-    const QString antes = f.asString();
-    fdmArt->valide_unidad(art, f);
-    if (f.asString() != antes) return;   // replaced: the rule ran for the article's unit
-    const Decimal factor = fdmArt->factor_unidad(art, f.asString());
-    CDetalle->field(C("DVCD_FACTOR")) = factor;
-    if (!cantidad_valida()) return;
-    const Decimal costo =
-        fdmter->precio_proveedor(CFactura->field(C("TERC_NIT")).asString(), art, CFactura->field(C("DVCO_FECHA")).asDate());
-    Decimal unitario = costo * factor;
+    if (cargando_) return;
+    const std::optional<Decimal> factor = unidad_digitada(f, C("DVCD_FACTOR"));
+    if (!factor || !cantidad_valida()) return;
+    Decimal unitario = costo_proveedor(C("DVCO_FECHA")) * *factor;
     if (CFactura->field(C("DVCO_IMPTOS")).asString() == QLatin1String("S"))
         unitario = unitario * (Decimal(1) + CDetalle->field(C("DVCD_IVAPORC")).asDecimal() / Decimal(100));
     QScopedValueRollback<bool> sin_calculo(cargando_, true);
     CDetalle->field(C("DVCD_PRUNIT")) = unitario;
     cargando_ = false;
-    calcula_item();
+    calcule_item();
 }
 
 void Tfdevolcomp::cantidad_cambiada(ds::Field& f) {
     if (cargando_ || f.isNull() || f.asDecimal().isZero()) return;
     impuestos_linea();
     consumo_linea();
-    if (cantidad_valida()) calcula_item();
+    if (cantidad_valida()) calcule_item();
 }
 
 // Restricted mode: what the invoice still holds of the article, in base units, must cover
@@ -781,11 +731,7 @@ bool Tfdevolcomp::cantidad_valida() {
 
 void Tfdevolcomp::bodega_linea_cambiada(ds::Field& f) {
     if (cargando_) return;
-    if (!bodega_ofrecida(f.asString())) {
-        kit::dialogs::information(kBodegaNoOfrecida, this);
-        f = CFactura->field(C("BODE_COD")).value();
-        throw ds::Abort();
-    }
+    valide_bodega_linea(f);
     cantidad_valida();
 }
 
@@ -799,53 +745,37 @@ void Tfdevolcomp::antes_de_grabar_linea(ds::ClientDataset& d) {
         kit::dialogs::information(kCantidadCero, this);
         throw ds::Abort();
     }
-    if (es_lote(d.field(C("ARTI_COD")).asString()) && d.field(C("DVCD_LOTE")).asString().isEmpty()) {
-        kit::dialogs::information(kSinLote, this);
-        throw ds::Abort();
-    }
+    exija_lote(d, C("DVCD_LOTE"), false);
     for (const char* c : {"DVCD_DTOPORC", "DVCD_DTOMONTO", "DVCD_FOMM", "DVCD_FOMP"})
         if (d.field(C(c)).isNull()) d.field(C(c)) = 0;
 }
 
 void Tfdevolcomp::revalide_linea() {
-    if (!asentada_ || CDetalle->isEditing() || CDetalle->isEmpty()) return;
-    if (CFactura->field(C("DVCO_ID")).asInt() != 0 && !CFactura->hasChanges()) return;
-    const QString art = articulo_linea();
-    if (art.isEmpty()) return;
-    CDetalle->edit();
-    QScopedValueRollback<bool> sin_espera(fdm->sin_mensaje_espera, true);
+    if (cargando_ || !linea_a_revalidar(asentada_, C("DVCO_ID"))) return;
     QScopedValueRollback<bool> sin_reglas(cargando_, true);
-    marque_lote(fdmArt->valide_articulo(CDetalle->field(C("DVCD_CODBAR")).asString(), CDetalle->field(C("ARTI_COD")),
-                                        CDetalle->field(C("DVCD_DESC")), CDetalle->field(C("DVCD_UNIDAD"))));
+    revalide_articulo(C("DVCD_CODBAR"), C("DVCD_DESC"), C("DVCD_UNIDAD"), DBDesc, unidades_);
+}
+
+void Tfdevolcomp::muestre_descorta(const QString& art) {
     EDescorta->setText(fdmArt->descorta_articulo(art));
-    DBDesc->setReadOnly(!fdmArt->descvar_articulo(art));
+}
+
+void Tfdevolcomp::impuestos_y_consumo() {
     impuestos_linea();
     consumo_linea();
-    fdmArt->lista_unidades(art, unidades_);
-    DBGridEh1->columnByField(C("DVCD_UNIDAD"))->setPickList(unidades_);
 }
 
 // ==================================================================== amounts
 
-void Tfdevolcomp::calcula_item() {
+void Tfdevolcomp::calcule_item() {
     if (!CDetalle->isEditing() || cargando_) return;
-    auto dec = [this](const char* c) { return CDetalle->field(C(c)).asDecimal(); };
-    montos_compra::Linea l;
-    l.cantidad = dec("DVCD_CANT");
-    l.costo = dec("DVCD_PRUNIT");
-    l.dto_porc = dec("DVCD_DTOPORC");
-    l.iva_porc = dec("DVCD_IVAPORC");
-    l.consumo = dec("DVCD_CONSUMO");
-    if (!dec("DVCD_FOMP").isZero()) l.fomento_porc = dec("DVCD_FOMP");
-    l.imptos_incluidos = CFactura->field(C("DVCO_IMPTOS")).asString() != QLatin1String("N");
-    l.simplificado = CFactura->field(C("DVCO_SIMPLIFICADO")).asString() == QLatin1String("S");
+    montos_compra::Linea l = linea_montos(C("DVCO_IMPTOS"), C("DVCO_SIMPLIFICADO"));
+    const Decimal fomento = CDetalle->field(C("DVCD_FOMP")).asDecimal();
+    if (!fomento.isZero()) l.fomento_porc = fomento;
     l.factor_simplificado = cfg_.factor_simplificado;
     const montos_compra::MontosLinea m = montos_compra::calcule_item_devolucion(l, linea_con_iva_);
-    CDetalle->field(C("DVCD_DTOMONTO")) = m.dto_unitario;
-    CDetalle->field(C("DVCD_IVAMONTO")) = m.iva;
     CDetalle->field(C("DVCD_FOMM")) = m.fomento;
-    CDetalle->field(C("DVCD_TOTAL")) = m.total;
-    linea_calculada();
+    escriba_montos(m);
 }
 
 void Tfdevolcomp::calcule_totales() {

@@ -335,53 +335,24 @@ void Tffactcomp::disene() {
 
     // ---- lines: the grid, its navigator beside it
     DBGridEh1 = rejilla_de_lineas();
-    DBGridEh1->addColumn(QStringLiteral("FCDE_CODBAR"), L("Artículo"), 110);
-    DBGridEh1->addColumn(QStringLiteral("BODE_COD"), L("Bodega"), 45);
-    DBGridEh1->addColumn(QStringLiteral("FCDE_CANT"), L("Cantidad"), 70).setDisplayFormat(QStringLiteral("#,###.00"));
-    DBGridEh1->addColumn(QStringLiteral("FCDE_UNIDAD"), L("Unidad"), 65).setPickList({});
-    DBGridEh1->addColumn(QStringLiteral("FecMin"), L("Min.Vencim."), 75).setReadOnly();
-    DBGridEh1->addColumn(QStringLiteral("FCDE_LOTE"), L("Lote"), 80);
-    DBGridEh1->addColumn(QStringLiteral("LOTE_VENCE"), L("Vence"), 75);
+    columnas_articulo(QStringLiteral("FCDE_CODBAR"), QStringLiteral("FCDE_CANT"), QStringLiteral("FCDE_UNIDAD"));
+    columnas_vencimiento(QStringLiteral("FCDE_LOTE"));
     DBGridEh1->addColumn(QStringLiteral("FCDE_PRUNIT"), L("Costo Unit."), 80);
     DBGridEh1->addColumn(QStringLiteral("FCDE_DTOPORC"), L("Dto%"), 45);
     DBGridEh1->addColumn(QStringLiteral("FCDE_IVAPORC"), L("Iva%"), 45);
-    for (const char* c : {"FCDE_IVAMONTO", "FCDE_CONSUMO", "FCDE_TOTAL"})
-        DBGridEh1->addColumn(L(c), QString(), 80).setReadOnly().setFooter(kit::FooterKind::Sum, QStringLiteral("#,##0.00"));
-    DBGridEh1->column(10).setTitle(L("IVA"));
-    DBGridEh1->column(11).setTitle(L("Consumo"));
-    DBGridEh1->column(12).setTitle(L("Total"));
+    columnas_sumas(QStringLiteral("FCDE_IVAMONTO"), QStringLiteral("FCDE_CONSUMO"), QStringLiteral("FCDE_TOTAL"),
+                   QStringLiteral("#,##0.00"), L("IVA"));
     menu_rejilla(DBGridEh1);
     DBNavigator1 = rejilla_y_navegador(DBGridEh1);
 
     // ---- the line-detail panel
-    PDetalle = new QGroupBox(this);
-    PDetalle->setObjectName(QStringLiteral("PDetalle"));
-    auto* pd = new QGridLayout(PDetalle);
-    DBBodegaLinea = FDetalle->lookup(QStringLiteral("BODE_COD"), CBodega, QStringLiteral("BODE_COD"),
-                                     QStringLiteral("BODE_NOM"), {}, QStringLiteral("DBBodegaLinea"));
-    DBLote = FDetalle->text(QStringLiteral("FCDE_LOTE"), {}, QStringLiteral("DBLote"));
-    DBLoteVence = FDetalle->date(QStringLiteral("LOTE_VENCE"), {}, QStringLiteral("DBLoteVence"));
-    pd->addWidget(etiqueta(L("Bodega:")), 0, 0);
-    pd->addWidget(DBBodegaLinea, 0, 1);
-    pd->addWidget(etiqueta(L("Referencia:")), 0, 2);
-    pd->addWidget(FDetalle->text(QStringLiteral("FCDE_REFERENCIA"), {}, QStringLiteral("DBReferencia")), 0, 3);
-    pd->addWidget(etiqueta(L("Lote:")), 1, 0);
-    pd->addWidget(DBLote, 1, 1);
-    pd->addWidget(etiqueta(L("F. vence")), 1, 2);
-    pd->addWidget(DBLoteVence, 1, 3);
-    pd->addWidget(etiqueta(L("Cód.Prov:")), 2, 0);
-    pd->addWidget(FDetalle->text(QStringLiteral("FCDE_CODPROV"), {}, QStringLiteral("DBCodprov")), 2, 1);
-    pd->addWidget(etiqueta(L("Stand:")), 2, 2);
-    pd->addWidget(FDetalle->text(QStringLiteral("FCDE_STAND"), {}, QStringLiteral("DBStand")), 2, 3);
-    pd->addWidget(etiqueta(L("Observaciones:")), 3, 0);
-    auto* obs = FDetalle->memo(QStringLiteral("FCDE_OBS"), {}, QStringLiteral("DBObsLinea"));
-    kit::setLines(obs, 2);
-    pd->addWidget(obs, 3, 1, 1, 3);
-    BContinuar = new QPushButton(L("F5:Continuar"), PDetalle);
-    BContinuar->setObjectName(QStringLiteral("BContinuar"));
-    pd->addWidget(BContinuar, 4, 3);
-    cuerpo()->addWidget(PDetalle);
-    panel_linea(PDetalle, DBBodegaLinea, BContinuar);
+    QGridLayout* pd = panel_detalle("PDetalle", PDetalle);
+    bodega_y_lote(FDetalle, pd, DBBodegaLinea, QStringLiteral("FCDE_LOTE"), DBLote, &DBLoteVence);
+    campo_panel(pd, 0, 2, L("Referencia:"), FDetalle->text(QStringLiteral("FCDE_REFERENCIA"), {}, QStringLiteral("DBReferencia")));
+    campo_panel(pd, 2, 0, L("Cód.Prov:"), FDetalle->text(QStringLiteral("FCDE_CODPROV"), {}, QStringLiteral("DBCodprov")));
+    campo_panel(pd, 2, 2, L("Stand:"), FDetalle->text(QStringLiteral("FCDE_STAND"), {}, QStringLiteral("DBStand")));
+    observaciones_linea(FDetalle, pd, 3, QStringLiteral("FCDE_OBS"));
+    BContinuar = continuar_panel(PDetalle, pd, 4, DBBodegaLinea);
     Panel1 = replicacion::panel_progreso(this);
     cuerpo()->addWidget(Panel1);
 
@@ -531,39 +502,22 @@ void Tffactcomp::asigne_reglas() {
             throw ds::Abort();
         }
     };
-    CDetalle->onNewRecord = [this](ds::ClientDataset& d) {
-        ++item_;
-        const bool de_la_orden = cfg_.verificar_orden && lineas_de_orden &&
-                                 CFactura->field(QStringLiteral("FACO_CONSOLIDA")).asInt() != 0;
-        d.field(QStringLiteral("FCDE_ITEM")) = de_la_orden ? 0 : item_;
-        d.field(QStringLiteral("FCDE_ANULADO")) = QStringLiteral("N");
-        d.field(QStringLiteral("FCDE_TRANSMIT")) = QStringLiteral("N");
-        for (const char* c : {"FCDE_CANT", "FCDE_PRUNIT", "FCDE_IVAPORC", "FCDE_CONSUMO", "FCDE_DTOPORC", "FCDE_DEVUELTO"})
-            d.field(L(c)) = 0;
-        d.field(QStringLiteral("BODE_COD")) = CFactura->field(QStringLiteral("BODE_COD")).value();
-        EDescorta->clear();
-    };
-    regla(CDetalle, "FCDE_CODBAR", &Tffactcomp::codigo_cambiado, this);
-    regla(CDetalle, "ARTI_COD", &Tffactcomp::articulo_cambiado, this);
-    regla(CDetalle, "FCDE_UNIDAD", &Tffactcomp::unidad_cambiada, this);
-    regla(CDetalle, "FCDE_CANT", &Tffactcomp::cantidad_cambiada, this);
-    regla(CDetalle, "BODE_COD", &Tffactcomp::bodega_linea_cambiada, this);
+    columnas_linea("FCDE");
+    reglas_linea({QStringLiteral("FCDE_CODBAR"), QStringLiteral("FCDE_UNIDAD"), QStringLiteral("FCDE_CANT"), {},
+                  QStringLiteral("FCDE_DTOPORC")},
+                 [this] { calcule_totales(); });
     regla(CDetalle, "FCDE_LOTE", &Tffactcomp::lote_cambiado, this);
     CDetalle->field(QStringLiteral("FCDE_PRUNIT")).onChange = [this](ds::Field&) {
         if (asentada_) calcule_item();
     };
-    CDetalle->field(QStringLiteral("FCDE_DTOPORC")).onChange = [this](ds::Field& f) {
-        if (f.isNull()) {
-            f = 0;
-            return;
-        }
-        calcule_item();
-    };
-    CDetalle->beforePost = [this](ds::ClientDataset& d) { antes_de_grabar_linea(d); };
-    siga_totales([this] { calcule_totales(); });
-    CDetalle->afterScroll = [this](ds::ClientDataset&) {
-        if (!recorriendo) revalide_linea();
-    };
+}
+
+void Tffactcomp::nueva_linea(ds::ClientDataset& d) {
+    ++item_;
+    const bool de_la_orden =
+        cfg_.verificar_orden && lineas_de_orden && CFactura->field(QStringLiteral("FACO_CONSOLIDA")).asInt() != 0;
+    valores_linea(d, "FCDE", de_la_orden ? 0 : item_, {"CANT", "PRUNIT", "IVAPORC", "CONSUMO", "DTOPORC", "DEVUELTO"});
+    EDescorta->clear();
 }
 
 // ==================================================================== new invoice and header checks
@@ -900,12 +854,7 @@ void Tffactcomp::lea_pendientes(const QString& articulo, const QString& bodega) 
 
 void Tffactcomp::marque_lote(bool lote) {
     lote_ = lote;
-    DBLote->setEnabled(lote);
-    DBLoteVence->setEnabled(lote);
-    DBGridEh1->columnByField(QStringLiteral("FCDE_LOTE"))->setReadOnly(!lote);
-    DBGridEh1->columnByField(QStringLiteral("LOTE_VENCE"))->setReadOnly(!lote);
-    const QString bodega = CDetalle->field(QStringLiteral("BODE_COD")).asString();
-    if (lote && !bodega.isEmpty() && !fdmArt->bodega_lote(bodega)) CDetalle->field(QStringLiteral("FCDE_LOTE")) = QStringLiteral("1");
+    marque_lote_linea(lote, QStringLiteral("FCDE_LOTE"), DBLote, DBLoteVence);
 }
 
 void Tffactcomp::articulo_cambiado(ds::Field& f) {
@@ -927,14 +876,8 @@ void Tffactcomp::articulo_cambiado(ds::Field& f) {
     fomp = CFactura->field(QStringLiteral("FACO_CKFOM")).asString() == QLatin1String("S") ? fomento : Decimal();
     const QString bodega = CDetalle->field(QStringLiteral("BODE_COD")).asString();
     if (!bodega.isEmpty()) {
-        if (cfg_.bodega_grupo && !fdmArt->grupo_bodega(art, bodega)) {
-            kit::dialogs::information(L("Artículo no válido en la bodega ") + bodega, this);
-            f.clear();
-            CDetalle->field(QStringLiteral("FCDE_CODBAR")).clear();
-            return;
-        }
-        ds::Field& stand = CDetalle->field(QStringLiteral("FCDE_STAND"));
-        if (stand.asString().isEmpty()) stand = fdmArt->stand_articulo(art, bodega);
+        if (!articulo_en_bodega(f, bodega, cfg_.bodega_grupo, QStringLiteral("FCDE_CODBAR"))) return;
+        stand_linea(art, bodega, QStringLiteral("FCDE_STAND"));
     }
     const QDate fecha = CFactura->field(QStringLiteral("FACO_FECHA")).asDate();
     CDetalle->field(QStringLiteral("FecMin")) = fecha.addDays(vida);
@@ -944,16 +887,11 @@ void Tffactcomp::articulo_cambiado(ds::Field& f) {
 }
 
 void Tffactcomp::unidad_cambiada(ds::Field& f) {
-    const QString art = articulo_linea();
-    if (f.asString().isEmpty() || art.isEmpty()) return;
-    const QString antes = f.asString();
-    fdmArt->valide_unidad(art, f);
-    if (f.asString() != antes) return;   // replaced: the rule ran for the article's unit
-    const Decimal factor = fdmArt->factor_unidad(art, f.asString());
-    CDetalle->field(QStringLiteral("FCDE_FACTOR")) = factor;
+    const std::optional<Decimal> unidad = unidad_digitada(f, QStringLiteral("FCDE_FACTOR"));
+    if (!unidad) return;
+    const Decimal factor = *unidad;
     impuestos_linea();
-    const Decimal costo = fdmter->precio_proveedor(CFactura->field(QStringLiteral("TERC_NIT")).asString(), art,
-                                                   CFactura->field(QStringLiteral("FACO_FECHA")).asDate());
+    const Decimal costo = costo_proveedor(QStringLiteral("FACO_FECHA"));
     const bool incluidos = CFactura->field(QStringLiteral("FACO_IMPTOS")).asString() == QLatin1String("S");
     CDetalle->field(QStringLiteral("FCDE_PRUNIT")) =
         montos_compra::costo_unitario(costo, factor, CDetalle->field(QStringLiteral("FCDE_IVAPORC")).asDecimal(), incluidos,
@@ -1003,35 +941,24 @@ void Tffactcomp::bodega_linea_cambiada(ds::Field& f) {
     }
     const QString art = articulo_linea();
     if (!art.isEmpty()) {
-        if (es_lote(art) && !fdmArt->bodega_lote(bodega)) CDetalle->field(QStringLiteral("FCDE_LOTE")) = QStringLiteral("1");
-        ds::Field& stand = CDetalle->field(QStringLiteral("FCDE_STAND"));
-        if (stand.asString().isEmpty()) stand = fdmArt->stand_articulo(art, bodega);
+        lote_uno(art, bodega, QStringLiteral("FCDE_LOTE"));
+        stand_linea(art, bodega, QStringLiteral("FCDE_STAND"));
     }
     calcule_item();
 }
 
 void Tffactcomp::calcule_item() {
     if (!CDetalle->isEditing()) return;
-    auto dec = [this](const char* c) { return CDetalle->field(L(c)).asDecimal(); };
-    montos_compra::Linea l;
-    l.cantidad = dec("FCDE_CANT");
-    l.costo = dec("FCDE_PRUNIT");
-    l.dto_porc = dec("FCDE_DTOPORC");
-    l.iva_porc = dec("FCDE_IVAPORC");
-    l.consumo = dec("FCDE_CONSUMO");
-    if (!CDetalle->field(QStringLiteral("FCDE_FOMP")).isNull()) l.fomento_porc = dec("FCDE_FOMP");
-    l.imptos_incluidos = CFactura->field(QStringLiteral("FACO_IMPTOS")).asString() != QLatin1String("N");
-    l.simplificado = CFactura->field(QStringLiteral("FACO_SIMPLIFICADO")).asString() == QLatin1String("S");
+    montos_compra::Linea l = linea_montos(QStringLiteral("FACO_IMPTOS"), QStringLiteral("FACO_SIMPLIFICADO"));
+    const ds::Field& fomento = CDetalle->field(QStringLiteral("FCDE_FOMP"));
+    if (!fomento.isNull()) l.fomento_porc = fomento.asDecimal();
     if (l.simplificado) {
         l.sobre_base = subtotal_ > bases_proveedor(CFactura->field(QStringLiteral("TERC_NIT")).asString()).rtfte;
         l.factor_simplificado = cfg_.factor_simplificado;
     }
     const montos_compra::MontosLinea m = montos_compra::calcule_item(l);
-    CDetalle->field(QStringLiteral("FCDE_DTOMONTO")) = m.dto_unitario;
     CDetalle->field(QStringLiteral("FCDE_FOMM")) = m.fomento;
-    CDetalle->field(QStringLiteral("FCDE_IVAMONTO")) = m.iva;
-    CDetalle->field(QStringLiteral("FCDE_TOTAL")) = m.total;
-    linea_calculada();
+    escriba_montos(m);
 }
 
 void Tffactcomp::valide_cantorden() {
@@ -1040,26 +967,17 @@ void Tffactcomp::valide_cantorden() {
     if (!cfg_.limitar_orden || vacio_o_cero(cantidad) || unidad.isEmpty() || !lineas_de_orden ||
         id_orden == QLatin1String("0"))
         return;
-    const QString art = articulo_linea();
-    lea_pendientes(art, CDetalle->field(QStringLiteral("BODE_COD")).asString());
-    if (CArticfact->isEmpty()) {
-        CArticfact->close();
-        kit::dialogs::information(L("El artículo indicado no fue ordenado en esa bodega."), this);
-        CDetalle->field(QStringLiteral("ARTI_COD")).clear();
-        CDetalle->field(QStringLiteral("FCDE_CODBAR")).clear();
-        return;
+    lea_pendientes(articulo_linea(), CDetalle->field(QStringLiteral("BODE_COD")).asString());
+    std::optional<PendienteLinea> pendiente;
+    if (!CArticfact->isEmpty()) {
+        const QString codigo = CDetalle->field(QStringLiteral("FCDE_CODBAR")).asString();
+        if (CArticfact->recordCount() > 1 && !CArticfact->locate(QStringLiteral("COFA_CODBAR"), codigo)) CArticfact->first();
+        pendiente = PendienteLinea{CArticfact->field(QStringLiteral("COFA_CANT")).asDecimal(),
+                                   CArticfact->field(QStringLiteral("COFA_UNIDAD")).value()};
     }
-    const QString codigo = CDetalle->field(QStringLiteral("FCDE_CODBAR")).asString();
-    if (CArticfact->recordCount() > 1 && !CArticfact->locate(QStringLiteral("COFA_CODBAR"), codigo)) CArticfact->first();
-    const Decimal pendiente = CArticfact->field(QStringLiteral("COFA_CANT")).asDecimal();
-    const fb::Value unidad_pendiente = CArticfact->field(QStringLiteral("COFA_UNIDAD")).value();
     CArticfact->close();
-    if (pendiente * fdmArt->factor_unidad(art, unidad_pendiente.toString()) <
-        cantidad.asDecimal() * fdmArt->factor_unidad(art, unidad)) {
-        kit::dialogs::information(kMayorOrdenado, this);
-        CDetalle->field(QStringLiteral("FCDE_UNIDAD")) = unidad_pendiente;
-        CDetalle->field(QStringLiteral("FCDE_CANT")) = pendiente;
-    }
+    limite_ordenado(pendiente, QStringLiteral("FCDE_CANT"), QStringLiteral("FCDE_UNIDAD"),
+                    {QStringLiteral("ARTI_COD"), QStringLiteral("FCDE_CODBAR")});
 }
 
 void Tffactcomp::antes_de_grabar_linea(ds::ClientDataset& d) {
@@ -1067,16 +985,7 @@ void Tffactcomp::antes_de_grabar_linea(ds::ClientDataset& d) {
     const QString art = d.field(QStringLiteral("ARTI_COD")).asString();
     const ds::Field& cantidad = d.field(QStringLiteral("FCDE_CANT"));
     if (!art.isEmpty() && !vacio_o_cero(cantidad)) {
-        if (es_lote(art)) {
-            if (d.field(QStringLiteral("FCDE_LOTE")).asString().isEmpty()) {
-                kit::dialogs::information(kSinLote, this);
-                throw ds::Abort();
-            }
-            if (d.field(QStringLiteral("LOTE_VENCE")).isNull()) {
-                kit::dialogs::information(L("Debe indicar la fecha de vencimiento del lote."), this);
-                throw ds::Abort();
-            }
-        }
+        exija_lote(d, QStringLiteral("FCDE_LOTE"), true);
         return;
     }
     if (!art.isEmpty() && cfg_.cant_cero) return;   // an article with quantity 0 may stay
@@ -1085,28 +994,24 @@ void Tffactcomp::antes_de_grabar_linea(ds::ClientDataset& d) {
 }
 
 void Tffactcomp::revalide_linea() {
-    if (!asentada_ || CDetalle->isEditing() || CDetalle->isEmpty()) return;
-    // A saved invoice still in the datasets (its lines hold no row keys there) is never
-    // edited again: only the invoice being captured is.
-    if (CFactura->field(QStringLiteral("FACO_ID")).asInt() != 0 && !CFactura->hasChanges()) return;
-    const QString art = articulo_linea();
-    if (art.isEmpty()) return;
-    CDetalle->edit();
-    Bandera sin_espera(fdm->sin_mensaje_espera);
-    marque_lote(fdmArt->valide_articulo(CDetalle->field(QStringLiteral("FCDE_CODBAR")).asString(),
-                                        CDetalle->field(QStringLiteral("ARTI_COD")),
-                                        CDetalle->field(QStringLiteral("FCDE_DESC")),
-                                        CDetalle->field(QStringLiteral("FCDE_UNIDAD"))));
+    if (!linea_a_revalidar(asentada_, QStringLiteral("FACO_ID"))) return;
+    revalide_articulo(QStringLiteral("FCDE_CODBAR"), QStringLiteral("FCDE_DESC"), QStringLiteral("FCDE_UNIDAD"), DBDesc,
+                      unidades_, false, [this](const QString& art) {
+                          EUltcosto->setText(cifra(fdmArt->ultimo_costo(
+                              art, CDetalle->field(QStringLiteral("FCDE_UNIDAD")).asString(),
+                              CFactura->field(QStringLiteral("FACO_FECHA")).asDate())));
+                      });
+}
+
+void Tffactcomp::muestre_descorta(const QString& art) {
     EDescorta->setText(fdmArt->descorta_articulo(art));
-    DBDesc->setReadOnly(!fdmArt->descvar_articulo(art));
+}
+
+void Tffactcomp::impuestos_y_consumo() {
     impuestos_linea();
-    CDetalle->field(QStringLiteral("FCDE_CONSUMO")) = montos_compra::consumo_linea(
-        consumo_base_, CDetalle->field(QStringLiteral("FCDE_CANT")).asDecimal(),
-        CDetalle->field(QStringLiteral("FCDE_FACTOR")).asDecimal());
-    fdmArt->lista_unidades(art, unidades_);
-    DBGridEh1->columnByField(QStringLiteral("FCDE_UNIDAD"))->setPickList(unidades_);
-    EUltcosto->setText(cifra(fdmArt->ultimo_costo(art, CDetalle->field(QStringLiteral("FCDE_UNIDAD")).asString(),
-                                                  CFactura->field(QStringLiteral("FACO_FECHA")).asDate())));
+    CDetalle->field(QStringLiteral("FCDE_CONSUMO")) =
+        montos_compra::consumo_linea(consumo_base_, CDetalle->field(QStringLiteral("FCDE_CANT")).asDecimal(),
+                                     CDetalle->field(QStringLiteral("FCDE_FACTOR")).asDecimal());
 }
 
 // ==================================================================== totals

@@ -83,7 +83,7 @@ public:
                 *BNegocio = nullptr, *BTermentr = nullptr;
 
     // ---- rules the window and later steps call
-    void calcule_item();        // the current line's amounts
+    void calcule_item() override;        // the current line's amounts
     void valide_cantorden();    // the current line's quantity against the fetched order
     void calcule_totales();     // the footer; does nothing while it runs already
 
@@ -132,18 +132,21 @@ private:
     void revise_encabezado(ds::ClientDataset& d);
 
     // line rules
-    void codigo_cambiado(ds::Field& f);
+    void nueva_linea(ds::ClientDataset& d) override;
+    void codigo_cambiado(ds::Field& f) override;
     bool verifique_orden(const QString& codigo);
     // The fetched order's pending rows of an article in a warehouse, into CArticfact.
     void lea_pendientes(const QString& articulo, const QString& bodega);
-    void marque_lote(bool lote);
-    void articulo_cambiado(ds::Field& f);
-    void unidad_cambiada(ds::Field& f);
+    void marque_lote(bool lote) override;
+    void articulo_cambiado(ds::Field& f) override;
+    void unidad_cambiada(ds::Field& f) override;
     void impuestos_linea();
-    void cantidad_cambiada(ds::Field& f);
-    void bodega_linea_cambiada(ds::Field& f);
-    void antes_de_grabar_linea(ds::ClientDataset& d);
-    void revalide_linea();
+    void cantidad_cambiada(ds::Field& f) override;
+    void bodega_linea_cambiada(ds::Field& f) override;
+    void antes_de_grabar_linea(ds::ClientDataset& d) override;
+    void revalide_linea() override;
+    void muestre_descorta(const QString& art) override;
+    void impuestos_y_consumo() override;
 
     // totals
     void sume_pie();   // the footer worked out (calcule_totales runs it once at a time)

@@ -250,38 +250,23 @@ void Tfordencomp::disene() {
     // ---- lines
     DBGridEh1 = rejilla(CDetalle, QStringLiteral("DBGridEh1"), {}, true);
     rejilla_lineas = DBGridEh1;
-    DBGridEh1->addColumn(QStringLiteral("OCDE_CODBAR"), L("Artículo"), 110);
-    DBGridEh1->addColumn(QStringLiteral("BODE_COD"), L("Bodega"), 45);
-    DBGridEh1->addColumn(QStringLiteral("OCDE_CANT"), L("Cantidad"), 70).setDisplayFormat(QStringLiteral("#,###.00"));
-    DBGridEh1->addColumn(QStringLiteral("OCDE_UNIDAD"), L("Unidad"), 65).setPickList({});
+    columnas_articulo(QStringLiteral("OCDE_CODBAR"), QStringLiteral("OCDE_CANT"), QStringLiteral("OCDE_UNIDAD"));
     DBGridEh1->addColumn(QStringLiteral("OCDE_PRUNIT"), L("Costo Unit."), 80);
     DBGridEh1->addColumn(QStringLiteral("OCDE_DTOPORC"), L("Dto%"), 45);
     DBGridEh1->addColumn(QStringLiteral("OCDE_IVAPORC"), L("Iva%"), 45);
-    DBGridEh1->addColumn(QStringLiteral("OCDE_IVAMONTO"), L("I.V.A."), 80).setReadOnly().setFooter(kit::FooterKind::Sum, QStringLiteral("#,###.00"));
-    DBGridEh1->addColumn(QStringLiteral("OCDE_CONSUMO"), L("Consumo"), 80).setReadOnly().setFooter(kit::FooterKind::Sum, QStringLiteral("#,###.00"));
-    DBGridEh1->addColumn(QStringLiteral("OCDE_TOTAL"), L("Total"), 80).setReadOnly().setFooter(kit::FooterKind::Sum, QStringLiteral("#,###.00"));
+    columnas_sumas(QStringLiteral("OCDE_IVAMONTO"), QStringLiteral("OCDE_CONSUMO"), QStringLiteral("OCDE_TOTAL"),
+                   QStringLiteral("#,###.00"));
     menu_rejilla(DBGridEh1, false, [this] { salga_de_rejilla(); });
 
     // ---- the line panel (F5)
-    Panel5 = new QGroupBox(this);
-    Panel5->setObjectName(QStringLiteral("Panel5"));
-    auto* pd = new QGridLayout(Panel5);
+    QGridLayout* pd = panel_detalle("Panel5", Panel5);
     LBodega = FDetalle->lookup(QStringLiteral("BODE_COD"), CBodega, QStringLiteral("BODE_COD"), QStringLiteral("BODE_NOM"),
                                {}, QStringLiteral("LBodega"));
-    pd->addWidget(new QLabel(L("Bodega:"), Panel5), 0, 0);
-    pd->addWidget(LBodega, 0, 1);
-    pd->addWidget(new QLabel(L("Cod.Prov:"), Panel5), 0, 2);
-    pd->addWidget(FDetalle->text(QStringLiteral("OCDE_CODPROV"), {}, QStringLiteral("DBCodprov")), 0, 3);
-    auto* obs = FDetalle->memo(QStringLiteral("OCDE_OBS"), {}, QStringLiteral("DBObsLinea"));
-    kit::setLines(obs, 2);
-    pd->addWidget(new QLabel(L("Observaciones:"), Panel5), 1, 0);
-    pd->addWidget(obs, 1, 1, 1, 3);
-    auto* continuar = new QPushButton(L("F5:Continuar"), Panel5);
-    continuar->setObjectName(QStringLiteral("BContinuar"));
-    connect(continuar, &QPushButton::clicked, this, [this] { oculte_panel(); });
-    pd->addWidget(continuar, 2, 3);
-    cuerpo()->addWidget(Panel5);
-    Panel5->hide();
+    campo_panel(pd, 0, 0, L("Bodega:"), LBodega);
+    campo_panel(pd, 0, 2, L("Cod.Prov:"), FDetalle->text(QStringLiteral("OCDE_CODPROV"), {}, QStringLiteral("DBCodprov")));
+    observaciones_linea(FDetalle, pd, 1, QStringLiteral("OCDE_OBS"));
+    // F5 puts the focus on the warehouse even while it cannot be changed.
+    continuar_panel(Panel5, pd, 2, LBodega, true);
 
     // ---- footer
     auto* pie = new QGridLayout;
@@ -352,30 +337,19 @@ void Tfordencomp::disene() {
     cuerpo()->addLayout(pie);
 
     // ---- buttons and keys
-    BGrabar = boton(L("F2: Grabar"), QStringLiteral("BGrabar"), [this] { grabe(); });
+    BGrabar = boton(L("F2: Grabar"), QStringLiteral("BGrabar"), [this] { grabe_o_oculte_panel(); });
     BOrdensug = boton(L("F7: Orden sug."), QStringLiteral("BOrdensug"), [this] { orden_sugerida(); });
     BPedidos = boton(L("F11: Pedidos"), QStringLiteral("BPedidos"), [this] { pedidos(); });
     BUltcompras = boton(L("F12:Ult.Compras"), QStringLiteral("BUltcompras"), [this] { ultimas_compras(); });
     separe();
-    BCancelar = boton(L("ESC:Cancelar"), QStringLiteral("BCancelar"), [this] { cancele(); });
-    tecla(Qt::Key_F2, [this] { grabe(); });
-    tecla(Qt::Key_Escape, [this] { cancele(); });
+    BCancelar = boton(L("ESC:Cancelar"), QStringLiteral("BCancelar"), [this] { cancele_o_oculte_panel(); });
+    teclas_compra(QStringLiteral("ORDC_FECHA"), QStringLiteral("ORDC_IMPTOS"));
     tecla(Qt::Key_F5, [this] { alterne_panel(); });
-    tecla(Qt::Key_F6, [this] { busque_proveedor(); });
-    tecla(Qt::Key_F8, [this] {
-        existencias(CFactura->field(QStringLiteral("ORDC_FECHA")).asDate(), CFactura->field(QStringLiteral("ORDC_IMPTOS")).asString());
-    });
-    tecla(Qt::Key_F9, [this] { busque_articulo(); });
-    tecla(Qt::Key_F12, [this] { ultimas_compras(); });
-    tecla(QKeyCombination(Qt::ShiftModifier, Qt::Key_F6), [this] { datos_adicionales(); });
     // F7 and F11 act by their buttons only.
 
     doble_clic_proveedor(Nit);
     doble_clic_lineas(QStringLiteral("ORDC_FECHA"), 2, 3);
     al_salir_rejilla = [this] { salga_de_rejilla(); };
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ahora) {
-        if (Panel5->isVisible() && ahora && isAncestorOf(ahora) && !Panel5->isAncestorOf(ahora)) oculte_panel();
-    });
     connect(NroCot, &QLineEdit::editingFinished, this, [this] { acciones([this] { traiga_cotizacion(); }); });
 }
 
@@ -480,27 +454,17 @@ void Tfordencomp::asigne_reglas() {
     CFactura->field(QStringLiteral("ORDC_DTOFECHA")).onChange = [this](ds::Field& f) { pronto_pago_fecha(f); };
 
     // Lines.
-    CDetalle->onNewRecord = [this](ds::ClientDataset& d) {
-        d.field(QStringLiteral("OCDE_ITEM")) = ++item_;
-        d.field(QStringLiteral("OCDE_ANULADO")) = QStringLiteral("N");
-        d.field(QStringLiteral("OCDE_TRANSMIT")) = QStringLiteral("N");
-        for (const char* c : {"OCDE_CANT", "OCDE_PRUNIT", "OCDE_IVAPORC", "OCDE_CONSUMO", "OCDE_REMISIONADO", "OCDE_FACTURADO"})
-            d.field(L(c)) = 0;
-        d.field(QStringLiteral("BODE_COD")) = CFactura->field(QStringLiteral("BODE_COD")).value();
-        Descorta->clear();
-    };
-    regla(CDetalle, "OCDE_CODBAR", &Tfordencomp::codigo_cambiado);
-    regla(CDetalle, "ARTI_COD", &Tfordencomp::articulo_cambiado);
-    regla(CDetalle, "OCDE_UNIDAD", &Tfordencomp::unidad_cambiada);
-    regla(CDetalle, "OCDE_CANT", &Tfordencomp::cantidad_cambiada);
-    regla(CDetalle, "BODE_COD", &Tfordencomp::bodega_linea_cambiada);
+    columnas_linea("OCDE");
+    reglas_linea({QStringLiteral("OCDE_CODBAR"), QStringLiteral("OCDE_UNIDAD"), QStringLiteral("OCDE_CANT"), {}, {}},
+                 [this] { calcule_totales(); });
+    // An emptied discount % stays empty here.
     for (const char* c : {"OCDE_PRUNIT", "OCDE_DTOPORC", "OCDE_IVAPORC"})
         CDetalle->field(L(c)).onChange = [this](ds::Field&) { calcule_item(); };
-    CDetalle->beforePost = [this](ds::ClientDataset& d) { antes_de_grabar_linea(d); };
-    siga_totales([this] { calcule_totales(); });
-    CDetalle->afterScroll = [this](ds::ClientDataset&) {
-        if (!recorriendo && !cargando_) revalide_linea();
-    };
+}
+
+void Tfordencomp::nueva_linea(ds::ClientDataset& d) {
+    valores_linea(d, "OCDE", ++item_, {"CANT", "PRUNIT", "IVAPORC", "CONSUMO", "REMISIONADO", "FACTURADO"});
+    Descorta->clear();
 }
 
 // ==================================================================== new order
@@ -653,49 +617,12 @@ void Tfordencomp::borre_lineas() {
 
 // ==================================================================== line rules
 
-QString Tfordencomp::articulo() const {
-    if (!CDetalle->isActive() || (CDetalle->isEmpty() && !CDetalle->isEditing())) return {};
-    return CDetalle->field(QStringLiteral("ARTI_COD")).asString();
-}
-
 void Tfordencomp::codigo_cambiado(ds::Field& f) {
-    const QString codigo = f.asString();
-    if (codigo.isEmpty()) {
-        if (!vacio_o_cero(CDetalle->field(QStringLiteral("OCDE_TOTAL")))) {
-            CDetalle->remove();
-            CDetalle->append();
-        } else {
-            CDetalle->field(QStringLiteral("OCDE_DESC")).clear();
-            CDetalle->field(QStringLiteral("ARTI_COD")).clear();
-        }
+    if (!articulo_digitado(f, {QStringLiteral("OCDE_DESC"), QStringLiteral("OCDE_UNIDAD"), QStringLiteral("OCDE_CANT"),
+                               QStringLiteral("OCDE_TOTAL"), QStringLiteral("OCDE_CODPROV")},
+                           Desc, unidades_))
         return;
-    }
-    if (fdmArt->pida_articulo(codigo)) return;
-    CDetalle->field(QStringLiteral("OCDE_DESC")) = QString();
-    CDetalle->field(QStringLiteral("OCDE_UNIDAD")) = QString();
-    CDetalle->field(QStringLiteral("OCDE_CANT")) = 0;
-    fdmArt->valide_articulo(codigo, CDetalle->field(QStringLiteral("ARTI_COD")), CDetalle->field(QStringLiteral("OCDE_DESC")),
-                            CDetalle->field(QStringLiteral("OCDE_UNIDAD")));
-    if (!CDetalle->isEditing()) return;
-    if (CDetalle->field(QStringLiteral("OCDE_DESC")).asString().isEmpty()) {
-        CDetalle->field(QStringLiteral("ARTI_COD")).clear();
-        f.clear();
-        return;
-    }
-    const QString art = articulo();
-    if (fdmArt->estado_articulo(art) == QLatin1String("I")) {
-        fdm->mostrar_advertencia(L("El artículo está inactivo."));
-        CDetalle->field(QStringLiteral("ARTI_COD")).clear();
-        f.clear();
-        return;
-    }
-    Desc->setReadOnly(!fdmArt->descvar_articulo(art));
-    fdmArt->lista_unidades(art, unidades_);
-    DBGridEh1->columnByField(QStringLiteral("OCDE_UNIDAD"))->setPickList(unidades_);
-    CBorrar->openSql(L("SELECT PVAR_COD FROM PROVEEDOR_ARTICULO WHERE ARTI_COD = :ARTI AND TERC_NIT = :NIT"),
-                     {{QStringLiteral("ARTI"), art}, {QStringLiteral("NIT"), CFactura->field(QStringLiteral("TERC_NIT")).value()}});
-    if (!CBorrar->isEmpty()) CDetalle->field(QStringLiteral("OCDE_CODPROV")) = CBorrar->field(QStringLiteral("PVAR_COD")).value();
-    CBorrar->close();
+    const QString art = articulo_linea();
     if (cfg_.unicos) {
         // Another line of the order with the same article in the same warehouse.
         const QString bodega = CDetalle->field(QStringLiteral("BODE_COD")).asString();
@@ -720,16 +647,12 @@ void Tfordencomp::articulo_cambiado(ds::Field& f) {
     const QString bodega = CDetalle->field(QStringLiteral("BODE_COD")).asString();
     if (art.isEmpty() || bodega.isEmpty()) return;
     Descorta->setText(fdmArt->descorta_articulo(art));
-    if (cfg_.bodega_grupo && !fdmArt->grupo_bodega(art, bodega)) {
-        kit::dialogs::information(L("Artículo no válido en la bodega ") + bodega, this);
-        f.clear();
-        CDetalle->field(QStringLiteral("OCDE_CODBAR")).clear();
-    }
+    articulo_en_bodega(f, bodega, cfg_.bodega_grupo, QStringLiteral("OCDE_CODBAR"));
 }
 
 // The VAT % and the article's consumption rate (into OCDE_CONSUMO); no VAT from an exempt supplier.
 void Tfordencomp::impuestos_linea() {
-    const QString art = articulo();
+    const QString art = articulo_linea();
     ds::Field& iva = CDetalle->field(QStringLiteral("OCDE_IVAPORC"));
     ds::Field& consumo = CDetalle->field(QStringLiteral("OCDE_CONSUMO"));
     if (art.isEmpty()) return;
@@ -752,21 +675,15 @@ void Tfordencomp::aplique_consumo() {
 }
 
 void Tfordencomp::unidad_cambiada(ds::Field& f) {
-    const QString art = articulo();
-    if (art.isEmpty()) return;
-    const QString antes = f.asString();
-    fdmArt->valide_unidad(art, f);
-    if (f.asString() != antes) return;   // replaced: the rule ran for the article's unit
-    const Decimal factor = fdmArt->factor_unidad(art, f.asString());
-    CDetalle->field(QStringLiteral("OCDE_FACTOR")) = factor;
+    const std::optional<Decimal> factor = unidad_digitada(f, QStringLiteral("OCDE_FACTOR"), true);
+    if (!factor) return;
     impuestos_linea();
-    const Decimal costo = fdmter->precio_proveedor(CFactura->field(QStringLiteral("TERC_NIT")).asString(), art,
-                                                   CFactura->field(QStringLiteral("ORDC_FECHA")).asDate());
+    const Decimal costo = costo_proveedor(QStringLiteral("ORDC_FECHA"));
     const bool incluidos = CFactura->field(QStringLiteral("ORDC_IMPTOS")).asString() == QLatin1String("S");
     {
         ds::RulesSuspended sin_reglas(*CDetalle);
         CDetalle->field(QStringLiteral("OCDE_PRUNIT")) = montos_compra::costo_unitario(
-            costo, factor, CDetalle->field(QStringLiteral("OCDE_IVAPORC")).asDecimal(), incluidos, Decimal(), false);
+            costo, *factor, CDetalle->field(QStringLiteral("OCDE_IVAPORC")).asDecimal(), incluidos, Decimal(), false);
     }
     aplique_consumo();
     calcule_item();
@@ -778,38 +695,17 @@ void Tfordencomp::cantidad_cambiada(ds::Field&) {
     calcule_item();
 }
 
-void Tfordencomp::bodega_linea_cambiada(ds::Field& f) {
-    if (bodega_ofrecida(f.asString())) return;
-    kit::dialogs::information(L("La bodega indicada no existe o no esta disponible para el usuario."), this);
-    f = CFactura->field(QStringLiteral("BODE_COD")).value();
-    throw ds::Abort();
-}
-
 void Tfordencomp::calcule_item() {
     if (!CDetalle->isEditing()) return;
-    auto dec = [this](const char* c) { return CDetalle->field(L(c)).asDecimal(); };
-    montos_compra::Linea l;
-    l.cantidad = dec("OCDE_CANT");
-    l.costo = dec("OCDE_PRUNIT");
-    l.dto_porc = dec("OCDE_DTOPORC");
-    l.iva_porc = dec("OCDE_IVAPORC");
+    montos_compra::Linea l = linea_montos(QStringLiteral("ORDC_IMPTOS"), QStringLiteral("ORDC_SIMPLIFICADO"));
     // With the consumption tax as a percentage, VAT goes on the whole base and the total
     // leaves it out.
-    l.consumo = cfg_.fomento_porcentaje ? Decimal() : dec("OCDE_CONSUMO");
-    l.imptos_incluidos = CFactura->field(QStringLiteral("ORDC_IMPTOS")).asString() != QLatin1String("N");
-    l.simplificado = CFactura->field(QStringLiteral("ORDC_SIMPLIFICADO")).asString() == QLatin1String("S");
+    if (cfg_.fomento_porcentaje) l.consumo = Decimal();
     if (l.simplificado) {
         l.sobre_base = subtotal_ > fdmter->base_rtfte(CFactura->field(QStringLiteral("TERC_NIT")).asString());
         l.factor_simplificado = cfg_.factor_simplificado;
     }
-    const montos_compra::MontosLinea m = montos_compra::calcule_item(l);
-    {
-        ds::RulesSuspended sin_reglas(*CDetalle);
-        CDetalle->field(QStringLiteral("OCDE_DTOMONTO")) = m.dto_unitario;
-        CDetalle->field(QStringLiteral("OCDE_IVAMONTO")) = m.iva;
-        CDetalle->field(QStringLiteral("OCDE_TOTAL")) = m.total;
-    }
-    linea_calculada();
+    escriba_montos(montos_compra::calcule_item(l), true);
 }
 
 void Tfordencomp::antes_de_grabar_linea(ds::ClientDataset& d) {
@@ -821,28 +717,19 @@ void Tfordencomp::antes_de_grabar_linea(ds::ClientDataset& d) {
 }
 
 void Tfordencomp::revalide_linea() {
-    if (!asentada_ || CDetalle->isEditing() || CDetalle->isEmpty()) return;
-    if (CFactura->field(QStringLiteral("ORDC_ID")).asInt() != 0 && !CFactura->hasChanges()) return;
-    const QString art = articulo();
-    if (art.isEmpty()) return;
-    CDetalle->edit();
-    Bandera sin_espera(fdm->sin_mensaje_espera);
-    {
-        ds::RulesSuspended sin_reglas(*CDetalle);
-        fdmArt->valide_articulo(CDetalle->field(QStringLiteral("OCDE_CODBAR")).asString(),
-                                CDetalle->field(QStringLiteral("ARTI_COD")), CDetalle->field(QStringLiteral("OCDE_DESC")),
-                                CDetalle->field(QStringLiteral("OCDE_UNIDAD")));
-    }
-    Desc->setReadOnly(!fdmArt->descvar_articulo(art));
+    if (cargando_ || !linea_a_revalidar(asentada_, QStringLiteral("ORDC_ID"))) return;
+    revalide_articulo(QStringLiteral("OCDE_CODBAR"), QStringLiteral("OCDE_DESC"), QStringLiteral("OCDE_UNIDAD"), Desc,
+                      unidades_, true);
+}
+
+void Tfordencomp::impuestos_y_consumo() {
     impuestos_linea();
     aplique_consumo();
-    fdmArt->lista_unidades(art, unidades_);
-    DBGridEh1->columnByField(QStringLiteral("OCDE_UNIDAD"))->setPickList(unidades_);
 }
 
 void Tfordencomp::salga_de_rejilla() {
     if (!CDetalle->isEditing()) return;
-    if (articulo().isEmpty()) CDetalle->cancel();
+    if (articulo_linea().isEmpty()) CDetalle->cancel();
     else CDetalle->tryPost();
 }
 
@@ -917,7 +804,7 @@ std::optional<Decimal> Tfordencomp::retencion_articulos(Decimal& base) {
         if (st.next()) t = {st.value(0).toDecimal(), st.value(1).toDecimal()};
         return t;
     };
-    const Tasa actual = tasa_de(articulo());
+    const Tasa actual = tasa_de(articulo_linea());
     return retencion_por_articulo([&](const QString& art) { return tasa_de(art).tasa; }, actual.tasa, actual.base,
                                   QStringLiteral("OCDE_TOTAL"), QStringLiteral("OCDE_IVAMONTO"),
                                   QStringLiteral("OCDE_CONSUMO"), &base);
@@ -1088,39 +975,7 @@ void Tfordencomp::pedidos() {
     }
 }
 
-// ==================================================================== keys and buttons
-
-void Tfordencomp::cancele() {
-    if (Panel5->isVisible()) {
-        oculte_panel();
-        return;
-    }
-    closeWindow();
-}
-
-void Tfordencomp::alterne_panel() {
-    if (Panel5->isVisible()) {
-        oculte_panel();
-        return;
-    }
-    Panel5->show();
-    LBodega->setFocus();
-}
-
-void Tfordencomp::oculte_panel() {
-    Panel5->hide();
-    DBGridEh1->setFocus();
-}
-
 // ==================================================================== the save
-
-void Tfordencomp::grabe() {
-    if (Panel5->isVisible()) {
-        oculte_panel();
-        return;
-    }
-    grabar();
-}
 
 // Steps 1 and 2: the line being edited, the lines. The frame then gives the id (kept by a
 // refused apply) and applies header and lines at once.

@@ -63,7 +63,7 @@ public:
     QPushButton* BConectar = nullptr;
 
     // ---- rules the window and its tests call
-    void calcule_item();       // the current line's amounts
+    void calcule_item() override;       // the current line's amounts
     void calcule_totales();    // the footer; does nothing while it runs already
     // Leaving "Cotización:": the quotation of that prefix and number becomes the lines.
     void traiga_cotizacion();
@@ -73,7 +73,6 @@ public:
     void pedidos();
     // "Conectar": the related company of the server box, for the customer order.
     void conecte();
-    void grabe();
 
     Decimal neto() const { return neto_; }
     int consolidacion_guardada() const { return consolidacion_; }
@@ -95,16 +94,16 @@ private:
     void borre_lineas();
 
     // line rules
-    QString articulo() const;
-    void codigo_cambiado(ds::Field& f);
-    void articulo_cambiado(ds::Field& f);
-    void unidad_cambiada(ds::Field& f);
-    void cantidad_cambiada(ds::Field& f);
-    void bodega_linea_cambiada(ds::Field& f);
+    void nueva_linea(ds::ClientDataset& d) override;
+    void codigo_cambiado(ds::Field& f) override;
+    void articulo_cambiado(ds::Field& f) override;
+    void unidad_cambiada(ds::Field& f) override;
+    void cantidad_cambiada(ds::Field& f) override;
     void impuestos_linea();
     void aplique_consumo();
-    void antes_de_grabar_linea(ds::ClientDataset& d);
-    void revalide_linea();
+    void antes_de_grabar_linea(ds::ClientDataset& d) override;
+    void revalide_linea() override;
+    void impuestos_y_consumo() override;
     void salga_de_rejilla();
     bool cargue(const std::vector<consolidacion::Pendiente>& filas, bool sumados);
 
@@ -117,9 +116,6 @@ private:
     void pronto_pago_fecha(ds::Field& f);
 
     // keys, buttons, the save
-    void cancele();
-    void alterne_panel();
-    void oculte_panel();
     bool prepare_grabacion();
     void tras_grabar_orden(const std::function<void()>& nuevo);
     void grabe_pedido();

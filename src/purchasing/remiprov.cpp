@@ -196,18 +196,11 @@ void Tfremiprov::disene() {
 
     // ---- lines
     DBGridEh1 = rejilla_de_lineas();
-    DBGridEh1->addColumn(C("RPVD_CODBAR"), L("Artículo"), 110);
-    DBGridEh1->addColumn(C("BODE_COD"), L("Bodega"), 45);
-    DBGridEh1->addColumn(C("RPVD_CANT"), L("Cantidad"), 70).setDisplayFormat(C("#,###.00"));
-    DBGridEh1->addColumn(C("RPVD_UNIDAD"), L("Unidad"), 65).setPickList({});
-    DBGridEh1->addColumn(C("FecMin"), L("Min.Vencim."), 75).setReadOnly();
-    DBGridEh1->addColumn(C("RPVD_LOTE"), L("Lote"), 80);
-    DBGridEh1->addColumn(C("LOTE_VENCE"), L("Vence"), 75);
+    columnas_articulo(C("RPVD_CODBAR"), C("RPVD_CANT"), C("RPVD_UNIDAD"));
+    columnas_vencimiento(C("RPVD_LOTE"));
     DBGridEh1->addColumn(C("RPVD_PRUNIT"), L("Costo Unit."), 80);
     DBGridEh1->addColumn(C("RPVD_DTOPORC"), L("Dto%"), 45);
-    DBGridEh1->addColumn(C("RPVD_IVAMONTO"), L("I.V.A."), 80).setReadOnly().setFooter(kit::FooterKind::Sum, C("#,##0.00"));
-    DBGridEh1->addColumn(C("RPVD_CONSUMO"), L("Consumo"), 80).setReadOnly().setFooter(kit::FooterKind::Sum, C("#,##0.00"));
-    DBGridEh1->addColumn(C("RPVD_TOTAL"), L("Total"), 80).setReadOnly().setFooter(kit::FooterKind::Sum, C("#,##0.00"));
+    columnas_sumas(C("RPVD_IVAMONTO"), C("RPVD_CONSUMO"), C("RPVD_TOTAL"), C("#,##0.00"));
     menu_rejilla(DBGridEh1);
     DBNavigator1 = rejilla_y_navegador(DBGridEh1);
     auto* art = new QHBoxLayout;
@@ -219,31 +212,12 @@ void Tfremiprov::disene() {
     cuerpo()->addLayout(art);
 
     // ---- the line panel
-    PDetalle = new QGroupBox(this);
-    PDetalle->setObjectName(C("PDetalle"));
-    auto* pd = new QGridLayout(PDetalle);
-    DBBodegaLinea = FDetalle->lookup(C("BODE_COD"), CBodega, C("BODE_COD"), C("BODE_NOM"), {}, C("DBBodegaLinea"));
-    DBLote = FDetalle->text(C("RPVD_LOTE"), {}, C("DBLote"));
-    DBLoteVence = FDetalle->date(C("LOTE_VENCE"), {}, C("DBLoteVence"));
-    pd->addWidget(etiqueta(L("Bodega:")), 0, 0);
-    pd->addWidget(DBBodegaLinea, 0, 1);
-    pd->addWidget(etiqueta(L("Cod.Prov:")), 0, 2);
-    pd->addWidget(FDetalle->text(C("RPVD_CODPROV"), {}, C("DBCodprov")), 0, 3);
-    pd->addWidget(etiqueta(L("Lote:")), 1, 0);
-    pd->addWidget(DBLote, 1, 1);
-    pd->addWidget(etiqueta(L("F. vence")), 1, 2);
-    pd->addWidget(DBLoteVence, 1, 3);
-    pd->addWidget(etiqueta(L("Stand:")), 2, 0);
-    pd->addWidget(FDetalle->text(C("RPVD_STAND"), {}, C("DBStand")), 2, 1);
-    pd->addWidget(etiqueta(L("Observaciones:")), 3, 0);
-    auto* obs = FDetalle->memo(C("RPVD_OBS"), {}, C("DBObsLinea"));
-    kit::setLines(obs, 2);
-    pd->addWidget(obs, 3, 1, 1, 3);
-    BContinuar = new QPushButton(L("F5:Continuar"), PDetalle);
-    BContinuar->setObjectName(C("BContinuar"));
-    pd->addWidget(BContinuar, 4, 3);
-    cuerpo()->addWidget(PDetalle);
-    panel_linea(PDetalle, DBBodegaLinea, BContinuar);
+    QGridLayout* pd = panel_detalle("PDetalle", PDetalle);
+    bodega_y_lote(FDetalle, pd, DBBodegaLinea, C("RPVD_LOTE"), DBLote, &DBLoteVence);
+    campo_panel(pd, 0, 2, L("Cod.Prov:"), FDetalle->text(C("RPVD_CODPROV"), {}, C("DBCodprov")));
+    campo_panel(pd, 2, 0, L("Stand:"), FDetalle->text(C("RPVD_STAND"), {}, C("DBStand")));
+    observaciones_linea(FDetalle, pd, 3, C("RPVD_OBS"));
+    BContinuar = continuar_panel(PDetalle, pd, 4, DBBodegaLinea);
     Panel1 = replicacion::panel_progreso(this);
     cuerpo()->addWidget(Panel1);
 
@@ -318,37 +292,20 @@ void Tfremiprov::asigne_reglas() {
     regla(CFactura, "TERC_NIT", &Tfremiprov::proveedor_cambiado);
     regla(CFactura, "REPR_CONSOLIDA", &Tfremiprov::consolidacion_cambiada);
     CFactura->field(C("REPR_IMPTOS")).onChange = [this](ds::Field& f) {
-        convierta_costos(f, imptos_previo_, [this] { calcula_item(); }, [this] { calcule_totales(); });
+        convierta_costos(f, imptos_previo_, [this] { calcule_item(); }, [this] { calcule_totales(); });
     };
     CFactura->field(C("BODE_COD")).onChange = [this](ds::Field&) { bodega_a_lineas(cfg_.bodega_item); };
     reglas_pie([this] { calcule_totales(); });
 
-    CDetalle->onNewRecord = [this](ds::ClientDataset& d) { nueva_linea(d); };
-    regla(CDetalle, "RPVD_CODBAR", &Tfremiprov::codigo_cambiado);
-    regla(CDetalle, "ARTI_COD", &Tfremiprov::articulo_cambiado);
-    regla(CDetalle, "RPVD_UNIDAD", &Tfremiprov::unidad_cambiada);
-    regla(CDetalle, "RPVD_CANT", &Tfremiprov::cantidad_cambiada);
-    regla(CDetalle, "BODE_COD", &Tfremiprov::bodega_linea_cambiada);
+    reglas_linea({C("RPVD_CODBAR"), C("RPVD_UNIDAD"), C("RPVD_CANT"), C("RPVD_PRUNIT"), C("RPVD_DTOPORC")},
+                 [this] { calcule_totales(); });
     CDetalle->field(C("RPVD_LOTE")).onChange = [this](ds::Field& f) { lote_cambiado(f); };
-    CDetalle->field(C("RPVD_PRUNIT")).onChange = [this](ds::Field&) { calcula_item(); };
-    CDetalle->field(C("RPVD_DTOPORC")).onChange = [this](ds::Field& f) {
-        if (f.isNull()) {
-            f = 0;
-            return;
-        }
-        calcula_item();
-    };
-    CDetalle->beforePost = [this](ds::ClientDataset& d) { antes_de_grabar_linea(d); };
     // Verifying codes against an order: no header (so no line, no save) without the order.
     CFactura->beforePost = [this](ds::ClientDataset&) {
         if (cfg_.verificar_orden && id_fuente_ == QLatin1String("0")) {
             kit::dialogs::information(kSinOrden, this);
             throw ds::Abort();
         }
-    };
-    siga_totales([this] { calcule_totales(); });
-    CDetalle->afterScroll = [this](ds::ClientDataset&) {
-        if (!recorriendo) revalide_linea();
     };
 }
 
@@ -381,12 +338,7 @@ void Tfremiprov::nueva_remision(ds::ClientDataset& d) {
 void Tfremiprov::nueva_linea(ds::ClientDataset& d) {
     ++item_;
     const bool de_la_orden = cfg_.verificar_orden && CFactura->field(C("REPR_CONSOLIDA")).asInt() != 0;
-    d.field(C("RPVD_ITEM")) = de_la_orden ? 0 : item_;
-    d.field(C("RPVD_ANULADO")) = C("N");
-    d.field(C("RPVD_TRANSMIT")) = C("N");
-    for (const char* c : {"RPVD_CANT", "RPVD_PRUNIT", "RPVD_IVAPORC", "RPVD_CONSUMO", "RPVD_FACTURADO", "RPVD_DTOPORC"})
-        d.field(C(c)) = 0;
-    d.field(C("BODE_COD")) = CFactura->field(C("BODE_COD")).value();
+    valores_linea(d, "RPVD", de_la_orden ? 0 : item_, {"CANT", "PRUNIT", "IVAPORC", "CONSUMO", "FACTURADO", "DTOPORC"});
     muestre(EDescorta, {});
 }
 
@@ -433,12 +385,7 @@ void Tfremiprov::codigo_cambiado(ds::Field& f) {
 
 void Tfremiprov::marque_lote(bool lote) {
     lote_ = lote;
-    DBLote->setEnabled(lote);
-    DBLoteVence->setEnabled(lote);
-    DBGridEh1->columnByField(C("RPVD_LOTE"))->setReadOnly(!lote);
-    DBGridEh1->columnByField(C("LOTE_VENCE"))->setReadOnly(!lote);
-    const QString bodega = CDetalle->field(C("BODE_COD")).asString();
-    if (lote && !bodega.isEmpty() && !fdmArt->bodega_lote(bodega)) CDetalle->field(C("RPVD_LOTE")) = C("1");
+    marque_lote_linea(lote, C("RPVD_LOTE"), DBLote, DBLoteVence);
 }
 
 void Tfremiprov::articulo_cambiado(ds::Field& f) {
@@ -446,14 +393,8 @@ void Tfremiprov::articulo_cambiado(ds::Field& f) {
     const QString bodega = CDetalle->field(C("BODE_COD")).asString();
     if (art.isEmpty() || bodega.isEmpty()) return;
     EDescorta->setText(fdmArt->descorta_articulo(art));
-    if (cfg_.bodega_grupo && !fdmArt->grupo_bodega(art, bodega)) {
-        kit::dialogs::information(L("Artículo no válido en la bodega ") + bodega, this);
-        f.clear();
-        CDetalle->field(C("RPVD_CODBAR")).clear();
-        return;
-    }
-    ds::Field& stand = CDetalle->field(C("RPVD_STAND"));
-    if (stand.asString().isEmpty()) stand = fdmArt->stand_articulo(art, bodega);
+    if (!articulo_en_bodega(f, bodega, cfg_.bodega_grupo, C("RPVD_CODBAR"))) return;
+    stand_linea(art, bodega, C("RPVD_STAND"));
     const int vida = int(fdm->Velmora.scalar(L("select arti_vidautil from articulo where arti_cod = ?"), {art}).toInt());
     CDetalle->field(C("FecMin")) = CFactura->field(C("REPR_FECHA")).asDate().addDays(vida);
 }
@@ -467,28 +408,22 @@ void Tfremiprov::consumo() {
 }
 
 void Tfremiprov::unidad_cambiada(ds::Field& f) {
-    const QString art = articulo_linea();
-    if (f.asString().isEmpty() || art.isEmpty()) return;
-    const QString antes = f.asString();
-    fdmArt->valide_unidad(art, f);
-    if (f.asString() != antes) return;   // replaced: the rule ran for the article's unit
-    const Decimal factor = fdmArt->factor_unidad(art, f.asString());
-    CDetalle->field(C("RPVD_FACTOR")) = factor;
+    const std::optional<Decimal> factor = unidad_digitada(f, C("RPVD_FACTOR"));
+    if (!factor) return;
     impuestos();
-    const Decimal costo =
-        fdmter->precio_proveedor(CFactura->field(C("TERC_NIT")).asString(), art, CFactura->field(C("REPR_FECHA")).asDate());
+    const Decimal costo = costo_proveedor(C("REPR_FECHA"));
     const bool incluidos = CFactura->field(C("REPR_IMPTOS")).asString() == QLatin1String("S");
     CDetalle->field(C("RPVD_PRUNIT")) =
-        montos_compra::costo_unitario(costo, factor, CDetalle->field(C("RPVD_IVAPORC")).asDecimal(), incluidos,
+        montos_compra::costo_unitario(costo, *factor, CDetalle->field(C("RPVD_IVAPORC")).asDecimal(), incluidos,
                                       consumo_base_, cfg_.consumo_en_costo && !cfg_.modo_porcentaje);
     consumo();
-    calcula_item();
+    calcule_item();
 }
 
 void Tfremiprov::cantidad_cambiada(ds::Field&) {
     impuestos();
     consumo();
-    calcula_item();
+    calcule_item();
     if (!cargando_) valide_cantorden();
 }
 
@@ -497,9 +432,8 @@ void Tfremiprov::bodega_linea_cambiada(ds::Field& f) {
     const QString bodega = f.asString();
     const QString art = articulo_linea();
     if (art.isEmpty()) return;
-    if (es_lote(art) && !fdmArt->bodega_lote(bodega)) CDetalle->field(C("RPVD_LOTE")) = C("1");
-    ds::Field& stand = CDetalle->field(C("RPVD_STAND"));
-    if (stand.asString().isEmpty()) stand = fdmArt->stand_articulo(art, bodega);
+    lote_uno(art, bodega, C("RPVD_LOTE"));
+    stand_linea(art, bodega, C("RPVD_STAND"));
 }
 
 void Tfremiprov::antes_de_grabar_linea(ds::ClientDataset& d) {
@@ -510,39 +444,26 @@ void Tfremiprov::antes_de_grabar_linea(ds::ClientDataset& d) {
     }
     for (const char* c : {"RPVD_DTOPORC", "RPVD_DTOMONTO"})
         if (d.field(C(c)).isNull()) d.field(C(c)) = 0;
-    if (es_lote(d.field(C("ARTI_COD")).asString())) {
-        if (d.field(C("RPVD_LOTE")).asString().isEmpty()) {
-            kit::dialogs::information(kSinLote, this);
-            throw ds::Abort();
-        }
-        if (d.field(C("LOTE_VENCE")).isNull()) {
-            kit::dialogs::information(kSinVence, this);
-            throw ds::Abort();
-        }
-    }
+    exija_lote(d, C("RPVD_LOTE"), true);
 }
 
 void Tfremiprov::revalide_linea() {
-    if (!asentada_ || CDetalle->isEditing() || CDetalle->isEmpty()) return;
-    // A saved delivery still in the datasets is never edited again.
-    if (CFactura->field(C("REPR_ID")).asInt() != 0 && !CFactura->hasChanges()) return;
-    const QString art = articulo_linea();
-    if (art.isEmpty()) return;
-    CDetalle->edit();
-    QScopedValueRollback<bool> sin_espera(fdm->sin_mensaje_espera, true);
-    marque_lote(fdmArt->valide_articulo(CDetalle->field(C("RPVD_CODBAR")).asString(), CDetalle->field(C("ARTI_COD")),
-                                        CDetalle->field(C("RPVD_DESC")), CDetalle->field(C("RPVD_UNIDAD"))));
+    if (!linea_a_revalidar(asentada_, C("REPR_ID"))) return;
+    revalide_articulo(C("RPVD_CODBAR"), C("RPVD_DESC"), C("RPVD_UNIDAD"), DBDesc, unidades_);
+}
+
+void Tfremiprov::muestre_descorta(const QString& art) {
     EDescorta->setText(fdmArt->descorta_articulo(art));
-    DBDesc->setReadOnly(!fdmArt->descvar_articulo(art));
+}
+
+void Tfremiprov::impuestos_y_consumo() {
     impuestos();
     consumo();
-    fdmArt->lista_unidades(art, unidades_);
-    DBGridEh1->columnByField(C("RPVD_UNIDAD"))->setPickList(unidades_);
 }
 
 // ==================================================================== amounts
 
-void Tfremiprov::calcula_item() {
+void Tfremiprov::calcule_item() {
     montos_compra::LineaRemision l;
     l.modo_porcentaje = cfg_.modo_porcentaje;
     l.imptos_incluidos = CFactura->field(C("REPR_IMPTOS")).asString() != QLatin1String("N");
@@ -578,7 +499,7 @@ bool Tfremiprov::prepare_grabacion() {
     if (CFactura->field(C("REPR_SIMPLIFICADO")).asString() == QLatin1String("S")) {
         recorra_lineas([this] {
             CDetalle->field(C("RPVD_IVAMONTO")) = 0;
-            calcula_item();
+            calcule_item();
         });
         calcule_totales();
     }
@@ -840,27 +761,18 @@ void Tfremiprov::valide_cantorden() {
     if (!cfg_.limitar_orden || vacio_o_cero(cantidad) || unidad.isEmpty() || !modo_orden_ ||
         id_fuente_ == QLatin1String("0"))
         return;
-    const QString art = articulo_linea();
     const std::vector<consolidacion::Pendiente> filas =
-        consolidacion::pendientes_articulo(consolidacion_, art, CDetalle->field(C("BODE_COD")).asString());
-    if (filas.empty()) {
-        kit::dialogs::information(kNoOrdenadoBodega, this);
-        CDetalle->field(C("RPVD_CODBAR")).clear();
-        return;
+        consolidacion::pendientes_articulo(consolidacion_, articulo_linea(), CDetalle->field(C("BODE_COD")).asString());
+    std::optional<PendienteLinea> pendiente;
+    if (!filas.empty()) {
+        const QString codigo = CDetalle->field(C("RPVD_CODBAR")).asString();
+        const consolidacion::Pendiente* p = &filas.front();
+        for (const consolidacion::Pendiente& q : filas)
+            if (q.codigo == codigo) {
+                p = &q;
+                break;
+            }
+        pendiente = PendienteLinea{p->cantidad, p->unidad};
     }
-    const QString codigo = CDetalle->field(C("RPVD_CODBAR")).asString();
-    const consolidacion::Pendiente* p = &filas.front();
-    for (const consolidacion::Pendiente& q : filas)
-        if (q.codigo == codigo) {
-            p = &q;
-            break;
-        }
-    const Decimal ordenado = p->cantidad * fdmArt->factor_unidad(art, p->unidad);
-    if (cantidad.asDecimal() * fdmArt->factor_unidad(art, unidad) > ordenado) {
-        kit::dialogs::information(kMayorOrdenado, this);
-        const Decimal pendiente = p->cantidad;
-        const QString unidad_pendiente = p->unidad;
-        CDetalle->field(C("RPVD_UNIDAD")) = unidad_pendiente;
-        CDetalle->field(C("RPVD_CANT")) = pendiente;
-    }
+    limite_ordenado(pendiente, C("RPVD_CANT"), C("RPVD_UNIDAD"), {C("RPVD_CODBAR")});
 }
