@@ -6,6 +6,7 @@
 #include "platform/grid/grid.h"
 #include "platform/kit/dialogs.h"
 #include "platform/pos/devices.h"
+#include "purchasing/consolidacion.h"
 #include "purchasing/fdmcmp.h"
 #include "shell/contabilizacion.h"
 #include "shell/fdm.h"
@@ -14,7 +15,10 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QComboBox>
 #include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -496,10 +500,11 @@ bool TMarcoCompra::eventFilter(QObject* obj, QEvent* ev) {
     return TMarcoCaptura::eventFilter(obj, ev);
 }
 
-void TMarcoCompra::panel_linea(QWidget* panel, QWidget* primero, QPushButton* continuar) {
+void TMarcoCompra::panel_linea(QWidget* panel, QWidget* primero, QPushButton* continuar, bool siempre_primero) {
     panel_ = panel;
     primero_panel_ = primero;
     continuar_panel_ = continuar;
+    siempre_primero_ = siempre_primero;
     panel->hide();
     connect(continuar, &QPushButton::clicked, this, [this] { oculte_panel(); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ahora) {
@@ -517,7 +522,7 @@ void TMarcoCompra::alterne_panel() {
         return;
     }
     panel_->show();
-    if (primero_panel_->isEnabled()) primero_panel_->setFocus();
+    if (siempre_primero_ || primero_panel_->isEnabled()) primero_panel_->setFocus();
     else continuar_panel_->setFocus();
 }
 
@@ -558,4 +563,414 @@ void TMarcoCompra::antes_de_confirmar(fb::Transaction& tr) {
     if (interfaz_ == 0 || campo_fecha_contable.isEmpty() || campo_id.isEmpty() || maestro->isEmpty()) return;
     fdmcmp->contabilice_al_grabar(tr, tipo, int(maestro->field(campo_id).asInt()), interfaz_,
                                   maestro->field(campo_fecha_contable).asDate());
+}
+
+bool TMarcoCompra::prefijo_documento(ds::Field& f, const QString& campo_imptos, QString* imptos_previo,
+                                     QLineEdit* numero) {
+    if (!CPrefijo->locate(L("PREF_PRE"), f.asString())) return false;
+    maestro->field(campo_numero) = CPrefijo->field(L("PREF_ACTUAL")).value();
+    if (imptos_previo) {
+        *imptos_previo = CPrefijo->field(L("PREF_IVAINC")).asString();
+        maestro->field(campo_imptos) = *imptos_previo;
+    } else {
+        maestro->field(campo_imptos) = CPrefijo->field(L("PREF_IVAINC")).value();
+    }
+    numero->setReadOnly(CPrefijo->field(L("PREF_AUTO")).asString() == QLatin1String("S"));
+    return true;
+}
+
+void TMarcoCompra::vuelva_a_serie(const QString& prefijo, const QString* bodega) {
+    acciones([&] {
+        if (maestro->field(campo_prefijo).asString() != prefijo && CPrefijo->locate(L("PREF_PRE"), prefijo)) {
+            edite_cabecera();
+            maestro->field(campo_prefijo) = prefijo;
+        }
+        if (bodega && maestro->field(L("BODE_COD")).asString() != *bodega && CBodega->locate(L("BODE_COD"), *bodega)) {
+            edite_cabecera();
+            maestro->field(L("BODE_COD")) = *bodega;
+        }
+    });
+}
+
+bool TMarcoCompra::busqueda_proveedor(const QString& nit, bool fuera_de_consulta) {
+    if (!nit.startsWith(u'?')) return false;
+    fdmter->busqueda_tercero = nit.mid(1);
+    if (fuera_de_consulta) fdm->modo_consulta = false;
+    ventanas::abra(L("Tfbuscprove"));
+    return true;
+}
+
+QPushButton* TMarcoCompra::boton_proveedor(QLineEdit* nit) {
+    return boton_al_lado("BBuscprove", [nit] {
+        const QString texto = nit->text();
+        if (texto.startsWith(u'?')) fdmter->busqueda_tercero = texto.mid(1);
+        ventanas::abra(L("Tfbuscprove"));
+    });
+}
+
+bool TMarcoCompra::suelte_relacion(const QString& campo, const std::function<void()>& suelte) {
+    if (maestro->field(campo).asInt() == 0) return true;
+    if (!kit::dialogs::askDestructive(L("Hay un documento relacionado previamente digitado se perderá la relacion con este "
+                                        "documento. Desea borrar los items previamente digitados?"),
+                                      this))
+        return false;
+    maestro->field(campo) = 0;
+    suelte();
+    return true;
+}
+
+bool TMarcoCompra::nombre_proveedor(ds::Field& f, QLineEdit* nombre, QWidget* caja, const ColumnasRetencion* ret) {
+    const QString nit = f.asString();
+    QString texto;
+    if (ret) {
+        Tfdmter::Campos campos;
+        campos.retefte = &maestro->field(ret->retefte);
+        campos.reteiva = &maestro->field(ret->reteiva);
+        campos.reteica = &maestro->field(ret->reteica);
+        campos.retecree = &maestro->field(ret->retecree);
+        campos.simplificado = &maestro->field(ret->simplificado);
+        texto = fdmter->valide_proveedor_ret(nit, campos);
+    } else {
+        texto = fdmter->nombre_proveedor(nit);
+    }
+    muestre(nombre, texto);
+    if (!texto.isEmpty()) return true;
+    kit::dialogs::information(L("Proveedor no encontrado."), this);
+    f.clear();
+    caja->setFocus();
+    return false;
+}
+
+void TMarcoCompra::regimen_proveedor(const QString& simplificado, const QString& imptos, const QString& retefte) {
+    if (maestro->field(simplificado).asString() == QLatin1String("S")) maestro->field(imptos) = QStringLiteral("N");
+    if (!retefte.isEmpty()) maestro->field(retefte) = 0;
+}
+
+void TMarcoCompra::compromisos_proveedor(const QString& nit, ds::ClientDataset& consulta) {
+    consulta.openSql(L("select * from busqueda_compromisos_prv(:NIT, 'N')"), {{QStringLiteral("NIT"), nit}});
+    const bool compromisos = !consulta.isEmpty();
+    consulta.close();
+    if (compromisos) entregue(fdmter->nit_elegido, nit, L("Tfbusccomproprv"));
+}
+
+void TMarcoCompra::vacie_lineas() {
+    Bandera b(recorriendo);
+    if (lineas->isEditing()) lineas->cancel();
+    while (!lineas->isEmpty()) {
+        lineas->first();
+        lineas->remove();
+    }
+    if (rejilla_lineas) rejilla_lineas->clearFooters();
+}
+
+void TMarcoCompra::cambie_corrida(ds::Field& f, int& corrida, const std::function<void(int)>& suelte) {
+    const int nueva = int(f.asInt());
+    if (nueva == corrida) return;
+    if (corrida != 0) {
+        suelte(corrida);
+        consolidacion::borre_corrida(corrida);
+    }
+    corrida = nueva;
+}
+
+void TMarcoCompra::cierre_corrida(int& corrida, std::initializer_list<ds::ClientDataset*> listas,
+                                  const std::function<void()>& resto) {
+    try {
+        if (corrida != 0) consolidacion::borre_corrida(corrida);
+        corrida = 0;
+        for (ds::ClientDataset* d : listas) d->close();
+        if (resto) resto();
+    } catch (const std::exception& e) {
+        fdm->ENoManejada(this, e);
+    }
+}
+
+QString TMarcoCompra::bodega_a_traer() {
+    const QString bodega = maestro->field(L("BODE_COD")).asString();
+    if (kit::dialogs::ask(L("Puede traer solamente los items de la Bodega ") + bodega +
+                              L(" o todos los items de la orden. Traer todos los items?"),
+                          this))
+        return {};
+    return bodega;
+}
+
+void TMarcoCompra::orden_sugerida() {
+    fdmArt->bodega_consulta = maestro->field(L("BODE_COD")).asString();
+    entregue(fdmter->nit_elegido, maestro->field(campo_nit).asString(), L("Tfordensugerida"));
+}
+
+void TMarcoCompra::tecla(QKeyCombination k, std::function<void()> accion) {
+    bindKey(k, [this, accion] { acciones(accion); });
+}
+
+void TMarcoCompra::teclas_compra(const QString& campo_fecha, const QString& campo_imptos) {
+    tecla(Qt::Key_F2, [this] { grabe_o_oculte_panel(); });
+    tecla(Qt::Key_Escape, [this] { cancele_o_oculte_panel(); });
+    tecla(Qt::Key_F6, [this] { busque_proveedor(); });
+    tecla(QKeyCombination(Qt::ShiftModifier, Qt::Key_F6), [this] { datos_adicionales(); });
+    if (campo_fecha.isEmpty()) return;
+    tecla(Qt::Key_F8, [this, campo_fecha, campo_imptos] {
+        existencias(maestro->field(campo_fecha).asDate(), maestro->field(campo_imptos).asString());
+    });
+    tecla(Qt::Key_F9, [this] { busque_articulo(); });
+    tecla(Qt::Key_F12, [this] { ultimas_compras(); });
+}
+
+void TMarcoCompra::doble_clic_lineas(const QString& campo_fecha, int desde, int hasta,
+                                     const std::function<void()>& busca) {
+    doble_clic(rejilla_lineas, [this, campo_fecha, desde, hasta, busca](int columna) {
+        if (columna == 0) {
+            if (busca) busca();
+            else busque_articulo();
+            return true;
+        }
+        if (columna >= desde && columna <= hasta && !articulo_linea().isEmpty()) {
+            fdm->articulo_consulta = articulo_linea();
+            fdm->fecha_consulta = Tfdm::fecha_texto(maestro->field(campo_fecha).asDate());
+            ventanas::abra(L("TFExistencias"));
+            return true;
+        }
+        return false;
+    });
+}
+
+void TMarcoCompra::menu_rejilla(kit::Grid* g, bool solo_consulta, const std::function<void()>& antes_de_pegar) {
+    g->setFooterVisible(true);
+    g->setPopupEntries(solo_consulta ? kit::PopupCopy | kit::PopupSelectAll | kit::PopupSave
+                                     : kit::PopupCut | kit::PopupCopy | kit::PopupPaste | kit::PopupDelete |
+                                           kit::PopupSelectAll | kit::PopupSave);
+    if (antes_de_pegar) g->beforePaste = antes_de_pegar;
+    else g->beforePaste = [this] { asiente_o_descarte_linea(); };
+}
+
+kit::Navigator* TMarcoCompra::rejilla_y_navegador(kit::Grid* g) {
+    kit::Navigator* n = navegador(lineas, L("DBNavigator1"), kit::NavAll & ~kit::NavRefresh, false);
+    auto* lin = new QHBoxLayout;
+    lin->addWidget(g, 1);
+    lin->addWidget(n);
+    cuerpo()->addLayout(lin, 1);
+    return n;
+}
+
+void TMarcoCompra::cabecera(QGridLayout* cab, kit::Form* form, const QString& titulo, const QString& campo_fecha,
+                            const char* boton, const QString& busqueda,
+                            const std::function<QPushButton*(QLineEdit*)>& proveedor, const Cabecera& c) {
+    *c.prefijo = form->lookup(campo_prefijo, CPrefijo, L("PREF_PRE"), L("PREF_PRE"), {}, L("DBLookupPrefijo"));
+    *c.numero = form->text(campo_numero, {}, L("DBNumero"));
+    *c.busqueda = boton_al_lado(boton, [busqueda] { ventanas::abra(busqueda); });
+    cab->addWidget(etiqueta(titulo), 0, 0);
+    cab->addWidget(*c.prefijo, 0, 1);
+    cab->addWidget(*c.numero, 0, 2);
+    cab->addWidget(*c.busqueda, 0, 3);
+    QLineEdit* nit = *c.nit = form->text(campo_nit, {}, L("DBNit"));
+    QLineEdit* nombre = *c.nombre = caja_lectura("ENombre");
+    nombre->setFocusPolicy(Qt::StrongFocus);
+    foco_tras_nit = nombre;
+    *c.proveedor = proveedor(nit);
+    cab->addWidget(etiqueta(L("Proveedor:")), 0, 4);
+    cab->addWidget(nit, 0, 5);
+    cab->addWidget(*c.proveedor, 0, 6);
+    cab->addWidget(nombre, 0, 7, 1, 3);
+    *c.bodega = form->lookup(L("BODE_COD"), CBodega, L("BODE_COD"), L("BODE_NOM"), {}, L("DBLookupBodega"));
+    *c.boton_bodega = boton_al_lado("BBodega", [] { ventanas::abra(L("TFBodega")); });
+    *c.fecha = form->date(campo_fecha, {}, L("DBFecha"));
+    cab->addWidget(etiqueta(L("Bodega:")), 1, 0);
+    cab->addWidget(*c.bodega, 1, 1, 1, 2);
+    cab->addWidget(*c.boton_bodega, 1, 3);
+    cab->addWidget(etiqueta(L("Fecha:")), 1, 4);
+    cab->addWidget(*c.fecha, 1, 5);
+}
+
+void TMarcoCompra::serie_y_bodega(ds::ClientDataset& d, QComboBox* prefijos, QComboBox* bodegas) {
+    d.field(L("TIDO_COD")) = tipo;
+    d.field(campo_id) = 0;
+    if (CPrefijo->isActive()) {
+        relea_prefijos();
+        if (!CPrefijo->isEmpty()) d.field(campo_prefijo) = CPrefijo->field(L("PREF_PRE")).value();
+        if (prefijos) prefijos->setEnabled(CPrefijo->rowCount() > 1);
+    }
+    if (CBodega->isActive() && !CBodega->isEmpty()) {
+        d.field(L("BODE_COD")) = CBodega->field(L("BODE_COD")).value();
+        if (bodegas) bodegas->setEnabled(CBodega->rowCount() > 1);
+    }
+}
+
+void TMarcoCompra::documento(const Documento& d) {
+    tipo = d.tipo;
+    campo_id = d.id;
+    campo_fecha_contable = d.fecha_contable;
+    campo_prefijo = QStringLiteral("PREF_PRE");
+    campo_numero = d.numero;
+    procedimiento_id = d.procedimiento_id;
+    campo_codigo_linea = d.codigo_linea;
+    campo_nit = QStringLiteral("TERC_NIT");
+    campo_negocio = d.negocio;
+}
+
+bool TMarcoCompra::recupere_compra(const QString& pregunta, const QString& tabla, const QString& tabla_lineas,
+                                   const QString& campo_item, int& item, QLineEdit* nombre) {
+    maestro->setParam(QStringLiteral("ID"), QStringLiteral("0"));
+    if (!recupere_documento(pregunta, tabla, tabla_lineas)) return false;
+    const int columna = lineas->field(campo_item).index();
+    for (int i = 0; i < lineas->rowCount(); ++i) item = std::max(item, int(lineas->value(i, columna).toInt()));
+    if (nombre) nombre->setText(fdmter->nombre_proveedor(maestro->field(campo_nit).asString()));
+    return true;
+}
+
+void TMarcoCompra::habilite_listas(QComboBox* prefijos, QComboBox* bodegas) {
+    prefijos->setEnabled(CPrefijo->rowCount() > 1);
+    bodegas->setEnabled(CBodega->rowCount() > 1);
+}
+
+int TMarcoCompra::documentos_proveedor(const QString& campo_fecha) {
+    fdm->tipo_destino = QString::number(tipo);
+    fdmter->nit_consulta = maestro->field(campo_nit).asString();
+    fdm->fecha_documento = Tfdm::fecha_texto(maestro->field(campo_fecha).asDate());
+    const int r = ventanas::abra_modal(QStringLiteral("Tfdocxproveedor"), this);
+    fdmter->nit_consulta.clear();
+    fdm->fecha_documento.clear();
+    return r;
+}
+
+bool TMarcoCompra::reemplace_lineas(const QString& pregunta, const std::function<void()>& borre,
+                                    const std::function<void()>& totales) {
+    if (lineas->isEmpty() && !lineas->isEditing()) return true;
+    if (!kit::dialogs::askDestructive(pregunta, this)) return false;
+    borre();
+    totales();
+    return true;
+}
+
+int TMarcoCompra::redondeo_totales() {
+    return fdm->configuracion_entero(QStringLiteral("COMPRAS"), QStringLiteral("DOCUMENTOS"),
+                                     L("REDONDEO AL MULTIPLO DE DIEZ EN TOTALES"));
+}
+
+Decimal TMarcoCompra::factor_simplificado() {
+    const QString valor = fdm->configuracion(QStringLiteral("COMPRAS"), QStringLiteral("FACTURAS"),
+                                             L("PORCENTAJE DE RETENCION DE IVA PARA REGIMEN SIMPLIFICADO"));
+    const std::optional<Decimal> porcentaje = Decimal::parse(valor);
+    if (!porcentaje) throw ErrorConversion(L("'%1' no es un valor de punto flotante válido").arg(valor));
+    return *porcentaje / Decimal(100);
+}
+
+void TMarcoCompra::una_vez(bool& guarda, const std::function<void()>& calcula) {
+    if (guarda || !maestro->isActive() || !lineas->isActive()) return;
+    Bandera b(guarda);
+    calcula();
+}
+
+montos_compra::Pie TMarcoCompra::pie_cabecera(const ColumnasPie& c) const {
+    auto dec = [this](const QString& campo) { return campo.isEmpty() ? Decimal() : maestro->field(campo).asDecimal(); };
+    return {dec(c.dto_porc),   dec(c.dto_monto), dec(c.adicional),  dec(c.extra), dec(c.deguello),    dec(c.iva),
+            dec(c.fomento),    dec(c.total),     dec(c.rtfte_porc), dec(c.rtfte), dec(c.rtiva_porc),  dec(c.rtiva),
+            dec(c.rtica_porc), dec(c.rtica),     dec(c.rtcree_porc), dec(c.rtcree)};
+}
+
+void TMarcoCompra::escriba_pie(const ColumnasPie& c, const montos_compra::Pie& p) {
+    ds::RulesSuspended sin_reglas(*maestro);
+    for (const auto& [campo, valor] : {std::pair{&c.dto_monto, p.dto_monto}, std::pair{&c.iva, p.iva},
+                                       std::pair{&c.total, p.total}, std::pair{&c.fomento, p.fomento},
+                                       std::pair{&c.rtfte, p.rtfte}, std::pair{&c.rtiva, p.rtiva},
+                                       std::pair{&c.rtica, p.rtica}, std::pair{&c.rtcree, p.rtcree}})
+        if (!campo->isEmpty()) maestro->field(*campo) = valor;
+}
+
+std::optional<Decimal> TMarcoCompra::suma_lineas(const char* nombre) const {
+    if (!lineas->aggregateNames().contains(L(nombre))) return std::nullopt;
+    const fb::Value v = lineas->aggregate(L(nombre));
+    if (v.isNull()) return std::nullopt;
+    return v.toDecimal();
+}
+
+Decimal TMarcoCompra::retencion_por_articulo(const std::function<Decimal(const QString&)>& tasa_de, Decimal tasa,
+                                             Decimal base, const QString& total, const QString& iva,
+                                             const QString& consumo, Decimal* base_tasa) {
+    std::vector<montos_compra::LineaRetencion> filas;
+    recorra_lineas([&] {
+        auto dec = [this](const QString& c) { return lineas->field(c).asDecimal(); };
+        filas.push_back({tasa_de(articulo_linea()), dec(total) - dec(iva) - dec(consumo), dec(QStringLiteral("rtfte"))});
+    });
+    if (base_tasa)
+        for (const montos_compra::LineaRetencion& l : filas)
+            if (l.tasa == tasa) *base_tasa += l.base;
+    montos_compra::retencion_por_articulo(filas, tasa, base);
+    Decimal suma;
+    size_t i = 0;
+    recorra_lineas([&] {
+        lineas->field(QStringLiteral("rtfte")) = filas[i].rtfte;
+        suma += filas[i++].rtfte;
+    });
+    return suma;
+}
+
+void TMarcoCompra::reglas_serie_numero(const QString& campo_imptos, QString* imptos_previo, QLineEdit* numero,
+                                       const QString& archivo, const QString& entrega, const QString& clase_consulta,
+                                       const std::function<void(const QString&)>& despues) {
+    maestro->field(campo_prefijo).onChange = [=, this](ds::Field& f) {
+        const QString prefijo = f.asString();
+        if (prefijo_documento(f, campo_imptos, imptos_previo, numero) && despues) despues(prefijo);
+    };
+    maestro->field(campo_numero).onChange = [=, this](ds::Field& f) {
+        numero_documento(f, archivo, entrega, clase_consulta);
+    };
+}
+
+QLabel* TMarcoCompra::etiqueta(const QString& texto) {
+    return new QLabel(texto, this);
+}
+
+std::function<void()> TMarcoCompra::abre(const char* clase) {
+    return [clase] { ventanas::abra(QString::fromLatin1(clase)); };
+}
+
+void TMarcoCompra::ponga_cabecera(QGridLayout* cab, std::initializer_list<int> columnas) {
+    for (int c : columnas) cab->setColumnStretch(c, 1);
+    cuerpo()->addLayout(cab);
+}
+
+void TMarcoCompra::par(QGridLayout* g, int fila, int columna, const QString& texto, QWidget* w) {
+    g->addWidget(etiqueta(texto), fila, columna);
+    g->addWidget(w, fila, columna + 1);
+}
+
+kit::Grid* TMarcoCompra::rejilla_de_lineas() {
+    return rejilla_lineas = rejilla(lineas, QStringLiteral("DBGridEh1"), {}, false);
+}
+
+bool TMarcoCompra::lineas_listas(const QString& sin_lineas) {
+    asiente_o_descarte_linea();
+    if (lineas->isEditing()) return false;   // a line its checks refused keeps its edit
+    if (!lineas->isEmpty()) return true;
+    kit::dialogs::information(sin_lineas, this);
+    return false;
+}
+
+bool TMarcoCompra::abra_interfaz() {
+    interfaz_ = fdmcmp->abre_interfaz(tipo, maestro->field(campo_prefijo).asString(), true);
+    return interfaz_ != 0;
+}
+
+std::optional<int> TMarcoCompra::tome_corrida(const QString& campo, const std::function<void()>& borre,
+                                              const std::function<void()>& totales) {
+    const bool con_lineas = !lineas->isEmpty();
+    const std::optional<int> elegida = consolidacion::corrida_elegida(con_lineas, this);
+    if (!elegida) return std::nullopt;
+    if (con_lineas) {
+        borre();
+        totales();
+    }
+    edite_cabecera();
+    maestro->field(campo) = *elegida;
+    return elegida;
+}
+
+bool TMarcoCompra::cargue_corrida(int corrida, const QString& cantidad, const QString& unidad,
+                                  const CargaPendientes& sumados, const CargaPendientes& pendientes) {
+    const bool sumar = si(QStringLiteral("COMPRAS"), QStringLiteral("DOCUMENTOS"),
+                          L("SUMAR CANTIDADES PENDIENTES AL CONSOLIDAR DOCUMENTOS"));
+    for (const QString& c : {cantidad, unidad}) rejilla_lineas->columnByField(c)->setReadOnly(sumar);
+    if (corrida == 0) return true;
+    return sumar ? sumados(consolidacion::pendientes_sumados(corrida))
+                 : pendientes(consolidacion::pendientes(corrida, bodega_a_traer()));
 }

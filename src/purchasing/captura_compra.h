@@ -9,6 +9,7 @@
 #include "shell/marcos.h"
 
 #include "platform/core/decimal.h"
+#include "purchasing/consolidacion.h"
 #include "purchasing/montos_compra.h"
 
 #include <QDate>
@@ -16,7 +17,13 @@
 #include <functional>
 #include <optional>
 
+class QCheckBox;
+class QComboBox;
+class QGridLayout;
+class QGroupBox;
+class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 
 class TMarcoCompra : public TMarcoCaptura {
@@ -87,9 +94,9 @@ public:
     // A double click on the supplier's box opens the supplier search.
     void doble_clic_proveedor(QWidget* caja);
     // The line panel: `panel` (hidden at first) shows with F5, focused on `primero` when it
-    // is enabled, else on `continuar`; F5, F2, Esc, `continuar` and leaving it hide it and
-    // return to the lines grid.
-    void panel_linea(QWidget* panel, QWidget* primero, QPushButton* continuar);
+    // is enabled (or whatever its state with `siempre_primero`), else on `continuar`; F5,
+    // F2, Esc, `continuar` and leaving it hide it and return to the lines grid.
+    void panel_linea(QWidget* panel, QWidget* primero, QPushButton* continuar, bool siempre_primero = false);
     bool panel_visible() const;
     void alterne_panel();
     void oculte_panel();
@@ -147,6 +154,125 @@ public:
     // A batch typed on a line of a batch article: an existing batch gives its expiry; an
     // unknown one in a warehouse without batches expires 9999/12/31.
     void lote_cambiado(ds::Field& lote);
+    // The line panel: a group box named `nombre` (hidden at first) whose grid layout the
+    // window fills; continuar_panel ends it with its "F5:Continuar" button "BContinuar" at
+    // row `fila`, column 3, places it in the body and wires it as panel_linea says.
+    QGridLayout* panel_detalle(const char* nombre, QWidget*& panel);
+    QPushButton* continuar_panel(QWidget* panel, QGridLayout* pd, int fila, QWidget* primero,
+                                 bool siempre_primero = false);
+    // F5 the line panel, F8 the stock query at the header's `campo_fecha` and taxes-included
+    // `campo_imptos`, F9 `buscar` (the article search by default), Shift+F6 the article's
+    // additional data.
+    void teclas_linea(const QString& campo_fecha, const QString& campo_imptos, std::function<void()> buscar = {});
+    // Whether the line's article keeps batches (`lote`) makes the batch box `caja` and the
+    // column `columna` editable or not; with `vence` (documents whose batches carry an
+    // expiry) the expiry box and LOTE_VENCE follow too, and a batch article in a line
+    // warehouse without batches takes batch "1".
+    void marque_lote_linea(bool lote, const QString& columna, QWidget* caja, QWidget* vence = nullptr);
+    // A batch article in a warehouse without batches takes batch "1" in `columna`.
+    void lote_uno(const QString& articulo, const QString& bodega, const QString& columna);
+    // An empty stand `columna` of the line takes the article's stand in `bodega`.
+    void stand_linea(const QString& articulo, const QString& bodega, const QString& columna);
+    // The article `f` in the line warehouse `bodega`: when the warehouses go by group
+    // (`por_grupo`) and the article's group has not that one, "Artículo no válido en la
+    // bodega ..." is told and the article and the line's code `codigo` are cleared. False
+    // then.
+    bool articulo_en_bodega(ds::Field& f, const QString& bodega, bool por_grupo, const QString& codigo);
+    // The unit typed on a line (`con_vacia`: an empty one is checked too): checked by
+    // TfdmArt.valide_unidad (one it replaces runs the rule again and gives nothing here),
+    // its factor into `columna_factor` and returned. Nothing without an article.
+    std::optional<Decimal> unidad_digitada(ds::Field& f, const QString& columna_factor, bool con_vacia = false);
+    // The supplier's cost of the line's article at the header's `campo_fecha`.
+    Decimal costo_proveedor(const QString& campo_fecha) const;
+    // A line of a batch article being posted needs its batch (`columna`) and, with
+    // `vence`, its expiry: told and the post stopped.
+    void exija_lote(ds::ClientDataset& d, const QString& columna, bool vence);
+    // The line scrolled to, once the window's first line was posted (`asentada`), goes
+    // back in edit with its article checked again (no wait message shown) while the
+    // document is being captured: a saved one (`campo_id` set, no changes) is left alone.
+    // The article of the line's `codigo` is checked by TfdmArt.valide_article into the
+    // columns `descripcion` and `unidad` (with the line's rules suspended when
+    // `sin_reglas`), then told to marque_lote and muestre_descorta; the description box
+    // `caja` is editable as the article allows, the taxes worked out again
+    // (impuestos_y_consumo), the unit column's list filled into `unidades`, and
+    // `al_final` runs last.
+    bool linea_a_revalidar(bool asentada, const QString& campo_id) const;
+    void revalide_articulo(const QString& codigo, const QString& descripcion, const QString& unidad, QLineEdit* caja,
+                           QStringList& unidades, bool sin_reglas = false,
+                           const std::function<void(const QString&)>& al_final = {});
+    // The line columns whose change runs a line rule ("" for one the window wires itself).
+    struct ColumnasLinea {
+        QString codigo, unidad, cantidad, costo, dto_porc;
+    };
+    // The lines' rules wired to the window's line rules below: a new line's defaults; the
+    // code, ARTI_COD, unit, quantity and BODE_COD of a line changed; a changed cost or
+    // discount % (emptied it holds 0) works the line's amounts out again; the checks before
+    // a line's post; the line scrolled to checked again (not while recorra_lineas walks the
+    // lines); the header's totals by `totales` following the lines (siga_totales).
+    void reglas_linea(const ColumnasLinea& c, const std::function<void()>& totales);
+    virtual void nueva_linea(ds::ClientDataset&) {}
+    virtual void codigo_cambiado(ds::Field&) {}
+    virtual void articulo_cambiado(ds::Field&) {}
+    virtual void unidad_cambiada(ds::Field&) {}
+    virtual void cantidad_cambiada(ds::Field&) {}
+    virtual void bodega_linea_cambiada(ds::Field& f) { valide_bodega_linea(f); }
+    virtual void calcule_item() {}   // the current line's amounts
+    virtual void antes_de_grabar_linea(ds::ClientDataset&) {}
+    virtual void revalide_linea() {}
+    // Whether the line's article keeps batches; its short description shown; the line's
+    // taxes and consumption worked out again.
+    virtual void marque_lote(bool) {}
+    virtual void muestre_descorta(const QString&) {}
+    virtual void impuestos_y_consumo() {}
+    // The lines grid's first columns: the code "Artículo", BODE_COD (titled `bodega`), the
+    // quantity "Cantidad" (shown as #,###.00 with `formato_cantidad`) and the unit "Unidad"
+    // with its list.
+    void columnas_articulo(const QString& codigo, const QString& cantidad, const QString& unidad,
+                           const QString& bodega = QStringLiteral("Bodega"), bool formato_cantidad = true);
+    // The lines grid's batch columns: the earliest expiry "Min.Vencim." (FecMin, read
+    // only), the batch "Lote" (`lote`) and its expiry "Vence" (LOTE_VENCE).
+    void columnas_vencimiento(const QString& lote);
+    // The lines grid's read-only VAT (titled `titulo_iva`), consumption "Consumo" and
+    // "Total" columns, each summed in its footer as `formato`; the footers shown.
+    void columnas_sumas(const QString& iva, const QString& consumo, const QString& total, const QString& formato,
+                        const QString& titulo_iva = QStringLiteral("I.V.A."));
+    // The line panel's warehouse list "DBBodegaLinea" (the offered warehouses) at row 0 and
+    // batch box "DBLote" over `columna_lote` at row 1, with the expiry box "DBLoteVence"
+    // over LOTE_VENCE beside it when `vence` is asked for, all from the form `f`.
+    void bodega_y_lote(kit::Form* f, QGridLayout* pd, QComboBox*& bodega, const QString& columna_lote, QLineEdit*& lote,
+                       QLineEdit** vence = nullptr);
+    // A caption and its box in the line panel's layout at (`fila`, `columna`), the box
+    // beside it.
+    void campo_panel(QGridLayout* pd, int fila, int columna, const QString& titulo, QWidget* caja);
+    // The line's notes (the memo "DBObsLinea" of two lines over `columna` of the form `f`)
+    // across the line panel's row `fila`, captioned "Observaciones:".
+    QWidget* observaciones_linea(kit::Form* f, QGridLayout* pd, int fila, const QString& columna);
+    // A new line's defaults: item `item` in <prefijo>_ITEM, neither annulled nor sent
+    // (<prefijo>_ANULADO, <prefijo>_TRANSMIT "N"), each <prefijo>_<cero> 0, and the
+    // header's warehouse.
+    void valores_linea(ds::ClientDataset& d, const char* prefijo, int item, std::initializer_list<const char*> ceros);
+    // What an order still has pending for the line's article and code: quantity and unit.
+    struct PendienteLinea {
+        Decimal cantidad;
+        fb::Value unidad;
+    };
+    // The line's quantity in `columna_cantidad` and unit `columna_unidad` against what its
+    // order still has `pendiente`: nothing pending is told ("El artículo indicado no fue
+    // ordenado en esa bodega.") and the columns `borrar` cleared; more in base units is
+    // told ("La cantidad facturada es mayor a la ordenada.") and the line takes the pending
+    // quantity and unit.
+    void limite_ordenado(const std::optional<PendienteLinea>& pendiente, const QString& columna_cantidad,
+                         const QString& columna_unidad, const QStringList& borrar);
+    // The line columns of `columnas`, named <prefijo>_PRUNIT, _DTOPORC, _DTOMONTO, _IVAPORC,
+    // _IVAMONTO, _CONSUMO, _FACTOR, _CANT and _TOTAL.
+    void columnas_linea(const char* prefijo);
+    // The current line's amounts as montos_compra::calcule_item takes them, from the line
+    // columns of `columnas` and the header's taxes-included (`imptos`, "N" leaves them
+    // out) and simplified-regime (`simplificado`, "S") flags.
+    montos_compra::Linea linea_montos(const QString& imptos, const QString& simplificado) const;
+    // The line's unit discount, VAT and total from `m` into the line columns of
+    // `columnas` (the line's rules suspended with `sin_reglas`); linea_calculada follows.
+    void escriba_montos(const montos_compra::MontosLinea& m, bool sin_reglas = false);
 
     // ---- header and line rules the purchase captures share
     // The number typed or proposed: up to 5 characters are padded to 6 (the rule runs
@@ -170,6 +296,168 @@ public:
     // be active, may take the line its own way: true skips the rest.
     bool articulo_digitado(ds::Field& f, const ColumnasArticulo& c, QLineEdit* descripcion, QStringList& unidades,
                            const std::function<void(bool)>& validado = {}, const std::function<bool()>& desvio = {});
+
+    // ---- the document a capture keeps and its opening
+    // The document type and the header's columns: its id, the date its posting takes (""
+    // for a document not posted), its number, the procedure that gives the id, the line's
+    // code column and the header's project; the series is PREF_PRE, the supplier TERC_NIT.
+    struct Documento {
+        int tipo;
+        QString id, fecha_contable, numero, procedimiento_id, codigo_linea, negocio;
+    };
+    void documento(const Documento& d);
+    // Opening: the header read for id 0 and a document left with id 0 offered back
+    // (`pregunta`, its tables `tabla` and `tabla_lineas`). Taken back: its lines' highest
+    // `campo_item` into `item` (the next line numbers after it) and, given `nombre`, the
+    // supplier's name shown; true.
+    bool recupere_compra(const QString& pregunta, const QString& tabla, const QString& tabla_lineas,
+                         const QString& campo_item, int& item, QLineEdit* nombre);
+    // The series and warehouse boxes enabled when their lists offer a choice.
+    void habilite_listas(QComboBox* prefijos, QComboBox* bodegas);
+
+    // ---- header rules of the purchase captures
+    // The series chosen in `f`: its current number into the number, the number box
+    // `numero` read only when the series numbers itself, its taxes-included default into
+    // `campo_imptos` (through `imptos_previo` when given: remembered first, so no cost is
+    // converted). False when the series is not in the list.
+    bool prefijo_documento(ds::Field& f, const QString& campo_imptos, QString* imptos_previo, QLineEdit* numero);
+    // The rules of the series and number columns: the series as prefijo_documento says
+    // (then, when it was in the list, `despues` with it), the number as numero_documento
+    // says with `archivo`, `entrega` and `clase_consulta`.
+    void reglas_serie_numero(const QString& campo_imptos, QString* imptos_previo, QLineEdit* numero,
+                             const QString& archivo, const QString& entrega, const QString& clase_consulta,
+                             const std::function<void(const QString&)>& despues = {});
+    // After a save: the series `prefijo` (and the warehouse `bodega`, when given) chosen
+    // again when the new document proposes another, as an action of the window.
+    void vuelva_a_serie(const QString& prefijo, const QString* bodega = nullptr);
+    // The supplier typed as "?...": the supplier search opens on the rest (out of query
+    // mode first when `fuera_de_consulta`). True when it did.
+    bool busqueda_proveedor(const QString& nit, bool fuera_de_consulta);
+    // The "..." button beside the supplier's box: the search opens, on the box's text
+    // after "?" when it begins so.
+    QPushButton* boton_proveedor(QLineEdit* nit);
+    // A new supplier on a document related to others (its run `campo` not 0): asked
+    // whether the lines go; refused, false; accepted, the run is emptied and `suelte`
+    // clears what came with it.
+    bool suelte_relacion(const QString& campo, const std::function<void()>& suelte);
+    // The header columns the supplier's withholding defaults fill.
+    struct ColumnasRetencion {
+        QString retefte, reteiva, reteica, retecree, simplificado;
+    };
+    // The supplier's name into `nombre` (and, given `ret`, the supplier's withholdings and
+    // regime into those columns). An unknown one is told ("Proveedor no encontrado."),
+    // `f` emptied and `caja` focused: false.
+    bool nombre_proveedor(ds::Field& f, QLineEdit* nombre, QWidget* caja, const ColumnasRetencion* ret = nullptr);
+    // A supplier of the simplified regime (`simplificado` "S") turns `imptos` off; with the
+    // withholding worked out per article (`retefte` given) the header's is 0.
+    void regimen_proveedor(const QString& simplificado, const QString& imptos, const QString& retefte = {});
+    // The supplier's pending commitments, when it has any, shown in their window
+    // (`consulta` is the window's scratch dataset).
+    void compromisos_proveedor(const QString& nit, ds::ClientDataset& consulta);
+    // Every line deleted (no line rule runs meanwhile) and the grid's footers emptied.
+    void vacie_lineas();
+    // The run of related documents in `f` replaces `corrida`: the previous run, when there
+    // was one, is handed to `suelte` (its reference cleared) and its rows deleted.
+    void cambie_corrida(ds::Field& f, int& corrida, const std::function<void(int)>& suelte);
+    // Closing: the run the window still owns is deleted, then `listas` closed and `resto`
+    // run (an error stops there, told by the error sink).
+    void cierre_corrida(int& corrida, std::initializer_list<ds::ClientDataset*> listas,
+                        const std::function<void()>& resto = {});
+    // Bringing in a related document: the header's warehouse only, or "" for every item.
+    QString bodega_a_traer();
+    // The suggested order for the header's supplier and warehouse.
+    void orden_sugerida();
+    // The supplier's documents picker for a document of this type dated by the header's
+    // `campo_fecha`, the type to pick already in Tfdm.tipo_documento: its answer.
+    int documentos_proveedor(const QString& campo_fecha);
+    // The run of documents chosen in the supplier's documents picker (asked whether it
+    // replaces the lines there are, consolidacion::corrida_elegida): the lines emptied by
+    // `borre` and `totales` run when there were any, and the run into the header's `campo`.
+    // None when nothing was chosen.
+    std::optional<int> tome_corrida(const QString& campo, const std::function<void()>& borre,
+                                    const std::function<void()>& totales);
+    // The pending lines of `corrida` brought in: summed per article by `sumados` when
+    // COMPRAS / DOCUMENTOS "SUMAR CANTIDADES PENDIENTES AL CONSOLIDAR DOCUMENTOS" says so
+    // (the grid's `cantidad` and `unidad` then read only), else each by `pendientes` (the
+    // warehouse asked first). Nothing for run 0. False when a line was refused.
+    using CargaPendientes = std::function<bool(const std::vector<consolidacion::Pendiente>&)>;
+    bool cargue_corrida(int corrida, const QString& cantidad, const QString& unidad, const CargaPendientes& sumados,
+                        const CargaPendientes& pendientes);
+    // Lines to be replaced by a related document's: with lines (or one being typed),
+    // `pregunta` is asked (refused: false), then `borre` empties them and `totales` runs.
+    bool reemplace_lineas(const QString& pregunta, const std::function<void()>& borre, const std::function<void()>& totales);
+
+    // ---- the save
+    // The lines ready to be saved: the line being typed posted (or dropped without an
+    // article); one its checks refused stops the save (false), and so does a document
+    // without lines (`sin_lineas` told).
+    bool lineas_listas(const QString& sin_lineas);
+    // The accounting interface of the series for the save under way; false when it is
+    // refused.
+    bool abra_interfaz();
+
+    // ---- the totals' settings and their run
+    // COMPRAS / DOCUMENTOS "REDONDEO AL MULTIPLO DE DIEZ EN TOTALES".
+    static int redondeo_totales();
+    // COMPRAS / FACTURAS "PORCENTAJE DE RETENCION DE IVA PARA REGIMEN SIMPLIFICADO" as a
+    // factor (19 gives 0.19); a value that is no number is refused with the engine's
+    // conversion message.
+    static Decimal factor_simplificado();
+    // `calcula` once at a time (`guarda` is set while it runs) and only with both datasets
+    // open.
+    void una_vez(bool& guarda, const std::function<void()>& calcula);
+
+    // ---- header layout and keys of the purchase captures
+    // A label of the window.
+    QLabel* etiqueta(const QString& texto);
+    // The header's grid into the body, its `columnas` stretching.
+    void ponga_cabecera(QGridLayout* cab, std::initializer_list<int> columnas);
+    // A label `texto` at (`fila`, `columna`) of `g` and `w` beside it.
+    void par(QGridLayout* g, int fila, int columna, const QString& texto, QWidget* w);
+    // The lines grid ("DBGridEh1", inside the body's layout the window gives it).
+    kit::Grid* rejilla_de_lineas();
+    // What a button that opens the window `clase` does.
+    static std::function<void()> abre(const char* clase);
+    // A key of the window: `accion` runs as an action of the window.
+    void tecla(QKeyCombination k, std::function<void()> accion);
+    // The keys of a capture: F2 saves and Esc closes (each only hides the line panel while
+    // it shows), F6 the supplier search, Shift+F6 the article's additional data; given the
+    // header's date and taxes-included columns, F8 the stock query, F9 the article search
+    // and F12 the article's last purchases too.
+    void teclas_compra(const QString& campo_fecha = {}, const QString& campo_imptos = {});
+    // A double click on the lines grid: the first column runs `busca` (without one, the
+    // article search), columns `desde` to `hasta` the stock query of the line's article at
+    // the header's date `campo_fecha`.
+    void doble_clic_lineas(const QString& campo_fecha, int desde, int hasta, const std::function<void()>& busca = {});
+    // The lines grid: its footer shown, its popup (cut, copy, paste, delete, select all,
+    // save; copy, select all and save only when `solo_consulta`) with `antes_de_pegar`
+    // before a paste (without one the line being edited is posted or dropped).
+    void menu_rejilla(kit::Grid* g, bool solo_consulta = false, const std::function<void()>& antes_de_pegar = {});
+    // The grid with its navigator ("DBNavigator1") beside it, into the body.
+    kit::Navigator* rejilla_y_navegador(kit::Grid* g);
+    // The first two rows of a header, into `cab`: "`titulo`" the series ("DBLookupPrefijo"),
+    // the number ("DBNumero") and the `boton` that opens `busqueda`; "Proveedor:" the NIT
+    // ("DBNit"), the button `proveedor` gives and the name ("ENombre", where the focus
+    // goes once a supplier is chosen); "Bodega:" the warehouse ("DBLookupBodega") and its
+    // button ("BBodega"); "Fecha:" the date ("DBFecha", column `campo_fecha`). Each
+    // control goes to the window's member `Cabecera` points at.
+    struct Cabecera {
+        QComboBox** prefijo;
+        QLineEdit** numero;
+        QPushButton** busqueda;
+        QLineEdit** nit;
+        QLineEdit** nombre;
+        QPushButton** proveedor;
+        QComboBox** bodega;
+        QPushButton** boton_bodega;
+        QLineEdit** fecha;
+    };
+    void cabecera(QGridLayout* cab, kit::Form* form, const QString& titulo, const QString& campo_fecha, const char* boton,
+                  const QString& busqueda, const std::function<QPushButton*(QLineEdit*)>& proveedor, const Cabecera& c);
+    // A new document's series and warehouse: the series list read again and its current
+    // series proposed, the warehouse list's current one; each box (when given) enabled
+    // when its list offers a choice. The document type and a 0 id besides.
+    void serie_y_bodega(ds::ClientDataset& d, QComboBox* prefijos, QComboBox* bodegas);
 
     // ---- amounts of the documents without withholdings (delivery, quotation)
     // The window's header and line columns the rules below read and write.
@@ -202,6 +490,28 @@ public:
     using FuncionPie = montos_compra::ResultadoPieRemision (*)(montos_compra::PieRemision&,
                                                               const montos_compra::SumasLineas&, int, bool);
     Decimal calcule_pie(FuncionPie calcula, int k, bool dto_items);
+
+    // ---- amounts of the documents with withholdings (invoice, order, return)
+    // The header's footer columns, in montos_compra::Pie's order; a column left empty
+    // counts 0 and is not written back.
+    struct ColumnasPie {
+        QString dto_porc, dto_monto, adicional, extra, deguello, iva, fomento, total;
+        QString rtfte_porc, rtfte, rtiva_porc, rtiva, rtica_porc, rtica, rtcree_porc, rtcree;
+    };
+    montos_compra::Pie pie_cabecera(const ColumnasPie& c) const;
+    // The worked-out amounts into the header (its rules held: the computation applied
+    // their effects itself).
+    void escriba_pie(const ColumnasPie& c, const montos_compra::Pie& p);
+    // A lines' aggregate; none when the dataset lacks it or it is null.
+    std::optional<Decimal> suma_lineas(const char* nombre) const;
+    // The withholding per article: each line, walked in edit, gives its rate (`tasa_de` of
+    // its article) and its base (`total` less `iva` and `consumo`); the lines of the
+    // rate `tasa` withhold when together they reach `base`. Each line's withholding goes to
+    // its "rtfte" and their sum comes back; `base_tasa`, given, gets the sum of the bases
+    // at the rate `tasa`.
+    Decimal retencion_por_articulo(const std::function<Decimal(const QString&)>& tasa_de, Decimal tasa, Decimal base,
+                                   const QString& total, const QString& iva, const QString& consumo,
+                                   Decimal* base_tasa = nullptr);
 
     // ---- searches and queries of the current line and of the supplier
     void busque_proveedor();
@@ -252,4 +562,5 @@ private:
     QWidget* caja_proveedor_ = nullptr;
     QWidget *panel_ = nullptr, *primero_panel_ = nullptr;
     QPushButton* continuar_panel_ = nullptr;
+    bool siempre_primero_ = false;
 };

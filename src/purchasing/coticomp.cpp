@@ -45,14 +45,7 @@ QString C(const char* s) { return QString::fromLatin1(s); }
 
 TCotizacionCompra::TCotizacionCompra(QWidget* parent, const QString& nombre, const QString& titulo, bool consulta)
     : TMarcoCompra(parent, nombre, titulo), consulta_(consulta) {
-    tipo = kTipo;
-    campo_id = C("COPR_ID");
-    campo_prefijo = C("PREF_PRE");
-    campo_numero = C("COPR_NUMERO");
-    procedimiento_id = C("CAMBIE_ID_COTICOMP");
-    campo_codigo_linea = C("CPRD_CODBAR");
-    campo_nit = C("TERC_NIT");
-    campo_negocio = C("COPR_NEGOCIO");
+    documento({kTipo, C("COPR_ID"), {}, C("COPR_NUMERO"), C("CAMBIE_ID_COTICOMP"), C("CPRD_CODBAR"), C("COPR_NEGOCIO")});
     columnas = {C("CPRD_PRUNIT"),  C("CPRD_DTOPORC"),  C("CPRD_DTOMONTO"),  C("CPRD_IVAPORC"), C("CPRD_IVAMONTO"),
                 C("CPRD_CONSUMO"), C("CPRD_FACTOR"),   C("CPRD_CANT"),      C("CPRD_TOTAL"),   C("COPR_DTOPORC"),
                 C("COPR_DTOMONTO"), C("COPR_ADICIONAL"), C("COPR_IVAMONTO"), C("COPR_EXTRA"),  C("COPR_TOTAL"),
@@ -117,8 +110,6 @@ void TCotizacionCompra::disene() {
     FFactura = formulario(CFactura);
     FDetalle = formulario(CDetalle);
     auto* cab = new QGridLayout;
-    auto etiqueta = [this](const QString& t) { return new QLabel(t, this); };
-    auto abre = [](const char* clase) { return [clase] { ventanas::abra(C(clase)); }; };
 
     // ---- header
     QWidget* prefijo = nullptr;
@@ -161,52 +152,29 @@ void TCotizacionCompra::disene() {
     cab->addWidget(DBNegocio, 2, 7);
     cab->addWidget(SpeedButton15, 2, 8);
     for (QLineEdit* e : {numero, Nit, Fecha}) e->setMinimumWidth(80);
-    for (int c : {1, 4, 7}) cab->setColumnStretch(c, 1);
-    cuerpo()->addLayout(cab);
+    ponga_cabecera(cab, {1, 4, 7});
 
     // ---- lines
-    DBGridEh1 = rejilla(CDetalle, C("DBGridEh1"), {}, false);
-    rejilla_lineas = DBGridEh1;
-    DBGridEh1->addColumn(C("CPRD_CODBAR"), L("Artículo"), 110);
-    DBGridEh1->addColumn(C("BODE_COD"), L("Bod."), 45);
-    DBGridEh1->addColumn(C("CPRD_CANT"), L("Cantidad"), 70).setDisplayFormat(C("#,###.00"));
-    DBGridEh1->addColumn(C("CPRD_UNIDAD"), L("Unidad"), 65).setPickList({});
+    DBGridEh1 = rejilla_de_lineas();
+    columnas_articulo(C("CPRD_CODBAR"), C("CPRD_CANT"), C("CPRD_UNIDAD"), L("Bod."));
     DBGridEh1->addColumn(C("CPRD_PRUNIT"), L("Costo Unit."), 80);
     DBGridEh1->addColumn(C("CPRD_DTOPORC"), L("Dto.%"), 45);
     DBGridEh1->addColumn(C("CPRD_IVAPORC"), L("Iva%"), 45);
-    DBGridEh1->addColumn(C("CPRD_IVAMONTO"), L("I.V.A."), 80).setReadOnly().setFooter(kit::FooterKind::Sum, C("#,##0.00"));
-    DBGridEh1->addColumn(C("CPRD_CONSUMO"), L("Consumo"), 80).setReadOnly().setFooter(kit::FooterKind::Sum, C("#,##0.00"));
-    DBGridEh1->addColumn(C("CPRD_TOTAL"), L("Total"), 80).setReadOnly().setFooter(kit::FooterKind::Sum, C("#,##0.00"));
-    DBGridEh1->setFooterVisible(true);
-    DBGridEh1->setPopupEntries(consulta_ ? kit::PopupCopy | kit::PopupSelectAll | kit::PopupSave
-                                         : kit::PopupCut | kit::PopupCopy | kit::PopupPaste | kit::PopupDelete |
-                                               kit::PopupSelectAll | kit::PopupSave);
-    DBGridEh1->beforePaste = [this] { asiente_o_descarte_linea(); };
-    DBNavigator1 = navegador(CDetalle, C("DBNavigator1"), kit::NavAll & ~kit::NavRefresh, false);
-    auto* lin = new QHBoxLayout;
-    lin->addWidget(DBGridEh1, 1);
-    lin->addWidget(DBNavigator1);
-    cuerpo()->addLayout(lin, 1);
+    columnas_sumas(C("CPRD_IVAMONTO"), C("CPRD_CONSUMO"), C("CPRD_TOTAL"), C("#,##0.00"));
+    menu_rejilla(DBGridEh1, consulta_);
+    DBNavigator1 = rejilla_y_navegador(DBGridEh1);
 
     // ---- the line panel
-    Panel5 = new QGroupBox(this);
-    Panel5->setObjectName(C("Panel5"));
-    auto* pd = new QGridLayout(Panel5);
+    QGridLayout* pd = panel_detalle("Panel5", Panel5);
     LBodega = FDetalle->lookup(C("BODE_COD"), CBodega, C("BODE_COD"), C("BODE_NOM"), {}, C("LBodega"));
     DBObsLinea = FDetalle->memo(C("CPRD_OBS"), {}, C("DBObsLinea"));
     kit::setLines(DBObsLinea, 2);
     DBCodprov = FDetalle->text(C("CPRD_CODPROV"), {}, C("DBCodprov"));
-    pd->addWidget(etiqueta(L("Bodega:")), 0, 0);
-    pd->addWidget(LBodega, 0, 1);
-    pd->addWidget(etiqueta(L("Cod.Prov:")), 0, 2);
-    pd->addWidget(DBCodprov, 0, 3);
+    campo_panel(pd, 0, 0, L("Bodega:"), LBodega);
+    campo_panel(pd, 0, 2, L("Cod.Prov:"), DBCodprov);
     pd->addWidget(etiqueta(L("Observaciones:")), 1, 0);
     pd->addWidget(DBObsLinea, 1, 1, 1, 3);
-    BContinuar = new QPushButton(L("F5:Continuar"), Panel5);
-    BContinuar->setObjectName(C("BContinuar"));
-    pd->addWidget(BContinuar, 2, 3);
-    cuerpo()->addWidget(Panel5);
-    panel_linea(Panel5, LBodega, BContinuar);
+    BContinuar = continuar_panel(Panel5, pd, 2, LBodega);
 
     // ---- footer
     auto* pie = new QGridLayout;
@@ -266,30 +234,10 @@ void TCotizacionCompra::disene() {
     SpeedButton7 = boton(L("F2: Grabar"), C("SpeedButton7"), [this] {
         if (kit::commitTyping(this)) grabar();
     });
-    auto tecla = [this](QKeyCombination k, std::function<void()> accion) {
-        bindKey(k, [this, accion] { acciones(accion); });
-    };
-    tecla(Qt::Key_F5, [this] { alterne_panel(); });
     tecla(Qt::Key_F6, [this] { busque_proveedor(); });
-    tecla(Qt::Key_F8, [this] {
-        existencias(CFactura->field(C("COPR_FECHA")).asDate(), CFactura->field(C("COPR_IMPTOS")).asString());
-    });
-    tecla(Qt::Key_F9, [this] { busque_articulo(); });
-    tecla(QKeyCombination(Qt::ShiftModifier, Qt::Key_F6), [this] { datos_adicionales(); });
+    teclas_linea(C("COPR_FECHA"), C("COPR_IMPTOS"));
     doble_clic_proveedor(Nit);
-    doble_clic(DBGridEh1, [this](int columna) {
-        if (columna == 0) {
-            busque_articulo();
-            return true;
-        }
-        if ((columna == 1 || columna == 2) && !articulo_linea().isEmpty()) {
-            fdm->articulo_consulta = articulo_linea();
-            fdm->fecha_consulta = Tfdm::fecha_texto(CFactura->field(C("COPR_FECHA")).asDate());
-            ventanas::abra(C("TFExistencias"));
-            return true;
-        }
-        return false;
-    });
+    doble_clic_lineas(C("COPR_FECHA"), 1, 2);
     al_salir_rejilla = [this] { asiente_o_descarte_linea(); };
 }
 
@@ -304,13 +252,9 @@ void TCotizacionCompra::lea_configuracion() {
     c.actcosprov_no = actcos == QLatin1String("NO");
     c.bodega_item = si_(kCompras, kDocumentos, "PERMITIR CAMBIAR BODEGA POR ITEM");
     c.dto_items = si_(kCompras, kCotizaciones, "DESCUENTO PIE COTIZACION IGUAL A SUMA DE DESCUENTOS POR ITEM");
-    c.k = fdm->configuracion_entero(kCompras, kDocumentos, L("REDONDEO AL MULTIPLO DE DIEZ EN TOTALES"));
+    c.k = redondeo_totales();
     if (!consulta_) {
-        const QString simplificado =
-            fdm->configuracion(kCompras, kFacturas, L("PORCENTAJE DE RETENCION DE IVA PARA REGIMEN SIMPLIFICADO"));
-        const std::optional<Decimal> porcentaje = Decimal::parse(simplificado);
-        if (!porcentaje) throw ErrorConversion(L("'%1' no es un valor de punto flotante válido").arg(simplificado));
-        c.factor_simplificado = *porcentaje / Decimal(100);
+        c.factor_simplificado = factor_simplificado();
         c.modo_porcentaje = si_(kCompras, kFacturas, "USAR IMPOCONSUMO COMO PORCENTAJE DE FOMENTO");
         c.fecha_fija = si_(kCompras, kDocumentos, "INHABILITAR FECHA EN DOCUMENTOS");
     }
@@ -341,68 +285,27 @@ void TCotizacionCompra::asigne_reglas() {
     CFactura->field(C("BODE_COD")).onChange = [this](ds::Field&) { bodega_a_lineas(cfg_.bodega_item); };
     reglas_pie([this] { calcule_totales(); });
 
-    CDetalle->onNewRecord = [this](ds::ClientDataset& d) { nueva_linea(d); };
-    regla(CDetalle, "CPRD_CODBAR", &TCotizacionCompra::codigo_cambiado);
-    CDetalle->field(C("ARTI_COD")).onChange = [this](ds::Field& f) {
-        if (!f.asString().isEmpty()) muestre_descorta(f.asString());
-    };
-    regla(CDetalle, "CPRD_UNIDAD", &TCotizacionCompra::unidad_cambiada);
-    regla(CDetalle, "CPRD_CANT", &TCotizacionCompra::cantidad_cambiada);
-    CDetalle->field(C("BODE_COD")).onChange = [this](ds::Field& f) { valide_bodega_linea(f); };
-    CDetalle->field(C("CPRD_PRUNIT")).onChange = [this](ds::Field&) { calcule_item(); };
-    CDetalle->field(C("CPRD_DTOPORC")).onChange = [this](ds::Field& f) {
-        if (f.isNull()) {
-            f = 0;
-            return;
-        }
-        calcule_item();
-    };
-    CDetalle->beforePost = [this](ds::ClientDataset& d) { antes_de_grabar_linea(d); };
-    siga_totales([this] { calcule_totales(); });
-    CDetalle->afterScroll = [this](ds::ClientDataset&) {
-        if (!recorriendo) revalide_linea();
-    };
+    reglas_linea({C("CPRD_CODBAR"), C("CPRD_UNIDAD"), C("CPRD_CANT"), C("CPRD_PRUNIT"), C("CPRD_DTOPORC")},
+                 [this] { calcule_totales(); });
+}
+
+void TCotizacionCompra::articulo_cambiado(ds::Field& f) {
+    if (!f.asString().isEmpty()) muestre_descorta(f.asString());
 }
 
 void TCotizacionCompra::nueva_linea(ds::ClientDataset& d) {
-    ++item_;
-    d.field(C("CPRD_ITEM")) = item_;
-    d.field(C("CPRD_ANULADO")) = C("N");
-    d.field(C("CPRD_TRANSMIT")) = C("N");
-    for (const char* c : {"CPRD_CANT", "CPRD_PRUNIT", "CPRD_IVAPORC", "CPRD_CONSUMO", "CPRD_FACTURADO",
-                          "CPRD_REMISIONADO", "CPRD_ORDENADO", "CPRD_DTOPORC"})
-        d.field(C(c)) = 0;
-    d.field(C("BODE_COD")) = CFactura->field(C("BODE_COD")).value();
+    valores_linea(d, "CPRD", ++item_,
+                  {"CANT", "PRUNIT", "IVAPORC", "CONSUMO", "FACTURADO", "REMISIONADO", "ORDENADO", "DTOPORC"});
     muestre_descorta({});
 }
 
 // ==================================================================== header rules
 
-void TCotizacionCompra::edite() {
-    if (!CFactura->isEditing()) CFactura->edit();
-}
-
 void TCotizacionCompra::proveedor_cambiado(ds::Field& f) {
     const QString nit = f.asString();
-    if (nit.isEmpty()) return;
-    if (nit.startsWith(u'?')) {
-        fdmter->busqueda_tercero = nit.mid(1);
-        ventanas::abra(C("Tfbuscprove"));
-        return;
-    }
-    const QString nombre = fdmter->nombre_proveedor(nit);
-    muestre(Edit1, nombre);
-    if (nombre.isEmpty()) {
-        kit::dialogs::information(kSinProveedor, this);
-        f.clear();
-        Nit->setFocus();
-        return;
-    }
+    if (nit.isEmpty() || busqueda_proveedor(nit, false) || !nombre_proveedor(f, Edit1, Nit)) return;
     lea_regimen(nit);
-    CBorrar->openSql(L("select * from busqueda_compromisos_prv(:NIT, 'N')"), {{C("NIT"), nit}});
-    const bool compromisos = !CBorrar->isEmpty();
-    CBorrar->close();
-    if (compromisos) entregue(fdmter->nit_elegido, nit, C("Tfbusccomproprv"));
+    compromisos_proveedor(nit, *CBorrar);
 }
 
 void TCotizacionCompra::lea_regimen(const QString& nit) {
@@ -443,20 +346,14 @@ void TCotizacionCompra::consumo() {
 }
 
 void TCotizacionCompra::unidad_cambiada(ds::Field& f) {
-    const QString art = articulo_linea();
-    if (f.asString().isEmpty() || art.isEmpty()) return;
-    const QString antes = f.asString();
-    fdmArt->valide_unidad(art, f);
-    if (f.asString() != antes) return;   // replaced: the rule ran for the article's unit
-    const Decimal factor = fdmArt->factor_unidad(art, f.asString());
-    CDetalle->field(C("CPRD_FACTOR")) = factor;
+    const std::optional<Decimal> factor = unidad_digitada(f, C("CPRD_FACTOR"));
+    if (!factor) return;
     impuestos();
-    const Decimal costo =
-        fdmter->precio_proveedor(CFactura->field(C("TERC_NIT")).asString(), art, CFactura->field(C("COPR_FECHA")).asDate());
+    const Decimal costo = costo_proveedor(C("COPR_FECHA"));
     // The consultation keeps the supplier's cost as it is, taxes included or not.
     const bool incluidos = !consulta_ && CFactura->field(C("COPR_IMPTOS")).asString() == QLatin1String("S");
     CDetalle->field(C("CPRD_PRUNIT")) =
-        montos_compra::costo_unitario(costo, factor, CDetalle->field(C("CPRD_IVAPORC")).asDecimal(), incluidos, {}, false);
+        montos_compra::costo_unitario(costo, *factor, CDetalle->field(C("CPRD_IVAPORC")).asDecimal(), incluidos, {}, false);
     consumo();
     calcule_item();
 }
@@ -494,18 +391,12 @@ void TCotizacionCompra::revalide_linea() {
     if (!consulta_ && CFactura->field(C("COPR_ID")).asInt() != 0 && !CFactura->isEditing() &&
         CFactura->rowStatus() == ds::RowStatus::Unchanged && !CDetalle->hasChanges())
         return;
-    const QString art = articulo_linea();
-    if (art.isEmpty()) return;
-    CDetalle->edit();
-    QScopedValueRollback<bool> sin_espera(fdm->sin_mensaje_espera, true);
-    fdmArt->valide_articulo(CDetalle->field(C("CPRD_CODBAR")).asString(), CDetalle->field(C("ARTI_COD")),
-                            CDetalle->field(C("CPRD_DESC")), CDetalle->field(C("CPRD_UNIDAD")));
-    muestre_descorta(art);
-    Desc->setReadOnly(!fdmArt->descvar_articulo(art));
+    revalide_articulo(C("CPRD_CODBAR"), C("CPRD_DESC"), C("CPRD_UNIDAD"), Desc, unidades_);
+}
+
+void TCotizacionCompra::impuestos_y_consumo() {
     impuestos();
     consumo();
-    fdmArt->lista_unidades(art, unidades_);
-    DBGridEh1->columnByField(C("CPRD_UNIDAD"))->setPickList(unidades_);
 }
 
 bool TCotizacionCompra::cierre_linea() {
@@ -536,10 +427,11 @@ void TCotizacionCompra::calcule_item() {
 }
 
 void TCotizacionCompra::calcule_totales() {
-    if (calculando_ || !CFactura->isActive() || !CDetalle->isActive() || CFactura->isEmpty()) return;
-    QScopedValueRollback<bool> guarda(calculando_, true);
-    subtotal_ = calcule_pie(&montos_compra::calcule_totales_cotizacion, cfg_.k, cfg_.dto_items);
-    muestre(Subtotal, cifra(subtotal_));
+    una_vez(calculando_, [this] {
+        if (CFactura->isEmpty()) return;
+        subtotal_ = calcule_pie(&montos_compra::calcule_totales_cotizacion, cfg_.k, cfg_.dto_items);
+        muestre(Subtotal, cifra(subtotal_));
+    });
 }
 
 // ==================================================================== the capture
@@ -547,30 +439,24 @@ void TCotizacionCompra::calcule_totales() {
 Tfcoticomp::Tfcoticomp(QWidget* parent)
     : TCotizacionCompra(parent, QStringLiteral("Fcoticomp"), L("Cotización compra"), false) {
     CFactura->onNewRecord = [this](ds::ClientDataset& d) { nueva_cotizacion(d); };
-    CFactura->field(C("PREF_PRE")).onChange = [this](ds::Field& f) { prefijo_cambiado(f); };
-    CFactura->field(C("COPR_NUMERO")).onChange = [this](ds::Field& f) {
-        numero_documento(f, C("cotcompra"), C("Tfdmfact.id_cotizacion"), C("Tfconscoticomp"));
-    };
+    // The taxes-included default is remembered first: a series change converts no costs.
+    reglas_serie_numero(C("COPR_IMPTOS"), &imptos_previo_, numero, C("cotcompra"), C("Tfdmfact.id_cotizacion"),
+                        C("Tfconscoticomp"));
     valide = [this] { return prepare_grabacion(); };
     despues_de_grabar = [this, nuevo = despues_de_grabar] { tras_grabar_cotizacion(nuevo); };
-    SpeedButton8 = boton(L("ESC:Cancelar"), C("SpeedButton8"), [this] { cancele(); });
-    bindKey(Qt::Key_F2, [this] { acciones([this] { grabe(); }); });
-    bindKey(Qt::Key_Escape, [this] { acciones([this] { cancele(); }); });
+    SpeedButton8 = boton(L("ESC:Cancelar"), C("SpeedButton8"), [this] { cancele_o_oculte_panel(); });
+    bindKey(Qt::Key_F2, [this] { acciones([this] { grabe_o_oculte_panel(); }); });
+    bindKey(Qt::Key_Escape, [this] { acciones([this] { cancele_o_oculte_panel(); }); });
     abra({}, {CTermentr}, [this] {
         lea_configuracion();
         abra_listas();
-        CFactura->setParam(C("ID"), C("0"));
-        if (recupere_documento(kRecuperar, C("COTIZACION_PROVEEDOR"), C("COTIZACIONES_PROVEEDOR_DET"))) {
-            for (int i = 0; i < CDetalle->rowCount(); ++i)
-                item_ = std::max(item_, int(CDetalle->value(i, CDetalle->field(C("CPRD_ITEM")).index()).toInt()));
+        if (recupere_compra(kRecuperar, C("COTIZACION_PROVEEDOR"), C("COTIZACIONES_PROVEEDOR_DET"), C("CPRD_ITEM"), item_,
+                            Edit1)) {
             imptos_previo_ = CFactura->field(C("COPR_IMPTOS")).asString();
-            const QString nit = CFactura->field(C("TERC_NIT")).asString();
-            Edit1->setText(fdmter->nombre_proveedor(nit));
-            lea_regimen(nit);
+            lea_regimen(CFactura->field(C("TERC_NIT")).asString());
             calcule_totales();
         }
-        LoPre->setEnabled(CPrefijo->rowCount() > 1);
-        LoBod->setEnabled(CBodega->rowCount() > 1);
+        habilite_listas(LoPre, LoBod);
     });
 }
 
@@ -583,13 +469,7 @@ void Tfcoticomp::nueva_cotizacion(ds::ClientDataset& d) {
     {
         // The footer's defaults would each run the totals' rule: held while they are written.
         QScopedValueRollback<bool> una_vez(calculando_, true);
-        d.field(C("TIDO_COD")) = kTipo;
-        d.field(C("COPR_ID")) = 0;
-        if (CPrefijo->isActive()) {
-            relea_prefijos();
-            if (!CPrefijo->isEmpty()) d.field(C("PREF_PRE")) = CPrefijo->field(C("PREF_PRE")).value();
-        }
-        if (CBodega->isActive() && !CBodega->isEmpty()) d.field(C("BODE_COD")) = CBodega->field(C("BODE_COD")).value();
+        serie_y_bodega(d, nullptr, nullptr);
         d.field(C("COPR_FECHA")) = hoy();
         d.field(C("COPR_VALIDEZ")) = 15;
         for (const char* c : {"COPR_ANULADO", "COPR_TRANSMIT", "NUMOK"}) d.field(C(c)) = C("N");
@@ -603,15 +483,6 @@ void Tfcoticomp::nueva_cotizacion(ds::ClientDataset& d) {
     subtotal_ = Decimal();
     muestre(Subtotal, cifra(subtotal_));
     DBGridEh1->clearFooters();
-}
-
-void Tfcoticomp::prefijo_cambiado(ds::Field& f) {
-    if (!CPrefijo->locate(C("PREF_PRE"), f.asString())) return;
-    CFactura->field(C("COPR_NUMERO")) = CPrefijo->field(C("PREF_ACTUAL")).value();
-    // Remembered first: a prefix change converts no costs.
-    imptos_previo_ = CPrefijo->field(C("PREF_IVAINC")).asString();
-    CFactura->field(C("COPR_IMPTOS")) = imptos_previo_;
-    numero->setReadOnly(CPrefijo->field(C("PREF_AUTO")).asString() == QLatin1String("S"));
 }
 
 bool Tfcoticomp::prepare_grabacion() {
@@ -634,30 +505,10 @@ void Tfcoticomp::tras_grabar_cotizacion(const std::function<void()>& nuevo) {
         ventanas::abra_modal(C("Tfimprcotizaci"), this);
     });
     nuevo();
-    acciones([&] {
-        if (CFactura->field(C("PREF_PRE")).asString() != prefijo && CPrefijo->locate(C("PREF_PRE"), prefijo)) {
-            edite();
-            CFactura->field(C("PREF_PRE")) = prefijo;
-        }
-    });
+    vuelva_a_serie(prefijo);
     numero->setFocus();
 }
 
-void Tfcoticomp::grabe() {
-    if (panel_visible()) {
-        oculte_panel();
-        return;
-    }
-    grabar();
-}
-
-void Tfcoticomp::cancele() {
-    if (panel_visible()) {
-        oculte_panel();
-        return;
-    }
-    closeWindow();
-}
 
 // ==================================================================== the consultation
 
@@ -735,7 +586,7 @@ Tfconscoticomp::Tfconscoticomp(QWidget* parent)
 }
 
 void Tfconscoticomp::ponga_en_edicion() {
-    edite();
+    edite_cabecera();
     CFactura->field(C("COPR_USUARIO")) = fdm->usuario;
     imptos_previo_ = CFactura->field(C("COPR_IMPTOS")).asString();
     Edit1->setText(fdmter->nombre_proveedor(CFactura->field(C("TERC_NIT")).asString()));

@@ -14,13 +14,6 @@
 
 #include <QStringList>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-
 class TCotizacionCompra : public TMarcoCompra {
     Q_OBJECT
 public:
@@ -56,7 +49,7 @@ public:
                 *BTermentr = nullptr, *BContinuar = nullptr, *SpeedButton7 = nullptr, *SpeedButton8 = nullptr;
 
     // ---- the amount rules
-    void calcule_item();      // the current line's amounts
+    void calcule_item() override;      // the current line's amounts
     void calcule_totales();   // the footer; does nothing while it runs already
     QStringList unidades() const { return unidades_; }
 
@@ -66,7 +59,6 @@ protected:
     // The settings both windows read; the rounding power and (capture) the simplified
     // regime's percentage must be numbers (a conversion error stops the opening).
     void lea_configuracion();
-    void edite();
     // Whether the supplier `nit` is of the simplified regime.
     void lea_regimen(const QString& nit);
     // The line being edited posted (with an article) or dropped; false when it stays in
@@ -75,7 +67,7 @@ protected:
     void cierre();
     // The short description of `articulo` ("" none) into its box, which only the setting
     // that shows it fills.
-    void muestre_descorta(const QString& articulo);
+    void muestre_descorta(const QString& articulo) override;
 
     const bool consulta_;
     struct Config {
@@ -96,17 +88,19 @@ private:
     void defina_datos();
     void disene();
     void asigne_reglas();
-    void nueva_linea(ds::ClientDataset& d);
+    void nueva_linea(ds::ClientDataset& d) override;
 
     void proveedor_cambiado(ds::Field& f);
 
-    void codigo_cambiado(ds::Field& f);
-    void unidad_cambiada(ds::Field& f);
-    void cantidad_cambiada(ds::Field& f);
+    void codigo_cambiado(ds::Field& f) override;
+    void articulo_cambiado(ds::Field& f) override;
+    void unidad_cambiada(ds::Field& f) override;
+    void cantidad_cambiada(ds::Field& f) override;
     void impuestos();   // the article's VAT % and consumption value into the line
     void consumo();     // the line's consumption tax
-    void antes_de_grabar_linea(ds::ClientDataset& d);
-    void revalide_linea();
+    void antes_de_grabar_linea(ds::ClientDataset& d) override;
+    void revalide_linea() override;
+    void impuestos_y_consumo() override;
 };
 
 class Tfcoticomp : public TCotizacionCompra {
@@ -120,11 +114,8 @@ public:
 
 private:
     void nueva_cotizacion(ds::ClientDataset& d);
-    void prefijo_cambiado(ds::Field& f);
     bool prepare_grabacion();
     void tras_grabar_cotizacion(const std::function<void()>& nuevo);
-    void grabe();
-    void cancele();
 };
 
 class Tfconscoticomp : public TCotizacionCompra {

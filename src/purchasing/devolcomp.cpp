@@ -40,14 +40,6 @@ constexpr int kTipo = 24;
 
 QString C(const char* s) { return QString::fromLatin1(s); }
 
-QLineEdit* caja(QWidget* dueno, const char* nombre) {
-    auto* e = new QLineEdit(dueno);
-    e->setObjectName(L(nombre));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
-
 // A source document's reference: the prefix is all but the last 6 characters, the number
 // those 6.
 QString prefijo_de(const QString& ref) { return ref.left(std::max<qsizetype>(0, ref.size() - 6)); }
@@ -64,15 +56,8 @@ Decimal pendiente(Decimal cant, Decimal devuelto, Decimal factor) {
 // ==================================================================== construction
 
 Tfdevolcomp::Tfdevolcomp(QWidget* parent) : TMarcoCompra(parent, QStringLiteral("Fdevolcomp"), L("Devolución en compra")) {
-    tipo = kTipo;
-    campo_id = C("DVCO_ID");
-    campo_fecha_contable = QStringLiteral("DVCO_FECHA");
-    campo_prefijo = C("PREF_PRE");
-    campo_numero = C("DVCO_NUMERO");
-    procedimiento_id = C("CAMBIE_ID_DEVOLPROV");
-    campo_codigo_linea = C("DVCD_CODBAR");
-    campo_nit = C("TERC_NIT");
-    campo_negocio = C("DVCO_NEGOCIO");
+    documento({kTipo, C("DVCO_ID"), C("DVCO_FECHA"), C("DVCO_NUMERO"), C("CAMBIE_ID_DEVOLPROV"), C("DVCD_CODBAR"),
+               C("DVCO_NEGOCIO")});
     defina_datos();
     disene();
     asigne_reglas();
@@ -82,10 +67,10 @@ Tfdevolcomp::Tfdevolcomp(QWidget* parent) : TMarcoCompra(parent, QStringLiteral(
     abra({}, {}, [this] {
         lea_configuracion();
         abra_listas();
-        CFactura->setParam(C("ID"), C("0"));
-        if (recupere_documento(kRecuperar, C("DEVOLUCIONES_COMPRAS"), C("DEVOLUCIONES_COMPRAS_DET"))) recupere();
-        DBLookupPrefijo->setEnabled(CPrefijo->rowCount() > 1);
-        DBLookupBodega->setEnabled(CBodega->rowCount() > 1);
+        if (recupere_compra(kRecuperar, C("DEVOLUCIONES_COMPRAS"), C("DEVOLUCIONES_COMPRAS_DET"), C("DVCD_ITEM"), item_,
+                            ENombre))
+            recupere();
+        habilite_listas(DBLookupPrefijo, DBLookupBodega);
     });
 }
 
@@ -148,37 +133,14 @@ void Tfdevolcomp::disene() {
     FFactura = formulario(CFactura);
     FDetalle = formulario(CDetalle);
     auto* cab = new QGridLayout;
-    auto etiqueta = [this](const QString& t) { return new QLabel(t, this); };
-    auto abre = [](const char* clase) { return [clase] { ventanas::abra(C(clase)); }; };
 
     // ---- header
-    DBLookupPrefijo = FFactura->lookup(C("PREF_PRE"), CPrefijo, C("PREF_PRE"), C("PREF_PRE"), {}, C("DBLookupPrefijo"));
-    DBNumero = FFactura->text(C("DVCO_NUMERO"), {}, C("DBNumero"));
-    BBuscdevol = boton_al_lado("BBuscdevol", abre("Tfbuscdevolucionc"));
-    cab->addWidget(etiqueta(L("Devolución:")), 0, 0);
-    cab->addWidget(DBLookupPrefijo, 0, 1);
-    cab->addWidget(DBNumero, 0, 2);
-    cab->addWidget(BBuscdevol, 0, 3);
-    DBNit = FFactura->text(C("TERC_NIT"), {}, C("DBNit"));
-    ENombre = caja(this, "ENombre");
-    ENombre->setFocusPolicy(Qt::StrongFocus);
-    foco_tras_nit = ENombre;
-    BBuscprove = boton_al_lado("BBuscprove", [this] { busque_proveedor(); });
-    cab->addWidget(etiqueta(L("Proveedor:")), 0, 4);
-    cab->addWidget(DBNit, 0, 5);
-    cab->addWidget(BBuscprove, 0, 6);
-    cab->addWidget(ENombre, 0, 7, 1, 3);
-    DBLookupBodega = FFactura->lookup(C("BODE_COD"), CBodega, C("BODE_COD"), C("BODE_NOM"), {}, C("DBLookupBodega"));
-    BBodega = boton_al_lado("BBodega", abre("TFBodega"));
-    DBFecha = FFactura->date(C("DVCO_FECHA"), {}, C("DBFecha"));
-    cab->addWidget(etiqueta(L("Bodega:")), 1, 0);
-    cab->addWidget(DBLookupBodega, 1, 1, 1, 2);
-    cab->addWidget(BBodega, 1, 3);
-    cab->addWidget(etiqueta(L("Fecha:")), 1, 4);
-    cab->addWidget(DBFecha, 1, 5);
+    cabecera(cab, FFactura, L("Devolución:"), C("DVCO_FECHA"), "BBuscdevol", C("Tfbuscdevolucionc"),
+             [this](QLineEdit*) { return boton_al_lado("BBuscprove", [this] { busque_proveedor(); }); },
+             {&DBLookupPrefijo, &DBNumero, &BBuscdevol, &DBNit, &ENombre, &BBuscprove, &DBLookupBodega, &BBodega, &DBFecha});
     DBFacturaRef = FFactura->text(C("DVCO_FACTURA"), {}, C("DBFactura"));
     BFactura = boton_al_lado("BFactura", [this] { elija_fuente(21); });
-    ENumprov = caja(this, "ENumprov");
+    ENumprov = caja_lectura("ENumprov");
     cab->addWidget(etiqueta(L("Factura:")), 2, 0);
     cab->addWidget(DBFacturaRef, 2, 1, 1, 2);
     cab->addWidget(BFactura, 2, 3);
@@ -190,7 +152,7 @@ void Tfdevolcomp::disene() {
     cab->addWidget(LRemision, 2, 7);
     cab->addWidget(DBRemision, 2, 8);
     cab->addWidget(BRemision, 2, 9);
-    EAbonos = caja(this, "EAbonos");
+    EAbonos = caja_lectura("EAbonos");
     cab->addWidget(etiqueta(L("Abonos:")), 3, 0);
     cab->addWidget(EAbonos, 3, 1, 1, 9);
     CBImptos = FFactura->check(C("DVCO_IMPTOS"), L("Imptos incluídos"), C("S"), C("N"), C("CBImptos"), kit::Form::Detached);
@@ -211,33 +173,19 @@ void Tfdevolcomp::disene() {
     cab->addWidget(etiqueta(L("Observaciones :")), 5, 0);
     cab->addWidget(DBObs, 5, 1, 1, 9);
     for (QLineEdit* e : {DBNumero, DBNit, DBFecha, DBFacturaRef, DBRemision}) e->setMinimumWidth(80);
-    for (int c : {1, 5, 8}) cab->setColumnStretch(c, 1);
-    cuerpo()->addLayout(cab);
+    ponga_cabecera(cab, {1, 5, 8});
 
     // ---- lines
-    DBGridEh1 = rejilla(CDetalle, C("DBGridEh1"), {}, false);
-    rejilla_lineas = DBGridEh1;
-    DBGridEh1->addColumn(C("DVCD_CODBAR"), L("Artículo"), 110);
-    DBGridEh1->addColumn(C("BODE_COD"), L("Bodega"), 45);
-    DBGridEh1->addColumn(C("DVCD_CANT"), L("Cantidad"), 70);
-    DBGridEh1->addColumn(C("DVCD_UNIDAD"), L("Unidad"), 65).setPickList({});
+    DBGridEh1 = rejilla_de_lineas();
+    columnas_articulo(C("DVCD_CODBAR"), C("DVCD_CANT"), C("DVCD_UNIDAD"), L("Bodega"), false);
     DBGridEh1->addColumn(C("DVCD_LOTE"), L("Lote"), 80).setPickList({});
     DBGridEh1->addColumn(C("DVCD_PRUNIT"), L("Costo Unit."), 80).setDisplayFormat(C("#,###.00"));
     DBGridEh1->addColumn(C("DVCD_DTOPORC"), L("Dto%"), 45);
-    DBGridEh1->addColumn(C("DVCD_IVAMONTO"), L("I.V.A."), 80).setReadOnly().setFooter(kit::FooterKind::Sum, C("#,###.00"));
-    DBGridEh1->addColumn(C("DVCD_CONSUMO"), L("Consumo"), 80).setReadOnly().setFooter(kit::FooterKind::Sum, C("#,###.00"));
-    DBGridEh1->addColumn(C("DVCD_TOTAL"), L("Total"), 80).setReadOnly().setFooter(kit::FooterKind::Sum, C("#,###.00"));
-    DBGridEh1->setFooterVisible(true);
-    DBGridEh1->setPopupEntries(kit::PopupCut | kit::PopupCopy | kit::PopupPaste | kit::PopupDelete |
-                               kit::PopupSelectAll | kit::PopupSave);
-    DBGridEh1->beforePaste = [this] { asiente_o_descarte_linea(); };
-    DBNavigator1 = navegador(CDetalle, C("DBNavigator1"), kit::NavAll & ~kit::NavRefresh, false);
-    auto* lin = new QHBoxLayout;
-    lin->addWidget(DBGridEh1, 1);
-    lin->addWidget(DBNavigator1);
-    cuerpo()->addLayout(lin, 1);
+    columnas_sumas(C("DVCD_IVAMONTO"), C("DVCD_CONSUMO"), C("DVCD_TOTAL"), C("#,###.00"));
+    menu_rejilla(DBGridEh1);
+    DBNavigator1 = rejilla_y_navegador(DBGridEh1);
     auto* art = new QHBoxLayout;
-    EDescorta = caja(this, "EDescorta");
+    EDescorta = caja_lectura("EDescorta");
     DBDesc = FDetalle->text(C("DVCD_DESC"), {}, C("DBDesc"));
     art->addWidget(etiqueta(L("Descripción:")));
     art->addWidget(DBDesc, 1);
@@ -251,8 +199,8 @@ void Tfdevolcomp::disene() {
         tot->addWidget(w, f, c + 1);
     };
     auto numero = [this](const char* campo, const char* nombre) { return FFactura->number(C(campo), {}, C(nombre)); };
-    ESubtotal = caja(this, "ESubtotal");
-    ENeto = caja(this, "ENeto");
+    ESubtotal = caja_lectura("ESubtotal");
+    ENeto = caja_lectura("ENeto");
     DBDtoporc = numero("DVCO_DTOPORC", "DBDtoporc");
     DBDtomonto = numero("DVCO_DTOMONTO", "DBDtomonto");
     DBAdicional = numero("DVCO_ADICIONAL", "DBAdicional");
@@ -293,36 +241,17 @@ void Tfdevolcomp::disene() {
     cuerpo()->addLayout(tot);
 
     // ---- the line panel
-    PDetalle = new QGroupBox(this);
-    PDetalle->setObjectName(C("PDetalle"));
-    auto* pd = new QGridLayout(PDetalle);
-    DBBodegaLinea = FDetalle->lookup(C("BODE_COD"), CBodega, C("BODE_COD"), C("BODE_NOM"), {}, C("DBBodegaLinea"));
-    DBLote = FDetalle->text(C("DVCD_LOTE"), {}, C("DBLote"));
-    pd->addWidget(etiqueta(L("Bodega:")), 0, 0);
-    pd->addWidget(DBBodegaLinea, 0, 1);
-    pd->addWidget(etiqueta(L("Lote:")), 1, 0);
-    pd->addWidget(DBLote, 1, 1);
-    pd->addWidget(etiqueta(L("Observaciones:")), 2, 0);
-    auto* obs = FDetalle->memo(C("DVCD_OBS"), {}, C("DBObsLinea"));
-    kit::setLines(obs, 2);
-    pd->addWidget(obs, 2, 1, 1, 3);
-    BContinuar = new QPushButton(L("F5:Continuar"), PDetalle);
-    BContinuar->setObjectName(C("BContinuar"));
-    pd->addWidget(BContinuar, 3, 3);
-    cuerpo()->addWidget(PDetalle);
-    panel_linea(PDetalle, DBBodegaLinea, BContinuar);
+    QGridLayout* pd = panel_detalle("PDetalle", PDetalle);
+    bodega_y_lote(FDetalle, pd, DBBodegaLinea, C("DVCD_LOTE"), DBLote);
+    observaciones_linea(FDetalle, pd, 2, C("DVCD_OBS"));
+    BContinuar = continuar_panel(PDetalle, pd, 3, DBBodegaLinea);
 
     // ---- buttons and keys
     BGrabar = boton(L("F2: Grabar"), C("BGrabar"), [this] { grabe_o_oculte_panel(); });
     separe();
     BCancelar = boton(L("ESC:Cancelar"), C("BCancelar"), [this] { cancele_o_oculte_panel(); });
-    auto tecla = [this](QKeyCombination k, std::function<void()> accion) {
-        bindKey(k, [this, accion] { acciones(accion); });
-    };
-    tecla(Qt::Key_F2, [this] { grabe_o_oculte_panel(); });
-    tecla(Qt::Key_Escape, [this] { cancele_o_oculte_panel(); });
+    teclas_compra();
     tecla(Qt::Key_F5, [this] { alterne_panel(); });
-    tecla(Qt::Key_F6, [this] { busque_proveedor(); });
     tecla(Qt::Key_F8, [this] {
         if (articulo_linea().isEmpty()) return;
         fdmArt->bodega_consulta = CDetalle->field(C("BODE_COD")).asString();
@@ -334,23 +263,10 @@ void Tfdevolcomp::disene() {
         else
             busque_articulo();
     });
-    tecla(QKeyCombination(Qt::ShiftModifier, Qt::Key_F6), [this] { datos_adicionales(); });
 
     doble_clic_proveedor(DBNit);
     doble_clic(DBFacturaRef, [this] { elija_fuente(21); });
-    doble_clic(DBGridEh1, [this](int columna) {
-        if (columna == 0) {
-            busque_articulo_linea();
-            return true;
-        }
-        if (columna >= 1 && columna <= 3 && !articulo_linea().isEmpty()) {
-            fdm->articulo_consulta = articulo_linea();
-            fdm->fecha_consulta = Tfdm::fecha_texto(CFactura->field(C("DVCO_FECHA")).asDate());
-            ventanas::abra(C("TFExistencias"));
-            return true;
-        }
-        return false;
-    });
+    doble_clic_lineas(C("DVCO_FECHA"), 1, 3, [this] { busque_articulo_linea(); });
     al_salir_rejilla = [this] { asiente_o_descarte_linea(); };
 }
 
@@ -367,12 +283,8 @@ void Tfdevolcomp::lea_configuracion() {
     c.replicar_existencias = si_(kInventario, kExistencias, "REPLICAR MOVIMIENTOS DE INVENTARIO EN COMPAÑIA DE EXISTENCIAS");
     c.bodega_item = si_(kCompras, kDocumentos, "PERMITIR CAMBIAR BODEGA POR ITEM");
     c.dto_items = si_(kCompras, kDevoluciones, "DESCUENTO PIE DEVOLUCION IGUAL A SUMA DE DESCUENTOS POR ITEM");
-    c.k = fdm->configuracion_entero(kCompras, kDocumentos, L("REDONDEO AL MULTIPLO DE DIEZ EN TOTALES"));
-    const QString simplificado =
-        fdm->configuracion(kCompras, kFacturas, L("PORCENTAJE DE RETENCION DE IVA PARA REGIMEN SIMPLIFICADO"));
-    const std::optional<Decimal> porcentaje = Decimal::parse(simplificado);
-    if (!porcentaje) throw ErrorConversion(L("'%1' no es un valor de punto flotante válido").arg(simplificado));
-    c.factor_simplificado = *porcentaje / Decimal(100);
+    c.k = redondeo_totales();
+    c.factor_simplificado = factor_simplificado();
     c.restringido =
         fdm->configuracion(kCompras, kDevoluciones, L("PERMITIR DEVOLVER ARTICULOS NO FACTURADOS")) == QLatin1String("NO");
     c.fecha_fija = si_(kCompras, kDocumentos, "INHABILITAR FECHA EN DOCUMENTOS");
@@ -400,8 +312,8 @@ void Tfdevolcomp::asigne_reglas() {
     };
     CFactura->onNewRecord = [this](ds::ClientDataset& d) { nueva_devolucion(d); };
     CFactura->afterPost = [this](ds::ClientDataset&) { asentada_ = true; };
-    regla(CFactura, "PREF_PRE", &Tfdevolcomp::prefijo_cambiado);
-    regla(CFactura, "DVCO_NUMERO", &Tfdevolcomp::numero_cambiado);
+    reglas_serie_numero(C("DVCO_IMPTOS"), nullptr, DBNumero, C("devcompra"), C("Tfdmfact.id_devolucion"),
+                        C("Tfconsdevolcomp"), [](const QString& prefijo) { fdmcmp->abre_interfaz(kTipo, prefijo, false); });
     CFactura->field(C("DVCO_FECHA")).onChange = [](ds::Field& f) { fdm->valide_fecha(f); };
     regla(CFactura, "TERC_NIT", &Tfdevolcomp::proveedor_cambiado);
     CFactura->field(C("DVCO_IMPTOS")).onChange = [this](ds::Field&) { imptos_cambiado(); };
@@ -434,25 +346,9 @@ void Tfdevolcomp::asigne_reglas() {
     pie("DVCO_RTIVAPORC", 3);
     pie("DVCO_RTICAPORC", 3);
 
-    CDetalle->onNewRecord = [this](ds::ClientDataset& d) { nueva_linea(d); };
-    regla(CDetalle, "DVCD_CODBAR", &Tfdevolcomp::codigo_cambiado);
-    regla(CDetalle, "ARTI_COD", &Tfdevolcomp::articulo_cambiado);
-    regla(CDetalle, "DVCD_UNIDAD", &Tfdevolcomp::unidad_cambiada);
-    regla(CDetalle, "DVCD_CANT", &Tfdevolcomp::cantidad_cambiada);
-    regla(CDetalle, "BODE_COD", &Tfdevolcomp::bodega_linea_cambiada);
-    CDetalle->field(C("DVCD_PRUNIT")).onChange = [this](ds::Field&) { calcula_item(); };
-    CDetalle->field(C("DVCD_DTOPORC")).onChange = [this](ds::Field& f) {
-        if (f.isNull()) {
-            f = 0;
-            return;
-        }
-        calcula_item();
-    };
-    CDetalle->beforePost = [this](ds::ClientDataset& d) { antes_de_grabar_linea(d); };
-    siga_totales([this] { calcule_totales(); });
-    CDetalle->afterScroll = [this](ds::ClientDataset&) {
-        if (!recorriendo && !cargando_) revalide_linea();
-    };
+    columnas_linea("DVCD");
+    reglas_linea({C("DVCD_CODBAR"), C("DVCD_UNIDAD"), C("DVCD_CANT"), C("DVCD_PRUNIT"), C("DVCD_DTOPORC")},
+                 [this] { calcule_totales(); });
 }
 
 // ==================================================================== new return, new line
@@ -495,21 +391,14 @@ void Tfdevolcomp::nueva_devolucion(ds::ClientDataset& d) {
 }
 
 void Tfdevolcomp::nueva_linea(ds::ClientDataset& d) {
-    d.field(C("DVCD_ITEM")) = ++item_;
-    d.field(C("DVCD_ANULADO")) = C("N");
-    d.field(C("DVCD_TRANSMIT")) = C("N");
-    for (const char* c : {"DVCD_CANT", "DVCD_PRUNIT", "DVCD_IVAPORC", "DVCD_CONSUMO", "DVCD_DTOPORC"}) d.field(C(c)) = 0;
-    d.field(C("BODE_COD")) = CFactura->field(C("BODE_COD")).value();
+    valores_linea(d, "DVCD", ++item_, {"CANT", "PRUNIT", "IVAPORC", "CONSUMO", "DTOPORC"});
     EDescorta->clear();
     linea_con_iva_ = true;
 }
 
-// Retry on opening: the lines' numbering goes on, the invoice is linked again by its
-// reference.
+// Retry on opening, once the frame has taken the lines' numbering and the supplier's name
+// back: the invoice is linked again by its reference.
 void Tfdevolcomp::recupere() {
-    for (int i = 0; i < CDetalle->rowCount(); ++i)
-        item_ = std::max(item_, int(CDetalle->value(i, CDetalle->field(C("DVCD_ITEM")).index()).toInt()));
-    ENombre->setText(fdmter->nombre_proveedor(CFactura->field(C("TERC_NIT")).asString()));
     const QString ref = CFactura->field(C("DVCO_FACTURA")).asString();
     if (!ref.isEmpty()) {
         fb::Statement st(fdm->Velmora,
@@ -528,45 +417,9 @@ void Tfdevolcomp::recupere() {
 
 // ==================================================================== header rules
 
-void Tfdevolcomp::prefijo_cambiado(ds::Field& f) {
-    const QString prefijo = f.asString();
-    if (!CPrefijo->locate(C("PREF_PRE"), prefijo)) return;
-    CFactura->field(C("DVCO_NUMERO")) = CPrefijo->field(C("PREF_ACTUAL")).value();
-    CFactura->field(C("DVCO_IMPTOS")) = CPrefijo->field(C("PREF_IVAINC")).value();
-    DBNumero->setReadOnly(CPrefijo->field(C("PREF_AUTO")).asString() == QLatin1String("S"));
-    fdmcmp->abre_interfaz(kTipo, prefijo, false);
-}
-
-void Tfdevolcomp::numero_cambiado(ds::Field& f) {
-    const QString numero = f.asString();
-    const QString prefijo = CFactura->field(C("PREF_PRE")).asString();
-    if (numero.size() <= 5) {
-        f = Tfdm::complete_numero(numero);   // the rule runs again on the padded number
-        return;
-    }
-    DBGridEh1->setExportFileName(C("devcompra") + prefijo + numero);
-    // A new document's proposal has just found this number free.
-    if (numero_probado(numero)) return;
-    const fb::Value actual = CPrefijo->lookup(C("PREF_PRE"), {fb::Value(prefijo)}, C("PREF_ACTUAL"));
-    if (fdm->valide_numero(kTipo, prefijo, actual.toString(), f)) {
-        if (!fdmfact->id_devolucion.isEmpty()) {
-            ventanas::abra(C("Tfconsdevolcomp"));
-            f = actual;
-        } else if (f.asString() == numero) {
-            numero_libre(numero);
-        }
-    } else {
-        f = QString();   // padded again to "000000"
-    }
-}
-
 void Tfdevolcomp::proveedor_cambiado(ds::Field& f) {
     const QString nit = f.asString();
-    if (nit.startsWith(u'?')) {
-        fdmter->busqueda_tercero = nit.mid(1);
-        ventanas::abra(C("Tfbuscprove"));
-        return;
-    }
+    if (busqueda_proveedor(nit, false)) return;
     {
         ds::RulesSuspended sin_reglas(*CFactura);
         for (const char* c : {"DVCO_FACTID", "DVCO_FACTURA", "DVCO_REMID", "DVCO_REMISION"}) CFactura->field(C(c)).clear();
@@ -576,26 +429,14 @@ void Tfdevolcomp::proveedor_cambiado(ds::Field& f) {
     ENumprov->clear();
     borre_lineas();
     if (nit.isEmpty()) return;
-    Tfdmter::Campos campos;
-    campos.retefte = &CFactura->field(C("DVCO_RTFTEPORC"));
-    campos.reteiva = &CFactura->field(C("DVCO_RTIVAPORC"));
-    campos.reteica = &CFactura->field(C("DVCO_RTICAPORC"));
-    campos.retecree = &CFactura->field(C("DVCO_RTCREE"));
-    campos.simplificado = &CFactura->field(C("DVCO_SIMPLIFICADO"));
-    const QString nombre = fdmter->valide_proveedor_ret(nit, campos);
-    ENombre->setText(nombre);
-    if (nombre.isEmpty()) {
-        kit::dialogs::information(kSinProveedor, this);
-        f.clear();
-        DBNit->setFocus();
-        return;
-    }
+    static const ColumnasRetencion retencion{C("DVCO_RTFTEPORC"), C("DVCO_RTIVAPORC"), C("DVCO_RTICAPORC"),
+                                             C("DVCO_RTCREE"), C("DVCO_SIMPLIFICADO")};
+    if (!nombre_proveedor(f, ENombre, DBNit, &retencion)) return;
     CBorrar->openSql(L("select prov_exento, prov_fomento from proveedores where terc_nit = :NIT"), {{C("NIT"), nit}});
     exento_ = !CBorrar->isEmpty() && CBorrar->field(C("PROV_EXENTO")).asString() == QLatin1String("S");
     fomento_ = !CBorrar->isEmpty() && CBorrar->field(C("PROV_FOMENTO")).asString() == QLatin1String("S");
     CBorrar->close();
-    if (CFactura->field(C("DVCO_SIMPLIFICADO")).asString() == QLatin1String("S")) CFactura->field(C("DVCO_IMPTOS")) = C("N");
-    if (cfg_.ret_articulo) CFactura->field(C("DVCO_RTFTEPORC")) = 0;
+    regimen_proveedor(C("DVCO_SIMPLIFICADO"), C("DVCO_IMPTOS"), cfg_.ret_articulo ? C("DVCO_RTFTEPORC") : QString());
 }
 
 void Tfdevolcomp::bodega_cambiada() {
@@ -604,19 +445,14 @@ void Tfdevolcomp::bodega_cambiada() {
 
 void Tfdevolcomp::imptos_cambiado() {
     if (cargando_) return;
-    recorra_lineas([this] { calcula_item(); });
+    recorra_lineas([this] { calcule_item(); });
     calcule_totales();
 }
 
 void Tfdevolcomp::borre_lineas() {
     QScopedValueRollback<bool> b(recorriendo, true);
-    if (CDetalle->isEditing()) CDetalle->cancel();
-    while (!CDetalle->isEmpty()) {
-        CDetalle->first();
-        CDetalle->remove();
-    }
+    vacie_lineas();
     item_ = 0;
-    DBGridEh1->clearFooters();
     calcule_totales();
 }
 
@@ -812,8 +648,7 @@ void Tfdevolcomp::codigo_cambiado(ds::Field& f) {
 
 void Tfdevolcomp::marque_lote(bool lote) {
     lote_ = lote;
-    DBLote->setEnabled(lote);
-    DBGridEh1->columnByField(C("DVCD_LOTE"))->setReadOnly(!lote);
+    marque_lote_linea(lote, C("DVCD_LOTE"), DBLote);
 }
 
 void Tfdevolcomp::articulo_cambiado(ds::Field& f) {
@@ -825,11 +660,7 @@ void Tfdevolcomp::articulo_cambiado(ds::Field& f) {
         fomp = fdm->Velmora.scalar(L("select coalesce(arti_fomento, 0) from articulo where arti_cod = ?"), {art}).toDecimal();
     CDetalle->field(C("DVCD_FOMP")) = fomp;
     const QString bodega = CDetalle->field(C("BODE_COD")).asString();
-    if (cfg_.bodega_grupo && !bodega.isEmpty() && !fdmArt->grupo_bodega(art, bodega)) {
-        kit::dialogs::information(L("Artículo no válido en la bodega ") + bodega, this);
-        f.clear();
-        CDetalle->field(C("DVCD_CODBAR")).clear();
-    }
+    if (!bodega.isEmpty()) articulo_en_bodega(f, bodega, cfg_.bodega_grupo, C("DVCD_CODBAR"));
 }
 
 // VAT % and the consumption tax per unit, with "Decreto 1818" and the exempt supplier.
@@ -854,30 +685,23 @@ void Tfdevolcomp::consumo_linea() {
 }
 
 void Tfdevolcomp::unidad_cambiada(ds::Field& f) {
-    const QString art = articulo_linea();
-    if (cargando_ || f.asString().isEmpty() || art.isEmpty()) return;
-    const QString antes = f.asString();
-    fdmArt->valide_unidad(art, f);
-    if (f.asString() != antes) return;   // replaced: the rule ran for the article's unit
-    const Decimal factor = fdmArt->factor_unidad(art, f.asString());
-    CDetalle->field(C("DVCD_FACTOR")) = factor;
-    if (!cantidad_valida()) return;
-    const Decimal costo =
-        fdmter->precio_proveedor(CFactura->field(C("TERC_NIT")).asString(), art, CFactura->field(C("DVCO_FECHA")).asDate());
-    Decimal unitario = costo * factor;
+    if (cargando_) return;
+    const std::optional<Decimal> factor = unidad_digitada(f, C("DVCD_FACTOR"));
+    if (!factor || !cantidad_valida()) return;
+    Decimal unitario = costo_proveedor(C("DVCO_FECHA")) * *factor;
     if (CFactura->field(C("DVCO_IMPTOS")).asString() == QLatin1String("S"))
         unitario = unitario * (Decimal(1) + CDetalle->field(C("DVCD_IVAPORC")).asDecimal() / Decimal(100));
     QScopedValueRollback<bool> sin_calculo(cargando_, true);
     CDetalle->field(C("DVCD_PRUNIT")) = unitario;
     cargando_ = false;
-    calcula_item();
+    calcule_item();
 }
 
 void Tfdevolcomp::cantidad_cambiada(ds::Field& f) {
     if (cargando_ || f.isNull() || f.asDecimal().isZero()) return;
     impuestos_linea();
     consumo_linea();
-    if (cantidad_valida()) calcula_item();
+    if (cantidad_valida()) calcule_item();
 }
 
 // Restricted mode: what the invoice still holds of the article, in base units, must cover
@@ -907,11 +731,7 @@ bool Tfdevolcomp::cantidad_valida() {
 
 void Tfdevolcomp::bodega_linea_cambiada(ds::Field& f) {
     if (cargando_) return;
-    if (!bodega_ofrecida(f.asString())) {
-        kit::dialogs::information(kBodegaNoOfrecida, this);
-        f = CFactura->field(C("BODE_COD")).value();
-        throw ds::Abort();
-    }
+    valide_bodega_linea(f);
     cantidad_valida();
 }
 
@@ -925,85 +745,55 @@ void Tfdevolcomp::antes_de_grabar_linea(ds::ClientDataset& d) {
         kit::dialogs::information(kCantidadCero, this);
         throw ds::Abort();
     }
-    if (es_lote(d.field(C("ARTI_COD")).asString()) && d.field(C("DVCD_LOTE")).asString().isEmpty()) {
-        kit::dialogs::information(kSinLote, this);
-        throw ds::Abort();
-    }
+    exija_lote(d, C("DVCD_LOTE"), false);
     for (const char* c : {"DVCD_DTOPORC", "DVCD_DTOMONTO", "DVCD_FOMM", "DVCD_FOMP"})
         if (d.field(C(c)).isNull()) d.field(C(c)) = 0;
 }
 
 void Tfdevolcomp::revalide_linea() {
-    if (!asentada_ || CDetalle->isEditing() || CDetalle->isEmpty()) return;
-    if (CFactura->field(C("DVCO_ID")).asInt() != 0 && !CFactura->hasChanges()) return;
-    const QString art = articulo_linea();
-    if (art.isEmpty()) return;
-    CDetalle->edit();
-    QScopedValueRollback<bool> sin_espera(fdm->sin_mensaje_espera, true);
+    if (cargando_ || !linea_a_revalidar(asentada_, C("DVCO_ID"))) return;
     QScopedValueRollback<bool> sin_reglas(cargando_, true);
-    marque_lote(fdmArt->valide_articulo(CDetalle->field(C("DVCD_CODBAR")).asString(), CDetalle->field(C("ARTI_COD")),
-                                        CDetalle->field(C("DVCD_DESC")), CDetalle->field(C("DVCD_UNIDAD"))));
+    revalide_articulo(C("DVCD_CODBAR"), C("DVCD_DESC"), C("DVCD_UNIDAD"), DBDesc, unidades_);
+}
+
+void Tfdevolcomp::muestre_descorta(const QString& art) {
     EDescorta->setText(fdmArt->descorta_articulo(art));
-    DBDesc->setReadOnly(!fdmArt->descvar_articulo(art));
+}
+
+void Tfdevolcomp::impuestos_y_consumo() {
     impuestos_linea();
     consumo_linea();
-    fdmArt->lista_unidades(art, unidades_);
-    DBGridEh1->columnByField(C("DVCD_UNIDAD"))->setPickList(unidades_);
 }
 
 // ==================================================================== amounts
 
-void Tfdevolcomp::calcula_item() {
+void Tfdevolcomp::calcule_item() {
     if (!CDetalle->isEditing() || cargando_) return;
-    auto dec = [this](const char* c) { return CDetalle->field(C(c)).asDecimal(); };
-    montos_compra::Linea l;
-    l.cantidad = dec("DVCD_CANT");
-    l.costo = dec("DVCD_PRUNIT");
-    l.dto_porc = dec("DVCD_DTOPORC");
-    l.iva_porc = dec("DVCD_IVAPORC");
-    l.consumo = dec("DVCD_CONSUMO");
-    if (!dec("DVCD_FOMP").isZero()) l.fomento_porc = dec("DVCD_FOMP");
-    l.imptos_incluidos = CFactura->field(C("DVCO_IMPTOS")).asString() != QLatin1String("N");
-    l.simplificado = CFactura->field(C("DVCO_SIMPLIFICADO")).asString() == QLatin1String("S");
+    montos_compra::Linea l = linea_montos(C("DVCO_IMPTOS"), C("DVCO_SIMPLIFICADO"));
+    const Decimal fomento = CDetalle->field(C("DVCD_FOMP")).asDecimal();
+    if (!fomento.isZero()) l.fomento_porc = fomento;
     l.factor_simplificado = cfg_.factor_simplificado;
     const montos_compra::MontosLinea m = montos_compra::calcule_item_devolucion(l, linea_con_iva_);
-    CDetalle->field(C("DVCD_DTOMONTO")) = m.dto_unitario;
-    CDetalle->field(C("DVCD_IVAMONTO")) = m.iva;
     CDetalle->field(C("DVCD_FOMM")) = m.fomento;
-    CDetalle->field(C("DVCD_TOTAL")) = m.total;
-    linea_calculada();
+    escriba_montos(m);
 }
 
 void Tfdevolcomp::calcule_totales() {
-    if (calculando_ || !CFactura->isActive() || !CDetalle->isActive() || CFactura->isEmpty()) return;
-    QScopedValueRollback<bool> guarda(calculando_, true);
+    una_vez(calculando_, [this] {
+        if (!CFactura->isEmpty()) sume_pie();
+    });
+}
+
+void Tfdevolcomp::sume_pie() {
+    static const ColumnasPie columnas_pie{C("DVCO_DTOPORC"),   C("DVCO_DTOMONTO"),   C("DVCO_ADICIONAL"), C("DVCO_EXTRA"),
+                                          C("DVCO_DEGUELLO"),  C("DVCO_IVAMONTO"),   C("DVCO_FOMENTO"),   C("DVCO_TOTAL"),
+                                          C("DVCO_RTFTEPORC"), C("DVCO_RTFTEMONTO"), C("DVCO_RTIVAPORC"), C("DVCO_RTIVAMONTO"),
+                                          C("DVCO_RTICAPORC"), C("DVCO_RTICAMONTO"), C("DVCO_RTCREE"),    C("DVCO_RTCREEM")};
     edite_cabecera();
     ds::ClientDataset& h = *CFactura;
-    auto dec = [&h](const char* c) { return h.field(C(c)).asDecimal(); };
-    montos_compra::Pie p;
-    p.dto_porc = dec("DVCO_DTOPORC");
-    p.dto_monto = dec("DVCO_DTOMONTO");
-    p.adicional = dec("DVCO_ADICIONAL");
-    p.extra = dec("DVCO_EXTRA");
-    p.deguello = dec("DVCO_DEGUELLO");
-    p.iva = dec("DVCO_IVAMONTO");
-    p.fomento = dec("DVCO_FOMENTO");
-    p.total = dec("DVCO_TOTAL");
-    p.rtfte_porc = dec("DVCO_RTFTEPORC");
-    p.rtfte = dec("DVCO_RTFTEMONTO");
-    p.rtiva_porc = dec("DVCO_RTIVAPORC");
-    p.rtiva = dec("DVCO_RTIVAMONTO");
-    p.rtica_porc = dec("DVCO_RTICAPORC");
-    p.rtica = dec("DVCO_RTICAMONTO");
-    p.rtcree_porc = dec("DVCO_RTCREE");
-    p.rtcree = dec("DVCO_RTCREEM");
-    auto suma = [this](const char* nombre) -> std::optional<Decimal> {
-        const fb::Value v = CDetalle->aggregate(C(nombre));
-        if (v.isNull()) return std::nullopt;
-        return v.toDecimal();
-    };
-    const montos_compra::SumasLineas sumas{suma("SumTotal"), suma("SumIva"), suma("SumConsumo"), suma("SumDtoit"),
-                                           suma("SumFomento")};
+    montos_compra::Pie p = pie_cabecera(columnas_pie);
+    const montos_compra::SumasLineas sumas{suma_lineas("SumTotal"), suma_lineas("SumIva"), suma_lineas("SumConsumo"),
+                                           suma_lineas("SumDtoit"), suma_lineas("SumFomento")};
     montos_compra::ReglasDevolucion reglas;
     reglas.k = cfg_.k;
     reglas.dto_pie_igual_items = cfg_.dto_items;
@@ -1029,17 +819,7 @@ void Tfdevolcomp::calcule_totales() {
     else if (cfg_.ret_articulo)
         por_articulo = [this](Decimal) { return retencion_articulos().value_or(Decimal()); };
     const montos_compra::ResultadoPie r = montos_compra::calcule_totales_devolucion(p, sumas, reglas, subtotal_, por_articulo);
-    {
-        ds::RulesSuspended sin_reglas(h);
-        h.field(C("DVCO_DTOMONTO")) = p.dto_monto;
-        h.field(C("DVCO_IVAMONTO")) = p.iva;
-        h.field(C("DVCO_TOTAL")) = p.total;
-        h.field(C("DVCO_FOMENTO")) = p.fomento;
-        h.field(C("DVCO_RTFTEMONTO")) = p.rtfte;
-        h.field(C("DVCO_RTIVAMONTO")) = p.rtiva;
-        h.field(C("DVCO_RTICAMONTO")) = p.rtica;
-        h.field(C("DVCO_RTCREEM")) = p.rtcree;
-    }
+    escriba_pie(columnas_pie, p);
     subtotal_ = r.subtotal;
     ESubtotal->setText(cifra(subtotal_));
     neto_ = r.neto.value_or(Decimal());
@@ -1057,19 +837,7 @@ std::optional<Decimal> Tfdevolcomp::retencion_articulos() {
     const Decimal tasa = tasa_de(actual);
     const Decimal base =
         fdm->Velmora.scalar(L("select coar_rtbase from contabil_articulo where arti_cod = ?"), {actual}).toDecimal();
-    std::vector<montos_compra::LineaRetencion> filas;
-    recorra_lineas([&] {
-        auto dec = [this](const char* c) { return CDetalle->field(C(c)).asDecimal(); };
-        filas.push_back({tasa_de(articulo_linea()), dec("DVCD_TOTAL") - dec("DVCD_IVAMONTO") - dec("DVCD_CONSUMO"), dec("rtfte")});
-    });
-    montos_compra::retencion_por_articulo(filas, tasa, base);
-    Decimal total;
-    size_t i = 0;
-    recorra_lineas([&] {
-        CDetalle->field(C("rtfte")) = filas[i].rtfte;
-        total += filas[i++].rtfte;
-    });
-    return total;
+    return retencion_por_articulo(tasa_de, tasa, base, C("DVCD_TOTAL"), C("DVCD_IVAMONTO"), C("DVCD_CONSUMO"));
 }
 
 // ==================================================================== pickers
@@ -1129,18 +897,12 @@ void Tfdevolcomp::busque_articulo_linea() {
 // interface. The frame then gives the id (only while DVCO_ID is 0) and applies header and
 // lines at once.
 bool Tfdevolcomp::prepare_grabacion() {
-    asiente_o_descarte_linea();
-    if (CDetalle->isEditing()) return false;   // a line its checks refused keeps its edit
-    if (CDetalle->isEmpty()) {
-        kit::dialogs::information(kSinLineas, this);
-        return false;
-    }
+    if (!lineas_listas(kSinLineas)) return false;
     if (CFactura->field(C("DVCO_SIMPLIFICADO")).asString() == QLatin1String("S")) {
         recorra_lineas([this] { CDetalle->field(C("DVCD_IVAMONTO")) = 0; });
         calcule_totales();
     }
-    interfaz_ = fdmcmp->abre_interfaz(kTipo, CFactura->field(C("PREF_PRE")).asString(), true);
-    return interfaz_ != 0;
+    return abra_interfaz();
 }
 
 // After the write: the application, the copy, the posting and the print each run once,
@@ -1176,11 +938,6 @@ void Tfdevolcomp::tras_grabar_devolucion(const std::function<void()>& nuevo) {
         ventanas::abra_modal(C("Tfimprdevolucionc"), this);
     });
     nuevo();   // the stored number shown, a new return
-    acciones([&] {
-        if (CFactura->field(C("PREF_PRE")).asString() != d.prefijo && CPrefijo->locate(C("PREF_PRE"), d.prefijo)) {
-            edite_cabecera();
-            CFactura->field(C("PREF_PRE")) = d.prefijo;
-        }
-    });
+    vuelva_a_serie(d.prefijo);
     DBNumero->setFocus();
 }

@@ -13,13 +13,6 @@
 
 #include <QStringList>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-
 class Tfdevolcomp : public TMarcoCompra {
     Q_OBJECT
 public:
@@ -81,7 +74,7 @@ public:
     QString remision_id() const { return remid_; }
 
     // ---- the amount rules
-    void calcula_item();      // the current line's amounts
+    void calcule_item() override;      // the current line's amounts
     void calcule_totales();   // the footer; does nothing while it runs already
     Decimal neto() const { return neto_; }
 
@@ -97,12 +90,10 @@ private:
     void lea_configuracion();
     void asigne_reglas();
     void nueva_devolucion(ds::ClientDataset& d);
-    void nueva_linea(ds::ClientDataset& d);
+    void nueva_linea(ds::ClientDataset& d) override;
     void recupere();
 
     // header rules
-    void prefijo_cambiado(ds::Field& f);
-    void numero_cambiado(ds::Field& f);
     void proveedor_cambiado(ds::Field& f);
     void bodega_cambiada();
     void imptos_cambiado();
@@ -110,17 +101,20 @@ private:
     void borre_lineas();
 
     // line rules
-    void codigo_cambiado(ds::Field& f);
-    void marque_lote(bool lote);
-    void articulo_cambiado(ds::Field& f);
-    void unidad_cambiada(ds::Field& f);
-    void cantidad_cambiada(ds::Field& f);
+    void codigo_cambiado(ds::Field& f) override;
+    void marque_lote(bool lote) override;
+    void articulo_cambiado(ds::Field& f) override;
+    void unidad_cambiada(ds::Field& f) override;
+    void cantidad_cambiada(ds::Field& f) override;
     void impuestos_linea();
     void consumo_linea();
     bool cantidad_valida();     // the restricted mode's check; false: the quantity went to 0
-    void bodega_linea_cambiada(ds::Field& f);
-    void antes_de_grabar_linea(ds::ClientDataset& d);
-    void revalide_linea();
+    void bodega_linea_cambiada(ds::Field& f) override;
+    void antes_de_grabar_linea(ds::ClientDataset& d) override;
+    void revalide_linea() override;
+    void muestre_descorta(const QString& art) override;
+    void impuestos_y_consumo() override;
+    void sume_pie();   // the footer worked out (calcule_totales runs it once at a time)
     std::optional<Decimal> retencion_articulos();
 
     void busque_articulo_linea();   // F9, "?" and the code column's double click

@@ -44,28 +44,13 @@ const QString kGeneral = QStringLiteral("GENERAL");
 constexpr int kTipo = 21;
 constexpr int Tfdocxproveedor_uno = 3;   // the picker's result for one chosen document
 
-QLineEdit* caja(QWidget* dueno, const char* nombre, bool solo_lectura = true) {
-    auto* e = new QLineEdit(dueno);
-    e->setObjectName(L(nombre));
-    e->setReadOnly(solo_lectura);
-    if (solo_lectura) e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
-
 } // namespace
 
 // ==================================================================== construction
 
 Tffactcomp::Tffactcomp(QWidget* parent) : TMarcoCompra(parent, QStringLiteral("Ffactcomp"), L("Factura de compra")) {
-    tipo = kTipo;
-    campo_id = QStringLiteral("FACO_ID");
-    campo_fecha_contable = QStringLiteral("FACO_FECHA");
-    campo_prefijo = QStringLiteral("PREF_PRE");
-    campo_numero = QStringLiteral("FACO_NUMERO");
-    procedimiento_id = QStringLiteral("CAMBIE_ID_COMPRAS");
-    campo_codigo_linea = QStringLiteral("FCDE_CODBAR");
-    campo_nit = QStringLiteral("TERC_NIT");
-    campo_negocio = QStringLiteral("FACO_NEGOCIO");
+    documento({kTipo, QStringLiteral("FACO_ID"), QStringLiteral("FACO_FECHA"), QStringLiteral("FACO_NUMERO"),
+               QStringLiteral("CAMBIE_ID_COMPRAS"), QStringLiteral("FCDE_CODBAR"), QStringLiteral("FACO_NEGOCIO")});
     campos_sugerido = CamposSugerido{QStringLiteral("ARTI_COD"), QStringLiteral("FCDE_CODBAR"), QStringLiteral("BODE_COD"),
                                      QStringLiteral("FCDE_CANT"), QStringLiteral("FCDE_UNIDAD")};
     defina_datos();
@@ -85,13 +70,10 @@ Tffactcomp::Tffactcomp(QWidget* parent) : TMarcoCompra(parent, QStringLiteral("F
         }
         egreso->asigne_reglas();
         egreso->reinicie();
-        CFactura->setParam(QStringLiteral("ID"), QStringLiteral("0"));
-        if (recupere_documento(kRecuperar, QStringLiteral("FACTURAS_COMPRA"), QStringLiteral("FACTURAS_COMPRAS_DETALLE"))) {
-            // A recovered invoice goes on numbering its lines after the highest item it has.
-            for (int i = 0; i < CDetalle->rowCount(); ++i)
-                item_ = std::max(item_, int(CDetalle->value(i, CDetalle->field(QStringLiteral("FCDE_ITEM")).index()).toInt()));
+        // A recovered invoice goes on numbering its lines after the highest item it has.
+        if (recupere_compra(kRecuperar, QStringLiteral("FACTURAS_COMPRA"), QStringLiteral("FACTURAS_COMPRAS_DETALLE"),
+                            QStringLiteral("FCDE_ITEM"), item_, ENombre)) {
             imptos_previo_ = CFactura->field(QStringLiteral("FACO_IMPTOS")).asString();
-            ENombre->setText(fdmter->nombre_proveedor(CFactura->field(QStringLiteral("TERC_NIT")).asString()));
             calcule_totales();
         }
         DBLookupPrefijo->setEnabled(CPrefijo->rowCount() > 1);
@@ -199,45 +181,18 @@ void Tffactcomp::disene() {
     FDetalle = formulario(CDetalle);
     auto* cab = new QGridLayout;
     int fila = 0;
-    auto etiqueta = [this](const QString& t) { return new QLabel(t, this); };
 
     // ---- header: series, number, supplier, warehouse, dates, references
-    DBLookupPrefijo = FFactura->lookup(QStringLiteral("PREF_PRE"), CPrefijo, QStringLiteral("PREF_PRE"),
-                                       QStringLiteral("PREF_PRE"), {}, QStringLiteral("DBLookupPrefijo"));
-    DBNumero = FFactura->text(QStringLiteral("FACO_NUMERO"), {}, QStringLiteral("DBNumero"));
-    BBuscfactura = boton_al_lado("BBuscfactura", [] { ventanas::abra(QStringLiteral("Tfbuscfactura")); });
-    cab->addWidget(etiqueta(L("Factura:")), fila, 0);
-    cab->addWidget(DBLookupPrefijo, fila, 1);
-    cab->addWidget(DBNumero, fila, 2);
-    cab->addWidget(BBuscfactura, fila, 3);
-    DBNit = FFactura->text(QStringLiteral("TERC_NIT"), {}, QStringLiteral("DBNit"));
-    ENombre = caja(this, "ENombre");
-    ENombre->setFocusPolicy(Qt::StrongFocus);   // where the focus goes once a supplier is chosen
-    foco_tras_nit = ENombre;
-    BBuscprove = boton_al_lado("BBuscprove", [this] {
-        const QString nit = DBNit->text();
-        if (nit.startsWith(u'?')) fdmter->busqueda_tercero = nit.mid(1);
-        ventanas::abra(QStringLiteral("Tfbuscprove"));
-    });
-    cab->addWidget(etiqueta(L("Proveedor:")), fila, 4);
-    cab->addWidget(DBNit, fila, 5);
-    cab->addWidget(BBuscprove, fila, 6);
-    cab->addWidget(ENombre, fila, 7, 1, 3);
+    cabecera(cab, FFactura, L("Factura:"), QStringLiteral("FACO_FECHA"), "BBuscfactura",
+             QStringLiteral("Tfbuscfactura"), [this](QLineEdit* nit) { return boton_proveedor(nit); },
+             {&DBLookupPrefijo, &DBNumero, &BBuscfactura, &DBNit, &ENombre, &BBuscprove, &DBLookupBodega, &BBodega, &DBFecha});
     ++fila;
-    DBLookupBodega = FFactura->lookup(QStringLiteral("BODE_COD"), CBodega, QStringLiteral("BODE_COD"),
-                                      QStringLiteral("BODE_NOM"), {}, QStringLiteral("DBLookupBodega"));
-    BBodega = boton_al_lado("BBodega", [] { ventanas::abra(QStringLiteral("TFBodega")); });
-    cab->addWidget(etiqueta(L("Bodega:")), fila, 0);
-    cab->addWidget(DBLookupBodega, fila, 1, 1, 2);
-    cab->addWidget(BBodega, fila, 3);
-    DBFecha = FFactura->date(QStringLiteral("FACO_FECHA"), {}, QStringLiteral("DBFecha"));
     DBFecfac = FFactura->date(QStringLiteral("FACO_FECFAC"), {}, QStringLiteral("DBFecfac"));
-    cab->addWidget(etiqueta(L("Fecha:")), fila, 4);
-    cab->addWidget(DBFecha, fila, 5);
     cab->addWidget(etiqueta(L("Fecha doc:")), fila, 7);
     cab->addWidget(DBFecfac, fila, 8);
     ++fila;
-    EDias = caja(this, "EDias", false);
+    EDias = new QLineEdit(this);
+    EDias->setObjectName(QStringLiteral("EDias"));
     EDias->setValidator(new QIntValidator(0, 999, EDias));
     DBVence = FFactura->date(QStringLiteral("FACO_VENCE"), {}, QStringLiteral("DBVence"));
     DBNumprov = FFactura->text(QStringLiteral("FACO_NUMPROV"), {}, QStringLiteral("DBNumprov"));
@@ -312,18 +267,13 @@ void Tffactcomp::disene() {
     cab->addWidget(etiqueta(L("Observaciones:")), fila, 0);
     cab->addWidget(DBObs, fila, 1, 1, 9);
     for (QLineEdit* e : {DBNumero, DBNit, DBFecha, DBFecfac, DBVence, DBNumprov}) e->setMinimumWidth(80);
-    for (int c : {1, 5, 8}) cab->setColumnStretch(c, 1);
-    cuerpo()->addLayout(cab);
+    ponga_cabecera(cab, {1, 5, 8});
 
     // ---- totals
     auto* tot = new QGridLayout;
-    auto par = [&](int f, int c, const QString& texto, QWidget* w) {
-        tot->addWidget(etiqueta(texto), f, c);
-        tot->addWidget(w, f, c + 1);
-    };
     auto numero = [this](const char* campo, const char* nombre) { return FFactura->number(L(campo), {}, L(nombre)); };
-    ESubtotal = caja(this, "ESubtotal");
-    ENeto = caja(this, "ENeto");
+    ESubtotal = caja_lectura("ESubtotal");
+    ENeto = caja_lectura("ENeto");
     for (QLineEdit* e : {ESubtotal, ENeto}) e->setAlignment(Qt::AlignRight);
     DBDtoporc = numero("FACO_DTOPORC", "DBDtoporc");
     DBDtomonto = numero("FACO_DTOMONTO", "DBDtomonto");
@@ -346,35 +296,35 @@ void Tffactcomp::disene() {
     DBDtoffecha = FFactura->date(QStringLiteral("FACO_DTOFFECHA"), {}, QStringLiteral("DBDtoffecha"));
     DBDtofmonto = numero("FACO_DTOFMONTO", "DBDtofmonto");
     DBDtofpor = numero("FACO_DTOFPOR", "DBDtofpor");
-    par(0, 0, L("Suma Mercancía:"), ESubtotal);
-    par(0, 2, L("Dto. %:"), DBDtoporc);
-    par(0, 4, L("Descuento:"), DBDtomonto);
-    par(0, 6, L("Adicional:"), DBAdicional);
-    par(0, 8, L("Extra:"), DBExtra);
-    par(1, 0, L("I.V.A.:"), DBIva);
-    par(1, 2, L("Fomento:"), DBFomento);
+    par(tot, 0, 0, L("Suma Mercancía:"), ESubtotal);
+    par(tot, 0, 2, L("Dto. %:"), DBDtoporc);
+    par(tot, 0, 4, L("Descuento:"), DBDtomonto);
+    par(tot, 0, 6, L("Adicional:"), DBAdicional);
+    par(tot, 0, 8, L("Extra:"), DBExtra);
+    par(tot, 1, 0, L("I.V.A.:"), DBIva);
+    par(tot, 1, 2, L("Fomento:"), DBFomento);
     LDeguello = etiqueta(L("Impuesto deguello:"));
     tot->addWidget(LDeguello, 1, 4);
     tot->addWidget(DBDeguello, 1, 5);
-    par(1, 6, L("T O T A L :"), DBTotal);
-    par(2, 0, L("Ret. Fuente:"), DBRtfteporc);
+    par(tot, 1, 6, L("T O T A L :"), DBTotal);
+    par(tot, 2, 0, L("Ret. Fuente:"), DBRtfteporc);
     tot->addWidget(DBRtftemonto, 2, 2);
-    par(2, 3, L("Ret. I.V.A.:"), DBRtivapor);
+    par(tot, 2, 3, L("Ret. I.V.A.:"), DBRtivapor);
     tot->addWidget(DBRtivamonto, 2, 5);
-    par(2, 6, L("Ret. ICA:"), DBRticapor);
+    par(tot, 2, 6, L("Ret. ICA:"), DBRticapor);
     tot->addWidget(DBRticamonto, 2, 8);
-    par(3, 0, L("Ret. CREE:"), DBRtcree);
+    par(tot, 3, 0, L("Ret. CREE:"), DBRtcree);
     tot->addWidget(DBRtcreem, 3, 2);
-    par(3, 6, L("NETO A PAGAR:"), ENeto);
-    par(4, 0, L("Si paga antes de:"), DBDtoffecha);
-    par(4, 2, L("descuente:"), DBDtofmonto);
-    par(4, 4, L("% :"), DBDtofpor);
+    par(tot, 3, 6, L("NETO A PAGAR:"), ENeto);
+    par(tot, 4, 0, L("Si paga antes de:"), DBDtoffecha);
+    par(tot, 4, 2, L("descuente:"), DBDtofmonto);
+    par(tot, 4, 4, L("% :"), DBDtofpor);
     cuerpo()->addLayout(tot);
 
     // ---- the current line's article
     auto* art = new QHBoxLayout;
-    EUltcosto = caja(this, "EUltcosto");
-    EDescorta = caja(this, "EDescorta");
+    EUltcosto = caja_lectura("EUltcosto");
+    EDescorta = caja_lectura("EDescorta");
     DBDesc = FDetalle->text(QStringLiteral("FCDE_DESC"), {}, QStringLiteral("DBDesc"));
     art->addWidget(etiqueta(L("Ult.Costo:")));
     art->addWidget(EUltcosto);
@@ -384,107 +334,47 @@ void Tffactcomp::disene() {
     cuerpo()->addLayout(art);
 
     // ---- lines: the grid, its navigator beside it
-    DBGridEh1 = rejilla(CDetalle, QStringLiteral("DBGridEh1"), {}, false);
-    rejilla_lineas = DBGridEh1;
-    DBGridEh1->addColumn(QStringLiteral("FCDE_CODBAR"), L("Artículo"), 110);
-    DBGridEh1->addColumn(QStringLiteral("BODE_COD"), L("Bodega"), 45);
-    DBGridEh1->addColumn(QStringLiteral("FCDE_CANT"), L("Cantidad"), 70).setDisplayFormat(QStringLiteral("#,###.00"));
-    DBGridEh1->addColumn(QStringLiteral("FCDE_UNIDAD"), L("Unidad"), 65).setPickList({});
-    DBGridEh1->addColumn(QStringLiteral("FecMin"), L("Min.Vencim."), 75).setReadOnly();
-    DBGridEh1->addColumn(QStringLiteral("FCDE_LOTE"), L("Lote"), 80);
-    DBGridEh1->addColumn(QStringLiteral("LOTE_VENCE"), L("Vence"), 75);
+    DBGridEh1 = rejilla_de_lineas();
+    columnas_articulo(QStringLiteral("FCDE_CODBAR"), QStringLiteral("FCDE_CANT"), QStringLiteral("FCDE_UNIDAD"));
+    columnas_vencimiento(QStringLiteral("FCDE_LOTE"));
     DBGridEh1->addColumn(QStringLiteral("FCDE_PRUNIT"), L("Costo Unit."), 80);
     DBGridEh1->addColumn(QStringLiteral("FCDE_DTOPORC"), L("Dto%"), 45);
     DBGridEh1->addColumn(QStringLiteral("FCDE_IVAPORC"), L("Iva%"), 45);
-    for (const char* c : {"FCDE_IVAMONTO", "FCDE_CONSUMO", "FCDE_TOTAL"})
-        DBGridEh1->addColumn(L(c), QString(), 80).setReadOnly().setFooter(kit::FooterKind::Sum, QStringLiteral("#,##0.00"));
-    DBGridEh1->column(10).setTitle(L("IVA"));
-    DBGridEh1->column(11).setTitle(L("Consumo"));
-    DBGridEh1->column(12).setTitle(L("Total"));
-    DBGridEh1->setFooterVisible(true);
-    DBGridEh1->setPopupEntries(kit::PopupCut | kit::PopupCopy | kit::PopupPaste | kit::PopupDelete |
-                               kit::PopupSelectAll | kit::PopupSave);
-    DBGridEh1->beforePaste = [this] { asiente_o_descarte_linea(); };
-    DBNavigator1 = navegador(CDetalle, QStringLiteral("DBNavigator1"), kit::NavAll & ~kit::NavRefresh, false);
-    auto* lin = new QHBoxLayout;
-    lin->addWidget(DBGridEh1, 1);
-    lin->addWidget(DBNavigator1);
-    cuerpo()->addLayout(lin, 1);
+    columnas_sumas(QStringLiteral("FCDE_IVAMONTO"), QStringLiteral("FCDE_CONSUMO"), QStringLiteral("FCDE_TOTAL"),
+                   QStringLiteral("#,##0.00"), L("IVA"));
+    menu_rejilla(DBGridEh1);
+    DBNavigator1 = rejilla_y_navegador(DBGridEh1);
 
     // ---- the line-detail panel
-    PDetalle = new QGroupBox(this);
-    PDetalle->setObjectName(QStringLiteral("PDetalle"));
-    auto* pd = new QGridLayout(PDetalle);
-    DBBodegaLinea = FDetalle->lookup(QStringLiteral("BODE_COD"), CBodega, QStringLiteral("BODE_COD"),
-                                     QStringLiteral("BODE_NOM"), {}, QStringLiteral("DBBodegaLinea"));
-    DBLote = FDetalle->text(QStringLiteral("FCDE_LOTE"), {}, QStringLiteral("DBLote"));
-    DBLoteVence = FDetalle->date(QStringLiteral("LOTE_VENCE"), {}, QStringLiteral("DBLoteVence"));
-    pd->addWidget(etiqueta(L("Bodega:")), 0, 0);
-    pd->addWidget(DBBodegaLinea, 0, 1);
-    pd->addWidget(etiqueta(L("Referencia:")), 0, 2);
-    pd->addWidget(FDetalle->text(QStringLiteral("FCDE_REFERENCIA"), {}, QStringLiteral("DBReferencia")), 0, 3);
-    pd->addWidget(etiqueta(L("Lote:")), 1, 0);
-    pd->addWidget(DBLote, 1, 1);
-    pd->addWidget(etiqueta(L("F. vence")), 1, 2);
-    pd->addWidget(DBLoteVence, 1, 3);
-    pd->addWidget(etiqueta(L("Cód.Prov:")), 2, 0);
-    pd->addWidget(FDetalle->text(QStringLiteral("FCDE_CODPROV"), {}, QStringLiteral("DBCodprov")), 2, 1);
-    pd->addWidget(etiqueta(L("Stand:")), 2, 2);
-    pd->addWidget(FDetalle->text(QStringLiteral("FCDE_STAND"), {}, QStringLiteral("DBStand")), 2, 3);
-    pd->addWidget(etiqueta(L("Observaciones:")), 3, 0);
-    auto* obs = FDetalle->memo(QStringLiteral("FCDE_OBS"), {}, QStringLiteral("DBObsLinea"));
-    kit::setLines(obs, 2);
-    pd->addWidget(obs, 3, 1, 1, 3);
-    BContinuar = new QPushButton(L("F5:Continuar"), PDetalle);
-    BContinuar->setObjectName(QStringLiteral("BContinuar"));
-    pd->addWidget(BContinuar, 4, 3);
-    cuerpo()->addWidget(PDetalle);
-    panel_linea(PDetalle, DBBodegaLinea, BContinuar);
+    QGridLayout* pd = panel_detalle("PDetalle", PDetalle);
+    bodega_y_lote(FDetalle, pd, DBBodegaLinea, QStringLiteral("FCDE_LOTE"), DBLote, &DBLoteVence);
+    campo_panel(pd, 0, 2, L("Referencia:"), FDetalle->text(QStringLiteral("FCDE_REFERENCIA"), {}, QStringLiteral("DBReferencia")));
+    campo_panel(pd, 2, 0, L("Cód.Prov:"), FDetalle->text(QStringLiteral("FCDE_CODPROV"), {}, QStringLiteral("DBCodprov")));
+    campo_panel(pd, 2, 2, L("Stand:"), FDetalle->text(QStringLiteral("FCDE_STAND"), {}, QStringLiteral("DBStand")));
+    observaciones_linea(FDetalle, pd, 3, QStringLiteral("FCDE_OBS"));
+    BContinuar = continuar_panel(PDetalle, pd, 4, DBBodegaLinea);
     Panel1 = replicacion::panel_progreso(this);
     cuerpo()->addWidget(Panel1);
 
     // ---- buttons and keys
-    BGrabar = boton(L("F2: Grabar"), QStringLiteral("BGrabar"), [this] { grabe(); });
+    BGrabar = boton(L("F2: Grabar"), QStringLiteral("BGrabar"), [this] { grabe_o_oculte_panel(); });
     BEgreso = boton(L("F4: Egreso"), QStringLiteral("BEgreso"), [this] { prepare_egreso(); });
     BOrdensug = boton(L("F7: Orden sug."), QStringLiteral("BOrdensug"), [this] { orden_sugerida(); });
     BUltcompras = boton(L("F12:Ult.Compras"), QStringLiteral("BUltcompras"), [this] { ultimas_compras(); });
     BPrecios = boton(L("S+F8:Precios"), QStringLiteral("BPrecios"), [this] { precios(); });
     separe();
-    BCancelar = boton(L("ESC:Cancelar"), QStringLiteral("BCancelar"), [this] { cancele(); });
-    auto tecla = [this](QKeyCombination k, std::function<void()> accion) {
-        bindKey(k, [this, accion] { acciones(accion); });
-    };
-    tecla(Qt::Key_F2, [this] { grabe(); });
-    tecla(Qt::Key_Escape, [this] { cancele(); });
+    BCancelar = boton(L("ESC:Cancelar"), QStringLiteral("BCancelar"), [this] { cancele_o_oculte_panel(); });
+    teclas_compra(QStringLiteral("FACO_FECHA"), QStringLiteral("FACO_IMPTOS"));
     tecla(Qt::Key_F4, [this] { BEgreso->click(); });
     tecla(Qt::Key_F5, [this] { alterne_panel(); });
-    tecla(Qt::Key_F6, [this] { busque_proveedor(); });
     tecla(Qt::Key_F7, [this] { orden_sugerida(); });
-    tecla(Qt::Key_F8, [this] {
-        existencias(CFactura->field(QStringLiteral("FACO_FECHA")).asDate(), CFactura->field(QStringLiteral("FACO_IMPTOS")).asString());
-    });
-    tecla(Qt::Key_F9, [this] { busque_articulo(); });
-    tecla(Qt::Key_F12, [this] { ultimas_compras(); });
-    tecla(QKeyCombination(Qt::ShiftModifier, Qt::Key_F6), [this] { datos_adicionales(); });
     tecla(QKeyCombination(Qt::ShiftModifier, Qt::Key_F7), [this] { lea_balanza(); });
     tecla(QKeyCombination(Qt::ShiftModifier, Qt::Key_F8), [this] { precios(); });
 
     // Double clicks: the NIT opens the supplier search; the grid's first column the article
     // search, its second to fourth the stock query.
     doble_clic_proveedor(DBNit);
-    doble_clic(DBGridEh1, [this](int columna) {
-        if (columna == 0) {
-            busque_articulo();
-            return true;
-        }
-        if (columna >= 1 && columna <= 3 && !articulo_linea().isEmpty()) {
-            fdm->articulo_consulta = articulo_linea();
-            fdm->fecha_consulta = Tfdm::fecha_texto(CFactura->field(QStringLiteral("FACO_FECHA")).asDate());
-            ventanas::abra(QStringLiteral("TFExistencias"));
-            return true;
-        }
-        return false;
-    });
+    doble_clic_lineas(QStringLiteral("FACO_FECHA"), 1, 3);
     al_salir_rejilla = [this] { asiente_o_descarte_linea(); };
     for (auto [caja_ref, tipo] : {std::pair{DBRemision, 22}, std::pair{DBOrden, 23}, std::pair{DBCotizaci, 25}})
         connect(caja_ref, &QLineEdit::editingFinished, this, [this, tipo = tipo] {
@@ -520,12 +410,8 @@ void Tffactcomp::lea_configuracion() {
     c.consumo_en_costo = si(kFacturacion, L("ARTICULOS"), "IMPOCONSUMO INCLUIDO EN EL PRECIO BASE DE VENTA ANTES DE IVA");
     c.orden_obligatoria = si(kCompras, kFacturas, "ORDEN DE COMPRA OBLIGATORIA");
     c.verificar_orden = si(kCompras, kFacturas, "VERIFICAR CODIGOS DE LA ORDEN");
-    c.k = fdm->configuracion_entero(kCompras, kDocumentos, L("REDONDEO AL MULTIPLO DE DIEZ EN TOTALES"));
-    const QString simplificado =
-        fdm->configuracion(kCompras, kFacturas, L("PORCENTAJE DE RETENCION DE IVA PARA REGIMEN SIMPLIFICADO"));
-    const std::optional<Decimal> porcentaje = Decimal::parse(simplificado);
-    if (!porcentaje) throw ErrorConversion(L("'%1' no es un valor de punto flotante válido").arg(simplificado));
-    c.factor_simplificado = *porcentaje / Decimal(100);
+    c.k = redondeo_totales();
+    c.factor_simplificado = factor_simplificado();
     c.fecha_fija = si(kCompras, kDocumentos, "INHABILITAR FECHA EN DOCUMENTOS");
     c.limitar_orden = fdm->configuracion(kCompras, kDocumentos, L("PERMITIR CANTIDADES MAYORES A LAS ORDENADAS")) ==
                       QLatin1String("NO");
@@ -566,8 +452,12 @@ void Tffactcomp::asigne_reglas() {
     CFactura->onNewRecord = [this](ds::ClientDataset& d) { nueva_factura(d); };
     CFactura->beforePost = [this](ds::ClientDataset& d) { revise_encabezado(d); };
     CFactura->afterPost = [this](ds::ClientDataset&) { asentada_ = true; };
-    regla(CFactura, "PREF_PRE", &Tffactcomp::prefijo_cambiado, this);
-    regla(CFactura, "FACO_NUMERO", &Tffactcomp::numero_cambiado, this);
+    // The save that just ended found the series' interfaces: the check has its answer.
+    reglas_serie_numero(QStringLiteral("FACO_IMPTOS"), &imptos_previo_, DBNumero, QStringLiteral("compra"),
+                        QStringLiteral("Tfdmfact.id_factura"), QStringLiteral("Tfconsfactcomp"),
+                        [this](const QString& prefijo) {
+                            if (prefijo != prefijo_con_interfaz_) fdmcmp->abre_interfaz(kTipo, prefijo, false);
+                        });
     regla(CFactura, "FACO_FECHA", &Tffactcomp::fecha_cambiada, this);
     regla(CFactura, "FACO_FECFAC", &Tffactcomp::fecfac_cambiada, this);
     regla(CFactura, "FACO_VENCE", &Tffactcomp::vence_cambiado, this);
@@ -575,7 +465,7 @@ void Tffactcomp::asigne_reglas() {
     regla(CFactura, "FACO_NUMPROV", &Tffactcomp::numprov_cambiado, this);
     regla(CFactura, "FACO_IMPTOS", &Tffactcomp::imptos_cambiado, this);
     regla(CFactura, "FACO_CONSOLIDA", &Tffactcomp::consolidacion_cambiada, this);
-    CFactura->field(QStringLiteral("BODE_COD")).onChange = [this](ds::Field&) { bodega_cambiada(); };
+    CFactura->field(QStringLiteral("BODE_COD")).onChange = [this](ds::Field&) { bodega_a_lineas(cfg_.bodega_item); };
 
     // The footer's field-change table: what each field resets before the totals are
     // computed again.
@@ -612,39 +502,22 @@ void Tffactcomp::asigne_reglas() {
             throw ds::Abort();
         }
     };
-    CDetalle->onNewRecord = [this](ds::ClientDataset& d) {
-        ++item_;
-        const bool de_la_orden = cfg_.verificar_orden && lineas_de_orden &&
-                                 CFactura->field(QStringLiteral("FACO_CONSOLIDA")).asInt() != 0;
-        d.field(QStringLiteral("FCDE_ITEM")) = de_la_orden ? 0 : item_;
-        d.field(QStringLiteral("FCDE_ANULADO")) = QStringLiteral("N");
-        d.field(QStringLiteral("FCDE_TRANSMIT")) = QStringLiteral("N");
-        for (const char* c : {"FCDE_CANT", "FCDE_PRUNIT", "FCDE_IVAPORC", "FCDE_CONSUMO", "FCDE_DTOPORC", "FCDE_DEVUELTO"})
-            d.field(L(c)) = 0;
-        d.field(QStringLiteral("BODE_COD")) = CFactura->field(QStringLiteral("BODE_COD")).value();
-        EDescorta->clear();
-    };
-    regla(CDetalle, "FCDE_CODBAR", &Tffactcomp::codigo_cambiado, this);
-    regla(CDetalle, "ARTI_COD", &Tffactcomp::articulo_cambiado, this);
-    regla(CDetalle, "FCDE_UNIDAD", &Tffactcomp::unidad_cambiada, this);
-    regla(CDetalle, "FCDE_CANT", &Tffactcomp::cantidad_cambiada, this);
-    regla(CDetalle, "BODE_COD", &Tffactcomp::bodega_linea_cambiada, this);
+    columnas_linea("FCDE");
+    reglas_linea({QStringLiteral("FCDE_CODBAR"), QStringLiteral("FCDE_UNIDAD"), QStringLiteral("FCDE_CANT"), {},
+                  QStringLiteral("FCDE_DTOPORC")},
+                 [this] { calcule_totales(); });
     regla(CDetalle, "FCDE_LOTE", &Tffactcomp::lote_cambiado, this);
     CDetalle->field(QStringLiteral("FCDE_PRUNIT")).onChange = [this](ds::Field&) {
         if (asentada_) calcule_item();
     };
-    CDetalle->field(QStringLiteral("FCDE_DTOPORC")).onChange = [this](ds::Field& f) {
-        if (f.isNull()) {
-            f = 0;
-            return;
-        }
-        calcule_item();
-    };
-    CDetalle->beforePost = [this](ds::ClientDataset& d) { antes_de_grabar_linea(d); };
-    siga_totales([this] { calcule_totales(); });
-    CDetalle->afterScroll = [this](ds::ClientDataset&) {
-        if (!recorriendo) revalide_linea();
-    };
+}
+
+void Tffactcomp::nueva_linea(ds::ClientDataset& d) {
+    ++item_;
+    const bool de_la_orden =
+        cfg_.verificar_orden && lineas_de_orden && CFactura->field(QStringLiteral("FACO_CONSOLIDA")).asInt() != 0;
+    valores_linea(d, "FCDE", de_la_orden ? 0 : item_, {"CANT", "PRUNIT", "IVAPORC", "CONSUMO", "DTOPORC", "DEVUELTO"});
+    EDescorta->clear();
 }
 
 // ==================================================================== new invoice and header checks
@@ -667,15 +540,7 @@ void Tffactcomp::nueva_factura(ds::ClientDataset& d) {
     {
         // The defaults each run the totals' rules: the totals are worked out once, after them.
         Bandera una_vez(calculando_);
-        d.field(QStringLiteral("TIDO_COD")) = kTipo;
-        d.field(QStringLiteral("FACO_ID")) = 0;
-        if (CPrefijo->isActive()) {
-            relea_prefijos();
-            if (!CPrefijo->isEmpty()) d.field(QStringLiteral("PREF_PRE")) = CPrefijo->field(QStringLiteral("PREF_PRE")).value();
-            DBLookupPrefijo->setEnabled(CPrefijo->rowCount() > 1);
-        }
-        if (CBodega->isActive() && !CBodega->isEmpty())
-            d.field(QStringLiteral("BODE_COD")) = CBodega->field(QStringLiteral("BODE_COD")).value();
+        serie_y_bodega(d, DBLookupPrefijo, nullptr);
         const QDate hoy = QDate::currentDate();
         for (const char* c : {"FACO_FECHA", "FACO_FECFAC", "FACO_VENCE", "FACO_DTOFFECHA"}) d.field(L(c)) = hoy;
         for (const char* c : {"FACO_ANULADO", "FACO_TRANSMIT", "FACO_SIMPLIFICADO", "NUMOK", "FACO_DEC1818"})
@@ -727,44 +592,6 @@ void Tffactcomp::revise_encabezado(ds::ClientDataset& d) {
 
 // ==================================================================== header rules
 
-void Tffactcomp::edite() {
-    if (!CFactura->isEditing()) CFactura->edit();
-}
-
-void Tffactcomp::prefijo_cambiado(ds::Field& f) {
-    const QString prefijo = f.asString();
-    if (!CPrefijo->locate(QStringLiteral("PREF_PRE"), prefijo)) return;
-    CFactura->field(QStringLiteral("FACO_NUMERO")) = CPrefijo->field(QStringLiteral("PREF_ACTUAL")).value();
-    imptos_previo_ = CPrefijo->field(QStringLiteral("PREF_IVAINC")).asString();
-    CFactura->field(QStringLiteral("FACO_IMPTOS")) = imptos_previo_;
-    DBNumero->setReadOnly(CPrefijo->field(QStringLiteral("PREF_AUTO")).asString() == QLatin1String("S"));
-    // The save that just ended found this series' interfaces: the check has its answer.
-    if (prefijo != prefijo_con_interfaz_) fdmcmp->abre_interfaz(kTipo, prefijo, false);
-}
-
-void Tffactcomp::numero_cambiado(ds::Field& f) {
-    const QString numero = f.asString();
-    const QString prefijo = CFactura->field(QStringLiteral("PREF_PRE")).asString();
-    if (numero.size() <= 5) {
-        f = Tfdm::complete_numero(numero);   // the rule runs again on the padded number
-        return;
-    }
-    DBGridEh1->setExportFileName(QStringLiteral("compra") + prefijo + numero);
-    // A new document's proposal has just found this number free.
-    if (numero_probado(numero)) return;
-    const fb::Value actual = CPrefijo->lookup(QStringLiteral("PREF_PRE"), {fb::Value(prefijo)}, QStringLiteral("PREF_ACTUAL"));
-    if (fdm->valide_numero(kTipo, prefijo, actual.toString(), f)) {
-        if (!fdmfact->id_factura.isEmpty()) {
-            ventanas::abra(QStringLiteral("Tfconsfactcomp"));
-            f = actual;
-        } else if (f.asString() == numero) {
-            numero_libre(numero);
-        }
-    } else {
-        f = QString();   // padded again to "000000" and checked like any number
-    }
-}
-
 void Tffactcomp::fecha_cambiada(ds::Field& f) {
     const QDate antes = f.asDate();
     fdm->valide_fecha(f);
@@ -806,42 +633,21 @@ void Tffactcomp::muestre_dias(const QString& texto, bool regla) {
 void Tffactcomp::dias_cambiados() {
     const ds::Field& fecfac = CFactura->field(QStringLiteral("FACO_FECFAC"));
     if (dias_.isEmpty() || fecfac.isNull() || !CFactura->isActive()) return;
-    edite();
+    edite_cabecera();
     CFactura->field(QStringLiteral("FACO_VENCE")) = fecfac.asDate().addDays(dias_.toInt());
 }
 
 void Tffactcomp::proveedor_cambiado(ds::Field& f) {
     const QString nit = f.asString();
-    if (nit.isEmpty()) return;
-    if (nit.startsWith(u'?')) {
-        fdmter->busqueda_tercero = nit.mid(1);
-        fdm->modo_consulta = false;
-        ventanas::abra(QStringLiteral("Tfbuscprove"));
-        return;
-    }
-    if (CFactura->field(QStringLiteral("FACO_CONSOLIDA")).asInt() != 0) {
-        if (!kit::dialogs::askDestructive(L("Hay un documento relacionado previamente digitado se perderá la relacion con este "
-                                            "documento. Desea borrar los items previamente digitados?"),
-                                          this))
-            return;
-        CFactura->field(QStringLiteral("FACO_CONSOLIDA")) = 0;
+    if (nit.isEmpty() || busqueda_proveedor(nit, true)) return;
+    const bool sigue = suelte_relacion(QStringLiteral("FACO_CONSOLIDA"), [this] {
         for (const char* c : {"FACO_COTIZACI", "FACO_ORDEN", "FACO_REMISION"}) CFactura->field(L(c)).clear();
         borre_lineas();
-    }
-    Tfdmter::Campos campos;
-    campos.retefte = &CFactura->field(QStringLiteral("FACO_RTFTEPORC"));
-    campos.reteiva = &CFactura->field(QStringLiteral("FACO_RTIVAPOR"));
-    campos.reteica = &CFactura->field(QStringLiteral("FACO_RTICAPOR"));
-    campos.retecree = &CFactura->field(QStringLiteral("FACO_RTCREE"));
-    campos.simplificado = &CFactura->field(QStringLiteral("FACO_SIMPLIFICADO"));
-    const QString nombre = fdmter->valide_proveedor_ret(nit, campos);
-    ENombre->setText(nombre);
-    if (nombre.isEmpty()) {
-        kit::dialogs::information(kSinProveedor, this);
-        f.clear();
-        DBNit->setFocus();
-        return;
-    }
+    });
+    static const ColumnasRetencion retencion{QStringLiteral("FACO_RTFTEPORC"), QStringLiteral("FACO_RTIVAPOR"),
+                                             QStringLiteral("FACO_RTICAPOR"), QStringLiteral("FACO_RTCREE"),
+                                             QStringLiteral("FACO_SIMPLIFICADO")};
+    if (!sigue || !nombre_proveedor(f, ENombre, DBNit, &retencion)) return;
     CBorrar->openSql(L("select prov_diaspago, prov_exento, prov_dto, prov_fomento, prov_contado from proveedores "
                        "where terc_nit = :NIT"),
                      {{QStringLiteral("NIT"), nit}});
@@ -857,13 +663,9 @@ void Tffactcomp::proveedor_cambiado(ds::Field& f) {
         CFactura->field(QStringLiteral("FACO_DTOPORC")) = dto;
     }
     CBorrar->close();
-    if (CFactura->field(QStringLiteral("FACO_SIMPLIFICADO")).asString() == QLatin1String("S"))
-        CFactura->field(QStringLiteral("FACO_IMPTOS")) = QStringLiteral("N");
-    if (cfg_.ret_articulo) CFactura->field(QStringLiteral("FACO_RTFTEPORC")) = 0;
-    CBorrar->openSql(L("select * from busqueda_compromisos_prv(:NIT, 'N')"), {{QStringLiteral("NIT"), nit}});
-    const bool compromisos = !CBorrar->isEmpty();
-    CBorrar->close();
-    if (compromisos) entregue(fdmter->nit_elegido, nit, QStringLiteral("Tfbusccomproprv"));
+    regimen_proveedor(QStringLiteral("FACO_SIMPLIFICADO"), QStringLiteral("FACO_IMPTOS"),
+                      cfg_.ret_articulo ? QStringLiteral("FACO_RTFTEPORC") : QString());
+    compromisos_proveedor(nit, *CBorrar);
 }
 
 void Tffactcomp::numprov_cambiado(ds::Field& f) {
@@ -896,7 +698,7 @@ bool Tffactcomp::repita_numprov(ds::Field& f, bool al_grabar) {
     if (!al_grabar || prohibir || visto != numprov_avisado_)
         kit::dialogs::information(L("La factura de compra No. ") + otra + L(" ya tiene ese número de proveedor."), this);
     if (prohibir) {
-        edite();
+        edite_cabecera();
         f.clear();
     }
     return !prohibir;
@@ -909,18 +711,8 @@ void Tffactcomp::moneda_cambiada() {
     const fb::Value tasa = fdm->Velmora.scalar(
         L("select taca_valor from tasa_cambio_moneda where timo_cod = ? and taca_fecha = ?"),
         {moneda.toInt(), CFactura->field(QStringLiteral("FACO_FECHA")).value()});
-    edite();
+    edite_cabecera();
     CFactura->field(QStringLiteral("FACO_TRM")) = tasa.isNull() ? fb::Value(1) : tasa;
-}
-
-void Tffactcomp::bodega_cambiada() {
-    if (CDetalle->isEmpty()) return;
-    if (cfg_.bodega_item &&
-        !kit::dialogs::ask(L("Hay artículos registrados en la bodega anterior, actualizar el detalle a la nueva bodega?"),
-                           this))
-        return;
-    const fb::Value bodega = CFactura->field(QStringLiteral("BODE_COD")).value();
-    recorra_lineas([&] { CDetalle->field(QStringLiteral("BODE_COD")) = bodega; });
 }
 
 void Tffactcomp::imptos_cambiado(ds::Field& f) {
@@ -940,30 +732,16 @@ void Tffactcomp::imptos_cambiado(ds::Field& f) {
 }
 
 void Tffactcomp::consolidacion_cambiada(ds::Field& f) {
-    const int nueva = int(f.asInt());
-    if (nueva == consolidacion_) return;
-    if (consolidacion_ != 0) {
-        const int tipo = consolidacion::tipo_corrida(consolidacion_, kTipo);
+    cambie_corrida(f, consolidacion_, [this](int anterior) {
+        const int tipo = consolidacion::tipo_corrida(anterior, kTipo);
         const char* referencia = tipo == 22 ? "FACO_REMISION" : tipo == 23 ? "FACO_ORDEN" : tipo == 25 ? "FACO_COTIZACI" : nullptr;
         if (referencia) CFactura->field(L(referencia)).clear();
-        borre_consolidacion(consolidacion_);
-    }
-    consolidacion_ = nueva;
-}
-
-void Tffactcomp::borre_consolidacion(int id) {
-    consolidacion::borre_corrida(id);
+    });
 }
 
 void Tffactcomp::borre_lineas() {
-    QScopedValueRollback<bool> b(recorriendo, true);
-    if (CDetalle->isEditing()) CDetalle->cancel();
-    while (!CDetalle->isEmpty()) {
-        CDetalle->first();
-        CDetalle->remove();
-    }
+    vacie_lineas();
     item_ = 0;
-    DBGridEh1->clearFooters();
 }
 
 // ==================================================================== line rules
@@ -1076,12 +854,7 @@ void Tffactcomp::lea_pendientes(const QString& articulo, const QString& bodega) 
 
 void Tffactcomp::marque_lote(bool lote) {
     lote_ = lote;
-    DBLote->setEnabled(lote);
-    DBLoteVence->setEnabled(lote);
-    DBGridEh1->columnByField(QStringLiteral("FCDE_LOTE"))->setReadOnly(!lote);
-    DBGridEh1->columnByField(QStringLiteral("LOTE_VENCE"))->setReadOnly(!lote);
-    const QString bodega = CDetalle->field(QStringLiteral("BODE_COD")).asString();
-    if (lote && !bodega.isEmpty() && !fdmArt->bodega_lote(bodega)) CDetalle->field(QStringLiteral("FCDE_LOTE")) = QStringLiteral("1");
+    marque_lote_linea(lote, QStringLiteral("FCDE_LOTE"), DBLote, DBLoteVence);
 }
 
 void Tffactcomp::articulo_cambiado(ds::Field& f) {
@@ -1103,14 +876,8 @@ void Tffactcomp::articulo_cambiado(ds::Field& f) {
     fomp = CFactura->field(QStringLiteral("FACO_CKFOM")).asString() == QLatin1String("S") ? fomento : Decimal();
     const QString bodega = CDetalle->field(QStringLiteral("BODE_COD")).asString();
     if (!bodega.isEmpty()) {
-        if (cfg_.bodega_grupo && !fdmArt->grupo_bodega(art, bodega)) {
-            kit::dialogs::information(L("Artículo no válido en la bodega ") + bodega, this);
-            f.clear();
-            CDetalle->field(QStringLiteral("FCDE_CODBAR")).clear();
-            return;
-        }
-        ds::Field& stand = CDetalle->field(QStringLiteral("FCDE_STAND"));
-        if (stand.asString().isEmpty()) stand = fdmArt->stand_articulo(art, bodega);
+        if (!articulo_en_bodega(f, bodega, cfg_.bodega_grupo, QStringLiteral("FCDE_CODBAR"))) return;
+        stand_linea(art, bodega, QStringLiteral("FCDE_STAND"));
     }
     const QDate fecha = CFactura->field(QStringLiteral("FACO_FECHA")).asDate();
     CDetalle->field(QStringLiteral("FecMin")) = fecha.addDays(vida);
@@ -1120,16 +887,11 @@ void Tffactcomp::articulo_cambiado(ds::Field& f) {
 }
 
 void Tffactcomp::unidad_cambiada(ds::Field& f) {
-    const QString art = articulo_linea();
-    if (f.asString().isEmpty() || art.isEmpty()) return;
-    const QString antes = f.asString();
-    fdmArt->valide_unidad(art, f);
-    if (f.asString() != antes) return;   // replaced: the rule ran for the article's unit
-    const Decimal factor = fdmArt->factor_unidad(art, f.asString());
-    CDetalle->field(QStringLiteral("FCDE_FACTOR")) = factor;
+    const std::optional<Decimal> unidad = unidad_digitada(f, QStringLiteral("FCDE_FACTOR"));
+    if (!unidad) return;
+    const Decimal factor = *unidad;
     impuestos_linea();
-    const Decimal costo = fdmter->precio_proveedor(CFactura->field(QStringLiteral("TERC_NIT")).asString(), art,
-                                                   CFactura->field(QStringLiteral("FACO_FECHA")).asDate());
+    const Decimal costo = costo_proveedor(QStringLiteral("FACO_FECHA"));
     const bool incluidos = CFactura->field(QStringLiteral("FACO_IMPTOS")).asString() == QLatin1String("S");
     CDetalle->field(QStringLiteral("FCDE_PRUNIT")) =
         montos_compra::costo_unitario(costo, factor, CDetalle->field(QStringLiteral("FCDE_IVAPORC")).asDecimal(), incluidos,
@@ -1179,35 +941,24 @@ void Tffactcomp::bodega_linea_cambiada(ds::Field& f) {
     }
     const QString art = articulo_linea();
     if (!art.isEmpty()) {
-        if (es_lote(art) && !fdmArt->bodega_lote(bodega)) CDetalle->field(QStringLiteral("FCDE_LOTE")) = QStringLiteral("1");
-        ds::Field& stand = CDetalle->field(QStringLiteral("FCDE_STAND"));
-        if (stand.asString().isEmpty()) stand = fdmArt->stand_articulo(art, bodega);
+        lote_uno(art, bodega, QStringLiteral("FCDE_LOTE"));
+        stand_linea(art, bodega, QStringLiteral("FCDE_STAND"));
     }
     calcule_item();
 }
 
 void Tffactcomp::calcule_item() {
     if (!CDetalle->isEditing()) return;
-    auto dec = [this](const char* c) { return CDetalle->field(L(c)).asDecimal(); };
-    montos_compra::Linea l;
-    l.cantidad = dec("FCDE_CANT");
-    l.costo = dec("FCDE_PRUNIT");
-    l.dto_porc = dec("FCDE_DTOPORC");
-    l.iva_porc = dec("FCDE_IVAPORC");
-    l.consumo = dec("FCDE_CONSUMO");
-    if (!CDetalle->field(QStringLiteral("FCDE_FOMP")).isNull()) l.fomento_porc = dec("FCDE_FOMP");
-    l.imptos_incluidos = CFactura->field(QStringLiteral("FACO_IMPTOS")).asString() != QLatin1String("N");
-    l.simplificado = CFactura->field(QStringLiteral("FACO_SIMPLIFICADO")).asString() == QLatin1String("S");
+    montos_compra::Linea l = linea_montos(QStringLiteral("FACO_IMPTOS"), QStringLiteral("FACO_SIMPLIFICADO"));
+    const ds::Field& fomento = CDetalle->field(QStringLiteral("FCDE_FOMP"));
+    if (!fomento.isNull()) l.fomento_porc = fomento.asDecimal();
     if (l.simplificado) {
         l.sobre_base = subtotal_ > bases_proveedor(CFactura->field(QStringLiteral("TERC_NIT")).asString()).rtfte;
         l.factor_simplificado = cfg_.factor_simplificado;
     }
     const montos_compra::MontosLinea m = montos_compra::calcule_item(l);
-    CDetalle->field(QStringLiteral("FCDE_DTOMONTO")) = m.dto_unitario;
     CDetalle->field(QStringLiteral("FCDE_FOMM")) = m.fomento;
-    CDetalle->field(QStringLiteral("FCDE_IVAMONTO")) = m.iva;
-    CDetalle->field(QStringLiteral("FCDE_TOTAL")) = m.total;
-    linea_calculada();
+    escriba_montos(m);
 }
 
 void Tffactcomp::valide_cantorden() {
@@ -1216,26 +967,17 @@ void Tffactcomp::valide_cantorden() {
     if (!cfg_.limitar_orden || vacio_o_cero(cantidad) || unidad.isEmpty() || !lineas_de_orden ||
         id_orden == QLatin1String("0"))
         return;
-    const QString art = articulo_linea();
-    lea_pendientes(art, CDetalle->field(QStringLiteral("BODE_COD")).asString());
-    if (CArticfact->isEmpty()) {
-        CArticfact->close();
-        kit::dialogs::information(L("El artículo indicado no fue ordenado en esa bodega."), this);
-        CDetalle->field(QStringLiteral("ARTI_COD")).clear();
-        CDetalle->field(QStringLiteral("FCDE_CODBAR")).clear();
-        return;
+    lea_pendientes(articulo_linea(), CDetalle->field(QStringLiteral("BODE_COD")).asString());
+    std::optional<PendienteLinea> pendiente;
+    if (!CArticfact->isEmpty()) {
+        const QString codigo = CDetalle->field(QStringLiteral("FCDE_CODBAR")).asString();
+        if (CArticfact->recordCount() > 1 && !CArticfact->locate(QStringLiteral("COFA_CODBAR"), codigo)) CArticfact->first();
+        pendiente = PendienteLinea{CArticfact->field(QStringLiteral("COFA_CANT")).asDecimal(),
+                                   CArticfact->field(QStringLiteral("COFA_UNIDAD")).value()};
     }
-    const QString codigo = CDetalle->field(QStringLiteral("FCDE_CODBAR")).asString();
-    if (CArticfact->recordCount() > 1 && !CArticfact->locate(QStringLiteral("COFA_CODBAR"), codigo)) CArticfact->first();
-    const Decimal pendiente = CArticfact->field(QStringLiteral("COFA_CANT")).asDecimal();
-    const fb::Value unidad_pendiente = CArticfact->field(QStringLiteral("COFA_UNIDAD")).value();
     CArticfact->close();
-    if (pendiente * fdmArt->factor_unidad(art, unidad_pendiente.toString()) <
-        cantidad.asDecimal() * fdmArt->factor_unidad(art, unidad)) {
-        kit::dialogs::information(kMayorOrdenado, this);
-        CDetalle->field(QStringLiteral("FCDE_UNIDAD")) = unidad_pendiente;
-        CDetalle->field(QStringLiteral("FCDE_CANT")) = pendiente;
-    }
+    limite_ordenado(pendiente, QStringLiteral("FCDE_CANT"), QStringLiteral("FCDE_UNIDAD"),
+                    {QStringLiteral("ARTI_COD"), QStringLiteral("FCDE_CODBAR")});
 }
 
 void Tffactcomp::antes_de_grabar_linea(ds::ClientDataset& d) {
@@ -1243,16 +985,7 @@ void Tffactcomp::antes_de_grabar_linea(ds::ClientDataset& d) {
     const QString art = d.field(QStringLiteral("ARTI_COD")).asString();
     const ds::Field& cantidad = d.field(QStringLiteral("FCDE_CANT"));
     if (!art.isEmpty() && !vacio_o_cero(cantidad)) {
-        if (es_lote(art)) {
-            if (d.field(QStringLiteral("FCDE_LOTE")).asString().isEmpty()) {
-                kit::dialogs::information(kSinLote, this);
-                throw ds::Abort();
-            }
-            if (d.field(QStringLiteral("LOTE_VENCE")).isNull()) {
-                kit::dialogs::information(L("Debe indicar la fecha de vencimiento del lote."), this);
-                throw ds::Abort();
-            }
-        }
+        exija_lote(d, QStringLiteral("FCDE_LOTE"), true);
         return;
     }
     if (!art.isEmpty() && cfg_.cant_cero) return;   // an article with quantity 0 may stay
@@ -1261,49 +994,45 @@ void Tffactcomp::antes_de_grabar_linea(ds::ClientDataset& d) {
 }
 
 void Tffactcomp::revalide_linea() {
-    if (!asentada_ || CDetalle->isEditing() || CDetalle->isEmpty()) return;
-    // A saved invoice still in the datasets (its lines hold no row keys there) is never
-    // edited again: only the invoice being captured is.
-    if (CFactura->field(QStringLiteral("FACO_ID")).asInt() != 0 && !CFactura->hasChanges()) return;
-    const QString art = articulo_linea();
-    if (art.isEmpty()) return;
-    CDetalle->edit();
-    Bandera sin_espera(fdm->sin_mensaje_espera);
-    marque_lote(fdmArt->valide_articulo(CDetalle->field(QStringLiteral("FCDE_CODBAR")).asString(),
-                                        CDetalle->field(QStringLiteral("ARTI_COD")),
-                                        CDetalle->field(QStringLiteral("FCDE_DESC")),
-                                        CDetalle->field(QStringLiteral("FCDE_UNIDAD"))));
+    if (!linea_a_revalidar(asentada_, QStringLiteral("FACO_ID"))) return;
+    revalide_articulo(QStringLiteral("FCDE_CODBAR"), QStringLiteral("FCDE_DESC"), QStringLiteral("FCDE_UNIDAD"), DBDesc,
+                      unidades_, false, [this](const QString& art) {
+                          EUltcosto->setText(cifra(fdmArt->ultimo_costo(
+                              art, CDetalle->field(QStringLiteral("FCDE_UNIDAD")).asString(),
+                              CFactura->field(QStringLiteral("FACO_FECHA")).asDate())));
+                      });
+}
+
+void Tffactcomp::muestre_descorta(const QString& art) {
     EDescorta->setText(fdmArt->descorta_articulo(art));
-    DBDesc->setReadOnly(!fdmArt->descvar_articulo(art));
+}
+
+void Tffactcomp::impuestos_y_consumo() {
     impuestos_linea();
-    CDetalle->field(QStringLiteral("FCDE_CONSUMO")) = montos_compra::consumo_linea(
-        consumo_base_, CDetalle->field(QStringLiteral("FCDE_CANT")).asDecimal(),
-        CDetalle->field(QStringLiteral("FCDE_FACTOR")).asDecimal());
-    fdmArt->lista_unidades(art, unidades_);
-    DBGridEh1->columnByField(QStringLiteral("FCDE_UNIDAD"))->setPickList(unidades_);
-    EUltcosto->setText(cifra(fdmArt->ultimo_costo(art, CDetalle->field(QStringLiteral("FCDE_UNIDAD")).asString(),
-                                                  CFactura->field(QStringLiteral("FACO_FECHA")).asDate())));
+    CDetalle->field(QStringLiteral("FCDE_CONSUMO")) =
+        montos_compra::consumo_linea(consumo_base_, CDetalle->field(QStringLiteral("FCDE_CANT")).asDecimal(),
+                                     CDetalle->field(QStringLiteral("FCDE_FACTOR")).asDecimal());
 }
 
 // ==================================================================== totals
 
 void Tffactcomp::calcule_totales() {
-    if (calculando_ || !CFactura->isActive() || !CDetalle->isActive()) return;
-    Bandera guarda(calculando_);
-    edite();
+    una_vez(calculando_, [this] { sume_pie(); });
+}
+
+void Tffactcomp::sume_pie() {
+    static const ColumnasPie columnas_pie{
+        QStringLiteral("FACO_DTOPORC"),   QStringLiteral("FACO_DTOMONTO"),   QStringLiteral("FACO_ADICIONAL"),
+        QStringLiteral("FACO_EXTRA"),     QStringLiteral("FACO_DEGUELLO"),   QStringLiteral("FACO_IVAMONTO"),
+        QStringLiteral("FACO_FOMENTO"),   QStringLiteral("FACO_TOTAL"),      QStringLiteral("FACO_RTFTEPORC"),
+        QStringLiteral("FACO_RTFTEMONTO"), QStringLiteral("FACO_RTIVAPOR"),  QStringLiteral("FACO_RTIVAMONTO"),
+        QStringLiteral("FACO_RTICAPOR"),  QStringLiteral("FACO_RTICAMONTO"), QStringLiteral("FACO_RTCREE"),
+        QStringLiteral("FACO_RTCREEM")};
+    edite_cabecera();
     ds::ClientDataset& h = *CFactura;
-    auto dec = [&h](const char* c) { return h.field(L(c)).asDecimal(); };
-    montos_compra::Pie p{dec("FACO_DTOPORC"), dec("FACO_DTOMONTO"), dec("FACO_ADICIONAL"), dec("FACO_EXTRA"),
-                         dec("FACO_DEGUELLO"), dec("FACO_IVAMONTO"), dec("FACO_FOMENTO"), dec("FACO_TOTAL"),
-                         dec("FACO_RTFTEPORC"), dec("FACO_RTFTEMONTO"), dec("FACO_RTIVAPOR"), dec("FACO_RTIVAMONTO"),
-                         dec("FACO_RTICAPOR"), dec("FACO_RTICAMONTO"), dec("FACO_RTCREE"), dec("FACO_RTCREEM")};
-    auto suma = [this](const char* nombre) -> std::optional<Decimal> {
-        const fb::Value v = CDetalle->aggregate(L(nombre));
-        if (v.isNull()) return std::nullopt;
-        return v.toDecimal();
-    };
-    const montos_compra::SumasLineas sumas{suma("SumTotal"), suma("SumIva"), suma("SumConsumo"), suma("SumDtoit"),
-                                           suma("SumFomento")};
+    montos_compra::Pie p = pie_cabecera(columnas_pie);
+    const montos_compra::SumasLineas sumas{suma_lineas("SumTotal"), suma_lineas("SumIva"), suma_lineas("SumConsumo"),
+                                           suma_lineas("SumDtoit"), suma_lineas("SumFomento")};
     const QString nit = h.field(QStringLiteral("TERC_NIT")).asString();
     montos_compra::ReglasPie reglas;
     reglas.k = cfg_.k;
@@ -1320,17 +1049,7 @@ void Tffactcomp::calcule_totales() {
     else if (cfg_.ret_articulo)
         por_articulo = [this](Decimal) { return retencion_articulos(); };
     const montos_compra::ResultadoPie r = montos_compra::calcule_totales(p, sumas, reglas, subtotal_, por_articulo);
-    {
-        ds::RulesSuspended sin_reglas(h);   // the computation applied their effects itself
-        h.field(QStringLiteral("FACO_DTOMONTO")) = p.dto_monto;
-        h.field(QStringLiteral("FACO_IVAMONTO")) = p.iva;
-        h.field(QStringLiteral("FACO_TOTAL")) = p.total;
-        h.field(QStringLiteral("FACO_FOMENTO")) = p.fomento;
-        h.field(QStringLiteral("FACO_RTFTEMONTO")) = p.rtfte;
-        h.field(QStringLiteral("FACO_RTIVAMONTO")) = p.rtiva;
-        h.field(QStringLiteral("FACO_RTICAMONTO")) = p.rtica;
-        h.field(QStringLiteral("FACO_RTCREEM")) = p.rtcree;
-    }
+    escriba_pie(columnas_pie, p);
     subtotal_ = r.subtotal;
     ESubtotal->setText(cifra(subtotal_));
     if (r.neto) {
@@ -1353,20 +1072,8 @@ std::optional<Decimal> Tffactcomp::retencion_articulos() {
     auto tasa_de = [](const QString& art) {
         return fdm->Velmora.scalar(L("select coar_rtfte from contabil_articulo where arti_cod = ?"), {art}).toDecimal();
     };
-    const Decimal tasa = tasa_de(articulo_linea());
-    std::vector<montos_compra::LineaRetencion> filas;
-    recorra_lineas([&] {
-        auto dec = [this](const char* c) { return CDetalle->field(L(c)).asDecimal(); };
-        filas.push_back({tasa_de(articulo_linea()), dec("FCDE_TOTAL") - dec("FCDE_IVAMONTO") - dec("FCDE_CONSUMO"), dec("rtfte")});
-    });
-    montos_compra::retencion_por_articulo(filas, tasa, base);
-    Decimal total;
-    size_t i = 0;
-    recorra_lineas([&] {
-        CDetalle->field(QStringLiteral("rtfte")) = filas[i].rtfte;
-        total += filas[i++].rtfte;
-    });
-    return total;
+    return retencion_por_articulo(tasa_de, tasa_de(articulo_linea()), base, QStringLiteral("FCDE_TOTAL"),
+                                  QStringLiteral("FCDE_IVAMONTO"), QStringLiteral("FCDE_CONSUMO"));
 }
 
 void Tffactcomp::monto_cambiado(ds::Field& f, const std::function<void()>& antes) {
@@ -1403,14 +1110,6 @@ void Tffactcomp::pronto_pago_monto(ds::Field& f) {
 
 // ==================================================================== keys and buttons
 
-void Tffactcomp::grabe() {
-    if (panel_visible()) {
-        oculte_panel();
-        return;
-    }
-    grabar();
-}
-
 // Steps 1 to 4 of the save: the line being edited, the lines, the simplified regime, the
 // accounting interface. The frame then gives the id (the header checks run as it is
 // posted) and applies header and lines at once.
@@ -1428,8 +1127,7 @@ bool Tffactcomp::prepare_grabacion() {
         calcule_totales();
     }
     if (!repita_numprov(CFactura->field(QStringLiteral("FACO_NUMPROV")), true)) return false;
-    interfaz_ = fdmcmp->abre_interfaz(kTipo, CFactura->field(QStringLiteral("PREF_PRE")).asString(), true);
-    return interfaz_ != 0;
+    return abra_interfaz();
 }
 
 // After the write: each later step runs whatever the one before did (a failure is
@@ -1463,13 +1161,7 @@ void Tffactcomp::tras_grabar_factura(const std::function<void()>& nuevo) {
     acciones([&] { egreso->grabe(id, factura); });
     nuevo();   // the stored number shown, a new invoice
     acciones([this] { egreso->reinicie(); });
-    acciones([&] {
-        if (CFactura->field(QStringLiteral("PREF_PRE")).asString() != prefijo &&
-            CPrefijo->locate(QStringLiteral("PREF_PRE"), prefijo)) {
-            edite();
-            CFactura->field(QStringLiteral("PREF_PRE")) = prefijo;
-        }
-    });
+    vuelva_a_serie(prefijo);
     DBNumero->setFocus();
 }
 
@@ -1523,19 +1215,6 @@ void Tffactcomp::copie_existencias(int id, const QString& prefijo, const QString
     copia_existencias::copie(d, copia_existencias::entrada_factura(id, d.prefijo));
 }
 
-void Tffactcomp::cancele() {
-    if (panel_visible()) {
-        oculte_panel();
-        return;
-    }
-    closeWindow();
-}
-
-void Tffactcomp::orden_sugerida() {
-    fdmArt->bodega_consulta = CFactura->field(QStringLiteral("BODE_COD")).asString();
-    entregue(fdmter->nit_elegido, CFactura->field(QStringLiteral("TERC_NIT")).asString(), QStringLiteral("Tfordensugerida"));
-}
-
 void Tffactcomp::lea_balanza() {
     if (!CDetalle->isActive() || (CDetalle->isEmpty() && !CDetalle->isEditing())) return;
     const std::optional<qint64> peso = peso_balanza();
@@ -1573,15 +1252,6 @@ void Tffactcomp::salga_referencia(int tipo) {
     *ultima(tipo) = CFactura->field(L(campo_referencia(tipo))).asString();
 }
 
-QString Tffactcomp::bodega_a_traer() {
-    const QString bodega = CFactura->field(QStringLiteral("BODE_COD")).asString();
-    if (kit::dialogs::ask(L("Puede traer solamente los items de la Bodega ") + bodega +
-                              L(" o todos los items de la orden. Traer todos los items?"),
-                          this))
-        return {};
-    return bodega;
-}
-
 void Tffactcomp::traiga_documento_relacionado(int tipo, const QString& texto) {
     lineas_de_remisiones = false;
     if (tipo == 23) lineas_de_orden = true;
@@ -1600,7 +1270,7 @@ void Tffactcomp::traiga_documento_relacionado(int tipo, const QString& texto) {
         return;
     }
     // The header values of the source.
-    edite();
+    edite_cabecera();
     auto copie = [&](const char* destino, const char* origen) {
         CFactura->field(L(destino)) = fuente->valor(L(origen));
     };
@@ -1621,17 +1291,13 @@ void Tffactcomp::traiga_documento_relacionado(int tipo, const QString& texto) {
     copie("FACO_DTOPORC", col("_DTOPORC"));
     copie("FACO_ADICIONAL", col("_ADICIONAL"));
     copie("FACO_EXTRA", col("_EXTRA"));
-    if (!CDetalle->isEmpty() || CDetalle->isEditing()) {
-        const char* pregunta =
-            tipo == 22 ? "Perderá los items actuales y se reemplazarán por los del documento seleccionado. Continuar?"
-            : tipo == 23 ? "Perderá los items actuales y se reemplazarán por los items de la orden. Continuar?"
-                         : "Perderá los items actuales y se reemplazarán por los items de la cotización. Continuar?";
-        if (!kit::dialogs::askDestructive(L(pregunta), this)) return;
-        borre_lineas();
-        calcule_totales();
-    }
+    const char* pregunta =
+        tipo == 22 ? "Perderá los items actuales y se reemplazarán por los del documento seleccionado. Continuar?"
+        : tipo == 23 ? "Perderá los items actuales y se reemplazarán por los items de la orden. Continuar?"
+                     : "Perderá los items actuales y se reemplazarán por los items de la cotización. Continuar?";
+    if (!reemplace_lineas(L(pregunta), [this] { borre_lineas(); }, [this] { calcule_totales(); })) return;
     const int corrida = consolidacion::nueva_corrida(kTipo, {{tipo, fuente->id}});
-    edite();
+    edite_cabecera();
     CFactura->field(QStringLiteral("FACO_CONSOLIDA")) = corrida;
     if (tipo == 23 && cfg_.verificar_orden) return;   // the user types each code (the order's lines follow it)
     const QString bodega = tipo == 23 ? bodega_a_traer() : QString();
@@ -1717,28 +1383,17 @@ void Tffactcomp::consolide_factura() {
     lineas_de_remisiones = false;
     const int tipo = fdm->tipo_documento.toInt();
     tipo_consolidado = tipo;
-    fdm->tipo_destino = QString::number(kTipo);
-    fdmter->nit_consulta = CFactura->field(QStringLiteral("TERC_NIT")).asString();
-    fdm->fecha_documento = Tfdm::fecha_texto(CFactura->field(QStringLiteral("FACO_FECHA")).asDate());
-    const int r = ventanas::abra_modal(QStringLiteral("Tfdocxproveedor"), this);
-    fdmter->nit_consulta.clear();
-    fdm->fecha_documento.clear();
+    const int r = documentos_proveedor(QStringLiteral("FACO_FECHA"));
     const char* referencia = campo_referencia(tipo);
     if (r == kit::Chosen) {
         id_orden = QStringLiteral("0");
-        const bool con_lineas = !CDetalle->isEmpty();
-        const std::optional<int> elegida = consolidacion::corrida_elegida(con_lineas, this);
+        const std::optional<int> elegida =
+            tome_corrida(QStringLiteral("FACO_CONSOLIDA"), [this] { borre_lineas(); }, [this] { calcule_totales(); });
         if (!elegida) {
             DBGridEh1->setFocus();
             return;
         }
         const int corrida = *elegida;
-        if (con_lineas) {
-            borre_lineas();
-            calcule_totales();
-        }
-        edite();
-        CFactura->field(QStringLiteral("FACO_CONSOLIDA")) = corrida;
         if (tipo == 23) {
             traer_al_salir = false;
             CFactura->field(QStringLiteral("FACO_ORDEN")).clear();
@@ -1747,19 +1402,16 @@ void Tffactcomp::consolide_factura() {
         const QString lista = corrida != 0 ? consolidacion::referencias(corrida) : QString();
         if (!lista.isEmpty()) CFactura->field(L(referencia)) = lista;
         *ultima(tipo) = CFactura->field(L(referencia)).asString();
-        const bool sumar = si(kCompras, kDocumentos, L("SUMAR CANTIDADES PENDIENTES AL CONSOLIDAR DOCUMENTOS"));
-        for (const char* c : {"FCDE_CANT", "FCDE_UNIDAD"}) DBGridEh1->columnByField(L(c))->setReadOnly(sumar);
-        bool completo = true;
-        if (corrida != 0) {
-            completo = sumar ? cargue_sumados(consolidacion::pendientes_sumados(corrida))
-                             : cargue_pendientes(consolidacion::pendientes(corrida, bodega_a_traer()), tipo, true);
-        }
+        const bool completo = cargue_corrida(
+            corrida, QStringLiteral("FCDE_CANT"), QStringLiteral("FCDE_UNIDAD"),
+            [this](const auto& filas) { return cargue_sumados(filas); },
+            [this, tipo](const auto& filas) { return cargue_pendientes(filas, tipo, true); });
         if (completo) {
             if (tipo == 22) lineas_de_remisiones = true;
             calcule_totales();
         }
     } else if (r == Tfdocxproveedor_uno) {
-        edite();
+        edite_cabecera();
         if (tipo != 25) traer_al_salir = true;
         CFactura->field(L(referencia)) = fdm->documentos_elegidos;
         fdm->documentos_elegidos.clear();
@@ -1769,12 +1421,6 @@ void Tffactcomp::consolide_factura() {
 }
 
 void Tffactcomp::cierre() {
-    try {
-        if (consolidacion_ != 0) borre_consolidacion(consolidacion_);
-        consolidacion_ = 0;
-        for (ds::ClientDataset* d : {CTermentr, CMoneda, CPrefijo, CBodega}) d->close();
-    } catch (const std::exception& e) {
-        fdm->ENoManejada(this, e);
-    }
+    cierre_corrida(consolidacion_, {CTermentr, CMoneda, CPrefijo, CBodega});
 }
 

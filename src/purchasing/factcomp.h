@@ -15,13 +15,6 @@
 #include <QDate>
 #include <QStringList>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-
 class Tffactcomp : public TMarcoCompra {
     Q_OBJECT
 public:
@@ -90,7 +83,7 @@ public:
                 *BNegocio = nullptr, *BTermentr = nullptr;
 
     // ---- rules the window and later steps call
-    void calcule_item();        // the current line's amounts
+    void calcule_item() override;        // the current line's amounts
     void valide_cantorden();    // the current line's quantity against the fetched order
     void calcule_totales();     // the footer; does nothing while it runs already
 
@@ -124,9 +117,6 @@ private:
     void nueva_factura(ds::ClientDataset& d);
 
     // header rules
-    void edite();
-    void prefijo_cambiado(ds::Field& f);
-    void numero_cambiado(ds::Field& f);
     void fecha_cambiada(ds::Field& f);
     void fecfac_cambiada(ds::Field& f);
     void vence_cambiado(ds::Field& f);
@@ -136,37 +126,36 @@ private:
     void numprov_cambiado(ds::Field& f);
     bool repita_numprov(ds::Field& f, bool al_grabar);
     void moneda_cambiada();
-    void bodega_cambiada();
     void imptos_cambiado(ds::Field& f);
     void consolidacion_cambiada(ds::Field& f);
-    void borre_consolidacion(int id);
     void borre_lineas();
     void revise_encabezado(ds::ClientDataset& d);
 
     // line rules
-    void codigo_cambiado(ds::Field& f);
+    void nueva_linea(ds::ClientDataset& d) override;
+    void codigo_cambiado(ds::Field& f) override;
     bool verifique_orden(const QString& codigo);
     // The fetched order's pending rows of an article in a warehouse, into CArticfact.
     void lea_pendientes(const QString& articulo, const QString& bodega);
-    void marque_lote(bool lote);
-    void articulo_cambiado(ds::Field& f);
-    void unidad_cambiada(ds::Field& f);
+    void marque_lote(bool lote) override;
+    void articulo_cambiado(ds::Field& f) override;
+    void unidad_cambiada(ds::Field& f) override;
     void impuestos_linea();
-    void cantidad_cambiada(ds::Field& f);
-    void bodega_linea_cambiada(ds::Field& f);
-    void antes_de_grabar_linea(ds::ClientDataset& d);
-    void revalide_linea();
+    void cantidad_cambiada(ds::Field& f) override;
+    void bodega_linea_cambiada(ds::Field& f) override;
+    void antes_de_grabar_linea(ds::ClientDataset& d) override;
+    void revalide_linea() override;
+    void muestre_descorta(const QString& art) override;
+    void impuestos_y_consumo() override;
 
     // totals
+    void sume_pie();   // the footer worked out (calcule_totales runs it once at a time)
     std::optional<Decimal> retencion_articulos();
     void monto_cambiado(ds::Field& f, const std::function<void()>& antes);
     void pronto_pago_porc();
     void pronto_pago_monto(ds::Field& f);
 
     // keys and buttons
-    void grabe();
-    void cancele();
-    void orden_sugerida();
     void lea_balanza();
     void precios();
     void abra_fuente(const char* tipo);
@@ -175,7 +164,6 @@ private:
     bool cargue_pendientes(const std::vector<consolidacion::Pendiente>& filas, int tipo, bool de_consolidacion);
     bool cargue_sumados(const std::vector<consolidacion::Pendiente>& filas);
     QString* ultima(int tipo);
-    QString bodega_a_traer();   // "" for every warehouse, else the header's
     void cierre();
 
     // the save: steps before the write (false: nothing is written) and after it

@@ -35,27 +35,13 @@ constexpr int kTipo = 23;
 constexpr int kPedido = 34;
 constexpr int kUnDocumento = 3;   // the pickers' result for one chosen document
 
-QLineEdit* caja(QWidget* dueno, const char* nombre) {
-    auto* e = new QLineEdit(dueno);
-    e->setObjectName(L(nombre));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
-
 } // namespace
 
 // ==================================================================== construction
 
 Tfordencomp::Tfordencomp(QWidget* parent) : TMarcoCompra(parent, QStringLiteral("Fordencomp"), L("Ordenes de compra")) {
-    tipo = kTipo;
-    campo_id = QStringLiteral("ORDC_ID");
-    campo_prefijo = QStringLiteral("PREF_PRE");
-    campo_numero = QStringLiteral("ORDC_NUMERO");
-    procedimiento_id = QStringLiteral("CAMBIE_ID_ORDENCOMP");
-    campo_codigo_linea = QStringLiteral("OCDE_CODBAR");
-    campo_nit = QStringLiteral("TERC_NIT");
-    campo_negocio = QStringLiteral("ORDC_NEGOCIO");
+    documento({kTipo, QStringLiteral("ORDC_ID"), {}, QStringLiteral("ORDC_NUMERO"), QStringLiteral("CAMBIE_ID_ORDENCOMP"),
+               QStringLiteral("OCDE_CODBAR"), QStringLiteral("ORDC_NEGOCIO")});
     campos_sugerido = CamposSugerido{QStringLiteral("ARTI_COD"), QStringLiteral("OCDE_CODBAR"), QStringLiteral("BODE_COD"),
                                      QStringLiteral("OCDE_CANT"), QStringLiteral("OCDE_UNIDAD")};
     defina_datos();
@@ -75,16 +61,12 @@ Tfordencomp::Tfordencomp(QWidget* parent) : TMarcoCompra(parent, QStringLiteral(
     abra({}, {CTermentr}, [this] {
         lea_configuracion();
         abra_listas();
-        CFactura->setParam(QStringLiteral("ID"), QStringLiteral("0"));
-        if (recupere_documento(kRecuperar, QStringLiteral("ORDENES_COMPRA"), QStringLiteral("ORDENES_COMPRA_DETALLE"))) {
-            for (int i = 0; i < CDetalle->rowCount(); ++i)
-                item_ = std::max(item_, int(CDetalle->value(i, CDetalle->field(QStringLiteral("OCDE_ITEM")).index()).toInt()));
+        if (recupere_compra(kRecuperar, QStringLiteral("ORDENES_COMPRA"), QStringLiteral("ORDENES_COMPRA_DETALLE"),
+                            QStringLiteral("OCDE_ITEM"), item_, Edit1)) {
             imptos_previo_ = CFactura->field(QStringLiteral("ORDC_IMPTOS")).asString();
-            Edit1->setText(fdmter->nombre_proveedor(CFactura->field(QStringLiteral("TERC_NIT")).asString()));
             calcule_totales();
         }
-        LoPre->setEnabled(CPrefijo->rowCount() > 1);
-        LoBod->setEnabled(CBodega->rowCount() > 1);
+        habilite_listas(LoPre, LoBod);
     });
 }
 
@@ -161,23 +143,12 @@ void Tfordencomp::disene() {
     FDetalle = formulario(CDetalle);
     auto* cab = new QGridLayout;
     int fila = 0;
-    auto etiqueta = [this](const QString& t) { return new QLabel(t, this); };
-    auto boton_al_lado = [this](const char* nombre, const QString& texto, const std::function<void()>& accion) {
-        auto* b = new QPushButton(texto, this);
-        b->setObjectName(L(nombre));
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-        connect(b, &QPushButton::clicked, this, [this, accion] {
-            if (kit::commitTyping(this)) acciones(accion);
-        });
-        return b;
-    };
 
     // ---- header
     LoPre = FFactura->lookup(QStringLiteral("PREF_PRE"), CPrefijo, QStringLiteral("PREF_PRE"), QStringLiteral("PREF_PRE"),
                              {}, QStringLiteral("LoPre"));
     numero = FFactura->text(QStringLiteral("ORDC_NUMERO"), {}, QStringLiteral("numero"));
-    BBuscorden = boton_al_lado("BBuscorden", QStringLiteral("..."), [] { ventanas::abra(QStringLiteral("Tfbuscpedido")); });
+    BBuscorden = boton_al_lado("BBuscorden", [] { ventanas::abra(QStringLiteral("Tfbuscpedido")); });
     Fecha = FFactura->date(QStringLiteral("ORDC_FECHA"), {}, QStringLiteral("Fecha"));
     cab->addWidget(etiqueta(L("Orden:")), fila, 0);
     cab->addWidget(LoPre, fila, 1);
@@ -187,10 +158,10 @@ void Tfordencomp::disene() {
     cab->addWidget(Fecha, fila, 5);
     ++fila;
     Nit = FFactura->text(QStringLiteral("TERC_NIT"), {}, QStringLiteral("Nit"));
-    Edit1 = caja(this, "Edit1");
+    Edit1 = caja_lectura("Edit1");
     Edit1->setFocusPolicy(Qt::StrongFocus);
     foco_tras_nit = Edit1;
-    auto* bprov = boton_al_lado("BBuscprove", QStringLiteral("..."), [this] { busque_proveedor(); });
+    auto* bprov = boton_al_lado("BBuscprove", [this] { busque_proveedor(); });
     cab->addWidget(etiqueta(L("Proveedor:")), fila, 0);
     cab->addWidget(Nit, fila, 1, 1, 2);
     cab->addWidget(bprov, fila, 3);
@@ -198,9 +169,9 @@ void Tfordencomp::disene() {
     ++fila;
     LoBod = FFactura->lookup(QStringLiteral("BODE_COD"), CBodega, QStringLiteral("BODE_COD"), QStringLiteral("BODE_NOM"), {},
                              QStringLiteral("LoBod"));
-    BBodega = boton_al_lado("BBodega", QStringLiteral("..."), [] { ventanas::abra(QStringLiteral("TFBodega")); });
+    BBodega = boton_al_lado("BBodega", [] { ventanas::abra(QStringLiteral("TFBodega")); });
     NroCot = FFactura->text(QStringLiteral("ORDC_COTIZACION"), {}, QStringLiteral("NroCot"));
-    BCotizaciones = boton_al_lado("BCotizaciones", QStringLiteral("..."), [this] { consolide_cotizaciones(); });
+    BCotizaciones = boton_al_lado("BCotizaciones", [this] { consolide_cotizaciones(); });
     cab->addWidget(etiqueta(L("Bodega:")), fila, 0);
     cab->addWidget(LoBod, fila, 1, 1, 2);
     cab->addWidget(BBodega, fila, 3);
@@ -230,7 +201,7 @@ void Tfordencomp::disene() {
     cab->addWidget(DBFecpago, fila, 6);
     ++fila;
     DBNegocio = FFactura->text(QStringLiteral("ORDC_NEGOCIO"), {}, QStringLiteral("DBNegocio"));
-    BNegocio = boton_al_lado("BNegocio", QStringLiteral("..."), [] { ventanas::abra(QStringLiteral("Tfbuscnegocios")); });
+    BNegocio = boton_al_lado("BNegocio", [] { ventanas::abra(QStringLiteral("Tfbuscnegocios")); });
     auto* lproyecto = etiqueta(L("Proyecto:"));
     lproyecto->setObjectName(QStringLiteral("LProyecto"));
     cab->addWidget(lproyecto, fila, 0);
@@ -279,46 +250,28 @@ void Tfordencomp::disene() {
     // ---- lines
     DBGridEh1 = rejilla(CDetalle, QStringLiteral("DBGridEh1"), {}, true);
     rejilla_lineas = DBGridEh1;
-    DBGridEh1->addColumn(QStringLiteral("OCDE_CODBAR"), L("Artículo"), 110);
-    DBGridEh1->addColumn(QStringLiteral("BODE_COD"), L("Bodega"), 45);
-    DBGridEh1->addColumn(QStringLiteral("OCDE_CANT"), L("Cantidad"), 70).setDisplayFormat(QStringLiteral("#,###.00"));
-    DBGridEh1->addColumn(QStringLiteral("OCDE_UNIDAD"), L("Unidad"), 65).setPickList({});
+    columnas_articulo(QStringLiteral("OCDE_CODBAR"), QStringLiteral("OCDE_CANT"), QStringLiteral("OCDE_UNIDAD"));
     DBGridEh1->addColumn(QStringLiteral("OCDE_PRUNIT"), L("Costo Unit."), 80);
     DBGridEh1->addColumn(QStringLiteral("OCDE_DTOPORC"), L("Dto%"), 45);
     DBGridEh1->addColumn(QStringLiteral("OCDE_IVAPORC"), L("Iva%"), 45);
-    DBGridEh1->addColumn(QStringLiteral("OCDE_IVAMONTO"), L("I.V.A."), 80).setReadOnly().setFooter(kit::FooterKind::Sum, QStringLiteral("#,###.00"));
-    DBGridEh1->addColumn(QStringLiteral("OCDE_CONSUMO"), L("Consumo"), 80).setReadOnly().setFooter(kit::FooterKind::Sum, QStringLiteral("#,###.00"));
-    DBGridEh1->addColumn(QStringLiteral("OCDE_TOTAL"), L("Total"), 80).setReadOnly().setFooter(kit::FooterKind::Sum, QStringLiteral("#,###.00"));
-    DBGridEh1->setFooterVisible(true);
-    DBGridEh1->setPopupEntries(kit::PopupCut | kit::PopupCopy | kit::PopupPaste | kit::PopupDelete | kit::PopupSelectAll |
-                               kit::PopupSave);
-    DBGridEh1->beforePaste = [this] { salga_de_rejilla(); };
+    columnas_sumas(QStringLiteral("OCDE_IVAMONTO"), QStringLiteral("OCDE_CONSUMO"), QStringLiteral("OCDE_TOTAL"),
+                   QStringLiteral("#,###.00"));
+    menu_rejilla(DBGridEh1, false, [this] { salga_de_rejilla(); });
 
     // ---- the line panel (F5)
-    Panel5 = new QGroupBox(this);
-    Panel5->setObjectName(QStringLiteral("Panel5"));
-    auto* pd = new QGridLayout(Panel5);
+    QGridLayout* pd = panel_detalle("Panel5", Panel5);
     LBodega = FDetalle->lookup(QStringLiteral("BODE_COD"), CBodega, QStringLiteral("BODE_COD"), QStringLiteral("BODE_NOM"),
                                {}, QStringLiteral("LBodega"));
-    pd->addWidget(new QLabel(L("Bodega:"), Panel5), 0, 0);
-    pd->addWidget(LBodega, 0, 1);
-    pd->addWidget(new QLabel(L("Cod.Prov:"), Panel5), 0, 2);
-    pd->addWidget(FDetalle->text(QStringLiteral("OCDE_CODPROV"), {}, QStringLiteral("DBCodprov")), 0, 3);
-    auto* obs = FDetalle->memo(QStringLiteral("OCDE_OBS"), {}, QStringLiteral("DBObsLinea"));
-    kit::setLines(obs, 2);
-    pd->addWidget(new QLabel(L("Observaciones:"), Panel5), 1, 0);
-    pd->addWidget(obs, 1, 1, 1, 3);
-    auto* continuar = new QPushButton(L("F5:Continuar"), Panel5);
-    continuar->setObjectName(QStringLiteral("BContinuar"));
-    connect(continuar, &QPushButton::clicked, this, [this] { oculte_panel(); });
-    pd->addWidget(continuar, 2, 3);
-    cuerpo()->addWidget(Panel5);
-    Panel5->hide();
+    campo_panel(pd, 0, 0, L("Bodega:"), LBodega);
+    campo_panel(pd, 0, 2, L("Cod.Prov:"), FDetalle->text(QStringLiteral("OCDE_CODPROV"), {}, QStringLiteral("DBCodprov")));
+    observaciones_linea(FDetalle, pd, 1, QStringLiteral("OCDE_OBS"));
+    // F5 puts the focus on the warehouse even while it cannot be changed.
+    continuar_panel(Panel5, pd, 2, LBodega, true);
 
     // ---- footer
     auto* pie = new QGridLayout;
     Desc = FDetalle->text(QStringLiteral("OCDE_DESC"), {}, QStringLiteral("Desc"));
-    Descorta = caja(this, "Descorta");
+    Descorta = caja_lectura("Descorta");
     pie->addWidget(etiqueta(L("Descripción:")), 0, 0);
     pie->addWidget(Desc, 0, 1, 1, 3);
     pie->addWidget(Descorta, 0, 1, 1, 3);
@@ -333,7 +286,7 @@ void Tfordencomp::disene() {
     pie->addWidget(LTermentr, 2, 2);
     auto* termpago = FFactura->memo(QStringLiteral("ORDC_TERMPAGO"), {}, QStringLiteral("DBTermpago"));
     kit::setLines(termpago, 2);
-    BTermentr = boton_al_lado("BTermentr", QStringLiteral("..."), [] { ventanas::abra(QStringLiteral("Tftermentrega")); });
+    BTermentr = boton_al_lado("BTermentr", [] { ventanas::abra(QStringLiteral("Tftermentrega")); });
     pie->addWidget(etiqueta(L("Términos pago:")), 3, 0);
     pie->addWidget(termpago, 3, 1, 1, 2);
     pie->addWidget(BTermentr, 3, 3);
@@ -349,8 +302,8 @@ void Tfordencomp::disene() {
         pie->addWidget(w, f, col + 1);
     };
     auto numero_de = [this](const char* campo, const char* nombre) { return FFactura->number(L(campo), {}, L(nombre)); };
-    Subtotal = caja(this, "Subtotal");
-    Neto = caja(this, "Neto");
+    Subtotal = caja_lectura("Subtotal");
+    Neto = caja_lectura("Neto");
     DBDtoporc = numero_de("ORDC_DTOPORC", "DBDtoporc");
     DBDtomonto = numero_de("ORDC_DTOMONTO", "DBDtomonto");
     total(L("Suma Mercancía:"), Subtotal);
@@ -384,46 +337,19 @@ void Tfordencomp::disene() {
     cuerpo()->addLayout(pie);
 
     // ---- buttons and keys
-    BGrabar = boton(L("F2: Grabar"), QStringLiteral("BGrabar"), [this] { grabe(); });
+    BGrabar = boton(L("F2: Grabar"), QStringLiteral("BGrabar"), [this] { grabe_o_oculte_panel(); });
     BOrdensug = boton(L("F7: Orden sug."), QStringLiteral("BOrdensug"), [this] { orden_sugerida(); });
     BPedidos = boton(L("F11: Pedidos"), QStringLiteral("BPedidos"), [this] { pedidos(); });
     BUltcompras = boton(L("F12:Ult.Compras"), QStringLiteral("BUltcompras"), [this] { ultimas_compras(); });
     separe();
-    BCancelar = boton(L("ESC:Cancelar"), QStringLiteral("BCancelar"), [this] { cancele(); });
-    auto tecla = [this](QKeyCombination k, std::function<void()> accion) {
-        bindKey(k, [this, accion] { acciones(accion); });
-    };
-    tecla(Qt::Key_F2, [this] { grabe(); });
-    tecla(Qt::Key_Escape, [this] { cancele(); });
+    BCancelar = boton(L("ESC:Cancelar"), QStringLiteral("BCancelar"), [this] { cancele_o_oculte_panel(); });
+    teclas_compra(QStringLiteral("ORDC_FECHA"), QStringLiteral("ORDC_IMPTOS"));
     tecla(Qt::Key_F5, [this] { alterne_panel(); });
-    tecla(Qt::Key_F6, [this] { busque_proveedor(); });
-    tecla(Qt::Key_F8, [this] { existencias(); });
-    tecla(Qt::Key_F9, [this] { fdmArt->abra_busqueda_articulo(articulo()); });
-    tecla(Qt::Key_F12, [this] { ultimas_compras(); });
-    tecla(QKeyCombination(Qt::ShiftModifier, Qt::Key_F6), [this] {
-        fdm->codigo_detalle = articulo();
-        ventanas::abra(QStringLiteral("Tfdatosadicart"));
-    });
     // F7 and F11 act by their buttons only.
 
-    Nit->installEventFilter(this);
-    doble_clic(DBGridEh1, [this](int columna) {
-        if (columna == 0) {
-            fdmArt->abra_busqueda_articulo(articulo());
-            return true;
-        }
-        if ((columna == 2 || columna == 3) && !articulo().isEmpty()) {
-            fdm->articulo_consulta = articulo();
-            fdm->fecha_consulta = Tfdm::fecha_texto(CFactura->field(QStringLiteral("ORDC_FECHA")).asDate());
-            ventanas::abra(QStringLiteral("TFExistencias"));
-            return true;
-        }
-        return false;
-    });
+    doble_clic_proveedor(Nit);
+    doble_clic_lineas(QStringLiteral("ORDC_FECHA"), 2, 3);
     al_salir_rejilla = [this] { salga_de_rejilla(); };
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ahora) {
-        if (Panel5->isVisible() && ahora && isAncestorOf(ahora) && !Panel5->isAncestorOf(ahora)) oculte_panel();
-    });
     connect(NroCot, &QLineEdit::editingFinished, this, [this] { acciones([this] { traiga_cotizacion(); }); });
 }
 
@@ -435,11 +361,7 @@ void Tfordencomp::lea_configuracion() {
                     "USAR DESCRIPCION CORTA EN LUGAR DE LA ESTANDAR EN BUSQUEDA Y DOCUMENTOS DE VENTA");
     c.proyecto = si(L("FACTURACION"), kDocumentos, "AGRUPAR DOCUMENTOS DE VENTAS POR PROYECTO/NEGOCIO");
     c.ret_articulo = si(kCompras, kDocumentos, "CALCULAR RETENCIONES POR ARTICULO");
-    const QString simplificado =
-        fdm->configuracion(kCompras, kFacturas, L("PORCENTAJE DE RETENCION DE IVA PARA REGIMEN SIMPLIFICADO"));
-    const std::optional<Decimal> porcentaje = Decimal::parse(simplificado);
-    if (!porcentaje) throw ErrorConversion(L("'%1' no es un valor de punto flotante válido").arg(simplificado));
-    c.factor_simplificado = *porcentaje / Decimal(100);
+    c.factor_simplificado = factor_simplificado();
     const QString actcos =
         fdm->configuracion(kCompras, kDocumentos, L("ACTUALIZAR COSTOS POR PROVEEDOR AUTOMATICAMENTE AL GRABAR DOCUMENTOS"));
     c.actcosprov_preguntar = actcos == QLatin1String("PREGUNTAR");
@@ -454,7 +376,7 @@ void Tfordencomp::lea_configuracion() {
     c.nit_replica =
         fdm->configuracion(kCompras, kOrdenes, L("TERCERO PARA REPLICAR ORDEN DE COMPRA COMO PEDIDO EN COMPAÑÍA RELACIONADA"));
     c.bodega_item = si(kCompras, kDocumentos, "PERMITIR CAMBIAR BODEGA POR ITEM");
-    c.k = fdm->configuracion_entero(kCompras, kDocumentos, L("REDONDEO AL MULTIPLO DE DIEZ EN TOTALES"));
+    c.k = redondeo_totales();
     c.fecha_fija = si(kCompras, kDocumentos, "INHABILITAR FECHA EN DOCUMENTOS");
     c.fomento_porcentaje = si(kCompras, kFacturas, "USAR IMPOCONSUMO COMO PORCENTAJE DE FOMENTO");
 
@@ -488,13 +410,13 @@ void Tfordencomp::asigne_reglas() {
     };
     CFactura->onNewRecord = [this](ds::ClientDataset& d) { nueva_orden(d); };
     CFactura->afterPost = [this](ds::ClientDataset&) { asentada_ = true; };
-    regla(CFactura, "PREF_PRE", &Tfordencomp::prefijo_cambiado);
-    regla(CFactura, "ORDC_NUMERO", &Tfordencomp::numero_cambiado);
+    reglas_serie_numero(QStringLiteral("ORDC_IMPTOS"), &imptos_previo_, numero, QStringLiteral("ordcompra"),
+                        QStringLiteral("Tfdmfact.id_orden"), QStringLiteral("Tfconsordencomp"));
     CFactura->field(QStringLiteral("ORDC_FECHA")).onChange = [](ds::Field& f) { fdm->valide_fecha(f); };
     regla(CFactura, "TERC_NIT", &Tfordencomp::proveedor_cambiado);
     regla(CFactura, "ORDC_CONSOLIDA", &Tfordencomp::consolidacion_cambiada);
     regla(CFactura, "ORDC_IMPTOS", &Tfordencomp::imptos_cambiado);
-    CFactura->field(QStringLiteral("BODE_COD")).onChange = [this](ds::Field&) { bodega_cambiada(); };
+    CFactura->field(QStringLiteral("BODE_COD")).onChange = [this](ds::Field&) { bodega_a_lineas(cfg_.bodega_item); };
     CFactura->field(QStringLiteral("ORDC_DIASPAGO")).onChange = [this](ds::Field&) {
         dias_cambiados("ORDC_DIASPAGO", "ORDC_FECPAGO");
     };
@@ -532,27 +454,17 @@ void Tfordencomp::asigne_reglas() {
     CFactura->field(QStringLiteral("ORDC_DTOFECHA")).onChange = [this](ds::Field& f) { pronto_pago_fecha(f); };
 
     // Lines.
-    CDetalle->onNewRecord = [this](ds::ClientDataset& d) {
-        d.field(QStringLiteral("OCDE_ITEM")) = ++item_;
-        d.field(QStringLiteral("OCDE_ANULADO")) = QStringLiteral("N");
-        d.field(QStringLiteral("OCDE_TRANSMIT")) = QStringLiteral("N");
-        for (const char* c : {"OCDE_CANT", "OCDE_PRUNIT", "OCDE_IVAPORC", "OCDE_CONSUMO", "OCDE_REMISIONADO", "OCDE_FACTURADO"})
-            d.field(L(c)) = 0;
-        d.field(QStringLiteral("BODE_COD")) = CFactura->field(QStringLiteral("BODE_COD")).value();
-        Descorta->clear();
-    };
-    regla(CDetalle, "OCDE_CODBAR", &Tfordencomp::codigo_cambiado);
-    regla(CDetalle, "ARTI_COD", &Tfordencomp::articulo_cambiado);
-    regla(CDetalle, "OCDE_UNIDAD", &Tfordencomp::unidad_cambiada);
-    regla(CDetalle, "OCDE_CANT", &Tfordencomp::cantidad_cambiada);
-    regla(CDetalle, "BODE_COD", &Tfordencomp::bodega_linea_cambiada);
+    columnas_linea("OCDE");
+    reglas_linea({QStringLiteral("OCDE_CODBAR"), QStringLiteral("OCDE_UNIDAD"), QStringLiteral("OCDE_CANT"), {}, {}},
+                 [this] { calcule_totales(); });
+    // An emptied discount % stays empty here.
     for (const char* c : {"OCDE_PRUNIT", "OCDE_DTOPORC", "OCDE_IVAPORC"})
         CDetalle->field(L(c)).onChange = [this](ds::Field&) { calcule_item(); };
-    CDetalle->beforePost = [this](ds::ClientDataset& d) { antes_de_grabar_linea(d); };
-    siga_totales([this] { calcule_totales(); });
-    CDetalle->afterScroll = [this](ds::ClientDataset&) {
-        if (!recorriendo && !cargando_) revalide_linea();
-    };
+}
+
+void Tfordencomp::nueva_linea(ds::ClientDataset& d) {
+    valores_linea(d, "OCDE", ++item_, {"CANT", "PRUNIT", "IVAPORC", "CONSUMO", "REMISIONADO", "FACTURADO"});
+    Descorta->clear();
 }
 
 // ==================================================================== new order
@@ -570,17 +482,7 @@ void Tfordencomp::nueva_orden(ds::ClientDataset& d) {
     {
         // The defaults each run the totals' rules: the totals are worked out once, after them.
         Bandera una_vez(calculando_);
-        d.field(QStringLiteral("TIDO_COD")) = kTipo;
-        d.field(QStringLiteral("ORDC_ID")) = 0;
-        if (CPrefijo->isActive()) {
-            relea_prefijos();
-            if (!CPrefijo->isEmpty()) d.field(QStringLiteral("PREF_PRE")) = CPrefijo->field(QStringLiteral("PREF_PRE")).value();
-            LoPre->setEnabled(CPrefijo->rowCount() > 1);
-        }
-        if (CBodega->isActive() && !CBodega->isEmpty()) {
-            d.field(QStringLiteral("BODE_COD")) = CBodega->field(QStringLiteral("BODE_COD")).value();
-            LoBod->setEnabled(CBodega->rowCount() > 1);
-        }
+        serie_y_bodega(d, LoPre, LoBod);
         d.field(QStringLiteral("ORDC_FECHA")) = hoy;
         d.field(QStringLiteral("ORDC_VALIDEZ")) = cfg_.validez;
         for (const char* c : {"ORDC_ANULADO", "ORDC_TRANSMIT", "ORDC_SIMPLIFICADO", "NUMOK"}) d.field(L(c)) = QStringLiteral("N");
@@ -599,52 +501,11 @@ void Tfordencomp::nueva_orden(ds::ClientDataset& d) {
     DBGridEh1->clearFooters();
 }
 
-void Tfordencomp::edite() {
-    if (!CFactura->isEditing()) CFactura->edit();
-}
-
 // ==================================================================== header rules
-
-void Tfordencomp::prefijo_cambiado(ds::Field& f) {
-    if (!CPrefijo->locate(QStringLiteral("PREF_PRE"), f.asString())) return;
-    CFactura->field(QStringLiteral("ORDC_NUMERO")) = CPrefijo->field(QStringLiteral("PREF_ACTUAL")).value();
-    imptos_previo_ = CPrefijo->field(QStringLiteral("PREF_IVAINC")).asString();   // no price conversion follows
-    CFactura->field(QStringLiteral("ORDC_IMPTOS")) = imptos_previo_;
-    numero->setReadOnly(CPrefijo->field(QStringLiteral("PREF_AUTO")).asString() == QLatin1String("S"));
-}
-
-void Tfordencomp::numero_cambiado(ds::Field& f) {
-    const QString n = f.asString();
-    const QString prefijo = CFactura->field(QStringLiteral("PREF_PRE")).asString();
-    if (n.size() <= 5) {
-        f = Tfdm::complete_numero(n);   // the rule runs again on the padded number
-        return;
-    }
-    DBGridEh1->setExportFileName(QStringLiteral("ordcompra") + prefijo + n);
-    // A new document's proposal has just found this number free.
-    if (numero_probado(n)) return;
-    const fb::Value actual = CPrefijo->lookup(QStringLiteral("PREF_PRE"), {fb::Value(prefijo)}, QStringLiteral("PREF_ACTUAL"));
-    if (fdm->valide_numero(kTipo, prefijo, actual.toString(), f)) {
-        if (!fdmfact->id_orden.isEmpty()) {
-            ventanas::abra(QStringLiteral("Tfconsordencomp"));
-            f = actual;
-        } else if (f.asString() == n) {
-            numero_libre(n);
-        }
-    } else {
-        f = QString();
-    }
-}
 
 void Tfordencomp::proveedor_cambiado(ds::Field& f) {
     const QString nit = f.asString();
-    if (nit.isEmpty()) return;
-    if (nit.startsWith(u'?')) {
-        fdmter->busqueda_tercero = nit.mid(1);
-        fdm->modo_consulta = false;
-        ventanas::abra(QStringLiteral("Tfbuscprove"));
-        return;
-    }
+    if (nit.isEmpty() || busqueda_proveedor(nit, true)) return;
     // The minimum rating: a value that is no number stops the change here, the supplier
     // left as it was.
     const QString minimo_texto = fdm->configuracion(
@@ -657,30 +518,19 @@ void Tfordencomp::proveedor_cambiado(ds::Field& f) {
         }
         throw ErrorConversion(L("'%1' no es un valor de punto flotante válido").arg(minimo_texto));
     }
-    if (CFactura->field(QStringLiteral("ORDC_CONSOLIDA")).asInt() != 0) {
-        if (!kit::dialogs::askDestructive(kRelacionado, this)) {
-            ds::RulesSuspended sin_reglas(*CFactura);
-            f = nit_previo_.isEmpty() ? fb::Value() : fb::Value(nit_previo_);
-            return;
-        }
-        CFactura->field(QStringLiteral("ORDC_CONSOLIDA")) = 0;
+    const bool sigue = suelte_relacion(QStringLiteral("ORDC_CONSOLIDA"), [this] {
         CFactura->field(QStringLiteral("ORDC_COTIZACION")).clear();
         borre_lineas();
-    }
-    Tfdmter::Campos campos;
-    campos.retefte = &CFactura->field(QStringLiteral("ORDC_RTFTEPORC"));
-    campos.reteiva = &CFactura->field(QStringLiteral("ORDC_RTIVAPORC"));
-    campos.reteica = &CFactura->field(QStringLiteral("ORDC_RTICAPORC"));
-    campos.retecree = &CFactura->field(QStringLiteral("ORDC_RTCREE"));
-    campos.simplificado = &CFactura->field(QStringLiteral("ORDC_SIMPLIFICADO"));
-    const QString nombre = fdmter->valide_proveedor_ret(nit, campos);
-    Edit1->setText(nombre);
-    if (nombre.isEmpty()) {
-        kit::dialogs::information(kSinProveedor, this);
-        f.clear();
-        Nit->setFocus();
+    });
+    if (!sigue) {
+        ds::RulesSuspended sin_reglas(*CFactura);
+        f = nit_previo_.isEmpty() ? fb::Value() : fb::Value(nit_previo_);
         return;
     }
+    static const ColumnasRetencion retencion{QStringLiteral("ORDC_RTFTEPORC"), QStringLiteral("ORDC_RTIVAPORC"),
+                                             QStringLiteral("ORDC_RTICAPORC"), QStringLiteral("ORDC_RTCREE"),
+                                             QStringLiteral("ORDC_SIMPLIFICADO")};
+    if (!nombre_proveedor(f, Edit1, Nit, &retencion)) return;
     const Decimal calificacion =
         fdm->Velmora.scalar(L("select CALIFICA from CALIFICACION_PROV(?)"), {nit}).toDecimal();
     const Decimal entera = calificacion.round(0, Decimal::Rounding::HalfEven);
@@ -711,37 +561,15 @@ void Tfordencomp::proveedor_cambiado(ds::Field& f) {
                                QLatin1String("NO"));
     }
     CBorrar->close();
-    if (CFactura->field(QStringLiteral("ORDC_SIMPLIFICADO")).asString() == QLatin1String("S"))
-        CFactura->field(QStringLiteral("ORDC_IMPTOS")) = QStringLiteral("N");
-    if (cfg_.ret_articulo) CFactura->field(QStringLiteral("ORDC_RTFTEPORC")) = 0;
-    CBorrar->openSql(L("select * from busqueda_compromisos_prv(:NIT, 'N')"), {{QStringLiteral("NIT"), nit}});
-    const bool compromisos = !CBorrar->isEmpty();
-    CBorrar->close();
-    if (compromisos) {
-        fdmter->nit_elegido = nit;
-        if (!ventanas::abra(QStringLiteral("Tfbusccomproprv"))) fdmter->nit_elegido.clear();
-    }
+    regimen_proveedor(QStringLiteral("ORDC_SIMPLIFICADO"), QStringLiteral("ORDC_IMPTOS"),
+                      cfg_.ret_articulo ? QStringLiteral("ORDC_RTFTEPORC") : QString());
+    compromisos_proveedor(nit, *CBorrar);
     GReplica->setVisible(!cfg_.nit_replica.isEmpty() && nit == cfg_.nit_replica);
     nit_previo_ = nit;
 }
 
 void Tfordencomp::consolidacion_cambiada(ds::Field& f) {
-    const int nueva = int(f.asInt());
-    if (nueva == consolidacion_) return;
-    if (consolidacion_ != 0) {
-        CFactura->field(QStringLiteral("ORDC_COTIZACION")).clear();
-        consolidacion::borre_corrida(consolidacion_);
-    }
-    consolidacion_ = nueva;
-}
-
-void Tfordencomp::bodega_cambiada() {
-    if (CDetalle->isEmpty()) return;
-    if (cfg_.bodega_item &&
-        !kit::dialogs::ask(L("Hay artículos registrados en la bodega anterior, actualizar el detalle a la nueva bodega?"), this))
-        return;
-    const fb::Value bodega = CFactura->field(QStringLiteral("BODE_COD")).value();
-    recorra_lineas([&] { CDetalle->field(QStringLiteral("BODE_COD")) = bodega; });
+    cambie_corrida(f, consolidacion_, [this](int) { CFactura->field(QStringLiteral("ORDC_COTIZACION")).clear(); });
 }
 
 void Tfordencomp::imptos_cambiado(ds::Field& f) {
@@ -783,61 +611,18 @@ void Tfordencomp::fecha_dias_cambiada(ds::Field& f, QDate& recordada, QLineEdit*
 }
 
 void Tfordencomp::borre_lineas() {
-    Bandera b(recorriendo);
-    if (CDetalle->isEditing()) CDetalle->cancel();
-    while (!CDetalle->isEmpty()) {
-        CDetalle->first();
-        CDetalle->remove();
-    }
+    vacie_lineas();
     item_ = 0;
-    DBGridEh1->clearFooters();
 }
 
 // ==================================================================== line rules
 
-QString Tfordencomp::articulo() const {
-    if (!CDetalle->isActive() || (CDetalle->isEmpty() && !CDetalle->isEditing())) return {};
-    return CDetalle->field(QStringLiteral("ARTI_COD")).asString();
-}
-
 void Tfordencomp::codigo_cambiado(ds::Field& f) {
-    const QString codigo = f.asString();
-    if (codigo.isEmpty()) {
-        if (!vacio_o_cero(CDetalle->field(QStringLiteral("OCDE_TOTAL")))) {
-            CDetalle->remove();
-            CDetalle->append();
-        } else {
-            CDetalle->field(QStringLiteral("OCDE_DESC")).clear();
-            CDetalle->field(QStringLiteral("ARTI_COD")).clear();
-        }
+    if (!articulo_digitado(f, {QStringLiteral("OCDE_DESC"), QStringLiteral("OCDE_UNIDAD"), QStringLiteral("OCDE_CANT"),
+                               QStringLiteral("OCDE_TOTAL"), QStringLiteral("OCDE_CODPROV")},
+                           Desc, unidades_))
         return;
-    }
-    if (fdmArt->pida_articulo(codigo)) return;
-    CDetalle->field(QStringLiteral("OCDE_DESC")) = QString();
-    CDetalle->field(QStringLiteral("OCDE_UNIDAD")) = QString();
-    CDetalle->field(QStringLiteral("OCDE_CANT")) = 0;
-    fdmArt->valide_articulo(codigo, CDetalle->field(QStringLiteral("ARTI_COD")), CDetalle->field(QStringLiteral("OCDE_DESC")),
-                            CDetalle->field(QStringLiteral("OCDE_UNIDAD")));
-    if (!CDetalle->isEditing()) return;
-    if (CDetalle->field(QStringLiteral("OCDE_DESC")).asString().isEmpty()) {
-        CDetalle->field(QStringLiteral("ARTI_COD")).clear();
-        f.clear();
-        return;
-    }
-    const QString art = articulo();
-    if (fdmArt->estado_articulo(art) == QLatin1String("I")) {
-        fdm->mostrar_advertencia(L("El artículo está inactivo."));
-        CDetalle->field(QStringLiteral("ARTI_COD")).clear();
-        f.clear();
-        return;
-    }
-    Desc->setReadOnly(!fdmArt->descvar_articulo(art));
-    fdmArt->lista_unidades(art, unidades_);
-    DBGridEh1->columnByField(QStringLiteral("OCDE_UNIDAD"))->setPickList(unidades_);
-    CBorrar->openSql(L("SELECT PVAR_COD FROM PROVEEDOR_ARTICULO WHERE ARTI_COD = :ARTI AND TERC_NIT = :NIT"),
-                     {{QStringLiteral("ARTI"), art}, {QStringLiteral("NIT"), CFactura->field(QStringLiteral("TERC_NIT")).value()}});
-    if (!CBorrar->isEmpty()) CDetalle->field(QStringLiteral("OCDE_CODPROV")) = CBorrar->field(QStringLiteral("PVAR_COD")).value();
-    CBorrar->close();
+    const QString art = articulo_linea();
     if (cfg_.unicos) {
         // Another line of the order with the same article in the same warehouse.
         const QString bodega = CDetalle->field(QStringLiteral("BODE_COD")).asString();
@@ -862,16 +647,12 @@ void Tfordencomp::articulo_cambiado(ds::Field& f) {
     const QString bodega = CDetalle->field(QStringLiteral("BODE_COD")).asString();
     if (art.isEmpty() || bodega.isEmpty()) return;
     Descorta->setText(fdmArt->descorta_articulo(art));
-    if (cfg_.bodega_grupo && !fdmArt->grupo_bodega(art, bodega)) {
-        kit::dialogs::information(L("Artículo no válido en la bodega ") + bodega, this);
-        f.clear();
-        CDetalle->field(QStringLiteral("OCDE_CODBAR")).clear();
-    }
+    articulo_en_bodega(f, bodega, cfg_.bodega_grupo, QStringLiteral("OCDE_CODBAR"));
 }
 
 // The VAT % and the article's consumption rate (into OCDE_CONSUMO); no VAT from an exempt supplier.
 void Tfordencomp::impuestos_linea() {
-    const QString art = articulo();
+    const QString art = articulo_linea();
     ds::Field& iva = CDetalle->field(QStringLiteral("OCDE_IVAPORC"));
     ds::Field& consumo = CDetalle->field(QStringLiteral("OCDE_CONSUMO"));
     if (art.isEmpty()) return;
@@ -894,21 +675,15 @@ void Tfordencomp::aplique_consumo() {
 }
 
 void Tfordencomp::unidad_cambiada(ds::Field& f) {
-    const QString art = articulo();
-    if (art.isEmpty()) return;
-    const QString antes = f.asString();
-    fdmArt->valide_unidad(art, f);
-    if (f.asString() != antes) return;   // replaced: the rule ran for the article's unit
-    const Decimal factor = fdmArt->factor_unidad(art, f.asString());
-    CDetalle->field(QStringLiteral("OCDE_FACTOR")) = factor;
+    const std::optional<Decimal> factor = unidad_digitada(f, QStringLiteral("OCDE_FACTOR"), true);
+    if (!factor) return;
     impuestos_linea();
-    const Decimal costo = fdmter->precio_proveedor(CFactura->field(QStringLiteral("TERC_NIT")).asString(), art,
-                                                   CFactura->field(QStringLiteral("ORDC_FECHA")).asDate());
+    const Decimal costo = costo_proveedor(QStringLiteral("ORDC_FECHA"));
     const bool incluidos = CFactura->field(QStringLiteral("ORDC_IMPTOS")).asString() == QLatin1String("S");
     {
         ds::RulesSuspended sin_reglas(*CDetalle);
         CDetalle->field(QStringLiteral("OCDE_PRUNIT")) = montos_compra::costo_unitario(
-            costo, factor, CDetalle->field(QStringLiteral("OCDE_IVAPORC")).asDecimal(), incluidos, Decimal(), false);
+            costo, *factor, CDetalle->field(QStringLiteral("OCDE_IVAPORC")).asDecimal(), incluidos, Decimal(), false);
     }
     aplique_consumo();
     calcule_item();
@@ -920,38 +695,17 @@ void Tfordencomp::cantidad_cambiada(ds::Field&) {
     calcule_item();
 }
 
-void Tfordencomp::bodega_linea_cambiada(ds::Field& f) {
-    if (bodega_ofrecida(f.asString())) return;
-    kit::dialogs::information(L("La bodega indicada no existe o no esta disponible para el usuario."), this);
-    f = CFactura->field(QStringLiteral("BODE_COD")).value();
-    throw ds::Abort();
-}
-
 void Tfordencomp::calcule_item() {
     if (!CDetalle->isEditing()) return;
-    auto dec = [this](const char* c) { return CDetalle->field(L(c)).asDecimal(); };
-    montos_compra::Linea l;
-    l.cantidad = dec("OCDE_CANT");
-    l.costo = dec("OCDE_PRUNIT");
-    l.dto_porc = dec("OCDE_DTOPORC");
-    l.iva_porc = dec("OCDE_IVAPORC");
+    montos_compra::Linea l = linea_montos(QStringLiteral("ORDC_IMPTOS"), QStringLiteral("ORDC_SIMPLIFICADO"));
     // With the consumption tax as a percentage, VAT goes on the whole base and the total
     // leaves it out.
-    l.consumo = cfg_.fomento_porcentaje ? Decimal() : dec("OCDE_CONSUMO");
-    l.imptos_incluidos = CFactura->field(QStringLiteral("ORDC_IMPTOS")).asString() != QLatin1String("N");
-    l.simplificado = CFactura->field(QStringLiteral("ORDC_SIMPLIFICADO")).asString() == QLatin1String("S");
+    if (cfg_.fomento_porcentaje) l.consumo = Decimal();
     if (l.simplificado) {
         l.sobre_base = subtotal_ > fdmter->base_rtfte(CFactura->field(QStringLiteral("TERC_NIT")).asString());
         l.factor_simplificado = cfg_.factor_simplificado;
     }
-    const montos_compra::MontosLinea m = montos_compra::calcule_item(l);
-    {
-        ds::RulesSuspended sin_reglas(*CDetalle);
-        CDetalle->field(QStringLiteral("OCDE_DTOMONTO")) = m.dto_unitario;
-        CDetalle->field(QStringLiteral("OCDE_IVAMONTO")) = m.iva;
-        CDetalle->field(QStringLiteral("OCDE_TOTAL")) = m.total;
-    }
-    linea_calculada();
+    escriba_montos(montos_compra::calcule_item(l), true);
 }
 
 void Tfordencomp::antes_de_grabar_linea(ds::ClientDataset& d) {
@@ -963,50 +717,43 @@ void Tfordencomp::antes_de_grabar_linea(ds::ClientDataset& d) {
 }
 
 void Tfordencomp::revalide_linea() {
-    if (!asentada_ || CDetalle->isEditing() || CDetalle->isEmpty()) return;
-    if (CFactura->field(QStringLiteral("ORDC_ID")).asInt() != 0 && !CFactura->hasChanges()) return;
-    const QString art = articulo();
-    if (art.isEmpty()) return;
-    CDetalle->edit();
-    Bandera sin_espera(fdm->sin_mensaje_espera);
-    {
-        ds::RulesSuspended sin_reglas(*CDetalle);
-        fdmArt->valide_articulo(CDetalle->field(QStringLiteral("OCDE_CODBAR")).asString(),
-                                CDetalle->field(QStringLiteral("ARTI_COD")), CDetalle->field(QStringLiteral("OCDE_DESC")),
-                                CDetalle->field(QStringLiteral("OCDE_UNIDAD")));
-    }
-    Desc->setReadOnly(!fdmArt->descvar_articulo(art));
+    if (cargando_ || !linea_a_revalidar(asentada_, QStringLiteral("ORDC_ID"))) return;
+    revalide_articulo(QStringLiteral("OCDE_CODBAR"), QStringLiteral("OCDE_DESC"), QStringLiteral("OCDE_UNIDAD"), Desc,
+                      unidades_, true);
+}
+
+void Tfordencomp::impuestos_y_consumo() {
     impuestos_linea();
     aplique_consumo();
-    fdmArt->lista_unidades(art, unidades_);
-    DBGridEh1->columnByField(QStringLiteral("OCDE_UNIDAD"))->setPickList(unidades_);
 }
 
 void Tfordencomp::salga_de_rejilla() {
     if (!CDetalle->isEditing()) return;
-    if (articulo().isEmpty()) CDetalle->cancel();
+    if (articulo_linea().isEmpty()) CDetalle->cancel();
     else CDetalle->tryPost();
 }
 
 // ==================================================================== totals
 
 void Tfordencomp::calcule_totales() {
-    if (calculando_ || !CFactura->isActive() || !CDetalle->isActive()) return;
-    Bandera guarda(calculando_);
-    edite();
+    una_vez(calculando_, [this] { sume_pie(); });
+}
+
+void Tfordencomp::sume_pie() {
+    // No excise or development-fund columns: they count 0.
+    static const ColumnasPie columnas_pie{
+        QStringLiteral("ORDC_DTOPORC"),   QStringLiteral("ORDC_DTOMONTO"),   QStringLiteral("ORDC_ADICIONAL"),
+        QStringLiteral("ORDC_EXTRA"),     {},                                QStringLiteral("ORDC_IVAMONTO"),
+        {},                               QStringLiteral("ORDC_TOTAL"),      QStringLiteral("ORDC_RTFTEPORC"),
+        QStringLiteral("ORDC_RTFTEMONTO"), QStringLiteral("ORDC_RTIVAPORC"), QStringLiteral("ORDC_RTIVAMONTO"),
+        QStringLiteral("ORDC_RTICAPORC"), QStringLiteral("ORDC_RTICAMONTO"), QStringLiteral("ORDC_RTCREE"),
+        QStringLiteral("ORDC_RTCREEM")};
+    edite_cabecera();
     ds::ClientDataset& h = *CFactura;
-    auto dec = [&h](const char* c) { return h.field(L(c)).asDecimal(); };
-    montos_compra::Pie p{dec("ORDC_DTOPORC"),   dec("ORDC_DTOMONTO"),   dec("ORDC_ADICIONAL"),  dec("ORDC_EXTRA"),
-                         Decimal(),             dec("ORDC_IVAMONTO"),   Decimal(),              dec("ORDC_TOTAL"),
-                         dec("ORDC_RTFTEPORC"), dec("ORDC_RTFTEMONTO"), dec("ORDC_RTIVAPORC"),  dec("ORDC_RTIVAMONTO"),
-                         dec("ORDC_RTICAPORC"), dec("ORDC_RTICAMONTO"), dec("ORDC_RTCREE"),     dec("ORDC_RTCREEM")};
-    auto suma = [this](const char* nombre) -> std::optional<Decimal> {
-        const fb::Value v = CDetalle->aggregate(L(nombre));
-        if (v.isNull()) return std::nullopt;
-        return v.toDecimal();
-    };
+    montos_compra::Pie p = pie_cabecera(columnas_pie);
     // The order's subtotal keeps the consumption tax in (no consumption sum).
-    const montos_compra::SumasLineas sumas{suma("SumTotal"), suma("SumIva"), std::nullopt, suma("SumDtoit"), std::nullopt};
+    const montos_compra::SumasLineas sumas{suma_lineas("SumTotal"), suma_lineas("SumIva"), std::nullopt,
+                                           suma_lineas("SumDtoit"), std::nullopt};
     const QString nit = h.field(QStringLiteral("TERC_NIT")).asString();
     montos_compra::ReglasPie reglas;
     reglas.k = cfg_.k;
@@ -1027,16 +774,7 @@ void Tfordencomp::calcule_totales() {
         por_articulo = [suma_articulos](Decimal) { return suma_articulos; };
     }
     const montos_compra::ResultadoPie r = montos_compra::calcule_totales(p, sumas, reglas, subtotal_, por_articulo);
-    {
-        ds::RulesSuspended sin_reglas(h);
-        h.field(QStringLiteral("ORDC_DTOMONTO")) = p.dto_monto;
-        h.field(QStringLiteral("ORDC_IVAMONTO")) = p.iva;
-        h.field(QStringLiteral("ORDC_TOTAL")) = p.total;
-        h.field(QStringLiteral("ORDC_RTFTEMONTO")) = p.rtfte;
-        h.field(QStringLiteral("ORDC_RTIVAMONTO")) = p.rtiva;
-        h.field(QStringLiteral("ORDC_RTICAMONTO")) = p.rtica;
-        h.field(QStringLiteral("ORDC_RTCREEM")) = p.rtcree;
-    }
+    escriba_pie(columnas_pie, p);
     subtotal_ = r.subtotal;
     Subtotal->setText(cifra(subtotal_));
     if (r.neto) {
@@ -1066,22 +804,10 @@ std::optional<Decimal> Tfordencomp::retencion_articulos(Decimal& base) {
         if (st.next()) t = {st.value(0).toDecimal(), st.value(1).toDecimal()};
         return t;
     };
-    const Tasa actual = tasa_de(articulo());
-    std::vector<montos_compra::LineaRetencion> filas;
-    recorra_lineas([&] {
-        auto d = [this](const char* c) { return CDetalle->field(L(c)).asDecimal(); };
-        filas.push_back({tasa_de(articulo()).tasa, d("OCDE_TOTAL") - d("OCDE_IVAMONTO") - d("OCDE_CONSUMO"), d("rtfte")});
-    });
-    for (const montos_compra::LineaRetencion& l : filas)
-        if (l.tasa == actual.tasa) base += l.base;
-    montos_compra::retencion_por_articulo(filas, actual.tasa, actual.base);
-    Decimal total;
-    size_t i = 0;
-    recorra_lineas([&] {
-        CDetalle->field(QStringLiteral("rtfte")) = filas[i].rtfte;
-        total += filas[i++].rtfte;
-    });
-    return total;
+    const Tasa actual = tasa_de(articulo_linea());
+    return retencion_por_articulo([&](const QString& art) { return tasa_de(art).tasa; }, actual.tasa, actual.base,
+                                  QStringLiteral("OCDE_TOTAL"), QStringLiteral("OCDE_IVAMONTO"),
+                                  QStringLiteral("OCDE_CONSUMO"), &base);
 }
 
 void Tfordencomp::monto_cambiado(ds::Field& f, const std::function<void()>& antes) {
@@ -1163,7 +889,7 @@ void Tfordencomp::traiga_cotizacion() {
         return;
     }
     const int id = int(CBorrar->field(QStringLiteral("COPR_ID")).asInt());
-    edite();
+    edite_cabecera();
     CFactura->field(QStringLiteral("ORDC_OBS")) = CBorrar->field(QStringLiteral("COPR_OBS")).value();
     CFactura->field(QStringLiteral("TEEN_COD")) = CBorrar->field(QStringLiteral("TEEN_COD")).value();
     CFactura->field(QStringLiteral("ORDC_CONDENTREGA")) = CBorrar->field(QStringLiteral("COPR_CONDENTREGA")).value();
@@ -1188,14 +914,9 @@ void Tfordencomp::traiga_cotizacion() {
 
 void Tfordencomp::consolide_cotizaciones() {
     fdm->tipo_documento = QStringLiteral("25");
-    fdm->tipo_destino = QString::number(kTipo);
-    fdmter->nit_consulta = CFactura->field(QStringLiteral("TERC_NIT")).asString();
-    fdm->fecha_documento = Tfdm::fecha_texto(CFactura->field(QStringLiteral("ORDC_FECHA")).asDate());
-    const int r = ventanas::abra_modal(QStringLiteral("Tfdocxproveedor"), this);
-    fdmter->nit_consulta.clear();
-    fdm->fecha_documento.clear();
+    const int r = documentos_proveedor(QStringLiteral("ORDC_FECHA"));
     if (r == kUnDocumento) {
-        edite();
+        edite_cabecera();
         CFactura->field(QStringLiteral("ORDC_COTIZACION")) = kit::take(fdm->documentos_elegidos);
         traiga_cotizacion();
         return;
@@ -1206,7 +927,7 @@ void Tfordencomp::consolide_cotizaciones() {
     if (!elegida) return;
     const int corrida = *elegida;
     if (con_lineas) borre_lineas();
-    edite();
+    edite_cabecera();
     CFactura->field(QStringLiteral("ORDC_CONSOLIDA")) = corrida;
     if (corrida == 0) return;
     CFactura->field(QStringLiteral("ORDC_COTIZACION")) = consolidacion::referencias(corrida);
@@ -1223,7 +944,7 @@ void Tfordencomp::pedidos() {
     const QString nit = kit::take(fdmter->nit_elegido);
     const QString pedido = kit::take(fdmfact->id_orden);
     if (r != kUnDocumento) return;
-    edite();
+    edite_cabecera();
     if (CFactura->field(QStringLiteral("TERC_NIT")).asString().isEmpty()) {
         CFactura->field(QStringLiteral("TERC_NIT")) = nit;
         if (CFactura->field(QStringLiteral("TERC_NIT")).asString().isEmpty()) return;   // refused
@@ -1254,70 +975,7 @@ void Tfordencomp::pedidos() {
     }
 }
 
-// ==================================================================== keys and buttons
-
-void Tfordencomp::cancele() {
-    if (Panel5->isVisible()) {
-        oculte_panel();
-        return;
-    }
-    closeWindow();
-}
-
-void Tfordencomp::alterne_panel() {
-    if (Panel5->isVisible()) {
-        oculte_panel();
-        return;
-    }
-    Panel5->show();
-    LBodega->setFocus();
-}
-
-void Tfordencomp::oculte_panel() {
-    Panel5->hide();
-    DBGridEh1->setFocus();
-}
-
-void Tfordencomp::busque_proveedor() {
-    fdm->modo_consulta = false;
-    ventanas::abra(QStringLiteral("Tfbuscprove"));
-}
-
-void Tfordencomp::orden_sugerida() {
-    fdmArt->bodega_consulta = CFactura->field(QStringLiteral("BODE_COD")).asString();
-    fdmter->nit_elegido = CFactura->field(QStringLiteral("TERC_NIT")).asString();
-    if (!ventanas::abra(QStringLiteral("Tfordensugerida"))) fdmter->nit_elegido.clear();
-}
-
-void Tfordencomp::existencias() {
-    const QString art = articulo();
-    if (art.isEmpty()) return;
-    fdm->articulo_consulta = art;
-    fdm->fecha_consulta = Tfdm::fecha_texto(CFactura->field(QStringLiteral("ORDC_FECHA")).asDate());
-    fdmArt->bodega_consulta = CDetalle->field(QStringLiteral("BODE_COD")).asString();
-    fdmcmp->imptos_incluidos = CFactura->field(QStringLiteral("ORDC_IMPTOS")).asString();
-    ventanas::abra(QStringLiteral("TFExistencias"));
-}
-
-void Tfordencomp::ultimas_compras() {
-    const QString art = articulo();
-    if (art.isEmpty()) {
-        kit::dialogs::information(kSinArticuloConsulta, this);
-        return;
-    }
-    fdm->articulo_elegido = art;
-    if (!ventanas::abra(QStringLiteral("Tfcmpxarti"))) fdm->articulo_elegido.clear();
-}
-
 // ==================================================================== the save
-
-void Tfordencomp::grabe() {
-    if (Panel5->isVisible()) {
-        oculte_panel();
-        return;
-    }
-    grabar();
-}
 
 // Steps 1 and 2: the line being edited, the lines. The frame then gives the id (kept by a
 // refused apply) and applies header and lines at once.
@@ -1346,12 +1004,7 @@ void Tfordencomp::tras_grabar_orden(const std::function<void()>& nuevo) {
             ventanas::abra_modal(QStringLiteral("Tfimprorden"), this);
         });
     nuevo();   // the stored number shown, a new order
-    acciones([&] {
-        if (CFactura->field(QStringLiteral("PREF_PRE")).asString() != prefijo && CPrefijo->locate(QStringLiteral("PREF_PRE"), prefijo)) {
-            edite();
-            CFactura->field(QStringLiteral("PREF_PRE")) = prefijo;
-        }
-    });
+    vuelva_a_serie(prefijo);
     numero->setFocus();
 }
 
@@ -1471,23 +1124,10 @@ void Tfordencomp::grabe_pedido() {
 }
 
 void Tfordencomp::cierre() {
-    try {
-        if (consolidacion_ != 0) consolidacion::borre_corrida(consolidacion_);
-        consolidacion_ = 0;
-        for (ds::ClientDataset* d : {CTermentr, CPrefijo, CBodega}) d->close();
-        if (CPedreplica->isActive()) {
-            for (ds::ClientDataset* d : {CPedreplica, CPrefrep, CBodrep}) d->close();
-            fdm->ConReplica.detach();
-        }
-    } catch (const std::exception& e) {
-        fdm->ENoManejada(this, e);
-    }
+    cierre_corrida(consolidacion_, {CTermentr, CPrefijo, CBodega}, [this] {
+        if (!CPedreplica->isActive()) return;
+        for (ds::ClientDataset* d : {CPedreplica, CPrefrep, CBodrep}) d->close();
+        fdm->ConReplica.detach();
+    });
 }
 
-bool Tfordencomp::eventFilter(QObject* obj, QEvent* ev) {
-    if (obj == Nit && ev->type() == QEvent::MouseButtonDblClick) {
-        acciones([this] { busque_proveedor(); });
-        return true;
-    }
-    return TMarcoCompra::eventFilter(obj, ev);
-}

@@ -14,13 +14,6 @@
 #include <QDate>
 #include <QStringList>
 
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-
 class Tfordencomp : public TMarcoCompra {
     Q_OBJECT
 public:
@@ -70,7 +63,7 @@ public:
     QPushButton* BConectar = nullptr;
 
     // ---- rules the window and its tests call
-    void calcule_item();       // the current line's amounts
+    void calcule_item() override;       // the current line's amounts
     void calcule_totales();    // the footer; does nothing while it runs already
     // Leaving "Cotización:": the quotation of that prefix and number becomes the lines.
     void traiga_cotizacion();
@@ -80,14 +73,10 @@ public:
     void pedidos();
     // "Conectar": the related company of the server box, for the customer order.
     void conecte();
-    void grabe();
 
     Decimal neto() const { return neto_; }
     int consolidacion_guardada() const { return consolidacion_; }
     QStringList unidades() const { return unidades_; }
-
-protected:
-    bool eventFilter(QObject* obj, QEvent* ev) override;
 
 private:
     void defina_datos();
@@ -95,34 +84,31 @@ private:
     void lea_configuracion();
     void asigne_reglas();
     void nueva_orden(ds::ClientDataset& d);
-    void edite();
 
     // header rules
-    void prefijo_cambiado(ds::Field& f);
-    void numero_cambiado(ds::Field& f);
     void proveedor_cambiado(ds::Field& f);
     void consolidacion_cambiada(ds::Field& f);
-    void bodega_cambiada();
     void imptos_cambiado(ds::Field& f);
     void dias_cambiados(const char* dias, const char* fecha);
     void fecha_dias_cambiada(ds::Field& f, QDate& recordada, QLineEdit* caja);
     void borre_lineas();
 
     // line rules
-    QString articulo() const;
-    void codigo_cambiado(ds::Field& f);
-    void articulo_cambiado(ds::Field& f);
-    void unidad_cambiada(ds::Field& f);
-    void cantidad_cambiada(ds::Field& f);
-    void bodega_linea_cambiada(ds::Field& f);
+    void nueva_linea(ds::ClientDataset& d) override;
+    void codigo_cambiado(ds::Field& f) override;
+    void articulo_cambiado(ds::Field& f) override;
+    void unidad_cambiada(ds::Field& f) override;
+    void cantidad_cambiada(ds::Field& f) override;
     void impuestos_linea();
     void aplique_consumo();
-    void antes_de_grabar_linea(ds::ClientDataset& d);
-    void revalide_linea();
+    void antes_de_grabar_linea(ds::ClientDataset& d) override;
+    void revalide_linea() override;
+    void impuestos_y_consumo() override;
     void salga_de_rejilla();
     bool cargue(const std::vector<consolidacion::Pendiente>& filas, bool sumados);
 
     // totals
+    void sume_pie();   // the footer worked out (calcule_totales runs it once at a time)
     std::optional<Decimal> retencion_articulos(Decimal& base);
     void monto_cambiado(ds::Field& f, const std::function<void()>& antes);
     void pronto_pago_porc();
@@ -130,13 +116,6 @@ private:
     void pronto_pago_fecha(ds::Field& f);
 
     // keys, buttons, the save
-    void cancele();
-    void alterne_panel();
-    void oculte_panel();
-    void busque_proveedor();
-    void orden_sugerida();
-    void existencias();
-    void ultimas_compras();
     bool prepare_grabacion();
     void tras_grabar_orden(const std::function<void()>& nuevo);
     void grabe_pedido();

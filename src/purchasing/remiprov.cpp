@@ -47,15 +47,8 @@ QString C(const char* s) { return QString::fromLatin1(s); }
 // ==================================================================== construction
 
 Tfremiprov::Tfremiprov(QWidget* parent) : TMarcoCompra(parent, QStringLiteral("Fremiprov"), L("Remisión de proveedor")) {
-    tipo = kTipo;
-    campo_id = C("REPR_ID");
-    campo_fecha_contable = QStringLiteral("REPR_FECHA");
-    campo_prefijo = C("PREF_PRE");
-    campo_numero = C("REPR_NUMERO");
-    procedimiento_id = C("CAMBIE_ID_REMIPROV");
-    campo_codigo_linea = C("RPVD_CODBAR");
-    campo_nit = C("TERC_NIT");
-    campo_negocio = C("REPR_NEGOCIO");
+    documento({kTipo, C("REPR_ID"), C("REPR_FECHA"), C("REPR_NUMERO"), C("CAMBIE_ID_REMIPROV"), C("RPVD_CODBAR"),
+               C("REPR_NEGOCIO")});
     columnas = {C("RPVD_PRUNIT"),  C("RPVD_DTOPORC"),  C("RPVD_DTOMONTO"),  C("RPVD_IVAPORC"), C("RPVD_IVAMONTO"),
                 C("RPVD_CONSUMO"), C("RPVD_FACTOR"),   C("RPVD_CANT"),      C("RPVD_TOTAL"),   C("REPR_DTOPORC"),
                 C("REPR_DTOMONTO"), C("REPR_ADICIONAL"), C("REPR_IVAMONTO"), C("REPR_EXTRA"),  C("REPR_TOTAL"),
@@ -69,16 +62,12 @@ Tfremiprov::Tfremiprov(QWidget* parent) : TMarcoCompra(parent, QStringLiteral("F
     abra({}, {}, [this] {
         lea_configuracion();
         abra_listas();
-        CFactura->setParam(C("ID"), C("0"));
-        if (recupere_documento(kRecuperar, C("REMISION_PROVEEDOR"), C("REMISION_PROVEEDOR_DET"))) {
-            for (int i = 0; i < CDetalle->rowCount(); ++i)
-                item_ = std::max(item_, int(CDetalle->value(i, CDetalle->field(C("RPVD_ITEM")).index()).toInt()));
+        if (recupere_compra(kRecuperar, C("REMISION_PROVEEDOR"), C("REMISION_PROVEEDOR_DET"), C("RPVD_ITEM"), item_,
+                            ENombre)) {
             imptos_previo_ = CFactura->field(C("REPR_IMPTOS")).asString();
-            ENombre->setText(fdmter->nombre_proveedor(CFactura->field(C("TERC_NIT")).asString()));
             calcule_totales();
         }
-        DBLookupPrefijo->setEnabled(CPrefijo->rowCount() > 1);
-        DBLookupBodega->setEnabled(CBodega->rowCount() > 1);
+        habilite_listas(DBLookupPrefijo, DBLookupBodega);
         // Last of the start-up: the consumption tax as a percentage of the line.
         cfg_.modo_porcentaje = si(kCompras, kFacturas, L("USAR IMPOCONSUMO COMO PORCENTAJE DE FOMENTO"));
     });
@@ -139,39 +128,12 @@ void Tfremiprov::disene() {
     FFactura = formulario(CFactura);
     FDetalle = formulario(CDetalle);
     auto* cab = new QGridLayout;
-    auto etiqueta = [this](const QString& t) { return new QLabel(t, this); };
-    auto abre = [](const char* clase) { return [clase] { ventanas::abra(C(clase)); }; };
 
     // ---- header
-    DBLookupPrefijo = FFactura->lookup(C("PREF_PRE"), CPrefijo, C("PREF_PRE"), C("PREF_PRE"), {}, C("DBLookupPrefijo"));
-    DBNumero = FFactura->text(C("REPR_NUMERO"), {}, C("DBNumero"));
-    BBuscremision = boton_al_lado("BBuscremision", abre("Tfbuscremision"));
-    cab->addWidget(etiqueta(L("Remisión:")), 0, 0);
-    cab->addWidget(DBLookupPrefijo, 0, 1);
-    cab->addWidget(DBNumero, 0, 2);
-    cab->addWidget(BBuscremision, 0, 3);
-    DBNit = FFactura->text(C("TERC_NIT"), {}, C("DBNit"));
-    ENombre = caja_lectura("ENombre");
-    ENombre->setFocusPolicy(Qt::StrongFocus);
-    foco_tras_nit = ENombre;
-    BBuscprove = boton_al_lado("BBuscprove", [this] {
-        const QString nit = DBNit->text();
-        if (nit.startsWith(u'?')) fdmter->busqueda_tercero = nit.mid(1);
-        ventanas::abra(C("Tfbuscprove"));
-    });
-    cab->addWidget(etiqueta(L("Proveedor:")), 0, 4);
-    cab->addWidget(DBNit, 0, 5);
-    cab->addWidget(BBuscprove, 0, 6);
-    cab->addWidget(ENombre, 0, 7, 1, 3);
-    DBLookupBodega = FFactura->lookup(C("BODE_COD"), CBodega, C("BODE_COD"), C("BODE_NOM"), {}, C("DBLookupBodega"));
-    BBodega = boton_al_lado("BBodega", abre("TFBodega"));
-    DBFecha = FFactura->date(C("REPR_FECHA"), {}, C("DBFecha"));
+    cabecera(cab, FFactura, L("Remisión:"), C("REPR_FECHA"), "BBuscremision", C("Tfbuscremision"),
+             [this](QLineEdit* nit) { return boton_proveedor(nit); },
+             {&DBLookupPrefijo, &DBNumero, &BBuscremision, &DBNit, &ENombre, &BBuscprove, &DBLookupBodega, &BBodega, &DBFecha});
     DBNumprov = FFactura->text(C("REPR_NUMPROV"), {}, C("DBNumprov"));
-    cab->addWidget(etiqueta(L("Bodega:")), 1, 0);
-    cab->addWidget(DBLookupBodega, 1, 1, 1, 2);
-    cab->addWidget(BBodega, 1, 3);
-    cab->addWidget(etiqueta(L("Fecha:")), 1, 4);
-    cab->addWidget(DBFecha, 1, 5);
     cab->addWidget(etiqueta(L("Nro. proveedor:")), 1, 7);
     cab->addWidget(DBNumprov, 1, 8);
     // Source-document references: typed (exit rule) or picked.
@@ -209,15 +171,10 @@ void Tfremiprov::disene() {
     cab->addWidget(etiqueta(L("Observaciones :")), 4, 0);
     cab->addWidget(DBObs, 4, 1, 1, 9);
     for (QLineEdit* e : {DBNumero, DBNit, DBFecha, DBNumprov}) e->setMinimumWidth(80);
-    for (int c : {1, 5, 8}) cab->setColumnStretch(c, 1);
-    cuerpo()->addLayout(cab);
+    ponga_cabecera(cab, {1, 5, 8});
 
     // ---- totals
     auto* tot = new QGridLayout;
-    auto par = [&](int f, int c, const QString& texto, QWidget* w) {
-        tot->addWidget(etiqueta(texto), f, c);
-        tot->addWidget(w, f, c + 1);
-    };
     auto numero = [this](const char* campo, const char* nombre) { return FFactura->number(C(campo), {}, C(nombre)); };
     ESubtotal = caja_lectura("ESubtotal");
     ESubtotal->setAlignment(Qt::AlignRight);
@@ -228,39 +185,24 @@ void Tfremiprov::disene() {
     DBExtra = numero("REPR_EXTRA", "DBExtra");
     DBTotal = numero("REPR_TOTAL", "DBTotal");
     DBTotal->setReadOnly(true);
-    par(0, 0, L("Suma Mercancía:"), ESubtotal);
-    par(0, 2, L("Dto. %:"), DBDtoporc);
-    par(0, 4, L("Descuento:"), DBDtomonto);
-    par(0, 6, L("Valor Adicional:"), DBAdicional);
-    par(1, 0, L("I. V. A."), DBIva);
-    par(1, 2, L("Valor Extra:"), DBExtra);
-    par(1, 6, L("T O T A L :"), DBTotal);
+    par(tot, 0, 0, L("Suma Mercancía:"), ESubtotal);
+    par(tot, 0, 2, L("Dto. %:"), DBDtoporc);
+    par(tot, 0, 4, L("Descuento:"), DBDtomonto);
+    par(tot, 0, 6, L("Valor Adicional:"), DBAdicional);
+    par(tot, 1, 0, L("I. V. A."), DBIva);
+    par(tot, 1, 2, L("Valor Extra:"), DBExtra);
+    par(tot, 1, 6, L("T O T A L :"), DBTotal);
     cuerpo()->addLayout(tot);
 
     // ---- lines
-    DBGridEh1 = rejilla(CDetalle, C("DBGridEh1"), {}, false);
-    rejilla_lineas = DBGridEh1;
-    DBGridEh1->addColumn(C("RPVD_CODBAR"), L("Artículo"), 110);
-    DBGridEh1->addColumn(C("BODE_COD"), L("Bodega"), 45);
-    DBGridEh1->addColumn(C("RPVD_CANT"), L("Cantidad"), 70).setDisplayFormat(C("#,###.00"));
-    DBGridEh1->addColumn(C("RPVD_UNIDAD"), L("Unidad"), 65).setPickList({});
-    DBGridEh1->addColumn(C("FecMin"), L("Min.Vencim."), 75).setReadOnly();
-    DBGridEh1->addColumn(C("RPVD_LOTE"), L("Lote"), 80);
-    DBGridEh1->addColumn(C("LOTE_VENCE"), L("Vence"), 75);
+    DBGridEh1 = rejilla_de_lineas();
+    columnas_articulo(C("RPVD_CODBAR"), C("RPVD_CANT"), C("RPVD_UNIDAD"));
+    columnas_vencimiento(C("RPVD_LOTE"));
     DBGridEh1->addColumn(C("RPVD_PRUNIT"), L("Costo Unit."), 80);
     DBGridEh1->addColumn(C("RPVD_DTOPORC"), L("Dto%"), 45);
-    DBGridEh1->addColumn(C("RPVD_IVAMONTO"), L("I.V.A."), 80).setReadOnly().setFooter(kit::FooterKind::Sum, C("#,##0.00"));
-    DBGridEh1->addColumn(C("RPVD_CONSUMO"), L("Consumo"), 80).setReadOnly().setFooter(kit::FooterKind::Sum, C("#,##0.00"));
-    DBGridEh1->addColumn(C("RPVD_TOTAL"), L("Total"), 80).setReadOnly().setFooter(kit::FooterKind::Sum, C("#,##0.00"));
-    DBGridEh1->setFooterVisible(true);
-    DBGridEh1->setPopupEntries(kit::PopupCut | kit::PopupCopy | kit::PopupPaste | kit::PopupDelete |
-                               kit::PopupSelectAll | kit::PopupSave);
-    DBGridEh1->beforePaste = [this] { asiente_o_descarte_linea(); };
-    DBNavigator1 = navegador(CDetalle, C("DBNavigator1"), kit::NavAll & ~kit::NavRefresh, false);
-    auto* lin = new QHBoxLayout;
-    lin->addWidget(DBGridEh1, 1);
-    lin->addWidget(DBNavigator1);
-    cuerpo()->addLayout(lin, 1);
+    columnas_sumas(C("RPVD_IVAMONTO"), C("RPVD_CONSUMO"), C("RPVD_TOTAL"), C("#,##0.00"));
+    menu_rejilla(DBGridEh1);
+    DBNavigator1 = rejilla_y_navegador(DBGridEh1);
     auto* art = new QHBoxLayout;
     EDescorta = caja_lectura("EDescorta");
     DBDesc = FDetalle->text(C("RPVD_DESC"), {}, C("DBDesc"));
@@ -270,31 +212,12 @@ void Tfremiprov::disene() {
     cuerpo()->addLayout(art);
 
     // ---- the line panel
-    PDetalle = new QGroupBox(this);
-    PDetalle->setObjectName(C("PDetalle"));
-    auto* pd = new QGridLayout(PDetalle);
-    DBBodegaLinea = FDetalle->lookup(C("BODE_COD"), CBodega, C("BODE_COD"), C("BODE_NOM"), {}, C("DBBodegaLinea"));
-    DBLote = FDetalle->text(C("RPVD_LOTE"), {}, C("DBLote"));
-    DBLoteVence = FDetalle->date(C("LOTE_VENCE"), {}, C("DBLoteVence"));
-    pd->addWidget(etiqueta(L("Bodega:")), 0, 0);
-    pd->addWidget(DBBodegaLinea, 0, 1);
-    pd->addWidget(etiqueta(L("Cod.Prov:")), 0, 2);
-    pd->addWidget(FDetalle->text(C("RPVD_CODPROV"), {}, C("DBCodprov")), 0, 3);
-    pd->addWidget(etiqueta(L("Lote:")), 1, 0);
-    pd->addWidget(DBLote, 1, 1);
-    pd->addWidget(etiqueta(L("F. vence")), 1, 2);
-    pd->addWidget(DBLoteVence, 1, 3);
-    pd->addWidget(etiqueta(L("Stand:")), 2, 0);
-    pd->addWidget(FDetalle->text(C("RPVD_STAND"), {}, C("DBStand")), 2, 1);
-    pd->addWidget(etiqueta(L("Observaciones:")), 3, 0);
-    auto* obs = FDetalle->memo(C("RPVD_OBS"), {}, C("DBObsLinea"));
-    kit::setLines(obs, 2);
-    pd->addWidget(obs, 3, 1, 1, 3);
-    BContinuar = new QPushButton(L("F5:Continuar"), PDetalle);
-    BContinuar->setObjectName(C("BContinuar"));
-    pd->addWidget(BContinuar, 4, 3);
-    cuerpo()->addWidget(PDetalle);
-    panel_linea(PDetalle, DBBodegaLinea, BContinuar);
+    QGridLayout* pd = panel_detalle("PDetalle", PDetalle);
+    bodega_y_lote(FDetalle, pd, DBBodegaLinea, C("RPVD_LOTE"), DBLote, &DBLoteVence);
+    campo_panel(pd, 0, 2, L("Cod.Prov:"), FDetalle->text(C("RPVD_CODPROV"), {}, C("DBCodprov")));
+    campo_panel(pd, 2, 0, L("Stand:"), FDetalle->text(C("RPVD_STAND"), {}, C("DBStand")));
+    observaciones_linea(FDetalle, pd, 3, C("RPVD_OBS"));
+    BContinuar = continuar_panel(PDetalle, pd, 4, DBBodegaLinea);
     Panel1 = replicacion::panel_progreso(this);
     cuerpo()->addWidget(Panel1);
 
@@ -303,34 +226,11 @@ void Tfremiprov::disene() {
     BUltcompras = boton(L("F12:Ult.Compras"), C("BUltcompras"), [this] { ultimas_compras(); });
     separe();
     BCancelar = boton(L("ESC:Cancelar"), C("BCancelar"), [this] { cancele_o_oculte_panel(); });
-    auto tecla = [this](QKeyCombination k, std::function<void()> accion) {
-        bindKey(k, [this, accion] { acciones(accion); });
-    };
-    tecla(Qt::Key_F2, [this] { grabe_o_oculte_panel(); });
-    tecla(Qt::Key_Escape, [this] { cancele_o_oculte_panel(); });
+    teclas_compra(C("REPR_FECHA"), C("REPR_IMPTOS"));
     tecla(Qt::Key_F5, [this] { alterne_panel(); });
-    tecla(Qt::Key_F6, [this] { busque_proveedor(); });
-    tecla(Qt::Key_F8, [this] {
-        existencias(CFactura->field(C("REPR_FECHA")).asDate(), CFactura->field(C("REPR_IMPTOS")).asString());
-    });
-    tecla(Qt::Key_F9, [this] { busque_articulo(); });
-    tecla(Qt::Key_F12, [this] { ultimas_compras(); });
-    tecla(QKeyCombination(Qt::ShiftModifier, Qt::Key_F6), [this] { datos_adicionales(); });
 
     doble_clic_proveedor(DBNit);
-    doble_clic(DBGridEh1, [this](int columna) {
-        if (columna == 0) {
-            busque_articulo();
-            return true;
-        }
-        if (columna >= 1 && columna <= 3 && !articulo_linea().isEmpty()) {
-            fdm->articulo_consulta = articulo_linea();
-            fdm->fecha_consulta = Tfdm::fecha_texto(CFactura->field(C("REPR_FECHA")).asDate());
-            ventanas::abra(C("TFExistencias"));
-            return true;
-        }
-        return false;
-    });
+    doble_clic_lineas(C("REPR_FECHA"), 1, 3);
     al_salir_rejilla = [this] { asiente_o_descarte_linea(); };
 }
 
@@ -351,12 +251,8 @@ void Tfremiprov::lea_configuracion() {
     c.ver_costos = fdm->valide_acceso(kCompras, 35);
     c.editar_costos = fdm->valide_acceso(kCompras, 33);
     c.dto_items = si_(kCompras, kRemisiones, "DESCUENTO PIE REMISION IGUAL A SUMA DE DESCUENTOS POR ITEM");
-    c.k = fdm->configuracion_entero(kCompras, kDocumentos, L("REDONDEO AL MULTIPLO DE DIEZ EN TOTALES"));
-    const QString simplificado =
-        fdm->configuracion(kCompras, kFacturas, L("PORCENTAJE DE RETENCION DE IVA PARA REGIMEN SIMPLIFICADO"));
-    const std::optional<Decimal> porcentaje = Decimal::parse(simplificado);
-    if (!porcentaje) throw ErrorConversion(L("'%1' no es un valor de punto flotante válido").arg(simplificado));
-    c.factor_simplificado = *porcentaje / Decimal(100);
+    c.k = redondeo_totales();
+    c.factor_simplificado = factor_simplificado();
     c.verificar_orden = si_(kCompras, kRemisiones, "VERIFICAR CODIGOS DE LA ORDEN");
     c.fecha_fija = si_(kCompras, kDocumentos, "INHABILITAR FECHA EN DOCUMENTOS");
     c.limitar_orden =
@@ -390,43 +286,26 @@ void Tfremiprov::asigne_reglas() {
     };
     CFactura->onNewRecord = [this](ds::ClientDataset& d) { nueva_remision(d); };
     CFactura->afterPost = [this](ds::ClientDataset&) { asentada_ = true; };
-    regla(CFactura, "PREF_PRE", &Tfremiprov::prefijo_cambiado);
-    regla(CFactura, "REPR_NUMERO", &Tfremiprov::numero_cambiado);
+    reglas_serie_numero(C("REPR_IMPTOS"), &imptos_previo_, DBNumero, C("remiprov"), C("Tfdmfact.id_remision"),
+                        C("Tfconsremiprov"));
     CFactura->field(C("REPR_FECHA")).onChange = [](ds::Field& f) { fdm->valide_fecha(f); };
     regla(CFactura, "TERC_NIT", &Tfremiprov::proveedor_cambiado);
     regla(CFactura, "REPR_CONSOLIDA", &Tfremiprov::consolidacion_cambiada);
     CFactura->field(C("REPR_IMPTOS")).onChange = [this](ds::Field& f) {
-        convierta_costos(f, imptos_previo_, [this] { calcula_item(); }, [this] { calcule_totales(); });
+        convierta_costos(f, imptos_previo_, [this] { calcule_item(); }, [this] { calcule_totales(); });
     };
     CFactura->field(C("BODE_COD")).onChange = [this](ds::Field&) { bodega_a_lineas(cfg_.bodega_item); };
     reglas_pie([this] { calcule_totales(); });
 
-    CDetalle->onNewRecord = [this](ds::ClientDataset& d) { nueva_linea(d); };
-    regla(CDetalle, "RPVD_CODBAR", &Tfremiprov::codigo_cambiado);
-    regla(CDetalle, "ARTI_COD", &Tfremiprov::articulo_cambiado);
-    regla(CDetalle, "RPVD_UNIDAD", &Tfremiprov::unidad_cambiada);
-    regla(CDetalle, "RPVD_CANT", &Tfremiprov::cantidad_cambiada);
-    regla(CDetalle, "BODE_COD", &Tfremiprov::bodega_linea_cambiada);
+    reglas_linea({C("RPVD_CODBAR"), C("RPVD_UNIDAD"), C("RPVD_CANT"), C("RPVD_PRUNIT"), C("RPVD_DTOPORC")},
+                 [this] { calcule_totales(); });
     CDetalle->field(C("RPVD_LOTE")).onChange = [this](ds::Field& f) { lote_cambiado(f); };
-    CDetalle->field(C("RPVD_PRUNIT")).onChange = [this](ds::Field&) { calcula_item(); };
-    CDetalle->field(C("RPVD_DTOPORC")).onChange = [this](ds::Field& f) {
-        if (f.isNull()) {
-            f = 0;
-            return;
-        }
-        calcula_item();
-    };
-    CDetalle->beforePost = [this](ds::ClientDataset& d) { antes_de_grabar_linea(d); };
     // Verifying codes against an order: no header (so no line, no save) without the order.
     CFactura->beforePost = [this](ds::ClientDataset&) {
         if (cfg_.verificar_orden && id_fuente_ == QLatin1String("0")) {
             kit::dialogs::information(kSinOrden, this);
             throw ds::Abort();
         }
-    };
-    siga_totales([this] { calcule_totales(); });
-    CDetalle->afterScroll = [this](ds::ClientDataset&) {
-        if (!recorriendo) revalide_linea();
     };
 }
 
@@ -442,17 +321,7 @@ void Tfremiprov::nueva_remision(ds::ClientDataset& d) {
         // The footer's defaults each run the totals' rule: the totals are worked out once, after
         // them.
         QScopedValueRollback<bool> una_vez(calculando_, true);
-        d.field(C("TIDO_COD")) = kTipo;
-        d.field(C("REPR_ID")) = 0;
-        if (CPrefijo->isActive()) {
-            relea_prefijos();
-            if (!CPrefijo->isEmpty()) d.field(C("PREF_PRE")) = CPrefijo->field(C("PREF_PRE")).value();
-            DBLookupPrefijo->setEnabled(CPrefijo->rowCount() > 1);
-        }
-        if (CBodega->isActive() && !CBodega->isEmpty()) {
-            d.field(C("BODE_COD")) = CBodega->field(C("BODE_COD")).value();
-            DBLookupBodega->setEnabled(CBodega->rowCount() > 1);
-        }
+        serie_y_bodega(d, DBLookupPrefijo, DBLookupBodega);
         d.field(C("REPR_FECHA")) = hoy();
         for (const char* c : {"REPR_ANULADO", "REPR_TRANSMIT", "REPR_SIMPLIFICADO", "NUMOK", "REPR_APROBADO"}) d.field(C(c)) = C("N");
         for (const char* c : {"REPR_DTOPORC", "REPR_DTOMONTO", "REPR_ADICIONAL", "REPR_EXTRA"}) d.field(C(c)) = 0;
@@ -469,56 +338,21 @@ void Tfremiprov::nueva_remision(ds::ClientDataset& d) {
 void Tfremiprov::nueva_linea(ds::ClientDataset& d) {
     ++item_;
     const bool de_la_orden = cfg_.verificar_orden && CFactura->field(C("REPR_CONSOLIDA")).asInt() != 0;
-    d.field(C("RPVD_ITEM")) = de_la_orden ? 0 : item_;
-    d.field(C("RPVD_ANULADO")) = C("N");
-    d.field(C("RPVD_TRANSMIT")) = C("N");
-    for (const char* c : {"RPVD_CANT", "RPVD_PRUNIT", "RPVD_IVAPORC", "RPVD_CONSUMO", "RPVD_FACTURADO", "RPVD_DTOPORC"})
-        d.field(C(c)) = 0;
-    d.field(C("BODE_COD")) = CFactura->field(C("BODE_COD")).value();
+    valores_linea(d, "RPVD", de_la_orden ? 0 : item_, {"CANT", "PRUNIT", "IVAPORC", "CONSUMO", "FACTURADO", "DTOPORC"});
     muestre(EDescorta, {});
 }
 
 // ==================================================================== header rules
 
-void Tfremiprov::prefijo_cambiado(ds::Field& f) {
-    const QString prefijo = f.asString();
-    if (!CPrefijo->locate(C("PREF_PRE"), prefijo)) return;
-    CFactura->field(C("REPR_NUMERO")) = CPrefijo->field(C("PREF_ACTUAL")).value();
-    imptos_previo_ = CPrefijo->field(C("PREF_IVAINC")).asString();
-    CFactura->field(C("REPR_IMPTOS")) = imptos_previo_;
-    DBNumero->setReadOnly(CPrefijo->field(C("PREF_AUTO")).asString() == QLatin1String("S"));
-}
-
-void Tfremiprov::numero_cambiado(ds::Field& f) {
-    numero_documento(f, C("remiprov"), C("Tfdmfact.id_remision"), C("Tfconsremiprov"));
-}
-
 void Tfremiprov::proveedor_cambiado(ds::Field& f) {
     const QString nit = f.asString();
-    if (nit.isEmpty()) return;
-    if (nit.startsWith(u'?')) {
-        fdmter->busqueda_tercero = nit.mid(1);
-        ventanas::abra(C("Tfbuscprove"));
-        return;
-    }
-    if (CFactura->field(C("REPR_CONSOLIDA")).asInt() != 0) {
-        if (!kit::dialogs::askDestructive(L("Hay un documento relacionado previamente digitado se perderá la relacion con este "
-                                            "documento. Desea borrar los items previamente digitados?"),
-                                          this))
-            return;
-        CFactura->field(C("REPR_CONSOLIDA")) = 0;
+    if (nit.isEmpty() || busqueda_proveedor(nit, false)) return;
+    const bool sigue = suelte_relacion(C("REPR_CONSOLIDA"), [this] {
         CFactura->field(C("REPR_COTIZACI")).clear();
         CFactura->field(C("REPR_ORDEN")).clear();
         borre_lineas();
-    }
-    const QString nombre = fdmter->nombre_proveedor(nit);
-    ENombre->setText(nombre);
-    if (nombre.isEmpty()) {
-        kit::dialogs::information(kSinProveedor, this);
-        f.clear();
-        DBNit->setFocus();
-        return;
-    }
+    });
+    if (!sigue || !nombre_proveedor(f, ENombre, DBNit)) return;
     CBorrar->openSql(L("select prov_simplificado, prov_dto from proveedores where terc_nit = :NIT"), {{C("NIT"), nit}});
     if (!CBorrar->isEmpty()) {
         const fb::Value simplificado = CBorrar->field(C("PROV_SIMPLIFICADO")).value();
@@ -528,22 +362,13 @@ void Tfremiprov::proveedor_cambiado(ds::Field& f) {
         CFactura->field(C("REPR_DTOPORC")) = dto;
     }
     CBorrar->close();
-    if (CFactura->field(C("REPR_SIMPLIFICADO")).asString() == QLatin1String("S")) CFactura->field(C("REPR_IMPTOS")) = C("N");
-    CBorrar->openSql(L("select * from busqueda_compromisos_prv(:NIT, 'N')"), {{C("NIT"), nit}});
-    const bool compromisos = !CBorrar->isEmpty();
-    CBorrar->close();
-    if (compromisos) entregue(fdmter->nit_elegido, nit, C("Tfbusccomproprv"));
+    regimen_proveedor(C("REPR_SIMPLIFICADO"), C("REPR_IMPTOS"));
+    compromisos_proveedor(nit, *CBorrar);
 }
 
 void Tfremiprov::borre_lineas() {
-    QScopedValueRollback<bool> b(recorriendo, true);
-    if (CDetalle->isEditing()) CDetalle->cancel();
-    while (!CDetalle->isEmpty()) {
-        CDetalle->first();
-        CDetalle->remove();
-    }
+    vacie_lineas();
     item_ = 0;
-    DBGridEh1->clearFooters();
 }
 
 // ==================================================================== line rules
@@ -560,12 +385,7 @@ void Tfremiprov::codigo_cambiado(ds::Field& f) {
 
 void Tfremiprov::marque_lote(bool lote) {
     lote_ = lote;
-    DBLote->setEnabled(lote);
-    DBLoteVence->setEnabled(lote);
-    DBGridEh1->columnByField(C("RPVD_LOTE"))->setReadOnly(!lote);
-    DBGridEh1->columnByField(C("LOTE_VENCE"))->setReadOnly(!lote);
-    const QString bodega = CDetalle->field(C("BODE_COD")).asString();
-    if (lote && !bodega.isEmpty() && !fdmArt->bodega_lote(bodega)) CDetalle->field(C("RPVD_LOTE")) = C("1");
+    marque_lote_linea(lote, C("RPVD_LOTE"), DBLote, DBLoteVence);
 }
 
 void Tfremiprov::articulo_cambiado(ds::Field& f) {
@@ -573,14 +393,8 @@ void Tfremiprov::articulo_cambiado(ds::Field& f) {
     const QString bodega = CDetalle->field(C("BODE_COD")).asString();
     if (art.isEmpty() || bodega.isEmpty()) return;
     EDescorta->setText(fdmArt->descorta_articulo(art));
-    if (cfg_.bodega_grupo && !fdmArt->grupo_bodega(art, bodega)) {
-        kit::dialogs::information(L("Artículo no válido en la bodega ") + bodega, this);
-        f.clear();
-        CDetalle->field(C("RPVD_CODBAR")).clear();
-        return;
-    }
-    ds::Field& stand = CDetalle->field(C("RPVD_STAND"));
-    if (stand.asString().isEmpty()) stand = fdmArt->stand_articulo(art, bodega);
+    if (!articulo_en_bodega(f, bodega, cfg_.bodega_grupo, C("RPVD_CODBAR"))) return;
+    stand_linea(art, bodega, C("RPVD_STAND"));
     const int vida = int(fdm->Velmora.scalar(L("select arti_vidautil from articulo where arti_cod = ?"), {art}).toInt());
     CDetalle->field(C("FecMin")) = CFactura->field(C("REPR_FECHA")).asDate().addDays(vida);
 }
@@ -594,28 +408,22 @@ void Tfremiprov::consumo() {
 }
 
 void Tfremiprov::unidad_cambiada(ds::Field& f) {
-    const QString art = articulo_linea();
-    if (f.asString().isEmpty() || art.isEmpty()) return;
-    const QString antes = f.asString();
-    fdmArt->valide_unidad(art, f);
-    if (f.asString() != antes) return;   // replaced: the rule ran for the article's unit
-    const Decimal factor = fdmArt->factor_unidad(art, f.asString());
-    CDetalle->field(C("RPVD_FACTOR")) = factor;
+    const std::optional<Decimal> factor = unidad_digitada(f, C("RPVD_FACTOR"));
+    if (!factor) return;
     impuestos();
-    const Decimal costo =
-        fdmter->precio_proveedor(CFactura->field(C("TERC_NIT")).asString(), art, CFactura->field(C("REPR_FECHA")).asDate());
+    const Decimal costo = costo_proveedor(C("REPR_FECHA"));
     const bool incluidos = CFactura->field(C("REPR_IMPTOS")).asString() == QLatin1String("S");
     CDetalle->field(C("RPVD_PRUNIT")) =
-        montos_compra::costo_unitario(costo, factor, CDetalle->field(C("RPVD_IVAPORC")).asDecimal(), incluidos,
+        montos_compra::costo_unitario(costo, *factor, CDetalle->field(C("RPVD_IVAPORC")).asDecimal(), incluidos,
                                       consumo_base_, cfg_.consumo_en_costo && !cfg_.modo_porcentaje);
     consumo();
-    calcula_item();
+    calcule_item();
 }
 
 void Tfremiprov::cantidad_cambiada(ds::Field&) {
     impuestos();
     consumo();
-    calcula_item();
+    calcule_item();
     if (!cargando_) valide_cantorden();
 }
 
@@ -624,9 +432,8 @@ void Tfremiprov::bodega_linea_cambiada(ds::Field& f) {
     const QString bodega = f.asString();
     const QString art = articulo_linea();
     if (art.isEmpty()) return;
-    if (es_lote(art) && !fdmArt->bodega_lote(bodega)) CDetalle->field(C("RPVD_LOTE")) = C("1");
-    ds::Field& stand = CDetalle->field(C("RPVD_STAND"));
-    if (stand.asString().isEmpty()) stand = fdmArt->stand_articulo(art, bodega);
+    lote_uno(art, bodega, C("RPVD_LOTE"));
+    stand_linea(art, bodega, C("RPVD_STAND"));
 }
 
 void Tfremiprov::antes_de_grabar_linea(ds::ClientDataset& d) {
@@ -637,39 +444,26 @@ void Tfremiprov::antes_de_grabar_linea(ds::ClientDataset& d) {
     }
     for (const char* c : {"RPVD_DTOPORC", "RPVD_DTOMONTO"})
         if (d.field(C(c)).isNull()) d.field(C(c)) = 0;
-    if (es_lote(d.field(C("ARTI_COD")).asString())) {
-        if (d.field(C("RPVD_LOTE")).asString().isEmpty()) {
-            kit::dialogs::information(kSinLote, this);
-            throw ds::Abort();
-        }
-        if (d.field(C("LOTE_VENCE")).isNull()) {
-            kit::dialogs::information(kSinVence, this);
-            throw ds::Abort();
-        }
-    }
+    exija_lote(d, C("RPVD_LOTE"), true);
 }
 
 void Tfremiprov::revalide_linea() {
-    if (!asentada_ || CDetalle->isEditing() || CDetalle->isEmpty()) return;
-    // A saved delivery still in the datasets is never edited again.
-    if (CFactura->field(C("REPR_ID")).asInt() != 0 && !CFactura->hasChanges()) return;
-    const QString art = articulo_linea();
-    if (art.isEmpty()) return;
-    CDetalle->edit();
-    QScopedValueRollback<bool> sin_espera(fdm->sin_mensaje_espera, true);
-    marque_lote(fdmArt->valide_articulo(CDetalle->field(C("RPVD_CODBAR")).asString(), CDetalle->field(C("ARTI_COD")),
-                                        CDetalle->field(C("RPVD_DESC")), CDetalle->field(C("RPVD_UNIDAD"))));
+    if (!linea_a_revalidar(asentada_, C("REPR_ID"))) return;
+    revalide_articulo(C("RPVD_CODBAR"), C("RPVD_DESC"), C("RPVD_UNIDAD"), DBDesc, unidades_);
+}
+
+void Tfremiprov::muestre_descorta(const QString& art) {
     EDescorta->setText(fdmArt->descorta_articulo(art));
-    DBDesc->setReadOnly(!fdmArt->descvar_articulo(art));
+}
+
+void Tfremiprov::impuestos_y_consumo() {
     impuestos();
     consumo();
-    fdmArt->lista_unidades(art, unidades_);
-    DBGridEh1->columnByField(C("RPVD_UNIDAD"))->setPickList(unidades_);
 }
 
 // ==================================================================== amounts
 
-void Tfremiprov::calcula_item() {
+void Tfremiprov::calcule_item() {
     montos_compra::LineaRemision l;
     l.modo_porcentaje = cfg_.modo_porcentaje;
     l.imptos_incluidos = CFactura->field(C("REPR_IMPTOS")).asString() != QLatin1String("N");
@@ -682,21 +476,16 @@ void Tfremiprov::calcula_item() {
 }
 
 void Tfremiprov::calcule_totales() {
-    if (calculando_ || !CFactura->isActive() || !CDetalle->isActive()) return;
-    QScopedValueRollback<bool> guarda(calculando_, true);
-    subtotal_ = calcule_pie(&montos_compra::calcule_totales_remision, cfg_.k, cfg_.dto_items);
-    muestre(ESubtotal, cifra(subtotal_));
+    una_vez(calculando_, [this] {
+        subtotal_ = calcule_pie(&montos_compra::calcule_totales_remision, cfg_.k, cfg_.dto_items);
+        muestre(ESubtotal, cifra(subtotal_));
+    });
 }
 
 // ==================================================================== closing
 
 void Tfremiprov::cierre() {
-    try {
-        if (consolidacion_ != 0) consolidacion::borre_corrida(consolidacion_);
-        consolidacion_ = 0;
-    } catch (const std::exception& e) {
-        fdm->ENoManejada(this, e);
-    }
+    cierre_corrida(consolidacion_, {});
     cierre_listas();
 }
 
@@ -706,21 +495,15 @@ void Tfremiprov::cierre() {
 // interface. The frame then gives the id (only while REPR_ID is 0) and applies header and
 // lines at once, no error allowed.
 bool Tfremiprov::prepare_grabacion() {
-    asiente_o_descarte_linea();
-    if (CDetalle->isEditing()) return false;   // a line its checks refused keeps its edit
-    if (CDetalle->isEmpty()) {
-        kit::dialogs::information(kSinLineas, this);
-        return false;
-    }
+    if (!lineas_listas(kSinLineas)) return false;
     if (CFactura->field(C("REPR_SIMPLIFICADO")).asString() == QLatin1String("S")) {
         recorra_lineas([this] {
             CDetalle->field(C("RPVD_IVAMONTO")) = 0;
-            calcula_item();
+            calcule_item();
         });
         calcule_totales();
     }
-    interfaz_ = fdmcmp->abre_interfaz(kTipo, CFactura->field(C("PREF_PRE")).asString(), true);
-    return interfaz_ != 0;
+    return abra_interfaz();
 }
 
 // After the write: prices into the related companies, the copy into the stock company,
@@ -747,16 +530,7 @@ void Tfremiprov::tras_grabar_remision(const std::function<void()>& nuevo) {
         ventanas::abra_modal(C("Tfimprremisionc"), this);
     });
     nuevo();   // the stored number shown, a new delivery
-    acciones([&] {
-        if (CFactura->field(C("PREF_PRE")).asString() != prefijo && CPrefijo->locate(C("PREF_PRE"), prefijo)) {
-            edite_cabecera();
-            CFactura->field(C("PREF_PRE")) = prefijo;
-        }
-        if (CFactura->field(C("BODE_COD")).asString() != bodega && CBodega->locate(C("BODE_COD"), bodega)) {
-            edite_cabecera();
-            CFactura->field(C("BODE_COD")) = bodega;
-        }
-    });
+    vuelva_a_serie(prefijo, &bodega);
     DBNumero->setFocus();
 }
 
@@ -811,15 +585,6 @@ void Tfremiprov::salga_referencia(int tipo) {
     *ultima(tipo) = CFactura->field(C(campo_referencia(tipo))).asString();
 }
 
-QString Tfremiprov::bodega_a_traer() {
-    const QString bodega = CFactura->field(C("BODE_COD")).asString();
-    if (kit::dialogs::ask(L("Puede traer solamente los items de la Bodega ") + bodega +
-                              L(" o todos los items de la orden. Traer todos los items?"),
-                          this))
-        return {};
-    return bodega;
-}
-
 void Tfremiprov::traiga_documento(int tipo, const QString& texto) {
     const QString prefijo = texto.left(std::max<qsizetype>(0, texto.size() - 6));
     const QString numero = texto.right(6);
@@ -835,14 +600,10 @@ void Tfremiprov::traiga_documento(int tipo, const QString& texto) {
     const char* obs = tipo == 21 ? "FACO_OBS" : tipo == 23 ? "ORDC_OBS" : "COPR_OBS";
     CFactura->field(C("REPR_OBS")) = fuente->valor(C(obs));
     if (tipo != 25) id_fuente_ = QString::number(fuente->id);
-    if (!CDetalle->isEmpty() || CDetalle->isEditing()) {
-        const char* pregunta = tipo == 25
-            ? "Perderá los items actuales y se reemplazarán por los items de la cotización. Continuar?"
-            : "Perderá los items actuales y se reemplazarán por los del documento seleccionado. Continuar?";
-        if (!kit::dialogs::askDestructive(L(pregunta), this)) return;
-        borre_lineas();
-        calcule_totales();
-    }
+    const char* pregunta = tipo == 25
+        ? "Perderá los items actuales y se reemplazarán por los items de la cotización. Continuar?"
+        : "Perderá los items actuales y se reemplazarán por los del documento seleccionado. Continuar?";
+    if (!reemplace_lineas(L(pregunta), [this] { borre_lineas(); }, [this] { calcule_totales(); })) return;
     const int corrida = consolidacion::nueva_corrida(kTipo, {{tipo, fuente->id}});
     edite_cabecera();
     CFactura->field(C("REPR_CONSOLIDA")) = corrida;
@@ -915,25 +676,14 @@ void Tfremiprov::consolide(int tipo) {
     if (tipo == 23) modo_orden_ = true;
     else if (tipo == 21) modo_orden_ = false;
     fdm->tipo_documento = QString::number(tipo);
-    fdm->tipo_destino = QString::number(kTipo);
-    fdmter->nit_consulta = CFactura->field(C("TERC_NIT")).asString();
-    fdm->fecha_documento = Tfdm::fecha_texto(CFactura->field(C("REPR_FECHA")).asDate());
-    const int r = ventanas::abra_modal(C("Tfdocxproveedor"), this);
-    fdmter->nit_consulta.clear();
-    fdm->fecha_documento.clear();
+    const int r = documentos_proveedor(C("REPR_FECHA"));
     const QString referencia = C(campo_referencia(tipo));
     if (r == kit::Chosen) {
         id_fuente_ = QStringLiteral("0");
-        const bool con_lineas = !CDetalle->isEmpty();
-        const std::optional<int> elegida = consolidacion::corrida_elegida(con_lineas, this);
+        const std::optional<int> elegida =
+            tome_corrida(C("REPR_CONSOLIDA"), [this] { borre_lineas(); }, [this] { calcule_totales(); });
         if (!elegida) return;
         const int corrida = *elegida;
-        if (con_lineas) {
-            borre_lineas();
-            calcule_totales();
-        }
-        edite_cabecera();
-        CFactura->field(C("REPR_CONSOLIDA")) = corrida;
         traer_orden_ = false;
         for (const char* c : {"REPR_ORDEN", "REPR_FACTURA", "REPR_COTIZACI"}) CFactura->field(C(c)).clear();
         // The list as far as the box's width holds it: the first document for orders and
@@ -941,12 +691,9 @@ void Tfremiprov::consolide(int tipo) {
         const QString lista = corrida != 0 ? consolidacion::referencias(corrida) : QString();
         if (!lista.isEmpty()) CFactura->field(referencia) = lista.left(tipo == 21 ? 30 : 10);
         *ultima(tipo) = CFactura->field(referencia).asString();
-        const bool sumar = si(kCompras, kDocumentos, L("SUMAR CANTIDADES PENDIENTES AL CONSOLIDAR DOCUMENTOS"));
-        for (const char* c : {"RPVD_CANT", "RPVD_UNIDAD"}) DBGridEh1->columnByField(C(c))->setReadOnly(sumar);
-        if (corrida != 0) {
-            if (sumar) cargue_sumados(consolidacion::pendientes_sumados(corrida));
-            else cargue_pendientes(consolidacion::pendientes(corrida, bodega_a_traer()), tipo, true);
-        }
+        cargue_corrida(
+            corrida, C("RPVD_CANT"), C("RPVD_UNIDAD"), [this](const auto& filas) { return cargue_sumados(filas); },
+            [this, tipo](const auto& filas) { return cargue_pendientes(filas, tipo, true); });
         calcule_totales();
     } else if (r == kUnDocumento) {
         edite_cabecera();
@@ -962,15 +709,11 @@ void Tfremiprov::consolide(int tipo) {
 // Run ownership: a new run (or none) replaces the owned one, whose rows of both tables go
 // and whose order or quotation reference is emptied.
 void Tfremiprov::consolidacion_cambiada(ds::Field& f) {
-    const int nueva = int(f.asInt());
-    if (nueva == consolidacion_) return;
-    if (consolidacion_ != 0) {
-        const int tipo = consolidacion::tipo_corrida(consolidacion_, kTipo);
+    cambie_corrida(f, consolidacion_, [this](int anterior) {
+        const int tipo = consolidacion::tipo_corrida(anterior, kTipo);
         if (tipo == 23) CFactura->field(C("REPR_ORDEN")).clear();
         else if (tipo == 25) CFactura->field(C("REPR_COTIZACI")).clear();
-        consolidacion::borre_corrida(consolidacion_);
-    }
-    consolidacion_ = nueva;
+    });
 }
 
 // Order verification: the scanned article must be pending in the order, in the header's
@@ -1018,27 +761,18 @@ void Tfremiprov::valide_cantorden() {
     if (!cfg_.limitar_orden || vacio_o_cero(cantidad) || unidad.isEmpty() || !modo_orden_ ||
         id_fuente_ == QLatin1String("0"))
         return;
-    const QString art = articulo_linea();
     const std::vector<consolidacion::Pendiente> filas =
-        consolidacion::pendientes_articulo(consolidacion_, art, CDetalle->field(C("BODE_COD")).asString());
-    if (filas.empty()) {
-        kit::dialogs::information(kNoOrdenadoBodega, this);
-        CDetalle->field(C("RPVD_CODBAR")).clear();
-        return;
+        consolidacion::pendientes_articulo(consolidacion_, articulo_linea(), CDetalle->field(C("BODE_COD")).asString());
+    std::optional<PendienteLinea> pendiente;
+    if (!filas.empty()) {
+        const QString codigo = CDetalle->field(C("RPVD_CODBAR")).asString();
+        const consolidacion::Pendiente* p = &filas.front();
+        for (const consolidacion::Pendiente& q : filas)
+            if (q.codigo == codigo) {
+                p = &q;
+                break;
+            }
+        pendiente = PendienteLinea{p->cantidad, p->unidad};
     }
-    const QString codigo = CDetalle->field(C("RPVD_CODBAR")).asString();
-    const consolidacion::Pendiente* p = &filas.front();
-    for (const consolidacion::Pendiente& q : filas)
-        if (q.codigo == codigo) {
-            p = &q;
-            break;
-        }
-    const Decimal ordenado = p->cantidad * fdmArt->factor_unidad(art, p->unidad);
-    if (cantidad.asDecimal() * fdmArt->factor_unidad(art, unidad) > ordenado) {
-        kit::dialogs::information(kMayorOrdenado, this);
-        const Decimal pendiente = p->cantidad;
-        const QString unidad_pendiente = p->unidad;
-        CDetalle->field(C("RPVD_UNIDAD")) = unidad_pendiente;
-        CDetalle->field(C("RPVD_CANT")) = pendiente;
-    }
+    limite_ordenado(pendiente, C("RPVD_CANT"), C("RPVD_UNIDAD"), {C("RPVD_CODBAR")});
 }

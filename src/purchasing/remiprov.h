@@ -13,13 +13,6 @@
 
 #include <QStringList>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-
 class Tfremiprov : public TMarcoCompra {
     Q_OBJECT
 public:
@@ -66,7 +59,7 @@ public:
                 *BBuscremision = nullptr, *BBuscprove = nullptr, *BBodega = nullptr, *BNegocio = nullptr;
 
     // ---- the amount rules the source documents and the save call
-    void calcula_item();      // the current line's amounts
+    void calcule_item() override;      // the current line's amounts
     void calcule_totales();   // the footer; does nothing while it runs already
     QStringList unidades() const { return unidades_; }
 
@@ -81,30 +74,29 @@ private:
     void lea_configuracion();
     void asigne_reglas();
     void nueva_remision(ds::ClientDataset& d);
-    void nueva_linea(ds::ClientDataset& d);
+    void nueva_linea(ds::ClientDataset& d) override;
 
     // header rules
-    void prefijo_cambiado(ds::Field& f);
-    void numero_cambiado(ds::Field& f);
     void proveedor_cambiado(ds::Field& f);
     void borre_lineas();
 
     // line rules
-    void codigo_cambiado(ds::Field& f);
-    void marque_lote(bool lote);
-    void articulo_cambiado(ds::Field& f);
-    void unidad_cambiada(ds::Field& f);
-    void cantidad_cambiada(ds::Field& f);
+    void codigo_cambiado(ds::Field& f) override;
+    void marque_lote(bool lote) override;
+    void articulo_cambiado(ds::Field& f) override;
+    void unidad_cambiada(ds::Field& f) override;
+    void cantidad_cambiada(ds::Field& f) override;
     void impuestos();   // VAT % and the consumption tax per base unit or percentage
     void consumo();     // the line's consumption tax
-    void bodega_linea_cambiada(ds::Field& f);
-    void antes_de_grabar_linea(ds::ClientDataset& d);
-    void revalide_linea();
+    void bodega_linea_cambiada(ds::Field& f) override;
+    void antes_de_grabar_linea(ds::ClientDataset& d) override;
+    void revalide_linea() override;
+    void muestre_descorta(const QString& art) override;
+    void impuestos_y_consumo() override;
 
     // source documents
     QString* ultima(int tipo);
     void traiga_documento(int tipo, const QString& texto);
-    QString bodega_a_traer();
     bool cargue_pendientes(const std::vector<consolidacion::Pendiente>& filas, int tipo, bool varios);
     bool cargue_sumados(const std::vector<consolidacion::Pendiente>& filas);
     void consolidacion_cambiada(ds::Field& f);
