@@ -24,11 +24,14 @@
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 
+#include <tuple>
+
 TMarcoCompra::TMarcoCompra(QWidget* parent, const QString& nombre, const QString& titulo)
     : TMarcoCaptura(parent, nombre, titulo) {
     al_activar = [this] {
         if (campos_sugerido && fdmcmp && fdmcmp->copiar_sugerido) copiesugerido();
     };
+    al_salir_rejilla = [this] { asiente_o_descarte_linea(); };
 }
 
 bool TMarcoCompra::si(const QString& modulo, const QString& categoria, const QString& propiedad) {
@@ -36,12 +39,89 @@ bool TMarcoCompra::si(const QString& modulo, const QString& categoria, const QSt
 }
 
 bool TMarcoCompra::lineas_en_cero() {
-    return si(L("COMPRAS"), L("ORDENES"), L("TRAER A LAS ORDENES ARTICULOS CON CANTIDAD EN CERO"));
+    return si(kCompras, kOrdenes, L("TRAER A LAS ORDENES ARTICULOS CON CANTIDAD EN CERO"));
+}
+
+void TMarcoCompra::valide_fecha(ds::Field& f) {
+    fdm->valide_fecha(f);
+}
+
+bool TMarcoCompra::si(const QString& modulo, const QString& categoria, const char* propiedad) {
+    return si(modulo, categoria, L(propiedad));
+}
+
+bool TMarcoCompra::descripcion_corta() {
+    return si(kFacturacion, L("ARTICULOS"), "USAR DESCRIPCION CORTA EN LUGAR DE LA ESTANDAR EN BUSQUEDA Y DOCUMENTOS DE VENTA");
+}
+
+bool TMarcoCompra::por_proyecto() {
+    return si(kFacturacion, kDocumentos, "AGRUPAR DOCUMENTOS DE VENTAS POR PROYECTO/NEGOCIO");
+}
+
+QString TMarcoCompra::actualizar_costos() {
+    return fdm->configuracion(kCompras, kDocumentos, L("ACTUALIZAR COSTOS POR PROVEEDOR AUTOMATICAMENTE AL GRABAR DOCUMENTOS"));
+}
+
+bool TMarcoCompra::bodegas_por_grupo() {
+    return si(kInventario, kExistencias, "FILTRAR BODEGAS POR FAMILIA Y GRUPO DE INVENTARIO");
+}
+
+bool TMarcoCompra::replicar_existencias() {
+    return si(kInventario, kExistencias, "REPLICAR MOVIMIENTOS DE INVENTARIO EN COMPAÑIA DE EXISTENCIAS");
+}
+
+bool TMarcoCompra::bodega_por_item() {
+    return si(kCompras, kDocumentos, "PERMITIR CAMBIAR BODEGA POR ITEM");
+}
+
+bool TMarcoCompra::fecha_inhabilitada() {
+    return si(kCompras, kDocumentos, "INHABILITAR FECHA EN DOCUMENTOS");
+}
+
+bool TMarcoCompra::retenciones_por_articulo() {
+    return si(kCompras, kDocumentos, "CALCULAR RETENCIONES POR ARTICULO");
+}
+
+bool TMarcoCompra::modificar_retenciones() {
+    return si(kCompras, kDocumentos, "PERMITIR MODIFICAR LOS PORCENTAJES DE RETENCIONES");
+}
+
+bool TMarcoCompra::fecha_minima() {
+    return si(kCompras, kDocumentos, "MOSTRAR FECHA MINIMA DE VENCIMIENTO AL INGRESAR MERCANCIA");
+}
+
+bool TMarcoCompra::columna_lote() {
+    return si(kCompras, kDocumentos, "MOSTRAR COLUMNA DE LOTE POR ITEM");
+}
+
+bool TMarcoCompra::limitar_a_lo_ordenado() {
+    return fdm->configuracion(kCompras, kDocumentos, L("PERMITIR CANTIDADES MAYORES A LAS ORDENADAS")) ==
+           QLatin1String("NO");
+}
+
+bool TMarcoCompra::consumo_en_costo() {
+    return si(kFacturacion, L("ARTICULOS"), "IMPOCONSUMO INCLUIDO EN EL PRECIO BASE DE VENTA ANTES DE IVA");
+}
+
+bool TMarcoCompra::consumo_porcentaje() {
+    return si(kCompras, kFacturas, "USAR IMPOCONSUMO COMO PORCENTAJE DE FOMENTO");
+}
+
+bool TMarcoCompra::deguello() {
+    return !fdm->configuracion(kCompras, kFacturas, L("CUENTA CONTABLE PARA IMPUESTO AL DEGUELLO DE GANADO")).isEmpty();
+}
+
+bool TMarcoCompra::descuento_pie_por_items(const QString& categoria, const char* documento) {
+    return si(kCompras, categoria, L("DESCUENTO PIE ") + L(documento) + L(" IGUAL A SUMA DE DESCUENTOS POR ITEM"));
+}
+
+bool TMarcoCompra::verificar_codigos_orden(const QString& categoria) {
+    return si(kCompras, categoria, "VERIFICAR CODIGOS DE LA ORDEN");
 }
 
 void TMarcoCompra::abra_listas() {
-    abra_prefijos(si(L("COMPRAS"), L("DOCUMENTOS"), L("FILTRAR PREFIJOS POR USUARIO")));
-    abra_bodegas(si(L("INVENTARIO"), L("EXISTENCIAS"), L("FILTRAR BODEGAS POR USUARIO")));
+    abra_prefijos(si(kCompras, kDocumentos, L("FILTRAR PREFIJOS POR USUARIO")));
+    abra_bodegas(si(kInventario, kExistencias, L("FILTRAR BODEGAS POR USUARIO")));
 }
 
 void TMarcoCompra::relea_prefijos() {
@@ -271,7 +351,7 @@ void TMarcoCompra::numero_documento(ds::Field& f, const QString& archivo, const 
 }
 
 bool TMarcoCompra::articulo_digitado(ds::Field& f, const ColumnasArticulo& c, QLineEdit* descripcion,
-                                     QStringList& unidades, const std::function<void(bool)>& validado,
+                                     const std::function<void(bool)>& validado,
                                      const std::function<bool()>& desvio) {
     const QString codigo = f.asString();
     if (codigo.isEmpty()) {
@@ -306,8 +386,8 @@ bool TMarcoCompra::articulo_digitado(ds::Field& f, const ColumnasArticulo& c, QL
     }
     if (desvio && desvio()) return true;
     descripcion->setReadOnly(!fdmArt->descvar_articulo(art));
-    fdmArt->lista_unidades(art, unidades);
-    if (rejilla_lineas) rejilla_lineas->columnByField(c.unidad)->setPickList(unidades);
+    fdmArt->lista_unidades(art, unidades_);
+    if (rejilla_lineas) rejilla_lineas->columnByField(c.unidad)->setPickList(unidades_);
     const fb::Value codprov =
         maestro->database()->scalar(L("SELECT PVAR_COD FROM PROVEEDOR_ARTICULO WHERE ARTI_COD = ? AND TERC_NIT = ?"),
                                     {art, maestro->field(campo_nit).value()});
@@ -317,20 +397,8 @@ bool TMarcoCompra::articulo_digitado(ds::Field& f, const ColumnasArticulo& c, QL
 
 void TMarcoCompra::reglas_pie(const std::function<void()>& totales) {
     const ColumnasMontos& c = columnas;
-    for (const QString& campo : {c.pie_dto_porc, c.pie_dto_monto, c.adicional, c.iva, c.extra}) {
-        const bool porcentaje = campo == c.pie_dto_porc;
-        maestro->field(campo).onChange = [this, porcentaje, totales](ds::Field& f) {
-            if (f.isNull()) {
-                f = 0;   // the rule runs again on the 0
-                return;
-            }
-            if (porcentaje) {
-                ds::RulesSuspended sin_reglas(*maestro);
-                maestro->field(columnas.pie_dto_monto) = 0;
-            }
-            totales();
-        };
-    }
+    monto_pie(c.pie_dto_porc, {c.pie_dto_monto}, totales);
+    for (const QString& campo : {c.pie_dto_monto, c.adicional, c.iva, c.extra}) monto_pie(campo, {}, totales);
 }
 
 void TMarcoCompra::bodega_a_lineas(bool preguntar) {
@@ -378,7 +446,7 @@ void TMarcoCompra::consumo_linea(const Decimal& base, bool porcentaje) {
 
 void TMarcoCompra::valide_bodega_linea(ds::Field& f) {
     if (bodega_ofrecida(f.asString())) return;
-    kit::dialogs::information(L("La bodega indicada no existe o no esta disponible para el usuario."), this);
+    kit::dialogs::information(kBodegaNoOfrecida, this);
     f = maestro->field(L("BODE_COD")).value();
     throw ds::Abort();
 }
@@ -396,6 +464,35 @@ void TMarcoCompra::calcule_linea(montos_compra::LineaRemision l) {
     lineas->field(columnas.iva_monto) = m.iva;
     lineas->field(columnas.total) = m.total;
     linea_calculada();
+}
+
+void TMarcoCompra::calcule_item_remision(bool simplificado, const Decimal& factor_simplificado) {
+    montos_compra::LineaRemision l;
+    l.modo_porcentaje = consumo_en_porcentaje;
+    l.imptos_incluidos = maestro->field(columnas.imptos).asString() != QLatin1String("N");
+    l.simplificado = simplificado;
+    if (l.simplificado) {
+        l.sobre_base = subtotal_ > fdmter->base_rtfte(maestro->field(campo_nit).asString());
+        l.factor_simplificado = factor_simplificado;
+    }
+    calcule_linea(l);
+}
+
+void TMarcoCompra::impuestos_y_consumo() {
+    impuestos_linea(consumo_base_);
+    consumo_linea(consumo_base_, consumo_en_porcentaje);
+}
+
+void TMarcoCompra::unidad_remision(ds::Field& f, const QString& campo_fecha, bool con_imptos, bool consumo_en_costo) {
+    const std::optional<Decimal> factor = unidad_digitada(f, columnas.factor);
+    if (!factor) return;
+    impuestos_linea(consumo_base_);
+    const Decimal costo = costo_proveedor(campo_fecha);
+    const bool incluidos = con_imptos && maestro->field(columnas.imptos).asString() == QLatin1String("S");
+    lineas->field(columnas.costo) = montos_compra::costo_unitario(
+        costo, *factor, lineas->field(columnas.iva_porc).asDecimal(), incluidos, consumo_base_, consumo_en_costo);
+    consumo_linea(consumo_base_, consumo_en_porcentaje);
+    calcule_item();
 }
 
 Decimal TMarcoCompra::calcule_pie(FuncionPie calcula, int k, bool dto_items) {
@@ -420,7 +517,7 @@ Decimal TMarcoCompra::calcule_pie(FuncionPie calcula, int k, bool dto_items) {
         h.field(c.iva) = p.iva;
         h.field(c.total_documento) = p.total;
     }
-    if (r.descuento_excedido && !en_vivo_) kit::dialogs::information(L("Descuento mayor que el total."), this);
+    if (r.descuento_excedido && !en_vivo_) kit::dialogs::information(kDescuentoMayor, this);
     return r.subtotal;
 }
 
@@ -436,7 +533,7 @@ void TMarcoCompra::busque_articulo() {
 void TMarcoCompra::ultimas_compras() {
     const QString art = articulo_linea();
     if (art.isEmpty()) {
-        kit::dialogs::information(L("Digite antes el artículo a consultar."), this);
+        kit::dialogs::information(kSinArticuloConsulta, this);
         return;
     }
     entregue(fdm->articulo_elegido, art, L("Tfcmpxarti"));
@@ -545,6 +642,28 @@ void TMarcoCompra::cancele_o_oculte_panel() {
         closeWindow();
 }
 
+void TMarcoCompra::construya() {
+    defina_datos();
+    disene();
+    asigne_reglas();
+    valide = [this] { return prepare_grabacion(); };
+    despues_de_grabar = [this, nuevo = despues_de_grabar] { tras_grabar(nuevo); };
+    connect(this, &kit::Window::closed, this, [this] { cierre(); });
+}
+
+void TMarcoCompra::abra_compra(std::initializer_list<ds::ClientDataset*> listas, const Apertura& a) {
+    abra({}, listas, [this, a] {
+        lea_configuracion();
+        abra_listas();
+        if (a.antes) a.antes();
+        if (recupere_compra(a.pregunta, a.tabla, a.tabla_lineas, a.campo_item, item_, a.nombre) && a.recuperado)
+            a.recuperado();
+        a.prefijos->setEnabled(CPrefijo->rowCount() > 1);
+        if (a.bodegas) a.bodegas->setEnabled(CBodega->rowCount() > 1);
+        if (a.despues) a.despues();
+    });
+}
+
 void TMarcoCompra::edite_cabecera() {
     if (!maestro->isEditing()) maestro->edit();
 }
@@ -563,6 +682,19 @@ void TMarcoCompra::antes_de_confirmar(fb::Transaction& tr) {
     if (interfaz_ == 0 || campo_fecha_contable.isEmpty() || campo_id.isEmpty() || maestro->isEmpty()) return;
     fdmcmp->contabilice_al_grabar(tr, tipo, int(maestro->field(campo_id).asInt()), interfaz_,
                                   maestro->field(campo_fecha_contable).asDate());
+}
+
+void TMarcoCompra::muestre_ajustes(const Vista& v) {
+    v.descripcion->setVisible(!v.corta);
+    v.descorta->setVisible(v.corta);
+    for (QWidget* w : v.proyecto)
+        if (w) w->setVisible(v.con_proyecto);
+    if (v.actcosprov) v.actcosprov->setEnabled(v.preguntar_costos);
+    rejilla_lineas->columnByField(L("BODE_COD"))->setVisible(v.bodega_item);
+    v.bodega_linea->setEnabled(v.bodega_item);
+    v.fecha->setReadOnly(v.fecha_fija);
+    v.dto_porc->setReadOnly(v.dto_items);
+    v.dto_monto->setReadOnly(v.dto_items);
 }
 
 bool TMarcoCompra::prefijo_documento(ds::Field& f, const QString& campo_imptos, QString* imptos_previo,
@@ -635,7 +767,7 @@ bool TMarcoCompra::nombre_proveedor(ds::Field& f, QLineEdit* nombre, QWidget* ca
     }
     muestre(nombre, texto);
     if (!texto.isEmpty()) return true;
-    kit::dialogs::information(L("Proveedor no encontrado."), this);
+    kit::dialogs::information(kSinProveedor, this);
     f.clear();
     caja->setFocus();
     return false;
@@ -763,6 +895,7 @@ void TMarcoCompra::cabecera(QGridLayout* cab, kit::Form* form, const QString& ti
     cab->addWidget(*c.numero, 0, 2);
     cab->addWidget(*c.busqueda, 0, 3);
     QLineEdit* nit = *c.nit = form->text(campo_nit, {}, L("DBNit"));
+    doble_clic_proveedor(nit);
     QLineEdit* nombre = *c.nombre = caja_lectura("ENombre");
     nombre->setFocusPolicy(Qt::StrongFocus);
     foco_tras_nit = nombre;
@@ -842,12 +975,12 @@ bool TMarcoCompra::reemplace_lineas(const QString& pregunta, const std::function
 }
 
 int TMarcoCompra::redondeo_totales() {
-    return fdm->configuracion_entero(QStringLiteral("COMPRAS"), QStringLiteral("DOCUMENTOS"),
+    return fdm->configuracion_entero(kCompras, kDocumentos,
                                      L("REDONDEO AL MULTIPLO DE DIEZ EN TOTALES"));
 }
 
 Decimal TMarcoCompra::factor_simplificado() {
-    const QString valor = fdm->configuracion(QStringLiteral("COMPRAS"), QStringLiteral("FACTURAS"),
+    const QString valor = fdm->configuracion(kCompras, kFacturas,
                                              L("PORCENTAJE DE RETENCION DE IVA PARA REGIMEN SIMPLIFICADO"));
     const std::optional<Decimal> porcentaje = Decimal::parse(valor);
     if (!porcentaje) throw ErrorConversion(L("'%1' no es un valor de punto flotante válido").arg(valor));
@@ -860,7 +993,29 @@ void TMarcoCompra::una_vez(bool& guarda, const std::function<void()>& calcula) {
     calcula();
 }
 
-montos_compra::Pie TMarcoCompra::pie_cabecera(const ColumnasPie& c) const {
+TMarcoCompra::ColumnasPie TMarcoCompra::columnas_pie(const char* prefijo, const char* por, bool deguello_fomento) {
+    const QString p = L(prefijo) + u'_';
+    auto c = [&p](const char* sufijo) { return p + L(sufijo); };
+    return {c("DTOPORC"),
+            c("DTOMONTO"),
+            c("ADICIONAL"),
+            c("EXTRA"),
+            deguello_fomento ? c("DEGUELLO") : QString(),
+            c("IVAMONTO"),
+            deguello_fomento ? c("FOMENTO") : QString(),
+            c("TOTAL"),
+            c("RTFTEPORC"),
+            c("RTFTEMONTO"),
+            c("RTIVA") + L(por),
+            c("RTIVAMONTO"),
+            c("RTICA") + L(por),
+            c("RTICAMONTO"),
+            c("RTCREE"),
+            c("RTCREEM")};
+}
+
+montos_compra::Pie TMarcoCompra::pie_cabecera(const ColumnasPie& c) {
+    edite_cabecera();
     auto dec = [this](const QString& campo) { return campo.isEmpty() ? Decimal() : maestro->field(campo).asDecimal(); };
     return {dec(c.dto_porc),   dec(c.dto_monto), dec(c.adicional),  dec(c.extra), dec(c.deguello),    dec(c.iva),
             dec(c.fomento),    dec(c.total),     dec(c.rtfte_porc), dec(c.rtfte), dec(c.rtiva_porc),  dec(c.rtiva),
@@ -874,6 +1029,73 @@ void TMarcoCompra::escriba_pie(const ColumnasPie& c, const montos_compra::Pie& p
                                        std::pair{&c.rtfte, p.rtfte}, std::pair{&c.rtiva, p.rtiva},
                                        std::pair{&c.rtica, p.rtica}, std::pair{&c.rtcree, p.rtcree}})
         if (!campo->isEmpty()) maestro->field(*campo) = valor;
+}
+
+void TMarcoCompra::muestre_pie(const ColumnasPie& c, const montos_compra::Pie& p, const montos_compra::ResultadoPie& r,
+                               QLineEdit* caja_subtotal, QLineEdit* caja_neto, bool neto_siempre) {
+    escriba_pie(c, p);
+    subtotal_ = r.subtotal;
+    caja_subtotal->setText(cifra(subtotal_));
+    if (r.neto || neto_siempre) {
+        neto_ = r.neto.value_or(Decimal());
+        caja_neto->setText(cifra(neto_));
+    }
+    if (r.descuento_excedido && !totales_en_vivo()) kit::dialogs::information(kDescuentoMayor, this);
+}
+
+void TMarcoCompra::monto_pie(const QString& campo, const QStringList& ceros, const std::function<void()>& totales) {
+    maestro->field(campo).onChange = [this, totales, ceros](ds::Field& f) {
+        if (f.isNull()) {
+            f = 0;   // the rule runs again on the 0
+            return;
+        }
+        if (!ceros.empty()) {
+            ds::RulesSuspended sin_reglas(*maestro);
+            for (const QString& c : ceros) maestro->field(c) = 0;
+        }
+        if (totales) totales();
+    };
+}
+
+void TMarcoCompra::reglas_pie_retenciones(const ColumnasPie& c, PorcentajeRetencion rtfte, PorcentajeRetencion rtiva,
+                                          PorcentajeRetencion rtica, PorcentajeRetencion rtcree, bool con_cree,
+                                          const std::function<void()>& totales) {
+    const QStringList retenciones{c.rtfte, c.rtiva, c.rtica, c.rtcree};
+    monto_pie(c.dto_porc, {c.dto_monto}, totales);
+    monto_pie(c.dto_monto, retenciones, totales);
+    monto_pie(c.adicional, retenciones, totales);
+    for (auto [porcentaje, monto, regla] : {std::tuple{c.rtfte_porc, c.rtfte, rtfte}, {c.rtiva_porc, c.rtiva, rtiva},
+                                            {c.rtica_porc, c.rtica, rtica}, {c.rtcree_porc, c.rtcree, rtcree}}) {
+        if (regla == PorcentajeRetencion::VaciaMonto) monto_pie(porcentaje, {monto}, totales);
+        else if (regla == PorcentajeRetencion::Totales) monto_pie(porcentaje, {}, totales);
+        else if (regla == PorcentajeRetencion::Nada) monto_pie(porcentaje, {}, {});
+    }
+    for (const QString& campo : {c.iva, c.extra, c.deguello, c.rtfte, c.rtiva, c.rtica})
+        if (!campo.isEmpty()) monto_pie(campo, {}, totales);
+    if (con_cree) monto_pie(c.rtcree, {}, totales);
+}
+
+void TMarcoCompra::pronto_pago(const QString& porc, const QString& monto, const QString& total, const QString& iva,
+                               bool cero_si_vacio) {
+    maestro->field(porc).onChange = [=, this](ds::Field& f) {
+        if (f.isNull()) {
+            if (cero_si_vacio) f = 0;
+            return;
+        }
+        maestro->field(monto) = montos_compra::descuento_pronto_pago(maestro->field(total).asDecimal(),
+                                                                     maestro->field(iva).asDecimal(), f.asDecimal());
+    };
+    maestro->field(monto).onChange = [=, this](ds::Field& f) {
+        if (f.isNull()) {
+            if (cero_si_vacio) f = 0;
+            return;
+        }
+        if (montos_compra::pronto_pago_excedido(f.asDecimal(), maestro->field(total).asDecimal(),
+                                                maestro->field(iva).asDecimal())) {
+            kit::dialogs::information(kDescuentoMayor, this);
+            f = 0;
+        }
+    };
 }
 
 std::optional<Decimal> TMarcoCompra::suma_lineas(const char* nombre) const {
@@ -967,7 +1189,7 @@ std::optional<int> TMarcoCompra::tome_corrida(const QString& campo, const std::f
 
 bool TMarcoCompra::cargue_corrida(int corrida, const QString& cantidad, const QString& unidad,
                                   const CargaPendientes& sumados, const CargaPendientes& pendientes) {
-    const bool sumar = si(QStringLiteral("COMPRAS"), QStringLiteral("DOCUMENTOS"),
+    const bool sumar = si(kCompras, kDocumentos,
                           L("SUMAR CANTIDADES PENDIENTES AL CONSOLIDAR DOCUMENTOS"));
     for (const QString& c : {cantidad, unidad}) rejilla_lineas->columnByField(c)->setReadOnly(sumar);
     if (corrida == 0) return true;

@@ -16,6 +16,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -29,6 +30,8 @@ class QPushButton;
 class TMarcoCompra : public TMarcoCaptura {
     Q_OBJECT
 public:
+    // Leaving the lines grid posts the line being edited, or drops it without an article
+    // (al_salir_rejilla; a window may set its own).
     TMarcoCompra(QWidget* parent, const QString& nombre, const QString& titulo);
 
     // A setting that is on ("SI", compared exactly).
@@ -36,6 +39,69 @@ public:
     // A purchase line of quantity 0 may be kept (COMPRAS / ORDENES "TRAER A LAS ORDENES
     // ARTICULOS CON CANTIDAD EN CERO"); otherwise such a line is dropped.
     static bool lineas_en_cero();
+    // Tfdm::valide_fecha.
+    static void valide_fecha(ds::Field& f);
+    // A setting that is on, its property given as text.
+    static bool si(const QString& modulo, const QString& categoria, const char* propiedad);
+
+    // The settings' modules and categories the purchase captures read.
+    static inline const QString kCompras = QStringLiteral("COMPRAS"), kDocumentos = QStringLiteral("DOCUMENTOS"),
+                                kFacturas = QStringLiteral("FACTURAS"), kRemisiones = QStringLiteral("REMISIONES"),
+                                kOrdenes = QStringLiteral("ORDENES"), kDevoluciones = QStringLiteral("DEVOLUCIONES"),
+                                kCotizaciones = QStringLiteral("COTIZACIONES"), kInventario = QStringLiteral("INVENTARIO"),
+                                kExistencias = QStringLiteral("EXISTENCIAS"), kFacturacion = QStringLiteral("FACTURACION"),
+                                kGeneral = QStringLiteral("GENERAL");
+    // The settings more than one capture reads, each read when its window asks (a missing one
+    // is told then, as Tfdm::configuracion does).
+    // FACTURACION / ARTICULOS "USAR DESCRIPCION CORTA EN LUGAR DE LA ESTANDAR EN BUSQUEDA Y
+    // DOCUMENTOS DE VENTA".
+    static bool descripcion_corta();
+    // FACTURACION / DOCUMENTOS "AGRUPAR DOCUMENTOS DE VENTAS POR PROYECTO/NEGOCIO".
+    static bool por_proyecto();
+    // COMPRAS / DOCUMENTOS "ACTUALIZAR COSTOS POR PROVEEDOR AUTOMATICAMENTE AL GRABAR
+    // DOCUMENTOS", as set (SI, NO, PREGUNTAR).
+    static QString actualizar_costos();
+    // INVENTARIO / EXISTENCIAS "FILTRAR BODEGAS POR FAMILIA Y GRUPO DE INVENTARIO".
+    static bool bodegas_por_grupo();
+    // INVENTARIO / EXISTENCIAS "REPLICAR MOVIMIENTOS DE INVENTARIO EN COMPAÑIA DE EXISTENCIAS".
+    static bool replicar_existencias();
+    // COMPRAS / DOCUMENTOS "PERMITIR CAMBIAR BODEGA POR ITEM".
+    static bool bodega_por_item();
+    // COMPRAS / DOCUMENTOS "INHABILITAR FECHA EN DOCUMENTOS".
+    static bool fecha_inhabilitada();
+    // COMPRAS / DOCUMENTOS "CALCULAR RETENCIONES POR ARTICULO".
+    static bool retenciones_por_articulo();
+    // COMPRAS / DOCUMENTOS "PERMITIR MODIFICAR LOS PORCENTAJES DE RETENCIONES".
+    static bool modificar_retenciones();
+    // COMPRAS / DOCUMENTOS "MOSTRAR FECHA MINIMA DE VENCIMIENTO AL INGRESAR MERCANCIA".
+    static bool fecha_minima();
+    // COMPRAS / DOCUMENTOS "MOSTRAR COLUMNA DE LOTE POR ITEM".
+    static bool columna_lote();
+    // COMPRAS / DOCUMENTOS "PERMITIR CANTIDADES MAYORES A LAS ORDENADAS" is "NO".
+    static bool limitar_a_lo_ordenado();
+    // FACTURACION / ARTICULOS "IMPOCONSUMO INCLUIDO EN EL PRECIO BASE DE VENTA ANTES DE IVA".
+    static bool consumo_en_costo();
+    // COMPRAS / FACTURAS "USAR IMPOCONSUMO COMO PORCENTAJE DE FOMENTO".
+    static bool consumo_porcentaje();
+    // COMPRAS / FACTURAS "CUENTA CONTABLE PARA IMPUESTO AL DEGUELLO DE GANADO" is set.
+    static bool deguello();
+    // COMPRAS / `categoria` "DESCUENTO PIE `documento` IGUAL A SUMA DE DESCUENTOS POR ITEM".
+    static bool descuento_pie_por_items(const QString& categoria, const char* documento);
+    // COMPRAS / `categoria` "VERIFICAR CODIGOS DE LA ORDEN".
+    static bool verificar_codigos_orden(const QString& categoria);
+
+    // Texts the purchase captures share.
+    static inline const QString kSinProveedor = QStringLiteral("Proveedor no encontrado.");
+    static inline const QString kSinLote = QStringLiteral("Debe indicar un número de lote para el artículo.");
+    static inline const QString kSinVence = QStringLiteral("Debe indicar la fecha de vencimiento del lote.");
+    static inline const QString kCantidadCero = QStringLiteral("No puede dejar la cantidad en cero.");
+    static inline const QString kBodegaNoOfrecida =
+        QStringLiteral("La bodega indicada no existe o no esta disponible para el usuario.");
+    static inline const QString kDescuentoMayor = QStringLiteral("Descuento mayor que el total.");
+    static inline const QString kNoOrdenado = QStringLiteral("El artículo indicado no fue ordenado.");
+    static inline const QString kNoOrdenadoBodega = QStringLiteral("El artículo indicado no fue ordenado en esa bodega.");
+    static inline const QString kMayorOrdenado = QStringLiteral("La cantidad facturada es mayor a la ordenada.");
+    static inline const QString kSinArticuloConsulta = QStringLiteral("Digite antes el artículo a consultar.");
 
     // The series of `tipo` and the warehouses, filtered by user as COMPRAS / DOCUMENTOS
     // "FILTRAR PREFIJOS POR USUARIO" and INVENTARIO / EXISTENCIAS "FILTRAR BODEGAS POR
@@ -112,6 +178,26 @@ public:
     // bodega anterior, actualizar el detalle a la nueva bodega?" when `preguntar` (line
     // warehouses can be changed). Nothing without lines.
     void bodega_a_lineas(bool preguntar);
+    // A capture's construction: defina_datos, disene and asigne_reglas, in this order; then
+    // prepare_grabacion checks each save (valide: false writes nothing), tras_grabar
+    // follows it (given the frame's own end of a save, the stored number and the new
+    // document, which closes the sequence) and cierre runs as the window closes.
+    void construya();
+    // A capture's opening (abra, with the further lists `listas`): its settings
+    // (lea_configuracion), the series and warehouse lists (abra_listas), `antes`, a
+    // document left with id 0 offered back (recupere_compra with `pregunta`, `tabla`,
+    // `tabla_lineas`, `campo_item` into item_, the supplier's name into `nombre`) and, when
+    // taken back, `recuperado`; then the series box `prefijos` (and the warehouse box
+    // `bodegas`, when given) enabled when its list offers a choice, and `despues`.
+    struct Apertura {
+        QString pregunta, tabla, tabla_lineas, campo_item;
+        QLineEdit* nombre;
+        QComboBox *prefijos, *bodegas;
+        std::function<void()> antes, recuperado, despues;
+    };
+    void abra_compra(std::initializer_list<ds::ClientDataset*> listas, const Apertura& a);
+    // The number the next line takes is one after it.
+    int item_ = 0;
 
     // ---- line rules shared by the purchase windows (the line columns named the same in
     // every line table: ARTI_COD, BODE_COD, LOTE_VENCE)
@@ -151,6 +237,9 @@ public:
     // The totals are worked out while a line is still being edited: what would walk the
     // lines (and so post that line) must wait for its post.
     bool linea_en_curso() const { return lineas && lineas->isEditing(); }
+    // The units of the current line's article, as its unit column lists them.
+    QStringList unidades() const { return unidades_; }
+    QStringList unidades_;
     // A batch typed on a line of a batch article: an existing batch gives its expiry; an
     // unknown one in a warehouse without batches expires 9999/12/31.
     void lote_cambiado(ds::Field& lote);
@@ -184,21 +273,28 @@ public:
     std::optional<Decimal> unidad_digitada(ds::Field& f, const QString& columna_factor, bool con_vacia = false);
     // The supplier's cost of the line's article at the header's `campo_fecha`.
     Decimal costo_proveedor(const QString& campo_fecha) const;
+    // A line being posted (`d`, none of it while recorra_lineas walks the lines: false):
+    // without an article it is dropped; of quantity 0 (`cantidad` empty or 0) it is dropped
+    // too, or with `avisa_cero` told ("No puede dejar la cantidad en cero.") and kept in
+    // edit. The post stops either way. True when the line goes on to be posted.
+    bool linea_completa(ds::ClientDataset& d, const QString& cantidad, bool avisa_cero);
+    // Each of the line's columns `ceros` left empty holds 0.
+    static void ceros_linea(ds::ClientDataset& d, std::initializer_list<const char*> ceros);
     // A line of a batch article being posted needs its batch (`columna`) and, with
     // `vence`, its expiry: told and the post stopped.
     void exija_lote(ds::ClientDataset& d, const QString& columna, bool vence);
-    // The line scrolled to, once the window's first line was posted (`asentada`), goes
-    // back in edit with its article checked again (no wait message shown) while the
-    // document is being captured: a saved one (`campo_id` set, no changes) is left alone.
+    // The line scrolled to, once the window's header was posted (asentada_), goes back in
+    // edit with its article checked again (no wait message shown) while the document is
+    // being captured: a saved one (campo_id set, no changes) is left alone.
     // The article of the line's `codigo` is checked by TfdmArt.valide_article into the
     // columns `descripcion` and `unidad` (with the line's rules suspended when
     // `sin_reglas`), then told to marque_lote and muestre_descorta; the description box
     // `caja` is editable as the article allows, the taxes worked out again
-    // (impuestos_y_consumo), the unit column's list filled into `unidades`, and
+    // (impuestos_y_consumo), the unit column's list filled into unidades_, and
     // `al_final` runs last.
-    bool linea_a_revalidar(bool asentada, const QString& campo_id) const;
+    bool linea_a_revalidar() const;
     void revalide_articulo(const QString& codigo, const QString& descripcion, const QString& unidad, QLineEdit* caja,
-                           QStringList& unidades, bool sin_reglas = false,
+                           bool sin_reglas = false,
                            const std::function<void(const QString&)>& al_final = {});
     // The line columns whose change runs a line rule ("" for one the window wires itself).
     struct ColumnasLinea {
@@ -223,7 +319,9 @@ public:
     // taxes and consumption worked out again.
     virtual void marque_lote(bool) {}
     virtual void muestre_descorta(const QString&) {}
-    virtual void impuestos_y_consumo() {}
+    // By default the line's taxes and consumption as documents without withholdings work
+    // them out (impuestos_linea, consumo_linea).
+    virtual void impuestos_y_consumo();
     // The lines grid's first columns: the code "Artículo", BODE_COD (titled `bodega`), the
     // quantity "Cantidad" (shown as #,###.00 with `formato_cantidad`) and the unit "Unidad"
     // with its list.
@@ -263,6 +361,14 @@ public:
     // quantity and unit.
     void limite_ordenado(const std::optional<PendienteLinea>& pendiente, const QString& columna_cantidad,
                          const QString& columna_unidad, const QStringList& borrar);
+    // The line's quantity (columnas.cantidad) against its order, as limite_ordenado says,
+    // when the quantities are limited (`limitar`), the line has a quantity and a unit
+    // (`columna_unidad`) and an order is being followed (`con_orden`): what the order has
+    // pending for the line's code (`columna_codigo`) comes from `pendiente_de`.
+    void valide_ordenado(bool limitar, const std::function<bool()>& con_orden, const QString& columna_codigo,
+                         const QString& columna_unidad,
+                         const std::function<std::optional<PendienteLinea>(const QString&)>& pendiente_de,
+                         const QStringList& borrar);
     // The line columns of `columnas`, named <prefijo>_PRUNIT, _DTOPORC, _DTOMONTO, _IVAPORC,
     // _IVAMONTO, _CONSUMO, _FACTOR, _CANT and _TOTAL.
     void columnas_linea(const char* prefijo);
@@ -291,10 +397,10 @@ public:
     // search; anything else is resolved by TfdmArt.valide_articulo (its answer, batches
     // or not, goes to `validado`): unknown or inactive ("El artículo está inactivo.")
     // clears the codes; a good one sets `descripcion` editable as the article allows,
-    // fills `unidades` and the unit column's list and takes the supplier's own code. True
+    // fills unidades_ and the unit column's list and takes the supplier's own code. True
     // when an active article is on the line. `desvio`, asked once the article is known to
     // be active, may take the line its own way: true skips the rest.
-    bool articulo_digitado(ds::Field& f, const ColumnasArticulo& c, QLineEdit* descripcion, QStringList& unidades,
+    bool articulo_digitado(ds::Field& f, const ColumnasArticulo& c, QLineEdit* descripcion,
                            const std::function<void(bool)>& validado = {}, const std::function<bool()>& desvio = {});
 
     // ---- the document a capture keeps and its opening
@@ -316,6 +422,50 @@ public:
     void habilite_listas(QComboBox* prefijos, QComboBox* bodegas);
 
     // ---- header rules of the purchase captures
+    // `metodo` of the window `W` as the rule of the column `campo` of `d`.
+    template <class W>
+    void regla(ds::ClientDataset* d, const char* campo, void (W::*metodo)(ds::Field&)) {
+        d->field(QString::fromLatin1(campo)).onChange = [w = static_cast<W*>(this), metodo](ds::Field& f) {
+            (w->*metodo)(f);
+        };
+    }
+    // The rules every capture's header has: a new document by `nuevo` (none: the window sets
+    // its own), its post marking it asentada_, its date `campo_fecha` checked by
+    // Tfdm::valide_fecha ("": the window checks it its own way) and its supplier (TERC_NIT)
+    // changed by `proveedor`.
+    template <class W>
+    void reglas_cabecera(void (W::*nuevo)(ds::ClientDataset&), const QString& campo_fecha,
+                         void (W::*proveedor)(ds::Field&)) {
+        if (nuevo) maestro->onNewRecord = [w = static_cast<W*>(this), nuevo](ds::ClientDataset& d) { (w->*nuevo)(d); };
+        maestro->afterPost = [this](ds::ClientDataset&) { asentada_ = true; };
+        if (!campo_fecha.isEmpty()) maestro->field(campo_fecha).onChange = [](ds::Field& f) { valide_fecha(f); };
+        regla(maestro, "TERC_NIT", proveedor);
+    }
+    // The header was posted since the window opened or its document was last saved: the
+    // lines scrolled to are checked again (linea_a_revalidar).
+    bool asentada_ = false;
+    // What the settings every capture reads show and hide: the line's description box
+    // `descripcion`, or with `corta` the short description `descorta`; the project's
+    // widgets (`proyecto`, a null one passed over) with `con_proyecto`; the supplier-cost
+    // update box `actcosprov` (when there is one) enabled when it is asked (`preguntar_costos`);
+    // the lines' BODE_COD column shown and the line's warehouse `bodega_linea` enabled with
+    // `bodega_item`; the date box read only with `fecha_fija`; the footer's discount boxes
+    // read only with `dto_items`.
+    struct Vista {
+        QWidget *descripcion, *descorta;
+        bool corta;
+        std::vector<QWidget*> proyecto;
+        bool con_proyecto;
+        QWidget* actcosprov;
+        bool preguntar_costos;
+        QWidget* bodega_linea;
+        bool bodega_item;
+        QLineEdit* fecha;
+        bool fecha_fija;
+        QLineEdit *dto_porc, *dto_monto;
+        bool dto_items;
+    };
+    void muestre_ajustes(const Vista& v);
     // The series chosen in `f`: its current number into the number, the number box
     // `numero` read only when the series numbers itself, its taxes-included default into
     // `campo_imptos` (through `imptos_previo` when given: remembered first, so no cost is
@@ -437,10 +587,11 @@ public:
     kit::Navigator* rejilla_y_navegador(kit::Grid* g);
     // The first two rows of a header, into `cab`: "`titulo`" the series ("DBLookupPrefijo"),
     // the number ("DBNumero") and the `boton` that opens `busqueda`; "Proveedor:" the NIT
-    // ("DBNit"), the button `proveedor` gives and the name ("ENombre", where the focus
-    // goes once a supplier is chosen); "Bodega:" the warehouse ("DBLookupBodega") and its
-    // button ("BBodega"); "Fecha:" the date ("DBFecha", column `campo_fecha`). Each
-    // control goes to the window's member `Cabecera` points at.
+    // ("DBNit", a double click on it opens the supplier search), the button `proveedor`
+    // gives and the name ("ENombre", where the focus goes once a supplier is chosen);
+    // "Bodega:" the warehouse ("DBLookupBodega") and its button ("BBodega"); "Fecha:" the
+    // date ("DBFecha", column `campo_fecha`). Each control goes to the window's member
+    // `Cabecera` points at.
     struct Cabecera {
         QComboBox** prefijo;
         QLineEdit** numero;
@@ -484,6 +635,19 @@ public:
     // The current line's amounts by calcule_item_remision; `l` brings the flags, the
     // amounts come from the line.
     void calcule_linea(montos_compra::LineaRemision l);
+    // The current line's amounts: taxes included unless the header's `imptos` says "N"; a
+    // supplier of the simplified regime (`simplificado`) has VAT withheld at
+    // `factor_simplificado` once the subtotal passes the supplier's base.
+    void calcule_item_remision(bool simplificado, const Decimal& factor_simplificado);
+    // The unit typed on a line: its factor (unidad_digitada into `factor`), the article's
+    // taxes, the supplier's cost at the header's `campo_fecha` in that unit (taxes included
+    // when `con_imptos` and the header's `imptos` is "S"; the consumption in the cost with
+    // `consumo_en_costo`), the consumption and the line's amounts.
+    void unidad_remision(ds::Field& f, const QString& campo_fecha, bool con_imptos, bool consumo_en_costo);
+    // The current line's consumption: a percentage of its cost (the "fomento" mode) or an
+    // amount per base unit; and the article's consumption value it starts from.
+    bool consumo_en_porcentaje = false;
+    Decimal consumo_base_;
     // The footer by `calcula` from the lines' aggregates SumTotal, SumIva, SumConsumo (when
     // the dataset has it) and SumDtoit; the header put in edit; "Descuento mayor que el
     // total." told. Returns "Suma Mercancía".
@@ -498,10 +662,46 @@ public:
         QString dto_porc, dto_monto, adicional, extra, deguello, iva, fomento, total;
         QString rtfte_porc, rtfte, rtiva_porc, rtiva, rtica_porc, rtica, rtcree_porc, rtcree;
     };
-    montos_compra::Pie pie_cabecera(const ColumnasPie& c) const;
+    // The footer columns named <prefijo>_DTOPORC, _DTOMONTO, _ADICIONAL, _EXTRA, _DEGUELLO,
+    // _IVAMONTO, _FOMENTO, _TOTAL, _RTFTEPORC, _RTFTEMONTO, _RTIVA<por>, _RTIVAMONTO,
+    // _RTICA<por>, _RTICAMONTO, _RTCREE and _RTCREEM; without `deguello_fomento` those two
+    // are left empty.
+    static ColumnasPie columnas_pie(const char* prefijo, const char* por, bool deguello_fomento = true);
+    // The header in edit and its footer as montos_compra takes it.
+    montos_compra::Pie pie_cabecera(const ColumnasPie& c);
     // The worked-out amounts into the header (its rules held: the computation applied
     // their effects itself).
     void escriba_pie(const ColumnasPie& c, const montos_compra::Pie& p);
+    // A worked-out footer: its amounts into the header (escriba_pie), "Suma Mercancía" into
+    // `caja_subtotal`, the net to pay, when it gives one (or always, as 0 without one, with
+    // `neto_siempre`), into `caja_neto`; "Descuento mayor que el total." told unless a line
+    // is being typed.
+    void muestre_pie(const ColumnasPie& c, const montos_compra::Pie& p, const montos_compra::ResultadoPie& r,
+                     QLineEdit* caja_subtotal, QLineEdit* caja_neto, bool neto_siempre = false);
+    // "Neto a pagar" as last worked out.
+    Decimal neto() const { return neto_; }
+    // The footer box `campo`: emptied it holds 0 (the rule runs again on the 0); otherwise
+    // the header columns `ceros` go to 0 (their rules held: they would only work the totals
+    // out) and `totales` runs (none: nothing more).
+    void monto_pie(const QString& campo, const QStringList& ceros, const std::function<void()>& totales);
+    // What a withholding's percentage box does when it changes (emptied it holds 0 first,
+    // unless it has no rule): empties its amount and works the totals out, works them out,
+    // nothing more, or it has no rule at all.
+    enum class PorcentajeRetencion { VaciaMonto, Totales, Nada, SinRegla };
+    // The footer rules of a document with withholdings over its columns `c` (each as
+    // monto_pie says): the discount % empties the discount amount; the discount amount and
+    // the additional value empty the four withholdings' amounts; the income, VAT, ICA and
+    // CREE percentages act as `rtfte`, `rtiva`, `rtica` and `rtcree` say; VAT, extra, excise
+    // and the withholdings' amounts (CREE's only `con_cree`) work the totals out.
+    void reglas_pie_retenciones(const ColumnasPie& c, PorcentajeRetencion rtfte, PorcentajeRetencion rtiva,
+                                PorcentajeRetencion rtica, PorcentajeRetencion rtcree, bool con_cree,
+                                const std::function<void()>& totales);
+    // The prompt-payment discount: its percentage `porc` gives the amount `monto` from the
+    // header's `total` and `iva`; an amount beyond what they allow is told ("Descuento mayor
+    // que el total.") and goes to 0. An emptied box holds 0 with `cero_si_vacio`; without it
+    // the box stays empty and nothing follows.
+    void pronto_pago(const QString& porc, const QString& monto, const QString& total, const QString& iva,
+                     bool cero_si_vacio);
     // A lines' aggregate; none when the dataset lacks it or it is null.
     std::optional<Decimal> suma_lineas(const char* nombre) const;
     // The withholding per article: each line, walked in edit, gives its rate (`tasa_de` of
@@ -531,6 +731,15 @@ public:
     static std::optional<qint64> peso_balanza();
 
 protected:
+    // The pieces of a capture that construya and abra_compra run.
+    virtual void defina_datos() {}
+    virtual void disene() {}
+    virtual void asigne_reglas() {}
+    virtual void lea_configuracion() {}
+    virtual bool prepare_grabacion() { return true; }
+    virtual void tras_grabar(const std::function<void()>& nuevo) { nuevo(); }
+    virtual void cierre() { cierre_listas(); }
+
     bool eventFilter(QObject* obj, QEvent* ev) override;
     // Closing: the lines cancelled with the document write nothing into its header.
     void closeEvent(QCloseEvent* e) override;
@@ -546,6 +755,7 @@ protected:
     void antes_de_confirmar(fb::Transaction& tr) override;
 
     Decimal subtotal_;
+    Decimal neto_;
 
 private:
     std::function<void()> totales_;

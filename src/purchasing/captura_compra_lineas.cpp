@@ -89,20 +89,40 @@ Decimal TMarcoCompra::costo_proveedor(const QString& campo_fecha) const {
                                     maestro->field(campo_fecha).asDate());
 }
 
+bool TMarcoCompra::linea_completa(ds::ClientDataset& d, const QString& cantidad, bool avisa_cero) {
+    if (recorriendo) return false;
+    if (d.field(L("ARTI_COD")).asString().isEmpty()) {
+        d.cancel();
+        throw ds::Abort();
+    }
+    if (!vacio_o_cero(d.field(cantidad))) return true;
+    if (avisa_cero) {
+        kit::dialogs::information(kCantidadCero, this);
+        throw ds::Abort();   // the line stays in edit
+    }
+    d.cancel();
+    throw ds::Abort();
+}
+
+void TMarcoCompra::ceros_linea(ds::ClientDataset& d, std::initializer_list<const char*> ceros) {
+    for (const char* c : ceros)
+        if (d.field(L(c)).isNull()) d.field(L(c)) = 0;
+}
+
 void TMarcoCompra::exija_lote(ds::ClientDataset& d, const QString& columna, bool vence) {
     if (!es_lote(d.field(L("ARTI_COD")).asString())) return;
     if (d.field(columna).asString().isEmpty()) {
-        kit::dialogs::information(L("Debe indicar un número de lote para el artículo."), this);
+        kit::dialogs::information(kSinLote, this);
         throw ds::Abort();
     }
     if (vence && d.field(L("LOTE_VENCE")).isNull()) {
-        kit::dialogs::information(L("Debe indicar la fecha de vencimiento del lote."), this);
+        kit::dialogs::information(kSinVence, this);
         throw ds::Abort();
     }
 }
 
-bool TMarcoCompra::linea_a_revalidar(bool asentada, const QString& campo_id) const {
-    if (!asentada || lineas->isEditing() || lineas->isEmpty()) return false;
+bool TMarcoCompra::linea_a_revalidar() const {
+    if (!asentada_ || lineas->isEditing() || lineas->isEmpty()) return false;
     // A saved document still in the datasets (its lines hold no row keys there) is never
     // edited again: only the one being captured is.
     if (maestro->field(campo_id).asInt() != 0 && !maestro->hasChanges()) return false;
@@ -110,7 +130,7 @@ bool TMarcoCompra::linea_a_revalidar(bool asentada, const QString& campo_id) con
 }
 
 void TMarcoCompra::revalide_articulo(const QString& codigo, const QString& descripcion, const QString& unidad,
-                                     QLineEdit* caja, QStringList& unidades, bool sin_reglas,
+                                     QLineEdit* caja, bool sin_reglas,
                                      const std::function<void(const QString&)>& al_final) {
     const QString art = articulo_linea();
     if (art.isEmpty()) return;
@@ -127,8 +147,8 @@ void TMarcoCompra::revalide_articulo(const QString& codigo, const QString& descr
     muestre_descorta(art);
     caja->setReadOnly(!fdmArt->descvar_articulo(art));
     impuestos_y_consumo();
-    fdmArt->lista_unidades(art, unidades);
-    rejilla_lineas->columnByField(unidad)->setPickList(unidades);
+    fdmArt->lista_unidades(art, unidades_);
+    rejilla_lineas->columnByField(unidad)->setPickList(unidades_);
     if (al_final) al_final(art);
 }
 
@@ -249,10 +269,21 @@ void TMarcoCompra::escriba_montos(const montos_compra::MontosLinea& m, bool sin_
     linea_calculada();
 }
 
+void TMarcoCompra::valide_ordenado(bool limitar, const std::function<bool()>& con_orden, const QString& columna_codigo,
+                                   const QString& columna_unidad,
+                                   const std::function<std::optional<PendienteLinea>(const QString&)>& pendiente_de,
+                                   const QStringList& borrar) {
+    const ds::Field& cantidad = lineas->field(columnas.cantidad);
+    const QString unidad = lineas->field(columna_unidad).asString();
+    if (!limitar || vacio_o_cero(cantidad) || unidad.isEmpty() || !con_orden()) return;
+    const std::optional<PendienteLinea> pendiente = pendiente_de(lineas->field(columna_codigo).asString());
+    limite_ordenado(pendiente, columnas.cantidad, columna_unidad, borrar);
+}
+
 void TMarcoCompra::limite_ordenado(const std::optional<PendienteLinea>& pendiente, const QString& columna_cantidad,
                                    const QString& columna_unidad, const QStringList& borrar) {
     if (!pendiente) {
-        kit::dialogs::information(L("El artículo indicado no fue ordenado en esa bodega."), this);
+        kit::dialogs::information(kNoOrdenadoBodega, this);
         for (const QString& c : borrar) lineas->field(c).clear();
         return;
     }
@@ -261,7 +292,7 @@ void TMarcoCompra::limite_ordenado(const std::optional<PendienteLinea>& pendient
     const Decimal linea =
         lineas->field(columna_cantidad).asDecimal() * fdmArt->factor_unidad(art, lineas->field(columna_unidad).asString());
     if (linea <= ordenado) return;
-    kit::dialogs::information(L("La cantidad facturada es mayor a la ordenada."), this);
+    kit::dialogs::information(kMayorOrdenado, this);
     lineas->field(columna_unidad) = pendiente->unidad;
     lineas->field(columna_cantidad) = pendiente->cantidad;
 }

@@ -30,11 +30,6 @@ VELMORA_REGISTRE_VENTANA(Tfconscoticomp)
 
 namespace {
 
-const QString kCompras = QStringLiteral("COMPRAS");
-const QString kDocumentos = QStringLiteral("DOCUMENTOS");
-const QString kCotizaciones = QStringLiteral("COTIZACIONES");
-const QString kFacturas = QStringLiteral("FACTURAS");
-const QString kFacturacion = QStringLiteral("FACTURACION");
 constexpr int kTipo = 25;
 
 QString C(const char* s) { return QString::fromLatin1(s); }
@@ -50,10 +45,7 @@ TCotizacionCompra::TCotizacionCompra(QWidget* parent, const QString& nombre, con
                 C("CPRD_CONSUMO"), C("CPRD_FACTOR"),   C("CPRD_CANT"),      C("CPRD_TOTAL"),   C("COPR_DTOPORC"),
                 C("COPR_DTOMONTO"), C("COPR_ADICIONAL"), C("COPR_IVAMONTO"), C("COPR_EXTRA"),  C("COPR_TOTAL"),
                 C("COPR_IMPTOS")};
-    defina_datos();
-    disene();
-    asigne_reglas();
-    connect(this, &kit::Window::closed, this, &TCotizacionCompra::cierre);
+    construya();
 }
 
 void TCotizacionCompra::defina_datos() {
@@ -238,47 +230,32 @@ void TCotizacionCompra::disene() {
     teclas_linea(C("COPR_FECHA"), C("COPR_IMPTOS"));
     doble_clic_proveedor(Nit);
     doble_clic_lineas(C("COPR_FECHA"), 1, 2);
-    al_salir_rejilla = [this] { asiente_o_descarte_linea(); };
 }
 
 void TCotizacionCompra::lea_configuracion() {
-    auto si_ = [](const QString& m, const QString& c, const char* p) { return TMarcoCompra::si(m, c, L(p)); };
     Config& c = cfg_;
-    c.descorta = si_(kFacturacion, C("ARTICULOS"),
-                     "USAR DESCRIPCION CORTA EN LUGAR DE LA ESTANDAR EN BUSQUEDA Y DOCUMENTOS DE VENTA");
-    c.proyecto = si_(kFacturacion, kDocumentos, "AGRUPAR DOCUMENTOS DE VENTAS POR PROYECTO/NEGOCIO");
-    const QString actcos =
-        fdm->configuracion(kCompras, kDocumentos, L("ACTUALIZAR COSTOS POR PROVEEDOR AUTOMATICAMENTE AL GRABAR DOCUMENTOS"));
+    c.descorta = descripcion_corta();
+    c.proyecto = por_proyecto();
+    const QString actcos = actualizar_costos();
     c.actcosprov_no = actcos == QLatin1String("NO");
-    c.bodega_item = si_(kCompras, kDocumentos, "PERMITIR CAMBIAR BODEGA POR ITEM");
-    c.dto_items = si_(kCompras, kCotizaciones, "DESCUENTO PIE COTIZACION IGUAL A SUMA DE DESCUENTOS POR ITEM");
+    c.bodega_item = bodega_por_item();
+    c.dto_items = descuento_pie_por_items(kCotizaciones, "COTIZACION");
     c.k = redondeo_totales();
     if (!consulta_) {
         c.factor_simplificado = factor_simplificado();
-        c.modo_porcentaje = si_(kCompras, kFacturas, "USAR IMPOCONSUMO COMO PORCENTAJE DE FOMENTO");
-        c.fecha_fija = si_(kCompras, kDocumentos, "INHABILITAR FECHA EN DOCUMENTOS");
+        consumo_en_porcentaje = consumo_porcentaje();
+        c.fecha_fija = fecha_inhabilitada();
     }
 
-    Desc->setVisible(!c.descorta);
-    Descorta->setVisible(c.descorta);
-    for (QWidget* w : std::initializer_list<QWidget*>{LProyecto, DBNegocio, SpeedButton15}) w->setVisible(c.proyecto);
-    CBActcosprov->setEnabled(actcos == QLatin1String("PREGUNTAR"));
-    DBGridEh1->columnByField(C("BODE_COD"))->setVisible(c.bodega_item);
-    LBodega->setEnabled(c.bodega_item);
-    Fecha->setReadOnly(c.fecha_fija);
-    DBDtoporc->setReadOnly(c.dto_items);
-    DBDtomonto->setReadOnly(c.dto_items);
+    muestre_ajustes({Desc, Descorta, c.descorta, {LProyecto, DBNegocio, SpeedButton15}, c.proyecto, CBActcosprov,
+                     actcos == QLatin1String("PREGUNTAR"), LBodega, c.bodega_item, Fecha, c.fecha_fija, DBDtoporc,
+                     DBDtomonto, c.dto_items});
 }
 
 // ==================================================================== rules, wired
 
 void TCotizacionCompra::asigne_reglas() {
-    auto regla = [this](ds::ClientDataset* d, const char* campo, void (TCotizacionCompra::*metodo)(ds::Field&)) {
-        d->field(C(campo)).onChange = [this, metodo](ds::Field& f) { (this->*metodo)(f); };
-    };
-    CFactura->afterPost = [this](ds::ClientDataset&) { asentada_ = true; };
-    CFactura->field(C("COPR_FECHA")).onChange = [](ds::Field& f) { fdm->valide_fecha(f); };
-    regla(CFactura, "TERC_NIT", &TCotizacionCompra::proveedor_cambiado);
+    reglas_cabecera<TCotizacionCompra>(nullptr, C("COPR_FECHA"), &TCotizacionCompra::proveedor_cambiado);
     CFactura->field(C("COPR_IMPTOS")).onChange = [this](ds::Field& f) {
         convierta_costos(f, imptos_previo_, [this] { calcule_item(); }, [this] { calcule_totales(); });
     };
@@ -325,63 +302,27 @@ void TCotizacionCompra::codigo_cambiado(ds::Field& f) {
         return;
     }
     if (!articulo_digitado(f, {C("CPRD_DESC"), C("CPRD_UNIDAD"), C("CPRD_CANT"), C("CPRD_TOTAL"), C("CPRD_CODPROV")},
-                           Desc, unidades_))
+                           Desc))
         return;
-    if (consulta_) {
-        impuestos();
-        consumo();
-    }
+    if (consulta_) impuestos_y_consumo();
 }
 
 void TCotizacionCompra::muestre_descorta(const QString& articulo) {
     if (cfg_.descorta) muestre(Descorta, articulo.isEmpty() ? QString() : fdmArt->descorta_articulo(articulo));
 }
 
-void TCotizacionCompra::impuestos() {
-    impuestos_linea(consumo_base_);
-}
-
-void TCotizacionCompra::consumo() {
-    consumo_linea(consumo_base_, cfg_.modo_porcentaje);
-}
-
 void TCotizacionCompra::unidad_cambiada(ds::Field& f) {
-    const std::optional<Decimal> factor = unidad_digitada(f, C("CPRD_FACTOR"));
-    if (!factor) return;
-    impuestos();
-    const Decimal costo = costo_proveedor(C("COPR_FECHA"));
     // The consultation keeps the supplier's cost as it is, taxes included or not.
-    const bool incluidos = !consulta_ && CFactura->field(C("COPR_IMPTOS")).asString() == QLatin1String("S");
-    CDetalle->field(C("CPRD_PRUNIT")) =
-        montos_compra::costo_unitario(costo, *factor, CDetalle->field(C("CPRD_IVAPORC")).asDecimal(), incluidos, {}, false);
-    consumo();
-    calcule_item();
+    unidad_remision(f, C("COPR_FECHA"), !consulta_, false);
 }
 
 void TCotizacionCompra::cantidad_cambiada(ds::Field&) {
-    if (!consulta_) {
-        impuestos();
-        consumo();
-    }
+    if (!consulta_) impuestos_y_consumo();
     calcule_item();
 }
 
 void TCotizacionCompra::antes_de_grabar_linea(ds::ClientDataset& d) {
-    if (recorriendo) return;
-    if (d.field(C("ARTI_COD")).asString().isEmpty()) {
-        d.cancel();
-        throw ds::Abort();
-    }
-    if (vacio_o_cero(d.field(C("CPRD_CANT")))) {
-        if (consulta_) {
-            kit::dialogs::information(kCantidadCero, this);
-            throw ds::Abort();   // the line stays in edit
-        }
-        d.cancel();
-        throw ds::Abort();
-    }
-    for (const char* c : {"CPRD_DTOPORC", "CPRD_DTOMONTO"})
-        if (d.field(C(c)).isNull()) d.field(C(c)) = 0;
+    if (linea_completa(d, C("CPRD_CANT"), consulta_)) ceros_linea(d, {"CPRD_DTOPORC", "CPRD_DTOMONTO"});
 }
 
 void TCotizacionCompra::revalide_linea() {
@@ -391,12 +332,7 @@ void TCotizacionCompra::revalide_linea() {
     if (!consulta_ && CFactura->field(C("COPR_ID")).asInt() != 0 && !CFactura->isEditing() &&
         CFactura->rowStatus() == ds::RowStatus::Unchanged && !CDetalle->hasChanges())
         return;
-    revalide_articulo(C("CPRD_CODBAR"), C("CPRD_DESC"), C("CPRD_UNIDAD"), Desc, unidades_);
-}
-
-void TCotizacionCompra::impuestos_y_consumo() {
-    impuestos();
-    consumo();
+    revalide_articulo(C("CPRD_CODBAR"), C("CPRD_DESC"), C("CPRD_UNIDAD"), Desc);
 }
 
 bool TCotizacionCompra::cierre_linea() {
@@ -415,15 +351,7 @@ void TCotizacionCompra::cierre() {
 // ==================================================================== amounts
 
 void TCotizacionCompra::calcule_item() {
-    montos_compra::LineaRemision l;
-    l.modo_porcentaje = cfg_.modo_porcentaje;
-    l.imptos_incluidos = CFactura->field(C("COPR_IMPTOS")).asString() != QLatin1String("N");
-    l.simplificado = !consulta_ && simplificado_;
-    if (l.simplificado) {
-        l.sobre_base = subtotal_ > fdmter->base_rtfte(CFactura->field(C("TERC_NIT")).asString());
-        l.factor_simplificado = cfg_.factor_simplificado;
-    }
-    calcule_linea(l);
+    calcule_item_remision(!consulta_ && simplificado_, cfg_.factor_simplificado);
 }
 
 void TCotizacionCompra::calcule_totales() {
@@ -442,22 +370,15 @@ Tfcoticomp::Tfcoticomp(QWidget* parent)
     // The taxes-included default is remembered first: a series change converts no costs.
     reglas_serie_numero(C("COPR_IMPTOS"), &imptos_previo_, numero, C("cotcompra"), C("Tfdmfact.id_cotizacion"),
                         C("Tfconscoticomp"));
-    valide = [this] { return prepare_grabacion(); };
-    despues_de_grabar = [this, nuevo = despues_de_grabar] { tras_grabar_cotizacion(nuevo); };
     SpeedButton8 = boton(L("ESC:Cancelar"), C("SpeedButton8"), [this] { cancele_o_oculte_panel(); });
     bindKey(Qt::Key_F2, [this] { acciones([this] { grabe_o_oculte_panel(); }); });
     bindKey(Qt::Key_Escape, [this] { acciones([this] { cancele_o_oculte_panel(); }); });
-    abra({}, {CTermentr}, [this] {
-        lea_configuracion();
-        abra_listas();
-        if (recupere_compra(kRecuperar, C("COTIZACION_PROVEEDOR"), C("COTIZACIONES_PROVEEDOR_DET"), C("CPRD_ITEM"), item_,
-                            Edit1)) {
-            imptos_previo_ = CFactura->field(C("COPR_IMPTOS")).asString();
-            lea_regimen(CFactura->field(C("TERC_NIT")).asString());
-            calcule_totales();
-        }
-        habilite_listas(LoPre, LoBod);
-    });
+    abra_compra({CTermentr}, {kRecuperar, C("COTIZACION_PROVEEDOR"), C("COTIZACIONES_PROVEEDOR_DET"), C("CPRD_ITEM"),
+                              Edit1, LoPre, LoBod, {}, [this] {
+                                  imptos_previo_ = CFactura->field(C("COPR_IMPTOS")).asString();
+                                  lea_regimen(CFactura->field(C("TERC_NIT")).asString());
+                                  calcule_totales();
+                              }});
 }
 
 void Tfcoticomp::nueva_cotizacion(ds::ClientDataset& d) {
@@ -496,7 +417,7 @@ bool Tfcoticomp::prepare_grabacion() {
 
 // After the write: the print window (modal) on the stored id, then the frame's `nuevo`
 // (the stored number shown, a new quotation), which keeps the series last used.
-void Tfcoticomp::tras_grabar_cotizacion(const std::function<void()>& nuevo) {
+void Tfcoticomp::tras_grabar(const std::function<void()>& nuevo) {
     const int id = int(CFactura->field(C("COPR_ID")).asInt());
     const QString prefijo = CFactura->field(C("PREF_PRE")).asString();
     asentada_ = false;

@@ -17,11 +17,6 @@
 class TCotizacionCompra : public TMarcoCompra {
     Q_OBJECT
 public:
-    static inline const QString kSinProveedor = QStringLiteral("Proveedor no encontrado.");
-    static inline const QString kBodegaNoOfrecida =
-        QStringLiteral("La bodega indicada no existe o no esta disponible para el usuario.");
-    static inline const QString kDescuentoMayor = QStringLiteral("Descuento mayor que el total.");
-    static inline const QString kCantidadCero = QStringLiteral("No puede dejar la cantidad en cero.");
 
     // ---- data
     ds::ClientDataset* CFactura = nullptr;    // COTIZACION_PROVEEDOR by :ID (text)
@@ -51,20 +46,19 @@ public:
     // ---- the amount rules
     void calcule_item() override;      // the current line's amounts
     void calcule_totales();   // the footer; does nothing while it runs already
-    QStringList unidades() const { return unidades_; }
 
 protected:
     TCotizacionCompra(QWidget* parent, const QString& nombre, const QString& titulo, bool consulta);
 
     // The settings both windows read; the rounding power and (capture) the simplified
     // regime's percentage must be numbers (a conversion error stops the opening).
-    void lea_configuracion();
+    void lea_configuracion() override;
     // Whether the supplier `nit` is of the simplified regime.
     void lea_regimen(const QString& nit);
     // The line being edited posted (with an article) or dropped; false when it stays in
     // edit (refused).
     bool cierre_linea();
-    void cierre();
+    void cierre() override;
     // The short description of `articulo` ("" none) into its box, which only the setting
     // that shows it fills.
     void muestre_descorta(const QString& articulo) override;
@@ -72,22 +66,18 @@ protected:
     const bool consulta_;
     struct Config {
         bool descorta = false, proyecto = false, actcosprov_no = false, bodega_item = false, dto_items = false,
-             fecha_fija = false, modo_porcentaje = false;
+             fecha_fija = false;
         int k = 0;
         Decimal factor_simplificado;
     } cfg_;
-    bool asentada_ = false;     // re-validation of the lines on scroll is on
     bool calculando_ = false;   // calcule_totales is running
     bool simplificado_ = false; // the supplier is of the simplified regime
-    int item_ = 0;
     QString imptos_previo_;
-    Decimal consumo_base_;      // the current line's article consumption value
-    QStringList unidades_;
 
 private:
-    void defina_datos();
-    void disene();
-    void asigne_reglas();
+    void defina_datos() override;
+    void disene() override;
+    void asigne_reglas() override;
     void nueva_linea(ds::ClientDataset& d) override;
 
     void proveedor_cambiado(ds::Field& f);
@@ -96,11 +86,8 @@ private:
     void articulo_cambiado(ds::Field& f) override;
     void unidad_cambiada(ds::Field& f) override;
     void cantidad_cambiada(ds::Field& f) override;
-    void impuestos();   // the article's VAT % and consumption value into the line
-    void consumo();     // the line's consumption tax
     void antes_de_grabar_linea(ds::ClientDataset& d) override;
     void revalide_linea() override;
-    void impuestos_y_consumo() override;
 };
 
 class Tfcoticomp : public TCotizacionCompra {
@@ -114,8 +101,8 @@ public:
 
 private:
     void nueva_cotizacion(ds::ClientDataset& d);
-    bool prepare_grabacion();
-    void tras_grabar_cotizacion(const std::function<void()>& nuevo);
+    bool prepare_grabacion() override;
+    void tras_grabar(const std::function<void()>& nuevo) override;
 };
 
 class Tfconscoticomp : public TCotizacionCompra {

@@ -30,12 +30,6 @@ VELMORA_REGISTRE_VENTANA(Tfdevolcomp)
 
 namespace {
 
-const QString kCompras = QStringLiteral("COMPRAS");
-const QString kDocumentos = QStringLiteral("DOCUMENTOS");
-const QString kDevoluciones = QStringLiteral("DEVOLUCIONES");
-const QString kFacturas = QStringLiteral("FACTURAS");
-const QString kInventario = QStringLiteral("INVENTARIO");
-const QString kExistencias = QStringLiteral("EXISTENCIAS");
 constexpr int kTipo = 24;
 
 QString C(const char* s) { return QString::fromLatin1(s); }
@@ -58,20 +52,9 @@ Decimal pendiente(Decimal cant, Decimal devuelto, Decimal factor) {
 Tfdevolcomp::Tfdevolcomp(QWidget* parent) : TMarcoCompra(parent, QStringLiteral("Fdevolcomp"), L("Devolución en compra")) {
     documento({kTipo, C("DVCO_ID"), C("DVCO_FECHA"), C("DVCO_NUMERO"), C("CAMBIE_ID_DEVOLPROV"), C("DVCD_CODBAR"),
                C("DVCO_NEGOCIO")});
-    defina_datos();
-    disene();
-    asigne_reglas();
-    valide = [this] { return prepare_grabacion(); };
-    despues_de_grabar = [this, nuevo = despues_de_grabar] { tras_grabar_devolucion(nuevo); };
-    connect(this, &kit::Window::closed, this, &Tfdevolcomp::cierre_listas);
-    abra({}, {}, [this] {
-        lea_configuracion();
-        abra_listas();
-        if (recupere_compra(kRecuperar, C("DEVOLUCIONES_COMPRAS"), C("DEVOLUCIONES_COMPRAS_DET"), C("DVCD_ITEM"), item_,
-                            ENombre))
-            recupere();
-        habilite_listas(DBLookupPrefijo, DBLookupBodega);
-    });
+    construya();
+    abra_compra({}, {kRecuperar, C("DEVOLUCIONES_COMPRAS"), C("DEVOLUCIONES_COMPRAS_DET"), C("DVCD_ITEM"), ENombre,
+                     DBLookupPrefijo, DBLookupBodega, {}, [this] { recupere(); }});
 }
 
 Tfdevolcomp::~Tfdevolcomp() = default;
@@ -264,58 +247,43 @@ void Tfdevolcomp::disene() {
             busque_articulo();
     });
 
-    doble_clic_proveedor(DBNit);
     doble_clic(DBFacturaRef, [this] { elija_fuente(21); });
     doble_clic_lineas(C("DVCO_FECHA"), 1, 3, [this] { busque_articulo_linea(); });
-    al_salir_rejilla = [this] { asiente_o_descarte_linea(); };
 }
 
 void Tfdevolcomp::lea_configuracion() {
-    auto si_ = [](const QString& m, const QString& c, const char* p) { return TMarcoCompra::si(m, c, L(p)); };
     Config& c = cfg_;
-    c.descorta = si_(C("FACTURACION"), C("ARTICULOS"),
-                     "USAR DESCRIPCION CORTA EN LUGAR DE LA ESTANDAR EN BUSQUEDA Y DOCUMENTOS DE VENTA");
-    c.deguello = !fdm->configuracion(kCompras, kFacturas, L("CUENTA CONTABLE PARA IMPUESTO AL DEGUELLO DE GANADO")).isEmpty();
-    c.bodega_grupo = si_(kInventario, kExistencias, "FILTRAR BODEGAS POR FAMILIA Y GRUPO DE INVENTARIO");
-    c.remisiones = si_(kCompras, kDevoluciones, "HACER DEVOLUCIONES SOBRE REMISIONES");
-    c.editar_retenciones = si_(kCompras, kDocumentos, "PERMITIR MODIFICAR LOS PORCENTAJES DE RETENCIONES");
-    c.ret_articulo = si_(kCompras, kDocumentos, "CALCULAR RETENCIONES POR ARTICULO");
-    c.replicar_existencias = si_(kInventario, kExistencias, "REPLICAR MOVIMIENTOS DE INVENTARIO EN COMPAÑIA DE EXISTENCIAS");
-    c.bodega_item = si_(kCompras, kDocumentos, "PERMITIR CAMBIAR BODEGA POR ITEM");
-    c.dto_items = si_(kCompras, kDevoluciones, "DESCUENTO PIE DEVOLUCION IGUAL A SUMA DE DESCUENTOS POR ITEM");
+    c.descorta = descripcion_corta();
+    c.deguello = deguello();
+    c.bodega_grupo = bodegas_por_grupo();
+    c.remisiones = si(kCompras, kDevoluciones, "HACER DEVOLUCIONES SOBRE REMISIONES");
+    c.editar_retenciones = modificar_retenciones();
+    c.ret_articulo = retenciones_por_articulo();
+    c.replicar_existencias = replicar_existencias();
+    c.bodega_item = bodega_por_item();
+    c.dto_items = descuento_pie_por_items(kDevoluciones, "DEVOLUCION");
     c.k = redondeo_totales();
     c.factor_simplificado = factor_simplificado();
     c.restringido =
         fdm->configuracion(kCompras, kDevoluciones, L("PERMITIR DEVOLVER ARTICULOS NO FACTURADOS")) == QLatin1String("NO");
-    c.fecha_fija = si_(kCompras, kDocumentos, "INHABILITAR FECHA EN DOCUMENTOS");
+    c.fecha_fija = fecha_inhabilitada();
 
-    DBDesc->setVisible(!c.descorta);
-    EDescorta->setVisible(c.descorta);
+    muestre_ajustes({DBDesc, EDescorta, c.descorta, {}, false, nullptr, false, DBBodegaLinea, c.bodega_item, DBFecha,
+                     c.fecha_fija, DBDtoporc, DBDtomonto, c.dto_items});
     LDeguello->setVisible(c.deguello);
     DBDeguello->setVisible(c.deguello);
     for (QWidget* w : std::initializer_list<QWidget*>{LRemision, DBRemision, BRemision}) w->setVisible(c.remisiones);
     for (QLineEdit* e : {DBRtfteporc, DBRtivaporc, DBRticaporc}) e->setReadOnly(!c.editar_retenciones);
-    DBGridEh1->columnByField(C("BODE_COD"))->setVisible(c.bodega_item);
-    DBBodegaLinea->setEnabled(c.bodega_item);
     DBGridEh1->columnByField(C("DVCD_PRUNIT"))->setReadOnly(c.restringido);
     DBGridEh1->columnByField(C("DVCD_DTOPORC"))->setReadOnly(c.restringido);
-    DBFecha->setReadOnly(c.fecha_fija);
-    DBDtoporc->setReadOnly(c.dto_items);
-    DBDtomonto->setReadOnly(c.dto_items);
 }
 
 // ==================================================================== rules, wired
 
 void Tfdevolcomp::asigne_reglas() {
-    auto regla = [this](ds::ClientDataset* d, const char* campo, void (Tfdevolcomp::*metodo)(ds::Field&)) {
-        d->field(C(campo)).onChange = [this, metodo](ds::Field& f) { (this->*metodo)(f); };
-    };
-    CFactura->onNewRecord = [this](ds::ClientDataset& d) { nueva_devolucion(d); };
-    CFactura->afterPost = [this](ds::ClientDataset&) { asentada_ = true; };
+    reglas_cabecera(&Tfdevolcomp::nueva_devolucion, C("DVCO_FECHA"), &Tfdevolcomp::proveedor_cambiado);
     reglas_serie_numero(C("DVCO_IMPTOS"), nullptr, DBNumero, C("devcompra"), C("Tfdmfact.id_devolucion"),
                         C("Tfconsdevolcomp"), [](const QString& prefijo) { fdmcmp->abre_interfaz(kTipo, prefijo, false); });
-    CFactura->field(C("DVCO_FECHA")).onChange = [](ds::Field& f) { fdm->valide_fecha(f); };
-    regla(CFactura, "TERC_NIT", &Tfdevolcomp::proveedor_cambiado);
     CFactura->field(C("DVCO_IMPTOS")).onChange = [this](ds::Field&) { imptos_cambiado(); };
     CFactura->field(C("BODE_COD")).onChange = [this](ds::Field&) { bodega_cambiada(); };
     CFactura->field(C("DVCO_FACTURA")).onChange = [this](ds::Field& f) { fuente_cambiada(f, true); };
@@ -323,28 +291,9 @@ void Tfdevolcomp::asigne_reglas() {
     // Footer boxes: emptied they hold 0. The discount % derives the amount again; the
     // discount amount and the additional value drop the withholdings to be computed again;
     // the VAT-withholding and ICA percentages wait for the next computation.
-    auto pie = [this](const char* campo, int efecto) {
-        CFactura->field(C(campo)).onChange = [this, efecto](ds::Field& f) {
-            if (f.isNull()) {
-                f = 0;   // the rule runs again on the 0
-                return;
-            }
-            ds::RulesSuspended sin_reglas(*CFactura);
-            if (efecto == 1) CFactura->field(C("DVCO_DTOMONTO")) = 0;
-            if (efecto == 2)
-                for (const char* c : {"DVCO_RTFTEMONTO", "DVCO_RTIVAMONTO", "DVCO_RTICAMONTO", "DVCO_RTCREEM"})
-                    CFactura->field(C(c)) = 0;
-            if (efecto != 3) calcule_totales();
-        };
-    };
-    pie("DVCO_DTOPORC", 1);
-    pie("DVCO_DTOMONTO", 2);
-    pie("DVCO_ADICIONAL", 2);
-    for (const char* c : {"DVCO_IVAMONTO", "DVCO_EXTRA", "DVCO_DEGUELLO", "DVCO_RTFTEPORC", "DVCO_RTFTEMONTO",
-                          "DVCO_RTIVAMONTO", "DVCO_RTICAMONTO", "DVCO_RTCREE", "DVCO_RTCREEM"})
-        pie(c, 0);
-    pie("DVCO_RTIVAPORC", 3);
-    pie("DVCO_RTICAPORC", 3);
+    using P = PorcentajeRetencion;
+    reglas_pie_retenciones(columnas_pie("DVCO", "PORC"), P::Totales, P::Nada, P::Nada, P::Totales, true,
+                           [this] { calcule_totales(); });
 
     columnas_linea("DVCD");
     reglas_linea({C("DVCD_CODBAR"), C("DVCD_UNIDAD"), C("DVCD_CANT"), C("DVCD_PRUNIT"), C("DVCD_DTOPORC")},
@@ -736,24 +685,15 @@ void Tfdevolcomp::bodega_linea_cambiada(ds::Field& f) {
 }
 
 void Tfdevolcomp::antes_de_grabar_linea(ds::ClientDataset& d) {
-    if (recorriendo) return;
-    if (d.field(C("ARTI_COD")).asString().isEmpty()) {
-        d.cancel();
-        throw ds::Abort();
-    }
-    if (vacio_o_cero(d.field(C("DVCD_CANT")))) {
-        kit::dialogs::information(kCantidadCero, this);
-        throw ds::Abort();
-    }
+    if (!linea_completa(d, C("DVCD_CANT"), true)) return;
     exija_lote(d, C("DVCD_LOTE"), false);
-    for (const char* c : {"DVCD_DTOPORC", "DVCD_DTOMONTO", "DVCD_FOMM", "DVCD_FOMP"})
-        if (d.field(C(c)).isNull()) d.field(C(c)) = 0;
+    ceros_linea(d, {"DVCD_DTOPORC", "DVCD_DTOMONTO", "DVCD_FOMM", "DVCD_FOMP"});
 }
 
 void Tfdevolcomp::revalide_linea() {
-    if (cargando_ || !linea_a_revalidar(asentada_, C("DVCO_ID"))) return;
+    if (cargando_ || !linea_a_revalidar()) return;
     QScopedValueRollback<bool> sin_reglas(cargando_, true);
-    revalide_articulo(C("DVCD_CODBAR"), C("DVCD_DESC"), C("DVCD_UNIDAD"), DBDesc, unidades_);
+    revalide_articulo(C("DVCD_CODBAR"), C("DVCD_DESC"), C("DVCD_UNIDAD"), DBDesc);
 }
 
 void Tfdevolcomp::muestre_descorta(const QString& art) {
@@ -785,13 +725,9 @@ void Tfdevolcomp::calcule_totales() {
 }
 
 void Tfdevolcomp::sume_pie() {
-    static const ColumnasPie columnas_pie{C("DVCO_DTOPORC"),   C("DVCO_DTOMONTO"),   C("DVCO_ADICIONAL"), C("DVCO_EXTRA"),
-                                          C("DVCO_DEGUELLO"),  C("DVCO_IVAMONTO"),   C("DVCO_FOMENTO"),   C("DVCO_TOTAL"),
-                                          C("DVCO_RTFTEPORC"), C("DVCO_RTFTEMONTO"), C("DVCO_RTIVAPORC"), C("DVCO_RTIVAMONTO"),
-                                          C("DVCO_RTICAPORC"), C("DVCO_RTICAMONTO"), C("DVCO_RTCREE"),    C("DVCO_RTCREEM")};
-    edite_cabecera();
+    static const ColumnasPie columnas = columnas_pie("DVCO", "PORC");
     ds::ClientDataset& h = *CFactura;
-    montos_compra::Pie p = pie_cabecera(columnas_pie);
+    montos_compra::Pie p = pie_cabecera(columnas);
     const montos_compra::SumasLineas sumas{suma_lineas("SumTotal"), suma_lineas("SumIva"), suma_lineas("SumConsumo"),
                                            suma_lineas("SumDtoit"), suma_lineas("SumFomento")};
     montos_compra::ReglasDevolucion reglas;
@@ -819,12 +755,7 @@ void Tfdevolcomp::sume_pie() {
     else if (cfg_.ret_articulo)
         por_articulo = [this](Decimal) { return retencion_articulos().value_or(Decimal()); };
     const montos_compra::ResultadoPie r = montos_compra::calcule_totales_devolucion(p, sumas, reglas, subtotal_, por_articulo);
-    escriba_pie(columnas_pie, p);
-    subtotal_ = r.subtotal;
-    ESubtotal->setText(cifra(subtotal_));
-    neto_ = r.neto.value_or(Decimal());
-    ENeto->setText(cifra(neto_));
-    if (r.descuento_excedido && !totales_en_vivo()) kit::dialogs::information(kDescuentoMayor, this);
+    muestre_pie(columnas, p, r, ESubtotal, ENeto, true);
 }
 
 // Retefuente by article: the group of the current line's rate withholds when its lines'
@@ -908,7 +839,7 @@ bool Tfdevolcomp::prepare_grabacion() {
 // After the write: the application, the copy, the posting and the print each run once,
 // whatever the one before did (a failure is reported, the return is stored), and the
 // window ends on a new return with the series last used.
-void Tfdevolcomp::tras_grabar_devolucion(const std::function<void()>& nuevo) {
+void Tfdevolcomp::tras_grabar(const std::function<void()>& nuevo) {
     ds::ClientDataset& h = *CFactura;
     aplicacion_devolucion::Devolucion d;
     d.id = int(h.field(C("DVCO_ID")).asInt());

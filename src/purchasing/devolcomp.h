@@ -21,13 +21,7 @@ public:
 
     static inline const QString kRecuperar = QStringLiteral(
         "Se encontró una devolución previa que no está correctamente registrada. Desea Eliminarla o Recuperarla?");
-    static inline const QString kSinProveedor = QStringLiteral("Proveedor no encontrado.");
-    static inline const QString kSinLote = QStringLiteral("Debe indicar un número de lote para el artículo.");
-    static inline const QString kCantidadCero = QStringLiteral("No puede dejar la cantidad en cero.");
-    static inline const QString kBodegaNoOfrecida =
-        QStringLiteral("La bodega indicada no existe o no esta disponible para el usuario.");
     static inline const QString kSinLineas = QStringLiteral("Debe indicar los artículos a devolver.");
-    static inline const QString kDescuentoMayor = QStringLiteral("Descuento mayor que el total.");
     static inline const QString kOtroProveedor = QStringLiteral("La factura no corresponde al proveedor indicado.");
     static inline const QString kFacturaNoEncontrada =
         QStringLiteral("Factura no encontrada. No olvide Debe indicar el número completo.");
@@ -76,7 +70,6 @@ public:
     // ---- the amount rules
     void calcule_item() override;      // the current line's amounts
     void calcule_totales();   // the footer; does nothing while it runs already
-    Decimal neto() const { return neto_; }
 
     // The source pickers (Tfdocxproveedor with F4 and F8 off) of an invoice (21) or a
     // delivery (22).
@@ -85,10 +78,10 @@ public:
     void articulos_facturados();
 
 private:
-    void defina_datos();
-    void disene();
-    void lea_configuracion();
-    void asigne_reglas();
+    void defina_datos() override;
+    void disene() override;
+    void lea_configuracion() override;
+    void asigne_reglas() override;
     void nueva_devolucion(ds::ClientDataset& d);
     void nueva_linea(ds::ClientDataset& d) override;
     void recupere();
@@ -119,8 +112,8 @@ private:
 
     void busque_articulo_linea();   // F9, "?" and the code column's double click
 
-    bool prepare_grabacion();
-    void tras_grabar_devolucion(const std::function<void()>& nuevo);
+    bool prepare_grabacion() override;
+    void tras_grabar(const std::function<void()>& nuevo) override;
     // In the save's transaction: in restricted mode the returned quantities are checked
     // again against the invoice under its lock (REVISE_DEVOLUCION), since another return
     // may have been saved against it since the lines were typed.
@@ -135,14 +128,9 @@ private:
     } cfg_;
 
     QString factid_ = QStringLiteral("0"), remid_ = QStringLiteral("0");
-    bool asentada_ = false;     // the header was posted since opening or the last save
     bool calculando_ = false;   // calcule_totales is running
     bool cargando_ = false;     // a source document's lines are coming in
     bool lote_ = false;
     bool exento_ = false, fomento_ = false;   // the supplier's flags
     bool linea_con_iva_ = true;               // the invoice line of the current line had VAT
-    int item_ = 0;
-    Decimal consumo_base_;
-    Decimal neto_;
-    QStringList unidades_;
 };

@@ -34,13 +34,6 @@ VELMORA_REGISTRE_VENTANA(Tffactcomp)
 
 namespace {
 
-const QString kCompras = QStringLiteral("COMPRAS");
-const QString kFacturas = QStringLiteral("FACTURAS");
-const QString kDocumentos = QStringLiteral("DOCUMENTOS");
-const QString kInventario = QStringLiteral("INVENTARIO");
-const QString kExistencias = QStringLiteral("EXISTENCIAS");
-const QString kFacturacion = QStringLiteral("FACTURACION");
-const QString kGeneral = QStringLiteral("GENERAL");
 constexpr int kTipo = 21;
 constexpr int Tfdocxproveedor_uno = 3;   // the picker's result for one chosen document
 
@@ -53,31 +46,24 @@ Tffactcomp::Tffactcomp(QWidget* parent) : TMarcoCompra(parent, QStringLiteral("F
                QStringLiteral("CAMBIE_ID_COMPRAS"), QStringLiteral("FCDE_CODBAR"), QStringLiteral("FACO_NEGOCIO")});
     campos_sugerido = CamposSugerido{QStringLiteral("ARTI_COD"), QStringLiteral("FCDE_CODBAR"), QStringLiteral("BODE_COD"),
                                      QStringLiteral("FCDE_CANT"), QStringLiteral("FCDE_UNIDAD")};
-    defina_datos();
-    disene();
-    asigne_reglas();
-    valide = [this] { return prepare_grabacion(); };
-    // The frame's own end of a save (stored number, new document) closes the sequence.
-    despues_de_grabar = [this, nuevo = despues_de_grabar] { tras_grabar_factura(nuevo); };
-    connect(this, &kit::Window::closed, this, &Tffactcomp::cierre);
-    abra({}, {CTermentr}, [this] {
-        lea_configuracion();
-        abra_listas();
-        if (cfg_.moneda) {
-            CMoneda->open();
-            kit::fillList(CBMoneda, *CMoneda, QStringLiteral("TIMO_COD"), QStringLiteral("TIMO_NOMBRE"));
-            CBMoneda->setCurrentIndex(-1);
-        }
-        egreso->asigne_reglas();
-        egreso->reinicie();
-        // A recovered invoice goes on numbering its lines after the highest item it has.
-        if (recupere_compra(kRecuperar, QStringLiteral("FACTURAS_COMPRA"), QStringLiteral("FACTURAS_COMPRAS_DETALLE"),
-                            QStringLiteral("FCDE_ITEM"), item_, ENombre)) {
-            imptos_previo_ = CFactura->field(QStringLiteral("FACO_IMPTOS")).asString();
-            calcule_totales();
-        }
-        DBLookupPrefijo->setEnabled(CPrefijo->rowCount() > 1);
-    });
+    construya();
+    // A recovered invoice goes on numbering its lines after the highest item it has.
+    abra_compra({CTermentr},
+                {kRecuperar, QStringLiteral("FACTURAS_COMPRA"), QStringLiteral("FACTURAS_COMPRAS_DETALLE"),
+                 QStringLiteral("FCDE_ITEM"), ENombre, DBLookupPrefijo, nullptr,
+                 [this] {
+                     if (cfg_.moneda) {
+                         CMoneda->open();
+                         kit::fillList(CBMoneda, *CMoneda, QStringLiteral("TIMO_COD"), QStringLiteral("TIMO_NOMBRE"));
+                         CBMoneda->setCurrentIndex(-1);
+                     }
+                     egreso->asigne_reglas();
+                     egreso->reinicie();
+                 },
+                 [this] {
+                     imptos_previo_ = CFactura->field(QStringLiteral("FACO_IMPTOS")).asString();
+                     calcule_totales();
+                 }});
 }
 
 Tffactcomp::~Tffactcomp() = default;
@@ -373,9 +359,7 @@ void Tffactcomp::disene() {
 
     // Double clicks: the NIT opens the supplier search; the grid's first column the article
     // search, its second to fourth the stock query.
-    doble_clic_proveedor(DBNit);
     doble_clic_lineas(QStringLiteral("FACO_FECHA"), 1, 3);
-    al_salir_rejilla = [this] { asiente_o_descarte_linea(); };
     for (auto [caja_ref, tipo] : {std::pair{DBRemision, 22}, std::pair{DBOrden, 23}, std::pair{DBCotizaci, 25}})
         connect(caja_ref, &QLineEdit::editingFinished, this, [this, tipo = tipo] {
             acciones([this, tipo] { salga_referencia(tipo); });
@@ -387,34 +371,30 @@ void Tffactcomp::disene() {
 }
 
 void Tffactcomp::lea_configuracion() {
-    auto si = [](const QString& m, const QString& c, const char* p) { return TMarcoCompra::si(m, c, L(p)); };
     Config& c = cfg_;
-    c.descorta = si(kFacturacion, L("ARTICULOS"),
-                    "USAR DESCRIPCION CORTA EN LUGAR DE LA ESTANDAR EN BUSQUEDA Y DOCUMENTOS DE VENTA");
+    c.descorta = descripcion_corta();
     c.cant_cero = lineas_en_cero();
-    c.proyecto = si(kFacturacion, kDocumentos, "AGRUPAR DOCUMENTOS DE VENTAS POR PROYECTO/NEGOCIO");
-    c.deguello = !fdm->configuracion(kCompras, kFacturas, L("CUENTA CONTABLE PARA IMPUESTO AL DEGUELLO DE GANADO")).isEmpty();
-    const QString actcos =
-        fdm->configuracion(kCompras, kDocumentos, L("ACTUALIZAR COSTOS POR PROVEEDOR AUTOMATICAMENTE AL GRABAR DOCUMENTOS"));
+    c.proyecto = por_proyecto();
+    c.deguello = deguello();
+    const QString actcos = actualizar_costos();
     c.actcosprov_preguntar = actcos == QLatin1String("PREGUNTAR");
     c.actcosprov_no = actcos == QLatin1String("NO");
-    c.bodega_grupo = si(kInventario, kExistencias, "FILTRAR BODEGAS POR FAMILIA Y GRUPO DE INVENTARIO");
+    c.bodega_grupo = bodegas_por_grupo();
     c.moneda = si(kGeneral, kGeneral, "PREGUNTAR TASA DE CAMBIO EN DOCUMENTOS DE CUENTAS POR PAGAR");
-    c.ret_articulo = si(kCompras, kDocumentos, "CALCULAR RETENCIONES POR ARTICULO");
-    c.modificar_porcentajes = si(kCompras, kDocumentos, "PERMITIR MODIFICAR LOS PORCENTAJES DE RETENCIONES");
-    c.bodega_item = si(kCompras, kDocumentos, "PERMITIR CAMBIAR BODEGA POR ITEM");
-    c.fecha_minima = si(kCompras, kDocumentos, "MOSTRAR FECHA MINIMA DE VENCIMIENTO AL INGRESAR MERCANCIA");
-    c.columna_lote = si(kCompras, kDocumentos, "MOSTRAR COLUMNA DE LOTE POR ITEM");
+    c.ret_articulo = retenciones_por_articulo();
+    c.modificar_porcentajes = modificar_retenciones();
+    c.bodega_item = bodega_por_item();
+    c.fecha_minima = fecha_minima();
+    c.columna_lote = columna_lote();
     c.derecho_costos = fdm->valide_acceso(kCompras, 23);
-    c.dto_items = si(kCompras, kFacturas, "DESCUENTO PIE FACTURA IGUAL A SUMA DE DESCUENTOS POR ITEM");
-    c.consumo_en_costo = si(kFacturacion, L("ARTICULOS"), "IMPOCONSUMO INCLUIDO EN EL PRECIO BASE DE VENTA ANTES DE IVA");
+    c.dto_items = descuento_pie_por_items(kFacturas, "FACTURA");
+    c.consumo_en_costo = consumo_en_costo();
     c.orden_obligatoria = si(kCompras, kFacturas, "ORDEN DE COMPRA OBLIGATORIA");
-    c.verificar_orden = si(kCompras, kFacturas, "VERIFICAR CODIGOS DE LA ORDEN");
+    c.verificar_orden = verificar_codigos_orden(kFacturas);
     c.k = redondeo_totales();
     c.factor_simplificado = factor_simplificado();
-    c.fecha_fija = si(kCompras, kDocumentos, "INHABILITAR FECHA EN DOCUMENTOS");
-    c.limitar_orden = fdm->configuracion(kCompras, kDocumentos, L("PERMITIR CANTIDADES MAYORES A LAS ORDENADAS")) ==
-                      QLatin1String("NO");
+    c.fecha_fija = fecha_inhabilitada();
+    c.limitar_orden = limitar_a_lo_ordenado();
     c.numprov_obligatorio = si(kCompras, kFacturas, "NUMERO DE FACTURA DEL PROVEEDOR OBLIGATORIO");
     c.remision_obligatoria = si(kCompras, kFacturas, "NUMERO DE REMISION OBLIGATORIO");
     c.recalcular_costos = si(kCompras, kDocumentos, "RECALCULAR COSTOS UNITARIOS AL CAMBIAR IMPUESTOS INCLUIDOS");
@@ -422,23 +402,17 @@ void Tffactcomp::lea_configuracion() {
         c.moneda_predeterminada = fdm->configuracion(kGeneral, kGeneral, L("MONEDA PREDETERMINADA EN OPERACIONES CON EL EXTERIOR"));
 
     // What the settings show and hide.
-    DBDesc->setVisible(!c.descorta);
-    EDescorta->setVisible(c.descorta);
-    for (QWidget* w : std::initializer_list<QWidget*>{LProyecto, DBNegocio, BNegocio}) w->setVisible(c.proyecto);
+    muestre_ajustes({DBDesc, EDescorta, c.descorta, {LProyecto, DBNegocio, BNegocio}, c.proyecto, CBActcosprov,
+                     c.actcosprov_preguntar, DBBodegaLinea, c.bodega_item, DBFecha, c.fecha_fija, DBDtoporc, DBDtomonto,
+                     c.dto_items});
     LDeguello->setVisible(c.deguello);
     DBDeguello->setVisible(c.deguello);
-    CBActcosprov->setEnabled(c.actcosprov_preguntar);
     for (QLineEdit* e : {DBRtfteporc, DBRtivapor, DBRticapor}) e->setReadOnly(!c.modificar_porcentajes);
-    DBGridEh1->columnByField(QStringLiteral("BODE_COD"))->setVisible(c.bodega_item);
-    DBBodegaLinea->setEnabled(c.bodega_item);
     DBGridEh1->columnByField(QStringLiteral("FecMin"))->setVisible(c.fecha_minima);
     DBGridEh1->columnByField(QStringLiteral("FCDE_LOTE"))->setVisible(c.columna_lote);
     DBGridEh1->columnByField(QStringLiteral("LOTE_VENCE"))->setVisible(c.columna_lote);
     DBGridEh1->columnByField(QStringLiteral("FCDE_PRUNIT"))->setReadOnly(!c.derecho_costos);
     DBGridEh1->columnByField(QStringLiteral("FCDE_DTOPORC"))->setReadOnly(!c.derecho_costos);
-    DBDtoporc->setReadOnly(c.dto_items);
-    DBDtomonto->setReadOnly(c.dto_items);
-    DBFecha->setReadOnly(c.fecha_fija);
     if (c.verificar_orden) DBGridEh1->setPopupEntries(DBGridEh1->popupEntries() & ~kit::PopupPaste);
     for (QWidget* w : std::initializer_list<QWidget*>{LMoneda, CBMoneda, DBTrm}) w->setVisible(c.moneda);
 }
@@ -446,51 +420,28 @@ void Tffactcomp::lea_configuracion() {
 // ==================================================================== rules, wired
 
 void Tffactcomp::asigne_reglas() {
-    auto regla = [](ds::ClientDataset* d, const char* campo, void (Tffactcomp::*metodo)(ds::Field&), Tffactcomp* w) {
-        d->field(L(campo)).onChange = [w, metodo](ds::Field& f) { (w->*metodo)(f); };
-    };
-    CFactura->onNewRecord = [this](ds::ClientDataset& d) { nueva_factura(d); };
+    reglas_cabecera(&Tffactcomp::nueva_factura, {}, &Tffactcomp::proveedor_cambiado);
     CFactura->beforePost = [this](ds::ClientDataset& d) { revise_encabezado(d); };
-    CFactura->afterPost = [this](ds::ClientDataset&) { asentada_ = true; };
     // The save that just ended found the series' interfaces: the check has its answer.
     reglas_serie_numero(QStringLiteral("FACO_IMPTOS"), &imptos_previo_, DBNumero, QStringLiteral("compra"),
                         QStringLiteral("Tfdmfact.id_factura"), QStringLiteral("Tfconsfactcomp"),
                         [this](const QString& prefijo) {
                             if (prefijo != prefijo_con_interfaz_) fdmcmp->abre_interfaz(kTipo, prefijo, false);
                         });
-    regla(CFactura, "FACO_FECHA", &Tffactcomp::fecha_cambiada, this);
-    regla(CFactura, "FACO_FECFAC", &Tffactcomp::fecfac_cambiada, this);
-    regla(CFactura, "FACO_VENCE", &Tffactcomp::vence_cambiado, this);
-    regla(CFactura, "TERC_NIT", &Tffactcomp::proveedor_cambiado, this);
-    regla(CFactura, "FACO_NUMPROV", &Tffactcomp::numprov_cambiado, this);
-    regla(CFactura, "FACO_IMPTOS", &Tffactcomp::imptos_cambiado, this);
-    regla(CFactura, "FACO_CONSOLIDA", &Tffactcomp::consolidacion_cambiada, this);
+    regla(CFactura, "FACO_FECHA", &Tffactcomp::fecha_cambiada);
+    regla(CFactura, "FACO_FECFAC", &Tffactcomp::fecfac_cambiada);
+    regla(CFactura, "FACO_VENCE", &Tffactcomp::vence_cambiado);
+    regla(CFactura, "FACO_NUMPROV", &Tffactcomp::numprov_cambiado);
+    regla(CFactura, "FACO_IMPTOS", &Tffactcomp::imptos_cambiado);
+    regla(CFactura, "FACO_CONSOLIDA", &Tffactcomp::consolidacion_cambiada);
     CFactura->field(QStringLiteral("BODE_COD")).onChange = [this](ds::Field&) { bodega_a_lineas(cfg_.bodega_item); };
 
     // The footer's field-change table: what each field resets before the totals are
     // computed again.
-    auto ceros = [this](std::initializer_list<const char*> campos) {
-        return [this, campos = std::vector<const char*>(campos)] {
-            // Their own rules would only compute the totals, which the caller does next.
-            ds::RulesSuspended sin_reglas(*CFactura);
-            for (const char* c : campos) CFactura->field(L(c)) = 0;
-        };
-    };
-    auto monto = [this](const char* campo, std::function<void()> antes) {
-        CFactura->field(L(campo)).onChange = [this, antes](ds::Field& f) { monto_cambiado(f, antes); };
-    };
-    monto("FACO_DTOPORC", ceros({"FACO_DTOMONTO"}));
-    monto("FACO_DTOMONTO", ceros({"FACO_RTFTEMONTO", "FACO_RTIVAMONTO", "FACO_RTICAMONTO", "FACO_RTCREEM"}));
-    monto("FACO_ADICIONAL", ceros({"FACO_RTFTEMONTO", "FACO_RTIVAMONTO", "FACO_RTICAMONTO", "FACO_RTCREEM"}));
-    monto("FACO_RTFTEPORC", ceros({"FACO_RTFTEMONTO"}));
-    monto("FACO_RTIVAPOR", ceros({"FACO_RTIVAMONTO"}));
-    monto("FACO_RTICAPOR", ceros({"FACO_RTICAMONTO"}));
-    monto("FACO_RTCREE", ceros({"FACO_RTCREEM"}));
-    for (const char* c : {"FACO_IVAMONTO", "FACO_EXTRA", "FACO_DEGUELLO", "FACO_RTFTEMONTO", "FACO_RTIVAMONTO",
-                          "FACO_RTICAMONTO", "FACO_RTCREEM"})
-        monto(c, {});
-    CFactura->field(QStringLiteral("FACO_DTOFPOR")).onChange = [this](ds::Field&) { pronto_pago_porc(); };
-    CFactura->field(QStringLiteral("FACO_DTOFMONTO")).onChange = [this](ds::Field& f) { pronto_pago_monto(f); };
+    using P = PorcentajeRetencion;
+    reglas_pie_retenciones(columnas_pie("FACO", "POR"), P::VaciaMonto, P::VaciaMonto, P::VaciaMonto, P::VaciaMonto, true,
+                           [this] { calcule_totales(); });
+    pronto_pago(L("FACO_DTOFPOR"), L("FACO_DTOFMONTO"), L("FACO_TOTAL"), L("FACO_IVAMONTO"), true);
 
     // Lines.
     CDetalle->beforeInsert = [this](ds::ClientDataset& d) {
@@ -506,7 +457,7 @@ void Tffactcomp::asigne_reglas() {
     reglas_linea({QStringLiteral("FCDE_CODBAR"), QStringLiteral("FCDE_UNIDAD"), QStringLiteral("FCDE_CANT"), {},
                   QStringLiteral("FCDE_DTOPORC")},
                  [this] { calcule_totales(); });
-    regla(CDetalle, "FCDE_LOTE", &Tffactcomp::lote_cambiado, this);
+    regla(CDetalle, "FCDE_LOTE", &Tffactcomp::lote_cambiado);
     CDetalle->field(QStringLiteral("FCDE_PRUNIT")).onChange = [this](ds::Field&) {
         if (asentada_) calcule_item();
     };
@@ -962,22 +913,22 @@ void Tffactcomp::calcule_item() {
 }
 
 void Tffactcomp::valide_cantorden() {
-    const ds::Field& cantidad = CDetalle->field(QStringLiteral("FCDE_CANT"));
-    const QString unidad = CDetalle->field(QStringLiteral("FCDE_UNIDAD")).asString();
-    if (!cfg_.limitar_orden || vacio_o_cero(cantidad) || unidad.isEmpty() || !lineas_de_orden ||
-        id_orden == QLatin1String("0"))
-        return;
-    lea_pendientes(articulo_linea(), CDetalle->field(QStringLiteral("BODE_COD")).asString());
-    std::optional<PendienteLinea> pendiente;
-    if (!CArticfact->isEmpty()) {
-        const QString codigo = CDetalle->field(QStringLiteral("FCDE_CODBAR")).asString();
-        if (CArticfact->recordCount() > 1 && !CArticfact->locate(QStringLiteral("COFA_CODBAR"), codigo)) CArticfact->first();
-        pendiente = PendienteLinea{CArticfact->field(QStringLiteral("COFA_CANT")).asDecimal(),
-                                   CArticfact->field(QStringLiteral("COFA_UNIDAD")).value()};
-    }
-    CArticfact->close();
-    limite_ordenado(pendiente, QStringLiteral("FCDE_CANT"), QStringLiteral("FCDE_UNIDAD"),
-                    {QStringLiteral("ARTI_COD"), QStringLiteral("FCDE_CODBAR")});
+    auto pendiente_de = [this](const QString& codigo) {
+        lea_pendientes(articulo_linea(), CDetalle->field(QStringLiteral("BODE_COD")).asString());
+        std::optional<PendienteLinea> pendiente;
+        if (!CArticfact->isEmpty()) {
+            if (CArticfact->recordCount() > 1 && !CArticfact->locate(QStringLiteral("COFA_CODBAR"), codigo))
+                CArticfact->first();
+            pendiente = PendienteLinea{CArticfact->field(QStringLiteral("COFA_CANT")).asDecimal(),
+                                       CArticfact->field(QStringLiteral("COFA_UNIDAD")).value()};
+        }
+        CArticfact->close();
+        return pendiente;
+    };
+    valide_ordenado(
+        cfg_.limitar_orden, [this] { return lineas_de_orden && id_orden != QLatin1String("0"); },
+        QStringLiteral("FCDE_CODBAR"), QStringLiteral("FCDE_UNIDAD"), pendiente_de,
+        {QStringLiteral("ARTI_COD"), QStringLiteral("FCDE_CODBAR")});
 }
 
 void Tffactcomp::antes_de_grabar_linea(ds::ClientDataset& d) {
@@ -994,9 +945,9 @@ void Tffactcomp::antes_de_grabar_linea(ds::ClientDataset& d) {
 }
 
 void Tffactcomp::revalide_linea() {
-    if (!linea_a_revalidar(asentada_, QStringLiteral("FACO_ID"))) return;
+    if (!linea_a_revalidar()) return;
     revalide_articulo(QStringLiteral("FCDE_CODBAR"), QStringLiteral("FCDE_DESC"), QStringLiteral("FCDE_UNIDAD"), DBDesc,
-                      unidades_, false, [this](const QString& art) {
+                      false, [this](const QString& art) {
                           EUltcosto->setText(cifra(fdmArt->ultimo_costo(
                               art, CDetalle->field(QStringLiteral("FCDE_UNIDAD")).asString(),
                               CFactura->field(QStringLiteral("FACO_FECHA")).asDate())));
@@ -1021,16 +972,9 @@ void Tffactcomp::calcule_totales() {
 }
 
 void Tffactcomp::sume_pie() {
-    static const ColumnasPie columnas_pie{
-        QStringLiteral("FACO_DTOPORC"),   QStringLiteral("FACO_DTOMONTO"),   QStringLiteral("FACO_ADICIONAL"),
-        QStringLiteral("FACO_EXTRA"),     QStringLiteral("FACO_DEGUELLO"),   QStringLiteral("FACO_IVAMONTO"),
-        QStringLiteral("FACO_FOMENTO"),   QStringLiteral("FACO_TOTAL"),      QStringLiteral("FACO_RTFTEPORC"),
-        QStringLiteral("FACO_RTFTEMONTO"), QStringLiteral("FACO_RTIVAPOR"),  QStringLiteral("FACO_RTIVAMONTO"),
-        QStringLiteral("FACO_RTICAPOR"),  QStringLiteral("FACO_RTICAMONTO"), QStringLiteral("FACO_RTCREE"),
-        QStringLiteral("FACO_RTCREEM")};
-    edite_cabecera();
+    static const ColumnasPie columnas = columnas_pie("FACO", "POR");
     ds::ClientDataset& h = *CFactura;
-    montos_compra::Pie p = pie_cabecera(columnas_pie);
+    montos_compra::Pie p = pie_cabecera(columnas);
     const montos_compra::SumasLineas sumas{suma_lineas("SumTotal"), suma_lineas("SumIva"), suma_lineas("SumConsumo"),
                                            suma_lineas("SumDtoit"), suma_lineas("SumFomento")};
     const QString nit = h.field(QStringLiteral("TERC_NIT")).asString();
@@ -1049,14 +993,7 @@ void Tffactcomp::sume_pie() {
     else if (cfg_.ret_articulo)
         por_articulo = [this](Decimal) { return retencion_articulos(); };
     const montos_compra::ResultadoPie r = montos_compra::calcule_totales(p, sumas, reglas, subtotal_, por_articulo);
-    escriba_pie(columnas_pie, p);
-    subtotal_ = r.subtotal;
-    ESubtotal->setText(cifra(subtotal_));
-    if (r.neto) {
-        neto_ = *r.neto;
-        ENeto->setText(cifra(neto_));
-    }
-    if (r.descuento_excedido && !totales_en_vivo()) kit::dialogs::information(kDescuentoMayor, this);
+    muestre_pie(columnas, p, r, ESubtotal, ENeto);
 }
 
 // The income-tax withholding per article: the group of the current line's rate withholds
@@ -1074,38 +1011,6 @@ std::optional<Decimal> Tffactcomp::retencion_articulos() {
     };
     return retencion_por_articulo(tasa_de, tasa_de(articulo_linea()), base, QStringLiteral("FCDE_TOTAL"),
                                   QStringLiteral("FCDE_IVAMONTO"), QStringLiteral("FCDE_CONSUMO"));
-}
-
-void Tffactcomp::monto_cambiado(ds::Field& f, const std::function<void()>& antes) {
-    if (f.isNull()) {
-        f = 0;   // the rule runs again on the 0
-        return;
-    }
-    if (antes) antes();
-    calcule_totales();
-}
-
-void Tffactcomp::pronto_pago_porc() {
-    ds::Field& porc = CFactura->field(QStringLiteral("FACO_DTOFPOR"));
-    if (porc.isNull()) {
-        porc = 0;
-        return;
-    }
-    CFactura->field(QStringLiteral("FACO_DTOFMONTO")) =
-        montos_compra::descuento_pronto_pago(CFactura->field(QStringLiteral("FACO_TOTAL")).asDecimal(),
-                                             CFactura->field(QStringLiteral("FACO_IVAMONTO")).asDecimal(), porc.asDecimal());
-}
-
-void Tffactcomp::pronto_pago_monto(ds::Field& f) {
-    if (f.isNull()) {
-        f = 0;
-        return;
-    }
-    if (montos_compra::pronto_pago_excedido(f.asDecimal(), CFactura->field(QStringLiteral("FACO_TOTAL")).asDecimal(),
-                                            CFactura->field(QStringLiteral("FACO_IVAMONTO")).asDecimal())) {
-        kit::dialogs::information(kDescuentoMayor, this);
-        f = 0;
-    }
 }
 
 // ==================================================================== keys and buttons
@@ -1132,7 +1037,7 @@ bool Tffactcomp::prepare_grabacion() {
 
 // After the write: each later step runs whatever the one before did (a failure is
 // reported, the invoice is saved), and the window always ends on a new invoice.
-void Tffactcomp::tras_grabar_factura(const std::function<void()>& nuevo) {
+void Tffactcomp::tras_grabar(const std::function<void()>& nuevo) {
     const int id = int(CFactura->field(QStringLiteral("FACO_ID")).asInt());
     const QDate fecha = CFactura->field(QStringLiteral("FACO_FECHA")).asDate();
     const QString prefijo = CFactura->field(QStringLiteral("PREF_PRE")).asString();

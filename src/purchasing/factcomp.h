@@ -25,12 +25,6 @@ public:
         "Se encontró una factura previa que no está correctamente registrada. Desea Eliminarla o Recuperarla?");
     static inline const QString kVencimiento =
         QStringLiteral("El vencimiento debe ser igual o posterior a la fecha de la factura.");
-    static inline const QString kSinProveedor = QStringLiteral("Proveedor no encontrado.");
-    static inline const QString kSinArticuloConsulta = QStringLiteral("Digite antes el artículo a consultar.");
-    static inline const QString kNoOrdenado = QStringLiteral("El artículo indicado no fue ordenado.");
-    static inline const QString kMayorOrdenado = QStringLiteral("La cantidad facturada es mayor a la ordenada.");
-    static inline const QString kSinLote = QStringLiteral("Debe indicar un número de lote para el artículo.");
-    static inline const QString kDescuentoMayor = QStringLiteral("Descuento mayor que el total.");
 
     // ---- data
     ds::ClientDataset* CFactura = nullptr;     // header by :ID (text), "0" for the invoice being captured
@@ -105,15 +99,13 @@ public:
     int consolidacion_guardada() const { return consolidacion_; }
 
     // Displays without a field.
-    Decimal neto() const { return neto_; }
-    QStringList unidades() const { return unidades_; }
 
 private:
     // construction
-    void defina_datos();
-    void disene();
-    void lea_configuracion();
-    void asigne_reglas();
+    void defina_datos() override;
+    void disene() override;
+    void lea_configuracion() override;
+    void asigne_reglas() override;
     void nueva_factura(ds::ClientDataset& d);
 
     // header rules
@@ -151,9 +143,6 @@ private:
     // totals
     void sume_pie();   // the footer worked out (calcule_totales runs it once at a time)
     std::optional<Decimal> retencion_articulos();
-    void monto_cambiado(ds::Field& f, const std::function<void()>& antes);
-    void pronto_pago_porc();
-    void pronto_pago_monto(ds::Field& f);
 
     // keys and buttons
     void lea_balanza();
@@ -164,12 +153,12 @@ private:
     bool cargue_pendientes(const std::vector<consolidacion::Pendiente>& filas, int tipo, bool de_consolidacion);
     bool cargue_sumados(const std::vector<consolidacion::Pendiente>& filas);
     QString* ultima(int tipo);
-    void cierre();
+    void cierre() override;
 
     // the save: steps before the write (false: nothing is written) and after it
-    bool prepare_grabacion();
+    bool prepare_grabacion() override;
     EgresoCompra::Factura para_egreso();
-    void tras_grabar_factura(const std::function<void()>& nuevo);
+    void tras_grabar(const std::function<void()>& nuevo) override;
     void replique_precios(const QStringList& articulos);
     void copie_existencias(int id, const QString& prefijo, const QString& bodega);
 
@@ -187,20 +176,15 @@ private:
     } cfg_;
 
     // window state
-    bool asentada_ = false;      // the header was posted since opening or the last save
     bool calculando_ = false;    // calcule_totales is running
     bool dias_en_regla_ = false; // the days box is being set without its rule
     bool exento_ = false, contado_ = false, lote_ = false;
-    int item_ = 0;
     QString prefijo_con_interfaz_;  // while a save ends: its series, whose interfaces it just read
     QString numprov_avisado_;    // the supplier's number and the stored invoice last told of
     int consolidacion_ = 0;      // the run whose rows go when replaced or at closing
     QString ultima_remision_, ultima_orden_, ultima_cotizacion_;
     QString imptos_previo_;
     QString dias_;               // what the days box shows
-    Decimal consumo_base_;       // the current line's consumption tax per base unit
-    Decimal neto_;
-    QStringList unidades_;
     // The supplier's withholding bases, read once per supplier of the invoice under way.
     struct BasesProveedor {
         bool leidas = false;

@@ -27,10 +27,6 @@ VELMORA_REGISTRE_VENTANA(Tfordencomp)
 
 namespace {
 
-const QString kCompras = QStringLiteral("COMPRAS");
-const QString kOrdenes = QStringLiteral("ORDENES");
-const QString kDocumentos = QStringLiteral("DOCUMENTOS");
-const QString kFacturas = QStringLiteral("FACTURAS");
 constexpr int kTipo = 23;
 constexpr int kPedido = 34;
 constexpr int kUnDocumento = 3;   // the pickers' result for one chosen document
@@ -44,11 +40,7 @@ Tfordencomp::Tfordencomp(QWidget* parent) : TMarcoCompra(parent, QStringLiteral(
                QStringLiteral("OCDE_CODBAR"), QStringLiteral("ORDC_NEGOCIO")});
     campos_sugerido = CamposSugerido{QStringLiteral("ARTI_COD"), QStringLiteral("OCDE_CODBAR"), QStringLiteral("BODE_COD"),
                                      QStringLiteral("OCDE_CANT"), QStringLiteral("OCDE_UNIDAD")};
-    defina_datos();
-    disene();
-    asigne_reglas();
-    valide = [this] { return prepare_grabacion(); };
-    despues_de_grabar = [this, nuevo = despues_de_grabar] { tras_grabar_orden(nuevo); };
+    construya();
     // After the frame's steps (the suggested lines): the suggested-order window asked for.
     al_activar = [this, antes = al_activar] {
         if (antes) antes();
@@ -57,17 +49,11 @@ Tfordencomp::Tfordencomp(QWidget* parent) : TMarcoCompra(parent, QStringLiteral(
             orden_sugerida();
         }
     };
-    connect(this, &kit::Window::closed, this, &Tfordencomp::cierre);
-    abra({}, {CTermentr}, [this] {
-        lea_configuracion();
-        abra_listas();
-        if (recupere_compra(kRecuperar, QStringLiteral("ORDENES_COMPRA"), QStringLiteral("ORDENES_COMPRA_DETALLE"),
-                            QStringLiteral("OCDE_ITEM"), item_, Edit1)) {
-            imptos_previo_ = CFactura->field(QStringLiteral("ORDC_IMPTOS")).asString();
-            calcule_totales();
-        }
-        habilite_listas(LoPre, LoBod);
-    });
+    abra_compra({CTermentr}, {kRecuperar, QStringLiteral("ORDENES_COMPRA"), QStringLiteral("ORDENES_COMPRA_DETALLE"),
+                              QStringLiteral("OCDE_ITEM"), Edit1, LoPre, LoBod, {}, [this] {
+                                  imptos_previo_ = CFactura->field(QStringLiteral("ORDC_IMPTOS")).asString();
+                                  calcule_totales();
+                              }});
 }
 
 Tfordencomp::~Tfordencomp() = default;
@@ -354,42 +340,31 @@ void Tfordencomp::disene() {
 }
 
 void Tfordencomp::lea_configuracion() {
-    auto si = [](const QString& m, const QString& c, const char* p) { return TMarcoCompra::si(m, c, L(p)); };
     Config& c = cfg_;
-    c.cant_cero = TMarcoCompra::lineas_en_cero();
-    c.descorta = si(L("FACTURACION"), L("ARTICULOS"),
-                    "USAR DESCRIPCION CORTA EN LUGAR DE LA ESTANDAR EN BUSQUEDA Y DOCUMENTOS DE VENTA");
-    c.proyecto = si(L("FACTURACION"), kDocumentos, "AGRUPAR DOCUMENTOS DE VENTAS POR PROYECTO/NEGOCIO");
-    c.ret_articulo = si(kCompras, kDocumentos, "CALCULAR RETENCIONES POR ARTICULO");
+    c.cant_cero = lineas_en_cero();
+    c.descorta = descripcion_corta();
+    c.proyecto = por_proyecto();
+    c.ret_articulo = retenciones_por_articulo();
     c.factor_simplificado = factor_simplificado();
-    const QString actcos =
-        fdm->configuracion(kCompras, kDocumentos, L("ACTUALIZAR COSTOS POR PROVEEDOR AUTOMATICAMENTE AL GRABAR DOCUMENTOS"));
+    const QString actcos = actualizar_costos();
     c.actcosprov_preguntar = actcos == QLatin1String("PREGUNTAR");
     c.actcosprov_no = actcos == QLatin1String("NO");
-    c.bodega_grupo = si(L("INVENTARIO"), L("EXISTENCIAS"), "FILTRAR BODEGAS POR FAMILIA Y GRUPO DE INVENTARIO");
-    c.dto_items = si(kCompras, kOrdenes, "DESCUENTO PIE ORDEN IGUAL A SUMA DE DESCUENTOS POR ITEM");
-    c.unicos = si(kCompras, kFacturas, "VERIFICAR CODIGOS DE LA ORDEN") ||
-               si(kCompras, L("REMISIONES"), "VERIFICAR CODIGOS DE LA ORDEN");
+    c.bodega_grupo = bodegas_por_grupo();
+    c.dto_items = descuento_pie_por_items(kOrdenes, "ORDEN");
+    c.unicos = verificar_codigos_orden(kFacturas) || verificar_codigos_orden(kRemisiones);
     c.validez = fdm->configuracion_entero(kCompras, kOrdenes, L("DIAS DE VALIDEZ PARA LAS ORDENES DE COMPRA"));
     c.aprobacion = si(kCompras, kOrdenes, "REQUERIR APROBACION PARA CONFIRMAR LAS ORDENES DE COMPRA");
     c.imprimir_sin_confirmar = si(kCompras, kOrdenes, "PERMITIR IMPRIMIR ORDENES DE COMPRA SIN CONFIRMAR");
     c.nit_replica =
         fdm->configuracion(kCompras, kOrdenes, L("TERCERO PARA REPLICAR ORDEN DE COMPRA COMO PEDIDO EN COMPAÑÍA RELACIONADA"));
-    c.bodega_item = si(kCompras, kDocumentos, "PERMITIR CAMBIAR BODEGA POR ITEM");
+    c.bodega_item = bodega_por_item();
     c.k = redondeo_totales();
-    c.fecha_fija = si(kCompras, kDocumentos, "INHABILITAR FECHA EN DOCUMENTOS");
-    c.fomento_porcentaje = si(kCompras, kFacturas, "USAR IMPOCONSUMO COMO PORCENTAJE DE FOMENTO");
+    c.fecha_fija = fecha_inhabilitada();
+    c.fomento_porcentaje = consumo_porcentaje();
 
-    Desc->setVisible(!c.descorta);
-    Descorta->setVisible(c.descorta);
-    for (QWidget* w : std::initializer_list<QWidget*>{findChild<QLabel*>(QStringLiteral("LProyecto")), DBNegocio, BNegocio})
-        if (w) w->setVisible(c.proyecto);
-    CBActcosprov->setEnabled(c.actcosprov_preguntar);
-    DBDtoporc->setReadOnly(c.dto_items);
-    DBDtomonto->setReadOnly(c.dto_items);
-    DBGridEh1->columnByField(QStringLiteral("BODE_COD"))->setVisible(c.bodega_item);
-    LBodega->setEnabled(c.bodega_item);
-    Fecha->setReadOnly(c.fecha_fija);
+    muestre_ajustes({Desc, Descorta, c.descorta, {findChild<QLabel*>(QStringLiteral("LProyecto")), DBNegocio, BNegocio},
+                     c.proyecto, CBActcosprov, c.actcosprov_preguntar, LBodega, c.bodega_item, Fecha, c.fecha_fija,
+                     DBDtoporc, DBDtomonto, c.dto_items});
     if (!c.nit_replica.isEmpty()) {
         CBorrar->openSql(L("select rpco_servidor, rpco_cod from replica_compania"));
         const QString sep = QStringLiteral("/");
@@ -405,15 +380,9 @@ void Tfordencomp::lea_configuracion() {
 // ==================================================================== rules, wired
 
 void Tfordencomp::asigne_reglas() {
-    auto regla = [this](ds::ClientDataset* d, const char* campo, void (Tfordencomp::*metodo)(ds::Field&)) {
-        d->field(L(campo)).onChange = [this, metodo](ds::Field& f) { (this->*metodo)(f); };
-    };
-    CFactura->onNewRecord = [this](ds::ClientDataset& d) { nueva_orden(d); };
-    CFactura->afterPost = [this](ds::ClientDataset&) { asentada_ = true; };
+    reglas_cabecera(&Tfordencomp::nueva_orden, L("ORDC_FECHA"), &Tfordencomp::proveedor_cambiado);
     reglas_serie_numero(QStringLiteral("ORDC_IMPTOS"), &imptos_previo_, numero, QStringLiteral("ordcompra"),
                         QStringLiteral("Tfdmfact.id_orden"), QStringLiteral("Tfconsordencomp"));
-    CFactura->field(QStringLiteral("ORDC_FECHA")).onChange = [](ds::Field& f) { fdm->valide_fecha(f); };
-    regla(CFactura, "TERC_NIT", &Tfordencomp::proveedor_cambiado);
     regla(CFactura, "ORDC_CONSOLIDA", &Tfordencomp::consolidacion_cambiada);
     regla(CFactura, "ORDC_IMPTOS", &Tfordencomp::imptos_cambiado);
     CFactura->field(QStringLiteral("BODE_COD")).onChange = [this](ds::Field&) { bodega_a_lineas(cfg_.bodega_item); };
@@ -431,26 +400,12 @@ void Tfordencomp::asigne_reglas() {
     };
 
     // The footer: what each header amount resets before the totals are computed again.
-    auto ceros = [this](std::initializer_list<const char*> campos) {
-        return [this, campos = std::vector<const char*>(campos)] {
-            ds::RulesSuspended sin_reglas(*CFactura);
-            for (const char* c : campos) CFactura->field(L(c)) = 0;
-        };
-    };
-    auto monto = [this](const char* campo, std::function<void()> antes) {
-        CFactura->field(L(campo)).onChange = [this, antes](ds::Field& f) { monto_cambiado(f, antes); };
-    };
-    const auto retenciones = {"ORDC_RTFTEMONTO", "ORDC_RTIVAMONTO", "ORDC_RTICAMONTO", "ORDC_RTCREEM"};
-    monto("ORDC_DTOPORC", ceros({"ORDC_DTOMONTO"}));
-    monto("ORDC_DTOMONTO", ceros(retenciones));
-    monto("ORDC_ADICIONAL", ceros(retenciones));
-    monto("ORDC_RTFTEPORC", ceros({"ORDC_RTFTEMONTO"}));
-    monto("ORDC_RTIVAPORC", ceros({"ORDC_RTIVAMONTO"}));
-    monto("ORDC_RTICAPORC", ceros({"ORDC_RTICAMONTO"}));
-    for (const char* c : {"ORDC_IVAMONTO", "ORDC_EXTRA", "ORDC_RTFTEMONTO", "ORDC_RTIVAMONTO", "ORDC_RTICAMONTO"}) monto(c, {});
     // CREE: nothing until the next recalculation.
-    CFactura->field(QStringLiteral("ORDC_DTOFPORC")).onChange = [this](ds::Field&) { pronto_pago_porc(); };
-    CFactura->field(QStringLiteral("ORDC_DTOFMONTO")).onChange = [this](ds::Field& f) { pronto_pago_monto(f); };
+    using P = PorcentajeRetencion;
+    reglas_pie_retenciones(columnas_pie("ORDC", "PORC", false), P::VaciaMonto, P::VaciaMonto, P::VaciaMonto, P::SinRegla,
+                           false, [this] { calcule_totales(); });
+    // An emptied prompt-payment box stays empty.
+    pronto_pago(L("ORDC_DTOFPORC"), L("ORDC_DTOFMONTO"), L("ORDC_TOTAL"), L("ORDC_IVAMONTO"), false);
     CFactura->field(QStringLiteral("ORDC_DTOFECHA")).onChange = [this](ds::Field& f) { pronto_pago_fecha(f); };
 
     // Lines.
@@ -620,7 +575,7 @@ void Tfordencomp::borre_lineas() {
 void Tfordencomp::codigo_cambiado(ds::Field& f) {
     if (!articulo_digitado(f, {QStringLiteral("OCDE_DESC"), QStringLiteral("OCDE_UNIDAD"), QStringLiteral("OCDE_CANT"),
                                QStringLiteral("OCDE_TOTAL"), QStringLiteral("OCDE_CODPROV")},
-                           Desc, unidades_))
+                           Desc))
         return;
     const QString art = articulo_linea();
     if (cfg_.unicos) {
@@ -717,9 +672,8 @@ void Tfordencomp::antes_de_grabar_linea(ds::ClientDataset& d) {
 }
 
 void Tfordencomp::revalide_linea() {
-    if (cargando_ || !linea_a_revalidar(asentada_, QStringLiteral("ORDC_ID"))) return;
-    revalide_articulo(QStringLiteral("OCDE_CODBAR"), QStringLiteral("OCDE_DESC"), QStringLiteral("OCDE_UNIDAD"), Desc,
-                      unidades_, true);
+    if (cargando_ || !linea_a_revalidar()) return;
+    revalide_articulo(QStringLiteral("OCDE_CODBAR"), QStringLiteral("OCDE_DESC"), QStringLiteral("OCDE_UNIDAD"), Desc, true);
 }
 
 void Tfordencomp::impuestos_y_consumo() {
@@ -741,16 +695,9 @@ void Tfordencomp::calcule_totales() {
 
 void Tfordencomp::sume_pie() {
     // No excise or development-fund columns: they count 0.
-    static const ColumnasPie columnas_pie{
-        QStringLiteral("ORDC_DTOPORC"),   QStringLiteral("ORDC_DTOMONTO"),   QStringLiteral("ORDC_ADICIONAL"),
-        QStringLiteral("ORDC_EXTRA"),     {},                                QStringLiteral("ORDC_IVAMONTO"),
-        {},                               QStringLiteral("ORDC_TOTAL"),      QStringLiteral("ORDC_RTFTEPORC"),
-        QStringLiteral("ORDC_RTFTEMONTO"), QStringLiteral("ORDC_RTIVAPORC"), QStringLiteral("ORDC_RTIVAMONTO"),
-        QStringLiteral("ORDC_RTICAPORC"), QStringLiteral("ORDC_RTICAMONTO"), QStringLiteral("ORDC_RTCREE"),
-        QStringLiteral("ORDC_RTCREEM")};
-    edite_cabecera();
+    static const ColumnasPie columnas = columnas_pie("ORDC", "PORC", false);
     ds::ClientDataset& h = *CFactura;
-    montos_compra::Pie p = pie_cabecera(columnas_pie);
+    montos_compra::Pie p = pie_cabecera(columnas);
     // The order's subtotal keeps the consumption tax in (no consumption sum).
     const montos_compra::SumasLineas sumas{suma_lineas("SumTotal"), suma_lineas("SumIva"), std::nullopt,
                                            suma_lineas("SumDtoit"), std::nullopt};
@@ -774,14 +721,7 @@ void Tfordencomp::sume_pie() {
         por_articulo = [suma_articulos](Decimal) { return suma_articulos; };
     }
     const montos_compra::ResultadoPie r = montos_compra::calcule_totales(p, sumas, reglas, subtotal_, por_articulo);
-    escriba_pie(columnas_pie, p);
-    subtotal_ = r.subtotal;
-    Subtotal->setText(cifra(subtotal_));
-    if (r.neto) {
-        neto_ = *r.neto;
-        Neto->setText(cifra(neto_));
-    }
-    if (r.descuento_excedido && !totales_en_vivo()) kit::dialogs::information(kDescuentoMayor, this);
+    muestre_pie(columnas, p, r, Subtotal, Neto);
 }
 
 // The income-tax withholding per article: the lines of the current line's rate withhold
@@ -808,32 +748,6 @@ std::optional<Decimal> Tfordencomp::retencion_articulos(Decimal& base) {
     return retencion_por_articulo([&](const QString& art) { return tasa_de(art).tasa; }, actual.tasa, actual.base,
                                   QStringLiteral("OCDE_TOTAL"), QStringLiteral("OCDE_IVAMONTO"),
                                   QStringLiteral("OCDE_CONSUMO"), &base);
-}
-
-void Tfordencomp::monto_cambiado(ds::Field& f, const std::function<void()>& antes) {
-    if (f.isNull()) {
-        f = 0;   // the rule runs again on the 0
-        return;
-    }
-    if (antes) antes();
-    calcule_totales();
-}
-
-void Tfordencomp::pronto_pago_porc() {
-    ds::Field& porc = CFactura->field(QStringLiteral("ORDC_DTOFPORC"));
-    if (porc.isNull()) return;
-    CFactura->field(QStringLiteral("ORDC_DTOFMONTO")) =
-        montos_compra::descuento_pronto_pago(CFactura->field(QStringLiteral("ORDC_TOTAL")).asDecimal(),
-                                             CFactura->field(QStringLiteral("ORDC_IVAMONTO")).asDecimal(), porc.asDecimal());
-}
-
-void Tfordencomp::pronto_pago_monto(ds::Field& f) {
-    if (f.isNull()) return;
-    if (montos_compra::pronto_pago_excedido(f.asDecimal(), CFactura->field(QStringLiteral("ORDC_TOTAL")).asDecimal(),
-                                            CFactura->field(QStringLiteral("ORDC_IVAMONTO")).asDecimal())) {
-        kit::dialogs::information(kDescuentoMayor, this);
-        f = 0;
-    }
 }
 
 void Tfordencomp::pronto_pago_fecha(ds::Field& f) {
@@ -990,7 +904,7 @@ bool Tfordencomp::prepare_grabacion() {
 }
 
 // After the write: the customer order, the print, a new order on the same series.
-void Tfordencomp::tras_grabar_orden(const std::function<void()>& nuevo) {
+void Tfordencomp::tras_grabar(const std::function<void()>& nuevo) {
     const QString prefijo = CFactura->field(QStringLiteral("PREF_PRE")).asString();
     const int id = int(CFactura->field(QStringLiteral("ORDC_ID")).asInt());
     asentada_ = false;

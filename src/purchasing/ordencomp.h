@@ -22,13 +22,10 @@ public:
 
     static inline const QString kRecuperar = QStringLiteral(
         "Se encontró una orden previa que no está correctamente registrada. Desea Eliminarla o Recuperarla?");
-    static inline const QString kSinProveedor = QStringLiteral("Proveedor no encontrado.");
     static inline const QString kSinLineas = QStringLiteral("Debe indicar los artículos ordenados.");
     static inline const QString kRepetido = QStringLiteral("Articulo previamente ordenado en la bodega.");
     static inline const QString kTotalmente = QStringLiteral("Documento totalmente ordenado.");
-    static inline const QString kDescuentoMayor = QStringLiteral("Descuento mayor que el total.");
     static inline const QString kFechaPosterior = QStringLiteral("La fecha debe ser posterior a la fecha del documento.");
-    static inline const QString kSinArticuloConsulta = QStringLiteral("Digite antes el artículo a consultar.");
     static inline const QString kRelacionado = QStringLiteral(
         "Hay un documento relacionado previamente digitado se perderá la relacion con este documento. Desea borrar "
         "los items previamente digitados?");
@@ -74,15 +71,13 @@ public:
     // "Conectar": the related company of the server box, for the customer order.
     void conecte();
 
-    Decimal neto() const { return neto_; }
     int consolidacion_guardada() const { return consolidacion_; }
-    QStringList unidades() const { return unidades_; }
 
 private:
-    void defina_datos();
-    void disene();
-    void lea_configuracion();
-    void asigne_reglas();
+    void defina_datos() override;
+    void disene() override;
+    void lea_configuracion() override;
+    void asigne_reglas() override;
     void nueva_orden(ds::ClientDataset& d);
 
     // header rules
@@ -110,16 +105,13 @@ private:
     // totals
     void sume_pie();   // the footer worked out (calcule_totales runs it once at a time)
     std::optional<Decimal> retencion_articulos(Decimal& base);
-    void monto_cambiado(ds::Field& f, const std::function<void()>& antes);
-    void pronto_pago_porc();
-    void pronto_pago_monto(ds::Field& f);
     void pronto_pago_fecha(ds::Field& f);
 
     // keys, buttons, the save
-    bool prepare_grabacion();
-    void tras_grabar_orden(const std::function<void()>& nuevo);
+    bool prepare_grabacion() override;
+    void tras_grabar(const std::function<void()>& nuevo) override;
     void grabe_pedido();
-    void cierre();
+    void cierre() override;
 
     struct Config {
         bool cant_cero = false, descorta = false, proyecto = false, ret_articulo = false, actcosprov_preguntar = false,
@@ -130,14 +122,11 @@ private:
         QString nit_replica;
     } cfg_;
 
-    bool asentada_ = false, calculando_ = false, cargando_ = false;
+    bool calculando_ = false, cargando_ = false;
     bool exento_ = false;
-    int item_ = 0;
     int consolidacion_ = 0;
     QString imptos_previo_;
     QString nit_previo_;   // the supplier the order had before the change under way
     QDate pago_recordado_, llegada_recordada_;
     Decimal consumo_tasa_;   // the current line's article consumption rate
-    Decimal neto_;
-    QStringList unidades_;
 };

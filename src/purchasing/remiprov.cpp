@@ -31,13 +31,6 @@ VELMORA_REGISTRE_VENTANA(Tfremiprov)
 
 namespace {
 
-const QString kCompras = QStringLiteral("COMPRAS");
-const QString kDocumentos = QStringLiteral("DOCUMENTOS");
-const QString kRemisiones = QStringLiteral("REMISIONES");
-const QString kFacturas = QStringLiteral("FACTURAS");
-const QString kInventario = QStringLiteral("INVENTARIO");
-const QString kExistencias = QStringLiteral("EXISTENCIAS");
-const QString kFacturacion = QStringLiteral("FACTURACION");
 constexpr int kTipo = 22;
 
 QString C(const char* s) { return QString::fromLatin1(s); }
@@ -53,24 +46,15 @@ Tfremiprov::Tfremiprov(QWidget* parent) : TMarcoCompra(parent, QStringLiteral("F
                 C("RPVD_CONSUMO"), C("RPVD_FACTOR"),   C("RPVD_CANT"),      C("RPVD_TOTAL"),   C("REPR_DTOPORC"),
                 C("REPR_DTOMONTO"), C("REPR_ADICIONAL"), C("REPR_IVAMONTO"), C("REPR_EXTRA"),  C("REPR_TOTAL"),
                 C("REPR_IMPTOS")};
-    defina_datos();
-    disene();
-    asigne_reglas();
-    valide = [this] { return prepare_grabacion(); };
-    despues_de_grabar = [this, nuevo = despues_de_grabar] { tras_grabar_remision(nuevo); };
-    connect(this, &kit::Window::closed, this, &Tfremiprov::cierre);
-    abra({}, {}, [this] {
-        lea_configuracion();
-        abra_listas();
-        if (recupere_compra(kRecuperar, C("REMISION_PROVEEDOR"), C("REMISION_PROVEEDOR_DET"), C("RPVD_ITEM"), item_,
-                            ENombre)) {
-            imptos_previo_ = CFactura->field(C("REPR_IMPTOS")).asString();
-            calcule_totales();
-        }
-        habilite_listas(DBLookupPrefijo, DBLookupBodega);
-        // Last of the start-up: the consumption tax as a percentage of the line.
-        cfg_.modo_porcentaje = si(kCompras, kFacturas, L("USAR IMPOCONSUMO COMO PORCENTAJE DE FOMENTO"));
-    });
+    construya();
+    abra_compra({}, {kRecuperar, C("REMISION_PROVEEDOR"), C("REMISION_PROVEEDOR_DET"), C("RPVD_ITEM"), ENombre,
+                     DBLookupPrefijo, DBLookupBodega, {},
+                     [this] {
+                         imptos_previo_ = CFactura->field(C("REPR_IMPTOS")).asString();
+                         calcule_totales();
+                     },
+                     // Last of the start-up: the consumption tax as a percentage of the line.
+                     [this] { consumo_en_porcentaje = consumo_porcentaje(); }});
 }
 
 Tfremiprov::~Tfremiprov() = default;
@@ -229,42 +213,33 @@ void Tfremiprov::disene() {
     teclas_compra(C("REPR_FECHA"), C("REPR_IMPTOS"));
     tecla(Qt::Key_F5, [this] { alterne_panel(); });
 
-    doble_clic_proveedor(DBNit);
     doble_clic_lineas(C("REPR_FECHA"), 1, 3);
-    al_salir_rejilla = [this] { asiente_o_descarte_linea(); };
 }
 
 void Tfremiprov::lea_configuracion() {
-    auto si_ = [](const QString& m, const QString& c, const char* p) { return TMarcoCompra::si(m, c, L(p)); };
     Config& c = cfg_;
-    c.descorta = si_(kFacturacion, C("ARTICULOS"),
-                     "USAR DESCRIPCION CORTA EN LUGAR DE LA ESTANDAR EN BUSQUEDA Y DOCUMENTOS DE VENTA");
-    c.proyecto = si_(kFacturacion, kDocumentos, "AGRUPAR DOCUMENTOS DE VENTAS POR PROYECTO/NEGOCIO");
-    const QString actcos =
-        fdm->configuracion(kCompras, kDocumentos, L("ACTUALIZAR COSTOS POR PROVEEDOR AUTOMATICAMENTE AL GRABAR DOCUMENTOS"));
+    c.descorta = descripcion_corta();
+    c.proyecto = por_proyecto();
+    const QString actcos = actualizar_costos();
     c.actcosprov_no = actcos == QLatin1String("NO");
-    c.bodega_grupo = si_(kInventario, kExistencias, "FILTRAR BODEGAS POR FAMILIA Y GRUPO DE INVENTARIO");
-    c.replicar_existencias = si_(kInventario, kExistencias, "REPLICAR MOVIMIENTOS DE INVENTARIO EN COMPAÑIA DE EXISTENCIAS");
-    c.bodega_item = si_(kCompras, kDocumentos, "PERMITIR CAMBIAR BODEGA POR ITEM");
-    c.fecha_minima = si_(kCompras, kDocumentos, "MOSTRAR FECHA MINIMA DE VENCIMIENTO AL INGRESAR MERCANCIA");
-    c.columna_lote = si_(kCompras, kDocumentos, "MOSTRAR COLUMNA DE LOTE POR ITEM");
+    c.bodega_grupo = bodegas_por_grupo();
+    c.replicar_existencias = replicar_existencias();
+    c.bodega_item = bodega_por_item();
+    c.fecha_minima = fecha_minima();
+    c.columna_lote = columna_lote();
     c.ver_costos = fdm->valide_acceso(kCompras, 35);
     c.editar_costos = fdm->valide_acceso(kCompras, 33);
-    c.dto_items = si_(kCompras, kRemisiones, "DESCUENTO PIE REMISION IGUAL A SUMA DE DESCUENTOS POR ITEM");
+    c.dto_items = descuento_pie_por_items(kRemisiones, "REMISION");
     c.k = redondeo_totales();
     c.factor_simplificado = factor_simplificado();
-    c.verificar_orden = si_(kCompras, kRemisiones, "VERIFICAR CODIGOS DE LA ORDEN");
-    c.fecha_fija = si_(kCompras, kDocumentos, "INHABILITAR FECHA EN DOCUMENTOS");
-    c.limitar_orden =
-        fdm->configuracion(kCompras, kDocumentos, L("PERMITIR CANTIDADES MAYORES A LAS ORDENADAS")) == QLatin1String("NO");
-    c.consumo_en_costo = si_(kFacturacion, C("ARTICULOS"), "IMPOCONSUMO INCLUIDO EN EL PRECIO BASE DE VENTA ANTES DE IVA");
+    c.verificar_orden = verificar_codigos_orden(kRemisiones);
+    c.fecha_fija = fecha_inhabilitada();
+    c.limitar_orden = limitar_a_lo_ordenado();
+    c.consumo_en_costo = consumo_en_costo();
 
-    DBDesc->setVisible(!c.descorta);
-    EDescorta->setVisible(c.descorta);
-    for (QWidget* w : std::initializer_list<QWidget*>{LProyecto, DBNegocio, BNegocio}) w->setVisible(c.proyecto);
-    CBActcosprov->setEnabled(actcos == QLatin1String("PREGUNTAR"));
-    DBGridEh1->columnByField(C("BODE_COD"))->setVisible(c.bodega_item);
-    DBBodegaLinea->setEnabled(c.bodega_item);
+    muestre_ajustes({DBDesc, EDescorta, c.descorta, {LProyecto, DBNegocio, BNegocio}, c.proyecto, CBActcosprov,
+                     actcos == QLatin1String("PREGUNTAR"), DBBodegaLinea, c.bodega_item, DBFecha, c.fecha_fija, DBDtoporc,
+                     DBDtomonto, c.dto_items});
     DBGridEh1->columnByField(C("FecMin"))->setVisible(c.fecha_minima);
     DBGridEh1->columnByField(C("RPVD_LOTE"))->setVisible(c.columna_lote);
     DBGridEh1->columnByField(C("LOTE_VENCE"))->setVisible(c.columna_lote);
@@ -273,23 +248,14 @@ void Tfremiprov::lea_configuracion() {
     DBGridEh1->columnByField(C("RPVD_PRUNIT"))->setReadOnly(!c.editar_costos);
     DBGridEh1->columnByField(C("RPVD_DTOPORC"))->setReadOnly(!c.editar_costos);
     if (c.verificar_orden) DBGridEh1->setPopupEntries(DBGridEh1->popupEntries() & ~kit::PopupPaste);
-    DBFecha->setReadOnly(c.fecha_fija);
-    DBDtoporc->setReadOnly(c.dto_items);
-    DBDtomonto->setReadOnly(c.dto_items);
 }
 
 // ==================================================================== rules, wired
 
 void Tfremiprov::asigne_reglas() {
-    auto regla = [this](ds::ClientDataset* d, const char* campo, void (Tfremiprov::*metodo)(ds::Field&)) {
-        d->field(C(campo)).onChange = [this, metodo](ds::Field& f) { (this->*metodo)(f); };
-    };
-    CFactura->onNewRecord = [this](ds::ClientDataset& d) { nueva_remision(d); };
-    CFactura->afterPost = [this](ds::ClientDataset&) { asentada_ = true; };
+    reglas_cabecera(&Tfremiprov::nueva_remision, C("REPR_FECHA"), &Tfremiprov::proveedor_cambiado);
     reglas_serie_numero(C("REPR_IMPTOS"), &imptos_previo_, DBNumero, C("remiprov"), C("Tfdmfact.id_remision"),
                         C("Tfconsremiprov"));
-    CFactura->field(C("REPR_FECHA")).onChange = [](ds::Field& f) { fdm->valide_fecha(f); };
-    regla(CFactura, "TERC_NIT", &Tfremiprov::proveedor_cambiado);
     regla(CFactura, "REPR_CONSOLIDA", &Tfremiprov::consolidacion_cambiada);
     CFactura->field(C("REPR_IMPTOS")).onChange = [this](ds::Field& f) {
         convierta_costos(f, imptos_previo_, [this] { calcule_item(); }, [this] { calcule_totales(); });
@@ -375,7 +341,7 @@ void Tfremiprov::borre_lineas() {
 
 void Tfremiprov::codigo_cambiado(ds::Field& f) {
     articulo_digitado(f, {C("RPVD_DESC"), C("RPVD_UNIDAD"), C("RPVD_CANT"), C("RPVD_TOTAL"), C("RPVD_CODPROV")}, DBDesc,
-                      unidades_, [this](bool lote) { marque_lote(lote); }, [this] {
+                      [this](bool lote) { marque_lote(lote); }, [this] {
                           if (!cfg_.verificar_orden || !modo_orden_ || id_fuente_ == QLatin1String("0") || cargando_)
                               return false;
                           verifique_orden();
@@ -399,30 +365,12 @@ void Tfremiprov::articulo_cambiado(ds::Field& f) {
     CDetalle->field(C("FecMin")) = CFactura->field(C("REPR_FECHA")).asDate().addDays(vida);
 }
 
-void Tfremiprov::impuestos() {
-    impuestos_linea(consumo_base_);
-}
-
-void Tfremiprov::consumo() {
-    consumo_linea(consumo_base_, cfg_.modo_porcentaje);
-}
-
 void Tfremiprov::unidad_cambiada(ds::Field& f) {
-    const std::optional<Decimal> factor = unidad_digitada(f, C("RPVD_FACTOR"));
-    if (!factor) return;
-    impuestos();
-    const Decimal costo = costo_proveedor(C("REPR_FECHA"));
-    const bool incluidos = CFactura->field(C("REPR_IMPTOS")).asString() == QLatin1String("S");
-    CDetalle->field(C("RPVD_PRUNIT")) =
-        montos_compra::costo_unitario(costo, *factor, CDetalle->field(C("RPVD_IVAPORC")).asDecimal(), incluidos,
-                                      consumo_base_, cfg_.consumo_en_costo && !cfg_.modo_porcentaje);
-    consumo();
-    calcule_item();
+    unidad_remision(f, C("REPR_FECHA"), true, cfg_.consumo_en_costo && !consumo_en_porcentaje);
 }
 
 void Tfremiprov::cantidad_cambiada(ds::Field&) {
-    impuestos();
-    consumo();
+    impuestos_y_consumo();
     calcule_item();
     if (!cargando_) valide_cantorden();
 }
@@ -437,42 +385,25 @@ void Tfremiprov::bodega_linea_cambiada(ds::Field& f) {
 }
 
 void Tfremiprov::antes_de_grabar_linea(ds::ClientDataset& d) {
-    if (recorriendo) return;
-    if (d.field(C("ARTI_COD")).asString().isEmpty() || vacio_o_cero(d.field(C("RPVD_CANT")))) {
-        d.cancel();
-        throw ds::Abort();
-    }
-    for (const char* c : {"RPVD_DTOPORC", "RPVD_DTOMONTO"})
-        if (d.field(C(c)).isNull()) d.field(C(c)) = 0;
+    if (!linea_completa(d, C("RPVD_CANT"), false)) return;
+    ceros_linea(d, {"RPVD_DTOPORC", "RPVD_DTOMONTO"});
     exija_lote(d, C("RPVD_LOTE"), true);
 }
 
 void Tfremiprov::revalide_linea() {
-    if (!linea_a_revalidar(asentada_, C("REPR_ID"))) return;
-    revalide_articulo(C("RPVD_CODBAR"), C("RPVD_DESC"), C("RPVD_UNIDAD"), DBDesc, unidades_);
+    if (!linea_a_revalidar()) return;
+    revalide_articulo(C("RPVD_CODBAR"), C("RPVD_DESC"), C("RPVD_UNIDAD"), DBDesc);
 }
 
 void Tfremiprov::muestre_descorta(const QString& art) {
     EDescorta->setText(fdmArt->descorta_articulo(art));
 }
 
-void Tfremiprov::impuestos_y_consumo() {
-    impuestos();
-    consumo();
-}
-
 // ==================================================================== amounts
 
 void Tfremiprov::calcule_item() {
-    montos_compra::LineaRemision l;
-    l.modo_porcentaje = cfg_.modo_porcentaje;
-    l.imptos_incluidos = CFactura->field(C("REPR_IMPTOS")).asString() != QLatin1String("N");
-    l.simplificado = CFactura->field(C("REPR_SIMPLIFICADO")).asString() == QLatin1String("S");
-    if (l.simplificado) {
-        l.sobre_base = subtotal_ > fdmter->base_rtfte(CFactura->field(C("TERC_NIT")).asString());
-        l.factor_simplificado = cfg_.factor_simplificado;
-    }
-    calcule_linea(l);
+    calcule_item_remision(CFactura->field(C("REPR_SIMPLIFICADO")).asString() == QLatin1String("S"),
+                          cfg_.factor_simplificado);
 }
 
 void Tfremiprov::calcule_totales() {
@@ -510,7 +441,7 @@ bool Tfremiprov::prepare_grabacion() {
 // posting and print each run whatever the one before did (a failure is reported and its
 // journal row kept, the delivery is stored), and the window always ends on the next
 // delivery with the series and warehouse last used.
-void Tfremiprov::tras_grabar_remision(const std::function<void()>& nuevo) {
+void Tfremiprov::tras_grabar(const std::function<void()>& nuevo) {
     const int id = int(CFactura->field(C("REPR_ID")).asInt());
     const QDate fecha = CFactura->field(C("REPR_FECHA")).asDate();
     const QString prefijo = CFactura->field(C("PREF_PRE")).asString();
@@ -756,23 +687,22 @@ bool Tfremiprov::verifique_orden() {
 // With larger quantities than ordered forbidden: the line's base quantity against the
 // order's pending one for the article in the line's warehouse.
 void Tfremiprov::valide_cantorden() {
-    const ds::Field& cantidad = CDetalle->field(C("RPVD_CANT"));
-    const QString unidad = CDetalle->field(C("RPVD_UNIDAD")).asString();
-    if (!cfg_.limitar_orden || vacio_o_cero(cantidad) || unidad.isEmpty() || !modo_orden_ ||
-        id_fuente_ == QLatin1String("0"))
-        return;
-    const std::vector<consolidacion::Pendiente> filas =
-        consolidacion::pendientes_articulo(consolidacion_, articulo_linea(), CDetalle->field(C("BODE_COD")).asString());
-    std::optional<PendienteLinea> pendiente;
-    if (!filas.empty()) {
-        const QString codigo = CDetalle->field(C("RPVD_CODBAR")).asString();
-        const consolidacion::Pendiente* p = &filas.front();
-        for (const consolidacion::Pendiente& q : filas)
-            if (q.codigo == codigo) {
-                p = &q;
-                break;
-            }
-        pendiente = PendienteLinea{p->cantidad, p->unidad};
-    }
-    limite_ordenado(pendiente, C("RPVD_CANT"), C("RPVD_UNIDAD"), {C("RPVD_CODBAR")});
+    auto pendiente_de = [this](const QString& codigo) {
+        const std::vector<consolidacion::Pendiente> filas = consolidacion::pendientes_articulo(
+            consolidacion_, articulo_linea(), CDetalle->field(C("BODE_COD")).asString());
+        std::optional<PendienteLinea> pendiente;
+        if (!filas.empty()) {
+            const consolidacion::Pendiente* p = &filas.front();
+            for (const consolidacion::Pendiente& q : filas)
+                if (q.codigo == codigo) {
+                    p = &q;
+                    break;
+                }
+            pendiente = PendienteLinea{p->cantidad, p->unidad};
+        }
+        return pendiente;
+    };
+    valide_ordenado(
+        cfg_.limitar_orden, [this] { return modo_orden_ && id_fuente_ != QLatin1String("0"); }, C("RPVD_CODBAR"),
+        C("RPVD_UNIDAD"), pendiente_de, {C("RPVD_CODBAR")});
 }

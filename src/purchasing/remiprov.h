@@ -21,16 +21,7 @@ public:
 
     static inline const QString kRecuperar = QStringLiteral(
         "Se encontró una remisión previa que no está correctamente registrada. Desea Eliminarla o Recuperarla?");
-    static inline const QString kSinProveedor = QStringLiteral("Proveedor no encontrado.");
-    static inline const QString kSinLote = QStringLiteral("Debe indicar un número de lote para el artículo.");
-    static inline const QString kSinVence = QStringLiteral("Debe indicar la fecha de vencimiento del lote.");
-    static inline const QString kBodegaNoOfrecida =
-        QStringLiteral("La bodega indicada no existe o no esta disponible para el usuario.");
     static inline const QString kSinLineas = QStringLiteral("Debe indicar los artículos cotizados.");
-    static inline const QString kDescuentoMayor = QStringLiteral("Descuento mayor que el total.");
-    static inline const QString kNoOrdenado = QStringLiteral("El artículo indicado no fue ordenado.");
-    static inline const QString kNoOrdenadoBodega = QStringLiteral("El artículo indicado no fue ordenado en esa bodega.");
-    static inline const QString kMayorOrdenado = QStringLiteral("La cantidad facturada es mayor a la ordenada.");
     static inline const QString kSinOrden = QStringLiteral("Debe indicar el número de la orden de compra.");
 
     // ---- data
@@ -61,7 +52,6 @@ public:
     // ---- the amount rules the source documents and the save call
     void calcule_item() override;      // the current line's amounts
     void calcule_totales();   // the footer; does nothing while it runs already
-    QStringList unidades() const { return unidades_; }
 
     // ---- source documents (21 invoice, 23 order, 25 quotation)
     void salga_referencia(int tipo);   // the reference box's exit rule
@@ -69,10 +59,10 @@ public:
     QString id_fuente() const { return id_fuente_; }
 
 private:
-    void defina_datos();
-    void disene();
-    void lea_configuracion();
-    void asigne_reglas();
+    void defina_datos() override;
+    void disene() override;
+    void lea_configuracion() override;
+    void asigne_reglas() override;
     void nueva_remision(ds::ClientDataset& d);
     void nueva_linea(ds::ClientDataset& d) override;
 
@@ -86,13 +76,10 @@ private:
     void articulo_cambiado(ds::Field& f) override;
     void unidad_cambiada(ds::Field& f) override;
     void cantidad_cambiada(ds::Field& f) override;
-    void impuestos();   // VAT % and the consumption tax per base unit or percentage
-    void consumo();     // the line's consumption tax
     void bodega_linea_cambiada(ds::Field& f) override;
     void antes_de_grabar_linea(ds::ClientDataset& d) override;
     void revalide_linea() override;
     void muestre_descorta(const QString& art) override;
-    void impuestos_y_consumo() override;
 
     // source documents
     QString* ultima(int tipo);
@@ -104,11 +91,11 @@ private:
     void valide_cantorden();   // the delivered quantity against the order's
 
     // closing: the run given up, the lists closed
-    void cierre();
+    void cierre() override;
 
     // the save: before the write (false: nothing is written) and after it
-    bool prepare_grabacion();
-    void tras_grabar_remision(const std::function<void()>& nuevo);
+    bool prepare_grabacion() override;
+    void tras_grabar(const std::function<void()>& nuevo) override;
     void replique_precios(const QStringList& articulos);
     void copie_existencias(int id, const QString& prefijo, const QString& bodega);
 
@@ -116,18 +103,14 @@ private:
         bool descorta = false, proyecto = false, actcosprov_no = false, bodega_grupo = false, bodega_item = false,
              fecha_minima = false, columna_lote = false, ver_costos = false, editar_costos = false, dto_items = false,
              consumo_en_costo = false, verificar_orden = false, fecha_fija = false, limitar_orden = false,
-             replicar_existencias = false, modo_porcentaje = false;
+             replicar_existencias = false;
         int k = 0;
         Decimal factor_simplificado;
     } cfg_;
 
-    bool asentada_ = false;     // the header was posted since opening or the last save
     bool calculando_ = false;   // calcule_totales is running
     bool lote_ = false;
-    int item_ = 0;
     QString imptos_previo_;     // the taxes-included flag last applied
-    Decimal consumo_base_;      // the current line's consumption tax (per base unit or %)
-    QStringList unidades_;
     // Source documents: the run this window owns (0 none), the reference last taken per
     // box, the single source taken last ("0" none), the order mode, and whether "Orden:"
     // takes a typed number.
