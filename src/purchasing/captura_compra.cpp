@@ -401,6 +401,14 @@ void TMarcoCompra::reglas_pie(const std::function<void()>& totales) {
     for (const QString& campo : {c.pie_dto_monto, c.adicional, c.iva, c.extra}) monto_pie(campo, {}, totales);
 }
 
+void TMarcoCompra::reglas_montos(const std::function<bool()>& bodega_item, const std::function<void()>& totales) {
+    maestro->field(columnas.imptos).onChange = [this, totales](ds::Field& f) {
+        convierta_costos(f, imptos_previo_, [this] { calcule_item(); }, totales);
+    };
+    maestro->field(L("BODE_COD")).onChange = [this, bodega_item](ds::Field&) { bodega_a_lineas(bodega_item()); };
+    reglas_pie(totales);
+}
+
 void TMarcoCompra::bodega_a_lineas(bool preguntar) {
     if (lineas->isEmpty()) return;
     if (preguntar &&
@@ -965,6 +973,30 @@ int TMarcoCompra::documentos_proveedor(const QString& campo_fecha) {
     return r;
 }
 
+bool TMarcoCompra::agregue_lineas(const std::vector<consolidacion::Pendiente>& filas,
+                                  const std::function<void(const consolidacion::Pendiente&)>& escriba,
+                                  bool si_en_edicion) {
+    for (const consolidacion::Pendiente& p : filas) {
+        lineas->append();
+        try {
+            escriba(p);
+            if (!si_en_edicion || lineas->isEditing()) lineas->post();
+        } catch (const ds::Abort&) {
+            return false;   // the rule that refused told why; this line stays for correction
+        }
+    }
+    return true;
+}
+
+void TMarcoCompra::escriba_pendiente(const consolidacion::Pendiente& p, const QString& codigo, const QString& unidad,
+                                     bool bodega) {
+    lineas->field(codigo) = p.codigo.isEmpty() ? p.articulo : p.codigo;
+    if (bodega) lineas->field(L("BODE_COD")) = p.bodega;
+    lineas->field(columnas.cantidad) = p.cantidad;
+    lineas->field(unidad) = p.unidad;
+    lineas->field(columnas.costo) = p.costo;
+}
+
 bool TMarcoCompra::reemplace_lineas(const QString& pregunta, const std::function<void()>& borre,
                                     const std::function<void()>& totales) {
     if (lineas->isEmpty() && !lineas->isEditing()) return true;
@@ -1098,6 +1130,11 @@ void TMarcoCompra::pronto_pago(const QString& porc, const QString& monto, const 
     };
 }
 
+montos_compra::SumasLineas TMarcoCompra::sumas_pie() const {
+    return {suma_lineas("SumTotal"), suma_lineas("SumIva"), suma_lineas("SumConsumo"), suma_lineas("SumDtoit"),
+            suma_lineas("SumFomento")};
+}
+
 std::optional<Decimal> TMarcoCompra::suma_lineas(const char* nombre) const {
     if (!lineas->aggregateNames().contains(L(nombre))) return std::nullopt;
     const fb::Value v = lineas->aggregate(L(nombre));
@@ -1166,6 +1203,22 @@ bool TMarcoCompra::lineas_listas(const QString& sin_lineas) {
     if (!lineas->isEmpty()) return true;
     kit::dialogs::information(sin_lineas, this);
     return false;
+}
+
+TMarcoCompra::Guardado TMarcoCompra::documento_guardado() const {
+    return {int(maestro->field(campo_id).asInt()),
+            campo_fecha_contable.isEmpty() ? QDate() : maestro->field(campo_fecha_contable).asDate(),
+            maestro->field(campo_prefijo).asString(), maestro->field(L("BODE_COD")).asString()};
+}
+
+QStringList TMarcoCompra::articulos_de_lineas() const {
+    QStringList articulos;
+    const int columna = lineas->field(L("ARTI_COD")).index();
+    for (int i = 0; i < lineas->rowCount(); ++i) {
+        const QString a = lineas->value(i, columna).toString();
+        if (!a.isEmpty() && !articulos.contains(a)) articulos << a;
+    }
+    return articulos;
 }
 
 bool TMarcoCompra::abra_interfaz() {

@@ -533,6 +533,16 @@ public:
     using CargaPendientes = std::function<bool(const std::vector<consolidacion::Pendiente>&)>;
     bool cargue_corrida(int corrida, const QString& cantidad, const QString& unidad, const CargaPendientes& sumados,
                         const CargaPendientes& pendientes);
+    // Each of `filas` becomes a new line written by `escriba` and posted (with
+    // `si_en_edicion` only when its rules left it in edit); a line they refuse stops there,
+    // in edit, its rule having told why (false).
+    bool agregue_lineas(const std::vector<consolidacion::Pendiente>& filas,
+                        const std::function<void(const consolidacion::Pendiente&)>& escriba, bool si_en_edicion = false);
+    // A pending line into the current line: its code (the article's without one) into
+    // `codigo`, its warehouse into BODE_COD (with `bodega`), its quantity, unit (into
+    // `unidad`) and cost into columnas.cantidad and columnas.costo.
+    void escriba_pendiente(const consolidacion::Pendiente& p, const QString& codigo, const QString& unidad,
+                           bool bodega = true);
     // Lines to be replaced by a related document's: with lines (or one being typed),
     // `pregunta` is asked (refused: false), then `borre` empties them and `totales` runs.
     bool reemplace_lineas(const QString& pregunta, const std::function<void()>& borre, const std::function<void()>& totales);
@@ -545,6 +555,17 @@ public:
     // The accounting interface of the series for the save under way; false when it is
     // refused.
     bool abra_interfaz();
+    // The saved document as the steps after its save take it: its id, the date its posting
+    // takes (campo_fecha_contable; none for a document not posted), its series and its
+    // warehouse.
+    struct Guardado {
+        int id;
+        QDate fecha;
+        QString prefijo, bodega;
+    };
+    Guardado documento_guardado() const;
+    // The lines' articles, each once, in the lines' order.
+    QStringList articulos_de_lineas() const;
 
     // ---- the totals' settings and their run
     // COMPRAS / DOCUMENTOS "REDONDEO AL MULTIPLO DE DIEZ EN TOTALES".
@@ -624,6 +645,14 @@ public:
     // recalculated by `calcula`, then `totales`; `previo` takes the new value.
     void convierta_costos(ds::Field& f, QString& previo, const std::function<void()>& calcula,
                           const std::function<void()>& totales);
+    // The taxes-included flag last applied to the lines' costs.
+    QString imptos_previo_;
+    // The header's amount rules of a document without withholdings: its taxes-included
+    // flag (columnas.imptos) converts the lines' costs (convierta_costos from
+    // imptos_previo_, each line by calcule_item), a new header warehouse goes to the lines
+    // (bodega_a_lineas, asking when `bodega_item` says line warehouses can change) and the
+    // footer boxes follow reglas_pie; `totales` works the footer out.
+    void reglas_montos(const std::function<bool()>& bodega_item, const std::function<void()>& totales);
     // The article's VAT % and consumption value into the current line (0 without one);
     // `base` keeps the consumption value.
     void impuestos_linea(Decimal& base);
@@ -702,6 +731,9 @@ public:
     // the box stays empty and nothing follows.
     void pronto_pago(const QString& porc, const QString& monto, const QString& total, const QString& iva,
                      bool cero_si_vacio);
+    // The lines' aggregates SumTotal, SumIva, SumConsumo, SumDtoit and SumFomento, as
+    // suma_lineas gives each.
+    montos_compra::SumasLineas sumas_pie() const;
     // A lines' aggregate; none when the dataset lacks it or it is null.
     std::optional<Decimal> suma_lineas(const char* nombre) const;
     // The withholding per article: each line, walked in edit, gives its rate (`tasa_de` of

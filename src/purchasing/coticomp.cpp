@@ -256,11 +256,7 @@ void TCotizacionCompra::lea_configuracion() {
 
 void TCotizacionCompra::asigne_reglas() {
     reglas_cabecera<TCotizacionCompra>(nullptr, C("COPR_FECHA"), &TCotizacionCompra::proveedor_cambiado);
-    CFactura->field(C("COPR_IMPTOS")).onChange = [this](ds::Field& f) {
-        convierta_costos(f, imptos_previo_, [this] { calcule_item(); }, [this] { calcule_totales(); });
-    };
-    CFactura->field(C("BODE_COD")).onChange = [this](ds::Field&) { bodega_a_lineas(cfg_.bodega_item); };
-    reglas_pie([this] { calcule_totales(); });
+    reglas_montos([this] { return cfg_.bodega_item; }, [this] { calcule_totales(); });
 
     reglas_linea({C("CPRD_CODBAR"), C("CPRD_UNIDAD"), C("CPRD_CANT"), C("CPRD_PRUNIT"), C("CPRD_DTOPORC")},
                  [this] { calcule_totales(); });

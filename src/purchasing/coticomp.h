@@ -72,7 +72,6 @@ protected:
     } cfg_;
     bool calculando_ = false;   // calcule_totales is running
     bool simplificado_ = false; // the supplier is of the simplified regime
-    QString imptos_previo_;
 
 private:
     void defina_datos() override;

@@ -728,8 +728,7 @@ void Tfdevolcomp::sume_pie() {
     static const ColumnasPie columnas = columnas_pie("DVCO", "PORC");
     ds::ClientDataset& h = *CFactura;
     montos_compra::Pie p = pie_cabecera(columnas);
-    const montos_compra::SumasLineas sumas{suma_lineas("SumTotal"), suma_lineas("SumIva"), suma_lineas("SumConsumo"),
-                                           suma_lineas("SumDtoit"), suma_lineas("SumFomento")};
+    const montos_compra::SumasLineas sumas = sumas_pie();
     montos_compra::ReglasDevolucion reglas;
     reglas.k = cfg_.k;
     reglas.dto_pie_igual_items = cfg_.dto_items;

@@ -975,8 +975,7 @@ void Tffactcomp::sume_pie() {
     static const ColumnasPie columnas = columnas_pie("FACO", "POR");
     ds::ClientDataset& h = *CFactura;
     montos_compra::Pie p = pie_cabecera(columnas);
-    const montos_compra::SumasLineas sumas{suma_lineas("SumTotal"), suma_lineas("SumIva"), suma_lineas("SumConsumo"),
-                                           suma_lineas("SumDtoit"), suma_lineas("SumFomento")};
+    const montos_compra::SumasLineas sumas = sumas_pie();
     const QString nit = h.field(QStringLiteral("TERC_NIT")).asString();
     montos_compra::ReglasPie reglas;
     reglas.k = cfg_.k;
@@ -1038,16 +1037,9 @@ bool Tffactcomp::prepare_grabacion() {
 // After the write: each later step runs whatever the one before did (a failure is
 // reported, the invoice is saved), and the window always ends on a new invoice.
 void Tffactcomp::tras_grabar(const std::function<void()>& nuevo) {
-    const int id = int(CFactura->field(QStringLiteral("FACO_ID")).asInt());
-    const QDate fecha = CFactura->field(QStringLiteral("FACO_FECHA")).asDate();
-    const QString prefijo = CFactura->field(QStringLiteral("PREF_PRE")).asString();
-    const QString bodega = CFactura->field(QStringLiteral("BODE_COD")).asString();
+    const auto [id, fecha, prefijo, bodega] = documento_guardado();
     const bool de_remisiones = lineas_de_remisiones && CFactura->field(QStringLiteral("FACO_CONSOLIDA")).asInt() != 0;
-    QStringList articulos;
-    for (int i = 0; i < CDetalle->rowCount(); ++i) {
-        const QString a = CDetalle->value(i, CDetalle->field(QStringLiteral("ARTI_COD")).index()).toString();
-        if (!a.isEmpty() && !articulos.contains(a)) articulos << a;
-    }
+    const QStringList articulos = articulos_de_lineas();
     consolidacion_ = 0;   // the run's rows are the saved invoice's record now
     prefijo_con_interfaz_ = prefijo;
     struct Olvido {
@@ -1218,38 +1210,27 @@ void Tffactcomp::traiga_documento_relacionado(int tipo, const QString& texto) {
 bool Tffactcomp::cargue_pendientes(const std::vector<consolidacion::Pendiente>& filas, int tipo, bool de_consolidacion) {
     Bandera cargando(cargando_lineas);
     auto f = [this](const char* c) -> ds::Field& { return CDetalle->field(L(c)); };
-    for (const consolidacion::Pendiente& p : filas) {
-        CDetalle->append();
-        try {
-            if (!de_consolidacion) f("ARTI_COD") = p.articulo;
-            f("FCDE_CODBAR") = p.codigo.isEmpty() ? p.articulo : p.codigo;
-            f("BODE_COD") = p.bodega;
-            f("FCDE_CANT") = p.cantidad;
-            f("FCDE_UNIDAD") = p.unidad;
-            f("FCDE_PRUNIT") = p.costo;
-            f("FCDE_DTOPORC") = p.dto;
-            if (!de_consolidacion && tipo != 23) f("FCDE_DTOMONTO") = 0;
-            const bool lote = es_lote(articulo_linea());
-            if (de_consolidacion) {
-                if (lote) {
-                    f("FCDE_LOTE") = tipo == 22 ? p.lote : QStringLiteral("0");
-                    f("LOTE_VENCE") = p.vence;
-                }
-                f("FCDE_DESC") = p.descripcion;
-            } else {
-                f("FCDE_DESC") = p.descripcion;
-                f("FCDE_PEDIID") = p.pedido;
-                if (lote) {
-                    f("FCDE_LOTE") = tipo == 22 ? p.lote : QStringLiteral("0");
-                    f("LOTE_VENCE") = tipo == 22 ? fb::Value(p.vence) : fb::Value(QDate::currentDate());
-                }
+    return agregue_lineas(filas, [&](const consolidacion::Pendiente& p) {
+        if (!de_consolidacion) f("ARTI_COD") = p.articulo;
+        escriba_pendiente(p, QStringLiteral("FCDE_CODBAR"), QStringLiteral("FCDE_UNIDAD"));
+        f("FCDE_DTOPORC") = p.dto;
+        if (!de_consolidacion && tipo != 23) f("FCDE_DTOMONTO") = 0;
+        const bool lote = es_lote(articulo_linea());
+        if (de_consolidacion) {
+            if (lote) {
+                f("FCDE_LOTE") = tipo == 22 ? p.lote : QStringLiteral("0");
+                f("LOTE_VENCE") = p.vence;
             }
-            CDetalle->post();
-        } catch (const ds::Abort&) {
-            return false;   // the rule that refused told why; this line stays for correction
+            f("FCDE_DESC") = p.descripcion;
+        } else {
+            f("FCDE_DESC") = p.descripcion;
+            f("FCDE_PEDIID") = p.pedido;
+            if (lote) {
+                f("FCDE_LOTE") = tipo == 22 ? p.lote : QStringLiteral("0");
+                f("LOTE_VENCE") = tipo == 22 ? fb::Value(p.vence) : fb::Value(QDate::currentDate());
+            }
         }
-    }
-    return true;
+    });
 }
 
 bool Tffactcomp::cargue_sumados(const std::vector<consolidacion::Pendiente>& filas) {

@@ -183,7 +183,6 @@ private:
     QString numprov_avisado_;    // the supplier's number and the stored invoice last told of
     int consolidacion_ = 0;      // the run whose rows go when replaced or at closing
     QString ultima_remision_, ultima_orden_, ultima_cotizacion_;
-    QString imptos_previo_;
     QString dias_;               // what the days box shows
     // The supplier's withholding bases, read once per supplier of the invoice under way.
     struct BasesProveedor {

@@ -762,32 +762,21 @@ void Tfordencomp::pronto_pago_fecha(ds::Field& f) {
 bool Tfordencomp::cargue(const std::vector<consolidacion::Pendiente>& filas, bool sumados) {
     Bandera cargando(cargando_);
     auto f = [this](const char* c) -> ds::Field& { return CDetalle->field(L(c)); };
-    for (const consolidacion::Pendiente& p : filas) {
-        CDetalle->append();
-        try {
+    return agregue_lineas(
+        filas,
+        [&](const consolidacion::Pendiente& p) {
             if (sumados) {
                 // Base units: the article's unit, the averaged cost.
-                f("OCDE_CODBAR") = p.codigo.isEmpty() ? p.articulo : p.codigo;
-                f("OCDE_CANT") = p.cantidad;
-                f("OCDE_UNIDAD") = p.unidad;
-                f("OCDE_PRUNIT") = p.costo;
+                escriba_pendiente(p, QStringLiteral("OCDE_CODBAR"), QStringLiteral("OCDE_UNIDAD"), false);
             } else {
                 f("ARTI_COD") = p.articulo;
-                f("OCDE_CODBAR") = p.codigo.isEmpty() ? p.articulo : p.codigo;
-                f("BODE_COD") = p.bodega;
-                f("OCDE_CANT") = p.cantidad;
-                f("OCDE_UNIDAD") = p.unidad;
-                f("OCDE_PRUNIT") = p.costo;
+                escriba_pendiente(p, QStringLiteral("OCDE_CODBAR"), QStringLiteral("OCDE_UNIDAD"));
                 f("OCDE_DTOPORC") = 0;
                 f("OCDE_DTOMONTO") = 0;
                 f("OCDE_DESC") = p.descripcion;
             }
-            if (CDetalle->isEditing()) CDetalle->post();
-        } catch (const ds::Abort&) {
-            return false;
-        }
-    }
-    return true;
+        },
+        true);
 }
 
 void Tfordencomp::traiga_cotizacion() {

@@ -125,7 +125,6 @@ private:
     bool calculando_ = false, cargando_ = false;
     bool exento_ = false;
     int consolidacion_ = 0;
-    QString imptos_previo_;
     QString nit_previo_;   // the supplier the order had before the change under way
     QDate pago_recordado_, llegada_recordada_;
     Decimal consumo_tasa_;   // the current line's article consumption rate

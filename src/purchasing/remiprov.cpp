@@ -257,11 +257,7 @@ void Tfremiprov::asigne_reglas() {
     reglas_serie_numero(C("REPR_IMPTOS"), &imptos_previo_, DBNumero, C("remiprov"), C("Tfdmfact.id_remision"),
                         C("Tfconsremiprov"));
     regla(CFactura, "REPR_CONSOLIDA", &Tfremiprov::consolidacion_cambiada);
-    CFactura->field(C("REPR_IMPTOS")).onChange = [this](ds::Field& f) {
-        convierta_costos(f, imptos_previo_, [this] { calcule_item(); }, [this] { calcule_totales(); });
-    };
-    CFactura->field(C("BODE_COD")).onChange = [this](ds::Field&) { bodega_a_lineas(cfg_.bodega_item); };
-    reglas_pie([this] { calcule_totales(); });
+    reglas_montos([this] { return cfg_.bodega_item; }, [this] { calcule_totales(); });
 
     reglas_linea({C("RPVD_CODBAR"), C("RPVD_UNIDAD"), C("RPVD_CANT"), C("RPVD_PRUNIT"), C("RPVD_DTOPORC")},
                  [this] { calcule_totales(); });
@@ -442,15 +438,8 @@ bool Tfremiprov::prepare_grabacion() {
 // journal row kept, the delivery is stored), and the window always ends on the next
 // delivery with the series and warehouse last used.
 void Tfremiprov::tras_grabar(const std::function<void()>& nuevo) {
-    const int id = int(CFactura->field(C("REPR_ID")).asInt());
-    const QDate fecha = CFactura->field(C("REPR_FECHA")).asDate();
-    const QString prefijo = CFactura->field(C("PREF_PRE")).asString();
-    const QString bodega = CFactura->field(C("BODE_COD")).asString();
-    QStringList articulos;
-    for (int i = 0; i < CDetalle->rowCount(); ++i) {
-        const QString a = CDetalle->value(i, CDetalle->field(C("ARTI_COD")).index()).toString();
-        if (!a.isEmpty() && !articulos.contains(a)) articulos << a;
-    }
+    const auto [id, fecha, prefijo, bodega] = documento_guardado();
+    const QStringList articulos = articulos_de_lineas();
     asentada_ = false;
     consolidacion_ = 0;   // the saved delivery keeps its run
     acciones([&] { replique_precios(articulos); });
@@ -552,30 +541,19 @@ void Tfremiprov::traiga_documento(int tipo, const QString& texto) {
 bool Tfremiprov::cargue_pendientes(const std::vector<consolidacion::Pendiente>& filas, int tipo, bool varios) {
     QScopedValueRollback<bool> cargando(cargando_, true);
     auto f = [this](const char* c) -> ds::Field& { return CDetalle->field(C(c)); };
-    for (const consolidacion::Pendiente& p : filas) {
-        CDetalle->append();
-        try {
-            if (!varios && tipo != 25) f("RPVD_ITEM") = p.item;
-            if (!varios) f("ARTI_COD") = p.articulo;
-            f("RPVD_CODBAR") = p.codigo.isEmpty() ? p.articulo : p.codigo;
-            f("BODE_COD") = p.bodega;
-            f("RPVD_CANT") = p.cantidad;
-            f("RPVD_UNIDAD") = p.unidad;
-            f("RPVD_PRUNIT") = p.costo;
-            if (!varios) {
-                f("RPVD_DTOPORC") = p.dto;
-                f("RPVD_DESC") = p.descripcion;
-            }
-            if (es_lote(articulo_linea())) {
-                f("RPVD_LOTE") = QStringLiteral("0");
-                f("LOTE_VENCE") = varios ? fb::Value(p.vence) : fb::Value(QDate::currentDate());
-            }
-            CDetalle->post();
-        } catch (const ds::Abort&) {
-            return false;   // the rule that refused told why; this line stays for correction
+    return agregue_lineas(filas, [&](const consolidacion::Pendiente& p) {
+        if (!varios && tipo != 25) f("RPVD_ITEM") = p.item;
+        if (!varios) f("ARTI_COD") = p.articulo;
+        escriba_pendiente(p, C("RPVD_CODBAR"), C("RPVD_UNIDAD"));
+        if (!varios) {
+            f("RPVD_DTOPORC") = p.dto;
+            f("RPVD_DESC") = p.descripcion;
         }
-    }
-    return true;
+        if (es_lote(articulo_linea())) {
+            f("RPVD_LOTE") = QStringLiteral("0");
+            f("LOTE_VENCE") = varios ? fb::Value(p.vence) : fb::Value(QDate::currentDate());
+        }
+    });
 }
 
 // One line per article: the summed quantity in the article's base unit, the net cost per

@@ -110,7 +110,6 @@ private:
 
     bool calculando_ = false;   // calcule_totales is running
     bool lote_ = false;
-    QString imptos_previo_;     // the taxes-included flag last applied
     // Source documents: the run this window owns (0 none), the reference last taken per
     // box, the single source taken last ("0" none), the order mode, and whether "Orden:"
     // takes a typed number.
