@@ -801,6 +801,7 @@ void TMarcoCompra::vacie_lineas() {
         lineas->remove();
     }
     if (rejilla_lineas) rejilla_lineas->clearFooters();
+    item_ = 0;
 }
 
 void TMarcoCompra::cambie_corrida(ds::Field& f, int& corrida, const std::function<void(int)>& suelte) {

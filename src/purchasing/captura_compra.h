@@ -504,7 +504,8 @@ public:
     // The supplier's pending commitments, when it has any, shown in their window
     // (`consulta` is the window's scratch dataset).
     void compromisos_proveedor(const QString& nit, ds::ClientDataset& consulta);
-    // Every line deleted (no line rule runs meanwhile) and the grid's footers emptied.
+    // Every line deleted (no line rule runs meanwhile), the grid's footers emptied and the
+    // lines numbered from the start again (item_).
     void vacie_lineas();
     // The run of related documents in `f` replaces `corrida`: the previous run, when there
     // was one, is handed to `suelte` (its reference cleared) and its rows deleted.

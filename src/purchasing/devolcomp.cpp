@@ -401,7 +401,6 @@ void Tfdevolcomp::imptos_cambiado() {
 void Tfdevolcomp::borre_lineas() {
     QScopedValueRollback<bool> b(recorriendo, true);
     vacie_lineas();
-    item_ = 0;
     calcule_totales();
 }
 

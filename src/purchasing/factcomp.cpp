@@ -593,7 +593,7 @@ void Tffactcomp::proveedor_cambiado(ds::Field& f) {
     if (nit.isEmpty() || busqueda_proveedor(nit, true)) return;
     const bool sigue = suelte_relacion(QStringLiteral("FACO_CONSOLIDA"), [this] {
         for (const char* c : {"FACO_COTIZACI", "FACO_ORDEN", "FACO_REMISION"}) CFactura->field(L(c)).clear();
-        borre_lineas();
+        vacie_lineas();
     });
     static const ColumnasRetencion retencion{QStringLiteral("FACO_RTFTEPORC"), QStringLiteral("FACO_RTIVAPOR"),
                                              QStringLiteral("FACO_RTICAPOR"), QStringLiteral("FACO_RTCREE"),
@@ -688,11 +688,6 @@ void Tffactcomp::consolidacion_cambiada(ds::Field& f) {
         const char* referencia = tipo == 22 ? "FACO_REMISION" : tipo == 23 ? "FACO_ORDEN" : tipo == 25 ? "FACO_COTIZACI" : nullptr;
         if (referencia) CFactura->field(L(referencia)).clear();
     });
-}
-
-void Tffactcomp::borre_lineas() {
-    vacie_lineas();
-    item_ = 0;
 }
 
 // ==================================================================== line rules
@@ -1192,7 +1187,7 @@ void Tffactcomp::traiga_documento_relacionado(int tipo, const QString& texto) {
         tipo == 22 ? "Perderá los items actuales y se reemplazarán por los del documento seleccionado. Continuar?"
         : tipo == 23 ? "Perderá los items actuales y se reemplazarán por los items de la orden. Continuar?"
                      : "Perderá los items actuales y se reemplazarán por los items de la cotización. Continuar?";
-    if (!reemplace_lineas(L(pregunta), [this] { borre_lineas(); }, [this] { calcule_totales(); })) return;
+    if (!reemplace_lineas(L(pregunta), [this] { vacie_lineas(); }, [this] { calcule_totales(); })) return;
     const int corrida = consolidacion::nueva_corrida(kTipo, {{tipo, fuente->id}});
     edite_cabecera();
     CFactura->field(QStringLiteral("FACO_CONSOLIDA")) = corrida;
@@ -1274,7 +1269,7 @@ void Tffactcomp::consolide_factura() {
     if (r == kit::Chosen) {
         id_orden = QStringLiteral("0");
         const std::optional<int> elegida =
-            tome_corrida(QStringLiteral("FACO_CONSOLIDA"), [this] { borre_lineas(); }, [this] { calcule_totales(); });
+            tome_corrida(QStringLiteral("FACO_CONSOLIDA"), [this] { vacie_lineas(); }, [this] { calcule_totales(); });
         if (!elegida) {
             DBGridEh1->setFocus();
             return;

@@ -120,7 +120,6 @@ private:
     void moneda_cambiada();
     void imptos_cambiado(ds::Field& f);
     void consolidacion_cambiada(ds::Field& f);
-    void borre_lineas();
     void revise_encabezado(ds::ClientDataset& d);
 
     // line rules

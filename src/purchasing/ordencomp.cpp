@@ -475,7 +475,7 @@ void Tfordencomp::proveedor_cambiado(ds::Field& f) {
     }
     const bool sigue = suelte_relacion(QStringLiteral("ORDC_CONSOLIDA"), [this] {
         CFactura->field(QStringLiteral("ORDC_COTIZACION")).clear();
-        borre_lineas();
+        vacie_lineas();
     });
     if (!sigue) {
         ds::RulesSuspended sin_reglas(*CFactura);
@@ -563,11 +563,6 @@ void Tfordencomp::fecha_dias_cambiada(ds::Field& f, QDate& recordada, QLineEdit*
     auto regla = std::exchange(dias.onChange, {});
     dias = int(base.daysTo(fecha));
     dias.onChange = std::move(regla);
-}
-
-void Tfordencomp::borre_lineas() {
-    vacie_lineas();
-    item_ = 0;
 }
 
 // ==================================================================== line rules
@@ -800,7 +795,7 @@ void Tfordencomp::traiga_cotizacion() {
     CBorrar->close();
     if (!CDetalle->isEmpty()) {
         if (!kit::dialogs::askDestructive(L("Desea reemplazar los items actuales por los items de la cotización?"), this)) return;
-        borre_lineas();
+        vacie_lineas();
     }
     const int corrida = consolidacion::nueva_corrida(kTipo, {{25, id}});
     {
@@ -829,7 +824,7 @@ void Tfordencomp::consolide_cotizaciones() {
     const std::optional<int> elegida = consolidacion::corrida_elegida(con_lineas, this);
     if (!elegida) return;
     const int corrida = *elegida;
-    if (con_lineas) borre_lineas();
+    if (con_lineas) vacie_lineas();
     edite_cabecera();
     CFactura->field(QStringLiteral("ORDC_CONSOLIDA")) = corrida;
     if (corrida == 0) return;

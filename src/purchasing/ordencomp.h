@@ -86,7 +86,6 @@ private:
     void imptos_cambiado(ds::Field& f);
     void dias_cambiados(const char* dias, const char* fecha);
     void fecha_dias_cambiada(ds::Field& f, QDate& recordada, QLineEdit* caja);
-    void borre_lineas();
 
     // line rules
     void nueva_linea(ds::ClientDataset& d) override;

@@ -312,7 +312,7 @@ void Tfremiprov::proveedor_cambiado(ds::Field& f) {
     const bool sigue = suelte_relacion(C("REPR_CONSOLIDA"), [this] {
         CFactura->field(C("REPR_COTIZACI")).clear();
         CFactura->field(C("REPR_ORDEN")).clear();
-        borre_lineas();
+        vacie_lineas();
     });
     if (!sigue || !nombre_proveedor(f, ENombre, DBNit)) return;
     CBorrar->openSql(L("select prov_simplificado, prov_dto from proveedores where terc_nit = :NIT"), {{C("NIT"), nit}});
@@ -326,11 +326,6 @@ void Tfremiprov::proveedor_cambiado(ds::Field& f) {
     CBorrar->close();
     regimen_proveedor(C("REPR_SIMPLIFICADO"), C("REPR_IMPTOS"));
     compromisos_proveedor(nit, *CBorrar);
-}
-
-void Tfremiprov::borre_lineas() {
-    vacie_lineas();
-    item_ = 0;
 }
 
 // ==================================================================== line rules
@@ -523,7 +518,7 @@ void Tfremiprov::traiga_documento(int tipo, const QString& texto) {
     const char* pregunta = tipo == 25
         ? "Perderá los items actuales y se reemplazarán por los items de la cotización. Continuar?"
         : "Perderá los items actuales y se reemplazarán por los del documento seleccionado. Continuar?";
-    if (!reemplace_lineas(L(pregunta), [this] { borre_lineas(); }, [this] { calcule_totales(); })) return;
+    if (!reemplace_lineas(L(pregunta), [this] { vacie_lineas(); }, [this] { calcule_totales(); })) return;
     const int corrida = consolidacion::nueva_corrida(kTipo, {{tipo, fuente->id}});
     edite_cabecera();
     CFactura->field(C("REPR_CONSOLIDA")) = corrida;
@@ -590,7 +585,7 @@ void Tfremiprov::consolide(int tipo) {
     if (r == kit::Chosen) {
         id_fuente_ = QStringLiteral("0");
         const std::optional<int> elegida =
-            tome_corrida(C("REPR_CONSOLIDA"), [this] { borre_lineas(); }, [this] { calcule_totales(); });
+            tome_corrida(C("REPR_CONSOLIDA"), [this] { vacie_lineas(); }, [this] { calcule_totales(); });
         if (!elegida) return;
         const int corrida = *elegida;
         traer_orden_ = false;

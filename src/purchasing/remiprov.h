@@ -68,7 +68,6 @@ private:
 
     // header rules
     void proveedor_cambiado(ds::Field& f);
-    void borre_lineas();
 
     // line rules
     void codigo_cambiado(ds::Field& f) override;
