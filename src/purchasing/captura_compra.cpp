@@ -47,7 +47,7 @@ void TMarcoCompra::valide_fecha(ds::Field& f) {
 }
 
 bool TMarcoCompra::si(const QString& modulo, const QString& categoria, const char* propiedad) {
-    return si(modulo, categoria, L(propiedad));
+    return fdm->configuracion(modulo, categoria, L(propiedad)) == QLatin1String("SI");
 }
 
 bool TMarcoCompra::descripcion_corta() {
@@ -55,47 +55,47 @@ bool TMarcoCompra::descripcion_corta() {
 }
 
 bool TMarcoCompra::por_proyecto() {
-    return si(kFacturacion, kDocumentos, "AGRUPAR DOCUMENTOS DE VENTAS POR PROYECTO/NEGOCIO");
+    return si(kFacturacion, kCategoriaDocumentos, "AGRUPAR DOCUMENTOS DE VENTAS POR PROYECTO/NEGOCIO");
 }
 
 QString TMarcoCompra::actualizar_costos() {
-    return fdm->configuracion(kCompras, kDocumentos, L("ACTUALIZAR COSTOS POR PROVEEDOR AUTOMATICAMENTE AL GRABAR DOCUMENTOS"));
+    return fdm->configuracion(kCompras, kCategoriaDocumentos, L("ACTUALIZAR COSTOS POR PROVEEDOR AUTOMATICAMENTE AL GRABAR DOCUMENTOS"));
 }
 
 bool TMarcoCompra::bodegas_por_grupo() {
-    return si(kInventario, kExistencias, "FILTRAR BODEGAS POR FAMILIA Y GRUPO DE INVENTARIO");
+    return si(kModuloInventario, kExistencias, "FILTRAR BODEGAS POR FAMILIA Y GRUPO DE INVENTARIO");
 }
 
 bool TMarcoCompra::replicar_existencias() {
-    return si(kInventario, kExistencias, "REPLICAR MOVIMIENTOS DE INVENTARIO EN COMPAÑIA DE EXISTENCIAS");
+    return si(kModuloInventario, kExistencias, "REPLICAR MOVIMIENTOS DE INVENTARIO EN COMPAÑIA DE EXISTENCIAS");
 }
 
 bool TMarcoCompra::bodega_por_item() {
-    return si(kCompras, kDocumentos, "PERMITIR CAMBIAR BODEGA POR ITEM");
+    return si(kCompras, kCategoriaDocumentos, "PERMITIR CAMBIAR BODEGA POR ITEM");
 }
 
 bool TMarcoCompra::fecha_inhabilitada() {
-    return si(kCompras, kDocumentos, "INHABILITAR FECHA EN DOCUMENTOS");
+    return si(kCompras, kCategoriaDocumentos, "INHABILITAR FECHA EN DOCUMENTOS");
 }
 
 bool TMarcoCompra::retenciones_por_articulo() {
-    return si(kCompras, kDocumentos, "CALCULAR RETENCIONES POR ARTICULO");
+    return si(kCompras, kCategoriaDocumentos, "CALCULAR RETENCIONES POR ARTICULO");
 }
 
 bool TMarcoCompra::modificar_retenciones() {
-    return si(kCompras, kDocumentos, "PERMITIR MODIFICAR LOS PORCENTAJES DE RETENCIONES");
+    return si(kCompras, kCategoriaDocumentos, "PERMITIR MODIFICAR LOS PORCENTAJES DE RETENCIONES");
 }
 
 bool TMarcoCompra::fecha_minima() {
-    return si(kCompras, kDocumentos, "MOSTRAR FECHA MINIMA DE VENCIMIENTO AL INGRESAR MERCANCIA");
+    return si(kCompras, kCategoriaDocumentos, "MOSTRAR FECHA MINIMA DE VENCIMIENTO AL INGRESAR MERCANCIA");
 }
 
 bool TMarcoCompra::columna_lote() {
-    return si(kCompras, kDocumentos, "MOSTRAR COLUMNA DE LOTE POR ITEM");
+    return si(kCompras, kCategoriaDocumentos, "MOSTRAR COLUMNA DE LOTE POR ITEM");
 }
 
 bool TMarcoCompra::limitar_a_lo_ordenado() {
-    return fdm->configuracion(kCompras, kDocumentos, L("PERMITIR CANTIDADES MAYORES A LAS ORDENADAS")) ==
+    return fdm->configuracion(kCompras, kCategoriaDocumentos, L("PERMITIR CANTIDADES MAYORES A LAS ORDENADAS")) ==
            QLatin1String("NO");
 }
 
@@ -111,17 +111,13 @@ bool TMarcoCompra::deguello() {
     return !fdm->configuracion(kCompras, kFacturas, L("CUENTA CONTABLE PARA IMPUESTO AL DEGUELLO DE GANADO")).isEmpty();
 }
 
-bool TMarcoCompra::descuento_pie_por_items(const QString& categoria, const char* documento) {
-    return si(kCompras, categoria, L("DESCUENTO PIE ") + L(documento) + L(" IGUAL A SUMA DE DESCUENTOS POR ITEM"));
-}
-
 bool TMarcoCompra::verificar_codigos_orden(const QString& categoria) {
     return si(kCompras, categoria, "VERIFICAR CODIGOS DE LA ORDEN");
 }
 
 void TMarcoCompra::abra_listas() {
-    abra_prefijos(si(kCompras, kDocumentos, L("FILTRAR PREFIJOS POR USUARIO")));
-    abra_bodegas(si(kInventario, kExistencias, L("FILTRAR BODEGAS POR USUARIO")));
+    abra_prefijos(si(kCompras, kCategoriaDocumentos, L("FILTRAR PREFIJOS POR USUARIO")));
+    abra_bodegas(si(kModuloInventario, kExistencias, L("FILTRAR BODEGAS POR USUARIO")));
 }
 
 void TMarcoCompra::relea_prefijos() {
@@ -1008,7 +1004,7 @@ bool TMarcoCompra::reemplace_lineas(const QString& pregunta, const std::function
 }
 
 int TMarcoCompra::redondeo_totales() {
-    return fdm->configuracion_entero(kCompras, kDocumentos,
+    return fdm->configuracion_entero(kCompras, kCategoriaDocumentos,
                                      L("REDONDEO AL MULTIPLO DE DIEZ EN TOTALES"));
 }
 
@@ -1243,7 +1239,7 @@ std::optional<int> TMarcoCompra::tome_corrida(const QString& campo, const std::f
 
 bool TMarcoCompra::cargue_corrida(int corrida, const QString& cantidad, const QString& unidad,
                                   const CargaPendientes& sumados, const CargaPendientes& pendientes) {
-    const bool sumar = si(kCompras, kDocumentos,
+    const bool sumar = si(kCompras, kCategoriaDocumentos,
                           L("SUMAR CANTIDADES PENDIENTES AL CONSOLIDAR DOCUMENTOS"));
     for (const QString& c : {cantidad, unidad}) rejilla_lineas->columnByField(c)->setReadOnly(sumar);
     if (corrida == 0) return true;

@@ -45,10 +45,10 @@ public:
     static bool si(const QString& modulo, const QString& categoria, const char* propiedad);
 
     // The settings' modules and categories the purchase captures read.
-    static inline const QString kCompras = QStringLiteral("COMPRAS"), kDocumentos = QStringLiteral("DOCUMENTOS"),
+    static inline const QString kCompras = QStringLiteral("COMPRAS"), kCategoriaDocumentos = QStringLiteral("DOCUMENTOS"),
                                 kFacturas = QStringLiteral("FACTURAS"), kRemisiones = QStringLiteral("REMISIONES"),
                                 kOrdenes = QStringLiteral("ORDENES"), kDevoluciones = QStringLiteral("DEVOLUCIONES"),
-                                kCotizaciones = QStringLiteral("COTIZACIONES"), kInventario = QStringLiteral("INVENTARIO"),
+                                kCotizaciones = QStringLiteral("COTIZACIONES"), kModuloInventario = QStringLiteral("INVENTARIO"),
                                 kExistencias = QStringLiteral("EXISTENCIAS"), kFacturacion = QStringLiteral("FACTURACION"),
                                 kGeneral = QStringLiteral("GENERAL");
     // The settings more than one capture reads, each read when its window asks (a missing one
@@ -85,8 +85,6 @@ public:
     static bool consumo_porcentaje();
     // COMPRAS / FACTURAS "CUENTA CONTABLE PARA IMPUESTO AL DEGUELLO DE GANADO" is set.
     static bool deguello();
-    // COMPRAS / `categoria` "DESCUENTO PIE `documento` IGUAL A SUMA DE DESCUENTOS POR ITEM".
-    static bool descuento_pie_por_items(const QString& categoria, const char* documento);
     // COMPRAS / `categoria` "VERIFICAR CODIGOS DE LA ORDEN".
     static bool verificar_codigos_orden(const QString& categoria);
 

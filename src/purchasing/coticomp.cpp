@@ -239,7 +239,7 @@ void TCotizacionCompra::lea_configuracion() {
     const QString actcos = actualizar_costos();
     c.actcosprov_no = actcos == QLatin1String("NO");
     c.bodega_item = bodega_por_item();
-    c.dto_items = descuento_pie_por_items(kCotizaciones, "COTIZACION");
+    c.dto_items = si(kCompras, kCotizaciones, "DESCUENTO PIE COTIZACION IGUAL A SUMA DE DESCUENTOS POR ITEM");
     c.k = redondeo_totales();
     if (!consulta_) {
         c.factor_simplificado = factor_simplificado();

@@ -261,7 +261,7 @@ void Tfdevolcomp::lea_configuracion() {
     c.ret_articulo = retenciones_por_articulo();
     c.replicar_existencias = replicar_existencias();
     c.bodega_item = bodega_por_item();
-    c.dto_items = descuento_pie_por_items(kDevoluciones, "DEVOLUCION");
+    c.dto_items = si(kCompras, kDevoluciones, "DESCUENTO PIE DEVOLUCION IGUAL A SUMA DE DESCUENTOS POR ITEM");
     c.k = redondeo_totales();
     c.factor_simplificado = factor_simplificado();
     c.restringido =

@@ -387,7 +387,7 @@ void Tffactcomp::lea_configuracion() {
     c.fecha_minima = fecha_minima();
     c.columna_lote = columna_lote();
     c.derecho_costos = fdm->valide_acceso(kCompras, 23);
-    c.dto_items = descuento_pie_por_items(kFacturas, "FACTURA");
+    c.dto_items = si(kCompras, kFacturas, "DESCUENTO PIE FACTURA IGUAL A SUMA DE DESCUENTOS POR ITEM");
     c.consumo_en_costo = consumo_en_costo();
     c.orden_obligatoria = si(kCompras, kFacturas, "ORDEN DE COMPRA OBLIGATORIA");
     c.verificar_orden = verificar_codigos_orden(kFacturas);
@@ -397,7 +397,7 @@ void Tffactcomp::lea_configuracion() {
     c.limitar_orden = limitar_a_lo_ordenado();
     c.numprov_obligatorio = si(kCompras, kFacturas, "NUMERO DE FACTURA DEL PROVEEDOR OBLIGATORIO");
     c.remision_obligatoria = si(kCompras, kFacturas, "NUMERO DE REMISION OBLIGATORIO");
-    c.recalcular_costos = si(kCompras, kDocumentos, "RECALCULAR COSTOS UNITARIOS AL CAMBIAR IMPUESTOS INCLUIDOS");
+    c.recalcular_costos = si(kCompras, kCategoriaDocumentos, "RECALCULAR COSTOS UNITARIOS AL CAMBIAR IMPUESTOS INCLUIDOS");
     if (c.moneda)
         c.moneda_predeterminada = fdm->configuracion(kGeneral, kGeneral, L("MONEDA PREDETERMINADA EN OPERACIONES CON EL EXTERIOR"));
 
@@ -1088,7 +1088,7 @@ void Tffactcomp::prepare_egreso() {
 
 void Tffactcomp::replique_precios(const QStringList& articulos) {
     if (!replicacion::inmediata() ||
-        !si(kCompras, kDocumentos, L("REPLICAR PRECIOS AL GRABAR FACTURAS DE COMPRA O REMISIONES DE PROVEEDOR")))
+        !si(kCompras, kCategoriaDocumentos, L("REPLICAR PRECIOS AL GRABAR FACTURAS DE COMPRA O REMISIONES DE PROVEEDOR")))
         return;
     std::vector<replicacion::Clave> claves;
     for (const QString& a : articulos) claves.push_back({a, replicacion::precios_articulo(a)});
@@ -1099,7 +1099,7 @@ void Tffactcomp::replique_precios(const QStringList& articulos) {
 }
 
 void Tffactcomp::copie_existencias(int id, const QString& prefijo, const QString& bodega) {
-    if (!si(kInventario, kExistencias, L("REPLICAR MOVIMIENTOS DE INVENTARIO EN COMPAÑIA DE EXISTENCIAS")) ||
+    if (!si(kModuloInventario, kExistencias, L("REPLICAR MOVIMIENTOS DE INVENTARIO EN COMPAÑIA DE EXISTENCIAS")) ||
         !si(kCompras, kFacturas, L("AFECTAR INVENTARIO CON LA FACTURA")))
         return;
     const copia_existencias::Destino d = copia_existencias::destino(bodega, prefijo, false, true);
@@ -1155,7 +1155,7 @@ void Tffactcomp::traiga_documento_relacionado(int tipo, const QString& texto) {
             kit::dialogs::information(L("Orden no encontrada."), this);
         return;
     }
-    if (fdm->configuracion(kCompras, kDocumentos,
+    if (fdm->configuracion(kCompras, kCategoriaDocumentos,
                            L("PERMITIR LLAMAR DOCUMENTOS PREVIAMENTE USADOS EN OTRO TIPO DE DOCUMENTO")) == QLatin1String("NO") &&
         consolidacion::usada(tipo, fuente->id)) {
         kit::dialogs::information(consolidacion::mensaje_usada(tipo), this);
@@ -1231,27 +1231,20 @@ bool Tffactcomp::cargue_pendientes(const std::vector<consolidacion::Pendiente>& 
 bool Tffactcomp::cargue_sumados(const std::vector<consolidacion::Pendiente>& filas) {
     Bandera cargando(cargando_lineas);
     auto f = [this](const char* c) -> ds::Field& { return CDetalle->field(L(c)); };
-    for (const consolidacion::Pendiente& p : filas) {
-        CDetalle->append();
-        try {
-            f("FCDE_CODBAR") = p.codigo.isEmpty() ? p.articulo : p.codigo;
-            if (es_lote(articulo_linea())) {
-                CDetalle->cancel();
-                kit::dialogs::information(L("Al manejar existencias por lo lotes, no prodra sumar las cantidades "
-                                            "pendientes al consolidar.\nAsegurece de que el valor de la prodiedad este en NO."),
-                                          this);
-                return false;
-            }
-            f("FCDE_CANT") = p.cantidad;
-            f("FCDE_UNIDAD") = p.unidad;
-            f("FCDE_PRUNIT") = p.costo;
-            f("FCDE_DESC") = p.descripcion;
-            CDetalle->post();
-        } catch (const ds::Abort&) {
-            return false;
+    return agregue_lineas(filas, [&](const consolidacion::Pendiente& p) {
+        f("FCDE_CODBAR") = p.codigo.isEmpty() ? p.articulo : p.codigo;
+        if (es_lote(articulo_linea())) {
+            CDetalle->cancel();
+            kit::dialogs::information(L("Al manejar existencias por lo lotes, no prodra sumar las cantidades "
+                                        "pendientes al consolidar.\nAsegurece de que el valor de la prodiedad este en NO."),
+                                      this);
+            throw ds::Abort();   // the copy stops here, the line dropped
         }
-    }
-    return true;
+        f("FCDE_CANT") = p.cantidad;
+        f("FCDE_UNIDAD") = p.unidad;
+        f("FCDE_PRUNIT") = p.costo;
+        f("FCDE_DESC") = p.descripcion;
+    });
 }
 
 void Tffactcomp::consolide_factura() {

@@ -98,8 +98,6 @@ public:
     bool cargando_lineas = false;        // lines are being loaded from another document
     int consolidacion_guardada() const { return consolidacion_; }
 
-    // Displays without a field.
-
 private:
     // construction
     void defina_datos() override;

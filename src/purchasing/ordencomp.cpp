@@ -350,7 +350,7 @@ void Tfordencomp::lea_configuracion() {
     c.actcosprov_preguntar = actcos == QLatin1String("PREGUNTAR");
     c.actcosprov_no = actcos == QLatin1String("NO");
     c.bodega_grupo = bodegas_por_grupo();
-    c.dto_items = descuento_pie_por_items(kOrdenes, "ORDEN");
+    c.dto_items = si(kCompras, kOrdenes, "DESCUENTO PIE ORDEN IGUAL A SUMA DE DESCUENTOS POR ITEM");
     c.unicos = verificar_codigos_orden(kFacturas) || verificar_codigos_orden(kRemisiones);
     c.validez = fdm->configuracion_entero(kCompras, kOrdenes, L("DIAS DE VALIDEZ PARA LAS ORDENES DE COMPRA"));
     c.aprobacion = si(kCompras, kOrdenes, "REQUERIR APROBACION PARA CONFIRMAR LAS ORDENES DE COMPRA");
@@ -512,7 +512,7 @@ void Tfordencomp::proveedor_cambiado(ds::Field& f) {
         CFactura->field(QStringLiteral("ORDC_DIASLLEGA")) = diase;
         CFactura->field(QStringLiteral("ORDC_SIMPLIFICADO")) = simpl;
         CFactura->field(QStringLiteral("ORDC_DTOPORC")) = dto;
-        EDiaspago->setReadOnly(fdm->configuracion(kCompras, kDocumentos, L("MODIFICAR DIAS DE VENCIMIENTO EN DOCUMENTOS")) ==
+        EDiaspago->setReadOnly(fdm->configuracion(kCompras, kCategoriaDocumentos, L("MODIFICAR DIAS DE VENCIMIENTO EN DOCUMENTOS")) ==
                                QLatin1String("NO"));
     }
     CBorrar->close();
@@ -829,7 +829,7 @@ void Tfordencomp::consolide_cotizaciones() {
     CFactura->field(QStringLiteral("ORDC_CONSOLIDA")) = corrida;
     if (corrida == 0) return;
     CFactura->field(QStringLiteral("ORDC_COTIZACION")) = consolidacion::referencias(corrida);
-    const bool sumar = si(kCompras, kDocumentos, L("SUMAR CANTIDADES PENDIENTES AL CONSOLIDAR DOCUMENTOS"));
+    const bool sumar = si(kCompras, kCategoriaDocumentos, L("SUMAR CANTIDADES PENDIENTES AL CONSOLIDAR DOCUMENTOS"));
     for (const char* c : {"OCDE_CANT", "OCDE_UNIDAD"}) DBGridEh1->columnByField(L(c))->setReadOnly(sumar);
     cargue(sumar ? consolidacion::pendientes_sumados(corrida) : consolidacion::pendientes(corrida), sumar);
     calcule_totales();

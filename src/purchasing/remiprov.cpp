@@ -229,7 +229,7 @@ void Tfremiprov::lea_configuracion() {
     c.columna_lote = columna_lote();
     c.ver_costos = fdm->valide_acceso(kCompras, 35);
     c.editar_costos = fdm->valide_acceso(kCompras, 33);
-    c.dto_items = descuento_pie_por_items(kRemisiones, "REMISION");
+    c.dto_items = si(kCompras, kRemisiones, "DESCUENTO PIE REMISION IGUAL A SUMA DE DESCUENTOS POR ITEM");
     c.k = redondeo_totales();
     c.factor_simplificado = factor_simplificado();
     c.verificar_orden = verificar_codigos_orden(kRemisiones);
@@ -505,7 +505,7 @@ void Tfremiprov::traiga_documento(int tipo, const QString& texto) {
     const QString numero = texto.right(6);
     const std::optional<consolidacion::Fuente> fuente = consolidacion::lea_fuente(tipo, prefijo, numero);
     if (!fuente) return;
-    if (fdm->configuracion(kCompras, kDocumentos,
+    if (fdm->configuracion(kCompras, kCategoriaDocumentos,
                            L("PERMITIR LLAMAR DOCUMENTOS PREVIAMENTE USADOS EN OTRO TIPO DE DOCUMENTO")) == QLatin1String("NO") &&
         consolidacion::usada(tipo, fuente->id, 2)) {
         kit::dialogs::information(consolidacion::mensaje_usada(tipo), this);
@@ -556,23 +556,16 @@ bool Tfremiprov::cargue_pendientes(const std::vector<consolidacion::Pendiente>& 
 bool Tfremiprov::cargue_sumados(const std::vector<consolidacion::Pendiente>& filas) {
     QScopedValueRollback<bool> cargando(cargando_, true);
     auto f = [this](const char* c) -> ds::Field& { return CDetalle->field(C(c)); };
-    for (const consolidacion::Pendiente& p : filas) {
-        CDetalle->append();
-        try {
-            f("RPVD_CODBAR") = p.codigo.isEmpty() ? p.articulo : p.codigo;
-            f("RPVD_UNIDAD") = p.unidad;
-            f("RPVD_CANT") = p.cantidad;
-            f("RPVD_PRUNIT") = p.costo;
-            if (es_lote(articulo_linea())) {
-                f("RPVD_LOTE") = p.lote;
-                f("LOTE_VENCE") = p.vence;
-            }
-            CDetalle->post();
-        } catch (const ds::Abort&) {
-            return false;
+    return agregue_lineas(filas, [&](const consolidacion::Pendiente& p) {
+        f("RPVD_CODBAR") = p.codigo.isEmpty() ? p.articulo : p.codigo;
+        f("RPVD_UNIDAD") = p.unidad;
+        f("RPVD_CANT") = p.cantidad;
+        f("RPVD_PRUNIT") = p.costo;
+        if (es_lote(articulo_linea())) {
+            f("RPVD_LOTE") = p.lote;
+            f("LOTE_VENCE") = p.vence;
         }
-    }
-    return true;
+    });
 }
 
 void Tfremiprov::consolide(int tipo) {
