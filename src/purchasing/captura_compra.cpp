@@ -378,7 +378,7 @@ void TMarcoCompra::consumo_linea(const Decimal& base, bool porcentaje) {
 
 void TMarcoCompra::valide_bodega_linea(ds::Field& f) {
     if (bodega_ofrecida(f.asString())) return;
-    kit::dialogs::information(L("La bodega indicada no existe o no esta disponible para el usuario."), this);
+    kit::dialogs::information(kBodegaNoOfrecida, this);
     f = maestro->field(L("BODE_COD")).value();
     throw ds::Abort();
 }
@@ -420,7 +420,7 @@ Decimal TMarcoCompra::calcule_pie(FuncionPie calcula, int k, bool dto_items) {
         h.field(c.iva) = p.iva;
         h.field(c.total_documento) = p.total;
     }
-    if (r.descuento_excedido && !en_vivo_) kit::dialogs::information(L("Descuento mayor que el total."), this);
+    if (r.descuento_excedido && !en_vivo_) kit::dialogs::information(kDescuentoMayor, this);
     return r.subtotal;
 }
 
@@ -436,7 +436,7 @@ void TMarcoCompra::busque_articulo() {
 void TMarcoCompra::ultimas_compras() {
     const QString art = articulo_linea();
     if (art.isEmpty()) {
-        kit::dialogs::information(L("Digite antes el artículo a consultar."), this);
+        kit::dialogs::information(kSinArticuloConsulta, this);
         return;
     }
     entregue(fdm->articulo_elegido, art, L("Tfcmpxarti"));
@@ -635,7 +635,7 @@ bool TMarcoCompra::nombre_proveedor(ds::Field& f, QLineEdit* nombre, QWidget* ca
     }
     muestre(nombre, texto);
     if (!texto.isEmpty()) return true;
-    kit::dialogs::information(L("Proveedor no encontrado."), this);
+    kit::dialogs::information(kSinProveedor, this);
     f.clear();
     caja->setFocus();
     return false;

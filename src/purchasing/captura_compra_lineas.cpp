@@ -92,7 +92,7 @@ Decimal TMarcoCompra::costo_proveedor(const QString& campo_fecha) const {
 void TMarcoCompra::exija_lote(ds::ClientDataset& d, const QString& columna, bool vence) {
     if (!es_lote(d.field(L("ARTI_COD")).asString())) return;
     if (d.field(columna).asString().isEmpty()) {
-        kit::dialogs::information(L("Debe indicar un número de lote para el artículo."), this);
+        kit::dialogs::information(kSinLote, this);
         throw ds::Abort();
     }
     if (vence && d.field(L("LOTE_VENCE")).isNull()) {
@@ -261,7 +261,7 @@ void TMarcoCompra::limite_ordenado(const std::optional<PendienteLinea>& pendient
     const Decimal linea =
         lineas->field(columna_cantidad).asDecimal() * fdmArt->factor_unidad(art, lineas->field(columna_unidad).asString());
     if (linea <= ordenado) return;
-    kit::dialogs::information(L("La cantidad facturada es mayor a la ordenada."), this);
+    kit::dialogs::information(kMayorOrdenado, this);
     lineas->field(columna_unidad) = pendiente->unidad;
     lineas->field(columna_cantidad) = pendiente->cantidad;
 }

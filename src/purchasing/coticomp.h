@@ -17,32 +17,16 @@
 class TCotizacionCompra : public TMarcoCompra {
     Q_OBJECT
 public:
-    static inline const QString kSinProveedor = QStringLiteral("Proveedor no encontrado.");
-    static inline const QString kBodegaNoOfrecida =
-        QStringLiteral("La bodega indicada no existe o no esta disponible para el usuario.");
-    static inline const QString kDescuentoMayor = QStringLiteral("Descuento mayor que el total.");
-    static inline const QString kCantidadCero = QStringLiteral("No puede dejar la cantidad en cero.");
-
-    // ---- data
-    ds::ClientDataset* CFactura = nullptr;    // COTIZACION_PROVEEDOR by :ID (text)
-    ds::ClientDataset* CDetalle = nullptr;    // its lines, nested
-    ds::ClientDataset* CTermentr = nullptr;   // delivery terms
-    ds::ClientDataset* CBorrar = nullptr;     // scratch statements (values bound)
-
     // ---- controls
-    kit::Form* FFactura = nullptr;
-    kit::Form* FDetalle = nullptr;
-    kit::Grid* DBGridEh1 = nullptr;
     kit::Navigator* DBNavigator1 = nullptr;
     QComboBox *LoPre = nullptr, *LoBod = nullptr, *LTermentr = nullptr, *LBodega = nullptr;
     QLineEdit *EPrefijo = nullptr;   // the consultation's prefix, read only
     QLineEdit *numero = nullptr, *Fecha = nullptr, *Nit = nullptr, *Edit1 = nullptr, *EValidez = nullptr,
-              *DBNegocio = nullptr, *Desc = nullptr, *Descorta = nullptr, *DBCodprov = nullptr,
-              *DBCondentrega = nullptr, *DBTermpago = nullptr;
-    QLineEdit *Subtotal = nullptr, *DBDtoporc = nullptr, *DBDtomonto = nullptr, *DBAdicional = nullptr,
-              *DBIva = nullptr, *DBExtra = nullptr, *DBTotal = nullptr;
-    QPlainTextEdit *DBObs = nullptr, *DBObsLinea = nullptr;
-    QCheckBox *CBImptos = nullptr, *CBActcosprov = nullptr;
+              *Desc = nullptr, *Descorta = nullptr, *DBCodprov = nullptr, *DBCondentrega = nullptr,
+              *DBTermpago = nullptr;
+    QLineEdit* Subtotal = nullptr;
+    QPlainTextEdit* DBObsLinea = nullptr;
+    QCheckBox* CBActcosprov = nullptr;
     QLabel* LProyecto = nullptr;
     QWidget* Panel5 = nullptr;   // the line panel (F5)
     QPushButton *SBterc = nullptr, *SpeedButton1 = nullptr, *SpeedButton3 = nullptr, *SpeedButton15 = nullptr,
