@@ -83,6 +83,10 @@ public:
     static QString cifra(Decimal v);   // an amount as the footer shows it
 
     // ---- data declarations the purchase captures share
+    // The modules and categories of the settings the captures read.
+    static inline const QString kCompras = QStringLiteral("COMPRAS"), kDocumentos = QStringLiteral("DOCUMENTOS"),
+                                kFacturas = QStringLiteral("FACTURAS"), kInventario = QStringLiteral("INVENTARIO"),
+                                kExistencias = QStringLiteral("EXISTENCIAS"), kFacturacion = QStringLiteral("FACTURACION");
     // What the captures tell in the same words.
     static inline const QString kSinProveedor = QStringLiteral("Proveedor no encontrado.");
     static inline const QString kDescuentoMayor = QStringLiteral("Descuento mayor que el total.");
@@ -93,6 +97,12 @@ public:
     static inline const QString kNoOrdenado = QStringLiteral("El artículo indicado no fue ordenado.");
     static inline const QString kMayorOrdenado = QStringLiteral("La cantidad facturada es mayor a la ordenada.");
     static inline const QString kCantidadCero = QStringLiteral("No puede dejar la cantidad en cero.");
+    // The offer of a `documento` ("factura", "remisión" ...) left with id 0 at opening.
+    static QString pregunta_recuperar(const char* documento) {
+        return QStringLiteral("Se encontró una %1 previa que no está correctamente registrada. Desea Eliminarla o "
+                              "Recuperarla?")
+            .arg(QString::fromUtf8(documento));
+    }
     // The document: its header (by :ID, "0" for the one being captured) and its lines, nested
     // under the header's id; the scratch statements (values bound); the forms over both.
     ds::ClientDataset *CFactura = nullptr, *CDetalle = nullptr, *CBorrar = nullptr;
@@ -135,6 +145,9 @@ public:
     QLineEdit *DBDtoporc = nullptr, *DBDtomonto = nullptr, *DBAdicional = nullptr, *DBIva = nullptr,
               *DBExtra = nullptr, *DBTotal = nullptr;
     void cajas_pie(const char* prefijo, bool total);
+    // The footer's first row in `tot`: "Suma Mercancía:" `subtotal`, "Dto. %:" DBDtoporc and
+    // "Descuento:" DBDtomonto, each box beside its caption.
+    void pares_descuento(QGridLayout* tot, QLineEdit* subtotal);
     // The document's project box and its taxes-included check, which every capture has.
     QLineEdit* DBNegocio = nullptr;
     QCheckBox* CBImptos = nullptr;

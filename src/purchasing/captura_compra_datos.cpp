@@ -166,6 +166,12 @@ void TMarcoCompra::cajas_pie(const char* prefijo, bool total) {
     DBTotal->setReadOnly(true);
 }
 
+void TMarcoCompra::pares_descuento(QGridLayout* tot, QLineEdit* subtotal) {
+    par(tot, 0, 0, L("Suma Mercancía:"), subtotal);
+    par(tot, 0, 2, L("Dto. %:"), DBDtoporc);
+    par(tot, 0, 4, L("Descuento:"), DBDtomonto);
+}
+
 void TMarcoCompra::formularios() {
     FFactura = formulario(CFactura);
     FDetalle = formulario(CDetalle);

@@ -92,8 +92,7 @@ class Tfcoticomp : public TCotizacionCompra {
 public:
     explicit Tfcoticomp(QWidget* parent = nullptr);
 
-    static inline const QString kRecuperar = QStringLiteral(
-        "Se encontró una cotización previa que no está correctamente registrada. Desea Eliminarla o Recuperarla?");
+    static inline const QString kRecuperar = pregunta_recuperar("cotización");
     static inline const QString kSinLineas = QStringLiteral("Debe indicar los artículos cotizados.");
 
 private:

@@ -30,12 +30,7 @@ VELMORA_REGISTRE_VENTANA(Tfdevolcomp)
 
 namespace {
 
-const QString kCompras = QStringLiteral("COMPRAS");
-const QString kDocumentos = QStringLiteral("DOCUMENTOS");
 const QString kDevoluciones = QStringLiteral("DEVOLUCIONES");
-const QString kFacturas = QStringLiteral("FACTURAS");
-const QString kInventario = QStringLiteral("INVENTARIO");
-const QString kExistencias = QStringLiteral("EXISTENCIAS");
 constexpr int kTipo = 24;
 
 QString C(const char* s) { return QString::fromLatin1(s); }
@@ -174,9 +169,7 @@ void Tfdevolcomp::disene() {
     DBRtcree = numero("DVCO_RTCREE", "DBRtcree");
     DBRtcreem = numero("DVCO_RTCREEM", "DBRtcreem");
     LDeguello = etiqueta(L("Impuesto deguello:"));
-    par(0, 0, etiqueta(L("Suma Mercancía:")), ESubtotal);
-    par(0, 2, etiqueta(L("Dto. %:")), DBDtoporc);
-    par(0, 4, etiqueta(L("Descuento:")), DBDtomonto);
+    pares_descuento(tot, ESubtotal);
     par(0, 6, etiqueta(L("Valor Adicional:")), DBAdicional);
     par(1, 0, etiqueta(L("I. V. A.")), DBIva);
     par(1, 2, etiqueta(L("Valor Extra:")), DBExtra);

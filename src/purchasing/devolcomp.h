@@ -19,8 +19,7 @@ public:
     explicit Tfdevolcomp(QWidget* parent = nullptr);
     ~Tfdevolcomp() override;
 
-    static inline const QString kRecuperar = QStringLiteral(
-        "Se encontró una devolución previa que no está correctamente registrada. Desea Eliminarla o Recuperarla?");
+    static inline const QString kRecuperar = pregunta_recuperar("devolución");
     static inline const QString kSinLineas = QStringLiteral("Debe indicar los artículos a devolver.");
     static inline const QString kOtroProveedor = QStringLiteral("La factura no corresponde al proveedor indicado.");
     static inline const QString kFacturaNoEncontrada =

@@ -34,12 +34,6 @@ VELMORA_REGISTRE_VENTANA(Tffactcomp)
 
 namespace {
 
-const QString kCompras = QStringLiteral("COMPRAS");
-const QString kFacturas = QStringLiteral("FACTURAS");
-const QString kDocumentos = QStringLiteral("DOCUMENTOS");
-const QString kInventario = QStringLiteral("INVENTARIO");
-const QString kExistencias = QStringLiteral("EXISTENCIAS");
-const QString kFacturacion = QStringLiteral("FACTURACION");
 const QString kGeneral = QStringLiteral("GENERAL");
 constexpr int kTipo = 21;
 constexpr int Tfdocxproveedor_uno = 3;   // the picker's result for one chosen document
@@ -258,9 +252,7 @@ void Tffactcomp::disene() {
     DBDtoffecha = FFactura->date(QStringLiteral("FACO_DTOFFECHA"), {}, QStringLiteral("DBDtoffecha"));
     DBDtofmonto = numero("FACO_DTOFMONTO", "DBDtofmonto");
     DBDtofpor = numero("FACO_DTOFPOR", "DBDtofpor");
-    par(tot, 0, 0, L("Suma Mercancía:"), ESubtotal);
-    par(tot, 0, 2, L("Dto. %:"), DBDtoporc);
-    par(tot, 0, 4, L("Descuento:"), DBDtomonto);
+    pares_descuento(tot, ESubtotal);
     par(tot, 0, 6, L("Adicional:"), DBAdicional);
     par(tot, 0, 8, L("Extra:"), DBExtra);
     par(tot, 1, 0, L("I.V.A.:"), DBIva);

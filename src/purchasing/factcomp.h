@@ -21,8 +21,7 @@ public:
     explicit Tffactcomp(QWidget* parent = nullptr);
     ~Tffactcomp() override;
 
-    static inline const QString kRecuperar = QStringLiteral(
-        "Se encontró una factura previa que no está correctamente registrada. Desea Eliminarla o Recuperarla?");
+    static inline const QString kRecuperar = pregunta_recuperar("factura");
     static inline const QString kVencimiento =
         QStringLiteral("El vencimiento debe ser igual o posterior a la fecha de la factura.");
 

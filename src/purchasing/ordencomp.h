@@ -20,8 +20,7 @@ public:
     explicit Tfordencomp(QWidget* parent = nullptr);
     ~Tfordencomp() override;
 
-    static inline const QString kRecuperar = QStringLiteral(
-        "Se encontró una orden previa que no está correctamente registrada. Desea Eliminarla o Recuperarla?");
+    static inline const QString kRecuperar = pregunta_recuperar("orden");
     static inline const QString kSinLineas = QStringLiteral("Debe indicar los artículos ordenados.");
     static inline const QString kRepetido = QStringLiteral("Articulo previamente ordenado en la bodega.");
     static inline const QString kTotalmente = QStringLiteral("Documento totalmente ordenado.");

@@ -31,13 +31,7 @@ VELMORA_REGISTRE_VENTANA(Tfremiprov)
 
 namespace {
 
-const QString kCompras = QStringLiteral("COMPRAS");
-const QString kDocumentos = QStringLiteral("DOCUMENTOS");
 const QString kRemisiones = QStringLiteral("REMISIONES");
-const QString kFacturas = QStringLiteral("FACTURAS");
-const QString kInventario = QStringLiteral("INVENTARIO");
-const QString kExistencias = QStringLiteral("EXISTENCIAS");
-const QString kFacturacion = QStringLiteral("FACTURACION");
 constexpr int kTipo = 22;
 
 QString C(const char* s) { return QString::fromLatin1(s); }
@@ -145,9 +139,7 @@ void Tfremiprov::disene() {
     ESubtotal = caja_lectura("ESubtotal");
     ESubtotal->setAlignment(Qt::AlignRight);
     cajas_pie("REPR", true);
-    par(tot, 0, 0, L("Suma Mercancía:"), ESubtotal);
-    par(tot, 0, 2, L("Dto. %:"), DBDtoporc);
-    par(tot, 0, 4, L("Descuento:"), DBDtomonto);
+    pares_descuento(tot, ESubtotal);
     par(tot, 0, 6, L("Valor Adicional:"), DBAdicional);
     par(tot, 1, 0, L("I. V. A."), DBIva);
     par(tot, 1, 2, L("Valor Extra:"), DBExtra);

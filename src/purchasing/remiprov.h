@@ -19,8 +19,7 @@ public:
     explicit Tfremiprov(QWidget* parent = nullptr);
     ~Tfremiprov() override;
 
-    static inline const QString kRecuperar = QStringLiteral(
-        "Se encontró una remisión previa que no está correctamente registrada. Desea Eliminarla o Recuperarla?");
+    static inline const QString kRecuperar = pregunta_recuperar("remisión");
     static inline const QString kSinVence = QStringLiteral("Debe indicar la fecha de vencimiento del lote.");
     static inline const QString kSinLineas = QStringLiteral("Debe indicar los artículos cotizados.");
     static inline const QString kNoOrdenadoBodega = QStringLiteral("El artículo indicado no fue ordenado en esa bodega.");
