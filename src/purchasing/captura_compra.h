@@ -145,6 +145,15 @@ public:
     QLineEdit *DBDtoporc = nullptr, *DBDtomonto = nullptr, *DBAdicional = nullptr, *DBIva = nullptr,
               *DBExtra = nullptr, *DBTotal = nullptr;
     void cajas_pie(const char* prefijo, bool total);
+    // The footer's withholding boxes over the header's <prefijo>_RTFTEPORC, _RTFTEMONTO, the
+    // VAT withholding's percentage column `iva_porc` (into `rtiva_porc`), _RTIVAMONTO, the
+    // ICA's percentage column `ica_porc` (into `rtica_porc`), _RTICAMONTO, _RTCREE and
+    // _RTCREEM, made in that order; each named "DB" and its column after the prefix with
+    // only its first letter capital ("DBRtivapor" over FACO_RTIVAPOR).
+    QLineEdit *DBRtfteporc = nullptr, *DBRtftemonto = nullptr, *DBRtivamonto = nullptr, *DBRticamonto = nullptr,
+              *DBRtcree = nullptr, *DBRtcreem = nullptr;
+    void cajas_retencion(const char* prefijo, const char* iva_porc, QLineEdit*& rtiva_porc, const char* ica_porc,
+                         QLineEdit*& rtica_porc);
     // The footer's first row in `tot`: "Suma Mercancía:" `subtotal`, "Dto. %:" DBDtoporc and
     // "Descuento:" DBDtomonto, each box beside its caption.
     void pares_descuento(QGridLayout* tot, QLineEdit* subtotal);

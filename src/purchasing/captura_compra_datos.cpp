@@ -166,6 +166,22 @@ void TMarcoCompra::cajas_pie(const char* prefijo, bool total) {
     DBTotal->setReadOnly(true);
 }
 
+void TMarcoCompra::cajas_retencion(const char* prefijo, const char* iva_porc, QLineEdit*& rtiva_porc,
+                                   const char* ica_porc, QLineEdit*& rtica_porc) {
+    auto caja = [this, prefijo](const char* columna) {
+        const QString c = QString::fromLatin1(columna);
+        return FFactura->number(con_prefijo(prefijo, columna), {}, QStringLiteral("DB") + c.left(1) + c.mid(1).toLower());
+    };
+    DBRtfteporc = caja("RTFTEPORC");
+    DBRtftemonto = caja("RTFTEMONTO");
+    rtiva_porc = caja(iva_porc);
+    DBRtivamonto = caja("RTIVAMONTO");
+    rtica_porc = caja(ica_porc);
+    DBRticamonto = caja("RTICAMONTO");
+    DBRtcree = caja("RTCREE");
+    DBRtcreem = caja("RTCREEM");
+}
+
 void TMarcoCompra::pares_descuento(QGridLayout* tot, QLineEdit* subtotal) {
     par(tot, 0, 0, L("Suma Mercancía:"), subtotal);
     par(tot, 0, 2, L("Dto. %:"), DBDtoporc);

@@ -160,14 +160,7 @@ void Tfdevolcomp::disene() {
     DBFomento->setReadOnly(true);
     DBTotal = numero("DVCO_TOTAL", "DBTotal");
     DBTotal->setReadOnly(true);
-    DBRtfteporc = numero("DVCO_RTFTEPORC", "DBRtfteporc");
-    DBRtftemonto = numero("DVCO_RTFTEMONTO", "DBRtftemonto");
-    DBRtivaporc = numero("DVCO_RTIVAPORC", "DBRtivaporc");
-    DBRtivamonto = numero("DVCO_RTIVAMONTO", "DBRtivamonto");
-    DBRticaporc = numero("DVCO_RTICAPORC", "DBRticaporc");
-    DBRticamonto = numero("DVCO_RTICAMONTO", "DBRticamonto");
-    DBRtcree = numero("DVCO_RTCREE", "DBRtcree");
-    DBRtcreem = numero("DVCO_RTCREEM", "DBRtcreem");
+    cajas_retencion("DVCO", "RTIVAPORC", DBRtivaporc, "RTICAPORC", DBRticaporc);
     LDeguello = etiqueta(L("Impuesto deguello:"));
     pares_descuento(tot, ESubtotal);
     par(0, 6, etiqueta(L("Valor Adicional:")), DBAdicional);

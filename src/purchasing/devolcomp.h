@@ -43,9 +43,8 @@ public:
     QLineEdit *DBNumero = nullptr, *DBNit = nullptr, *ENombre = nullptr, *DBFecha = nullptr, *DBFacturaRef = nullptr,
               *DBRemision = nullptr, *ENumprov = nullptr, *EAbonos = nullptr;
     QCheckBox *CBSimplificado = nullptr, *CBDec1818 = nullptr, *CBAplicar = nullptr;
-    QLineEdit *ESubtotal = nullptr, *DBDeguello = nullptr, *DBFomento = nullptr, *DBRtfteporc = nullptr,
-              *DBRtftemonto = nullptr, *DBRtivaporc = nullptr, *DBRtivamonto = nullptr, *DBRticaporc = nullptr,
-              *DBRticamonto = nullptr, *DBRtcree = nullptr, *DBRtcreem = nullptr, *ENeto = nullptr;
+    QLineEdit *ESubtotal = nullptr, *DBDeguello = nullptr, *DBFomento = nullptr, *DBRtivaporc = nullptr,
+              *DBRticaporc = nullptr, *ENeto = nullptr;
     QLineEdit* DBLote = nullptr;
     QLabel *LRemision = nullptr, *LDeguello = nullptr, *LProyecto = nullptr;
     QWidget* PDetalle = nullptr;   // the line panel

@@ -241,14 +241,7 @@ void Tffactcomp::disene() {
     DBDeguello = numero("FACO_DEGUELLO", "DBDeguello");
     DBTotal = numero("FACO_TOTAL", "DBTotal");
     DBTotal->setReadOnly(true);
-    DBRtfteporc = numero("FACO_RTFTEPORC", "DBRtfteporc");
-    DBRtftemonto = numero("FACO_RTFTEMONTO", "DBRtftemonto");
-    DBRtivapor = numero("FACO_RTIVAPOR", "DBRtivapor");
-    DBRtivamonto = numero("FACO_RTIVAMONTO", "DBRtivamonto");
-    DBRticapor = numero("FACO_RTICAPOR", "DBRticapor");
-    DBRticamonto = numero("FACO_RTICAMONTO", "DBRticamonto");
-    DBRtcree = numero("FACO_RTCREE", "DBRtcree");
-    DBRtcreem = numero("FACO_RTCREEM", "DBRtcreem");
+    cajas_retencion("FACO", "RTIVAPOR", DBRtivapor, "RTICAPOR", DBRticapor);
     DBDtoffecha = FFactura->date(QStringLiteral("FACO_DTOFFECHA"), {}, QStringLiteral("DBDtoffecha"));
     DBDtofmonto = numero("FACO_DTOFMONTO", "DBDtofmonto");
     DBDtofpor = numero("FACO_DTOFPOR", "DBDtofpor");

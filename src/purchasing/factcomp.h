@@ -46,10 +46,8 @@ public:
     QPlainTextEdit* DBTermpago = nullptr;
     QCheckBox *CBSimplificado = nullptr, *CBDec1818 = nullptr, *CBFomento = nullptr, *CBActcosprov = nullptr;
     // totals
-    QLineEdit *ESubtotal = nullptr, *ENeto = nullptr, *DBFomento = nullptr, *DBDeguello = nullptr,
-              *DBRtfteporc = nullptr, *DBRtftemonto = nullptr, *DBRtivapor = nullptr, *DBRtivamonto = nullptr,
-              *DBRticapor = nullptr, *DBRticamonto = nullptr, *DBRtcree = nullptr, *DBRtcreem = nullptr,
-              *DBDtoffecha = nullptr, *DBDtofmonto = nullptr, *DBDtofpor = nullptr;
+    QLineEdit *ESubtotal = nullptr, *ENeto = nullptr, *DBFomento = nullptr, *DBDeguello = nullptr, *DBRtivapor = nullptr,
+              *DBRticapor = nullptr, *DBDtoffecha = nullptr, *DBDtofmonto = nullptr, *DBDtofpor = nullptr;
     // the current line
     QLineEdit* EUltcosto = nullptr;
     QLabel *LProyecto = nullptr, *LDeguello = nullptr, *LMoneda = nullptr;
