@@ -83,10 +83,6 @@ public:
     static QString cifra(Decimal v);   // an amount as the footer shows it
 
     // ---- data declarations the purchase captures share
-    // The modules and categories of the settings the captures read.
-    static inline const QString kCompras = QStringLiteral("COMPRAS"), kDocumentos = QStringLiteral("DOCUMENTOS"),
-                                kFacturas = QStringLiteral("FACTURAS"), kInventario = QStringLiteral("INVENTARIO"),
-                                kExistencias = QStringLiteral("EXISTENCIAS"), kFacturacion = QStringLiteral("FACTURACION");
     // What the captures tell in the same words.
     static inline const QString kSinProveedor = QStringLiteral("Proveedor no encontrado.");
     static inline const QString kDescuentoMayor = QStringLiteral("Descuento mayor que el total.");

@@ -30,7 +30,11 @@ VELMORA_REGISTRE_VENTANA(Tfconscoticomp)
 
 namespace {
 
+const QString kCompras = QStringLiteral("COMPRAS");
+const QString kDocumentos = QStringLiteral("DOCUMENTOS");
 const QString kCotizaciones = QStringLiteral("COTIZACIONES");
+const QString kFacturas = QStringLiteral("FACTURAS");
+const QString kFacturacion = QStringLiteral("FACTURACION");
 constexpr int kTipo = 25;
 
 QString C(const char* s) { return QString::fromLatin1(s); }

@@ -30,7 +30,12 @@ VELMORA_REGISTRE_VENTANA(Tfdevolcomp)
 
 namespace {
 
+const QString kCompras = QStringLiteral("COMPRAS");
+const QString kDocumentos = QStringLiteral("DOCUMENTOS");
 const QString kDevoluciones = QStringLiteral("DEVOLUCIONES");
+const QString kFacturas = QStringLiteral("FACTURAS");
+const QString kInventario = QStringLiteral("INVENTARIO");
+const QString kExistencias = QStringLiteral("EXISTENCIAS");
 constexpr int kTipo = 24;
 
 QString C(const char* s) { return QString::fromLatin1(s); }

@@ -34,6 +34,12 @@ VELMORA_REGISTRE_VENTANA(Tffactcomp)
 
 namespace {
 
+const QString kCompras = QStringLiteral("COMPRAS");
+const QString kFacturas = QStringLiteral("FACTURAS");
+const QString kDocumentos = QStringLiteral("DOCUMENTOS");
+const QString kInventario = QStringLiteral("INVENTARIO");
+const QString kExistencias = QStringLiteral("EXISTENCIAS");
+const QString kFacturacion = QStringLiteral("FACTURACION");
 const QString kGeneral = QStringLiteral("GENERAL");
 constexpr int kTipo = 21;
 constexpr int Tfdocxproveedor_uno = 3;   // the picker's result for one chosen document

@@ -27,7 +27,10 @@ VELMORA_REGISTRE_VENTANA(Tfordencomp)
 
 namespace {
 
+const QString kCompras = QStringLiteral("COMPRAS");
 const QString kOrdenes = QStringLiteral("ORDENES");
+const QString kDocumentos = QStringLiteral("DOCUMENTOS");
+const QString kFacturas = QStringLiteral("FACTURAS");
 constexpr int kTipo = 23;
 constexpr int kPedido = 34;
 constexpr int kUnDocumento = 3;   // the pickers' result for one chosen document

@@ -31,7 +31,13 @@ VELMORA_REGISTRE_VENTANA(Tfremiprov)
 
 namespace {
 
+const QString kCompras = QStringLiteral("COMPRAS");
+const QString kDocumentos = QStringLiteral("DOCUMENTOS");
 const QString kRemisiones = QStringLiteral("REMISIONES");
+const QString kFacturas = QStringLiteral("FACTURAS");
+const QString kInventario = QStringLiteral("INVENTARIO");
+const QString kExistencias = QStringLiteral("EXISTENCIAS");
+const QString kFacturacion = QStringLiteral("FACTURACION");
 constexpr int kTipo = 22;
 
 QString C(const char* s) { return QString::fromLatin1(s); }
