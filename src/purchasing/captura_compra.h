@@ -88,19 +88,6 @@ public:
     // COMPRAS / `categoria` "VERIFICAR CODIGOS DE LA ORDEN".
     static bool verificar_codigos_orden(const QString& categoria);
 
-    // Texts the purchase captures share.
-    static inline const QString kSinProveedor = QStringLiteral("Proveedor no encontrado.");
-    static inline const QString kSinLote = QStringLiteral("Debe indicar un número de lote para el artículo.");
-    static inline const QString kSinVence = QStringLiteral("Debe indicar la fecha de vencimiento del lote.");
-    static inline const QString kCantidadCero = QStringLiteral("No puede dejar la cantidad en cero.");
-    static inline const QString kBodegaNoOfrecida =
-        QStringLiteral("La bodega indicada no existe o no esta disponible para el usuario.");
-    static inline const QString kDescuentoMayor = QStringLiteral("Descuento mayor que el total.");
-    static inline const QString kNoOrdenado = QStringLiteral("El artículo indicado no fue ordenado.");
-    static inline const QString kNoOrdenadoBodega = QStringLiteral("El artículo indicado no fue ordenado en esa bodega.");
-    static inline const QString kMayorOrdenado = QStringLiteral("La cantidad facturada es mayor a la ordenada.");
-    static inline const QString kSinArticuloConsulta = QStringLiteral("Digite antes el artículo a consultar.");
-
     // The series of `tipo` and the warehouses, filtered by user as COMPRAS / DOCUMENTOS
     // "FILTRAR PREFIJOS POR USUARIO" and INVENTARIO / EXISTENCIAS "FILTRAR BODEGAS POR
     // USUARIO" say.
@@ -145,6 +132,112 @@ public:
     // a time zone changed while the program runs counts from that day's end).
     static QDate hoy();
     static QString cifra(Decimal v);   // an amount as the footer shows it
+
+    // ---- data declarations the purchase captures share
+    // What the captures tell in the same words.
+    static inline const QString kSinProveedor = QStringLiteral("Proveedor no encontrado.");
+    static inline const QString kDescuentoMayor = QStringLiteral("Descuento mayor que el total.");
+    static inline const QString kSinLote = QStringLiteral("Debe indicar un número de lote para el artículo.");
+    static inline const QString kBodegaNoOfrecida =
+        QStringLiteral("La bodega indicada no existe o no esta disponible para el usuario.");
+    static inline const QString kSinArticuloConsulta = QStringLiteral("Digite antes el artículo a consultar.");
+    static inline const QString kNoOrdenado = QStringLiteral("El artículo indicado no fue ordenado.");
+    static inline const QString kMayorOrdenado = QStringLiteral("La cantidad facturada es mayor a la ordenada.");
+    static inline const QString kCantidadCero = QStringLiteral("No puede dejar la cantidad en cero.");
+    static inline const QString kSinVence = QStringLiteral("Debe indicar la fecha de vencimiento del lote.");
+    static inline const QString kNoOrdenadoBodega = QStringLiteral("El artículo indicado no fue ordenado en esa bodega.");
+    // The offer of a `documento` ("factura", "remisión" ...) left with id 0 at opening.
+    static QString pregunta_recuperar(const char* documento) {
+        return QStringLiteral("Se encontró una %1 previa que no está correctamente registrada. Desea Eliminarla o "
+                              "Recuperarla?")
+            .arg(QString::fromUtf8(documento));
+    }
+    // The document: its header (by :ID, "0" for the one being captured) and its lines, nested
+    // under the header's id; the scratch statements (values bound); the forms over both.
+    ds::ClientDataset *CFactura = nullptr, *CDetalle = nullptr, *CBorrar = nullptr;
+    kit::Form *FFactura = nullptr, *FDetalle = nullptr;
+    kit::Grid* DBGridEh1 = nullptr;   // the lines grid
+    // The header (maestro) over `sql_cabecera` and its lines (lineas) over `sql_lineas`,
+    // nested under the document's id (documento() named it); deleting a header deletes its
+    // lines.
+    void datos_documento(const QString& sql_cabecera, const QString& sql_lineas);
+    // A column of a document table: one of its own (name, type, text size or decimals,
+    // required) or, given by its name alone, one the purchase documents declare alike. A
+    // name without "_" (or NUMOK) stands for the document's <prefijo>_<name>; the header's
+    // and the lines' shared columns are those of columnas_cabecera / columnas_lineas in
+    // captura_compra_datos.cpp; the lines' link to the header is the header's id.
+    struct Columna {
+        Columna(const char* n) : nombre(n), comun(true) {}
+        Columna(const char* n, ds::FieldType t, int tam, bool req = false)
+            : nombre(n), comun(false), propia{n, t, tam, req} {}
+        const char* nombre;
+        bool comun;
+        Campo propia{};
+    };
+    // The persistent fields of the header (`d` the header) or of the lines, in the order given.
+    void defina_cabecera(ds::ClientDataset* d, const char* prefijo, std::initializer_list<Columna> columnas);
+    void defina_lineas(ds::ClientDataset* d, const char* prefijo, std::initializer_list<Columna> columnas);
+    // The lines' quantity <prefijo>_CANT shown as #,###.00 (with `cantidad`) and their cost,
+    // VAT, consumption and total as `montos`.
+    void formatos_lineas(const char* prefijo, const QString& montos = QStringLiteral("#,##0.00"), bool cantidad = true);
+    // The header's amounts <prefijo>_DTOMONTO, _ADICIONAL, _IVAMONTO, _EXTRA and _TOTAL (and
+    // the window's `otros`, full names) shown as #,##0.00.
+    void formatos_cabecera(const char* prefijo, std::initializer_list<const char*> otros = {});
+    // The lines' sums the totals read: SumTotal, SumIva, SumDtoit (discount times quantity),
+    // SumConsumo with `consumo`, SumFomento (the levy <prefijo>_FOMM) with `fomento`.
+    void sumas_lineas_documento(const char* prefijo, bool consumo = true, bool fomento = false);
+    // The delivery terms (CTermentr), re-read at each activation.
+    ds::ClientDataset* CTermentr = nullptr;
+    void terminos_entrega();
+    // The footer boxes over the header's <prefijo>_DTOPORC, _DTOMONTO, _ADICIONAL, _IVAMONTO
+    // and _EXTRA, made in that order, then, with `total`, <prefijo>_TOTAL (read only).
+    QLineEdit *DBDtoporc = nullptr, *DBDtomonto = nullptr, *DBAdicional = nullptr, *DBIva = nullptr,
+              *DBExtra = nullptr, *DBTotal = nullptr;
+    void cajas_pie(const char* prefijo, bool total);
+    // The footer's withholding boxes over the header's <prefijo>_RTFTEPORC, _RTFTEMONTO, the
+    // VAT withholding's percentage column `iva_porc` (into `rtiva_porc`), _RTIVAMONTO, the
+    // ICA's percentage column `ica_porc` (into `rtica_porc`), _RTICAMONTO, _RTCREE and
+    // _RTCREEM, made in that order; each named "DB" and its column after the prefix with
+    // only its first letter capital ("DBRtivapor" over FACO_RTIVAPOR).
+    QLineEdit *DBRtfteporc = nullptr, *DBRtftemonto = nullptr, *DBRtivamonto = nullptr, *DBRticamonto = nullptr,
+              *DBRtcree = nullptr, *DBRtcreem = nullptr;
+    void cajas_retencion(const char* prefijo, const char* iva_porc, QLineEdit*& rtiva_porc, const char* ica_porc,
+                         QLineEdit*& rtica_porc);
+    // The footer's first row in `tot`: "Suma Mercancía:" `subtotal`, "Dto. %:" DBDtoporc and
+    // "Descuento:" DBDtomonto, each box beside its caption.
+    void pares_descuento(QGridLayout* tot, QLineEdit* subtotal);
+    // The document's project box and its taxes-included check, which every capture has.
+    QLineEdit* DBNegocio = nullptr;
+    QCheckBox* CBImptos = nullptr;
+    // The forms over the header and the lines.
+    void formularios();
+    // The current line's description row, into the body: "Descripción:" the line's
+    // description "DBDesc" over `columna` and its short description "EDescorta" (read only)
+    // at the same place; given `costo`, the last cost "EUltcosto" (read only, "Ult.Costo:")
+    // before them, into it.
+    QLineEdit *DBDesc = nullptr, *EDescorta = nullptr;
+    void descripcion_linea(const QString& columna, QLineEdit** costo = nullptr);
+    // The line's description `desc` ("Desc", over `columna`) and the short one `descorta`
+    // ("Descorta", read only) over one another at row 0 of the footer `pie`, captioned
+    // `titulo`.
+    void descripcion_en_pie(QGridLayout* pie, const QString& columna, const QString& titulo, QLineEdit*& desc,
+                            QLineEdit*& descorta);
+    // The document's notes: the memo "DBObs" of two lines over <prefijo>_OBS, captioned
+    // `titulo` at (`fila`, 0) of `g` and spanning `ancho` columns beside it.
+    QPlainTextEdit* DBObs = nullptr;
+    void observaciones_documento(QGridLayout* g, int fila, int ancho, const char* prefijo,
+                                 const QString& titulo = QStringLiteral("Observaciones :"));
+    // The window's buttons: "F2: Grabar" (BGrabar: saves, or hides the line panel while it
+    // shows), then `otros` in their order, a gap, and "ESC:Cancelar" (BCancelar: closes, or
+    // hides the line panel) last.
+    struct Boton {
+        const char* texto;
+        const char* nombre;
+        QPushButton** boton;
+        std::function<void()> accion;
+    };
+    QPushButton *BGrabar = nullptr, *BCancelar = nullptr;
+    void botones_captura(std::initializer_list<Boton> otros);
 
     // ---- construction pieces of the purchase windows
     // A box the window fills (a name, a sum): read only, out of the focus chain.

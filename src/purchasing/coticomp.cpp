@@ -49,58 +49,30 @@ TCotizacionCompra::TCotizacionCompra(QWidget* parent, const QString& nombre, con
 }
 
 void TCotizacionCompra::defina_datos() {
-    maestro = CFactura = datos(C("CFactura"), fdmcmp->TCotiprov->commandText());
-    lineas = CDetalle = datos(C("CDetalle"), fdmcmp->TCotiprovdetalle->commandText());
-    CDetalle->setMaster(CFactura, C("COPR_ID"));
-    CFactura->setCascadeDeletes(true);
-
+    datos_documento(fdmcmp->TCotiprov->commandText(), fdmcmp->TCotiprovdetalle->commandText());
     using T = ds::FieldType;
-    defina_campos(CFactura, {{"COPR_ID", T::Integer, 0, true},          {"COPR_NUMERO", T::Text, 10, true},
-                             {"TERC_NIT", T::Text, 20, true},           {"TIDO_COD", T::Integer, 0, true},
-                             {"PREF_PRE", T::Text, 4, true},            {"BODE_COD", T::Text, 2, true},
-                             {"COPR_FECHA", T::Date, 0, true},          {"COPR_VALIDEZ", T::Integer, 0, false},
-                             {"COPR_CONC", T::Text, 60, false},         {"COPR_OBS", T::Memo, 0, false},
-                             {"COPR_DTOPORC", T::Decimal, 2, false},    {"COPR_DTOMONTO", T::Decimal, 2, false},
-                             {"COPR_ADICIONAL", T::Decimal, 2, false},  {"COPR_IVAMONTO", T::Decimal, 2, false},
-                             {"COPR_EXTRA", T::Decimal, 2, false},      {"COPR_TOTAL", T::Decimal, 2, false},
-                             {"COPR_IMPTOS", T::Text, 1, false},        {"COPR_ANULADO", T::Text, 1, false},
-                             {"COPR_TRANSMIT", T::Text, 1, false},      {"COPR_NROCOPIA", T::Integer, 0, false},
-                             {"NUMOK", T::Text, 1, false},              {"COPR_USUARIO", T::Text, 10, false},
-                             {"COPR_ACTCOSPROV", T::Text, 1, false},    {"COPR_NEGOCIO", T::Text, 8, false},
-                             {"COPR_TERMPAGO", T::Text, 1024, false},   {"TEEN_COD", T::Integer, 0, false},
-                             {"COPR_CONDENTREGA", T::Text, 255, false}});
     // The number holds more than the column's six characters: a longer one typed reaches
     // the number check as typed (which refuses it) rather than cut into another number.
+    defina_cabecera(CFactura, "COPR",
+                    {"ID", {"COPR_NUMERO", T::Text, 10, true}, "TERC_NIT", "TIDO_COD", "PREF_PRE", "BODE_COD", "FECHA",
+                     {"COPR_VALIDEZ", T::Integer, 0}, "CONC", "OBS", "DTOPORC", "DTOMONTO", "ADICIONAL", "IVAMONTO",
+                     "EXTRA", "TOTAL", "IMPTOS", "ANULADO", "TRANSMIT", "NROCOPIA", "NUMOK", "USUARIO", "ACTCOSPROV",
+                     "NEGOCIO", "TERMPAGO", "TEEN_COD", "CONDENTREGA"});
     // Quantities and factors are stored with 8 places and computed with 4.
-    defina_campos(CDetalle, {{"CPRD_ID", T::Integer, 0, false},         {"COPR_ID", T::Integer, 0, true},
-                             {"CPRD_ITEM", T::Integer, 0, true},        {"ARTI_COD", T::Text, 15, true},
-                             {"BODE_COD", T::Text, 2, true},            {"CPRD_CANT", T::Decimal, 4, false},
-                             {"CPRD_UNIDAD", T::Text, 8, false},        {"CPRD_PRUNIT", T::Decimal, 2, false},
-                             {"CPRD_DTOPORC", T::Decimal, 2, false},    {"CPRD_DTOMONTO", T::Decimal, 2, false},
-                             {"CPRD_FACTOR", T::Decimal, 4, false},     {"CPRD_DESC", T::Text, 60, false},
-                             {"CPRD_OBS", T::Memo, 0, false},           {"CPRD_IVAPORC", T::Decimal, 2, false},
-                             {"CPRD_IVAMONTO", T::Decimal, 2, false},   {"CPRD_CONSUMO", T::Decimal, 2, false},
-                             {"CPRD_CODBAR", T::Text, 15, false},       {"CPRD_FACTURADO", T::Decimal, 4, false},
-                             {"CPRD_ORDENADO", T::Decimal, 4, false},   {"CPRD_REMISIONADO", T::Decimal, 4, false},
-                             {"CPRD_TOTAL", T::Decimal, 2, false},      {"CPRD_ANULADO", T::Text, 1, false},
-                             {"CPRD_TRANSMIT", T::Text, 1, false},      {"CPRD_CODPROV", T::Text, 15, false}});
-    CDetalle->field(C("CPRD_CANT")).setDisplayFormat(C("#,###.00"));
-    for (const char* c : {"CPRD_PRUNIT", "CPRD_IVAMONTO", "CPRD_CONSUMO", "CPRD_TOTAL"})
-        CDetalle->field(C(c)).setDisplayFormat(C("#,##0.00"));
-    for (const char* c : {"COPR_DTOMONTO", "COPR_ADICIONAL", "COPR_IVAMONTO", "COPR_EXTRA", "COPR_TOTAL"})
-        CFactura->field(C(c)).setDisplayFormat(C("#,##0.00"));
-    CDetalle->addAggregate(C("SumTotal"), C("SUM(CPRD_TOTAL)"));
-    CDetalle->addAggregate(C("SumIva"), C("SUM(CPRD_IVAMONTO)"));
-    CDetalle->addAggregate(C("SumDtoit"), C("sum(cprd_dtomonto*cprd_cant)"));
-    if (!consulta_) CDetalle->addAggregate(C("SumConsumo"), C("sum(cprd_consumo)"));
-    CTermentr = datos(C("CTermentr"), L("SELECT TEEN_ID, TEEN_NOM, TEEN_OBS FROM TERMINOS_ENTREGA ORDER BY TEEN_NOM"));
-    listas_activacion.emplace_back(CTermentr, C("TEEN_ID"));
+    defina_lineas(CDetalle, "CPRD",
+                  {"ID", "COPR_ID", "ITEM", "ARTI_COD", "BODE_COD", "CANT", "UNIDAD", "PRUNIT", "DTOPORC", "DTOMONTO",
+                   "FACTOR", {"CPRD_DESC", T::Text, 60}, "OBS", "IVAPORC", "IVAMONTO", "CONSUMO", "CODBAR", "FACTURADO",
+                   {"CPRD_ORDENADO", T::Decimal, 4}, {"CPRD_REMISIONADO", T::Decimal, 4}, "TOTAL", "ANULADO",
+                   "TRANSMIT", "CODPROV"});
+    formatos_lineas("CPRD");
+    formatos_cabecera("COPR");
+    sumas_lineas_documento("CPRD", !consulta_);
+    terminos_entrega();
     CBorrar = datos(C("CBorrar"), {});
 }
 
 void TCotizacionCompra::disene() {
-    FFactura = formulario(CFactura);
-    FDetalle = formulario(CDetalle);
+    formularios();
     auto* cab = new QGridLayout;
 
     // ---- header
@@ -170,15 +142,8 @@ void TCotizacionCompra::disene() {
 
     // ---- footer
     auto* pie = new QGridLayout;
-    Desc = FDetalle->text(C("CPRD_DESC"), {}, C("Desc"));
-    Descorta = caja_lectura("Descorta");
-    pie->addWidget(etiqueta(L("Artículo:")), 0, 0);
-    pie->addWidget(Desc, 0, 1, 1, 3);
-    pie->addWidget(Descorta, 0, 1, 1, 3);
-    DBObs = FFactura->memo(C("COPR_OBS"), {}, C("DBObs"));
-    kit::setLines(DBObs, 2);
-    pie->addWidget(etiqueta(L("Observaciones :")), 1, 0);
-    pie->addWidget(DBObs, 1, 1, 1, 3);
+    descripcion_en_pie(pie, C("CPRD_DESC"), L("Artículo:"), Desc, Descorta);
+    observaciones_documento(pie, 1, 3, "COPR");
     CBActcosprov = FFactura->check(C("COPR_ACTCOSPROV"), L("Actualizar costos por proveedor"), C("S"), C("N"),
                                    C("CBActcosprov"), kit::Form::Detached);
     pie->addWidget(CBActcosprov, 2, 0, 1, 2);
@@ -194,16 +159,9 @@ void TCotizacionCompra::disene() {
     DBTermpago = FFactura->text(C("COPR_TERMPAGO"), {}, C("DBTermpago"));
     pie->addWidget(etiqueta(L("Términos pago:")), 4, 0);
     pie->addWidget(DBTermpago, 4, 1, 1, 3);
-    auto numero_pie = [this](const char* campo, const char* nombre) { return FFactura->number(C(campo), {}, C(nombre)); };
     Subtotal = caja_lectura("Subtotal");
     Subtotal->setAlignment(Qt::AlignRight);
-    DBDtoporc = numero_pie("COPR_DTOPORC", "DBDtoporc");
-    DBDtomonto = numero_pie("COPR_DTOMONTO", "DBDtomonto");
-    DBAdicional = numero_pie("COPR_ADICIONAL", "DBAdicional");
-    DBIva = numero_pie("COPR_IVAMONTO", "DBIva");
-    DBExtra = numero_pie("COPR_EXTRA", "DBExtra");
-    DBTotal = numero_pie("COPR_TOTAL", "DBTotal");
-    DBTotal->setReadOnly(true);
+    cajas_pie("COPR", true);
     int f = 0;
     for (auto [texto, w] : std::initializer_list<std::pair<const char*, QWidget*>>{
              {"Suma Mercancía:", Subtotal}, {"Valor Adicional:", DBAdicional}, {"I. V. A.", DBIva},

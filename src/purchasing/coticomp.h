@@ -17,27 +17,16 @@
 class TCotizacionCompra : public TMarcoCompra {
     Q_OBJECT
 public:
-
-    // ---- data
-    ds::ClientDataset* CFactura = nullptr;    // COTIZACION_PROVEEDOR by :ID (text)
-    ds::ClientDataset* CDetalle = nullptr;    // its lines, nested
-    ds::ClientDataset* CTermentr = nullptr;   // delivery terms
-    ds::ClientDataset* CBorrar = nullptr;     // scratch statements (values bound)
-
     // ---- controls
-    kit::Form* FFactura = nullptr;
-    kit::Form* FDetalle = nullptr;
-    kit::Grid* DBGridEh1 = nullptr;
     kit::Navigator* DBNavigator1 = nullptr;
     QComboBox *LoPre = nullptr, *LoBod = nullptr, *LTermentr = nullptr, *LBodega = nullptr;
     QLineEdit *EPrefijo = nullptr;   // the consultation's prefix, read only
     QLineEdit *numero = nullptr, *Fecha = nullptr, *Nit = nullptr, *Edit1 = nullptr, *EValidez = nullptr,
-              *DBNegocio = nullptr, *Desc = nullptr, *Descorta = nullptr, *DBCodprov = nullptr,
-              *DBCondentrega = nullptr, *DBTermpago = nullptr;
-    QLineEdit *Subtotal = nullptr, *DBDtoporc = nullptr, *DBDtomonto = nullptr, *DBAdicional = nullptr,
-              *DBIva = nullptr, *DBExtra = nullptr, *DBTotal = nullptr;
-    QPlainTextEdit *DBObs = nullptr, *DBObsLinea = nullptr;
-    QCheckBox *CBImptos = nullptr, *CBActcosprov = nullptr;
+              *Desc = nullptr, *Descorta = nullptr, *DBCodprov = nullptr, *DBCondentrega = nullptr,
+              *DBTermpago = nullptr;
+    QLineEdit* Subtotal = nullptr;
+    QPlainTextEdit* DBObsLinea = nullptr;
+    QCheckBox* CBActcosprov = nullptr;
     QLabel* LProyecto = nullptr;
     QWidget* Panel5 = nullptr;   // the line panel (F5)
     QPushButton *SBterc = nullptr, *SpeedButton1 = nullptr, *SpeedButton3 = nullptr, *SpeedButton15 = nullptr,
@@ -94,8 +83,7 @@ class Tfcoticomp : public TCotizacionCompra {
 public:
     explicit Tfcoticomp(QWidget* parent = nullptr);
 
-    static inline const QString kRecuperar = QStringLiteral(
-        "Se encontró una cotización previa que no está correctamente registrada. Desea Eliminarla o Recuperarla?");
+    static inline const QString kRecuperar = pregunta_recuperar("cotización");
     static inline const QString kSinLineas = QStringLiteral("Debe indicar los artículos cotizados.");
 
 private:

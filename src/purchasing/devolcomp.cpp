@@ -60,61 +60,28 @@ Tfdevolcomp::Tfdevolcomp(QWidget* parent) : TMarcoCompra(parent, QStringLiteral(
 Tfdevolcomp::~Tfdevolcomp() = default;
 
 void Tfdevolcomp::defina_datos() {
-    maestro = CFactura = datos(C("CFactura"), fdmcmp->TDevolcomp->commandText());
-    lineas = CDetalle = datos(C("CDetalle"), fdmcmp->Tdevolcompdetalle->commandText());
-    CDetalle->setMaster(CFactura, C("DVCO_ID"));
-    CFactura->setCascadeDeletes(true);
-
+    datos_documento(fdmcmp->TDevolcomp->commandText(), fdmcmp->Tdevolcompdetalle->commandText());
     using T = ds::FieldType;
-    defina_campos(CFactura, {{"DVCO_ID", T::Integer, 0, true},          {"TIDO_COD", T::Integer, 0, true},
-                             {"PREF_PRE", T::Text, 4, true},            {"DVCO_NUMERO", T::Text, 6, true},
-                             {"DVCO_FECHA", T::Date, 0, true},          {"TERC_NIT", T::Text, 20, true},
-                             {"BODE_COD", T::Text, 2, true},            {"DVCO_CONC", T::Text, 60, false},
-                             {"DVCO_OBS", T::Memo, 0, false},           {"DVCO_DTOPORC", T::Decimal, 2, false},
-                             {"DVCO_DTOMONTO", T::Decimal, 2, false},   {"DVCO_ADICIONAL", T::Decimal, 2, false},
-                             {"DVCO_IVAMONTO", T::Decimal, 2, false},   {"DVCO_EXTRA", T::Decimal, 2, false},
-                             {"DVCO_FOMENTO", T::Decimal, 2, false},    {"DVCO_DEGUELLO", T::Decimal, 2, false},
-                             {"DVCO_RTFTEPORC", T::Decimal, 2, false},  {"DVCO_RTFTEMONTO", T::Decimal, 2, false},
-                             {"DVCO_RTIVAPORC", T::Decimal, 2, false},  {"DVCO_RTIVAMONTO", T::Decimal, 2, false},
-                             {"DVCO_RTICAPORC", T::Decimal, 4, false},  {"DVCO_RTICAMONTO", T::Decimal, 2, false},
-                             {"DVCO_RTCREE", T::Decimal, 4, false},     {"DVCO_RTCREEM", T::Decimal, 2, false},
-                             {"DVCO_TOTAL", T::Decimal, 2, false},      {"DVCO_IMPTOS", T::Text, 1, false},
-                             {"DVCO_SIMPLIFICADO", T::Text, 1, false},  {"DVCO_DEC1818", T::Text, 1, false},
-                             {"DVCO_FACTURA", T::Text, 10, false},      {"DVCO_FACTID", T::Integer, 0, false},
-                             {"DVCO_REMISION", T::Text, 10, false},     {"DVCO_REMID", T::Integer, 0, false},
-                             {"DVCO_ANULADO", T::Text, 1, false},       {"DVCO_TRANSMIT", T::Text, 1, false},
-                             {"DVCO_APROBADO", T::Text, 1, false},      {"NUMOK", T::Text, 1, false},
-                             {"DVCO_USUARIO", T::Text, 10, false},      {"DVCO_NEGOCIO", T::Text, 8, false},
-                             {"DVCO_TRM", T::Decimal, 2, false},        {"DVCO_NROCOPIA", T::Integer, 0, false},
-                             {"DVCO_CONSOLIDA", T::Integer, 0, false}});
-    defina_campos(CDetalle, {{"DVCD_ID", T::Integer, 0, false},         {"DVCO_ID", T::Integer, 0, true},
-                             {"DVCD_ITEM", T::Integer, 0, true},        {"ARTI_COD", T::Text, 15, true},
-                             {"DVCD_CODBAR", T::Text, 15, false},       {"BODE_COD", T::Text, 2, true},
-                             {"DVCD_CANT", T::Decimal, 4, false},       {"DVCD_UNIDAD", T::Text, 8, false},
-                             {"DVCD_FACTOR", T::Decimal, 4, false},     {"DVCD_LOTE", T::Text, 15, false},
-                             {"DVCD_PRUNIT", T::Decimal, 2, false},     {"DVCD_DTOPORC", T::Decimal, 2, false},
-                             {"DVCD_DTOMONTO", T::Decimal, 2, false},   {"DVCD_DESC", T::Text, 255, false},
-                             {"DVCD_OBS", T::Memo, 0, false},           {"DVCD_IVAPORC", T::Decimal, 2, false},
-                             {"DVCD_IVAMONTO", T::Decimal, 2, false},   {"DVCD_CONSUMO", T::Decimal, 2, false},
-                             {"DVCD_FOMP", T::Decimal, 4, false},       {"DVCD_FOMM", T::Decimal, 2, false},
-                             {"DVCD_TOTAL", T::Decimal, 2, false},      {"DVCD_ANULADO", T::Text, 1, false},
-                             {"DVCD_TRANSMIT", T::Text, 1, false},      {"DVCD_MOTIVO", T::Integer, 0, false},
-                             {"DVCD_TIVA", T::Integer, 0, false}});
+    defina_cabecera(CFactura, "DVCO",
+                    {"ID", "TIDO_COD", "PREF_PRE", "NUMERO", "FECHA", "TERC_NIT", "BODE_COD", "CONC", "OBS", "DTOPORC",
+                     "DTOMONTO", "ADICIONAL", "IVAMONTO", "EXTRA", "FOMENTO", "DEGUELLO", "RTFTEPORC", "RTFTEMONTO",
+                     {"DVCO_RTIVAPORC", T::Decimal, 2}, "RTIVAMONTO", "RTICAPORC", "RTICAMONTO", "RTCREE", "RTCREEM",
+                     "TOTAL", "IMPTOS", "SIMPLIFICADO", "DEC1818", {"DVCO_FACTURA", T::Text, 10},
+                     {"DVCO_FACTID", T::Integer, 0}, {"DVCO_REMISION", T::Text, 10}, {"DVCO_REMID", T::Integer, 0},
+                     "ANULADO", "TRANSMIT", "APROBADO", "NUMOK", "USUARIO", "NEGOCIO", "TRM", "NROCOPIA", "CONSOLIDA"});
+    defina_lineas(CDetalle, "DVCD",
+                  {"ID", "DVCO_ID", "ITEM", "ARTI_COD", "CODBAR", "BODE_COD", "CANT", "UNIDAD", "FACTOR", "LOTE",
+                   "PRUNIT", "DTOPORC", "DTOMONTO", "DESC", "OBS", "IVAPORC", "IVAMONTO", "CONSUMO", "FOMP", "FOMM",
+                   "TOTAL", "ANULADO", "TRANSMIT", {"DVCD_MOTIVO", T::Integer, 0}, "TIVA"});
     CDetalle->addInMemoryField(C("rtfte"), T::Decimal).setDecimals(4);
-    for (const char* c : {"DVCD_PRUNIT", "DVCD_IVAMONTO", "DVCD_CONSUMO", "DVCD_TOTAL"})
-        CDetalle->field(C(c)).setDisplayFormat(C("#,###.00"));
-    CDetalle->addAggregate(C("SumTotal"), C("SUM(DVCD_TOTAL)"));
-    CDetalle->addAggregate(C("SumIva"), C("SUM(DVCD_IVAMONTO)"));
-    CDetalle->addAggregate(C("SumConsumo"), C("SUM(DVCD_CONSUMO)"));
-    CDetalle->addAggregate(C("SumDtoit"), C("sum(dvcd_dtomonto*dvcd_cant)"));
-    CDetalle->addAggregate(C("SumFomento"), C("sum(dvcd_fomm)"));
+    formatos_lineas("DVCD", C("#,###.00"), false);
+    sumas_lineas_documento("DVCD", true, true);
     CBorrar = datos(C("CBorrar"), {});
     CDocrelaitem = datos(C("CDocrelaitem"), {});
 }
 
 void Tfdevolcomp::disene() {
-    FFactura = formulario(CFactura);
-    FDetalle = formulario(CDetalle);
+    formularios();
     auto* cab = new QGridLayout;
 
     // ---- header
@@ -151,10 +118,7 @@ void Tfdevolcomp::disene() {
     cab->addWidget(CBSimplificado, 4, 2, 1, 2);
     cab->addWidget(CBDec1818, 4, 4, 1, 2);
     cab->addWidget(CBAplicar, 4, 7, 1, 2);
-    DBObs = FFactura->memo(C("DVCO_OBS"), {}, C("DBObs"));
-    kit::setLines(DBObs, 2);
-    cab->addWidget(etiqueta(L("Observaciones :")), 5, 0);
-    cab->addWidget(DBObs, 5, 1, 1, 9);
+    observaciones_documento(cab, 5, 9, "DVCO");
     for (QLineEdit* e : {DBNumero, DBNit, DBFecha, DBFacturaRef, DBRemision}) e->setMinimumWidth(80);
     ponga_cabecera(cab, {1, 5, 8});
 
@@ -167,13 +131,7 @@ void Tfdevolcomp::disene() {
     columnas_sumas(C("DVCD_IVAMONTO"), C("DVCD_CONSUMO"), C("DVCD_TOTAL"), C("#,###.00"));
     menu_rejilla(DBGridEh1);
     DBNavigator1 = rejilla_y_navegador(DBGridEh1);
-    auto* art = new QHBoxLayout;
-    EDescorta = caja_lectura("EDescorta");
-    DBDesc = FDetalle->text(C("DVCD_DESC"), {}, C("DBDesc"));
-    art->addWidget(etiqueta(L("Descripción:")));
-    art->addWidget(DBDesc, 1);
-    art->addWidget(EDescorta, 1);
-    cuerpo()->addLayout(art);
+    descripcion_linea(C("DVCD_DESC"));
 
     // ---- totals
     auto* tot = new QGridLayout;
@@ -184,28 +142,15 @@ void Tfdevolcomp::disene() {
     auto numero = [this](const char* campo, const char* nombre) { return FFactura->number(C(campo), {}, C(nombre)); };
     ESubtotal = caja_lectura("ESubtotal");
     ENeto = caja_lectura("ENeto");
-    DBDtoporc = numero("DVCO_DTOPORC", "DBDtoporc");
-    DBDtomonto = numero("DVCO_DTOMONTO", "DBDtomonto");
-    DBAdicional = numero("DVCO_ADICIONAL", "DBAdicional");
-    DBIva = numero("DVCO_IVAMONTO", "DBIva");
-    DBExtra = numero("DVCO_EXTRA", "DBExtra");
+    cajas_pie("DVCO", false);
     DBDeguello = numero("DVCO_DEGUELLO", "DBDeguello");
     DBFomento = numero("DVCO_FOMENTO", "DBFomento");
     DBFomento->setReadOnly(true);
     DBTotal = numero("DVCO_TOTAL", "DBTotal");
     DBTotal->setReadOnly(true);
-    DBRtfteporc = numero("DVCO_RTFTEPORC", "DBRtfteporc");
-    DBRtftemonto = numero("DVCO_RTFTEMONTO", "DBRtftemonto");
-    DBRtivaporc = numero("DVCO_RTIVAPORC", "DBRtivaporc");
-    DBRtivamonto = numero("DVCO_RTIVAMONTO", "DBRtivamonto");
-    DBRticaporc = numero("DVCO_RTICAPORC", "DBRticaporc");
-    DBRticamonto = numero("DVCO_RTICAMONTO", "DBRticamonto");
-    DBRtcree = numero("DVCO_RTCREE", "DBRtcree");
-    DBRtcreem = numero("DVCO_RTCREEM", "DBRtcreem");
+    cajas_retencion("DVCO", "RTIVAPORC", DBRtivaporc, "RTICAPORC", DBRticaporc);
     LDeguello = etiqueta(L("Impuesto deguello:"));
-    par(0, 0, etiqueta(L("Suma Mercancía:")), ESubtotal);
-    par(0, 2, etiqueta(L("Dto. %:")), DBDtoporc);
-    par(0, 4, etiqueta(L("Descuento:")), DBDtomonto);
+    pares_descuento(tot, ESubtotal);
     par(0, 6, etiqueta(L("Valor Adicional:")), DBAdicional);
     par(1, 0, etiqueta(L("I. V. A.")), DBIva);
     par(1, 2, etiqueta(L("Valor Extra:")), DBExtra);
@@ -230,9 +175,7 @@ void Tfdevolcomp::disene() {
     BContinuar = continuar_panel(PDetalle, pd, 3, DBBodegaLinea);
 
     // ---- buttons and keys
-    BGrabar = boton(L("F2: Grabar"), C("BGrabar"), [this] { grabe_o_oculte_panel(); });
-    separe();
-    BCancelar = boton(L("ESC:Cancelar"), C("BCancelar"), [this] { cancele_o_oculte_panel(); });
+    botones_captura({});
     teclas_compra();
     tecla(Qt::Key_F5, [this] { alterne_panel(); });
     tecla(Qt::Key_F8, [this] {

@@ -19,8 +19,7 @@ public:
     explicit Tfdevolcomp(QWidget* parent = nullptr);
     ~Tfdevolcomp() override;
 
-    static inline const QString kRecuperar = QStringLiteral(
-        "Se encontró una devolución previa que no está correctamente registrada. Desea Eliminarla o Recuperarla?");
+    static inline const QString kRecuperar = pregunta_recuperar("devolución");
     static inline const QString kSinLineas = QStringLiteral("Debe indicar los artículos a devolver.");
     static inline const QString kOtroProveedor = QStringLiteral("La factura no corresponde al proveedor indicado.");
     static inline const QString kFacturaNoEncontrada =
@@ -35,33 +34,22 @@ public:
         QStringLiteral("La cantidad devuelta no puede ser superior a la facturada.");
 
     // ---- data
-    ds::ClientDataset* CFactura = nullptr;   // header by :ID, "0" for the return being captured
-    ds::ClientDataset* CDetalle = nullptr;   // its lines, nested
-    ds::ClientDataset* CBorrar = nullptr;    // scratch statements (values bound)
     // The source document's lines, each opened by the link with bound values.
     ds::ClientDataset* CDocrelaitem = nullptr;
 
     // ---- controls
-    kit::Form* FFactura = nullptr;
-    kit::Form* FDetalle = nullptr;
-    kit::Grid* DBGridEh1 = nullptr;
     kit::Navigator* DBNavigator1 = nullptr;
     QComboBox *DBLookupPrefijo = nullptr, *DBLookupBodega = nullptr, *DBBodegaLinea = nullptr;
     QLineEdit *DBNumero = nullptr, *DBNit = nullptr, *ENombre = nullptr, *DBFecha = nullptr, *DBFacturaRef = nullptr,
-              *DBRemision = nullptr, *ENumprov = nullptr, *EAbonos = nullptr, *DBNegocio = nullptr;
-    QPlainTextEdit* DBObs = nullptr;
-    QCheckBox *CBImptos = nullptr, *CBSimplificado = nullptr, *CBDec1818 = nullptr, *CBAplicar = nullptr;
-    QLineEdit *ESubtotal = nullptr, *DBDtoporc = nullptr, *DBDtomonto = nullptr, *DBAdicional = nullptr,
-              *DBIva = nullptr, *DBExtra = nullptr, *DBDeguello = nullptr, *DBFomento = nullptr, *DBTotal = nullptr,
-              *DBRtfteporc = nullptr, *DBRtftemonto = nullptr, *DBRtivaporc = nullptr, *DBRtivamonto = nullptr,
-              *DBRticaporc = nullptr, *DBRticamonto = nullptr, *DBRtcree = nullptr, *DBRtcreem = nullptr,
-              *ENeto = nullptr;
-    QLineEdit *EDescorta = nullptr, *DBDesc = nullptr, *DBLote = nullptr;
+              *DBRemision = nullptr, *ENumprov = nullptr, *EAbonos = nullptr;
+    QCheckBox *CBSimplificado = nullptr, *CBDec1818 = nullptr, *CBAplicar = nullptr;
+    QLineEdit *ESubtotal = nullptr, *DBDeguello = nullptr, *DBFomento = nullptr, *DBRtivaporc = nullptr,
+              *DBRticaporc = nullptr, *ENeto = nullptr;
+    QLineEdit* DBLote = nullptr;
     QLabel *LRemision = nullptr, *LDeguello = nullptr, *LProyecto = nullptr;
     QWidget* PDetalle = nullptr;   // the line panel
-    QPushButton *BContinuar = nullptr, *BGrabar = nullptr, *BCancelar = nullptr, *BBuscdevol = nullptr,
-                *BBuscprove = nullptr, *BBodega = nullptr, *BFactura = nullptr, *BRemision = nullptr,
-                *BNegocio = nullptr;
+    QPushButton *BContinuar = nullptr, *BBuscdevol = nullptr, *BBuscprove = nullptr, *BBodega = nullptr,
+                *BFactura = nullptr, *BRemision = nullptr, *BNegocio = nullptr;
 
     // The linked invoice and delivery ids ("0": none).
     QString factura_id() const { return factid_; }

@@ -69,75 +69,38 @@ Tffactcomp::Tffactcomp(QWidget* parent) : TMarcoCompra(parent, QStringLiteral("F
 Tffactcomp::~Tffactcomp() = default;
 
 void Tffactcomp::defina_datos() {
-    maestro = CFactura = datos(QStringLiteral("CFactura"), fdmcmp->TFactcomp->commandText());
-    lineas = CDetalle = datos(QStringLiteral("CDetalle"), fdmcmp->TFactcompDetalle->commandText());
-    CDetalle->setMaster(CFactura, QStringLiteral("FACO_ID"));
-    CFactura->setCascadeDeletes(true);
-
+    datos_documento(fdmcmp->TFactcomp->commandText(), fdmcmp->TFactcompDetalle->commandText());
     using T = ds::FieldType;
-    defina_campos(CFactura, {{"FACO_ID", T::Integer, 0, true},         {"BODE_COD", T::Text, 2, true},
-                             {"TERC_NIT", T::Text, 20, true},          {"TIDO_COD", T::Integer, 0, true},
-                             {"PREF_PRE", T::Text, 4, true},           {"FACO_NUMERO", T::Text, 6, true},
-                             {"FACO_FECHA", T::Date, 0, true},         {"FACO_VENCE", T::Date, 0, true},
-                             {"FACO_NUMPROV", T::Text, 8, false},      {"FACO_CONC", T::Text, 60, false},
-                             {"FACO_OBS", T::Memo, 0, false},          {"FACO_ANULADO", T::Text, 1, false},
-                             {"FACO_TRANSMIT", T::Text, 1, false},     {"FACO_IMPTOS", T::Text, 1, false},
-                             {"FACO_DTOPORC", T::Decimal, 2, false},   {"FACO_DTOMONTO", T::Decimal, 2, false},
-                             {"FACO_ADICIONAL", T::Decimal, 2, false}, {"FACO_EXTRA", T::Decimal, 2, false},
-                             {"FACO_RTIVAPOR", T::Decimal, 2, false},  {"FACO_RTIVAMONTO", T::Decimal, 2, false},
-                             {"FACO_RTICAPOR", T::Decimal, 4, false},  {"FACO_RTICAMONTO", T::Decimal, 2, false},
-                             {"FACO_RTFTEPORC", T::Decimal, 2, false}, {"FACO_RTFTEMONTO", T::Decimal, 2, false},
-                             {"FACO_IVAMONTO", T::Decimal, 2, false},  {"FACO_DTOFPOR", T::Decimal, 2, false},
-                             {"FACO_DTOFMONTO", T::Decimal, 2, false}, {"FACO_DTOFFECHA", T::Date, 0, false},
-                             {"FACO_TOTAL", T::Decimal, 2, false},     {"FACO_COTIZACI", T::Text, 30, false},
-                             {"FACO_ORDEN", T::Text, 30, false},       {"FACO_REMISION", T::Text, 30, false},
-                             {"FACO_DEVUELTO", T::Decimal, 8, false},  {"FACO_NROCOPIA", T::Integer, 0, false},
-                             {"FACO_SIMPLIFICADO", T::Text, 1, false}, {"FACO_CONSOLIDA", T::Integer, 0, false},
-                             {"NUMOK", T::Text, 1, false},             {"FACO_USUARIO", T::Text, 10, false},
-                             {"FACO_TRM", T::Decimal, 2, false},       {"FACO_FOMENTO", T::Decimal, 2, false},
-                             {"FACO_DEGUELLO", T::Decimal, 2, false},  {"FACO_RTCREE", T::Decimal, 4, false},
-                             {"FACO_RTCREEM", T::Decimal, 2, false},   {"FACO_ACTCOSPROV", T::Text, 1, false},
-                             {"FACO_APROBADO", T::Text, 1, false},     {"FACO_DEC1818", T::Text, 1, false},
-                             {"FACO_CKFOM", T::Text, 1, false},        {"FACO_NEGOCIO", T::Text, 8, false},
-                             {"FACO_TERMPAGO", T::Text, 1024, false},  {"TEEN_COD", T::Integer, 0, false},
-                             {"FACO_CONDENTREGA", T::Text, 255, false}, {"FACO_FECFAC", T::Date, 0, false}});
-    // The line's own key comes from the table's generator when the line is stored.
-    defina_campos(CDetalle, {{"FCDE_ID", T::Integer, 0, false},
-                             {"FACO_ID", T::Integer, 0, true},          {"FCDE_ITEM", T::Integer, 0, true},
-                             {"ARTI_COD", T::Text, 15, true},           {"BODE_COD", T::Text, 2, true},
-                             {"FCDE_CANT", T::Decimal, 8, false},       {"FCDE_UNIDAD", T::Text, 8, false},
-                             {"FCDE_LOTE", T::Text, 15, false},         {"FCDE_PRUNIT", T::Decimal, 2, false},
-                             {"FCDE_DTOPORC", T::Decimal, 2, false},    {"FCDE_DTOMONTO", T::Decimal, 2, false},
-                             {"FCDE_FACTOR", T::Decimal, 8, false},     {"FCDE_DESC", T::Text, 255, false},
-                             {"FCDE_OBS", T::Memo, 0, false},           {"FCDE_IVAPORC", T::Decimal, 2, false},
-                             {"FCDE_IVAMONTO", T::Decimal, 2, false},   {"FCDE_CONSUMO", T::Decimal, 2, false},
-                             {"FCDE_CODBAR", T::Text, 15, false},       {"FCDE_REMISIONADO", T::Decimal, 8, false},
-                             {"FCDE_DEVUELTO", T::Decimal, 8, false},   {"FCDE_ANULADO", T::Text, 1, false},
-                             {"FCDE_TRANSMIT", T::Text, 1, false}});
+    defina_cabecera(CFactura, "FACO",
+                    {"ID", "BODE_COD", "TERC_NIT", "TIDO_COD", "PREF_PRE", "NUMERO", "FECHA",
+                     {"FACO_VENCE", T::Date, 0, true}, "NUMPROV", "CONC", "OBS", "ANULADO", "TRANSMIT", "IMPTOS",
+                     "DTOPORC", "DTOMONTO", "ADICIONAL", "EXTRA", {"FACO_RTIVAPOR", T::Decimal, 2}, "RTIVAMONTO",
+                     {"FACO_RTICAPOR", T::Decimal, 4}, "RTICAMONTO", "RTFTEPORC", "RTFTEMONTO", "IVAMONTO",
+                     {"FACO_DTOFPOR", T::Decimal, 2}, "DTOFMONTO", {"FACO_DTOFFECHA", T::Date, 0}, "TOTAL",
+                     {"FACO_COTIZACI", T::Text, 30}, {"FACO_ORDEN", T::Text, 30}, {"FACO_REMISION", T::Text, 30},
+                     {"FACO_DEVUELTO", T::Decimal, 8}, "NROCOPIA", "SIMPLIFICADO", "CONSOLIDA", "NUMOK", "USUARIO",
+                     "TRM", "FOMENTO", "DEGUELLO", "RTCREE", "RTCREEM", "ACTCOSPROV", "APROBADO", "DEC1818",
+                     {"FACO_CKFOM", T::Text, 1}, "NEGOCIO", "TERMPAGO", "TEEN_COD", "CONDENTREGA",
+                     {"FACO_FECFAC", T::Date, 0}});
+    // Quantities and factors with 8 places.
+    defina_lineas(CDetalle, "FCDE",
+                  {"ID", "FACO_ID", "ITEM", "ARTI_COD", "BODE_COD", {"FCDE_CANT", T::Decimal, 8}, "UNIDAD", "LOTE",
+                   "PRUNIT", "DTOPORC", "DTOMONTO", {"FCDE_FACTOR", T::Decimal, 8}, "DESC", "OBS", "IVAPORC",
+                   "IVAMONTO", "CONSUMO", "CODBAR", "REMISIONADO", {"FCDE_DEVUELTO", T::Decimal, 8}, "ANULADO",
+                   "TRANSMIT"});
     CDetalle->addLookupField(QStringLiteral("NomBodega"), T::Text, CBodega, QStringLiteral("BODE_COD"),
                              QStringLiteral("BODE_COD"), QStringLiteral("BODE_NOM"), 30);
-    defina_campos(CDetalle, {{"FCDE_TOTAL", T::Decimal, 2, false},   {"FCDE_REFERENCIA", T::Text, 60, false},
-                             {"FCDE_CODPROV", T::Text, 15, false},   {"LOTE_VENCE", T::Date, 0, false}});
+    defina_lineas(CDetalle, "FCDE", {"TOTAL", {"FCDE_REFERENCIA", T::Text, 60}, "CODPROV", "LOTE_VENCE"});
     CDetalle->addInMemoryField(QStringLiteral("rtfte"), T::Decimal).setDecimals(4);
-    defina_campos(CDetalle, {{"FCDE_STAND", T::Text, 15, false}, {"FCDE_TIVA", T::Integer, 0, false},
-                             {"FCDE_FOMP", T::Decimal, 4, false}, {"FCDE_FOMM", T::Decimal, 2, false}});
+    defina_lineas(CDetalle, "FCDE", {"STAND", "TIVA", "FOMP", "FOMM"});
     CDetalle->addInMemoryField(QStringLiteral("FecMin"), T::Date);
-    defina_campos(CDetalle, {{"FCDE_PEDIID", T::Integer, 0, false}});
-    CDetalle->field(QStringLiteral("FCDE_CANT")).setDisplayFormat(QStringLiteral("#,###.00"));
-    for (const char* c : {"FCDE_PRUNIT", "FCDE_IVAMONTO", "FCDE_CONSUMO", "FCDE_TOTAL"})
-        CDetalle->field(L(c)).setDisplayFormat(QStringLiteral("#,##0.00"));
-    for (const char* c : {"FACO_DTOMONTO", "FACO_ADICIONAL", "FACO_EXTRA", "FACO_RTIVAMONTO", "FACO_RTICAMONTO",
-                          "FACO_RTFTEMONTO", "FACO_IVAMONTO", "FACO_DTOFMONTO", "FACO_TOTAL", "FACO_FOMENTO",
-                          "FACO_DEGUELLO", "FACO_RTCREEM"})
-        CFactura->field(L(c)).setDisplayFormat(QStringLiteral("#,##0.00"));
-    CDetalle->addAggregate(QStringLiteral("SumIva"), QStringLiteral("SUM(FCDE_IVAMONTO)"));
-    CDetalle->addAggregate(QStringLiteral("SumTotal"), QStringLiteral("SUM(FCDE_TOTAL)"));
-    CDetalle->addAggregate(QStringLiteral("SumConsumo"), QStringLiteral("sum(FCDE_CONSUMO)"));
-    CDetalle->addAggregate(QStringLiteral("SumDtoit"), QStringLiteral("sum(fcde_dtomonto*fcde_cant)"));
-    CDetalle->addAggregate(QStringLiteral("SumFomento"), QStringLiteral("sum(fcde_fomm)"));
+    defina_lineas(CDetalle, "FCDE", {"PEDIID"});
+    formatos_lineas("FCDE");
+    formatos_cabecera("FACO", {"FACO_RTIVAMONTO", "FACO_RTICAMONTO", "FACO_RTFTEMONTO", "FACO_DTOFMONTO", "FACO_FOMENTO",
+                               "FACO_DEGUELLO", "FACO_RTCREEM"});
+    sumas_lineas_documento("FCDE", true, true);
 
-    CTermentr = datos(QStringLiteral("CTermentr"), L("SELECT TEEN_ID, TEEN_NOM, TEEN_OBS FROM TERMINOS_ENTREGA ORDER BY TEEN_NOM"));
-    listas_activacion.emplace_back(CTermentr, QStringLiteral("TEEN_ID"));
+    terminos_entrega();
     CMoneda = datos(QStringLiteral("CMoneda"), L("SELECT TIMO_COD, TIMO_NOMBRE FROM TIPOS_MONEDA ORDER BY TIMO_COD"));
     CPreciosart = datos(QStringLiteral("CPreciosart"), fdmArt->TArticuloPrecios->commandText());
     // Only the automatic prices are replicated (filter "PRAR_AUTO = 'S'").
@@ -163,8 +126,7 @@ void Tffactcomp::defina_datos() {
 }
 
 void Tffactcomp::disene() {
-    FFactura = formulario(CFactura);
-    FDetalle = formulario(CDetalle);
+    formularios();
     auto* cab = new QGridLayout;
     int fila = 0;
 
@@ -271,20 +233,11 @@ void Tffactcomp::disene() {
     DBDeguello = numero("FACO_DEGUELLO", "DBDeguello");
     DBTotal = numero("FACO_TOTAL", "DBTotal");
     DBTotal->setReadOnly(true);
-    DBRtfteporc = numero("FACO_RTFTEPORC", "DBRtfteporc");
-    DBRtftemonto = numero("FACO_RTFTEMONTO", "DBRtftemonto");
-    DBRtivapor = numero("FACO_RTIVAPOR", "DBRtivapor");
-    DBRtivamonto = numero("FACO_RTIVAMONTO", "DBRtivamonto");
-    DBRticapor = numero("FACO_RTICAPOR", "DBRticapor");
-    DBRticamonto = numero("FACO_RTICAMONTO", "DBRticamonto");
-    DBRtcree = numero("FACO_RTCREE", "DBRtcree");
-    DBRtcreem = numero("FACO_RTCREEM", "DBRtcreem");
+    cajas_retencion("FACO", "RTIVAPOR", DBRtivapor, "RTICAPOR", DBRticapor);
     DBDtoffecha = FFactura->date(QStringLiteral("FACO_DTOFFECHA"), {}, QStringLiteral("DBDtoffecha"));
     DBDtofmonto = numero("FACO_DTOFMONTO", "DBDtofmonto");
     DBDtofpor = numero("FACO_DTOFPOR", "DBDtofpor");
-    par(tot, 0, 0, L("Suma Mercancía:"), ESubtotal);
-    par(tot, 0, 2, L("Dto. %:"), DBDtoporc);
-    par(tot, 0, 4, L("Descuento:"), DBDtomonto);
+    pares_descuento(tot, ESubtotal);
     par(tot, 0, 6, L("Adicional:"), DBAdicional);
     par(tot, 0, 8, L("Extra:"), DBExtra);
     par(tot, 1, 0, L("I.V.A.:"), DBIva);
@@ -308,16 +261,7 @@ void Tffactcomp::disene() {
     cuerpo()->addLayout(tot);
 
     // ---- the current line's article
-    auto* art = new QHBoxLayout;
-    EUltcosto = caja_lectura("EUltcosto");
-    EDescorta = caja_lectura("EDescorta");
-    DBDesc = FDetalle->text(QStringLiteral("FCDE_DESC"), {}, QStringLiteral("DBDesc"));
-    art->addWidget(etiqueta(L("Ult.Costo:")));
-    art->addWidget(EUltcosto);
-    art->addWidget(etiqueta(L("Descripción:")));
-    art->addWidget(DBDesc, 1);
-    art->addWidget(EDescorta, 1);
-    cuerpo()->addLayout(art);
+    descripcion_linea(QStringLiteral("FCDE_DESC"), &EUltcosto);
 
     // ---- lines: the grid, its navigator beside it
     DBGridEh1 = rejilla_de_lineas();
@@ -343,13 +287,10 @@ void Tffactcomp::disene() {
     cuerpo()->addWidget(Panel1);
 
     // ---- buttons and keys
-    BGrabar = boton(L("F2: Grabar"), QStringLiteral("BGrabar"), [this] { grabe_o_oculte_panel(); });
-    BEgreso = boton(L("F4: Egreso"), QStringLiteral("BEgreso"), [this] { prepare_egreso(); });
-    BOrdensug = boton(L("F7: Orden sug."), QStringLiteral("BOrdensug"), [this] { orden_sugerida(); });
-    BUltcompras = boton(L("F12:Ult.Compras"), QStringLiteral("BUltcompras"), [this] { ultimas_compras(); });
-    BPrecios = boton(L("S+F8:Precios"), QStringLiteral("BPrecios"), [this] { precios(); });
-    separe();
-    BCancelar = boton(L("ESC:Cancelar"), QStringLiteral("BCancelar"), [this] { cancele_o_oculte_panel(); });
+    botones_captura({{"F4: Egreso", "BEgreso", &BEgreso, [this] { prepare_egreso(); }},
+                     {"F7: Orden sug.", "BOrdensug", &BOrdensug, [this] { orden_sugerida(); }},
+                     {"F12:Ult.Compras", "BUltcompras", &BUltcompras, [this] { ultimas_compras(); }},
+                     {"S+F8:Precios", "BPrecios", &BPrecios, [this] { precios(); }}});
     teclas_compra(QStringLiteral("FACO_FECHA"), QStringLiteral("FACO_IMPTOS"));
     tecla(Qt::Key_F4, [this] { BEgreso->click(); });
     tecla(Qt::Key_F5, [this] { alterne_panel(); });

@@ -21,20 +21,15 @@ public:
     explicit Tffactcomp(QWidget* parent = nullptr);
     ~Tffactcomp() override;
 
-    static inline const QString kRecuperar = QStringLiteral(
-        "Se encontró una factura previa que no está correctamente registrada. Desea Eliminarla o Recuperarla?");
+    static inline const QString kRecuperar = pregunta_recuperar("factura");
     static inline const QString kVencimiento =
         QStringLiteral("El vencimiento debe ser igual o posterior a la fecha de la factura.");
 
     // ---- data
-    ds::ClientDataset* CFactura = nullptr;     // header by :ID (text), "0" for the invoice being captured
-    ds::ClientDataset* CDetalle = nullptr;     // its lines, nested
-    ds::ClientDataset* CTermentr = nullptr;    // delivery terms
     ds::ClientDataset* CMoneda = nullptr;      // currencies
     ds::ClientDataset* CPreciosart = nullptr;  // prices replicated by the save
     ds::ClientDataset* CArticfact = nullptr;   // pending order lines of one article
     ds::ClientDataset* CFomento = nullptr;     // the article's levy, shelf life and base unit
-    ds::ClientDataset* CBorrar = nullptr;      // scratch statements (values bound)
     // the cash payment voucher (the treasury's queries) and its lists
     ds::ClientDataset *CEgreso = nullptr, *CEgredeta = nullptr, *CEgrecaja = nullptr, *CCaja = nullptr,
                       *CFormapago = nullptr, *CPrefegre = nullptr;
@@ -43,26 +38,18 @@ public:
     void prepare_egreso();
 
     // ---- controls
-    kit::Form* FFactura = nullptr;
-    kit::Form* FDetalle = nullptr;
-    kit::Grid* DBGridEh1 = nullptr;
     kit::Navigator* DBNavigator1 = nullptr;
     QComboBox *DBLookupPrefijo = nullptr, *DBLookupBodega = nullptr, *DBLookupTermentr = nullptr, *CBMoneda = nullptr;
     QLineEdit *DBNumero = nullptr, *DBNit = nullptr, *ENombre = nullptr, *DBFecha = nullptr, *DBFecfac = nullptr,
               *DBVence = nullptr, *EDias = nullptr, *DBNumprov = nullptr, *DBRemision = nullptr, *DBOrden = nullptr,
-              *DBCotizaci = nullptr, *DBNegocio = nullptr, *DBTrm = nullptr, *DBCondentrega = nullptr;
-    QPlainTextEdit *DBTermpago = nullptr, *DBObs = nullptr;
-    QCheckBox *CBImptos = nullptr, *CBSimplificado = nullptr, *CBDec1818 = nullptr, *CBFomento = nullptr,
-              *CBActcosprov = nullptr;
+              *DBCotizaci = nullptr, *DBTrm = nullptr, *DBCondentrega = nullptr;
+    QPlainTextEdit* DBTermpago = nullptr;
+    QCheckBox *CBSimplificado = nullptr, *CBDec1818 = nullptr, *CBFomento = nullptr, *CBActcosprov = nullptr;
     // totals
-    QLineEdit *ESubtotal = nullptr, *ENeto = nullptr, *DBDtoporc = nullptr, *DBDtomonto = nullptr,
-              *DBAdicional = nullptr, *DBExtra = nullptr, *DBIva = nullptr, *DBFomento = nullptr,
-              *DBDeguello = nullptr, *DBTotal = nullptr, *DBRtfteporc = nullptr, *DBRtftemonto = nullptr,
-              *DBRtivapor = nullptr, *DBRtivamonto = nullptr, *DBRticapor = nullptr, *DBRticamonto = nullptr,
-              *DBRtcree = nullptr, *DBRtcreem = nullptr, *DBDtoffecha = nullptr, *DBDtofmonto = nullptr,
-              *DBDtofpor = nullptr;
+    QLineEdit *ESubtotal = nullptr, *ENeto = nullptr, *DBFomento = nullptr, *DBDeguello = nullptr, *DBRtivapor = nullptr,
+              *DBRticapor = nullptr, *DBDtoffecha = nullptr, *DBDtofmonto = nullptr, *DBDtofpor = nullptr;
     // the current line
-    QLineEdit *EUltcosto = nullptr, *EDescorta = nullptr, *DBDesc = nullptr;
+    QLineEdit* EUltcosto = nullptr;
     QLabel *LProyecto = nullptr, *LDeguello = nullptr, *LMoneda = nullptr;
     // the line-detail panel
     QWidget* PDetalle = nullptr;
@@ -71,10 +58,9 @@ public:
     QPushButton *BContinuar = nullptr;
     QLabel* Panel1 = nullptr;   // "Actualizando información en la compañia ..." while prices replicate
     // buttons
-    QPushButton *BGrabar = nullptr, *BCancelar = nullptr, *BEgreso = nullptr, *BOrdensug = nullptr,
-                *BUltcompras = nullptr, *BPrecios = nullptr, *BBuscfactura = nullptr, *BBuscprove = nullptr,
-                *BRemision = nullptr, *BOrden = nullptr, *BCotizacion = nullptr, *BBodega = nullptr,
-                *BNegocio = nullptr, *BTermentr = nullptr;
+    QPushButton *BEgreso = nullptr, *BOrdensug = nullptr, *BUltcompras = nullptr, *BPrecios = nullptr,
+                *BBuscfactura = nullptr, *BBuscprove = nullptr, *BRemision = nullptr, *BOrden = nullptr,
+                *BCotizacion = nullptr, *BBodega = nullptr, *BNegocio = nullptr, *BTermentr = nullptr;
 
     // ---- rules the window and later steps call
     void calcule_item() override;        // the current line's amounts

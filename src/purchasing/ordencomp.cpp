@@ -59,62 +59,30 @@ Tfordencomp::Tfordencomp(QWidget* parent) : TMarcoCompra(parent, QStringLiteral(
 Tfordencomp::~Tfordencomp() = default;
 
 void Tfordencomp::defina_datos() {
-    maestro = CFactura = datos(QStringLiteral("CFactura"), fdmcmp->TOrdencomp->commandText());
-    lineas = CDetalle = datos(QStringLiteral("CDetalle"), fdmcmp->TOrcdetalle->commandText());
-    CDetalle->setMaster(CFactura, QStringLiteral("ORDC_ID"));
-    CFactura->setCascadeDeletes(true);
-
+    datos_documento(fdmcmp->TOrdencomp->commandText(), fdmcmp->TOrcdetalle->commandText());
     using T = ds::FieldType;
-    auto defina = &TMarcoCompra::defina_campos;
-    defina(CFactura, {{"ORDC_ID", T::Integer, 0, true},          {"TERC_NIT", T::Text, 20, true},
-                      {"TIDO_COD", T::Integer, 0, true},         {"PREF_PRE", T::Text, 4, true},
-                      {"BODE_COD", T::Text, 2, true},            {"ORDC_NUMERO", T::Text, 6, true},
-                      {"ORDC_FECHA", T::Date, 0, true},          {"ORDC_VALIDEZ", T::Integer, 0, true},
-                      {"ORDC_CONC", T::Text, 60, false},         {"ORDC_OBS", T::Memo, 0, false},
-                      {"ORDC_DESPACHO", T::Text, 255, false},    {"ORDC_DTOPORC", T::Decimal, 2, false},
-                      {"ORDC_DTOMONTO", T::Decimal, 2, false},   {"ORDC_ADICIONAL", T::Decimal, 2, false},
-                      {"ORDC_EXTRA", T::Decimal, 2, false},      {"ORDC_DTOFPORC", T::Decimal, 2, false},
-                      {"ORDC_DTOFMONTO", T::Decimal, 2, false},  {"ORDC_DTOFECHA", T::Date, 0, false},
-                      {"ORDC_TOTAL", T::Decimal, 2, false},      {"ORDC_COTIZACION", T::Text, 10, false},
-                      {"ORDC_IMPTOS", T::Text, 1, false},        {"ORDC_IVAMONTO", T::Decimal, 2, false},
-                      {"ORDC_ANULADO", T::Text, 1, false},       {"ORDC_TRANSMIT", T::Text, 1, false},
-                      {"ORDC_NROCOPIA", T::Integer, 0, false},   {"ORDC_DIASPAGO", T::Integer, 0, false},
-                      {"ORDC_CONSOLIDA", T::Integer, 0, false},  {"NUMOK", T::Text, 1, false},
-                      {"ORDC_USUARIO", T::Text, 10, false},      {"ORDC_SIMPLIFICADO", T::Text, 1, false},
-                      {"ORDC_VENCE", T::Date, 0, false},         {"ORDC_FECLLEGA", T::Date, 0, false},
-                      {"ORDC_FECPAGO", T::Date, 0, false},       {"ORDC_DIASLLEGA", T::Integer, 0, false},
-                      {"ORDC_ACTCOSPROV", T::Text, 1, false},    {"ORDC_RTFTEPORC", T::Decimal, 4, false},
-                      {"ORDC_RTFTEMONTO", T::Decimal, 2, false}, {"ORDC_RTIVAPORC", T::Decimal, 4, false},
-                      {"ORDC_RTIVAMONTO", T::Decimal, 2, false}, {"ORDC_RTICAPORC", T::Decimal, 4, false},
-                      {"ORDC_RTICAMONTO", T::Decimal, 2, false}, {"ORDC_RTCREE", T::Decimal, 4, false},
-                      {"ORDC_RTCREEM", T::Decimal, 2, false},    {"ORDC_CONDENTREGA", T::Text, 255, false},
-                      {"ORDC_APROBADO", T::Text, 1, false},      {"ORDC_TERMPAGO", T::Text, 1024, false},
-                      {"ORDC_MONEDA", T::Integer, 0, false},     {"TEEN_COD", T::Integer, 0, false},
-                      {"ORDC_ESTADO", T::Integer, 0, false},     {"ORDC_NEGOCIO", T::Text, 8, false}});
-    // The line's own key comes from the table's generator when the line is stored.
-    defina(CDetalle, {{"OCDE_ID", T::Integer, 0, false},         {"ORDC_ID", T::Integer, 0, true},
-                      {"OCDE_ITEM", T::Integer, 0, true},        {"ARTI_COD", T::Text, 15, true},
-                      {"BODE_COD", T::Text, 2, true},            {"OCDE_CANT", T::Decimal, 8, false},
-                      {"OCDE_UNIDAD", T::Text, 8, false},        {"OCDE_PRUNIT", T::Decimal, 2, false},
-                      {"OCDE_DTOPORC", T::Decimal, 2, false},    {"OCDE_DTOMONTO", T::Decimal, 2, false},
-                      {"OCDE_FACTOR", T::Decimal, 8, false},     {"OCDE_DESC", T::Text, 60, false},
-                      {"OCDE_OBS", T::Memo, 0, false},           {"OCDE_IVAPORC", T::Decimal, 2, false},
-                      {"OCDE_IVAMONTO", T::Decimal, 2, false},   {"OCDE_CONSUMO", T::Decimal, 2, false},
-                      {"OCDE_CODBAR", T::Text, 15, false},       {"OCDE_FACTURADO", T::Decimal, 8, false},
-                      {"OCDE_REMISIONADO", T::Decimal, 8, false}, {"OCDE_TOTAL", T::Decimal, 2, false},
-                      {"OCDE_ANULADO", T::Text, 1, false},       {"OCDE_TRANSMIT", T::Text, 1, false},
-                      {"OCDE_ORDENADO", T::Decimal, 8, false},   {"OCDE_CODPROV", T::Text, 15, false},
-                      {"OCDE_TIVA", T::Integer, 0, false},       {"OCDE_PEDIID", T::Integer, 0, false}});
+    defina_cabecera(CFactura, "ORDC",
+                    {"ID", "TERC_NIT", "TIDO_COD", "PREF_PRE", "BODE_COD", "NUMERO", "FECHA",
+                     {"ORDC_VALIDEZ", T::Integer, 0, true}, "CONC", "OBS", {"ORDC_DESPACHO", T::Text, 255}, "DTOPORC",
+                     "DTOMONTO", "ADICIONAL", "EXTRA", {"ORDC_DTOFPORC", T::Decimal, 2}, "DTOFMONTO",
+                     {"ORDC_DTOFECHA", T::Date, 0}, "TOTAL", {"ORDC_COTIZACION", T::Text, 10}, "IMPTOS", "IVAMONTO",
+                     "ANULADO", "TRANSMIT", "NROCOPIA", {"ORDC_DIASPAGO", T::Integer, 0}, "CONSOLIDA", "NUMOK",
+                     "USUARIO", "SIMPLIFICADO", {"ORDC_VENCE", T::Date, 0}, {"ORDC_FECLLEGA", T::Date, 0},
+                     {"ORDC_FECPAGO", T::Date, 0}, {"ORDC_DIASLLEGA", T::Integer, 0}, "ACTCOSPROV",
+                     {"ORDC_RTFTEPORC", T::Decimal, 4}, "RTFTEMONTO", {"ORDC_RTIVAPORC", T::Decimal, 4}, "RTIVAMONTO",
+                     "RTICAPORC", "RTICAMONTO", "RTCREE", "RTCREEM", "CONDENTREGA", "APROBADO", "TERMPAGO",
+                     {"ORDC_MONEDA", T::Integer, 0}, "TEEN_COD", {"ORDC_ESTADO", T::Integer, 0}, "NEGOCIO"});
+    // Quantities and factors with 8 places.
+    defina_lineas(CDetalle, "OCDE",
+                  {"ID", "ORDC_ID", "ITEM", "ARTI_COD", "BODE_COD", {"OCDE_CANT", T::Decimal, 8}, "UNIDAD", "PRUNIT",
+                   "DTOPORC", "DTOMONTO", {"OCDE_FACTOR", T::Decimal, 8}, {"OCDE_DESC", T::Text, 60}, "OBS", "IVAPORC",
+                   "IVAMONTO", "CONSUMO", "CODBAR", {"OCDE_FACTURADO", T::Decimal, 8}, "REMISIONADO", "TOTAL",
+                   "ANULADO", "TRANSMIT", {"OCDE_ORDENADO", T::Decimal, 8}, "CODPROV", "TIVA", "PEDIID"});
     CDetalle->addInMemoryField(QStringLiteral("rtfte"), T::Decimal).setDecimals(4);
-    CDetalle->field(QStringLiteral("OCDE_CANT")).setDisplayFormat(QStringLiteral("#,###.00"));
-    for (const char* c : {"OCDE_PRUNIT", "OCDE_IVAMONTO", "OCDE_CONSUMO", "OCDE_TOTAL"})
-        CDetalle->field(L(c)).setDisplayFormat(QStringLiteral("#,##0.00"));
-    CDetalle->addAggregate(QStringLiteral("SumTotal"), QStringLiteral("SUM(OCDE_TOTAL)"));
-    CDetalle->addAggregate(QStringLiteral("SumIva"), QStringLiteral("SUM(OCDE_IVAMONTO)"));
-    CDetalle->addAggregate(QStringLiteral("SumDtoit"), QStringLiteral("sum(ocde_dtomonto*ocde_cant)"));
+    formatos_lineas("OCDE");
+    sumas_lineas_documento("OCDE", false);
 
-    CTermentr = datos(QStringLiteral("CTermentr"), L("SELECT TEEN_ID, TEEN_NOM, TEEN_OBS FROM TERMINOS_ENTREGA ORDER BY TEEN_NOM"));
-    listas_activacion.emplace_back(CTermentr, QStringLiteral("TEEN_ID"));
+    terminos_entrega();
     CBorrar = datos(QStringLiteral("CBorrar"), {});
 
     CPedreplica = datos(QStringLiteral("CPedreplica"), L("SELECT * FROM PEDIDOS WHERE PEDI_ID = :ID"), &fdm->ConReplica);
@@ -125,8 +93,7 @@ void Tfordencomp::defina_datos() {
 }
 
 void Tfordencomp::disene() {
-    FFactura = formulario(CFactura);
-    FDetalle = formulario(CDetalle);
+    formularios();
     auto* cab = new QGridLayout;
     int fila = 0;
 
@@ -256,15 +223,8 @@ void Tfordencomp::disene() {
 
     // ---- footer
     auto* pie = new QGridLayout;
-    Desc = FDetalle->text(QStringLiteral("OCDE_DESC"), {}, QStringLiteral("Desc"));
-    Descorta = caja_lectura("Descorta");
-    pie->addWidget(etiqueta(L("Descripción:")), 0, 0);
-    pie->addWidget(Desc, 0, 1, 1, 3);
-    pie->addWidget(Descorta, 0, 1, 1, 3);
-    auto* obsh = FFactura->memo(QStringLiteral("ORDC_OBS"), {}, QStringLiteral("DBObs"));
-    kit::setLines(obsh, 2);
-    pie->addWidget(etiqueta(L("Observaciones:")), 1, 0);
-    pie->addWidget(obsh, 1, 1, 1, 3);
+    descripcion_en_pie(pie, QStringLiteral("OCDE_DESC"), L("Descripción:"), Desc, Descorta);
+    observaciones_documento(pie, 1, 3, "ORDC", L("Observaciones:"));
     pie->addWidget(etiqueta(L("Cond. Entrega:")), 2, 0);
     pie->addWidget(FFactura->text(QStringLiteral("ORDC_CONDENTREGA"), {}, QStringLiteral("DBCondentrega")), 2, 1);
     LTermentr = FFactura->lookup(QStringLiteral("TEEN_COD"), CTermentr, QStringLiteral("TEEN_ID"), QStringLiteral("TEEN_NOM"),
@@ -287,34 +247,32 @@ void Tfordencomp::disene() {
         pie->addWidget(etiqueta(texto), f, col);
         pie->addWidget(w, f, col + 1);
     };
-    auto numero_de = [this](const char* campo, const char* nombre) { return FFactura->number(L(campo), {}, L(nombre)); };
     Subtotal = caja_lectura("Subtotal");
     Neto = caja_lectura("Neto");
-    DBDtoporc = numero_de("ORDC_DTOPORC", "DBDtoporc");
-    DBDtomonto = numero_de("ORDC_DTOMONTO", "DBDtomonto");
+    cajas_pie("ORDC", true);
     total(L("Suma Mercancía:"), Subtotal);
     ++f;
     total(L("Descuento:"), DBDtoporc);
     pie->addWidget(DBDtomonto, f, 7);
     ++f;
-    total(L("Valor Adicional:"), numero_de("ORDC_ADICIONAL", "DBAdicional"));
+    total(L("Valor Adicional:"), DBAdicional);
     ++f;
-    total(L("I. V. A."), numero_de("ORDC_IVAMONTO", "DBIva"));
+    total(L("I. V. A."), DBIva);
     ++f;
-    total(L("Valor Extra:"), numero_de("ORDC_EXTRA", "DBExtra"));
+    total(L("Valor Extra:"), DBExtra);
     ++f;
-    auto* tot = numero_de("ORDC_TOTAL", "DBTotal");
-    tot->setReadOnly(true);
-    total(L("T O T A L :"), tot);
+    total(L("T O T A L :"), DBTotal);
     f = 0;
-    total(L("Ret. Fuente"), numero_de("ORDC_RTFTEPORC", "DBRtfteporc"), 8);
-    pie->addWidget(numero_de("ORDC_RTFTEMONTO", "DBRtftemonto"), f++, 10);
-    total(L("Ret. I.V.A."), numero_de("ORDC_RTIVAPORC", "DBRtivaporc"), 8);
-    pie->addWidget(numero_de("ORDC_RTIVAMONTO", "DBRtivamonto"), f++, 10);
-    total(L("Ret. ICA"), numero_de("ORDC_RTICAPORC", "DBRticaporc"), 8);
-    pie->addWidget(numero_de("ORDC_RTICAMONTO", "DBRticamonto"), f++, 10);
-    total(L("Ret. CREE"), numero_de("ORDC_RTCREE", "DBRtcree"), 8);
-    pie->addWidget(numero_de("ORDC_RTCREEM", "DBRtcreem"), f++, 10);
+    QLineEdit *rtiva_porc = nullptr, *rtica_porc = nullptr;
+    cajas_retencion("ORDC", "RTIVAPORC", rtiva_porc, "RTICAPORC", rtica_porc);
+    total(L("Ret. Fuente"), DBRtfteporc, 8);
+    pie->addWidget(DBRtftemonto, f++, 10);
+    total(L("Ret. I.V.A."), rtiva_porc, 8);
+    pie->addWidget(DBRtivamonto, f++, 10);
+    total(L("Ret. ICA"), rtica_porc, 8);
+    pie->addWidget(DBRticamonto, f++, 10);
+    total(L("Ret. CREE"), DBRtcree, 8);
+    pie->addWidget(DBRtcreem, f++, 10);
     total(L("Neto a pagar:"), Neto, 8);
     ++f;
     CBActcosprov = FFactura->check(QStringLiteral("ORDC_ACTCOSPROV"), L("Actualizar costos por proveedor"),
@@ -323,12 +281,9 @@ void Tfordencomp::disene() {
     cuerpo()->addLayout(pie);
 
     // ---- buttons and keys
-    BGrabar = boton(L("F2: Grabar"), QStringLiteral("BGrabar"), [this] { grabe_o_oculte_panel(); });
-    BOrdensug = boton(L("F7: Orden sug."), QStringLiteral("BOrdensug"), [this] { orden_sugerida(); });
-    BPedidos = boton(L("F11: Pedidos"), QStringLiteral("BPedidos"), [this] { pedidos(); });
-    BUltcompras = boton(L("F12:Ult.Compras"), QStringLiteral("BUltcompras"), [this] { ultimas_compras(); });
-    separe();
-    BCancelar = boton(L("ESC:Cancelar"), QStringLiteral("BCancelar"), [this] { cancele_o_oculte_panel(); });
+    botones_captura({{"F7: Orden sug.", "BOrdensug", &BOrdensug, [this] { orden_sugerida(); }},
+                     {"F11: Pedidos", "BPedidos", &BPedidos, [this] { pedidos(); }},
+                     {"F12:Ult.Compras", "BUltcompras", &BUltcompras, [this] { ultimas_compras(); }}});
     teclas_compra(QStringLiteral("ORDC_FECHA"), QStringLiteral("ORDC_IMPTOS"));
     tecla(Qt::Key_F5, [this] { alterne_panel(); });
     // F7 and F11 act by their buttons only.

@@ -20,8 +20,7 @@ public:
     explicit Tfordencomp(QWidget* parent = nullptr);
     ~Tfordencomp() override;
 
-    static inline const QString kRecuperar = QStringLiteral(
-        "Se encontró una orden previa que no está correctamente registrada. Desea Eliminarla o Recuperarla?");
+    static inline const QString kRecuperar = pregunta_recuperar("orden");
     static inline const QString kSinLineas = QStringLiteral("Debe indicar los artículos ordenados.");
     static inline const QString kRepetido = QStringLiteral("Articulo previamente ordenado en la bodega.");
     static inline const QString kTotalmente = QStringLiteral("Documento totalmente ordenado.");
@@ -31,27 +30,18 @@ public:
         "los items previamente digitados?");
 
     // ---- data
-    ds::ClientDataset* CFactura = nullptr;    // ORDENES_COMPRA by :ID (text), "0" for the order being captured
-    ds::ClientDataset* CDetalle = nullptr;    // its lines, nested
-    ds::ClientDataset* CTermentr = nullptr;   // delivery terms
-    ds::ClientDataset* CBorrar = nullptr;     // scratch statements (values bound)
     // the related company (on Tfdm.ConReplica): the customer order, its series and points of sale
     ds::ClientDataset *CPedreplica = nullptr, *CPeddetrep = nullptr, *CPrefrep = nullptr, *CBodrep = nullptr;
 
     // ---- controls
-    kit::Form* FFactura = nullptr;
-    kit::Form* FDetalle = nullptr;
-    kit::Grid* DBGridEh1 = nullptr;
     QComboBox *LoPre = nullptr, *LoBod = nullptr, *LTermentr = nullptr, *LBodega = nullptr;
-    QLineEdit *numero = nullptr, *Fecha = nullptr, *Nit = nullptr, *Edit1 = nullptr, *NroCot = nullptr,
-              *DBNegocio = nullptr, *Desc = nullptr, *Descorta = nullptr, *EDiaspago = nullptr, *EDiasllega = nullptr;
-    QCheckBox *CBImptos = nullptr, *CBSimplificado = nullptr, *CBActcosprov = nullptr;
-    QLineEdit *Subtotal = nullptr, *Neto = nullptr, *DBDtoporc = nullptr, *DBDtomonto = nullptr,
-              *DBFecllega = nullptr, *DBFecpago = nullptr, *DBDtofecha = nullptr;
+    QLineEdit *numero = nullptr, *Fecha = nullptr, *Nit = nullptr, *Edit1 = nullptr, *NroCot = nullptr, *Desc = nullptr,
+              *Descorta = nullptr, *EDiaspago = nullptr, *EDiasllega = nullptr;
+    QCheckBox *CBSimplificado = nullptr, *CBActcosprov = nullptr;
+    QLineEdit *Subtotal = nullptr, *Neto = nullptr, *DBFecllega = nullptr, *DBFecpago = nullptr, *DBDtofecha = nullptr;
     QWidget* Panel5 = nullptr;   // the line panel (F5)
-    QPushButton *BGrabar = nullptr, *BCancelar = nullptr, *BOrdensug = nullptr, *BPedidos = nullptr,
-                *BUltcompras = nullptr, *BCotizaciones = nullptr, *BBuscorden = nullptr, *BTermentr = nullptr,
-                *BNegocio = nullptr, *BBodega = nullptr;
+    QPushButton *BOrdensug = nullptr, *BPedidos = nullptr, *BUltcompras = nullptr, *BCotizaciones = nullptr,
+                *BBuscorden = nullptr, *BTermentr = nullptr, *BNegocio = nullptr, *BBodega = nullptr;
     // "Replicar como pedido"
     QGroupBox* GReplica = nullptr;
     QCheckBox* CBGenerar = nullptr;   // "Generar pedido en otra compañía"

@@ -60,57 +60,27 @@ Tfremiprov::Tfremiprov(QWidget* parent) : TMarcoCompra(parent, QStringLiteral("F
 Tfremiprov::~Tfremiprov() = default;
 
 void Tfremiprov::defina_datos() {
-    maestro = CFactura = datos(C("CFactura"), fdmcmp->TRemiprov->commandText());
-    lineas = CDetalle = datos(C("CDetalle"), fdmcmp->TRemiprovdetalle->commandText());
-    CDetalle->setMaster(CFactura, C("REPR_ID"));
-    CFactura->setCascadeDeletes(true);
-
+    datos_documento(fdmcmp->TRemiprov->commandText(), fdmcmp->TRemiprovdetalle->commandText());
     using T = ds::FieldType;
-    defina_campos(CFactura, {{"REPR_ID", T::Integer, 0, true},          {"TERC_NIT", T::Text, 20, true},
-                             {"TIDO_COD", T::Integer, 0, true},         {"PREF_PRE", T::Text, 4, true},
-                             {"BODE_COD", T::Text, 2, true},            {"REPR_NUMERO", T::Text, 6, true},
-                             {"REPR_FECHA", T::Date, 0, true},          {"REPR_CONC", T::Text, 60, false},
-                             {"REPR_OBS", T::Memo, 0, false},           {"REPR_NUMPROV", T::Text, 8, false},
-                             {"REPR_DTOPORC", T::Decimal, 2, false},    {"REPR_DTOMONTO", T::Decimal, 2, false},
-                             {"REPR_ADICIONAL", T::Decimal, 2, false},  {"REPR_IVAMONTO", T::Decimal, 2, false},
-                             {"REPR_EXTRA", T::Decimal, 2, false},      {"REPR_TOTAL", T::Decimal, 2, false},
-                             {"REPR_ORDEN", T::Text, 10, false},        {"REPR_COTIZACI", T::Text, 10, false},
-                             {"REPR_FACTURA", T::Text, 30, false},      {"REPR_IMPTOS", T::Text, 1, false},
-                             {"REPR_SIMPLIFICADO", T::Text, 1, false},  {"REPR_ANULADO", T::Text, 1, false},
-                             {"REPR_TRANSMIT", T::Text, 1, false},      {"REPR_NROCOPIA", T::Integer, 0, false},
-                             {"REPR_CONSOLIDA", T::Integer, 0, false},  {"NUMOK", T::Text, 1, false},
-                             {"REPR_USUARIO", T::Text, 10, false},      {"REPR_ACTCOSPROV", T::Text, 1, false},
-                             {"REPR_APROBADO", T::Text, 1, false},      {"REPR_NEGOCIO", T::Text, 8, false}});
-    defina_campos(CDetalle, {{"RPVD_ID", T::Integer, 0, false},         {"REPR_ID", T::Integer, 0, true},
-                             {"RPVD_ITEM", T::Integer, 0, true},        {"ARTI_COD", T::Text, 15, true},
-                             {"BODE_COD", T::Text, 2, true},            {"RPVD_CANT", T::Decimal, 4, false},
-                             {"RPVD_UNIDAD", T::Text, 8, false},        {"RPVD_LOTE", T::Text, 15, false},
-                             {"RPVD_PRUNIT", T::Decimal, 2, false},     {"RPVD_DTOPORC", T::Decimal, 2, false},
-                             {"RPVD_DTOMONTO", T::Decimal, 2, false},   {"RPVD_FACTOR", T::Decimal, 4, false},
-                             {"RPVD_DESC", T::Text, 255, false},        {"RPVD_OBS", T::Memo, 0, false},
-                             {"RPVD_IVAPORC", T::Decimal, 2, false},    {"RPVD_IVAMONTO", T::Decimal, 2, false},
-                             {"RPVD_CONSUMO", T::Decimal, 2, false},    {"RPVD_CODBAR", T::Text, 15, false},
-                             {"RPVD_FACTURADO", T::Decimal, 4, false},  {"RPVD_ANULADO", T::Text, 1, false},
-                             {"RPVD_TRANSMIT", T::Text, 1, false},      {"RPVD_TOTAL", T::Decimal, 2, false},
-                             {"RPVD_CODPROV", T::Text, 15, false},      {"LOTE_VENCE", T::Date, 0, false},
-                             {"RPVD_STAND", T::Text, 15, false}});
+    defina_cabecera(CFactura, "REPR",
+                    {"ID", "TERC_NIT", "TIDO_COD", "PREF_PRE", "BODE_COD", "NUMERO", "FECHA", "CONC", "OBS", "NUMPROV",
+                     "DTOPORC", "DTOMONTO", "ADICIONAL", "IVAMONTO", "EXTRA", "TOTAL", {"REPR_ORDEN", T::Text, 10},
+                     {"REPR_COTIZACI", T::Text, 10}, {"REPR_FACTURA", T::Text, 30}, "IMPTOS", "SIMPLIFICADO", "ANULADO",
+                     "TRANSMIT", "NROCOPIA", "CONSOLIDA", "NUMOK", "USUARIO", "ACTCOSPROV", "APROBADO", "NEGOCIO"});
+    defina_lineas(CDetalle, "RPVD",
+                  {"ID", "REPR_ID", "ITEM", "ARTI_COD", "BODE_COD", "CANT", "UNIDAD", "LOTE", "PRUNIT", "DTOPORC",
+                   "DTOMONTO", "FACTOR", "DESC", "OBS", "IVAPORC", "IVAMONTO", "CONSUMO", "CODBAR", "FACTURADO",
+                   "ANULADO", "TRANSMIT", "TOTAL", "CODPROV", "LOTE_VENCE", "STAND"});
     CDetalle->addInMemoryField(C("FecMin"), T::Date);
-    CDetalle->field(C("RPVD_CANT")).setDisplayFormat(C("#,###.00"));
-    for (const char* c : {"RPVD_PRUNIT", "RPVD_IVAMONTO", "RPVD_CONSUMO", "RPVD_TOTAL"})
-        CDetalle->field(C(c)).setDisplayFormat(C("#,##0.00"));
-    for (const char* c : {"REPR_DTOMONTO", "REPR_ADICIONAL", "REPR_IVAMONTO", "REPR_EXTRA", "REPR_TOTAL"})
-        CFactura->field(C(c)).setDisplayFormat(C("#,##0.00"));
-    CDetalle->addAggregate(C("SumTotal"), C("SUM(RPVD_TOTAL)"));
-    CDetalle->addAggregate(C("SumIva"), C("SUM(RPVD_IVAMONTO)"));
-    CDetalle->addAggregate(C("SumDtoit"), C("sum(rpvd_dtomonto*rpvd_cant)"));
-    CDetalle->addAggregate(C("SumConsumo"), C("sum(rpvd_consumo)"));
+    formatos_lineas("RPVD");
+    formatos_cabecera("REPR");
+    sumas_lineas_documento("RPVD");
     CArticfact = datos(C("CArticfact"), {});
     CBorrar = datos(C("CBorrar"), {});
 }
 
 void Tfremiprov::disene() {
-    FFactura = formulario(CFactura);
-    FDetalle = formulario(CDetalle);
+    formularios();
     auto* cab = new QGridLayout;
 
     // ---- header
@@ -150,28 +120,16 @@ void Tfremiprov::disene() {
     cab->addWidget(LProyecto, 3, 7);
     cab->addWidget(DBNegocio, 3, 8);
     cab->addWidget(BNegocio, 3, 9);
-    DBObs = FFactura->memo(C("REPR_OBS"), {}, C("DBObs"));
-    kit::setLines(DBObs, 2);
-    cab->addWidget(etiqueta(L("Observaciones :")), 4, 0);
-    cab->addWidget(DBObs, 4, 1, 1, 9);
+    observaciones_documento(cab, 4, 9, "REPR");
     for (QLineEdit* e : {DBNumero, DBNit, DBFecha, DBNumprov}) e->setMinimumWidth(80);
     ponga_cabecera(cab, {1, 5, 8});
 
     // ---- totals
     auto* tot = new QGridLayout;
-    auto numero = [this](const char* campo, const char* nombre) { return FFactura->number(C(campo), {}, C(nombre)); };
     ESubtotal = caja_lectura("ESubtotal");
     ESubtotal->setAlignment(Qt::AlignRight);
-    DBDtoporc = numero("REPR_DTOPORC", "DBDtoporc");
-    DBDtomonto = numero("REPR_DTOMONTO", "DBDtomonto");
-    DBAdicional = numero("REPR_ADICIONAL", "DBAdicional");
-    DBIva = numero("REPR_IVAMONTO", "DBIva");
-    DBExtra = numero("REPR_EXTRA", "DBExtra");
-    DBTotal = numero("REPR_TOTAL", "DBTotal");
-    DBTotal->setReadOnly(true);
-    par(tot, 0, 0, L("Suma Mercancía:"), ESubtotal);
-    par(tot, 0, 2, L("Dto. %:"), DBDtoporc);
-    par(tot, 0, 4, L("Descuento:"), DBDtomonto);
+    cajas_pie("REPR", true);
+    pares_descuento(tot, ESubtotal);
     par(tot, 0, 6, L("Valor Adicional:"), DBAdicional);
     par(tot, 1, 0, L("I. V. A."), DBIva);
     par(tot, 1, 2, L("Valor Extra:"), DBExtra);
@@ -187,13 +145,7 @@ void Tfremiprov::disene() {
     columnas_sumas(C("RPVD_IVAMONTO"), C("RPVD_CONSUMO"), C("RPVD_TOTAL"), C("#,##0.00"));
     menu_rejilla(DBGridEh1);
     DBNavigator1 = rejilla_y_navegador(DBGridEh1);
-    auto* art = new QHBoxLayout;
-    EDescorta = caja_lectura("EDescorta");
-    DBDesc = FDetalle->text(C("RPVD_DESC"), {}, C("DBDesc"));
-    art->addWidget(etiqueta(L("Descripción:")));
-    art->addWidget(DBDesc, 1);
-    art->addWidget(EDescorta, 1);
-    cuerpo()->addLayout(art);
+    descripcion_linea(C("RPVD_DESC"));
 
     // ---- the line panel
     QGridLayout* pd = panel_detalle("PDetalle", PDetalle);
@@ -206,10 +158,7 @@ void Tfremiprov::disene() {
     cuerpo()->addWidget(Panel1);
 
     // ---- buttons and keys (no F4, F7, Shift+F7 or Shift+F8 here)
-    BGrabar = boton(L("F2: Grabar"), C("BGrabar"), [this] { grabe_o_oculte_panel(); });
-    BUltcompras = boton(L("F12:Ult.Compras"), C("BUltcompras"), [this] { ultimas_compras(); });
-    separe();
-    BCancelar = boton(L("ESC:Cancelar"), C("BCancelar"), [this] { cancele_o_oculte_panel(); });
+    botones_captura({{"F12:Ult.Compras", "BUltcompras", &BUltcompras, [this] { ultimas_compras(); }}});
     teclas_compra(C("REPR_FECHA"), C("REPR_IMPTOS"));
     tecla(Qt::Key_F5, [this] { alterne_panel(); });
 

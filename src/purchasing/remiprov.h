@@ -19,35 +19,28 @@ public:
     explicit Tfremiprov(QWidget* parent = nullptr);
     ~Tfremiprov() override;
 
-    static inline const QString kRecuperar = QStringLiteral(
-        "Se encontró una remisión previa que no está correctamente registrada. Desea Eliminarla o Recuperarla?");
+    static inline const QString kRecuperar = pregunta_recuperar("remisión");
+    static inline const QString kSinVence = QStringLiteral("Debe indicar la fecha de vencimiento del lote.");
     static inline const QString kSinLineas = QStringLiteral("Debe indicar los artículos cotizados.");
+    static inline const QString kNoOrdenadoBodega = QStringLiteral("El artículo indicado no fue ordenado en esa bodega.");
     static inline const QString kSinOrden = QStringLiteral("Debe indicar el número de la orden de compra.");
 
     // ---- data
-    ds::ClientDataset* CFactura = nullptr;   // header by :ID, "0" for the delivery being captured
-    ds::ClientDataset* CDetalle = nullptr;   // its lines, nested
     ds::ClientDataset* CArticfact = nullptr; // pending order lines (source documents)
-    ds::ClientDataset* CBorrar = nullptr;    // scratch statements (values bound)
 
     // ---- controls
-    kit::Form* FFactura = nullptr;
-    kit::Form* FDetalle = nullptr;
-    kit::Grid* DBGridEh1 = nullptr;
     kit::Navigator* DBNavigator1 = nullptr;
     QComboBox *DBLookupPrefijo = nullptr, *DBLookupBodega = nullptr, *DBBodegaLinea = nullptr;
     QLineEdit *DBNumero = nullptr, *DBNit = nullptr, *ENombre = nullptr, *DBFecha = nullptr, *DBNumprov = nullptr,
-              *DBOrden = nullptr, *DBCotizaci = nullptr, *DBFacturaRef = nullptr, *DBNegocio = nullptr;
-    QPlainTextEdit* DBObs = nullptr;
-    QCheckBox *CBImptos = nullptr, *CBSimplificado = nullptr, *CBActcosprov = nullptr;
-    QLineEdit *ESubtotal = nullptr, *DBDtoporc = nullptr, *DBDtomonto = nullptr, *DBAdicional = nullptr,
-              *DBIva = nullptr, *DBExtra = nullptr, *DBTotal = nullptr;
-    QLineEdit *EDescorta = nullptr, *DBDesc = nullptr, *DBLote = nullptr, *DBLoteVence = nullptr;
+              *DBOrden = nullptr, *DBCotizaci = nullptr, *DBFacturaRef = nullptr;
+    QCheckBox *CBSimplificado = nullptr, *CBActcosprov = nullptr;
+    QLineEdit* ESubtotal = nullptr;
+    QLineEdit *DBLote = nullptr, *DBLoteVence = nullptr;
     QLabel* LProyecto = nullptr;
     QLabel* Panel1 = nullptr;   // "Actualizando información en la compañia ..." while prices replicate
     QWidget* PDetalle = nullptr;   // the line panel
-    QPushButton *BContinuar = nullptr, *BGrabar = nullptr, *BCancelar = nullptr, *BUltcompras = nullptr,
-                *BBuscremision = nullptr, *BBuscprove = nullptr, *BBodega = nullptr, *BNegocio = nullptr;
+    QPushButton *BContinuar = nullptr, *BUltcompras = nullptr, *BBuscremision = nullptr, *BBuscprove = nullptr,
+                *BBodega = nullptr, *BNegocio = nullptr;
 
     // ---- the amount rules the source documents and the save call
     void calcule_item() override;      // the current line's amounts
