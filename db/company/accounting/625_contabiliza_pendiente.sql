@@ -339,22 +339,20 @@ BEGIN
   UPDATE CONTABILIZACION SET CNTB_NUMERO = :NUMERO WHERE CNTB_ID = :IDCNT;
 END^
 
--- CONTABILICE_DOCUMENTO (TIPO, ID): posts document (TIPO, ID) again as the program would,
--- through its row of CONTABILIZACION_TIPOS: the interface of the document's type and of
--- the prefix of its latest processed posting (the one of that posting's voucher series
--- first, then by id), the local procedure, the NIIF one when the posting's year is on or
--- after CONTABILIDAD / GENERAL "AÑO BALANCE DE APERTURA NIIF" and the local part had no
--- error, and CONTABILIZA_PENDIENTE. A document never posted, a type without a row or a
--- prefix without an interface: nothing. Errors stay in ERRORES, as a posting leaves them.
-CREATE OR ALTER PROCEDURE CONTABILICE_DOCUMENTO (TIPO INTEGER, ID INTEGER)
+-- CONTABILICE_SERIE (TIPO, ID, PREF, TICO, PRCO): posts document (TIPO, ID) of series PREF
+-- as the program does, through its row of CONTABILIZACION_TIPOS: the interface of the
+-- type and series (the one of voucher series TICO / PRCO first, then by id), the local
+-- procedure, the NIIF one when the posting's year is on or after CONTABILIDAD / GENERAL
+-- "AÑO BALANCE DE APERTURA NIIF" and the local part had no error, and
+-- CONTABILIZA_PENDIENTE. A type without a row or a series without an interface: nothing.
+-- Errors stay in ERRORES, as a posting leaves them.
+CREATE OR ALTER PROCEDURE CONTABILICE_SERIE (TIPO INTEGER, ID INTEGER, PREF VARCHAR(4), TICO VARCHAR(3),
+                                             PRCO VARCHAR(4))
 AS
   DECLARE VARIABLE P_LOCAL VARCHAR(31);
   DECLARE VARIABLE P_NIIF VARCHAR(31);
   DECLARE VARIABLE TABLA VARCHAR(31);
   DECLARE VARIABLE COLUMNA VARCHAR(31);
-  DECLARE VARIABLE PREF VARCHAR(4);
-  DECLARE VARIABLE TICO VARCHAR(3);
-  DECLARE VARIABLE PRCO VARCHAR(4);
   DECLARE VARIABLE INTERFAZ INTEGER;
   DECLARE VARIABLE ERROR INTEGER;
   DECLARE VARIABLE IDC INTEGER;
@@ -364,13 +362,7 @@ BEGIN
   SELECT TRIM(COTI_LOCAL), NULLIF(TRIM(COTI_NIIF), ''), TRIM(COTI_INTERFAZ), TRIM(COTI_INTERFAZ_ID)
     FROM CONTABILIZACION_TIPOS WHERE TIDO_COD = :TIPO
     INTO :P_LOCAL, :P_NIIF, :TABLA, :COLUMNA;
-  IF (P_LOCAL IS NULL) THEN
-    EXIT;
-  SELECT FIRST 1 CNTB_PREFREF, CNTB_TIPOCOMP, CNTB_PREFCNT FROM CONTABILIZACION
-   WHERE CNTB_TIPOREF = :TIPO AND CNTB_IDREF = :ID AND CNTB_PROCESADO = 'S'
-   ORDER BY CNTB_ID DESC
-    INTO :PREF, :TICO, :PRCO;
-  IF (PREF IS NULL) THEN
+  IF (P_LOCAL IS NULL OR PREF IS NULL) THEN
     EXIT;
   -- Names from the catalogue, values bound.
   FOR EXECUTE STATEMENT ('SELECT FIRST 1 ' || COLUMNA || ' FROM ' || TABLA || ' WHERE TIDO_COD = ? AND PREF_PRE = ? '
@@ -400,6 +392,23 @@ BEGIN
     DO
       LEAVE;
   EXECUTE PROCEDURE CONTABILIZA_PENDIENTE (:IDC);
+END^
+
+-- CONTABILICE_DOCUMENTO (TIPO, ID): posts document (TIPO, ID) again as the program would
+-- (CONTABILICE_SERIE), on the prefix of its latest processed posting and that posting's
+-- voucher series. A document never posted: nothing.
+CREATE OR ALTER PROCEDURE CONTABILICE_DOCUMENTO (TIPO INTEGER, ID INTEGER)
+AS
+  DECLARE VARIABLE PREF VARCHAR(4);
+  DECLARE VARIABLE TICO VARCHAR(3);
+  DECLARE VARIABLE PRCO VARCHAR(4);
+BEGIN
+  SELECT FIRST 1 CNTB_PREFREF, CNTB_TIPOCOMP, CNTB_PREFCNT FROM CONTABILIZACION
+   WHERE CNTB_TIPOREF = :TIPO AND CNTB_IDREF = :ID AND CNTB_PROCESADO = 'S'
+   ORDER BY CNTB_ID DESC
+    INTO :PREF, :TICO, :PRCO;
+  IF (PREF IS NOT NULL) THEN
+    EXECUTE PROCEDURE CONTABILICE_SERIE (:TIPO, :ID, :PREF, :TICO, :PRCO);
 END^
 
 -- ANULACION_CONTABLE (TIPO, ID, ANULADO): what a change of document (TIPO, ID)'s annulled

@@ -243,15 +243,19 @@ END^
 SET TERM ; ^
 
 -- ------------------------------------------------------------------ demo interfaces
--- Entries, exits, transfers, adjustments, assemblies and disassemblies of every series
--- the demo keeps (the default one and the counts' "0001") post on the hardware inventory
--- against the cost of sales, in both charts.
+-- Entries, exits and adjustments of every series the demo keeps (the default one and the
+-- demo documents' "0001") post on the hardware inventory against the cost of sales, in
+-- both charts, into the voucher series of their own series. Transfers, assemblies and
+-- disassemblies turn goods of the inventory into other goods of it (elsewhere, or made up
+-- or taken apart): their counterpart is that inventory account, so they leave the
+-- inventory's value as the stock ledger does. Production plans, whose posting writes
+-- nothing, have theirs for their voucher button.
 INSERT INTO INTERFAZ_INVENTARIO (ININ_ID, TIDO_COD, PREF_PRE, ININ_NOMBRE, TICO_COD, PRCO_PRE, ININ_CONFIRMAR,
                                  ININ_CTAINVEN, ININ_CTACONTRA)
-SELECT GEN_ID(GEN_INTERFAZ_INVENTARIO, 1), T.TIDO_COD, P.PREF_PRE, TRIM(T.TIDO_NOMLARGO), 'CC', '0000', 'N',
-       '14350501', '61350501'
+SELECT GEN_ID(GEN_INTERFAZ_INVENTARIO, 1), T.TIDO_COD, P.PREF_PRE, TRIM(T.TIDO_NOMLARGO), 'CC', P.PREF_PRE, 'N',
+       '14350501', IIF(T.TIDO_COD IN (13, 15, 16), '14350501', '61350501')
   FROM TIPO_DOCUMENTO T JOIN PREFIJOS P ON P.TIDO_COD = T.TIDO_COD
- WHERE T.TIDO_COD BETWEEN 11 AND 16 ORDER BY T.TIDO_COD, P.PREF_PRE;
+ WHERE T.TIDO_COD BETWEEN 11 AND 16 OR T.TIDO_COD = 27 ORDER BY T.TIDO_COD, P.PREF_PRE;
 
 INSERT INTO INTERFAZ_INVENTARIO_NIIF (ININ_ID, ININ_CTAINVEN, ININ_CTACONTRA)
 SELECT I.ININ_ID, (SELECT CUEN_EQNIIF FROM CUENTAS WHERE CUEN_COD = I.ININ_CTAINVEN),

@@ -1,0 +1,396 @@
+-- Company database, demo: the documents of purchasing, inventory, payables and treasury of
+-- the current month, and the postings of every demo document of those areas. They stand
+-- here, after the last posting procedure they need (inventory postings in sales/850, the
+-- payables ledger in sales/890) and the print formats they print on (sales/95x).
+--
+-- Dates: the documents are dated within the current month of the day the database is
+-- built, no later than that day (a day n days back, or the month's first day when that is
+-- later), so the windows' default ranges (this month) show them. Series "0001"
+-- (shell/090): the default series "0000" of every type stays free.
+--
+-- The month's story, oldest first: Aceros del Meta's quotation of nuts and its invoice on
+-- credit (screws and hammers), goods brought back from a site into the main warehouse,
+-- Laboratorios Brisa's invoice of disinfectant (a new lot), screws transferred to the
+-- north warehouse and delivered, Aceros del Meta's debit note for the freight, two
+-- hammers returned against its invoice and applied to it, screws taken out for
+-- maintenance, kits made up and some taken apart, Aceros del Meta's credit note for a
+-- volume discount, Laboratorios Brisa's invoice paid by cheque, an advance to
+-- Construcciones Andinas paid by cheque with the order it is for, hammers transferred and
+-- not yet delivered, a reservation, Aceros del Meta's delivery of nuts not yet invoiced, a
+-- revision of wholesale prices, an inventory order, a production plan, and today's count
+-- of nuts, counted and not yet confirmed.
+--
+-- Amounts are those the capture windows work out (VAT 19 % on the base; the supplier's
+-- withholdings: income tax over its base, VAT withheld over the VAT, ICA per thousand of
+-- the base); the stock ledger, the supplier ledger and the day balances are the
+-- triggers' work. Every document is then posted as the program posts it
+-- (CONTABILICE_SERIE: its series' interface, the local and NIIF procedures,
+-- CONTABILIZA_PENDIENTE), in date order.
+
+SET TERM ^ ;
+
+EXECUTE BLOCK AS
+  DECLARE VARIABLE HOY DATE;
+  DECLARE VARIABLE MES DATE;
+  DECLARE VARIABLE F DATE;
+  DECLARE VARIABLE FC1 INTEGER;
+  DECLARE VARIABLE FC2 INTEGER;
+  DECLARE VARIABLE DV INTEGER;
+  DECLARE VARIABLE AP INTEGER;
+  DECLARE VARIABLE EG INTEGER;
+  DECLARE VARIABLE ID INTEGER;
+  DECLARE VARIABLE COSTO NUMERIC(15,2);
+  DECLARE VARIABLE COSTO2 NUMERIC(15,2);
+  DECLARE VARIABLE SALDO NUMERIC(18,4);
+  DECLARE VARIABLE LOTE VARCHAR(15);
+BEGIN
+  HOY = CURRENT_DATE;
+  MES = DATEADD(1 - EXTRACT(DAY FROM HOY) DAY TO HOY);
+
+  -- Aceros del Meta quotes 5,000 nuts at 52 (VAT 49,400), valid 15 days.
+  F = MAXVALUE(HOY - 14, MES);
+  ID = GEN_ID(GEN_COTIZACION_PROVEEDOR, 1);
+  INSERT INTO COTIZACION_PROVEEDOR (COPR_ID, COPR_NUMERO, TERC_NIT, TIDO_COD, PREF_PRE, BODE_COD, COPR_FECHA,
+                                    COPR_VALIDEZ, COPR_CONC, COPR_IVAMONTO, COPR_TOTAL, COPR_IMPTOS, COPR_USUARIO, TEEN_COD)
+  VALUES (:ID, '000001', '900123456', 25, '0001', '01', :F, 15, 'Tuercas para kits', 49400, 309400, 'N', 'ADMIN', 1);
+  INSERT INTO COTIZACIONES_PROVEEDOR_DET (CPRD_ID, COPR_ID, CPRD_ITEM, ARTI_COD, BODE_COD, CPRD_CANT, CPRD_UNIDAD,
+                                          CPRD_PRUNIT, CPRD_FACTOR, CPRD_DESC, CPRD_IVAPORC, CPRD_IVAMONTO, CPRD_CODBAR,
+                                          CPRD_TOTAL, CPRD_CODPROV)
+  VALUES (GEN_ID(GEN_COTIZACIONES_PROVEEDOR_DET, 1), :ID, 1, '1002', '01', 5000, 'UNIDAD', 52, 1,
+          'Tuerca hexagonal acero 1/4 pulg', 19, 49400, '1002', 309400, 'AM-TU-14');
+
+  -- Aceros del Meta's invoice FV-1187 on 30 days: 1,000 screws at 230 and 30 hammers at
+  -- 24,000; base 950,000 (over the supplier's base of 895,000), VAT 180,500, income tax
+  -- withheld 2.5 % 23,750, VAT withheld 15 % 27,075, ICA 0.966 per thousand 917.70.
+  F = MAXVALUE(HOY - 12, MES);
+  FC1 = GEN_ID(GEN_FACTURAS_COMPRA, 1);
+  INSERT INTO FACTURAS_COMPRA (FACO_ID, BODE_COD, TERC_NIT, TIDO_COD, PREF_PRE, FACO_NUMERO, FACO_FECHA, FACO_VENCE,
+                               FACO_NUMPROV, FACO_CONC, FACO_IMPTOS, FACO_IVAMONTO, FACO_TOTAL, FACO_RTFTEPORC,
+                               FACO_RTFTEMONTO, FACO_RTIVAPOR, FACO_RTIVAMONTO, FACO_RTICAPOR, FACO_RTICAMONTO,
+                               FACO_USUARIO, FACO_FECFAC, FACO_TRM, FACO_DTOFFECHA)
+  VALUES (:FC1, '01', '900123456', 21, '0001', '000001', :F, :F + 30, 'FV-1187', 'Tornillería y herramientas', 'N',
+          180500, 1130500, 2.5, 23750, 15, 27075, 0.966, 917.70, 'ADMIN', :F, 1, :F);
+  INSERT INTO FACTURAS_COMPRAS_DETALLE (FCDE_ID, FACO_ID, FCDE_ITEM, ARTI_COD, BODE_COD, FCDE_CANT, FCDE_UNIDAD,
+                                        FCDE_PRUNIT, FCDE_FACTOR, FCDE_DESC, FCDE_IVAPORC, FCDE_IVAMONTO, FCDE_CODBAR,
+                                        FCDE_TOTAL, FCDE_CODPROV)
+  VALUES (GEN_ID(GEN_FACTURAS_COMPRAS_DETALLE, 1), :FC1, 1, '1001', '01', 1000, 'UNIDAD', 230, 1,
+          'Tornillo hexagonal acero 1/4 x 2 pulg', 19, 43700, '1001', 273700, 'AM-TH-1402');
+  INSERT INTO FACTURAS_COMPRAS_DETALLE (FCDE_ID, FACO_ID, FCDE_ITEM, ARTI_COD, BODE_COD, FCDE_CANT, FCDE_UNIDAD,
+                                        FCDE_PRUNIT, FCDE_FACTOR, FCDE_DESC, FCDE_IVAPORC, FCDE_IVAMONTO, FCDE_CODBAR,
+                                        FCDE_TOTAL, FCDE_CODPROV)
+  VALUES (GEN_ID(GEN_FACTURAS_COMPRAS_DETALLE, 1), :FC1, 2, '2001', '01', 30, 'UNIDAD', 24000, 1,
+          'Martillo de uña mango fibra 16 oz', 19, 136800, '2001', 856800, 'AM-MAR16');
+
+  -- A note on it: the supplier's copy came by e-mail.
+  INSERT INTO NOTAS_DOCUMENTO (NODO_ID, TIDO_COD, NODO_IDDOC, NODO_TIPO, NODO_FECHA, NODO_USER, NODO_RESUMEN, NODO_TEXTO)
+  VALUES (GEN_ID(GEN_NOTAS_DOCUMENTO, 1), 21, :FC1, 2, :F, 'ADMIN', 'Factura recibida por correo',
+          'El proveedor envió la factura escaneada; el original llega con el transportador.');
+
+  -- Screws left over at a site come back into the main warehouse at their cost.
+  F = MAXVALUE(HOY - 11, MES);
+  ID = GEN_ID(GEN_ENTRADAS, 1);
+  INSERT INTO ENTRADAS (ENTR_ID, TIDO_COD, PREF_PRE, BODE_COD, ENTR_NUMERO, ENTR_FECHA, ENTR_CONC, ENTR_REFER,
+                        ENTR_IMPTOS, ENTR_ANULADO, ENTR_TRANSMIT, NUMOK, ENTR_USUARIO)
+  VALUES (:ID, 11, '0001', '01', '000002', :F, 'Sobrante de obra devuelto a bodega', 'OBRA-17', 'N', 'N', 'N', 'N',
+          'ADMIN');
+  INSERT INTO ENTRADAS_DETALLE (ENDE_ID, ENTR_ID, ENDE_ITEM, ARTI_COD, BODE_COD, ENDE_CANT, ENDE_UNIDAD, ENDE_COSTO,
+                                ENDE_FACTOR, ENDE_DESC, ENDE_IVAPORC, ENDE_IVAMONTO, ENDE_CODBAR, ENDE_TOTAL)
+  VALUES (GEN_ID(GEN_ENTRADAS_DETALLE, 1), :ID, 1, '1001', '01', 200, 'UNIDAD', 225, 1,
+          'Tornillo hexagonal acero 1/4 x 2 pulg', 0, 0, '1001', 45000);
+
+  -- Laboratorios Brisa's invoice LB-5521 on 45 days: 120 litres of disinfectant at 4,300,
+  -- a new lot in the north warehouse; base 516,000 (under the income tax base), VAT 5 %
+  -- 25,800, ICA 0.414 per thousand 213.62.
+  F = MAXVALUE(HOY - 10, MES);
+  LOTE = 'L' || EXTRACT(YEAR FROM HOY) || '-' || LPAD(EXTRACT(MONTH FROM HOY), 2, '0');
+  FC2 = GEN_ID(GEN_FACTURAS_COMPRA, 1);
+  INSERT INTO FACTURAS_COMPRA (FACO_ID, BODE_COD, TERC_NIT, TIDO_COD, PREF_PRE, FACO_NUMERO, FACO_FECHA, FACO_VENCE,
+                               FACO_NUMPROV, FACO_CONC, FACO_IMPTOS, FACO_IVAMONTO, FACO_TOTAL, FACO_RTFTEPORC,
+                               FACO_RTFTEMONTO, FACO_RTIVAPOR, FACO_RTIVAMONTO, FACO_RTICAPOR, FACO_RTICAMONTO,
+                               FACO_USUARIO, FACO_FECFAC, FACO_TRM, FACO_DTOFFECHA)
+  VALUES (:FC2, '02', '800456789', 21, '0001', '000002', :F, :F + 45, 'LB-5521', 'Desinfectante para la sucursal',
+          'N', 25800, 541800, 2.5, 0, 0, 0, 0.414, 213.62, 'ADMIN', :F, 1, :F);
+  INSERT INTO FACTURAS_COMPRAS_DETALLE (FCDE_ID, FACO_ID, FCDE_ITEM, ARTI_COD, BODE_COD, FCDE_CANT, FCDE_UNIDAD,
+                                        FCDE_PRUNIT, FCDE_FACTOR, FCDE_DESC, FCDE_IVAPORC, FCDE_IVAMONTO, FCDE_CODBAR,
+                                        FCDE_TOTAL, FCDE_LOTE, LOTE_VENCE, FCDE_CODPROV)
+  VALUES (GEN_ID(GEN_FACTURAS_COMPRAS_DETALLE, 1), :FC2, 1, '3001', '02', 120, 'UNIDAD', 4300, 1,
+          'Desinfectante multiusos lavanda 1 litro', 5, 25800, '3001', 541800, :LOTE, DATEADD(2 YEAR TO :F),
+          'LB-DESLAV1');
+
+  -- 200 screws leave the main warehouse for the north one; delivered.
+  F = MAXVALUE(HOY - 9, MES);
+  COSTO = (SELECT COSTO FROM COSTO_PROMEDIO_UNIDAD('1001', :F, 'UNIDAD'));
+  ID = GEN_ID(GEN_TRASFERENCIAS, 1);
+  INSERT INTO TRASFERENCIAS (TRAN_ID, TIDO_COD, PREF_PRE, BODE_COD, TRAN_BODDES, TRAN_NUMERO, TRAN_FECHA, TRAN_CONC,
+                             TRAN_REFER, TRAN_IMPTOS, TRAN_CONFIRMA, TRAN_ANULADO, TRAN_TRANSMIT, NUMOK, TRAN_USUARIO)
+  VALUES (:ID, 13, '0001', '01', '02', '000001', :F, 'Surtido de tornillería a la sucursal norte', 'OI-0001', 'N',
+          'S', 'N', 'N', 'N', 'ADMIN');
+  INSERT INTO TRASFERENCIAS_DETALLE (TRAN_ID, TRAS_ITEM, ARTI_COD, TRAS_CODBAR, TRAS_CANT, TRAS_UNIDAD, TRAS_FACTOR,
+                                     TRAS_DESC, TRAS_IVAPORC, TRAS_IVAMONTO, TRAS_CONSUMO, TRAS_COSTO, TRAS_TOTAL,
+                                     TRAS_CONFIRMA)
+  VALUES (:ID, 1, '1001', '1001', 200, 'UNIDAD', 1, 'Tornillo hexagonal acero 1/4 x 2 pulg', 0, 0, 0, :COSTO,
+          200 * :COSTO, 'S');
+
+  -- Aceros del Meta charges the freight of FV-1187: 80,000 and its VAT 15,200.
+  F = MAXVALUE(HOY - 8, MES);
+  INSERT INTO NOTAS_DEBITO_PROVEEDOR (NDPR_ID, TERC_NIT, TIDO_COD, PREF_PRE, NDPR_NUMERO, NDPR_FECHA, NDPR_CONC,
+                                      NDPR_MONTO, NDPR_IVAPORC, NDPR_IVAMONTO, NDPR_CTACAUSA, NDPR_CTACAUSAN,
+                                      NDPR_NUMPROV, NDPR_VENCE, NDPR_USUARIO, NUMOK)
+  VALUES (GEN_ID(GEN_NOTAS_DEBITO_PROVEEDOR, 1), '900123456', 51, '0001', '000001', :F,
+          'Flete de la factura FV-1187', 80000, 19, 15200, '51355001', '513550', 'ND-310', :F + 30, 'ADMIN', 'N');
+
+  -- Two hammers go back against FV-1187: 48,000, VAT 9,120, and the invoice's
+  -- withholdings on them (1,200, 1,368 and 46.37); applied at once against the invoice.
+  F = MAXVALUE(HOY - 7, MES);
+  DV = GEN_ID(GEN_DEVOLUCIONES_COMPRAS, 1);
+  INSERT INTO DEVOLUCIONES_COMPRAS (DVCO_ID, TIDO_COD, PREF_PRE, DVCO_NUMERO, DVCO_FECHA, TERC_NIT, BODE_COD, DVCO_CONC,
+                                    DVCO_IVAMONTO, DVCO_RTFTEPORC, DVCO_RTFTEMONTO, DVCO_RTIVAPORC, DVCO_RTIVAMONTO,
+                                    DVCO_RTICAPORC, DVCO_RTICAMONTO, DVCO_TOTAL, DVCO_IMPTOS, DVCO_FACTURA,
+                                    DVCO_FACTID, DVCO_USUARIO)
+  VALUES (:DV, 24, '0001', '000001', :F, '900123456', '01', 'Martillos con el mango rajado', 9120, 2.5, 1200, 15,
+          1368, 0.966, 46.37, 57120, 'N', '0001000001', :FC1, 'ADMIN');
+  INSERT INTO DEVOLUCIONES_COMPRAS_DET (DVCD_ID, DVCO_ID, DVCD_ITEM, ARTI_COD, DVCD_CODBAR, BODE_COD, DVCD_CANT,
+                                        DVCD_UNIDAD, DVCD_FACTOR, DVCD_PRUNIT, DVCD_DESC, DVCD_IVAPORC,
+                                        DVCD_IVAMONTO, DVCD_TOTAL)
+  VALUES (GEN_ID(GEN_DEVOLUCIONES_COMPRAS_DET, 1), :DV, 1, '2001', '2001', '01', 2, 'UNIDAD', 1, 24000,
+          'Martillo de uña mango fibra 16 oz', 19, 9120, 57120);
+  AP = GEN_ID(GEN_APLICACION_PROVEDOR, 1);
+  INSERT INTO APLICACION_PROVEDOR (APPR_ID, TIDO_COD, PREF_PRE, APPR_NUMERO, APPR_CONC, APPR_ANULADO, APPR_TRANSMIT,
+                                   TERC_NIT, APPR_FECHA, APPR_USUARIO, NUMOK)
+  VALUES (:AP, 53, '0001', '000001', 'APLICACION DEVOLUCION A COMPRA No.0001000001', 'N', 'N', '900123456', :F,
+          'ADMIN', 'N');
+  INSERT INTO APLICACION_PROVEEDOR_DETALLE (APPR_ID, APPD_ITEM, APPD_TIPODOC, APPD_IDDOC, APPD_PREFIJO, APPD_NUMERO,
+                                            APPD_APLICADO, APPD_RTFTE, APPD_RTIVA, APPD_RTICA, APPD_RCREE)
+  VALUES (:AP, 1, 24, :DV, '0001', '000001', -54505.63, -1200, -1368, -46.37, 0);
+  INSERT INTO APLICACION_PROVEEDOR_DETALLE (APPR_ID, APPD_ITEM, APPD_TIPODOC, APPD_IDDOC, APPD_PREFIJO, APPD_NUMERO,
+                                            APPD_APLICADO, APPD_RTFTE, APPD_RTIVA, APPD_RTICA, APPD_RCREE)
+  VALUES (:AP, 2, 21, :FC1, '0001', '000001', 54505.63, 1200, 1368, 46.37, 0);
+
+  -- 50 screws taken out for the maintenance of the shelves, at their average cost.
+  F = MAXVALUE(HOY - 6, MES);
+  COSTO = (SELECT COSTO FROM COSTO_PROMEDIO_UNIDAD('1001', :F, 'UNIDAD'));
+  ID = GEN_ID(GEN_SALIDAS, 1);
+  INSERT INTO SALIDAS (SALI_ID, TIDO_COD, PREF_PRE, BODE_COD, SALI_NUMERO, SALI_FECHA, SALI_CONC, SALI_IMPTOS,
+                       SALI_ANULADO, SALI_TRANSMIT, SALI_USUARIO, NUMOK)
+  VALUES (:ID, 12, '0001', '01', '000002', :F, 'Consumo en mantenimiento de estanterías', 'N', 'N', 'N', 'ADMIN', 'N');
+  INSERT INTO SALIDAS_DETALLE (SADE_ID, SALI_ID, SADE_ITEM, ARTI_COD, BODE_COD, SADE_CANT, SADE_UNIDAD, SADE_FACTOR,
+                               SADE_DESC, SADE_CODBAR, SADE_IVAPORC, SADE_IVAMONTO, SADE_COSTO, SADE_TOTAL)
+  VALUES (GEN_ID(GEN_SALIDAS_DETALLE, 1), :ID, 1, '1001', '01', 50, 'UNIDAD', 1, 'Tornillo hexagonal acero 1/4 x 2 pulg',
+          '1001', 0, 0, :COSTO, 50 * :COSTO);
+
+  -- 20 screw and nut kits made up in the main warehouse, at their components' average
+  -- cost; 5 of them taken apart again the next day.
+  F = MAXVALUE(HOY - 6, MES);
+  COSTO = (SELECT COSTO FROM COSTO_PROMEDIO_UNIDAD('1001', :F, 'UNIDAD'));
+  COSTO2 = (SELECT COSTO FROM COSTO_PROMEDIO_UNIDAD('1002', :F, 'UNIDAD'));
+  ID = GEN_ID(GEN_ENSAMBLES, 1);
+  INSERT INTO ENSAMBLES (ENSA_ID, TIDO_COD, PREF_PRE, ENSA_NUMERO, ENSA_FECHA, ENSA_CONC, BODE_COD, ENSA_CODBAR, ARTI_COD,
+                         ENSA_DESC, ENSA_CANT, ENSA_UNIDAD, ENSA_COSTO, ENSA_OPER, ENSA_MAQUINA, ENSA_TURNO, ENSA_ANULADO,
+                         ENSA_TRANSMIT, NUMOK, ENSA_USUARIO)
+  VALUES (:ID, 15, '0001', '000001', :F, 'Armado de juegos para la venta', '01', '5001', '5001',
+          'Juego tornillo y tuerca 1/4 pulg', 20, 'JUEGO', :COSTO + :COSTO2, 1, 2, 1, 'N', 'N', 'N', 'ADMIN');
+  INSERT INTO ENSAMBLES_DETALLE (ENSA_ID, ESDE_ITEM, ARTI_COD, ESDE_CODBAR, BODE_COD, ESDE_CANT, ESDE_UNIDAD, ESDE_FACTOR,
+                                 ESDE_COSTO, ESDE_TOTAL, ESDE_DESC)
+  VALUES (:ID, 1, '1001', '1001', '01', 20, 'UNIDAD', 1, :COSTO, 20 * :COSTO, 'Tornillo hexagonal acero 1/4 x 2 pulg');
+  INSERT INTO ENSAMBLES_DETALLE (ENSA_ID, ESDE_ITEM, ARTI_COD, ESDE_CODBAR, BODE_COD, ESDE_CANT, ESDE_UNIDAD, ESDE_FACTOR,
+                                 ESDE_COSTO, ESDE_TOTAL, ESDE_DESC)
+  VALUES (:ID, 2, '1002', '1002', '01', 20, 'UNIDAD', 1, :COSTO2, 20 * :COSTO2, 'Tuerca hexagonal acero 1/4 pulg');
+  F = MAXVALUE(HOY - 5, MES);
+  ID = GEN_ID(GEN_DESENSAMBLES, 1);
+  INSERT INTO DESENSAMBLES (DESE_ID, TIDO_COD, PREF_PRE, DESE_NUMERO, DESE_FECHA, DESE_CONC, BODE_COD, DESE_CODBAR,
+                            ARTI_COD, DESE_DESC, DESE_CANT, DESE_UNIDAD, DESE_ANULADO, DESE_TRANSMIT, NUMOK, DESE_USUARIO)
+  VALUES (:ID, 16, '0001', '000001', :F, 'Juegos desarmados para surtir tuercas', '01', '5001', '5001',
+          'Juego tornillo y tuerca 1/4 pulg', 5, 'JUEGO', 'N', 'N', 'N', 'ADMIN');
+  INSERT INTO DESENSAMBLES_DETALLE (DESE_ID, DEDE_ITEM, ARTI_COD, DEDE_CODBAR, BODE_COD, DEDE_CANT, DEDE_UNIDAD,
+                                    DEDE_FACTOR, DEDE_COSTO, DEDE_TOTAL, DEDE_DESC)
+  VALUES (:ID, 1, '1001', '1001', '01', 5, 'UNIDAD', 1, :COSTO, 5 * :COSTO, 'Tornillo hexagonal acero 1/4 x 2 pulg');
+  INSERT INTO DESENSAMBLES_DETALLE (DESE_ID, DEDE_ITEM, ARTI_COD, DEDE_CODBAR, BODE_COD, DEDE_CANT, DEDE_UNIDAD,
+                                    DEDE_FACTOR, DEDE_COSTO, DEDE_TOTAL, DEDE_DESC)
+  VALUES (:ID, 2, '1002', '1002', '01', 5, 'UNIDAD', 1, :COSTO2, 5 * :COSTO2, 'Tuerca hexagonal acero 1/4 pulg');
+
+  -- Aceros del Meta's volume discount: 20,000 and its VAT 3,800.
+  F = MAXVALUE(HOY - 5, MES);
+  INSERT INTO NOTAS_CREDITO_PROVEEDOR (NCPR_ID, TERC_NIT, TIDO_COD, PREF_PRE, NCPR_NUMERO, NCPR_FECHA, NCPR_CONC,
+                                       NCPR_MONTO, NCPR_IVAPORC, NCPR_IVAMONTO, NCPR_CTACAUSA, NCPR_CTACAUSAN,
+                                       NCPR_NUMPROV, NCPR_USUARIO, NUMOK)
+  VALUES (GEN_ID(GEN_NOTAS_CREDITO_PROVEEDOR, 1), '900123456', 52, '0001', '000001', :F,
+          'Descuento por volumen del mes', 20000, 19, 3800, '42104001', '421040', 'NC-112', 'ADMIN', 'N');
+
+  -- Laboratorios Brisa's invoice paid in full by cheque: its net, 541,586.38.
+  F = MAXVALUE(HOY - 4, MES);
+  EG = GEN_ID(GEN_EGRESOS, 1);
+  INSERT INTO EGRESOS (EGRE_ID, TIDO_COD, PREF_PRE, EGRE_NUMERO, EGRE_FECHA, EGRE_CONC, EGRE_MONTO, EGRE_RTICAMONTO,
+                       EGRE_NOMTERC, EGRE_ANULADO, EGRE_TRANSMIT, TERC_NIT, EGRE_TIPO, CAJA_ID, EGRE_USUARIO, NUMOK)
+  VALUES (:EG, 62, '0001', '000001', :F, 'Pago factura LB-5521', 541586.38, 213.62, 'Laboratorios Brisa Ltda.', 'N',
+          'N', '800456789', '1', 1, 'ADMIN', 'N');
+  INSERT INTO EGRESOS_DETALLE (EGRE_ID, EGDE_ITEM, EGDE_TIPODOC, EGDE_IDDOC, EGDE_PREFIJO, EGDE_NUMERO, EGDE_ABONO,
+                               EGDE_RTICA, EGDE_NUMPROV)
+  VALUES (:EG, 1, 21, :FC2, '0001', '000002', 541586.38, 213.62, 'LB-5521');
+  INSERT INTO EGRESOS_CAJA (EGRE_ID, EGCA_ITEM, CAJA_ID, FOPA_ID, EGCA_NUMERO, EGCA_FECHA, EGCA_MONTO)
+  VALUES (:EG, 1, 1, 2, '004512', :F, 541586.38);
+
+  -- An advance of 500,000 to Construcciones Andinas for an order of screws, paid by cheque.
+  F = MAXVALUE(HOY - 3, MES);
+  EG = GEN_ID(GEN_EGRESOS, 1);
+  INSERT INTO EGRESOS (EGRE_ID, TIDO_COD, PREF_PRE, EGRE_NUMERO, EGRE_FECHA, EGRE_CONC, EGRE_MONTO, EGRE_NOMTERC,
+                       EGRE_ANULADO, EGRE_TRANSMIT, TERC_NIT, EGRE_TIPO, CAJA_ID, EGRE_USUARIO, NUMOK, EGRE_EXCEDENTE)
+  VALUES (:EG, 62, '0001', '000002', :F, 'Anticipo pedido de tornillería', 500000, 'Construcciones Andinas S.A.', 'N',
+          'N', '830112233', '1', 1, 'ADMIN', 'N', 500000);
+  INSERT INTO EGRESOS_CAJA (EGRE_ID, EGCA_ITEM, CAJA_ID, FOPA_ID, EGCA_NUMERO, EGCA_FECHA, EGCA_MONTO)
+  VALUES (:EG, 1, 1, 2, '004513', :F, 500000);
+  INSERT INTO ANTICIPOS_PROVEEDOR (ANPR_ID, TERC_NIT, TIDO_COD, PREF_PRE, ANPR_NUMERO, ANPR_FECHA, ANPR_CONC, ANPR_BASE,
+                                   ANPR_ANULADO, EGRE_ID, ANPR_USUARIO, NUMOK)
+  VALUES (GEN_ID(GEN_ANTICIPOS_PROVEEDOR, 1), '830112233', 55, '0001', '000001', :F, 'Anticipo pedido de tornillería',
+          500000, 'N', :EG, 'ADMIN', 'N');
+
+  -- The order that advance is for: 2,000 screws at 235 (VAT 89,300), approved and sent,
+  -- due in ten days.
+  ID = GEN_ID(GEN_ORDENES_COMPRA, 1);
+  INSERT INTO ORDENES_COMPRA (ORDC_ID, TERC_NIT, TIDO_COD, PREF_PRE, BODE_COD, ORDC_NUMERO, ORDC_FECHA, ORDC_VALIDEZ,
+                              ORDC_CONC, ORDC_TOTAL, ORDC_IMPTOS, ORDC_IVAMONTO, ORDC_USUARIO, ORDC_DIASPAGO, ORDC_VENCE,
+                              ORDC_FECLLEGA, ORDC_DIASLLEGA, ORDC_APROBADO, ORDC_ESTADO, TEEN_COD)
+  VALUES (:ID, '830112233', 23, '0001', '01', '000001', :F, 30, 'Pedido de tornillería con anticipo', 559300, 'N',
+          89300, 'ADMIN', 30, :F + 30, :F + 10, 10, 'S', 2, 1);
+  INSERT INTO ORDENES_COMPRA_DETALLE (OCDE_ID, ORDC_ID, OCDE_ITEM, ARTI_COD, BODE_COD, OCDE_CANT, OCDE_UNIDAD, OCDE_PRUNIT,
+                                      OCDE_FACTOR, OCDE_DESC, OCDE_IVAPORC, OCDE_IVAMONTO, OCDE_CODBAR, OCDE_TOTAL)
+  VALUES (GEN_ID(GEN_ORDENES_COMPRA_DETALLE, 1), :ID, 1, '1001', '01', 2000, 'UNIDAD', 235, 1,
+          'Tornillo hexagonal acero 1/4 x 2 pulg', 19, 89300, '1001', 559300);
+
+  -- 4 hammers on their way to the north warehouse, not yet delivered.
+  F = MAXVALUE(HOY - 2, MES);
+  COSTO = (SELECT COSTO FROM COSTO_PROMEDIO_UNIDAD('2001', :F, 'UNIDAD'));
+  ID = GEN_ID(GEN_TRASFERENCIAS, 1);
+  INSERT INTO TRASFERENCIAS (TRAN_ID, TIDO_COD, PREF_PRE, BODE_COD, TRAN_BODDES, TRAN_NUMERO, TRAN_FECHA, TRAN_CONC,
+                             TRAN_IMPTOS, TRAN_CONFIRMA, TRAN_ANULADO, TRAN_TRANSMIT, NUMOK, TRAN_USUARIO)
+  VALUES (:ID, 13, '0001', '01', '02', '000002', :F, 'Martillos para la sucursal norte', 'N', 'N', 'N', 'N', 'N',
+          'ADMIN');
+  INSERT INTO TRASFERENCIAS_DETALLE (TRAN_ID, TRAS_ITEM, ARTI_COD, TRAS_CODBAR, TRAS_CANT, TRAS_UNIDAD, TRAS_FACTOR,
+                                     TRAS_DESC, TRAS_IVAPORC, TRAS_IVAMONTO, TRAS_CONSUMO, TRAS_COSTO, TRAS_TOTAL,
+                                     TRAS_CONFIRMA)
+  VALUES (:ID, 1, '2001', '2001', 4, 'UNIDAD', 1, 'Martillo de uña mango fibra 16 oz', 0, 0, 0, :COSTO, 4 * :COSTO,
+          'N');
+
+  -- Two hammers kept for a customer's site until next month.
+  INSERT INTO RESERVAS (RESE_ID, PREF_PRE, RESE_NUMERO, RESE_FECHA, RESE_VENCE, RESE_CONC, BODE_COD, TERC_NIT,
+                        RESE_NOMTERC, RESE_USUARIO)
+  VALUES (GEN_ID(GEN_RESERVAS, 1), '0001', '000001', :F, :F + 30, 'Reserva para obra', '01', '860001234',
+          'Ferretería El Tornillo S.A.S.', 'ADMIN');
+  INSERT INTO RESERVAS_DETALLE (RESE_ID, RSDE_ITEM, ARTI_COD, RSDE_CODBAR, RSDE_DESC, BODE_COD, RDSE_CANT, RSDE_UNIDAD)
+  VALUES (GEN_ID(GEN_RESERVAS, 0), 1, '2001', '2001', 'Martillo de uña mango fibra 16 oz', '01', 2, 'UNIDAD');
+
+  -- Aceros del Meta delivers 1,000 nuts at 52 (VAT 9,880), approved and not yet invoiced.
+  F = MAXVALUE(HOY - 1, MES);
+  ID = GEN_ID(GEN_REMISION_PROVEEDOR, 1);
+  INSERT INTO REMISION_PROVEEDOR (REPR_ID, TERC_NIT, TIDO_COD, PREF_PRE, BODE_COD, REPR_NUMERO, REPR_FECHA, REPR_CONC,
+                                  REPR_NUMPROV, REPR_IVAMONTO, REPR_TOTAL, REPR_IMPTOS, REPR_USUARIO, REPR_APROBADO)
+  VALUES (:ID, '900123456', 22, '0001', '01', '000001', :F, 'Tuercas de la cotización 0001-000001', 'RM-884', 9880,
+          61880, 'N', 'ADMIN', 'S');
+  INSERT INTO REMISION_PROVEEDOR_DET (RPVD_ID, REPR_ID, RPVD_ITEM, ARTI_COD, BODE_COD, RPVD_CANT, RPVD_UNIDAD, RPVD_PRUNIT,
+                                      RPVD_FACTOR, RPVD_DESC, RPVD_IVAPORC, RPVD_IVAMONTO, RPVD_CODBAR, RPVD_TOTAL,
+                                      RPVD_CODPROV)
+  VALUES (GEN_ID(GEN_REMISION_PROVEEDOR_DET, 1), :ID, 1, '1002', '01', 1000, 'UNIDAD', 52, 1,
+          'Tuerca hexagonal acero 1/4 pulg', 19, 9880, '1002', 61880, 'AM-TU-14');
+
+  -- A revision of the wholesale prices of screws and nuts, proposed and not yet confirmed.
+  EXECUTE PROCEDURE CAMBIE_ID_REVPRECIO RETURNING_VALUES :ID;
+  INSERT INTO REVISION_PRECIOS (RVPR_ID, RVPR_PREF, RVPR_NUMERO, RVPR_FECHA, RVPR_LISTA, RVPR_FECINI, RVPR_FECFIN,
+                                RVPR_CONFIRMA, RVPR_ANULADO, RVPR_USUARIO)
+  VALUES (:ID, '0001', '000001', :F, 1, :F + 1, :F + 60, 'N', 'N', 'ADMIN');
+  INSERT INTO REVPRECIOS_DETALLE (RVPR_ID, RVPD_ITEM, ARTI_COD, RVPD_DESC, RVPD_UNIDAD, RVPD_PRVIEJO, RVPR_PRNUEVO,
+                                  RVPD_COSTO, RVPD_PORC)
+  VALUES (:ID, 1, '1001', 'Tornillo hexagonal acero 1/4 x 2 pulg', 'UNIDAD', 330, 345, 230, 4.5455);
+  INSERT INTO REVPRECIOS_DETALLE (RVPR_ID, RVPD_ITEM, ARTI_COD, RVPD_DESC, RVPD_UNIDAD, RVPD_PRVIEJO, RVPR_PRNUEVO,
+                                  RVPD_COSTO, RVPD_PORC)
+  VALUES (:ID, 2, '1002', 'Tuerca hexagonal acero 1/4 pulg', 'UNIDAD', 85, 90, 52, 5.8824);
+
+  -- The north warehouse asks for 100 more screws, due in three days.
+  INSERT INTO ORDENES_INVENTARIO (ORIN_ID, PREF_PRE, ORIN_NUMERO, ORIN_FECHA, ORIN_CONC, BODE_COD, ORIN_BODDES,
+                                  ORIN_FECLLEGA, ORIN_USUARIO)
+  VALUES (GEN_ID(GEN_ORDENES_INVENTARIO, 1), '0001', '000001', :F, 'Surtido de bodega 02', '01', '02', :F + 3,
+          'ADMIN');
+  INSERT INTO ORDENINVENTARIO_DETALLE (ORIN_ID, ORID_ITEM, ARTI_COD, BODE_COD, ORID_CODBAR, ORID_DESC, ORID_CANT,
+                                       ORID_UNIDAD, ORID_FACTOR, ORIN_COSTO, ORID_TOTAL)
+  VALUES (GEN_ID(GEN_ORDENES_INVENTARIO, 0), 1, '1001', '01', '1001', 'Tornillo hexagonal acero 1/4 x 2 pulg', 100,
+          'UNIDAD', 1, 210, 21000);
+
+  -- This week's plan: 50 screw and nut kits.
+  INSERT INTO PLAN_PRODUCCION (PLPR_ID, PLPR_PREF, PLPR_NUMERO, PLPR_FECINI, PLPR_FECFIN, PLPR_CONC, PLPR_USUARIO,
+                               PLPR_BODORI, PLPR_BODDES)
+  VALUES (GEN_ID(GEN_PLAN_PRODUCCION, 1), '0001', '000001', :F, :F + 4, 'Kits de tornillería', 'ADMIN', '01', '02');
+  INSERT INTO PLAN_PRODUCCION_DET (PLPR_ID, PLPD_ITEM, ARTI_COD, PLPD_CODBAR, PLPD_DESC, PLPD_CANT, PLPD_UNIDAD,
+                                   PLPD_FACTOR, PLPD_MERMA)
+  VALUES (GEN_ID(GEN_PLAN_PRODUCCION, 0), 1, '1001', '1001', 'Tornillo hexagonal acero 1/4 x 2 pulg', 50, 'UNIDAD', 1,
+          0);
+  INSERT INTO PLAN_PRODUCCION_CONS (PLPR_ID, PLPC_ITEM, ARTI_COD, PLPC_CANT, PLPC_UNIDAD)
+  VALUES (GEN_ID(GEN_PLAN_PRODUCCION, 0), 1, '1002', 50, 'UNIDAD');
+
+  -- Today's count of nuts in the main warehouse: 10 fewer than the stock; not confirmed.
+  SALDO = (SELECT SALDO FROM SALDO_INVENTARIO('1002', '01', :HOY));
+  COSTO = (SELECT COSTO FROM COSTO_PROMEDIO_UNIDAD('1002', :HOY, 'UNIDAD'));
+  ID = GEN_ID(GEN_AJUSTES, 1);
+  INSERT INTO AJUSTES (AJUS_ID, TIDO_COD, PREF_PRE, AJUS_NUMERO, AJUS_FECHA, BODE_COD, AJUS_CONC, AJUS_PASADA,
+                       AJUS_NOAJUSTAR, AJUS_USUARIO)
+  VALUES (:ID, 14, '0001', '000002', :HOY, '01', 'Conteo de tornillería', 0, 'S', 'ADMIN');
+  INSERT INTO AJUSTES_DETALLE (AJUS_ID, AJUS_ITEM, ARTI_COD, AJUS_CODBAR, AJDE_DESC, BODE_COD, AJUS_EXANT, AJUS_EXNUE,
+                               AJUS_UNIDAD, AJUS_FACTOR, AJDE_COSTO)
+  VALUES (:ID, 1, '1002', '1002', 'Tuerca hexagonal acero 1/4 pulg', '01', :SALDO, :SALDO - 10, 'UNIDAD', 1, :COSTO);
+
+  -- Entries and exits are numbered where they are made, outside this program: their
+  -- series go on after the demo's.
+  EXECUTE PROCEDURE AVANCE_CONSECUTIVO (11, '0001', '000002');
+  EXECUTE PROCEDURE AVANCE_CONSECUTIVO (12, '0001', '000002');
+END^
+
+SET TERM ; ^
+COMMIT;
+
+-- The postings, in date order: every document of series "0001" whose kind posts (a
+-- confirmed adjustment; advances are posted by the payment voucher that paid them;
+-- quotations, orders, reservations, inventory orders and plans post nothing).
+SET TERM ^ ;
+
+EXECUTE BLOCK AS
+  DECLARE VARIABLE TIPO INTEGER;
+  DECLARE VARIABLE ID INTEGER;
+BEGIN
+  FOR SELECT TIPO, ID FROM (
+        SELECT 11 TIPO, ENTR_ID ID, ENTR_FECHA FECHA FROM ENTRADAS WHERE PREF_PRE = '0001'
+        UNION ALL SELECT 12, SALI_ID, SALI_FECHA FROM SALIDAS WHERE PREF_PRE = '0001'
+        UNION ALL SELECT 13, TRAN_ID, TRAN_FECHA FROM TRASFERENCIAS WHERE PREF_PRE = '0001'
+        UNION ALL SELECT 14, AJUS_ID, AJUS_FECHA FROM AJUSTES WHERE PREF_PRE = '0001' AND AJUS_NOAJUSTAR = 'N'
+        UNION ALL SELECT 15, ENSA_ID, ENSA_FECHA FROM ENSAMBLES WHERE PREF_PRE = '0001'
+        UNION ALL SELECT 16, DESE_ID, DESE_FECHA FROM DESENSAMBLES WHERE PREF_PRE = '0001'
+        UNION ALL SELECT 22, REPR_ID, REPR_FECHA FROM REMISION_PROVEEDOR WHERE PREF_PRE = '0001'
+        UNION ALL SELECT 21, FACO_ID, FACO_FECHA FROM FACTURAS_COMPRA WHERE PREF_PRE = '0001'
+        UNION ALL SELECT 24, DVCO_ID, DVCO_FECHA FROM DEVOLUCIONES_COMPRAS WHERE PREF_PRE = '0001'
+        UNION ALL SELECT 51, NDPR_ID, NDPR_FECHA FROM NOTAS_DEBITO_PROVEEDOR WHERE PREF_PRE = '0001'
+        UNION ALL SELECT 52, NCPR_ID, NCPR_FECHA FROM NOTAS_CREDITO_PROVEEDOR WHERE PREF_PRE = '0001'
+        UNION ALL SELECT 53, APPR_ID, APPR_FECHA FROM APLICACION_PROVEDOR WHERE PREF_PRE = '0001'
+        UNION ALL SELECT 62, EGRE_ID, EGRE_FECHA FROM EGRESOS WHERE PREF_PRE = '0001') D
+       ORDER BY FECHA, TIPO, ID
+      INTO :TIPO, :ID
+  DO
+    EXECUTE PROCEDURE CONTABILICE_SERIE (:TIPO, :ID, '0001', NULL, NULL);
+END^
+
+-- The print formats of series "0001": those of the default series.
+EXECUTE BLOCK AS
+  DECLARE VARIABLE TIPO INTEGER;
+BEGIN
+  FOR SELECT P.TIDO_COD FROM PREFIJOS P
+       WHERE P.PREF_PRE = '0001'
+         AND EXISTS (SELECT 1 FROM FORMATOS F WHERE F.TIDO_COD = P.TIDO_COD AND F.PREF_PRE = '0000')
+         AND NOT EXISTS (SELECT 1 FROM FORMATOS F WHERE F.TIDO_COD = P.TIDO_COD AND F.PREF_PRE = '0001')
+       ORDER BY P.TIDO_COD
+      INTO :TIPO
+  DO
+    EXECUTE PROCEDURE COPIAR_FORMATO (:TIPO, '0000', '0001');
+END^
+
+SET TERM ; ^
+COMMIT;
+
+-- Loading the demo is no user's doing: it leaves no audit rows behind (its vouchers' either).
+DELETE FROM AUDITORIA WHERE TIDO_COD IN (1, 11, 12, 13, 14, 15, 16, 17, 18, 21, 22, 23, 24, 25, 27, 39, 51, 52, 53, 55,
+                                         62);
+COMMIT;
