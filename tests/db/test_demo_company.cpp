@@ -172,7 +172,7 @@ const Lista kListas[] = {
     {"Tfabonosprv", "ABONOS_MOV_CXPAGAR"},
     {"Tfconscxpagar", "SALDOS_CXPAGAR"},
     {"Tfactivos", "ACTIVOS_FIJOS"},
-    {"Tfgruposact", "GRUPOS_ACTIVOS"},
+    {"Tfgruposact", "ACTIVOS_GRUPOS"},
 };
 
 // Windows whose list the demo leaves empty on purpose, and why.
@@ -348,19 +348,22 @@ TEST_F(DemoCompanyTest, InventoryAccountsHoldTheStockAtItsAverageCost) {
                                                     "on c.cuen_cod = d.cuen_cod where c.cuen_tipo = 'I'")
                                          .arg(L(libro)));
         const Decimal diferencia = libros - existencias;
-        EXPECT_LE(diferencia.abs(), Decimal(articulos)) << libros.toString(2) << " against " << existencias.toString(2);
+        EXPECT_LE(diferencia.abs(), Decimal(articulos)) << libros.toString(2).toStdString() << " against " << existencias.toString(2).toStdString();
     }
 }
 
 // Each supplier's payables and advances accounts hold what his ledger says he is owed, in
 // both books.
 TEST_F(DemoCompanyTest, SupplierAccountsHoldEachSuppliersLedgerBalance) {
+    // The accounts the interfaces of invoices, returns, supplier notes, applications and
+    // payment vouchers post payables and advances to (a delivery's is goods received).
     const QStringList locales = columna(
-        "select inco_ctacxp from interfaz_compras union select incp_ctacxp from interfaz_cxpagar union "
-        "select incp_ctaanticipo from interfaz_cxpagar union select incj_ctacxp from interfaz_caja where tido_cod = 62 "
-        "union select incj_ctaanticipo from interfaz_caja where tido_cod = 62");
+        "select inco_ctacxp from interfaz_compras where tido_cod in (21, 24) union select incp_ctacxp "
+        "from interfaz_cxpagar union select incp_ctaanticipo from interfaz_cxpagar union select incj_ctacxp "
+        "from interfaz_caja where tido_cod = 62 union select incj_ctaanticipo from interfaz_caja where tido_cod = 62");
     const QStringList niif = columna(
-        "select inco_ctacxp from interfaz_compras_niif union select incp_ctacxp from interfaz_cxpagar_niif union "
+        "select n.inco_ctacxp from interfaz_compras_niif n join interfaz_compras i on i.inco_id = n.inco_id "
+        "where i.tido_cod in (21, 24) union select incp_ctacxp from interfaz_cxpagar_niif union "
         "select incp_ctaanticipo from interfaz_cxpagar_niif union select n.incj_ctacxp from interfaz_caja_niif n "
         "join interfaz_caja i on i.incj_id = n.incj_id where i.tido_cod = 62 union select n.incj_ctaanticipo "
         "from interfaz_caja_niif n join interfaz_caja i on i.incj_id = n.incj_id where i.tido_cod = 62");

@@ -13,6 +13,8 @@
 #include "inventory/fdminv.h"
 #include "inventory/movimientos_articulo.h"
 #include "platform/grid/grid.h"
+#include "platform/page/printers.h"
+#include "printing/impresion_inventario.h"
 #include "shell/abrirdoc.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
@@ -25,6 +27,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 
 namespace {
 
@@ -33,6 +36,11 @@ using namespace shelltest;
 struct SemanaInventarioDemoTest : WindowTest {
     SemanaInventarioDemoTest() : WindowTest(QString::fromLatin1(testsupport::kCompanyTemplate)) {}
     fb::Database& db = s.dm->Velmora;
+    page::PrinterScript impresoras;
+    void SetUp() override {
+        WindowTest::SetUp();
+        impresoras.install(QStringLiteral("Bodega"), {}, true);
+    }
 
     QString uno(const QString& sql, const std::vector<fb::Value>& p = {}) { return db.scalar(sql, p).toString(); }
     Decimal cifra(const QString& sql, const std::vector<fb::Value>& p = {}) { return db.scalar(sql, p).toDecimal(); }
@@ -94,13 +102,17 @@ TEST_F(SemanaInventarioDemoTest, ACountATransferAndAVoucherInBothBooks) {
     EXPECT_EQ(conteo->CDetalle->field("AJUS_EXANT").asDecimal().toString(2), antes.toString(2));
     EXPECT_EQ(conteo->CDetalle->field("AJUS_EXNUE").asDecimal().toString(2), (antes - Decimal(10)).toString(2));
     conteo->CBConfirmado->click();
-    QStringList impresos;
-    guion.modal([&impresos](kit::Window* v) {   // its print, on the series' own format
-        impresos << QString::fromLatin1(v->metaObject()->className());
-        v->done(kit::Cancelled);
+    bool impresion = false;
+    guion.modal([&impresion](kit::Window* v) {   // its print window: F2 prints
+        impresion = qobject_cast<Tfimprajuste*>(v) != nullptr;
+        QTest::keyClick(v, Qt::Key_F2);
     });
     tecla(conteo->DBGridEh1, Qt::Key_F2);
-    EXPECT_EQ(impresos, QStringList{"Tfimprajuste"}) << guion.texts().join('|').toStdString();
+    vuelva(s);
+    EXPECT_TRUE(impresion) << guion.texts().join('|').toStdString();
+    // Printed on the series' own format: the count's article and its number on paper.
+    ASSERT_EQ(impresoras.jobs().size(), 1) << guion.texts().join('|').toStdString();
+    EXPECT_FALSE(impresoras.jobs()[0].document.find(QStringLiteral("1002")).empty());
     EXPECT_EQ(avisos(), QStringList{});
     EXPECT_EQ(uno("select ajus_noajustar from ajustes where ajus_id = ?", {id_conteo}), "N");
     EXPECT_EQ(cifra("select saldo from saldo_inventario('1002', '01', current_date)").toString(2),
@@ -185,7 +197,7 @@ TEST_F(SemanaInventarioDemoTest, ACountATransferAndAVoucherInBothBooks) {
     const Decimal articulos = cifra("select count(*) from articulo_resumen where arre_salexist <> 0");
     const Decimal libros = cifra("select sum(d.code_debito - d.code_credito) from comprobante_detalle d "
                                  "join cuentas c on c.cuen_cod = d.cuen_cod where c.cuen_tipo = 'I'");
-    EXPECT_LE((libros - existencias).abs(), articulos) << libros.toString(2) << " / " << existencias.toString(2);
+    EXPECT_LE((libros - existencias).abs(), articulos) << libros.toString(2).toStdString() << " / " << existencias.toString(2).toStdString();
     EXPECT_EQ(guion.unused(), 0);
     EXPECT_EQ(guion.failures(), QStringList{});
 }
