@@ -313,9 +313,11 @@ TEST_F(DocumentVoucherTest, TheCatalogueNamesEveryPostedKind) {
 TEST_F(DocumentVoucherTest, EveryPostingMakesAVoucherOfTheDocumentsNumberAndArticlesTheEditorAccepts) {
     for (const Documento& d : documentos()) {
         SCOPED_TRACE(d.tipo);
-        // Header only: nothing to post, no voucher, no number taken.
+        // Header only: nothing to post, no voucher, no number taken (a disassembly's header
+        // takes its product out of stock itself: here it takes none).
         const QString antes = serie();
         cree(d, d.id + 1, false);
+        if (d.tipo == 16) sql("update desensambles set dese_cant = 0 where dese_id = ?", {d.id + 1});
         EXPECT_EQ(poste(d, d.id + 1), 0);
         EXPECT_EQ(comprobante(d.tipo, d.id + 1), 0);
         EXPECT_EQ(serie(), antes);

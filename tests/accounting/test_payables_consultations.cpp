@@ -29,7 +29,8 @@ namespace {
 using namespace shelltest;
 using aftest::Suplente;
 
-const char* const kNit = "900123456";
+// A supplier of the demo without documents of its own: the test writes his.
+const char* const kNit = "52789456";
 
 struct PayablesConsultationTest : WindowTest {
     fb::Database& db() { return s.dm->Velmora; }
@@ -166,7 +167,7 @@ TEST_F(PayablesConsultationTest, AnnulledNoteShowsItsReasonAndF11DoesNothing) {
     EXPECT_EQ(w->ENombre->text(), uno("select terc_nom from terceros where terc_nit = ?", {kNit}));
     tecla(w->ENeto, Qt::Key_F11);
     EXPECT_TRUE(guion.texts().isEmpty());
-    EXPECT_EQ(uno("select count(*) from comprobante_encabezado where enco_tiporef = 52"), "0");
+    EXPECT_EQ(uno("select count(*) from comprobante_encabezado where enco_tiporef = 52 and enco_idref = 5"), "0");
 }
 
 TEST_F(PayablesConsultationTest, NoteVoucherOpensForTheAccountingRightOnly) {

@@ -41,6 +41,9 @@ struct VoucherSchemaTest : ::testing::Test {
     std::unique_ptr<fb::Database> db = copia.attach();
 
     void SetUp() override {
+        // The books hold the vouchers and postings this test makes, not the demo's.
+        db->exec("delete from comprobante_encabezado");
+        db->exec("delete from contabilizacion");
         for (const char* c : {"51050501", "22050501"})
             db->exec("update or insert into cuentas (cuen_cod, cuen_nom) values (?, 'Cuenta de prueba') matching (cuen_cod)",
                      {L(c)});

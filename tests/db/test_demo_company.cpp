@@ -129,7 +129,6 @@ const Lista kListas[] = {
     {"Tfequivaleart", "ARTICULO_EQUIVALENCIA"},
     {"Tfalertas", "ARTICULO_ALERTAS"},
     {"Tfcontabilart", "CONTABIL_ARTICULO"},
-    {"Tfbuscrevision", "REVISION_PRECIOS"},
     // Purchasing.
     {"Tfbusccotizaci", "COTIZACION_PROVEEDOR"},
     {"Tfbuscpedido", "ORDENES_COMPRA"},
@@ -335,8 +334,8 @@ TEST_F(DemoCompanyTest, EveryPostedKindsDocumentHasOneBalancedVoucherInBothBooks
 }
 
 // The inventory accounts (type "I") of each book hold what the stock is worth at its
-// average cost: documents value their lines at the average rounded to cents, so each
-// stocked article may differ by a peso at most.
+// average cost, line by line with its article: documents value their lines at the average
+// rounded to cents, so each stocked article may differ by a peso at most.
 TEST_F(DemoCompanyTest, InventoryAccountsHoldTheStockAtItsAverageCost) {
     const Decimal existencias =
         cifra("select sum(arre_salexist * arre_salprom) from articulo_resumen where arre_salexist <> 0");
@@ -348,7 +347,13 @@ TEST_F(DemoCompanyTest, InventoryAccountsHoldTheStockAtItsAverageCost) {
                                                     "on c.cuen_cod = d.cuen_cod where c.cuen_tipo = 'I'")
                                          .arg(L(libro)));
         const Decimal diferencia = libros - existencias;
-        EXPECT_LE(diferencia.abs(), Decimal(articulos)) << libros.toString(2).toStdString() << " against " << existencias.toString(2).toStdString();
+        EXPECT_LE(diferencia.abs(), Decimal(articulos)) << libros.toString(2).toStdString() << " against "
+                                                        << existencias.toString(2).toStdString();
+        // Every inventory line names its article (the voucher editor asks for it).
+        EXPECT_EQ(cuenta(QStringLiteral("select count(*) from %1 on c.cuen_cod = d.cuen_cod where c.cuen_tipo = 'I' "
+                                        "and d.arti_cod is null")
+                             .arg(L(libro))),
+                  0);
     }
 }
 

@@ -3,8 +3,9 @@
 // is invoiced with the supplier's withholdings and paid in cash, two units go back, a
 // second invoice is annulled, and "Compras por artículo" totals what is left. Every box
 // the program shows on the way is one the script expects; at the end both books balance
-// and the inventory, VAT and payables accounts agree with stock, invoices and the
-// supplier's ledger.
+// and what the week moved in the inventory, VAT and payables accounts agrees with what it
+// moved in stock, invoices and the supplier's ledger (the demo's own documents of the
+// month, on series 0001, are there before the week starts).
 
 #include "sesion.h"
 
@@ -24,7 +25,10 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPointer>
+
+#include <map>
 
 namespace {
 
@@ -59,6 +63,32 @@ struct SemanaDemoTest : WindowTest {
     template <class W>
     static void grabe(W* w) { tecla(w->DBGridEh1, Qt::Key_F2); }
 
+    // Stock the purchase documents moved, at cost; VAT of the live invoices less the
+    // returns'; what the supplier is owed.
+    Decimal existencias() {
+        return cifra("select coalesce(sum(mvar_cant * mvar_costo), 0) from movimiento_articulo "
+                     "where mvar_tipodoc in (21, 22, 24)");
+    }
+    Decimal iva() {
+        return cifra("select coalesce(sum(faco_ivamonto), 0) from facturas_compra where faco_id <> 0 and faco_anulado = 'N'") -
+               cifra("select coalesce(sum(dvco_ivamonto), 0) from devoluciones_compras where dvco_id <> 0 "
+                     "and dvco_anulado = 'N'");
+    }
+    Decimal debe() { return cifra("select saldo from saldo_proveedor(?, current_date, 0)", {QString::fromLatin1(kProveedor)}); }
+    // A withholding as the live invoices less the returns withheld it, as the books see it.
+    static constexpr const char* kRetenciones[][2] = {{"faco_rtftemonto", "dvco_rtftemonto"},
+                                                      {"faco_rtivamonto", "dvco_rtivamonto"},
+                                                      {"faco_rticamonto", "dvco_rticamonto"}};
+    Decimal retenido(const char* factura_col, const char* devolucion_col) {
+        return Decimal(0) -
+               cifra(QStringLiteral("select coalesce(sum(%1), 0) from facturas_compra where faco_id <> 0 "
+                                    "and faco_anulado = 'N'")
+                         .arg(QString::fromLatin1(factura_col))) +
+               cifra(QStringLiteral("select coalesce(sum(%1), 0) from devoluciones_compras where dvco_id <> 0 "
+                                    "and dvco_anulado = 'N'")
+                         .arg(QString::fromLatin1(devolucion_col)));
+    }
+
     // The balance (debit - credit) of an account in one book, over every voucher.
     Decimal saldo(const char* tabla, const char* cuenta) {
         return cifra(QStringLiteral("select coalesce(sum(code_debito - code_credito), 0) from %1 where cuen_cod = ?")
@@ -68,6 +98,21 @@ struct SemanaDemoTest : WindowTest {
 };
 
 TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
+    // What the books, the stock, the invoices and the supplier's ledger hold before the week.
+    const char* const cuentas_semana[][2] = {{"14350501", "143505"}, {"24080501", "240805"}, {"22050501", "220505"},
+                                             {"23359501", "233595"}, {"110505", "110505"}, {"23654001", "236540"},
+                                             {"23670501", "236705"}, {"23680501", "236805"}};
+    std::map<QString, Decimal> antes;
+    for (const auto& c : cuentas_semana) {
+        antes[QString::fromLatin1(c[0])] = saldo("comprobante_detalle", c[0]);
+        antes[QString::fromLatin1(c[1]) + " NIIF"] = saldo("comprobante_detalle_niif", c[1]);
+    }
+    const Decimal existencias_antes = existencias();
+    const Decimal iva_antes = iva();
+    const Decimal debe_antes = debe();
+    std::map<QString, Decimal> retenido_antes;
+    for (auto [f, d] : kRetenciones) retenido_antes[QString::fromLatin1(f)] = retenido(f, d);
+
     // ---- Monday: the supplier's quotation, 500 screws at 980 and 40 hammers at 26,500.
     QString cotizacion;
     {
@@ -104,7 +149,9 @@ TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
         grabe(w.data());
         w->done(kit::Cancelled);
     }
-    const int id_orden = uno("select ordc_id from ordenes_compra where ordc_id <> 0 and ordc_numero = ?", {orden}).toInt();
+    const int id_orden =
+        uno("select ordc_id from ordenes_compra where ordc_id <> 0 and pref_pre = '0000' and ordc_numero = ?", {orden})
+            .toInt();
     ASSERT_NE(id_orden, 0) << guion.texts().join('|').toStdString();
     EXPECT_EQ(uno("select list(arti_cod || ':' || cast(ocde_cant as integer) || ':' || cast(ocde_prunit as integer), ' ') "
                   "from (select * from ordenes_compra_detalle where ordc_id = ? order by ocde_item)",
@@ -138,7 +185,9 @@ TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
         w->done(kit::Cancelled);
     }
     const int id_remision =
-        uno("select repr_id from remision_proveedor where repr_id <> 0 and repr_numero = ?", {remision}).toInt();
+        uno("select repr_id from remision_proveedor where repr_id <> 0 and pref_pre = '0000' and repr_numero = ?",
+            {remision})
+            .toInt();
     ASSERT_NE(id_remision, 0) << guion.texts().join('|').toStdString();
     EXPECT_EQ(dinero(cifra("select sum(mvar_cant * mvar_costo) from movimiento_articulo where mvar_tipodoc = 22 "
                            "and mvar_idref = ?",
@@ -182,7 +231,9 @@ TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
         grabe(w.data());
         w->done(kit::Cancelled);
     }
-    const int id_factura = uno("select faco_id from facturas_compra where faco_id <> 0 and faco_numero = ?", {factura}).toInt();
+    const int id_factura =
+        uno("select faco_id from facturas_compra where faco_id <> 0 and pref_pre = '0000' and faco_numero = ?", {factura})
+            .toInt();
     ASSERT_NE(id_factura, 0) << guion.texts().join('|').toStdString();
     // 956,500 + VAT 19 % 181,735; withholding tax 2.5 % (over the supplier's base of
     // 895,000), VAT withheld 15 % of the VAT, ICA 0.966 per thousand.
@@ -216,7 +267,9 @@ TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
         w->done(kit::Cancelled);
     }
     const int id_devolucion =
-        uno("select dvco_id from devoluciones_compras where dvco_id <> 0 and dvco_numero = ?", {devolucion}).toInt();
+        uno("select dvco_id from devoluciones_compras where dvco_id <> 0 and pref_pre = '0000' and dvco_numero = ?",
+            {devolucion})
+            .toInt();
     ASSERT_NE(id_devolucion, 0) << guion.texts().join('|').toStdString();
     EXPECT_EQ(dinero(cifra("select dvco_ivamonto from devoluciones_compras where dvco_id = ?", {id_devolucion})), "10070.00");
     EXPECT_EQ(avisos(), QStringList{});
@@ -237,7 +290,9 @@ TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
         grabe(w.data());
         w->done(kit::Cancelled);
     }
-    const int id_segunda = uno("select faco_id from facturas_compra where faco_id <> 0 and faco_numero = ?", {segunda}).toInt();
+    const int id_segunda =
+        uno("select faco_id from facturas_compra where faco_id <> 0 and pref_pre = '0000' and faco_numero = ?", {segunda})
+            .toInt();
     ASSERT_NE(id_segunda, 0) << guion.texts().join('|').toStdString();
     {
         auto w = abra(s, new Tfbuscfactura);
@@ -252,9 +307,10 @@ TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
     EXPECT_EQ(uno("select count(*) from movimiento_articulo where mvar_tipodoc = 21 and mvar_idref = ?", {id_segunda}), "0");
     EXPECT_EQ(avisos(), QStringList{});
 
-    // ---- The books. Both balance; inventory is the stock the purchases moved, at cost;
-    // VAT is that of the live invoices less the return's; payables are what the supplier's
-    // ledger says is owed; nothing is left received and not invoiced.
+    // ---- The books. Both balance; what the week moved in inventory is the stock its
+    // purchases moved, at cost; in VAT that of its live invoices less the return's; in
+    // payables what the supplier's ledger says the week added to his debt; nothing is left
+    // received and not invoiced.
     for (const char* libro : {"comprobante_detalle", "comprobante_detalle_niif"}) {
         SCOPED_TRACE(libro);
         EXPECT_GT(cifra(QStringLiteral("select count(*) from %1").arg(QString::fromLatin1(libro))), Decimal(0));
@@ -262,55 +318,67 @@ TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
                                    .arg(QString::fromLatin1(libro)))),
                   "0.00");
     }
-    const Decimal existencias = cifra("select sum(mvar_cant * mvar_costo) from movimiento_articulo where mvar_tipodoc in (21, 22, 24)");
-    EXPECT_EQ(dinero(existencias), "903500.00");
-    const Decimal iva = cifra("select sum(faco_ivamonto) from facturas_compra where faco_id <> 0 and faco_anulado = 'N'") -
-                        cifra("select sum(dvco_ivamonto) from devoluciones_compras where dvco_id <> 0 and dvco_anulado = 'N'");
-    EXPECT_EQ(dinero(iva), "171665.00");
-    const Decimal debe = cifra("select saldo from saldo_proveedor(?, current_date, 0)", {QString::fromLatin1(kProveedor)});
-    struct Cuenta {
-        const char *local, *niif;
-        Decimal esperado;   // debit - credit
+    const Decimal existencias_semana = existencias() - existencias_antes;
+    EXPECT_EQ(dinero(existencias_semana), "903500.00");
+    const Decimal iva_semana = iva() - iva_antes;
+    EXPECT_EQ(dinero(iva_semana), "171665.00");
+    const Decimal debe_semana = debe() - debe_antes;
+    auto retenido_semana = [&](const char* factura_col, const char* devolucion_col) {
+        return retenido(factura_col, devolucion_col) - retenido_antes[QString::fromLatin1(factura_col)];
     };
     // Each withholding as the live invoices less the return withheld it, once: the cash
     // payment settles the invoice's net and withholds nothing again.
-    auto retenido = [&](const char* factura_col, const char* devolucion_col) {
-        return Decimal(0) -
-               cifra(QStringLiteral("select sum(%1) from facturas_compra where faco_id <> 0 and faco_anulado = 'N'")
-                         .arg(QString::fromLatin1(factura_col))) +
-               cifra(QStringLiteral("select sum(%1) from devoluciones_compras where dvco_id <> 0 and dvco_anulado = 'N'")
-                         .arg(QString::fromLatin1(devolucion_col)));
-    };
-    const Cuenta cuentas[] = {
-        {"14350501", "143505", existencias},
-        {"24080501", "240805", iva},
-        {"22050501", "220505", Decimal(0) - debe},
-        {"23359501", "233595", Decimal(0)},
-        {"110505", "110505", Decimal(0) - neto},
-        {"23654001", "236540", retenido("faco_rtftemonto", "dvco_rtftemonto")},
-        {"23670501", "236705", retenido("faco_rtivamonto", "dvco_rtivamonto")},
-        {"23680501", "236805", retenido("faco_rticamonto", "dvco_rticamonto")},
-    };
-    EXPECT_EQ(dinero(retenido("faco_rtftemonto", "dvco_rtftemonto")), "-22587.50");
-    for (const Cuenta& c : cuentas) {
-        SCOPED_TRACE(c.local);
-        EXPECT_EQ(dinero(saldo("comprobante_detalle", c.local)), dinero(c.esperado));
-        EXPECT_EQ(dinero(saldo("comprobante_detalle_niif", c.niif)), dinero(c.esperado));
+    const Decimal esperado[] = {existencias_semana,
+                                iva_semana,
+                                Decimal(0) - debe_semana,
+                                Decimal(0),
+                                Decimal(0) - neto,
+                                retenido_semana("faco_rtftemonto", "dvco_rtftemonto"),
+                                retenido_semana("faco_rtivamonto", "dvco_rtivamonto"),
+                                retenido_semana("faco_rticamonto", "dvco_rticamonto")};
+    EXPECT_EQ(dinero(retenido_semana("faco_rtftemonto", "dvco_rtftemonto")), "-22587.50");
+    for (size_t k = 0; k < std::size(cuentas_semana); ++k) {
+        const char* local = cuentas_semana[k][0];
+        const char* niif = cuentas_semana[k][1];
+        SCOPED_TRACE(local);
+        EXPECT_EQ(dinero(saldo("comprobante_detalle", local) - antes[QString::fromLatin1(local)]), dinero(esperado[k]));
+        EXPECT_EQ(dinero(saldo("comprobante_detalle_niif", niif) - antes[QString::fromLatin1(niif) + " NIIF"]),
+                  dinero(esperado[k]));
     }
 
-    // ---- "Compras por artículo", invoices and returns of the week: the net quantity and
-    // amount (VAT included).
+    // ---- "Compras por artículo", invoices and returns of the month: the net quantity and
+    // amount (VAT included), the week's 323 units and 1,075,165.00 on top of what the demo's
+    // own documents of the report's range add.
     {
         auto w = abra(s, new Tfrngcmprasxarti);
         ASSERT_TRUE(w);
         w->Fact->setChecked(true);
         w->Devo->setChecked(true);
+        const std::vector<fb::Value> rango{w->fecha_inicial(), w->fecha_final()};
+        const Decimal cantidad =
+            Decimal(323) +
+            cifra("select coalesce(sum(l.fcde_cant * l.fcde_factor), 0) from facturas_compras_detalle l join "
+                  "facturas_compra f on f.faco_id = l.faco_id where f.pref_pre = '0001' and f.faco_fecha between ? and ?",
+                  rango) -
+            cifra("select coalesce(sum(l.dvcd_cant * l.dvcd_factor), 0) from devoluciones_compras_det l join "
+                  "devoluciones_compras d on d.dvco_id = l.dvco_id where d.pref_pre = '0001' "
+                  "and d.dvco_fecha between ? and ?",
+                  rango);
+        const Decimal monto =
+            Decimal(1075165) +
+            cifra("select coalesce(sum(l.fcde_total), 0) from facturas_compras_detalle l join facturas_compra f "
+                  "on f.faco_id = l.faco_id where f.pref_pre = '0001' and f.faco_fecha between ? and ?",
+                  rango) -
+            cifra("select coalesce(sum(l.dvcd_total), 0) from devoluciones_compras_det l join devoluciones_compras d "
+                  "on d.dvco_id = l.dvco_id where d.pref_pre = '0001' and d.dvco_fecha between ? and ?",
+                  rango);
         QTemporaryDir dir;
         const QString t = informestest::a_pdf(guion, dir, w.data());
         QString total;
         for (const QString& linea : t.split(u'\n'))
             if (linea.contains(QStringLiteral("Total general"))) total = linea.simplified();
-        EXPECT_TRUE(total.contains(QStringLiteral(" 323")) && total.contains(QStringLiteral("1,075,165.00")))
+        EXPECT_TRUE(total.contains(u' ' + QLocale(QLocale::English).toString(cantidad.round(0).toInt64())) &&
+                    total.contains(QLocale(QLocale::English).toString(monto.toDouble(), 'f', 2)))
             << total.toStdString() << "\n" << t.toStdString();
     }
     EXPECT_EQ(avisos(), QStringList{});

@@ -251,8 +251,8 @@ SET TERM ; ^
 -- The demo's payment vouchers of the default series (interface 1, 359) post as payment
 -- vouchers "CE" of series "0000": payables, withholdings, advances and the discount on
 -- the demo accounts, in both charts; the cash and bank lines on their payment form's and
--- bank's accounts. Those of the demo's own series "0001" post alike into the voucher
--- series "0001".
+-- bank's accounts. Those of the demo's own series "DEMO" post alike into the voucher
+-- series "DEMO".
 UPDATE INTERFAZ_CAJA SET TICO_COD = 'CE', PRCO_PRE = '0000', INCJ_CONFIRMAR = 'N',
        INCJ_CTACAJA = '110505', INCJ_CTABANCO = '111005', INCJ_CTACXP = '22050501',
        INCJ_CTARTFTE = '23654001', INCJ_CTARTIVA = '23670501', INCJ_CTARTICA = '23680501',
@@ -262,7 +262,7 @@ UPDATE INTERFAZ_CAJA SET TICO_COD = 'CE', PRCO_PRE = '0000', INCJ_CONFIRMAR = 'N
 INSERT INTO INTERFAZ_CAJA (INCJ_ID, INCJ_NOMBRE, TIDO_COD, PREF_PRE, TICO_COD, PRCO_PRE, INCJ_CONFIRMAR, INCJ_CTACAJA,
                            INCJ_CTABANCO, INCJ_CTACXP, INCJ_CTARTFTE, INCJ_CTARTIVA, INCJ_CTARTICA, INCJ_CTARTCREE,
                            INCJ_CTAIVA, INCJ_CTAANTICIPO)
-SELECT 2, INCJ_NOMBRE, TIDO_COD, '0001', TICO_COD, '0001', INCJ_CONFIRMAR, INCJ_CTACAJA, INCJ_CTABANCO, INCJ_CTACXP,
+SELECT 2, INCJ_NOMBRE, TIDO_COD, 'DEMO', TICO_COD, 'DEMO', INCJ_CONFIRMAR, INCJ_CTACAJA, INCJ_CTABANCO, INCJ_CTACXP,
        INCJ_CTARTFTE, INCJ_CTARTIVA, INCJ_CTARTICA, INCJ_CTARTCREE, INCJ_CTAIVA, INCJ_CTAANTICIPO
   FROM INTERFAZ_CAJA WHERE INCJ_ID = 1 AND NOT EXISTS (SELECT 1 FROM INTERFAZ_CAJA WHERE INCJ_ID = 2);
 

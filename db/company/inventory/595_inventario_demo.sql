@@ -1,14 +1,14 @@
 -- Company database, inventory demo: the assembly masters, the production settings and
--- the opening documents of 2016 on the demo's series "0001" (shell/090): the stock the
+-- the opening documents of 2016 on the demo's series "DEMO" (shell/090): the stock the
 -- demo starts from. The documents of the current month (count, transfers, reservation,
 -- inventory order, production plan...) and the postings of all of them are in
 -- sales/990_documentos_compras_demo.sql, once every posting procedure exists.
 
--- The demo's opening stock is the confirmed adjustment 0001-000001 and its sale of screws
--- the exit 0001-000001: their lines write the ledger's rows.
+-- The demo's opening stock is the confirmed adjustment DEMO-000001 and its sale of screws
+-- the exit DEMO-000001: their lines write the ledger's rows.
 INSERT INTO AJUSTES (AJUS_ID, TIDO_COD, PREF_PRE, AJUS_NUMERO, AJUS_FECHA, BODE_COD, AJUS_CONC, AJUS_PASADA,
                      AJUS_NOAJUSTAR, AJUS_USUARIO)
-VALUES (GEN_ID(GEN_AJUSTES, 1), 14, '0001', '000001', DATE '2016-10-31', '01', 'Inventario inicial', 3, 'N', 'ADMIN');
+VALUES (GEN_ID(GEN_AJUSTES, 1), 14, 'DEMO', '000001', DATE '2016-10-31', '01', 'Inventario inicial', 3, 'N', 'ADMIN');
 
 INSERT INTO AJUSTES_DETALLE (AJUS_ID, AJUS_ITEM, ARTI_COD, AJUS_CODBAR, AJDE_DESC, BODE_COD, AJUS_EXANT, AJUS_EXNUE,
                              AJUS_UNIDAD, AJUS_FACTOR, AJUS_LOTE, AJDE_COSTO)
@@ -19,7 +19,7 @@ UNION ALL SELECT GEN_ID(GEN_AJUSTES, 0), 4, '3001', '3001', 'Desinfectante multi
 UNION ALL SELECT GEN_ID(GEN_AJUSTES, 0), 5, '3001', '3001', 'Desinfectante multiusos lavanda 1 litro', '02', 0, 120, 'UNIDAD', 1, 'L2016-10', 4250 FROM RDB$DATABASE;
 INSERT INTO SALIDAS (SALI_ID, TIDO_COD, PREF_PRE, BODE_COD, SALI_NUMERO, SALI_FECHA, SALI_CONC, SALI_ANULADO,
                      SALI_TRANSMIT, SALI_USUARIO, NUMOK)
-VALUES (GEN_ID(GEN_SALIDAS, 1), 12, '0001', '01', '000001', DATE '2016-11-15', 'Venta de tornillos', 'N', 'N', 'ADMIN', 'N');
+VALUES (GEN_ID(GEN_SALIDAS, 1), 12, 'DEMO', '01', '000001', DATE '2016-11-15', 'Venta de tornillos', 'N', 'N', 'ADMIN', 'N');
 INSERT INTO SALIDAS_DETALLE (SADE_ID, SALI_ID, SADE_ITEM, ARTI_COD, BODE_COD, SADE_CANT, SADE_UNIDAD, SADE_FACTOR,
                              SADE_DESC, SADE_CODBAR, SADE_COSTO, SADE_TOTAL)
 VALUES (GEN_ID(GEN_SALIDAS_DETALLE, 1), GEN_ID(GEN_SALIDAS, 0), 1, '1001', '01', 400, 'UNIDAD', 1,

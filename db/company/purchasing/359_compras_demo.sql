@@ -10,11 +10,11 @@ UPDATE OR INSERT INTO INTERFAZ_CAJA (INCJ_ID, INCJ_NOMBRE, TIDO_COD, PREF_PRE)
 VALUES (1, 'Egresos de caja', 62, '0000') MATCHING (INCJ_ID);
 COMMIT;
 
--- The demo's purchase of screws of 2016: entry 0001-000001 and its line, which moves the
+-- The demo's purchase of screws of 2016: entry DEMO-000001 and its line, which moves the
 -- stock (ledger type 11); posted with the demo's other documents (sales/990).
 INSERT INTO ENTRADAS (ENTR_ID, TIDO_COD, PREF_PRE, BODE_COD, ENTR_NUMERO, ENTR_FECHA, ENTR_CONC, ENTR_ANULADO,
                       ENTR_TRANSMIT, NUMOK, ENTR_USUARIO)
-VALUES (GEN_ID(GEN_ENTRADAS, 1), 11, '0001', '01', '000001', DATE '2016-11-08', 'Compra de tornillos', 'N', 'N', 'N',
+VALUES (GEN_ID(GEN_ENTRADAS, 1), 11, 'DEMO', '01', '000001', DATE '2016-11-08', 'Compra de tornillos', 'N', 'N', 'N',
         'ADMIN');
 
 INSERT INTO ENTRADAS_DETALLE (ENDE_ID, ENTR_ID, ENDE_ITEM, ARTI_COD, BODE_COD, ENDE_CANT, ENDE_UNIDAD, ENDE_COSTO,
