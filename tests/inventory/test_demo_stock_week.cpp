@@ -77,7 +77,7 @@ struct SemanaInventarioDemoTest : WindowTest {
 
 TEST_F(SemanaInventarioDemoTest, ACountATransferAndAVoucherInBothBooks) {
     // ---- Monday: the month's count of nuts, opened by its number, "Abrir documento".
-    const int id_conteo = uno("select ajus_id from ajustes where pref_pre = '0001' and ajus_noajustar = 'S'").toInt();
+    const int id_conteo = uno("select ajus_id from ajustes where pref_pre = 'DEMO' and ajus_noajustar = 'S'").toInt();
     ASSERT_GT(id_conteo, 0);
     const QString numero = uno("select ajus_numero from ajustes where ajus_id = ?", {id_conteo});
     const Decimal antes = cifra("select saldo from saldo_inventario('1002', '01', current_date)");
@@ -88,7 +88,7 @@ TEST_F(SemanaInventarioDemoTest, ACountATransferAndAVoucherInBothBooks) {
         QPointer<Tfabrirdoc> e = qobject_cast<Tfabrirdoc*>(s.principal->workspace()->activeChild());
         ASSERT_TRUE(e);
         e->CBTipo->setCurrentIndex(0);   // "Ajuste de existencias"
-        e->CBPrefijo->setCurrentText(QStringLiteral("0001"));
+        e->CBPrefijo->setCurrentText(QStringLiteral("DEMO"));
         e->ENumero->setText(numero);
         tecla(e->ENumero, Qt::Key_F2);
         EXPECT_FALSE(e);   // the entry closes once the document opens
@@ -156,7 +156,7 @@ TEST_F(SemanaInventarioDemoTest, ACountATransferAndAVoucherInBothBooks) {
     // ---- Tuesday: the hammers sent to the north warehouse, found in the article's
     // movements of the month, are confirmed as delivered.
     const int id_traslado =
-        uno("select tran_id from trasferencias where pref_pre = '0001' and tran_confirma = 'N'").toInt();
+        uno("select tran_id from trasferencias where pref_pre = 'DEMO' and tran_confirma = 'N'").toInt();
     ASSERT_GT(id_traslado, 0);
     const QDate fecha = db.scalar("select tran_fecha from trasferencias where tran_id = ?", {id_traslado}).toDate();
     fdm->articulo_elegido = QStringLiteral("2001");

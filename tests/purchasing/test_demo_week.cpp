@@ -5,7 +5,7 @@
 // the program shows on the way is one the script expects; at the end both books balance
 // and what the week moved in the inventory, VAT and payables accounts agrees with what it
 // moved in stock, invoices and the supplier's ledger (the demo's own documents of the
-// month, on series 0001, are there before the week starts).
+// month, on series DEMO, are there before the week starts).
 
 #include "sesion.h"
 
@@ -357,20 +357,20 @@ TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
         const std::vector<fb::Value> rango{w->fecha_inicial(), w->fecha_final()};
         const Decimal cantidad =
             Decimal(323) +
-            cifra("select coalesce(sum(l.fcde_cant * l.fcde_factor), 0) from facturas_compras_detalle l join "
-                  "facturas_compra f on f.faco_id = l.faco_id where f.pref_pre = '0001' and f.faco_fecha between ? and ?",
+            cifra("select coalesce(sum(cast(l.fcde_cant as double precision) * l.fcde_factor), 0) from facturas_compras_detalle l join "
+                  "facturas_compra f on f.faco_id = l.faco_id where f.pref_pre = 'DEMO' and f.faco_fecha between ? and ?",
                   rango) -
-            cifra("select coalesce(sum(l.dvcd_cant * l.dvcd_factor), 0) from devoluciones_compras_det l join "
-                  "devoluciones_compras d on d.dvco_id = l.dvco_id where d.pref_pre = '0001' "
+            cifra("select coalesce(sum(cast(l.dvcd_cant as double precision) * l.dvcd_factor), 0) from devoluciones_compras_det l join "
+                  "devoluciones_compras d on d.dvco_id = l.dvco_id where d.pref_pre = 'DEMO' "
                   "and d.dvco_fecha between ? and ?",
                   rango);
         const Decimal monto =
             Decimal(1075165) +
             cifra("select coalesce(sum(l.fcde_total), 0) from facturas_compras_detalle l join facturas_compra f "
-                  "on f.faco_id = l.faco_id where f.pref_pre = '0001' and f.faco_fecha between ? and ?",
+                  "on f.faco_id = l.faco_id where f.pref_pre = 'DEMO' and f.faco_fecha between ? and ?",
                   rango) -
             cifra("select coalesce(sum(l.dvcd_total), 0) from devoluciones_compras_det l join devoluciones_compras d "
-                  "on d.dvco_id = l.dvco_id where d.pref_pre = '0001' and d.dvco_fecha between ? and ?",
+                  "on d.dvco_id = l.dvco_id where d.pref_pre = 'DEMO' and d.dvco_fecha between ? and ?",
                   rango);
         QTemporaryDir dir;
         const QString t = informestest::a_pdf(guion, dir, w.data());

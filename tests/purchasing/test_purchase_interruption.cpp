@@ -6,6 +6,7 @@
 // its audit row, and the series' numbers run 1..n without a gap.
 
 #include "purchase_fixture.h"
+#include "support/demo.h"
 #include "support/testdb.h"
 
 #include <QProcess>
@@ -83,6 +84,8 @@ TEST(PurchaseSaveInterruption, KilledSavesLeaveWholeDocumentsExactCrossingsAndNo
     TestDb copia;
     {
         auto db = copia.attach();
+        // The checks count every document: the demo's own purchases are taken away.
+        testsupport::quite_compras_demo(*db);
         prepare(*db);
         db->exec(QStringLiteral("insert into prefijos (tido_cod, pref_pre, pref_actual, pref_auto) values (21, 'A1', '000001', 'S')"));
         const int orden = nuevo_id(*db, 23);

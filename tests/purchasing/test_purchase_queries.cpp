@@ -2,6 +2,7 @@
 // invoices and returns written directly, the windows read back through their grids.
 
 #include "sesion.h"
+#include "support/demo.h"
 
 #include "platform/grid/grid.h"
 #include "purchasing/consultas_cmpx.h"
@@ -24,6 +25,12 @@ struct PurchaseQueryTest : WindowTest {
     fb::Database& db = s.dm->Velmora;
     QDate hoy = QDate::currentDate();
     QDate inicio = QDate(hoy.year(), hoy.month(), 1);
+
+    void SetUp() override {
+        WindowTest::SetUp();
+        // The queries read the test's documents of the month: the demo's are taken away.
+        testsupport::quite_compras_demo(db);
+    }
 
     void serie(const char* prefijo, int tipo, int sucursal) {
         db.exec("update or insert into prefijos (tido_cod, pref_pre, pref_activo, sucu_id) values (?, ?, 'S', ?) "
