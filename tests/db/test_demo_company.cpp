@@ -452,14 +452,21 @@ TEST_F(DemoCompanyTest, EveryTableAWindowListsFromHasDemoRows) {
 // articles it suggests, in each warehouse that moved them.
 TEST_F(DemoCompanyTest, EveryPurchaseTypeOfTheSuggestedOrderSuggestsArticles) {
     const QStringList proveedores = columna("select terc_nit from proveedores order by 1");
+    int pedidas = 0;
     for (const char* tipo : {"C", "R", "E"}) {
         SCOPED_TRACE(tipo);
         int filas = 0;
-        for (const QString& nit : proveedores)
+        for (const QString& nit : proveedores) {
             filas += int(db->scalar("select count(*) from sugerido_proveedor(current_date, ?, 50, ?)", {nit, L(tipo)})
                              .toInt());
+            pedidas += int(db->scalar("select count(*) from sugerido_proveedor(current_date, ?, 50, ?) where cant > 0",
+                                      {nit, L(tipo)})
+                               .toInt());
+        }
         EXPECT_GT(filas, 0);
     }
+    // At the window's default level some article is low enough to be asked for.
+    EXPECT_GT(pedidas, 0);
 }
 
 } // namespace

@@ -238,6 +238,26 @@ TEST_F(PostingSchemaTest, ExpensiveLinesCostWithoutOverflow) {
               (QStringList{"1000.0000", "30000.0000"}));
 }
 
+// Quantity and factor of invoice and order lines keep eight decimals each: what reads
+// them (the net a posting takes, the period's purchases per article, the orders pending
+// for an article) counts 2,500 boxes of 12 worth 3,000 million whole.
+TEST_F(PostingSchemaTest, LargeLinesReachPostingsReportsAndPendingOrdersWhole) {
+    const int f = documento(21, "000001");
+    linea(21, f, "P1", "2500", "CAJA", "12", "1200000");
+    EXPECT_EQ(columna("select articulo || ':' || neto from lineas_doc_compra(21, ?)", {f}),
+              QStringList{"P1:3000000000.00"});
+    EXPECT_EQ(columna("select articulo || ':' || cantc from lineas_compra_periodo(?, ?, 0) where articulo = 'P1'",
+                      {kFecha, kFecha}),
+              QStringList{"P1:30000.0000"});
+
+    const int o = nuevo_id(*db, 23);
+    inserte(*db, Cabecera{23, o, L("000001"), 0, QStringLiteral("0000"), QStringLiteral("01"), L("800"), kFecha});
+    inserte(*db, Linea{23, o, 1, QStringLiteral("P1"), QStringLiteral("01"), D("2000"), L("CAJA"), D("12")});
+    exec("update ordenes_compra set ordc_aprobado = 'S' where ordc_id = ?", {o});
+    EXPECT_EQ(columna("select cantidad || ':' || base from ordenes_articulo_fecha('P1', ?) where tipo = 23", {kFecha}),
+              QStringList{"2000.0000:24000.0000"});
+}
+
 TEST_F(PostingSchemaTest, ALineCostsOneUnitsShareOfItsConsumptionTax) {
     // The consumption of a line is the whole line's (per base unit x quantity x factor): a
     // unit carries the line's consumption over its quantity before the VAT comes off.

@@ -12,8 +12,8 @@
 -- credit (screws and hammers), goods brought back from a site into the main warehouse,
 -- Laboratorios Brisa's invoice of disinfectant (a new lot), screws transferred to the
 -- north warehouse and delivered, Aceros del Meta's debit note for the freight, two
--- hammers returned against its invoice and applied to it, screws taken out for
--- maintenance, kits made up and some taken apart, Aceros del Meta's credit note for a
+-- hammers returned against its invoice and applied to it, screws and hammers taken out
+-- for maintenance, kits made up and some taken apart, Aceros del Meta's credit note for a
 -- volume discount, Laboratorios Brisa's invoice paid by cheque, an advance to
 -- Construcciones Andinas paid by cheque with the order it is for, hammers transferred and
 -- not yet delivered, a reservation, Aceros del Meta's delivery of nuts not yet invoiced,
@@ -199,7 +199,9 @@ BEGIN
                                             APPD_APLICADO, APPD_RTFTE, APPD_RTIVA, APPD_RTICA, APPD_RCREE)
   VALUES (:AP, 2, 21, :FC1, 'DEMO', '000001', 54505.63, 1200, 1368, 46.37, 0);
 
-  -- 50 screws taken out for the maintenance of the shelves, at their average cost.
+  -- 50 screws and 24 hammers taken out for the maintenance of the shelves, at their
+  -- average cost: the hammers left in the main warehouse are then below half their ideal
+  -- stock, and the suggested order of the imported articles ("Exterior") asks for more.
   F = MAXVALUE(HOY - 6, MES);
   COSTO = (SELECT COSTO FROM COSTO_PROMEDIO_UNIDAD('1001', :F, 'UNIDAD'));
   ID = GEN_ID(GEN_SALIDAS, 1);
@@ -210,6 +212,11 @@ BEGIN
                                SADE_DESC, SADE_CODBAR, SADE_IVAPORC, SADE_IVAMONTO, SADE_COSTO, SADE_TOTAL)
   VALUES (GEN_ID(GEN_SALIDAS_DETALLE, 1), :ID, 1, '1001', '01', 50, 'UNIDAD', 1, 'Tornillo hexagonal acero 1/4 x 2 pulg',
           '1001', 0, 0, :COSTO, 50 * :COSTO);
+  COSTO = (SELECT COSTO FROM COSTO_PROMEDIO_UNIDAD('2001', :F, 'UNIDAD'));
+  INSERT INTO SALIDAS_DETALLE (SADE_ID, SALI_ID, SADE_ITEM, ARTI_COD, BODE_COD, SADE_CANT, SADE_UNIDAD, SADE_FACTOR,
+                               SADE_DESC, SADE_CODBAR, SADE_IVAPORC, SADE_IVAMONTO, SADE_COSTO, SADE_TOTAL)
+  VALUES (GEN_ID(GEN_SALIDAS_DETALLE, 1), :ID, 2, '2001', '01', 24, 'UNIDAD', 1, 'Martillo de uña mango fibra 16 oz',
+          '2001', 0, 0, :COSTO, 24 * :COSTO);
 
   -- 20 screw and nut kits made up in the main warehouse, at their components' average
   -- cost; 5 of them taken apart again the next day.
