@@ -8,6 +8,33 @@
 --     (receipt 0001-000004), the sheet closed. Invoice 0001-000006 is left for a new sheet.
 -- Series "0001", ids from 101 up, as the other demo documents.
 
+-- ------------------------------------------------------------------ series, interfaces, formats
+INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_ACTUAL, PREF_AUTO, PREF_IVAINC, PREF_ACTIVO, SUCU_ID)
+SELECT T.TIDO_COD, '0001', '000001', 'N', 'N', 'S', 0 FROM TIPO_DOCUMENTO T
+ WHERE T.TIDO_COD IN (37, 81)
+   AND NOT EXISTS (SELECT 1 FROM PREFIJOS P WHERE P.TIDO_COD = T.TIDO_COD AND P.PREF_PRE = '0001');
+-- The redemption (81, both series) debits the sales discounts and credits the promotional
+-- articles the prizes are taken from.
+INSERT INTO INTERFAZ_VENTAS (INVE_ID, TIDO_COD, PREF_PRE, INVE_NOMBRE, TICO_COD, PRCO_PRE, INVE_CONFIRMAR,
+                             INVE_CTADESCTO, INVE_CTAINVEN)
+SELECT GEN_ID(GEN_INTERFAZ_VENTAS, 1), 81, P.PREF_PRE, 'Redención de puntos', 'CC', '0000', 'N', '41750201', '14659501'
+  FROM PREFIJOS P WHERE P.TIDO_COD = 81 AND P.PREF_PRE IN ('0000', '0001') ORDER BY P.PREF_PRE;
+-- The print formats of series "0001": those of "0000", copied by the format editor's
+-- procedure.
+SET TERM ^ ;
+EXECUTE BLOCK AS
+  DECLARE VARIABLE TIPO INTEGER;
+BEGIN
+  FOR SELECT F.TIDO_COD FROM FORMATOS F
+       WHERE F.PREF_PRE = '0000' AND F.TIDO_COD IN (31, 37, 41, 42, 43, 45, 48, 61, 77, 81)
+         AND NOT EXISTS (SELECT 1 FROM FORMATOS G WHERE G.TIDO_COD = F.TIDO_COD AND G.PREF_PRE = '0001')
+        INTO :TIPO
+  DO
+    EXECUTE PROCEDURE COPIAR_FORMATO (:TIPO, '0000', '0001');
+END^
+SET TERM ; ^
+COMMIT;
+
 -- ------------------------------------------------------------------ the points plan
 UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR)
 VALUES ('FACTURACION', 'PUNTOS', 'VALOR DEL PUNTO', '10') MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD);

@@ -11,8 +11,9 @@
 -- file after it for the route sheets and the points).
 --
 -- Also here: the accounting interfaces of series "0001" and the NIIF side of every sales,
--- receivables and bank interface, the cash receipts' interfaces, the points redemption's
--- interface, and the print formats of series "0001" copied from those of "0000".
+-- receivables and bank interface, and the cash receipts' interfaces. The points
+-- redemption's interface and the print formats of series "0001" come with the field sales
+-- demo (964), after the formats they copy.
 
 -- ------------------------------------------------------------------ accounts
 UPDATE OR INSERT INTO CUENTAS (CUEN_COD, CUEN_NOM) VALUES ('11100501', 'Banco de la Sabana cuenta corriente') MATCHING (CUEN_COD);
@@ -45,7 +46,7 @@ UPDATE CUENTAS SET CUEN_EQNIIF = '429501' WHERE CUEN_COD = '42950101';
 -- ------------------------------------------------------------------ series "0001"
 INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_ACTUAL, PREF_AUTO, PREF_IVAINC, PREF_ACTIVO, SUCU_ID)
 SELECT T.TIDO_COD, '0001', '000001', 'N', 'N', 'S', 0 FROM TIPO_DOCUMENTO T
- WHERE T.TIDO_COD IN (31, 32, 33, 37, 41, 42, 43, 45, 48, 49, 61, 77, 81)
+ WHERE T.TIDO_COD IN (31, 32, 33, 41, 42, 43, 45, 48, 49, 61, 77)
    AND NOT EXISTS (SELECT 1 FROM PREFIJOS P WHERE P.TIDO_COD = T.TIDO_COD AND P.PREF_PRE = '0001');
 UPDATE OR INSERT INTO AUTORIZACIONES (PREF_PRE, AUTO_NUMERO, AUTO_FECHA, AUTO_INICIAL, AUTO_FINAL, AUTO_CONTADO)
 VALUES ('0001', '18760000003', DATE '2016-01-15', '000001', '099999', 'N') MATCHING (PREF_PRE, AUTO_NUMERO);
@@ -56,9 +57,7 @@ VALUES ('01', '0012345678', 'Banco de la Sabana cuenta corriente', '11100501', '
         '11100501', 'A') MATCHING (CUBA_COD);
 
 -- ------------------------------------------------------------------ interfaces
--- Series "0001" of the sales documents, samples and points redemptions on the accounts of
--- series "0000"; the redemption (81, both series) debits the sales discounts and credits
--- the promotional articles the prizes are taken from.
+-- Series "0001" of the sales documents and samples on the accounts of series "0000".
 INSERT INTO INTERFAZ_VENTAS (INVE_ID, TIDO_COD, PREF_PRE, INVE_NOMBRE, TICO_COD, PRCO_PRE, INVE_CONFIRMAR,
                              INVE_CTACXC, INVE_CTAVENTAS, INVE_CTADEVOL, INVE_CTAIVA, INVE_CTACONSUMO, INVE_CTADESCTO,
                              INVE_CTAADICIONAL, INVE_CTAEXTRA, INVE_CTAANTICIPO, INVE_CTAINVEN, INVE_CTACOSTO,
@@ -67,10 +66,6 @@ SELECT GEN_ID(GEN_INTERFAZ_VENTAS, 1), I.TIDO_COD, '0001', I.INVE_NOMBRE, I.TICO
        I.INVE_CTACXC, I.INVE_CTAVENTAS, I.INVE_CTADEVOL, I.INVE_CTAIVA, I.INVE_CTACONSUMO, I.INVE_CTADESCTO,
        I.INVE_CTAADICIONAL, I.INVE_CTAEXTRA, I.INVE_CTAANTICIPO, I.INVE_CTAINVEN, I.INVE_CTACOSTO, I.INVE_CTAMUESTRAS
   FROM INTERFAZ_VENTAS I WHERE I.PREF_PRE = '0000' AND I.TIDO_COD IN (31, 32, 33, 48, 49) ORDER BY I.TIDO_COD;
-INSERT INTO INTERFAZ_VENTAS (INVE_ID, TIDO_COD, PREF_PRE, INVE_NOMBRE, TICO_COD, PRCO_PRE, INVE_CONFIRMAR,
-                             INVE_CTADESCTO, INVE_CTAINVEN)
-SELECT GEN_ID(GEN_INTERFAZ_VENTAS, 1), 81, P.PREF_PRE, 'Redención de puntos', 'CC', '0000', 'N', '41750201', '14659501'
-  FROM PREFIJOS P WHERE P.TIDO_COD = 81 AND P.PREF_PRE IN ('0000', '0001') ORDER BY P.PREF_PRE;
 -- The NIIF accounts of every sales interface whose documents post in both books.
 INSERT INTO INTERFAZ_VENTAS_NIIF (INVE_ID, INVE_CTACXC, INVE_CTAVENTAS, INVE_CTADEVOL, INVE_CTAIVA, INVE_CTACONSUMO,
                                   INVE_CTADESCTO, INVE_CTAADICIONAL, INVE_CTAEXTRA, INVE_CTAANTICIPO, INVE_CTAINVEN,
@@ -113,20 +108,6 @@ INSERT INTO INTERFAZ_CAJA_NIIF (INCJ_ID, INCJ_CTACAJA, INCJ_CTABANCO, INCJ_CTACX
 SELECT I.INCJ_ID, '110505', '111005', '130505', '240801', '220505', '280505', '417502'
   FROM INTERFAZ_CAJA I WHERE I.TIDO_COD = 61;
 
--- The print formats of series "0001": those of "0000", copied by the format editor's
--- procedure.
-SET TERM ^ ;
-EXECUTE BLOCK AS
-  DECLARE VARIABLE TIPO INTEGER;
-BEGIN
-  FOR SELECT F.TIDO_COD FROM FORMATOS F
-       WHERE F.PREF_PRE = '0000' AND F.TIDO_COD IN (31, 37, 41, 42, 43, 45, 48, 61, 77, 81)
-         AND NOT EXISTS (SELECT 1 FROM FORMATOS G WHERE G.TIDO_COD = F.TIDO_COD AND G.PREF_PRE = '0001')
-        INTO :TIPO
-  DO
-    EXECUTE PROCEDURE COPIAR_FORMATO (:TIPO, '0000', '0001');
-END^
-SET TERM ; ^
 COMMIT;
 
 -- ------------------------------------------------------------------ sales invoices
