@@ -102,8 +102,9 @@ TEST_F(SemanaClientesTest, StatementMailedRouteSheetSettledAndPointsRedeemed) {
         w->DBGridEh1->print();
         vuelva(s);
         const QString impreso = pdftotext(pdf);
-        for (const char* t : {"000001", "000002", "202,180.00", "178,500.00"})
-            EXPECT_TRUE(impreso.contains(QString::fromLatin1(t))) << t << "\n" << impreso.toStdString();
+        // Every figure whole: the text columns give up the room the page lacks.
+        for (const char* t : {"Ferretería El Tornillo S.A.S.", "202,180.00", "178,500.00", "-11,900.00", "585,130.00"})
+            EXPECT_TRUE(impreso.contains(QString::fromUtf8(t))) << t << "\n" << impreso.toStdString();
 
         // "Enviar por correo": the e-mail window with the statement, the PDF added to it.
         guion.modal([&](kit::Window* v) {
