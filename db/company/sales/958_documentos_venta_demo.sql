@@ -294,20 +294,19 @@ VALUES (GEN_ID(GEN_ENTREGA_MUESTRAS, 0), 1, '860001234', CURRENT_DATE, '1002', '
 COMMIT;
 
 -- ------------------------------------------------------------------ postings
--- Each document above posted as the program posts a saved one: the first interface of its
--- type and series, the local posting procedure, the NIIF one where the type has one, and
--- CONTABILIZA_PENDIENTE. A document that does not post stops the load.
+-- Each document above posted as the program posts a saved one (POSTE_DOCUMENTO): the
+-- first interface of its type and series, both books where the type posts in both. A
+-- document that does not post stops the load.
 SET TERM ^ ;
 EXECUTE BLOCK AS
   DECLARE VARIABLE TIPO INTEGER;
   DECLARE VARIABLE ID INTEGER;
   DECLARE VARIABLE PREF VARCHAR(4);
-  DECLARE VARIABLE P_LOCAL VARCHAR(31);
-  DECLARE VARIABLE P_NIIF VARCHAR(31);
   DECLARE VARIABLE TABLA VARCHAR(31);
   DECLARE VARIABLE COLUMNA VARCHAR(31);
   DECLARE VARIABLE INTERFAZ INTEGER;
   DECLARE VARIABLE ERROR INTEGER;
+  DECLARE VARIABLE ERROR_NIIF INTEGER;
   DECLARE VARIABLE IDC INTEGER;
 BEGIN
   FOR SELECT TIPO, ID, PREF FROM (
@@ -323,33 +322,17 @@ BEGIN
       INTO :TIPO, :ID, :PREF
   DO
   BEGIN
-    SELECT TRIM(COTI_LOCAL), NULLIF(TRIM(COTI_NIIF), ''), TRIM(COTI_INTERFAZ), TRIM(COTI_INTERFAZ_ID)
-      FROM CONTABILIZACION_TIPOS WHERE TIDO_COD = :TIPO
-      INTO :P_LOCAL, :P_NIIF, :TABLA, :COLUMNA;
+    SELECT TRIM(COTI_INTERFAZ), TRIM(COTI_INTERFAZ_ID) FROM CONTABILIZACION_TIPOS WHERE TIDO_COD = :TIPO
+      INTO :TABLA, :COLUMNA;
     INTERFAZ = NULL;
     FOR EXECUTE STATEMENT ('SELECT FIRST 1 ' || COLUMNA || ' FROM ' || TABLA || ' WHERE TIDO_COD = ? AND PREF_PRE = ? '
                            || 'ORDER BY ' || COLUMNA) (:TIPO, :PREF)
         INTO :INTERFAZ
     DO
       LEAVE;
-    ERROR = NULL;
-    IDC = NULL;
-    FOR EXECUTE STATEMENT ('SELECT ERROR, IDC FROM ' || P_LOCAL || '(?, ?)') (:ID, :INTERFAZ)
-        INTO :ERROR, :IDC
-    DO
-      LEAVE;
-    IF (COALESCE(ERROR, 1) <> 0 OR COALESCE(IDC, 0) = 0) THEN
+    EXECUTE PROCEDURE POSTE_DOCUMENTO (:TIPO, :ID, :INTERFAZ) RETURNING_VALUES :ERROR, :ERROR_NIIF, :IDC;
+    IF (ERROR <> 0 OR ERROR_NIIF <> 0 OR IDC = 0) THEN
       EXCEPTION EX_CARTERA_DOCUMENTO 'El documento de demostración ' || TIPO || '-' || ID || ' no se contabilizó.';
-    IF (P_NIIF IS NOT NULL) THEN
-    BEGIN
-      FOR EXECUTE STATEMENT ('SELECT ERROR FROM ' || P_NIIF || '(?, ?, ?)') (:ID, :INTERFAZ, :IDC)
-          INTO :ERROR
-      DO
-        LEAVE;
-      IF (COALESCE(ERROR, 1) <> 0) THEN
-        EXCEPTION EX_CARTERA_DOCUMENTO 'El documento de demostración ' || TIPO || '-' || ID || ' no se contabilizó en NIIF.';
-    END
-    EXECUTE PROCEDURE CONTABILIZA_PENDIENTE (:IDC);
   END
 END^
 SET TERM ; ^
