@@ -12,14 +12,16 @@
 #include "field_sales/puntos.h"
 #include "field_sales/ruteros.h"
 #include "masterdata/fdmter.h"
+#include "printing_sales/impresion_puntos_muestras.h"
+#include "printing_sales/impresion_ruteros.h"
 #include "platform/grid/grid.h"
-#include "platform/kit/workspace.h"
 #include "platform/page/printers.h"
 #include "sales/cartera_cliente.h"
 #include "sales/fdmfact.h"
 #include "shell/enviocorreo.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
+#include "shell/registro_ventanas.h"
 #include "support/smtpserver.h"
 
 #include <QAbstractButton>
@@ -42,6 +44,14 @@ const char* kCliente = "860001234";
 
 struct SemanaClientesTest : WindowTest {
     SemanaClientesTest() : WindowTest(QString::fromLatin1(testsupport::kCompanyTemplate)) {}
+    void SetUp() override {
+        WindowTest::SetUp();
+        // The print windows the program opens by name, linked as the program links them.
+        ventanas::registre(QStringLiteral("Tfimprutero"), [] { return static_cast<QWidget*>(new Tfimprutero); },
+                           ventanas::Modo::Modal);
+        ventanas::registre(QStringLiteral("Tfimpredencion"), [] { return static_cast<QWidget*>(new Tfimpredencion); },
+                           ventanas::Modo::Modal);
+    }
     fb::Database& db = s.dm->Velmora;
     QTemporaryDir dir;
 
@@ -128,7 +138,7 @@ TEST_F(SemanaClientesTest, StatementMailedRouteSheetSettledAndPointsRedeemed) {
     ASSERT_TRUE(buzon.waitForMessages(1));
     {
         const testsupport::ReceivedMail& m = buzon.messages().first();
-        EXPECT_EQ(m.rcptTo, QStringList{QStringLiteral("<compras@eltornillo.example>")});
+        EXPECT_EQ(m.rcptTo, QStringList{QStringLiteral("compras@eltornillo.example")});
         const testsupport::ParsedMail p = testsupport::parseMail(m.data);
         EXPECT_TRUE(p.decodedHeader("Subject").startsWith(QStringLiteral("RELACION DE CARTERA Ferretería El Tornillo")))
             << p.decodedHeader("Subject").toStdString();
@@ -264,7 +274,7 @@ TEST_F(SemanaClientesTest, StatementMailedRouteSheetSettledAndPointsRedeemed) {
     EXPECT_EQ(avisos(), QStringList{});
 
     EXPECT_TRUE(sin_impresoras.jobs().isEmpty());
-    EXPECT_EQ(guion.unused(), 0);
+    EXPECT_EQ(guion.unused(), 0) << guion.texts().join('|').toStdString();
     EXPECT_EQ(guion.failures(), QStringList{});
 }
 

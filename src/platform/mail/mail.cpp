@@ -133,6 +133,7 @@ struct Conversation {
     bool connected = false;
     bool startTlsSent = false;
     QByteArray lastReply;
+    QByteArray lastRefusal;   // the server's last reply refusing something (4xx, 5xx)
 
     void status(const QString& line) const {
         if (sink) tell(*sink, line);
@@ -145,6 +146,7 @@ int onTrace(CURL*, curl_infotype type, char* data, size_t size, void* user) {
     if (type == CURLINFO_HEADER_IN) {
         const QList<QByteArray> lines = text.trimmed().split('\n');
         if (!lines.isEmpty()) c->lastReply = lines.last().trimmed();
+        if (c->lastReply.startsWith('4') || c->lastReply.startsWith('5')) c->lastRefusal = c->lastReply;
         if (!c->connected) {
             c->connected = true;
             c->status(QStringLiteral("Status: Conectado con %1.").arg(c->host));
@@ -189,10 +191,10 @@ Result fail(const StatusSink& status, const QString& error, Result r = {}) {
 // What a failed transfer tells the user, in Spanish: what went wrong with the server at
 // host:port, never libcurl's own English text. A reply of the server refusing (4xx, 5xx)
 // is quoted as the server sent it, since it names the cause.
-QString failureText(CURLcode rc, const QString& host, int port, bool connected, const QByteArray& lastReply) {
+QString failureText(CURLcode rc, const QString& host, int port, bool connected, const QByteArray& refusal) {
     const QString servidor = QStringLiteral("%1 (puerto %2)").arg(host).arg(port);
-    const bool refused = connected && (lastReply.startsWith('4') || lastReply.startsWith('5'));
-    const QString reply = refused ? QStringLiteral(": ") + QString::fromUtf8(lastReply).simplified() : QString();
+    const bool refused = connected && !refusal.isEmpty();
+    const QString reply = refused ? QStringLiteral(": ") + QString::fromUtf8(refusal).simplified() : QString();
     switch (rc) {
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
@@ -414,7 +416,7 @@ Result send(const Account& account, const Message& message, const StatusSink& st
     curl.reset();  // any connection still open is closed while conv is alive
     if (conv.connected) conv.status(QStringLiteral("Status: Desconectado."));
 
-    if (rc != CURLE_OK) return fail(status, failureText(rc, host, account.port, conv.connected, conv.lastReply), result);
+    if (rc != CURLE_OK) return fail(status, failureText(rc, host, account.port, conv.connected, conv.lastRefusal), result);
     result.ok = true;
     return result;
 }
