@@ -174,7 +174,7 @@ TEST_F(SemanaClientesTest, StatementMailedRouteSheetSettledAndPointsRedeemed) {
         EXPECT_EQ(c->CRuterodet->field(QStringLiteral("RUTD_VALOR")).asDecimal().toString(2), "35700.00");
         c->CRuterodet->post();
         guion.modal([](kit::Window* v) {
-            EXPECT_EQ(v->objectName(), "Tfimprutero");
+            EXPECT_EQ(v->objectName(), "Fimprutero");
             v->done(kit::Chosen);
         });
         tecla(c->DBGridEh1, Qt::Key_F2);
@@ -213,7 +213,7 @@ TEST_F(SemanaClientesTest, StatementMailedRouteSheetSettledAndPointsRedeemed) {
         EXPECT_EQ(w->panel(), Tflegruteros::Panel::Ninguno);
         w->CBCerrado->click();
         guion.modal([](kit::Window* v) {
-            EXPECT_EQ(v->objectName(), "Tfimprutero");
+            EXPECT_EQ(v->objectName(), "Fimprutero");
             v->done(kit::Chosen);
         });
         tecla(w->DBGridEh1, Qt::Key_F2);
@@ -246,7 +246,7 @@ TEST_F(SemanaClientesTest, StatementMailedRouteSheetSettledAndPointsRedeemed) {
         r->CRedeptos->field(QStringLiteral("PTPR_COD")) = QStringLiteral("GORRA");
         EXPECT_EQ(r->CRedeptos->field(QStringLiteral("PTRE_PUNTOS")).asInt(), 200);
         guion.modal([](kit::Window* v) {
-            EXPECT_EQ(v->objectName(), "Tfimpredencion");
+            EXPECT_EQ(v->objectName(), "Fimpredencion");
             tecla(v, Qt::Key_F2);
         });
         guion.modal([&](kit::Window* d) { a_pdf(d, pdf); });
