@@ -6,7 +6,7 @@
 --   - route sheet 0001-000001 made today with invoice 0001-000004, not yet confirmed, and
 --     route sheet 0001-000002 delivered and settled: invoice 0001-000005 collected in cash
 --     (receipt 0001-000004), the sheet closed. Invoice 0001-000006 is left for a new sheet.
--- Series "0001", ids from 101 up, as the other demo documents.
+-- Series "0001", ids from 8001 up, as the other demo documents.
 
 -- ------------------------------------------------------------------ series, interfaces, formats
 INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_ACTUAL, PREF_AUTO, PREF_IVAINC, PREF_ACTIVO, SUCU_ID)
@@ -17,7 +17,7 @@ SELECT T.TIDO_COD, '0001', '000001', 'N', 'N', 'S', 0 FROM TIPO_DOCUMENTO T
 -- articles the prizes are taken from.
 INSERT INTO INTERFAZ_VENTAS (INVE_ID, TIDO_COD, PREF_PRE, INVE_NOMBRE, TICO_COD, PRCO_PRE, INVE_CONFIRMAR,
                              INVE_CTADESCTO, INVE_CTAINVEN)
-SELECT GEN_ID(GEN_INTERFAZ_VENTAS, 1), 81, P.PREF_PRE, 'Redención de puntos', 'CC', '0000', 'N', '41750201', '14659501'
+SELECT GEN_ID(GEN_INTERFAZ_VENTAS, 1), 81, P.PREF_PRE, 'Redención de puntos', 'CC', P.PREF_PRE, 'N', '41750201', '14659501'
   FROM PREFIJOS P WHERE P.TIDO_COD = 81 AND P.PREF_PRE IN ('0000', '0001') ORDER BY P.PREF_PRE;
 -- The print formats of the customer documents' series that have none (series "0001" and
 -- the invoices' cash-sale series "CONT"): those of "0000", copied by the format editor's
@@ -55,9 +55,9 @@ UPDATE OR INSERT INTO PUNTOS_ARTICULOS (PTAR_COD, PTAR_FACTOR) VALUES ('3001', 1
 
 -- The points of each demo invoice: its lines' quantities times their articles' factors,
 -- on the invoice's date.
-SET GENERATOR GEN_PUNTOS_CLIENTE TO 100;
-SET GENERATOR GEN_PUNTOS_REDENCION TO 100;
-SET GENERATOR GEN_RUTERO TO 100;
+SET GENERATOR GEN_PUNTOS_CLIENTE TO 8000;
+SET GENERATOR GEN_PUNTOS_REDENCION TO 8000;
+SET GENERATOR GEN_RUTERO TO 8000;
 INSERT INTO PUNTOS_CLIENTE (PTCL_ID, PTCL_NIT, PTCL_FECHA, PTCL_TIPODOC, PTCL_IDDOC, PTCL_DB, PTCL_CR)
 SELECT 0, F.TERC_NIT, F.FACT_FECHA, 31, F.FACT_ID, SUM(D.FADE_CANT * P.PTAR_FACTOR), 0
   FROM FACTURAS F
@@ -134,4 +134,6 @@ COMMIT;
 
 -- Loading the demo is no user's doing: it leaves no audit rows behind.
 DELETE FROM AUDITORIA WHERE TIDO_COD IN (37, 81);
+DELETE FROM AUDITORIA WHERE TIDO_COD = 1
+   AND AUDI_IDDOC IN (SELECT ENCO_CONSEC FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 81);
 COMMIT;
