@@ -46,6 +46,7 @@ std::vector<Abierta>& abiertas() {
 struct RouteSheetSearchTest : FieldSalesTest {
     void SetUp() override {
         FieldSalesTest::SetUp();
+        db.exec(QStringLiteral("delete from rutero"));   // the demo's sheets: the test's own only
         abiertas().clear();
         registre("Tflegruteros", ventanas::Modo::Hija, [] { return fdmfact->id_rutero; });
         registre("Tfimprutero", ventanas::Modo::Modal, [] { return kit::take(fdmfact->id_rutero_impr); });

@@ -42,6 +42,9 @@ struct SamplesTest : WindowTest {
 
     void SetUp() override {
         WindowTest::SetUp();
+        // The demo's deliveries and their series: this company holds the test's own.
+        sql("delete from entrega_muestras");
+        sql("update prefijos set pref_activo = 'N' where tido_cod in (48, 49) and pref_pre = '0001'");
         impresos().clear();
         ventanas::registre(L("Tfimprentregam"), [] {
             impresos() << fdmfact->id_entrega_muestras;
