@@ -6,6 +6,7 @@
 // revoking the annulment, does to its voucher in an open and in a locked period.
 
 #include "support.h"
+#include "support/testdb.h"
 
 #include "accounting/edtmovimien.h"
 
@@ -202,6 +203,7 @@ struct DocumentVoucherTest : AccountingTest {
     void SetUp() override {
         AccountingTest::SetUp();
         ajuste("CONTABILIDAD", "GENERAL", "PERMITIR COMPROBANTES DESCUADRADOS", "NO");
+        testsupport::removeDemoCustomerDocuments(db);   // the demo's customer documents: the test's own figures only
         ajuste("CONTABILIDAD", "GENERAL", "GENERAR COMPROBANTES DE NIIF POR INTERFAZ O EQUIVALENCIAS", "EQUIVALENCIAS");
         ajuste("CONTABILIDAD", "GENERAL", "AÑO BALANCE DE APERTURA NIIF", "2016");
         ajuste("CONTABILIDAD", "COMPROBANTES", "MODIFICAR COMPROBANTES GENERADOS POR OTROS MODULOS", "SI");

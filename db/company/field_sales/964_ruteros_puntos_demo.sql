@@ -17,7 +17,7 @@ SELECT T.TIDO_COD, '0001', '000001', 'N', 'N', 'S', 0 FROM TIPO_DOCUMENTO T
 -- articles the prizes are taken from.
 INSERT INTO INTERFAZ_VENTAS (INVE_ID, TIDO_COD, PREF_PRE, INVE_NOMBRE, TICO_COD, PRCO_PRE, INVE_CONFIRMAR,
                              INVE_CTADESCTO, INVE_CTAINVEN)
-SELECT GEN_ID(GEN_INTERFAZ_VENTAS, 1), 81, P.PREF_PRE, 'Redención de puntos', 'CC', P.PREF_PRE, 'N', '41750201', '14659501'
+SELECT GEN_ID(GEN_INTERFAZ_VENTAS, 1), 81, P.PREF_PRE, 'Redención de puntos', 'CC', IIF(P.PREF_PRE = '0001', 'VTAS', P.PREF_PRE), 'N', '41750201', '14659501'
   FROM PREFIJOS P WHERE P.TIDO_COD = 81 AND P.PREF_PRE IN ('0000', '0001') ORDER BY P.PREF_PRE;
 -- The print formats of the customer documents' series that have none (series "0001" and
 -- the invoices' cash-sale series "CONT"): those of "0000", copied by the format editor's
