@@ -2,6 +2,7 @@
 // exact positioning and deletion; the NIIF new and modify windows.
 
 #include "support.h"
+#include "support/testdb.h"
 
 #include "accounting/cuenta.h"
 #include "accounting/cuentas.h"
@@ -15,6 +16,10 @@ using namespace cnttest;
 namespace {
 
 struct NiifChartTest : AccountingTest {
+    void SetUp() override {
+        AccountingTest::SetUp();
+        testsupport::removeDemoCustomerDocuments(db);   // the chart's lines are the test's own
+    }
     int fila(Tfcuentasniif* w, const char* codigo) {
         const int c = w->resultado->field("CUEN_COD").index();
         for (int i = 0; i < w->resultado->rowCount(); ++i)

@@ -24,8 +24,9 @@ struct PointsSchemaTest : ::testing::Test {
 
     void SetUp() override {
         // The demo's points plan, points and redemptions: this company holds the test's own.
-        for (const char* t : {"puntos_redencion", "puntos_cliente", "puntos_premios", "puntos_articulos"})
-            sql(QStringLiteral("delete from %1").arg(QString::fromLatin1(t)).toUtf8().constData());
+        testsupport::removeDemoCustomerDocuments(*db);
+        sql("delete from puntos_premios");
+        sql("delete from puntos_articulos");
         sql("update prefijos set pref_activo = 'N' where tido_cod = 81");
         sql("insert into terceros (terc_nit, terc_nom, terc_clie, terc_dir, terc_tel) "
             "values ('P100', 'Paula Puntos', 'S', 'Calle 1', '555')");

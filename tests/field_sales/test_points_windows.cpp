@@ -4,6 +4,7 @@
 // consultation, the ledger with its initial points and report, and the plan lists.
 
 #include "field_sales_support.h"
+#include "support/testdb.h"
 
 #include "accounting/fdmcnt.h"
 #include "field_sales/planpuntos.h"
@@ -34,7 +35,8 @@ struct PointsWindowsTest : FieldSalesTest {
     void SetUp() override {
         FieldSalesTest::SetUp();
         // The demo's points plan, points and redemptions: this company holds the test's own.
-        for (const char* t : {"puntos_redencion", "puntos_cliente", "puntos_premios", "puntos_articulos"})
+        testsupport::removeDemoCustomerDocuments(db);
+        for (const char* t : {"puntos_premios", "puntos_articulos"})
             db.exec(QStringLiteral("delete from %1").arg(QString::fromLatin1(t)));
         ventanas::registre("Tfimpredencion", [this] {
             impresos << kit::take(fdmter->redencion_elegida);

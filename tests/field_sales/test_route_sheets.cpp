@@ -4,6 +4,7 @@
 // the closing question and the computed weight.
 
 #include "../shell/sesion.h"
+#include "support/testdb.h"
 
 #include "field_sales/ruteros.h"
 #include "masterdata/fdmter.h"
@@ -45,7 +46,7 @@ struct RouteSheetTest : WindowTest {
 
     void SetUp() override {
         WindowTest::SetUp();
-        sql("delete from rutero");   // the demo's sheets: this company holds the test's own
+        testsupport::removeDemoCustomerDocuments(db);   // the demo's sheets: this company holds the test's own
         impresos().clear();
         ventanas::registre(L("Tfimprutero"), [] {
             impresos().push_back({fdmfact->id_rutero_impr, fdmfact->rutero_valorizado});
