@@ -410,6 +410,7 @@ void Tffactcomp::nueva_linea(ds::ClientDataset& d) {
         cfg_.verificar_orden && lineas_de_orden && CFactura->field(QStringLiteral("FACO_CONSOLIDA")).asInt() != 0;
     valores_linea(d, "FCDE", de_la_orden ? 0 : item_, {"CANT", "PRUNIT", "IVAPORC", "CONSUMO", "DTOPORC", "DEVUELTO"});
     EDescorta->clear();
+    EUltcosto->clear();   // the new line has no article yet
 }
 
 // ==================================================================== new invoice and header checks
@@ -428,6 +429,7 @@ void Tffactcomp::nueva_factura(ds::ClientDataset& d) {
     numprov_avisado_.clear();
     bases_ = {};
     EDescorta->clear();
+    EUltcosto->clear();
 
     {
         // The defaults each run the totals' rules: the totals are worked out once, after them.
