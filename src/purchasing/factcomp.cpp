@@ -402,6 +402,14 @@ void Tffactcomp::asigne_reglas() {
     CDetalle->field(QStringLiteral("FCDE_PRUNIT")).onChange = [this](ds::Field&) {
         if (asentada_) calcule_item();
     };
+    // A line cancelled or deleted leaves the cursor on another line without a scroll:
+    // "Ult.Costo:" follows it there.
+    for (auto* despues : {&CDetalle->afterCancel, &CDetalle->afterDelete}) {
+        *despues = [this, antes = *despues](ds::ClientDataset& d) {
+            if (antes) antes(d);
+            ultimo_costo_linea();
+        };
+    }
 }
 
 void Tffactcomp::nueva_linea(ds::ClientDataset& d) {
@@ -885,11 +893,18 @@ void Tffactcomp::antes_de_grabar_linea(ds::ClientDataset& d) {
 void Tffactcomp::revalide_linea() {
     if (!linea_a_revalidar()) return;
     revalide_articulo(QStringLiteral("FCDE_CODBAR"), QStringLiteral("FCDE_DESC"), QStringLiteral("FCDE_UNIDAD"), DBDesc,
-                      false, [this](const QString& art) {
-                          EUltcosto->setText(cifra(fdmArt->ultimo_costo(
-                              art, CDetalle->field(QStringLiteral("FCDE_UNIDAD")).asString(),
-                              CFactura->field(QStringLiteral("FACO_FECHA")).asDate())));
-                      });
+                      false, [this](const QString&) { ultimo_costo_linea(); });
+}
+
+// "Ult.Costo:" of the current line's article in the line's unit; empty without article.
+void Tffactcomp::ultimo_costo_linea() {
+    const QString art = articulo_linea();
+    if (art.isEmpty()) {
+        EUltcosto->clear();
+        return;
+    }
+    EUltcosto->setText(cifra(fdmArt->ultimo_costo(art, CDetalle->field(QStringLiteral("FCDE_UNIDAD")).asString(),
+                                                  CFactura->field(QStringLiteral("FACO_FECHA")).asDate())));
 }
 
 void Tffactcomp::muestre_descorta(const QString& art) {

@@ -10,6 +10,8 @@
 
 #include <QTest>
 
+#include <functional>
+
 namespace factcomptest {
 namespace {
 
@@ -379,20 +381,30 @@ TEST_F(LineasTest, ALineWithoutQuantityLeavesTheNetAsTheTotalLessWithholdings) {
 }
 
 // "Ult.Costo:" shows the last cost of the current line's article: none on a new line
-// until its code is typed, the article's own on each line.
+// until its code is typed, the article's own on each line, and the line the cursor is left
+// on when a line without quantity is dropped.
 TEST_F(LineasTest, LastCostIsTheCurrentLinesArticles) {
     auto w = abra_con_proveedor();
     ASSERT_TRUE(w);
-    w->CDetalle->append();
     EXPECT_EQ(w->EUltcosto->text(), "");
-    for (auto [codigo, costo] : {std::pair{"1001", "230.00"}, {"1002", "55.00"}}) {
-        l(w, "FCDE_CODBAR") = QString::fromLatin1(codigo);
-        EXPECT_EQ(w->EUltcosto->text(), costo) << codigo;
-        l(w, "FCDE_CANT") = 1;
-        w->CDetalle->post();
-        w->CDetalle->append();
-        EXPECT_EQ(w->EUltcosto->text(), "") << "a new line after " << codigo;
+    struct Paso {
+        const char* titulo;
+        std::function<void()> accion;
+        const char* costo;
+    };
+    const Paso pasos[] = {
+        {"a new line", [&] { w->CDetalle->append(); }, ""},
+        {"1001 typed", [&] { l(w, "FCDE_CODBAR") = "1001"; }, "230.00"},
+        {"its quantity, posted", [&] { l(w, "FCDE_CANT") = 1; w->CDetalle->post(); }, "230.00"},
+        {"another new line", [&] { w->CDetalle->append(); }, ""},
+        {"1002 typed", [&] { l(w, "FCDE_CODBAR") = "1002"; }, "55.00"},
+        {"posted without quantity: dropped", [&] { EXPECT_FALSE(w->CDetalle->tryPost()); }, "230.00"},
+    };
+    for (const Paso& p : pasos) {
+        p.accion();
+        EXPECT_EQ(w->EUltcosto->text(), p.costo) << p.titulo;
     }
+    EXPECT_EQ(w->CDetalle->rowCount(), 1);
 }
 
 TEST_F(LineasTest, WithholdingPerArticle) {
