@@ -296,6 +296,7 @@ TEST_F(SalesRealPostingTest, FooterDiscountConsumptionAndTheRoundingLeftGoToThei
     ajuste("CONTABILIDAD", "GENERAL", "AÑO BALANCE DE APERTURA NIIF", "2025");
     const int inter = interfaz(31);
     sql(L("insert into cuentas_niif (cuen_cod, cuen_nom) values ('N2', 'Clientes NIIF')"));
+    sql(L("delete from interfaz_ventas_niif where inve_id = ?"), {inter});   // the demo's: the test's own accounts
     sql(L("insert into interfaz_ventas_niif (inve_id, inve_ctacxc, inve_ctaventas, inve_ctaiva, inve_ctaconsumo, "
           "inve_ctadescto) values (?, 'N2', 'N1', 'N1', 'N1', 'N1')"),
         {inter});
