@@ -1,11 +1,13 @@
 // A new user's first week of purchasing on the shipped demo company, through the windows:
 // a quotation becomes an order, the order is delivered in part and approved, the delivery
 // is invoiced with the supplier's withholdings and paid in cash, two units go back, a
-// second invoice is annulled, and "Compras por artículo" totals what is left. Every box
-// the program shows on the way is one the script expects; at the end both books balance
-// and what the week moved in the inventory, VAT and payables accounts agrees with what it
-// moved in stock, invoices and the supplier's ledger (the demo's own documents of the
-// month, on series DEMO, are there before the week starts).
+// second invoice is annulled, a third one is paid in cash taking its prompt-payment
+// discount, and "Compras por artículo" totals what is left. Every box the program shows on
+// the way is one the script expects; at the end both books balance, the inventory, VAT,
+// cash, discount and payables accounts agree with stock, invoices, payments and the
+// supplier's ledger, and the suggestions buy from the supplier at his live cost. The demo's
+// own documents of the month (series "DEMO") are there before the week starts: what the
+// week moved is checked against what they held.
 
 #include "sesion.h"
 
@@ -22,11 +24,13 @@
 #include "purchasing/remiprov.h"
 #include "reports/rngcmprasxarti.h"
 #include "shell/fdm.h"
+#include "shell/registro_ventanas.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPointer>
+
+#include <QLocale>
 
 #include <map>
 
@@ -63,6 +67,12 @@ struct SemanaDemoTest : WindowTest {
     template <class W>
     static void grabe(W* w) { tecla(w->DBGridEh1, Qt::Key_F2); }
 
+    // The balance (debit - credit) of an account in one book, over every voucher.
+    Decimal saldo(const char* tabla, const char* cuenta) {
+        return cifra(QStringLiteral("select coalesce(sum(code_debito - code_credito), 0) from %1 where cuen_cod = ?")
+                         .arg(QString::fromLatin1(tabla)),
+                     {QString::fromLatin1(cuenta)});
+    }
     // Stock the purchase documents moved, at cost; VAT of the live invoices less the
     // returns'; what the supplier is owed.
     Decimal existencias() {
@@ -88,31 +98,26 @@ struct SemanaDemoTest : WindowTest {
                                     "and dvco_anulado = 'N'")
                          .arg(QString::fromLatin1(devolucion_col)));
     }
-
-    // The balance (debit - credit) of an account in one book, over every voucher.
-    Decimal saldo(const char* tabla, const char* cuenta) {
-        return cifra(QStringLiteral("select coalesce(sum(code_debito - code_credito), 0) from %1 where cuen_cod = ?")
-                         .arg(QString::fromLatin1(tabla)),
-                     {QString::fromLatin1(cuenta)});
-    }
 };
 
 TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
-    // What the books, the stock, the invoices and the supplier's ledger hold before the week.
-    const char* const cuentas_semana[][2] = {{"14350501", "143505"}, {"24080501", "240805"}, {"22050501", "220505"},
-                                             {"23359501", "233595"}, {"110505", "110505"}, {"23654001", "236540"},
-                                             {"23670501", "236705"}, {"23680501", "236805"}};
-    std::map<QString, Decimal> antes;
-    for (const auto& c : cuentas_semana) {
-        antes[QString::fromLatin1(c[0])] = saldo("comprobante_detalle", c[0]);
-        antes[QString::fromLatin1(c[1]) + " NIIF"] = saldo("comprobante_detalle_niif", c[1]);
-    }
+    // The demo's own documents have posted before the week: each account is checked for
+    // what the week moved.
+    const char* const kCuentas[] = {"14350501", "143505", "24080501", "240805", "22050501", "220505", "23359501",
+                                    "233595", "110505", "23654001", "236540", "23670501", "236705", "23680501", "236805"};
+    std::map<QString, Decimal> inicial;
+    for (const char* c : kCuentas)
+        for (const char* libro : {"comprobante_detalle", "comprobante_detalle_niif"})
+            inicial[QString::fromLatin1(libro) + u':' + QString::fromLatin1(c)] = saldo(libro, c);
+    auto movido = [&](const char* libro, const char* cuenta) {
+        return saldo(libro, cuenta) - inicial[QString::fromLatin1(libro) + u':' + QString::fromLatin1(cuenta)];
+    };
+    // And what the stock, the invoices and the supplier's ledger held.
     const Decimal existencias_antes = existencias();
     const Decimal iva_antes = iva();
     const Decimal debe_antes = debe();
     std::map<QString, Decimal> retenido_antes;
     for (auto [f, d] : kRetenciones) retenido_antes[QString::fromLatin1(f)] = retenido(f, d);
-
     // ---- Monday: the supplier's quotation, 500 screws at 980 and 40 hammers at 26,500.
     QString cotizacion;
     {
@@ -274,7 +279,8 @@ TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
     EXPECT_EQ(dinero(cifra("select dvco_ivamonto from devoluciones_compras where dvco_id = ?", {id_devolucion})), "10070.00");
     EXPECT_EQ(avisos(), QStringList{});
 
-    // ---- Friday: a second invoice typed by mistake, saved and annulled in its search.
+    // ---- Friday: a second invoice typed by mistake (ten times the price), saved and
+    // annulled in its search: the supplier's cost it left is taken back.
     QString segunda;
     {
         auto w = abra(s, new Tffactcomp);
@@ -284,7 +290,7 @@ TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
         w->CDetalle->append();
         w->CDetalle->field("FCDE_CODBAR") = QStringLiteral("1001");
         w->CDetalle->field("FCDE_CANT") = QStringLiteral("10");
-        w->CDetalle->field("FCDE_PRUNIT") = QStringLiteral("980");
+        w->CDetalle->field("FCDE_PRUNIT") = QStringLiteral("9800");
         w->CDetalle->post();
         segunda = h(w.data(), "FACO_NUMERO").asString();
         grabe(w.data());
@@ -294,6 +300,9 @@ TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
         uno("select faco_id from facturas_compra where faco_id <> 0 and pref_pre = '0000' and faco_numero = ?", {segunda})
             .toInt();
     ASSERT_NE(id_segunda, 0) << guion.texts().join('|').toStdString();
+    const QString costo_proveedor = QStringLiteral(
+        "select pvar_costo from proveedor_articulo where terc_nit = ? and arti_cod = '1001'");
+    EXPECT_EQ(dinero(cifra(costo_proveedor, {QString::fromLatin1(kProveedor)})), "9800.00");
     {
         auto w = abra(s, new Tfbuscfactura);
         ASSERT_TRUE(w);
@@ -305,6 +314,64 @@ TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
     }
     EXPECT_EQ(uno("select faco_anulado from facturas_compra where faco_id = ?", {id_segunda}), "S");
     EXPECT_EQ(uno("select count(*) from movimiento_articulo where mvar_tipodoc = 21 and mvar_idref = ?", {id_segunda}), "0");
+    EXPECT_EQ(dinero(cifra(costo_proveedor, {QString::fromLatin1(kProveedor)})), "980.00");
+    EXPECT_EQ(avisos(), QStringList{});
+
+    // ---- Saturday: a third invoice offering 2 % off when paid by its date, saved on credit,
+    // and paid the same day from the cash box by the treasury, which takes the discount:
+    // its voucher pays what is owed less the discount. The voucher is posted from its
+    // consultation (F11).
+    QString tercera;
+    Decimal neto3, descuento;
+    {
+        auto w = abra(s, new Tffactcomp);
+        ASSERT_TRUE(w);
+        h(w.data(), "TERC_NIT") = QString::fromLatin1(kProveedor);
+        h(w.data(), "FACO_NUMPROV") = QStringLiteral("FV-2203");
+        w->CDetalle->append();
+        w->CDetalle->field("FCDE_CODBAR") = QStringLiteral("1001");
+        w->CDetalle->field("FCDE_CANT") = QStringLiteral("100");
+        w->CDetalle->field("FCDE_PRUNIT") = QStringLiteral("980");
+        w->CDetalle->post();
+        h(w.data(), "FACO_DTOFPOR") = 2;
+        neto3 = w->neto();
+        descuento = h(w.data(), "FACO_DTOFMONTO").asDecimal();
+        tercera = h(w.data(), "FACO_NUMERO").asString();
+        grabe(w.data());
+        w->done(kit::Cancelled);
+    }
+    const int id_tercera =
+        uno("select faco_id from facturas_compra where faco_id <> 0 and pref_pre = '0000' and faco_numero = ?", {tercera})
+            .toInt();
+    ASSERT_NE(id_tercera, 0) << guion.texts().join('|').toStdString();
+    // 2 % of the total less VAT (98,000.00); the net less the ICA withheld (0.966 per thousand).
+    EXPECT_EQ(dinero(descuento), "1960.00");
+    EXPECT_EQ(dinero(neto3), "116525.33");
+    const Decimal pagado = neto3 - descuento;
+    const int id_pago = int(db.scalar("execute procedure cambie_id_egreso").toInt());
+    const QString numero_pago = uno("select pref_actual from prefijos where tido_cod = 62 and pref_pre = '0000'");
+    db.exec("insert into egresos (egre_id, tido_cod, pref_pre, egre_numero, egre_fecha, egre_conc, egre_monto, egre_dtof, "
+            "terc_nit, egre_nomterc, egre_tipo, caja_id, egre_usuario, egre_anulado, egre_transmit) "
+            "values (?, 62, '0000', ?, current_date, ?, ?, ?, ?, ?, '1', 1, 'ADMIN', 'N', 'N')",
+            {id_pago, numero_pago, "Ab. factura 0000" + tercera, pagado, descuento, QString::fromLatin1(kProveedor),
+             uno("select terc_nom from terceros where terc_nit = ?", {QString::fromLatin1(kProveedor)})});
+    db.exec("insert into egresos_detalle (egre_id, egde_item, egde_tipodoc, egde_iddoc, egde_prefijo, egde_numero, "
+            "egde_abono, egde_dtof, egde_anulado, egde_transmit) values (?, 1, 21, ?, '0000', ?, ?, ?, 'N', 'N')",
+            {id_pago, id_tercera, tercera, pagado, descuento});
+    db.exec("insert into egresos_caja (egre_id, egca_item, caja_id, fopa_id, egca_fecha, egca_monto, egca_anulado, "
+            "egca_transmit) values (?, 1, 1, 1, current_date, ?, 'N', 'N')",
+            {id_pago, pagado});
+    {
+        *campos_id::campo(QStringLiteral("Tfdmcja.id_egreso")) = QString::number(id_pago);
+        QPointer<kit::Window> w = qobject_cast<kit::Window*>(ventanas::abra(QStringLiteral("Tfconsegresos")));
+        ASSERT_TRUE(w) << guion.texts().join('|').toStdString();
+        tecla(w.data(), Qt::Key_F11);
+        if (w) w->closeWindow();
+    }
+    EXPECT_EQ(uno("select count(*) from comprobante_encabezado where enco_tiporef = 62 and enco_idref = ?", {id_pago}), "1")
+        << guion.texts().join('|').toStdString();
+    // The invoice is settled: the discount taken closes what was not paid.
+    EXPECT_EQ(dinero(cifra("select saldo from saldo_doc_cxpagar(21, ?, current_date, 0)", {id_tercera})), "0.00");
     EXPECT_EQ(avisos(), QStringList{});
 
     // ---- The books. Both balance; what the week moved in inventory is the stock its
@@ -319,35 +386,58 @@ TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
                   "0.00");
     }
     const Decimal existencias_semana = existencias() - existencias_antes;
-    EXPECT_EQ(dinero(existencias_semana), "903500.00");
+    EXPECT_EQ(dinero(existencias_semana), "1001500.00");
     const Decimal iva_semana = iva() - iva_antes;
-    EXPECT_EQ(dinero(iva_semana), "171665.00");
+    EXPECT_EQ(dinero(iva_semana), "190285.00");
     const Decimal debe_semana = debe() - debe_antes;
+    struct Cuenta {
+        const char *local, *niif;
+        Decimal esperado;   // debit - credit
+    };
+    // Each withholding as the week's live invoices less its return withheld it, once: the
+    // cash payment settles the invoice's net and withholds nothing again.
     auto retenido_semana = [&](const char* factura_col, const char* devolucion_col) {
         return retenido(factura_col, devolucion_col) - retenido_antes[QString::fromLatin1(factura_col)];
     };
-    // Each withholding as the live invoices less the return withheld it, once: the cash
-    // payment settles the invoice's net and withholds nothing again.
-    const Decimal esperado[] = {existencias_semana,
-                                iva_semana,
-                                Decimal(0) - debe_semana,
-                                Decimal(0),
-                                Decimal(0) - neto,
-                                retenido_semana("faco_rtftemonto", "dvco_rtftemonto"),
-                                retenido_semana("faco_rtivamonto", "dvco_rtivamonto"),
-                                retenido_semana("faco_rticamonto", "dvco_rticamonto")};
+    const Cuenta cuentas[] = {
+        {"14350501", "143505", existencias_semana},
+        {"24080501", "240805", iva_semana},
+        {"22050501", "220505", Decimal(0) - debe_semana},
+        {"23359501", "233595", Decimal(0)},
+        {"110505", "110505", Decimal(0) - neto - pagado},
+        {"42104001", "421040", Decimal(0) - descuento},
+        {"23654001", "236540", retenido_semana("faco_rtftemonto", "dvco_rtftemonto")},
+        {"23670501", "236705", retenido_semana("faco_rtivamonto", "dvco_rtivamonto")},
+        {"23680501", "236805", retenido_semana("faco_rticamonto", "dvco_rticamonto")},
+    };
     EXPECT_EQ(dinero(retenido_semana("faco_rtftemonto", "dvco_rtftemonto")), "-22587.50");
-    for (size_t k = 0; k < std::size(cuentas_semana); ++k) {
-        const char* local = cuentas_semana[k][0];
-        const char* niif = cuentas_semana[k][1];
-        SCOPED_TRACE(local);
-        EXPECT_EQ(dinero(saldo("comprobante_detalle", local) - antes[QString::fromLatin1(local)]), dinero(esperado[k]));
-        EXPECT_EQ(dinero(saldo("comprobante_detalle_niif", niif) - antes[QString::fromLatin1(niif) + " NIIF"]),
-                  dinero(esperado[k]));
+    for (const Cuenta& c : cuentas) {
+        SCOPED_TRACE(c.local);
+        EXPECT_EQ(dinero(movido("comprobante_detalle", c.local)), dinero(c.esperado));
+        EXPECT_EQ(dinero(movido("comprobante_detalle_niif", c.niif)), dinero(c.esperado));
     }
 
+    // ---- The suggestions. With 1001 bought directly ("C") and a customer awaiting 5,000 of
+    // it in the main warehouse, "Compras sugeridas" buys it from the supplier at the cost
+    // his live invoices left (not the annulled one's), and "Sugerido proveedor" suggests for
+    // that warehouse, at the same cost, what the customer awaits beyond what is there and
+    // on order.
+    db.exec("update articulo set arti_tipocmp = 'C' where arti_cod = '1001'");
+    db.exec("insert into pedidos (pedi_id, tido_cod, pref_pre, pedi_numero, pedi_fecha, terc_nit, pedi_validez) "
+            "values (99001, 34, '0000', '099001', current_date, '830112233', 0)");
+    db.exec("insert into pedidos_detalle (pedi_id, pede_item, arti_cod, bode_cod, pede_cant, pede_unidad, pede_factor) "
+            "values (99001, 1, '1001', '01', 5000, 'UNIDAD', 1)");
+    EXPECT_EQ(uno("select nitprov || ':' || costo || ':' || iif(cant > 0, 'S', 'N') "
+                  "from sugerido_total(current_date, '', 'zz', '', 'zzz', 7) where codart = '1001'"),
+              "900123456:980.00:S");
+    EXPECT_EQ(uno("select iif(pedido >= 5000, 'S', 'N') || ':' || costo || ':' "
+                  "|| iif(cant > 0 and cant = optimo + pedido + ordinv - exist - ordcmp, 'S', 'N') "
+                  "from sugerido_proveedor(current_date, ?, 50, 'C') where codart = '1001' and codbod = '01'",
+                  {QString::fromLatin1(kProveedor)}),
+              "S:980.00:S");
+
     // ---- "Compras por artículo", invoices and returns of the month: the net quantity and
-    // amount (VAT included), the week's 323 units and 1,075,165.00 on top of what the demo's
+    // amount (VAT included), the week's 423 units and 1,191,785.00 on top of what the demo's
     // own documents of the report's range add.
     {
         auto w = abra(s, new Tfrngcmprasxarti);
@@ -356,16 +446,17 @@ TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
         w->Devo->setChecked(true);
         const std::vector<fb::Value> rango{w->fecha_inicial(), w->fecha_final()};
         const Decimal cantidad =
-            Decimal(323) +
-            cifra("select coalesce(sum(cast(l.fcde_cant as double precision) * l.fcde_factor), 0) from facturas_compras_detalle l join "
-                  "facturas_compra f on f.faco_id = l.faco_id where f.pref_pre = 'DEMO' and f.faco_fecha between ? and ?",
+            Decimal(423) +
+            cifra("select coalesce(sum(cast(l.fcde_cant as double precision) * l.fcde_factor), 0) "
+                  "from facturas_compras_detalle l join facturas_compra f on f.faco_id = l.faco_id "
+                  "where f.pref_pre = 'DEMO' and f.faco_fecha between ? and ?",
                   rango) -
-            cifra("select coalesce(sum(cast(l.dvcd_cant as double precision) * l.dvcd_factor), 0) from devoluciones_compras_det l join "
-                  "devoluciones_compras d on d.dvco_id = l.dvco_id where d.pref_pre = 'DEMO' "
-                  "and d.dvco_fecha between ? and ?",
+            cifra("select coalesce(sum(cast(l.dvcd_cant as double precision) * l.dvcd_factor), 0) "
+                  "from devoluciones_compras_det l join devoluciones_compras d on d.dvco_id = l.dvco_id "
+                  "where d.pref_pre = 'DEMO' and d.dvco_fecha between ? and ?",
                   rango);
         const Decimal monto =
-            Decimal(1075165) +
+            Decimal(1191785) +
             cifra("select coalesce(sum(l.fcde_total), 0) from facturas_compras_detalle l join facturas_compra f "
                   "on f.faco_id = l.faco_id where f.pref_pre = 'DEMO' and f.faco_fecha between ? and ?",
                   rango) -

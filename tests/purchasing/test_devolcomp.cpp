@@ -3,7 +3,7 @@
 // picker, and the save with its application, exit copy, posting and print.
 
 #include "sesion.h"
-#include "support/demo.h"
+#include "support/testdb.h"
 
 #include "accounting/fdmcxp.h"
 #include "masterdata/fdmart.h"
@@ -608,7 +608,7 @@ struct ReturnRecordTest : DevolcompTest {
     void SetUp() override {
         DevolcompTest::SetUp();
         // The record lists the test's returns: the demo's own purchases are taken away.
-        testsupport::quite_compras_demo(db);
+        testsupport::removeDemoPurchaseDocuments(db);
         s.principal->administrador = false;
     }
     void derecho(int opcion, bool si) {

@@ -6,7 +6,6 @@
 // Then four users at once on fifty orders.
 
 #include "purchase_fixture.h"
-#include "support/demo.h"
 #include "support/testdb.h"
 
 #include <gtest/gtest.h>
@@ -92,7 +91,7 @@ struct PurchaseConcurrencyTest : ::testing::Test {
     std::unique_ptr<fb::Database> db = copia.attach();
     void SetUp() override {
         // The tests count every document: the demo's own purchases are taken away.
-        testsupport::quite_compras_demo(*db);
+        testsupport::removeDemoPurchaseDocuments(*db);
         prepare(*db);
     }
     QString texto(const QString& sql, const std::vector<fb::Value>& p = {}) { return db->scalar(sql, p).toString(); }

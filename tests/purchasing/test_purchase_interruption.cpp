@@ -6,7 +6,6 @@
 // its audit row, and the series' numbers run 1..n without a gap.
 
 #include "purchase_fixture.h"
-#include "support/demo.h"
 #include "support/testdb.h"
 
 #include <QProcess>
@@ -85,7 +84,7 @@ TEST(PurchaseSaveInterruption, KilledSavesLeaveWholeDocumentsExactCrossingsAndNo
     {
         auto db = copia.attach();
         // The checks count every document: the demo's own purchases are taken away.
-        testsupport::quite_compras_demo(*db);
+        testsupport::removeDemoPurchaseDocuments(*db);
         prepare(*db);
         db->exec(QStringLiteral("insert into prefijos (tido_cod, pref_pre, pref_actual, pref_auto) values (21, 'A1', '000001', 'S')"));
         const int orden = nuevo_id(*db, 23);

@@ -2,7 +2,7 @@
 // invoices and returns written directly, the windows read back through their grids.
 
 #include "sesion.h"
-#include "support/demo.h"
+#include "support/testdb.h"
 
 #include "platform/grid/grid.h"
 #include "purchasing/consultas_cmpx.h"
@@ -29,7 +29,7 @@ struct PurchaseQueryTest : WindowTest {
     void SetUp() override {
         WindowTest::SetUp();
         // The queries read the test's documents of the month: the demo's are taken away.
-        testsupport::quite_compras_demo(db);
+        testsupport::removeDemoPurchaseDocuments(db);
     }
 
     void serie(const char* prefijo, int tipo, int sucursal) {
@@ -124,6 +124,7 @@ TEST_F(PurchaseQueryTest, AFailingProcedureIsToldAndLeavesTheWindowOpenAndEmpty)
 }
 
 TEST_F(PurchaseQueryTest, PerArticleComputesOnlyOnF2AndTheGroupSummaryHidesColumnsAndDetail) {
+    testsupport::removeDemoCustomerDocuments(s.dm->Velmora);   // the test's own sales and purchases alone
     factura(9131, "900123456", inicio, "19.00", "119.00");
     auto w = abra<Tfcmpxarticulo>(s);
     ASSERT_TRUE(w);

@@ -4,7 +4,7 @@
 // back from PDF and the exports read back from the spreadsheet.
 
 #include "document_fixture.h"
-#include "support/demo.h"
+#include "support/testdb.h"
 
 #include "platform/grid/grid.h"
 #include "reports/comprobantes_compra.h"
@@ -33,7 +33,7 @@ struct DocumentReportsTest : WindowTest {
     void SetUp() override {
         WindowTest::SetUp();
         // The report reads the test's documents: the demo's own purchases are taken away.
-        testsupport::quite_compras_demo(db);
+        testsupport::removeDemoPurchaseDocuments(db);
         compras::prepare(db);
     }
     template <class W>
