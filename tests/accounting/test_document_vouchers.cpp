@@ -219,6 +219,7 @@ struct DocumentVoucherTest : AccountingTest {
         // The interfaces the demo lacks.
         sql("insert into cuentas_banco (cuba_cod, cuba_numero, cuba_nombre, cuen_cod, cuba_ctaconta) "
             "values ('B1', '123', 'Banco uno', '111005', '111005')");
+        sql("delete from interfaz_cxpagar where pref_pre = '0000'");   // the demo's give way too
         for (int t : {51, 52, 53})
             sql("insert into interfaz_cxpagar (incp_id, tido_cod, pref_pre, incp_nombre, tico_cod, prco_pre, incp_ctacxp, "
                 "incp_ctaiva, incp_ctaanticipo) values (?, ?, '0000', 'Prueba', 'CC', '0000', '22050501', '24080501', "

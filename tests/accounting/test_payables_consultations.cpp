@@ -42,6 +42,7 @@ struct PayablesConsultationTest : WindowTest {
     void SetUp() override {
         WindowTest::SetUp();
         s.principal->administrador = false;
+        exec("delete from interfaz_cxpagar where pref_pre = '0000'");   // the demo's: each test defines its own
         exec("update terceros set terc_prov = 'S', terc_estado = 'S' where terc_nit = ?", {kNit});
         exec("update or insert into terceros (terc_nit, terc_nom, terc_prov, terc_estado) values ('EMP1', 'Empleado', "
              "'N', 'S') matching (terc_nit)");

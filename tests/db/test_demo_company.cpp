@@ -1,12 +1,14 @@
 // The shipped demo company agrees with itself and gives every window something to show.
 // On a copy of the company template (the demo):
-// - every interface has its NIIF row and names accounts both charts hold; the accounts of
-//   assets, cash boxes and payment forms exist;
-// - every document type and series that holds documents has its accounting interface in
-//   both books (where the kind posts or asks for one) and its print format;
-// - every live document of a kind that posts has one voucher, balanced in both books; the
-//   inventory accounts hold the stock at its average cost and the payables accounts each
-//   supplier's ledger balance, in both books; every stock ledger row has its document;
+// - every interface has its NIIF row (where its type posts in both books) and names
+//   accounts both charts hold; the accounts of assets, cash boxes and payment forms exist;
+// - every series of a document type, active or holding documents, has its accounting
+//   interface (where the kind posts or asks for one) and its print format;
+// - every live document of a kind that posts has one voucher, balanced in each book its
+//   type posts in; the inventory accounts hold the stock at its average cost, the payables
+//   accounts each supplier's ledger balance, and the receivables, advances, cash and
+//   points accounts what the customer side's ledgers say; every stock ledger row has its
+//   document;
 // - every table a window lists from has rows, but for a short list of windows that are
 //   empty on purpose; every purchase type of "Sugerido proveedor" suggests something.
 
@@ -41,6 +43,7 @@ struct Documento {
     const char* detalle;       // its lines (nullptr: none)
     const char* interfaz;      // the interface table its posting or its window reads (nullptr: none)
     const char* contabiliza;   // a condition on the header for it to be posted ("" every live one; nullptr never)
+    bool imprime = true;       // it has a print format of its own
 };
 
 const Documento kDocumentos[] = {
@@ -69,29 +72,41 @@ const Documento kDocumentos[] = {
     // An advance is posted by the payment voucher that paid it.
     {55, "ANTICIPOS_PROVEEDOR", "ANPR_ID", "PREF_PRE", "ANPR_ANULADO", nullptr, nullptr, nullptr},
     {62, "EGRESOS", "EGRE_ID", "PREF_PRE", "EGRE_ANULADO", "EGRESOS_CAJA", "INTERFAZ_CAJA", ""},
+    // The customer side.
+    {31, "FACTURAS", "FACT_ID", "PREF_PRE", "FACT_ANULADO", "FACTURAS_DETALLE", "INTERFAZ_VENTAS", ""},
+    // Route sheets are not posted.
+    {37, "RUTERO", "RUTE_ID", "PREF_PRE", "RUTE_ANULADO", nullptr, nullptr, nullptr},
+    {41, "NOTAS_DEBITO_CLIENTES", "NDCL_ID", "PREF_PRE", "NDCL_ANULADO", nullptr, "INTERFAZ_CARTERA", ""},
+    {42, "NOTAS_CREDITO_CLIENTES", "NCCL_ID", "PREF_PRE", "NCCL_ANULADO", nullptr, "INTERFAZ_CARTERA", ""},
+    {43, "APLICACION_CLIENTE", "APCL_ID", "PREF_PRE", "APCL_ANULADO", nullptr, "INTERFAZ_CARTERA", ""},
+    // A customer's advance is posted by the receipt that brought it.
+    {45, "ANTICIPOS_CLIENTE", "ANCL_ID", "PREF_PRE", "ANCL_ANULADO", nullptr, nullptr, nullptr},
+    {48, "ENTREGA_MUESTRAS", "ENMU_ID", "PREF_PRE", "ENMU_ANULADO", "ENTREGA_MUESTRAS_DETALLE", "INTERFAZ_VENTAS", ""},
+    // The samples a vendor passed on to customers post on their own interface, and print
+    // with the delivery.
+    {49, "ENTREGA_MUESTRAS", "ENMU_ID", "PREF_PRE", "ENMU_ANULADO", nullptr, "INTERFAZ_VENTAS",
+     "exists (select 1 from entrega_muestras_clientes c where c.enmu_id = entrega_muestras.enmu_id)", false},
+    {61, "RECIBOS_CAJA", "RECA_ID", "PREF_PRE", "RECA_ANULADO", nullptr, "INTERFAZ_CAJA", ""},
+    {77, "DEVOLUCION_CHEQUES", "DVCH_ID", "PRBA_PREF", "DVCH_ANULADO", nullptr, "INTERFAZ_BANCOS", ""},
+    {81, "PUNTOS_REDENCION", "PTRE_ID", "PREF_PRE", "PTRE_ANULADO", nullptr, "INTERFAZ_VENTAS", ""},
 };
 
-// The NIIF table and key of an interface table.
+// The NIIF table and key of an interface table; its account columns (*_CTA*) are those of
+// the NIIF table, the same in both.
 struct Interfaz {
     const char* tabla;
     const char* id;
     const char* niif;
-    QStringList cuentas;   // its account columns, the same in both rows
 };
 
-const Interfaz& interfaz(const char* tabla);
-
 const Interfaz kInterfaces[] = {
-    {"INTERFAZ_COMPRAS", "INCO_ID", "INTERFAZ_COMPRAS_NIIF",
-     {"INCO_CTAINVEN", "INCO_CTAIVA", "INCO_CTACONSUMO", "INCO_CTADTO", "INCO_CTAADIC", "INCO_CTAEXTRA", "INCO_CTARTFTE",
-      "INCO_CTARTIVA", "INCO_CTARTICA", "INCO_CTARTCREE", "INCO_CTACXP"}},
-    {"INTERFAZ_CXPAGAR", "INCP_ID", "INTERFAZ_CXPAGAR_NIIF",
-     {"INCP_CTAIVA", "INCP_CTARTFTE", "INCP_CTARTIVA", "INCP_CTARTICA", "INCP_CTARTCREE", "INCP_CTACXP",
-      "INCP_CTAANTICIPO", "INCP_CTADTO", "INCP_CTADIFCAMBIO"}},
-    {"INTERFAZ_INVENTARIO", "ININ_ID", "INTERFAZ_INVENTARIO_NIIF", {"ININ_CTAINVEN", "ININ_CTACONTRA"}},
-    {"INTERFAZ_CAJA", "INCJ_ID", "INTERFAZ_CAJA_NIIF",
-     {"INCJ_CTACAJA", "INCJ_CTABANCO", "INCJ_CTACXC", "INCJ_CTAIVA", "INCJ_CTARTFTE", "INCJ_CTARTIVA", "INCJ_CTARTICA",
-      "INCJ_CTARTCREE", "INCJ_CTACXP", "INCJ_CTAANTICIPO", "INCJ_CTADTO", "INCJ_CTADIFCAMBIO"}},
+    {"INTERFAZ_COMPRAS", "INCO_ID", "INTERFAZ_COMPRAS_NIIF"},
+    {"INTERFAZ_CXPAGAR", "INCP_ID", "INTERFAZ_CXPAGAR_NIIF"},
+    {"INTERFAZ_INVENTARIO", "ININ_ID", "INTERFAZ_INVENTARIO_NIIF"},
+    {"INTERFAZ_CAJA", "INCJ_ID", "INTERFAZ_CAJA_NIIF"},
+    {"INTERFAZ_VENTAS", "INVE_ID", "INTERFAZ_VENTAS_NIIF"},
+    {"INTERFAZ_CARTERA", "INCA_ID", "INTERFAZ_CARTERA_NIIF"},
+    {"INTERFAZ_BANCOS", "INBA_ID", "INTERFAZ_BANCOS_NIIF"},
 };
 
 const Interfaz& interfaz(const char* tabla) {
@@ -100,7 +115,8 @@ const Interfaz& interfaz(const char* tabla) {
     throw std::logic_error(tabla);
 }
 
-// A window and the table it lists from (the rows a user sees when it opens).
+// A window and what it lists from (the rows a user sees when it opens): a table, or a
+// table with its condition, or a selectable procedure.
 struct Lista {
     const char* ventana;
     const char* tabla;
@@ -172,12 +188,49 @@ const Lista kListas[] = {
     {"Tfconscxpagar", "SALDOS_CXPAGAR"},
     {"Tfactivos", "ACTIVOS_FIJOS"},
     {"Tfgruposact", "ACTIVOS_GRUPOS"},
+    // Sales and receivables.
+    {"Tfconsfactventa", "FACTURAS_DETALLE"},
+    {"Tfvtasxarticli", "FACTURAS_DETALLE"},
+    {"Tfvtasanualesc", "FACTURAS_DETALLE"},
+    {"Tfcartcliente", "MOVIMIENTO_CLIENTES"},
+    {"Tfmovcliente", "MOVIMIENTO_CLIENTES"},
+    {"Tfhistcartera", "MOVIMIENTO_CLIENTES"},
+    {"Tfabonoscli", "RECIBOS_CAJA_DETALLE"},
+    {"Tfconsrecicaja", "RECIBOS_CAJA where reca_id <> 0"},
+    {"Tfconsnotadebicar", "NOTAS_DEBITO_CLIENTES where ndcl_id <> 0"},
+    {"Tfconsnotacredcar", "NOTAS_CREDITO_CLIENTES where nccl_id <> 0"},
+    {"Tfconsanticipocar", "ANTICIPOS_CLIENTE where ancl_id <> 0"},
+    {"TfconsaplicaCar", "APLICACION_CLIENTE_DETALLE"},
+    {"Tfconsdevolucioncheque", "DEVOLUCION_CHEQUES where dvch_id <> 0"},
+    {"Tfbuscclie", "CLIENTES"},
+    {"Tfzonas", "ZONAS"},
+    {"Tfvendedores", "VENDEDORES"},
+    {"Tfcobrador", "COBRADORES"},
+    // Samples, route sheets and points.
+    {"Tfbuscentregam", "ENTREGA_MUESTRAS_DETALLE"},
+    {"Tfconsentregam", "ENTREGA_MUESTRAS_DETALLE"},
+    {"Tfentregamcli", "ENTREGA_MUESTRAS_CLIENTES"},
+    {"Tfbuscrutero", "RUTERO_DETALLE"},
+    {"Tfruteros", "RUTERO_DETALLE"},
+    {"Tflegruteros", "RUTERO where rute_confimado = 'S'"},
+    {"Tffactrutero", "FACTURAS_RUTERO(current_date - 40, current_date + 40, 0, 0)"},
+    {"Tfrutas", "RUTAS_ENTREGA"},
+    {"Tfvehiculos", "VEHICULOS"},
+    {"Tfbusconductor", "TERCEROS where terc_conductor = 'S'"},
+    {"Tfptoscliente", "PUNTOS_CLIENTE"},
+    {"Tfbuscredencion", "PUNTOS_REDENCION where ptre_id <> 0"},
+    {"Tfconsrediptos", "PUNTOS_REDENCION where ptre_id <> 0"},
+    {"Tfredimirptos", "PUNTOS_PREMIOS where ptpr_activo = 'S'"},   // the prizes it offers
+    {"Tfpremios", "PUNTOS_PREMIOS"},
+    {"Tfptosarti", "PUNTOS_ARTICULOS"},
 };
 
 // Windows whose list the demo leaves empty on purpose, and why.
 const Lista kVaciasAdrede[] = {
     // Instant messages between users: a demo message would open the alert window at start.
     {"Tfmensaje", "MENSAJERIA"},
+    // The points plan's special days: none is planned.
+    {"Tfptosdiasesp", "PUNTOS_DIASESPECIAL"},
 };
 
 struct DemoCompanyTest : ::testing::Test {
@@ -192,7 +245,7 @@ struct DemoCompanyTest : ::testing::Test {
         while (st.next()) l << st.value(0).toString().trimmed();
         return l;
     }
-    int cuenta(const QString& sql) { return int(db->scalar(sql).toInt()); }
+    int cuenta(const QString& sql, const std::vector<fb::Value>& p = {}) { return int(db->scalar(sql, p).toInt()); }
     Decimal cifra(const QString& sql, const std::vector<fb::Value>& p = {}) { return db->scalar(sql, p).toDecimal(); }
     // The live documents of a kind: not annulled, not being prepared (id 0).
     static QString vivos(const Documento& d) {
@@ -205,11 +258,18 @@ TEST_F(DemoCompanyTest, InterfacesHaveTheirNiifRowAndAccountsBothChartsHold) {
     for (const Interfaz& i : kInterfaces) {
         SCOPED_TRACE(i.tabla);
         filas += cuenta(QStringLiteral("select count(*) from %1").arg(L(i.tabla)));
-        EXPECT_EQ(columna(QStringLiteral("select i.%2 from %1 i where not exists (select 1 from %3 n where n.%2 = i.%2)")
+        // Types that post in the local book alone (samples, points) need no NIIF row.
+        EXPECT_EQ(columna(QStringLiteral("select i.%2 from %1 i where not exists (select 1 from %3 n where n.%2 = i.%2) "
+                                         "and not exists (select 1 from contabilizacion_tipos t "
+                                         "where t.tido_cod = i.tido_cod and t.coti_niif is null)")
                               .arg(L(i.tabla), L(i.id), L(i.niif))),
                   QStringList{})
             << "interfaces without their NIIF row";
-        for (const QString& c : i.cuentas) {
+        const QStringList cuentas = columna("select trim(rdb$field_name) from rdb$relation_fields "
+                                            "where rdb$relation_name = ? and rdb$field_name containing '_CTA'",
+                                            {L(i.niif)});
+        EXPECT_GE(cuentas.size(), 2);
+        for (const QString& c : cuentas) {
             EXPECT_EQ(columna(QStringLiteral("select i.%2 || ' ' || i.%3 from %1 i where nullif(trim(i.%3), '') is not null "
                                              "and not exists (select 1 from cuentas c where c.cuen_cod = i.%3)")
                                   .arg(L(i.tabla), L(i.id), c)),
@@ -265,48 +325,56 @@ TEST_F(DemoCompanyTest, AccountsOfAssetsCashBoxesAndPaymentFormsExist) {
     }
 }
 
-// Each type and series that holds documents can be saved, posted and printed: its
-// interface with its NIIF row (where the kind has one) and its print format.
-TEST_F(DemoCompanyTest, EveryTypeAndSeriesWithDocumentsHasItsInterfacesAndPrintFormat) {
+// Each series of a type, active (a user's new documents) or holding documents (the demo's),
+// can be saved, posted and printed: its interface, with its NIIF row where the type posts
+// in both books, and its print format.
+TEST_F(DemoCompanyTest, EveryTypeAndSeriesHasItsInterfacesAndPrintFormat) {
     int series = 0;
     for (const Documento& d : kDocumentos) {
-        SCOPED_TRACE(d.cabecera);
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(d.tipo).arg(L(d.cabecera)).toStdString());
+        EXPECT_GT(cuenta(QStringLiteral("select count(*) from %1 where %2").arg(L(d.cabecera), vivos(d))), 0)
+            << "the demo holds no document of this kind";
         const QStringList prefijos =
-            columna(QStringLiteral("select distinct %2 from %1 where %3").arg(L(d.cabecera), L(d.prefijo), vivos(d)));
-        EXPECT_FALSE(prefijos.isEmpty()) << "the demo holds no document of this kind";
+            columna(QStringLiteral("select pref_pre from prefijos where tido_cod = ? and pref_activo = 'S' union "
+                                   "select distinct cast(%2 as varchar(4)) from %1 where %3")
+                        .arg(L(d.cabecera), L(d.prefijo), vivos(d)),
+                    {d.tipo});
         for (const QString& p : prefijos) {
             SCOPED_TRACE(p.toStdString());
             ++series;
-            EXPECT_EQ(cuenta(QStringLiteral("select count(*) from formatos where tido_cod = %1 and pref_pre = '%2'")
-                                 .arg(d.tipo)
-                                 .arg(p)),
-                      1)
-                << "no print format";
+            if (d.imprime) {
+                EXPECT_EQ(cuenta("select count(*) from formatos where tido_cod = ? and pref_pre = ?", {d.tipo, p}), 1)
+                    << "no print format";
+            }
             if (!d.interfaz) continue;
             const Interfaz& i = interfaz(d.interfaz);
-            EXPECT_GT(cuenta(QStringLiteral("select count(*) from %1 i join %2 n on n.%3 = i.%3 "
-                                            "where i.tido_cod = %4 and i.pref_pre = '%5'")
-                                 .arg(L(i.tabla), L(i.niif), L(i.id))
-                                 .arg(d.tipo)
-                                 .arg(p)),
+            EXPECT_GT(cuenta(QStringLiteral("select count(*) from %1 i where i.tido_cod = ? and i.pref_pre = ? and "
+                                            "(exists (select 1 from %2 n where n.%3 = i.%3) or exists (select 1 from "
+                                            "contabilizacion_tipos t where t.tido_cod = i.tido_cod and t.coti_niif is null))")
+                                 .arg(L(i.tabla), L(i.niif), L(i.id)),
+                             {d.tipo, p}),
                       0)
-                << "no interface with its NIIF row in " << i.tabla;
+                << "no interface (with its NIIF row) in " << i.tabla;
         }
     }
     EXPECT_GT(series, 0);
 }
 
 // Every live document of a kind that posts has its one voucher, standing, with lines in
-// both books (the demo's documents are all of NIIF years), each book balanced.
-TEST_F(DemoCompanyTest, EveryPostedKindsDocumentHasOneBalancedVoucherInBothBooks) {
+// each book its type posts in (the demo's documents are all of NIIF years) and none in the
+// other, each book balanced.
+TEST_F(DemoCompanyTest, EveryPostedKindsDocumentHasOneBalancedVoucherInItsBooks) {
     int documentos = 0;
     for (const Documento& d : kDocumentos) {
         if (!d.contabiliza) continue;
-        SCOPED_TRACE(d.cabecera);
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(d.tipo).arg(L(d.cabecera)).toStdString());
+        const bool niif = cuenta("select count(*) from contabilizacion_tipos where tido_cod = ? and coti_niif is not null",
+                                 {d.tipo}) > 0;
         QString condicion = vivos(d);
         if (*d.contabiliza) condicion += QStringLiteral(" and ") + L(d.contabiliza);
         const QStringList ids =
             columna(QStringLiteral("select %2 from %1 where %3 order by 1").arg(L(d.cabecera), L(d.id), condicion));
+        EXPECT_FALSE(ids.isEmpty());
         documentos += int(ids.size());
         for (const QString& id : ids) {
             SCOPED_TRACE(id.toStdString());
@@ -317,8 +385,13 @@ TEST_F(DemoCompanyTest, EveryPostedKindsDocumentHasOneBalancedVoucherInBothBooks
             ASSERT_EQ(vales.size(), 1) << "vouchers of the document";
             for (const char* libro : {"comprobante_detalle", "comprobante_detalle_niif"}) {
                 SCOPED_TRACE(libro);
-                EXPECT_GT(cuenta(QStringLiteral("select count(*) from %1 where enco_consec = %2").arg(L(libro), vales[0])),
-                          0);
+                const int lineas =
+                    cuenta(QStringLiteral("select count(*) from %1 where enco_consec = ?").arg(L(libro)), {vales[0].toInt()});
+                if (!niif && QLatin1String(libro).endsWith(QLatin1String("niif"))) {
+                    EXPECT_EQ(lineas, 0);
+                    continue;
+                }
+                EXPECT_GT(lineas, 0);
                 EXPECT_EQ(cifra(QStringLiteral("select coalesce(sum(code_debito - code_credito), 0) from %1 "
                                                "where enco_consec = ?")
                                     .arg(L(libro)),
@@ -335,24 +408,32 @@ TEST_F(DemoCompanyTest, EveryPostedKindsDocumentHasOneBalancedVoucherInBothBooks
 
 // The inventory accounts (type "I") of each book hold what the stock is worth at its
 // average cost, line by line with its article: documents value their lines at the average
-// rounded to cents, so each stocked article may differ by a peso at most.
+// rounded to cents, so each stocked article may differ by a peso at most. The kinds that
+// post in the local book alone (samples) move stock the NIIF book does not see.
 TEST_F(DemoCompanyTest, InventoryAccountsHoldTheStockAtItsAverageCost) {
     const Decimal existencias =
         cifra("select sum(arre_salexist * arre_salprom) from articulo_resumen where arre_salexist <> 0");
     const int articulos = cuenta("select count(*) from articulo_resumen where arre_salexist <> 0");
     ASSERT_GT(articulos, 0);
-    for (const char* libro : {"comprobante_detalle d join cuentas c", "comprobante_detalle_niif d join cuentas_niif c"}) {
-        SCOPED_TRACE(libro);
+    const Decimal soloLocal = cifra("select coalesce(sum(round(m.mvar_cant * m.mvar_costo, 2)), 0) from movimiento_articulo m "
+                                    "join contabilizacion_tipos t on t.tido_cod = m.mvar_tipodoc where t.coti_niif is null");
+    struct Libro {
+        const char* tablas;
+        Decimal fuera;   // what the stock moved that the book does not post
+    };
+    for (const Libro& l : {Libro{"comprobante_detalle d join cuentas c", Decimal()},
+                           Libro{"comprobante_detalle_niif d join cuentas_niif c", soloLocal}}) {
+        SCOPED_TRACE(l.tablas);
         const Decimal libros = cifra(QStringLiteral("select sum(d.code_debito - d.code_credito) from %1 "
                                                     "on c.cuen_cod = d.cuen_cod where c.cuen_tipo = 'I'")
-                                         .arg(L(libro)));
-        const Decimal diferencia = libros - existencias;
+                                         .arg(L(l.tablas)));
+        const Decimal diferencia = libros + l.fuera - existencias;
         EXPECT_LE(diferencia.abs(), Decimal(articulos)) << libros.toString(2).toStdString() << " against "
                                                         << existencias.toString(2).toStdString();
         // Every inventory line names its article (the voucher editor asks for it).
         EXPECT_EQ(cuenta(QStringLiteral("select count(*) from %1 on c.cuen_cod = d.cuen_cod where c.cuen_tipo = 'I' "
                                         "and d.arti_cod is null")
-                             .arg(L(libro))),
+                             .arg(L(l.tablas))),
                   0);
     }
 }
@@ -419,6 +500,45 @@ TEST_F(DemoCompanyTest, EveryLedgerRowHasItsDocumentWithLines) {
                           .arg(conocidos.join(QLatin1Char(',')))),
               QStringList{})
         << "ledger rows of a type this check does not know";
+}
+
+// The customer side's books against its ledgers, over the vouchers of the customer
+// documents: the receivables and the advances, in both books, what the customer ledger
+// says; the cash the receipts took, the goods invoices and samples took out (inventory
+// credited at the ledger's cost) and the points the redemption spent (at the point's value).
+TEST_F(DemoCompanyTest, CustomerAccountsHoldWhatTheCustomerLedgersSay) {
+    const QString vales = L("(select enco_consec from comprobante_encabezado where enco_tiporef in (31, 41, 42, 43, 48, 49, "
+                            "61, 77, 81))");
+    auto saldo = [&](const char* libro, const QString& cuentas) {
+        return cifra(QStringLiteral("select coalesce(sum(code_debito - code_credito), 0) from %1 where cuen_cod in (%2) "
+                                    "and enco_consec in %3")
+                         .arg(L(libro), cuentas, vales))
+            .toString(2);
+    };
+    auto total = [&](const char* sql) { return cifra(L(sql)).toString(2); };
+    const QString cartera = total("select sum(mvcl_valor) from movimiento_clientes where mvcl_tipodoc <> 45");
+    const QString anticipos = total("select sum(mvcl_valor) from movimiento_clientes where mvcl_tipodoc = 45");
+    EXPECT_NE(cartera, "0.00");
+    EXPECT_NE(anticipos, "0.00");
+    EXPECT_EQ(saldo("comprobante_detalle", "'13050101'"), cartera);
+    EXPECT_EQ(saldo("comprobante_detalle_niif", "'130505'"), cartera);
+    EXPECT_EQ(saldo("comprobante_detalle", "'28050101'"), anticipos);
+    EXPECT_EQ(saldo("comprobante_detalle_niif", "'280505'"), anticipos);
+    const QString efectivo = total("select sum(p.rcpa_monto) from recibos_caja_pago p join recibos_caja r on r.reca_id = "
+                                   "p.reca_id where r.pref_pre = '0001' and p.fopa_id = 1");
+    EXPECT_NE(efectivo, "0.00");
+    EXPECT_EQ(saldo("comprobante_detalle", "'110505'"), efectivo);
+    EXPECT_EQ(saldo("comprobante_detalle_niif", "'110505'"), efectivo);
+    // Samples post in the local book alone.
+    EXPECT_EQ(saldo("comprobante_detalle", "'14350501', '14350502'"),
+              total("select sum(round(mvar_cant * mvar_costo, 2)) from movimiento_articulo where mvar_tipodoc in (31, 48)"));
+    EXPECT_EQ(saldo("comprobante_detalle_niif", "'143505'"),
+              total("select sum(round(mvar_cant * mvar_costo, 2)) from movimiento_articulo where mvar_tipodoc = 31"));
+    // What the invoices earned 860001234 less the 500 points redeemed, at 10 pesos a point.
+    EXPECT_EQ(int(db->scalar("select cast(ptacum as integer) from consulta_puntos_cliente(0, '860001234', current_date)")
+                      .toInt()),
+              500);
+    EXPECT_EQ(saldo("comprobante_detalle", "'41750201'"), "5000.00");
 }
 
 // A window that lists from a table has something to list, unless it is one of the few the

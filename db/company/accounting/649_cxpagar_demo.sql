@@ -1,15 +1,18 @@
--- Company database, payables demo: the interfaces of the demo's supplier debit notes,
--- credit notes and applications (series "DEMO", shell/090), into the voucher series
--- "DEMO" of the note types "ND" and "NC" and of purchases "CC": the supplier's VAT and
--- withholdings, payables, advances and the commercial discount on the demo accounts, in
--- both charts (the NIIF row from each local account's equivalence).
+-- Company database, payables demo: the interfaces of the supplier debit notes, credit
+-- notes and applications of the default series "0000" (a user's new documents) and of the
+-- demo's series "DEMO" (shell/090), each into the voucher series of its own name of the
+-- note types "ND" and "NC" and of purchases "CC": the supplier's VAT and withholdings,
+-- payables, advances and the commercial discount on the demo accounts, in both charts (the
+-- NIIF row from each local account's equivalence).
 INSERT INTO INTERFAZ_CXPAGAR (INCP_ID, TIDO_COD, PREF_PRE, INCP_NOMBRE, TICO_COD, PRCO_PRE, INCP_CONFIRMAR, INCP_CTAIVA,
                               INCP_CTARTFTE, INCP_CTARTIVA, INCP_CTARTICA, INCP_CTARTCREE, INCP_CTACXP,
                               INCP_CTAANTICIPO, INCP_CTADTO, INCP_USUARIO)
-SELECT GEN_ID(GEN_INTERFAZ_CXPAGAR, 1), T.TIDO_COD, 'DEMO', TRIM(T.TIDO_NOMLARGO),
-       CASE T.TIDO_COD WHEN 51 THEN 'ND' WHEN 52 THEN 'NC' ELSE 'CC' END, 'DEMO', 'N', '24080501',
+SELECT GEN_ID(GEN_INTERFAZ_CXPAGAR, 1), T.TIDO_COD, S.PREF, TRIM(T.TIDO_NOMLARGO),
+       CASE T.TIDO_COD WHEN 51 THEN 'ND' WHEN 52 THEN 'NC' ELSE 'CC' END, S.PREF, 'N', '24080501',
        '23654001', '23670501', '23680501', '23657501', '22050501', '13300501', '42104001', 'ADMIN'
-  FROM TIPO_DOCUMENTO T WHERE T.TIDO_COD IN (51, 52, 53) ORDER BY T.TIDO_COD;
+  FROM TIPO_DOCUMENTO T
+ CROSS JOIN (SELECT '0000' PREF FROM RDB$DATABASE UNION ALL SELECT 'DEMO' FROM RDB$DATABASE) S
+ WHERE T.TIDO_COD IN (51, 52, 53) ORDER BY S.PREF DESC, T.TIDO_COD;
 
 INSERT INTO INTERFAZ_CXPAGAR_NIIF (INCP_ID, INCP_CTAIVA, INCP_CTARTFTE, INCP_CTARTIVA, INCP_CTARTICA, INCP_CTARTCREE,
                                    INCP_CTACXP, INCP_CTAANTICIPO, INCP_CTADTO)

@@ -2,7 +2,8 @@
 -- the opening documents of 2016 on the demo's series "DEMO" (shell/090): the stock the
 -- demo starts from. The documents of the current month (count, transfers, reservation,
 -- inventory order, production plan...) and the postings of all of them are in
--- sales/990_documentos_compras_demo.sql, once every posting procedure exists.
+-- sales/957_documentos_compras_demo.sql and sales/959_inventario_mes_demo.sql, once every
+-- posting procedure exists.
 
 -- The demo's opening stock is the confirmed adjustment DEMO-000001 and its sale of screws
 -- the exit DEMO-000001: their lines write the ledger's rows.

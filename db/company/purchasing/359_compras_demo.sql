@@ -11,7 +11,7 @@ VALUES (1, 'Egresos de caja', 62, '0000') MATCHING (INCJ_ID);
 COMMIT;
 
 -- The demo's purchase of screws of 2016: entry DEMO-000001 and its line, which moves the
--- stock (ledger type 11); posted with the demo's other documents (sales/990).
+-- stock (ledger type 11); posted with the demo's other documents (sales/959).
 INSERT INTO ENTRADAS (ENTR_ID, TIDO_COD, PREF_PRE, BODE_COD, ENTR_NUMERO, ENTR_FECHA, ENTR_CONC, ENTR_ANULADO,
                       ENTR_TRANSMIT, NUMOK, ENTR_USUARIO)
 VALUES (GEN_ID(GEN_ENTRADAS, 1), 11, 'DEMO', '01', '000001', DATE '2016-11-08', 'Compra de tornillos', 'N', 'N', 'N',
