@@ -78,6 +78,9 @@ struct ReviewTest : WindowTest {
     void SetUp() override {
         WindowTest::SetUp();
         testsupport::removeDemoCustomerDocuments(s.dm->Velmora);   // the demo's customer documents: the test's own figures only
+        // The books hold the vouchers and postings this test makes, not the demo's.
+        s.dm->Velmora.exec("delete from comprobante_encabezado");
+        s.dm->Velmora.exec("delete from contabilizacion");
         struct Cuenta {
             const char* tabla;
             const char* codigo;

@@ -5,6 +5,7 @@
 // the voucher editor with its local and NIIF lines. Every box the program shows on the
 // way is one the script expects; at the end the stock and both books agree.
 
+#include "avisos.h"
 #include "sesion.h"
 
 #include "accounting/edtmovimien.h"
@@ -45,16 +46,6 @@ struct SemanaInventarioDemoTest : WindowTest {
     QString uno(const QString& sql, const std::vector<fb::Value>& p = {}) { return db.scalar(sql, p).toString(); }
     Decimal cifra(const QString& sql, const std::vector<fb::Value>& p = {}) { return db.scalar(sql, p).toDecimal(); }
 
-    // Boxes shown so far that are neither questions nor modal windows: each one must be
-    // one the step expected.
-    QStringList avisos() const {
-        QStringList out;
-        for (const kit::dialogs::Shown& m : guion.shown())
-            if (m.kind == kit::dialogs::Kind::Error || m.kind == kit::dialogs::Kind::Information ||
-                m.kind == kit::dialogs::Kind::Warning)
-                out << m.text;
-        return out;
-    }
     template <class W>
     W* abierta() {
         for (kit::Window* w : s.principal->workspace()->children())
@@ -113,7 +104,7 @@ TEST_F(SemanaInventarioDemoTest, ACountATransferAndAVoucherInBothBooks) {
     // Printed on the series' own format: the count's article and its number on paper.
     ASSERT_EQ(impresoras.jobs().size(), 1) << guion.texts().join('|').toStdString();
     EXPECT_FALSE(impresoras.jobs()[0].document.find(QStringLiteral("1002")).empty());
-    EXPECT_EQ(avisos(), QStringList{});
+    EXPECT_EQ(avisos(guion), QStringList{});
     EXPECT_EQ(uno("select ajus_noajustar from ajustes where ajus_id = ?", {id_conteo}), "N");
     EXPECT_EQ(cifra("select saldo from saldo_inventario('1002', '01', current_date)").toString(2),
               (antes - Decimal(10)).toString(2));
@@ -151,7 +142,7 @@ TEST_F(SemanaInventarioDemoTest, ACountATransferAndAVoucherInBothBooks) {
     if (vale) vale->done(kit::Cancelled);
     conteo->closeWindow();
     vuelva(s);
-    EXPECT_EQ(avisos(), QStringList{});
+    EXPECT_EQ(avisos(guion), QStringList{});
 
     // ---- Tuesday: the hammers sent to the north warehouse, found in the article's
     // movements of the month, are confirmed as delivered.
@@ -182,7 +173,7 @@ TEST_F(SemanaInventarioDemoTest, ACountATransferAndAVoucherInBothBooks) {
     vuelva(s);
     movimientos->closeWindow();
     vuelva(s);
-    EXPECT_EQ(avisos(), QStringList{});
+    EXPECT_EQ(avisos(guion), QStringList{});
 
     // ---- The books: every voucher balances in both, and the inventory accounts hold the
     // stock at its average cost (a peso per stocked article at most, the lines' cents).

@@ -9,6 +9,7 @@
 // own documents of the month (series "DEMO") are there before the week starts: what the
 // week moved is checked against what they held.
 
+#include "avisos.h"
 #include "sesion.h"
 
 #include "../reports/report_fixture.h"
@@ -48,16 +49,6 @@ struct SemanaDemoTest : WindowTest {
     Decimal cifra(const QString& sql, const std::vector<fb::Value>& p = {}) { return db.scalar(sql, p).toDecimal(); }
     static QString dinero(const Decimal& d) { return d.toString(2); }
 
-    // Boxes shown so far that are neither questions nor modal windows: each one must be
-    // one the step expected.
-    QStringList avisos() const {
-        QStringList out;
-        for (const kit::dialogs::Shown& m : guion.shown())
-            if (m.kind == kit::dialogs::Kind::Error || m.kind == kit::dialogs::Kind::Information ||
-                m.kind == kit::dialogs::Kind::Warning)
-                out << m.text;
-        return out;
-    }
     // The header field of a capture, the header put in edit as its editors do.
     template <class W>
     static ds::Field& h(W* w, const char* campo) {
@@ -104,7 +95,8 @@ TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
     // The demo's own documents have posted before the week: each account is checked for
     // what the week moved.
     const char* const kCuentas[] = {"14350501", "143505", "24080501", "240805", "22050501", "220505", "23359501",
-                                    "233595", "110505", "23654001", "236540", "23670501", "236705", "23680501", "236805"};
+                                    "233595", "110505", "42104001", "421040", "23654001", "236540", "23670501", "236705",
+                                    "23680501", "236805"};
     std::map<QString, Decimal> inicial;
     for (const char* c : kCuentas)
         for (const char* libro : {"comprobante_detalle", "comprobante_detalle_niif"})
@@ -139,7 +131,7 @@ TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
             << guion.texts().join('|').toStdString();
         w->done(kit::Cancelled);
     }
-    EXPECT_EQ(avisos(), QStringList{});
+    EXPECT_EQ(avisos(guion), QStringList{});
 
     // ---- The order made from the quotation.
     QString orden;
@@ -162,7 +154,7 @@ TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
                   "from (select * from ordenes_compra_detalle where ordc_id = ? order by ocde_item)",
                   {id_orden}),
               "1001:500:980 2001:40:26500");
-    EXPECT_EQ(avisos(), QStringList{});
+    EXPECT_EQ(avisos(guion), QStringList{});
 
     // ---- Tuesday: 300 of the 500 screws and 25 of the 40 hammers arrive.
     QString remision;
@@ -202,7 +194,7 @@ TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
                   "from (select * from ordenes_compra_detalle where ordc_id = ? order by ocde_item)",
                   {id_orden}),
               "1001:300 2001:25");
-    EXPECT_EQ(avisos(), QStringList{});
+    EXPECT_EQ(avisos(guion), QStringList{});
 
     // ---- The delivery approved in its search.
     {
@@ -214,7 +206,7 @@ TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
         if (w) w->done(kit::Cancelled);
     }
     EXPECT_EQ(uno("select repr_aprobado from remision_proveedor where repr_id = ?", {id_remision}), "S");
-    EXPECT_EQ(avisos(), QStringList{});
+    EXPECT_EQ(avisos(guion), QStringList{});
 
     // ---- Wednesday: the delivery invoiced with the supplier's withholdings, paid in cash
     // with F4 before the save.
@@ -253,7 +245,7 @@ TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
     EXPECT_EQ(dinero(cifra("select egre_monto from egresos where egre_id = ?", {egreso.toInt()})), dinero(neto));
     EXPECT_EQ(uno("select count(*) from comprobante_encabezado where enco_tiporef = 62 and enco_idref = ?", {egreso.toInt()}),
               "1");
-    EXPECT_EQ(avisos(), QStringList{});
+    EXPECT_EQ(avisos(guion), QStringList{});
 
     // ---- Thursday: two hammers go back against the invoice.
     QString devolucion;
@@ -277,7 +269,7 @@ TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
             .toInt();
     ASSERT_NE(id_devolucion, 0) << guion.texts().join('|').toStdString();
     EXPECT_EQ(dinero(cifra("select dvco_ivamonto from devoluciones_compras where dvco_id = ?", {id_devolucion})), "10070.00");
-    EXPECT_EQ(avisos(), QStringList{});
+    EXPECT_EQ(avisos(guion), QStringList{});
 
     // ---- Friday: a second invoice typed by mistake (ten times the price), saved and
     // annulled in its search: the supplier's cost it left is taken back.
@@ -315,7 +307,7 @@ TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
     EXPECT_EQ(uno("select faco_anulado from facturas_compra where faco_id = ?", {id_segunda}), "S");
     EXPECT_EQ(uno("select count(*) from movimiento_articulo where mvar_tipodoc = 21 and mvar_idref = ?", {id_segunda}), "0");
     EXPECT_EQ(dinero(cifra(costo_proveedor, {QString::fromLatin1(kProveedor)})), "980.00");
-    EXPECT_EQ(avisos(), QStringList{});
+    EXPECT_EQ(avisos(guion), QStringList{});
 
     // ---- Saturday: a third invoice offering 2 % off when paid by its date, saved on credit,
     // and paid the same day from the cash box by the treasury, which takes the discount:
@@ -372,7 +364,7 @@ TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
         << guion.texts().join('|').toStdString();
     // The invoice is settled: the discount taken closes what was not paid.
     EXPECT_EQ(dinero(cifra("select saldo from saldo_doc_cxpagar(21, ?, current_date, 0)", {id_tercera})), "0.00");
-    EXPECT_EQ(avisos(), QStringList{});
+    EXPECT_EQ(avisos(guion), QStringList{});
 
     // ---- The books. Both balance; what the week moved in inventory is the stock its
     // purchases moved, at cost; in VAT that of its live invoices less the return's; in
@@ -472,7 +464,7 @@ TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
                     total.contains(QLocale(QLocale::English).toString(monto.toDouble(), 'f', 2)))
             << total.toStdString() << "\n" << t.toStdString();
     }
-    EXPECT_EQ(avisos(), QStringList{});
+    EXPECT_EQ(avisos(guion), QStringList{});
     // Every scripted answer and window was used, by the question or window it was meant for.
     EXPECT_EQ(guion.unused(), 0);
     EXPECT_EQ(guion.failures(), QStringList{});
