@@ -149,8 +149,7 @@ void Tfimprcomproba::disene(page::Listing& l, bool carta) const {
                               "Referencia: {REFER}"));
     // The amount in the currency style, ahead of the texts that may be long.
     l.addGroup(QStringLiteral("Encabezado"), QStringLiteral("TIPO;PREF;NUMERO"),
-               QStringLiteral("Monto: {MONTO}   Tercero: {NITENC} {NOMENC}"));
-    l.addGroup(QStringLiteral("Concepto"), QStringLiteral("TIPO;PREF;NUMERO"), QStringLiteral("Concepto: {CONCEPTO}"));
+               QStringLiteral("Monto: {MONTO}   Tercero: {NITENC} {NOMENC}   Concepto: {CONCEPTO}"));
     l.fieldText = [this](const QString& campo, int fila) {
         if (campo != QLatin1String("MONTO"))
             return QString();

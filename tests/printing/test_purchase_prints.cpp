@@ -397,9 +397,9 @@ TEST_F(PurchasePrintTest, ShippedFormatsPrintTotalsThatAddUp) {
         SCOPED_TRACE(c.tipo);
         const int id = 40 + c.tipo;
         documento(c.tipo, id, "0000", QStringLiteral("%1").arg(id, 6, 10, QLatin1Char('0')),
-                  {{.articulo = "P1", .cant = "1000", .prunit = "100000", .iva_porc = "19", .iva = "19000000", .total = "119000000"},
-                   {.articulo = "P2", .cant = "1000", .prunit = "100000", .iva_porc = "19", .iva = "19000000", .total = "119000000"},
-                   {.articulo = "P1", .cant = "1000", .prunit = "100000", .iva_porc = "19", .iva = "19000000", .total = "119000000"}});
+                  {{.articulo = "P1", .prunit = "100000000", .iva_porc = "19", .iva = "19000000", .total = "119000000"},
+                   {.articulo = "P2", .prunit = "100000000", .iva_porc = "19", .iva = "19000000", .total = "119000000"},
+                   {.articulo = "P1", .prunit = "100000000", .iva_porc = "19", .iva = "19000000", .total = "119000000"}});
         const compras::Tipo& t = compras::tipo(c.tipo);
         const QString h = QString::fromLatin1(t.id).left(4);
         const bool retiene = c.tipo == 21 || c.tipo == 24;
@@ -428,18 +428,17 @@ TEST_F(PurchasePrintTest, ShippedFormatsPrintTotalsThatAddUp) {
             const auto v = monto(p, e);
             if (v) m[QString::fromUtf8(e)] = *v;
         }
+        EXPECT_EQ(m.count("Degüello:") + m.count("Fomento:"), c.tipo == 21 ? 2u : c.tipo == 24 ? 1u : 0u);
+        EXPECT_EQ(m.count("Neto a pagar:"), retiene ? 1u : 0u);
         EXPECT_EQ(m["Subtotal:"], *Decimal::parse("300000000"));
         EXPECT_EQ(m["Descuento:"], *Decimal::parse("12345678.90"));
         EXPECT_EQ(m["Total:"], total);
         EXPECT_EQ(m["Subtotal:"] - m["Descuento:"] + m["Adicional:"] + m["IVA:"] + m["Valor extra:"] - m["Degüello:"] -
                       m["Fomento:"],
                   m["Total:"]);
-        EXPECT_EQ(m.count("Degüello:") + m.count("Fomento:"), c.tipo == 21 ? 2u : c.tipo == 24 ? 1u : 0u);
         if (retiene) {
             EXPECT_EQ(m["Total:"] - m["Ret. fuente:"] - m["Ret. IVA:"] - m["Ret. ICA:"] - m["Ret. CREE:"], m["Neto a pagar:"]);
             EXPECT_EQ(m["Neto a pagar:"], total - *Decimal::parse("18870000"));
-        } else {
-            EXPECT_EQ(m.count("Neto a pagar:"), 0u);
         }
         EXPECT_FALSE(doc.find(QStringLiteral("Son:")).empty());
     }

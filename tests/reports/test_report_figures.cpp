@@ -1,20 +1,23 @@
 // Every report window of the registry (the report range frame), its statement replaced by
 // three rows of its procedure's columns: texts as long as their columns, 999,999,999.99 in
-// every amount (999,999,999 in every whole number). Each prints to a PDF through the
-// options dialog, with its check boxes all ticked and all cleared, and the PDF's words
-// (read back with their boxes) hold every figure of every summed column whole: the rows'
-// figures as the listing shows them and the sums of the three rows, on the page, and no
-// word that is a figure cut short.
+// every amount (999,999,999 in every whole number, 99,999.9999 in every quantity). Each prints to a PDF through the
+// options dialog (a report that goes straight to the preview, through the preview's
+// "Imprimir"; one whose options offer no PDF, to the printer), with its check boxes all
+// ticked and all cleared, and the PDF's words (read back with their boxes) hold every
+// figure of every summed column whole: the rows' figures as the listing shows them and the
+// sums of the three rows, on the page, and no word that is a figure cut short.
 
 #include "report_fixture.h"
 #include "../page/pagetest.h"
 
 #include "platform/ds/dataset.h"
 #include "platform/page/listing.h"
+#include "platform/page/preview.h"
 #include "shell/fdm.h"
 #include "shell/registro_ventanas.h"
 
 #include <QCheckBox>
+#include <QToolButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <map>
@@ -49,13 +52,15 @@ struct Columna {
         }
     }
     // The value of every row: the largest amount a column of its kind holds up to
-    // 999,999,999.99, today, or letters as long as the column (60 at most).
+    // 999,999,999.99 (a quantity 99,999.9999), today, or letters as long as the column (60
+    // at most).
     fb::Value valor() const {
         if (entero())
             return fb::Value(tipo == 7 ? 9999 : 999999999);
         if (decimal()) {
             const int enteros = precision > 0 ? precision + escala : 18;
-            Decimal v = *Decimal::parse(QStringLiteral("999999999.99"));
+            // Quantities (more than two decimals) are multiplied by prices: 99,999.9999.
+            Decimal v = *Decimal::parse(escala < -2 ? QStringLiteral("99999.9999") : QStringLiteral("999999999.99"));
             if (enteros < 9)
                 v = *Decimal::parse(QString(enteros, QLatin1Char('9')) + QStringLiteral(".99"));
             return fb::Value(v);
@@ -130,6 +135,11 @@ std::vector<Palabra> palabras(const QString& pdf, double* ancho_pagina) {
 
 struct ReportFiguresTest : WindowTest {
     QTemporaryDir dir;
+    page::PrinterScript impresora;
+    void SetUp() override {
+        WindowTest::SetUp();
+        impresora.install(QStringLiteral("Laser"), QString(), true);
+    }
 };
 
 // The report windows, all of them on the report range frame.
@@ -151,13 +161,23 @@ TEST_F(ReportFiguresTest, EveryReportPrintsEveryFigureOfItsSummedColumnsWhole) {
             ASSERT_TRUE(w) << clase.toStdString();
             SCOPED_TRACE(QStringLiteral("%1, boxes %2").arg(clase, marcadas ? "ticked" : "cleared").toStdString());
             for (QCheckBox* b : w->findChildren<QCheckBox*>()) b->setChecked(marcadas);
-            static const QRegularExpression fuente(QStringLiteral("\\bfrom\\s+(\\w+)"),
-                                                   QRegularExpression::CaseInsensitiveOption);
+            // The columns of every procedure, table or view the statement reads from.
+            static const QRegularExpression fuente(QStringLiteral("\\bfrom\\s+(.*?)(\\swhere\\s|\\sorder\\s|$)"),
+                                                   QRegularExpression::CaseInsensitiveOption |
+                                                       QRegularExpression::DotMatchesEverythingOption);
             const QString sql = w->consulta().sql;
             const auto m = fuente.match(sql);
             ASSERT_TRUE(m.hasMatch()) << sql.toStdString();
-            const std::vector<Columna> cols = columnas_de(s.dm->Velmora, m.captured(1));
-            ASSERT_FALSE(cols.empty()) << m.captured(1).toStdString();
+            std::vector<Columna> cols;
+            static const QRegularExpression corte(QStringLiteral(",|\\bjoin\\b"), QRegularExpression::CaseInsensitiveOption);
+            for (const QString& parte : m.captured(1).split(corte)) {
+                const QString nombre = parte.trimmed().section(QRegularExpression(QStringLiteral("[\\s(]")), 0, 0);
+                if (nombre.isEmpty()) continue;
+                for (const Columna& c : columnas_de(s.dm->Velmora, nombre))
+                    if (std::none_of(cols.begin(), cols.end(), [&c](const Columna& o) { return o.nombre == c.nombre; }))
+                        cols.push_back(c);
+            }
+            ASSERT_FALSE(cols.empty()) << sql.toStdString();
             const VentanaInforme::Consulta sintetica = tres_filas(cols);
             w->consulta = [sintetica] { return sintetica; };
 
@@ -182,22 +202,48 @@ TEST_F(ReportFiguresTest, EveryReportPrintsEveryFigureOfItsSummedColumnsWhole) {
             d->close();
             if (!esperadas.empty() && marcadas) con_sumas << clase;
 
+            // To a PDF; a report whose options offer no PDF (the supplier directory: text
+            // and RTF) to the printer, its pages as the printer got them.
             const QString pdf = dir.filePath(clase + (marcadas ? "_1.pdf" : "_0.pdf"));
+            bool a_pdf = true;
+            const int trabajos = int(impresora.jobs().size());
             guion.modal([&](kit::Window* f) {
+                if (qobject_cast<page::TFormMyPreview*>(f)) {
+                    guion.printToFile(pdf);
+                    hijo<QToolButton>(f, "SBImprimir")->click();
+                    f->close();
+                    return;
+                }
                 expectWholeInView(f);
-                hijo<QRadioButton>(f, "FileRB")->setChecked(true);
-                hijo<QLineEdit>(f, "editFileName")->setText(pdf);
                 auto* formatos = hijo<QComboBox>(f, "cboxFormat");
-                formatos->setCurrentIndex(formatos->findText(page::formatCaption(page::FileFormat::Pdf)));
+                const int i = formatos->findText(page::formatCaption(page::FileFormat::Pdf));
+                a_pdf = i >= 0;
+                if (a_pdf) {
+                    hijo<QRadioButton>(f, "FileRB")->setChecked(true);
+                    hijo<QLineEdit>(f, "editFileName")->setText(pdf);
+                    formatos->setCurrentIndex(i);
+                } else {
+                    hijo<QRadioButton>(f, "PrinterRB")->setChecked(true);
+                }
                 hijo<QPushButton>(f, "bbtnOK")->click();
             });
             w->imprima();
             vuelva(s);
-            ASSERT_TRUE(QFile::exists(pdf)) << guion.texts().join('|').toStdString();
             EXPECT_EQ(guion.unused(), 0);
-
             double ancho = 0;
-            const std::vector<Palabra> ps = palabras(pdf, &ancho);
+            std::vector<Palabra> ps;
+            if (a_pdf) {
+                ASSERT_TRUE(QFile::exists(pdf)) << guion.texts().join('|').toStdString();
+                ps = palabras(pdf, &ancho);
+            } else {
+                ASSERT_EQ(int(impresora.jobs().size()), trabajos + 1);
+                for (const page::Page& p : impresora.jobs().back().document.pages) {
+                    ancho = p.size.width() * 72;
+                    for (const page::TextOp* t : p.texts())
+                        for (const QString& w : t->text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                            ps.push_back({w, QRectF(QPointF(t->left() * 72, 0), QPointF(t->right() * 72, 1))});
+                }
+            }
             ASSERT_GT(ancho, 0);
             std::map<QString, int> cuenta;
             for (const Palabra& p : ps) {
