@@ -594,7 +594,7 @@ QString largo(int n) {
 }
 
 // Long values in every row of `tabla`: each text column of 30 characters or more that no
-// index holds gets a text as long as the column (60 characters at most; a phone column
+// key holds (primary, foreign or unique) gets a text as long as the column (60 characters at most; a phone column
 // the phone numbers), each amount column (2 decimals, 15 digits or more; not a rate, a
 // factor nor a quantity) 987,654,321.98.
 void alargue(fb::Database& db, const QString& tabla) {
@@ -603,8 +603,8 @@ void alargue(fb::Database& db, const QString& tabla) {
         "coalesce(f.rdb$field_precision, 0), coalesce(f.rdb$character_length, 0), coalesce(f.rdb$field_sub_type, 0) "
         "from rdb$relation_fields r join rdb$fields f on f.rdb$field_name = r.rdb$field_source "
         "where r.rdb$relation_name = ? and f.rdb$computed_blr is null and not exists ("
-        "select 1 from rdb$index_segments s join rdb$indices i on i.rdb$index_name = s.rdb$index_name "
-        "where i.rdb$relation_name = r.rdb$relation_name and s.rdb$field_name = r.rdb$field_name)"));
+        "select 1 from rdb$index_segments s join rdb$relation_constraints c on c.rdb$index_name = s.rdb$index_name "
+        "where c.rdb$relation_name = r.rdb$relation_name and s.rdb$field_name = r.rdb$field_name)"));
     st.bind(0, fb::Value(tabla.toUpper()));
     st.execute();
     QStringList sets;
