@@ -336,8 +336,23 @@ void Listing::drawPage(Canvas& c, const Layout& l, int p) const {
         while (!s.isEmpty() && c.textWidth(s) > room) s.chop(1);
         c.text(left + kPad, baseline, s);
     };
+    // A sums line; its label takes the first run of columns the line leaves empty that holds
+    // it (the widest run when none does), so it never covers a sum.
     auto sumsLine = [&](const Band& b, double top, const QString& label) {
-        double labelEnd = l.end;   // the label's room ends where the line's first figure starts
+        double runStart = left, bestStart = left, bestWidth = 0;
+        bool placed = false;
+        const double need = c.textWidth(label) + 2 * kPad;
+        auto closeRun = [&](double end) {
+            if (placed) return;
+            if (end - runStart >= need) {
+                bestStart = runStart;
+                bestWidth = end - runStart;
+                placed = true;
+            } else if (end - runStart > bestWidth) {
+                bestStart = runStart;
+                bestWidth = end - runStart;
+            }
+        };
         for (size_t i = 0; i < columns_.size(); ++i) {
             const ListingColumn& col = columns_[i];
             QString t;
@@ -349,10 +364,12 @@ void Listing::drawPage(Canvas& c, const Layout& l, int p) const {
                 t = sumText(col, l.fields[i], b.sums[i]);
             }
             if (t.isEmpty()) continue;
-            labelEnd = qMin(labelEnd, l.x[i]);
+            closeRun(l.x[i]);
+            runStart = l.x[i] + l.w[i];
             put(l.x[i], l.w[i], top + base, t, a);
         }
-        put(left, labelEnd - left, top + base, label, Qt::AlignLeft);
+        closeRun(qMax(l.end, runStart));
+        put(bestStart, bestWidth, top + base, label, Qt::AlignLeft);
     };
 
     c.setPen(0.5);

@@ -19,9 +19,10 @@
 // prints (its rows and its sums) and widens the column to the widest one, taking the room
 // from the page's free width and then from the other columns down to what their own
 // figures need (a column of text to 0.3 inch at least); a figure that still does not fit
-// is drawn smaller within its cell. Texts are cut to their column; a footer's label to the
-// room before the first sum of its line; a group heading or closing line that holds a
-// figure is drawn smaller to fit the page, any other is cut at the margin.
+// is drawn smaller within its cell. Texts are cut to their column; a sums line's label
+// takes the first run of columns its line leaves empty that holds it (the widest run when
+// none does) and is cut to it; a group heading or closing line that holds a figure is
+// drawn smaller to fit the page, any other is cut at the margin.
 
 #include "platform/core/decimal.h"
 #include "platform/page/pages.h"
