@@ -336,23 +336,10 @@ void Listing::drawPage(Canvas& c, const Layout& l, int p) const {
         while (!s.isEmpty() && c.textWidth(s) > room) s.chop(1);
         c.text(left + kPad, baseline, s);
     };
-    // A sums line; its label takes the first run of columns the line leaves empty that holds
-    // it (the widest run when none does), so it never covers a sum.
+    // A sums line; its label takes the first gap between the line's figures that holds it
+    // (the widest gap when none does), so it never covers a sum.
     auto sumsLine = [&](const Band& b, double top, const QString& label) {
-        double runStart = left, bestStart = left, bestWidth = 0;
-        bool placed = false;
-        const double need = c.textWidth(label) + 2 * kPad;
-        auto closeRun = [&](double end) {
-            if (placed) return;
-            if (end - runStart >= need) {
-                bestStart = runStart;
-                bestWidth = end - runStart;
-                placed = true;
-            } else if (end - runStart > bestWidth) {
-                bestStart = runStart;
-                bestWidth = end - runStart;
-            }
-        };
+        std::vector<std::pair<double, double>> taken;   // the printed texts' extents, left to right
         for (size_t i = 0; i < columns_.size(); ++i) {
             const ListingColumn& col = columns_[i];
             QString t;
@@ -364,12 +351,29 @@ void Listing::drawPage(Canvas& c, const Layout& l, int p) const {
                 t = sumText(col, l.fields[i], b.sums[i]);
             }
             if (t.isEmpty()) continue;
-            closeRun(l.x[i]);
-            runStart = l.x[i] + l.w[i];
+            const double w = qMin(c.textWidth(t), l.w[i] - 2 * kPad);
+            const double at = a & Qt::AlignRight ? l.x[i] + l.w[i] - kPad - w
+                              : a & Qt::AlignHCenter ? l.x[i] + (l.w[i] - w) / 2 : l.x[i] + kPad;
+            taken.emplace_back(at, at + w);
             put(l.x[i], l.w[i], top + base, t, a);
         }
-        closeRun(qMax(l.end, runStart));
-        put(bestStart, bestWidth, top + base, label, Qt::AlignLeft);
+        const double need = c.textWidth(label) + 2 * kPad;
+        double from = left, bestStart = left, bestWidth = -1;
+        taken.emplace_back(qMax(l.end, right), qMax(l.end, right));
+        for (const auto& [start, end] : taken) {
+            const double gap = start - from;
+            if (gap >= need) {
+                bestStart = from;
+                bestWidth = gap;
+                break;
+            }
+            if (gap > bestWidth) {
+                bestStart = from;
+                bestWidth = gap;
+            }
+            from = qMax(from, end);
+        }
+        put(bestStart, qMax(bestWidth, 0.0), top + base, label, Qt::AlignLeft);
     };
 
     c.setPen(0.5);

@@ -20,8 +20,8 @@
 // from the page's free width and then from the other columns down to what their own
 // figures need (a column of text to 0.3 inch at least); a figure that still does not fit
 // is drawn smaller within its cell. Texts are cut to their column; a sums line's label
-// takes the first run of columns its line leaves empty that holds it (the widest run when
-// none does) and is cut to it; a group heading or closing line that holds a figure is
+// takes the first gap between its line's figures that holds it (the widest gap when none
+// does) and is cut to it; a group heading or closing line that holds a figure is
 // drawn smaller to fit the page, any other is cut at the margin.
 
 #include "platform/core/decimal.h"
