@@ -6,6 +6,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <limits>
+
 namespace page {
 
 namespace {
@@ -215,19 +218,45 @@ std::shared_ptr<const Listing::Layout> Listing::paginate(QSizeF size) const {
     l->title.size = font.size + 4;
     l->bands = bands();
 
-    // Columns: as wide as asked, narrowed together when they do not fit; then each as wide
-    // as the widest figure it prints.
+    // Columns: as wide as asked. When they do not fit, the text columns (left-aligned) give
+    // up the room, the widest first (each cut down to one width, the narrow ones kept); only
+    // when the figure columns alone leave no room are all the columns narrowed together.
+    // Then each column as wide as the widest figure it prints (below).
     const size_t ncol = columns_.size();
     const double room = l->right - l->left;
-    double asked = 0;
+    auto isText = [](const ListingColumn& col) { return !(col.align & (Qt::AlignRight | Qt::AlignHCenter)); };
+    double asked = 0, figures = 0;
+    std::vector<double> texts;
     for (const ListingColumn& col : columns_) {
         asked += qMax(col.width, 0.1);
+        if (isText(col)) texts.push_back(qMax(col.width, 0.1));
+        else figures += qMax(col.width, 0.1);
         const ds::Field* f = data_ ? data_->findField(col.field) : nullptr;
         l->fields.push_back(f ? f->index() : -1);
     }
-    const double k = asked > room ? room / asked : 1.0;
+    double cap = std::numeric_limits<double>::max(), k = 1.0;
+    if (asked > room) {
+        const double left_for_texts = room - figures;
+        if (!texts.empty() && left_for_texts >= 0.1 * double(texts.size())) {
+            std::sort(texts.begin(), texts.end());
+            double before = 0;
+            for (size_t i = 0; i < texts.size(); ++i) {
+                const double rest = left_for_texts - before;
+                if (texts[i] * double(texts.size() - i) >= rest) {
+                    cap = rest / double(texts.size() - i);
+                    break;
+                }
+                before += texts[i];
+            }
+        } else {
+            k = room / asked;
+        }
+    }
     std::vector<double> w(ncol), need(ncol, 0);
-    for (size_t c = 0; c < ncol; ++c) w[c] = qMax(columns_[c].width, 0.1) * k;
+    for (size_t c = 0; c < ncol; ++c) {
+        w[c] = qMax(columns_[c].width, 0.1) * k;
+        if (isText(columns_[c])) w[c] = qMin(w[c], cap);
+    }
     const int rows = data_ && data_->isActive() ? data_->rowCount() : 0;
     for (size_t c = 0; c < ncol; ++c) {
         const ListingColumn& col = columns_[c];

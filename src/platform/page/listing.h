@@ -15,8 +15,9 @@
 // page is drawn. A page is drawn only when a destination asks for it (pages()): the
 // preview draws the pages it shows, files and printers all of them.
 //
-// A figure (page::isFigure) is never cut: the first pass measures every figure a column
-// prints (its rows and its sums) and widens the column to the widest one, taking the room
+// Columns asked wider than the page: the text (left-aligned) columns give up the room,
+// the widest first. A figure (page::isFigure) is never cut: the first pass measures every
+// figure a column prints (its rows and its sums) and widens the column to the widest one, taking the room
 // from the page's free width and then from the other columns down to what their own
 // figures need (a column of text to 0.3 inch at least); a figure that still does not fit
 // is drawn smaller within its cell. Texts are cut to their column; a sums line's label
