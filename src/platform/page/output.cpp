@@ -179,10 +179,13 @@ bool writePdf(Pages& pages, const QString& path, QString* error) {
 
 // ---------------------------------------------------------------- text formats
 
+// The grid of ten characters to the inch is wider than most fonts: runs that lie apart on
+// the page may meet on a text line. Each run of a line is written whole, left to right,
+// one that would fall on the one before it starting one blank after it.
 QByteArray toText(const Document& doc) {
     QStringList pages;
     for (const Page& p : doc.pages) {
-        QMap<int, QString> rows;
+        QMap<int, std::vector<std::pair<int, QString>>> runs;   // row -> (column, text)
         for (const TextOp* t : p.texts()) {
             const int row = qMax(0, qRound(t->at.y() * 6));
             int col = t->align == Align::Left ? qRound(t->at.x() * 10) : qRound(t->at.x() * 10) - int(t->text.size());
@@ -191,9 +194,19 @@ QByteArray toText(const Document& doc) {
                 text = text.mid(-col);
                 col = 0;
             }
-            QString& line = rows[row];
-            if (line.size() < col + text.size()) line = line.leftJustified(col + int(text.size()), QLatin1Char(' '));
-            line.replace(col, text.size(), text);
+            runs[row].emplace_back(col, text);
+        }
+        QMap<int, QString> rows;
+        for (auto it = runs.begin(); it != runs.end(); ++it) {
+            auto& line_runs = it.value();
+            std::stable_sort(line_runs.begin(), line_runs.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            QString& line = rows[it.key()];
+            for (auto [col, text] : line_runs) {
+                if (col < line.size() && !line.mid(col).trimmed().isEmpty()) col = int(line.size()) + 1;
+                if (line.size() < col + text.size()) line = line.leftJustified(col + int(text.size()), QLatin1Char(' '));
+                line.replace(col, text.size(), text);
+            }
         }
         QStringList lines;
         const int last = rows.isEmpty() ? -1 : rows.lastKey();
