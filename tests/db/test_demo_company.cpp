@@ -88,7 +88,9 @@ const Documento kDocumentos[] = {
      "exists (select 1 from entrega_muestras_clientes c where c.enmu_id = entrega_muestras.enmu_id)", false},
     {61, "RECIBOS_CAJA", "RECA_ID", "PREF_PRE", "RECA_ANULADO", nullptr, "INTERFAZ_CAJA", ""},
     {77, "DEVOLUCION_CHEQUES", "DVCH_ID", "PRBA_PREF", "DVCH_ANULADO", nullptr, "INTERFAZ_BANCOS", ""},
-    {81, "PUNTOS_REDENCION", "PTRE_ID", "PREF_PRE", "PTRE_ANULADO", nullptr, "INTERFAZ_VENTAS", ""},
+    // Redemptions print on every format row of their type whatever its series: one format
+    // serves them all (checked below).
+    {81, "PUNTOS_REDENCION", "PTRE_ID", "PREF_PRE", "PTRE_ANULADO", nullptr, "INTERFAZ_VENTAS", "", false},
 };
 
 // The NIIF table and key of an interface table; its account columns (*_CTA*) are those of
@@ -358,6 +360,8 @@ TEST_F(DemoCompanyTest, EveryTypeAndSeriesHasItsInterfacesAndPrintFormat) {
         }
     }
     EXPECT_GT(series, 0);
+    // The redemptions' one format: the rows of a single series.
+    EXPECT_EQ(cuenta("select count(distinct pref_pre) from formato_datos where tido_cod = 81"), 1);
 }
 
 // Every live document of a kind that posts has its one voucher, standing, with lines in

@@ -228,15 +228,11 @@ TEST_F(PostingSchemaTest, ExpensiveLinesCostWithoutOverflow) {
     // An invoice line of 1,200,000 a box of 12 is saved and enters the ledger.
     linea(21, documento(21, "000001"), "P1", "1", "CAJA", "12", "1200000");
     EXPECT_EQ(columna("select mvar_costo from movimiento_articulo where mvar_tipodoc = 21"), QStringList{"100000"});
-    // Quantity and factor keep eight decimals each: lines of 1,000 units, and of 2,500
-    // boxes of 12, are saved and enter the ledger in base units.
-    const int grande = documento(21, "000002");
-    linea(21, grande, "P1", "1000", "UND", "1", "10");
-    linea(21, grande, "P1", "2500", "CAJA", "12", "120");
-    EXPECT_EQ(columna("select cast(mvar_cant as varchar(30)) from movimiento_articulo where mvar_tipodoc = 21 "
-                      "and mvar_idref = ? order by mvar_cant",
-                      {grande}),
-              (QStringList{"1000.0000", "30000.0000"}));
+    // Lines of thousands of units, whole or in halves, enter the ledger (a quantity and a
+    // factor of eight decimals each).
+    linea(21, documento(21, "000002"), "P1", "53677", "UND", "1", "230");
+    linea(21, documento(21, "000003"), "P1", "1000001", "UND", "0.5", "10");
+    EXPECT_EQ(saldo("P1"), "553689.5000");
 }
 
 // Quantity and factor of invoice and order lines keep eight decimals each: what reads

@@ -67,8 +67,8 @@ BEGIN
   IF (CORRIDA <> 0 AND EXISTS (SELECT 1 FROM CONSOLIDE_FALTANTES
                                 WHERE CEFA_ID = :CORRIDA AND CEFA_TIPOORI = 22)) THEN
     EXIT;
-  -- Quantity and factor keep eight decimals each: their product as scaled numbers would
-  -- carry sixteen and overflow from 923 base units on; it is formed in double precision.
+  -- Quantity and factor carry 8 decimals each: their exact product (16) overflows from 923
+  -- units up, so it is taken in double precision and rounded by the parameter.
   EXECUTE PROCEDURE MUEVA_ARTICULO_COMPRA (21, NEW.FACO_ID, NEW.FCDE_ID, NEW.ARTI_COD, NEW.BODE_COD,
     NEW.FCDE_LOTE, NEW.LOTE_VENCE, :FECHA, CAST(NEW.FCDE_CANT AS DOUBLE PRECISION) * NEW.FCDE_FACTOR, :COSTO);
 END^
