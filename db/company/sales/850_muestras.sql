@@ -799,8 +799,10 @@ BEGIN
 END^
 
 -- CONTABIL_INVENTARIO_PARTES (TIPO, ID, INTERFAZ, IDC_NIIF, NIIF): the posting of an
--- inventory document (NIIF 0 local, 1 the NIIF lines added to IDC_NIIF). No row for an
--- unknown or annulled document; an unconfirmed adjustment is an error row.
+-- inventory document (NIIF 0 local, 1 the NIIF lines added to IDC_NIIF): per article what
+-- enters and what leaves (VALORES_INVENTARIO) on its inventory account, the difference on
+-- the interface's counterpart. No row for an unknown or annulled document; an unconfirmed
+-- adjustment is an error row.
 CREATE OR ALTER PROCEDURE CONTABIL_INVENTARIO_PARTES (
   TIPO      INTEGER,
   ID        INTEGER,
@@ -830,6 +832,7 @@ AS
   DECLARE VARIABLE CUENTA_NIIF VARCHAR(20);
   DECLARE VARIABLE NETO NUMERIC(18,2);
   DECLARE VARIABLE ORDEN INTEGER;
+  DECLARE VARIABLE PARTE VARCHAR(20);
 BEGIN
   PREF = NULL;
   IF (ID IS NULL OR ID = 0) THEN
@@ -882,7 +885,9 @@ BEGIN
   BEGIN
     VALOR = IIF(ENTRADA = 1, VALOR, -VALOR);
     NETO = NETO + VALOR;
-    UPDATE PARTES_CONTABLES_TMP SET VALOR = VALOR + :VALOR WHERE PARTE = 'INVENTARIO' AND ARTICULO = :ARTICULO;
+    -- What enters and what leaves are parts of their own: a transfer's article does both.
+    PARTE = IIF(ENTRADA = 1, 'INVENTARIO', 'INVENTARIO SALE');
+    UPDATE PARTES_CONTABLES_TMP SET VALOR = VALOR + :VALOR WHERE PARTE = :PARTE AND ARTICULO = :ARTICULO;
     IF (ROW_COUNT = 0) THEN
     BEGIN
       CUENTA = (SELECT NULLIF(COAR_CTAINV, '') FROM CONTABIL_ARTICULO WHERE ARTI_COD = :ARTICULO);
@@ -892,7 +897,7 @@ BEGIN
                                :J_INV);
       ORDEN = ORDEN + 1;
       INSERT INTO PARTES_CONTABLES_TMP (ORDEN, PARTE, CUENTA, CUENTA_NIIF, VALOR, DEBITO, ARTICULO)
-      VALUES (:ORDEN, 'INVENTARIO', COALESCE(:CUENTA, :I_INV), :CUENTA_NIIF, :VALOR, 1, :ARTICULO);
+      VALUES (:ORDEN, :PARTE, COALESCE(:CUENTA, :I_INV), :CUENTA_NIIF, :VALOR, 1, :ARTICULO);
     END
   END
   INSERT INTO PARTES_CONTABLES_TMP (ORDEN, PARTE, CUENTA, CUENTA_NIIF, VALOR, DEBITO)
