@@ -33,7 +33,6 @@ TMarcoConsulta::TMarcoConsulta(QWidget* parent, const QString& nombre_, const QS
     linea = formulario(CDetalle);
 
     anulado = consulta::panel_anulado(this, LRazon);
-    cuerpo()->addWidget(anulado);
 
     ENombre = new QLineEdit(this);
     ENombre->setObjectName(QStringLiteral("ENombre"));
@@ -62,8 +61,11 @@ bool TMarcoConsulta::anulada() const {
 }
 
 kit::Grid* TMarcoConsulta::lineas() {
+    // The annulled panel beside the header, in the width it leaves: shown, it makes the
+    // window no taller (its reason wraps in fewer lines than the header has rows).
     auto* fila = new QHBoxLayout;
     fila->addLayout(cabecera->layout(), 1);
+    fila->addWidget(anulado, 0, Qt::AlignTop);
     cuerpo()->addLayout(fila);
     cabecera->setRowsPerColumn(kFilasPorColumna);
     pie->setRowsPerColumn(kFilasPorColumna);

@@ -1,9 +1,17 @@
 // Every window of the registry, opened as the program opens it (child windows in the MDI
 // area, modal ones created by name and shown without waiting) at its opening size in a
 // 1600x1000 main window, on the test company with a two-line document wherever the window
-// shows one. Each window must settle within 2 s and show all it holds: no widget painted
-// over another, no editor or grid below its minimum, nothing outside the window, no text
-// cut (window_check.h). A window that cannot be opened is a failure too.
+// shows one, its texts as long as their columns allow and its amounts of nine digits. Each
+// window must settle within 2 s and show all it holds: no widget painted over another, no
+// editor or grid below its minimum, nothing outside the window, no text cut, no grid column
+// out of view, no text below 4.5:1 against what is painted under it (window_check.h). A
+// window that cannot be opened is a failure too.
+//
+// Then each function key the window binds is pressed, one after the other: a panel it shows
+// is looked at the same way, and so is every dialog the window opens (shown, looked at,
+// titled, and cancelled); windows it opens beside itself are closed again. The document
+// windows are walked a second time on the same documents annulled, with a reason as long as
+// the audit keeps.
 //
 // The registry is walked in slices, one test case each, so CTest runs them side by side;
 // every case starts its own session and closes whatever it opened. VELMORA_VENTANAS (class
@@ -23,6 +31,8 @@
 #include <QDialog>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QSet>
+#include <QTest>
 
 #include <chrono>
 #include <condition_variable>
@@ -48,6 +58,17 @@ const bool kSinSandbox = [] {
 }();
 
 int casos() { return (int(ventanas::clases().size()) + kPorCaso - 1) / kPorCaso; }
+int casos_anulados() { return (int(recorrido::ventanas_de_documento().size()) + kPorCaso - 1) / kPorCaso; }
+
+QString tecla(QKeyCombination k) { return QKeySequence(k).toString(); }
+
+// Widgets inside `w` hidden now (not windows of their own).
+QSet<QWidget*> ocultos(QWidget* w) {
+    QSet<QWidget*> out;
+    for (QWidget* c : w->findChildren<QWidget*>())
+        if (!c->isWindow() && c->isHidden()) out.insert(c);
+    return out;
+}
 
 // A window whose code never returns to the event loop cannot be stopped from inside:
 // past the limit the watchdog names the window and ends the process, so CTest reports
@@ -99,17 +120,27 @@ class Recorrido : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
         guion.onUnscripted([this](const QString& texto) { sin_guion << texto; });
+        guion.driveEveryModal([this](kit::Window* d) { revise_dialogo(d); });
         s.principal->primera_activacion = false;
         s.principal->resize(1600, 1000);
         s.principal->show();
         QApplication::processEvents();
         recorrido::cree_documentos(s.dm->Velmora);
+        recorrido::llene_a_lo_ancho(s.dm->Velmora);
     }
     void TearDown() override { cierre_todo(); }
 
-    // Opens one window as the program would, looks at it and closes it.
+    // Opens one window as the program would, looks at it, presses its keys and closes it.
     void revise(const QString& clase);
+    void pulse_teclas(const QString& clase, QPointer<QWidget> w, QPointer<QWidget> raiz);
+    // A dialog a window opened, shown modally: looked at, then cancelled.
+    void revise_dialogo(kit::Window* d);
+    // Closes every window but the main one and `deja` (with its frame).
+    void cierre_otras(QWidget* deja);
     void cierre_todo();
+    void informe(const QString& donde, const QStringList& problemas);
+
+    QString actual_;   // the window being walked, and the key last pressed
 
     Sesion s;
     Guion guion;
@@ -148,10 +179,62 @@ void Recorrido::revise(const QString& clase) {
     } else if (!quieta) {
         ADD_FAILURE() << clase.toStdString() << ": the event loop did not settle within 2 s";
     } else {
-        for (const QString& p : windowcheck::frameProblems(w) + windowcheck::problems(w))
-            ADD_FAILURE() << clase.toStdString() << ": " << p.toStdString();
+        actual_ = clase;
+        informe(clase, windowcheck::frameProblems(w) + windowcheck::problems(w));
+        pulse_teclas(clase, w, raiz);
     }
     cierre_todo();
+}
+
+void Recorrido::informe(const QString& donde, const QStringList& problemas) {
+    for (const QString& p : problemas) ADD_FAILURE() << donde.toStdString() << ": " << p.toStdString();
+}
+
+void Recorrido::pulse_teclas(const QString& clase, QPointer<QWidget> w, QPointer<QWidget> raiz) {
+    auto* kw = qobject_cast<kit::Window*>(w.data());
+    if (!kw) return;
+    for (const QKeyCombination k : kw->boundKeys()) {
+        if (!w || !w->isVisible()) return;   // a key closed it
+        if (k.key() < Qt::Key_F1 || k.key() > Qt::Key_F12) continue;
+        if (k.keyboardModifiers() & (Qt::ControlModifier | Qt::AltModifier)) continue;
+        const QSet<QWidget*> antes = ocultos(w);
+        actual_ = clase + QStringLiteral(" after ") + tecla(k);
+        vigia.empiece(actual_);
+        QWidget* foco = QApplication::focusWidget();
+        QTest::keyClick(foco && w->isAncestorOf(foco) ? foco : w.data(), Qt::Key(k.key()), k.keyboardModifiers());
+        const bool quieta = testsupport::settles(raiz, kQuietudMs);
+        vigia.termine();
+        if (!w || !w->isVisible()) return;
+        if (!quieta) ADD_FAILURE() << actual_.toStdString() << ": the event loop did not settle within 2 s";
+        bool panel = false;
+        for (QWidget* c : antes)
+            if (w->findChildren<QWidget*>().contains(c) && c->isVisibleTo(w)) panel = true;
+        if (panel) informe(actual_, windowcheck::frameProblems(w) + windowcheck::problems(w));
+        cierre_otras(raiz);
+    }
+}
+
+void Recorrido::revise_dialogo(kit::Window* d) {
+    QPointer<kit::Window> dialogo(d);
+    testsupport::settles(d, kQuietudMs);
+    if (dialogo) {
+        const QString donde = actual_ + QStringLiteral(", dialog ") + QString::fromLatin1(d->metaObject()->className());
+        informe(donde, windowcheck::dialogProblems(d) + windowcheck::frameProblems(d) + windowcheck::problems(d));
+    }
+    if (dialogo) dialogo->done(kit::Cancelled);
+}
+
+void Recorrido::cierre_otras(QWidget* deja) {
+    for (kit::Window* w : s.principal->workspace()->children())
+        if (w->subWindow() != deja && w != deja) w->done(kit::Cancelled);
+    for (QWidget* t : QApplication::topLevelWidgets()) {
+        if (t == s.principal || t == deja || !t->isVisible()) continue;
+        if (auto* kw = qobject_cast<kit::Window*>(t)) kw->done(kit::Cancelled);
+        t->close();
+        t->deleteLater();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testsupport::settles(s.principal, kQuietudMs);
 }
 
 void Recorrido::cierre_todo() {
@@ -177,6 +260,27 @@ TEST_P(Recorrido, EveryWindowShowsAllItHoldsAtItsOpeningSize) {
 
 INSTANTIATE_TEST_SUITE_P(Registro, Recorrido, ::testing::Range(0, casos()), [](const auto& info) {
     return "Ventanas" + std::to_string(info.param * kPorCaso) + "a" + std::to_string(info.param * kPorCaso + kPorCaso - 1);
+});
+
+// The document windows again, their documents annulled.
+class RecorridoAnulado : public Recorrido {
+protected:
+    void SetUp() override {
+        Recorrido::SetUp();
+        recorrido::anule_documentos(s.dm->Velmora);
+    }
+};
+
+TEST_P(RecorridoAnulado, EveryDocumentWindowShowsAllItHoldsOnAnAnnulledDocument) {
+    const QStringList clases = recorrido::ventanas_de_documento();
+    const QStringList solo = qEnvironmentVariable("VELMORA_VENTANAS").split(u',', Qt::SkipEmptyParts);
+    const int primera = GetParam() * kPorCaso;
+    for (int i = primera; i < std::min<int>(primera + kPorCaso, int(clases.size())); ++i)
+        if (solo.isEmpty() || solo.contains(clases[i])) revise(clases[i]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Anulados, RecorridoAnulado, ::testing::Range(0, casos_anulados()), [](const auto& info) {
+    return "Documentos" + std::to_string(info.param * kPorCaso) + "a" + std::to_string(info.param * kPorCaso + kPorCaso - 1);
 });
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "window_check.h"
 
 #include "platform/grid/grid.h"
+#include "platform/kit/form.h"
+#include "platform/kit/skin.h"
 #include "platform/kit/window.h"
 
 #include <QAbstractButton>
@@ -24,6 +26,11 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace windowcheck {
@@ -114,15 +121,28 @@ void gridProblems(const kit::Grid* g, QStringList& out) {
     for (int col : g->visibleColumns()) {
         const int x = g->columnViewportPosition(col);
         const int width = g->columnWidth(col);
-        if (x < 0 || x + width > viewWidth) continue;   // scrolled partly out of sight
         const kit::GridColumn& c = g->column(col);
         QString t = c.title();
         if (g->multiTitle() && t.contains(u'|')) t = t.mid(t.indexOf(u'|') + 1);
+        if (x < 0 || x + width > viewWidth) {
+            if (g->horizontalScrollBar()->value() == 0)
+                out << QStringLiteral("out of view: %1 column \"%2\" at %3 px, %4 wide, in a view of %5")
+                           .arg(who, t)
+                           .arg(x)
+                           .arg(width)
+                           .arg(viewWidth);
+            continue;
+        }
+        // A text column that gave up room so the columns stay in sight shows long texts cut.
+        const ds::Field* f = c.field();
+        const bool figure = c.numeric() || (f && (f->type() == ds::FieldType::Date || f->type() == ds::FieldType::Time ||
+                                                  f->type() == ds::FieldType::Timestamp));
+        const bool shrunk = !figure && width < g->wantedWidth(col);
         int need = title.horizontalAdvance(t) + headerMargin;
         if (h->isSortIndicatorShown() && h->sortIndicatorSection() == col)
             need += st->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, h);
         if (need > width) out << QStringLiteral("cut: %1 title \"%2\" needs %3 px, has %4").arg(who, t).arg(need).arg(width);
-        if (c.kind() != kit::ColumnKind::Check && c.kind() != kit::ColumnKind::Icon && firstRow >= 0)
+        if (c.kind() != kit::ColumnKind::Check && c.kind() != kit::ColumnKind::Icon && firstRow >= 0 && !shrunk)
             for (int r = firstRow; r <= lastRow; ++r) {
                 const QString v = g->cellText(r, col);
                 const int w = cell.horizontalAdvance(v) + textMargin;
@@ -187,12 +207,15 @@ void textProblems(QWidget* w, QStringList& out) {
         return;
     }
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        if (!showsFigure(e)) return;
+        if (e->text().isEmpty() || e->echoMode() != QLineEdit::Normal) return;
+        if (auto* combo = qobject_cast<QComboBox*>(e->parentWidget()); combo && combo->lineEdit() == e) return;
         const QMargins m = e->textMargins();
         const int frame = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e) : 0;
         const int room = e->width() - 2 * frame - 4 - m.left() - m.right();
         const int need = e->fontMetrics().horizontalAdvance(e->text());
-        if (need > room) out << QStringLiteral("cut: %1 shows \"%2\" in %3 px, needs %4").arg(who, e->text()).arg(room).arg(need);
+        // A figure must show whole; a text as far as a box of kBoxChars characters holds.
+        const int holds = showsFigure(e) ? need : std::min(need, kit::kBoxChars * e->fontMetrics().averageCharWidth());
+        if (holds > room) out << QStringLiteral("cut: %1 shows \"%2\" in %3 px, needs %4").arg(who, e->text()).arg(room).arg(need);
         return;
     }
     if (auto* t = qobject_cast<QTabBar*>(w)) {
@@ -205,6 +228,113 @@ void textProblems(QWidget* w, QStringList& out) {
 }
 
 bool holds(const QWidget* outer, const QWidget* inner) { return outer == inner || outer->isAncestorOf(inner); }
+
+QString hex(const QColor& c) { return c.name(); }
+
+// The colour most pixels of row y between x0 and x1 have: the background painted there
+// (a text's strokes are the fewer pixels of a row).
+QRgb rowBackground(const QImage& img, int y, int x0, int x1) {
+    std::unordered_map<QRgb, int> count;
+    QRgb best = 0;
+    int most = 0;
+    const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+    for (int x = x0; x < x1; ++x) {
+        const int n = ++count[line[x] | 0xff000000u];
+        if (n > most) {
+            most = n;
+            best = line[x] | 0xff000000u;
+        }
+    }
+    return best;
+}
+
+// The text colour a widget paints its text with, and the rectangle (in its own
+// coordinates) the text lies in; false for a widget that shows no text or is disabled.
+bool textOf(QWidget* w, QColor& ink, QRect& where) {
+    if (!w->isEnabled()) return false;
+    const QPalette& p = w->palette();
+    if (auto* l = qobject_cast<QLabel*>(w)) {
+        if (l->text().isEmpty() || !l->pixmap().isNull()) return false;
+        ink = p.color(l->foregroundRole());
+        where = l->contentsRect();
+        return true;
+    }
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        if (b->text().isEmpty()) return false;
+        ink = p.color(qobject_cast<QPushButton*>(w) || qobject_cast<QToolButton*>(w) ? QPalette::ButtonText
+                                                                                     : QPalette::WindowText);
+        where = b->rect();
+        if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
+            // The text after the indicator.
+            const int indicator = w->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, w) +
+                                  w->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, w);
+            where.setLeft(where.left() + indicator);
+        } else {
+            where = where.adjusted(3, 3, -3, -3);
+        }
+        return true;
+    }
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        if (e->text().isEmpty()) return false;
+        ink = p.color(QPalette::Text);
+        const int frame = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e) + 1;
+        where = e->rect().adjusted(frame, frame, -frame, -frame);
+        return true;
+    }
+    return false;
+}
+
+void contrastProblems(QWidget* window, const std::vector<Item>& items, QStringList& out) {
+    const QImage img = window->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const qreal ratio = img.devicePixelRatio();
+    for (const Item& i : items) {
+        QColor ink;
+        QRect where;
+        if (!textOf(i.w, ink, where)) continue;
+        // In the window's image; only the middle rows of the text's box, where its letters are.
+        QRect r = QRect(i.r.topLeft() + where.topLeft(), where.size()) & i.clip;
+        r = QRect(int(r.x() * ratio), int(r.y() * ratio), int(r.width() * ratio), int(r.height() * ratio)) & img.rect();
+        if (r.width() < 2 || r.height() < 2) continue;
+        const int top = r.top() + r.height() / 4, bottom = r.bottom() - r.height() / 4;
+        double worst = 100;
+        QColor under;
+        for (int y = top; y <= bottom; ++y) {
+            const QColor bg = QColor::fromRgb(rowBackground(img, y, r.left(), r.right() + 1));
+            const double c = kit::contrastRatio(ink, bg);
+            if (c < worst) {
+                worst = c;
+                under = bg;
+            }
+        }
+        if (worst < kit::kReadable)
+            out << QStringLiteral("contrast: %1 text %2 on %3 keeps %4:1")
+                       .arg(name(i.w), hex(ink), hex(under))
+                       .arg(worst, 0, 'f', 1);
+    }
+    // The cells of the grids in sight, with the colours their painting gives them.
+    for (const Item& i : items) {
+        auto* g = qobject_cast<kit::Grid*>(i.w);
+        if (!g || !g->model()) continue;
+        const int first = g->rowAt(0);
+        int last = g->rowAt(g->viewport()->height() - 1);
+        if (last < 0) last = g->model()->rowCount() - 1;
+        for (int r = std::max(first, 0); first >= 0 && r <= last; ++r)
+            for (int col : g->visibleColumns()) {
+                const kit::CellStyle st = g->cellStyle(r, col);
+                const QColor bg = st.background.isValid() ? st.background : g->palette().color(QPalette::Base);
+                const QColor fg = st.text.isValid() ? st.text : g->palette().color(QPalette::Text);
+                if (const double c = kit::contrastRatio(fg, bg); c < kit::kReadable) {
+                    out << QStringLiteral("contrast: %1 cell (%2, %3) text %4 on %5 keeps %6:1")
+                               .arg(name(g))
+                               .arg(r)
+                               .arg(g->column(col).title(), hex(fg), hex(bg))
+                               .arg(c, 0, 'f', 1);
+                    r = last;   // one per grid
+                    break;
+                }
+            }
+    }
+}
 
 } // namespace
 
@@ -236,6 +366,14 @@ QStringList problems(QWidget* window) {
             if (holds(x.w, y.w) || holds(y.w, x.w) || !x.r.intersects(y.r)) continue;
             out << QStringLiteral("overlap: %1 and %2").arg(name(x.w), name(y.w));
         }
+    contrastProblems(window, items, out);
+    return out;
+}
+
+QStringList dialogProblems(QWidget* dialog) {
+    QStringList out;
+    if (dialog->isWindow() && dialog->windowTitle().trimmed().isEmpty())
+        out << QStringLiteral("untitled: the dialog %1 has no title").arg(name(dialog));
     return out;
 }
 

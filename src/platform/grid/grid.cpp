@@ -163,6 +163,7 @@ void Grid::Private::rebuildView() {
     need.assign(columns.size(), 0);
     measureTitles();
     if (dataset && dataset->isActive()) measureRows(0, dataset->rowCount() - 1);
+    scheduleFit();
     markFootersDirty();
     if (dataset && dataset->isActive()) followDataset(dataset->recNo());
 }
@@ -381,6 +382,11 @@ CellStyle Grid::cellStyle(int row, int col) const {
         s.background = skin().selectionColor();
         s.text = currentCell && hasFocus() ? skin().focusedSelectionText() : skin().selectionText();
     }
+    // A colour a window's painting rule chose (red for inactive rows, say) is kept as far as
+    // it stays readable on the cell's background.
+    const QColor fondo = s.background.isValid() ? s.background : palette().color(QPalette::Base);
+    const QColor tinta = s.text.isValid() ? s.text : palette().color(QPalette::Text);
+    if (contrastRatio(fondo, tinta) < kReadable) s.text = readableOn(fondo, tinta);
     return s;
 }
 
@@ -998,6 +1004,9 @@ void Grid::updateGeometries() {
     }
     d->filterRow->place();
     d->inGeom = false;
+    // The room changed (the window resized, a scroll bar came or went): the columns are
+    // fitted to it again.
+    if (d->fittedRoom >= 0 && viewport()->width() != d->fittedRoom) d->scheduleFit();
 }
 
 void Grid::setMinimumRows(int rows) {
@@ -1006,6 +1015,12 @@ void Grid::setMinimumRows(int rows) {
 }
 
 int Grid::minimumRows() const { return d->minRows; }
+
+int Grid::wantedWidth(int col) const {
+    if (col < 0 || col >= int(d->columns.size())) return 0;
+    const int need = col < int(d->need.size()) ? d->need[size_t(col)] : 0;
+    return qMax(d->columns[size_t(col)]->width_, need);
+}
 
 QSize Grid::minimumSizeHint() const {
     QSize s = QTableView::minimumSizeHint();
@@ -1123,12 +1138,14 @@ void Grid::Private::measureRows(int first, int last) {
 void Grid::Private::measureTitles() {
     const QFontMetrics fm(header->font());
     const int margin = 2 * q->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
+    titleNeed.assign(columns.size(), 0);
     for (auto& c : columns) {
         QString t = c->title();
         if (multiTitle && t.contains(u'|')) t = t.mid(t.indexOf(u'|') + 1);
         int w = fm.horizontalAdvance(t) + margin;
         if (header->isSortIndicatorShown() && header->sortIndicatorSection() == c->index_)
             w += q->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) + margin / 2;
+        titleNeed[size_t(c->index_)] = w;
         want(c->index_, w);
     }
 }
@@ -1149,15 +1166,53 @@ void Grid::Private::scheduleFit() {
     QMetaObject::invokeMethod(q, [this] { fitColumns(); }, Qt::QueuedConnection);
 }
 
+int Grid::Private::leastWidth(const GridColumn& c, int wanted) const {
+    if (c.kind_ == ColumnKind::Check || c.kind_ == ColumnKind::Icon || c.numeric()) return wanted;
+    if (const ds::Field* f = c.field()) {
+        const ds::FieldType t = f->type();
+        if (t == ds::FieldType::Date || t == ds::FieldType::Time || t == ds::FieldType::Timestamp) return wanted;
+    }
+    const int title = c.index_ < int(titleNeed.size()) ? titleNeed[size_t(c.index_)] : 0;
+    const int chars = 4 * q->fontMetrics().averageCharWidth() + cellPadding();
+    return qMin(wanted, qMax(title, chars));
+}
+
 void Grid::Private::fitColumns() {
     fitDue = false;
     measureFooters();
     fitDue = false;   // measured now: whatever the footers asked is applied below
+    // Each column asks for its width and what its contents need. When that is more than the
+    // view shows, the text columns give up room, each in proportion to what it can give,
+    // so every column stays in sight; only what even their least widths cannot hold scrolls.
+    struct Ancho {
+        int col, wanted, least;
+    };
+    std::vector<Ancho> anchos;
+    int total = 0, slack = 0;
     for (auto& c : columns) {
         const int col = c->index_;
         if (!c->visible_ || col >= model->columnCount() || col >= int(need.size())) continue;
-        const int least = qMax(c->width_, need[size_t(col)]);
-        if (q->columnWidth(col) < least) q->setColumnWidth(col, least);
+        const int wanted = qMax(qMax(c->width_, need[size_t(col)]), 1);
+        const int least = leastWidth(*c, wanted);
+        anchos.push_back({col, wanted, least});
+        total += wanted;
+        slack += wanted - least;
+    }
+    const int room = q->viewport()->width();
+    fittedRoom = room;
+    int excess = room > 0 ? qMax(0, total - room) : 0;
+    excess = qMin(excess, slack);
+    int given = 0;   // taken so far, so the rounding never leaves the total over the room
+    int slackSeen = 0;
+    for (const Ancho& a : anchos) {
+        int width = a.wanted;
+        if (excess > 0 && a.wanted > a.least) {
+            slackSeen += a.wanted - a.least;
+            const int upto = int((qint64(excess) * slackSeen + slack - 1) / slack);
+            width -= upto - given;
+            given = upto;
+        }
+        if (q->columnWidth(a.col) != width) q->setColumnWidth(a.col, width);
     }
 }
 

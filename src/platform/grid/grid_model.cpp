@@ -1,4 +1,5 @@
 #include "platform/grid/grid_parts.h"
+#include "platform/kit/skin.h"
 #include "platform/kit/dialogs.h"
 
 #include <QApplication>
@@ -369,7 +370,9 @@ void GridFooter::paintEvent(QPaintEvent*) {
         p.drawLine(r.topRight(), r.bottomRight());
         const QString text = g_->footerText(col);
         if (text.isEmpty()) continue;
-        p.setPen(pal.color(QPalette::ButtonText));
+        const QColor fondo = c.footerKind() != FooterKind::None && c.footerColor().isValid() ? c.footerColor()
+                                                                                             : pal.color(QPalette::Button);
+        p.setPen(readableOn(fondo, pal.color(QPalette::ButtonText)));
         if (const int w = fontMetrics().horizontalAdvance(text) + 9; w > r.width()) g_->d->want(col, w);
         Qt::Alignment a = c.alignment();
         if (c.footerKind() == FooterKind::Sum || c.footerKind() == FooterKind::Count) a = Qt::AlignRight;

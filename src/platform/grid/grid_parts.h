@@ -66,6 +66,8 @@ struct Grid::Private {
     // Room the contents ask of each column (text, title, footer), grown as they are
     // measured; applied by fitColumns, which runs once per turn of the event loop.
     std::vector<int> need;
+    std::vector<int> titleNeed;   // what each column's title alone asks
+    int fittedRoom = -1;          // the viewport width the columns were last fitted to
     bool fitDue = false;
     void measureRows(int first, int last);    // values of those dataset rows
     void measureTitles();
@@ -73,6 +75,10 @@ struct Grid::Private {
     void want(int col, int width);            // a column needs at least this much
     void scheduleFit();
     void fitColumns();
+    // The width a column takes at its least: a figure (number, date, time), a check box or
+    // an icon keeps all it needs; a text column may give up room down to its title's width
+    // (and a few characters), its longer texts then shown cut with an ellipsis.
+    int leastWidth(const GridColumn& c, int wanted) const;
     int cellPadding() const;
     // A cell's text in `font`: its column needs the text's width and the padding. `room` is
     // the room for text the column gives now; a text is laid out only when its estimate

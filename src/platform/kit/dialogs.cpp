@@ -275,7 +275,11 @@ bool driveModal(const QString& what, std::function<void(Window*)>& drive) {
     }
     s->record(Kind::Modal, what);
     Script::Entry e;
-    if (!s->take(Script::Entry::Modal, what, e)) return false;
+    if (s->everyModal() && !s->take(Script::Entry::Modal, what, e, false)) {
+        drive = s->everyModal();
+        return true;
+    }
+    if (!e.drive && !s->take(Script::Entry::Modal, what, e)) return false;
     drive = std::move(e.drive);
     return true;
 }

@@ -395,6 +395,28 @@ void Form::noteCaption(const Binding& b) {
     ds_->setFieldCaption(b.field, captionOf(b.widget));
 }
 
+namespace {
+// What a line editor adds to its text's width: the style's frame and margins, read off its
+// own size hint (which is made for 17 'x').
+int boxFrame(const QLineEdit* box) {
+    return box->sizeHint().width() - 17 * box->fontMetrics().horizontalAdvance(QLatin1Char('x'));
+}
+
+void atLeast(QLineEdit* box, int width) {
+    if (box->minimumWidth() < width) box->setMinimumWidth(width);
+}
+} // namespace
+
+void fitChars(QLineEdit* box, int chars) {
+    if (!box || chars <= 0) return;
+    atLeast(box, boxFrame(box) + std::min(chars, kBoxChars) * box->fontMetrics().averageCharWidth());
+}
+
+void fitText(QLineEdit* box, const QString& sample) {
+    if (!box || sample.isEmpty()) return;
+    atLeast(box, boxFrame(box) + box->fontMetrics().horizontalAdvance(sample) + 1);
+}
+
 QLineEdit* Form::lineEditor(Kind kind, const QString& field, const QString& label, const QString& name) {
     auto* e = new QLineEdit(owner_);
     if (kind == Kind::Number) e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -584,6 +606,20 @@ void Form::show(Binding& b) {
         auto* e = static_cast<QLineEdit*>(w);
         // Setting the length lays the text out again: only when it changes.
         if (f && b.kind == Kind::Text && f->size() > 0 && e->maxLength() != f->size()) e->setMaxLength(f->size());
+        if (f && !b.sized) {
+            // Room for the longest value the field holds: its characters, a nine-digit
+            // amount, a date.
+            b.sized = true;
+            switch (f->type()) {
+            case ds::FieldType::Text: fitChars(e, f->size()); break;
+            case ds::FieldType::Date: fitText(e, QStringLiteral("00/00/0000")); break;
+            case ds::FieldType::Time: fitText(e, QStringLiteral("00:00:00")); break;
+            case ds::FieldType::Timestamp: fitText(e, QStringLiteral("00/00/0000 00:00:00")); break;
+            case ds::FieldType::Decimal: case ds::FieldType::Float: fitText(e, QStringLiteral("-999,999,999.99")); break;
+            case ds::FieldType::Integer: fitText(e, QStringLiteral("999,999,999")); break;
+            default: break;
+            }
+        }
         if (!row) {
             if (!e->text().isEmpty()) e->clear();
             b.shownField = nullptr;

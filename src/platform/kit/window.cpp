@@ -150,10 +150,14 @@ QPoint keptInside(QPoint at, QSize size, QSize room) {
                   std::max(0, std::min(at.y(), room.height() - size.height())));
 }
 
-// The room of a dialog over `top` (its owner's window, none for the screen).
-QSize dialogRoom(QWidget* top) {
-    const QSize screen = screenArea().size();
-    return top ? top->frameGeometry().size().boundedTo(screen) : screen;
+// The room of a dialog: the screen's, whatever window opened it (a dialog opened from a
+// small window is not squeezed into it).
+QSize dialogRoom() { return screenArea().size(); }
+
+// Whether a placement rule gives one size whatever the client area (a fixed size), rather
+// than measuring the area (the child-window rule).
+bool fixedSize(const Placement& p) {
+    return p && p(QSize(1000, 800), 0).size() == p(QSize(1600, 1200), 0).size();
 }
 
 QSize clientOf(QWidget* top) {
@@ -242,6 +246,12 @@ void Window::bindKey(QKeyCombination key, QAbstractButton* button) {
     bindKey(key, [b] {
         if (b && b->isEnabled()) b->click();
     });
+}
+
+QList<QKeyCombination> Window::boundKeys() const {
+    QList<QKeyCombination> keys;
+    for (const Binding& b : bindings_) keys << b.key;
+    return keys;
 }
 
 const Window::Binding* Window::findBinding(QKeyEvent* e) const {
@@ -381,7 +391,7 @@ void Window::growToContents() {
         if (!area) return;
         room = area->room();
     } else {
-        room = dialogRoom(parentWidget() ? parentWidget()->window() : nullptr);
+        room = dialogRoom();
     }
     const QSize extra = frame->size() - size();
     QSize need = minimumSizeHint() + extra;
@@ -412,16 +422,24 @@ void Window::placeOver(QWidget* owner) {
     if (objectName().isEmpty()) setObjectName(QString::fromLatin1(metaObject()->className()));
     setParent(top, Qt::Dialog);
     setWindowModality(Qt::ApplicationModal);
-    const QRect g = placement_ ? placement_(clientOf(top), 0) : QRect(QPoint(), sizeHint());
+    // A dialog is sized from its own contents, never from the window that opened it: a fixed
+    // size its rule names is its least size; a rule that measures the client area (the
+    // child-window rule) gives way to the size its layout asks for.
+    const QSize least = fixedSize(placement_) ? placement_(clientOf(top), 0).size() : sizeHint();
     const QRect area = top ? top->frameGeometry() : screenArea();
-    const QSize room = dialogRoom(top);
+    const QSize room = dialogRoom();
     QSize need = minimumSizeHint();
-    QSize size = openingSize(g.size(), need, room);
+    QSize size = openingSize(least, need, room);
     need.setHeight(std::max(need.height(), heightAt(this, size.width(), QSize())));
     size.setHeight(std::max(size.height(), std::min(need.height(), room.height())));
     if (need.width() > size.width() || need.height() > size.height()) scrollBody();
     resize(size);
-    move(area.center() - rect().center());
+    // Centred over its owner, and kept on the screen.
+    const QRect screen = screenArea();
+    QPoint at = area.center() - rect().center();
+    at.setX(std::max(screen.left(), std::min(at.x(), screen.right() + 1 - size.width())));
+    at.setY(std::max(screen.top(), std::min(at.y(), screen.bottom() + 1 - size.height())));
+    move(at);
 }
 
 int Window::showModal(QWidget* owner) {
