@@ -68,7 +68,8 @@ QColor readableOn(const QColor& background, const QColor& text, double ratio) {
     // Darker text on a light background, lighter on a dark one; the other way when the
     // first cannot reach it.
     const bool light = contrastRatio(background, Qt::black) >= contrastRatio(background, Qt::white);
-    for (double target : light ? std::initializer_list<double>{0.0, 1.0} : std::initializer_list<double>{1.0, 0.0})
+    const double first = light ? 0.0 : 1.0;
+    for (double target : {first, 1.0 - first})
         if (QColor c = towards(text, target, background, ratio); c.isValid()) return c.toRgb();
     return light ? QColor(Qt::black) : QColor(Qt::white);
 }
