@@ -37,10 +37,12 @@ TMarcoConsulta::TMarcoConsulta(QWidget* parent, const QString& nombre_, const QS
     ENombre = new QLineEdit(this);
     ENombre->setObjectName(QStringLiteral("ENombre"));
     ENombre->setReadOnly(true);
+    kit::fitChars(ENombre, 60);   // TERC_NOM
     ESubtotal = new QLineEdit(this);
     ESubtotal->setObjectName(QStringLiteral("ESubtotal"));
     ESubtotal->setReadOnly(true);
     ESubtotal->setAlignment(Qt::AlignRight);
+    kit::fitText(ESubtotal, QStringLiteral("-999,999,999.99"));
 
     PLinea = new QFrame(this);
     PLinea->setObjectName(QStringLiteral("PLinea"));

@@ -82,7 +82,6 @@ TMarcoConsultaVenta::TMarcoConsultaVenta(QWidget* parent, const QString& nombre_
     pie = formulario(CFactura);
     detalle = formulario(CDetalle);
     anulado = consulta::panel_anulado(this, LRazon);
-    cuerpo()->addWidget(anulado);
     LabAudit = new QLabel(this);
     LabAudit->setObjectName(QStringLiteral("LabAudit"));
     setEnterAsTab(true);
@@ -145,7 +144,12 @@ Decimal TMarcoConsultaVenta::neto(const char* total, std::initializer_list<const
 // ---------------------------------------------------------------- layout
 
 kit::Grid* TMarcoConsultaVenta::lineas(bool descorta) {
-    cuerpo()->addLayout(cabecera->layout());
+    // The annulled panel beside the header, in the width it leaves: shown, it makes the
+    // window no taller.
+    auto* encabezado = new QHBoxLayout;
+    encabezado->addLayout(cabecera->layout(), 1);
+    encabezado->addWidget(anulado, 0, Qt::AlignTop);
+    cuerpo()->addLayout(encabezado);
     cabecera->setRowsPerColumn(kFilasPorColumna);
     pie->setRowsPerColumn(kFilasPorColumna);
     DBGridEh1 = rejilla(CDetalle, QStringLiteral("DBGridEh1"), QString::fromLatin1(clase.archivo));

@@ -31,6 +31,7 @@
 #include <QDialog>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 
@@ -138,9 +139,10 @@ protected:
     // Closes every window but the main one and `deja` (with its frame).
     void cierre_otras(QWidget* deja);
     void cierre_todo();
-    void informe(const QString& donde, const QStringList& problemas);
+    void informe(const QString& donde, const QStringList& problemas, QWidget* w);
 
     QString actual_;   // the window being walked, and the key last pressed
+    QString estado_;   // the documents' state, before the window's name in a finding
 
     Sesion s;
     Guion guion;
@@ -179,15 +181,23 @@ void Recorrido::revise(const QString& clase) {
     } else if (!quieta) {
         ADD_FAILURE() << clase.toStdString() << ": the event loop did not settle within 2 s";
     } else {
-        actual_ = clase;
-        informe(clase, windowcheck::frameProblems(w) + windowcheck::problems(w));
+        actual_ = estado_ + clase;
+        informe(actual_, windowcheck::frameProblems(w) + windowcheck::problems(w), w);
         pulse_teclas(clase, w, raiz);
     }
     cierre_todo();
 }
 
-void Recorrido::informe(const QString& donde, const QStringList& problemas) {
+void Recorrido::informe(const QString& donde, const QStringList& problemas, QWidget* w) {
     for (const QString& p : problemas) ADD_FAILURE() << donde.toStdString() << ": " << p.toStdString();
+    // VELMORA_CAPTURAS names a folder where each window looked at is kept as a picture.
+    const QString carpeta = qEnvironmentVariable("VELMORA_CAPTURAS");
+    if (carpeta.isEmpty() || !w) return;
+    QWidget* marco = w;
+    if (auto* kw = qobject_cast<kit::Window*>(w); kw && kw->subWindow()) marco = kw->subWindow();
+    QString archivo = donde;
+    archivo.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_+-]+")), QStringLiteral("_"));
+    marco->grab().save(carpeta + u'/' + archivo + QStringLiteral(".png"));
 }
 
 void Recorrido::pulse_teclas(const QString& clase, QPointer<QWidget> w, QPointer<QWidget> raiz) {
@@ -198,7 +208,7 @@ void Recorrido::pulse_teclas(const QString& clase, QPointer<QWidget> w, QPointer
         if (k.key() < Qt::Key_F1 || k.key() > Qt::Key_F12) continue;
         if (k.keyboardModifiers() & (Qt::ControlModifier | Qt::AltModifier)) continue;
         const QSet<QWidget*> antes = ocultos(w);
-        actual_ = clase + QStringLiteral(" after ") + tecla(k);
+        actual_ = estado_ + clase + QStringLiteral(" after ") + tecla(k);
         vigia.empiece(actual_);
         QWidget* foco = QApplication::focusWidget();
         QTest::keyClick(foco && w->isAncestorOf(foco) ? foco : w.data(), Qt::Key(k.key()), k.keyboardModifiers());
@@ -209,7 +219,7 @@ void Recorrido::pulse_teclas(const QString& clase, QPointer<QWidget> w, QPointer
         bool panel = false;
         for (QWidget* c : antes)
             if (w->findChildren<QWidget*>().contains(c) && c->isVisibleTo(w)) panel = true;
-        if (panel) informe(actual_, windowcheck::frameProblems(w) + windowcheck::problems(w));
+        if (panel) informe(actual_, windowcheck::frameProblems(w) + windowcheck::problems(w), w);
         cierre_otras(raiz);
     }
 }
@@ -219,7 +229,7 @@ void Recorrido::revise_dialogo(kit::Window* d) {
     testsupport::settles(d, kQuietudMs);
     if (dialogo) {
         const QString donde = actual_ + QStringLiteral(", dialog ") + QString::fromLatin1(d->metaObject()->className());
-        informe(donde, windowcheck::dialogProblems(d) + windowcheck::frameProblems(d) + windowcheck::problems(d));
+        informe(donde, windowcheck::dialogProblems(d) + windowcheck::frameProblems(d) + windowcheck::problems(d), d);
     }
     if (dialogo) dialogo->done(kit::Cancelled);
 }
@@ -268,6 +278,7 @@ protected:
     void SetUp() override {
         Recorrido::SetUp();
         recorrido::anule_documentos(s.dm->Velmora);
+        estado_ = QStringLiteral("annulled ");
     }
 };
 
