@@ -334,7 +334,7 @@ TEST(FormShows, AmountsWithGroupingAndTwoDecimals) {
 TEST(FormShows, BoxesAreAsWideAsTheirColumns) {
     QWidget owner;
     ds::ClientDataset d(&owner, QStringLiteral("CDoc"));
-    d.addField(QStringLiteral("NOMBRE"), ds::FieldType::Text, 60);
+    d.addField(QStringLiteral("NOMBRE"), ds::FieldType::Text, 30);
     d.addField(QStringLiteral("CORREO"), ds::FieldType::Text, 100);
     d.addField(QStringLiteral("PREFIJO"), ds::FieldType::Text, 4);
     d.addDecimalField(QStringLiteral("TOTAL"), 2);
@@ -348,8 +348,7 @@ TEST(FormShows, BoxesAreAsWideAsTheirColumns) {
     auto* fecha = f.date(QStringLiteral("FECHA"), QStringLiteral("Fecha:"));
     owner.setLayout(f.layout());
     d.append();
-    const QString largo = QStringLiteral("Ferretería El Tornillo S.A.S. distribuidora de aceros y tornill");
-    d.field(QStringLiteral("NOMBRE")) = largo.left(60);
+    d.field(QStringLiteral("NOMBRE")) = QStringLiteral("Ferretería El Tornillo S.A.S. ");
     d.field(QStringLiteral("CORREO")) = QStringLiteral("compras.y.pagos@ferreteria-el-tornillo.example.com");
     d.field(QStringLiteral("PREFIJO")) = QStringLiteral("0000");
     d.field(QStringLiteral("TOTAL")) = QStringLiteral("-987654321.98");
@@ -359,12 +358,14 @@ TEST(FormShows, BoxesAreAsWideAsTheirColumns) {
     owner.resize(owner.minimumSizeHint().expandedTo(owner.size()));
     QApplication::processEvents();
     const auto room = [](QLineEdit* e) { return e->contentsRect().width() - e->textMargins().left() - e->textMargins().right() - 4; };
-    for (QLineEdit* e : {nombre, correo, prefijo, total, fecha})
+    for (QLineEdit* e : {nombre, prefijo, total, fecha})
         EXPECT_LE(e->fontMetrics().horizontalAdvance(e->text()), room(e)) << e->objectName().toStdString() << " \""
                                                                           << e->text().toStdString() << "\"";
     EXPECT_EQ(total->text(), QStringLiteral("-987,654,321.98"));
-    // The longer column: a box of kBoxChars characters, no wider.
-    EXPECT_LE(correo->minimumWidth(), nombre->minimumWidth());
+    // The longer column: a box of kBoxChars characters, its text scrolling in it.
+    EXPECT_GE(room(correo), kit::kBoxChars * correo->fontMetrics().averageCharWidth() - 4);
+    EXPECT_LT(room(correo), correo->fontMetrics().horizontalAdvance(correo->text()));
+    EXPECT_GT(correo->minimumWidth(), nombre->minimumWidth());
     EXPECT_LT(prefijo->minimumWidth(), nombre->minimumWidth() / 4);
 }
 

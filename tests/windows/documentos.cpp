@@ -268,6 +268,17 @@ void cree_documentos(fb::Database& db) {
         tr.commit();
     }
 
+    // ---- a provisional posting of the purchase invoice, for the posting review
+    exec("insert into contabilizacion (cntb_id, cntb_tiporef, cntb_idref, cntb_prefref, cntb_numref, cntb_fecha, "
+         "cntb_tipocomp, cntb_prefcnt, cntb_numero, cntb_ref, cntb_concepto, cntb_procesado) values (?, 21, ?, '0000', ?, "
+         "?, 'CC', '0000', ?, ?, 'Causación de la factura de compra', 'N')",
+         {id, id, numero, hoy.toString(QStringLiteral("yyyyMMdd")), numero, L("0000-") + numero});
+    for (auto [item, debito, credito] : {std::tuple{1, 1114358, 0}, std::tuple{2, 0, 1114358}})
+        exec("insert into contabilizacion_det (cntb_id, cnde_item, cnde_cuenta, cnde_terc, cnde_conc, cnde_ref, "
+             "cnde_debitos, cnde_creditos) values (?, ?, (select min(cuen_cod) from cuentas), '900123456', "
+             "'Causación de la factura de compra', ?, ?, ?)",
+             {id, item, numero, debito, credito});
+
     // ---- records the editing windows open
     exec("update or insert into notas_clientes (nocl_id, terc_nit, nocl_texto) values (?, '860001234', 'Llamar antes de "
          "entregar') matching (nocl_id)",
@@ -317,6 +328,7 @@ const Tabla kTablas[] = {
     {"ENSAMBLES", "ENSA_ID", 0}, {"DESENSAMBLES", "DESE_ID", 0}, {"RESERVAS", "RESE_ID", 0},
     {"ORDENES_INVENTARIO", "ORIN_ID", 0}, {"PLAN_PRODUCCION", "PLPR_ID", 0}, {"AJUSTES", "AJUS_ID", 0},
     {"COMPROBANTE_ENCABEZADO", "ENCO_CONSEC", 0}, {"COMPROBANTE_DETALLE", "ENCO_CONSEC", 0},
+    {"CONTABILIZACION", "CNTB_ID", 0}, {"CONTABILIZACION_DET", "CNTB_ID", 0},
 };
 
 // Parts of a column's name that mark a code or a reference to another row (a third
@@ -324,7 +336,7 @@ const Tabla kTablas[] = {
 const char* const kCodigos[] = {"NIT", "COD", "UNIDAD", "USUARIO", "USER", "PREF", "BOD", "VEND", "LISTA", "CIUD",
                                 "PAIS", "ZONA", "CAJA", "NEGOCIO", "TIPO", "LOTE", "MONEDA", "ESTADO", "SUCURSAL",
                                 "CUEN", "CENT", "PROY", "SUBC", "CLASE", "FORMA", "BANCO", "NUMERO", "ID", "HORA",
-                                "FEC", "PERIODO", "_PRE", "CONFI", "PUNTO", "PLACA", "COND", "RUTA", "ARTI"};
+                                "FEC", "PERIODO", "_PRE", "CONFI", "PUNTO", "PLACA", "COND", "RUTA", "ARTI", "TERC"};
 
 bool codigo(const QString& columna) {
     for (const char* c : kCodigos)
@@ -467,6 +479,11 @@ void entregue(const QString& clase) {
     // The record windows read theirs from the data modules' members.
     static const QHash<QString, std::function<void(const QString&)>> registros = {
         {QStringLiteral("Tfedtmovimien"), [](const QString& d) { fdmcnt->consecutivo_comprobante = d; }},
+        {QStringLiteral("Tfcontabiliza"),
+         [](const QString& d) {
+             fdm->contabiliza_tipodoc = 21;
+             fdm->contabiliza_iddoc = d.toInt();
+         }},
         {QStringLiteral("Tflegruteros"), [](const QString& d) { fdmfact->id_rutero = d; }},
         {QStringLiteral("Tfconsrediptos"), [](const QString& d) { fdmter->redencion_elegida = d; }},
         {QStringLiteral("Tfconsrediptosv"), [](const QString& d) { fdmter->redencion_elegida = d; }},

@@ -123,6 +123,8 @@ protected:
         guion.onUnscripted([this](const QString& texto) { sin_guion << texto; });
         guion.driveEveryModal([this](kit::Window* d) { revise_dialogo(d); });
         s.principal->primera_activacion = false;
+        // The demo company's window colour, as the start-up reads it.
+        s.dm->color_ventana = QStringLiteral("8000");
         s.principal->resize(1600, 1000);
         s.principal->show();
         QApplication::processEvents();

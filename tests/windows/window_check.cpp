@@ -248,59 +248,85 @@ QRgb rowBackground(const QImage& img, int y, int x0, int x1) {
     return best;
 }
 
-// The text colour a widget paints its text with, and the rectangle (in its own
-// coordinates) the text lies in; false for a widget that shows no text or is disabled.
-bool textOf(QWidget* w, QColor& ink, QRect& where) {
-    if (!w->isEnabled()) return false;
-    const QPalette& p = w->palette();
+// Swallows the paint events of the widgets it watches: the window drawn without their texts
+// shows what is painted under them.
+class SinTexto : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* e) override { return e->type() == QEvent::Paint; }
+};
+
+// A widget drawing its text straight on what its parents painted (a label, a check box, a
+// radio button), and the rectangle (its own coordinates) the text lies in.
+bool transparentText(QWidget* w, QColor& ink, QRect& where) {
+    if (!w->isEnabled() || w->autoFillBackground()) return false;
     if (auto* l = qobject_cast<QLabel*>(w)) {
         if (l->text().isEmpty() || !l->pixmap().isNull()) return false;
-        ink = p.color(l->foregroundRole());
+        ink = l->palette().color(l->foregroundRole());
         where = l->contentsRect();
         return true;
     }
-    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+    if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
+        auto* b = static_cast<QAbstractButton*>(w);
         if (b->text().isEmpty()) return false;
-        ink = p.color(qobject_cast<QPushButton*>(w) || qobject_cast<QToolButton*>(w) ? QPalette::ButtonText
-                                                                                     : QPalette::WindowText);
-        where = b->rect();
-        if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
-            // The text after the indicator.
-            const int indicator = w->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, w) +
-                                  w->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, w);
-            where.setLeft(where.left() + indicator);
-        } else {
-            where = where.adjusted(3, 3, -3, -3);
-        }
+        ink = b->palette().color(QPalette::WindowText);
+        const int indicator = w->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, w) +
+                              w->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, w);
+        where = b->rect().adjusted(indicator, 0, 0, 0);
         return true;
     }
-    if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        if (e->text().isEmpty()) return false;
+    return false;
+}
+
+// A widget painting its own background under its text: its text and background colours.
+bool ownBackground(QWidget* w, QColor& ink, QColor& ground) {
+    if (!w->isEnabled()) return false;
+    const QPalette& p = w->palette();
+    if (auto* e = qobject_cast<QLineEdit*>(w); e && !e->text().isEmpty()) {
         ink = p.color(QPalette::Text);
-        const int frame = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e) + 1;
-        where = e->rect().adjusted(frame, frame, -frame, -frame);
+        ground = p.color(QPalette::Base);
+        return true;
+    }
+    if (auto* b = qobject_cast<QPushButton*>(w); b && !b->text().isEmpty()) {
+        ink = p.color(QPalette::ButtonText);
+        ground = p.color(QPalette::Button);
         return true;
     }
     return false;
 }
 
 void contrastProblems(QWidget* window, const std::vector<Item>& items, QStringList& out) {
-    const QImage img = window->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    const qreal ratio = img.devicePixelRatio();
-    for (const Item& i : items) {
+    struct Texto {
+        const Item* item;
         QColor ink;
         QRect where;
-        if (!textOf(i.w, ink, where)) continue;
-        // In the window's image; only the middle rows of the text's box, where its letters are.
-        QRect r = QRect(i.r.topLeft() + where.topLeft(), where.size()) & i.clip;
+    };
+    std::vector<Texto> textos;
+    SinTexto filtro;
+    for (const Item& i : items) {
+        Texto t{&i, {}, {}};
+        if (transparentText(i.w, t.ink, t.where)) {
+            textos.push_back(t);
+            i.w->installEventFilter(&filtro);
+        }
+        QColor ground;
+        if (ownBackground(i.w, t.ink, ground) && kit::contrastRatio(t.ink, ground) < kit::kReadable)
+            out << QStringLiteral("contrast: %1 text %2 on %3 keeps %4:1")
+                       .arg(name(i.w), hex(t.ink), hex(ground))
+                       .arg(kit::contrastRatio(t.ink, ground), 0, 'f', 1);
+    }
+    const QImage img = window->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    for (const Texto& t : textos) t.item->w->removeEventFilter(&filtro);
+    const qreal ratio = img.devicePixelRatio();
+    for (const Texto& t : textos) {
+        const Item& i = *t.item;
+        QRect r = QRect(i.r.topLeft() + t.where.topLeft(), t.where.size()) & i.clip;
         r = QRect(int(r.x() * ratio), int(r.y() * ratio), int(r.width() * ratio), int(r.height() * ratio)) & img.rect();
         if (r.width() < 2 || r.height() < 2) continue;
-        const int top = r.top() + r.height() / 4, bottom = r.bottom() - r.height() / 4;
         double worst = 100;
         QColor under;
-        for (int y = top; y <= bottom; ++y) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
             const QColor bg = QColor::fromRgb(rowBackground(img, y, r.left(), r.right() + 1));
-            const double c = kit::contrastRatio(ink, bg);
+            const double c = kit::contrastRatio(t.ink, bg);
             if (c < worst) {
                 worst = c;
                 under = bg;
@@ -308,7 +334,7 @@ void contrastProblems(QWidget* window, const std::vector<Item>& items, QStringLi
         }
         if (worst < kit::kReadable)
             out << QStringLiteral("contrast: %1 text %2 on %3 keeps %4:1")
-                       .arg(name(i.w), hex(ink), hex(under))
+                       .arg(name(i.w), hex(t.ink), hex(under))
                        .arg(worst, 0, 'f', 1);
     }
     // The cells of the grids in sight, with the colours their painting gives them.

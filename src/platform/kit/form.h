@@ -63,9 +63,10 @@ QString shownFormat(const ds::Field& f);   // the format shownText uses ("" none
 // An amount as the editors show one: "#,##0.00".
 QString amountText(const Decimal& d);
 
-// The most characters a text box is made wide for: a wider column (an e-mail, a note)
-// scrolls in a box of this many.
-inline constexpr int kBoxChars = 60;
+// The most characters a text box is made wide for: a wider column (a name, an e-mail, a
+// note) scrolls in a box of this many, so that forms of several columns still fit their
+// windows. The names and descriptions a company keeps are shorter than that.
+inline constexpr int kBoxChars = 40;
 // Makes `box` wide enough (its minimum width) for `chars` characters of its font, frame
 // and margins included (at most kBoxChars). The Form's text boxes take their field's size,
 // its number boxes the room of a nine-digit amount, its date boxes a date's.
