@@ -152,7 +152,14 @@ kit::Grid* TMarcoConsultaVenta::lineas(bool descorta) {
     cuerpo()->addLayout(encabezado);
     cabecera->setRowsPerColumn(kFilasPorColumna);
     pie->setRowsPerColumn(kFilasPorColumna);
-    DBGridEh1 = rejilla(CDetalle, QStringLiteral("DBGridEh1"), QString::fromLatin1(clase.archivo));
+    DBGridEh1 = rejilla(CDetalle, QStringLiteral("DBGridEh1"), QString::fromLatin1(clase.archivo), false);
+    // The boxes the keys show (the line's detail, weight and volume, utility) open beside
+    // the lines, in the width the grid gives up, so that the window needs no more height.
+    auto* zona = new QHBoxLayout;
+    zona->addWidget(DBGridEh1, 1);
+    auto* cajas = new QVBoxLayout;
+    zona->addLayout(cajas);
+    cuerpo()->addLayout(zona, 1);
     DBGridEh1->setReadOnly(true);
     DBGridEh1->setFooterVisible(true);
     DBGridEh1->setMinimumRows(kFilasLineas);
@@ -190,7 +197,7 @@ kit::Grid* TMarcoConsultaVenta::lineas(bool descorta) {
     detalle->text(nombre(clase.prefijo_lineas, "LOTE"), L("Lote:"), QStringLiteral("ELote"));
     capa->addLayout(detalle->layout());
     PLinea->hide();
-    cuerpo()->addWidget(PLinea);
+    cajas->addWidget(PLinea);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* ahora) {
         if (PLinea->isHidden() || !antes || !PLinea->isAncestorOf(antes) || (ahora && PLinea->isAncestorOf(ahora))) return;
         PLinea->hide();
@@ -216,7 +223,7 @@ kit::Grid* TMarcoConsultaVenta::lineas(bool descorta) {
         f->addRow(L("Peso Total:"), EPeso);
         f->addRow(L("Volumen:"), EVolumen);
         contenido->insertLayout(1, f);
-        cuerpo()->addWidget(PPeso);
+        cajas->addWidget(PPeso);
     }
     PUtilidad = caja_emergente(this, QStringLiteral("PUtilidad"), L("Utilidad por documento"), contenido,
                                [this] { PUtilidad->hide(); });
@@ -233,7 +240,7 @@ kit::Grid* TMarcoConsultaVenta::lineas(bool descorta) {
         .setDisplayFormat(kMonto)
         .setFooter(kit::FooterKind::Sum, kMonto);
     contenido->insertWidget(1, GUtilidad);
-    cuerpo()->addWidget(PUtilidad);
+    cajas->addWidget(PUtilidad);
     cuerpo()->addLayout(pie->layout());
     return DBGridEh1;
 }
