@@ -391,7 +391,9 @@ TEST_F(GridFixture, PaintingHooksAndFocusedCell) {
     QApplication::processEvents();
     EXPECT_EQ(g->cellStyle(1, 1).background, QColor(192, 192, 192));
     EXPECT_FALSE(g->cellStyle(2, 1).background.isValid());
-    EXPECT_EQ(g->cellStyle(2, 1).text, QColor(Qt::red));
+    // Red as far as it reads on white: a darker red.
+    EXPECT_EQ(g->cellStyle(2, 1).text.hslHue(), 0);
+    EXPECT_GE(kit::contrastRatio(g->cellStyle(2, 1).text, g->palette().color(QPalette::Base)), kit::kReadable);
     EXPECT_EQ(g->cellStyle(3, 1).background, QColor(Qt::yellow));
     EXPECT_TRUE(g->cellStyle(3, 1).bold);
     // The focused cell: yellow text on the selection colour; the rest of its row is plain
