@@ -133,6 +133,8 @@ protected:
     }
     void TearDown() override { cierre_todo(); }
 
+    // The case's slice of `clases` (those VELMORA_VENTANAS names, when set), one by one.
+    void recorra(const QStringList& clases);
     // Opens one window as the program would, looks at it, presses its keys and closes it.
     void revise(const QString& clase);
     void pulse_teclas(const QString& clase, QPointer<QWidget> w, QPointer<QWidget> raiz);
@@ -262,13 +264,14 @@ void Recorrido::cierre_todo() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-TEST_P(Recorrido, EveryWindowShowsAllItHoldsAtItsOpeningSize) {
-    const QStringList clases = ventanas::clases();
+void Recorrido::recorra(const QStringList& clases) {
     const QStringList solo = qEnvironmentVariable("VELMORA_VENTANAS").split(u',', Qt::SkipEmptyParts);
     const int primera = GetParam() * kPorCaso;
     for (int i = primera; i < std::min<int>(primera + kPorCaso, int(clases.size())); ++i)
         if (solo.isEmpty() || solo.contains(clases[i])) revise(clases[i]);
 }
+
+TEST_P(Recorrido, EveryWindowShowsAllItHoldsAtItsOpeningSize) { recorra(ventanas::clases()); }
 
 INSTANTIATE_TEST_SUITE_P(Registro, Recorrido, ::testing::Range(0, casos()), [](const auto& info) {
     return "Ventanas" + std::to_string(info.param * kPorCaso) + "a" + std::to_string(info.param * kPorCaso + kPorCaso - 1);
@@ -285,11 +288,7 @@ protected:
 };
 
 TEST_P(RecorridoAnulado, EveryDocumentWindowShowsAllItHoldsOnAnAnnulledDocument) {
-    const QStringList clases = recorrido::ventanas_de_documento();
-    const QStringList solo = qEnvironmentVariable("VELMORA_VENTANAS").split(u',', Qt::SkipEmptyParts);
-    const int primera = GetParam() * kPorCaso;
-    for (int i = primera; i < std::min<int>(primera + kPorCaso, int(clases.size())); ++i)
-        if (solo.isEmpty() || solo.contains(clases[i])) revise(clases[i]);
+    recorra(recorrido::ventanas_de_documento());
 }
 
 INSTANTIATE_TEST_SUITE_P(Anulados, RecorridoAnulado, ::testing::Range(0, casos_anulados()), [](const auto& info) {
