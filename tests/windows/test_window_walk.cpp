@@ -22,6 +22,7 @@
 #include "support/settle.h"
 #include "window_check.h"
 
+#include "platform/grid/grid.h"
 #include "platform/kit/window.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
@@ -154,6 +155,21 @@ protected:
     Vigia vigia;
 };
 
+void volcado(QWidget* w, int nivel) {
+    std::fprintf(stderr, "%*s%s %s at %d,%d %dx%d min %dx%d minset %dx%d hint %dx%d\n", nivel * 2, "", w->metaObject()->className(),
+                 qPrintable(w->objectName()), w->x(), w->y(), w->width(), w->height(), w->minimumSizeHint().width(),
+                 w->minimumSizeHint().height(), w->minimumWidth(), w->minimumHeight(), w->sizeHint().width(), w->sizeHint().height());
+    if (auto* g = qobject_cast<kit::Grid*>(w)) {
+        std::fprintf(stderr, "%*s  view %d\n", nivel * 2, "", g->viewport()->width());
+        for (int col : g->visibleColumns())
+            std::fprintf(stderr, "%*s  col %d \"%s\" x %d w %d wanted %d numeric %d\n", nivel * 2, "", col,
+                         qPrintable(g->column(col).title()), g->columnViewportPosition(col), g->columnWidth(col),
+                         g->wantedWidth(col), int(g->column(col).numeric()));
+    }
+    for (QObject* o : w->children())
+        if (auto* c = qobject_cast<QWidget*>(o); c && c->isVisible() && !c->isWindow()) volcado(c, nivel + 1);
+}
+
 void Recorrido::revise(const QString& clase) {
     const qsizetype mensajes = guion.shown().size();
     sin_guion.clear();
@@ -186,6 +202,7 @@ void Recorrido::revise(const QString& clase) {
         ADD_FAILURE() << clase.toStdString() << ": the event loop did not settle within 2 s";
     } else {
         actual_ = estado_ + clase;
+        if (qEnvironmentVariableIsSet("VELMORA_VOLCADO")) volcado(w, 0);
         informe(actual_, windowcheck::frameProblems(w) + windowcheck::problems(w), w);
         pulse_teclas(clase, w, raiz);
     }

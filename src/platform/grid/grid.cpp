@@ -1113,6 +1113,14 @@ void Grid::Private::fitText(int col, const QFont& font, const QString& text, int
     want(col, (estimate >= 0 ? qMax(exact, qCeil(estimate + 1)) : exact) + cellPadding());
 }
 
+bool Grid::Private::figure(const GridColumn& c) {
+    if (c.numeric()) return true;
+    const ds::Field* f = c.field();
+    if (!f) return false;
+    const ds::FieldType t = f->type();
+    return t == ds::FieldType::Date || t == ds::FieldType::Time || t == ds::FieldType::Timestamp;
+}
+
 void Grid::Private::measureRows(int first, int last) {
     if (!dataset || !dataset->isActive()) return;
     // The first thousand rows of a change; later ones as they are painted.
@@ -1124,7 +1132,13 @@ void Grid::Private::measureRows(int first, int last) {
     for (auto& c : columns) {
         if (!c->visible_ || c->fieldIndex_ < 0 || c->kind_ == ColumnKind::Check || c->kind_ == ColumnKind::Icon) continue;
         const int col = c->index_;
-        auto roomNow = [&] { return qMax(q->columnWidth(col), col < int(need.size()) ? need[size_t(col)] : 0) - pad; };
+        // A figure is measured against what its values took so far, so that its need is
+        // what it shows (the least width it keeps); a text against the room it has.
+        const bool measured = figure(*c);
+        auto roomNow = [&] {
+            const int needed = col < int(need.size()) ? need[size_t(col)] : 0;
+            return (measured ? needed : qMax(q->columnWidth(col), needed)) - pad;
+        };
         int room = roomNow();
         for (int r = first; r <= last; ++r) {
             const QString t = c->format(dataset->value(r, c->fieldIndex_));
@@ -1167,11 +1181,11 @@ void Grid::Private::scheduleFit() {
 }
 
 int Grid::Private::leastWidth(const GridColumn& c, int wanted) const {
-    if (c.kind_ == ColumnKind::Check || c.kind_ == ColumnKind::Icon || c.numeric()) return wanted;
-    if (const ds::Field* f = c.field()) {
-        const ds::FieldType t = f->type();
-        if (t == ds::FieldType::Date || t == ds::FieldType::Time || t == ds::FieldType::Timestamp) return wanted;
-    }
+    if (c.kind_ == ColumnKind::Icon) return wanted;
+    // A figure, a date or a check box needs what its values, title and footer take, not
+    // the width the window gave it.
+    const int measured = c.index_ < int(need.size()) ? need[size_t(c.index_)] : wanted;
+    if (c.kind_ == ColumnKind::Check || figure(c)) return qMin(wanted, qMax(measured, 1));
     const int title = c.index_ < int(titleNeed.size()) ? titleNeed[size_t(c.index_)] : 0;
     const int chars = 4 * q->fontMetrics().averageCharWidth() + cellPadding();
     return qMin(wanted, qMax(title, chars));
@@ -1182,38 +1196,46 @@ void Grid::Private::fitColumns() {
     measureFooters();
     fitDue = false;   // measured now: whatever the footers asked is applied below
     // Each column asks for its width and what its contents need. When that is more than the
-    // view shows, the text columns give up room, each in proportion to what it can give,
-    // so every column stays in sight; only what even their least widths cannot hold scrolls.
+    // view shows, the columns give up room so that every column stays in sight: first the
+    // figures and check boxes the room they have beyond what they show, then the text
+    // columns, each in proportion to what it can give; only what even their least widths
+    // cannot hold scrolls.
     struct Ancho {
-        int col, wanted, least;
+        int col, wanted, least, width;
+        bool text;
     };
     std::vector<Ancho> anchos;
-    int total = 0, slack = 0;
+    int total = 0;
     for (auto& c : columns) {
         const int col = c->index_;
         if (!c->visible_ || col >= model->columnCount() || col >= int(need.size())) continue;
         const int wanted = qMax(qMax(c->width_, need[size_t(col)]), 1);
-        const int least = leastWidth(*c, wanted);
-        anchos.push_back({col, wanted, least});
+        const bool text = c->kind_ != ColumnKind::Check && c->kind_ != ColumnKind::Icon && !figure(*c);
+        anchos.push_back({col, wanted, leastWidth(*c, wanted), wanted, text});
         total += wanted;
-        slack += wanted - least;
     }
     const int room = q->viewport()->width();
     fittedRoom = room;
     int excess = room > 0 ? qMax(0, total - room) : 0;
-    excess = qMin(excess, slack);
-    int given = 0;   // taken so far, so the rounding never leaves the total over the room
-    int slackSeen = 0;
-    for (const Ancho& a : anchos) {
-        int width = a.wanted;
-        if (excess > 0 && a.wanted > a.least) {
+    for (const bool texts : {false, true}) {
+        int slack = 0;
+        for (const Ancho& a : anchos)
+            if (a.text == texts) slack += a.wanted - a.least;
+        const int take = qMin(excess, slack);
+        if (take <= 0) continue;
+        excess -= take;
+        int given = 0;   // taken so far, so the rounding never leaves the total over the room
+        int slackSeen = 0;
+        for (Ancho& a : anchos) {
+            if (a.text != texts || a.wanted <= a.least) continue;
             slackSeen += a.wanted - a.least;
-            const int upto = int((qint64(excess) * slackSeen + slack - 1) / slack);
-            width -= upto - given;
+            const int upto = int((qint64(take) * slackSeen + slack - 1) / slack);
+            a.width -= upto - given;
             given = upto;
         }
-        if (q->columnWidth(a.col) != width) q->setColumnWidth(a.col, width);
     }
+    for (const Ancho& a : anchos)
+        if (q->columnWidth(a.col) != a.width) q->setColumnWidth(a.col, a.width);
 }
 
 void Grid::resizeEvent(QResizeEvent* e) {

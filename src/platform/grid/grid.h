@@ -214,10 +214,11 @@ public:
     // ---- geometry
     // A column is as wide as its width asks, and wider where its title, the values shown
     // in it or its footer need more room (widened as rows arrive or are painted). When the
-    // columns ask for more than the view's width, the text columns give up room (each in
-    // proportion to what it has above its least: its title, a few characters), so the
-    // columns stay in sight at the window's size; figures, dates, check boxes and icons
-    // keep theirs, and a text longer than its column then shows cut with an ellipsis.
+    // columns ask for more than the view's width, they give up room so the columns stay in
+    // sight at the window's size: first figures, dates and check boxes the room beyond what
+    // their values, title and footer take, then the text columns (each in proportion to
+    // what it has above its least: its title, a few characters), a text longer than its
+    // column then shown cut with an ellipsis; icons keep theirs.
     // The grid's minimum height holds its titles, its footer and this many rows (3 unless set).
     void setMinimumRows(int rows);
     int minimumRows() const;
