@@ -1,5 +1,6 @@
-// Every registered window, opened as in the window walk: each editable number column of
-// each grid it shows gets a text that is no number, and Enter. The refusal is told in a
+// Every registered window, opened as in the window walk (a purchase document given its
+// supplier): each editable number column of each grid it shows gets a text that is no
+// number, and Enter. The refusal is told in a
 // real box (its own event loop in the middle of the key), answered as a user answers it;
 // the window stays open, the cell's editor keeps the text and the focus, and Esc takes it
 // back. The registry is walked in slices, one case each; VELMORA_VENTANAS narrows a run.
@@ -20,6 +21,7 @@
 #include <QPointer>
 #include <QTest>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -48,6 +50,7 @@ protected:
     Sesion s;
     Guion guion;
     recorrido::Vigia vigia;
+    testsupport::BoxAnswerer cajas;   // every box, the window's own as it opens among them
 };
 
 bool NumeroRechazado::pruebe(const QString& clase, QPointer<QWidget> ventana, kit::Grid* g, int columna) {
@@ -63,7 +66,7 @@ bool NumeroRechazado::pruebe(const QString& clase, QPointer<QWidget> ventana, ki
         ADD_FAILURE() << donde << ": typing opened no editor";
         return false;
     }
-    testsupport::BoxAnswerer cajas;
+    cajas.clear();
     QTest::keyClicks(editor, QStringLiteral("x5"));
     QTest::keyClick(editor, Qt::Key_Return);
     QApplication::processEvents();
@@ -89,6 +92,15 @@ int NumeroRechazado::revise(const QString& clase) {
     QPointer<QWidget> raiz;
     QPointer<QWidget> w = recorrido::abra(s, clase, &raiz);
     testsupport::settles(raiz);
+    if (w) QApplication::setActiveWindow(w->window());   // as the window system leaves a window it opens
+    // A purchase document takes its lines once it has its supplier: one is typed in.
+    if (auto* nit = w ? w->findChild<QLineEdit*>(QStringLiteral("DBNit")) : nullptr;
+        nit && nit->isVisible() && nit->isEnabled() && !nit->isReadOnly() && nit->text().isEmpty()) {
+        nit->setFocus();
+        QTest::keyClicks(nit, QStringLiteral("900123456"));
+        QTest::keyClick(nit, Qt::Key_Tab);
+        testsupport::settles(raiz);
+    }
     if (w) {
         for (const QPointer<kit::Grid> g : w->findChildren<kit::Grid*>()) {
             if (!g || !w || !g->isVisible() || g->isReadOnly() || !g->dataset() || !g->dataset()->isActive()) continue;
@@ -115,8 +127,11 @@ TEST_P(NumeroRechazado, ANonNumberInANumberCellKeepsTheWindowAndTheText) {
     const QStringList clases = ventanas::clases();
     const QStringList solo = qEnvironmentVariable("VELMORA_VENTANAS").split(u',', Qt::SkipEmptyParts);
     const int primera = GetParam() * kVentanasPorCaso;
+    QStringList probadas;
     for (int i = primera; i < std::min<int>(primera + kVentanasPorCaso, int(clases.size())); ++i)
-        if (solo.isEmpty() || solo.contains(clases[i])) revise(clases[i]);
+        if (solo.isEmpty() || solo.contains(clases[i]))
+            if (const int n = revise(clases[i]); n > 0) probadas << QStringLiteral("%1 (%2)").arg(clases[i]).arg(n);
+    std::printf("number columns tried: %s\n", qPrintable(probadas.join(QStringLiteral(", "))));
 }
 
 // The windows where a user met the fault, and the column each one was met in, are among

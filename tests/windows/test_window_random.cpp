@@ -11,7 +11,7 @@
 // 60 s. Either way the last lines on the error output name the seed, the window and the
 // step, which replay it:
 //   VELMORA_AZAR_SEMILLA=<seed> VELMORA_VENTANAS=<window> windows_walk_tests --gtest_filter='*Azar*'
-// VELMORA_AZAR_PASOS sets the steps per window (30 unless set); scripts/azar runs seed after
+// VELMORA_AZAR_PASOS sets the steps per window (50 unless set); scripts/azar runs seed after
 // seed for as long as asked. Each window's run depends only on the seed and its name.
 
 #include "../shell/sesion.h"
@@ -29,6 +29,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QKeySequence>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
@@ -48,7 +49,7 @@ using namespace shelltest;
 
 constexpr int kVentanasAzar = 20;          // windows per test case
 constexpr unsigned kSemillaFija = 20250611;
-constexpr int kPasosFijos = 30;
+constexpr int kPasosFijos = 50;
 constexpr int kReaperturas = 10;            // a window closed more often than this ends its run
 
 int casos_azar() { return (int(ventanas::clases().size()) + kVentanasAzar - 1) / kVentanasAzar; }
@@ -128,10 +129,12 @@ protected:
     }
 
     void trabaje(const QString& clase);
-    // One step: a key or a click, chosen by `azar`; its description.
-    QString paso(QWidget* ventana, std::mt19937& azar);
+    // One step: a key or a click, chosen by `azar`, announced (anuncie) before it is done.
+    void paso(QWidget* ventana, std::mt19937& azar);
+    void anuncie(const QString& hecho);
+    std::string donde_;   // seed, window and step
     // What the step left open besides the window is closed.
-    void ordene(QWidget* ventana);
+    void ordene(const QPointer<QWidget>& ventana);
 
     Sesion s;
     Guion guion;
@@ -139,39 +142,47 @@ protected:
     recorrido::Vigia vigia;
 };
 
-QString Azar::paso(QWidget* ventana, std::mt19937& azar) {
+void Azar::anuncie(const QString& hecho) {
+    std::snprintf(g_paso, sizeof g_paso, "%s: %s", donde_.c_str(), hecho.toUtf8().constData());
+    vigia.empiece(QString::fromUtf8(g_paso));
+}
+
+void Azar::paso(QWidget* ventana, std::mt19937& azar) {
     auto uno = [&](int n) { return int(azar() % unsigned(n)); };
     if (QWidget* menu = QApplication::activePopupWidget()) {
         // A list or a menu dropped down: a key for it.
         static const Qt::Key deMenu[] = {Qt::Key_Down, Qt::Key_Up, Qt::Key_Return, Qt::Key_Escape};
         const Qt::Key k = deMenu[uno(4)];
+        anuncie(QStringLiteral("key %1 in the popup %2").arg(QKeySequence(k).toString(), nombre(menu)));
         QTest::keyClick(menu, k);
-        return QStringLiteral("key %1 in the popup %2").arg(int(k)).arg(nombre(menu));
+        return;
     }
     if (uno(4) > 0) {
         QWidget* foco = QApplication::focusWidget();
         if (!foco || (foco != ventana && !ventana->isAncestorOf(foco))) foco = ventana;
         const Tecla& t = teclas()[size_t(uno(int(teclas().size())))];
+        anuncie(QStringLiteral("key %1 on %2").arg(t.texto ? QString(QChar(t.texto)) : QKeySequence(t.tecla).toString(),
+                                                   nombre(foco)));
         if (t.texto) QTest::keyClick(foco, t.texto);
         else QTest::keyClick(foco, t.tecla);
-        return QStringLiteral("key %1 (%2) on %3").arg(int(t.tecla)).arg(t.texto ? QString(QChar(t.texto)) : QString(), nombre(foco));
+        return;
     }
     QList<QWidget*> blancos;
     for (QWidget* w : ventana->findChildren<QWidget*>())
         if (w->isVisible() && w->isEnabled() && !w->isWindow() && w->width() > 2 && w->height() > 2) blancos << w;
-    if (blancos.isEmpty()) return QStringLiteral("nothing to click");
+    if (blancos.isEmpty()) return;
     QWidget* w = blancos[uno(int(blancos.size()))];
     const QPoint en(1 + uno(w->width() - 2), 1 + uno(w->height() - 2));
+    anuncie(QStringLiteral("click on %1 at %2,%3").arg(nombre(w)).arg(en.x()).arg(en.y()));
     QTest::mouseClick(w, Qt::LeftButton, {}, en);
-    return QStringLiteral("click on %1 at %2,%3").arg(nombre(w)).arg(en.x()).arg(en.y());
 }
 
-void Azar::ordene(QWidget* ventana) {
+void Azar::ordene(const QPointer<QWidget>& ventana) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (kit::Window* c : s.principal->workspace()->children())
         if (c != ventana) c->done(kit::Cancelled);
     for (QWidget* t : QApplication::topLevelWidgets()) {
-        if (t == s.principal || t == ventana || !t->isVisible() || t->isAncestorOf(ventana)) continue;
+        if (t == s.principal || !t->isVisible() || (ventana && (t == ventana || t->isAncestorOf(ventana)))) continue;
         if (auto* kw = qobject_cast<kit::Window*>(t)) kw->done(kit::Cancelled);
         t->close();
     }
@@ -200,8 +211,8 @@ void Azar::trabaje(const QString& clase) {
     for (int i = 0; i < n; ++i) {
         if (!ventana) {
             if (aperturas++ > kReaperturas) break;
-            std::snprintf(g_paso, sizeof g_paso, "%s, opening it", donde.c_str());
-            vigia.empiece(QString::fromUtf8(g_paso));
+            donde_ = donde;
+            anuncie(QStringLiteral("opening it"));
             QPointer<QWidget> raiz;
             ventana = recorrido::abra(s, clase, &raiz);
             testsupport::settles(raiz, 500);
@@ -209,10 +220,9 @@ void Azar::trabaje(const QString& clase) {
             vigia.termine();
             if (!ventana) break;   // a window the test company cannot open: the walk reports it
         }
-        std::snprintf(g_paso, sizeof g_paso, "%s, step %d", donde.c_str(), i + 1);
-        vigia.empiece(QString::fromUtf8(g_paso));
-        const QString hecho = paso(ventana, azar);
-        std::snprintf(g_paso, sizeof g_paso, "%s, step %d: %s", donde.c_str(), i + 1, hecho.toUtf8().constData());
+        donde_ = donde + ", step " + std::to_string(i + 1);
+        anuncie(QStringLiteral("tidying up"));
+        paso(ventana, azar);
         QApplication::processEvents();
         ordene(ventana);
         vigia.termine();

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -403,9 +404,11 @@ QLineEdit* Form::lineEditor(Kind kind, const QString& field, const QString& labe
     connect(e, &QLineEdit::textChanged, this, [this, index] {
         if (!loading_) bindings_[index].dirty = true;
     });
-    connect(e, &QLineEdit::editingFinished, this, [this, index] {
+    // Handed over when the editor is left (eventFilter) or takes Enter itself.
+    connect(e, &QLineEdit::returnPressed, this, [this, index] {
         if (bindings_[index].dirty) write(bindings_[index]);
     });
+    e->installEventFilter(this);
     show(bindings_[index]);
     return e;
 }
@@ -541,9 +544,10 @@ QComboBox* Form::choice(const QString& field, const QStringList& items, const QS
         bindings_[index].dirty = true;
         write(bindings_[index]);
     });
-    connect(c->lineEdit(), &QLineEdit::editingFinished, this, [this, index] {
+    connect(c->lineEdit(), &QLineEdit::returnPressed, this, [this, index] {
         if (bindings_[index].dirty) write(bindings_[index]);
     });
+    c->installEventFilter(this);
     show(bindings_[index]);
     return c;
 }
@@ -701,7 +705,7 @@ bool Form::write(Binding& b) {
     ds::Field* f = fieldOf(b);
     if (!f) return false;
     fb::Value v;
-    QString typed;
+    QString typed, refusal;
     noteCaption(b);   // a refusal names the field as the window shows it
     writing_ = true;
     try {
@@ -744,12 +748,15 @@ bool Form::write(Binding& b) {
         show(b);
         return true;
     } catch (const ds::DatasetError& e) {
-        writing_ = false;
-        dialogs::error(e.message(), owner_);
+        refusal = e.message();
     } catch (const std::exception& e) {
-        writing_ = false;
-        dialogs::error(QString::fromUtf8(e.what()), owner_);
+        refusal = QString::fromUtf8(e.what());
     }
+    // Told while still writing: the focus its box takes from the editor writes nothing again.
+    const QPointer<Form> alive(this);
+    dialogs::error(refusal, owner_);
+    if (!alive) return false;
+    writing_ = false;
     // Refused: the typed text stays for correction; check boxes and lists show the field.
     if (b.kind == Kind::Check || b.kind == Kind::Lookup || b.kind == Kind::Radio) show(b);
     return false;
@@ -781,9 +788,16 @@ bool Form::eventFilter(QObject* obj, QEvent* ev) {
         captionsRead_ = true;
         for (const Binding& b : bindings_) noteCaption(b);
     }
-    if (ev->type() == QEvent::FocusOut)
-        for (Binding& b : bindings_)
-            if (b.widget == obj && b.dirty) write(b);
+    // The editor is left when the focus goes to another control; a box or another window
+    // coming up, or a menu, takes the focus without the user leaving it. (A line editor's
+    // own end of editing would not do: it comes with any focus lost, and after a box once
+    // more only if the text changed again.)
+    if (ev->type() == QEvent::FocusOut) {
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(ev)->reason();
+        if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason)
+            for (Binding& b : bindings_)
+                if (b.widget == obj && b.dirty) write(b);
+    }
     return QObject::eventFilter(obj, ev);
 }
 
