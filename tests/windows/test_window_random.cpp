@@ -9,10 +9,12 @@
 // The program must never end (a crash or an abort ends the process, and with it the case)
 // and never freeze: a watchdog ends the process when one step does not come back within
 // 60 s. Either way the last lines on the error output name the seed, the window and the
-// step, which replay it:
-//   VELMORA_AZAR_SEMILLA=<seed> VELMORA_VENTANAS=<window> windows_walk_tests --gtest_filter='*Azar*'
-// VELMORA_AZAR_PASOS sets the steps per window (50 unless set); scripts/azar runs seed after
-// seed for as long as asked. Each window's run depends only on the seed and its name.
+// step. A window's keys and clicks depend only on the seed and its name, but what the
+// windows before it in its case left behind (rows, settings, the time the program's own
+// timers fire) may matter: the case, with the seed, replays it best:
+//   VELMORA_AZAR_SEMILLA=<seed> windows_walk_tests --gtest_filter='*Azar*/Ventanas200a219'
+// (VELMORA_VENTANAS=<window> narrows it to the window). VELMORA_AZAR_PASOS sets the steps
+// per window (50 unless set); scripts/azar runs seed after seed for as long as asked.
 
 #include "../shell/sesion.h"
 #include "apertura.h"

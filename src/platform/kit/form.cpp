@@ -3,12 +3,12 @@
 #include "platform/kit/dialogs.h"
 #include "platform/kit/form_hold.h"
 #include "platform/kit/form_list.h"
+#include "platform/kit/leave.h"
 #include "platform/kit/window.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -404,11 +404,9 @@ QLineEdit* Form::lineEditor(Kind kind, const QString& field, const QString& labe
     connect(e, &QLineEdit::textChanged, this, [this, index] {
         if (!loading_) bindings_[index].dirty = true;
     });
-    // Handed over when the editor is left (eventFilter) or takes Enter itself.
-    connect(e, &QLineEdit::returnPressed, this, [this, index] {
+    onLeave(e, this, [this, index] {
         if (bindings_[index].dirty) write(bindings_[index]);
     });
-    e->installEventFilter(this);
     show(bindings_[index]);
     return e;
 }
@@ -455,7 +453,9 @@ Memo* Form::memo(const QString& field, const QString& label, const QString& name
     connect(e, &QPlainTextEdit::textChanged, this, [this, index] {
         if (!loading_) bindings_[index].dirty = true;
     });
-    e->installEventFilter(this);
+    onLeave(e, this, [this, index] {
+        if (bindings_[index].dirty) write(bindings_[index]);
+    });
     show(bindings_[index]);
     return e;
 }
@@ -544,10 +544,9 @@ QComboBox* Form::choice(const QString& field, const QStringList& items, const QS
         bindings_[index].dirty = true;
         write(bindings_[index]);
     });
-    connect(c->lineEdit(), &QLineEdit::returnPressed, this, [this, index] {
+    onLeave(c, this, [this, index] {
         if (bindings_[index].dirty) write(bindings_[index]);
     });
-    c->installEventFilter(this);
     show(bindings_[index]);
     return c;
 }
@@ -787,16 +786,6 @@ bool Form::eventFilter(QObject* obj, QEvent* ev) {
     if (obj == owner_ && ev->type() == QEvent::Show && !captionsRead_) {
         captionsRead_ = true;
         for (const Binding& b : bindings_) noteCaption(b);
-    }
-    // The editor is left when the focus goes to another control; a box or another window
-    // coming up, or a menu, takes the focus without the user leaving it. (A line editor's
-    // own end of editing would not do: it comes with any focus lost, and after a box once
-    // more only if the text changed again.)
-    if (ev->type() == QEvent::FocusOut) {
-        const Qt::FocusReason why = static_cast<QFocusEvent*>(ev)->reason();
-        if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason)
-            for (Binding& b : bindings_)
-                if (b.widget == obj && b.dirty) write(b);
     }
     return QObject::eventFilter(obj, ev);
 }
