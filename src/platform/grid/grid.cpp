@@ -337,10 +337,15 @@ void Grid::setReadOnly(bool v) {
     d->readOnly = v;
     viewport()->update();
     // The navigators over the same rows offer adding and deleting them or not.
-    QWidget* owner = this;
-    while (owner->parentWidget() && !qobject_cast<Window*>(owner)) owner = owner->parentWidget();
-    for (Navigator* n : owner->findChildren<Navigator*>())
-        if (d->dataset && n->dataset() == d->dataset) n->updateState();
+    if (QWidget* owner = workWindow(this))
+        for (Navigator* n : owner->findChildren<Navigator*>())
+            if (d->dataset && n->dataset() == d->dataset) n->updateState();
+}
+
+QWidget* workWindow(QWidget* w) {
+    for (QWidget* p = w; p; p = p->parentWidget())
+        if (qobject_cast<Window*>(p)) return p;
+    return w ? w->window() : nullptr;
 }
 
 bool Grid::isReadOnly() const { return d->readOnly; }

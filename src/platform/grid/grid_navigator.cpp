@@ -1,7 +1,6 @@
 #include "platform/grid/grid_navigator.h"
 #include "platform/grid/grid_parts.h"
 #include "platform/kit/dialogs.h"
-#include "platform/kit/window.h"
 
 #include <QHBoxLayout>
 #include <QList>
@@ -69,13 +68,6 @@ const ButtonDef kButtons[] = {
     {NavPost, "navGrabar", "Grabar"},        {NavCancel, "navCancelar", "Cancelar"},
     {NavRefresh, "navRefrescar", "Refrescar"},
 };
-
-// The work window a widget is in (its top-level window when it is in none).
-QWidget* workWindow(QWidget* w) {
-    for (QWidget* p = w; p; p = p->parentWidget())
-        if (qobject_cast<Window*>(p)) return p;
-    return w ? w->window() : nullptr;
-}
 
 // The grids of the navigator's window over its dataset.
 std::vector<Grid*> gridsOver(Navigator* n, ds::ClientDataset* d) {

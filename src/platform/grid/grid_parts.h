@@ -118,6 +118,8 @@ struct Grid::Private {
 // The current row's first editable cell becomes current and the grid takes the focus:
 // where a new row is typed in, whether the grid's keys or a navigator added it.
 void focusNewRow(Grid& g);
+// The work window (kit::Window) a widget is in; its top-level window when it is in none.
+QWidget* workWindow(QWidget* w);
 
 class GridModel : public QAbstractTableModel {
     Q_OBJECT

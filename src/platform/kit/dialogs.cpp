@@ -1,4 +1,5 @@
 #include "platform/kit/dialogs.h"
+#include "platform/kit/activation.h"
 #include "platform/kit/dialogs_real.h"
 #include "platform/kit/dialogs_release.h"
 
@@ -71,6 +72,7 @@ QString title() {
 void showBox(Kind kind, const QString& text, QWidget* parent) {
     const std::unique_ptr<QMessageBox> box = detail::messageBox(kind, text, parent);
     box->addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
+    const ActivationKept kept(box.get());
     box->exec();
 }
 
@@ -131,6 +133,7 @@ Answer runQuestion(const QString& text, QWidget* parent, const QList<std::pair<Q
         QMessageBox* shown = box.get();
         QTimer::singleShot(0, shown, [shown, drive] { drive(shown); });
     }
+    const ActivationKept kept(box.get());
     box->exec();
     for (const auto& [b, a] : map)
         if (box->clickedButton() == b) return a;
