@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QMdiSubWindow>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -92,6 +93,21 @@ void cierre_todo(shelltest::Sesion& s) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     testsupport::settles(s.principal, 2000);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+int tramos(int por_tramo) { return (int(ventanas::clases().size()) + por_tramo - 1) / por_tramo; }
+
+QStringList tramo(int tramo, int por_tramo) {
+    const QStringList clases = ventanas::clases();
+    const QStringList solo = qEnvironmentVariable("VELMORA_VENTANAS").split(u',', Qt::SkipEmptyParts);
+    QStringList out;
+    for (int i = tramo * por_tramo; i < std::min<int>((tramo + 1) * por_tramo, int(clases.size())); ++i)
+        if (solo.isEmpty() || solo.contains(clases[i])) out << clases[i];
+    return out;
+}
+
+std::string nombre_tramo(int tramo, int por_tramo) {
+    return "Ventanas" + std::to_string(tramo * por_tramo) + "a" + std::to_string(tramo * por_tramo + por_tramo - 1);
 }
 
 } // namespace recorrido

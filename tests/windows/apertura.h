@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <condition_variable>
@@ -52,5 +53,12 @@ QPointer<QWidget> abra(shelltest::Sesion& s, const QString& clase, QPointer<QWid
 
 // Every window but the main one closed without a question and released.
 void cierre_todo(shelltest::Sesion& s);
+
+// The registry walked in slices of `por_tramo` windows, one test case each, so CTest runs
+// them side by side: how many there are, the classes of slice `tramo` (narrowed to those
+// VELMORA_VENTANAS names, separated by commas, when it is set), and the case's name.
+int tramos(int por_tramo);
+QStringList tramo(int tramo, int por_tramo);
+std::string nombre_tramo(int tramo, int por_tramo);
 
 } // namespace recorrido

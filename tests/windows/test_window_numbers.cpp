@@ -30,8 +30,6 @@ using namespace shelltest;
 
 constexpr int kVentanasPorCaso = 25;
 
-int casos_numeros() { return (int(ventanas::clases().size()) + kVentanasPorCaso - 1) / kVentanasPorCaso; }
-
 class NumeroRechazado : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
@@ -124,13 +122,9 @@ int NumeroRechazado::revise(const QString& clase) {
 }
 
 TEST_P(NumeroRechazado, ANonNumberInANumberCellKeepsTheWindowAndTheText) {
-    const QStringList clases = ventanas::clases();
-    const QStringList solo = qEnvironmentVariable("VELMORA_VENTANAS").split(u',', Qt::SkipEmptyParts);
-    const int primera = GetParam() * kVentanasPorCaso;
     QStringList probadas;
-    for (int i = primera; i < std::min<int>(primera + kVentanasPorCaso, int(clases.size())); ++i)
-        if (solo.isEmpty() || solo.contains(clases[i]))
-            if (const int n = revise(clases[i]); n > 0) probadas << QStringLiteral("%1 (%2)").arg(clases[i]).arg(n);
+    for (const QString& clase : recorrido::tramo(GetParam(), kVentanasPorCaso))
+        if (const int n = revise(clase); n > 0) probadas << QStringLiteral("%1 (%2)").arg(clase).arg(n);
     std::printf("number columns tried: %s\n", qPrintable(probadas.join(QStringLiteral(", "))));
 }
 
@@ -141,9 +135,7 @@ TEST_F(NumeroRechazado, TheWindowsWhereTheFaultWasMetAreTried) {
         EXPECT_GT(revise(QString::fromLatin1(clase)), 0) << clase;
 }
 
-INSTANTIATE_TEST_SUITE_P(Registro, NumeroRechazado, ::testing::Range(0, casos_numeros()), [](const auto& info) {
-    return "Ventanas" + std::to_string(info.param * kVentanasPorCaso) + "a" +
-           std::to_string(info.param * kVentanasPorCaso + kVentanasPorCaso - 1);
-});
+INSTANTIATE_TEST_SUITE_P(Registro, NumeroRechazado, ::testing::Range(0, recorrido::tramos(kVentanasPorCaso)),
+                         [](const auto& info) { return recorrido::nombre_tramo(info.param, kVentanasPorCaso); });
 
 } // namespace

@@ -54,8 +54,6 @@ constexpr unsigned kSemillaFija = 20250611;
 constexpr int kPasosFijos = 50;
 constexpr int kReaperturas = 10;            // a window closed more often than this ends its run
 
-int casos_azar() { return (int(ventanas::clases().size()) + kVentanasAzar - 1) / kVentanasAzar; }
-
 unsigned semilla() {
     bool ok = false;
     const unsigned s = qEnvironmentVariable("VELMORA_AZAR_SEMILLA").toUInt(&ok);
@@ -235,16 +233,10 @@ void Azar::trabaje(const QString& clase) {
 }
 
 TEST_P(Azar, AHurriedClerkNeverEndsNorFreezesTheProgram) {
-    const QStringList clases = ventanas::clases();
-    const QStringList solo = qEnvironmentVariable("VELMORA_VENTANAS").split(u',', Qt::SkipEmptyParts);
-    const int primera = GetParam() * kVentanasAzar;
-    for (int i = primera; i < std::min<int>(primera + kVentanasAzar, int(clases.size())); ++i)
-        if (solo.isEmpty() || solo.contains(clases[i])) trabaje(clases[i]);
+    for (const QString& clase : recorrido::tramo(GetParam(), kVentanasAzar)) trabaje(clase);
 }
 
-INSTANTIATE_TEST_SUITE_P(Registro, Azar, ::testing::Range(0, casos_azar()), [](const auto& info) {
-    return "Ventanas" + std::to_string(info.param * kVentanasAzar) + "a" +
-           std::to_string(info.param * kVentanasAzar + kVentanasAzar - 1);
-});
+INSTANTIATE_TEST_SUITE_P(Registro, Azar, ::testing::Range(0, recorrido::tramos(kVentanasAzar)),
+                         [](const auto& info) { return recorrido::nombre_tramo(info.param, kVentanasAzar); });
 
 } // namespace

@@ -37,8 +37,6 @@ const bool kSinSandbox = [] {
     return true;
 }();
 
-int casos() { return (int(ventanas::clases().size()) + kPorCaso - 1) / kPorCaso; }
-
 class Recorrido : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
@@ -80,15 +78,10 @@ void Recorrido::revise(const QString& clase) {
 }
 
 TEST_P(Recorrido, EveryWindowShowsAllItHoldsAtItsOpeningSize) {
-    const QStringList clases = ventanas::clases();
-    const QStringList solo = qEnvironmentVariable("VELMORA_VENTANAS").split(u',', Qt::SkipEmptyParts);
-    const int primera = GetParam() * kPorCaso;
-    for (int i = primera; i < std::min<int>(primera + kPorCaso, int(clases.size())); ++i)
-        if (solo.isEmpty() || solo.contains(clases[i])) revise(clases[i]);
+    for (const QString& clase : recorrido::tramo(GetParam(), kPorCaso)) revise(clase);
 }
 
-INSTANTIATE_TEST_SUITE_P(Registro, Recorrido, ::testing::Range(0, casos()), [](const auto& info) {
-    return "Ventanas" + std::to_string(info.param * kPorCaso) + "a" + std::to_string(info.param * kPorCaso + kPorCaso - 1);
-});
+INSTANTIATE_TEST_SUITE_P(Registro, Recorrido, ::testing::Range(0, recorrido::tramos(kPorCaso)),
+                         [](const auto& info) { return recorrido::nombre_tramo(info.param, kPorCaso); });
 
 } // namespace
