@@ -18,6 +18,7 @@
 // names separated by commas) narrows a run to those windows, to look at one.
 
 #include "../shell/sesion.h"
+#include "apertura.h"
 #include "documentos.h"
 #include "support/settle.h"
 #include "window_check.h"
@@ -29,20 +30,13 @@
 #include "shell/registro_ventanas.h"
 
 #include <QApplication>
-#include <QDialog>
-#include <QMdiSubWindow>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
-#include <cstdlib>
-#include <mutex>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -59,9 +53,6 @@ const bool kSinSandbox = [] {
     return true;
 }();
 
-int casos() { return (int(ventanas::clases().size()) + kPorCaso - 1) / kPorCaso; }
-int casos_anulados() { return (int(recorrido::ventanas_de_documento().size()) + kPorCaso - 1) / kPorCaso; }
-
 QString tecla(QKeyCombination k) { return QKeySequence(k).toString(); }
 
 // Widgets inside `w` hidden now (not windows of their own).
@@ -72,78 +63,23 @@ QSet<QWidget*> ocultos(QWidget* w) {
     return out;
 }
 
-// A window whose code never returns to the event loop cannot be stopped from inside:
-// past the limit the watchdog names the window and ends the process, so CTest reports
-// this case failed and the other cases run on.
-class Vigia {
-public:
-    Vigia() : hilo_([this] { vigile(); }) {}
-    ~Vigia() {
-        {
-            std::lock_guard<std::mutex> l(m_);
-            fin_ = true;
-        }
-        cv_.notify_all();
-        hilo_.join();
-    }
-    void empiece(const QString& ventana) {
-        std::lock_guard<std::mutex> l(m_);
-        ventana_ = ventana.toStdString();
-        desde_ = std::chrono::steady_clock::now();
-        activo_ = true;
-    }
-    void termine() {
-        std::lock_guard<std::mutex> l(m_);
-        activo_ = false;
-    }
-
-private:
-    void vigile() {
-        std::unique_lock<std::mutex> l(m_);
-        while (!fin_) {
-            cv_.wait_for(l, std::chrono::seconds(1));
-            if (activo_ && std::chrono::steady_clock::now() - desde_ > std::chrono::seconds(60)) {
-                std::fprintf(stderr, "%s: the window did not return to the event loop within 60 s\n", ventana_.c_str());
-                std::fflush(stderr);
-                std::_Exit(3);
-            }
-        }
-    }
-    std::mutex m_;
-    std::condition_variable cv_;
-    std::string ventana_;
-    std::chrono::steady_clock::time_point desde_;
-    bool activo_ = false;
-    bool fin_ = false;
-    std::thread hilo_;
-};
-
 class Recorrido : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
         guion.onUnscripted([this](const QString& texto) { sin_guion << texto; });
         guion.driveEveryModal([this](kit::Window* d) { revise_dialogo(d); });
-        s.principal->primera_activacion = false;
         // The demo company's window colour, as the start-up reads it.
         s.dm->color_ventana = QStringLiteral("8000");
-        s.principal->resize(1600, 1000);
-        s.principal->show();
-        QApplication::processEvents();
-        recorrido::cree_documentos(s.dm->Velmora);
+        recorrido::prepare(s);
         recorrido::llene_a_lo_ancho(s.dm->Velmora);
     }
-    void TearDown() override { cierre_todo(); }
+    void TearDown() override { recorrido::cierre_todo(s); }
 
-    // The case's slice of `clases` (those VELMORA_VENTANAS names, when set), one by one.
-    void recorra(const QStringList& clases);
     // Opens one window as the program would, looks at it, presses its keys and closes it.
     void revise(const QString& clase);
     void pulse_teclas(const QString& clase, QPointer<QWidget> w, QPointer<QWidget> raiz);
     // A dialog a window opened, shown modally: looked at, then cancelled.
     void revise_dialogo(kit::Window* d);
-    // Closes every window but the main one and `deja` (with its frame).
-    void cierre_otras(QWidget* deja);
-    void cierre_todo();
     void informe(const QString& donde, const QStringList& problemas, QWidget* w);
 
     QString actual_;   // the window being walked, and the key last pressed
@@ -152,7 +88,8 @@ protected:
     Sesion s;
     Guion guion;
     QStringList sin_guion;   // questions and modal windows nothing answered
-    Vigia vigia;
+    // A window whose code never returns to the event loop cannot be stopped from inside.
+    recorrido::Vigia vigia;
 };
 
 void volcado(QWidget* w, int nivel) {
@@ -173,24 +110,9 @@ void volcado(QWidget* w, int nivel) {
 void Recorrido::revise(const QString& clase) {
     const qsizetype mensajes = guion.shown().size();
     sin_guion.clear();
-    recorrido::entregue(clase);
     vigia.empiece(clase);
-    QPointer<QWidget> w = ventanas::cree(clase);
-    QPointer<QWidget> raiz = w;
-    if (w) {
-        auto* kw = qobject_cast<kit::Window*>(w);
-        if (ventanas::modo(clase) == ventanas::Modo::Hija && kw) {
-            s.principal->workspace()->open(kw);
-            raiz = kw->subWindow();
-        } else if (kw) {
-            kw->placeOver(s.principal);
-            kw->show();
-        } else {
-            if (auto* d = qobject_cast<QDialog*>(w.data()); d && !d->parentWidget())
-                d->setParent(s.principal, d->windowFlags() | Qt::Dialog);
-            w->show();
-        }
-    }
+    QPointer<QWidget> raiz;
+    QPointer<QWidget> w = recorrido::abra(s, clase, &raiz);
     const bool quieta = testsupport::settles(raiz, kQuietudMs);
     vigia.termine();
     QStringList dicho;
@@ -206,7 +128,7 @@ void Recorrido::revise(const QString& clase) {
         informe(actual_, windowcheck::frameProblems(w) + windowcheck::problems(w), w);
         pulse_teclas(clase, w, raiz);
     }
-    cierre_todo();
+    recorrido::cierre_todo(s);
 }
 
 void Recorrido::informe(const QString& donde, const QStringList& problemas, QWidget* w) {
@@ -241,7 +163,7 @@ void Recorrido::pulse_teclas(const QString& clase, QPointer<QWidget> w, QPointer
         for (QWidget* c : antes)
             if (w->findChildren<QWidget*>().contains(c) && c->isVisibleTo(w)) panel = true;
         if (panel) informe(actual_, windowcheck::frameProblems(w) + windowcheck::problems(w), w);
-        cierre_otras(raiz);
+        recorrido::cierre_todo(s, raiz);
     }
 }
 
@@ -255,44 +177,12 @@ void Recorrido::revise_dialogo(kit::Window* d) {
     if (dialogo) dialogo->done(kit::Cancelled);
 }
 
-void Recorrido::cierre_otras(QWidget* deja) {
-    for (kit::Window* w : s.principal->workspace()->children())
-        if (w->subWindow() != deja && w != deja) w->done(kit::Cancelled);
-    for (QWidget* t : QApplication::topLevelWidgets()) {
-        if (t == s.principal || t == deja || !t->isVisible()) continue;
-        if (auto* kw = qobject_cast<kit::Window*>(t)) kw->done(kit::Cancelled);
-        t->close();
-        t->deleteLater();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    testsupport::settles(s.principal, kQuietudMs);
+TEST_P(Recorrido, EveryWindowShowsAllItHoldsAtItsOpeningSize) {
+    for (const QString& clase : recorrido::tramo(GetParam(), kPorCaso)) revise(clase);
 }
 
-void Recorrido::cierre_todo() {
-    for (kit::Window* w : s.principal->workspace()->children()) w->done(kit::Cancelled);
-    for (QWidget* t : QApplication::topLevelWidgets()) {
-        if (t == s.principal || !t->isVisible()) continue;
-        if (auto* kw = qobject_cast<kit::Window*>(t)) kw->done(kit::Cancelled);
-        t->close();
-        t->deleteLater();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    testsupport::settles(s.principal, kQuietudMs);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-void Recorrido::recorra(const QStringList& clases) {
-    const QStringList solo = qEnvironmentVariable("VELMORA_VENTANAS").split(u',', Qt::SkipEmptyParts);
-    const int primera = GetParam() * kPorCaso;
-    for (int i = primera; i < std::min<int>(primera + kPorCaso, int(clases.size())); ++i)
-        if (solo.isEmpty() || solo.contains(clases[i])) revise(clases[i]);
-}
-
-TEST_P(Recorrido, EveryWindowShowsAllItHoldsAtItsOpeningSize) { recorra(ventanas::clases()); }
-
-INSTANTIATE_TEST_SUITE_P(Registro, Recorrido, ::testing::Range(0, casos()), [](const auto& info) {
-    return "Ventanas" + std::to_string(info.param * kPorCaso) + "a" + std::to_string(info.param * kPorCaso + kPorCaso - 1);
-});
+INSTANTIATE_TEST_SUITE_P(Registro, Recorrido, ::testing::Range(0, recorrido::tramos(kPorCaso)),
+                         [](const auto& info) { return recorrido::nombre_tramo(info.param, kPorCaso); });
 
 // The document windows again, their documents annulled.
 class RecorridoAnulado : public Recorrido {
@@ -305,11 +195,11 @@ protected:
 };
 
 TEST_P(RecorridoAnulado, EveryDocumentWindowShowsAllItHoldsOnAnAnnulledDocument) {
-    recorra(recorrido::ventanas_de_documento());
+    for (const QString& clase : recorrido::tramo(recorrido::ventanas_de_documento(), GetParam(), kPorCaso)) revise(clase);
 }
 
-INSTANTIATE_TEST_SUITE_P(Anulados, RecorridoAnulado, ::testing::Range(0, casos_anulados()), [](const auto& info) {
-    return "Documentos" + std::to_string(info.param * kPorCaso) + "a" + std::to_string(info.param * kPorCaso + kPorCaso - 1);
-});
+INSTANTIATE_TEST_SUITE_P(Anulados, RecorridoAnulado,
+                         ::testing::Range(0, recorrido::tramos(recorrido::ventanas_de_documento(), kPorCaso)),
+                         [](const auto& info) { return recorrido::nombre_tramo(info.param, kPorCaso, "Documentos"); });
 
 } // namespace
