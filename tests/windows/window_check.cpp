@@ -118,14 +118,35 @@ void gridProblems(const kit::Grid* g, QStringList& out) {
     const int firstRow = g->rowAt(0);
     int lastRow = g->rowAt(g->viewport()->height() - 1);
     if (lastRow < 0) lastRow = rows - 1;
+    auto titleOf = [&](const kit::GridColumn& c) {
+        QString t = c.title();
+        if (g->multiTitle() && t.contains(u'|')) t = t.mid(t.indexOf(u'|') + 1);
+        return t;
+    };
+    auto isFigure = [](const kit::GridColumn& c) {
+        const ds::Field* f = c.field();
+        return c.numeric() || (f && (f->type() == ds::FieldType::Date || f->type() == ds::FieldType::Time ||
+                                     f->type() == ds::FieldType::Timestamp));
+    };
+    // The least the columns can take: a text column its title, a figure, a check box or an
+    // icon its title and the values in view. Only columns that cannot all be in sight even
+    // at their least may scroll out of view.
+    int least = 0;
+    for (int col : g->visibleColumns()) {
+        const kit::GridColumn& c = g->column(col);
+        int w = title.horizontalAdvance(titleOf(c)) + headerMargin;
+        if ((isFigure(c) || c.kind() == kit::ColumnKind::Check || c.kind() == kit::ColumnKind::Icon) && firstRow >= 0)
+            for (int r = firstRow; r <= lastRow; ++r) w = std::max(w, cell.horizontalAdvance(g->cellText(r, col)) + textMargin);
+        least += std::min(w, g->columnWidth(col));
+    }
+    const bool mayScroll = least > viewWidth;
     for (int col : g->visibleColumns()) {
         const int x = g->columnViewportPosition(col);
         const int width = g->columnWidth(col);
         const kit::GridColumn& c = g->column(col);
-        QString t = c.title();
-        if (g->multiTitle() && t.contains(u'|')) t = t.mid(t.indexOf(u'|') + 1);
+        const QString t = titleOf(c);
         if (x < 0 || x + width > viewWidth) {
-            if (g->horizontalScrollBar()->value() == 0)
+            if (g->horizontalScrollBar()->value() == 0 && !mayScroll)
                 out << QStringLiteral("out of view: %1 column \"%2\" at %3 px, %4 wide, in a view of %5")
                            .arg(who, t)
                            .arg(x)
@@ -134,10 +155,7 @@ void gridProblems(const kit::Grid* g, QStringList& out) {
             continue;
         }
         // A text column that gave up room so the columns stay in sight shows long texts cut.
-        const ds::Field* f = c.field();
-        const bool figure = c.numeric() || (f && (f->type() == ds::FieldType::Date || f->type() == ds::FieldType::Time ||
-                                                  f->type() == ds::FieldType::Timestamp));
-        const bool shrunk = !figure && width < g->wantedWidth(col);
+        const bool shrunk = !isFigure(c) && width < g->wantedWidth(col);
         int need = title.horizontalAdvance(t) + headerMargin;
         if (h->isSortIndicatorShown() && h->sortIndicatorSection() == col)
             need += st->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, h);
