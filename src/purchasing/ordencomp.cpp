@@ -230,7 +230,7 @@ void Tfordencomp::disene() {
     pie->addWidget(FFactura->text(QStringLiteral("ORDC_CONDENTREGA"), {}, QStringLiteral("DBCondentrega")), 2, 1);
     LTermentr = FFactura->lookup(QStringLiteral("TEEN_COD"), CTermentr, QStringLiteral("TEEN_ID"), QStringLiteral("TEEN_NOM"),
                                  {}, QStringLiteral("LTermentr"));
-    pie->addWidget(LTermentr, 2, 2);
+    pie->addWidget(LTermentr, 2, 2, 1, 3);   // over the early payment's boxes: their column stays narrow
     auto* termpago = FFactura->memo(QStringLiteral("ORDC_TERMPAGO"), {}, QStringLiteral("DBTermpago"));
     kit::setLines(termpago, 2);
     BTermentr = boton_al_lado("BTermentr", [] { ventanas::abra(QStringLiteral("Tftermentrega")); });

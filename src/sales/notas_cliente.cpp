@@ -103,9 +103,11 @@ TMarcoNotaCliente::TMarcoNotaCliente(QWidget* parent, const QString& nombre, QSi
     ENit = new QLineEdit(this);
     ENit->setObjectName("ENit");
     ENit->setReadOnly(true);
+    kit::fitChars(ENit, 20);   // TERC_NIT
     ENombre = new QLineEdit(this);
     ENombre->setObjectName("ENombre");
     ENombre->setReadOnly(true);
+    kit::fitChars(ENombre, 60);   // TERC_NOM
 }
 
 void TMarcoNotaCliente::campos() {

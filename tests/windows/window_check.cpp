@@ -124,17 +124,22 @@ void gridProblems(const kit::Grid* g, QStringList& out) {
         return t;
     };
     auto isFigure = [](const kit::GridColumn& c) {
+        if (c.kind() == kit::ColumnKind::Lookup && c.lookupShowsName()) return false;
         const ds::Field* f = c.field();
         return c.numeric() || (f && (f->type() == ds::FieldType::Date || f->type() == ds::FieldType::Time ||
                                      f->type() == ds::FieldType::Timestamp));
     };
-    // The least the columns can take: a text column its title, a figure, a check box or an
+    // The least the columns can take: a text column its title (or a few characters), a figure, a check box or an
     // icon its title and the values in view. Only columns that cannot all be in sight even
     // at their least may scroll out of view.
     int least = 0;
     for (int col : g->visibleColumns()) {
         const kit::GridColumn& c = g->column(col);
-        int w = title.horizontalAdvance(titleOf(c)) + headerMargin;
+        // The grid keeps a few pixels beside a title, so that it never touches the next.
+        int w = title.horizontalAdvance(titleOf(c)) + headerMargin + 4;
+        if (g->footerVisible()) w = std::max(w, QFontMetrics(g->font()).horizontalAdvance(g->footerText(col)) + 7);
+        if (!isFigure(c) && c.kind() != kit::ColumnKind::Check && c.kind() != kit::ColumnKind::Icon)
+            w = std::max(w, 4 * cell.averageCharWidth() + textMargin);
         if ((isFigure(c) || c.kind() == kit::ColumnKind::Check || c.kind() == kit::ColumnKind::Icon) && firstRow >= 0)
             for (int r = firstRow; r <= lastRow; ++r) w = std::max(w, cell.horizontalAdvance(g->cellText(r, col)) + textMargin);
         least += std::min(w, g->columnWidth(col));

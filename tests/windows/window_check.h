@@ -20,7 +20,7 @@ namespace windowcheck {
 //    kit::kBoxChars characters: a longer text scrolls in one that wide); a text cell of a
 //    grid column that gave up room to keep the grid's columns in sight may show cut;
 //  - out of view: a grid column not wholly in sight at the window's size, where the
-//    columns at their least (a text column its title, a figure its title and the values
+//    columns at their least (a text column its title or four characters, a figure its title and the values
 //    in sight) would all fit;
 //  - contrast: a text (label, button, check box, box, grid cell in sight) whose colour
 //    keeps less than 4.5:1 against the background painted under it (disabled controls

@@ -1165,6 +1165,7 @@ void Grid::Private::fitText(int col, const QFont& font, const QString& text, int
 }
 
 bool Grid::Private::figure(const GridColumn& c) {
+    if (c.kind() == ColumnKind::Lookup && c.lookupShowsName()) return false;   // a name, shown for a code
     if (c.numeric()) return true;
     const ds::Field* f = c.field();
     if (!f) return false;
@@ -1260,9 +1261,11 @@ void Grid::Private::fitColumns() {
     for (auto& c : columns) {
         const int col = c->index_;
         if (!c->visible_ || col >= model->columnCount() || col >= int(need.size())) continue;
-        const int wanted = qMax(qMax(c->width_, need[size_t(col)]), 1);
+        // The header never makes a section narrower than its least: what is asked is at least that.
+        const int section = q->horizontalHeader()->minimumSectionSize();
+        const int wanted = qMax(qMax(c->width_, need[size_t(col)]), qMax(section, 1));
         const bool text = c->kind_ != ColumnKind::Check && c->kind_ != ColumnKind::Icon && !figure(*c);
-        anchos.push_back({col, wanted, leastWidth(*c, wanted), wanted, text});
+        anchos.push_back({col, wanted, qMax(leastWidth(*c, wanted), section), wanted, text});
         total += wanted;
     }
     const int room = q->viewport()->width();
