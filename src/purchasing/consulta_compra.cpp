@@ -71,13 +71,18 @@ kit::Grid* TMarcoConsulta::lineas() {
     cuerpo()->addLayout(fila);
     cabecera->setRowsPerColumn(kFilasPorColumna);
     pie->setRowsPerColumn(kFilasPorColumna);
-    DBGridEh1 = rejilla(CDetalle, QStringLiteral("DBGridEh1"), QString::fromLatin1(clase.archivo));
+    DBGridEh1 = rejilla(CDetalle, QStringLiteral("DBGridEh1"), QString::fromLatin1(clase.archivo), false);
     DBGridEh1->setReadOnly(true);
     DBGridEh1->setFooterVisible(true);
     DBGridEh1->setMinimumRows(kFilasLineas);
     auto* panel = new QVBoxLayout(PLinea);
     panel->addLayout(linea->layout());
-    cuerpo()->addWidget(PLinea);
+    // The line's panel (F5) opens beside the lines, in the width the grid gives up, so that
+    // the window needs no more height.
+    auto* zona = new QHBoxLayout;
+    zona->addWidget(DBGridEh1, 1);
+    zona->addWidget(PLinea, 0, Qt::AlignTop);
+    cuerpo()->addLayout(zona, 1);
     pie->addRow(L("Suma Mercancía:"), ESubtotal);
     cuerpo()->addLayout(pie->layout());
     return DBGridEh1;

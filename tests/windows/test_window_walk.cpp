@@ -63,6 +63,23 @@ QSet<QWidget*> ocultos(QWidget* w) {
     return out;
 }
 
+// VELMORA_VOLCADO set: the widgets of a window looked at, their places and sizes and its grids' columns,
+// on the error output, to see why a window does not fit.
+void volcado(QWidget* w, int nivel) {
+    std::fprintf(stderr, "%*s%s %s at %d,%d %dx%d min %dx%d minset %dx%d hint %dx%d\n", nivel * 2, "", w->metaObject()->className(),
+                 qPrintable(w->objectName()), w->x(), w->y(), w->width(), w->height(), w->minimumSizeHint().width(),
+                 w->minimumSizeHint().height(), w->minimumWidth(), w->minimumHeight(), w->sizeHint().width(), w->sizeHint().height());
+    if (auto* g = qobject_cast<kit::Grid*>(w)) {
+        std::fprintf(stderr, "%*s  view %d\n", nivel * 2, "", g->viewport()->width());
+        for (int col : g->visibleColumns())
+            std::fprintf(stderr, "%*s  col %d \"%s\" x %d w %d wanted %d numeric %d\n", nivel * 2, "", col,
+                         qPrintable(g->column(col).title()), g->columnViewportPosition(col), g->columnWidth(col),
+                         g->wantedWidth(col), int(g->column(col).numeric()));
+    }
+    for (QObject* o : w->children())
+        if (auto* c = qobject_cast<QWidget*>(o); c && c->isVisible() && !c->isWindow()) volcado(c, nivel + 1);
+}
+
 class Recorrido : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
@@ -91,21 +108,6 @@ protected:
     // A window whose code never returns to the event loop cannot be stopped from inside.
     recorrido::Vigia vigia;
 };
-
-void volcado(QWidget* w, int nivel) {
-    std::fprintf(stderr, "%*s%s %s at %d,%d %dx%d min %dx%d minset %dx%d hint %dx%d\n", nivel * 2, "", w->metaObject()->className(),
-                 qPrintable(w->objectName()), w->x(), w->y(), w->width(), w->height(), w->minimumSizeHint().width(),
-                 w->minimumSizeHint().height(), w->minimumWidth(), w->minimumHeight(), w->sizeHint().width(), w->sizeHint().height());
-    if (auto* g = qobject_cast<kit::Grid*>(w)) {
-        std::fprintf(stderr, "%*s  view %d\n", nivel * 2, "", g->viewport()->width());
-        for (int col : g->visibleColumns())
-            std::fprintf(stderr, "%*s  col %d \"%s\" x %d w %d wanted %d numeric %d\n", nivel * 2, "", col,
-                         qPrintable(g->column(col).title()), g->columnViewportPosition(col), g->columnWidth(col),
-                         g->wantedWidth(col), int(g->column(col).numeric()));
-    }
-    for (QObject* o : w->children())
-        if (auto* c = qobject_cast<QWidget*>(o); c && c->isVisible() && !c->isWindow()) volcado(c, nivel + 1);
-}
 
 void Recorrido::revise(const QString& clase) {
     const qsizetype mensajes = guion.shown().size();
@@ -162,6 +164,7 @@ void Recorrido::pulse_teclas(const QString& clase, QPointer<QWidget> w, QPointer
         bool panel = false;
         for (QWidget* c : antes)
             if (w->findChildren<QWidget*>().contains(c) && c->isVisibleTo(w)) panel = true;
+        if (panel && qEnvironmentVariableIsSet("VELMORA_VOLCADO")) volcado(w, 0);
         if (panel) informe(actual_, windowcheck::frameProblems(w) + windowcheck::problems(w), w);
         recorrido::cierre_todo(s, raiz);
     }

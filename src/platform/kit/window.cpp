@@ -142,6 +142,9 @@ QRect screenArea() {
 // around the contents adds.
 int heightAt(QWidget* contents, int width, QSize extra) {
     if (!contents->hasHeightForWidth()) return 0;
+    // The least height at that width: a layout's height for a width is what its items' sizes
+    // would take there, more than it needs.
+    if (QLayout* l = contents->layout()) return l->minimumHeightForWidth(width - extra.width()) + extra.height();
     return contents->heightForWidth(width - extra.width()) + extra.height();
 }
 
@@ -315,6 +318,18 @@ bool Window::handleKey(QKeyEvent* e) {
 
 QMdiSubWindow* Window::subWindow() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }
 
+namespace {
+// The layout holding a window's body in its scroll area. A scroll area asks a body whose
+// height depends on its width (a label that wraps) for its preferred height at that width,
+// which is the height its sizes would take, not the least it needs: such a body would scroll
+// in a window that holds it. Through this layout the area sees the body's least size only.
+class BodyHolder : public QVBoxLayout {
+public:
+    using QVBoxLayout::QVBoxLayout;
+    bool hasHeightForWidth() const override { return false; }
+};
+} // namespace
+
 void Window::scrollBody() {
     QLayout* body = layout();
     if (scrolls_ || !body) return;
@@ -322,11 +337,15 @@ void Window::scrollBody() {
     auto* inner = new QWidget;
     inner->setObjectName(QStringLiteral("cuerpo"));
     inner->setLayout(body);   // takes the layout and the widgets it holds along
+    auto* holder = new QWidget;
+    auto* holds = new BodyHolder(holder);
+    holds->setContentsMargins(0, 0, 0, 0);
+    holds->addWidget(inner);
     auto* area = new QScrollArea(this);
     area->setObjectName(QStringLiteral("desplazamiento"));
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
-    area->setWidget(inner);
+    area->setWidget(holder);
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(area);
