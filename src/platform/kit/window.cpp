@@ -142,10 +142,15 @@ QRect screenArea() {
 // around the contents adds.
 int heightAt(QWidget* contents, int width, QSize extra) {
     if (!contents->hasHeightForWidth()) return 0;
-    // The least height at that width: a layout's height for a width is what its items' sizes
-    // would take there, more than it needs.
-    if (QLayout* l = contents->layout()) return l->minimumHeightForWidth(width - extra.width()) + extra.height();
     return contents->heightForWidth(width - extra.width()) + extra.height();
+}
+
+// The same, the least it can take: a layout's height for a width is what its items' own
+// sizes would take there, more than they need.
+int leastHeightAt(QWidget* contents, int width, QSize extra) {
+    if (!contents->hasHeightForWidth()) return 0;
+    if (QLayout* l = contents->layout()) return l->minimumHeightForWidth(width - extra.width()) + extra.height();
+    return heightAt(contents, width, extra);
 }
 
 // `at` moved so a window of `size` stays inside an area of `room` (left and top first).
@@ -414,12 +419,16 @@ void Window::growToContents() {
         room = dialogRoom();
     }
     const QSize extra = frame->size() - size();
+    // Grown to the height its wrapped labels would like, within the room; it scrolls only
+    // when the room cannot hold even the least they need.
     QSize need = minimumSizeHint() + extra;
+    QSize least = need;
     need.setHeight(std::max(need.height(), heightAt(this, frame->width(), extra)));
+    least.setHeight(std::max(least.height(), leastHeightAt(this, frame->width(), extra)));
     const QSize now = frame->size();
     if (need.width() <= now.width() && need.height() <= now.height()) return;
     const QSize size = now.expandedTo(need).boundedTo(room);
-    if (need.width() > size.width() || need.height() > size.height()) {
+    if (least.width() > size.width() || least.height() > size.height()) {
         scrollBody();   // more than the room holds
         need = minimumSizeHint() + extra;
     }
@@ -450,9 +459,10 @@ void Window::placeOver(QWidget* owner) {
     const QSize room = dialogRoom();
     QSize need = minimumSizeHint();
     QSize size = openingSize(least, need, room);
+    const int leastHeight = std::max(need.height(), leastHeightAt(this, size.width(), QSize()));
     need.setHeight(std::max(need.height(), heightAt(this, size.width(), QSize())));
     size.setHeight(std::max(size.height(), std::min(need.height(), room.height())));
-    if (need.width() > size.width() || need.height() > size.height()) scrollBody();
+    if (need.width() > size.width() || leastHeight > size.height()) scrollBody();
     resize(size);
     // Centred over its owner, and kept on the screen.
     const QRect screen = screenArea();
@@ -514,9 +524,13 @@ QMdiSubWindow* Workspace::open(Window* w) {
     const QSize area = room();
     QSize need = sub->minimumSizeHint();
     QSize size = openingSize(least, need, area);
-    need.setHeight(std::max(need.height(), heightAt(w, size.width(), need - w->minimumSizeHint())));
+    // Grown to the height its wrapped labels would like, within the area; it scrolls only
+    // when the area cannot hold even the least they need.
+    const QSize frame = need - w->minimumSizeHint();
+    const int leastHeight = std::max(need.height(), leastHeightAt(w, size.width(), frame));
+    need.setHeight(std::max(need.height(), heightAt(w, size.width(), frame)));
     size.setHeight(std::max(size.height(), std::min(need.height(), area.height())));
-    if (need.width() > size.width() || need.height() > size.height()) {
+    if (need.width() > size.width() || leastHeight > size.height()) {
         w->scrollBody();   // more than the area holds
         need = sub->minimumSizeHint();
     }
