@@ -144,19 +144,16 @@ Decimal TMarcoConsultaVenta::neto(const char* total, std::initializer_list<const
 // ---------------------------------------------------------------- layout
 
 kit::Grid* TMarcoConsultaVenta::lineas(bool descorta) {
-    // The annulled panel beside the header, in the width it leaves: shown, it makes the
-    // window no taller.
-    auto* encabezado = new QHBoxLayout;
-    encabezado->addLayout(cabecera->layout(), 1);
-    encabezado->addWidget(anulado, 0, Qt::AlignTop);
-    cuerpo()->addLayout(encabezado);
+    cuerpo()->addLayout(cabecera->layout());
     cabecera->setRowsPerColumn(kFilasPorColumna);
     pie->setRowsPerColumn(kFilasPorColumna);
     DBGridEh1 = rejilla(CDetalle, QStringLiteral("DBGridEh1"), QString::fromLatin1(clase.archivo), false);
-    // The boxes the keys show (the line's detail, weight and volume, utility) open beside
-    // the lines, in the width the grid gives up, so that the window needs no more height.
+    // The annulled panel and the boxes the keys show (the line's detail, weight and volume,
+    // utility) open beside the lines, in the width the grid gives up, so that the window
+    // needs no more height nor width (the header's columns take all the width it has).
     auto* zona = new QHBoxLayout;
     zona->addWidget(DBGridEh1, 1);
+    zona->addWidget(anulado, 0, Qt::AlignTop);
     auto* cajas = new QVBoxLayout;
     zona->addLayout(cajas);
     cuerpo()->addLayout(zona, 1);

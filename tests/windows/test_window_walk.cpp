@@ -16,6 +16,8 @@
 // The registry is walked in slices, one test case each, so CTest runs them side by side;
 // every case starts its own session and closes whatever it opened. VELMORA_VENTANAS (class
 // names separated by commas) narrows a run to those windows, to look at one.
+// VELMORA_CAPTURAS (a folder) keeps a picture of each window looked at; VELMORA_VOLCADO
+// writes its widgets' places and sizes on the error output.
 
 #include "../shell/sesion.h"
 #include "apertura.h"
