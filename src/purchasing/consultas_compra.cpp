@@ -257,6 +257,7 @@ void Tfconsfactcomp::imprima() {
 void Tfconsfactcomp::muestre_linea() {
     if (!CFactura->isActive() || CFactura->isEmpty()) return;
     EDescripcion->setText(de_linea("DESC"));
+    EDescripcion->setCursorPosition(0);   // a description longer than the box shows its start
     const QString articulo = de_linea("ARTI_COD");
     const QDate fecha = campo("FECHA").asDate();
     if (articulo.isEmpty() || de_linea("UNIDAD").isEmpty() || !fecha.isValid()) {
