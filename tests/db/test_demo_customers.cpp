@@ -33,7 +33,9 @@ struct DemoCustomersTest : ::testing::Test {
     }
 };
 
-// The customer documents: type, table, id and series columns, and whether the type prints.
+// The customer documents: type, table, id and series columns, and whether each series of the
+// type has a print format of its own (the redemptions print on every format row of their
+// type whatever its series: one format serves them all).
 struct Documento {
     int tipo;
     const char* tabla;
@@ -51,7 +53,7 @@ const Documento kDocumentos[] = {
     {48, "ENTREGA_MUESTRAS", "ENMU_ID", "PREF_PRE", true},
     {61, "RECIBOS_CAJA", "RECA_ID", "PREF_PRE", true},
     {77, "DEVOLUCION_CHEQUES", "DVCH_ID", "PRBA_PREF", true},
-    {81, "PUNTOS_REDENCION", "PTRE_ID", "PREF_PRE", true},
+    {81, "PUNTOS_REDENCION", "PTRE_ID", "PREF_PRE", false},
 };
 
 // Every active series of every customer document type (those the demo's documents stand
@@ -89,6 +91,8 @@ TEST_F(DemoCustomersTest, EveryCustomerSeriesPostsInBothBooksAndPrints) {
                           L("0"));
         }
     }
+    // The redemptions' one format: the rows of a single series.
+    EXPECT_EQ(uno(L("select count(distinct pref_pre) from formato_datos where tido_cod = 81")), L("1"));
     // The samples passed to customers (49) post on their own interface too.
     EXPECT_NE(uno(L("select count(*) from interfaz_ventas where tido_cod = 49 and pref_pre = '0001'")), L("0"));
 }

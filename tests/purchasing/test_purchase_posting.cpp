@@ -223,6 +223,11 @@ TEST_F(PostingSchemaTest, ExpensiveLinesCostWithoutOverflow) {
     // An invoice line of 1,200,000 a box of 12 is saved and enters the ledger.
     linea(21, documento(21, "000001"), "P1", "1", "CAJA", "12", "1200000");
     EXPECT_EQ(columna("select mvar_costo from movimiento_articulo where mvar_tipodoc = 21"), QStringList{"100000"});
+    // Lines of thousands of units, whole or in halves, enter the ledger (a quantity and a
+    // factor of eight decimals each).
+    linea(21, documento(21, "000002"), "P1", "53677", "UND", "1", "230");
+    linea(21, documento(21, "000003"), "P1", "1000001", "UND", "0.5", "10");
+    EXPECT_EQ(saldo("P1"), "553689.5000");
 }
 
 TEST_F(PostingSchemaTest, ALineCostsOneUnitsShareOfItsConsumptionTax) {
