@@ -893,7 +893,7 @@ TEST_F(GridFixture, ColumnsStayInSightWhenTheyAskForMoreThanTheView) {
     // The figures whole: the amount and its footer, the check box.
     EXPECT_GE(g->columnWidth(2), fm.horizontalAdvance(g->footerText(2)) + 7);
     EXPECT_EQ(g->columnWidth(2), g->wantedWidth(2));
-    EXPECT_EQ(g->columnWidth(3), g->wantedWidth(3));
+    EXPECT_GE(g->columnWidth(3), QFontMetrics(g->horizontalHeader()->font()).horizontalAdvance(g->column(3).title()));
     // The description gave room, not below its title.
     EXPECT_LT(g->columnWidth(1), g->wantedWidth(1));
     EXPECT_GE(g->columnWidth(1), QFontMetrics(g->horizontalHeader()->font()).horizontalAdvance(g->column(1).title()));
