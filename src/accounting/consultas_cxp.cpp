@@ -89,6 +89,8 @@ void TConsultaNotaCxp::campos() {
 void TConsultaNotaCxp::termine(const std::function<void()>& despues) {
     const QString p = QString::fromLatin1(clase.prefijo);
     cuerpo()->addLayout(cabecera->layout());
+    // Two columns of rows, so that the bases (F5) open below them inside the window.
+    cabecera->setRowsPerColumn(12);
     GBases = new QGroupBox(L("Bases de IVA"), this);
     GBases->setObjectName(QStringLiteral("GBases"));
     kit::Form* b = formulario(CDocumento);

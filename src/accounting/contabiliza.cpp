@@ -4,6 +4,7 @@
 #include "accounting/fdmcnt.h"
 #include "accounting/lineas_contables.h"
 #include "platform/core/literal.h"
+#include "shell/degradado.h"
 #include "shell/fdm.h"
 #include "shell/registro_ventanas.h"
 
@@ -39,17 +40,6 @@ bool fila_cambiada(const ds::ClientDataset& d) {
             return true;
     }
     return false;
-}
-
-// The setting's number as a colour (0x00BBGGRR).
-void pinte(QWidget* panel, const QString& color) {
-    bool ok = false;
-    const uint n = color.trimmed().toUInt(&ok);
-    if (!ok) return;
-    QPalette p = panel->palette();
-    p.setColor(QPalette::Window, QColor(int(n & 0xFF), int((n >> 8) & 0xFF), int((n >> 16) & 0xFF)));
-    panel->setPalette(p);
-    panel->setAutoFillBackground(true);
 }
 
 QLineEdit* solo_lectura(QLineEdit* e) {
@@ -140,7 +130,7 @@ Tfcontabiliza::Tfcontabiliza(QWidget* parent) : TMarcoCaptura(parent, L("Fcontab
     inferior->addWidget(new QLabel(L("Tercero:"), PInferior));
     inferior->addWidget(ENomtercero, 1);
     cuerpo()->addWidget(PInferior);
-    pinte(PInferior, fdm->color_ventana);
+    pinte_degradado(PInferior, fdm->color_ventana);
 
     lineas_contables = new LineasContables(this, CContabilizadet, LineasContables::Parte::PorItem);
     lineas_contables->encabezado(CContabiliza, L("CNTB_CONCEPTO"), L("CNTB_REF"));

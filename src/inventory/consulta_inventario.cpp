@@ -40,7 +40,6 @@ TMarcoConsultaInv::TMarcoConsultaInv(QWidget* parent, const QString& nombre_, co
     cabecera = formulario(CEncabezado);
     linea = formulario(CDetalle);
     anulado = consulta::panel_anulado(this, LRazon);
-    cuerpo()->addWidget(anulado);
     LabAudit = new QLabel(this);
     LabAudit->setObjectName(QStringLiteral("LabAudit"));
     setEnterAsTab(true);
@@ -83,7 +82,12 @@ kit::Grid* TMarcoConsultaInv::lineas(const QString& descripcion, const QString& 
     if (bodega_linea)
         CDetalle->addLookupField(QStringLiteral("NOMBODEGA"), ds::FieldType::Text, CBodega, QStringLiteral("BODE_COD"),
                                  QStringLiteral("BODE_COD"), QStringLiteral("BODE_NOM"), 40);
-    cuerpo()->addLayout(cabecera->layout());
+    // The annulled panel beside the header, in the width it leaves: shown, it makes the
+    // window no taller.
+    auto* encabezado = new QHBoxLayout;
+    encabezado->addLayout(cabecera->layout(), 1);
+    encabezado->addWidget(anulado, 0, Qt::AlignTop);
+    cuerpo()->addLayout(encabezado);
     cabecera->setRowsPerColumn(kFilasPorColumna);
     DBGridEh1 = rejilla(CDetalle, QStringLiteral("DBGridEh1"), QString::fromLatin1(clase.archivo));
     DBGridEh1->setReadOnly(true);

@@ -33,15 +33,16 @@ TMarcoConsulta::TMarcoConsulta(QWidget* parent, const QString& nombre_, const QS
     linea = formulario(CDetalle);
 
     anulado = consulta::panel_anulado(this, LRazon);
-    cuerpo()->addWidget(anulado);
 
     ENombre = new QLineEdit(this);
     ENombre->setObjectName(QStringLiteral("ENombre"));
     ENombre->setReadOnly(true);
+    kit::fitChars(ENombre, 60);   // TERC_NOM
     ESubtotal = new QLineEdit(this);
     ESubtotal->setObjectName(QStringLiteral("ESubtotal"));
     ESubtotal->setReadOnly(true);
     ESubtotal->setAlignment(Qt::AlignRight);
+    kit::fitText(ESubtotal, QStringLiteral("-999,999,999.99"));
 
     PLinea = new QFrame(this);
     PLinea->setObjectName(QStringLiteral("PLinea"));
@@ -62,18 +63,26 @@ bool TMarcoConsulta::anulada() const {
 }
 
 kit::Grid* TMarcoConsulta::lineas() {
+    // The annulled panel beside the header, in the width it leaves: shown, it makes the
+    // window no taller (its reason wraps in fewer lines than the header has rows).
     auto* fila = new QHBoxLayout;
     fila->addLayout(cabecera->layout(), 1);
+    fila->addWidget(anulado, 0, Qt::AlignTop);
     cuerpo()->addLayout(fila);
     cabecera->setRowsPerColumn(kFilasPorColumna);
     pie->setRowsPerColumn(kFilasPorColumna);
-    DBGridEh1 = rejilla(CDetalle, QStringLiteral("DBGridEh1"), QString::fromLatin1(clase.archivo));
+    DBGridEh1 = rejilla(CDetalle, QStringLiteral("DBGridEh1"), QString::fromLatin1(clase.archivo), false);
     DBGridEh1->setReadOnly(true);
     DBGridEh1->setFooterVisible(true);
     DBGridEh1->setMinimumRows(kFilasLineas);
     auto* panel = new QVBoxLayout(PLinea);
     panel->addLayout(linea->layout());
-    cuerpo()->addWidget(PLinea);
+    // The line's panel (F5) opens beside the lines, in the width the grid gives up, so that
+    // the window needs no more height.
+    auto* zona = new QHBoxLayout;
+    zona->addWidget(DBGridEh1, 1);
+    zona->addWidget(PLinea, 0, Qt::AlignTop);
+    cuerpo()->addLayout(zona, 1);
     pie->addRow(L("Suma Mercancía:"), ESubtotal);
     cuerpo()->addLayout(pie->layout());
     return DBGridEh1;

@@ -192,6 +192,8 @@ Tfconsfactcomp::Tfconsfactcomp(QWidget* parent)
     EUltcosto = new QLineEdit(this);
     EUltcosto->setObjectName(QStringLiteral("EUltcosto"));
     EUltcosto->setReadOnly(true);
+    kit::fitChars(EDescripcion, kit::kBoxChars);   // FCDE_DESC: longer than a box holds
+    kit::fitText(EUltcosto, QStringLiteral("-999,999,999.99"));
     pie->addRow(L("Artículo:"), en_fila({EDescripcion, new QLabel(L("Ult.Costo:"), this), EUltcosto}));
     bodega(linea);
     linea->text(L("FCDE_REFERENCIA"), L("Referencia:"));
@@ -255,6 +257,7 @@ void Tfconsfactcomp::imprima() {
 void Tfconsfactcomp::muestre_linea() {
     if (!CFactura->isActive() || CFactura->isEmpty()) return;
     EDescripcion->setText(de_linea("DESC"));
+    EDescripcion->setCursorPosition(0);   // a description longer than the box shows its start
     const QString articulo = de_linea("ARTI_COD");
     const QDate fecha = campo("FECHA").asDate();
     if (articulo.isEmpty() || de_linea("UNIDAD").isEmpty() || !fecha.isValid()) {

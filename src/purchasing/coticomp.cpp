@@ -10,6 +10,7 @@
 #include "purchasing/fdmcmp.h"
 #include "purchasing/montos_compra.h"
 #include "sales/fdmfact.h"
+#include "shell/consulta_documento.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
@@ -398,7 +399,8 @@ Tfconscoticomp::Tfconscoticomp(QWidget* parent)
     };
     anulado = new QGroupBox(this);
     anulado->setObjectName(C("anulado"));
-    anulado->setStyleSheet(C("QGroupBox#anulado { background: red; } QLabel { color: white; font-weight: bold; }"));
+    anulado->setStyleSheet(C("QGroupBox#anulado { background: %1; } QLabel { color: white; font-weight: bold; }")
+                               .arg(QLatin1String(consulta::kRojoAnulado)));
     auto* a = new QHBoxLayout(anulado);
     a->addWidget(new QLabel(L("ANULADO"), anulado));
     Label40 = new QLabel(anulado);

@@ -6,6 +6,7 @@
 #include "platform/grid/grid.h"
 #include "platform/kit/dialogs.h"
 #include "platform/kit/form.h"
+#include "platform/kit/leave.h"
 #include "purchasing/fdmcmp.h"
 #include "purchasing/montos_compra.h"
 #include "sales/fdmfact.h"
@@ -229,7 +230,7 @@ void Tfordencomp::disene() {
     pie->addWidget(FFactura->text(QStringLiteral("ORDC_CONDENTREGA"), {}, QStringLiteral("DBCondentrega")), 2, 1);
     LTermentr = FFactura->lookup(QStringLiteral("TEEN_COD"), CTermentr, QStringLiteral("TEEN_ID"), QStringLiteral("TEEN_NOM"),
                                  {}, QStringLiteral("LTermentr"));
-    pie->addWidget(LTermentr, 2, 2);
+    pie->addWidget(LTermentr, 2, 2, 1, 3);   // over the early payment's boxes: their column stays narrow
     auto* termpago = FFactura->memo(QStringLiteral("ORDC_TERMPAGO"), {}, QStringLiteral("DBTermpago"));
     kit::setLines(termpago, 2);
     BTermentr = boton_al_lado("BTermentr", [] { ventanas::abra(QStringLiteral("Tftermentrega")); });
@@ -291,7 +292,7 @@ void Tfordencomp::disene() {
     doble_clic_proveedor(Nit);
     doble_clic_lineas(QStringLiteral("ORDC_FECHA"), 2, 3);
     al_salir_rejilla = [this] { salga_de_rejilla(); };
-    connect(NroCot, &QLineEdit::editingFinished, this, [this] { acciones([this] { traiga_cotizacion(); }); });
+    kit::onEditingFinished(NroCot, this, [this] { acciones([this] { traiga_cotizacion(); }); });
 }
 
 void Tfordencomp::lea_configuracion() {

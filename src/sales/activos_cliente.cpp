@@ -39,6 +39,7 @@ TMarcoActivoCliente::TMarcoActivoCliente(QWidget* parent, const QString& nombre,
     CActivos->setParam("TERC_NIT", nit);
     FActivo = formulario(CActivos);
     ENombre = solo_lectura(this, "ENombre");
+    kit::fitChars(ENombre, 60);   // TERC_NOM
     EDescripcion = solo_lectura(this, "EDescripcion");
     EMarca = solo_lectura(this, "EMarca");
     EModelo = solo_lectura(this, "EModelo");
@@ -46,7 +47,9 @@ TMarcoActivoCliente::TMarcoActivoCliente(QWidget* parent, const QString& nombre,
 
 void TMarcoActivoCliente::fila_activo(bool con_lista) {
     QFormLayout* f = FActivo->layout();
-    f->addRow("Cliente:", en_fila({solo_lectura(this, "ENit"), ENombre}));
+    QLineEdit* caja_nit = solo_lectura(this, "ENit");
+    kit::fitChars(caja_nit, 20);   // TERC_NIT
+    f->addRow("Cliente:", en_fila({caja_nit, ENombre}));
     findChild<QLineEdit*>("ENit")->setText(nit);
     QLineEdit* codigo = FActivo->text("ACFJ_COD", {}, "EActivo");
     if (con_lista)

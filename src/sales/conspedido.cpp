@@ -68,10 +68,11 @@ Tfconspedido::Tfconspedido(QWidget* parent)
     cabecera->addRow(L("Negocio:"), en_fila({cabecera->text(L("PEDI_NEGOCIO"), {}, L("ENegocio")),
                                             cabecera->text(L("PEDI_NUMNEG"), {}, L("ENumneg"))}));
     cabecera->lookup(L("TEPA_COD"), CTermpago, L("TEPA_ID"), L("TEPA_NOM"), L("Términos pago:"), L("DBTermpago"));
-    cabecera->addRow(L("Forma entrega:"),
-                     en_fila({static_cast<QWidget*>(cabecera->lookup(L("PEDI_TIPOENTREGA"), CTerminoent, L("TERM_COD"),
-                                                                     L("TERM_NOM"), {}, L("DBTerminoent"))),
-                              cabecera->text(L("PEDI_ENTR"), {}, L("EEntr"))}));
+    // The delivery's kind and its text one under the other: side by side they would
+    // widen the header's last column past the window.
+    cabecera->lookup(L("PEDI_TIPOENTREGA"), CTerminoent, L("TERM_COD"), L("TERM_NOM"), L("Forma entrega:"),
+                     L("DBTerminoent"));
+    cabecera->addRow({}, cabecera->text(L("PEDI_ENTR"), {}, L("EEntr")));
     cabecera->lookup(L("TEEN_COD"), CTermentr, L("TEEN_ID"), L("TEEN_NOM"), L("Términos entrega:"), L("DBTermentr"));
     cabecera->number(L("PEDI_DTOIT1"), L("Descuento 1:"), L("EDtoit1"));
     cabecera->number(L("PEDI_DTOIT2"), L("Descuento 2:"), L("EDtoit2"));

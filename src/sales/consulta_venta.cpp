@@ -82,7 +82,6 @@ TMarcoConsultaVenta::TMarcoConsultaVenta(QWidget* parent, const QString& nombre_
     pie = formulario(CFactura);
     detalle = formulario(CDetalle);
     anulado = consulta::panel_anulado(this, LRazon);
-    cuerpo()->addWidget(anulado);
     LabAudit = new QLabel(this);
     LabAudit->setObjectName(QStringLiteral("LabAudit"));
     setEnterAsTab(true);
@@ -148,7 +147,16 @@ kit::Grid* TMarcoConsultaVenta::lineas(bool descorta) {
     cuerpo()->addLayout(cabecera->layout());
     cabecera->setRowsPerColumn(kFilasPorColumna);
     pie->setRowsPerColumn(kFilasPorColumna);
-    DBGridEh1 = rejilla(CDetalle, QStringLiteral("DBGridEh1"), QString::fromLatin1(clase.archivo));
+    DBGridEh1 = rejilla(CDetalle, QStringLiteral("DBGridEh1"), QString::fromLatin1(clase.archivo), false);
+    // The annulled panel and the boxes the keys show (the line's detail, weight and volume,
+    // utility) open beside the lines, in the width the grid gives up, so that the window
+    // needs no more height nor width (the header's columns take all the width it has).
+    auto* zona = new QHBoxLayout;
+    zona->addWidget(DBGridEh1, 1);
+    zona->addWidget(anulado, 0, Qt::AlignTop);
+    auto* cajas = new QVBoxLayout;
+    zona->addLayout(cajas);
+    cuerpo()->addLayout(zona, 1);
     DBGridEh1->setReadOnly(true);
     DBGridEh1->setFooterVisible(true);
     DBGridEh1->setMinimumRows(kFilasLineas);
@@ -186,7 +194,7 @@ kit::Grid* TMarcoConsultaVenta::lineas(bool descorta) {
     detalle->text(nombre(clase.prefijo_lineas, "LOTE"), L("Lote:"), QStringLiteral("ELote"));
     capa->addLayout(detalle->layout());
     PLinea->hide();
-    cuerpo()->addWidget(PLinea);
+    cajas->addWidget(PLinea);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* ahora) {
         if (PLinea->isHidden() || !antes || !PLinea->isAncestorOf(antes) || (ahora && PLinea->isAncestorOf(ahora))) return;
         PLinea->hide();
@@ -212,7 +220,7 @@ kit::Grid* TMarcoConsultaVenta::lineas(bool descorta) {
         f->addRow(L("Peso Total:"), EPeso);
         f->addRow(L("Volumen:"), EVolumen);
         contenido->insertLayout(1, f);
-        cuerpo()->addWidget(PPeso);
+        cajas->addWidget(PPeso);
     }
     PUtilidad = caja_emergente(this, QStringLiteral("PUtilidad"), L("Utilidad por documento"), contenido,
                                [this] { PUtilidad->hide(); });
@@ -229,7 +237,7 @@ kit::Grid* TMarcoConsultaVenta::lineas(bool descorta) {
         .setDisplayFormat(kMonto)
         .setFooter(kit::FooterKind::Sum, kMonto);
     contenido->insertWidget(1, GUtilidad);
-    cuerpo()->addWidget(PUtilidad);
+    cajas->addWidget(PUtilidad);
     cuerpo()->addLayout(pie->layout());
     return DBGridEh1;
 }

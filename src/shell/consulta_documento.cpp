@@ -15,7 +15,8 @@ namespace consulta {
 QFrame* panel_anulado(QWidget* dueno, QLabel*& razon) {
     auto* panel = new QFrame(dueno);
     panel->setObjectName(QStringLiteral("anulado"));
-    panel->setStyleSheet(QStringLiteral("QFrame#anulado { background: red; } QLabel { color: white; font-weight: bold; }"));
+    panel->setStyleSheet(QStringLiteral("QFrame#anulado { background: %1; } QLabel { color: white; font-weight: bold; }")
+                             .arg(QLatin1String(kRojoAnulado)));
     auto* caja = new QHBoxLayout(panel);
     razon = new QLabel(panel);
     razon->setObjectName(QStringLiteral("LRazon"));

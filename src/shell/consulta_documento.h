@@ -12,6 +12,10 @@ class QWidget;
 
 namespace consulta {
 
+// The red of the annulled panels: a red dark enough for their white text to read (pure
+// red keeps 4:1, below what text needs).
+inline const char* const kRojoAnulado = "#b00000";
+
 // The red panel of an annulled document, hidden: "ANULADO" and the reason label (`razon`,
 // objectName "LRazon"). The caller places it.
 QFrame* panel_anulado(QWidget* dueno, QLabel*& razon);

@@ -37,7 +37,7 @@ TEST_F(NiifChartTest, InactiveAccountsShowOnlyWhenAskedAndInRed) {
     const int inactiva = fila(w, "1105");
     ASSERT_GE(inactiva, 0);
     w->resultado->first();
-    EXPECT_EQ(w->DBGridEh1->cellStyle(inactiva, 1).text, QColor(Qt::red));
+    EXPECT_EQ(w->DBGridEh1->cellStyle(inactiva, 1).text.hslHue(), 0);   // a red, darkened as far as it must be to read
     EXPECT_NE(w->DBGridEh1->cellStyle(fila(w, "143505"), 1).text, QColor(Qt::red));
     // The first two levels stand out.
     const kit::CellStyle uno = w->DBGridEh1->cellStyle(fila(w, "4"), 1);

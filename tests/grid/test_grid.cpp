@@ -391,7 +391,9 @@ TEST_F(GridFixture, PaintingHooksAndFocusedCell) {
     QApplication::processEvents();
     EXPECT_EQ(g->cellStyle(1, 1).background, QColor(192, 192, 192));
     EXPECT_FALSE(g->cellStyle(2, 1).background.isValid());
-    EXPECT_EQ(g->cellStyle(2, 1).text, QColor(Qt::red));
+    // Red as far as it reads on white: a darker red.
+    EXPECT_EQ(g->cellStyle(2, 1).text.hslHue(), 0);
+    EXPECT_GE(kit::contrastRatio(g->cellStyle(2, 1).text, g->palette().color(QPalette::Base)), kit::kReadable);
     EXPECT_EQ(g->cellStyle(3, 1).background, QColor(Qt::yellow));
     EXPECT_TRUE(g->cellStyle(3, 1).bold);
     // The focused cell: yellow text on the selection colour; the rest of its row is plain
@@ -870,6 +872,52 @@ TEST_F(GridFixture, ColumnsWidenForTitlesValuesAndFootersAndNeverClipAFigure) {
     d->post();
     ASSERT_TRUE(testsupport::settles(g, 2000));
     EXPECT_GT(g->columnWidth(0), fm.horizontalAdvance(QStringLiteral("WWWWWWWWWW")));
+}
+
+// Columns asking for more than the view's width stay in sight: the text columns give up room
+// (down to their titles), the figures keep theirs; widened again, the view gives the text
+// columns back what they ask.
+TEST_F(GridFixture, ColumnsStayInSightWhenTheyAskForMoreThanTheView) {
+    g->column(2).setFooter(FooterKind::Sum);
+    fill({{"A01", "Café molido de la casa, empaque de quinientos gramos", "987654321.98", "S"},
+          {"B02", "Azúcar refinada extra fina en bolsa de kilo y medio", "987654321.98", "S"}});
+    g->resize(330, 200);
+    show();
+    ASSERT_TRUE(testsupport::settles(g, 2000));
+    const QFontMetrics fm(g->font());
+    const int view = g->viewport()->width();
+    int right = 0;
+    for (int col : g->visibleColumns()) right = std::max(right, g->columnViewportPosition(col) + g->columnWidth(col));
+    EXPECT_LE(right, view);
+    EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0);
+    // The figures whole: the amount and its footer, the check box.
+    EXPECT_GE(g->columnWidth(2), fm.horizontalAdvance(g->footerText(2)) + 7);
+    EXPECT_EQ(g->columnWidth(2), g->wantedWidth(2));
+    EXPECT_GE(g->columnWidth(3), QFontMetrics(g->horizontalHeader()->font()).horizontalAdvance(g->column(3).title()));
+    // The description gave room, not below its title.
+    EXPECT_LT(g->columnWidth(1), g->wantedWidth(1));
+    EXPECT_GE(g->columnWidth(1), QFontMetrics(g->horizontalHeader()->font()).horizontalAdvance(g->column(1).title()));
+
+    g->resize(900, 200);
+    ASSERT_TRUE(testsupport::settles(g, 2000));
+    for (int col : g->visibleColumns()) EXPECT_EQ(g->columnWidth(col), g->wantedWidth(col)) << col;
+    EXPECT_GT(g->columnWidth(1), fm.horizontalAdvance(g->cellText(0, 1)));
+}
+
+// A window's painting colours are kept as far as they stay readable on the cell: red rows on
+// the silver odd rows and on white come out a darker red.
+TEST_F(GridFixture, PaintedColoursStayReadableOnTheirCells) {
+    g->setOddRowColor(QColor(192, 192, 192));
+    g->onRowStyle = [](int, kit::CellStyle& st) { st.text = Qt::red; };
+    fillArticles();
+    show();
+    for (int row : {0, 1, 2})
+        for (int col : {0, 1}) {
+            const kit::CellStyle st = g->cellStyle(row, col);
+            const QColor bg = st.background.isValid() ? st.background : g->palette().color(QPalette::Base);
+            EXPECT_GE(kit::contrastRatio(st.text, bg), kit::kReadable) << row << ", " << col;
+            if (g->currentIndex().row() != row) EXPECT_EQ(st.text.hslHue(), 0) << row << ", " << col;
+        }
 }
 
 // The minimum height holds the titles, the footer and the rows asked for.

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QComboBox>
+#include <QDate>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -325,6 +326,47 @@ TEST(FormShows, AmountsWithGroupingAndTwoDecimals) {
     neto->setText(QStringLiteral("2,500.75"));   // grouped as shown: read back the same
     ASSERT_TRUE(f.commit());
     EXPECT_EQ(d.field(QStringLiteral("NETO")).asDecimal(), Decimal::fromScaled(250075, 2));
+}
+
+// A box is made as wide as its column: a text field's characters (a longer column scrolls
+// in a box of kit::kBoxChars), a nine-digit amount, a date. Laid out in a window narrower
+// than that, the window must grow rather than cut them.
+TEST(FormShows, BoxesAreAsWideAsTheirColumns) {
+    QWidget owner;
+    ds::ClientDataset d(&owner, QStringLiteral("CDoc"));
+    d.addField(QStringLiteral("NOMBRE"), ds::FieldType::Text, 30);
+    d.addField(QStringLiteral("CORREO"), ds::FieldType::Text, 100);
+    d.addField(QStringLiteral("PREFIJO"), ds::FieldType::Text, 4);
+    d.addDecimalField(QStringLiteral("TOTAL"), 2);
+    d.addField(QStringLiteral("FECHA"), ds::FieldType::Date);
+    d.createDataSet();
+    kit::Form f(&owner, &d);
+    auto* nombre = f.text(QStringLiteral("NOMBRE"), QStringLiteral("Nombre:"));
+    auto* correo = f.text(QStringLiteral("CORREO"), QStringLiteral("E-mail:"));
+    auto* prefijo = f.text(QStringLiteral("PREFIJO"), QStringLiteral("Prefijo:"));
+    auto* total = f.number(QStringLiteral("TOTAL"), QStringLiteral("Total:"));
+    auto* fecha = f.date(QStringLiteral("FECHA"), QStringLiteral("Fecha:"));
+    owner.setLayout(f.layout());
+    d.append();
+    d.field(QStringLiteral("NOMBRE")) = QStringLiteral("Ferretería El Tornillo S.A.S. ");
+    d.field(QStringLiteral("CORREO")) = QStringLiteral("compras.y.pagos@ferreteria-el-tornillo.example.com");
+    d.field(QStringLiteral("PREFIJO")) = QStringLiteral("0000");
+    d.field(QStringLiteral("TOTAL")) = QStringLiteral("-987654321.98");
+    d.field(QStringLiteral("FECHA")) = QDate(2016, 11, 30);
+    owner.resize(200, 100);   // far too narrow: the layout's minimum wins
+    owner.show();
+    owner.resize(owner.minimumSizeHint().expandedTo(owner.size()));
+    QApplication::processEvents();
+    const auto room = [](QLineEdit* e) { return e->contentsRect().width() - e->textMargins().left() - e->textMargins().right() - 4; };
+    for (QLineEdit* e : {nombre, prefijo, total, fecha})
+        EXPECT_LE(e->fontMetrics().horizontalAdvance(e->text()), room(e)) << e->objectName().toStdString() << " \""
+                                                                          << e->text().toStdString() << "\"";
+    EXPECT_EQ(total->text(), QStringLiteral("-987,654,321.98"));
+    // The longer column: a box of kBoxChars characters, its text scrolling in it.
+    EXPECT_GE(room(correo), kit::kBoxChars * correo->fontMetrics().averageCharWidth() - 4);
+    EXPECT_LT(room(correo), correo->fontMetrics().horizontalAdvance(correo->text()));
+    EXPECT_GT(correo->minimumWidth(), nombre->minimumWidth());
+    EXPECT_LT(prefijo->minimumWidth(), nombre->minimumWidth() / 4);
 }
 
 // ---------------------------------------------------------------- where the boxes go

@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 
 // ---------------------------------------------------------------- placement rules
@@ -560,6 +562,49 @@ TEST(ModalPicker, AnswersOneWithTheChoiceOrTwoWhenCancelled) {
     script.modal([](kit::Window* w) { w->close(); });
     EXPECT_EQ((new Picker(cuentaElegida))->showModal(&owner), kit::Cancelled);
     EXPECT_EQ(script.unused(), 0);
+}
+
+// A dialog is sized from its own contents, never from the window that opens it: the same
+// size over a small owner and over a large one, for a window on the child-window rule (its
+// layout's size) and for one of a fixed size (that size); a dialog needing more than a
+// small owner is not squeezed into it.
+TEST(ModalPicker, ADialogIsSizedFromItsOwnContentsNotFromItsOwner) {
+    QWidget small, large;
+    small.resize(260, 160);
+    large.resize(1400, 900);
+    small.show();
+    large.show();
+    struct Case {
+        const char* name;
+        std::function<void(kit::Window&)> setUp;
+    } cases[] = {
+        {"child rule", [](kit::Window&) {}},
+        {"fixed size", [](kit::Window& w) { w.setPlacement(kit::centred({420, 300})); }},
+    };
+    for (const Case& c : cases) {
+        QSize sizes[2];
+        int i = 0;
+        for (QWidget* owner : {&small, &large}) {
+            kit::Window w;
+            c.setUp(w);
+            auto* l = new QVBoxLayout(&w);
+            auto* table = new QTableWidget(4, 3, &w);
+            table->setMinimumSize(380, 150);
+            l->addWidget(table);
+            w.placeOver(owner);
+            sizes[i++] = w.size();
+            EXPECT_GE(w.width(), w.minimumSizeHint().width()) << c.name;
+            EXPECT_GE(w.height(), w.minimumSizeHint().height()) << c.name;
+            EXPECT_FALSE(w.bodyScrolls()) << c.name;
+        }
+        EXPECT_EQ(sizes[0], sizes[1]) << c.name;
+        EXPECT_GT(sizes[0].width(), small.width()) << c.name;
+    }
+    kit::Window fixed;
+    fixed.setPlacement(kit::centred({420, 300}));
+    (new QVBoxLayout(&fixed))->addWidget(new QPushButton(QStringLiteral("F2: Grabar"), &fixed));
+    fixed.placeOver(&small);
+    EXPECT_EQ(fixed.size(), QSize(420, 300));
 }
 
 TEST(ModalPicker, UnscriptedModalWindowFailsWithoutBlocking) {

@@ -135,9 +135,9 @@ TEST_F(BuscartiTest, BrowsingShowsInactiveArticlesInRedAndNotForSaleInTheirColou
     // Rows away from the cursor (the current row is painted as selected).
     const int descripcion = 1;
     ASSERT_TRUE(ubique(*w, "ZU-1"));
-    EXPECT_EQ(w->DBGridEh1->cellStyle(0, descripcion).text, QColor(Qt::red));
+    EXPECT_EQ(w->DBGridEh1->cellStyle(0, descripcion).text.hslHue(), 0);   // a red, darkened as far as it must be to read
     ASSERT_TRUE(ubique(*w, "ZU-3"));
-    EXPECT_NE(w->DBGridEh1->cellStyle(1, descripcion).text, QColor(Qt::red));
+    EXPECT_NE(w->DBGridEh1->cellStyle(1, descripcion).text, w->DBGridEh1->cellStyle(0, descripcion).text);   // not the red
     w->TxBuscar->setText("zue");
     ASSERT_EQ(codigos(*w), QStringList{"ZU-2"});
     w->TxBuscar->setText("azul");

@@ -100,8 +100,8 @@ TEST_F(ThirdPartySearchTest, ConsultationListsInactiveInRedModifiesOnDoubleClick
     ASSERT_TRUE(w->resultado->locate("TERC_NIT", "900123456"));
     const int activa = w->resultado->recNo();
     ASSERT_TRUE(w->resultado->locate("TERC_NIT", "800456789"));   // rows not selected show their own colour
-    EXPECT_EQ(w->DBGridEh1->cellStyle(inactiva, 1).text, QColor(Qt::red));
-    EXPECT_NE(w->DBGridEh1->cellStyle(activa, 1).text, QColor(Qt::red));
+    EXPECT_EQ(w->DBGridEh1->cellStyle(inactiva, 1).text.hslHue(), 0);   // a red, darkened as far as it must be to read
+    EXPECT_NE(w->DBGridEh1->cellStyle(activa, 1).text, w->DBGridEh1->cellStyle(inactiva, 1).text);   // not the red
 
     doble_clic(w->DBGridEh1, inactiva, 1);
     auto* mod = qobject_cast<Tfmodtercero*>(s.principal->workspace()->activeChild());

@@ -193,10 +193,10 @@ TEST_F(StatementWindowTest, ProvisionalReceiptRowIsRedAndF7OpensIt) {
     auto w = cartera();
     ASSERT_TRUE(w);
     EXPECT_FALSE(w->BReciprov->isEnabled());
-    EXPECT_EQ(w->DBGridEh1->cellStyle(1, 0).text, QColor(Qt::red));
+    EXPECT_EQ(w->DBGridEh1->cellStyle(1, 0).text.hslHue(), 0);   // a red, darkened as far as it must be to read
     w->resultado->next();
     EXPECT_TRUE(w->BReciprov->isEnabled());
-    EXPECT_NE(w->DBGridEh1->cellStyle(0, 0).text, QColor(Qt::red));
+    EXPECT_NE(w->DBGridEh1->cellStyle(0, 0).text, w->DBGridEh1->cellStyle(1, 0).text);   // not the red
     tecla(w->DBGridEh1, Qt::Key_F7);
     tecla(w->DBGridEh1, Qt::Key_F4);
     EXPECT_EQ(abiertas, (QStringList{L("Tfconsreciprov:5"), L("Tfconsfactventa:2")}));

@@ -268,6 +268,17 @@ void cree_documentos(fb::Database& db) {
         tr.commit();
     }
 
+    // ---- a provisional posting of the purchase invoice, for the posting review
+    exec("insert into contabilizacion (cntb_id, cntb_tiporef, cntb_idref, cntb_prefref, cntb_numref, cntb_fecha, "
+         "cntb_tipocomp, cntb_prefcnt, cntb_numero, cntb_ref, cntb_concepto, cntb_procesado) values (?, 21, ?, '0000', ?, "
+         "?, 'CC', '0000', ?, ?, 'Causación de la factura de compra', 'N')",
+         {id, id, numero, hoy.toString(QStringLiteral("yyyyMMdd")), numero, L("0000-") + numero});
+    for (auto [item, debito, credito] : {std::tuple{1, 1114358, 0}, std::tuple{2, 0, 1114358}})
+        exec("insert into contabilizacion_det (cntb_id, cnde_item, cnde_cuenta, cnde_terc, cnde_conc, cnde_ref, "
+             "cnde_debitos, cnde_creditos) values (?, ?, (select min(cuen_cod) from cuentas), '900123456', "
+             "'Causación de la factura de compra', ?, ?, ?)",
+             {id, item, numero, debito, credito});
+
     // ---- records the editing windows open
     exec("update or insert into notas_clientes (nocl_id, terc_nit, nocl_texto) values (?, '860001234', 'Llamar antes de "
          "entregar') matching (nocl_id)",
@@ -283,13 +294,148 @@ void cree_documentos(fb::Database& db) {
          {id, id, hoy});
 }
 
-void entregue(const QString& clase) {
-    const QString doc = QString::number(kDocumento);
-    const auto campo = [&](const char* nombre) {
-        if (QString* c = campos_id::campo(L(nombre))) *c = doc;
-    };
-    // The document consultations read their id from the data modules' hand-off fields.
-    static const QHash<QString, const char*> consultas = {
+namespace {
+
+// The documents' tables by their id column (the header first), with the document type
+// whose audit rows tell an annulment's reason (0: none).
+struct Tabla {
+    const char* tabla;
+    const char* id;
+    int tipo;
+};
+const Tabla kTablas[] = {
+    {"ORDENES_COMPRA", "ORDC_ID", 23}, {"ORDENES_COMPRA_DETALLE", "ORDC_ID", 0},
+    {"REMISION_PROVEEDOR", "REPR_ID", 22}, {"REMISION_PROVEEDOR_DET", "REPR_ID", 0},
+    {"FACTURAS_COMPRA", "FACO_ID", 21}, {"FACTURAS_COMPRAS_DETALLE", "FACO_ID", 0},
+    {"DEVOLUCIONES_COMPRAS", "DVCO_ID", 24}, {"DEVOLUCIONES_COMPRAS_DET", "DVCO_ID", 0},
+    {"COTIZACION_PROVEEDOR", "COPR_ID", 25}, {"COTIZACIONES_PROVEEDOR_DET", "COPR_ID", 0},
+    {"FACTURAS", "FACT_ID", 31}, {"FACTURAS_DETALLE", "FACT_ID", 0},
+    {"REMISIONES_VENTA", "REVT_ID", 32}, {"REMISIONES_VENTA_DETALLE", "REVT_ID", 0},
+    {"DEVOLUCIONES_VENTAS", "DEVT_ID", 33}, {"DEVOLUCIONES_VENTAS_DETALLE", "DEVT_ID", 0},
+    {"PEDIDOS", "PEDI_ID", 34}, {"PEDIDOS_DETALLE", "PEDI_ID", 0},
+    {"NOTAS_DEBITO_CLIENTES", "NDCL_ID", 41}, {"NOTAS_CREDITO_CLIENTES", "NCCL_ID", 42},
+    {"ANTICIPOS_CLIENTE", "ANCL_ID", 45}, {"APLICACION_CLIENTE", "APCL_ID", 43},
+    {"APLICACION_CLIENTE_DETALLE", "APCL_ID", 0}, {"DEVOLUCION_CHEQUES", "DVCH_ID", 77},
+    {"RECIBOS_CAJA", "RECA_ID", 61}, {"RECIBOS_CAJA_DETALLE", "RECA_ID", 0},
+    {"EGRESOS", "EGRE_ID", 62}, {"EGRESOS_DETALLE", "EGRE_ID", 0},
+    {"APLICACION_PROVEDOR", "APPR_ID", 0}, {"APLICACION_PROVEEDOR_DETALLE", "APPR_ID", 0},
+    {"ENTREGA_MUESTRAS", "ENMU_ID", 48}, {"ENTREGA_MUESTRAS_DETALLE", "ENMU_ID", 0},
+    {"ENTREGA_MUESTRAS_CLIENTES", "ENMU_ID", 0}, {"PUNTOS_REDENCION", "PTRE_ID", 0},
+    {"PUNTOS_VEND_REDENCION", "PTVR_ID", 0}, {"RUTERO", "RUTE_ID", 37}, {"RUTERO_DETALLE", "RUTE_ID", 0},
+    {"ENTRADAS", "ENTR_ID", 11}, {"ENTRADAS_DETALLE", "ENTR_ID", 0},
+    {"SALIDAS", "SALI_ID", 12}, {"SALIDAS_DETALLE", "SALI_ID", 0},
+    {"TRASFERENCIAS", "TRAN_ID", 0}, {"TRASFERENCIAS_DETALLE", "TRAN_ID", 0},
+    {"ENSAMBLES", "ENSA_ID", 0}, {"DESENSAMBLES", "DESE_ID", 0}, {"RESERVAS", "RESE_ID", 0},
+    {"ORDENES_INVENTARIO", "ORIN_ID", 0}, {"PLAN_PRODUCCION", "PLPR_ID", 0}, {"AJUSTES", "AJUS_ID", 0},
+    {"COMPROBANTE_ENCABEZADO", "ENCO_CONSEC", 0}, {"COMPROBANTE_DETALLE", "ENCO_CONSEC", 0},
+    {"CONTABILIZACION", "CNTB_ID", 0}, {"CONTABILIZACION_DET", "CNTB_ID", 0},
+};
+
+// Parts of a column's name that mark a code or a reference to another row (a third
+// party, an article, a warehouse, a series, a user, ...): such columns keep their values.
+const char* const kCodigos[] = {"NIT", "COD", "UNIDAD", "USUARIO", "USER", "PREF", "BOD", "VEND", "LISTA", "CIUD",
+                                "PAIS", "ZONA", "CAJA", "NEGOCIO", "TIPO", "LOTE", "MONEDA", "ESTADO", "SUCURSAL",
+                                "CUEN", "CENT", "PROY", "SUBC", "CLASE", "FORMA", "BANCO", "NUMERO", "ID", "HORA",
+                                "FEC", "PERIODO", "_PRE", "CONFI", "PUNTO", "PLACA", "COND", "RUTA", "ARTI", "TERC"};
+
+bool codigo(const QString& columna) {
+    for (const char* c : kCodigos)
+        if (columna.contains(QLatin1String(c))) return true;
+    return false;
+}
+
+// The text of a column filled to its width: words as the demo's names and descriptions have.
+QString texto_de(int ancho) {
+    const QString frase = L("Ferretería El Tornillo S.A.S. distribuidora de aceros y tornillería ");
+    QString t;
+    while (t.size() < ancho) t += frase;
+    return t.left(ancho).trimmed().leftJustified(ancho, u'x');
+}
+
+struct Columna {
+    QString nombre;
+    int ancho = 0;     // characters of a text column
+    bool monto = false;
+};
+
+// The columns of `tabla` a fixture may fill: text columns of more than five characters and
+// two-decimal numbers, none in a key, a unique index or a reference.
+std::vector<Columna> columnas(fb::Database& db, const QString& tabla) {
+    fb::Statement st(db, L("select trim(rf.rdb$field_name), f.rdb$field_type, f.rdb$character_length, f.rdb$field_scale "
+                           "from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
+                           "where rf.rdb$relation_name = ? and f.rdb$computed_blr is null and not exists ("
+                           "select 1 from rdb$relation_constraints rc join rdb$index_segments s on s.rdb$index_name = "
+                           "rc.rdb$index_name where rc.rdb$relation_name = rf.rdb$relation_name and s.rdb$field_name = "
+                           "rf.rdb$field_name) order by rf.rdb$field_position"));
+    st.bind(0, tabla);
+    st.execute();
+    std::vector<Columna> out;
+    while (st.next()) {
+        Columna c;
+        c.nombre = st.value(0).toString();
+        const int tipo = int(st.value(1).toInt());
+        if (codigo(c.nombre)) continue;
+        if ((tipo == 14 || tipo == 37) && st.value(2).toInt() > 5) c.ancho = int(st.value(2).toInt());
+        else if ((tipo == 16 || tipo == 8) && st.value(3).toInt() == -2) c.monto = true;
+        else continue;
+        out.push_back(c);
+    }
+    return out;
+}
+
+// Sets one column where `donde` holds; a value the table's rules refuse is left out.
+void fije(fb::Database& db, const QString& tabla, const Columna& c, const QString& donde, const fb::Value& clave) {
+    const fb::Value v = c.monto ? fb::Value(Decimal::fromScaled(98765432198LL, 2)) : fb::Value(texto_de(c.ancho));
+    try {
+        db.exec(L("update ") + tabla + L(" set ") + c.nombre + L(" = ? where ") + donde, {v, clave});
+    } catch (const std::exception&) {
+    }
+}
+
+} // namespace
+
+void llene_a_lo_ancho(fb::Database& db) {
+    for (const Tabla& t : kTablas) {
+        const QString tabla = L(t.tabla);
+        const bool cabecera = t.tipo != 0 || !tabla.contains(QLatin1String("DET"));
+        for (const Columna& c : columnas(db, tabla))
+            if (!c.monto || cabecera) fije(db, tabla, c, L(t.id) + L(" = ?"), kDocumento);
+    }
+    for (const char* nit : {"900123456", "860001234", "79456123"})
+        for (const Columna& c : columnas(db, L("TERCEROS")))
+            if (!c.monto) fije(db, L("TERCEROS"), c, L("TERC_NIT = ?"), L(nit));
+    for (const Columna& c : columnas(db, L("ARTICULOS")))
+        if (!c.monto) fije(db, L("ARTICULOS"), c, L("ARTI_COD = ?"), L("1001"));
+}
+
+void anule_documentos(fb::Database& db) {
+    const QString razon = texto_de(255);
+    for (const Tabla& t : kTablas) {
+        const QString tabla = L(t.tabla);
+        const QString prefijo = L(t.id).section(u'_', 0, 0);
+        const QString bandera = prefijo + L("_ANULADO");
+        const bool tiene = !db.scalar(L("select 1 from rdb$relation_fields where rdb$relation_name = ? and "
+                                         "rdb$field_name = ?"),
+                                      {tabla, bandera})
+                                .isNull();
+        if (!tiene) continue;
+        try {
+            db.exec(L("update ") + tabla + L(" set ") + bandera + L(" = 'S' where ") + L(t.id) + L(" = ?"), {kDocumento});
+        } catch (const std::exception& e) {
+            throw std::runtime_error(tabla.toStdString() + " could not be annulled: " + e.what());
+        }
+        if (t.tipo != 0)
+            db.exec(L("insert into auditoria (audi_id, tido_cod, audi_iddoc, audi_oper, audi_razon, audi_fecha, audi_hora, "
+                      "audi_usuario) values (gen_id(gen_auditoria, 1), ?, ?, 'A', ?, current_date, current_time, 'ADMIN')"),
+                    {t.tipo, kDocumento, razon});
+    }
+}
+
+namespace {
+
+// The document consultations read their id from the data modules' hand-off fields.
+const QHash<QString, const char*>& consultas() {
+    static const QHash<QString, const char*> tabla = {
         {QStringLiteral("Tfconsordencomp"), "Tfdmfact.id_orden"},
         {QStringLiteral("Tfconsremiprov"), "Tfdmfact.id_remision"},
         {QStringLiteral("Tfconsfactcomp"), "Tfdmfact.id_factura"},
@@ -319,13 +465,25 @@ void entregue(const QString& clase) {
         {QStringLiteral("Tfedtplanproduc"), "TfdmInv.id_plan_produccion"},
         {QStringLiteral("Tfedtajuste"), "TfdmInv.id_ajuste"},
     };
-    if (const char* c = consultas.value(clase)) {
-        campo(c);
+    return tabla;
+}
+
+} // namespace
+
+void entregue(const QString& clase) {
+    const QString doc = QString::number(kDocumento);
+    if (const char* c = consultas().value(clase)) {
+        if (QString* campo = campos_id::campo(L(c))) *campo = doc;
         return;
     }
     // The record windows read theirs from the data modules' members.
     static const QHash<QString, std::function<void(const QString&)>> registros = {
         {QStringLiteral("Tfedtmovimien"), [](const QString& d) { fdmcnt->consecutivo_comprobante = d; }},
+        {QStringLiteral("Tfcontabiliza"),
+         [](const QString& d) {
+             fdm->contabiliza_tipodoc = 21;
+             fdm->contabiliza_iddoc = d.toInt();
+         }},
         {QStringLiteral("Tflegruteros"), [](const QString& d) { fdmfact->id_rutero = d; }},
         {QStringLiteral("Tfconsrediptos"), [](const QString& d) { fdmter->redencion_elegida = d; }},
         {QStringLiteral("Tfconsrediptosv"), [](const QString& d) { fdmter->redencion_elegida = d; }},
@@ -373,6 +531,14 @@ void entregue(const QString& clase) {
          }},
     };
     if (auto it = registros.constFind(clase); it != registros.constEnd()) it.value()(doc);
+}
+
+QStringList ventanas_de_documento() {
+    QStringList out = consultas().keys();
+    out << QStringLiteral("Tfedtmovimien") << QStringLiteral("Tflegruteros") << QStringLiteral("Tfconsrediptos")
+        << QStringLiteral("Tfconsrediptosv") << QStringLiteral("Tfnotasdoc");
+    out.sort();
+    return out;
 }
 
 } // namespace recorrido

@@ -5,6 +5,7 @@
 // window reads to find them.
 
 #include <QString>
+#include <QStringList>
 
 namespace fb {
 class Database;
@@ -20,5 +21,19 @@ void cree_documentos(fb::Database& db);
 // Writes the hand-off fields `clase` reads when it opens (nothing for a window that needs
 // none).
 void entregue(const QString& clase);
+
+// The longest values the windows must show: every text column of the documents written
+// (and of the third parties and the article they name) filled to its width, codes, keys
+// and references to other rows aside, and every amount of the documents' headers set to
+// nine digits. Values a table's rules refuse are left as they were.
+void llene_a_lo_ancho(fb::Database& db);
+
+// Every document written, annulled (its flag "S") with a reason of the audit's full width
+// where the window reads one.
+void anule_documentos(fb::Database& db);
+
+// The windows that show one of those documents (the consultations and the document
+// windows reading an id), walked again once the documents are annulled.
+QStringList ventanas_de_documento();
 
 } // namespace recorrido

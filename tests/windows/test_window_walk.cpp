@@ -1,36 +1,44 @@
 // Every window of the registry, opened as the program opens it (child windows in the MDI
 // area, modal ones created by name and shown without waiting) at its opening size in a
 // 1600x1000 main window, on the test company with a two-line document wherever the window
-// shows one. Each window must settle within 2 s and show all it holds: no widget painted
-// over another, no editor or grid below its minimum, nothing outside the window, no text
-// cut (window_check.h). A window that cannot be opened is a failure too.
+// shows one, its texts as long as their columns allow and its amounts of nine digits. Each
+// window must settle within 2 s and show all it holds: no widget painted over another, no
+// editor or grid below its minimum, nothing outside the window, no text cut, no grid column
+// out of view, no text below 4.5:1 against what is painted under it (window_check.h). A
+// window that cannot be opened is a failure too.
+//
+// Then each function key the window binds is pressed, one after the other: a panel it shows
+// is looked at the same way, and so is every dialog the window opens (shown, looked at,
+// titled, and cancelled); windows it opens beside itself are closed again. The document
+// windows are walked a second time on the same documents annulled, with a reason as long as
+// the audit keeps.
 //
 // The registry is walked in slices, one test case each, so CTest runs them side by side;
 // every case starts its own session and closes whatever it opened. VELMORA_VENTANAS (class
 // names separated by commas) narrows a run to those windows, to look at one.
+// VELMORA_CAPTURAS (a folder) keeps a picture of each window looked at; VELMORA_VOLCADO
+// writes its widgets' places and sizes on the error output.
 
 #include "../shell/sesion.h"
+#include "apertura.h"
 #include "documentos.h"
 #include "support/settle.h"
 #include "window_check.h"
 
+#include "platform/grid/grid.h"
 #include "platform/kit/window.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
 
 #include <QApplication>
-#include <QDialog>
-#include <QMdiSubWindow>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
 
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
-#include <cstdlib>
-#include <mutex>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -47,97 +55,68 @@ const bool kSinSandbox = [] {
     return true;
 }();
 
-int casos() { return (int(ventanas::clases().size()) + kPorCaso - 1) / kPorCaso; }
+QString tecla(QKeyCombination k) { return QKeySequence(k).toString(); }
 
-// A window whose code never returns to the event loop cannot be stopped from inside:
-// past the limit the watchdog names the window and ends the process, so CTest reports
-// this case failed and the other cases run on.
-class Vigia {
-public:
-    Vigia() : hilo_([this] { vigile(); }) {}
-    ~Vigia() {
-        {
-            std::lock_guard<std::mutex> l(m_);
-            fin_ = true;
-        }
-        cv_.notify_all();
-        hilo_.join();
-    }
-    void empiece(const QString& ventana) {
-        std::lock_guard<std::mutex> l(m_);
-        ventana_ = ventana.toStdString();
-        desde_ = std::chrono::steady_clock::now();
-        activo_ = true;
-    }
-    void termine() {
-        std::lock_guard<std::mutex> l(m_);
-        activo_ = false;
-    }
+// Widgets inside `w` hidden now (not windows of their own).
+QSet<QWidget*> ocultos(QWidget* w) {
+    QSet<QWidget*> out;
+    for (QWidget* c : w->findChildren<QWidget*>())
+        if (!c->isWindow() && c->isHidden()) out.insert(c);
+    return out;
+}
 
-private:
-    void vigile() {
-        std::unique_lock<std::mutex> l(m_);
-        while (!fin_) {
-            cv_.wait_for(l, std::chrono::seconds(1));
-            if (activo_ && std::chrono::steady_clock::now() - desde_ > std::chrono::seconds(60)) {
-                std::fprintf(stderr, "%s: the window did not return to the event loop within 60 s\n", ventana_.c_str());
-                std::fflush(stderr);
-                std::_Exit(3);
-            }
-        }
+// VELMORA_VOLCADO set: the widgets of a window looked at, their places and sizes and its grids' columns,
+// on the error output, to see why a window does not fit.
+void volcado(QWidget* w, int nivel) {
+    std::fprintf(stderr, "%*s%s %s at %d,%d %dx%d min %dx%d minset %dx%d hint %dx%d\n", nivel * 2, "", w->metaObject()->className(),
+                 qPrintable(w->objectName()), w->x(), w->y(), w->width(), w->height(), w->minimumSizeHint().width(),
+                 w->minimumSizeHint().height(), w->minimumWidth(), w->minimumHeight(), w->sizeHint().width(), w->sizeHint().height());
+    if (auto* g = qobject_cast<kit::Grid*>(w)) {
+        std::fprintf(stderr, "%*s  view %d\n", nivel * 2, "", g->viewport()->width());
+        for (int col : g->visibleColumns())
+            std::fprintf(stderr, "%*s  col %d \"%s\" x %d w %d wanted %d numeric %d\n", nivel * 2, "", col,
+                         qPrintable(g->column(col).title()), g->columnViewportPosition(col), g->columnWidth(col),
+                         g->wantedWidth(col), int(g->column(col).numeric()));
     }
-    std::mutex m_;
-    std::condition_variable cv_;
-    std::string ventana_;
-    std::chrono::steady_clock::time_point desde_;
-    bool activo_ = false;
-    bool fin_ = false;
-    std::thread hilo_;
-};
+    for (QObject* o : w->children())
+        if (auto* c = qobject_cast<QWidget*>(o); c && c->isVisible() && !c->isWindow()) volcado(c, nivel + 1);
+}
 
 class Recorrido : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
         guion.onUnscripted([this](const QString& texto) { sin_guion << texto; });
-        s.principal->primera_activacion = false;
-        s.principal->resize(1600, 1000);
-        s.principal->show();
-        QApplication::processEvents();
-        recorrido::cree_documentos(s.dm->Velmora);
+        guion.driveEveryModal([this](kit::Window* d) { revise_dialogo(d); });
+        // The demo company's window colour, as the start-up reads it.
+        s.dm->color_ventana = QStringLiteral("8000");
+        recorrido::prepare(s);
+        recorrido::llene_a_lo_ancho(s.dm->Velmora);
     }
-    void TearDown() override { cierre_todo(); }
+    void TearDown() override { recorrido::cierre_todo(s); }
 
-    // Opens one window as the program would, looks at it and closes it.
+    // Opens one window as the program would, looks at it, presses its keys and closes it.
     void revise(const QString& clase);
-    void cierre_todo();
+    void pulse_teclas(const QString& clase, QPointer<QWidget> w, QPointer<QWidget> raiz);
+    // A dialog a window opened, shown modally: looked at, then cancelled.
+    void revise_dialogo(kit::Window* d);
+    void informe(const QString& donde, const QStringList& problemas, QWidget* w);
+
+    QString actual_;   // the window being walked, and the key last pressed
+    QString estado_;   // the documents' state, before the window's name in a finding
 
     Sesion s;
     Guion guion;
     QStringList sin_guion;   // questions and modal windows nothing answered
-    Vigia vigia;
+    // A window whose code never returns to the event loop cannot be stopped from inside.
+    recorrido::Vigia vigia;
 };
 
 void Recorrido::revise(const QString& clase) {
     const qsizetype mensajes = guion.shown().size();
     sin_guion.clear();
-    recorrido::entregue(clase);
     vigia.empiece(clase);
-    QPointer<QWidget> w = ventanas::cree(clase);
-    QPointer<QWidget> raiz = w;
-    if (w) {
-        auto* kw = qobject_cast<kit::Window*>(w);
-        if (ventanas::modo(clase) == ventanas::Modo::Hija && kw) {
-            s.principal->workspace()->open(kw);
-            raiz = kw->subWindow();
-        } else if (kw) {
-            kw->placeOver(s.principal);
-            kw->show();
-        } else {
-            if (auto* d = qobject_cast<QDialog*>(w.data()); d && !d->parentWidget())
-                d->setParent(s.principal, d->windowFlags() | Qt::Dialog);
-            w->show();
-        }
-    }
+    QPointer<QWidget> raiz;
+    QPointer<QWidget> w = recorrido::abra(s, clase, &raiz);
     const bool quieta = testsupport::settles(raiz, kQuietudMs);
     vigia.termine();
     QStringList dicho;
@@ -148,35 +127,84 @@ void Recorrido::revise(const QString& clase) {
     } else if (!quieta) {
         ADD_FAILURE() << clase.toStdString() << ": the event loop did not settle within 2 s";
     } else {
-        for (const QString& p : windowcheck::frameProblems(w) + windowcheck::problems(w))
-            ADD_FAILURE() << clase.toStdString() << ": " << p.toStdString();
+        actual_ = estado_ + clase;
+        if (qEnvironmentVariableIsSet("VELMORA_VOLCADO")) volcado(w, 0);
+        informe(actual_, windowcheck::frameProblems(w) + windowcheck::problems(w), w);
+        pulse_teclas(clase, w, raiz);
     }
-    cierre_todo();
+    recorrido::cierre_todo(s);
 }
 
-void Recorrido::cierre_todo() {
-    for (kit::Window* w : s.principal->workspace()->children()) w->done(kit::Cancelled);
-    for (QWidget* t : QApplication::topLevelWidgets()) {
-        if (t == s.principal || !t->isVisible()) continue;
-        if (auto* kw = qobject_cast<kit::Window*>(t)) kw->done(kit::Cancelled);
-        t->close();
-        t->deleteLater();
+void Recorrido::informe(const QString& donde, const QStringList& problemas, QWidget* w) {
+    for (const QString& p : problemas) ADD_FAILURE() << donde.toStdString() << ": " << p.toStdString();
+    // VELMORA_CAPTURAS names a folder where each window looked at is kept as a picture.
+    const QString carpeta = qEnvironmentVariable("VELMORA_CAPTURAS");
+    if (carpeta.isEmpty() || !w) return;
+    QWidget* marco = w;
+    if (auto* kw = qobject_cast<kit::Window*>(w); kw && kw->subWindow()) marco = kw->subWindow();
+    QString archivo = donde;
+    archivo.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_+-]+")), QStringLiteral("_"));
+    marco->grab().save(carpeta + u'/' + archivo + QStringLiteral(".png"));
+}
+
+void Recorrido::pulse_teclas(const QString& clase, QPointer<QWidget> w, QPointer<QWidget> raiz) {
+    auto* kw = qobject_cast<kit::Window*>(w.data());
+    if (!kw) return;
+    for (const QKeyCombination k : kw->boundKeys()) {
+        if (!w || !w->isVisible()) return;   // a key closed it
+        if (k.key() < Qt::Key_F1 || k.key() > Qt::Key_F12) continue;
+        if (k.keyboardModifiers() & (Qt::ControlModifier | Qt::AltModifier)) continue;
+        const QSet<QWidget*> antes = ocultos(w);
+        actual_ = estado_ + clase + QStringLiteral(" after ") + tecla(k);
+        vigia.empiece(actual_);
+        QWidget* foco = QApplication::focusWidget();
+        QTest::keyClick(foco && w->isAncestorOf(foco) ? foco : w.data(), Qt::Key(k.key()), k.keyboardModifiers());
+        const bool quieta = testsupport::settles(raiz, kQuietudMs);
+        vigia.termine();
+        if (!w || !w->isVisible()) return;
+        if (!quieta) ADD_FAILURE() << actual_.toStdString() << ": the event loop did not settle within 2 s";
+        bool panel = false;
+        for (QWidget* c : antes)
+            if (w->findChildren<QWidget*>().contains(c) && c->isVisibleTo(w)) panel = true;
+        if (panel && qEnvironmentVariableIsSet("VELMORA_VOLCADO")) volcado(w, 0);
+        if (panel) informe(actual_, windowcheck::frameProblems(w) + windowcheck::problems(w), w);
+        recorrido::cierre_todo(s, raiz);
     }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    testsupport::settles(s.principal, kQuietudMs);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void Recorrido::revise_dialogo(kit::Window* d) {
+    QPointer<kit::Window> dialogo(d);
+    testsupport::settles(d, kQuietudMs);
+    if (dialogo) {
+        const QString donde = actual_ + QStringLiteral(", dialog ") + QString::fromLatin1(d->metaObject()->className());
+        informe(donde, windowcheck::dialogProblems(d) + windowcheck::frameProblems(d) + windowcheck::problems(d), d);
+    }
+    if (dialogo) dialogo->done(kit::Cancelled);
 }
 
 TEST_P(Recorrido, EveryWindowShowsAllItHoldsAtItsOpeningSize) {
-    const QStringList clases = ventanas::clases();
-    const QStringList solo = qEnvironmentVariable("VELMORA_VENTANAS").split(u',', Qt::SkipEmptyParts);
-    const int primera = GetParam() * kPorCaso;
-    for (int i = primera; i < std::min<int>(primera + kPorCaso, int(clases.size())); ++i)
-        if (solo.isEmpty() || solo.contains(clases[i])) revise(clases[i]);
+    for (const QString& clase : recorrido::tramo(GetParam(), kPorCaso)) revise(clase);
 }
 
-INSTANTIATE_TEST_SUITE_P(Registro, Recorrido, ::testing::Range(0, casos()), [](const auto& info) {
-    return "Ventanas" + std::to_string(info.param * kPorCaso) + "a" + std::to_string(info.param * kPorCaso + kPorCaso - 1);
-});
+INSTANTIATE_TEST_SUITE_P(Registro, Recorrido, ::testing::Range(0, recorrido::tramos(kPorCaso)),
+                         [](const auto& info) { return recorrido::nombre_tramo(info.param, kPorCaso); });
+
+// The document windows again, their documents annulled.
+class RecorridoAnulado : public Recorrido {
+protected:
+    void SetUp() override {
+        Recorrido::SetUp();
+        recorrido::anule_documentos(s.dm->Velmora);
+        estado_ = QStringLiteral("annulled ");
+    }
+};
+
+TEST_P(RecorridoAnulado, EveryDocumentWindowShowsAllItHoldsOnAnAnnulledDocument) {
+    for (const QString& clase : recorrido::tramo(recorrido::ventanas_de_documento(), GetParam(), kPorCaso)) revise(clase);
+}
+
+INSTANTIATE_TEST_SUITE_P(Anulados, RecorridoAnulado,
+                         ::testing::Range(0, recorrido::tramos(recorrido::ventanas_de_documento(), kPorCaso)),
+                         [](const auto& info) { return recorrido::nombre_tramo(info.param, kPorCaso, "Documentos"); });
 
 } // namespace

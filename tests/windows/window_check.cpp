@@ -1,6 +1,8 @@
 #include "window_check.h"
 
 #include "platform/grid/grid.h"
+#include "platform/kit/form.h"
+#include "platform/kit/skin.h"
 #include "platform/kit/window.h"
 
 #include <QAbstractButton>
@@ -24,6 +26,11 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace windowcheck {
@@ -111,18 +118,54 @@ void gridProblems(const kit::Grid* g, QStringList& out) {
     const int firstRow = g->rowAt(0);
     int lastRow = g->rowAt(g->viewport()->height() - 1);
     if (lastRow < 0) lastRow = rows - 1;
+    auto titleOf = [&](const kit::GridColumn& c) {
+        QString t = c.title();
+        if (g->multiTitle() && t.contains(u'|')) t = t.mid(t.indexOf(u'|') + 1);
+        return t;
+    };
+    auto isFigure = [](const kit::GridColumn& c) {
+        if (c.kind() == kit::ColumnKind::Lookup && c.lookupShowsName()) return false;
+        const ds::Field* f = c.field();
+        return c.numeric() || (f && (f->type() == ds::FieldType::Date || f->type() == ds::FieldType::Time ||
+                                     f->type() == ds::FieldType::Timestamp));
+    };
+    // The least the columns can take: a text column its title (or a few characters), a figure, a check box or an
+    // icon its title and the values in view. Only columns that cannot all be in sight even
+    // at their least may scroll out of view.
+    int least = 0;
+    for (int col : g->visibleColumns()) {
+        const kit::GridColumn& c = g->column(col);
+        // The grid keeps a few pixels beside a title, so that it never touches the next.
+        int w = title.horizontalAdvance(titleOf(c)) + headerMargin + 4;
+        if (g->footerVisible()) w = std::max(w, QFontMetrics(g->font()).horizontalAdvance(g->footerText(col)) + 7);
+        if (!isFigure(c) && c.kind() != kit::ColumnKind::Check && c.kind() != kit::ColumnKind::Icon)
+            w = std::max(w, 4 * cell.averageCharWidth() + textMargin);
+        if ((isFigure(c) || c.kind() == kit::ColumnKind::Check || c.kind() == kit::ColumnKind::Icon) && firstRow >= 0)
+            for (int r = firstRow; r <= lastRow; ++r) w = std::max(w, cell.horizontalAdvance(g->cellText(r, col)) + textMargin);
+        least += std::min(w, g->columnWidth(col));
+    }
+    const bool mayScroll = least > viewWidth;
     for (int col : g->visibleColumns()) {
         const int x = g->columnViewportPosition(col);
         const int width = g->columnWidth(col);
-        if (x < 0 || x + width > viewWidth) continue;   // scrolled partly out of sight
         const kit::GridColumn& c = g->column(col);
-        QString t = c.title();
-        if (g->multiTitle() && t.contains(u'|')) t = t.mid(t.indexOf(u'|') + 1);
+        const QString t = titleOf(c);
+        if (x < 0 || x + width > viewWidth) {
+            if (g->horizontalScrollBar()->value() == 0 && !mayScroll)
+                out << QStringLiteral("out of view: %1 column \"%2\" at %3 px, %4 wide, in a view of %5")
+                           .arg(who, t)
+                           .arg(x)
+                           .arg(width)
+                           .arg(viewWidth);
+            continue;
+        }
+        // A text column that gave up room so the columns stay in sight shows long texts cut.
+        const bool shrunk = !isFigure(c) && width < g->wantedWidth(col);
         int need = title.horizontalAdvance(t) + headerMargin;
         if (h->isSortIndicatorShown() && h->sortIndicatorSection() == col)
             need += st->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, h);
         if (need > width) out << QStringLiteral("cut: %1 title \"%2\" needs %3 px, has %4").arg(who, t).arg(need).arg(width);
-        if (c.kind() != kit::ColumnKind::Check && c.kind() != kit::ColumnKind::Icon && firstRow >= 0)
+        if (c.kind() != kit::ColumnKind::Check && c.kind() != kit::ColumnKind::Icon && firstRow >= 0 && !shrunk)
             for (int r = firstRow; r <= lastRow; ++r) {
                 const QString v = g->cellText(r, col);
                 const int w = cell.horizontalAdvance(v) + textMargin;
@@ -187,12 +230,15 @@ void textProblems(QWidget* w, QStringList& out) {
         return;
     }
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        if (!showsFigure(e)) return;
+        if (e->text().isEmpty() || e->echoMode() != QLineEdit::Normal) return;
+        if (auto* combo = qobject_cast<QComboBox*>(e->parentWidget()); combo && combo->lineEdit() == e) return;
         const QMargins m = e->textMargins();
         const int frame = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e) : 0;
         const int room = e->width() - 2 * frame - 4 - m.left() - m.right();
         const int need = e->fontMetrics().horizontalAdvance(e->text());
-        if (need > room) out << QStringLiteral("cut: %1 shows \"%2\" in %3 px, needs %4").arg(who, e->text()).arg(room).arg(need);
+        // A figure must show whole; a text as far as a box of kBoxChars characters holds.
+        const int holds = showsFigure(e) ? need : std::min(need, kit::kBoxChars * e->fontMetrics().averageCharWidth());
+        if (holds > room) out << QStringLiteral("cut: %1 shows \"%2\" in %3 px, needs %4").arg(who, e->text()).arg(room).arg(need);
         return;
     }
     if (auto* t = qobject_cast<QTabBar*>(w)) {
@@ -205,6 +251,139 @@ void textProblems(QWidget* w, QStringList& out) {
 }
 
 bool holds(const QWidget* outer, const QWidget* inner) { return outer == inner || outer->isAncestorOf(inner); }
+
+QString hex(const QColor& c) { return c.name(); }
+
+// The colour most pixels of row y between x0 and x1 have: the background painted there
+// (a text's strokes are the fewer pixels of a row).
+QRgb rowBackground(const QImage& img, int y, int x0, int x1) {
+    std::unordered_map<QRgb, int> count;
+    QRgb best = 0;
+    int most = 0;
+    const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+    for (int x = x0; x < x1; ++x) {
+        const int n = ++count[line[x] | 0xff000000u];
+        if (n > most) {
+            most = n;
+            best = line[x] | 0xff000000u;
+        }
+    }
+    return best;
+}
+
+// Swallows the paint events of the widgets it watches: the window drawn without their texts
+// shows what is painted under them.
+class SinTexto : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* e) override { return e->type() == QEvent::Paint; }
+};
+
+// A widget drawing its text straight on what its parents painted (a label, a check box, a
+// radio button), and the rectangle (its own coordinates) the text lies in.
+bool transparentText(QWidget* w, QColor& ink, QRect& where) {
+    if (!w->isEnabled() || w->autoFillBackground()) return false;
+    if (auto* l = qobject_cast<QLabel*>(w)) {
+        if (l->text().isEmpty() || !l->pixmap().isNull()) return false;
+        ink = l->palette().color(l->foregroundRole());
+        where = l->contentsRect();
+        return true;
+    }
+    if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
+        auto* b = static_cast<QAbstractButton*>(w);
+        if (b->text().isEmpty()) return false;
+        ink = b->palette().color(QPalette::WindowText);
+        const int indicator = w->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, w) +
+                              w->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, w);
+        where = b->rect().adjusted(indicator, 0, 0, 0);
+        return true;
+    }
+    return false;
+}
+
+// A widget painting its own background under its text: its text and background colours.
+bool ownBackground(QWidget* w, QColor& ink, QColor& ground) {
+    if (!w->isEnabled()) return false;
+    const QPalette& p = w->palette();
+    if (auto* e = qobject_cast<QLineEdit*>(w); e && !e->text().isEmpty()) {
+        ink = p.color(QPalette::Text);
+        ground = p.color(QPalette::Base);
+        return true;
+    }
+    if (auto* b = qobject_cast<QPushButton*>(w); b && !b->text().isEmpty()) {
+        ink = p.color(QPalette::ButtonText);
+        ground = p.color(QPalette::Button);
+        return true;
+    }
+    return false;
+}
+
+void contrastProblems(QWidget* window, const std::vector<Item>& items, QStringList& out) {
+    struct Texto {
+        const Item* item;
+        QColor ink;
+        QRect where;
+    };
+    std::vector<Texto> textos;
+    SinTexto filtro;
+    for (const Item& i : items) {
+        Texto t{&i, {}, {}};
+        if (transparentText(i.w, t.ink, t.where)) {
+            textos.push_back(t);
+            i.w->installEventFilter(&filtro);
+        }
+        QColor ground;
+        if (ownBackground(i.w, t.ink, ground) && kit::contrastRatio(t.ink, ground) < kit::kReadable)
+            out << QStringLiteral("contrast: %1 text %2 on %3 keeps %4:1")
+                       .arg(name(i.w), hex(t.ink), hex(ground))
+                       .arg(kit::contrastRatio(t.ink, ground), 0, 'f', 1);
+    }
+    const QImage img = window->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    for (const Texto& t : textos) t.item->w->removeEventFilter(&filtro);
+    const qreal ratio = img.devicePixelRatio();
+    for (const Texto& t : textos) {
+        const Item& i = *t.item;
+        QRect r = QRect(i.r.topLeft() + t.where.topLeft(), t.where.size()) & i.clip;
+        r = QRect(int(r.x() * ratio), int(r.y() * ratio), int(r.width() * ratio), int(r.height() * ratio)) & img.rect();
+        if (r.width() < 2 || r.height() < 2) continue;
+        double worst = 100;
+        QColor under;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const QColor bg = QColor::fromRgb(rowBackground(img, y, r.left(), r.right() + 1));
+            const double c = kit::contrastRatio(t.ink, bg);
+            if (c < worst) {
+                worst = c;
+                under = bg;
+            }
+        }
+        if (worst < kit::kReadable)
+            out << QStringLiteral("contrast: %1 text %2 on %3 keeps %4:1")
+                       .arg(name(i.w), hex(t.ink), hex(under))
+                       .arg(worst, 0, 'f', 1);
+    }
+    // The cells of the grids in sight, with the colours their painting gives them.
+    for (const Item& i : items) {
+        auto* g = qobject_cast<kit::Grid*>(i.w);
+        if (!g || !g->model()) continue;
+        const int first = g->rowAt(0);
+        int last = g->rowAt(g->viewport()->height() - 1);
+        if (last < 0) last = g->model()->rowCount() - 1;
+        for (int r = std::max(first, 0); first >= 0 && r <= last; ++r)
+            for (int col : g->visibleColumns()) {
+                const kit::CellStyle st = g->cellStyle(r, col);
+                const QColor bg = st.background.isValid() ? st.background : g->palette().color(QPalette::Base);
+                const QColor fg = st.text.isValid() ? st.text : g->palette().color(QPalette::Text);
+                if (const double c = kit::contrastRatio(fg, bg); c < kit::kReadable) {
+                    out << QStringLiteral("contrast: %1 cell (%2, %3) text %4 on %5 keeps %6:1")
+                               .arg(name(g))
+                               .arg(r)
+                               .arg(g->column(col).title(), hex(fg), hex(bg))
+                               .arg(c, 0, 'f', 1);
+                    r = last;   // one per grid
+                    break;
+                }
+            }
+    }
+}
 
 } // namespace
 
@@ -236,6 +415,14 @@ QStringList problems(QWidget* window) {
             if (holds(x.w, y.w) || holds(y.w, x.w) || !x.r.intersects(y.r)) continue;
             out << QStringLiteral("overlap: %1 and %2").arg(name(x.w), name(y.w));
         }
+    contrastProblems(window, items, out);
+    return out;
+}
+
+QStringList dialogProblems(QWidget* dialog) {
+    QStringList out;
+    if (dialog->isWindow() && dialog->windowTitle().trimmed().isEmpty())
+        out << QStringLiteral("untitled: the dialog %1 has no title").arg(name(dialog));
     return out;
 }
 

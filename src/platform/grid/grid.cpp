@@ -10,12 +10,14 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
 #include <QtMath>
@@ -163,6 +165,7 @@ void Grid::Private::rebuildView() {
     need.assign(columns.size(), 0);
     measureTitles();
     if (dataset && dataset->isActive()) measureRows(0, dataset->rowCount() - 1);
+    scheduleFit();
     markFootersDirty();
     if (dataset && dataset->isActive()) followDataset(dataset->recNo());
 }
@@ -195,18 +198,22 @@ void Grid::Private::followDataset(int row) {
 }
 
 void Grid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
-    d->inCurrentChange = true;
     QTableView::currentChanged(current, previous);   // commits and closes an open editor
-    d->inCurrentChange = false;
-    if (d->refusedIndex.isValid() && !d->restoring) {
-        // The text typed in the cell left behind was refused: back to it, editing.
-        const bool was = d->syncing;
-        d->syncing = d->restoring = true;
-        setCurrentIndex(d->refusedIndex);
-        d->syncing = was;
-        d->restoring = false;
-        d->reopenRefused();
-        return;
+    if (d->refusedIndex.isValid() && d->refusedIndex == previous && !d->restoring) {
+        QWidget* editor = indexWidget(d->refusedIndex);
+        if (editor && d->dataset && d->dataset->recNo() == previous.row()) {
+            // The text typed in the cell left behind was refused: back to it, editing.
+            const bool was = d->syncing;
+            d->syncing = d->restoring = true;
+            setCurrentIndex(d->refusedIndex);
+            d->syncing = was;
+            d->restoring = false;
+            d->holdRefused(editor);
+            return;
+        }
+        // The dataset itself went to another row: the refused text cannot stay there.
+        d->refusedIndex = QPersistentModelIndex();
+        if (editor) QTableView::closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
     }
     if (current.isValid()) d->lastCol = current.column();
     viewport()->update();
@@ -330,6 +337,16 @@ QString Grid::cellText(int row, int col) const {
 void Grid::setReadOnly(bool v) {
     d->readOnly = v;
     viewport()->update();
+    // The navigators over the same rows offer adding and deleting them or not.
+    if (QWidget* owner = workWindow(this))
+        for (Navigator* n : owner->findChildren<Navigator*>())
+            if (d->dataset && n->dataset() == d->dataset) n->updateState();
+}
+
+QWidget* workWindow(QWidget* w) {
+    for (QWidget* p = w; p; p = p->parentWidget())
+        if (qobject_cast<Window*>(p)) return p;
+    return w ? w->window() : nullptr;
 }
 
 bool Grid::isReadOnly() const { return d->readOnly; }
@@ -381,6 +398,11 @@ CellStyle Grid::cellStyle(int row, int col) const {
         s.background = skin().selectionColor();
         s.text = currentCell && hasFocus() ? skin().focusedSelectionText() : skin().selectionText();
     }
+    // A colour a window's painting rule chose (red for inactive rows, say) is kept as far as
+    // it stays readable on the cell's background.
+    const QColor fondo = s.background.isValid() ? s.background : palette().color(QPalette::Base);
+    const QColor tinta = s.text.isValid() ? s.text : palette().color(QPalette::Text);
+    if (contrastRatio(fondo, tinta) < kReadable) s.text = readableOn(fondo, tinta);
     return s;
 }
 
@@ -789,6 +811,9 @@ std::vector<int> Grid::selectedRows() const {
 
 void Grid::mousePressEvent(QMouseEvent* e) {
     const QModelIndex idx = indexAt(e->position().toPoint());
+    // An open editor hands its text over before the click acts; refused, the click does
+    // nothing and the editor keeps the text.
+    if (d->openEditor() && !d->commitEditor()) return;
     QTableView::mousePressEvent(e);
     if (!d->multiSelect || !idx.isValid() || e->button() != Qt::LeftButton) return;
     const Qt::KeyboardModifiers m = e->modifiers();
@@ -839,32 +864,57 @@ void Grid::moveToNextColumn() {
     }
 }
 
+QWidget* Grid::Private::openEditor() const {
+    if (!q->editorOpen()) return nullptr;
+    if (QWidget* editor = q->indexWidget(q->currentIndex())) return editor;
+    QWidget* focus = QApplication::focusWidget();
+    for (QWidget* w = focus; w; w = w->parentWidget())
+        if (w->parentWidget() == q->viewport()) return w;
+    return nullptr;
+}
+
 bool Grid::Private::commitEditor() {
-    if (!q->editorOpen()) return true;
-    QWidget* editor = QApplication::focusWidget();
-    if (!editor || editor->parentWidget() != q->viewport()) return true;
+    const QPointer<QWidget> editor = openEditor();
+    if (!editor) return true;
     emit q->itemDelegate()->commitData(editor);
-    emit q->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
-    return !refusedIndex.isValid() && !q->editorOpen();
+    // A refused text keeps its editor open: closing it is refused too.
+    if (editor) emit q->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return !editor || !isRefused(editor);
 }
 
-void Grid::Private::keepRefused(const QModelIndex& index, const QString& text) {
-    refusedIndex = index;
-    refusedText = text;
+bool Grid::Private::isRefused(const QWidget* editor) const {
+    return editor && refusedIndex.isValid() && q->indexWidget(refusedIndex) == editor;
 }
 
-QString Grid::Private::takeRefusedText(const QModelIndex& index) {
-    if (!refusedIndex.isValid() || refusedIndex != index) return {};
-    refusedIndex = QPersistentModelIndex();
-    return std::exchange(refusedText, QString());
+void Grid::Private::holdRefused(QWidget* editor) {
+    QWidget* focus = editor;
+    while (focus->focusProxy()) focus = focus->focusProxy();
+    if (auto* le = qobject_cast<QLineEdit*>(focus)) le->selectAll();
+    else if (auto* box = qobject_cast<QComboBox*>(focus); box && box->lineEdit()) box->lineEdit()->selectAll();
+    // Not while a box or a window of its own is up: the focus comes back when it closes.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!QApplication::activePopupWidget() && (!modal || modal->isAncestorOf(editor))) focus->setFocus(Qt::OtherFocusReason);
 }
 
-bool Grid::Private::reopenRefused() {
-    if (!refusedIndex.isValid()) return false;
-    const QModelIndex index = refusedIndex;
-    if (q->currentIndex() != index) q->setCurrentIndex(index);
-    if (!q->edit(index, QAbstractItemView::AllEditTriggers, nullptr)) refusedIndex = QPersistentModelIndex();
-    return true;
+void Grid::Private::enterKey() {
+    if (!commitEditor()) return;   // the typed text was refused: stay on it
+    if (q->filterRowVisible()) return;   // the filter row is in use: Enter consults nothing
+    if (q->onEnter) q->onEnter();
+    else q->moveToNextColumn();
+}
+
+void focusNewRow(Grid& g) {
+    ds::ClientDataset* d = g.dataset();
+    const auto vis = g.visibleColumns();
+    if (!d || !d->isActive() || d->recNo() < 0 || vis.empty()) return;
+    int col = vis.front();
+    for (int c : vis)
+        if (g.model()->flags(g.model()->index(d->recNo(), c)) & Qt::ItemIsEditable) {
+            col = c;
+            break;
+        }
+    g.setCurrentColumn(col);
+    g.setFocus(Qt::OtherFocusReason);
 }
 
 bool Grid::Private::rowKey(QKeyEvent* e) {
@@ -885,8 +935,7 @@ bool Grid::Private::rowKey(QKeyEvent* e) {
         // A new row left as it came is posted (or dropped by the window's rules) first.
         if (dataset->isEditing() && !dataset->tryPost()) return true;
         if (down) dataset->append(); else dataset->insert();
-        const auto vis = q->visibleColumns();
-        if (!vis.empty()) q->setCurrentColumn(vis.front());
+        focusNewRow(*q);
     } catch (const ds::Abort&) {
     } catch (const std::exception& ex) {
         reportError(ex);
@@ -898,14 +947,22 @@ void Grid::keyPressEvent(QKeyEvent* e) {
     const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     if (e->key() == Qt::Key_Escape && mods == Qt::NoModifier && d->rowEditKey(e)) return;
     if (d->rowKey(e)) return;
+    switch (e->key()) {
+    case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_PageUp: case Qt::Key_PageDown:
+    case Qt::Key_Home: case Qt::Key_End: case Qt::Key_Left: case Qt::Key_Right:
+        // A key the cell's editor left to the grid moves the cursor: the editor hands its
+        // text over first, once; refused, the cursor stays.
+        if (d->openEditor() && !d->commitEditor()) return;
+        break;
+    default:
+        break;
+    }
     if (e->key() == Qt::Key_F && mods == Qt::ControlModifier && d->findDialog) {
         showFindDialog();
         return;
     }
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
-        if (filterRowVisible()) return;   // the filter row is in use: Enter consults nothing
-        if (onEnter) onEnter();
-        else moveToNextColumn();
+        d->enterKey();
         return;
     }
     if (e->key() == Qt::Key_Space && mods == Qt::NoModifier) {
@@ -945,17 +1002,17 @@ void Grid::keyPressEvent(QKeyEvent* e) {
 }
 
 void Grid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
-    if (d->refusedIndex.isValid()) {
-        // The text was refused: no move; the editor opens again with it (once the cursor
-        // change that closed it is undone).
-        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
-        if (!d->inCurrentChange) d->reopenRefused();
-        return;
+    // While a cell's text is being handed over (its message may be up) nothing closes it.
+    if (d->committing > 0) return;
+    if (d->isRefused(editor)) {
+        if (hint != QAbstractItemDelegate::RevertModelCache) {
+            // The text was refused: the editor stays, with it, and no move follows.
+            d->holdRefused(editor);
+            return;
+        }
+        d->refusedIndex = QPersistentModelIndex();   // Esc: the stored value again
     }
     QTableView::closeEditor(editor, hint == QAbstractItemDelegate::SubmitModelCache ? QAbstractItemDelegate::NoHint : hint);
-    // Enter acts as Tab; a cursor moved to another row closes the editor the same way and
-    // is already where it goes.
-    if (hint == QAbstractItemDelegate::SubmitModelCache && !d->inCurrentChange) moveToNextColumn();
 }
 
 // ---------------------------------------------------------------- geometry
@@ -998,6 +1055,9 @@ void Grid::updateGeometries() {
     }
     d->filterRow->place();
     d->inGeom = false;
+    // The room changed (the window resized, a scroll bar came or went): the columns are
+    // fitted to it again.
+    if (d->fittedRoom >= 0 && viewport()->width() != d->fittedRoom) d->scheduleFit();
 }
 
 void Grid::setMinimumRows(int rows) {
@@ -1006,6 +1066,12 @@ void Grid::setMinimumRows(int rows) {
 }
 
 int Grid::minimumRows() const { return d->minRows; }
+
+int Grid::wantedWidth(int col) const {
+    if (col < 0 || col >= int(d->columns.size())) return 0;
+    const int need = col < int(d->need.size()) ? d->need[size_t(col)] : 0;
+    return qMax(d->columns[size_t(col)]->width_, need);
+}
 
 QSize Grid::minimumSizeHint() const {
     QSize s = QTableView::minimumSizeHint();
@@ -1098,6 +1164,15 @@ void Grid::Private::fitText(int col, const QFont& font, const QString& text, int
     want(col, (estimate >= 0 ? qMax(exact, qCeil(estimate + 1)) : exact) + cellPadding());
 }
 
+bool Grid::Private::figure(const GridColumn& c) {
+    if (c.kind() == ColumnKind::Lookup && c.lookupShowsName()) return false;   // a name, shown for a code
+    if (c.numeric()) return true;
+    const ds::Field* f = c.field();
+    if (!f) return false;
+    const ds::FieldType t = f->type();
+    return t == ds::FieldType::Date || t == ds::FieldType::Time || t == ds::FieldType::Timestamp;
+}
+
 void Grid::Private::measureRows(int first, int last) {
     if (!dataset || !dataset->isActive()) return;
     // The first thousand rows of a change; later ones as they are painted.
@@ -1109,7 +1184,13 @@ void Grid::Private::measureRows(int first, int last) {
     for (auto& c : columns) {
         if (!c->visible_ || c->fieldIndex_ < 0 || c->kind_ == ColumnKind::Check || c->kind_ == ColumnKind::Icon) continue;
         const int col = c->index_;
-        auto roomNow = [&] { return qMax(q->columnWidth(col), col < int(need.size()) ? need[size_t(col)] : 0) - pad; };
+        // A figure is measured against what its values took so far, so that its need is
+        // what it shows (the least width it keeps); a text against the room it has.
+        const bool measured = figure(*c);
+        auto roomNow = [&] {
+            const int needed = col < int(need.size()) ? need[size_t(col)] : 0;
+            return (measured ? needed : qMax(q->columnWidth(col), needed)) - pad;
+        };
         int room = roomNow();
         for (int r = first; r <= last; ++r) {
             const QString t = c->format(dataset->value(r, c->fieldIndex_));
@@ -1123,12 +1204,14 @@ void Grid::Private::measureRows(int first, int last) {
 void Grid::Private::measureTitles() {
     const QFontMetrics fm(header->font());
     const int margin = 2 * q->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
+    titleNeed.assign(columns.size(), 0);
     for (auto& c : columns) {
         QString t = c->title();
         if (multiTitle && t.contains(u'|')) t = t.mid(t.indexOf(u'|') + 1);
         int w = fm.horizontalAdvance(t) + margin;
         if (header->isSortIndicatorShown() && header->sortIndicatorSection() == c->index_)
             w += q->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) + margin / 2;
+        titleNeed[size_t(c->index_)] = w;
         want(c->index_, w);
     }
 }
@@ -1149,16 +1232,64 @@ void Grid::Private::scheduleFit() {
     QMetaObject::invokeMethod(q, [this] { fitColumns(); }, Qt::QueuedConnection);
 }
 
+int Grid::Private::leastWidth(const GridColumn& c, int wanted) const {
+    if (c.kind_ == ColumnKind::Icon) return wanted;
+    // A figure, a date or a check box needs what its values, title and footer take, not
+    // the width the window gave it.
+    const int measured = c.index_ < int(need.size()) ? need[size_t(c.index_)] : wanted;
+    if (c.kind_ == ColumnKind::Check || figure(c)) return qMin(wanted, qMax(measured, 1));
+    const int title = c.index_ < int(titleNeed.size()) ? titleNeed[size_t(c.index_)] : 0;
+    const int chars = 4 * q->fontMetrics().averageCharWidth() + cellPadding();
+    return qMin(wanted, qMax(title, chars));
+}
+
 void Grid::Private::fitColumns() {
     fitDue = false;
     measureFooters();
     fitDue = false;   // measured now: whatever the footers asked is applied below
+    // Each column asks for its width and what its contents need. When that is more than the
+    // view shows, the columns give up room so that every column stays in sight: first the
+    // figures and check boxes the room they have beyond what they show, then the text
+    // columns, each in proportion to what it can give; only what even their least widths
+    // cannot hold scrolls.
+    struct Ancho {
+        int col, wanted, least, width;
+        bool text;
+    };
+    std::vector<Ancho> anchos;
+    int total = 0;
     for (auto& c : columns) {
         const int col = c->index_;
         if (!c->visible_ || col >= model->columnCount() || col >= int(need.size())) continue;
-        const int least = qMax(c->width_, need[size_t(col)]);
-        if (q->columnWidth(col) < least) q->setColumnWidth(col, least);
+        // The header never makes a section narrower than its least: what is asked is at least that.
+        const int section = q->horizontalHeader()->minimumSectionSize();
+        const int wanted = qMax(qMax(c->width_, need[size_t(col)]), qMax(section, 1));
+        const bool text = c->kind_ != ColumnKind::Check && c->kind_ != ColumnKind::Icon && !figure(*c);
+        anchos.push_back({col, wanted, qMax(leastWidth(*c, wanted), section), wanted, text});
+        total += wanted;
     }
+    const int room = q->viewport()->width();
+    fittedRoom = room;
+    int excess = room > 0 ? qMax(0, total - room) : 0;
+    for (const bool texts : {false, true}) {
+        int slack = 0;
+        for (const Ancho& a : anchos)
+            if (a.text == texts) slack += a.wanted - a.least;
+        const int take = qMin(excess, slack);
+        if (take <= 0) continue;
+        excess -= take;
+        int given = 0;   // taken so far, so the rounding never leaves the total over the room
+        int slackSeen = 0;
+        for (Ancho& a : anchos) {
+            if (a.text != texts || a.wanted <= a.least) continue;
+            slackSeen += a.wanted - a.least;
+            const int upto = int((qint64(take) * slackSeen + slack - 1) / slack);
+            a.width -= upto - given;
+            given = upto;
+        }
+    }
+    for (const Ancho& a : anchos)
+        if (q->columnWidth(a.col) != a.width) q->setColumnWidth(a.col, a.width);
 }
 
 void Grid::resizeEvent(QResizeEvent* e) {

@@ -213,11 +213,17 @@ public:
 
     // ---- geometry
     // A column is as wide as its width asks, and wider where its title, the values shown
-    // in it or its footer need more room (widened as rows arrive or are painted, never
-    // narrowed). The grid's minimum height holds its titles, its footer and this many rows
-    // (3 unless set).
+    // in it or its footer need more room (widened as rows arrive or are painted). When the
+    // columns ask for more than the view's width, they give up room so the columns stay in
+    // sight at the window's size: first figures, dates and check boxes the room beyond what
+    // their values, title and footer take, then the text columns (each in proportion to
+    // what it has above its least: its title, a few characters), a text longer than its
+    // column then shown cut with an ellipsis; icons keep theirs.
+    // The grid's minimum height holds its titles, its footer and this many rows (3 unless set).
     void setMinimumRows(int rows);
     int minimumRows() const;
+    // What column `col` asks for: its width, or more where its title, values or footer need it.
+    int wantedWidth(int col) const;
     QSize minimumSizeHint() const override;
 
     // ---- footers

@@ -91,6 +91,12 @@ public:
     int unused() const { return int(queue_.size()); }        // queued entries not consumed
     QStringList failures() const { return failures_; }
 
+    // A modal window that finds no entry of its own in the queue is shown all the same and
+    // driven by `drive` (recorded, no failure): a walk over windows looks at every dialog
+    // they open without knowing them in advance.
+    void driveEveryModal(std::function<void(Window*)> drive) { everyModal_ = std::move(drive); }
+    const std::function<void(Window*)>& everyModal() const { return everyModal_; }
+
     // Replaces the failure handler of this script (e.g. with a test framework's failure).
     void onUnscripted(std::function<void(const QString&)> handler) { handler_ = std::move(handler); }
     // Handler used by scripts created from now on (the test support library sets it once);
@@ -122,6 +128,7 @@ private:
     QStringList failures_;
     int beeps_ = 0;
     std::function<void(const QString&)> handler_;
+    std::function<void(Window*)> everyModal_;
     Script* previous_ = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/kit/dialogs.h"
 #include "platform/kit/form_hold.h"
 #include "platform/kit/form_list.h"
+#include "platform/kit/leave.h"
 #include "platform/kit/window.h"
 
 #include <QCheckBox>
@@ -395,6 +396,28 @@ void Form::noteCaption(const Binding& b) {
     ds_->setFieldCaption(b.field, captionOf(b.widget));
 }
 
+namespace {
+// What a line editor adds to its text's width: the style's frame and margins, read off its
+// own size hint (which is made for 17 'x').
+int boxFrame(const QLineEdit* box) {
+    return box->sizeHint().width() - 17 * box->fontMetrics().horizontalAdvance(QLatin1Char('x'));
+}
+
+void atLeast(QLineEdit* box, int width) {
+    if (box->minimumWidth() < width) box->setMinimumWidth(width);
+}
+} // namespace
+
+void fitChars(QLineEdit* box, int chars) {
+    if (!box || chars <= 0) return;
+    atLeast(box, boxFrame(box) + std::min(chars, kBoxChars) * box->fontMetrics().averageCharWidth());
+}
+
+void fitText(QLineEdit* box, const QString& sample) {
+    if (!box || sample.isEmpty()) return;
+    atLeast(box, boxFrame(box) + box->fontMetrics().horizontalAdvance(sample) + 1);
+}
+
 QLineEdit* Form::lineEditor(Kind kind, const QString& field, const QString& label, const QString& name) {
     auto* e = new QLineEdit(owner_);
     if (kind == Kind::Number) e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -403,7 +426,7 @@ QLineEdit* Form::lineEditor(Kind kind, const QString& field, const QString& labe
     connect(e, &QLineEdit::textChanged, this, [this, index] {
         if (!loading_) bindings_[index].dirty = true;
     });
-    connect(e, &QLineEdit::editingFinished, this, [this, index] {
+    onLeave(e, this, [this, index] {
         if (bindings_[index].dirty) write(bindings_[index]);
     });
     show(bindings_[index]);
@@ -452,7 +475,9 @@ Memo* Form::memo(const QString& field, const QString& label, const QString& name
     connect(e, &QPlainTextEdit::textChanged, this, [this, index] {
         if (!loading_) bindings_[index].dirty = true;
     });
-    e->installEventFilter(this);
+    onLeave(e, this, [this, index] {
+        if (bindings_[index].dirty) write(bindings_[index]);
+    });
     show(bindings_[index]);
     return e;
 }
@@ -541,7 +566,7 @@ QComboBox* Form::choice(const QString& field, const QStringList& items, const QS
         bindings_[index].dirty = true;
         write(bindings_[index]);
     });
-    connect(c->lineEdit(), &QLineEdit::editingFinished, this, [this, index] {
+    onLeave(c, this, [this, index] {
         if (bindings_[index].dirty) write(bindings_[index]);
     });
     show(bindings_[index]);
@@ -584,6 +609,20 @@ void Form::show(Binding& b) {
         auto* e = static_cast<QLineEdit*>(w);
         // Setting the length lays the text out again: only when it changes.
         if (f && b.kind == Kind::Text && f->size() > 0 && e->maxLength() != f->size()) e->setMaxLength(f->size());
+        if (f && !b.sized) {
+            // Room for the longest value the field holds: its characters, a nine-digit
+            // amount, a date.
+            b.sized = true;
+            switch (f->type()) {
+            case ds::FieldType::Text: fitChars(e, f->size()); break;
+            case ds::FieldType::Date: fitText(e, QStringLiteral("00/00/0000")); break;
+            case ds::FieldType::Time: fitText(e, QStringLiteral("00:00:00")); break;
+            case ds::FieldType::Timestamp: fitText(e, QStringLiteral("00/00/0000 00:00:00")); break;
+            case ds::FieldType::Decimal: case ds::FieldType::Float: fitText(e, QStringLiteral("-999,999,999.99")); break;
+            case ds::FieldType::Integer: fitText(e, QStringLiteral("999,999,999")); break;
+            default: break;
+            }
+        }
         if (!row) {
             if (!e->text().isEmpty()) e->clear();
             b.shownField = nullptr;
@@ -701,7 +740,7 @@ bool Form::write(Binding& b) {
     ds::Field* f = fieldOf(b);
     if (!f) return false;
     fb::Value v;
-    QString typed;
+    QString typed, refusal;
     noteCaption(b);   // a refusal names the field as the window shows it
     writing_ = true;
     try {
@@ -744,12 +783,15 @@ bool Form::write(Binding& b) {
         show(b);
         return true;
     } catch (const ds::DatasetError& e) {
-        writing_ = false;
-        dialogs::error(e.message(), owner_);
+        refusal = e.message();
     } catch (const std::exception& e) {
-        writing_ = false;
-        dialogs::error(QString::fromUtf8(e.what()), owner_);
+        refusal = QString::fromUtf8(e.what());
     }
+    // Told while still writing: the focus its box takes from the editor writes nothing again.
+    const QPointer<Form> alive(this);
+    dialogs::error(refusal, owner_);
+    if (!alive) return false;
+    writing_ = false;
     // Refused: the typed text stays for correction; check boxes and lists show the field.
     if (b.kind == Kind::Check || b.kind == Kind::Lookup || b.kind == Kind::Radio) show(b);
     return false;
@@ -781,9 +823,6 @@ bool Form::eventFilter(QObject* obj, QEvent* ev) {
         captionsRead_ = true;
         for (const Binding& b : bindings_) noteCaption(b);
     }
-    if (ev->type() == QEvent::FocusOut)
-        for (Binding& b : bindings_)
-            if (b.widget == obj && b.dirty) write(b);
     return QObject::eventFilter(obj, ev);
 }
 

@@ -63,6 +63,17 @@ QString shownFormat(const ds::Field& f);   // the format shownText uses ("" none
 // An amount as the editors show one: "#,##0.00".
 QString amountText(const Decimal& d);
 
+// The most characters a text box is made wide for: a wider column (a name, an e-mail, a
+// note) scrolls in a box of this many, so that forms of several columns still fit their
+// windows. The names and descriptions a company keeps are shorter than that.
+inline constexpr int kBoxChars = 40;
+// Makes `box` wide enough (its minimum width) for `chars` characters of its font, frame
+// and margins included (at most kBoxChars). The Form's text boxes take their field's size,
+// its number boxes the room of a nine-digit amount, its date boxes a date's.
+void fitChars(QLineEdit* box, int chars);
+// Makes `box` at least wide enough to show `sample` whole.
+void fitText(QLineEdit* box, const QString& sample);
+
 // A form layout whose rows may also be laid out in several columns side by side, each with
 // its own label and field columns, top to bottom then left to right (Form::layout() is one).
 // With one column it is QFormLayout as it is.
@@ -185,6 +196,7 @@ private:
         QPointer<ds::ClientDataset> source;
         QString keyField, nameField;
         bool dirty = false;   // typed since the row was shown, not yet handed over
+        bool sized = false;   // a figure's box was given its width
         // Line editors: the value last found shown and the editor's text then, so a refresh
         // of an unchanged field leaves the editor alone without reading its text back.
         const ds::Field* shownField = nullptr;

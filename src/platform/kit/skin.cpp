@@ -2,8 +2,77 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <cmath>
+#include <initializer_list>
 
 namespace kit {
+
+namespace {
+
+double channel(double c) {
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double luminance(const QColor& c) {
+    const QColor rgb = c.toRgb();
+    return 0.2126 * channel(rgb.redF()) + 0.7152 * channel(rgb.greenF()) + 0.0722 * channel(rgb.blueF());
+}
+
+// `c` with its HSL lightness set to `l` (0 to 1).
+QColor withLightness(const QColor& c, double l) {
+    const QColor hsl = c.toHsl();
+    return QColor::fromHslF(hsl.hslHueF() < 0 ? 0 : hsl.hslHueF(), hsl.hslSaturationF(), std::clamp(l, 0.0, 1.0));
+}
+
+// The lightness of `from` moved towards `target` (0 or 1) just as far as it takes to reach
+// `ratio` against `against`; invalid when even the end does not.
+QColor towards(const QColor& from, double target, const QColor& against, double ratio) {
+    const QColor end = withLightness(from, target);
+    if (contrastRatio(end, against) < ratio) return {};
+    double lo = from.toHsl().lightnessF(), hi = target;   // lo fails, hi reaches it
+    for (int i = 0; i < 20; ++i) {
+        const double mid = (lo + hi) / 2;
+        (contrastRatio(withLightness(from, mid), against) >= ratio ? hi : lo) = mid;
+    }
+    return withLightness(from, hi);
+}
+
+} // namespace
+
+QColor readableBackground(const QColor& background, std::initializer_list<QColor> texts, double ratio) {
+    auto fits = [&](const QColor& b) {
+        for (const QColor& t : texts)
+            if (contrastRatio(b, t) < ratio) return false;
+        return true;
+    };
+    if (fits(background)) return background;
+    for (double target : {0.0, 1.0}) {
+        double lo = background.toHsl().lightnessF(), hi = target;
+        if (!fits(withLightness(background, hi))) continue;
+        for (int i = 0; i < 20; ++i) {
+            const double mid = (lo + hi) / 2;
+            (fits(withLightness(background, mid)) ? hi : lo) = mid;
+        }
+        return withLightness(background, hi);
+    }
+    return background;
+}
+
+double contrastRatio(const QColor& a, const QColor& b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor readableOn(const QColor& background, const QColor& text, double ratio) {
+    if (!background.isValid() || !text.isValid() || contrastRatio(background, text) >= ratio) return text;
+    // Darker text on a light background, lighter on a dark one; the other way when the
+    // first cannot reach it.
+    const bool light = contrastRatio(background, Qt::black) >= contrastRatio(background, Qt::white);
+    const double first = light ? 0.0 : 1.0;
+    for (double target : {first, 1.0 - first})
+        if (QColor c = towards(text, target, background, ratio); c.isValid()) return c.toRgb();
+    return light ? QColor(Qt::black) : QColor(Qt::white);
+}
 
 Skin& Skin::instance() {
     static Skin* s = new Skin;   // lives for the whole run
@@ -35,9 +104,13 @@ QColor Skin::tint(double satFactor, int minSat, int lightness) const {
     return QColor::fromHsl(hue_ % 360, int(pct * 255 / 100 + 0.5), lightness);
 }
 
-QColor Skin::activeColor() const { return tint(0.6, 35, 200); }
+QColor Skin::activeColor() const {
+    return readableBackground(tint(0.6, 35, 200), {QColor(20, 20, 20)}, kReadable).toRgb();
+}
 
-QColor Skin::selectionColor() const { return tint(0.9, 0, 100); }
+QColor Skin::selectionColor() const {
+    return readableBackground(tint(0.9, 0, 100), {selectionText(), focusedSelectionText()}, kReadable).toRgb();
+}
 
 QPalette Skin::palette() const {
     QPalette p;

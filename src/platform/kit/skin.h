@@ -7,7 +7,22 @@
 #include <QPalette>
 #include <QString>
 
+#include <initializer_list>
+
 namespace kit {
+
+// The contrast of two colours as the accessibility guidelines measure it: (L1 + 0.05) /
+// (L2 + 0.05) of their relative luminances, the lighter over the darker (1 to 21).
+double contrastRatio(const QColor& a, const QColor& b);
+// The least contrast a text keeps against its background.
+inline constexpr double kReadable = 4.5;
+// `text` as it can be read on `background`: unchanged when the two reach `ratio`; else
+// the same hue darkened, or lightened where darkening cannot reach it, just as far as it
+// takes (black or white at the end).
+QColor readableOn(const QColor& background, const QColor& text, double ratio = kReadable);
+// `background` as the texts of `texts` can be read on it: unchanged when they all reach
+// `ratio`; else the same hue darkened, or lightened where darkening cannot serve them all.
+QColor readableBackground(const QColor& background, std::initializer_list<QColor> texts, double ratio = kReadable);
 
 class Skin : public QObject {
     Q_OBJECT
@@ -22,8 +37,9 @@ public:
     bool setColorSetting(const QString& value);
 
     QPalette palette() const;
+    // The skin's own backgrounds keep its texts readable at every hue and saturation.
     QColor activeColor() const;              // background of the waiting status
-    QColor selectionColor() const;           // background of selected cells
+    QColor selectionColor() const;           // background of selected cells (white or yellow text)
     QColor focusedSelectionText() const { return QColor(Qt::yellow); }   // the focused cell
     QColor selectionText() const { return QColor(Qt::white); }           // other selected cells
 

@@ -1,5 +1,6 @@
 #include "platform/kit/window.h"
 
+#include "platform/kit/activation.h"
 #include "platform/kit/dialogs.h"
 #include "platform/kit/form.h"
 #include "platform/kit/form_list.h"
@@ -144,16 +145,28 @@ int heightAt(QWidget* contents, int width, QSize extra) {
     return contents->heightForWidth(width - extra.width()) + extra.height();
 }
 
+// The same, the least it can take: a layout's height for a width is what its items' own
+// sizes would take there, more than they need.
+int leastHeightAt(QWidget* contents, int width, QSize extra) {
+    if (!contents->hasHeightForWidth()) return 0;
+    if (QLayout* l = contents->layout()) return l->minimumHeightForWidth(width - extra.width()) + extra.height();
+    return heightAt(contents, width, extra);
+}
+
 // `at` moved so a window of `size` stays inside an area of `room` (left and top first).
 QPoint keptInside(QPoint at, QSize size, QSize room) {
     return QPoint(std::max(0, std::min(at.x(), room.width() - size.width())),
                   std::max(0, std::min(at.y(), room.height() - size.height())));
 }
 
-// The room of a dialog over `top` (its owner's window, none for the screen).
-QSize dialogRoom(QWidget* top) {
-    const QSize screen = screenArea().size();
-    return top ? top->frameGeometry().size().boundedTo(screen) : screen;
+// The room of a dialog: the screen's, whatever window opened it (a dialog opened from a
+// small window is not squeezed into it).
+QSize dialogRoom() { return screenArea().size(); }
+
+// Whether a placement rule gives one size whatever the client area (a fixed size), rather
+// than measuring the area (the child-window rule).
+bool fixedSize(const Placement& p) {
+    return p && p(QSize(1000, 800), 0).size() == p(QSize(1600, 1200), 0).size();
 }
 
 QSize clientOf(QWidget* top) {
@@ -244,6 +257,12 @@ void Window::bindKey(QKeyCombination key, QAbstractButton* button) {
     });
 }
 
+QList<QKeyCombination> Window::boundKeys() const {
+    QList<QKeyCombination> keys;
+    for (const Binding& b : bindings_) keys << b.key;
+    return keys;
+}
+
 const Window::Binding* Window::findBinding(QKeyEvent* e) const {
     const Qt::KeyboardModifiers held = e->modifiers() & kHeld;
     const Binding* best = nullptr;
@@ -304,6 +323,18 @@ bool Window::handleKey(QKeyEvent* e) {
 
 QMdiSubWindow* Window::subWindow() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }
 
+namespace {
+// The layout holding a window's body in its scroll area. A scroll area asks a body whose
+// height depends on its width (a label that wraps) for its preferred height at that width,
+// which is the height its sizes would take, not the least it needs: such a body would scroll
+// in a window that holds it. Through this layout the area sees the body's least size only.
+class BodyHolder : public QVBoxLayout {
+public:
+    using QVBoxLayout::QVBoxLayout;
+    bool hasHeightForWidth() const override { return false; }
+};
+} // namespace
+
 void Window::scrollBody() {
     QLayout* body = layout();
     if (scrolls_ || !body) return;
@@ -311,11 +342,15 @@ void Window::scrollBody() {
     auto* inner = new QWidget;
     inner->setObjectName(QStringLiteral("cuerpo"));
     inner->setLayout(body);   // takes the layout and the widgets it holds along
+    auto* holder = new QWidget;
+    auto* holds = new BodyHolder(holder);
+    holds->setContentsMargins(0, 0, 0, 0);
+    holds->addWidget(inner);
     auto* area = new QScrollArea(this);
     area->setObjectName(QStringLiteral("desplazamiento"));
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
-    area->setWidget(inner);
+    area->setWidget(holder);
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(area);
@@ -381,15 +416,19 @@ void Window::growToContents() {
         if (!area) return;
         room = area->room();
     } else {
-        room = dialogRoom(parentWidget() ? parentWidget()->window() : nullptr);
+        room = dialogRoom();
     }
     const QSize extra = frame->size() - size();
+    // Grown to the height its wrapped labels would like, within the room; it scrolls only
+    // when the room cannot hold even the least they need.
     QSize need = minimumSizeHint() + extra;
+    QSize least = need;
     need.setHeight(std::max(need.height(), heightAt(this, frame->width(), extra)));
+    least.setHeight(std::max(least.height(), leastHeightAt(this, frame->width(), extra)));
     const QSize now = frame->size();
     if (need.width() <= now.width() && need.height() <= now.height()) return;
     const QSize size = now.expandedTo(need).boundedTo(room);
-    if (need.width() > size.width() || need.height() > size.height()) {
+    if (least.width() > size.width() || least.height() > size.height()) {
         scrollBody();   // more than the room holds
         need = minimumSizeHint() + extra;
     }
@@ -412,16 +451,25 @@ void Window::placeOver(QWidget* owner) {
     if (objectName().isEmpty()) setObjectName(QString::fromLatin1(metaObject()->className()));
     setParent(top, Qt::Dialog);
     setWindowModality(Qt::ApplicationModal);
-    const QRect g = placement_ ? placement_(clientOf(top), 0) : QRect(QPoint(), sizeHint());
+    // A dialog is sized from its own contents, never from the window that opened it: a fixed
+    // size its rule names is its least size; a rule that measures the client area (the
+    // child-window rule) gives way to the size its layout asks for.
+    const QSize least = fixedSize(placement_) ? placement_(clientOf(top), 0).size() : sizeHint();
     const QRect area = top ? top->frameGeometry() : screenArea();
-    const QSize room = dialogRoom(top);
+    const QSize room = dialogRoom();
     QSize need = minimumSizeHint();
-    QSize size = openingSize(g.size(), need, room);
+    QSize size = openingSize(least, need, room);
+    const int leastHeight = std::max(need.height(), leastHeightAt(this, size.width(), QSize()));
     need.setHeight(std::max(need.height(), heightAt(this, size.width(), QSize())));
     size.setHeight(std::max(size.height(), std::min(need.height(), room.height())));
-    if (need.width() > size.width() || need.height() > size.height()) scrollBody();
+    if (need.width() > size.width() || leastHeight > size.height()) scrollBody();
     resize(size);
-    move(area.center() - rect().center());
+    // Centred over its owner, and kept on the screen.
+    const QRect screen = screenArea();
+    QPoint at = area.center() - rect().center();
+    at.setX(std::max(screen.left(), std::min(at.x(), screen.right() + 1 - size.width())));
+    at.setY(std::max(screen.top(), std::min(at.y(), screen.bottom() + 1 - size.height())));
+    move(at);
 }
 
 int Window::showModal(QWidget* owner) {
@@ -433,6 +481,7 @@ int Window::showModal(QWidget* owner) {
         deleteLater();
         return Cancelled;
     }
+    const ActivationKept kept(this);
     show();
     raise();
     activateWindow();
@@ -475,9 +524,13 @@ QMdiSubWindow* Workspace::open(Window* w) {
     const QSize area = room();
     QSize need = sub->minimumSizeHint();
     QSize size = openingSize(least, need, area);
-    need.setHeight(std::max(need.height(), heightAt(w, size.width(), need - w->minimumSizeHint())));
+    // Grown to the height its wrapped labels would like, within the area; it scrolls only
+    // when the area cannot hold even the least they need.
+    const QSize frame = need - w->minimumSizeHint();
+    const int leastHeight = std::max(need.height(), leastHeightAt(w, size.width(), frame));
+    need.setHeight(std::max(need.height(), heightAt(w, size.width(), frame)));
     size.setHeight(std::max(size.height(), std::min(need.height(), area.height())));
-    if (need.width() > size.width() || need.height() > size.height()) {
+    if (need.width() > size.width() || leastHeight > size.height()) {
         w->scrollBody();   // more than the area holds
         need = sub->minimumSizeHint();
     }

@@ -100,6 +100,8 @@ public:
     // held; one with modifiers acts while those are held.
     void bindKey(QKeyCombination key, std::function<void()> action);
     void bindKey(QKeyCombination key, QAbstractButton* button);   // clicks it when enabled
+    // The keys bound, in binding order.
+    QList<QKeyCombination> boundKeys() const;
     void setEnterAsTab(bool on) { enterAsTab_ = on; }
     void setAskBeforeCancel(bool on) { askBeforeCancel_ = on; }   // capture windows
     bool askBeforeCancel() const { return askBeforeCancel_; }
@@ -116,7 +118,9 @@ public:
     // closed otherwise). The object is deleted once control returns to the event loop.
     int showModal(QWidget* owner = nullptr);
     // What showModal does before it shows the window: a dialog of owner's window (the
-    // active window when null), application-modal, at its opening size, centred over it.
+    // active window when null), application-modal, centred over it at its opening size,
+    // which comes from the window itself (a fixed size of its rule, else its layout's size
+    // hint, grown to its minimum) within the screen, never from the owner's size.
     void placeOver(QWidget* owner);
     bool isShownModally() const { return loop_ != nullptr; }
     int result() const { return result_; }
