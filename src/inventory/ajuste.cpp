@@ -19,7 +19,7 @@ const QString kMonto = QStringLiteral("#,###.00");
 ClaseInv clase_ajuste() {
     ClaseInv c{14, "TfdmInv.id_ajuste", true, "AJUSTES", "AJUSTES_DETALLE", "AJUS_ID", "AJUS_ITEM", "AJUS_", "AJDE_", 41,
                "No se encuentra el ajuste solicitado", "AjsuteExis", "Tfimprajuste", &TfdmInv::contabilice_ajuste,
-               false, false};
+               false};
     c.registro_modificaciones = true;
     return c;
 }

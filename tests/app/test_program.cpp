@@ -151,7 +151,8 @@ TEST(Program, SignalsEndTheSessionInOrder) {
 }
 
 // Without a server a company database is open in one program at a time: the second one
-// is told so in Spanish and ends with a failure status.
+// is told so in Spanish, in one message and nothing else (no refusal after it, no engine
+// text), and ends with a failure status.
 TEST(Program, SecondProgramOnTheSameEmbeddedDatabase) {
     testsupport::TestLayout layout;
     QTemporaryDir directorio;
@@ -170,6 +171,9 @@ TEST(Program, SecondProgramOnTheSameEmbeddedDatabase) {
         << segundo.salida().toStdString();
     EXPECT_TRUE(segundo.salida().contains(QStringLiteral("servidor Firebird")));
     EXPECT_FALSE(segundo.salida().contains(QStringLiteral("Database already opened")));
+    EXPECT_EQ(segundo.salida().count(QStringLiteral("kit::dialogs (")), 1) << segundo.salida().toStdString();
+    EXPECT_FALSE(segundo.salida().contains(kRechazo)) << segundo.salida().toStdString();
+    EXPECT_FALSE(segundo.salida().contains(kSesionIniciada));
 
     ASSERT_EQ(::kill(primero.pid_programa(), SIGTERM), 0);
     ASSERT_TRUE(primero.termine());

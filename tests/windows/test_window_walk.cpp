@@ -10,90 +10,28 @@
 // names separated by commas) narrows a run to those windows, to look at one.
 
 #include "../shell/sesion.h"
+#include "apertura.h"
 #include "documentos.h"
 #include "support/settle.h"
 #include "window_check.h"
 
-#include "platform/kit/window.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
 
 #include <QApplication>
-#include <QDialog>
-#include <QMdiSubWindow>
 #include <QPointer>
 
-#include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
-#include <mutex>
 #include <string>
-#include <thread>
 
 namespace {
 
 using namespace shelltest;
 
 constexpr int kPorCaso = 10;      // windows per test case
-constexpr int kQuietudMs = 2000;  // a window must settle within this
 
-// The customer map page runs without the browser's sandbox and GPU (set before the first
-// page); as root the sandbox would end the process.
-const bool kSinSandbox = [] {
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-    return true;
-}();
 
 int casos() { return (int(ventanas::clases().size()) + kPorCaso - 1) / kPorCaso; }
-
-// A window whose code never returns to the event loop cannot be stopped from inside:
-// past the limit the watchdog names the window and ends the process, so CTest reports
-// this case failed and the other cases run on.
-class Vigia {
-public:
-    Vigia() : hilo_([this] { vigile(); }) {}
-    ~Vigia() {
-        {
-            std::lock_guard<std::mutex> l(m_);
-            fin_ = true;
-        }
-        cv_.notify_all();
-        hilo_.join();
-    }
-    void empiece(const QString& ventana) {
-        std::lock_guard<std::mutex> l(m_);
-        ventana_ = ventana.toStdString();
-        desde_ = std::chrono::steady_clock::now();
-        activo_ = true;
-    }
-    void termine() {
-        std::lock_guard<std::mutex> l(m_);
-        activo_ = false;
-    }
-
-private:
-    void vigile() {
-        std::unique_lock<std::mutex> l(m_);
-        while (!fin_) {
-            cv_.wait_for(l, std::chrono::seconds(1));
-            if (activo_ && std::chrono::steady_clock::now() - desde_ > std::chrono::seconds(60)) {
-                std::fprintf(stderr, "%s: the window did not return to the event loop within 60 s\n", ventana_.c_str());
-                std::fflush(stderr);
-                std::_Exit(3);
-            }
-        }
-    }
-    std::mutex m_;
-    std::condition_variable cv_;
-    std::string ventana_;
-    std::chrono::steady_clock::time_point desde_;
-    bool activo_ = false;
-    bool fin_ = false;
-    std::thread hilo_;
-};
 
 class Recorrido : public ::testing::TestWithParam<int> {
 protected:
@@ -105,40 +43,24 @@ protected:
         QApplication::processEvents();
         recorrido::cree_documentos(s.dm->Velmora);
     }
-    void TearDown() override { cierre_todo(); }
+    void TearDown() override { apertura::cierre_todo(s.principal); }
 
     // Opens one window as the program would, looks at it and closes it.
     void revise(const QString& clase);
-    void cierre_todo();
 
     Sesion s;
     Guion guion;
     QStringList sin_guion;   // questions and modal windows nothing answered
-    Vigia vigia;
+    apertura::Vigia vigia;
 };
 
 void Recorrido::revise(const QString& clase) {
     const qsizetype mensajes = guion.shown().size();
     sin_guion.clear();
-    recorrido::entregue(clase);
     vigia.empiece(clase);
-    QPointer<QWidget> w = ventanas::cree(clase);
-    QPointer<QWidget> raiz = w;
-    if (w) {
-        auto* kw = qobject_cast<kit::Window*>(w);
-        if (ventanas::modo(clase) == ventanas::Modo::Hija && kw) {
-            s.principal->workspace()->open(kw);
-            raiz = kw->subWindow();
-        } else if (kw) {
-            kw->placeOver(s.principal);
-            kw->show();
-        } else {
-            if (auto* d = qobject_cast<QDialog*>(w.data()); d && !d->parentWidget())
-                d->setParent(s.principal, d->windowFlags() | Qt::Dialog);
-            w->show();
-        }
-    }
-    const bool quieta = testsupport::settles(raiz, kQuietudMs);
+    QPointer<QWidget> raiz;
+    QPointer<QWidget> w = apertura::abra(clase, s.principal, raiz);
+    const bool quieta = testsupport::settles(raiz, apertura::kQuietudMs);
     vigia.termine();
     QStringList dicho;
     for (qsizetype i = mensajes; i < guion.shown().size(); ++i) dicho << guion.shown()[i].text;
@@ -151,20 +73,7 @@ void Recorrido::revise(const QString& clase) {
         for (const QString& p : windowcheck::frameProblems(w) + windowcheck::problems(w))
             ADD_FAILURE() << clase.toStdString() << ": " << p.toStdString();
     }
-    cierre_todo();
-}
-
-void Recorrido::cierre_todo() {
-    for (kit::Window* w : s.principal->workspace()->children()) w->done(kit::Cancelled);
-    for (QWidget* t : QApplication::topLevelWidgets()) {
-        if (t == s.principal || !t->isVisible()) continue;
-        if (auto* kw = qobject_cast<kit::Window*>(t)) kw->done(kit::Cancelled);
-        t->close();
-        t->deleteLater();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    testsupport::settles(s.principal, kQuietudMs);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    apertura::cierre_todo(s.principal);
 }
 
 TEST_P(Recorrido, EveryWindowShowsAllItHoldsAtItsOpeningSize) {

@@ -1,0 +1,249 @@
+// Every button of every registered window whose caption names a key ("F11:Contabilidad",
+// "S+F8:Precios", "ESC: Salir"), among those the window shows when it opens: the key, sent
+// right after opening to the control that has the focus (or, with none, to the window the
+// system gives keys to), does what a click on the button does; a button the program rules
+// click-only does not act by its key.
+//
+// "Does what the click does": the key clicks the button, or it leaves the program as a
+// click on the same button of a window opened afresh leaves it: the same messages and
+// questions, the same windows open, the same controls shown, the same control focused, the
+// same datasets in the same states on the same rows, the same status-bar text.
+//
+// The registry is walked in slices, one test case each. VELMORA_VENTANAS (class names
+// separated by commas) narrows a run to those windows.
+
+#include "../shell/sesion.h"
+#include "apertura.h"
+#include "documentos.h"
+#include "support/settle.h"
+
+#include "platform/ds/dataset.h"
+#include "platform/kit/button_keys.h"
+#include "platform/kit/statusbar.h"
+#include "platform/kit/window.h"
+#include "shell/fdm.h"
+#include "shell/principal.h"
+#include "shell/registro_ventanas.h"
+#include "shell/teclas_botones.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QMap>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTest>
+
+#include <string>
+
+namespace {
+
+using namespace shelltest;
+
+constexpr int kPorCaso = 8;   // windows per test case
+
+
+int casos() { return (int(ventanas::clases().size()) + kPorCaso - 1) / kPorCaso; }
+
+// A button as found in a window just opened: its name, caption and place among the
+// buttons of that name (names repeat: panels built alike).
+struct Boton {
+    QString nombre, texto;
+    int orden = 0;
+    QKeyCombination tecla;
+    bool solo_clic = false;
+    std::string describa(const QString& clase) const {
+        return (clase + u'.' + (nombre.isEmpty() ? QStringLiteral("(sin nombre)") : nombre) + QStringLiteral(" \"") +
+                texto + u'"')
+            .toStdString();
+    }
+};
+
+QList<QAbstractButton*> botones_con_tecla(QWidget* w) {
+    QList<QAbstractButton*> out;
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+        if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b) || !b->isVisible()) continue;
+        if (kit::captionKey(b->text()).key() != Qt::Key_unknown) out << b;
+    }
+    return out;
+}
+
+class Ventanas : public ::testing::Test {
+protected:
+    void SetUp() override {
+        guion.onUnscripted([this](const QString& texto) { sin_guion << texto; });
+        s.principal->primera_activacion = false;
+        s.principal->resize(1600, 1000);
+        s.principal->show();
+        s.principal->activateWindow();
+        QApplication::processEvents();
+        recorrido::cree_documentos(s.dm->Velmora);
+    }
+    void TearDown() override { apertura::cierre_todo(s.principal); }
+
+    // Opens `clase` afresh; null when it could not be opened or did not settle.
+    QPointer<QWidget> abra(const QString& clase) {
+        desde_ = guion.shown().size();
+        sin_guion.clear();
+        vigia.empiece(clase);
+        QPointer<QWidget> raiz;
+        QPointer<QWidget> w = apertura::abra(clase, s.principal, raiz);
+        const bool quieta = testsupport::settles(raiz, apertura::kQuietudMs);
+        vigia.termine();
+        return quieta ? w : nullptr;
+    }
+    void cierre() { apertura::cierre_todo(s.principal); }
+
+    // The button `b` describes in the window `w` just opened.
+    static QAbstractButton* busque(QWidget* w, const Boton& b) {
+        int n = 0;
+        for (QAbstractButton* x : botones_con_tecla(w))
+            if (x->objectName() == b.nombre && x->text() == b.texto && n++ == b.orden) return x;
+        return nullptr;
+    }
+
+    // What the program shows after an action on `w`, opened last (see the file's head).
+    QStringList estado(const QPointer<QWidget>& w) {
+        testsupport::settles(s.principal, apertura::kQuietudMs);
+        QStringList e;
+        for (qsizetype i = desde_; i < guion.shown().size(); ++i)
+            e << QStringLiteral("dijo %1: %2").arg(int(guion.shown()[i].kind)).arg(guion.shown()[i].text);
+        for (const QString& t : sin_guion) e << QStringLiteral("sin guion: ") + t;
+        for (kit::Window* h : s.principal->workspace()->children())
+            if (h != w) e << QStringLiteral("hija: ") + h->objectName();
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t != s.principal && t != w && t->isVisible()) e << QStringLiteral("ventana: ") + t->objectName();
+        e << QStringLiteral("barra: ") + s.principal->StatusBar1->text();
+        if (!w || !w->isVisible()) {
+            e << QStringLiteral("cerrada");
+            return e;
+        }
+        for (QWidget* c : w->findChildren<QWidget*>())
+            if (c->isVisible() && !c->objectName().isEmpty() && !c->objectName().startsWith(u"qt_"))
+                e << QStringLiteral("muestra: ") + c->objectName();
+        if (QWidget* f = QApplication::focusWidget(); f && w->isAncestorOf(f))
+            e << QStringLiteral("foco: ") + f->objectName();
+        for (ds::ClientDataset* d : w->findChildren<ds::ClientDataset*>())
+            e << QStringLiteral("datos: %1 %2 %3/%4")
+                     .arg(d->objectName())
+                     .arg(int(d->state()))
+                     .arg(d->state() == ds::State::Inactive ? -1 : d->recNo())
+                     .arg(d->state() == ds::State::Inactive ? -1 : d->recordCount());
+        return e;
+    }
+
+    // The key of `b`, as the system delivers it: to the focused control, else to the
+    // active window.
+    static void pulse(QKeyCombination k) {
+        QWidget* destino = QApplication::focusWidget();
+        if (!destino) destino = QApplication::activeWindow();
+        ASSERT_TRUE(destino) << "no window is active";
+        QTest::keyClick(destino, k.key(), k.keyboardModifiers());
+    }
+
+    Sesion s;
+    Guion guion;
+    QStringList sin_guion;
+    apertura::Vigia vigia;
+    qsizetype desde_ = 0;
+};
+
+class TeclasDeBotones : public Ventanas, public ::testing::WithParamInterface<int> {
+protected:
+    void revise(const QString& clase);
+};
+
+void TeclasDeBotones::revise(const QString& clase) {
+    QList<Boton> botones;
+    {
+        QPointer<QWidget> w = abra(clase);
+        if (!w) {
+            cierre();
+            return;   // the window walk reports windows that do not open or settle
+        }
+        QHash<QString, int> vistos;
+        for (QAbstractButton* b : botones_con_tecla(w)) {
+            // What the key of a disabled button does is its window's: nothing in most, the
+            // button's action in the few whose keys act on disabled buttons too.
+            if (!b->isEnabled()) continue;
+            Boton x{b->objectName(), b->text(), vistos[b->objectName() + u'\n' + b->text()]++, kit::captionKey(b->text())};
+            x.solo_clic = kit::isClickOnly(*w, *b);
+            botones << x;
+        }
+        cierre();
+    }
+    for (const Boton& b : botones) {
+        SCOPED_TRACE(b.describa(clase));
+        bool clic = false;
+        QStringList por_tecla;
+        {
+            QPointer<QWidget> w = abra(clase);
+            ASSERT_TRUE(w) << "opened once, not again";
+            QAbstractButton* x = busque(w, b);
+            ASSERT_TRUE(x);
+            QObject::connect(x, &QAbstractButton::clicked, x, [&clic] { clic = true; });
+            pulse(b.tecla);
+            por_tecla = estado(w);
+            cierre();
+        }
+        if (b.solo_clic) {
+            EXPECT_FALSE(clic) << b.describa(clase) << ": click-only, yet its key clicks it";
+            continue;
+        }
+        if (clic) continue;
+        QStringList por_clic;
+        {
+            QPointer<QWidget> w = abra(clase);
+            ASSERT_TRUE(w);
+            QAbstractButton* x = busque(w, b);
+            ASSERT_TRUE(x);
+            x->click();
+            por_clic = estado(w);
+            cierre();
+        }
+        if (por_tecla != por_clic) {
+            QStringList solo_tecla, solo_clic;
+            for (const QString& e : por_tecla)
+                if (!por_clic.contains(e)) solo_tecla << e;
+            for (const QString& e : por_clic)
+                if (!por_tecla.contains(e)) solo_clic << e;
+            ADD_FAILURE() << b.describa(clase) << ": the key does not do what the click does; after the key only: "
+                          << solo_tecla.join(QStringLiteral(" | ")).toStdString()
+                          << "; after the click only: " << solo_clic.join(QStringLiteral(" | ")).toStdString();
+        }
+    }
+}
+
+TEST_P(TeclasDeBotones, EveryKeyAButtonShowsDoesWhatItsClickDoes) {
+    const QStringList clases = ventanas::clases();
+    const QStringList solo = qEnvironmentVariable("VELMORA_VENTANAS").split(u',', Qt::SkipEmptyParts);
+    const int primera = GetParam() * kPorCaso;
+    for (int i = primera; i < std::min<int>(primera + kPorCaso, int(clases.size())); ++i)
+        if (solo.isEmpty() || solo.contains(clases[i])) revise(clases[i]);
+}
+
+// Every row of the click-only table names a button its window holds (shown or not), and
+// the window is known by its class, which the table goes by.
+TEST_F(Ventanas, EveryRowOfTheClickOnlyTableNamesAButtonOfItsWindow) {
+    QMap<QString, QStringList> por_ventana;
+    for (const teclas_botones::SoloClic& f : teclas_botones::tabla())
+        por_ventana[QString::fromLatin1(f.ventana)] << QString::fromLatin1(f.boton);
+    for (auto it = por_ventana.cbegin(); it != por_ventana.cend(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        ASSERT_TRUE(ventanas::registrada(it.key()));
+        QPointer<QWidget> w = abra(it.key());
+        ASSERT_TRUE(w) << "the window does not open";
+        EXPECT_EQ(QString::fromLatin1(w->metaObject()->className()), it.key());
+        for (const QString& nombre : it.value())
+            EXPECT_FALSE(w->findChildren<QAbstractButton*>(nombre).isEmpty())
+                << nombre.toStdString() << " is not a button of the window";
+        cierre();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Registro, TeclasDeBotones, ::testing::Range(0, casos()), [](const auto& info) {
+    return "Ventanas" + std::to_string(info.param * kPorCaso) + "a" + std::to_string(info.param * kPorCaso + kPorCaso - 1);
+});
+
+} // namespace
