@@ -42,6 +42,7 @@ const std::vector<SoloClic>& tabla() {
         // neighbourhoods of a city, a supplier's documents, the supplier search's
         // commitments, articles and yearly figures, the commitments' report panel.
         {"Tfnvotercero", "BContabilidad"},
+        {"Tfnvotercero", "BContinuar"},
         {"Tfmodtercero", "BContabilidad"},
         {"Tfmodtercero", "BContinuar"},
         {"Tfciudades", "BBarrios"},

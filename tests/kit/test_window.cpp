@@ -301,6 +301,28 @@ TEST_F(WorkspaceTest, CloseOnTheInnerWindowTakesItsFrameAlong) {
     EXPECT_TRUE(w.isNull());
 }
 
+// A window opens holding the focus, also when the control it chose went away as it opened:
+// its first control that takes the focus by Tab gets it (not a disabled or hidden one).
+TEST_F(WorkspaceTest, AWindowOpensHoldingTheFocus) {
+    auto* w = new kit::Window;
+    auto* l = new QVBoxLayout(w);
+    auto* disabled = new QLineEdit(w);
+    disabled->setEnabled(false);
+    auto* chosen = new QLineEdit(w);
+    auto* first = new QLineEdit(w);
+    auto* second = new QLineEdit(w);
+    for (QWidget* c : std::initializer_list<QWidget*>{disabled, chosen, first, second}) l->addWidget(c);
+    chosen->setFocus();
+    chosen->hide();
+    ws.open(w);
+    EXPECT_EQ(QApplication::focusWidget(), first);
+    // A window whose choice stands keeps it.
+    auto* v = new Plain;
+    v->edit(3)->setFocus();
+    ws.open(v);
+    EXPECT_EQ(QApplication::focusWidget(), v->edit(3));
+}
+
 TEST(Activation, RunActivationOnlyWithAHandler) {
     kit::Window bare;
     EXPECT_FALSE(bare.runActivation());

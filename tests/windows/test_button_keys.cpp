@@ -1,8 +1,9 @@
-// Every button of every registered window whose caption names a key ("F11:Contabilidad",
-// "S+F8:Precios", "ESC: Salir"), among those the window shows when it opens: the key, sent
-// right after opening to the control that has the focus (or, with none, to the window the
-// system gives keys to), does what a click on the button does; a button the program rules
-// click-only does not act by its key.
+// Every registered window, opened as the program opens it, holds the focus on one of its
+// controls. Every button of it whose caption names a key ("F11:Contabilidad", "S+F8:Precios",
+// "ESC: Salir"), among the enabled ones it shows when it opens: the key, sent right after
+// opening to the control that has the focus (or, with none, to the window the system gives
+// keys to), does what a click on the button does; a button the program rules click-only
+// (shell/teclas_botones.h) does not act by its key.
 //
 // "Does what the click does": the key clicks the button, or it leaves the program as a
 // click on the same button of a window opened afresh leaves it: the same messages and
@@ -35,6 +36,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -161,6 +163,15 @@ void TeclasDeBotones::revise(const QString& clase) {
         if (!w) {
             cierre();
             return;   // the window walk reports windows that do not open or settle
+        }
+        // A window that has a control for it holds the focus once open, wherever it was
+        // opened from: the keys typed next go to it.
+        const QList<QWidget*> controles = w->findChildren<QWidget*>();
+        if (std::any_of(controles.begin(), controles.end(), [](QWidget* c) {
+                return c->isVisible() && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus);
+            })) {
+            QWidget* foco = QApplication::focusWidget();
+            EXPECT_TRUE(foco && w->isAncestorOf(foco)) << clase.toStdString() << ": no control has the focus once open";
         }
         QHash<QString, int> vistos;
         for (QAbstractButton* b : botones_con_tecla(w)) {

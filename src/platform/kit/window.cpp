@@ -85,6 +85,21 @@ Window* owningWindow(QObject* receiver) {
     return sub ? framed(sub) : nullptr;
 }
 
+// A window just opened holds the focus: the control it chose, else its first one that
+// takes the focus by Tab (the area leaves it nowhere when the window's choice was hidden
+// or disabled as it opened).
+void focusInside(Window* w) {
+    const QWidget* now = QApplication::focusWidget();
+    if (now && w->isAncestorOf(now)) return;
+    const auto usable = [w](const QWidget* c) {
+        return c && c != w && w->isAncestorOf(c) && c->isVisibleTo(w) && c->isEnabled() &&
+               (c->focusPolicy() & Qt::TabFocus) && owningWindow(const_cast<QWidget*>(c)) == w;
+    };
+    QWidget* target = w->focusWidget();
+    for (QWidget* c = w->nextInFocusChain(); !usable(target) && c && c != w; c = c->nextInFocusChain()) target = c;
+    if (usable(target)) target->setFocus(Qt::OtherFocusReason);
+}
+
 bool insideItemView(QWidget* w, QWidget* stop) {
     for (; w && w != stop; w = w->parentWidget())
         if (qobject_cast<QAbstractItemView*>(w)) return true;
@@ -577,6 +592,7 @@ QMdiSubWindow* Workspace::open(Window* w) {
     sub->show();
     setActiveSubWindow(sub);
     if (activeSubWindow() != sub || last_ != sub) onActivated(sub);   // area not active yet
+    focusInside(w);
     return sub;
 }
 
