@@ -229,7 +229,8 @@ END^
 --   from its part's chart raises "La cuenta <code> no existe." (the NIIF chart: "La
 --   cuenta NIIF <code> no existe."), and nothing is written.
 -- * The header's reference (ENCO_REFER) is the document's number (CNTB_NUMREF), as its
---   lines' is; a voucher that was annulled and is made again is live again.
+--   lines' is, and its third party the posting's (CNTB_TERC) with that third party's name
+--   (ENCO_NOMTERC); a voucher that was annulled and is made again is live again.
 -- * A posting without a line of some amount makes no voucher and takes no number; it is
 --   processed, and the document's earlier voucher is taken away (DEJE_COMPROBANTE).
 CREATE OR ALTER PROCEDURE CONTABILIZA_PENDIENTE (IDCNT INTEGER)
@@ -242,6 +243,7 @@ AS
   DECLARE VARIABLE CONCEPTO VARCHAR(60);
   DECLARE VARIABLE REF VARCHAR(8);
   DECLARE VARIABLE NIT VARCHAR(20);
+  DECLARE VARIABLE NOMBRE VARCHAR(60);
   DECLARE VARIABLE NUMERO VARCHAR(6);
   DECLARE VARIABLE CONSEC INTEGER;
   DECLARE VARIABLE ANTERIOR INTEGER;
@@ -279,6 +281,7 @@ BEGIN
     EXCEPTION EX_COMPROBANTE_NIIF_DESCUADRADO;
   END
   NIIF = COALESCE(NIIF, 'N');
+  NOMBRE = (SELECT TERC_NOM FROM TERCEROS WHERE TERC_NIT = :NIT);
 
   ANTERIOR = NULL;
   IF (TIPOREF <> 0) THEN
@@ -300,7 +303,7 @@ BEGIN
     DELETE FROM COMPROBANTE_DETALLE_NIIF WHERE ENCO_CONSEC = :CONSEC;
     UPDATE COMPROBANTE_ENCABEZADO
        SET ENCO_FECHA = :FECHA, ENCO_CONCEPTO = :CONCEPTO, ENCO_REFER = :REF, TERC_NIT = :NIT,
-           ENCO_MONTO = :MONTO, ENCO_REPNIIF = :NIIF, ENCO_ANULADO = 'N'
+           ENCO_NOMTERC = :NOMBRE, ENCO_MONTO = :MONTO, ENCO_REPNIIF = :NIIF, ENCO_ANULADO = 'N'
      WHERE ENCO_CONSEC = :CONSEC;
   END
   ELSE
@@ -311,9 +314,9 @@ BEGIN
     EXECUTE PROCEDURE CAMBIE_ID_COMPROBA RETURNING_VALUES :CONSEC;
     INSERT INTO COMPROBANTE_ENCABEZADO (ENCO_CONSEC, TICO_COD, PRCO_PREF, ENCO_NUMERO, ENCO_FECHA,
                                         ENCO_CONCEPTO, ENCO_REFER, ENCO_TIPOREF, ENCO_IDREF,
-                                        TERC_NIT, ENCO_MONTO, ENCO_REPNIIF)
+                                        TERC_NIT, ENCO_NOMTERC, ENCO_MONTO, ENCO_REPNIIF)
     VALUES (:CONSEC, :TICO, :PRCO, :NUMERO, :FECHA, :CONCEPTO, :REF, :TIPOREF, :IDREF,
-            :NIT, :MONTO, :NIIF);
+            :NIT, :NOMBRE, :MONTO, :NIIF);
   END
 
   INSERT INTO COMPROBANTE_DETALLE (ENCO_CONSEC, CODE_ITEM, CUEN_COD, TERC_NIT, PROY_COD, CENT_COD,
