@@ -5,6 +5,7 @@
 
 #include "platform/kit/window.h"
 #include "sales/ubicacli.h"
+#include "shell/fdm.h"
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
 
@@ -26,6 +27,8 @@ const bool kNavegador = [] {
     return true;
 }();
 } // namespace
+
+int casos(int por_caso) { return (int(ventanas::clases().size()) + por_caso - 1) / por_caso; }
 
 QPointer<QWidget> abra(const QString& clase, Tfprincipal* principal, QPointer<QWidget>& raiz) {
     recorrido::entregue(clase);
@@ -61,6 +64,31 @@ void cierre_todo(Tfprincipal* principal) {
     testsupport::settles(principal, kQuietudMs);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+Escena::Escena() {
+    guion.onUnscripted([this](const QString& texto) { sin_guion << texto; });
+    s.principal->primera_activacion = false;
+    s.principal->resize(1600, 1000);
+    s.principal->show();
+    s.principal->activateWindow();
+    QApplication::processEvents();
+    recorrido::cree_documentos(s.dm->Velmora);
+}
+
+Escena::~Escena() { cierre(); }
+
+QPointer<QWidget> Escena::abra(const QString& clase, bool& quieta) {
+    desde = guion.shown().size();
+    sin_guion.clear();
+    vigia.empiece(clase);
+    QPointer<QWidget> raiz;
+    QPointer<QWidget> w = apertura::abra(clase, s.principal, raiz);
+    quieta = testsupport::settles(raiz, kQuietudMs);
+    vigia.termine();
+    return w;
+}
+
+void Escena::cierre() { cierre_todo(s.principal); }
 
 Vigia::Vigia() : hilo_([this] { vigile(); }) {}
 

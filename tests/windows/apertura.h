@@ -5,8 +5,11 @@
 // watchdog for a window whose code never returns to the event loop. The customer map's
 // browser is prepared as the program's main prepares it (without its GPU).
 
+#include "../shell/sesion.h"
+
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <condition_variable>
@@ -20,6 +23,9 @@ class Tfprincipal;
 namespace apertura {
 
 inline constexpr int kQuietudMs = 2000;   // a window must settle within this
+
+// How many test cases walk the registry with `por_caso` windows each.
+int casos(int por_caso);
 
 // Creates the window `clase` with its hand-off fields written and shows it as the program
 // would over `principal`; `raiz` receives what holds it on screen (its MDI frame for a
@@ -48,6 +54,24 @@ private:
     bool activo_ = false;
     bool fin_ = false;
     std::thread hilo_;
+};
+
+// What the tests that walk the registry stand on: a session whose main window shows at
+// 1600x1000 (its start-up not run) with the documents of documentos.h written, and a dialog
+// script that keeps what nothing answered; everything opened is closed at the end.
+struct Escena {
+    Escena();
+    ~Escena();
+    // Opens `clase` afresh as the program would, under the watchdog; `quieta` tells whether
+    // it settled within kQuietudMs. What it says from then on starts at guion.shown()[desde].
+    QPointer<QWidget> abra(const QString& clase, bool& quieta);
+    void cierre();
+
+    shelltest::Sesion s;
+    shelltest::Guion guion;
+    QStringList sin_guion;   // questions and modal windows nothing answered, since the last opening
+    qsizetype desde = 0;
+    Vigia vigia;
 };
 
 } // namespace apertura

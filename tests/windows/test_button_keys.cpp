@@ -13,16 +13,13 @@
 // The registry is walked in slices, one test case each. VELMORA_VENTANAS (class names
 // separated by commas) narrows a run to those windows.
 
-#include "../shell/sesion.h"
 #include "apertura.h"
-#include "documentos.h"
 #include "support/settle.h"
 
 #include "platform/ds/dataset.h"
 #include "platform/kit/button_keys.h"
 #include "platform/kit/statusbar.h"
 #include "platform/kit/window.h"
-#include "shell/fdm.h"
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
 #include "shell/teclas_botones.h"
@@ -31,7 +28,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QMap>
-#include <QMdiSubWindow>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTest>
@@ -41,12 +37,7 @@
 
 namespace {
 
-using namespace shelltest;
-
 constexpr int kPorCaso = 8;   // windows per test case
-
-
-int casos() { return (int(ventanas::clases().size()) + kPorCaso - 1) / kPorCaso; }
 
 // A button as found in a window just opened: its name, caption and place among the
 // buttons of that name (names repeat: panels built alike).
@@ -73,29 +64,13 @@ QList<QAbstractButton*> botones_con_tecla(QWidget* w) {
 
 class Ventanas : public ::testing::Test {
 protected:
-    void SetUp() override {
-        guion.onUnscripted([this](const QString& texto) { sin_guion << texto; });
-        s.principal->primera_activacion = false;
-        s.principal->resize(1600, 1000);
-        s.principal->show();
-        s.principal->activateWindow();
-        QApplication::processEvents();
-        recorrido::cree_documentos(s.dm->Velmora);
-    }
-    void TearDown() override { apertura::cierre_todo(s.principal); }
-
     // Opens `clase` afresh; null when it could not be opened or did not settle.
     QPointer<QWidget> abra(const QString& clase) {
-        desde_ = guion.shown().size();
-        sin_guion.clear();
-        vigia.empiece(clase);
-        QPointer<QWidget> raiz;
-        QPointer<QWidget> w = apertura::abra(clase, s.principal, raiz);
-        const bool quieta = testsupport::settles(raiz, apertura::kQuietudMs);
-        vigia.termine();
+        bool quieta = false;
+        QPointer<QWidget> w = e.abra(clase, quieta);
         return quieta ? w : nullptr;
     }
-    void cierre() { apertura::cierre_todo(s.principal); }
+    void cierre() { e.cierre(); }
 
     // The button `b` describes in the window `w` just opened.
     static QAbstractButton* busque(QWidget* w, const Boton& b) {
@@ -107,32 +82,33 @@ protected:
 
     // What the program shows after an action on `w`, opened last (see the file's head).
     QStringList estado(const QPointer<QWidget>& w) {
-        testsupport::settles(s.principal, apertura::kQuietudMs);
-        QStringList e;
-        for (qsizetype i = desde_; i < guion.shown().size(); ++i)
-            e << QStringLiteral("dijo %1: %2").arg(int(guion.shown()[i].kind)).arg(guion.shown()[i].text);
-        for (const QString& t : sin_guion) e << QStringLiteral("sin guion: ") + t;
-        for (kit::Window* h : s.principal->workspace()->children())
-            if (h != w) e << QStringLiteral("hija: ") + h->objectName();
+        Tfprincipal* principal = e.s.principal;
+        testsupport::settles(principal, apertura::kQuietudMs);
+        QStringList estado;
+        for (qsizetype i = e.desde; i < e.guion.shown().size(); ++i)
+            estado << QStringLiteral("dijo %1: %2").arg(int(e.guion.shown()[i].kind)).arg(e.guion.shown()[i].text);
+        for (const QString& t : e.sin_guion) estado << QStringLiteral("sin guion: ") + t;
+        for (kit::Window* h : principal->workspace()->children())
+            if (h != w) estado << QStringLiteral("hija: ") + h->objectName();
         for (QWidget* t : QApplication::topLevelWidgets())
-            if (t != s.principal && t != w && t->isVisible()) e << QStringLiteral("ventana: ") + t->objectName();
-        e << QStringLiteral("barra: ") + s.principal->StatusBar1->text();
+            if (t != principal && t != w && t->isVisible()) estado << QStringLiteral("ventana: ") + t->objectName();
+        estado << QStringLiteral("barra: ") + principal->StatusBar1->text();
         if (!w || !w->isVisible()) {
-            e << QStringLiteral("cerrada");
-            return e;
+            estado << QStringLiteral("cerrada");
+            return estado;
         }
         for (QWidget* c : w->findChildren<QWidget*>())
             if (c->isVisible() && !c->objectName().isEmpty() && !c->objectName().startsWith(u"qt_"))
-                e << QStringLiteral("muestra: ") + c->objectName();
+                estado << QStringLiteral("muestra: ") + c->objectName();
         if (QWidget* f = QApplication::focusWidget(); f && w->isAncestorOf(f))
-            e << QStringLiteral("foco: ") + f->objectName();
+            estado << QStringLiteral("foco: ") + f->objectName();
         for (ds::ClientDataset* d : w->findChildren<ds::ClientDataset*>())
-            e << QStringLiteral("datos: %1 %2 %3/%4")
+            estado << QStringLiteral("datos: %1 %2 %3/%4")
                      .arg(d->objectName())
                      .arg(int(d->state()))
                      .arg(d->state() == ds::State::Inactive ? -1 : d->recNo())
                      .arg(d->state() == ds::State::Inactive ? -1 : d->recordCount());
-        return e;
+        return estado;
     }
 
     // The key of `b`, as the system delivers it: to the focused control, else to the
@@ -144,11 +120,7 @@ protected:
         QTest::keyClick(destino, k.key(), k.keyboardModifiers());
     }
 
-    Sesion s;
-    Guion guion;
-    QStringList sin_guion;
-    apertura::Vigia vigia;
-    qsizetype desde_ = 0;
+    apertura::Escena e;
 };
 
 class TeclasDeBotones : public Ventanas, public ::testing::WithParamInterface<int> {
@@ -253,7 +225,7 @@ TEST_F(Ventanas, EveryRowOfTheClickOnlyTableNamesAButtonOfItsWindow) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Registro, TeclasDeBotones, ::testing::Range(0, casos()), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Registro, TeclasDeBotones, ::testing::Range(0, apertura::casos(kPorCaso)), [](const auto& info) {
     return "Ventanas" + std::to_string(info.param * kPorCaso) + "a" + std::to_string(info.param * kPorCaso + kPorCaso - 1);
 });
 

@@ -9,62 +9,34 @@
 // every case starts its own session and closes whatever it opened. VELMORA_VENTANAS (class
 // names separated by commas) narrows a run to those windows, to look at one.
 
-#include "../shell/sesion.h"
 #include "apertura.h"
-#include "documentos.h"
-#include "support/settle.h"
 #include "window_check.h"
 
 #include "shell/fdm.h"
-#include "shell/principal.h"
 #include "shell/registro_ventanas.h"
 
-#include <QApplication>
 #include <QPointer>
 
 #include <string>
 
 namespace {
 
-using namespace shelltest;
-
-constexpr int kPorCaso = 10;      // windows per test case
-
-
-int casos() { return (int(ventanas::clases().size()) + kPorCaso - 1) / kPorCaso; }
+constexpr int kPorCaso = 10;   // windows per test case
 
 class Recorrido : public ::testing::TestWithParam<int> {
 protected:
-    void SetUp() override {
-        guion.onUnscripted([this](const QString& texto) { sin_guion << texto; });
-        s.principal->primera_activacion = false;
-        s.principal->resize(1600, 1000);
-        s.principal->show();
-        QApplication::processEvents();
-        recorrido::cree_documentos(s.dm->Velmora);
-    }
-    void TearDown() override { apertura::cierre_todo(s.principal); }
-
     // Opens one window as the program would, looks at it and closes it.
     void revise(const QString& clase);
 
-    Sesion s;
-    Guion guion;
-    QStringList sin_guion;   // questions and modal windows nothing answered
-    apertura::Vigia vigia;
+    apertura::Escena e;
 };
 
 void Recorrido::revise(const QString& clase) {
-    const qsizetype mensajes = guion.shown().size();
-    sin_guion.clear();
-    vigia.empiece(clase);
-    QPointer<QWidget> raiz;
-    QPointer<QWidget> w = apertura::abra(clase, s.principal, raiz);
-    const bool quieta = testsupport::settles(raiz, apertura::kQuietudMs);
-    vigia.termine();
+    bool quieta = false;
+    QPointer<QWidget> w = e.abra(clase, quieta);
     QStringList dicho;
-    for (qsizetype i = mensajes; i < guion.shown().size(); ++i) dicho << guion.shown()[i].text;
-    dicho << sin_guion;
+    for (qsizetype i = e.desde; i < e.guion.shown().size(); ++i) dicho << e.guion.shown()[i].text;
+    dicho << e.sin_guion;
     if (!w) {
         ADD_FAILURE() << clase.toStdString() << ": could not be opened; it said: " << dicho.join(u'|').toStdString();
     } else if (!quieta) {
@@ -73,7 +45,7 @@ void Recorrido::revise(const QString& clase) {
         for (const QString& p : windowcheck::frameProblems(w) + windowcheck::problems(w))
             ADD_FAILURE() << clase.toStdString() << ": " << p.toStdString();
     }
-    apertura::cierre_todo(s.principal);
+    e.cierre();
 }
 
 TEST_P(Recorrido, EveryWindowShowsAllItHoldsAtItsOpeningSize) {
@@ -84,7 +56,7 @@ TEST_P(Recorrido, EveryWindowShowsAllItHoldsAtItsOpeningSize) {
         if (solo.isEmpty() || solo.contains(clases[i])) revise(clases[i]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Registro, Recorrido, ::testing::Range(0, casos()), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Registro, Recorrido, ::testing::Range(0, apertura::casos(kPorCaso)), [](const auto& info) {
     return "Ventanas" + std::to_string(info.param * kPorCaso) + "a" + std::to_string(info.param * kPorCaso + kPorCaso - 1);
 });
 
