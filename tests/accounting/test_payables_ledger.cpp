@@ -551,6 +551,7 @@ void reconcilie(fb::Database& db, const cxpdatos::Parametros& p, int* filas_abie
 TEST(LedgerReconciliation, BalancesOpenDocumentsAndMovementsAgree) {
     TestDb copia;
     std::unique_ptr<fb::Database> db = copia.attach();
+    testsupport::removeDemoCustomerDocuments(*db);   // the generated documents alone
     const cxpdatos::Parametros p;
     ASSERT_GT(cxpdatos::genere(*db, p), 1000);
     // Receipts' crossings are among the settlements reconciled.

@@ -41,6 +41,7 @@ struct VoucherSchemaTest : ::testing::Test {
     std::unique_ptr<fb::Database> db = copia.attach();
 
     void SetUp() override {
+        testsupport::removeDemoCustomerDocuments(*db);   // the demo's customer documents: the test's own figures only
         for (const char* c : {"51050501", "22050501"})
             db->exec("update or insert into cuentas (cuen_cod, cuen_nom) values (?, 'Cuenta de prueba') matching (cuen_cod)",
                      {L(c)});

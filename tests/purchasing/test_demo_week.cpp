@@ -28,6 +28,8 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include <map>
+
 namespace {
 
 using namespace shelltest;
@@ -70,6 +72,17 @@ struct SemanaDemoTest : WindowTest {
 };
 
 TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
+    // The demo's own documents have posted before the week: each account is checked for
+    // what the week moved.
+    const char* const kCuentas[] = {"14350501", "143505", "24080501", "240805", "22050501", "220505", "23359501",
+                                    "233595", "110505", "23654001", "236540", "23670501", "236705", "23680501", "236805"};
+    std::map<QString, Decimal> inicial;
+    for (const char* c : kCuentas)
+        for (const char* libro : {"comprobante_detalle", "comprobante_detalle_niif"})
+            inicial[QString::fromLatin1(libro) + u':' + QString::fromLatin1(c)] = saldo(libro, c);
+    auto movido = [&](const char* libro, const char* cuenta) {
+        return saldo(libro, cuenta) - inicial[QString::fromLatin1(libro) + u':' + QString::fromLatin1(cuenta)];
+    };
     // ---- Monday: the supplier's quotation, 500 screws at 980 and 40 hammers at 26,500.
     QString cotizacion;
     {
@@ -357,8 +370,8 @@ TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
     EXPECT_EQ(dinero(retenido("faco_rtftemonto", "dvco_rtftemonto")), "-22587.50");
     for (const Cuenta& c : cuentas) {
         SCOPED_TRACE(c.local);
-        EXPECT_EQ(dinero(saldo("comprobante_detalle", c.local)), dinero(c.esperado));
-        EXPECT_EQ(dinero(saldo("comprobante_detalle_niif", c.niif)), dinero(c.esperado));
+        EXPECT_EQ(dinero(movido("comprobante_detalle", c.local)), dinero(c.esperado));
+        EXPECT_EQ(dinero(movido("comprobante_detalle_niif", c.niif)), dinero(c.esperado));
     }
 
     // ---- The suggestions. With 1001 bought directly ("C") and a customer awaiting 5,000 of

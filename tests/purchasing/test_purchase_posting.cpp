@@ -28,7 +28,10 @@ struct PostingSchemaTest : ::testing::Test {
     TestDb copia;
     std::unique_ptr<fb::Database> db = copia.attach();
 
-    void SetUp() override { prepare(*db); }
+    void SetUp() override {
+        prepare(*db);
+        testsupport::removeDemoCustomerDocuments(*db);   // the demo's customer documents: the test's own figures only
+    }
 
     void exec(const QString& sql, const std::vector<fb::Value>& p = {}) { compras::exec(*db, nullptr, sql, p); }
     fb::Value uno(const QString& sql, const std::vector<fb::Value>& p = {}) { return compras::uno(*db, nullptr, sql, p); }
