@@ -1,6 +1,7 @@
 #include "accounting/encabezado_comprobante.h"
 
 #include "accounting/fdmcnt.h"
+#include "platform/kit/leave.h"
 #include "shell/fdm.h"
 
 #include <QComboBox>
@@ -13,18 +14,6 @@
 #include <functional>
 
 namespace {
-
-// Runs `accion` when `w` loses the focus.
-class AlSalir : public QObject {
-public:
-    AlSalir(QWidget* w, std::function<void()> accion) : QObject(w), accion_(std::move(accion)) { w->installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::FocusOut) accion_();
-        return false;
-    }
-private:
-    std::function<void()> accion_;
-};
 
 // Runs `accion` when `w` gets the focus.
 class AlEntrar : public QObject {
@@ -65,10 +54,10 @@ EncabezadoComprobante::EncabezadoComprobante(kit::Form* forma, const QString& ca
             tipo_elegido(0);
         }
     });
-    new AlSalir(CBPrefijo, [this] {
+    kit::onLeave(CBPrefijo, this, [this] {
         if (fila()->field(QStringLiteral("ENCO_NUMERO")).asString().trimmed().isEmpty()) numero_de_serie();
     });
-    new AlSalir(EDia, [this] {
+    kit::onLeave(EDia, this, [this] {
         try {
             ponga_fecha();
         } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 #include "platform/core/delimited.h"
 #include "platform/core/literal.h"
 #include "platform/grid/grid_export.h"
+#include "platform/kit/leave.h"
 #include "platform/page/job.h"
 #include "platform/page/listing.h"
 #include "shell/fdm.h"
@@ -102,7 +103,7 @@ Tfptoscliente::Tfptoscliente(QWidget* parent) : TMarcoPuntos(parent, "Fptosclien
     cuerpo()->addWidget(PReporte);
     doble_clic(EDesde, [this] { busque_cliente(EDesde); });
     doble_clic(EHasta, [this] { busque_cliente(EHasta); });
-    connect(EHasta, &QLineEdit::editingFinished, this, [this] {
+    kit::onEditingFinished(EHasta, this, [this] {
         if (EHasta->text().isEmpty() && !EDesde->text().isEmpty()) EHasta->setText(EDesde->text());
     });
     connect(SpeedButton11, &QPushButton::clicked, this, [this] { reporte(false); });

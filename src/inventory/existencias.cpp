@@ -5,6 +5,7 @@
 #include "platform/grid/grid.h"
 #include "platform/kit/dialogs.h"
 #include "platform/kit/form.h"
+#include "platform/kit/leave.h"
 #include "purchasing/fdmcmp.h"
 #include "shell/fdm.h"
 #include "shell/registro_ventanas.h"
@@ -97,7 +98,7 @@ TFExistencias::TFExistencias(QWidget* parent) : TMarco(parent, QStringLiteral("F
     cuerpo()->addLayout(costos);
     for (QWidget* w : de_costos)
         w->setVisible(ver_costos_);
-    connect(EPrecio, &QLineEdit::editingFinished, this, [this] { acciones([this] { salga_precio(); }); });
+    kit::onEditingFinished(EPrecio, this, [this] { acciones([this] { salga_precio(); }); });
 
     // ---- the stock list
     CExistencias = datos(QStringLiteral("CExistencias"), kSql);

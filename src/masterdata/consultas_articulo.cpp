@@ -6,6 +6,7 @@
 #include "platform/core/dates.h"
 #include "platform/core/literal.h"
 #include "platform/grid/grid.h"
+#include "platform/kit/leave.h"
 #include "sales/fdmfact.h"
 #include "shell/fdm.h"
 #include "shell/registro_ventanas.h"
@@ -36,7 +37,7 @@ QLineEdit* caja(bool soloLectura = true) {
 
 // A period box: a typed date that reads re-runs `cambio`; anything else shows the old one.
 void periodo(TMarco* w, QLineEdit* e, QDate* fecha, const std::function<void()>& cambio) {
-    QObject::connect(e, &QLineEdit::editingFinished, w, [w, e, fecha, cambio] {
+    kit::onEditingFinished(e, w, [w, e, fecha, cambio] {
         const std::optional<QDate> d = core::parseDate(e->text());
         if (d && d->isValid() && *d != *fecha) {
             *fecha = *d;

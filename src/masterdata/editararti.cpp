@@ -6,6 +6,7 @@
 #include "platform/core/literal.h"
 #include "platform/kit/dialogs.h"
 #include "platform/kit/form.h"
+#include "platform/kit/leave.h"
 #include "shell/fdm.h"
 #include "shell/registro_ventanas.h"
 
@@ -27,7 +28,7 @@ TFEditararti::TFEditararti(QWidget* parent)
     LRegistro = new QLabel(L("Ult.modificación:"), this);
     LRegistro->setObjectName("LRegistro");
     arriba()->addWidget(LRegistro, 0, 2, 1, 2, Qt::AlignRight);
-    connect(ECodigo, &QLineEdit::editingFinished, this, [this] {
+    kit::onEditingFinished(ECodigo, this, [this] {
         // Only what the user typed loads an article; passing through the box does not.
         if (!ECodigo->isModified()) return;
         ECodigo->setModified(false);

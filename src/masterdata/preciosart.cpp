@@ -6,6 +6,7 @@
 #include "platform/grid/grid_navigator.h"
 #include "platform/core/dates.h"
 #include "platform/kit/dialogs.h"
+#include "platform/kit/leave.h"
 #include "platform/page/job.h"
 #include "shell/fdm.h"
 #include "shell/registro_ventanas.h"
@@ -487,7 +488,7 @@ Tfhistprecios::Tfhistprecios(QWidget* parent)
     Paginas->addWidget(Grafico);
     cuerpo()->addWidget(Paginas);
     connect(CBFiltros, &QCheckBox::toggled, DBGridEh1, &kit::Grid::setFilterRowVisible);
-    connect(EDesde, &QLineEdit::editingFinished, this, [this] {
+    kit::onEditingFinished(EDesde, this, [this] {
         const std::optional<QDate> d = core::parseDate(EDesde->text());
         if (d && d->isValid() && *d != desde_) acciones([this, d] { fije_desde(*d); });
         else EDesde->setText(desde_.toString("dd/MM/yyyy"));

@@ -5,6 +5,7 @@
 #include "platform/core/dates.h"
 #include "platform/core/literal.h"
 #include "platform/grid/grid.h"
+#include "platform/kit/leave.h"
 #include "sales/fdmfact.h"
 #include "shell/fdm.h"
 #include "shell/registro_ventanas.h"
@@ -56,7 +57,7 @@ Periodo fila_periodo(TMarco* w, QVBoxLayout* cuerpo, QDate* desde, QDate* hasta,
     if (!antes) cuerpo->addLayout(fila);
     auto enlace = [w, cambio](QLineEdit* e, QDate* fecha) {
         e->setText(fecha->toString(kFechaCorta));
-        QObject::connect(e, &QLineEdit::editingFinished, w, [w, e, fecha, cambio] {
+        kit::onEditingFinished(e, w, [w, e, fecha, cambio] {
             const std::optional<QDate> d = core::parseDate(e->text());
             if (d && d->isValid() && *d != *fecha) {
                 *fecha = *d;

@@ -8,6 +8,7 @@
 #include "platform/grid/grid_navigator.h"
 #include "platform/kit/dialogs.h"
 #include "platform/kit/form.h"
+#include "platform/kit/leave.h"
 #include "accounting/fdmcja.h"
 #include "purchasing/copia_existencias.h"
 #include "purchasing/egresocomp.h"
@@ -302,10 +303,10 @@ void Tffactcomp::disene() {
     // search, its second to fourth the stock query.
     doble_clic_lineas(QStringLiteral("FACO_FECHA"), 1, 3);
     for (auto [caja_ref, tipo] : {std::pair{DBRemision, 22}, std::pair{DBOrden, 23}, std::pair{DBCotizaci, 25}})
-        connect(caja_ref, &QLineEdit::editingFinished, this, [this, tipo = tipo] {
+        kit::onEditingFinished(caja_ref, this, [this, tipo = tipo] {
             acciones([this, tipo] { salga_referencia(tipo); });
         });
-    connect(EDias, &QLineEdit::editingFinished, this, [this] {
+    kit::onEditingFinished(EDias, this, [this] {
         if (EDias->text() != dias_) acciones([this] { muestre_dias(EDias->text()); });
     });
     connect(CBMoneda, &QComboBox::currentIndexChanged, this, [this] { acciones([this] { moneda_cambiada(); }); });

@@ -6,6 +6,7 @@
 #include "platform/grid/grid.h"
 #include "platform/kit/dialogs.h"
 #include "platform/kit/form.h"
+#include "platform/kit/leave.h"
 #include "purchasing/fdmcmp.h"
 #include "purchasing/montos_compra.h"
 #include "sales/fdmfact.h"
@@ -291,7 +292,7 @@ void Tfordencomp::disene() {
     doble_clic_proveedor(Nit);
     doble_clic_lineas(QStringLiteral("ORDC_FECHA"), 2, 3);
     al_salir_rejilla = [this] { salga_de_rejilla(); };
-    connect(NroCot, &QLineEdit::editingFinished, this, [this] { acciones([this] { traiga_cotizacion(); }); });
+    kit::onEditingFinished(NroCot, this, [this] { acciones([this] { traiga_cotizacion(); }); });
 }
 
 void Tfordencomp::lea_configuracion() {

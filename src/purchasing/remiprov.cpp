@@ -8,6 +8,7 @@
 #include "platform/grid/grid_navigator.h"
 #include "platform/kit/dialogs.h"
 #include "platform/kit/form.h"
+#include "platform/kit/leave.h"
 #include "purchasing/copia_existencias.h"
 #include "purchasing/fdmcmp.h"
 #include "purchasing/montos_compra.h"
@@ -104,7 +105,7 @@ void Tfremiprov::disene() {
     cab->addWidget(DBFacturaRef, 2, 8);
     cab->addWidget(boton_al_lado("BFactura", [this] { consolide(21); }), 2, 9);
     for (auto [caja, tipo] : {std::pair{DBCotizaci, 25}, std::pair{DBOrden, 23}, std::pair{DBFacturaRef, 21}})
-        connect(caja, &QLineEdit::editingFinished, this, [this, tipo = tipo] {
+        kit::onEditingFinished(caja, this, [this, tipo = tipo] {
             acciones([this, tipo] { salga_referencia(tipo); });
         });
     CBImptos = FFactura->check(C("REPR_IMPTOS"), L("Imptos incluídos"), C("S"), C("N"), C("CBImptos"), kit::Form::Detached);

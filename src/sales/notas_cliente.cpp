@@ -6,6 +6,7 @@
 #include "platform/grid/grid_navigator.h"
 #include "platform/kit/dialogs.h"
 #include "platform/kit/form.h"
+#include "platform/kit/leave.h"
 #include "sales/fdmcar.h"
 #include "shell/fdm.h"
 #include "shell/registro_ventanas.h"
@@ -137,7 +138,7 @@ Tfnotascliente::Tfnotascliente(QWidget* parent) : TMarcoNotaCliente(parent, "Fno
     BBuscar = tres_puntos("BBuscar", [this] { abra_busqueda(); });
     BBuscar->setVisible(!cartera);
     FNota->layout()->addRow("Tipo doc.:", en_fila({CBDocumento, ENumero, BBuscar}));
-    connect(ENumero, &QLineEdit::editingFinished, this, [this] {
+    kit::onEditingFinished(ENumero, this, [this] {
         if (ENumero->isModified()) acciones([this] { busque_documento(); });
         ENumero->setModified(false);
     });

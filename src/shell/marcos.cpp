@@ -3,6 +3,7 @@
 #include "platform/kit/dialogs.h"
 #include "platform/kit/form.h"
 #include "platform/kit/form_hold.h"
+#include "platform/kit/leave.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/grid_navigator.h"
 #include "platform/fb/fb_read.h"
@@ -164,7 +165,10 @@ void TMarco::doble_clic(QWidget* control, std::function<void()> accion) {
 }
 
 void TMarco::al_evento(QWidget* w, QEvent::Type tipo, std::function<void()> accion) {
-    new AlEvento(w, tipo, std::move(accion));
+    // Losing the focus counts when the user leaves the control, not when a box or another
+    // window takes it meanwhile.
+    if (tipo == QEvent::FocusOut) kit::onLeave(w, w, std::move(accion));
+    else new AlEvento(w, tipo, std::move(accion));
 }
 
 QPushButton* TMarco::boton(const QString& texto, const QString& nombre, const std::function<void()>& accion,

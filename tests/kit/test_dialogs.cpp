@@ -1,8 +1,10 @@
 #include "kittest.h"
+#include "platform/kit/window.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 
@@ -176,6 +178,33 @@ TEST(Dialogs, EnterOnARealBoxKeepsThingsWhenYesWouldGiveThemUp) {
         else
             EXPECT_EQ(botones, (QStringList{QStringLiteral("&Sí"), QStringLiteral("&No")}));
     }
+}
+
+// The window a box came up over is active again once the box is gone, whatever the window
+// system does: without a window manager nothing else would make it so, and its keys would
+// reach no control.
+TEST(Dialogs, TheWindowUnderABoxIsActiveAgainAfterIt) {
+    kit::Window win;
+    auto* field = new QLineEdit(&win);
+    win.resize(300, 100);
+    win.show();
+    QApplication::setActiveWindow(&win);
+    field->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &win);
+
+    TestScript script;
+    // The window system activates a box or a window that comes up.
+    script.box([](QMessageBox* box) {
+        box->activateWindow();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::activeWindow(), box);
+        QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+    });
+    EXPECT_TRUE(dlg::ask(QStringLiteral("¿Continuar?"), &win));
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &win);
+    EXPECT_EQ(QApplication::focusWidget(), field);
 }
 
 TEST(DialogsDeathTest, WithoutAHandlerAnUnscriptedQuestionEndsTheRun) {

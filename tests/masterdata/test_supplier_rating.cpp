@@ -124,6 +124,8 @@ TEST_F(SupplierRatingTest, RowRulesAndASaveThatKeepsWhatWasRefused) {
     EXPECT_EQ(d->field("PRCA_CALIFICA").asString(), "77");
     if (d->isEditing()) d->post();
     w->DBNavigator1->click(kit::NavInsert);
+    EXPECT_EQ(w->DBGridEh1->currentColumn(), 0);   // a new row starts in its first editable cell
+    w->DBGridEh1->setCurrentColumn(1);
     w->DBGridEh1->pasteClipboard();
     EXPECT_EQ(d->recordCount(), 4);
 

@@ -318,7 +318,8 @@ TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
         *campos_id::campo(QStringLiteral("Tfdmcja.id_egreso")) = QString::number(id_pago);
         QPointer<kit::Window> w = qobject_cast<kit::Window*>(ventanas::abra(QStringLiteral("Tfconsegresos")));
         ASSERT_TRUE(w) << guion.texts().join('|').toStdString();
-        tecla(w.data(), Qt::Key_F11);
+        // The key reaches the control that has the focus, as the user's does.
+        tecla(w->focusWidget() ? w->focusWidget() : w.data(), Qt::Key_F11);
         if (w) w->closeWindow();
     }
     EXPECT_EQ(uno("select count(*) from comprobante_encabezado where enco_tiporef = 62 and enco_idref = ?", {id_pago}), "1")

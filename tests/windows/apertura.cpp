@@ -13,10 +13,11 @@
 #include <QDialog>
 #include <QMdiSubWindow>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
-namespace apertura {
+namespace recorrido {
 
 namespace {
 // The customer map's browser prepared as the program prepares it, without its GPU (both
@@ -28,69 +29,7 @@ const bool kNavegador = [] {
 }();
 } // namespace
 
-int casos(int por_caso) { return (int(ventanas::clases().size()) + por_caso - 1) / por_caso; }
-
-QPointer<QWidget> abra(const QString& clase, Tfprincipal* principal, QPointer<QWidget>& raiz) {
-    recorrido::entregue(clase);
-    QPointer<QWidget> w = ventanas::cree(clase);
-    raiz = w;
-    if (!w) return w;
-    auto* kw = qobject_cast<kit::Window*>(w);
-    if (ventanas::modo(clase) == ventanas::Modo::Hija && kw) {
-        principal->workspace()->open(kw);
-        raiz = kw->subWindow();
-    } else if (kw) {
-        kw->placeOver(principal);
-        kw->show();
-    } else {
-        if (auto* d = qobject_cast<QDialog*>(w.data()); d && !d->parentWidget())
-            d->setParent(principal, d->windowFlags() | Qt::Dialog);
-        w->show();
-    }
-    return w;
-}
-
-void cierre_todo(Tfprincipal* principal) {
-    for (kit::Window* w : principal->workspace()->children()) w->done(kit::Cancelled);
-    for (QWidget* t : QApplication::topLevelWidgets()) {
-        if (t == principal || !t->isVisible()) continue;
-        if (auto* kw = qobject_cast<kit::Window*>(t)) kw->done(kit::Cancelled);
-        t->close();
-        t->deleteLater();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    // The window system gives the activation back to the main window.
-    principal->activateWindow();
-    testsupport::settles(principal, kQuietudMs);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-Escena::Escena() {
-    guion.onUnscripted([this](const QString& texto) { sin_guion << texto; });
-    s.principal->primera_activacion = false;
-    s.principal->resize(1600, 1000);
-    s.principal->show();
-    s.principal->activateWindow();
-    QApplication::processEvents();
-    recorrido::cree_documentos(s.dm->Velmora);
-}
-
-Escena::~Escena() { cierre(); }
-
-QPointer<QWidget> Escena::abra(const QString& clase, bool& quieta) {
-    desde = guion.shown().size();
-    sin_guion.clear();
-    vigia.empiece(clase);
-    QPointer<QWidget> raiz;
-    QPointer<QWidget> w = apertura::abra(clase, s.principal, raiz);
-    quieta = testsupport::settles(raiz, kQuietudMs);
-    vigia.termine();
-    return w;
-}
-
-void Escena::cierre() { cierre_todo(s.principal); }
-
-Vigia::Vigia() : hilo_([this] { vigile(); }) {}
+Vigia::Vigia(int segundos) : segundos_(segundos), hilo_([this] { vigile(); }) {}
 
 Vigia::~Vigia() {
     {
@@ -101,9 +40,9 @@ Vigia::~Vigia() {
     hilo_.join();
 }
 
-void Vigia::empiece(const QString& ventana) {
+void Vigia::empiece(const QString& que) {
     std::lock_guard<std::mutex> l(m_);
-    ventana_ = ventana.toStdString();
+    que_ = que.toStdString();
     desde_ = std::chrono::steady_clock::now();
     activo_ = true;
 }
@@ -116,13 +55,92 @@ void Vigia::termine() {
 void Vigia::vigile() {
     std::unique_lock<std::mutex> l(m_);
     while (!fin_) {
-        cv_.wait_for(l, std::chrono::seconds(1));
-        if (activo_ && std::chrono::steady_clock::now() - desde_ > std::chrono::seconds(60)) {
-            std::fprintf(stderr, "%s: the window did not return to the event loop within 60 s\n", ventana_.c_str());
+        cv_.wait_for(l, std::chrono::milliseconds(250));
+        if (activo_ && std::chrono::steady_clock::now() - desde_ > std::chrono::seconds(segundos_)) {
+            std::fprintf(stderr, "%s: did not return to the event loop within %d s\n", que_.c_str(), segundos_);
             std::fflush(stderr);
             std::_Exit(3);
         }
     }
 }
 
-} // namespace apertura
+void prepare(shelltest::Sesion& s) {
+    s.principal->primera_activacion = false;
+    s.principal->resize(1600, 1000);
+    s.principal->show();
+    s.principal->activateWindow();
+    QApplication::processEvents();
+    cree_documentos(s.dm->Velmora);
+}
+
+QPointer<QWidget> abra(shelltest::Sesion& s, const QString& clase, QPointer<QWidget>* raiz) {
+    entregue(clase);
+    QPointer<QWidget> w = ventanas::cree(clase);
+    if (raiz) *raiz = w;
+    if (!w) return w;
+    auto* kw = qobject_cast<kit::Window*>(w);
+    if (ventanas::modo(clase) == ventanas::Modo::Hija && kw) {
+        s.principal->workspace()->open(kw);
+        if (raiz) *raiz = kw->subWindow();
+    } else if (kw) {
+        kw->placeOver(s.principal);
+        kw->show();
+    } else {
+        if (auto* d = qobject_cast<QDialog*>(w.data()); d && !d->parentWidget())
+            d->setParent(s.principal, d->windowFlags() | Qt::Dialog);
+        w->show();
+    }
+    return w;
+}
+
+void cierre_todo(shelltest::Sesion& s) {
+    for (kit::Window* w : s.principal->workspace()->children()) w->done(kit::Cancelled);
+    for (QWidget* t : QApplication::topLevelWidgets()) {
+        if (t == s.principal || !t->isVisible()) continue;
+        if (auto* kw = qobject_cast<kit::Window*>(t)) kw->done(kit::Cancelled);
+        t->close();
+        t->deleteLater();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The window system gives the activation back to the main window.
+    s.principal->activateWindow();
+    testsupport::settles(s.principal, kQuietudMs);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+int tramos(int por_tramo) { return (int(ventanas::clases().size()) + por_tramo - 1) / por_tramo; }
+
+QStringList tramo(int tramo, int por_tramo) {
+    const QStringList clases = ventanas::clases();
+    const QStringList solo = qEnvironmentVariable("VELMORA_VENTANAS").split(u',', Qt::SkipEmptyParts);
+    QStringList out;
+    for (int i = tramo * por_tramo; i < std::min<int>((tramo + 1) * por_tramo, int(clases.size())); ++i)
+        if (solo.isEmpty() || solo.contains(clases[i])) out << clases[i];
+    return out;
+}
+
+std::string nombre_tramo(int tramo, int por_tramo) {
+    return "Ventanas" + std::to_string(tramo * por_tramo) + "a" + std::to_string(tramo * por_tramo + por_tramo - 1);
+}
+
+Escena::Escena() {
+    guion.onUnscripted([this](const QString& texto) { sin_guion << texto; });
+    prepare(s);
+}
+
+Escena::~Escena() { cierre(); }
+
+QPointer<QWidget> Escena::abra(const QString& clase, bool& quieta) {
+    desde = guion.shown().size();
+    sin_guion.clear();
+    vigia.empiece(clase);
+    QPointer<QWidget> raiz;
+    QPointer<QWidget> w = recorrido::abra(s, clase, &raiz);
+    quieta = testsupport::settles(raiz, kQuietudMs);
+    vigia.termine();
+    return w;
+}
+
+void Escena::cierre() { cierre_todo(s); }
+
+} // namespace recorrido

@@ -1,8 +1,6 @@
 #pragma once
-// Opening the windows of the registry as the program opens them, in the tests that walk it:
-// child windows in the main window's MDI area, modal ones created by name and shown without
-// waiting, each on the records its hand-off fields name; closing whatever was opened; and a
-// watchdog for a window whose code never returns to the event loop. The customer map's
+// Opening the registry's windows one after another in a test session as the program opens
+// them, and a watchdog for code that never gives the event loop back. The customer map's
 // browser is prepared as the program's main prepares it (without its GPU).
 
 #include "../shell/sesion.h"
@@ -18,52 +16,60 @@
 #include <thread>
 
 class QWidget;
-class Tfprincipal;
 
-namespace apertura {
+namespace recorrido {
 
 inline constexpr int kQuietudMs = 2000;   // a window must settle within this
 
-// How many test cases walk the registry with `por_caso` windows each.
-int casos(int por_caso);
-
-// Creates the window `clase` with its hand-off fields written and shows it as the program
-// would over `principal`; `raiz` receives what holds it on screen (its MDI frame for a
-// child window). The window is null when it could not be created.
-QPointer<QWidget> abra(const QString& clase, Tfprincipal* principal, QPointer<QWidget>& raiz);
-
-// Closes every child window and top-level window but the main window, without questions,
-// and releases them; the main window is active again.
-void cierre_todo(Tfprincipal* principal);
-
-// Past 60 s in one window the watchdog names the window and ends the process, so CTest
-// reports that case failed and the other cases run on.
+// Past `segundos` from empiece() without termine(), names what was running on the error
+// output and ends the process: CTest reports that case
+// failed and the other cases run on; a script running the process sees it end.
 class Vigia {
 public:
-    Vigia();
+    explicit Vigia(int segundos = 60);
     ~Vigia();
-    void empiece(const QString& ventana);
+    void empiece(const QString& que);
     void termine();
 
 private:
     void vigile();
+    const int segundos_;
     std::mutex m_;
     std::condition_variable cv_;
-    std::string ventana_;
+    std::string que_;
     std::chrono::steady_clock::time_point desde_;
     bool activo_ = false;
     bool fin_ = false;
     std::thread hilo_;
 };
 
-// What the tests that walk the registry stand on: a session whose main window shows at
-// 1600x1000 (its start-up not run) with the documents of documentos.h written, and a dialog
-// script that keeps what nothing answered; everything opened is closed at the end.
+// The main window shown at 1600x1000 with the documents and records the windows open on
+// (documentos.h); no start-up from the launcher.
+void prepare(shelltest::Sesion& s);
+
+// `clase` created and shown as the program would (a child window in the MDI area, a modal
+// one placed over the main window and shown without waiting), after its hand-off fields.
+// nullptr when it could not be created; `raiz` is the widget that shows it (its MDI frame).
+QPointer<QWidget> abra(shelltest::Sesion& s, const QString& clase, QPointer<QWidget>* raiz = nullptr);
+
+// Every window but the main one closed without a question and released; the main window
+// is active again.
+void cierre_todo(shelltest::Sesion& s);
+
+// The registry walked in slices of `por_tramo` windows, one test case each, so CTest runs
+// them side by side: how many there are, the classes of slice `tramo` (narrowed to those
+// VELMORA_VENTANAS names, separated by commas, when it is set), and the case's name.
+int tramos(int por_tramo);
+QStringList tramo(int tramo, int por_tramo);
+std::string nombre_tramo(int tramo, int por_tramo);
+
+// A prepared session whose dialog script keeps what nothing answered; everything opened
+// is closed at the end.
 struct Escena {
     Escena();
     ~Escena();
-    // Opens `clase` afresh as the program would, under the watchdog; `quieta` tells whether
-    // it settled within kQuietudMs. What it says from then on starts at guion.shown()[desde].
+    // Opens `clase` afresh under the watchdog; `quieta` tells whether it settled within
+    // kQuietudMs. What it says from then on starts at guion.shown()[desde].
     QPointer<QWidget> abra(const QString& clase, bool& quieta);
     void cierre();
 
@@ -74,4 +80,4 @@ struct Escena {
     Vigia vigia;
 };
 
-} // namespace apertura
+} // namespace recorrido

@@ -83,7 +83,7 @@ protected:
     // What the program shows after an action on `w`, opened last (see the file's head).
     QStringList estado(const QPointer<QWidget>& w) {
         Tfprincipal* principal = e.s.principal;
-        testsupport::settles(principal, apertura::kQuietudMs);
+        testsupport::settles(principal, recorrido::kQuietudMs);
         QStringList estado;
         for (qsizetype i = e.desde; i < e.guion.shown().size(); ++i)
             estado << QStringLiteral("dijo %1: %2").arg(int(e.guion.shown()[i].kind)).arg(e.guion.shown()[i].text);
@@ -120,7 +120,7 @@ protected:
         QTest::keyClick(destino, k.key(), k.keyboardModifiers());
     }
 
-    apertura::Escena e;
+    recorrido::Escena e;
 };
 
 class TeclasDeBotones : public Ventanas, public ::testing::WithParamInterface<int> {
@@ -199,11 +199,7 @@ void TeclasDeBotones::revise(const QString& clase) {
 }
 
 TEST_P(TeclasDeBotones, EveryKeyAButtonShowsDoesWhatItsClickDoes) {
-    const QStringList clases = ventanas::clases();
-    const QStringList solo = qEnvironmentVariable("VELMORA_VENTANAS").split(u',', Qt::SkipEmptyParts);
-    const int primera = GetParam() * kPorCaso;
-    for (int i = primera; i < std::min<int>(primera + kPorCaso, int(clases.size())); ++i)
-        if (solo.isEmpty() || solo.contains(clases[i])) revise(clases[i]);
+    for (const QString& clase : recorrido::tramo(GetParam(), kPorCaso)) revise(clase);
 }
 
 // Every row of the click-only table names a button its window holds (shown or not), and
@@ -225,8 +221,7 @@ TEST_F(Ventanas, EveryRowOfTheClickOnlyTableNamesAButtonOfItsWindow) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Registro, TeclasDeBotones, ::testing::Range(0, apertura::casos(kPorCaso)), [](const auto& info) {
-    return "Ventanas" + std::to_string(info.param * kPorCaso) + "a" + std::to_string(info.param * kPorCaso + kPorCaso - 1);
-});
+INSTANTIATE_TEST_SUITE_P(Registro, TeclasDeBotones, ::testing::Range(0, recorrido::tramos(kPorCaso)),
+                         [](const auto& info) { return recorrido::nombre_tramo(info.param, kPorCaso); });
 
 } // namespace

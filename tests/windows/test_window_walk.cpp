@@ -12,9 +12,6 @@
 #include "apertura.h"
 #include "window_check.h"
 
-#include "shell/fdm.h"
-#include "shell/registro_ventanas.h"
-
 #include <QPointer>
 
 #include <string>
@@ -28,7 +25,7 @@ protected:
     // Opens one window as the program would, looks at it and closes it.
     void revise(const QString& clase);
 
-    apertura::Escena e;
+    recorrido::Escena e;
 };
 
 void Recorrido::revise(const QString& clase) {
@@ -49,15 +46,10 @@ void Recorrido::revise(const QString& clase) {
 }
 
 TEST_P(Recorrido, EveryWindowShowsAllItHoldsAtItsOpeningSize) {
-    const QStringList clases = ventanas::clases();
-    const QStringList solo = qEnvironmentVariable("VELMORA_VENTANAS").split(u',', Qt::SkipEmptyParts);
-    const int primera = GetParam() * kPorCaso;
-    for (int i = primera; i < std::min<int>(primera + kPorCaso, int(clases.size())); ++i)
-        if (solo.isEmpty() || solo.contains(clases[i])) revise(clases[i]);
+    for (const QString& clase : recorrido::tramo(GetParam(), kPorCaso)) revise(clase);
 }
 
-INSTANTIATE_TEST_SUITE_P(Registro, Recorrido, ::testing::Range(0, apertura::casos(kPorCaso)), [](const auto& info) {
-    return "Ventanas" + std::to_string(info.param * kPorCaso) + "a" + std::to_string(info.param * kPorCaso + kPorCaso - 1);
-});
+INSTANTIATE_TEST_SUITE_P(Registro, Recorrido, ::testing::Range(0, recorrido::tramos(kPorCaso)),
+                         [](const auto& info) { return recorrido::nombre_tramo(info.param, kPorCaso); });
 
 } // namespace

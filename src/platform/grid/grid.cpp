@@ -10,12 +10,14 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
 #include <QtMath>
@@ -195,18 +197,22 @@ void Grid::Private::followDataset(int row) {
 }
 
 void Grid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
-    d->inCurrentChange = true;
     QTableView::currentChanged(current, previous);   // commits and closes an open editor
-    d->inCurrentChange = false;
-    if (d->refusedIndex.isValid() && !d->restoring) {
-        // The text typed in the cell left behind was refused: back to it, editing.
-        const bool was = d->syncing;
-        d->syncing = d->restoring = true;
-        setCurrentIndex(d->refusedIndex);
-        d->syncing = was;
-        d->restoring = false;
-        d->reopenRefused();
-        return;
+    if (d->refusedIndex.isValid() && d->refusedIndex == previous && !d->restoring) {
+        QWidget* editor = indexWidget(d->refusedIndex);
+        if (editor && d->dataset && d->dataset->recNo() == previous.row()) {
+            // The text typed in the cell left behind was refused: back to it, editing.
+            const bool was = d->syncing;
+            d->syncing = d->restoring = true;
+            setCurrentIndex(d->refusedIndex);
+            d->syncing = was;
+            d->restoring = false;
+            d->holdRefused(editor);
+            return;
+        }
+        // The dataset itself went to another row: the refused text cannot stay there.
+        d->refusedIndex = QPersistentModelIndex();
+        if (editor) QTableView::closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
     }
     if (current.isValid()) d->lastCol = current.column();
     viewport()->update();
@@ -330,6 +336,16 @@ QString Grid::cellText(int row, int col) const {
 void Grid::setReadOnly(bool v) {
     d->readOnly = v;
     viewport()->update();
+    // The navigators over the same rows offer adding and deleting them or not.
+    if (QWidget* owner = workWindow(this))
+        for (Navigator* n : owner->findChildren<Navigator*>())
+            if (d->dataset && n->dataset() == d->dataset) n->updateState();
+}
+
+QWidget* workWindow(QWidget* w) {
+    for (QWidget* p = w; p; p = p->parentWidget())
+        if (qobject_cast<Window*>(p)) return p;
+    return w ? w->window() : nullptr;
 }
 
 bool Grid::isReadOnly() const { return d->readOnly; }
@@ -789,6 +805,9 @@ std::vector<int> Grid::selectedRows() const {
 
 void Grid::mousePressEvent(QMouseEvent* e) {
     const QModelIndex idx = indexAt(e->position().toPoint());
+    // An open editor hands its text over before the click acts; refused, the click does
+    // nothing and the editor keeps the text.
+    if (d->openEditor() && !d->commitEditor()) return;
     QTableView::mousePressEvent(e);
     if (!d->multiSelect || !idx.isValid() || e->button() != Qt::LeftButton) return;
     const Qt::KeyboardModifiers m = e->modifiers();
@@ -839,32 +858,57 @@ void Grid::moveToNextColumn() {
     }
 }
 
+QWidget* Grid::Private::openEditor() const {
+    if (!q->editorOpen()) return nullptr;
+    if (QWidget* editor = q->indexWidget(q->currentIndex())) return editor;
+    QWidget* focus = QApplication::focusWidget();
+    for (QWidget* w = focus; w; w = w->parentWidget())
+        if (w->parentWidget() == q->viewport()) return w;
+    return nullptr;
+}
+
 bool Grid::Private::commitEditor() {
-    if (!q->editorOpen()) return true;
-    QWidget* editor = QApplication::focusWidget();
-    if (!editor || editor->parentWidget() != q->viewport()) return true;
+    const QPointer<QWidget> editor = openEditor();
+    if (!editor) return true;
     emit q->itemDelegate()->commitData(editor);
-    emit q->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
-    return !refusedIndex.isValid() && !q->editorOpen();
+    // A refused text keeps its editor open: closing it is refused too.
+    if (editor) emit q->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return !editor || !isRefused(editor);
 }
 
-void Grid::Private::keepRefused(const QModelIndex& index, const QString& text) {
-    refusedIndex = index;
-    refusedText = text;
+bool Grid::Private::isRefused(const QWidget* editor) const {
+    return editor && refusedIndex.isValid() && q->indexWidget(refusedIndex) == editor;
 }
 
-QString Grid::Private::takeRefusedText(const QModelIndex& index) {
-    if (!refusedIndex.isValid() || refusedIndex != index) return {};
-    refusedIndex = QPersistentModelIndex();
-    return std::exchange(refusedText, QString());
+void Grid::Private::holdRefused(QWidget* editor) {
+    QWidget* focus = editor;
+    while (focus->focusProxy()) focus = focus->focusProxy();
+    if (auto* le = qobject_cast<QLineEdit*>(focus)) le->selectAll();
+    else if (auto* box = qobject_cast<QComboBox*>(focus); box && box->lineEdit()) box->lineEdit()->selectAll();
+    // Not while a box or a window of its own is up: the focus comes back when it closes.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!QApplication::activePopupWidget() && (!modal || modal->isAncestorOf(editor))) focus->setFocus(Qt::OtherFocusReason);
 }
 
-bool Grid::Private::reopenRefused() {
-    if (!refusedIndex.isValid()) return false;
-    const QModelIndex index = refusedIndex;
-    if (q->currentIndex() != index) q->setCurrentIndex(index);
-    if (!q->edit(index, QAbstractItemView::AllEditTriggers, nullptr)) refusedIndex = QPersistentModelIndex();
-    return true;
+void Grid::Private::enterKey() {
+    if (!commitEditor()) return;   // the typed text was refused: stay on it
+    if (q->filterRowVisible()) return;   // the filter row is in use: Enter consults nothing
+    if (q->onEnter) q->onEnter();
+    else q->moveToNextColumn();
+}
+
+void focusNewRow(Grid& g) {
+    ds::ClientDataset* d = g.dataset();
+    const auto vis = g.visibleColumns();
+    if (!d || !d->isActive() || d->recNo() < 0 || vis.empty()) return;
+    int col = vis.front();
+    for (int c : vis)
+        if (g.model()->flags(g.model()->index(d->recNo(), c)) & Qt::ItemIsEditable) {
+            col = c;
+            break;
+        }
+    g.setCurrentColumn(col);
+    g.setFocus(Qt::OtherFocusReason);
 }
 
 bool Grid::Private::rowKey(QKeyEvent* e) {
@@ -885,8 +929,7 @@ bool Grid::Private::rowKey(QKeyEvent* e) {
         // A new row left as it came is posted (or dropped by the window's rules) first.
         if (dataset->isEditing() && !dataset->tryPost()) return true;
         if (down) dataset->append(); else dataset->insert();
-        const auto vis = q->visibleColumns();
-        if (!vis.empty()) q->setCurrentColumn(vis.front());
+        focusNewRow(*q);
     } catch (const ds::Abort&) {
     } catch (const std::exception& ex) {
         reportError(ex);
@@ -898,14 +941,22 @@ void Grid::keyPressEvent(QKeyEvent* e) {
     const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     if (e->key() == Qt::Key_Escape && mods == Qt::NoModifier && d->rowEditKey(e)) return;
     if (d->rowKey(e)) return;
+    switch (e->key()) {
+    case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_PageUp: case Qt::Key_PageDown:
+    case Qt::Key_Home: case Qt::Key_End: case Qt::Key_Left: case Qt::Key_Right:
+        // A key the cell's editor left to the grid moves the cursor: the editor hands its
+        // text over first, once; refused, the cursor stays.
+        if (d->openEditor() && !d->commitEditor()) return;
+        break;
+    default:
+        break;
+    }
     if (e->key() == Qt::Key_F && mods == Qt::ControlModifier && d->findDialog) {
         showFindDialog();
         return;
     }
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
-        if (filterRowVisible()) return;   // the filter row is in use: Enter consults nothing
-        if (onEnter) onEnter();
-        else moveToNextColumn();
+        d->enterKey();
         return;
     }
     if (e->key() == Qt::Key_Space && mods == Qt::NoModifier) {
@@ -945,17 +996,17 @@ void Grid::keyPressEvent(QKeyEvent* e) {
 }
 
 void Grid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
-    if (d->refusedIndex.isValid()) {
-        // The text was refused: no move; the editor opens again with it (once the cursor
-        // change that closed it is undone).
-        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
-        if (!d->inCurrentChange) d->reopenRefused();
-        return;
+    // While a cell's text is being handed over (its message may be up) nothing closes it.
+    if (d->committing > 0) return;
+    if (d->isRefused(editor)) {
+        if (hint != QAbstractItemDelegate::RevertModelCache) {
+            // The text was refused: the editor stays, with it, and no move follows.
+            d->holdRefused(editor);
+            return;
+        }
+        d->refusedIndex = QPersistentModelIndex();   // Esc: the stored value again
     }
     QTableView::closeEditor(editor, hint == QAbstractItemDelegate::SubmitModelCache ? QAbstractItemDelegate::NoHint : hint);
-    // Enter acts as Tab; a cursor moved to another row closes the editor the same way and
-    // is already where it goes.
-    if (hint == QAbstractItemDelegate::SubmitModelCache && !d->inCurrentChange) moveToNextColumn();
 }
 
 // ---------------------------------------------------------------- geometry

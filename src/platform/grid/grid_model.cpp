@@ -3,9 +3,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 
 namespace kit {
@@ -226,13 +228,8 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
 }
 
 void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
-    if (auto* le = qobject_cast<QLineEdit*>(editor)) {
-        const QString refused = g_->d->takeRefusedText(index);
-        if (!refused.isNull()) {
-            le->setText(refused);
-            return;
-        }
-    }
+    // A refused cell's editor keeps what was typed while its row changes around it.
+    if (g_->d->isRefused(editor)) return;
     if (auto* box = qobject_cast<QComboBox*>(editor)) {
         const QString v = index.data(Qt::EditRole).toString();
         const int i = box->findData(v);
@@ -245,18 +242,54 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
 }
 
 void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+    // The text is read before it is handed over: the message of a refusal runs an event
+    // loop of its own, and nothing may rely on the editor after it.
+    QString text;
     if (auto* box = qobject_cast<QComboBox*>(editor)) {
         const QVariant data = box->currentData();
-        const QString v = !box->isEditable() && data.isValid() ? data.toString() : box->currentText();
-        if (v != index.data(Qt::EditRole).toString()) model->setData(index, v, Qt::EditRole);
+        text = !box->isEditable() && data.isValid() ? data.toString() : box->currentText();
+    } else if (auto* le = qobject_cast<QLineEdit*>(editor)) {
+        text = le->text();
+    } else {
+        QStyledItemDelegate::setModelData(editor, model, index);
         return;
     }
-    if (auto* le = qobject_cast<QLineEdit*>(editor)) {
-        if (le->text() == index.data(Qt::EditRole).toString()) return;   // nothing typed
-        if (!model->setData(index, le->text(), Qt::EditRole)) g_->d->keepRefused(index, le->text());
+    Grid::Private& d = *g_->d;
+    if (text == index.data(Qt::EditRole).toString() || !(model->flags(index) & Qt::ItemIsEditable)) {
+        if (d.refusedIndex == index) d.refusedIndex = QPersistentModelIndex();   // nothing typed
         return;
     }
-    QStyledItemDelegate::setModelData(editor, model, index);
+    ++d.committing;
+    const bool written = model->setData(index, text, Qt::EditRole);
+    --d.committing;
+    if (written) {
+        if (d.refusedIndex == index) d.refusedIndex = QPersistentModelIndex();
+    } else {
+        d.refusedIndex = index;
+    }
+}
+
+bool GridDelegate::eventFilter(QObject* obj, QEvent* e) {
+    auto* editor = qobject_cast<QWidget*>(obj);
+    if (editor && e->type() == QEvent::KeyPress) {
+        auto* ke = static_cast<QKeyEvent*>(e);
+        const bool held = ke->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+        if ((ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) && !held) {
+            g_->d->enterKey();
+            return true;
+        }
+    }
+    if (editor && e->type() == QEvent::FocusOut) {
+        // A click in the grid: the press commits the editor once, before the cursor moves.
+        if (static_cast<QFocusEvent*>(e)->reason() == Qt::MouseFocusReason && QApplication::focusWidget() == g_)
+            return false;
+        const QPointer<QWidget> alive(editor);
+        const bool handled = QStyledItemDelegate::eventFilter(obj, e);
+        // Refused, the editor took the focus back with its text selected: the focus it lost
+        // meanwhile is no news to it.
+        return handled || (alive && g_->d->isRefused(alive));
+    }
+    return QStyledItemDelegate::eventFilter(obj, e);
 }
 
 bool GridDelegate::editorEvent(QEvent* e, QAbstractItemModel* model, const QStyleOptionViewItem& opt,

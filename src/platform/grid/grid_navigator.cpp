@@ -1,10 +1,14 @@
 #include "platform/grid/grid_navigator.h"
+#include "platform/grid/grid_parts.h"
 #include "platform/kit/dialogs.h"
 
 #include <QHBoxLayout>
+#include <QList>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace kit {
 
@@ -65,6 +69,23 @@ const ButtonDef kButtons[] = {
     {NavRefresh, "navRefrescar", "Refrescar"},
 };
 
+// The grids of the navigator's window over its dataset.
+std::vector<Grid*> gridsOver(Navigator* n, ds::ClientDataset* d) {
+    std::vector<Grid*> out;
+    QWidget* owner = workWindow(n);
+    if (!d || !owner) return out;
+    for (Grid* g : owner->findChildren<Grid*>())
+        if (g->dataset() == d) out.push_back(g);
+    return out;
+}
+
+// Rows shown only in read-only grids (a confirmed or annulled document's lines) are not
+// added nor deleted from the navigator either.
+bool rowsEditable(Navigator* n, ds::ClientDataset* d) {
+    const std::vector<Grid*> shown = gridsOver(n, d);
+    return shown.empty() || std::any_of(shown.begin(), shown.end(), [](Grid* g) { return !g->isReadOnly(); });
+}
+
 } // namespace
 
 Navigator::Navigator(QWidget* parent, const QString& objectName) : QWidget(parent) {
@@ -96,7 +117,6 @@ QToolButton* Navigator::button(NavButton b) const {
 
 void Navigator::setButtons(int buttons) {
     buttons_ = buttons;
-    for (auto& [k, tb] : all_) tb->setVisible(buttons & k);
     updateState();
 }
 
@@ -121,7 +141,9 @@ void Navigator::updateState() {
     const int row = active ? ds_->recNo() : -1;
     const int n = active ? ds_->rowCount() : 0;
     const bool more = active && (row + 1 < n || ds_->canFetchMore());
+    const bool editable = rowsEditable(this, ds_);
     for (auto& [k, tb] : all_) {
+        tb->setVisible((buttons_ & k) && (editable || (k != NavInsert && k != NavDelete)));
         bool on = false;
         switch (k) {
         case NavFirst: case NavPrior: on = active && row > 0; break;
@@ -145,13 +167,25 @@ bool deleteCurrentRow(ds::ClientDataset& d, QWidget* parent, bool confirm) {
 
 void Navigator::click(NavButton b) {
     if (!ds_ || !ds_->isActive()) return;
+    // The buttons take no focus: what is being typed in the window is handed over first,
+    // as leaving the control would; a refused text stays where it is and the button does
+    // nothing.
+    if (!commitTyping(workWindow(this)) || !ds_ || !ds_->isActive()) return;
     try {
         switch (b) {
         case NavFirst: ds_->first(); break;
         case NavPrior: ds_->prior(); break;
         case NavNext: ds_->next(); break;
         case NavLast: ds_->last(); break;
-        case NavInsert: ds_->insert(); break;
+        case NavInsert:
+            ds_->insert();
+            // The new row is typed in its grid, from its first editable cell.
+            for (Grid* g : gridsOver(this, ds_))
+                if (g->isVisible() && !g->isReadOnly()) {
+                    focusNewRow(*g);
+                    break;
+                }
+            break;
         case NavDelete: deleteCurrentRow(*ds_, this, confirmDelete_); break;
         case NavPost: ds_->post(); break;
         case NavCancel: ds_->cancel(); break;

@@ -32,9 +32,10 @@ struct Grid::Private {
     bool readOnly = false, multiSelect = false, rowSelect = false, multiTitle = false;
     bool allowInsert = true, allowDelete = true;
     bool escapeCancelsRow = true;
+    // The cell whose typed text the dataset refused last: its editor stays open with the
+    // text (selected, with the focus) until the text is accepted or Esc drops it.
     QPersistentModelIndex refusedIndex;
-    QString refusedText;
-    bool inCurrentChange = false;
+    int committing = 0;      // a cell's text is being handed to the dataset (its box may be up)
     bool restoring = false;
     QColor oddColor;
     TitleClick titleClick = TitleClick::None;
@@ -103,15 +104,22 @@ struct Grid::Private {
     void computeFooters();
     bool rowEditKey(QKeyEvent* e);            // Esc while the row is being edited
     bool rowKey(QKeyEvent* e);                // Down on the last row, Insert, Ctrl+Delete
-    bool commitEditor();                      // an open cell editor's text to its row
-    // A cell whose typed text the dataset refused: the editor opens again on it with the
-    // text, for correction.
-    void keepRefused(const QModelIndex& index, const QString& text);
-    bool reopenRefused();
-    QString takeRefusedText(const QModelIndex& index);
+    void enterKey();                          // Enter, in the grid or in its cell editor
+    // An open cell editor's text to its row; false when it was refused (the editor stays).
+    bool commitEditor();
+    QWidget* openEditor() const;              // the current cell's editor, nullptr when none
+    bool isRefused(const QWidget* editor) const;
+    // The refused cell's editor keeps the text, selected, and takes the focus back.
+    void holdRefused(QWidget* editor);
     void reportError(const std::exception& e);
     bool filterAccepts(ds::ClientDataset& rows);
 };
+
+// The current row's first editable cell becomes current and the grid takes the focus:
+// where a new row is typed in, whether the grid's keys or a navigator added it.
+void focusNewRow(Grid& g);
+// The work window (kit::Window) a widget is in; its top-level window when it is in none.
+QWidget* workWindow(QWidget* w);
 
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
@@ -153,6 +161,11 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
     bool editorEvent(QEvent* e, QAbstractItemModel* model, const QStyleOptionViewItem& opt,
                      const QModelIndex& index) override;
+
+protected:
+    // Enter in a cell editor is the grid's Enter, handled at once; the focus leaving the
+    // editor for another place in the grid leaves the commit to the move that follows.
+    bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:
     // A cell of one line of text: its background, then the text (elided where it is cut),

@@ -1,4 +1,6 @@
 #include "platform/kit/dialogs.h"
+#include "platform/kit/activation.h"
+#include "platform/kit/dialogs_real.h"
 #include "platform/kit/dialogs_release.h"
 
 #include <QApplication>
@@ -19,6 +21,9 @@ namespace kit::dialogs {
 namespace {
 
 Script* g_current = nullptr;
+const Script* g_realBoxes = nullptr;   // the script whose boxes are shown for real
+
+bool realBoxes(const Script* s) { return s && s == g_realBoxes; }
 
 void fatalHandler(const QString& what) {
     qFatal("kit::dialogs: %s", qPrintable(what));
@@ -67,12 +72,14 @@ QString title() {
 void showBox(Kind kind, const QString& text, QWidget* parent) {
     const std::unique_ptr<QMessageBox> box = detail::messageBox(kind, text, parent);
     box->addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
+    const ActivationKept kept(box.get());
     box->exec();
 }
 
 void notice(Kind kind, const QString& text, QWidget* parent) {
     if (auto* s = Script::current()) {
         s->record(kind, text);
+        if (realBoxes(s)) showBox(kind, text, parent);
         return;
     }
     if (headless()) {
@@ -96,6 +103,7 @@ bool scripted(Kind kind, const QString& text, std::initializer_list<Answer> fits
         return true;
     }
     s->record(kind, text);
+    if (realBoxes(s) && kind == Kind::Question) return false;
     Script::Entry e;
     if (drive && s->take(Script::Entry::Box, text, e, false)) {
         *drive = std::move(e.box);
@@ -125,6 +133,7 @@ Answer runQuestion(const QString& text, QWidget* parent, const QList<std::pair<Q
         QMessageBox* shown = box.get();
         QTimer::singleShot(0, shown, [shown, drive] { drive(shown); });
     }
+    const ActivationKept kept(box.get());
     box->exec();
     for (const auto& [b, a] : map)
         if (box->clickedButton() == b) return a;
@@ -306,11 +315,22 @@ bool scriptedPrinterDialog(const QString& caption, bool& ok, QString* printer, Q
 
 Script::Script() : handler_(defaultHandler()), previous_(g_current) { g_current = this; }
 
-Script::~Script() { g_current = previous_; }
+Script::~Script() {
+    g_current = previous_;
+    if (g_realBoxes == this) g_realBoxes = nullptr;
+}
+
+void showRealBoxes(Script& script, bool on) {
+    if (on) g_realBoxes = &script;
+    else if (g_realBoxes == &script) g_realBoxes = nullptr;
+}
 
 Script* Script::current() { return g_current; }
 
-bool releaseScripts() { return std::exchange(g_current, nullptr) != nullptr; }
+bool releaseScripts() {
+    g_realBoxes = nullptr;
+    return std::exchange(g_current, nullptr) != nullptr;
+}
 
 void Script::setDefaultFailureHandler(std::function<void(const QString&)> handler) {
     defaultHandler() = handler ? std::move(handler) : fatalHandler;

@@ -3,6 +3,7 @@
 #include "platform/kit/dialogs.h"
 #include "platform/kit/form_hold.h"
 #include "platform/kit/form_list.h"
+#include "platform/kit/leave.h"
 #include "platform/kit/window.h"
 
 #include <QCheckBox>
@@ -403,7 +404,7 @@ QLineEdit* Form::lineEditor(Kind kind, const QString& field, const QString& labe
     connect(e, &QLineEdit::textChanged, this, [this, index] {
         if (!loading_) bindings_[index].dirty = true;
     });
-    connect(e, &QLineEdit::editingFinished, this, [this, index] {
+    onLeave(e, this, [this, index] {
         if (bindings_[index].dirty) write(bindings_[index]);
     });
     show(bindings_[index]);
@@ -452,7 +453,9 @@ Memo* Form::memo(const QString& field, const QString& label, const QString& name
     connect(e, &QPlainTextEdit::textChanged, this, [this, index] {
         if (!loading_) bindings_[index].dirty = true;
     });
-    e->installEventFilter(this);
+    onLeave(e, this, [this, index] {
+        if (bindings_[index].dirty) write(bindings_[index]);
+    });
     show(bindings_[index]);
     return e;
 }
@@ -541,7 +544,7 @@ QComboBox* Form::choice(const QString& field, const QStringList& items, const QS
         bindings_[index].dirty = true;
         write(bindings_[index]);
     });
-    connect(c->lineEdit(), &QLineEdit::editingFinished, this, [this, index] {
+    onLeave(c, this, [this, index] {
         if (bindings_[index].dirty) write(bindings_[index]);
     });
     show(bindings_[index]);
@@ -701,7 +704,7 @@ bool Form::write(Binding& b) {
     ds::Field* f = fieldOf(b);
     if (!f) return false;
     fb::Value v;
-    QString typed;
+    QString typed, refusal;
     noteCaption(b);   // a refusal names the field as the window shows it
     writing_ = true;
     try {
@@ -744,12 +747,15 @@ bool Form::write(Binding& b) {
         show(b);
         return true;
     } catch (const ds::DatasetError& e) {
-        writing_ = false;
-        dialogs::error(e.message(), owner_);
+        refusal = e.message();
     } catch (const std::exception& e) {
-        writing_ = false;
-        dialogs::error(QString::fromUtf8(e.what()), owner_);
+        refusal = QString::fromUtf8(e.what());
     }
+    // Told while still writing: the focus its box takes from the editor writes nothing again.
+    const QPointer<Form> alive(this);
+    dialogs::error(refusal, owner_);
+    if (!alive) return false;
+    writing_ = false;
     // Refused: the typed text stays for correction; check boxes and lists show the field.
     if (b.kind == Kind::Check || b.kind == Kind::Lookup || b.kind == Kind::Radio) show(b);
     return false;
@@ -781,9 +787,6 @@ bool Form::eventFilter(QObject* obj, QEvent* ev) {
         captionsRead_ = true;
         for (const Binding& b : bindings_) noteCaption(b);
     }
-    if (ev->type() == QEvent::FocusOut)
-        for (Binding& b : bindings_)
-            if (b.widget == obj && b.dirty) write(b);
     return QObject::eventFilter(obj, ev);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/kit/window.h"
 
+#include "platform/kit/activation.h"
 #include "platform/kit/button_keys.h"
 #include "platform/kit/dialogs.h"
 #include "platform/kit/form.h"
@@ -539,6 +540,7 @@ int Window::showModal(QWidget* owner) {
         deleteLater();
         return Cancelled;
     }
+    const ActivationKept kept(this);
     show();
     raise();
     activateWindow();

@@ -1,0 +1,24 @@
+#pragma once
+// Leaving an editor: what the user does to say "done here". Enter reaching the editor, or
+// the focus going from it to another control. A box, a dialog or another window coming
+// up, or a menu, takes the focus without the user leaving the editor: nothing runs then.
+// (A line editor's editingFinished comes with those too: typing would be handed over in
+// the middle of whatever raised the box, and a refusal raise a second box over the first.)
+
+#include <functional>
+
+class QLineEdit;
+class QObject;
+class QWidget;
+
+namespace kit {
+
+// `action` runs each time the user leaves `editor` (a line editor, an editable list, a
+// memo; Enter counts for the first two), while `context` lives (as with a connection).
+void onLeave(QWidget* editor, QObject* context, std::function<void()> action);
+
+// What a window asks of editingFinished: `action` runs on Enter in `editor`, and when the
+// user leaves it after its text changed since the action last ran.
+void onEditingFinished(QLineEdit* editor, QObject* context, std::function<void()> action);
+
+} // namespace kit

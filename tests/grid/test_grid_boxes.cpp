@@ -1,0 +1,208 @@
+// A cell whose typed text the dataset refuses, with the refusal's message in a real box:
+// the box runs its own event loop in the middle of the key or click that left the cell,
+// as it does for a user. Whatever way the user tried to leave the cell, the program goes
+// on, the editor keeps the text (selected, with the focus) and nothing is stored; Esc
+// brings the stored value back. Also: Enter in an editor moves one column, a new row gets
+// the cursor in its first editable cell, and read-only rows offer no buttons to add or
+// delete them.
+
+#include "gridtest.h"
+#include "support/boxes.h"
+
+#include "platform/kit/dialogs_real.h"
+
+#include "platform/grid/grid_navigator.h"
+#include "platform/kit/window.h"
+
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <functional>
+
+namespace {
+
+class RefusedCell : public GridFixture {
+protected:
+    kit::Window win;
+    QLineEdit* other = nullptr;
+    kit::Navigator* nav = nullptr;
+
+    void SetUp() override {
+        GridFixture::SetUp();
+        fillArticles();
+        auto* lay = new QVBoxLayout(&win);
+        other = new QLineEdit(&win);
+        other->setObjectName(QStringLiteral("otro"));
+        lay->addWidget(other);
+        lay->addWidget(g);
+        nav = new kit::Navigator(&win, QStringLiteral("DBNavigator1"));
+        nav->setDataset(d.get());
+        lay->addWidget(nav);
+        win.resize(700, 420);
+        win.show();
+        QApplication::setActiveWindow(&win);
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        g->setParent(host.get());   // the fixture owns the grid again
+    }
+
+    QLineEdit* cellEditor() const { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); }
+
+    // Types `text` into row 0's quantity cell, leaving its editor open.
+    void typeQuantity(const QString& text) {
+        g->setFocus();
+        d->first();
+        g->setCurrentColumn(2);
+        QTest::keyClicks(g, text.left(1));
+        ASSERT_TRUE(g->editorOpen());
+        ASSERT_NE(cellEditor(), nullptr);
+        QTest::keyClicks(cellEditor(), text.mid(1));
+    }
+};
+
+// Every way of leaving a refused cell: the same one message, the text kept for correction.
+TEST_F(RefusedCell, EveryWayOutOfTheCellKeepsTheTextAndStoresNothing) {
+    bool saved = false;
+    win.bindKey(Qt::Key_F2, [&] { saved = true; });
+    struct Way {
+        const char* name;
+        std::function<void()> leave;
+    };
+    const Way ways[] = {
+        {"Enter", [&] { QTest::keyClick(cellEditor(), Qt::Key_Return); }},
+        {"keypad Enter", [&] { QTest::keyClick(cellEditor(), Qt::Key_Enter, Qt::KeypadModifier); }},
+        {"Tab", [&] { QTest::keyClick(cellEditor(), Qt::Key_Tab); }},
+        {"Down", [&] { QTest::keyClick(cellEditor(), Qt::Key_Down); }},
+        {"a bound key", [&] { QTest::keyClick(cellEditor(), Qt::Key_F2); }},
+        {"a click on another cell", [&] { QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellCentre(1, 1)); }},
+        {"a click on another field", [&] { QTest::mouseClick(other, Qt::LeftButton); }},
+        {"the navigator's next", [&] { QTest::mouseClick(nav->button(kit::NavNext), Qt::LeftButton); }},
+        {"the navigator's insert", [&] { QTest::mouseClick(nav->button(kit::NavInsert), Qt::LeftButton); }},
+        {"the navigator's delete", [&] { QTest::mouseClick(nav->button(kit::NavDelete), Qt::LeftButton); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        kit::dialogs::showRealBoxes(script);
+        testsupport::BoxAnswerer boxes;
+        typeQuantity(QStringLiteral("20x5"));
+        if (HasFatalFailure()) return;
+        way.leave();
+        QApplication::processEvents();
+        ASSERT_EQ(boxes.answered(), 1) << boxes.texts().join(u'|').toStdString();
+        EXPECT_TRUE(boxes.texts()[0].startsWith(QString::fromUtf8("'20x5' no es un número válido para el campo Cantidad.")))
+            << boxes.texts()[0].toStdString();
+        ASSERT_TRUE(g->editorOpen());
+        QLineEdit* editor = cellEditor();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->parentWidget(), g->viewport());
+        EXPECT_EQ(editor->text(), QStringLiteral("20x5"));
+        EXPECT_EQ(editor->selectedText(), QStringLiteral("20x5"));
+        EXPECT_EQ(g->currentIndex(), g->model()->index(0, 2));
+        EXPECT_EQ(d->recNo(), 0);
+        EXPECT_EQ(d->rowCount(), 5);
+        EXPECT_EQ(text(0, "CANT"), "10.5");
+        EXPECT_FALSE(saved);
+
+        // Esc drops the text: the stored value shows again and nothing more is said.
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_FALSE(g->editorOpen());
+        EXPECT_EQ(g->cellText(0, 2), QStringLiteral("10.50"));
+        EXPECT_EQ(boxes.answered(), 1);
+        if (d->isEditing()) d->cancel();
+    }
+
+    // Corrected, the text is taken and the cursor moves on.
+    kit::dialogs::showRealBoxes(script);
+    testsupport::BoxAnswerer boxes;
+    typeQuantity(QStringLiteral("20x5"));
+    QTest::keyClick(cellEditor(), Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_TRUE(g->editorOpen());
+    ASSERT_NE(cellEditor(), nullptr);
+    QTest::keyClicks(cellEditor(), QStringLiteral("20.5"));
+    QTest::keyClick(cellEditor(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(boxes.answered(), 1);
+    EXPECT_FALSE(g->editorOpen());
+    EXPECT_EQ(text(0, "CANT"), "20.5");
+    EXPECT_EQ(g->currentColumn(), 3);
+}
+
+// Enter in a cell editor hands its text over and moves to the next column, once: the
+// events it leaves behind move nothing further.
+TEST_F(RefusedCell, EnterInACellEditorMovesOneColumn) {
+    g->setFocus();
+    g->setCurrentColumn(0);
+    QTest::keyClicks(g, QStringLiteral("Z"));
+    QTest::keyClicks(cellEditor(), QStringLiteral("99"));
+    QTest::keyClick(cellEditor(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(text(0, "CODIGO"), "Z99");
+    EXPECT_EQ(g->currentColumn(), 1);
+    EXPECT_FALSE(g->editorOpen());
+    QTest::keyClicks(g, QStringLiteral("Y"));
+    QTest::keyClick(cellEditor(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(text(0, "DES"), "Y");
+    EXPECT_EQ(g->currentColumn(), 2);
+}
+
+// A new row, however it was asked for, is typed in from its first editable cell.
+TEST_F(RefusedCell, ANewRowStartsInItsFirstEditableCell) {
+    g->column(0).setReadOnly(true);
+    struct Way {
+        const char* name;
+        std::function<void()> add;
+    };
+    const Way ways[] = {
+        {"the navigator's insert", [&] {
+             other->setFocus();
+             QTest::mouseClick(nav->button(kit::NavInsert), Qt::LeftButton);
+         }},
+        {"Insert", [&] { QTest::keyClick(g, Qt::Key_Insert); }},
+        {"Down on the last row", [&] {
+             d->last();
+             QTest::keyClick(g, Qt::Key_Down);
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        g->setFocus();
+        g->setCurrentColumn(3);
+        way.add();
+        QApplication::processEvents();
+        EXPECT_EQ(d->state(), ds::State::Insert);
+        EXPECT_EQ(g->currentColumn(), 1);
+        EXPECT_EQ(QApplication::focusWidget(), g);
+        d->cancel();
+    }
+}
+
+// Rows that are only shown (a confirmed or annulled document's lines) offer no buttons to
+// add or delete them; the moves stay.
+TEST_F(RefusedCell, ReadOnlyRowsOfferNoLineButtons) {
+    auto shown = [&](kit::NavButton b) { return nav->button(b)->isVisibleTo(nav); };
+    EXPECT_TRUE(shown(kit::NavInsert));
+    EXPECT_TRUE(shown(kit::NavDelete));
+    g->setReadOnly(true);
+    EXPECT_FALSE(shown(kit::NavInsert));
+    EXPECT_FALSE(shown(kit::NavDelete));
+    EXPECT_TRUE(shown(kit::NavNext));
+    EXPECT_TRUE(shown(kit::NavFirst));
+    g->setReadOnly(false);
+    EXPECT_TRUE(shown(kit::NavInsert));
+    EXPECT_TRUE(shown(kit::NavDelete));
+    // A navigator made after the grid turned read-only starts without them.
+    g->setReadOnly(true);
+    kit::Navigator later(&win, QStringLiteral("DBNavigator2"));
+    later.setDataset(d.get());
+    EXPECT_FALSE(later.button(kit::NavInsert)->isVisibleTo(&later));
+    // The buttons a window did not ask for stay hidden whatever the grid.
+    g->setReadOnly(false);
+    nav->setButtons(kit::NavMoves);
+    EXPECT_FALSE(shown(kit::NavInsert));
+}
+
+} // namespace
