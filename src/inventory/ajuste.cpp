@@ -113,7 +113,9 @@ Tfedtajuste::Tfedtajuste(QWidget* parent)
 
     abra_consulta([this] {
         item = fdm->Velmora.scalar(L("select max(ajus_item) from ajustes_detalle where ajus_id = ?"), {id}).toInt();
-        editable = campo("NOAJUSTAR").asString() == QLatin1String("S");
+        // An annulled adjustment is only shown, as a confirmed one: neither its lines nor its
+        // confirmation (which would post it) change any more.
+        editable = campo("NOAJUSTAR").asString() == QLatin1String("S") && !anulada();
         CPasadas->open();
         CEncabezado->edit();
         editables->load();

@@ -11,6 +11,7 @@
 #include "inventory/planproduc.h"
 #include "masterdata/fdmart.h"
 #include "platform/grid/grid.h"
+#include "platform/grid/grid_navigator.h"
 #include "platform/kit/statusbar.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
@@ -18,12 +19,15 @@
 #include "shell/registro_ventanas.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QDate>
 #include <QGroupBox>
 #include <QPointer>
+#include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -651,6 +655,47 @@ TEST_F(EdicionInvTest, AnnulledAdjustmentAndItsRecordLineWithUpdates) {
     EXPECT_FALSE(w->anulado->isHidden());
     EXPECT_FALSE(w->BContabilidad->isEnabled());
     EXPECT_TRUE(w->BReplicar->isHidden());
+}
+
+// The line buttons: "+" of an editable adjustment starts the new line in its article cell
+// with the focus there; a confirmed adjustment, or an annulled one even unconfirmed (its
+// lines only shown, "F2: Imprime", no confirmation), offers neither "+" nor "-", and still
+// moves through its lines.
+TEST_F(EdicionInvTest, AdjustmentLineButtonsOnlyWhileItsLinesCanBeEdited) {
+    documento_ajuste(809);
+    auto w = abra_ajuste(809);
+    ASSERT_TRUE(w);
+    auto* nav = w->findChild<kit::Navigator*>(QStringLiteral("DBNavigator1"));
+    ASSERT_TRUE(nav);
+    ASSERT_TRUE(nav->button(kit::NavInsert)->isVisibleTo(w));
+    w->DBPasada->setFocus();
+    QTest::mouseClick(nav->button(kit::NavInsert), Qt::LeftButton);
+    EXPECT_EQ(w->CDetalle->state(), ds::State::Insert);
+    EXPECT_EQ(QApplication::focusWidget(), w->DBGridEh1);
+    EXPECT_EQ(w->DBGridEh1->currentColumn(), w->col_codigo);
+    w->CDetalle->cancel();
+    w->done(kit::Cancelled);
+
+    documento_ajuste(810, "N");
+    documento_ajuste(811);
+    db().exec("update ajustes set ajus_anulado = 'S' where ajus_id = 811");
+    for (int id : {810, 811}) {
+        SCOPED_TRACE(id);
+        db().exec("insert into ajustes_detalle (ajus_id, ajus_item, arti_cod, ajus_codbar, bode_cod, ajus_exant, "
+                  "ajus_exnue, ajus_unidad) values (?, 1, '1001', '1001', '01', 10, 12, 'UNIDAD')",
+                  {id});
+        auto x = abra_ajuste(id);
+        ASSERT_TRUE(x);
+        EXPECT_TRUE(x->DBGridEh1->isReadOnly());
+        EXPECT_EQ(x->BImprimir->text(), "F2: Imprime");
+        EXPECT_FALSE(x->CBConfirmado->isEnabled());
+        auto* n = x->findChild<kit::Navigator*>(QStringLiteral("DBNavigator1"));
+        ASSERT_TRUE(n);
+        EXPECT_FALSE(n->button(kit::NavInsert)->isVisibleTo(x));
+        EXPECT_FALSE(n->button(kit::NavDelete)->isVisibleTo(x));
+        EXPECT_TRUE(n->button(kit::NavNext)->isVisibleTo(x));
+        x->done(kit::Cancelled);
+    }
 }
 
 
