@@ -30,7 +30,8 @@ int filas_auditoria(fb::Database& db, int tipo) {
 } // namespace
 
 // The run of a previous test case on the whole program: these start it with the five
-// positional parameters.
+// positional parameters; the company database is missing, which ends the start-up with
+// that one message.
 
 TEST(Program, LauncherParametersByPosition) {
     const struct {
@@ -62,8 +63,9 @@ TEST(Program, LauncherParametersByPosition) {
         EXPECT_TRUE(salida.contains(ubicacion + QStringLiteral("/datos/001/velmora.fdb"))) << salida.toStdString();
         EXPECT_FALSE(salida.contains(QStringLiteral("No se encontró el archivo de conexión con la base de datos.")))
             << salida.toStdString();
-        EXPECT_TRUE(salida.contains(QStringLiteral(
-            "Acceso no permitido. Ingrese al módulo principal o especifique un nombre de usuario válido.")));
+        // The failed connection's message is all it says: no refusal after it.
+        EXPECT_EQ(salida.count(QStringLiteral("kit::dialogs (")), 1) << salida.toStdString();
+        EXPECT_FALSE(salida.contains(kRechazo)) << salida.toStdString();
     }
 }
 
