@@ -3,7 +3,7 @@
 #include "platform/kit/button_keys.h"
 
 #include <QAbstractButton>
-#include <QSet>
+#include <QByteArray>
 #include <QString>
 #include <QWidget>
 
@@ -85,6 +85,10 @@ const std::vector<SoloClic>& tabla() {
         {"Tfsugproveedor", "SpeedButton3"},
         {"Tfsugproveedor", "SpeedButton1"},
 
+        // The purchase accounting interfaces: Esc closes the list, also while the copy panel
+        // shows; the panel's cancel button hides it by click.
+        {"Tfinterfaces", "BCancelarPanel"},
+
         // Print formats: the format windows act by their buttons.
         {"Tfnvoformato", "BGrabar"},
         {"Tfmodformato", "BMover"},
@@ -118,21 +122,9 @@ const std::vector<SoloClic>& tabla() {
         {"Tfactivos", "BDepreciar"},
         {"Tfbuscdep", "BNuevo"},
         {"Tfmovactivo", "BConsultar"},
-        {"Tfcataactivos", "botonExportar"},
 
-        // Purchase reports: the export button is used with the mouse.
-        {"Tfrngcmprasxarti", "botonExportar"},
-        {"Tfrngarticulos", "botonExportar"},
-        {"Tfrngprovarticulo", "botonExportar"},
-        {"Tfrngfaltaarti", "botonExportar"},
-        {"Tfrngcmpxprov", "botonExportar"},
-        {"Tfrngarticompra", "botonExportar"},
-        {"Tfrngfaltaprov", "botonExportar"},
-        {"Tfrngartiprov", "botonExportar"},
-        {"Tfrngcronologico", "botonExportar"},
-        {"Tfrngconsecutivo", "botonExportar"},
-        {"Tfrngfaltantes", "botonExportar"},
-        {"Tfimpoventas", "botonExportar"},
+        // The report windows' frame: the export button is used with the mouse.
+        {"VentanaInforme", "botonExportar", "Tfrngcmprasxarti"},
 
         // Customers and sales: the customer delivery's voucher, the customer order's save
         // and article change, the sales budget's copy, the customer search's annual sales,
@@ -195,14 +187,11 @@ const std::vector<SoloClic>& tabla() {
 }
 
 void instale() {
-    static const QSet<QString> solo_clic = [] {
-        QSet<QString> s;
-        for (const SoloClic& f : tabla())
-            s.insert(QString::fromLatin1(f.ventana) + u'.' + QString::fromLatin1(f.boton));
-        return s;
-    }();
     kit::setClickOnly([](const QWidget& ventana, const QAbstractButton& boton) {
-        return solo_clic.contains(QString::fromLatin1(ventana.metaObject()->className()) + u'.' + boton.objectName());
+        const QByteArray nombre = boton.objectName().toLatin1();
+        for (const SoloClic& f : tabla())
+            if (nombre == f.boton && ventana.inherits(f.ventana)) return true;
+        return false;
     });
 }
 

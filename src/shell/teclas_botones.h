@@ -9,8 +9,9 @@
 namespace teclas_botones {
 
 struct SoloClic {
-    const char* ventana;   // the window's class
+    const char* ventana;   // the window's class, or a frame's: every window built on it
     const char* boton;     // the button's object name
+    const char* ejemplo = nullptr;   // for a frame, one window built on it
 };
 
 // The table: one row per button.

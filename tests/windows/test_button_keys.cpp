@@ -202,18 +202,24 @@ TEST_P(TeclasDeBotones, EveryKeyAButtonShowsDoesWhatItsClickDoes) {
     for (const QString& clase : recorrido::tramo(GetParam(), kPorCaso)) revise(clase);
 }
 
-// Every row of the click-only table names a button its window holds (shown or not), and
-// the window is known by its class, which the table goes by.
+// Every row of the click-only table names a button its window holds (shown or not); the
+// window is known by its class, which the table goes by, and a frame's row by one window
+// built on the frame.
 TEST_F(Ventanas, EveryRowOfTheClickOnlyTableNamesAButtonOfItsWindow) {
     QMap<QString, QStringList> por_ventana;
-    for (const teclas_botones::SoloClic& f : teclas_botones::tabla())
-        por_ventana[QString::fromLatin1(f.ventana)] << QString::fromLatin1(f.boton);
+    QMap<QString, QString> marcos;   // window shown for a frame -> the frame
+    for (const teclas_botones::SoloClic& f : teclas_botones::tabla()) {
+        const QString ventana = QString::fromLatin1(f.ejemplo ? f.ejemplo : f.ventana);
+        por_ventana[ventana] << QString::fromLatin1(f.boton);
+        if (f.ejemplo) marcos[ventana] = QString::fromLatin1(f.ventana);
+    }
     for (auto it = por_ventana.cbegin(); it != por_ventana.cend(); ++it) {
         SCOPED_TRACE(it.key().toStdString());
         ASSERT_TRUE(ventanas::registrada(it.key()));
         QPointer<QWidget> w = abra(it.key());
         ASSERT_TRUE(w) << "the window does not open";
         EXPECT_EQ(QString::fromLatin1(w->metaObject()->className()), it.key());
+        if (marcos.contains(it.key())) EXPECT_TRUE(w->inherits(marcos[it.key()].toLatin1().constData()));
         for (const QString& nombre : it.value())
             EXPECT_FALSE(w->findChildren<QAbstractButton*>(nombre).isEmpty())
                 << nombre.toStdString() << " is not a button of the window";

@@ -155,12 +155,15 @@ class KeyRouter : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* obj, QEvent* ev) override {
+        if (ev->type() == QEvent::KeyRelease) seen_ = nullptr;   // the press before it travelled all its way
         if (ev->type() != QEvent::KeyPress && ev->type() != QEvent::ShortcutOverride) return false;
         auto* widget = qobject_cast<QWidget*>(obj);
         if (!widget) return false;
-        // A key event travels from the focus widget up to its parents; look at it once.
+        // A key event travels from the focus widget up to its parents; look at it once. One
+        // sent to a parent of the focus widget itself (not on its way up) is looked at there.
         QWidget* focus = QApplication::focusWidget();
-        if (focus && focus != widget && widget->isAncestorOf(focus)) return false;
+        if (focus && focus != widget && widget->isAncestorOf(focus) && ev == seen_) return false;
+        seen_ = ev;
         Window* w = owningWindow(widget);
         if (!w) return false;
         auto* ke = static_cast<QKeyEvent*>(ev);
@@ -173,6 +176,9 @@ public:
         }
         return w->handleKey(ke);
     }
+
+private:
+    const QEvent* seen_ = nullptr;   // the key event looked at last
 };
 
 void installRouter() {
