@@ -262,6 +262,9 @@ QKeyCombination captionKey(const QString& caption) {
 void setClickOnly(ClickOnlyRule rule) { clickOnlyRule() = std::move(rule); }
 
 bool isClickOnly(const QWidget& window, const QAbstractButton& button) {
+    // A button its window binds a key to is clicked by that key, whatever the table says of
+    // the frame the window is built on.
+    if (auto* w = qobject_cast<const Window*>(&window); w && w->bindsKeyTo(&button)) return false;
     const ClickOnlyRule& rule = clickOnlyRule();
     return rule && rule(window, button);
 }
@@ -355,6 +358,11 @@ void Window::bindKey(QKeyCombination key, QAbstractButton* button) {
     bindKey(key, [b] {
         if (b && b->isEnabled()) b->click();
     });
+    bindings_.back().button = button;
+}
+
+bool Window::bindsKeyTo(const QAbstractButton* button) const {
+    return std::any_of(bindings_.begin(), bindings_.end(), [button](const Binding& b) { return b.button == button; });
 }
 
 const Window::Binding* Window::findBinding(QKeyEvent* e) const {

@@ -103,6 +103,7 @@ public:
     // held; one with modifiers acts while those are held.
     void bindKey(QKeyCombination key, std::function<void()> action);
     void bindKey(QKeyCombination key, QAbstractButton* button);   // clicks it when enabled
+    bool bindsKeyTo(const QAbstractButton* button) const;         // a key of its own clicks it
     void setEnterAsTab(bool on) { enterAsTab_ = on; }
     void setAskBeforeCancel(bool on) { askBeforeCancel_ = on; }   // capture windows
     bool askBeforeCancel() const { return askBeforeCancel_; }
@@ -160,6 +161,7 @@ private:
     struct Binding {
         QKeyCombination key;
         std::function<void()> action;
+        QPointer<QAbstractButton> button;   // the button it clicks, when bound to one
     };
     const Binding* findBinding(QKeyEvent* e) const;
 
