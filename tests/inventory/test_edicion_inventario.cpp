@@ -11,6 +11,7 @@
 #include "inventory/planproduc.h"
 #include "masterdata/fdmart.h"
 #include "platform/grid/grid.h"
+#include "platform/grid/grid_navigator.h"
 #include "platform/kit/statusbar.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
@@ -24,6 +25,7 @@
 #include <QDate>
 #include <QGroupBox>
 #include <QPointer>
+#include <QToolButton>
 
 namespace {
 
@@ -112,6 +114,12 @@ struct EdicionInvTest : WindowTest {
         w->CDetalle->field("AJUS_CODBAR") = QString::fromLatin1(codigo);
     }
     static QString dos(const ds::Field& f) { return f.asDecimal().round(2).toString(2); }
+    // The navigator under the lines offers to add and delete them.
+    static bool ofrece_lineas(Tfedtajuste* w) {
+        auto* nav = w->findChild<kit::Navigator*>(QStringLiteral("DBNavigator1"));
+        EXPECT_TRUE(nav);
+        return nav && nav->button(kit::NavInsert)->isVisibleTo(nav) && nav->button(kit::NavDelete)->isVisibleTo(nav);
+    }
 };
 
 // ---------------------------------------------------------------- lot list
@@ -271,6 +279,7 @@ TEST_F(EdicionInvTest, AdjustmentLineTakesTheStockAtItsDate) {
     EXPECT_TRUE(w->CBConfirmado->isEnabled());
     EXPECT_TRUE(w->DBGridEh1->column(w->col_exant).visible());
     EXPECT_FALSE(w->DBGridEh1->isReadOnly());
+    EXPECT_TRUE(ofrece_lineas(w));
     EXPECT_EQ(w->BImprimir->text(), "F2: Grabar");
     linea(w, "1001");
     EXPECT_EQ(w->CDetalle->field("ARTI_COD").asString(), "1001");
@@ -420,6 +429,7 @@ TEST_F(EdicionInvTest, ConfirmedAdjustmentOnlyPrintsAfterTheInterface) {
     auto w = abra_ajuste(805);
     ASSERT_TRUE(w);
     EXPECT_TRUE(w->DBGridEh1->isReadOnly());
+    EXPECT_FALSE(ofrece_lineas(w));
     EXPECT_EQ(w->BImprimir->text(), "F2: Imprime");
     EXPECT_EQ(w->item, 4);
     // Two interfaces: the picker first, then the print.
@@ -651,6 +661,10 @@ TEST_F(EdicionInvTest, AnnulledAdjustmentAndItsRecordLineWithUpdates) {
     EXPECT_FALSE(w->anulado->isHidden());
     EXPECT_FALSE(w->BContabilidad->isEnabled());
     EXPECT_TRUE(w->BReplicar->isHidden());
+    // Not confirmed, but annulled: its lines are only shown and F2 prints.
+    EXPECT_TRUE(w->DBGridEh1->isReadOnly());
+    EXPECT_FALSE(ofrece_lineas(w));
+    EXPECT_EQ(w->BImprimir->text(), "F2: Imprime");
 }
 
 
