@@ -113,8 +113,8 @@ Tfedtajuste::Tfedtajuste(QWidget* parent)
 
     abra_consulta([this] {
         item = fdm->Velmora.scalar(L("select max(ajus_item) from ajustes_detalle where ajus_id = ?"), {id}).toInt();
-        // An annulled adjustment is only shown, as a confirmed one: neither its lines nor its
-        // confirmation (which would post it) change any more.
+        // A confirmed adjustment is only shown, and so is an annulled one: its lines stay as
+        // they were annulled.
         editable = campo("NOAJUSTAR").asString() == QLatin1String("S") && !anulada();
         CPasadas->open();
         CEncabezado->edit();
