@@ -26,7 +26,8 @@ QKeyCombination captionKey(const QString& caption);
 // Whether a button whose caption names a key acts by click only in its window (the window
 // holding it: a kit::Window or another top-level window); its key is then not the button's.
 // The program sets its one table of such buttons; without it no button is click-only. A
-// button its kit::Window binds a key to (bindKey with the button) is never click-only.
+// button its kit::Window binds its caption's key to (bindKey with the button) is never
+// click-only.
 using ClickOnlyRule = std::function<bool(const QWidget& window, const QAbstractButton& button)>;
 void setClickOnly(ClickOnlyRule rule);
 bool isClickOnly(const QWidget& window, const QAbstractButton& button);

@@ -262,9 +262,10 @@ QKeyCombination captionKey(const QString& caption) {
 void setClickOnly(ClickOnlyRule rule) { clickOnlyRule() = std::move(rule); }
 
 bool isClickOnly(const QWidget& window, const QAbstractButton& button) {
-    // A button its window binds a key to is clicked by that key, whatever the table says of
-    // the frame the window is built on.
-    if (auto* w = qobject_cast<const Window*>(&window); w && w->bindsKeyTo(&button)) return false;
+    // A button its window binds its caption's key to is clicked by that key, whatever the
+    // table says of the frame the window is built on.
+    if (auto* w = qobject_cast<const Window*>(&window); w && w->bindsKeyTo(captionKey(button.text()), &button))
+        return false;
     const ClickOnlyRule& rule = clickOnlyRule();
     return rule && rule(window, button);
 }
@@ -361,8 +362,9 @@ void Window::bindKey(QKeyCombination key, QAbstractButton* button) {
     bindings_.back().button = button;
 }
 
-bool Window::bindsKeyTo(const QAbstractButton* button) const {
-    return std::any_of(bindings_.begin(), bindings_.end(), [button](const Binding& b) { return b.button == button; });
+bool Window::bindsKeyTo(QKeyCombination key, const QAbstractButton* button) const {
+    return std::any_of(bindings_.begin(), bindings_.end(),
+                       [key, button](const Binding& b) { return b.button == button && b.key == key; });
 }
 
 const Window::Binding* Window::findBinding(QKeyEvent* e) const {

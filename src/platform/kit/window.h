@@ -103,7 +103,8 @@ public:
     // held; one with modifiers acts while those are held.
     void bindKey(QKeyCombination key, std::function<void()> action);
     void bindKey(QKeyCombination key, QAbstractButton* button);   // clicks it when enabled
-    bool bindsKeyTo(const QAbstractButton* button) const;         // a key of its own clicks it
+    // Whether `key` is bound to clicking `button`.
+    bool bindsKeyTo(QKeyCombination key, const QAbstractButton* button) const;
     void setEnterAsTab(bool on) { enterAsTab_ = on; }
     void setAskBeforeCancel(bool on) { askBeforeCancel_ = on; }   // capture windows
     bool askBeforeCancel() const { return askBeforeCancel_; }
