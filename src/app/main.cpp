@@ -3,6 +3,7 @@
 
 #include "app/modulos.h"
 #include "platform/kit/skin.h"
+#include "sales/ubicacli.h"
 #include "shell/acercade.h"
 #include "shell/aplicacion.h"
 #include "shell/descifre_clave.h"
@@ -32,9 +33,11 @@ int main(int argc, char** argv) {
             parametros[4] = lea_clave_heredada(descriptor);
     }
 
-    // The customer map's web view shares its drawing contexts; the attribute must be set
-    // before the application object exists.
+    // The customer map's web view shares its drawing contexts and, run by the superuser,
+    // goes without the browser's sandbox; both must be settled before the application
+    // object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    ubicacion::prepare_navegador();
     TAplicacion app(argc, argv);
     app.setApplicationName(QStringLiteral("Compras Velmora"));
     app.setApplicationDisplayName(QStringLiteral("Compras Velmora"));

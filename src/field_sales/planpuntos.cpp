@@ -17,6 +17,9 @@ TMarcoPlanPuntos::TMarcoPlanPuntos(QWidget* parent, const QString& nombre, const
         if (!d.isEditing() && !d.isEmpty() && !d.field(clave).asString().isEmpty()) d.edit();
     };
     DBGridEh1 = rejilla(CPlan, "DBGridEh1", archivo);
+    // A row with its key is always being edited: Esc is the window's ("Esc: Cancelar"), not
+    // the row's (a cell's editor still takes it back first).
+    DBGridEh1->setEscapeCancelsRow(false);
 }
 
 void TMarcoPlanPuntos::termine(QSize tamano, std::initializer_list<ds::ClientDataset*> otros) {

@@ -19,7 +19,7 @@ const QString kMonto = QStringLiteral("#,###.00");
 ClaseInv clase_ajuste() {
     ClaseInv c{14, "TfdmInv.id_ajuste", true, "AJUSTES", "AJUSTES_DETALLE", "AJUS_ID", "AJUS_ITEM", "AJUS_", "AJDE_", 41,
                "No se encuentra el ajuste solicitado", "AjsuteExis", "Tfimprajuste", &TfdmInv::contabilice_ajuste,
-               false, false};
+               false};
     c.registro_modificaciones = true;
     return c;
 }
@@ -113,7 +113,9 @@ Tfedtajuste::Tfedtajuste(QWidget* parent)
 
     abra_consulta([this] {
         item = fdm->Velmora.scalar(L("select max(ajus_item) from ajustes_detalle where ajus_id = ?"), {id}).toInt();
-        editable = campo("NOAJUSTAR").asString() == QLatin1String("S");
+        // A confirmed adjustment is only shown, and so is an annulled one: its lines stay as
+        // they were annulled.
+        editable = campo("NOAJUSTAR").asString() == QLatin1String("S") && !anulada();
         CPasadas->open();
         CEncabezado->edit();
         editables->load();

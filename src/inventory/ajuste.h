@@ -4,7 +4,7 @@
 // had ("Ex.Anterior", read at the adjustment's date), the counted stock ("Nueva
 // Existencia") and their difference ("Ajuste"). While not confirmed (AJUS_NOAJUSTAR "S")
 // the lines are edited and F2 saves in one apply (posting when "Ajuste confirmado" was
-// ticked) and prints; a confirmed adjustment only prints. "Replicar Inv." copies it into
+// ticked) and prints; a confirmed or annulled adjustment only prints. "Replicar Inv." copies it into
 // the stock company (journal kind "J"), found again there by its concept.
 
 #include "inventory/consulta_inventario.h"
@@ -17,7 +17,7 @@ class Tfedtajuste : public TMarcoConsultaInv {
 public:
     explicit Tfedtajuste(QWidget* parent = nullptr);
 
-    bool editable = false;    // not confirmed when the window opened
+    bool editable = false;    // neither confirmed nor annulled when the window opened
     bool lotes = false;       // the current line's article keeps stock by lots
     bool consultas = false;   // lookups while moving through the lines
     int item = 0;             // highest line number used

@@ -118,8 +118,6 @@ void TMarcoConsultaInv::botones(const std::function<void()>& replica) {
     }
     if (clase.contabilice) {
         BContabilidad = boton(L("F11:Contabilidad"), QStringLiteral("BContabilidad"), [this] { contabilidad(); });
-        // The key clicks the button only while it is enabled.
-        if (clase.tecla_contabilidad) bindKey(Qt::Key_F11, BContabilidad);
     }
     for (Qt::KeyboardModifiers m : {Qt::KeyboardModifiers(Qt::ShiftModifier), Qt::ShiftModifier | Qt::ControlModifier,
                                     Qt::ShiftModifier | Qt::AltModifier,

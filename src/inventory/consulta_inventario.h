@@ -19,8 +19,9 @@
 //   - an annulled document: the red panel with Tfdm.razon_anulacion, no voucher (unless
 //     the kind keeps the button) and no "Replicar Inv.";
 //   - F2 print (the document's id into the hand-off field, the print window modally by
-//     class name), F11 voucher (or the button only), Shift+F6 the line article's
-//     additional data, Esc closes;
+//     class name), F11 voucher (the button's key, unless the window's button acts by
+//     click only: shell/teclas_botones.h), Shift+F6 the line article's additional data,
+//     Esc closes;
 //   - the voucher: Tfedtmovimien for a user with ("CONTABILIDAD", 31); none: the posting
 //     now through TfdmInv's interface and the kind's posting;
 //   - the copy into the stock company through copia_existencias, with the existing-copy
@@ -49,7 +50,6 @@ struct ClaseInv {
     const char* impresion = nullptr;       // print window's class
     // The posting of the kind; nullptr: the window has no voucher.
     int (TfdmInv::*contabilice)(int, int, const QDate&) = nullptr;
-    bool tecla_contabilidad = true;        // F11 bound (else the button only)
     bool contabilidad_anulada = false;     // the voucher button stays enabled when annulled
     bool registro_modificaciones = false;  // "Registro: " from the latest insert or update row
 };

@@ -23,25 +23,25 @@ const QString kMonto = QStringLiteral("#,###.00");
 
 const ClaseInv kEntrada{11, "TfdmInv.id_entrada", true, "ENTRADAS", "ENTRADAS_DETALLE", "ENTR_ID", "ENDE_ITEM", "ENTR_",
                         "ENDE_", 11, "No se encuentra la entrada solicitada", "Edentrada", "Tfimprentrada",
-                        &TfdmInv::contabilice_entrada, true, false};
+                        &TfdmInv::contabilice_entrada, false};
 const ClaseInv kSalida{12, "TfdmInv.id_salida", true, "SALIDAS", "SALIDAS_DETALLE", "SALI_ID", "SADE_ITEM", "SALI_",
                        "SADE_", 21, "No se encuentra la salida solicitada", "Edsalida", "Tfimprsalida",
-                       &TfdmInv::contabilice_salida, true, false};
+                       &TfdmInv::contabilice_salida, false};
 const ClaseInv kTraslado{13, "TfdmInv.id_traslado", true, "TRASFERENCIAS", "TRASFERENCIAS_DETALLE", "TRAN_ID",
                          "TRAS_ITEM", "TRAN_", "TRAS_", 31, "No se encuentra el traslado solicitado", "TrasladoMerc",
-                         "Tfimprtrasferen", &TfdmInv::contabilice_traslado, false, false};
+                         "Tfimprtrasferen", &TfdmInv::contabilice_traslado, false};
 const ClaseInv kEnsamble{15, "TfdmInv.id_ensamble", true, "ENSAMBLES", "ENSAMBLES_DETALLE", "ENSA_ID", "ESDE_ITEM",
                          "ENSA_", "ESDE_", 51, "No se encuentra el ensamble solicitado.", "EnsamProduc",
-                         "Tfimprensamble", &TfdmInv::contabilice_ensamble, false, true};
+                         "Tfimprensamble", &TfdmInv::contabilice_ensamble, true};
 const ClaseInv kDesensamble{16, "TfdmInv.id_desensamble", true, "DESENSAMBLES", "DESENSAMBLES_DETALLE", "DESE_ID",
                             "DEDE_ITEM", "DESE_", "DEDE_", 61, "No se encuentra el desensamble solicitada",
-                            "DesemProduc", "Tfimprdesensamble", &TfdmInv::contabilice_desensamble, false, false};
+                            "DesemProduc", "Tfimprdesensamble", &TfdmInv::contabilice_desensamble, false};
 const ClaseInv kReserva{17, "TfdmInv.id_reserva", true, "RESERVAS", "RESERVAS_DETALLE", "RESE_ID", "RSDE_ITEM", "RESE_",
                         "RSDE_", 71, "No se encuentra la reserva solicitada", "ReservMerc", "Tfimprreserva", nullptr,
-                        false, false};
+                        false};
 const ClaseInv kOrden{18, "TfdmInv.id_orden_inventario", false, "ORDENES_INVENTARIO", "ORDENINVENTARIO_DETALLE",
                       "ORIN_ID", "ORID_ITEM", "ORIN_", "ORID_", 0, "No se encuentra la orden solicitada", "OrdenMerc",
-                      "Tfimprordeninv", nullptr, false, false};
+                      "Tfimprordeninv", nullptr, false};
 
 // A column's index as it is added.
 int columna(kit::Grid* g, const QString& campo, const QString& titulo, int ancho) {

@@ -14,7 +14,7 @@ namespace {
 
 const ClaseInv kPlan{27, "TfdmInv.id_plan_produccion", false, "PLAN_PRODUCCION", "PLAN_PRODUCCION_DET", "PLPR_ID",
                      "PLPD_ITEM", "PLPR_", "PLPD_", 0, "No se encontró el plan de producción.", "OrdenMerc",
-                     "Tfimprplanprod", &TfdmInv::contabilice_planproduccion, false, false};
+                     "Tfimprplanprod", &TfdmInv::contabilice_planproduccion, false};
 
 Decimal dec(const ds::Field& f) { return f.isNull() ? Decimal(0) : f.asDecimal(); }
 

@@ -145,8 +145,8 @@ Tfconsremiprov::Tfconsremiprov(QWidget* parent)
     BImprimir = boton(L("F2: Imprimir"), QStringLiteral("BImprimir"), [this] {
         if (!cierre_panel()) imprima();
     }, Qt::Key_F2);
-    BContabilidad = boton(L("F11:Contabilidad"), QStringLiteral("BContabilidad"), [this] { contabilidad(); },
-                          Qt::Key_F11);
+    // The delivery's voucher is reached by the button only: F11 is not its key.
+    BContabilidad = boton(L("F11:Contabilidad"), QStringLiteral("BContabilidad"), [this] { contabilidad(); });
     BNotas = boton(L("F12:Notas"), QStringLiteral("BNotas"), [this] { notas(); }, Qt::Key_F12);
     boton_replica([this] { replica(); });
     bindKey(Qt::Key_F5, [this] { panel_linea(); });

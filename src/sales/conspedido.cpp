@@ -26,7 +26,7 @@ const QString kMonto = QStringLiteral("#,###.00");
 
 const ClaseVenta kPedido{34, "Tfdmfact.id_orden", "Tfdmfact.id_pedido_impr", "PEDIDOS", "PEDIDOS_DETALLE", "PEDI_ID",
                          "PEDE_ITEM", "PEDI_", "PEDE_", "pede_", 61, 63, "No se encontró el pedido a consultar", "pedido",
-                         "Tfimprpedido", nullptr, false, false, true, true, false, u' ', "", "PEDI_NOMTERC", false};
+                         "Tfimprpedido", nullptr, false, true, true, false, u' ', "", "PEDI_NOMTERC", false};
 
 void solo_lectura(QWidget* w, bool v) {
     if (auto* e = qobject_cast<QLineEdit*>(w)) e->setReadOnly(v);

@@ -251,8 +251,6 @@ void TMarcoConsultaVenta::botones() {
     BReplicar = boton(L("Replicar Inv."), QStringLiteral("BReplicar"), [this] { acciones([this] { replique_inventario(); }); });
     BReplicar->hide();
     BContabilidad = boton(L("F11:Contabilidad"), QStringLiteral("BContabilidad"), [this] { contabilidad(); });
-    // The key clicks the button only while it is enabled.
-    if (clase.tecla_contabilidad) bindKey(Qt::Key_F11, BContabilidad);
     if (clase.notas) bindKey(Qt::Key_F12, [this] { notas(); });
     for (Qt::KeyboardModifiers m : {Qt::KeyboardModifiers(Qt::ShiftModifier), Qt::ShiftModifier | Qt::ControlModifier,
                                     Qt::ShiftModifier | Qt::AltModifier,

@@ -20,8 +20,8 @@
 //   - "Ver en moneda original": the amounts divided by the exchange rate, once;
 //   - column visibility by FACTURACION settings;
 //   - F2 print (right to print, the print window's hand-off, modally by class name), F11
-//     voucher or posting through Tfdmfact (key or button only), F12 notes, Shift+F6 the
-//     line article's additional data;
+//     voucher or posting through Tfdmfact (key, or button only: shell/teclas_botones.h),
+//     F12 notes, Shift+F6 the line article's additional data;
 //   - "Replicar Inv.": the document's stock movement copied into the stock company as an
 //     exit or an entry through copia_existencias (only when the document has ledger rows;
 //     an existing copy: nothing, silently).
@@ -54,7 +54,6 @@ struct ClaseVenta {
     const char* archivo;            // grid export name before prefix and number
     const char* impresion;          // print window's class
     int (Tfdmfact::*contabilice)(int, int, const QDate&);
-    bool tecla_contabilidad;        // F11 bound (else the button only)
     bool contabilidad_anulada;      // the voucher button stays enabled when annulled
     bool notas;                     // F12
     bool peso;                      // weight and volume per line and its box

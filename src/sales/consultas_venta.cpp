@@ -23,17 +23,17 @@ const QString kMonto = QStringLiteral("#,###.00");
 const ClaseVenta kFactura{31, "Tfdmfact.id_factura", "Tfdmfact.id_factura_impr", "FACTURAS", "FACTURAS_DETALLE",
                           "FACT_ID", "FADE_ITEM", "FACT_", "FADE_", "fade_", 21, 23,
                           "No se encontró la factura a consultar", "factura", "Tfimprfactura",
-                          &Tfdmfact::contabilice_factura, true, true, true, true, false, u'F', "FV No.",
+                          &Tfdmfact::contabilice_factura, true, true, true, false, u'F', "FV No.",
                           "FACT_NOMCLIENTE", true};
 const ClaseVenta kRemision{32, "Tfdmfact.id_remision", "Tfdmfact.id_remision_impr", "REMISIONES_VENTA",
                            "REMISIONES_VENTA_DETALLE", "REVT_ID", "RVDE_ITEM", "REVT_", "RVDE_", "fade_", 31, 33,
                            "No se encontró la resmisión a consultar", "remision", "Tfimprremision",
-                           &Tfdmfact::contabilice_remiclie, false, true, false, true, false, u'R', "RV No.",
+                           &Tfdmfact::contabilice_remiclie, true, false, true, false, u'R', "RV No.",
                            "REVT_NOMTERC", true};
 const ClaseVenta kDevolucion{33, "Tfdmfact.id_devolucion", "Tfdmfact.id_devolucion_venta", "DEVOLUCIONES_VENTAS",
                              "DEVOLUCIONES_VENTAS_DETALLE", "DEVT_ID", "DVDE_ITEM", "DEVT_", "DVDE_", "dvde_", 41, 43,
                              "No se encontró la devolución a consultar", "devolucion", "Tfimprdevolucion",
-                             &Tfdmfact::contabilice_devolucion, true, false, true, false, true, u'D', "DV No.",
+                             &Tfdmfact::contabilice_devolucion, false, true, false, true, u'D', "DV No.",
                              "DEVT_NOMTERC", false};
 
 bool si_general(const char* modulo, const char* categoria, const char* propiedad) {

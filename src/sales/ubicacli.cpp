@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QUrlQuery>
 
+#include <unistd.h>
+
 #ifdef VELMORA_MAPA_WEB
 #include <QWebChannel>
 #include <QWebEnginePage>
@@ -35,13 +37,20 @@ std::optional<Posicion> lea(const QString& latitud, const QString& longitud) {
 }
 
 QUrl direccion(const QString& pagina, const Posicion& p, const QString& teselas) {
-    QUrl url = QUrl::fromLocalFile(pagina);
+    QUrl url = QUrl::fromLocalFile(QFileInfo(pagina).absoluteFilePath());
     QUrlQuery q;
     q.addQueryItem(QStringLiteral("lat"), p.latitud.toString());
     q.addQueryItem(QStringLiteral("lng"), p.longitud.toString());
     if (!teselas.isEmpty()) q.addQueryItem(QStringLiteral("tiles"), QString::fromLatin1(QUrl::toPercentEncoding(teselas)));
     url.setQuery(q);
     return url;
+}
+
+void prepare_navegador() {
+#ifdef VELMORA_MAPA_WEB
+    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+#endif
 }
 
 } // namespace ubicacion
@@ -117,15 +126,19 @@ Tfubicacli::Tfubicacli(QWidget* parent) : TMarco(parent, "Fubicacli", L("Ubicaci
     });
 }
 
+QString Tfubicacli::pagina() {
+    return QFileInfo(Tfprincipal::Diraplicacion() + L("/ubicacli.html")).absoluteFilePath();
+}
+
 QString Tfubicacli::pagina_faltante() {
-    const QString pagina = Tfprincipal::Diraplicacion() + L("/ubicacli.html");
-    return QFileInfo(pagina).isFile() ? QString() : QDir::toNativeSeparators(pagina);
+    const QString p = pagina();
+    return QFileInfo(p).isFile() ? QString() : QDir::toNativeSeparators(p);
 }
 
 QUrl Tfubicacli::direccion() const {
     const ubicacion::Posicion p =
         ubicacion::lea(ELatitud->text(), ELongitud->text()).value_or(ubicacion::kPredeterminada);
-    return ubicacion::direccion(Tfprincipal::Diraplicacion() + L("/ubicacli.html"), p,
+    return ubicacion::direccion(pagina(), p,
                                 fdm->configuracion(L("FACTURACION"), L("CLIENTES"), L("URL TESELAS MAPA")));
 }
 

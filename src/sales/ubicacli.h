@@ -30,8 +30,14 @@ inline const Posicion kPredeterminada{*Decimal::parse(QStringLiteral("4.598")), 
 // The position typed: "." decimals (more than four rounded), latitude within ±90,
 // longitude within ±180; nullopt otherwise.
 std::optional<Posicion> lea(const QString& latitud, const QString& longitud);
-// The map page at a position: `pagina` with lat, lng and, when set, the tiles address.
+// The map page at a position: `pagina` (made absolute: the browser finds no page by a
+// relative address) with lat, lng and, when set, the tiles address.
 QUrl direccion(const QString& pagina, const Posicion& p, const QString& teselas);
+
+// Before the application object exists: the embedded browser refuses to run its sandbox in
+// a process of the superuser and ends the whole program when asked to, so there (and only
+// there) the sandbox is switched off. A choice the environment already made is kept.
+void prepare_navegador();
 
 } // namespace ubicacion
 
@@ -64,6 +70,8 @@ public:
 
     void grabe();                 // F2
     QUrl direccion() const;       // the page at the boxes' position (the default when they do not read)
+    // The map page in the application directory, as an absolute path.
+    static QString pagina();
     // The map page's path when it is not in the application directory; "" when it is.
     static QString pagina_faltante();
 };

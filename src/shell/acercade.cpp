@@ -15,6 +15,9 @@ Tfacercade::Tfacercade(QWidget* parent)
     setObjectName(QStringLiteral("facercade"));
     setWindowTitle(QStringLiteral("Acerca de"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // The box takes no keys: the window the user works in stays the active one (at start-up
+    // the main window, which activates itself when it shows).
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(365, 202);
 
     auto* marco = new QFrame(this);

@@ -1,7 +1,8 @@
 #pragma once
 // "Acerca de": a borderless box that stays on top, shows the product's marks and the
 // revision, and closes itself one second after it is shown (splash screen at start-up
-// and the help menu's about box). It is released when it closes.
+// and the help menu's about box). It is shown without taking the activation from the
+// window the user works in, and released when it closes.
 
 #include <QWidget>
 

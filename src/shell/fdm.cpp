@@ -6,6 +6,7 @@
 #include "platform/kit/statusbar.h"
 #include "shell/principal.h"
 #include "shell/registros.h"
+#include "shell/teclas_botones.h"
 
 #include <QHash>
 #include <tuple>
@@ -30,6 +31,8 @@ Tfdm::Tfdm(QObject* parent) : QObject(parent) {
     tamano_paquete = 1000;
     // A field no view names is named in messages by its NOMBRES_CAMPOS caption.
     ds::setCaptionSource([this](const QString& columna) { return nombre_campo(columna); });
+    // The buttons whose key is not theirs.
+    teclas_botones::instale();
 
     CConfiguracion = new ds::ClientDataset(this, "CConfiguracion", &Velmora, QStringLiteral("SELECT * FROM CONFIGURACION"));
     CConfiguracion->setPacketSize(0);   // the whole table at open

@@ -569,6 +569,10 @@ void Tfprincipal::changeEvent(QEvent* e) {
 
 void Tfprincipal::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
+    // The keys of the menu and of the child windows reach the program only while one of
+    // its windows is active: without a window manager none becomes active by itself.
+    if (!e->spontaneous())
+        activateWindow();
     // Without a window manager the window may never be activated: the first showing
     // starts the session as well.
     if (primera_activacion)
@@ -608,11 +612,13 @@ void Tfprincipal::FormActivate() {
     try {
         arranque_exitoso = arranque();
     } catch (const std::exception& e) {
-        // A connection or query that failed: reported, and the program closes (the
-        // session is incomplete).
-        fdm->ENoManejada(this, e);
+        // A connection or query that failed (the company open in another program, a
+        // database out of reach): its message is all the user sees, over no empty main
+        // window, and the program ends.
         arranque_exitoso = false;
-        rechace_entrada();
+        hide();
+        fdm->ENoManejada(this, e);
+        close();
         return;
     }
     if (!arranque_exitoso) {

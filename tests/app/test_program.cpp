@@ -30,7 +30,8 @@ int filas_auditoria(fb::Database& db, int tipo) {
 } // namespace
 
 // The run of a previous test case on the whole program: these start it with the five
-// positional parameters.
+// positional parameters; the company database is missing, which ends the start-up with
+// that one message.
 
 TEST(Program, LauncherParametersByPosition) {
     const struct {
@@ -62,8 +63,9 @@ TEST(Program, LauncherParametersByPosition) {
         EXPECT_TRUE(salida.contains(ubicacion + QStringLiteral("/datos/001/velmora.fdb"))) << salida.toStdString();
         EXPECT_FALSE(salida.contains(QStringLiteral("No se encontró el archivo de conexión con la base de datos.")))
             << salida.toStdString();
-        EXPECT_TRUE(salida.contains(QStringLiteral(
-            "Acceso no permitido. Ingrese al módulo principal o especifique un nombre de usuario válido.")));
+        // The failed connection's message is all it says: no refusal after it.
+        EXPECT_EQ(salida.count(QStringLiteral("kit::dialogs (")), 1) << salida.toStdString();
+        EXPECT_FALSE(salida.contains(kRechazo)) << salida.toStdString();
     }
 }
 
@@ -151,7 +153,8 @@ TEST(Program, SignalsEndTheSessionInOrder) {
 }
 
 // Without a server a company database is open in one program at a time: the second one
-// is told so in Spanish and ends with a failure status.
+// is told so in Spanish, in one message and nothing else (no refusal after it, no engine
+// text), and ends with a failure status.
 TEST(Program, SecondProgramOnTheSameEmbeddedDatabase) {
     testsupport::TestLayout layout;
     QTemporaryDir directorio;
@@ -170,6 +173,9 @@ TEST(Program, SecondProgramOnTheSameEmbeddedDatabase) {
         << segundo.salida().toStdString();
     EXPECT_TRUE(segundo.salida().contains(QStringLiteral("servidor Firebird")));
     EXPECT_FALSE(segundo.salida().contains(QStringLiteral("Database already opened")));
+    EXPECT_EQ(segundo.salida().count(QStringLiteral("kit::dialogs (")), 1) << segundo.salida().toStdString();
+    EXPECT_FALSE(segundo.salida().contains(kRechazo)) << segundo.salida().toStdString();
+    EXPECT_FALSE(segundo.salida().contains(kSesionIniciada));
 
     ASSERT_EQ(::kill(primero.pid_programa(), SIGTERM), 0);
     ASSERT_TRUE(primero.termine());

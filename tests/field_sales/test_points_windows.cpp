@@ -10,10 +10,13 @@
 #include "field_sales/planpuntos.h"
 #include "field_sales/ptoscliente.h"
 #include "field_sales/puntos.h"
+#include "platform/grid/grid.h"
 #include "platform/grid/grid_export.h"
+#include "platform/grid/grid_navigator.h"
 #include "shell/fdm.h"
 #include "support/opening.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
@@ -21,6 +24,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 using namespace fstest;
 
@@ -419,6 +423,25 @@ TEST_F(PointsLedgerTest, ReportExportsOrTellsThereIsNothingAndCloses) {
     procese();
     EXPECT_EQ(guion.last(), "No se encontraron datos que cumplan con los rangos.");
     EXPECT_TRUE(v.isNull());
+}
+
+// A new prize is typed in the order its columns show: "+" starts it in "Cód", Enter moves
+// to "Nombre", then to "Puntos".
+TEST_F(PointsWindowsTest, APrizeIsTypedInTheOrderItsColumnsShow) {
+    auto p = abra<Tfpremios>(s);
+    ASSERT_TRUE(p && p->construida());
+    QTest::mouseClick(p->DBNavigator1->button(kit::NavInsert), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), p->DBGridEh1);
+    for (const char* columna : {"PTPR_NOMBRE", "PTPR_PUNTOS"}) {
+        const QString antes = p->DBGridEh1->column(p->DBGridEh1->currentColumn()).fieldName();
+        for (const char c : {'P', '1'}) QTest::keyClick(QApplication::focusWidget(), c);   // the first opens the editor
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(p->DBGridEh1->column(p->DBGridEh1->currentColumn()).fieldName(), QString::fromLatin1(columna))
+            << "after Enter in " << antes.toStdString();
+    }
+    EXPECT_EQ(p->CPlan->field("PTPR_COD").asString(), "P1");
+    EXPECT_EQ(p->CPlan->field("PTPR_NOMBRE").asString(), "P1");
+    EXPECT_TRUE(guion.texts().isEmpty()) << guion.texts().join(" / ").toStdString();
 }
 
 TEST_F(PointsWindowsTest, PlanListsDropKeylessRowsAndTakeTheirIds) {

@@ -232,7 +232,7 @@ TEST_F(RouteSheetTest, HeaderChecksAllShowAndALineWithoutInvoiceIsNoLine) {
     h(w, "RUTE_RUTA") = 5;
     escriba(w, "123");
     tecla(w, Qt::Key_F2);
-    EXPECT_TRUE(guion.texts().contains(L("Debe indicar el Vehículo.")));
+    EXPECT_TRUE(guion.texts().contains(L("Debe indicar el Vehículo."))) << guion.texts().join(u'|').toStdString();
     EXPECT_TRUE(guion.texts().contains(L("Debe indicar el conductor.")));
     EXPECT_EQ(uno("select count(*) from rutero"), L("1"));   // the sheet of the fixture only
     ASSERT_TRUE(w);

@@ -180,6 +180,32 @@ TEST_F(RefusedCell, ANewRowStartsInItsFirstEditableCell) {
     }
 }
 
+// The dataset going to a new row by itself (code inserting one) while a cell editor is
+// open on the row it leaves: the editor does not write into the row left behind, which
+// would take the dataset back there and post, or drop, the new row under its inserter.
+TEST_F(RefusedCell, ARowTheDatasetAddsIsNotPostedByTheEditorLeftBehind) {
+    bool dropped = false;
+    d->beforePost = [&](ds::ClientDataset& rows) {   // an empty row is dropped, as windows do
+        if (rows.field(QStringLiteral("CODIGO")).asString().isEmpty()) {
+            dropped = true;
+            rows.cancel();
+            throw ds::Abort();
+        }
+    };
+    typeQuantity(QStringLiteral("7"));
+    d->insert();
+    QApplication::processEvents();
+    EXPECT_FALSE(dropped);
+    EXPECT_EQ(d->state(), ds::State::Insert);
+    EXPECT_EQ(d->recNo(), 0);
+    EXPECT_EQ(d->recordCount(), 6);
+    EXPECT_FALSE(g->editorOpen());
+    EXPECT_EQ(text(1, "CANT"), QStringLiteral("10.5"));   // the row left keeps what it held
+    d->field(QStringLiteral("CODIGO")).setValue(fb::Value(QStringLiteral("F06")));
+    d->post();
+    EXPECT_EQ(text(0, "CODIGO"), QStringLiteral("F06"));
+}
+
 // Rows that are only shown (a confirmed or annulled document's lines) offer no buttons to
 // add or delete them; the moves stay.
 TEST_F(RefusedCell, ReadOnlyRowsOfferNoLineButtons) {

@@ -11,6 +11,7 @@
 #include "inventory/planproduc.h"
 #include "masterdata/fdmart.h"
 #include "platform/grid/grid.h"
+#include "platform/grid/grid_navigator.h"
 #include "platform/kit/statusbar.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
@@ -18,12 +19,15 @@
 #include "shell/registro_ventanas.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QDate>
 #include <QGroupBox>
 #include <QPointer>
+#include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -112,6 +116,12 @@ struct EdicionInvTest : WindowTest {
         w->CDetalle->field("AJUS_CODBAR") = QString::fromLatin1(codigo);
     }
     static QString dos(const ds::Field& f) { return f.asDecimal().round(2).toString(2); }
+    // The navigator under the lines offers to add and delete them.
+    static bool ofrece_lineas(Tfedtajuste* w) {
+        auto* nav = w->findChild<kit::Navigator*>(QStringLiteral("DBNavigator1"));
+        EXPECT_TRUE(nav);
+        return nav && nav->button(kit::NavInsert)->isVisibleTo(nav) && nav->button(kit::NavDelete)->isVisibleTo(nav);
+    }
 };
 
 // ---------------------------------------------------------------- lot list
@@ -271,6 +281,7 @@ TEST_F(EdicionInvTest, AdjustmentLineTakesTheStockAtItsDate) {
     EXPECT_TRUE(w->CBConfirmado->isEnabled());
     EXPECT_TRUE(w->DBGridEh1->column(w->col_exant).visible());
     EXPECT_FALSE(w->DBGridEh1->isReadOnly());
+    EXPECT_TRUE(ofrece_lineas(w));
     EXPECT_EQ(w->BImprimir->text(), "F2: Grabar");
     linea(w, "1001");
     EXPECT_EQ(w->CDetalle->field("ARTI_COD").asString(), "1001");
@@ -420,6 +431,7 @@ TEST_F(EdicionInvTest, ConfirmedAdjustmentOnlyPrintsAfterTheInterface) {
     auto w = abra_ajuste(805);
     ASSERT_TRUE(w);
     EXPECT_TRUE(w->DBGridEh1->isReadOnly());
+    EXPECT_FALSE(ofrece_lineas(w));
     EXPECT_EQ(w->BImprimir->text(), "F2: Imprime");
     EXPECT_EQ(w->item, 4);
     // Two interfaces: the picker first, then the print.
@@ -653,6 +665,47 @@ TEST_F(EdicionInvTest, AnnulledAdjustmentAndItsRecordLineWithUpdates) {
     EXPECT_FALSE(w->anulado->isHidden());
     EXPECT_FALSE(w->BContabilidad->isEnabled());
     EXPECT_TRUE(w->BReplicar->isHidden());
+    // Not confirmed, but annulled: its lines are only shown and F2 prints.
+    EXPECT_TRUE(w->DBGridEh1->isReadOnly());
+    EXPECT_FALSE(ofrece_lineas(w));
+    EXPECT_EQ(w->BImprimir->text(), "F2: Imprime");
+}
+
+// The line buttons: "+" of an editable adjustment starts the new line in its article cell
+// with the focus there; a confirmed adjustment (its lines only shown, "F2: Imprime", no
+// confirmation) offers neither "+" nor "-", and still moves through its lines.
+TEST_F(EdicionInvTest, AdjustmentLineButtonsOnlyWhileItsLinesCanBeEdited) {
+    documento_ajuste(809);
+    auto w = abra_ajuste(809);
+    ASSERT_TRUE(w);
+    auto* nav = w->findChild<kit::Navigator*>(QStringLiteral("DBNavigator1"));
+    ASSERT_TRUE(nav);
+    ASSERT_TRUE(nav->button(kit::NavInsert)->isVisibleTo(w));
+    w->DBPasada->setFocus();
+    QTest::mouseClick(nav->button(kit::NavInsert), Qt::LeftButton);
+    EXPECT_EQ(w->CDetalle->state(), ds::State::Insert);
+    EXPECT_EQ(QApplication::focusWidget(), w->DBGridEh1);
+    EXPECT_EQ(w->DBGridEh1->currentColumn(), w->col_codigo);
+    w->CDetalle->cancel();
+    w->done(kit::Cancelled);
+
+    documento_ajuste(810, "N");
+    for (int id : {810}) {
+        db().exec("insert into ajustes_detalle (ajus_id, ajus_item, arti_cod, ajus_codbar, bode_cod, ajus_exant, "
+                  "ajus_exnue, ajus_unidad) values (?, 1, '1001', '1001', '01', 10, 12, 'UNIDAD')",
+                  {id});
+        auto x = abra_ajuste(id);
+        ASSERT_TRUE(x);
+        EXPECT_TRUE(x->DBGridEh1->isReadOnly());
+        EXPECT_EQ(x->BImprimir->text(), "F2: Imprime");
+        EXPECT_FALSE(x->CBConfirmado->isEnabled());
+        auto* n = x->findChild<kit::Navigator*>(QStringLiteral("DBNavigator1"));
+        ASSERT_TRUE(n);
+        EXPECT_FALSE(n->button(kit::NavInsert)->isVisibleTo(x));
+        EXPECT_FALSE(n->button(kit::NavDelete)->isVisibleTo(x));
+        EXPECT_TRUE(n->button(kit::NavNext)->isVisibleTo(x));
+        x->done(kit::Cancelled);
+    }
 }
 
 

@@ -1,11 +1,14 @@
 #include "kittest.h"
+#include "platform/kit/button_keys.h"
 #include "platform/kit/window.h"
 
 #include <QAction>
+#include <QFrame>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -300,6 +303,28 @@ TEST_F(WorkspaceTest, CloseOnTheInnerWindowTakesItsFrameAlong) {
     EXPECT_TRUE(w.isNull());
 }
 
+// A window opens holding the focus, also when the control it chose went away as it opened:
+// its first control that takes the focus by Tab gets it (not a disabled or hidden one).
+TEST_F(WorkspaceTest, AWindowOpensHoldingTheFocus) {
+    auto* w = new kit::Window;
+    auto* l = new QVBoxLayout(w);
+    auto* disabled = new QLineEdit(w);
+    disabled->setEnabled(false);
+    auto* chosen = new QLineEdit(w);
+    auto* first = new QLineEdit(w);
+    auto* second = new QLineEdit(w);
+    for (QWidget* c : std::initializer_list<QWidget*>{disabled, chosen, first, second}) l->addWidget(c);
+    chosen->setFocus();
+    chosen->hide();
+    ws.open(w);
+    EXPECT_EQ(QApplication::focusWidget(), first);
+    // A window whose choice stands keeps it.
+    auto* v = new Plain;
+    v->edit(3)->setFocus();
+    ws.open(v);
+    EXPECT_EQ(QApplication::focusWidget(), v->edit(3));
+}
+
 TEST(Activation, RunActivationOnlyWithAHandler) {
     kit::Window bare;
     EXPECT_FALSE(bare.runActivation());
@@ -384,10 +409,14 @@ TEST(KeysMain, ChildBindingWinsOverTheMainWindowShortcut) {
     QMainWindow main;
     auto* ws = new kit::Workspace;
     main.setCentralWidget(ws);
-    int menuF2 = 0, childF2 = 0;
-    auto* act = main.menuBar()->addMenu(QStringLiteral("Archivo"))->addAction(QStringLiteral("Algo"));
-    act->setShortcut(Qt::Key_F2);
-    QObject::connect(act, &QAction::triggered, [&] { ++menuF2; });
+    int menuF2 = 0, menuF3 = 0, childF3 = 0;
+    QMenu* menu = main.menuBar()->addMenu(QStringLiteral("Archivo"));
+    auto* f2 = menu->addAction(QStringLiteral("Algo"));
+    f2->setShortcut(Qt::Key_F2);
+    QObject::connect(f2, &QAction::triggered, [&] { ++menuF2; });
+    auto* f3 = menu->addAction(QStringLiteral("Otra"));
+    f3->setShortcut(Qt::Key_F3);
+    QObject::connect(f3, &QAction::triggered, [&] { ++menuF3; });
     main.resize(900, 600);
     main.show();
     main.activateWindow();
@@ -395,12 +424,16 @@ TEST(KeysMain, ChildBindingWinsOverTheMainWindowShortcut) {
     auto* w = new Plain;
     ws->open(w);
     w->edit(1)->setFocus();
+    QTest::keyClick(w->edit(1), Qt::Key_F3);
+    EXPECT_EQ(menuF3, 1);   // neither bound nor shown in the child: the menu's shortcut runs
+    w->bindKey(Qt::Key_F3, [&] { ++childF3; });
+    QTest::keyClick(w->edit(1), Qt::Key_F3);
+    EXPECT_EQ(childF3, 1);
+    EXPECT_EQ(menuF3, 1);
+    // A key a button of the child shows is the child's too.
     QTest::keyClick(w->edit(1), Qt::Key_F2);
-    EXPECT_EQ(menuF2, 0 + 1);   // not bound in the child yet: the menu's shortcut runs
-    w->bindKey(Qt::Key_F2, [&] { ++childF2; });
-    QTest::keyClick(w->edit(1), Qt::Key_F2);
-    EXPECT_EQ(childF2, 1);
-    EXPECT_EQ(menuF2, 1);
+    EXPECT_EQ(w->clicks, 1);
+    EXPECT_EQ(menuF2, 0);
 }
 
 TEST_F(KeysTest, EscClosesAndCaptureWindowsAskFirst) {
@@ -501,6 +534,165 @@ TEST_F(KeysTest, DoneNeverAsks) {
     flushDeletes();
     EXPECT_TRUE(capture.isNull());
     EXPECT_TRUE(script.shown().isEmpty());
+}
+
+// ---------------------------------------------------------------- keys shown on buttons
+
+TEST(CaptionKey, ReadsTheKeyACaptionNamesAtItsStart) {
+    const struct {
+        const char* caption;
+        QKeyCombination key;
+    } cases[] = {
+        {"F2: Grabar", Qt::Key_F2},
+        {"F11:Contabilidad", Qt::Key_F11},
+        {"F3:&Eliminar", Qt::Key_F3},
+        {"F5.Deterioro", Qt::Key_F5},
+        {"F12: Inf.Zona", Qt::Key_F12},
+        {"ESC:Salir", Qt::Key_Escape},
+        {"Esc: Cancelar", Qt::Key_Escape},
+        {"S+F8:Precios", Qt::SHIFT | Qt::Key_F8},
+        {"SF5:Equivale", Qt::SHIFT | Qt::Key_F5},
+        {"Ctrl+F2: Copiar", Qt::CTRL | Qt::Key_F2},
+        {"Alt+F12: Entrega", Qt::ALT | Qt::Key_F12},
+        // None: Enter's meaning depends on the focus; not a key; not at the start.
+        {"Enter:Seleccionar", Qt::Key_unknown},
+        {"F: Reporte", Qt::Key_unknown},
+        {"F13: Nada", Qt::Key_unknown},
+        {"Replicar Inv.", Qt::Key_unknown},
+        {"Escríbala como AAAA/MM/DD.", Qt::Key_unknown},
+        {"Ver F2: Grabar", Qt::Key_unknown},
+        {"SF: x", Qt::Key_unknown},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(kit::captionKey(QString::fromUtf8(c.caption)), c.key) << c.caption;
+}
+
+// A window whose buttons show keys it does not bind: a main bar, a panel with buttons of
+// its own, a window inside it with its own button.
+class Shown : public kit::Window {
+public:
+    explicit Shown(QWidget* p = nullptr) : kit::Window(p) {
+        auto* l = new QVBoxLayout(this);
+        edit = new QLineEdit(this);
+        list = new QListWidget(this);
+        list->addItems({QStringLiteral("uno"), QStringLiteral("dos")});
+        panel = new QFrame(this);
+        panelEdit = new QLineEdit(panel);
+        auto* pl = new QVBoxLayout(panel);
+        pl->addWidget(panelEdit);
+        inner = new kit::Window(this);
+        (new QVBoxLayout(inner))->addWidget(boton(QStringLiteral("F4: Consultar"), inner));
+        for (QWidget* c : std::initializer_list<QWidget*>{edit, list, panel, inner}) l->addWidget(c);
+        for (const char* t : {"F2: Grabar", "F11:Contabilidad", "S+F8:Precios", "F9:Notas", "F7:Estado", "F6:Oculto",
+                              "ESC: Salir"})
+            l->addWidget(boton(QString::fromUtf8(t), this));
+        for (const char* t : {"F2:Continuar", "Esc: Cerrar panel"}) pl->addWidget(boton(QString::fromUtf8(t), panel));
+        clicked(QStringLiteral("F7:Estado"))->setEnabled(false);
+        clicked(QStringLiteral("F6:Oculto"))->hide();
+        connect(clicked(QStringLiteral("Esc: Cerrar panel")), &QPushButton::clicked, panel, &QWidget::hide);
+    }
+    QPushButton* boton(const QString& text, QWidget* parent) {
+        auto* b = new QPushButton(text, parent);
+        b->setObjectName(text);
+        connect(b, &QPushButton::clicked, this, [this, text] { clicks << text; });
+        return b;
+    }
+    QPushButton* clicked(const QString& text) const { return findChild<QPushButton*>(text); }
+    QLineEdit* edit;
+    QListWidget* list;
+    QFrame* panel;
+    QLineEdit* panelEdit;
+    kit::Window* inner;
+    QStringList clicks;
+};
+
+struct ShownKeysTest : WorkspaceTest {
+    QPointer<Shown> w;
+    void SetUp() override {
+        WorkspaceTest::SetUp();
+        // "F9:Notas" acts by click only in this window.
+        kit::setClickOnly([](const QWidget& window, const QAbstractButton& b) {
+            return dynamic_cast<const Shown*>(&window) && b.text() == QStringLiteral("F9:Notas");
+        });
+        w = new Shown;
+        ws.open(w);
+    }
+    void TearDown() override {
+        kit::setClickOnly({});
+        WorkspaceTest::TearDown();
+    }
+};
+
+TEST_F(ShownKeysTest, AKeyAButtonShowsClicksItWhereverTheFocusIs) {
+    for (QWidget* focus : std::initializer_list<QWidget*>{w->edit, w->list}) {
+        focus->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), focus);
+        w->clicks.clear();
+        QTest::keyClick(focus, Qt::Key_F11);
+        QTest::keyClick(focus, Qt::Key_F8, Qt::ShiftModifier);
+        QTest::keyClick(focus, Qt::Key_F8);                          // Shift not held
+        QTest::keyClick(focus, Qt::Key_F11, Qt::ControlModifier);   // a modifier the caption does not name
+        QTest::keyClick(focus, Qt::Key_F9);                          // click-only
+        QTest::keyClick(focus, Qt::Key_F7);                          // disabled
+        QTest::keyClick(focus, Qt::Key_F6);                          // hidden
+        QTest::keyClick(focus, Qt::Key_F4);                          // the inner window's
+        EXPECT_EQ(w->clicks, (QStringList{QStringLiteral("F11:Contabilidad"), QStringLiteral("S+F8:Precios")}));
+    }
+    // The key of a disabled button stays with the window: the list does not take F2 as its
+    // edit key either.
+    w->clicked(QStringLiteral("F2: Grabar"))->setEnabled(false);
+    w->panel->hide();
+    w->list->setCurrentRow(0);
+    w->list->item(0)->setFlags(w->list->item(0)->flags() | Qt::ItemIsEditable);
+    w->list->setFocus();
+    QTest::keyClick(w->list, Qt::Key_F2);
+    EXPECT_EQ(QApplication::focusWidget(), w->list);
+    EXPECT_TRUE(w->clicks.size() == 2);
+    // The window's own binding wins over the caption.
+    int bound = 0;
+    w->bindKey(Qt::Key_F11, [&] { ++bound; });
+    QTest::keyClick(w->edit, Qt::Key_F11);
+    EXPECT_EQ(bound, 1);
+    EXPECT_EQ(w->clicks.size(), 2);
+}
+
+// Two shown buttons name one key: the one nearest the focus takes it. Esc with the focus in
+// the panel runs the panel's Esc button; elsewhere the window's.
+TEST_F(ShownKeysTest, TheButtonNearestTheFocusTakesAKeyTwoShow) {
+    w->panelEdit->setFocus();
+    QTest::keyClick(w->panelEdit, Qt::Key_F2);
+    w->edit->setFocus();
+    QTest::keyClick(w->edit, Qt::Key_F2);
+    EXPECT_EQ(w->clicks, (QStringList{QStringLiteral("F2:Continuar"), QStringLiteral("F2: Grabar")}));
+    w->panelEdit->setFocus();
+    QTest::keyClick(w->panelEdit, Qt::Key_Escape);
+    EXPECT_TRUE(w->panel->isHidden());
+    ASSERT_TRUE(w);
+    w->edit->setFocus();
+    QTest::keyClick(w->edit, Qt::Key_Escape);
+    EXPECT_EQ(w->clicks.last(), QStringLiteral("ESC: Salir"));
+}
+
+// A child window just opened from a button that takes no focus, with no control that takes
+// it: the key reaches its frame, or the top-level window while no control has the focus;
+// either way it is the child's.
+TEST_F(ShownKeysTest, AKeyReachingTheFrameOrTheMainWindowIsTheActiveChilds) {
+    auto* bare = new kit::Window;
+    auto* nuevo = new QPushButton(QStringLiteral("F5: Nuevo"), bare);
+    nuevo->setFocusPolicy(Qt::NoFocus);
+    (new QVBoxLayout(bare))->addWidget(nuevo);
+    int clicks = 0;
+    QObject::connect(nuevo, &QPushButton::clicked, [&] { ++clicks; });
+    ws.open(bare);
+    QWidget* target = QApplication::focusWidget();
+    EXPECT_TRUE(!target || target == bare->subWindow()) << target->metaObject()->className();
+    QTest::keyClick(target ? target : &ws, Qt::Key_F5);
+    EXPECT_EQ(clicks, 1);
+    if (QApplication::focusWidget()) QApplication::focusWidget()->clearFocus();
+    ASSERT_EQ(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(&ws, Qt::Key_F5);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_TRUE(w->clicks.isEmpty());
 }
 
 // ---------------------------------------------------------------- modal pickers

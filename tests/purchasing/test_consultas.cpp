@@ -173,10 +173,11 @@ TEST_F(ConsultaTest, F11OpensTheVoucherEditorAndTheWarehouseShowsItsName) {
         const char* id;
         std::function<TMarcoConsulta*()> nueva;
         const char* comprobante;
+        bool tecla;   // the delivery's "F11:Contabilidad" is a button only: its key does nothing
     };
     const Caso casos[] = {
-        {"Tfdmfact.id_factura", "40", [] { return new Tfconsfactcomp; }, "7001"},
-        {"Tfdmfact.id_remision", "30", [] { return new Tfconsremiprov; }, "7002"},
+        {"Tfdmfact.id_factura", "40", [] { return new Tfconsfactcomp; }, "7001", true},
+        {"Tfdmfact.id_remision", "30", [] { return new Tfconsremiprov; }, "7002", false},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.entrega);
@@ -191,6 +192,10 @@ TEST_F(ConsultaTest, F11OpensTheVoucherEditorAndTheWarehouseShowsItsName) {
             if (tecla_f11) tecla(w->DBGridEh1, Qt::Key_F11);
             else w->findChild<QPushButton*>(QStringLiteral("BContabilidad"))->click();
             QApplication::processEvents();
+            if (tecla_f11 && !c.tecla) {
+                EXPECT_EQ(int(s.principal->workspace()->children().size()), antes);
+                continue;
+            }
             kit::Window* editor = s.principal->workspace()->activeChild();
             ASSERT_TRUE(editor);
             EXPECT_EQ(editor->windowTitle(), "Editar comprobantes contables");
@@ -207,8 +212,9 @@ TEST_F(ConsultaTest, F11OpensTheVoucherEditorAndTheWarehouseShowsItsName) {
     EXPECT_TRUE(guion.texts().isEmpty()) << guion.texts().join('|').toStdString();
 }
 
-// A delivery left without its voucher (its posting never ended) is posted by F11, whose
-// voucher then opens; a posting that gives none says so, or shows its errors only.
+// A delivery left without its voucher (its posting never ended) is posted by
+// "F11:Contabilidad", whose voucher then opens; a posting that gives none says so, or
+// shows its errors only.
 TEST_F(ConsultaTest, F11PostsADocumentWithoutVoucherAndShowsTheOutcome) {
     GuionContabilizacion guion_cnt{s};
     guion_cnt.instale({"CONTABIL_REMIPROV"}, {"CONTABIL_REMIPROV_NIIF"});
@@ -227,13 +233,13 @@ TEST_F(ConsultaTest, F11PostsADocumentWithoutVoucherAndShowsTheOutcome) {
 
     // The posting answers no voucher and no error: the user is told.
     guion_cnt.responda("CONTABIL_REMIPROV", 0, "N", 0);
-    tecla(w->DBGridEh1, Qt::Key_F11);
+    w->BContabilidad->click();
     EXPECT_EQ(guion.texts(), QStringList{QString::fromUtf8("No se generó el comprobante contable del documento.")});
     // Errors: their box only.
     db().exec("delete from respuestas_prueba");
     guion_cnt.responda("CONTABIL_REMIPROV", 1, "N", 0);
     guion_cnt.error(22, 30, "CXP", "No se definió la cuenta de CXP");
-    tecla(w->DBGridEh1, Qt::Key_F11);
+    w->BContabilidad->click();
     ASSERT_EQ(guion.texts().size(), 2);
     EXPECT_TRUE(guion.last().contains("CXP:No se definió la cuenta de CXP")) << guion.last().toStdString();
     // Posted: the voucher opens.

@@ -28,6 +28,8 @@
 #include <QTest>
 #include <QtEndian>
 #include <QDesktopServices>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QLabel>
@@ -47,14 +49,15 @@
 using namespace shelltest;
 using namespace mdtest;
 
-// Receives the addresses the program hands the system browser.
-// The map page runs without the browser's sandbox and GPU (set before the first page).
-const bool kSinSandbox = [] {
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+// The map page's browser prepared as the program prepares it, and without its GPU (both
+// before the application object exists).
+const bool kNavegador = [] {
+    ubicacion::prepare_navegador();
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
     return true;
 }();
 
+// Receives the addresses the program hands the system browser.
 class Navegador : public QObject {
     Q_OBJECT
 public:
@@ -977,6 +980,70 @@ TEST_F(CustomerMapTest, PageHoldsThePositionAndTalksToTheBoxes) {
     EXPECT_TRUE(std::any_of(peticiones.vistas.begin(), peticiones.vistas.end(),
                             [](const QUrl& u) { return u.toString().startsWith("http://127.0.0.1:9/"); }));
     tecla(w->ELatitud, Qt::Key_Escape);
+#endif
+}
+
+// A relative application folder: the page address is absolute, so the browser finds it.
+TEST_F(CustomerMapTest, ARelativeApplicationFolderGivesAnAbsoluteAddress) {
+    ASSERT_TRUE(QFile::copy(VELMORA_PAGINA_MAPA, s.directorio.filePath("ubicacli.html")));
+    const QString antes = QDir::currentPath();
+    QDir::setCurrent(QFileInfo(s.directorio.path()).absolutePath());
+    qputenv("VELMORA_DIRECTORIO", QFileInfo(s.directorio.path()).fileName().toLocal8Bit());
+    auto w = mapa();
+    ASSERT_TRUE(w);
+    const QUrl url = w->direccion();
+    QDir::setCurrent(antes);   // the address does not depend on the working folder any more
+    qputenv("VELMORA_DIRECTORIO", s.directorio.path().toLocal8Bit());
+    EXPECT_TRUE(url.isLocalFile());
+    EXPECT_TRUE(QFileInfo(url.toLocalFile()).isAbsolute()) << url.toString().toStdString();
+    EXPECT_EQ(QFileInfo(url.toLocalFile()).canonicalFilePath(),
+              QFileInfo(s.directorio.filePath("ubicacli.html")).canonicalFilePath());
+    EXPECT_TRUE(w->LSinPagina->isHidden());
+    tecla(w->ELatitud, Qt::Key_Escape);
+}
+
+// The map window under a display, as the program opens it and by the user the tests run
+// as (root on the build machines, where the browser's sandbox would end the program), with
+// a relative application folder: a child process under the environment's display, else
+// under a display of its own (xvfb-run); skipped only when neither can be had.
+TEST(CustomerMapOnADisplay, OpensForTheUserRunningItWithARelativeFolder) {
+#ifndef VELMORA_MAPA_WEB
+    GTEST_SKIP() << "built without Qt WebEngine";
+#else
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    // As the program starts: nothing of this process's own preparation of the browser.
+    e.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
+    e.remove(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"));
+    e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QString programa = QStringLiteral(VELMORA_MAP_CHILD);
+    QStringList argumentos = {QStringLiteral(VELMORA_PAGINA_MAPA)};
+    if (e.value(QStringLiteral("DISPLAY")).isEmpty()) {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+        if (xvfb.isEmpty()) GTEST_SKIP() << "no display, and no xvfb-run to make one";
+        argumentos = QStringList{QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"),
+                                 programa} + argumentos;
+        programa = xvfb;
+    }
+    QProcess hijo;
+    hijo.setProcessEnvironment(e);
+    hijo.setProcessChannelMode(QProcess::MergedChannels);
+    hijo.start(programa, argumentos);
+    ASSERT_TRUE(hijo.waitForFinished(180000)) << "the map window did not end within 3 minutes";
+    const QString salida = QString::fromUtf8(hijo.readAll());
+    EXPECT_EQ(hijo.exitStatus(), QProcess::NormalExit) << salida.toStdString();
+    EXPECT_EQ(hijo.exitCode(), 0) << salida.toStdString();
+    const QStringList lineas = salida.split(u'\n');
+    auto linea = [&](const QString& clave) {
+        for (const QString& l : lineas)
+            if (l.startsWith(clave + u' ')) return l.mid(clave.size() + 1);
+        return QString();
+    };
+    EXPECT_TRUE(lineas.contains(QStringLiteral("activa"))) << "the main window was not the active window once shown\n"
+                                                            << salida.toStdString();
+    const QUrl url(linea(QStringLiteral("direccion")));
+    EXPECT_TRUE(url.isLocalFile() && QFileInfo(url.toLocalFile()).isAbsolute()) << salida.toStdString();
+    EXPECT_EQ(linea(QStringLiteral("titulo")), L("Ubicación del cliente")) << salida.toStdString();
+    EXPECT_EQ(linea(QStringLiteral("latitud")), QStringLiteral("4.5980")) << salida.toStdString();
 #endif
 }
 

@@ -1,10 +1,10 @@
 #include "apertura.h"
 
-#include "../shell/sesion.h"
 #include "documentos.h"
 #include "support/settle.h"
 
 #include "platform/kit/window.h"
+#include "sales/ubicacli.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
@@ -18,6 +18,16 @@
 #include <cstdlib>
 
 namespace recorrido {
+
+namespace {
+// The customer map's browser prepared as the program prepares it, without its GPU (both
+// before the application object exists).
+const bool kNavegador = [] {
+    ubicacion::prepare_navegador();
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    return true;
+}();
+} // namespace
 
 Vigia::Vigia(int segundos) : segundos_(segundos), hilo_([this] { vigile(); }) {}
 
@@ -58,6 +68,7 @@ void prepare(shelltest::Sesion& s) {
     s.principal->primera_activacion = false;
     s.principal->resize(1600, 1000);
     s.principal->show();
+    s.principal->activateWindow();
     QApplication::processEvents();
     cree_documentos(s.dm->Velmora);
 }
@@ -92,7 +103,9 @@ void cierre_todo(shelltest::Sesion& s, QWidget* deja) {
         t->deleteLater();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    testsupport::settles(s.principal, 2000);
+    // The window system gives the activation back to the main window.
+    s.principal->activateWindow();
+    testsupport::settles(s.principal, kQuietudMs);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -113,5 +126,25 @@ QStringList tramo(const QStringList& clases, int tramo, int por_tramo) {
 std::string nombre_tramo(int tramo, int por_tramo, const char* prefijo) {
     return prefijo + std::to_string(tramo * por_tramo) + "a" + std::to_string(tramo * por_tramo + por_tramo - 1);
 }
+
+Escena::Escena() {
+    guion.onUnscripted([this](const QString& texto) { sin_guion << texto; });
+    prepare(s);
+}
+
+Escena::~Escena() { cierre(); }
+
+QPointer<QWidget> Escena::abra(const QString& clase, bool& quieta) {
+    desde = guion.shown().size();
+    sin_guion.clear();
+    vigia.empiece(clase);
+    QPointer<QWidget> raiz;
+    QPointer<QWidget> w = recorrido::abra(s, clase, &raiz);
+    quieta = testsupport::settles(raiz, kQuietudMs);
+    vigia.termine();
+    return w;
+}
+
+void Escena::cierre() { cierre_todo(s); }
 
 } // namespace recorrido

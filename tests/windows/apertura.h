@@ -1,6 +1,9 @@
 #pragma once
 // Opening the registry's windows one after another in a test session as the program opens
-// them, and a watchdog for code that never gives the event loop back.
+// them, and a watchdog for code that never gives the event loop back. The customer map's
+// browser is prepared as the program's main prepares it (without its GPU).
+
+#include "../shell/sesion.h"
 
 #include <QPointer>
 #include <QString>
@@ -14,14 +17,12 @@
 
 class QWidget;
 
-namespace shelltest {
-class Sesion;
-}
-
 namespace recorrido {
 
-// Past `segundos` from empiece() without termine(), names what was running (and the
-// `detalle` given) on the error output and ends the process: CTest reports that case
+inline constexpr int kQuietudMs = 2000;   // a window must settle within this
+
+// Past `segundos` from empiece() without termine(), names what was running on the error
+// output and ends the process: CTest reports that case
 // failed and the other cases run on; a script running the process sees it end.
 class Vigia {
 public:
@@ -52,7 +53,7 @@ void prepare(shelltest::Sesion& s);
 QPointer<QWidget> abra(shelltest::Sesion& s, const QString& clase, QPointer<QWidget>* raiz = nullptr);
 
 // Every window but the main one (and `deja`, with its MDI frame, when given) closed without
-// a question and released.
+// a question and released; the main window is active again.
 void cierre_todo(shelltest::Sesion& s, QWidget* deja = nullptr);
 
 // The registry (or the windows `clases` names) walked in slices of `por_tramo` windows, one
@@ -64,5 +65,22 @@ int tramos(const QStringList& clases, int por_tramo);
 QStringList tramo(int tramo, int por_tramo);
 QStringList tramo(const QStringList& clases, int tramo, int por_tramo);
 std::string nombre_tramo(int tramo, int por_tramo, const char* prefijo = "Ventanas");
+
+// A prepared session whose dialog script keeps what nothing answered; everything opened
+// is closed at the end.
+struct Escena {
+    Escena();
+    ~Escena();
+    // Opens `clase` afresh under the watchdog; `quieta` tells whether it settled within
+    // kQuietudMs. What it says from then on starts at guion.shown()[desde].
+    QPointer<QWidget> abra(const QString& clase, bool& quieta);
+    void cierre();
+
+    shelltest::Sesion s;
+    shelltest::Guion guion;
+    QStringList sin_guion;   // questions and modal windows nothing answered, since the last opening
+    qsizetype desde = 0;
+    Vigia vigia;
+};
 
 } // namespace recorrido

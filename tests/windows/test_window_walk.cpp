@@ -47,14 +47,6 @@ using namespace shelltest;
 constexpr int kPorCaso = 10;      // windows per test case
 constexpr int kQuietudMs = 2000;  // a window must settle within this
 
-// The customer map page runs without the browser's sandbox and GPU (set before the first
-// page); as root the sandbox would end the process.
-const bool kSinSandbox = [] {
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-    return true;
-}();
-
 QString tecla(QKeyCombination k) { return QKeySequence(k).toString(); }
 
 // Widgets inside `w` hidden now (not windows of their own).

@@ -1005,6 +1005,8 @@ void ClientDataset::Impl::insertRow(bool atEnd) {
     }
     syncDetails();
     emit q->currentRowChanged(cur);
+    // A handler of the signals may have posted or dropped the new row already.
+    if (state != State::Insert || cur < 0 || cur >= int(view.size()) || view[size_t(cur)] != raw) return;
     if (hasCalc) computeCalc(raw);
     if (q->onNewRecord) q->onNewRecord(*q);
     if (q->afterInsert) q->afterInsert(*q);

@@ -256,7 +256,11 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
         return;
     }
     Grid::Private& d = *g_->d;
-    if (text == index.data(Qt::EditRole).toString() || !(model->flags(index) & Qt::ItemIsEditable)) {
+    // The dataset went to another row by itself (a row inserted or moved to by code) while
+    // this editor stayed open on the row it left: writing there would take the dataset
+    // back, posting (or dropping) the row it went to.
+    const bool left = d.syncing && d.dataset && index.row() != d.dataset->recNo();
+    if (left || text == index.data(Qt::EditRole).toString() || !(model->flags(index) & Qt::ItemIsEditable)) {
         if (d.refusedIndex == index) d.refusedIndex = QPersistentModelIndex();   // nothing typed
         return;
     }

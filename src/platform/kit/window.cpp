@@ -1,12 +1,14 @@
 #include "platform/kit/window.h"
 
 #include "platform/kit/activation.h"
+#include "platform/kit/button_keys.h"
 #include "platform/kit/dialogs.h"
 #include "platform/kit/form.h"
 #include "platform/kit/form_list.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -18,6 +20,8 @@
 #include <QMetaMethod>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTextEdit>
@@ -39,15 +43,62 @@ int ceilHalf(int v) {   // ceiling(v / 2), also for negative v
 
 int normalKey(int key) { return key == Qt::Key_Enter ? int(Qt::Key_Return) : key; }
 
-// Walks from the receiver to its window; the first kit::Window met owns the key.
+// How well a key pressed fits a key wanted: -1 not at all; else the number of modifiers it
+// asks for (more is a better fit). Without modifiers it fits only while none of Shift, Ctrl
+// and Alt is held; with some, while those are held.
+int fit(QKeyCombination want, const QKeyEvent* e) {
+    if (normalKey(want.key()) != normalKey(e->key())) return -1;
+    const Qt::KeyboardModifiers held = e->modifiers() & kHeld;
+    const Qt::KeyboardModifiers asked = want.keyboardModifiers() & kHeld;
+    if (asked == Qt::NoModifier ? held != Qt::NoModifier : (held & asked) != asked) return -1;
+    return int(bool(asked & Qt::ShiftModifier)) + int(bool(asked & Qt::ControlModifier)) +
+           int(bool(asked & Qt::AltModifier));
+}
+
+ClickOnlyRule& clickOnlyRule() {
+    static ClickOnlyRule rule;
+    return rule;
+}
+
+// The window inside a child window's frame.
+Window* framed(QWidget* w) {
+    auto* sub = qobject_cast<QMdiSubWindow*>(w);
+    return sub ? qobject_cast<Window*>(sub->widget()) : nullptr;
+}
+
+// Walks from the receiver to its window; the first kit::Window met owns the key. A key
+// that reaches a child window's frame (the frame holds the focus while none of the
+// window's controls does: just opened, or its title bar clicked) belongs to the window
+// inside it; one that reaches an MDI area's top-level window while no control of it has
+// the focus (the area's active child just opened from a button that takes no focus),
+// to the active child.
 Window* owningWindow(QObject* receiver) {
     auto* w = qobject_cast<QWidget*>(receiver);
-    while (w) {
-        if (auto* kw = qobject_cast<Window*>(w)) return kw;
-        if (w->isWindow()) return nullptr;   // popups, message boxes, other windows
-        w = w->parentWidget();
+    for (QWidget* p = w; p; p = p->parentWidget()) {
+        if (auto* kw = qobject_cast<Window*>(p)) return kw;
+        if (Window* inner = framed(p)) return inner;
+        if (p->isWindow()) break;   // popups, message boxes, other windows
     }
-    return nullptr;
+    if (!w || !w->isWindow() || (QApplication::focusWidget() && QApplication::focusWidget() != w)) return nullptr;
+    auto* area = qobject_cast<Workspace*>(w);
+    if (!area) area = w->findChild<Workspace*>();
+    QMdiSubWindow* sub = area && area->window() == w ? area->currentSubWindow() : nullptr;
+    return sub ? framed(sub) : nullptr;
+}
+
+// A window just opened holds the focus: the control it chose, else its first one that
+// takes the focus by Tab (the area leaves it nowhere when the window's choice was hidden
+// or disabled as it opened).
+void focusInside(Window* w) {
+    const QWidget* now = QApplication::focusWidget();
+    if (now && w->isAncestorOf(now)) return;
+    const auto usable = [w](const QWidget* c) {
+        return c && c != w && w->isAncestorOf(c) && c->isVisibleTo(w) && c->isEnabled() &&
+               (c->focusPolicy() & Qt::TabFocus) && owningWindow(const_cast<QWidget*>(c)) == w;
+    };
+    QWidget* target = w->focusWidget();
+    for (QWidget* c = w->nextInFocusChain(); !usable(target) && c && c != w; c = c->nextInFocusChain()) target = c;
+    if (usable(target)) target->setFocus(Qt::OtherFocusReason);
 }
 
 bool insideItemView(QWidget* w, QWidget* stop) {
@@ -104,12 +155,15 @@ class KeyRouter : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* obj, QEvent* ev) override {
+        if (ev->type() == QEvent::KeyRelease) seen_ = nullptr;   // the press before it travelled all its way
         if (ev->type() != QEvent::KeyPress && ev->type() != QEvent::ShortcutOverride) return false;
         auto* widget = qobject_cast<QWidget*>(obj);
         if (!widget) return false;
-        // A key event travels from the focus widget up to its parents; look at it once.
+        // A key event travels from the focus widget up to its parents; look at it once. One
+        // sent to a parent of the focus widget itself (not on its way up) is looked at there.
         QWidget* focus = QApplication::focusWidget();
-        if (focus && focus != widget && widget->isAncestorOf(focus)) return false;
+        if (focus && focus != widget && widget->isAncestorOf(focus) && ev == seen_) return false;
+        seen_ = ev;
         Window* w = owningWindow(widget);
         if (!w) return false;
         auto* ke = static_cast<QKeyEvent*>(ev);
@@ -122,6 +176,9 @@ public:
         }
         return w->handleKey(ke);
     }
+
+private:
+    const QEvent* seen_ = nullptr;   // the key event looked at last
 };
 
 void installRouter() {
@@ -198,6 +255,33 @@ bool commitTyping(QWidget* window) {
 
 // ---------------------------------------------------------------- placement
 
+QKeyCombination captionKey(const QString& caption) {
+    static const QRegularExpression name(QStringLiteral(
+        "^\\s*(S\\+|S(?=F\\d)|Shift\\+|Ctrl\\+|Alt\\+)?(F1[0-2]|F[1-9]|Esc)\\s*[:.]"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = name.match(QString(caption).remove(u'&'));
+    if (!m.hasMatch()) return QKeyCombination(Qt::Key_unknown);
+    const QString mod = m.captured(1).toLower();
+    const Qt::KeyboardModifiers mods = mod.startsWith(u's')   ? Qt::ShiftModifier
+                                       : mod.startsWith(u'c') ? Qt::ControlModifier
+                                       : mod.startsWith(u'a') ? Qt::AltModifier
+                                                              : Qt::NoModifier;
+    const QString k = m.captured(2).toUpper();
+    const Qt::Key key = k == QLatin1String("ESC") ? Qt::Key_Escape : Qt::Key(Qt::Key_F1 + k.mid(1).toInt() - 1);
+    return QKeyCombination(mods, key);
+}
+
+void setClickOnly(ClickOnlyRule rule) { clickOnlyRule() = std::move(rule); }
+
+bool isClickOnly(const QWidget& window, const QAbstractButton& button) {
+    // A button its window binds its caption's key to is clicked by that key, whatever the
+    // table says of the frame the window is built on.
+    if (auto* w = qobject_cast<const Window*>(&window); w && w->bindsKeyTo(captionKey(button.text()), &button))
+        return false;
+    const ClickOnlyRule& rule = clickOnlyRule();
+    return rule && rule(window, button);
+}
+
 QRect childGeometry(QSize client, int n, int heightAllowance, int widthAllowance) {
     return QRect(6 * n, 8 * n, client.width() - 6 * n - widthAllowance, client.height() - 8 * n - heightAllowance);
 }
@@ -238,6 +322,38 @@ QRect openingGeometry(const Placement& p, QSize client, int n, QSize size, QSize
     return QRect(at, size);
 }
 
+QAbstractButton* captionButton(const Window& window, const QKeyEvent* e) {
+    if (!window.isVisible()) return nullptr;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && !window.isAncestorOf(focus)) focus = nullptr;
+    const auto depth = [&window](const QWidget* w) {
+        int d = 0;
+        for (; w && w != &window; w = w->parentWidget()) ++d;
+        return d;
+    };
+    QAbstractButton* best = nullptr;
+    int bestFit = -1, bestDistance = 0;
+    for (QAbstractButton* b : window.findChildren<QAbstractButton*>()) {
+        if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b) || !b->isVisible()) continue;
+        const QKeyCombination key = captionKey(b->text());
+        if (key.key() == Qt::Key_unknown) continue;
+        const int f = fit(key, e);
+        if (f < 0 || owningWindow(b) != &window || isClickOnly(window, *b)) continue;
+        // Nearest the focus: the fewest steps from the button to the focused control
+        // through the window's widgets (to the window itself without a focus).
+        const QWidget* shared = focus ? b->parentWidget() : &window;
+        while (focus && shared != &window && shared != focus && !shared->isAncestorOf(focus))
+            shared = shared->parentWidget();
+        const int distance = depth(b) - depth(shared) + (focus ? depth(focus) - depth(shared) : 0);
+        if (f > bestFit || (f == bestFit && distance < bestDistance)) {
+            best = b;
+            bestFit = f;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
 // ---------------------------------------------------------------- Window
 
 Window::Window(QWidget* parent) : QWidget(parent), placement_(childRule()) {
@@ -255,6 +371,12 @@ void Window::bindKey(QKeyCombination key, QAbstractButton* button) {
     bindKey(key, [b] {
         if (b && b->isEnabled()) b->click();
     });
+    bindings_.back().button = button;
+}
+
+bool Window::bindsKeyTo(QKeyCombination key, const QAbstractButton* button) const {
+    return std::any_of(bindings_.begin(), bindings_.end(),
+                       [key, button](const Binding& b) { return b.button == button && b.key == key; });
 }
 
 QList<QKeyCombination> Window::boundKeys() const {
@@ -264,16 +386,10 @@ QList<QKeyCombination> Window::boundKeys() const {
 }
 
 const Window::Binding* Window::findBinding(QKeyEvent* e) const {
-    const Qt::KeyboardModifiers held = e->modifiers() & kHeld;
     const Binding* best = nullptr;
     int bestCount = -1;
     for (const Binding& b : bindings_) {
-        if (normalKey(b.key.key()) != normalKey(e->key())) continue;
-        const Qt::KeyboardModifiers want = b.key.keyboardModifiers() & kHeld;
-        const bool fits = want == Qt::NoModifier ? held == Qt::NoModifier : (held & want) == want;
-        if (!fits) continue;
-        const int count = int(bool(want & Qt::ShiftModifier)) + int(bool(want & Qt::ControlModifier)) +
-                          int(bool(want & Qt::AltModifier));
+        const int count = fit(b.key, e);
         if (count > bestCount) {
             best = &b;
             bestCount = count;
@@ -283,7 +399,7 @@ const Window::Binding* Window::findBinding(QKeyEvent* e) const {
 }
 
 bool Window::wantsKey(QKeyEvent* e) const {
-    if (findBinding(e)) return true;
+    if (findBinding(e) || captionButton(*this, e)) return true;
     const bool plain = (e->modifiers() & kHeld) == Qt::NoModifier;
     return plain && (e->key() == Qt::Key_Escape || (enterAsTab_ && normalKey(e->key()) == Qt::Key_Return));
 }
@@ -297,6 +413,12 @@ bool Window::handleKey(QKeyEvent* e) {
         auto action = b->action;   // the action may rebind keys or delete the window
         if (!commitTyping(this)) return true;   // a refused value stays for correction
         action();
+        return true;
+    }
+    if (QPointer<QAbstractButton> b = captionButton(*this, e)) {
+        if (!b->isEnabled()) return true;   // a disabled button's key does nothing
+        if (!commitTyping(this)) return true;
+        if (b && b->isEnabled()) b->click();
         return true;
     }
     if (!plain) return false;
@@ -539,6 +661,7 @@ QMdiSubWindow* Workspace::open(Window* w) {
     sub->show();
     setActiveSubWindow(sub);
     if (activeSubWindow() != sub || last_ != sub) onActivated(sub);   // area not active yet
+    focusInside(w);
     return sub;
 }
 

@@ -12,11 +12,14 @@
 //   workspace->open(new Tfejemplo);                  // child window, released when closed
 //   int r = (new Tfpicker)->showModal(this);         // modal: kit::Chosen or kit::Cancelled
 //
-// Keys (seen by the window before its controls): bound keys; Enter/Return moves to the
-// next control as Tab does (not in multi-line text, lists and grids, and on a focused
-// button it clicks it); Esc closes the window (a capture window asks first), except while
-// the focused control edits: an item view with a cell editor open, or a control that says
-// it takes Esc now (kit::EscapeTaker, e.g. a grid whose row is being edited) gets it.
+// Keys (seen by the window before its controls, wherever the focus is in it, also when it
+// is on the child window's frame or, the child just opened, nowhere): bound keys; then the
+// key a shown button's caption names clicks that button (kit/button_keys.h); Enter/Return
+// moves to the next control as Tab does (not in multi-line text, lists and grids, and on a
+// focused button it clicks it); Esc closes the window (a capture window asks first),
+// except while the focused control edits: an item view with a cell editor open, or a
+// control that says it takes Esc now (kit::EscapeTaker, e.g. a grid whose row is being
+// edited) gets it.
 
 #include <QHash>
 #include <QKeyCombination>
@@ -102,6 +105,8 @@ public:
     void bindKey(QKeyCombination key, QAbstractButton* button);   // clicks it when enabled
     // The keys bound, in binding order.
     QList<QKeyCombination> boundKeys() const;
+    // Whether `key` is bound to clicking `button`.
+    bool bindsKeyTo(QKeyCombination key, const QAbstractButton* button) const;
     void setEnterAsTab(bool on) { enterAsTab_ = on; }
     void setAskBeforeCancel(bool on) { askBeforeCancel_ = on; }   // capture windows
     bool askBeforeCancel() const { return askBeforeCancel_; }
@@ -161,6 +166,7 @@ private:
     struct Binding {
         QKeyCombination key;
         std::function<void()> action;
+        QPointer<QAbstractButton> button;   // the button it clicks, when bound to one
     };
     const Binding* findBinding(QKeyEvent* e) const;
 
@@ -184,8 +190,8 @@ public:
     explicit Workspace(QWidget* parent = nullptr);
 
     // Opens w as a child window placed by its placement rule (grown to what its layout needs,
-    // see openingSize; that is also the least the user can shrink it to), active, released
-    // when closed.
+    // see openingSize; that is also the least the user can shrink it to), active, holding
+    // the focus (the control it chose, else its first), released when closed.
     // The child active at that moment is its opener: when w closes while active, its
     // opener becomes active again (or, that one gone, the child active most recently), so
     // the answer of a picker reaches the window that asked, and no other child moves in
