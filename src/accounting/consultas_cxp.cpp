@@ -173,8 +173,12 @@ Tfnotasdebito2::Tfnotasdebito2(QWidget* parent)
     cabecera->date(L("NDPR_VENCE"), L("Vence:"));
     cabecera->addRow(L("Centro costos:"), en_fila({cabecera->text(L("NDPR_PROY")), cabecera->text(L("NDPR_CENTRO")),
                                                    cabecera->text(L("NDPR_SUBC")), ESubcentro}));
-    // The kind of document the charge applies to, shown by its name.
-    CTiposaplica = lista_fija(this, QStringLiteral("CTiposaplica"), {{52, L("NOTACRPR")}, {24, L("DEVOLPRV")}, {55, L("ANTICPRV")}});
+    // The kind of document the charge applies to, shown by its name. The column holds the
+    // type's code or its name (the note's print reads both): either shows the name.
+    std::vector<std::pair<QString, QString>> tipos;
+    for (auto [codigo, nombre] : {std::pair{52, "NOTACRPR"}, {24, "DEVOLPRV"}, {55, "ANTICPRV"}})
+        tipos.insert(tipos.end(), {{QString::number(codigo), L(nombre)}, {L(nombre), L(nombre)}});
+    CTiposaplica = lista_fija(this, QStringLiteral("CTiposaplica"), tipos);
     CBTipoaplica = cabecera->lookup(L("NDPR_TIPOAPL"), CTiposaplica, L("CODIGO"), L("NOMBRE"), {}, L("CBTipoaplica"));
     cabecera->addRow(L("Aplicar a:"), en_fila({CBTipoaplica, cabecera->text(L("NDPR_NUMAPL"))}));
     auto* descuento = new QGroupBox(L("Descuento"), this);

@@ -26,18 +26,22 @@ const QString kSinAcceso = L("Acceso no permitido. Consulte con el administrador
 const QString kFormato = QStringLiteral("#,###.00");
 const QString kSql = QStringLiteral("SELECT * FROM EXISTENCIAS_COMPRAS(:ARTICULO, :FECHA, :UNIDAD)");
 
-// The columns of the stock list: field, title, width, with a sum footer.
+// The columns of the stock list: field, title, width, a figure ("#,###.00"), with a sum
+// footer. The average cost of each warehouse is a figure that adds up to nothing: its
+// footer stays blank.
 struct Columna {
     const char *campo, *titulo;
     int ancho;
-    bool suma;
+    bool cifra, suma;
 };
 constexpr Columna kColumnas[] = {
-    {"SUCURSAL", "Agencia", 70, false},      {"BODEGA", "Bodega", 40, false},    {"NOMBOD", "Bodega", 90, false},
-    {"STAND", "Stand", 50, false},           {"EXISTENCIA", "Existencia", 60, true}, {"RESERVADO", "Reservado", 55, true},
-    {"ORDENADO", "Ordenado", 55, true},      {"PROMEDIO", "Promedio", 60, true}, {"VENTAMES", "Ventas mes", 60, true},
-    {"FECHACMP", "Ultima compra", 70, false}, {"CANTCMP", "Ult.Cant.", 55, false}, {"DIAS", "Días D.", 40, false},
-    {"SUGERIDO", "Sugerido", 55, true},      {"CANTCOMPRAR", "Cant.comprar", 65, true}};
+    {"SUCURSAL", "Agencia", 70, false, false},       {"BODEGA", "Bodega", 40, false, false},
+    {"NOMBOD", "Bodega", 90, false, false},          {"STAND", "Stand", 50, false, false},
+    {"EXISTENCIA", "Existencia", 60, true, true},    {"RESERVADO", "Reservado", 55, true, true},
+    {"ORDENADO", "Ordenado", 55, true, true},        {"PROMEDIO", "Promedio", 60, true, false},
+    {"VENTAMES", "Ventas mes", 60, true, true},      {"FECHACMP", "Ultima compra", 70, false, false},
+    {"CANTCMP", "Ult.Cant.", 55, false, false},      {"DIAS", "Días D.", 40, false, false},
+    {"SUGERIDO", "Sugerido", 55, true, true},        {"CANTCOMPRAR", "Cant.comprar", 65, true, true}};
 
 // The figures copied from the stock company's rows (branch and warehouse name stay empty).
 constexpr const char* kCopiados[] = {"BODEGA", "EXISTENCIA", "RESERVADO", "ORDENADO", "PROMEDIO", "DIAS", "SUGERIDO",
@@ -99,7 +103,7 @@ TFExistencias::TFExistencias(QWidget* parent) : TMarco(parent, QStringLiteral("F
     CExistencias = datos(QStringLiteral("CExistencias"), kSql);
     CExistencias->setPacketSize(0);
     for (const Columna& c : kColumnas)
-        if (QLatin1String(c.campo) != QLatin1String("CANTCOMPRAR") && c.suma)
+        if (QLatin1String(c.campo) != QLatin1String("CANTCOMPRAR") && c.cifra)
             CExistencias->addDecimalField(L(c.campo), 4).setDisplayFormat(kFormato);
     CExistencias->addInMemoryField(QStringLiteral("CANTCOMPRAR"), ds::FieldType::Decimal).setDisplayFormat(kFormato);
     DBGridEh1 = rejilla(CExistencias, QStringLiteral("DBGridEh1"));

@@ -402,6 +402,14 @@ void Tffactcomp::asigne_reglas() {
     CDetalle->field(QStringLiteral("FCDE_PRUNIT")).onChange = [this](ds::Field&) {
         if (asentada_) calcule_item();
     };
+    // A line cancelled or deleted leaves the cursor on another line without a scroll:
+    // "Ult.Costo:" follows it there.
+    for (auto* despues : {&CDetalle->afterCancel, &CDetalle->afterDelete}) {
+        *despues = [this, antes = *despues](ds::ClientDataset& d) {
+            if (antes) antes(d);
+            ultimo_costo_linea();
+        };
+    }
 }
 
 void Tffactcomp::nueva_linea(ds::ClientDataset& d) {
@@ -410,6 +418,7 @@ void Tffactcomp::nueva_linea(ds::ClientDataset& d) {
         cfg_.verificar_orden && lineas_de_orden && CFactura->field(QStringLiteral("FACO_CONSOLIDA")).asInt() != 0;
     valores_linea(d, "FCDE", de_la_orden ? 0 : item_, {"CANT", "PRUNIT", "IVAPORC", "CONSUMO", "DTOPORC", "DEVUELTO"});
     EDescorta->clear();
+    EUltcosto->clear();   // the new line has no article yet
 }
 
 // ==================================================================== new invoice and header checks
@@ -428,6 +437,7 @@ void Tffactcomp::nueva_factura(ds::ClientDataset& d) {
     numprov_avisado_.clear();
     bases_ = {};
     EDescorta->clear();
+    EUltcosto->clear();
 
     {
         // The defaults each run the totals' rules: the totals are worked out once, after them.
@@ -883,11 +893,18 @@ void Tffactcomp::antes_de_grabar_linea(ds::ClientDataset& d) {
 void Tffactcomp::revalide_linea() {
     if (!linea_a_revalidar()) return;
     revalide_articulo(QStringLiteral("FCDE_CODBAR"), QStringLiteral("FCDE_DESC"), QStringLiteral("FCDE_UNIDAD"), DBDesc,
-                      false, [this](const QString& art) {
-                          EUltcosto->setText(cifra(fdmArt->ultimo_costo(
-                              art, CDetalle->field(QStringLiteral("FCDE_UNIDAD")).asString(),
-                              CFactura->field(QStringLiteral("FACO_FECHA")).asDate())));
-                      });
+                      false, [this](const QString&) { ultimo_costo_linea(); });
+}
+
+// "Ult.Costo:" of the current line's article in the line's unit; empty without article.
+void Tffactcomp::ultimo_costo_linea() {
+    const QString art = articulo_linea();
+    if (art.isEmpty()) {
+        EUltcosto->clear();
+        return;
+    }
+    EUltcosto->setText(cifra(fdmArt->ultimo_costo(art, CDetalle->field(QStringLiteral("FCDE_UNIDAD")).asString(),
+                                                  CFactura->field(QStringLiteral("FACO_FECHA")).asDate())));
 }
 
 void Tffactcomp::muestre_descorta(const QString& art) {

@@ -120,6 +120,7 @@ private:
     void bodega_linea_cambiada(ds::Field& f) override;
     void antes_de_grabar_linea(ds::ClientDataset& d) override;
     void revalide_linea() override;
+    void ultimo_costo_linea();
     void muestre_descorta(const QString& art) override;
     void impuestos_y_consumo() override;
 

@@ -127,22 +127,24 @@ ResultadoPie calcule_totales(Pie& p, const SumasLineas& sumas, const ReglasPie& 
         p.total -= p.fomento;
     }
     const Decimal W = B - C;
-    if (W.isZero()) return res;
-
-    if (por_articulo) {
-        if (const std::optional<Decimal> suma = por_articulo(W)) p.rtfte = R(*suma, r.k);
-    } else if (r.base_rtfte >= W) {
-        p.rtfte = Decimal();
-    } else if (p.rtfte.isZero()) {
-        p.rtfte = R(p.rtfte_porc * W / kCien, r.k);
+    // Without a withholding base the withholdings are left as they are; the net is always
+    // the total less them, so it never keeps what an earlier run left.
+    if (!W.isZero()) {
+        if (por_articulo) {
+            if (const std::optional<Decimal> suma = por_articulo(W)) p.rtfte = R(*suma, r.k);
+        } else if (r.base_rtfte >= W) {
+            p.rtfte = Decimal();
+        } else if (p.rtfte.isZero()) {
+            p.rtfte = R(p.rtfte_porc * W / kCien, r.k);
+        }
+        if (p.rtiva.isZero()) {
+            if (r.simplificado) p.rtiva = p.iva;   // the lines' VAT is already the withheld part
+            else if (r.base_rtfte < W) p.rtiva = R(p.rtiva_porc * p.iva / kCien, r.k);
+        }
+        if (p.rtica.isZero() && r.base_rtica < W) p.rtica = R(p.rtica_porc * W / kMil, r.k);
+        if (!r.cree_en_unidades) p.rtcree = R(p.rtcree_porc * W / kCien, r.k);
+        else if (p.rtcree.isZero()) p.rtcree = R(p.rtcree_porc * W / kCien, 0);
     }
-    if (p.rtiva.isZero()) {
-        if (r.simplificado) p.rtiva = p.iva;   // the lines' VAT is already the withheld part
-        else if (r.base_rtfte < W) p.rtiva = R(p.rtiva_porc * p.iva / kCien, r.k);
-    }
-    if (p.rtica.isZero() && r.base_rtica < W) p.rtica = R(p.rtica_porc * W / kMil, r.k);
-    if (!r.cree_en_unidades) p.rtcree = R(p.rtcree_porc * W / kCien, r.k);
-    else if (p.rtcree.isZero()) p.rtcree = R(p.rtcree_porc * W / kCien, 0);
     res.neto = p.total - p.rtfte - p.rtiva - p.rtica - p.rtcree;
     return res;
 }

@@ -85,7 +85,7 @@ struct ReglasPie {
 
 struct ResultadoPie {
     Decimal subtotal;                    // "Suma Mercancía:"
-    std::optional<Decimal> neto;         // "NETO A PAGAR:"; none: left as it was
+    std::optional<Decimal> neto;         // "NETO A PAGAR:"
     bool descuento_excedido = false;     // "Descuento mayor que el total." is due
 };
 
@@ -99,7 +99,8 @@ using RetencionArticulos = std::function<std::optional<Decimal>(Decimal base)>;
 // is 0; it is set to 0 when the subtotal changed, and whenever the discount amount is
 // assigned here (its field rule), so a typed withholding stays only while the document
 // carries a footer discount of its own. `por_articulo` (when set) replaces the withholding
-// per supplier. With a withholding base of 0 the withholdings and the net are left alone.
+// per supplier. With a withholding base of 0 the withholdings are left alone; the net is
+// the total less the withholdings in every run.
 ResultadoPie calcule_totales(Pie& pie, const SumasLineas& sumas, const ReglasPie& reglas, Decimal subtotal_mostrado,
                              const RetencionArticulos& por_articulo = {});
 

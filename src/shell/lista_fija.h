@@ -11,3 +11,5 @@
 #include <vector>
 
 ds::ClientDataset* lista_fija(QObject* dueno, const QString& nombre, const std::vector<std::pair<int, QString>>& filas);
+// The same with text codes (CODIGO a text field), for a column that stores codes as text.
+ds::ClientDataset* lista_fija(QObject* dueno, const QString& nombre, const std::vector<std::pair<QString, QString>>& filas);

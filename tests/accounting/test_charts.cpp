@@ -3,6 +3,7 @@
 // save) and the modify window (locks, the sub-account question, moving).
 
 #include "support.h"
+#include "support/testdb.h"
 
 #include "accounting/cuenta.h"
 #include "accounting/cuentas.h"
@@ -22,6 +23,7 @@ namespace {
 struct ChartTest : AccountingTest {
     void SetUp() override {
         AccountingTest::SetUp();
+        testsupport::removeDemoCustomerDocuments(db);   // the demo's customer documents: the test's own figures only
         cuenta("110505", "Caja general");
     }
     QString banderas(const char* codigo) {

@@ -6,6 +6,7 @@
 // revoking the annulment, does to its voucher in an open and in a locked period.
 
 #include "support.h"
+#include "support/testdb.h"
 
 #include "accounting/edtmovimien.h"
 
@@ -202,6 +203,7 @@ struct DocumentVoucherTest : AccountingTest {
     void SetUp() override {
         AccountingTest::SetUp();
         ajuste("CONTABILIDAD", "GENERAL", "PERMITIR COMPROBANTES DESCUADRADOS", "NO");
+        testsupport::removeDemoCustomerDocuments(db);   // the demo's customer documents: the test's own figures only
         ajuste("CONTABILIDAD", "GENERAL", "GENERAR COMPROBANTES DE NIIF POR INTERFAZ O EQUIVALENCIAS", "EQUIVALENCIAS");
         ajuste("CONTABILIDAD", "GENERAL", "AÑO BALANCE DE APERTURA NIIF", "2016");
         ajuste("CONTABILIDAD", "COMPROBANTES", "MODIFICAR COMPROBANTES GENERADOS POR OTROS MODULOS", "SI");
@@ -222,6 +224,9 @@ struct DocumentVoucherTest : AccountingTest {
                 "incp_ctaiva, incp_ctaanticipo) values (?, ?, '0000', 'Prueba', 'CC', '0000', '22050501', '24080501', "
                 "'28050101')",
                 {70 + t, t});
+        // The demo's receipt and redemption interfaces of series "0000" give way to the test's own.
+        sql("delete from interfaz_caja where tido_cod = 61 and pref_pre = '0000'");
+        sql("delete from interfaz_ventas where tido_cod = 81 and pref_pre = '0000'");
         sql("insert into interfaz_caja (incj_id, tido_cod, pref_pre, incj_nombre, tico_cod, prco_pre, incj_ctacxp, "
             "incj_ctaanticipo, incj_ctacxc) values (61, 61, '0000', 'Recibos', 'CC', '0000', '22050501', '28050101', "
             "'13050101')");

@@ -3,6 +3,7 @@
 // load, and the voucher with its two line parts.
 
 #include "support.h"
+#include "support/testdb.h"
 
 #include "accounting/cuenta.h"
 #include "app/modulos.h"
@@ -17,6 +18,7 @@ namespace {
 struct ModuleTest : AccountingTest {
     void SetUp() override {
         AccountingTest::SetUp();
+        testsupport::removeDemoCustomerDocuments(db);   // the demo's customer documents: the test's own figures only
         cuenta("110505", "Caja general");
         cuenta("9", "Cuentas de orden");
         cuenta("110505", "Caja general", true);

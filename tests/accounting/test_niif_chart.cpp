@@ -2,6 +2,7 @@
 // exact positioning and deletion; the NIIF new and modify windows.
 
 #include "support.h"
+#include "support/testdb.h"
 
 #include "accounting/cuenta.h"
 #include "accounting/cuentas.h"
@@ -15,6 +16,10 @@ using namespace cnttest;
 namespace {
 
 struct NiifChartTest : AccountingTest {
+    void SetUp() override {
+        AccountingTest::SetUp();
+        testsupport::removeDemoCustomerDocuments(db);   // the chart's lines are the test's own
+    }
     int fila(Tfcuentasniif* w, const char* codigo) {
         const int c = w->resultado->field("CUEN_COD").index();
         for (int i = 0; i < w->resultado->rowCount(); ++i)
@@ -137,7 +142,8 @@ TEST_F(NiifChartTest, ModifyLooksAtNiifLinesAndItsCancelButtonDoesNothing) {
     tecla(w->ENombre, Qt::Key_F5);   // next: 143505, used itself
     EXPECT_EQ(w->ECodigo->text(), "143505");
     EXPECT_FALSE(w->CBCentro->isEnabled());
-    for (int i = 0; i < 5; ++i) tecla(w->ENombre, Qt::Key_F4);   // 14, 111005, 1110, 110505, 1105
+    // 14, the demo's receivables 130505, 1305 and 13, then 111005, 1110, 110505, 1105
+    for (int i = 0; i < 8; ++i) tecla(w->ENombre, Qt::Key_F4);
     // 1105: only a local line names it
     EXPECT_EQ(w->ECodigo->text(), "1105");
     EXPECT_TRUE(w->CBCentro->isEnabled());

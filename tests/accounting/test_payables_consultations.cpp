@@ -120,10 +120,13 @@ TEST_F(PayablesConsultationTest, NoteNetsCreeOnlyBeforeItsDateAndShowsTheBasesBy
     ASSERT_TRUE(despues);
     EXPECT_EQ(despues->ENeto->text(), "1,129.60");
 
-    // "Aplicar a:" names the kind of document the charge applies to.
-    for (auto [tipo, nombre] : {std::pair{52, "NOTACRPR"}, {24, "DEVOLPRV"}, {55, "ANTICPRV"}, {0, ""}}) {
+    // "Aplicar a:" names the kind of document the charge applies to, whether the note
+    // holds the type's code or its name.
+    for (auto [tipo, nombre] : {std::pair{"52", "NOTACRPR"}, {"24", "DEVOLPRV"}, {"55", "ANTICPRV"}, {"0", ""},
+                                {"NOTACRPR", "NOTACRPR"}, {"DEVOLPRV", "DEVOLPRV"}, {"ANTICPRV", "ANTICPRV"},
+                                {"FACTCOMP", ""}}) {
         exec("update notas_debito_proveedor set ndpr_tipoapl = ?, ndpr_numapl = '000077' where ndpr_id = 1",
-             {tipo});
+             {QString::fromLatin1(tipo)});
         entrega("Tfdmcxp.id_nota_debito") = "1";
         auto w = abra<Tfnotasdebito2>(s);
         ASSERT_TRUE(w);

@@ -343,6 +343,59 @@ TEST_F(PayablesPostingTest, ApplicationAndVouchers) {
         EXPECT_TRUE(columna(L("select idc from ") + L(p) + L("(1, 1)")).isEmpty()) << p;
 }
 
+// A voucher line that takes the prompt-payment discount pays less than it settles: its
+// posting debits payables with the amount paid and the discount, and the ledger settles
+// the same of the invoice (its balance, the supplier's balance, his movements, the
+// invoice's payments), so the payables account and the ledger agree. Annulled, the
+// voucher settles nothing again.
+TEST_F(PayablesPostingTest, ADiscountTakenSettlesInTheLedgerWhatThePostingDebitsToPayables) {
+    factura(70, "000070", dia);   // net 1,126.00
+    exec(L("update or insert into formas_pago (fopa_id, fopa_nom, fopa_ctaconta) values (1, 'Efectivo', 'T-CAJA') "
+           "matching (fopa_id)"));
+    const QDate pago = dia.addDays(2);
+    struct Caso {
+        int id;
+        const char* abono;
+        const char* dto;
+        const char* saldo;   // left of the invoice
+    };
+    const Caso casos[] = {
+        {61, "1126", "0", "0.00"},
+        {62, "1100", "26", "0.00"},    // the whole invoice, 26 of it as discount
+        {63, "900", "10", "216.00"},   // part of it
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.id);
+        exec(L("insert into egresos (egre_id, tido_cod, pref_pre, egre_numero, egre_fecha, terc_nit) "
+               "values (?, 62, '0000', ?, ?, '800')"),
+             {c.id, QString::number(c.id), pago});
+        exec(L("insert into egresos_detalle (egre_id, egde_item, egde_tipodoc, egde_iddoc, egde_abono, egde_dtof) "
+               "values (?, 1, 21, 70, ?, ?)"),
+             {c.id, L(c.abono), L(c.dto)});
+        exec(L("insert into egresos_caja (egre_id, egca_item, caja_id, fopa_id, egca_monto) values (?, 1, 1, 1, ?)"),
+             {c.id, L(c.abono)});
+        const int posting = idc(local("contabil_egreso", c.id, 6));
+        const QString pagar = monto(L("select coalesce(sum(cnde_debitos), 0) from contabilizacion_det where cntb_id = ? "
+                                      "and cnde_cuenta = 'T-CXP'"),
+                                    {posting});
+        const QString settled = (*Decimal::parse(L(c.abono)) + *Decimal::parse(L(c.dto))).toString(2);
+        EXPECT_EQ(pagar, settled);
+        EXPECT_EQ(monto(L("select coalesce(sum(cnde_creditos), 0) from contabilizacion_det where cntb_id = ? "
+                          "and cnde_cuenta = 'T-DTO'"),
+                        {posting}),
+                  Decimal::parse(L(c.dto))->toString(2));
+        EXPECT_EQ(monto(L("select saldo from saldo_doc_cxpagar(21, 70, ?, 1)"), {pago}), L(c.saldo));
+        EXPECT_EQ(monto(L("select saldo from saldo_proveedor('800', ?, 0)"), {pago}), L(c.saldo));
+        EXPECT_EQ(monto(L("select sum(credito) from movimiento_cxpagar_desde_hasta('800', ?, ?, 0) "
+                          "where tipodoc = 'EGRESOS'"),
+                        {dia, pago}),
+                  settled);
+        EXPECT_EQ(monto(L("select sum(abono) from abonos_documento_cxpagar(21, 70)")), settled);
+        exec(L("update egresos set egre_anulado = 'S' where egre_id = ?"), {c.id});
+        EXPECT_EQ(monto(L("select saldo from saldo_proveedor('800', ?, 0)"), {pago}), L("1126.00"));
+    }
+}
+
 // The generated data changed after it was written, the way the program and its users
 // change it: discounts and withholdings settled, vouchers and applications annulled and
 // revived, back- and forward-dated,
@@ -498,6 +551,7 @@ void reconcilie(fb::Database& db, const cxpdatos::Parametros& p, int* filas_abie
 TEST(LedgerReconciliation, BalancesOpenDocumentsAndMovementsAgree) {
     TestDb copia;
     std::unique_ptr<fb::Database> db = copia.attach();
+    testsupport::removeDemoCustomerDocuments(*db);   // the generated documents alone
     const cxpdatos::Parametros p;
     ASSERT_GT(cxpdatos::genere(*db, p), 1000);
     // Receipts' crossings are among the settlements reconciled.

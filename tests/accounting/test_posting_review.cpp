@@ -6,6 +6,7 @@
 // as pickers driven by the dialog script.
 
 #include "masterdata/support.h"
+#include "support/testdb.h"
 
 #include "accounting/buscplantilla.h"
 #include "accounting/contabiliza.h"
@@ -76,6 +77,7 @@ struct ReviewTest : WindowTest {
 
     void SetUp() override {
         WindowTest::SetUp();
+        testsupport::removeDemoCustomerDocuments(s.dm->Velmora);   // the demo's customer documents: the test's own figures only
         struct Cuenta {
             const char* tabla;
             const char* codigo;

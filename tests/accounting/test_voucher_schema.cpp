@@ -41,6 +41,7 @@ struct VoucherSchemaTest : ::testing::Test {
     std::unique_ptr<fb::Database> db = copia.attach();
 
     void SetUp() override {
+        testsupport::removeDemoCustomerDocuments(*db);   // the demo's customer documents: the test's own figures only
         for (const char* c : {"51050501", "22050501"})
             db->exec("update or insert into cuentas (cuen_cod, cuen_nom) values (?, 'Cuenta de prueba') matching (cuen_cod)",
                      {L(c)});
@@ -151,6 +152,35 @@ TEST_F(VoucherSchemaTest, APostingBecomesTheDocumentsOnlyVoucherKeepingItsNumber
     pendiente(libre);
     pendiente(999999);
     EXPECT_EQ(cuenta("select count(*) from comprobante_encabezado"), 2);
+}
+
+// The header names the posting's third party with his name, as the voucher editor shows
+// it beside "Tercero:": on a new voucher, on one made again in its series (the third
+// party changed with the document), and empty for a third party not kept or none.
+TEST_F(VoucherSchemaTest, TheHeaderCarriesTheThirdPartysName) {
+    struct Caso {
+        int id;
+        const char* nit;
+        const char* esperado;   // TERC_NIT|ENCO_NOMTERC
+    };
+    const Caso casos[] = {
+        {7, "830112233", "830112233|Construcciones Andinas S.A."},
+        {7, "860001234", "860001234|Ferretería El Tornillo S.A.S."},
+        {8, "999999999", "999999999|"},
+        {9, nullptr, "|"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.esperado);
+        const int idc = contabilizacion(21, c.id, kCuadrada);
+        db->exec("update contabilizacion set cntb_terc = ? where cntb_id = ?",
+                 {c.nit ? fb::Value(L(c.nit)) : fb::Value(), idc});
+        pendiente(idc);
+        EXPECT_EQ(texto("select coalesce(terc_nit, '') || '|' || coalesce(enco_nomterc, '') from comprobante_encabezado "
+                        "where enco_tiporef = 21 and enco_idref = ?",
+                        {c.id}),
+                  L(c.esperado));
+    }
+    EXPECT_EQ(cuenta("select count(*) from comprobante_encabezado where enco_tiporef = 21 and enco_idref = 7"), 1);
 }
 
 TEST_F(VoucherSchemaTest, AnUnbalancedOrWronglyAccountedPostingWritesNothing) {

@@ -23,6 +23,11 @@ struct PointsSchemaTest : ::testing::Test {
     std::unique_ptr<fb::Database> db = copia.attach();
 
     void SetUp() override {
+        // The demo's points plan, points and redemptions: this company holds the test's own.
+        testsupport::removeDemoCustomerDocuments(*db);
+        sql("delete from puntos_premios");
+        sql("delete from puntos_articulos");
+        sql("update prefijos set pref_activo = 'N' where tido_cod = 81");
         sql("insert into terceros (terc_nit, terc_nom, terc_clie, terc_dir, terc_tel) "
             "values ('P100', 'Paula Puntos', 'S', 'Calle 1', '555')");
         sql("insert into terceros (terc_nit, terc_nom, terc_clie) values ('P200', 'Pedro Sinpuntos', 'S')");

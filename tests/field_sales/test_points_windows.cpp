@@ -4,6 +4,7 @@
 // consultation, the ledger with its initial points and report, and the plan lists.
 
 #include "field_sales_support.h"
+#include "support/testdb.h"
 
 #include "accounting/fdmcnt.h"
 #include "field_sales/planpuntos.h"
@@ -33,6 +34,10 @@ struct PointsWindowsTest : FieldSalesTest {
 
     void SetUp() override {
         FieldSalesTest::SetUp();
+        // The demo's points plan, points and redemptions: this company holds the test's own.
+        testsupport::removeDemoCustomerDocuments(db);
+        for (const char* t : {"puntos_premios", "puntos_articulos"})
+            db.exec(QStringLiteral("delete from %1").arg(QString::fromLatin1(t)));
         ventanas::registre("Tfimpredencion", [this] {
             impresos << kit::take(fdmter->redencion_elegida);
             auto* w = new kit::Window;
@@ -50,7 +55,7 @@ struct PointsWindowsTest : FieldSalesTest {
         for (const char* nit : {"P100", "P200"}) db.exec("insert into clientes (terc_nit) values (?)", {nit});
         db.exec("insert into prefijos (tido_cod, pref_pre, pref_actual, pref_auto, pref_activo, sucu_id) "
                 "values (81, 'RP', '000007', 'S', 'S', 0)");
-        db.exec("update prefijos set pref_activo = 'N' where tido_cod = 81 and pref_pre = '0000'");
+        db.exec("update prefijos set pref_activo = 'N' where tido_cod = 81 and pref_pre <> 'RP'");
         db.exec("insert into interfaz_ventas (inve_id, tido_cod, pref_pre, inve_nombre, tico_cod, prco_pre, "
                 "inve_confirmar, inve_ctadescto, inve_ctainven) values (81, 81, 'RP', 'Redenciones', 'CC', '0000', "
                 "'N', '41750201', '14350501')");

@@ -27,6 +27,7 @@ struct RouteSheetQueryTest : ::testing::Test {
     std::unique_ptr<fb::Database> db = copia.attach();
 
     void SetUp() override {
+        testsupport::removeDemoCustomerDocuments(*db);   // the demo's sheets and their audit: the test's own only
         sql("insert into terceros (terc_nit, terc_nom, terc_clie) values ('Q100', 'Rosa Ruiz', 'S')");
         sql("insert into terceros (terc_nit, terc_nom) values ('QP1', 'Pablo Propietario')");
         sql("insert into terceros (terc_nit, terc_nom) values ('QP2', 'Olga Dueña')");

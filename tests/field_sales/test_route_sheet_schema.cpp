@@ -23,6 +23,7 @@ struct RouteSheetSchemaTest : ::testing::Test {
     std::unique_ptr<fb::Database> db = copia.attach();
 
     void SetUp() override {
+        testsupport::removeDemoCustomerDocuments(*db);   // the demo's sheets and their audit: the test's own only
         sql("insert into terceros (terc_nit, terc_nom, terc_clie, terc_contacto) values ('R100', 'Rosa Ruiz', 'S', "
             "'Tienda Rosa')");
         sql("insert into prefijos (tido_cod, pref_pre, pref_actual, pref_auto, pref_activo, sucu_id) "

@@ -4,6 +4,7 @@
 // articles of a sheet handed to their print and the district export.
 
 #include "field_sales_support.h"
+#include "support/testdb.h"
 #include "../reports/report_fixture.h"
 
 #include "field_sales/buscrutero.h"
@@ -46,6 +47,7 @@ std::vector<Abierta>& abiertas() {
 struct RouteSheetSearchTest : FieldSalesTest {
     void SetUp() override {
         FieldSalesTest::SetUp();
+        testsupport::removeDemoCustomerDocuments(db);   // the demo's sheets and their audit: the test's own only
         abiertas().clear();
         registre("Tflegruteros", ventanas::Modo::Hija, [] { return fdmfact->id_rutero; });
         registre("Tfimprutero", ventanas::Modo::Modal, [] { return kit::take(fdmfact->id_rutero_impr); });

@@ -4,6 +4,7 @@
 // the closing question and the computed weight.
 
 #include "../shell/sesion.h"
+#include "support/testdb.h"
 
 #include "field_sales/ruteros.h"
 #include "masterdata/fdmter.h"
@@ -45,6 +46,7 @@ struct RouteSheetTest : WindowTest {
 
     void SetUp() override {
         WindowTest::SetUp();
+        testsupport::removeDemoCustomerDocuments(db);   // the demo's sheets: this company holds the test's own
         impresos().clear();
         ventanas::registre(L("Tfimprutero"), [] {
             impresos().push_back({fdmfact->id_rutero_impr, fdmfact->rutero_valorizado});
@@ -89,7 +91,7 @@ struct RouteSheetTest : WindowTest {
             "values (1, 2, 'RW2', 1, 1, 1)");
         sql("insert into prefijos (tido_cod, pref_pre, pref_actual, pref_auto, pref_activo, sucu_id) "
             "values (37, 'RT', '000005', 'S', 'S', 0)");
-        sql("update prefijos set pref_activo = 'N' where tido_cod = 37 and pref_pre = '0000'");
+        sql("update prefijos set pref_activo = 'N' where tido_cod = 37 and pref_pre <> 'RT'");
         sql("insert into rutero (rute_id, pref_pre, rute_numero, rute_fecha) values (900, '0000', '000900', ?)", {kDia});
         sql("insert into rutero_detalle (rute_id, rutd_item, rutd_factid, rutd_pref, rutd_numero) "
             "values (900, 1, 3, '0000', '00000125')");

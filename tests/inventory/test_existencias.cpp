@@ -123,6 +123,29 @@ TEST_F(StockWindowTest, StockCostsAndPrice) {
     EXPECT_EQ(exento->EUltimoImp->text(), L("12"));   // 12.50 at 0 %: halves to even
 }
 
+// The totals row adds up the quantities of the warehouses; the average cost of each
+// warehouse adds up to nothing, so its footer stays blank.
+TEST_F(StockWindowTest, TheTotalsRowAddsQuantitiesButNotTheAverageCost) {
+    auto w = abra_para("EX1");
+    ASSERT_TRUE(w);
+    ASSERT_EQ(filas(w, "PROMEDIO"), (QStringList{L("01=1000"), L("02=1000")}));
+    struct Pie {
+        const char* campo;
+        const char* texto;
+    };
+    const Pie pies[] = {{"EXISTENCIA", "36.00"}, {"RESERVADO", ".00"}, {"PROMEDIO", ""}, {"BODEGA", ""}};
+    kit::Grid* g = w->DBGridEh1;
+    for (const Pie& p : pies) {
+        SCOPED_TRACE(p.campo);
+        int col = -1;
+        for (int i = 0; i < g->columnCount(); ++i)
+            if (g->column(i).fieldName() == L(p.campo)) col = i;
+        ASSERT_GE(col, 0);
+        EXPECT_EQ(g->footerText(col), L(p.texto));
+        if (!*p.texto) EXPECT_TRUE(g->footerValue(col).isNull());
+    }
+}
+
 TEST_F(StockWindowTest, WithoutTheCostRightNoCostBoxes) {
     solo_derechos({4});
     auto w = abra_para("EX1");

@@ -286,8 +286,9 @@ TEST(Mail, InvalidAddressesFailBeforeConnecting) {
     EXPECT_EQ(server.connections(), 0);
 }
 
-// Failures: the send reports failure with libcurl's text (and the server's reply when the
-// server refused), the last status line is "ERROR: " + that text, nothing is delivered.
+// Failures: the send reports failure in Spanish, naming the server and port (and quoting
+// the server's reply when the server refused), never libcurl's English text; the last
+// status line is "ERROR: " + that text, nothing is delivered.
 TEST(Mail, FailuresReportErrorLines) {
     SmtpServer::Options so;
     so.user = QStringLiteral("compras");
@@ -305,10 +306,14 @@ TEST(Mail, FailuresReportErrorLines) {
     };
     const int closed = SmtpServer::closedPort();
     const Case cases[] = {
-        {"unknown host", QStringLiteral("nohost.invalid"), 25, {}, QStringLiteral("a@x.test"), "resolve host"},
-        {"closed port", QStringLiteral("127.0.0.1"), closed, {}, QStringLiteral("a@x.test"), "connect"},
-        {"wrong password", QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("mala"), QStringLiteral("a@x.test"), "535"},
-        {"recipient refused", QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("buena"), QStringLiteral("nadie@cliente.test"), "550"},
+        {"unknown host", QStringLiteral("nohost.invalid"), 25, {}, QStringLiteral("a@x.test"),
+         "No se encontró el servidor de correo nohost.invalid."},
+        {"closed port", QStringLiteral("127.0.0.1"), closed, {}, QStringLiteral("a@x.test"),
+         "No se pudo conectar con el servidor de correo 127.0.0.1 (puerto "},
+        {"wrong password", QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("mala"), QStringLiteral("a@x.test"),
+         "no aceptó el usuario o la clave de la cuenta: 535"},
+        {"recipient refused", QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("buena"),
+         QStringLiteral("nadie@cliente.test"), "rechazó el envío: 550"},
         {"host with a path", QStringLiteral("127.0.0.1/x"), server.port(), {}, QStringLiteral("a@x.test"), "no válido"},
     };
     for (const Case& c : cases) {
@@ -325,6 +330,8 @@ TEST(Mail, FailuresReportErrorLines) {
         const mail::Result r = mail::send(account, m, [&](const QString& s) { status << s; }, quick());
         EXPECT_FALSE(r.ok);
         EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.expected), Qt::CaseInsensitive)) << r.error.toStdString();
+        for (const char* english : {"Failed", "Could not", "Couldn't", "resolve", "Login denied"})
+            EXPECT_FALSE(r.error.contains(QLatin1String(english))) << r.error.toStdString();
         ASSERT_FALSE(status.isEmpty());
         EXPECT_EQ(status.last(), "ERROR: " + r.error);
         EXPECT_FALSE(status.contains("Status: Mensaje enviado."));
@@ -348,7 +355,7 @@ TEST(Mail, Port465SpeaksTlsFromTheStart) {
     m.to = {QStringLiteral("a@x.test")};
     const mail::Result r = mail::send(accountFor(*server), m, {}, quick());
     EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.error.contains("SSL", Qt::CaseInsensitive) || r.error.contains("TLS", Qt::CaseInsensitive))
+    EXPECT_TRUE(r.error.startsWith(QStringLiteral("No se pudo establecer una conexión segura (SSL/TLS)")))
         << r.error.toStdString();
     for (const QString& c : server->commands()) EXPECT_FALSE(c.startsWith("MAIL")) << c.toStdString();
     EXPECT_TRUE(server->messages().isEmpty());
@@ -381,7 +388,8 @@ TEST(Mail, SilentServerTimesOut) {
     const mail::Result r = mail::send(account, m, {}, o);
     EXPECT_FALSE(r.ok);
     EXPECT_LT(t.elapsed(), 3000);
-    EXPECT_TRUE(r.error.contains("timed out", Qt::CaseInsensitive) || r.error.contains("timeout", Qt::CaseInsensitive))
+    EXPECT_EQ(r.error, QStringLiteral("El servidor de correo 127.0.0.1 (puerto %1) no respondió a tiempo.")
+                           .arg(ntohs(addr.sin_port)))
         << r.error.toStdString();
     ::close(fd);
 }

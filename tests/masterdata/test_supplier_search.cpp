@@ -3,6 +3,7 @@
 // by name with their hand-off fields, the yearly figures and the delete.
 
 #include "third_party_support.h"
+#include "support/testdb.h"
 
 #include "masterdata/buscprove.h"
 #include "masterdata/marcas.h"
@@ -20,6 +21,11 @@ using namespace mdtest;
 namespace {
 
 struct SupplierSearchTest : ThirdPartyWindowTest {
+    void SetUp() override {
+        ThirdPartyWindowTest::SetUp();
+        // The demo's customer documents: 830112233 has none but the test's own.
+        testsupport::removeDemoCustomerDocuments(db);
+    }
     QPointer<Tfbuscprove> busqueda(bool consulta, const QString& inicial = {}) {
         s.dm->modo_consulta = consulta;
         fdmter->busqueda_tercero = inicial;

@@ -3,6 +3,7 @@
 // the database, and the PDF documents with their working files.
 
 #include "third_party_support.h"
+#include "support/testdb.h"
 
 #include "masterdata/buscterceros.h"
 #include "masterdata/docsterc.h"
@@ -22,6 +23,11 @@ using namespace mdtest;
 namespace {
 
 struct ThirdPartySearchTest : ThirdPartyWindowTest {
+    void SetUp() override {
+        ThirdPartyWindowTest::SetUp();
+        // The demo's customer documents: 830112233 has none but the test's own.
+        testsupport::removeDemoCustomerDocuments(db);
+    }
     QPointer<Tfterceros> busqueda(bool consulta, const QString& inicial = {}) {
         s.dm->modo_consulta = consulta;
         fdmter->busqueda_tercero = inicial;

@@ -157,6 +157,23 @@ TEST_F(ListingTest, ALandscapeListingThroughAJobWritesItsPdf) {
     EXPECT_TRUE(text.contains("152,598.50"));
 }
 
+// Columns wider than the page: the text columns give up the room, the figures print whole.
+TEST_F(ListingTest, TooWideColumnsCutTextsButNeverFigures) {
+    Listing l = listing();
+    l.columns()[0].width = 20;   // with the amount's 1.2 inches, far more than the page
+    const page::Document doc = l.document();
+    QStringList textos;
+    for (const page::Page& p : doc.pages)
+        for (const page::TextOp* t : p.texts()) textos << t->text;
+    EXPECT_TRUE(textos.contains(money(total))) << money(total).toStdString();
+    EXPECT_TRUE(textos.contains(QStringLiteral("A0299")));
+    // Figures too wide for the page on their own: every column narrowed together.
+    l.columns()[0].width = 1;
+    l.columns()[1].width = 30;
+    const page::Document estrecho = l.document();
+    EXPECT_FALSE(estrecho.pages.empty());
+}
+
 TEST_F(ListingTest, PagesAreCountedFirstAndDrawnOnlyWhenAskedFor) {
     const Listing l = listing();
     const page::Document all = l.document();

@@ -26,9 +26,9 @@ TEST_F(FormatModelTest, DeletingAndRekeyingAFormatCarriesItsRows) {
     linea(*db, "0001", 1, {.tipo = "L", .x = 100});
 
     db->exec("update formatos set pref_pre = '0002' where tido_cod = 999 and pref_pre = '0001'");
-    EXPECT_EQ(db->scalar("select count(*) from formato_datos where pref_pre = '0002'").toInt(), 2);
-    EXPECT_EQ(db->scalar("select count(*) from formato_lineas where pref_pre = '0002'").toInt(), 1);
-    EXPECT_EQ(db->scalar("select count(*) from formato_datos where pref_pre = '0001'").toInt(), 0);
+    EXPECT_EQ(db->scalar("select count(*) from formato_datos where tido_cod = 999 and pref_pre = '0002'").toInt(), 2);
+    EXPECT_EQ(db->scalar("select count(*) from formato_lineas where tido_cod = 999 and pref_pre = '0002'").toInt(), 1);
+    EXPECT_EQ(db->scalar("select count(*) from formato_datos where tido_cod = 999 and pref_pre = '0001'").toInt(), 0);
 
     db->exec("delete from formatos where tido_cod = 999 and pref_pre = '0002'");
     EXPECT_EQ(db->scalar("select count(*) from formato_datos where tido_cod = 999").toInt(), 0);

@@ -10,6 +10,9 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
 #include <memory>
 
 using testsupport::TestDb;
@@ -161,7 +164,11 @@ TEST_F(DemoBooksTest, AccountsOfAssetsCashBoxesAndPaymentFormsExist) {
 TEST_F(DemoBooksTest, EveryLedgerRowHasItsDocumentWithLines) {
     EXPECT_GT(cuenta("select count(*) from movimiento_articulo"), 0);
     QStringList conocidos;
-    for (const Documento& d : kDocumentos) {
+    // Beside the purchase and inventory documents, the customer documents that move stock.
+    std::vector<Documento> documentos(std::begin(kDocumentos), std::end(kDocumentos));
+    documentos.push_back({31, "FACTURAS", "FACT_ID", "FACTURAS_DETALLE", "INTERFAZ_VENTAS"});
+    documentos.push_back({48, "ENTREGA_MUESTRAS", "ENMU_ID", "ENTREGA_MUESTRAS_DETALLE", "INTERFAZ_VENTAS"});
+    for (const Documento& d : documentos) {
         conocidos << QString::number(d.tipo);
         SCOPED_TRACE(d.cabecera);
         EXPECT_EQ(columna(QStringLiteral("select distinct m.mvar_idref from movimiento_articulo m where m.mvar_tipodoc = %1 "

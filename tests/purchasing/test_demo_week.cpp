@@ -1,10 +1,11 @@
 // A new user's first week of purchasing on the shipped demo company, through the windows:
 // a quotation becomes an order, the order is delivered in part and approved, the delivery
 // is invoiced with the supplier's withholdings and paid in cash, two units go back, a
-// second invoice is annulled, and "Compras por artículo" totals what is left. Every box
-// the program shows on the way is one the script expects; at the end both books balance
-// and the inventory, VAT and payables accounts agree with stock, invoices and the
-// supplier's ledger.
+// second invoice is annulled, a third one is paid in cash taking its prompt-payment
+// discount, and "Compras por artículo" totals what is left. Every box the program shows on
+// the way is one the script expects; at the end both books balance, the inventory, VAT,
+// cash, discount and payables accounts agree with stock, invoices, payments and the
+// supplier's ledger, and the suggestions buy from the supplier at his live cost.
 
 #include "sesion.h"
 
@@ -21,10 +22,13 @@
 #include "purchasing/remiprov.h"
 #include "reports/rngcmprasxarti.h"
 #include "shell/fdm.h"
+#include "shell/registro_ventanas.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPointer>
+
+#include <map>
 
 namespace {
 
@@ -68,6 +72,17 @@ struct SemanaDemoTest : WindowTest {
 };
 
 TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
+    // The demo's own documents have posted before the week: each account is checked for
+    // what the week moved.
+    const char* const kCuentas[] = {"14350501", "143505", "24080501", "240805", "22050501", "220505", "23359501",
+                                    "233595", "110505", "23654001", "236540", "23670501", "236705", "23680501", "236805"};
+    std::map<QString, Decimal> inicial;
+    for (const char* c : kCuentas)
+        for (const char* libro : {"comprobante_detalle", "comprobante_detalle_niif"})
+            inicial[QString::fromLatin1(libro) + u':' + QString::fromLatin1(c)] = saldo(libro, c);
+    auto movido = [&](const char* libro, const char* cuenta) {
+        return saldo(libro, cuenta) - inicial[QString::fromLatin1(libro) + u':' + QString::fromLatin1(cuenta)];
+    };
     // ---- Monday: the supplier's quotation, 500 screws at 980 and 40 hammers at 26,500.
     QString cotizacion;
     {
@@ -221,7 +236,8 @@ TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
     EXPECT_EQ(dinero(cifra("select dvco_ivamonto from devoluciones_compras where dvco_id = ?", {id_devolucion})), "10070.00");
     EXPECT_EQ(avisos(), QStringList{});
 
-    // ---- Friday: a second invoice typed by mistake, saved and annulled in its search.
+    // ---- Friday: a second invoice typed by mistake (ten times the price), saved and
+    // annulled in its search: the supplier's cost it left is taken back.
     QString segunda;
     {
         auto w = abra(s, new Tffactcomp);
@@ -231,7 +247,7 @@ TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
         w->CDetalle->append();
         w->CDetalle->field("FCDE_CODBAR") = QStringLiteral("1001");
         w->CDetalle->field("FCDE_CANT") = QStringLiteral("10");
-        w->CDetalle->field("FCDE_PRUNIT") = QStringLiteral("980");
+        w->CDetalle->field("FCDE_PRUNIT") = QStringLiteral("9800");
         w->CDetalle->post();
         segunda = h(w.data(), "FACO_NUMERO").asString();
         grabe(w.data());
@@ -239,6 +255,9 @@ TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
     }
     const int id_segunda = uno("select faco_id from facturas_compra where faco_id <> 0 and faco_numero = ?", {segunda}).toInt();
     ASSERT_NE(id_segunda, 0) << guion.texts().join('|').toStdString();
+    const QString costo_proveedor = QStringLiteral(
+        "select pvar_costo from proveedor_articulo where terc_nit = ? and arti_cod = '1001'");
+    EXPECT_EQ(dinero(cifra(costo_proveedor, {QString::fromLatin1(kProveedor)})), "9800.00");
     {
         auto w = abra(s, new Tfbuscfactura);
         ASSERT_TRUE(w);
@@ -250,6 +269,62 @@ TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
     }
     EXPECT_EQ(uno("select faco_anulado from facturas_compra where faco_id = ?", {id_segunda}), "S");
     EXPECT_EQ(uno("select count(*) from movimiento_articulo where mvar_tipodoc = 21 and mvar_idref = ?", {id_segunda}), "0");
+    EXPECT_EQ(dinero(cifra(costo_proveedor, {QString::fromLatin1(kProveedor)})), "980.00");
+    EXPECT_EQ(avisos(), QStringList{});
+
+    // ---- Saturday: a third invoice offering 2 % off when paid by its date, saved on credit,
+    // and paid the same day from the cash box by the treasury, which takes the discount:
+    // its voucher pays what is owed less the discount. The voucher is posted from its
+    // consultation (F11).
+    QString tercera;
+    Decimal neto3, descuento;
+    {
+        auto w = abra(s, new Tffactcomp);
+        ASSERT_TRUE(w);
+        h(w.data(), "TERC_NIT") = QString::fromLatin1(kProveedor);
+        h(w.data(), "FACO_NUMPROV") = QStringLiteral("FV-2203");
+        w->CDetalle->append();
+        w->CDetalle->field("FCDE_CODBAR") = QStringLiteral("1001");
+        w->CDetalle->field("FCDE_CANT") = QStringLiteral("100");
+        w->CDetalle->field("FCDE_PRUNIT") = QStringLiteral("980");
+        w->CDetalle->post();
+        h(w.data(), "FACO_DTOFPOR") = 2;
+        neto3 = w->neto();
+        descuento = h(w.data(), "FACO_DTOFMONTO").asDecimal();
+        tercera = h(w.data(), "FACO_NUMERO").asString();
+        grabe(w.data());
+        w->done(kit::Cancelled);
+    }
+    const int id_tercera = uno("select faco_id from facturas_compra where faco_id <> 0 and faco_numero = ?", {tercera}).toInt();
+    ASSERT_NE(id_tercera, 0) << guion.texts().join('|').toStdString();
+    // 2 % of the total less VAT (98,000.00); the net less the ICA withheld (0.966 per thousand).
+    EXPECT_EQ(dinero(descuento), "1960.00");
+    EXPECT_EQ(dinero(neto3), "116525.33");
+    const Decimal pagado = neto3 - descuento;
+    const int id_pago = int(db.scalar("execute procedure cambie_id_egreso").toInt());
+    const QString numero_pago = uno("select pref_actual from prefijos where tido_cod = 62 and pref_pre = '0000'");
+    db.exec("insert into egresos (egre_id, tido_cod, pref_pre, egre_numero, egre_fecha, egre_conc, egre_monto, egre_dtof, "
+            "terc_nit, egre_nomterc, egre_tipo, caja_id, egre_usuario, egre_anulado, egre_transmit) "
+            "values (?, 62, '0000', ?, current_date, ?, ?, ?, ?, ?, '1', 1, 'ADMIN', 'N', 'N')",
+            {id_pago, numero_pago, "Ab. factura 0000" + tercera, pagado, descuento, QString::fromLatin1(kProveedor),
+             uno("select terc_nom from terceros where terc_nit = ?", {QString::fromLatin1(kProveedor)})});
+    db.exec("insert into egresos_detalle (egre_id, egde_item, egde_tipodoc, egde_iddoc, egde_prefijo, egde_numero, "
+            "egde_abono, egde_dtof, egde_anulado, egde_transmit) values (?, 1, 21, ?, '0000', ?, ?, ?, 'N', 'N')",
+            {id_pago, id_tercera, tercera, pagado, descuento});
+    db.exec("insert into egresos_caja (egre_id, egca_item, caja_id, fopa_id, egca_fecha, egca_monto, egca_anulado, "
+            "egca_transmit) values (?, 1, 1, 1, current_date, ?, 'N', 'N')",
+            {id_pago, pagado});
+    {
+        *campos_id::campo(QStringLiteral("Tfdmcja.id_egreso")) = QString::number(id_pago);
+        QPointer<kit::Window> w = qobject_cast<kit::Window*>(ventanas::abra(QStringLiteral("Tfconsegresos")));
+        ASSERT_TRUE(w) << guion.texts().join('|').toStdString();
+        tecla(w.data(), Qt::Key_F11);
+        if (w) w->closeWindow();
+    }
+    EXPECT_EQ(uno("select count(*) from comprobante_encabezado where enco_tiporef = 62 and enco_idref = ?", {id_pago}), "1")
+        << guion.texts().join('|').toStdString();
+    // The invoice is settled: the discount taken closes what was not paid.
+    EXPECT_EQ(dinero(cifra("select saldo from saldo_doc_cxpagar(21, ?, current_date, 0)", {id_tercera})), "0.00");
     EXPECT_EQ(avisos(), QStringList{});
 
     // ---- The books. Both balance; inventory is the stock the purchases moved, at cost;
@@ -263,10 +338,10 @@ TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
                   "0.00");
     }
     const Decimal existencias = cifra("select sum(mvar_cant * mvar_costo) from movimiento_articulo where mvar_tipodoc in (21, 22, 24)");
-    EXPECT_EQ(dinero(existencias), "903500.00");
+    EXPECT_EQ(dinero(existencias), "1001500.00");
     const Decimal iva = cifra("select sum(faco_ivamonto) from facturas_compra where faco_id <> 0 and faco_anulado = 'N'") -
                         cifra("select sum(dvco_ivamonto) from devoluciones_compras where dvco_id <> 0 and dvco_anulado = 'N'");
-    EXPECT_EQ(dinero(iva), "171665.00");
+    EXPECT_EQ(dinero(iva), "190285.00");
     const Decimal debe = cifra("select saldo from saldo_proveedor(?, current_date, 0)", {QString::fromLatin1(kProveedor)});
     struct Cuenta {
         const char *local, *niif;
@@ -286,7 +361,8 @@ TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
         {"24080501", "240805", iva},
         {"22050501", "220505", Decimal(0) - debe},
         {"23359501", "233595", Decimal(0)},
-        {"110505", "110505", Decimal(0) - neto},
+        {"110505", "110505", Decimal(0) - neto - pagado},
+        {"42104001", "421040", Decimal(0) - descuento},
         {"23654001", "236540", retenido("faco_rtftemonto", "dvco_rtftemonto")},
         {"23670501", "236705", retenido("faco_rtivamonto", "dvco_rtivamonto")},
         {"23680501", "236805", retenido("faco_rticamonto", "dvco_rticamonto")},
@@ -294,9 +370,28 @@ TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
     EXPECT_EQ(dinero(retenido("faco_rtftemonto", "dvco_rtftemonto")), "-22587.50");
     for (const Cuenta& c : cuentas) {
         SCOPED_TRACE(c.local);
-        EXPECT_EQ(dinero(saldo("comprobante_detalle", c.local)), dinero(c.esperado));
-        EXPECT_EQ(dinero(saldo("comprobante_detalle_niif", c.niif)), dinero(c.esperado));
+        EXPECT_EQ(dinero(movido("comprobante_detalle", c.local)), dinero(c.esperado));
+        EXPECT_EQ(dinero(movido("comprobante_detalle_niif", c.niif)), dinero(c.esperado));
     }
+
+    // ---- The suggestions. With 1001 bought directly ("C") and a customer awaiting 5,000 of
+    // it in the main warehouse, "Compras sugeridas" buys it from the supplier at the cost
+    // his live invoices left (not the annulled one's), and "Sugerido proveedor" suggests for
+    // that warehouse, at the same cost, what the customer awaits beyond what is there and
+    // on order.
+    db.exec("update articulo set arti_tipocmp = 'C' where arti_cod = '1001'");
+    db.exec("insert into pedidos (pedi_id, tido_cod, pref_pre, pedi_numero, pedi_fecha, terc_nit, pedi_validez) "
+            "values (99001, 34, '0000', '099001', current_date, '830112233', 0)");
+    db.exec("insert into pedidos_detalle (pedi_id, pede_item, arti_cod, bode_cod, pede_cant, pede_unidad, pede_factor) "
+            "values (99001, 1, '1001', '01', 5000, 'UNIDAD', 1)");
+    EXPECT_EQ(uno("select nitprov || ':' || costo || ':' || iif(cant > 0, 'S', 'N') "
+                  "from sugerido_total(current_date, '', 'zz', '', 'zzz', 7) where codart = '1001'"),
+              "900123456:980.00:S");
+    EXPECT_EQ(uno("select iif(pedido >= 5000, 'S', 'N') || ':' || costo || ':' "
+                  "|| iif(cant > 0 and cant = optimo + pedido + ordinv - exist - ordcmp, 'S', 'N') "
+                  "from sugerido_proveedor(current_date, ?, 50, 'C') where codart = '1001' and codbod = '01'",
+                  {QString::fromLatin1(kProveedor)}),
+              "S:980.00:S");
 
     // ---- "Compras por artículo", invoices and returns of the week: the net quantity and
     // amount (VAT included).
@@ -310,7 +405,7 @@ TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
         QString total;
         for (const QString& linea : t.split(u'\n'))
             if (linea.contains(QStringLiteral("Total general"))) total = linea.simplified();
-        EXPECT_TRUE(total.contains(QStringLiteral(" 323")) && total.contains(QStringLiteral("1,075,165.00")))
+        EXPECT_TRUE(total.contains(QStringLiteral(" 423")) && total.contains(QStringLiteral("1,191,785.00")))
             << total.toStdString() << "\n" << t.toStdString();
     }
     EXPECT_EQ(avisos(), QStringList{});

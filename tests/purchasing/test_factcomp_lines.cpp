@@ -10,6 +10,8 @@
 
 #include <QTest>
 
+#include <functional>
+
 namespace factcomptest {
 namespace {
 
@@ -350,6 +352,59 @@ TEST_F(LineasTest, FooterTotalsAndWithholdings) {
     // An emptied amount becomes 0.
     h(w, "FACO_EXTRA").clear();
     EXPECT_EQ(dinero(h(w, "FACO_EXTRA")), "0.00");
+}
+
+// A new line whose quantity is still 0 adds nothing: the net to pay stays the total less
+// the withholdings, whether taxes are included or not, with a consumption tax too.
+TEST_F(LineasTest, ALineWithoutQuantityLeavesTheNetAsTheTotalLessWithholdings) {
+    s.dm->Velmora.exec("update articulo set arti_consumo = 5, taiv_cod = 1 where arti_cod = '1002'");
+    struct Caso {
+        const char* imptos;
+        const char* nit;
+    };
+    for (const Caso& c : {Caso{"S", "830112233"}, Caso{"N", "830112233"}, Caso{"S", "900123456"}}) {
+        SCOPED_TRACE(std::string(c.imptos) + " " + c.nit);
+        auto w = abra_con_proveedor(c.nit);
+        ASSERT_TRUE(w);
+        h(w, "FACO_IMPTOS") = QString::fromLatin1(c.imptos);
+        escriba_linea(w, "1002");
+        ASSERT_EQ(l(w, "ARTI_COD").asString(), "1002");
+        const Decimal retenciones = h(w, "FACO_RTFTEMONTO").asDecimal() + h(w, "FACO_RTIVAMONTO").asDecimal() +
+                                    h(w, "FACO_RTICAMONTO").asDecimal() + h(w, "FACO_RTCREEM").asDecimal();
+        EXPECT_EQ(dinero(h(w, "FACO_TOTAL")), "0.00");
+        EXPECT_EQ(w->neto().toString(2), (h(w, "FACO_TOTAL").asDecimal() - retenciones).toString(2))
+            << (dinero(l(w, "FCDE_PRUNIT")) + " " + dinero(l(w, "FCDE_IVAMONTO")) + " " + dinero(l(w, "FCDE_CONSUMO")))
+                   .toStdString();
+        EXPECT_EQ(w->ENeto->text(), "0.00");
+        w->done(kit::Cancelled);
+    }
+}
+
+// "Ult.Costo:" shows the last cost of the current line's article: none on a new line
+// until its code is typed, the article's own on each line, and the line the cursor is left
+// on when a line without quantity is dropped.
+TEST_F(LineasTest, LastCostIsTheCurrentLinesArticles) {
+    auto w = abra_con_proveedor();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->EUltcosto->text(), "");
+    struct Paso {
+        const char* titulo;
+        std::function<void()> accion;
+        const char* costo;
+    };
+    const Paso pasos[] = {
+        {"a new line", [&] { w->CDetalle->append(); }, ""},
+        {"1001 typed", [&] { l(w, "FCDE_CODBAR") = "1001"; }, "230.00"},
+        {"its quantity, posted", [&] { l(w, "FCDE_CANT") = 1; w->CDetalle->post(); }, "230.00"},
+        {"another new line", [&] { w->CDetalle->append(); }, ""},
+        {"1002 typed", [&] { l(w, "FCDE_CODBAR") = "1002"; }, "55.00"},
+        {"posted without quantity: dropped", [&] { EXPECT_FALSE(w->CDetalle->tryPost()); }, "230.00"},
+    };
+    for (const Paso& p : pasos) {
+        p.accion();
+        EXPECT_EQ(w->EUltcosto->text(), p.costo) << p.titulo;
+    }
+    EXPECT_EQ(w->CDetalle->rowCount(), 1);
 }
 
 TEST_F(LineasTest, WithholdingPerArticle) {

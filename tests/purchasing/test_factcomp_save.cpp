@@ -65,9 +65,11 @@ TEST_F(GrabarTest, SavedInvoiceGivesWayToANewOneAndThePrintSeesItsId) {
     EXPECT_EQ(visto, id);
     EXPECT_EQ(guion.texts(), QStringList{"kit::Window"});   // the print window, nothing else
     EXPECT_EQ(uno("select count(*) from facturas_compras_detalle where faco_id = ?", {id.toInt()}), "1");
-    // The window: an empty invoice of the same series with the next number.
+    // The window: an empty invoice of the same series with the next number, showing no
+    // article's last cost.
     EXPECT_EQ(h(w, "FACO_ID").asInt(), 0);
     EXPECT_EQ(w->CDetalle->rowCount(), 0);
+    EXPECT_EQ(w->EUltcosto->text(), "");
     EXPECT_EQ(texto(w, "PREF_PRE"), "0000");
     EXPECT_EQ(texto(w, "FACO_NUMERO"), QStringLiteral("%1").arg(numero.toInt() + 1, 6, 10, QChar(u'0')));
 }

@@ -44,6 +44,7 @@ struct InterfacePostingTest : ::testing::Test {
 
     void SetUp() override {
         prepare(*db);
+        testsupport::removeDemoCustomerDocuments(*db);   // the demo's customer documents: the test's own figures only
         for (const char* a : {"A1", "A2"})
             exec("insert into articulo (arti_cod, arti_des, arti_unidad, taiv_cod) values (?, 'Artículo', 'UND', 0)", {L(a)});
         exec("update or insert into contabil_articulo (arti_cod, coar_ctainv, coar_ctaivac) values ('A1', '143505', '240805') "

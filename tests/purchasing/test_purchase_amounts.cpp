@@ -181,11 +181,41 @@ TEST_F(PurchaseFooter, RoundingPowerAndEmptyInvoice) {
     calcule();
     EXPECT_EQ(s(pie.total), "1200.00");
 
-    // No lines: nothing to withhold, the net left as it was.
+    // No lines: nothing to withhold, the net is the total.
     Pie vacio;
     const ResultadoPie r = calcule_totales(vacio, SumasLineas{}, ReglasPie{}, Decimal());
-    EXPECT_FALSE(r.neto);
+    ASSERT_TRUE(r.neto);
+    EXPECT_EQ(s(*r.neto), "0.00");
     EXPECT_EQ(s(vacio.total), "0.00");
+}
+
+// The net follows every run, also one without a withholding base, so it never keeps what
+// an earlier run left: a line typed with taxes included, whose consumption tax (5.00 a
+// unit) counts before its quantity (still 0) does, then as the line ends, then with a
+// quantity. Only the income-tax withholding of 2.5 %.
+TEST_F(PurchaseFooter, TheNetIsTheTotalLessTheWithholdingsInEveryRun) {
+    reglas.k = -2;   // cents
+    pie.rtiva_porc = pie.rtica_porc = pie.rtcree_porc = 0;
+    struct Paso {
+        const char* titulo;
+        SumasLineas sumas;
+        const char* total;
+        const char* neto;
+    };
+    const Paso pasos[] = {
+        {"consumption before quantity", {Decimal(0), -d("0.80"), Decimal(5), Decimal(0), std::nullopt}, "0.80", "0.80"},
+        {"the line as it ends", {Decimal(0), Decimal(0), Decimal(0), Decimal(0), std::nullopt}, "0.00", "0.00"},
+        {"a quantity typed", {Decimal(119), Decimal(19), Decimal(0), Decimal(0), std::nullopt}, "119.00", "116.50"},
+    };
+    for (const Paso& p : pasos) {
+        SCOPED_TRACE(p.titulo);
+        sumas = p.sumas;
+        const ResultadoPie r = calcule();
+        EXPECT_EQ(s(pie.total), p.total);
+        ASSERT_TRUE(r.neto);
+        EXPECT_EQ(s(*r.neto), p.neto);
+        EXPECT_EQ(s(*r.neto), s(pie.total - pie.rtfte - pie.rtiva - pie.rtica - pie.rtcree));
+    }
 }
 
 TEST_F(PurchaseFooter, FooterDiscountFromTheLinesAndLevy) {

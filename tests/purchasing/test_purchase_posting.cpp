@@ -9,6 +9,7 @@
 #include <QDate>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 using testsupport::TestDb;
@@ -27,7 +28,10 @@ struct PostingSchemaTest : ::testing::Test {
     TestDb copia;
     std::unique_ptr<fb::Database> db = copia.attach();
 
-    void SetUp() override { prepare(*db); }
+    void SetUp() override {
+        prepare(*db);
+        testsupport::removeDemoCustomerDocuments(*db);   // the demo's customer documents: the test's own figures only
+    }
 
     void exec(const QString& sql, const std::vector<fb::Value>& p = {}) { compras::exec(*db, nullptr, sql, p); }
     fb::Value uno(const QString& sql, const std::vector<fb::Value>& p = {}) { return compras::uno(*db, nullptr, sql, p); }
@@ -317,6 +321,91 @@ TEST_F(PostingSchemaTest, InvoicesWithTheFlagLeaveTheSupplierCost) {
     exec("update facturas_compra set faco_actcosprov = 'S', faco_imptos = 'S' where faco_id = ?", {incl});
     linea(21, incl, "P1", "1", "UND", "1", "119", "0", "19");
     EXPECT_EQ(costo(kFecha.addDays(1)), "100.00");
+}
+
+// Annulling (or deleting) a document that left a supplier cost gives back what its save
+// found, unless a later document or a hand changed the cost since: then what a later
+// document found becomes what this one found, and a hand's change stays. Supplier 800's
+// P1 starts at 5.00 thirty days before kFecha (or without a row); each document is one
+// line of one unit, saved with the flag on, at kFecha plus its days.
+TEST_F(PostingSchemaTest, AnnulmentGivesBackTheSupplierCostItsSaveLeft) {
+    exec("insert into proveedores (terc_nit, grpr_cod) values ('800', (select min(grpr_cod) from grupos_proveedores))");
+    struct Paso {
+        char que;              // D document, A annul, B delete, M cost by hand, C a code given by hand
+        const char* nombre;    // the document
+        int tipo = 21;
+        int dias = 0;
+        const char* precio = nullptr;
+        const char* despues = nullptr;   // "cost:date" of the row after the step ("" no row), when checked
+    };
+    struct Caso {
+        const char* titulo;
+        bool fila;   // the row at 5.00 is there before
+        std::vector<Paso> pasos;
+    };
+    const char* kInicial = "5.00:2024-02-14";
+    const Caso casos[] = {
+        {"invoice", true, {{'D', "a", 21, 0, "7", "7.00:2024-03-15"}, {'A', "a", 21, 0, nullptr, kInicial}}},
+        {"delivery", true, {{'D', "a", 22, 0, "7", "7.00:2024-03-15"}, {'A', "a", 22, 0, nullptr, kInicial}}},
+        {"order", true, {{'D', "a", 23, 0, "7", "7.00:2024-03-15"}, {'A', "a", 23, 0, nullptr, kInicial}}},
+        {"quotation", true, {{'D', "a", 25, 0, "7", "7.00:2024-03-15"}, {'A', "a", 25, 0, nullptr, kInicial}}},
+        {"deleted", true, {{'D', "a", 21, 0, "7"}, {'B', "a", 21, 0, nullptr, kInicial}}},
+        {"row added", false, {{'D', "a", 21, 0, "7", "7.00:2024-03-15"}, {'A', "a", 21, 0, nullptr, ""}}},
+        {"row added, then given a code", false,
+         {{'D', "a", 21, 0, "7"}, {'C', ""}, {'A', "a", 21, 0, nullptr, "0.00:-"}}},
+        {"first of two annulled first", true,
+         {{'D', "a", 21, 0, "7"}, {'D', "b", 22, 1, "9", "9.00:2024-03-16"}, {'A', "a", 21, 0, nullptr, "9.00:2024-03-16"},
+          {'A', "b", 22, 0, nullptr, kInicial}}},
+        {"last of two annulled first", true,
+         {{'D', "a", 21, 0, "7"}, {'D', "b", 23, 1, "9"}, {'A', "b", 23, 0, nullptr, "7.00:2024-03-15"},
+          {'A', "a", 21, 0, nullptr, kInicial}}},
+        {"two of one day at one price", true,
+         {{'D', "a", 21, 0, "7"}, {'D', "b", 21, 0, "7"}, {'A', "a", 21, 0, nullptr, "7.00:2024-03-15"},
+          {'A', "b", 21, 0, nullptr, kInicial}}},
+        {"an older document changes nothing, nor does its annulment", true,
+         {{'D', "a", 21, 0, "7"}, {'D', "c", 21, -10, "3", "7.00:2024-03-15"}, {'A', "c", 21, 0, nullptr, "7.00:2024-03-15"}}},
+        {"changed by hand since", true,
+         {{'D', "a", 21, 0, "7"}, {'M', "", 21, 0, "8"}, {'A', "a", 21, 0, nullptr, "8.00:2024-03-15"}}},
+    };
+    int numero = 100;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.titulo);
+        exec("delete from proveedor_articulo where terc_nit = '800'");
+        if (c.fila)
+            exec("insert into proveedor_articulo (terc_nit, arti_cod, pvar_costo, pvar_fecha) values ('800', 'P1', 5, ?)",
+                 {kFecha.addDays(-30)});
+        std::map<std::string, int> ids;
+        for (const Paso& p : c.pasos) {
+            const Tipo& k = tipo(p.tipo);
+            const QString pre = QString::fromLatin1(k.id).left(4);
+            if (p.que == 'D') {
+                const int id = documento(p.tipo, QString::number(++numero).rightJustified(6, '0').toLatin1().constData(),
+                                         kFecha.addDays(p.dias));
+                ids[p.nombre] = id;
+                exec(QString("update %1 set %2_actcosprov = 'S' where %3 = ?").arg(k.cabecera, pre, k.id), {id});
+                const int fila = inserte(*db, Linea{p.tipo, id, 1, "P1", "01", D("1"), "UND", D("1")});
+                exec(QString("update %1 set %2_prunit = ? where %3 = ?").arg(k.detalle, k.col, k.linea), {D(p.precio), fila});
+            } else if (p.que == 'A') {
+                exec(QString("update %1 set %2 = 'S' where %3 = ?").arg(k.cabecera, k.anulado, k.id), {ids.at(p.nombre)});
+            } else if (p.que == 'B') {
+                exec(QString("delete from %1 where %2 = ?").arg(k.cabecera, k.id), {ids.at(p.nombre)});
+            } else if (p.que == 'M') {
+                exec("update proveedor_articulo set pvar_costo = ? where terc_nit = '800' and arti_cod = 'P1'", {D(p.precio)});
+            } else if (p.que == 'C') {
+                exec("update proveedor_articulo set pvar_cod = 'T-1' where terc_nit = '800' and arti_cod = 'P1'");
+            }
+            if (p.despues)
+                EXPECT_EQ(columna("select cast(pvar_costo as numeric(15,2)) || ':' || coalesce(cast(pvar_fecha as varchar(10)), '-') "
+                                  "from proveedor_articulo where terc_nit = '800' and arti_cod = 'P1'")
+                              .join("|"),
+                          L(p.despues))
+                    << p.que << " " << p.nombre;
+        }
+    }
+    // Nothing is left noted of documents annulled or deleted.
+    EXPECT_EQ(cuenta("select count(*) from costo_proveedor_documento d where not exists (select 1 from facturas_compra f "
+                     "where f.faco_id = d.cpdo_iddoc and f.faco_anulado = 'N') and d.tido_cod = 21"),
+              0);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // invoices and returns written directly, the windows read back through their grids.
 
 #include "sesion.h"
+#include "support/testdb.h"
 
 #include "platform/grid/grid.h"
 #include "purchasing/consultas_cmpx.h"
@@ -117,6 +118,7 @@ TEST_F(PurchaseQueryTest, AFailingProcedureIsToldAndLeavesTheWindowOpenAndEmpty)
 }
 
 TEST_F(PurchaseQueryTest, PerArticleComputesOnlyOnF2AndTheGroupSummaryHidesColumnsAndDetail) {
+    testsupport::removeDemoCustomerDocuments(s.dm->Velmora);   // the test's own sales and purchases alone
     factura(9131, "900123456", inicio, "19.00", "119.00");
     auto w = abra<Tfcmpxarticulo>(s);
     ASSERT_TRUE(w);

@@ -1,7 +1,7 @@
 // The supplier costs that supplier quotation lines leave, on a copy of the test company
 // database: only for a saved quotation with COPR_ACTCOSPROV "S" that is not annulled, at
 // the net cost of one base unit on the quotation's date, and only when a line is new or
-// repriced.
+// repriced; annulled, the quotation takes back what it left.
 
 #include "purchase_fixture.h"
 #include "support/testdb.h"
@@ -93,12 +93,16 @@ TEST_F(QuotationCostTest, IdZeroAnnulledAndQuantitiesTakenLeaveTheCostAlone) {
     exec(L("update cotizaciones_proveedor_det set cprd_prunit = 240 where cprd_id = ?"), {linea});
     EXPECT_EQ(costo(), L("18.00:") + dia);
 
-    // An annulled quotation writes nothing; an older quotation does not replace a later cost.
+    // An annulled quotation takes back the cost it left (the row it added goes) and writes
+    // nothing more; an older quotation does not replace a later cost.
     exec(L("update cotizacion_proveedor set copr_anulado = 'S' where copr_id = ?"), {id});
+    EXPECT_EQ(costo(), QString());
     exec(L("update cotizaciones_proveedor_det set cprd_prunit = 360 where cprd_id = ?"), {linea});
-    EXPECT_EQ(costo(), L("18.00:") + dia);
-    cotizacion(nuevo_id(*db, 25), "000071", "S", "N", "480", hoy.addDays(-3));
-    EXPECT_EQ(costo(), L("18.00:") + dia);
+    EXPECT_EQ(costo(), QString());
+    cotizacion(nuevo_id(*db, 25), "000071", "S", "N", "480", hoy);
+    EXPECT_EQ(costo(), L("36.00:") + dia);
+    cotizacion(nuevo_id(*db, 25), "000072", "S", "N", "120", hoy.addDays(-3));
+    EXPECT_EQ(costo(), L("36.00:") + dia);
 }
 
 TEST_F(QuotationCostTest, QuotationSettingsAndTheDefaultSeriesAreSeeded) {

@@ -101,13 +101,14 @@ struct PayablesLookupTest : ReturnSchemaTest {
 TEST_F(PayablesLookupTest, BalanceAndWithholdingsLessLiveVouchersAndApplications) {
     // Total less its four withholdings.
     EXPECT_EQ(busque("800"), esperado(":0:1126.00:25.00:28.00:7.00:4.00:10.00:F-77"));
+    // The live voucher pays 100 taking 2 of the discount: it settles 102.
     egreso(501, "N", "100", "5");
     egreso(502, "S", "300", "9");   // annulled: applies nothing
     aplicacion(601, "50", "8");
-    EXPECT_EQ(busque("800"), esperado(":0:976.00:20.00:20.00:7.00:4.00:8.00:F-77"));
+    EXPECT_EQ(busque("800"), esperado(":0:974.00:20.00:20.00:7.00:4.00:8.00:F-77"));
     // An annulled application line no longer counts.
     exec(L("update aplicacion_proveedor_detalle set appd_anulado = 'S' where appr_id = 601"));
-    EXPECT_EQ(busque("800"), esperado(":0:1026.00:20.00:28.00:7.00:4.00:8.00:F-77"));
+    EXPECT_EQ(busque("800"), esperado(":0:1024.00:20.00:28.00:7.00:4.00:8.00:F-77"));
 
     // Another supplier's invoice is named as such; an unknown one is not found.
     EXPECT_EQ(busque("801").section(L(":"), 0, 1), esperado(":2"));
@@ -120,7 +121,8 @@ TEST_F(PayablesLookupTest, PaymentsListNamesEachLiveVoucherAndApplication) {
     aplicacion(601, "50", "8");
     const QString lista = L("select tipoab || ':' || idab || ':' || tipodoc || ':' || prefijo || ':' || numero || ':' || "
                             "abono || ':' || retes from abonos_documento_cxpagar(21, ?)");
-    EXPECT_EQ(columna(lista, {factura}), (QStringList{L("62:501:EGRESO:0000:501:100.00:5.00"),
+    // A voucher's payment with the discount it took, as the balance counts it.
+    EXPECT_EQ(columna(lista, {factura}), (QStringList{L("62:501:EGRESO:0000:501:102.00:5.00"),
                                                       L("53:601:APLIPROV:0000:601:50.00:8.00")}));
     EXPECT_TRUE(columna(lista, {factura + 1000}).isEmpty());
 }

@@ -203,4 +203,56 @@ TEST_F(SuggestionSchemaTest, LiveCustomerOrdersAddWhatTheyStillAwait) {
     EXPECT_EQ(columna(proveedor, {hoy}), QStringList{L("0.0000:2000.0000")});
 }
 
+// The replenishment level is tested against what will be left: stock and pending purchase
+// orders less what customers await and inventory orders take out, as the suggested
+// quantity counts them. P1 of supplier 800 in "01": 100 out over the last 10 days (10 a
+// day), 10 ideal days: optimum 100; 60 in stock; level 50 (a limit of 50) unless told.
+TEST_F(SuggestionSchemaTest, TheLevelTestCountsWhatCustomersAndInventoryOrdersAwait) {
+    exec(L("update articulo set arti_dias = 10, arti_dianalis = 10, arti_tipocmp = 'R' where arti_cod = 'P1'"));
+    exec(L("insert into proveedor_articulo (terc_nit, arti_cod, pvar_costo, pvar_fecha) values ('800', 'P1', 1, ?)"),
+         {hoy.addDays(-3)});
+    libro("P1", "01", hoy.addDays(-20), 160, 1);
+    libro("P1", "01", hoy.addDays(-5), -100);
+    struct Caso {
+        const char* titulo;
+        int pedido, ordinv, ordcmp, nivel;
+        const char* esperado;   // pedido:ordinv:ordcmp:cant
+    };
+    const Caso casos[] = {
+        {"nothing awaited, 60 above 50", 0, 0, 0, 50, "0.0000:0.0000:0.0000:0.0000"},
+        {"a customer order leaves 30", 30, 0, 0, 50, "30.0000:0.0000:0.0000:70.0000"},
+        {"an inventory order leaves 30", 0, 30, 0, 50, "0.0000:30.0000:0.0000:70.0000"},
+        {"a customer order leaves 55", 5, 0, 0, 50, "5.0000:0.0000:0.0000:0.0000"},
+        {"a purchase order makes up for the customer's", 30, 0, 20, 50, "30.0000:0.0000:20.0000:0.0000"},
+        {"the same under a higher level", 30, 0, 20, 60, "30.0000:0.0000:20.0000:50.0000"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.titulo);
+        if (c.pedido) {
+            exec(L("insert into pedidos (pedi_id, tido_cod, pref_pre, pedi_numero, pedi_fecha, terc_nit, pedi_validez) "
+                   "values (9060, 34, '0000', '009060', ?, '800', 0)"),
+                 {hoy.addDays(-1)});
+            exec(L("insert into pedidos_detalle (pedi_id, pede_item, arti_cod, bode_cod, pede_cant, pede_unidad, "
+                   "pede_factor) values (9060, 1, 'P1', '01', ?, 'UND', 1)"),
+                 {c.pedido});
+        }
+        if (c.ordinv) {
+            exec(L("insert into ordenes_inventario (orin_id, pref_pre, orin_numero, orin_fecha, bode_cod, orin_boddes) "
+                   "values (9070, '0000', '009070', ?, '01', '02')"),
+                 {hoy.addDays(-1)});
+            exec(L("insert into ordeninventario_detalle (orin_id, orid_item, arti_cod, bode_cod, orid_cant, orid_unidad, "
+                   "orid_factor) values (9070, 1, 'P1', '01', ?, 'UND', 1)"),
+                 {c.ordinv});
+        }
+        if (c.ordcmp) orden("P1", "01", c.ordcmp, "S");
+        EXPECT_EQ(columna(L("select pedido || ':' || ordinv || ':' || ordcmp || ':' || cant "
+                            "from sugerido_proveedor(?, '800', ?, 'R') where codbod = '01'"),
+                          {hoy, c.nivel}),
+                  QStringList{L(c.esperado)});
+        exec(L("delete from pedidos where pedi_id = 9060"));
+        exec(L("delete from ordenes_inventario where orin_id = 9070"));
+        exec(L("update ordenes_compra set ordc_anulado = 'S'"));
+    }
+}
+
 } // namespace

@@ -552,11 +552,11 @@ TEST_F(ConsultaVentaTest, InvoiceCopiesIntoTheRelatedCompaniesOfItsSeries) {
                       .toInt(),
                   2);
     }
-    EXPECT_EQ(s.layout.attachCompany("007")->scalar(L("select count(*) from facturas")).toInt(), 0);
+    EXPECT_EQ(s.layout.attachCompany("007")->scalar(L("select count(*) from facturas where fact_numero = '000711'")).toInt(), 0);
     EXPECT_EQ(uno(L("select count(*) from replica_articulo_estado")), "0");
     // Again: found under the destination series, nothing new.
     w->BReplicarFac->click();
-    EXPECT_EQ(s.layout.attachCompany("005")->scalar(L("select count(*) from facturas")).toInt(), 1);
+    EXPECT_EQ(s.layout.attachCompany("005")->scalar(L("select count(*) from facturas where fact_numero = '000711'")).toInt(), 1);
     EXPECT_EQ(uno(L("select count(*) from replica_articulo_estado")), "0");
     w->closeWindow();
 

@@ -4,6 +4,7 @@
 // in under their class names.
 
 #include "../shell/sesion.h"
+#include "support/testdb.h"
 
 #include "accounting/fdmcja.h"
 #include "platform/grid/grid.h"
@@ -36,6 +37,7 @@ struct ReceiptConsultationTest : WindowTest {
 
     void SetUp() override {
         WindowTest::SetUp();
+        testsupport::removeDemoCustomerDocuments(s.dm->Velmora);   // the demo's customer documents: the test's own figures only
         s.principal->administrador = false;
         derecho("CAJA", 21, true);
         derecho("CAJA", 31, true);

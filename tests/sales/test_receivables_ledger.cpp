@@ -29,6 +29,7 @@ struct CarteraTest : ::testing::Test {
 
     void SetUp() override {
         compras::prepare(*db);   // third parties 800 and 801
+        testsupport::removeDemoCustomerDocuments(*db);   // the demo's customer documents: the test's own figures only
         // Series "A" of invoices belongs to branch 3.
         exec(L("insert into prefijos (tido_cod, pref_pre, pref_actual, sucu_id) values (31, 'A', '000001', 3)"));
     }

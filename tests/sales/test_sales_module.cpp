@@ -4,6 +4,7 @@
 // interface choice, the copy name and the branch's sales lock date.
 
 #include "../shell/guion_contabilizacion.h"
+#include "support/testdb.h"
 #include "../shell/sesion.h"
 
 #include "accounting/preginterfaz.h"
@@ -203,6 +204,7 @@ struct SalesRealPostingTest : SalesModuleTest {
     void SetUp() override {
         SalesModuleTest::SetUp();
         sql(L("insert into terceros (terc_nit, terc_nom) values ('800', 'Proveedor')"));
+        testsupport::removeDemoCustomerDocuments(s.dm->Velmora);   // the demo's customer documents: the test's own figures only
         sql(L("insert into terceros (terc_nit, terc_nom, terc_clie) values ('900', 'Cliente', 'S')"));
         sql(L("insert into articulo (arti_cod, arti_des, arti_unidad, taiv_cod) values ('V1', 'Con existencias', 'UND', 0)"));
         sql(L("insert into articulo (arti_cod, arti_des, arti_unidad, taiv_cod, arti_exist) "
@@ -294,6 +296,7 @@ TEST_F(SalesRealPostingTest, FooterDiscountConsumptionAndTheRoundingLeftGoToThei
     ajuste("CONTABILIDAD", "GENERAL", "AÑO BALANCE DE APERTURA NIIF", "2025");
     const int inter = interfaz(31);
     sql(L("insert into cuentas_niif (cuen_cod, cuen_nom) values ('N2', 'Clientes NIIF')"));
+    sql(L("delete from interfaz_ventas_niif where inve_id = ?"), {inter});   // the demo's: the test's own accounts
     sql(L("insert into interfaz_ventas_niif (inve_id, inve_ctacxc, inve_ctaventas, inve_ctaiva, inve_ctaconsumo, "
           "inve_ctadescto) values (?, 'N2', 'N1', 'N1', 'N1', 'N1')"),
         {inter});

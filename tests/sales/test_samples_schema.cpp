@@ -23,6 +23,7 @@ struct SamplesSchemaTest : ::testing::Test {
 
     void SetUp() override {
         compras::prepare(*db);   // P1 (UND, CAJA of 12), P2; third parties 800, 801
+        testsupport::removeDemoCustomerDocuments(*db);   // the demo's deliveries: the test's own only
         exec(L("update articulo set arti_exist = 'L' where arti_cod = 'P2'"));
         exec(L("insert into vendedores (vend_cod, vend_nombre, vend_nit) values (70, 'Vendedor prueba', '801')"));
         exec(L("insert into terceros (terc_nit, terc_nom, terc_clie) values ('900', 'Cliente', 'S')"));

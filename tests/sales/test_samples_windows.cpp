@@ -3,6 +3,7 @@
 // annulment, deletion and balances; the customer delivery and the consultation.
 
 #include "../shell/sesion.h"
+#include "support/testdb.h"
 
 #include "masterdata/fdmart.h"
 #include "masterdata/fdmter.h"
@@ -42,6 +43,9 @@ struct SamplesTest : WindowTest {
 
     void SetUp() override {
         WindowTest::SetUp();
+        // The demo's deliveries and their series: this company holds the test's own.
+        testsupport::removeDemoCustomerDocuments(db);
+        sql("update prefijos set pref_activo = 'N' where tido_cod in (48, 49) and pref_pre = '0001'");
         impresos().clear();
         ventanas::registre(L("Tfimprentregam"), [] {
             impresos() << fdmfact->id_entrega_muestras;

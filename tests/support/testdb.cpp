@@ -90,6 +90,26 @@ QString tempPattern() {
 
 } // namespace
 
+void removeDemoCustomerDocuments(fb::Database& db) {
+    // Vouchers and postings first, then each document after those that name it; the
+    // documents' triggers take their ledger, box and stock rows with them.
+    for (const char* sql : {"delete from comprobante_encabezado where enco_consec > 8000",
+                            "delete from contabilizacion where cntb_id > 8000",
+                            "delete from rutero where rute_id > 8000",
+                            "delete from puntos_redencion where ptre_id > 8000",
+                            "delete from puntos_cliente where ptcl_id > 8000",
+                            "delete from aplicacion_cliente where apcl_id > 8000",
+                            "delete from devolucion_cheques where dvch_id > 8000",
+                            "delete from anticipos_cliente where ancl_id > 8000",
+                            "delete from recibos_caja where reca_id > 8000",
+                            "delete from notas_credito_clientes where nccl_id > 8000",
+                            "delete from notas_debito_clientes where ndcl_id > 8000",
+                            "delete from entrega_muestras where enmu_id > 8000",
+                            "delete from facturas where fact_id > 8000",
+                            "delete from auditoria where tido_cod in (1, 31, 37, 41, 42, 43, 45, 48, 61, 77, 81)"})
+        db.exec(QString::fromLatin1(sql));
+}
+
 QString templatePath(const QString& name) {
     const QString path = QDir(QStringLiteral(VELMORA_TEMPLATE_DIR)).filePath(name);
     if (!QFileInfo(path).isFile())

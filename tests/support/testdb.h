@@ -76,6 +76,12 @@ private:
     QString company_;
 };
 
+// Takes the demo company's customer documents out of a company copied from a template
+// (sales invoices, receipts, notes, advance, application, bounced cheque, samples, points,
+// redemption, route sheets: ids above 8000) with their vouchers, postings and ledger rows,
+// for a test whose figures are those of its own documents alone.
+void removeDemoCustomerDocuments(fb::Database& db);
+
 // Copies a template to `destination` (folders created as needed) with forced writes off;
 // throws std::runtime_error naming what failed.
 void copyTemplate(const QString& templateName, const QString& destination);

@@ -229,7 +229,8 @@ END^
 --   from its part's chart raises "La cuenta <code> no existe." (the NIIF chart: "La
 --   cuenta NIIF <code> no existe."), and nothing is written.
 -- * The header's reference (ENCO_REFER) is the document's number (CNTB_NUMREF), as its
---   lines' is; a voucher that was annulled and is made again is live again.
+--   lines' is, and its third party the posting's (CNTB_TERC) with that third party's name
+--   (ENCO_NOMTERC); a voucher that was annulled and is made again is live again.
 -- * A posting without a line of some amount makes no voucher and takes no number; it is
 --   processed, and the document's earlier voucher is taken away (DEJE_COMPROBANTE).
 CREATE OR ALTER PROCEDURE CONTABILIZA_PENDIENTE (IDCNT INTEGER)
@@ -242,6 +243,7 @@ AS
   DECLARE VARIABLE CONCEPTO VARCHAR(60);
   DECLARE VARIABLE REF VARCHAR(8);
   DECLARE VARIABLE NIT VARCHAR(20);
+  DECLARE VARIABLE NOMBRE VARCHAR(60);
   DECLARE VARIABLE NUMERO VARCHAR(6);
   DECLARE VARIABLE CONSEC INTEGER;
   DECLARE VARIABLE ANTERIOR INTEGER;
@@ -279,6 +281,7 @@ BEGIN
     EXCEPTION EX_COMPROBANTE_NIIF_DESCUADRADO;
   END
   NIIF = COALESCE(NIIF, 'N');
+  NOMBRE = (SELECT TERC_NOM FROM TERCEROS WHERE TERC_NIT = :NIT);
 
   ANTERIOR = NULL;
   IF (TIPOREF <> 0) THEN
@@ -300,7 +303,7 @@ BEGIN
     DELETE FROM COMPROBANTE_DETALLE_NIIF WHERE ENCO_CONSEC = :CONSEC;
     UPDATE COMPROBANTE_ENCABEZADO
        SET ENCO_FECHA = :FECHA, ENCO_CONCEPTO = :CONCEPTO, ENCO_REFER = :REF, TERC_NIT = :NIT,
-           ENCO_MONTO = :MONTO, ENCO_REPNIIF = :NIIF, ENCO_ANULADO = 'N'
+           ENCO_NOMTERC = :NOMBRE, ENCO_MONTO = :MONTO, ENCO_REPNIIF = :NIIF, ENCO_ANULADO = 'N'
      WHERE ENCO_CONSEC = :CONSEC;
   END
   ELSE
@@ -311,9 +314,9 @@ BEGIN
     EXECUTE PROCEDURE CAMBIE_ID_COMPROBA RETURNING_VALUES :CONSEC;
     INSERT INTO COMPROBANTE_ENCABEZADO (ENCO_CONSEC, TICO_COD, PRCO_PREF, ENCO_NUMERO, ENCO_FECHA,
                                         ENCO_CONCEPTO, ENCO_REFER, ENCO_TIPOREF, ENCO_IDREF,
-                                        TERC_NIT, ENCO_MONTO, ENCO_REPNIIF)
+                                        TERC_NIT, ENCO_NOMTERC, ENCO_MONTO, ENCO_REPNIIF)
     VALUES (:CONSEC, :TICO, :PRCO, :NUMERO, :FECHA, :CONCEPTO, :REF, :TIPOREF, :IDREF,
-            :NIT, :MONTO, :NIIF);
+            :NIT, :NOMBRE, :MONTO, :NIIF);
   END
 
   INSERT INTO COMPROBANTE_DETALLE (ENCO_CONSEC, CODE_ITEM, CUEN_COD, TERC_NIT, PROY_COD, CENT_COD,
@@ -339,17 +342,64 @@ BEGIN
   UPDATE CONTABILIZACION SET CNTB_NUMERO = :NUMERO WHERE CNTB_ID = :IDCNT;
 END^
 
--- CONTABILICE_DOCUMENTO (TIPO, ID): posts document (TIPO, ID) again as the program would,
--- through its row of CONTABILIZACION_TIPOS: the interface of the document's type and of
--- the prefix of its latest processed posting (the one of that posting's voucher series
--- first, then by id), the local procedure, the NIIF one when the posting's year is on or
+-- POSTE_DOCUMENTO (TIPO, ID, INTERFAZ): posts document (TIPO, ID) through interface
+-- INTERFAZ as the program posts a saved one, through the type's row of
+-- CONTABILIZACION_TIPOS: the local procedure, the NIIF one when the posting's year is on or
 -- after CONTABILIDAD / GENERAL "AÑO BALANCE DE APERTURA NIIF" and the local part had no
--- error, and CONTABILIZA_PENDIENTE. A document never posted, a type without a row or a
--- prefix without an interface: nothing. Errors stay in ERRORES, as a posting leaves them.
-CREATE OR ALTER PROCEDURE CONTABILICE_DOCUMENTO (TIPO INTEGER, ID INTEGER)
+-- error, and CONTABILIZA_PENDIENTE. ERROR: the local part's errors (1 when it made no
+-- posting or the type has no row), ERROR_NIIF the NIIF part's (0 when it did not run), IDC
+-- the posting turned into the voucher (0: none). Errors stay in ERRORES, as a posting
+-- leaves them.
+CREATE OR ALTER PROCEDURE POSTE_DOCUMENTO (TIPO INTEGER, ID INTEGER, INTERFAZ INTEGER)
+RETURNS (ERROR INTEGER, ERROR_NIIF INTEGER, IDC INTEGER)
 AS
   DECLARE VARIABLE P_LOCAL VARCHAR(31);
   DECLARE VARIABLE P_NIIF VARCHAR(31);
+  DECLARE VARIABLE FECHA CHAR(8);
+  DECLARE VARIABLE APERTURA VARCHAR(255);
+BEGIN
+  ERROR = 1;
+  ERROR_NIIF = 0;
+  IDC = 0;
+  SELECT TRIM(COTI_LOCAL), NULLIF(TRIM(COTI_NIIF), '')
+    FROM CONTABILIZACION_TIPOS WHERE TIDO_COD = :TIPO
+    INTO :P_LOCAL, :P_NIIF;
+  IF (P_LOCAL IS NULL) THEN
+    EXIT;
+  ERROR = NULL;
+  IDC = NULL;
+  FOR EXECUTE STATEMENT ('SELECT ERROR, IDC FROM ' || P_LOCAL || '(?, ?)') (:ID, :INTERFAZ)
+      INTO :ERROR, :IDC
+  DO
+    LEAVE;
+  ERROR = COALESCE(ERROR, 1);
+  IDC = COALESCE(IDC, 0);
+  IF (ERROR <> 0 OR IDC = 0) THEN
+  BEGIN
+    IDC = 0;
+    EXIT;
+  END
+  FECHA = (SELECT CNTB_FECHA FROM CONTABILIZACION WHERE CNTB_ID = :IDC);
+  APERTURA = (SELECT TRIM(CONF_VALOR) FROM CONFIGURACION
+               WHERE CONF_MODULO = 'CONTABILIDAD' AND CONF_CATEGORIA = 'GENERAL'
+                 AND CONF_PROPIEDAD = 'AÑO BALANCE DE APERTURA NIIF');
+  IF (P_NIIF IS NOT NULL AND (COALESCE(APERTURA, '') NOT SIMILAR TO '[0-9]{1,4}'
+                              OR CAST(LEFT(FECHA, 4) AS INTEGER) >= CAST(APERTURA AS INTEGER))) THEN
+    FOR EXECUTE STATEMENT ('SELECT ERROR FROM ' || P_NIIF || '(?, ?, ?)') (:ID, :INTERFAZ, :IDC)
+        INTO :ERROR_NIIF
+    DO
+      LEAVE;
+  ERROR_NIIF = COALESCE(ERROR_NIIF, 0);
+  EXECUTE PROCEDURE CONTABILIZA_PENDIENTE (:IDC);
+END^
+
+-- CONTABILICE_DOCUMENTO (TIPO, ID): posts document (TIPO, ID) again as the program would
+-- (POSTE_DOCUMENTO): through the interface of the document's type and of the prefix of
+-- its latest processed posting (the one of that posting's voucher series first, then by
+-- id). A document never posted, a type without a row or a prefix without an interface:
+-- nothing.
+CREATE OR ALTER PROCEDURE CONTABILICE_DOCUMENTO (TIPO INTEGER, ID INTEGER)
+AS
   DECLARE VARIABLE TABLA VARCHAR(31);
   DECLARE VARIABLE COLUMNA VARCHAR(31);
   DECLARE VARIABLE PREF VARCHAR(4);
@@ -357,14 +407,13 @@ AS
   DECLARE VARIABLE PRCO VARCHAR(4);
   DECLARE VARIABLE INTERFAZ INTEGER;
   DECLARE VARIABLE ERROR INTEGER;
+  DECLARE VARIABLE ERROR_NIIF INTEGER;
   DECLARE VARIABLE IDC INTEGER;
-  DECLARE VARIABLE FECHA CHAR(8);
-  DECLARE VARIABLE APERTURA VARCHAR(255);
 BEGIN
-  SELECT TRIM(COTI_LOCAL), NULLIF(TRIM(COTI_NIIF), ''), TRIM(COTI_INTERFAZ), TRIM(COTI_INTERFAZ_ID)
+  SELECT TRIM(COTI_INTERFAZ), TRIM(COTI_INTERFAZ_ID)
     FROM CONTABILIZACION_TIPOS WHERE TIDO_COD = :TIPO
-    INTO :P_LOCAL, :P_NIIF, :TABLA, :COLUMNA;
-  IF (P_LOCAL IS NULL) THEN
+    INTO :TABLA, :COLUMNA;
+  IF (TABLA IS NULL) THEN
     EXIT;
   SELECT FIRST 1 CNTB_PREFREF, CNTB_TIPOCOMP, CNTB_PREFCNT FROM CONTABILIZACION
    WHERE CNTB_TIPOREF = :TIPO AND CNTB_IDREF = :ID AND CNTB_PROCESADO = 'S'
@@ -381,25 +430,7 @@ BEGIN
     LEAVE;
   IF (INTERFAZ IS NULL) THEN
     EXIT;
-  ERROR = NULL;
-  IDC = NULL;
-  FOR EXECUTE STATEMENT ('SELECT ERROR, IDC FROM ' || P_LOCAL || '(?, ?)') (:ID, :INTERFAZ)
-      INTO :ERROR, :IDC
-  DO
-    LEAVE;
-  IF (COALESCE(ERROR, 1) <> 0 OR COALESCE(IDC, 0) = 0) THEN
-    EXIT;
-  FECHA = (SELECT CNTB_FECHA FROM CONTABILIZACION WHERE CNTB_ID = :IDC);
-  APERTURA = (SELECT TRIM(CONF_VALOR) FROM CONFIGURACION
-               WHERE CONF_MODULO = 'CONTABILIDAD' AND CONF_CATEGORIA = 'GENERAL'
-                 AND CONF_PROPIEDAD = 'AÑO BALANCE DE APERTURA NIIF');
-  IF (P_NIIF IS NOT NULL AND (COALESCE(APERTURA, '') NOT SIMILAR TO '[0-9]{1,4}'
-                              OR CAST(LEFT(FECHA, 4) AS INTEGER) >= CAST(APERTURA AS INTEGER))) THEN
-    FOR EXECUTE STATEMENT ('SELECT ERROR FROM ' || P_NIIF || '(?, ?, ?)') (:ID, :INTERFAZ, :IDC)
-        INTO :ERROR
-    DO
-      LEAVE;
-  EXECUTE PROCEDURE CONTABILIZA_PENDIENTE (:IDC);
+  EXECUTE PROCEDURE POSTE_DOCUMENTO (:TIPO, :ID, :INTERFAZ) RETURNING_VALUES :ERROR, :ERROR_NIIF, :IDC;
 END^
 
 -- ANULACION_CONTABLE (TIPO, ID, ANULADO): what a change of document (TIPO, ID)'s annulled

@@ -7,7 +7,8 @@
 --   credit note (52)  - net          the note is dated before CARTERA / SALDOS "FECHA
 --   advance (55)      - (base + VAT - withholding tax - VAT and ICA withholdings)
 --                                    AUTORETENEDOR DE RETENCION CREE" ("yyyy/mm/dd")
--- Settlements: the live lines of live payment vouchers (EGDE_ABONO) and the live lines of
+-- Settlements: the live lines of live payment vouchers (EGDE_ABONO and the discount taken,
+-- EGDE_DTOF, as the voucher's posting debits payables with both) and the live lines of
 -- live applications (APPD_APLICADO, negative on returns, credit notes and advances) to the
 -- document's supplier: a voucher or application settles only documents of the supplier
 -- it names.

@@ -341,8 +341,10 @@ END^
 --              the article names none); VENTANT = exits of the same days a year earlier;
 --   MINIMO   = ARTI_DIAS (ideal days of stock); OPTIMO = PROMEDIO x MINIMO;
 --   PORCR    = NIVEL; EXIST = stock at the date; ORDCMP = pending purchase orders;
---   CANT     = OPTIMO + PEDIDO + ORDINV - EXIST - ORDCMP (not below 0) when EXIST + ORDCMP
---              is below OPTIMO x NIVEL / 100, else 0.
+--   PEDIDO   = pending customer orders; ORDINV = pending inventory orders (what leaves);
+--   CANT     = OPTIMO + PEDIDO + ORDINV - EXIST - ORDCMP (not below 0) when what will be
+--              left, EXIST + ORDCMP - PEDIDO - ORDINV, is below OPTIMO x NIVEL / 100,
+--              else 0.
 -- COSTO is the supplier's cost of one base unit, TOTAL = CANT x COSTO. Rows come by
 -- article description, article and warehouse code.
 CREATE OR ALTER PROCEDURE SUGERIDO_PROVEEDOR (
@@ -441,7 +443,7 @@ BEGIN
       SELECT CANTIDAD FROM PEDIDOS_PENDIENTES(:CODART, :CODBOD, :FECHA) INTO :PEDIDO;
       PEDIDO = COALESCE(PEDIDO, 0);
       CANT = 0;
-      IF (EXIST + ORDCMP < OPTIMO * NIVEL / 100) THEN
+      IF (EXIST + ORDCMP - PEDIDO - ORDINV < OPTIMO * NIVEL / 100) THEN
         CANT = MAXVALUE(OPTIMO + PEDIDO + ORDINV - EXIST - ORDCMP, 0);
       TOTAL = REDONDEE_PAR(CANT * COSTO, 2);
       SUSPEND;

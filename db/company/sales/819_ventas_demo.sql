@@ -1,7 +1,7 @@
 -- Demo rows of the sales side: vendors, payment terms, return reasons, authorizations
 -- (series "CONT" is a cash-sale series), the accounts and interfaces that post sales
--- invoices, deliveries and returns of series "0000". No documents: the demo's series
--- counters, audit trail and stock stay those of a new company.
+-- invoices, deliveries and returns of series "0000". The demo's documents stand on series
+-- "0001" (958_documentos_venta_demo.sql), so series "0000" starts at 000001.
 
 UPDATE OR INSERT INTO VENDEDORES (VEND_COD, VEND_NOMBRE, VEND_NIT, VEND_TELEFONOS, SUCU_ID, VEND_ESTADO)
 VALUES (1, 'Marcela Ríos', '52123456', '310 555 1010', 1, 'A') MATCHING (VEND_COD);

@@ -1,8 +1,8 @@
 -- Demo rows of the receivables side: the interfaces that post customer debit notes, credit
 -- notes and applications of series "0000" on the sales accounts (withholdings without an
 -- account until the company names its own), and the bank interface of bounced-cheque
--- returns of series "0000". No documents: the demo's series counters,
--- audit trail and customer ledger stay those of a new company.
+-- returns of series "0000". The demo's documents stand on series "0001"
+-- (958_documentos_venta_demo.sql), which also gives every interface its NIIF accounts.
 
 INSERT INTO INTERFAZ_CARTERA (INCA_ID, TIDO_COD, PREF_PRE, INCA_NOMBRE, TICO_COD, PRCO_PRE, INCA_CONFIRMAR,
                               INCA_CTACXC, INCA_CTACONCEPTO, INCA_CTAIVA, INCA_CTARTFTE, INCA_CTARTIVA, INCA_CTARTICA,

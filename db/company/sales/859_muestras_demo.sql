@@ -1,6 +1,6 @@
 -- Demo rows of the sample deliveries: the account of the samples vendors hold and the
 -- interfaces that post deliveries (48) and the samples passed on to customers (49) of
--- series "0000". No documents: stock and series stay those of a new company.
+-- series "0000". The demo's delivery stands on series "0001" (958_documentos_venta_demo.sql).
 
 UPDATE OR INSERT INTO CUENTAS (CUEN_COD, CUEN_NOM) VALUES ('1465', 'Inventarios en poder de terceros') MATCHING (CUEN_COD);
 UPDATE OR INSERT INTO CUENTAS (CUEN_COD, CUEN_NOM, CUEN_TERCERO) VALUES ('14650501', 'Muestras en poder de vendedores', 'S') MATCHING (CUEN_COD);

@@ -10,14 +10,16 @@
 -- ABONOS_CXPAGAR: the live lines of live payment vouchers (CLASE 1), applications (CLASE 2)
 -- and the crossings of live cash receipts (CLASE 3), with the voucher, application or
 -- receipt (IDAB, type, prefix, number, date, concept, third party) and the document each
--- line settles (TIPODOC, IDDOC). A crossing's ABONO is what it settles of the balance:
--- RCCR_ABONO, its withholdings and its discount.
+-- line settles (TIPODOC, IDDOC). ABONO is what a line settles of the balance: a voucher
+-- line's EGDE_ABONO and the discount it takes (EGDE_DTOF: what was paid less, posted on
+-- payables with the payment, 637_contabil_caja.sql); a crossing's RCCR_ABONO, its
+-- withholdings and its discount.
 CREATE OR ALTER VIEW ABONOS_CXPAGAR (CLASE, IDAB, TIDO_COD, PREFIJO, NUMERO, FECHA, CONCEPTO, NIT, TIPODOC, IDDOC,
   ABONO, RTFTE, RTIVA, RTICA, RCREE, DTOF)
 AS
 SELECT 1, E.EGRE_ID, E.TIDO_COD, E.PREF_PRE, CAST(E.EGRE_NUMERO AS VARCHAR(8)), E.EGRE_FECHA, E.EGRE_CONC,
-       E.TERC_NIT, L.EGDE_TIPODOC, L.EGDE_IDDOC, L.EGDE_ABONO, L.EGDE_RTFTE, L.EGDE_RTIVA, L.EGDE_RTICA,
-       L.EGDE_RCREE, L.EGDE_DTOF
+       E.TERC_NIT, L.EGDE_TIPODOC, L.EGDE_IDDOC, COALESCE(L.EGDE_ABONO, 0) + COALESCE(L.EGDE_DTOF, 0), L.EGDE_RTFTE,
+       L.EGDE_RTIVA, L.EGDE_RTICA, L.EGDE_RCREE, L.EGDE_DTOF
   FROM EGRESOS E JOIN EGRESOS_DETALLE L ON L.EGRE_ID = E.EGRE_ID
  WHERE E.EGRE_ID <> 0 AND COALESCE(E.EGRE_ANULADO, 'N') <> 'S' AND COALESCE(L.EGDE_ANULADO, 'N') <> 'S'
 UNION ALL
@@ -101,16 +103,19 @@ BEGIN
   N = 0;
   IF (CLASE = 1) THEN
   BEGIN
+    -- A voucher line settles its amount and the discount it takes (ABONOS_CXPAGAR).
     SELECT TERC_NIT, EGRE_FECHA, PREF_PRE, EGRE_NUMERO, EGRE_CONC FROM EGRESOS
      WHERE EGRE_ID = :IDAB AND EGRE_ID <> 0 AND COALESCE(EGRE_ANULADO, 'N') <> 'S'
       INTO :NIT, :FECHA, :PREFIJO, :NUMERO, :CONCEPTO;
     IF (ROW_COUNT > 0) THEN
-      SELECT COUNT(*), SUM(IIF(L.EGDE_ABONO < 0, -L.EGDE_ABONO, 0)), SUM(IIF(L.EGDE_ABONO > 0, L.EGDE_ABONO, 0)),
+      SELECT COUNT(*), SUM(IIF(L.ABONO < 0, -L.ABONO, 0)), SUM(IIF(L.ABONO > 0, L.ABONO, 0)),
              COUNT(IIF(COALESCE(D.TRM, 0) <> 0, 1, NULL)),
-             SUM(IIF(COALESCE(D.TRM, 0) <> 0 AND L.EGDE_ABONO < 0, -CAST(L.EGDE_ABONO / D.TRM AS NUMERIC(15,2)), 0)),
-             SUM(IIF(COALESCE(D.TRM, 0) <> 0 AND L.EGDE_ABONO > 0, CAST(L.EGDE_ABONO / D.TRM AS NUMERIC(15,2)), 0))
-        FROM EGRESOS_DETALLE L JOIN SALDOS_CXPAGAR D ON D.TIPO = L.EGDE_TIPODOC AND D.ID = L.EGDE_IDDOC
-       WHERE L.EGRE_ID = :IDAB AND COALESCE(L.EGDE_ANULADO, 'N') <> 'S' AND D.NIT = :NIT
+             SUM(IIF(COALESCE(D.TRM, 0) <> 0 AND L.ABONO < 0, -CAST(L.ABONO / D.TRM AS NUMERIC(15,2)), 0)),
+             SUM(IIF(COALESCE(D.TRM, 0) <> 0 AND L.ABONO > 0, CAST(L.ABONO / D.TRM AS NUMERIC(15,2)), 0))
+        FROM (SELECT EGDE_TIPODOC TIPODOC, EGDE_IDDOC IDDOC, COALESCE(EGDE_ABONO, 0) + COALESCE(EGDE_DTOF, 0) ABONO
+                FROM EGRESOS_DETALLE WHERE EGRE_ID = :IDAB AND COALESCE(EGDE_ANULADO, 'N') <> 'S') L
+        JOIN SALDOS_CXPAGAR D ON D.TIPO = L.TIPODOC AND D.ID = L.IDDOC
+       WHERE D.NIT = :NIT
         INTO :N, :DEBITO, :CREDITO, :MN, :MDEBITO, :MCREDITO;
   END
   ELSE IF (CLASE = 2) THEN
@@ -178,8 +183,9 @@ END^
 -- ABONOS_DOCUMENTO_CXPAGAR (TIPO, ID): the live payment vouchers (TIPOAB 62), supplier
 -- applications (TIPOAB 53) and cash receipts crossing it (TIPOAB 61) that settled something
 -- of a payables document, one row each with the paying document's short type name
--- (TIPODOC), what it applied (ABONO; a receipt's with its withholdings and discount, as
--- the balance counts it) and withheld (RETES) of it, by date.
+-- (TIPODOC), what it applied (ABONO, as the balance counts it: a voucher's with the
+-- discount it took, a receipt's with its withholdings and discount) and withheld (RETES)
+-- of it, by date.
 CREATE OR ALTER PROCEDURE ABONOS_DOCUMENTO_CXPAGAR (
   TIPO  INTEGER,
   ID    INTEGER)
@@ -196,7 +202,7 @@ AS
 BEGIN
   FOR SELECT X.T, X.I, MAX(D.TIDO_NOMCORTO), X.P, X.N, X.F, SUM(X.A), SUM(X.R) FROM (
         SELECT 62 T, E.EGRE_ID I, E.TIDO_COD TD, E.PREF_PRE P, E.EGRE_NUMERO N,
-               E.EGRE_FECHA F, COALESCE(L.EGDE_ABONO, 0) A,
+               E.EGRE_FECHA F, COALESCE(L.EGDE_ABONO, 0) + COALESCE(L.EGDE_DTOF, 0) A,
                COALESCE(L.EGDE_RTFTE, 0) + COALESCE(L.EGDE_RTIVA, 0) + COALESCE(L.EGDE_RTICA, 0)
                  + COALESCE(L.EGDE_RCREE, 0) R
           FROM EGRESOS_DETALLE L JOIN EGRESOS E ON E.EGRE_ID = L.EGRE_ID

@@ -133,6 +133,7 @@ struct Conversation {
     bool connected = false;
     bool startTlsSent = false;
     QByteArray lastReply;
+    QByteArray lastRefusal;   // the server's last reply refusing something (4xx, 5xx)
 
     void status(const QString& line) const {
         if (sink) tell(*sink, line);
@@ -145,6 +146,7 @@ int onTrace(CURL*, curl_infotype type, char* data, size_t size, void* user) {
     if (type == CURLINFO_HEADER_IN) {
         const QList<QByteArray> lines = text.trimmed().split('\n');
         if (!lines.isEmpty()) c->lastReply = lines.last().trimmed();
+        if (c->lastReply.startsWith('4') || c->lastReply.startsWith('5')) c->lastRefusal = c->lastReply;
         if (!c->connected) {
             c->connected = true;
             c->status(QStringLiteral("Status: Conectado con %1.").arg(c->host));
@@ -184,6 +186,50 @@ Result fail(const StatusSink& status, const QString& error, Result r = {}) {
     r.error = error;
     tell(status, QStringLiteral("ERROR: ") + error);
     return r;
+}
+
+// What a failed transfer tells the user, in Spanish: what went wrong with the server at
+// host:port, never libcurl's own English text. A reply of the server refusing (4xx, 5xx)
+// is quoted as the server sent it, since it names the cause.
+QString failureText(CURLcode rc, const QString& host, int port, bool connected, const QByteArray& refusal) {
+    const QString servidor = QStringLiteral("%1 (puerto %2)").arg(host).arg(port);
+    const bool refused = connected && !refusal.isEmpty();
+    const QString reply = refused ? QStringLiteral(": ") + QString::fromUtf8(refusal).simplified() : QString();
+    switch (rc) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return QStringLiteral("No se encontró el servidor de correo %1.").arg(host);
+    case CURLE_COULDNT_CONNECT:
+        return QStringLiteral("No se pudo conectar con el servidor de correo %1: no hay un servidor de correo "
+                              "escuchando allí o la conexión fue rechazada.")
+            .arg(servidor);
+    case CURLE_OPERATION_TIMEDOUT:
+        return QStringLiteral("El servidor de correo %1 no respondió a tiempo.").arg(servidor);
+    case CURLE_LOGIN_DENIED:
+        return QStringLiteral("El servidor de correo %1 no aceptó el usuario o la clave de la cuenta%2.").arg(servidor, reply);
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_USE_SSL_FAILED:
+        return QStringLiteral("No se pudo establecer una conexión segura (SSL/TLS) con el servidor de correo %1.")
+            .arg(servidor);
+    default:
+        break;
+    }
+    if (refused) return QStringLiteral("El servidor de correo %1 rechazó el envío%2.").arg(servidor, reply);
+    switch (rc) {
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_WEIRD_SERVER_REPLY:
+        return QStringLiteral("Se perdió la conexión con el servidor de correo %1.").arg(servidor);
+    default:
+        return QStringLiteral("No se pudo enviar el correo por el servidor %1 (error %2 de la conexión).")
+            .arg(servidor)
+            .arg(int(rc));
+    }
 }
 
 }  // namespace
@@ -342,13 +388,11 @@ Result send(const Account& account, const Message& message, const StatusSink& st
     const QByteArray mailFrom = "<" + from.toUtf8() + ">";
     const QByteArray user = account.user.toUtf8();
     const QByteArray password = account.password.toUtf8();
-    char errbuf[CURL_ERROR_SIZE] = {};
     Conversation conv;
     conv.sink = &status;
     conv.host = host;
 
     curl_easy_setopt(h, CURLOPT_URL, url.constData());
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(options.connectTimeoutMs));
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(options.totalTimeoutMs));
@@ -372,13 +416,7 @@ Result send(const Account& account, const Message& message, const StatusSink& st
     curl.reset();  // any connection still open is closed while conv is alive
     if (conv.connected) conv.status(QStringLiteral("Status: Desconectado."));
 
-    if (rc != CURLE_OK) {
-        QString error = QString::fromUtf8(errbuf).trimmed();
-        if (error.isEmpty()) error = QString::fromUtf8(curl_easy_strerror(rc));
-        if (conv.connected && (conv.lastReply.startsWith('4') || conv.lastReply.startsWith('5')))
-            error += QStringLiteral(" (%1)").arg(QString::fromUtf8(conv.lastReply));
-        return fail(status, error, result);
-    }
+    if (rc != CURLE_OK) return fail(status, failureText(rc, host, account.port, conv.connected, conv.lastRefusal), result);
     result.ok = true;
     return result;
 }

@@ -48,7 +48,7 @@ struct Options {
 
 struct Result {
     bool ok = false;
-    QString error;                    // libcurl's text (and the server's reply when it refused)
+    QString error;                    // in Spanish: what failed, with the server's reply when it refused
     QStringList skippedAttachments;   // paths that named no readable file; left out of the message
 };
 

@@ -6,6 +6,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <limits>
+
 namespace page {
 
 QString expandMacros(const QString& text, int page, int pages, const QString& dateFormat, const QDateTime& now) {
@@ -187,14 +190,42 @@ std::shared_ptr<const Listing::Layout> Listing::paginate(QSizeF size) const {
     l->rowH = metrics::lineHeight(font) * 1.25;
     l->base = metrics::ascent(font) + (l->rowH - metrics::lineHeight(font)) / 2;   // baseline in a row
 
-    // Columns: as wide as asked, narrowed together when they do not fit.
-    double sum = 0;
-    for (const ListingColumn& col : columns_) sum += qMax(col.width, 0.1);
-    const double k = sum > l->right - l->left ? (l->right - l->left) / sum : 1.0;
+    // Columns: as wide as asked. When they do not fit, the text columns (left-aligned) give
+    // up the room, the widest first (each cut down to one width, the narrow ones kept), so a
+    // figure is not cut; only when the figures alone leave no room are all the columns
+    // narrowed together.
+    auto isText = [](const ListingColumn& col) { return !(col.align & (Qt::AlignRight | Qt::AlignHCenter)); };
+    double sum = 0, figures = 0;
+    std::vector<double> texts;
+    for (const ListingColumn& col : columns_) {
+        sum += qMax(col.width, 0.1);
+        if (isText(col)) texts.push_back(qMax(col.width, 0.1));
+        else figures += qMax(col.width, 0.1);
+    }
+    const double room = l->right - l->left;
+    double cap = std::numeric_limits<double>::max(), k = 1.0;
+    if (sum > room) {
+        const double left_for_texts = room - figures;
+        if (!texts.empty() && left_for_texts >= 0.1 * double(texts.size())) {
+            std::sort(texts.begin(), texts.end());
+            double before = 0;
+            for (size_t i = 0; i < texts.size(); ++i) {
+                const double rest = left_for_texts - before;
+                if (texts[i] * double(texts.size() - i) >= rest) {
+                    cap = rest / double(texts.size() - i);
+                    break;
+                }
+                before += texts[i];
+            }
+        } else {
+            k = room / sum;
+        }
+    }
     double at_x = l->left;
     for (const ListingColumn& col : columns_) {
         l->x.push_back(at_x);
-        l->w.push_back(qMax(col.width, 0.1) * k);
+        const double w = qMax(col.width, 0.1) * k;
+        l->w.push_back(isText(col) ? qMin(w, cap) : w);
         at_x += l->w.back();
         const ds::Field* f = data_ ? data_->findField(col.field) : nullptr;
         l->fields.push_back(f ? f->index() : -1);
