@@ -147,8 +147,15 @@ void Tfimprcomproba::disene(page::Listing& l, bool carta) const {
     l.addGroup(QStringLiteral("Comprobante"), QStringLiteral("TIPO;PREF;NUMERO"),
                QStringLiteral("Tipo: {TIPO} {NOMTIPO}   Prefijo: {PREF}   Número: {NUMERO}   Fecha: {FECHA}   "
                               "Referencia: {REFER}"));
+    // The amount in the currency style, ahead of the texts that may be long.
     l.addGroup(QStringLiteral("Encabezado"), QStringLiteral("TIPO;PREF;NUMERO"),
-               QStringLiteral("Concepto: {CONCEPTO}   Tercero: {NITENC} {NOMENC}   Monto: {MONTO}"));
+               QStringLiteral("Monto: {MONTO}   Tercero: {NITENC} {NOMENC}   Concepto: {CONCEPTO}"));
+    l.fieldText = [this](const QString& campo, int fila) {
+        if (campo != QLatin1String("MONTO"))
+            return QString();
+        const fb::Value v = CImprime->value(fila, CImprime->field(campo).index());
+        return v.isNull() ? QString() : MotorFormato::numero(v.toString(), QStringLiteral("2"), true);
+    };
     l.addColumn(QStringLiteral("CUENTA"), QStringLiteral("Cuenta"), 0.85);
     l.addColumn(QStringLiteral("NOMCUENTA"), QStringLiteral("Nombre"), 1.5);
     l.addColumn(QStringLiteral("NIT"), QStringLiteral("Tercero"), 0.9);

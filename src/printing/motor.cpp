@@ -712,13 +712,17 @@ void MotorFormato::imprima_numero(page::Canvas& c, const DatoFormato& d, const Q
         if (v && *v == Decimal(0))
             return;
     }
+    // The item's cell: DAFO_LONG digits of its font, ending at x. A figure longer than its
+    // cell prints whole in a smaller size (a number item without a length has no cell).
+    const int largo = d.longitud.value_or(0);
+    const double celda = largo > 0 ? c.textWidth(QString(largo, QLatin1Char('0'))) : 0;
     if (p_.vacio_cero && texto.trimmed().isEmpty()) {
-        c.textRight(x, y, numero(QStringLiteral("0"), d.formato, false));
+        c.textWithin(x, y, numero(QStringLiteral("0"), d.formato, false), page::Align::Right, celda);
         return;
     }
     const QString t = numero(texto, d.formato, moneda);
     if (!t.isEmpty())
-        c.textRight(x, y, t);
+        c.textWithin(x, y, t, page::Align::Right, celda);
 }
 
 void MotorFormato::imprime_rotulos(page::Canvas& c, ds::ClientDataset* rotulos, double filas_libres) {

@@ -52,7 +52,7 @@ Tfdm::Tfdm(QObject* parent) : QObject(parent) {
     TTipocomp = new ds::ClientDataset(this, QStringLiteral("TTipocomp"), &Velmora,
                                       QStringLiteral("SELECT * FROM TIPO_COMPROBANTE ORDER BY TICO_COD"));
     TPrefconta = new ds::ClientDataset(this, QStringLiteral("TPrefconta"), &Velmora,
-                                       QStringLiteral("SELECT * FROM PREFIJOS_CONTA WHERE TICO_COD = :TICO_COD"));
+                                       QStringLiteral("SELECT * FROM PREFIJOS_CONTA WHERE TICO_COD = :TICO_COD ORDER BY PRCO_PREF"));
     TPrefconta->setMaster(TTipocomp, QStringLiteral("TICO_COD"));
     SContapend = new ds::StoredProc(this, QStringLiteral("SContapend"));
     SContapend->setDatabase(&Velmora);

@@ -14,6 +14,8 @@ namespace {
 struct ConceptsTest : ActivosTest {
     void SetUp() override {
         ActivosTest::SetUp();
+        // The list holds the test's two concepts only, not the demo's.
+        db.exec("delete from concepto_contable");
         db.exec("insert into concepto_contable (conc_cod, conc_nombre) values ('C1', 'Compras')");
         db.exec("insert into concepto_contable (conc_cod, conc_nombre) values ('C2', 'Gastos')");
     }

@@ -219,6 +219,7 @@ struct DocumentVoucherTest : AccountingTest {
         // The interfaces the demo lacks.
         sql("insert into cuentas_banco (cuba_cod, cuba_numero, cuba_nombre, cuen_cod, cuba_ctaconta) "
             "values ('B1', '123', 'Banco uno', '111005', '111005')");
+        sql("delete from interfaz_cxpagar where pref_pre = '0000'");   // the demo's give way too
         for (int t : {51, 52, 53})
             sql("insert into interfaz_cxpagar (incp_id, tido_cod, pref_pre, incp_nombre, tico_cod, prco_pre, incp_ctacxp, "
                 "incp_ctaiva, incp_ctaanticipo) values (?, ?, '0000', 'Prueba', 'CC', '0000', '22050501', '24080501', "
@@ -318,9 +319,11 @@ TEST_F(DocumentVoucherTest, TheCatalogueNamesEveryPostedKind) {
 TEST_F(DocumentVoucherTest, EveryPostingMakesAVoucherOfTheDocumentsNumberAndArticlesTheEditorAccepts) {
     for (const Documento& d : documentos()) {
         SCOPED_TRACE(d.tipo);
-        // Header only: nothing to post, no voucher, no number taken.
+        // Header only: nothing to post, no voucher, no number taken (a disassembly's header
+        // takes its product out of stock itself: here it takes none).
         const QString antes = serie();
         cree(d, d.id + 1, false);
+        if (d.tipo == 16) sql("update desensambles set dese_cant = 0 where dese_id = ?", {d.id + 1});
         EXPECT_EQ(poste(d, d.id + 1), 0);
         EXPECT_EQ(comprobante(d.tipo, d.id + 1), 0);
         EXPECT_EQ(serie(), antes);

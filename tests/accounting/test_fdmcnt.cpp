@@ -98,11 +98,11 @@ TEST_F(ModuleTest, CodeLevelsParentsAndBalances) {
     comprobante("000001", {"110505", "11050501"}, false, "20240110");
     comprobante("000002", {"110505"}, false, "20240220");
     sql("update comprobante_detalle set code_debito = 0, code_credito = 30 where enco_consec = "
-        "(select enco_consec from comprobante_encabezado where enco_numero = '000002')");
+        "(select enco_consec from comprobante_encabezado where prco_pref = '0001' and enco_numero = '000002')");
     EXPECT_EQ(cnt.saldo_cuenta("1105", "20240131"), Decimal(200));
     EXPECT_EQ(cnt.saldo_cuenta("1105", "20241231"), Decimal(170));
     EXPECT_EQ(cnt.saldo_cuenta("11050501", "20241231"), Decimal(100));
-    EXPECT_EQ(cnt.saldo_cuenta("14", "20241231"), Decimal(0));
+    EXPECT_EQ(cnt.saldo_cuenta("15", "20241231"), Decimal(0));   // no line names it
 }
 
 TEST_F(ModuleTest, CostCentresAndTheirNames) {

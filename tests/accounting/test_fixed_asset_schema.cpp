@@ -233,7 +233,7 @@ TEST_F(FixedAssetSchemaTest, AConceptThatLinesNameIsKept) {
     }
     db->exec("update concepto_contable set conc_nombre = 'Otro nombre' where conc_cod = 'C1'");
     db->exec("delete from concepto_contable where conc_cod = 'C4'");
-    EXPECT_EQ(cuantos("select count(*) from concepto_contable"), 3);
+    EXPECT_EQ(cuantos("select count(*) from concepto_contable where conc_cod in ('C1', 'C2', 'C3', 'C4')"), 3);
 }
 
 } // namespace

@@ -142,8 +142,9 @@ TEST_F(NiifChartTest, ModifyLooksAtNiifLinesAndItsCancelButtonDoesNothing) {
     tecla(w->ENombre, Qt::Key_F5);   // next: 143505, used itself
     EXPECT_EQ(w->ECodigo->text(), "143505");
     EXPECT_FALSE(w->CBCentro->isEnabled());
-    // 14, the demo's receivables 130505, 1305 and 13, then 111005, 1110, 110505, 1105
-    for (int i = 0; i < 8; ++i) tecla(w->ENombre, Qt::Key_F4);
+    // 14, the demo's advances to suppliers 133005 and 1330, its receivables 130505, 1305 and
+    // 13, then 111005, 1110, 110505, 1105
+    for (int i = 0; i < 10; ++i) tecla(w->ENombre, Qt::Key_F4);
     // 1105: only a local line names it
     EXPECT_EQ(w->ECodigo->text(), "1105");
     EXPECT_TRUE(w->CBCentro->isEnabled());

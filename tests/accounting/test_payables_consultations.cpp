@@ -29,7 +29,8 @@ namespace {
 using namespace shelltest;
 using aftest::Suplente;
 
-const char* const kNit = "900123456";
+// A supplier of the demo without documents of its own: the test writes his.
+const char* const kNit = "52789456";
 
 struct PayablesConsultationTest : WindowTest {
     fb::Database& db() { return s.dm->Velmora; }
@@ -41,6 +42,7 @@ struct PayablesConsultationTest : WindowTest {
     void SetUp() override {
         WindowTest::SetUp();
         s.principal->administrador = false;
+        exec("delete from interfaz_cxpagar where pref_pre = '0000'");   // the demo's: each test defines its own
         exec("update terceros set terc_prov = 'S', terc_estado = 'S' where terc_nit = ?", {kNit});
         exec("update or insert into terceros (terc_nit, terc_nom, terc_prov, terc_estado) values ('EMP1', 'Empleado', "
              "'N', 'S') matching (terc_nit)");
@@ -169,7 +171,7 @@ TEST_F(PayablesConsultationTest, AnnulledNoteShowsItsReasonAndF11DoesNothing) {
     EXPECT_EQ(w->ENombre->text(), uno("select terc_nom from terceros where terc_nit = ?", {kNit}));
     tecla(w->ENeto, Qt::Key_F11);
     EXPECT_TRUE(guion.texts().isEmpty());
-    EXPECT_EQ(uno("select count(*) from comprobante_encabezado where enco_tiporef = 52"), "0");
+    EXPECT_EQ(uno("select count(*) from comprobante_encabezado where enco_tiporef = 52 and enco_idref = 5"), "0");
 }
 
 TEST_F(PayablesConsultationTest, NoteVoucherOpensForTheAccountingRightOnly) {

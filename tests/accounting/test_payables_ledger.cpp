@@ -219,7 +219,8 @@ struct PayablesPostingTest : LedgerTest {
     void SetUp() override {
         LedgerTest::SetUp();
         // Local accounts with NIIF equivalents ("N" + the code), the payables interface 4
-        // and the cash interface 6.
+        // (the demo's of series "0000" give way to it) and the cash interface 6.
+        exec(L("delete from interfaz_cxpagar where pref_pre = '0000'"));
         for (const char* c : {"T-GASTO", "T-IVA", "T-RTFTE", "T-RTIVA", "T-RTICA", "T-RCREE", "T-CXP", "T-ANT", "T-DTO",
                               "T-CAJA", "T-BANCO", "T-CXC", "T-DIF", "T-OTRA"})
             exec(L("update or insert into cuentas (cuen_cod, cuen_nom, cuen_eqniif) values (?, ?, ?) matching (cuen_cod)"),

@@ -22,6 +22,8 @@ struct PayablesModuleTest : AccountingTest {
 
     void SetUp() override {
         AccountingTest::SetUp();
+        // The demo's payables interfaces of series "0000" give way to the tests' own.
+        sql(L("delete from interfaz_cxpagar where pref_pre = '0000'"));
         sql(L("update or insert into terceros (terc_nit, terc_nom, terc_prov) values ('900', 'Proveedor prueba', 'S') "
               "matching (terc_nit)"));
         sql(L("update or insert into terceros (terc_nit, terc_nom, terc_prov) values ('901', 'Otro proveedor', 'S') "

@@ -78,6 +78,9 @@ struct ReviewTest : WindowTest {
     void SetUp() override {
         WindowTest::SetUp();
         testsupport::removeDemoCustomerDocuments(s.dm->Velmora);   // the demo's customer documents: the test's own figures only
+        // The books hold the vouchers and postings this test makes, not the demo's.
+        s.dm->Velmora.exec("delete from comprobante_encabezado");
+        s.dm->Velmora.exec("delete from contabilizacion");
         struct Cuenta {
             const char* tabla;
             const char* codigo;
@@ -689,14 +692,18 @@ TEST_F(ReviewTest, EscCancelsTheLocalLineAndOtherwiseClosesAskingAboutChanges) {
 
 struct InvoicePostingTest : ReviewTest {
     int factura = 0;
+    int interfaz = 0;   // the test's own purchase interface, with review
     void SetUp() override {
         ReviewTest::SetUp();
         compras::prepare(db);
+        interfaz = int(db.scalar("select gen_id(gen_interfaz_compras, 1) from rdb$database").toInt());
         db.exec("insert into interfaz_compras (inco_id, tido_cod, pref_pre, inco_nombre, tico_cod, prco_pre, "
                 "inco_confirmar, inco_ctainven, inco_ctaiva, inco_ctacxp, inco_inven, inco_iva, inco_cxp) "
-                "values (5, 21, '0000', 'Compras', 'CC', 'C1', 'S', '51050501', '51050501', '22050501', 'K', 'K', 'K')");
+                "values (?, 21, '0000', 'Compras', 'CC', 'C1', 'S', '51050501', '51050501', '22050501', 'K', 'K', 'K')",
+                {interfaz});
         db.exec("insert into interfaz_compras_niif (inco_id, inco_ctainven, inco_ctaiva, inco_ctacxp, inco_inven, inco_iva, inco_cxp) "
-                "values (5, '510505', '510505', '220505', 'K', 'K', 'K')");
+                "values (?, '510505', '510505', '220505', 'K', 'K', 'K')",
+                {interfaz});
         factura = compras::nuevo_id(db, 21);
         compras::inserte(db, compras::Cabecera{21, factura, QString("000001"), 0, "0000", "01", "800",
                                                QDate(2024, 3, 15)});
@@ -716,13 +723,13 @@ TEST_F(InvoicePostingTest, AnInvoicePostedTwiceKeepsOneVoucherAndItsNumber) {
         w->CContabiliza->field("CNTB_CONCEPTO") = "Revisada";
         tecla(w->DBGridEh1, Qt::Key_F2);
     });
-    EXPECT_GT(fdmcmp->contabilice_documento(21, factura, 5, QDate(2024, 3, 15)), 0);
+    EXPECT_GT(fdmcmp->contabilice_documento(21, factura, interfaz, QDate(2024, 3, 15)), 0);
     EXPECT_EQ(filas("select enco_numero || ':' || enco_concepto from comprobante_encabezado"),
               QStringList{"000001:Revisada"});
     const QString consec = filas("select enco_consec from comprobante_encabezado").value(0);
 
-    db.exec("update interfaz_compras set inco_confirmar = 'N' where inco_id = 5");
-    EXPECT_GT(fdmcmp->contabilice_documento(21, factura, 5, QDate(2024, 3, 15)), 0);
+    db.exec("update interfaz_compras set inco_confirmar = 'N' where inco_id = ?", {interfaz});
+    EXPECT_GT(fdmcmp->contabilice_documento(21, factura, interfaz, QDate(2024, 3, 15)), 0);
     EXPECT_EQ(filas("select enco_consec || ':' || enco_numero || ':' || enco_concepto from comprobante_encabezado"),
               QStringList{consec + ":000001:Compra"});
     EXPECT_EQ(filas("select pref_numero from prefijos_conta where tico_cod = 'CC' and prco_pref = 'C1'"),

@@ -65,8 +65,9 @@ TEST_F(PucTest, SearchAndOrderByATitle) {
 }
 
 TEST_F(PucTest, SelectedEntriesBecomeAccountsWithTheirParents) {
-    // The demo chart's payables and expenses are taken away first: "23", "2365", "5" and
-    // "51" are made here.
+    // The demo chart's payables and expenses are taken away first, with the demo's vouchers
+    // that post to them: "23", "2365", "5" and "51" are made here.
+    sql("delete from comprobante_encabezado");
     sql("delete from cuentas where cuen_cod starting with '23' or cuen_cod starting with '5'");
     int resultado = -1;
     guion.modal([](kit::Window* v) {

@@ -42,6 +42,9 @@ struct VoucherSchemaTest : ::testing::Test {
 
     void SetUp() override {
         testsupport::removeDemoCustomerDocuments(*db);   // the demo's customer documents: the test's own figures only
+        // The books hold the vouchers and postings this test makes, not the demo's.
+        db->exec("delete from comprobante_encabezado");
+        db->exec("delete from contabilizacion");
         for (const char* c : {"51050501", "22050501"})
             db->exec("update or insert into cuentas (cuen_cod, cuen_nom) values (?, 'Cuenta de prueba') matching (cuen_cod)",
                      {L(c)});

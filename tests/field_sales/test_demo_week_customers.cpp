@@ -4,6 +4,7 @@
 // and settled, and points redeemed for a prize and the redemption printed. Every box the
 // program shows on the way is one the script expects.
 
+#include "avisos.h"
 #include "sesion.h"
 
 #include "field_sales/buscrutero.h"
@@ -58,15 +59,6 @@ struct SemanaClientesTest : WindowTest {
     QString uno(const QString& sql, const std::vector<fb::Value>& p = {}) { return db.scalar(sql, p).toString(); }
     QString cifra(const QString& sql, const std::vector<fb::Value>& p = {}) {
         return db.scalar(sql, p).toDecimal().toString(2);
-    }
-    // Boxes shown so far that are neither questions nor modal windows.
-    QStringList avisos() const {
-        QStringList out;
-        for (const kit::dialogs::Shown& m : guion.shown())
-            if (m.kind == kit::dialogs::Kind::Error || m.kind == kit::dialogs::Kind::Information ||
-                m.kind == kit::dialogs::Kind::Warning)
-                out << m.text;
-        return out;
     }
     static QString pdftotext(const QString& pdf) {
         QProcess p;
@@ -152,7 +144,7 @@ TEST_F(SemanaClientesTest, StatementMailedRouteSheetSettledAndPointsRedeemed) {
         recibido.close();
         EXPECT_TRUE(pdftotext(recibido.fileName()).contains(QStringLiteral("202,180.00")));
     }
-    EXPECT_EQ(avisos(), QStringList{});
+    EXPECT_EQ(avisos(guion), QStringList{});
 
     // ---- Tuesday: a route sheet for invoice 0001-000006, on the Occidente route.
     const int id_factura = uno("select fact_id from facturas where pref_pre = '0001' and fact_numero = '000006'").toInt();
@@ -227,7 +219,7 @@ TEST_F(SemanaClientesTest, StatementMailedRouteSheetSettledAndPointsRedeemed) {
                   "rutero_recibo x where x.rute_id = r.rute_id) from rutero r where rute_id = ?",
                   {id_rutero}),
               "S 35700.00 35700.00");
-    EXPECT_EQ(avisos(), QStringList{});
+    EXPECT_EQ(avisos(guion), QStringList{});
 
     // ---- Thursday: 200 of the customer's 500 points for a cap, from the points ledger.
     const QString antes = uno("select cast(ptacum as integer) from consulta_puntos_cliente(0, ?, current_date)",
@@ -271,7 +263,7 @@ TEST_F(SemanaClientesTest, StatementMailedRouteSheetSettledAndPointsRedeemed) {
     for (const QString& t : {numero, QStringLiteral("Ferretería El Tornillo"), QStringLiteral("Gorra bordada"),
                              QStringLiteral("200")})
         EXPECT_TRUE(impreso.contains(t)) << t.toStdString() << "\n" << impreso.toStdString();
-    EXPECT_EQ(avisos(), QStringList{});
+    EXPECT_EQ(avisos(guion), QStringList{});
 
     EXPECT_TRUE(sin_impresoras.jobs().isEmpty());
     EXPECT_EQ(guion.unused(), 0) << guion.texts().join('|').toStdString();

@@ -608,9 +608,11 @@ TEST_F(PlanTest, PlanVoucherPostsThroughTheInterfaceThenOpensTheVoucher) {
         "VALUES (:IDC, 2, '61350501', 0, 100); "
         "ERROR = 0; VER = 'N'; SUSPEND; END"))->execute();
     duena.reset();
+    // No interface for plans of the series (the demo's is taken away): the message,
+    // nothing posted.
+    db().exec("delete from interfaz_inventario where tido_cod = 27 and pref_pre = '0000'");
     auto w = abra_plan(903);
     ASSERT_TRUE(w);
-    // No interface for plans of the series: the message, nothing posted.
     w->BContabilidad->click();
     EXPECT_EQ(guion.last(), "No se han definido interfaces para el documento. No podrá grabar hasta no definirla.");
     EXPECT_EQ(uno("select count(*) from comprobante_encabezado where enco_tiporef = 27 and enco_idref = 903"), "0");
@@ -728,13 +730,13 @@ struct AbrirDocumentoTest : PlanTest {
     }
 };
 
-// The demo's unconfirmed count 0001-000001 opens editable; its count confirmed and saved
+// The demo's unconfirmed count DEMO-000002 opens editable; its count confirmed and saved
 // writes its ledger rows (and posts through the demo's own inventory interface).
 TEST_F(AbrirDocumentoTest, TheDemoCountOpensEditableByItsNumberAndPostsOnceConfirmed) {
-    ASSERT_EQ(uno("select count(*) from interfaz_inventario where tido_cod = 14 and pref_pre = '0001'"), "1");
-    const int id = uno("select ajus_id from ajustes where pref_pre = '0001' and ajus_numero = '000001'").toInt();
+    ASSERT_EQ(uno("select count(*) from interfaz_inventario where tido_cod = 14 and pref_pre = 'DEMO'"), "1");
+    const int id = uno("select ajus_id from ajustes where pref_pre = 'DEMO' and ajus_numero = '000002'").toInt();
     ASSERT_GT(id, 0);
-    auto e = pida(0, "0001", "1");   // the number padded to six digits
+    auto e = pida(0, "DEMO", "2");   // the number padded to six digits
     EXPECT_FALSE(e);                 // the entry closes once the document opens
     Tfedtajuste* w = abierta<Tfedtajuste>();
     ASSERT_TRUE(w);
@@ -787,7 +789,7 @@ TEST_F(AbrirDocumentoTest, APlanByItsNumberAnUnknownNumberAndTheDocumentsOwnRigh
     EXPECT_FALSE(e);
 
     derecho("INVENTARIO", 41, false);
-    pida(0, "0001", "000001");
+    pida(0, "DEMO", "000002");
     vuelva(s);
     EXPECT_EQ(guion.last(), Tfprincipal::kRechazo1);
     EXPECT_FALSE(abierta<Tfedtajuste>());

@@ -309,8 +309,9 @@ TEST_F(InventoryPostingTest, ExitsTransfersAndAdjustmentsPostAtTheAverageCost) {
          {tr, dia});
     exec(L("insert into trasferencias_detalle (tran_id, tras_item, arti_cod, tras_cant, tras_unidad) values (?, 1, 'P2', 3, 'UND')"),
          {tr});
+    // A transfer enters its destination and leaves its origin: nothing on the counterpart.
     EXPECT_EQ(lineas(idc(poste("contabil_traslamercancia", tr, interfaz(13)))),
-              (QStringList{L("14350501:800:3000.00:0.00"), L("61350501:800:0.00:3000.00")}));
+              (QStringList{L("14350501:800:3000.00:0.00"), L("14350501:800:0.00:3000.00")}));
 
     // Adjustments: only confirmed; a line's own cost, else the average.
     const int aj = nuevo("cambie_id_ajusteinv");
@@ -345,9 +346,13 @@ TEST_F(InventoryPostingTest, AssembliesAndDisassembliesPostWhatTheyProduce) {
            "values (?, 2, 'EB', '01', 2, 15.5)"),
          {id});
     EXPECT_EQ(lineas(idc(poste("contabil_ensamble", id, interfaz(15)))),
-              (QStringList{L("14350501::75.50:0.00"), L("61350501::0.00:75.50")}));
+              (QStringList{L("14350501::75.50:0.00"), L("14350501::0.00:60.00"), L("14350501::0.00:15.50")}));
+    // The product made at a cost of its own: the difference with its components on the
+    // counterpart.
     exec(L("update ensambles set ensa_costo = 40 where ensa_id = ?"), {id});
-    EXPECT_EQ(lineas(idc(poste("contabil_ensamble", id, interfaz(15))))[0], L("14350501::80.00:0.00"));
+    EXPECT_EQ(lineas(idc(poste("contabil_ensamble", id, interfaz(15)))),
+              (QStringList{L("14350501::80.00:0.00"), L("14350501::0.00:60.00"), L("14350501::0.00:15.50"),
+                           L("61350501::0.00:4.50")}));
 
     const int de = nuevo("cambie_id_desensamble");
     exec(L("insert into desensambles (dese_id, pref_pre, dese_numero, dese_fecha, bode_cod, dese_codbar, dese_cant) "
@@ -359,8 +364,10 @@ TEST_F(InventoryPostingTest, AssembliesAndDisassembliesPostWhatTheyProduce) {
     exec(L("insert into desensambles_detalle (dese_id, dede_item, arti_cod, bode_cod, dede_cant, dede_total) "
            "values (?, 2, 'EB', '01', 1, 12.25)"),
          {de});
+    // Its components enter, the product leaves at its average cost (40.00, as it was made).
     EXPECT_EQ(lineas(idc(poste("contabil_desensamble", de, interfaz(16)))),
-              (QStringList{L("14350501::30.00:0.00"), L("14350501::12.25:0.00"), L("61350501::0.00:42.25")}));
+              (QStringList{L("14350501::30.00:0.00"), L("14350501::12.25:0.00"), L("14350501::0.00:40.00"),
+                           L("61350501::0.00:2.25")}));
 
     // Unknown, id 0 and the types without documents here: no row.
     for (const char* p : {"contabil_ensamble", "contabil_cambcosto", "contabil_produccion", "contabil_produccion_ent",

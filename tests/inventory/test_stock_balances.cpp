@@ -424,11 +424,13 @@ TEST_F(StockBalancesTest, StockPerWarehouseInAUnit) {
     mov(*db, nullptr, L("P1"), L("01"), QDate(2025, 3, 5), Decimal(-36));
     exec(L("update or insert into prefijos (tido_cod, pref_pre, pref_activo, pref_auto) values (23, '0001', 'S', 'N') "
            "matching (tido_cod, pref_pre)"));
+    const int orden = uno(L("select gen_id(gen_ordenes_compra, 1) from rdb$database")).toInt();
     exec(L("insert into ordenes_compra (ordc_id, terc_nit, tido_cod, pref_pre, bode_cod, ordc_numero, ordc_fecha, "
-           "ordc_validez, ordc_aprobado, ordc_anulado) values (1, '800', 23, '0001', '01', '000001', ?, 30, 'S', 'N')"),
-         {QDate(2025, 3, 1)});
+           "ordc_validez, ordc_aprobado, ordc_anulado) values (?, '800', 23, '0001', '01', '000001', ?, 30, 'S', 'N')"),
+         {orden, QDate(2025, 3, 1)});
     exec(L("insert into ordenes_compra_detalle (ordc_id, ocde_item, arti_cod, bode_cod, ocde_cant, ocde_unidad, "
-           "ocde_factor, ocde_prunit) values (1, 1, 'P1', '01', 1, 'CAJA', 12, 120)"));
+           "ocde_factor, ocde_prunit) values (?, 1, 'P1', '01', 1, 'CAJA', 12, 120)"),
+         {orden});
     // 90 out in the 30 days: 3 a day for 20 days is 60, less (24 in stock + 12 ordered).
     EXPECT_EQ(fila(d, "01").section('|', 3), L("2.0000|0.0000|1.0000|120.0000|3.0000|2025-01-10|10.0000|20|2.0000"));
     EXPECT_EQ(columna(L("select bodega from existencias_compras('P1', ?, 'CAJA')"), {d}), (QStringList{L("01"), L("02")}));

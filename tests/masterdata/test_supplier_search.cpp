@@ -220,18 +220,19 @@ TEST_F(SupplierSearchTest, DeletesTheWholeThirdPartyAndEveryReadReturnsToTheSame
     EXPECT_EQ(guion.shown().last().kind, kit::dialogs::Kind::Error);
     EXPECT_EQ(v->resultado->field("TERC_NIT").asString(), "800456789");
 
-    ASSERT_TRUE(v->resultado->locate("TERC_NIT", "830112233"));
+    // A supplier without documents goes.
+    ASSERT_TRUE(v->resultado->locate("TERC_NIT", "79456123"));
     guion.yes();
     tecla(v->DBGridEh1, Qt::Key_F3);
-    EXPECT_EQ(uno("select count(*) from terceros where terc_nit = '830112233'"), "0");
-    EXPECT_EQ(columna(v, "TERC_NIT"), (QStringList{"900123456", "800456789", "79456123"}));
+    EXPECT_EQ(uno("select count(*) from terceros where terc_nit = '79456123'"), "0");
+    EXPECT_EQ(columna(v, "TERC_NIT"), (QStringList{"900123456", "830112233", "800456789"}));
 
     // An activation reads the list again and stays on the supplier.
-    ASSERT_TRUE(v->resultado->locate("TERC_NIT", "79456123"));
-    db.exec("update terceros set terc_nom = 'Abel Gómez' where terc_nit = '79456123'");
+    ASSERT_TRUE(v->resultado->locate("TERC_NIT", "830112233"));
+    db.exec("update terceros set terc_nom = 'Abel Gómez' where terc_nit = '830112233'");
     v->runActivation();
     EXPECT_EQ(columna(v, "TERC_NOM").first(), "Abel Gómez");
-    EXPECT_EQ(v->resultado->field("TERC_NIT").asString(), "79456123");
+    EXPECT_EQ(v->resultado->field("TERC_NIT").asString(), "830112233");
 }
 
 TEST_F(SupplierSearchTest, NewNeedsOption10) {

@@ -155,12 +155,12 @@ TEST_F(ThirdPartySearchTest, DeleteNeedsOption12AndTheDatabaseRefusesAThirdParty
     EXPECT_EQ(v->resultado->field("TERC_NIT").asString(), "800456789");   // still the current row
 
     // A third party without history goes with its role rows.
-    ASSERT_TRUE(v->resultado->locate("TERC_NIT", "830112233"));
+    ASSERT_TRUE(v->resultado->locate("TERC_NIT", "52789456"));
     guion.yes();
     tecla(v->DBGridEh1, Qt::Key_F3);
-    EXPECT_FALSE(columna(v, "TERC_NIT").contains("830112233"));
-    EXPECT_EQ(uno("select count(*) from terceros where terc_nit = '830112233'") +
-                  uno("select count(*) from proveedores where terc_nit = '830112233'"),
+    EXPECT_FALSE(columna(v, "TERC_NIT").contains("52789456"));
+    EXPECT_EQ(uno("select count(*) from terceros where terc_nit = '52789456'") +
+                  uno("select count(*) from proveedores where terc_nit = '52789456'"),
               "00");
 }
 

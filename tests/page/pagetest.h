@@ -5,8 +5,12 @@
 #include "platform/kit/dialogs.h"
 #include "platform/page/canvas.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -63,6 +67,31 @@ inline void expectOfferedWithoutPrinters(QWidget* dialog) {
     EXPECT_TRUE(preview->isChecked());
     EXPECT_TRUE(file->isEnabled());
     EXPECT_FALSE(printer->isEnabled());
+}
+
+// The print options dialog (TdtSetupForm) at the size it opened at: every choice and both
+// buttons inside its visible area, nothing in a scroll area, the dialog centred within
+// the screen.
+inline void expectWholeInView(QWidget* dialog) {
+    EXPECT_EQ(dialog->objectName(), "TdtSetupForm");
+    EXPECT_FALSE(dialog->findChild<QScrollArea*>()) << "the dialog's contents scroll";
+    const QRect area = dialog->rect();
+    const char* const names[] = {"PrinterLabel", "PrinterRB", "PreviewRB", "FileRB", "editFileName", "FileNameSB",
+                                 "cboxFormat", "editCopies", "cboxCollate", "cboxDuplex", "bbtnSetup", "bbtnOK",
+                                 "bbtnCancel"};
+    for (const char* name : names) {
+        auto* w = dialog->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_TRUE(w) << name;
+        EXPECT_TRUE(w->isVisibleTo(dialog)) << name;
+        const QRect r(w->mapTo(dialog, QPoint(0, 0)), w->size());
+        EXPECT_TRUE(area.contains(r)) << name << " lies outside the dialog's " << area.width() << "x" << area.height();
+        EXPECT_GE(w->width(), w->minimumSizeHint().width()) << name;
+    }
+    EXPECT_EQ(dialog->findChild<QAbstractButton*>(QStringLiteral("bbtnOK"))->text(), "Aceptar");
+    if (QScreen* s = QGuiApplication::primaryScreen()) {
+        const QPoint off = dialog->frameGeometry().center() - s->availableGeometry().center();
+        EXPECT_LE(off.manhattanLength(), 4) << "not centred within the screen";
+    }
 }
 
 // The print options dialog (TdtSetupForm) left on "Archivo" as a PDF at path, then OK.

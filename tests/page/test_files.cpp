@@ -39,6 +39,13 @@ TEST(PageFiles, PlainTextIsAGridOfTenCharactersAndSixLinesToTheInch) {
     c.text(1, 1, QStringLiteral("Hola"));
     c.textRight(3, 1, QStringLiteral("12.50"));    // ends at column 30
     c.text(0, 0.5, QStringLiteral("Arriba"));
+    // Figures apart on the page that meet on the grid: each whole, one blank apart.
+    c.textRight(4, 2, QStringLiteral("2,345,684.90"));
+    c.textRight(3, 2, QStringLiteral("12,345,710.00"));
+    c.text(0.5, 2, QStringLiteral("Tornillo hexagonal acero"));
+    // A long figure whose grid column comes before that of a short one left of it on the page.
+    c.textRight(4.4, 2.5, QStringLiteral("29,382,789.80"));
+    c.textRight(3.6, 2.5, QStringLiteral("0.00"));
     c.newPage();
     c.text(0.5, 1.0 / 6, QStringLiteral("Otra"));
     const QStringList pages = QString::fromUtf8(page::toText(d)).split(QLatin1Char('\f'));
@@ -48,6 +55,8 @@ TEST(PageFiles, PlainTextIsAGridOfTenCharactersAndSixLinesToTheInch) {
     EXPECT_EQ(lines[3], "Arriba");
     EXPECT_EQ(lines[6], QString(10, QLatin1Char(' ')) + "Hola" + QString(11, QLatin1Char(' ')) + "12.50");
     EXPECT_TRUE(lines[5].isEmpty());
+    EXPECT_EQ(lines.value(12), QString(5, QLatin1Char(' ')) + "Tornillo hexagonal acero 12,345,710.00 2,345,684.90");
+    EXPECT_EQ(lines.value(15), QString(32, QLatin1Char(' ')) + "0.00 29,382,789.80");
     const QStringList second = pages[1].split(QStringLiteral("\r\n"));
     EXPECT_EQ(second.value(0), "");
     EXPECT_EQ(second.value(1), "     Otra");

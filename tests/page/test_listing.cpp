@@ -252,3 +252,72 @@ TEST_F(ListingTest, ClosingLinesFollowTheTotalAndBreakPagesLikeRows) {
     for (const page::Page& p : big.pages)
         for (const page::TextOp* t : p.texts()) EXPECT_LE(t->at.y(), 11 - 10 / 25.4);
 }
+
+// A figure is never cut: a column narrower than the figures it prints takes their width
+// from the page's free width and then from the text columns, which are cut instead; what
+// still does not fit is drawn smaller within its cell, never with fewer characters.
+TEST(ListingFigures, AColumnTakesTheWidthOfItsWidestFigureAndTextGivesWay) {
+    ds::ClientDataset d;
+    d.addField("DESCRIPCION", ds::FieldType::Text, 60);
+    d.addField("FECHA", ds::FieldType::Text, 10);
+    d.addDecimalField("BASE", 2);
+    d.addDecimalField("IVA", 2);
+    d.createDataSet();
+    const Decimal mucho = *Decimal::parse("999999999.99");
+    for (int i = 0; i < 3; ++i) {
+        d.append();
+        d.field("DESCRIPCION") = QStringLiteral("Tornillo hexagonal de acero inoxidable con arandela y tuerca");
+        d.field("FECHA") = QStringLiteral("2024/05/31");
+        d.field("BASE") = mucho;
+        d.field("IVA") = *Decimal::parse("12345.6");
+        d.post();
+    }
+    struct Caso {
+        double descripcion, fecha, base;   // widths asked, inches
+        bool smaller;                      // the sums do not fit even with the text at its least
+    };
+    for (const Caso c : {Caso{1.5, 0.4, 0.5, false}, Caso{6.0, 0.4, 0.5, false}, Caso{6.0, 0.4, 0.3, false},
+                         Caso{0.3, 0.1, 0.1, false}}) {
+        Listing l(&d);
+        l.addColumn("DESCRIPCION", "Descripción", c.descripcion);
+        l.addColumn("FECHA", "Fecha", c.fecha);
+        l.addColumn("BASE", "Base", c.base, Qt::AlignRight, "#,##0.00").sum = true;
+        l.addColumn("IVA", "IVA", c.base, Qt::AlignRight, "#,##0.00").sum = true;
+        l.addGroup("Todo", "FECHA", "Fecha {FECHA}", "Total del día {FECHA} con un rótulo largo que no cabe");
+        const page::Document doc = l.document();
+        SCOPED_TRACE(c.descripcion);
+        for (const char* figura : {"999,999,999.99", "2,999,999,999.97", "12,345.60", "37,036.80", "2024/05/31"})
+            EXPECT_FALSE(doc.find(QString::fromLatin1(figura)).empty()) << figura;
+        for (const page::TextOp* t : doc.texts()) {
+            EXPECT_LE(t->right(), 8.5 - 10 / 25.4 + 1e-9) << t->text.toStdString();
+            if (page::isFigure(t->text)) continue;
+            // Texts are cut, never the figures: every piece of a text is its beginning.
+            if (t->text.startsWith("Tornillo")) EXPECT_TRUE(QString("Tornillo hexagonal de acero inoxidable con arandela y tuerca").startsWith(t->text));
+        }
+        // The figures of a line never overlap each other nor the line's texts.
+        for (const page::Page& p : doc.pages) {
+            const auto runs = p.texts();
+            for (size_t a = 0; a < runs.size(); ++a)
+                for (size_t b = a + 1; b < runs.size(); ++b)
+                    if (qAbs(runs[a]->at.y() - runs[b]->at.y()) < 1e-9)
+                        EXPECT_TRUE(runs[a]->right() <= runs[b]->left() + 1e-9 || runs[b]->right() <= runs[a]->left() + 1e-9)
+                            << runs[a]->text.toStdString() << " / " << runs[b]->text.toStdString();
+        }
+        // Drawn smaller only when the page cannot hold the figures at the listing's size.
+        bool menor = false;
+        for (const page::TextOp* t : doc.texts()) menor = menor || t->font.size < l.font.size - 1e-9;
+        EXPECT_EQ(menor, c.smaller);
+    }
+    // Four sums of 20 digits on a page of 1.5 inches: drawn smaller, whole.
+    Listing l(&d);
+    l.paper = QSizeF(1.5, 11);
+    l.margin = 0.1;
+    l.addColumn("BASE", "Base", 0.6, Qt::AlignRight, "#,##0.00").sum = true;
+    l.addColumn("IVA", "IVA", 0.6, Qt::AlignRight, "#,##0.00").sum = true;
+    const page::Document doc = l.document();
+    const auto total = doc.find("2,999,999,999.97");
+    ASSERT_EQ(total.size(), 1u);
+    EXPECT_LT(total[0]->font.size, l.font.size);
+    EXPECT_LE(total[0]->right(), 1.4 + 1e-9);
+    EXPECT_GE(total[0]->left(), 0.1 - 1e-9);
+}

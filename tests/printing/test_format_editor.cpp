@@ -158,7 +158,7 @@ TEST_F(EditorTest, CopyGivesTheOtherPrefixEveryRowAndColumnInOneStep) {
 
     tecla(w->DBGridEh1, Qt::Key_F8);
     ASSERT_TRUE(w->PCopiar->isVisible());
-    ASSERT_EQ(w->CBPrefijo->count(), 3);   // 0000, 0001, 0002
+    ASSERT_EQ(w->CBPrefijo->count(), 4);   // 0000, 0001, 0002 and the demo's DEMO
     w->CBPrefijo->setCurrentText("0002");
     w->BCopiar->click();
     EXPECT_FALSE(w->PCopiar->isVisible());
@@ -211,7 +211,7 @@ TEST_F(EditorTest, NewFormatTakesTypeAndPrefixAndRefusesOneThatExists) {
     for (const char* tipo : {"11", "31", "999"}) EXPECT_EQ(w->CBDocumento->findData(tipo), -1) << tipo;
 
     w->CBDocumento->setCurrentIndex(w->CBDocumento->findData("22"));
-    EXPECT_EQ(w->CBPrefijo->count(), 3);
+    EXPECT_EQ(w->CBPrefijo->count(), 4);   // with the demo's DEMO
     EXPECT_EQ(w->CFormato->field("PREF_PRE").asString(), "0000");
     EXPECT_EQ(w->CBPrefijo->currentText(), "0000");
     w->CBPrefijo->setCurrentIndex(w->CBPrefijo->findText("0001"));

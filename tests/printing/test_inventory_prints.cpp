@@ -6,6 +6,7 @@
 // entry and exit consultations.
 
 #include "inventory_print_fixture.h"
+#include "sheet_check.h"
 
 namespace {
 
@@ -394,6 +395,45 @@ TEST_F(InventoryPrintTest, DemoFormatsPrintEachDocument) {
         EXPECT_FALSE(en(p, esperados[i].total).empty()) << esperados[i].titulo;
     }
     EXPECT_TRUE(guion.failures().isEmpty());
+}
+
+// The entry's demo format prints its lines under their column headings and its totals
+// beside their labels, each in a box of its own: subtotal + VAT is the total with VAT and
+// subtotal + consumption tax the total with it, for three lines of nine-digit amounts.
+TEST_F(InventoryPrintTest, TheEntrysDemoFormatPrintsHeadingsAndTotalsThatAddUp) {
+    movimiento(11, 36, "0000", kDia,
+               {{.articulo = "P1", .cant = "1", .costo = "100000000", .ivaporc = "19", .iva = "19000000",
+                 .total = "120000000", .consumo = "1000000"},
+                {.articulo = "P2", .cant = "1", .costo = "200000000", .ivaporc = "19", .iva = "38000000",
+                 .total = "240000000", .consumo = "2000000"},
+                {.articulo = "P3", .cant = "1", .costo = "300000000", .ivaporc = "5", .iva = "15000000",
+                 .total = "318000000", .consumo = "3000000"}});
+    imprima<Tfimprentrada>(&TfdmInv::id_entrada, "36");
+    ASSERT_EQ(printers.jobs().size(), 1);
+    const page::Document& d = ultimo();
+    hoja::dentro(d);
+    hoja::sin_encimar(d);
+    const page::Page& p = d.pages.at(0);
+    for (const char* t : {"CODIGO", "DESCRIPCION", "CANTIDAD", "COSTO", "IVA", "TOTAL", "Bodega:", "Tercero:"})
+        EXPECT_EQ(en(p, t).size(), 1u) << t;
+    // The amount printed beside a label, on its baseline.
+    auto monto = [&p](const char* etiqueta) {
+        for (const page::TextOp* l : p.texts())
+            if (l->text == QString::fromUtf8(etiqueta))
+                for (const page::TextOp* t : p.texts())
+                    if (t->align == page::Align::Right && std::abs(t->at.y() - l->at.y()) < 1e-6 && t->left() > l->right())
+                        return Decimal::parse(QString(t->text).remove(QLatin1Char(',')).remove(QLatin1Char('$')));
+        ADD_FAILURE() << etiqueta;
+        return std::optional<Decimal>();
+    };
+    const auto sub = monto("Subtotal:"), iva = monto("IVA:"), con_iva = monto("Total con IVA:"),
+               consumo = monto("Imp. consumo:"), con_consumo = monto("Total con consumo:");
+    ASSERT_TRUE(sub && iva && con_iva && consumo && con_consumo);
+    EXPECT_EQ(*sub, dec("600000000"));
+    EXPECT_EQ(*iva, dec("72000000"));
+    EXPECT_EQ(*sub + *iva, *con_iva);
+    EXPECT_EQ(*sub + *consumo, *con_consumo);
+    EXPECT_EQ(*consumo, dec("6000000"));
 }
 
 } // namespace

@@ -2,10 +2,13 @@
 // own as the program opens it, on a machine without printers and with one printer. With
 // the setting "PREVISUALIZAR IMPRESION DE DOCUMENTOS" at "NO" a window prints without a
 // dialog; without printers F2 must still offer the options dialog on the preview with
-// "Archivo" available (never "No hay impresoras instaladas."), and "Archivo" as PDF must
-// write the document. With one printer F2 sends one job, without a dialog.
+// "Archivo" available (never "No hay impresoras instaladas."), at its own size with every
+// choice and both buttons in view, and "Archivo" as PDF must write the document. With one
+// printer F2 sends one job, without a dialog. Every shipped format, printed for a document
+// of long values, keeps each field in a box of its own.
 
 #include "inventory_print_fixture.h"
+#include "sheet_check.h"
 #include "accounting/fdmbnc.h"
 #include "accounting/fdmcja.h"
 #include "accounting/fdmcnt.h"
@@ -16,9 +19,11 @@
 #include "purchasing/fdmcmp.h"
 #include "sales/fdmcar.h"
 #include "sales/fdmfact.h"
+#include "shell/principal.h"
 #include "shell/registro_ventanas.h"
 
 #include <QComboBox>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QLineEdit>
@@ -45,13 +50,30 @@ struct Ventana {
     QString numero = kNumero;                   // what its pages print of the document
 };
 
+// The lines a document's writer gives it, and the tables the writers wrote.
+int lineas_por_documento = 1;
+QStringList tablas_escritas;
+
+// A statement of a document's writer. A line ("insert into ..._detalle ... values (?, 1, ...")
+// is written once per line of the document, items 1, 2, ...
 void exec(fb::Database& db, const char* sql, const std::vector<fb::Value>& p = {}) {
-    db.exec(QString::fromUtf8(sql), p);
+    QString texto = QString::fromUtf8(sql);
+    db.exec(texto, p);
+    static const QRegularExpression tabla(QStringLiteral("^insert into (\\w+)"));
+    if (const auto m = tabla.match(texto); m.hasMatch() && !tablas_escritas.contains(m.captured(1)))
+        tablas_escritas << m.captured(1);
+    static const QRegularExpression linea(QStringLiteral("^insert into \\w+_detalle .* values \\(\\?, 1,"));
+    if (linea.match(texto).hasMatch())
+        for (int i = 2; i <= lineas_por_documento; ++i)
+            db.exec(QString(texto).replace(QStringLiteral("values (?, 1,"), QStringLiteral("values (?, %1,").arg(i)), p);
 }
 
 void compra(fb::Database& db, int tipo) {
     compras::inserte(db, compras::Cabecera{.tipo = tipo, .id = kId, .numero = kNumero, .fecha = kDia});
-    compras::inserte(db, compras::Linea{.tipo = tipo, .id = kId});
+    for (int i = 1; i <= lineas_por_documento; ++i)
+        compras::inserte(db, compras::Linea{.tipo = tipo, .id = kId, .item = i});
+    const compras::Tipo& t = compras::tipo(tipo);
+    tablas_escritas << QString::fromLatin1(t.cabecera) << QString::fromLatin1(t.detalle);
 }
 
 // The voucher 7000 + tipo of document (tipo, kId): a debit and a credit.
@@ -483,6 +505,7 @@ protected:
 std::function<void(kit::Window*)> a_pdf(const QString& pdf) {
     return [pdf](kit::Window* d) {
         expectOfferedWithoutPrinters(d);
+        expectWholeInView(d);
         chooseAsPdf(d, pdf);
     };
 }
@@ -536,6 +559,7 @@ TEST_F(RegistryPrintTest, EveryPrintWindowPrintsWithoutPrintersAndOnTheOnePrinte
             switch (v.modo) {
             case Ventana::Dialogo:
                 abra(v, {[](kit::Window* d) {
+                    expectWholeInView(d);
                     EXPECT_TRUE(d->findChild<QRadioButton*>("PrinterRB")->isChecked());
                     d->findChild<QPushButton*>("bbtnOK")->click();
                 }});
@@ -555,6 +579,98 @@ TEST_F(RegistryPrintTest, EveryPrintWindowPrintsWithoutPrintersAndOnTheOnePrinte
         EXPECT_FALSE(dichos.contains("No hay impresoras instaladas.")) << dichos.join('|').toStdString();
         EXPECT_FALSE(dichos.contains("No se encontró el formato de impresión.")) << dichos.join('|').toStdString();
     }
+}
+
+// ---------------------------------------------------------------- long values
+
+const QString kTelefonos = QStringLiteral("601 555 0100 - 315 555 0199");
+const QString kNitCompania = QStringLiteral("900.123.456-7");
+const Decimal kMonto = *Decimal::parse(QStringLiteral("987654321.98"));
+
+// A text of n letters (the beginning of a long name).
+QString largo(int n) {
+    static const QString t = QStringLiteral("Distribuidora de Herramientas y Ferreteria Industrial Andina Ltda");
+    return t.left(n);
+}
+
+// Long values in every row of `tabla`: each text column of 30 characters or more that no
+// key holds (primary, foreign or unique) gets a text as long as the column (60 characters at most; a phone column
+// the phone numbers), each amount column (2 decimals, 15 digits or more; not a rate, a
+// factor nor a quantity) 987,654,321.98.
+void alargue(fb::Database& db, const QString& tabla) {
+    fb::Statement st(db, QStringLiteral(
+        "select trim(r.rdb$field_name), f.rdb$field_type, coalesce(f.rdb$field_scale, 0), "
+        "coalesce(f.rdb$field_precision, 0), coalesce(f.rdb$character_length, 0), coalesce(f.rdb$field_sub_type, 0) "
+        "from rdb$relation_fields r join rdb$fields f on f.rdb$field_name = r.rdb$field_source "
+        "where r.rdb$relation_name = ? and f.rdb$computed_blr is null and not exists ("
+        "select 1 from rdb$index_segments s join rdb$relation_constraints c on c.rdb$index_name = s.rdb$index_name "
+        "where c.rdb$relation_name = r.rdb$relation_name and s.rdb$field_name = r.rdb$field_name)"));
+    st.bind(0, fb::Value(tabla.toUpper()));
+    st.execute();
+    QStringList sets;
+    std::vector<fb::Value> valores;
+    // Rates, exchange rates, factors and quantities kept with 2 decimals stay as they are.
+    static const QRegularExpression tasa(QStringLiteral("POR|TRM|TASA|FACTOR|CANT|PESO|DIAS|PUNTOS|_RTCREE$"));
+    while (st.next()) {
+        const QString col = st.value(0).toString();
+        const int tipo = int(st.value(1).toInt()), escala = int(st.value(2).toInt()), precision = int(st.value(3).toInt());
+        const int n = int(st.value(4).toInt()), subtipo = int(st.value(5).toInt());
+        if ((tipo == 37 || tipo == 14) && n >= 30) {
+            sets << col + QStringLiteral(" = ?");
+            valores.emplace_back(col.contains(QLatin1String("TEL")) ? kTelefonos : largo(std::min(n, 60)));
+        } else if (tipo == 261 && subtipo == 1) {
+            sets << col + QStringLiteral(" = ?");
+            valores.emplace_back(largo(60));
+        } else if ((tipo == 16 || tipo == 8) && escala == -2 && precision >= 15 && !tasa.match(col).hasMatch()) {
+            sets << col + QStringLiteral(" = ?");
+            valores.emplace_back(kMonto);
+        }
+    }
+    if (!sets.isEmpty())
+        db.exec(QStringLiteral("update %1 set %2").arg(tabla, sets.join(QStringLiteral(", "))), valores);
+}
+
+// Every print format the company database ships, printed by its window for a document of
+// its own with three lines and long values (texts as long as their columns, amounts of
+// nine digits, the company's name, address, phones and tax id long too): on every page
+// each run stands in a box of its own on the sheet and no figure is cut short.
+TEST_F(RegistryPrintTest, EveryShippedFormatPrintsLongValuesEachInABoxOfItsOwn) {
+    lineas_por_documento = 3;
+    for (const char* t : {"TERCEROS", "ARTICULO", "BODEGA", "CUENTAS", "VENDEDORES", "COBRADORES", "CAJAS",
+                          "FORMAS_PAGO", "BANCOS", "PROVEEDORES", "PUNTOS_PREMIOS", "LISTA_PRECIOS", "SUCURSALES"})
+        alargue(db, QString::fromLatin1(t));
+    s.principal->nombre_compania = largo(60);
+    s.principal->direccion_compania = QStringLiteral("Avenida Carrera 68 No. 75A-50 Bodega 12 Parque Industrial");
+    s.principal->telefonos_compania = kTelefonos;
+    s.principal->nit_compania = kNitCompania;
+    s.principal->encabezado_compania = largo(60);
+    const QStringList figuras{kTelefonos, kNitCompania, QStringLiteral("987,654,321.98"),
+                              QStringLiteral("$987,654,321.98"), kNumero};
+
+    QStringList impresos;
+    for (const Ventana& v : ventanas_de_impresion()) {
+        if (v.modo != Ventana::Formato || !v.documento || v.tipo == 0)
+            continue;
+        if (db.scalar("select count(*) from formatos where tido_cod = ? and pref_pre = '0000'", {v.tipo}).toInt() == 0)
+            continue;   // a type the database ships no format for
+        SCOPED_TRACE(v.clase);
+        tablas_escritas.clear();
+        v.documento(db);
+        for (const QString& t : tablas_escritas)
+            alargue(db, t);
+        page::PrinterScript una;
+        una.install("Laser", "", true);
+        abra(v, {});
+        ASSERT_EQ(una.jobs().size(), 1) << guion.texts().join('|').toStdString();
+        const page::Document& d = una.jobs()[0].document;
+        EXPECT_TRUE(d.pages.front().readingOrder().join(' ').contains(kNumero));
+        hoja::dentro(d);
+        hoja::sin_encimar(d);
+        hoja::cifras_enteras(d, figuras);
+        impresos << QStringLiteral("%1 0000").arg(v.tipo);
+    }
+    lineas_por_documento = 1;
+    EXPECT_GE(impresos.size(), 30) << impresos.join(", ").toStdString();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // hand-off of its articles to the label print.
 
 #include "format_fixture.h"
+#include "sheet_check.h"
 #include "../page/pagetest.h"
 #include "../purchasing/purchase_fixture.h"
 #include "masterdata/fdmart.h"
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QTest>
+#include <QRegularExpression>
 
 using namespace shelltest;
 using formatos::Dato;
@@ -358,6 +360,88 @@ TEST_F(PurchasePrintTest, TheFourWindowsPrintTheirDocumentsOnTheirFormats) {
     }
     s.dm->sucursal = 0;
     EXPECT_TRUE(guion.failures().isEmpty());
+}
+
+// The shipped formats of the five purchase documents print every part of their total, each
+// beside its label, in a box of its own: subtotal - footer discount + additional value + VAT
+// + extra value (- slaughter tax - levy on an invoice, - slaughter tax on a return) is the
+// total printed, and the total less the four withholdings the net to pay, to the cent, for
+// a document of three lines and amounts of nine digits.
+TEST_F(PurchasePrintTest, ShippedFormatsPrintTotalsThatAddUp) {
+    struct Caso {
+        int tipo;
+        QString Tfdmcmp::*traspaso;
+        std::function<VentanaImpresion*()> crea;
+    };
+    const Caso casos[] = {
+        {21, &Tfdmcmp::id_factura_impr, [] { return new Tfimprfacturac; }},
+        {22, &Tfdmcmp::id_remision_impr, [] { return new Tfimprremisionc; }},
+        {23, &Tfdmcmp::id_orden_impr, [] { return new Tfimprorden; }},
+        {24, &Tfdmcmp::id_devolucion_impr, [] { return new Tfimprdevolucionc; }},
+        {25, &Tfdmcmp::id_cotizacion_impr, [] { return new Tfimprcotizaci; }},
+    };
+    // The amount printed beside a label, on its baseline.
+    auto monto = [](const page::Page& p, const char* etiqueta) -> std::optional<Decimal> {
+        for (const page::TextOp* l : p.texts()) {
+            if (l->text != QString::fromUtf8(etiqueta)) continue;
+            for (const page::TextOp* t : p.texts())
+                if (t->align == page::Align::Right && std::abs(t->at.y() - l->at.y()) < 1e-6 && t->left() > l->right()) {
+                    QString cifra = t->text;
+                    cifra.remove(QRegularExpression(QStringLiteral("[^0-9.-]")));
+                    return Decimal::parse(cifra);
+                }
+        }
+        return std::nullopt;
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tipo);
+        const int id = 40 + c.tipo;
+        documento(c.tipo, id, "0000", QStringLiteral("%1").arg(id, 6, 10, QLatin1Char('0')),
+                  {{.articulo = "P1", .prunit = "100000000", .iva_porc = "19", .iva = "19000000", .total = "119000000"},
+                   {.articulo = "P2", .prunit = "100000000", .iva_porc = "19", .iva = "19000000", .total = "119000000"},
+                   {.articulo = "P1", .prunit = "100000000", .iva_porc = "19", .iva = "19000000", .total = "119000000"}});
+        const compras::Tipo& t = compras::tipo(c.tipo);
+        const QString h = QString::fromLatin1(t.id).left(4);
+        const bool retiene = c.tipo == 21 || c.tipo == 24;
+        // 300,000,000.00 - 12,345,678.90 + 1,000,000.00 + 54,000,000.00 + 2,000,000.00 (- 300,000.00 - 150,000.00)
+        const Decimal total = *Decimal::parse(c.tipo == 21 ? "344204321.10" : c.tipo == 24 ? "344354321.10" : "344654321.10");
+        QString sql = QStringLiteral("update %1 set %2_DTOMONTO = 12345678.90, %2_ADICIONAL = 1000000, %2_IVAMONTO = 54000000, "
+                                     "%2_EXTRA = 2000000, %2_TOTAL = ?").arg(QLatin1String(t.cabecera), h);
+        if (retiene)
+            sql += QStringLiteral(", %1_DEGUELLO = 300000, %1_FOMENTO = %2, %1_RTFTEMONTO = 7500000, %1_RTIVAMONTO = 8100000, "
+                                  "%1_RTICAMONTO = 2070000, %1_RTCREEM = 1200000").arg(h, c.tipo == 21 ? "150000" : "0");
+        db.exec(sql + QStringLiteral(" where %1 = ?").arg(QLatin1String(t.id)), {total, id});
+
+        fdmcmp->*c.traspaso = QString::number(id);
+        QPointer<VentanaImpresion> w = c.crea();
+        guion.modal([](kit::Window* v) { QTest::keyClick(v, Qt::Key_F2); });
+        w->showModal(s.principal);
+        vuelva(s);
+        ASSERT_FALSE(printers.jobs().isEmpty());
+        const page::Document& doc = ultimo();
+        hoja::dentro(doc);
+        hoja::sin_encimar(doc);
+        const page::Page& p = doc.pages.back();
+        std::map<QString, Decimal> m;
+        for (const char* e : {"Subtotal:", "Descuento:", "Adicional:", "IVA:", "Valor extra:", "Total:", "Degüello:",
+                              "Fomento:", "Ret. fuente:", "Ret. IVA:", "Ret. ICA:", "Ret. CREE:", "Neto a pagar:"}) {
+            const auto v = monto(p, e);
+            if (v) m[QString::fromUtf8(e)] = *v;
+        }
+        EXPECT_EQ(m.count("Degüello:") + m.count("Fomento:"), c.tipo == 21 ? 2u : c.tipo == 24 ? 1u : 0u);
+        EXPECT_EQ(m.count("Neto a pagar:"), retiene ? 1u : 0u);
+        EXPECT_EQ(m["Subtotal:"], *Decimal::parse("300000000"));
+        EXPECT_EQ(m["Descuento:"], *Decimal::parse("12345678.90"));
+        EXPECT_EQ(m["Total:"], total);
+        EXPECT_EQ(m["Subtotal:"] - m["Descuento:"] + m["Adicional:"] + m["IVA:"] + m["Valor extra:"] - m["Degüello:"] -
+                      m["Fomento:"],
+                  m["Total:"]);
+        if (retiene) {
+            EXPECT_EQ(m["Total:"] - m["Ret. fuente:"] - m["Ret. IVA:"] - m["Ret. ICA:"] - m["Ret. CREE:"], m["Neto a pagar:"]);
+            EXPECT_EQ(m["Neto a pagar:"], total - *Decimal::parse("18870000"));
+        }
+        EXPECT_FALSE(doc.find(QStringLiteral("Son:")).empty());
+    }
 }
 
 TEST_F(PurchasePrintTest, AmountsRatesAndTheAccountingItemsOfInvoiceAndReturn) {

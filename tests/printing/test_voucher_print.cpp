@@ -110,6 +110,27 @@ TEST_F(VoucherPrintTest, TheVoucherReportOnItsPaperWithLocalOrNiifLines) {
     EXPECT_EQ(guion.unused(), 0);
 }
 
+// The voucher report of a voucher of nine-digit amounts and long texts on half a sheet:
+// the amount in the currency style at the head of its line, every figure whole and on the
+// page.
+TEST_F(VoucherPrintTest, TheVoucherReportPrintsItsAmountsWhole) {
+    db->exec("update comprobante_encabezado set enco_monto = 14691357.99, enco_concepto = ? where enco_consec = 9001",
+             {QStringLiteral("Pago de la factura de compra de herramientas y ferreteria")});
+    for (int i = 1; i <= 2; ++i)
+        db->exec("insert into comprobante_detalle (enco_consec, code_item, cuen_cod, code_debito, code_credito) "
+                 "values (9001, ?, '9105', ?, ?)",
+                 {i, i == 1 ? *Decimal::parse("987654321.98") : Decimal(0), i == 1 ? Decimal(0) : *Decimal::parse("987654321.98")});
+    ajuste("CONTABILIDAD", "COMPROBANTES", "TAMAÑO DEL PAPEL PARA IMPRIMIR COMPROBANTES CONTABLES", "MEDIA");
+    EXPECT_TRUE(imprima(Qt::Key_F2).isNull());
+    ASSERT_FALSE(printers.jobs().isEmpty());
+    const page::Document& d = printers.jobs().last().document;
+    const QString texto = d.pages[0].readingOrder().join(u'\n');
+    EXPECT_TRUE(texto.contains("Monto: $14,691,357.99")) << texto.toStdString();
+    EXPECT_EQ(d.find("987,654,321.98").size(), 8u);   // the two lines and the sums of each level and the total
+    for (const page::TextOp* t : d.texts())
+        EXPECT_LE(t->right(), 8.5 - 10 / 25.4 + 1e-9) << t->text.toStdString();
+}
+
 TEST_F(VoucherPrintTest, TheTypesFormatCarriesTotalsOverPages) {
     db->exec("update tipo_comprobante set tico_formato = 'S' where tico_cod = 'CE'");
     formato_tipo("CE");

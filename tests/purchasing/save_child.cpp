@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     try {
         fb::Database db;
         attach_when_free(db, ruta);
-        const int orden = int(db.scalar(QStringLiteral("select min(ordc_id) from ordenes_compra")).toInt());
+        const int orden = int(db.scalar(QStringLiteral("select min(ordc_id) from ordenes_compra where pref_pre <> 'DEMO'")).toInt());
         for (int d = 0; d < documentos; ++d) {
             paso();
             const int run = corrida(db, 21, {{23, orden}});

@@ -4,6 +4,7 @@
 // state panel, print by its button only, and the hand-offs.
 
 #include "sesion.h"
+#include "support/testdb.h"
 
 #include "platform/grid/grid.h"
 #include "purchasing/buscfactura.h"
@@ -31,6 +32,8 @@ struct BusquedaTest : WindowTest {
 
     void SetUp() override {
         WindowTest::SetUp();
+        // The window lists the test's documents: the demo's own purchases are taken away.
+        testsupport::removeDemoPurchaseDocuments(s.dm->Velmora);
         s.principal->administrador = false;
         for (auto [tipo, prefijo, sucursal] : {std::tuple{21, "0001", 0}, {21, "B3", 3}, {21, "B5", 5}, {23, "0001", 0}})
             db().exec("update or insert into prefijos (tido_cod, pref_pre, pref_activo, pref_auto, sucu_id) "

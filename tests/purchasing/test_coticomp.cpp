@@ -388,7 +388,7 @@ TEST_F(CotizacionTest, SavedQuotationPrintsAdvancesTheSeriesAndWritesTheSupplier
     const QString numero = texto(w, "COPR_NUMERO");
     linea(w, "1001", "2", "CAJA", "144");
     grabe(w);
-    const QString id = uno("select copr_id from cotizacion_proveedor where copr_numero = ?", {numero});
+    const QString id = uno("select copr_id from cotizacion_proveedor where pref_pre <> 'DEMO' and copr_numero = ?", {numero});
     ASSERT_FALSE(id.isEmpty());
     EXPECT_NE(id, "0");
     EXPECT_EQ(impresion.visto, id);
@@ -448,7 +448,7 @@ TEST_F(CotizacionTest, RefusedWriteKeepsTheQuotationAndItsIdForTheNextF2) {
     const int id = int(h(w, "COPR_ID").asInt());
     EXPECT_NE(id, 0);
     EXPECT_FALSE(guion.texts().isEmpty());
-    EXPECT_EQ(uno("select count(*) from cotizacion_proveedor"), "0");
+    EXPECT_EQ(uno("select count(*) from cotizacion_proveedor where pref_pre <> 'DEMO'"), "0");
     EXPECT_EQ(w->CDetalle->rowCount(), 1);
     // The editors follow the quotation again after the refused save.
     h(w, "COPR_VALIDEZ") = 20;
@@ -483,7 +483,7 @@ TEST_F(CotizacionTest, NonNumericValidityOrFooterIsRefusedAndNothingIsLost) {
         caja->setText(caja == w->EValidez ? "15" : "0");
     }
     EXPECT_EQ(h(w, "COPR_VALIDEZ").asInt(), 15);
-    EXPECT_EQ(uno("select count(*) from cotizacion_proveedor"), "0");
+    EXPECT_EQ(uno("select count(*) from cotizacion_proveedor where pref_pre <> 'DEMO'"), "0");
     EXPECT_EQ(w->CDetalle->rowCount(), 1);
 }
 

@@ -143,7 +143,9 @@ TEST_F(DeliveryPostingTest, DebitsInventoryAndVatAgainstPayablesAndPostingAgainR
     EXPECT_EQ(columna(L("select erro_codigo from errores where erro_tipodoc = 1022 and erro_iddoc = ?"), {id}),
               QStringList{L("NIIF")});
     exec(L("execute procedure contabiliza_pendiente(?)"), {otra});
-    EXPECT_EQ(columna(L("select enco_tiporef || ':' || enco_monto from comprobante_encabezado where enco_idref = ?"), {id}),
+    EXPECT_EQ(columna(L("select enco_tiporef || ':' || enco_monto from comprobante_encabezado where enco_tiporef = 22 "
+                        "and enco_idref = ?"),
+                      {id}),
               QStringList{L("22:285.60")});
 }
 

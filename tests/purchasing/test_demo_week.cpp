@@ -5,8 +5,11 @@
 // discount, and "Compras por artículo" totals what is left. Every box the program shows on
 // the way is one the script expects; at the end both books balance, the inventory, VAT,
 // cash, discount and payables accounts agree with stock, invoices, payments and the
-// supplier's ledger, and the suggestions buy from the supplier at his live cost.
+// supplier's ledger, and the suggestions buy from the supplier at his live cost. The demo's
+// own documents of the month (series "DEMO") are there before the week starts: what the
+// week moved is checked against what they held.
 
+#include "avisos.h"
 #include "sesion.h"
 
 #include "../reports/report_fixture.h"
@@ -28,6 +31,8 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include <QLocale>
+
 #include <map>
 
 namespace {
@@ -44,16 +49,6 @@ struct SemanaDemoTest : WindowTest {
     Decimal cifra(const QString& sql, const std::vector<fb::Value>& p = {}) { return db.scalar(sql, p).toDecimal(); }
     static QString dinero(const Decimal& d) { return d.toString(2); }
 
-    // Boxes shown so far that are neither questions nor modal windows: each one must be
-    // one the step expected.
-    QStringList avisos() const {
-        QStringList out;
-        for (const kit::dialogs::Shown& m : guion.shown())
-            if (m.kind == kit::dialogs::Kind::Error || m.kind == kit::dialogs::Kind::Information ||
-                m.kind == kit::dialogs::Kind::Warning)
-                out << m.text;
-        return out;
-    }
     // The header field of a capture, the header put in edit as its editors do.
     template <class W>
     static ds::Field& h(W* w, const char* campo) {
@@ -69,13 +64,39 @@ struct SemanaDemoTest : WindowTest {
                          .arg(QString::fromLatin1(tabla)),
                      {QString::fromLatin1(cuenta)});
     }
+    // Stock the purchase documents moved, at cost; VAT of the live invoices less the
+    // returns'; what the supplier is owed.
+    Decimal existencias() {
+        return cifra("select coalesce(sum(mvar_cant * mvar_costo), 0) from movimiento_articulo "
+                     "where mvar_tipodoc in (21, 22, 24)");
+    }
+    Decimal iva() {
+        return cifra("select coalesce(sum(faco_ivamonto), 0) from facturas_compra where faco_id <> 0 and faco_anulado = 'N'") -
+               cifra("select coalesce(sum(dvco_ivamonto), 0) from devoluciones_compras where dvco_id <> 0 "
+                     "and dvco_anulado = 'N'");
+    }
+    Decimal debe() { return cifra("select saldo from saldo_proveedor(?, current_date, 0)", {QString::fromLatin1(kProveedor)}); }
+    // A withholding as the live invoices less the returns withheld it, as the books see it.
+    static constexpr const char* kRetenciones[][2] = {{"faco_rtftemonto", "dvco_rtftemonto"},
+                                                      {"faco_rtivamonto", "dvco_rtivamonto"},
+                                                      {"faco_rticamonto", "dvco_rticamonto"}};
+    Decimal retenido(const char* factura_col, const char* devolucion_col) {
+        return Decimal(0) -
+               cifra(QStringLiteral("select coalesce(sum(%1), 0) from facturas_compra where faco_id <> 0 "
+                                    "and faco_anulado = 'N'")
+                         .arg(QString::fromLatin1(factura_col))) +
+               cifra(QStringLiteral("select coalesce(sum(%1), 0) from devoluciones_compras where dvco_id <> 0 "
+                                    "and dvco_anulado = 'N'")
+                         .arg(QString::fromLatin1(devolucion_col)));
+    }
 };
 
 TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
     // The demo's own documents have posted before the week: each account is checked for
     // what the week moved.
     const char* const kCuentas[] = {"14350501", "143505", "24080501", "240805", "22050501", "220505", "23359501",
-                                    "233595", "110505", "23654001", "236540", "23670501", "236705", "23680501", "236805"};
+                                    "233595", "110505", "42104001", "421040", "23654001", "236540", "23670501", "236705",
+                                    "23680501", "236805"};
     std::map<QString, Decimal> inicial;
     for (const char* c : kCuentas)
         for (const char* libro : {"comprobante_detalle", "comprobante_detalle_niif"})
@@ -83,6 +104,12 @@ TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
     auto movido = [&](const char* libro, const char* cuenta) {
         return saldo(libro, cuenta) - inicial[QString::fromLatin1(libro) + u':' + QString::fromLatin1(cuenta)];
     };
+    // And what the stock, the invoices and the supplier's ledger held.
+    const Decimal existencias_antes = existencias();
+    const Decimal iva_antes = iva();
+    const Decimal debe_antes = debe();
+    std::map<QString, Decimal> retenido_antes;
+    for (auto [f, d] : kRetenciones) retenido_antes[QString::fromLatin1(f)] = retenido(f, d);
     // ---- Monday: the supplier's quotation, 500 screws at 980 and 40 hammers at 26,500.
     QString cotizacion;
     {
@@ -104,7 +131,7 @@ TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
             << guion.texts().join('|').toStdString();
         w->done(kit::Cancelled);
     }
-    EXPECT_EQ(avisos(), QStringList{});
+    EXPECT_EQ(avisos(guion), QStringList{});
 
     // ---- The order made from the quotation.
     QString orden;
@@ -119,13 +146,15 @@ TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
         grabe(w.data());
         w->done(kit::Cancelled);
     }
-    const int id_orden = uno("select ordc_id from ordenes_compra where ordc_id <> 0 and ordc_numero = ?", {orden}).toInt();
+    const int id_orden =
+        uno("select ordc_id from ordenes_compra where ordc_id <> 0 and pref_pre = '0000' and ordc_numero = ?", {orden})
+            .toInt();
     ASSERT_NE(id_orden, 0) << guion.texts().join('|').toStdString();
     EXPECT_EQ(uno("select list(arti_cod || ':' || cast(ocde_cant as integer) || ':' || cast(ocde_prunit as integer), ' ') "
                   "from (select * from ordenes_compra_detalle where ordc_id = ? order by ocde_item)",
                   {id_orden}),
               "1001:500:980 2001:40:26500");
-    EXPECT_EQ(avisos(), QStringList{});
+    EXPECT_EQ(avisos(guion), QStringList{});
 
     // ---- Tuesday: 300 of the 500 screws and 25 of the 40 hammers arrive.
     QString remision;
@@ -153,7 +182,9 @@ TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
         w->done(kit::Cancelled);
     }
     const int id_remision =
-        uno("select repr_id from remision_proveedor where repr_id <> 0 and repr_numero = ?", {remision}).toInt();
+        uno("select repr_id from remision_proveedor where repr_id <> 0 and pref_pre = '0000' and repr_numero = ?",
+            {remision})
+            .toInt();
     ASSERT_NE(id_remision, 0) << guion.texts().join('|').toStdString();
     EXPECT_EQ(dinero(cifra("select sum(mvar_cant * mvar_costo) from movimiento_articulo where mvar_tipodoc = 22 "
                            "and mvar_idref = ?",
@@ -163,7 +194,7 @@ TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
                   "from (select * from ordenes_compra_detalle where ordc_id = ? order by ocde_item)",
                   {id_orden}),
               "1001:300 2001:25");
-    EXPECT_EQ(avisos(), QStringList{});
+    EXPECT_EQ(avisos(guion), QStringList{});
 
     // ---- The delivery approved in its search.
     {
@@ -175,7 +206,7 @@ TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
         if (w) w->done(kit::Cancelled);
     }
     EXPECT_EQ(uno("select repr_aprobado from remision_proveedor where repr_id = ?", {id_remision}), "S");
-    EXPECT_EQ(avisos(), QStringList{});
+    EXPECT_EQ(avisos(guion), QStringList{});
 
     // ---- Wednesday: the delivery invoiced with the supplier's withholdings, paid in cash
     // with F4 before the save.
@@ -197,7 +228,9 @@ TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
         grabe(w.data());
         w->done(kit::Cancelled);
     }
-    const int id_factura = uno("select faco_id from facturas_compra where faco_id <> 0 and faco_numero = ?", {factura}).toInt();
+    const int id_factura =
+        uno("select faco_id from facturas_compra where faco_id <> 0 and pref_pre = '0000' and faco_numero = ?", {factura})
+            .toInt();
     ASSERT_NE(id_factura, 0) << guion.texts().join('|').toStdString();
     // 956,500 + VAT 19 % 181,735; withholding tax 2.5 % (over the supplier's base of
     // 895,000), VAT withheld 15 % of the VAT, ICA 0.966 per thousand.
@@ -212,7 +245,7 @@ TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
     EXPECT_EQ(dinero(cifra("select egre_monto from egresos where egre_id = ?", {egreso.toInt()})), dinero(neto));
     EXPECT_EQ(uno("select count(*) from comprobante_encabezado where enco_tiporef = 62 and enco_idref = ?", {egreso.toInt()}),
               "1");
-    EXPECT_EQ(avisos(), QStringList{});
+    EXPECT_EQ(avisos(guion), QStringList{});
 
     // ---- Thursday: two hammers go back against the invoice.
     QString devolucion;
@@ -231,10 +264,12 @@ TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
         w->done(kit::Cancelled);
     }
     const int id_devolucion =
-        uno("select dvco_id from devoluciones_compras where dvco_id <> 0 and dvco_numero = ?", {devolucion}).toInt();
+        uno("select dvco_id from devoluciones_compras where dvco_id <> 0 and pref_pre = '0000' and dvco_numero = ?",
+            {devolucion})
+            .toInt();
     ASSERT_NE(id_devolucion, 0) << guion.texts().join('|').toStdString();
     EXPECT_EQ(dinero(cifra("select dvco_ivamonto from devoluciones_compras where dvco_id = ?", {id_devolucion})), "10070.00");
-    EXPECT_EQ(avisos(), QStringList{});
+    EXPECT_EQ(avisos(guion), QStringList{});
 
     // ---- Friday: a second invoice typed by mistake (ten times the price), saved and
     // annulled in its search: the supplier's cost it left is taken back.
@@ -253,7 +288,9 @@ TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
         grabe(w.data());
         w->done(kit::Cancelled);
     }
-    const int id_segunda = uno("select faco_id from facturas_compra where faco_id <> 0 and faco_numero = ?", {segunda}).toInt();
+    const int id_segunda =
+        uno("select faco_id from facturas_compra where faco_id <> 0 and pref_pre = '0000' and faco_numero = ?", {segunda})
+            .toInt();
     ASSERT_NE(id_segunda, 0) << guion.texts().join('|').toStdString();
     const QString costo_proveedor = QStringLiteral(
         "select pvar_costo from proveedor_articulo where terc_nit = ? and arti_cod = '1001'");
@@ -270,7 +307,7 @@ TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
     EXPECT_EQ(uno("select faco_anulado from facturas_compra where faco_id = ?", {id_segunda}), "S");
     EXPECT_EQ(uno("select count(*) from movimiento_articulo where mvar_tipodoc = 21 and mvar_idref = ?", {id_segunda}), "0");
     EXPECT_EQ(dinero(cifra(costo_proveedor, {QString::fromLatin1(kProveedor)})), "980.00");
-    EXPECT_EQ(avisos(), QStringList{});
+    EXPECT_EQ(avisos(guion), QStringList{});
 
     // ---- Saturday: a third invoice offering 2 % off when paid by its date, saved on credit,
     // and paid the same day from the cash box by the treasury, which takes the discount:
@@ -295,7 +332,9 @@ TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
         grabe(w.data());
         w->done(kit::Cancelled);
     }
-    const int id_tercera = uno("select faco_id from facturas_compra where faco_id <> 0 and faco_numero = ?", {tercera}).toInt();
+    const int id_tercera =
+        uno("select faco_id from facturas_compra where faco_id <> 0 and pref_pre = '0000' and faco_numero = ?", {tercera})
+            .toInt();
     ASSERT_NE(id_tercera, 0) << guion.texts().join('|').toStdString();
     // 2 % of the total less VAT (98,000.00); the net less the ICA withheld (0.966 per thousand).
     EXPECT_EQ(dinero(descuento), "1960.00");
@@ -325,11 +364,12 @@ TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
         << guion.texts().join('|').toStdString();
     // The invoice is settled: the discount taken closes what was not paid.
     EXPECT_EQ(dinero(cifra("select saldo from saldo_doc_cxpagar(21, ?, current_date, 0)", {id_tercera})), "0.00");
-    EXPECT_EQ(avisos(), QStringList{});
+    EXPECT_EQ(avisos(guion), QStringList{});
 
-    // ---- The books. Both balance; inventory is the stock the purchases moved, at cost;
-    // VAT is that of the live invoices less the return's; payables are what the supplier's
-    // ledger says is owed; nothing is left received and not invoiced.
+    // ---- The books. Both balance; what the week moved in inventory is the stock its
+    // purchases moved, at cost; in VAT that of its live invoices less the return's; in
+    // payables what the supplier's ledger says the week added to his debt; nothing is left
+    // received and not invoiced.
     for (const char* libro : {"comprobante_detalle", "comprobante_detalle_niif"}) {
         SCOPED_TRACE(libro);
         EXPECT_GT(cifra(QStringLiteral("select count(*) from %1").arg(QString::fromLatin1(libro))), Decimal(0));
@@ -337,37 +377,32 @@ TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
                                    .arg(QString::fromLatin1(libro)))),
                   "0.00");
     }
-    const Decimal existencias = cifra("select sum(mvar_cant * mvar_costo) from movimiento_articulo where mvar_tipodoc in (21, 22, 24)");
-    EXPECT_EQ(dinero(existencias), "1001500.00");
-    const Decimal iva = cifra("select sum(faco_ivamonto) from facturas_compra where faco_id <> 0 and faco_anulado = 'N'") -
-                        cifra("select sum(dvco_ivamonto) from devoluciones_compras where dvco_id <> 0 and dvco_anulado = 'N'");
-    EXPECT_EQ(dinero(iva), "190285.00");
-    const Decimal debe = cifra("select saldo from saldo_proveedor(?, current_date, 0)", {QString::fromLatin1(kProveedor)});
+    const Decimal existencias_semana = existencias() - existencias_antes;
+    EXPECT_EQ(dinero(existencias_semana), "1001500.00");
+    const Decimal iva_semana = iva() - iva_antes;
+    EXPECT_EQ(dinero(iva_semana), "190285.00");
+    const Decimal debe_semana = debe() - debe_antes;
     struct Cuenta {
         const char *local, *niif;
         Decimal esperado;   // debit - credit
     };
-    // Each withholding as the live invoices less the return withheld it, once: the cash
-    // payment settles the invoice's net and withholds nothing again.
-    auto retenido = [&](const char* factura_col, const char* devolucion_col) {
-        return Decimal(0) -
-               cifra(QStringLiteral("select sum(%1) from facturas_compra where faco_id <> 0 and faco_anulado = 'N'")
-                         .arg(QString::fromLatin1(factura_col))) +
-               cifra(QStringLiteral("select sum(%1) from devoluciones_compras where dvco_id <> 0 and dvco_anulado = 'N'")
-                         .arg(QString::fromLatin1(devolucion_col)));
+    // Each withholding as the week's live invoices less its return withheld it, once: the
+    // cash payment settles the invoice's net and withholds nothing again.
+    auto retenido_semana = [&](const char* factura_col, const char* devolucion_col) {
+        return retenido(factura_col, devolucion_col) - retenido_antes[QString::fromLatin1(factura_col)];
     };
     const Cuenta cuentas[] = {
-        {"14350501", "143505", existencias},
-        {"24080501", "240805", iva},
-        {"22050501", "220505", Decimal(0) - debe},
+        {"14350501", "143505", existencias_semana},
+        {"24080501", "240805", iva_semana},
+        {"22050501", "220505", Decimal(0) - debe_semana},
         {"23359501", "233595", Decimal(0)},
         {"110505", "110505", Decimal(0) - neto - pagado},
         {"42104001", "421040", Decimal(0) - descuento},
-        {"23654001", "236540", retenido("faco_rtftemonto", "dvco_rtftemonto")},
-        {"23670501", "236705", retenido("faco_rtivamonto", "dvco_rtivamonto")},
-        {"23680501", "236805", retenido("faco_rticamonto", "dvco_rticamonto")},
+        {"23654001", "236540", retenido_semana("faco_rtftemonto", "dvco_rtftemonto")},
+        {"23670501", "236705", retenido_semana("faco_rtivamonto", "dvco_rtivamonto")},
+        {"23680501", "236805", retenido_semana("faco_rticamonto", "dvco_rticamonto")},
     };
-    EXPECT_EQ(dinero(retenido("faco_rtftemonto", "dvco_rtftemonto")), "-22587.50");
+    EXPECT_EQ(dinero(retenido_semana("faco_rtftemonto", "dvco_rtftemonto")), "-22587.50");
     for (const Cuenta& c : cuentas) {
         SCOPED_TRACE(c.local);
         EXPECT_EQ(dinero(movido("comprobante_detalle", c.local)), dinero(c.esperado));
@@ -393,22 +428,43 @@ TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
                   {QString::fromLatin1(kProveedor)}),
               "S:980.00:S");
 
-    // ---- "Compras por artículo", invoices and returns of the week: the net quantity and
-    // amount (VAT included).
+    // ---- "Compras por artículo", invoices and returns of the month: the net quantity and
+    // amount (VAT included), the week's 423 units and 1,191,785.00 on top of what the demo's
+    // own documents of the report's range add.
     {
         auto w = abra(s, new Tfrngcmprasxarti);
         ASSERT_TRUE(w);
         w->Fact->setChecked(true);
         w->Devo->setChecked(true);
+        const std::vector<fb::Value> rango{w->fecha_inicial(), w->fecha_final()};
+        const Decimal cantidad =
+            Decimal(423) +
+            cifra("select coalesce(sum(cast(l.fcde_cant as double precision) * l.fcde_factor), 0) "
+                  "from facturas_compras_detalle l join facturas_compra f on f.faco_id = l.faco_id "
+                  "where f.pref_pre = 'DEMO' and f.faco_fecha between ? and ?",
+                  rango) -
+            cifra("select coalesce(sum(cast(l.dvcd_cant as double precision) * l.dvcd_factor), 0) "
+                  "from devoluciones_compras_det l join devoluciones_compras d on d.dvco_id = l.dvco_id "
+                  "where d.pref_pre = 'DEMO' and d.dvco_fecha between ? and ?",
+                  rango);
+        const Decimal monto =
+            Decimal(1191785) +
+            cifra("select coalesce(sum(l.fcde_total), 0) from facturas_compras_detalle l join facturas_compra f "
+                  "on f.faco_id = l.faco_id where f.pref_pre = 'DEMO' and f.faco_fecha between ? and ?",
+                  rango) -
+            cifra("select coalesce(sum(l.dvcd_total), 0) from devoluciones_compras_det l join devoluciones_compras d "
+                  "on d.dvco_id = l.dvco_id where d.pref_pre = 'DEMO' and d.dvco_fecha between ? and ?",
+                  rango);
         QTemporaryDir dir;
         const QString t = informestest::a_pdf(guion, dir, w.data());
         QString total;
         for (const QString& linea : t.split(u'\n'))
             if (linea.contains(QStringLiteral("Total general"))) total = linea.simplified();
-        EXPECT_TRUE(total.contains(QStringLiteral(" 423")) && total.contains(QStringLiteral("1,191,785.00")))
+        EXPECT_TRUE(total.contains(u' ' + QLocale(QLocale::English).toString(cantidad.round(0).toInt64())) &&
+                    total.contains(QLocale(QLocale::English).toString(monto.toDouble(), 'f', 2)))
             << total.toStdString() << "\n" << t.toStdString();
     }
-    EXPECT_EQ(avisos(), QStringList{});
+    EXPECT_EQ(avisos(guion), QStringList{});
     // Every scripted answer and window was used, by the question or window it was meant for.
     EXPECT_EQ(guion.unused(), 0);
     EXPECT_EQ(guion.failures(), QStringList{});

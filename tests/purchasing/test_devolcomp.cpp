@@ -3,6 +3,7 @@
 // picker, and the save with its application, exit copy, posting and print.
 
 #include "sesion.h"
+#include "support/testdb.h"
 
 #include "accounting/fdmcxp.h"
 #include "masterdata/fdmart.h"
@@ -375,7 +376,7 @@ TEST_F(DevolcompTest, NothingToSaveOrNoInterfaceWritesNothing) {
     grabe(w);
     EXPECT_EQ(guion.last(), "No se han definido interfaces para el documento. No podrá grabar hasta no definirla.");
     EXPECT_EQ(uno("select gen_id(gen_devoluciones_compras, 0) from rdb$database"), generador);
-    EXPECT_EQ(uno("select count(*) from devoluciones_compras"), "0");
+    EXPECT_EQ(uno("select count(*) from devoluciones_compras where pref_pre <> 'DEMO'"), "0");
     EXPECT_EQ(w->CDetalle->rowCount(), 1);
 }
 
@@ -389,7 +390,7 @@ TEST_F(DevolcompTest, SavedReturnMarksTheInvoiceMovesStockPostsAndPrints) {
     w->CDetalle->post();
     const QString numero = texto(w, "DVCO_NUMERO");
     grabe(w);
-    const QString id = uno("select dvco_id from devoluciones_compras where dvco_numero = ?", {numero});
+    const QString id = uno("select dvco_id from devoluciones_compras where pref_pre <> 'DEMO' and dvco_numero = ?", {numero});
     ASSERT_FALSE(id.isEmpty()) << guion.texts().join('|').toStdString();
     auto cifra = [&](const char* sql, const fb::Value& v) { return db.scalar(QString::fromUtf8(sql), {v}).toDecimal().toString(2); };
     EXPECT_EQ(cifra("select sum(dvcd_ivamonto) from devoluciones_compras_det where dvco_id = ?", id.toInt()), "0.00");
@@ -418,7 +419,7 @@ TEST_F(DevolcompTest, TheLinkedInvoicesIcaRateIsKeptWithItsFourDecimals) {
     EXPECT_EQ(h(w, "DVCO_RTICAMONTO").asDecimal().toString(2), "923.98");
     const QString numero = texto(w, "DVCO_NUMERO");
     grabe(w);
-    EXPECT_EQ(uno("select dvco_rticaporc || '|' || dvco_rticamonto from devoluciones_compras where dvco_numero = ?",
+    EXPECT_EQ(uno("select dvco_rticaporc || '|' || dvco_rticamonto from devoluciones_compras where pref_pre <> 'DEMO' and dvco_numero = ?",
                   {numero}),
               "0.9660|923.98");
 }
@@ -470,7 +471,7 @@ TEST_F(DevolcompTest, ARefusedWriteKeepsTheReturnAndItsIdForTheNextTry) {
     const int id = int(h(w, "DVCO_ID").asInt());
     EXPECT_NE(id, 0);
     EXPECT_FALSE(guion.texts().isEmpty());
-    EXPECT_EQ(uno("select count(*) from devoluciones_compras"), "0");
+    EXPECT_EQ(uno("select count(*) from devoluciones_compras where pref_pre <> 'DEMO'"), "0");
     EXPECT_EQ(w->CDetalle->rowCount(), 1);
     db.exec("delete from configuracion where conf_propiedad = 'FALLA'");
     const QString generador = uno("select gen_id(gen_devoluciones_compras, 0) from rdb$database");
@@ -501,9 +502,9 @@ struct ApplicationTest : DevolcompTest {
         w->CBAplicar->setChecked(true);
         const QString numero = texto(w, "DVCO_NUMERO");
         grabe(w);
-        return uno("select dvco_id from devoluciones_compras where dvco_numero = ?", {numero}).toInt();
+        return uno("select dvco_id from devoluciones_compras where pref_pre <> 'DEMO' and dvco_numero = ?", {numero}).toInt();
     }
-    QString aplicaciones() { return uno("select count(*) from aplicacion_provedor"); }
+    QString aplicaciones() { return uno("select count(*) from aplicacion_provedor where pref_pre <> 'DEMO'"); }
     bool contabilizada(int id) {
         return uno("select count(*) from comprobante_encabezado where enco_tiporef = 24 and enco_idref = ?", {id}) == "1";
     }
@@ -523,12 +524,13 @@ TEST_F(ApplicationTest, EnoughBalanceCrossesTheReturnWithTheInvoice) {
     const int id = devuelva(50);
     ASSERT_NE(id, 0);
     ASSERT_EQ(aplicaciones(), "1") << guion.texts().join('|').toStdString();
-    EXPECT_NE(uno("select appr_id from aplicacion_provedor"), "0");
-    EXPECT_EQ(uno("select pref_pre || ':' || terc_nit || ':' || appr_conc from aplicacion_provedor"),
+    EXPECT_NE(uno("select appr_id from aplicacion_provedor where pref_pre <> 'DEMO'"), "0");
+    EXPECT_EQ(uno("select pref_pre || ':' || terc_nit || ':' || appr_conc from aplicacion_provedor where pref_pre <> 'DEMO'"),
               QStringLiteral("0000:900123456:APLICACION DEVOLUCION A COMPRA No.0000000508"));
     const QString n = neto.toString(2);
     EXPECT_EQ(uno("select list(appd_item || ':' || appd_tipodoc || ':' || appd_iddoc || ':' || appd_aplicado, ' ') from "
-                  "(select * from aplicacion_proveedor_detalle order by appd_item)"),
+                  "(select d.* from aplicacion_proveedor_detalle d join aplicacion_provedor a on a.appr_id = d.appr_id "
+                  "where a.pref_pre <> 'DEMO' order by d.appd_item)"),
               QStringLiteral("1:24:%1:-%2 2:21:%3:%2").arg(id).arg(n).arg(fac));
     EXPECT_EQ(fdmcxp->id_doc(21, "0000", QDate::currentDate(), kProveedor, "000508"), fac);
     EXPECT_EQ(fdmcxp->saldo_doc.toString(2), "50.00");
@@ -541,7 +543,7 @@ TEST_F(ApplicationTest, ThePrefixSettingTakesTheReturnsPrefixWithTheApplications
     db.exec("update or insert into prefijos (tido_cod, pref_pre, pref_actual, pref_activo) values (53, 'AP', '000031', 'S') "
             "matching (tido_cod, pref_pre)");
     ASSERT_NE(devuelva(50), 0);
-    EXPECT_EQ(uno("select pref_pre || ':' || appr_numero from aplicacion_provedor"), "0000:000031")
+    EXPECT_EQ(uno("select pref_pre || ':' || appr_numero from aplicacion_provedor where pref_pre <> 'DEMO'"), "0000:000031")
         << guion.texts().join('|').toStdString();
 }
 
@@ -605,6 +607,8 @@ TEST_F(ApplicationTest, AnUnreachableTargetLeavesThePendingJournalRow) {
 struct ReturnRecordTest : DevolcompTest {
     void SetUp() override {
         DevolcompTest::SetUp();
+        // The record lists the test's returns: the demo's own purchases are taken away.
+        testsupport::removeDemoPurchaseDocuments(db);
         s.principal->administrador = false;
     }
     void derecho(int opcion, bool si) {

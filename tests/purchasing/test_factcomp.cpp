@@ -395,7 +395,7 @@ TEST_F(FactcompTest, HeaderChecksStopTheFirstLine) {
             EXPECT_EQ(w->CDetalle->rowCount(), 0);
             EXPECT_TRUE(w->CFactura->state() == ds::State::Insert);   // kept in edit, unwritten
         }
-        EXPECT_EQ(s.dm->Velmora.scalar("select count(*) from facturas_compra").toInt(), 0);
+        EXPECT_EQ(s.dm->Velmora.scalar("select count(*) from facturas_compra where pref_pre <> 'DEMO'").toInt(), 0);
         w->done(kit::Cancelled);
         ajuste("COMPRAS", c.categoria, c.propiedad, "NO");
     }

@@ -387,18 +387,28 @@ TEST_F(LineasTest, LastCostIsTheCurrentLinesArticles) {
     auto w = abra_con_proveedor();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->EUltcosto->text(), "");
+    // Each article's last cost as the demo's documents of the month left it.
+    auto ultimo = [&](const char* articulo) {
+        return s.dm->Velmora
+            .scalar("select ucosto from ultimo_costo(?, current_date, 'UNIDAD')", {QString::fromLatin1(articulo)})
+            .toDecimal()
+            .toString(2);
+    };
+    const QString tornillo = ultimo("1001"), tuerca = ultimo("1002");
+    ASSERT_NE(tornillo, tuerca);
+    ASSERT_NE(tornillo, "0.00");
     struct Paso {
         const char* titulo;
         std::function<void()> accion;
-        const char* costo;
+        QString costo;
     };
     const Paso pasos[] = {
         {"a new line", [&] { w->CDetalle->append(); }, ""},
-        {"1001 typed", [&] { l(w, "FCDE_CODBAR") = "1001"; }, "230.00"},
-        {"its quantity, posted", [&] { l(w, "FCDE_CANT") = 1; w->CDetalle->post(); }, "230.00"},
+        {"1001 typed", [&] { l(w, "FCDE_CODBAR") = "1001"; }, tornillo},
+        {"its quantity, posted", [&] { l(w, "FCDE_CANT") = 1; w->CDetalle->post(); }, tornillo},
         {"another new line", [&] { w->CDetalle->append(); }, ""},
-        {"1002 typed", [&] { l(w, "FCDE_CODBAR") = "1002"; }, "55.00"},
-        {"posted without quantity: dropped", [&] { EXPECT_FALSE(w->CDetalle->tryPost()); }, "230.00"},
+        {"1002 typed", [&] { l(w, "FCDE_CODBAR") = "1002"; }, tuerca},
+        {"posted without quantity: dropped", [&] { EXPECT_FALSE(w->CDetalle->tryPost()); }, tornillo},
     };
     for (const Paso& p : pasos) {
         p.accion();

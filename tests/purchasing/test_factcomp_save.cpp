@@ -60,7 +60,7 @@ TEST_F(GrabarTest, SavedInvoiceGivesWayToANewOneAndThePrintSeesItsId) {
     const QString numero = texto(w, "FACO_NUMERO");
     grabe(w);
     ventanas::retire("Tfimprfacturac");
-    const QString id = uno("select faco_id from facturas_compra where faco_numero = ? and faco_id <> 0", {numero});
+    const QString id = uno("select faco_id from facturas_compra where pref_pre <> 'DEMO' and faco_numero = ? and faco_id <> 0", {numero});
     ASSERT_FALSE(id.isEmpty());
     EXPECT_EQ(visto, id);
     EXPECT_EQ(guion.texts(), QStringList{"kit::Window"});   // the print window, nothing else
@@ -88,7 +88,7 @@ TEST_F(GrabarTest, TheSuppliersIcaRateIsKeptWithItsFourDecimals) {
     EXPECT_EQ(dinero(h(w, "FACO_RTICAMONTO")), "923.98");
     const QString numero = texto(w, "FACO_NUMERO");
     grabe(w);
-    EXPECT_EQ(uno("select faco_rticapor || '|' || faco_rticamonto from facturas_compra where faco_numero = ? "
+    EXPECT_EQ(uno("select faco_rticapor || '|' || faco_rticamonto from facturas_compra where pref_pre <> 'DEMO' and faco_numero = ? "
                   "and faco_id <> 0",
                   {numero}),
               "0.9660|923.98");
@@ -184,7 +184,7 @@ TEST_F(GrabarTest, ACharacterTheDatabaseCannotHoldIsToldOnceNamingItsField) {
     EXPECT_FALSE(cajas[0].contains(QString::fromUtf8("parámetro"))) << cajas[0].toStdString();
     EXPECT_EQ(w->DBNumprov->text(), QString::fromUtf8("F-Ω"));
     EXPECT_EQ(w->CDetalle->rowCount(), 1);
-    EXPECT_EQ(uno("select count(*) from facturas_compra where faco_id > 0"), "0");
+    EXPECT_EQ(uno("select count(*) from facturas_compra where faco_id > 0 and pref_pre <> 'DEMO'"), "0");
 }
 
 TEST_F(GrabarTest, PricesReachEveryReachableCompanyArticleByArticle) {
@@ -240,12 +240,14 @@ TEST_F(CopiaTest, InvoiceBecomesAnEntryInTheStockCompany) {
     ASSERT_EQ(texto(w, "FACO_NUMERO"), "000123");
     grabe(w);
     EXPECT_TRUE(guion.texts().isEmpty()) << guion.texts().join('|').toStdString();
-    const QString id = uno("select faco_id from facturas_compra where faco_numero = '000123'");
+    const QString id = uno("select faco_id from facturas_compra where pref_pre = '0000' and faco_numero = '000123'");
     auto stock = s.layout.attachCompany("005");
     EXPECT_EQ(stock->scalar("select entr_conc || '|' || entr_refer || '|' || tido_cod || '|' || entr_tiporef || '|' || "
                             "entr_idref || '|' || pref_pre from entradas where entr_tiporef = 21").toString(),
               "FC No.0000000123-F-77|0000000123|11|21|" + id + "|0000");
-    EXPECT_EQ(stock->scalar("select ende_costo from entradas_detalle where entr_id <> 1").toDecimal().toString(2), "95.00");
+    EXPECT_EQ(stock->scalar("select d.ende_costo from entradas_detalle d join entradas e on e.entr_id = d.entr_id "
+                            "where e.entr_tiporef = 21").toDecimal().toString(2),
+              "95.00");
     const QString entrada = stock->scalar("select entr_id from entradas where entr_tiporef = 21").toString();
     EXPECT_EQ(stock->scalar("select sum(mvar_cant) from movimiento_articulo where mvar_tipodoc = 11 and mvar_idref = ?",
                             {entrada.toInt()}).toDecimal().toString(2),

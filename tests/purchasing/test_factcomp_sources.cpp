@@ -264,14 +264,14 @@ TEST_F(FuentesTest, AnOrderInvoicedByAnotherUserRefusesTheSecondSave) {
     ASSERT_EQ(lineas(b), tecleadas);
     guion.modal([](kit::Window* v) { v->done(kit::Cancelled); });   // B's print
     tecla(b->DBGridEh1, Qt::Key_F2);
-    ASSERT_EQ(uno("select count(*) from facturas_compra where faco_id <> 0"), "1") << guion.texts().join('|').toStdString();
+    ASSERT_EQ(uno("select count(*) from facturas_compra where faco_id <> 0 and pref_pre <> 'DEMO'"), "1") << guion.texts().join('|').toStdString();
     const qsizetype antes = guion.shown().size();
     tecla(a->DBGridEh1, Qt::Key_F2);
     ventanas::retire("Tfimprfacturac");
     EXPECT_EQ(guion.texts().mid(antes), QStringList{"La orden 0001000017 ya fue facturada por otro usuario."});
     EXPECT_EQ(lineas(a), tecleadas);
     EXPECT_EQ(texto(a, "FACO_ORDEN"), "0001000017");
-    EXPECT_EQ(uno("select count(*) from facturas_compra where faco_id <> 0"), "1");
+    EXPECT_EQ(uno("select count(*) from facturas_compra where faco_id <> 0 and pref_pre <> 'DEMO'"), "1");
     EXPECT_EQ(uno("select count(*) from ordenes_compra_detalle where ordc_id = 17 and ocde_facturado <> ocde_cant"), "0");
     // The windows closed while the server still answers; the session leaves it.
     for (Tffactcomp* w : {a.data(), b.data()}) w->done(kit::Cancelled);

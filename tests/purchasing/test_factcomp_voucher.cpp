@@ -48,13 +48,15 @@ TEST_F(EgresoTest, SecondFormProposesTheRestAndTheVoucherFollowsTheSave) {
     EXPECT_TRUE(w->egreso->preparado());
     const QString numero = texto(w, "FACO_NUMERO");
     tecla(w->DBGridEh1, Qt::Key_F2);
-    const int factura = uno("select faco_id from facturas_compra where faco_numero = ? and faco_id <> 0", {numero}).toInt();
+    const int factura = uno("select faco_id from facturas_compra where pref_pre <> 'DEMO' and faco_numero = ? and faco_id <> 0", {numero}).toInt();
     ASSERT_NE(factura, 0);
-    EXPECT_EQ(uno("select tido_cod || '|' || egre_conc || '|' || egre_numero || '|' || egre_monto from egresos"),
+    EXPECT_EQ(uno("select tido_cod || '|' || egre_conc || '|' || egre_numero || '|' || egre_monto from egresos where pref_pre <> 'DEMO'"),
               "62|Ab. factura 0000" + numero + "|" + numero + "|" + neto.toString(2));
-    EXPECT_EQ(uno("select egde_tipodoc || '|' || egde_iddoc || '|' || egde_abono from egresos_detalle"),
+    EXPECT_EQ(uno("select egde_tipodoc || '|' || egde_iddoc || '|' || egde_abono from egresos_detalle d join egresos e "
+                  "on e.egre_id = d.egre_id where e.pref_pre <> 'DEMO'"),
               "21|" + QString::number(factura) + "|" + neto.toString(2));
-    EXPECT_EQ(uno("select count(*) from egresos_caja"), "2");
+    EXPECT_EQ(uno("select count(*) from egresos_caja c join egresos e on e.egre_id = c.egre_id where e.pref_pre <> 'DEMO'"),
+              "2");
     EXPECT_EQ(uno("select count(*) from egresos where egre_id = 0"), "0");
     EXPECT_FALSE(w->egreso->preparado());
     EXPECT_FALSE(w->egreso->grabado());   // a new invoice
@@ -100,7 +102,7 @@ TEST_F(EgresoTest, RefusedVoucherKeepsNothing) {
         EXPECT_EQ(w->CDetalle->rowCount(), 1) << c.nombre;
         w->done(kit::Cancelled);
     }
-    EXPECT_EQ(uno("select count(*) from egresos"), "0");
+    EXPECT_EQ(uno("select count(*) from egresos where pref_pre <> 'DEMO'"), "0");
 }
 
 TEST_F(EgresoTest, VoucherPreparedBeforeARefusedWriteIsWrittenByTheNextSave) {
@@ -113,11 +115,12 @@ TEST_F(EgresoTest, VoucherPreparedBeforeARefusedWriteIsWrittenByTheNextSave) {
     tecla(w->DBGridEh1, Qt::Key_F2);
     EXPECT_EQ(guion.texts().size(), 2);   // the dialog, the refused write
     EXPECT_TRUE(w->egreso->preparado());
-    EXPECT_EQ(uno("select count(*) from egresos"), "0");
+    EXPECT_EQ(uno("select count(*) from egresos where pref_pre <> 'DEMO'"), "0");
     db.exec("delete from facturas_compra where faco_id = -7");
     tecla(w->DBGridEh1, Qt::Key_F2);
-    EXPECT_EQ(uno("select count(*) from egresos where egre_id <> 0"), "1");
-    EXPECT_EQ(uno("select count(*) from egresos_caja"), "1");
+    EXPECT_EQ(uno("select count(*) from egresos where egre_id <> 0 and pref_pre <> 'DEMO'"), "1");
+    EXPECT_EQ(uno("select count(*) from egresos_caja c join egresos e on e.egre_id = c.egre_id where e.pref_pre <> 'DEMO'"),
+              "1");
 }
 
 TEST_F(EgresoTest, WrittenVoucherIsPostedThroughItsCashInterface) {

@@ -159,7 +159,7 @@ TEST_F(InterfacePostingTest, APartWithoutAccountIsAnErrorNamingItsSource) {
     ASSERT_EQ(e.size(), 1);
     EXPECT_TRUE(e[0].startsWith("21:INVENTARIO:")) << e[0].toStdString();
     EXPECT_TRUE(e[0].contains("A2")) << e[0].toStdString();
-    EXPECT_EQ(uno("select count(*) from contabilizacion").toInt(), 0);
+    EXPECT_EQ(uno("select count(*) from contabilizacion where cntb_tiporef = 21 and cntb_idref = ?", {factura}).toInt(), 0);
 }
 
 // Parts on one account (the supplier's, "P"; the interface's, "K"): the account's cost
@@ -178,7 +178,7 @@ TEST_F(InterfacePostingTest, OneAccountPartsTakeCostCentresAndNameTheMissingAcco
     std::tie(error, idc) = postee(factura);
     EXPECT_EQ(std::make_pair(error, idc), std::make_pair(1, 0));
     EXPECT_EQ(errores(), QStringList{L("21:RETEFUENTE:No se definió la cuenta de RETEFUENTE del proveedor 800")});
-    EXPECT_EQ(uno("select count(*) from contabilizacion").toInt(), 0);
+    EXPECT_EQ(uno("select count(*) from contabilizacion where cntb_tiporef = 21 and cntb_idref = ?", {factura}).toInt(), 0);
 
     exec("update interfaz_compras set inco_rtfte = 'K', inco_ctartfte = null where inco_id = 9");
     std::tie(error, idc) = postee(factura);

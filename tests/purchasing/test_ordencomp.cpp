@@ -375,7 +375,7 @@ TEST_F(OrdenTest, SaveTakesAnIdOnlyWithLinesAndStartsTheNextOrder) {
     const QString numero = texto(w, "ORDC_NUMERO");
     grabe(w);
     ventanas::retire("Tfimprorden");
-    const QString id = uno("select ordc_id from ordenes_compra where ordc_numero = ? and ordc_id <> 0", {numero});
+    const QString id = uno("select ordc_id from ordenes_compra where pref_pre <> 'DEMO' and ordc_numero = ? and ordc_id <> 0", {numero});
     ASSERT_FALSE(id.isEmpty());
     EXPECT_EQ(visto, id);
     EXPECT_EQ(impresas, 1);
@@ -488,7 +488,9 @@ TEST_F(OrdenTest, CustomerOrderInTheRelatedCompany) {
     EXPECT_EQ(r.valor("005", "select pref_pre || pedi_numero || '|' || tido_cod || '|' || terc_nit || '|' || vend_cod || '|' || "
                              "ptvt_id || '|' || pedi_total from pedidos").toString(),
               "PD000041|34|900123456|0|7|" +
-                  db.scalar("select ordc_total from ordenes_compra where ordc_id > 0").toDecimal().toString(2));
+                  db.scalar("select ordc_total from ordenes_compra where ordc_id > 0 and pref_pre <> 'DEMO'")
+                      .toDecimal()
+                      .toString(2));
     EXPECT_EQ(r.valor("005", "select list(pede_item || ':' || arti_cod || ':' || pede_cant || ':' || pede_prunit || ':' || "
                              "pede_dtomonto || ':' || pede_ivamonto || ':' || bode_cod, ';') from (select * from pedidos_detalle "
                              "order by pede_item)").toString(),
@@ -500,7 +502,7 @@ TEST_F(OrdenTest, CustomerOrderInTheRelatedCompany) {
     grabe(w);
     ventanas::retire("Tfimprorden");
     EXPECT_EQ(r.valor("005", "select count(*) from pedidos").toInt(), 1);
-    EXPECT_EQ(uno("select count(*) from ordenes_compra where ordc_id > 0"), "2");
+    EXPECT_EQ(uno("select count(*) from ordenes_compra where ordc_id > 0 and pref_pre <> 'DEMO'"), "2");
 }
 
 // A customer order of 900123456's article 1001 (2 units) and of 3001, which only
@@ -561,7 +563,7 @@ TEST_F(OrdenTest, CustomerOrdersAwaitingPurchaseHandTheSameOrder) {
     EXPECT_EQ(uno("select list(proveedor) from pedidos_x_ordenar(?, 0, '')", {Tfdm::fecha_texto(QDate::currentDate())}),
               "800456789");
     // The saved order's crossings list the customer order it serves, and no longer once that is annulled.
-    const int orden = uno("select max(ordc_id) from ordenes_compra").toInt();
+    const int orden = uno("select max(ordc_id) from ordenes_compra where pref_pre <> 'DEMO'").toInt();
     const char* cruces = "select list(usoori || '|' || nomtipo || '|' || prefijo || numero || '|' || tipodes || '|' || id) "
                          "from cruces_documentos(23, ?)";
     EXPECT_EQ(uno(cruces, {orden}), QStringLiteral("Origen|PEDIDO|0000000101|34|%1").arg(id));

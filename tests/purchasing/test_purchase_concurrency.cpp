@@ -89,7 +89,11 @@ Resultado mientrasAEsperaB(const TestDb& copia, const Trabajo& trabajoA, const T
 struct PurchaseConcurrencyTest : ::testing::Test {
     TestDb copia;
     std::unique_ptr<fb::Database> db = copia.attach();
-    void SetUp() override { prepare(*db); }
+    void SetUp() override {
+        // The tests count every document: the demo's own purchases are taken away.
+        testsupport::removeDemoPurchaseDocuments(*db);
+        prepare(*db);
+    }
     QString texto(const QString& sql, const std::vector<fb::Value>& p = {}) { return db->scalar(sql, p).toString(); }
 };
 
@@ -106,7 +110,7 @@ TEST_F(PurchaseConcurrencyTest, SecondWriterOfAnAutomaticSeriesWaitsAndTakesTheN
     };
     for (bool deshacerA : {false, true}) {
         SCOPED_TRACE(deshacerA ? "A rolls back" : "A commits");
-        db->exec(QStringLiteral("delete from ordenes_compra"));
+        db->exec(QStringLiteral("delete from ordenes_compra where pref_pre <> 'DEMO'"));
         db->exec(QStringLiteral("update prefijos set pref_actual = '000001' where tido_cod = 23 and pref_pre = '0000'"));
         int idA = 0, idB = 0;
         const Resultado r = mientrasAEsperaB(copia, orden(idA), orden(idB), deshacerA);
@@ -136,8 +140,8 @@ TEST_F(PurchaseConcurrencyTest, TwoInvoicesCrossingOneOrderLineTakeNoMoreThanItH
     // waits for A's lock on the order line and then sees what A took.
     for (const Caso& c : {Caso{"4", "5", false, "9"}, Caso{"6", "5", true, "6"}}) {
         SCOPED_TRACE(std::string(c.tomaA) + " + " + c.tomaB);
-        db->exec(QStringLiteral("delete from facturas_compra"));
-        db->exec(QStringLiteral("delete from ordenes_compra"));
+        db->exec(QStringLiteral("delete from facturas_compra where pref_pre <> 'DEMO'"));
+        db->exec(QStringLiteral("delete from ordenes_compra where pref_pre <> 'DEMO'"));
         const int orden = nuevo_id(*db, 23);
         inserte(*db, Cabecera{23, orden, QStringLiteral("000001")});
         const int ocde = inserte(*db, Linea{23, orden, 1, QStringLiteral("P1"), QStringLiteral("01"), D("10")});
@@ -158,7 +162,7 @@ TEST_F(PurchaseConcurrencyTest, TwoInvoicesCrossingOneOrderLineTakeNoMoreThanItH
                 << r.errorB.toStdString();
         else
             EXPECT_TRUE(r.errorB.isEmpty()) << r.errorB.toStdString();
-        EXPECT_EQ(texto(QStringLiteral("select count(*) from facturas_compra")), c.bRechazada ? QStringLiteral("1") : QStringLiteral("2"));
+        EXPECT_EQ(texto(QStringLiteral("select count(*) from facturas_compra where pref_pre <> 'DEMO'")), c.bRechazada ? QStringLiteral("1") : QStringLiteral("2"));
         EXPECT_EQ(D(qPrintable(texto(QStringLiteral("select ocde_facturado from ordenes_compra_detalle where ocde_id = ?"), {ocde}))),
                   D(c.facturado));
         EXPECT_EQ(D(qPrintable(texto(QStringLiteral("select sum(cofa_cantcr) from consolidado_faltantes where cofa_id in (?, ?)"),
@@ -177,8 +181,8 @@ TEST_F(PurchaseConcurrencyTest, TwoReturnsAgainstOneInvoiceCountAndTheCheckSeesT
     };
     for (const Caso& c : {Caso{"6", "3", false, "9", "900"}, Caso{"6", "5", true, "6", "600"}}) {
         SCOPED_TRACE(std::string(c.devuelveA) + " + " + c.devuelveB);
-        db->exec(QStringLiteral("delete from devoluciones_compras"));
-        db->exec(QStringLiteral("delete from facturas_compra"));
+        db->exec(QStringLiteral("delete from devoluciones_compras where pref_pre <> 'DEMO'"));
+        db->exec(QStringLiteral("delete from facturas_compra where pref_pre <> 'DEMO'"));
         const int factura = nuevo_id(*db, 21);
         inserte(*db, Cabecera{21, factura, QStringLiteral("000001")});
         const int fl = inserte(*db, Linea{21, factura, 1, QStringLiteral("P1"), QStringLiteral("01"), D("10")});

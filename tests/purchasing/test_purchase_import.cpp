@@ -8,6 +8,7 @@
 #include "purchasing/importarcmp.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
+#include "support/testdb.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -28,6 +29,8 @@ struct PurchaseImportTest : WindowTest {
 
     void SetUp() override {
         WindowTest::SetUp();
+        // The invoices counted are the import's alone.
+        testsupport::removeDemoPurchaseDocuments(db);
         db.exec("delete from importacion_inventario where imin_tipo = 27");
     }
     // The map of kind 27: name -> field number.

@@ -83,6 +83,8 @@ TEST(PurchaseSaveInterruption, KilledSavesLeaveWholeDocumentsExactCrossingsAndNo
     TestDb copia;
     {
         auto db = copia.attach();
+        // The checks count every document: the demo's own purchases are taken away.
+        testsupport::removeDemoPurchaseDocuments(*db);
         prepare(*db);
         db->exec(QStringLiteral("insert into prefijos (tido_cod, pref_pre, pref_actual, pref_auto) values (21, 'A1', '000001', 'S')"));
         const int orden = nuevo_id(*db, 23);

@@ -28,9 +28,11 @@ struct PostingSchemaTest : ::testing::Test {
     TestDb copia;
     std::unique_ptr<fb::Database> db = copia.attach();
 
+    // The ledger rows, vouchers and figures read here are the test's alone.
     void SetUp() override {
         prepare(*db);
-        testsupport::removeDemoCustomerDocuments(*db);   // the demo's customer documents: the test's own figures only
+        testsupport::removeDemoCustomerDocuments(*db);
+        testsupport::removeDemoPurchaseDocuments(*db);
     }
 
     void exec(const QString& sql, const std::vector<fb::Value>& p = {}) { compras::exec(*db, nullptr, sql, p); }
@@ -76,14 +78,17 @@ struct RealPostingTest : PostingSchemaTest {
     int factura = 0;
     void SetUp() override {
         PostingSchemaTest::SetUp();
+        // The vouchers and postings read here are the test's alone.
+        exec("delete from comprobante_encabezado");
+        exec("delete from contabilizacion");
         exec("insert into interfaz_compras (inco_id, tido_cod, pref_pre, inco_nombre, tico_cod, prco_pre, inco_confirmar, "
              "inco_ctainven, inco_ctaiva, inco_ctartfte, inco_ctartiva, inco_ctartica, inco_ctartcree, inco_ctacxp, "
              "inco_inven, inco_iva, inco_consumo, inco_rtfte, inco_rtiva, inco_rtica, inco_rtcree, inco_cxp) "
-             "values (5, 21, '0000', 'Compras', 'CC', 'C1', 'S', '1435', '2408', '2365', '2367', '2368', '2369', '2205', "
+             "values (50, 21, '0000', 'Compras', 'CC', 'C1', 'S', '1435', '2408', '2365', '2367', '2368', '2369', '2205', "
              "'K', 'K', 'K', 'K', 'K', 'K', 'K', 'K')");
         exec("insert into interfaz_compras_niif (inco_id, inco_ctainven, inco_ctaiva, inco_ctartfte, inco_ctartiva, "
              "inco_ctartica, inco_ctartcree, inco_ctacxp, inco_inven, inco_iva, inco_consumo, inco_rtfte, inco_rtiva, inco_rtica, "
-             "inco_rtcree, inco_cxp) values (5, 'N1435', 'N2408', 'N2365', 'N2367', 'N2368', 'N2369', 'N2205', "
+             "inco_rtcree, inco_cxp) values (50, 'N1435', 'N2408', 'N2365', 'N2367', 'N2368', 'N2369', 'N2205', "
              "'K', 'K', 'K', 'K', 'K', 'K', 'K', 'K')");
         // Voucher lines name accounts of their chart: these, whether the demo charts hold them or not.
         for (const char* c : {"2365", "2367", "2368", "2369", "2205"})
@@ -108,14 +113,14 @@ struct RealPostingTest : PostingSchemaTest {
 };
 
 TEST_F(RealPostingTest, AnInvoiceBalancesLocallyAndInNiifAndBecomesOneVoucher) {
-    const int idc = int(uno("select idc from contabil_factcomp(?, 5)", {factura}).toInt());
+    const int idc = int(uno("select idc from contabil_factcomp(?, 50)", {factura}).toInt());
     ASSERT_GT(idc, 0);
     EXPECT_EQ(sumas(idc, false), "1190.00/1190.00");
     EXPECT_EQ(columna("select cnde_cuenta || ':' || cnde_debitos || ':' || cnde_creditos || ':' || cnde_terc "
                       "from contabilizacion_det where cntb_id = ? order by cnde_item", {idc}),
               (QStringList{"1435:1000.00:0.00:800", "2408:190.00:0.00:800", "2365:0.00:25.00:800",
                            "2367:0.00:28.00:800", "2368:0.00:7.00:800", "2369:0.00:4.00:800", "2205:0.00:1126.00:800"}));
-    EXPECT_EQ(responde("contabil_factcomp_niif(?, 5, ?)", {factura, idc}), "0,S");
+    EXPECT_EQ(responde("contabil_factcomp_niif(?, 50, ?)", {factura, idc}), "0,S");
     EXPECT_EQ(sumas(idc, true), "1190.00/1190.00");
     EXPECT_EQ(texto("select min(cnde_item) || '-' || max(cnde_item) from contabilizacion_det where cntb_id = ? "
                     "and cnde_item >= 100000", {idc}), "100001-100007");
@@ -131,7 +136,7 @@ TEST_F(RealPostingTest, AnInvoiceBalancesLocallyAndInNiifAndBecomesOneVoucher) {
 
     // Posting again and making the voucher again leaves one voucher, with the same number;
     // a processed or unknown posting makes nothing.
-    const int idc2 = int(uno("select idc from contabil_factcomp(?, 5)", {factura}).toInt());
+    const int idc2 = int(uno("select idc from contabil_factcomp(?, 50)", {factura}).toInt());
     EXPECT_NE(idc2, idc);
     exec("execute procedure contabiliza_pendiente(?)", {idc2});
     exec("execute procedure contabiliza_pendiente(?)", {idc2});
@@ -143,32 +148,32 @@ TEST_F(RealPostingTest, AnInvoiceBalancesLocallyAndInNiifAndBecomesOneVoucher) {
 }
 
 TEST_F(RealPostingTest, AMissingAccountIsAnErrorRowAndNoPosting) {
-    exec("update interfaz_compras set inco_ctaiva = '' where inco_id = 5");
+    exec("update interfaz_compras set inco_ctaiva = '' where inco_id = 50");
     for (int vez = 0; vez < 2; ++vez) {   // posting again repeats no error row
-        EXPECT_EQ(responde("contabil_factcomp(?, 5)", {factura}), "1,S,0");
+        EXPECT_EQ(responde("contabil_factcomp(?, 50)", {factura}), "1,S,0");
         EXPECT_EQ(columna("select erro_tipodoc || ':' || erro_iddoc || ':' || erro_codigo from errores"),
                   QStringList{QString("21:%1:IVA").arg(factura)});
         EXPECT_EQ(cuenta("select count(*) from contabilizacion"), 0);
     }
     // Mended, the errors go and a posting is made; an earlier unprocessed posting goes too.
-    exec("update interfaz_compras set inco_ctaiva = '2408' where inco_id = 5");
-    EXPECT_EQ(responde("contabil_factcomp(?, 5)", {factura}).left(4), "0,S,");
-    EXPECT_EQ(responde("contabil_factcomp(?, 5)", {factura}).left(4), "0,S,");
+    exec("update interfaz_compras set inco_ctaiva = '2408' where inco_id = 50");
+    EXPECT_EQ(responde("contabil_factcomp(?, 50)", {factura}).left(4), "0,S,");
+    EXPECT_EQ(responde("contabil_factcomp(?, 50)", {factura}).left(4), "0,S,");
     EXPECT_EQ(cuenta("select count(*) from errores"), 0);
     EXPECT_EQ(cuenta("select count(*) from contabilizacion"), 1);
 
     // NIIF errors are of type 1021; unknown documents and interfaces.
     const int idc = int(uno("select max(cntb_id) from contabilizacion").toInt());
-    exec("update interfaz_compras_niif set inco_ctacxp = null where inco_id = 5");
-    EXPECT_EQ(responde("contabil_factcomp_niif(?, 5, ?)", {factura, idc}), "1,S");
+    exec("update interfaz_compras_niif set inco_ctacxp = null where inco_id = 50");
+    EXPECT_EQ(responde("contabil_factcomp_niif(?, 50, ?)", {factura, idc}), "1,S");
     EXPECT_EQ(columna("select erro_tipodoc || ':' || erro_codigo from errores"), QStringList{"1021:CXP"});
     EXPECT_EQ(cuenta("select count(*) from contabilizacion_det where cnde_item >= 100000"), 0);
-    EXPECT_EQ(responde("contabil_factcomp(999999, 5)", {}), "");
+    EXPECT_EQ(responde("contabil_factcomp(999999, 50)", {}), "");
     EXPECT_EQ(responde("contabil_factcomp(?, 77)", {factura}), "1,N,0");
     EXPECT_EQ(columna("select erro_tipodoc || ':' || erro_codigo from errores order by erro_id"),
               (QStringList{"1021:CXP", "21:INTERFAZ"}));
-    EXPECT_EQ(responde("contabil_factcomp_int(?, 5)", {factura}), "");
-    EXPECT_EQ(responde("contabil_cierre_comp_int(?, 5)", {factura}), "");
+    EXPECT_EQ(responde("contabil_factcomp_int(?, 50)", {factura}), "");
+    EXPECT_EQ(responde("contabil_cierre_comp_int(?, 50)", {factura}), "");
 }
 
 TEST_F(RealPostingTest, AReturnPostsTheOtherWayRound) {
@@ -176,7 +181,7 @@ TEST_F(RealPostingTest, AReturnPostsTheOtherWayRound) {
     const int dev = documento(24, "000001");
     exec("update devoluciones_compras set dvco_total = 1190, dvco_ivamonto = 190, dvco_rtftemonto = 25, "
          "dvco_rtivamonto = 28, dvco_rticamonto = 7, dvco_rtcreem = 4 where dvco_id = ?", {dev});
-    const int idc = int(uno("select idc from contabil_devolcomp(?, 5)", {dev}).toInt());
+    const int idc = int(uno("select idc from contabil_devolcomp(?, 50)", {dev}).toInt());
     EXPECT_EQ(columna("select cnde_cuenta || ':' || cnde_debitos || ':' || cnde_creditos from contabilizacion_det "
                       "where cntb_id = ? and cnde_cuenta in ('1435', '2205') order by cnde_item", {idc}),
               (QStringList{"1435:0.00:1000.00", "2205:1126.00:0.00"}));
@@ -223,6 +228,31 @@ TEST_F(PostingSchemaTest, ExpensiveLinesCostWithoutOverflow) {
     // An invoice line of 1,200,000 a box of 12 is saved and enters the ledger.
     linea(21, documento(21, "000001"), "P1", "1", "CAJA", "12", "1200000");
     EXPECT_EQ(columna("select mvar_costo from movimiento_articulo where mvar_tipodoc = 21"), QStringList{"100000"});
+    // Lines of thousands of units, whole or in halves, enter the ledger (a quantity and a
+    // factor of eight decimals each).
+    linea(21, documento(21, "000002"), "P1", "53677", "UND", "1", "230");
+    linea(21, documento(21, "000003"), "P1", "1000001", "UND", "0.5", "10");
+    EXPECT_EQ(saldo("P1"), "553689.5000");
+}
+
+// Quantity and factor of invoice and order lines keep eight decimals each: what reads
+// them (the net a posting takes, the period's purchases per article, the orders pending
+// for an article) counts 2,500 boxes of 12 worth 3,000 million whole.
+TEST_F(PostingSchemaTest, LargeLinesReachPostingsReportsAndPendingOrdersWhole) {
+    const int f = documento(21, "000001");
+    linea(21, f, "P1", "2500", "CAJA", "12", "1200000");
+    EXPECT_EQ(columna("select articulo || ':' || neto from lineas_doc_compra(21, ?)", {f}),
+              QStringList{"P1:3000000000.00"});
+    EXPECT_EQ(columna("select articulo || ':' || cantc from lineas_compra_periodo(?, ?, 0) where articulo = 'P1'",
+                      {kFecha, kFecha}),
+              QStringList{"P1:30000.0000"});
+
+    const int o = nuevo_id(*db, 23);
+    inserte(*db, Cabecera{23, o, L("000001"), 0, QStringLiteral("0000"), QStringLiteral("01"), L("800"), kFecha});
+    inserte(*db, Linea{23, o, 1, QStringLiteral("P1"), QStringLiteral("01"), D("2000"), L("CAJA"), D("12")});
+    exec("update ordenes_compra set ordc_aprobado = 'S' where ordc_id = ?", {o});
+    EXPECT_EQ(columna("select cantidad || ':' || base from ordenes_articulo_fecha('P1', ?) where tipo = 23", {kFecha}),
+              QStringList{"2000.0000:24000.0000"});
 }
 
 TEST_F(PostingSchemaTest, ALineCostsOneUnitsShareOfItsConsumptionTax) {

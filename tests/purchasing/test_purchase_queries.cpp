@@ -26,6 +26,12 @@ struct PurchaseQueryTest : WindowTest {
     QDate hoy = QDate::currentDate();
     QDate inicio = QDate(hoy.year(), hoy.month(), 1);
 
+    void SetUp() override {
+        WindowTest::SetUp();
+        // The queries read the test's documents of the month: the demo's are taken away.
+        testsupport::removeDemoPurchaseDocuments(db);
+    }
+
     void serie(const char* prefijo, int tipo, int sucursal) {
         db.exec("update or insert into prefijos (tido_cod, pref_pre, pref_activo, sucu_id) values (?, ?, 'S', ?) "
                 "matching (tido_cod, pref_pre)",

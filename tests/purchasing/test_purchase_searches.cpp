@@ -71,7 +71,8 @@ TEST_F(PurchaseSearchProcTest, OrdersWithPendingQuantityStateAndBranchPrefixes) 
 
     const QString sql = QStringLiteral(
         "select pref_pre || ordc_numero || '|' || terc_nom || '|' || cant || '|' || estado || '|' || coalesce(idest, '-') "
-        "from busqueda_ordenes_compra(?) where ordc_numero in ('000001', '000002', '000003', '000004') order by ordc_numero");
+        "from busqueda_ordenes_compra(?) where ordc_numero in ('000001', '000002', '000003', '000004') "
+        "and pref_pre <> 'DEMO' order by ordc_numero");
     EXPECT_EQ(columna(sql, {0}), (QStringList{"0000000001|Proveedor uno|20.00|P|-", "0000000002|Proveedor uno|0.00|T|-",
                                               "0300000003|Proveedor uno|0.00|D|2", "0500000004|Proveedor uno|0.00|T|-"}));
     // Branch 3: its own prefixes and those of branch 0.

@@ -307,14 +307,14 @@ TEST_F(RemiprovTest, NothingToSaveOrNoInterfaceStoresNothing) {
     EXPECT_EQ(guion.shown().size(), vistos);
     EXPECT_EQ(w->CDetalle->rowCount(), 0);
     linea(w, "1001", "1");
-    db.exec("update interfaz_compras set inco_id = 0 where tido_cod = 22");
+    db.exec("update interfaz_compras set inco_id = 0 where tido_cod = 22 and pref_pre = '0000'");
     grabe(w);
     EXPECT_EQ(guion.last(), "La interfaz contable para este documento es incorrecta (ID=0).");
     db.exec("delete from interfaz_compras where tido_cod = 22");
     grabe(w);
     EXPECT_EQ(guion.last(), "No se han definido interfaces para el documento. No podrá grabar hasta no definirla.");
     EXPECT_EQ(uno("select gen_id(gen_remision_proveedor, 0) from rdb$database"), generador);
-    EXPECT_EQ(uno("select count(*) from remision_proveedor"), "0");
+    EXPECT_EQ(uno("select count(*) from remision_proveedor where pref_pre <> 'DEMO'"), "0");
     EXPECT_EQ(w->CDetalle->rowCount(), 1);
 }
 
@@ -334,7 +334,7 @@ TEST_F(RemiprovTest, SavedDeliveryMovesStockCostsPostsPrintsAndGivesWay) {
     const QString numero = texto(w, "REPR_NUMERO");
     linea(w, "1001", "2", "CAJA");
     grabe(w);
-    const QString id = uno("select repr_id from remision_proveedor where repr_numero = ?", {numero});
+    const QString id = uno("select repr_id from remision_proveedor where pref_pre <> 'DEMO' and repr_numero = ?", {numero});
     ASSERT_FALSE(id.isEmpty());
     const int n = id.toInt();
     EXPECT_EQ(revision.visto, "22:" + id);
@@ -373,7 +373,7 @@ TEST_F(RemiprovTest, AfterTheWriteMissingWindowsAndPostingErrorsAreToldAndTheSav
     ASSERT_FALSE(guion.texts().isEmpty());
     EXPECT_TRUE(guion.texts().join('|').contains(QString::fromUtf8("Se presentaron los siguientes errores en la contabilización: ")))
         << guion.texts().join('|').toStdString();
-    const QString id = uno("select repr_id from remision_proveedor where repr_numero = ?",
+    const QString id = uno("select repr_id from remision_proveedor where pref_pre <> 'DEMO' and repr_numero = ?",
                            {QStringLiteral("%1").arg(numero.toInt() + 1, 6, 10, QChar(u'0'))});
     ASSERT_FALSE(id.isEmpty());
     EXPECT_EQ(uno("select count(*) from comprobante_encabezado where enco_tiporef = 22 and enco_idref = ?", {id.toInt()}), "0");
@@ -400,7 +400,7 @@ TEST_F(RemiprovTest, APostingThatFailsLeavesTheDeliveryStoredUnpostedAndOwedToTh
     linea(w, "1001", "1");
     grabe(w);
     EXPECT_TRUE(guion.texts().join('|').contains("Contabilidad cerrada para pruebas")) << guion.texts().join('|').toStdString();
-    const int id = uno("select repr_id from remision_proveedor where repr_numero = ?", {numero}).toInt();
+    const int id = uno("select repr_id from remision_proveedor where pref_pre <> 'DEMO' and repr_numero = ?", {numero}).toInt();
     ASSERT_GT(id, 0);
     EXPECT_EQ(uno("select count(*) from movimiento_articulo where mvar_tipodoc = 22 and mvar_idref = ?", {id}), "1");
     EXPECT_EQ(uno("select count(*) from contabilizacion where cntb_tiporef = 22 and cntb_idref = ?", {id}), "0");
@@ -432,8 +432,8 @@ TEST_F(RemiprovTest, RefusedWriteStoresNothingAndKeepsTheDeliveryAndItsId) {
     const int id = int(h(w, "REPR_ID").asInt());
     EXPECT_NE(id, 0);
     EXPECT_FALSE(guion.texts().isEmpty());
-    EXPECT_EQ(uno("select count(*) from remision_proveedor"), "0");
-    EXPECT_EQ(uno("select count(*) from movimiento_articulo where mvar_tipodoc = 22"), "0");
+    EXPECT_EQ(uno("select count(*) from remision_proveedor where pref_pre <> 'DEMO'"), "0");
+    EXPECT_EQ(uno("select count(*) from movimiento_articulo where mvar_tipodoc = 22 and mvar_idref = ?", {id}), "0");
     EXPECT_EQ(uno("select pref_actual from prefijos where tido_cod = 22 and pref_pre = '0000'"), numero);
     EXPECT_EQ(w->CDetalle->rowCount(), 7);
     db.exec("delete from configuracion where conf_propiedad = 'FALLA'");
@@ -468,7 +468,7 @@ TEST_F(RemiprovTest, TwoUsersOnAnAutomaticSeriesTakeConsecutiveNumbers) {
     grabe(a);
     grabe(b);
     EXPECT_EQ(uno("select list(repr_numero || ':' || (select sum(rpvd_cant) from remision_proveedor_det d "
-                  "where d.repr_id = r.repr_id), ' ') from (select * from remision_proveedor order by repr_numero) r"),
+                  "where d.repr_id = r.repr_id), ' ') from (select * from remision_proveedor where pref_pre <> 'DEMO' order by repr_numero) r"),
               "000007:1.0000 000008:2.0000");
 }
 
@@ -603,7 +603,7 @@ TEST_F(RemisionCopiaTest, UnreachableOrRefusedCopyKeepsItsJournalRowAndTheDelive
     const QString ruta = s.layout.location() + "/datos/007/velmora.fdb";
     EXPECT_EQ(guion.texts(), QStringList{"No se pudo entablar la conexión con " + ruta});
     EXPECT_EQ(diario(), QStringList{"P|0000" + numero + "|INV|" + ruta});
-    const int id = int(db.scalar("select repr_id from remision_proveedor where repr_numero = ?", {numero}).toInt());
+    const int id = int(db.scalar("select repr_id from remision_proveedor where pref_pre <> 'DEMO' and repr_numero = ?", {numero}).toInt());
     EXPECT_EQ(vouchers(id), 1);
     EXPECT_EQ(h(w, "REPR_ID").asInt(), 0);
     db.exec("delete from replica_articulo_estado");
@@ -625,7 +625,7 @@ TEST_F(RemisionCopiaTest, UnreachableOrRefusedCopyKeepsItsJournalRowAndTheDelive
     grabe(w);
     EXPECT_EQ(guion.texts().mid(1), (QStringList{"Ya existe el registro en la tabla ENTRADAS", "Tfimprremisionc"}));
     EXPECT_EQ(diario(), QStringList{"P|0000" + otro + "|INV|" + s.layout.location() + "/datos/005/velmora.fdb"});
-    const int id2 = int(db.scalar("select repr_id from remision_proveedor where repr_numero = ?", {otro}).toInt());
+    const int id2 = int(db.scalar("select repr_id from remision_proveedor where pref_pre <> 'DEMO' and repr_numero = ?", {otro}).toInt());
     EXPECT_EQ(vouchers(id2), 1);
     EXPECT_EQ(impresion.visto, QString::number(id2));
     EXPECT_EQ(h(w, "REPR_ID").asInt(), 0);
@@ -917,7 +917,7 @@ TEST_F(RemisionFuentesTest, ArticleScannedTwiceUnderVerificationSaves) {
     grabe(w);
     EXPECT_TRUE(guion.texts().filter("error", Qt::CaseInsensitive).isEmpty()) << guion.texts().join('|').toStdString();
     EXPECT_EQ(uno("select count(*) || ':' || sum(d.rpvd_cant) from remision_proveedor_det d join remision_proveedor r "
-                  "on r.repr_id = d.repr_id where r.repr_numero = ? and r.repr_id > 0",
+                  "on r.repr_id = d.repr_id where r.pref_pre <> 'DEMO' and r.repr_numero = ? and r.repr_id > 0",
                   {numero}),
               "2:4.0000");
     EXPECT_EQ(h(w, "REPR_ID").asInt(), 0);

@@ -271,6 +271,8 @@ TEST_F(SuggestedPurchasesTest, ComputesBySupplierAndDescriptionNarrowsByTypeAndK
 }
 
 TEST_F(SuggestedPurchasesTest, PrintsOneTypeGroupedBySupplierAndRefusesAnEmptyType) {
+    // The demo's imported articles bought locally: no article is of type "Exterior".
+    db().exec("update articulo set arti_tipocmp = 'C' where arti_tipocmp = 'E'");
     auto w = abra(s, new Tfsugcompras);
     ASSERT_TRUE(w);
     w->SpeedButton9->click();

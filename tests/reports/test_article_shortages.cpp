@@ -2,6 +2,7 @@
 // lines as documents cross them, the call's bound arguments, the title and the report.
 
 #include "report_fixture.h"
+#include "support/testdb.h"
 
 #include "../purchasing/purchase_fixture.h"
 #include "reports/origen_usos.h"
@@ -26,6 +27,8 @@ struct ArticleShortagesTest : WindowTest {
 
     void SetUp() override {
         WindowTest::SetUp();
+        // The report reads the test's documents: the demo's own purchases are taken away.
+        testsupport::removeDemoPurchaseDocuments(db);
         compras::prepare(db);
         db.exec("update articulo set fain_cod = '01', grin_cod = '001', taiv_cod = 1 where arti_cod = 'P1'");
         db.exec("update articulo set fain_cod = '02', grin_cod = '001', taiv_cod = 0 where arti_cod = 'P2'");

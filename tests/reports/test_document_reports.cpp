@@ -4,6 +4,7 @@
 // back from PDF and the exports read back from the spreadsheet.
 
 #include "document_fixture.h"
+#include "support/testdb.h"
 
 #include "platform/grid/grid.h"
 #include "reports/comprobantes_compra.h"
@@ -31,6 +32,8 @@ struct DocumentReportsTest : WindowTest {
 
     void SetUp() override {
         WindowTest::SetUp();
+        // The report reads the test's documents: the demo's own purchases are taken away.
+        testsupport::removeDemoPurchaseDocuments(db);
         compras::prepare(db);
     }
     template <class W>

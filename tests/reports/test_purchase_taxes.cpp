@@ -3,6 +3,7 @@
 // names taken from the rates in the recorded report, and the export.
 
 #include "document_fixture.h"
+#include "support/testdb.h"
 
 #include "platform/grid/grid.h"
 #include "reports/impoventas.h"
@@ -24,6 +25,8 @@ struct PurchaseTaxesTest : WindowTest {
 
     void SetUp() override {
         WindowTest::SetUp();
+        // The report reads the test's documents: the demo's own purchases are taken away.
+        testsupport::removeDemoPurchaseDocuments(db);
         compras::prepare(db);
         // 100.00 at 0 %, 1,000.00 at 19 % (code 1) and 200.00 at 5 % (code 2).
         Documento f;

@@ -3,6 +3,7 @@
 // the export read back from the spreadsheet, branches, pickers and failures.
 
 #include "report_fixture.h"
+#include "support/testdb.h"
 
 #include "../purchasing/purchase_fixture.h"
 #include "platform/grid/grid.h"
@@ -52,6 +53,8 @@ struct PurchasesPerArticleTest : WindowTest {
 
     void SetUp() override {
         WindowTest::SetUp();
+        // The report reads the test's documents: the demo's own purchases are taken away.
+        testsupport::removeDemoPurchaseDocuments(db);
         db.exec("insert into terceros (terc_nit, terc_nom, terc_prov) values ('800', 'Proveedor uno', 'S')");
         articulo("A1", "Tornillo A1", "01", "001", "001", 1);
         db.exec("insert into unidad_articulo (arti_cod, unar_unidad, unar_faccan, unar_facpre) values ('A1', 'CAJA', 12, 12)");

@@ -3,6 +3,7 @@
 // report and the supplier picker.
 
 #include "document_fixture.h"
+#include "support/testdb.h"
 
 #include "reports/origen_usos.h"
 #include "reports/rango_articulos.h"
@@ -27,6 +28,8 @@ struct SupplierShortagesTest : WindowTest {
 
     void SetUp() override {
         WindowTest::SetUp();
+        // The report reads the test's documents: the demo's own purchases are taken away.
+        testsupport::removeDemoPurchaseDocuments(db);
         compras::prepare(db);
         db.exec("update articulo set fain_cod = '01', grin_cod = '001', taiv_cod = 1 where arti_cod = 'P1'");
         db.exec("update articulo set fain_cod = '02', grin_cod = '001', taiv_cod = 0 where arti_cod = 'P2'");

@@ -3,6 +3,7 @@
 // the wait panel and the export with the supplier's phone and city.
 
 #include "document_fixture.h"
+#include "support/testdb.h"
 
 #include "reports/rngcomprasprvano.h"
 #include "platform/grid/grid.h"
@@ -24,6 +25,8 @@ struct SupplierYearlyPurchasesTest : WindowTest {
 
     void SetUp() override {
         WindowTest::SetUp();
+        // The report reads the test's documents: the demo's own purchases are taken away.
+        testsupport::removeDemoPurchaseDocuments(db);
         compras::prepare(db);
         db.exec("update terceros set terc_tel = '555 0101', terc_ciu = 'Cali' where terc_nit = '800'");
     }

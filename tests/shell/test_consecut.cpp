@@ -68,7 +68,8 @@ TEST_F(ConsecutTest, SelectorListsOnlyThePurchasingTypesByName) {
     // The first type is chosen and its series are shown.
     EXPECT_EQ(w->CBTipodoc->currentIndex(), 0);
     EXPECT_EQ(w->CTipodoc->field("TIDO_NOMLARGO").asString(), esperados.first());
-    EXPECT_EQ(w->CPrefijos->rowCount(), 1);
+    // Its default series first, then the demo's.
+    EXPECT_EQ(w->CPrefijos->rowCount(), 2);
     EXPECT_EQ(w->CPrefijos->field("PREF_PRE").asString(), "0000");
 }
 
@@ -207,12 +208,14 @@ TEST_F(ConsecutTest, FailedSaveKeepsTheWindowAndEveryChange) {
 
 TEST_F(ConsecutTest, DeleteAsksAndEscKeepsTheSeries) {
     tipo("Factura de compra");
+    const int antes = w->CPrefijos->rowCount();
+    ASSERT_EQ(w->CPrefijos->field("PREF_PRE").asString(), "0000");
     guion.no().yes();
     tecla(Qt::Key_F3);
-    EXPECT_EQ(w->CPrefijos->rowCount(), 1);   // answered no
+    EXPECT_EQ(w->CPrefijos->rowCount(), antes);   // answered no
     tecla(Qt::Key_F3);
     EXPECT_EQ(guion.texts(), QStringList({"Esta seguro de borrar el prefijo 0000?", "Esta seguro de borrar el prefijo 0000?"}));
-    EXPECT_EQ(w->CPrefijos->rowCount(), 0);
+    EXPECT_EQ(w->CPrefijos->rowCount(), antes - 1);
     tecla(Qt::Key_Escape);
     EXPECT_TRUE(w.isNull());
     EXPECT_EQ(actual(21, "0000"), "000001");
@@ -222,13 +225,14 @@ TEST_F(ConsecutTest, DeleteAsksAndEscKeepsTheSeries) {
 // and Esc act without Shift, Ctrl or Alt, Shift+F12 goes to the type selector.
 TEST_F(ConsecutTest, KeysActOnlyWhereTheWindowMapsThem) {
     tipo("Factura de compra");
+    const int antes = w->CPrefijos->rowCount();
     struct Caso { Qt::Key tecla; Qt::KeyboardModifiers mod; };
     for (const Caso& c : {Caso{Qt::Key_F8, Qt::NoModifier}, Caso{Qt::Key_F2, Qt::ShiftModifier},
                           Caso{Qt::Key_F3, Qt::ControlModifier}, Caso{Qt::Key_Escape, Qt::AltModifier}}) {
         tecla(c.tecla, c.mod);
         ASSERT_FALSE(w.isNull()) << c.tecla;
         EXPECT_FALSE(w->PUsuarios->isVisible()) << c.tecla;
-        EXPECT_EQ(w->CPrefijos->rowCount(), 1) << c.tecla;
+        EXPECT_EQ(w->CPrefijos->rowCount(), antes) << c.tecla;
     }
     EXPECT_TRUE(guion.texts().isEmpty());
     w->DBGridEh1->setFocus();
@@ -242,14 +246,15 @@ TEST_F(ConsecutTest, KeysActOnlyWhereTheWindowMapsThem) {
 // F3 asks before it drops a series that is still being typed, too.
 TEST_F(ConsecutTest, DeletingANewRowAsksFirst) {
     tipo("Factura de compra");
+    const int antes = w->CPrefijos->rowCount();
     serie("FC07", "000001");
     guion.no().yes();
     tecla(Qt::Key_F3);
-    EXPECT_EQ(w->CPrefijos->rowCount(), 2);   // answered no: the typed row stays
+    EXPECT_EQ(w->CPrefijos->rowCount(), antes + 1);   // answered no: the typed row stays
     EXPECT_EQ(w->CPrefijos->field("PREF_PRE").asString(), "FC07");
     tecla(Qt::Key_F3);
     EXPECT_EQ(guion.texts(), QStringList({"Esta seguro de borrar el prefijo FC07?", "Esta seguro de borrar el prefijo FC07?"}));
-    EXPECT_EQ(w->CPrefijos->rowCount(), 1);
+    EXPECT_EQ(w->CPrefijos->rowCount(), antes);
     EXPECT_FALSE(w->CTipodoc->hasChanges());
 }
 
@@ -304,15 +309,16 @@ TEST_F(ConsecutTest, KeysAddSeriesAndUsersAndDeleteRows) {
 
 TEST_F(ConsecutTest, CtrlDeleteAsksAndDeletesAtTheNextSave) {
     tipo("Factura de compra");
+    const int antes = w->CPrefijos->rowCount();
     ASSERT_TRUE(w->CPrefijos->locate("PREF_PRE", QString("0000")));
     w->DBGridEh1->setFocus();
     guion.no();
     tecla(Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(guion.texts(), QStringList({QString::fromUtf8("¿Borrar el registro?")}));
-    EXPECT_EQ(w->CPrefijos->rowCount(), 1);
+    EXPECT_EQ(w->CPrefijos->rowCount(), antes);
     guion.yes();
     tecla(Qt::Key_Delete, Qt::ControlModifier);
-    EXPECT_EQ(w->CPrefijos->rowCount(), 0);
+    EXPECT_EQ(w->CPrefijos->rowCount(), antes - 1);
     EXPECT_EQ(actual(21, "0000"), "000001");   // not before the save
     tecla(Qt::Key_F2);
     EXPECT_TRUE(w.isNull());

@@ -101,7 +101,8 @@ TEST_F(NotesTest, FirstNoteOfADocumentIsSavedAndListed) {
     EXPECT_TRUE(n.isNull());
     auto fila = s.dm->Velmora.scalar("select nodo_id || '|' || tido_cod || '|' || nodo_iddoc || '|' || nodo_tipo || '|' || "
                                      "nodo_fecha || '|' || nodo_user || '|' || nodo_resumen || '|' || "
-                                     "coalesce(octet_length(nodo_archivo), -1) from notas_documento");
+                                     "coalesce(octet_length(nodo_archivo), -1) from notas_documento where tido_cod = 21 "
+                                     "and nodo_iddoc = 5");
     EXPECT_EQ(fila.toString(), QString("%1|21|5|1|%2|ADMIN|Entrega parcial|-1")
                                    .arg(siguiente)
                                    .arg(QDate::currentDate().toString("yyyy-MM-dd")));
@@ -241,7 +242,8 @@ TEST_F(NotesTest, FailedSaveKeepsTheNoteAndMissingHandOffEndsTheWindows) {
     EXPECT_EQ(guion.shown().last().kind, kit::dialogs::Kind::Error);
     EXPECT_EQ(n->EResumen->text(), "Pago por transferencia");
     EXPECT_EQ(n->CNota->rowStatus(), ds::RowStatus::Inserted);
-    EXPECT_EQ(s.dm->Velmora.scalar("select count(*) from notas_documento").toInt(), 0);
+    EXPECT_EQ(s.dm->Velmora.scalar("select count(*) from notas_documento where tido_cod = 21 and nodo_iddoc = 11").toInt(),
+              0);
     // Another type then saves it, with the id it already took.
     const int id = int(n->CNota->field("NODO_ID").asInt());
     EXPECT_GT(id, 0);

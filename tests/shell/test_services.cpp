@@ -244,7 +244,8 @@ TEST_F(ServicesTest, DefaultSeries) {
     EXPECT_EQ(db.scalar(QStringLiteral("select pref_activo || pref_actual from prefijos where tido_cod = 21 and "
                                        "pref_pre = '0000'")).toString(),
               QStringLiteral("S000077"));
-    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from prefijos where tido_cod = 21")).toInt(), 1);
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from prefijos where tido_cod = 21 and pref_pre <> 'DEMO'")).toInt(),
+              1);
 }
 
 TEST_F(ServicesTest, DocumentDates) {

@@ -393,15 +393,38 @@ BEGIN
   EXECUTE PROCEDURE CONTABILIZA_PENDIENTE (:IDC);
 END^
 
--- CONTABILICE_DOCUMENTO (TIPO, ID): posts document (TIPO, ID) again as the program would
--- (POSTE_DOCUMENTO): through the interface of the document's type and of the prefix of
--- its latest processed posting (the one of that posting's voucher series first, then by
--- id). A document never posted, a type without a row or a prefix without an interface:
--- nothing.
-CREATE OR ALTER PROCEDURE CONTABILICE_DOCUMENTO (TIPO INTEGER, ID INTEGER)
+-- INTERFAZ_DOCUMENTO (TIPO, PREF, TICO, PRCO): the interface a document of type TIPO and
+-- series PREF posts through: the first of its type's interface table (CONTABILIZACION_TIPOS)
+-- for that type and series, the one of voucher series TICO / PRCO first (NULL: none
+-- preferred), then by id. NULL when the type has no row or the series no interface.
+CREATE OR ALTER PROCEDURE INTERFAZ_DOCUMENTO (TIPO INTEGER, PREF VARCHAR(4), TICO VARCHAR(3), PRCO VARCHAR(4))
+RETURNS (INTERFAZ INTEGER)
 AS
   DECLARE VARIABLE TABLA VARCHAR(31);
   DECLARE VARIABLE COLUMNA VARCHAR(31);
+BEGIN
+  INTERFAZ = NULL;
+  SELECT TRIM(COTI_INTERFAZ), TRIM(COTI_INTERFAZ_ID)
+    FROM CONTABILIZACION_TIPOS WHERE TIDO_COD = :TIPO
+    INTO :TABLA, :COLUMNA;
+  IF (TABLA IS NOT NULL AND PREF IS NOT NULL) THEN
+    -- Names from the catalogue, values bound.
+    FOR EXECUTE STATEMENT ('SELECT FIRST 1 ' || COLUMNA || ' FROM ' || TABLA || ' WHERE TIDO_COD = ? AND PREF_PRE = ? '
+                           || 'ORDER BY IIF(TICO_COD = ? AND PRCO_PRE = ?, 0, 1), ' || COLUMNA)
+                          (:TIPO, :PREF, :TICO, :PRCO)
+        INTO :INTERFAZ
+    DO
+      LEAVE;
+  SUSPEND;
+END^
+
+-- CONTABILICE_DOCUMENTO (TIPO, ID): posts document (TIPO, ID) again as the program would
+-- (POSTE_DOCUMENTO): through the interface of the document's type and of the prefix of
+-- its latest processed posting (INTERFAZ_DOCUMENTO, the one of that posting's voucher
+-- series first). A document never posted, a type without a row or a prefix without an
+-- interface: nothing.
+CREATE OR ALTER PROCEDURE CONTABILICE_DOCUMENTO (TIPO INTEGER, ID INTEGER)
+AS
   DECLARE VARIABLE PREF VARCHAR(4);
   DECLARE VARIABLE TICO VARCHAR(3);
   DECLARE VARIABLE PRCO VARCHAR(4);
@@ -410,24 +433,13 @@ AS
   DECLARE VARIABLE ERROR_NIIF INTEGER;
   DECLARE VARIABLE IDC INTEGER;
 BEGIN
-  SELECT TRIM(COTI_INTERFAZ), TRIM(COTI_INTERFAZ_ID)
-    FROM CONTABILIZACION_TIPOS WHERE TIDO_COD = :TIPO
-    INTO :TABLA, :COLUMNA;
-  IF (TABLA IS NULL) THEN
-    EXIT;
   SELECT FIRST 1 CNTB_PREFREF, CNTB_TIPOCOMP, CNTB_PREFCNT FROM CONTABILIZACION
    WHERE CNTB_TIPOREF = :TIPO AND CNTB_IDREF = :ID AND CNTB_PROCESADO = 'S'
    ORDER BY CNTB_ID DESC
     INTO :PREF, :TICO, :PRCO;
   IF (PREF IS NULL) THEN
     EXIT;
-  -- Names from the catalogue, values bound.
-  FOR EXECUTE STATEMENT ('SELECT FIRST 1 ' || COLUMNA || ' FROM ' || TABLA || ' WHERE TIDO_COD = ? AND PREF_PRE = ? '
-                         || 'ORDER BY IIF(TICO_COD = ? AND PRCO_PRE = ?, 0, 1), ' || COLUMNA)
-                        (:TIPO, :PREF, :TICO, :PRCO)
-      INTO :INTERFAZ
-  DO
-    LEAVE;
+  SELECT INTERFAZ FROM INTERFAZ_DOCUMENTO (:TIPO, :PREF, :TICO, :PRCO) INTO :INTERFAZ;
   IF (INTERFAZ IS NULL) THEN
     EXIT;
   EXECUTE PROCEDURE POSTE_DOCUMENTO (:TIPO, :ID, :INTERFAZ) RETURNING_VALUES :ERROR, :ERROR_NIIF, :IDC;

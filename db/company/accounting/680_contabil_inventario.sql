@@ -105,13 +105,19 @@ CREATE TABLE INTERFAZ_PRODUCCION_CTAS (
 SET TERM ^ ;
 
 -- VALORES_INVENTARIO (TIPO, ID, FECHA): what each live line of the document is worth to
--- the books: the article, the value (2 decimals, never 0) and ENTRADA 1 in / 0 out.
+-- the books: the article, the value (2 decimals, never 0) and ENTRADA 1 in / 0 out. A
+-- document that turns goods into other goods names both sides, so its inventory moves as
+-- its stock does: a transfer's line leaves one warehouse and enters the other at the
+-- average cost; an assembly's product enters and its components leave (a component at its
+-- line's total, else its cost, else the average); a disassembly's components enter and
+-- its product leaves at the average cost.
 CREATE OR ALTER PROCEDURE VALORES_INVENTARIO (TIPO INTEGER, ID INTEGER, FECHA DATE)
 RETURNS (ARTICULO VARCHAR(15), VALOR NUMERIC(15,2), ENTRADA SMALLINT)
 AS
   DECLARE VARIABLE CANT NUMERIC(15,4);
   DECLARE VARIABLE UNIDAD VARCHAR(8);
   DECLARE VARIABLE COSTO NUMERIC(15,2);
+  DECLARE VARIABLE TOTAL NUMERIC(15,2);
   DECLARE VARIABLE PROMEDIO NUMERIC(15,2);
 BEGIN
   IF (TIPO = 11) THEN
@@ -125,10 +131,13 @@ BEGIN
   END
   ELSE IF (TIPO IN (12, 13, 14)) THEN
   BEGIN
+    -- A transfer's line twice: into the destination, out of the origin.
     FOR SELECT ARTI_COD, COALESCE(SADE_CANT, 0), SADE_UNIDAD, 0, 0 FROM SALIDAS_DETALLE
          WHERE :TIPO = 12 AND SALI_ID = :ID AND COALESCE(SADE_ANULADO, 'N') <> 'S'
         UNION ALL
-        SELECT ARTI_COD, COALESCE(TRAS_CANT, 0), TRAS_UNIDAD, 0, 1 FROM TRASFERENCIAS_DETALLE
+        SELECT ARTI_COD, COALESCE(TRAS_CANT, 0), TRAS_UNIDAD, 0, E.ENTRADA
+          FROM TRASFERENCIAS_DETALLE
+          CROSS JOIN (SELECT 1 ENTRADA FROM RDB$DATABASE UNION ALL SELECT 0 FROM RDB$DATABASE) E
          WHERE :TIPO = 13 AND TRAN_ID = :ID AND COALESCE(TRAS_ANULADO, 'N') <> 'S'
         UNION ALL
         SELECT ARTI_COD, COALESCE(AJUS_EXNUE, 0) - COALESCE(AJUS_EXANT, 0), AJUS_UNIDAD, COALESCE(AJDE_COSTO, 0), 1
@@ -161,6 +170,21 @@ BEGIN
        WHERE ENSA_ID = :ID AND COALESCE(ESDE_ANULADO, 'N') <> 'S' INTO :VALOR;
     ENTRADA = 1;
     IF (ARTICULO IS NOT NULL AND VALOR <> 0) THEN SUSPEND;
+    ENTRADA = 0;
+    FOR SELECT ARTI_COD, COALESCE(ESDE_CANT, 0), ESDE_UNIDAD, COALESCE(ESDE_COSTO, 0), COALESCE(ESDE_TOTAL, 0)
+          FROM ENSAMBLES_DETALLE WHERE ENSA_ID = :ID AND COALESCE(ESDE_ANULADO, 'N') <> 'S'
+         ORDER BY ESDE_ITEM
+          INTO :ARTICULO, :CANT, :UNIDAD, :COSTO, :TOTAL
+    DO
+    BEGIN
+      IF (COSTO = 0) THEN
+      BEGIN
+        SELECT COSTO FROM COSTO_PROMEDIO_UNIDAD(:ARTICULO, :FECHA, :UNIDAD) INTO :PROMEDIO;
+        COSTO = COALESCE(PROMEDIO, 0);
+      END
+      VALOR = IIF(TOTAL <> 0, TOTAL, CAST(ROUND(CANT * COSTO, 2) AS NUMERIC(15,2)));
+      IF (VALOR <> 0) THEN SUSPEND;
+    END
   END
   ELSE IF (TIPO = 16) THEN
   BEGIN
@@ -170,6 +194,16 @@ BEGIN
           INTO :ARTICULO, :VALOR, :ENTRADA
     DO
       IF (VALOR <> 0) THEN SUSPEND;
+    ARTICULO = NULL;
+    SELECT ARTI_COD, COALESCE(DESE_CANT, 0), DESE_UNIDAD FROM DESENSAMBLES WHERE DESE_ID = :ID
+      INTO :ARTICULO, :CANT, :UNIDAD;
+    IF (ARTICULO IS NOT NULL) THEN
+    BEGIN
+      SELECT COSTO FROM COSTO_PROMEDIO_UNIDAD(:ARTICULO, :FECHA, :UNIDAD) INTO :PROMEDIO;
+      VALOR = CAST(ROUND(CANT * COALESCE(PROMEDIO, 0), 2) AS NUMERIC(15,2));
+      ENTRADA = 0;
+      IF (VALOR <> 0) THEN SUSPEND;
+    END
   END
 END^
 
@@ -243,15 +277,17 @@ END^
 SET TERM ; ^
 
 -- ------------------------------------------------------------------ demo interfaces
--- Entries, exits, transfers, adjustments, assemblies and disassemblies of every series
--- the demo keeps (the default one and the counts' "0001") post on the hardware inventory
--- against the cost of sales, in both charts.
+-- Entries, exits, transfers, adjustments, assemblies and disassemblies of every series the
+-- demo keeps (the default one and the demo documents' "DEMO") post on the hardware
+-- inventory against the cost of sales, in both charts, into the voucher series of their
+-- own series; production plans, whose posting writes nothing, have theirs for their
+-- voucher button.
 INSERT INTO INTERFAZ_INVENTARIO (ININ_ID, TIDO_COD, PREF_PRE, ININ_NOMBRE, TICO_COD, PRCO_PRE, ININ_CONFIRMAR,
                                  ININ_CTAINVEN, ININ_CTACONTRA)
-SELECT GEN_ID(GEN_INTERFAZ_INVENTARIO, 1), T.TIDO_COD, P.PREF_PRE, TRIM(T.TIDO_NOMLARGO), 'CC', '0000', 'N',
+SELECT GEN_ID(GEN_INTERFAZ_INVENTARIO, 1), T.TIDO_COD, P.PREF_PRE, TRIM(T.TIDO_NOMLARGO), 'CC', P.PREF_PRE, 'N',
        '14350501', '61350501'
   FROM TIPO_DOCUMENTO T JOIN PREFIJOS P ON P.TIDO_COD = T.TIDO_COD
- WHERE T.TIDO_COD BETWEEN 11 AND 16 ORDER BY T.TIDO_COD, P.PREF_PRE;
+ WHERE T.TIDO_COD BETWEEN 11 AND 16 OR T.TIDO_COD = 27 ORDER BY T.TIDO_COD, P.PREF_PRE;
 
 INSERT INTO INTERFAZ_INVENTARIO_NIIF (ININ_ID, ININ_CTAINVEN, ININ_CTACONTRA)
 SELECT I.ININ_ID, (SELECT CUEN_EQNIIF FROM CUENTAS WHERE CUEN_COD = I.ININ_CTAINVEN),
@@ -333,8 +369,10 @@ SET TERM ; ^
 SET TERM ^ ;
 
 -- CONTABIL_INVENTARIO_PARTES (TIPO, ID, INTERFAZ, IDC_NIIF, NIIF): the posting of an
--- inventory document (NIIF 0 local, 1 the NIIF lines added to IDC_NIIF). No row for an
--- unknown or annulled document; an unconfirmed adjustment is an error row.
+-- inventory document (NIIF 0 local, 1 the NIIF lines added to IDC_NIIF): per article what
+-- enters and what leaves (VALORES_INVENTARIO) on its inventory account, the difference on
+-- the interface's counterpart. No row for an unknown or annulled document; an unconfirmed
+-- adjustment is an error row.
 CREATE OR ALTER PROCEDURE CONTABIL_INVENTARIO_PARTES (
   TIPO      INTEGER,
   ID        INTEGER,
@@ -364,6 +402,7 @@ AS
   DECLARE VARIABLE CUENTA_NIIF VARCHAR(20);
   DECLARE VARIABLE NETO NUMERIC(18,2);
   DECLARE VARIABLE ORDEN INTEGER;
+  DECLARE VARIABLE PARTE VARCHAR(20);
 BEGIN
   PREF = NULL;
   IF (ID IS NULL OR ID = 0) THEN
@@ -416,7 +455,9 @@ BEGIN
   BEGIN
     VALOR = IIF(ENTRADA = 1, VALOR, -VALOR);
     NETO = NETO + VALOR;
-    UPDATE PARTES_CONTABLES_TMP SET VALOR = VALOR + :VALOR WHERE PARTE = 'INVENTARIO' AND ARTICULO = :ARTICULO;
+    -- What enters and what leaves are parts of their own: a transfer's article does both.
+    PARTE = IIF(ENTRADA = 1, 'INVENTARIO', 'INVENTARIO SALE');
+    UPDATE PARTES_CONTABLES_TMP SET VALOR = VALOR + :VALOR WHERE PARTE = :PARTE AND ARTICULO = :ARTICULO;
     IF (ROW_COUNT = 0) THEN
     BEGIN
       CUENTA = (SELECT NULLIF(COAR_CTAINV, '') FROM CONTABIL_ARTICULO WHERE ARTI_COD = :ARTICULO);
@@ -426,7 +467,7 @@ BEGIN
                                :J_INV);
       ORDEN = ORDEN + 1;
       INSERT INTO PARTES_CONTABLES_TMP (ORDEN, PARTE, CUENTA, CUENTA_NIIF, VALOR, DEBITO, ARTICULO)
-      VALUES (:ORDEN, 'INVENTARIO', COALESCE(:CUENTA, :I_INV), :CUENTA_NIIF, :VALOR, 1, :ARTICULO);
+      VALUES (:ORDEN, :PARTE, COALESCE(:CUENTA, :I_INV), :CUENTA_NIIF, :VALOR, 1, :ARTICULO);
     END
   END
   INSERT INTO PARTES_CONTABLES_TMP (ORDEN, PARTE, CUENTA, CUENTA_NIIF, VALOR, DEBITO)

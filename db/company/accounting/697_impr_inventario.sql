@@ -412,7 +412,9 @@ BEGIN
     IVAMONTOU = ROUND(BASE * COALESCE(IVAPORC, 0) / 100, 2);
     TOTALULT = ROUND(BASE, 2) + IVAMONTOU;
     BASE = CANT * COALESCE(COSTO, 0);
-    COSTOMASIVAITEM = ROUND(BASE * (100 + COALESCE(IVAPORC, 0)) / 100, 2);
+    -- The base plus its VAT: BASE x (100 + IVAPORC) would carry eight decimals and overflow
+    -- for a line of some 780 million.
+    COSTOMASIVAITEM = ROUND(BASE + BASE * COALESCE(IVAPORC, 0) / 100, 2);
     SUSPEND;
   END
 END^

@@ -21,14 +21,15 @@ SELECT GEN_ID(GEN_INTERFAZ_VENTAS, 1), 81, P.PREF_PRE, 'Redención de puntos', '
   FROM PREFIJOS P WHERE P.TIDO_COD = 81 AND P.PREF_PRE IN ('0000', '0001') ORDER BY P.PREF_PRE;
 -- The print formats of the customer documents' series that have none (series "0001" and
 -- the invoices' cash-sale series "CONT"): those of "0000", copied by the format editor's
--- procedure.
+-- procedure. Not the redemptions' (81): their print draws every row of the type whatever
+-- its series, so a copy would print each field twice.
 SET TERM ^ ;
 EXECUTE BLOCK AS
   DECLARE VARIABLE TIPO INTEGER;
   DECLARE VARIABLE PREF VARCHAR(4);
 BEGIN
   FOR SELECT P.TIDO_COD, P.PREF_PRE FROM PREFIJOS P
-       WHERE P.PREF_ACTIVO = 'S' AND P.TIDO_COD IN (31, 37, 41, 42, 43, 45, 48, 61, 77, 81)
+       WHERE P.PREF_ACTIVO = 'S' AND P.TIDO_COD IN (31, 37, 41, 42, 43, 45, 48, 61, 77)
          AND EXISTS (SELECT 1 FROM FORMATOS F WHERE F.TIDO_COD = P.TIDO_COD AND F.PREF_PRE = '0000')
          AND NOT EXISTS (SELECT 1 FROM FORMATOS G WHERE G.TIDO_COD = P.TIDO_COD AND G.PREF_PRE = P.PREF_PRE)
         INTO :TIPO, :PREF

@@ -1,43 +1,36 @@
 -- Company database, inventory demo: the assembly masters, the production settings and
--- documents that move no stock (an adjustment counted but not confirmed, a reservation,
--- an inventory order and a production plan), so the demo's stock stays as 190 loads it.
+-- the opening documents of 2016 on the demo's series "DEMO" (shell/090): the stock the
+-- demo starts from. The documents of the current month (count, transfers, reservation,
+-- inventory order, production plan...) and the postings of all of them are in
+-- sales/957_documentos_compras_demo.sql and sales/959_inventario_mes_demo.sql, once every
+-- posting procedure exists.
 
--- The demo's opening stock is the confirmed adjustment 0000-000001 (id 1) and its sale of
--- screws the exit 0000-000001 (id 1): their lines write the ledger's rows. New
--- adjustments and exits take the ids and numbers after them.
+-- The demo's opening stock is the confirmed adjustment DEMO-000001 and its sale of screws
+-- the exit DEMO-000001: their lines write the ledger's rows.
 INSERT INTO AJUSTES (AJUS_ID, TIDO_COD, PREF_PRE, AJUS_NUMERO, AJUS_FECHA, BODE_COD, AJUS_CONC, AJUS_PASADA,
                      AJUS_NOAJUSTAR, AJUS_USUARIO)
-VALUES (1, 14, '0000', '000001', DATE '2016-10-31', '01', 'Inventario inicial', 3, 'N', 'ADMIN');
+VALUES (GEN_ID(GEN_AJUSTES, 1), 14, 'DEMO', '000001', DATE '2016-10-31', '01', 'Inventario inicial', 3, 'N', 'ADMIN');
 
 INSERT INTO AJUSTES_DETALLE (AJUS_ID, AJUS_ITEM, ARTI_COD, AJUS_CODBAR, AJDE_DESC, BODE_COD, AJUS_EXANT, AJUS_EXNUE,
                              AJUS_UNIDAD, AJUS_FACTOR, AJUS_LOTE, AJDE_COSTO)
-SELECT 1, 1, '1001', '1001', 'Tornillo hexagonal acero 1/4 x 2 pulg', '01', 0, 1500, 'UNIDAD', 1, NULL, 210 FROM RDB$DATABASE
-UNION ALL SELECT 1, 2, '1002', '1002', 'Tuerca hexagonal acero 1/4 pulg', '01', 0, 3000, 'UNIDAD', 1, NULL, 55 FROM RDB$DATABASE
-UNION ALL SELECT 1, 3, '2001', '2001', 'Martillo de uña mango fibra 16 oz', '01', 0, 12, 'UNIDAD', 1, NULL, 24000 FROM RDB$DATABASE
-UNION ALL SELECT 1, 4, '3001', '3001', 'Desinfectante multiusos lavanda 1 litro', '02', 0, 36, 'UNIDAD', 1, 'L2016-09', 4100 FROM RDB$DATABASE
-UNION ALL SELECT 1, 5, '3001', '3001', 'Desinfectante multiusos lavanda 1 litro', '02', 0, 120, 'UNIDAD', 1, 'L2016-10', 4250 FROM RDB$DATABASE;
-SET GENERATOR GEN_AJUSTES TO 1;
-UPDATE PREFIJOS SET PREF_ACTUAL = '000002' WHERE TIDO_COD = 14 AND PREF_PRE = '0000' AND PREF_ACTUAL = '000001';
+SELECT GEN_ID(GEN_AJUSTES, 0), 1, '1001', '1001', 'Tornillo hexagonal acero 1/4 x 2 pulg', '01', 0, 1500, 'UNIDAD', 1, NULL, 210 FROM RDB$DATABASE
+UNION ALL SELECT GEN_ID(GEN_AJUSTES, 0), 2, '1002', '1002', 'Tuerca hexagonal acero 1/4 pulg', '01', 0, 3000, 'UNIDAD', 1, NULL, 55 FROM RDB$DATABASE
+UNION ALL SELECT GEN_ID(GEN_AJUSTES, 0), 3, '2001', '2001', 'Martillo de uña mango fibra 16 oz', '01', 0, 12, 'UNIDAD', 1, NULL, 24000 FROM RDB$DATABASE
+UNION ALL SELECT GEN_ID(GEN_AJUSTES, 0), 4, '3001', '3001', 'Desinfectante multiusos lavanda 1 litro', '02', 0, 36, 'UNIDAD', 1, 'L2016-09', 4100 FROM RDB$DATABASE
+UNION ALL SELECT GEN_ID(GEN_AJUSTES, 0), 5, '3001', '3001', 'Desinfectante multiusos lavanda 1 litro', '02', 0, 120, 'UNIDAD', 1, 'L2016-10', 4250 FROM RDB$DATABASE;
 INSERT INTO SALIDAS (SALI_ID, TIDO_COD, PREF_PRE, BODE_COD, SALI_NUMERO, SALI_FECHA, SALI_CONC, SALI_ANULADO,
                      SALI_TRANSMIT, SALI_USUARIO, NUMOK)
-VALUES (1, 12, '0000', '01', '000001', DATE '2016-11-15', 'Venta de tornillos', 'N', 'N', 'ADMIN', 'N');
+VALUES (GEN_ID(GEN_SALIDAS, 1), 12, 'DEMO', '01', '000001', DATE '2016-11-15', 'Venta de tornillos', 'N', 'N', 'ADMIN', 'N');
 INSERT INTO SALIDAS_DETALLE (SADE_ID, SALI_ID, SADE_ITEM, ARTI_COD, BODE_COD, SADE_CANT, SADE_UNIDAD, SADE_FACTOR,
                              SADE_DESC, SADE_CODBAR, SADE_COSTO, SADE_TOTAL)
-VALUES (1, 1, 1, '1001', '01', 400, 'UNIDAD', 1, 'Tornillo hexagonal acero 1/4 x 2 pulg', '1001', 218, 87200);
-SET GENERATOR GEN_SALIDAS TO 1;
-SET GENERATOR GEN_SALIDAS_DETALLE TO 1;
-UPDATE PREFIJOS SET PREF_ACTUAL = '000002' WHERE TIDO_COD = 12 AND PREF_PRE = '0000' AND PREF_ACTUAL = '000001';
+VALUES (GEN_ID(GEN_SALIDAS_DETALLE, 1), GEN_ID(GEN_SALIDAS, 0), 1, '1001', '01', 400, 'UNIDAD', 1,
+        'Tornillo hexagonal acero 1/4 x 2 pulg', '1001', 218, 87200);
 
 -- What a production check does when the components are short: "AVISAR" (status bar),
 -- "AVISARG" (a box), "PROHIBIR" (a box, and the scheduling is refused), else nothing.
 UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR)
 VALUES ('PRODUCCION', 'DOCUMENTOS', 'ACCION A TOMAR SI EL RECURSO ES INSUFICIENTE', 'AVISAR')
 MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD);
-
--- The demo documents stand on series "0001", so every type's default series "0000" still
--- starts at 000001.
-INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_ACTUAL, PREF_AUTO, PREF_IVAINC, PREF_ACTIVO, SUCU_ID)
-SELECT TIDO_COD, '0001', '000001', 'N', 'N', 'S', 0 FROM TIPO_DOCUMENTO WHERE TIDO_COD IN (14, 17, 18, 27);
 
 INSERT INTO ENSAMBLE_MAQUINA (ENMA_ID, ENMA_NOMBRE) VALUES (1, 'Troqueladora 1');
 INSERT INTO ENSAMBLE_MAQUINA (ENMA_ID, ENMA_NOMBRE) VALUES (2, 'Empacadora');
@@ -46,38 +39,9 @@ INSERT INTO ENSAMBLE_OPERARIO (ENOP_ID, ENOP_NOMBRE) VALUES (2, 'Auxiliar de emp
 INSERT INTO ENSAMBLE_TURNO (ENSA_TURNO, ENSA_NOMBRE) VALUES (1, 'Mañana');
 INSERT INTO ENSAMBLE_TURNO (ENSA_TURNO, ENSA_NOMBRE) VALUES (2, 'Tarde');
 INSERT INTO ENSAMBLE_TURNO (ENSA_TURNO, ENSA_NOMBRE) VALUES (3, 'Noche');
-INSERT INTO AJUSTES (AJUS_ID, PREF_PRE, AJUS_NUMERO, AJUS_FECHA, BODE_COD, AJUS_CONC, AJUS_PASADA, AJUS_NOAJUSTAR,
-                     AJUS_USUARIO)
-VALUES (GEN_ID(GEN_AJUSTES, 1), '0001', '000001', DATE '2016-11-20', '01', 'Conteo de tornillería', 0, 'S', 'ADMIN');
-INSERT INTO AJUSTES_DETALLE (AJUS_ID, AJUS_ITEM, ARTI_COD, AJUS_CODBAR, AJDE_DESC, BODE_COD, AJUS_EXANT, AJUS_EXNUE,
-                             AJUS_UNIDAD, AJUS_FACTOR, AJDE_COSTO)
-VALUES (GEN_ID(GEN_AJUSTES, 0), 1, '1002', '1002', 'Tuerca hexagonal acero 1/4 pulg', '01', 3000, 2990, 'UNIDAD', 1, 55);
-INSERT INTO RESERVAS (RESE_ID, PREF_PRE, RESE_NUMERO, RESE_FECHA, RESE_VENCE, RESE_CONC, BODE_COD, TERC_NIT,
-                      RESE_NOMTERC, RESE_USUARIO)
-VALUES (GEN_ID(GEN_RESERVAS, 1), '0001', '000001', DATE '2016-11-21', DATE '2016-12-21', 'Reserva para obra',
-        '01', '860001234', 'Ferretería El Tornillo S.A.S.', 'ADMIN');
-INSERT INTO RESERVAS_DETALLE (RESE_ID, RSDE_ITEM, ARTI_COD, RSDE_CODBAR, RSDE_DESC, BODE_COD, RDSE_CANT, RSDE_UNIDAD)
-VALUES (GEN_ID(GEN_RESERVAS, 0), 1, '2001', '2001', 'Martillo de uña mango fibra 16 oz', '01', 2, 'UNIDAD');
-INSERT INTO ORDENES_INVENTARIO (ORIN_ID, PREF_PRE, ORIN_NUMERO, ORIN_FECHA, ORIN_CONC, BODE_COD, ORIN_BODDES,
-                                ORIN_FECLLEGA, ORIN_USUARIO)
-VALUES (GEN_ID(GEN_ORDENES_INVENTARIO, 1), '0001', '000001', DATE '2016-11-22', 'Surtido de bodega 02', '01', '02',
-        DATE '2016-11-25', 'ADMIN');
-INSERT INTO ORDENINVENTARIO_DETALLE (ORIN_ID, ORID_ITEM, ARTI_COD, BODE_COD, ORID_CODBAR, ORID_DESC, ORID_CANT,
-                                     ORID_UNIDAD, ORID_FACTOR, ORIN_COSTO, ORID_TOTAL)
-VALUES (GEN_ID(GEN_ORDENES_INVENTARIO, 0), 1, '1001', '01', '1001', 'Tornillo hexagonal acero 1/4 x 2 pulg', 100,
-        'UNIDAD', 1, 210, 21000);
-INSERT INTO PLAN_PRODUCCION (PLPR_ID, PLPR_PREF, PLPR_NUMERO, PLPR_FECINI, PLPR_FECFIN, PLPR_CONC, PLPR_USUARIO,
-                             PLPR_BODORI, PLPR_BODDES)
-VALUES (GEN_ID(GEN_PLAN_PRODUCCION, 1), '0001', '000001', DATE '2016-11-28', DATE '2016-12-02', 'Kits de tornillería',
-        'ADMIN', '01', '02');
-INSERT INTO PLAN_PRODUCCION_DET (PLPR_ID, PLPD_ITEM, ARTI_COD, PLPD_CODBAR, PLPD_DESC, PLPD_CANT, PLPD_UNIDAD,
-                                 PLPD_FACTOR, PLPD_MERMA)
-VALUES (GEN_ID(GEN_PLAN_PRODUCCION, 0), 1, '1001', '1001', 'Tornillo hexagonal acero 1/4 x 2 pulg', 50, 'UNIDAD', 1, 0);
-INSERT INTO PLAN_PRODUCCION_CONS (PLPR_ID, PLPC_ITEM, ARTI_COD, PLPC_CANT, PLPC_UNIDAD)
-VALUES (GEN_ID(GEN_PLAN_PRODUCCION, 0), 1, '1002', 50, 'UNIDAD');
 COMMIT;
 
 -- Loading the demo is no user's doing: it leaves no audit rows behind.
-DELETE FROM AUDITORIA WHERE TIDO_COD IN (11, 12, 14, 17, 18, 27);
+DELETE FROM AUDITORIA WHERE TIDO_COD IN (11, 12, 14);
 
 COMMIT;

@@ -10,16 +10,15 @@ UPDATE OR INSERT INTO INTERFAZ_CAJA (INCJ_ID, INCJ_NOMBRE, TIDO_COD, PREF_PRE)
 VALUES (1, 'Egresos de caja', 62, '0000') MATCHING (INCJ_ID);
 COMMIT;
 
--- The demo's purchase of screws: entry 0000-000001 and its line, which moves the stock (ledger
--- type 11, id 1); the entry ids, line keys and numbers going on after it.
-UPDATE OR INSERT INTO ENTRADAS (ENTR_ID, TIDO_COD, PREF_PRE, BODE_COD, ENTR_NUMERO, ENTR_FECHA, ENTR_CONC, ENTR_ANULADO,
-                                ENTR_TRANSMIT, NUMOK)
-VALUES (1, 11, '0000', '01', '000001', DATE '2016-11-08', 'Compra de tornillos', 'N', 'N', 'N') MATCHING (ENTR_ID);
+-- The demo's purchase of screws of 2016: entry DEMO-000001 and its line, which moves the
+-- stock (ledger type 11); posted with the demo's other documents (sales/959).
+INSERT INTO ENTRADAS (ENTR_ID, TIDO_COD, PREF_PRE, BODE_COD, ENTR_NUMERO, ENTR_FECHA, ENTR_CONC, ENTR_ANULADO,
+                      ENTR_TRANSMIT, NUMOK, ENTR_USUARIO)
+VALUES (GEN_ID(GEN_ENTRADAS, 1), 11, 'DEMO', '01', '000001', DATE '2016-11-08', 'Compra de tornillos', 'N', 'N', 'N',
+        'ADMIN');
 
 INSERT INTO ENTRADAS_DETALLE (ENDE_ID, ENTR_ID, ENDE_ITEM, ARTI_COD, BODE_COD, ENDE_CANT, ENDE_UNIDAD, ENDE_COSTO,
                               ENDE_FACTOR, ENDE_DESC, ENDE_CODBAR, ENDE_TOTAL)
-VALUES (1, 1, 1, '1001', '01', 1000, 'UNIDAD', 230, 1, 'Tornillo hexagonal acero 1/4 x 2 pulg', '1001', 230000);
-SET GENERATOR GEN_ENTRADAS TO 1;
-SET GENERATOR GEN_ENTRADAS_DETALLE TO 1;
-UPDATE PREFIJOS SET PREF_ACTUAL = '000002' WHERE TIDO_COD = 11 AND PREF_PRE = '0000' AND PREF_ACTUAL = '000001';
+VALUES (GEN_ID(GEN_ENTRADAS_DETALLE, 1), GEN_ID(GEN_ENTRADAS, 0), 1, '1001', '01', 1000, 'UNIDAD', 230, 1,
+        'Tornillo hexagonal acero 1/4 x 2 pulg', '1001', 230000);
 COMMIT;

@@ -1,6 +1,5 @@
 -- Demo rows of the purchase return: its settings (returns go against invoices only, of
--- invoiced articles only, the footer discount typed, applications in their own series),
--- and the exit ids going on after the demo's ledger row of type 12, id 1.
+-- invoiced articles only, the footer discount typed, applications in their own series).
 
 UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR)
 VALUES ('COMPRAS', 'DEVOLUCIONES', 'HACER DEVOLUCIONES SOBRE REMISIONES', 'NO')
@@ -14,5 +13,4 @@ MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD);
 UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR)
 VALUES ('COMPRAS', 'DEVOLUCIONES', 'PREFIJO PARA APLICACIONES AUTOMATICAS IGUAL A PREFIJO DEVOLUCION', 'NO')
 MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD);
-SET GENERATOR GEN_SALIDAS TO 1;
 COMMIT;

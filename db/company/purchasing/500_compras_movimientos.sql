@@ -67,8 +67,10 @@ BEGIN
   IF (CORRIDA <> 0 AND EXISTS (SELECT 1 FROM CONSOLIDE_FALTANTES
                                 WHERE CEFA_ID = :CORRIDA AND CEFA_TIPOORI = 22)) THEN
     EXIT;
+  -- Quantity and factor carry 8 decimals each: their exact product (16) overflows from 923
+  -- units up, so it is taken in double precision and rounded by the parameter.
   EXECUTE PROCEDURE MUEVA_ARTICULO_COMPRA (21, NEW.FACO_ID, NEW.FCDE_ID, NEW.ARTI_COD, NEW.BODE_COD,
-    NEW.FCDE_LOTE, NEW.LOTE_VENCE, :FECHA, NEW.FCDE_CANT * NEW.FCDE_FACTOR, :COSTO);
+    NEW.FCDE_LOTE, NEW.LOTE_VENCE, :FECHA, CAST(NEW.FCDE_CANT AS DOUBLE PRECISION) * NEW.FCDE_FACTOR, :COSTO);
 END^
 
 -- Annulment deletes the invoice's rows; a new date moves them.

@@ -67,6 +67,16 @@ VALUES (1, 'Sede principal', 'Calle 45 # 12-30, Bogotá D.C.', '(601) 555 0101')
 INSERT INTO SUCURSALES (SUCU_ID, SUCU_NOMBRE, SUCU_DIRECCION, SUCU_TELEFONOS)
 VALUES (2, 'Sucursal norte', 'Avenida 19 # 134-20, Bogotá D.C.', '(601) 555 0140');
 
+-- ------------------------------------------------------------------ series
+-- The demo's documents of purchasing, inventory, payables and treasury stand on series
+-- "DEMO" (manual numbering, every branch), posted into the voucher series "DEMO" of
+-- their interfaces. The series is closed (not active): the windows that make documents
+-- offer the default series "0000" of every type, which, with its vouchers, still starts
+-- at 000001.
+INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_ACTUAL, PREF_AUTO, PREF_IVAINC, PREF_ACTIVO, SUCU_ID)
+SELECT TIDO_COD, 'DEMO', '000001', 'N', 'N', 'N', 0 FROM TIPO_DOCUMENTO
+ WHERE TIDO_COD IN (11, 12, 13, 14, 15, 16, 17, 18, 21, 22, 23, 24, 25, 27, 51, 52, 53, 55, 62);
+
 -- ------------------------------------------------------------------ users
 -- ADMIN has no branch (sees every branch's rows); USUARIO1 works at the main branch.
 -- ADMIN's mail account is complete: the local SMTP sink that `scripts/velmora demo` starts

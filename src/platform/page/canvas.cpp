@@ -46,6 +46,27 @@ void Canvas::text(double x, double y, const QString& t, Align a) {
     page().ops.emplace_back(TextOp{QPointF(x, y), t, font_, a, metrics::width(font_, t)});
 }
 
+void Canvas::textWithin(double x, double y, const QString& t, Align a, double room) {
+    const double w = textWidth(t);
+    if (room <= 0 || w <= room + 1e-9) {
+        text(x, y, t, a);
+        return;
+    }
+    const Font kept = font_;
+    font_.size = kept.size * room / w * (1 - 1e-9);   // widths grow with the size
+    text(x, y, t, a);
+    font_ = kept;
+}
+
+bool isFigure(QStringView t) {
+    bool digit = false;
+    for (const QChar ch : t) {
+        if (ch.isLetter()) return false;
+        digit = digit || ch.isDigit();
+    }
+    return digit;
+}
+
 void Canvas::line(double x1, double y1, double x2, double y2) {
     page().ops.emplace_back(LineOp{QPointF(x1, y1), QPointF(x2, y2), pen_});
 }

@@ -51,6 +51,10 @@ public:
     void text(double x, double y, const QString& text);
     void textRight(double x, double y, const QString& text);
     void text(double x, double y, const QString& text, Align a);
+    // Draws text whole: when it is wider than `room` (inches, > 0) it is drawn in a smaller
+    // size of the current font that fits, never with fewer characters. The current font
+    // stays as it was.
+    void textWithin(double x, double y, const QString& text, Align a, double room);
     void line(double x1, double y1, double x2, double y2);
     void rect(double x1, double y1, double x2, double y2);
     void fillRect(double x1, double y1, double x2, double y2, const QColor& c = Qt::black);
@@ -67,6 +71,10 @@ private:
     Font font_;
     double pen_ = 1;
 };
+
+// A figure: a text that holds a digit and no letter (amounts, quantities, percentages,
+// dates, phone and tax numbers). Prints may cut a text to its room, never a figure.
+bool isFigure(QStringView text);
 
 // A text broken into lines at blanks to fit between x1 and x2 in a font; line breaks in
 // the text stand. A word wider than the column is cut where it no longer fits.

@@ -11,6 +11,11 @@
 
 namespace page {
 
+namespace {
+constexpr double kPad = 0.04;         // inches between a cell's text and its edges
+constexpr double kLeastText = 0.3;    // a column of text gives way down to this width
+} // namespace
+
 QString expandMacros(const QString& text, int page, int pages, const QString& dateFormat, const QDateTime& now) {
     static const QRegularExpression re(QStringLiteral("[&%]\\[(\\w+)\\]"));
     QString out;
@@ -85,6 +90,20 @@ QString Listing::cell(const ListingColumn& col, int fieldIndex, int row) const {
     return data_->displayText(row, fieldIndex);
 }
 
+QString Listing::cellText(size_t column, int row) const {
+    if (column >= columns_.size()) return {};
+    const ListingColumn& col = columns_[column];
+    const ds::Field* f = data_ ? data_->findField(col.field) : nullptr;
+    return cell(col, f ? f->index() : -1, row);
+}
+
+QString Listing::sumText(const ListingColumn& col, int fieldIndex, Decimal sum) const {
+    QString fmt = col.format;
+    if (fmt.isEmpty() && data_ && fieldIndex >= 0) fmt = data_->field(fieldIndex).displayFormat();
+    if (fmt.isEmpty()) fmt = QStringLiteral("#,##0.00");
+    return ds::formatNumber(sum, fmt);
+}
+
 QString Listing::fill(const QString& pattern, int row) const {
     static const QRegularExpression re(QStringLiteral("\\{(\\w+)\\}"));
     if (!data_ || row < 0) return pattern;
@@ -95,7 +114,9 @@ QString Listing::fill(const QString& pattern, int row) const {
         const auto m = it.next();
         out += pattern.mid(last, m.capturedStart() - last);
         const ds::Field* f = data_->findField(m.captured(1));
-        out += f ? data_->displayText(row, f->index()) : m.captured(0);
+        QString t;
+        if (f && fieldText) t = fieldText(f->name(), row);
+        out += !t.isEmpty() ? t : f ? data_->displayText(row, f->index()) : m.captured(0);
         last = m.capturedEnd();
     }
     return out + pattern.mid(last);
@@ -189,22 +210,32 @@ std::shared_ptr<const Listing::Layout> Listing::paginate(QSizeF size) const {
     l->right = size.width() - margin;
     l->rowH = metrics::lineHeight(font) * 1.25;
     l->base = metrics::ascent(font) + (l->rowH - metrics::lineHeight(font)) / 2;   // baseline in a row
+    l->bold = font;
+    l->bold.bold = true;
+    l->company = l->bold;
+    l->company.size = font.size + 2;
+    l->title = l->bold;
+    l->title.size = font.size + 4;
+    l->bands = bands();
 
     // Columns: as wide as asked. When they do not fit, the text columns (left-aligned) give
-    // up the room, the widest first (each cut down to one width, the narrow ones kept), so a
-    // figure is not cut; only when the figures alone leave no room are all the columns
-    // narrowed together.
+    // up the room, the widest first (each cut down to one width, the narrow ones kept); only
+    // when the figure columns alone leave no room are all the columns narrowed together.
+    // Then each column as wide as the widest figure it prints (below).
+    const size_t ncol = columns_.size();
+    const double room = l->right - l->left;
     auto isText = [](const ListingColumn& col) { return !(col.align & (Qt::AlignRight | Qt::AlignHCenter)); };
-    double sum = 0, figures = 0;
+    double asked = 0, figures = 0;
     std::vector<double> texts;
     for (const ListingColumn& col : columns_) {
-        sum += qMax(col.width, 0.1);
+        asked += qMax(col.width, 0.1);
         if (isText(col)) texts.push_back(qMax(col.width, 0.1));
         else figures += qMax(col.width, 0.1);
+        const ds::Field* f = data_ ? data_->findField(col.field) : nullptr;
+        l->fields.push_back(f ? f->index() : -1);
     }
-    const double room = l->right - l->left;
     double cap = std::numeric_limits<double>::max(), k = 1.0;
-    if (sum > room) {
+    if (asked > room) {
         const double left_for_texts = room - figures;
         if (!texts.empty() && left_for_texts >= 0.1 * double(texts.size())) {
             std::sort(texts.begin(), texts.end());
@@ -218,27 +249,62 @@ std::shared_ptr<const Listing::Layout> Listing::paginate(QSizeF size) const {
                 before += texts[i];
             }
         } else {
-            k = room / sum;
+            k = room / asked;
         }
     }
+    std::vector<double> w(ncol), need(ncol, 0);
+    for (size_t c = 0; c < ncol; ++c) {
+        w[c] = qMax(columns_[c].width, 0.1) * k;
+        if (isText(columns_[c])) w[c] = qMin(w[c], cap);
+    }
+    const int rows = data_ && data_->isActive() ? data_->rowCount() : 0;
+    for (size_t c = 0; c < ncol; ++c) {
+        const ListingColumn& col = columns_[c];
+        double widest = 0;
+        auto measure = [&widest](const Font& f, const QString& t) {
+            if (isFigure(t)) widest = qMax(widest, metrics::width(f, t));
+        };
+        QString title = col.title;
+        measure(l->bold, title.replace(QLatin1Char('|'), QLatin1Char(' ')));
+        for (int r = 0; r < rows; ++r) measure(font, cell(col, l->fields[c], r));
+        for (const Band& b : l->bands) {
+            if (b.kind == Band::Total && !col.footer.isEmpty()) measure(l->bold, col.footer);
+            else if ((b.kind == Band::Footer || b.kind == Band::Total) && col.sum && l->fields[c] >= 0)
+                measure(l->bold, sumText(col, l->fields[c], b.sums[c]));
+        }
+        if (widest > 0) need[c] = widest + 2 * kPad;
+    }
+    double missing = 0, used = 0;
+    for (size_t c = 0; c < ncol; ++c) {
+        missing += qMax(0.0, need[c] - w[c]);
+        used += w[c];
+    }
+    if (missing > 1e-9) {
+        // First the page's free width, then what the other columns can give.
+        double got = qMin(missing, qMax(0.0, room - used));
+        if (got < missing) {
+            std::vector<double> spare(ncol);
+            double all = 0;
+            for (size_t c = 0; c < ncol; ++c) {
+                spare[c] = qMax(0.0, w[c] - qMax(need[c], qMin(w[c], kLeastText)));
+                all += spare[c];
+            }
+            const double part = all > 0 ? qMin(1.0, (missing - got) / all) : 0.0;
+            for (size_t c = 0; c < ncol; ++c) w[c] -= spare[c] * part;
+            got += all * part;
+        }
+        for (size_t c = 0; c < ncol; ++c)
+            if (need[c] > w[c]) w[c] += (need[c] - w[c]) * got / missing;
+    }
     double at_x = l->left;
-    for (const ListingColumn& col : columns_) {
+    for (size_t c = 0; c < ncol; ++c) {
         l->x.push_back(at_x);
-        const double w = qMax(col.width, 0.1) * k;
-        l->w.push_back(isText(col) ? qMin(w, cap) : w);
-        at_x += l->w.back();
-        const ds::Field* f = data_ ? data_->findField(col.field) : nullptr;
-        l->fields.push_back(f ? f->index() : -1);
+        l->w.push_back(w[c]);
+        at_x += w[c];
     }
     l->end = at_x;
 
     // Header: company, title, the page header, column titles; footer: one line.
-    l->bold = font;
-    l->bold.bold = true;
-    l->company = l->bold;
-    l->company.size = font.size + 2;
-    l->title = l->bold;
-    l->title.size = font.size + 4;
     const Font &company = l->company, &title = l->title;
     double headH = 0;
     if (!text(QStringLiteral("Compania")).isEmpty() || !text(QStringLiteral("Version")).isEmpty())
@@ -250,8 +316,7 @@ std::shared_ptr<const Listing::Layout> Listing::paginate(QSizeF size) const {
     l->footH = l->rowH * 1.5;
     const double bodyBottom = size.height() - margin - l->footH;
 
-    // Pagination: fixed heights, nothing measured.
-    l->bands = bands();
+    // Pagination: fixed heights.
     l->top.reserve(l->bands.size());
     l->pageStart.push_back(0);
     double y = l->bodyTop;
@@ -270,35 +335,74 @@ std::shared_ptr<const Listing::Layout> Listing::paginate(QSizeF size) const {
 
 void Listing::drawPage(Canvas& c, const Layout& l, int p) const {
     const int count = l.pages();
-    const double pad = 0.04;
     const Font &bold = l.bold, &company = l.company, &title = l.title;
     const QString companyText = text(QStringLiteral("Compania")), titleText = text(QStringLiteral("Titulo"));
     const QString userText = text(QStringLiteral("Usuario")), versionText = text(QStringLiteral("Version"));
     const double left = l.left, right = l.right, rowH = l.rowH, base = l.base;
 
+    // A cell's text: a figure whole (smaller when it must), any other text cut to the room.
     auto put = [&](double cx, double cw, double baseline, const QString& t, Qt::Alignment a) {
         if (t.isEmpty()) return;
         QString s = t;
-        const double room = cw - 2 * pad;
-        if (c.textWidth(s) > room) {   // cut to the column
-            while (!s.isEmpty() && c.textWidth(s) > room) s.chop(1);
-        }
-        if (a & Qt::AlignRight) c.textRight(cx + cw - pad, baseline, s);
-        else if (a & Qt::AlignHCenter) c.text(cx + (cw - c.textWidth(s)) / 2, baseline, s);
-        else c.text(cx + pad, baseline, s);
+        const double room = cw - 2 * kPad;
+        if (!isFigure(s))
+            while (!s.isEmpty() && c.textWidth(s) > room + 1e-9) s.chop(1);
+        if (a & Qt::AlignRight) c.textWithin(cx + cw - kPad, baseline, s, Align::Right, room);
+        else if (a & Qt::AlignHCenter)
+            c.textWithin(cx + (cw - qMin(c.textWidth(s), room)) / 2, baseline, s, Align::Left, room);
+        else c.textWithin(cx + kPad, baseline, s, Align::Left, room);
     };
-    auto sumsLine = [&](const Band& b, double top) {
+    // A line across the page: one holding a figure drawn smaller to fit, any other cut.
+    auto across = [&](double baseline, const QString& t) {
+        const double room = right - left - kPad;
+        bool figure = false;
+        for (const QString& word : t.split(QLatin1Char(' '), Qt::SkipEmptyParts)) figure = figure || isFigure(word);
+        if (figure || c.textWidth(t) <= room) {
+            c.textWithin(left + kPad, baseline, t, Align::Left, room);
+            return;
+        }
+        QString s = t;
+        while (!s.isEmpty() && c.textWidth(s) > room) s.chop(1);
+        c.text(left + kPad, baseline, s);
+    };
+    // A sums line; its label takes the first gap between the line's figures that holds it
+    // (the widest gap when none does), so it never covers a sum.
+    auto sumsLine = [&](const Band& b, double top, const QString& label) {
+        std::vector<std::pair<double, double>> taken;   // the printed texts' extents, left to right
         for (size_t i = 0; i < columns_.size(); ++i) {
             const ListingColumn& col = columns_[i];
+            QString t;
+            Qt::Alignment a = Qt::AlignRight;
             if (b.kind == Band::Total && !col.footer.isEmpty()) {
-                put(l.x[i], l.w[i], top + base, col.footer, col.footerAlign);
+                t = col.footer;
+                a = col.footerAlign;
             } else if (col.sum && l.fields[i] >= 0) {
-                QString fmt = col.format;
-                if (fmt.isEmpty()) fmt = data_->field(l.fields[i]).displayFormat();
-                if (fmt.isEmpty()) fmt = QStringLiteral("#,##0.00");
-                put(l.x[i], l.w[i], top + base, ds::formatNumber(b.sums[i], fmt), Qt::AlignRight);
+                t = sumText(col, l.fields[i], b.sums[i]);
             }
+            if (t.isEmpty()) continue;
+            const double w = qMin(c.textWidth(t), l.w[i] - 2 * kPad);
+            const double at = a & Qt::AlignRight ? l.x[i] + l.w[i] - kPad - w
+                              : a & Qt::AlignHCenter ? l.x[i] + (l.w[i] - w) / 2 : l.x[i] + kPad;
+            taken.emplace_back(at, at + w);
+            put(l.x[i], l.w[i], top + base, t, a);
         }
+        const double need = c.textWidth(label) + 2 * kPad;
+        double from = left, bestStart = left, bestWidth = -1;
+        taken.emplace_back(qMax(l.end, right), qMax(l.end, right));
+        for (const auto& [start, end] : taken) {
+            const double gap = start - from;
+            if (gap >= need) {
+                bestStart = from;
+                bestWidth = gap;
+                break;
+            }
+            if (gap > bestWidth) {
+                bestStart = from;
+                bestWidth = gap;
+            }
+            from = qMax(from, end);
+        }
+        put(bestStart, qMax(bestWidth, 0.0), top + base, label, Qt::AlignLeft);
     };
 
     c.setPen(0.5);
@@ -342,28 +446,25 @@ void Listing::drawPage(Canvas& c, const Layout& l, int p) const {
         case Band::Header: {
             c.setFont(bold);
             const ListingGroup& g = groups_[size_t(b.level)];
-            QString t = fill(g.header.isEmpty() ? QStringLiteral("{") + g.keyField + QStringLiteral("}") : g.header,
-                             b.row);
-            c.text(left + pad, top + base + rowH * 0.15, t);
+            across(top + base + rowH * 0.15,
+                   fill(g.header.isEmpty() ? QStringLiteral("{") + g.keyField + QStringLiteral("}") : g.header, b.row));
             break;
         }
         case Band::Footer: {
             c.setFont(bold);
             const ListingGroup& g = groups_[size_t(b.level)];
             c.line(left, top + 0.01, l.end, top + 0.01);
-            c.text(left + pad, top + base + rowH * 0.1, fill(g.footer, b.row));
-            sumsLine(b, top + rowH * 0.1);
+            sumsLine(b, top + rowH * 0.1, fill(g.footer, b.row));
             break;
         }
         case Band::Total:
             c.setFont(bold);
             c.line(left, top + 0.01, l.end, top + 0.01);
-            c.text(left + pad, top + base + rowH * 0.1, totalLabel);
-            sumsLine(b, top + rowH * 0.1);
+            sumsLine(b, top + rowH * 0.1, totalLabel);
             break;
         case Band::Closing:
             c.setFont(font);
-            c.text(left + pad, top + base + rowH * 0.1, closing.at(b.row));
+            across(top + base + rowH * 0.1, closing.at(b.row));
             break;
         }
     }

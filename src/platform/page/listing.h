@@ -10,11 +10,22 @@
 //   l.setGroupEnabled("fami", false);                // names without regard to case
 //   page::Job job;  l.prepare(job);  job.run();      // or page::Document d = l.document();
 //
-// Pages are broken in a first pass that measures no text: rows, group headings and
-// footers have fixed heights and the sums are added up there, so the page count ("Pág:
-// n/m") is known before any page is drawn. A page is drawn only when a destination asks
-// for it (pages()): the preview draws the pages it shows, files and printers all of them.
+// Pages are broken in a first pass: rows, group headings and footers have fixed heights
+// and the sums are added up there, so the page count ("Pág: n/m") is known before any
+// page is drawn. A page is drawn only when a destination asks for it (pages()): the
+// preview draws the pages it shows, files and printers all of them.
+//
+// Columns asked wider than the page: the text (left-aligned) columns give up the room,
+// the widest first. A figure (page::isFigure) is never cut: the first pass measures every
+// figure a column prints (its rows and its sums) and widens the column to the widest one, taking the room
+// from the page's free width and then from the other columns down to what their own
+// figures need (a column of text to 0.3 inch at least); a figure that still does not fit
+// is drawn smaller within its cell. Texts are cut to their column; a sums line's label
+// takes the first gap between its line's figures that holds it (the widest gap when none
+// does) and is cut to it; a group heading or closing line that holds a figure is
+// drawn smaller to fit the page, any other is cut at the margin.
 
+#include "platform/core/decimal.h"
 #include "platform/page/pages.h"
 
 #include <QDateTime>
@@ -87,6 +98,12 @@ public:
     double margin = 10 / 25.4;   // inches on every side
     Font font{QStringLiteral("Arial"), 8};
     QDateTime now;               // date and time printed; invalid = when drawn
+    // The text "{FIELD}" stands for in group headings and footers; empty, or an empty
+    // answer: the field's display text.
+    std::function<QString(const QString& field, int row)> fieldText;
+
+    // The text row `row` shows in column `column`, as laid out before any cut.
+    QString cellText(size_t column, int row) const;
 
     QSizeF pageSize() const;
     // Breaks the pages (first pass) and gives them to draw on demand (the listing and its
@@ -106,6 +123,7 @@ private:
     void drawPage(Canvas& c, const Layout& l, int page) const;
     std::vector<Band> bands() const;
     QString cell(const ListingColumn& col, int fieldIndex, int row) const;
+    QString sumText(const ListingColumn& col, int fieldIndex, Decimal sum) const;
     QString fill(const QString& pattern, int row) const;
 
     ds::ClientDataset* data_;

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QHash>
 #include <QRawFont>
+#include <array>
 #include <memory>
 
 namespace page::metrics {
@@ -16,6 +17,9 @@ struct Face {
     double ascent = 0, descent = 0, leading = 0;   // in em
     QHash<quint32, double> advances;               // glyph -> em
     QHash<int, QRawFont> sized;                    // drawing fonts by 1/64 pixel size
+    // Latin-1 characters -> em (negative: not looked up yet). A character maps to one
+    // glyph through the font's character map, so a run of them is the sum of theirs.
+    std::array<double, 256> latin;
 
     double advance(quint32 glyph) {
         auto it = advances.constFind(glyph);
@@ -34,6 +38,7 @@ Face& face(const Font& f) {
     auto it = faces.constFind(key);
     if (it != faces.constEnd()) return **it;
     auto fc = std::make_shared<Face>();
+    fc->latin.fill(-1);
     QFont q(f.family);
     q.setBold(f.bold);
     q.setItalic(f.italic);
@@ -61,7 +66,20 @@ double width(const Font& f, const QString& text) {
     Face& fc = face(f);
     if (!fc.design.isValid()) return text.size() * 0.5 * f.size / 72.0;
     double em = 0;
-    for (quint32 g : fc.design.glyphIndexesForString(text)) em += fc.advance(g);
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u > 0xff) {   // beyond Latin-1: the whole run through the character map
+            em = 0;
+            for (quint32 g : fc.design.glyphIndexesForString(text)) em += fc.advance(g);
+            return em * f.size / 72.0;
+        }
+        double& a = fc.latin[u];
+        if (a < 0) {
+            const QList<quint32> g = fc.design.glyphIndexesForString(QString(ch));
+            a = g.isEmpty() ? 0 : fc.advance(g.first());
+        }
+        em += a;
+    }
     return em * f.size / 72.0;
 }
 

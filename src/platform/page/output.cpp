@@ -179,10 +179,19 @@ bool writePdf(Pages& pages, const QString& path, QString* error) {
 
 // ---------------------------------------------------------------- text formats
 
+// The grid of ten characters to the inch is wider than most fonts: runs that lie apart on
+// the page may meet on a text line. Each run of a line is written whole, in the order of
+// their left edges on the page, one that would fall on the one before it starting one
+// blank after it.
 QByteArray toText(const Document& doc) {
     QStringList pages;
     for (const Page& p : doc.pages) {
-        QMap<int, QString> rows;
+        struct Run {
+            double left;   // the run's left edge on the page
+            int col;
+            QString text;
+        };
+        QMap<int, std::vector<Run>> runs;   // by row
         for (const TextOp* t : p.texts()) {
             const int row = qMax(0, qRound(t->at.y() * 6));
             int col = t->align == Align::Left ? qRound(t->at.x() * 10) : qRound(t->at.x() * 10) - int(t->text.size());
@@ -191,9 +200,21 @@ QByteArray toText(const Document& doc) {
                 text = text.mid(-col);
                 col = 0;
             }
-            QString& line = rows[row];
-            if (line.size() < col + text.size()) line = line.leftJustified(col + int(text.size()), QLatin1Char(' '));
-            line.replace(col, text.size(), text);
+            runs[row].push_back({t->left(), col, text});
+        }
+        QMap<int, QString> rows;
+        for (auto it = runs.begin(); it != runs.end(); ++it) {
+            auto& line_runs = it.value();
+            std::stable_sort(line_runs.begin(), line_runs.end(),
+                             [](const Run& a, const Run& b) { return a.left < b.left; });
+            QString& line = rows[it.key()];
+            for (const Run& r : line_runs) {
+                const QString& text = r.text;
+                int col = r.col;
+                if (col < line.size() && !line.mid(col).trimmed().isEmpty()) col = int(line.size()) + 1;
+                if (line.size() < col + text.size()) line = line.leftJustified(col + int(text.size()), QLatin1Char(' '));
+                line.replace(col, text.size(), text);
+            }
         }
         QStringList lines;
         const int last = rows.isEmpty() ? -1 : rows.lastKey();

@@ -27,7 +27,7 @@ namespace page {
 TdtSetupForm::TdtSetupForm(Job& job, QWidget* parent) : kit::Window(parent), job_(job) {
     setObjectName(QStringLiteral("TdtSetupForm"));
     setWindowTitle(job.setupTitle.isEmpty() ? QStringLiteral("Opciones de impresión") : job.setupTitle);
-    setPlacement({});   // its own size, centred
+    setPlacement({});   // its own size: the layout's, fixed (below)
     const RunSettings& s = job.settings;
 
     auto* printerBox = new QGroupBox(QStringLiteral("Impresora seleccionada"), this);
@@ -94,6 +94,7 @@ TdtSetupForm::TdtSetupForm(Job& job, QWidget* parent) : kit::Window(parent), job
     buttons->addWidget(bbtnOK);
     buttons->addWidget(bbtnCancel);
     auto* main = new QVBoxLayout(this);
+    main->setSizeConstraint(QLayout::SetFixedSize);
     main->addWidget(printerBox);
     main->addLayout(top);
     main->addLayout(buttons);
@@ -261,7 +262,10 @@ void TdtSetupForm::accept() {
 
 bool runSetupDialog(Job& job) {
     auto* form = new TdtSetupForm(job);
-    return form->showModal(job.parent) == kit::Chosen;
+    // Owned by no window: neither a small print prompt nor a report window bounds its size
+    // or places it; it opens at its own fixed size, every choice and both buttons in view,
+    // centred within the screen.
+    return form->showModal(form) == kit::Chosen;
 }
 
 bool configurePrinter(QWidget* parent) {
