@@ -232,6 +232,56 @@ TEST_F(DbLoader, SplitFolderLoadsItsSubfoldersInTheListedOrderAndRefusesAnUnlist
     }
 }
 
+TEST_F(DbLoader, RoutinesUseWhatLaterFilesDefineWhileTriggersAndDataKeepTheirFileOrder) {
+    // "inventario" loads first; its routines read a table and call a function of "ventas".
+    write(QStringLiteral("empresa/load-order"), "inventario\nventas\n");
+    write(QStringLiteral("empresa/inventario/500_inv.sql"),
+          "CREATE TABLE MOV (N INTEGER, Q VARCHAR(10));\n"
+          "SET TERM ^ ;\n"
+          "CREATE OR ALTER PROCEDURE CUENTA_MUESTRAS (ETIQUETA VARCHAR(10) = 'AS (x)')\n"
+          "RETURNS (N INTEGER, E VARCHAR(10)) AS\n"
+          "DECLARE VARIABLE M INTEGER;\n"
+          "BEGIN\n"
+          "  SELECT COUNT(*) FROM MUESTRA INTO :M;\n"
+          "  N = DOBLE(M); E = ETIQUETA;\n"
+          "  SUSPEND;\n"
+          "END^\n"
+          "SET TERM ; ^\n"
+          "INSERT INTO MOV VALUES (1, 'inventario');\n");
+    write(QStringLiteral("empresa/ventas/850_ven.sql"),
+          "CREATE TABLE MUESTRA (ID INTEGER);\n"
+          "INSERT INTO MUESTRA VALUES (1);\n"
+          "INSERT INTO MUESTRA VALUES (2);\n"
+          "SET TERM ^ ;\n"
+          "CREATE FUNCTION DOBLE (X INTEGER) RETURNS INTEGER AS BEGIN RETURN X * 2; END^\n"
+          "CREATE TRIGGER MOV_BI FOR MOV BEFORE INSERT AS BEGIN NEW.Q = 'disparador'; END^\n"
+          "SET TERM ; ^\n"
+          "INSERT INTO MOV VALUES (2, 'ventas');\n");
+    const QString target = path(QStringLiteral("out.fdb"));
+    const Result ok = load({target, path(QStringLiteral("empresa"))});
+    ASSERT_EQ(ok.exitCode, 0) << ok.err.toStdString();
+    auto db = attach(target);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT N FROM CUENTA_MUESTRAS")).toInt(), 4);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT E FROM CUENTA_MUESTRAS")).toString(), QStringLiteral("AS (x)"));
+    // The trigger, loaded with its file, saw only the rows written after it.
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT LIST(Q, ',') FROM (SELECT Q FROM MOV ORDER BY N)")).toString(),
+              QStringLiteral("inventario,disparador"));
+    db.reset();
+    QFile::remove(target);
+
+    // A body that reads what no file defines is reported at its own file and line.
+    write(QStringLiteral("mala/500_p.sql"),
+          "CREATE TABLE A (X INTEGER);\n"
+          "SET TERM ^ ;\n"
+          "CREATE PROCEDURE P RETURNS (N INTEGER) AS\n"
+          "BEGIN SELECT COUNT(*) FROM NO_EXISTE INTO :N; SUSPEND; END^\n"
+          "SET TERM ; ^\n");
+    const Result bad = load({target, path(QStringLiteral("mala"))});
+    EXPECT_NE(bad.exitCode, 0);
+    EXPECT_TRUE(bad.err.contains(QStringLiteral("mala/500_p.sql línea 3"))) << bad.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(target));
+}
+
 TEST_F(DbLoader, DatabaseThatCannotBeCreatedIsReported) {
     writeSimple(QStringLiteral("ok"), "x");
     // An existing folder where no file can be created, even with every right.

@@ -1,7 +1,13 @@
 // velmora-dbloader [--replace] <database file> <sql folder>...
 // Creates a database on the embedded engine and runs the *.sql files of each folder, in
 // file-name order, folders in the order given (a folder split by subsystem follows its
-// load-order file, see scriptPaths). Nothing is left behind on failure.
+// load-order file, see scriptPaths). The files are run in passes (sqlscript::Pass): the
+// tables, domains, generators, exceptions and indexes of every file first, then every
+// procedure and function as a stub with an empty body, then the views, then the rest of
+// every file (routine bodies, triggers, data). A routine may therefore read what any file
+// defines and call any routine, wherever its subject puts it; the engine has no forward
+// declaration of a procedure, so the stub stands in for it until its body is loaded.
+// Triggers and data run in file order, as written. Nothing is left behind on failure.
 
 #include "platform/fb/firebird.h"
 #include "sqlscript.h"
@@ -154,39 +160,61 @@ std::optional<std::vector<ScriptFile>> readScripts(const QStringList& folders) {
     return out;
 }
 
-// Runs every statement. DDL and other statements run alone and commit at once; runs of
-// INSERT/UPDATE/DELETE share one transaction, committed before the next DDL, at COMMIT
-// and at the end of each file. Returns false after reporting the failing statement.
-bool load(fb::Database& db, const std::vector<ScriptFile>& scripts) {
+// Runs one pass of the load (sqlscript::Pass) over every file, in file order. DDL and
+// other statements run alone and commit at once; runs of INSERT/UPDATE/DELETE share one
+// transaction, committed before the next DDL, at COMMIT and at the end of each file. A
+// routine runs in the stub pass as its stub and in the last pass whole. Returns false
+// after reporting the failing statement.
+enum class Step { Structure, Stubs, Views, Rest };
+
+bool runStep(fb::Database& db, const std::vector<ScriptFile>& scripts, Step step) {
     for (const ScriptFile& sf : scripts) {
         std::unique_ptr<fb::Transaction> tr;
         const sqlscript::Statement* current = nullptr;
         try {
             for (const sqlscript::Statement& st : sf.statements) {
                 current = &st;
-                switch (st.kind) {
-                case sqlscript::Kind::Commit:
-                    if (tr)
-                        tr->commit();
-                    tr.reset();
+                const sqlscript::Pass pass = sqlscript::passOf(st);
+                QString text;
+                switch (step) {
+                case Step::Structure:
+                    if (pass == sqlscript::Pass::Structure)
+                        text = st.text;
                     break;
-                case sqlscript::Kind::Rollback:
-                    if (tr)
-                        tr->rollback();
-                    tr.reset();
+                case Step::Stubs:
+                    text = sqlscript::routineStub(st.text);
                     break;
-                case sqlscript::Kind::Sql:
-                    if (sqlscript::isDml(st.text)) {
-                        if (!tr)
-                            tr = std::make_unique<fb::Transaction>(db);
-                        fb::Statement::raw(db, st.text)->execute(*tr);
-                    } else {
+                case Step::Views:
+                    if (pass == sqlscript::Pass::View)
+                        text = st.text;
+                    break;
+                case Step::Rest:
+                    if (pass != sqlscript::Pass::Rest)
+                        break;
+                    if (st.kind == sqlscript::Kind::Commit) {
                         if (tr)
                             tr->commit();
                         tr.reset();
-                        db.execRaw(st.text);
+                    } else if (st.kind == sqlscript::Kind::Rollback) {
+                        if (tr)
+                            tr->rollback();
+                        tr.reset();
+                    } else {
+                        text = sqlscript::asCreateOrAlter(st.text);
                     }
                     break;
+                }
+                if (text.isEmpty())
+                    continue;
+                if (sqlscript::isDml(text)) {
+                    if (!tr)
+                        tr = std::make_unique<fb::Transaction>(db);
+                    fb::Statement::raw(db, text)->execute(*tr);
+                } else {
+                    if (tr)
+                        tr->commit();
+                    tr.reset();
+                    db.execRaw(text);
                 }
             }
             current = nullptr;
@@ -200,6 +228,13 @@ bool load(fb::Database& db, const std::vector<ScriptFile>& scripts) {
             return false;
         }
     }
+    return true;
+}
+
+bool load(fb::Database& db, const std::vector<ScriptFile>& scripts) {
+    for (Step step : {Step::Structure, Step::Stubs, Step::Views, Step::Rest})
+        if (!runStep(db, scripts, step))
+            return false;
     return true;
 }
 

@@ -201,4 +201,81 @@ bool isDml(const QString& statement) {
     return re.match(statement).hasMatch();
 }
 
+namespace {
+
+const QRegularExpression& routineRe() {
+    static const QRegularExpression re(
+        QStringLiteral("^(CREATE\\s+OR\\s+ALTER|RECREATE|CREATE)\\s+(PROCEDURE|FUNCTION)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+bool identifierChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
+
+// Where the header of a routine ends: just past the AS that opens its body (the first AS
+// word outside parentheses, literals and comments); -1 when there is none.
+qsizetype headerEnd(const QString& text) {
+    Scanner sc(text);
+    int depth = 0;
+    while (!sc.atEnd()) {
+        if (sc.skipQuotedOrComment())
+            continue;
+        const qsizetype i = sc.pos();
+        const QChar c = sc.at(i);
+        if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            --depth;
+        } else if (depth == 0 && (c == u'A' || c == u'a') && (sc.at(i + 1) == u'S' || sc.at(i + 1) == u's') &&
+                   (i == 0 || !identifierChar(sc.at(i - 1))) && !identifierChar(sc.at(i + 2))) {
+            return i + 2;
+        }
+        sc.advance();
+    }
+    return -1;
+}
+
+} // namespace
+
+Pass passOf(const Statement& statement) {
+    static const QRegularExpression structure(
+        QStringLiteral("^(CREATE|RECREATE|CREATE\\s+OR\\s+ALTER|ALTER)\\s+(GLOBAL\\s+TEMPORARY\\s+TABLE|TABLE|DOMAIN|"
+                       "EXCEPTION|GENERATOR|SEQUENCE)\\b|^CREATE\\s+(UNIQUE\\s+)?((ASC|ASCENDING|DESC|DESCENDING)\\s+)?"
+                       "INDEX\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression view(
+        QStringLiteral("^(CREATE|RECREATE|CREATE\\s+OR\\s+ALTER|ALTER)\\s+VIEW\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression sequenceValue(QStringLiteral("^ALTER\\s+(SEQUENCE|GENERATOR)\\s+\\S+\\s+RESTART\\b"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+    if (statement.kind != Kind::Sql)
+        return Pass::Rest;
+    // A generator's value is data: it is set where its file sets it.
+    if (sequenceValue.match(statement.text).hasMatch())
+        return Pass::Rest;
+    if (structure.match(statement.text).hasMatch())
+        return Pass::Structure;
+    if (view.match(statement.text).hasMatch())
+        return Pass::View;
+    return Pass::Rest;
+}
+
+QString routineStub(const QString& statement) {
+    const auto m = routineRe().match(statement);
+    if (!m.hasMatch())
+        return {};
+    const qsizetype end = headerEnd(statement);
+    if (end < 0)
+        return {};
+    return QStringLiteral("CREATE OR ALTER ") + statement.mid(m.capturedStart(2), end - m.capturedStart(2)) +
+           QStringLiteral(" BEGIN END");
+}
+
+QString asCreateOrAlter(const QString& statement) {
+    const auto m = routineRe().match(statement);
+    if (!m.hasMatch())
+        return statement;
+    return QStringLiteral("CREATE OR ALTER ") + statement.mid(m.capturedStart(2));
+}
+
 } // namespace sqlscript

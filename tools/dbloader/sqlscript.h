@@ -47,4 +47,25 @@ std::vector<Statement> split(const QString& script);
 // INSERT), which may share a transaction; everything else is run and committed alone.
 bool isDml(const QString& statement);
 
+// The pass of a load in which a statement runs. The loader runs the statements of one
+// pass, over every file in file order, before the next pass: first what data and routines
+// stand on (domains, exceptions, generators, tables, indexes); then a stub of every
+// procedure and function (its header with an empty body, see routineStub); then the
+// views; then the rest (routine bodies replacing their stubs, triggers, data, grants,
+// COMMIT). So a routine may read a table or view, or call a routine, that a later file
+// defines, while triggers and data keep the order of their files.
+enum class Pass {
+    Structure,
+    View,
+    Rest
+};
+
+Pass passOf(const Statement& statement);
+
+// For a CREATE [OR ALTER] / RECREATE PROCEDURE or FUNCTION: the same header with an empty
+// body, and the statement made CREATE OR ALTER (it then replaces the stub). Empty for any
+// other statement.
+QString routineStub(const QString& statement);
+QString asCreateOrAlter(const QString& statement);
+
 } // namespace sqlscript

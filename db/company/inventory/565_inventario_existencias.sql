@@ -2,7 +2,9 @@
 -- warehouse with its reservations, orders, month's exits, last purchase and suggested
 -- quantity, read from the day balances the ledger keeps (SALDO_BODEGA_DIA,
 -- SALDO_ARTICULO_DIA in 102); the lots and the third parties holding the stock of an
--- article in a warehouse, summed from the ledger.
+-- article in a warehouse, summed from the ledger; and the article's lists read from the
+-- ledger: its movements by document, by lot and by third party within a range, and the
+-- changes of its entry cost.
 
 SET TERM ^ ;
 
@@ -69,6 +71,182 @@ BEGIN
   BEGIN
     NOMBRE = (SELECT TERC_NOM FROM TERCEROS WHERE TERC_NIT = :NIT);
     SUSPEND;
+  END
+END^
+
+SET TERM ; ^
+
+-- ------------------------------------------------------------------ an article's movements and costs in the stock ledger
+SET TERM ^ ;
+
+-- MOVARTI_CANTIDADES (ARTICULO, DESDE, HASTA, SUCURSAL): one row per document that moved
+-- the article in the range, its ledger rows summed by document type and id; by date,
+-- type and number. A transfer inside the range shows both its entry and its exit.
+CREATE OR ALTER PROCEDURE MOVARTI_CANTIDADES (ARTICULO VARCHAR(15), DESDE DATE, HASTA DATE, SUCURSAL INTEGER)
+RETURNS (
+  TIPODOC   VARCHAR(8),
+  PREFIJO   VARCHAR(4),
+  NUMERO    VARCHAR(8),
+  FECHA     DATE,
+  CONCEPTO  VARCHAR(60),
+  CANTENT   NUMERIC(18,4),
+  CANTSAL   NUMERIC(18,4),
+  IDMOV     INTEGER,
+  TIPO      INTEGER)
+AS
+BEGIN
+  SUCURSAL = COALESCE(SUCURSAL, 0);
+  FOR SELECT T.TIDO_NOMCORTO, D.PREFIJO, D.NUMERO, COALESCE(D.FECHA, G.FECHA), D.CONCEPTO,
+             G.ENTRA, G.SALE, G.ID, G.TIPO
+        FROM (SELECT M.MVAR_TIPODOC AS TIPO, M.MVAR_IDREF AS ID, MIN(M.MVAR_FECHA) AS FECHA,
+                     SUM(IIF(M.MVAR_CANT > 0, M.MVAR_CANT, 0)) AS ENTRA,
+                     SUM(IIF(M.MVAR_CANT < 0, -M.MVAR_CANT, 0)) AS SALE
+                FROM MOVIMIENTO_ARTICULO M
+                JOIN BODEGA B ON B.BODE_COD = M.BODE_COD
+               WHERE M.ARTI_COD = :ARTICULO AND M.MVAR_FECHA >= :DESDE AND M.MVAR_FECHA <= :HASTA
+                 AND (:SUCURSAL = 0 OR B.SUCU_ID IN (0, :SUCURSAL))
+               GROUP BY M.MVAR_TIPODOC, M.MVAR_IDREF) G
+        LEFT JOIN TIPO_DOCUMENTO T ON T.TIDO_COD = G.TIPO
+        LEFT JOIN DOCUMENTO_INVENTARIO(G.TIPO, G.ID) D ON 1 = 1
+       ORDER BY 4, G.TIPO, D.PREFIJO, D.NUMERO, G.ID
+        INTO :TIPODOC, :PREFIJO, :NUMERO, :FECHA, :CONCEPTO, :CANTENT, :CANTSAL, :IDMOV, :TIPO
+  DO
+    SUSPEND;
+END^
+
+-- MOVLOTES_DESDE_HASTA (ARTICULO, BODEGA, LOTE, DESDE, HASTA, SUCURSAL): one row per
+-- ledger row of the lot in the warehouse within the range, with the row's third party
+-- (NIT) and its number in the ledger (CONS).
+CREATE OR ALTER PROCEDURE MOVLOTES_DESDE_HASTA (ARTICULO VARCHAR(15), BODEGA VARCHAR(2), LOTE VARCHAR(15),
+                                               DESDE DATE, HASTA DATE, SUCURSAL INTEGER)
+RETURNS (
+  TIPODOC   VARCHAR(8),
+  PREFIJO   VARCHAR(4),
+  NUMERO    VARCHAR(8),
+  FECHA     DATE,
+  CONCEPTO  VARCHAR(60),
+  CANTENT   NUMERIC(18,4),
+  CANTSAL   NUMERIC(18,4),
+  IDMOV     INTEGER,
+  TIPO      INTEGER,
+  NIT       VARCHAR(20),
+  CONS      INTEGER)
+AS
+BEGIN
+  SUCURSAL = COALESCE(SUCURSAL, 0);
+  FOR SELECT T.TIDO_NOMCORTO, D.PREFIJO, D.NUMERO, M.MVAR_FECHA, D.CONCEPTO,
+             IIF(M.MVAR_CANT > 0, M.MVAR_CANT, 0), IIF(M.MVAR_CANT < 0, -M.MVAR_CANT, 0),
+             M.MVAR_IDREF, M.MVAR_TIPODOC, M.TERC_NIT, M.MVAR_CONS
+        FROM MOVIMIENTO_ARTICULO M
+        JOIN BODEGA B ON B.BODE_COD = M.BODE_COD
+        LEFT JOIN TIPO_DOCUMENTO T ON T.TIDO_COD = M.MVAR_TIPODOC
+        LEFT JOIN DOCUMENTO_INVENTARIO(M.MVAR_TIPODOC, M.MVAR_IDREF) D ON 1 = 1
+       WHERE M.ARTI_COD = :ARTICULO AND M.BODE_COD = :BODEGA AND M.MVAR_LOTE = :LOTE
+         AND M.MVAR_FECHA >= :DESDE AND M.MVAR_FECHA <= :HASTA
+         AND (:SUCURSAL = 0 OR B.SUCU_ID IN (0, :SUCURSAL))
+       ORDER BY M.MVAR_FECHA, M.MVAR_CONS
+        INTO :TIPODOC, :PREFIJO, :NUMERO, :FECHA, :CONCEPTO, :CANTENT, :CANTSAL, :IDMOV, :TIPO, :NIT, :CONS
+  DO
+    SUSPEND;
+END^
+
+-- MOVTERCERO_DESDE_HASTA (ARTICULO, BODEGA, NIT, DESDE, HASTA, SUCURSAL): one row per
+-- ledger row of the third party in the warehouse within the range, with its lot, its
+-- number in the ledger (CONS) and ENT "E" entering or "S" leaving.
+CREATE OR ALTER PROCEDURE MOVTERCERO_DESDE_HASTA (ARTICULO VARCHAR(15), BODEGA VARCHAR(2), NIT VARCHAR(20),
+                                                 DESDE DATE, HASTA DATE, SUCURSAL INTEGER)
+RETURNS (
+  TIPODOC   VARCHAR(8),
+  PREFIJO   VARCHAR(4),
+  NUMERO    VARCHAR(8),
+  FECHA     DATE,
+  CONCEPTO  VARCHAR(60),
+  LOTE      VARCHAR(15),
+  CANTENT   NUMERIC(18,4),
+  CANTSAL   NUMERIC(18,4),
+  IDMOV     INTEGER,
+  TIPO      INTEGER,
+  CONS      INTEGER,
+  ENT       CHAR(1))
+AS
+BEGIN
+  SUCURSAL = COALESCE(SUCURSAL, 0);
+  FOR SELECT T.TIDO_NOMCORTO, D.PREFIJO, D.NUMERO, M.MVAR_FECHA, D.CONCEPTO, M.MVAR_LOTE,
+             IIF(M.MVAR_CANT > 0, M.MVAR_CANT, 0), IIF(M.MVAR_CANT < 0, -M.MVAR_CANT, 0),
+             M.MVAR_IDREF, M.MVAR_TIPODOC, M.MVAR_CONS, IIF(M.MVAR_CANT < 0, 'S', 'E')
+        FROM MOVIMIENTO_ARTICULO M
+        JOIN BODEGA B ON B.BODE_COD = M.BODE_COD
+        LEFT JOIN TIPO_DOCUMENTO T ON T.TIDO_COD = M.MVAR_TIPODOC
+        LEFT JOIN DOCUMENTO_INVENTARIO(M.MVAR_TIPODOC, M.MVAR_IDREF) D ON 1 = 1
+       WHERE M.ARTI_COD = :ARTICULO AND M.BODE_COD = :BODEGA AND M.TERC_NIT = :NIT
+         AND M.MVAR_FECHA >= :DESDE AND M.MVAR_FECHA <= :HASTA
+         AND (:SUCURSAL = 0 OR B.SUCU_ID IN (0, :SUCURSAL))
+       ORDER BY M.MVAR_FECHA, M.MVAR_CONS
+        INTO :TIPODOC, :PREFIJO, :NUMERO, :FECHA, :CONCEPTO, :LOTE, :CANTENT, :CANTSAL, :IDMOV, :TIPO,
+             :CONS, :ENT
+  DO
+    SUSPEND;
+END^
+
+-- VARIACION_COSTOS (ARTICULO, HASTA, MONEDA): the article's entry cost in force at HASTA
+-- (the last ledger row adding stock at a cost above 0 on or before it), then every later entry
+-- whose cost differs from the one before, by date. Transfers never count: they carry the
+-- cost of their origin. MONEDA 1 shows a purchase invoice's cost in its own currency
+-- (divided by the invoice's FACO_TRM when above 0); costs are compared as shown.
+CREATE OR ALTER PROCEDURE VARIACION_COSTOS (ARTICULO VARCHAR(15), HASTA DATE, MONEDA INTEGER)
+RETURNS (
+  FECHA      DATE,
+  COSTO      NUMERIC(15,2),
+  TIPODOC    VARCHAR(8),
+  NUMERODOC  VARCHAR(12),
+  TIPO       INTEGER,
+  ID         INTEGER)
+AS
+  DECLARE VARIABLE DESDE_CONS INTEGER;
+  DECLARE VARIABLE DESDE_FECHA DATE;
+  DECLARE VARIABLE ANTERIOR NUMERIC(15,2);
+  DECLARE VARIABLE UNITARIO NUMERIC(15,4);
+  DECLARE VARIABLE TRM NUMERIC(15,4);
+BEGIN
+  MONEDA = COALESCE(MONEDA, 0);
+  HASTA = COALESCE(HASTA, CURRENT_DATE);
+  DESDE_CONS = NULL;
+  DESDE_FECHA = NULL;
+  SELECT FIRST 1 MVAR_FECHA, MVAR_CONS FROM MOVIMIENTO_ARTICULO
+   WHERE ARTI_COD = :ARTICULO AND MVAR_FECHA <= :HASTA AND MVAR_CANT > 0 AND MVAR_COSTO > 0
+     AND COALESCE(MVAR_TIPODOC, 0) <> 13
+   ORDER BY ARTI_COD DESC, MVAR_FECHA DESC, MVAR_CONS DESC
+    INTO :DESDE_FECHA, :DESDE_CONS;
+  IF (DESDE_FECHA IS NULL) THEN
+  BEGIN
+    DESDE_FECHA = HASTA + 1;
+    DESDE_CONS = -2147483647;
+  END
+  ANTERIOR = NULL;
+  FOR SELECT M.MVAR_FECHA, M.MVAR_COSTO, T.TIDO_NOMCORTO, M.MVAR_TIPODOC, M.MVAR_IDREF,
+             COALESCE(D.PREFIJO, '') || COALESCE(D.NUMERO, '')
+        FROM MOVIMIENTO_ARTICULO M
+        LEFT JOIN TIPO_DOCUMENTO T ON T.TIDO_COD = M.MVAR_TIPODOC
+        LEFT JOIN DOCUMENTO_INVENTARIO(M.MVAR_TIPODOC, M.MVAR_IDREF) D ON 1 = 1
+       WHERE M.ARTI_COD = :ARTICULO AND M.MVAR_CANT > 0 AND M.MVAR_COSTO > 0
+         AND COALESCE(M.MVAR_TIPODOC, 0) <> 13
+         AND (M.MVAR_FECHA > :DESDE_FECHA OR (M.MVAR_FECHA = :DESDE_FECHA AND M.MVAR_CONS >= :DESDE_CONS))
+       ORDER BY M.ARTI_COD, M.MVAR_FECHA, M.MVAR_CONS
+        INTO :FECHA, :UNITARIO, :TIPODOC, :TIPO, :ID, :NUMERODOC
+  DO
+  BEGIN
+    IF (MONEDA = 1 AND TIPO = 21) THEN
+    BEGIN
+      TRM = NULL;
+      SELECT FACO_TRM FROM FACTURAS_COMPRA WHERE FACO_ID = :ID INTO :TRM;
+      IF (TRM > 0) THEN
+        UNITARIO = UNITARIO / TRM;
+    END
+    COSTO = UNITARIO;
+    NUMERODOC = NULLIF(NUMERODOC, '');
+    IF (ANTERIOR IS NULL OR COSTO <> ANTERIOR) THEN
+      SUSPEND;
+    ANTERIOR = COSTO;
   END
 END^
 

@@ -1,14 +1,15 @@
--- Company database, sales: the id procedures of the sales documents and interfaces, the
--- copy name of a printed document and the sales types of DOCUMENTO_INVENTARIO.
+-- Company database, sales: the id procedures of the sales documents and interfaces and the
+-- copy name of a printed document.
 --
 -- * CAMBIE_ID_FACTURA, CAMBIE_ID_REMICLIE, CAMBIE_ID_COTIZACI, CAMBIE_ID_DEVOLCLIE,
 --   CAMBIE_ID_INTERVTA: a new id (output ID) from the table's generator, never 0 or less.
 -- * NRO_COPIA (TIPO, ID): "ORIGINAL" while the document has not been printed, then
 --   "COPIA " and the times it was printed; INCREMENTE_NROCOPIA (TIPO, ID) counts one print
 --   (IMPRESIONES_DOCUMENTO).
--- * DOCUMENTO_INVENTARIO (TIPO, ID) answers, besides the inventory and purchase types,
---   sales invoices (31, concept "FV No." + prefix + number), customer deliveries (32,
---   "RV No.") and sales returns (33, "DV No."), with the name the document carries.
+-- * DOCUMENTO_INVENTARIO (TIPO, ID; 561_inventario_movimientos.sql) answers, besides the
+--   inventory and purchase types, sales invoices (31, concept "FV No." + prefix +
+--   number), customer deliveries (32, "RV No.") and sales returns (33, "DV No."), with the
+--   name the document carries.
 
 CREATE GENERATOR GEN_INTERFAZ_VENTAS;
 
