@@ -4,6 +4,7 @@
 // and settled, and points redeemed for a prize and the redemption printed. Every box the
 // program shows on the way is one the script expects.
 
+#include "../page/pagetest.h"
 #include "avisos.h"
 #include "sesion.h"
 
@@ -71,16 +72,6 @@ struct SemanaClientesTest : WindowTest {
         a->trigger();
     }
     QWidget* activa() { return s.principal->workspace()->activeChild(); }
-    // The options dialog of a print, answered with "Archivo" as a PDF at `ruta`.
-    static void a_pdf(kit::Window* d, const QString& ruta) {
-        auto* archivo = d->findChild<QRadioButton*>(QStringLiteral("FileRB"));
-        ASSERT_TRUE(archivo && archivo->isEnabled());
-        archivo->setChecked(true);
-        d->findChild<QLineEdit*>(QStringLiteral("editFileName"))->setText(ruta);
-        auto* formato = d->findChild<QComboBox*>(QStringLiteral("cboxFormat"));
-        formato->setCurrentIndex(formato->findText(QStringLiteral("Adobe Acrobat (PDF)")));
-        d->findChild<QPushButton*>(QStringLiteral("bbtnOK"))->click();
-    }
 };
 
 TEST_F(SemanaClientesTest, StatementMailedRouteSheetSettledAndPointsRedeemed) {
@@ -241,7 +232,7 @@ TEST_F(SemanaClientesTest, StatementMailedRouteSheetSettledAndPointsRedeemed) {
             EXPECT_EQ(v->objectName(), "Fimpredencion");
             tecla(v, Qt::Key_F2);
         });
-        guion.modal([&](kit::Window* d) { a_pdf(d, pdf); });
+        guion.modal([&](kit::Window* d) { chooseAsPdf(d, pdf); });
         tecla(r->ENit, Qt::Key_F2);
         vuelva(s);
         EXPECT_FALSE(r) << guion.texts().join('|').toStdString();
