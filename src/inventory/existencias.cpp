@@ -82,8 +82,8 @@ TFExistencias::TFExistencias(QWidget* parent) : TMarco(parent, QStringLiteral("F
     EPrecio = caja(QStringLiteral("EPrecio"), true);
     EPrecio->setStyleSheet(QStringLiteral("background: yellow"));
     EPrecioImp = caja(QStringLiteral("EPrecioImp"));
-    // The costs and the price hold amounts of up to twelve figures, whole.
-    const int cifras = EPromedio->fontMetrics().horizontalAdvance(QStringLiteral("999,999,999,999.99")) + 12;
+    // The costs and the price are made for amounts of up to twelve figures; short of room
+    // each keeps the figure it shows, whole.
     std::vector<QWidget*> de_costos;
     for (auto [texto, caja_] : {std::pair{"Costo promedio:", EPromedio}, {"Más impuestos:", EPromedioImp},
                                 {"Ultimo costo:", EUltimo}, {"Más impuestos:", EUltimoImp},
@@ -91,7 +91,7 @@ TFExistencias::TFExistencias(QWidget* parent) : TMarco(parent, QStringLiteral("F
         auto* etiqueta = new QLabel(L(texto), this);
         costos->addWidget(etiqueta);
         costos->addWidget(caja_);
-        caja_->setMinimumWidth(cifras);
+        kit::fitText(static_cast<kit::Box*>(caja_), QStringLiteral("999,999,999,999.99"));
         de_costos.push_back(etiqueta);
         de_costos.push_back(caja_);
     }
@@ -269,7 +269,7 @@ TFExistencias::TFExistencias(QWidget* parent) : TMarco(parent, QStringLiteral("F
 }
 
 QLineEdit* TFExistencias::caja(const QString& nombre, bool editable) {
-    auto* e = new QLineEdit(this);
+    auto* e = new kit::Box(this);
     e->setObjectName(nombre);
     e->setReadOnly(!editable);
     if (!editable) e->setFocusPolicy(Qt::NoFocus);

@@ -1,11 +1,13 @@
 #include "masterdata/calificaprov.h"
 
 #include "masterdata/fdmter.h"
-#include "masterdata/listados.h"
+#include "platform/page/listing.h"
+#include "shell/plantillas.h"
 #include "platform/core/literal.h"
 #include "platform/kit/dialogs.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/grid_navigator.h"
+#include "platform/report/designer.h"
 #include "purchasing/fdmcmp.h"
 #include "shell/registro_ventanas.h"
 
@@ -96,6 +98,7 @@ Tfcalificaprov::Tfcalificaprov(QWidget* parent)
     });
     bindKey(Qt::Key_F5, [this] { acciones([this] { criterios(); }); });
     BImprimir = boton(L("F7: Imprimir"), L("BImprimir"), [this] { imprima(); }, Qt::Key_F7);
+    BDisenar = boton(L("F8: Diseñar"), L("BDisenar"), [this] { disene(); }, Qt::Key_F8);
     BCancelar = boton(L("ESC: Cancelar"), L("BCancelar"), [this] { closeWindow(); });
     valide = [this] {
         if (fdm->valide_acceso(fdm->modulo, 14)) return true;
@@ -173,19 +176,42 @@ void Tfcalificaprov::imprima() {
             kit::dialogs::information(kSinDatos, this);
             return;
         }
-        Decimal total;
-        for (int fila = 0; fila < d->rowCount(); ++fila) {
-            const fb::Value v = d->value(fila, d->field(L("CalifPond")).index());
-            if (!v.isNull()) total += v.toDecimal();
-        }
-        page::Listing l(d);
-        listados::encabece(l, L("Calificación proveedor"), titulo_reporte());
-        l.addColumn(L("Criterio"), L("Criterio"), 2.2);
-        l.addColumn(L("PRCA_CALIFICA"), L("Calificación"), 0.9, Qt::AlignRight, L("##0.00")).footer = ds::formatNumber(total, L("###.00"));
-        l.addColumn(L("PRCA_OBS"), L("Observación"), 2.4);
-        l.addColumn(L("PRCA_USUARIO"), L("Usuario"), 0.8);
-        l.addColumn(L("PRCA_FECHA"), L("Fecha"), 0.9);
-        l.totalLabel = L("Calificación total:");
-        listados::preliminar(l, this);
+        const auto plantilla = plantillas::cargue(kPlantilla, plantillas::SiFalta::Aviso, this);
+        if (!plantilla) return;
+        report::DatosDataset datos(d);
+        plantillas::memos_comunes(datos);
+        datos.memos[L("Tit")] = titulo_reporte();
+        plantillas::muestre(*plantilla, datos, this);
     });
 }
+
+report::Plantilla Tfcalificaprov::diseno_propio() {
+    page::Listing l;
+    l.setText(L("Compania"), L("{NomCia}"));
+    l.setText(L("Titulo"), L("Calificación proveedor"));
+    l.pageHeader = L("{Tit}");
+    l.footerLeft = L("{Usuario}   {Version}   %[Today] %[Time]");
+    l.footerRight = L("Pág: &[Page] de &[Pages]");
+    l.addColumn(L("Criterio"), L("Criterio"), 2.2);
+    l.addColumn(L("PRCA_CALIFICA"), L("Calificación"), 0.9, Qt::AlignRight, L("##0.00")).footer = L("{SUM(CalifPond)}");
+    l.addColumn(L("PRCA_OBS"), L("Observación"), 2.4);
+    l.addColumn(L("PRCA_USUARIO"), L("Usuario"), 0.8);
+    l.addColumn(L("PRCA_FECHA"), L("Fecha"), 0.9);
+    l.totalLabel = L("Calificación total:");
+    report::Plantilla p = report::desde_listado(l);
+    // The total as the grid's footer shows it.
+    for (report::Banda& b : p.bandas)
+        for (report::Objeto& o : b.objetos)
+            if (o.texto == L("[SUM(CalifPond)]")) o.formato = L("###.00");
+    return p;
+}
+
+void Tfcalificaprov::disene() {
+    acciones([this] {
+        report::DatosDataset datos(TProvcalifica);
+        plantillas::memos_comunes(datos);
+        datos.memos[L("Tit")] = titulo_reporte();
+        report::disene(this, plantillas::ruta(kPlantilla), &datos);
+    });
+}
+

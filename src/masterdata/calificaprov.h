@@ -13,9 +13,11 @@
 // edit; a row without criterion is dropped. F2 saves with access option 14 and closes
 // (a refused save keeps everything pending); F5 and a double click open the criteria,
 // the "F5:Criterios" button only with option 15; every activation re-reads the criteria.
-// F7 prints the rating in the preview window. The module's dataset serves the last rating
+// F7 prints the rating in the preview window; F8 opens the report designer on its template
+// (kPlantilla), with the rating rows and the print's memos for the preview. The module's dataset serves the last rating
 // window opened; an older one still open is left without rows.
 
+#include "platform/report/report.h"
 #include "shell/marcos.h"
 
 class QLineEdit;
@@ -49,11 +51,16 @@ public:
     QPushButton* BCancelar;
     QPushButton* BCriterios;   // "F5:Criterios"
     QPushButton* BImprimir;    // "F7: Imprimir"
+    QPushButton* BDisenar;     // "F8: Diseñar"
 
     void criterios();          // F5 and double click: the criteria window
     void imprima();            // F7
+    void disene();             // F8
     // The title line of the printed rating.
     QString titulo_reporte() const;
+    // The print's template under the application directory, and the design it ships with.
+    static inline const QString kPlantilla = QStringLiteral("Cxpagar/Reportes/calificacion.informe");
+    static report::Plantilla diseno_propio();
 
     static inline const QString kSinAcceso = QStringLiteral("Acceso no permitido. NO se grabarán los cambios.");
     static inline const QString kRepetido = QStringLiteral("El criterio ya existe en este proveedor.");

@@ -1,12 +1,17 @@
 #include "printing_sales/impresion_ruteros.h"
 
+#include "platform/page/listing.h"
 #include "platform/page/preview.h"
+#include "platform/report/designer.h"
 #include "sales/fdmfact.h"
 #include "shell/fdm.h"
+#include "shell/plantillas.h"
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
 
 #include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
 
 namespace {
 
@@ -176,6 +181,13 @@ Tfimpruteroart::Tfimpruteroart(QWidget* parent) : TMarco(parent, L("Fimpruteroar
     cuerpo()->addWidget(Label1);
     SpeedButton1 = boton(L("F2: Imprimir"), L("SpeedButton1"), [this] { SpeedButton1Click(); }, Qt::Key_F2);
     SBSalir = boton(L("ESC: Salir"), L("SBSalir"), [this] { closeWindow(); });
+    BDisenar = new QToolButton(this);
+    BDisenar->setObjectName(L("BDisenar"));
+    BDisenar->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    BDisenar->setToolTip(L("Diseñar"));
+    BDisenar->setVisible(fprincipal && fprincipal->administrador);
+    connect(BDisenar, &QToolButton::clicked, this, [this] { acciones([this] { BDisenarClick(); }); });
+    barra()->addWidget(BDisenar);
     bindKey(Qt::Key_Return, [this] { SpeedButton1Click(); });
     bindKey(Qt::Key_Enter, [this] { SpeedButton1Click(); });
     id_rutero = fdmfact->id_rutero_impr;
@@ -201,24 +213,25 @@ Tfimpruteroart::Disposicion Tfimpruteroart::disposicion() {
     return Disposicion::Cantidades;
 }
 
-void Tfimpruteroart::disene(page::Listing& l, Disposicion d) const {
+QString Tfimpruteroart::plantilla(Disposicion d) {
+    switch (d) {
+    case Disposicion::Grupos: return L("Facturacion/Reportes/ruteroart.informe");
+    case Disposicion::Separadas: return L("Facturacion/Reportes/ruteroartsinf.informe");
+    case Disposicion::Cantidades: break;
+    }
+    return L("Facturacion/Reportes/ruteroartcant.informe");
+}
+
+report::Plantilla Tfimpruteroart::diseno_propio(Disposicion d) {
     const QString dinero = L("#,##0.00");
     const QString cantidad = L("#,##0.####");
-    auto campo = [this](const char* c) {
-        const ds::Field* f = RRutero->isEmpty() ? nullptr : RRutero->findField(L(c));
-        return f ? f->asString() : QString();
-    };
-    l.setText(L("Compania"), fdm->configuracion(L("GENERAL"), L("GENERAL"), L("NOMBRE COMPAÑIA")));
+    page::Listing l;
+    l.setText(L("Compania"), L("{NomCia}"));
     l.setText(L("Titulo"), L("Cargue ruta por artículo"));
-    RRutero->first();
-    const QDate fecha = RRutero->isEmpty() ? QDate() : RRutero->field(L("FECHA")).value().toDate();
-    const fb::Value hora = RRutero->isEmpty() ? fb::Value() : RRutero->field(L("HORASAL")).value();
-    l.pageHeader = L("Fecha: ") + fecha.toString(L("yyyy/MM/dd")) + L("  Rutero: ") + campo("PREFIJO")
-                   + campo("NUMERO") + L("  Conductor: ") + campo("NOMCOND") + L("  Vehículo: ") + campo("VEHICULO")
-                   + L("  Salida: ") + (hora.isNull() ? QString() : hora.toTime().toString(L("HH:mm")))
-                   + L("  Distrito: ") + campo("NOMZONA");
-    l.footerLeft = L("Impreso por:") + fdm->nombre_usuario + L("   ") + fprincipal->version_programa
-                   + L("   %[Today] %[Time]");
+    // The sheet's data, the same on every row.
+    l.pageHeader = L("Fecha: {FECHA|yyyy/MM/dd}  Rutero: {PREFIJO}{NUMERO}  Conductor: {NOMCOND}  Vehículo: {VEHICULO}"
+                     "  Salida: {HORASAL|HH:mm}  Distrito: {NOMZONA}");
+    l.footerLeft = L("{Usuario}   {Version}   %[Today] %[Time]");
     l.footerRight = L("Pág: &[Page]/&[Pages]");
 
     if (d == Disposicion::Grupos) {
@@ -247,29 +260,34 @@ void Tfimpruteroart::disene(page::Listing& l, Disposicion d) const {
     }
     l.addColumn(L("VALOR"), L("Valor"), 1.0, Qt::AlignRight, dinero).sum = true;
     l.totalLabel = L("<< Total cajas y unidades");
-    if (d == Disposicion::Cantidades) {
-        // No boxes and units columns: their sums go on a line of their own.
-        Decimal cajas, unidades;
-        const int a = RRutero->field(L("ALTERNATIVAS")).index(), p = RRutero->field(L("PRINCIPALES")).index();
-        for (int i = 0; i < RRutero->rowCount(); ++i) {
-            if (!RRutero->value(i, a).isNull()) cajas = cajas + RRutero->value(i, a).toDecimal();
-            if (!RRutero->value(i, p).isNull()) unidades = unidades + RRutero->value(i, p).toDecimal();
-        }
-        l.closing << L("Cajas: ") + ds::formatNumber(cajas, cantidad) + L("   Unidades: ")
-                         + ds::formatNumber(unidades, cantidad);
-    }
+    // No boxes and units columns: their sums go on a line of their own.
+    if (d == Disposicion::Cantidades) l.closing << L("Cajas: {SUM(ALTERNATIVAS)}   Unidades: {SUM(PRINCIPALES)}");
     l.closing << QString() << L("Analista: ___________") + L("      Jefe Callcenter: __________")
               << QString() << L("Despachador: ___________") + L("      Conductor: ___________");
+    report::Plantilla p = report::desde_listado(l);
+    for (report::Banda& b : p.bandas)
+        for (report::Objeto& o : b.objetos)
+            if (o.texto.startsWith(L("Cajas: ["))) o.formato = cantidad;
+    return p;
 }
 
 void Tfimpruteroart::SpeedButton1Click() {
     if (!RRutero->isActive() || RRutero->isEmpty())
         return;
-    page::Listing l(RRutero);
-    disene(l, disposicion());
+    const auto p = plantillas::cargue(plantilla(disposicion()), plantillas::SiFalta::EnBlanco, this);
+    if (!p) return;
+    report::DatosDataset datos(RRutero);
+    plantillas::memos_comunes(datos);
     page::TFormMyPreview vista(this);
-    vista.setPages(l.pages());
+    vista.setPages(report::paginas(*p, datos));
     vista.run();
+}
+
+void Tfimpruteroart::BDisenarClick() {
+    // The template the print loads, so that what is designed is what prints.
+    report::DatosDataset datos(RRutero);
+    plantillas::memos_comunes(datos);
+    report::disene(this, plantillas::ruta(plantilla(disposicion())), &datos);
 }
 
 VELMORA_REGISTRE_VENTANA_MODAL(Tfimprutero)

@@ -11,12 +11,17 @@
 // IMPRIMIR VARIAS COPIAS DE LOS DOCUMENTOS" is "SI".
 //
 // Tfimpruteroart shows the loading list of a sheet (RUTERO_CONSOLIDADO_ARTICULO, one row
-// per article, lot and warehouse) in the preview and stays open. The layout follows the
-// FACTURACION / RUTERO settings: grouped by group and subgroup, boxes and units apart by
-// family, or quantity and unit by family.
+// per article, lot and warehouse) in the preview and stays open, through the template the
+// FACTURACION / RUTERO settings choose: grouped by group and subgroup (ruteroart), boxes
+// and units apart by family (ruteroartsinf), or quantity and unit by family
+// (ruteroartcant); a missing template prints an empty report. For administrators an image
+// button (BDisenar) opens the report designer on that same template, over the sheet's
+// rows, so that what is designed there is what prints.
 
 #include "printing/ventanaimpresion.h"
-#include "platform/page/listing.h"
+#include "platform/report/report.h"
+
+class QToolButton;
 
 class Tfimprutero : public VentanaImpresion {
     Q_OBJECT
@@ -37,16 +42,23 @@ public:
     explicit Tfimpruteroart(QWidget* parent = nullptr);
 
     enum class Disposicion { Grupos, Separadas, Cantidades };
-    // The layout the settings choose.
+    // The layout the settings choose, its template under the application directory and
+    // the design that template ships with.
     static Disposicion disposicion();
-    // The loading list of the rows read at creation on layout d.
-    void disene(page::Listing& l, Disposicion d) const;
+    static QString plantilla(Disposicion d);
+    static report::Plantilla diseno_propio(Disposicion d);
+    // The administrators' design template.
+    static inline const QString kPlantillaDiseno = QStringLiteral("Facturacion/Reportes/ruteroa.informe");
 
     ds::ClientDataset* RRutero = nullptr;
     QLabel* Label1 = nullptr;
     QPushButton* SpeedButton1 = nullptr;
     QPushButton* SBSalir = nullptr;
+    QToolButton* BDisenar = nullptr;   // administrators only
     QString id_rutero;
+
+    // The design button: the report designer on plantilla(disposicion()) over the rows.
+    void BDisenarClick();
 
     // Nothing for a sheet without articles; else the preview, the window staying open.
     void SpeedButton1Click();

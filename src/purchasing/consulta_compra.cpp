@@ -34,15 +34,17 @@ TMarcoConsulta::TMarcoConsulta(QWidget* parent, const QString& nombre_, const QS
 
     anulado = consulta::panel_anulado(this, LRazon);
 
-    ENombre = new QLineEdit(this);
+    auto* nombre = new kit::Box(this);
+    ENombre = nombre;
     ENombre->setObjectName(QStringLiteral("ENombre"));
     ENombre->setReadOnly(true);
-    kit::fitChars(ENombre, 60);   // TERC_NOM
-    ESubtotal = new QLineEdit(this);
+    kit::fitChars(nombre, 60);   // TERC_NOM
+    auto* subtotal = new kit::Box(this);
+    ESubtotal = subtotal;
     ESubtotal->setObjectName(QStringLiteral("ESubtotal"));
     ESubtotal->setReadOnly(true);
     ESubtotal->setAlignment(Qt::AlignRight);
-    kit::fitText(ESubtotal, QStringLiteral("-999,999,999.99"));
+    kit::fitText(subtotal, QStringLiteral("-999,999,999.99"));
 
     PLinea = new QFrame(this);
     PLinea->setObjectName(QStringLiteral("PLinea"));

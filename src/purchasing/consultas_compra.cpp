@@ -186,14 +186,16 @@ Tfconsfactcomp::Tfconsfactcomp(QWidget* parent)
     cabecera->check(L("FACO_DEC1818"), L("Decreto 1818"));
     lineas();
     columnas(DBGridEh1, L("FCDE_"), true);
-    EDescripcion = new QLineEdit(this);
+    auto* descripcion = new kit::Box(this);
+    EDescripcion = descripcion;
     EDescripcion->setObjectName(QStringLiteral("EDescripcion"));
     EDescripcion->setReadOnly(true);
-    EUltcosto = new QLineEdit(this);
+    auto* ultcosto = new kit::Box(this);
+    EUltcosto = ultcosto;
     EUltcosto->setObjectName(QStringLiteral("EUltcosto"));
     EUltcosto->setReadOnly(true);
-    kit::fitChars(EDescripcion, kit::kBoxChars);   // FCDE_DESC: longer than a box holds
-    kit::fitText(EUltcosto, QStringLiteral("-999,999,999.99"));
+    kit::fitChars(descripcion, kit::kBoxChars);   // FCDE_DESC: longer than a box holds
+    kit::fitText(ultcosto, QStringLiteral("-999,999,999.99"));
     pie->addRow(L("Artículo:"), en_fila({EDescripcion, new QLabel(L("Ult.Costo:"), this), EUltcosto}));
     bodega(linea);
     linea->text(L("FCDE_REFERENCIA"), L("Referencia:"));

@@ -580,7 +580,9 @@ void Tffactcomp::numprov_cambiado(ds::Field& f) {
 // supplier; the invoice being captured does not count) is told, and with "PROHIBIR" the
 // number is emptied. At the save it runs again, since another user may have stored the
 // number meanwhile: "PROHIBIR" then refuses the save, and the warning is not repeated
-// for the invoice it already named while typing. True when the invoice may be saved.
+// for the invoice it already named while typing; a warning at the save is told once the
+// invoice is stored, so that a save refused further on shows its refusal alone. True when
+// the invoice may be saved.
 bool Tffactcomp::repita_numprov(ds::Field& f, bool al_grabar) {
     const QString numero = f.asString();
     if (numero.isEmpty()) return true;
@@ -598,8 +600,15 @@ bool Tffactcomp::repita_numprov(ds::Field& f, bool al_grabar) {
     const QString visto = std::exchange(numprov_avisado_, otra.isEmpty() ? QString() : numero + u'|' + otra);
     if (otra.isEmpty()) return true;
     const bool prohibir = accion == QLatin1String("PROHIBIR");
-    if (!al_grabar || prohibir || visto != numprov_avisado_)
-        kit::dialogs::information(L("La factura de compra No. ") + otra + L(" ya tiene ese número de proveedor."), this);
+    const QString aviso = L("La factura de compra No. ") + otra + L(" ya tiene ese número de proveedor.");
+    if (al_grabar && !prohibir) {
+        if (visto != numprov_avisado_) {
+            numprov_tras_grabar_ = aviso;
+            numprov_antes_ = visto;
+        }
+    } else {
+        kit::dialogs::information(aviso, this);
+    }
     if (prohibir) {
         edite_cabecera();
         f.clear();
@@ -972,6 +981,11 @@ std::optional<Decimal> Tffactcomp::retencion_articulos() {
 // accounting interface. The frame then gives the id (the header checks run as it is
 // posted) and applies header and lines at once.
 bool Tffactcomp::prepare_grabacion() {
+    if (!numprov_tras_grabar_.isEmpty()) {
+        // The last save was refused after its check: its warning is still to be told.
+        numprov_avisado_ = numprov_antes_;
+        numprov_tras_grabar_.clear();
+    }
     asiente_o_descarte_linea();
     if (CDetalle->isEmpty()) {
         kit::dialogs::information(L("Debe indicar los artículos comprados."), this);
@@ -991,6 +1005,8 @@ bool Tffactcomp::prepare_grabacion() {
 // After the write: each later step runs whatever the one before did (a failure is
 // reported, the invoice is saved), and the window always ends on a new invoice.
 void Tffactcomp::tras_grabar(const std::function<void()>& nuevo) {
+    if (!numprov_tras_grabar_.isEmpty())
+        kit::dialogs::information(std::exchange(numprov_tras_grabar_, QString()), this);
     const auto [id, fecha, prefijo, bodega] = documento_guardado();
     const bool de_remisiones = lineas_de_remisiones && CFactura->field(QStringLiteral("FACO_CONSOLIDA")).asInt() != 0;
     const QStringList articulos = articulos_de_lineas();

@@ -165,6 +165,8 @@ private:
     bool exento_ = false, contado_ = false, lote_ = false;
     QString prefijo_con_interfaz_;  // while a save ends: its series, whose interfaces it just read
     QString numprov_avisado_;    // the supplier's number and the stored invoice last told of
+    QString numprov_tras_grabar_;   // a warning of the save, told once the invoice is stored
+    QString numprov_antes_;         // numprov_avisado_ before that warning (a refused save never told it)
     int consolidacion_ = 0;      // the run whose rows go when replaced or at closing
     QString ultima_remision_, ultima_orden_, ultima_cotizacion_;
     QString dias_;               // what the days box shows

@@ -1,8 +1,9 @@
 #include "purchasing/informe_sugerido.h"
 
-#include "platform/page/job.h"
-#include "shell/fdm.h"
-#include "shell/principal.h"
+#include "platform/ds/dataset.h"
+#include "platform/page/listing.h"
+#include "platform/report/designer.h"
+#include "shell/plantillas.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -10,42 +11,44 @@
 
 namespace sugeridos {
 
-void disene(page::Listing& l, const Informe& i) {
-    const QString cia = fdm->configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
-                                           QStringLiteral("NOMBRE COMPAÑIA"));
-    const QString usuario = QStringLiteral("Impreso por:") + fdm->nombre_usuario;
-    const QString version = fprincipal ? fprincipal->version_programa : QString();
-    l.setText(QStringLiteral("NomCia"), cia);
-    l.setText(QStringLiteral("Compania"), cia);
-    l.setText(QStringLiteral("Titulo"), i.titulo);
-    l.setText(QStringLiteral("Tit"), i.tit);
-    l.setText(QStringLiteral("Usuario"), usuario);
-    l.setText(QStringLiteral("Version"), version);
-    l.pageHeader = i.tit;
-    l.footerLeft = usuario + QStringLiteral("   ") + version + QStringLiteral("   %[Today] %[Time]");
+report::Plantilla diseno_propio(bool por_proveedor) {
+    page::Listing l;
+    l.setText(QStringLiteral("Compania"), QStringLiteral("{NomCia}"));
+    l.setText(QStringLiteral("Titulo"), por_proveedor ? QStringLiteral("Sugerido proveedor") : QStringLiteral("Sugerido compras"));
+    l.pageHeader = QStringLiteral("{Tit}");
+    l.footerLeft = QStringLiteral("{Usuario}   {Version}   %[Today] %[Time]");
     l.footerRight = QStringLiteral("Pág:&[Page]/&[Pages]");
     l.margin = 10 / 25.4;
     l.paper = page::kLetter;
     l.addColumn(QStringLiteral("CANT"), QStringLiteral("Cantidad"), 0.8, Qt::AlignRight, QStringLiteral("#,##0.00")).sum =
         true;
     l.addColumn(QStringLiteral("UNIDAD"), {}, 0.6);
-    if (i.por_proveedor) l.addColumn(QStringLiteral("CODBOD"), QStringLiteral("Bodega"), 0.5);
+    if (por_proveedor) l.addColumn(QStringLiteral("CODBOD"), QStringLiteral("Bodega"), 0.5);
     l.addColumn(QStringLiteral("CODART"), QStringLiteral("Código"), 1.0);
-    l.addColumn(QStringLiteral("DESART"), QStringLiteral("Descripción"), i.por_proveedor ? 2.6 : 3.1);
+    l.addColumn(QStringLiteral("DESART"), QStringLiteral("Descripción"), por_proveedor ? 2.6 : 3.1);
     l.addColumn(QStringLiteral("COSTO"), QStringLiteral("Costo"), 0.9, Qt::AlignRight, QStringLiteral("#,##0.00"));
     l.addColumn(QStringLiteral("TOTAL"), QStringLiteral("Total"), 1.0, Qt::AlignRight, QStringLiteral("#,##0.00")).sum =
         true;
-    if (i.por_proveedor) {
-        l.setText(QStringLiteral("Nit"), i.nit);
-        l.setText(QStringLiteral("Nombre"), i.nombre);
+    if (por_proveedor) {
         // One supplier: its heading names it; its sums close the report.
-        l.addGroup(QStringLiteral("Proveedor"), QStringLiteral("NOMPROV"), i.nit + QStringLiteral("  ") + i.nombre,
+        l.addGroup(QStringLiteral("Proveedor"), QStringLiteral("NOMPROV"), QStringLiteral("{Nit}  {Nombre}"),
                    QStringLiteral("Total"));
     } else {
         l.addGroup(QStringLiteral("Proveedor"), QStringLiteral("NITPROV"), QStringLiteral("{NITPROV}  {NOMPROV}"),
                    QStringLiteral("Total {NOMPROV}"));
     }
     l.totals = false;
+    return report::desde_listado(l);
+}
+
+void imprima(ds::ClientDataset* filas, const QString& relativa, const std::map<QString, QString>& memos,
+             QWidget* parent) {
+    const auto plantilla = plantillas::cargue(relativa, plantillas::SiFalta::EnBlanco, parent);
+    if (!plantilla) return;
+    report::DatosDataset datos(filas);
+    plantillas::memos_comunes(datos);
+    for (const auto& [nombre, valor] : memos) datos.memos[nombre] = valor;
+    plantillas::muestre(*plantilla, datos, parent);
 }
 
 QLabel* panel_espera(QWidget* duenio) {
@@ -71,13 +74,15 @@ QComboBox* tipos_compra(QWidget* duenio, bool todos) {
     return c;
 }
 
-void muestre(const page::Listing& l, QWidget* parent) {
-    page::Job job;
-    l.prepare(job);
-    job.parent = parent;
-    job.setupStep = false;
-    job.settings.destination = page::Destination::Preview;
-    job.run();
+void abra_disenador(const ds::ClientDataset* filas, const QString& relativa, const std::map<QString, QString>& memos,
+                    QWidget* parent) {
+    std::optional<report::DatosDataset> datos;
+    if (filas && filas->isActive()) {
+        datos.emplace(filas);
+        plantillas::memos_comunes(*datos);
+        for (const auto& [nombre, valor] : memos) datos->memos[nombre] = valor;
+    }
+    report::disene(parent, plantillas::ruta(relativa), datos ? &*datos : nullptr);
 }
 
 } // namespace sugeridos

@@ -6,7 +6,13 @@
 // ("Version"), date and time and "Pág:" page/pages. The supplier's suggestion also names
 // the supplier ("Nit", "Nombre") and its warehouse on each line.
 
-#include "platform/page/listing.h"
+#include "platform/report/report.h"
+
+#include <map>
+
+namespace ds {
+class ClientDataset;
+}
 
 class QComboBox;
 class QLabel;
@@ -14,17 +20,24 @@ class QWidget;
 
 namespace sugeridos {
 
-struct Informe {
-    QString titulo;          // "Sugerido compras", "Sugerido proveedor"
-    QString tit;             // the title line
-    QString nit, nombre;     // the supplier's suggestion: its supplier
-    bool por_proveedor = false;
-};
+// The templates under the application directory.
+inline const QString kPlantillaCompras = QStringLiteral("Compras/Reportes/sugcompras.informe");
+inline const QString kPlantillaProveedor = QStringLiteral("Compras/Reportes/sugproveedor.informe");
 
-// The listing over `filas` (which must outlive it).
-void disene(page::Listing& l, const Informe& i);
-// Shows the listing in the preview window.
-void muestre(const page::Listing& l, QWidget* parent);
+// The design each template ships with: the suggested purchases' (a group per supplier),
+// or the supplier's suggestion (`por_proveedor`: its warehouse on each line, the supplier
+// "Nit" and "Nombre" heading the rows).
+report::Plantilla diseno_propio(bool por_proveedor);
+
+// Prints the rows (as they stand, filtered or not) through the template `relativa` in the
+// preview, with the common memos and `memos` ("Tit", "Nit", "Nombre"). A missing template
+// prints an empty report.
+void imprima(ds::ClientDataset* filas, const QString& relativa, const std::map<QString, QString>& memos,
+             QWidget* parent);
+// "F8: Diseñar": the report designer on the template `relativa`, over the rows as they
+// stand (none when the suggestion was not computed) with the common memos and `memos`.
+void abra_disenador(const ds::ClientDataset* filas, const QString& relativa, const std::map<QString, QString>& memos,
+                    QWidget* parent);
 
 // The two windows' common controls: the label "Calculando informe. Espere un momento..."
 // (named PEspera, hidden), shown and painted at once or hidden by espere; the purchase type

@@ -95,12 +95,16 @@ Tfsugcompras::Tfsugcompras(QWidget* parent) : TMarco(parent, L("Fsugcompras"), L
     auto* bl = new QHBoxLayout;
     SpeedButton4 = new QPushButton(L("F2: Imprimir"), AdvPanel1);
     SpeedButton4->setObjectName(L("SpeedButton4"));
+    SpeedButton7 = new QPushButton(L("F8: Diseñar"), AdvPanel1);
+    SpeedButton7->setObjectName(L("SpeedButton7"));
     SpeedButton2 = new QPushButton(L("Esc: Salir"), AdvPanel1);
     SpeedButton2->setObjectName(L("SpeedButton2"));
     bl->addWidget(SpeedButton4);
+    bl->addWidget(SpeedButton7);
     bl->addWidget(SpeedButton2);
     pl->addLayout(bl);
     connect(SpeedButton4, &QPushButton::clicked, this, [this] { imprima(); });
+    connect(SpeedButton7, &QPushButton::clicked, this, [this] { disene(); });
     connect(SpeedButton2, &QPushButton::clicked, AdvPanel1, &QWidget::hide);
     AdvPanel1->hide();
     cuerpo()->addWidget(AdvPanel1);
@@ -238,8 +242,25 @@ void Tfsugcompras::imprima() {
             kit::dialogs::information(sugeridos::kSinDatos, this);
             return;
         }
-        page::Listing l(CMovimes);
-        sugeridos::disene(l, {L("Sugerido compras"), titulo(), {}, {}, false});
-        sugeridos::muestre(l, this);
+        sugeridos::imprima(CMovimes, sugeridos::kPlantillaCompras, {{L("Tit"), titulo()}}, this);
+    });
+}
+
+void Tfsugcompras::disene() {
+    acciones([this] {
+        // The preview shows the rows the print would: those of the panel's purchase type.
+        struct Fin {
+            ds::ClientDataset* d;
+            ~Fin() {
+                if (!d->isActive()) return;
+                d->setFilter(QString());
+                d->setFiltered(false);
+            }
+        } fin{CMovimes};
+        if (CMovimes->isActive()) {
+            CMovimes->setFilter(L("TIPOCMP = ") + ds::filterLiteral(Tipocomp->currentData().toString()));
+            CMovimes->setFiltered(true);
+        }
+        sugeridos::abra_disenador(CMovimes, sugeridos::kPlantillaCompras, {{L("Tit"), titulo()}}, this);
     });
 }

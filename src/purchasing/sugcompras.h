@@ -45,6 +45,7 @@ public:
     QFrame* AdvPanel1;
     QComboBox* Tipocomp;            // "Directa", "Orden previa", "Exterior"
     QPushButton* SpeedButton4;      // "F2: Imprimir"
+    QPushButton* SpeedButton7;      // "F8: Diseñar" (the report designer on the template)
     QPushButton* SpeedButton2;      // "Esc: Salir"
 
     void compone_query();
@@ -53,6 +54,7 @@ public:
     void proveedores();
     void datos_adicionales();
     void imprima();
+    void disene();
     QString titulo() const;
 
 private:

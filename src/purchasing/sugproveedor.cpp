@@ -176,9 +176,11 @@ Tfsugproveedor::Tfsugproveedor(QWidget* parent) : TMarco(parent, L("Fsugproveedo
     AdvPanel1 = panel(this, "AdvPanel1", "Informe de compras sugeridas", pl);
     pl->addWidget(new QLabel(L("Aliste la impresora y presione F2 para generar"), AdvPanel1));
     SpeedButton4 = boton_panel(AdvPanel1, "SpeedButton4", "F2: Imprimir");
+    SpeedButton7 = boton_panel(AdvPanel1, "SpeedButton7", "F8: Diseñar");
     SpeedButton2 = boton_panel(AdvPanel1, "SpeedButton2", "Esc: Salir");
-    pl->addWidget(en_fila({SpeedButton4, SpeedButton2}));
+    pl->addWidget(en_fila({SpeedButton4, SpeedButton7, SpeedButton2}));
     connect(SpeedButton4, &QPushButton::clicked, this, [this] { acciones([this] { imprima(); }); });
+    connect(SpeedButton7, &QPushButton::clicked, this, [this] { disene(); });
     connect(SpeedButton2, &QPushButton::clicked, AdvPanel1, &QWidget::hide);
     cuerpo()->addWidget(AdvPanel1);
 
@@ -440,11 +442,11 @@ void Tfsugproveedor::imprima() {
         return;
     }
     if (CMovimes->isEditing()) CMovimes->post();
-    page::Listing l(CMovimes);
-    sugeridos::disene(l, {L("Sugerido proveedor"),
-                          L("Sugerido compras ") + Tfdm::fecha_texto(CSel->field(L("FECINI")).asDate()),
-                          CSel->field(L("NIT")).asString(), Edit1->text(), true});
-    sugeridos::muestre(l, this);
+    sugeridos::imprima(CMovimes, sugeridos::kPlantillaProveedor,
+                       {{L("Tit"), L("Sugerido compras ") + Tfdm::fecha_texto(CSel->field(L("FECINI")).asDate())},
+                        {L("Nit"), CSel->field(L("NIT")).asString()},
+                        {L("Nombre"), Edit1->text()}},
+                       this);
 }
 
 void Tfsugproveedor::modo_generacion() {
@@ -478,4 +480,15 @@ void Tfsugproveedor::esc() {
     else if (AdvPanel2->isVisible()) SpeedButton8->click();
     else if (AdvPanel4->isVisible()) AdvPanel4->hide();
     else closeWindow();
+}
+
+void Tfsugproveedor::disene() {
+    acciones([this] {
+        if (CMovimes->isActive() && CMovimes->isEditing()) CMovimes->post();
+        sugeridos::abra_disenador(CMovimes, sugeridos::kPlantillaProveedor,
+                                  {{L("Tit"), L("Sugerido compras ") + Tfdm::fecha_texto(CSel->field(L("FECINI")).asDate())},
+                                   {L("Nit"), CSel->field(L("NIT")).asString()},
+                                   {L("Nombre"), Edit1->text()}},
+                                  this);
+    });
 }

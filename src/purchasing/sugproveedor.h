@@ -60,6 +60,7 @@ public:
     // "Informe de compras sugeridas"
     QFrame* AdvPanel1;
     QPushButton* SpeedButton4;     // "F2: Imprimir"
+    QPushButton* SpeedButton7;     // "F8: Diseñar" (the report designer on the template; click only)
     QPushButton* SpeedButton2;     // "Esc: Salir"
     // "Generar ordenes de compra"
     QFrame* AdvPanel4;
@@ -85,6 +86,7 @@ public:
     void elija_bodega();
     void cierre_bodega();
     void imprima();
+    void disene();
     void genere();
     void f2();
     void esc();

@@ -6,6 +6,9 @@
 #include "shell/registro_ventanas.h"
 
 #include "platform/page/job.h"
+#include "platform/page/listing.h"
+#include "platform/page/metrics.h"
+#include "shell/plantillas.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -96,12 +99,8 @@ Tfrngarticulos::Tfrngarticulos(QWidget* parent)
     CArticonta->addDecimalField(QStringLiteral("ARTI_PRECIO"), 2).setDisplayFormat(QStringLiteral("#,##0.00"));
 
     vista_directa = true;
-    ajuste_trabajo = [this](page::Job& job) {
-        if (plantilla() == QLatin1String("PRESENTARTICULOS"))
-            job.body = [this](page::Canvas& c) { una_hoja_por_articulo(c); };
-    };
+    ajuste_trabajo = [this](page::Job& job) { prepare_trabajo(job); };
     consulta = [this] { return compone_consulta(); };
-    disene = [this](page::Listing& l) { disene_reporte(l); };
     exportacion(QStringLiteral("Articulos"), kColumnasExportacion);
     botones();
     abra_informe({379, 313}, {rango->TFamilia, rango->TMarcas}, [this] { rango->llene(); });
@@ -168,30 +167,176 @@ QString Tfrngarticulos::plantilla() const {
     return rango->por_fabricante() ? QStringLiteral("LISTAARTICULOSM") : QStringLiteral("LISTAARTICULOS");
 }
 
+QStringList Tfrngarticulos::niveles_elegidos() const {
+    switch (rango->Subt->currentIndex()) {
+    case Familia: return {QStringLiteral("EFami")};
+    case FamiliaGrupo: return {QStringLiteral("EFami"), QStringLiteral("EGrupo")};
+    case FamiliaGrupoSubgrupo: return kBandasFamilia;
+    case Fabricante: return {QStringLiteral("EFabr")};
+    case FabricanteMarca: return kBandasFabricante;
+    default: return {};
+    }
+}
+
 QStringList Tfrngarticulos::niveles_visibles() const {
     const Plantilla& p = plantilla_de(plantilla());
-    QStringList elegidos;
-    switch (rango->Subt->currentIndex()) {
-    case Familia: elegidos = {QStringLiteral("EFami")}; break;
-    case FamiliaGrupo: elegidos = {QStringLiteral("EFami"), QStringLiteral("EGrupo")}; break;
-    case FamiliaGrupoSubgrupo: elegidos = kBandasFamilia; break;
-    case Fabricante: elegidos = {QStringLiteral("EFabr")}; break;
-    case FabricanteMarca: elegidos = kBandasFabricante; break;
-    default: break;
-    }
+    const QStringList elegidos = niveles_elegidos();
     QStringList out;
     for (const QString& b : p.bandas)
         if (elegidos.contains(b)) out << b;
     return out;
 }
 
-void Tfrngarticulos::disene_reporte(page::Listing& l) const {
-    const Plantilla& p = plantilla_de(plantilla());
-    l.setText(QStringLiteral("Reporte"), QString::fromLatin1(p.nombre));
-    // The frame's texts give way to the layout's own, each only where the layout has it.
-    for (const char* t : {"Compania", "NomCia", "Titulo", "Usuario", "Version"}) l.setText(QString::fromLatin1(t), {});
-    for (const auto& [nombre, valor] : textos()) l.setText(nombre, valor);
+const QStringList Tfrngarticulos::kPlantillas = {QStringLiteral("articontable"), QStringLiteral("PRESENTARTICULOS"),
+                                                 QStringLiteral("LISTAARTICULOS"), QStringLiteral("LISTAARTICULOSM")};
 
+QString Tfrngarticulos::ruta_plantilla(const QString& plantilla) {
+    return QStringLiteral("Inventario/Reportes/") + plantilla + QStringLiteral(".informe");
+}
+
+namespace {
+
+// The catalogue's rows with one field more for the page per article: the presentations,
+// one a line ("CAJA x 12"), those without a unit left out.
+class DatosCatalogo : public report::DatosDataset {
+public:
+    using report::DatosDataset::DatosDataset;
+    QList<Campo> campos() const override {
+        QList<Campo> c = DatosDataset::campos();
+        c.push_back({QStringLiteral("PRESENTACIONES"), QStringLiteral("Presentaciones"), {}});
+        return c;
+    }
+    QString texto(int fila, const QString& campo, const QString& formato) const override {
+        if (campo.compare(QLatin1String("PRESENTACIONES"), Qt::CaseInsensitive) != 0)
+            return DatosDataset::texto(fila, campo, formato);
+        QStringList lineas;
+        for (const char* n : {"", "2", "3", "4"}) {
+            const QString u = DatosDataset::texto(fila, QStringLiteral("UNAR_UNIDAD") + QLatin1String(n), {});
+            if (!u.isEmpty())
+                lineas << u + QStringLiteral(" x ") +
+                              DatosDataset::texto(fila, QStringLiteral("UNAR_FACCAN") + QLatin1String(n), {});
+        }
+        return lineas.join(u'\n');
+    }
+};
+
+// One page per article: its data, presentations, barcode, picture and observations.
+report::Plantilla una_hoja_por_articulo() {
+    report::Plantilla p;
+    p.titulo = QStringLiteral("Rango de artículos");
+    p.pagina.izquierda = p.pagina.derecha = 0.6;
+    p.pagina.arriba = p.pagina.abajo = 0.5;
+    const double x = 0.6, ancho = p.pagina.papel.width() - 2 * x, arriba = p.pagina.arriba;
+    page::Font normal{QStringLiteral("Arial"), 9}, negrita = normal, titulo = normal;
+    negrita.bold = true;
+    titulo.bold = true;
+    titulo.size = 13;
+    report::Banda b;
+    b.tipo = report::TipoBanda::Datos;
+    b.nombre = QStringLiteral("Articulo");
+    b.alto = p.pagina.papel.height() - arriba - p.pagina.abajo;   // the whole page
+    // A text whose first baseline stands at `base` inches from the sheet's top.
+    auto texto = [&](double base, double izquierda, double w, const QString& t, const page::Font& f,
+                     report::Alineacion a = report::Alineacion::Izquierda, const QString& nombre = {}) {
+        report::Objeto o;
+        o.nombre = nombre;
+        o.caja = QRectF(izquierda, base - arriba - page::metrics::ascent(f), w, page::metrics::lineHeight(f));
+        o.texto = t;
+        o.fuente = f;
+        o.alineacion = a;
+        o.vertical = report::Vertical::Arriba;
+        o.margen = 0;
+        b.objetos.push_back(o);
+        return &b.objetos.back();
+    };
+    double y = 0.7;
+    texto(y, x, ancho, QStringLiteral("[NomCia]"), negrita, report::Alineacion::Izquierda, QStringLiteral("NomCia"));
+    y += 0.25;
+    texto(y, x, ancho, QStringLiteral("[Tit]"), normal, report::Alineacion::Izquierda, QStringLiteral("Tit"));
+    texto(y, x, ancho, QStringLiteral("[Usuario]"), normal, report::Alineacion::Derecha, QStringLiteral("Usuario"));
+    y += 0.45;
+    texto(y, x, ancho, QStringLiteral("[ARTI_COD]  [ARTI_DES]"), titulo);
+    y += 0.35;
+    const std::pair<const char*, const char*> datos[] = {
+        {"Descripción corta:", "[ARTI_DESCORTA]"},
+        {"Familia:", "[FAMI_COD] [FAMI_NOM]"},
+        {"Grupo:", "[GRUP_COD] [GRUP_NOM]"},
+        {"Subgrupo:", "[SUBG_COD] [SUBG_NOM]"},
+        {"Fabricante:", "[MARC_COD] [MARC_NOM]"},
+        {"Marca:", "[SUBM_COD] [SUBM_NOM]"},
+        {"Unidad:", "[ARTI_UNIDAD]"},
+        {"Estado:", "[ESAR_NOM]"},
+        {"IVA %:", "[ARTI_IVA]"},
+        {"Precio:", "[ARTI_PRECIO]"},
+        {"Código de barras:", "[COBA_COD]"},
+    };
+    for (const auto& [rotulo, valor] : datos) {
+        texto(y, x, 1.6, QString::fromUtf8(rotulo), normal);
+        texto(y, x + 1.6, ancho - 1.6, QString::fromUtf8(valor), normal);
+        y += 0.2;
+    }
+    y += 0.1;
+    texto(y, x, ancho, QStringLiteral("Presentaciones"), negrita);
+    y += 0.2;
+    report::Objeto* presentaciones = texto(y, x + 0.2, ancho - 0.2, QStringLiteral("[PRESENTACIONES]"), normal);
+    presentaciones->caja.setHeight(0.8);
+    y += 0.8;
+    report::Objeto barras;
+    barras.tipo = report::TipoObjeto::CodigoBarras;
+    barras.caja = QRectF(x, y + 0.1 - arriba, 2.2, 0.5);
+    barras.texto = QStringLiteral("COBA_COD");
+    b.objetos.push_back(barras);
+    y += 0.8;
+    report::Objeto foto;
+    foto.tipo = report::TipoObjeto::Imagen;
+    foto.caja = QRectF(x, y - arriba, 2.5, 2.5);
+    foto.texto = QStringLiteral("ARTI_FOTO");
+    b.objetos.push_back(foto);
+    y += 2.6;
+    texto(y, x, ancho, QStringLiteral("Observaciones"), negrita);
+    report::Objeto* obs = texto(y + 0.2, x, ancho, QStringLiteral("[ARTI_OBS]"), normal);
+    obs->caja.setBottom(b.alto);
+    obs->estira = true;
+    p.bandas.push_back(b);
+    return p;
+}
+
+} // namespace
+
+void Tfrngarticulos::prepare_trabajo(page::Job& job) {
+    const QString nombre = plantilla();
+    plantilla_ = plantillas::cargue(ruta_plantilla(nombre), plantillas::SiFalta::EnBlanco, this);
+    if (!plantilla_) {   // told: nothing printed
+        job.setupStep = true;
+        job.onSetup = [](page::Job&) { return false; };
+        return;
+    }
+    // The group bands of the levels not chosen hidden, each only when present; the page
+    // per article keeps them as the template has them.
+    if (nombre != QLatin1String("PRESENTARTICULOS")) {
+        const QStringList elegidos = niveles_elegidos();
+        for (const QString& b : kBandasFamilia + kBandasFabricante) {
+            plantilla_->muestre_banda(b, elegidos.contains(b));
+            plantilla_->muestre_banda(QLatin1Char('T') + b.mid(1), elegidos.contains(b));
+        }
+    }
+    auto datos = std::make_unique<DatosCatalogo>(CArticonta);
+    plantillas::memos_comunes(*datos);
+    datos->memos[QStringLiteral("Tit")] = ETit->text();
+    datos_ = std::move(datos);
+    job.paper = plantilla_->pagina.tamano();
+    job.body = nullptr;
+    job.pages = [this] { return report::paginas(*plantilla_, *datos_); };
+}
+
+report::Plantilla Tfrngarticulos::diseno_propio(const QString& nombre) {
+    if (nombre == QLatin1String("PRESENTARTICULOS")) return una_hoja_por_articulo();
+    const Plantilla& p = plantilla_de(nombre);
+    page::Listing l;
+    l.setText(QStringLiteral("Compania"), QStringLiteral("{NomCia}"));
+    l.setText(QStringLiteral("Titulo"), QStringLiteral("{Tit}"));
+    l.setText(QStringLiteral("Usuario"), QStringLiteral("{Usuario}"));
+    if (p.textos.contains(QStringLiteral("Version"))) l.setText(QStringLiteral("Version"), QStringLiteral("{Version}"));
     const struct {
         const char* banda;
         const char* campo;
@@ -204,18 +349,16 @@ void Tfrngarticulos::disene_reporte(page::Listing& l) const {
         {"EFabr", "MARC_COD", "Fabricante: {MARC_COD} {MARC_NOM}", "Artículos fabricante {MARC_COD}"},
         {"EMarca", "SUBM_COD", "Marca: {SUBM_COD} {SUBM_NOM}", "Artículos marca {SUBM_COD}"},
     };
-    const QStringList visibles = niveles_visibles();
     for (const auto& n : niveles)
         if (p.bandas.contains(QString::fromLatin1(n.banda)))
             l.addGroup(QString::fromLatin1(n.banda), QString::fromLatin1(n.campo), QString::fromUtf8(n.encabezado),
-                       QString::fromUtf8(n.pie))
-                .enabled = visibles.contains(QString::fromLatin1(n.banda));
+                       QString::fromUtf8(n.pie));
     l.totals = false;
 
     l.addColumn(QStringLiteral("ARTI_COD"), QStringLiteral("Código"), 0.9);
     l.addColumn(QStringLiteral("ARTI_DES"), QStringLiteral("Descripción"), 2.4);
     l.addColumn(QStringLiteral("ARTI_UNIDAD"), QStringLiteral("Unidad"), 0.55);
-    if (p.nombre == QLatin1String("articontable")) {
+    if (nombre == QLatin1String("articontable")) {
         l.landscape = true;
         for (const auto& [campo, titulo] : {std::pair{"COAR_CTAINV", "Inventario"}, {"COAR_CTACOMP", "Compras"},
                                             {"COAR_CTAIVAC", "IVA compras"}, {"COAR_CTAVNT", "Ventas"},
@@ -228,96 +371,9 @@ void Tfrngarticulos::disene_reporte(page::Listing& l) const {
         l.addColumn(QStringLiteral("ARTI_PRECIO"), QStringLiteral("Precio"), 0.9, Qt::AlignRight,
                     QStringLiteral("#,##0.00"));
     }
-}
-
-std::map<QString, QString> Tfrngarticulos::textos() const {
-    const Plantilla& p = plantilla_de(plantilla());
-    const auto tiene = [&p](const char* t) { return p.textos.contains(QString::fromLatin1(t), Qt::CaseInsensitive); };
-    std::map<QString, QString> t;
-    if (tiene("NomCia"))
-        t[QStringLiteral("Compania")] = fdm->configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
-                                                           QStringLiteral("NOMBRE COMPAÑIA"));
-    if (tiene("Tit")) t[QStringLiteral("Titulo")] = ETit->text();
-    if (tiene("Usuario")) t[QStringLiteral("Usuario")] = QStringLiteral("Impreso por:") + fdm->nombre_usuario;
-    if (tiene("Version") && fprincipal) t[QStringLiteral("Version")] = fprincipal->version_programa;
-    return t;
-}
-
-// One page per article: its data, presentations, barcode, picture and observations.
-void Tfrngarticulos::una_hoja_por_articulo(page::Canvas& c) const {
-    ds::ClientDataset* d = CArticonta;
-    const std::map<QString, QString> t = textos();
-    const auto texto = [&t](const char* n) {
-        const auto i = t.find(QString::fromLatin1(n));
-        return i == t.end() ? QString() : i->second;
-    };
-    const double x = 0.6, ancho = c.pageWidth() - 2 * x;
-    page::Font normal{QStringLiteral("Arial"), 9}, negrita = normal, titulo = normal;
-    negrita.bold = true;
-    titulo.bold = true;
-    titulo.size = 13;
-    const auto v = [d](const char* f) { return d->field(QString::fromLatin1(f)).displayText(); };
-    bool primera = true;
-    for (d->first(); !d->eof(); d->next()) {
-        if (!primera) c.newPage();
-        primera = false;
-        double y = 0.7;
-        c.setFont(negrita);
-        c.text(x, y, texto("Compania"));
-        if (!texto("Version").isEmpty()) c.textRight(x + ancho, y, texto("Version"));
-        y += 0.25;
-        c.setFont(normal);
-        c.text(x, y, texto("Titulo"));
-        c.textRight(x + ancho, y, texto("Usuario"));
-        y += 0.45;
-        c.setFont(titulo);
-        c.text(x, y, v("ARTI_COD") + QStringLiteral("  ") + v("ARTI_DES"));
-        y += 0.35;
-        c.setFont(normal);
-        const std::pair<const char*, QString> datos[] = {
-            {"Descripción corta:", v("ARTI_DESCORTA")},
-            {"Familia:", v("FAMI_COD") + QLatin1Char(' ') + v("FAMI_NOM")},
-            {"Grupo:", v("GRUP_COD") + QLatin1Char(' ') + v("GRUP_NOM")},
-            {"Subgrupo:", v("SUBG_COD") + QLatin1Char(' ') + v("SUBG_NOM")},
-            {"Fabricante:", v("MARC_COD") + QLatin1Char(' ') + v("MARC_NOM")},
-            {"Marca:", v("SUBM_COD") + QLatin1Char(' ') + v("SUBM_NOM")},
-            {"Unidad:", v("ARTI_UNIDAD")},
-            {"Estado:", v("ESAR_NOM")},
-            {"IVA %:", v("ARTI_IVA")},
-            {"Precio:", v("ARTI_PRECIO")},
-            {"Código de barras:", v("COBA_COD")},
-        };
-        for (const auto& [rotulo, valor] : datos) {
-            c.text(x, y, QString::fromUtf8(rotulo));
-            c.text(x + 1.6, y, valor);
-            y += 0.2;
-        }
-        y += 0.1;
-        c.setFont(negrita);
-        c.text(x, y, QStringLiteral("Presentaciones"));
-        c.setFont(normal);
-        y += 0.2;
-        for (const char* n : {"", "2", "3", "4"}) {
-            const QString u = v((QByteArray("UNAR_UNIDAD") + n).constData());
-            if (u.isEmpty()) continue;
-            c.text(x + 0.2, y, u + QStringLiteral(" x ") + v((QByteArray("UNAR_FACCAN") + n).constData()));
-            y += 0.2;
-        }
-        if (!v("COBA_COD").isEmpty()) {
-            c.barcode(page::Symbology::Code128, v("COBA_COD"), QRectF(x, y + 0.1, 2.2, 0.5));
-            y += 0.8;
-        }
-        const QByteArray foto = d->field(QStringLiteral("ARTI_FOTO")).asBytes();
-        if (!foto.isEmpty() && c.image(QRectF(x, y, 2.5, 2.5), foto)) y += 2.6;
-        const QString obs = d->field(QStringLiteral("ARTI_OBS")).asString();
-        if (!obs.isEmpty()) {
-            c.setFont(negrita);
-            c.text(x, y, QStringLiteral("Observaciones"));
-            c.setFont(normal);
-            page::TextBlock b(obs, normal, x, x + ancho);
-            b.printToBottom(c, y + 0.2, 0.5);
-        }
-    }
+    report::Plantilla out = report::desde_listado(l);
+    out.titulo = QStringLiteral("Rango de artículos");
+    return out;
 }
 
 VELMORA_REGISTRE_VENTANA(Tfrngarticulos)

@@ -1,11 +1,18 @@
 #pragma once
 // "Rango de artículos": the article catalogue of a range, as a list by family or by
 // manufacturer, with the accounting accounts, or one page per article, shown in the
-// preview.
+// preview through the template the check boxes choose (Inventario/Reportes under the
+// application directory; a missing one prints an empty report).
 
+#include "platform/report/report.h"
+#include "platform/report/report.h"
 #include "shell/informe.h"
 
 #include <map>
+#include <memory>
+#include <optional>
+#include <memory>
+#include <optional>
 
 class QCheckBox;
 class RangoArticulos;
@@ -27,7 +34,13 @@ public:
     QString plantilla() const;
     // The group levels a layout shows for the grouping chosen (the layout's bands, by name).
     QStringList niveles_visibles() const;
-    void disene_reporte(page::Listing& l) const;
+    // The group levels of the grouping chosen, whatever the layout.
+    QStringList niveles_elegidos() const;
+
+    // A layout's template under the application directory, and the design it ships with.
+    static QString ruta_plantilla(const QString& plantilla);
+    static report::Plantilla diseno_propio(const QString& plantilla);
+    static const QStringList kPlantillas;
 
     static const QStringList kColumnasExportacion;
 
@@ -35,7 +48,8 @@ protected:
     bool keyPreview(QKeyEvent* e) override;
 
 private:
-    // The layout's named texts as the listing names them ("Compania", "Titulo"...).
-    std::map<QString, QString> textos() const;
-    void una_hoja_por_articulo(page::Canvas& c) const;
+    // Loads the run's template with its group bands switched and prints it through the job.
+    void prepare_trabajo(page::Job& job);
+    std::optional<report::Plantilla> plantilla_;
+    std::unique_ptr<report::Datos> datos_;
 };

@@ -21,8 +21,8 @@ VELMORA_REGISTRE_VENTANA(Tfcliactivoimg)
 
 namespace {
 
-QLineEdit* solo_lectura(QWidget* dueno, const char* nombre) {
-    auto* e = new QLineEdit(dueno);
+kit::Box* solo_lectura(QWidget* dueno, const char* nombre) {
+    auto* e = new kit::Box(dueno);
     e->setObjectName(QString::fromLatin1(nombre));
     e->setReadOnly(true);
     e->setFocusPolicy(Qt::NoFocus);
@@ -38,8 +38,9 @@ TMarcoActivoCliente::TMarcoActivoCliente(QWidget* parent, const QString& nombre,
     maestro = CActivos = datos("CActivos", "SELECT * FROM CLIENTE_ACTIVOS WHERE TERC_NIT = :TERC_NIT");
     CActivos->setParam("TERC_NIT", nit);
     FActivo = formulario(CActivos);
-    ENombre = solo_lectura(this, "ENombre");
-    kit::fitChars(ENombre, 60);   // TERC_NOM
+    auto* nombre_ = solo_lectura(this, "ENombre");
+    kit::fitChars(nombre_, 60);
+    ENombre = nombre_;   // TERC_NOM
     EDescripcion = solo_lectura(this, "EDescripcion");
     EMarca = solo_lectura(this, "EMarca");
     EModelo = solo_lectura(this, "EModelo");
@@ -47,7 +48,7 @@ TMarcoActivoCliente::TMarcoActivoCliente(QWidget* parent, const QString& nombre,
 
 void TMarcoActivoCliente::fila_activo(bool con_lista) {
     QFormLayout* f = FActivo->layout();
-    QLineEdit* caja_nit = solo_lectura(this, "ENit");
+    kit::Box* caja_nit = solo_lectura(this, "ENit");
     kit::fitChars(caja_nit, 20);   // TERC_NIT
     f->addRow("Cliente:", en_fila({caja_nit, ENombre}));
     findChild<QLineEdit*>("ENit")->setText(nit);

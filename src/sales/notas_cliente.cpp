@@ -100,14 +100,16 @@ TMarcoNotaCliente::TMarcoNotaCliente(QWidget* parent, const QString& nombre, QSi
     CTipos = datos("CTipos", "SELECT * FROM TIPO_NOTA_CLIENTE ORDER BY TINO_COD");
     maestro = CNota = datos("CNota", "SELECT * FROM NOTAS_CLIENTES WHERE NOCL_ID = :ID");
     FNota = formulario(CNota);
-    ENit = new QLineEdit(this);
+    auto* nit_ = new kit::Box(this);
+    ENit = nit_;
     ENit->setObjectName("ENit");
     ENit->setReadOnly(true);
-    kit::fitChars(ENit, 20);   // TERC_NIT
-    ENombre = new QLineEdit(this);
+    kit::fitChars(nit_, 20);   // TERC_NIT
+    auto* nombre_ = new kit::Box(this);
+    ENombre = nombre_;
     ENombre->setObjectName("ENombre");
     ENombre->setReadOnly(true);
-    kit::fitChars(ENombre, 60);   // TERC_NOM
+    kit::fitChars(nombre_, 60);   // TERC_NOM
 }
 
 void TMarcoNotaCliente::campos() {

@@ -194,7 +194,7 @@ void TFConsecut::borrar_prefijo() {
     // A row still being typed is asked about too: the answer "no" keeps what was typed.
     const QString prefijo = CPrefijos->field(QString::fromLatin1("PREF_PRE")).asString();
     if (kit::dialogs::askDestructive(QStringLiteral("Esta seguro de borrar el prefijo ") + prefijo + QStringLiteral("?"), this))
-        CPrefijos->remove();
+        acciones([this] { CPrefijos->remove(); });   // a refusal is told, the series stays
 }
 
 void TFConsecut::mostrar_usuarios() {

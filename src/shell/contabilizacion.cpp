@@ -207,6 +207,24 @@ std::map<std::pair<int, int>, Anticipada>& anticipadas() {
     return lista;
 }
 
+// `procese` for a document whose posting is owed: the review, then the voucher and the
+// owed mark's deletion in one transaction, so that a program ended at any point leaves
+// either both (the next start posts the document) or neither.
+void procese_debida(const Procedimientos& p, int id, int idc, fb::Database& db, QWidget* dueno) {
+    if (idc != 0 && fdm->revisar_contabilizacion) {
+        fdm->contabiliza_tipodoc = p.tipo;
+        fdm->contabiliza_iddoc = id;
+        ventanas::abra_modal(L("Tfcontabiliza"), dueno);
+    }
+    fb::Transaction t(db);
+    if (idc != 0) {
+        marque_pendiente(idc, &t);
+        if (tras_comprobante) tras_comprobante(p.tipo, id);
+    }
+    db.exec(t, L(kOlvide), {p.tipo, id});
+    t.commit();
+}
+
 // The posting step of a document whose save already posted it.
 int termine(Anticipada& a, const Procedimientos& p, int id, fb::Database& db, QWidget* dueno) {
     if (a.fallo) std::rethrow_exception(a.fallo);   // reported by the caller; the owed mark stays
@@ -214,10 +232,7 @@ int termine(Anticipada& a, const Procedimientos& p, int id, fb::Database& db, QW
     if (a.terminada) return a.idc;
     for (const std::function<void()>& m : a.avisos) m();
     fdm->revisar_contabilizacion = a.revisar;
-    procese(p.tipo, id, a.idc, dueno);
-    fb::Transaction t(db);
-    db.exec(t, L(kOlvide), {p.tipo, id});
-    t.commit();
+    procese_debida(p, id, a.idc, db, dueno);
     return a.idc;
 }
 
@@ -249,7 +264,7 @@ void contabilice_al_grabar(fb::Transaction& tr, const Procedimientos& p, int id,
             db.exec(tr, L(kOlvide), {p.tipo, id});   // a mark of an earlier save of the document
             a.terminada = true;
         } else {
-            deba(tr, p.tipo, id, interfaz, fecha);
+            deba(tr, p.tipo, id, interfaz, fecha, a.idc);
         }
         db.exec(tr, L("release savepoint contabilizacion_al_grabar"));
     } catch (const std::exception& e) {
@@ -289,6 +304,24 @@ int contabilice_y_procese(ds::ClientDataset& respuesta, const Procedimientos& p,
 
 namespace {
 
+// Whether the voucher step of an owed document already ran, so that its owed mark is only
+// left over. `idc`: the mark's provisional posting (0: none was made at the save, -1: a mark
+// that does not name one), which must be processed. A mark naming none counts as left over
+// when the document has its voucher, a processed posting and no posting still to process.
+bool ya_procesada(fb::Database& db, fb::Transaction& tr, int tipo, int id, int idc) {
+    if (idc == 0) return false;
+    if (idc > 0)
+        return !db.scalar(tr, L("select 1 from contabilizacion where cntb_id = ? and cntb_procesado = 'S'"), {idc})
+                    .isNull();
+    return !db.scalar(tr,
+                      L("select 1 from rdb$database where exists (select 1 from comprobante_encabezado where "
+                        "enco_tiporef = ? and enco_idref = ?) and exists (select 1 from contabilizacion where "
+                        "cntb_tiporef = ? and cntb_idref = ? and cntb_procesado = 'S') and not exists (select 1 from "
+                        "contabilizacion where cntb_tiporef = ? and cntb_idref = ? and coalesce(cntb_procesado, 'N') <> 'S')"),
+                      {tipo, id, tipo, id, tipo, id})
+                .isNull();
+}
+
 int poste_y_procese(ds::ClientDataset& respuesta, const Procedimientos& p, int id, int interfaz,
                           const QDate& fecha, QWidget* dueno, bool solo_debida) {
     fb::Database* db = respuesta.database();
@@ -306,10 +339,16 @@ int poste_y_procese(ds::ClientDataset& respuesta, const Procedimientos& p, int i
     if (debida && solo_debida) {
         // Held until this posting's first commit: a second session waits, then finds it gone.
         tr.emplace(*db);
-        if (db->scalar(*tr, L("select 1 from contabilizacion_debida where codb_tipodoc = ? and codb_iddoc = ? with lock"),
-                       {p.tipo, id})
-                .isNull()) {
+        const fb::Value marca = db->scalar(*tr, L("select coalesce(codb_idc, -1) from contabilizacion_debida where "
+                                                  "codb_tipodoc = ? and codb_iddoc = ? with lock"),
+                                           {p.tipo, id});
+        if (marca.isNull()) {
             tr->rollback();
+            return 0;
+        }
+        if (ya_procesada(*db, *tr, p.tipo, id, int(marca.toInt()))) {
+            olvide(*tr);
+            confirme();
             return 0;
         }
     }
@@ -325,7 +364,10 @@ int poste_y_procese(ds::ClientDataset& respuesta, const Procedimientos& p, int i
         });
         if (tr && idc != 0 && !fdm->revisar_contabilizacion) {
             marque_pendiente(idc, &*tr);
-            if (debida) olvide(*tr);
+            if (debida) {
+                if (tras_comprobante) tras_comprobante(p.tipo, id);
+                olvide(*tr);
+            }
             confirme();
             return idc;
         }
@@ -343,23 +385,22 @@ int poste_y_procese(ds::ClientDataset& respuesta, const Procedimientos& p, int i
         }
         throw;
     }
-    procese(p.tipo, id, idc, dueno);
-    if (debida && idc != 0) {
-        fb::Transaction t(*db);
-        olvide(t);
-        t.commit();
-    }
+    if (debida && idc != 0) procese_debida(p, id, idc, *db, dueno);
+    else procese(p.tipo, id, idc, dueno);
     return idc;
 }
 
 } // namespace
 
-void deba(fb::Transaction& tr, int tipo, int id, int interfaz, const QDate& fecha) {
+void deba(fb::Transaction& tr, int tipo, int id, int interfaz, const QDate& fecha, int idc) {
     tr.database().exec(tr,
                        L("update or insert into contabilizacion_debida (codb_tipodoc, codb_iddoc, codb_interfaz, "
-                         "codb_fecha, codb_usuario) values (?, ?, ?, ?, ?) matching (codb_tipodoc, codb_iddoc)"),
-                       {tipo, id, interfaz, fecha, fdm->usuario});
+                         "codb_fecha, codb_usuario, codb_idc) values (?, ?, ?, ?, ?, ?) matching (codb_tipodoc, "
+                         "codb_iddoc)"),
+                       {tipo, id, interfaz, fecha, fdm->usuario, idc});
 }
+
+std::function<void(int tipo, int id)> tras_comprobante;
 
 QStringList debidas(fb::Database& db) {
     struct Fila {

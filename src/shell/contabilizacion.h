@@ -26,8 +26,8 @@ namespace contabilizacion {
 // `debida`: the type's saves post the document in their own transaction
 // (`contabilice_al_grabar`), or else record the posting as owed (`deba`);
 // `contabilice_y_procese` clears the mark in the transaction of CONTABILIZA_PENDIENTE (after
-// a review or an error message, in one of its own), or once the posting answered nothing; a
-// posting that fails leaves it.
+// a review or an error message too), or once the posting answered nothing; a posting that
+// fails leaves it.
 struct Procedimientos {
     int tipo;
     const char* local;
@@ -67,8 +67,14 @@ int contabilice_y_procese(ds::ClientDataset& respuesta, const Procedimientos& p,
 // ", que se hará al iniciar de nuevo el programa." for a `debida` type) and ends in ds::Abort.
 
 // Records in `tr` (the save's own transaction) that document `id` of type `tipo` owes its
-// posting with `interfaz` as of `fecha`.
-void deba(fb::Transaction& tr, int tipo, int id, int interfaz, const QDate& fecha);
+// posting with `interfaz` as of `fecha`; `idc`: the provisional posting the save made and
+// left for the steps after its commit (0: none).
+void deba(fb::Transaction& tr, int tipo, int id, int interfaz, const QDate& fecha, int idc = 0);
+
+// Run inside the transaction of an owed document's voucher step, after CONTABILIZA_PENDIENTE
+// and before the owed mark is deleted and the transaction commits, with the document's type
+// and id. Empty in the program; the crash tests stop a session there.
+extern std::function<void(int tipo, int id)> tras_comprobante;
 
 // For a `debida` type, in `tr` (the save's own transaction, before its commit): behind a
 // savepoint, the posting itself; without a review and without messages also
@@ -80,7 +86,9 @@ void deba(fb::Transaction& tr, int tipo, int id, int interfaz, const QDate& fech
 void contabilice_al_grabar(fb::Transaction& tr, const Procedimientos& p, int id, int interfaz, const QDate& fecha);
 
 // Posts every document whose posting is owed (oldest first) by `contabilice_y_procese`, each
-// row locked first so that two sessions starting together do not post one twice;
+// row locked first so that two sessions starting together do not post one twice; a mark
+// whose document's voucher step already ran (its posting processed) is deleted without
+// posting again;
 // `de_tipo` gives a type's procedures (nullptr: left owed). A posting that fails is reported
 // by the error sink and the rest go on. Then one message lists the documents posted and
 // those still owed, if any.

@@ -193,7 +193,9 @@ QWidget* TMarco::en_fila(std::initializer_list<QWidget*> partes) {
     auto* l = new QHBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(3);
-    for (QWidget* p : partes) l->addWidget(p, qobject_cast<QPushButton*>(p) || qobject_cast<QLabel*>(p) ? 0 : 1);
+    // No stretch factors: a layout shares out by them down to each part's least, while
+    // without them every part gets the width it asks for first and the editors the rest.
+    for (QWidget* p : partes) l->addWidget(p);
     return w;
 }
 

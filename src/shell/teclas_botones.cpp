@@ -80,10 +80,12 @@ const std::vector<SoloClic>& tabla() {
         {"Tfsugcompras", "SpeedButton6"},
         {"Tfsugcompras", "SpeedButton1"},
         {"Tfsugcompras", "SpeedButton4"},
+        {"Tfsugcompras", "SpeedButton7"},
         {"Tfsugcompras", "SpeedButton2"},
         {"Tfsugproveedor", "SpeedButton9"},
         {"Tfsugproveedor", "SpeedButton3"},
         {"Tfsugproveedor", "SpeedButton1"},
+        {"Tfsugproveedor", "SpeedButton7"},
 
         // The purchase accounting interfaces: Esc closes the list, also while the copy panel
         // shows; the panel's cancel button hides it by click.

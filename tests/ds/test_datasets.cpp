@@ -317,6 +317,77 @@ TEST_F(Db, DeletingAMasterDeletesItsDetailsInTheSameSave) {
     EXPECT_FALSE(again.head.hasChanges());
 }
 
+// Deleting a master stores its pending detail rows first: a row its rule drops quietly
+// (an empty new row) lets the delete go on at any level; a refusal stops it and keeps
+// the row being typed.
+TEST_F(Db, DeletingAMasterSettlesItsPendingDetailRows) {
+    Doc saved(db);
+    saved.open(QStringLiteral("0"));
+    saved.newInvoice(QStringLiteral("900"));
+    saved.addLine(1, QStringLiteral("A1"), QStringLiteral("01"), 1);
+    ASSERT_EQ(saved.save(db), 0);
+    const QString id = QString::number(saved.head["FACO_ID"].asInt());
+    auto dropWithout = [](const char* field) {
+        return [field](ClientDataset& d) {
+            if (d[field].asString().isEmpty()) {
+                d.cancel();
+                throw ds::Abort();
+            }
+        };
+    };
+    enum Outcome { Deleted, Refused, Abandoned };
+    struct Case {
+        const char* name;
+        std::function<void(Doc&)> pending;
+        Outcome outcome;
+    };
+    const std::vector<Case> cases = {
+        {"new line without its required article",
+         [](Doc& d) { d.lines.append(); d.lines["FCDE_ITEM"] = 9; }, Refused},
+        {"rule abandoning without dropping the row",
+         [](Doc& d) { d.lines.beforePost = [](ClientDataset&) { throw ds::Abort(); }; d.lines.append(); d.lines["FCDE_ITEM"] = 9; },
+         Abandoned},
+        {"empty new lot under a stored line dropped by its rule",
+         [&](Doc& d) { d.lots.beforePost = dropWithout("LOTE_NUM"); d.lots.append(); }, Deleted},
+        {"emptied stored line reverted by its rule",
+         [&](Doc& d) { d.lines.beforePost = dropWithout("ARTI_COD"); d.lines.edit(); d.lines["ARTI_COD"] = QString(); }, Deleted},
+        {"empty new line dropped by its rule",
+         [&](Doc& d) { d.lines.beforePost = dropWithout("ARTI_COD"); d.lines.append(); }, Deleted},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        Doc doc(db);
+        doc.open(id);
+        c.pending(doc);
+        ASSERT_TRUE(doc.lines.isEditing() || doc.lots.isEditing());
+        try {
+            doc.head.remove();
+            EXPECT_EQ(c.outcome, Deleted) << "delete accepted";
+        } catch (const DatasetError& e) {
+            EXPECT_EQ(c.outcome, Refused) << e.message().toStdString();
+            EXPECT_EQ(e.kind(), ErrorKind::RequiredFields);
+        } catch (const ds::Abort&) {
+            EXPECT_EQ(c.outcome, Abandoned);
+        }
+        if (c.outcome != Deleted) {
+            // The master stays and so does what was typed in the line.
+            EXPECT_EQ(doc.head.recordCount(), 1);
+            EXPECT_EQ(doc.lines.state(), ds::State::Insert);
+            EXPECT_EQ(doc.lines["FCDE_ITEM"].asInt(), 9);
+            EXPECT_EQ(doc.lines.recordCount(), 2);
+        } else if (i + 1 < cases.size()) {
+            EXPECT_EQ(doc.head.recordCount(), 0);
+            doc.head.cancelUpdates();   // the invoice stays stored for the next case
+        } else {
+            // The save deletes the invoice with its line and lot and writes nothing else.
+            EXPECT_EQ(doc.head.recordCount(), 0);
+            EXPECT_EQ(doc.head.applyUpdates(0), 0);
+            EXPECT_EQ(count("FACTURA") + count("LINEA") + count("LOTE"), 0);
+        }
+    }
+}
+
 // After a save every level stays on the row the user was on; moving the header to its row
 // again starts the lines at the first one.
 TEST_F(Db, ASaveLeavesEveryLevelOnItsRow) {

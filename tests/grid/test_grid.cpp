@@ -875,8 +875,8 @@ TEST_F(GridFixture, ColumnsWidenForTitlesValuesAndFootersAndNeverClipAFigure) {
 }
 
 // Columns asking for more than the view's width stay in sight: the text columns give up room
-// (down to their titles), the figures keep theirs; widened again, the view gives the text
-// columns back what they ask.
+// (down to their titles), the figures keep theirs; below their least widths they scroll;
+// widened again, the view gives the text columns back what they ask.
 TEST_F(GridFixture, ColumnsStayInSightWhenTheyAskForMoreThanTheView) {
     g->column(2).setFooter(FooterKind::Sum);
     fill({{"A01", "Café molido de la casa, empaque de quinientos gramos", "987654321.98", "S"},
@@ -897,6 +897,20 @@ TEST_F(GridFixture, ColumnsStayInSightWhenTheyAskForMoreThanTheView) {
     // The description gave room, not below its title.
     EXPECT_LT(g->columnWidth(1), g->wantedWidth(1));
     EXPECT_GE(g->columnWidth(1), QFontMetrics(g->horizontalHeader()->font()).horizontalAdvance(g->column(1).title()));
+
+    // Narrower than the columns' least widths: each column stands at its least, the amount
+    // still whole, and the rest scrolls.
+    g->resize(150, 200);
+    ASSERT_TRUE(testsupport::settles(g, 2000));
+    int least = 0;
+    for (int col : g->visibleColumns()) {
+        EXPECT_EQ(g->columnWidth(col), g->leastWidth(col)) << col;
+        least += g->leastWidth(col);
+    }
+    EXPECT_GT(least, g->viewport()->width());
+    EXPECT_GT(g->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GE(g->leastWidth(2), fm.horizontalAdvance(g->footerText(2)) + 7);
+    EXPECT_LT(g->leastWidth(1), g->wantedWidth(1));
 
     g->resize(900, 200);
     ASSERT_TRUE(testsupport::settles(g, 2000));

@@ -4,7 +4,8 @@
 // on, the editor keeps the text (selected, with the focus) and nothing is stored; Esc
 // brings the stored value back. Also: Enter in an editor moves one column, a new row gets
 // the cursor in its first editable cell, and read-only rows offer no buttons to add or
-// delete them.
+// delete them. A box, another window or a menu taking the focus from a cell editor is no
+// leaving of the cell: nothing is handed over then.
 
 #include "gridtest.h"
 #include "support/boxes.h"
@@ -14,7 +15,10 @@
 #include "platform/grid/grid_navigator.h"
 #include "platform/kit/window.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <functional>
@@ -44,6 +48,9 @@ protected:
         QApplication::processEvents();
     }
     void TearDown() override {
+        // A cell left open by a failed check may speak as the grid goes: never in a real box
+        // that nothing would answer.
+        kit::dialogs::showRealBoxes(script, false);
         g->setParent(host.get());   // the fixture owns the grid again
     }
 
@@ -128,6 +135,84 @@ TEST_F(RefusedCell, EveryWayOutOfTheCellKeepsTheTextAndStoresNothing) {
     EXPECT_FALSE(g->editorOpen());
     EXPECT_EQ(text(0, "CANT"), "20.5");
     EXPECT_EQ(g->currentColumn(), 3);
+}
+
+// The focus taken from a cell editor by what the user did not do in the cell (a box the
+// program raises meanwhile, another window coming up, a menu): the typing waits in the
+// editor, untold and unstored, and is handed over when the user leaves the cell. A refused
+// text handed over then would raise its own box, whose coming up would hand over again.
+TEST_F(RefusedCell, TheFocusTakenByABoxOrAnotherWindowHandsNothingOver) {
+    kit::Window elsewhere;
+    elsewhere.resize(200, 100);
+    struct Way {
+        const char* name;
+        int boxes;   // the boxes the way itself shows
+        std::function<void()> take;
+    };
+    const Way ways[] = {
+        {"a box raised meanwhile", 1, [&] {
+             QTimer::singleShot(0, &win, [&] { kit::dialogs::information(QStringLiteral("Aviso de prueba"), &win); });
+         }},
+        {"another window coming up", 0, [&] {
+             elsewhere.show();
+             QApplication::setActiveWindow(&elsewhere);
+             QApplication::processEvents();
+             elsewhere.hide();
+             QApplication::setActiveWindow(&win);
+         }},
+        {"a menu popping up", 0, [&] {
+             QMenu menu(&win);
+             menu.addAction(QStringLiteral("Copiar"));
+             menu.popup(win.mapToGlobal(QPoint(20, 20)));
+             QApplication::processEvents();
+             menu.close();
+         }},
+    };
+    for (const Way& way : ways) {
+        for (const QString typed : {QStringLiteral("20x5"), QStringLiteral("7")}) {
+            SCOPED_TRACE(std::string(way.name) + ", typed " + typed.toStdString());
+            const bool refused = typed != QStringLiteral("7");
+            kit::dialogs::showRealBoxes(script);
+            testsupport::BoxAnswerer boxes;
+            testsupport::BoxWatchdog watchdog(5000);
+            typeQuantity(typed);
+            if (HasFatalFailure()) return;
+            way.take();
+            QElapsedTimer waited;
+            waited.start();
+            while (boxes.answered() < way.boxes && waited.elapsed() < 8000)
+                QApplication::processEvents(QEventLoop::AllEvents, 20);
+            QApplication::processEvents();
+            ASSERT_FALSE(watchdog.fired());
+            EXPECT_EQ(boxes.answered(), way.boxes) << boxes.texts().join(u'|').toStdString();
+            ASSERT_TRUE(g->editorOpen());
+            QLineEdit* editor = cellEditor();
+            ASSERT_NE(editor, nullptr);
+            EXPECT_EQ(editor->parentWidget(), g->viewport());
+            EXPECT_EQ(editor->text(), typed);
+            EXPECT_EQ(text(0, "CANT"), "10.5");
+
+            // Enter leaves the cell: the text is handed over now, refused or taken.
+            boxes.clear();
+            QTest::keyClick(editor, Qt::Key_Return);
+            QApplication::processEvents();
+            if (refused) {
+                ASSERT_EQ(boxes.answered(), 1) << boxes.texts().join(u'|').toStdString();
+                EXPECT_TRUE(boxes.texts()[0].startsWith(QStringLiteral("'20x5' no es un número válido")));
+                ASSERT_TRUE(g->editorOpen());
+                QTest::keyClick(cellEditor(), Qt::Key_Escape);
+                QApplication::processEvents();
+                EXPECT_EQ(text(0, "CANT"), "10.5");
+            } else {
+                EXPECT_EQ(boxes.answered(), 0) << boxes.texts().join(u'|').toStdString();
+                EXPECT_EQ(text(0, "CANT"), "7");
+                if (!d->isEditing()) d->edit();
+                d->field(QStringLiteral("CANT")).setValue(fb::Value(QStringLiteral("10.5")));
+            }
+            EXPECT_FALSE(g->editorOpen());
+            if (d->isEditing()) d->post();
+        }
+    }
 }
 
 // Enter in a cell editor hands its text over and moves to the next column, once: the

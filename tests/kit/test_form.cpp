@@ -328,16 +328,18 @@ TEST(FormShows, AmountsWithGroupingAndTwoDecimals) {
     EXPECT_EQ(d.field(QStringLiteral("NETO")).asDecimal(), Decimal::fromScaled(250075, 2));
 }
 
-// A box is made as wide as its column: a text field's characters (a longer column scrolls
-// in a box of kit::kBoxChars), a nine-digit amount, a date. Laid out in a window narrower
-// than that, the window must grow rather than cut them.
-TEST(FormShows, BoxesAreAsWideAsTheirColumns) {
+// A box wants the width of its column: a text field's characters (a longer column scrolls
+// in a box of kit::kBoxChars), a nine-digit amount, a date. Given that room its text shows
+// whole; short of it a text box keeps kit::kLeastChars characters and a figure what it
+// shows, whole, so a narrow window holds the form without growing past its size.
+TEST(FormShows, BoxesAreAsWideAsTheirColumnsUpToTheRoomTheyHave) {
     QWidget owner;
     ds::ClientDataset d(&owner, QStringLiteral("CDoc"));
     d.addField(QStringLiteral("NOMBRE"), ds::FieldType::Text, 30);
     d.addField(QStringLiteral("CORREO"), ds::FieldType::Text, 100);
     d.addField(QStringLiteral("PREFIJO"), ds::FieldType::Text, 4);
     d.addDecimalField(QStringLiteral("TOTAL"), 2);
+    d.addDecimalField(QStringLiteral("PORC"), 2);
     d.addField(QStringLiteral("FECHA"), ds::FieldType::Date);
     d.createDataSet();
     kit::Form f(&owner, &d);
@@ -345,28 +347,48 @@ TEST(FormShows, BoxesAreAsWideAsTheirColumns) {
     auto* correo = f.text(QStringLiteral("CORREO"), QStringLiteral("E-mail:"));
     auto* prefijo = f.text(QStringLiteral("PREFIJO"), QStringLiteral("Prefijo:"));
     auto* total = f.number(QStringLiteral("TOTAL"), QStringLiteral("Total:"));
+    auto* porc = f.number(QStringLiteral("PORC"), QStringLiteral("Dto %:"));
     auto* fecha = f.date(QStringLiteral("FECHA"), QStringLiteral("Fecha:"));
     owner.setLayout(f.layout());
     d.append();
     d.field(QStringLiteral("NOMBRE")) = QStringLiteral("Ferretería El Tornillo S.A.S. ");
-    d.field(QStringLiteral("CORREO")) = QStringLiteral("compras.y.pagos@ferreteria-el-tornillo.example.com");
+    d.field(QStringLiteral("CORREO")) = QStringLiteral("compras.y.pagos.de.la.sucursal.norte@ferreteria-el-tornillo-sas.example.com");
     d.field(QStringLiteral("PREFIJO")) = QStringLiteral("0000");
     d.field(QStringLiteral("TOTAL")) = QStringLiteral("-987654321.98");
+    d.field(QStringLiteral("PORC")) = QStringLiteral("19");
     d.field(QStringLiteral("FECHA")) = QDate(2016, 11, 30);
-    owner.resize(200, 100);   // far too narrow: the layout's minimum wins
     owner.show();
+    const auto room = [](QLineEdit* e) { return e->contentsRect().width() - e->textMargins().left() - e->textMargins().right() - 4; };
+    const auto shows = [&](QLineEdit* e) { return e->fontMetrics().horizontalAdvance(e->text()) <= room(e); };
+    const int avg = correo->fontMetrics().averageCharWidth();
+
+    // The room the boxes want: every text whole, the longer column in kBoxChars characters.
+    owner.resize(owner.sizeHint());
+    QApplication::processEvents();
+    for (QLineEdit* e : {nombre, prefijo, total, porc, fecha}) EXPECT_TRUE(shows(e)) << e->objectName().toStdString();
+    EXPECT_EQ(total->text(), QStringLiteral("-987,654,321.98"));
+    EXPECT_GE(room(correo), kit::kBoxChars * avg - 4);
+    EXPECT_FALSE(shows(correo));
+    EXPECT_LT(prefijo->sizeHint().width(), nombre->sizeHint().width() / 4);
+
+    // Far less room: the window holds the form at its least, no wider; the figures still
+    // show whole, the texts at least kLeastChars characters (a shorter column whole).
+    owner.resize(200, 100);
     owner.resize(owner.minimumSizeHint().expandedTo(owner.size()));
     QApplication::processEvents();
-    const auto room = [](QLineEdit* e) { return e->contentsRect().width() - e->textMargins().left() - e->textMargins().right() - 4; };
-    for (QLineEdit* e : {nombre, prefijo, total, fecha})
-        EXPECT_LE(e->fontMetrics().horizontalAdvance(e->text()), room(e)) << e->objectName().toStdString() << " \""
-                                                                          << e->text().toStdString() << "\"";
-    EXPECT_EQ(total->text(), QStringLiteral("-987,654,321.98"));
-    // The longer column: a box of kBoxChars characters, its text scrolling in it.
-    EXPECT_GE(room(correo), kit::kBoxChars * correo->fontMetrics().averageCharWidth() - 4);
-    EXPECT_LT(room(correo), correo->fontMetrics().horizontalAdvance(correo->text()));
-    EXPECT_GT(correo->minimumWidth(), nombre->minimumWidth());
-    EXPECT_LT(prefijo->minimumWidth(), nombre->minimumWidth() / 4);
+    EXPECT_LT(owner.width(), owner.sizeHint().width());
+    for (QLineEdit* e : {prefijo, total, porc, fecha}) EXPECT_TRUE(shows(e)) << e->objectName().toStdString();
+    for (QLineEdit* e : {nombre, correo}) {
+        EXPECT_GE(room(e), kit::kLeastChars * avg - 4) << e->objectName().toStdString();
+        EXPECT_FALSE(shows(e)) << e->objectName().toStdString();
+    }
+    // A figure's least follows what it shows: a longer one is given its room.
+    const int antes = porc->minimumSizeHint().width();
+    d.field(QStringLiteral("PORC")) = QStringLiteral("123456789.5");
+    EXPECT_GT(porc->minimumSizeHint().width(), antes);
+    owner.resize(owner.minimumSizeHint().expandedTo(owner.size()));
+    QApplication::processEvents();
+    EXPECT_TRUE(shows(porc)) << porc->text().toStdString();
 }
 
 // ---------------------------------------------------------------- where the boxes go

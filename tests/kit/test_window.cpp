@@ -1,5 +1,6 @@
 #include "kittest.h"
 #include "platform/kit/button_keys.h"
+#include "platform/kit/form.h"
 #include "platform/kit/window.h"
 
 #include <QAction>
@@ -177,6 +178,58 @@ TEST_F(WorkspaceTest, AWindowOpensAtLeastAsLargeAsItsLayoutNeeds) {
     EXPECT_TRUE(ws.viewport()->rect().contains(big->geometry()));
     EXPECT_EQ(big->height(), ws.viewport()->height());
     for (QLineEdit* e : huge->findChildren<QLineEdit*>()) EXPECT_GE(e->height(), e->minimumSizeHint().height());
+}
+
+// A row of boxes wanting more than the child rule gives: a window measuring the area takes
+// their width, at most the area's from its cascade place; a fixed size is kept and its boxes
+// narrowed to it. Neither scrolls; boxes sized after opening widen the first, not the second.
+class Wide : public kit::Window {
+public:
+    Wide(int boxes, int chars, bool fixed, QWidget* p = nullptr) : kit::Window(p) {
+        auto* l = new QHBoxLayout(this);
+        for (int i = 0; i < boxes; ++i) {
+            auto* b = new kit::Box(this);
+            kit::fitChars(b, chars);
+            l->addWidget(b);
+        }
+        if (fixed) setFixedPlacement({500, 120});
+    }
+};
+
+TEST_F(WorkspaceTest, AWindowTakesTheWidthItsBoxesWantWithinTheArea) {
+    struct Case {
+        const char* what;
+        int boxes, chars;
+        bool fixed;
+    };
+    const Case cases[] = {{"a little wider than the rule", 3, 35, false},
+                          {"far wider than the area", 10, 40, false},
+                          {"fixed size", 3, 35, true}};
+    const int area = ws.viewport()->width();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ws.open(new Plain);   // one child before it: its cascade place is 6 px in
+        auto* w = new Wide(c.boxes, c.chars, c.fixed);
+        QMdiSubWindow* sub = ws.open(w);
+        QApplication::processEvents();
+        const int want = sub->sizeHint().width();
+        ASSERT_GT(want, c.fixed ? 500 : kit::childGeometry(ws.clientSize(), 1).width());
+        if (c.boxes == 3) ASSERT_LT(want, area - 6);
+        EXPECT_FALSE(w->bodyScrolls());
+        EXPECT_TRUE(ws.viewport()->rect().contains(sub->geometry()));
+        if (c.fixed) EXPECT_EQ(sub->width(), 500);
+        else EXPECT_EQ(sub->width(), std::min(want, area - 6));
+        for (auto* b : w->findChildren<kit::Box*>()) EXPECT_GE(b->width(), b->minimumSizeHint().width());
+        // Boxes sized once the window shows: a window measuring the area widens for them.
+        const int before = sub->width();
+        for (auto* b : w->findChildren<kit::Box*>()) kit::fitChars(b, kit::kBoxChars);
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        if (c.fixed || before >= area - 6) EXPECT_EQ(sub->width(), before);
+        else EXPECT_GT(sub->width(), before);
+        EXPECT_FALSE(w->bodyScrolls());
+        ws.closeAllSubWindows();
+        flushDeletes();
+    }
 }
 
 // Contents that grow once the window shows (a panel shown, rows added): the window grows

@@ -26,6 +26,7 @@ const QMap<QString, QSet<QString>> kPlataforma = {
     {"kit", {"core", "fb", "ds"}},
     {"page", {"core", "fb", "ds", "kit"}},
     {"grid", {"core", "fb", "ds", "kit", "page"}},
+    {"report", {"core", "fb", "ds", "kit", "page"}},
     {"mail", {"core"}},
     {"pos", {"core"}},
 };

@@ -378,6 +378,45 @@ TEST_F(FdmterTest, WindowDatasetsReadAndWriteTheirTables) {
     EXPECT_TRUE(guion.shown().isEmpty());
 }
 
+// One apply of the window's datasets writes any number of third parties (a bulk import):
+// each audited once, and a customer row saved with its third party adds no second row.
+TEST_F(FdmterTest, OneApplyWritesFiveThousandThirdPartiesEachAuditedOnce) {
+    constexpr int kTerceros = 5000;
+    ter.TTercero->setParam(QStringLiteral("NIT"), QStringLiteral("0"));
+    ter.TTercero->open();
+    ASSERT_TRUE(ter.TTercero->isEmpty());
+    for (int i = 0; i < kTerceros; ++i) {
+        const QString nit = QString::number(810000 + i);
+        ter.TTercero->append();
+        (*ter.TTercero)[QStringLiteral("TERC_NIT")] = nit;
+        (*ter.TTercero)[QStringLiteral("TERC_NOM")] = QStringLiteral("Importado ") + nit;
+        (*ter.TTercero)[QStringLiteral("TERC_CLIE")] = i % 2 ? QStringLiteral("N") : QStringLiteral("S");
+        ter.TTercero->post();
+        if (i % 2) continue;
+        ter.TCliente->open();
+        ter.TCliente->append();
+        (*ter.TCliente)[QStringLiteral("CLIE_COD")] = nit;
+        ter.TCliente->post();
+    }
+    ASSERT_EQ(ter.TTercero->applyUpdates(0), 0);
+    ter.TTercero->close();
+    const auto cuente = [&](const char* texto) {
+        return int(db.scalar(QString::fromLatin1(texto)).toInt());
+    };
+    EXPECT_EQ(cuente("select count(*) from terceros where terc_nit between '810000' and '814999'"), kTerceros);
+    EXPECT_EQ(cuente("select count(*) from clientes where terc_nit between '810000' and '814999'"), kTerceros / 2);
+    EXPECT_EQ(cuente("select count(*) from auditoria where tido_cod = 102 and audi_oper = 'I' and audi_cod between "
+                     "'810000' and '814999'"),
+              kTerceros);
+    EXPECT_EQ(cuente("select count(*) from auditoria where tido_cod = 102 and audi_oper = 'U' and audi_cod between "
+                     "'810000' and '814999'"),
+              0);
+    // The customer row changed later, on its own: a change of its third party.
+    sql("update clientes set clie_estado = 'B' where terc_nit = '810000'");
+    EXPECT_EQ(cuente("select count(*) from auditoria where tido_cod = 102 and audi_oper = 'U' and audi_cod = '810000'"),
+              1);
+}
+
 TEST_F(FdmterTest, ForeignTradeLookups) {
     sql("insert into terceros (terc_nit, terc_nom, terc_trans) values ('700900', 'Naviera del Caribe', 'S')");
     sql("insert into transportadores_internac (terc_nit) values ('700900')");

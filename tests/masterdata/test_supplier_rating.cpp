@@ -6,12 +6,17 @@
 
 #include "../page/pagetest.h"
 #include "masterdata/calificaprov.h"
+#include "platform/report/designer.h"
+#include "platform/report/report.h"
 #include "platform/grid/grid_navigator.h"
 #include "platform/page/output.h"
 #include "platform/page/preview.h"
 #include "purchasing/fdmcmp.h"
 
 #include <QClipboard>
+#include <QListWidget>
+#include <QTest>
+#include <QFile>
 
 using namespace shelltest;
 using namespace mdtest;
@@ -23,6 +28,8 @@ const QString kProveedor = QStringLiteral("900123456");   // rated on criteria 1
 struct SupplierRatingTest : ThirdPartyWindowTest {
     void SetUp() override {
         ThirdPartyWindowTest::SetUp();
+        // The template the program ships, where the print reads it.
+        ASSERT_TRUE(report::guardar(Tfcalificaprov::diseno_propio(), s.directorio.filePath(Tfcalificaprov::kPlantilla)));
         db.exec("update criterios_proveedor set cipr_peso = case cipr_cod when 1 then 50 when 2 then 30 else 20 end");
         db.exec("insert into criterios_proveedor (cipr_cod, cipr_nombre, cipr_peso) values (4, 'Servicio posventa', 33.3333)");
     }
@@ -218,6 +225,124 @@ TEST_F(SupplierRatingTest, PrintingShowsTheRatingInThePreview) {
                              QString("Calificación total:"), QString("65.00"), QString("Impreso por:"), QString("Pág: 1 de 1"),
                              QString("Cumplimiento en las entregas")})
         EXPECT_TRUE(texto.contains(s)) << s.toStdString() << "\n" << texto.toStdString();
+}
+
+// The print reads its template from the application directory when it runs: an edit on
+// disk shows in the next print; a broken file is told with its line and left as it was;
+// a missing one is told.
+TEST_F(SupplierRatingTest, PrintFollowsTheTemplateOnDisk) {
+    califique(1, "100");
+    califique(2, "50");
+    califique(3, "0");
+    auto w = ventana();
+    const QString ruta = s.directorio.filePath(Tfcalificaprov::kPlantilla);
+    ASSERT_TRUE(QFile::exists(ruta));
+    auto imprima = [&] {
+        page::Document doc;
+        guion.modal([&](kit::Window* v) {
+            auto* p = qobject_cast<page::TFormMyPreview*>(v);
+            ASSERT_TRUE(p);
+            doc = p->document();
+        });
+        tecla(w->DBGridEh1, Qt::Key_F7);
+        return doc;
+    };
+    const page::Document antes = imprima();
+    const auto cia = antes.find("Distribuidora Velmora S.A.S.");
+    ASSERT_EQ(cia.size(), 1u);
+    ASSERT_EQ(antes.find("Observación").size(), 1u);
+
+    // The company memo moved, the title changed, the observation column removed.
+    report::Lectura l = report::leer(ruta);
+    ASSERT_TRUE(l) << l.error.toStdString();
+    report::Plantilla& p = *l.plantilla;
+    ASSERT_TRUE(p.objeto("NomCia"));
+    p.objeto("NomCia")->caja.translate(2.0, 0.1);
+    for (report::Banda& b : p.bandas) {
+        for (report::Objeto& o : b.objetos)
+            if (o.texto == "Calificación proveedor") o.texto = "Evaluación de proveedores";
+        std::erase_if(b.objetos, [](const report::Objeto& o) { return o.texto == "Observación" || o.texto == "[PRCA_OBS]"; });
+    }
+    ASSERT_TRUE(report::guardar(p, ruta));
+    db.exec("update proveedor_calificacion set prca_obs = 'Entrega puntual' where terc_nit = ? and crpr_cod = 1", {kProveedor});
+    w->TProvcalifica->close();
+    w->TProvcalifica->open();
+    const page::Document despues = imprima();
+    const auto movida = despues.find("Distribuidora Velmora S.A.S.");
+    ASSERT_EQ(movida.size(), 1u);
+    EXPECT_NEAR(movida[0]->left() - cia[0]->left(), 2.0, 1e-3);
+    EXPECT_NEAR(movida[0]->at.y() - cia[0]->at.y(), 0.1, 1e-3);
+    EXPECT_EQ(despues.find("Evaluación de proveedores").size(), 1u);
+    EXPECT_TRUE(despues.find("Calificación proveedor").empty());
+    EXPECT_TRUE(despues.find("Observación").empty());
+    EXPECT_TRUE(despues.find("Entrega puntual").empty());
+    EXPECT_EQ(despues.find("65.00").size(), 1u);   // the total stays
+
+    // A file that does not read: the message names it and its line; no preview (an
+    // unscripted one would fail the test), the file untouched.
+    const QByteArray roto = "{\n  \"formato\": \"informe\",\n  \"bandas\": [ {\"tipo\": \"datos\" \"alto\": 1} ]\n}\n";
+    ASSERT_TRUE(writeBytes(ruta, roto));
+    tecla(w->DBGridEh1, Qt::Key_F7);
+    EXPECT_TRUE(guion.last().contains("calificacion.informe")) << guion.last().toStdString();
+    EXPECT_TRUE(guion.last().contains("línea 3")) << guion.last().toStdString();
+    EXPECT_EQ(readBytes(ruta), roto);
+
+    ASSERT_TRUE(QFile::remove(ruta));
+    tecla(w->DBGridEh1, Qt::Key_F7);
+    EXPECT_TRUE(guion.last().startsWith("No se encontró la plantilla ")) << guion.last().toStdString();
+    EXPECT_TRUE(guion.last().endsWith("calificacion.informe.")) << guion.last().toStdString();
+}
+
+// F8 opens the designer on the rating's template over the window's rows: its preview
+// prints them; a title changed and saved there shows in the next print.
+TEST_F(SupplierRatingTest, F8DesignsTheTemplateAndTheNextPrintShowsTheChange) {
+    califique(1, "100");
+    califique(2, "50");
+    califique(3, "0");
+    auto w = ventana();
+    const QString ruta = s.directorio.filePath(Tfcalificaprov::kPlantilla);
+    ASSERT_TRUE(report::guardar(Tfcalificaprov::diseno_propio(), ruta));   // as shipped
+    const QByteArray antes = readBytes(ruta);
+    QStringList vista_previa;
+    guion.modal([&](kit::Window* v) {
+        auto* d = qobject_cast<report::Disenador*>(v);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->ruta(), ruta);
+        EXPECT_FALSE(d->danada());
+        EXPECT_FALSE(d->LCampos->findItems("CalifPond", Qt::MatchStartsWith).isEmpty());
+        d->hoja->setFocus();
+        for (int i = 0; i < 60 && !(d->seleccionado() && d->seleccionado()->texto == "Calificación proveedor"); ++i)
+            QTest::keyClick(d->hoja, Qt::Key_Tab);
+        ASSERT_TRUE(d->seleccionado());
+        ASSERT_EQ(d->seleccionado()->texto, "Calificación proveedor");
+        d->ETexto->selectAll();
+        QTest::keyClicks(d->ETexto, "Evaluacion de proveedores");
+        QTest::keyClick(d, Qt::Key_F5);   // the preview, on the window's rows
+        QTest::keyClick(d, Qt::Key_F2);
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    guion.modal([&](kit::Window* v) {
+        auto* p = qobject_cast<page::TFormMyPreview*>(v);
+        ASSERT_TRUE(p);
+        for (const page::TextOp* t : p->document().texts()) vista_previa << t->text;
+    });
+    tecla(w->DBGridEh1, Qt::Key_F8);
+    EXPECT_EQ(guion.unused(), 0);
+    for (const QString& t : {QString("Evaluacion de proveedores"), QString("Cumplimiento en las entregas"),
+                             w->titulo_reporte(), QString("65.00")})
+        EXPECT_TRUE(vista_previa.contains(t)) << t.toStdString() << ": " << vista_previa.join('|').toStdString();
+    EXPECT_NE(readBytes(ruta), antes);
+
+    page::Document doc;
+    guion.modal([&](kit::Window* v) {
+        auto* p = qobject_cast<page::TFormMyPreview*>(v);
+        ASSERT_TRUE(p);
+        doc = p->document();
+    });
+    tecla(w->DBGridEh1, Qt::Key_F7);
+    EXPECT_EQ(doc.find("Evaluacion de proveedores").size(), 1u);
+    EXPECT_TRUE(doc.find("Calificación proveedor").empty());
+    EXPECT_EQ(doc.find("65.00").size(), 1u);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 // printer F2 sends one job, without a dialog. Every shipped format, printed for a document
 // of long values, keeps each field in a box of its own.
 
+#include "printing_sales/impresion_ruteros.h"
+#include "platform/report/report.h"
 #include "inventory_print_fixture.h"
 #include "sheet_check.h"
 #include "accounting/fdmbnc.h"
@@ -438,6 +440,10 @@ class RegistryPrintTest : public InventoryPrintTest {
 protected:
     void SetUp() override {
         InventoryPrintTest::SetUp();
+        // The loading list's templates the program ships, where its print reads them.
+        using D = Tfimpruteroart::Disposicion;
+        for (D d : {D::Grupos, D::Separadas, D::Cantidades})
+            ASSERT_TRUE(report::guardar(Tfimpruteroart::diseno_propio(d), s.directorio.filePath(Tfimpruteroart::plantilla(d))));
         exec(db, "update configuracion set conf_valor = 'NO' where conf_propiedad = 'PREVISUALIZAR IMPRESION DE DOCUMENTOS'");
         for (const char* categoria : {"FACTURAS", "PEDIDOS", "REMISIONES"})
             exec(db, "update or insert into configuracion (conf_modulo, conf_categoria, conf_propiedad, conf_valor) "

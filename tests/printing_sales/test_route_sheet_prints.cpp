@@ -7,6 +7,11 @@
 #include "field_sales/buscrutero.h"
 #include "field_sales/liquidacion.h"
 #include "printing_sales/impresion_ruteros.h"
+#include "platform/report/designer.h"
+#include "platform/report/report.h"
+#include <QFile>
+#include <QLineEdit>
+#include <QToolButton>
 #include "platform/page/preview.h"
 #include "sales/fdmfact.h"
 
@@ -20,6 +25,10 @@ protected:
 
     void SetUp() override {
         InventoryPrintTest::SetUp();
+        // The loading list's templates the program ships, where the print reads them.
+        using D = Tfimpruteroart::Disposicion;
+        for (D d : {D::Grupos, D::Separadas, D::Cantidades})
+            ASSERT_TRUE(report::guardar(Tfimpruteroart::diseno_propio(d), s.directorio.filePath(Tfimpruteroart::plantilla(d))));
         if (!demo_)
             db.exec("delete from formatos where tido_cod = 37");
         db.exec("insert into terceros (terc_nit, terc_nom, terc_clie, terc_dir, terc_tel) "
@@ -403,6 +412,116 @@ TEST_F(RouteSheetPrintTest, LoadingListLayoutsFollowTheSettings) {
     });
     // Only the window itself showed: no preview, no message box.
     EXPECT_EQ(guion.texts().mid(mensajes), QStringList{"Fimpruteroart"});
+}
+
+// The loading list reads the template of its settings when it prints: an edit on disk
+// shows; a missing template gives an empty preview without a message.
+TEST_F(RouteSheetPrintTest, LoadingListReadsItsTemplateWhenItPrints) {
+    db.exec("insert into familia_inventario (fain_cod, fain_nom) values ('F1', 'Alimentos')");
+    db.exec("insert into articulo (arti_cod, arti_des, arti_unidad, taiv_cod, fain_cod) "
+            "values ('A1', 'Galletas', 'CAJA', 0, 'F1')");
+    hoja(45, "RT01", "000045", 1, "100");
+    db.exec("insert into facturas_detalle (fact_id, fade_item, arti_cod, fade_cant, fade_unidad, fade_factor, "
+            "fade_cajas, fade_total, bode_cod) values (4501, 1, 'A1', 2, 'CAJA', 1, 2, 50.25, '01')");
+    ajuste_rutero("RUTERO POR ARTICULO CON ROMPIMIENTO POR GRUPO Y SUBGRUPO", "NO");
+    ajuste_rutero("SEPARAR UNIDADES ALTERNATIVAS Y PRINCIPALES AL IMPRIMIR", "NO");
+    const QString ruta =
+        s.directorio.filePath(Tfimpruteroart::plantilla(Tfimpruteroart::Disposicion::Cantidades));
+    auto vea = [&] {
+        QStringList texto;
+        int vistas = 0;
+        abra<Tfimpruteroart>("45", [&](kit::Window* v) {
+            guion.modal([&](kit::Window* x) {
+                auto* p = qobject_cast<page::TFormMyPreview*>(x);
+                ASSERT_TRUE(p);
+                ++vistas;
+                for (const page::Page& pg : p->document().pages) texto << textos(pg);
+            });
+            QTest::keyClick(v, Qt::Key_F2);
+            QTest::keyClick(v, Qt::Key_Escape);
+        });
+        EXPECT_EQ(vistas, 1);
+        return texto;
+    };
+    EXPECT_TRUE(vea().contains("Cargue ruta por artículo"));
+
+    report::Lectura l = report::leer(ruta);
+    ASSERT_TRUE(l) << l.error.toStdString();
+    for (report::Banda& b : l.plantilla->bandas) {
+        for (report::Objeto& o : b.objetos)
+            if (o.texto == "Cargue ruta por artículo") o.texto = "Cargue del vehículo";
+        std::erase_if(b.objetos, [](const report::Objeto& o) { return o.texto == "Lote" || o.texto == "[LOTE]"; });
+    }
+    ASSERT_TRUE(report::guardar(*l.plantilla, ruta));
+    QStringList texto = vea();
+    EXPECT_TRUE(texto.contains("Cargue del vehículo"));
+    EXPECT_FALSE(texto.contains("Cargue ruta por artículo"));
+    EXPECT_FALSE(texto.contains("Lote"));
+    EXPECT_TRUE(texto.contains("Galletas"));
+
+    ASSERT_TRUE(QFile::remove(ruta));
+    const qsizetype mensajes = guion.texts().size();
+    EXPECT_TRUE(vea().isEmpty());
+    for (const QString& t : guion.texts().mid(mensajes)) EXPECT_FALSE(t.contains("plantilla")) << t.toStdString();
+}
+
+// The design button shows for administrators only; it opens the template the print
+// chooses, and what is saved there prints next.
+TEST_F(RouteSheetPrintTest, AdministratorsDesignTheTemplateThePrintUses) {
+    db.exec("insert into familia_inventario (fain_cod, fain_nom) values ('F1', 'Alimentos')");
+    db.exec("insert into articulo (arti_cod, arti_des, arti_unidad, taiv_cod, fain_cod) "
+            "values ('A1', 'Galletas', 'CAJA', 0, 'F1')");
+    hoja(45, "RT01", "000045", 1, "100");
+    db.exec("insert into facturas_detalle (fact_id, fade_item, arti_cod, fade_cant, fade_unidad, fade_factor, "
+            "fade_cajas, fade_total, bode_cod) values (4501, 1, 'A1', 2, 'CAJA', 1, 2, 50.25, '01')");
+    ajuste_rutero("RUTERO POR ARTICULO CON ROMPIMIENTO POR GRUPO Y SUBGRUPO", "NO");
+    ajuste_rutero("SEPARAR UNIDADES ALTERNATIVAS Y PRINCIPALES AL IMPRIMIR", "SI");
+    using D = Tfimpruteroart::Disposicion;
+    ASSERT_TRUE(report::guardar(Tfimpruteroart::diseno_propio(D::Separadas),   // as shipped
+                                s.directorio.filePath(Tfimpruteroart::plantilla(D::Separadas))));
+
+    s.principal->administrador = false;
+    abra<Tfimpruteroart>("45", [](kit::Window* v) {
+        auto* b = v->findChild<QToolButton*>("BDisenar");
+        ASSERT_TRUE(b);
+        EXPECT_FALSE(b->isVisible());
+        QTest::keyClick(v, Qt::Key_Escape);
+    });
+
+    s.principal->administrador = true;
+    QString ruta;
+    QStringList texto;
+    abra<Tfimpruteroart>("45", [&](kit::Window* v) {
+        auto* b = v->findChild<QToolButton*>("BDisenar");
+        ASSERT_TRUE(b);
+        EXPECT_TRUE(b->isVisible());
+        guion.modal([&](kit::Window* x) {
+            auto* d = qobject_cast<report::Disenador*>(x);
+            ASSERT_TRUE(d);
+            ruta = d->ruta();
+            d->hoja->setFocus();
+            for (int i = 0; i < 60 && !(d->seleccionado() && d->seleccionado()->texto == "Cargue ruta por artículo"); ++i)
+                QTest::keyClick(d->hoja, Qt::Key_Tab);
+            ASSERT_TRUE(d->seleccionado());
+            d->ETexto->selectAll();
+            QTest::keyClicks(d->ETexto, "Cargue del camion");
+            QTest::keyClick(d, Qt::Key_F2);
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        b->click();
+        guion.modal([&](kit::Window* x) {
+            auto* p = qobject_cast<page::TFormMyPreview*>(x);
+            ASSERT_TRUE(p);
+            for (const page::Page& pg : p->document().pages) texto << textos(pg);
+        });
+        QTest::keyClick(v, Qt::Key_F2);
+        QTest::keyClick(v, Qt::Key_Escape);
+    });
+    EXPECT_EQ(ruta, s.directorio.filePath(Tfimpruteroart::plantilla(D::Separadas)));
+    EXPECT_TRUE(texto.contains("Cargue del camion")) << texto.join('|').toStdString();
+    EXPECT_FALSE(texto.contains("Cargue ruta por artículo"));
+    EXPECT_TRUE(texto.contains("Galletas"));
+    EXPECT_EQ(guion.unused(), 0);
 }
 
 // ---------------------------------------------------------------- through the search

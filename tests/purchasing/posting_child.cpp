@@ -5,6 +5,7 @@
 //   velmora-test-posting-child <database> factura <documents> [pausa]
 //   velmora-test-posting-child <database> remision <documents> [pausa]
 //   velmora-test-posting-child <database> inicio
+//   velmora-test-posting-child <database> comprobante factura|remision|devolucion
 //
 // An invoice takes a purchase order of its own, in number order from "B001" 000001 (orders
 // something was invoiced from are passed over); a delivery has 10 typed lines of 1001 and
@@ -12,8 +13,10 @@
 // With "pausa", the first save stops right after its commit, before anything that follows
 // it runs: the child prints "grabada <id>" and waits to be killed. Boxes and modal windows
 // are dismissed and printed on stderr. "inicio" prints "quedan <n>" with the documents
-// still owed afterwards, then each box's text as "caja <text>". Exits 0 when done, 2 on an
-// error.
+// still owed afterwards, then each box's text as "caja <text>". "comprobante" saves one
+// document (a return: 3 of 1001 against a purchase invoice it writes, "0000" 9<id>) and stops
+// inside its voucher step, after the voucher is made and before that step commits: it prints
+// "comprobante <type> <id>" and waits to be killed. Exits 0 when done, 2 on an error.
 
 #include "app/modulos.h"
 #include "platform/fb/firebird.h"
@@ -21,6 +24,7 @@
 #include "purchase_fixture.h"
 #include "support/engine_loading.h"
 #include "support/engine_memory.h"
+#include "purchasing/devolcomp.h"
 #include "purchasing/factcomp.h"
 #include "purchasing/fdmcmp.h"
 #include "purchasing/remiprov.h"
@@ -105,6 +109,49 @@ int remisiones(int documentos, bool pausa) {
     return 0;
 }
 
+int devolucion() {
+    fb::Database& db = fdm->Velmora;
+    const int factura = int(db.scalar(QStringLiteral("select gen_id(gen_facturas_compra, 1) from rdb$database")).toInt()) + 1000;
+    const QString numero = QStringLiteral("9%1").arg(factura, 5, 10, QChar(u'0'));
+    db.exec(QStringLiteral("insert into facturas_compra (faco_id, bode_cod, terc_nit, tido_cod, pref_pre, faco_numero, "
+                           "faco_fecha, faco_vence, faco_numprov, faco_imptos, faco_total, faco_rtftemonto, "
+                           "faco_rtfteporc) values (?, '01', '900123456', 21, '0000', ?, current_date, current_date, "
+                           "'P-77', 'N', 1190, 0, 0)"),
+            {factura, numero});
+    db.exec(QStringLiteral("insert into facturas_compras_detalle (faco_id, fcde_item, arti_cod, fcde_codbar, bode_cod, "
+                           "fcde_cant, fcde_unidad, fcde_factor, fcde_devuelto, fcde_prunit, fcde_dtoporc, "
+                           "fcde_ivaporc, fcde_ivamonto, fcde_total) values (?, 1, '1001', '1001', '01', 10, 'UNIDAD', "
+                           "1, 0, 100, 0, 19, 190, 1190)"),
+            {factura});
+    auto w = std::make_unique<Tfdevolcomp>();
+    w->CFactura->edit();
+    w->CFactura->field(QStringLiteral("TERC_NIT")) = QStringLiteral("900123456");
+    w->CFactura->field(QStringLiteral("DVCO_SIMPLIFICADO")) = QStringLiteral("S");
+    // The question whether to bring the invoice's lines is answered no (unscripted).
+    w->CFactura->field(QStringLiteral("DVCO_FACTURA")) = QStringLiteral("0000") + numero;
+    w->CDetalle->append();
+    w->CDetalle->field(QStringLiteral("DVCD_CODBAR")) = QStringLiteral("1001");
+    w->CDetalle->field(QStringLiteral("DVCD_CANT")) = QStringLiteral("3");
+    w->CDetalle->post();
+    if (!w->grabar()) {
+        std::fprintf(stderr, "return not saved\n");
+        return 2;
+    }
+    return 0;
+}
+
+// One document saved, stopped inside its voucher step.
+int comprobante(const QByteArray& clase) {
+    contabilizacion::tras_comprobante = [](int tipo, int id) {
+        diga(QStringLiteral("comprobante %1 %2").arg(tipo).arg(id));
+        for (;;) QThread::sleep(1);
+    };
+    if (clase == "factura") return facturas(1, false);
+    if (clase == "remision") return remisiones(1, false);
+    if (clase == "devolucion") return devolucion();
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -120,7 +167,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QString ruta = QString::fromLocal8Bit(argv[1]);
     const QByteArray modo = argv[2];
-    const int documentos = argc > 3 ? std::atoi(argv[3]) : 0;
+    const int documentos = argc > 3 && modo != "comprobante" ? std::atoi(argv[3]) : 0;
     const bool pausa = argc > 4 && std::strcmp(argv[4], "pausa") == 0;
     kit::dialogs::Script cajas;
     cajas.onUnscripted([](const QString& texto) { std::fprintf(stderr, "box: %s\n", qPrintable(texto)); });
@@ -134,6 +181,7 @@ int main(int argc, char** argv) {
         fdm->cargue_configuracion();
         if (modo == "factura") return facturas(documentos, pausa);
         if (modo == "remision") return remisiones(documentos, pausa);
+        if (modo == "comprobante" && argc > 3) return comprobante(argv[3]);
         if (modo == "inicio") {
             fdmcmp->contabilice_debidas();
             diga(QStringLiteral("quedan %1").arg(contabilizacion::debidas(fdm->Velmora).size()));

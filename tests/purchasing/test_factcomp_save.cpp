@@ -374,5 +374,38 @@ TEST_F(GrabarTest, TwoTypedInvoicesOneAfterAnother) {
     }
 }
 
+// Two windows invoicing the same supplier's invoice: the second save, refused for the
+// series number the first one took, shows that refusal alone, naming the invoice by its
+// prefix and number. With a free number it is stored, and the supplier's number warning
+// it had not shown comes then.
+TEST_F(GrabarTest, ASaveRefusedForItsNumberShowsOneBoxNamingTheInvoice) {
+    ventanas::registre("Tfimprfacturac", [] { return static_cast<QWidget*>(new kit::Window); }, ventanas::Modo::Modal);
+    auto a = con_linea();
+    auto b = con_linea();
+    ASSERT_TRUE(a && b);
+    const QString prefijo = texto(a, "PREF_PRE");
+    const QString numero = texto(a, "FACO_NUMERO");
+    ASSERT_EQ(texto(b, "FACO_NUMERO"), numero);
+    guion.modal([](kit::Window* v) { v->done(kit::Cancelled); });
+    grabe(a);
+    qsizetype antes = guion.shown().size();
+    grabe(b);
+    EXPECT_EQ(guion.texts().mid(antes), QStringList{QStringLiteral("Factura de compra No. ") + prefijo.trimmed() + "-" + numero +
+                                                    QStringLiteral(" ya existe.")});
+    EXPECT_EQ(b->CDetalle->rowCount(), 1);
+    EXPECT_EQ(uno("select count(*) from facturas_compra where faco_id > 0 and faco_numprov = 'F-77'"), "1");
+
+    h(b, "FACO_NUMERO") = QStringLiteral("000777");
+    guion.modal([](kit::Window* v) { v->done(kit::Cancelled); });
+    antes = guion.shown().size();
+    grabe(b);
+    EXPECT_EQ(guion.texts().mid(antes),
+              (QStringList{QStringLiteral("La factura de compra No. ") + prefijo + numero +
+                               QStringLiteral(" ya tiene ese número de proveedor."),
+                           "kit::Window"}));
+    EXPECT_EQ(uno("select count(*) from facturas_compra where faco_id > 0 and faco_numprov = 'F-77'"), "2");
+    ventanas::retire("Tfimprfacturac");
+}
+
 } // namespace
 } // namespace factcomptest

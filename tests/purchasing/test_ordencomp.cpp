@@ -406,7 +406,8 @@ TEST_F(OrdenTest, RefusedApplyKeepsTheOrderAndItsId) {
             {texto(w, "PREF_PRE"), numero});
     grabe(w);
     ASSERT_FALSE(guion.texts().isEmpty());
-    EXPECT_TRUE(guion.texts().at(0).startsWith("Ya existe el registro en la tabla ")) << guion.texts().join('|').toStdString();
+    EXPECT_EQ(guion.texts(), QStringList{QStringLiteral("Orden de compra No. ") + texto(w, "PREF_PRE").trimmed() + "-" + numero +
+                                         QStringLiteral(" ya existe.")});
     const int id = int(h(w, "ORDC_ID").asInt());
     EXPECT_NE(id, 0);
     EXPECT_EQ(w->CDetalle->rowCount(), 1);

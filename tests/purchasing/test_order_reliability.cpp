@@ -107,6 +107,7 @@ int compruebe(const TestDb& copia) {
 
 TEST(OrderWindowReliability, KilledSavesLeaveWholeOrdersExactQuotationsAndNoGap) {
     TestDb copia;
+    testsupport::requireWholePageWrites(copia.path());
     prepare(*copia.attach());
     std::mt19937 azar(20261213);
     std::uniform_int_distribution<int> espera(0, 400);

@@ -107,6 +107,7 @@ void revise(fb::Database& db, const Documento& d, bool revisar) {
 // save's commit (the child paused there), the others at a random moment. `revisar`: the
 // postings ask for a review. Returns the documents stored.
 int mate(const TestDb& copia, const Documento& d, const char* modo, int muertes, bool revisar) {
+    testsupport::requireWholePageWrites(copia.path());
     {
         auto db = copia.attach();
         revise(*db, d, revisar);
@@ -204,6 +205,104 @@ TEST(OwedPosting, KilledDeliverySavesLeaveEveryDeliveryPostedOrOwedAndTheNextSta
     const int remisiones = mate(copia, d, "remision", 5, true);
     EXPECT_GT(remisiones, 0);
     compruebe_inicio(copia, d, remisiones);
+}
+
+// An owed document's voucher step and the deletion of its mark commit together. A session
+// stopped inside that step (after the review or the message) leaves the mark and neither
+// voucher nor processed posting; the next start posts the document once. A mark left beside
+// the voucher already made (as an earlier version could leave one) is deleted at the start
+// without posting again; a mark naming no posting (the save's own posting failed) is posted.
+TEST(OwedPosting, ASessionStoppedInsideTheVoucherStepIsPostedOnceAtTheNextStart) {
+    TestDb copia;
+    testsupport::requireWholePageWrites(copia.path());
+    {
+        auto db = copia.attach();
+        prepare(*db);
+    }
+    struct Caso {
+        const char* modo;
+        int tipo;
+        bool revisar;   // else the NIIF step fails: a message comes before the voucher
+    };
+    const Caso casos[] = {{"factura", 21, true}, {"remision", 22, true}, {"devolucion", 24, true}, {"factura", 21, false}};
+    const auto cuente = [&](fb::Database& db, const char* sql, int tipo, int id) {
+        return int(db.scalar(QString::fromLatin1(sql), {tipo, id}).toInt());
+    };
+    const auto procesadas = [&](fb::Database& db, int tipo, int id) {
+        return cuente(db, "select count(*) from contabilizacion where cntb_tiporef = ? and cntb_idref = ? and "
+                          "cntb_procesado = 'S'", tipo, id);
+    };
+    const auto comprobantes = [&](fb::Database& db, int tipo, int id) {
+        return cuente(db, "select count(*) from comprobante_encabezado where enco_tiporef = ? and enco_idref = ?",
+                      tipo, id);
+    };
+    const auto marcas = [&](fb::Database& db, int tipo, int id) {
+        return cuente(db, "select count(*) from contabilizacion_debida where codb_tipodoc = ? and codb_iddoc = ?",
+                      tipo, id);
+    };
+    const auto inicie = [&] {
+        auto p = hijo(copia.path(), {QStringLiteral("inicio")});
+        EXPECT_TRUE(p->waitForFinished(120000));
+        const QString salida = QString::fromLatin1(p->readAllStandardOutput());
+        EXPECT_EQ(p->exitCode(), 0) << salida.toStdString() << p->readAllStandardError().toStdString();
+        EXPECT_TRUE(salida.contains(QLatin1String("quedan 0"))) << salida.toStdString();
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.modo) + (c.revisar ? " with a review" : " with a message"));
+        {
+            auto db = copia.attach();
+            revise(*db, Documento{c.tipo}, c.revisar);
+            if (!c.revisar)
+                db->exec(QStringLiteral("delete from interfaz_compras_niif where inco_id in (select inco_id from "
+                                        "interfaz_compras where tido_cod = ?)"),
+                         {c.tipo});
+        }
+        auto p = hijo(copia.path(), {QStringLiteral("comprobante"), QString::fromLatin1(c.modo)});
+        ASSERT_TRUE(p->waitForStarted(10000));
+        QString salida;
+        const bool visto = espere(*p, "comprobante", salida);
+        p->kill();
+        p->waitForFinished(10000);
+        ASSERT_TRUE(visto) << salida.toStdString() << p->readAllStandardError().toStdString();
+        const int id = salida.section(QStringLiteral("comprobante "), 1).section(u' ', 1, 1).toInt();
+        ASSERT_GT(id, 0) << salida.toStdString();
+        {
+            auto db = copia.attach();
+            EXPECT_EQ(marcas(*db, c.tipo, id), 1);
+            EXPECT_EQ(procesadas(*db, c.tipo, id), 0);
+            EXPECT_EQ(comprobantes(*db, c.tipo, id), 0);
+        }
+        inicie();
+        auto db = copia.attach();
+        EXPECT_EQ(marcas(*db, c.tipo, id), 0);
+        EXPECT_EQ(procesadas(*db, c.tipo, id), 1);
+        EXPECT_EQ(comprobantes(*db, c.tipo, id), 1);
+        if (c.tipo != 21 || !c.revisar) continue;
+
+        // The same invoice with a mark again: naming no posting, beside its voucher, and
+        // then naming none made at its save.
+        const int interfaz = int(db->scalar(QStringLiteral("select max(inco_id) from interfaz_compras where tido_cod = 21"))
+                                     .toInt());
+        const auto marque = [&](const fb::Value& idc) {
+            db->exec(QStringLiteral("insert into contabilizacion_debida (codb_tipodoc, codb_iddoc, codb_interfaz, "
+                                    "codb_fecha, codb_usuario, codb_idc) values (21, ?, ?, current_date, 'ADMIN', ?)"),
+                     {id, interfaz, idc});
+        };
+        marque(fb::Value());
+        db.reset();
+        inicie();
+        db = copia.attach();
+        EXPECT_EQ(marcas(*db, 21, id), 0);
+        EXPECT_EQ(procesadas(*db, 21, id), 1);
+        EXPECT_EQ(comprobantes(*db, 21, id), 1);
+        marque(0);
+        db.reset();
+        inicie();
+        db = copia.attach();
+        EXPECT_EQ(marcas(*db, 21, id), 0);
+        EXPECT_EQ(procesadas(*db, 21, id), 2);
+        EXPECT_EQ(comprobantes(*db, 21, id), 1);
+    }
 }
 
 } // namespace

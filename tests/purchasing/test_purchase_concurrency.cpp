@@ -44,7 +44,9 @@ bool haEsperado(fb::Database& monitor, int64_t id) {
 
 // A runs `trabajoA` and keeps its transaction open; B runs `trabajoB` on its own thread
 // and commits. Once B is seen waiting (or done), A commits, or rolls back with
-// `deshacerA`.
+// `deshacerA`. The look has no time limit of its own: however long a loaded machine takes
+// B to attach and reach A's lock, B either waits there (the engine counts the wait before
+// it starts) or ends; a B that hangs otherwise is left to the test's timeout.
 Resultado mientrasAEsperaB(const TestDb& copia, const Trabajo& trabajoA, const Trabajo& trabajoB, bool deshacerA = false) {
     auto dbA = copia.attach();
     auto monitor = copia.attach();
@@ -69,8 +71,7 @@ Resultado mientrasAEsperaB(const TestDb& copia, const Trabajo& trabajoA, const T
         hecho = true;
     });
     Resultado r;
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!hecho && std::chrono::steady_clock::now() < limite) {
+    while (!hecho) {
         if (idB != 0 && haEsperado(*monitor, idB)) {
             r.bEspero = !hecho;
             break;

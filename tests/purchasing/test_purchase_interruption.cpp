@@ -81,6 +81,7 @@ void compruebe(const TestDb& copia, Estado& e) {
 
 TEST(PurchaseSaveInterruption, KilledSavesLeaveWholeDocumentsExactCrossingsAndNoGap) {
     TestDb copia;
+    testsupport::requireWholePageWrites(copia.path());
     {
         auto db = copia.attach();
         // The checks count every document: the demo's own purchases are taken away.
@@ -118,6 +119,26 @@ TEST(PurchaseSaveInterruption, KilledSavesLeaveWholeDocumentsExactCrossingsAndNo
     const int antes = e.facturas;
     compruebe(copia, e);
     EXPECT_EQ(e.facturas, antes + 2);
+}
+
+// The kill tests run only on copies whose pages a killed writer cannot tear: the templates'
+// pages pass, a database of 8 KB pages is refused with the reason.
+TEST(PurchaseSaveInterruption, KillTestsRefuseADatabaseWithPagesLargerThanTheKernels) {
+    TestDb copia;
+    EXPECT_NO_THROW(testsupport::requireWholePageWrites(copia.path()));
+    const QString grande = copia.folder() + QStringLiteral("/paginas8k.fdb");
+    {
+        fb::Database db;
+        db.create(fb::ConnectParams{grande, QString::fromLatin1(testsupport::kTestUser),
+                                    QString::fromLatin1(testsupport::kTestPassword), {}},
+                  8192);
+    }
+    try {
+        testsupport::requireWholePageWrites(grande);
+        ADD_FAILURE() << "8 KB pages accepted";
+    } catch (const std::runtime_error& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QLatin1String("pages of 8192 bytes"))) << e.what();
+    }
 }
 
 } // namespace

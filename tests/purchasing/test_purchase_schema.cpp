@@ -197,14 +197,16 @@ TEST_F(PurchaseSchemaTest, AutomaticSeriesGivesTheNextFreeNumberManualKeepsTheTy
         EXPECT_EQ(e->kind(), fb::ErrorKind::DuplicateKey);
         exec(QStringLiteral("select rdb$set_context('USER_SESSION', 'NUMERO_FIJO', null) from rdb$database"));
 
-        // A manual series keeps the typed number and refuses it twice.
+        // A manual series keeps the typed number and refuses it twice, naming the document
+        // that has it.
         exec(QStringLiteral("insert into prefijos (tido_cod, pref_pre, pref_actual, pref_auto) values (?, 'M1', '000001', 'N')"), {t});
         guarde(QStringLiteral("000003"), "M1");
         try {
             guarde(QStringLiteral("000003"), "M1");
             ADD_FAILURE() << "duplicate number accepted";
         } catch (const fb::Error& err) {
-            EXPECT_EQ(err.kind(), fb::ErrorKind::DuplicateKey);
+            EXPECT_EQ(err.kind(), fb::ErrorKind::Raised);
+            EXPECT_TRUE(err.detail().endsWith(QStringLiteral(" No. M1-000003 ya existe."))) << err.detail().toStdString();
         }
         EXPECT_EQ(texto(numeros, {L("M1")}), QStringLiteral("000003"));
         EXPECT_EQ(actual(t, "M1"), QStringLiteral("000004"));

@@ -7,11 +7,13 @@
 #include "purchasing/artbajomin.h"
 #include "purchasing/cambiavence.h"
 #include "purchasing/informe_sugerido.h"
+#include <QFile>
 #include "purchasing/fdmcmp.h"
 #include "purchasing/sugcompras.h"
 #include "purchasing/sugproveedor.h"
 #include "masterdata/fdmter.h"
 #include "platform/page/preview.h"
+#include "platform/report/designer.h"
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
 #include "shell/fdm.h"
@@ -28,6 +30,8 @@
 #include <memory>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QListWidget>
+#include <QTest>
 #include <QRadioButton>
 
 namespace {
@@ -37,6 +41,12 @@ using namespace shelltest;
 QString L(const char* s) { return QString::fromUtf8(s); }
 
 struct SuggestionWindowTest : WindowTest {
+    void SetUp() override {
+        WindowTest::SetUp();
+        // The templates the program ships, where the prints read them.
+        ASSERT_TRUE(report::guardar(sugeridos::diseno_propio(false), s.directorio.filePath(sugeridos::kPlantillaCompras)));
+        ASSERT_TRUE(report::guardar(sugeridos::diseno_propio(true), s.directorio.filePath(sugeridos::kPlantillaProveedor)));
+    }
     fb::Database& db() { return s.dm->Velmora; }
     QString uno(const char* sql, const std::vector<fb::Value>& p = {}) { return db().scalar(L(sql), p).toString(); }
     const QDate hoy = QDate::currentDate();
@@ -298,6 +308,48 @@ TEST_F(SuggestedPurchasesTest, PrintsOneTypeGroupedBySupplierAndRefusesAnEmptyTy
     EXPECT_TRUE(t.contains(L("20.00")));  // 2 x 10 of Broca, and its supplier's sum
     EXPECT_TRUE(t.contains(L("8.00")));   // 4 x 2 of Arandela
     EXPECT_FALSE(w->CMovimes->filtered());
+
+    // The template is read when the print runs: a missing one previews an empty report
+    // without a message.
+    ASSERT_TRUE(QFile::remove(s.directorio.filePath(sugeridos::kPlantillaCompras)));
+    const qsizetype mensajes = guion.texts().size();
+    const auto vacia = vista();
+    w->SpeedButton4->click();
+    EXPECT_TRUE(vacia->isEmpty()) << vacia->join(" / ").toStdString();
+    for (const QString& m : guion.texts().mid(mensajes)) EXPECT_FALSE(m.contains(L("plantilla"))) << m.toStdString();
+    EXPECT_FALSE(w->CMovimes->filtered());
+}
+
+// "F8: Diseñar" of the print panel acts by click only (F8 is no key of this window): the
+// designer on the template, its preview on the rows of the panel's purchase type.
+TEST_F(SuggestedPurchasesTest, DesignButtonOpensTheTemplateOverThePanelsRows) {
+    auto w = abra(s, new Tfsugcompras);
+    ASSERT_TRUE(w);
+    w->SpeedButton9->click();
+    w->SpeedButton1->click();
+    w->Tipocomp->setCurrentIndex(1);   // "Orden previa"
+    tecla(w->Tipocomp, Qt::Key_F8);    // nothing: an unscripted window would fail the test
+    ASSERT_TRUE(report::guardar(sugeridos::diseno_propio(false), s.directorio.filePath(sugeridos::kPlantillaCompras)));
+    QString ruta;
+    int campos = 0;
+    guion.modal([&](kit::Window* v) {
+        auto* d = qobject_cast<report::Disenador*>(v);
+        ASSERT_TRUE(d);
+        ruta = d->ruta();
+        campos = d->LCampos->count();
+        EXPECT_FALSE(d->LCampos->findItems(L("NITPROV"), Qt::MatchStartsWith).isEmpty());
+        QTest::keyClick(d, Qt::Key_F5);
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    const auto vistos = vista();
+    w->SpeedButton7->click();
+    EXPECT_EQ(ruta, s.directorio.filePath(sugeridos::kPlantillaCompras));
+    EXPECT_GT(campos, 5);
+    EXPECT_TRUE(vistos->contains(L("Broca")));
+    EXPECT_FALSE(vistos->contains(L("Zeta")));   // DIRECTA
+    EXPECT_TRUE(vistos->contains(w->titulo()));
+    EXPECT_FALSE(w->CMovimes->filtered());
+    EXPECT_EQ(guion.unused(), 0);
 }
 
 TEST_F(SuggestedPurchasesTest, OrderHandsTheSupplierToTheOrderCaptureOnlyWithSupplierAndRight) {
@@ -522,6 +574,31 @@ TEST_F(SupplierOrderTest, ReportShowsTheRowsAsFilteredAndEscClosesOverTheWarehou
     w->SpeedButton3->click();
     tecla(w->DBGridEh1, Qt::Key_Escape);
     EXPECT_FALSE(w);
+}
+
+// The print panel's "F8: Diseñar": the designer on the supplier's template, its preview
+// naming the supplier; F8 stays the stock of the pivot's article.
+TEST_F(SupplierOrderTest, DesignButtonOpensTheSupplierTemplate) {
+    auto w = calculada();
+    ASSERT_TRUE(w);
+    w->SpeedButton1->click();
+    EXPECT_TRUE(w->bindsKeyTo(Qt::Key_F8, w->SpeedButton10));
+    ASSERT_TRUE(report::guardar(sugeridos::diseno_propio(true), s.directorio.filePath(sugeridos::kPlantillaProveedor)));
+    QString ruta;
+    guion.modal([&](kit::Window* v) {
+        auto* d = qobject_cast<report::Disenador*>(v);
+        ASSERT_TRUE(d);
+        ruta = d->ruta();
+        EXPECT_FALSE(d->LCampos->findItems(L("CODBOD"), Qt::MatchStartsWith).isEmpty());
+        QTest::keyClick(d, Qt::Key_F5);
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    const auto vistos = vista();
+    w->SpeedButton7->click();
+    EXPECT_EQ(ruta, s.directorio.filePath(sugeridos::kPlantillaProveedor));
+    EXPECT_TRUE(vistos->contains(L("S1  Suministros Uno"))) << vistos->join('|').toStdString();
+    EXPECT_TRUE(vistos->contains(L("Bisagra")));
+    EXPECT_EQ(guion.unused(), 0);
 }
 
 TEST_F(SupplierOrderTest, PerWarehouseOrdersTakeTheirBranchSeriesAndTheSupplierTerms) {

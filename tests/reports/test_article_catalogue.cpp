@@ -7,6 +7,7 @@
 #include "platform/page/output.h"
 #include "reports/rango_articulos.h"
 #include "reports/rngarticulos.h"
+#include "platform/report/report.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
 #include "support/opening.h"
@@ -30,6 +31,9 @@ struct ArticleCatalogueTest : WindowTest {
 
     void SetUp() override {
         WindowTest::SetUp();
+        // The templates the program ships, where the print reads them.
+        for (const QString& n : Tfrngarticulos::kPlantillas)
+            ASSERT_TRUE(report::guardar(Tfrngarticulos::diseno_propio(n), s.directorio.filePath(Tfrngarticulos::ruta_plantilla(n))));
         articulo("Q1", "Martillo Q1", "001", "A");
         articulo("Q2", "Serrucho Q2", nullptr, "A");
         articulo("Q3", "Pala Q3", "002", "I");
@@ -193,6 +197,54 @@ TEST_F(ArticleCatalogueTest, ExportKeysAndNoRows) {
     tecla(w->BImprimir, Qt::Key_F2);
     EXPECT_EQ(guion.last(), "No hay datos que cumplan con los rangos indicados.");
     EXPECT_TRUE(w.isNull());
+}
+
+// The check boxes choose the template file; each is read from the application directory
+// when the report runs; a missing one prints an empty report without a message.
+TEST_F(ArticleCatalogueTest, TemplateFileFollowsTheCheckBoxes) {
+    for (const QString& n : Tfrngarticulos::kPlantillas) {
+        const QString ruta = s.directorio.filePath(Tfrngarticulos::ruta_plantilla(n));
+        report::Lectura l = report::leer(ruta);
+        ASSERT_TRUE(l) << l.error.toStdString();
+        report::Objeto marca;
+        marca.caja = QRectF(3, 0, 3, 0.3);
+        marca.texto = "Plantilla " + n;
+        l.plantilla->bandas.front().objetos.push_back(marca);
+        ASSERT_TRUE(report::guardar(*l.plantilla, ruta));
+    }
+    const struct {
+        bool conta, presenta;
+        const char* agrupa;
+        const char* plantilla;
+    } casos[] = {
+        {false, false, "Familia", "LISTAARTICULOS"},
+        {false, false, "Fabricante", "LISTAARTICULOSM"},
+        {false, true, "Familia", "PRESENTARTICULOS"},
+        {true, true, "Familia", "articontable"},
+        {true, false, "Ninguno", "articontable"},
+    };
+    for (const auto& c : casos) {
+        auto w = ventana();
+        w->CkConta->setChecked(c.conta);
+        w->CkPresenta->setChecked(c.presenta);
+        w->rango->Subt->setCurrentText(c.agrupa);
+        const auto [texto, paginas] = vista(w);
+        for (const QString& n : Tfrngarticulos::kPlantillas)
+            EXPECT_EQ(texto.contains("Plantilla " + n + "\n") || texto.contains("Plantilla " + n + " "),
+                      n == c.plantilla)
+                << c.plantilla << " / " << n.toStdString() << "\n" << texto.toStdString();
+        // The accounting layout keeps switching its group bands, also with a page per article.
+        if (QString(c.plantilla) == "articontable")
+            EXPECT_EQ(texto.contains(QStringLiteral("Familia: 01 Ferretería")), QString(c.agrupa) == "Familia");
+    }
+
+    ASSERT_TRUE(QFile::remove(s.directorio.filePath(Tfrngarticulos::ruta_plantilla("LISTAARTICULOS"))));
+    const qsizetype mensajes = guion.texts().size();
+    auto w = ventana();
+    const auto [texto, paginas] = vista(w);
+    EXPECT_EQ(paginas, 1);
+    EXPECT_TRUE(texto.trimmed().isEmpty()) << texto.toStdString();
+    for (const QString& t : guion.texts().mid(mensajes)) EXPECT_FALSE(t.contains("plantilla")) << t.toStdString();
 }
 
 } // namespace

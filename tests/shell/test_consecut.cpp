@@ -276,6 +276,47 @@ TEST_F(ConsecutTest, DeletedSeriesGoesWithItsUsersOnSave) {
     EXPECT_EQ(usuarios(24, "DV01"), 0);
 }
 
+// F3 while the users panel holds a new row nobody filled: that row goes without a word and
+// the series is deleted. A pending user row refused with a message keeps the series, the
+// row and what was typed, and the message is shown.
+TEST_F(ConsecutTest, DeletingASeriesSettlesItsPendingUserRow) {
+    tipo("Factura de compra");
+    const int antes = w->CPrefijos->rowCount();
+    ASSERT_TRUE(w->CPrefijos->locate("PREF_PRE", QString("0000")));
+    w->BUsuarios->click();
+    QTest::keyClick(w->DBGridEh2, Qt::Key_Insert);
+    ASSERT_EQ(w->CPrefusuario->state(), ds::State::Insert);
+
+    // Refused first: the rule stands for any refusal of the users' rows.
+    auto regla = w->CPrefusuario->beforePost;
+    w->CPrefusuario->beforePost = [](ds::ClientDataset&) {
+        throw ds::DatasetError(ds::ErrorKind::Invalid, QString::fromUtf8("El usuario no puede usar la serie."));
+    };
+    guion.yes();
+    shelltest::tecla(w->CBTipodoc, Qt::Key_F3);
+    ASSERT_FALSE(w.isNull());
+    ASSERT_EQ(guion.shown().size(), 2);
+    EXPECT_EQ(guion.texts().first(), "Esta seguro de borrar el prefijo 0000?");
+    EXPECT_EQ(guion.shown().last().kind, kit::dialogs::Kind::Error);
+    EXPECT_TRUE(guion.last().contains("El usuario no puede usar la serie.")) << guion.last().toStdString();
+    EXPECT_EQ(w->CPrefijos->rowCount(), antes);
+    EXPECT_EQ(w->CPrefijos->field("PREF_PRE").asString(), "0000");
+    EXPECT_EQ(w->CPrefusuario->state(), ds::State::Insert);
+
+    // The window's own rule drops the empty row quietly and the series goes.
+    w->CPrefusuario->beforePost = regla;
+    guion.yes();
+    shelltest::tecla(w->CBTipodoc, Qt::Key_F3);
+    ASSERT_EQ(guion.shown().size(), 3);
+    EXPECT_EQ(guion.last(), "Esta seguro de borrar el prefijo 0000?");
+    EXPECT_EQ(w->CPrefijos->rowCount(), antes - 1);
+    EXPECT_FALSE(w->CPrefusuario->isEditing());
+    w->BContinuar->click();
+    tecla(Qt::Key_F2);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(actual(21, "0000"), "");
+}
+
 // Rows are added and deleted from the keyboard: Down on the last row, Insert, Ctrl+Delete.
 TEST_F(ConsecutTest, KeysAddSeriesAndUsersAndDeleteRows) {
     tipo("Factura de compra");

@@ -2,10 +2,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+
+#include <gtest/gtest.h>
 
 namespace testsupport {
 
@@ -40,6 +43,30 @@ void BoxAnswerer::look() {
     QTimer::singleShot(0, this, [back] {
         if (back && back->isVisible() && !QApplication::activeModalWidget()) QApplication::setActiveWindow(back);
     });
+}
+
+BoxWatchdog::BoxWatchdog(int ms) : timer_(new QTimer(this)), ms_(ms) {
+    timer_->setInterval(ms);
+    connect(timer_, &QTimer::timeout, this, &BoxWatchdog::bite);
+    timer_->start();
+}
+
+BoxWatchdog::~BoxWatchdog() = default;
+
+void BoxWatchdog::bite() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) {
+        if (fired_) timer_->stop();   // the test has its control back
+        return;
+    }
+    if (!fired_) {
+        fired_ = true;
+        ADD_FAILURE() << "a modal widget was still up after " << ms_ << " ms: "
+                      << modal->metaObject()->className();
+        timer_->setInterval(20);
+    }
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+    else modal->close();
 }
 
 } // namespace testsupport

@@ -41,4 +41,23 @@ private:
     QStringList texts_;
 };
 
+// For a test whose boxes could come one inside another without end (a box whose coming up
+// raises the next): the answerer's timer does not fire again while it is answering, so a
+// box raised meanwhile would wait for ever. A modal widget still up `ms` after the watchdog
+// started fails the running test, and every modal widget is then closed, one per tick,
+// until none is left and the test has the control back.
+class BoxWatchdog : public QObject {
+public:
+    explicit BoxWatchdog(int ms = 10000);
+    ~BoxWatchdog() override;
+    bool fired() const { return fired_; }
+
+private:
+    void bite();
+
+    QTimer* timer_;
+    int ms_;
+    bool fired_ = false;
+};
+
 } // namespace testsupport

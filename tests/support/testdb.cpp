@@ -18,6 +18,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -219,6 +220,22 @@ void copyTemplate(const QString& templateName, const QString& destination) {
         throw failure(QStringLiteral("cannot create folder %1").arg(folder));
     QFile::remove(destination);
     copyFile(source, destination);
+}
+
+void requireWholePageWrites(const QString& path) {
+    const long memoria = ::sysconf(_SC_PAGESIZE);
+    const int pagina = int(attachFile(path)->scalar(QStringLiteral("select mon$page_size from mon$database")).toInt());
+    if (memoria > 0 && pagina <= memoria) return;
+    struct statfs fs {};
+    const bool tmpfs = ::statfs(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &fs) == 0
+                       && fs.f_type == 0x01021994;   // TMPFS_MAGIC
+    throw failure(QStringLiteral("%1 has pages of %2 bytes, larger than the kernel's %3-byte pages%4: a writer killed "
+                                 "in the middle of a page write can leave a torn page. Build the templates with "
+                                 "pages of %3 bytes.")
+                      .arg(path)
+                      .arg(pagina)
+                      .arg(memoria)
+                      .arg(tmpfs ? QStringLiteral(" on tmpfs") : QString()));
 }
 
 TestDb::TestDb(const QString& templateName) : dir_(tempPattern()) {

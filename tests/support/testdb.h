@@ -94,4 +94,13 @@ void removeDemoPurchaseDocuments(fb::Database& db);
 // throws std::runtime_error naming what failed.
 void copyTemplate(const QString& templateName, const QString& destination);
 
+// For a test that kills processes writing to the database at `path`: throws
+// std::runtime_error, naming the sizes and the folder, when the database's pages are larger
+// than the kernel's memory pages. The kernel copies a write into a file's cache one memory
+// page at a time and gives up between two for a process being killed, so a killed writer
+// can leave the first half of an 8 KB page new and the rest old: a torn page the engine
+// then reads as whole. On tmpfs the cache is the file itself; a disk file system keeps the
+// same torn page in its cache and writes it out.
+void requireWholePageWrites(const QString& path);
+
 } // namespace testsupport

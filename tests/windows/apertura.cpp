@@ -64,9 +64,9 @@ void Vigia::vigile() {
     }
 }
 
-void prepare(shelltest::Sesion& s) {
+void prepare(shelltest::Sesion& s, QSize tamano) {
     s.principal->primera_activacion = false;
-    s.principal->resize(1600, 1000);
+    s.principal->resize(tamano);
     s.principal->show();
     s.principal->activateWindow();
     QApplication::processEvents();

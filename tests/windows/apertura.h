@@ -6,6 +6,7 @@
 #include "../shell/sesion.h"
 
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -43,9 +44,9 @@ private:
     std::thread hilo_;
 };
 
-// The main window shown at 1600x1000 with the documents and records the windows open on
-// (documentos.h); no start-up from the launcher.
-void prepare(shelltest::Sesion& s);
+// The main window shown at `tamano` (1600x1000 unless told) with the documents and records
+// the windows open on (documentos.h); no start-up from the launcher.
+void prepare(shelltest::Sesion& s, QSize tamano = QSize(1600, 1000));
 
 // `clase` created and shown as the program would (a child window in the MDI area, a modal
 // one placed over the main window and shown without waiting), after its hand-off fields.

@@ -541,4 +541,14 @@ QStringList ventanas_de_documento() {
     return out;
 }
 
+void cierre_documentos(fb::Database& db) {
+    db.exec(L("update rutero set rute_cerrado = 'S' where rute_id = ?"), {kDocumento});
+    db.exec(L("update comprobante_encabezado set enco_tiporef = 21, enco_idref = ? where enco_consec = ?"),
+            {kDocumento, kDocumento});
+}
+
+QStringList ventanas_de_solo_lectura() {
+    return {QStringLiteral("Tfconsfactcomp"), QStringLiteral("Tfedtmovimien"), QStringLiteral("Tflegruteros")};
+}
+
 } // namespace recorrido

@@ -11,7 +11,8 @@
 // is looked at the same way, and so is every dialog the window opens (shown, looked at,
 // titled, and cancelled); windows it opens beside itself are closed again. The document
 // windows are walked a second time on the same documents annulled, with a reason as long as
-// the audit keeps.
+// the audit keeps; those that open a document read-only once more on documents closed or
+// posted; and every window once more in the main window of a 1280x1024 screen.
 //
 // The registry is walked in slices, one test case each, so CTest runs them side by side;
 // every case starts its own session and closes whatever it opened. VELMORA_VENTANAS (class
@@ -81,10 +82,12 @@ protected:
         guion.driveEveryModal([this](kit::Window* d) { revise_dialogo(d); });
         // The demo company's window colour, as the start-up reads it.
         s.dm->color_ventana = QStringLiteral("8000");
-        recorrido::prepare(s);
+        recorrido::prepare(s, tamano());
         recorrido::llene_a_lo_ancho(s.dm->Velmora);
     }
     void TearDown() override { recorrido::cierre_todo(s); }
+    // The main window's size for the walk.
+    virtual QSize tamano() const { return QSize(1600, 1000); }
 
     // Opens one window as the program would, looks at it, presses its keys and closes it.
     void revise(const QString& clase);
@@ -198,5 +201,38 @@ TEST_P(RecorridoAnulado, EveryDocumentWindowShowsAllItHoldsOnAnAnnulledDocument)
 INSTANTIATE_TEST_SUITE_P(Anulados, RecorridoAnulado,
                          ::testing::Range(0, recorrido::tramos(recorrido::ventanas_de_documento(), kPorCaso)),
                          [](const auto& info) { return recorrido::nombre_tramo(info.param, kPorCaso, "Documentos"); });
+
+// The windows that open a document read-only, on documents in that state (closed, posted).
+class RecorridoSoloLectura : public Recorrido {
+protected:
+    void SetUp() override {
+        Recorrido::SetUp();
+        recorrido::cierre_documentos(s.dm->Velmora);
+        estado_ = QStringLiteral("read-only ");
+    }
+};
+
+TEST_F(RecorridoSoloLectura, EveryReadOnlyDocumentWindowShowsAllItHolds) {
+    for (const QString& clase : recorrido::ventanas_de_solo_lectura()) revise(clase);
+}
+
+// Every window again in the main window of a 1280x1024 screen, whose workspace is some
+// 1150 px wide: no window may be wider or taller than the workspace, nor scroll to show its
+// contents.
+class RecorridoChico : public Recorrido {
+protected:
+    QSize tamano() const override { return QSize(1280, 1024); }
+    void SetUp() override {
+        Recorrido::SetUp();
+        estado_ = QStringLiteral("1280x1024 ");
+    }
+};
+
+TEST_P(RecorridoChico, EveryWindowFitsTheWorkspaceOfASmallScreen) {
+    for (const QString& clase : recorrido::tramo(GetParam(), kPorCaso)) revise(clase);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pantalla1280, RecorridoChico, ::testing::Range(0, recorrido::tramos(kPorCaso)),
+                         [](const auto& info) { return recorrido::nombre_tramo(info.param, kPorCaso); });
 
 } // namespace

@@ -129,21 +129,10 @@ void gridProblems(const kit::Grid* g, QStringList& out) {
         return c.numeric() || (f && (f->type() == ds::FieldType::Date || f->type() == ds::FieldType::Time ||
                                      f->type() == ds::FieldType::Timestamp));
     };
-    // The least the columns can take: a text column its title (or a few characters), a figure, a check box or an
-    // icon its title and the values in view. Only columns that cannot all be in sight even
-    // at their least may scroll out of view.
+    // Only columns that cannot all be in sight even at the least the grid gives them may
+    // scroll out of view; what is shown in those in sight is measured below.
     int least = 0;
-    for (int col : g->visibleColumns()) {
-        const kit::GridColumn& c = g->column(col);
-        // The grid keeps a few pixels beside a title, so that it never touches the next.
-        int w = title.horizontalAdvance(titleOf(c)) + headerMargin + 4;
-        if (g->footerVisible()) w = std::max(w, QFontMetrics(g->font()).horizontalAdvance(g->footerText(col)) + 7);
-        if (!isFigure(c) && c.kind() != kit::ColumnKind::Check && c.kind() != kit::ColumnKind::Icon)
-            w = std::max(w, 4 * cell.averageCharWidth() + textMargin);
-        if ((isFigure(c) || c.kind() == kit::ColumnKind::Check || c.kind() == kit::ColumnKind::Icon) && firstRow >= 0)
-            for (int r = firstRow; r <= lastRow; ++r) w = std::max(w, cell.horizontalAdvance(g->cellText(r, col)) + textMargin);
-        least += std::min(w, g->columnWidth(col));
-    }
+    for (int col : g->visibleColumns()) least += g->leastWidth(col);
     const bool mayScroll = least > viewWidth;
     for (int col : g->visibleColumns()) {
         const int x = g->columnViewportPosition(col);
@@ -191,7 +180,9 @@ struct TabHint : QTabBar {
     static QSize of(const QTabBar* t, int i) { return (t->*(&TabHint::tabSizeHint))(i); }
 };
 
-void textProblems(QWidget* w, QStringList& out) {
+// `roomy`: the window is as wide as its contents ask; short of that its text boxes give up
+// what they want beyond their least, and a text may show cut in them.
+void textProblems(QWidget* w, bool roomy, QStringList& out) {
     const QString who = name(w);
     if (auto* l = qobject_cast<QLabel*>(w)) {
         if (l->text().isEmpty()) return;
@@ -236,7 +227,9 @@ void textProblems(QWidget* w, QStringList& out) {
         const int frame = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e) : 0;
         const int room = e->width() - 2 * frame - 4 - m.left() - m.right();
         const int need = e->fontMetrics().horizontalAdvance(e->text());
-        // A figure must show whole; a text as far as a box of kBoxChars characters holds.
+        // A figure must show whole; a text as far as a box of kBoxChars characters holds,
+        // where the window has the room its boxes want.
+        if (!showsFigure(e) && !roomy) return;
         const int holds = showsFigure(e) ? need : std::min(need, kit::kBoxChars * e->fontMetrics().averageCharWidth());
         if (holds > room) out << QStringLiteral("cut: %1 shows \"%2\" in %3 px, needs %4").arg(who, e->text()).arg(room).arg(need);
         return;
@@ -391,6 +384,7 @@ QStringList problems(QWidget* window) {
     QStringList out;
     std::vector<Item> items;
     collect(window, window, window->rect(), items);
+    const bool roomy = window->width() >= window->sizeHint().width();
     for (const Item& i : items) {
         if (!i.clip.contains(i.r))
             out << QStringLiteral("outside: %1 at %2,%3 %4, room %5,%6 %7")
@@ -406,7 +400,7 @@ QStringList problems(QWidget* window) {
             if (i.w->width() < least.width() || i.w->height() < least.height())
                 out << QStringLiteral("squeezed: %1 is %2, its minimum %3").arg(name(i.w), size(i.w->size()), size(least));
         }
-        textProblems(i.w, out);
+        textProblems(i.w, roomy, out);
     }
     for (size_t a = 0; a < items.size(); ++a)
         for (size_t b = a + 1; b < items.size(); ++b) {
@@ -438,6 +432,17 @@ QStringList frameProblems(QWidget* window) {
                        .arg(sub->x())
                        .arg(sub->y())
                        .arg(size(sub->size()), size(area.size()));
+    }
+    // A window whose rule measures the area takes the width its contents ask for, as far as
+    // the area holds it from where it stands (a fixed size is kept).
+    if (sub && sub->mdiArea() && !kit::fixedSize(kw->placement())) {
+        const int room = sub->mdiArea()->viewport()->width() - std::max(0, sub->x());
+        const int want = std::min(sub->sizeHint().width(), room);
+        if (sub->width() < want)
+            out << QStringLiteral("narrow: the window is %1 px wide, its contents ask for %2, the area holds %3")
+                       .arg(sub->width())
+                       .arg(sub->sizeHint().width())
+                       .arg(room);
     }
     const QWidget* frame = sub ? static_cast<QWidget*>(sub) : window;
     const QSize least = frame->minimumSizeHint();

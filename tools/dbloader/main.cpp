@@ -24,6 +24,12 @@
 
 namespace {
 
+// The databases' page size: the kernel's memory page. The kernel copies a write into the
+// file's cache one memory page at a time and stops between two for a process being
+// killed, so a program killed while writing a larger page could leave it half new and
+// half old; a page of one memory page is written whole or not at all.
+constexpr int kPagina = 4096;
+
 void err(const QString& msg) {
     std::fputs(msg.toLocal8Bit().constData(), stderr);
     std::fputc('\n', stderr);
@@ -278,7 +284,7 @@ int main(int argc, char** argv) {
     {
         fb::Database db;
         try {
-            db.create(fb::ConnectParams{building, QStringLiteral("SYSDBA"), QStringLiteral("masterkey"), {}});
+            db.create(fb::ConnectParams{building, QStringLiteral("SYSDBA"), QStringLiteral("masterkey"), {}}, kPagina);
         } catch (const fb::Error& e) {
             err(QStringLiteral("No se pudo crear la base de datos %1: %2").arg(building, e.text()));
             QFile::remove(building);

@@ -376,6 +376,13 @@ UPDATE OR INSERT INTO NOMBRES_CAMPOS (NOMBRE, DESCRIPCION) VALUES ('COBR_COD', '
 UPDATE OR INSERT INTO NOMBRES_CAMPOS (NOMBRE, DESCRIPCION) VALUES ('DEPO_COD', 'Código del depósito') MATCHING (NOMBRE);
 COMMIT;
 
+-- The tax ids whose audit row this transaction wrote (TERCEROS_AIUD, CLIENTES_AIU_AUDITORIA):
+-- a row per third party, however many one transaction writes.
+CREATE GLOBAL TEMPORARY TABLE TERCEROS_AUDITADOS (
+  TERC_NIT  VARCHAR(20) NOT NULL,
+  CONSTRAINT PK_TERCEROS_AUDITADOS PRIMARY KEY (TERC_NIT)
+) ON COMMIT DELETE ROWS;
+
 SET TERM ^ ;
 
 -- ------------------------------------------------------------------ triggers and procedures
@@ -402,12 +409,11 @@ BEGIN
 END^
 
 -- Audit rows of third parties: type 102, the tax id. An insert or update row marks the
--- transaction (context AUDITORIA 102 + tax id), so that the change of the customer row
--- saved with it adds no second row (CLIENTES_AIU_AUDITORIA).
+-- tax id in TERCEROS_AUDITADOS for the rest of the transaction, so that the change of the
+-- customer row saved with it adds no second row (CLIENTES_AIU_AUDITORIA).
 CREATE TRIGGER TERCEROS_AIUD FOR TERCEROS
 ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0
 AS
-DECLARE VARIABLE MARCA INTEGER;
 BEGIN
   IF (INSERTING) THEN
     INSERT INTO AUDITORIA (TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_COD) VALUES (102, 0, 'I', NEW.TERC_NIT);
@@ -416,7 +422,7 @@ BEGIN
   ELSE
     INSERT INTO AUDITORIA (TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_COD) VALUES (102, 0, 'D', OLD.TERC_NIT);
   IF (NOT DELETING) THEN
-    MARCA = RDB$SET_CONTEXT('USER_TRANSACTION', 'AUDITORIA 102 ' || NEW.TERC_NIT, 'S');
+    UPDATE OR INSERT INTO TERCEROS_AUDITADOS (TERC_NIT) VALUES (NEW.TERC_NIT) MATCHING (TERC_NIT);
 END^
 
 -- A document inserted without an item (NULL or 0) takes the tax id's highest + 1.

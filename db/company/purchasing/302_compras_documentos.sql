@@ -509,6 +509,10 @@ CREATE EXCEPTION EX_PRESENTACION_EN_USO
 CREATE EXCEPTION EX_COMPRAS_REINTENTOS
   'No se pudo actualizar @1 @2 después de varios intentos. Intente grabar de nuevo.';
 
+-- A new document of a manual series whose number another document of its type already has
+-- (NUMERO_DOCUMENTO): "Factura de compra No. 0000000001 ya existe."
+CREATE EXCEPTION EX_COMPRAS_NUMERO_USADO '@1 No. @2 ya existe.';
+
 -- A save that takes from a source document more than it still has pending (CRUCE_LINEA,
 -- REVISE_DEVOLUCION): "La orden 0000000001 ya fue facturada por otro usuario."
 CREATE EXCEPTION EX_COMPRAS_PENDIENTE_TOMADO '@1 @2 ya fue @3 por otro usuario.';

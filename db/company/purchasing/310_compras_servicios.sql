@@ -211,8 +211,9 @@ END^
 -- NUMERO_DOCUMENTO (TIPO, PREFIJO, PROPUESTO): the number a new purchase document of
 -- type TIPO takes in series PREFIJO when its window proposed PROPUESTO (the series' next
 -- number as the window read it before the save):
--- * a manual series (or an unknown one): PROPUESTO, as typed (the unique key refuses one
---   already used);
+-- * a manual series (or an unknown one): PROPUESTO, as typed; one a stored document of the
+--   type already has is refused naming that document (EX_COMPRAS_NUMERO_USADO; the unique
+--   key still refuses one another writer has not committed yet);
 -- * an automatic series: the series row is locked (BLOQUEE_SERIE); an empty number, or
 --   one already stored in the series, gives way to the next free number from PREF_ACTUAL;
 --   a free number stays.
@@ -221,11 +222,23 @@ RETURNS (NUMERO VARCHAR(40))
 AS
   DECLARE VARIABLE ACTUAL VARCHAR(6);
   DECLARE VARIABLE GUARDADO SMALLINT = 1;
+  DECLARE VARIABLE NOMBRE VARCHAR(60);
 BEGIN
   NUMERO = PROPUESTO;
   EXECUTE PROCEDURE BLOQUEE_SERIE (TIPO, PREFIJO) RETURNING_VALUES :ACTUAL;
   IF (ACTUAL IS NULL) THEN
+  BEGIN
+    IF (COALESCE(PROPUESTO, '') <> '') THEN
+    BEGIN
+      EXECUTE PROCEDURE NUMERO_GUARDADO (TIPO, PREFIJO, PROPUESTO) RETURNING_VALUES :GUARDADO;
+      IF (GUARDADO = 1) THEN
+      BEGIN
+        NOMBRE = (SELECT TRIM(TIDO_NOMLARGO) FROM TIPO_DOCUMENTO WHERE TIDO_COD = :TIPO);
+        EXCEPTION EX_COMPRAS_NUMERO_USADO USING (COALESCE(NOMBRE, 'El documento'), IIF(COALESCE(TRIM(PREFIJO), '') = '', '', TRIM(PREFIJO) || '-') || PROPUESTO);
+      END
+    END
     EXIT;
+  END
   IF (COALESCE(PROPUESTO, '') <> '') THEN
     EXECUTE PROCEDURE NUMERO_GUARDADO (TIPO, PREFIJO, PROPUESTO) RETURNING_VALUES :GUARDADO;
   IF (GUARDADO = 0) THEN

@@ -1115,7 +1115,20 @@ void ClientDataset::remove() {
     if (!isActive() || d->view.empty() || d->cur < 0)
         throw DatasetError(ErrorKind::Invalid, QStringLiteral("%1: no hay registro para borrar").arg(objectName()));
     if (d->state == State::Edit) cancel();
-    for (ClientDataset* det : d->details) det->checkBrowseMode();
+    // Pending detail rows are stored first, so that a rule refusing one stops the delete.
+    // A row its rule drops without a word (an empty new row nobody filled) is gone by
+    // then and the delete goes on; an abandon that leaves the row pending stops it.
+    std::function<void(ClientDataset*)> settle = [&](ClientDataset* level) {
+        for (ClientDataset* det : level->d->details) {
+            settle(det);
+            try {
+                det->post();
+            } catch (const Abort&) {
+                if (det->isEditing()) throw;
+            }
+        }
+    };
+    settle(this);
     if (beforeDelete) beforeDelete(*this);
     RowData* r = d->view[size_t(d->cur)];
     // Details go with their master: read them now so the save can delete them.

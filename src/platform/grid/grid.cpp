@@ -1073,6 +1073,14 @@ int Grid::wantedWidth(int col) const {
     return qMax(d->columns[size_t(col)]->width_, need);
 }
 
+int Grid::leastWidth(int col) const {
+    if (col < 0 || col >= int(d->columns.size())) return 0;
+    // The header never makes a section narrower than its least: what is asked is at least that.
+    const int section = horizontalHeader()->minimumSectionSize();
+    const int wanted = qMax(wantedWidth(col), qMax(section, 1));
+    return qMax(d->leastWidth(*d->columns[size_t(col)], wanted), section);
+}
+
 QSize Grid::minimumSizeHint() const {
     QSize s = QTableView::minimumSizeHint();
     int h = 2 * frameWidth() + d->minRows * verticalHeader()->defaultSectionSize();
@@ -1262,10 +1270,9 @@ void Grid::Private::fitColumns() {
         const int col = c->index_;
         if (!c->visible_ || col >= model->columnCount() || col >= int(need.size())) continue;
         // The header never makes a section narrower than its least: what is asked is at least that.
-        const int section = q->horizontalHeader()->minimumSectionSize();
-        const int wanted = qMax(qMax(c->width_, need[size_t(col)]), qMax(section, 1));
+        const int wanted = qMax(q->wantedWidth(col), qMax(q->horizontalHeader()->minimumSectionSize(), 1));
         const bool text = c->kind_ != ColumnKind::Check && c->kind_ != ColumnKind::Icon && !figure(*c);
-        anchos.push_back({col, wanted, qMax(leastWidth(*c, wanted), section), wanted, text});
+        anchos.push_back({col, wanted, q->leastWidth(col), wanted, text});
         total += wanted;
     }
     const int room = q->viewport()->width();

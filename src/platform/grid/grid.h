@@ -224,6 +224,10 @@ public:
     int minimumRows() const;
     // What column `col` asks for: its width, or more where its title, values or footer need it.
     int wantedWidth(int col) const;
+    // The least column `col` is given before the columns scroll out of view: what its values,
+    // title and footer take for a figure, date or check box, its title (and a few characters)
+    // for a text, all it asks for an icon; never below the header's least section.
+    int leastWidth(int col) const;
     QSize minimumSizeHint() const override;
 
     // ---- footers

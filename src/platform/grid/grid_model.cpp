@@ -285,9 +285,13 @@ bool GridDelegate::eventFilter(QObject* obj, QEvent* e) {
         }
     }
     if (editor && e->type() == QEvent::FocusOut) {
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+        // A box, a dialog, another window or a menu taking the focus: the user is still in
+        // the cell, which keeps its editor and its text (a refusal's own box would
+        // otherwise hand over the next editor it takes the focus from, and so on).
+        if (why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason) return false;
         // A click in the grid: the press commits the editor once, before the cursor moves.
-        if (static_cast<QFocusEvent*>(e)->reason() == Qt::MouseFocusReason && QApplication::focusWidget() == g_)
-            return false;
+        if (why == Qt::MouseFocusReason && QApplication::focusWidget() == g_) return false;
         const QPointer<QWidget> alive(editor);
         const bool handled = QStyledItemDelegate::eventFilter(obj, e);
         // Refused, the editor took the focus back with its text selected: the focus it lost

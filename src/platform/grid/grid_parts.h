@@ -172,7 +172,8 @@ public:
 
 protected:
     // Enter in a cell editor is the grid's Enter, handled at once; the focus leaving the
-    // editor for another place in the grid leaves the commit to the move that follows.
+    // editor for another place in the grid leaves the commit to the move that follows; the
+    // focus going to another window, a box or a menu is no leaving (kit/leave.h).
     bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:

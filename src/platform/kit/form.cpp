@@ -136,12 +136,24 @@ void FormLayout::setGeometry(const QRect& r) {
     const QSize hint = measure(false);
     const bool least = hint.height() - contentsMargins().top() - contentsMargins().bottom() > area.height();
     std::vector<Column> cols = columns(true);
-    int used = gap() * std::max(0, int(cols.size()) - 1);
-    for (const Column& c : cols) used += c.width();
-    const int extra = std::max(0, area.width() - used) / int(cols.size());
+    const std::vector<Column> wanted = columns(false);
+    // Each column its wanted width and a share of what is left over; short of that, each
+    // gives up the same part of what it wants beyond its least.
+    const int n = int(cols.size());
+    const int room = area.width() - gap() * std::max(0, n - 1);
+    int leastSum = 0, wantedSum = 0;
+    for (int i = 0; i < n; ++i) {
+        leastSum += cols[size_t(i)].width();
+        wantedSum += std::max(cols[size_t(i)].width(), wanted[size_t(i)].width());
+    }
     int x = area.left();
-    for (Column& c : cols) {
-        const int width = c.width() + extra;
+    for (int i = 0; i < n; ++i) {
+        Column& c = cols[size_t(i)];
+        const int least = c.width();
+        const int want = std::max(least, wanted[size_t(i)].width());
+        int width = least;
+        if (room >= wantedSum) width = want + (room - wantedSum) / n;
+        else if (room > leastSum) width = least + int(qint64(want - least) * (room - leastSum) / (wantedSum - leastSum));
         const int fieldX = c.label > 0 ? x + c.label + c.spacing : x;
         int y = area.top();
         for (const Row& row : c.rows) {
@@ -396,30 +408,57 @@ void Form::noteCaption(const Binding& b) {
     ds_->setFieldCaption(b.field, captionOf(b.widget));
 }
 
-namespace {
-// What a line editor adds to its text's width: the style's frame and margins, read off its
-// own size hint (which is made for 17 'x').
-int boxFrame(const QLineEdit* box) {
-    return box->sizeHint().width() - 17 * box->fontMetrics().horizontalAdvance(QLatin1Char('x'));
+Box::Box(QWidget* parent) : QLineEdit(parent) {
+    // A figure keeps what it shows whole: its least width follows its text.
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (figure_ && leastWidth() != shownLeast_) updateGeometry();
+    });
 }
 
-void atLeast(QLineEdit* box, int width) {
-    if (box->minimumWidth() < width) box->setMinimumWidth(width);
+// What a line editor adds to its text's width: the style's frame and margins, read off the
+// line editor's own size hint (which is made for 17 'x').
+int Box::frame() const {
+    return QLineEdit::sizeHint().width() - 17 * fontMetrics().horizontalAdvance(QLatin1Char('x'));
 }
-} // namespace
 
-void fitChars(QLineEdit* box, int chars) {
+int Box::leastWidth() const {
+    if (!figure_) return least_;
+    const int shown = text().isEmpty() ? 0 : frame() + fontMetrics().horizontalAdvance(text()) + 1;
+    return std::max(shown, std::min(wanted_, frame() + kLeastChars * fontMetrics().averageCharWidth()));
+}
+
+QSize Box::sizeHint() const {
+    QSize s = QLineEdit::sizeHint();
+    if (wanted_ > 0) s.setWidth(std::max(wanted_, leastWidth()));
+    return s;
+}
+
+QSize Box::minimumSizeHint() const {
+    QSize s = QLineEdit::minimumSizeHint();
+    const int least = leastWidth();
+    const_cast<Box*>(this)->shownLeast_ = least;
+    s.setWidth(std::max(s.width(), least));
+    return s;
+}
+
+void fitChars(Box* box, int chars) {
     if (!box || chars <= 0) return;
-    atLeast(box, boxFrame(box) + std::min(chars, kBoxChars) * box->fontMetrics().averageCharWidth());
+    // A character as wide as a digit at least: codes and numbers kept as text show whole.
+    const int avg = std::max(box->fontMetrics().averageCharWidth(), box->fontMetrics().horizontalAdvance(QLatin1Char('0')));
+    box->wanted_ = std::max(box->wanted_, box->frame() + std::min(chars, kBoxChars) * avg);
+    box->least_ = std::max(box->least_, box->frame() + std::min(chars, kLeastChars) * avg);
+    box->updateGeometry();
 }
 
-void fitText(QLineEdit* box, const QString& sample) {
+void fitText(Box* box, const QString& sample) {
     if (!box || sample.isEmpty()) return;
-    atLeast(box, boxFrame(box) + box->fontMetrics().horizontalAdvance(sample) + 1);
+    box->figure_ = true;
+    box->wanted_ = std::max(box->wanted_, box->frame() + box->fontMetrics().horizontalAdvance(sample) + 1);
+    box->updateGeometry();
 }
 
 QLineEdit* Form::lineEditor(Kind kind, const QString& field, const QString& label, const QString& name) {
-    auto* e = new QLineEdit(owner_);
+    auto* e = new Box(owner_);
     if (kind == Kind::Number) e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     bind(kind, field, e, label, name);
     const size_t index = bindings_.size() - 1;
@@ -606,7 +645,7 @@ void Form::show(Binding& b) {
     loading_ = true;
     switch (b.kind) {
     case Kind::Text: case Kind::Number: case Kind::Date: {
-        auto* e = static_cast<QLineEdit*>(w);
+        auto* e = static_cast<Box*>(w);
         // Setting the length lays the text out again: only when it changes.
         if (f && b.kind == Kind::Text && f->size() > 0 && e->maxLength() != f->size()) e->setMaxLength(f->size());
         if (f && !b.sized) {

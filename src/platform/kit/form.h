@@ -30,6 +30,7 @@
 #include "platform/ds/dataset.h"
 
 #include <QFormLayout>
+#include <QLineEdit>
 #include <QObject>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -42,7 +43,6 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
-class QLineEdit;
 class QWidget;
 
 namespace kit {
@@ -67,12 +67,42 @@ QString amountText(const Decimal& d);
 // note) scrolls in a box of this many, so that forms of several columns still fit their
 // windows. The names and descriptions a company keeps are shorter than that.
 inline constexpr int kBoxChars = 40;
-// Makes `box` wide enough (its minimum width) for `chars` characters of its font, frame
-// and margins included (at most kBoxChars). The Form's text boxes take their field's size,
-// its number boxes the room of a nine-digit amount, its date boxes a date's.
-void fitChars(QLineEdit* box, int chars);
-// Makes `box` at least wide enough to show `sample` whole.
-void fitText(QLineEdit* box, const QString& sample);
+// The least characters of its text a box keeps when its window is short of room: enough
+// to tell the value; the rest scrolls in the box.
+inline constexpr int kLeastChars = 10;
+
+// A text box sized for what it shows. Its size hint is the width it wants (fitChars,
+// fitText); its minimum only a useful part of that: kLeastChars characters of a text, the
+// figure it shows whole. A window with the room gives every box the width it wants; one
+// short of room narrows its boxes toward their minimum before anything scrolls. Without
+// fitChars or fitText it is a plain line editor.
+class Box : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit Box(QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    // The width wanted (0: the line editor's own) and the least kept.
+    int wantedWidth() const { return wanted_; }
+    int leastWidth() const;
+
+private:
+    friend void fitChars(Box* box, int chars);
+    friend void fitText(Box* box, const QString& sample);
+    int frame() const;   // what the box adds to its text's width
+    int wanted_ = 0;
+    int least_ = 0;        // a text box's least width
+    bool figure_ = false;  // the least is the text shown, whole
+    int shownLeast_ = 0;   // a figure's least as last told to the layout
+};
+
+// Makes `box` want the width of `chars` characters of its font, frame and margins included
+// (at most kBoxChars), and keep at least kLeastChars of them. The Form's text boxes take
+// their field's size.
+void fitChars(Box* box, int chars);
+// Makes `box` want the width of the figure `sample` whole (a nine-digit amount, a date)
+// and keep the figure it shows whole. The Form's number and date boxes take one.
+void fitText(Box* box, const QString& sample);
 
 // A form layout whose rows may also be laid out in several columns side by side, each with
 // its own label and field columns, top to bottom then left to right (Form::layout() is one).

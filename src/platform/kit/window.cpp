@@ -220,12 +220,6 @@ QPoint keptInside(QPoint at, QSize size, QSize room) {
 // small window is not squeezed into it).
 QSize dialogRoom() { return screenArea().size(); }
 
-// Whether a placement rule gives one size whatever the client area (a fixed size), rather
-// than measuring the area (the child-window rule).
-bool fixedSize(const Placement& p) {
-    return p && p(QSize(1000, 800), 0).size() == p(QSize(1600, 1200), 0).size();
-}
-
 QSize clientOf(QWidget* top) {
     if (!top) return screenArea().size();
     QSize s = top->size();
@@ -235,6 +229,10 @@ QSize clientOf(QWidget* top) {
 }
 
 } // namespace
+
+bool fixedSize(const Placement& p) {
+    return p && p(QSize(1000, 800), 0).size() == p(QSize(1600, 1200), 0).size();
+}
 
 void Window::setFixedPlacement(QSize size) {
     setPlacement(centred(size));
@@ -547,9 +545,17 @@ void Window::growToContents() {
     QSize least = need;
     need.setHeight(std::max(need.height(), heightAt(this, frame->width(), extra)));
     least.setHeight(std::max(least.height(), leastHeightAt(this, frame->width(), extra)));
+    // Contents that came to want more width than when the window was measured last (boxes
+    // sized once their data came) get it, as far as the room holds it from where the window
+    // stands; a fixed size is kept. A window the user narrowed stays so until then.
+    QSize target = need;
+    if (const int hint = sizeHint().width() + extra.width(); hint > hintWidth_ && !fixedSize(placement_)) {
+        hintWidth_ = hint;
+        target.setWidth(std::max(target.width(), std::min(hint, room.width() - (sub ? std::max(0, sub->x()) : 0))));
+    }
     const QSize now = frame->size();
-    if (need.width() <= now.width() && need.height() <= now.height()) return;
-    const QSize size = now.expandedTo(need).boundedTo(room);
+    if (target.width() <= now.width() && target.height() <= now.height()) return;
+    const QSize size = now.expandedTo(target).boundedTo(room);
     if (least.width() > size.width() || least.height() > size.height()) {
         scrollBody();   // more than the room holds
         need = minimumSizeHint() + extra;
@@ -577,6 +583,7 @@ void Window::placeOver(QWidget* owner) {
     // size its rule names is its least size; a rule that measures the client area (the
     // child-window rule) gives way to the size its layout asks for.
     const QSize least = fixedSize(placement_) ? placement_(clientOf(top), 0).size() : sizeHint();
+    hintWidth_ = sizeHint().width();
     const QRect area = top ? top->frameGeometry() : screenArea();
     const QSize room = dialogRoom();
     QSize need = minimumSizeHint();
@@ -646,6 +653,11 @@ QMdiSubWindow* Workspace::open(Window* w) {
     const QSize area = room();
     QSize need = sub->minimumSizeHint();
     QSize size = openingSize(least, need, area);
+    // A window whose rule measures the area takes the width its contents ask for (boxes as
+    // wide as their columns), as far as the area holds it from its cascade place; a fixed
+    // size is kept, its contents narrowed to it.
+    w->hintWidth_ = sub->sizeHint().width();
+    if (!fixedSize(w->placement())) size.setWidth(std::max(size.width(), std::min(w->hintWidth_, area.width() - 6 * n)));
     // Grown to the height its wrapped labels would like, within the area; it scrolls only
     // when the area cannot hold even the least they need.
     const QSize frame = need - w->minimumSizeHint();

@@ -66,6 +66,9 @@ QRect centredGeometry(QSize client, QSize size, int heightAllowance = 120, int w
 
 Placement childRule(int heightAllowance = 120, int widthAllowance = 130);
 Placement centred(QSize size, int heightAllowance = 120, int widthAllowance = 125);
+// Whether a placement rule gives one size whatever the client area (a fixed size, kept as
+// the window's width), rather than measuring the area (the child-window rule).
+bool fixedSize(const Placement& p);
 
 // The size a window opens at. `least` is what its placement rule gives (the sizes the
 // rules and the windows name were set for another platform's fonts and metrics: they are
@@ -178,6 +181,7 @@ private:
     bool accepted_ = false;      // closeEvent accepted once
     bool frameClosing_ = false;  // the MDI frame is closing and asked the window
     bool scrolls_ = false;       // the contents are in a scroll area (scrollBody)
+    int hintWidth_ = 0;          // the width the contents asked for when last measured (frame included)
     int result_ = Cancelled;
     QEventLoop* loop_ = nullptr;
     friend class Workspace;

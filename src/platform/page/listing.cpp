@@ -202,37 +202,14 @@ struct Listing::Layout {
     int pages() const { return int(pageStart.size()) - 1; }
 };
 
-std::shared_ptr<const Listing::Layout> Listing::paginate(QSizeF size) const {
-    auto l = std::make_shared<Layout>();
-    l->size = size;
-    l->at = now.isValid() ? now : QDateTime::currentDateTime();
-    l->left = margin;
-    l->right = size.width() - margin;
-    l->rowH = metrics::lineHeight(font) * 1.25;
-    l->base = metrics::ascent(font) + (l->rowH - metrics::lineHeight(font)) / 2;   // baseline in a row
-    l->bold = font;
-    l->bold.bold = true;
-    l->company = l->bold;
-    l->company.size = font.size + 2;
-    l->title = l->bold;
-    l->title.size = font.size + 4;
-    l->bands = bands();
-
-    // Columns: as wide as asked. When they do not fit, the text columns (left-aligned) give
-    // up the room, the widest first (each cut down to one width, the narrow ones kept); only
-    // when the figure columns alone leave no room are all the columns narrowed together.
-    // Then each column as wide as the widest figure it prints (below).
-    const size_t ncol = columns_.size();
-    const double room = l->right - l->left;
+std::vector<double> columnWidths(const std::vector<ListingColumn>& columns, double room) {
     auto isText = [](const ListingColumn& col) { return !(col.align & (Qt::AlignRight | Qt::AlignHCenter)); };
     double asked = 0, figures = 0;
     std::vector<double> texts;
-    for (const ListingColumn& col : columns_) {
+    for (const ListingColumn& col : columns) {
         asked += qMax(col.width, 0.1);
         if (isText(col)) texts.push_back(qMax(col.width, 0.1));
         else figures += qMax(col.width, 0.1);
-        const ds::Field* f = data_ ? data_->findField(col.field) : nullptr;
-        l->fields.push_back(f ? f->index() : -1);
     }
     double cap = std::numeric_limits<double>::max(), k = 1.0;
     if (asked > room) {
@@ -252,11 +229,39 @@ std::shared_ptr<const Listing::Layout> Listing::paginate(QSizeF size) const {
             k = room / asked;
         }
     }
-    std::vector<double> w(ncol), need(ncol, 0);
-    for (size_t c = 0; c < ncol; ++c) {
-        w[c] = qMax(columns_[c].width, 0.1) * k;
-        if (isText(columns_[c])) w[c] = qMin(w[c], cap);
+    std::vector<double> w(columns.size());
+    for (size_t c = 0; c < columns.size(); ++c) {
+        w[c] = qMax(columns[c].width, 0.1) * k;
+        if (isText(columns[c])) w[c] = qMin(w[c], cap);
     }
+    return w;
+}
+
+std::shared_ptr<const Listing::Layout> Listing::paginate(QSizeF size) const {
+    auto l = std::make_shared<Layout>();
+    l->size = size;
+    l->at = now.isValid() ? now : QDateTime::currentDateTime();
+    l->left = margin;
+    l->right = size.width() - margin;
+    l->rowH = metrics::lineHeight(font) * 1.25;
+    l->base = metrics::ascent(font) + (l->rowH - metrics::lineHeight(font)) / 2;   // baseline in a row
+    l->bold = font;
+    l->bold.bold = true;
+    l->company = l->bold;
+    l->company.size = font.size + 2;
+    l->title = l->bold;
+    l->title.size = font.size + 4;
+    l->bands = bands();
+
+    // Columns as wide as columnWidths gives them; then each column as wide as the widest
+    // figure it prints (below).
+    const size_t ncol = columns_.size();
+    const double room = l->right - l->left;
+    for (const ListingColumn& col : columns_) {
+        const ds::Field* f = data_ ? data_->findField(col.field) : nullptr;
+        l->fields.push_back(f ? f->index() : -1);
+    }
+    std::vector<double> w = columnWidths(columns_, room), need(ncol, 0);
     const int rows = data_ && data_->isActive() ? data_->rowCount() : 0;
     for (size_t c = 0; c < ncol; ++c) {
         const ListingColumn& col = columns_[c];

@@ -58,6 +58,12 @@ struct ListingColumn {
     Qt::Alignment footerAlign = Qt::AlignRight;
 };
 
+// The columns' widths within `room` (inches): as wide as asked; when they do not fit, the
+// text columns (left-aligned) give up the room, the widest first (each cut down to one
+// width, the narrow ones kept); only when the figure columns alone leave no room are all
+// the columns narrowed together.
+std::vector<double> columnWidths(const std::vector<ListingColumn>& columns, double room);
+
 struct ListingGroup {
     QString name;
     QString keyField; // a field, or several separated by ";" (a new group when any changes)
@@ -75,6 +81,7 @@ public:
     ListingColumn& addColumn(const QString& field, const QString& title, double width,
                              Qt::Alignment align = Qt::AlignLeft, const QString& format = {});
     std::vector<ListingColumn>& columns() { return columns_; }
+    const std::vector<ListingColumn>& columns() const { return columns_; }
 
     // Named texts ("Compania", "Titulo", "Usuario", "Version"...), names without regard to case.
     void setText(const QString& name, const QString& value);
@@ -83,6 +90,7 @@ public:
     // Group levels, outermost first.
     ListingGroup& addGroup(const QString& name, const QString& keyField, const QString& header = {},
                            const QString& footer = {});
+    const std::vector<ListingGroup>& groups() const { return groups_; }
     // Switches a level on or off by name (without regard to case); false when there is none.
     bool setGroupEnabled(const QString& name, bool on);
 
