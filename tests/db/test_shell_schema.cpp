@@ -3,6 +3,7 @@
 // and note tables, the message and note procedures and the demo data.
 
 #include "platform/fb/firebird.h"
+#include "support/lockwait.h"
 #include "support/testdb.h"
 
 #include <QDateTime>
@@ -143,41 +144,15 @@ namespace {
 
 // Connection A inserts a document of series "0000" and keeps its transaction open;
 // connection B, on its own thread, inserts another one of the same series, which has to
-// wait for A's lock on the series row. Returns B's error text (empty when B succeeded)
-// and whether B was still waiting when A committed.
-struct ConcurrentResult {
-    QString errorB;
-    bool bWaited = false;
-};
-
+// wait for A's lock on the series row; A commits once B has met it
+// (testsupport::whileAHolds). Returns B's error text (empty when B succeeded) and whether
+// B met A's lock.
 template <typename WorkB>
-ConcurrentResult runWhileAHoldsTheSeries(const QString& path, const QString& table, const QString& numeroA, WorkB workB) {
+testsupport::LockWaitResult runWhileAHoldsTheSeries(const QString& path, const QString& table, const QString& numeroA, WorkB workB) {
     auto dbA = attachAs(path, QStringLiteral("ADMIN"));
     fb::Transaction trA(*dbA);
     insertDocument(*dbA, trA, 1, QStringLiteral("0000"), numeroA, table);
-
-    std::atomic<bool> bDone{false};
-    QString errorB;
-    std::thread threadB([&] {
-        try {
-            auto dbB = attachAs(path, QStringLiteral("USUARIO1"));
-            fb::Transaction trB(*dbB);
-            workB(*dbB, trB);
-            trB.commit();
-        } catch (const fb::Error& e) {
-            errorB = e.text();
-        } catch (const std::exception& e) {
-            errorB = QString::fromUtf8(e.what());
-        }
-        bDone = true;
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    ConcurrentResult r;
-    r.bWaited = !bDone.load();
-    trA.commit();
-    threadB.join();
-    r.errorB = errorB;
-    return r;
+    return testsupport::whileAHolds(path, [&] { return attachAs(path, QStringLiteral("USUARIO1")); }, workB, [&] { trA.commit(); });
 }
 
 } // namespace
@@ -187,7 +162,7 @@ ConcurrentResult runWhileAHoldsTheSeries(const QString& path, const QString& tab
 // and it shows that the test below really makes B wait on A's row.
 TEST(SeriesCounterConcurrency, PlainUpdateOfTheSeriesRowConflicts) {
     TestDb copy;
-    const ConcurrentResult r = runWhileAHoldsTheSeries(copy.path(), QStringLiteral("DOCUMENTO_PRUEBA"), QStringLiteral("000005"),
+    const testsupport::LockWaitResult r = runWhileAHoldsTheSeries(copy.path(), QStringLiteral("DOCUMENTO_PRUEBA"), QStringLiteral("000005"),
         [](fb::Database& db, fb::Transaction& tr) {
             db.exec(tr, QStringLiteral("update prefijos set pref_actual = '000050' where tido_cod = 999 and pref_pre = '0000'"));
         });
@@ -213,7 +188,7 @@ TEST(SeriesCounterConcurrency, SecondWriterWaitsAndSucceeds) {
             SCOPED_TRACE(QStringLiteral("%1: A %2, B %3").arg(table, c.numeroA, c.numeroB).toStdString());
             TestDb copy;
             const QString numeroB = QString::fromLatin1(c.numeroB);
-            const ConcurrentResult r = runWhileAHoldsTheSeries(copy.path(), table, QString::fromLatin1(c.numeroA),
+            const testsupport::LockWaitResult r = runWhileAHoldsTheSeries(copy.path(), table, QString::fromLatin1(c.numeroA),
                 [&](fb::Database& db, fb::Transaction& tr) { insertDocument(db, tr, 2, QStringLiteral("0000"), numeroB, table); });
             EXPECT_TRUE(r.bWaited) << "B did not wait for A's lock on the series";
             EXPECT_TRUE(r.errorB.isEmpty()) << r.errorB.toStdString();

@@ -6,12 +6,12 @@
 // Then four users at once on fifty orders.
 
 #include "purchase_fixture.h"
+#include "support/lockwait.h"
 #include "support/testdb.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -29,62 +29,23 @@ using Trabajo = std::function<void(fb::Database&, fb::Transaction&)>;
 
 struct Resultado {
     QString errorB;
-    bool bEspero = false;  // B was seen waiting for a lock while A held it
+    bool bEspero = false;  // B met A's lock while A held it
 };
 
-// Whether attachment `id` has waited for a record lock, from the monitoring tables (a
-// new snapshot for each look).
-bool haEsperado(fb::Database& monitor, int64_t id) {
-    return monitor.scalar(QStringLiteral("select r.mon$record_waits from mon$attachments a "
-                                         "join mon$record_stats r on r.mon$stat_id = a.mon$stat_id "
-                                         "where a.mon$attachment_id = ?"),
-                          {id})
-               .toInt() > 0;
-}
-
-// A runs `trabajoA` and keeps its transaction open; B runs `trabajoB` on its own thread
-// and commits. Once B is seen waiting (or done), A commits, or rolls back with
-// `deshacerA`. The look has no time limit of its own: however long a loaded machine takes
-// B to attach and reach A's lock, B either waits there (the engine counts the wait before
-// it starts) or ends; a B that hangs otherwise is left to the test's timeout.
+// A runs `trabajoA` and keeps its transaction open; B runs `trabajoB` on its own
+// attachment and thread and commits. Once B has met A's lock (or is done), A commits, or
+// rolls back with `deshacerA` (testsupport::whileAHolds).
 Resultado mientrasAEsperaB(const TestDb& copia, const Trabajo& trabajoA, const Trabajo& trabajoB, bool deshacerA = false) {
     auto dbA = copia.attach();
-    auto monitor = copia.attach();
-    auto trA = std::make_unique<fb::Transaction>(*dbA);
-    trabajoA(*dbA, *trA);
-
-    std::atomic<int64_t> idB{0};
-    std::atomic<bool> hecho{false};
-    QString errorB;
-    std::thread hilo([&] {
-        try {
-            auto dbB = copia.attach();
-            idB = dbB->scalar(QStringLiteral("select current_connection from rdb$database")).toInt();
-            fb::Transaction trB(*dbB);
-            trabajoB(*dbB, trB);
-            trB.commit();
-        } catch (const fb::Error& e) {
-            errorB = e.text();
-        } catch (const std::exception& e) {
-            errorB = QString::fromUtf8(e.what());
-        }
-        hecho = true;
+    fb::Transaction trA(*dbA);
+    trabajoA(*dbA, trA);
+    const testsupport::LockWaitResult r = testsupport::whileAHolds(copia.path(), [&] { return copia.attach(); }, trabajoB, [&] {
+        if (deshacerA)
+            trA.rollback();
+        else
+            trA.commit();
     });
-    Resultado r;
-    while (!hecho) {
-        if (idB != 0 && haEsperado(*monitor, idB)) {
-            r.bEspero = !hecho;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));   // polling a condition, not a delay
-    }
-    if (deshacerA)
-        trA->rollback();
-    else
-        trA->commit();
-    hilo.join();
-    r.errorB = errorB;
-    return r;
+    return {r.errorB, r.bWaited};
 }
 
 struct PurchaseConcurrencyTest : ::testing::Test {
