@@ -43,6 +43,17 @@ struct SupplierRatingTest : ThirdPartyWindowTest {
         db.exec("update proveedor_calificacion set prca_califica = ? where terc_nit = ? and crpr_cod = ?",
                 {QString::fromLatin1(valor), kProveedor, criterio});
     }
+    // The report F7 shows in the preview, as the preview holds it.
+    page::Document impresion(Tfcalificaprov* w) {
+        page::Document doc;
+        guion.modal([&](kit::Window* v) {
+            auto* p = qobject_cast<page::TFormMyPreview*>(v);
+            ASSERT_TRUE(p);
+            doc = p->document();
+        });
+        tecla(w->DBGridEh1, Qt::Key_F7);
+        return doc;
+    }
     static QString ponderada(Tfcalificaprov* w, int fila) {
         return w->TProvcalifica->value(fila, w->TProvcalifica->field("CalifPond").index()).toString();
     }
@@ -237,17 +248,7 @@ TEST_F(SupplierRatingTest, PrintFollowsTheTemplateOnDisk) {
     auto w = ventana();
     const QString ruta = s.directorio.filePath(Tfcalificaprov::kPlantilla);
     ASSERT_TRUE(QFile::exists(ruta));
-    auto imprima = [&] {
-        page::Document doc;
-        guion.modal([&](kit::Window* v) {
-            auto* p = qobject_cast<page::TFormMyPreview*>(v);
-            ASSERT_TRUE(p);
-            doc = p->document();
-        });
-        tecla(w->DBGridEh1, Qt::Key_F7);
-        return doc;
-    };
-    const page::Document antes = imprima();
+    const page::Document antes = impresion(w);
     const auto cia = antes.find("Distribuidora Velmora S.A.S.");
     ASSERT_EQ(cia.size(), 1u);
     ASSERT_EQ(antes.find("Observación").size(), 1u);
@@ -267,7 +268,7 @@ TEST_F(SupplierRatingTest, PrintFollowsTheTemplateOnDisk) {
     db.exec("update proveedor_calificacion set prca_obs = 'Entrega puntual' where terc_nit = ? and crpr_cod = 1", {kProveedor});
     w->TProvcalifica->close();
     w->TProvcalifica->open();
-    const page::Document despues = imprima();
+    const page::Document despues = impresion(w);
     const auto movida = despues.find("Distribuidora Velmora S.A.S.");
     ASSERT_EQ(movida.size(), 1u);
     EXPECT_NEAR(movida[0]->left() - cia[0]->left(), 2.0, 1e-3);
@@ -333,13 +334,7 @@ TEST_F(SupplierRatingTest, F8DesignsTheTemplateAndTheNextPrintShowsTheChange) {
         EXPECT_TRUE(vista_previa.contains(t)) << t.toStdString() << ": " << vista_previa.join('|').toStdString();
     EXPECT_NE(readBytes(ruta), antes);
 
-    page::Document doc;
-    guion.modal([&](kit::Window* v) {
-        auto* p = qobject_cast<page::TFormMyPreview*>(v);
-        ASSERT_TRUE(p);
-        doc = p->document();
-    });
-    tecla(w->DBGridEh1, Qt::Key_F7);
+    const page::Document doc = impresion(w);
     EXPECT_EQ(doc.find("Evaluacion de proveedores").size(), 1u);
     EXPECT_TRUE(doc.find("Calificación proveedor").empty());
     EXPECT_EQ(doc.find("65.00").size(), 1u);

@@ -36,6 +36,16 @@ protected:
         fdmfact->rutero_valorizado = false;
     }
 
+    // Sheet 45 with one invoice whose one line is two boxes of article A1, "Galletas".
+    void hoja_con_galletas() {
+        db.exec("insert into familia_inventario (fain_cod, fain_nom) values ('F1', 'Alimentos')");
+        db.exec("insert into articulo (arti_cod, arti_des, arti_unidad, taiv_cod, fain_cod) "
+                "values ('A1', 'Galletas', 'CAJA', 0, 'F1')");
+        hoja(45, "RT01", "000045", 1, "100");
+        db.exec("insert into facturas_detalle (fact_id, fade_item, arti_cod, fade_cant, fade_unidad, fade_factor, "
+                "fade_cajas, fade_total, bode_cod) values (4501, 1, 'A1', 2, 'CAJA', 1, 2, 50.25, '01')");
+    }
+
     // Sheet `id` of `facturas` invoices of `valor` each (VAT 10 % of it), ids id*100 + n.
     void hoja(int id, const char* prefijo, const char* numero, int facturas, const char* valor = "80",
               const char* anulado = "N") {
@@ -417,12 +427,7 @@ TEST_F(RouteSheetPrintTest, LoadingListLayoutsFollowTheSettings) {
 // The loading list reads the template of its settings when it prints: an edit on disk
 // shows; a missing template gives an empty preview without a message.
 TEST_F(RouteSheetPrintTest, LoadingListReadsItsTemplateWhenItPrints) {
-    db.exec("insert into familia_inventario (fain_cod, fain_nom) values ('F1', 'Alimentos')");
-    db.exec("insert into articulo (arti_cod, arti_des, arti_unidad, taiv_cod, fain_cod) "
-            "values ('A1', 'Galletas', 'CAJA', 0, 'F1')");
-    hoja(45, "RT01", "000045", 1, "100");
-    db.exec("insert into facturas_detalle (fact_id, fade_item, arti_cod, fade_cant, fade_unidad, fade_factor, "
-            "fade_cajas, fade_total, bode_cod) values (4501, 1, 'A1', 2, 'CAJA', 1, 2, 50.25, '01')");
+    hoja_con_galletas();
     ajuste_rutero("RUTERO POR ARTICULO CON ROMPIMIENTO POR GRUPO Y SUBGRUPO", "NO");
     ajuste_rutero("SEPARAR UNIDADES ALTERNATIVAS Y PRINCIPALES AL IMPRIMIR", "NO");
     const QString ruta =
@@ -468,12 +473,7 @@ TEST_F(RouteSheetPrintTest, LoadingListReadsItsTemplateWhenItPrints) {
 // The design button shows for administrators only; it opens the template the print
 // chooses, and what is saved there prints next.
 TEST_F(RouteSheetPrintTest, AdministratorsDesignTheTemplateThePrintUses) {
-    db.exec("insert into familia_inventario (fain_cod, fain_nom) values ('F1', 'Alimentos')");
-    db.exec("insert into articulo (arti_cod, arti_des, arti_unidad, taiv_cod, fain_cod) "
-            "values ('A1', 'Galletas', 'CAJA', 0, 'F1')");
-    hoja(45, "RT01", "000045", 1, "100");
-    db.exec("insert into facturas_detalle (fact_id, fade_item, arti_cod, fade_cant, fade_unidad, fade_factor, "
-            "fade_cajas, fade_total, bode_cod) values (4501, 1, 'A1', 2, 'CAJA', 1, 2, 50.25, '01')");
+    hoja_con_galletas();
     ajuste_rutero("RUTERO POR ARTICULO CON ROMPIMIENTO POR GRUPO Y SUBGRUPO", "NO");
     ajuste_rutero("SEPARAR UNIDADES ALTERNATIVAS Y PRINCIPALES AL IMPRIMIR", "SI");
     using D = Tfimpruteroart::Disposicion;
