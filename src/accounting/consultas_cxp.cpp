@@ -361,6 +361,9 @@ Tfconsegresos::Tfconsegresos(QWidget* parent)
                         {"EGRE_MONTO", "Total a pagar:"}, {"EGRE_EXCEDENTE", "Excedente:"}})
         cabecera->number(QString::fromLatin1(c), QString::fromUtf8(t));
     cabecera->memo(L("EGRE_OBS"), L("Observaciones:"));
+    // Twenty rows in two columns: with the annulled panel and a payment group shown, one
+    // column would take more height than the window has.
+    cabecera->setRowsPerColumn(10);
     cuerpo()->addLayout(cabecera->layout());
 
     // The accounting lines: read-only (nothing of the window is saved).

@@ -117,6 +117,7 @@ QWidget* panel_anulado(QWidget* ventana, QLabel*& razon) {
     fila->addWidget(new QLabel(C("ANULADO"), ventana));
     razon = new QLabel(ventana);
     razon->setObjectName(C("LRazon"));
+    razon->setWordWrap(true);   // a reason as long as the audit keeps takes lines, not width
     fila->addWidget(razon, 1);
     panel->hide();
     return panel;

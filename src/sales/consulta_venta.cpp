@@ -148,12 +148,14 @@ kit::Grid* TMarcoConsultaVenta::lineas(bool descorta) {
     cabecera->setRowsPerColumn(kFilasPorColumna);
     pie->setRowsPerColumn(kFilasPorColumna);
     DBGridEh1 = rejilla(CDetalle, QStringLiteral("DBGridEh1"), QString::fromLatin1(clase.archivo), false);
-    // The annulled panel and the boxes the keys show (the line's detail, weight and volume,
-    // utility) open beside the lines, in the width the grid gives up, so that the window
-    // needs no more height nor width (the header's columns take all the width it has).
+    // The annulled panel runs the window's width between the header and the lines: beside
+    // them its reason, as long as the audit keeps it, would leave the lines a few columns.
+    // The boxes the keys show (the line's detail, weight and volume, utility) open beside
+    // the lines, in the width the grid gives up, so that the window needs no more height
+    // nor width (the header's columns take all the width it has).
+    cuerpo()->addWidget(anulado);
     auto* zona = new QHBoxLayout;
     zona->addWidget(DBGridEh1, 1);
-    zona->addWidget(anulado, 0, Qt::AlignTop);
     auto* cajas = new QVBoxLayout;
     zona->addLayout(cajas);
     cuerpo()->addLayout(zona, 1);
@@ -178,8 +180,10 @@ kit::Grid* TMarcoConsultaVenta::lineas(bool descorta) {
         const QString articulo = CDetalle->field(QStringLiteral("ARTI_COD")).asString();
         acciones([this, articulo] {
             ERef->setText(fdmArt->barras_articulo(articulo));
-            if (EDescorta)
+            if (EDescorta) {
                 EDescorta->setText(usa_descorta ? fdmArt->descorta_articulo(articulo) : de_linea("DESC").asString());
+                EDescorta->setCursorPosition(0);   // a description longer than the box shows its start
+            }
         });
     });
 
