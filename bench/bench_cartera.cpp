@@ -93,6 +93,8 @@ int main(int argc, char** argv) {
 
     const QString nit = QStringLiteral("CB0000");
     if (nueva) {
+        // The bench's documents take ids from 100 up: the demo's own (above 8000) go first.
+        testsupport::removeDemoCustomerDocuments(db);
         QElapsedTimer carga;
         carga.start();
         for (int c = 1; c < 1000; ++c)

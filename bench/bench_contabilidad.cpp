@@ -183,8 +183,12 @@ int main(int argc, char** argv) {
         base = r == 0 ? t_base : std::min(base, t_base);
         con_guardia = r == 0 ? t_guardia : std::min(con_guardia, t_guardia);
     }
-    const int hechos = int(db.scalar(QStringLiteral("select count(*) from comprobante_encabezado")).toInt());
-    const int lineas = int(db.scalar(QStringLiteral("select count(*) from comprobante_detalle_niif")).toInt());
+    // The bench's own vouchers (its series P1 to P3): the demo company's stay beside them.
+    const QString suyos = QStringLiteral(" where e.tico_cod = 'CC' and e.prco_pref in ('P1', 'P2', 'P3')");
+    const int hechos = int(db.scalar(QStringLiteral("select count(*) from comprobante_encabezado e") + suyos).toInt());
+    const int lineas = int(db.scalar(QStringLiteral("select count(*) from comprobante_detalle_niif n join comprobante_encabezado e "
+                                                    "on e.enco_consec = n.enco_consec") + suyos)
+                               .toInt());
     if (hechos != 3 * kRondas * kContabilizaciones || lineas != hechos * kLineas) {
         std::fprintf(stderr, "expected %d vouchers of %d NIIF lines, found %d vouchers and %d lines\n",
                      3 * kRondas * kContabilizaciones, kLineas, hechos, lineas);

@@ -94,6 +94,8 @@ int main(int argc, char** argv) {
     // The plain selects below read vouchers and applications only: no receipts here.
     uno.recibos = false;
     if (nueva) {
+        // The bench's documents take ids from 100 up: the demo's own (above 8000) go first.
+        testsupport::removeDemoPurchaseDocuments(db);
         QElapsedTimer carga;
         carga.start();
         cxpdatos::Parametros muchos;

@@ -109,6 +109,8 @@ int main(int argc, char** argv) {
     const QString base = bench::copie_plantilla(dir, "velmora.fdb", "velmora.fdb");
     fb::Database db;
     db.attach(fb::ConnectParams{base, "SYSDBA", "masterkey", {}});
+    // The bench's invoices take the ids the demo's own use (above 8000): those go first.
+    testsupport::removeDemoCustomerDocuments(db);
     prepare(db);
 
     fb::Statement proc(db, QStringLiteral("SELECT * FROM FACTURAS_RUTERO(?, ?, 0, 0) ORDER BY ID"));

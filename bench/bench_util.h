@@ -3,6 +3,7 @@
 
 #include "platform/fb/firebird.h"
 #include "platform/kit/dialogs.h"
+#include "../tests/support/demo_documents.h"
 
 #include <QDir>
 #include <QElapsedTimer>

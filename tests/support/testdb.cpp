@@ -10,7 +10,6 @@
 #include <QHash>
 #include <cerrno>
 #include <cstring>
-#include <initializer_list>
 #include <mutex>
 #include <stdexcept>
 
@@ -91,52 +90,6 @@ QString tempPattern() {
 }
 
 } // namespace
-
-namespace {
-
-// Runs the deletions and takes away the audit rows they wrote: the demo's documents were
-// never audited, and a test's own audit rows stay.
-void deleteUnaudited(fb::Database& db, std::initializer_list<const char*> deletions) {
-    const fb::Value ultima = db.scalar(QStringLiteral("select coalesce(max(audi_id), 0) from auditoria"));
-    for (const char* sql : deletions) db.exec(QString::fromLatin1(sql));
-    db.exec(QStringLiteral("delete from auditoria where audi_id > ?"), {ultima});
-}
-
-} // namespace
-
-void removeDemoCustomerDocuments(fb::Database& db) {
-    // Vouchers and postings first (the customer documents' own, of voucher series VTAS: the
-    // demo's purchase and inventory documents post above 8000 too), then each document
-    // after those that name it; the documents' triggers take their ledger, box and stock
-    // rows with them.
-    deleteUnaudited(db, {"delete from comprobante_encabezado where enco_consec > 8000 and prco_pref = 'VTAS'",
-                         "delete from contabilizacion where cntb_id > 8000 and cntb_prefcnt = 'VTAS'",
-                         "delete from rutero where rute_id > 8000",
-                         "delete from puntos_redencion where ptre_id > 8000",
-                         "delete from puntos_cliente where ptcl_id > 8000",
-                         "delete from aplicacion_cliente where apcl_id > 8000",
-                         "delete from devolucion_cheques where dvch_id > 8000",
-                         "delete from anticipos_cliente where ancl_id > 8000",
-                         "delete from recibos_caja where reca_id > 8000",
-                         "delete from notas_credito_clientes where nccl_id > 8000",
-                         "delete from notas_debito_clientes where ndcl_id > 8000",
-                         "delete from entrega_muestras where enmu_id > 8000",
-                         "delete from facturas where fact_id > 8000"});
-}
-
-void removeDemoPurchaseDocuments(fb::Database& db) {
-    // Settlements before what they settle, returns before their invoices; their vouchers stay.
-    deleteUnaudited(db, {"delete from aplicacion_provedor where pref_pre = 'DEMO'",
-                         "delete from egresos where pref_pre = 'DEMO'",
-                         "delete from anticipos_proveedor where pref_pre = 'DEMO'",
-                         "delete from notas_debito_proveedor where pref_pre = 'DEMO'",
-                         "delete from notas_credito_proveedor where pref_pre = 'DEMO'",
-                         "delete from devoluciones_compras where pref_pre = 'DEMO'",
-                         "delete from facturas_compra where pref_pre = 'DEMO'",
-                         "delete from remision_proveedor where pref_pre = 'DEMO'",
-                         "delete from ordenes_compra where pref_pre = 'DEMO'",
-                         "delete from cotizacion_proveedor where pref_pre = 'DEMO'"});
-}
 
 QString templatePath(const QString& name) {
     const QString path = QDir(QStringLiteral(VELMORA_TEMPLATE_DIR)).filePath(name);

@@ -2,6 +2,8 @@
 // Copies of the template databases for tests. Each object owns a fresh temporary folder,
 // removed with it, so tests running in parallel never share a database file.
 
+#include "support/demo_documents.h"
+
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
@@ -76,19 +78,6 @@ private:
     QString company_;
 };
 
-// Takes the demo company's customer documents out of a company copied from a template
-// (sales invoices, receipts, notes, advance, application, bounced cheque, samples, points,
-// redemption, route sheets: ids above 8000, series "0001") with their vouchers (series
-// VTAS), postings and ledger rows, for a test whose figures are those of its own documents
-// alone. The demo's purchase and inventory documents and their vouchers stay.
-void removeDemoCustomerDocuments(fb::Database& db);
-
-// Takes the demo company's purchase, payables and treasury documents of its series "DEMO"
-// out of a company copied from a template (quotations, orders, deliveries, invoices,
-// returns, supplier notes, advances, applications, payment vouchers), with their stock and
-// payables ledger rows and the audit rows the deletions write; their vouchers stay, and so
-// do the demo's inventory documents.
-void removeDemoPurchaseDocuments(fb::Database& db);
 
 // Copies a template to `destination` (folders created as needed) with forced writes off;
 // throws std::runtime_error naming what failed.
