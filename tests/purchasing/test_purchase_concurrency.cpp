@@ -25,27 +25,21 @@ namespace {
 
 Decimal D(const char* texto) { return *Decimal::parse(QString::fromLatin1(texto)); }
 
-using Trabajo = std::function<void(fb::Database&, fb::Transaction&)>;
-
-struct Resultado {
-    QString errorB;
-    bool bEspero = false;  // B met A's lock while A held it
-};
+using Trabajo = testsupport::LockWork;
 
 // A runs `trabajoA` and keeps its transaction open; B runs `trabajoB` on its own
 // attachment and thread and commits. Once B has met A's lock (or is done), A commits, or
 // rolls back with `deshacerA` (testsupport::whileAHolds).
-Resultado mientrasAEsperaB(const TestDb& copia, const Trabajo& trabajoA, const Trabajo& trabajoB, bool deshacerA = false) {
+testsupport::LockWaitResult mientrasAEsperaB(const TestDb& copia, const Trabajo& trabajoA, const Trabajo& trabajoB, bool deshacerA = false) {
     auto dbA = copia.attach();
     fb::Transaction trA(*dbA);
     trabajoA(*dbA, trA);
-    const testsupport::LockWaitResult r = testsupport::whileAHolds(copia.path(), [&] { return copia.attach(); }, trabajoB, [&] {
+    return testsupport::whileAHolds(copia.path(), [&] { return copia.attach(); }, trabajoB, [&] {
         if (deshacerA)
             trA.rollback();
         else
             trA.commit();
     });
-    return {r.errorB, r.bWaited};
 }
 
 struct PurchaseConcurrencyTest : ::testing::Test {
@@ -75,8 +69,8 @@ TEST_F(PurchaseConcurrencyTest, SecondWriterOfAnAutomaticSeriesWaitsAndTakesTheN
         db->exec(QStringLiteral("delete from ordenes_compra where pref_pre <> 'DEMO'"));
         db->exec(QStringLiteral("update prefijos set pref_actual = '000001' where tido_cod = 23 and pref_pre = '0000'"));
         int idA = 0, idB = 0;
-        const Resultado r = mientrasAEsperaB(copia, orden(idA), orden(idB), deshacerA);
-        EXPECT_TRUE(r.bEspero) << "B did not wait for A's series";
+        const testsupport::LockWaitResult r = mientrasAEsperaB(copia, orden(idA), orden(idB), deshacerA);
+        EXPECT_TRUE(r.bWaited) << "B did not wait for A's series";
         EXPECT_TRUE(r.errorB.isEmpty()) << r.errorB.toStdString();
         const QString numeroB = texto(QStringLiteral("select ordc_numero from ordenes_compra where ordc_id = ?"), {idB});
         EXPECT_EQ(numeroB, deshacerA ? QStringLiteral("000001") : QStringLiteral("000002"));
@@ -117,8 +111,8 @@ TEST_F(PurchaseConcurrencyTest, TwoInvoicesCrossingOneOrderLineTakeNoMoreThanItH
                 inserte(d, Linea{21, id, 1, QStringLiteral("P1"), QStringLiteral("01"), D(cant)}, &tr);
             };
         };
-        const Resultado r = mientrasAEsperaB(copia, factura(runA, "A1", c.tomaA), factura(runB, "B1", c.tomaB));
-        EXPECT_TRUE(r.bEspero) << "B did not wait for A's crossing";
+        const testsupport::LockWaitResult r = mientrasAEsperaB(copia, factura(runA, "A1", c.tomaA), factura(runB, "B1", c.tomaB));
+        EXPECT_TRUE(r.bWaited) << "B did not wait for A's crossing";
         if (c.bRechazada)
             EXPECT_TRUE(r.errorB.contains(QStringLiteral("La orden 0000000001 ya fue facturada por otro usuario.")))
                 << r.errorB.toStdString();
@@ -160,8 +154,8 @@ TEST_F(PurchaseConcurrencyTest, TwoReturnsAgainstOneInvoiceCountAndTheCheckSeesT
                 d.exec(tr, QStringLiteral("execute procedure revise_devolucion(?)"), {id});
             };
         };
-        const Resultado r = mientrasAEsperaB(copia, devolucion("A1", c.devuelveA), devolucion("B1", c.devuelveB));
-        EXPECT_TRUE(r.bEspero) << "B did not wait for A's recomputation";
+        const testsupport::LockWaitResult r = mientrasAEsperaB(copia, devolucion("A1", c.devuelveA), devolucion("B1", c.devuelveB));
+        EXPECT_TRUE(r.bWaited) << "B did not wait for A's recomputation";
         if (c.bRechazada)
             EXPECT_TRUE(r.errorB.contains(QStringLiteral("La factura 0000000001 ya fue devuelta por otro usuario.")))
                 << r.errorB.toStdString();

@@ -427,13 +427,8 @@ void anule_documentos(fb::Database& db) {
         if (t.tipo == 0) continue;
         // The reason goes where the program writes it: on the annulment row the document's
         // audit trigger wrote, or on a row of its own where no trigger writes one.
-        const bool auditada = db.scalar(L("select count(*) from auditoria where tido_cod = ? and audi_iddoc = ? and audi_oper = 'A'"),
-                                        {t.tipo, kDocumento})
-                                  .toInt() > 0;
-        if (auditada)
-            db.exec(L("update auditoria set audi_razon = ? where tido_cod = ? and audi_iddoc = ? and audi_oper = 'A'"),
-                    {razon, t.tipo, kDocumento});
-        else
+        if (db.exec(L("update auditoria set audi_razon = ? where tido_cod = ? and audi_iddoc = ? and audi_oper = 'A'"),
+                    {razon, t.tipo, kDocumento}) == 0)
             db.exec(L("insert into auditoria (audi_id, tido_cod, audi_iddoc, audi_oper, audi_razon, audi_fecha, audi_hora, "
                       "audi_usuario) values (gen_id(gen_auditoria, 1), ?, ?, 'A', ?, current_date, current_time, 'ADMIN')"),
                     {t.tipo, kDocumento, razon});

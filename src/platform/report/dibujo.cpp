@@ -75,25 +75,7 @@ QString texto_de(const Contexto& cx, const Objeto& o, const Instancia& in) {
     if (!o.nombre.isEmpty())
         if (const auto m = cx.d.memo(o.nombre)) return *m;
     QString out;
-    const QString& t = o.texto;
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        if (t[i] != u'[') {
-            out += t[i];
-            continue;
-        }
-        if (i + 1 < t.size() && t[i + 1] == u'[') {
-            out += u'[';
-            ++i;
-            continue;
-        }
-        const qsizetype fin = t.indexOf(u']', i + 1);
-        if (fin < 0) {
-            out += t.mid(i);
-            break;
-        }
-        out += evalue(cx, t.mid(i + 1, fin - i - 1).trimmed(), o, in);
-        i = fin;
-    }
+    for (const Trozo& t : trozos(o.texto)) out += t.expresion ? evalue(cx, t.texto, o, in) : t.texto;
     return out;
 }
 

@@ -55,14 +55,6 @@ bool Plantilla::muestre_banda(const QString& nombre, bool visible) {
     return true;
 }
 
-namespace {
-
-// The expressions of a text: each "[...]" (not "[[") with its inside.
-struct Trozo {
-    bool expresion;
-    QString texto;
-};
-
 std::vector<Trozo> trozos(const QString& t) {
     std::vector<Trozo> out;
     QString fijo;
@@ -89,6 +81,8 @@ std::vector<Trozo> trozos(const QString& t) {
     if (!fijo.isEmpty()) out.push_back({false, fijo});
     return out;
 }
+
+namespace {
 
 // "SUM(FIELD)" -> "FIELD"; "" when the expression is no sum.
 QString suma_de(const QString& e) {

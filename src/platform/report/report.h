@@ -186,6 +186,14 @@ bool guardar(const Plantilla& p, const QString& ruta, QString* error = nullptr);
 // theirs; a text that is one expression and nothing else names its object after it.
 Plantilla desde_listado(const page::Listing& l);
 
+// A text's pieces in order: fixed text, and each expression "[...]" with its inside
+// trimmed ("[[" writes a "["; a "[" without its "]" stays text).
+struct Trozo {
+    bool expresion;
+    QString texto;
+};
+std::vector<Trozo> trozos(const QString& t);
+
 // ------------------------------------------------------------------ the report's data
 
 // The rows a template prints, their fields and the named memos the window fills.
