@@ -127,8 +127,7 @@ Tfentregamcli::Tfentregamcli(QWidget* parent)
         if (construida() && CEntrega->isActive()) acciones([this] { traspasos(); });
     });
     abra({}, {}, [this] { inicie(); });
-    setPlacement([](QSize, int n) { return QRect(QPoint(6 * n, 8 * n), QSize(543, 279)); });
-    setFixedSize(543, 279);
+    setPlacement(kit::cascaded({543, 279}));
 }
 
 void Tfentregamcli::inicie() {

@@ -37,12 +37,6 @@ bool es_lote(const QString& articulo) {
                QLatin1String("L");
 }
 
-// Fixed size at top 8n and left 6n, n the child windows open before it.
-void coloque(kit::Window* w, QSize tamano) {
-    w->setPlacement([tamano](QSize, int n) { return QRect(QPoint(6 * n, 8 * n), tamano); });
-    w->setFixedSize(tamano);
-}
-
 } // namespace
 
 // ==================================================================== fields
@@ -302,7 +296,7 @@ Tfentregamues::Tfentregamues(QWidget* parent)
     reglas();
     CEntrega->setParam(C("ID"), 0);
     abra({}, {}, [this] { inicie(); });
-    coloque(this, {543, 393});
+    setPlacement(kit::cascaded({543, 393}));
 }
 
 void Tfentregamues::inicie() {
@@ -707,7 +701,7 @@ Tfconsentregam::Tfconsentregam(QWidget* parent)
         lea_configuracion();
         nombre_bodega();
     });
-    coloque(this, {543, 393});
+    setPlacement(kit::cascaded({543, 393}));
 }
 
 void Tfconsentregam::imprima() {

@@ -32,7 +32,8 @@ QComboBox* meses(QWidget* dueno, const QString& nombre) {
 }
 
 QLineEdit* ano(QWidget* dueno, const QString& nombre) {
-    auto* e = new QLineEdit(dueno);
+    auto* e = new kit::Box(dueno);
+    kit::fitText(e, QStringLiteral("9999"));   // a year shows whole
     e->setObjectName(nombre);
     e->setValidator(new QIntValidator(1, 9999, e));
     e->setMaxLength(4);

@@ -113,7 +113,7 @@ TMarco::TMarco(QWidget* parent, const QString& nombre, const QString& titulo) : 
     l->setContentsMargins(6, 6, 6, 6);
     l->setSpacing(4);
     cuerpo_ = new QVBoxLayout;
-    barra_ = new QHBoxLayout;
+    barra_ = new kit::BarLayout;
     l->addLayout(cuerpo_, 1);
     l->addLayout(barra_);
 }
@@ -209,7 +209,7 @@ QPushButton* TMarco::tres_puntos(const QString& nombre, const std::function<void
 }
 
 void TMarco::otra_barra() {
-    auto* fila = new QHBoxLayout;
+    auto* fila = new kit::BarLayout;
     static_cast<QVBoxLayout*>(layout())->addLayout(fila);
     barra_ = fila;
 }

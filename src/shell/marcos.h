@@ -41,6 +41,7 @@
 //   keys bound with Shift act whenever Shift is held (kit::Window::bindKey).
 
 #include "platform/ds/dataset.h"
+#include "platform/kit/barlayout.h"
 #include "platform/kit/dialogs.h"
 #include "platform/kit/form.h"
 #include "platform/kit/form_hold.h"
@@ -116,7 +117,7 @@ protected:
     void cabecera(const QString& etiqueta, QLineEdit*& codigo, const QString& nombre_codigo, QLineEdit*& nombre,
                   const QString& nombre_nombre, const QString& texto);
     QVBoxLayout* cuerpo() const { return cuerpo_; }
-    QHBoxLayout* barra() const { return barra_; }
+    kit::BarLayout* barra() const { return barra_; }
 
     // Ends construction (see above): opens the datasets (in-memory ones are created), then
     // runs `inicio`. An empty size keeps the child-window rule.
@@ -124,7 +125,7 @@ protected:
 
 private:
     QVBoxLayout* cuerpo_;
-    QHBoxLayout* barra_;
+    kit::BarLayout* barra_;
     bool construida_ = true;
 };
 

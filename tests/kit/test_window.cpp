@@ -1,6 +1,7 @@
 #include "kittest.h"
 #include "platform/kit/button_keys.h"
 #include "platform/kit/form.h"
+#include "platform/kit/barlayout.h"
 #include "platform/kit/window.h"
 
 #include <QAction>
@@ -62,20 +63,26 @@ TEST(Placement, CentredRoundsUpAlsoBelowZero) {
 }
 
 // The sizes the rules give are least sizes: a window whose layout needs more grows on
-// both sides by one factor, never beyond the room it has.
+// both sides by one factor, never beyond the room it has; a fixed size grows only on the
+// side that lacks.
 TEST(Placement, OpeningSizeGrowsByOneFactorWithinTheRoom) {
     struct {
         QSize least, need, room, expected;
+        bool fixed = false;
     } cases[] = {
         {{379, 412}, {300, 400}, {1470, 850}, {379, 412}},     // fits: the rule's size
         {{379, 412}, {500, 300}, {1470, 850}, {500, 544}},     // wider: 500/379 on both sides
         {{500, 190}, {420, 380}, {1470, 850}, {1000, 380}},    // taller: twice as large
         {{400, 300}, {1000, 900}, {900, 700}, {900, 700}},     // more than the room: capped
         {{800, 600}, {850, 300}, {820, 1000}, {820, 638}},     // one side capped, the other scaled
+        {{729, 420}, {605, 481}, {1470, 850}, {729, 481}, true},   // fixed, taller: its width kept
+        {{729, 420}, {800, 300}, {1470, 850}, {800, 420}, true},   // fixed, wider: its height kept
+        {{729, 420}, {605, 900}, {1470, 850}, {729, 850}, true},   // fixed, capped by the room
     };
     for (const auto& c : cases)
-        EXPECT_EQ(kit::openingSize(c.least, c.need, c.room), c.expected)
-            << c.least.width() << "x" << c.least.height() << " needing " << c.need.width() << "x" << c.need.height();
+        EXPECT_EQ(kit::openingSize(c.least, c.need, c.room, c.fixed), c.expected)
+            << c.least.width() << "x" << c.least.height() << " needing " << c.need.width() << "x" << c.need.height()
+            << (c.fixed ? " (fixed)" : "");
 }
 
 TEST(Placement, AGrownWindowIsCentredWithItsFinalSizeAndKeptInsideTheArea) {
@@ -149,9 +156,9 @@ TEST_F(WorkspaceTest, PlacesChildrenByRuleAndCountsOpenOnes) {
     EXPECT_EQ(ws.activeChild(), fixed);
 }
 
-// A window of many editors given a small fixed size: it opens at the size its layout needs
-// (proportions kept), centred with that size, and cannot be shrunk below it; one that does
-// not fit the area at all takes the area and scrolls its contents.
+// A window of many editors given a small fixed size: it opens as tall as its layout needs,
+// its width kept, centred with that size, and cannot be shrunk below it; one that does not
+// fit the area at all takes the area and scrolls its contents.
 class Tall : public kit::Window {
 public:
     explicit Tall(int rows, QWidget* p = nullptr) : kit::Window(p) {
@@ -165,8 +172,9 @@ TEST_F(WorkspaceTest, AWindowOpensAtLeastAsLargeAsItsLayoutNeeds) {
     QMdiSubWindow* sub = ws.open(new Tall(5));
     const QSize need = sub->minimumSizeHint();
     ASSERT_GT(need.height(), 120);
-    EXPECT_GE(sub->height(), need.height());
-    EXPECT_GE(sub->width(), 300 * need.height() / 120);   // the width grew by the same factor
+    ASSERT_LT(need.width(), 300);
+    EXPECT_EQ(sub->height(), need.height());
+    EXPECT_EQ(sub->width(), 300);   // needing height never made it wider
     EXPECT_EQ(sub->minimumSize(), need);
     EXPECT_EQ(sub->pos(), kit::centredGeometry(ws.clientSize(), sub->size()).topLeft());
     for (QLineEdit* e : sub->widget()->findChildren<QLineEdit*>())
@@ -230,6 +238,62 @@ TEST_F(WorkspaceTest, AWindowTakesTheWidthItsBoxesWantWithinTheArea) {
         ws.closeAllSubWindows();
         flushDeletes();
     }
+}
+
+// A button bar wider than a fixed size: the window keeps its width and takes the height of
+// the bar's rows; every button whole, none over another, in the order given, and what a
+// stretch separates goes to its row's right end.
+TEST_F(WorkspaceTest, AFixedWindowsButtonBarWrapsRatherThanWidenIt) {
+    auto* w = new kit::Window;
+    auto* l = new QVBoxLayout(w);
+    l->addWidget(new QLineEdit(w));
+    auto* bar = new kit::BarLayout;
+    l->addLayout(bar);
+    std::vector<QPushButton*> buttons;
+    for (const char* t : {"F2: Grabar", "F5: Comisiones", "F6: Ent. muestra", "F8: Presupuesto", "F9: Puntos"}) {
+        buttons.push_back(new QPushButton(QString::fromLatin1(t), w));
+        bar->addWidget(buttons.back());
+    }
+    bar->addStretch();
+    buttons.push_back(new QPushButton(QStringLiteral("Esc: Cancelar"), w));
+    bar->addWidget(buttons.back());
+    ASSERT_GT(bar->sizeHint().width(), 300);
+    w->setFixedPlacement({300, 100});
+    QMdiSubWindow* sub = ws.open(w);
+    QApplication::processEvents();
+    EXPECT_EQ(sub->width(), 300);
+    EXPECT_FALSE(w->bodyScrolls());
+    QRect all;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        QPushButton* b = buttons[i];
+        EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+        EXPECT_TRUE(w->rect().contains(b->geometry())) << b->text().toStdString();
+        for (size_t j = 0; j < i; ++j) EXPECT_FALSE(b->geometry().intersects(buttons[j]->geometry()));
+        if (i > 0) {   // reading order: further right on a row, or on a lower row
+            const QRect a = buttons[i - 1]->geometry(), g = b->geometry();
+            EXPECT_TRUE(g.top() > a.bottom() || (g.top() == a.top() && g.left() > a.right())) << b->text().toStdString();
+        }
+        all |= b->geometry();
+    }
+    EXPECT_GT(all.height(), 2 * buttons.front()->height());   // in more than one row
+    EXPECT_EQ(buttons.back()->geometry().right(), bar->geometry().right());
+
+    // Given the width, the bar is one row again.
+    auto* roomy = new kit::Window;
+    auto* l2 = new QVBoxLayout(roomy);
+    auto* bar2 = new kit::BarLayout;
+    l2->addLayout(bar2);
+    auto* first = new QPushButton(QStringLiteral("F2: Grabar"), roomy);
+    auto* last = new QPushButton(QStringLiteral("Esc: Cancelar"), roomy);
+    bar2->addWidget(first);
+    bar2->addStretch();
+    bar2->addWidget(last);
+    roomy->setFixedPlacement({600, 100});
+    ws.open(roomy);
+    QApplication::processEvents();
+    EXPECT_EQ(first->y(), last->y());
+    EXPECT_EQ(last->geometry().right(), bar2->geometry().right());
+    EXPECT_EQ(first->width(), first->sizeHint().width());   // the stretch took the extra width
 }
 
 // Contents that grow once the window shows (a panel shown, rows added): the window grows

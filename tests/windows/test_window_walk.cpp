@@ -150,6 +150,7 @@ void Recorrido::pulse_teclas(const QString& clase, QPointer<QWidget> w, QPointer
         if (k.key() < Qt::Key_F1 || k.key() > Qt::Key_F12) continue;
         if (k.keyboardModifiers() & (Qt::ControlModifier | Qt::AltModifier)) continue;
         const QSet<QWidget*> antes = ocultos(w);
+        const int ancho = kw->subWindow() ? kw->subWindow()->width() : kw->width();
         actual_ = estado_ + clase + QStringLiteral(" after ") + tecla(k);
         vigia.empiece(actual_);
         QWidget* foco = QApplication::focusWidget();
@@ -162,7 +163,7 @@ void Recorrido::pulse_teclas(const QString& clase, QPointer<QWidget> w, QPointer
         for (QWidget* c : antes)
             if (w->findChildren<QWidget*>().contains(c) && c->isVisibleTo(w)) panel = true;
         if (panel && qEnvironmentVariableIsSet("VELMORA_VOLCADO")) volcado(w, 0);
-        if (panel) informe(actual_, windowcheck::frameProblems(w) + windowcheck::problems(w), w);
+        if (panel) informe(actual_, windowcheck::frameProblems(w, ancho) + windowcheck::problems(w), w);
         recorrido::cierre_todo(s, raiz);
     }
 }

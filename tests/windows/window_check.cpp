@@ -420,7 +420,7 @@ QStringList dialogProblems(QWidget* dialog) {
     return out;
 }
 
-QStringList frameProblems(QWidget* window) {
+QStringList frameProblems(QWidget* window, int widthBefore) {
     QStringList out;
     auto* kw = qobject_cast<kit::Window*>(window);
     if (kw && kw->bodyScrolls()) out << QStringLiteral("scrolls: the window cannot get the room its layout needs");
@@ -445,6 +445,15 @@ QStringList frameProblems(QWidget* window) {
                        .arg(room);
     }
     const QWidget* frame = sub ? static_cast<QWidget*>(sub) : window;
+    // A fixed size is made wider only as far as its contents at their least need: never by
+    // its grid's columns, its boxes' wishes or a height it needed more of.
+    if (kw && kit::fixedSize(kw->placement())) {
+        const QSize fixed = kw->placement()(QSize(1000, 800), 0).size();
+        if (frame->width() > std::max({fixed.width(), frame->minimumSizeHint().width(), widthBefore}))
+            out << QStringLiteral("wider: the window of fixed size %1 is %2, its contents need %3 wide")
+                       .arg(size(fixed), size(frame->size()))
+                       .arg(frame->minimumSizeHint().width());
+    }
     const QSize least = frame->minimumSizeHint();
     if (frame->width() < least.width() || frame->height() < least.height())
         out << QStringLiteral("squeezed: the window is %1, its layout needs %2").arg(size(frame->size()), size(least));

@@ -34,7 +34,8 @@ QStringList dialogProblems(QWidget* dialog);
 
 // A child window that sticks out of its MDI area, needs to scroll to show its contents,
 // or (its rule measuring the area) is narrower than its contents ask where the area holds
-// more.
-QStringList frameProblems(QWidget* window);
+// more, or (its size fixed) is wider than that size where its contents would fit it (and
+// than `widthBefore`, its width before a panel was shown: a window does not shrink back).
+QStringList frameProblems(QWidget* window, int widthBefore = 0);
 
 } // namespace windowcheck

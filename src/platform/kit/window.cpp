@@ -194,20 +194,15 @@ QRect screenArea() {
     return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
-// The contents' minimum height at a width: word-wrapped labels need more lines when
-// narrower than they would like, which no minimum size tells. `extra` is what a frame
-// around the contents adds.
-int heightAt(QWidget* contents, int width, QSize extra) {
-    if (!contents->hasHeightForWidth()) return 0;
-    return contents->heightForWidth(width - extra.width()) + extra.height();
-}
-
-// The same, the least it can take: a layout's height for a width is what its items' own
-// sizes would take there, more than they need.
+// The contents' least height at a width: word-wrapped labels and a wrapped button bar need
+// more lines when narrower, which no minimum size tells. A layout's own height for a width
+// is what its items' preferred sizes would take there, more than they need; its least is
+// each item at its minimum and each wrapped one whole. `extra` is what a frame around the
+// contents adds.
 int leastHeightAt(QWidget* contents, int width, QSize extra) {
     if (!contents->hasHeightForWidth()) return 0;
     if (QLayout* l = contents->layout()) return l->minimumHeightForWidth(width - extra.width()) + extra.height();
-    return heightAt(contents, width, extra);
+    return contents->heightForWidth(width - extra.width()) + extra.height();
 }
 
 // `at` moved so a window of `size` stays inside an area of `room` (left and top first).
@@ -297,9 +292,15 @@ Placement centred(QSize size, int heightAllowance, int widthAllowance) {
     return [=](QSize client, int) { return centredGeometry(client, size, heightAllowance, widthAllowance); };
 }
 
-QSize openingSize(QSize least, QSize need, QSize room) {
+Placement cascaded(QSize size) {
+    return [=](QSize, int n) { return QRect(QPoint(6 * n, 8 * n), size); };
+}
+
+QSize openingSize(QSize least, QSize need, QSize room, bool fixed) {
     QSize s = least;
-    if (need.width() > least.width() || need.height() > least.height()) {
+    if (fixed) {
+        s = least.expandedTo(need);   // a side its contents need more of grows, alone
+    } else if (need.width() > least.width() || need.height() > least.height()) {
         const double f = std::max(least.width() > 0 ? double(need.width()) / least.width() : 1.0,
                                   least.height() > 0 ? double(need.height()) / least.height() : 1.0);
         // (less a hair, so a side that scales to exactly what is needed is not rounded up)
@@ -539,17 +540,17 @@ void Window::growToContents() {
         room = dialogRoom();
     }
     const QSize extra = frame->size() - size();
-    // Grown to the height its wrapped labels would like, within the room; it scrolls only
-    // when the room cannot hold even the least they need.
+    // Grown to the height its wrapped labels and bar need at its width, within the room; it
+    // scrolls only when the room cannot hold that.
+    const bool fixed = fixedSize(placement_);
     QSize need = minimumSizeHint() + extra;
-    QSize least = need;
-    need.setHeight(std::max(need.height(), heightAt(this, frame->width(), extra)));
-    least.setHeight(std::max(least.height(), leastHeightAt(this, frame->width(), extra)));
+    need.setHeight(std::max(need.height(), leastHeightAt(this, frame->width(), extra)));
+    const QSize least = need;
     // Contents that came to want more width than when the window was measured last (boxes
     // sized once their data came) get it, as far as the room holds it from where the window
     // stands; a fixed size is kept. A window the user narrowed stays so until then.
     QSize target = need;
-    if (const int hint = sizeHint().width() + extra.width(); hint > hintWidth_ && !fixedSize(placement_)) {
+    if (const int hint = sizeHint().width() + extra.width(); hint > hintWidth_ && !fixed) {
         hintWidth_ = hint;
         target.setWidth(std::max(target.width(), std::min(hint, room.width() - (sub ? std::max(0, sub->x()) : 0))));
     }
@@ -582,16 +583,16 @@ void Window::placeOver(QWidget* owner) {
     // A dialog is sized from its own contents, never from the window that opened it: a fixed
     // size its rule names is its least size; a rule that measures the client area (the
     // child-window rule) gives way to the size its layout asks for.
-    const QSize least = fixedSize(placement_) ? placement_(clientOf(top), 0).size() : sizeHint();
+    const bool fixed = fixedSize(placement_);
+    const QSize least = fixed ? placement_(clientOf(top), 0).size() : sizeHint();
     hintWidth_ = sizeHint().width();
     const QRect area = top ? top->frameGeometry() : screenArea();
     const QSize room = dialogRoom();
     QSize need = minimumSizeHint();
-    QSize size = openingSize(least, need, room);
-    const int leastHeight = std::max(need.height(), leastHeightAt(this, size.width(), QSize()));
-    need.setHeight(std::max(need.height(), heightAt(this, size.width(), QSize())));
+    QSize size = openingSize(least, need, room, fixed);
+    need.setHeight(std::max(need.height(), leastHeightAt(this, size.width(), QSize())));
     size.setHeight(std::max(size.height(), std::min(need.height(), room.height())));
-    if (need.width() > size.width() || leastHeight > size.height()) scrollBody();
+    if (need.width() > size.width() || need.height() > size.height()) scrollBody();
     resize(size);
     // Centred over its owner, and kept on the screen.
     const QRect screen = screenArea();
@@ -651,20 +652,20 @@ QMdiSubWindow* Workspace::open(Window* w) {
     const QSize least = w->placement() ? w->placement()(client, n).size() : sub->sizeHint();
     // The sub-window's own minimum: the window's layout's plus the frame and title bar.
     const QSize area = room();
+    const bool fixed = fixedSize(w->placement());
     QSize need = sub->minimumSizeHint();
-    QSize size = openingSize(least, need, area);
+    QSize size = openingSize(least, need, area, fixed);
     // A window whose rule measures the area takes the width its contents ask for (boxes as
     // wide as their columns), as far as the area holds it from its cascade place; a fixed
     // size is kept, its contents narrowed to it.
     w->hintWidth_ = sub->sizeHint().width();
-    if (!fixedSize(w->placement())) size.setWidth(std::max(size.width(), std::min(w->hintWidth_, area.width() - 6 * n)));
-    // Grown to the height its wrapped labels would like, within the area; it scrolls only
-    // when the area cannot hold even the least they need.
+    if (!fixed) size.setWidth(std::max(size.width(), std::min(w->hintWidth_, area.width() - 6 * n)));
+    // Grown to the height its wrapped labels and bar need at its width, within the area; it
+    // scrolls only when the area cannot hold that.
     const QSize frame = need - w->minimumSizeHint();
-    const int leastHeight = std::max(need.height(), leastHeightAt(w, size.width(), frame));
-    need.setHeight(std::max(need.height(), heightAt(w, size.width(), frame)));
+    need.setHeight(std::max(need.height(), leastHeightAt(w, size.width(), frame)));
     size.setHeight(std::max(size.height(), std::min(need.height(), area.height())));
-    if (need.width() > size.width() || leastHeight > size.height()) {
+    if (need.width() > size.width() || need.height() > size.height()) {
         w->scrollBody();   // more than the area holds
         need = sub->minimumSizeHint();
     }

@@ -66,6 +66,8 @@ QRect centredGeometry(QSize client, QSize size, int heightAllowance = 120, int w
 
 Placement childRule(int heightAllowance = 120, int widthAllowance = 130);
 Placement centred(QSize size, int heightAllowance = 120, int widthAllowance = 125);
+// A fixed size where the child-window rule places a window: (6n, 8n).
+Placement cascaded(QSize size);
 // Whether a placement rule gives one size whatever the client area (a fixed size, kept as
 // the window's width), rather than measuring the area (the child-window rule).
 bool fixedSize(const Placement& p);
@@ -74,8 +76,10 @@ bool fixedSize(const Placement& p);
 // rules and the windows name were set for another platform's fonts and metrics: they are
 // least sizes). A window whose layout needs more (`need`, its minimum size) grows by one
 // factor on both sides, so it keeps its proportions, and never beyond `room` (the MDI
-// area, or the owner of a modal window); what still does not fit scrolls.
-QSize openingSize(QSize least, QSize need, QSize room);
+// area, or the owner of a modal window); what still does not fit scrolls. A window of
+// `fixed` size grows only on the side its layout needs more of: it is never made wider
+// because it needed more height.
+QSize openingSize(QSize least, QSize need, QSize room, bool fixed = false);
 // Where a window of placement `p` goes at size `size` in an area of `room`: the rule's
 // own position for that size (a centred window is centred with its final size), moved
 // inside the area when it would stick out.
