@@ -478,6 +478,30 @@ TEST(FormPlaces, RowsInColumnsSideBySide) {
     EXPECT_EQ(marca->x(), e[9]->x());
 }
 
+// A form in columns holding a memo, above lines that stretch: the form asks for the height
+// it lays its rows in, so a taller window's extra height goes to the lines, none to a strip
+// left empty under the form.
+TEST(FormPlaces, AFormInColumnsLeavesTheExtraHeightToWhatStretches) {
+    QWidget owner;
+    ds::ClientDataset d(&owner, QStringLiteral("CDoc"));
+    for (const char* c : {"A", "B", "C", "OBS"}) d.addField(QString::fromLatin1(c), ds::FieldType::Text, 20);
+    d.createDataSet();
+    kit::Form f(&owner, &d);
+    for (const char* c : {"A", "B", "C"}) f.text(QString::fromLatin1(c), QString::fromLatin1(c) + u':');
+    f.memo(QStringLiteral("OBS"), QStringLiteral("Obs:"));
+    f.setRowsPerColumn(2);
+    auto* l = new QVBoxLayout(&owner);
+    auto* lineas = new QPlainTextEdit(&owner);
+    l->addWidget(lineas, 1);
+    l->addLayout(f.layout());
+    EXPECT_EQ(f.layout()->sizeHint().height(), f.layout()->minimumSize().height());
+    owner.resize(owner.minimumSizeHint().width(), owner.minimumSizeHint().height() + 300);
+    owner.show();
+    QApplication::processEvents();
+    EXPECT_EQ(f.layout()->geometry().height(), f.layout()->minimumSize().height());
+    EXPECT_GE(lineas->height(), lineas->minimumSizeHint().height() + 300);
+}
+
 } // namespace
 
 // An editor's caption is the label the user reads for it, wherever the window placed it;

@@ -84,10 +84,10 @@ std::vector<FormLayout::Row> FormLayout::rowsShown() const {
     return out;
 }
 
-int FormLayout::rowHeight(const Row& r, bool least) {
+int FormLayout::rowHeight(const Row& r) {
     int h = 0;
     for (QLayoutItem* i : {r.label, r.field})
-        if (i) h = std::max(h, least ? i->minimumSize().height() : i->sizeHint().height());
+        if (i) h = std::max(h, i->minimumSize().height());
     return h;
 }
 
@@ -116,8 +116,11 @@ QSize FormLayout::measure(bool least) const {
     int w = 0, h = 0;
     for (const Column& c : cols) {
         w += c.width();
+        // Rows are laid at their least height (a memo its lines, not the tall box an editor
+        // would like): the height the layout asks for is that, so a window's extra height
+        // goes to what stretches (its grid), not to a strip below the form.
         int ch = 0;
-        for (const Row& r : c.rows) ch += rowHeight(r, least);
+        for (const Row& r : c.rows) ch += rowHeight(r);
         ch += vSpacing() * std::max(0, int(c.rows.size()) - 1);
         h = std::max(h, ch);
     }
@@ -133,8 +136,6 @@ void FormLayout::setGeometry(const QRect& r) {
     }
     QLayout::setGeometry(r);
     const QRect area = contentsRect();
-    const QSize hint = measure(false);
-    const bool least = hint.height() - contentsMargins().top() - contentsMargins().bottom() > area.height();
     std::vector<Column> cols = columns(true);
     const std::vector<Column> wanted = columns(false);
     // Each column its wanted width and a share of what is left over; short of that, each
@@ -157,7 +158,7 @@ void FormLayout::setGeometry(const QRect& r) {
         const int fieldX = c.label > 0 ? x + c.label + c.spacing : x;
         int y = area.top();
         for (const Row& row : c.rows) {
-            const int h = rowHeight(row, least);
+            const int h = rowHeight(row);
             if (row.spans) {
                 row.field->setGeometry(QRect(x, y, width, h));
             } else {

@@ -139,7 +139,7 @@ private:
     int hSpacing() const;
     int vSpacing() const;
     int gap() const { return 3 * hSpacing(); }
-    static int rowHeight(const Row& r, bool least);
+    static int rowHeight(const Row& r);   // its least: rows are laid so
     QSize measure(bool least) const;
 
     int perColumn_ = 0;
