@@ -6,6 +6,12 @@
 #include <vector>
 
 namespace kit {
+namespace {
+
+// What an item asks for: its size hint, never below its minimum.
+QSize wanted(const QLayoutItem* item) { return item->sizeHint().expandedTo(item->minimumSize()); }
+
+} // namespace
 
 BarLayout::BarLayout(QWidget* parent) : QLayout(parent) {}
 
@@ -67,7 +73,7 @@ QSize BarLayout::sizeHint() const {
             continue;
         }
         if (e.item->isEmpty()) continue;
-        const QSize s = e.item->sizeHint().expandedTo(e.item->minimumSize());
+        const QSize s = wanted(e.item);
         width += s.width() + (widgets++ ? gap() : 0);
         height = std::max(height, s.height());
     }
@@ -80,7 +86,7 @@ QSize BarLayout::minimumSize() const {
     for (const Entry& e : entries_) {
         if (e.item->isEmpty()) continue;
         width = std::max(width, e.item->minimumSize().width());
-        height = std::max(height, e.item->sizeHint().expandedTo(e.item->minimumSize()).height());
+        height = std::max(height, wanted(e.item).height());
     }
     const QMargins m = contentsMargins();
     return QSize(width + m.left() + m.right(), height + m.top() + m.bottom());
@@ -105,29 +111,27 @@ int BarLayout::place(const QRect& r, bool apply) const {
     };
     // Rows of the entries in sight, each as wide as the room holds at the widths they ask for.
     std::vector<std::vector<Part>> rows(1);
-    int used = 0;
+    int used = 0;            // width taken in the last row
+    bool rowWidgets = false; // the last row holds a widget
     for (const Entry& e : entries_) {
-        const bool spacer = e.item->spacerItem() != nullptr;
-        if (!spacer && e.item->isEmpty()) continue;
-        std::vector<Part>& row = rows.back();
-        const bool widgets = std::any_of(row.begin(), row.end(), [](const Part& p) { return !p.e->item->spacerItem(); });
-        if (spacer) {
+        if (e.item->spacerItem()) {
             const int w = e.item->sizeHint().width();
             if (used + w <= room) {
-                row.push_back({&e, w});
+                rows.back().push_back({&e, w});
                 used += w;
             }
             continue;
         }
-        const int want = e.item->sizeHint().expandedTo(e.item->minimumSize()).width();
-        if (widgets && used + gap() + want > room) {
+        if (e.item->isEmpty()) continue;
+        const int want = wanted(e.item).width();
+        if (rowWidgets && used + gap() + want > room) {
             rows.emplace_back();
             used = 0;
+            rowWidgets = false;
         }
-        const bool first = !std::any_of(rows.back().begin(), rows.back().end(),
-                                        [](const Part& p) { return !p.e->item->spacerItem(); });
         const int w = std::max(std::min(want, room), e.item->minimumSize().width());
-        used += (first ? 0 : gap()) + w;
+        used += (rowWidgets ? gap() : 0) + w;
+        rowWidgets = true;
         rows.back().push_back({&e, w});
     }
     int y = area.top();
@@ -139,7 +143,7 @@ int BarLayout::place(const QRect& r, bool apply) const {
                 width += p.width;
                 continue;
             }
-            height = std::max(height, p.e->item->sizeHint().expandedTo(p.e->item->minimumSize()).height());
+            height = std::max(height, wanted(p.e->item).height());
             width += p.width + (widgets++ ? gap() : 0);
         }
         if (!widgets) continue;

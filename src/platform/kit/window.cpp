@@ -542,22 +542,20 @@ void Window::growToContents() {
     const QSize extra = frame->size() - size();
     // Grown to the height its wrapped labels and bar need at its width, within the room; it
     // scrolls only when the room cannot hold that.
-    const bool fixed = fixedSize(placement_);
     QSize need = minimumSizeHint() + extra;
     need.setHeight(std::max(need.height(), leastHeightAt(this, frame->width(), extra)));
-    const QSize least = need;
     // Contents that came to want more width than when the window was measured last (boxes
     // sized once their data came) get it, as far as the room holds it from where the window
     // stands; a fixed size is kept. A window the user narrowed stays so until then.
     QSize target = need;
-    if (const int hint = sizeHint().width() + extra.width(); hint > hintWidth_ && !fixed) {
+    if (const int hint = sizeHint().width() + extra.width(); hint > hintWidth_ && !fixedSize(placement_)) {
         hintWidth_ = hint;
         target.setWidth(std::max(target.width(), std::min(hint, room.width() - (sub ? std::max(0, sub->x()) : 0))));
     }
     const QSize now = frame->size();
     if (target.width() <= now.width() && target.height() <= now.height()) return;
     const QSize size = now.expandedTo(target).boundedTo(room);
-    if (least.width() > size.width() || least.height() > size.height()) {
+    if (need.width() > size.width() || need.height() > size.height()) {
         scrollBody();   // more than the room holds
         need = minimumSizeHint() + extra;
     }
