@@ -33,6 +33,7 @@ struct InterfacePostingTest : ::testing::Test {
 
     void exec(const QString& sql, const std::vector<fb::Value>& p = {}) { compras::exec(*db, nullptr, sql, p); }
     fb::Value uno(const QString& sql, const std::vector<fb::Value>& p = {}) { return compras::uno(*db, nullptr, sql, p); }
+    QString texto(const QString& sql, const std::vector<fb::Value>& p = {}) { return uno(sql, p).toString(); }
     QStringList columna(const QString& sql, const std::vector<fb::Value>& p = {}) {
         return compras::columna(*db, nullptr, sql, p);
     }
@@ -240,6 +241,102 @@ TEST_F(InterfacePostingTest, AReturnOfOneArticleReversesItsLines) {
     EXPECT_EQ(columna("select cnde_doctipon || '/' || cnde_docnumero || '/' || cnde_docvence from contabilizacion_det "
                       "where cntb_id = ? and cnde_cuenta = '220505'", {idc}),
               QStringList{"21/000001/2024-04-14"});
+}
+
+// Figures at the size the columns hold post whole in both books, for every kind that
+// shares a part over the lines' accounts: a line of 31,000,000.00 (the inventory's share
+// of it, an amount times an amount, once passed the engine's 64-bit products), a line at
+// the largest amount a line's columns hold (whose 1 % further line is such a product too),
+// and two lines of 25,000,000.00 sharing the inventory and the VAT. The documents are
+// saved as the windows save them (header, then lines, through their triggers); the
+// voucher is made from the posting.
+TEST_F(InterfacePostingTest, LargeLinesPostWholeInBothBooksAndBecomeTheirVoucher) {
+    for (const char* c : {"N143505", "N143510", "N240805", "N236540", "N220505", "N530505"})
+        exec("insert into cuentas_niif (cuen_cod, cuen_nom) values (?, 'Cuenta NIIF')", {L(c)});
+    exec("update cuentas set cuen_eqniif = 'N' || cuen_cod where cuen_cod in ('220505', '236540', '530505')");
+    for (const char* a : {"A1", "A2"})
+        exec("update or insert into contabil_articulo_niif (arti_cod, coar_ctainv, coar_ctaivac) "
+             "values (?, 'N' || (select coar_ctainv from contabil_articulo where arti_cod = ?), 'N240805') "
+             "matching (arti_cod)", {L(a), L(a)});
+    exec("insert into interfaz_compras_niif (inco_id, inco_inven, inco_iva, inco_rtfte, inco_cxp) values (9, 'A', 'A', 'P', 'P')");
+    exec("insert into interfaz_compras_ctas (inco_id, incc_item, incc_cuenta, incc_base, incc_porc, incc_valor, incc_db) "
+         "values (9, 1, '530505', 'SUBTOTAL', 1, 0, 'N')");
+
+    struct Linea {
+        const char *articulo, *cant, *prunit, *iva;
+    };
+    struct Caso {
+        const char* nombre;
+        std::vector<Linea> lineas;
+        QStringList asientos;   // an invoice's local lines; a return's go the other way round
+    };
+    const Caso casos[] = {
+        {"one line of 31,000,000.00",
+         {{"A1", "100", "310000", "19"}},
+         {"143505:31310000.00:0.00", "240805:5890000.00:0.00", "530505:0.00:310000.00", "220505:0.00:36890000.00"}},
+        {"one line at the largest amount",
+         {{"A1", "1", "9999999999999.99", "0"}},
+         {"143505:10099999999999.99:0.00", "530505:0.00:100000000000.00", "220505:0.00:9999999999999.99"}},
+        {"two lines of 25,000,000.00",
+         {{"A1", "1000", "25000", "19"}, {"A2", "1000", "25000", "19"}},
+         {"143505:25250000.00:0.00", "143510:25250000.00:0.00", "240805:9500000.00:0.00", "530505:0.00:500000.00",
+          "220505:0.00:59500000.00"}},
+    };
+    for (int t : {21, 22, 24}) {
+        const Tipo& k = tipo(t);
+        const QString pre = QString::fromLatin1(k.id).left(4);   // FACO_ID: FACO
+        const char* proc = t == 21 ? "contabil_factcomp" : t == 22 ? "contabil_remiprov" : "contabil_devolcomp";
+        exec("update interfaz_compras set tido_cod = ? where inco_id = 9", {t});
+        int numero = 100;
+        for (const Caso& c : casos) {
+            const std::string donde = std::to_string(t) + ", " + c.nombre;
+            exec("delete from comprobante_encabezado");
+            const int id = nuevo_id(*db, t);
+            inserte(*db, Cabecera{t, id, QString::number(++numero).rightJustified(6, '0'), 0, QStringLiteral("0000"),
+                                  QStringLiteral("01"), QStringLiteral("800"), kFecha});
+            Decimal total, iva;
+            int item = 0;
+            for (const Linea& l : c.lineas) {
+                const Decimal neto = *Decimal::parse(L(l.cant)) * *Decimal::parse(L(l.prunit));
+                const Decimal v = (neto * *Decimal::parse(L(l.iva)) / Decimal(100)).round(2);
+                total += neto + v;
+                iva += v;
+                exec(QString("insert into %1 (%2, %3_ITEM, ARTI_COD, BODE_COD, %3_CANT, %3_UNIDAD, %3_FACTOR, %3_PRUNIT, "
+                             "%3_IVAPORC, %3_IVAMONTO, %3_TOTAL) values (?, ?, ?, '01', ?, 'UND', 1, ?, ?, ?, ?)")
+                         .arg(L(k.detalle), L(k.id), L(k.col)),
+                     {id, ++item, L(l.articulo), L(l.cant), L(l.prunit), L(l.iva), v, neto + v});
+            }
+            exec(QString("update %1 set %2_TOTAL = ?, %2_IVAMONTO = ? where %3 = ?").arg(L(k.cabecera), pre, L(k.id)),
+                 {total, iva, id});
+
+            const QStringList r = columna(QString("select error || ',' || idc from %1(?, 9)").arg(L(proc)), {id});
+            ASSERT_EQ(r.size(), 1) << donde;
+            ASSERT_EQ(r[0].section(',', 0, 0), "0") << donde << "\n" << errores().join("\n").toStdString();
+            const int idc = r[0].section(',', 1, 1).toInt();
+            QStringList esperados = c.asientos;
+            if (t == 24)
+                for (QString& a : esperados) {   // account:debit:credit -> account:credit:debit
+                    const QStringList p = a.split(':');
+                    a = p[0] + ':' + p[2] + ':' + p[1];
+                }
+            EXPECT_EQ(lineas(idc), esperados) << donde;
+            EXPECT_EQ(columna(QString("select error from %1_niif(?, 9, ?)").arg(L(proc)), {id, idc}), QStringList{"0"})
+                << donde << "\n" << errores().join("\n").toStdString();
+            for (QString& a : esperados) a.prepend('N');
+            EXPECT_EQ(lineas(idc, true), esperados) << donde;
+
+            // The voucher: the posting's lines in both books, as large as they are.
+            Decimal debitos;
+            for (const QString& a : esperados) debitos += *Decimal::parse(a.section(':', 1, 1));
+            exec("execute procedure contabiliza_pendiente(?)", {idc});
+            const QString sumas = QString("%1/%1/%2").arg(debitos.toString(2)).arg(c.asientos.size());
+            for (const char* tabla : {"comprobante_detalle", "comprobante_detalle_niif"})
+                EXPECT_EQ(texto(QString("select sum(code_debito) || '/' || sum(code_credito) || '/' || count(*) from %1")
+                                    .arg(L(tabla))),
+                          sumas)
+                    << donde << " " << tabla;
+        }
+    }
 }
 
 TEST_F(InterfacePostingTest, NiifLinesByEquivalencesOrByTheInterfacesNiifRow) {
