@@ -191,7 +191,8 @@ int ultimo_item(int corrida) {
 std::vector<Pendiente> pendientes_sumados(int corrida) {
     const auto f = filas(L("select c.arti_cod, max(cofa_codbar), max(a.arti_unidad), max(cofa_descite), max(code_ref), "
                            "sum(cofa_cant * cofa_factor), "
-                           "cast(sum(cofa_cant * cofa_prunit * (1 - coalesce(cofa_dtoite, 0) / 100)) as numeric(18,4)), "
+                           "sum(multiplique_divida(multiplique_divida(cofa_cant, cofa_prunit, 1, 4), "
+                           "100 - coalesce(cofa_dtoite, 0), 100, 4)), "
                            "max(cofa_pediid), max(code_obsit), min(cofa_item) "
                            "from consolidado_faltantes c join articulo a on a.arti_cod = c.arti_cod "
                            "where cofa_id = ? group by c.arti_cod order by 10"),
