@@ -609,7 +609,7 @@ bool Tfdevolcomp::cantidad_valida() {
     if (art.isEmpty() || CDetalle->field(C("BODE_COD")).asString().isEmpty()) return true;
     const Decimal disponible =
         fdm->Velmora
-            .scalar(L("select coalesce(sum(cast(fcde_cant * fcde_factor - fcde_devuelto as double precision)), 0) "
+            .scalar(L("select coalesce(sum(cant_base(fcde_cant, fcde_factor) - coalesce(fcde_devuelto, 0)), 0) "
                       "from facturas_compras_detalle where faco_id = ? and arti_cod = ?"),
                     {factid_.toInt(), art})
             .toDecimal();

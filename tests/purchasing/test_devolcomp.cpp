@@ -283,6 +283,27 @@ TEST_F(DevolcompTest, RestrictedLinesKeepToTheInvoice) {
     EXPECT_EQ(w->CDetalle->rowCount(), 1);
 }
 
+// The check in base units holds for an invoice line of a thousand units (a quantity and
+// a factor of eight decimals each): what is left of it is taken, more is refused.
+TEST_F(DevolcompTest, AThousandUnitInvoiceLineIsCheckedInBaseUnits) {
+    factura("000505", {{"1001", "01", 1000, 0, 100, 19000}});
+    auto w = con_proveedor();
+    ASSERT_TRUE(w);
+    enlace(w, "000505", false);
+    escriba_linea(w, "1001");
+    EXPECT_EQ(l(w, "DVCD_CANT").asDecimal().toString(0), "1000");
+    const struct { const char* cantidad; const char* queda; bool rechazada; } casos[] = {
+        {"999", "999", false}, {"2000", "0", true}, {"1000", "1000", false}};
+    for (const auto& c : casos) {
+        const qsizetype antes = guion.texts().size();
+        l(w, "DVCD_CANT") = QString::fromLatin1(c.cantidad);
+        EXPECT_EQ(l(w, "DVCD_CANT").asDecimal().toString(0), c.queda) << c.cantidad;
+        EXPECT_EQ(guion.texts().mid(antes), c.rechazada ? QStringList{Tfdevolcomp::kSuperaFacturado} : QStringList{})
+            << c.cantidad;
+    }
+    EXPECT_EQ(l(w, "DVCD_TOTAL").asDecimal().toString(2), "119000.00");
+}
+
 TEST_F(DevolcompTest, FreeLinesFollowDecree1818AndRequireALot) {
     ajuste("COMPRAS", "DEVOLUCIONES", "PERMITIR DEVOLVER ARTICULOS NO FACTURADOS", "SI");
     db.exec("update familia_inventario set fain_dec1818 = 'S' where fain_cod = '01'");
