@@ -5,6 +5,7 @@
 #include "purchasing/captura_compra.h"
 
 #include "platform/core/literal.h"
+#include "platform/ds/field_rules.h"
 #include "platform/kit/form.h"
 
 #include <QGridLayout>
@@ -119,7 +120,10 @@ void TMarcoCompra::defina_lineas(ds::ClientDataset* d, const char* prefijo, std:
             agregue(d, campo_id, T::Integer, 0, true);   // the link to the header
         } else {
             const Comun& k = comun(columnas_lineas, c.nombre);
-            agregue(d, k.prefijo ? con_prefijo(prefijo, k.nombre) : L(k.nombre), k.tipo, k.tamano, k.requerido);
+            const QString nombre = k.prefijo ? con_prefijo(prefijo, k.nombre) : L(k.nombre);
+            agregue(d, nombre, k.tipo, k.tamano, k.requerido);
+            // A unit cost is never below zero: a typed one is refused at its cell or box.
+            if (std::strcmp(k.nombre, "PRUNIT") == 0) ds::refuseNegative(d->field(nombre));
         }
     }
 }

@@ -5,8 +5,10 @@
 // that edit only, and Enter on the cancel question keeps the document.
 
 #include "sesion.h"
+#include "support/boxes.h"
 
 #include "platform/grid/grid.h"
+#include "platform/kit/dialogs_real.h"
 #include "platform/kit/form.h"
 #include "platform/kit/form_list.h"
 #include "purchasing/coticomp.h"
@@ -96,6 +98,51 @@ struct CapturaTest : WindowTest {
         EXPECT_EQ(editor->text(), texto);
     }
 };
+
+// A negative unit cost typed in its cell is refused there in every capture, its message
+// in a real box naming the column; the text stays in the cell for correction, the line
+// keeps its cost, and the corrected figure is taken.
+TEST_F(CapturaTest, ANegativeUnitCostIsRefusedAtItsCell) {
+    // The return takes articles not invoiced, whose cost is typed (restricted to an invoice,
+    // the cost is the invoice's and the column is read only).
+    db.exec("update or insert into configuracion (conf_modulo, conf_categoria, conf_propiedad, conf_valor) "
+            "values ('COMPRAS', 'DEVOLUCIONES', 'PERMITIR DEVOLVER ARTICULOS NO FACTURADOS', 'SI') "
+            "matching (conf_modulo, conf_categoria, conf_propiedad)");
+    s.dm->cargue_configuracion();
+    for (const Captura& c : kCapturas) {
+        SCOPED_TRACE(c.nombre);
+        auto w = abra_captura(c);
+        ASSERT_TRUE(w);
+        w->lineas->append();
+        w->lineas->field(col(c.linea, "CODBAR")) = QStringLiteral("1001");
+        w->lineas->field(col(c.linea, "CANT")) = QStringLiteral("12.5");
+        ds::Field& costo = w->lineas->field(col(c.linea, "PRUNIT"));
+        const Decimal antes = costo.asDecimal();
+        {
+            kit::dialogs::showRealBoxes(guion);
+            testsupport::BoxAnswerer cajas;
+            teclee_celda(w->rejilla_lineas, col(c.linea, "PRUNIT"), QStringLiteral("-240"));
+            kit::dialogs::showRealBoxes(guion, false);
+            EXPECT_EQ(cajas.texts(),
+                      QStringList{QString::fromUtf8("'-240' no es un valor válido para el campo Costo Unit.: no puede ser "
+                                                    "negativo.")});
+        }
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_TRUE(editor);
+        EXPECT_TRUE(w->rejilla_lineas->editorOpen());
+        EXPECT_EQ(editor->text(), QStringLiteral("-240"));
+        EXPECT_EQ(costo.asDecimal(), antes);
+        const qsizetype dichos = guion.texts().size();
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("240"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(costo.asDecimal(), Decimal(240));
+        EXPECT_EQ(guion.texts().size(), dichos);
+        w->lineas->cancel();
+        w->done(kit::Cancelled);
+    }
+}
 
 // Line 2's quantity typed in its cell shows in "T O T A L" before the line is left: the
 // total then is the one the post gives; cancelling a line's edit takes its amounts back out.
