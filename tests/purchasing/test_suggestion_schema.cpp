@@ -91,6 +91,26 @@ TEST_F(SuggestionSchemaTest, BelowMinimumListsTheShortageAndDropsWhatWasReplenis
                     .isEmpty());
 }
 
+// The last cost is the last entry's that carries one: a transfer's entry into the other
+// warehouse (a ledger row of cost 0) neither is nor dates it.
+TEST_F(SuggestionSchemaTest, BelowMinimumAfterATransferKeepsTheLastPurchaseCost) {
+    exec(L("update articulo set arti_min = 10 where arti_cod = 'P1'"));
+    libro("P1", "01", hoy.addDays(-10), 8, 24000);
+    exec(L("insert into trasferencias (tran_id, pref_pre, bode_cod, tran_boddes, tran_numero, tran_fecha) "
+           "values (9001, '0000', '01', '02', '000901', ?)"),
+         {hoy.addDays(-4)});
+    exec(L("insert into trasferencias_detalle (tran_id, tras_item, arti_cod, tras_cant, tras_unidad, tras_factor) "
+           "values (9001, 1, 'P1', 3, 'UND', 1)"));
+    ASSERT_EQ(columna(L("select mvar_cant || ':' || coalesce(mvar_costo, 0) from movimiento_articulo "
+                        "where mvar_tipodoc = 13 and mvar_idref = 9001 and bode_cod = '02'")),
+              QStringList{L("3.0000:0.0000")});
+    const QString c = hoy.addDays(-10).toString(Qt::ISODate);
+    EXPECT_EQ(columna(L("select codbod || ':' || cant || ':' || ultcosto || ':' || fechacosto "
+                        "from existencias_bajo_minimo(?, 'T9', 'T9', ' ', 'zz', '', 'zz', 'C', 'G') order by codbod"),
+                      {hoy}),
+              (QStringList{L("01:5.0000:24000.00:") + c, L("02:3.0000:24000.00:") + c}));
+}
+
 TEST_F(SuggestionSchemaTest, SuggestedTotalAddsMinimumAndConsumptionLessStockAndApprovedOrders) {
     // P1: minimum 5, 10 days of stock, 20 units left in the last 10 days (average 2) of 30
     // received: stock 10. 5 + 2 x 10 - 10 = 15 before orders.

@@ -45,8 +45,9 @@ END^
 -- EXISTENCIAS_BAJO_MINIMO (FECHA, family range, group range, warehouse range, two flags):
 -- one row per active warehouse and active article whose minimum in that warehouse (the
 -- stand's when above 0, else ARTI_MIN) is above its stock at the date. FALTANTE = minimum
--- - stock; CANT = the stock; ULTCOSTO and FECHACOSTO: the last entry on or before the
--- date in any warehouse (cost of one base unit). The flags are accepted and not used.
+-- - stock; CANT = the stock; ULTCOSTO and FECHACOSTO: the last entry with a cost on or
+-- before the date in any warehouse (cost of one base unit; a transfer's entry, of cost 0,
+-- is not a purchase). The flags are accepted and not used.
 CREATE OR ALTER PROCEDURE EXISTENCIAS_BAJO_MINIMO (
   FECHA   DATE,
   FAMINI  VARCHAR(2),
@@ -118,7 +119,7 @@ BEGIN
         COSTO = NULL;
         FECHACOSTO = NULL;
         SELECT FIRST 1 MVAR_COSTO, MVAR_FECHA FROM MOVIMIENTO_ARTICULO
-         WHERE ARTI_COD = :CODIGO AND MVAR_FECHA <= :FECHA AND MVAR_CANT > 0 AND MVAR_COSTO IS NOT NULL
+         WHERE ARTI_COD = :CODIGO AND MVAR_FECHA <= :FECHA AND MVAR_CANT > 0 AND MVAR_COSTO > 0
          ORDER BY MVAR_FECHA DESC, MVAR_CONS DESC
           INTO :COSTO, :FECHACOSTO;
         ULTCOSTO = REDONDEE_PAR(COALESCE(COSTO, 0), 2);
