@@ -294,6 +294,43 @@ TEST_F(DemoCompanyTest, InterfacesHaveTheirNiifRowAndAccountsBothChartsHold) {
               QStringList{});
 }
 
+// Every demo purchase interface takes a footer discount, an additional and an extra value
+// in both books: the demo's first invoice with all three posts them, the voucher balances.
+TEST_F(DemoCompanyTest, ADemoInvoicesFooterDiscountAndValuesPostInBothBooks) {
+    EXPECT_EQ(columna("select i.inco_id from interfaz_compras i left join interfaz_compras_niif n on n.inco_id = i.inco_id "
+                      "where nullif(trim(i.inco_ctadto), '') is null or nullif(trim(i.inco_ctaadic), '') is null "
+                      "or nullif(trim(i.inco_ctaextra), '') is null or nullif(trim(n.inco_ctadto), '') is null "
+                      "or nullif(trim(n.inco_ctaadic), '') is null or nullif(trim(n.inco_ctaextra), '') is null"),
+              QStringList{});
+    const QStringList factura = columna("select first 1 faco_id || ' ' || inco_id from facturas_compra f "
+                                        "join interfaz_compras i on i.tido_cod = 21 and i.pref_pre = f.pref_pre "
+                                        "where faco_id <> 0 and coalesce(faco_anulado, 'N') <> 'S' order by faco_id");
+    ASSERT_EQ(factura.size(), 1);
+    const int id = factura[0].section(' ', 0, 0).toInt(), interfaz = factura[0].section(' ', 1, 1).toInt();
+    db->exec("update facturas_compra set faco_dtomonto = 1000, faco_adicional = 500, faco_extra = 200, "
+             "faco_total = faco_total - 300 where faco_id = ?",
+             {id});
+    const QStringList local = columna("select error || ' ' || idc from contabil_factcomp(?, ?)", {id, interfaz});
+    ASSERT_EQ(local.size(), 1);
+    ASSERT_EQ(local[0].section(' ', 0, 0), "0") << columna("select erro_cadena from errores").join("|").toStdString();
+    const int idc = local[0].section(' ', 1, 1).toInt();
+    EXPECT_EQ(columna("select error from contabil_factcomp_niif(?, ?, ?)", {id, interfaz, idc}), QStringList{"0"})
+        << columna("select erro_cadena from errores").join("|").toStdString();
+    const QString lineas = QStringLiteral("select cnde_cuenta || ':' || sum(cnde_debitos) || ':' || sum(cnde_creditos) "
+                                          "from contabilizacion_det where cntb_id = ? and cnde_item %1 100000 "
+                                          "and cnde_cuenta in ('42104001', '51355001', '421040', '513550') "
+                                          "group by cnde_cuenta order by cnde_cuenta");
+    EXPECT_EQ(columna(lineas.arg("<"), {idc}), (QStringList{"42104001:0.00:1000.00", "51355001:700.00:0.00"}));
+    EXPECT_EQ(columna(lineas.arg(">="), {idc}), (QStringList{"421040:0.00:1000.00", "513550:700.00:0.00"}));
+    for (const char* libro : {"<", ">="})
+        EXPECT_EQ(cifra(QStringLiteral("select sum(cnde_debitos - cnde_creditos) from contabilizacion_det "
+                                       "where cntb_id = ? and cnde_item %1 100000").arg(L(libro)),
+                        {idc})
+                      .toString(2),
+                  "0.00")
+            << libro;
+}
+
 TEST_F(DemoCompanyTest, AccountsOfAssetsCashBoxesAndPaymentFormsExist) {
     struct Caso {
         const char* consulta;   // the code and the account named
