@@ -290,51 +290,55 @@ TEST_F(InterfacePostingTest, LargeLinesPostWholeInBothBooksAndBecomeTheirVoucher
         int numero = 100;
         for (const Caso& c : casos) {
             const std::string donde = std::to_string(t) + ", " + c.nombre;
-            exec("delete from comprobante_encabezado");
-            const int id = nuevo_id(*db, t);
-            inserte(*db, Cabecera{t, id, QString::number(++numero).rightJustified(6, '0'), 0, QStringLiteral("0000"),
-                                  QStringLiteral("01"), QStringLiteral("800"), kFecha});
-            Decimal total, iva;
-            int item = 0;
-            for (const Linea& l : c.lineas) {
-                const Decimal neto = *Decimal::parse(L(l.cant)) * *Decimal::parse(L(l.prunit));
-                const Decimal v = (neto * *Decimal::parse(L(l.iva)) / Decimal(100)).round(2);
-                total += neto + v;
-                iva += v;
-                exec(QString("insert into %1 (%2, %3_ITEM, ARTI_COD, BODE_COD, %3_CANT, %3_UNIDAD, %3_FACTOR, %3_PRUNIT, "
-                             "%3_IVAPORC, %3_IVAMONTO, %3_TOTAL) values (?, ?, ?, '01', ?, 'UND', 1, ?, ?, ?, ?)")
-                         .arg(L(k.detalle), L(k.id), L(k.col)),
-                     {id, ++item, L(l.articulo), L(l.cant), L(l.prunit), L(l.iva), v, neto + v});
-            }
-            exec(QString("update %1 set %2_TOTAL = ?, %2_IVAMONTO = ? where %3 = ?").arg(L(k.cabecera), pre, L(k.id)),
-                 {total, iva, id});
-
-            const QStringList r = columna(QString("select error || ',' || idc from %1(?, 9)").arg(L(proc)), {id});
-            ASSERT_EQ(r.size(), 1) << donde;
-            ASSERT_EQ(r[0].section(',', 0, 0), "0") << donde << "\n" << errores().join("\n").toStdString();
-            const int idc = r[0].section(',', 1, 1).toInt();
-            QStringList esperados = c.asientos;
-            if (t == 24)
-                for (QString& a : esperados) {   // account:debit:credit -> account:credit:debit
-                    const QStringList p = a.split(':');
-                    a = p[0] + ':' + p[2] + ':' + p[1];
+            // A case the engine refuses (an overflow) fails alone; the others still run.
+            const auto caso = [&] {
+                exec("delete from comprobante_encabezado");
+                const int id = nuevo_id(*db, t);
+                inserte(*db, Cabecera{t, id, QString::number(++numero).rightJustified(6, '0'), 0, QStringLiteral("0000"),
+                                      QStringLiteral("01"), QStringLiteral("800"), kFecha});
+                Decimal total, iva;
+                int item = 0;
+                for (const Linea& l : c.lineas) {
+                    const Decimal neto = *Decimal::parse(L(l.cant)) * *Decimal::parse(L(l.prunit));
+                    const Decimal v = (neto * *Decimal::parse(L(l.iva)) / Decimal(100)).round(2);
+                    total += neto + v;
+                    iva += v;
+                    exec(QString("insert into %1 (%2, %3_ITEM, ARTI_COD, BODE_COD, %3_CANT, %3_UNIDAD, %3_FACTOR, %3_PRUNIT, "
+                                 "%3_IVAPORC, %3_IVAMONTO, %3_TOTAL) values (?, ?, ?, '01', ?, 'UND', 1, ?, ?, ?, ?)")
+                             .arg(L(k.detalle), L(k.id), L(k.col)),
+                         {id, ++item, L(l.articulo), L(l.cant), L(l.prunit), L(l.iva), v, neto + v});
                 }
-            EXPECT_EQ(lineas(idc), esperados) << donde;
-            EXPECT_EQ(columna(QString("select error from %1_niif(?, 9, ?)").arg(L(proc)), {id, idc}), QStringList{"0"})
-                << donde << "\n" << errores().join("\n").toStdString();
-            for (QString& a : esperados) a.prepend('N');
-            EXPECT_EQ(lineas(idc, true), esperados) << donde;
+                exec(QString("update %1 set %2_TOTAL = ?, %2_IVAMONTO = ? where %3 = ?").arg(L(k.cabecera), pre, L(k.id)),
+                     {total, iva, id});
 
-            // The voucher: the posting's lines in both books, as large as they are.
-            Decimal debitos;
-            for (const QString& a : esperados) debitos += *Decimal::parse(a.section(':', 1, 1));
-            exec("execute procedure contabiliza_pendiente(?)", {idc});
-            const QString sumas = QString("%1/%1/%2").arg(debitos.toString(2)).arg(c.asientos.size());
-            for (const char* tabla : {"comprobante_detalle", "comprobante_detalle_niif"})
-                EXPECT_EQ(texto(QString("select sum(code_debito) || '/' || sum(code_credito) || '/' || count(*) from %1")
-                                    .arg(L(tabla))),
-                          sumas)
-                    << donde << " " << tabla;
+                const QStringList r = columna(QString("select error || ',' || idc from %1(?, 9)").arg(L(proc)), {id});
+                ASSERT_EQ(r.size(), 1) << donde;
+                ASSERT_EQ(r[0].section(',', 0, 0), "0") << donde << "\n" << errores().join("\n").toStdString();
+                const int idc = r[0].section(',', 1, 1).toInt();
+                QStringList esperados = c.asientos;
+                if (t == 24)
+                    for (QString& a : esperados) {   // account:debit:credit -> account:credit:debit
+                        const QStringList p = a.split(':');
+                        a = p[0] + ':' + p[2] + ':' + p[1];
+                    }
+                EXPECT_EQ(lineas(idc), esperados) << donde;
+                EXPECT_EQ(columna(QString("select error from %1_niif(?, 9, ?)").arg(L(proc)), {id, idc}), QStringList{"0"})
+                    << donde << "\n" << errores().join("\n").toStdString();
+                for (QString& a : esperados) a.prepend('N');
+                EXPECT_EQ(lineas(idc, true), esperados) << donde;
+
+                // The voucher: the posting's lines in both books, as large as they are.
+                Decimal debitos;
+                for (const QString& a : esperados) debitos += *Decimal::parse(a.section(':', 1, 1));
+                exec("execute procedure contabiliza_pendiente(?)", {idc});
+                const QString sumas = QString("%1/%1/%2").arg(debitos.toString(2)).arg(c.asientos.size());
+                for (const char* tabla : {"comprobante_detalle", "comprobante_detalle_niif"})
+                    EXPECT_EQ(texto(QString("select sum(code_debito) || '/' || sum(code_credito) || '/' || count(*) from %1")
+                                        .arg(L(tabla))),
+                              sumas)
+                        << donde << " " << tabla;
+            };
+            EXPECT_NO_THROW(caso()) << donde;
         }
     }
 }
