@@ -67,7 +67,7 @@ Tfcataactivos::Tfcataactivos(QWidget* parent) : VentanaInforme(parent, L("Fcataa
     disene = [](page::Listing& l) {
         l.setText(L("Reporte"), L("RActivos"));
         l.totals = false;
-        l.addColumn(L("ACFJ_COD"), L("Código"), 1.0);
+        l.addColumn(L("ACFJ_COD"), L("Código"), 1.0).code = true;
         l.addColumn(L("ACFJ_DESC"), L("Descripción"), 2.6);
         l.addColumn(L("ACFJ_FECING"), L("Ingreso"), 0.8);
         l.addColumn(L("ACFJ_FECGAR"), L("Garantía"), 0.8);

@@ -266,7 +266,7 @@ void Tfptoscliente::reporte(bool exportar) {
         l.setText("Compania", l.text("NomCia"));
         l.setText("Usuario", fdm->nombre_usuario);
         l.setText("Titulo", "Puntos por cliente");   // the layout "ptosclientes"
-        l.addColumn("NIT", "NIT", 1.0);
+        l.addColumn("NIT", "NIT", 1.0).code = true;
         l.addColumn("NOMBRE", "Nombre", 2.2);
         l.addColumn("DIRECCION", "Dirección", 1.8);
         l.addColumn("TELEFONO", "Teléfono", 1.0);

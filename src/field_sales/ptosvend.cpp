@@ -306,10 +306,10 @@ Tfrngptosvend::Tfrngptosvend(QWidget* parent) : VentanaInforme(parent, "Frngptos
                "..." + EFecFin->text();
     };
     disene = [](page::Listing& l) {   // the layout "Puntosvend"
-        l.addColumn("CODVEN", "Vendedor", 0.6);
+        l.addColumn("CODVEN", "Vendedor", 0.6).code = true;
         l.addColumn("NOMVEN", "Nombre", 1.8);
         l.addColumn("FECDOC", "Fecha", 0.8);
-        l.addColumn("NUMDOC", "Documento", 0.9);
+        l.addColumn("NUMDOC", "Documento", 0.9).code = true;
         l.addColumn("MONDOC", "Valor", 1.0, Qt::AlignRight);
         l.addColumn("CLIENTE", "Cliente", 1.8);
         l.addColumn("DB", "Débitos", 0.9, Qt::AlignRight);

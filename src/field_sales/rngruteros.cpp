@@ -112,14 +112,14 @@ void Tfrngruteros::disene_reporte(page::Listing& l) const {
                    C("Total rutero {PREF}{NUMERO}"));
     else {
         l.addColumn(C("FECHA"), L("Fecha"), 0.7);
-        l.addColumn(C("PREF"), L("Pref."), 0.4);
-        l.addColumn(C("NUMERO"), L("Número"), 0.6);
-        l.addColumn(C("VEHICULO"), L("Vehículo"), 0.6);
+        l.addColumn(C("PREF"), L("Pref."), 0.4).code = true;
+        l.addColumn(C("NUMERO"), L("Número"), 0.6).code = true;
+        l.addColumn(C("VEHICULO"), L("Vehículo"), 0.6).code = true;
         l.addColumn(C("NOMCOND"), L("Conductor"), 1.4);
     }
     l.addColumn(C("NOMPROP"), L("Propietario"), 1.3);
     l.addColumn(C("NOMRUTA"), L("Ruta"), 1.0);
-    if (detalle) l.addColumn(C("FACTURA"), L("Factura"), 0.9);
+    if (detalle) l.addColumn(C("FACTURA"), L("Factura"), 0.9).code = true;
     l.addColumn(C("FACTURAS"), L("Facturas"), 0.5, Qt::AlignRight).sum = true;
     l.addColumn(C("KILOS"), L("Kilos"), 0.7, Qt::AlignRight, dinero).sum = true;
     l.addColumn(C("ITEMS"), L("Items"), 0.5, Qt::AlignRight).sum = true;

@@ -198,7 +198,7 @@ void Tfbusccomproprv::imprima() {
         page::Listing l(CReporte);
         listados::encabece(l, L("Compromisos"), titulo_reporte());
         l.landscape = true;
-        l.addColumn(L("NIT"), L("Nit"), 0.9);
+        l.addColumn(L("NIT"), L("Nit"), 0.9).code = true;
         l.addColumn(L("NOMBRE"), L("Nombre"), 2.0);
         l.addColumn(L("FECHA"), L("Fecha"), 0.8);
         l.addColumn(L("ASUNTO"), L("Asunto"), 3.4);

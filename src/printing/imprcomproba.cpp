@@ -156,12 +156,12 @@ void Tfimprcomproba::disene(page::Listing& l, bool carta) const {
         const fb::Value v = CImprime->value(fila, CImprime->field(campo).index());
         return v.isNull() ? QString() : MotorFormato::numero(v.toString(), QStringLiteral("2"), true);
     };
-    l.addColumn(QStringLiteral("CUENTA"), QStringLiteral("Cuenta"), 0.85);
+    l.addColumn(QStringLiteral("CUENTA"), QStringLiteral("Cuenta"), 0.85).code = true;
     l.addColumn(QStringLiteral("NOMCUENTA"), QStringLiteral("Nombre"), 1.5);
-    l.addColumn(QStringLiteral("NIT"), QStringLiteral("Tercero"), 0.9);
-    l.addColumn(QStringLiteral("PROYECTO"), QStringLiteral("C.C."), 0.35);
-    l.addColumn(QStringLiteral("CENTRO"), QStringLiteral("Sub."), 0.35);
-    l.addColumn(QStringLiteral("SUBCENTRO"), QStringLiteral("Aux."), 0.35);
+    l.addColumn(QStringLiteral("NIT"), QStringLiteral("Tercero"), 0.9).code = true;
+    l.addColumn(QStringLiteral("PROYECTO"), QStringLiteral("C.C."), 0.35).code = true;
+    l.addColumn(QStringLiteral("CENTRO"), QStringLiteral("Sub."), 0.35).code = true;
+    l.addColumn(QStringLiteral("SUBCENTRO"), QStringLiteral("Aux."), 0.35).code = true;
     l.addColumn(QStringLiteral("ITCONCEPTO"), QStringLiteral("Concepto"), 1.45);
     l.addColumn(QStringLiteral("DEBITO"), QStringLiteral("Débito"), 0.95, Qt::AlignRight, QStringLiteral("#,##0.00")).sum = true;
     l.addColumn(QStringLiteral("CREDITO"), QStringLiteral("Crédito"), 0.95, Qt::AlignRight, QStringLiteral("#,##0.00")).sum = true;

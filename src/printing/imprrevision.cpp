@@ -53,9 +53,9 @@ void Tfimprrevision::disene(page::Listing& l) const {
     l.addGroup(QStringLiteral("Revision"), QStringLiteral("PREF;NUMERO"),
                QStringLiteral("Lista: {LISTA} {NOMLISTA}   Vigencia: {FECINI} a {FECFIN}   Confirmada: {CONFIRMA}"));
     l.addColumn(QStringLiteral("ITEM"), QStringLiteral("Item"), 0.45, Qt::AlignRight);
-    l.addColumn(QStringLiteral("ARTIC"), QStringLiteral("Artículo"), 1.0);
+    l.addColumn(QStringLiteral("ARTIC"), QStringLiteral("Artículo"), 1.0).code = true;
     l.addColumn(QStringLiteral("DESCRIPCION"), QStringLiteral("Descripción"), 2.9);
-    l.addColumn(QStringLiteral("CODBAR"), QStringLiteral("Código de barras"), 1.2);
+    l.addColumn(QStringLiteral("CODBAR"), QStringLiteral("Código de barras"), 1.2).code = true;
     l.addColumn(QStringLiteral("PRVIEJO"), QStringLiteral("Precio anterior"), 1.0, Qt::AlignRight, QStringLiteral("#,##0.00"));
     l.addColumn(QStringLiteral("PRNUEVO"), QStringLiteral("Precio nuevo"), 1.0, Qt::AlignRight, QStringLiteral("#,##0.00"));
     l.totals = false;

@@ -242,9 +242,9 @@ report::Plantilla Tfimpruteroart::diseno_propio(Disposicion d) {
     }
     if (d == Disposicion::Separadas)
         l.addColumn(L("ALTERNATIVAS"), L("Cajas"), 0.7, Qt::AlignRight, cantidad).sum = true;
-    l.addColumn(L("CODIGO"), L("Código"), 1.0);
+    l.addColumn(L("CODIGO"), L("Código"), 1.0).code = true;
     l.addColumn(L("DESCRIPCION"), L("Descripción"), 2.4);
-    l.addColumn(L("LOTE"), L("Lote"), 0.9);
+    l.addColumn(L("LOTE"), L("Lote"), 0.9).code = true;
     switch (d) {
     case Disposicion::Grupos:
         l.addColumn(L("ALTERNATIVAS"), L("Cajas"), 0.7, Qt::AlignRight, cantidad).sum = true;

@@ -23,8 +23,8 @@ report::Plantilla diseno_propio(bool por_proveedor) {
     l.addColumn(QStringLiteral("CANT"), QStringLiteral("Cantidad"), 0.8, Qt::AlignRight, QStringLiteral("#,##0.00")).sum =
         true;
     l.addColumn(QStringLiteral("UNIDAD"), {}, 0.6);
-    if (por_proveedor) l.addColumn(QStringLiteral("CODBOD"), QStringLiteral("Bodega"), 0.5);
-    l.addColumn(QStringLiteral("CODART"), QStringLiteral("Código"), 1.0);
+    if (por_proveedor) l.addColumn(QStringLiteral("CODBOD"), QStringLiteral("Bodega"), 0.5).code = true;
+    l.addColumn(QStringLiteral("CODART"), QStringLiteral("Código"), 1.0).code = true;
     l.addColumn(QStringLiteral("DESART"), QStringLiteral("Descripción"), por_proveedor ? 2.6 : 3.1);
     l.addColumn(QStringLiteral("COSTO"), QStringLiteral("Costo"), 0.9, Qt::AlignRight, QStringLiteral("#,##0.00"));
     l.addColumn(QStringLiteral("TOTAL"), QStringLiteral("Total"), 1.0, Qt::AlignRight, QStringLiteral("#,##0.00")).sum =

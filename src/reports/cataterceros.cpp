@@ -98,7 +98,7 @@ void Tfcataterceros::disene_reporte(page::Listing& l) {
     l.setText(QStringLiteral("Reporte"), nombre_reporte());
     l.addGroup(QStringLiteral("Grupo"), QStringLiteral("GRPR_COD"), QStringLiteral("Grupo: {GRPR_COD} {GRPR_NOM}"));
     l.totals = false;
-    l.addColumn(QStringLiteral("TERC_NIT"), QStringLiteral("NIT"), 0.85);
+    l.addColumn(QStringLiteral("TERC_NIT"), QStringLiteral("NIT"), 0.85).code = true;
     l.addColumn(QStringLiteral("TERC_NOM"), QStringLiteral("Nombre"), 2.0);
     l.addColumn(QStringLiteral("TERC_DIR"), QStringLiteral("Dirección"), 1.7);
     l.addColumn(QStringLiteral("TERC_CIU"), QStringLiteral("Ciudad"), 1.0);

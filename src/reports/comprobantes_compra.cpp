@@ -90,7 +90,7 @@ void ComprobantesCompra::disene(page::Listing& l, bool proyecto) const {
                    QStringLiteral("Subtotal: {Subtotal}  Descuento: {DTOMONTO}  I.V.A.: {IVAMONTO}  "
                                   "Diferencia: {Diferencia}  Total: {TOTAL}"));
         l.addColumn(QStringLiteral("ITEM"), QStringLiteral("It."), 0.35, Qt::AlignRight);
-        l.addColumn(QStringLiteral("ARTICULO"), QStringLiteral("Artículo"), 0.95);
+        l.addColumn(QStringLiteral("ARTICULO"), QStringLiteral("Artículo"), 0.95).code = true;
         l.addColumn(QStringLiteral("ARTIDES"), QStringLiteral("Descripción"), 2.3);
         l.addColumn(QStringLiteral("CANT"), QStringLiteral("Cantidad"), 0.75, Qt::AlignRight, QStringLiteral("#,##0.##"));
         l.addColumn(QStringLiteral("UNIDAD"), QStringLiteral("Unidad"), 0.55);
@@ -104,13 +104,13 @@ void ComprobantesCompra::disene(page::Listing& l, bool proyecto) const {
     }
     l.addColumn(QStringLiteral("FECHA"), QStringLiteral("Fecha"), 0.75);
     l.addColumn(QStringLiteral("NOMTIPO"), QStringLiteral("Comprobante"), 1.2);
-    l.addColumn(QStringLiteral("PREF"), QStringLiteral("Pref."), 0.4);
-    l.addColumn(QStringLiteral("NUMERO"), QStringLiteral("Número"), 0.6);
-    l.addColumn(QStringLiteral("NIT"), QStringLiteral("Nit"), 0.85);
+    l.addColumn(QStringLiteral("PREF"), QStringLiteral("Pref."), 0.4).code = true;
+    l.addColumn(QStringLiteral("NUMERO"), QStringLiteral("Número"), 0.6).code = true;
+    l.addColumn(QStringLiteral("NIT"), QStringLiteral("Nit"), 0.85).code = true;
     l.addColumn(QStringLiteral("NOMTERCERO"), QStringLiteral("Proveedor"), proyecto ? 1.6 : 2.2);
     if (proyecto) {
-        l.addColumn(QStringLiteral("NEGOCIO"), QStringLiteral("Proyecto"), 0.65);
-        l.addColumn(QStringLiteral("REFPROYECTO"), QStringLiteral("Ref. proyecto"), 0.9);
+        l.addColumn(QStringLiteral("NEGOCIO"), QStringLiteral("Proyecto"), 0.65).code = true;
+        l.addColumn(QStringLiteral("REFPROYECTO"), QStringLiteral("Ref. proyecto"), 0.9).code = true;
     }
     l.addColumn(QStringLiteral("Subtotal"), QStringLiteral("Subtotal"), 0.95, Qt::AlignRight, kDinero).sum = true;
     l.addColumn(QStringLiteral("DTOMONTO"), QStringLiteral("Descuento"), 0.8, Qt::AlignRight, kDinero).sum = true;

@@ -24,13 +24,13 @@ void VentanaFaltantes::rango_y_fechas() {
 
 void VentanaFaltantes::columnas(page::Listing& l, bool iva) const {
     const bool detalle = CkDetalle->isChecked();
-    l.addColumn(QStringLiteral("ARTICULO"), QStringLiteral("Código"), 0.9);
+    l.addColumn(QStringLiteral("ARTICULO"), QStringLiteral("Código"), 0.9).code = true;
     l.addColumn(QStringLiteral("DESCRIPCION"), QStringLiteral("Descripción"), detalle ? 2.0 : 2.8);
     if (detalle) {
-        l.addColumn(QStringLiteral("PREFIJO"), QStringLiteral("Pref."), 0.4);
-        l.addColumn(QStringLiteral("NUMERO"), QStringLiteral("Número"), 0.55);
+        l.addColumn(QStringLiteral("PREFIJO"), QStringLiteral("Pref."), 0.4).code = true;
+        l.addColumn(QStringLiteral("NUMERO"), QStringLiteral("Número"), 0.55).code = true;
         l.addColumn(QStringLiteral("FECHA"), QStringLiteral("Fecha"), 0.7);
-        l.addColumn(QStringLiteral("NROPROV"), QStringLiteral("Nro. prov."), 0.7);
+        l.addColumn(QStringLiteral("NROPROV"), QStringLiteral("Nro. prov."), 0.7).code = true;
     }
     l.addColumn(QStringLiteral("UNIDAD"), QStringLiteral("Unidad"), 0.5);
     const QString cantidad = QStringLiteral("#,##0.##");

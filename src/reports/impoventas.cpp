@@ -110,9 +110,9 @@ void Tfimpoventas::disene_reporte(page::Listing& l) {
     l.landscape = true;
     l.addColumn(QStringLiteral("FECHA"), QStringLiteral("Fecha"), 0.7);
     if (!detalle) l.addColumn(QStringLiteral("NOMTIPO"), QStringLiteral("Comprobante"), 0.9);
-    l.addColumn(QStringLiteral("PREF"), QStringLiteral("Pref."), 0.4);
-    l.addColumn(QStringLiteral("NUMERO"), QStringLiteral("Número"), 0.55);
-    if (!detalle) l.addColumn(QStringLiteral("NIT"), QStringLiteral("Nit"), 0.8);
+    l.addColumn(QStringLiteral("PREF"), QStringLiteral("Pref."), 0.4).code = true;
+    l.addColumn(QStringLiteral("NUMERO"), QStringLiteral("Número"), 0.55).code = true;
+    if (!detalle) l.addColumn(QStringLiteral("NIT"), QStringLiteral("Nit"), 0.8).code = true;
     l.addColumn(QStringLiteral("NOMTERCERO"), QStringLiteral("Tercero"), detalle ? 1.2 : 1.4);
     const auto dineros = [&](std::initializer_list<std::pair<const char*, QString>> columnas) {
         for (const auto& [campo, titulo] : columnas)

@@ -102,11 +102,11 @@ void Tfrngarticompra::disene_reporte(page::Listing& l) const {
                QStringLiteral("Total proveedor {NIT}"));
     rango->niveles_en(l);
 
-    l.addColumn(QStringLiteral("ARTICULO"), QStringLiteral("Código"), 0.8);
+    l.addColumn(QStringLiteral("ARTICULO"), QStringLiteral("Código"), 0.8).code = true;
     l.addColumn(QStringLiteral("DESCRIPCION"), QStringLiteral("Descripción"), detalle ? 1.6 : 2.4);
     if (detalle) {
-        l.addColumn(QStringLiteral("PREFIJO"), QStringLiteral("Pref."), 0.35);
-        l.addColumn(QStringLiteral("NUMERO"), QStringLiteral("Número"), 0.5);
+        l.addColumn(QStringLiteral("PREFIJO"), QStringLiteral("Pref."), 0.35).code = true;
+        l.addColumn(QStringLiteral("NUMERO"), QStringLiteral("Número"), 0.5).code = true;
         l.addColumn(QStringLiteral("FECHA"), QStringLiteral("Fecha"), 0.65);
     }
     l.addColumn(QStringLiteral("UNIDAD"), QStringLiteral("Unidad"), 0.45);

@@ -355,7 +355,7 @@ report::Plantilla Tfrngarticulos::diseno_propio(const QString& nombre) {
                        QString::fromUtf8(n.pie));
     l.totals = false;
 
-    l.addColumn(QStringLiteral("ARTI_COD"), QStringLiteral("Código"), 0.9);
+    l.addColumn(QStringLiteral("ARTI_COD"), QStringLiteral("Código"), 0.9).code = true;
     l.addColumn(QStringLiteral("ARTI_DES"), QStringLiteral("Descripción"), 2.4);
     l.addColumn(QStringLiteral("ARTI_UNIDAD"), QStringLiteral("Unidad"), 0.55);
     if (nombre == QLatin1String("articontable")) {
@@ -364,7 +364,7 @@ report::Plantilla Tfrngarticulos::diseno_propio(const QString& nombre) {
                                             {"COAR_CTAIVAC", "IVA compras"}, {"COAR_CTAVNT", "Ventas"},
                                             {"COAR_CTAIVAV", "IVA ventas"}, {"COAR_CTACOS", "Costo"},
                                             {"COAR_CTADEV", "Devoluciones"}})
-            l.addColumn(QString::fromLatin1(campo), QString::fromUtf8(titulo), 0.95);
+            l.addColumn(QString::fromLatin1(campo), QString::fromUtf8(titulo), 0.95).code = true;
     } else {
         l.addColumn(QStringLiteral("ESAR_NOM"), QStringLiteral("Estado"), 0.8);
         l.addColumn(QStringLiteral("ARTI_IVA"), QStringLiteral("IVA %"), 0.5, Qt::AlignRight, QStringLiteral("#,##0.##"));

@@ -48,9 +48,9 @@ void Tfrngartiprov::disene_reporte(page::Listing& l) const {
     l.addGroup(QStringLiteral("Proveedor"), QStringLiteral("TERC_NIT"),
                QStringLiteral("Proveedor: {TERC_NIT} {TERC_NOM}  Tel: {TERC_TEL}  {TERC_CIU}"));
     l.totals = false;
-    l.addColumn(QStringLiteral("ARTI_COD"), QStringLiteral("Artículo"), 0.9);
+    l.addColumn(QStringLiteral("ARTI_COD"), QStringLiteral("Artículo"), 0.9).code = true;
     l.addColumn(QStringLiteral("ARTI_DES"), QStringLiteral("Descripción"), 2.6);
-    l.addColumn(QStringLiteral("PVAR_COD"), QStringLiteral("Cód. prov."), 0.9);
+    l.addColumn(QStringLiteral("PVAR_COD"), QStringLiteral("Cód. prov."), 0.9).code = true;
     l.addColumn(QStringLiteral("ARTI_UNIDAD"), QStringLiteral("Unidad"), 0.55);
     l.addColumn(QStringLiteral("PVAR_COSTO"), QStringLiteral("Costo"), 0.85, Qt::AlignRight, QStringLiteral("#,##0.00"));
     l.addColumn(QStringLiteral("PVAR_FECHA"), QStringLiteral("Fecha"), 0.75);

@@ -122,12 +122,12 @@ void Tfrngcmprasxarti::disene_reporte(page::Listing& l) const {
     l.setText(QStringLiteral("Reporte"), nombre_reporte());
     rango->niveles_en(l);
 
-    l.addColumn(QStringLiteral("ARTICULO"), QStringLiteral("Código"), 0.8);
+    l.addColumn(QStringLiteral("ARTICULO"), QStringLiteral("Código"), 0.8).code = true;
     l.addColumn(QStringLiteral("DESCRIPCION"), QStringLiteral("Descripción"), detalle ? 1.6 : 2.2);
     l.addColumn(QStringLiteral("NOMTIPO"), QStringLiteral("Documento"), detalle ? 0.9 : 1.1);
     if (detalle) {
-        l.addColumn(QStringLiteral("PREFIJO"), QStringLiteral("Pref."), 0.35);
-        l.addColumn(QStringLiteral("NUMERO"), QStringLiteral("Número"), 0.5);
+        l.addColumn(QStringLiteral("PREFIJO"), QStringLiteral("Pref."), 0.35).code = true;
+        l.addColumn(QStringLiteral("NUMERO"), QStringLiteral("Número"), 0.5).code = true;
         l.addColumn(QStringLiteral("FECHA"), QStringLiteral("Fecha"), 0.65);
     }
     l.addColumn(QStringLiteral("UNIDAD"), QStringLiteral("Unidad"), 0.45);

@@ -113,12 +113,12 @@ void Tfrngcmpxprov::disene_reporte(page::Listing& l) const {
         // The documents under their supplier, with the supplier's sums.
         l.addGroup(QStringLiteral("Proveedor"), QStringLiteral("NIT"), QStringLiteral("Proveedor: {NIT} {NOMBRE}"),
                    QStringLiteral("Total proveedor {NIT}"));
-        l.addColumn(QStringLiteral("PREFIJO"), QStringLiteral("Pref."), 0.4);
-        l.addColumn(QStringLiteral("NUMERO"), QStringLiteral("Número"), 0.55);
+        l.addColumn(QStringLiteral("PREFIJO"), QStringLiteral("Pref."), 0.4).code = true;
+        l.addColumn(QStringLiteral("NUMERO"), QStringLiteral("Número"), 0.55).code = true;
         l.addColumn(QStringLiteral("FECDOC"), QStringLiteral("Fecha"), 0.7);
-        l.addColumn(QStringLiteral("NUMPROV"), QStringLiteral("Nro. prov."), 0.65);
+        l.addColumn(QStringLiteral("NUMPROV"), QStringLiteral("Nro. prov."), 0.65).code = true;
     } else {
-        l.addColumn(QStringLiteral("NIT"), QStringLiteral("NIT"), 0.85);
+        l.addColumn(QStringLiteral("NIT"), QStringLiteral("NIT"), 0.85).code = true;
         l.addColumn(QStringLiteral("NOMBRE"), QStringLiteral("Nombre"), 1.45);
         l.addColumn(QStringLiteral("CANTIDAD"), QStringLiteral("Docs."), 0.4, Qt::AlignRight).sum = true;
     }

@@ -83,7 +83,7 @@ void Tfrngcomprasprvano::disene_reporte(page::Listing& l) const {
     l.addGroup(QStringLiteral("Grupo"), QStringLiteral("CODGRP"), QStringLiteral("Grupo: {CODGRP} {NOMGRP}"),
                QStringLiteral("Total grupo {CODGRP}"))
         .enabled = Agrupacion->indice() == 1;
-    l.addColumn(QStringLiteral("NIT"), QStringLiteral("NIT"), 0.75);
+    l.addColumn(QStringLiteral("NIT"), QStringLiteral("NIT"), 0.75).code = true;
     l.addColumn(QStringLiteral("NOMBRE"), QStringLiteral("Nombre"), 1.35);
     const QString dinero = QStringLiteral("#,##0.00");
     for (int m = 1; m <= 12; ++m)

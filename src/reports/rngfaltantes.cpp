@@ -85,7 +85,7 @@ void Tfrngfaltantes::disene_reporte(page::Listing& l) const {
                               "   Nro. prov.: {NROPROV}"),
                QStringLiteral("Total {PREFIJO}-{NUMERO}"));
     const QString cantidad = QStringLiteral("#,##0.####");
-    l.addColumn(QStringLiteral("ARTICULO"), QStringLiteral("Artículo"), 1.0);
+    l.addColumn(QStringLiteral("ARTICULO"), QStringLiteral("Artículo"), 1.0).code = true;
     l.addColumn(QStringLiteral("DESCRIPCION"), QStringLiteral("Descripción"), 2.4);
     l.addColumn(QStringLiteral("UNIDAD"), QStringLiteral("Unidad"), 0.55);
     l.addColumn(QStringLiteral("CANTIDAD"), QStringLiteral("Cantidad"), 0.75, Qt::AlignRight, cantidad);

@@ -119,9 +119,9 @@ void Tfrngprovarticulo::disene_reporte(page::Listing& l) const {
     l.addGroup(QStringLiteral("Articulo"), QStringLiteral("ARTI_COD"),
                QStringLiteral("{ARTI_COD} {ARTI_DES} ({ARTI_UNIDAD}) {ESAR_NOM}"));
 
-    l.addColumn(QStringLiteral("TERC_NIT"), QStringLiteral("Nit"), 1.0);
+    l.addColumn(QStringLiteral("TERC_NIT"), QStringLiteral("Nit"), 1.0).code = true;
     l.addColumn(QStringLiteral("TERC_NOM"), QStringLiteral("Proveedor"), 2.6);
-    l.addColumn(QStringLiteral("PVAR_COD"), QStringLiteral("Cód. proveedor"), 1.1);
+    l.addColumn(QStringLiteral("PVAR_COD"), QStringLiteral("Cód. proveedor"), 1.1).code = true;
     l.addColumn(QStringLiteral("PVAR_COSTO"), QStringLiteral("Costo"), 0.9, Qt::AlignRight, QStringLiteral("#,##0.00"));
     l.addColumn(QStringLiteral("PVAR_FECHA"), QStringLiteral("Fecha"), 0.8);
 }

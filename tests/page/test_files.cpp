@@ -46,6 +46,14 @@ TEST(PageFiles, PlainTextIsAGridOfTenCharactersAndSixLinesToTheInch) {
     // A long figure whose grid column comes before that of a short one left of it on the page.
     c.textRight(4.4, 2.5, QStringLiteral("29,382,789.80"));
     c.textRight(3.6, 2.5, QStringLiteral("0.00"));
+    // Runs that touch on the grid, one beginning where the one before it ends: one blank apart.
+    c.text(1, 3, QStringLiteral("000002"));                 // columns 10 to 15
+    c.text(1.6, 3, QStringLiteral("2026/12/06"));           // from column 16
+    c.textRight(5, 3, QStringLiteral("32,489,000.00"));     // ends at column 50
+    c.text(5, 3, QStringLiteral("1,000.00"));               // from column 50
+    c.setFont({QStringLiteral("Arial"), 10, true});
+    c.text(1, 3.5, QStringLiteral("Documento"));            // columns 10 to 18
+    c.text(1.9, 3.5, QStringLiteral("Pref."));              // from column 19
     c.newPage();
     c.text(0.5, 1.0 / 6, QStringLiteral("Otra"));
     const QStringList pages = QString::fromUtf8(page::toText(d)).split(QLatin1Char('\f'));
@@ -57,6 +65,9 @@ TEST(PageFiles, PlainTextIsAGridOfTenCharactersAndSixLinesToTheInch) {
     EXPECT_TRUE(lines[5].isEmpty());
     EXPECT_EQ(lines.value(12), QString(5, QLatin1Char(' ')) + "Tornillo hexagonal acero 12,345,710.00 2,345,684.90");
     EXPECT_EQ(lines.value(15), QString(32, QLatin1Char(' ')) + "0.00 29,382,789.80");
+    EXPECT_EQ(lines.value(18), QString(10, QLatin1Char(' ')) + "000002 2026/12/06" + QString(10, QLatin1Char(' ')) +
+                                   "32,489,000.00 1,000.00");
+    EXPECT_EQ(lines.value(21), QString(10, QLatin1Char(' ')) + "Documento Pref.");
     const QStringList second = pages[1].split(QStringLiteral("\r\n"));
     EXPECT_EQ(second.value(0), "");
     EXPECT_EQ(second.value(1), "     Otra");

@@ -321,3 +321,77 @@ TEST(ListingFigures, AColumnTakesTheWidthOfItsWidestFigureAndTextGivesWay) {
     EXPECT_LE(total[0]->right(), 1.4 + 1e-9);
     EXPECT_GE(total[0]->left(), 0.1 - 1e-9);
 }
+
+// A code, series, NIT or document number is kept whole as a figure is: a column marked
+// `code` widens to its widest value (the page's free width, then the text columns giving
+// way) and is drawn smaller within its cell when the page cannot hold it; names are cut.
+// Texts that would be cut take what room the page leaves, the smallest wants first.
+TEST(ListingCodes, ACodeColumnTakesTheWidthOfItsWidestValueAndTextsTakeTheRoomLeft) {
+    const QString nombre = QStringLiteral("Distribuidora de Herramientas y Ferreteria Industrial Andina");
+    ds::ClientDataset d;
+    d.addField("PREFIJO", ds::FieldType::Text, 4);
+    d.addField("NUMPROV", ds::FieldType::Text, 20);
+    d.addField("NIT", ds::FieldType::Text, 15);
+    d.addField("NOMBRE", ds::FieldType::Text, 60);
+    d.addField("UNIDAD", ds::FieldType::Text, 6);
+    d.addDecimalField("TOTAL", 2);
+    d.createDataSet();
+    for (int i = 0; i < 3; ++i) {
+        d.append();
+        d.field("PREFIJO") = QStringLiteral("DEMO");
+        d.field("NUMPROV") = QStringLiteral("FV-1187");
+        d.field("NIT") = QStringLiteral("900123456-7");
+        d.field("NOMBRE") = nombre;
+        d.field("UNIDAD") = QStringLiteral("UNIDAD");
+        d.field("TOTAL") = *Decimal::parse("3248900000.00");
+        d.post();
+    }
+    const QStringList codigos = {"DEMO", "FV-1187", "900123456-7"};
+    struct Caso {
+        double paper;        // page width, inches
+        double nombre;       // the name's width asked
+        bool unidad, entero; // "UNIDAD" and the name print whole
+        bool smaller;        // codes drawn smaller than the listing's font
+    };
+    for (const Caso c : {Caso{11, 1.0, true, true, false},   // room for every text
+                         Caso{5, 4.0, true, false, false},   // the name gives way to codes and unit
+                         Caso{3.5, 1.0, false, false, false},
+                         Caso{1.6, 1.0, false, false, true}}) {
+        Listing l(&d);
+        l.paper = QSizeF(c.paper, 11);
+        l.margin = 0.2;
+        l.footerLeft.clear();   // the narrowest page holds the page number alone
+        l.addColumn("PREFIJO", "Pref.", 0.2).code = true;
+        l.addColumn("NUMPROV", "Nro. prov.", 0.3).code = true;
+        l.addColumn("NIT", "NIT", 0.3).code = true;
+        l.addColumn("NOMBRE", "Nombre", c.nombre);
+        l.addColumn("UNIDAD", "Unidad", 0.2);
+        l.addColumn("TOTAL", "Total", 0.3, Qt::AlignRight, "#,##0.00").sum = true;
+        const page::Document doc = l.document();
+        SCOPED_TRACE(c.paper);
+        for (const QString& codigo : codigos) EXPECT_EQ(doc.find(codigo).size(), 3u) << codigo.toStdString();
+        EXPECT_EQ(doc.find("9,746,700,000.00").size(), 1u);
+        EXPECT_EQ(doc.find("UNIDAD").size(), c.unidad ? 3u : 0u);
+        EXPECT_EQ(doc.find(nombre).size(), c.entero ? 3u : 0u);
+        bool menor = false;
+        for (const page::Page& p : doc.pages) {
+            const auto runs = p.texts();
+            for (const page::TextOp* t : runs) {
+                EXPECT_LE(t->right(), c.paper - 0.2 + 1e-9) << t->text.toStdString();
+                EXPECT_GE(t->left(), 0.2 - 1e-9) << t->text.toStdString();
+                // Every piece of a code is the whole code; a name is cut to its beginning.
+                for (const QString& codigo : codigos)
+                    EXPECT_FALSE(t->text != codigo && codigo.startsWith(t->text)) << t->text.toStdString();
+                if (t->text.startsWith("Distri")) EXPECT_TRUE(nombre.startsWith(t->text));
+                if (codigos.contains(t->text)) menor = menor || t->font.size < l.font.size - 1e-9;
+            }
+            for (size_t a = 0; a < runs.size(); ++a)
+                for (size_t b = a + 1; b < runs.size(); ++b)
+                    if (qAbs(runs[a]->at.y() - runs[b]->at.y()) < 1e-9)
+                        EXPECT_TRUE(runs[a]->right() <= runs[b]->left() + 1e-9 ||
+                                    runs[b]->right() <= runs[a]->left() + 1e-9)
+                            << runs[a]->text.toStdString() << " / " << runs[b]->text.toStdString();
+        }
+        EXPECT_EQ(menor, c.smaller);
+    }
+}

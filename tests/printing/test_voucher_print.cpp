@@ -110,16 +110,23 @@ TEST_F(VoucherPrintTest, TheVoucherReportOnItsPaperWithLocalOrNiifLines) {
     EXPECT_EQ(guion.unused(), 0);
 }
 
-// The voucher report of a voucher of nine-digit amounts and long texts on half a sheet:
-// the amount in the currency style at the head of its line, every figure whole and on the
-// page.
-TEST_F(VoucherPrintTest, TheVoucherReportPrintsItsAmountsWhole) {
+// The voucher report of a voucher of nine-digit amounts, long texts and codes in the users'
+// shapes (an account of eight digits and one of twenty characters, a NIT with its check
+// digit, four-letter project, centre and subcentre codes) on half a sheet: the amount in
+// the currency style at the head of its line, every figure and code whole and on the page.
+TEST_F(VoucherPrintTest, TheVoucherReportPrintsItsAmountsAndCodesWhole) {
     db->exec("update comprobante_encabezado set enco_monto = 14691357.99, enco_concepto = ? where enco_consec = 9001",
              {QStringLiteral("Pago de la factura de compra de herramientas y ferreteria")});
+    const QString nombre = QStringLiteral("Proveedores nacionales de herramientas y ferreteria andina S");
+    const QStringList cuentas = {"14350501", "1435050101-MED-00001"};
+    for (const QString& c : cuentas)
+        db->exec("update or insert into cuentas (cuen_cod, cuen_nom) values (?, ?) matching (cuen_cod)", {c, nombre});
     for (int i = 1; i <= 2; ++i)
-        db->exec("insert into comprobante_detalle (enco_consec, code_item, cuen_cod, code_debito, code_credito) "
-                 "values (9001, ?, '9105', ?, ?)",
-                 {i, i == 1 ? *Decimal::parse("987654321.98") : Decimal(0), i == 1 ? Decimal(0) : *Decimal::parse("987654321.98")});
+        db->exec("insert into comprobante_detalle (enco_consec, code_item, cuen_cod, terc_nit, proy_cod, cent_cod, "
+                 "subc_cod, code_concepto, code_debito, code_credito) values (9001, ?, ?, '900123456-7', 'MEDE', "
+                 "'WMWM', 'MWMW', ?, ?, ?)",
+                 {i, cuentas[i - 1], nombre, i == 1 ? *Decimal::parse("987654321.98") : Decimal(0),
+                  i == 1 ? Decimal(0) : *Decimal::parse("987654321.98")});
     ajuste("CONTABILIDAD", "COMPROBANTES", "TAMAÑO DEL PAPEL PARA IMPRIMIR COMPROBANTES CONTABLES", "MEDIA");
     EXPECT_TRUE(imprima(Qt::Key_F2).isNull());
     ASSERT_FALSE(printers.jobs().isEmpty());
@@ -127,8 +134,13 @@ TEST_F(VoucherPrintTest, TheVoucherReportPrintsItsAmountsWhole) {
     const QString texto = d.pages[0].readingOrder().join(u'\n');
     EXPECT_TRUE(texto.contains("Monto: $14,691,357.99")) << texto.toStdString();
     EXPECT_EQ(d.find("987,654,321.98").size(), 8u);   // the two lines and the sums of each level and the total
-    for (const page::TextOp* t : d.texts())
+    const QStringList codigos = cuentas + QStringList{"900123456-7", "MEDE", "WMWM", "MWMW"};
+    for (const QString& c : codigos) EXPECT_GE(d.find(c).size(), 1u) << c.toStdString();
+    for (const page::TextOp* t : d.texts()) {
         EXPECT_LE(t->right(), 8.5 - 10 / 25.4 + 1e-9) << t->text.toStdString();
+        for (const QString& c : codigos)
+            EXPECT_FALSE(!codigos.contains(t->text) && c.startsWith(t->text)) << t->text.toStdString() << " is " << c.toStdString();
+    }
 }
 
 TEST_F(VoucherPrintTest, TheTypesFormatCarriesTotalsOverPages) {

@@ -138,6 +138,27 @@ TEST_F(ReportTest, TemplateFromListingPrintsWhatTheListingPrints) {
     }
 }
 
+// A listing's code column becomes a template column whose codes print whole, drawn
+// smaller within a box too narrow for them; its names are cut.
+TEST_F(ReportTest, ACodeColumnOfAListingPrintsWholeFromItsTemplate) {
+    page::Listing l = listing();
+    l.columns()[0].width = 0.25;
+    l.columns()[0].code = true;
+    l.addColumn("GRUPO", "Grupo", 0.2);
+    const report::Plantilla p = report::desde_listado(l);
+    const report::Lectura leida = report::leer(report::escriba(p), "prueba.informe");
+    ASSERT_TRUE(leida) << leida.error.toStdString();
+    const page::Document doc = report::documento(*leida.plantilla, datos());
+    for (const char* codigo : {"A0000", "A0059"}) {
+        const page::TextOp* t = find(doc, QString::fromLatin1(codigo));
+        ASSERT_TRUE(t) << codigo;
+        EXPECT_LT(t->font.size, 8);
+        EXPECT_LE(t->right(), l.margin + 0.25 + 1e-9);
+    }
+    EXPECT_TRUE(doc.find("F1G1").empty());
+    for (const page::TextOp* t : doc.texts()) EXPECT_FALSE(t->text.size() < 5 && t->text.startsWith("A00")) << t->text.toStdString();
+}
+
 TEST_F(ReportTest, FileRoundTripKeepsEveryProperty) {
     report::Plantilla p = report::desde_listado(listing());
     report::Objeto o;
@@ -153,6 +174,7 @@ TEST_F(ReportTest, FileRoundTripKeepsEveryProperty) {
     o.marco = {true, false, true, true, 1.5};
     o.relleno = QColor("#102030");
     o.estira = true;
+    o.entero = true;
     p.bandas.front().objetos.push_back(o);
     report::Objeto foto;
     foto.tipo = report::TipoObjeto::Imagen;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <numeric>
 
 namespace page {
 
@@ -203,7 +204,9 @@ struct Listing::Layout {
 };
 
 std::vector<double> columnWidths(const std::vector<ListingColumn>& columns, double room) {
-    auto isText = [](const ListingColumn& col) { return !(col.align & (Qt::AlignRight | Qt::AlignHCenter)); };
+    auto isText = [](const ListingColumn& col) {
+        return !col.code && !(col.align & (Qt::AlignRight | Qt::AlignHCenter));
+    };
     double asked = 0, figures = 0;
     std::vector<double> texts;
     for (const ListingColumn& col : columns) {
@@ -254,52 +257,92 @@ std::shared_ptr<const Listing::Layout> Listing::paginate(QSizeF size) const {
     l->bands = bands();
 
     // Columns as wide as columnWidths gives them; then each column as wide as the widest
-    // figure it prints (below).
+    // figure or code it prints, and the room left to the texts that would be cut (below).
     const size_t ncol = columns_.size();
     const double room = l->right - l->left;
     for (const ListingColumn& col : columns_) {
         const ds::Field* f = data_ ? data_->findField(col.field) : nullptr;
         l->fields.push_back(f ? f->index() : -1);
     }
-    std::vector<double> w = columnWidths(columns_, room), need(ncol, 0);
+    std::vector<double> w = columnWidths(columns_, room), need(ncol, 0), want(ncol, 0);
     const int rows = data_ && data_->isActive() ? data_->rowCount() : 0;
     for (size_t c = 0; c < ncol; ++c) {
         const ListingColumn& col = columns_[c];
-        double widest = 0;
-        auto measure = [&widest](const Font& f, const QString& t) {
-            if (isFigure(t)) widest = qMax(widest, metrics::width(f, t));
+        double widest = 0, longest = 0;
+        auto measure = [&](const Font& f, const QString& t, bool value) {
+            const double tw = metrics::width(f, t);
+            longest = qMax(longest, tw);
+            if (value && (col.code || isFigure(t))) widest = qMax(widest, tw);
         };
         QString title = col.title;
-        measure(l->bold, title.replace(QLatin1Char('|'), QLatin1Char(' ')));
-        for (int r = 0; r < rows; ++r) measure(font, cell(col, l->fields[c], r));
+        measure(l->bold, title.replace(QLatin1Char('|'), QLatin1Char(' ')), false);
+        if (isFigure(title)) widest = qMax(widest, metrics::width(l->bold, title));
+        for (int r = 0; r < rows; ++r) measure(font, cell(col, l->fields[c], r), true);
         for (const Band& b : l->bands) {
-            if (b.kind == Band::Total && !col.footer.isEmpty()) measure(l->bold, col.footer);
+            if (b.kind == Band::Total && !col.footer.isEmpty()) measure(l->bold, col.footer, true);
             else if ((b.kind == Band::Footer || b.kind == Band::Total) && col.sum && l->fields[c] >= 0)
-                measure(l->bold, sumText(col, l->fields[c], b.sums[c]));
+                measure(l->bold, sumText(col, l->fields[c], b.sums[c]), true);
         }
         if (widest > 0) need[c] = widest + 2 * kPad;
+        want[c] = qMax(need[c], longest + 2 * kPad);
     }
-    double missing = 0, used = 0;
-    for (size_t c = 0; c < ncol; ++c) {
-        missing += qMax(0.0, need[c] - w[c]);
-        used += w[c];
-    }
+    auto total = [](const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0); };
+    double missing = 0;
+    for (size_t c = 0; c < ncol; ++c) missing += qMax(0.0, need[c] - w[c]);
     if (missing > 1e-9) {
         // First the page's free width, then what the other columns can give.
-        double got = qMin(missing, qMax(0.0, room - used));
+        double got = qMin(missing, qMax(0.0, room - total(w)));
         if (got < missing) {
             std::vector<double> spare(ncol);
-            double all = 0;
-            for (size_t c = 0; c < ncol; ++c) {
-                spare[c] = qMax(0.0, w[c] - qMax(need[c], qMin(w[c], kLeastText)));
-                all += spare[c];
-            }
+            for (size_t c = 0; c < ncol; ++c) spare[c] = qMax(0.0, w[c] - qMax(need[c], qMin(w[c], kLeastText)));
+            const double all = total(spare);
             const double part = all > 0 ? qMin(1.0, (missing - got) / all) : 0.0;
             for (size_t c = 0; c < ncol; ++c) w[c] -= spare[c] * part;
             got += all * part;
         }
         for (size_t c = 0; c < ncol; ++c)
             if (need[c] > w[c]) w[c] += (need[c] - w[c]) * got / missing;
+    }
+    // Texts that would be cut (titles included) share the room of their columns, the page's
+    // free width and what the columns wider than all they print can spare: each column as
+    // wide as all it prints up to one width, the widest giving way first, none narrower
+    // than its figures and codes need.
+    const double free = qMax(0.0, room - total(w));
+    std::vector<double> least(ncol), spare(ncol);
+    std::vector<size_t> cut;
+    double pool = free, before = 0;
+    for (size_t c = 0; c < ncol; ++c) {
+        least[c] = qMin(w[c], qMax(need[c], kLeastText));
+        if (want[c] > w[c] + 1e-9) {
+            cut.push_back(c);
+            before += w[c];
+        } else {
+            spare[c] = qMax(0.0, w[c] - qMax(want[c], least[c]));
+        }
+    }
+    const double spared = total(spare);
+    pool += before + spared;
+    if (!cut.empty()) {
+        auto width = [&](size_t c, double level) { return qMax(least[c], qMin(want[c], level)); };
+        auto sum = [&](double level) {
+            double s = 0;
+            for (size_t c : cut) s += width(c, level);
+            return s;
+        };
+        double lo = 0, hi = 0;
+        for (size_t c : cut) hi = qMax(hi, want[c]);
+        double level = hi;
+        if (sum(hi) > pool) {
+            for (int i = 0; i < 60; ++i) {
+                const double mid = (lo + hi) / 2;
+                (sum(mid) > pool ? hi : lo) = mid;
+            }
+            level = lo;
+        }
+        const double taken = sum(level) - before;   // beyond the cut columns' own room
+        for (size_t c : cut) w[c] = width(c, level);
+        if (taken > free && spared > 0)
+            for (size_t c = 0; c < ncol; ++c) w[c] -= spare[c] * qMin(1.0, (taken - free) / spared);
     }
     double at_x = l->left;
     for (size_t c = 0; c < ncol; ++c) {
@@ -345,12 +388,13 @@ void Listing::drawPage(Canvas& c, const Layout& l, int p) const {
     const QString userText = text(QStringLiteral("Usuario")), versionText = text(QStringLiteral("Version"));
     const double left = l.left, right = l.right, rowH = l.rowH, base = l.base;
 
-    // A cell's text: a figure whole (smaller when it must), any other text cut to the room.
-    auto put = [&](double cx, double cw, double baseline, const QString& t, Qt::Alignment a) {
+    // A cell's text: a figure or a code column's value whole (smaller when it must), any
+    // other text cut to the room.
+    auto put = [&](double cx, double cw, double baseline, const QString& t, Qt::Alignment a, bool code = false) {
         if (t.isEmpty()) return;
         QString s = t;
         const double room = cw - 2 * kPad;
-        if (!isFigure(s))
+        if (!code && !isFigure(s))
             while (!s.isEmpty() && c.textWidth(s) > room + 1e-9) s.chop(1);
         if (a & Qt::AlignRight) c.textWithin(cx + cw - kPad, baseline, s, Align::Right, room);
         else if (a & Qt::AlignHCenter)
@@ -446,7 +490,8 @@ void Listing::drawPage(Canvas& c, const Layout& l, int p) const {
         case Band::Row:
             c.setFont(font);
             for (size_t k = 0; k < columns_.size(); ++k)
-                put(l.x[k], l.w[k], top + base, cell(columns_[k], l.fields[k], b.row), columns_[k].align);
+                put(l.x[k], l.w[k], top + base, cell(columns_[k], l.fields[k], b.row), columns_[k].align,
+                    columns_[k].code);
             break;
         case Band::Header: {
             c.setFont(bold);

@@ -16,11 +16,15 @@
 // preview draws the pages it shows, files and printers all of them.
 //
 // Columns asked wider than the page: the text (left-aligned) columns give up the room,
-// the widest first. A figure (page::isFigure) is never cut: the first pass measures every
-// figure a column prints (its rows and its sums) and widens the column to the widest one, taking the room
-// from the page's free width and then from the other columns down to what their own
-// figures need (a column of text to 0.3 inch at least); a figure that still does not fit
-// is drawn smaller within its cell. Texts are cut to their column; a sums line's label
+// the widest first. A figure (page::isFigure) is never cut, nor any value of a column
+// marked `code` (a code, series, NIT or document number names nothing once cut): the first
+// pass measures every figure a column prints (its rows and its sums) and every value of a
+// code column, and widens the column to the widest one, taking the room from the page's
+// free width and then from the other columns down to what their own figures and codes
+// need (a column of text to 0.3 inch at least); a value that still does not fit is drawn
+// smaller within its cell. Then the columns whose texts (titles included) would be cut
+// take the room left: the page's free width, then what columns wider than all they print
+// can spare, the smallest wants met first. Texts are cut to their column; a sums line's label
 // takes the first gap between its line's figures that holds it (the widest gap when none
 // does) and is cut to it; a group heading or closing line that holds a figure is
 // drawn smaller to fit the page, any other is cut at the margin.
@@ -53,13 +57,14 @@ struct ListingColumn {
     Qt::Alignment align = Qt::AlignLeft;     // AlignLeft, AlignRight or AlignHCenter
     QString format;                          // number format ("#,##0.00"); "" = the field's own
     bool sum = false;                        // summed in group footers and the report total
+    bool code = false;                       // codes, series, NITs or document numbers: whole as figures
     std::function<QString(int row)> text;    // cell text of a row; default: the field's value
     QString footer;                          // fixed text of the totals line
     Qt::Alignment footerAlign = Qt::AlignRight;
 };
 
 // The columns' widths within `room` (inches): as wide as asked; when they do not fit, the
-// text columns (left-aligned) give up the room, the widest first (each cut down to one
+// text columns (left-aligned, not `code`) give up the room, the widest first (each cut down to one
 // width, the narrow ones kept); only when the figure columns alone leave no room are all
 // the columns narrowed together.
 std::vector<double> columnWidths(const std::vector<ListingColumn>& columns, double room);

@@ -181,8 +181,8 @@ bool writePdf(Pages& pages, const QString& path, QString* error) {
 
 // The grid of ten characters to the inch is wider than most fonts: runs that lie apart on
 // the page may meet on a text line. Each run of a line is written whole, in the order of
-// their left edges on the page, one that would fall on the one before it starting one
-// blank after it.
+// their left edges on the page, one that would fall on the one before it or begin where it
+// ends starting one blank after it.
 QByteArray toText(const Document& doc) {
     QStringList pages;
     for (const Page& p : doc.pages) {
@@ -211,7 +211,8 @@ QByteArray toText(const Document& doc) {
             for (const Run& r : line_runs) {
                 const QString& text = r.text;
                 int col = r.col;
-                if (col < line.size() && !line.mid(col).trimmed().isEmpty()) col = int(line.size()) + 1;
+                // On text already there, or right after it: one blank after the line's end.
+                if (col <= line.size() && !line.mid(qMax(0, col - 1)).trimmed().isEmpty()) col = int(line.size()) + 1;
                 if (line.size() < col + text.size()) line = line.leftJustified(col + int(text.size()), QLatin1Char(' '));
                 line.replace(col, text.size(), text);
             }

@@ -340,6 +340,7 @@ private:
         o.relleno = color(n, "relleno");
         o.grosor = real(n, "grosor", o.grosor);
         o.estira = logico(n, "estira", false);
+        o.entero = logico(n, "entero", false);
         return o;
     }
 
@@ -414,6 +415,7 @@ QString objeto_escrito(const Objeto& o) {
         if (o.vertical != Vertical::Centro) l.texto("vertical", nombre_de(kVerticales, o.vertical));
         if (o.margen != Objeto().margen) l.numero("margen", o.margen);
         if (o.estira) l.logico("estira", true);
+        if (o.entero) l.logico("entero", true);
     }
     if ((o.tipo == TipoObjeto::Texto || o.tipo == TipoObjeto::Rectangulo) && o.marco.algun_lado()) {
         QStringList lados;

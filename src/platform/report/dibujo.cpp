@@ -111,7 +111,7 @@ void dibuje_texto(page::Canvas& c, const Objeto& o, const QRectF& r, const QStri
     }
     if (t.isEmpty()) return;
     QString s = t;
-    if (!page::isFigure(s))
+    if (!o.entero && !page::isFigure(s))
         while (!s.isEmpty() && c.textWidth(s) > room + 1e-9) s.chop(1);
     if (s.isEmpty()) return;
     const double alto_linea = page::metrics::lineHeight(o.fuente);

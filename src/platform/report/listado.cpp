@@ -198,6 +198,7 @@ Plantilla desde_listado(const page::Listing& l) {
     for (size_t c = 0; c < ncol; ++c) {
         Objeto o = texto(QRectF(x[c], 0, w[c], rowH), u'[' + cols[c].field + u']', font, alineacion(cols[c].align));
         o.formato = cols[c].format;
+        o.entero = cols[c].code;
         datos.objetos.push_back(o);
     }
     p.bandas.push_back(datos);

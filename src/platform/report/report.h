@@ -36,8 +36,9 @@
 //
 // Coordinates are inches: an object's box from the left edge of the sheet and the top of
 // its band. A text is drawn on one line, vertically placed in its box; a figure
-// (page::isFigure) is always drawn whole (smaller when it must), any other text is cut to
-// its box. A stretching text object breaks its text into lines and its band grows to
+// (page::isFigure) and the text of an object marked `entero` (a code, series, NIT or
+// document number) are always drawn whole (smaller when they must), any other text is cut
+// to its box. A stretching text object breaks its text into lines and its band grows to
 // hold them.
 
 #include "platform/core/decimal.h"
@@ -103,6 +104,7 @@ struct Objeto {
     QColor relleno;          // Texto and Rectangulo: the box filled first; invalid = none
     double grosor = 0.5;     // Linea: pen in points
     bool estira = false;     // Texto: broken into lines, the band grows to hold them
+    bool entero = false;     // Texto: a code, series or number, never cut (smaller when it must)
     bool operator==(const Objeto&) const = default;
 };
 
