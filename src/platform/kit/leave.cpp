@@ -117,9 +117,9 @@ void holdRefused(QWidget* editor) {
     if (line) {
         line->selectAll();
         // Again once the focus changes under way are done (a line editor the focus leaves
-        // drops its selection).
+        // drops its selection), also while its window waits to be active again.
         QTimer::singleShot(0, line, [line] {
-            if (line->hasFocus()) line->selectAll();
+            if (line->window()->focusWidget() == line) line->selectAll();
         });
     }
     // Not while a box or a window of its own is up: the focus comes back when it closes.
