@@ -118,7 +118,7 @@ Tfbuscrutero::Tfbuscrutero(QWidget* parent) : TMarcoBusqueda(parent, C("Fbuscrut
     auto* caja = new QVBoxLayout(PZona);
     caja->addWidget(new QLabel(L("Reporte consolidado por artículo"), PZona));
     auto* forma = new QFormLayout;
-    EFecha = new QLineEdit(PZona);
+    EFecha = new kit::DateBox(PZona);
     EFecha->setObjectName(C("EFecha"));
     forma->addRow(L("Fecha:"), EFecha);
     CBDistrito = new QComboBox(PZona);
@@ -279,7 +279,7 @@ void Tfbuscrutero::informe() {
 }
 
 void Tfbuscrutero::muestre_zona() {
-    EFecha->setText(Tfdm::fecha_texto(QDate::currentDate()));
+    EFecha->setDate(QDate::currentDate());
     CZonas->close();
     CZonas->open();
     CBDistrito->clear();
@@ -294,7 +294,7 @@ void Tfbuscrutero::exporte_zona() {
         QFrame* p;
         ~Oculte() { p->hide(); }
     } oculte{PZona};
-    const QDate dia = Tfdm::texto_fecha(EFecha->text());
+    const QDate dia = EFecha->date();
     if (!dia.isValid()) {
         kit::dialogs::information(L("Fecha no válida."), this);
         return;

@@ -41,7 +41,7 @@ public:
     QPushButton* BSalir = nullptr;
     // The district export panel "Reporte consolidado por artículo".
     QFrame* PZona = nullptr;
-    QLineEdit* EFecha = nullptr;
+    kit::DateBox* EFecha = nullptr;
     QComboBox* CBDistrito = nullptr;
     QPushButton* BExportar = nullptr;
     ds::ClientDataset* CZonas = nullptr;

@@ -12,7 +12,6 @@
 #include "shell/fdm.h"
 #include "shell/registro_ventanas.h"
 
-#include <QDateEdit>
 #include <QFile>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -141,8 +140,8 @@ Tfptoscliente::Tfptoscliente(QWidget* parent) : TMarcoPuntos(parent, "Fptosclien
         if (!PImportar->isHidden()) PImportar->hide();
         else closeWindow();
     });
-    connect(Fechain, &QDateEdit::dateChanged, this, [this] { acciones([this] { lea_libro(); }); });
-    connect(Fechafin, &QDateEdit::dateChanged, this, [this] { acciones([this] { lea_libro(); }); });
+    connect(Fechain, &kit::DateBox::dateChanged, this, [this] { acciones([this] { lea_libro(); }); });
+    connect(Fechafin, &kit::DateBox::dateChanged, this, [this] { acciones([this] { lea_libro(); }); });
     // The customer picked in the customer search comes into the report box it was asked for.
     connect(this, &kit::Window::activated, this, [this] {
         if (!caja_elegida_ || fdmter->nit_elegido.isEmpty()) return;

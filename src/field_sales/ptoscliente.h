@@ -25,7 +25,6 @@
 #include "field_sales/puntos.h"
 #include "shell/marcos.h"
 
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QProgressBar;
@@ -43,8 +42,8 @@ public:
     kit::Navigator* DBNavigator1;
     QLineEdit* EAcumulados;
     QLineEdit* EPorvencer;
-    QDateEdit* Fechain;
-    QDateEdit* Fechafin;
+    kit::DateBox* Fechain;
+    kit::DateBox* Fechafin;
     QCheckBox* CBFiltros;
 
     QLineEdit* ESaldo;             // in PImportar: "Saldo inicial:"
@@ -54,7 +53,7 @@ public:
     QLineEdit* EHasta;
     QRadioButton* RBNit;
     QRadioButton* RBNombre;
-    QDateEdit* ECorte;
+    kit::DateBox* ECorte;
     QCheckBox* CBSinPuntos;
     QPushButton* SpeedButton11;    // "F2: Imprimir"
     QPushButton* BExportar;        // "F4: Exportar"

@@ -7,7 +7,6 @@
 #include "shell/registro_ventanas.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -84,8 +83,8 @@ Tfptosvend::Tfptosvend(QWidget* parent) : TMarcoPuntos(parent, "Fptosvend", "Pun
     separe();
     BReporte = boton("F: Reporte", "BReporte", [] { ventanas::abra("Tfrngptosvend"); });
     BCerrar = boton("Esc:Cerrar", "BCerrar", [this] { closeWindow(); }, Qt::Key_Escape);
-    for (QDateEdit* d : {Fechain, Fechafin, EFecha})
-        connect(d, &QDateEdit::dateChanged, this, [this] { acciones([this] { lea_libro(); }); });
+    for (kit::DateBox* d : {Fechain, Fechafin, EFecha})
+        connect(d, &kit::DateBox::dateChanged, this, [this] { acciones([this] { lea_libro(); }); });
 
     abra({640, 518}, {}, [this] {
         lea_libro();

@@ -28,7 +28,6 @@
 #include "field_sales/puntos.h"
 #include "shell/informe.h"
 
-class QDateEdit;
 class QGroupBox;
 class QProgressBar;
 
@@ -41,8 +40,8 @@ public:
     kit::Grid* DBGridEh1;
     kit::Navigator* DBNavigator1;
     QLineEdit* EAcumulados;
-    QDateEdit* Fechain;
-    QDateEdit* Fechafin;
+    kit::DateBox* Fechain;
+    kit::DateBox* Fechafin;
     QPushButton* BConfigura;
 
 

@@ -12,7 +12,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFile>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -26,11 +25,9 @@ VELMORA_REGISTRE_VENTANA(Tfconsrediptos)
 
 // ---------------------------------------------------------------- shared
 
-QDateEdit* puntos::fecha(QWidget* dueno, const char* nombre, const QDate& dia) {
-    auto* d = new QDateEdit(dia, dueno);
+kit::DateBox* puntos::fecha(QWidget* dueno, const char* nombre, const QDate& dia) {
+    auto* d = new kit::DateBox(dueno, dia);
     d->setObjectName(QString::fromLatin1(nombre));
-    d->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-    d->setCalendarPopup(true);
     return d;
 }
 

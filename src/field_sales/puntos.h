@@ -34,7 +34,6 @@
 #include <vector>
 
 class QComboBox;
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QProgressBar;
@@ -89,8 +88,8 @@ struct ClaseRedencion {
 extern const ClaseRedencion kClientes;
 extern const ClaseRedencion kVendedores;
 
-// A date box named `nombre` on `dia`, shown as yyyy/MM/dd with its calendar.
-QDateEdit* fecha(QWidget* dueno, const char* nombre, const QDate& dia);
+// A date box named `nombre` on `dia` (kit::DateBox).
+kit::DateBox* fecha(QWidget* dueno, const char* nombre, const QDate& dia);
 
 } // namespace puntos
 
@@ -104,7 +103,7 @@ public:
     QGroupBox* PImportar = nullptr;        // "Importación de puntos iniciales"
     QLineEdit* EArchivo = nullptr;
     QPushButton* BExplorar = nullptr;
-    QDateEdit* EFecha = nullptr;
+    kit::DateBox* EFecha = nullptr;
     QProgressBar* PBProgreso = nullptr;
     QPushButton* SpeedButton6 = nullptr;   // "F2: Importar"
     QPushButton* BCancelarImp = nullptr;

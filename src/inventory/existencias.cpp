@@ -11,7 +11,6 @@
 #include "shell/registro_ventanas.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -64,10 +63,8 @@ TFExistencias::TFExistencias(QWidget* parent) : TMarco(parent, QStringLiteral("F
     CBUnidad = new QComboBox(this);
     CBUnidad->setObjectName(QStringLiteral("CBUnidad"));
     EIva = caja(QStringLiteral("EIva"));
-    DTPFecha = new QDateEdit(this);
+    DTPFecha = new kit::DateBox(this);
     DTPFecha->setObjectName(QStringLiteral("DTPFecha"));
-    DTPFecha->setCalendarPopup(true);
-    DTPFecha->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     for (QWidget* w : std::initializer_list<QWidget*>{new QLabel(L("Artículo:"), this), EArticulo, EDescripcion,
                                                       new QLabel(L("Unidad:"), this), CBUnidad, new QLabel(L("IVA:"), this),
                                                       EIva, new QLabel(L("Fecha:"), this), DTPFecha})
@@ -255,7 +252,7 @@ TFExistencias::TFExistencias(QWidget* parent) : TMarco(parent, QStringLiteral("F
                 if (ver_costos_) calcule_costos();
             });
         });
-        connect(DTPFecha, &QDateEdit::dateChanged, this, [this](const QDate& d) {
+        connect(DTPFecha, &kit::DateBox::dateChanged, this, [this](const QDate& d) {
             acciones([this, d] {
                 fecha_ = d;
                 lea_existencias(false);

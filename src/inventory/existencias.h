@@ -15,7 +15,6 @@
 #include <QDate>
 
 class QComboBox;
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -33,7 +32,7 @@ public:
     kit::Grid* DBGridTerceros = nullptr;
     QLineEdit *EArticulo = nullptr, *EDescripcion = nullptr, *EIva = nullptr;
     QComboBox* CBUnidad = nullptr;
-    QDateEdit* DTPFecha = nullptr;
+    kit::DateBox* DTPFecha = nullptr;
     QLineEdit *EPromedio = nullptr, *EPromedioImp = nullptr, *EUltimo = nullptr, *EUltimoImp = nullptr,
               *EPrecio = nullptr, *EPrecioImp = nullptr;
     QGroupBox *PLotes = nullptr, *PTerceros = nullptr, *GBStand = nullptr;

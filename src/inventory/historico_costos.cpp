@@ -9,7 +9,6 @@
 #include "shell/registro_ventanas.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,10 +22,8 @@ Tfhistcostos::Tfhistcostos(QWidget* parent)
              articulo);
     auto* fila = new QHBoxLayout;
     fila->addWidget(new QLabel(L("Desde:"), this));
-    DTPDesde = new QDateEdit(QDate::currentDate(), this);
+    DTPDesde = new kit::DateBox(this, QDate::currentDate());
     DTPDesde->setObjectName(QStringLiteral("DTPDesde"));
-    DTPDesde->setCalendarPopup(true);
-    DTPDesde->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     fila->addWidget(DTPDesde);
     CBMoneda = new QCheckBox(L("Ver costos en moneda orgen"), this);
     CBMoneda->setObjectName(QStringLiteral("CBMoneda"));
@@ -68,7 +65,7 @@ Tfhistcostos::Tfhistcostos(QWidget* parent)
     abra({784, 296}, {}, [this] {
         EDescripcion->setText(fdmArt->desc_articulo(articulo));
         lea();
-        connect(DTPDesde, &QDateEdit::dateChanged, this, [this] { acciones([this] { lea(); }); });
+        connect(DTPDesde, &kit::DateBox::dateChanged, this, [this] { acciones([this] { lea(); }); });
         connect(CBMoneda, &QCheckBox::toggled, this, [this] { acciones([this] { lea(); }); });
     });
 }

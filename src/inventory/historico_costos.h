@@ -13,7 +13,6 @@
 
 class GraficoHistorico;
 class QCheckBox;
-class QDateEdit;
 class QLineEdit;
 class QStackedWidget;
 
@@ -26,7 +25,7 @@ public:
     ds::ClientDataset* CCostos = nullptr;
     kit::Grid* DBGridEh1 = nullptr;
     QLineEdit *EArticulo = nullptr, *EDescripcion = nullptr;
-    QDateEdit* DTPDesde = nullptr;
+    kit::DateBox* DTPDesde = nullptr;
     QCheckBox *CBMoneda = nullptr, *CBFiltros = nullptr;
     QPushButton *BHistorico = nullptr, *BConsultar = nullptr, *BActualizar = nullptr, *BSalir = nullptr;
     QStackedWidget* Paginas = nullptr;

@@ -10,7 +10,6 @@
 #include "shell/registro_ventanas.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,11 +52,9 @@ QLineEdit* solo_lectura(QWidget* dueno, const char* nombre) {
     return e;
 }
 
-QDateEdit* fecha(QWidget* dueno, const char* nombre, const QDate& d) {
-    auto* e = new QDateEdit(dueno);
+kit::DateBox* fecha(QWidget* dueno, const char* nombre, const QDate& d) {
+    auto* e = new kit::DateBox(dueno);
     e->setObjectName(QString::fromLatin1(nombre));
-    e->setCalendarPopup(true);
-    e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     e->setDate(d);
     return e;
 }
@@ -159,8 +156,8 @@ TMovimientos::TMovimientos(QWidget* parent, Familia f)
         }
         CTipos->open();
         leido_ = true;
-        for (QDateEdit* d : {DTPDesde, DTPHasta})
-            connect(d, &QDateEdit::dateChanged, this, [this] { acciones([this] { lea(); }); });
+        for (kit::DateBox* d : {DTPDesde, DTPHasta})
+            connect(d, &kit::DateBox::dateChanged, this, [this] { acciones([this] { lea(); }); });
     });
 }
 

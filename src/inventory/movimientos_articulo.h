@@ -18,7 +18,6 @@
 #include <QDate>
 
 class QCheckBox;
-class QDateEdit;
 class QLineEdit;
 
 class TMovimientos : public TMarco {
@@ -31,7 +30,7 @@ public:
     ds::ClientDataset* CMovimientos = nullptr;
     ds::ClientDataset* CTipos = nullptr;      // the document types (tipos_lista)
     kit::Grid* DBGridEh1 = nullptr;
-    QDateEdit *DTPDesde = nullptr, *DTPHasta = nullptr;
+    kit::DateBox *DTPDesde = nullptr, *DTPHasta = nullptr;
     QLineEdit *ECabecera = nullptr, *ENombre = nullptr;   // article / lot / third party; expiry / name
     QCheckBox* CHFiltros = nullptr;
     QPushButton *BActualizar = nullptr, *BConsultar = nullptr, *BSalir = nullptr;

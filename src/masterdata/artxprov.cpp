@@ -10,7 +10,6 @@
 #include "platform/grid/grid_navigator.h"
 #include "shell/registro_ventanas.h"
 
-#include <QDateEdit>
 #include <QFile>
 #include <QFrame>
 #include <QGroupBox>
@@ -52,10 +51,8 @@ TFartxprov::TFartxprov(QWidget* parent)
     PImportar = new QGroupBox(L("Importación de artículos y costos por proveedor"));
     PImportar->setObjectName(L("PImportar"));
     auto* panel = new QFormLayout(PImportar);
-    DTFecha = new QDateEdit;
+    DTFecha = new kit::DateBox;
     DTFecha->setObjectName(L("DTFecha"));
-    DTFecha->setCalendarPopup(true);
-    DTFecha->setDisplayFormat(L("yyyy/MM/dd"));
     panel->addRow(L("Fecha:"), DTFecha);
     auto* archivo = new QHBoxLayout;
     EArchivo = new QLineEdit;

@@ -15,7 +15,6 @@
 
 #include "shell/marcos.h"
 
-class QDateEdit;
 class QGroupBox;
 class QLineEdit;
 class QProgressBar;
@@ -37,7 +36,7 @@ public:
 
     // The import panel.
     QGroupBox* PImportar;
-    QDateEdit* DTFecha;
+    kit::DateBox* DTFecha;
     QLineEdit* EArchivo;
     QPushButton* BExplorar;
     QProgressBar* PBAvance;

@@ -11,7 +11,6 @@
 #include "shell/registro_ventanas.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -72,14 +71,10 @@ Tfbusccomproprv::Tfbusccomproprv(QWidget* parent)
     nits->addWidget(ENitHasta);
     panel->addRow(L("Proveedores"), nits);
     auto* fechas = new QHBoxLayout;
-    DTDesde = new QDateEdit;
+    DTDesde = new kit::DateBox;
     DTDesde->setObjectName(L("DTDesde"));
-    DTHasta = new QDateEdit;
+    DTHasta = new kit::DateBox;
     DTHasta->setObjectName(L("DTHasta"));
-    for (QDateEdit* e : {DTDesde, DTHasta}) {
-        e->setCalendarPopup(true);
-        e->setDisplayFormat(L("yyyy/MM/dd"));
-    }
     fechas->addWidget(new QLabel(L("Desde:")));
     fechas->addWidget(DTDesde);
     fechas->addWidget(new QLabel(L("Hasta:")));

@@ -23,7 +23,6 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QDateEdit;
 class QPlainTextEdit;
 
 namespace page {
@@ -50,8 +49,8 @@ public:
     QGroupBox* PReporte;
     QLineEdit* ENitDesde;
     QLineEdit* ENitHasta;
-    QDateEdit* DTDesde;
-    QDateEdit* DTHasta;
+    kit::DateBox* DTDesde;
+    kit::DateBox* DTHasta;
     QCheckBox* CBCumplidosRep;
     QPushButton* BImprimir;
     QPushButton* BCancelarRep;

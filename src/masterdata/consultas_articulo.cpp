@@ -6,7 +6,6 @@
 #include "platform/core/dates.h"
 #include "platform/core/literal.h"
 #include "platform/grid/grid.h"
-#include "platform/kit/leave.h"
 #include "sales/fdmfact.h"
 #include "shell/fdm.h"
 #include "shell/registro_ventanas.h"
@@ -27,24 +26,10 @@ VELMORA_REGISTRE_VENTANA(Tfdetallevtas)
 
 namespace {
 
-const QString kFechaCorta = QStringLiteral("dd/MM/yyyy");
-
 QLineEdit* caja(bool soloLectura = true) {
     auto* e = new QLineEdit;
     e->setReadOnly(soloLectura);
     return e;
-}
-
-// A period box: a typed date that reads re-runs `cambio`; anything else shows the old one.
-void periodo(TMarco* w, QLineEdit* e, QDate* fecha, const std::function<void()>& cambio) {
-    kit::onEditingFinished(e, w, [w, e, fecha, cambio] {
-        const std::optional<QDate> d = core::parseDate(e->text());
-        if (d && d->isValid() && *d != *fecha) {
-            *fecha = *d;
-            w->acciones(cambio);
-        }
-        e->setText(fecha->toString(kFechaCorta));
-    });
 }
 
 } // namespace
@@ -241,11 +226,9 @@ Tfartxcli::Tfartxcli(QWidget* parent)
     };
     auto* cab = new QHBoxLayout;
     cab->addWidget(new QLabel(L("Desde:")));
-    cab->addWidget(EDesde = caja(false));
+    cab->addWidget(EDesde = caja_fecha("EDesde", &desde, [this] { lea(); }));
     cab->addWidget(new QLabel(L("Hasta:")));
-    cab->addWidget(EHasta = caja(false));
-    EDesde->setObjectName("EDesde");
-    EHasta->setObjectName("EHasta");
+    cab->addWidget(EHasta = caja_fecha("EHasta", &hasta, [this] { lea(); }));
     cab->addWidget(CBFiltros = new QCheckBox(L("Habilitar filtros")));
     cab->addStretch();
     cuerpo()->addLayout(cab);
@@ -273,8 +256,6 @@ Tfartxcli::Tfartxcli(QWidget* parent)
     separe();
     BSalir = boton(L("Esc:Salir"), "BSalir", [this] { closeWindow(); });
     bindKey(Qt::Key_Escape, [this] { closeWindow(); });
-    periodo(this, EDesde, &desde, [this] { lea(); });
-    periodo(this, EHasta, &hasta, [this] { lea(); });
     const QDate hoy = QDate::currentDate();
     const QDate atras = hoy.addDays(-360);
     const QDate fin = QDate(hoy.year(), hoy.month(), 1).addMonths(1).addDays(-1);
@@ -284,8 +265,8 @@ Tfartxcli::Tfartxcli(QWidget* parent)
 void Tfartxcli::fije_periodo(const QDate& d, const QDate& h) {
     desde = d;
     hasta = h;
-    EDesde->setText(d.toString(kFechaCorta));
-    EHasta->setText(h.toString(kFechaCorta));
+    EDesde->setDate(d);
+    EHasta->setDate(h);
     lea();
 }
 
@@ -302,8 +283,8 @@ void Tfartxcli::detalle() {
     if (CClientes->isEmpty()) return;
     fdmter->nit_consulta = CClientes->field("NIT").asString();
     fdm->articulo_elegido = articulo;
-    fdm->fecha_desde = desde.toString(kFechaCorta);
-    fdm->fecha_hasta = hasta.toString(kFechaCorta);
+    fdm->fecha_desde = core::dateText(desde);
+    fdm->fecha_hasta = core::dateText(hasta);
     ventanas::abra(L("Tfdetallevtas"));
 }
 
@@ -317,9 +298,9 @@ Tfdetallevtas::Tfdetallevtas(QWidget* parent)
     CDetalle = datos("CDetalle", {});
     auto* cab = new QHBoxLayout;
     cab->addWidget(new QLabel(L("Desde:")));
-    cab->addWidget(EDesde = caja(false));
+    cab->addWidget(EDesde = caja_fecha("EDesde", &desde, [this] { lea(); }));
     cab->addWidget(new QLabel(L("Hasta:")));
-    cab->addWidget(EHasta = caja(false));
+    cab->addWidget(EHasta = caja_fecha("EHasta", &hasta, [this] { lea(); }));
     cab->addWidget(CBFiltros = new QCheckBox(L("Habilitar filtros")));
     cab->addStretch();
     cuerpo()->addLayout(cab);
@@ -346,13 +327,7 @@ Tfdetallevtas::Tfdetallevtas(QWidget* parent)
     separe();
     BSalir = boton(L("Esc:Salir"), "BSalir", [this] { closeWindow(); });
     bindKey(Qt::Key_Escape, [this] { closeWindow(); });
-    periodo(this, EDesde, &desde, [this] { lea(); });
-    periodo(this, EHasta, &hasta, [this] { lea(); });
-    abra({638, 274}, {}, [this] {
-        EDesde->setText(desde.toString(kFechaCorta));
-        EHasta->setText(hasta.toString(kFechaCorta));
-        lea();
-    });
+    abra({638, 274}, {}, [this] { lea(); });
 }
 
 void Tfdetallevtas::ordene(const QString& columna) {

@@ -73,7 +73,7 @@ public:
     const QString articulo;
     ds::ClientDataset* CClientes = nullptr;
     kit::Grid* DBGridEh1 = nullptr;
-    QLineEdit *EDesde = nullptr, *EHasta = nullptr;
+    kit::DateBox *EDesde = nullptr, *EHasta = nullptr;
     QCheckBox* CBFiltros = nullptr;
     QPushButton *BDetalle = nullptr, *BSalir = nullptr;
     QDate desde, hasta;
@@ -93,7 +93,7 @@ public:
     QString orden = QStringLiteral("FECDOC");
     ds::ClientDataset* CDetalle = nullptr;
     kit::Grid* DBGridEh1 = nullptr;
-    QLineEdit *EDesde = nullptr, *EHasta = nullptr;
+    kit::DateBox *EDesde = nullptr, *EHasta = nullptr;
     QCheckBox* CBFiltros = nullptr;
     QPushButton *BConsultar = nullptr, *BSalir = nullptr;
     void ordene(const QString& columna);

@@ -6,7 +6,6 @@
 #include "platform/grid/grid_navigator.h"
 #include "platform/core/dates.h"
 #include "platform/kit/dialogs.h"
-#include "platform/kit/leave.h"
 #include "platform/page/job.h"
 #include "shell/fdm.h"
 #include "shell/registro_ventanas.h"
@@ -468,8 +467,7 @@ Tfhistprecios::Tfhistprecios(QWidget* parent)
     cab->addWidget(EArticulo = caja());
     cab->addWidget(EDescripcion = caja());
     cab->addWidget(new QLabel(L("Desde:")));
-    cab->addWidget(EDesde = caja(false));
-    EDesde->setObjectName("EDesde");
+    cab->addWidget(EDesde = caja_fecha("EDesde", &desde_, [this] { lea(); }));
     CBFiltros = new QCheckBox(L("Habilitar filtros"));
     cab->addWidget(CBFiltros);
     cuerpo()->addLayout(cab);
@@ -488,11 +486,6 @@ Tfhistprecios::Tfhistprecios(QWidget* parent)
     Paginas->addWidget(Grafico);
     cuerpo()->addWidget(Paginas);
     connect(CBFiltros, &QCheckBox::toggled, DBGridEh1, &kit::Grid::setFilterRowVisible);
-    kit::onEditingFinished(EDesde, this, [this] {
-        const std::optional<QDate> d = core::parseDate(EDesde->text());
-        if (d && d->isValid() && *d != desde_) acciones([this, d] { fije_desde(*d); });
-        else EDesde->setText(desde_.toString("dd/MM/yyyy"));
-    });
 
     BHistorico = boton(L("F5:Gráfico"), "BHistorico", [this] { alterne(); }, Qt::Key_F5);
     separe();
@@ -507,7 +500,7 @@ Tfhistprecios::Tfhistprecios(QWidget* parent)
 
 void Tfhistprecios::fije_desde(const QDate& d) {
     desde_ = d;
-    EDesde->setText(d.toString("dd/MM/yyyy"));
+    EDesde->setDate(d);
     lea();
 }
 

@@ -79,7 +79,8 @@ public:
     const int lista;
     ds::ClientDataset* CCambios = nullptr;
     kit::Grid* DBGridEh1 = nullptr;
-    QLineEdit *EArticulo = nullptr, *EDescripcion = nullptr, *EDesde = nullptr;
+    QLineEdit *EArticulo = nullptr, *EDescripcion = nullptr;
+    kit::DateBox* EDesde = nullptr;
     QCheckBox* CBFiltros = nullptr;
     QPushButton *BHistorico = nullptr, *BSalir = nullptr;
     QStackedWidget* Paginas = nullptr;

@@ -5,7 +5,6 @@
 #include "platform/core/dates.h"
 #include "platform/core/literal.h"
 #include "platform/grid/grid.h"
-#include "platform/kit/leave.h"
 #include "sales/fdmfact.h"
 #include "shell/fdm.h"
 #include "shell/registro_ventanas.h"
@@ -22,7 +21,6 @@ VELMORA_REGISTRE_VENTANA(Tfcmpxarti)
 
 namespace {
 
-const QString kFechaCorta = QStringLiteral("dd/MM/yyyy");
 const QString kDinero = QStringLiteral("#,###.00");
 
 QLineEdit* caja(const char* nombre, bool solo_lectura = false) {
@@ -36,11 +34,10 @@ QLineEdit* caja(const char* nombre, bool solo_lectura = false) {
 QDate primero_del_mes(const QDate& d) { return QDate(d.year(), d.month(), 1); }
 QDate ultimo_del_mes(const QDate& d) { return primero_del_mes(d).addMonths(1).addDays(-1); }
 
-// "Desde:" and "Hasta:" boxes, then "Habilitar filtros", on one row at the top of the
-// window. A typed date that reads runs `cambio` (when given); anything else shows the old
-// date again.
+// "Desde:" and "Hasta:" date boxes, then "Habilitar filtros", on one row at the top of the
+// window. A date the user gives runs `cambio` (when given).
 struct Periodo {
-    QLineEdit *desde = nullptr, *hasta = nullptr;
+    kit::DateBox *desde = nullptr, *hasta = nullptr;
     QCheckBox* filtros = nullptr;
 };
 Periodo fila_periodo(TMarco* w, QVBoxLayout* cuerpo, QDate* desde, QDate* hasta, kit::Grid*& grid,
@@ -48,28 +45,13 @@ Periodo fila_periodo(TMarco* w, QVBoxLayout* cuerpo, QDate* desde, QDate* hasta,
     Periodo p;
     auto* fila = antes ? antes : new QHBoxLayout;
     fila->addWidget(new QLabel(L("Desde:")));
-    fila->addWidget(p.desde = caja("EDesde"));
+    fila->addWidget(p.desde = w->caja_fecha(QStringLiteral("EDesde"), desde, cambio));
     fila->addWidget(new QLabel(L("Hasta:")));
-    fila->addWidget(p.hasta = caja("EHasta"));
+    fila->addWidget(p.hasta = w->caja_fecha(QStringLiteral("EHasta"), hasta, cambio));
     fila->addWidget(p.filtros = new QCheckBox(L("Habilitar filtros")));
     p.filtros->setObjectName(QStringLiteral("CBFiltros"));
     fila->addStretch();
     if (!antes) cuerpo->addLayout(fila);
-    auto enlace = [w, cambio](QLineEdit* e, QDate* fecha) {
-        e->setText(fecha->toString(kFechaCorta));
-        kit::onEditingFinished(e, w, [w, e, fecha, cambio] {
-            const std::optional<QDate> d = core::parseDate(e->text());
-            if (d && d->isValid() && *d != *fecha) {
-                *fecha = *d;
-                e->setText(d->toString(kFechaCorta));
-                if (cambio) w->acciones(cambio);
-            } else {
-                e->setText(fecha->toString(kFechaCorta));
-            }
-        });
-    };
-    enlace(p.desde, desde);
-    enlace(p.hasta, hasta);
     QObject::connect(p.filtros, &QCheckBox::toggled, w, [&grid](bool v) {
         if (grid) grid->setFilterRowVisible(v);
     });
@@ -107,11 +89,8 @@ void consulte_documento(ds::ClientDataset* d) {
 }
 
 QDate fecha_entregada(QString& campo) {
-    const QString texto = kit::take(campo);
-    const std::optional<QDate> d = core::parseDate(texto);
-    if (d && d->isValid()) return *d;
-    const QDate f = QDate::fromString(texto, kFechaCorta);
-    return f.isValid() ? f : QDate::currentDate();
+    const std::optional<QDate> d = core::parseDate(kit::take(campo));
+    return d ? *d : QDate::currentDate();
 }
 
 } // namespace
@@ -175,8 +154,8 @@ void Tfcmpxproveedor::ordene(const QString& columna) {
 void Tfcmpxproveedor::detalle() {
     if (!CProveedores->isActive() || CProveedores->isEmpty()) return;
     fdmter->nit_consulta = CProveedores->field(QStringLiteral("NIT")).asString();
-    fdm->fecha_desde = desde.toString(kFechaCorta);
-    fdm->fecha_hasta = hasta.toString(kFechaCorta);
+    fdm->fecha_desde = core::dateText(desde);
+    fdm->fecha_hasta = core::dateText(hasta);
     ventanas::abra(QStringLiteral("Tfdetallecmpprov"));
 }
 
@@ -367,8 +346,8 @@ void Tfcmpxarticulo::calcule() {
 void Tfcmpxarticulo::detalle() {
     if (!CArticulos->isActive() || CArticulos->isEmpty()) return;
     fdm->articulo_elegido = CArticulos->field(QStringLiteral("ARTICULO")).asString();
-    fdm->fecha_desde = desde.toString(kFechaCorta);
-    fdm->fecha_hasta = hasta.toString(kFechaCorta);
+    fdm->fecha_desde = core::dateText(desde);
+    fdm->fecha_hasta = core::dateText(hasta);
     ventanas::abra(QStringLiteral("Tfdetallecmpa"));
 }
 

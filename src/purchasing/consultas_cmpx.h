@@ -29,7 +29,7 @@ public:
     QString orden = QStringLiteral("NOMBRE");
     ds::ClientDataset* CProveedores = nullptr;
     kit::Grid* DBGridEh1 = nullptr;
-    QLineEdit *EDesde = nullptr, *EHasta = nullptr;
+    kit::DateBox *EDesde = nullptr, *EHasta = nullptr;
     QCheckBox* CBFiltros = nullptr;
     QPushButton *BActualizar = nullptr, *BDetalle = nullptr, *BSalir = nullptr;
     // Reads again and returns to the supplier that was current.
@@ -49,7 +49,7 @@ public:
     QString orden = QStringLiteral("FECDOC");
     ds::ClientDataset* CDetalle = nullptr;
     kit::Grid* DBGridEh1 = nullptr;
-    QLineEdit *EDesde = nullptr, *EHasta = nullptr;
+    kit::DateBox *EDesde = nullptr, *EHasta = nullptr;
     QCheckBox* CBFiltros = nullptr;
     QPushButton *BConsultar = nullptr, *BSalir = nullptr;
     void lea();
@@ -89,7 +89,7 @@ public:
     QDate desde, hasta;
     ds::ClientDataset* CArticulos = nullptr;
     kit::Grid* DBGridEh1 = nullptr;
-    QLineEdit *EDesde = nullptr, *EHasta = nullptr;
+    kit::DateBox *EDesde = nullptr, *EHasta = nullptr;
     QCheckBox *CBFiltros = nullptr, *CBGrupo = nullptr, *CBFamilia = nullptr;
     QLabel* PanelEspera = nullptr;   // "Calculando informe. Espere un momento..."
     QPushButton *BCalcula = nullptr, *BDetalle = nullptr, *BCancelar = nullptr;
@@ -106,7 +106,8 @@ public:
     QDate desde, hasta;
     ds::ClientDataset* CCompras = nullptr;
     kit::Grid* DBGridEh1 = nullptr;
-    QLineEdit *EDescripcion = nullptr, *EDesde = nullptr, *EHasta = nullptr;
+    QLineEdit* EDescripcion = nullptr;
+    kit::DateBox *EDesde = nullptr, *EHasta = nullptr;
     QCheckBox* CBFiltros = nullptr;
     QWidget* Panel1 = nullptr;   // the button panel, shaded from Tfdm.color_ventana
     QPushButton *BActualizar = nullptr, *BConsultar = nullptr, *BSalir = nullptr;

@@ -1,7 +1,6 @@
 #include "purchasing/importarcmp.h"
 
 #include "masterdata/fdmart.h"
-#include "platform/core/dates.h"
 #include "platform/core/literal.h"
 #include "platform/grid/grid.h"
 #include "platform/kit/form.h"
@@ -24,7 +23,6 @@ using namespace importacion_compras;
 
 namespace {
 
-const QString kFecha = QStringLiteral("yyyy/MM/dd");
 
 // The connection keeps the numbers it writes while this lives (the purchase documents'
 // insert triggers read NUMERO_FIJO), whatever the series' automatic numbering.
@@ -78,7 +76,7 @@ Tfimportarcmp1::Tfimportarcmp1(QWidget* parent)
     GBFactura = grupo;
     grupo->setObjectName(QStringLiteral("GBFactura"));
     auto* f = new QFormLayout(grupo);
-    EFecha = new QLineEdit(QDate::currentDate().toString(kFecha));
+    EFecha = new kit::DateBox(this, QDate::currentDate());
     EFecha->setObjectName(QStringLiteral("EFecha"));
     f->addRow(L("Fecha:"), EFecha);
     CBPrefijo = new QComboBox;
@@ -116,8 +114,7 @@ void Tfimportarcmp1::siguiente() {
     fdm->importar_prefijo = CBPrefijo->currentData().toString();
     fdm->importar_numero = ENumero->text();
     fdm->importar_bodega = CBBodega->currentData().toString();
-    const std::optional<QDate> d = core::parseDate(EFecha->text());
-    fdm->importar_fecha = QDateTime(d && d->isValid() ? *d : QDate::currentDate(), QTime());
+    fdm->importar_fecha = QDateTime(EFecha->date(), QTime());
     ventanas::abra(QStringLiteral("Tfimportarcmp2"));
 }
 

@@ -39,7 +39,8 @@ public:
     ds::ClientDataset *CPrefijos = nullptr, *CBodegas = nullptr;
     QComboBox *CBImportar = nullptr, *CBPrefijo = nullptr, *CBBodega = nullptr;
     QWidget* GBFactura = nullptr;   // "Datos de la factura"
-    QLineEdit *EFecha = nullptr, *ENumero = nullptr;
+    kit::DateBox* EFecha = nullptr;
+    QLineEdit* ENumero = nullptr;
     QPushButton *BSiguiente = nullptr, *BCancelar = nullptr;
     void siguiente();
 };

@@ -1,4 +1,5 @@
 #include "shell/fdm.h"
+#include "platform/core/dates.h"
 
 #include "platform/grid/grid.h"
 
@@ -237,11 +238,11 @@ bool Tfdm::grabe_fila(QObject* ventana, ds::ClientDataset& d, const std::functio
 // ---------------------------------------------------------------- dates
 
 QString Tfdm::fecha_texto(const QDate& fecha) {
-    return fecha.isValid() ? fecha.toString(QStringLiteral("yyyy/MM/dd")) : QString();
+    return core::dateText(fecha);
 }
 
 QDate Tfdm::texto_fecha(const QString& texto) {
-    return QDate::fromString(texto.trimmed(), QStringLiteral("yyyy/MM/dd"));
+    return core::parseDate(texto).value_or(QDate());
 }
 
 // ---------------------------------------------------------------- found-id registry

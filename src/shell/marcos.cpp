@@ -1,4 +1,5 @@
 #include "shell/marcos.h"
+#include "platform/kit/button_keys.h"
 
 #include "platform/kit/dialogs.h"
 #include "platform/kit/form.h"
@@ -177,11 +178,24 @@ QPushButton* TMarco::boton(const QString& texto, const QString& nombre, const st
     b->setObjectName(nombre);
     b->setAutoDefault(false);
     barra_->addWidget(b);
-    connect(b, &QPushButton::clicked, this, [this, accion] {
-        if (kit::commitTyping(this)) acciones(accion);
+    // A button that gives up (its caption names Esc) hands no typing over first.
+    const bool cancela = kit::captionKey(texto).key() == Qt::Key_Escape;
+    connect(b, &QPushButton::clicked, this, [this, accion, cancela] {
+        if (cancela || kit::commitTyping(this)) acciones(accion);
     });
     if (tecla.key() != Qt::Key_unknown && tecla.key() != Qt::Key(0)) bindKey(tecla, b);
     return b;
+}
+
+kit::DateBox* TMarco::caja_fecha(const QString& nombre, QDate* fecha, const std::function<void()>& cambio) {
+    auto* e = new kit::DateBox(this, *fecha);
+    e->setObjectName(nombre);
+    connect(e, &kit::DateBox::dateChanged, this, [this, fecha, cambio](const QDate& d) {
+        if (d == *fecha) return;
+        *fecha = d;
+        if (cambio) acciones(cambio);
+    });
+    return e;
 }
 
 void TMarco::separe() {

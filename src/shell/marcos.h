@@ -42,6 +42,7 @@
 
 #include "platform/ds/dataset.h"
 #include "platform/kit/barlayout.h"
+#include "platform/kit/datebox.h"
 #include "platform/kit/dialogs.h"
 #include "platform/kit/form.h"
 #include "platform/kit/form_hold.h"
@@ -83,6 +84,11 @@ public:
 
     // Runs an action of the window; errors reach the error sink. False when it failed.
     bool acciones(const std::function<void()>& accion);
+
+    // A date box named `nombre` on `*fecha` (kit::DateBox): a date the user gives that
+    // differs goes into *fecha and runs `cambio` (errors reach the error sink). The window
+    // shows a new *fecha with the box's setDate after setting it.
+    kit::DateBox* caja_fecha(const QString& nombre, QDate* fecha, const std::function<void()>& cambio);
 
 protected:
     // A client dataset of the window over `sql` (on the company database by default).

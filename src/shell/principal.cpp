@@ -194,7 +194,7 @@ void Tfprincipal::construya_paneles() {
         const char* texto;
         std::function<void()> f;
     } botones[] = {
-        {"BtArticulos", "&Articulos",
+        {"BtArticulos", "Artic&ulos",
          [this] {
              if (fdm && fdm->valide_acceso(kCompras, 1)) {
                  fdm->modo_consulta = true;
@@ -203,7 +203,7 @@ void Tfprincipal::construya_paneles() {
                  kit::dialogs::information(kRechazo1);
              }
          }},
-        {"BtProveedores", "&Proveedores",
+        {"BtProveedores", "Prov&eedores",
          [this] {
              if (fdm && fdm->valide_acceso(kCompras, 11)) {
                  fdm->modo_consulta = true;
@@ -214,16 +214,16 @@ void Tfprincipal::construya_paneles() {
          }},
         {"BtFacturas", "&Facturas",
          [this] { abra_documento(20, QStringLiteral("Tffactcomp"), 21, QStringLiteral("Tfbuscfactura")); }},
-        {"BtRemisiones", "&Remisiones",
+        {"BtRemisiones", "Remi&siones",
          [this] { abra_documento(30, QStringLiteral("Tfremiprov"), 31, QStringLiteral("Tfbuscremision")); }},
-        {"BtDevoluciones", "&Devoluciones",
+        {"BtDevoluciones", "Devo&luciones",
          [this] { abra_documento(40, QStringLiteral("Tfdevolcomp"), 41, QStringLiteral("Tfbuscdevolucion")); }},
         {"BtCotizaciones", "&Cotizaciones",
          [this] { abra_documento(50, QStringLiteral("Tfcoticomp"), 51, QStringLiteral("Tfbusccotizaci")); }},
         {"BtOrdenes", "&Ordenes compra",
          [this] { abra_documento(60, QStringLiteral("Tfordencomp"), 61, QStringLiteral("Tfbuscpedido")); }},
-        {"BtMantenimiento", "&Mantenimiento", [this] { Mantenimiento(); }},
-        {"BtInformes", "&Informes", [] { ventanas::abra(QStringLiteral("Tfmnuinformes")); }},
+        {"BtMantenimiento", "Man&tenimiento", [this] { Mantenimiento(); }},
+        {"BtInformes", "I&nformes", [] { ventanas::abra(QStringLiteral("Tfmnuinformes")); }},
     };
     for (const auto& b : botones) {
         QPushButton* pb = boton(barra, QString::fromLatin1(b.nombre), QString::fromUtf8(b.texto), b.f);

@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -78,14 +77,10 @@ Tfprocusr::Tfprocusr(QWidget* parent) : kit::Window(parent) {
     CBProcedimiento = new QComboBox(this);
     CBProcedimiento->setObjectName(QStringLiteral("CBProcedimiento"));
     CBProcedimiento->setMinimumWidth(320);
-    Desde = new QDateEdit(this);
+    Desde = new kit::DateBox(this);
     Desde->setObjectName(QStringLiteral("Desde"));
-    Hasta = new QDateEdit(this);
+    Hasta = new kit::DateBox(this);
     Hasta->setObjectName(QStringLiteral("Hasta"));
-    for (QDateEdit* d : {Desde, Hasta}) {
-        d->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-        d->setCalendarPopup(true);
-    }
     auto* filtros = new QGridLayout;
     filtros->addWidget(new QLabel(QStringLiteral("Nombre del procedimiento:"), this), 0, 0);
     filtros->addWidget(CBProcedimiento, 0, 1, 1, 3);

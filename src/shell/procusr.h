@@ -10,6 +10,7 @@
 // used only when it is a plain identifier.
 
 #include "platform/fb/firebird.h"
+#include "platform/kit/datebox.h"
 #include "platform/kit/window.h"
 
 #include <QDate>
@@ -23,7 +24,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -69,8 +69,8 @@ public:
     ds::ClientDataset* CResultado = nullptr;        // the procedure's rows
 
     QComboBox* CBProcedimiento = nullptr;           // "Nombre del procedimiento:"
-    QDateEdit* Desde = nullptr;
-    QDateEdit* Hasta = nullptr;
+    kit::DateBox* Desde = nullptr;
+    kit::DateBox* Hasta = nullptr;
     std::array<QLabel*, 5> Etiquetas{};             // captions PRUS_PARAM1..5
     std::array<QLineEdit*, 5> Parametros{};         // Parametro1..5
     QCheckBox* CheckFiltros = nullptr;              // "Habilitar filtros"

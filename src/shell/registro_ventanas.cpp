@@ -1,4 +1,5 @@
 #include "shell/registro_ventanas.h"
+#include "platform/kit/activation.h"
 
 #include "platform/kit/window.h"
 #include "shell/fdm.h"
@@ -78,7 +79,7 @@ static int muestre_modal(QWidget* w, QWidget* dueno) {
     if (auto* d = qobject_cast<QDialog*>(w)) {
         if (dueno && !d->parentWidget())
             d->setParent(dueno, d->windowFlags() | Qt::Dialog);
-        const int r = d->exec();
+        const int r = kit::ActivationKept::exec(*d);
         d->deleteLater();
         return r == QDialog::Accepted ? kit::Chosen : kit::Cancelled;
     }

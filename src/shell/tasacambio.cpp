@@ -7,7 +7,6 @@
 #include "shell/registro_ventanas.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -58,10 +57,8 @@ Tftasacambiodia::Tftasacambiodia(QWidget* parent) : TMarcoMaestro(parent, "Ftasa
     CTasa->addDecimalField("TACA_VALOR", 2).setDisplayFormat("#,###.00").setDisplayLabel("Tasa de cambio");
     editar_tras_fallo = true;
 
-    DTPFecha = new QDateEdit(this);
+    DTPFecha = new kit::DateBox(this);
     DTPFecha->setObjectName("DTPFecha");
-    DTPFecha->setCalendarPopup(true);
-    DTPFecha->setDisplayFormat("yyyy/MM/dd");
     CBMoneda = new QComboBox(this);
     CBMoneda->setObjectName("CBMoneda");
     BMonedas = new QToolButton(this);
@@ -109,7 +106,7 @@ Tftasacambiodia::Tftasacambiodia(QWidget* parent) : TMarcoMaestro(parent, "Ftasa
         CBMoneda->setCurrentIndex(CBMoneda->findData(QString::number(predeterminada)));
         posicione(predeterminada, hoy);
     });
-    connect(DTPFecha, &QDateEdit::dateChanged, this, &Tftasacambiodia::cambio_seleccion);
+    connect(DTPFecha, &kit::DateBox::dateChanged, this, &Tftasacambiodia::cambio_seleccion);
     connect(CBMoneda, &QComboBox::currentIndexChanged, this, &Tftasacambiodia::cambio_seleccion);
 }
 

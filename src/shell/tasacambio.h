@@ -9,7 +9,6 @@
 #include <QDate>
 
 class QComboBox;
-class QDateEdit;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -32,7 +31,7 @@ public:
 
     ds::ClientDataset* CMonedas;   // TIPOS_MONEDA
     ds::ClientDataset* CTasa;      // TASA_CAMBIO_MONEDA, the whole table
-    QDateEdit* DTPFecha;
+    kit::DateBox* DTPFecha;
     QComboBox* CBMoneda;           // names; item data = TIMO_COD
     QLineEdit* ETasa;
     QToolButton* BMonedas;   // opens the currency list

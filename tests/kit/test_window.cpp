@@ -411,6 +411,38 @@ TEST_F(WorkspaceTest, ClosingGoesBackToTheNearestOpenOpenerElseToTheLastActive) 
     EXPECT_TRUE(a->subWindow()->isMinimized());   // the others keep their state
 }
 
+// A child opened from a control of its opener (a search opened from a grid's cell editor,
+// which closes meanwhile) gives the focus back to that control when it closes with Esc:
+// the grid, not the opener's first box, so the keys typed next go where the user was. An
+// activation hook that moves the focus on (an answer handed back) still has the last word.
+TEST_F(WorkspaceTest, ClosingGivesTheFocusBackToTheControlThatOpenedTheChild) {
+    auto* opener = new Plain;
+    auto* grid = new QTableWidget(2, 2, opener);
+    opener->layout()->addWidget(grid);
+    QString elegido;   // the hand-off field
+    QObject::connect(opener, &kit::Window::activated, opener, [&] {
+        if (!kit::take(elegido).isEmpty()) opener->edit(2)->setFocus();
+    });
+    ws.open(opener);
+    for (const bool answered : {false, true}) {
+        SCOPED_TRACE(answered ? "an answer handed back" : "left with Esc");
+        grid->setFocus();
+        grid->setCurrentCell(1, 1);
+        grid->editItem(grid->item(1, 1) ? grid->item(1, 1) : (grid->setItem(1, 1, new QTableWidgetItem), grid->item(1, 1)));
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_TRUE(editor && grid->viewport()->isAncestorOf(editor));
+        QPointer<Plain> picker = new Plain;
+        ws.open(picker);
+        ASSERT_TRUE(picker->isAncestorOf(QApplication::focusWidget()));
+        if (answered) elegido = QStringLiteral("ART-01");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        flushDeletes();
+        ASSERT_TRUE(picker.isNull());
+        EXPECT_EQ(ws.activeChild(), opener);
+        EXPECT_EQ(QApplication::focusWidget(), answered ? opener->edit(2) : static_cast<QWidget*>(grid));
+    }
+}
+
 TEST_F(WorkspaceTest, CloseOnTheInnerWindowTakesItsFrameAlong) {
     QPointer<Plain> w = new Plain;
     QPointer<QMdiSubWindow> sub = ws.open(w);

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
@@ -899,6 +900,44 @@ TEST(Menu, MessagePollWaitsForTheAlert) {
     s.principal->Alerta->close();
     EXPECT_TRUE(s.principal->Timer3->isActive());
     Tfprincipal::sondeo_mensajes = nullptr;
+}
+
+// Each button of the main window has an accelerator letter no menu of the menu bar and no
+// other button uses, so Alt and its letter clicks it at once (a letter shared with a menu
+// only moves the focus between them). Pressed through the event loop as a user does.
+TEST(Menu, ButtonLettersAreTheirOwn) {
+    Sesion s(QStringLiteral("ADMIN"));
+    Tfprincipal* p = s.principal;
+    p->show();
+    p->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(p));
+    const auto letra = [](const QString& texto) {
+        const qsizetype i = texto.indexOf(u'&');
+        return i >= 0 && i + 1 < texto.size() ? texto.at(i + 1).toUpper() : QChar();
+    };
+    QList<QChar> menus;
+    for (QAction* a : p->menuBar()->actions())
+        if (!a->text().isEmpty()) menus << letra(a->text());
+    QList<QChar> vistas;
+    int botones = 0;
+    for (QPushButton* b : p->findChild<QWidget*>(QStringLiteral("Panelbotones"))->findChildren<QPushButton*>()) {
+        const QChar l = letra(b->text());
+        ASSERT_FALSE(l.isNull()) << b->text().toStdString();
+        EXPECT_FALSE(menus.contains(l)) << b->text().toStdString() << ": a menu's letter";
+        EXPECT_FALSE(vistas.contains(l)) << b->text().toStdString() << ": another button's letter";
+        vistas << l;
+        int clics = 0;
+        QObject::connect(b, &QPushButton::clicked, b, [&clics] { ++clics; });
+        Guion guion;
+        guion.onUnscripted([](const QString&) {});
+        QTest::keyClick(p, Qt::Key(Qt::Key_A + (l.unicode() - u'A')), Qt::AltModifier);
+        for (int i = 0; i < 50 && clics == 0; ++i) QTest::qWait(20);   // a mnemonic clicks as an animation
+        EXPECT_EQ(clics, 1) << b->text().toStdString();
+        for (kit::Window* w : p->workspace()->children()) w->done(kit::Cancelled);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ++botones;
+    }
+    EXPECT_EQ(botones, 9);
 }
 
 // ------------------------------------------------------------------ maintenance menu, about box

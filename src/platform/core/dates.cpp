@@ -18,6 +18,14 @@ std::optional<QDate> parseDate(const QString& text) {
     return d;
 }
 
+QString dateText(const QDate& date) {
+    return date.isValid() ? date.toString(QStringLiteral("yyyy/MM/dd")) : QString();
+}
+
+QString dateRefusal(const QString& typed, const QString& caption) {
+    return QStringLiteral("'%1' no es una fecha válida para el campo %2. Escríbala como AAAA/MM/DD.").arg(typed, caption);
+}
+
 std::optional<QTime> parseTime(const QString& text) {
     static const QRegularExpression re(QStringLiteral("^(\\d{1,2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d{1,4}))?)?$"));
     const auto m = re.match(text.trimmed());

@@ -22,4 +22,9 @@ std::optional<QDate> parseDate(const QString& text);
 std::optional<QTime> parseTime(const QString& text);
 std::optional<QDateTime> parseDateTime(const QString& text);
 
+// A date as the program shows it: "yyyy/MM/dd" ("" for an invalid date).
+QString dateText(const QDate& date);
+// The refusal of a typed text that is no date, naming the field (or box) by its caption.
+QString dateRefusal(const QString& typed, const QString& caption);
+
 } // namespace core

@@ -195,13 +195,18 @@ Field& ClientDataset::field(const QString& name) const {
     throw DatasetError(ErrorKind::FieldNotFound, QStringLiteral("%1: no se encontró el campo %2").arg(objectName(), name), {name});
 }
 
-void ClientDataset::setFieldCaption(const QString& field, const QString& caption) {
+QString plainCaption(const QString& caption) {
     QString c = caption;
     c.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
     c.remove(u'&');
     c.replace(u'\x01', u'&');
     c = c.simplified();
     while (c.endsWith(u':')) c = c.chopped(1).trimmed();
+    return c;
+}
+
+void ClientDataset::setFieldCaption(const QString& field, const QString& caption) {
+    const QString c = plainCaption(caption);
     if (c.isEmpty()) return;
     const QString key = field.toUpper();
     if (!d->captions.contains(key)) d->captions.insert(key, c);

@@ -218,6 +218,9 @@ struct SortKey { QString field; bool descending = false; bool caseInsensitive = 
 //   d.setFilter(QStringLiteral("NOMBRE = ") + ds::filterLiteral(typed));
 QString filterLiteral(const QString& text);
 
+// A label's text as a caption in messages: "&" marks and a closing ":" dropped.
+QString plainCaption(const QString& caption);
+
 class ClientDataset : public QObject {
     Q_OBJECT
 public:

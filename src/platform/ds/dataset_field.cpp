@@ -133,8 +133,6 @@ DatasetError conversion(const Field& f, const QString& what, const fb::Value& v,
     return DatasetError(ErrorKind::Conversion, text, {f.name()});
 }
 
-const QString kDateHint = QStringLiteral("Escríbala como AAAA/MM/DD.");
-
 using core::parseDate;
 using core::parseDateTime;
 using core::parseTime;
@@ -229,7 +227,7 @@ fb::Value Field::convert(const fb::Value& v) const {
             if (s.isEmpty()) return {};
             if (auto d = parseDate(s)) return fb::Value(*d);
         }
-        throw conversion(*this, QStringLiteral("una fecha válida"), v, kDateHint);
+        throw DatasetError(ErrorKind::Conversion, core::dateRefusal(v.toString(), caption()), {name_});
     case FieldType::Time:
         if (t == fb::Type::Time) return v;
         if (t == fb::Type::Timestamp) return fb::Value(v.toDateTime().time());

@@ -6,6 +6,7 @@
 #include "platform/grid/grid_parts.h"
 #include "platform/grid/grid_print.h"
 #include "platform/kit/form.h"
+#include "platform/kit/leave.h"
 #include "platform/kit/skin.h"
 
 #include <QApplication>
@@ -886,15 +887,7 @@ bool Grid::Private::isRefused(const QWidget* editor) const {
     return editor && refusedIndex.isValid() && q->indexWidget(refusedIndex) == editor;
 }
 
-void Grid::Private::holdRefused(QWidget* editor) {
-    QWidget* focus = editor;
-    while (focus->focusProxy()) focus = focus->focusProxy();
-    if (auto* le = qobject_cast<QLineEdit*>(focus)) le->selectAll();
-    else if (auto* box = qobject_cast<QComboBox*>(focus); box && box->lineEdit()) box->lineEdit()->selectAll();
-    // Not while a box or a window of its own is up: the focus comes back when it closes.
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!QApplication::activePopupWidget() && (!modal || modal->isAncestorOf(editor))) focus->setFocus(Qt::OtherFocusReason);
-}
+void Grid::Private::holdRefused(QWidget* editor) { kit::holdRefused(editor); }
 
 void Grid::Private::enterKey() {
     if (!commitEditor()) return;   // the typed text was refused: stay on it

@@ -17,6 +17,13 @@ public:
     ActivationKept(const ActivationKept&) = delete;
     ActivationKept& operator=(const ActivationKept&) = delete;
 
+    // Runs a dialog of its own (a system dialog) and gives the activation back after it.
+    template <class Dialog>
+    static int exec(Dialog& dialog) {
+        const ActivationKept kept(&dialog);
+        return dialog.exec();
+    }
+
 private:
     QPointer<QWidget> before_;   // the window active when the modal one came up
     QPointer<QWidget> modal_;

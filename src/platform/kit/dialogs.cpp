@@ -76,7 +76,10 @@ void showBox(Kind kind, const QString& text, QWidget* parent) {
     box->exec();
 }
 
+int g_told = 0;
+
 void notice(Kind kind, const QString& text, QWidget* parent) {
+    ++g_told;
     if (auto* s = Script::current()) {
         s->record(kind, text);
         if (realBoxes(s)) showBox(kind, text, parent);
@@ -185,6 +188,7 @@ QString fileDialog(Kind kind, const QString& caption, const QString& start, cons
         return e.path;
     }
     QString chosen = selectedFilter && !selectedFilter->isEmpty() ? *selectedFilter : entryFor(entries, start);
+    const ActivationKept kept(nullptr);
     const QString path = kind == Kind::FileSave
                              ? QFileDialog::getSaveFileName(parentFor(parent), caption, start, filter, &chosen)
                              : QFileDialog::getOpenFileName(parentFor(parent), caption, start, filter, &chosen);
@@ -206,6 +210,8 @@ void error(const QString& text, QWidget* parent) {
     beep();
     notice(Kind::Error, text, parent);
 }
+
+int told() { return g_told; }
 
 void information(const QString& text, QWidget* parent) {
     notice(Kind::Information, text, parent);

@@ -33,6 +33,11 @@ void error(const QString& text, QWidget* parent = nullptr);
 void information(const QString& text, QWidget* parent = nullptr);
 void warning(const QString& text, QWidget* parent = nullptr);
 
+// How many error, information and warning boxes have told the user something so far
+// (scripted ones included): a step that compares it before and after knows whether it
+// raised one.
+int told();
+
 // Yes/No question; true for Yes. Enter answers Yes, Esc No.
 bool ask(const QString& text, QWidget* parent = nullptr);
 // A Yes/No question whose Yes discards, annuls, deletes or closes something: the same

@@ -775,6 +775,16 @@ bool Form::ensureEditing() {
     return ds_->isEditing();
 }
 
+namespace {
+// A commit() under way, and whether a refused editor of it took the focus already: the
+// first one refused keeps it.
+struct Committing {
+    bool on = false;
+    bool held = false;
+};
+Committing g_commit;
+} // namespace
+
 bool Form::write(Binding& b) {
     if (writing_ || !ds_ || !ds_->isActive() || !b.widget) return false;
     ds::Field* f = fieldOf(b);
@@ -834,10 +844,16 @@ bool Form::write(Binding& b) {
     writing_ = false;
     // Refused: the typed text stays for correction; check boxes and lists show the field.
     if (b.kind == Kind::Check || b.kind == Kind::Lookup || b.kind == Kind::Radio) show(b);
+    if (!g_commit.on || !std::exchange(g_commit.held, true)) holdRefused(b.widget);
     return false;
 }
 
 bool Form::commit() {
+    const Committing before = std::exchange(g_commit, Committing{true, g_commit.on && g_commit.held});
+    const struct Restore {
+        Committing was;
+        ~Restore() { g_commit = was; }
+    } restore{before};
     bool ok = true;
     for (size_t i = 0; i < bindings_.size(); ++i)
         if (bindings_[i].dirty && !write(bindings_[i])) ok = false;

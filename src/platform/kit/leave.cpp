@@ -1,38 +1,67 @@
 #include "platform/kit/leave.h"
 
+#include "platform/kit/dialogs.h"
+
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <vector>
 
 namespace kit {
 
 namespace {
+
+const QString kName = QStringLiteral("kit_leaving");
 
 // Watches one editor; it lives as long as the editor.
 class Leaving : public QObject {
 public:
     Leaving(QWidget* editor, QObject* context, std::function<void()> action, bool onlyChanged)
         : QObject(editor), context_(context), action_(std::move(action)), onlyChanged_(onlyChanged) {
+        setObjectName(kName);
         editor->installEventFilter(this);
         QLineEdit* line = qobject_cast<QLineEdit*>(editor);
         if (auto* list = qobject_cast<QComboBox*>(editor)) line = list->lineEdit();
+        if (auto* memo = qobject_cast<QPlainTextEdit*>(editor))
+            connect(memo, &QPlainTextEdit::textChanged, this, [this] { typed_ = true; });
+        if (auto* memo = qobject_cast<QTextEdit*>(editor))
+            connect(memo, &QTextEdit::textChanged, this, [this] { typed_ = true; });
         if (!line) return;
         connect(line, &QLineEdit::returnPressed, this, [this] { run(); });
+        connect(line, &QLineEdit::textEdited, this, [this] { typed_ = true; });
         if (onlyChanged_) connect(line, &QLineEdit::textChanged, this, [this] { changed_ = true; });
     }
 
-    bool eventFilter(QObject*, QEvent* e) override {
+    bool eventFilter(QObject* obj, QEvent* e) override {
         if (e->type() != QEvent::FocusOut) return false;
         const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
-        if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason && (!onlyChanged_ || changed_)) run();
-        return false;
+        if (why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason || (onlyChanged_ && !changed_)) return false;
+        const QPointer<QObject> editor(obj);
+        run();
+        // Refused, the editor took the focus back (kit::holdRefused): the focus it lost
+        // meanwhile is no news to it (it would drop the selection of the text to correct).
+        auto* w = qobject_cast<QWidget*>(editor.data());
+        QWidget* now = QApplication::focusWidget();
+        return w && now && (now == w || w->isAncestorOf(now));
     }
+
+    // Typing not handed over yet: what leaving would run, now.
+    void finish() {
+        if (typed_) run();
+    }
+    bool typed() const { return typed_; }
 
 private:
     void run() {
         changed_ = false;
+        typed_ = false;
         if (context_) action_();
     }
 
@@ -40,6 +69,7 @@ private:
     std::function<void()> action_;
     bool onlyChanged_;
     bool changed_ = false;
+    bool typed_ = false;   // the user typed since the action last ran
 };
 
 } // namespace
@@ -50,6 +80,57 @@ void onLeave(QWidget* editor, QObject* context, std::function<void()> action) {
 
 void onEditingFinished(QLineEdit* editor, QObject* context, std::function<void()> action) {
     new Leaving(editor, context, std::move(action), true);
+}
+
+namespace {
+// The watchers of the focused editor in `window` (or of the list or panel around it).
+std::vector<QPointer<Leaving>> focusedWatchers(QWidget* window) {
+    std::vector<QPointer<Leaving>> watchers;
+    QWidget* focus = QApplication::focusWidget();
+    if (!window || !focus || !window->isAncestorOf(focus)) return watchers;
+    for (QWidget* w = focus; w && w != window; w = w->parentWidget())
+        for (QObject* l : w->findChildren<QObject*>(kName, Qt::FindDirectChildrenOnly))
+            watchers.emplace_back(static_cast<Leaving*>(l));   // only a Leaving bears the name
+    return watchers;
+}
+} // namespace
+
+bool finishTyping(QWidget* window) {
+    const int told = dialogs::told();
+    for (const QPointer<Leaving>& l : focusedWatchers(window))
+        if (l) l->finish();
+    return dialogs::told() == told;
+}
+
+bool typingToFinish(QWidget* window) {
+    for (const QPointer<Leaving>& l : focusedWatchers(window))
+        if (l && l->typed()) return true;
+    return false;
+}
+
+void holdRefused(QWidget* editor) {
+    if (!editor) return;
+    QWidget* focus = editor;
+    while (focus->focusProxy()) focus = focus->focusProxy();
+    QLineEdit* line = qobject_cast<QLineEdit*>(focus);
+    if (auto* box = qobject_cast<QComboBox*>(focus)) line = box->lineEdit();
+    if (line) {
+        line->selectAll();
+        // Again once the focus changes under way are done (a line editor the focus leaves
+        // drops its selection), also while its window waits to be active again.
+        QTimer::singleShot(0, line, [line] {
+            if (line->window()->focusWidget() == line) line->selectAll();
+        });
+    }
+    // Not while a box or a window of its own is up: the focus comes back when it closes.
+    // Nor for a second refusal the focus coming back raises (another refused editor it
+    // leaves): the first keeps it.
+    static bool holding = false;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (holding || QApplication::activePopupWidget() || (modal && !modal->isAncestorOf(editor))) return;
+    holding = true;
+    focus->setFocus(Qt::OtherFocusReason);
+    holding = false;
 }
 
 } // namespace kit

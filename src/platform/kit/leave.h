@@ -21,4 +21,16 @@ void onLeave(QWidget* editor, QObject* context, std::function<void()> action);
 // user leaves it after its text changed since the action last ran.
 void onEditingFinished(QLineEdit* editor, QObject* context, std::function<void()> action);
 
+// What the window watches of the focused editor in `window`, run now when the user typed
+// in it since it last ran (kit::commitTyping, before a key acts). False when a box told
+// the user something meanwhile (a refusal): the key's action waits.
+bool finishTyping(QWidget* window);
+// Whether the focused editor in `window` holds typing finishTyping would hand over.
+bool typingToFinish(QWidget* window);
+
+// An editor whose typed value was refused keeps the user there: the focus back in it with
+// its text selected, so the next keys typed correct it (at once, or as the box or window
+// up meanwhile closes).
+void holdRefused(QWidget* editor);
+
 } // namespace kit

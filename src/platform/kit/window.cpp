@@ -2,9 +2,11 @@
 
 #include "platform/kit/activation.h"
 #include "platform/kit/button_keys.h"
+#include "platform/kit/datebox.h"
 #include "platform/kit/dialogs.h"
 #include "platform/kit/form.h"
 #include "platform/kit/form_list.h"
+#include "platform/kit/leave.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -243,7 +245,23 @@ bool commitTyping(QWidget* window) {
     for (Form* f : formsWithin(window)) below.emplace_back(f);
     for (const QPointer<Form>& f : below)
         if (f && !f->commit()) ok = false;
-    return ok;
+    std::vector<QPointer<DateBox>> dates;
+    for (DateBox* d : window->findChildren<DateBox*>()) dates.emplace_back(d);
+    for (const QPointer<DateBox>& d : dates)
+        if (ok && d && d->pending() && !d->take()) ok = false;
+    // Then a plain editor whose window takes its value when it is left.
+    return ok && finishTyping(window);
+}
+
+bool typingPending(QWidget* window) {
+    if (!window) return false;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && window->isAncestorOf(focus) && insideItemView(focus->parentWidget(), window)) return true;
+    for (Form* f : formsWithin(window))
+        if (f->hasPendingTyping()) return true;
+    for (DateBox* d : window->findChildren<DateBox*>())
+        if (d->pending()) return true;
+    return typingToFinish(window);
 }
 
 // ---------------------------------------------------------------- placement
@@ -408,15 +426,18 @@ bool Window::handleKey(QKeyEvent* e) {
     if (plain && e->key() == Qt::Key_Escape && escapeBelongsToFocus(QApplication::focusWidget(), this))
         return false;   // the control cancels its edit first
     if (keyPreview(e)) return true;
+    // Esc gives up or closes: typing in progress is not handed over (a refusal would keep
+    // the user from leaving).
+    const bool handOver = !(plain && e->key() == Qt::Key_Escape);
     if (const Binding* b = findBinding(e)) {
         auto action = b->action;   // the action may rebind keys or delete the window
-        if (!commitTyping(this)) return true;   // a refused value stays for correction
+        if (handOver && !commitTyping(this)) return true;   // a refused value stays for correction
         action();
         return true;
     }
     if (QPointer<QAbstractButton> b = captionButton(*this, e)) {
         if (!b->isEnabled()) return true;   // a disabled button's key does nothing
-        if (!commitTyping(this)) return true;
+        if (handOver && !commitTyping(this)) return true;
         if (b && b->isEnabled()) b->click();
         return true;
     }
@@ -642,8 +663,18 @@ QMdiSubWindow* Workspace::open(Window* w) {
     if (w->objectName().isEmpty()) w->setObjectName(QString::fromLatin1(w->metaObject()->className()));
     // The active child; while the program is in the background, the last one active.
     QMdiSubWindow* opener = activeSubWindow() ? activeSubWindow() : window()->isActiveWindow() ? nullptr : last_.data();
+    // The control of the opener that had the focus (the view itself for a cell editor, which
+    // closes meanwhile).
+    QPointer<QWidget> control;
+    if (QWidget* f = QApplication::focusWidget(); opener && f && opener->isAncestorOf(f)) {
+        control = f;
+        for (QWidget* p = f; p && p != opener; p = p->parentWidget())
+            if (auto* view = qobject_cast<QAbstractItemView*>(p); view && view != f && view->viewport()->isAncestorOf(f))
+                control = view;
+    }
     QMdiSubWindow* sub = addSubWindow(w);
     rememberOpener(sub, opener);
+    openerFocus_.insert(sub, control);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->installEventFilter(w);
     const QSize client = clientSize();
@@ -697,6 +728,8 @@ void Workspace::rememberOpener(QMdiSubWindow* sub, QMdiSubWindow* opener) {
     const QList<QMdiSubWindow*> now = subWindowList();
     for (auto it = openers_.begin(); it != openers_.end();)
         it = now.contains(const_cast<QMdiSubWindow*>(it.key())) ? std::next(it) : openers_.erase(it);
+    for (auto it = openerFocus_.begin(); it != openerFocus_.end();)
+        it = now.contains(const_cast<QMdiSubWindow*>(it.key())) ? std::next(it) : openerFocus_.erase(it);
     history_.removeAll(nullptr);
     openers_.insert(sub, isOpen(opener) ? opener : nullptr);
     if (auto* w = qobject_cast<Window*>(sub->widget()))
@@ -706,6 +739,7 @@ void Workspace::rememberOpener(QMdiSubWindow* sub, QMdiSubWindow* opener) {
 }
 
 void Workspace::forget(const QMdiSubWindow* sub) {
+    openerFocus_.remove(sub);
     const QPointer<QMdiSubWindow> opener = openers_.take(sub);
     // The children it opened go back to its own opener.
     for (auto it = openers_.begin(); it != openers_.end(); ++it)
@@ -718,6 +752,7 @@ void Workspace::forget(const QMdiSubWindow* sub) {
 void Workspace::childClosed(QMdiSubWindow* sub) {
     const bool active = sub == activeSubWindow() || sub == last_;
     const QPointer<QMdiSubWindow> opener = openers_.value(sub);
+    const QPointer<QWidget> control = openerFocus_.take(sub);
     forget(sub);
     history_.removeAll(sub);
     if (!active) return;
@@ -725,6 +760,11 @@ void Workspace::childClosed(QMdiSubWindow* sub) {
     for (const QPointer<QMdiSubWindow>& h : std::as_const(history_))
         if (!next && h != sub && isOpen(h)) next = h;
     if (!next) return;
+    // Back where the user was in the opener, before its activation hook may move on. The
+    // closing window's editors see another window take the focus: nothing of theirs runs.
+    if (next == opener && control && next->isAncestorOf(control) && control->isVisible() && control->isEnabled() &&
+        !next->isMinimized())
+        control->setFocus(Qt::ActiveWindowFocusReason);
     setActiveSubWindow(next);
     if (last_ != next) onActivated(next);   // the area itself is not active
 }

@@ -46,10 +46,15 @@ inline constexpr int Cancelled = 2;   // modal result of Esc / close
 inline const char* const kCancelQuestion = "Si cancela ahora perderá los datos no grabados, continuar?";
 
 // Hands pending typing in a window to the data, as leaving the control would: the open
-// cell editor of a grid and the editors of every kit::Form. False when a value was refused
+// cell editor of a grid, the editors of every kit::Form, and the focused plain editor whose
+// window takes its value when it is left (kit::onLeave, kit::onEditingFinished, a
+// kit::DateBox). False when a value was refused
 // (its text stays for correction and the message was shown). Bound keys do it before their
 // action and skip the action on a refusal; a button that saves calls it first.
 bool commitTyping(QWidget* window);
+// Whether typing in `window` waits to be handed over as commitTyping does (a grid's open
+// cell editor, a Form's editor, a date box, the focused plain editor).
+bool typingPending(QWidget* window);
 
 // Reads a hand-off field and clears it.
 inline QString take(QString& field) { return std::exchange(field, QString()); }
@@ -203,7 +208,9 @@ public:
     // The child active at that moment is its opener: when w closes while active, its
     // opener becomes active again (or, that one gone, the child active most recently), so
     // the answer of a picker reaches the window that asked, and no other child moves in
-    // front of the rest; the other children keep their place and state.
+    // front of the rest; the other children keep their place and state. The focus goes back
+    // to the control of the opener that had it (a grid whose cell editor opened a search:
+    // the grid), before the opener's activation runs.
     QMdiSubWindow* open(Window* w);
     // The child that opened w (the nearest one still open), nullptr when none.
     Window* opener(Window* w) const;
@@ -230,6 +237,9 @@ private:
     void forget(const QMdiSubWindow* sub);
     bool isOpen(const QMdiSubWindow* sub) const;
     QHash<const QMdiSubWindow*, QPointer<QMdiSubWindow>> openers_;
+    // The control of its opener that had the focus when a child opened: the focus goes
+    // back there when the child closes and its opener is active again.
+    QHash<const QMdiSubWindow*, QPointer<QWidget>> openerFocus_;
     QList<QPointer<QMdiSubWindow>> history_;   // the children as activated, latest first
 };
 

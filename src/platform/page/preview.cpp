@@ -1,4 +1,5 @@
 #include "platform/page/preview.h"
+#include "platform/kit/activation.h"
 
 #include "platform/kit/dialogs.h"
 #include "platform/page/job.h"
@@ -371,7 +372,7 @@ void TFormMyPreview::printReport() {
         dlg.setWindowTitle(QStringLiteral("Imprimir"));
         dlg.setMinMax(1, qMax(1, pageCount()));
         printer.setFromTo(1, qMax(1, pageCount()));
-        ok = dlg.exec() == QDialog::Accepted;
+        ok = kit::ActivationKept::exec(dlg) == QDialog::Accepted;
         if (ok) r = requestFrom(printer);
     }
     if (!ok) return;
@@ -417,7 +418,9 @@ void TFormMyPreview::run(bool modal) {
         if (isVisible()) closeWindow();
         return;
     }
-    // Modal or not, the caller goes on once the window is closed.
+    // Modal or not, the caller goes on once the window is closed; the window under it is
+    // active again then, with its keys.
+    const kit::ActivationKept kept(this);
     QEventLoop loop;
     connect(this, &kit::Window::closed, &loop, &QEventLoop::quit);
     if (isVisible()) loop.exec();

@@ -1,4 +1,5 @@
 #include "platform/page/setupform.h"
+#include "platform/kit/activation.h"
 
 #include "platform/kit/dialogs.h"
 #include "platform/page/output.h"
@@ -212,7 +213,7 @@ void TdtSetupForm::configure() {
         dlg.setWindowTitle(QStringLiteral("Configurar impresora"));
         dlg.setOption(QAbstractPrintDialog::PrintToFile, false);
         dlg.setOption(QAbstractPrintDialog::PrintPageRange, false);
-        ok = dlg.exec() == QDialog::Accepted;
+        ok = kit::ActivationKept::exec(dlg) == QDialog::Accepted;
         if (ok) {
             const PrintRequest back = requestFrom(printer);
             printerName_ = back.printer;
@@ -281,7 +282,7 @@ bool configurePrinter(QWidget* parent) {
         QPrintDialog dlg(&p, parent);
         dlg.setWindowTitle(QStringLiteral("Configurar impresora"));
         dlg.setOption(QAbstractPrintDialog::PrintPageRange, false);
-        ok = dlg.exec() == QDialog::Accepted;
+        ok = kit::ActivationKept::exec(dlg) == QDialog::Accepted;
         if (ok) {
             const PrintRequest back = requestFrom(p);
             printer = back.printer;
