@@ -322,6 +322,8 @@ Disenador::Disenador(const QString& ruta, const Datos* datos, QWidget* parent)
     Desplaza->setWidget(hoja);
     Desplaza->setWidgetResizable(false);
     Desplaza->setMinimumSize(560, 420);
+    // The page's whole width in view where the screen holds it.
+    Desplaza->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     Desplaza->setBackgroundRole(QPalette::Dark);
 
     // Left: what can be added.
