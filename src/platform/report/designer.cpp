@@ -368,7 +368,6 @@ Disenador::Disenador(const QString& ruta, const Datos* datos, QWidget* parent)
     auto* fl = new QFormLayout(props);
     LBanda = new QLabel(props);
     LBanda->setObjectName(QStringLiteral("LBanda"));
-    LBanda->setWordWrap(true);
     EAltoBanda = medida(props, "EAltoBanda", 20);
     ENombre = new QLineEdit(props);
     ENombre->setObjectName(QStringLiteral("ENombre"));
