@@ -210,8 +210,19 @@ void Tfruteros::disene() {
     LCapacidad = etiqueta({});
     LCapacidad->setObjectName(C("LCapacidad"));
     cab->addWidget(etiqueta(L("Vehículo:")), 2, 0);
-    cab->addWidget(en_fila({Vehiculo, SBVehiculo}), 2, 1, 1, 2);
-    cab->addWidget(LCapacidad, 2, 3);
+    {
+        // The capacity follows the vehicle, a blank apart from the hour's label beside it.
+        auto* fila = new QHBoxLayout;
+        fila->setContentsMargins(0, 0, 0, 0);
+        fila->setSpacing(3);
+        fila->addWidget(Vehiculo);
+        fila->addWidget(SBVehiculo);
+        fila->addSpacing(fontMetrics().averageCharWidth());
+        fila->addWidget(LCapacidad);
+        fila->addStretch(1);
+        fila->addSpacing(2 * fontMetrics().averageCharWidth());
+        cab->addLayout(fila, 2, 1, 1, 3);
+    }
     Hora = fc->text(C("RUTE_HORA"), {}, C("Hora"));
     cab->addWidget(etiqueta(C("Hora de salida:")), 2, 4);
     cab->addWidget(Hora, 2, 5);

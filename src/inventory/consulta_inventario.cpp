@@ -82,12 +82,8 @@ kit::Grid* TMarcoConsultaInv::lineas(const QString& descripcion, const QString& 
     if (bodega_linea)
         CDetalle->addLookupField(QStringLiteral("NOMBODEGA"), ds::FieldType::Text, CBodega, QStringLiteral("BODE_COD"),
                                  QStringLiteral("BODE_COD"), QStringLiteral("BODE_NOM"), 40);
-    // The annulled panel beside the header, in the width it leaves: shown, it makes the
-    // window no taller.
-    auto* encabezado = new QHBoxLayout;
-    encabezado->addLayout(cabecera->layout(), 1);
-    encabezado->addWidget(anulado, 0, Qt::AlignTop);
-    cuerpo()->addLayout(encabezado);
+    // The annulled panel beside the header, in the width it leaves.
+    cuerpo()->addLayout(consulta::junto_al_panel(cabecera->layout(), anulado));
     cabecera->setRowsPerColumn(kFilasPorColumna);
     DBGridEh1 = rejilla(CDetalle, QStringLiteral("DBGridEh1"), QString::fromLatin1(clase.archivo));
     DBGridEh1->setReadOnly(true);

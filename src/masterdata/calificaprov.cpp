@@ -72,7 +72,9 @@ Tfcalificaprov::Tfcalificaprov(QWidget* parent)
 
     DBGridEh1 = rejilla(TProvcalifica, L("DBGridEh1"), L("calificaprv"));
     DBGridEh1->setPopupEntries(kit::PopupCopy | kit::PopupPaste | kit::PopupSelectAll | kit::PopupPrint | kit::PopupSave);
-    DBGridEh1->addColumn(L("CRPR_COD"), L("Criterio"), 150).setLookupList(fdmcmp->TCriterioprov, L("CIPR_COD"), L("CIPR_NOMBRE"));
+    DBGridEh1->addColumn(L("CRPR_COD"), L("Criterio"), 150)
+        .setLookupList(fdmcmp->TCriterioprov, L("CIPR_COD"), L("CIPR_NOMBRE"))
+        .setLookupShowsName();
     DBGridEh1->addColumn(L("PRCA_CALIFICA"), L("Calificación"), 70);
     DBGridEh1->addColumn(L("Pondera"), L("Ponderación"), 70).setReadOnly();
     DBGridEh1->addColumn(L("CalifPond"), L("Calif.Pond."), 70).setReadOnly().setFooter(kit::FooterKind::Sum, L("###.00"));

@@ -65,12 +65,8 @@ bool TMarcoConsulta::anulada() const {
 }
 
 kit::Grid* TMarcoConsulta::lineas() {
-    // The annulled panel beside the header, in the width it leaves: shown, it makes the
-    // window no taller (its reason wraps in fewer lines than the header has rows).
-    auto* fila = new QHBoxLayout;
-    fila->addLayout(cabecera->layout(), 1);
-    fila->addWidget(anulado, 0, Qt::AlignTop);
-    cuerpo()->addLayout(fila);
+    // The annulled panel beside the header, in the width it leaves.
+    cuerpo()->addLayout(consulta::junto_al_panel(cabecera->layout(), anulado));
     cabecera->setRowsPerColumn(kFilasPorColumna);
     pie->setRowsPerColumn(kFilasPorColumna);
     DBGridEh1 = rejilla(CDetalle, QStringLiteral("DBGridEh1"), QString::fromLatin1(clase.archivo), false);

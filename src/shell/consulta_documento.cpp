@@ -27,6 +27,15 @@ QFrame* panel_anulado(QWidget* dueno, QLabel*& razon) {
     return panel;
 }
 
+QHBoxLayout* junto_al_panel(QLayout* cabecera, QFrame* panel) {
+    // The reason wraps in a column of some forty characters: the boxes keep the rest.
+    panel->setMaximumWidth(40 * panel->fontMetrics().averageCharWidth());
+    auto* fila = new QHBoxLayout;
+    fila->addLayout(cabecera, 1);
+    fila->addWidget(panel, 0, Qt::AlignTop);
+    return fila;
+}
+
 bool abra_comprobante(int tipo, int id, QWidget* dueno) {
     const fb::Value consecutivo = fdm->Velmora.scalar(
         L("select first 1 enco_consec from comprobante_encabezado where enco_tiporef = ? and enco_idref = ?"), {tipo, id});

@@ -7,7 +7,9 @@
 #include <QString>
 
 class QFrame;
+class QHBoxLayout;
 class QLabel;
+class QLayout;
 class QWidget;
 
 namespace consulta {
@@ -19,6 +21,10 @@ inline const char* const kRojoAnulado = "#b00000";
 // The red panel of an annulled document, hidden: "ANULADO" and the reason label (`razon`,
 // objectName "LRazon"). The caller places it.
 QFrame* panel_anulado(QWidget* dueno, QLabel*& razon);
+// A row of the header's labelled boxes with the annulled panel beside them, its reason
+// wrapping in a narrow column so the boxes keep their room (a supplier's name whole where
+// the window holds it).
+QHBoxLayout* junto_al_panel(QLayout* cabecera, QFrame* panel);
 
 // The accounting voucher of the document (ENCO_TIPOREF, ENCO_IDREF). None: false, nothing
 // done. One: with ("CONTABILIDAD", 31) for the current user its ENCO_CONSEC goes into

@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 #include <functional>
@@ -188,6 +189,22 @@ TEST_F(DesignerTest, KeysTextAndFieldEditedSavedAndPrinted) {
     const auto tit = doc.find(QStringLiteral("Bodega principal"));
     ASSERT_EQ(tit.size(), 1u);
     EXPECT_NEAR(tit[0]->left(), 0.6, 0.06);
+}
+
+// The designer asks for the page's whole width (it opens so where the screen holds it), and
+// shows the selected band's name on one line, its whole height.
+TEST_F(DesignerTest, AsksForThePagesWholeWidthAndNamesTheBandWhole) {
+    disene([&](Disenador* d) {
+        QApplication::processEvents();
+        EXPECT_GE(d->Desplaza->sizeHint().width(), d->hoja->width() + 2 * d->Desplaza->frameWidth());
+        d->hoja->setFocus();
+        tecla(d->hoja, Qt::Key_Tab);
+        QApplication::processEvents();
+        ASSERT_FALSE(d->LBanda->text().isEmpty());
+        EXPECT_FALSE(d->LBanda->wordWrap());
+        EXPECT_GE(d->LBanda->height(), d->LBanda->sizeHint().height());
+        d->done(kit::Cancelled);
+    });
 }
 
 TEST_F(DesignerTest, EscAsksOnlyWithChangesAndEnterKeepsThem) {

@@ -918,6 +918,48 @@ TEST_F(GridFixture, ColumnsStayInSightWhenTheyAskForMoreThanTheView) {
     EXPECT_GT(g->columnWidth(1), fm.horizontalAdvance(g->cellText(0, 1)));
 }
 
+// Codes (a text of up to kit::kCodeChars characters: accounts, NITs, series) keep the
+// width of the widest value they hold, as figures do, whatever their letters; the text
+// columns give way first.
+TEST_F(GridFixture, CodeColumnsKeepTheirWidestValueWhileTextsGiveWay) {
+    auto* lineas = new ds::ClientDataset(host.get(), QStringLiteral("CLineas"));
+    lineas->addField(QStringLiteral("CUENTA"), ds::FieldType::Text, 20);
+    lineas->addField(QStringLiteral("SERIE"), ds::FieldType::Text, 4);
+    lineas->addField(QStringLiteral("CONCEPTO"), ds::FieldType::Text, 60);
+    lineas->addDecimalField(QStringLiteral("DEBITO"), 2);
+    lineas->createDataSet();
+    g->clearColumns();
+    g->setDataset(lineas);
+    g->addColumn(QStringLiteral("CUENTA"), QStringLiteral("Cuenta"), 50);
+    g->addColumn(QStringLiteral("SERIE"), QStringLiteral("Pref."), 20);
+    g->addColumn(QStringLiteral("CONCEPTO"), QStringLiteral("Concepto"), 300);
+    g->addColumn(QStringLiteral("DEBITO"), QStringLiteral("Débito"), 60);
+    for (const auto& [cuenta, serie] : {std::pair{"14350501", "DEMO"}, std::pair{"14350501000000000001", "WWMM"}}) {
+        lineas->append();
+        lineas->field(QStringLiteral("CUENTA")) = QString::fromLatin1(cuenta);
+        lineas->field(QStringLiteral("SERIE")) = QString::fromLatin1(serie);
+        lineas->field(QStringLiteral("CONCEPTO")) = QStringLiteral("Causación de la factura de compra del proveedor de aceros");
+        lineas->field(QStringLiteral("DEBITO")) = QStringLiteral("9876543210.98");
+        lineas->post();
+    }
+    EXPECT_TRUE(g->column(0).keepsWhole());
+    EXPECT_TRUE(g->column(1).keepsWhole());
+    EXPECT_FALSE(g->column(2).keepsWhole());
+    g->resize(400, 200);
+    show();
+    ASSERT_TRUE(testsupport::settles(g, 2000));
+    const QFontMetrics fm(g->font());
+    for (int row = 0; row < 2; ++row)
+        for (int col : {0, 1, 3})
+            EXPECT_GT(g->columnWidth(col), fm.horizontalAdvance(g->cellText(row, col))) << row << " " << col;
+    EXPECT_LT(g->columnWidth(2), g->wantedWidth(2));
+    EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0);
+
+    // A code shown by its name is a text: it gives way.
+    g->column(1).setLookupList(lineas, QStringLiteral("SERIE"), QStringLiteral("CONCEPTO")).setLookupShowsName();
+    EXPECT_FALSE(g->column(1).keepsWhole());
+}
+
 // A window's painting colours are kept as far as they stay readable on the cell: red rows on
 // the silver odd rows and on white come out a darker red.
 TEST_F(GridFixture, PaintedColoursStayReadableOnTheirCells) {

@@ -391,6 +391,52 @@ TEST(FormShows, BoxesAreAsWideAsTheirColumnsUpToTheRoomTheyHave) {
     EXPECT_TRUE(shows(porc)) << porc->text().toStdString();
 }
 
+// A code (a series, an account, a NIT: a text of up to kit::kCodeChars characters) shows
+// whole however narrow the window, whatever its letters: "DEMO" in a box of four, a
+// twenty-character account; a name gives way down to kit::kLeastChars characters and, set
+// while the box is not being typed in, shows its start.
+TEST(FormShows, CodesShowWholeWhereNamesGiveWay) {
+    QWidget owner;
+    ds::ClientDataset d(&owner, QStringLiteral("CDoc"));
+    d.addField(QStringLiteral("SERIE"), ds::FieldType::Text, 4);
+    d.addField(QStringLiteral("CUENTA"), ds::FieldType::Text, 20);
+    d.addField(QStringLiteral("NIT"), ds::FieldType::Text, 20);
+    d.addField(QStringLiteral("NOMBRE"), ds::FieldType::Text, 60);
+    d.createDataSet();
+    kit::Form f(&owner, &d);
+    auto* serie = f.text(QStringLiteral("SERIE"), QStringLiteral("Serie:"));
+    auto* cuenta = f.text(QStringLiteral("CUENTA"), QStringLiteral("Cuenta:"));
+    auto* nit = f.text(QStringLiteral("NIT"), QStringLiteral("NIT:"));
+    auto* nombre = f.text(QStringLiteral("NOMBRE"), QStringLiteral("Nombre:"));
+    owner.setLayout(f.layout());
+    const auto room = [](QLineEdit* e) { return e->contentsRect().width() - e->textMargins().left() - e->textMargins().right() - 4; };
+    const auto shows = [&](QLineEdit* e) { return e->fontMetrics().horizontalAdvance(e->text()) <= room(e); };
+    d.append();
+    owner.show();
+    for (const char* s : {"0000", "DEMO", "WWMM"}) {
+        d.field(QStringLiteral("SERIE")) = QString::fromLatin1(s);
+        d.field(QStringLiteral("CUENTA")) = QStringLiteral("14350501000000000001");
+        d.field(QStringLiteral("NIT")) = QStringLiteral("900123456-8");
+        d.field(QStringLiteral("NOMBRE")) = QStringLiteral("Aceros del Meta S.A.S. distribuidora de aceros y tornillería");
+        owner.resize(120, 100);
+        owner.resize(owner.minimumSizeHint().expandedTo(owner.size()));
+        QApplication::processEvents();
+        for (QLineEdit* e : {serie, cuenta, nit}) {
+            EXPECT_TRUE(shows(e)) << s << " " << e->objectName().toStdString() << " " << e->text().toStdString();
+            EXPECT_TRUE(static_cast<kit::Box*>(e)->keepsWhole());
+        }
+        EXPECT_FALSE(static_cast<kit::Box*>(nombre)->keepsWhole());
+        EXPECT_FALSE(shows(nombre));
+        EXPECT_GE(room(nombre), kit::kLeastChars * nombre->fontMetrics().averageCharWidth() - 4);
+        EXPECT_EQ(nombre->cursorPosition(), 0);
+    }
+    // A name set by the window itself reads from its start too.
+    auto* propio = new kit::Box(&owner);
+    kit::fitChars(propio, 60);
+    propio->setText(QStringLiteral("Ferretería El Tornillo S.A.S. y compañía limitada"));
+    EXPECT_EQ(propio->cursorPosition(), 0);
+}
+
 // ---------------------------------------------------------------- where the boxes go
 
 // Check boxes and radio groups are rows of the Form's layout, under the editors' column,

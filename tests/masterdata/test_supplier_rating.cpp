@@ -96,6 +96,8 @@ TEST_F(SupplierRatingTest, WeightedValuesAndTheFooterCoverEveryRow) {
     d->field("PRCA_CALIFICA") = Decimal(100);
     d->post();
     EXPECT_EQ(d->field("Criterio").asString(), "Servicio posventa");
+    // The grid's "Criterio" column names the criterion, not its code.
+    EXPECT_EQ(w->DBGridEh1->cellText(d->recNo(), 0), "Servicio posventa");
     EXPECT_EQ(d->field("CalifPond").asString(), "33.3333");
     EXPECT_EQ(w->DBGridEh1->footerText(3), "98.33");
 

@@ -22,6 +22,13 @@ QString L(const char* s) { return QString::fromUtf8(s); }
 
 // A line's description long enough to need its column's room.
 const char* const kDescripcion = "Tornillo hexagonal de acero inoxidable 1/2 pulgada";
+// Codes in the users' shapes: an eight-digit account, a twenty-character one, a NIT with
+// its check digit (the documents' series is "DEMO").
+const char* const kCuenta = "14350501";
+const char* const kCuentaLarga = "14350501000000000001";
+const char* const kNitConDigito = "900123456-8";
+// An amount in the thousands of millions.
+const Decimal kMonto = Decimal::fromScaled(246801357950LL, 2);
 
 } // namespace
 
@@ -37,37 +44,45 @@ void cree_documentos(fb::Database& db) {
     };
     const int id = kDocumento;
     const QString des = L(kDescripcion);
+    // The accounts and the third party of the users' shapes the vouchers name.
+    exec("update or insert into cuentas (cuen_cod, cuen_nom) values (?, 'Inventario de aceros y tornillería importados') "
+         "matching (cuen_cod)",
+         {L(kCuentaLarga)});
+    exec("update or insert into terceros (terc_nit, terc_dv, terc_tipoid, terc_nom, terc_clie, terc_prov, terc_empl, "
+         "terc_conductor, terc_estado) values (?, '8', 'J', 'Aceros del Meta S.A.S.', 'N', 'S', 'N', 'N', 'S') "
+         "matching (terc_nit)",
+         {L(kNitConDigito)});
 
     // ---- purchasing
     exec("insert into ordenes_compra (ordc_id, terc_nit, tido_cod, pref_pre, bode_cod, ordc_numero, ordc_fecha, "
-         "ordc_validez, ordc_aprobado, ordc_anulado, ordc_total) values (?, '900123456', 23, '0000', '01', ?, ?, 30, 'S', "
+         "ordc_validez, ordc_aprobado, ordc_anulado, ordc_total) values (?, '900123456', 23, 'DEMO', '01', ?, ?, 30, 'S', "
          "'N', 1322234)",
          {id, numero, hoy});
     exec("insert into remision_proveedor (repr_id, terc_nit, tido_cod, pref_pre, bode_cod, repr_numero, repr_fecha, "
-         "repr_numprov, repr_anulado) values (?, '900123456', 22, '0000', '01', ?, ?, 'R-5', 'N')",
+         "repr_numprov, repr_anulado) values (?, '900123456', 22, 'DEMO', '01', ?, ?, 'R-5', 'N')",
          {id, numero, hoy});
     exec("insert into facturas_compra (faco_id, bode_cod, terc_nit, tido_cod, pref_pre, faco_numero, faco_fecha, faco_vence, "
-         "faco_numprov, faco_anulado, faco_total, faco_ivamonto, faco_rtftemonto) values (?, '01', '900123456', 21, '0000', ?, "
+         "faco_numprov, faco_anulado, faco_total, faco_ivamonto, faco_rtftemonto) values (?, '01', '900123456', 21, 'DEMO', ?, "
          "?, ?, 'F-9', 'N', 1114358.48, 177922.48, 25)",
          {id, numero, hoy, hoy});
     exec("insert into devoluciones_compras (dvco_id, terc_nit, pref_pre, bode_cod, dvco_numero, dvco_fecha, dvco_total, "
-         "dvco_anulado) values (?, '900123456', '0000', '01', ?, ?, 3803.5, 'N')",
+         "dvco_anulado) values (?, '900123456', 'DEMO', '01', ?, ?, 3803.5, 'N')",
          {id, numero, hoy});
     exec("insert into cotizacion_proveedor (copr_id, terc_nit, tido_cod, pref_pre, bode_cod, copr_numero, copr_fecha, "
-         "copr_anulado, copr_total) values (?, '900123456', 25, '0000', '01', ?, ?, 'N', 1322234)",
+         "copr_anulado, copr_total) values (?, '900123456', 25, 'DEMO', '01', ?, ?, 'N', 1322234)",
          {id, numero, hoy});
     for (int item : {1, 2}) {
-        exec("insert into ordenes_compra_detalle (ordc_id, ocde_item, arti_cod, bode_cod, ocde_cant, ocde_unidad, "
-             "ocde_factor, ocde_prunit, ocde_total, ocde_desc) values (?, ?, '1001', '01', 1, 'UNIDAD', 1, 661117, "
-             "661117, ?)",
+        exec("insert into ordenes_compra_detalle (ordc_id, ocde_item, arti_cod, ocde_codbar, bode_cod, ocde_cant, "
+             "ocde_unidad, ocde_factor, ocde_prunit, ocde_total, ocde_desc) values (?, ?, '1001', '1001', '01', 1, 'UNIDAD', "
+             "1, 661117, 661117, ?)",
              {id, item, des});
-        exec("insert into remision_proveedor_det (repr_id, rpvd_item, arti_cod, bode_cod, rpvd_cant, rpvd_unidad, "
-             "rpvd_factor, rpvd_prunit, rpvd_dtomonto, rpvd_total, rpvd_desc) values (?, ?, '1001', '01', 2, 'UNIDAD', 1, "
-             "1000, 50, 1900, ?)",
+        exec("insert into remision_proveedor_det (repr_id, rpvd_item, arti_cod, rpvd_codbar, bode_cod, rpvd_cant, "
+             "rpvd_unidad, rpvd_factor, rpvd_prunit, rpvd_dtomonto, rpvd_total, rpvd_desc) values (?, ?, '1001', '1001', "
+             "'01', 2, 'UNIDAD', 1, 1000, 50, 1900, ?)",
              {id, item, des});
-        exec("insert into facturas_compras_detalle (faco_id, fcde_item, arti_cod, bode_cod, fcde_cant, fcde_unidad, "
-             "fcde_factor, fcde_prunit, fcde_dtomonto, fcde_ivamonto, fcde_total, fcde_desc) values (?, ?, '1001', '01', "
-             "1, 'UNIDAD', 1, 468218, 0, 88961.24, 557179.24, ?)",
+        exec("insert into facturas_compras_detalle (faco_id, fcde_item, arti_cod, fcde_codbar, bode_cod, fcde_cant, "
+             "fcde_unidad, fcde_factor, fcde_prunit, fcde_dtomonto, fcde_ivamonto, fcde_total, fcde_desc) values (?, ?, "
+             "'1001', '1001', '01', 1, 'UNIDAD', 1, 468218, 0, 88961.24, 557179.24, ?)",
              {id, item, des});
         exec("insert into devoluciones_compras_det (dvco_id, dvcd_item, arti_cod, dvcd_codbar, bode_cod, dvcd_cant, "
              "dvcd_unidad, dvcd_factor, dvcd_prunit, dvcd_total, dvcd_desc) values (?, ?, '1001', '1001', '01', 1, 'UNIDAD', "
@@ -81,20 +96,20 @@ void cree_documentos(fb::Database& db) {
 
     // ---- sales
     exec("insert into facturas (fact_id, pref_pre, fact_numero, fact_fecha, terc_nit, fact_nomterc, fact_nomcliente, "
-         "bode_cod, fact_ivainc, fact_total, fact_ivamonto, fact_usuario, fact_obs) values (?, '0000', ?, ?, '860001234', "
+         "bode_cod, fact_ivainc, fact_total, fact_ivamonto, fact_usuario, fact_obs) values (?, 'DEMO', ?, ?, '860001234', "
          "'Ferretería El Tornillo S.A.S.', 'Ferretería El Tornillo S.A.S.', '01', 'N', 1322234, 211111.11, 'ADMIN', "
          "'Entrega en bodega')",
          {id, numero, hoy});
     exec("insert into remisiones_venta (revt_id, pref_pre, revt_numero, revt_fecha, terc_nit, revt_nomterc, bode_cod, "
-         "revt_ivainc, revt_total, revt_ivamonto, revt_usuario) values (?, '0000', ?, ?, '860001234', 'Ferretería El "
+         "revt_ivainc, revt_total, revt_ivamonto, revt_usuario) values (?, 'DEMO', ?, ?, '860001234', 'Ferretería El "
          "Tornillo S.A.S.', '01', 'N', 2380, 380, 'ADMIN')",
          {id, numero, hoy});
     exec("insert into devoluciones_ventas (devt_id, pref_pre, devt_numero, devt_fecha, terc_nit, devt_nomterc, bode_cod, "
-         "devt_ivainc, devt_total, devt_ivamonto, devt_usuario) values (?, '0000', ?, ?, '860001234', 'Ferretería El "
+         "devt_ivainc, devt_total, devt_ivamonto, devt_usuario) values (?, 'DEMO', ?, ?, '860001234', 'Ferretería El "
          "Tornillo S.A.S.', '01', 'N', 3803.5, 607.28, 'ADMIN')",
          {id, numero, hoy});
     exec("insert into pedidos (pedi_id, tido_cod, pref_pre, pedi_numero, pedi_fecha, terc_nit, pedi_nomterc, pedi_ivainc, "
-         "pedi_total, pedi_ivamonto, pedi_aprobado, pedi_trm, pedi_usuario) values (?, 34, '0000', ?, ?, '860001234', "
+         "pedi_total, pedi_ivamonto, pedi_aprobado, pedi_trm, pedi_usuario) values (?, 34, 'DEMO', ?, ?, '860001234', "
          "'Ferretería El Tornillo S.A.S.', 'N', 38750, 6187, 'S', 0, 'ADMIN')",
          {id, numero, hoy});
     for (int item : {1, 2}) {
@@ -118,17 +133,17 @@ void cree_documentos(fb::Database& db) {
 
     // ---- receivables and cash
     exec("insert into notas_debito_clientes (ndcl_id, terc_nit, pref_pre, ndcl_numero, ndcl_fecha, ndcl_monto, "
-         "ndcl_ivamonto, ndcl_rtftemonto) values (?, '860001234', '0000', ?, ?, 1322234, 211111.11, 25)",
+         "ndcl_ivamonto, ndcl_rtftemonto) values (?, '860001234', 'DEMO', ?, ?, 1322234, 211111.11, 25)",
          {id, numero, hoy});
     exec("insert into notas_credito_clientes (nccl_id, terc_nit, pref_pre, nccl_numero, nccl_fecha, nccl_monto, "
-         "nccl_ivamonto, nccl_tipodocapl, nccl_numdocapl) values (?, '860001234', '0000', ?, ?, 1322234, 211111.11, 31, "
+         "nccl_ivamonto, nccl_tipodocapl, nccl_numdocapl) values (?, '860001234', 'DEMO', ?, ?, 1322234, 211111.11, 31, "
          "'F-7')",
          {id, numero, hoy});
     exec("insert into anticipos_cliente (ancl_id, terc_nit, pref_pre, ancl_numero, ancl_fecha, ancl_base, ancl_ivamonto) "
-         "values (?, '860001234', '0000', ?, ?, 500000, 95000)",
+         "values (?, '860001234', 'DEMO', ?, ?, 500000, 95000)",
          {id, numero, hoy});
     exec("insert into aplicacion_cliente (apcl_id, terc_nit, pref_pre, apcl_numero, apcl_fecha, apcl_concepto) values "
-         "(?, '860001234', '0000', ?, ?, 'Cruce de anticipo')",
+         "(?, '860001234', 'DEMO', ?, ?, 'Cruce de anticipo')",
          {id, numero, hoy});
     exec("insert into devolucion_cheques (dvch_id, prba_pref, dvch_numdoc, dvch_fecha, dvch_monto, dvch_conc, terc_nit, "
          "dvch_cartera) values (?, 'B1', ?, ?, 500000, 'Cheque sin fondos', '860001234', 'S')",
@@ -136,21 +151,21 @@ void cree_documentos(fb::Database& db) {
     exec("update or insert into cajas (caja_id, caja_nombre) values (1, 'Caja general') matching (caja_id)");
     exec("update or insert into formas_pago (fopa_id, fopa_nom) values (1, 'Efectivo') matching (fopa_id)");
     exec("insert into recibos_caja (reca_id, pref_pre, reca_numero, reca_fecha, terc_nit, reca_nomterc, caja_id, "
-         "reca_monto) values (?, '0000', ?, ?, '860001234', 'Ferretería El Tornillo S.A.S.', 1, 1322234)",
+         "reca_monto) values (?, 'DEMO', ?, ?, '860001234', 'Ferretería El Tornillo S.A.S.', 1, 1322234)",
          {id, numero, hoy});
     exec("insert into recibos_caja_pago (reca_id, rcpa_item, fopa_id, rcpa_monto) values (?, 1, 1, 1322234)", {id});
     exec("insert into egresos (egre_id, tido_cod, pref_pre, egre_numero, egre_fecha, terc_nit, egre_monto) values (?, 62, "
-         "'0000', ?, ?, '900123456', 500000)",
+         "'DEMO', ?, ?, '900123456', 500000)",
          {id, numero, hoy});
     exec("insert into aplicacion_provedor (appr_id, pref_pre, appr_numero, appr_fecha, terc_nit, appr_anulado) values (?, "
-         "'0000', ?, ?, '900123456', 'N')",
+         "'DEMO', ?, ?, '900123456', 'N')",
          {id, numero, hoy});
     for (int item : {1, 2}) {
         exec("insert into aplicacion_cliente_detalle (apcl_id, acde_item, tido_cod, acde_iddoc, acde_prefijo, acde_numero, "
-             "acde_aplicado) values (?, ?, 41, ?, '0000', ?, 661117)",
+             "acde_aplicado) values (?, ?, 41, ?, 'DEMO', ?, 661117)",
              {id, item, id, numero});
         exec("insert into recibos_caja_detalle (reca_id, rcde_item, rcde_tipodoc, rcde_iddoc, rcde_prefijo, rcde_numero, "
-             "rcde_abono) values (?, ?, 31, ?, '0000', ?, 661117)",
+             "rcde_abono) values (?, ?, 31, ?, 'DEMO', ?, 661117)",
              {id, item, id, numero});
         exec("insert into egresos_detalle (egre_id, egde_item, egde_tipodoc, egde_iddoc, egde_abono) values (?, ?, 21, ?, "
              "250000)",
@@ -162,7 +177,7 @@ void cree_documentos(fb::Database& db) {
 
     // ---- samples, points, route sheets
     exec("insert into entrega_muestras (enmu_id, pref_pre, enmu_numero, enmu_fecha, vend_cod, bode_cod, enmu_obs) values "
-         "(?, '0000', ?, ?, 1, '01', 'Muestras de temporada')",
+         "(?, 'DEMO', ?, ?, 1, '01', 'Muestras de temporada')",
          {id, numero, hoy});
     for (int item : {1, 2}) {
         exec("insert into entrega_muestras_detalle (enmu_id, enmd_item, enmd_codbar, arti_cod, bode_cod, enmd_cant, "
@@ -176,7 +191,7 @@ void cree_documentos(fb::Database& db) {
          "'860001234', ?, 31, ?, 5000, 0)",
          {hoy.addDays(-10), id});
     exec("insert into puntos_redencion (ptre_id, pref_pre, ptre_numero, ptre_fecha, ptre_nit, ptre_puntos, ptre_anulado) "
-         "values (?, '0000', ?, ?, '860001234', 1500, 'N')",
+         "values (?, 'DEMO', ?, ?, '860001234', 1500, 'N')",
          {id, numero, hoy});
     exec("insert into puntos_vendedor (ptvt_id, vend_cod, ptvt_fecha, ptvt_tipodoc, ptvt_iddoc, ptvt_db, ptvt_cr, ptvt_saldo) "
          "values (0, 1, ?, 31, ?, 5000, 0, 0)",
@@ -185,40 +200,40 @@ void cree_documentos(fb::Database& db) {
          "ptvr_anulado) values (?, ?, ?, 1, 1500, 'Radio', 'N')",
          {id, numero, hoy});
     exec("insert into rutero (rute_id, pref_pre, rute_numero, rute_fecha, rute_confimado, rute_cerrado) values (?, "
-         "'0000', ?, ?, 'S', 'N')",
+         "'DEMO', ?, ?, 'S', 'N')",
          {id, numero, hoy});
     for (int item : {1, 2})
         exec("insert into rutero_detalle (rute_id, rutd_item, rutd_factid, rutd_pref, rutd_numero, rutd_valor) values (?, "
-             "?, ?, '0000', ?, 661117)",
+             "?, ?, 'DEMO', ?, 661117)",
              {id, item, id, numero});
 
     // ---- inventory
     exec("insert into entradas (entr_id, tido_cod, pref_pre, bode_cod, entr_numero, entr_fecha, entr_conc, entr_imptos, "
-         "terc_nit, entr_nomterc, entr_usuario) values (?, 11, '0000', '01', ?, ?, 'Compra', 'N', '900123456', 'Aceros del "
+         "terc_nit, entr_nomterc, entr_usuario) values (?, 11, 'DEMO', '01', ?, ?, 'Compra', 'N', '900123456', 'Aceros del "
          "Meta S.A.S.', 'ADMIN')",
          {id, numero, hoy});
     exec("insert into salidas (sali_id, tido_cod, pref_pre, bode_cod, sali_numero, sali_fecha, sali_imptos, sali_usuario) "
-         "values (?, 12, '0000', '01', ?, ?, 'N', 'ADMIN')",
+         "values (?, 12, 'DEMO', '01', ?, ?, 'N', 'ADMIN')",
          {id, numero, hoy});
     exec("insert into trasferencias (tran_id, pref_pre, bode_cod, tran_boddes, tran_numero, tran_fecha, tran_imptos, "
-         "tran_confirma, terc_nit) values (?, '0000', '01', '02', ?, ?, 'N', 'N', '900123456')",
+         "tran_confirma, terc_nit) values (?, 'DEMO', '01', '02', ?, ?, 'N', 'N', '900123456')",
          {id, numero, hoy});
     exec("insert into ensambles (ensa_id, pref_pre, ensa_numero, ensa_fecha, bode_cod, ensa_codbar, ensa_cant, ensa_unidad) "
-         "values (?, '0000', ?, ?, '01', '1001', 1, 'UNIDAD')",
+         "values (?, 'DEMO', ?, ?, '01', '1001', 1, 'UNIDAD')",
          {id, numero, hoy});
     exec("insert into desensambles (dese_id, pref_pre, dese_numero, dese_fecha, bode_cod, dese_codbar, dese_cant, "
-         "dese_unidad) values (?, '0000', ?, ?, '01', '1001', 1, 'UNIDAD')",
+         "dese_unidad) values (?, 'DEMO', ?, ?, '01', '1001', 1, 'UNIDAD')",
          {id, numero, hoy});
-    exec("insert into reservas (rese_id, pref_pre, rese_numero, rese_fecha, bode_cod) values (?, '0000', ?, ?, '01')",
+    exec("insert into reservas (rese_id, pref_pre, rese_numero, rese_fecha, bode_cod) values (?, 'DEMO', ?, ?, '01')",
          {id, numero, hoy});
     exec("insert into ordenes_inventario (orin_id, pref_pre, orin_numero, orin_fecha, bode_cod, orin_boddes) values (?, "
-         "'0000', ?, ?, '01', '02')",
+         "'DEMO', ?, ?, '01', '02')",
          {id, numero, hoy});
     exec("insert into plan_produccion (plpr_id, plpr_pref, plpr_numero, plpr_fecini, plpr_fecfin, plpr_conc, plpr_bodori, "
-         "plpr_boddes) values (?, '0000', ?, ?, ?, 'Semana', '01', '02')",
+         "plpr_boddes) values (?, 'DEMO', ?, ?, ?, 'Semana', '01', '02')",
          {id, numero, hoy, hoy.addDays(7)});
     exec("insert into ajustes (ajus_id, pref_pre, ajus_numero, ajus_fecha, bode_cod, ajus_conc, ajus_noajustar, "
-         "ajus_usuario) values (?, '0000', ?, ?, '01', 'Conteo', 'S', 'ADMIN')",
+         "ajus_usuario) values (?, 'DEMO', ?, ?, '01', 'Conteo', 'S', 'ADMIN')",
          {id, numero, hoy});
     for (int item : {1, 2}) {
         exec("insert into entradas_detalle (entr_id, ende_item, arti_cod, bode_cod, ende_cant, ende_unidad, ende_factor, "
@@ -255,29 +270,28 @@ void cree_documentos(fb::Database& db) {
 
     // ---- accounting
     exec("insert into comprobante_encabezado (enco_consec, tico_cod, prco_pref, enco_numero, enco_fecha, enco_concepto) "
-         "values (?, 'CC', '0000', ?, ?, 'Causación de la factura de compra')",
+         "values (?, 'CC', 'DEMO', ?, ?, 'Causación de la factura de compra')",
          {id, numero, hoy.toString(QStringLiteral("yyyyMMdd"))});
     {
         // Both sides in one transaction: a voucher is balanced when it commits.
         fb::Transaction tr(db);
-        for (auto [item, debito, credito] : {std::tuple{1, 1322234, 0}, std::tuple{2, 0, 1322234}})
+        for (auto [item, cuenta] : {std::pair{1, kCuenta}, std::pair{2, kCuentaLarga}})
             db.exec(tr,
-                    L("insert into comprobante_detalle (enco_consec, code_item, cuen_cod, code_debito, code_credito) "
-                      "values (?, ?, (select min(cuen_cod) from cuentas), ?, ?)"),
-                    {id, item, debito, credito});
+                    L("insert into comprobante_detalle (enco_consec, code_item, cuen_cod, terc_nit, code_debito, "
+                      "code_credito) values (?, ?, ?, ?, ?, ?)"),
+                    {id, item, L(cuenta), L(kNitConDigito), item == 1 ? kMonto : Decimal(), item == 2 ? kMonto : Decimal()});
         tr.commit();
     }
 
     // ---- a provisional posting of the purchase invoice, for the posting review
     exec("insert into contabilizacion (cntb_id, cntb_tiporef, cntb_idref, cntb_prefref, cntb_numref, cntb_fecha, "
-         "cntb_tipocomp, cntb_prefcnt, cntb_numero, cntb_ref, cntb_concepto, cntb_procesado) values (?, 21, ?, '0000', ?, "
-         "?, 'CC', '0000', ?, ?, 'Causación de la factura de compra', 'N')",
-         {id, id, numero, hoy.toString(QStringLiteral("yyyyMMdd")), numero, L("0000-") + numero});
-    for (auto [item, debito, credito] : {std::tuple{1, 1114358, 0}, std::tuple{2, 0, 1114358}})
+         "cntb_tipocomp, cntb_prefcnt, cntb_numero, cntb_ref, cntb_concepto, cntb_procesado) values (?, 21, ?, 'DEMO', ?, "
+         "?, 'CC', 'DEMO', ?, ?, 'Causación de la factura de compra', 'N')",
+         {id, id, numero, hoy.toString(QStringLiteral("yyyyMMdd")), numero, L("DEMO-") + numero});
+    for (auto [item, cuenta] : {std::pair{1, kCuenta}, std::pair{2, kCuentaLarga}})
         exec("insert into contabilizacion_det (cntb_id, cnde_item, cnde_cuenta, cnde_terc, cnde_conc, cnde_ref, "
-             "cnde_debitos, cnde_creditos) values (?, ?, (select min(cuen_cod) from cuentas), '900123456', "
-             "'Causación de la factura de compra', ?, ?, ?)",
-             {id, item, numero, debito, credito});
+             "cnde_debitos, cnde_creditos) values (?, ?, ?, ?, 'Causación de la factura de compra', ?, ?, ?)",
+             {id, item, L(cuenta), L(kNitConDigito), numero, item == 1 ? kMonto : Decimal(), item == 2 ? kMonto : Decimal()});
 
     // ---- records the editing windows open
     exec("update or insert into notas_clientes (nocl_id, terc_nit, nocl_texto) values (?, '860001234', 'Llamar antes de "
@@ -385,7 +399,7 @@ std::vector<Columna> columnas(fb::Database& db, const QString& tabla) {
 
 // Sets one column where `donde` holds; a value the table's rules refuse is left out.
 void fije(fb::Database& db, const QString& tabla, const Columna& c, const QString& donde, const fb::Value& clave) {
-    const fb::Value v = c.monto ? fb::Value(Decimal::fromScaled(98765432198LL, 2)) : fb::Value(texto_de(c.ancho));
+    const fb::Value v = c.monto ? fb::Value(Decimal::fromScaled(987654321098LL, 2)) : fb::Value(texto_de(c.ancho));
     try {
         db.exec(L("update ") + tabla + L(" set ") + c.nombre + L(" = ? where ") + donde, {v, clave});
     } catch (const std::exception&) {
@@ -401,7 +415,7 @@ void llene_a_lo_ancho(fb::Database& db) {
         for (const Columna& c : columnas(db, tabla))
             if (!c.monto || cabecera) fije(db, tabla, c, L(t.id) + L(" = ?"), kDocumento);
     }
-    for (const char* nit : {"900123456", "860001234", "79456123"})
+    for (const char* nit : {"900123456", "860001234", "79456123", kNitConDigito})
         for (const Columna& c : columnas(db, L("TERCEROS")))
             if (!c.monto) fije(db, L("TERCEROS"), c, L("TERC_NIT = ?"), L(nit));
     for (const Columna& c : columnas(db, L("ARTICULOS")))

@@ -24,8 +24,10 @@ void entregue(const QString& clase);
 
 // The longest values the windows must show: every text column of the documents written
 // (and of the third parties and the article they name) filled to its width, codes, keys
-// and references to other rows aside, and every amount of the documents' headers set to
-// nine digits. Values a table's rules refuse are left as they were.
+// and references to other rows aside (those take the users' shapes from cree_documentos:
+// series "DEMO", eight- and twenty-character accounts, a NIT with its check digit), and
+// every amount of the documents' headers set to ten digits, in the thousands of millions.
+// Values a table's rules refuse are left as they were.
 void llene_a_lo_ancho(fb::Database& db);
 
 // Every document written, annulled (its flag "S") with a reason of the audit's full width

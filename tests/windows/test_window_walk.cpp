@@ -1,18 +1,21 @@
 // Every window of the registry, opened as the program opens it (child windows in the MDI
 // area, modal ones created by name and shown without waiting) at its opening size in a
 // 1600x1000 main window, on the test company with a two-line document wherever the window
-// shows one, its texts as long as their columns allow and its amounts of nine digits. Each
-// window must settle within 2 s and show all it holds: no widget painted over another, no
-// editor or grid below its minimum, nothing outside the window, no text cut, no grid column
-// out of view, no text below 4.5:1 against what is painted under it (window_check.h). A
-// window that cannot be opened is a failure too.
+// shows one, its texts as long as their columns allow, its codes in the users' shapes
+// (series "DEMO", eight- and twenty-character accounts, a NIT with its check digit) and its
+// amounts in the thousands of millions. Each window must settle within 2 s and show all it
+// holds: no widget painted over another, no editor or grid below its minimum, nothing
+// outside the window, no text cut, no code cut anywhere, no grid column out of view, no
+// text below 4.5:1 against what is painted under it (window_check.h). A window that cannot
+// be opened is a failure too.
 //
 // Then each function key the window binds is pressed, one after the other: a panel it shows
 // is looked at the same way, and so is every dialog the window opens (shown, looked at,
 // titled, and cancelled); windows it opens beside itself are closed again. The document
 // windows are walked a second time on the same documents annulled, with a reason as long as
 // the audit keeps; those that open a document read-only once more on documents closed or
-// posted; and every window once more in the main window of a 1280x1024 screen.
+// posted; and every window once more in the main window of a 1280x1024 screen, the document
+// windows there also on their documents annulled.
 //
 // The registry is walked in slices, one test case each, so CTest runs them side by side;
 // every case starts its own session and closes whatever it opened. VELMORA_VENTANAS (class
@@ -235,5 +238,24 @@ TEST_P(RecorridoChico, EveryWindowFitsTheWorkspaceOfASmallScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Pantalla1280, RecorridoChico, ::testing::Range(0, recorrido::tramos(kPorCaso)),
                          [](const auto& info) { return recorrido::nombre_tramo(info.param, kPorCaso); });
+
+// The document windows on their documents annulled in that main window: the annulment's
+// reason takes room the other boxes must spare.
+class RecorridoAnuladoChico : public RecorridoChico {
+protected:
+    void SetUp() override {
+        RecorridoChico::SetUp();
+        recorrido::anule_documentos(s.dm->Velmora);
+        estado_ = QStringLiteral("1280x1024 annulled ");
+    }
+};
+
+TEST_P(RecorridoAnuladoChico, EveryDocumentWindowFitsASmallScreenOnAnAnnulledDocument) {
+    for (const QString& clase : recorrido::tramo(recorrido::ventanas_de_documento(), GetParam(), kPorCaso)) revise(clase);
+}
+
+INSTANTIATE_TEST_SUITE_P(Anulados1280, RecorridoAnuladoChico,
+                         ::testing::Range(0, recorrido::tramos(recorrido::ventanas_de_documento(), kPorCaso)),
+                         [](const auto& info) { return recorrido::nombre_tramo(info.param, kPorCaso, "Documentos"); });
 
 } // namespace

@@ -123,12 +123,6 @@ void gridProblems(const kit::Grid* g, QStringList& out) {
         if (g->multiTitle() && t.contains(u'|')) t = t.mid(t.indexOf(u'|') + 1);
         return t;
     };
-    auto isFigure = [](const kit::GridColumn& c) {
-        if (c.kind() == kit::ColumnKind::Lookup && c.lookupShowsName()) return false;
-        const ds::Field* f = c.field();
-        return c.numeric() || (f && (f->type() == ds::FieldType::Date || f->type() == ds::FieldType::Time ||
-                                     f->type() == ds::FieldType::Timestamp));
-    };
     // Only columns that cannot all be in sight even at the least the grid gives them may
     // scroll out of view; what is shown in those in sight is measured below.
     int least = 0;
@@ -148,8 +142,10 @@ void gridProblems(const kit::Grid* g, QStringList& out) {
                            .arg(viewWidth);
             continue;
         }
-        // A text column that gave up room so the columns stay in sight shows long texts cut.
-        const bool shrunk = !isFigure(c) && width < g->wantedWidth(col);
+        // A text column that gave up room so the columns stay in sight shows long texts cut;
+        // a figure or a code never does.
+        const bool whole = c.keepsWhole();
+        const bool shrunk = !whole && width < g->wantedWidth(col);
         int need = title.horizontalAdvance(t) + headerMargin;
         if (h->isSortIndicatorShown() && h->sortIndicatorSection() == col)
             need += st->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, h);
@@ -159,8 +155,9 @@ void gridProblems(const kit::Grid* g, QStringList& out) {
                 const QString v = g->cellText(r, col);
                 const int w = cell.horizontalAdvance(v) + textMargin;
                 if (w > width) {
-                    out << QStringLiteral("cut: %1 cell (%2, %3) \"%4\" needs %5 px, has %6")
-                               .arg(who, QString::number(r), t, v)
+                    out << QStringLiteral("%1: %2 cell (%3, %4) \"%5\" needs %6 px, has %7")
+                               .arg(whole && !c.numeric() ? QStringLiteral("cut code") : QStringLiteral("cut"), who,
+                                    QString::number(r), t, v)
                                .arg(w)
                                .arg(width);
                     break;
@@ -227,11 +224,18 @@ void textProblems(QWidget* w, bool roomy, QStringList& out) {
         const int frame = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e) : 0;
         const int room = e->width() - 2 * frame - 4 - m.left() - m.right();
         const int need = e->fontMetrics().horizontalAdvance(e->text());
-        // A figure must show whole; a text as far as a box of kBoxChars characters holds,
-        // where the window has the room its boxes want.
-        if (!showsFigure(e) && !roomy) return;
-        const int holds = showsFigure(e) ? need : std::min(need, kit::kBoxChars * e->fontMetrics().averageCharWidth());
-        if (holds > room) out << QStringLiteral("cut: %1 shows \"%2\" in %3 px, needs %4").arg(who, e->text()).arg(room).arg(need);
+        // A figure or a code must show whole; a text as far as a box of kBoxChars characters
+        // holds, where the window has the room its boxes want.
+        auto* box = qobject_cast<kit::Box*>(e);
+        const bool code = box && box->keepsWhole() && !showsFigure(e);
+        const bool whole = code || showsFigure(e);
+        if (!whole && !roomy) return;
+        const int holds = whole ? need : std::min(need, kit::kBoxChars * e->fontMetrics().averageCharWidth());
+        if (holds > room)
+            out << QStringLiteral("%1: %2 shows \"%3\" in %4 px, needs %5")
+                       .arg(code ? QStringLiteral("cut code") : QStringLiteral("cut"), who, e->text())
+                       .arg(room)
+                       .arg(need);
         return;
     }
     if (auto* t = qobject_cast<QTabBar*>(w)) {

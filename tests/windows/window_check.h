@@ -21,6 +21,8 @@ namespace windowcheck {
 //    characters: a longer text scrolls in one that wide; a window short of room narrows
 //    its boxes); a text cell of a
 //    grid column that gave up room to keep the grid's columns in sight may show cut;
+//  - cut code: a code (a series, an account, a NIT, a document number: kit::holdsCode) in
+//    a box or a grid cell in sight not shown whole, whatever the window's room;
 //  - out of view: a grid column not wholly in sight at the window's size, where the
 //    columns at their least (a text column its title or four characters, a figure its title and the values
 //    in sight) would all fit;

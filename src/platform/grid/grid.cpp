@@ -1165,15 +1165,6 @@ void Grid::Private::fitText(int col, const QFont& font, const QString& text, int
     want(col, (estimate >= 0 ? qMax(exact, qCeil(estimate + 1)) : exact) + cellPadding());
 }
 
-bool Grid::Private::figure(const GridColumn& c) {
-    if (c.kind() == ColumnKind::Lookup && c.lookupShowsName()) return false;   // a name, shown for a code
-    if (c.numeric()) return true;
-    const ds::Field* f = c.field();
-    if (!f) return false;
-    const ds::FieldType t = f->type();
-    return t == ds::FieldType::Date || t == ds::FieldType::Time || t == ds::FieldType::Timestamp;
-}
-
 void Grid::Private::measureRows(int first, int last) {
     if (!dataset || !dataset->isActive()) return;
     // The first thousand rows of a change; later ones as they are painted.
@@ -1185,7 +1176,7 @@ void Grid::Private::measureRows(int first, int last) {
     for (auto& c : columns) {
         if (!c->visible_ || c->fieldIndex_ < 0 || c->kind_ == ColumnKind::Check || c->kind_ == ColumnKind::Icon) continue;
         const int col = c->index_;
-        // A figure is measured against what its values took so far, so that its need is
+        // A figure or a code is measured against what its values took so far, so that its need is
         // what it shows (the least width it keeps); a text against the room it has.
         const bool measured = figure(*c);
         auto roomNow = [&] {
@@ -1235,7 +1226,7 @@ void Grid::Private::scheduleFit() {
 
 int Grid::Private::leastWidth(const GridColumn& c, int wanted) const {
     if (c.kind_ == ColumnKind::Icon) return wanted;
-    // A figure, a date or a check box needs what its values, title and footer take, not
+    // A figure, a date, a code or a check box needs what its values, title and footer take, not
     // the width the window gave it.
     const int measured = c.index_ < int(need.size()) ? need[size_t(c.index_)] : wanted;
     if (c.kind_ == ColumnKind::Check || figure(c)) return qMin(wanted, qMax(measured, 1));
@@ -1250,7 +1241,7 @@ void Grid::Private::fitColumns() {
     fitDue = false;   // measured now: whatever the footers asked is applied below
     // Each column asks for its width and what its contents need. When that is more than the
     // view shows, the columns give up room so that every column stays in sight: first the
-    // figures and check boxes the room they have beyond what they show, then the text
+    // figures, codes and check boxes the room they have beyond what they show, then the text
     // columns, each in proportion to what it can give; only what even their least widths
     // cannot hold scrolls.
     struct Ancho {

@@ -75,6 +75,10 @@ public:
     ds::Field* field() const;                 // nullptr while the dataset lacks it
     int index() const { return index_; }      // position in the grid
     bool numeric() const;                     // the field holds integers, decimals or floats
+    // The column shows its values whole, giving up no room they need: a figure (number,
+    // date, time) or a code (kit::holdsCode: a series, an account, a NIT, a document
+    // number), not a name shown for a code.
+    bool keepsWhole() const;
 
     GridColumn& setTitle(const QString& t);   // "Group|Title" gives two-level titles
     QString title() const;                    // the field's label when no title was set
@@ -215,8 +219,8 @@ public:
     // A column is as wide as its width asks, and wider where its title, the values shown
     // in it or its footer need more room (widened as rows arrive or are painted). When the
     // columns ask for more than the view's width, they give up room so the columns stay in
-    // sight at the window's size: first figures, dates and check boxes the room beyond what
-    // their values, title and footer take, then the text columns (each in proportion to
+    // sight at the window's size: first figures, dates, codes and check boxes the room beyond
+    // what their values, title and footer take, then the text columns (each in proportion to
     // what it has above its least: its title, a few characters), a text longer than its
     // column then shown cut with an ellipsis; icons keep theirs.
     // The grid's minimum height holds its titles, its footer and this many rows (3 unless set).
@@ -225,7 +229,7 @@ public:
     // What column `col` asks for: its width, or more where its title, values or footer need it.
     int wantedWidth(int col) const;
     // The least column `col` is given before the columns scroll out of view: what its values,
-    // title and footer take for a figure, date or check box, its title (and a few characters)
+    // title and footer take for a figure, date, code or check box, its title (and a few characters)
     // for a text, all it asks for an icon; never below the header's least section.
     int leastWidth(int col) const;
     QSize minimumSizeHint() const override;

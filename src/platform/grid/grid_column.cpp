@@ -49,6 +49,15 @@ bool GridColumn::numeric() const {
                  f->type() == ds::FieldType::Float);
 }
 
+bool GridColumn::keepsWhole() const {
+    if (kind_ == ColumnKind::Lookup && lookupShowsName_) return false;   // a name, shown for a code
+    if (numeric()) return true;
+    const ds::Field* f = field();
+    if (!f) return false;
+    const ds::FieldType t = f->type();
+    return t == ds::FieldType::Date || t == ds::FieldType::Time || t == ds::FieldType::Timestamp || kit::holdsCode(*f);
+}
+
 Qt::Alignment GridColumn::alignment() const {
     if (align_) return align_;
     if (kind_ == ColumnKind::Check || kind_ == ColumnKind::Icon) return Qt::AlignCenter;

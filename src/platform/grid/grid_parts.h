@@ -76,12 +76,12 @@ struct Grid::Private {
     void want(int col, int width);            // a column needs at least this much
     void scheduleFit();
     void fitColumns();
-    // The width a column takes at its least: a figure (number, date, time) or a check box
+    // The width a column takes at its least: a figure (number, date, time), a code or a check box
     // what its values, title and footer take (less than the width it was given, when they
     // take less), an icon all it was given; a text column may give up room down to its
     // title's width (and a few characters), its longer texts then shown cut with an ellipsis.
     int leastWidth(const GridColumn& c, int wanted) const;
-    static bool figure(const GridColumn& c);   // a number, a date or a time
+    static bool figure(const GridColumn& c) { return c.keepsWhole(); }   // a number, a date, a time, a code
     int cellPadding() const;
     // A cell's text in `font`: its column needs the text's width and the padding. `room` is
     // the room for text the column gives now; a text is laid out only when its estimate

@@ -409,10 +409,16 @@ void Form::noteCaption(const Binding& b) {
     ds_->setFieldCaption(b.field, captionOf(b.widget));
 }
 
+bool holdsCode(const ds::Field& f) {
+    return f.type() == ds::FieldType::Text && f.size() > 0 && f.size() <= kCodeChars;
+}
+
 Box::Box(QWidget* parent) : QLineEdit(parent) {
-    // A figure keeps what it shows whole: its least width follows its text.
     connect(this, &QLineEdit::textChanged, this, [this] {
+        // A figure or a code keeps what it shows whole: its least width follows its text.
         if (figure_ && leastWidth() != shownLeast_) updateGeometry();
+        // A text set by the window reads from its start where the box is too narrow for it.
+        if (!hasFocus() && cursorPosition() != 0) setCursorPosition(0);
     });
 }
 
@@ -442,10 +448,16 @@ QSize Box::minimumSizeHint() const {
     return s;
 }
 
+namespace {
+// A character as wide as a digit at least: codes and numbers kept as text show whole.
+int charWidth(const QWidget* w) {
+    return std::max(w->fontMetrics().averageCharWidth(), w->fontMetrics().horizontalAdvance(QLatin1Char('0')));
+}
+} // namespace
+
 void fitChars(Box* box, int chars) {
     if (!box || chars <= 0) return;
-    // A character as wide as a digit at least: codes and numbers kept as text show whole.
-    const int avg = std::max(box->fontMetrics().averageCharWidth(), box->fontMetrics().horizontalAdvance(QLatin1Char('0')));
+    const int avg = charWidth(box);
     box->wanted_ = std::max(box->wanted_, box->frame() + std::min(chars, kBoxChars) * avg);
     box->least_ = std::max(box->least_, box->frame() + std::min(chars, kLeastChars) * avg);
     box->updateGeometry();
@@ -455,6 +467,13 @@ void fitText(Box* box, const QString& sample) {
     if (!box || sample.isEmpty()) return;
     box->figure_ = true;
     box->wanted_ = std::max(box->wanted_, box->frame() + box->fontMetrics().horizontalAdvance(sample) + 1);
+    box->updateGeometry();
+}
+
+void fitCode(Box* box, int chars) {
+    if (!box || chars <= 0) return;
+    box->figure_ = true;
+    box->wanted_ = std::max(box->wanted_, box->frame() + chars * charWidth(box));
     box->updateGeometry();
 }
 
@@ -650,11 +669,14 @@ void Form::show(Binding& b) {
         // Setting the length lays the text out again: only when it changes.
         if (f && b.kind == Kind::Text && f->size() > 0 && e->maxLength() != f->size()) e->setMaxLength(f->size());
         if (f && !b.sized) {
-            // Room for the longest value the field holds: its characters, a nine-digit
-            // amount, a date.
+            // Room for the longest value the field holds: its characters (a code's whole),
+            // a nine-digit amount, a date.
             b.sized = true;
             switch (f->type()) {
-            case ds::FieldType::Text: fitChars(e, f->size()); break;
+            case ds::FieldType::Text:
+                if (holdsCode(*f)) fitCode(e, f->size());
+                else fitChars(e, f->size());
+                break;
             case ds::FieldType::Date: fitText(e, QStringLiteral("00/00/0000")); break;
             case ds::FieldType::Time: fitText(e, QStringLiteral("00:00:00")); break;
             case ds::FieldType::Timestamp: fitText(e, QStringLiteral("00/00/0000 00:00:00")); break;

@@ -71,11 +71,21 @@ inline constexpr int kBoxChars = 40;
 // to tell the value; the rest scrolls in the box.
 inline constexpr int kLeastChars = 10;
 
+// The longest text field that holds a code rather than a name: an article, account or
+// third party's code, a NIT, a series, a document number, a reference. Names,
+// descriptions, addresses and notes are longer.
+inline constexpr int kCodeChars = 20;
+// A field whose values are codes (a text of at most kCodeChars characters): its box and
+// its grid column keep the widest value they hold whole, as a figure's do; names and
+// descriptions give way first.
+bool holdsCode(const ds::Field& f);
+
 // A text box sized for what it shows. Its size hint is the width it wants (fitChars,
-// fitText); its minimum only a useful part of that: kLeastChars characters of a text, the
-// figure it shows whole. A window with the room gives every box the width it wants; one
-// short of room narrows its boxes toward their minimum before anything scrolls. Without
-// fitChars or fitText it is a plain line editor.
+// fitText, fitCode); its minimum only a useful part of that: kLeastChars characters of a
+// text, the figure or code it shows whole. A window with the room gives every box the
+// width it wants; one short of room narrows its boxes toward their minimum before anything
+// scrolls. Without fitChars, fitText or fitCode it is a plain line editor. A text set while
+// the box is not being typed in shows from its start.
 class Box : public QLineEdit {
     Q_OBJECT
 public:
@@ -85,14 +95,17 @@ public:
     // The width wanted (0: the line editor's own) and the least kept.
     int wantedWidth() const { return wanted_; }
     int leastWidth() const;
+    // The box shows its text whole (a figure, a code): it never keeps less than that.
+    bool keepsWhole() const { return figure_; }
 
 private:
     friend void fitChars(Box* box, int chars);
     friend void fitText(Box* box, const QString& sample);
+    friend void fitCode(Box* box, int chars);
     int frame() const;   // what the box adds to its text's width
     int wanted_ = 0;
     int least_ = 0;        // a text box's least width
-    bool figure_ = false;  // the least is the text shown, whole
+    bool figure_ = false;  // the least is the text shown, whole (a figure or a code)
     int shownLeast_ = 0;   // a figure's least as last told to the layout
 };
 
@@ -103,6 +116,10 @@ void fitChars(Box* box, int chars);
 // Makes `box` want the width of the figure `sample` whole (a nine-digit amount, a date)
 // and keep the figure it shows whole. The Form's number and date boxes take one.
 void fitText(Box* box, const QString& sample);
+// Makes `box` want the width of a code of `chars` digits and keep the code it shows whole,
+// however wide its letters ("DEMO" in a box of four). The Form's boxes of fields that hold
+// codes (holdsCode) take their field's size.
+void fitCode(Box* box, int chars);
 
 // A form layout whose rows may also be laid out in several columns side by side, each with
 // its own label and field columns, top to bottom then left to right (Form::layout() is one).

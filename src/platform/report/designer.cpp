@@ -85,6 +85,18 @@ QDoubleSpinBox* medida(QWidget* parent, const char* nombre, double maximo) {
     return s;
 }
 
+// The page view asks for the page's whole width and height (a scroll area would ask for a
+// few dozen lines of text at most): the designer opens on the whole page where the screen
+// holds it, and scrolls only where it does not.
+class VistaHoja : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override {
+        const int marco = 2 * frameWidth();
+        return widget() ? widget()->size() + QSize(marco, marco) : QScrollArea::sizeHint();
+    }
+};
+
 } // namespace
 
 Plantilla plantilla_vacia() {
@@ -317,7 +329,7 @@ Disenador::Disenador(const QString& ruta, const Datos* datos, QWidget* parent)
     guardada_ = p_;
 
     hoja = new Hoja(this);
-    Desplaza = new QScrollArea(this);
+    Desplaza = new VistaHoja(this);
     Desplaza->setObjectName(QStringLiteral("Desplaza"));
     Desplaza->setWidget(hoja);
     Desplaza->setWidgetResizable(false);
@@ -366,7 +378,6 @@ Disenador::Disenador(const QString& ruta, const Datos* datos, QWidget* parent)
     auto* fl = new QFormLayout(props);
     LBanda = new QLabel(props);
     LBanda->setObjectName(QStringLiteral("LBanda"));
-    LBanda->setWordWrap(true);
     EAltoBanda = medida(props, "EAltoBanda", 20);
     ENombre = new QLineEdit(props);
     ENombre->setObjectName(QStringLiteral("ENombre"));
