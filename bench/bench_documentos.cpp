@@ -16,6 +16,13 @@
 //   commit waits for its pages on disk;
 // - factura_compra_commits: read-write transactions committed by one such save (write and
 //   posting), each a synchronous flush when writes are forced.
+// - factura_compra_paginas_por_guardado: the pages the engine writes for one such save (each
+//   a wait for the disc when writes are forced), from the page writes of the database's
+//   stat group (MON$IO_STATS, MON$STAT_GROUP 0: with the garbage collector's writes that
+//   follow a commit), less the monitoring reading's own (an empty pair of readings); the
+//   durable orders' lines are of ten different articles (B01 .. B10), as a real invoice's.
+//   Beside it on stderr the attachment's own figure and the rows one save inserts, updates
+//   and deletes per table (MON$TABLE_STATS), so that the reader sees where the pages go.
 //
 // importacion_facturas: a text file of 1,000 invoices of 10 lines imported by the import's
 // last step (records grouped into invoices, each line validated through the article
@@ -105,7 +112,9 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 using bench::ms;
@@ -144,12 +153,120 @@ struct Transacciones {
     }
     double commits() const { return docs ? double(confirmadas) / docs : 0; }
 };
+// What the engine wrote, from the monitoring tables, read in one transaction of their own:
+// the page writes of the database's stat group (every attachment's, and the garbage
+// collector's that follow a commit) and of this attachment's, and the rows this attachment
+// inserted, updated and deleted per table. Each reading writes a page or so itself (its
+// transaction): see Escrituras::vacia.
+struct Monitor {
+    int64_t base = 0, conexion = 0;
+    std::map<QString, std::array<int64_t, 3>> tablas;
+};
+
+Monitor monitor(fb::Database& db) {
+    Monitor m;
+    fb::Transaction tr(db);
+    fb::Statement io(db, QStringLiteral("select (select i.mon$page_writes from mon$io_stats i where i.mon$stat_group = 0), "
+                                        "(select i.mon$page_writes from mon$attachments a join mon$io_stats i "
+                                        "on i.mon$stat_id = a.mon$stat_id where a.mon$attachment_id = current_connection) "
+                                        "from rdb$database"));
+    io.execute(tr);
+    if (io.next()) {
+        m.base = io.value(0).toInt();
+        m.conexion = io.value(1).toInt();
+    }
+    io.close();
+    fb::Statement filas(db, QStringLiteral("select trim(t.mon$table_name), r.mon$record_inserts, r.mon$record_updates, "
+                                           "r.mon$record_deletes from mon$attachments a join mon$table_stats t "
+                                           "on t.mon$stat_id = a.mon$stat_id join mon$record_stats r "
+                                           "on r.mon$stat_id = t.mon$record_stat_id "
+                                           "where a.mon$attachment_id = current_connection"));
+    filas.execute(tr);
+    while (filas.next())
+        m.tablas[filas.value(0).toString()] = {filas.value(1).toInt(), filas.value(2).toInt(), filas.value(3).toInt()};
+    tr.commit();
+    return m;
+}
+
+// Page writes and rows per save, summed over the saves between two readings each; the
+// readings' own writes (an empty pair: one reading right after another) are taken off.
+struct Escrituras {
+    explicit Escrituras(fb::Database& d) : db(d) {}
+    fb::Database& db;
+    int64_t base = 0, conexion = 0, vacia_base = 0, vacia_conexion = 0;
+    int docs = 0;
+    std::map<QString, std::array<int64_t, 3>> tablas;
+    Monitor antes;
+    // `entre`: what runs between the readings of a save besides the save itself.
+    template <class Entre>
+    void vacia(Entre&& entre) {
+        std::vector<int64_t> b, c;
+        for (int i = 0; i < 5; ++i) {
+            const Monitor x = monitor(db);
+            entre();
+            const Monitor y = monitor(db);
+            b.push_back(y.base - x.base);
+            c.push_back(y.conexion - x.conexion);
+        }
+        std::sort(b.begin(), b.end());
+        std::sort(c.begin(), c.end());
+        vacia_base = b[b.size() / 2];
+        vacia_conexion = c[c.size() / 2];
+    }
+    void inicio() { antes = monitor(db); }
+    void fin() {
+        const Monitor despues = monitor(db);
+        base += despues.base - antes.base - vacia_base;
+        conexion += despues.conexion - antes.conexion - vacia_conexion;
+        for (const auto& [tabla, n] : despues.tablas) {
+            const auto previo = antes.tablas.find(tabla);
+            for (int k = 0; k < 3; ++k) tablas[tabla][k] += n[k] - (previo == antes.tablas.end() ? 0 : previo->second[k]);
+        }
+        ++docs;
+    }
+    double por_documento(int64_t v) const { return docs ? double(v) / docs : 0; }
+    void informe(const char* que) const {
+        std::fprintf(stderr, "%s, pages written a save: %.1f by the database (%.1f by this attachment); an empty "
+                             "monitoring pair writes %lld (%lld)\n",
+                     que, por_documento(base), por_documento(conexion), static_cast<long long>(vacia_base),
+                     static_cast<long long>(vacia_conexion));
+        std::fprintf(stderr, "%s, rows a save (inserted / updated / deleted):\n", que);
+        for (const auto& [tabla, n] : tablas)
+            if (n[0] || n[1] || n[2])
+                std::fprintf(stderr, "  %-32s %6.2f %6.2f %6.2f\n", qPrintable(tabla), por_documento(n[0]),
+                             por_documento(n[1]), por_documento(n[2]));
+    }
+};
+
 const char* const kTriggers[] = {"FACTURAS_COMPRA_BI", "FACTURAS_COMPRA_BU", "FACTURAS_COMPRA_AI", "FACTURAS_COMPRA_AIUD",
                                  "FACTURAS_COMPRA_MOV", "FACTURAS_COMPRAS_DETALLE_BI", "FACTURAS_COMPRAS_DETALLE_AIUD",
                                  "FACTURAS_COMPRAS_DETALLE_MOV"};
 
-// Orders B001 000001 .. n (ids 100001 ..), 10 lines each.
-void ordenes(fb::Database& db, int n) {
+// The article of line l (1-based) of an order: 1001 and 1002 in turn, or, from the first
+// order `variados` on, a different article on each line (B01 .. B10, see articulos_bench).
+QString articulo_orden(int i, int l, int variados) {
+    if (i >= variados) return QStringLiteral("B%1").arg(l, 2, 10, QChar(u'0'));
+    return l % 2 ? QStringLiteral("1001") : QStringLiteral("1002");
+}
+
+// Articles B01 .. B10: copies of 1001 (stock per warehouse, the same family, VAT and unit),
+// so that an invoice's lines move as many articles as lines, as a real invoice does.
+void articulos_bench(fb::Database& db) {
+    for (int l = 1; l <= kLineas; ++l)
+        db.exec(QStringLiteral("insert into articulo (arti_cod, arti_des, arti_descorta, arti_desvar, arti_unidad, "
+                               "fain_cod, grin_cod, sgin_cod, marc_cod, arti_subm, esar_cod, taiv_cod, arti_consumo, "
+                               "arti_exist, arti_tipo, arti_precio, arti_min, arti_max, arti_fecha, arti_usuario, "
+                               "arti_tipocmp, arti_dias) select ?, arti_des || ' ' || ?, arti_descorta, arti_desvar, "
+                               "arti_unidad, fain_cod, grin_cod, sgin_cod, marc_cod, arti_subm, esar_cod, taiv_cod, "
+                               "arti_consumo, arti_exist, arti_tipo, arti_precio, arti_min, arti_max, arti_fecha, "
+                               "arti_usuario, arti_tipocmp, arti_dias from articulo where arti_cod = '1001' "
+                               "and not exists (select 1 from articulo where arti_cod = ?)"),
+                {articulo_orden(1, l, 1), QString::number(l), articulo_orden(1, l, 1)});
+}
+
+// Orders B001 000001 .. n (ids 100001 ..), 10 lines each; from order `variados` on, each
+// line of another article.
+void ordenes(fb::Database& db, int n, int variados) {
     db.exec(QStringLiteral("update or insert into prefijos (tido_cod, pref_pre, pref_activo, pref_auto, pref_actual) "
                            "values (23, 'B001', 'S', 'N', '000001') matching (tido_cod, pref_pre)"));
     fb::Transaction tr(db);
@@ -162,8 +279,7 @@ void ordenes(fb::Database& db, int n) {
             db.exec(tr, QStringLiteral("insert into ordenes_compra_detalle (ordc_id, ocde_item, arti_cod, bode_cod, "
                                        "ocde_cant, ocde_unidad, ocde_factor, ocde_prunit, ocde_dtoporc, ocde_codbar) "
                                        "values (?, ?, ?, '01', ?, 'UNIDAD', 1, 10, 0, ?)"),
-                    {100000 + i, l, l % 2 ? QStringLiteral("1001") : QStringLiteral("1002"), l,
-                     l % 2 ? QStringLiteral("1001") : QStringLiteral("1002")});
+                    {100000 + i, l, articulo_orden(i, l, variados), l, articulo_orden(i, l, variados)});
     }
     tr.commit();
 }
@@ -757,7 +873,8 @@ int main(int argc, char** argv) {
         QElapsedTimer reloj;
         if (seccion("factura")) {
             constexpr int kDurables = 200;
-            ordenes(db, n + 1 + kDurables + 1);
+            articulos_bench(db);
+            ordenes(db, n + 1 + kDurables + 1, n + 2);
             const int interfaz = int(
                 db.scalar(QStringLiteral("select min(inco_id) from interfaz_compras where tido_cod = 21 and pref_pre = '0000'"))
                     .toInt());
@@ -796,6 +913,11 @@ int main(int argc, char** argv) {
             double durable = 0;
             std::vector<double> tiempos;
             Transacciones txd{db};
+            Escrituras paginas{db};
+            paginas.vacia([&] {   // the transaction counter's two readings
+                txd.actual();
+                txd.actual();
+            });
             for (int i = n + 2; i <= n + 2 + kDurables; ++i) {   // n + 2: untimed
                 w->CFactura->edit();
                 w->CFactura->field(QStringLiteral("TERC_NIT")) = QStringLiteral("900123456");
@@ -803,6 +925,7 @@ int main(int argc, char** argv) {
                 w->CFactura->field(QStringLiteral("FACO_ORDEN")) = QStringLiteral("B001%1").arg(i, 6, 10, QChar(u'0'));
                 w->salga_referencia(23);
                 if (w->CDetalle->rowCount() != kLineas) throw std::runtime_error("the order's lines did not come");
+                if (i > n + 2) paginas.inicio();
                 txd.inicio();
                 reloj.start();
                 if (!w->grabar())
@@ -812,10 +935,12 @@ int main(int argc, char** argv) {
                     durable += tiempos.back();
                 }
                 txd.fin();
+                if (i > n + 2) paginas.fin();
             }
             delete w;
             reabra(false);
             txd.informe("invoice window, forced writes");
+            paginas.informe("invoice window, forced writes");
             std::sort(tiempos.begin(), tiempos.end());
             std::fprintf(stderr, "%d invoices with forced writes: %.0f ms, p50 %.1f ms, p95 %.1f ms\n", kDurables, durable,
                          tiempos[tiempos.size() / 2], tiempos[tiempos.size() * 95 / 100]);
@@ -825,6 +950,7 @@ int main(int argc, char** argv) {
             summary("factura_compra_saves", n / (ventana / 1000.0), "docs/s", ">=256");
             summary("factura_compra_saves_durable", kDurables / (durable / 1000.0), "docs/s", ">=20");
             summary("factura_compra_commits", txd.commits(), "commits/save", "-");
+            summary("factura_compra_paginas_por_guardado", paginas.por_documento(paginas.base), "pages/save", "<=49");
         }
 
         if (seccion("importacion")) {

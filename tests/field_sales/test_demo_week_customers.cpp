@@ -7,6 +7,7 @@
 #include "../page/pagetest.h"
 #include "avisos.h"
 #include "sesion.h"
+#include "support/stored_rows.h"
 
 #include "field_sales/buscrutero.h"
 #include "field_sales/legruteros.h"
@@ -254,6 +255,7 @@ TEST_F(SemanaClientesTest, StatementMailedRouteSheetSettledAndPointsRedeemed) {
     for (const QString& t : {numero, QStringLiteral("Ferretería El Tornillo"), QStringLiteral("Gorra bordada"),
                              QStringLiteral("200")})
         EXPECT_TRUE(impreso.contains(t)) << t.toStdString() << "\n" << impreso.toStdString();
+    testsupport::keepStoredRowsIfAsked(db, QStringLiteral("demo_week_customers"));
     EXPECT_EQ(avisos(guion), QStringList{});
 
     EXPECT_TRUE(sin_impresoras.jobs().isEmpty());

@@ -7,6 +7,7 @@
 
 #include "avisos.h"
 #include "sesion.h"
+#include "support/stored_rows.h"
 
 #include "accounting/edtmovimien.h"
 #include "inventory/ajuste.h"
@@ -189,6 +190,7 @@ TEST_F(SemanaInventarioDemoTest, ACountATransferAndAVoucherInBothBooks) {
     const Decimal libros = cifra("select sum(d.code_debito - d.code_credito) from comprobante_detalle d "
                                  "join cuentas c on c.cuen_cod = d.cuen_cod where c.cuen_tipo = 'I'");
     EXPECT_LE((libros - existencias).abs(), articulos) << libros.toString(2).toStdString() << " / " << existencias.toString(2).toStdString();
+    testsupport::keepStoredRowsIfAsked(db, QStringLiteral("demo_week_stock"));
     EXPECT_EQ(guion.unused(), 0);
     EXPECT_EQ(guion.failures(), QStringList{});
 }

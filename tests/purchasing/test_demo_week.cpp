@@ -11,6 +11,7 @@
 
 #include "avisos.h"
 #include "sesion.h"
+#include "support/stored_rows.h"
 
 #include "../reports/report_fixture.h"
 
@@ -465,6 +466,7 @@ TEST_F(SemanaDemoTest, AWeekOfPurchasesKeepsBooksStockAndReportsInStep) {
                     total.contains(QLocale(QLocale::English).toString(monto.toDouble(), 'f', 2)))
             << total.toStdString() << "\n" << t.toStdString();
     }
+    testsupport::keepStoredRowsIfAsked(db, QStringLiteral("demo_week_purchases"));
     EXPECT_EQ(avisos(guion), QStringList{});
     // Every scripted answer and window was used, by the question or window it was meant for.
     EXPECT_EQ(guion.unused(), 0);
