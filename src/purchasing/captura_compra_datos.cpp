@@ -5,7 +5,6 @@
 #include "purchasing/captura_compra.h"
 
 #include "platform/core/literal.h"
-#include "platform/ds/field_rules.h"
 #include "platform/kit/form.h"
 
 #include <QGridLayout>
@@ -123,7 +122,7 @@ void TMarcoCompra::defina_lineas(ds::ClientDataset* d, const char* prefijo, std:
             const QString nombre = k.prefijo ? con_prefijo(prefijo, k.nombre) : L(k.nombre);
             agregue(d, nombre, k.tipo, k.tamano, k.requerido);
             // A unit cost is never below zero: a typed one is refused at its cell or box.
-            if (std::strcmp(k.nombre, "PRUNIT") == 0) ds::refuseNegative(d->field(nombre));
+            if (std::strcmp(k.nombre, "PRUNIT") == 0) d->field(nombre).setRefusesNegative();
         }
     }
 }

@@ -96,6 +96,8 @@ public:
     bool required() const { return required_; }
     bool readOnly() const { return readOnly_; }
     bool visible() const { return visible_; }
+    // A number typed below zero is refused (Field::typed); values the program assigns are not.
+    bool refusesNegative() const { return refusesNegative_; }
     QString displayLabel() const { return label_.isEmpty() ? name_ : label_; }
     // The field as messages to the user name it: the label set by code (setDisplayLabel),
     // else the caption a view shows it under (ClientDataset::setFieldCaption: the label
@@ -115,6 +117,7 @@ public:
     Field& setDecimals(int v);
     Field& setReadOnly(bool v = true) { readOnly_ = v; return *this; }
     Field& setVisible(bool v = true) { visible_ = v; return *this; }
+    Field& setRefusesNegative(bool v = true) { refusesNegative_ = v; return *this; }
     Field& setDisplayLabel(const QString& v) { label_ = v; return *this; }
     Field& setDisplayFormat(const QString& v) { displayFormat_ = v; return *this; }
     Field& setEditMask(const QString& v) { editMask_ = v; return *this; }
@@ -186,6 +189,7 @@ private:
     bool required_ = false;
     bool readOnly_ = false;
     bool visible_ = true;
+    bool refusesNegative_ = false;
     bool declared_ = false;   // defined by code (persistent) rather than from the query
     QString label_, displayFormat_, editMask_, origin_;
     ClientDataset* lookupDs_ = nullptr;

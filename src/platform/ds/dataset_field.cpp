@@ -1,10 +1,7 @@
 // Fields: conversion at assignment, rounding, text size, display formats; dataset errors.
 #include "platform/ds/dataset_internal.h"
 #include "platform/core/dates.h"
-#include "platform/ds/field_rules.h"
 
-#include <QHash>
-#include <QSet>
 #include <cmath>
 
 namespace ds {
@@ -268,28 +265,6 @@ fb::Value Field::convert(const fb::Value& v) const {
     return v;
 }
 
-namespace {
-
-// The fields that refuse negative typed numbers, by dataset (forgotten with it).
-QHash<const ClientDataset*, QSet<QString>>& negativeRefused() {
-    static QHash<const ClientDataset*, QSet<QString>> fields;
-    return fields;
-}
-
-} // namespace
-
-void refuseNegative(Field& f) {
-    ClientDataset* d = &f.dataset();
-    auto& byDataset = negativeRefused();
-    if (!byDataset.contains(d)) QObject::connect(d, &QObject::destroyed, [d] { negativeRefused().remove(d); });
-    byDataset[d].insert(f.name());
-}
-
-bool refusesNegative(const Field& f) {
-    const auto it = negativeRefused().constFind(&f.dataset());
-    return it != negativeRefused().constEnd() && it->contains(f.name());
-}
-
 fb::Value Field::typed(const QString& text) const {
     if (text.trimmed().isEmpty()) return {};
     int decimals = 0;
@@ -300,7 +275,7 @@ fb::Value Field::typed(const QString& text) const {
     default: return convert(fb::Value(text));
     }
     const Decimal n = typedNumber(*this, fb::Value(text), decimals);
-    if (n < Decimal() && refusesNegative(*this))
+    if (n < Decimal() && refusesNegative_)
         throw DatasetError(ErrorKind::Conversion,
                            QStringLiteral("'%1' no es un valor válido para el campo %2: no puede ser negativo.")
                                .arg(text.trimmed(), caption()),
