@@ -38,7 +38,7 @@ QHBoxLayout* junto_al_panel(QLayout* cabecera, QFrame* panel) {
 
 bool abra_comprobante(int tipo, int id, QWidget* dueno) {
     const fb::Value consecutivo = fdm->Velmora.scalar(
-        L("select first 1 enco_consec from comprobante_encabezado where enco_tiporef = ? and enco_idref = ?"), {tipo, id});
+        L("select first 1 consec from comprobante_documento(?, ?)"), {tipo, id});
     if (consecutivo.isNull()) return false;
     if (!fdm->acceso_editacomproba(fdm->usuario, L("CONTABILIDAD"), 31)) {
         kit::dialogs::information(Tfprincipal::kRechazo1, dueno);

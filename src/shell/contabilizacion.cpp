@@ -314,8 +314,8 @@ bool ya_procesada(fb::Database& db, fb::Transaction& tr, int tipo, int id, int i
         return !db.scalar(tr, L("select 1 from contabilizacion where cntb_id = ? and cntb_procesado = 'S'"), {idc})
                     .isNull();
     return !db.scalar(tr,
-                      L("select 1 from rdb$database where exists (select 1 from comprobante_encabezado where "
-                        "enco_tiporef = ? and enco_idref = ?) and exists (select 1 from contabilizacion where "
+                      L("select 1 from rdb$database where exists (select 1 from comprobante_documento(?, ?)) "
+                        "and exists (select 1 from contabilizacion where "
                         "cntb_tiporef = ? and cntb_idref = ? and cntb_procesado = 'S') and not exists (select 1 from "
                         "contabilizacion where cntb_tiporef = ? and cntb_idref = ? and coalesce(cntb_procesado, 'N') <> 'S')"),
                       {tipo, id, tipo, id, tipo, id})

@@ -235,6 +235,15 @@ TEST_F(VoucherSchemaTest, ADocumentHasOneVoucherAndASeriesNumberOneVoucher) {
     EXPECT_EQ(inserte(6, "000005", 0, 0), "");
     EXPECT_EQ(cuenta("select count(*) from comprobante_encabezado"), 4);
     EXPECT_EQ(cuenta("select count(*) from auditoria where tido_cod = 1 and audi_oper = 'I'"), 4);
+
+    // A document's voucher is looked up by that key; vouchers of no document are nobody's.
+    const struct {
+        int tipo, id;
+        const char* consec;
+    } busquedas[] = {{21, 5, "1"}, {24, 5, "4"}, {21, 6, ""}, {5, 21, ""}, {0, 0, ""}};
+    for (const auto& b : busquedas)
+        EXPECT_EQ(columna("select consec from comprobante_documento(?, ?)", {b.tipo, b.id}).join(u','), L(b.consec))
+            << b.tipo << '-' << b.id;
 }
 
 TEST_F(VoucherSchemaTest, EveryWriterIsHeldToBalancedVouchersAtCommit) {

@@ -228,11 +228,14 @@ CREATE TABLE COMPROBANTE_ENCABEZADO (
   CONSTRAINT PK_COMPROBANTE_ENCABEZADO PRIMARY KEY (ENCO_CONSEC),
   CONSTRAINT UQ_COMPROBANTE_NUMERO UNIQUE (TICO_COD, PRCO_PREF, ENCO_NUMERO)
 );
-CREATE INDEX IX_COMPROBANTE_ENCABEZADO_DOC ON COMPROBANTE_ENCABEZADO (ENCO_TIPOREF, ENCO_IDREF);
+-- The reversals of a voucher (COMPROBANTE_PUNTA walks a chain through them).
 CREATE INDEX IX_COMPROBANTE_ENCABEZADO_REV ON COMPROBANTE_ENCABEZADO (ENCO_REVIERTE);
+-- At most one voucher per document. It is also how the voucher of a document is found:
+-- COMPROBANTE_DOCUMENTO reads it, so no (ENCO_TIPOREF, ENCO_IDREF) index is kept beside
+-- it. No date index either: the vouchers are read by date only as "on or before" a date
+-- beside the lines' account or asset, which take the lines first and their headers by key.
 CREATE UNIQUE INDEX UX_COMPROBANTE_DOCUMENTO ON COMPROBANTE_ENCABEZADO
   COMPUTED BY (IIF(ENCO_TIPOREF <> 0, CAST(ENCO_TIPOREF AS VARCHAR(11)) || '-' || CAST(ENCO_IDREF AS VARCHAR(11)), NULL));
-CREATE INDEX IX_COMPROBANTE_ENCABEZADO_FECHA ON COMPROBANTE_ENCABEZADO (ENCO_FECHA);
 
 CREATE GENERATOR GEN_COMPROBANTE;
 
@@ -267,10 +270,14 @@ CREATE TABLE COMPROBANTE_DETALLE (
 -- ------------------------------------------------------------------ lookups of the checks
 -- Voucher lines by the asset they carry (also inventory lines by article) and by concept.
 -- A look-up by article alone reads IX_COMPROBANTE_DETALLE_ARTICTA, which starts with it:
--- an index of its own would be one more page for every voucher to write.
+-- an index of its own would be one more page for every voucher to write. The concept
+-- index serves the check that a concept still in use keeps its code
+-- (CONCEPTO_CONTABLE_EN_USO), which would otherwise read every line. Lines by account
+-- (balances, the account's use) read FK_COMPROBANTE_DETALLE_CUENTA: they take an account
+-- and its sub-accounts (STARTING WITH), so an index adding the third party after the
+-- account could not narrow them further and is not kept.
 CREATE INDEX IX_COMPROBANTE_DETALLE_CONC ON COMPROBANTE_DETALLE (CONC_COD);
 CREATE INDEX IX_COMPROBANTE_DETALLE_ARTICTA ON COMPROBANTE_DETALLE (ARTI_COD, CUEN_COD);
-CREATE INDEX IX_COMPROBANTE_DETALLE_TERC ON COMPROBANTE_DETALLE (CUEN_COD, TERC_NIT);
 
 CREATE TABLE COMPROBANTE_DETALLE_NIIF (
   ENCO_CONSEC       INTEGER     NOT NULL,
@@ -300,9 +307,9 @@ CREATE TABLE COMPROBANTE_DETALLE_NIIF (
   CONSTRAINT FK_COMPROBANTE_DET_NIIF_CUENTA
   FOREIGN KEY (CUEN_COD) REFERENCES CUENTAS_NIIF (CUEN_COD)
 );
+-- The same look-ups as the local lines, for the same reasons.
 CREATE INDEX IX_COMPROBANTE_DET_NIIF_CONC ON COMPROBANTE_DETALLE_NIIF (CONC_COD);
 CREATE INDEX IX_COMPROBANTE_DET_NIIF_ARTICTA ON COMPROBANTE_DETALLE_NIIF (ARTI_COD, CUEN_COD);
-CREATE INDEX IX_COMPROBANTE_DET_NIIF_TERC ON COMPROBANTE_DETALLE_NIIF (CUEN_COD, TERC_NIT);
 
 SET TERM ^ ;
 
@@ -317,6 +324,26 @@ CREATE OR ALTER PROCEDURE CAMBIE_ID_COMPROBA RETURNS (ID INTEGER) AS
 BEGIN
   ID = GEN_ID(GEN_COMPROBANTE, 1);
   WHILE (ID <= 0) DO ID = GEN_ID(GEN_COMPROBANTE, 1);
+END^
+
+-- ------------------------------------------------------------------ a document's voucher
+-- COMPROBANTE_DOCUMENTO (TIPO, ID): the voucher made for document (TIPO, ID) (CONSEC, its
+-- ENCO_CONSEC); no row when it has none, or for TIPO 0 (no document). The condition is
+-- UX_COMPROBANTE_DOCUMENTO's expression written as the index has it, so the engine reads
+-- that index (the plan names it: a change of either fails here, not in a slow read).
+CREATE OR ALTER PROCEDURE COMPROBANTE_DOCUMENTO (TIPO INTEGER, ID INTEGER)
+RETURNS (CONSEC INTEGER)
+AS
+BEGIN
+  IF (TIPO IS NULL OR TIPO = 0 OR ID IS NULL) THEN
+    EXIT;
+  FOR SELECT ENCO_CONSEC FROM COMPROBANTE_ENCABEZADO
+       WHERE IIF(ENCO_TIPOREF <> 0, CAST(ENCO_TIPOREF AS VARCHAR(11)) || '-' || CAST(ENCO_IDREF AS VARCHAR(11)), NULL)
+             = CAST(:TIPO AS VARCHAR(11)) || '-' || CAST(:ID AS VARCHAR(11))
+      PLAN (COMPROBANTE_ENCABEZADO INDEX (UX_COMPROBANTE_DOCUMENTO))
+      INTO :CONSEC
+  DO
+    SUSPEND;
 END^
 
 -- A row without a key takes the next one.

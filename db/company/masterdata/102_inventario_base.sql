@@ -122,12 +122,24 @@ CREATE TABLE MOVIMIENTO_ARTICULO (
   CONSTRAINT FK_MOVIMIENTO_ARTICULO_TERC
   FOREIGN KEY (TERC_NIT) REFERENCES TERCEROS (TERC_NIT)
 );
+-- Every ledger row written adds an entry to each index below, so each one is here for
+-- the reads it serves:
+-- * STOCK: an article's rows in one warehouse up to a date (the stock, lots and third
+--   parties of a warehouse, SALDO_LOTE_FECHA, the suggested purchases); without it those
+--   reads would take the article's rows of every warehouse.
+-- * DOC: a document's rows (deleting or moving them with their document, its posting).
+-- * ORDEN: an article's rows in ledger order (date, then order of writing), newest first.
+--   Its latest row or date (ARTICULO_RESUMEN's ARRE_ULTIMA, MAX(MVAR_FECHA), the entry
+--   cost in force in VARIACION_COSTOS) is its first entry: those queries order by
+--   ARTI_COD DESC, MVAR_FECHA DESC [, MVAR_CONS DESC] so that the engine follows it. The
+--   walks forward from a date (SALDO_ARTICULO_REHAGA, VARIACION_COSTOS) read the same
+--   range through it and sort it. It also answers an article's rows up to or from a
+--   date, and the article alone, which FK_MOVIMIENTO_ARTICULO_ART answers too; an
+--   ascending twin or a two-column (ARTI_COD, MVAR_FECHA) copy would add a page to
+--   every save and serve no query better.
 CREATE INDEX IX_MOVIMIENTO_ARTICULO_STOCK ON MOVIMIENTO_ARTICULO (ARTI_COD, BODE_COD, MVAR_FECHA);
 CREATE INDEX IX_MOVIMIENTO_ARTICULO_DOC ON MOVIMIENTO_ARTICULO (MVAR_TIPODOC, MVAR_IDREF);
--- The walk of an article's rows in ledger order (date, then order of writing). Queries
--- that walk it order by all three columns, so that the engine follows this index.
-CREATE INDEX IX_MOVIMIENTO_ARTICULO_ORDEN ON MOVIMIENTO_ARTICULO (ARTI_COD, MVAR_FECHA, MVAR_CONS);
-CREATE DESCENDING INDEX IX_MOVIMIENTO_ARTICULO_FECHA ON MOVIMIENTO_ARTICULO (ARTI_COD, MVAR_FECHA);
+CREATE DESCENDING INDEX IX_MOVIMIENTO_ARTICULO_ORDEN ON MOVIMIENTO_ARTICULO (ARTI_COD, MVAR_FECHA, MVAR_CONS);
 
 CREATE GENERATOR GEN_MOVIMIENTO_ARTICULO;
 

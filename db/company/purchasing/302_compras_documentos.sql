@@ -108,6 +108,12 @@ CREATE TABLE FACTURAS_COMPRA (
   CONSTRAINT UQ_FACTURAS_COMPRA_NUMERO UNIQUE (PREF_PRE, FACO_NUMERO),
   CONSTRAINT FK_FACTURAS_COMPRA_TERCERO FOREIGN KEY (TERC_NIT) REFERENCES TERCEROS (TERC_NIT)
 );
+-- The invoices of a period (the purchase reports and the import queries by date), and a
+-- supplier's up to or within dates (its payables in DOCUMENTOS_CXPAGAR, its pending
+-- documents, the import query by supplier). FK_FACTURAS_COMPRA_TERCERO does not serve the
+-- latter as well: given a supplier and "up to a date", the engine joins it with the date
+-- index and reads the date index up to that date (over 300,000 invoices, 20 ms a supplier
+-- against under 1 ms through IX_FACTURAS_COMPRA_TERC).
 CREATE INDEX IX_FACTURAS_COMPRA_FECHA ON FACTURAS_COMPRA (FACO_FECHA);
 CREATE INDEX IX_FACTURAS_COMPRA_TERC ON FACTURAS_COMPRA (TERC_NIT, FACO_FECHA);
 
@@ -329,6 +335,13 @@ CREATE TABLE ORDENES_COMPRA_DETALLE (
     REFERENCES ORDENES_COMPRA (ORDC_ID) ON DELETE CASCADE ON UPDATE CASCADE,
   CONSTRAINT FK_OCDE_ARTICULO FOREIGN KEY (ARTI_COD) REFERENCES ARTICULO (ARTI_COD)
 );
+-- The lines buying for a customer order (PEDIDOS_X_ORDENAR leaves out the order lines
+-- already bought for). IX_OCDE_PENDIENTE: the lines with something still pending, keyed
+-- by article (ORDENADO reads them, see inventory/566_...). Its key changes once in a
+-- line's life, when the line stops being pending (an invoice or delivery takes the rest,
+-- or it is annulled); that change is what the index is for, so the update making it
+-- writes an entry, and FK_OCDE_ARTICULO would make ORDENADO read every line the article
+-- ever had.
 CREATE INDEX IX_ORDENES_COMPRA_DET_PEDI ON ORDENES_COMPRA_DETALLE (OCDE_PEDIID);
 CREATE INDEX IX_OCDE_PENDIENTE ON ORDENES_COMPRA_DETALLE COMPUTED BY (
   IIF(COALESCE(OCDE_ANULADO, 'N') = 'N'

@@ -66,9 +66,12 @@ CREATE TABLE CONSOLIDADO_FALTANTES (
   COFA_IDLIN    INTEGER,
   CONSTRAINT PK_CONSOLIDADO_FALTANTES PRIMARY KEY (COFA_CONS)
 );
-CREATE INDEX IX_CONSOLIDADO_FALTANTES_RUN ON CONSOLIDADO_FALTANTES (COFA_ID);
+-- A run's rows (the crossing takes them by run, destination type and article; the windows
+-- and deletions by run, which the same index starts with) and a source document's rows
+-- (whether it fed another one). A destination's rows are read through its run (its
+-- *_CONSOLIDA), so there is no index on COFA_IDDES: a crossing, which writes COFA_IDDES,
+-- then changes no key.
 CREATE INDEX IX_CONSOLIDADO_FALTANTES_ORI ON CONSOLIDADO_FALTANTES (COFA_TIPOORI, COFA_IDORI);
-CREATE INDEX IX_CONSOLIDADO_FALTANTES_DES ON CONSOLIDADO_FALTANTES (COFA_TIPODES, COFA_IDDES);
 CREATE INDEX IX_CONSOLIDADO_FALTANTES_CRUCE ON CONSOLIDADO_FALTANTES (COFA_ID, COFA_TIPODES, ARTI_COD);
 
 CREATE GENERATOR GEN_CONSOLIDACION;

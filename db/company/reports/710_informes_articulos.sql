@@ -10,7 +10,7 @@ SET TERM ^ ;
 -- CANTIDAD, UNIDAD and FACTOR as the line holds them; PRECIO the unit cost after the
 -- line's discount; BASE = line total - VAT - consumption tax.
 -- FALTANTE (in the line's unit) = CANTIDAD - the base units crossed from the line (rows of
--- CONSOLIDADO_FALTANTES by COFA_IDLIN) into live documents of type USO (21 invoices, 22
+-- CONSOLIDADO_FALTANTES by the line's document and COFA_IDLIN) into live documents of type USO (21 invoices, 22
 -- supplier deliveries, 23 orders) dated on or before CORTE, over FACTOR; never below 0.
 CREATE OR ALTER PROCEDURE PENDIENTES_COMPRA (
   ORIGEN   INTEGER,
@@ -96,7 +96,7 @@ BEGIN
             UNION ALL
             SELECT 23, ORDC_ID, ORDC_FECHA, ORDC_ANULADO FROM ORDENES_COMPRA) U
         ON U.TIPO = C.COFA_TIPODES AND U.ID = C.COFA_IDDES
-     WHERE C.COFA_IDLIN = :IDLIN AND C.COFA_TIPOORI = :TIPO AND C.COFA_TIPODES = :USO
+     WHERE C.COFA_TIPOORI = :TIPO AND C.COFA_IDORI = :ID AND C.COFA_IDLIN = :IDLIN AND C.COFA_TIPODES = :USO
        AND COALESCE(U.ANULADO, 'N') <> 'S' AND U.FECHA <= :CORTE
       INTO :CRUZADO;
     FALTANTE = CAST(CANTIDAD AS NUMERIC(18,4)) - CAST(CRUZADO AS NUMERIC(18,4)) / CAST(FACTOR AS NUMERIC(18,4));

@@ -175,6 +175,9 @@ CREATE TABLE AUDITORIA (
   AUDI_USUARIO  VARCHAR(31),
   CONSTRAINT PK_AUDITORIA PRIMARY KEY (AUDI_ID)
 );
+-- A document's rows (the registration items of the prints, the annulment's reason) and a
+-- non-document row's by its code (the masters' windows, the replication, the projects);
+-- each read would otherwise take every row of its type.
 CREATE INDEX IX_AUDITORIA_DOC ON AUDITORIA (TIDO_COD, AUDI_IDDOC, AUDI_OPER);
 CREATE INDEX IX_AUDITORIA_TIPO_COD ON AUDITORIA (TIDO_COD, AUDI_COD);
 
