@@ -252,18 +252,27 @@ void contabilice_al_grabar(fb::Transaction& tr, const Procedimientos& p, int id,
     fb::Database& db = tr.database();
     Anticipada a;
     db.exec(tr, L("savepoint contabilizacion_al_grabar"));
+    // The provisional posting is made transient (it goes with the transaction), and stored
+    // only when it must outlive the commit.
+    const auto cierre = [&](bool guardar) {
+        db.exec(tr, L("execute procedure cierre_contabilizacion_trans(?)"), {guardar ? 1 : 0});
+    };
     try {
+        db.exec(tr, L("execute procedure abra_contabilizacion_trans"));
         a.idc = poste(
             p, id, fecha, [&](const QString& sql, const int* idc) { return lea(tr, sql, id, interfaz, idc); },
             [&a](std::function<void()> m) { a.avisos.push_back(std::move(m)); });
         a.revisar = fdm->revisar_contabilizacion;
         // A review or a message comes before the voucher: those wait for the commit, and
-        // the owed mark with them.
+        // the owed mark and the stored posting (which the review window, the next start
+        // and the error message read) with them.
         if (a.avisos.empty() && !a.revisar) {
             if (a.idc != 0) marque_pendiente(a.idc, &tr);
+            cierre(false);
             db.exec(tr, L(kOlvide), {p.tipo, id});   // a mark of an earlier save of the document
             a.terminada = true;
         } else {
+            cierre(true);
             deba(tr, p.tipo, id, interfaz, fecha, a.idc);
         }
         db.exec(tr, L("release savepoint contabilizacion_al_grabar"));
@@ -272,6 +281,7 @@ void contabilice_al_grabar(fb::Transaction& tr, const Procedimientos& p, int id,
         // The document is stored without any of its posting, owed to the next start.
         db.exec(tr, L("rollback to savepoint contabilizacion_al_grabar"));
         db.exec(tr, L("release savepoint contabilizacion_al_grabar"));
+        cierre(false);   // the undo leaves the transaction's mark set
         deba(tr, p.tipo, id, interfaz, fecha);
         a = Anticipada{};
         a.fallo = std::current_exception();

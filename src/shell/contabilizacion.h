@@ -79,7 +79,8 @@ extern std::function<void(int tipo, int id)> tras_comprobante;
 // For a `debida` type, in `tr` (the save's own transaction, before its commit): behind a
 // savepoint, the posting itself; without a review and without messages also
 // CONTABILIZA_PENDIENTE, so that the save commits once, and no owed mark; with them, the
-// owed mark. A posting that fails is undone to the savepoint and the document is stored
+// owed mark. The provisional posting is transient (ABRA_CONTABILIZACION_TRANS): it is
+// stored only with the owed mark, for the steps after the commit. A posting that fails is undone to the savepoint and the document is stored
 // with its mark (a lost connection fails the save). The next `contabilice_y_procese` of that document does what
 // is left after the commit: the failure reported, the messages, the review and the
 // voucher, and then the mark cleared. Other types: the mark only.

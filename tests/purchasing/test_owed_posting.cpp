@@ -1,9 +1,9 @@
 // A purchase invoice or supplier delivery stored by the window is never left without its
 // posting and without a record that the posting is owed: a child process saving through the
 // window is killed (SIGKILL) right after a save's commit and at random moments; after each
-// kill every stored document has its provisional posting or its owed mark. A save whose
-// posting needs no review has its voucher at its commit; one whose interface asks for a
-// review keeps its mark until after the review. A new session's start-up then posts every
+// kill every stored document has its voucher or its owed mark (with the provisional
+// posting it names stored). A save whose posting needs no review has its voucher at its
+// commit; one whose interface asks for a review keeps its mark until after the review. A new session's start-up then posts every
 // owed document (one voucher each, balanced) and none is left.
 
 #include "platform/fb/firebird.h"
@@ -85,12 +85,17 @@ Documento documento(fb::Database& db, int tipo, const char* tabla, const char* i
     return d;
 }
 
-// The test's documents with neither a provisional posting nor an owed mark.
+// The test's documents with neither their voucher nor an owed mark, or whose owed mark
+// names a provisional posting that is not stored (a posting made into the voucher by its
+// save is not stored; one left for after the commit is).
 int sin_contabilizar_ni_debida(fb::Database& db, const Documento& d) {
     return d.cuente(db, "select count(*) from $T h, (select cast(? as integer) t, cast(? as integer) desde from "
-                        "rdb$database) p where h.$I > p.desde and not exists (select 1 from contabilizacion c where "
-                        "c.cntb_tiporef = p.t and c.cntb_idref = h.$I) and not exists (select 1 from "
-                        "contabilizacion_debida o where o.codb_tipodoc = p.t and o.codb_iddoc = h.$I)");
+                        "rdb$database) p where h.$I > p.desde and ((not exists (select 1 from comprobante_encabezado "
+                        "e where e.enco_tiporef = p.t and e.enco_idref = h.$I) and not exists (select 1 from "
+                        "contabilizacion_debida o where o.codb_tipodoc = p.t and o.codb_iddoc = h.$I)) or exists "
+                        "(select 1 from contabilizacion_debida o where o.codb_tipodoc = p.t and o.codb_iddoc = h.$I "
+                        "and o.codb_idc > 0 and not exists (select 1 from contabilizacion c where c.cntb_id = "
+                        "o.codb_idc and c.cntb_tiporef = p.t and c.cntb_idref = h.$I)))");
 }
 
 int debidas(fb::Database& db, const Documento& d) {

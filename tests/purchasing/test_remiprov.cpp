@@ -389,7 +389,8 @@ TEST_F(RemiprovTest, APostingThatFailsLeavesTheDeliveryStoredUnpostedAndOwedToTh
     dueno->execRaw("create exception prueba_contabilizacion 'Contabilidad cerrada para pruebas'");
     // Fails while the test's setting is there (metadata changed here reaches the session's
     // attachment only once it lets go of what it compiled).
-    dueno->execRaw("create trigger prueba_contabilizacion_bi for contabilizacion before insert as begin if (exists "
+    // On the view every posting procedure writes through (the save's posting is transient).
+    dueno->execRaw("create trigger prueba_contabilizacion_bi for contabilizacion_toda before insert as begin if (exists "
                    "(select 1 from configuracion where conf_propiedad = 'PRUEBA CONTABILIDAD CERRADA')) then "
                    "exception prueba_contabilizacion; end");
     dueno->execRaw("grant usage on exception prueba_contabilizacion to public");
