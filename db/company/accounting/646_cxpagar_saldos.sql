@@ -68,7 +68,6 @@ CREATE TABLE SALDOS_CXPAGAR (
 -- The supplier's documents in the order of the open documents' list and of the movements:
 -- read through them, neither needs a sort.
 CREATE INDEX IX_SALDOS_CXPAGAR_NIT ON SALDOS_CXPAGAR (NIT, FECHA, TIPO, ID);
-CREATE INDEX IX_SALDOS_CXPAGAR_MOV ON SALDOS_CXPAGAR (NIT, FECHA, ID, TORDEN);
 
 -- ABONOS_MOV_CXPAGAR: one row per live payment voucher (CLASE 1) or application (CLASE 2)
 -- that settles something of its supplier's live documents, kept by the same triggers:
