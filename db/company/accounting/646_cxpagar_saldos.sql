@@ -65,8 +65,9 @@ CREATE TABLE SALDOS_CXPAGAR (
   TORDEN    SMALLINT,
   CONSTRAINT PK_SALDOS_CXPAGAR PRIMARY KEY (TIPO, ID)
 );
--- The supplier's documents in the order of the open documents' list and of the movements:
--- read through them, neither needs a sort.
+-- The supplier's documents by date: the open documents' list reads them in its order
+-- through it; the movements read their dates' range through it and sort those (by id),
+-- which costs them less than one more index costs every document written.
 CREATE INDEX IX_SALDOS_CXPAGAR_NIT ON SALDOS_CXPAGAR (NIT, FECHA, TIPO, ID);
 
 -- ABONOS_MOV_CXPAGAR: one row per live payment voucher (CLASE 1) or application (CLASE 2)

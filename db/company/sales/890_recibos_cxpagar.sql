@@ -714,9 +714,10 @@ END^
 -- documents first, then id (a voucher before an application before a receipt of one id). INICIAL: the balance
 -- at the end of the day before DESDE; SALDO runs from it. In a foreign currency only
 -- documents with a rate count, and each line is divided by its document's rate to cents.
--- Two kept streams read in that order through their indexes: the documents
--- (SALDOS_CXPAGAR) straight into the output, and the vouchers and applications
--- (ABONOS_MOV_CXPAGAR) merged in before the first document of a later date.
+-- Two kept streams read in that order: the documents (SALDOS_CXPAGAR, the range of dates
+-- through its supplier index, then sorted) straight into the output, and the vouchers and
+-- applications (ABONOS_MOV_CXPAGAR, through its index) merged in before the first
+-- document of a later date.
 CREATE OR ALTER PROCEDURE MOVIMIENTO_CXPAGAR_DESDE_HASTA (
   NIT     VARCHAR(20),
   DESDE   DATE,
