@@ -1,9 +1,11 @@
 // Fixed-point Decimal: parsing, formatting, rounding and arithmetic.
 
 #include "platform/core/decimal.h"
+#include "support/exact_arith.h"
 
 #include <gtest/gtest.h>
 #include <limits>
+#include <random>
 #include <stdexcept>
 
 QT_BEGIN_NAMESPACE
@@ -198,6 +200,79 @@ TEST(Decimal, MultipliesAndDividesWithRounding)
     EXPECT_LT(D("-0.0001"), Decimal());
     EXPECT_EQ(D("-3.7").toInt64(), -3);
     EXPECT_EQ(D("-3.7").abs().toString(), "3.7");
+}
+
+// A × B ÷ C and A × B × C against exact arithmetic worked apart, over operands spread from
+// a ten-thousandth to the 64-bit limit of a four-decimal column (amounts of thousands of
+// millions, quantities of thousands of units, factors, rates), at every rounding the
+// program asks for, and over halves of the last kept place.
+TEST(Decimal, MultiplyDivideAndTripleProductAreExact)
+{
+    std::mt19937_64 rng(20261216);
+    // A raw value of 1 to 19 digits, of either sign.
+    auto operand = [&rng](bool mayBeNegative = true) {
+        const int digits = int(rng() % 19) + 1;
+        int64_t mag = 1;
+        for (int i = 1; i < digits; ++i)
+            mag *= 10;
+        int64_t v = int64_t(rng() % uint64_t(mag)) + (mag > 1 ? mag / 10 : 0);
+        if (v == 0)
+            v = 1;
+        return mayBeNegative && rng() % 3 == 0 ? -v : v;
+    };
+    auto check = [](int64_t a, int64_t b, int64_t c, int places, bool even) {
+        const auto want = exact::mulDiv(a, b, c, places, even);
+        const auto mode = even ? R::HalfEven : R::HalfAwayFromZero;
+        SCOPED_TRACE(testing::Message() << a << " x " << b << " / " << c << " places " << places << (even ? " even" : " away"));
+        if (!want) {
+            EXPECT_THROW(Decimal::mulDiv(Decimal::fromRaw(a), Decimal::fromRaw(b), Decimal::fromRaw(c), places, mode),
+                         std::overflow_error);
+            return;
+        }
+        EXPECT_EQ(Decimal::mulDiv(Decimal::fromRaw(a), Decimal::fromRaw(b), Decimal::fromRaw(c), places, mode).raw(), *want);
+    };
+    int fits = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const int64_t a = operand(), b = operand(), c = operand();
+        const int places = int(rng() % 5);
+        check(a, b, c, places, i % 2 == 0);
+        fits += exact::mulDiv(a, b, c, places, false).has_value();
+    }
+    EXPECT_GT(fits, 1000);   // most draws have a result that fits, not only overflows
+
+    // The users' sizes: 1,428,000,000.00 of goods, VAT spread over the merchandise,
+    // a discount, a quantity of 12,000 boxes of 24 at 85,000.00.
+    check(14280000000000, 2280000000000, 12000000000000, 4, false);
+    check(14280000000000 - 1000000, 2280000000000, 12000000000000, 2, true);
+    check(9223372036854775807, 9223372036854775807, 9223372036854775807, 4, false);
+    check(-9223372036854775807 - 1, 10000, 10000, 4, false);
+    check(-9223372036854775807 - 1, 10000, -10000, 4, false);   // 2^63: does not fit
+
+    // Halves of the last kept place: A × B ÷ C landing exactly on .xx5 (places 2), on
+    // .5 (places 0) and on half a ten-thousandth (places 4), both ways.
+    for (int i = 0; i < 1000; ++i) {
+        const int64_t c = operand(false) % 100000000000000 + 1;
+        const int64_t half = (int64_t(rng() % 10000000000000) * 100 + 50) * (rng() % 2 ? 1 : -1);   // .xx50
+        check(half, c, c, 2, i % 2 == 0);
+        check(half * 2, c, c * 2, 2, i % 2 == 1);
+        check((half / 100) * 10000 + 5000 * (half < 0 ? -1 : 1), c, c, 0, i % 2 == 0);
+        check(2 * half + 1, c, 2 * c, 4, i % 2 == 0);   // exactly half a ten-thousandth
+    }
+    EXPECT_THROW(Decimal::mulDiv(Decimal(1), Decimal(1), Decimal()), std::domain_error);
+
+    // A quantity, its factor and a cost: exact whatever the first product comes to.
+    for (int i = 0; i < 3000; ++i) {
+        const int64_t a = operand(), b = operand(), c = operand();
+        const auto want = exact::product(a, b, c);
+        SCOPED_TRACE(testing::Message() << a << " x " << b << " x " << c);
+        if (want)
+            EXPECT_EQ(Decimal::product(Decimal::fromRaw(a), Decimal::fromRaw(b), Decimal::fromRaw(c)).raw(), *want);
+        else
+            EXPECT_THROW(Decimal::product(Decimal::fromRaw(a), Decimal::fromRaw(b), Decimal::fromRaw(c)),
+                         std::overflow_error);
+    }
+    EXPECT_EQ(Decimal::product(D("12000"), D("24"), D("85000")).toString(), "24480000000");
+    EXPECT_EQ(Decimal::product(D("0.0001"), D("0.5"), D("1")).toString(), "0.0001");
 }
 
 TEST(Decimal, ScalesForDatabaseColumns)

@@ -51,6 +51,25 @@ Wide divRoundAway(Wide num, Wide den)
     return q;
 }
 
+// num / den rounded to a whole number by `mode` (den != 0), from the exact quotient.
+Wide divRound(Wide num, Wide den, Decimal::Rounding mode)
+{
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
+    Wide q = num / den;
+    Wide r = num % den;
+    if (r < 0)
+        r = -r;
+    // 2r against den without forming 2r past the range: r < den.
+    const bool above = r > den - r;
+    const bool half = r == den - r;
+    if (above || (half && (mode == Decimal::Rounding::HalfAwayFromZero || q % 2 != 0)))
+        q += num < 0 ? -1 : 1;
+    return q;
+}
+
 // Rounds raw to a multiple of unit (unit > 0).
 int64_t roundToUnit(int64_t raw, Wide unit, Decimal::Rounding mode)
 {
@@ -274,4 +293,31 @@ Decimal Decimal::operator/(Decimal o) const
     if (o.raw_ == 0)
         throw std::domain_error("Decimal: división por cero");
     return fromRaw(narrow(divRoundAway(Wide(raw_) * kOne, o.raw_)));
+}
+
+Decimal Decimal::mulDiv(Decimal a, Decimal b, Decimal c, int places, Rounding mode)
+{
+    if (c.raw_ == 0)
+        throw std::domain_error("Decimal: división por cero");
+    if (places > kScale)
+        places = kScale;
+    if (places < 0)
+        places = 0;
+    // (ra / 10^4) (rb / 10^4) / (rc / 10^4) in units of 10^-4 is ra rb / rc: |ra rb| < 2^126.
+    const Wide unit = kPow10[kScale - places];
+    const Wide q = divRound(Wide(a.raw_) * Wide(b.raw_), Wide(c.raw_) * unit, mode);
+    if (q > Wide(std::numeric_limits<int64_t>::max()) / unit || q < Wide(std::numeric_limits<int64_t>::min()) / unit)
+        throw std::overflow_error("Decimal: valor fuera de rango");
+    return fromRaw(narrow(q * unit));
+}
+
+Decimal Decimal::product(Decimal a, Decimal b, Decimal c)
+{
+    // ra rb rc / 10^8 in units of 10^-4. When the result fits, |ra rb rc| < 2^63 10^8 <
+    // 2^90, so a 128-bit overflow of the product means the result cannot fit either.
+    Wide ab = Wide(a.raw_) * Wide(b.raw_);
+    Wide abc;
+    if (__builtin_mul_overflow(ab, Wide(c.raw_), &abc))
+        throw std::overflow_error("Decimal: valor fuera de rango");
+    return fromRaw(narrow(divRoundAway(abc, Wide(kOne) * kOne)));
 }

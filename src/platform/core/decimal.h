@@ -57,6 +57,15 @@ public:
     // computed in 128 bits so intermediate values do not overflow.
     Decimal operator*(Decimal o) const;
     Decimal operator/(Decimal o) const;  // throws std::domain_error on division by zero
+    // a × b ÷ c with the product held whole (128 bits) and one rounding, to `places`
+    // decimals (0 to 4): a product of two amounts divided by a third figure never overflows
+    // on its way to a quotient that fits. Throws std::domain_error when c is 0 and
+    // std::overflow_error only when the result itself does not fit.
+    static Decimal mulDiv(Decimal a, Decimal b, Decimal c, int places = kScale,
+                          Rounding mode = Rounding::HalfAwayFromZero);
+    // a × b × c with one rounding to four decimals, half away from zero (a quantity, its
+    // factor and a cost): exact whenever the result fits, whatever a × b alone comes to.
+    static Decimal product(Decimal a, Decimal b, Decimal c);
     Decimal& operator+=(Decimal o) { raw_ += o.raw_; return *this; }
     Decimal& operator-=(Decimal o) { raw_ -= o.raw_; return *this; }
     Decimal& operator*=(Decimal o) { return *this = *this * o; }

@@ -1,0 +1,144 @@
+#pragma once
+// Exact arithmetic on whole numbers of any size, kept as decimal digits: the tests' own
+// reckoning of a × b ÷ c, worked apart from the program's 128-bit one, to hold it (and the
+// database's) against.
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace exact {
+
+// Digits, least significant first; no leading zeros (zero is empty).
+using Digits = std::vector<int>;
+
+inline Digits digits(uint64_t v)
+{
+    Digits d;
+    for (; v; v /= 10)
+        d.push_back(int(v % 10));
+    return d;
+}
+
+inline void trim(Digits& d)
+{
+    while (!d.empty() && d.back() == 0)
+        d.pop_back();
+}
+
+inline int compare(const Digits& a, const Digits& b)
+{
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    for (size_t i = a.size(); i-- > 0;)
+        if (a[i] != b[i])
+            return a[i] < b[i] ? -1 : 1;
+    return 0;
+}
+
+inline Digits multiply(const Digits& a, const Digits& b)
+{
+    Digits r(a.size() + b.size(), 0);
+    for (size_t i = 0; i < a.size(); ++i)
+        for (size_t j = 0; j < b.size(); ++j)
+            r[i + j] += a[i] * b[j];
+    for (size_t i = 0; i + 1 < r.size(); ++i) {
+        r[i + 1] += r[i] / 10;
+        r[i] %= 10;
+    }
+    trim(r);
+    return r;
+}
+
+// a - b, a >= b.
+inline Digits subtract(Digits a, const Digits& b)
+{
+    for (size_t i = 0; i < a.size(); ++i) {
+        a[i] -= i < b.size() ? b[i] : 0;
+        if (a[i] < 0) {
+            a[i] += 10;
+            --a[i + 1];
+        }
+    }
+    trim(a);
+    return a;
+}
+
+inline Digits add(const Digits& a, const Digits& b)
+{
+    Digits r(std::max(a.size(), b.size()) + 1, 0);
+    for (size_t i = 0; i + 1 < r.size(); ++i) {
+        r[i] += (i < a.size() ? a[i] : 0) + (i < b.size() ? b[i] : 0);
+        r[i + 1] += r[i] / 10;
+        r[i] %= 10;
+    }
+    trim(r);
+    return r;
+}
+
+// Long division, one digit at a time by repeated subtraction: n = q d + r, 0 <= r < d.
+inline void divide(const Digits& n, const Digits& d, Digits& q, Digits& r)
+{
+    q.assign(n.size(), 0);
+    r.clear();
+    for (size_t i = n.size(); i-- > 0;) {
+        r.insert(r.begin(), n[i]);
+        trim(r);
+        while (compare(r, d) >= 0) {
+            r = subtract(r, d);
+            ++q[i];
+        }
+    }
+    trim(q);
+}
+
+inline uint64_t magnitude(int64_t v) { return v < 0 ? uint64_t(0) - uint64_t(v) : uint64_t(v); }
+
+// Values scaled by 10^4 (a Decimal's raw value): a × b ÷ c rounded to `places` decimals,
+// halves away from zero or to the even neighbour, as a raw value; none when it does not fit
+// 64 bits. c != 0.
+inline std::optional<int64_t> mulDiv(int64_t a, int64_t b, int64_t c, int places, bool halfEven)
+{
+    const bool negative = (a < 0) != (b < 0) != (c < 0) && a != 0 && b != 0;
+    Digits unit{1};
+    for (int k = places; k < 4; ++k)
+        unit.insert(unit.begin(), 0);
+    Digits q, r;
+    const Digits den = multiply(digits(magnitude(c)), unit);
+    divide(multiply(digits(magnitude(a)), digits(magnitude(b))), den, q, r);
+    const int half = compare(add(r, r), den);
+    const bool odd = !q.empty() && q[0] % 2 != 0;
+    if (half > 0 || (half == 0 && (!halfEven || odd)))
+        q = add(q, Digits{1});
+    const Digits raw = multiply(q, unit);
+    const Digits limit = digits(negative ? uint64_t(1) << 63 : (uint64_t(1) << 63) - 1);
+    if (compare(raw, limit) > 0)
+        return std::nullopt;
+    uint64_t m = 0;
+    for (size_t i = raw.size(); i-- > 0;)
+        m = m * 10 + uint64_t(raw[i]);
+    return negative ? int64_t(uint64_t(0) - m) : int64_t(m);
+}
+
+// a × b × c of values scaled by 10^4, rounded half away from zero to four decimals.
+inline std::optional<int64_t> product(int64_t a, int64_t b, int64_t c)
+{
+    // a b c / 10^8 = (a b) × c ÷ 10^8 in raw units: c ÷ 10^8 as the divisor of mulDiv's rule.
+    const bool negative = ((a < 0) != (b < 0) != (c < 0)) && a && b && c;
+    Digits q, r;
+    const Digits den = digits(100000000);
+    divide(multiply(multiply(digits(magnitude(a)), digits(magnitude(b))), digits(magnitude(c))), den, q, r);
+    if (compare(add(r, r), den) >= 0)
+        q = add(q, Digits{1});
+    const Digits limit = digits(negative ? uint64_t(1) << 63 : (uint64_t(1) << 63) - 1);
+    if (compare(q, limit) > 0)
+        return std::nullopt;
+    uint64_t m = 0;
+    for (size_t i = q.size(); i-- > 0;)
+        m = m * 10 + uint64_t(q[i]);
+    return negative ? int64_t(uint64_t(0) - m) : int64_t(m);
+}
+
+} // namespace exact
