@@ -144,12 +144,15 @@ void Tfimprcomproba::disene(page::Listing& l, bool carta) const {
                                                               : QStringLiteral("Comprobante contable"));
     l.setText(QStringLiteral("Titulo"), l.text(QStringLiteral("Text21")));
     l.paper = carta ? page::kLetter : QSizeF(8.5, 5.5);
+    // The voucher's two heading lines; its sums are the report's one totals line.
     l.addGroup(QStringLiteral("Comprobante"), QStringLiteral("TIPO;PREF;NUMERO"),
                QStringLiteral("Tipo: {TIPO} {NOMTIPO}   Prefijo: {PREF}   Número: {NUMERO}   Fecha: {FECHA}   "
-                              "Referencia: {REFER}"));
+                              "Referencia: {REFER}"))
+        .sums = false;
     // The amount in the currency style, ahead of the texts that may be long.
     l.addGroup(QStringLiteral("Encabezado"), QStringLiteral("TIPO;PREF;NUMERO"),
-               QStringLiteral("Monto: {MONTO}   Tercero: {NITENC} {NOMENC}   Concepto: {CONCEPTO}"));
+               QStringLiteral("Monto: {MONTO}   Tercero: {NITENC} {NOMENC}   Concepto: {CONCEPTO}"))
+        .sums = false;
     l.fieldText = [this](const QString& campo, int fila) {
         if (campo != QLatin1String("MONTO"))
             return QString();

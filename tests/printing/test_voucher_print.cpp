@@ -1,6 +1,7 @@
 // The accounting voucher print: the voucher report and its paper, local and NIIF lines,
 // the voucher type's own format with carry-over marks, F10, and what is refused.
 
+#include "../page/pagetest.h"
 #include "print_fixture.h"
 #include "printing/imprcomproba.h"
 
@@ -9,6 +10,7 @@
 #include <QCheckBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace formatos;
@@ -43,8 +45,8 @@ protected:
                           QString::fromLatin1(i == 1 ? "R9" : "12")});
     }
     // Opens the window on the voucher and presses `tecla`, the options dialog accepted when
-    // `dialogo`.
-    QPointer<Tfimprcomproba> imprima(Qt::Key tecla, bool niif = false, bool dialogo = true) {
+    // `dialogo` (on "Archivo" as a PDF at `pdf` when one is named).
+    QPointer<Tfimprcomproba> imprima(Qt::Key tecla, bool niif = false, bool dialogo = true, const QString& pdf = {}) {
         fdmcnt->consecutivo_comprobante = "9001";
         QPointer<Tfimprcomproba> w = new Tfimprcomproba;
         guion.modal([tecla, niif](kit::Window* v) {
@@ -52,9 +54,12 @@ protected:
             QTest::keyClick(v, tecla);
         });
         if (dialogo)
-            guion.modal([](kit::Window* f) {
+            guion.modal([pdf](kit::Window* f) {
                 EXPECT_EQ(f->objectName(), "TdtSetupForm");
-                f->findChild<QPushButton*>("bbtnOK")->click();
+                if (pdf.isEmpty())
+                    f->findChild<QPushButton*>("bbtnOK")->click();
+                else
+                    chooseAsPdf(f, pdf);
             });
         w->showModal(s.principal);
         vuelva(s);
@@ -133,7 +138,7 @@ TEST_F(VoucherPrintTest, TheVoucherReportPrintsItsAmountsAndCodesWhole) {
     const page::Document& d = printers.jobs().last().document;
     const QString texto = d.pages[0].readingOrder().join(u'\n');
     EXPECT_TRUE(texto.contains("Monto: $14,691,357.99")) << texto.toStdString();
-    EXPECT_EQ(d.find("987,654,321.98").size(), 8u);   // the two lines and the sums of each level and the total
+    EXPECT_EQ(d.find("987,654,321.98").size(), 4u);   // the two lines and the two sums of the totals line
     const QStringList codigos = cuentas + QStringList{"900123456-7", "MEDE", "WMWM", "MWMW"};
     for (const QString& c : codigos) EXPECT_GE(d.find(c).size(), 1u) << c.toStdString();
     for (const page::TextOp* t : d.texts()) {
@@ -141,6 +146,33 @@ TEST_F(VoucherPrintTest, TheVoucherReportPrintsItsAmountsAndCodesWhole) {
         for (const QString& c : codigos)
             EXPECT_FALSE(!codigos.contains(t->text) && c.startsWith(t->text)) << t->text.toStdString() << " is " << c.toStdString();
     }
+}
+
+// The voucher report as a PDF read back: the voucher's heading lines once, its lines, and
+// one totals line under them with both sums.
+TEST_F(VoucherPrintTest, TheVoucherReportClosesWithOneTotalsLine) {
+    const char* valores[][2] = {{"1234.50", "0"}, {"2000.25", "0"}, {"0", "3000.00"}, {"0", "234.75"}};
+    int item = 0;
+    for (const auto& v : valores)
+        db->exec("insert into comprobante_detalle (enco_consec, code_item, cuen_cod, code_debito, code_credito) "
+                 "values (9001, ?, '9105', ?, ?)",
+                 {++item, *Decimal::parse(QString::fromLatin1(v[0])), *Decimal::parse(QString::fromLatin1(v[1]))});
+    ajuste("CONTABILIDAD", "COMPROBANTES", "TAMAÑO DEL PAPEL PARA IMPRIMIR COMPROBANTES CONTABLES", "CARTA");
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("comprobante.pdf");
+    EXPECT_TRUE(imprima(Qt::Key_F2, false, true, pdf).isNull());
+    const QStringList lineas = pdftotext(pdf).split(u'\n');
+    ASSERT_GT(lineas.size(), 1) << "no PDF at " << pdf.toStdString();
+    auto con = [&](const QString& t) { return lineas.filter(t); };
+    EXPECT_EQ(con("Número: 000044").size(), 1);
+    EXPECT_EQ(con("Monto: $150.00").size(), 1);
+    EXPECT_EQ(con("Caja local").size(), 4);
+    const QStringList totales = con("3,234.75");
+    ASSERT_EQ(totales.size(), 1) << totales.join(u'\n').toStdString();
+    EXPECT_EQ(totales[0].count("3,234.75"), 2) << totales[0].toStdString();   // debits and credits
+    EXPECT_TRUE(totales[0].contains("Totales")) << totales[0].toStdString();
+    EXPECT_EQ(con("Totales").size(), 1);
+    EXPECT_EQ(guion.unused(), 0);
 }
 
 TEST_F(VoucherPrintTest, TheTypesFormatCarriesTotalsOverPages) {

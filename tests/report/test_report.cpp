@@ -20,6 +20,7 @@ class ReportTest : public ::testing::Test {
 protected:
     ds::ClientDataset d;
     QDateTime now{QDate(2024, 5, 31), QTime(17, 45)};
+    bool sumas_grupo = true;   // the inner group closes with its sums
 
     void SetUp() override {
         d.addField("FAMILIA", ds::FieldType::Text, 4);
@@ -50,7 +51,7 @@ protected:
         l.addColumn("ARTICULO", "Artículo", 1.5);
         l.addColumn("IMPORTE", "Importe", 1.2, Qt::AlignRight, "#,##0.00").sum = true;
         l.addGroup("EFami", "FAMILIA", "Familia: {FAMILIA}", "Total familia {FAMILIA}");
-        l.addGroup("EGrupo", "GRUPO", "Grupo: {GRUPO}", "Total grupo {GRUPO}");
+        l.addGroup("EGrupo", "GRUPO", "Grupo: {GRUPO}", "Total grupo {GRUPO}").sums = sumas_grupo;
         l.totalLabel = "Total general:";
         l.closing << "" << "Revisó: ________";
         l.now = now;
@@ -89,52 +90,57 @@ const page::TextOp* find(const page::Document& doc, const QString& t) {
 } // namespace
 
 // A listing turned into a template prints the same texts, in the same fonts and places,
-// on the same pages, with the same lines and fills.
+// on the same pages, with the same lines and fills; a group without its sums line too.
 TEST_F(ReportTest, TemplateFromListingPrintsWhatTheListingPrints) {
-    const page::Document antes = listado();
-    const page::Listing l = listing();
-    const report::Plantilla p = report::desde_listado(l);
-    const report::DatosDataset r = datos();
-    const page::Document ahora = report::documento(p, r);
+    for (const bool sumas : {true, false}) {
+        SCOPED_TRACE(sumas ? "group sums" : "no group sums");
+        sumas_grupo = sumas;
+        const page::Document antes = listado();
+        EXPECT_EQ(antes.find("Total grupo F1G1").size(), sumas ? 1u : 0u);
+        const page::Listing l = listing();
+        const report::Plantilla p = report::desde_listado(l);
+        const report::DatosDataset r = datos();
+        const page::Document ahora = report::documento(p, r);
 
-    ASSERT_EQ(ahora.pageCount(), antes.pageCount());
-    ASSERT_GT(antes.pageCount(), 1);
-    for (int i = 0; i < antes.pageCount(); ++i) {
-        std::vector<page::TextOp> a, b;
-        std::vector<page::LineOp> la, lb;
-        for (const page::Op& op : antes.pages[size_t(i)].ops) {
-            if (auto* t = std::get_if<page::TextOp>(&op)) a.push_back(*t);
-            if (auto* t = std::get_if<page::LineOp>(&op)) la.push_back(*t);
+        ASSERT_EQ(ahora.pageCount(), antes.pageCount());
+        ASSERT_GT(antes.pageCount(), 1);
+        for (int i = 0; i < antes.pageCount(); ++i) {
+            std::vector<page::TextOp> a, b;
+            std::vector<page::LineOp> la, lb;
+            for (const page::Op& op : antes.pages[size_t(i)].ops) {
+                if (auto* t = std::get_if<page::TextOp>(&op)) a.push_back(*t);
+                if (auto* t = std::get_if<page::LineOp>(&op)) la.push_back(*t);
+            }
+            for (const page::Op& op : ahora.pages[size_t(i)].ops) {
+                if (auto* t = std::get_if<page::TextOp>(&op)) b.push_back(*t);
+                if (auto* t = std::get_if<page::LineOp>(&op)) lb.push_back(*t);
+            }
+            ASSERT_EQ(a.size(), b.size()) << "page " << i + 1;
+            for (size_t k = 0; k < a.size(); ++k) {
+                EXPECT_EQ(b[k].text, a[k].text) << "page " << i + 1;
+                EXPECT_EQ(b[k].font, a[k].font) << a[k].text.toStdString();
+                EXPECT_NEAR(b[k].left(), a[k].left(), 1e-6) << a[k].text.toStdString();
+                EXPECT_NEAR(b[k].at.y(), a[k].at.y(), 1e-6) << a[k].text.toStdString();
+            }
+            ASSERT_EQ(la.size(), lb.size()) << "page " << i + 1;
+            for (size_t k = 0; k < la.size(); ++k) {
+                EXPECT_NEAR(lb[k].from.x(), la[k].from.x(), 1e-6);
+                EXPECT_NEAR(lb[k].from.y(), la[k].from.y(), 1e-6);
+                EXPECT_NEAR(lb[k].to.x(), la[k].to.x(), 1e-6);
+            }
         }
-        for (const page::Op& op : ahora.pages[size_t(i)].ops) {
-            if (auto* t = std::get_if<page::TextOp>(&op)) b.push_back(*t);
-            if (auto* t = std::get_if<page::LineOp>(&op)) lb.push_back(*t);
+        // The same after the template went through its file.
+        const report::Lectura leida = report::leer(report::escriba(p), "prueba.informe");
+        ASSERT_TRUE(leida) << leida.error.toStdString();
+        const page::Document releido = report::documento(*leida.plantilla, r);
+        ASSERT_EQ(releido.pageCount(), ahora.pageCount());
+        const auto x = runs(ahora), y = runs(releido);
+        ASSERT_EQ(x.size(), y.size());
+        for (size_t k = 0; k < x.size(); ++k) {
+            EXPECT_EQ(y[k].text, x[k].text);
+            EXPECT_NEAR(y[k].left(), x[k].left(), 1e-3);
+            EXPECT_NEAR(y[k].at.y(), x[k].at.y(), 1e-3);
         }
-        ASSERT_EQ(a.size(), b.size()) << "page " << i + 1;
-        for (size_t k = 0; k < a.size(); ++k) {
-            EXPECT_EQ(b[k].text, a[k].text) << "page " << i + 1;
-            EXPECT_EQ(b[k].font, a[k].font) << a[k].text.toStdString();
-            EXPECT_NEAR(b[k].left(), a[k].left(), 1e-6) << a[k].text.toStdString();
-            EXPECT_NEAR(b[k].at.y(), a[k].at.y(), 1e-6) << a[k].text.toStdString();
-        }
-        ASSERT_EQ(la.size(), lb.size()) << "page " << i + 1;
-        for (size_t k = 0; k < la.size(); ++k) {
-            EXPECT_NEAR(lb[k].from.x(), la[k].from.x(), 1e-6);
-            EXPECT_NEAR(lb[k].from.y(), la[k].from.y(), 1e-6);
-            EXPECT_NEAR(lb[k].to.x(), la[k].to.x(), 1e-6);
-        }
-    }
-    // The same after the template went through its file.
-    const report::Lectura leida = report::leer(report::escriba(p), "prueba.informe");
-    ASSERT_TRUE(leida) << leida.error.toStdString();
-    const page::Document releido = report::documento(*leida.plantilla, r);
-    ASSERT_EQ(releido.pageCount(), ahora.pageCount());
-    const auto x = runs(ahora), y = runs(releido);
-    ASSERT_EQ(x.size(), y.size());
-    for (size_t k = 0; k < x.size(); ++k) {
-        EXPECT_EQ(y[k].text, x[k].text);
-        EXPECT_NEAR(y[k].left(), x[k].left(), 1e-3);
-        EXPECT_NEAR(y[k].at.y(), x[k].at.y(), 1e-3);
     }
 }
 

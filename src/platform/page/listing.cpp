@@ -65,7 +65,7 @@ QString Listing::text(const QString& name) const {
 
 ListingGroup& Listing::addGroup(const QString& name, const QString& keyField, const QString& header,
                                 const QString& footer) {
-    groups_.push_back(ListingGroup{name, keyField, header, footer, true});
+    groups_.push_back(ListingGroup{name, keyField, header, footer, true, true});
     return groups_.back();
 }
 
@@ -150,7 +150,8 @@ std::vector<Listing::Band> Listing::bands() const {
     auto close = [&](size_t from) {   // footers of levels from..innermost, innermost first
         for (size_t k = levels.size(); k-- > from;) {
             if (levels[k].first < 0) continue;
-            out.push_back(Band{Band::Footer, levels[k].first, int(levels[k].index), levels[k].sums});
+            if (groups_[levels[k].index].sums)
+                out.push_back(Band{Band::Footer, levels[k].first, int(levels[k].index), levels[k].sums});
             levels[k].first = -1;
             levels[k].sums.assign(ncol, Decimal());
         }

@@ -75,6 +75,7 @@ struct ListingGroup {
     QString header;   // "{FIELD}" stands for the field's text in the group's first row
     QString footer;   // label of the sums line, with "{FIELD}" as above
     bool enabled = true;
+    bool sums = true;   // a sums line closes the group (off: the heading only)
 };
 
 class Listing {

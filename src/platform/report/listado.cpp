@@ -245,6 +245,7 @@ Plantilla desde_listado(const page::Listing& l) {
     };
     for (size_t i = groups.size(); i-- > 0;) {
         const auto& g = groups[i];
+        if (!g.sums) continue;
         Banda b;
         b.tipo = TipoBanda::PieGrupo;
         b.nombre = nombre_pie(g.name);
