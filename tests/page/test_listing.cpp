@@ -322,6 +322,43 @@ TEST(ListingFigures, AColumnTakesTheWidthOfItsWidestFigureAndTextGivesWay) {
     EXPECT_GE(total[0]->left(), 0.1 - 1e-9);
 }
 
+// The widest figure of a column decides its width wherever it stands: a negative below
+// the greatest value, a value with more decimals than the greatest shows, a group's sum
+// wider than the report total. Columns asked narrower than any of them.
+TEST(ListingFigures, TheWidestFigureDecidesWhereverItStands) {
+    ds::ClientDataset d;
+    d.addField("GRUPO", ds::FieldType::Text, 4);
+    d.addDecimalField("SALDO", 2);
+    d.addDecimalField("CANTIDAD", 4);
+    d.addDecimalField("NETO", 2);
+    d.createDataSet();
+    struct Fila {
+        const char *grupo, *saldo, *cantidad, *neto;
+    };
+    for (const Fila f : {Fila{"G1", "5000", "100", "-600"}, Fila{"G1", "-987654.32", "1.2345", "-493"},
+                         Fila{"G2", "12", "0.5", "400"}, Fila{"G2", "0", "", "600"}}) {
+        d.append();
+        d.field("GRUPO") = QString::fromLatin1(f.grupo);
+        d.field("SALDO") = *Decimal::parse(QString::fromLatin1(f.saldo));
+        if (*f.cantidad) d.field("CANTIDAD") = *Decimal::parse(QString::fromLatin1(f.cantidad));
+        d.field("NETO") = *Decimal::parse(QString::fromLatin1(f.neto));
+        d.post();
+    }
+    Listing l(&d);
+    l.addColumn("SALDO", "S", 0.2, Qt::AlignRight, "#,##0.00");
+    l.addColumn("CANTIDAD", "C", 0.2, Qt::AlignRight, "#,##0.####");
+    l.addColumn("NETO", "N", 0.2, Qt::AlignRight, "#,##0.00").sum = true;
+    l.addGroup("Grupo", "GRUPO", "{GRUPO}", "T");
+    l.totalLabel = "T";
+    const page::Document doc = l.document();
+    // The widest of each column, then the texts beside them in their columns.
+    for (const char* figura : {"-987,654.32", "1.2345", "-1,093.00", "5,000.00", "100", "0.5", "1,000.00", "-93.00"}) {
+        const auto runs = doc.find(QString::fromLatin1(figura));
+        ASSERT_FALSE(runs.empty()) << figura;
+        for (const page::TextOp* t : runs) EXPECT_EQ(t->font.size, l.font.size) << figura << " drawn smaller";
+    }
+}
+
 // A code, series, NIT or document number is kept whole as a figure is: a column marked
 // `code` widens to its widest value (the page's free width, then the text columns giving
 // way) and is drawn smaller within its cell when the page cannot hold it; names are cut.

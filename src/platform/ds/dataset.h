@@ -210,8 +210,29 @@ private:
 
 // Formats a number with a display format such as "#,###.00", "#,##0.00", "#,###",
 // "#.##%", "#,###.0000" ("," groups thousands, "." separates decimals, "0" forces a digit,
-// "#" an optional one, "%" multiplies by 100). An all-"#" format shows zero as empty text.
+// "#" an optional one, "%" multiplies by 100; a second section after ";" formats the
+// magnitude of negatives). An all-"#" format shows zero as empty text.
 QString formatNumber(Decimal v, const QString& format);
+
+// A display format read once, for formatting many values (formatNumber keeps the last few
+// it read).
+class NumberFormat {
+public:
+    explicit NumberFormat(QStringView format);
+    QString operator()(Decimal v) const;
+    // Every value shows the same number of decimals: with digits all of one width, a
+    // value's text is then never narrower than that of a value of smaller magnitude.
+    bool fixedDecimals() const;
+
+private:
+    struct Section {
+        bool percent = false, group = false;
+        int minInt = 0, minDec = 0, maxDec = 0;
+    };
+    static Section section(QStringView f);
+    Section positive_, negative_;
+    bool hasNegative_ = false;
+};
 
 // ---------------------------------------------------------------- client dataset
 struct LocateOptions { bool caseInsensitive = false; bool partialKey = false; };

@@ -27,54 +27,95 @@ DatasetError DatasetError::fromDb(const fb::Error& e) {
 }
 
 // ---------------------------------------------------------------- number formats
-QString formatNumber(Decimal v, const QString& format) {
-    // Views of the format's pieces: grids format every cell they measure with this.
-    const QStringView all(format);
-    const qsizetype semi = all.indexOf(u';');
-    QStringView f = semi < 0 ? all : all.first(semi);
-    if (v < Decimal(0) && semi >= 0) {
-        QStringView negative = all.sliced(semi + 1);
-        const qsizetype end = negative.indexOf(u';');
-        if (end >= 0) negative = negative.first(end);
-        if (!negative.isEmpty()) {
-            f = negative;
-            v = -v;
-        }
-    }
-    const bool percent = f.contains(u'%');
-    if (percent) v = v * Decimal(100);
+NumberFormat::Section NumberFormat::section(QStringView f) {
+    Section s;
+    s.percent = f.contains(u'%');
     const qsizetype dot = f.indexOf(u'.');
     const QStringView intPart = dot < 0 ? f : f.first(dot);
     const QStringView decPart = dot < 0 ? QStringView() : f.sliced(dot + 1);
-    const bool group = intPart.contains(u',');
-    const int minInt = int(intPart.count(u'0'));
-    const int minDec = int(decPart.count(u'0'));
-    const int maxDec = minDec + int(decPart.count(u'#'));
-    const int places = std::min(maxDec, Decimal::kScale);
-    Decimal r = v.round(places, Decimal::Rounding::HalfAwayFromZero);
-    const bool neg = r < Decimal(0);
-    const QString digits = r.abs().toString(places);
-    const qsizetype point = digits.indexOf(u'.');
-    QString ip = point < 0 ? digits : digits.first(point);
-    QString dp = places > 0 && point >= 0 ? digits.sliced(point + 1) : QString();
-    while (dp.size() < maxDec) dp += u'0';             // beyond the four kept decimals
-    while (dp.size() > minDec && dp.endsWith(u'0')) dp.chop(1);
-    if (ip == QStringLiteral("0") && minInt == 0) ip.clear();
-    while (ip.size() < minInt) ip.prepend(u'0');
-    if (group && ip.size() > 3) {
-        QString g;
-        int n = int(ip.size());
-        for (int i = 0; i < n; ++i) {
-            if (i > 0 && (n - i) % 3 == 0) g += u',';
-            g += ip[i];
-        }
-        ip = g;
+    s.group = intPart.contains(u',');
+    s.minInt = int(intPart.count(u'0'));
+    s.minDec = int(decPart.count(u'0'));
+    s.maxDec = s.minDec + int(decPart.count(u'#'));
+    return s;
+}
+
+NumberFormat::NumberFormat(QStringView format) {
+    const qsizetype semi = format.indexOf(u';');
+    positive_ = section(semi < 0 ? format : format.first(semi));
+    if (semi >= 0) {
+        QStringView negative = format.sliced(semi + 1);
+        const qsizetype end = negative.indexOf(u';');
+        if (end >= 0) negative = negative.first(end);
+        hasNegative_ = !negative.isEmpty();
+        if (hasNegative_) negative_ = section(negative);
     }
-    QString out = ip;
-    if (!dp.isEmpty()) out += u'.' + dp;
-    if (neg && !out.isEmpty()) out.prepend(u'-');
-    if (percent) out += u'%';
+}
+
+bool NumberFormat::fixedDecimals() const {
+    return positive_.minDec == positive_.maxDec && (!hasNegative_ || negative_.minDec == negative_.maxDec);
+}
+
+QString NumberFormat::operator()(Decimal v) const {
+    const Section* s = &positive_;
+    if (v < Decimal(0) && hasNegative_) {
+        s = &negative_;
+        v = -v;
+    }
+    if (s->percent) v = v * Decimal(100);
+    const int places = std::min(s->maxDec, Decimal::kScale);
+    const Decimal r = v.round(places, Decimal::Rounding::HalfAwayFromZero);
+    const bool neg = r < Decimal(0);
+    // Magnitude as unsigned so the least value is handled.
+    const uint64_t mag = neg ? uint64_t(0) - uint64_t(r.raw()) : uint64_t(r.raw());
+    const uint64_t whole = mag / uint64_t(Decimal::kOne);
+    uint64_t frac = mag % uint64_t(Decimal::kOne);
+
+    // The decimals: the kept four, zeros beyond them (the rounding left zeros past
+    // `places`), trailing zeros dropped down to the least the format shows.
+    char16_t fracDigits[Decimal::kScale];
+    for (int i = Decimal::kScale; i-- > 0; frac /= 10) fracDigits[i] = char16_t(u'0' + frac % 10);
+    int decimals = s->maxDec;
+    while (decimals > s->minDec && (decimals > Decimal::kScale || fracDigits[decimals - 1] == u'0')) --decimals;
+    // The whole part's digits, least first; none for a zero the format does not ask for.
+    char16_t wholeDigits[20];
+    int n = 0;
+    if (whole != 0 || s->minInt > 0)
+        for (uint64_t w = whole; n == 0 || w != 0; w /= 10) wholeDigits[n++] = char16_t(u'0' + w % 10);
+    const int digits = std::max(n, s->minInt);
+    const int groups = s->group && digits > 3 ? (digits - 1) / 3 : 0;
+
+    QString out(digits + groups + (decimals > 0 ? decimals + 1 : 0) + 2, Qt::Uninitialized);
+    QChar* c = out.data();
+    QChar* const begin = c;
+    if (neg && (digits > 0 || decimals > 0)) *c++ = u'-';
+    for (int i = digits; i-- > 0;) {
+        *c++ = i < n ? wholeDigits[i] : u'0';
+        if (groups && i > 0 && i % 3 == 0) *c++ = u',';
+    }
+    if (decimals > 0) {
+        *c++ = u'.';
+        for (int i = 0; i < decimals; ++i) *c++ = i < Decimal::kScale ? fracDigits[i] : u'0';
+    }
+    if (s->percent) *c++ = u'%';
+    out.truncate(c - begin);
     return out;
+}
+
+QString formatNumber(Decimal v, const QString& format) {
+    // Grids and listings format every cell they measure with a format or two.
+    struct Read {
+        QString format;
+        NumberFormat parsed;
+    };
+    thread_local std::vector<Read> recent;
+    thread_local size_t next = 0;
+    for (const Read& r : recent)
+        if (r.format == format) return r.parsed(v);
+    const NumberFormat parsed(format);
+    if (recent.size() < 4) recent.push_back(Read{format, parsed});
+    else recent[next++ % recent.size()] = Read{format, parsed};
+    return parsed(v);
 }
 
 // ---------------------------------------------------------------- field

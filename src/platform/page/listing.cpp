@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <limits>
 #include <numeric>
+#include <optional>
 
 namespace page {
 
@@ -88,7 +89,7 @@ QString Listing::cell(const ListingColumn& col, int fieldIndex, int row) const {
     if (!col.format.isEmpty()) {
         if (const auto d = v.tryDecimal()) return ds::formatNumber(*d, col.format);
     }
-    return data_->displayText(row, fieldIndex);
+    return data_->field(fieldIndex).format(v);   // the display text, the value read once
 }
 
 QString Listing::cellText(size_t column, int row) const {
@@ -98,11 +99,18 @@ QString Listing::cellText(size_t column, int row) const {
     return cell(col, f ? f->index() : -1, row);
 }
 
-QString Listing::sumText(const ListingColumn& col, int fieldIndex, Decimal sum) const {
+namespace {
+// The format of a column's sums: its own, else its field's, else money's.
+QString sumFormat(const ds::ClientDataset* data, const ListingColumn& col, int fieldIndex) {
     QString fmt = col.format;
-    if (fmt.isEmpty() && data_ && fieldIndex >= 0) fmt = data_->field(fieldIndex).displayFormat();
+    if (fmt.isEmpty() && data && fieldIndex >= 0) fmt = data->field(fieldIndex).displayFormat();
     if (fmt.isEmpty()) fmt = QStringLiteral("#,##0.00");
-    return ds::formatNumber(sum, fmt);
+    return fmt;
+}
+} // namespace
+
+QString Listing::sumText(const ListingColumn& col, int fieldIndex, Decimal sum) const {
+    return ds::formatNumber(sum, sumFormat(data_, col, fieldIndex));
 }
 
 QString Listing::fill(const QString& pattern, int row) const {
@@ -267,25 +275,82 @@ std::shared_ptr<const Listing::Layout> Listing::paginate(QSizeF size) const {
     }
     std::vector<double> w = columnWidths(columns_, room), need(ncol, 0), want(ncol, 0);
     const int rows = data_ && data_->isActive() ? data_->rowCount() : 0;
+    // Numbers in a format of fixed decimals, in a font whose digits are all one width, widen
+    // with their magnitude: of such a column only the least and the greatest value are
+    // measured (of its rows, and apart of its sums), every other text of every row. The
+    // rows are read one after another, each row's columns together.
+    auto evenDigits = [](const Font& f) {
+        const double zero = metrics::width(f, QStringLiteral("0"));
+        for (char16_t d = u'1'; d <= u'9'; ++d)
+            if (metrics::width(f, QString(QChar(d))) != zero) return false;
+        return true;
+    };
+    const bool evenRows = evenDigits(font), evenSums = evenDigits(l->bold);
+    struct Extremes {
+        std::optional<Decimal> lo, hi;
+        void add(Decimal d) {
+            lo = lo ? qMin(*lo, d) : d;
+            hi = hi ? qMax(*hi, d) : d;
+        }
+    };
+    struct Measured {
+        double widest = 0, longest = 0;
+        std::optional<ds::NumberFormat> format;   // of the rows, when measured by their extremes
+        Extremes values;
+        std::optional<ds::NumberFormat> sumsFormat;
+        bool sumsByExtremes = false;
+        Extremes sums;
+    };
+    std::vector<Measured> m(ncol);
+    auto measure = [&](size_t c, const Font& f, const QString& t, bool value) {
+        const double tw = metrics::width(f, t);
+        m[c].longest = qMax(m[c].longest, tw);
+        if (value && (columns_[c].code || isFigure(t))) m[c].widest = qMax(m[c].widest, tw);
+    };
+    auto measureExtremes = [&](size_t c, const Font& f, const Extremes& e, const ds::NumberFormat& format) {
+        if (!e.lo) return;
+        measure(c, f, format(*e.lo), true);
+        measure(c, f, format(*e.hi), true);
+    };
     for (size_t c = 0; c < ncol; ++c) {
         const ListingColumn& col = columns_[c];
-        double widest = 0, longest = 0;
-        auto measure = [&](const Font& f, const QString& t, bool value) {
-            const double tw = metrics::width(f, t);
-            longest = qMax(longest, tw);
-            if (value && (col.code || isFigure(t))) widest = qMax(widest, tw);
-        };
         QString title = col.title;
-        measure(l->bold, title.replace(QLatin1Char('|'), QLatin1Char(' ')), false);
-        if (isFigure(title)) widest = qMax(widest, metrics::width(l->bold, title));
-        for (int r = 0; r < rows; ++r) measure(font, cell(col, l->fields[c], r), true);
-        for (const Band& b : l->bands) {
-            if (b.kind == Band::Total && !col.footer.isEmpty()) measure(l->bold, col.footer, true);
-            else if ((b.kind == Band::Footer || b.kind == Band::Total) && col.sum && l->fields[c] >= 0)
-                measure(l->bold, sumText(col, l->fields[c], b.sums[c]), true);
+        measure(c, l->bold, title.replace(QLatin1Char('|'), QLatin1Char(' ')), false);
+        if (isFigure(title)) m[c].widest = qMax(m[c].widest, metrics::width(l->bold, title));
+        if (!col.text && !col.format.isEmpty() && evenRows) {
+            ds::NumberFormat f(col.format);
+            if (f.fixedDecimals()) m[c].format = f;
         }
-        if (widest > 0) need[c] = widest + 2 * kPad;
-        want[c] = qMax(need[c], longest + 2 * kPad);
+        if (col.sum && l->fields[c] >= 0) {
+            m[c].sumsFormat = ds::NumberFormat(sumFormat(data_, col, l->fields[c]));
+            m[c].sumsByExtremes = evenSums && m[c].sumsFormat->fixedDecimals();
+        }
+    }
+    for (int r = 0; r < rows; ++r)
+        for (size_t c = 0; c < ncol; ++c) {
+            if (m[c].format) {
+                const fb::Value v = data_->value(r, l->fields[c]);
+                if (v.isNull()) continue;
+                if (const auto d = v.tryDecimal()) {
+                    m[c].values.add(*d);
+                    continue;
+                }
+            }
+            measure(c, font, cell(columns_[c], l->fields[c], r), true);
+        }
+    for (const Band& b : l->bands) {
+        if (b.kind != Band::Footer && b.kind != Band::Total) continue;
+        for (size_t c = 0; c < ncol; ++c) {
+            if (b.kind == Band::Total && !columns_[c].footer.isEmpty()) measure(c, l->bold, columns_[c].footer, true);
+            else if (m[c].sumsByExtremes) m[c].sums.add(b.sums[c]);
+            else if (m[c].sumsFormat) measure(c, l->bold, (*m[c].sumsFormat)(b.sums[c]), true);
+        }
+    }
+    for (size_t c = 0; c < ncol; ++c) {
+        if (m[c].format) measureExtremes(c, font, m[c].values, *m[c].format);
+        if (m[c].sumsByExtremes) measureExtremes(c, l->bold, m[c].sums, *m[c].sumsFormat);
+        if (m[c].widest > 0) need[c] = m[c].widest + 2 * kPad;
+        want[c] = qMax(need[c], m[c].longest + 2 * kPad);
     }
     auto total = [](const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0); };
     double missing = 0;

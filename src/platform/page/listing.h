@@ -19,7 +19,9 @@
 // the widest first. A figure (page::isFigure) is never cut, nor any value of a column
 // marked `code` (a code, series, NIT or document number names nothing once cut): the first
 // pass measures every figure a column prints (its rows and its sums) and every value of a
-// code column, and widens the column to the widest one, taking the room from the page's
+// code column (numbers of a format with fixed decimals, whose text widens with their
+// magnitude when the font's digits are all one width, by their least and greatest values
+// alone), and widens the column to the widest one, taking the room from the page's
 // free width and then from the other columns down to what their own figures and codes
 // need (a column of text to 0.3 inch at least); a value that still does not fit is drawn
 // smaller within its cell. Then the columns whose texts (titles included) would be cut

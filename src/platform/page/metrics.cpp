@@ -32,11 +32,27 @@ struct Face {
 };
 
 Face& face(const Font& f) {
+    // The faces last asked for, by the family as written: a listing measures every cell of
+    // a report in two or three fonts, and the key below costs more than the measuring.
+    struct Recent {
+        QString family;
+        bool bold = false, italic = false;
+        Face* face = nullptr;
+    };
+    static std::array<Recent, 4> recent;
+    static size_t nextRecent = 0;
+    for (const Recent& r : recent)
+        if (r.face && r.bold == f.bold && r.italic == f.italic && r.family == f.family) return *r.face;
+    auto remember = [&f](Face& fc) -> Face& {
+        recent[nextRecent++ % recent.size()] = Recent{f.family, f.bold, f.italic, &fc};
+        return fc;
+    };
+
     static QHash<QString, std::shared_ptr<Face>> faces;
     const QString key = f.family.toLower() + QLatin1Char('|') + QLatin1Char(f.bold ? 'b' : '-') +
                         QLatin1Char(f.italic ? 'i' : '-');
     auto it = faces.constFind(key);
-    if (it != faces.constEnd()) return **it;
+    if (it != faces.constEnd()) return remember(**it);
     auto fc = std::make_shared<Face>();
     fc->latin.fill(-1);
     QFont q(f.family);
@@ -56,7 +72,7 @@ Face& face(const Font& f) {
         fc->descent = 0.2;
     }
     faces.insert(key, fc);
-    return *fc;
+    return remember(*fc);
 }
 
 } // namespace
