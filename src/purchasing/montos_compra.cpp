@@ -23,13 +23,14 @@ bool descuento_e_iva(Decimal& S, Decimal base_dto, Decimal V, Decimal C, const s
     if (!S.isZero()) {
         const Decimal mercancia = S - C;
         if (dto_pie_igual_items) {
-            iva = mercancia > Decimal() ? R((adicional + mercancia) * V / mercancia, k) : Decimal();
+            iva = mercancia > Decimal() ? R(Decimal::mulDiv(adicional + mercancia, V, mercancia), k) : Decimal();
             if (dto_items) {
                 asigne(*dto_items);
                 S += dto_monto;   // the subtotal before the lines' discounts
             }
         } else {
-            iva = mercancia > Decimal() ? R((adicional + mercancia - dto_monto) * V / mercancia, k) : Decimal();
+            iva = mercancia > Decimal() ? R(Decimal::mulDiv(adicional + mercancia - dto_monto, V, mercancia), k)
+                                        : Decimal();
         }
     }
     return excedido;
