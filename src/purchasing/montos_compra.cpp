@@ -81,7 +81,7 @@ Decimal convierta_costo(Decimal costo, Decimal iva_porc, bool a_incluidos) {
 }
 
 Decimal consumo_linea(Decimal consumo_base, Decimal cantidad, Decimal factor) {
-    return monto(consumo_base * cantidad * factor);
+    return monto(Decimal::product(consumo_base, cantidad, factor));
 }
 
 // ---------------------------------------------------------------- one line
@@ -89,7 +89,7 @@ Decimal consumo_linea(Decimal consumo_base, Decimal cantidad, Decimal factor) {
 MontosLinea calcule_item(const Linea& l) {
     MontosLinea m;
     m.dto_unitario = monto(l.costo * l.dto_porc / kCien);
-    m.base = l.cantidad * l.costo * (Decimal(1) - l.dto_porc / kCien);
+    m.base = Decimal::product(l.cantidad, l.costo, Decimal(1) - l.dto_porc / kCien);
     const Decimal fomento = l.fomento_porc.value_or(Decimal());
     Decimal iva;
     if (l.imptos_incluidos) {

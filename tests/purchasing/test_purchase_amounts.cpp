@@ -44,6 +44,11 @@ TEST(PurchaseAmounts, LineTable) {
          "1428000000.00"},
         {"a thousand million, included", "1000", "1428000", "0", "19", "0", nullptr, true, "0.00", "228000000.00",
          "0.00", "1428000000.00"},
+        {"12,000 boxes less 10 %", "12000", "85000", "10", "19", "0", nullptr, false, "8500.00", "174420000.00", "0.00",
+         "1092420000.00"},
+        // 10,000,000 x 100,000,000.00 is past the range; less 99.99 % it is 100,000,000,000.00.
+        {"gross past the range", "10000000", "100000000", "99.99", "19", "0", nullptr, false, "99990000.00",
+         "19000000000.00", "0.00", "119000000000.00"},
     };
     for (const Caso& c : casos) {
         Linea l;
@@ -99,6 +104,8 @@ TEST(PurchaseAmounts, UnitCost) {
     EXPECT_EQ(s(convierta_costo(100, 19, true)), "119.00");
     EXPECT_EQ(s(convierta_costo(119, 19, false)), "100.00");
     EXPECT_EQ(s(consumo_linea(d("0.50"), 2, 12)), "12.00");
+    // 1,000,000,000.00 a base unit x 1,000,000 is past the range; a factor of 0.5 brings it back.
+    EXPECT_NO_THROW(EXPECT_EQ(s(consumo_linea(d("1000000000"), 1000000, d("0.5"))), "500000000000000.00"));
 }
 
 TEST(PurchaseAmounts, RoundingToPowersOfTenHalvesToEven) {
