@@ -105,7 +105,9 @@ TEST(PurchaseAmounts, UnitCost) {
     EXPECT_EQ(s(convierta_costo(119, 19, false)), "100.00");
     EXPECT_EQ(s(consumo_linea(d("0.50"), 2, 12)), "12.00");
     // 1,000,000,000.00 a base unit x 1,000,000 is past the range; a factor of 0.5 brings it back.
-    EXPECT_NO_THROW(EXPECT_EQ(s(consumo_linea(d("1000000000"), 1000000, d("0.5"))), "500000000000000.00"));
+    Decimal consumo;
+    EXPECT_NO_THROW(consumo = consumo_linea(d("1000000000"), 1000000, d("0.5")));
+    EXPECT_EQ(s(consumo), "500000000000000.00");
 }
 
 TEST(PurchaseAmounts, RoundingToPowersOfTenHalvesToEven) {
