@@ -377,59 +377,56 @@ TEST(PurchaseAmounts, DocumentsOfAThousandMillion) {
                                                             {Documento::Remision, "delivery"},
                                                             {Documento::Cotizacion, "quotation"}};
     for (const Caso& c : casos) {
+        // The line and footer types of the documents share these members.
+        auto linea = [&](auto l, const L& x) {
+            l.cantidad = d(x.cantidad);
+            l.costo = d(x.costo);
+            l.iva_porc = d(x.iva);
+            l.dto_porc = d(x.dto);
+            l.imptos_incluidos = c.incluidos;
+            return l;
+        };
+        auto pie = [&](auto p) {
+            p.dto_porc = d(c.dto_porc);
+            p.adicional = d(c.adicional);
+            return p;
+        };
+        const bool items = c.dto_items != nullptr;
         for (const auto& [doc, titulo] : documentos) {
             SCOPED_TRACE(std::string(c.nombre) + ", " + titulo);
+            const bool sin_retenciones = doc == Documento::Remision || doc == Documento::Cotizacion;
             try {
                 SumasLineas sumas{Decimal(), Decimal(), Decimal(), std::nullopt, std::nullopt};
                 for (const L& x : c.lineas) {
                     MontosLinea m;
-                    if (doc == Documento::Remision || doc == Documento::Cotizacion) {
-                        LineaRemision l;
-                        l.cantidad = d(x.cantidad);
-                        l.costo = d(x.costo);
-                        l.iva_porc = d(x.iva);
-                        l.dto_porc = d(x.dto);
-                        l.imptos_incluidos = c.incluidos;
-                        m = calcule_item_remision(l);
-                    } else {
-                        Linea l;
-                        l.cantidad = d(x.cantidad);
-                        l.costo = d(x.costo);
-                        l.iva_porc = d(x.iva);
-                        l.dto_porc = d(x.dto);
-                        l.imptos_incluidos = c.incluidos;
-                        m = doc == Documento::Devolucion ? calcule_item_devolucion(l, true) : calcule_item(l);
-                    }
+                    if (sin_retenciones) m = calcule_item_remision(linea(LineaRemision{}, x));
+                    else if (doc == Documento::Devolucion) m = calcule_item_devolucion(linea(Linea{}, x), true);
+                    else m = calcule_item(linea(Linea{}, x));
                     *sumas.total += m.total;
                     *sumas.iva += m.iva;
                 }
-                if (c.dto_items) sumas.dto_items = d(c.dto_items);
+                if (items) sumas.dto_items = d(c.dto_items);
                 Decimal subtotal, dto_monto, iva, total;
-                if (doc == Documento::Remision || doc == Documento::Cotizacion) {
-                    PieRemision p;
-                    p.dto_porc = d(c.dto_porc);
-                    p.adicional = d(c.adicional);
-                    const ResultadoPieRemision r =
-                        doc == Documento::Remision ? calcule_totales_remision(p, sumas, c.k, c.dto_items != nullptr)
-                                                   : calcule_totales_cotizacion(p, sumas, c.k, c.dto_items != nullptr);
-                    subtotal = r.subtotal;
+                if (sin_retenciones) {
+                    PieRemision p = pie(PieRemision{});
+                    subtotal = (doc == Documento::Remision ? calcule_totales_remision(p, sumas, c.k, items)
+                                                           : calcule_totales_cotizacion(p, sumas, c.k, items))
+                                   .subtotal;
                     dto_monto = p.dto_monto;
                     iva = p.iva;
                     total = p.total;
                 } else {
-                    Pie p;
-                    p.dto_porc = d(c.dto_porc);
-                    p.adicional = d(c.adicional);
+                    Pie p = pie(Pie{});
                     ResultadoPie r;
                     if (doc == Documento::Devolucion) {
                         ReglasDevolucion reglas;
                         reglas.k = c.k;
-                        reglas.dto_pie_igual_items = c.dto_items != nullptr;
+                        reglas.dto_pie_igual_items = items;
                         r = calcule_totales_devolucion(p, sumas, reglas, Decimal());
                     } else {
                         ReglasPie reglas;
                         reglas.k = c.k;
-                        reglas.dto_pie_igual_items = c.dto_items != nullptr;
+                        reglas.dto_pie_igual_items = items;
                         reglas.cree_en_unidades = doc == Documento::Orden;
                         r = calcule_totales(p, sumas, reglas, Decimal());
                     }
