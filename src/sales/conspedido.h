@@ -50,6 +50,8 @@ public:
 private:
     void estado_aprobacion();
     void linea_cambiada();
+    // The current line's total and VAT from its quantity, price, discount and VAT rate.
+    void totalice_linea();
     bool calculando_ = false;
     bool editable_ = false;
 };
