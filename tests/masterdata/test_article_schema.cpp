@@ -213,20 +213,10 @@ TEST_F(ArticleSchemaTest, MultiplyDivideAgreesWithExactArithmetic) {
     };
 
     std::mt19937_64 rng(20261217);
-    // A raw value of 1 to 19 digits (up to the column's limit), of either sign.
-    auto operand = [&rng](bool mayBeNegative = true) {
-        const int digits = int(rng() % 19) + 1;
-        uint64_t mag = 1;
-        for (int i = 1; i < digits; ++i)
-            mag *= 10;
-        int64_t v = int64_t(rng() % (digits == 19 ? uint64_t(std::numeric_limits<int64_t>::max()) : mag * 9) +
-                            (digits == 19 ? 0 : mag));
-        if (v == 0)
-            v = 1;
-        return mayBeNegative && rng() % 3 == 0 ? -v : v;
-    };
-    for (int i = 0; i < 3000; ++i)
-        check(operand(), operand(), operand(), int(rng() % 5), i % 2 == 0);
+    for (int i = 0; i < 3000; ++i) {
+        const int64_t a = exact::operand(rng), b = exact::operand(rng), c = exact::operand(rng);
+        check(a, b, c, int(rng() % 5), i % 2 == 0);
+    }
     EXPECT_GT(fits, 800);   // most draws fit, not only overflows
 
     // The users' sizes: goods of 1,428,000,000.00 less nothing, times their VAT of
@@ -240,16 +230,8 @@ TEST_F(ArticleSchemaTest, MultiplyDivideAgreesWithExactArithmetic) {
     check(kMax, 10000, 10000, 0, false);
     check(kMax, 20000, 10000, 4, false);   // twice the limit: refused
 
-    // Halves of the last kept place: .xx5 at two decimals, .5 at none, half a
-    // ten-thousandth at four, both ways, with products far beyond 64 bits.
-    for (int i = 0; i < 600; ++i) {
-        const int64_t c = operand(false) % 100000000000000 + 1;
-        const int64_t half = (int64_t(rng() % 10000000000000) * 100 + 50) * (rng() % 2 ? 1 : -1);
-        check(half, c, c, 2, i % 2 == 0);
-        check(half * 2, c, c * 2, 2, i % 2 == 1);
-        check((half / 100) * 10000 + 5000 * (half < 0 ? -1 : 1), c, c, 0, i % 2 == 0);
-        check(2 * half + 1, c, 2 * c, 4, i % 2 == 0);
-    }
+    // Halves of the last kept place at two, none and four decimals, both ways.
+    exact::halves(rng, 600, check);
     EXPECT_TRUE(uno("select multiplique_divida(1, 1, 0, 4) from rdb$database").isNull());
 }
 
