@@ -253,13 +253,13 @@ void Tfconspedido::estado_aprobacion() {
 }
 
 void Tfconspedido::linea_cambiada() {
-    if (editable_) totalice_linea();
+    if (editable_) totalice_linea(dec(de_linea("PRUNIT")), dec(de_linea("CONSUMO")));
 }
 
-void Tfconspedido::totalice_linea() {
+void Tfconspedido::totalice_linea(const Decimal& precio, const Decimal& consumo) {
     const Decimal cien(100);
-    const Decimal base = Decimal::mulDiv(dec(de_linea("CANT")) * dec(de_linea("PRUNIT")), cien - dec(de_linea("DTOPORC")), cien);
-    const Decimal iva = dec(de_linea("IVAPORC")), consumo = dec(de_linea("CONSUMO"));
+    const Decimal base = Decimal::mulDiv(dec(de_linea("CANT")) * precio, cien - dec(de_linea("DTOPORC")), cien);
+    const Decimal iva = dec(de_linea("IVAPORC"));
     if (campo("IVAINC").asString() != QLatin1String("N")) {
         de_linea("TOTAL") = base;
         de_linea("IVAMONTO") = Decimal::mulDiv(iva, base - consumo, iva + cien);
@@ -458,7 +458,7 @@ void Tfconspedido::moneda_original_pedido() {
         de_linea("PRUNIT") = precio;
         de_linea("CONSUMO") = consumo;
         de_linea("DTOMONTO") = Decimal::mulDiv(dec(de_linea("DTOPORC")), precio, cien);
-        totalice_linea();
+        totalice_linea(precio, consumo);
         CDetalle->post();
     }
     if (actual >= 0) CDetalle->setRecNo(actual);
