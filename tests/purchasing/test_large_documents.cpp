@@ -273,8 +273,8 @@ struct OrdenGrande : DocumentoGrandeTest, ::testing::WithParamInterface<Eleccion
 
 // The demo's order DEMO-000001 of 830112233 (2,000 x 1001 at 235.00 + 19 %) given 30 lines
 // of 1 x 31,000,000.00 + 19 %: all 31 lines come into the invoice, the footer is their sum,
-// and the invoice saves and posts.
-TEST_P(OrdenGrande, AllItsLinesComeIntoTheInvoiceWhichSavesAndPosts) {
+// and the invoice saves, posts and prints.
+TEST_P(OrdenGrande, AllItsLinesComeIntoTheInvoiceWhichSavesPostsAndPrints) {
     const int orden =
         uno("select ordc_id from ordenes_compra where terc_nit = '830112233' and pref_pre = 'DEMO' and ordc_numero = '000001'")
             .toInt();
@@ -321,6 +321,8 @@ TEST_P(OrdenGrande, AllItsLinesComeIntoTheInvoiceWhichSavesAndPosts) {
     EXPECT_EQ(pie(w, "ESubtotal"), (QStringList{"930,470,000.00", "176,789,300.00", "1,107,259,300.00"}));
 
     const QString numero = w->CFactura->field("FACO_NUMERO").asString();
+    const QString pdf = imprima_en_pdf(kDocumentos[0]);
+    guion.modal([](kit::Window* v) { QTest::keyClick(v, Qt::Key_F2); });
     tecla(w->DBGridEh1, Qt::Key_F2);
     const int id = uno("select faco_id from facturas_compra where pref_pre = '0000' and faco_numero = ?", {numero}).toInt();
     ASSERT_GT(id, 0) << guion.texts().join('|').toStdString();
@@ -332,6 +334,9 @@ TEST_P(OrdenGrande, AllItsLinesComeIntoTheInvoiceWhichSavesAndPosts) {
         EXPECT_EQ(v[0], v[1]) << libro << ": the voucher does not balance";
         EXPECT_EQ(v.mid(2), (QStringList{"930470000.00", "176789300.00"})) << libro;
     }
+    const QString impreso = texto_pdf(pdf);
+    EXPECT_TRUE(impreso.contains("1,107,259,300.00")) << impreso.toStdString();
+    EXPECT_EQ(guion.unused(), 0) << guion.texts().join('|').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Compras, OrdenGrande,
