@@ -356,8 +356,8 @@ TEST(Calendar, OpensAboveWhenTheScreenHasNoRoomBelow) {
     }
 }
 
-// The button takes room of its own: a box at its size shows its date whole beside it. A
-// read-only box shows none, asks for less and opens nothing.
+// The button takes room of its own: a box at its size shows its date whole beside it, and so
+// does a grid cell's editor. A read-only box shows none, asks for less and opens nothing.
 TEST(Calendar, TheButtonNeverCutsTheDate) {
     GridScript script;
     Pantalla p;
@@ -377,6 +377,16 @@ TEST(Calendar, TheButtonNeverCutsTheDate) {
         EXPECT_TRUE(calendarButton(box)->isVisible());
         EXPECT_EQ(box->sizeHint().width(), wanted);
     }
+    // A grid's date column is as wide as its dates: the cell's editor, button and all,
+    // takes what it needs beyond the cell.
+    p.grid->setColumnWidth(0, p.grid->fontMetrics().horizontalAdvance(QStringLiteral("2026/03/10")) + 8);
+    p.grid->setFocus();
+    p.grid->setCurrentIndex(p.grid->model()->index(0, 0));
+    ASSERT_TRUE(openByKey());
+    keys({Qt::Key_Escape});
+    QLineEdit* editor = p.cellEditor();
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(showsWhole(editor)) << editor->width() << " px for \"" << editor->text().toStdString() << "\"";
 }
 
 } // namespace
