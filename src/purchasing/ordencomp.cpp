@@ -274,7 +274,7 @@ void Tfordencomp::disene() {
     pie->addWidget(DBRticamonto, f++, 10);
     total(L("Ret. CREE"), DBRtcree, 8);
     pie->addWidget(DBRtcreem, f++, 10);
-    // Over the rates' column and the amounts': the net is as wide a figure as the total.
+    // The net is an amount: its box takes the withholdings' percentage and amount columns.
     pie->addWidget(etiqueta(L("Neto a pagar:")), f, 8);
     pie->addWidget(Neto, f, 9, 1, 2);
     ++f;
