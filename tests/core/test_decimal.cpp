@@ -243,17 +243,29 @@ TEST(Decimal, MultiplyDivideAndTripleProductAreExact)
     exact::halves(rng, 1000, check);
     EXPECT_THROW(Decimal::mulDiv(Decimal(1), Decimal(1), Decimal()), std::domain_error);
 
-    // A quantity, its factor and a cost: exact whatever the first product comes to.
+    // A quantity, its factor and a cost: the figure of the two products of the operators
+    // wherever they fit (so no stored cent moves), and one wherever the result fits, whatever
+    // the first product comes to.
+    int firstOverflows = 0;
     for (int i = 0; i < 3000; ++i) {
-        const int64_t a = operand(), b = operand(), c = operand();
-        const auto want = exact::product(a, b, c);
-        SCOPED_TRACE(testing::Message() << a << " x " << b << " x " << c);
-        if (want)
-            EXPECT_EQ(Decimal::product(Decimal::fromRaw(a), Decimal::fromRaw(b), Decimal::fromRaw(c)).raw(), *want);
-        else
-            EXPECT_THROW(Decimal::product(Decimal::fromRaw(a), Decimal::fromRaw(b), Decimal::fromRaw(c)),
-                         std::overflow_error);
+        const Decimal a = Decimal::fromRaw(operand()), b = Decimal::fromRaw(operand()), c = Decimal::fromRaw(operand());
+        const auto want = exact::product(a.raw(), b.raw(), c.raw());
+        SCOPED_TRACE(testing::Message() << a.raw() << " x " << b.raw() << " x " << c.raw());
+        if (!want) {
+            EXPECT_THROW(Decimal::product(a, b, c), std::overflow_error);
+            continue;
+        }
+        EXPECT_EQ(Decimal::product(a, b, c).raw(), *want);
+        try {
+            EXPECT_EQ((a * b * c).raw(), *want);
+        } catch (const std::overflow_error&) {
+            ++firstOverflows;
+        }
     }
+    EXPECT_GT(firstOverflows, 10);   // draws where only the whole intermediate holds
+    // 999,999,999 units at 999,999,999.99 less 99.99 %: the gross alone is past the range.
+    EXPECT_THROW(D("999999999") * D("999999999.99"), std::overflow_error);
+    EXPECT_EQ(Decimal::product(D("999999999"), D("999999999.99"), D("0.0001")).toString(), "99999999899000");
     EXPECT_EQ(Decimal::product(D("12000"), D("24"), D("85000")).toString(), "24480000000");
     EXPECT_EQ(Decimal::product(D("0.0001"), D("0.5"), D("1")).toString(), "0.0001");
 }

@@ -123,16 +123,20 @@ inline std::optional<int64_t> mulDiv(int64_t a, int64_t b, int64_t c, int places
     return negative ? int64_t(uint64_t(0) - m) : int64_t(m);
 }
 
-// a × b × c of values scaled by 10^4, rounded half away from zero to four decimals.
+// (a × b) × c of values scaled by 10^4: a × b rounded half away from zero to four
+// decimals, then its product by c rounded alike, as two products of the operators.
 inline std::optional<int64_t> product(int64_t a, int64_t b, int64_t c)
 {
-    // a b c / 10^8 = (a b) × c ÷ 10^8 in raw units: c ÷ 10^8 as the divisor of mulDiv's rule.
     const bool negative = ((a < 0) != (b < 0) != (c < 0)) && a && b && c;
-    Digits q, r;
-    const Digits den = digits(100000000);
-    divide(multiply(multiply(digits(magnitude(a)), digits(magnitude(b))), digits(magnitude(c))), den, q, r);
-    if (compare(add(r, r), den) >= 0)
-        q = add(q, Digits{1});
+    const Digits den = digits(10000);
+    auto rounded = [&den](const Digits& n) {
+        Digits q, r;
+        divide(n, den, q, r);
+        if (compare(add(r, r), den) >= 0)
+            q = add(q, Digits{1});
+        return q;
+    };
+    const Digits q = rounded(multiply(rounded(multiply(digits(magnitude(a)), digits(magnitude(b)))), digits(magnitude(c))));
     const Digits limit = digits(negative ? uint64_t(1) << 63 : (uint64_t(1) << 63) - 1);
     if (compare(q, limit) > 0)
         return std::nullopt;
