@@ -209,17 +209,7 @@ TEST(Decimal, MultipliesAndDividesWithRounding)
 TEST(Decimal, MultiplyDivideAndTripleProductAreExact)
 {
     std::mt19937_64 rng(20261216);
-    // A raw value of 1 to 19 digits, of either sign.
-    auto operand = [&rng](bool mayBeNegative = true) {
-        const int digits = int(rng() % 19) + 1;
-        int64_t mag = 1;
-        for (int i = 1; i < digits; ++i)
-            mag *= 10;
-        int64_t v = int64_t(rng() % uint64_t(mag)) + (mag > 1 ? mag / 10 : 0);
-        if (v == 0)
-            v = 1;
-        return mayBeNegative && rng() % 3 == 0 ? -v : v;
-    };
+    auto operand = [&rng] { return exact::operand(rng); };
     auto check = [](int64_t a, int64_t b, int64_t c, int places, bool even) {
         const auto want = exact::mulDiv(a, b, c, places, even);
         const auto mode = even ? R::HalfEven : R::HalfAwayFromZero;
@@ -250,27 +240,32 @@ TEST(Decimal, MultiplyDivideAndTripleProductAreExact)
 
     // Halves of the last kept place: A × B ÷ C landing exactly on .xx5 (places 2), on
     // .5 (places 0) and on half a ten-thousandth (places 4), both ways.
-    for (int i = 0; i < 1000; ++i) {
-        const int64_t c = operand(false) % 100000000000000 + 1;
-        const int64_t half = (int64_t(rng() % 10000000000000) * 100 + 50) * (rng() % 2 ? 1 : -1);   // .xx50
-        check(half, c, c, 2, i % 2 == 0);
-        check(half * 2, c, c * 2, 2, i % 2 == 1);
-        check((half / 100) * 10000 + 5000 * (half < 0 ? -1 : 1), c, c, 0, i % 2 == 0);
-        check(2 * half + 1, c, 2 * c, 4, i % 2 == 0);   // exactly half a ten-thousandth
-    }
+    exact::halves(rng, 1000, check);
     EXPECT_THROW(Decimal::mulDiv(Decimal(1), Decimal(1), Decimal()), std::domain_error);
 
-    // A quantity, its factor and a cost: exact whatever the first product comes to.
+    // A quantity, its factor and a cost: the figure of the two products of the operators
+    // wherever they fit (so no stored cent moves), and one wherever the result fits, whatever
+    // the first product comes to.
+    int firstOverflows = 0;
     for (int i = 0; i < 3000; ++i) {
-        const int64_t a = operand(), b = operand(), c = operand();
-        const auto want = exact::product(a, b, c);
-        SCOPED_TRACE(testing::Message() << a << " x " << b << " x " << c);
-        if (want)
-            EXPECT_EQ(Decimal::product(Decimal::fromRaw(a), Decimal::fromRaw(b), Decimal::fromRaw(c)).raw(), *want);
-        else
-            EXPECT_THROW(Decimal::product(Decimal::fromRaw(a), Decimal::fromRaw(b), Decimal::fromRaw(c)),
-                         std::overflow_error);
+        const Decimal a = Decimal::fromRaw(operand()), b = Decimal::fromRaw(operand()), c = Decimal::fromRaw(operand());
+        const auto want = exact::product(a.raw(), b.raw(), c.raw());
+        SCOPED_TRACE(testing::Message() << a.raw() << " x " << b.raw() << " x " << c.raw());
+        if (!want) {
+            EXPECT_THROW(Decimal::product(a, b, c), std::overflow_error);
+            continue;
+        }
+        EXPECT_EQ(Decimal::product(a, b, c).raw(), *want);
+        try {
+            EXPECT_EQ((a * b * c).raw(), *want);
+        } catch (const std::overflow_error&) {
+            ++firstOverflows;
+        }
     }
+    EXPECT_GT(firstOverflows, 10);   // draws where only the whole intermediate holds
+    // 999,999,999 units at 999,999,999.99 less 99.99 %: the gross alone is past the range.
+    EXPECT_THROW(D("999999999") * D("999999999.99"), std::overflow_error);
+    EXPECT_EQ(Decimal::product(D("999999999"), D("999999999.99"), D("0.0001")).toString(), "99999999899000");
     EXPECT_EQ(Decimal::product(D("12000"), D("24"), D("85000")).toString(), "24480000000");
     EXPECT_EQ(Decimal::product(D("0.0001"), D("0.5"), D("1")).toString(), "0.0001");
 }

@@ -313,11 +313,11 @@ Decimal Decimal::mulDiv(Decimal a, Decimal b, Decimal c, int places, Rounding mo
 
 Decimal Decimal::product(Decimal a, Decimal b, Decimal c)
 {
-    // ra rb rc / 10^8 in units of 10^-4. When the result fits, |ra rb rc| < 2^63 10^8 <
-    // 2^90, so a 128-bit overflow of the product means the result cannot fit either.
-    Wide ab = Wide(a.raw_) * Wide(b.raw_);
+    // a × b in units of 10^-4 needs no more than 2^123; by c, when the result fits,
+    // |ab rc| < 2^63 10^4 < 2^77, so a 128-bit overflow means the result cannot fit either.
+    const Wide ab = divRoundAway(Wide(a.raw_) * Wide(b.raw_), kOne);
     Wide abc;
     if (__builtin_mul_overflow(ab, Wide(c.raw_), &abc))
         throw std::overflow_error("Decimal: valor fuera de rango");
-    return fromRaw(narrow(divRoundAway(abc, Wide(kOne) * kOne)));
+    return fromRaw(narrow(divRoundAway(abc, kOne)));
 }

@@ -63,8 +63,10 @@ public:
     // std::overflow_error only when the result itself does not fit.
     static Decimal mulDiv(Decimal a, Decimal b, Decimal c, int places = kScale,
                           Rounding mode = Rounding::HalfAwayFromZero);
-    // a × b × c with one rounding to four decimals, half away from zero (a quantity, its
-    // factor and a cost): exact whenever the result fits, whatever a × b alone comes to.
+    // (a × b) × c as the operators work it out, a × b rounded to four decimals and then the
+    // product by c, both halves away from zero, but with a × b held whole (a quantity, its
+    // factor and a cost): the same figure as the two products wherever they fit, and one
+    // wherever the result fits, whatever a × b alone comes to.
     static Decimal product(Decimal a, Decimal b, Decimal c);
     Decimal& operator+=(Decimal o) { raw_ += o.raw_; return *this; }
     Decimal& operator-=(Decimal o) { raw_ -= o.raw_; return *this; }
