@@ -242,7 +242,7 @@ void TMarcoCompra::siga_totales(const std::function<void()>& totales) {
             return;
         }
         restaure_cabecera();
-        totales_();
+        totales_o_nada(totales_);
     };
     lineas->afterPost = despues;
     lineas->afterDelete = despues;
@@ -271,12 +271,44 @@ void TMarcoCompra::linea_calculada() {
     if (!totales_ || recorriendo || en_vivo_ || documento_cancelado() || !lineas->isEditing()) return;
     if (!maestro->isActive() || maestro->isEmpty()) return;
     if (!previa_ && sumas_al_editar_ && sumas_lineas() == *sumas_al_editar_) return;
-    restaure_cabecera();
-    CabeceraPrevia previa{{}, subtotal_};
-    for (int i = 0; i < maestro->fieldCount(); ++i) previa.valores.push_back(maestro->field(i).value());
-    previa_ = std::move(previa);
-    QScopedValueRollback<bool> vivo(en_vivo_, true), propio(propio_, true);
-    totales_();
+    totales_o_nada([this] {
+        restaure_cabecera();
+        previa_ = CabeceraPrevia{valores_cabecera(), subtotal_};
+        QScopedValueRollback<bool> vivo(en_vivo_, true), propio(propio_, true);
+        totales_();
+    });
+}
+
+void TMarcoCompra::totales_o_nada(const std::function<void()>& calcula) {
+    const std::vector<fb::Value> valores = valores_cabecera();
+    const Decimal subtotal = subtotal_, neto = neto_;
+    std::optional<CabeceraPrevia> previa = previa_;
+    try {
+        calcula();
+    } catch (...) {
+        ponga_cabecera(valores);
+        subtotal_ = subtotal;
+        neto_ = neto;
+        previa_ = std::move(previa);
+        throw;
+    }
+}
+
+std::vector<fb::Value> TMarcoCompra::valores_cabecera() const {
+    std::vector<fb::Value> valores;
+    for (int i = 0; i < maestro->fieldCount(); ++i) valores.push_back(maestro->field(i).value());
+    return valores;
+}
+
+void TMarcoCompra::ponga_cabecera(const std::vector<fb::Value>& valores) {
+    if (!maestro->isEditing()) return;   // nothing was written
+    QScopedValueRollback<bool> propio(propio_, true);
+    ds::RulesSuspended sin_reglas(*maestro);
+    for (int i = 0; i < maestro->fieldCount() && i < int(valores.size()); ++i) {
+        ds::Field& f = maestro->field(i);
+        if (f.kind() != ds::FieldKind::Data && f.kind() != ds::FieldKind::InMemory) continue;
+        if (!(f.value() == valores[size_t(i)])) f.setValue(valores[size_t(i)]);
+    }
 }
 
 std::vector<Decimal> TMarcoCompra::sumas_lineas() const {
@@ -293,14 +325,7 @@ void TMarcoCompra::restaure_cabecera() {
     const CabeceraPrevia previa = std::move(*previa_);
     previa_.reset();
     subtotal_ = previa.subtotal;
-    if (!maestro->isEditing()) return;   // the totals wrote nothing yet
-    QScopedValueRollback<bool> propio(propio_, true);
-    ds::RulesSuspended sin_reglas(*maestro);
-    for (int i = 0; i < maestro->fieldCount() && i < int(previa.valores.size()); ++i) {
-        ds::Field& f = maestro->field(i);
-        if (f.kind() != ds::FieldKind::Data && f.kind() != ds::FieldKind::InMemory) continue;
-        if (!(f.value() == previa.valores[size_t(i)])) f.setValue(previa.valores[size_t(i)]);
-    }
+    ponga_cabecera(previa.valores);
 }
 
 void TMarcoCompra::closeEvent(QCloseEvent* e) {
@@ -975,14 +1000,28 @@ bool TMarcoCompra::agregue_lineas(const std::vector<consolidacion::Pendiente>& f
                                   bool si_en_edicion) {
     for (const consolidacion::Pendiente& p : filas) {
         lineas->append();
-        try {
+        const bool tomada = traiga_linea([&] {
             escriba(p);
             if (!si_en_edicion || lineas->isEditing()) lineas->post();
-        } catch (const ds::Abort&) {
-            return false;   // the rule that refused told why; this line stays for correction
-        }
+        });
+        if (!tomada) return false;
     }
     return true;
+}
+
+bool TMarcoCompra::traiga_linea(const std::function<void()>& escriba) {
+    try {
+        escriba();
+        return true;
+    } catch (const ds::Abort&) {
+        return false;   // the rule that refused told why; this line stays for correction
+    } catch (const ds::DatasetError& e) {
+        // A value the line refused (its figures out of reach): the line is not taken, and
+        // the refusal is told here, as a cell would tell it.
+        if (lineas->isEditing()) lineas->cancel();
+        kit::dialogs::error(e.message(), this);
+        return false;
+    }
 }
 
 void TMarcoCompra::escriba_pendiente(const consolidacion::Pendiente& p, const QString& codigo, const QString& unidad,
