@@ -223,10 +223,25 @@ void TMarcoCompra::recorra_lineas(const std::function<void()>& cada) {
     const auto marca = lineas->bookmark();
     {
         QScopedValueRollback<bool> b(recorriendo, true);
-        for (lineas->first(); !lineas->eof(); lineas->next()) {
-            lineas->edit();
-            cada();
-            lineas->post();
+        std::vector<std::pair<ds::ClientDataset::Bookmark, std::vector<fb::Value>>> antes;
+        try {
+            for (lineas->first(); !lineas->eof(); lineas->next()) {
+                antes.emplace_back(lineas->bookmark(), valores(*lineas));
+                lineas->edit();
+                cada();
+                lineas->post();
+            }
+        } catch (...) {
+            // A walk that fails leaves every line as it found it.
+            if (lineas->isEditing()) lineas->cancel();
+            for (const auto& [linea, v] : antes) {
+                if (!lineas->gotoBookmark(linea) || valores(*lineas) == v) continue;
+                lineas->edit();
+                ponga_valores(*lineas, v);
+                lineas->post();
+            }
+            lineas->gotoBookmark(marca);
+            throw;
         }
     }
     lineas->gotoBookmark(marca);
@@ -273,20 +288,20 @@ void TMarcoCompra::linea_calculada() {
     if (!previa_ && sumas_al_editar_ && sumas_lineas() == *sumas_al_editar_) return;
     totales_o_nada([this] {
         restaure_cabecera();
-        previa_ = CabeceraPrevia{valores_cabecera(), subtotal_};
+        previa_ = CabeceraPrevia{valores(*maestro), subtotal_};
         QScopedValueRollback<bool> vivo(en_vivo_, true), propio(propio_, true);
         totales_();
     });
 }
 
 void TMarcoCompra::totales_o_nada(const std::function<void()>& calcula) {
-    const std::vector<fb::Value> valores = valores_cabecera();
+    const std::vector<fb::Value> antes = valores(*maestro);
     const Decimal subtotal = subtotal_, neto = neto_;
     std::optional<CabeceraPrevia> previa = previa_;
     try {
         calcula();
     } catch (...) {
-        ponga_cabecera(valores);
+        ponga_cabecera(antes);
         subtotal_ = subtotal;
         neto_ = neto;
         previa_ = std::move(previa);
@@ -294,21 +309,25 @@ void TMarcoCompra::totales_o_nada(const std::function<void()>& calcula) {
     }
 }
 
-std::vector<fb::Value> TMarcoCompra::valores_cabecera() const {
-    std::vector<fb::Value> valores;
-    for (int i = 0; i < maestro->fieldCount(); ++i) valores.push_back(maestro->field(i).value());
-    return valores;
+std::vector<fb::Value> TMarcoCompra::valores(const ds::ClientDataset& d) {
+    std::vector<fb::Value> v;
+    for (int i = 0; i < d.fieldCount(); ++i) v.push_back(d.field(i).value());
+    return v;
 }
 
-void TMarcoCompra::ponga_cabecera(const std::vector<fb::Value>& valores) {
+void TMarcoCompra::ponga_valores(ds::ClientDataset& d, const std::vector<fb::Value>& v) {
+    ds::RulesSuspended sin_reglas(d);
+    for (int i = 0; i < d.fieldCount() && i < int(v.size()); ++i) {
+        ds::Field& f = d.field(i);
+        if (f.kind() != ds::FieldKind::Data && f.kind() != ds::FieldKind::InMemory) continue;
+        if (!(f.value() == v[size_t(i)])) f.setValue(v[size_t(i)]);
+    }
+}
+
+void TMarcoCompra::ponga_cabecera(const std::vector<fb::Value>& v) {
     if (!maestro->isEditing()) return;   // nothing was written
     QScopedValueRollback<bool> propio(propio_, true);
-    ds::RulesSuspended sin_reglas(*maestro);
-    for (int i = 0; i < maestro->fieldCount() && i < int(valores.size()); ++i) {
-        ds::Field& f = maestro->field(i);
-        if (f.kind() != ds::FieldKind::Data && f.kind() != ds::FieldKind::InMemory) continue;
-        if (!(f.value() == valores[size_t(i)])) f.setValue(valores[size_t(i)]);
-    }
+    ponga_valores(*maestro, v);
 }
 
 std::vector<Decimal> TMarcoCompra::sumas_lineas() const {

@@ -300,7 +300,8 @@ public:
     void asiente_o_descarte_linea();
     // Every line, in order, in edit; `recorriendo` holds the rules that scrolling and
     // posting run while it goes. A line being edited is posted first (a refused one stops
-    // here). Returns to the line it started on.
+    // here). Returns to the line it started on. A walk that fails (a line's figures beyond
+    // reach) puts every line back as it was and the failure goes on.
     void recorra_lineas(const std::function<void()>& cada);
     bool recorriendo = false;
     // The header's totals follow the lines: `totales` runs after a line is posted, deleted
@@ -901,8 +902,11 @@ private:
     // never shows a step of totals that could not be worked out, and a line refused while
     // typed keeps the totals of what it held before.
     void totales_o_nada(const std::function<void()>& calcula);
-    std::vector<fb::Value> valores_cabecera() const;
-    void ponga_cabecera(const std::vector<fb::Value>& valores);   // rules held; only while in edit
+    void ponga_cabecera(const std::vector<fb::Value>& v);   // rules held; only while in edit
+    // A row's values, and those values put back into the row in edit (rules held; only
+    // the fields that differ, calculated and lookup fields left alone).
+    static std::vector<fb::Value> valores(const ds::ClientDataset& d);
+    static void ponga_valores(ds::ClientDataset& d, const std::vector<fb::Value>& v);
     std::optional<std::vector<Decimal>> sumas_al_editar_;
     std::vector<Decimal> sumas_lineas() const;
     QWidget* caja_proveedor_ = nullptr;
