@@ -1,12 +1,13 @@
 // Renders a main window with a child window and the alert window to PNG files, to look
 // at the kit under a real X server: xvfb-run ./windowkit_shots <folder>
 #include "platform/kit/alertwindow.h"
+#include "platform/kit/calendar.h"
+#include "platform/kit/datebox.h"
 #include "platform/kit/skin.h"
 #include "platform/kit/statusbar.h"
 #include "platform/kit/window.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QDir>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -16,6 +17,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -28,8 +30,7 @@ public:
         setWindowTitle(QStringLiteral("Factura de compra"));
         auto* form = new QFormLayout;
         form->addRow(QStringLiteral("Proveedor:"), new QLineEdit(QStringLiteral("900123456 - Distribuidora Andina")));
-        auto* fecha = new QDateEdit(QDate(2016, 11, 17));
-        fecha->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+        fecha = new kit::DateBox(this, QDate(2016, 11, 17));
         form->addRow(QStringLiteral("Fecha:"), fecha);
         form->addRow(QStringLiteral("Número:"), new QLineEdit(QStringLiteral("000123")));
         auto* grid = new QTableWidget(4, 5);
@@ -56,6 +57,7 @@ public:
         l->addLayout(buttons);
         setAskBeforeCancel(true);
     }
+    kit::DateBox* fecha = nullptr;
 };
 
 } // namespace
@@ -83,7 +85,8 @@ int main(int argc, char** argv) {
     main.setCentralWidget(central);
     main.resize(1100, 720);
     main.show();
-    ws->open(new Tfejemplo);
+    auto* ejemplo = new Tfejemplo;
+    ws->open(ejemplo);
     bar->showWarning(QStringLiteral("El artículo C020 no tiene existencia en la bodega 01"), 60000);
 
     kit::AlertWindow alert;
@@ -94,10 +97,17 @@ int main(int argc, char** argv) {
 
     QTimer::singleShot(300, [&] {
         main.grab().save(out + QStringLiteral("/shot_mdi.png"));
-        alert.popup();
+        // The date box's calendar, open over the window.
+        ejemplo->fecha->setFocus();
+        kit::openCalendar(ejemplo->fecha);
         QTimer::singleShot(300, [&] {
-            alert.grab().save(out + QStringLiteral("/shot_alert.png"));
-            app.quit();
+            QGuiApplication::primaryScreen()->grabWindow(0).save(out + QStringLiteral("/shot_calendar.png"));
+            if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+            alert.popup();
+            QTimer::singleShot(300, [&] {
+                alert.grab().save(out + QStringLiteral("/shot_alert.png"));
+                app.quit();
+            });
         });
     });
     return app.exec();

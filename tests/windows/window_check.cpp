@@ -222,7 +222,10 @@ void textProblems(QWidget* w, bool roomy, QStringList& out) {
         if (auto* combo = qobject_cast<QComboBox*>(e->parentWidget()); combo && combo->lineEdit() == e) return;
         const QMargins m = e->textMargins();
         const int frame = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e) : 0;
-        const int room = e->width() - 2 * frame - 4 - m.left() - m.right();
+        int room = e->width() - 2 * frame - 4 - m.left() - m.right();
+        // A button inside the box (a date box's calendar) takes its own room from the text.
+        for (const QToolButton* b : e->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+            if (b->isVisible()) room -= b->width() + e->style()->pixelMetric(QStyle::PM_LineEditIconMargin, nullptr, e);
         const int need = e->fontMetrics().horizontalAdvance(e->text());
         // A figure or a code must show whole; a text as far as a box of kBoxChars characters
         // holds, where the window has the room its boxes want.

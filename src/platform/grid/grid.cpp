@@ -1,5 +1,6 @@
 #include "platform/grid/grid.h"
 #include "platform/core/dates.h"
+#include "platform/kit/calendar.h"
 #include "platform/kit/dialogs.h"
 #include "platform/grid/grid_export.h"
 #include "platform/grid/grid_navigator.h"
@@ -939,6 +940,17 @@ bool Grid::Private::rowKey(QKeyEvent* e) {
 void Grid::keyPressEvent(QKeyEvent* e) {
     const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     if (e->key() == Qt::Key_Escape && mods == Qt::NoModifier && d->rowEditKey(e)) return;
+    // Alt+Down on a date cell the user may change opens its editor and the calendar.
+    if (e->key() == Qt::Key_Down && mods == Qt::AltModifier) {
+        const QModelIndex cur = currentIndex();
+        const ds::Field* f = cur.isValid() ? column(cur.column()).field() : nullptr;
+        if (f && f->type() == ds::FieldType::Date && column(cur.column()).kind() == ColumnKind::Text &&
+            (d->model->flags(cur) & Qt::ItemIsEditable)) {
+            if (!d->openEditor()) edit(cur);
+            if (auto* editor = qobject_cast<QLineEdit*>(d->openEditor())) kit::openCalendar(editor);
+            return;
+        }
+    }
     if (d->rowKey(e)) return;
     switch (e->key()) {
     case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_PageUp: case Qt::Key_PageDown:

@@ -1,4 +1,6 @@
 #include "platform/grid/grid_parts.h"
+#include "platform/kit/calendar.h"
+#include "platform/kit/form.h"
 #include "platform/kit/skin.h"
 #include "platform/kit/dialogs.h"
 
@@ -224,8 +226,15 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     if (auto* le = qobject_cast<QLineEdit*>(w)) {
         ds::Field* f = c.field();
         if (f && f->type() == ds::FieldType::Text && f->size() > 0) le->setMaxLength(f->size());
+        if (f && f->type() == ds::FieldType::Date) addCalendar(le);
     }
     return w;
+}
+
+void GridDelegate::addCalendar(QLineEdit* editor) const {
+    Grid* g = g_;
+    kit::addCalendar(editor, [g] { return g->d->commitEditor(); });
+    editor->setMinimumWidth(kit::textFrame(editor) + editor->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00")) + 1);
 }
 
 void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {

@@ -180,6 +180,10 @@ private:
     // A cell of one line of text: its background, then the text (elided where it is cut),
     // as the style draws an item without laying the text out first.
     void paintText(QPainter* p, const QStyleOptionViewItem& opt) const;
+    // A date cell's editor gets its calendar: the day chosen is handed to the cell as
+    // leaving it does (refused, the editor stays with it); wide enough for a date and its
+    // button.
+    void addCalendar(QLineEdit* editor) const;
     Grid* g_;
 };
 

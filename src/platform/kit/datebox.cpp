@@ -2,12 +2,14 @@
 
 #include "platform/core/dates.h"
 #include "platform/ds/dataset.h"
+#include "platform/kit/calendar.h"
 #include "platform/kit/dialogs.h"
 #include "platform/kit/leave.h"
 
 namespace kit {
 
 DateBox::DateBox(QWidget* parent, const QDate& date) : Box(parent), date_(date) {
+    addCalendar(this);
     fitText(this, QStringLiteral("0000/00/00"));
     setText(core::dateText(date_));
     // Not while the window goes away (the focus leaves a box being hidden).

@@ -9,7 +9,9 @@
 // dates takes (core::parseDate) when the user leaves it, presses Enter in it, or a key of
 // its window acts (kit::commitTyping). Anything else (a day that does not exist, text) is
 // refused with an error box naming the box by its caption: the typed text stays and the
-// box keeps the focus, for correction; the date stays what it was.
+// box keeps the focus, for correction; the date stays what it was. Its calendar (the button
+// at its right end, Alt+Down; kit/calendar.h) writes the day chosen as if typed, and the
+// box takes it by the same rule.
 
 #include "platform/kit/form.h"
 

@@ -1,5 +1,6 @@
 #include "platform/kit/form.h"
 
+#include "platform/kit/calendar.h"
 #include "platform/kit/dialogs.h"
 #include "platform/kit/form_hold.h"
 #include "platform/kit/form_list.h"
@@ -422,21 +423,23 @@ Box::Box(QWidget* parent) : QLineEdit(parent) {
     });
 }
 
-// What a line editor adds to its text's width: the style's frame and margins, read off the
-// line editor's own size hint (which is made for 17 'x').
-int Box::frame() const {
-    return QLineEdit::sizeHint().width() - 17 * fontMetrics().horizontalAdvance(QLatin1Char('x'));
+int textFrame(const QLineEdit* e) {
+    return e->QLineEdit::sizeHint().width() - 17 * e->fontMetrics().horizontalAdvance(QLatin1Char('x'));
 }
 
+int Box::frame() const { return textFrame(this); }
+
+int Box::wantedWidth() const { return wanted_ > 0 ? frame() + wanted_ : 0; }
+
 int Box::leastWidth() const {
-    if (!figure_) return least_;
+    if (!figure_) return least_ > 0 ? frame() + least_ : 0;
     const int shown = text().isEmpty() ? 0 : frame() + fontMetrics().horizontalAdvance(text()) + 1;
-    return std::max(shown, std::min(wanted_, frame() + kLeastChars * fontMetrics().averageCharWidth()));
+    return std::max(shown, std::min(wantedWidth(), frame() + kLeastChars * fontMetrics().averageCharWidth()));
 }
 
 QSize Box::sizeHint() const {
     QSize s = QLineEdit::sizeHint();
-    if (wanted_ > 0) s.setWidth(std::max(wanted_, leastWidth()));
+    if (wanted_ > 0) s.setWidth(std::max(wantedWidth(), leastWidth()));
     return s;
 }
 
@@ -458,22 +461,22 @@ int charWidth(const QWidget* w) {
 void fitChars(Box* box, int chars) {
     if (!box || chars <= 0) return;
     const int avg = charWidth(box);
-    box->wanted_ = std::max(box->wanted_, box->frame() + std::min(chars, kBoxChars) * avg);
-    box->least_ = std::max(box->least_, box->frame() + std::min(chars, kLeastChars) * avg);
+    box->wanted_ = std::max(box->wanted_, std::min(chars, kBoxChars) * avg);
+    box->least_ = std::max(box->least_, std::min(chars, kLeastChars) * avg);
     box->updateGeometry();
 }
 
 void fitText(Box* box, const QString& sample) {
     if (!box || sample.isEmpty()) return;
     box->figure_ = true;
-    box->wanted_ = std::max(box->wanted_, box->frame() + box->fontMetrics().horizontalAdvance(sample) + 1);
+    box->wanted_ = std::max(box->wanted_, box->fontMetrics().horizontalAdvance(sample) + 1);
     box->updateGeometry();
 }
 
 void fitCode(Box* box, int chars) {
     if (!box || chars <= 0) return;
     box->figure_ = true;
-    box->wanted_ = std::max(box->wanted_, box->frame() + chars * charWidth(box));
+    box->wanted_ = std::max(box->wanted_, chars * charWidth(box));
     box->updateGeometry();
 }
 
@@ -677,7 +680,11 @@ void Form::show(Binding& b) {
                 if (holdsCode(*f)) fitCode(e, f->size());
                 else fitChars(e, f->size());
                 break;
-            case ds::FieldType::Date: fitText(e, QStringLiteral("00/00/0000")); break;
+            case ds::FieldType::Date:
+                // A date typed, or chosen in its calendar.
+                if (b.kind != Kind::Number) addCalendar(e);
+                fitText(e, QStringLiteral("00/00/0000"));
+                break;
             case ds::FieldType::Time: fitText(e, QStringLiteral("00:00:00")); break;
             case ds::FieldType::Timestamp: fitText(e, QStringLiteral("00/00/0000 00:00:00")); break;
             case ds::FieldType::Decimal: case ds::FieldType::Float: fitText(e, QStringLiteral("-999,999,999.99")); break;

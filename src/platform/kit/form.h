@@ -92,8 +92,9 @@ public:
     explicit Box(QWidget* parent = nullptr);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-    // The width wanted (0: the line editor's own) and the least kept.
-    int wantedWidth() const { return wanted_; }
+    // The width wanted (0: the line editor's own) and the least kept, frame included (and
+    // the room of the buttons shown inside the box, such as a date box's calendar button).
+    int wantedWidth() const;
     int leastWidth() const;
     // The box shows its text whole (a figure, a code): it never keeps less than that.
     bool keepsWhole() const { return figure_; }
@@ -102,12 +103,16 @@ private:
     friend void fitChars(Box* box, int chars);
     friend void fitText(Box* box, const QString& sample);
     friend void fitCode(Box* box, int chars);
-    int frame() const;   // what the box adds to its text's width
-    int wanted_ = 0;
-    int least_ = 0;        // a text box's least width
+    int frame() const;   // what the box adds to its text's width (textFrame)
+    int wanted_ = 0;       // the text's width wanted, frame aside
+    int least_ = 0;        // a text box's least text width
     bool figure_ = false;  // the least is the text shown, whole (a figure or a code)
     int shownLeast_ = 0;   // a figure's least as last told to the layout
 };
+
+// What a line editor adds to its text's width: the style's frame and margins and the
+// buttons shown inside it, read off the line editor's own size hint (made for 17 'x').
+int textFrame(const QLineEdit* e);
 
 // Makes `box` want the width of `chars` characters of its font, frame and margins included
 // (at most kBoxChars), and keep at least kLeastChars of them. The Form's text boxes take

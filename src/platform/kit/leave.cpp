@@ -58,13 +58,13 @@ public:
     }
     bool typed() const { return typed_; }
 
-private:
     void run() {
         changed_ = false;
         typed_ = false;
         if (context_) action_();
     }
 
+private:
     QPointer<QObject> context_;
     std::function<void()> action_;
     bool onlyChanged_;
@@ -94,6 +94,17 @@ std::vector<QPointer<Leaving>> focusedWatchers(QWidget* window) {
     return watchers;
 }
 } // namespace
+
+bool leaveNow(QWidget* editor) {
+    const int told = dialogs::told();
+    std::vector<QPointer<Leaving>> watchers;
+    if (editor)
+        for (QObject* l : editor->findChildren<QObject*>(kName, Qt::FindDirectChildrenOnly))
+            watchers.emplace_back(static_cast<Leaving*>(l));
+    for (const QPointer<Leaving>& l : watchers)
+        if (l) l->run();
+    return dialogs::told() == told;
+}
 
 bool finishTyping(QWidget* window) {
     const int told = dialogs::told();

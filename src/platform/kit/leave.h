@@ -21,6 +21,10 @@ void onLeave(QWidget* editor, QObject* context, std::function<void()> action);
 // user leaves it after its text changed since the action last ran.
 void onEditingFinished(QLineEdit* editor, QObject* context, std::function<void()> action);
 
+// Runs now what the user leaving `editor` runs (its onLeave and onEditingFinished actions),
+// as Enter in it does. False when a box told the user something meanwhile (a refusal).
+bool leaveNow(QWidget* editor);
+
 // What the window watches of the focused editor in `window`, run now when the user typed
 // in it since it last ran (kit::commitTyping, before a key acts). False when a box told
 // the user something meanwhile (a refusal): the key's action waits.
