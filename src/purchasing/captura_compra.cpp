@@ -223,10 +223,25 @@ void TMarcoCompra::recorra_lineas(const std::function<void()>& cada) {
     const auto marca = lineas->bookmark();
     {
         QScopedValueRollback<bool> b(recorriendo, true);
-        for (lineas->first(); !lineas->eof(); lineas->next()) {
-            lineas->edit();
-            cada();
-            lineas->post();
+        std::vector<std::pair<ds::ClientDataset::Bookmark, std::vector<fb::Value>>> antes;
+        try {
+            for (lineas->first(); !lineas->eof(); lineas->next()) {
+                antes.emplace_back(lineas->bookmark(), valores(*lineas));
+                lineas->edit();
+                cada();
+                lineas->post();
+            }
+        } catch (...) {
+            // A walk that fails leaves every line as it found it.
+            if (lineas->isEditing()) lineas->cancel();
+            for (const auto& [linea, v] : antes) {
+                if (!lineas->gotoBookmark(linea) || valores(*lineas) == v) continue;
+                lineas->edit();
+                ponga_valores(*lineas, v);
+                lineas->post();
+            }
+            lineas->gotoBookmark(marca);
+            throw;
         }
     }
     lineas->gotoBookmark(marca);
@@ -242,7 +257,7 @@ void TMarcoCompra::siga_totales(const std::function<void()>& totales) {
             return;
         }
         restaure_cabecera();
-        totales_();
+        totales_o_nada(totales_);
     };
     lineas->afterPost = despues;
     lineas->afterDelete = despues;
@@ -270,7 +285,7 @@ void TMarcoCompra::siga_totales(const std::function<void()>& totales) {
 bool TMarcoCompra::totales_al_grabar() {
     // A line still being typed is posted by the save, and its post works them out.
     if (!totales_ || lineas->isEditing() || !maestro->isActive() || maestro->isEmpty()) return true;
-    totales_();
+    totales_o_nada(totales_);
     return true;
 }
 
@@ -278,12 +293,48 @@ void TMarcoCompra::linea_calculada() {
     if (!totales_ || recorriendo || en_vivo_ || documento_cancelado() || !lineas->isEditing()) return;
     if (!maestro->isActive() || maestro->isEmpty()) return;
     if (!previa_ && sumas_al_editar_ && sumas_lineas() == *sumas_al_editar_) return;
-    restaure_cabecera();
-    CabeceraPrevia previa{{}, subtotal_};
-    for (int i = 0; i < maestro->fieldCount(); ++i) previa.valores.push_back(maestro->field(i).value());
-    previa_ = std::move(previa);
-    QScopedValueRollback<bool> vivo(en_vivo_, true), propio(propio_, true);
-    totales_();
+    totales_o_nada([this] {
+        restaure_cabecera();
+        previa_ = CabeceraPrevia{valores(*maestro), subtotal_};
+        QScopedValueRollback<bool> vivo(en_vivo_, true), propio(propio_, true);
+        totales_();
+    });
+}
+
+void TMarcoCompra::totales_o_nada(const std::function<void()>& calcula) {
+    const std::vector<fb::Value> antes = valores(*maestro);
+    const Decimal subtotal = subtotal_, neto = neto_;
+    std::optional<CabeceraPrevia> previa = previa_;
+    try {
+        calcula();
+    } catch (...) {
+        ponga_cabecera(antes);
+        subtotal_ = subtotal;
+        neto_ = neto;
+        previa_ = std::move(previa);
+        throw;
+    }
+}
+
+std::vector<fb::Value> TMarcoCompra::valores(const ds::ClientDataset& d) {
+    std::vector<fb::Value> v;
+    for (int i = 0; i < d.fieldCount(); ++i) v.push_back(d.field(i).value());
+    return v;
+}
+
+void TMarcoCompra::ponga_valores(ds::ClientDataset& d, const std::vector<fb::Value>& v) {
+    ds::RulesSuspended sin_reglas(d);
+    for (int i = 0; i < d.fieldCount() && i < int(v.size()); ++i) {
+        ds::Field& f = d.field(i);
+        if (f.kind() != ds::FieldKind::Data && f.kind() != ds::FieldKind::InMemory) continue;
+        if (!(f.value() == v[size_t(i)])) f.setValue(v[size_t(i)]);
+    }
+}
+
+void TMarcoCompra::ponga_cabecera(const std::vector<fb::Value>& v) {
+    if (!maestro->isEditing()) return;   // nothing was written
+    QScopedValueRollback<bool> propio(propio_, true);
+    ponga_valores(*maestro, v);
 }
 
 std::vector<Decimal> TMarcoCompra::sumas_lineas() const {
@@ -300,14 +351,7 @@ void TMarcoCompra::restaure_cabecera() {
     const CabeceraPrevia previa = std::move(*previa_);
     previa_.reset();
     subtotal_ = previa.subtotal;
-    if (!maestro->isEditing()) return;   // the totals wrote nothing yet
-    QScopedValueRollback<bool> propio(propio_, true);
-    ds::RulesSuspended sin_reglas(*maestro);
-    for (int i = 0; i < maestro->fieldCount() && i < int(previa.valores.size()); ++i) {
-        ds::Field& f = maestro->field(i);
-        if (f.kind() != ds::FieldKind::Data && f.kind() != ds::FieldKind::InMemory) continue;
-        if (!(f.value() == previa.valores[size_t(i)])) f.setValue(previa.valores[size_t(i)]);
-    }
+    ponga_cabecera(previa.valores);
 }
 
 void TMarcoCompra::closeEvent(QCloseEvent* e) {
@@ -982,14 +1026,28 @@ bool TMarcoCompra::agregue_lineas(const std::vector<consolidacion::Pendiente>& f
                                   bool si_en_edicion) {
     for (const consolidacion::Pendiente& p : filas) {
         lineas->append();
-        try {
+        const bool tomada = traiga_linea([&] {
             escriba(p);
             if (!si_en_edicion || lineas->isEditing()) lineas->post();
-        } catch (const ds::Abort&) {
-            return false;   // the rule that refused told why; this line stays for correction
-        }
+        });
+        if (!tomada) return false;
     }
     return true;
+}
+
+bool TMarcoCompra::traiga_linea(const std::function<void()>& escriba) {
+    try {
+        escriba();
+        return true;
+    } catch (const ds::Abort&) {
+        return false;   // the rule that refused told why; this line stays for correction
+    } catch (const ds::DatasetError& e) {
+        // A value the line refused (its figures out of reach): the line is not taken, and
+        // the refusal is told here, as a cell would tell it.
+        if (lineas->isEditing()) lineas->cancel();
+        kit::dialogs::error(e.message(), this);
+        return false;
+    }
 }
 
 void TMarcoCompra::escriba_pendiente(const consolidacion::Pendiente& p, const QString& codigo, const QString& unidad,

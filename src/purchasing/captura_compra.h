@@ -300,7 +300,8 @@ public:
     void asiente_o_descarte_linea();
     // Every line, in order, in edit; `recorriendo` holds the rules that scrolling and
     // posting run while it goes. A line being edited is posted first (a refused one stops
-    // here). Returns to the line it started on.
+    // here). Returns to the line it started on. A walk that fails (a line's figures beyond
+    // reach) puts every line back as it was and the failure goes on.
     void recorra_lineas(const std::function<void()>& cada);
     bool recorriendo = false;
     // The header's totals follow the lines: `totales` runs after a line is posted, deleted
@@ -631,10 +632,15 @@ public:
     bool cargue_corrida(int corrida, const QString& cantidad, const QString& unidad, const CargaPendientes& sumados,
                         const CargaPendientes& pendientes);
     // Each of `filas` becomes a new line written by `escriba` and posted (with
-    // `si_en_edicion` only when its rules left it in edit); a line they refuse stops there,
-    // in edit, its rule having told why (false).
+    // `si_en_edicion` only when its rules left it in edit); a line refused stops there, as
+    // traiga_linea says (false).
     bool agregue_lineas(const std::vector<consolidacion::Pendiente>& filas,
                         const std::function<void(const consolidacion::Pendiente&)>& escriba, bool si_en_edicion = false);
+    // A line brought in by `escriba` (which writes its values, and posts it or not): true
+    // when its rules took it. One they refuse stops there (false): in edit for correction
+    // when its rules told why (ds::Abort); not taken, and told here, when a value of it
+    // was refused (ds::DatasetError: figures that cannot be worked out).
+    bool traiga_linea(const std::function<void()>& escriba);
     // A pending line into the current line: its code (the article's without one) into
     // `codigo`, its warehouse into BODE_COD (with `bodega`), its quantity, unit (into
     // `unidad`) and cost into columnas.cantidad and columnas.costo.
@@ -896,6 +902,16 @@ private:
     std::optional<CabeceraPrevia> previa_;
     bool en_vivo_ = false, propio_ = false, cabecera_cancelada_ = false, descartando_ = false;
     void restaure_cabecera();
+    // `calcula` (the totals) run: when it fails, the header's values, the subtotal and the
+    // net are put back as they stood before it, and the failure goes on. So the footer
+    // never shows a step of totals that could not be worked out, and a line refused while
+    // typed keeps the totals of what it held before.
+    void totales_o_nada(const std::function<void()>& calcula);
+    void ponga_cabecera(const std::vector<fb::Value>& v);   // rules held; only while in edit
+    // A row's values, and those values put back into the row in edit (rules held; only
+    // the fields that differ, calculated and lookup fields left alone).
+    static std::vector<fb::Value> valores(const ds::ClientDataset& d);
+    static void ponga_valores(ds::ClientDataset& d, const std::vector<fb::Value>& v);
     std::optional<std::vector<Decimal>> sumas_al_editar_;
     std::vector<Decimal> sumas_lineas() const;
     QWidget* caja_proveedor_ = nullptr;

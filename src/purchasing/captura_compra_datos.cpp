@@ -98,6 +98,10 @@ void TMarcoCompra::datos_documento(const QString& sql_cabecera, const QString& s
     lineas = CDetalle = datos(QStringLiteral("CDetalle"), sql_lineas);
     CDetalle->setMaster(CFactura, campo_id);
     CFactura->setCascadeDeletes(true);
+    // A value whose figures cannot be worked out is refused whole: neither the line nor
+    // the header keeps a step of it.
+    CFactura->setRulesAtomic(true);
+    CDetalle->setRulesAtomic(true);
 }
 
 void TMarcoCompra::defina_cabecera(ds::ClientDataset* d, const char* prefijo, std::initializer_list<Columna> columnas) {
@@ -113,17 +117,21 @@ void TMarcoCompra::defina_cabecera(ds::ClientDataset* d, const char* prefijo, st
 
 void TMarcoCompra::defina_lineas(ds::ClientDataset* d, const char* prefijo, std::initializer_list<Columna> columnas) {
     for (const Columna& c : columnas) {
+        QString nombre;
         if (!c.comun) {
             defina_campos(d, {c.propia});
+            nombre = L(c.nombre);
         } else if (campo_id == QLatin1String(c.nombre)) {
             agregue(d, campo_id, T::Integer, 0, true);   // the link to the header
         } else {
             const Comun& k = comun(columnas_lineas, c.nombre);
-            const QString nombre = k.prefijo ? con_prefijo(prefijo, k.nombre) : L(k.nombre);
+            nombre = k.prefijo ? con_prefijo(prefijo, k.nombre) : L(k.nombre);
             agregue(d, nombre, k.tipo, k.tamano, k.requerido);
-            // A unit cost is never below zero: a typed one is refused at its cell or box.
-            if (std::strcmp(k.nombre, "PRUNIT") == 0) d->field(nombre).setRefusesNegative();
         }
+        // A quantity or a unit cost is never below zero: a typed one is refused at its
+        // cell or box.
+        if (nombre == con_prefijo(prefijo, "CANT") || nombre == con_prefijo(prefijo, "PRUNIT"))
+            d->field(nombre).setRefusesNegative();
     }
 }
 

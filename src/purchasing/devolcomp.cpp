@@ -428,14 +428,15 @@ void Tfdevolcomp::fuente_cambiada(ds::Field& f, bool factura) {
     }
     items.openSql(lin.arg(filtro), valores);
     items.fetchAll();
-    try {
-        for (items.first(); !items.isEmpty() && !items.eof(); items.next()) {
-            const auto v = [&items](const char* c) { return items.field(C(c)).value(); };
-            CDetalle->append();
+    // A line refused (its message shown) stops the loading; the lines before it stay.
+    for (items.first(); !items.isEmpty() && !items.eof(); items.next()) {
+        const auto v = [&items](const char* c) { return items.field(C(c)).value(); };
+        CDetalle->append();
+        const bool tomada = traiga_linea([&] {
             CDetalle->field(C("DVCD_CODBAR")) = v("CODBAR");
             if (CDetalle->field(C("ARTI_COD")).asString().isEmpty()) {
                 CDetalle->cancel();
-                continue;
+                return;
             }
             {
                 QScopedValueRollback<bool> fuente(cargando_, true);
@@ -449,9 +450,8 @@ void Tfdevolcomp::fuente_cambiada(ds::Field& f, bool factura) {
             linea_con_iva_ = !v("IVAMONTO").toDecimal().isZero();
             CDetalle->field(C("DVCD_CANT")) = pendiente(v("CANT").toDecimal(), v("DEVUELTO").toDecimal(), v("FACTOR").toDecimal());
             CDetalle->post();
-        }
-    } catch (const ds::Abort&) {
-        // The line's own message was shown; the lines before it stay.
+        });
+        if (!tomada) break;
     }
     items.close();
     CFactura->field(C(campo_id)) = id;

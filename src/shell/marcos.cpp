@@ -178,8 +178,10 @@ QPushButton* TMarco::boton(const QString& texto, const QString& nombre, const st
     b->setObjectName(nombre);
     b->setAutoDefault(false);
     barra_->addWidget(b);
-    // A button that gives up (its caption names Esc) hands no typing over first.
+    // A button that gives up (its caption names Esc) hands no typing over first, nor does
+    // a click on it take the focus from the editor (which would hand it over on leaving).
     const bool cancela = kit::captionKey(texto).key() == Qt::Key_Escape;
+    if (cancela) b->setFocusPolicy(Qt::NoFocus);
     connect(b, &QPushButton::clicked, this, [this, accion, cancela] {
         if (cancela || kit::commitTyping(this)) acciones(accion);
     });

@@ -6,6 +6,7 @@
 #include "platform/fb/fb_counters.h"
 
 #include <QTemporaryDir>
+#include <stdexcept>
 #include <gtest/gtest.h>
 
 using ds::ClientDataset;
@@ -1030,6 +1031,65 @@ TEST_F(Mem, ChangeRulesFireOnEqualValuesChainAndCanBeSuspended) {
     EXPECT_EQ(m["DESCR"].asString(), QStringLiteral("10"));
     m["PRECIO"] = "12";
     EXPECT_EQ(log.size(), 2);
+}
+
+// With atomic rules a rule that fails takes the row back to what it held before the
+// assignment (nested rules included); at the outermost assignment a figure the rules could
+// not hold is reported as a refusal naming the field assigned, other errors pass as they
+// are; ds::Abort takes nothing back. Off, the row keeps what the rule left.
+TEST_F(Mem, AtomicRulesTakeTheRowBackAndRefuseAFigureBeyondReachNamingItsField) {
+    m.setRulesAtomic(true);
+    m["CANT"].onChange = [&](ds::Field& f) {
+        m["NOMBRE"] = "c";
+        m["DESCR"] = (m["PRECIO"].asDecimal() * f.asDecimal()).toString();   // may not fit
+    };
+    m["SUCU_ID"].onChange = [&](ds::Field& f) {
+        m["NOMBRE"] = "s";
+        m["CANT"] = f.asString();   // nested: its failure reaches this one
+    };
+    m["AUTO"].onChange = [&](ds::Field& f) {
+        m["NOMBRE"] = "a";
+        if (f.asString() == QLatin1String("X")) throw std::runtime_error("otra falla");
+        if (f.asString() == QLatin1String("Z")) throw ds::Abort();
+    };
+    m.append();
+    m["ID"] = 1;
+    m["PRECIO"] = "999999999.99";
+    m["CANT"] = "2";
+    const auto fila = [&] {
+        return QStringList{m["NOMBRE"].asString(), m["CANT"].asString(), m["SUCU_ID"].asString(), m["AUTO"].asString(),
+                           m["DESCR"].asString()};
+    };
+    const QStringList antes = fila();
+    EXPECT_EQ(antes, (QStringList{"c", "2", "", "", "1999999999.98"}));
+    const auto refusal = [&](const char* campo, const char* valor) -> QString {
+        try {
+            m[QString::fromLatin1(campo)] = QString::fromLatin1(valor);
+        } catch (const DatasetError& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::Conversion);
+            EXPECT_EQ(e.field(), QString::fromLatin1(campo));
+            return e.message();
+        } catch (const std::exception& e) {
+            return QStringLiteral("other: ") + QString::fromUtf8(e.what());
+        }
+        return {};
+    };
+    EXPECT_EQ(refusal("CANT", "1000000000"),
+              QString::fromUtf8("'1000000000' no es un valor válido para el campo CANT: las cifras que resultan de él "
+                                "exceden las que se pueden registrar."));
+    EXPECT_EQ(fila(), antes);
+    EXPECT_EQ(refusal("SUCU_ID", "1000000000"),
+              QString::fromUtf8("'1000000000' no es un valor válido para el campo SUCU_ID: las cifras que resultan de "
+                                "él exceden las que se pueden registrar."));
+    EXPECT_EQ(fila(), antes);
+    EXPECT_EQ(refusal("AUTO", "X"), "other: otra falla");
+    EXPECT_EQ(fila(), antes);
+    EXPECT_THROW(m["AUTO"] = "Z", ds::Abort);
+    EXPECT_EQ(fila(), (QStringList{"a", "2", "", "Z", "1999999999.98"}));
+    m.setRulesAtomic(false);
+    EXPECT_THROW(m["CANT"] = "1000000000", std::overflow_error);
+    EXPECT_EQ(m["CANT"].asString(), "1000000000");
+    m.cancel();
 }
 
 // rowChanged names the one field an assignment wrote, also when a listener writes another

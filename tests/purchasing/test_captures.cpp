@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -40,15 +41,23 @@ struct Captura {
     std::function<TMarcoCompra*()> nueva;
     const char* cabecera;   // "FACO_"
     const char* linea;      // "FCDE_"
+    const char* tabla;      // of the headers
 };
 
 const Captura kCapturas[] = {
-    {"invoice", [] { return new Tffactcomp; }, "FACO_", "FCDE_"},
-    {"delivery", [] { return new Tfremiprov; }, "REPR_", "RPVD_"},
-    {"order", [] { return new Tfordencomp; }, "ORDC_", "OCDE_"},
-    {"return", [] { return new Tfdevolcomp; }, "DVCO_", "DVCD_"},
-    {"quotation", [] { return new Tfcoticomp; }, "COPR_", "CPRD_"},
+    {"invoice", [] { return new Tffactcomp; }, "FACO_", "FCDE_", "FACTURAS_COMPRA"},
+    {"delivery", [] { return new Tfremiprov; }, "REPR_", "RPVD_", "REMISION_PROVEEDOR"},
+    {"order", [] { return new Tfordencomp; }, "ORDC_", "OCDE_", "ORDENES_COMPRA"},
+    {"return", [] { return new Tfdevolcomp; }, "DVCO_", "DVCD_", "DEVOLUCIONES_COMPRAS"},
+    {"quotation", [] { return new Tfcoticomp; }, "COPR_", "CPRD_", "COTIZACION_PROVEEDOR"},
 };
+
+// Questions answered Sí (a real box's Enter takes its default button otherwise).
+QAbstractButton* si(QMessageBox* caja) {
+    for (QAbstractButton* b : caja->buttons())
+        if (b->text().remove(u'&') == QString::fromUtf8("Sí")) return b;
+    return nullptr;
+}
 
 struct CapturaTest : WindowTest {
     fb::Database& db = s.dm->Velmora;
@@ -57,6 +66,14 @@ struct CapturaTest : WindowTest {
         WindowTest::SetUp();
         db.exec("update compromisos_prov set copr_cumplido = 'S'");
         db.exec("update proveedor_articulo set pvar_costo = 10 where terc_nit = '900123456' and arti_cod = '1001'");
+    }
+    // The return takes articles not invoiced, whose cost is typed (restricted to an
+    // invoice, the cost is the invoice's and the column is read only).
+    void devoluciones_libres() {
+        db.exec("update or insert into configuracion (conf_modulo, conf_categoria, conf_propiedad, conf_valor) "
+                "values ('COMPRAS', 'DEVOLUCIONES', 'PERMITIR DEVOLVER ARTICULOS NO FACTURADOS', 'SI') "
+                "matching (conf_modulo, conf_categoria, conf_propiedad)");
+        s.dm->cargue_configuracion();
     }
     QPointer<TMarcoCompra> abra_captura(const Captura& c) {
         QPointer<TMarcoCompra> w = abra(s, c.nueva());
@@ -84,12 +101,7 @@ struct CapturaTest : WindowTest {
 // in a real box naming the column; the text stays in the cell for correction, the line
 // keeps its cost, and the corrected figure is taken.
 TEST_F(CapturaTest, ANegativeUnitCostIsRefusedAtItsCell) {
-    // The return takes articles not invoiced, whose cost is typed (restricted to an invoice,
-    // the cost is the invoice's and the column is read only).
-    db.exec("update or insert into configuracion (conf_modulo, conf_categoria, conf_propiedad, conf_valor) "
-            "values ('COMPRAS', 'DEVOLUCIONES', 'PERMITIR DEVOLVER ARTICULOS NO FACTURADOS', 'SI') "
-            "matching (conf_modulo, conf_categoria, conf_propiedad)");
-    s.dm->cargue_configuracion();
+    devoluciones_libres();
     for (const Captura& c : kCapturas) {
         SCOPED_TRACE(c.nombre);
         auto w = abra_captura(c);
@@ -122,6 +134,96 @@ TEST_F(CapturaTest, ANegativeUnitCostIsRefusedAtItsCell) {
         EXPECT_EQ(guion.texts().size(), dichos);
         w->lineas->cancel();
         w->done(kit::Cancelled);
+    }
+}
+
+// A minus sign typed in "Cantidad" is refused at its cell in every capture, naming it; the
+// line keeps its quantity, F2 is refused again while the text stays, and nothing is stored.
+TEST_F(CapturaTest, ANegativeQuantityIsRefusedAtItsCellAndNothingIsStored) {
+    const QString rechazo = QString::fromUtf8("'-12.5' no es un valor válido para el campo Cantidad: no puede ser negativo.");
+    for (const Captura& c : kCapturas) {
+        SCOPED_TRACE(c.nombre);
+        const QString cuenta = QStringLiteral("select count(*) from %1").arg(QString::fromLatin1(c.tabla));
+        const int64_t antes = db.scalar(cuenta).toInt();
+        auto w = abra_captura(c);
+        ASSERT_TRUE(w);
+        w->lineas->append();
+        w->lineas->field(col(c.linea, "CODBAR")) = QStringLiteral("1001");
+        const QString cantidad = col(c.linea, "CANT");
+        kit::dialogs::showRealBoxes(guion);
+        testsupport::BoxAnswerer cajas(si);
+        teclee_celda(w->rejilla_lineas, cantidad, QStringLiteral("-12.5"));
+        EXPECT_EQ(cajas.texts(), QStringList{rechazo});
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(editor->text(), QStringLiteral("-12.5"));
+        EXPECT_TRUE(w->lineas->field(cantidad).asDecimal().isZero());
+        tecla(editor, Qt::Key_F2);
+        EXPECT_EQ(cajas.texts(), (QStringList{rechazo, rechazo}));
+        kit::dialogs::showRealBoxes(guion, false);
+        EXPECT_EQ(db.scalar(cuenta).toInt(), antes);
+        if (w) w->done(kit::Cancelled);
+    }
+}
+
+// Figures typed into a line that the program cannot carry (a thousand million units at
+// 999,999,999.99; a thousand at 100,000.00 where its totals could not be worked out) are
+// refused whole at the cell in every capture, in Spanish naming "Cantidad": the line keeps
+// what it held, and "T O T A L" is always the sum of the lines on screen (also for a figure
+// taken). "ESC:Cancelar" then asks and leaves.
+TEST_F(CapturaTest, AFigureBeyondReachLeavesTheFooterWithTheLinesOnScreen) {
+    devoluciones_libres();
+    struct Cifra {
+        const char* costo;
+        const char* cantidad;
+        bool siempre_rechazada;   // whatever the arithmetic can hold: its line amount cannot be held
+    };
+    const Cifra cifras[] = {{"999999999.99", "1000000000", true}, {"100000", "1000", false}};
+    for (const Cifra& cifra : cifras) {
+        for (const Captura& c : kCapturas) {
+            SCOPED_TRACE(std::string(c.nombre) + " " + cifra.cantidad);
+            auto w = abra_captura(c);
+            ASSERT_TRUE(w);
+            linea(w, c, "1");
+            w->lineas->append();
+            w->lineas->field(col(c.linea, "CODBAR")) = QStringLiteral("1001");
+            teclee_celda(w->rejilla_lineas, col(c.linea, "PRUNIT"), QString::fromLatin1(cifra.costo));
+            ASSERT_TRUE(w->lineas->isEditing());
+            kit::dialogs::showRealBoxes(guion);
+            testsupport::BoxAnswerer cajas(si);
+            teclee_celda(w->rejilla_lineas, col(c.linea, "CANT"), QString::fromLatin1(cifra.cantidad));
+            const bool rechazada = !cajas.texts().isEmpty();
+            if (cifra.siempre_rechazada) {
+                EXPECT_TRUE(rechazada);
+            }
+            for (const QString& t : cajas.texts())
+                EXPECT_EQ(t, QString::fromUtf8("'%1' no es un valor válido para el campo Cantidad: las cifras que "
+                                               "resultan de él exceden las que se pueden registrar.")
+                                 .arg(QString::fromLatin1(cifra.cantidad)));
+            ASSERT_TRUE(w->lineas->isEditing());
+            EXPECT_EQ(w->lineas->field(col(c.linea, "CANT")).asDecimal(),
+                      rechazada ? Decimal() : Decimal(int64_t(QByteArray(cifra.cantidad).toLongLong())));
+            // The footer: the lines on screen, the one being typed as it stands.
+            const int t = w->lineas->field(col(c.linea, "TOTAL")).index();
+            Decimal suma;
+            for (int i = 0; i < w->lineas->rowCount(); ++i) suma += w->lineas->value(i, t).toDecimal();
+            EXPECT_EQ(total(w, c), suma.toString(2));
+            auto* caja = w->findChild<QLineEdit*>(QStringLiteral("DBTotal"));
+            ASSERT_TRUE(caja);
+            EXPECT_EQ(Decimal::parseTyped(caja->text(), -1).value_or(Decimal(-1)).toString(2), suma.toString(2))
+                << caja->text().toStdString();
+            cajas.clear();
+            auto* cancelar = w->findChild<QPushButton*>(QStringLiteral("BCancelar"));
+            if (!cancelar) cancelar = w->findChild<QPushButton*>(QStringLiteral("SpeedButton8"));
+            ASSERT_TRUE(cancelar);
+            QTest::mouseClick(cancelar, Qt::LeftButton);
+            QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(cajas.texts(), QStringList{QString::fromUtf8(kit::kCancelQuestion)});
+            EXPECT_FALSE(w);
+            kit::dialogs::showRealBoxes(guion, false);
+            if (w) w->done(kit::Cancelled);
+        }
     }
 }
 

@@ -3,11 +3,13 @@
 // picker, and the save with its application, exit copy, posting and print.
 
 #include "sesion.h"
+#include "support/boxes.h"
 #include "support/testdb.h"
 
 #include "accounting/fdmcxp.h"
 #include "masterdata/fdmart.h"
 #include "platform/grid/grid.h"
+#include "platform/kit/dialogs_real.h"
 #include "platform/kit/statusbar.h"
 #include "purchasing/aplicacion_devolucion.h"
 #include "purchasing/artifact.h"
@@ -21,10 +23,14 @@
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -205,6 +211,63 @@ TEST_F(DevolcompTest, AFullyReturnedInvoiceLineStopsTheLoadAtIt) {
     EXPECT_EQ(guion.last(), Tfdevolcomp::kCantidadCero);
     w->CDetalle->cancel();
     EXPECT_EQ(lineas(w), QStringList{"1001@01=3"});
+}
+
+// An invoice line whose amounts are beyond what the program can hold (a thousand million
+// units at a million) stops the loading at it, told in Spanish naming its quantity, and is
+// not taken; the line before it stays, the footer shows it and the invoice stays linked.
+// Nothing is told again on a click in the grid, and the window is left by "ESC:Cancelar",
+// the Esc key and closing it, each after the cancel question.
+TEST_F(DevolcompTest, ALineBeyondReachStopsTheLoadAndTheWindowIsLeftAsAlways) {
+    const int id = factura("000504", {{"1001", "01", 10, 0, 100, 190}, {"1001", "01", 1, 0, 1, 0}});
+    db.exec("update facturas_compras_detalle set fcde_cant = 1000000000, fcde_prunit = 1000000 "
+            "where faco_id = ? and fcde_item = 2", {id});
+    const int64_t guardadas = db.scalar("select count(*) from devoluciones_compras").toInt();
+    enum class Salida { Boton, Tecla, Cierre };
+    for (const Salida salida : {Salida::Boton, Salida::Tecla, Salida::Cierre}) {
+        SCOPED_TRACE(int(salida));
+        auto w = con_proveedor();
+        ASSERT_TRUE(w);
+        QApplication::setActiveWindow(s.principal);
+        kit::dialogs::showRealBoxes(guion);
+        testsupport::BoxWatchdog perro;
+        testsupport::BoxAnswerer cajas([](QMessageBox* b) -> QAbstractButton* {
+            for (QAbstractButton* x : b->buttons())
+                if (x->text().remove(u'&') == QString::fromUtf8("Sí")) return x;
+            return nullptr;
+        });
+        w->DBFacturaRef->setFocus();
+        QTest::keyClicks(w->DBFacturaRef, QStringLiteral("0000000504"));
+        QTest::keyClick(w->DBFacturaRef, Qt::Key_Return);
+        QApplication::processEvents();
+        ASSERT_EQ(cajas.texts().size(), 3) << cajas.texts().join('|').toStdString();
+        EXPECT_EQ(cajas.texts().last(),
+                  QString::fromUtf8("'1000000000' no es un valor válido para el campo Cantidad: las cifras que resultan "
+                                    "de él exceden las que se pueden registrar."));
+        EXPECT_EQ(w->factura_id(), QString::number(id));
+        EXPECT_EQ(texto(w, "DVCO_FACTURA"), "0000000504");
+        EXPECT_EQ(lineas(w), QStringList{"1001@01=10"});
+        EXPECT_FALSE(w->CDetalle->isEditing());
+        EXPECT_EQ(l(w, "DVCD_TOTAL").asDecimal(), Decimal(1190));
+        EXPECT_EQ(h(w, "DVCO_TOTAL").asDecimal(), Decimal(1190));
+        cajas.clear();
+        QTest::mouseClick(w->DBGridEh1->viewport(), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(cajas.texts().isEmpty()) << cajas.texts().join('|').toStdString();
+        switch (salida) {
+        case Salida::Boton: QTest::mouseClick(w->BCancelar, Qt::LeftButton); break;
+        case Salida::Tecla: tecla(QApplication::focusWidget(), Qt::Key_Escape); break;
+        case Salida::Cierre: w->subWindow()->close(); break;
+        }
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(cajas.texts(), QStringList{QString::fromUtf8(kit::kCancelQuestion)});
+        EXPECT_FALSE(w);
+        EXPECT_FALSE(perro.fired());
+        kit::dialogs::showRealBoxes(guion, false);
+        if (w) w->done(kit::Cancelled);
+    }
+    EXPECT_EQ(db.scalar("select count(*) from devoluciones_compras").toInt(), guardadas);
 }
 
 TEST_F(DevolcompTest, TheInvoicePickerOffersNoConsolidationAndLinksThePickedInvoice) {
@@ -837,3 +900,4 @@ TEST_F(ReturnRecordTest, AnAnnulledReturnShowsItsReasonWithoutVoucherOrCopyAndAn
 }
 
 } // namespace
+

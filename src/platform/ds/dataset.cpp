@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <stdexcept>
 
 namespace ds {
 
@@ -366,11 +367,54 @@ void ClientDataset::Impl::assignField(Field& f, const fb::Value& v) {
                                QStringLiteral("%1 no está en modo de edición o inserción").arg(q->objectName()), {f.name_});
     }
     fb::Value cv = f.convert(v);   // throws before anything changes
+    const bool rule = !calcOk && f.onChange && rulesSuspended == 0;
+    std::vector<fb::Value> before;
+    QString assigned;
+    if (rule && rulesAtomic) {
+        before = r->v;
+        assigned = cv.toString();
+    }
     r->v[size_t(f.index_)] = std::move(cv);
     if (calcOk) return;
     if (hasCalc) computeCalc(r);
     rowChanged(cur, &f);
-    if (f.onChange && rulesSuspended == 0) f.onChange(f);
+    if (!rule) return;
+    if (!rulesAtomic) {
+        f.onChange(f);
+        return;
+    }
+    const quint64 id = r->id;
+    const bool outermost = rulesRunning == 0;
+    struct Running {
+        int& n;
+        explicit Running(int& x) : n(x) { ++n; }
+        ~Running() { --n; }
+    };
+    try {
+        Running running(rulesRunning);
+        f.onChange(f);
+    } catch (const Abort&) {
+        throw;
+    } catch (...) {
+        // Back to the row as it was, when the rule left it where it was (a rule that
+        // posted, cancelled or moved on took the row elsewhere itself).
+        RowData* now = currentRow();
+        if (editing() && now && now->id == id) {
+            now->v = std::move(before);
+            if (hasCalc) computeCalc(now);
+            rowChanged(cur, nullptr);
+        }
+        if (!outermost) throw;
+        try {
+            throw;
+        } catch (const std::overflow_error&) {
+            throw DatasetError(ErrorKind::Conversion,
+                               QStringLiteral("'%1' no es un valor válido para el campo %2: las cifras que resultan "
+                                              "de él exceden las que se pueden registrar.")
+                                   .arg(assigned, f.caption()),
+                               {f.name_});
+        }
+    }
 }
 
 void ClientDataset::Impl::computeCalc(RowData* row) {
@@ -1328,5 +1372,7 @@ const Field* ClientDataset::changedField() const { return d->notifying; }
 void ClientDataset::suspendRules() { ++d->rulesSuspended; }
 void ClientDataset::resumeRules() { if (d->rulesSuspended > 0) --d->rulesSuspended; }
 bool ClientDataset::rulesSuspended() const { return d->rulesSuspended > 0; }
+void ClientDataset::setRulesAtomic(bool on) { d->rulesAtomic = on; }
+bool ClientDataset::rulesAtomic() const { return d->rulesAtomic; }
 
 } // namespace ds

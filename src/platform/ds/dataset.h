@@ -414,6 +414,14 @@ public:
     void suspendRules();
     void resumeRules();
     bool rulesSuspended() const;
+    // With `on` (off by default) a change rule that fails (any error but ds::Abort) takes
+    // the row back to what it held before the assignment, so that no figure it had worked
+    // out so far stays; and the outermost assignment of this dataset reports a figure its
+    // rules could not hold (std::overflow_error) as a refusal of the value assigned, naming
+    // the field (DatasetError, Conversion): what a grid cell or a Form shows, keeping the
+    // text typed for correction.
+    void setRulesAtomic(bool on);
+    bool rulesAtomic() const;
 
     // While rowChanged reports the assignment of one field of the current row, that field
     // (its change rule has not run yet); nullptr while it reports anything else (a post, a

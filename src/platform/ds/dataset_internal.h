@@ -106,6 +106,8 @@ struct ClientDataset::Impl {
     bool filtered = false;
     std::vector<SortKey> sort;
     int rulesSuspended = 0;
+    bool rulesAtomic = false;   // see setRulesAtomic()
+    int rulesRunning = 0;       // change rules of this dataset under way, nested
     const Field* notifying = nullptr;   // see changedField()
 
     bool active() const { return state != State::Inactive; }
