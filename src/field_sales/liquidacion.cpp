@@ -12,7 +12,7 @@ Linea calcule_linea(Decimal cantidad, Decimal precio, Decimal descuento, Decimal
                     const ReglaLinea& regla) {
     auto r = [&](Decimal x) { return regla.redondear ? x.roundToPowerOfTen(regla.potencia, Decimal::Rounding::HalfEven) : x; };
     Linea l;
-    l.subtotal = precio * cantidad * (Decimal(1) - descuento / Decimal(100));
+    l.subtotal = Decimal::product(precio, cantidad, Decimal(1) - descuento / Decimal(100));
     const Decimal s = l.subtotal;
     if (regla.iva_incluido) {
         l.iva = s == Decimal() ? Decimal() : r((s - consumo) * iva / (Decimal(100) + iva));

@@ -166,11 +166,11 @@ void Tfedtsalidas::calcule_linea() {
     const Decimal bruto = cant * costo;
     Decimal monto_iva, total;
     if (imptos == QLatin1String("N")) {
-        monto_iva = (bruto - cant * consumo * factor) * iva / Decimal(100);
+        monto_iva = (bruto - Decimal::product(cant, consumo, factor)) * iva / Decimal(100);
         total = bruto + monto_iva;
     } else if (consumo_en_base) {
         total = bruto;
-        monto_iva = (bruto - cant * consumo * factor) * iva / (Decimal(100) + iva);
+        monto_iva = (bruto - Decimal::product(cant, consumo, factor)) * iva / (Decimal(100) + iva);
     } else {
         monto_iva = bruto * iva / (Decimal(100) + iva);
         total = bruto + cant * consumo;
@@ -287,9 +287,9 @@ void Tfedttraslado::calcule_linea() {
     Decimal monto_iva, total;
     if (campo("IMPTOS").asString() != QLatin1String("N")) {
         total = bruto;
-        monto_iva = (total - cant * consumo * factor) * iva / (Decimal(100) + iva);
+        monto_iva = (total - Decimal::product(cant, consumo, factor)) * iva / (Decimal(100) + iva);
     } else {
-        monto_iva = (bruto - cant * consumo * factor) * iva / Decimal(100);
+        monto_iva = (bruto - Decimal::product(cant, consumo, factor)) * iva / Decimal(100);
         total = bruto + monto_iva;
     }
     de_linea("IVAMONTO") = dos(monto_iva);

@@ -9,7 +9,6 @@
 #include <QTime>
 
 #include <cmath>
-#include <stdexcept>
 
 TfdmArt* fdmArt = nullptr;
 
@@ -42,27 +41,12 @@ void abra(ds::ClientDataset& d, std::initializer_list<std::pair<const char*, fb:
 }
 
 // ---- four-decimal arithmetic, halves to the even neighbour
-__extension__ typedef __int128 Ancho;
-
-Decimal cociente_par(Ancho num, Ancho den) {
-    Ancho q = num / den;
-    Ancho r = num % den;
-    if (r < 0)
-        r = -r;
-    const Ancho d = den < 0 ? -den : den;
-    if (r * 2 > d || (r * 2 == d && q % 2 != 0))
-        q += ((num < 0) != (den < 0)) ? -1 : 1;
-    if (q > Ancho(INT64_MAX) || q < Ancho(INT64_MIN))
-        throw std::overflow_error("Decimal: valor fuera de rango");
-    return Decimal::fromRaw(int64_t(q));
-}
-
 Decimal por(Decimal a, Decimal b) {
-    return cociente_par(Ancho(a.raw()) * b.raw(), Decimal::kOne);
+    return Decimal::mulDiv(a, b, Decimal(1), Decimal::kScale, Decimal::Rounding::HalfEven);
 }
 
 Decimal entre(Decimal a, Decimal b) {
-    return cociente_par(Ancho(a.raw()) * Decimal::kOne, b.raw());
+    return Decimal::mulDiv(a, Decimal(1), b, Decimal::kScale, Decimal::Rounding::HalfEven);
 }
 
 // Stock figures in messages: thousands separators and two decimals.

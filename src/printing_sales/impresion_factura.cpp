@@ -182,7 +182,8 @@ std::optional<Decimal> Tfimprfactura::dto_item_total() const {
     if (!cant)
         return std::nullopt;
     const Decimal cien(100);
-    const Decimal g = dec("PRUNIT").value_or(Decimal(0)) * *cant * (Decimal(1) - dec("DTOITPORC").value_or(Decimal(0)) / cien);
+    const Decimal neto = Decimal(1) - dec("DTOITPORC").value_or(Decimal(0)) / cien;
+    const Decimal g = Decimal::product(dec("PRUNIT").value_or(Decimal(0)), *cant, neto);
     auto r = [this](Decimal v) { return v.roundToPowerOfTen(redondeo_, Decimal::Rounding::HalfEven); };
     const Decimal d1 = r(g * dec("DTOIT1").value_or(Decimal(0)) / cien);
     const Decimal d2 = r((g - d1) * dec("DTOIT2").value_or(Decimal(0)) / cien);

@@ -267,6 +267,13 @@ void TMarcoCompra::siga_totales(const std::function<void()>& totales) {
     connect(maestro, &ds::ClientDataset::stateChanged, this, ajena);
 }
 
+bool TMarcoCompra::totales_al_grabar() {
+    // A line still being typed is posted by the save, and its post works them out.
+    if (!totales_ || lineas->isEditing() || !maestro->isActive() || maestro->isEmpty()) return true;
+    totales_();
+    return true;
+}
+
 void TMarcoCompra::linea_calculada() {
     if (!totales_ || recorriendo || en_vivo_ || documento_cancelado() || !lineas->isEditing()) return;
     if (!maestro->isActive() || maestro->isEmpty()) return;
@@ -650,7 +657,7 @@ void TMarcoCompra::construya() {
     defina_datos();
     disene();
     asigne_reglas();
-    valide = [this] { return prepare_grabacion(); };
+    valide = [this] { return prepare_grabacion() && totales_al_grabar(); };
     despues_de_grabar = [this, nuevo = despues_de_grabar] { tras_grabar(nuevo); };
     connect(this, &kit::Window::closed, this, [this] { cierre(); });
 }

@@ -318,6 +318,11 @@ public:
     // document is (its header is going away).
     void siga_totales(const std::function<void()>& totales);
     void linea_calculada();
+    // The save works the totals out again from the lines it is about to store, after the
+    // window's own checks: a header whose totals an earlier computation left behind (one
+    // that failed on the way) is never written beside lines that say otherwise, and a
+    // computation that fails now ends the save before anything is written.
+    bool totales_al_grabar();
     // The totals are running for a line still being typed: a refusal they find waits for
     // the line's post to be told.
     bool totales_en_vivo() const { return en_vivo_; }

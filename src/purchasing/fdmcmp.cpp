@@ -137,14 +137,8 @@ Tfdmcmp::Tfdmcmp(QObject* parent) : QObject(parent) {
 }
 
 Decimal Tfdmcmp::calificacion_ponderada(Decimal calificacion, Decimal peso) {
-    // Both carry four decimals: the product has eight; over 100 and back to four decimals
-    // is one division by 10^6, rounded once.
-    const __int128 producto = __int128(calificacion.raw()) * peso.raw();
-    const __int128 divisor = 1000000;
-    __int128 q = producto / divisor, r = producto % divisor;
-    if (r < 0) r = -r;
-    if (2 * r > divisor || (2 * r == divisor && (q % 2) != 0)) q += producto < 0 ? -1 : 1;
-    return Decimal::fromRaw(int64_t(q));
+    // The rating x its weight / 100, rounded once to four decimals, halves to even.
+    return Decimal::mulDiv(calificacion, peso, Decimal(100), Decimal::kScale, Decimal::Rounding::HalfEven);
 }
 
 Tfdmcmp::~Tfdmcmp() {

@@ -23,13 +23,14 @@ bool descuento_e_iva(Decimal& S, Decimal base_dto, Decimal V, Decimal C, const s
     if (!S.isZero()) {
         const Decimal mercancia = S - C;
         if (dto_pie_igual_items) {
-            iva = mercancia > Decimal() ? R((adicional + mercancia) * V / mercancia, k) : Decimal();
+            iva = mercancia > Decimal() ? R(Decimal::mulDiv(adicional + mercancia, V, mercancia), k) : Decimal();
             if (dto_items) {
                 asigne(*dto_items);
                 S += dto_monto;   // the subtotal before the lines' discounts
             }
         } else {
-            iva = mercancia > Decimal() ? R((adicional + mercancia - dto_monto) * V / mercancia, k) : Decimal();
+            iva = mercancia > Decimal() ? R(Decimal::mulDiv(adicional + mercancia - dto_monto, V, mercancia), k)
+                                        : Decimal();
         }
     }
     return excedido;
@@ -80,7 +81,7 @@ Decimal convierta_costo(Decimal costo, Decimal iva_porc, bool a_incluidos) {
 }
 
 Decimal consumo_linea(Decimal consumo_base, Decimal cantidad, Decimal factor) {
-    return monto(consumo_base * cantidad * factor);
+    return monto(Decimal::product(consumo_base, cantidad, factor));
 }
 
 // ---------------------------------------------------------------- one line
@@ -88,7 +89,7 @@ Decimal consumo_linea(Decimal consumo_base, Decimal cantidad, Decimal factor) {
 MontosLinea calcule_item(const Linea& l) {
     MontosLinea m;
     m.dto_unitario = monto(l.costo * l.dto_porc / kCien);
-    m.base = l.cantidad * l.costo * (Decimal(1) - l.dto_porc / kCien);
+    m.base = Decimal::product(l.cantidad, l.costo, Decimal(1) - l.dto_porc / kCien);
     const Decimal fomento = l.fomento_porc.value_or(Decimal());
     Decimal iva;
     if (l.imptos_incluidos) {

@@ -3,8 +3,10 @@
 // functions of Decimal values. The capture windows read their fields, call these and
 // write the answers back; nothing here touches a dataset, the database or the screen.
 //
-// Rounding: every product and quotient is computed with four decimals (Decimal); an
-// amount that is stored (two places) is rounded to the cent with halves to the even
+// Rounding: every product and quotient is computed with four decimals (Decimal); a product
+// of two amounts divided by a third (Decimal::mulDiv) and a quantity x cost x factor
+// (Decimal::product) are held whole and rounded once, so they hold whatever the amounts
+// come to as long as the result fits; an amount that is stored (two places) is rounded to the cent with halves to the even
 // neighbour (monto); the totals of a document are rounded by R to a multiple of 10^k,
 // halves to the even multiple, k being the company's setting (0 units, 2 hundreds,
 // -2 cents).

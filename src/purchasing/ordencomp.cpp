@@ -274,7 +274,9 @@ void Tfordencomp::disene() {
     pie->addWidget(DBRticamonto, f++, 10);
     total(L("Ret. CREE"), DBRtcree, 8);
     pie->addWidget(DBRtcreem, f++, 10);
-    total(L("Neto a pagar:"), Neto, 8);
+    // The net is an amount: its box takes the withholdings' percentage and amount columns.
+    pie->addWidget(etiqueta(L("Neto a pagar:")), f, 8);
+    pie->addWidget(Neto, f, 9, 1, 2);
     ++f;
     CBActcosprov = FFactura->check(QStringLiteral("ORDC_ACTCOSPROV"), L("Actualizar costos por proveedor"),
                                    QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("CBActcosprov"), kit::Form::Detached);

@@ -186,9 +186,7 @@ Tfconspedido::Tfconspedido(QWidget* parent)
         acciones([this] { valide_nuevo(); });
     });
 
-    precio_neto = [this]() -> fb::Value {
-        return cuatro(dec(de_linea("PRUNIT")) * (Decimal(100) - dec(de_linea("DTOPORC"))) / Decimal(100));
-    };
+    precio_neto = [this]() -> fb::Value { return precio_con_descuento(); };
     ajustes = [this] {
         for (ds::ClientDataset* lista : {CTermpago, CTermentr, CTerminoent, CMoneda}) lista->open();
         usa_descorta = si("ARTICULOS", "USAR DESCRIPCION CORTA EN LUGAR DE LA ESTANDAR EN BUSQUEDA Y DOCUMENTOS DE VENTA");
@@ -255,16 +253,18 @@ void Tfconspedido::estado_aprobacion() {
 }
 
 void Tfconspedido::linea_cambiada() {
-    if (!editable_) return;
+    if (editable_) totalice_linea(dec(de_linea("PRUNIT")), dec(de_linea("CONSUMO")));
+}
+
+void Tfconspedido::totalice_linea(const Decimal& precio, const Decimal& consumo) {
     const Decimal cien(100);
-    const Decimal base =
-        cuatro(dec(de_linea("CANT")) * dec(de_linea("PRUNIT")) * (cien - dec(de_linea("DTOPORC"))) / cien);
-    const Decimal iva = dec(de_linea("IVAPORC")), consumo = dec(de_linea("CONSUMO"));
+    const Decimal base = Decimal::mulDiv(dec(de_linea("CANT")) * precio, cien - dec(de_linea("DTOPORC")), cien);
+    const Decimal iva = dec(de_linea("IVAPORC"));
     if (campo("IVAINC").asString() != QLatin1String("N")) {
         de_linea("TOTAL") = base;
-        de_linea("IVAMONTO") = cuatro(iva * (base - consumo) / (iva + cien));
+        de_linea("IVAMONTO") = Decimal::mulDiv(iva, base - consumo, iva + cien);
     } else {
-        const Decimal monto_iva = cuatro(iva * (base - consumo) / cien);
+        const Decimal monto_iva = Decimal::mulDiv(iva, base - consumo, cien);
         de_linea("IVAMONTO") = monto_iva;
         de_linea("TOTAL") = monto_iva + base;
     }
@@ -347,14 +347,29 @@ bool Tfconspedido::grabe() {
         return false;
     }
     if (CFactura->isEditing()) CFactura->post();
-    if (CFactura->applyUpdates(0) > 0) {
+    // The lines, the header and the database's recomputation of the stored totals stand or
+    // fall together: a refusal of any of them stores nothing and leaves every change pending.
+    struct Enlace {
+        ds::ClientDataset* d;
+        ~Enlace() { d->beforeCommit = nullptr; }
+    } enlace{CFactura};
+    CFactura->beforeCommit = [this](fb::Transaction& tr) {
+        fdm->Velmora.exec(tr, L("EXECUTE PROCEDURE ACTUALICE_TOTAL_DOCVENTA(34, ?)"), {id});
+    };
+    int errores = 0;
+    try {
+        errores = CFactura->applyUpdates(0);
+    } catch (...) {
+        if (CFactura->state() == ds::State::Browse) CFactura->edit();
+        throw;
+    }
+    if (errores > 0) {
         // Told by the error sink; everything stays pending.
         if (CFactura->state() == ds::State::Browse) CFactura->edit();
         return false;
     }
     editable_ = false;
     CFactura->refresh();
-    fdm->Velmora.exec(L("EXECUTE PROCEDURE ACTUALICE_TOTAL_DOCVENTA(34, ?)"), {id});
     fdmfact->id_pedido_impr = QString::number(id);
     ventanas::abra_modal(L("Tfimprpedido"), this);
     closeWindow();
@@ -432,7 +447,6 @@ void Tfconspedido::moneda_original_pedido() {
         kit::dialogs::information(L("No se especificó una tasa de cambio para este documento."), this);
         return;
     }
-    const bool incluidos = campo("IVAINC").asString() != QLatin1String("N");
     const Decimal cien(100);
     const bool antes = editable_;
     editable_ = false;   // the totals run once, after every line
@@ -441,19 +455,10 @@ void Tfconspedido::moneda_original_pedido() {
         CDetalle->edit();
         const Decimal precio = cuatro(dec(de_linea("PRUNIT")) / tasa);
         const Decimal consumo = cuatro(dec(de_linea("CONSUMO")) / tasa);
-        const Decimal dto = dec(de_linea("DTOPORC")), iva = dec(de_linea("IVAPORC"));
         de_linea("PRUNIT") = precio;
         de_linea("CONSUMO") = consumo;
-        de_linea("DTOMONTO") = cuatro(dto * precio / cien);
-        const Decimal base = cuatro(dec(de_linea("CANT")) * precio * (cien - dto) / cien);
-        if (incluidos) {
-            de_linea("TOTAL") = base;
-            de_linea("IVAMONTO") = cuatro(iva * (base - consumo) / (iva + cien));
-        } else {
-            const Decimal monto_iva = cuatro(iva * (base - consumo) / cien);
-            de_linea("IVAMONTO") = monto_iva;
-            de_linea("TOTAL") = monto_iva + base;
-        }
+        de_linea("DTOMONTO") = Decimal::mulDiv(dec(de_linea("DTOPORC")), precio, cien);
+        totalice_linea(precio, consumo);
         CDetalle->post();
     }
     if (actual >= 0) CDetalle->setRecNo(actual);

@@ -50,6 +50,9 @@ public:
 private:
     void estado_aprobacion();
     void linea_cambiada();
+    // The current line's total and VAT from its quantity, discount and VAT rate and the
+    // unit price and consumption tax given (four decimals; the fields keep two).
+    void totalice_linea(const Decimal& precio, const Decimal& consumo);
     bool calculando_ = false;
     bool editable_ = false;
 };

@@ -109,6 +109,11 @@ Decimal TMarcoConsultaVenta::cuatro(const Decimal& d) { return d.round(4, Decima
 
 QString TMarcoConsultaVenta::monto(const Decimal& d) { return ds::formatNumber(d, kMonto); }
 
+Decimal TMarcoConsultaVenta::precio_con_descuento() const {
+    const Decimal cien(100);
+    return Decimal::mulDiv(dec(de_linea("PRUNIT")), cien - dec(de_linea("DTOPORC")), cien);
+}
+
 QLineEdit* TMarcoConsultaVenta::caja(QWidget* dueno, const QString& nombre) {
     auto* e = new QLineEdit(dueno);
     e->setObjectName(nombre);

@@ -109,6 +109,8 @@ public:
     QString prefijo_doc() const;
     static Decimal dec(const ds::Field& f);   // 0 when empty
     static Decimal cuatro(const Decimal& d);  // four decimals
+    // The current line's PRUNIT x (100 - DTOPORC) / 100, four decimals (a PRNETO).
+    Decimal precio_con_descuento() const;
     static QString monto(const Decimal& d);   // "#,###.00"
 
     // A FACTURACION setting is "SI".

@@ -295,9 +295,7 @@ Tfconsremision::Tfconsremision(QWidget* parent)
     ESubtotal = caja(this, L("ESubtotal"));
     pie->addRow(L("Suma Mercancía:"), ESubtotal);
 
-    precio_neto = [this]() -> fb::Value {
-        return cuatro(dec(de_linea("PRUNIT")) * (Decimal(100) - dec(de_linea("DTOPORC"))) / Decimal(100));
-    };
+    precio_neto = [this]() -> fb::Value { return precio_con_descuento(); };
     ajustes = [this] {
         const bool tasa = si_general("GENERAL", "GENERAL", "PREGUNTAR TASA DE CAMBIO EN DOCUMENTOS DE CARTERA");
         fila(cabecera, cabecera->editor(L("REVT_MONEDA")), tasa);
@@ -394,9 +392,7 @@ Tfconsdevolucion::Tfconsdevolucion(QWidget* parent)
     pie->addRow(L("I. Nal al consumo:"), EInalc);
     pie->addRow(L("Neto a pagar:"), ENeto);
 
-    precio_neto = [this]() -> fb::Value {
-        return cuatro(dec(de_linea("PRUNIT")) * (Decimal(100) - dec(de_linea("DTOPORC"))) / Decimal(100));
-    };
+    precio_neto = [this]() -> fb::Value { return precio_con_descuento(); };
     ajustes = [this] {
         CMotivodev->open();
         columna_por_ajuste(1, "DOCUMENTOS", "PERMITIR CAMBIAR BODEGA POR ITEM");

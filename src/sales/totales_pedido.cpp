@@ -17,7 +17,7 @@ Totales calcule(const Entrada& e) {
     Decimal T = e.suma_total - e.suma_iva;
     const Decimal I = e.suma_iva, C = e.suma_consumo;
     t.subtotal = r(T);
-    t.dtomonto = r(e.dtopor * (T - C) / cien);
+    t.dtomonto = r(Decimal::mulDiv(e.dtopor, T - C, cien));
     if (t.dtomonto > T) {
         t.descuento_mayor = true;
         t.dtomonto = Decimal(0);
@@ -25,9 +25,9 @@ Totales calcule(const Entrada& e) {
     if (T.isZero()) {
         t.ivamonto = Decimal(0);
     } else if (!e.pie_igual_items) {
-        t.ivamonto = (T - C).isZero() ? Decimal(0) : r((e.adicional + T - C - t.dtomonto) * I / (T - C));
+        t.ivamonto = (T - C).isZero() ? Decimal(0) : r(Decimal::mulDiv(e.adicional + T - C - t.dtomonto, I, T - C));
     } else {
-        t.ivamonto = r((e.adicional + T) * I / T);
+        t.ivamonto = r(Decimal::mulDiv(e.adicional + T, I, T));
         if (e.suma_dtos) {
             t.dtomonto = *e.suma_dtos;
             T += t.dtomonto;
@@ -41,11 +41,11 @@ Totales calcule(const Entrada& e) {
     if (!B.isZero()) {
         t.con_base = true;
         if (e.base_cliente < B) {
-            t.rtftemonto = r(e.rtfteporc * B / cien);
-            t.rtivamonto = r(e.rtivaporc * t.ivamonto / cien);
+            t.rtftemonto = r(Decimal::mulDiv(e.rtfteporc, B, cien));
+            t.rtivamonto = r(Decimal::mulDiv(e.rtivaporc, t.ivamonto, cien));
         }
-        t.rticamonto = r(e.rticaporc * B / Decimal(1000));
-        t.rtcreem = r(e.rtcree * B / cien);
+        t.rticamonto = r(Decimal::mulDiv(e.rticaporc, B, Decimal(1000)));
+        t.rtcreem = r(Decimal::mulDiv(e.rtcree, B, cien));
         t.neto = t.total - t.rtftemonto - t.rtivamonto - t.rticamonto - t.rtcreem;
     }
     return t;

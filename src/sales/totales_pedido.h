@@ -3,7 +3,10 @@
 // ACTUALICE_TOTAL_DOCVENTA (db/company/sales/816_…) stores them: from the lines' sums and the
 // header's percentages and amounts. Every amount marked "rounded" is rounded to a multiple
 // of 10^n (n from FACTURACION / DOCUMENTOS "REDONDEO AL MULTIPLO DE DIEZ EN TOTALES"),
-// halves to the even multiple; products and quotients keep four decimals on the way.
+// halves to the even multiple. Each product divided by a figure (a percentage of the goods,
+// the VAT spread over them) is one exact multiply-divide to four decimals, halves away from
+// zero (Decimal::mulDiv), as the database computes it: it holds for every order whose
+// figures fit their columns.
 
 #include "platform/core/decimal.h"
 

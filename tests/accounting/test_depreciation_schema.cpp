@@ -235,6 +235,25 @@ TEST_F(DepreciationSchemaTest, MethodsDepreciateEachBookDownToItsSalvage) {
               L("DP000100000120240131Depreciación del mes"));
 }
 
+// The units method, (B - S) x units / remaining in cents, halves away from zero, for an
+// asset of a hundred thousand million pesos and half a million units as for a small one.
+TEST_F(DepreciationSchemaTest, UnitsMethodHoldsForAHundredThousandMillionPesoAsset) {
+    struct Caso {
+        const char *b, *s;
+        int u, r;
+        const char* cuota;
+    } casos[] = {{"100000000000.00", "0", 500000, 1000000, "50000000000.00"},
+                 {"100000000000.00", "1.00", 333333, 1000000, "33333299999.67"},
+                 {"1000.01", "0", 1, 2, "500.01"},
+                 {"1000.00", "0", 5, 3, "1000.00"}};
+    for (const Caso& c : casos)
+        EXPECT_EQ(db->scalar("select valor from depreciacion_cuota(2, ?, ?, null, null, null, ?, ?)",
+                             {D(c.b), D(c.s), c.u, c.r})
+                      .toDecimal(),
+                  D(c.cuota))
+            << c.b << " " << c.u << "/" << c.r;
+}
+
 // Centre cents: three equal thirds of 100.00 leave the last line the odd cent.
 TEST_F(DepreciationSchemaTest, CentreSplitGivesTheLastLineTheCents) {
     activo("TERCIOS", 1, 1, 1);

@@ -209,17 +209,7 @@ TEST(Decimal, MultipliesAndDividesWithRounding)
 TEST(Decimal, MultiplyDivideAndTripleProductAreExact)
 {
     std::mt19937_64 rng(20261216);
-    // A raw value of 1 to 19 digits, of either sign.
-    auto operand = [&rng](bool mayBeNegative = true) {
-        const int digits = int(rng() % 19) + 1;
-        int64_t mag = 1;
-        for (int i = 1; i < digits; ++i)
-            mag *= 10;
-        int64_t v = int64_t(rng() % uint64_t(mag)) + (mag > 1 ? mag / 10 : 0);
-        if (v == 0)
-            v = 1;
-        return mayBeNegative && rng() % 3 == 0 ? -v : v;
-    };
+    auto operand = [&rng] { return exact::operand(rng); };
     auto check = [](int64_t a, int64_t b, int64_t c, int places, bool even) {
         const auto want = exact::mulDiv(a, b, c, places, even);
         const auto mode = even ? R::HalfEven : R::HalfAwayFromZero;
@@ -250,14 +240,7 @@ TEST(Decimal, MultiplyDivideAndTripleProductAreExact)
 
     // Halves of the last kept place: A × B ÷ C landing exactly on .xx5 (places 2), on
     // .5 (places 0) and on half a ten-thousandth (places 4), both ways.
-    for (int i = 0; i < 1000; ++i) {
-        const int64_t c = operand(false) % 100000000000000 + 1;
-        const int64_t half = (int64_t(rng() % 10000000000000) * 100 + 50) * (rng() % 2 ? 1 : -1);   // .xx50
-        check(half, c, c, 2, i % 2 == 0);
-        check(half * 2, c, c * 2, 2, i % 2 == 1);
-        check((half / 100) * 10000 + 5000 * (half < 0 ? -1 : 1), c, c, 0, i % 2 == 0);
-        check(2 * half + 1, c, 2 * c, 4, i % 2 == 0);   // exactly half a ten-thousandth
-    }
+    exact::halves(rng, 1000, check);
     EXPECT_THROW(Decimal::mulDiv(Decimal(1), Decimal(1), Decimal()), std::domain_error);
 
     // A quantity, its factor and a cost: exact whatever the first product comes to.

@@ -57,6 +57,15 @@ TEST(SettlementFigures, LineRule) {
     EXPECT_EQ(d.subtotal, D("90"));
     EXPECT_EQ(d.iva, D("17.1"));
     EXPECT_EQ(liquidacion::calcule_linea(Decimal(), D("50"), Decimal(), Decimal(19), D("5"), {}).iva, Decimal());
+    // 1,000 x 1,200,000.00 + 19 %; and a gross of 10,000,000 x 100,000,000.00, past the range,
+    // that a 99.99 % discount brings back to 100,000,000,000.00.
+    const auto grande = liquidacion::calcule_linea(Decimal(1000), D("1200000"), Decimal(), Decimal(19), Decimal(), {});
+    EXPECT_EQ(grande.iva, D("228000000"));
+    EXPECT_EQ(grande.total, D("1428000000"));
+    Decimal total;
+    EXPECT_NO_THROW(
+        total = liquidacion::calcule_linea(Decimal(10000000), D("100000000"), D("99.99"), Decimal(19), Decimal(), {}).total);
+    EXPECT_EQ(total, D("119000000000"));
 }
 
 TEST(SettlementFigures, ScheduleMinutesAreTruncatedAndOnlyLaterIsLate) {

@@ -3,13 +3,16 @@
 // units, stock from the ledger, lots, minimum and maximum, costs, rounding).
 
 #include "platform/fb/firebird.h"
+#include "support/exact_arith.h"
 #include "support/testdb.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <optional>
+#include <random>
 
 using testsupport::TestDb;
 
@@ -176,6 +179,60 @@ TEST_F(ArticleSchemaTest, StockFromTheLedger) {
                       .toDecimal(),
                   D(c.r))
             << c.n;
+}
+
+// MULTIPLIQUE_DIVIDA (A, B, C, DECIMALES, PAR) against exact arithmetic worked apart, over
+// operands from a ten-thousandth up to the limit of a NUMERIC(18,4) column, every number of
+// decimals, both roundings, and over results landing exactly on half of the last kept place.
+// A result that does not fit NUMERIC(18,4) is an error; nothing else is.
+TEST_F(ArticleSchemaTest, MultiplyDivideAgreesWithExactArithmetic) {
+    fb::Statement st(*db, QStringLiteral("select multiplique_divida(?, ?, ?, ?, ?) from rdb$database"));
+    fb::Transaction tr(*db);
+    int fits = 0;
+    auto check = [&](int64_t a, int64_t b, int64_t c, int places, bool even) {
+        const auto want = exact::mulDiv(a, b, c, places, even);
+        SCOPED_TRACE(testing::Message() << a << " x " << b << " / " << c << " (raw) decimales " << places
+                                        << " par " << even);
+        st.bind(0, Decimal::fromRaw(a));
+        st.bind(1, Decimal::fromRaw(b));
+        st.bind(2, Decimal::fromRaw(c));
+        st.bind(3, places);
+        st.bind(4, even ? 1 : 0);
+        std::optional<int64_t> got;
+        try {
+            st.execute(tr);
+            EXPECT_TRUE(st.next());
+            got = st.value(0).toDecimal().raw();
+            st.close();
+        } catch (const fb::Error& e) {
+            EXPECT_FALSE(want) << "refused: " << e.what();
+            return;
+        }
+        EXPECT_EQ(got, want);
+        fits += want.has_value();
+    };
+
+    std::mt19937_64 rng(20261217);
+    for (int i = 0; i < 3000; ++i) {
+        const int64_t a = exact::operand(rng), b = exact::operand(rng), c = exact::operand(rng);
+        check(a, b, c, int(rng() % 5), i % 2 == 0);
+    }
+    EXPECT_GT(fits, 800);   // most draws fit, not only overflows
+
+    // The users' sizes: goods of 1,428,000,000.00 less nothing, times their VAT of
+    // 228,000,000.00, over the goods; 12,000 boxes of 24 at 85,000.00; the largest figures.
+    const int64_t kMax = std::numeric_limits<int64_t>::max();
+    check(14280000000000, 2280000000000, 12000000000000, 4, false);
+    check(14280000000000, 190000, 1000000, 2, true);
+    check(120000000, 850000000, 10000, 4, false);
+    check(kMax, kMax, kMax, 4, false);
+    check(-kMax, kMax, -kMax, 2, true);
+    check(kMax, 10000, 10000, 0, false);
+    check(kMax, 20000, 10000, 4, false);   // twice the limit: refused
+
+    // Halves of the last kept place at two, none and four decimals, both ways.
+    exact::halves(rng, 600, check);
+    EXPECT_TRUE(uno("select multiplique_divida(1, 1, 0, 4) from rdb$database").isNull());
 }
 
 TEST_F(ArticleSchemaTest, MovingAverageAndLastCost) {

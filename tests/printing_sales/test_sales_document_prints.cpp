@@ -4,6 +4,7 @@
 
 #include "../printing/inventory_print_fixture.h"
 #include "mail_fixture.h"
+#include "printing_sales/impresion_factura.h"
 #include "printing_sales/impresion_ventas.h"
 #include "sales/consultas_venta.h"
 #include "sales/fdmfact.h"
@@ -386,6 +387,65 @@ TEST_F(DeliveryReturnPrintTest, DeliveryAndReturnGoToTheirCustomerAsPdf) {
     }
     EXPECT_TRUE(printers.jobs().isEmpty());
     EXPECT_TRUE(correo_prueba::mensajes(guion).isEmpty()) << guion.texts().join('|').toStdString();
+}
+
+// 1,000 units of an article of 12 kg (ARTI_PESO 12,000: the article's weight is kept in
+// grams) on an invoice, an approved order and a sales return: each print states the
+// weight of 12,000,000 g (12 t), in a PDF read back.
+TEST_F(DeliveryReturnPrintTest, InvoiceOrderAndReturnPrintTheWeightOfTwelveTonnes) {
+    db.exec("update articulo set arti_peso = 12000 where arti_cod = 'P1'");
+    db.exec("insert into facturas (fact_id, pref_pre, fact_numero, fact_fecha, fact_vence, terc_nit, fact_nomterc, "
+            "bode_cod, fact_subtotal, fact_ivamonto, fact_total, fact_usuario) values (46, 'FV01', '00000046', ?, ?, "
+            "'800', 'Proveedor uno', '01', 1200000000, 228000000, 1428000000, 'ADMIN')",
+            {kDia, kDia.addDays(30)});
+    db.exec("insert into facturas_detalle (fact_id, fade_item, arti_cod, fade_codbar, bode_cod, fade_cant, fade_unidad, "
+            "fade_factor, fade_prunit, fade_ivaporc, fade_base, fade_ivamonto, fade_total) values (46, 1, 'P1', 'P1', "
+            "'01', 1000, 'UND', 1, 1200000, 19, 1200000000, 228000000, 1428000000)");
+    pedido(1, "S");
+    db.exec("update pedidos_detalle set pede_cant = 1000, pede_factor = 1 where pedi_id = 123");
+    devolucion();
+    db.exec("update devoluciones_ventas_detalle set dvde_cant = 1000, dvde_factor = 1 where devt_id = 4 and dvde_item = 1");
+    struct Caso {
+        int tipo;
+        const char* prefijo;
+        const char* item;
+        std::function<void(const QString&)> imprima;
+    };
+    const auto en_pdf = [this](auto* w, const QString& ruta) {
+        guion.modal([w, ruta](kit::Window* v) {
+            EXPECT_TRUE(w->imprima_pdf(ruta));
+            if (v->isVisible())
+                QTest::keyClick(v, Qt::Key_Escape);
+        });
+        w->showModal(s.principal);
+        vuelva(s);
+    };
+    const Caso casos[] = {
+        {31, "FV01", "PESO FACTURA", [&](const QString& ruta) {
+             fdmfact->id_factura_impr = "46";
+             en_pdf(new Tfimprfactura, ruta);
+         }},
+        {34, "PV", "PESO PEDIDO", [&](const QString& ruta) {
+             fdmfact->id_pedido_impr = "123";
+             en_pdf(new Tfimprpedido, ruta);
+         }},
+        {33, "DV01", "PESO TOTAL", [&](const QString& ruta) {
+             fdmfact->id_devolucion_venta = "4";
+             en_pdf(new Tfimprdevolucion, ruta);
+         }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.item);
+        formato(c.tipo, QString::fromLatin1(c.prefijo),
+                {{.dato = "ARTICULO CODIGO", .posx = 100, .posy = 400, .repite = "S"},
+                 {.dato = QString::fromLatin1(c.item), .posx = 900, .posy = 1500, .liquida = "S", .formato = "2"}},
+                {}, 10, "UNO");
+        const QString ruta = s.directorio.path() + "/peso" + QString::number(c.tipo) + ".pdf";
+        c.imprima(ruta);
+        const QString texto = runTool("pdftotext", {"-layout", ruta, "-"}).simplified();
+        EXPECT_TRUE(texto.contains("P1")) << texto.toStdString();
+        EXPECT_TRUE(texto.contains("12,000,000.00")) << texto.toStdString() << "\n" << guion.texts().join('|').toStdString();
+    }
 }
 
 TEST_F(DeliveryReturnPrintTest, ConsultationsPrintThroughTheseWindows) {

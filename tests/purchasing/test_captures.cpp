@@ -4,6 +4,7 @@
 // fields by their captions and never by their columns, Esc in a cell being edited cancels
 // that edit only, and Enter on the cancel question keeps the document.
 
+#include "captura_teclas.h"
 #include "sesion.h"
 #include "support/boxes.h"
 
@@ -31,6 +32,7 @@
 namespace {
 
 using namespace shelltest;
+using namespace capturatest;
 
 // A capture by its header and line column prefixes.
 struct Captura {
@@ -76,27 +78,6 @@ struct CapturaTest : WindowTest {
     }
     static QString dinero(TMarcoCompra* w, const QString& campo) { return w->maestro->field(campo).asDecimal().toString(2); }
     static QString total(TMarcoCompra* w, const Captura& c) { return dinero(w, col(c.cabecera, "TOTAL")); }
-    // `texto` typed into the line's cell of `campo` and Enter pressed: the cell is
-    // handed over, the line stays in edit.
-    static void teclee_celda(kit::Grid* g, const QString& campo, const QString& texto) {
-        escriba_en_celda(g, campo, texto);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QApplication::processEvents();
-    }
-    // `texto` typed into the line's cell of `campo`: its first key opens the cell's
-    // editor, the others go to the editor; the editor is left open.
-    static void escriba_en_celda(kit::Grid* g, const QString& campo, const QString& texto) {
-        g->setFocus();
-        ASSERT_TRUE(g->columnByField(campo)) << campo.toStdString();
-        g->setCurrentColumn(g->columnByField(campo)->index());
-        QTest::keyClicks(g, texto.left(1));
-        QApplication::processEvents();
-        ASSERT_TRUE(g->editorOpen());
-        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        ASSERT_TRUE(editor);
-        QTest::keyClicks(editor, texto.mid(1));
-        EXPECT_EQ(editor->text(), texto);
-    }
 };
 
 // A negative unit cost typed in its cell is refused there in every capture, its message

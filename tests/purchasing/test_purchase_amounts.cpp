@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <vector>
+
 namespace {
 
 using namespace montos_compra;
@@ -36,6 +39,16 @@ TEST(PurchaseAmounts, LineTable) {
         {"consumption added", "2", "50", "0", "19", "8", nullptr, false, "0.00", "19.00", "0.00", "127.00"},
         {"consumption inside", "1", "127", "0", "19", "8", nullptr, true, "0.00", "19.00", "0.00", "127.00"},
         {"levy, consumption inside", "1", "127", "0", "19", "8", "2", true, "0.00", "19.00", "2.00", "127.00"},
+        // A trading company's sizes: 1,000 x 1,200,000.00 + 19 %, 12,000 boxes at 85,000.00.
+        {"a thousand million", "1000", "1200000", "0", "19", "0", nullptr, false, "0.00", "228000000.00", "0.00",
+         "1428000000.00"},
+        {"a thousand million, included", "1000", "1428000", "0", "19", "0", nullptr, true, "0.00", "228000000.00",
+         "0.00", "1428000000.00"},
+        {"12,000 boxes less 10 %", "12000", "85000", "10", "19", "0", nullptr, false, "8500.00", "174420000.00", "0.00",
+         "1092420000.00"},
+        // 10,000,000 x 100,000,000.00 is past the range; less 99.99 % it is 100,000,000,000.00.
+        {"gross past the range", "10000000", "100000000", "99.99", "19", "0", nullptr, false, "99990000.00",
+         "19000000000.00", "0.00", "119000000000.00"},
     };
     for (const Caso& c : casos) {
         Linea l;
@@ -46,7 +59,13 @@ TEST(PurchaseAmounts, LineTable) {
         l.consumo = d(c.consumo);
         if (c.fomento) l.fomento_porc = d(c.fomento);
         l.imptos_incluidos = c.incluidos;
-        const MontosLinea m = calcule_item(l);
+        MontosLinea m;
+        try {
+            m = calcule_item(l);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << c.nombre << ": " << e.what();
+            continue;
+        }
         EXPECT_EQ(s(m.dto_unitario), c.dto_unitario) << c.nombre;
         EXPECT_EQ(s(m.iva), c.vat) << c.nombre;
         EXPECT_EQ(s(m.fomento), c.levy) << c.nombre;
@@ -85,6 +104,10 @@ TEST(PurchaseAmounts, UnitCost) {
     EXPECT_EQ(s(convierta_costo(100, 19, true)), "119.00");
     EXPECT_EQ(s(convierta_costo(119, 19, false)), "100.00");
     EXPECT_EQ(s(consumo_linea(d("0.50"), 2, 12)), "12.00");
+    // 1,000,000,000.00 a base unit x 1,000,000 is past the range; a factor of 0.5 brings it back.
+    Decimal consumo;
+    EXPECT_NO_THROW(consumo = consumo_linea(d("1000000000"), 1000000, d("0.5")));
+    EXPECT_EQ(s(consumo), "500000000000000.00");
 }
 
 TEST(PurchaseAmounts, RoundingToPowersOfTenHalvesToEven) {
@@ -302,6 +325,125 @@ TEST(PurchaseAmounts, SuggestedOrderLineTable) {
         EXPECT_EQ(s(m.prunit), c.prunit) << c.nombre;
         EXPECT_EQ(s(m.iva), c.vat) << c.nombre;
         EXPECT_EQ(s(m.total), c.total) << c.nombre;
+    }
+}
+
+// The five purchase documents at a trading company's sizes, each line worked out by its own
+// rule and the footer by its own: the VAT spread over the footer's discount and additional
+// value is the lines' VAT x (goods - discount + additional) / goods, whose product of two
+// amounts passes the range long before the VAT does. Without consumption tax the five
+// footers agree. Figures worked apart in exact arithmetic.
+TEST(PurchaseAmounts, DocumentsOfAThousandMillion) {
+    struct L {
+        const char *cantidad, *costo, *iva, *dto;
+    };
+    struct Caso {
+        const char* nombre;
+        std::vector<L> lineas;
+        bool incluidos;
+        const char *dto_porc, *adicional;
+        int k;
+        const char* dto_items;   // nullptr: the footer's own discount
+        const char *subtotal, *dto_monto, *iva, *total;
+    };
+    const Caso casos[] = {
+        {"1,000 x 1,200,000.00", {{"1000", "1200000", "19", "0"}}, false, "0", "0", 0, nullptr, "1200000000.00",
+         "0.00", "228000000.00", "1428000000.00"},
+        {"1,000 x 1,200,000.00 less 10 % plus 5,000,000.00", {{"1000", "1200000", "19", "0"}}, false, "10", "5000000",
+         0, nullptr, "1200000000.00", "120000000.00", "206150000.00", "1291150000.00"},
+        {"1,000 x 1,428,000.00 with VAT, less 10 % plus 5,000,000.00", {{"1000", "1428000", "19", "0"}}, true, "10", "5000000", 0, nullptr,
+         "1200000000.00", "120000000.00", "206150000.00", "1291150000.00"},
+        // (1,234,567.89 + 1,020,000,000.00 - 51,000,000.00) x 0.19 = 184,344,567.8991.
+        {"12,000 boxes at 85,000.00 less 5 % plus 1,234,567.89", {{"12000", "85000", "19", "0"}}, false, "5",
+         "1234567.89", 0, nullptr, "1020000000.00", "51000000.00", "184344568.00", "1154579136.00"},
+        {"12,000 boxes at 101,150.00 with VAT, less 5 % plus 1,234,567.89", {{"12000", "101150", "19", "0"}}, true, "5", "1234567.89", 0, nullptr,
+         "1020000000.00", "51000000.00", "184344568.00", "1154579136.00"},
+        // 2,154,177,777.77 x 253,800,000.00 / 2,220,000,000.00 = 246,274,918.918...
+        {"two rates, to the cent", {{"12000", "85000", "19", "0"}, {"1000", "1200000", "5", "0"}}, false, "3",
+         "777777.77", -2, nullptr, "2220000000.00", "66600000.00", "246274918.92", "2400452696.69"},
+        // (2,000,000.00 + 918,000,000.00) x 174,420,000.00 / 918,000,000.00; the subtotal shown
+        // is the one before the lines' discounts.
+        {"footer discount from the lines", {{"12000", "85000", "19", "10"}}, false, "0", "2000000", 0, "102000000",
+         "1020000000.00", "102000000.00", "174800000.00", "1094800000.00"},
+        // 40 million million: goods x VAT is 3 x 10^26 on the way; a line's VAT (amount x 19)
+        // is what passes the range first, past 48 million million.
+        {"forty million million", {{"1000000", "40000000", "19", "0"}}, false, "10", "0", 0, nullptr,
+         "40000000000000.00", "4000000000000.00", "6840000000000.00", "42840000000000.00"},
+    };
+    enum class Documento { Factura, Orden, Devolucion, Remision, Cotizacion };
+    const std::pair<Documento, const char*> documentos[] = {{Documento::Factura, "invoice"},
+                                                            {Documento::Orden, "order"},
+                                                            {Documento::Devolucion, "return"},
+                                                            {Documento::Remision, "delivery"},
+                                                            {Documento::Cotizacion, "quotation"}};
+    for (const Caso& c : casos) {
+        // The line and footer types of the documents share these members.
+        auto linea = [&](auto l, const L& x) {
+            l.cantidad = d(x.cantidad);
+            l.costo = d(x.costo);
+            l.iva_porc = d(x.iva);
+            l.dto_porc = d(x.dto);
+            l.imptos_incluidos = c.incluidos;
+            return l;
+        };
+        auto pie = [&](auto p) {
+            p.dto_porc = d(c.dto_porc);
+            p.adicional = d(c.adicional);
+            return p;
+        };
+        const bool items = c.dto_items != nullptr;
+        for (const auto& [doc, titulo] : documentos) {
+            SCOPED_TRACE(std::string(c.nombre) + ", " + titulo);
+            const bool sin_retenciones = doc == Documento::Remision || doc == Documento::Cotizacion;
+            try {
+                SumasLineas sumas{Decimal(), Decimal(), Decimal(), std::nullopt, std::nullopt};
+                for (const L& x : c.lineas) {
+                    MontosLinea m;
+                    if (sin_retenciones) m = calcule_item_remision(linea(LineaRemision{}, x));
+                    else if (doc == Documento::Devolucion) m = calcule_item_devolucion(linea(Linea{}, x), true);
+                    else m = calcule_item(linea(Linea{}, x));
+                    *sumas.total += m.total;
+                    *sumas.iva += m.iva;
+                }
+                if (items) sumas.dto_items = d(c.dto_items);
+                Decimal subtotal, dto_monto, iva, total;
+                if (sin_retenciones) {
+                    PieRemision p = pie(PieRemision{});
+                    subtotal = (doc == Documento::Remision ? calcule_totales_remision(p, sumas, c.k, items)
+                                                           : calcule_totales_cotizacion(p, sumas, c.k, items))
+                                   .subtotal;
+                    dto_monto = p.dto_monto;
+                    iva = p.iva;
+                    total = p.total;
+                } else {
+                    Pie p = pie(Pie{});
+                    ResultadoPie r;
+                    if (doc == Documento::Devolucion) {
+                        ReglasDevolucion reglas;
+                        reglas.k = c.k;
+                        reglas.dto_pie_igual_items = items;
+                        r = calcule_totales_devolucion(p, sumas, reglas, Decimal());
+                    } else {
+                        ReglasPie reglas;
+                        reglas.k = c.k;
+                        reglas.dto_pie_igual_items = items;
+                        reglas.cree_en_unidades = doc == Documento::Orden;
+                        r = calcule_totales(p, sumas, reglas, Decimal());
+                    }
+                    subtotal = r.subtotal;
+                    dto_monto = p.dto_monto;
+                    iva = p.iva;
+                    total = p.total;
+                    EXPECT_EQ(s(r.neto.value_or(Decimal(-1))), c.total);   // no withholding rates
+                }
+                EXPECT_EQ(s(subtotal), c.subtotal);
+                EXPECT_EQ(s(dto_monto), c.dto_monto);
+                EXPECT_EQ(s(iva), c.iva);
+                EXPECT_EQ(s(total), c.total);
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << e.what();
+            }
+        }
     }
 }
 

@@ -1,12 +1,17 @@
 // The customer order consultation offscreen: rights, unknown ids, the approval state, the
 // totals (window, pure routine and the database's recomputation agreeing), the save with
-// its print, the article change with its audit row, and the original currency.
+// its print (an order of a thousand million pesos typed in its grid, saved and printed to a
+// PDF read back), a save the database refuses, the article change with its audit row, and
+// the original currency.
 
+#include "../page/pagetest.h"
+#include "../printing/format_fixture.h"
 #include "../shell/sesion.h"
 #include "support/settle.h"
 
 #include "platform/core/literal.h"
 #include "platform/grid/grid.h"
+#include "printing_sales/impresion_ventas.h"
 #include "sales/conspedido.h"
 #include "sales/fdmfact.h"
 #include "sales/totales_pedido.h"
@@ -15,10 +20,13 @@
 #include "shell/registro_ventanas.h"
 
 #include <QMdiSubWindow>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDate>
 #include <QHeaderView>
 #include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -218,6 +226,11 @@ TEST_F(PedidoTest, TotalsOfTheWindowAndOfTheDatabaseAgree) {
     EXPECT_EQ(cifra(L("select redondee_multiplo(1250, 2) from rdb$database")), Decimal(1200));
     EXPECT_EQ(cifra(L("select redondee_multiplo(1350, 2) from rdb$database")), Decimal(1400));
     EXPECT_EQ(cifra(L("select redondee_multiplo(-0.125, -2) from rdb$database")), Decimal::parse("-0.12").value());
+    // Figures of hundreds of thousands of millions, up to the column's limit.
+    EXPECT_EQ(cifra(L("select redondee_multiplo(123456789012.345, -2) from rdb$database")),
+              Decimal::parse("123456789012.34").value());
+    EXPECT_EQ(cifra(L("select redondee_multiplo(-922337203685477.5807, -2) from rdb$database")),
+              Decimal::parse("-922337203685477.58").value());
 }
 
 TEST_F(PedidoTest, SavingAnOrderWaitingForApproval) {
@@ -280,6 +293,106 @@ TEST_F(PedidoTest, SavingAnOrderWaitingForApproval) {
     EXPECT_TRUE(w);
     EXPECT_EQ(guion.texts().size(), antes);
     EXPECT_EQ(cifra(L("select pede_cant from pedidos_detalle where pedi_id = 832")), Decimal(10));
+}
+
+// A trading company's order: 10 x 1,200,000.00 + 19 % set to 1,000 units in its grid
+// (1,428,000,000.00), saved with F2: the stored header agrees with the stored lines, and
+// the order print (the real window) writes those figures to a PDF that is read back.
+TEST_F(PedidoTest, AThousandMillionPesoOrderIsSavedWithItsHeaderEqualToItsLinesAndPrinted) {
+    pedido(860, L("N"));
+    db().exec(L("update pedidos_detalle set pede_prunit = 1200000, pede_ivamonto = 2280000, pede_total = 14280000 "
+                "where pedi_id = 860"));
+    db().exec(L("update pedidos set pedi_total = 14280000, pedi_ivamonto = 2280000 where pedi_id = 860"));
+    formatos::formato(db(), {.prefijo = L("0001"), .documento = 34});
+    int item = 0;
+    for (const formatos::Dato& d :
+         {formatos::Dato{.dato = L("ARTICULO CODIGO"), .posx = 100, .posy = 400, .repite = L("S"), .documento = 34},
+          formatos::Dato{.dato = L("CANTIDAD"), .posx = 500, .posy = 400, .repite = L("S"), .formato = L("0"),
+                         .documento = 34},
+          formatos::Dato{.dato = L("IVA TOTAL"), .posx = 900, .posy = 1450, .liquida = L("S"), .formato = L("2"),
+                         .documento = 34},
+          formatos::Dato{.dato = L("TOTAL FACTURA"), .posx = 900, .posy = 1500, .liquida = L("S"), .formato = L("2"),
+                         .documento = 34}})
+        formatos::dato(db(), L("0001"), ++item, d);
+    ventanas::registre(L("Tfimprpedido"), [] { return static_cast<QWidget*>(new Tfimprpedido); },
+                       ventanas::Modo::Modal);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(L("pedido.pdf"));
+
+    QPointer<Tfconspedido> w = abre(L("860"));
+    ASSERT_TRUE(w);
+    kit::Grid* g = w->DBGridEh1;
+    g->setFocus();
+    g->setCurrentColumn(g->columnByField(L("PEDE_CANT"))->index());
+    QTest::keyClicks(g, L("1"));
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(editor);
+    QTest::keyClicks(editor, L("000"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(w->CDetalle->field(L("PEDE_TOTAL")).asDecimal(), Decimal(1428000000));
+
+    guion.modal([&](kit::Window* v) {
+        EXPECT_TRUE(static_cast<Tfimprpedido*>(v)->imprima_pdf(pdf));
+        if (v->isVisible()) QTest::keyClick(v, Qt::Key_Escape);
+    });
+    w->BGrabar->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(w) << guion.texts().join('|').toStdString();
+
+    EXPECT_EQ(cifra(L("select pede_cant from pedidos_detalle where pedi_id = 860")), Decimal(1000));
+    EXPECT_EQ(uno(L("select sum(pede_total) || '|' || sum(pede_ivamonto) from pedidos_detalle where pedi_id = 860")),
+              L("1428000000.00|228000000.00"));
+    EXPECT_EQ(uno(L("select pedi_total || '|' || pedi_ivamonto || '|' || pedi_dtomonto || '|' || pedi_rtftemonto || "
+                    "'|' || pedi_rticamonto || '|' || pedi_rtcreem from pedidos where pedi_id = 860")),
+              L("1428000000.00|228000000.00|0.00|30000000.00|8280000.00|4800000.00"));
+    const QString impreso = runTool(L("pdftotext"), {L("-layout"), pdf, L("-")}).simplified();
+    for (const char* t : {"1001", "1,000", "228,000,000.00", "1,428,000,000.00"})
+        EXPECT_TRUE(impreso.contains(L(t))) << t << " in " << impreso.toStdString();
+}
+
+// The database refuses the save after the lines were written (here a trigger refuses the
+// recomputation of the stored totals, the one write of the header that leaves them as they
+// are, while a row marks the refusal on): nothing of the order is stored, the window keeps
+// what was typed, and the same F2 saves it once the refusal is lifted.
+TEST_F(PedidoTest, ARefusedSaveStoresNothingAndKeepsWhatWasTyped) {
+    {
+        auto bd = s.layout.attachCompany();
+        bd->execRaw("create exception ex_totales_prueba 'Totales rechazados'");
+        bd->execRaw("grant usage on exception ex_totales_prueba to public");
+        bd->execRaw("create trigger pedidos_totales_prueba for pedidos before update as begin "
+                    "if (new.pedi_id = 833 and new.pedi_total = old.pedi_total and new.pedi_ivamonto = old.pedi_ivamonto "
+                    "and exists (select 1 from configuracion where conf_modulo = 'PRUEBA')) "
+                    "then exception ex_totales_prueba; end");
+    }
+    ajuste("PRUEBA", "PEDIDOS", "RECHAZA TOTALES", L("SI"));
+    pedido(833, L("N"));
+    auto w = abre(L("833"));
+    ASSERT_TRUE(w);
+    w->CDetalle->edit();
+    w->CDetalle->field(L("PEDE_CANT")) = 20;
+    w->CDetalle->post();
+    w->BGrabar->click();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(guion.texts().join('|').contains(L("Totales rechazados"))) << guion.texts().join('|').toStdString();
+    EXPECT_TRUE(impreso.isEmpty());
+    EXPECT_EQ(uno(L("select pede_cant || '|' || pede_total from pedidos_detalle where pedi_id = 833")),
+              L("10.0000|1190.00"));
+    EXPECT_EQ(uno(L("select pedi_total || '|' || pedi_ivamonto from pedidos where pedi_id = 833")), L("1190.00|190.00"));
+    EXPECT_EQ(w->CDetalle->field(L("PEDE_CANT")).asDecimal(), Decimal(20));
+    EXPECT_EQ(de(w, "PEDI_TOTAL"), Decimal(2380));
+    EXPECT_EQ(w->CFactura->state(), ds::State::Edit);
+    EXPECT_GT(w->CFactura->changeCount(), 0);
+
+    db().exec(L("delete from configuracion where conf_modulo = 'PRUEBA'"));
+    guion.modal([](kit::Window* p) { p->done(kit::Cancelled); });
+    w->BGrabar->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(w) << guion.texts().join('|').toStdString();
+    EXPECT_EQ(impreso, "833");
+    EXPECT_EQ(uno(L("select pede_cant || '|' || pede_total from pedidos_detalle where pedi_id = 833")),
+              L("20.0000|2380.00"));
+    EXPECT_EQ(uno(L("select pedi_total || '|' || pedi_ivamonto from pedidos where pedi_id = 833")), L("2380.00|380.00"));
 }
 
 TEST_F(PedidoTest, ArticleChangeWritesTheAuditRowWithTheLine) {

@@ -436,6 +436,26 @@ TEST_F(GoalsTest, CalculatedGoalsFollowTheBaseAndTheGrowth) {
     EXPECT_TRUE(guion.texts().isEmpty()) << guion.texts().join('|').toStdString();
 }
 
+// A vendor of 90,000 million pesos a month: the suggestion of the month after, and of the
+// quarter's average, to the cent (halves away from zero).
+TEST_F(GoalsTest, SuggestionsForAVendorOfNinetyThousandMillionPesos) {
+    sql(L("insert into vendedores (vend_cod, vend_nombre, sucu_id) values (9, 'Vendedor nueve', 0)"));
+    documento(31, 9, QDate(2024, 4, 10), 1);
+    sql(L("update facturas_detalle set fade_prunit = 90000000000.05, fade_total = 90000000000.05 where fact_id = ?"), {id});
+    struct Caso {
+        const char* base;
+        const char* crecimiento;
+        const char* meta;
+    };
+    for (const Caso& c : {Caso{"M", "10", "99000000000.06"}, Caso{"T", "0", "30000000000.02"},
+                          Caso{"A", "10", "0.00"}}) {
+        SCOPED_TRACE(c.base);
+        EXPECT_EQ(uno(L("select fecha || '|' || ventas from sugiere_metas_ventas(9, '2024-05-01', '2024-05-31', ?, ?)"),
+                      {L(c.base), Decimal::parse(L(c.crecimiento)).value()}),
+                  L("2024-05-01|") + L(c.meta));
+    }
+}
+
 TEST_F(GoalsTest, AGrowthThatIsNotANumberAddsNothingAndKeepsThePanel) {
     auto w = en_mayo();
     ASSERT_TRUE(w && w->construida());

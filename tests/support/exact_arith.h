@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -139,6 +140,38 @@ inline std::optional<int64_t> product(int64_t a, int64_t b, int64_t c)
     for (size_t i = q.size(); i-- > 0;)
         m = m * 10 + uint64_t(q[i]);
     return negative ? int64_t(uint64_t(0) - m) : int64_t(m);
+}
+
+// Draws for a property test: a raw value (scaled by 10^4) of 1 to 19 digits, up to the
+// 64-bit limit of a four-decimal column, negative a third of the time when it may be.
+template <class Rng>
+int64_t operand(Rng& rng, bool mayBeNegative = true)
+{
+    const int digits = int(rng() % 19) + 1;
+    uint64_t mag = 1;
+    for (int i = 1; i < digits; ++i)
+        mag *= 10;
+    int64_t v = digits == 19 ? int64_t(rng() % uint64_t(std::numeric_limits<int64_t>::max()))
+                             : int64_t(rng() % (mag * 9) + mag);
+    if (v == 0)
+        v = 1;
+    return mayBeNegative && rng() % 3 == 0 ? -v : v;
+}
+
+// n rounds of a × b ÷ c landing exactly on half of the last kept place: .xx5 at two
+// decimals, .5 at none and half a ten-thousandth at four, of either sign, with products far
+// beyond 64 bits, both roundings; each handed to check(a, b, c, places, halfEven).
+template <class Rng, class Check>
+void halves(Rng& rng, int n, Check&& check)
+{
+    for (int i = 0; i < n; ++i) {
+        const int64_t c = operand(rng, false) % 100000000000000 + 1;
+        const int64_t half = (int64_t(rng() % 10000000000000) * 100 + 50) * (rng() % 2 ? 1 : -1);   // .xx50
+        check(half, c, c, 2, i % 2 == 0);
+        check(half * 2, c, c * 2, 2, i % 2 == 1);
+        check((half / 100) * 10000 + 5000 * (half < 0 ? -1 : 1), c, c, 0, i % 2 == 0);
+        check(2 * half + 1, c, 2 * c, 4, i % 2 == 0);   // exactly half a ten-thousandth
+    }
 }
 
 } // namespace exact

@@ -93,7 +93,7 @@ BEGIN
       IF (COALESCE(R, 0) > 0 AND COALESCE(U, 0) > 0) THEN
       BEGIN
         IF (U > R) THEN U = R;
-        CUOTA = (2 * BASE * U + R) / (2 * R);
+        CUOTA = CAST(MULTIPLIQUE_DIVIDA(B - S, U, R, 2) * 100 AS BIGINT);
       END
     END
     ELSE

@@ -15,7 +15,8 @@
 -- * PESOUNIT / VOLUMUNIT: the weight (kg) and volume (litres) of one unit of the line:
 --   ARTI_PESO (g) x the unit's quantity factor / 1000 and ARTI_ANCHO x ARTI_LARGO x
 --   ARTI_ALTO (cm) x the factor / 1000, 4 decimals, 0 where a figure is missing;
---   PESOTOT / VOLUMTOT the sums of unit figure x quantity over the lines;
+--   PESOTOT / VOLUMTOT the sums of unit figure x quantity over the lines (each product one
+--   MULTIPLIQUE_DIVIDA: held whole, whatever the tonnage);
 -- * PRECIO: the article's base price ARTI_PRECIO x the price factor of the line's unit.
 
 SET TERM ^ ;
@@ -159,8 +160,9 @@ BEGIN
   -- pass of its joins); the unit figures as there.
   SELECT COALESCE(SUM(COALESCE(D.TOTAL, 0) - COALESCE(D.IVAMONTO, 0) - COALESCE(D.CONSUMO, 0)), 0),
          COALESCE(SUM(COALESCE(D.CONSUMO, 0)), 0),
-         COALESCE(SUM(ROUND(COALESCE(A.ARTI_PESO, 0) * IIF(D.UNIDAD = A.ARTI_UNIDAD, 1, COALESCE(U.UNAR_FACCAN, 1))
-                            / 1000, 4) * D.CANT), 0),
+         COALESCE(SUM(MULTIPLIQUE_DIVIDA(ROUND(COALESCE(A.ARTI_PESO, 0)
+                                               * IIF(D.UNIDAD = A.ARTI_UNIDAD, 1, COALESCE(U.UNAR_FACCAN, 1)) / 1000, 4),
+                                         D.CANT, 1, 4)), 0),
          COALESCE(SUM(ROUND(COALESCE(CAST(A.ARTI_ANCHO AS DOUBLE PRECISION) * A.ARTI_LARGO * A.ARTI_ALTO, 0)
                             * IIF(D.UNIDAD = A.ARTI_UNIDAD, 1, COALESCE(U.UNAR_FACCAN, 1)) / 1000, 4) * D.CANT), 0)
     FROM (SELECT ARTI_COD, COALESCE(ENDE_CANT, 0) CANT, ENDE_UNIDAD UNIDAD, ENDE_TOTAL TOTAL, ENDE_IVAMONTO IVAMONTO,
@@ -394,8 +396,8 @@ BEGIN
     TOTALDOCULT = TOTALDOCULT + ROUND(BASE, 2) + IVAMONTOU;
     IVATOTALULT = IVATOTALULT + IVAMONTOU;
     CONSUMODOC = CONSUMODOC + COALESCE(CONSUMO, 0);
-    PESOTOT = PESOTOT + PESOUNIT * CANT;
-    VOLUMTOT = VOLUMTOT + VOLUMUNIT * CANT;
+    PESOTOT = PESOTOT + MULTIPLIQUE_DIVIDA(PESOUNIT, CANT, 1, 4);
+    VOLUMTOT = VOLUMTOT + MULTIPLIQUE_DIVIDA(VOLUMUNIT, CANT, 1, 4);
   END
   TOTALMASIMP = TOTALDOC + CONSUMODOC;
   FOR SELECT ITEM, ARTICULO, CODBAR, ARTIDES, CANT, UNIDAD, BODITEM, LOTE, COSTO, IVAPORC, IVAMONTO, CONSUMO,

@@ -5,6 +5,10 @@
 --
 -- Each procedure takes the invoice id; an id of no invoice returns no row. Header values
 -- are read once per call and repeated on every row.
+-- PESOTOT, the document's weight: the sum over its lines of the quantity in base units
+-- (CANT_BASE: factor 0 or empty counts 1) times ARTI_PESO, one MULTIPLIQUE_DIVIDA a line,
+-- so that tonnes of goods never overflow on the way (the route sheet's PESO_FACTURA adds up
+-- the same weights).
 --
 -- No window of this program writes BONOS_PAGO, SORTEOS or SORTEO_BOLETAS; Tfimprfactura
 -- prints them.
@@ -188,7 +192,7 @@ BEGIN
     SELECT SUM(MULTIPLIQUE_DIVIDA(L.FADE_CONSUMO, L.FADE_CANT, 1, 4)), SUM(L.FADE_DTOM1), SUM(L.FADE_DTOM2), SUM(L.FADE_DTOM3),
            SUM(L.FADE_CAJAS), SUM(L.FADE_BASE), SUM(IIF(L.FADE_IVAPORC = 0, L.FADE_BASE, 0)),
            SUM(IIF(L.FADE_IVAPORC <> 0, L.FADE_BASE, 0)), SUM(L.FADE_INALCM),
-           SUM(L.FADE_CANT * COALESCE(L.FADE_FACTOR, 1) * A.ARTI_PESO)
+           SUM(MULTIPLIQUE_DIVIDA(CANT_BASE(L.FADE_CANT, L.FADE_FACTOR), A.ARTI_PESO, 1, 4))
       FROM FACTURAS_DETALLE L JOIN ARTICULO A ON A.ARTI_COD = L.ARTI_COD WHERE L.FACT_ID = :ID
       INTO :TOTCONSUMO, :DTOIT1M, :DTOIT2M, :DTOIT3M, :TOTCAJAS, :TOTBASE, :SUMAEX, :SUMAGR, :TOTINALC, :PESOTOT;
     SUMA1 = NULL; SUMA2 = NULL; SUMA3 = NULL; SUMA4 = NULL; SUMA5 = NULL;

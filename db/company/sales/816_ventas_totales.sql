@@ -2,8 +2,10 @@
 --
 -- * REDONDEE_MULTIPLO (V, N): V rounded to a multiple of 10^N (N = -2 cents, 0 units,
 --   2 hundreds), halves to the even multiple.
--- * Products and quotients are rounded to four decimals each, halves away from zero, as
---   the program rounds them (MULTIPLIQUE_DIVIDA, which never overflows on the way).
+-- * Every product divided by a figure (a percentage of the goods, the VAT spread over them)
+--   is one MULTIPLIQUE_DIVIDA: the product held whole, one rounding to four decimals, halves
+--   away from zero, as the program computes it (Decimal::mulDiv); a thousand-million-peso
+--   order's goods times its VAT never overflow on the way.
 -- * ACTUALICE_TOTAL_DOCVENTA (TIPO, ID): for a customer order (34) the header's discount,
 --   VAT, total and withholdings from the stored lines and the header's percentages and
 --   amounts, as the order consultation computes them (src/sales/totales_pedido.*); N from
@@ -33,7 +35,8 @@ BEGIN
     RETURN NULL;
   IF (N <= -4) THEN
     RETURN V;
-  A = CAST(V * 10000 AS BIGINT);
+  -- V scaled by 10^4 in two steps, so that no NUMERIC(18,4) is scaled up and overflows.
+  A = CAST(TRUNC(V) AS BIGINT) * 10000 + CAST((V - TRUNC(V)) * 10000 AS BIGINT);
   U = 1;
   I = -4;
   WHILE (I < N) DO
@@ -45,7 +48,8 @@ BEGIN
   R = ABS(A - Q * U);
   IF (2 * R > U OR (2 * R = U AND MOD(Q, 2) <> 0)) THEN
     Q = Q + SIGN(A);
-  RETURN CAST(Q * U AS NUMERIC(18,4)) / 10000;
+  A = Q * U;
+  RETURN CAST(A / 10000 AS NUMERIC(18,4)) + CAST(MOD(A, 10000) AS NUMERIC(18,4)) / 10000;
 END^
 
 CREATE OR ALTER PROCEDURE ACTUALICE_TOTAL_DOCVENTA (TIPO INTEGER, ID INTEGER)
@@ -118,7 +122,7 @@ BEGIN
   END
   -- 1-4: goods, footer discount (0 when above the goods)
   T = T - I;
-  DTOMONTO = REDONDEE_MULTIPLO(MULTIPLIQUE_DIVIDA(MULTIPLIQUE_DIVIDA(DTOPOR, T - C, 1, 4), 1, 100, 4), N);
+  DTOMONTO = REDONDEE_MULTIPLO(MULTIPLIQUE_DIVIDA(DTOPOR, T - C, 100, 4), N);
   IF (DTOMONTO > T) THEN
     DTOMONTO = 0;
   -- 5: VAT
@@ -129,11 +133,11 @@ BEGIN
     IF (T - C = 0) THEN
       IVAMONTO = 0;
     ELSE
-      IVAMONTO = REDONDEE_MULTIPLO(MULTIPLIQUE_DIVIDA(MULTIPLIQUE_DIVIDA(ADICIONAL + T - C - DTOMONTO, I, 1, 4), 1, T - C, 4), N);
+      IVAMONTO = REDONDEE_MULTIPLO(MULTIPLIQUE_DIVIDA(ADICIONAL + T - C - DTOMONTO, I, T - C, 4), N);
   END
   ELSE
   BEGIN
-    IVAMONTO = REDONDEE_MULTIPLO(MULTIPLIQUE_DIVIDA(MULTIPLIQUE_DIVIDA(ADICIONAL + T, I, 1, 4), 1, T, 4), N);
+    IVAMONTO = REDONDEE_MULTIPLO(MULTIPLIQUE_DIVIDA(ADICIONAL + T, I, T, 4), N);
     IF (LINEAS > 0) THEN
     BEGIN
       DTOMONTO = DTOS;
@@ -154,12 +158,12 @@ BEGIN
     RTIVA = 0;
     IF (BASE_CLIENTE < B) THEN
     BEGIN
-      RTFTE = REDONDEE_MULTIPLO(MULTIPLIQUE_DIVIDA(MULTIPLIQUE_DIVIDA(RTFTEPORC, B, 1, 4), 1, 100, 4), N);
-      RTIVA = REDONDEE_MULTIPLO(MULTIPLIQUE_DIVIDA(MULTIPLIQUE_DIVIDA(RTIVAPORC, IVAMONTO, 1, 4), 1, 100, 4), N);
+      RTFTE = REDONDEE_MULTIPLO(MULTIPLIQUE_DIVIDA(RTFTEPORC, B, 100, 4), N);
+      RTIVA = REDONDEE_MULTIPLO(MULTIPLIQUE_DIVIDA(RTIVAPORC, IVAMONTO, 100, 4), N);
     END
     UPDATE PEDIDOS SET PEDI_RTFTEMONTO = :RTFTE, PEDI_RTIVAMONTO = :RTIVA,
-           PEDI_RTICAMONTO = REDONDEE_MULTIPLO(MULTIPLIQUE_DIVIDA(MULTIPLIQUE_DIVIDA(:RTICAPORC, :B, 1, 4), 1, 1000, 4), :N),
-           PEDI_RTCREEM = REDONDEE_MULTIPLO(MULTIPLIQUE_DIVIDA(MULTIPLIQUE_DIVIDA(:RTCREE, :B, 1, 4), 1, 100, 4), :N)
+           PEDI_RTICAMONTO = REDONDEE_MULTIPLO(MULTIPLIQUE_DIVIDA(:RTICAPORC, :B, 1000, 4), :N),
+           PEDI_RTCREEM = REDONDEE_MULTIPLO(MULTIPLIQUE_DIVIDA(:RTCREE, :B, 100, 4), :N)
      WHERE PEDI_ID = :ID;
   END
 END^

@@ -55,8 +55,10 @@ BEGIN
   ELSE
     EXIT;
   SELECT V.VENTAS FROM VENTAS_VENDEDOR(:VENDEDOR, :INICIO, :FIN) V INTO :SUMA;
-  -- One division and one rounding: (sum * (100 + growth)) / (months * 100).
-  VENTAS = CAST(ROUND((COALESCE(SUMA, 0) * (100 + COALESCE(CRECIMIENTO, 0))) / (MESES * 100), 2) AS NUMERIC(15,2));
+  -- One multiply-divide and one rounding: sum * (100 + growth) / (months * 100), the
+  -- product held whole (a vendor of a hundred thousand million pesos a month too).
+  VENTAS = CAST(MULTIPLIQUE_DIVIDA(COALESCE(SUMA, 0), 100 + COALESCE(CRECIMIENTO, 0), MESES * 100, 2)
+                AS NUMERIC(15,2));
   SUSPEND;
 END^
 

@@ -7,6 +7,10 @@
 -- into the third); SUMAEX the base of the 0 % lines, SUMAGR the taxed bases. ENTREGA is
 -- the delivery date, ENTR the delivery text; TENTREGA, TERMINOSPAGO and TIPOENTREGA the
 -- names of the order's delivery terms, payment terms and delivery form.
+-- PESOTOT, the document's weight: the sum over its lines of the quantity in base units
+-- (CANT_BASE: factor 0 or empty counts 1) times ARTI_PESO, one MULTIPLIQUE_DIVIDA a line,
+-- so that tonnes of goods never overflow on the way (the route sheet's PESO_FACTURA adds up
+-- the same weights).
 
 UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR)
 VALUES ('FACTURACION', 'PEDIDOS', 'NOTA A MOSTRAR EN EL PEDIDO CUANDO ESTA CONFIRMADO', '')
@@ -92,7 +96,7 @@ BEGIN
     SELECT SUM(MULTIPLIQUE_DIVIDA(L.PEDE_CANT, L.PEDE_PRUNIT - COALESCE(L.PEDE_DTOMONTO, 0), 1, 4)),
            SUM(IIF(COALESCE(L.PEDE_IVAPORC, 0) = 0, MULTIPLIQUE_DIVIDA(L.PEDE_CANT, L.PEDE_PRUNIT, 1, 4), 0)),
            SUM(IIF(COALESCE(L.PEDE_IVAPORC, 0) <> 0, MULTIPLIQUE_DIVIDA(L.PEDE_CANT, L.PEDE_PRUNIT, 1, 4), 0)),
-           SUM(L.PEDE_CANT * COALESCE(L.PEDE_FACTOR, 1) * A.ARTI_PESO)
+           SUM(MULTIPLIQUE_DIVIDA(CANT_BASE(L.PEDE_CANT, L.PEDE_FACTOR), A.ARTI_PESO, 1, 4))
       FROM PEDIDOS_DETALLE L LEFT JOIN ARTICULO A ON A.ARTI_COD = L.ARTI_COD WHERE L.PEDI_ID = :ID
       INTO :SUBTOTAL, :SUMAEX, :SUMAGR, :PESOTOT;
     SUMA1 = NULL; SUMA2 = NULL; SUMA3 = NULL; IVA1 = NULL; IVA2 = NULL; IVA3 = NULL;

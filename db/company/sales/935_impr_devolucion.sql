@@ -5,6 +5,10 @@
 -- the bases and taxes of the distinct non-zero VAT rates in ascending order (any further
 -- rate adds into the fifth); SUMAEX the base of the 0 % lines, SUMAGR the taxed bases.
 -- TOTALPAGAR is the total less the four withholdings; MOTIVO the reason's name.
+-- PESOTOT, the document's weight: the sum over its lines of the quantity in base units
+-- (CANT_BASE: factor 0 or empty counts 1) times ARTI_PESO, one MULTIPLIQUE_DIVIDA a line,
+-- so that tonnes of goods never overflow on the way (the route sheet's PESO_FACTURA adds up
+-- the same weights).
 
 SET TERM ^ ;
 
@@ -69,7 +73,7 @@ BEGIN
                  - COALESCE(RTECREEM, 0);
     SELECT SUM(MULTIPLIQUE_DIVIDA(L.DVDE_CONSUMO, L.DVDE_CANT, 1, 4)), SUM(L.DVDE_INALCM), SUM(IIF(L.DVDE_IVAPORC = 0, L.DVDE_BASE, 0)),
            SUM(IIF(L.DVDE_IVAPORC <> 0, L.DVDE_BASE, 0)),
-           SUM(L.DVDE_CANT * COALESCE(L.DVDE_FACTOR, 1) * A.ARTI_PESO)
+           SUM(MULTIPLIQUE_DIVIDA(CANT_BASE(L.DVDE_CANT, L.DVDE_FACTOR), A.ARTI_PESO, 1, 4))
       FROM DEVOLUCIONES_VENTAS_DETALLE L LEFT JOIN ARTICULO A ON A.ARTI_COD = L.ARTI_COD WHERE L.DEVT_ID = :ID
       INTO :TOTCONSUMO, :TOTINALC, :SUMAEX, :SUMAGR, :PESOTOT;
     SUMA1 = NULL; SUMA2 = NULL; SUMA3 = NULL; SUMA4 = NULL; SUMA5 = NULL;
