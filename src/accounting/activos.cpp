@@ -183,6 +183,7 @@ TMarcoActivo::TMarcoActivo(QWidget* parent, const QString& nombre, const QString
     BGrupos = new QPushButton("...", this);
     BGrupos->setObjectName("BGrupos");
     BGrupos->setAutoDefault(false);
+    BGrupos->setFocusPolicy(Qt::NoFocus);
     BGrupos->setFixedWidth(28);
     auto* subgrupo = new QHBoxLayout;
     subgrupo->addWidget(CBSubgrupo, 1);

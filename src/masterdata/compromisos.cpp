@@ -221,6 +221,7 @@ Tfcompromisoprov::Tfcompromisoprov(QWidget* parent)
     LNombre->setObjectName(L("LNombre"));
     BProveedor = new QPushButton(L("..."));
     BProveedor->setObjectName(L("BProveedor"));
+    BProveedor->setFocusPolicy(Qt::NoFocus);
     connect(BProveedor, &QPushButton::clicked, this, [this] { acciones([this] { busque_proveedor(); }); });
     proveedor->addWidget(ENit);
     proveedor->addWidget(BProveedor);

@@ -46,6 +46,7 @@ QWidget* con_boton(QWidget* dueno, QWidget* lista, QPushButton*& boton, const ch
     boton = new QPushButton(QStringLiteral("..."), w);
     boton->setObjectName(QString::fromLatin1(nombre));
     boton->setAutoDefault(false);
+    boton->setFocusPolicy(Qt::NoFocus);   // clicked: Tab and Enter go from box to box
     boton->setMaximumWidth(24);
     l->addWidget(lista, 1);
     l->addWidget(boton);

@@ -49,6 +49,7 @@ TFNuevoarti::TFNuevoarti(QWidget* parent)
     BBuscaprov = new QPushButton(L("..."), PProveedor);
     BBuscaprov->setObjectName("BBuscaprov");
     BBuscaprov->setAutoDefault(false);
+    BBuscaprov->setFocusPolicy(Qt::NoFocus);
     ERefprov = FProveedor->text("PVAR_COD", {}, "ERefprov");
     ECosto = FProveedor->number("PVAR_COSTO", {}, "ECosto");
     BGrabarprov = new QPushButton(L("Grabar"), PProveedor);

@@ -104,6 +104,7 @@ Tfenviocorreo::Tfenviocorreo(QWidget* parent) : kit::Window(parent) {
         BotonesAdjunto[size_t(n)] = new QToolButton(this);
         BotonesAdjunto[size_t(n)]->setObjectName(QStringLiteral("BotonAdjunto%1").arg(n + 1));
         BotonesAdjunto[size_t(n)]->setText(QStringLiteral("..."));
+        BotonesAdjunto[size_t(n)]->setFocusPolicy(Qt::NoFocus);
         connect(BotonesAdjunto[size_t(n)], &QToolButton::clicked, this, [this, n] { elija_adjunto(n); });
         auto* fila = new QHBoxLayout;
         fila->addWidget(Adjuntos[size_t(n)], 1);

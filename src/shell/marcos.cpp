@@ -219,6 +219,7 @@ QPushButton* TMarco::tres_puntos(const QString& nombre, const std::function<void
     auto* b = new QPushButton(QStringLiteral("..."), this);
     b->setObjectName(nombre);
     b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::NoFocus);   // clicked: Tab and Enter go from box to box
     b->setFixedWidth(26);
     connect(b, &QPushButton::clicked, this, [this, accion] { acciones(accion); });
     return b;

@@ -114,7 +114,7 @@ protected:
     // Widgets side by side in one row of a form (buttons and labels at their own width).
     QWidget* en_fila(std::initializer_list<QWidget*> partes);
     // The small "..." button beside a box, named `nombre`; a click runs `accion` (errors
-    // reach the error sink).
+    // reach the error sink). It takes no focus: Tab and Enter go from box to box.
     QPushButton* tres_puntos(const QString& nombre, const std::function<void()>& accion);
     void otra_barra();                // the next buttons go to a new row below the bar
     // The header line of a window about one record: "etiqueta", a code box (objectName

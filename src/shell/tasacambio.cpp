@@ -64,6 +64,7 @@ Tftasacambiodia::Tftasacambiodia(QWidget* parent) : TMarcoMaestro(parent, "Ftasa
     BMonedas = new QToolButton(this);
     BMonedas->setObjectName("BMonedas");
     BMonedas->setText("...");
+    BMonedas->setFocusPolicy(Qt::NoFocus);
     BMonedas->setToolTip("Monedas");
     auto* moneda = new QWidget(this);
     auto* fila = new QHBoxLayout(moneda);

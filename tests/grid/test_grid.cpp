@@ -648,6 +648,26 @@ TEST_F(GridFixture, PickAndLookupColumnsOfferTheirLists) {
     EXPECT_EQ(text(0, "DES"), "2");
 }
 
+// Typing in a pick-list cell opens its box with what is typed in place of the value; Enter
+// stores it, as the list spells it when it is one of its items.
+TEST_F(GridFixture, APickListCellTakesWhatIsTyped) {
+    fillArticles();
+    g->column(0).setPickList({QStringLiteral("UND"), QStringLiteral("CJ24")});
+    show();
+    const struct {
+        const char* typed;
+        const char* stored;
+    } cases[] = {{"CJ24", "CJ24"}, {"cj24", "CJ24"}, {"C", "CJ24"}, {"XL", "XL"}};
+    for (const auto& c : cases) {
+        g->setFocus();
+        g->setCurrentIndex(g->model()->index(1, 0));
+        for (QChar ch : QString::fromLatin1(c.typed)) QTest::keyClicks(QApplication::focusWidget(), ch);
+        ASSERT_NE(qobject_cast<QComboBox*>(QApplication::focusWidget()), nullptr) << c.typed;
+        key(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(text(1, "CODIGO").toStdString(), c.stored) << c.typed;
+    }
+}
+
 // ---------------------------------------------------------------- popup
 
 TEST_F(GridFixture, PopupEntriesInTheProgramsWordsAndTheirStates) {

@@ -6,6 +6,8 @@
 
 #include <QAction>
 #include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
@@ -520,6 +522,57 @@ TEST_F(KeysTest, EnterMovesToTheNextControlAsTab) {
     w->setEnterAsTab(false);
     QTest::keyClick(w->edit(1), Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), w->edit(1));
+}
+
+// Two columns of labelled boxes with a memo and a box across below them, made in another
+// order than they stand.
+class Columns : public kit::Window {
+public:
+    Columns() {
+        for (const char* name : {"Below", "Valor", "Fecha", "Proveedor", "Numero"}) {
+            auto* e = new QLineEdit(this);
+            e->setObjectName(QString::fromLatin1(name));
+        }
+        auto* memo = new QPlainTextEdit(this);
+        memo->setObjectName(QStringLiteral("Notas"));
+        auto* g = new QGridLayout(this);
+        const auto at = [&](const char* label, const char* box, int row, int col, int span = 1) {
+            if (label) g->addWidget(new QLabel(QString::fromUtf8(label), this), row, col++);
+            g->addWidget(findChild<QWidget*>(QString::fromLatin1(box)), row, col, 1, span);
+        };
+        at("Número:", "Numero", 0, 0);
+        at("Fecha:", "Fecha", 0, 2);
+        at("Proveedor:", "Proveedor", 1, 0);
+        at("Valor:", "Valor", 1, 2);
+        at("Notas:", "Notas", 2, 0, 3);
+        at(nullptr, "Below", 3, 0, 4);
+    }
+};
+
+TEST_F(WorkspaceTest, TabAndEnterReadTheFormDownEachColumnThenAcross) {
+    auto* w = new Columns;
+    ws.open(w);
+    const auto walk = [](int key, int steps) {
+        QStringList seen;
+        for (int i = 0; i < steps; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+            seen << QApplication::focusWidget()->objectName();
+        }
+        return seen;
+    };
+    ASSERT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("Numero"));   // the first, as it opens
+    EXPECT_EQ(walk(Qt::Key_Tab, 6), QStringList({"Proveedor", "Fecha", "Valor", "Notas", "Below", "Numero"}));
+    EXPECT_EQ(walk(Qt::Key_Backtab, 6), QStringList({"Below", "Notas", "Valor", "Fecha", "Proveedor", "Numero"}));
+    EXPECT_EQ(walk(Qt::Key_Return, 2), QStringList({"Proveedor", "Fecha"}));
+    // The memo keeps Enter as a new line and lets Tab and Shift+Tab go, writing nothing.
+    auto* memo = w->findChild<QPlainTextEdit*>(QStringLiteral("Notas"));
+    memo->setFocus();
+    QTest::keyClicks(memo, QStringLiteral("a"));
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClicks(memo, QStringLiteral("b"));
+    EXPECT_EQ(walk(Qt::Key_Tab, 1), QStringList{"Below"});
+    EXPECT_EQ(walk(Qt::Key_Backtab, 2), QStringList({"Notas", "Valor"}));
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("a\nb"));
 }
 
 TEST_F(KeysTest, FunctionKeysActOnlyWithoutModifiersUnlessBoundWithThem) {

@@ -19,8 +19,10 @@
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTest>
 
 namespace {
 
@@ -261,6 +263,38 @@ TEST_F(RemiprovTest, LineRulesWarehousesBatchesAndDroppedLines) {
     h(w, "BODE_COD") = "05";
     EXPECT_EQ(guion.shown().size(), vistos);
     for (int i = 0; i < 2; ++i) EXPECT_EQ(w->CDetalle->value(i, l(w, "BODE_COD").index()).toString(), "05");
+}
+
+// A unit typed in the lines grid's "Unidad" and Enter, as a user types it: one of the
+// article's units (in any case) is taken as the list spells it, with its factor; one the
+// article lacks becomes its first unit.
+TEST_F(RemiprovTest, AUnitTypedInTheGridIsTaken) {
+    db.exec("insert into unidad_articulo (arti_cod, unar_unidad, unar_faccan, unar_facpre, unar_activa, "
+            "unar_compra, unar_venta, unar_ptovta) values ('1001', 'CJ24', 24, 24, 'S', 'S', 'S', 'N')");
+    const struct {
+        const char* tecleado;
+        const char* unidad;
+        const char* factor;
+    } casos[] = {{"CJ24", "CJ24", "24.00"}, {"caja", "CAJA", "12.00"}, {"XX", "UNIDAD", "1.00"}};
+    for (const auto& c : casos) {
+        auto w = con_proveedor();
+        ASSERT_TRUE(w);
+        escriba_linea(w, "1001", "2");
+        kit::Grid* g = w->DBGridEh1;
+        int columna = -1;
+        for (int i = 0; i < g->columnCount(); ++i)
+            if (g->column(i).fieldName() == QLatin1String("RPVD_UNIDAD")) columna = i;
+        ASSERT_GE(columna, 0);
+        g->setFocus();
+        g->setCurrentIndex(g->model()->index(w->CDetalle->recNo(), columna));
+        // Each key where the focus is: the first opens the cell's box.
+        for (QChar ch : QString::fromLatin1(c.tecleado)) QTest::keyClicks(QApplication::focusWidget(), ch);
+        tecla(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(l(w, "RPVD_UNIDAD").asString(), QString::fromLatin1(c.unidad)) << c.tecleado;
+        EXPECT_EQ(dinero(l(w, "RPVD_FACTOR")), QString::fromLatin1(c.factor)) << c.tecleado;
+        w->CDetalle->cancel();
+        w->done(kit::Cancelled);
+    }
 }
 
 TEST_F(RemiprovTest, AmountsAsTyped) {

@@ -6,8 +6,9 @@
 // amounts in the thousands of millions. Each window must settle within 2 s and show all it
 // holds: no widget painted over another, no editor or grid below its minimum, nothing
 // outside the window, no text cut, no code cut anywhere, no grid column out of view, no
-// text below 4.5:1 against what is painted under it (window_check.h). A window that cannot
-// be opened is a failure too.
+// text below 4.5:1 against what is painted under it (window_check.h). Tab, pressed round
+// it, reaches every control a user edits, in the order the window shows them, and leaves
+// multi-line boxes as it leaves the rest. A window that cannot be opened is a failure too.
 //
 // Then each function key the window binds is pressed, one after the other: a panel it shows
 // is looked at the same way, and so is every dialog the window opens (shown, looked at,
@@ -128,6 +129,7 @@ void Recorrido::revise(const QString& clase) {
         actual_ = estado_ + clase;
         if (qEnvironmentVariableIsSet("VELMORA_VOLCADO")) volcado(w, 0);
         informe(actual_, windowcheck::frameProblems(w) + windowcheck::problems(w), w);
+        informe(actual_, windowcheck::tabProblems(w), nullptr);
         pulse_teclas(clase, w, raiz);
     }
     recorrido::cierre_todo(s);
@@ -167,6 +169,7 @@ void Recorrido::pulse_teclas(const QString& clase, QPointer<QWidget> w, QPointer
             if (w->findChildren<QWidget*>().contains(c) && c->isVisibleTo(w)) panel = true;
         if (panel && qEnvironmentVariableIsSet("VELMORA_VOLCADO")) volcado(w, 0);
         if (panel) informe(actual_, windowcheck::frameProblems(w, ancho) + windowcheck::problems(w), w);
+        if (panel) informe(actual_, windowcheck::tabProblems(w), nullptr);
         recorrido::cierre_todo(s, raiz);
     }
 }

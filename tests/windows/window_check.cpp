@@ -6,7 +6,9 @@
 #include "platform/kit/window.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,12 +19,14 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTabBar>
+#include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -464,6 +468,182 @@ QStringList frameProblems(QWidget* window, int widthBefore) {
     const QSize least = frame->minimumSizeHint();
     if (frame->width() < least.width() || frame->height() < least.height())
         out << QStringLiteral("squeezed: the window is %1, its layout needs %2").arg(size(frame->size()), size(least));
+    return out;
+}
+
+} // namespace windowcheck
+
+// ---------------------------------------------------------------- Tab
+
+namespace windowcheck {
+namespace {
+
+// The control a focused widget is part of: a list, spin box or grid for its own parts.
+QWidget* controlOf(QWidget* f, QWidget* window) {
+    QWidget* c = f;
+    for (QWidget* p = f ? f->parentWidget() : nullptr; p && p != window; p = p->parentWidget())
+        if (qobject_cast<QComboBox*>(p) || qobject_cast<QAbstractSpinBox*>(p) || qobject_cast<QAbstractItemView*>(p)) c = p;
+    return c;
+}
+
+// A control of `window` itself: not of a window inside it, not a part of another control.
+bool ownControl(const QWidget* c, const QWidget* window) {
+    for (const QWidget* p = c->parentWidget(); p && p != window; p = p->parentWidget())
+        if (qobject_cast<const kit::Window*>(p) || qobject_cast<const QComboBox*>(p) ||
+            qobject_cast<const QAbstractSpinBox*>(p) || qobject_cast<const QAbstractItemView*>(p))
+            return false;
+    return true;
+}
+
+bool multiLine(const QWidget* w) {
+    if (auto* t = qobject_cast<const QPlainTextEdit*>(w)) return !t->isReadOnly();
+    if (auto* t = qobject_cast<const QTextEdit*>(w)) return !t->isReadOnly();
+    return false;
+}
+
+QString textOf(const QWidget* w) {
+    if (auto* t = qobject_cast<const QPlainTextEdit*>(w)) return t->toPlainText();
+    if (auto* t = qobject_cast<const QTextEdit*>(w)) return t->toPlainText();
+    return {};
+}
+
+// What a user types in or works in: a box or spin box not read-only, a multi-line box, a
+// list, a check box, a grid Tab is meant to reach, the radio button of its group Tab goes to.
+bool editable(const QWidget* c) {
+    if (auto* e = qobject_cast<const QLineEdit*>(c)) return !e->isReadOnly();
+    if (auto* s = qobject_cast<const QAbstractSpinBox*>(c)) return !s->isReadOnly();
+    if (qobject_cast<const QRadioButton*>(c) || qobject_cast<const QAbstractItemView*>(c))
+        return c->focusPolicy() & Qt::TabFocus;
+    return multiLine(c) || qobject_cast<const QComboBox*>(c) || qobject_cast<const QCheckBox*>(c);
+}
+
+QRect placeOf(const QWidget* c, const QWidget* window) { return QRect(c->mapTo(window, QPoint(0, 0)), c->size()); }
+
+bool overlap(int a0, int a1, int b0, int b1) { return std::min(a1, b1) - std::max(a0, b0) > 0; }
+
+} // namespace
+
+QStringList tabProblems(QWidget* window) {
+    QStringList out;
+    QApplication::setActiveWindow(window->window());
+    const QPointer<QWidget> before = QApplication::focusWidget();
+    // Tab goes from control to control here, not from cell to cell of a grid.
+    std::vector<std::pair<QPointer<QAbstractItemView>, bool>> views;
+    for (QAbstractItemView* v : window->findChildren<QAbstractItemView*>()) {
+        views.emplace_back(v, v->tabKeyNavigation());
+        v->setTabKeyNavigation(false);
+    }
+    const auto focused = [window] { return controlOf(QApplication::focusWidget(), window); };
+    const auto key = [](int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QWidget* f = QApplication::focusWidget();
+        // A grid's cell editor hands its cell over to the grid first.
+        for (QWidget* p = f ? f->parentWidget() : nullptr; p; p = p->parentWidget())
+            if (auto* v = qobject_cast<QAbstractItemView*>(p)) {
+                v->setFocus(Qt::OtherFocusReason);
+                f = v;
+            }
+        if (f) QTest::keyClick(f, Qt::Key(k), m);
+    };
+    QWidget* f = QApplication::focusWidget();
+    if (!f || !window->isAncestorOf(f)) QTest::keyClick(window, Qt::Key_Tab);
+
+    // Controls of the window that take the focus by Tab now: with more than one, Tab moves.
+    int takers = 0;
+    for (QWidget* c : window->findChildren<QWidget*>()) {
+        const QWidget* target = c;
+        while (target->focusProxy()) target = target->focusProxy();
+        if (c->isVisible() && c->isEnabled() && !c->focusProxy() && (target->focusPolicy() & Qt::TabFocus) &&
+            ownControl(c, window))
+            ++takers;
+    }
+    QList<QWidget*> order;   // the controls as Tab reaches them, once round
+    const int limit = int(window->findChildren<QWidget*>().size()) + 10;
+    for (int step = 0; step < limit; ++step) {
+        QWidget* c = focused();
+        if (!c || !window->isAncestorOf(c)) {
+            out << QStringLiteral("tab: the focus left the window after %1").arg(order.isEmpty() ? QStringLiteral("opening") : name(order.last()));
+            break;
+        }
+        if (const qsizetype seen = order.indexOf(c); seen >= 0) {
+            order = order.mid(seen);   // round, from where the round starts
+            break;
+        }
+        order << c;
+        const QString text = textOf(c);
+        if (multiLine(c)) {
+            key(Qt::Key_Backtab, Qt::ShiftModifier);
+            if (focused() == c || textOf(c) != text) {
+                out << QStringLiteral("tab: Shift+Tab keeps the focus in the multi-line box %1").arg(name(c));
+                break;
+            }
+            key(Qt::Key_Tab);
+            if (focused() != c) {
+                out << QStringLiteral("tab: Shift+Tab from %1 and Tab again do not come back to it").arg(name(c));
+                break;
+            }
+        }
+        key(Qt::Key_Tab);
+        if (focused() == c) {
+            if (takers > 1) out << QStringLiteral("tab: Tab keeps the focus in %1").arg(name(c));
+            break;
+        }
+        if (multiLine(c) && textOf(c) != text) out << QStringLiteral("tab: Tab writes into the multi-line box %1").arg(name(c));
+    }
+    for (auto& [v, on] : views)
+        if (v) v->setTabKeyNavigation(on);
+    if (before) before->setFocus(Qt::OtherFocusReason);
+
+    // Every control a user edits is reached.
+    QList<QWidget*> shown;
+    for (QWidget* c : window->findChildren<QWidget*>())
+        if (c->isVisible() && c->isEnabled() && ownControl(c, window) && editable(c)) shown << c;
+    for (QWidget* c : shown)
+        if (!order.contains(c)) out << QStringLiteral("tab: %1 is not reached by Tab").arg(name(c));
+
+    // In reading order: down a column, its rows left to right, then the next column. Taken
+    // round from the control at the top left, no control comes after one it stands above,
+    // nor after one to its right in the same row.
+    QList<QWidget*> read;
+    for (QWidget* c : order)
+        if (shown.contains(c)) read << c;
+    if (read.isEmpty()) return out;
+    std::vector<QRect> at;
+    for (QWidget* c : read) at.push_back(placeOf(c, window));
+    const auto n = qsizetype(read.size());
+    // Where b stands against a, reached before it: "above" it in its column, "to the left of"
+    // it in its row, or nowhere that reading order forbids.
+    const auto misplaced = [&](qsizetype a, qsizetype b) -> const char* {
+        const QRect &x = at[size_t(a)], &y = at[size_t(b)];
+        const bool column = overlap(x.left(), x.right() + 1, y.left(), y.right() + 1);
+        const bool row = overlap(x.top(), x.bottom() + 1, y.top(), y.bottom() + 1);
+        if (column && y.bottom() < x.top()) return "above";
+        if (row && !column && y.right() < x.left()) return "to the left of";
+        return nullptr;
+    };
+    const auto faults = [&](qsizetype start, qsizetype most) {
+        qsizetype count = 0;
+        for (qsizetype i = 0; i < n && count < most; ++i)
+            for (qsizetype j = i + 1; j < n && count < most; ++j)
+                if (misplaced((start + i) % n, (start + j) % n)) ++count;
+        return count;
+    };
+    // The round read from where reading begins: the start with the fewest faults.
+    qsizetype start = 0, fewest = faults(0, n * n);
+    for (qsizetype s = 1; s < n && fewest > 0; ++s)
+        if (const qsizetype f = faults(s, fewest); f < fewest) {
+            start = s;
+            fewest = f;
+        }
+    int told = 0;
+    for (qsizetype i = 0; i < n && told < 3; ++i)
+        for (qsizetype j = i + 1; j < n && told < 3; ++j) {
+            const qsizetype a = (start + i) % n, b = (start + j) % n;
+            if (const char* where = misplaced(a, b)) {
+                out << QStringLiteral("tab: Tab reaches %1 after %2, though it stands %3 it")
+                           .arg(name(read[b]), name(read[a]), QString::fromLatin1(where));
+                ++told;
+            }
+        }
     return out;
 }
 

@@ -40,4 +40,17 @@ QStringList dialogProblems(QWidget* dialog);
 // than `widthBefore`, its width before a panel was shown: a window does not shrink back).
 QStringList frameProblems(QWidget* window, int widthBefore = 0);
 
+// Tab pressed from control to control round `window` (a grid left by Tab at once, not cell
+// by cell), as a user walks it; `window` is made active and gets its focus back after.
+//  - tab: a control a user edits (a box or spin box not read-only, a multi-line box, a list,
+//    a check box, a grid, the radio button of its group Tab goes to) that Tab never reaches;
+//  - tab: taken round from where reading begins (the start that gives the fewest faults),
+//    one reached after a control it stands above (the two overlapping across), or to the
+//    left of in the same row: Tab goes down a column, its rows left to right, then to the
+//    next column;
+//  - tab: a control Tab does not leave while others take the focus, a multi-line box that
+//    Tab or Shift+Tab writes into or does not leave (Shift+Tab then Tab must come back to
+//    it), the focus leaving the window.
+QStringList tabProblems(QWidget* window);
+
 } // namespace windowcheck

@@ -246,6 +246,8 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
         if (i >= 0) box->setCurrentIndex(i);
         else if (box->isEditable()) box->setCurrentText(v);
         else box->setCurrentIndex(box->findText(v));
+        // What is typed replaces the value, as in a text cell.
+        if (box->lineEdit()) box->lineEdit()->selectAll();
         return;
     }
     QStyledItemDelegate::setEditorData(editor, index);
@@ -258,6 +260,9 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
     if (auto* box = qobject_cast<QComboBox*>(editor)) {
         const QVariant data = box->currentData();
         text = !box->isEditable() && data.isValid() ? data.toString() : box->currentText();
+        // A text typed as one of the list's items, in any case, is that item.
+        if (const int i = box->isEditable() ? box->findText(text, Qt::MatchFixedString) : -1; i >= 0)
+            text = box->itemText(i);
     } else if (auto* le = qobject_cast<QLineEdit*>(editor)) {
         text = le->text();
     } else {

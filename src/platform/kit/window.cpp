@@ -7,6 +7,7 @@
 #include "platform/kit/form.h"
 #include "platform/kit/form_list.h"
 #include "platform/kit/leave.h"
+#include "platform/kit/reading_order.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -88,9 +89,16 @@ Window* owningWindow(QObject* receiver) {
     return sub ? framed(sub) : nullptr;
 }
 
+// The first control of `w` itself that Tab reaches, in reading order.
+QWidget* firstControl(Window* w) {
+    const QList<QWidget*> stops = tabStops(w);
+    const auto first = std::find_if(stops.begin(), stops.end(), [w](QWidget* c) { return owningWindow(c) == w; });
+    return first == stops.end() ? nullptr : *first;
+}
+
 // A window just opened holds the focus: the control it chose, else its first one that
-// takes the focus by Tab (the area leaves it nowhere when the window's choice was hidden
-// or disabled as it opened).
+// takes the focus by Tab, in reading order (the area leaves it nowhere when the window's
+// choice was hidden or disabled as it opened).
 void focusInside(Window* w) {
     const QWidget* now = QApplication::focusWidget();
     if (now && w->isAncestorOf(now)) return;
@@ -99,9 +107,20 @@ void focusInside(Window* w) {
                (c->focusPolicy() & Qt::TabFocus) && owningWindow(const_cast<QWidget*>(c)) == w;
     };
     QWidget* target = w->focusWidget();
-    for (QWidget* c = w->nextInFocusChain(); !usable(target) && c && c != w; c = c->nextInFocusChain()) target = c;
-    if (usable(target)) target->setFocus(Qt::OtherFocusReason);
+    if (!usable(target)) target = firstControl(w);
+    if (target) target->setFocus(Qt::OtherFocusReason);
 }
+
+// Text that takes several lines, being edited: Enter is a new line in it.
+bool editsLines(const QWidget* w) {
+    if (auto* te = qobject_cast<const QTextEdit*>(w)) return !te->isReadOnly();
+    if (auto* pe = qobject_cast<const QPlainTextEdit*>(w)) return !pe->isReadOnly();
+    return false;
+}
+
+// A control that would keep Tab for itself: text of several lines being edited, a scene or
+// web page shown in the window (a map).
+bool keepsTab(const QWidget* w) { return editsLines(w) || w->inherits("QQuickWidget"); }
 
 bool insideItemView(QWidget* w, QWidget* stop) {
     for (; w && w != stop; w = w->parentWidget())
@@ -441,8 +460,15 @@ bool Window::handleKey(QKeyEvent* e) {
         if (b && b->isEnabled()) b->click();
         return true;
     }
-    if (!plain) return false;
     QWidget* focus = QApplication::focusWidget();
+    // Tab and Shift+Tab leave a multi-line box or a page as they leave any other control.
+    const bool tab = e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab;
+    if (tab && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && focus && isAncestorOf(focus) &&
+        keepsTab(focus)) {
+        focusNextPrevChild(e->key() == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier));
+        return true;
+    }
+    if (!plain) return false;
     if (e->key() == Qt::Key_Escape) {
         closeWindow();
         return true;
@@ -453,8 +479,7 @@ bool Window::handleKey(QKeyEvent* e) {
                 if (b->isEnabled()) b->click();
                 return true;
             }
-            if (auto* te = qobject_cast<QTextEdit*>(focus); te && !te->isReadOnly()) return false;
-            if (auto* pe = qobject_cast<QPlainTextEdit*>(focus); pe && !pe->isReadOnly()) return false;
+            if (editsLines(focus)) return false;
             if (insideItemView(focus, this)) return false;
         }
         focusNextChild();
@@ -464,6 +489,15 @@ bool Window::handleKey(QKeyEvent* e) {
 }
 
 QMdiSubWindow* Window::subWindow() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }
+
+bool Window::focusNextPrevChild(bool next) {
+    // A window laid out inside another is read with the one that holds it.
+    if (!isWindow() && !subWindow()) return QWidget::focusNextPrevChild(next);
+    QWidget* target = nextInReadingOrder(this, QApplication::focusWidget(), next);
+    if (!target) return QWidget::focusNextPrevChild(next);
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
 
 namespace {
 // The layout holding a window's body in its scroll area. A scroll area asks a body whose
@@ -672,6 +706,10 @@ QMdiSubWindow* Workspace::open(Window* w) {
             if (auto* view = qobject_cast<QAbstractItemView*>(p); view && view != f && view->viewport()->isAncestorOf(f))
                 control = view;
     }
+    // A window that chose no control starts at its first in reading order (the area would
+    // take the first one made).
+    if (!w->focusWidget())
+        if (QWidget* first = firstControl(w)) first->setFocus(Qt::OtherFocusReason);
     QMdiSubWindow* sub = addSubWindow(w);
     rememberOpener(sub, opener);
     openerFocus_.insert(sub, control);

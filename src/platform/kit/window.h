@@ -16,10 +16,12 @@
 // is on the child window's frame or, the child just opened, nowhere): bound keys; then the
 // key a shown button's caption names clicks that button (kit/button_keys.h); Enter/Return
 // moves to the next control as Tab does (not in multi-line text, lists and grids, and on a
-// focused button it clicks it); Esc closes the window (a capture window asks first),
-// except while the focused control edits: an item view with a cell editor open, or a
-// control that says it takes Esc now (kit::EscapeTaker, e.g. a grid whose row is being
-// edited) gets it.
+// focused button it clicks it); Tab, Shift+Tab and Enter follow the order the window's
+// layouts show its controls in (kit/reading_order.h), and Tab and Shift+Tab leave
+// multi-line text (Enter stays a new line there) and a page shown in the window too; Esc
+// closes the window (a capture window asks first), except while the focused control
+// edits: an item view with a cell editor open, or a control that says it takes Esc now
+// (kit::EscapeTaker, e.g. a grid whose row is being edited) gets it.
 
 #include <QHash>
 #include <QKeyCombination>
@@ -166,6 +168,9 @@ signals:
 protected:
     // Looked at before the bindings; return true to consume the key.
     virtual bool keyPreview(QKeyEvent*) { return false; }
+    // Tab, Shift+Tab and Enter as Tab go to the next (previous) control in reading order
+    // (kit/reading_order.h), round from the last to the first.
+    bool focusNextPrevChild(bool next) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* obj, QEvent* ev) override;
     bool event(QEvent* e) override;

@@ -52,6 +52,7 @@ TdtSetupForm::TdtSetupForm(Job& job, QWidget* parent) : kit::Window(parent), job
     FileNameSB = new QToolButton(destBox);
     FileNameSB->setObjectName(QStringLiteral("FileNameSB"));
     FileNameSB->setText(QStringLiteral("..."));
+    FileNameSB->setFocusPolicy(Qt::NoFocus);
     cboxFormat = new QComboBox(destBox);
     cboxFormat->setObjectName(QStringLiteral("cboxFormat"));
     auto* dl = new QGridLayout(destBox);
