@@ -325,6 +325,37 @@ TEST_F(WorkspaceTest, AWindowGrowsWithContentsShownAfterOpening) {
     }
 }
 
+// A line editor the program fills while the user is not typing in it shows its text from
+// its start however narrow it is, filled before or after it is shown (a plain line editor
+// would show its end); one the user types in keeps showing where the typing is.
+TEST_F(WorkspaceTest, AFilledLineEditorShowsItsStartWhileNotTypedIn) {
+    const QString largo = QStringLiteral("Distribuidora Andina de Herramientas y Ferretería Industrial");
+    auto* w = new kit::Window;
+    auto* l = new QVBoxLayout(w);
+    QLineEdit* editores[3];
+    for (QLineEdit*& e : editores) {
+        e = new QLineEdit(w);
+        e->setFixedWidth(90);
+        l->addWidget(e);
+    }
+    auto [antes, despues, tecleado] = editores;
+    antes->setText(largo);
+    antes->setReadOnly(true);
+    ws.open(w);
+    despues->setText(largo);
+    tecleado->setFocus();
+    QTest::keyClicks(tecleado, largo);
+    // The first character drawn at the editor's left edge.
+    const auto primero = [](QLineEdit* e) {
+        e->grab();
+        return e->cursorPositionAt(QPoint(3, e->height() / 2));
+    };
+    EXPECT_EQ(primero(antes), 0);
+    EXPECT_EQ(primero(despues), 0);
+    EXPECT_EQ(tecleado->cursorPosition(), largo.size());
+    EXPECT_GT(primero(tecleado), 0);
+}
+
 TEST(WorkspaceClient, MeasuresTheMainWindowWithoutItsMenuBar) {
     QMainWindow main;
     main.menuBar()->addMenu(QStringLiteral("Ventana"));

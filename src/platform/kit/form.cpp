@@ -4,8 +4,12 @@
 #include "platform/kit/form_hold.h"
 #include "platform/kit/form_list.h"
 #include "platform/kit/leave.h"
+#include "platform/kit/start_shown.h"
 #include "platform/kit/window.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -413,12 +417,53 @@ bool holdsCode(const ds::Field& f) {
     return f.type() == ds::FieldType::Text && f.size() > 0 && f.size() <= kCodeChars;
 }
 
+namespace {
+// A line editor placed by another control (a spin box's, a grid's cell editor or filter
+// box): that control decides what of its text shows.
+bool placedByOther(const QLineEdit* e) {
+    for (const QWidget* p = e->parentWidget(); p; p = p->parentWidget()) {
+        if (qobject_cast<const QAbstractSpinBox*>(p) || qobject_cast<const QAbstractItemView*>(p)) return true;
+        if (p->isWindow()) break;
+    }
+    return false;
+}
+
+// A text the user is not typing (the editor has no focus) and has not selected reads from its start.
+void toStart(QLineEdit* e) {
+    if (!e->hasFocus() && !e->hasSelectedText() && e->cursorPosition() != 0) e->setCursorPosition(0);
+}
+
+// Sees each line editor of the application as it is first shown (polished): from then on a
+// text set while it is not typed in shows its start. A line editor puts its cursor, and so
+// what it shows of a text wider than itself, at the text's end.
+class StartShown : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+        if (ev->type() != QEvent::Polish) return false;
+        auto* e = qobject_cast<QLineEdit*>(obj);
+        if (!e || qobject_cast<Box*>(e) || placedByOther(e)) return false;   // a Box sees to it itself
+        toStart(e);
+        connect(e, &QLineEdit::textChanged, e, [e] { toStart(e); });
+        return false;
+    }
+};
+} // namespace
+
+void showStartOfFilledText() {
+    static QPointer<StartShown> filter;
+    if (filter || !qApp) return;
+    filter = new StartShown(qApp);
+    qApp->installEventFilter(filter);
+}
+
 Box::Box(QWidget* parent) : QLineEdit(parent) {
+    showStartOfFilledText();
     connect(this, &QLineEdit::textChanged, this, [this] {
         // A figure or a code keeps what it shows whole: its least width follows its text.
         if (figure_ && leastWidth() != shownLeast_) updateGeometry();
-        // A text set by the window reads from its start where the box is too narrow for it.
-        if (!hasFocus() && cursorPosition() != 0) setCursorPosition(0);
+        // A text set by the window reads from its start, also before the box is first shown.
+        toStart(this);
     });
 }
 

@@ -1,0 +1,12 @@
+#pragma once
+// Every line editor of the application shows the start of a text set while it is not typed
+// in (the program filling it: a name looked up, a value shown), as long as the user has not
+// selected it; a line editor alone would show the text's end. The line editors of spin
+// boxes and of views' cells are their controls'. Installed once (a window, the work area and
+// a kit::Box install it).
+
+namespace kit {
+
+void showStartOfFilledText();
+
+} // namespace kit
