@@ -344,7 +344,8 @@ TEST_F(WorkspaceTest, AFilledLineEditorShowsItsStartWhileNotTypedIn) {
     ws.open(w);
     despues->setText(largo);
     tecleado->setFocus();
-    QTest::keyClicks(tecleado, largo);
+    const QString tecleo = QStringLiteral("Herramientas y tornillos para la industria");   // typed: plain letters
+    QTest::keyClicks(tecleado, tecleo);
     // The first character drawn at the editor's left edge.
     const auto primero = [](QLineEdit* e) {
         e->grab();
@@ -352,7 +353,7 @@ TEST_F(WorkspaceTest, AFilledLineEditorShowsItsStartWhileNotTypedIn) {
     };
     EXPECT_EQ(primero(antes), 0);
     EXPECT_EQ(primero(despues), 0);
-    EXPECT_EQ(tecleado->cursorPosition(), largo.size());
+    EXPECT_EQ(tecleado->cursorPosition(), tecleo.size());
     EXPECT_GT(primero(tecleado), 0);
 }
 

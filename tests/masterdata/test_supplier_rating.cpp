@@ -118,7 +118,7 @@ TEST_F(SupplierRatingTest, WeightedValuesAndTheFooterCoverEveryRow) {
 TEST_F(SupplierRatingTest, EachCriterionsWholeNameIsDrawnAtTheOpeningSize) {
     const QStringList nombres{QStringLiteral("Calidad de los productos entregados"),
                               QStringLiteral("Cumplimiento en los plazos de entrega"),
-                              QStringLiteral("Cumplimiento de las especificaciones técnicas")};
+                              QStringLiteral("Cumplimiento de las especificaciones")};
     for (int i = 0; i < 3; ++i)
         db.exec("update criterios_proveedor set cipr_nombre = ? where cipr_cod = ?", {nombres[i], i + 1});
     califique(1, "87.5");

@@ -1261,7 +1261,8 @@ int Grid::Private::readableWidth(const GridColumn& c, int wanted, int least) con
 
 int Grid::Private::codeWidth(const GridColumn& c) const {
     const ds::Field* f = c.field();
-    if (!f || !c.keepsWhole() || c.numeric() || !holdsCode(*f)) return 0;
+    const bool shown = c.kind_ == ColumnKind::Text || c.kind_ == ColumnKind::PickList;   // as text
+    if (!f || !shown || !c.keepsWhole() || c.numeric() || !holdsCode(*f)) return 0;
     const QFontMetrics fm = q->fontMetrics();
     return f->size() * qMax(fm.averageCharWidth(), fm.horizontalAdvance(QLatin1Char('0'))) + cellPadding();
 }

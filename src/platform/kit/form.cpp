@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <utility>
 
 namespace kit {
@@ -433,6 +434,16 @@ void toStart(QLineEdit* e) {
     if (!e->hasFocus() && !e->hasSelectedText() && e->cursorPosition() != 0) e->setCursorPosition(0);
 }
 
+// From now on a text set in `e` by the program reads from its start; what is typed stays where
+// the typing is (a line editor tells typing, textEdited, just before the change).
+void followStart(QLineEdit* e) {
+    auto typed = std::make_shared<bool>(false);
+    QObject::connect(e, &QLineEdit::textEdited, e, [typed] { *typed = true; });
+    QObject::connect(e, &QLineEdit::textChanged, e, [e, typed] {
+        if (!std::exchange(*typed, false)) toStart(e);
+    });
+}
+
 // Sees each line editor of the application as it is first shown (polished): from then on a
 // text set while it is not typed in shows its start. A line editor puts its cursor, and so
 // what it shows of a text wider than itself, at the text's end.
@@ -444,7 +455,7 @@ public:
         auto* e = qobject_cast<QLineEdit*>(obj);
         if (!e || qobject_cast<Box*>(e) || placedByOther(e)) return false;   // a Box sees to it itself
         toStart(e);
-        connect(e, &QLineEdit::textChanged, e, [e] { toStart(e); });
+        followStart(e);
         return false;
     }
 };
@@ -459,11 +470,11 @@ void showStartOfFilledText() {
 
 Box::Box(QWidget* parent) : QLineEdit(parent) {
     showStartOfFilledText();
+    // A text set by the window reads from its start, also before the box is first shown.
+    followStart(this);
     connect(this, &QLineEdit::textChanged, this, [this] {
         // A figure or a code keeps what it shows whole: its least width follows its text.
         if (figure_ && leastWidth() != shownLeast_) updateGeometry();
-        // A text set by the window reads from its start, also before the box is first shown.
-        toStart(this);
     });
 }
 

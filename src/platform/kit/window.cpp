@@ -594,8 +594,11 @@ bool Window::event(QEvent* e) {
     // the same centre.
     if (e->type() == QEvent::Show && isWindow() && !property(kWidened).toBool()) {
         setProperty(kWidened, true);
-        const QPoint centre = geometry().center();
-        widenForControls(this, dialogRoom(), [centre](QWidget* f) { f->move(onScreen(centre - f->rect().center(), f->size())); });
+        const QPoint centre = frameGeometry().center();
+        widenForControls(this, dialogRoom(), [centre](QWidget* f) {
+            const QSize outer = f->frameGeometry().size();   // a window moves by its frame
+            f->move(onScreen(centre - QRect(QPoint(), outer).center(), outer));
+        });
     }
     return r;
 }
