@@ -5,6 +5,7 @@
 #include "platform/kit/form.h"
 #include "platform/kit/skin.h"
 #include "platform/kit/window.h"
+#include "support/opening.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -176,14 +177,6 @@ void sightProblems(const kit::Grid* g, QStringList& out) {
             }
         }
     }
-}
-
-// Whether the window holding a grid was made wider than its rule's size for the grid: the
-// grid's view no wider than its columns at their readable widths.
-bool grewForColumns(const QWidget* window) {
-    for (const kit::Grid* g : window->findChildren<kit::Grid*>())
-        if (g->isVisibleTo(window) && g->viewport()->width() <= kit::readableColumnsWidth(*g) + 2) return true;
-    return false;
 }
 
 // A line editor placed by another control (a spin box's, a view's cell editor or filter box).
@@ -561,7 +554,7 @@ QStringList frameProblems(QWidget* window, int widthBefore) {
     // its grid's columns, its boxes' wishes or a height it needed more of.
     if (kw && kit::fixedSize(kw->placement())) {
         const QSize fixed = kw->placement()(QSize(1000, 800), 0).size();
-        if (frame->width() > std::max({fixed.width(), frame->minimumSizeHint().width(), widthBefore}) && !grewForColumns(window))
+        if (frame->width() > std::max({fixed.width(), frame->minimumSizeHint().width(), widthBefore}) && !testsupport::grewForColumns(window))
             out << QStringLiteral("wider: the window of fixed size %1 is %2, its contents need %3 wide")
                        .arg(size(fixed), size(frame->size()))
                        .arg(frame->minimumSizeHint().width());

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,7 +25,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <memory>
 #include <utility>
 
 namespace kit {
@@ -429,33 +429,84 @@ bool placedByOther(const QLineEdit* e) {
     return false;
 }
 
-// A text the user is not typing (the editor has no focus) and has not selected reads from its start.
-void toStart(QLineEdit* e) {
-    if (!e->hasFocus() && !e->hasSelectedText() && e->cursorPosition() != 0) e->setCursorPosition(0);
+// What a line editor shows of a text the program set in it. A line editor puts its cursor,
+// and so what it shows of a text wider than itself, at the text's end; while the user is not
+// typing in it (it has no focus) and has not selected in it, the cursor is put at the start
+// instead, to show the text from there. That is for showing only: in an editor that can be
+// typed in, the first typing interaction (the focus coming by the keyboard or the program,
+// or a key reaching the editor while the cursor sits at the start only because it was put
+// there) gives the cursor back where the editor had it; a mouse press places it where
+// pressed. A read-only editor keeps showing the start. What is typed stays where
+// the typing is (an editor tells typing, textEdited, just before the change).
+class StartKeeper : public QObject {
+public:
+    explicit StartKeeper(QLineEdit* e) : QObject(e), e_(e) {
+        e->installEventFilter(this);
+        connect(e, &QLineEdit::textEdited, this, [this] { typed_ = true; });
+        connect(e, &QLineEdit::textChanged, this, [this] {
+            if (!std::exchange(typed_, false)) toStart();
+        });
+        // Moved anywhere else by anyone: no longer at the start by this rule.
+        connect(e, &QLineEdit::cursorPositionChanged, this, [this](int, int now) {
+            if (now != 0 && !moving_) putFrom_ = -1;
+        });
+        toStart();
+    }
+    bool eventFilter(QObject*, QEvent* ev) override {
+        switch (ev->type()) {
+        case QEvent::FocusIn:
+            if (static_cast<QFocusEvent*>(ev)->reason() == Qt::MouseFocusReason) putFrom_ = -1;
+            else giveBack();
+            break;
+        case QEvent::KeyPress: giveBack(); break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: putFrom_ = -1; break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    void moveTo(int at) {
+        moving_ = true;
+        e_->setCursorPosition(at);
+        moving_ = false;
+    }
+    void toStart() {
+        if (e_->hasFocus() || e_->hasSelectedText() || e_->cursorPosition() == 0) return;
+        const int was = e_->cursorPosition();
+        moveTo(0);
+        putFrom_ = was;
+    }
+    void giveBack() {
+        if (e_->isReadOnly()) return;   // never typed in: it goes on showing its start
+        const int was = std::exchange(putFrom_, -1);
+        if (was > 0 && e_->cursorPosition() == 0 && !e_->hasSelectedText()) moveTo(std::min(was, int(e_->text().size())));
+    }
+
+    QLineEdit* e_;
+    int putFrom_ = -1;   // where the cursor was before it was put at the start; -1: not put there
+    bool typed_ = false;
+    bool moving_ = false;
+};
+
+// `e` keeps what it shows of a text the program sets as StartKeeper tells (once per editor).
+void keepStart(QLineEdit* e) {
+    static const char* const kept = "kit_startKept";
+    if (e->property(kept).toBool()) return;
+    e->setProperty(kept, true);
+    new StartKeeper(e);
 }
 
-// From now on a text set in `e` by the program reads from its start; what is typed stays where
-// the typing is (a line editor tells typing, textEdited, just before the change).
-void followStart(QLineEdit* e) {
-    auto typed = std::make_shared<bool>(false);
-    QObject::connect(e, &QLineEdit::textEdited, e, [typed] { *typed = true; });
-    QObject::connect(e, &QLineEdit::textChanged, e, [e, typed] {
-        if (!std::exchange(*typed, false)) toStart(e);
-    });
-}
-
-// Sees each line editor of the application as it is first shown (polished): from then on a
-// text set while it is not typed in shows its start. A line editor puts its cursor, and so
-// what it shows of a text wider than itself, at the text's end.
+// Sees each line editor of the application as it is first shown (polished): a kit::Box is
+// seen to from its making, any other line editor from then on.
 class StartShown : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* obj, QEvent* ev) override {
         if (ev->type() != QEvent::Polish) return false;
         auto* e = qobject_cast<QLineEdit*>(obj);
-        if (!e || qobject_cast<Box*>(e) || placedByOther(e)) return false;   // a Box sees to it itself
-        toStart(e);
-        followStart(e);
+        if (e && !placedByOther(e)) keepStart(e);
         return false;
     }
 };
@@ -471,7 +522,7 @@ void showStartOfFilledText() {
 Box::Box(QWidget* parent) : QLineEdit(parent) {
     showStartOfFilledText();
     // A text set by the window reads from its start, also before the box is first shown.
-    followStart(this);
+    keepStart(this);
     connect(this, &QLineEdit::textChanged, this, [this] {
         // A figure or a code keeps what it shows whole: its least width follows its text.
         if (figure_ && leastWidth() != shownLeast_) updateGeometry();
