@@ -14,8 +14,13 @@
 #include "masterdata/fdmter.h"
 #include "purchasing/fdmcmp.h"
 #include "purchasing/purchase_fixture.h"
+#include "support/drawn.h"
+#include "support/settle.h"
 
 #include <QAbstractItemModel>
+#include <QHeaderView>
+#include <QScreen>
+#include <QScrollBar>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTabBar>
@@ -205,6 +210,64 @@ TEST_F(ReviewTest, OpensOnTheDocumentsPendingPostingAndNumbersNewLinesAfterEachP
     auto x = ventana();
     EXPECT_FALSE(x->TabPartes->isTabEnabled(1));
     EXPECT_TRUE(guion.shown().isEmpty());
+}
+
+// At the size it opens at, shown as the posting shows it (modally, on a screen of 1280 x
+// 1024): with eight- and twenty-character accounts and amounts of a million and of
+// thousands of millions, every debit, credit and sum is drawn whole inside the view, the
+// short codes' columns giving their titles up before the window grows; and the third
+// party's long name reads from its start.
+TEST_F(ReviewTest, AtItsOpeningSizeEveryDebitCreditAndSumIsDrawnWhole) {
+    const QString nombre = QStringLiteral("Distribuidora Andina de Herramientas y Ferretería Industrial");
+    db.exec("update or insert into terceros (terc_nit, terc_nom) values ('900123456', ?) matching (terc_nit)", {nombre});
+    const int idc = contabilizacion(7, {});
+    const struct {
+        int item;
+        const char *cuenta, *debito, *credito;
+    } lineas[] = {{1, "14350501", "5647358010.00", "0"},
+                  {2, "24080101000000000001", "1130500.00", "0"},
+                  {3, "22050501000000000001", "0", "5647358010.00"},
+                  {4, "23654001", "0", "1130500.00"}};
+    for (const auto& l : lineas)
+        db.exec("insert into contabilizacion_det (cntb_id, cnde_item, cnde_cuenta, cnde_terc, cnde_proy, cnde_centro, "
+                "cnde_subc, cnde_conc, cnde_ref, cnde_concod, cnde_base, cnde_debitos, cnde_creditos) values (?, ?, ?, "
+                "'900123456', '1001', '2002', '3003', 'Factura de compra DEMO 000123', 'FAC00123', '4004', ?, ?, ?)",
+                {idc, l.item, l.cuenta, D("5647358010.00"), D(l.debito), D(l.credito)});
+    bool visto = false;
+    guion.modal([&](kit::Window* v) {
+        auto* w = static_cast<Tfcontabiliza*>(v);
+        ASSERT_TRUE(testsupport::settles(w, 2000));
+        visto = true;
+        kit::Grid* g = w->DBGridEh1;
+        const QRect pantalla = w->screen()->availableGeometry();
+        EXPECT_EQ(pantalla.width(), 1280);
+        EXPECT_GT(w->width(), 751);   // the columns did not fit its size: it opened wider
+        EXPECT_LE(w->width(), pantalla.width());
+        EXPECT_TRUE(pantalla.contains(w->frameGeometry()));
+        EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0);
+        ASSERT_EQ(g->model()->rowCount(), 4);
+        for (int fila = 0; fila < 4; ++fila)
+            for (int col : {0, 8, 10, 11}) EXPECT_TRUE(testsupport::drawnWhole(g, fila, col)) << "row " << fila << ", column " << col;
+        for (int col : {10, 11}) {
+            EXPECT_EQ(g->footerText(col), "5,648,488,510.00");
+            const int x = g->columnViewportPosition(col);
+            EXPECT_GE(x, 0);
+            EXPECT_LE(x + g->columnWidth(col), g->viewport()->width());
+            EXPECT_GE(g->columnWidth(col), g->fontMetrics().horizontalAdvance(g->footerText(col)) + 7);
+        }
+        // The four-character codes' columns hold their codes whole, not their titles' width.
+        const QFontMetrics titulos(g->horizontalHeader()->font());
+        for (int col : {2, 3, 4, 7}) EXPECT_TRUE(testsupport::drawnWhole(g, 0, col)) << "column " << col;
+        for (int col : {2, 7}) EXPECT_LT(g->columnWidth(col), titulos.horizontalAdvance(g->column(col).title())) << col;
+        EXPECT_EQ(w->ENomtercero->text(), nombre);
+        w->ENomtercero->grab();
+        EXPECT_EQ(w->ENomtercero->cursorPositionAt(QPoint(3, w->ENomtercero->height() / 2)), 0);
+        w->done(kit::Cancelled);
+    });
+    s.dm->contabiliza_tipodoc = 21;
+    s.dm->contabiliza_iddoc = 7;
+    (new Tfcontabiliza)->showModal(s.principal);
+    EXPECT_TRUE(visto);
 }
 
 // ---------------------------------------------------------------- line rules

@@ -327,6 +327,79 @@ TEST_F(WorkspaceTest, AWindowGrowsWithContentsShownAfterOpening) {
     }
 }
 
+// A line editor the program fills while the user is not typing in it shows its text from
+// its start however narrow it is, filled before or after it is shown (a plain line editor
+// would show its end); one the user types in keeps showing where the typing is.
+TEST_F(WorkspaceTest, AFilledLineEditorShowsItsStartWhileNotTypedIn) {
+    const QString largo = QStringLiteral("Distribuidora Andina de Herramientas y Ferretería Industrial");
+    auto* w = new kit::Window;
+    auto* l = new QVBoxLayout(w);
+    QLineEdit* editores[3];
+    for (QLineEdit*& e : editores) {
+        e = new QLineEdit(w);
+        e->setFixedWidth(90);
+        l->addWidget(e);
+    }
+    auto [antes, despues, tecleado] = editores;
+    antes->setText(largo);
+    antes->setReadOnly(true);
+    ws.open(w);
+    despues->setText(largo);
+    tecleado->setFocus();
+    const QString tecleo = QStringLiteral("Herramientas y tornillos para la industria");   // typed: plain letters
+    QTest::keyClicks(tecleado, tecleo);
+    // The first character drawn at the editor's left edge.
+    const auto primero = [](QLineEdit* e) {
+        e->grab();
+        return e->cursorPositionAt(QPoint(3, e->height() / 2));
+    };
+    EXPECT_EQ(primero(antes), 0);
+    EXPECT_EQ(primero(despues), 0);
+    EXPECT_EQ(tecleado->cursorPosition(), tecleo.size());
+    EXPECT_GT(primero(tecleado), 0);
+}
+
+// Showing the start is for the eye only: typing in a filled editor, plain or a kit::Box,
+// goes on from its end, whether the key reaches it without its focus coming first or the
+// program gives it the focus; a mouse press types where pressed.
+TEST_F(WorkspaceTest, TypingInAFilledLineEditorGoesOnFromWhereTheEditorHadIt) {
+    const QString lleno = QStringLiteral("Distribuidora Andina de Herramientas");
+    for (const bool caja : {false, true}) {
+        SCOPED_TRACE(caja ? "kit::Box" : "QLineEdit");
+        auto* w = new kit::Window;
+        auto* l = new QVBoxLayout(w);
+        QLineEdit* editores[3];
+        for (QLineEdit*& e : editores) {
+            e = caja ? new kit::Box(w) : new QLineEdit(w);
+            e->setFixedWidth(90);
+            l->addWidget(e);
+        }
+        auto [tecla, foco, raton] = editores;
+        auto* otro = new QLineEdit(w);
+        l->addWidget(otro);
+        ws.open(w);
+        otro->setFocus();
+        for (QLineEdit* e : editores) {
+            e->setText(lleno);
+            ASSERT_EQ(e->cursorPosition(), 0);
+        }
+        QTest::keyClick(tecla, Qt::Key_E);
+        EXPECT_EQ(tecla->text().toStdString(), (lleno + "e").toStdString());
+        foco->setFocus();
+        EXPECT_EQ(foco->cursorPosition(), lleno.size());
+        QTest::keyClick(foco, Qt::Key_E);
+        EXPECT_EQ(foco->text().toStdString(), (lleno + "e").toStdString());
+        const QPoint en(40, raton->height() / 2);
+        const int donde = raton->cursorPositionAt(en);
+        ASSERT_GT(donde, 0);
+        QTest::mouseClick(raton, Qt::LeftButton, {}, en);
+        QTest::keyClick(raton, Qt::Key_E);
+        EXPECT_EQ(raton->text().toStdString(), QString(lleno).insert(donde, QLatin1Char('e')).toStdString());
+        ws.closeAllSubWindows();
+        flushDeletes();
+    }
+}
+
 TEST(WorkspaceClient, MeasuresTheMainWindowWithoutItsMenuBar) {
     QMainWindow main;
     main.menuBar()->addMenu(QStringLiteral("Ventana"));

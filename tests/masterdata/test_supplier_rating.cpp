@@ -12,6 +12,9 @@
 #include "platform/page/output.h"
 #include "platform/page/preview.h"
 #include "purchasing/fdmcmp.h"
+#include "shell/principal.h"
+#include "support/drawn.h"
+#include "support/settle.h"
 
 #include <QClipboard>
 #include <QListWidget>
@@ -107,6 +110,31 @@ TEST_F(SupplierRatingTest, WeightedValuesAndTheFooterCoverEveryRow) {
     d->post();
     EXPECT_TRUE(d->field("CalifPond").isNull());
     EXPECT_EQ(w->DBGridEh1->footerText(3), "65.00");
+}
+
+// At its opening size in the main window of a 1280 x 1024 screen, each criterion's whole
+// name is drawn, the two that begin alike told apart, and so is every figure: the window
+// opened wider than its size to hold them, no wider than the work area.
+TEST_F(SupplierRatingTest, EachCriterionsWholeNameIsDrawnAtTheOpeningSize) {
+    const QStringList nombres{QStringLiteral("Calidad de los productos entregados"),
+                              QStringLiteral("Cumplimiento en los plazos de entrega"),
+                              QStringLiteral("Cumplimiento de las especificaciones")};
+    for (int i = 0; i < 3; ++i)
+        db.exec("update criterios_proveedor set cipr_nombre = ? where cipr_cod = ?", {nombres[i], i + 1});
+    califique(1, "87.5");
+    s.principal->resize(1280, 1024);
+    s.principal->show();
+    auto w = ventana();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(testsupport::settles(w->subWindow(), 2000));
+    kit::Grid* g = w->DBGridEh1;
+    ASSERT_EQ(g->model()->rowCount(), 3);
+    EXPECT_GT(w->subWindow()->width(), 497);
+    EXPECT_LE(w->subWindow()->geometry().right(), w->subWindow()->mdiArea()->viewport()->width());
+    for (int fila = 0; fila < 3; ++fila) {
+        EXPECT_EQ(g->cellText(fila, 0), nombres[fila]);
+        for (int col : {0, 1, 2, 3, 4}) EXPECT_TRUE(testsupport::drawnWhole(g, fila, col)) << "row " << fila << ", column " << col;
+    }
 }
 
 TEST_F(SupplierRatingTest, RowRulesAndASaveThatKeepsWhatWasRefused) {

@@ -1,5 +1,7 @@
 #include "opening.h"
 
+#include "platform/grid/grid.h"
+#include "platform/grid/grid_sight.h"
 #include "platform/kit/window.h"
 
 #include <QMdiArea>
@@ -10,6 +12,12 @@ namespace testsupport {
 namespace {
 QString texto(QSize s) { return QStringLiteral("%1x%2").arg(s.width()).arg(s.height()); }
 }  // namespace
+
+bool grewForColumns(const QWidget* window) {
+    for (const kit::Grid* g : window->findChildren<kit::Grid*>())
+        if (g->isVisibleTo(window) && g->viewport()->width() <= kit::readableColumnsWidth(*g) + 2) return true;
+    return false;
+}
 
 ::testing::AssertionResult opensFrom(kit::Window* w, QSize defined) {
     if (!w) return ::testing::AssertionFailure() << "no window";
@@ -32,12 +40,14 @@ QString texto(QSize s) { return QStringLiteral("%1x%2").arg(s.width()).arg(s.hei
     };
     if (size.width() > room.width() || size.height() > room.height()) return fallo() << "beyond the room";
     if (size.width() < base.width() || size.height() < base.height()) return fallo() << "smaller than defined";
-    // Grown: only as its contents ask (the minimum the workspace gave the sub-window), or
-    // up to the room when they ask for more than it holds (the body scrolls then).
+    // Grown: only as its contents ask (the minimum the workspace gave the sub-window, or
+    // only wider, its grid's columns), or up to the room when they ask for more than it
+    // holds (the body scrolls then).
     const QSize need = sub->minimumSize();
     const bool pide = need.width() > defined.width() || need.height() > defined.height();
     const bool lleno = size.width() == room.width() || size.height() == room.height();
-    if (!pide && !lleno) return fallo() << "grown though its contents fit the defined size";
+    const bool columnas = size.height() == base.height() && sub->widget() && grewForColumns(sub->widget());
+    if (!pide && !lleno && !columnas) return fallo() << "grown though its contents fit the defined size";
     return ::testing::AssertionSuccess();
 }
 

@@ -8,6 +8,7 @@
 #include "support/runner.h"
 
 #include <QApplication>
+#include <QTemporaryFile>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -19,6 +20,15 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleMock(&argc, argv);
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();   // listing needs no application
+    // The offscreen screen is the smallest the users work on, 1280 x 1024: dialogs are sized
+    // within the screen, as they are on theirs.
+    QTemporaryFile pantalla;
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen") && pantalla.open()) {
+        pantalla.write(R"({"windowframemargins": true, "screens": [{"name": "velmora", "x": 0, "y": 0,
+            "width": 1280, "height": 1024, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        pantalla.flush();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + pantalla.fileName().toLocal8Bit());
+    }
     QApplication app(argc, argv);
     // A question no test scripted fails that test instead of ending the binary.
     kit::dialogs::Script::setDefaultFailureHandler(

@@ -1,9 +1,11 @@
 #include "window_check.h"
 
 #include "platform/grid/grid.h"
+#include "platform/grid/grid_sight.h"
 #include "platform/kit/form.h"
 #include "platform/kit/skin.h"
 #include "platform/kit/window.h"
+#include "support/opening.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -21,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -110,6 +113,99 @@ bool showsFigure(const QLineEdit* e) {
     return digit;
 }
 
+// ---------------------------------------------------------------- what stays in sight
+
+// How much wider the window holding `w` could still be: its MDI area's width (a child
+// window) or the screen's (a dialog) less the window's own; 0 outside a kit::Window.
+int spareWidth(const QWidget* w) {
+    const kit::Window* kw = nullptr;
+    for (const QWidget* p = w; p && !kw; p = p->parentWidget()) kw = qobject_cast<const kit::Window*>(p);
+    if (!kw) return 0;
+    if (QMdiSubWindow* sub = kw->subWindow(); sub && sub->mdiArea())
+        return sub->mdiArea()->viewport()->width() - sub->width();
+    const QScreen* screen = kw->screen();
+    return kw->isWindow() && screen ? screen->availableGeometry().width() - kw->frameGeometry().width() : 0;
+}
+
+// A code column may show its title cut where the title is wider than its widest code: the
+// column gives the title no more than its codes take, and keeps that much.
+bool titleGivesWay(const kit::Grid* g, int col, int need) {
+    const int code = kit::codeWidth(*g, col);
+    return code > 0 && code < need && g->columnWidth(col) >= code;
+}
+
+// The figures, the codes and the name the rows are told apart by stay in sight, the name
+// whole up to kit::kBoxChars characters, wherever the window could be wider: the window
+// opens as wide as they need, within its room, before any column scrolls.
+void sightProblems(const kit::Grid* g, QStringList& out) {
+    const int spare = spareWidth(g);
+    if (spare <= 1) return;   // as wide as its room: what does not fit may scroll
+    const QString who = name(g);
+    const QFontMetrics cell(g->font());
+    const int textMargin = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
+    const int viewWidth = g->viewport()->width();
+    const int rowsName = kit::nameColumn(*g);
+    int least = 0;
+    for (int col : g->visibleColumns()) least += g->leastWidth(col);
+    const int firstRow = g->rowAt(0);
+    int lastRow = g->rowAt(g->viewport()->height() - 1);
+    if (lastRow < 0) lastRow = g->model()->rowCount() - 1;
+    for (int col : g->visibleColumns()) {
+        const kit::GridColumn& c = g->column(col);
+        if (!c.keepsWhole() && col != rowsName) continue;
+        const int x = g->columnViewportPosition(col);
+        const int width = g->columnWidth(col);
+        const QString what = col == rowsName ? QStringLiteral("name") : c.numeric() ? QStringLiteral("figure") : QStringLiteral("code");
+        if (x < 0 || x + width > viewWidth) {
+            // (where even their least widths would fit, gridProblems tells it)
+            if (g->horizontalScrollBar()->value() == 0 && least > viewWidth)
+                out << QStringLiteral("out of view: %1 %2 column \"%3\" at %4 px, %5 wide, in a view of %6, the window %7 px short of its room")
+                           .arg(who, what, c.title())
+                           .arg(x)
+                           .arg(width)
+                           .arg(viewWidth)
+                           .arg(spare);
+            continue;
+        }
+        if (col != rowsName || firstRow < 0) continue;
+        for (int r = firstRow; r <= lastRow; ++r) {
+            const QString v = g->cellText(r, col);
+            const int need = std::min(cell.horizontalAdvance(v), kit::kBoxChars * cell.averageCharWidth()) + textMargin;
+            if (need > width) {
+                out << QStringLiteral("cut name: %1 cell (%2, %3) \"%4\" needs %5 px, has %6, the window %7 px short of its room")
+                           .arg(who, QString::number(r), c.title(), v)
+                           .arg(need)
+                           .arg(width)
+                           .arg(spare);
+                break;
+            }
+        }
+    }
+}
+
+// A line editor placed by another control (a spin box's, a view's cell editor or filter box).
+bool placedByOther(const QLineEdit* e) {
+    for (const QWidget* p = e->parentWidget(); p; p = p->parentWidget()) {
+        if (qobject_cast<const QAbstractSpinBox*>(p) || qobject_cast<const QAbstractItemView*>(p)) return true;
+        if (p->isWindow()) break;
+    }
+    return false;
+}
+
+// A box the program filled (the user is not typing in it: it has no focus) shows the start
+// of a text wider than itself, as drawn.
+void startProblems(QWidget* w, QStringList& out) {
+    auto* e = qobject_cast<QLineEdit*>(w);
+    if (!e || e->text().isEmpty() || e->hasFocus() || e->echoMode() != QLineEdit::Normal || placedByOther(e)) return;
+    const QMargins m = e->textMargins();
+    const int frame = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e) : 0;
+    if (e->fontMetrics().horizontalAdvance(e->text()) <= e->width() - 2 * frame - 4 - m.left() - m.right()) return;
+    e->grab();   // painted: the text scrolled as the editor shows it
+    const int first = e->cursorPositionAt(QPoint(frame + m.left() + 2, e->height() / 2));
+    if (first > 0)
+        out << QStringLiteral("shows its end: %1 shows \"%2\" from its character %3").arg(name(e), e->text()).arg(first);
+}
+
 void gridProblems(const kit::Grid* g, QStringList& out) {
     const QString who = name(g);
     QStyle* st = g->style();
@@ -153,7 +249,8 @@ void gridProblems(const kit::Grid* g, QStringList& out) {
         int need = title.horizontalAdvance(t) + headerMargin;
         if (h->isSortIndicatorShown() && h->sortIndicatorSection() == col)
             need += st->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, h);
-        if (need > width) out << QStringLiteral("cut: %1 title \"%2\" needs %3 px, has %4").arg(who, t).arg(need).arg(width);
+        if (need > width && !titleGivesWay(g, col, need))
+            out << QStringLiteral("cut: %1 title \"%2\" needs %3 px, has %4").arg(who, t).arg(need).arg(width);
         if (c.kind() != kit::ColumnKind::Check && c.kind() != kit::ColumnKind::Icon && firstRow >= 0 && !shrunk)
             for (int r = firstRow; r <= lastRow; ++r) {
                 const QString v = g->cellText(r, col);
@@ -251,7 +348,10 @@ void textProblems(QWidget* w, bool roomy, QStringList& out) {
                 out << QStringLiteral("cut: %1 tab \"%2\"").arg(who, t->tabText(i));
         return;
     }
-    if (auto* g = qobject_cast<kit::Grid*>(w)) gridProblems(g, out);
+    if (auto* g = qobject_cast<kit::Grid*>(w)) {
+        gridProblems(g, out);
+        sightProblems(g, out);
+    }
 }
 
 bool holds(const QWidget* outer, const QWidget* inner) { return outer == inner || outer->isAncestorOf(inner); }
@@ -412,6 +512,7 @@ QStringList problems(QWidget* window) {
                 out << QStringLiteral("squeezed: %1 is %2, its minimum %3").arg(name(i.w), size(i.w->size()), size(least));
         }
         textProblems(i.w, roomy, out);
+        startProblems(i.w, out);
     }
     for (size_t a = 0; a < items.size(); ++a)
         for (size_t b = a + 1; b < items.size(); ++b) {
@@ -460,7 +561,7 @@ QStringList frameProblems(QWidget* window, int widthBefore) {
     // its grid's columns, its boxes' wishes or a height it needed more of.
     if (kw && kit::fixedSize(kw->placement())) {
         const QSize fixed = kw->placement()(QSize(1000, 800), 0).size();
-        if (frame->width() > std::max({fixed.width(), frame->minimumSizeHint().width(), widthBefore}))
+        if (frame->width() > std::max({fixed.width(), frame->minimumSizeHint().width(), widthBefore}) && !testsupport::grewForColumns(window))
             out << QStringLiteral("wider: the window of fixed size %1 is %2, its contents need %3 wide")
                        .arg(size(fixed), size(frame->size()))
                        .arg(frame->minimumSizeHint().width());

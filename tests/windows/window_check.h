@@ -25,7 +25,13 @@ namespace windowcheck {
 //    a box or a grid cell in sight not shown whole, whatever the window's room;
 //  - out of view: a grid column not wholly in sight at the window's size, where the
 //    columns at their least (a text column its title or four characters, a figure its title and the values
-//    in sight) would all fit;
+//    in sight, a code its values and its title up to its widest code) would all fit; a figure,
+//    code or the name the rows are told apart by (kit::Grid::nameColumn) not wholly in
+//    sight while the window could still be wider (its MDI area or the screen holds more);
+//  - cut name: a cell in sight of that name column narrower than its text (up to
+//    kit::kBoxChars characters) while the window could still be wider;
+//  - shows its end: a line editor not typed in (no focus: the program filled it) whose text,
+//    wider than the editor, is drawn from a later character than its first;
 //  - contrast: a text (label, button, check box, box, grid cell in sight) whose colour
 //    keeps less than 4.5:1 against the background painted under it (disabled controls
 //    aside).
@@ -37,7 +43,8 @@ QStringList dialogProblems(QWidget* dialog);
 // A child window that sticks out of its MDI area, needs to scroll to show its contents,
 // or (its rule measuring the area) is narrower than its contents ask where the area holds
 // more, or (its size fixed) is wider than that size where its contents would fit it (and
-// than `widthBefore`, its width before a panel was shown: a window does not shrink back).
+// than `widthBefore`, its width before a panel was shown: a window does not shrink back),
+// unless it grew for a grid's columns at their readable widths (kit::Grid::widthShort).
 QStringList frameProblems(QWidget* window, int widthBefore = 0);
 
 // Tab pressed from control to control round `window` (a grid left by Tab at once, not cell

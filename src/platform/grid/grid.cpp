@@ -6,9 +6,11 @@
 #include "platform/grid/grid_navigator.h"
 #include "platform/grid/grid_parts.h"
 #include "platform/grid/grid_print.h"
+#include "platform/grid/grid_sight.h"
 #include "platform/kit/form.h"
 #include "platform/kit/leave.h"
 #include "platform/kit/skin.h"
+#include "platform/kit/width.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -165,6 +167,7 @@ void Grid::Private::rebuildView() {
     model->resetAll();
     for (auto& c : columns) layoutColumn(*c);
     need.assign(columns.size(), 0);
+    shownNeed.assign(columns.size(), 0);
     measureTitles();
     if (dataset && dataset->isActive()) measureRows(0, dataset->rowCount() - 1);
     scheduleFit();
@@ -1104,9 +1107,13 @@ int Grid::Private::cellPadding() const {
     return 2 * (q->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, q) + 1) + 2;
 }
 
-void Grid::Private::want(int col, int width) {
+void Grid::Private::want(int col, int width, bool title) {
     if (col < 0 || col >= int(columns.size())) return;
     if (need.size() < columns.size()) need.resize(columns.size(), 0);
+    if (!title) {
+        if (shownNeed.size() < columns.size()) shownNeed.resize(columns.size(), 0);
+        shownNeed[size_t(col)] = qMax(shownNeed[size_t(col)], width);
+    }
     if (width <= need[size_t(col)]) return;
     need[size_t(col)] = width;
     if (width > q->columnWidth(col)) scheduleFit();
@@ -1185,12 +1192,14 @@ void Grid::Private::measureRows(int first, int last) {
     const QFont font = q->font();
     const int pad = cellPadding();
     const int widest = qMax(1, QFontMetrics(font).maxWidth());
+    const int name = nameColumn();
     for (auto& c : columns) {
         if (!c->visible_ || c->fieldIndex_ < 0 || c->kind_ == ColumnKind::Check || c->kind_ == ColumnKind::Icon) continue;
         const int col = c->index_;
-        // A figure or a code is measured against what its values took so far, so that its need is
-        // what it shows (the least width it keeps); a text against the room it has.
-        const bool measured = figure(*c);
+        // A figure, a code or the rows' name is measured against what its values took so far,
+        // so that its need is what it shows (the least width it keeps, what the name reads
+        // whole in); a text against the room it has.
+        const bool measured = figure(*c) || col == name;
         auto roomNow = [&] {
             const int needed = col < int(need.size()) ? need[size_t(col)] : 0;
             return (measured ? needed : qMax(q->columnWidth(col), needed)) - pad;
@@ -1216,7 +1225,7 @@ void Grid::Private::measureTitles() {
         if (header->isSortIndicatorShown() && header->sortIndicatorSection() == c->index_)
             w += q->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) + margin / 2;
         titleNeed[size_t(c->index_)] = w;
-        want(c->index_, w);
+        want(c->index_, w, true);
     }
 }
 
@@ -1239,12 +1248,48 @@ void Grid::Private::scheduleFit() {
 int Grid::Private::leastWidth(const GridColumn& c, int wanted) const {
     if (c.kind_ == ColumnKind::Icon) return wanted;
     // A figure, a date, a code or a check box needs what its values, title and footer take, not
-    // the width the window gave it.
+    // the width the window gave it; a code's title no more than its widest code.
     const int measured = c.index_ < int(need.size()) ? need[size_t(c.index_)] : wanted;
-    if (c.kind_ == ColumnKind::Check || figure(c)) return qMin(wanted, qMax(measured, 1));
     const int title = c.index_ < int(titleNeed.size()) ? titleNeed[size_t(c.index_)] : 0;
+    if (const int code = codeWidth(c); code > 0) {
+        const int shown = c.index_ < int(shownNeed.size()) ? shownNeed[size_t(c.index_)] : 0;
+        return qMin(wanted, qMax(qMax(shown, qMin(title, code)), 1));
+    }
+    if (c.kind_ == ColumnKind::Check || figure(c)) return qMin(wanted, qMax(measured, 1));
     const int chars = 4 * q->fontMetrics().averageCharWidth() + cellPadding();
     return qMin(wanted, qMax(title, chars));
+}
+
+int Grid::Private::wantedOf(int col) const {
+    return qMax(q->wantedWidth(col), qMax(q->horizontalHeader()->minimumSectionSize(), 1));
+}
+
+int Grid::Private::readableWidth(const GridColumn& c, int wanted, int least) const {
+    if (c.index_ != nameColumn()) return least;
+    const int shown = c.index_ < int(shownNeed.size()) ? shownNeed[size_t(c.index_)] : 0;
+    const int most = kBoxChars * q->fontMetrics().averageCharWidth() + cellPadding();
+    return qMax(least, qMin(wanted, qMin(shown, most)));
+}
+
+int Grid::Private::codeWidth(const GridColumn& c) const {
+    const ds::Field* f = c.field();
+    const bool shown = c.kind_ == ColumnKind::Text || c.kind_ == ColumnKind::PickList;   // as text
+    if (!f || !shown || !c.keepsWhole() || c.numeric() || !holdsCode(*f)) return 0;
+    const QFontMetrics fm = q->fontMetrics();
+    return f->size() * qMax(fm.averageCharWidth(), fm.horizontalAdvance(QLatin1Char('0'))) + cellPadding();
+}
+
+int Grid::Private::nameColumn() const {
+    const QHeaderView* h = q->horizontalHeader();
+    for (int v = 0; v < h->count(); ++v) {
+        const int col = h->logicalIndex(v);
+        if (col < 0 || col >= int(columns.size())) continue;
+        const GridColumn& c = *columns[size_t(col)];
+        if (!c.visible_ || c.kind_ == ColumnKind::Check || c.kind_ == ColumnKind::Icon || figure(c)) continue;
+        const ds::Field* f = c.field();
+        if (f && (f->type() == ds::FieldType::Text || (c.kind_ == ColumnKind::Lookup && c.lookupShowsName_))) return col;
+    }
+    return -1;
 }
 
 void Grid::Private::fitColumns() {
@@ -1253,39 +1298,46 @@ void Grid::Private::fitColumns() {
     fitDue = false;   // measured now: whatever the footers asked is applied below
     // Each column asks for its width and what its contents need. When that is more than the
     // view shows, the columns give up room so that every column stays in sight: first the
-    // figures, codes and check boxes the room they have beyond what they show, then the text
-    // columns, each in proportion to what it can give; only what even their least widths
-    // cannot hold scrolls.
+    // figures, codes and check boxes the room they have beyond what they show, then the
+    // name the rows are told by what it has beyond its values whole, then the other text
+    // columns down to their titles, each in proportion to what it can give, and last the
+    // name down to its title; only what even their least widths cannot hold scrolls.
+    enum Turn { Figures, NameBeyond, Texts, Name };
     struct Ancho {
-        int col, wanted, least, width;
-        bool text;
+        int col, width;
+        int floor[4];   // the width it gives up to in each turn
+        bool gives[4];
     };
     std::vector<Ancho> anchos;
     int total = 0;
+    const int name = nameColumn();
     for (auto& c : columns) {
         const int col = c->index_;
         if (!c->visible_ || col >= model->columnCount() || col >= int(need.size())) continue;
         // The header never makes a section narrower than its least: what is asked is at least that.
-        const int wanted = qMax(q->wantedWidth(col), qMax(q->horizontalHeader()->minimumSectionSize(), 1));
+        const int wanted = wantedOf(col);
+        const int least = q->leastWidth(col);
+        const int readable = qMax(least, readableWidth(*c, wanted, least));
         const bool text = c->kind_ != ColumnKind::Check && c->kind_ != ColumnKind::Icon && !figure(*c);
-        anchos.push_back({col, wanted, q->leastWidth(col), wanted, text});
+        Ancho a{col, wanted, {least, readable, least, least}, {!text, col == name, text && col != name, col == name}};
+        anchos.push_back(a);
         total += wanted;
     }
     const int room = q->viewport()->width();
     fittedRoom = room;
     int excess = room > 0 ? qMax(0, total - room) : 0;
-    for (const bool texts : {false, true}) {
+    for (const Turn turn : {Figures, NameBeyond, Texts, Name}) {
         int slack = 0;
         for (const Ancho& a : anchos)
-            if (a.text == texts) slack += a.wanted - a.least;
+            if (a.gives[turn]) slack += qMax(0, a.width - a.floor[turn]);
         const int take = qMin(excess, slack);
         if (take <= 0) continue;
         excess -= take;
         int given = 0;   // taken so far, so the rounding never leaves the total over the room
         int slackSeen = 0;
         for (Ancho& a : anchos) {
-            if (a.text != texts || a.wanted <= a.least) continue;
-            slackSeen += a.wanted - a.least;
+            if (!a.gives[turn] || a.width <= a.floor[turn]) continue;
+            slackSeen += a.width - a.floor[turn];
             const int upto = int((qint64(take) * slackSeen + slack - 1) / slack);
             a.width -= upto - given;
             given = upto;
@@ -1485,5 +1537,43 @@ bool Grid::saveSelection() {
     }
     return true;
 }
+
+// ---------------------------------------------------------------- what stays in sight
+
+int nameColumn(const Grid& g) { return GridModel::state(g).nameColumn(); }
+
+int readableWidth(const Grid& g, int col) {
+    const auto& d = GridModel::state(g);
+    if (col < 0 || col >= int(d.columns.size())) return 0;
+    const int least = g.leastWidth(col);
+    return qMax(least, d.readableWidth(*d.columns[size_t(col)], d.wantedOf(col), least));
+}
+
+int codeWidth(const Grid& g, int col) {
+    const auto& d = GridModel::state(g);
+    if (col < 0 || col >= int(d.columns.size())) return 0;
+    return d.codeWidth(*d.columns[size_t(col)]);
+}
+
+int readableColumnsWidth(const Grid& g) {
+    GridModel::state(g).measureFooters();   // the sums shown ask their room too
+    int total = 0;
+    for (int col : g.visibleColumns()) total += readableWidth(g, col);
+    return total;
+}
+
+int widthShort(const Grid& g) {
+    if (!g.dataset() || g.visibleColumns().empty()) return 0;
+    return qMax(0, readableColumnsWidth(g) - g.viewport()->width());
+}
+
+namespace {
+// A grid's window opens as wide as its columns want at their readable widths.
+const bool kWidthRule = (addWidthShortRule([](const QWidget* w) {
+                             auto* g = qobject_cast<const Grid*>(w);
+                             return g ? widthShort(*g) : 0;
+                         }),
+                         true);
+} // namespace
 
 } // namespace kit

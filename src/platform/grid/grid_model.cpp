@@ -104,6 +104,11 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
 QVariant GridModel::headerData(int section, Qt::Orientation o, int role) const {
     if (o != Qt::Horizontal || section < 0 || section >= g_->columnCount()) return {};
     if (role == Qt::DisplayRole) return g_->column(section).title();
+    // A title shown cut (a short code's column gives it no more than its codes take) reads
+    // whole under the pointer.
+    if (role == Qt::ToolTipRole && section < int(g_->d->titleNeed.size()) &&
+        g_->columnWidth(section) < g_->d->titleNeed[size_t(section)])
+        return g_->column(section).title();
     return {};
 }
 

@@ -68,19 +68,32 @@ struct Grid::Private {
     // measured; applied by fitColumns, which runs once per turn of the event loop.
     std::vector<int> need;
     std::vector<int> titleNeed;   // what each column's title alone asks
+    std::vector<int> shownNeed;   // what each column's values and footer alone ask
     int fittedRoom = -1;          // the viewport width the columns were last fitted to
     bool fitDue = false;
     void measureRows(int first, int last);    // values of those dataset rows
     void measureTitles();
     void measureFooters();
-    void want(int col, int width);            // a column needs at least this much
+    void want(int col, int width, bool title = false);   // a column needs at least this much
     void scheduleFit();
     void fitColumns();
     // The width a column takes at its least: a figure (number, date, time), a code or a check box
     // what its values, title and footer take (less than the width it was given, when they
     // take less), an icon all it was given; a text column may give up room down to its
     // title's width (and a few characters), its longer texts then shown cut with an ellipsis.
+    // A code column gives its title no more than its widest code takes: a title wider than
+    // that shows cut when the room is short, the codes never do.
     int leastWidth(const GridColumn& c, int wanted) const;
+    int wantedOf(int col) const;   // what it asks, never below the header's least section
+    // The width a column takes for its rows to read apart: the name column (nameColumn) its
+    // values whole, up to kBoxChars characters; any other its least.
+    int readableWidth(const GridColumn& c, int wanted, int least) const;
+    // What the column's widest code takes (its field's size in digits); 0 for a column of
+    // no code.
+    int codeWidth(const GridColumn& c) const;
+    // The grid column holding the name its rows are told apart by: the first visible text
+    // column (display order) that is not a code; -1 when there is none.
+    int nameColumn() const;
     static bool figure(const GridColumn& c) { return c.keepsWhole(); }   // a number, a date, a time, a code
     int cellPadding() const;
     // A cell's text in `font`: its column needs the text's width and the padding. `room` is
@@ -133,6 +146,8 @@ class GridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit GridModel(Grid* grid);
+    // The grid's private state, for the grid's own free functions (grid_sight.h).
+    static Grid::Private& state(const Grid& g) { return *g.d; }
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;

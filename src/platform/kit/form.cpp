@@ -5,11 +5,16 @@
 #include "platform/kit/form_hold.h"
 #include "platform/kit/form_list.h"
 #include "platform/kit/leave.h"
+#include "platform/kit/start_shown.h"
 #include "platform/kit/window.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -414,12 +419,114 @@ bool holdsCode(const ds::Field& f) {
     return f.type() == ds::FieldType::Text && f.size() > 0 && f.size() <= kCodeChars;
 }
 
+namespace {
+// A line editor placed by another control (a spin box's, a grid's cell editor or filter
+// box): that control decides what of its text shows.
+bool placedByOther(const QLineEdit* e) {
+    for (const QWidget* p = e->parentWidget(); p; p = p->parentWidget()) {
+        if (qobject_cast<const QAbstractSpinBox*>(p) || qobject_cast<const QAbstractItemView*>(p)) return true;
+        if (p->isWindow()) break;
+    }
+    return false;
+}
+
+// What a line editor shows of a text the program set in it. A line editor puts its cursor,
+// and so what it shows of a text wider than itself, at the text's end; while the user is not
+// typing in it (it has no focus) and has not selected in it, the cursor is put at the start
+// instead, to show the text from there. That is for showing only: in an editor that can be
+// typed in, the first typing interaction (the focus coming by the keyboard or the program,
+// or a key reaching the editor while the cursor sits at the start only because it was put
+// there) gives the cursor back where the editor had it; a mouse press places it where
+// pressed. A read-only editor keeps showing the start. What is typed stays where
+// the typing is (an editor tells typing, textEdited, just before the change).
+class StartKeeper : public QObject {
+public:
+    explicit StartKeeper(QLineEdit* e) : QObject(e), e_(e) {
+        e->installEventFilter(this);
+        connect(e, &QLineEdit::textEdited, this, [this] { typed_ = true; });
+        connect(e, &QLineEdit::textChanged, this, [this] {
+            if (!std::exchange(typed_, false)) toStart();
+        });
+        // Moved anywhere else by anyone: no longer at the start by this rule.
+        connect(e, &QLineEdit::cursorPositionChanged, this, [this](int, int now) {
+            if (now != 0 && !moving_) putFrom_ = -1;
+        });
+        toStart();
+    }
+    bool eventFilter(QObject*, QEvent* ev) override {
+        switch (ev->type()) {
+        case QEvent::FocusIn:
+            if (static_cast<QFocusEvent*>(ev)->reason() == Qt::MouseFocusReason) putFrom_ = -1;
+            else giveBack();
+            break;
+        case QEvent::KeyPress: giveBack(); break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: putFrom_ = -1; break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    void moveTo(int at) {
+        moving_ = true;
+        e_->setCursorPosition(at);
+        moving_ = false;
+    }
+    void toStart() {
+        if (e_->hasFocus() || e_->hasSelectedText() || e_->cursorPosition() == 0) return;
+        const int was = e_->cursorPosition();
+        moveTo(0);
+        putFrom_ = was;
+    }
+    void giveBack() {
+        if (e_->isReadOnly()) return;   // never typed in: it goes on showing its start
+        const int was = std::exchange(putFrom_, -1);
+        if (was > 0 && e_->cursorPosition() == 0 && !e_->hasSelectedText()) moveTo(std::min(was, int(e_->text().size())));
+    }
+
+    QLineEdit* e_;
+    int putFrom_ = -1;   // where the cursor was before it was put at the start; -1: not put there
+    bool typed_ = false;
+    bool moving_ = false;
+};
+
+// `e` keeps what it shows of a text the program sets as StartKeeper tells (once per editor).
+void keepStart(QLineEdit* e) {
+    static const char* const kept = "kit_startKept";
+    if (e->property(kept).toBool()) return;
+    e->setProperty(kept, true);
+    new StartKeeper(e);
+}
+
+// Sees each line editor of the application as it is first shown (polished): a kit::Box is
+// seen to from its making, any other line editor from then on.
+class StartShown : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+        if (ev->type() != QEvent::Polish) return false;
+        auto* e = qobject_cast<QLineEdit*>(obj);
+        if (e && !placedByOther(e)) keepStart(e);
+        return false;
+    }
+};
+} // namespace
+
+void showStartOfFilledText() {
+    static QPointer<StartShown> filter;
+    if (filter || !qApp) return;
+    filter = new StartShown(qApp);
+    qApp->installEventFilter(filter);
+}
+
 Box::Box(QWidget* parent) : QLineEdit(parent) {
+    showStartOfFilledText();
+    // A text set by the window reads from its start, also before the box is first shown.
+    keepStart(this);
     connect(this, &QLineEdit::textChanged, this, [this] {
         // A figure or a code keeps what it shows whole: its least width follows its text.
         if (figure_ && leastWidth() != shownLeast_) updateGeometry();
-        // A text set by the window reads from its start where the box is too narrow for it.
-        if (!hasFocus() && cursorPosition() != 0) setCursorPosition(0);
     });
 }
 

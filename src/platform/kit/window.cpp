@@ -8,6 +8,8 @@
 #include "platform/kit/form_list.h"
 #include "platform/kit/leave.h"
 #include "platform/kit/reading_order.h"
+#include "platform/kit/start_shown.h"
+#include "platform/kit/width.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -236,6 +238,13 @@ QPoint keptInside(QPoint at, QSize size, QSize room) {
 // small window is not squeezed into it).
 QSize dialogRoom() { return screenArea().size(); }
 
+// `at` moved so a window of `size` stays on the screen (left and top first).
+QPoint onScreen(QPoint at, QSize size) {
+    const QRect screen = screenArea();
+    return QPoint(std::max(screen.left(), std::min(at.x(), screen.right() + 1 - size.width())),
+                  std::max(screen.top(), std::min(at.y(), screen.bottom() + 1 - size.height())));
+}
+
 QSize clientOf(QWidget* top) {
     if (!top) return screenArea().size();
     QSize s = top->size();
@@ -244,7 +253,43 @@ QSize clientOf(QWidget* top) {
     return s;
 }
 
+std::vector<std::function<int(const QWidget*)>>& widthShortRules() {
+    static std::vector<std::function<int(const QWidget*)>> rules;
+    return rules;
+}
+
+// Marks a dialog made as wide as its controls want at its first showing.
+const char* const kWidened = "kit_widened";
+
+// Once shown: `w` (its MDI frame, for a child window) made wider by what its controls lack
+// (widthShort), within `room`, and placed by `place` at its new size. Whether it changed.
+bool widenForControls(Window* w, QSize room, const std::function<void(QWidget* frame)>& place) {
+    QMdiSubWindow* sub = w->subWindow();
+    QWidget* frame = sub ? static_cast<QWidget*>(sub) : w;
+    bool changed = false;
+    // A control given only part of what the window gains (beside others in a row) asks again.
+    for (int pass = 0; pass < 3; ++pass) {
+        const int lacks = widthShort(w);
+        const int width = std::min(frame->width() + lacks, room.width());
+        if (lacks <= 0 || width <= frame->width()) break;
+        frame->resize(width, frame->height());
+        changed = true;
+    }
+    if (changed && place) place(frame);
+    return changed;
+}
+
 } // namespace
+
+void addWidthShortRule(std::function<int(const QWidget*)> rule) { widthShortRules().push_back(std::move(rule)); }
+
+int widthShort(const QWidget* w) {
+    int lacks = 0;
+    for (const QWidget* c : w->findChildren<QWidget*>())
+        if (c->isVisibleTo(w))
+            for (const auto& rule : widthShortRules()) lacks = std::max(lacks, rule(c));
+    return lacks;
+}
 
 bool fixedSize(const Placement& p) {
     return p && p(QSize(1000, 800), 0).size() == p(QSize(1600, 1200), 0).size();
@@ -394,6 +439,7 @@ QAbstractButton* captionButton(const Window& window, const QKeyEvent* e) {
 
 Window::Window(QWidget* parent) : QWidget(parent), placement_(childRule()) {
     installRouter();
+    showStartOfFilledText();
 }
 
 Window::~Window() = default;
@@ -578,6 +624,16 @@ bool Window::eventFilter(QObject* obj, QEvent* ev) {
 bool Window::event(QEvent* e) {
     const bool r = QWidget::event(e);
     if (e->type() == QEvent::LayoutRequest && isVisible()) growToContents();
+    // A dialog shown the first time, its controls laid out: as wide as they want, around
+    // the same centre.
+    if (e->type() == QEvent::Show && isWindow() && !property(kWidened).toBool()) {
+        setProperty(kWidened, true);
+        const QPoint centre = frameGeometry().center();
+        widenForControls(this, dialogRoom(), [centre](QWidget* f) {
+            const QSize outer = f->frameGeometry().size();   // a window moves by its frame
+            f->move(onScreen(centre - QRect(QPoint(), outer).center(), outer));
+        });
+    }
     return r;
 }
 
@@ -648,11 +704,7 @@ void Window::placeOver(QWidget* owner) {
     if (need.width() > size.width() || need.height() > size.height()) scrollBody();
     resize(size);
     // Centred over its owner, and kept on the screen.
-    const QRect screen = screenArea();
-    QPoint at = area.center() - rect().center();
-    at.setX(std::max(screen.left(), std::min(at.x(), screen.right() + 1 - size.width())));
-    at.setY(std::max(screen.top(), std::min(at.y(), screen.bottom() + 1 - size.height())));
-    move(at);
+    move(onScreen(area.center() - rect().center(), size));
 }
 
 int Window::showModal(QWidget* owner) {
@@ -684,6 +736,7 @@ int Window::showModal(QWidget* owner) {
 
 Workspace::Workspace(QWidget* parent) : QMdiArea(parent) {
     connect(this, &QMdiArea::subWindowActivated, this, &Workspace::onActivated);
+    showStartOfFilledText();
 }
 
 QSize Workspace::clientSize() const { return clientOf(window()); }
@@ -741,6 +794,12 @@ QMdiSubWindow* Workspace::open(Window* w) {
     sub->show();
     setActiveSubWindow(sub);
     if (activeSubWindow() != sub || last_ != sub) onActivated(sub);   // area not active yet
+    // Laid out and filled: as wide as its controls want (its grid's columns at their
+    // readable widths), within the area, where its rule places that size.
+    const QSize now = room();
+    widenForControls(w, now, [&](QWidget* frame) {
+        frame->setGeometry(openingGeometry(w->placement(), client, n, frame->size(), now));
+    });
     focusInside(w);
     return sub;
 }

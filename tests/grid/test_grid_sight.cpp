@@ -1,0 +1,162 @@
+// A window of fixed size holding a grid, at the size it opens at: where the grid's columns
+// fit it keeps the size its rule gives; where they do not, the short codes' columns give up
+// the room of titles wider than their codes, then the window opens wider by what the
+// columns still lack (the figures and codes whole, the name the rows are told apart by whole
+// up to kit::kBoxChars characters), as far as its room allows; only then may the name give
+// way and columns scroll.
+
+#include "gridtest.h"
+#include "support/drawn.h"
+#include "support/settle.h"
+
+#include "platform/grid/grid_sight.h"
+#include "platform/kit/window.h"
+
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+using kit::FooterKind;
+
+namespace {
+
+class Asientos : public kit::Window {
+public:
+    explicit Asientos(QSize tamano) {
+        lineas = new ds::ClientDataset(this, QStringLiteral("CLineas"));
+        lineas->addField(QStringLiteral("CUENTA"), ds::FieldType::Text, 20);
+        lineas->addField(QStringLiteral("PROY"), ds::FieldType::Text, 4);
+        lineas->addField(QStringLiteral("CONC"), ds::FieldType::Text, 60);
+        lineas->addDecimalField(QStringLiteral("DEBITO"), 2);
+        lineas->addDecimalField(QStringLiteral("CREDITO"), 2);
+        lineas->createDataSet();
+        grid = new kit::Grid(this, QStringLiteral("DBGridEh1"));
+        grid->setDataset(lineas);
+        grid->addColumn(QStringLiteral("CUENTA"), QStringLiteral("Cuenta"), 60);
+        grid->addColumn(QStringLiteral("PROY"), QStringLiteral("Proyecto"), 45);
+        grid->addColumn(QStringLiteral("CONC"), QStringLiteral("Concepto"), 120);
+        grid->addColumn(QStringLiteral("DEBITO"), QStringLiteral("Débito"), 70).setFooter(FooterKind::Sum, QStringLiteral("#,###.00"));
+        grid->addColumn(QStringLiteral("CREDITO"), QStringLiteral("Crédito"), 70).setFooter(FooterKind::Sum, QStringLiteral("#,###.00"));
+        (new QVBoxLayout(this))->addWidget(grid);
+        setPlacement(kit::centred(tamano));
+    }
+    void linea(const char* cuenta, const char* concepto, const char* debito, const char* credito) {
+        lineas->append();
+        lineas->field(QStringLiteral("CUENTA")) = QString::fromLatin1(cuenta);
+        lineas->field(QStringLiteral("PROY")) = QStringLiteral("1001");
+        lineas->field(QStringLiteral("CONC")) = QString::fromUtf8(concepto);
+        lineas->field(QStringLiteral("DEBITO")) = QString::fromLatin1(debito);
+        lineas->field(QStringLiteral("CREDITO")) = QString::fromLatin1(credito);
+        lineas->post();
+    }
+    // A posting of thousands of millions on eight- and twenty-character accounts, with a
+    // concept longer than kit::kBoxChars characters.
+    void grande() {
+        const char* concepto = "Causación de la factura de compra del proveedor de aceros laminados";
+        linea("14350501", concepto, "5647358010.00", "0");
+        linea("22050501000000000001", concepto, "0", "5647358010.00");
+    }
+    ds::ClientDataset* lineas;
+    kit::Grid* grid;
+};
+
+struct SightTest : ::testing::Test {
+    GridScript script;
+    kit::Workspace ws;
+    void SetUp() override {
+        ws.resize(1200, 700);
+        ws.show();
+        ws.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&ws));
+    }
+    void TearDown() override {
+        ws.closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QMdiSubWindow* abra(Asientos* w) {
+        QMdiSubWindow* sub = ws.open(w);
+        EXPECT_TRUE(testsupport::settles(sub, 2000));
+        return sub;
+    }
+    // Every column wholly in sight, none scrolled away.
+    static void todas_a_la_vista(const kit::Grid* g) {
+        EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0);
+        for (int col : g->visibleColumns())
+            EXPECT_LE(g->columnViewportPosition(col) + g->columnWidth(col), g->viewport()->width()) << col;
+    }
+};
+
+TEST_F(SightTest, AWindowWhoseColumnsFitKeepsTheSizeOfItsRule) {
+    auto* w = new Asientos({560, 300});
+    w->linea("14350501", "Compra", "100.00", "0");
+    w->linea("22050501", "Compra", "0", "100.00");
+    QMdiSubWindow* sub = abra(w);
+    EXPECT_EQ(sub->size(), QSize(560, 300));
+    EXPECT_EQ(kit::widthShort(*w->grid), 0);
+    todas_a_la_vista(w->grid);
+}
+
+TEST_F(SightTest, AWindowOpensWiderByWhatItsColumnsLackAndNoMore) {
+    auto* w = new Asientos({560, 300});
+    w->grande();
+    QMdiSubWindow* sub = abra(w);
+    kit::Grid* g = w->grid;
+    EXPECT_GT(sub->width(), 560);
+    EXPECT_EQ(sub->height(), 300);
+    EXPECT_EQ(kit::widthShort(*g), 0);
+    EXPECT_LE(g->viewport()->width(), kit::readableColumnsWidth(*g) + 1);   // no wider than they need
+    todas_a_la_vista(g);
+    for (int fila = 0; fila < 2; ++fila)
+        for (int col : {0, 1, 3, 4}) EXPECT_TRUE(testsupport::drawnWhole(g, fila, col)) << fila << " " << col;
+    for (int col : {3, 4}) EXPECT_GE(g->columnWidth(col), g->fontMetrics().horizontalAdvance(g->footerText(col)) + 7);
+    // The name reads whole up to its box's characters; the short code's title gave way.
+    EXPECT_EQ(kit::nameColumn(*g), 2);
+    EXPECT_GE(g->columnWidth(2), kit::kBoxChars * g->fontMetrics().averageCharWidth());
+    EXPECT_LT(g->columnWidth(2), g->wantedWidth(2));
+    EXPECT_LT(g->columnWidth(1), QFontMetrics(g->horizontalHeader()->font()).horizontalAdvance(QStringLiteral("Proyecto")));
+    EXPECT_EQ(g->columnWidth(1), g->leastWidth(1));
+
+    // Shown as a dialog, it grows within the screen, around its centre.
+    auto* d = new Asientos({560, 300});
+    d->grande();
+    d->placeOver(&ws);
+    const QPoint centro = d->geometry().center();
+    d->show();
+    EXPECT_TRUE(testsupport::settles(d, 2000));
+    EXPECT_GT(d->width(), 560);
+    EXPECT_EQ(kit::widthShort(*d->grid), 0);
+    EXPECT_LE(std::abs(d->geometry().center().x() - centro.x()), 3);   // (its frame, the rounding)
+    EXPECT_TRUE(d->screen()->availableGeometry().contains(d->frameGeometry()));
+    d->done(kit::Cancelled);
+    delete d;
+}
+
+// An area narrower than the columns at their readable widths: the window takes the whole
+// area, the name gives way, the figures stay whole in sight; narrower than their least, the
+// columns scroll.
+TEST_F(SightTest, BeyondItsRoomTheNameGivesWayBeforeAnyColumnScrolls) {
+    auto* probe = new Asientos({560, 300});
+    probe->grande();
+    const int lee = abra(probe)->width();
+    int menos = 0;
+    for (int col : probe->grid->visibleColumns()) menos += probe->grid->leastWidth(col);
+    const int marco = lee - probe->grid->viewport()->width();
+    ws.closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // Between what the columns at their least and at their readable widths need.
+    ws.resize((lee + marco + menos) / 2 + (ws.width() - ws.viewport()->width()), 700);
+    auto* w = new Asientos({560, 300});
+    w->grande();
+    QMdiSubWindow* sub = abra(w);
+    kit::Grid* g = w->grid;
+    EXPECT_EQ(sub->width(), ws.viewport()->width());
+    EXPECT_GT(kit::widthShort(*g), 0);
+    todas_a_la_vista(g);
+    EXPECT_LT(g->columnWidth(2), kit::readableWidth(*g, 2));
+    for (int fila = 0; fila < 2; ++fila)
+        for (int col : {0, 3, 4}) EXPECT_TRUE(testsupport::drawnWhole(g, fila, col)) << fila << " " << col;
+}
+
+} // namespace
