@@ -1,6 +1,7 @@
 #include "kittest.h"
 #include "platform/kit/button_keys.h"
 #include "platform/kit/form.h"
+#include "platform/kit/leave.h"
 #include "platform/kit/barlayout.h"
 #include "platform/kit/window.h"
 
@@ -646,6 +647,22 @@ TEST_F(WorkspaceTest, TabAndEnterReadTheFormDownEachColumnThenAcross) {
     EXPECT_EQ(walk(Qt::Key_Tab, 1), QStringList{"Below"});
     EXPECT_EQ(walk(Qt::Key_Backtab, 2), QStringList({"Notas", "Valor"}));
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("a\nb"));
+}
+
+// A window whose activation puts the focus on another control than its first: the first,
+// focused for a moment while the window opened, was not left by the user, so what leaving
+// it runs (a check that would complain of it being empty) does not run; leaving it later does.
+TEST_F(WorkspaceTest, TheFirstControlIsNotLeftWhileItsWindowOpens) {
+    auto* w = new Columns;
+    int left = 0;
+    kit::onLeave(w->findChild<QWidget*>(QStringLiteral("Numero")), w, [&] { ++left; });
+    QObject::connect(w, &kit::Window::activated, w, [w] { w->findChild<QWidget*>(QStringLiteral("Valor"))->setFocus(); });
+    ws.open(w);
+    ASSERT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("Valor"));
+    EXPECT_EQ(left, 0);
+    w->findChild<QWidget*>(QStringLiteral("Numero"))->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(left, 1);
 }
 
 TEST_F(KeysTest, FunctionKeysActOnlyWithoutModifiersUnlessBoundWithThem) {

@@ -519,7 +519,7 @@ TEST_F(SupplierOrderTest, ASecondComputationRebuildsThePivotWithANewWarehouse) {
     db().exec("insert into bodega (bode_cod, bode_id, bode_nom, sucu_id, bode_activa) values ('03', 3, 'Bodega sur', 1, 'S')");
     libro("G2", "03", 20);
     w->SpeedButton9->click();
-    EXPECT_TRUE(guion.texts().isEmpty());
+    EXPECT_TRUE(guion.texts().isEmpty()) << guion.texts().join(u'|').toStdString();
     EXPECT_FALSE(w->PEspera->isVisible());
     ASSERT_GE(columna(w, "03"), 0);
     EXPECT_EQ(w->DBGridEh1->column(columna(w, "03")).title(), L("Bodega sur"));

@@ -1326,6 +1326,14 @@ void Grid::Private::fitColumns() {
     const int room = q->viewport()->width();
     fittedRoom = room;
     int excess = room > 0 ? qMax(0, total - room) : 0;
+    // Columns that came to want more than the view at their readable widths (rows read, a
+    // sum grown) ask the window again for the width, as they did when it opened.
+    int readable = 0;
+    for (const Ancho& a : anchos) readable += a.floor[NameBeyond];
+    if (room > 0 && readable > room && readable > askedReadable) {
+        askedReadable = readable;
+        q->updateGeometry();
+    }
     for (const Turn turn : {Figures, NameBeyond, Texts, Name}) {
         int slack = 0;
         for (const Ancho& a : anchos)

@@ -70,6 +70,7 @@ struct Grid::Private {
     std::vector<int> titleNeed;   // what each column's title alone asks
     std::vector<int> shownNeed;   // what each column's values and footer alone ask
     int fittedRoom = -1;          // the viewport width the columns were last fitted to
+    int askedReadable = 0;        // the readable width last asked of the window (more than the view)
     bool fitDue = false;
     void measureRows(int first, int last);    // values of those dataset rows
     void measureTitles();

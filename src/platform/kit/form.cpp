@@ -433,12 +433,13 @@ bool placedByOther(const QLineEdit* e) {
 // What a line editor shows of a text the program set in it. A line editor puts its cursor,
 // and so what it shows of a text wider than itself, at the text's end; while the user is not
 // typing in it (it has no focus) and has not selected in it, the cursor is put at the start
-// instead, to show the text from there. That is for showing only: in an editor that can be
-// typed in, the first typing interaction (the focus coming by the keyboard or the program,
-// or a key reaching the editor while the cursor sits at the start only because it was put
-// there) gives the cursor back where the editor had it; a mouse press places it where
-// pressed. A read-only editor keeps showing the start. What is typed stays where
-// the typing is (an editor tells typing, textEdited, just before the change).
+// instead, to show the text from there, and so it is again when the focus leaves it. That is
+// for showing only: in an editor that can be typed in, the first typing interaction (the
+// focus coming by the keyboard or the program, or a key reaching the editor while the cursor
+// sits at the start only because it was put there) gives the cursor back where the editor
+// had it; a mouse press places it where pressed. A read-only editor keeps showing the start.
+// What is typed stays where the typing is (an editor tells typing, textEdited, just before
+// the change).
 class StartKeeper : public QObject {
 public:
     explicit StartKeeper(QLineEdit* e) : QObject(e), e_(e) {
@@ -459,6 +460,15 @@ public:
             if (static_cast<QFocusEvent*>(ev)->reason() == Qt::MouseFocusReason) putFrom_ = -1;
             else giveBack();
             break;
+        case QEvent::FocusOut: {
+            // Left (not for a popup of its own, nor by the window losing the activation): it
+            // shows its start again, as a box the user never typed in; the cursor comes back
+            // where it was when the keyboard brings the focus back. The editor deselects on
+            // this leaving anyway.
+            const Qt::FocusReason why = static_cast<QFocusEvent*>(ev)->reason();
+            if (why != Qt::PopupFocusReason && why != Qt::ActiveWindowFocusReason) leftToStart();
+            break;
+        }
         case QEvent::KeyPress: giveBack(); break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: putFrom_ = -1; break;
@@ -476,6 +486,12 @@ private:
     void toStart() {
         if (e_->hasFocus() || e_->hasSelectedText() || e_->cursorPosition() == 0) return;
         const int was = e_->cursorPosition();
+        moveTo(0);
+        putFrom_ = was;
+    }
+    void leftToStart() {
+        const int was = e_->cursorPosition();
+        if (was == 0) return;
         moveTo(0);
         putFrom_ = was;
     }

@@ -19,6 +19,13 @@ namespace kit {
 namespace {
 
 const QString kName = QStringLiteral("kit_leaving");
+const char* const kOpening = "kit_opening";
+
+bool inOpening(const QObject* o) {
+    for (; o; o = o->parent())
+        if (o->property(kOpening).toBool()) return true;
+    return false;
+}
 
 // Watches one editor; it lives as long as the editor.
 class Leaving : public QObject {
@@ -42,7 +49,9 @@ public:
     bool eventFilter(QObject* obj, QEvent* e) override {
         if (e->type() != QEvent::FocusOut) return false;
         const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
-        if (why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason || (onlyChanged_ && !changed_)) return false;
+        if (why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason || (onlyChanged_ && !changed_) ||
+            inOpening(obj))
+            return false;
         const QPointer<QObject> editor(obj);
         run();
         // Refused, the editor took the focus back (kit::holdRefused): the focus it lost
@@ -73,6 +82,14 @@ private:
 };
 
 } // namespace
+
+Opening::Opening(QWidget* window) : window_(window) {
+    window_->setProperty(kOpening, true);
+}
+
+Opening::~Opening() {
+    if (window_) window_->setProperty(kOpening, QVariant());
+}
 
 void onLeave(QWidget* editor, QObject* context, std::function<void()> action) {
     new Leaving(editor, context, std::move(action), false);

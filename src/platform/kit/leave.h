@@ -5,17 +5,33 @@
 // (A line editor's editingFinished comes with those too: typing would be handed over in
 // the middle of whatever raised the box, and a refusal raise a second box over the first.)
 
+#include <QPointer>
+#include <QWidget>
+
 #include <functional>
 
 class QLineEdit;
 class QObject;
-class QWidget;
 
 namespace kit {
 
 // `action` runs each time the user leaves `editor` (a line editor, an editable list, a
 // memo; Enter counts for the first two), while `context` lives (as with a connection).
 void onLeave(QWidget* editor, QObject* context, std::function<void()> action);
+
+// While a window opens (shown, activated, its activation hook run and the focus put where
+// it starts), a control that had the focus for a moment and loses it was not left by the
+// user: nothing runs. Held by the code that opens the window, for its duration.
+class Opening {
+public:
+    explicit Opening(QWidget* window);
+    ~Opening();
+    Opening(const Opening&) = delete;
+    Opening& operator=(const Opening&) = delete;
+
+private:
+    QPointer<QWidget> window_;
+};
 
 // What a window asks of editingFinished: `action` runs on Enter in `editor`, and when the
 // user leaves it after its text changed since the action last ran.

@@ -268,7 +268,7 @@ bool widenForControls(Window* w, QSize room, const std::function<void(QWidget* f
     QWidget* frame = sub ? static_cast<QWidget*>(sub) : w;
     bool changed = false;
     // A control given only part of what the window gains (beside others in a row) asks again.
-    for (int pass = 0; pass < 3; ++pass) {
+    for (int pass = 0; pass < 8; ++pass) {
         const int lacks = widthShort(w);
         const int width = std::min(frame->width() + lacks, room.width());
         if (lacks <= 0 || width <= frame->width()) break;
@@ -663,6 +663,13 @@ void Window::growToContents() {
         hintWidth_ = hint;
         target.setWidth(std::max(target.width(), std::min(hint, room.width() - (sub ? std::max(0, sub->x()) : 0))));
     }
+    // So do controls that lack width (a grid shown or filled since, its columns wanting more
+    // than its view), as at opening, fixed size or not, as far as the room holds it: the
+    // window moves left when its place does not hold the new width.
+    if (frame->width() < room.width() && widthShort(this) > 0)
+        widenForControls(this, room, [sub, room](QWidget* f) {
+            if (sub) sub->move(keptInside(sub->pos(), f->size(), room));
+        });
     const QSize now = frame->size();
     if (target.width() <= now.width() && target.height() <= now.height()) return;
     const QSize size = now.expandedTo(target).boundedTo(room);
@@ -746,6 +753,7 @@ QSize Workspace::room() const {
 }
 
 QMdiSubWindow* Workspace::open(Window* w) {
+    const Opening opening(w);
     const int n = int(subWindowList().size());
     if (w->objectName().isEmpty()) w->setObjectName(QString::fromLatin1(w->metaObject()->className()));
     // The active child; while the program is in the background, the last one active.
