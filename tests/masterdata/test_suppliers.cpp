@@ -324,3 +324,25 @@ TEST_F(SuppliersTest, GroupsPickAccountsOnTheirColumnsAndKeepARefusedSave) {
 }
 
 } // namespace
+
+// A field of the supplier row typed before the third party's own required fields: the row
+// cannot be begun, the user is told which fields are missing, and what was typed stays in
+// its box, with the focus, to be handed over once they are filled.
+TEST_F(SuppliersTest, ASupplierFieldTypedBeforeTheTaxIdIsRefusedAndKept) {
+    auto w = nuevo();
+    ASSERT_TRUE(w);
+    QLineEdit* codigo = editor(w, "ECodigo");
+    ASSERT_TRUE(codigo);
+    codigo->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(codigo, "ABC");
+    QTest::keyClick(codigo, Qt::Key_Tab);
+    ASSERT_EQ(guion.texts().size(), 1);
+    EXPECT_TRUE(guion.last().startsWith(QStringLiteral("Los campos NIT"))) << guion.last().toStdString();
+    EXPECT_EQ(codigo->text(), "ABC");
+    EXPECT_EQ(QApplication::focusWidget(), codigo);
+    w->ENit->setText("900555444");
+    w->ENombre->setText("Proveedor tardío");
+    EXPECT_TRUE(kit::commitTyping(w));
+    EXPECT_EQ(guion.texts().size(), 1);
+    EXPECT_EQ(w->CProveedor->field("PROV_COD").asString(), "ABC");
+}

@@ -944,6 +944,8 @@ bool Form::write(Binding& b) {
     fb::Value v;
     QString typed, refusal;
     noteCaption(b);   // a refusal names the field as the window shows it
+    const int told = dialogs::told();
+    bool toldAlready = false;
     writing_ = true;
     try {
         switch (b.kind) {
@@ -980,10 +982,15 @@ bool Form::write(Binding& b) {
         show(b);
         return true;
     } catch (const ds::Abort&) {
-        // A rule gave up silently: the editor shows the field as it is.
-        writing_ = false;
-        show(b);
-        return true;
+        // A rule gave up silently: the editor shows the field as it is. One that told the
+        // user why first (an error handler's box: a master row that could not be stored for
+        // this one) refused what was typed, which stays for correction.
+        toldAlready = dialogs::told() != told;
+        if (!toldAlready) {
+            writing_ = false;
+            show(b);
+            return true;
+        }
     } catch (const ds::DatasetError& e) {
         refusal = e.message();
     } catch (const std::exception& e) {
@@ -991,7 +998,7 @@ bool Form::write(Binding& b) {
     }
     // Told while still writing: the focus its box takes from the editor writes nothing again.
     const QPointer<Form> alive(this);
-    dialogs::error(refusal, owner_);
+    if (!toldAlready) dialogs::error(refusal, owner_);
     if (!alive) return false;
     writing_ = false;
     // Refused: the typed text stays for correction; check boxes and lists show the field.
