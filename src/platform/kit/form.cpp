@@ -454,7 +454,9 @@ public:
         });
         toStart();
     }
-    bool eventFilter(QObject*, QEvent* ev) override {
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+        // An editor being destroyed (a QWidget by now) loses the focus too: nothing to keep.
+        if (!qobject_cast<QLineEdit*>(obj)) return false;
         switch (ev->type()) {
         case QEvent::FocusIn:
             if (static_cast<QFocusEvent*>(ev)->reason() == Qt::MouseFocusReason) putFrom_ = -1;
