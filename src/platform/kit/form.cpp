@@ -486,10 +486,7 @@ private:
         moving_ = false;
     }
     void toStart() {
-        if (e_->hasFocus() || e_->hasSelectedText() || e_->cursorPosition() == 0) return;
-        const int was = e_->cursorPosition();
-        moveTo(0);
-        putFrom_ = was;
+        if (!e_->hasFocus() && !e_->hasSelectedText()) leftToStart();
     }
     void leftToStart() {
         const int was = e_->cursorPosition();

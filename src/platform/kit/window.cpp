@@ -666,7 +666,7 @@ void Window::growToContents() {
     // So do controls that lack width (a grid shown or filled since, its columns wanting more
     // than its view), as at opening, fixed size or not, as far as the room holds it: the
     // window moves left when its place does not hold the new width.
-    if (frame->width() < room.width() && widthShort(this) > 0)
+    if (frame->width() < room.width())
         widenForControls(this, room, [sub, room](QWidget* f) {
             if (sub) sub->move(keptInside(sub->pos(), f->size(), room));
         });
