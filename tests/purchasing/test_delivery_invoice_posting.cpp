@@ -4,6 +4,7 @@
 // company's interfaces, on a copy of the test company database.
 
 #include "purchase_fixture.h"
+#include "support/exact_arith.h"
 #include "support/testdb.h"
 
 #include <QDate>
@@ -301,6 +302,62 @@ TEST_F(DeliveryInvoicePostingTest, ADeliveryInvoicedInPartsTakesItsFooterBackByS
         EXPECT_EQ(todas, saldos({ids1, ids2}, niif));
         EXPECT_EQ(todas.count(QString::fromLatin1(niif ? "233595" : "23359501")), 0u);
     }
+}
+
+// The share of a delivery line an invoice takes back is the line's net and VAT times the
+// units taken over the line's units, to the cent, halves away from zero: half cents at
+// 500,000.00 and 5,000,000,000.00, thirds and tenths of thousand-million lines. Read on
+// goods received, which the invoice debits by the two.
+TEST_F(DeliveryInvoicePostingTest, ThePartOfALineTakenBackIsExactToTheCent) {
+    struct Caso {
+        const char *neto, *iva;
+        int cant, tomado;
+    } casos[] = {
+        {"5000000000.11", "950000000.11", 2, 1},   {"4487809156.65", "852683739.79", 2, 1},
+        {"4999999999.99", "949999999.99", 2, 1},   {"500000.01", "95000.01", 10, 5},
+        {"499999999.99", "94999999.99", 10, 5},    {"4487809156.63", "852683739.76", 3, 1},
+        {"9999999999.99", "1899999999.99", 10, 5}, {"4999999999.95", "0.05", 10, 1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.neto);
+        const int remision = documento(22, {{"P1", c.cant, 1}});
+        exec("update remision_proveedor_det set rpvd_total = ?, rpvd_ivamonto = ? where repr_id = ?",
+             {D(c.neto) + D(c.iva), D(c.iva), remision});
+        exec("update remision_proveedor set repr_total = ?, repr_ivamonto = ? where repr_id = ?",
+             {D(c.neto) + D(c.iva), D(c.iva), remision});
+        contabilice(22, remision);
+        const int idf = contabilice(21, documento(21, {{"P1", c.tomado, 1}}, corrida(*db, 21, {{22, remision}})));
+        auto parte = [&c](const char* v) {
+            return *exact::mulDiv(D(v).raw(), Decimal(c.tomado).raw(), Decimal(c.cant).raw(), 2, false);
+        };
+        EXPECT_EQ(uno("select sum(cnde_debitos - cnde_creditos) from contabilizacion_det where cntb_id = ? "
+                      "and cnde_item < 100000 and cnde_cuenta = '23359501'",
+                      {idf})
+                      .toDecimal()
+                      .toString(2),
+                  Decimal::fromRaw(parte(c.neto) + parte(c.iva)).toString(2));
+    }
+}
+
+// The footer an invoice takes from the deliveries it consolidates (PIE_REMISIONES_CORRIDA):
+// what each still has to invoice of its discount, additional and extra values, as the
+// postings take them back, and their discount percentage when they all have the same.
+TEST_F(DeliveryInvoicePostingTest, AConsolidationTakesTheFootersStillToInvoice) {
+    const ConPie& c = kConPie[1];
+    const int r1 = documento(22, c.lineas, 0, false, c.pie);
+    // 10 at 1,000.00 less 3 %, VAT 19 % of 9,700.00.
+    const int r2 = documento(22, {{"P2", 10, 1000}}, 0, false, {"3", "300", "0", "1843"});
+    auto pie = [&](const std::vector<std::pair<int, int>>& fuentes) {
+        return uno("select dtoporc || '|' || dtomonto || '|' || adicional || '|' || extra from pie_remisiones_corrida(?)",
+                   {corrida(*db, 21, fuentes)})
+            .toString();
+    };
+    EXPECT_EQ(pie({{22, r1}, {22, r2}}), QStringLiteral("0.00|91500300.00|10000000.00|0.00"));
+    // 400 of the 1,000 P1 invoiced: 20,000,000.00 of the discount and 2,185,792.35 of the
+    // additional value are taken.
+    documento(21, {{"P1", 400, 2500000}}, corrida(*db, 21, {{22, r1}}));
+    EXPECT_EQ(pie({{22, r1}}), QStringLiteral("2.00|71500000.00|7814207.65|0.00"));
+    EXPECT_EQ(pie({{22, r1}, {22, r2}}), QStringLiteral("0.00|71500300.00|7814207.65|0.00"));
 }
 
 } // namespace
