@@ -1257,6 +1257,20 @@ void Tffactcomp::consolide_factura() {
             [this, tipo](const auto& filas) { return cargue_pendientes(filas, tipo, true); });
         if (completo) {
             if (tipo == 22) lineas_de_remisiones = true;
+            if (tipo == 22 && corrida != 0) {
+                // The deliveries' footers come with their lines: the invoice owes what they
+                // said, and its posting takes back what they posted.
+                CBorrar->openSql(L("select dtoporc, dtomonto, adicional, extra from pie_remisiones_corrida(:RUN)"),
+                                 {{QStringLiteral("RUN"), corrida}});
+                edite_cabecera();
+                // The percentage first: its rule clears the amount, which is then the deliveries'.
+                static const std::pair<const char*, const char*> pie[] = {
+                    {"FACO_DTOPORC", "DTOPORC"}, {"FACO_DTOMONTO", "DTOMONTO"}, {"FACO_ADICIONAL", "ADICIONAL"},
+                    {"FACO_EXTRA", "EXTRA"}};
+                for (const auto& [campo, columna] : pie)
+                    CFactura->field(L(campo)) = CBorrar->field(L(columna)).value();
+                CBorrar->close();
+            }
             calcule_totales();
         }
     } else if (r == Tfdocxproveedor_uno) {

@@ -271,6 +271,47 @@ TEST_F(DepreciationSchemaTest, CentreSplitGivesTheLastLineTheCents) {
     voucher_matches_detail(id);
 }
 
+// A month's depreciation split over cost centres by their percentages, each share to the
+// cent with halves away from zero and the last centre taking what is left, at sizes whose
+// cents times the percentages pass 64 bits: 93,000,000,000.00 over two halves.
+TEST_F(DepreciationSchemaTest, CentreSplitHoldsForTheLargestMonths) {
+    db->exec("insert into comprobante_encabezado (enco_consec, tico_cod, prco_pref, enco_numero, enco_fecha) "
+             "values (990001, 'DP', '0001', '000900', '20240131')");
+    struct Caso {
+        const char* valor;
+        std::vector<const char*> porcentajes;
+        const char* debitos;
+    } casos[] = {
+        {"93000000000.00", {"50", "50"}, "46500000000.00|46500000000.00"},
+        // 46,500,000,000.005 up, the last what is left.
+        {"93000000000.01", {"50", "50"}, "46500000000.01|46500000000.00"},
+        // 999,999,999,999.99 x 33.3333 % = 333,332,999,999.9966... twice, then the rest.
+        {"999999999999.99", {"33.3333", "33.3333", "33.3334"}, "333333000000.00|333333000000.00|333333999999.99"},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.valor);
+        const QString codigo = QStringLiteral("GRANDE%1").arg(++n);
+        activo(codigo, 1);
+        int item = 0;
+        for (const char* p : c.porcentajes)
+            db->exec("insert into activos_centros (acfj_cod, acce_item, acce_centro, acce_porc) values (?, ?, ?, ?)",
+                     {codigo, ++item, QStringLiteral("C%1").arg(item), D(p)});
+        fb::Transaction tr(*db);
+        db->exec(tr, "execute procedure asiente_activo(990001, 0, ?, '516015', '159205', 'Depreciación', ?, 1)",
+                 {codigo, D(c.valor)});
+        tr.commit();
+        EXPECT_EQ(db->scalar("select list(code_debito, '|') from (select code_debito from comprobante_detalle "
+                             "where enco_consec = 990001 and arti_cod = ? and code_debito > 0 order by code_item)",
+                             {codigo})
+                      .toString(),
+                  L(c.debitos));
+        EXPECT_EQ(dec("select sum(code_credito) from comprobante_detalle where enco_consec = 990001 and arti_cod = ?",
+                      {codigo}),
+                  D(c.valor));
+    }
+}
+
 // A run with nothing due keeps its heading without voucher; a write-off computes
 // nothing; a second run of a month adds nothing; a typed number already taken moves on.
 TEST_F(DepreciationSchemaTest, HeadingsWithoutDepreciationAndVoucherNumbers) {

@@ -185,11 +185,14 @@ TEST_F(ArticleSchemaTest, StockFromTheLedger) {
 // operands from a ten-thousandth up to the limit of a NUMERIC(18,4) column, every number of
 // decimals, both roundings, and over results landing exactly on half of the last kept place.
 // A result that does not fit NUMERIC(18,4) is an error; nothing else is.
-TEST_F(ArticleSchemaTest, MultiplyDivideAgreesWithExactArithmetic) {
-    fb::Statement st(*db, QStringLiteral("select multiplique_divida(?, ?, ?, ?, ?) from rdb$database"));
-    fb::Transaction tr(*db);
+// One MULTIPLIQUE_DIVIDA of raw values (scaled by 10^4) held against exact::mulDiv: the
+// same result, or refused exactly when that does not fit. Counts the results that fit.
+struct MultiplicaDivide {
+    fb::Database& db;
+    fb::Statement st{db, QStringLiteral("select multiplique_divida(?, ?, ?, ?, ?) from rdb$database")};
+    fb::Transaction tr{db};
     int fits = 0;
-    auto check = [&](int64_t a, int64_t b, int64_t c, int places, bool even) {
+    void operator()(int64_t a, int64_t b, int64_t c, int places, bool even) {
         const auto want = exact::mulDiv(a, b, c, places, even);
         SCOPED_TRACE(testing::Message() << a << " x " << b << " / " << c << " (raw) decimales " << places
                                         << " par " << even);
@@ -210,7 +213,12 @@ TEST_F(ArticleSchemaTest, MultiplyDivideAgreesWithExactArithmetic) {
         }
         EXPECT_EQ(got, want);
         fits += want.has_value();
-    };
+    }
+};
+
+TEST_F(ArticleSchemaTest, MultiplyDivideAgreesWithExactArithmetic) {
+    MultiplicaDivide check{*db};
+    int& fits = check.fits;
 
     std::mt19937_64 rng(20261217);
     for (int i = 0; i < 3000; ++i) {
@@ -233,6 +241,41 @@ TEST_F(ArticleSchemaTest, MultiplyDivideAgreesWithExactArithmetic) {
     // Halves of the last kept place at two, none and four decimals, both ways.
     exact::halves(rng, 600, check);
     EXPECT_TRUE(uno("select multiplique_divida(1, 1, 0, 4) from rdb$database").isNull());
+}
+
+// Quotients within a kept place of the 64-bit limit, on both sides: one that rounds back
+// within it is a result (-461,168,601,842,738.7907 x 2.3568 / 1.1784 is
+// -922,337,203,685,477.58 to the cent), one that rounds past it is refused.
+TEST_F(ArticleSchemaTest, MultiplyDivideRoundsBackWithinTheLimit) {
+    MultiplicaDivide check{*db};
+    const int64_t kMax = std::numeric_limits<int64_t>::max();
+    check(-4611686018427387907, 23568, 11784, 2, false);
+    check(4611686018427387904, 20000, 10000, 2, false);   // 2^63: ...5808 to ...5800
+    check(4611686018427387904, 20000, 10000, 4, false);   // 2^63 itself: refused
+    check(4611686018427387925, 20000, 10000, 2, false);   // ...5850: up, past the limit
+    check(4611686018427387925, 20000, 10000, 2, true);    // ...5850 to the even ...5800
+    check(3074457345618258603, 30000, 10000, 1, false);
+    check(kMax, 10001, 10000, 2, false);
+    // Draws whose exact quotient lies within 120 units of 10^-4 of the limit, any sign,
+    // divisor, decimals and rounding.
+    std::mt19937_64 rng(20261216);
+    int draws = 0;
+    while (draws < 400) {
+        const int64_t c = exact::operand(rng, false) % 1000000000000 + 1;
+        const int64_t b = exact::operand(rng, false);
+        // a = (limit + d) x c / b, truncated: the quotient a x b / c lands just around the limit.
+        exact::Digits q, r;
+        const int64_t d = int64_t(rng() % 241) - 120;
+        const exact::Digits objetivo = d < 0 ? exact::digits(uint64_t(kMax) - uint64_t(-d))
+                                             : exact::add(exact::digits(uint64_t(kMax)), exact::digits(uint64_t(d)));
+        exact::divide(exact::multiply(objetivo, exact::digits(uint64_t(c))), exact::digits(uint64_t(b)), q, r);
+        if (q.empty() || exact::compare(q, exact::digits(uint64_t(kMax))) > 0) continue;
+        uint64_t a = 0;
+        for (size_t i = q.size(); i-- > 0;) a = a * 10 + uint64_t(q[i]);
+        check(rng() % 2 ? int64_t(a) : -int64_t(a), b, c, int(rng() % 5), rng() % 2 == 0);
+        ++draws;
+    }
+    EXPECT_GT(check.fits, 100);   // both sides of the limit are drawn
 }
 
 TEST_F(ArticleSchemaTest, MovingAverageAndLastCost) {

@@ -4,6 +4,7 @@
 // company's interfaces, on a copy of the test company database.
 
 #include "purchase_fixture.h"
+#include "support/exact_arith.h"
 #include "support/testdb.h"
 
 #include <QDate>
@@ -20,6 +21,17 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 namespace {
 
 const QDate kFecha(2026, 2, 10);
+
+Decimal D(const char* s) { return Decimal::parse(QString::fromLatin1(s)).value(); }
+
+// A document's footer as its window leaves it: discount % and amount, additional value,
+// and the footer's VAT (null: the lines' VAT).
+struct Pie {
+    const char* porc = "0";
+    const char* dto = "0";
+    const char* adicional = "0";
+    const char* iva = nullptr;
+};
 
 // Account -> balance (debits less credits) as text, one map per book.
 using Saldos = std::map<QString, QString>;
@@ -39,10 +51,11 @@ struct DeliveryInvoicePostingTest : ::testing::Test {
     }
 
     // A document of type 21 or 22 with lines (article, quantity, unit price), 19 % VAT,
-    // its header totals from them; an invoice may take the run `run` and carry a 2.5 %
-    // withholding.
+    // its header totals from them and its footer (`pie`: discount, additional value and the
+    // footer's VAT as given, none by default); an invoice may take the run `run` and carry
+    // a 2.5 % withholding on its goods.
     int documento(int tipo, const std::vector<std::tuple<const char*, int, int>>& lineas, int run = 0,
-                  bool retencion = false) {
+                  bool retencion = false, const Pie& pie = {}) {
         const int id = nuevo_id(*db, tipo);
         inserte(*db, Cabecera{tipo, id, QStringLiteral("%1").arg(++numero, 6, 10, QLatin1Char('0')), run,
                               QStringLiteral("0000"), QStringLiteral("01"), QStringLiteral("800"), kFecha});
@@ -59,14 +72,18 @@ struct DeliveryInvoicePostingTest : ::testing::Test {
             neto += n;
             iva += v;
         }
+        const Decimal dto = D(pie.dto), adicional = D(pie.adicional), iva_pie = pie.iva ? D(pie.iva) : Decimal(iva);
+        const Decimal total = Decimal(neto) - dto + adicional + iva_pie;
         if (tipo == 22) {
-            exec("update remision_proveedor set repr_total = ?, repr_ivamonto = ? where repr_id = ?",
-                 {Decimal(neto + iva), Decimal(iva), id});
+            exec("update remision_proveedor set repr_total = ?, repr_ivamonto = ?, repr_dtoporc = ?, repr_dtomonto = ?, "
+                 "repr_adicional = ? where repr_id = ?",
+                 {total, iva_pie, D(pie.porc), dto, adicional, id});
         } else {
             const long rete = retencion ? neto * 25 / 1000 : 0;
-            exec("update facturas_compra set faco_total = ?, faco_ivamonto = ?, faco_rtftemonto = ?, faco_rtfteporc = ? "
-                 "where faco_id = ?",
-                 {Decimal(neto + iva), Decimal(iva), Decimal(rete), Decimal::fromScaled(retencion ? 25 : 0, 1), id});
+            exec("update facturas_compra set faco_total = ?, faco_ivamonto = ?, faco_rtftemonto = ?, faco_rtfteporc = ?, "
+                 "faco_dtoporc = ?, faco_dtomonto = ?, faco_adicional = ? where faco_id = ?",
+                 {total, iva_pie, Decimal(rete), Decimal::fromScaled(retencion ? 25 : 0, 1), D(pie.porc), dto, adicional,
+                  id});
         }
         return id;
     }
@@ -179,6 +196,168 @@ TEST_F(DeliveryInvoicePostingTest, InvoicingPartOfADeliveryTakesBackOnlyThatShar
     // The invoice itself only moves the share from goods received to the payable.
     EXPECT_EQ(saldos({idf}, false), (Saldos{{QStringLiteral("22050501"), QStringLiteral("-4760.00")},
                                             {QStringLiteral("23359501"), QStringLiteral("4760.00")}}));
+}
+
+// Deliveries of the users with a footer: 2 % off the goods, an additional value, VAT on the
+// goods less the discount plus the additional value; the balances each book keeps once the
+// delivery is invoiced whole with the same footer.
+struct ConPie {
+    const char* nombre;
+    std::vector<std::tuple<const char*, int, int>> lineas;
+    Pie pie;
+    // Balances left, local accounts (their NIIF twins alike): inventory, VAT, discount,
+    // additional value, payables.
+    const char *inventario, *iva, *descuento, *adicional, *cxp;
+};
+const ConPie kConPie[] = {
+    // 100 at 1,000.00: 2,000.00 off, 10,000.00 added, VAT 19 % of 108,000.00.
+    {"issue's delivery", {{"P1", 100, 1000}}, {"2", "2000", "10000", "20520"},
+     "100000.00", "20520.00", "-2000.00", "10000.00", "-128520.00"},
+    // 4,575,000,000.00 of goods: 91,500,000.00 off, 10,000,000.00 added, VAT 19 % of
+    // 4,493,500,000.00.
+    {"thousands of millions", {{"P1", 1000, 2500000}, {"P2", 250, 8300000}}, {"2", "91500000", "10000000", "853765000"},
+     "4575000000.00", "853765000.00", "-91500000.00", "10000000.00", "-5347265000.00"},
+};
+
+Saldos esperados(const ConPie& c, bool niif) {
+    auto n = [niif](const char* local, const char* equivalente) { return QString::fromLatin1(niif ? equivalente : local); };
+    return Saldos{{n("14350501", "143505"), QString::fromLatin1(c.inventario)},
+                  {n("24080501", "240805"), QString::fromLatin1(c.iva)},
+                  {n("42104001", "421040"), QString::fromLatin1(c.descuento)},
+                  {n("51355001", "513550"), QString::fromLatin1(c.adicional)},
+                  {n("22050501", "220505"), QString::fromLatin1(c.cxp)}};
+}
+
+// Invoiced whole, a delivery's discount, additional value and VAT are posted once: goods
+// received is left at nothing, the supplier owed the delivery's total, in both books.
+TEST_F(DeliveryInvoicePostingTest, ADeliverysFooterIsPostedOnceWhenItIsInvoicedWhole) {
+    for (const ConPie& c : kConPie) {
+        SCOPED_TRACE(c.nombre);
+        const int remision = documento(22, c.lineas, 0, false, c.pie);
+        const int idr = contabilice(22, remision);
+        const int idf = contabilice(21, documento(21, c.lineas, corrida(*db, 21, {{22, remision}}), false, c.pie));
+        const int ids = contabilice(21, documento(21, c.lineas, 0, false, c.pie));
+        for (bool niif : {false, true}) {
+            SCOPED_TRACE(niif ? "NIIF" : "local");
+            EXPECT_EQ(saldos({idr, idf}, niif), esperados(c, niif));
+            EXPECT_EQ(saldos({ids}, niif), esperados(c, niif));
+        }
+    }
+}
+
+// Several deliveries in one invoice, which carries their discounts and additional values
+// together: the same balances as that invoice alone.
+TEST_F(DeliveryInvoicePostingTest, SeveralDeliveriesInOneInvoiceArePostedOnce) {
+    // 2,500,000,000.00 less 50,000,000.00 plus 10,000,000.00 and VAT 467,400,000.00;
+    // 2,075,000,000.00 less 41,500,000.00 plus 10,000,000.00 and VAT 388,265,000.00.
+    const std::vector<std::tuple<const char*, int, int>> a{{"P1", 1000, 2500000}}, b{{"P2", 250, 8300000}},
+        juntas{{"P1", 1000, 2500000}, {"P2", 250, 8300000}};
+    const int ra = documento(22, a, 0, false, {"2", "50000000", "10000000", "467400000"});
+    const int rb = documento(22, b, 0, false, {"2", "41500000", "10000000", "388265000"});
+    const int ida = contabilice(22, ra), idb = contabilice(22, rb);
+    const Pie suma{"2", "91500000", "20000000", "855665000"};
+    const int idf = contabilice(21, documento(21, juntas, corrida(*db, 21, {{22, ra}, {22, rb}}), true, suma));
+    const int ids = contabilice(21, documento(21, juntas, 0, true, suma));
+    for (bool niif : {false, true}) {
+        SCOPED_TRACE(niif ? "NIIF" : "local");
+        const Saldos todas = saldos({ida, idb, idf}, niif);
+        EXPECT_EQ(todas, saldos({ids}, niif));
+        EXPECT_EQ(todas.count(QString::fromLatin1(niif ? "233595" : "23359501")), 0u);
+        EXPECT_EQ(todas.at(QString::fromLatin1(niif ? "421040" : "42104001")), QStringLiteral("-91500000.00"));
+        EXPECT_EQ(todas.at(QString::fromLatin1(niif ? "513550" : "51355001")), QStringLiteral("20000000.00"));
+        EXPECT_EQ(todas.at(QString::fromLatin1(niif ? "240805" : "24080501")), QStringLiteral("855665000.00"));
+    }
+}
+
+// A delivery invoiced in two parts: the first invoice takes back its share of every part
+// of the delivery's footer, the second the rest, to the cent.
+TEST_F(DeliveryInvoicePostingTest, ADeliveryInvoicedInPartsTakesItsFooterBackByShares) {
+    const ConPie& c = kConPie[1];
+    const int remision = documento(22, c.lineas, 0, false, c.pie);
+    const int idr = contabilice(22, remision);
+    // 400 of the 1,000 P1: 1,000,000,000.00 of the 4,575,000,000.00 of goods, and
+    // 190,000,000.00 of the lines' 869,250,000.00 of VAT.
+    const std::vector<std::tuple<const char*, int, int>> parte{{"P1", 400, 2500000}}, resto{{"P1", 600, 2500000},
+                                                                                           {"P2", 250, 8300000}};
+    const int idf1 = contabilice(21, documento(21, parte, corrida(*db, 21, {{22, remision}})));
+    // Taken back: inventory 1,000,000,000.00; discount 91,500,000.00 x 1/4.575 =
+    // 20,000,000.00; additional 10,000,000.00 / 4.575 = 2,185,792.3497 -> .35; VAT
+    // 853,765,000.00 x 190 / 869.25 = 186,615,300.5466 -> .55; goods received the sum
+    // less the discount, 1,168,801,092.90, of its 5,347,265,000.00.
+    for (bool niif : {false, true}) {
+        SCOPED_TRACE(niif ? "NIIF" : "local");
+        auto n = [niif](const char* local, const char* equivalente) { return QString::fromLatin1(niif ? equivalente : local); };
+        EXPECT_EQ(saldos({idr, idf1}, niif), (Saldos{{n("14350501", "143505"), QStringLiteral("4575000000.00")},
+                                                    {n("24080501", "240805"), QStringLiteral("857149699.45")},
+                                                    {n("42104001", "421040"), QStringLiteral("-71500000.00")},
+                                                    {n("51355001", "513550"), QStringLiteral("7814207.65")},
+                                                    {n("23359501", "233595"), QStringLiteral("-4178463907.10")},
+                                                    {n("22050501", "220505"), QStringLiteral("-1190000000.00")}}));
+    }
+    const int idf2 = contabilice(21, documento(21, resto, corrida(*db, 21, {{22, remision}})));
+    const int ids1 = contabilice(21, documento(21, parte)), ids2 = contabilice(21, documento(21, resto));
+    for (bool niif : {false, true}) {
+        SCOPED_TRACE(niif ? "NIIF" : "local");
+        const Saldos todas = saldos({idr, idf1, idf2}, niif);
+        EXPECT_EQ(todas, saldos({ids1, ids2}, niif));
+        EXPECT_EQ(todas.count(QString::fromLatin1(niif ? "233595" : "23359501")), 0u);
+    }
+}
+
+// The share of a delivery line an invoice takes back is the line's net and VAT times the
+// units taken over the line's units, to the cent, halves away from zero: half cents at
+// 500,000.00 and 5,000,000,000.00, thirds and tenths of thousand-million lines. Read on
+// goods received, which the invoice debits by the two.
+TEST_F(DeliveryInvoicePostingTest, ThePartOfALineTakenBackIsExactToTheCent) {
+    struct Caso {
+        const char *neto, *iva;
+        int cant, tomado;
+    } casos[] = {
+        {"5000000000.11", "950000000.11", 2, 1},   {"4487809156.65", "852683739.79", 2, 1},
+        {"4999999999.99", "949999999.99", 2, 1},   {"500000.01", "95000.01", 10, 5},
+        {"499999999.99", "94999999.99", 10, 5},    {"4487809156.63", "852683739.76", 3, 1},
+        {"9999999999.99", "1899999999.99", 10, 5}, {"4999999999.95", "0.05", 10, 1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.neto);
+        const int remision = documento(22, {{"P1", c.cant, 1}});
+        exec("update remision_proveedor_det set rpvd_total = ?, rpvd_ivamonto = ? where repr_id = ?",
+             {D(c.neto) + D(c.iva), D(c.iva), remision});
+        exec("update remision_proveedor set repr_total = ?, repr_ivamonto = ? where repr_id = ?",
+             {D(c.neto) + D(c.iva), D(c.iva), remision});
+        contabilice(22, remision);
+        const int idf = contabilice(21, documento(21, {{"P1", c.tomado, 1}}, corrida(*db, 21, {{22, remision}})));
+        auto parte = [&c](const char* v) {
+            return *exact::mulDiv(D(v).raw(), Decimal(c.tomado).raw(), Decimal(c.cant).raw(), 2, false);
+        };
+        EXPECT_EQ(uno("select sum(cnde_debitos - cnde_creditos) from contabilizacion_det where cntb_id = ? "
+                      "and cnde_item < 100000 and cnde_cuenta = '23359501'",
+                      {idf})
+                      .toDecimal()
+                      .toString(2),
+                  Decimal::fromRaw(parte(c.neto) + parte(c.iva)).toString(2));
+    }
+}
+
+// The footer an invoice takes from the deliveries it consolidates (PIE_REMISIONES_CORRIDA):
+// what each still has to invoice of its discount, additional and extra values, as the
+// postings take them back, and their discount percentage when they all have the same.
+TEST_F(DeliveryInvoicePostingTest, AConsolidationTakesTheFootersStillToInvoice) {
+    const ConPie& c = kConPie[1];
+    const int r1 = documento(22, c.lineas, 0, false, c.pie);
+    // 10 at 1,000.00 less 3 %, VAT 19 % of 9,700.00.
+    const int r2 = documento(22, {{"P2", 10, 1000}}, 0, false, {"3", "300", "0", "1843"});
+    auto pie = [&](const std::vector<std::pair<int, int>>& fuentes) {
+        return uno("select dtoporc || '|' || dtomonto || '|' || adicional || '|' || extra from pie_remisiones_corrida(?)",
+                   {corrida(*db, 21, fuentes)})
+            .toString();
+    };
+    EXPECT_EQ(pie({{22, r1}, {22, r2}}), QStringLiteral("0.00|91500300.00|10000000.00|0.00"));
+    // 400 of the 1,000 P1 invoiced: 20,000,000.00 of the discount and 2,185,792.35 of the
+    // additional value are taken.
+    documento(21, {{"P1", 400, 2500000}}, corrida(*db, 21, {{22, r1}}));
+    EXPECT_EQ(pie({{22, r1}}), QStringLiteral("2.00|71500000.00|7814207.65|0.00"));
+    EXPECT_EQ(pie({{22, r1}, {22, r2}}), QStringLiteral("0.00|71500300.00|7814207.65|0.00"));
 }
 
 } // namespace

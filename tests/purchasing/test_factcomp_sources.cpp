@@ -362,5 +362,88 @@ TEST_F(FuentesTest, InvoicesFromOrdersSavedOneAfterAnother) {
               "4");
 }
 
+// Two approved deliveries of the users' size, each 2 % off and 10,000,000.00 added, posted,
+// then consolidated into one invoice through the picker (F4) and saved (F2): the invoice
+// carries their discounts and additional values together and owes their totals; in both
+// books goods received is left at nothing, the discount, the additional value and the VAT
+// are those of the deliveries, once.
+TEST_F(FuentesTest, DeliveriesConsolidatedCarryTheirFootersIntoTheInvoiceAndItsPosting) {
+    ajuste("CONTABILIDAD", "GENERAL", "AÑO BALANCE DE APERTURA NIIF", "2016");
+    db.exec("update or insert into prefijos (tido_cod, pref_pre, pref_activo, pref_auto) values (22, '0000', 'S', 'N') "
+            "matching (tido_cod, pref_pre)");
+    struct Entrega {
+        int id;
+        const char *numero, *articulo, *cantidad, *costo, *bruto, *iva_lineas, *dto, *iva, *total;
+    };
+    // 1,000 at 2,500,000.00 less 50,000,000.00 plus 10,000,000.00, VAT 19 % of
+    // 2,460,000,000.00; 250 at 8,300,000.00 less 41,500,000.00 plus 10,000,000.00, VAT 19 %
+    // of 2,043,500,000.00 (the lines' VAT spread over the discount and the additional value).
+    const Entrega entregas[] = {
+        {51, "000051", "1001", "1000", "2500000", "2500000000", "475000000", "50000000", "467400000", "2927400000"},
+        {52, "000052", "1002", "250", "8300000", "2075000000", "394250000", "41500000", "388265000", "2431765000"},
+    };
+    const QString interfaz = uno("select min(inco_id) from interfaz_compras where tido_cod = 22 and pref_pre = '0000'");
+    for (const Entrega& e : entregas) {
+        db.exec("insert into remision_proveedor (repr_id, terc_nit, tido_cod, pref_pre, bode_cod, repr_numero, repr_fecha, "
+                "repr_aprobado, repr_anulado, repr_imptos, repr_dtoporc, repr_dtomonto, repr_adicional, repr_ivamonto, "
+                "repr_total) values (?, '900123456', 22, '0000', '01', ?, current_date - 1, 'S', 'N', 'N', 2, ?, 10000000, "
+                "?, ?)",
+                {e.id, QString::fromLatin1(e.numero), QString::fromLatin1(e.dto), QString::fromLatin1(e.iva),
+                 QString::fromLatin1(e.total)});
+        db.exec("insert into remision_proveedor_det (repr_id, rpvd_item, arti_cod, bode_cod, rpvd_cant, rpvd_unidad, "
+                "rpvd_factor, rpvd_prunit, rpvd_codbar, rpvd_ivaporc, rpvd_ivamonto, rpvd_total) values (?, 1, ?, '01', ?, "
+                "'UNIDAD', 1, ?, ?, 19, ?, ?)",
+                {e.id, QString::fromLatin1(e.articulo), QString::fromLatin1(e.cantidad), QString::fromLatin1(e.costo),
+                 QString::fromLatin1(e.articulo), QString::fromLatin1(e.iva_lineas),
+                 Decimal::parse(QString::fromLatin1(e.bruto)).value() + Decimal::parse(QString::fromLatin1(e.iva_lineas)).value()});
+        ASSERT_EQ(uno("execute procedure poste_documento(22, ?, ?)", {e.id, interfaz}), "0");   // its errors
+        ASSERT_EQ(uno("select count(*) from errores where erro_iddoc = ? and erro_tipodoc in (22, 1022)", {e.id}), "0");
+    }
+
+    auto w = con_proveedor();
+    ASSERT_TRUE(w);
+    marque({"000051", "000052"});
+    guion.yes();   // every warehouse
+    fdm->tipo_documento = "22";
+    w->consolide_factura();
+    EXPECT_EQ(texto(w, "FACO_REMISION"), "0000000051,0000000052,");
+    EXPECT_EQ(dinero(h(w, "FACO_DTOPORC")), "2.00");
+    EXPECT_EQ(dinero(h(w, "FACO_DTOMONTO")), "91500000.00");
+    EXPECT_EQ(dinero(h(w, "FACO_ADICIONAL")), "20000000.00");
+    EXPECT_EQ(dinero(h(w, "FACO_IVAMONTO")), "855665000.00");
+    EXPECT_EQ(dinero(h(w, "FACO_TOTAL")), "5359165000.00");   // 2,927,400,000.00 + 2,431,765,000.00
+    const QString numero = texto(w, "FACO_NUMERO");
+    tecla(w->DBGridEh1, Qt::Key_F2);
+    const QString factura = uno("select faco_id from facturas_compra where pref_pre = '0000' and faco_numero = ?", {numero});
+    ASSERT_GT(factura.toInt(), 0) << barra().toStdString();
+    const QString retenido = uno("select faco_rtftemonto + faco_rtivamonto + faco_rticamonto + faco_rtcreem "
+                                 "from facturas_compra where faco_id = ?",
+                                 {factura});
+
+    // Balances of the three vouchers on one account of one book.
+    auto saldo = [&](const char* tabla, const char* cuenta) {
+        return db.scalar(QStringLiteral("select coalesce(sum(d.code_debito - d.code_credito), 0) from %1 d "
+                                        "join comprobante_encabezado e on e.enco_consec = d.enco_consec "
+                                        "where d.cuen_cod = ? and ((e.enco_tiporef = 22 and e.enco_idref in (51, 52)) "
+                                        "or (e.enco_tiporef = 21 and e.enco_idref = ?))")
+                             .arg(QLatin1String(tabla)),
+                         {QString::fromLatin1(cuenta), factura.toInt()})
+            .toDecimal()
+            .toString(2);
+    };
+    struct Libro {
+        const char *tabla, *recibido, *descuento, *adicional, *iva, *cxp;
+    };
+    for (const Libro& l : {Libro{"comprobante_detalle", "23359501", "42104001", "51355001", "24080501", "22050501"},
+                           Libro{"comprobante_detalle_niif", "233595", "421040", "513550", "240805", "220505"}}) {
+        SCOPED_TRACE(l.tabla);
+        EXPECT_EQ(saldo(l.tabla, l.recibido), "0.00");
+        EXPECT_EQ(saldo(l.tabla, l.descuento), "-91500000.00");
+        EXPECT_EQ(saldo(l.tabla, l.adicional), "20000000.00");
+        EXPECT_EQ(saldo(l.tabla, l.iva), "855665000.00");
+        EXPECT_EQ(saldo(l.tabla, l.cxp), (Decimal::parse(retenido).value() - Decimal(int64_t(5359165000))).toString(2));
+    }
+}
+
 } // namespace
 } // namespace factcomptest

@@ -146,6 +146,82 @@ inline std::optional<int64_t> product(int64_t a, int64_t b, int64_t c)
     return negative ? int64_t(uint64_t(0) - m) : int64_t(m);
 }
 
+// A signed fraction of whole numbers of any size, to reckon a formula step by step as it
+// reads, each operation exact.
+struct Fraction {
+    bool negative = false;
+    Digits num;        // zero is empty
+    Digits den{1};
+};
+
+// raw / 10^scale.
+inline Fraction fraction(int64_t raw, int scale)
+{
+    Fraction f;
+    f.negative = raw < 0;
+    f.num = digits(magnitude(raw));
+    for (int i = 0; i < scale; ++i)
+        f.den.insert(f.den.begin(), 0);
+    return f;
+}
+
+inline Fraction operator*(const Fraction& a, const Fraction& b)
+{
+    Fraction f;
+    f.num = multiply(a.num, b.num);
+    f.den = multiply(a.den, b.den);
+    f.negative = !f.num.empty() && a.negative != b.negative;
+    return f;
+}
+
+// b != 0.
+inline Fraction operator/(const Fraction& a, const Fraction& b)
+{
+    Fraction f;
+    f.num = multiply(a.num, b.den);
+    f.den = multiply(a.den, b.num);
+    f.negative = !f.num.empty() && a.negative != b.negative;
+    return f;
+}
+
+inline Fraction operator-(const Fraction& a, const Fraction& b)
+{
+    const Digits x = multiply(a.num, b.den), y = multiply(b.num, a.den);
+    Fraction f;
+    f.den = multiply(a.den, b.den);
+    if (a.negative != b.negative) {
+        f.num = add(x, y);
+        f.negative = a.negative && !f.num.empty();
+    } else if (compare(x, y) >= 0) {
+        f.num = subtract(x, y);
+        f.negative = a.negative && !f.num.empty();
+    } else {
+        f.num = subtract(y, x);
+        f.negative = !a.negative;
+    }
+    return f;
+}
+
+// Rounded to `places` decimals, halves away from zero, as a value scaled by 10^places;
+// none when that does not fit 64 bits.
+inline std::optional<int64_t> rounded(const Fraction& f, int places)
+{
+    Digits n = f.num;
+    for (int i = 0; i < places; ++i)
+        n.insert(n.begin(), 0);
+    trim(n);
+    Digits q, r;
+    divide(n, f.den, q, r);
+    if (compare(add(r, r), f.den) >= 0)
+        q = add(q, Digits{1});
+    if (compare(q, digits(uint64_t(std::numeric_limits<int64_t>::max()))) > 0)
+        return std::nullopt;
+    uint64_t m = 0;
+    for (size_t i = q.size(); i-- > 0;)
+        m = m * 10 + uint64_t(q[i]);
+    return f.negative ? -int64_t(m) : int64_t(m);
+}
+
 // Draws for a property test: a raw value (scaled by 10^4) of 1 to 19 digits, up to the
 // 64-bit limit of a four-decimal column, negative a third of the time when it may be.
 template <class Rng>

@@ -27,10 +27,147 @@
 
 SET TERM ^ ;
 
--- LINEAS_DOC_COMPRA (TIPO, ID): the live lines of a purchase document with their net
+-- PARTE_REMISION_FACTURA (REMISION, FACTURA): how much of each live line of supplier
+-- delivery REMISION the purchase invoices have taken, in base units (CANT the line's), and
+-- the same share of the line's net (total less VAT and consumption; quantity x unit cost
+-- when it has no total), VAT and consumption: ANTES what the invoices with a lower id took,
+-- HASTA what they and FACTURA took (FACTURA NULL: every invoice, ANTES = HASTA). An invoice
+-- takes what its crossings give (COFA_CANTCR; an annulled one gives them back); a share
+-- is the line's amount x taken / CANT rounded half away from zero to the cent, the whole
+-- amount once the line is taken whole, so the invoices of one line take it to the cent
+-- between them, whatever their number (HASTA - ANTES each). Lines in the order they were
+-- written; the crossings, summed per line, are read alongside them in one pass.
+CREATE OR ALTER PROCEDURE PARTE_REMISION_FACTURA (REMISION INTEGER, FACTURA INTEGER)
+RETURNS (ARTICULO VARCHAR(15), BODEGA VARCHAR(2), IVAPORC NUMERIC(15,2), CANT NUMERIC(18,8),
+         NETO NUMERIC(15,2), IVA NUMERIC(15,2), CONSUMO NUMERIC(15,2),
+         ANTES NUMERIC(18,8), HASTA NUMERIC(18,8),
+         NETO_ANTES NUMERIC(15,2), NETO_HASTA NUMERIC(15,2), IVA_ANTES NUMERIC(15,2), IVA_HASTA NUMERIC(15,2),
+         CONSUMO_ANTES NUMERIC(15,2), CONSUMO_HASTA NUMERIC(15,2))
+AS
+  DECLARE VARIABLE TOTAL NUMERIC(15,2);
+  DECLARE VARIABLE BRUTO NUMERIC(18,2);
+  DECLARE VARIABLE LINEA INTEGER;
+  DECLARE VARIABLE C_LINEA INTEGER;
+  DECLARE VARIABLE C_ANTES NUMERIC(18,8);
+  DECLARE VARIABLE C_HASTA NUMERIC(18,8);
+  DECLARE CRUCES CURSOR FOR (
+    SELECT COFA_IDLIN, SUM(IIF(:FACTURA IS NULL OR COFA_IDDES < :FACTURA, COFA_CANTCR, 0)) ANTES,
+           SUM(IIF(:FACTURA IS NULL OR COFA_IDDES <= :FACTURA, COFA_CANTCR, 0)) HASTA
+      FROM CONSOLIDADO_FALTANTES
+     WHERE COFA_TIPOORI = 22 AND COFA_IDORI = :REMISION AND COFA_TIPODES = 21
+       AND COFA_IDDES > 0 AND COFA_CANTCR > 0 AND COFA_IDLIN IS NOT NULL
+     GROUP BY COFA_IDLIN
+     ORDER BY COFA_IDLIN);
+  DECLARE FUNCTION PARTE (V NUMERIC(15,2), TOMADO NUMERIC(18,8), DE NUMERIC(18,8)) RETURNS NUMERIC(15,2)
+  AS
+  BEGIN
+    IF (TOMADO >= DE) THEN
+      RETURN V;
+    IF (TOMADO <= 0 OR DE <= 0) THEN
+      RETURN 0;
+    RETURN MULTIPLIQUE_DIVIDA(V, TOMADO, DE, 2);
+  END
+BEGIN
+  OPEN CRUCES;
+  FETCH CRUCES INTO :C_LINEA, :C_ANTES, :C_HASTA;
+  IF (ROW_COUNT = 0) THEN
+    C_LINEA = NULL;
+  FOR SELECT RPVD_ID, ARTI_COD, BODE_COD, COALESCE(RPVD_IVAPORC, 0), CANT_BASE(RPVD_CANT, RPVD_FACTOR),
+             COALESCE(RPVD_TOTAL, 0), COALESCE(RPVD_IVAMONTO, 0), COALESCE(RPVD_CONSUMO, 0),
+             CAST(MULTIPLIQUE_DIVIDA(COALESCE(RPVD_CANT, 0), COALESCE(RPVD_PRUNIT, 0) - COALESCE(RPVD_DTOMONTO, 0), 1, 2)
+                  AS NUMERIC(18,2))
+        FROM REMISION_PROVEEDOR_DET
+       WHERE REPR_ID = :REMISION AND COALESCE(RPVD_ANULADO, 'N') <> 'S'
+       ORDER BY RPVD_ID
+        INTO :LINEA, :ARTICULO, :BODEGA, :IVAPORC, :CANT, :TOTAL, :IVA, :CONSUMO, :BRUTO
+  DO
+  BEGIN
+    WHILE (C_LINEA IS NOT NULL AND C_LINEA < LINEA) DO
+    BEGIN
+      FETCH CRUCES INTO :C_LINEA, :C_ANTES, :C_HASTA;
+      IF (ROW_COUNT = 0) THEN
+        C_LINEA = NULL;
+    END
+    ANTES = IIF(C_LINEA = LINEA, C_ANTES, 0);
+    HASTA = IIF(C_LINEA = LINEA, C_HASTA, 0);
+    NETO = IIF(TOTAL <> 0, TOTAL - IVA - CONSUMO, BRUTO);
+    NETO_ANTES = PARTE(NETO, ANTES, CANT);
+    NETO_HASTA = PARTE(NETO, HASTA, CANT);
+    IVA_ANTES = PARTE(IVA, ANTES, CANT);
+    IVA_HASTA = PARTE(IVA, HASTA, CANT);
+    CONSUMO_ANTES = PARTE(CONSUMO, ANTES, CANT);
+    CONSUMO_HASTA = PARTE(CONSUMO, HASTA, CANT);
+    SUSPEND;
+  END
+  CLOSE CRUCES;
+END^
+
+-- PIE_REMISIONES_CORRIDA (RUN): the footer an invoice takes from the supplier deliveries
+-- its run RUN consolidates: the sums of their discounts, additional and extra values still
+-- to invoice (each delivery's less the share of the lines' net with consumption its
+-- invoices took, as their postings take it back: REVIERTA_REMISIONES_COMPRA), and their
+-- discount percentage when every one of them has the same, else 0. Always one row.
+CREATE OR ALTER PROCEDURE PIE_REMISIONES_CORRIDA (RUN INTEGER)
+RETURNS (DTOPORC NUMERIC(15,2), DTOMONTO NUMERIC(15,2), ADICIONAL NUMERIC(15,2), EXTRA NUMERIC(15,2))
+AS
+  DECLARE VARIABLE REMISION INTEGER;
+  DECLARE VARIABLE PORC NUMERIC(15,2);
+  DECLARE VARIABLE DTO NUMERIC(15,2);
+  DECLARE VARIABLE ADIC NUMERIC(15,2);
+  DECLARE VARIABLE EXT NUMERIC(15,2);
+  DECLARE VARIABLE N_T NUMERIC(18,8);
+  DECLARE VARIABLE N_H NUMERIC(18,8);
+  DECLARE VARIABLE Q_T NUMERIC(18,8);
+  DECLARE VARIABLE Q_H NUMERIC(18,8);
+  DECLARE VARIABLE VARIOS SMALLINT = 0;
+  DECLARE FUNCTION RESTO (X NUMERIC(15,2), H NUMERIC(18,8), W NUMERIC(18,8)) RETURNS NUMERIC(15,2)
+  AS
+  BEGIN
+    IF (X = 0 OR W = 0) THEN
+      RETURN X;
+    RETURN X - MULTIPLIQUE_DIVIDA(X, H, W, 2);
+  END
+BEGIN
+  DTOPORC = NULL;
+  DTOMONTO = 0;
+  ADICIONAL = 0;
+  EXTRA = 0;
+  FOR SELECT R.REPR_ID, COALESCE(R.REPR_DTOPORC, 0), COALESCE(R.REPR_DTOMONTO, 0), COALESCE(R.REPR_ADICIONAL, 0),
+             COALESCE(R.REPR_EXTRA, 0)
+        FROM CONSOLIDE_FALTANTES C JOIN REMISION_PROVEEDOR R ON R.REPR_ID = C.CEFA_IDORI
+       WHERE C.CEFA_ID = :RUN AND C.CEFA_TIPOORI = 22
+       ORDER BY C.CEFA_ITEM
+        INTO :REMISION, :PORC, :DTO, :ADIC, :EXT
+  DO
+  BEGIN
+    SELECT COALESCE(SUM(NETO + CONSUMO), 0), COALESCE(SUM(NETO_HASTA + CONSUMO_HASTA), 0), COALESCE(SUM(CANT), 0),
+           COALESCE(SUM(IIF(HASTA < CANT, HASTA, CANT)), 0)
+      FROM PARTE_REMISION_FACTURA(:REMISION, NULL)
+      INTO :N_T, :N_H, :Q_T, :Q_H;
+    IF (N_T = 0) THEN
+    BEGIN
+      N_T = Q_T;
+      N_H = Q_H;
+    END
+    DTOMONTO = DTOMONTO + RESTO(DTO, N_H, N_T);
+    ADICIONAL = ADICIONAL + RESTO(ADIC, N_H, N_T);
+    EXTRA = EXTRA + RESTO(EXT, N_H, N_T);
+    IF (DTOPORC IS NULL) THEN
+      DTOPORC = PORC;
+    ELSE IF (DTOPORC <> PORC) THEN
+      VARIOS = 1;
+  END
+  IF (VARIOS = 1 OR DTOPORC IS NULL) THEN
+    DTOPORC = 0;
+  SUSPEND;
+END^
+
+-- LINEAS_DOC_COMPRA (TIPO, ID, FACTURA): the live lines of a purchase document with their net
 -- (total less VAT and consumption; quantity x unit cost when the line has no total), VAT,
--- consumption and VAT rate.
-CREATE OR ALTER PROCEDURE LINEAS_DOC_COMPRA (TIPO INTEGER, ID INTEGER)
+-- consumption and VAT rate. With FACTURA, the lines of supplier delivery ID (TIPO 22) that
+-- invoice FACTURA took, each with the share of its amounts the invoice took
+-- (PARTE_REMISION_FACTURA).
+CREATE OR ALTER PROCEDURE LINEAS_DOC_COMPRA (TIPO INTEGER, ID INTEGER, FACTURA INTEGER = NULL)
 RETURNS (ARTICULO VARCHAR(15), BODEGA VARCHAR(2), NETO NUMERIC(15,2), IVA NUMERIC(15,2),
          CONSUMO NUMERIC(15,2), TIVA INTEGER, IVAPORC NUMERIC(15,2))
 AS
@@ -38,10 +175,12 @@ AS
   DECLARE VARIABLE BRUTO NUMERIC(18,2);
 BEGIN
   IF (TIPO = 21) THEN
+    -- The quantity's eight decimals times 10^4 are whole ten-thousandths: the product by
+    -- the unit cost less its discount is exact before its one rounding to the cent.
     FOR SELECT ARTI_COD, BODE_COD, COALESCE(FCDE_TOTAL, 0), COALESCE(FCDE_IVAMONTO, 0), COALESCE(FCDE_CONSUMO, 0),
                FCDE_TIVA, COALESCE(FCDE_IVAPORC, 0),
-               CAST(CAST(COALESCE(FCDE_CANT, 0) AS DOUBLE PRECISION) * (COALESCE(FCDE_PRUNIT, 0) - COALESCE(FCDE_DTOMONTO, 0))
-                    AS NUMERIC(18,2))
+               CAST(MULTIPLIQUE_DIVIDA(CAST(CAST(COALESCE(FCDE_CANT, 0) * 100 AS NUMERIC(18,6)) * 100 AS NUMERIC(18,4)),
+                                       COALESCE(FCDE_PRUNIT, 0) - COALESCE(FCDE_DTOMONTO, 0), 10000, 2) AS NUMERIC(18,2))
           FROM FACTURAS_COMPRAS_DETALLE WHERE FACO_ID = :ID AND COALESCE(FCDE_ANULADO, 'N') <> 'S'
           ORDER BY FCDE_ITEM, FCDE_ID
           INTO :ARTICULO, :BODEGA, :TOTAL, :IVA, :CONSUMO, :TIVA, :IVAPORC, :BRUTO
@@ -62,6 +201,16 @@ BEGIN
       NETO = IIF(TOTAL <> 0, TOTAL - IVA - CONSUMO, BRUTO);
       SUSPEND;
     END
+  ELSE IF (TIPO = 22 AND FACTURA IS NOT NULL) THEN
+  BEGIN
+    TIVA = NULL;
+    FOR SELECT ARTICULO, BODEGA, IVAPORC, NETO_HASTA - NETO_ANTES, IVA_HASTA - IVA_ANTES, CONSUMO_HASTA - CONSUMO_ANTES
+          FROM PARTE_REMISION_FACTURA(:ID, :FACTURA)
+         WHERE HASTA > ANTES
+          INTO :ARTICULO, :BODEGA, :IVAPORC, :NETO, :IVA, :CONSUMO
+    DO
+      SUSPEND;
+  END
   ELSE IF (TIPO = 22) THEN
     FOR SELECT ARTI_COD, BODE_COD, COALESCE(RPVD_TOTAL, 0), COALESCE(RPVD_IVAMONTO, 0), COALESCE(RPVD_CONSUMO, 0),
                CAST(NULL AS INTEGER), COALESCE(RPVD_IVAPORC, 0),
@@ -110,7 +259,8 @@ END^
 -- a cost centre takes the line's warehouse's (MODO "B") or the series' (MODO "P").
 -- DETALLE is the article a posted line carries: the row's article when its account is an
 -- inventory account (CUEN_TIPO "I" of the part's chart); a "K" or "P" account of that
--- type answers one row per document line too, as "A" does.
+-- type answers one row per document line too, as "A" does. With FACTURA, the lines are the
+-- share of supplier delivery ID that invoice FACTURA took (LINEAS_DOC_COMPRA).
 CREATE OR ALTER PROCEDURE CUENTAS_PARTE_COMPRA (
   TIPO      INTEGER,
   ID        INTEGER,
@@ -121,7 +271,8 @@ CREATE OR ALTER PROCEDURE CUENTAS_PARTE_COMPRA (
   NIT       VARCHAR(20),
   BODE_DOC  VARCHAR(2),
   PREF      VARCHAR(4),
-  MODO      VARCHAR(1))
+  MODO      VARCHAR(1),
+  FACTURA   INTEGER = NULL)
 RETURNS (CUENTA VARCHAR(20), ARTICULO VARCHAR(15), PROY VARCHAR(4), CENTRO VARCHAR(4), SUBC VARCHAR(4),
          PESO NUMERIC(15,2), NETO NUMERIC(15,2), DETALLE VARCHAR(15))
 AS
@@ -154,7 +305,7 @@ BEGIN
       (SELECT IIF(:NIIF = 1, (SELECT CUEN_TIPO FROM CUENTAS_NIIF WHERE CUEN_COD = :FIJA),
                              (SELECT CUEN_TIPO FROM CUENTAS WHERE CUEN_COD = :FIJA)) FROM RDB$DATABASE) = 'I')) THEN
   BEGIN
-    FOR SELECT ARTICULO, BODEGA, NETO, IVA, CONSUMO, TIVA, IVAPORC FROM LINEAS_DOC_COMPRA(:TIPO, :ID)
+    FOR SELECT ARTICULO, BODEGA, NETO, IVA, CONSUMO, TIVA, IVAPORC FROM LINEAS_DOC_COMPRA(:TIPO, :ID, :FACTURA)
         INTO :ARTICULO, :BODEGA, :NETO, :IVA, :CONSUMO, :TIVA, :IVAPORC
     DO
     BEGIN
@@ -206,9 +357,11 @@ END^
 
 -- POSTE_PARTE_COMPRA: posts the amount VALOR of one part (DEBITO 1: a debit of an
 -- invoice; ENTRADA 0 turns every side round) on the accounts CUENTAS_PARTE_COMPRA gives,
--- from item ITEM + 1 on, one line per account, cost centre and carried article. A source without account writes an error row naming the part
--- and the article or supplier (type TIPOERR) and posts nothing of the part. Answers the
--- error rows written and the last item used.
+-- from item ITEM + 1 on, one line per account, cost centre and carried article. A source
+-- without account writes an error row naming the part and the article or supplier, then
+-- DONDE (type TIPOERR, document IDERR, else ID) and posts nothing of the part. FACTURA: the
+-- part belongs to supplier delivery ID and is shared over what invoice FACTURA took of its
+-- lines (CUENTAS_PARTE_COMPRA). Answers the error rows written and the last item used.
 CREATE OR ALTER PROCEDURE POSTE_PARTE_COMPRA (
   IDC        INTEGER,
   ITEM       INTEGER,
@@ -232,7 +385,10 @@ CREATE OR ALTER PROCEDURE POSTE_PARTE_COMPRA (
   PORC       NUMERIC(15,4),
   DOCTIPON   INTEGER,
   DOCNUMERO  VARCHAR(10),
-  DOCVENCE   DATE)
+  DOCVENCE   DATE,
+  FACTURA    INTEGER = NULL,
+  IDERR      INTEGER = NULL,
+  DONDE      VARCHAR(40) = NULL)
 RETURNS (ERRORES INTEGER, ULTIMO INTEGER)
 AS
   DECLARE VARIABLE W NUMERIC(18,2);
@@ -269,7 +425,7 @@ BEGIN
   ARTICULO = NULL;
   IF (CODIGO NOT IN ('A', 'I')) THEN
     SELECT FIRST 1 1, CUENTA, PROY, CENTRO, SUBC, DETALLE
-      FROM CUENTAS_PARTE_COMPRA(:TIPO, :ID, :PARTE, :CODIGO, :CUENTA_K, :NIIF, :NIT, :BODE_DOC, :PREF, :MODO)
+      FROM CUENTAS_PARTE_COMPRA(:TIPO, :ID, :PARTE, :CODIGO, :CUENTA_K, :NIIF, :NIT, :BODE_DOC, :PREF, :MODO, :FACTURA)
       INTO :N, :CUENTA, :PROY, :CENTRO, :SUBC, :ARTICULO;
   IF (N = 1 AND ARTICULO IS NULL) THEN
   BEGIN
@@ -277,8 +433,8 @@ BEGIN
     BEGIN
       ORIGEN = IIF(CODIGO = 'P', ' del proveedor ' || COALESCE(NIT, ''), ' en la interfaz contable');
       INSERT INTO ERRORES (ERRO_TIPODOC, ERRO_IDDOC, ERRO_CODIGO, ERRO_CADENA)
-      VALUES (:TIPOERR, :ID, :PARTE,
-              LEFT('No se definió la cuenta ' || IIF(:NIIF = 1, CAST('NIIF ' AS VARCHAR(5)), CAST('' AS VARCHAR(5))) || 'de ' || :PARTE || :ORIGEN, 255));
+      VALUES (:TIPOERR, COALESCE(:IDERR, :ID), :PARTE,
+              LEFT('No se definió la cuenta ' || IIF(:NIIF = 1, CAST('NIIF ' AS VARCHAR(5)), CAST('' AS VARCHAR(5))) || 'de ' || :PARTE || :ORIGEN || COALESCE(:DONDE, ''), 255));
       ERRORES = 1;
       SUSPEND;
       EXIT;
@@ -305,10 +461,10 @@ BEGIN
   END
 
   SELECT COUNT(*), COALESCE(SUM(PESO), 0), COALESCE(SUM(NETO), 0)
-    FROM CUENTAS_PARTE_COMPRA(:TIPO, :ID, :PARTE, :CODIGO, :CUENTA_K, :NIIF, :NIT, :BODE_DOC, :PREF, :MODO)
+    FROM CUENTAS_PARTE_COMPRA(:TIPO, :ID, :PARTE, :CODIGO, :CUENTA_K, :NIIF, :NIT, :BODE_DOC, :PREF, :MODO, :FACTURA)
     INTO :FILAS, :W, :WN;
   -- Shared by the part's weight; by the net when no line carries any; else all to the first.
-  FOR SELECT ARTICULO FROM CUENTAS_PARTE_COMPRA(:TIPO, :ID, :PARTE, :CODIGO, :CUENTA_K, :NIIF, :NIT, :BODE_DOC, :PREF, :MODO)
+  FOR SELECT ARTICULO FROM CUENTAS_PARTE_COMPRA(:TIPO, :ID, :PARTE, :CODIGO, :CUENTA_K, :NIIF, :NIT, :BODE_DOC, :PREF, :MODO, :FACTURA)
        WHERE CUENTA IS NULL AND (ARTICULO IS NULL OR PESO <> 0 OR (:W = 0 AND NETO <> 0))
        GROUP BY ARTICULO
        INTO :ARTICULO
@@ -319,14 +475,14 @@ BEGIN
                   WHEN CODIGO = 'P' THEN ' del proveedor ' || COALESCE(NIT, '')
                   ELSE ' en la interfaz contable' END;
     INSERT INTO ERRORES (ERRO_TIPODOC, ERRO_IDDOC, ERRO_CODIGO, ERRO_CADENA)
-    VALUES (:TIPOERR, :ID, :PARTE,
-            LEFT('No se definió la cuenta ' || IIF(:NIIF = 1, CAST('NIIF ' AS VARCHAR(5)), CAST('' AS VARCHAR(5))) || 'de ' || :PARTE || :ORIGEN, 255));
+    VALUES (:TIPOERR, COALESCE(:IDERR, :ID), :PARTE,
+            LEFT('No se definió la cuenta ' || IIF(:NIIF = 1, CAST('NIIF ' AS VARCHAR(5)), CAST('' AS VARCHAR(5))) || 'de ' || :PARTE || :ORIGEN || COALESCE(:DONDE, ''), 255));
     ERRORES = ERRORES + 1;
   END
   IF (ERRORES = 0 AND FILAS = 0) THEN
   BEGIN
     INSERT INTO ERRORES (ERRO_TIPODOC, ERRO_IDDOC, ERRO_CODIGO, ERRO_CADENA)
-    VALUES (:TIPOERR, :ID, :PARTE, LEFT('No se definió la cuenta de ' || :PARTE || ': el documento no tiene líneas', 255));
+    VALUES (:TIPOERR, COALESCE(:IDERR, :ID), :PARTE, LEFT('No se definió la cuenta de ' || :PARTE || ': el documento no tiene líneas', 255));
     ERRORES = 1;
   END
   IF (ERRORES > 0) THEN
@@ -339,7 +495,7 @@ BEGIN
   -- First pass: the rounded shares, to leave the cents to the largest group.
   SUMA = 0;
   PRIMERO = NULL;
-  FOR SELECT IIF(:W <> 0, SUM(PESO), SUM(NETO)) FROM CUENTAS_PARTE_COMPRA(:TIPO, :ID, :PARTE, :CODIGO, :CUENTA_K, :NIIF, :NIT, :BODE_DOC, :PREF, :MODO)
+  FOR SELECT IIF(:W <> 0, SUM(PESO), SUM(NETO)) FROM CUENTAS_PARTE_COMPRA(:TIPO, :ID, :PARTE, :CODIGO, :CUENTA_K, :NIIF, :NIT, :BODE_DOC, :PREF, :MODO, :FACTURA)
        WHERE CUENTA IS NOT NULL
        GROUP BY CUENTA, PROY, CENTRO, SUBC, DETALLE
        ORDER BY 1 DESC, CUENTA, PROY, CENTRO, SUBC, DETALLE
@@ -353,7 +509,7 @@ BEGIN
   END
   N = 0;
   FOR SELECT CUENTA, PROY, CENTRO, SUBC, DETALLE, IIF(:W <> 0, SUM(PESO), SUM(NETO))
-        FROM CUENTAS_PARTE_COMPRA(:TIPO, :ID, :PARTE, :CODIGO, :CUENTA_K, :NIIF, :NIT, :BODE_DOC, :PREF, :MODO)
+        FROM CUENTAS_PARTE_COMPRA(:TIPO, :ID, :PARTE, :CODIGO, :CUENTA_K, :NIIF, :NIT, :BODE_DOC, :PREF, :MODO, :FACTURA)
        WHERE CUENTA IS NOT NULL
        GROUP BY CUENTA, PROY, CENTRO, SUBC, DETALLE
        ORDER BY 6 DESC, CUENTA, PROY, CENTRO, SUBC, DETALLE
@@ -390,14 +546,20 @@ BEGIN
 END^
 
 -- REVIERTA_REMISIONES_COMPRA: the lines by which invoice ID takes back what the supplier
--- deliveries it took had posted. For each delivery line the invoice crossed (its run's
--- rows of origin 22 with this invoice as destination), the share invoiced (base units
--- crossed / the line's base units) of the line's net, consumption and VAT is posted the
--- other way round through the delivery's interface (the first of its type and series; its
--- NIIF row when NIIF is 1): inventory (the net with consumption, as the delivery posts
--- it) and VAT credited, the delivery's payable debited against the delivery's document.
--- Lines from item ITEM + 1 on; answers the error rows written, the last item used and how
--- many lines were written.
+-- deliveries it took had posted, so that a delivery and the invoices that take it leave
+-- every account, in both books, where those invoices alone would. For each delivery the
+-- invoice crossed (its run's rows of origin 22 with this invoice as destination), every
+-- part the delivery posted through its interface (the first of its type and series; its
+-- NIIF row when NIIF is 1) is posted the other way round, as much of it as the invoice
+-- took: the footer's VAT by the share of the lines' VAT it took, its inventory (the net
+-- with consumption, as a delivery posts it), discount, additional and extra values and
+-- the interface's further lines by the share of the lines' net with consumption it took
+-- (PARTE_REMISION_FACTURA), each as what the invoices up to this one took less what those
+-- before it took: the invoices that take a delivery whole, at once or bit by bit, take
+-- each part back to the cent. Inventory and VAT go over the lines the invoice took, by
+-- what it took of each. The delivery's payable (goods received), debited against the
+-- delivery's document, balances the rest. Lines from item ITEM + 1 on; answers the error
+-- rows written, the last item used and how many lines were written.
 CREATE OR ALTER PROCEDURE REVIERTA_REMISIONES_COMPRA (
   IDC       INTEGER,
   ITEM      INTEGER,
@@ -408,21 +570,36 @@ CREATE OR ALTER PROCEDURE REVIERTA_REMISIONES_COMPRA (
   CONCEPTO  VARCHAR(60))
 RETURNS (ERRORES INTEGER, ULTIMO INTEGER, LINEAS INTEGER)
 AS
+  DECLARE VARIABLE RUN INTEGER;
   DECLARE VARIABLE REMISION INTEGER;
   DECLARE VARIABLE RPREF VARCHAR(4);
   DECLARE VARIABLE RNUM VARCHAR(8);
   DECLARE VARIABLE RBODE VARCHAR(2);
-  DECLARE VARIABLE ARTICULO VARCHAR(15);
-  DECLARE VARIABLE PARTE_ART VARCHAR(15);
-  DECLARE VARIABLE CANT NUMERIC(18,8);
-  DECLARE VARIABLE CRUZADO NUMERIC(18,8);
+  DECLARE VARIABLE DONDE VARCHAR(40);
   DECLARE VARIABLE TOTAL NUMERIC(15,2);
   DECLARE VARIABLE IVA NUMERIC(15,2);
-  DECLARE VARIABLE CONSUMO NUMERIC(15,2);
-  DECLARE VARIABLE BRUTO NUMERIC(18,2);
-  DECLARE VARIABLE NETO NUMERIC(15,2);
-  DECLARE VARIABLE V_INV NUMERIC(15,2);
-  DECLARE VARIABLE V_IVA NUMERIC(15,2);
+  DECLARE VARIABLE DTO NUMERIC(15,2);
+  DECLARE VARIABLE ADIC NUMERIC(15,2);
+  DECLARE VARIABLE EXTRA NUMERIC(15,2);
+  DECLARE VARIABLE INVEN NUMERIC(18,2);
+  -- The lines' sums: whole (_T), taken by the invoices before this one (_A), by them and
+  -- this one (_H): net with consumption, VAT and base units.
+  DECLARE VARIABLE N_T NUMERIC(18,2);
+  DECLARE VARIABLE N_A NUMERIC(18,2);
+  DECLARE VARIABLE N_H NUMERIC(18,2);
+  DECLARE VARIABLE V_T NUMERIC(18,2);
+  DECLARE VARIABLE V_A NUMERIC(18,2);
+  DECLARE VARIABLE V_H NUMERIC(18,2);
+  DECLARE VARIABLE Q_T NUMERIC(18,8);
+  DECLARE VARIABLE Q_A NUMERIC(18,8);
+  DECLARE VARIABLE Q_H NUMERIC(18,8);
+  DECLARE VARIABLE R_IVA NUMERIC(18,2);
+  DECLARE VARIABLE R_DTO NUMERIC(18,2);
+  DECLARE VARIABLE R_ADIC NUMERIC(18,2);
+  DECLARE VARIABLE R_EXTRA NUMERIC(18,2);
+  DECLARE VARIABLE R_INVEN NUMERIC(18,2);
+  DECLARE VARIABLE R_MAS NUMERIC(18,2);
+  DECLARE VARIABLE R_CXP NUMERIC(18,2);
   DECLARE VARIABLE INTERFAZ INTEGER;
   DECLARE VARIABLE CENTRO_MODO VARCHAR(1);
   DECLARE VARIABLE K_INVEN VARCHAR(1);
@@ -431,67 +608,95 @@ AS
   DECLARE VARIABLE C_INVEN VARCHAR(20);
   DECLARE VARIABLE C_IVA VARCHAR(20);
   DECLARE VARIABLE C_CXP VARCHAR(20);
+  DECLARE VARIABLE C_DTO VARCHAR(20);
+  DECLARE VARIABLE C_ADIC VARCHAR(20);
+  DECLARE VARIABLE C_EXTRA VARCHAR(20);
+  DECLARE VARIABLE CUENTA VARCHAR(20);
+  DECLARE VARIABLE BASE_CTA VARCHAR(20);
+  DECLARE VARIABLE BASE NUMERIC(15,2);
+  DECLARE VARIABLE PORC NUMERIC(15,4);
+  DECLARE VARIABLE MINIMO NUMERIC(15,2);
+  DECLARE VARIABLE VALOR NUMERIC(18,2);
+  DECLARE VARIABLE DEBITO SMALLINT;
   DECLARE VARIABLE ORDEN INTEGER;
   DECLARE VARIABLE PARTE VARCHAR(20);
   DECLARE VARIABLE CODIGO VARCHAR(1);
-  DECLARE VARIABLE CUENTA_K VARCHAR(20);
-  DECLARE VARIABLE VALOR NUMERIC(15,2);
-  DECLARE VARIABLE DEBITO SMALLINT;
-  DECLARE VARIABLE N INTEGER;
-  DECLARE VARIABLE CUENTA VARCHAR(20);
-  DECLARE VARIABLE PROY VARCHAR(4);
-  DECLARE VARIABLE CENTRO VARCHAR(4);
-  DECLARE VARIABLE SUBC VARCHAR(4);
-  DECLARE VARIABLE DETALLE VARCHAR(15);
-  DECLARE VARIABLE RUN INTEGER;
+  DECLARE VARIABLE ERRS INTEGER;
+  -- X's share between what was taken before (A) and up to this invoice (H) of W in all.
+  DECLARE FUNCTION TOMADO (X NUMERIC(18,2), A NUMERIC(18,8), H NUMERIC(18,8), W NUMERIC(18,8)) RETURNS NUMERIC(18,2)
+  AS
+  BEGIN
+    IF (X = 0 OR W = 0) THEN
+      RETURN 0;
+    RETURN MULTIPLIQUE_DIVIDA(X, H, W, 2) - MULTIPLIQUE_DIVIDA(X, A, W, 2);
+  END
+  -- The amount of one of the interface's further lines on the delivery's amounts.
+  DECLARE FUNCTION ADICIONAL_CTA (BASE_DE VARCHAR(20), PORC NUMERIC(15,4), MINIMO NUMERIC(15,2), SUBTOTAL NUMERIC(18,2),
+                                  IVA NUMERIC(15,2), DTO NUMERIC(15,2), ADIC NUMERIC(15,2), EXTRA NUMERIC(15,2))
+    RETURNS NUMERIC(18,2)
+  AS
+    DECLARE VARIABLE B NUMERIC(18,2);
+  BEGIN
+    B = CASE BASE_DE WHEN 'SUBTOTAL' THEN SUBTOTAL WHEN 'IVA' THEN IVA WHEN 'DESCUENTO' THEN DTO
+                     WHEN 'ADICIONAL' THEN ADIC WHEN 'EXTRA' THEN EXTRA ELSE 0 END;
+    IF (B <> 0 AND B >= MINIMO) THEN
+      RETURN MULTIPLIQUE_DIVIDA(B, PORC, 100, 2);
+    RETURN 0;
+  END
 BEGIN
   ERRORES = 0;
   ULTIMO = ITEM;
   LINEAS = 0;
-  -- The invoice crossed only rows of its own run, which are read by run; the plan is named,
-  -- as the engine otherwise starts from every supplier delivery.
+  -- The invoice crossed only rows of its own run, which are read by run.
   RUN = (SELECT FACO_CONSOLIDA FROM FACTURAS_COMPRA WHERE FACO_ID = :ID);
-  FOR SELECT R.REPR_ID, R.PREF_PRE, R.REPR_NUMERO, R.BODE_COD, D.ARTI_COD,
-             COALESCE(D.RPVD_CANT, 0) * COALESCE(NULLIF(D.RPVD_FACTOR, 0), 1), SUM(COALESCE(F.COFA_CANTCR, 0)),
-             COALESCE(D.RPVD_TOTAL, 0), COALESCE(D.RPVD_IVAMONTO, 0), COALESCE(D.RPVD_CONSUMO, 0),
-             CAST(MULTIPLIQUE_DIVIDA(COALESCE(D.RPVD_CANT, 0), COALESCE(D.RPVD_PRUNIT, 0) - COALESCE(D.RPVD_DTOMONTO, 0), 1, 2) AS NUMERIC(18,2))
-        FROM CONSOLIDADO_FALTANTES F
-        JOIN REMISION_PROVEEDOR_DET D ON D.RPVD_ID = F.COFA_IDLIN AND D.REPR_ID = F.COFA_IDORI
-        JOIN REMISION_PROVEEDOR R ON R.REPR_ID = D.REPR_ID
-       WHERE F.COFA_ID = :RUN AND F.COFA_TIPODES = 21 AND F.COFA_IDDES = :ID AND F.COFA_TIPOORI = 22
-         AND COALESCE(F.COFA_CANTCR, 0) <> 0
-         AND COALESCE(D.RPVD_ANULADO, 'N') <> 'S' AND COALESCE(R.REPR_ANULADO, 'N') <> 'S'
-       GROUP BY R.REPR_ID, R.PREF_PRE, R.REPR_NUMERO, R.BODE_COD, D.RPVD_ID, D.ARTI_COD, D.RPVD_CANT, D.RPVD_FACTOR,
-                D.RPVD_TOTAL, D.RPVD_IVAMONTO, D.RPVD_CONSUMO, D.RPVD_PRUNIT, D.RPVD_DTOMONTO
-      PLAN JOIN (F INDEX (IX_CONSOLIDADO_FALTANTES_CRUCE), D INDEX (PK_REMISION_PROVEEDOR_DET),
-                 R INDEX (PK_REMISION_PROVEEDOR))
-       ORDER BY R.REPR_ID, D.RPVD_ID
-        INTO :REMISION, :RPREF, :RNUM, :RBODE, :ARTICULO, :CANT, :CRUZADO, :TOTAL, :IVA, :CONSUMO, :BRUTO
+  FOR SELECT DISTINCT COFA_IDORI FROM CONSOLIDADO_FALTANTES
+       WHERE COFA_ID = :RUN AND COFA_TIPODES = 21 AND COFA_IDDES = :ID AND COFA_TIPOORI = 22
+         AND COALESCE(COFA_CANTCR, 0) <> 0
+       ORDER BY COFA_IDORI
+        INTO :REMISION
   DO
   BEGIN
-    IF (CANT <> 0) THEN
+    RPREF = NULL;
+    SELECT PREF_PRE, REPR_NUMERO, BODE_COD, COALESCE(REPR_TOTAL, 0), COALESCE(REPR_IVAMONTO, 0),
+           COALESCE(REPR_DTOMONTO, 0), COALESCE(REPR_ADICIONAL, 0), COALESCE(REPR_EXTRA, 0)
+      FROM REMISION_PROVEEDOR WHERE REPR_ID = :REMISION AND COALESCE(REPR_ANULADO, 'N') <> 'S'
+      INTO :RPREF, :RNUM, :RBODE, :TOTAL, :IVA, :DTO, :ADIC, :EXTRA;
+    SELECT COALESCE(SUM(NETO + CONSUMO), 0), COALESCE(SUM(NETO_ANTES + CONSUMO_ANTES), 0),
+           COALESCE(SUM(NETO_HASTA + CONSUMO_HASTA), 0),
+           COALESCE(SUM(IVA), 0), COALESCE(SUM(IVA_ANTES), 0), COALESCE(SUM(IVA_HASTA), 0),
+           COALESCE(SUM(CANT), 0), COALESCE(SUM(IIF(ANTES < CANT, ANTES, CANT)), 0),
+           COALESCE(SUM(IIF(HASTA < CANT, HASTA, CANT)), 0)
+      FROM PARTE_REMISION_FACTURA(:REMISION, :ID)
+      INTO :N_T, :N_A, :N_H, :V_T, :V_A, :V_H, :Q_T, :Q_A, :Q_H;
+    -- Lines without net share by base units; lines without VAT share the footer's VAT by net.
+    IF (N_T = 0) THEN
     BEGIN
-      IF (CRUZADO > CANT) THEN
-        CRUZADO = CANT;
-      NETO = IIF(TOTAL <> 0, TOTAL - IVA, BRUTO + CONSUMO);
-      V_INV = NETO;
-      V_IVA = IVA;
-      IF (CRUZADO < CANT) THEN
-      BEGIN
-        V_INV = CAST(ROUND(NETO * CAST(CRUZADO AS DOUBLE PRECISION) / CANT, 2) AS NUMERIC(15,2));
-        V_IVA = CAST(ROUND(IVA * CAST(CRUZADO AS DOUBLE PRECISION) / CANT, 2) AS NUMERIC(15,2));
-      END
+      N_T = Q_T;
+      N_A = Q_A;
+      N_H = Q_H;
+    END
+    IF (V_T = 0) THEN
+    BEGIN
+      V_T = N_T;
+      V_A = N_A;
+      V_H = N_H;
+    END
+    IF (RPREF IS NOT NULL AND Q_H > Q_A) THEN
+    BEGIN
+      DONDE = ' de la remisión ' || RPREF || '-' || RNUM;
       INTERFAZ = NULL;
       SELECT FIRST 1 INCO_ID, UPPER(COALESCE(INCO_CENTRO, 'B')), INCO_INVEN, INCO_IVA, INCO_CXP,
-                     INCO_CTAINVEN, INCO_CTAIVA, INCO_CTACXP
+                     INCO_CTAINVEN, INCO_CTAIVA, INCO_CTACXP, INCO_CTADTO, INCO_CTAADIC, INCO_CTAEXTRA
         FROM INTERFAZ_COMPRAS WHERE TIDO_COD = 22 AND PREF_PRE = :RPREF ORDER BY INCO_ID
-        INTO :INTERFAZ, :CENTRO_MODO, :K_INVEN, :K_IVA, :K_CXP, :C_INVEN, :C_IVA, :C_CXP;
+        INTO :INTERFAZ, :CENTRO_MODO, :K_INVEN, :K_IVA, :K_CXP, :C_INVEN, :C_IVA, :C_CXP, :C_DTO, :C_ADIC, :C_EXTRA;
       IF (INTERFAZ IS NOT NULL AND NIIF = 1) THEN
       BEGIN
         K_INVEN = NULL;
-        SELECT INCO_INVEN, INCO_IVA, INCO_CXP, INCO_CTAINVEN, INCO_CTAIVA, INCO_CTACXP
+        C_INVEN = NULL;
+        SELECT INCO_INVEN, INCO_IVA, INCO_CXP, INCO_CTAINVEN, INCO_CTAIVA, INCO_CTACXP, INCO_CTADTO, INCO_CTAADIC,
+               INCO_CTAEXTRA
           FROM INTERFAZ_COMPRAS_NIIF WHERE INCO_ID = :INTERFAZ
-          INTO :K_INVEN, :K_IVA, :K_CXP, :C_INVEN, :C_IVA, :C_CXP;
+          INTO :K_INVEN, :K_IVA, :K_CXP, :C_INVEN, :C_IVA, :C_CXP, :C_DTO, :C_ADIC, :C_EXTRA;
         IF (K_INVEN IS NULL AND C_INVEN IS NULL) THEN
           INTERFAZ = NULL;
       END
@@ -504,56 +709,88 @@ BEGIN
         ERRORES = ERRORES + 1;
       END
       ELSE
-        FOR SELECT O, P, K, C, V, D FROM (
-              SELECT 1 O, CAST('INVENTARIO' AS VARCHAR(20)) P, CAST(:K_INVEN AS VARCHAR(1)) K,
-                     CAST(:C_INVEN AS VARCHAR(20)) C, CAST(:V_INV AS NUMERIC(15,2)) V, 0 D FROM RDB$DATABASE
-              UNION ALL SELECT 2, 'IVA', :K_IVA, :C_IVA, :V_IVA, 0 FROM RDB$DATABASE
-              UNION ALL SELECT 3, 'CXP', :K_CXP, :C_CXP, :V_INV + :V_IVA, 1 FROM RDB$DATABASE) X
-            ORDER BY O
-            INTO :ORDEN, :PARTE, :CODIGO, :CUENTA_K, :VALOR, :DEBITO
+      BEGIN
+        -- What the delivery posted (CONTABIL_COMPRA): VAT and payable unless their code is
+        -- "N", the three footer values, the further lines; inventory balanced them.
+        IF (UPPER(TRIM(COALESCE(K_IVA, ''))) = 'N') THEN
+          IVA = 0;
+        IF (UPPER(TRIM(COALESCE(K_CXP, ''))) = 'N') THEN
+          TOTAL = 0;
+        INVEN = TOTAL + DTO - IVA - ADIC - EXTRA;
+        R_MAS = 0;
+        FOR SELECT UPPER(TRIM(COALESCE(INCC_BASE, ''))), COALESCE(INCC_PORC, 0), COALESCE(INCC_VALOR, 0),
+                   IIF(COALESCE(INCC_DB, 'S') = 'S', 1, -1)
+              FROM INTERFAZ_COMPRAS_CTAS WHERE INCO_ID = :INTERFAZ
+              INTO :BASE_CTA, :PORC, :MINIMO, :DEBITO
         DO
         BEGIN
-          IF (VALOR <> 0 AND UPPER(TRIM(COALESCE(CODIGO, ''))) <> 'N') THEN
-          BEGIN
-            -- The account the delivery posted this line's part on.
-            N = 0;
-            CUENTA = NULL;
-            SELECT FIRST 1 1, CUENTA, PROY, CENTRO, SUBC, DETALLE
-              FROM CUENTAS_PARTE_COMPRA(22, :REMISION, :PARTE, :CODIGO, :CUENTA_K, :NIIF, :NIT, :RBODE, :RPREF,
-                                        :CENTRO_MODO)
-             WHERE ARTICULO IS NULL OR ARTICULO = :ARTICULO
-              INTO :N, :CUENTA, :PROY, :CENTRO, :SUBC, :DETALLE;
-            IF (CUENTA IS NULL) THEN
+          VALOR = ADICIONAL_CTA(BASE_CTA, PORC, MINIMO, TOTAL + DTO - ADIC - IVA - EXTRA, IVA, DTO, ADIC, EXTRA);
+          INVEN = INVEN - DEBITO * VALOR;
+          R_MAS = R_MAS + DEBITO * TOMADO(VALOR, N_A, N_H, N_T);
+        END
+        R_IVA = TOMADO(IVA, V_A, V_H, V_T);
+        R_DTO = TOMADO(DTO, N_A, N_H, N_T);
+        R_ADIC = TOMADO(ADIC, N_A, N_H, N_T);
+        R_EXTRA = TOMADO(EXTRA, N_A, N_H, N_T);
+        R_INVEN = TOMADO(INVEN, N_A, N_H, N_T);
+        R_CXP = R_INVEN + R_IVA + R_ADIC + R_EXTRA + R_MAS - R_DTO;
+        IF (TOTAL = 0) THEN
+        BEGIN
+          -- Without a payable posted, inventory balances.
+          R_INVEN = R_INVEN - R_CXP;
+          R_CXP = 0;
+        END
+
+        FOR SELECT O, P, K, C, V, D FROM (
+              SELECT 1 O, CAST('INVENTARIO' AS VARCHAR(20)) P, CAST(:K_INVEN AS VARCHAR(1)) K,
+                     CAST(:C_INVEN AS VARCHAR(20)) C, CAST(:R_INVEN AS NUMERIC(18,2)) V, 1 D FROM RDB$DATABASE
+              UNION ALL SELECT 2, 'IVA', :K_IVA, :C_IVA, :R_IVA, 1 FROM RDB$DATABASE
+              UNION ALL SELECT 4, 'ADICIONAL', 'K', :C_ADIC, :R_ADIC, 1 FROM RDB$DATABASE
+              UNION ALL SELECT 5, 'EXTRA', 'K', :C_EXTRA, :R_EXTRA, 1 FROM RDB$DATABASE
+              UNION ALL SELECT 6, 'CTA.ADICIONAL', 'K', NULL, 0, 1 FROM RDB$DATABASE
+              UNION ALL SELECT 11, 'DESCUENTO', 'K', :C_DTO, :R_DTO, 0 FROM RDB$DATABASE
+              UNION ALL SELECT 20, 'CXP', :K_CXP, :C_CXP, :R_CXP, 0 FROM RDB$DATABASE) X
+            ORDER BY O
+            INTO :ORDEN, :PARTE, :CODIGO, :CUENTA, :VALOR, :DEBITO
+        DO
+        BEGIN
+          IF (ORDEN = 6) THEN
+            -- The further lines, each on its account.
+            FOR SELECT INCC_CUENTA, UPPER(TRIM(COALESCE(INCC_BASE, ''))), COALESCE(INCC_PORC, 0),
+                       COALESCE(INCC_VALOR, 0), IIF(COALESCE(INCC_DB, 'S') = 'S', 1, 0)
+                  FROM INTERFAZ_COMPRAS_CTAS WHERE INCO_ID = :INTERFAZ ORDER BY INCC_ITEM
+                  INTO :CUENTA, :BASE_CTA, :PORC, :MINIMO, :DEBITO
+            DO
             BEGIN
-              INSERT INTO ERRORES (ERRO_TIPODOC, ERRO_IDDOC, ERRO_CODIGO, ERRO_CADENA)
-              VALUES (:TIPOERR, :ID, :PARTE,
-                      LEFT('No se definió la cuenta ' || IIF(:NIIF = 1, 'NIIF ', '') || 'de ' || :PARTE
-                           || ' de la remisión ' || :RPREF || '-' || :RNUM, 255));
-              ERRORES = ERRORES + 1;
-            END
-            ELSE
-            BEGIN
-              IF (VALOR < 0) THEN
+              VALOR = TOMADO(ADICIONAL_CTA(BASE_CTA, PORC, MINIMO, TOTAL + DTO - ADIC - IVA - EXTRA, IVA, DTO, ADIC,
+                                           EXTRA), N_A, N_H, N_T);
+              IF (NIIF = 1 AND CUENTA IS NOT NULL) THEN
+                CUENTA = (SELECT CUEN_EQNIIF FROM CUENTAS WHERE CUEN_COD = :CUENTA);
+              IF (VALOR <> 0) THEN
               BEGIN
-                VALOR = -VALOR;
-                DEBITO = 1 - DEBITO;
+                SELECT ERRORES, ULTIMO FROM POSTE_PARTE_COMPRA(:IDC, :ULTIMO, 22, :REMISION, :TIPOERR, 'CTA.ADICIONAL', 'K',
+                                                               :CUENTA, :NIIF, :VALOR, :DEBITO, 0, :NIT, :RBODE, :RPREF,
+                                                               :CENTRO_MODO, :CONCEPTO, :RNUM, 0, 0, NULL, NULL, NULL,
+                                                               :ID, :ID, :DONDE)
+                  INTO :ERRS, :ULTIMO;
+                ERRORES = ERRORES + ERRS;
               END
-              ULTIMO = ULTIMO + 1;
-              LINEAS = LINEAS + 1;
-              INSERT INTO CONTABILIZACION_DET_TODA (CNTB_ID, CNDE_ITEM, CNDE_CUENTA, CNDE_TERC, CNDE_PROY, CNDE_CENTRO,
-                                               CNDE_SUBC, CNDE_CONC, CNDE_REF, CNDE_BASE, CNDE_PORC, CNDE_DEBITOS,
-                                               CNDE_CREDITOS, CNDE_DOCTIPON, CNDE_DOCNUMERO, CNDE_DOCTIPOA,
-                                               CNDE_DOCAPLICAR, CNDE_ARTICULO)
-              VALUES (:IDC, :ULTIMO, :CUENTA, :NIT, :PROY, :CENTRO, :SUBC,
-                      LEFT(COALESCE(:CONCEPTO, :PARTE), 60), :RNUM, 0, 0,
-                      IIF(:DEBITO = 1, :VALOR, 0), IIF(:DEBITO = 1, 0, :VALOR),
-                      IIF(:PARTE = 'CXP', 22, NULL), IIF(:PARTE = 'CXP', :RNUM, NULL),
-                      IIF(:PARTE = 'CXP', 22, NULL), IIF(:PARTE = 'CXP', :RNUM, NULL), :DETALLE);
             END
+          ELSE IF (VALOR <> 0) THEN
+          BEGIN
+            SELECT ERRORES, ULTIMO FROM POSTE_PARTE_COMPRA(:IDC, :ULTIMO, 22, :REMISION, :TIPOERR, :PARTE, :CODIGO, :CUENTA,
+                                                           :NIIF, :VALOR, :DEBITO, 0, :NIT, :RBODE, :RPREF, :CENTRO_MODO,
+                                                           :CONCEPTO, :RNUM, 0, 0,
+                                                           IIF(:ORDEN = 20, 22, NULL), IIF(:ORDEN = 20, :RNUM, NULL),
+                                                           NULL, :ID, :ID, :DONDE)
+              INTO :ERRS, :ULTIMO;
+            ERRORES = ERRORES + ERRS;
           END
         END
+      END
     END
   END
+  LINEAS = ULTIMO - ITEM;
   SUSPEND;
 END^
 

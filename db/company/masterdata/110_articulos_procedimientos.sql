@@ -69,15 +69,67 @@ BEGIN
   RETURN CAST(Q * (U / 10000) AS NUMERIC(18,4)) / 10000;
 END^
 
+-- PRODUCTO_ENTRE (X, Y, Z): X x Y / Z for whole X >= 0, Y >= 0, Z > 0, without forming the
+-- product, as X x Y = (K x Y + Q0) x Z + R: K = X / Z truncated, Q0 = (X mod Z) x Y / Z
+-- truncated (below Y), R the remainder (below Z). Every part fits 64 bits whatever the
+-- operands; the whole quotient K x Y + Q0 is left to the caller, which may hold it apart.
+CREATE OR ALTER PROCEDURE PRODUCTO_ENTRE (X BIGINT, Y BIGINT, Z BIGINT)
+RETURNS (K BIGINT, Q0 BIGINT, R BIGINT)
+AS
+  DECLARE VARIABLE X0 BIGINT;
+  DECLARE VARIABLE BIT BIGINT;
+BEGIN
+  K = X / Z;
+  X0 = MOD(X, Z);
+  IF (X0 = 0 OR Y = 0 OR X0 <= 9223372036854775807 / Y) THEN
+  BEGIN
+    Q0 = X0 * Y / Z;
+    R = MOD(X0 * Y, Z);
+    EXIT;
+  END
+  -- X0 x Y / Z (X0 < Z) is built over the bits of Y from the highest, doubling the quotient
+  -- and remainder and adding X0 for each set bit, the remainder kept below Z by
+  -- subtracting instead of adding past it.
+  Q0 = 0;
+  R = 0;
+  BIT = 4611686018427387904;
+  WHILE (BIT > Y) DO
+    BIT = BIT / 2;
+  WHILE (BIT > 0) DO
+  BEGIN
+    Q0 = Q0 * 2;
+    IF (R >= Z - R) THEN
+    BEGIN
+      R = R - (Z - R);
+      Q0 = Q0 + 1;
+    END
+    ELSE
+      R = R + R;
+    IF (Y >= BIT) THEN
+    BEGIN
+      Y = Y - BIT;
+      IF (R >= Z - X0) THEN
+      BEGIN
+        R = R - (Z - X0);
+        Q0 = Q0 + 1;
+      END
+      ELSE
+        R = R + X0;
+    END
+    BIT = BIT / 2;
+  END
+END^
+
 -- MULTIPLIQUE_DIVIDA (A, B, C, DECIMALES, PAR): A x B / C rounded to DECIMALES decimals (0
 -- to 4), halves away from zero as ROUND and CAST do, or with PAR 1 to the even neighbour
 -- as REDONDEE_PAR does; NULL when C is 0 or any is NULL. The engine
 -- multiplies scaled numbers exactly in 64 bits with their scales added, so a product of
 -- two amounts (or an amount and a rate or a quantity) overflows long before the result
 -- would: 31,000,000.00 x 31,000,000.00 already does. Here the product is never formed
--- when it would not fit: the quotient and its remainder are carried bit by bit over B, so
--- the result is exact for every A, B and C of four decimals the engine holds, and only a
--- result too large for NUMERIC(18,4) overflows. Ordinary figures take the direct product.
+-- when it would not fit (PRODUCTO_ENTRE), so the result is exact for every A, B and C of
+-- four decimals the engine holds, and only a result too large for NUMERIC(18,4) overflows
+-- (a quotient just past the limit that rounds back within it is no overflow). Ordinary
+-- figures take the direct product.
 CREATE OR ALTER FUNCTION MULTIPLIQUE_DIVIDA (A NUMERIC(18,4), B NUMERIC(18,4), C NUMERIC(18,4), DECIMALES SMALLINT,
                                              PAR SMALLINT = 0)
 RETURNS NUMERIC(18,4)
@@ -86,13 +138,15 @@ AS
   DECLARE VARIABLE Y BIGINT;
   DECLARE VARIABLE Z BIGINT;
   DECLARE VARIABLE SIGNO SMALLINT;
-  DECLARE VARIABLE Q BIGINT;       -- X * Y / Z truncated: the result scaled by 10^4
-  DECLARE VARIABLE R BIGINT;       -- its remainder, 0 <= R < Z
-  DECLARE VARIABLE X0 BIGINT;
+  DECLARE VARIABLE U BIGINT;       -- the kept place, in units of 10^-4
+  DECLARE VARIABLE QU BIGINT;      -- X * Y / Z in whole kept places, truncated
+  DECLARE VARIABLE RQ BIGINT;      -- the units of 10^-4 below them
+  DECLARE VARIABLE R BIGINT;       -- the remainder below those, 0 <= R < Z
+  DECLARE VARIABLE Q BIGINT;
+  DECLARE VARIABLE K BIGINT;
   DECLARE VARIABLE Q0 BIGINT;
-  DECLARE VARIABLE BIT BIGINT;
-  DECLARE VARIABLE U BIGINT;
-  DECLARE VARIABLE RQ BIGINT;
+  DECLARE VARIABLE KR BIGINT;
+  DECLARE VARIABLE YR BIGINT;
 BEGIN
   IF (A IS NULL OR B IS NULL OR C IS NULL OR C = 0) THEN
     RETURN NULL;
@@ -106,59 +160,33 @@ BEGIN
   X = CAST(TRUNC(A) AS BIGINT) * 10000 + CAST((A - TRUNC(A)) * 10000 AS BIGINT);
   Y = CAST(TRUNC(B) AS BIGINT) * 10000 + CAST((B - TRUNC(B)) * 10000 AS BIGINT);
   Z = CAST(TRUNC(C) AS BIGINT) * 10000 + CAST((C - TRUNC(C)) * 10000 AS BIGINT);
+  U = CASE WHEN DECIMALES <= 0 THEN 10000 WHEN DECIMALES = 1 THEN 1000 WHEN DECIMALES = 2 THEN 100
+           WHEN DECIMALES = 3 THEN 10 ELSE 1 END;
   IF (X <= 9223372036854775807 / Y) THEN
   BEGIN
     Q = X * Y / Z;
     R = MOD(X * Y, Z);
+    QU = Q / U;
+    RQ = MOD(Q, U);
   END
   ELSE
   BEGIN
-    -- X = (X / Z) * Z + X0: the whole multiples of Z give (X / Z) * Y at once (it
-    -- overflows only when the result does); X0 * Y / Z (X0 < Z) is built over the bits
-    -- of Y from the highest, doubling the quotient and remainder and adding X0 for each
-    -- set bit, the remainder kept below Z by subtracting instead of adding past it.
-    Q = (X / Z) * Y;
-    X0 = MOD(X, Z);
-    Q0 = 0;
-    R = 0;
-    BIT = 4611686018427387904;
-    WHILE (BIT > Y) DO
-      BIT = BIT / 2;
-    WHILE (BIT > 0) DO
-    BEGIN
-      Q0 = Q0 * 2;
-      IF (R >= Z - R) THEN
-      BEGIN
-        R = R - (Z - R);
-        Q0 = Q0 + 1;
-      END
-      ELSE
-        R = R + R;
-      IF (Y >= BIT) THEN
-      BEGIN
-        Y = Y - BIT;
-        IF (R >= Z - X0) THEN
-        BEGIN
-          R = R - (Z - X0);
-          Q0 = Q0 + 1;
-        END
-        ELSE
-          R = R + X0;
-      END
-      BIT = BIT / 2;
-    END
-    Q = Q + Q0;
+    -- The quotient K x Y + Q0 may pass the 64 bits by less than the half kept place its
+    -- rounding takes off: it is held in kept places and the units below them, never whole.
+    EXECUTE PROCEDURE PRODUCTO_ENTRE (X, Y, Z) RETURNING_VALUES :K, :Q0, :R;
+    KR = MOD(K, U);
+    YR = MOD(Y, U);
+    RQ = MOD(KR * YR, U) + MOD(Q0, U);
+    QU = (K / U) * Y + KR * (Y / U) + (KR * YR) / U + Q0 / U + RQ / U;
+    RQ = MOD(RQ, U);
   END
-  -- Rounded to U = 10^(4 - DECIMALES) units of 10^-4: up when what is cut (RQ, and the
-  -- remainder R / Z below it) is more than half a unit, or exactly half (RQ = U / 2 and
-  -- R = 0, or U = 1 and 2 R = Z) and the halves go away from zero or the kept part is odd.
-  U = CASE WHEN DECIMALES <= 0 THEN 10000 WHEN DECIMALES = 1 THEN 1000 WHEN DECIMALES = 2 THEN 100
-           WHEN DECIMALES = 3 THEN 10 ELSE 1 END;
-  RQ = MOD(Q, U);
-  Q = Q - RQ;
+  -- Rounded up when what is cut (RQ, and the remainder R / Z below it) is more than half a
+  -- kept place, or exactly half (RQ = U / 2 and R = 0, or U = 1 and 2 R = Z) and the halves
+  -- go away from zero or the kept part is odd.
   IF (IIF(U = 1, R > Z - R, 2 * RQ > U OR (2 * RQ = U AND R > 0))
-      OR (IIF(U = 1, R = Z - R, 2 * RQ = U AND R = 0) AND (COALESCE(PAR, 0) = 0 OR MOD(Q / U, 2) <> 0))) THEN
-    Q = Q + U;
+      OR (IIF(U = 1, R = Z - R, 2 * RQ = U AND R = 0) AND (COALESCE(PAR, 0) = 0 OR MOD(QU, 2) <> 0))) THEN
+    QU = QU + 1;
+  Q = QU * U;
   RETURN SIGNO * (CAST(Q / 10000 AS NUMERIC(18,4)) + CAST(MOD(Q, 10000) AS NUMERIC(18,4)) / 10000);
 END^
 

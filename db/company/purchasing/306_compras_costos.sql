@@ -34,9 +34,17 @@ SET TERM ^ ;
 -- percentage; when the document's prices include taxes, less one unit's share of the
 -- line's consumption tax (CONSUMO is the whole line's: per base unit x quantity x factor,
 -- so a unit carries CONSUMO / CANTIDAD) and then the VAT; divided by the line's factor.
--- Four decimals. A line without quantity (0 or NULL) has no consumption to share: a unit
--- then carries CONSUMO whole. Invoices, returns, supplier deliveries, orders and
--- quotations price their lines here.
+-- Four decimals, the exact value rounded once, halves away from zero. A line without
+-- quantity (0 or NULL) has no consumption to share: a unit then carries CONSUMO whole.
+-- Invoices, returns, supplier deliveries, orders and quotations price their lines here.
+--
+-- Every figure is taken as a whole number of its own unit (price and consumption in cents,
+-- percentages in hundredths, quantity in ten-thousandths, factor in 10^-8), so in
+-- ten-thousandths the cost is
+--   A - B = PRECIO x K x 10^10 / (W x F) - CONSUMO x 10^18 / (Q x W x F)
+-- (K = 100 - discount %, W = 100 + VAT % or 100 without taxes included, B nothing then).
+-- A and B are divided out exactly (PRODUCTO_ENTRE) into whole parts and remainders, and
+-- the remainders decide the last place.
 CREATE OR ALTER PROCEDURE COSTO_LINEA_COMPRA (
   PRUNIT    NUMERIC(15,2),
   DTOPORC   NUMERIC(15,2),
@@ -47,22 +55,148 @@ CREATE OR ALTER PROCEDURE COSTO_LINEA_COMPRA (
   CANTIDAD  NUMERIC(15,4) = NULL)
 RETURNS (COSTO NUMERIC(15,4))
 AS
-  DECLARE VARIABLE NETO DOUBLE PRECISION;
-  DECLARE VARIABLE UNIDAD_CONSUMO DOUBLE PRECISION;
+  DECLARE VARIABLE PR BIGINT;   -- price, cents
+  DECLARE VARIABLE K BIGINT;    -- 100 - discount %, hundredths
+  DECLARE VARIABLE C BIGINT;    -- consumption, cents
+  DECLARE VARIABLE Q BIGINT;    -- quantity, ten-thousandths, above 0
+  DECLARE VARIABLE W BIGINT;    -- 100 + VAT %, hundredths
+  DECLARE VARIABLE F BIGINT;    -- factor, 10^-8
+  DECLARE VARIABLE E INTEGER;   -- powers of ten taken out of W x F
+  DECLARE VARIABLE Z BIGINT;    -- W x F without them
+  DECLARE VARIABLE QA BIGINT;   -- A = QA + RA / Z
+  DECLARE VARIABLE RA BIGINT;
+  DECLARE VARIABLE QB BIGINT;   -- B = QB + RB2 / second divisor + RB1 / (Q x Z)
+  DECLARE VARIABLE RB1 BIGINT;
+  DECLARE VARIABLE RB2 BIGINT;
+  DECLARE VARIABLE D BIGINT;    -- A - B = D + (E1 x N + E0) / (M x N), 0 <= E1 < M, 0 <= E0 < N
+  DECLARE VARIABLE E1 BIGINT;
+  DECLARE VARIABLE E0 BIGINT;
+  DECLARE VARIABLE M BIGINT;
+  DECLARE VARIABLE N BIGINT;
+  DECLARE VARIABLE G BIGINT;
+  DECLARE VARIABLE CMP SMALLINT;
+  -- X x Y / Z for any whole X, Y >= 0, Z > 0: the quotient rounded down and the remainder
+  -- (0 <= R < Z).
+  DECLARE PROCEDURE PISO (X BIGINT, Y BIGINT, Z BIGINT) RETURNS (Q BIGINT, R BIGINT)
+  AS
+    DECLARE VARIABLE K BIGINT;
+    DECLARE VARIABLE Q0 BIGINT;
+  BEGIN
+    EXECUTE PROCEDURE PRODUCTO_ENTRE (ABS(X), Y, Z) RETURNING_VALUES :K, :Q0, :R;
+    Q = K * Y + Q0;
+    IF (X < 0) THEN
+    BEGIN
+      Q = -Q;
+      IF (R > 0) THEN
+      BEGIN
+        Q = Q - 1;
+        R = Z - R;
+      END
+    END
+  END
 BEGIN
-  NETO = CAST(COALESCE(PRUNIT, 0) AS DOUBLE PRECISION) * (100 - COALESCE(DTOPORC, 0)) / 100;
+  -- Each figure as a whole number, its integer part and fraction apart where scaling it
+  -- up whole could pass the 64 bits.
+  PR = CAST(COALESCE(PRUNIT, 0) * 100 AS BIGINT);
+  K = 10000 - CAST(COALESCE(DTOPORC, 0) * 100 AS BIGINT);
+  F = CAST(TRUNC(COALESCE(FACTOR, 0)) AS BIGINT) * 100000000
+      + CAST((COALESCE(FACTOR, 0) - TRUNC(COALESCE(FACTOR, 0))) * 100000000 AS BIGINT);
+  IF (F = 0) THEN
+    F = 100000000;
+  W = 10000;
+  C = 0;
+  Q = 10000;
   IF (INCLUIDOS = 'S') THEN
   BEGIN
-    UNIDAD_CONSUMO = COALESCE(CONSUMO, 0);
+    W = 10000 + CAST(COALESCE(IVAPORC, 0) * 100 AS BIGINT);
+    C = CAST(COALESCE(CONSUMO, 0) * 100 AS BIGINT);
     IF (COALESCE(CANTIDAD, 0) <> 0) THEN
-      UNIDAD_CONSUMO = UNIDAD_CONSUMO / CANTIDAD;
-    NETO = (NETO - UNIDAD_CONSUMO) * 100 / (100 + COALESCE(IVAPORC, 0));
+      Q = CAST(TRUNC(CANTIDAD) AS BIGINT) * 10000 + CAST((CANTIDAD - TRUNC(CANTIDAD)) * 10000 AS BIGINT);
   END
-  IF (COALESCE(FACTOR, 0) = 0) THEN
-    FACTOR = 1;
-  -- In double precision: a quotient of scaled numbers carries the sum of their scales,
-  -- which left room for small costs only; the cost keeps its four decimals.
-  COSTO = NETO / FACTOR;
+  IF (Q < 0) THEN
+  BEGIN
+    Q = -Q;
+    C = -C;
+  END
+  IF (K < 0) THEN
+  BEGIN
+    K = -K;
+    PR = -PR;
+  END
+  -- A negative divisor's sign goes to what it divides (a VAT of -100 % divides by zero).
+  IF (W < 0) THEN
+  BEGIN
+    W = -W;
+    PR = -PR;
+    C = -C;
+  END
+  IF (F < 0) THEN
+  BEGIN
+    F = -F;
+    PR = -PR;
+    C = -C;
+  END
+  -- Powers of ten out of W x F while A's 10^10 holds them.
+  E = 0;
+  WHILE (E < 10 AND MOD(F, 10) = 0) DO
+  BEGIN
+    F = F / 10;
+    E = E + 1;
+  END
+  WHILE (E < 10 AND MOD(W, 10) = 0) DO
+  BEGIN
+    W = W / 10;
+    E = E + 1;
+  END
+  Z = W * F;
+  EXECUTE PROCEDURE PISO (PR, K * CAST(POWER(10, 10 - E) AS BIGINT), Z) RETURNING_VALUES :QA, :RA;
+  IF (C = 0) THEN
+  BEGIN
+    D = QA;
+    G = 2 * RA - Z;
+    CMP = SIGN(G);
+  END
+  ELSE
+  BEGIN
+    -- B divided by the larger of Z and Q first: what is left for the second stays small.
+    IF (Z >= Q) THEN
+    BEGIN
+      EXECUTE PROCEDURE PISO (C, CAST(POWER(10, 18 - E) AS BIGINT), Z) RETURNING_VALUES :QB, :RB1;
+      EXECUTE PROCEDURE PISO (QB, 1, Q) RETURNING_VALUES :QB, :RB2;
+      -- RA / Z = (E1 + E0 / Z) / Q with RA x Q = E1 x Z + E0.
+      EXECUTE PROCEDURE PISO (RA, Q, Z) RETURNING_VALUES :E1, :E0;
+      E1 = E1 - RB2;
+      E0 = E0 - RB1;
+      M = Q;
+      N = Z;
+    END
+    ELSE
+    BEGIN
+      EXECUTE PROCEDURE PISO (C, CAST(POWER(10, 18 - E) AS BIGINT), Q) RETURNING_VALUES :QB, :RB1;
+      EXECUTE PROCEDURE PISO (QB, 1, Z) RETURNING_VALUES :QB, :RB2;
+      E1 = RA - RB2;
+      E0 = -RB1;
+      M = Z;
+      N = Q;
+    END
+    D = QA - QB;
+    IF (E0 < 0) THEN
+    BEGIN
+      E0 = E0 + N;
+      E1 = E1 - 1;
+    END
+    IF (E1 < 0) THEN
+    BEGIN
+      E1 = E1 + M;
+      D = D - 1;
+    END
+    -- The part below the last place, (E1 x N + E0) / (M x N), against one half.
+    G = 2 * E1 - M;
+    CMP = CASE WHEN G >= 1 THEN 1 WHEN G <= -2 THEN -1 WHEN G = 0 THEN SIGN(E0) ELSE SIGN(2 * E0 - N) END;
+  END
+  IF (CMP > 0 OR (CMP = 0 AND D >= 0)) THEN
+    D = D + 1;
+  COSTO = CAST(D / 10000 AS NUMERIC(18,4)) + CAST(MOD(D, 10000) AS NUMERIC(18,4)) / 10000;
   SUSPEND;
 END^
 
