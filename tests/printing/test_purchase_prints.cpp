@@ -17,7 +17,11 @@
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
 
+#include "platform/page/output.h"
+
 #include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QDir>
 #include <QLineEdit>
 #include <QComboBox>
@@ -44,6 +48,7 @@ struct LineaDoc {
     const char* consumo = "0";
     const char* total = "0";
     QString obs;
+    QString unidad = QStringLiteral("UND");
 };
 
 Decimal dec(const char* t) { return *Decimal::parse(QString::fromLatin1(t)); }
@@ -86,7 +91,8 @@ protected:
         int item = 0;
         for (const LineaDoc& l : lineas) {
             const int fila = compras::inserte(db, compras::Linea{.tipo = tipo, .id = id, .item = ++item,
-                                                                 .articulo = l.articulo, .cant = dec(l.cant)});
+                                                                 .articulo = l.articulo, .cant = dec(l.cant),
+                                                                 .unidad = l.unidad});
             db.exec(QStringLiteral("update %1 set %2_PRUNIT = ?, %2_IVAPORC = ?, %2_IVAMONTO = ?, %2_CONSUMO = ?, "
                                    "%2_TOTAL = ?, %2_OBS = ? where %3 = ?")
                         .arg(QLatin1String(t.detalle), col, QLatin1String(t.linea)),
@@ -442,6 +448,87 @@ TEST_F(PurchasePrintTest, ShippedFormatsPrintTotalsThatAddUp) {
         }
         EXPECT_FALSE(doc.find(QStringLiteral("Son:")).empty());
     }
+}
+
+// Whether `valor` reads whole in the lines of a printed text: on one line, or begun on a line
+// (its longest start found there) and carried on at the start of the next line.
+bool se_lee_entero(const QStringList& lineas, const QString& valor) {
+    for (qsizetype i = 0; i < lineas.size(); ++i) {
+        if (lineas[i].contains(valor))
+            return true;
+        for (qsizetype k = valor.size() - 1; k > 0; --k) {
+            if (!lineas[i].contains(valor.left(k)))
+                continue;
+            if (i + 1 < lineas.size() && lineas[i + 1].trimmed().startsWith(valor.mid(k).trimmed()))
+                return true;
+            break;
+        }
+    }
+    return false;
+}
+
+// The shipped formats of series "0000" give the users' long values room: the total in words
+// of ten and of twelve digits, an article description of 60 characters and a unit of eight
+// letters print whole (on a second row where one does not hold them), read back from the
+// file the print writes through the options dialog, a PDF or a plain text.
+TEST_F(PurchasePrintTest, ShippedFormatsPrintAmountsInWordsDescriptionsAndUnitsWhole) {
+    struct Caso {
+        int tipo;
+        QString Tfdmcmp::*traspaso;
+        std::function<VentanaImpresion*()> crea;
+        page::FileFormat archivo;
+        const char* total;
+        QString descripcion;
+        QString unidad;
+    };
+    const Caso casos[] = {
+        {21, &Tfdmcmp::id_factura_impr, [] { return new Tfimprfacturac; }, page::FileFormat::Pdf, "4178748271.91",
+         QStringLiteral("Tornillo hexagonal acero 1/4 x 2 pulgadas galvanizado x 100u"), QStringLiteral("SERVICIO")},
+        {22, &Tfdmcmp::id_remision_impr, [] { return new Tfimprremisionc; }, page::FileFormat::Txt, "777777777777.77",
+         QStringLiteral("Cable encauchetado 3x12 AWG para intemperie, rollo de 100 m"), QStringLiteral("KILOGRAM")},
+        {23, &Tfdmcmp::id_orden_impr, [] { return new Tfimprorden; }, page::FileFormat::Pdf, "4178748271.91",
+         QStringLiteral("Tornillo hexagonal acero 1/4 x 2 pulgadas galvanizado x 100u"), QStringLiteral("SERVICIO")},
+        {24, &Tfdmcmp::id_devolucion_impr, [] { return new Tfimprdevolucionc; }, page::FileFormat::Txt,
+         "4178748271.50", QStringLiteral("Mantenimiento preventivo de planta electrica con repuestos 1"),
+         QStringLiteral("SERVICIO")},
+        {25, &Tfdmcmp::id_cotizacion_impr, [] { return new Tfimprcotizaci; }, page::FileFormat::Pdf, "777777777777.77",
+         QStringLiteral("Cable encauchetado 3x12 AWG para intemperie, rollo de 100 m"), QStringLiteral("KILOGRAM")},
+    };
+    ajuste("COMPRAS", "GENERAL", "PREVISUALIZAR IMPRESION DE DOCUMENTOS", "SI");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tipo);
+        const int id = 60 + c.tipo;
+        db.exec("update articulo set arti_des = ? where arti_cod = 'P1'", {c.descripcion});
+        documento(c.tipo, id, "0000", QStringLiteral("%1").arg(id, 6, 10, QLatin1Char('0')),
+                  {{.articulo = "P1", .prunit = "100", .total = "100", .unidad = c.unidad}});
+        const compras::Tipo& t = compras::tipo(c.tipo);
+        db.exec(QStringLiteral("update %1 set %2_TOTAL = ? where %3 = ?")
+                    .arg(QLatin1String(t.cabecera), QString::fromLatin1(t.id).left(4), QLatin1String(t.id)),
+                {dec(c.total), id});
+        const QString letras = s.dm->numero_a_letras(dec(c.total));
+        ASSERT_GT(letras.size(), 110);   // more than a row of the sheet holds
+
+        const bool pdf = c.archivo == page::FileFormat::Pdf;
+        const QString ruta = s.directorio.path() + QStringLiteral("/impreso%1.%2").arg(c.tipo).arg(pdf ? "pdf" : "txt");
+        fdmcmp->*c.traspaso = QString::number(id);
+        QPointer<VentanaImpresion> w = c.crea();
+        guion.modal([](kit::Window* v) { QTest::keyClick(v, Qt::Key_F2); });
+        guion.modal([&](kit::Window* d) {
+            d->findChild<QRadioButton*>("FileRB")->setChecked(true);
+            d->findChild<QLineEdit*>("editFileName")->setText(ruta);
+            auto* formato = d->findChild<QComboBox*>("cboxFormat");
+            formato->setCurrentIndex(formato->findText(page::formatCaption(c.archivo)));
+            d->findChild<QPushButton*>("bbtnOK")->click();
+        });
+        w->showModal(s.principal);
+        vuelva(s);
+        const QString texto = pdf ? runTool("pdftotext", {"-layout", ruta, "-"}) : QString::fromUtf8(readBytes(ruta));
+        const QStringList lineas = texto.split(QRegularExpression(QStringLiteral("\\r?\\n")));
+        ASSERT_TRUE(texto.contains(QStringLiteral("%1").arg(id, 6, 10, QLatin1Char('0')))) << texto.toStdString();
+        for (const QString& valor : {letras, c.descripcion, c.unidad})
+            EXPECT_TRUE(se_lee_entero(lineas, valor)) << valor.toStdString() << "\n" << texto.toStdString();
+    }
+    EXPECT_EQ(guion.unused(), 0);
 }
 
 TEST_F(PurchasePrintTest, AmountsRatesAndTheAccountingItemsOfInvoiceAndReturn) {

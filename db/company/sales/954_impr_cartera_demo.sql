@@ -2,7 +2,8 @@
 -- Default series "0000" of the four documents (numbers print right-aligned at their x).
 -- The notes: one header pass (company, note, customer, amounts) and their voucher lines,
 -- eleven to a page. The application: header, one row per applied document, the total
--- applied below the rows. The advance: one page of header items.
+-- applied below the rows. The advance: one page of header items. The notes' net amount in
+-- words takes two rows of 90 characters: a second item goes on where the first ends.
 UPDATE OR INSERT INTO FORMATOS (TIDO_COD, PREF_PRE, FORM_IMPRE, FORM_NROITEMS, FORM_PAGINAS, FORM_ENTRELINEA,
                                 FORM_FONT, FORM_FSIZE, FORM_PAPELAN, FORM_PAPELAL)
 VALUES (41, '0000', NULL, 12, 'S', 40, 'Courier New', 8, NULL, NULL) MATCHING (TIDO_COD, PREF_PRE);
@@ -128,6 +129,9 @@ VALUES (41, '0000', 22, 'NETO', 'S', 1400, 940, 1, 20, '2', 'N', 'N', 'N', 1);
 INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_ITEM, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, DAFO_POSY, DAFO_INI,
                            DAFO_LONG, DAFO_FORMATO, DAFO_REPITE, DAFO_LIQUIDA, DAFO_POSYVAR, DAFO_PAGINA)
 VALUES (41, '0000', 23, 'NETO LETRAS', 'S', 300, 1000, 1, 90, NULL, 'N', 'N', 'N', 1);
+INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_ITEM, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, DAFO_POSY, DAFO_INI,
+                           DAFO_LONG, DAFO_FORMATO, DAFO_REPITE, DAFO_LIQUIDA, DAFO_POSYVAR, DAFO_PAGINA)
+VALUES (41, '0000', 32, 'NETO LETRAS', 'S', 300, 1030, 91, 90, NULL, 'N', 'N', 'N', 1);
 INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_ITEM, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, DAFO_POSY, DAFO_INI,
                            DAFO_LONG, DAFO_FORMATO, DAFO_REPITE, DAFO_LIQUIDA, DAFO_POSYVAR, DAFO_PAGINA)
 VALUES (41, '0000', 24, 'CUENTA CONTABLE', 'S', 50, 1100, 1, 20, NULL, 'S', 'N', 'N', 1);
@@ -276,6 +280,9 @@ VALUES (42, '0000', 22, 'NETO', 'S', 1400, 940, 1, 20, '2', 'N', 'N', 'N', 1);
 INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_ITEM, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, DAFO_POSY, DAFO_INI,
                            DAFO_LONG, DAFO_FORMATO, DAFO_REPITE, DAFO_LIQUIDA, DAFO_POSYVAR, DAFO_PAGINA)
 VALUES (42, '0000', 23, 'NETO LETRAS', 'S', 300, 1000, 1, 90, NULL, 'N', 'N', 'N', 1);
+INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_ITEM, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, DAFO_POSY, DAFO_INI,
+                           DAFO_LONG, DAFO_FORMATO, DAFO_REPITE, DAFO_LIQUIDA, DAFO_POSYVAR, DAFO_PAGINA)
+VALUES (42, '0000', 32, 'NETO LETRAS', 'S', 300, 1030, 91, 90, NULL, 'N', 'N', 'N', 1);
 INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_ITEM, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, DAFO_POSY, DAFO_INI,
                            DAFO_LONG, DAFO_FORMATO, DAFO_REPITE, DAFO_LIQUIDA, DAFO_POSYVAR, DAFO_PAGINA)
 VALUES (42, '0000', 24, 'CUENTA CONTABLE', 'S', 50, 1100, 1, 20, NULL, 'S', 'N', 'N', 1);
