@@ -10,7 +10,24 @@ namespace anulacion {
 
 namespace {
 
-// The long name of the first type that took a quantity from the document; empty when none.
+// The first live return (saved, not annulled) against invoice (21) or delivery (22) id, as
+// its type's long name and number; empty when none.
+QString devolucion_viva(int tipo, int id) {
+    if (tipo != 21 && tipo != 22) return {};
+    fb::Statement q(fdm->Velmora, QStringLiteral("select first 1 d.dvco_id, t.tido_nomlargo from devoluciones_compras d "
+                                                 "join tipo_documento t on t.tido_cod = 24 "
+                                                 "where d.%1 = ? and d.dvco_id > 0 and coalesce(d.dvco_anulado, 'N') <> 'S' "
+                                                 "order by d.dvco_id")
+                                      .arg(tipo == 21 ? QStringLiteral("dvco_factid") : QStringLiteral("dvco_remid")));
+    q.bind(0, id);
+    q.execute();
+    if (!q.next()) return {};
+    const auto f = q.row();
+    return f[1].toString() + u' ' + fdm->num_documento(24, int(f[0].toInt()));
+}
+
+// What took from the document: the long name of the first type that took a quantity from
+// it, else its first live return; empty when nothing did.
 QString uso(int tipo, int id) {
     fb::Statement q(fdm->Velmora, L("select first 1 t.tido_nomlargo from consolidado_faltantes c "
                                     "join tipo_documento t on t.tido_cod = c.cofa_tipodes "
@@ -18,7 +35,7 @@ QString uso(int tipo, int id) {
     q.bind(0, tipo);
     q.bind(1, id);
     q.execute();
-    if (!q.next()) return {};
+    if (!q.next()) return devolucion_viva(tipo, id);
     const QString nombre = q.row()[0].toString();
     return nombre.isEmpty() ? QStringLiteral("?") : nombre;
 }

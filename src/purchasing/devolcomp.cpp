@@ -40,7 +40,7 @@ QString prefijo_de(const QString& ref) { return ref.left(std::max<qsizetype>(0, 
 QString numero_de(const QString& ref) { return ref.right(6); }
 
 // Quantity still returnable of a source line: quantity less the base units already
-// returned over the factor.
+// returned (or taken by another document type) over the factor.
 Decimal pendiente(Decimal cant, Decimal devuelto, Decimal factor) {
     return factor.isZero() ? cant : cant - devuelto / factor;
 }
@@ -411,11 +411,15 @@ void Tfdevolcomp::fuente_cambiada(ds::Field& f, bool factura) {
                                              L(" o todos los items de la %1. Traer todos los items?").arg(doc),
                                          this);
     // The source lines under one set of names: the invoice's and the delivery's columns.
+    // What a line has left to return leaves out what another document type took of it (a
+    // delivery's invoiced units go back through their invoice).
     const QString lin = factura
-        ? L("select fcde_codbar codbar, fcde_cant cant, fcde_unidad unidad, fcde_factor factor, fcde_devuelto devuelto, "
+        ? L("select fcde_codbar codbar, fcde_cant cant, fcde_unidad unidad, fcde_factor factor, "
+            "coalesce(fcde_devuelto, 0) + coalesce(fcde_remisionado, 0) devuelto, "
             "fcde_prunit prunit, fcde_dtoporc dtoporc, fcde_lote lote, bode_cod, fcde_ivamonto ivamonto "
             "from facturas_compras_detalle where faco_id = :ID %1 order by fcde_item")
-        : L("select rpvd_codbar codbar, rpvd_cant cant, rpvd_unidad unidad, rpvd_factor factor, rpvd_devuelto devuelto, "
+        : L("select rpvd_codbar codbar, rpvd_cant cant, rpvd_unidad unidad, rpvd_factor factor, "
+            "coalesce(rpvd_devuelto, 0) + coalesce(rpvd_facturado, 0) devuelto, "
             "rpvd_prunit prunit, rpvd_dtoporc dtoporc, rpvd_lote lote, bode_cod, rpvd_ivamonto ivamonto "
             "from remision_proveedor_det where repr_id = :ID %1 order by rpvd_item");
     ds::ClientDataset& items = *CDocrelaitem;
@@ -595,8 +599,10 @@ void Tfdevolcomp::cantidad_cambiada(ds::Field& f) {
     if (cantidad_valida()) calcule_item();
 }
 
-// Restricted mode: what the invoice still holds of the article, in base units, must cover
-// the quantity; otherwise the quantity goes back to 0.
+// Restricted mode: what the source invoice or delivery still holds of the article, in base
+// units, must cover the quantity; otherwise the quantity goes back to 0. What the source's
+// lines hold leaves out what was returned and what another document type took of them
+// (a delivery's invoiced units go back through their invoice).
 void Tfdevolcomp::antes_de_confirmar(fb::Transaction& tr) {
     if (cfg_.restringido && !CFactura->isEmpty())
         fdm->Velmora.exec(tr, L("execute procedure revise_devolucion(?)"), {CFactura->field(C("DVCO_ID")).value()});
@@ -604,14 +610,20 @@ void Tfdevolcomp::antes_de_confirmar(fb::Transaction& tr) {
 }
 
 bool Tfdevolcomp::cantidad_valida() {
-    if (!cfg_.restringido || CFactura->field(C("DVCO_FACTURA")).asString().isEmpty()) return true;
+    if (!cfg_.restringido) return true;
+    const bool factura = !CFactura->field(C("DVCO_FACTURA")).asString().isEmpty();
+    if (!factura && CFactura->field(C("DVCO_REMISION")).asString().isEmpty()) return true;
     const QString art = articulo_linea();
     if (art.isEmpty() || CDetalle->field(C("BODE_COD")).asString().isEmpty()) return true;
     const Decimal disponible =
         fdm->Velmora
-            .scalar(L("select coalesce(sum(cant_base(fcde_cant, fcde_factor) - coalesce(fcde_devuelto, 0)), 0) "
-                      "from facturas_compras_detalle where faco_id = ? and arti_cod = ?"),
-                    {factid_.toInt(), art})
+            .scalar(factura ? L("select coalesce(sum(cant_base(fcde_cant, fcde_factor) - coalesce(fcde_devuelto, 0) "
+                                "- coalesce(fcde_remisionado, 0)), 0) "
+                                "from facturas_compras_detalle where faco_id = ? and arti_cod = ?")
+                            : L("select coalesce(sum(cant_base(rpvd_cant, rpvd_factor) - coalesce(rpvd_devuelto, 0) "
+                                "- coalesce(rpvd_facturado, 0)), 0) "
+                                "from remision_proveedor_det where repr_id = ? and arti_cod = ?"),
+                    {factura ? factid_.toInt() : int(CFactura->field(C("DVCO_REMID")).value().toInt()), art})
             .toDecimal();
     const Decimal pedida = CDetalle->field(C("DVCD_CANT")).asDecimal() * CDetalle->field(C("DVCD_FACTOR")).asDecimal();
     if (disponible >= pedida) return true;

@@ -100,6 +100,52 @@ TEST_F(AnulacionTest, UsedInvoiceIsRefusedAndOneCrossedWithZeroIsAnnulledGivingB
     EXPECT_EQ(uno("select cast(ocde_facturado as integer) from ordenes_compra_detalle where ordc_id = 17"), "0");
 }
 
+// A live return takes from its invoice or delivery like any other document: neither is
+// annulled under it, and both are once the return is annulled.
+TEST_F(AnulacionTest, InvoiceOrDeliveryWithALiveReturnIsRefusedUntilTheReturnIsAnnulled) {
+    factura(48, "20");
+    db().exec("insert into remision_proveedor (repr_id, terc_nit, tido_cod, pref_pre, bode_cod, repr_numero, repr_fecha, "
+              "repr_aprobado, repr_anulado, repr_consolida) values (9, '900123456', 22, '0001', '01', '000009', "
+              "current_date, 'S', 'N', 0)");
+    db().exec("insert into remision_proveedor_det (repr_id, rpvd_item, arti_cod, bode_cod, rpvd_cant, rpvd_unidad, "
+              "rpvd_factor) values (9, 1, '1001', '01', 10, 'UNIDAD', 1)");
+    auto devolucion = [&](int id, const char* fuente, int idfuente) {
+        db().exec(QStringLiteral("insert into devoluciones_compras (dvco_id, terc_nit, tido_cod, pref_pre, bode_cod, "
+                                 "dvco_numero, dvco_fecha, dvco_anulado, %1) values (?, '900123456', 24, '0001', '01', ?, "
+                                 "current_date, 'N', ?)")
+                      .arg(QLatin1String(fuente)),
+                  {id, QStringLiteral("%1").arg(id, 6, 10, QChar('0')), idfuente});
+        db().exec("insert into devoluciones_compras_det (dvco_id, dvcd_item, arti_cod, bode_cod, dvcd_cant, dvcd_unidad, "
+                  "dvcd_factor) values (?, 1, '1001', '01', 4, 'UNIDAD', 1)",
+                  {id});
+    };
+    db().exec("update or insert into prefijos (tido_cod, pref_pre, pref_activo, pref_auto) values (24, '0001', 'S', 'N') "
+              "matching (tido_cod, pref_pre)");
+    devolucion(61, "dvco_factid", 48);
+    devolucion(62, "dvco_remid", 9);
+    ASSERT_EQ(uno("select cast(fcde_devuelto as integer) from facturas_compras_detalle where faco_id = 48"), "4");
+    const QString largo = uno("select tido_nomlargo from tipo_documento where tido_cod = 24");
+    const anulacion::Documento remision{9, "0001", "000009", "N"};
+
+    guion.yes();
+    EXPECT_EQ(anule(48), Hecho::Nada);
+    EXPECT_EQ(guion.texts().last(), "No se puede anular la factura ya que fue utilizada en: " + largo + " 0001000061");
+    EXPECT_EQ(anulada(48), "N");
+    guion.yes();
+    EXPECT_EQ(anulacion::anule(anulacion::remision_proveedor(false), remision, {}), Hecho::Nada);
+    EXPECT_EQ(guion.texts().last(), QString::fromUtf8("No se puede anular la remisión ya que fue utilizada en: ") + largo +
+                                        " 0001000062");
+    EXPECT_EQ(uno("select repr_anulado from remision_proveedor where repr_id = 9"), "N");
+
+    db().exec("update devoluciones_compras set dvco_anulado = 'S' where dvco_id in (61, 62)");
+    guion.yes();
+    EXPECT_EQ(anule(48), Hecho::Anulado);
+    EXPECT_EQ(anulada(48), "S");
+    guion.yes();
+    EXPECT_EQ(anulacion::anule(anulacion::remision_proveedor(false), remision, {}), Hecho::Anulado);
+    EXPECT_EQ(uno("select repr_anulado from remision_proveedor where repr_id = 9"), "S");
+}
+
 TEST_F(AnulacionTest, OneLiveVoucherIsOfferedTwoAreNot) {
     factura(41, "1");
     egreso(501, "000501", 41);

@@ -346,6 +346,33 @@ TEST_F(DevolcompTest, RestrictedLinesKeepToTheInvoice) {
     EXPECT_EQ(w->CDetalle->rowCount(), 1);
 }
 
+// Against a delivery the typed quantity is checked as against an invoice: what the delivery
+// holds of the article less what was returned and what an invoice took of it.
+TEST_F(DevolcompTest, RestrictedLinesAgainstADeliveryKeepToWhatItHasLeft) {
+    ajuste("COMPRAS", "DEVOLUCIONES", "HACER DEVOLUCIONES SOBRE REMISIONES", "SI");
+    db.exec("insert into remision_proveedor (repr_id, terc_nit, tido_cod, pref_pre, bode_cod, repr_numero, repr_fecha, "
+            "repr_aprobado) values (-8, ?, 22, '0000', '01', '000322', current_date, 'S')",
+            {QString::fromLatin1(kProveedor)});
+    db.exec("insert into remision_proveedor_det (repr_id, rpvd_item, arti_cod, rpvd_codbar, bode_cod, rpvd_cant, rpvd_unidad, "
+            "rpvd_factor, rpvd_prunit, rpvd_facturado, rpvd_devuelto) values (-8, 1, '1001', '1001', '01', 10, 'UNIDAD', 1, "
+            "100, 5, 1)");
+    auto w = con_proveedor();
+    ASSERT_TRUE(w);
+    guion.no();
+    h(w, "DVCO_REMISION") = "0000000322";
+    ASSERT_EQ(w->remision_id(), "-8");
+    escriba_linea(w, "1001");
+    const struct { const char* cantidad; const char* queda; bool rechazada; } casos[] = {
+        {"5", "0", true}, {"4", "4", false}};
+    for (const auto& c : casos) {
+        const qsizetype antes = guion.texts().size();
+        l(w, "DVCD_CANT") = QString::fromLatin1(c.cantidad);
+        EXPECT_EQ(l(w, "DVCD_CANT").asDecimal().toString(0), c.queda) << c.cantidad;
+        EXPECT_EQ(guion.texts().mid(antes), c.rechazada ? QStringList{Tfdevolcomp::kSuperaFacturado} : QStringList{})
+            << c.cantidad;
+    }
+}
+
 // The check in base units holds for an invoice line of a thousand units (a quantity and
 // a factor of eight decimals each): what is left of it is taken, more is refused.
 TEST_F(DevolcompTest, AThousandUnitInvoiceLineIsCheckedInBaseUnits) {

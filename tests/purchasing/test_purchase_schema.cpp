@@ -667,9 +667,9 @@ TEST_F(PurchaseSchemaTest, SupplierDocumentsPickerListsWhatCanStillBeTaken) {
     EXPECT_EQ(columna(sql, {L("800"), 23, 21, kHoy}),
               QStringList{QStringLiteral("0000000001|30|%1|1000.00|190.00|25.00|1190.00|-")
                               .arg(kHoy.addDays(-3).toString(QStringLiteral("yyyy-MM-dd")))});
-    // A partly delivered order is still listed for invoices, and for deliveries.
+    // An order wholly invoiced is not delivered again either.
     EXPECT_EQ(columna(QStringLiteral("select numero from doccompra_x_proveedor('800', 23, 22, ?) order by numero"), {kHoy}),
-              (QStringList{"000001", "000006"}));
+              QStringList{"000001"});
 
     // Deliveries need approval; an invoice wholly returned is not offered to returns.
     const int remision = documento(22, "000001");
@@ -755,7 +755,7 @@ TEST_F(PurchaseSchemaTest, OrderedQuantityMatchesTheSumOverEveryOrderLine) {
                              {"000106", -2, "S", 30, "N"}};  // dated after today
     const Linea lineas[] = {
         {0, "P1", "01", "5", "12", "0", "0", "N"},      // pending, in boxes
-        {0, "P1", "01", "4", "1", "1", "3", "N"},       // partly delivered (more delivered than invoiced)
+        {0, "P1", "01", "4", "1", "1", "2", "N"},       // partly invoiced and partly delivered
         {0, "P1", "01", "2", "1", "2", "0", "N"},       // fully invoiced
         {0, "P1", "01", "2", "1", "3", "1", "N"},       // over-invoiced
         {0, "P1", "01", "7", "1", "0", "0", "S"},       // annulled line
@@ -785,8 +785,8 @@ TEST_F(PurchaseSchemaTest, OrderedQuantityMatchesTheSumOverEveryOrderLine) {
 
     // The formula over every line of the article, as the procedure read it before the index.
     const QString todas = QStringLiteral(
-        "select cast(coalesce(sum(iif(l.ocde_cant - maxvalue(coalesce(l.ocde_facturado, 0), coalesce(l.ocde_remisionado, 0)) > 0, "
-        "l.ocde_cant - maxvalue(coalesce(l.ocde_facturado, 0), coalesce(l.ocde_remisionado, 0)), 0) "
+        "select cast(coalesce(sum(iif(l.ocde_cant - coalesce(l.ocde_facturado, 0) - coalesce(l.ocde_remisionado, 0) > 0, "
+        "l.ocde_cant - coalesce(l.ocde_facturado, 0) - coalesce(l.ocde_remisionado, 0), 0) "
         "* coalesce(nullif(l.ocde_factor, 0), 1)), 0) as numeric(18,4)) "
         "from ordenes_compra_detalle l join ordenes_compra o on o.ordc_id = l.ordc_id "
         "where l.arti_cod = ? and l.bode_cod = ? and o.ordc_anulado = 'N' and o.ordc_aprobado = 'S' "

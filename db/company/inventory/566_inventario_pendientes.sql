@@ -22,7 +22,7 @@
 --
 -- * IX_OCDE_PENDIENTE: purchase order lines keyed by their article while they are live
 --   (OCDE_ANULADO not 'S') and something is still pending on them (ordered quantity above
---   the larger of invoiced and delivered); every other line has a NULL key. ORDENADO
+--   what invoices and deliveries took together); every other line has a NULL key. ORDENADO
 --   reads the pending lines through it instead of every order line the article ever had.
 --   A line that is received, closed or annulled adds nothing to ORDENADO, so the figure is
 --   the same; the IIF below must stay exactly the index's expression for the engine to use
@@ -81,18 +81,18 @@ BEGIN
   FOR SELECT FECORD, TIPO, PREFIJO, NUMERO, PROVEEDOR, CANTIDAD, UNIDAD, FECLLEGA, ID, BODEGA, BASE
         FROM (SELECT O.ORDC_FECHA AS FECORD, 23 AS TIPO, O.PREF_PRE AS PREFIJO, O.ORDC_NUMERO AS NUMERO,
                      T.TERC_NOM AS PROVEEDOR,
-                     L.OCDE_CANT - MAXVALUE(COALESCE(L.OCDE_FACTURADO, 0), COALESCE(L.OCDE_REMISIONADO, 0))
+                     L.OCDE_CANT - (COALESCE(L.OCDE_FACTURADO, 0) + COALESCE(L.OCDE_REMISIONADO, 0))
                        AS CANTIDAD,
                      L.OCDE_UNIDAD AS UNIDAD, O.ORDC_FECLLEGA AS FECLLEGA, O.ORDC_ID AS ID,
                      L.BODE_COD AS BODEGA,
-                     CAST(L.OCDE_CANT - MAXVALUE(COALESCE(L.OCDE_FACTURADO, 0), COALESCE(L.OCDE_REMISIONADO, 0))
+                     CAST(L.OCDE_CANT - (COALESCE(L.OCDE_FACTURADO, 0) + COALESCE(L.OCDE_REMISIONADO, 0))
                           AS DOUBLE PRECISION) * COALESCE(NULLIF(L.OCDE_FACTOR, 0), 1) AS BASE
                 FROM ORDENES_COMPRA_DETALLE L
                 JOIN ORDENES_COMPRA O ON O.ORDC_ID = L.ORDC_ID
                 LEFT JOIN TERCEROS T ON T.TERC_NIT = O.TERC_NIT
                WHERE L.ARTI_COD = :ARTICULO AND O.ORDC_ANULADO = 'N' AND O.ORDC_APROBADO = 'S'
                  AND O.ORDC_VALIDEZ <> -1 AND COALESCE(L.OCDE_ANULADO, 'N') = 'N' AND O.ORDC_FECHA <= :FECHA
-                 AND L.OCDE_CANT - MAXVALUE(COALESCE(L.OCDE_FACTURADO, 0), COALESCE(L.OCDE_REMISIONADO, 0)) > 0
+                 AND L.OCDE_CANT - (COALESCE(L.OCDE_FACTURADO, 0) + COALESCE(L.OCDE_REMISIONADO, 0)) > 0
               UNION ALL
               SELECT O.ORIN_FECHA, 18, O.PREF_PRE, O.ORIN_NUMERO,
                      COALESCE(NULLIF(O.ORIN_NOMTERC, ''), T.TERC_NOM),
@@ -233,12 +233,12 @@ AS
 BEGIN
   FECHA = COALESCE(FECHA, CURRENT_DATE);
   SELECT COALESCE(SUM(CAST(
-           (L.OCDE_CANT - MAXVALUE(COALESCE(L.OCDE_FACTURADO, 0), COALESCE(L.OCDE_REMISIONADO, 0)))
+           (L.OCDE_CANT - (COALESCE(L.OCDE_FACTURADO, 0) + COALESCE(L.OCDE_REMISIONADO, 0)))
            * CAST(COALESCE(NULLIF(L.OCDE_FACTOR, 0), 1) AS NUMERIC(18,4)) AS NUMERIC(18,8))), 0)
     FROM ORDENES_COMPRA_DETALLE L
     JOIN ORDENES_COMPRA O ON O.ORDC_ID = L.ORDC_ID
    WHERE IIF(COALESCE(L.OCDE_ANULADO, 'N') = 'N'
-             AND L.OCDE_CANT - MAXVALUE(COALESCE(L.OCDE_FACTURADO, 0), COALESCE(L.OCDE_REMISIONADO, 0)) > 0,
+             AND L.OCDE_CANT - (COALESCE(L.OCDE_FACTURADO, 0) + COALESCE(L.OCDE_REMISIONADO, 0)) > 0,
              L.ARTI_COD, NULL) = :ARTICULO
      AND L.BODE_COD = :BODEGA
      AND O.ORDC_ANULADO = 'N' AND O.ORDC_APROBADO = 'S' AND O.ORDC_VALIDEZ <> -1 AND O.ORDC_FECHA <= :FECHA

@@ -75,7 +75,7 @@ BEGIN
                     GROUP BY ARTI_COD) L ON L.ARTI_COD = A.ARTI_COD
         LEFT JOIN (SELECT D.ARTI_COD,
                           SUM(MAXVALUE(CANT_BASE(D.OCDE_CANT, D.OCDE_FACTOR)
-                                       - MAXVALUE(COALESCE(D.OCDE_FACTURADO, 0), COALESCE(D.OCDE_REMISIONADO, 0)), 0))
+                                       - (COALESCE(D.OCDE_FACTURADO, 0) + COALESCE(D.OCDE_REMISIONADO, 0)), 0))
                             AS PENDIENTE
                      FROM ORDENES_COMPRA_DETALLE D JOIN ORDENES_COMPRA O ON O.ORDC_ID = D.ORDC_ID
                     WHERE O.ORDC_APROBADO = 'S' AND COALESCE(O.ORDC_ANULADO, 'N') <> 'S'

@@ -1,15 +1,20 @@
 -- Company database, purchasing: pending quantities, crossings and returned quantities.
 --
--- Pending quantities. A line of a source document still has pending for a destination
--- type what the documents of that type have not taken from it yet:
+-- Pending quantities. A line's quantity is taken once, whatever type of document takes
+-- it: what is pending for any destination is what no destination has taken yet,
 --   pending (line's unit) = quantity - taken / factor      (taken in base units)
--- with "taken" the line's column for the pair (SUME_CANTIDAD, 310_compras_servicios.sql):
+-- with "taken" the sum of the line's columns (SUME_CANTIDAD, 310_compras_servicios.sql):
 -- an order line feeds invoices (OCDE_FACTURADO) and deliveries (OCDE_REMISIONADO), a
 -- delivery line invoices (RPVD_FACTURADO), an invoice line deliveries
 -- (FCDE_REMISIONADO), a quotation line orders, deliveries and invoices (CPRD_ORDENADO,
 -- CPRD_REMISIONADO, CPRD_FACTURADO); invoice and delivery lines feed returns
--- (FCDE_DEVUELTO, RPVD_DEVUELTO). An annulled source, an unsaved one (id 0) and a
--- discharged order (ORDC_VALIDEZ -1) have nothing pending.
+-- (FCDE_DEVUELTO, RPVD_DEVUELTO). So what a delivery received of an order is not
+-- pending for an invoice through that order (it is invoiced through the delivery, which
+-- moved the goods), an order invoiced is not pending for a delivery, returned units are
+-- neither invoiced nor returned again, and invoiced ones are returned through their
+-- invoice. An invoice made from deliveries (its run takes a delivery) has nothing
+-- pending for deliveries: its goods came with them. An annulled source, an unsaved one
+-- (id 0) and a discharged order (ORDC_VALIDEZ -1) have nothing pending.
 --
 -- Crossings. An invoice, delivery or order saved with a run (*_CONSOLIDA not 0) crosses
 -- the run's rows line by line, in the saving transaction (the line and header triggers of
@@ -105,9 +110,14 @@ BEGIN
     IF (TIPODES NOT IN (22, 24) OR NOT EXISTS (SELECT 1 FROM FACTURAS_COMPRA
           WHERE FACO_ID = :IDORI AND COALESCE(FACO_ANULADO, 'N') <> 'S')) THEN
       EXIT;
+    -- The goods of an invoice made from deliveries came with those deliveries.
+    IF (TIPODES = 22 AND EXISTS (SELECT 1 FROM FACTURAS_COMPRA H JOIN CONSOLIDE_FALTANTES C
+          ON C.CEFA_ID = H.FACO_CONSOLIDA AND C.CEFA_TIPOORI = 22
+          WHERE H.FACO_ID = :IDORI AND H.FACO_CONSOLIDA <> 0)) THEN
+      EXIT;
     FOR SELECT ARTI_COD, FCDE_CODBAR, BODE_COD, FCDE_CANT, FCDE_UNIDAD, FCDE_FACTOR, FCDE_PRUNIT, FCDE_DTOPORC,
                SUBSTRING(FCDE_DESC FROM 1 FOR 60), FCDE_LOTE, LOTE_VENCE, FCDE_PEDIID, FCDE_OBS, FCDE_REFERENCIA,
-               FCDE_ITEM, FCDE_ID, IIF(:TIPODES = 22, FCDE_REMISIONADO, FCDE_DEVUELTO)
+               FCDE_ITEM, FCDE_ID, COALESCE(FCDE_REMISIONADO, 0) + COALESCE(FCDE_DEVUELTO, 0)
           FROM FACTURAS_COMPRAS_DETALLE WHERE FACO_ID = :IDORI
          ORDER BY FCDE_ITEM, FCDE_ID
           INTO :ARTI_COD, :CODBAR, :BODEGA, :CANT_LINEA, :UNIDAD, :FACTOR, :PRUNIT, :DTOITE, :DESCITE, :LOTE,
@@ -125,7 +135,7 @@ BEGIN
       EXIT;
     FOR SELECT ARTI_COD, RPVD_CODBAR, BODE_COD, RPVD_CANT, RPVD_UNIDAD, RPVD_FACTOR, RPVD_PRUNIT, RPVD_DTOPORC,
                SUBSTRING(RPVD_DESC FROM 1 FOR 60), RPVD_LOTE, LOTE_VENCE, NULL, RPVD_OBS, NULL,
-               RPVD_ITEM, RPVD_ID, IIF(:TIPODES = 21, RPVD_FACTURADO, RPVD_DEVUELTO)
+               RPVD_ITEM, RPVD_ID, COALESCE(RPVD_FACTURADO, 0) + COALESCE(RPVD_DEVUELTO, 0)
           FROM REMISION_PROVEEDOR_DET WHERE REPR_ID = :IDORI
          ORDER BY RPVD_ITEM, RPVD_ID
           INTO :ARTI_COD, :CODBAR, :BODEGA, :CANT_LINEA, :UNIDAD, :FACTOR, :PRUNIT, :DTOITE, :DESCITE, :LOTE,
@@ -143,7 +153,7 @@ BEGIN
       EXIT;
     FOR SELECT ARTI_COD, OCDE_CODBAR, BODE_COD, OCDE_CANT, OCDE_UNIDAD, OCDE_FACTOR, OCDE_PRUNIT, OCDE_DTOPORC,
                OCDE_DESC, NULL, NULL, OCDE_PEDIID, OCDE_OBS, NULL,
-               OCDE_ITEM, OCDE_ID, IIF(:TIPODES = 21, OCDE_FACTURADO, OCDE_REMISIONADO)
+               OCDE_ITEM, OCDE_ID, COALESCE(OCDE_FACTURADO, 0) + COALESCE(OCDE_REMISIONADO, 0)
           FROM ORDENES_COMPRA_DETALLE WHERE ORDC_ID = :IDORI
          ORDER BY OCDE_ITEM, OCDE_ID
           INTO :ARTI_COD, :CODBAR, :BODEGA, :CANT_LINEA, :UNIDAD, :FACTOR, :PRUNIT, :DTOITE, :DESCITE, :LOTE,
@@ -162,7 +172,7 @@ BEGIN
     FOR SELECT ARTI_COD, CPRD_CODBAR, BODE_COD, CPRD_CANT, CPRD_UNIDAD, CPRD_FACTOR, CPRD_PRUNIT, CPRD_DTOPORC,
                CPRD_DESC, NULL, NULL, NULL, CPRD_OBS, NULL,
                CPRD_ITEM, CPRD_ID,
-               CASE :TIPODES WHEN 21 THEN CPRD_FACTURADO WHEN 22 THEN CPRD_REMISIONADO ELSE CPRD_ORDENADO END
+               COALESCE(CPRD_FACTURADO, 0) + COALESCE(CPRD_REMISIONADO, 0) + COALESCE(CPRD_ORDENADO, 0)
           FROM COTIZACIONES_PROVEEDOR_DET WHERE COPR_ID = :IDORI
          ORDER BY CPRD_ITEM, CPRD_ID
           INTO :ARTI_COD, :CODBAR, :BODEGA, :CANT_LINEA, :UNIDAD, :FACTOR, :PRUNIT, :DTOITE, :DESCITE, :LOTE,
@@ -565,44 +575,67 @@ BEGIN
   END
 END^
 
--- REVISE_DEVOLUCION (ID): the check a return against an invoice makes while a line is
--- typed, made again at its save: every line of live return ID (DVCO_FACTID not 0) returns
--- no more base units of its article than the invoice's lines of that article hold less
--- what the other live returns against the invoice give back of it (the return's other
--- lines of the same article are not counted). Otherwise EX_COMPRAS_PENDIENTE_TOMADO ("La
--- factura 0000000001 ya fue devuelta por otro usuario."). The invoice's header is locked
--- first (BLOQUEE_DOCUMENTO): two returns saved against one invoice at once are checked
--- one after the other, the second with the first's lines.
+-- REVISE_DEVOLUCION (ID): the check a return against an invoice or a delivery makes while
+-- a line is typed, made again at its save: every line of live return ID (DVCO_FACTID or
+-- DVCO_REMID not 0) returns no more base units of its article than the source's lines of
+-- that article hold, less what other document types took of them (a delivery's invoiced
+-- units are returned through their invoice; an invoice's delivered ones through their
+-- delivery) and less what the other live returns against the source give back of it (the
+-- return's other lines of the same article are not counted). Otherwise
+-- EX_COMPRAS_PENDIENTE_TOMADO ("La factura 0000000001 ya fue devuelta por otro usuario.",
+-- "La remisión ..." alike). The source's header is locked first (BLOQUEE_DOCUMENTO): two
+-- returns saved against one document at once are checked one after the other, the second
+-- with the first's lines.
 CREATE OR ALTER PROCEDURE REVISE_DEVOLUCION (ID INTEGER)
 AS
   DECLARE VARIABLE FACTID INTEGER;
+  DECLARE VARIABLE REMID INTEGER;
+  DECLARE VARIABLE TIPO INTEGER;
+  DECLARE VARIABLE FUENTE INTEGER;
   DECLARE VARIABLE EXISTE SMALLINT;
   DECLARE VARIABLE PREFIJO VARCHAR(4);
   DECLARE VARIABLE NUMERO VARCHAR(6);
 BEGIN
   FACTID = NULL;
-  SELECT DVCO_FACTID FROM DEVOLUCIONES_COMPRAS
+  REMID = NULL;
+  SELECT DVCO_FACTID, DVCO_REMID FROM DEVOLUCIONES_COMPRAS
    WHERE DVCO_ID = :ID AND DVCO_ID > 0 AND COALESCE(DVCO_ANULADO, 'N') <> 'S'
-    INTO :FACTID;
-  IF (FACTID IS NULL OR FACTID <= 0) THEN
+    INTO :FACTID, :REMID;
+  IF (FACTID > 0) THEN
+  BEGIN
+    TIPO = 21;
+    FUENTE = FACTID;
+  END
+  ELSE IF (REMID > 0) THEN
+  BEGIN
+    TIPO = 22;
+    FUENTE = REMID;
+  END
+  ELSE
     EXIT;
-  EXECUTE PROCEDURE BLOQUEE_DOCUMENTO (21, FACTID) RETURNING_VALUES :EXISTE;
+  EXECUTE PROCEDURE BLOQUEE_DOCUMENTO (TIPO, FUENTE) RETURNING_VALUES :EXISTE;
   IF (EXISTE = 0) THEN
     EXIT;
   IF (EXISTS (SELECT 1 FROM DEVOLUCIONES_COMPRAS_DET L
                WHERE L.DVCO_ID = :ID
                  AND CANT_BASE(L.DVCD_CANT, L.DVCD_FACTOR) >
-                     (SELECT COALESCE(SUM(CANT_BASE(F.FCDE_CANT, F.FCDE_FACTOR)), 0)
-                        FROM FACTURAS_COMPRAS_DETALLE F
-                       WHERE F.FACO_ID = :FACTID AND F.ARTI_COD = L.ARTI_COD)
+                     IIF(:TIPO = 21,
+                         (SELECT COALESCE(SUM(CANT_BASE(F.FCDE_CANT, F.FCDE_FACTOR) - COALESCE(F.FCDE_REMISIONADO, 0)), 0)
+                            FROM FACTURAS_COMPRAS_DETALLE F
+                           WHERE F.FACO_ID = :FUENTE AND F.ARTI_COD = L.ARTI_COD),
+                         (SELECT COALESCE(SUM(CANT_BASE(R.RPVD_CANT, R.RPVD_FACTOR) - COALESCE(R.RPVD_FACTURADO, 0)), 0)
+                            FROM REMISION_PROVEEDOR_DET R
+                           WHERE R.REPR_ID = :FUENTE AND R.ARTI_COD = L.ARTI_COD))
                    - (SELECT COALESCE(SUM(CANT_BASE(O.DVCD_CANT, O.DVCD_FACTOR)), 0)
                         FROM DEVOLUCIONES_COMPRAS D
                         JOIN DEVOLUCIONES_COMPRAS_DET O ON O.DVCO_ID = D.DVCO_ID
-                       WHERE D.DVCO_FACTID = :FACTID AND D.DVCO_ID > 0 AND D.DVCO_ID <> :ID
+                       WHERE (:TIPO = 21 AND D.DVCO_FACTID = :FUENTE OR :TIPO = 22 AND D.DVCO_REMID = :FUENTE)
+                         AND D.DVCO_ID > 0 AND D.DVCO_ID <> :ID
                          AND COALESCE(D.DVCO_ANULADO, 'N') <> 'S' AND O.ARTI_COD = L.ARTI_COD))) THEN
   BEGIN
-    SELECT FIRST 1 PREFIJO, NUMERO FROM DOCUMENTO_COMPRA (21, :FACTID) INTO :PREFIJO, :NUMERO;
-    EXCEPTION EX_COMPRAS_PENDIENTE_TOMADO USING ('La factura', COALESCE(PREFIJO, '') || COALESCE(NUMERO, ''), 'devuelta');
+    SELECT FIRST 1 PREFIJO, NUMERO FROM DOCUMENTO_COMPRA (:TIPO, :FUENTE) INTO :PREFIJO, :NUMERO;
+    EXCEPTION EX_COMPRAS_PENDIENTE_TOMADO USING (TRIM(IIF(TIPO = 21, 'La factura', 'La remisión')),
+      COALESCE(PREFIJO, '') || COALESCE(NUMERO, ''), 'devuelta');
   END
 END^
 

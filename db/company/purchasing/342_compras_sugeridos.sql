@@ -7,7 +7,7 @@
 --   (MOVIMIENTO_ARTICULO, as SALDO_INVENTARIO reads it). Exits are the ledger's rows with
 --   a negative quantity. An annulled document deletes its ledger rows, so it leaves none.
 -- * Pending purchase orders: lines of approved, not annulled orders dated on or before
---   the date, what is not yet taken by invoices or deliveries (the larger of the two).
+--   the date, what invoices and deliveries together have not yet taken.
 -- * Active articles: state other than "I" and stock kept (ARTI_EXIST other than "N").
 -- * PEDIDO: base units still pending on live customer orders at the date
 --   (PEDIDOS_PENDIENTES, every warehouse for the total). ORDINV: what live
@@ -32,7 +32,7 @@ RETURNS (CANTIDAD NUMERIC(18,4))
 AS
 BEGIN
   SELECT COALESCE(SUM(MAXVALUE(CANT_BASE(D.OCDE_CANT, D.OCDE_FACTOR)
-                               - MAXVALUE(COALESCE(D.OCDE_FACTURADO, 0), COALESCE(D.OCDE_REMISIONADO, 0)), 0)), 0)
+                               - (COALESCE(D.OCDE_FACTURADO, 0) + COALESCE(D.OCDE_REMISIONADO, 0)), 0)), 0)
     FROM ORDENES_COMPRA_DETALLE D
     JOIN ORDENES_COMPRA O ON O.ORDC_ID = D.ORDC_ID
    WHERE D.ARTI_COD = :ARTICULO AND (:BODEGA IS NULL OR D.BODE_COD = :BODEGA)
