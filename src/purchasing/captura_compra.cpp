@@ -295,7 +295,7 @@ void TMarcoCompra::linea_calculada() {
     if (!previa_ && sumas_al_editar_ && sumas_lineas() == *sumas_al_editar_) return;
     totales_o_nada([this] {
         restaure_cabecera();
-        previa_ = CabeceraPrevia{valores(*maestro), subtotal_};
+        previa_ = CabeceraPrevia{valores(*maestro), subtotal_, dto_derivado_};
         QScopedValueRollback<bool> vivo(en_vivo_, true), propio(propio_, true);
         totales_();
     });
@@ -304,6 +304,7 @@ void TMarcoCompra::linea_calculada() {
 void TMarcoCompra::totales_o_nada(const std::function<void()>& calcula) {
     const std::vector<fb::Value> antes = valores(*maestro);
     const Decimal subtotal = subtotal_, neto = neto_;
+    const std::optional<Decimal> derivado = dto_derivado_;
     std::optional<CabeceraPrevia> previa = previa_;
     try {
         calcula();
@@ -311,6 +312,7 @@ void TMarcoCompra::totales_o_nada(const std::function<void()>& calcula) {
         ponga_cabecera(antes);
         subtotal_ = subtotal;
         neto_ = neto;
+        dto_derivado_ = derivado;
         previa_ = std::move(previa);
         throw;
     }
@@ -351,7 +353,21 @@ void TMarcoCompra::restaure_cabecera() {
     const CabeceraPrevia previa = std::move(*previa_);
     previa_.reset();
     subtotal_ = previa.subtotal;
+    dto_derivado_ = previa.dto_derivado;
     ponga_cabecera(previa.valores);
+}
+
+void TMarcoCompra::anote_dto(bool derivado, Decimal monto) {
+    if (derivado) dto_derivado_ = monto;
+    else dto_derivado_.reset();
+}
+
+void TMarcoCompra::dto_tecleado(const QString& campo) {
+    ds::Field& f = maestro->field(campo);
+    f.onChange = [this, regla = std::move(f.onChange)](ds::Field& c) {
+        dto_derivado_.reset();
+        if (regla) regla(c);
+    };
 }
 
 void TMarcoCompra::closeEvent(QCloseEvent* e) {
@@ -446,6 +462,7 @@ void TMarcoCompra::reglas_pie(const std::function<void()>& totales) {
     const ColumnasMontos& c = columnas;
     monto_pie(c.pie_dto_porc, {c.pie_dto_monto}, totales);
     for (const QString& campo : {c.pie_dto_monto, c.adicional, c.iva, c.extra}) monto_pie(campo, {}, totales);
+    dto_tecleado(c.pie_dto_monto);
 }
 
 void TMarcoCompra::reglas_montos(const std::function<bool()>& bodega_item, const std::function<void()>& totales) {
@@ -556,7 +573,8 @@ Decimal TMarcoCompra::calcule_pie(FuncionPie calcula, int k, bool dto_items) {
     const ColumnasMontos& c = columnas;
     auto dec = [&h](const QString& campo) { return h.field(campo).asDecimal(); };
     montos_compra::PieRemision p{dec(c.pie_dto_porc), dec(c.pie_dto_monto), dec(c.adicional),
-                                 dec(c.iva),          dec(c.extra),         dec(c.total_documento)};
+                                 dec(c.iva),          dec(c.extra),         dec(c.total_documento),
+                                 dto_derivado(dec(c.pie_dto_monto))};
     const QStringList agregados = lineas->aggregateNames();
     auto suma = [&](const char* nombre) -> std::optional<Decimal> {
         if (!agregados.contains(L(nombre))) return std::nullopt;
@@ -566,6 +584,7 @@ Decimal TMarcoCompra::calcule_pie(FuncionPie calcula, int k, bool dto_items) {
     };
     const montos_compra::SumasLineas sumas{suma("SumTotal"), suma("SumIva"), suma("SumConsumo"), suma("SumDtoit"), {}};
     const montos_compra::ResultadoPieRemision r = calcula(p, sumas, k, dto_items);
+    anote_dto(p.dto_derivado, p.dto_monto);
     {
         ds::RulesSuspended sin_reglas(h);
         h.field(c.pie_dto_monto) = p.dto_monto;
@@ -1113,10 +1132,12 @@ montos_compra::Pie TMarcoCompra::pie_cabecera(const ColumnasPie& c) {
     auto dec = [this](const QString& campo) { return campo.isEmpty() ? Decimal() : maestro->field(campo).asDecimal(); };
     return {dec(c.dto_porc),   dec(c.dto_monto), dec(c.adicional),  dec(c.extra), dec(c.deguello),    dec(c.iva),
             dec(c.fomento),    dec(c.total),     dec(c.rtfte_porc), dec(c.rtfte), dec(c.rtiva_porc),  dec(c.rtiva),
-            dec(c.rtica_porc), dec(c.rtica),     dec(c.rtcree_porc), dec(c.rtcree)};
+            dec(c.rtica_porc), dec(c.rtica),     dec(c.rtcree_porc), dec(c.rtcree),
+            dto_derivado(dec(c.dto_monto))};
 }
 
 void TMarcoCompra::escriba_pie(const ColumnasPie& c, const montos_compra::Pie& p) {
+    anote_dto(p.dto_derivado, p.dto_monto);
     ds::RulesSuspended sin_reglas(*maestro);
     for (const auto& [campo, valor] : {std::pair{&c.dto_monto, p.dto_monto}, std::pair{&c.iva, p.iva},
                                        std::pair{&c.total, p.total}, std::pair{&c.fomento, p.fomento},
@@ -1157,6 +1178,7 @@ void TMarcoCompra::reglas_pie_retenciones(const ColumnasPie& c, PorcentajeRetenc
     const QStringList retenciones{c.rtfte, c.rtiva, c.rtica, c.rtcree};
     monto_pie(c.dto_porc, {c.dto_monto}, totales);
     monto_pie(c.dto_monto, retenciones, totales);
+    dto_tecleado(c.dto_monto);
     monto_pie(c.adicional, retenciones, totales);
     for (auto [porcentaje, monto, regla] : {std::tuple{c.rtfte_porc, c.rtfte, rtfte}, {c.rtiva_porc, c.rtiva, rtiva},
                                             {c.rtica_porc, c.rtica, rtica}, {c.rtcree_porc, c.rtcree, rtcree}}) {

@@ -898,7 +898,16 @@ private:
     struct CabeceraPrevia {
         std::vector<fb::Value> valores;
         Decimal subtotal;
+        std::optional<Decimal> dto_derivado;
     };
+    // The footer discount amount the last run worked out from its percentage (none when the
+    // amount was given otherwise): while the header still holds it, the next run works it
+    // out again from the lines. A value typed in the amount's box forgets it.
+    std::optional<Decimal> dto_derivado_;
+    bool dto_derivado(Decimal en_cabecera) const { return dto_derivado_ && *dto_derivado_ == en_cabecera; }
+    void anote_dto(bool derivado, Decimal monto);
+    // The discount amount's box `campo` typed: the amount is the user's from then on.
+    void dto_tecleado(const QString& campo);
     std::optional<CabeceraPrevia> previa_;
     bool en_vivo_ = false, propio_ = false, cabecera_cancelada_ = false, descartando_ = false;
     void restaure_cabecera();

@@ -6,16 +6,24 @@ namespace {
 const Decimal kCien(100);
 const Decimal kMil(1000);
 // The footer discount, its check and the document VAT, as invoices and deliveries share
-// them: the discount (when 0) is `base_dto` x % rounded by R; one above the subtotal S is
+// them: the discount (when 0, or when `derivado` says it was worked out so) is `base_dto`
+// x % rounded by R, and `derivado` tells afterwards whether it is; one above the subtotal S is
 // refused (answers true) and set to 0; while S is not 0 the VAT is the lines' VAT V spread
 // over the merchandise S - C with the footer's discount and additional value; with the
 // footer discount equal to the lines' discounts S becomes the subtotal before them.
 // `asigne` writes the discount amount with whatever goes with it.
 bool descuento_e_iva(Decimal& S, Decimal base_dto, Decimal V, Decimal C, const std::optional<Decimal>& dto_items,
                      int k, bool dto_pie_igual_items, Decimal dto_porc, const Decimal& dto_monto, Decimal adicional,
-                     Decimal& iva, const std::function<void(Decimal)>& asigne) {
+                     Decimal& iva, bool& derivado, const std::function<void(Decimal)>& asigne) {
     bool excedido = false;
-    if (dto_monto.isZero()) asigne(R(dto_porc * base_dto / kCien, k));
+    if (dto_monto.isZero()) {
+        asigne(R(dto_porc * base_dto / kCien, k));
+        derivado = true;
+    } else if (derivado) {
+        // Assigned only when it moves: the amount's own rule goes with every assignment.
+        const Decimal ahora = R(dto_porc * base_dto / kCien, k);
+        if (ahora != dto_monto) asigne(ahora);
+    }
     if (dto_monto > S) {
         excedido = true;
         asigne(Decimal());
@@ -26,6 +34,7 @@ bool descuento_e_iva(Decimal& S, Decimal base_dto, Decimal V, Decimal C, const s
             iva = mercancia > Decimal() ? R(Decimal::mulDiv(adicional + mercancia, V, mercancia), k) : Decimal();
             if (dto_items) {
                 asigne(*dto_items);
+                derivado = false;
                 S += dto_monto;   // the subtotal before the lines' discounts
             }
         } else {
@@ -33,6 +42,7 @@ bool descuento_e_iva(Decimal& S, Decimal base_dto, Decimal V, Decimal C, const s
                                         : Decimal();
         }
     }
+    derivado = derivado && !excedido && !dto_monto.isZero();
     return excedido;
 }
 
@@ -119,7 +129,7 @@ ResultadoPie calcule_totales(Pie& p, const SumasLineas& sumas, const ReglasPie& 
     Decimal S = T - V;
     if (subtotal_mostrado != R(S, r.k)) p.rtfte = p.rtiva = p.rtica = p.rtcree = Decimal();
     res.descuento_excedido = descuento_e_iva(S, S - C, V, C, sumas.dto_items, r.k, r.dto_pie_igual_items, p.dto_porc,
-                                             p.dto_monto, p.adicional, p.iva, asigne_descuento);
+                                             p.dto_monto, p.adicional, p.iva, p.dto_derivado, asigne_descuento);
     res.subtotal = R(S, r.k);
     const Decimal B = p.adicional + S - p.dto_monto;
     p.total = R(B + p.iva + p.extra - p.deguello, r.k);
@@ -207,7 +217,7 @@ ResultadoPieRemision pie_sin_retenciones(PieRemision& p, const SumasLineas& suma
     Decimal S = T - V;
     res.descuento_excedido = descuento_e_iva(S, dto_sin_consumo ? S - C : S, V, C, sumas.dto_items, k,
                                              dto_pie_igual_items, p.dto_porc, p.dto_monto, p.adicional, p.iva,
-                                             [&p](Decimal v) { p.dto_monto = v; });
+                                             p.dto_derivado, [&p](Decimal v) { p.dto_monto = v; });
     res.subtotal = R(S, k);
     p.total = R(S - p.dto_monto + p.adicional + p.iva + p.extra, k);
     return res;
@@ -244,7 +254,7 @@ ResultadoPie calcule_totales_devolucion(Pie& p, const SumasLineas& sumas, const 
     const bool sin_mercancia = M.isZero();
     if (subtotal_mostrado != R(M, r.k)) p.rtfte = p.rtiva = p.rtica = p.rtcree = Decimal();
     res.descuento_excedido = descuento_e_iva(M, M, V, C, sumas.dto_items, r.k, r.dto_pie_igual_items, p.dto_porc,
-                                             p.dto_monto, p.adicional, p.iva, asigne_descuento);
+                                             p.dto_monto, p.adicional, p.iva, p.dto_derivado, asigne_descuento);
     if (sin_mercancia) p.iva = Decimal();
     res.subtotal = R(M, r.k);
     const Decimal B = M - p.dto_monto + p.adicional;

@@ -65,10 +65,17 @@ struct MontosLinea {
 MontosLinea calcule_item(const Linea& l);
 
 // ---------------------------------------------------------------- document footer
+// The footer discount amount: when it is 0 it becomes the percentage of the discount's
+// base. An amount worked out so (`dto_derivado` in a footer, set by the computation and
+// handed back by the caller on the next run) follows the lines at every run; an amount
+// given otherwise (typed, brought from other documents) stays. Every footer below keeps
+// this rule.
 // The header amounts, read and written by calcule_totales.
 struct Pie {
     Decimal dto_porc, dto_monto, adicional, extra, deguello, iva, fomento, total;
     Decimal rtfte_porc, rtfte, rtiva_porc, rtiva, rtica_porc, rtica, rtcree_porc, rtcree;
+    // The discount amount is the one worked out from its percentage (see descuento_derivado).
+    bool dto_derivado = false;
 };
 
 // The lines' sums; a sum over no rows is none.
@@ -146,6 +153,7 @@ Decimal consumo_linea_porcentaje(Decimal tasa, Decimal cantidad, Decimal costo);
 // A delivery's footer: no withholdings, levies or prompt payment.
 struct PieRemision {
     Decimal dto_porc, dto_monto, adicional, iva, extra, total;
+    bool dto_derivado = false;   // as Pie's
 };
 struct ResultadoPieRemision {
     Decimal subtotal;                    // "Suma Mercancía:"

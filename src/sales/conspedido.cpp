@@ -18,6 +18,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
+
 VELMORA_REGISTRE_VENTANA(Tfconspedido)
 
 namespace {
@@ -186,6 +189,10 @@ Tfconspedido::Tfconspedido(QWidget* parent)
         acciones([this] { valide_nuevo(); });
     });
 
+    // A value whose figures cannot be worked out (the line's or the order's) is refused
+    // whole, naming its field: neither the line nor the header keeps a step of it.
+    CFactura->setRulesAtomic(true);
+    CDetalle->setRulesAtomic(true);
     precio_neto = [this]() -> fb::Value { return precio_con_descuento(); };
     ajustes = [this] {
         for (ds::ClientDataset* lista : {CTermpago, CTermentr, CTerminoent, CMoneda}) lista->open();
@@ -253,7 +260,12 @@ void Tfconspedido::estado_aprobacion() {
 }
 
 void Tfconspedido::linea_cambiada() {
-    if (editable_) totalice_linea(dec(de_linea("PRUNIT")), dec(de_linea("CONSUMO")));
+    if (!editable_) return;
+    totalice_linea(dec(de_linea("PRUNIT")), dec(de_linea("CONSUMO")));
+    // The order's totals with the line as it now stands must be held too: the line's post
+    // writes them.
+    std::optional<Decimal> dtos[3];
+    totales_de_lineas(dtos);
 }
 
 void Tfconspedido::totalice_linea(const Decimal& precio, const Decimal& consumo) {
@@ -270,19 +282,10 @@ void Tfconspedido::totalice_linea(const Decimal& precio, const Decimal& consumo)
     }
 }
 
-void Tfconspedido::calcule_totales() {
-    if (calculando_ || !hallado()) return;
-    calculando_ = true;
-    struct Fin {
-        bool& b;
-        ~Fin() { b = false; }
-    } fin{calculando_};
-    if (CFactura->state() != ds::State::Edit && CFactura->state() != ds::State::Insert) CFactura->edit();
-
+totales_pedido::Totales Tfconspedido::totales_de_lineas(std::optional<Decimal> (&dtos)[3]) const {
     totales_pedido::Entrada e;
     const auto indice = [this](const char* s) { return de_linea(s).index(); };
-    Decimal d1, d2, d3;
-    bool hay_d1 = false, hay_d2 = false, hay_d3 = false;
+    const char* const columnas_dtos[] = {"DTOM1", "DTOM2", "DTOM3"};
     for (int i = 0; i < CDetalle->rowCount(); ++i) {
         const auto v = [&](const char* s) {
             const fb::Value x = CDetalle->value(i, indice(s));
@@ -292,22 +295,9 @@ void Tfconspedido::calcule_totales() {
         e.suma_iva += v("IVAMONTO");
         e.suma_consumo += v("CONSUMO");
         e.suma_dtos = e.suma_dtos.value_or(Decimal(0)) + v("DTOMONTO") * v("CANT");
-        const auto suma = [&](const char* s, Decimal& acumulado, bool& hay) {
-            if (!CDetalle->value(i, indice(s)).isNull()) {
-                acumulado += v(s);
-                hay = true;
-            }
-        };
-        suma("DTOM1", d1, hay_d1);
-        suma("DTOM2", d2, hay_d2);
-        suma("DTOM3", d3, hay_d3);
-    }
-    // The additional item discounts, when none of their sums is 0.
-    const bool cero = (hay_d1 && d1.isZero()) || (hay_d2 && d2.isZero()) || (hay_d3 && d3.isZero());
-    if (descuentos_adicionales && !cero) {
-        if (hay_d1) campo("DTOIT1") = d1;
-        if (hay_d2) campo("DTOIT2") = d2;
-        if (hay_d3) campo("DTOIT3") = d3;
+        for (int k = 0; k < 3; ++k)
+            if (!CDetalle->value(i, indice(columnas_dtos[k])).isNull())
+                dtos[k] = dtos[k].value_or(Decimal(0)) + v(columnas_dtos[k]);
     }
     e.dtopor = dec(campo("DTOPOR"));
     e.adicional = dec(campo("ADICIONAL"));
@@ -319,7 +309,28 @@ void Tfconspedido::calcule_totales() {
     e.base_cliente = fdmter->base_rtfte_cli(CFactura->field(L("TERC_NIT")).asString());
     e.n = n;
     e.pie_igual_items = pie_igual_items;
-    const totales_pedido::Totales t = totales_pedido::calcule(e);
+    return totales_pedido::calcule(e);
+}
+
+void Tfconspedido::calcule_totales() {
+    if (calculando_ || !hallado()) return;
+    calculando_ = true;
+    struct Fin {
+        bool& b;
+        ~Fin() { b = false; }
+    } fin{calculando_};
+    // Everything is worked out before the header changes: a sum that cannot be held
+    // leaves it as it was.
+    std::optional<Decimal> dtos[3];
+    const totales_pedido::Totales t = totales_de_lineas(dtos);
+    if (CFactura->state() != ds::State::Edit && CFactura->state() != ds::State::Insert) CFactura->edit();
+    // The additional item discounts, when none of their sums is 0.
+    const bool cero = std::any_of(std::begin(dtos), std::end(dtos), [](const auto& d) { return d && d->isZero(); });
+    if (descuentos_adicionales && !cero) {
+        const char* const cabecera[] = {"DTOIT1", "DTOIT2", "DTOIT3"};
+        for (int k = 0; k < 3; ++k)
+            if (dtos[k]) campo(cabecera[k]) = *dtos[k];
+    }
     ESubtotal->setText(monto(t.subtotal));
     if (t.descuento_mayor) kit::dialogs::information(L("Descuento mayor que el total."), this);
     campo("DTOMONTO") = t.dtomonto;

@@ -53,6 +53,10 @@ private:
     // The current line's total and VAT from its quantity, discount and VAT rate and the
     // unit price and consumption tax given (four decimals; the fields keep two).
     void totalice_linea(const Decimal& precio, const Decimal& consumo);
+    // The order's totals from its lines (the one being typed as it stands) and its header,
+    // written nowhere; the sums of the additional item discounts into `dtos` (none where no
+    // line has one). Throws std::overflow_error when a sum cannot be held.
+    totales_pedido::Totales totales_de_lineas(std::optional<Decimal> (&dtos)[3]) const;
     bool calculando_ = false;
     bool editable_ = false;
 };

@@ -270,6 +270,71 @@ TEST(Decimal, MultiplyDivideAndTripleProductAreExact)
     EXPECT_EQ(Decimal::product(D("0.0001"), D("0.5"), D("1")).toString(), "0.0001");
 }
 
+// Sums and differences hold their range as products do: a figure past it is refused, never
+// wrapped to the other sign.
+TEST(Decimal, SumsAndDifferencesRefuseWhatDoesNotFit)
+{
+    const Decimal max = Decimal::fromRaw(std::numeric_limits<int64_t>::max());
+    const Decimal min = Decimal::fromRaw(std::numeric_limits<int64_t>::min());
+    const Decimal tick = Decimal::fromRaw(1);
+    const struct {
+        Decimal a, b;
+        bool sumFits, differenceFits;
+    } cases[] = {
+        {max, Decimal(), true, true},
+        {max, tick, false, true},
+        {max, -tick, true, false},
+        {min, tick, true, false},
+        {min, -tick, false, true},
+        {min, min, false, true},
+        {max, max, false, true},
+        {max, min, true, false},
+        {min, max, true, false},
+        {Decimal(), min, true, false},    // 0 - min is 2^63: past the top
+        {D("461168601842738.7903"), D("461168601842738.7904"), true, true},
+        {D("461168601842738.7904"), D("461168601842738.7904"), false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a.raw() << " and " << c.b.raw());
+        const __int128 sum = __int128(c.a.raw()) + c.b.raw();
+        const __int128 difference = __int128(c.a.raw()) - c.b.raw();
+        if (c.sumFits) {
+            EXPECT_EQ((c.a + c.b).raw(), int64_t(sum));
+            Decimal acc = c.a;
+            EXPECT_EQ((acc += c.b).raw(), int64_t(sum));
+        } else {
+            EXPECT_THROW(c.a + c.b, std::overflow_error);
+            Decimal acc = c.a;
+            EXPECT_THROW(acc += c.b, std::overflow_error);
+            EXPECT_EQ(acc, c.a);   // a refused sum leaves the accumulator as it was
+        }
+        if (c.differenceFits) {
+            EXPECT_EQ((c.a - c.b).raw(), int64_t(difference));
+            Decimal acc = c.a;
+            EXPECT_EQ((acc -= c.b).raw(), int64_t(difference));
+        } else {
+            EXPECT_THROW(c.a - c.b, std::overflow_error);
+            Decimal acc = c.a;
+            EXPECT_THROW(acc -= c.b, std::overflow_error);
+            EXPECT_EQ(acc, c.a);
+        }
+    }
+    EXPECT_THROW(-min, std::overflow_error);
+    EXPECT_THROW(min.abs(), std::overflow_error);
+    EXPECT_EQ((-max).raw(), -std::numeric_limits<int64_t>::max());
+
+    // Nine lines of 119,000,000,000,000.00 summed one by one: the eighth is past the range.
+    Decimal total;
+    int summed = 0;
+    try {
+        for (; summed < 9; ++summed)
+            total += D("119000000000000");
+    } catch (const std::overflow_error&) {
+    }
+    EXPECT_EQ(summed, 7);
+    EXPECT_EQ(total, D("833000000000000"));
+}
+
 TEST(Decimal, ScalesForDatabaseColumns)
 {
     EXPECT_EQ(Decimal::fromScaled(12345, 2).toString(), "123.45");

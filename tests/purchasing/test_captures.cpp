@@ -212,6 +212,13 @@ TEST_F(CapturaTest, AFigureBeyondReachLeavesTheFooterWithTheLinesOnScreen) {
             ASSERT_TRUE(caja);
             EXPECT_EQ(Decimal::parseTyped(caja->text(), -1).value_or(Decimal(-1)).toString(2), suma.toString(2))
                 << caja->text().toStdString();
+            // A refused text stays in its cell for correction: Esc drops it.
+            if (rechazada) {
+                EXPECT_EQ(w->rejilla_lineas->editorOpen() ? qobject_cast<QLineEdit*>(QApplication::focusWidget())->text()
+                                                          : QString(),
+                          QString::fromLatin1(cifra.cantidad));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            }
             cajas.clear();
             auto* cancelar = w->findChild<QPushButton*>(QStringLiteral("BCancelar"));
             if (!cancelar) cancelar = w->findChild<QPushButton*>(QStringLiteral("SpeedButton8"));
@@ -224,6 +231,47 @@ TEST_F(CapturaTest, AFigureBeyondReachLeavesTheFooterWithTheLinesOnScreen) {
             kit::dialogs::showRealBoxes(guion, false);
             if (w) w->done(kit::Cancelled);
         }
+    }
+}
+
+// A cost whose figures cannot be carried beside a quantity already taken (a thousand
+// million units) is refused at its cell in every capture, in a real box naming "Costo
+// Unit."; after "Aceptar" the cell still shows what was typed, for correction, while the
+// line keeps its former cost; the corrected figure is then taken.
+TEST_F(CapturaTest, ARefusedCostKeepsTheTypedTextInItsCell) {
+    devoluciones_libres();
+    for (const Captura& c : kCapturas) {
+        SCOPED_TRACE(c.nombre);
+        auto w = abra_captura(c);
+        ASSERT_TRUE(w);
+        w->lineas->append();
+        w->lineas->field(col(c.linea, "CODBAR")) = QStringLiteral("1001");
+        teclee_celda(w->rejilla_lineas, col(c.linea, "CANT"), QStringLiteral("1000000000"));
+        ASSERT_EQ(w->lineas->field(col(c.linea, "CANT")).asDecimal(), Decimal(1000000000));
+        ds::Field& costo = w->lineas->field(col(c.linea, "PRUNIT"));
+        const Decimal antes = costo.asDecimal();
+        {
+            kit::dialogs::showRealBoxes(guion);
+            testsupport::BoxAnswerer cajas;
+            teclee_celda(w->rejilla_lineas, col(c.linea, "PRUNIT"), QStringLiteral("999999999.99"));
+            kit::dialogs::showRealBoxes(guion, false);
+            EXPECT_EQ(cajas.texts(), QStringList{QString::fromUtf8("'999999999.99' no es un valor válido para el campo "
+                                                                   "Costo Unit.: las cifras que resultan de él exceden "
+                                                                   "las que se pueden registrar.")});
+        }
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_TRUE(editor);
+        EXPECT_TRUE(w->rejilla_lineas->editorOpen());
+        EXPECT_EQ(editor->text(), QStringLiteral("999999999.99"));
+        EXPECT_EQ(costo.asDecimal(), antes);
+        EXPECT_EQ(w->lineas->field(col(c.linea, "CANT")).asDecimal(), Decimal(1000000000));
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("62.45"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(costo.asDecimal(), *Decimal::parse(QStringLiteral("62.45")));
+        w->lineas->cancel();
+        w->done(kit::Cancelled);
     }
 }
 
@@ -302,6 +350,49 @@ TEST_F(CapturaTest, TheFooterDiscountTakesTheTypedLineNotItsSteps) {
         EXPECT_NE(total(w, c), esperado.last());
         w->lineas->cancel();
         EXPECT_EQ(pie(), esperado);
+        EXPECT_TRUE(guion.texts().isEmpty()) << guion.texts().join('|').toStdString();
+        w->done(kit::Cancelled);
+    }
+}
+
+// A footer discount the program works out from its percentage follows the lines in every
+// capture: 2 % over twenty lines of 1,000 x 207,500.00 is 83,000,000.00, not 2 % of the
+// first line. An amount typed over it stays as lines come; a new percentage works it out
+// again, and it follows the lines from then on.
+TEST_F(CapturaTest, AFooterDiscountFromItsPercentageFollowsTheLines) {
+    devoluciones_libres();
+    for (const Captura& c : kCapturas) {
+        SCOPED_TRACE(c.nombre);
+        auto w = abra_captura(c);
+        ASSERT_TRUE(w);
+        w->maestro->field(col(c.cabecera, "IMPTOS")) = QStringLiteral("N");
+        w->maestro->field(col(c.cabecera, "DTOPORC")) = 2;
+        auto lineas = [&](int n) {
+            for (int i = 0; i < n; ++i) {
+                w->lineas->append();
+                w->lineas->field(col(c.linea, "CODBAR")) = QStringLiteral("1001");
+                w->lineas->field(col(c.linea, "CANT")) = 1000;
+                w->lineas->field(col(c.linea, "PRUNIT")) = 207500;
+                w->lineas->post();
+            }
+        };
+        const QString descuento = col(c.cabecera, "DTOMONTO");
+        lineas(1);
+        EXPECT_EQ(dinero(w, descuento), "4150000.00");
+        lineas(19);
+        EXPECT_EQ(dinero(w, descuento), "83000000.00");
+
+        w->maestro->field(descuento) = 5000000;   // typed in its box
+        lineas(1);
+        EXPECT_EQ(dinero(w, descuento), "5000000.00");
+
+        w->maestro->field(col(c.cabecera, "DTOPORC")) = 3;
+        EXPECT_EQ(dinero(w, descuento), "130725000.00");   // 3 % of 21 lines
+        lineas(1);
+        EXPECT_EQ(dinero(w, descuento), "136950000.00");
+        w->lineas->first();
+        w->lineas->remove();
+        EXPECT_EQ(dinero(w, descuento), "130725000.00");
         EXPECT_TRUE(guion.texts().isEmpty()) << guion.texts().join('|').toStdString();
         w->done(kit::Cancelled);
     }

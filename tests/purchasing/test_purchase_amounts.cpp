@@ -179,7 +179,7 @@ TEST_F(PurchaseFooter, WithholdingsAndNet) {
     sumas.total = Decimal(2380);
     sumas.iva = Decimal(380);
     calcule();
-    EXPECT_EQ(s(pie.rtfte), "48.00");   // 2.5 % of 1,900.00 = 47.5
+    EXPECT_EQ(s(pie.rtfte), "45.00");   // 2.5 % of 2,000.00 less its 10 % discount, worked out again
 }
 
 TEST_F(PurchaseFooter, SupplierBasesAndOversizedDiscount) {
@@ -521,7 +521,8 @@ TEST(DeliveryAmounts, Footer) {
     EXPECT_FALSE(r.descuento_excedido);
     EXPECT_EQ(s(pie.iva), "35.89");   // 38 x (180 - 10) / 180
     EXPECT_EQ(s(pie.total), "225.89");
-    pie.dto_monto = 300;
+    pie.dto_monto = 300;   // typed: no longer the one worked out
+    pie.dto_derivado = false;
     r = calcule_totales_remision(pie, sumas, -2, false);
     EXPECT_TRUE(r.descuento_excedido);
     EXPECT_EQ(s(pie.dto_monto), "0.00");
@@ -726,7 +727,8 @@ TEST(QuotationAmounts, Footer) {
     EXPECT_EQ(s(pie.iva), "36.10");   // 38 x (180 - 9) / 180
     EXPECT_EQ(s(pie.total), "227.10");
     // Above the goods: refused and 0.
-    pie.dto_monto = 300;
+    pie.dto_monto = 300;   // typed: no longer the one worked out
+    pie.dto_derivado = false;
     r = calcule_totales_cotizacion(pie, sumas, -2, false);
     EXPECT_TRUE(r.descuento_excedido);
     EXPECT_EQ(s(pie.dto_monto), "0.00");

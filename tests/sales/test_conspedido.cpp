@@ -351,6 +351,79 @@ TEST_F(PedidoTest, AThousandMillionPesoOrderIsSavedWithItsHeaderEqualToItsLinesA
         EXPECT_TRUE(impreso.contains(L(t))) << t << " in " << impreso.toStdString();
 }
 
+// A quantity whose figures cannot be carried is refused at its cell in Spanish naming
+// "Cantidad", as in the purchase captures: 800,000,000 units at 1,200,000.00 (the line
+// itself), and 380,000,000 on the second of two lines that each fit but whose sum does not
+// (the footer). The cell keeps the text, the line its quantity and total, "F2: Grabar" is
+// refused again and nothing of it is stored.
+TEST_F(PedidoTest, AQuantityBeyondReachIsRefusedAndNoContradictionIsStored) {
+    pedido(870, L("N"));
+    linea(870, 2, "1001", 10, Decimal(100), Decimal(190), Decimal(1190));
+    db().exec(L("update pedidos_detalle set pede_prunit = 1200000, pede_ivamonto = 2280000, pede_total = 14280000 "
+                "where pedi_id = 870"));
+    db().exec(L("update pedidos set pedi_total = 28560000, pedi_ivamonto = 4560000 where pedi_id = 870"));
+    const QString guardado = L("10.0000|14280000.00|10.0000|14280000.00");
+    auto guardadas = [&] {
+        return uno(L("select list(pede_cant || '|' || pede_total, '|') from (select pede_cant, pede_total from "
+                     "pedidos_detalle where pedi_id = 870 order by pede_item)"));
+    };
+    QPointer<Tfconspedido> w = abre(L("870"));
+    ASSERT_TRUE(w);
+    kit::Grid* g = w->DBGridEh1;
+    auto teclee_cantidad = [&](const QString& texto) {
+        g->setFocus();
+        g->setCurrentColumn(g->columnByField(L("PEDE_CANT"))->index());
+        QTest::keyClicks(g, texto.left(1));
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (!editor) return;
+        QTest::keyClicks(editor, texto.mid(1));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    auto refusal = [](const char* cifra) {
+        return QString::fromUtf8("'%1' no es un valor válido para el campo Cantidad: las cifras que resultan de él "
+                                 "exceden las que se pueden registrar.")
+            .arg(L(cifra));
+    };
+    auto celda = [] {
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        return editor ? editor->text() : QString();
+    };
+    auto grabe_rechazado = [&](const char* cifra) {
+        const qsizetype antes = guion.texts().size();
+        w->BGrabar->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(guion.texts().mid(antes), QStringList{refusal(cifra)});
+        EXPECT_EQ(guardadas(), guardado);
+    };
+
+    qsizetype dichos = guion.texts().size();
+    teclee_cantidad(L("800000000"));
+    EXPECT_EQ(guion.texts().mid(dichos), QStringList{refusal("800000000")});
+    EXPECT_EQ(celda(), L("800000000"));
+    EXPECT_EQ(w->CDetalle->field(L("PEDE_CANT")).asDecimal(), Decimal(10));
+    EXPECT_EQ(w->CDetalle->field(L("PEDE_TOTAL")).asDecimal(), Decimal(14280000));
+    grabe_rechazado("800000000");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+
+    // 380,000,000 at 1,200,000.00 plus 19 %: 542,640,000,000,000.00 a line, twice past the range.
+    dichos = guion.texts().size();
+    teclee_cantidad(L("380000000"));
+    EXPECT_EQ(guion.texts().size(), dichos) << guion.texts().join('|').toStdString();
+    EXPECT_EQ(w->CDetalle->field(L("PEDE_TOTAL")).asDecimal(), Decimal(int64_t(542640000000000)));
+    w->CDetalle->next();
+    ASSERT_EQ(w->CDetalle->recNo(), 1);
+    EXPECT_EQ(de(w, "PEDI_TOTAL"), Decimal(int64_t(542640014280000)));
+    dichos = guion.texts().size();
+    teclee_cantidad(L("380000000"));
+    EXPECT_EQ(guion.texts().mid(dichos), QStringList{refusal("380000000")});
+    EXPECT_EQ(celda(), L("380000000"));
+    EXPECT_EQ(w->CDetalle->field(L("PEDE_CANT")).asDecimal(), Decimal(10));
+    EXPECT_EQ(de(w, "PEDI_TOTAL"), Decimal(int64_t(542640014280000)));
+    grabe_rechazado("380000000");
+}
+
 // The database refuses the save after the lines were written (here a trigger refuses the
 // recomputation of the stored totals, the one write of the header that leaves them as they
 // are, while a row marks the refusal on): nothing of the order is stored, the window keeps

@@ -90,6 +90,11 @@ int64_t roundToUnit(int64_t raw, Wide unit, Decimal::Rounding mode)
 
 } // namespace
 
+void Decimal::outOfRange()
+{
+    throw std::overflow_error("Decimal: valor fuera de rango");
+}
+
 Decimal Decimal::fromScaled(int64_t value, int scale)
 {
     if (scale == kScale)

@@ -47,12 +47,22 @@ public:
     // Round to a multiple of 10^n (n may be negative: -2 = cents, 0 = units, 2 = hundreds).
     Decimal roundToPowerOfTen(int n, Rounding mode = Rounding::HalfEven) const;
     Decimal truncate(int places) const;
-    Decimal abs() const { return fromRaw(raw_ < 0 ? -raw_ : raw_); }
+    Decimal abs() const { return raw_ < 0 ? -*this : *this; }
     bool isZero() const { return raw_ == 0; }
 
-    Decimal operator-() const { return fromRaw(-raw_); }
-    Decimal operator+(Decimal o) const { return fromRaw(raw_ + o.raw_); }
-    Decimal operator-(Decimal o) const { return fromRaw(raw_ - o.raw_); }
+    // Sums, differences and negations hold the range as products do: a result that does
+    // not fit throws std::overflow_error (and leaves an accumulator as it was).
+    Decimal operator-() const { return Decimal() - *this; }
+    Decimal operator+(Decimal o) const {
+        int64_t r;
+        if (__builtin_add_overflow(raw_, o.raw_, &r)) outOfRange();
+        return fromRaw(r);
+    }
+    Decimal operator-(Decimal o) const {
+        int64_t r;
+        if (__builtin_sub_overflow(raw_, o.raw_, &r)) outOfRange();
+        return fromRaw(r);
+    }
     // Products and quotients are rounded half away from zero to four decimals,
     // computed in 128 bits so intermediate values do not overflow.
     Decimal operator*(Decimal o) const;
@@ -68,8 +78,8 @@ public:
     // factor and a cost): the same figure as the two products wherever they fit, and one
     // wherever the result fits, whatever a × b alone comes to.
     static Decimal product(Decimal a, Decimal b, Decimal c);
-    Decimal& operator+=(Decimal o) { raw_ += o.raw_; return *this; }
-    Decimal& operator-=(Decimal o) { raw_ -= o.raw_; return *this; }
+    Decimal& operator+=(Decimal o) { return *this = *this + o; }
+    Decimal& operator-=(Decimal o) { return *this = *this - o; }
     Decimal& operator*=(Decimal o) { return *this = *this * o; }
     Decimal& operator/=(Decimal o) { return *this = *this / o; }
 
@@ -77,5 +87,6 @@ public:
     constexpr bool operator==(const Decimal&) const = default;
 
 private:
+    [[noreturn, gnu::cold]] static void outOfRange();
     int64_t raw_ = 0;
 };

@@ -27,6 +27,7 @@
 #include <QtMath>
 #include <array>
 #include <memory>
+#include <stdexcept>
 #include <utility>
 
 namespace kit {
@@ -483,12 +484,18 @@ void Grid::Private::computeFooters() {
         if (c->footerKind_ == FooterKind::Count) {
             footerValues[size_t(c->index_)] = fb::Value(int64_t(n));
         } else if (c->footerKind_ == FooterKind::Sum && c->fieldIndex_ >= 0) {
-            Decimal sum;
-            for (int r = 0; r < n; ++r) {
-                const fb::Value v = dataset->value(r, c->fieldIndex_);
-                if (!v.isNull()) sum += v.toDecimal();
+            // A sum past what a figure holds shows nothing rather than a wrong figure.
+            fb::Value total;
+            try {
+                Decimal sum;
+                for (int r = 0; r < n; ++r) {
+                    const fb::Value v = dataset->value(r, c->fieldIndex_);
+                    if (!v.isNull()) sum += v.toDecimal();
+                }
+                total = fb::Value(sum);
+            } catch (const std::overflow_error&) {
             }
-            footerValues[size_t(c->index_)] = fb::Value(sum);
+            footerValues[size_t(c->index_)] = total;
         }
     }
 }

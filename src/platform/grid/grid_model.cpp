@@ -243,8 +243,10 @@ void GridDelegate::addCalendar(QLineEdit* editor) const {
 }
 
 void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
-    // A refused cell's editor keeps what was typed while its row changes around it.
-    if (g_->d->isRefused(editor)) return;
+    // A refused cell's editor keeps what was typed while its row changes around it, and so
+    // does the editor whose text is being handed over: a refusal takes the row back (its
+    // former values shown everywhere else) before the cell is known to be refused.
+    if (g_->d->committing > 0 || g_->d->isRefused(editor)) return;
     if (auto* box = qobject_cast<QComboBox*>(editor)) {
         const QString v = index.data(Qt::EditRole).toString();
         const int i = box->findData(v);
