@@ -211,9 +211,16 @@ void installRouter() {
     qApp->installEventFilter(router);
 }
 
-// The primary screen's available area (1024 x 768 without a screen).
+// The work area of the screen the program stands on: its main window's, the primary
+// screen's before it shows (1024 x 768 without a screen).
 QRect screenArea() {
-    QScreen* s = QGuiApplication::primaryScreen();
+    QScreen* s = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(t) && t->isVisible()) {
+            s = t->screen();
+            break;
+        }
+    if (!s) s = QGuiApplication::primaryScreen();
     return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
