@@ -299,6 +299,38 @@ TEST_F(WorkspaceTest, AFixedWindowsButtonBarWrapsRatherThanWidenIt) {
     EXPECT_EQ(first->width(), first->sizeHint().width());   // the stretch took the extra width
 }
 
+// A body too wide or too tall for the area scrolls; the button bar at the window's foot
+// stays out of it, wrapped to the window's width, every button in view.
+TEST_F(WorkspaceTest, AScrollingBodyLeavesTheButtonBarInView) {
+    for (const QSize body : {QSize(40, 1), QSize(1, 60)}) {
+        auto* w = new kit::Window;
+        auto* l = new QVBoxLayout(w);
+        auto* grid = new QGridLayout;
+        for (int r = 0; r < body.height(); ++r)
+            for (int c = 0; c < body.width(); ++c) {
+                auto* e = new QLineEdit(w);
+                e->setMinimumWidth(60);
+                grid->addWidget(e, r, c);
+            }
+        l->addLayout(grid);
+        auto* bar = new kit::BarLayout;
+        l->addLayout(bar);
+        std::vector<QPushButton*> buttons;
+        for (const char* t : {"F2: Grabar", "F5: Comisiones", "F8: Presupuesto", "ESC:Cancelar"}) {
+            buttons.push_back(new QPushButton(QString::fromLatin1(t), w));
+            bar->addWidget(buttons.back());
+        }
+        QMdiSubWindow* sub = ws.open(w);
+        QApplication::processEvents();
+        EXPECT_TRUE(w->bodyScrolls());
+        EXPECT_TRUE(ws.viewport()->rect().contains(sub->geometry()));
+        for (QPushButton* b : buttons) {
+            EXPECT_TRUE(b->isVisible()) << b->text().toStdString();
+            EXPECT_TRUE(w->rect().contains(QRect(b->mapTo(w, QPoint(0, 0)), b->size()))) << b->text().toStdString();
+        }
+    }
+}
+
 // Contents that grow once the window shows (a panel shown, rows added): the window grows
 // with them within the area; beyond the area its body scrolls and stays in view.
 TEST_F(WorkspaceTest, AWindowGrowsWithContentsShownAfterOpening) {

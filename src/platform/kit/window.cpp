@@ -1,6 +1,7 @@
 #include "platform/kit/window.h"
 
 #include "platform/kit/activation.h"
+#include "platform/kit/barlayout.h"
 #include "platform/kit/button_keys.h"
 #include "platform/kit/datebox.h"
 #include "platform/kit/dialogs.h"
@@ -13,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QApplication>
 #include <QCloseEvent>
@@ -568,6 +570,16 @@ void Window::scrollBody() {
     QLayout* body = layout();
     if (scrolls_ || !body) return;
     scrolls_ = true;
+    // The button bars at the window's foot stay out of what scrolls: laid out at the
+    // window's width (in more rows when narrower), every button stays in view.
+    std::vector<QLayout*> bars;
+    if (auto* box = qobject_cast<QBoxLayout*>(body); box && box->direction() == QBoxLayout::TopToBottom)
+        while (box->count() > 0 && dynamic_cast<BarLayout*>(box->itemAt(box->count() - 1)->layout())) {
+            bars.insert(bars.begin(), box->itemAt(box->count() - 1)->layout());
+            box->takeAt(box->count() - 1);
+        }
+    const QMargins margins = body->contentsMargins();
+    const int spacing = body->spacing();
     auto* inner = new QWidget;
     inner->setObjectName(QStringLiteral("cuerpo"));
     inner->setLayout(body);   // takes the layout and the widgets it holds along
@@ -582,7 +594,14 @@ void Window::scrollBody() {
     area->setWidget(holder);
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(area);
+    l->addWidget(area, 1);
+    if (!bars.empty()) {
+        auto* foot = new QVBoxLayout;
+        foot->setContentsMargins(margins.left(), 0, margins.right(), margins.bottom());
+        foot->setSpacing(spacing);
+        for (QLayout* bar : bars) foot->addLayout(bar);
+        l->addLayout(foot);
+    }
     if (isVisible()) area->show();   // a window already shown: the body comes back in its area
 }
 
