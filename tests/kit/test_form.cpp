@@ -468,7 +468,7 @@ TEST(FormShows, BoxesTheWindowFillsAreNotNarrowerThanTheirText) {
     EXPECT_GE(room(caja), kit::kBoxChars * caja->fontMetrics().averageCharWidth() - 4);
     // Typed text is the user's: the box keeps the width it had.
     const int antes = escrita->minimumSizeHint().width();
-    QTest::keyClicks(escrita, QStringLiteral("una nota mucho más larga que la caja que la recibe"));
+    QTest::keyClicks(escrita, QStringLiteral("una nota mucho mas larga que la caja que la recibe"));
     EXPECT_EQ(std::max(escrita->minimumSizeHint().width(), escrita->minimumWidth()), antes);
 }
 
