@@ -31,6 +31,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -564,6 +565,20 @@ public:
     using QVBoxLayout::QVBoxLayout;
     bool hasHeightForWidth() const override { return false; }
 };
+
+// The area a body too large for its room scrolls in. Scrolling up and down takes a scroll
+// bar's width from the body: the area asks for the body's least width and that bar, so the
+// body goes sideways only where the room cannot hold that.
+class BodyArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize minimumSizeHint() const override {
+        QSize s = QScrollArea::minimumSizeHint();
+        if (const QWidget* body = widget())
+            s.setWidth(std::max(s.width(), body->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width() + 2 * frameWidth()));
+        return s;
+    }
+};
 } // namespace
 
 void Window::scrollBody() {
@@ -587,7 +602,7 @@ void Window::scrollBody() {
     auto* holds = new BodyHolder(holder);
     holds->setContentsMargins(0, 0, 0, 0);
     holds->addWidget(inner);
-    auto* area = new QScrollArea(this);
+    auto* area = new BodyArea(this);
     area->setObjectName(QStringLiteral("desplazamiento"));
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
@@ -734,7 +749,10 @@ void Window::placeOver(QWidget* owner) {
     QSize size = openingSize(least, need, room, fixed);
     need.setHeight(std::max(need.height(), leastHeightAt(this, size.width(), QSize())));
     size.setHeight(std::max(size.height(), std::min(need.height(), room.height())));
-    if (need.width() > size.width() || need.height() > size.height()) scrollBody();
+    if (need.width() > size.width() || need.height() > size.height()) {
+        scrollBody();
+        size.setWidth(std::max(size.width(), std::min(minimumSizeHint().width(), room.width())));
+    }
     resize(size);
     // Centred over its owner, and kept on the screen.
     move(onScreen(area.center() - rect().center(), size));
@@ -821,7 +839,9 @@ QMdiSubWindow* Workspace::open(Window* w) {
     size.setHeight(std::max(size.height(), std::min(need.height(), area.height())));
     if (need.width() > size.width() || need.height() > size.height()) {
         w->scrollBody();   // more than the area holds
-        need = sub->minimumSizeHint();
+        need = w->minimumSizeHint() + frame;   // (the frame's layout still tells the body's)
+        // The scroll bar takes its width from the area, as far as it holds it, not from the body.
+        size.setWidth(std::max(size.width(), std::min(need.width(), area.width())));
     }
     sub->setMinimumSize(need.boundedTo(size));
     sub->setGeometry(openingGeometry(w->placement(), client, n, size, area));
