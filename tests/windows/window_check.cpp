@@ -514,7 +514,8 @@ QStringList problems(QWidget* window) {
         for (size_t b = a + 1; b < items.size(); ++b) {
             const Item& x = items[a];
             const Item& y = items[b];
-            if (holds(x.w, y.w) || holds(y.w, x.w) || !x.r.intersects(y.r)) continue;
+            // (what a scroll area holds, as far as it shows)
+            if (holds(x.w, y.w) || holds(y.w, x.w) || !(x.r & x.clip).intersects(y.r & y.clip)) continue;
             out << QStringLiteral("overlap: %1 and %2").arg(name(x.w), name(y.w));
         }
     contrastProblems(window, items, out);

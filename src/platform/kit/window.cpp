@@ -679,7 +679,6 @@ bool Window::event(QEvent* e) {
 }
 
 void Window::growToContents() {
-    if (scrolls_) return;
     QMdiSubWindow* sub = subWindow();
     QWidget* frame = sub ? static_cast<QWidget*>(sub) : this;
     if (!sub && !isWindow()) return;
@@ -692,6 +691,16 @@ void Window::growToContents() {
         room = dialogRoom();
     }
     const QSize extra = frame->size() - size();
+    if (scrolls_) {
+        // A body that scrolls still gets the width it comes to need (boxes filled since), as
+        // far as the room holds it: it goes sideways only past that.
+        const int want = std::min(minimumSizeHint().width() + extra.width(), room.width());
+        if (frame->width() < want) {
+            frame->resize(want, frame->height());
+            if (sub) sub->move(keptInside(sub->pos(), frame->size(), room));
+        }
+        return;
+    }
     // Grown to the height its wrapped labels and bar need at its width, within the room; it
     // scrolls only when the room cannot hold that.
     QSize need = minimumSizeHint() + extra;
