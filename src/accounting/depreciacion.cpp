@@ -149,6 +149,7 @@ void Tfcalculadep::continuar() {
 Tfbuscdep::Tfbuscdep(QWidget* parent) : TMarcoBusqueda(parent, L("Fbuscdep"), L("Depreciaciones")) {
     EConcepto = qobject_cast<QLineEdit*>(criterio(L("CONCEPTO"), ds::FieldType::Text, 60, L("Concepto:")));
     EFecha = qobject_cast<QLineEdit*>(criterio(L("FECHA"), ds::FieldType::Text, 8, L("Fecha:")));
+    enter_busca = false;
     BBuscar = new QPushButton(L("Buscar"), this);
     BBuscar->setObjectName(L("BBuscar"));
     BBuscar->setAutoDefault(false);

@@ -113,6 +113,9 @@ void focusInside(Window* w) {
     if (target) target->setFocus(Qt::OtherFocusReason);
 }
 
+// A button that holds a choice (a check box, a radio button) rather than acting.
+bool ticks(const QWidget* w) { return qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w); }
+
 // Text that takes several lines, being edited: Enter is a new line in it.
 bool editsLines(const QWidget* w) {
     if (auto* te = qobject_cast<const QTextEdit*>(w)) return !te->isReadOnly();
@@ -521,7 +524,9 @@ bool Window::handleKey(QKeyEvent* e) {
     }
     if (enterAsTab_ && normalKey(e->key()) == Qt::Key_Return) {
         if (focus && isAncestorOf(focus)) {
-            if (auto* b = qobject_cast<QAbstractButton*>(focus)) {
+            // A push button is clicked; a check box or radio button is left as a box is
+            // (Space ticks it).
+            if (auto* b = qobject_cast<QAbstractButton*>(focus); b && !ticks(b)) {
                 if (b->isEnabled()) b->click();
                 return true;
             }
