@@ -49,7 +49,8 @@ public:
     void widget(QWidget* w) {
         if (!w || w->isWindow() || seen_.contains(w)) return;
         seen_.insert(w);
-        if (mayFocus(w)) out << w;
+        // A scroll area is read by what it holds; it is no control of its own.
+        if (mayFocus(w) && !qobject_cast<QScrollArea*>(w)) out << w;
         if (whole(w)) return;
         if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
             widget(tabs->tabBar());

@@ -547,6 +547,10 @@ bool Window::focusNextPrevChild(bool next) {
     QWidget* target = nextInReadingOrder(this, QApplication::focusWidget(), next);
     if (!target) return QWidget::focusNextPrevChild(next);
     target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    // A body that scrolls brings the control into view.
+    for (QWidget* p = target->parentWidget(); p && p != this; p = p->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(p); area && area->widget() && area->widget()->isAncestorOf(target))
+            area->ensureWidgetVisible(target);
     return true;
 }
 
@@ -576,6 +580,7 @@ void Window::scrollBody() {
     auto* area = new QScrollArea(this);
     area->setObjectName(QStringLiteral("desplazamiento"));
     area->setFrameShape(QFrame::NoFrame);
+    area->setFocusPolicy(Qt::NoFocus);   // Tab goes from control to control inside it
     area->setWidgetResizable(true);
     area->setWidget(holder);
     auto* l = new QVBoxLayout(this);
