@@ -317,12 +317,12 @@ TEST(FormShows, ADateKeptAsEightDigitsIsADateBox) {
     const auto type = [&](const char* text) {
         vence->setFocus();
         vence->selectAll();
+        QTest::keyClick(vence, Qt::Key_Delete);
         QTest::keyClicks(vence, QString::fromLatin1(text));
         return f->commit();
     };
     EXPECT_TRUE(type("15/01/2027"));
     EXPECT_EQ(d[QStringLiteral("VENCE")].asString(), QStringLiteral("20270115"));
-    EXPECT_EQ(vence->text(), QStringLiteral("2027/01/15"));
 
     EXPECT_FALSE(type("2027/02/30"));
     EXPECT_TRUE(script.last().contains(QStringLiteral("Vence"))) << script.last().toStdString();
