@@ -10,6 +10,7 @@
 #include "platform/kit/window.h"
 
 #include <QAbstractSpinBox>
+#include <QCheckBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -74,6 +75,13 @@ TEST_F(Tabulacion, TabShiftTabAndEnterGoDownTheColumnsAsTheFormShowsThem) {
         // The order's number, then its supplier below it ("Fecha:" heads the next column).
         {"Tfordencomp", "numero", Qt::Key_Tab, {"Nit"}},
         {"Tfordencomp", "numero", Qt::Key_Return, {"Nit"}},
+        // A supplier's flags down each column; Enter leaves a check box as Tab does.
+        {"Tfnvoproveedor", "CBContado", Qt::Key_Tab, {"CBExento", "CBSimplificado", "CBFomento"}},
+        {"Tfnvoproveedor", "CBFomento", Qt::Key_Backtab, {"CBSimplificado", "CBExento", "CBContado"}},
+        {"Tfnvoproveedor", "CBContado", Qt::Key_Return, {"CBExento", "CBSimplificado"}},
+        {"Tfnvotercero", "CBCliente", Qt::Key_Tab, {"CBEmpleado", "CBExento", "CBProveedor", "CBConductor", "CBSimplificado"}},
+        // The depreciation list's filter: Enter moves on.
+        {"Tfbuscdep", "CONCEPTO", Qt::Key_Return, {"FECHA"}},
     };
     for (const Caso& c : casos) {
         QPointer<QWidget> w = abra(c.clase);
@@ -88,6 +96,25 @@ TEST_F(Tabulacion, TabShiftTabAndEnterGoDownTheColumnsAsTheFormShowsThem) {
         EXPECT_EQ(visto, esperado) << c.clase << " from " << c.desde << " by " << QKeySequence(c.tecla).toString().toStdString();
         e.cierre();
     }
+}
+
+// Enter on a check box of a document's header moves on and ticks nothing; Space ticks it.
+TEST_F(Tabulacion, EnterLeavesACheckBoxAsItWasAndSpaceTicksIt) {
+    QPointer<QWidget> w = abra("Tffactcomp");
+    ASSERT_TRUE(w);
+    auto* caja = qobject_cast<QCheckBox*>(enfoque(w, "CBSimplificado"));
+    ASSERT_NE(caja, nullptr);
+    const bool antes = caja->isChecked();
+    pulse(Qt::Key_Tab);
+    const QString siguiente = enfocado();
+    caja->setFocus(Qt::OtherFocusReason);
+    pulse(Qt::Key_Return);
+    EXPECT_EQ(caja->isChecked(), antes);
+    EXPECT_EQ(enfocado(), siguiente);
+    caja->setFocus(Qt::OtherFocusReason);
+    pulse(Qt::Key_Space);
+    EXPECT_NE(caja->isChecked(), antes);
+    EXPECT_EQ(enfocado(), QStringLiteral("CBSimplificado"));
 }
 
 TEST_F(Tabulacion, AnAddressTypedAfterTabGoesToTheAddress) {
