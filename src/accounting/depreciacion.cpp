@@ -7,8 +7,10 @@
 #include "shell/fdm.h"
 #include "shell/registro_ventanas.h"
 
+#include <QApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 VELMORA_REGISTRE_VENTANA(Tfcalculadep)
@@ -149,7 +151,6 @@ void Tfcalculadep::continuar() {
 Tfbuscdep::Tfbuscdep(QWidget* parent) : TMarcoBusqueda(parent, L("Fbuscdep"), L("Depreciaciones")) {
     EConcepto = qobject_cast<QLineEdit*>(criterio(L("CONCEPTO"), ds::FieldType::Text, 60, L("Concepto:")));
     EFecha = qobject_cast<QLineEdit*>(criterio(L("FECHA"), ds::FieldType::Text, 8, L("Fecha:")));
-    enter_busca = false;
     BBuscar = new QPushButton(L("Buscar"), this);
     BBuscar->setObjectName(L("BBuscar"));
     BBuscar->setAutoDefault(false);
@@ -205,6 +206,13 @@ Tfbuscdep::Tfbuscdep(QWidget* parent) : TMarcoBusqueda(parent, L("Fbuscdep"), L(
         criterios->post();
         busque();
     });
+}
+
+bool Tfbuscdep::keyPreview(QKeyEvent* e) {
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    QWidget* foco = QApplication::focusWidget();
+    if (enter && foco && (foco == EConcepto || foco == EFecha)) return false;
+    return TMarcoBusqueda::keyPreview(e);
 }
 
 void Tfbuscdep::borre() {

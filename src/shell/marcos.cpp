@@ -575,7 +575,6 @@ bool TMarcoBusqueda::keyPreview(QKeyEvent* e) {
     if (!foco || !isAncestorOf(foco)) return false;
     for (int i = 0; i < criterios->fieldCount(); ++i)
         if (campos_criterio->editor(criterios->field(i).name()) == foco) {
-            if (!enter_busca) return false;
             busque();
             return true;
         }

@@ -203,9 +203,6 @@ public:
                           const QString& nombre = QStringLiteral("CResultado"));
     // A criterion: a field of `criterios` named as the statement's parameter, with its editor.
     QWidget* criterio(const QString& parametro, ds::FieldType tipo, int tamano, const QString& etiqueta);
-    // Enter in a criterion searches; off, it moves on as Tab does (a list searched by its
-    // button alone).
-    bool enter_busca = true;
 
     // The search bar of a list searched in one column at a time, added to cuerpo(): the
     // criterion TEXTO ("Buscar:"), "Buscar en:" with one option per column (named and

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 #include <string>
@@ -115,6 +116,30 @@ TEST_F(Tabulacion, EnterLeavesACheckBoxAsItWasAndSpaceTicksIt) {
     pulse(Qt::Key_Space);
     EXPECT_NE(caja->isChecked(), antes);
     EXPECT_EQ(enfocado(), QStringLiteral("CBSimplificado"));
+}
+
+// A window a "..." button opens takes the keys at once, clicked as a user clicks it: the
+// focus is in it and what is typed next goes there.
+TEST_F(Tabulacion, AWindowOpenedByADotsButtonTakesTheKeys) {
+    QPointer<QWidget> w = abra("Tfnvoproveedor");
+    ASSERT_TRUE(w);
+    ASSERT_NE(enfoque(w, "ENombre"), nullptr);
+    auto* puntos = w->findChild<QPushButton*>(QStringLiteral("BCiudad"));
+    ASSERT_NE(puntos, nullptr);
+    QTest::mouseClick(puntos, Qt::LeftButton);
+    QApplication::processEvents();
+    QWidget* foco = QApplication::focusWidget();
+    ASSERT_NE(foco, nullptr);
+    QWidget* ventana = foco;
+    while (ventana && !qobject_cast<kit::Window*>(ventana)) ventana = ventana->parentWidget();
+    ASSERT_NE(ventana, nullptr);
+    EXPECT_STREQ(ventana->metaObject()->className(), "Tfciudades");
+    auto* caja = qobject_cast<QLineEdit*>(foco);
+    if (caja) {
+        const QString antes = caja->text();
+        QTest::keyClicks(foco, QStringLiteral("Cali"));
+        EXPECT_EQ(caja->text(), antes + QStringLiteral("Cali"));
+    }
 }
 
 TEST_F(Tabulacion, AnAddressTypedAfterTabGoesToTheAddress) {
