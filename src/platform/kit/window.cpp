@@ -102,12 +102,13 @@ QWidget* firstControl(Window* w) {
 // takes the focus by Tab, in reading order (the area leaves it nowhere when the window's
 // choice was hidden or disabled as it opened).
 void focusInside(Window* w) {
-    const QWidget* now = QApplication::focusWidget();
-    if (now && w->isAncestorOf(now)) return;
     const auto usable = [w](const QWidget* c) {
         return c && c != w && w->isAncestorOf(c) && c->isVisibleTo(w) && c->isEnabled() &&
                (c->focusPolicy() & Qt::TabFocus) && owningWindow(const_cast<QWidget*>(c)) == w;
     };
+    // (the area may have put it on a hidden control: the first in its own focus chain)
+    const QWidget* now = QApplication::focusWidget();
+    if (now && w->isAncestorOf(now) && now->isVisibleTo(w)) return;
     QWidget* target = w->focusWidget();
     if (!usable(target)) target = firstControl(w);
     if (target) target->setFocus(Qt::OtherFocusReason);
@@ -207,11 +208,21 @@ private:
     const QEvent* seen_ = nullptr;   // the key event looked at last
 };
 
+// A control a window's scrolled body holds comes into view when it takes the focus, by
+// keys or by the window's own code (a panel shown with the focus in it).
+void bringIntoView(QWidget* now) {
+    for (QWidget* p = now ? now->parentWidget() : nullptr; p; p = p->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(p);
+            area && area->objectName() == QLatin1String("desplazamiento") && area->widget() && area->widget()->isAncestorOf(now))
+            area->ensureWidgetVisible(now);
+}
+
 void installRouter() {
     static QPointer<KeyRouter> router;
     if (router || !qApp) return;
     router = new KeyRouter(qApp);
     qApp->installEventFilter(router);
+    QObject::connect(qApp, &QApplication::focusChanged, router, [](QWidget*, QWidget* now) { bringIntoView(now); });
 }
 
 // The primary screen's available area (1024 x 768 without a screen).
@@ -547,10 +558,6 @@ bool Window::focusNextPrevChild(bool next) {
     QWidget* target = nextInReadingOrder(this, QApplication::focusWidget(), next);
     if (!target) return QWidget::focusNextPrevChild(next);
     target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    // A body that scrolls brings the control into view.
-    for (QWidget* p = target->parentWidget(); p && p != this; p = p->parentWidget())
-        if (auto* area = qobject_cast<QScrollArea*>(p); area && area->widget() && area->widget()->isAncestorOf(target))
-            area->ensureWidgetVisible(target);
     return true;
 }
 
