@@ -7,8 +7,10 @@
 #include "shell/fdm.h"
 #include "shell/registro_ventanas.h"
 
+#include <QApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 VELMORA_REGISTRE_VENTANA(Tfcalculadep)
@@ -204,6 +206,13 @@ Tfbuscdep::Tfbuscdep(QWidget* parent) : TMarcoBusqueda(parent, L("Fbuscdep"), L(
         criterios->post();
         busque();
     });
+}
+
+bool Tfbuscdep::keyPreview(QKeyEvent* e) {
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    QWidget* foco = QApplication::focusWidget();
+    if (enter && foco && (foco == EConcepto || foco == EFecha)) return false;
+    return TMarcoBusqueda::keyPreview(e);
 }
 
 void Tfbuscdep::borre() {

@@ -71,6 +71,10 @@ public:
     QPushButton* BBorrar;       // "F3: Borrar"
     QPushButton* BSalir;
 
+protected:
+    // Enter in "Concepto:" and "Fecha:" moves on as Tab does; "Buscar" searches.
+    bool keyPreview(QKeyEvent* e) override;
+
 private:
     void borre();
     QString orden_ = QStringLiteral("tico_cod desc, prco_pref desc, enco_numero desc");

@@ -431,7 +431,7 @@ void Tfedtmovimien::construya_parte(Parte& p, const QString& titulo_cuenta) {
     p.CBTipodoc = forma->lookup(L("CODE_TIPONUE"), CTiposdoc, L("TIDO_COD"), L("TIDO_NOMLARGO"), {},
                                 L("CBTipodoc") + sufijo);
     p.EDocnumero = forma->text(L("CNDE_DOCNUMERO"), {}, L("EDocnumero") + sufijo);
-    p.EVence = forma->text(L("DOCO_VENCE"), {}, L("EVence") + sufijo);
+    p.EVence = forma->date(L("DOCO_VENCE"), {}, L("EVence") + sufijo);
     p.CBTipoaplica = forma->lookup(L("CODE_TIPOAPL"), CTiposdoc, L("TIDO_COD"), L("TIDO_NOMLARGO"), {},
                                    L("CBTipoaplica") + sufijo);
     p.EDocaplica = forma->text(L("CNDE_DOCAPLICA"), {}, L("EDocaplica") + sufijo);

@@ -5,9 +5,11 @@
 #include "platform/grid/grid.h"
 #include "platform/kit/dialogs.h"
 #include "platform/kit/form.h"
+#include "platform/kit/reading_order.h"
 #include "purchasing/fdmcmp.h"
 #include "shell/registro_ventanas.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QFrame>
@@ -339,7 +341,10 @@ void TMarcoInterfaz::salga_selector(bool niif, const QString& campo) {
     if (!e) return;
     if (d->field(campo).asString() == QLatin1String("K")) {
         e->setEnabled(true);
-        e->setFocus();
+        // Left forward (Tab, Enter): on to its account. Shift+Tab or a click goes where it went.
+        QWidget* ahora = QApplication::focusWidget();
+        QWidget* siguiente = kit::nextInReadingOrder(this, e, true);
+        if (!ahora || (siguiente && (siguiente == ahora || siguiente->isAncestorOf(ahora)))) e->setFocus();
         return;
     }
     QString columna;

@@ -8,14 +8,17 @@
 
 #include "accounting/edtmovimien.h"
 #include "accounting/lineas_contables.h"
+#include "platform/kit/calendar.h"
 #include "masterdata/fdmter.h"
 #include "purchasing/purchase_fixture.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QTabWidget>
+#include <QTest>
 
 #include <tuple>
 
@@ -644,15 +647,30 @@ TEST_F(VoucherEditorTest, ColumnsLockByTheAccountAndItsTypeOpensItsBox) {
     EXPECT_TRUE(g->column(6).pickList().contains("AB"));
 }
 
-TEST_F(VoucherEditorTest, TheDueDateOfTheDocumentBoxIsStored) {
+// The document box's due date is a date box like every other: a day that does not exist is
+// refused naming "Vence" and stays typed, Alt+Down opens its calendar, whose Enter chooses
+// the day; the day is stored as its eight digits.
+TEST_F(VoucherEditorTest, TheDueDateOfTheDocumentBoxIsADateBoxStoredAsEightDigits) {
     balanced(9301);
     auto w = editor(9301);
     ds::ClientDataset* d = w->CDetalle;
     d->first();
-    EXPECT_FALSE(escriba(w, w->partes[0].EVence, "2024063") && !campo(d, "DOCO_VENCE").isNull());
-    EXPECT_EQ(guion.last(), "La fecha de vencimiento debe ser una fecha válida de ocho dígitos (aaaammdd).");
+    QLineEdit* vence = w->partes[0].EVence;
+    EXPECT_TRUE(kit::hasCalendar(vence));
+    EXPECT_FALSE(escriba(w, vence, "2024/06/31"));
+    EXPECT_EQ(guion.last(), "'2024/06/31' no es una fecha válida para el campo Vence. Escríbala como AAAA/MM/DD.");
+    EXPECT_EQ(vence->text(), "2024/06/31");
     EXPECT_TRUE(campo(d, "DOCO_VENCE").isNull());
-    EXPECT_TRUE(escriba(w, w->partes[0].EVence, "20240630"));
+    w->partes[0].PDocumento->show();
+    vence->setFocus();
+    QTest::keyClick(vence, Qt::Key_Down, Qt::AltModifier);
+    QWidget* popup = QApplication::activePopupWidget();
+    auto* calendario = popup ? popup->findChild<QCalendarWidget*>() : nullptr;
+    ASSERT_NE(calendario, nullptr);
+    calendario->setSelectedDate(QDate(2024, 6, 30));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(campo(d, "DOCO_VENCE").asString(), "20240630");
+    EXPECT_EQ(vence->text(), "2024/06/30");
     EXPECT_TRUE(escriba(w, w->partes[0].EDocnumero, "A-77"));
     grabe_e_imprima(w);
     EXPECT_EQ(filas("select doco_vence || cnde_docnumero from comprobante_detalle where enco_consec = 9301 and code_item = 1"),

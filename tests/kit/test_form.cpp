@@ -2,12 +2,15 @@
 
 #include "kittest.h"
 #include "platform/kit/form.h"
+#include "platform/kit/calendar.h"
 #include "platform/kit/form_hold.h"
 #include "platform/kit/window.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
+#include <QTest>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -290,6 +293,57 @@ TEST_F(FormHoldTest, MemosShowTheirFieldAfterTyping) {
 }
 
 // ---------------------------------------------------------------- what the editors show
+
+// A date the table keeps as its eight digits (yyyymmdd) is edited as every date box is:
+// shown and typed yyyy/mm/dd, chosen in its calendar with Alt+Down, stored as the digits; a
+// day that does not exist is refused naming the box and stays typed for correction.
+TEST(FormShows, ADateKeptAsEightDigitsIsADateBox) {
+    TestScript script;
+    kit::Window o;
+    ds::ClientDataset d{&o, QStringLiteral("CLineas")};
+    d.addField(QStringLiteral("VENCE"), ds::FieldType::Text, 8);
+    d.createDataSet();
+    auto* f = new kit::Form(&o, &d);
+    QLineEdit* vence = f->date(QStringLiteral("VENCE"), QStringLiteral("Vence:"));
+    auto* lay = new QVBoxLayout(&o);
+    lay->addLayout(f->layout());
+    d.append();
+    d[QStringLiteral("VENCE")] = QStringLiteral("20261231");
+    o.show();
+    QApplication::setActiveWindow(&o);
+    QApplication::processEvents();
+    EXPECT_TRUE(kit::hasCalendar(vence));
+    EXPECT_EQ(vence->text(), QStringLiteral("2026/12/31"));
+
+    const auto type = [&](const char* text) {
+        vence->setFocus();
+        vence->selectAll();
+        QTest::keyClick(vence, Qt::Key_Delete);
+        QTest::keyClicks(vence, QString::fromLatin1(text));
+        return f->commit();
+    };
+    EXPECT_TRUE(type("15/01/2027"));
+    EXPECT_EQ(d[QStringLiteral("VENCE")].asString(), QStringLiteral("20270115"));
+
+    EXPECT_FALSE(type("2027/02/30"));
+    EXPECT_TRUE(script.last().contains(QStringLiteral("Vence"))) << script.last().toStdString();
+    EXPECT_EQ(vence->text(), QStringLiteral("2027/02/30"));
+    EXPECT_EQ(d[QStringLiteral("VENCE")].asString(), QStringLiteral("20270115"));
+
+    EXPECT_TRUE(type(""));
+    EXPECT_TRUE(d[QStringLiteral("VENCE")].asString().trimmed().isEmpty());
+
+    // Alt+Down opens the calendar on today; Enter chooses the day and stores its digits.
+    vence->setFocus();
+    QTest::keyClick(vence, Qt::Key_Down, Qt::AltModifier);
+    QWidget* popup = QApplication::activePopupWidget();
+    auto* calendario = popup ? popup->findChild<QCalendarWidget*>() : nullptr;
+    ASSERT_NE(calendario, nullptr);
+    calendario->setSelectedDate(QDate(2027, 3, 1));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(d[QStringLiteral("VENCE")].asString(), QStringLiteral("20270301"));
+    EXPECT_EQ(vence->text(), QStringLiteral("2027/03/01"));
+}
 
 // Amounts (number fields with two decimals) show grouped with two decimals unless the
 // field has a format of its own; other numbers show as before; what the user types stays

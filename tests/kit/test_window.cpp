@@ -6,6 +6,7 @@
 #include "platform/kit/window.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QScrollBar>
@@ -688,6 +689,74 @@ TEST_F(WorkspaceTest, TabAndEnterReadTheFormDownEachColumnThenAcross) {
     EXPECT_EQ(walk(Qt::Key_Tab, 1), QStringList{"Below"});
     EXPECT_EQ(walk(Qt::Key_Backtab, 2), QStringList({"Notas", "Valor"}));
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("a\nb"));
+}
+
+// A box, then a block of check boxes two by two as a supplier's flags stand, then a button.
+class Flags : public kit::Window {
+public:
+    Flags() {
+        auto* l = new QVBoxLayout(this);
+        auto* nombre = new QLineEdit(this);
+        nombre->setObjectName(QStringLiteral("Nombre"));
+        l->addWidget(nombre);
+        auto* g = new QGridLayout;
+        const auto box = [&](const char* name, int row, int col) {
+            auto* c = new QCheckBox(QString::fromLatin1(name), this);
+            c->setObjectName(QString::fromLatin1(name));
+            g->addWidget(c, row, col);
+        };
+        box("Contado", 0, 0);
+        box("Simplificado", 0, 1);
+        box("Exento", 1, 0);
+        box("Fomento", 1, 1);
+        l->addLayout(g);
+        auto* grabar = new QPushButton(QStringLiteral("F2:Grabar"), this);
+        grabar->setObjectName(QStringLiteral("Grabar"));
+        l->addWidget(grabar);
+        connect(grabar, &QPushButton::clicked, this, [this] { ++clicks; });
+    }
+    QCheckBox* box(const char* name) const { return findChild<QCheckBox*>(QString::fromLatin1(name)); }
+    int clicks = 0;
+};
+
+QStringList walkKeys(int key, int steps) {
+    QStringList seen;
+    for (int i = 0; i < steps; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        seen << QApplication::focusWidget()->objectName();
+    }
+    return seen;
+}
+
+TEST_F(WorkspaceTest, CheckBoxesReadDownEachColumnAndShiftTabGoesBack) {
+    auto* w = new Flags;
+    ws.open(w);
+    ASSERT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("Nombre"));
+    const QStringList forward{"Contado", "Exento", "Simplificado", "Fomento", "Grabar", "Nombre"};
+    EXPECT_EQ(walkKeys(Qt::Key_Tab, 6), forward);
+    QStringList back{"Grabar", "Fomento", "Simplificado", "Exento", "Contado", "Nombre"};
+    EXPECT_EQ(walkKeys(Qt::Key_Backtab, 6), back);
+}
+
+TEST_F(WorkspaceTest, EnterOnACheckBoxMovesOnAndSpaceTicksIt) {
+    auto* w = new Flags;
+    ws.open(w);
+    w->box("Contado")->setFocus();
+    QTest::keyClick(w->box("Contado"), Qt::Key_Return);
+    EXPECT_FALSE(w->box("Contado")->isChecked());
+    EXPECT_EQ(QApplication::focusWidget(), w->box("Exento"));
+    QTest::keyClick(w->box("Exento"), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_FALSE(w->box("Exento")->isChecked());
+    EXPECT_EQ(QApplication::focusWidget(), w->box("Simplificado"));
+    QTest::keyClick(w->box("Simplificado"), Qt::Key_Space);
+    EXPECT_TRUE(w->box("Simplificado")->isChecked());
+    EXPECT_EQ(QApplication::focusWidget(), w->box("Simplificado"));
+    // A push button still acts on Enter.
+    QTest::keyClick(w->box("Simplificado"), Qt::Key_Return);
+    QTest::keyClick(w->box("Fomento"), Qt::Key_Return);
+    EXPECT_EQ(w->clicks, 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(w->clicks, 1);
 }
 
 // A window whose activation puts the focus on another control than its first: the first,

@@ -10,11 +10,13 @@
 #include "platform/kit/window.h"
 
 #include <QAbstractSpinBox>
+#include <QCheckBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 #include <string>
@@ -74,6 +76,13 @@ TEST_F(Tabulacion, TabShiftTabAndEnterGoDownTheColumnsAsTheFormShowsThem) {
         // The order's number, then its supplier below it ("Fecha:" heads the next column).
         {"Tfordencomp", "numero", Qt::Key_Tab, {"Nit"}},
         {"Tfordencomp", "numero", Qt::Key_Return, {"Nit"}},
+        // A supplier's flags down each column; Enter leaves a check box as Tab does.
+        {"Tfnvoproveedor", "CBContado", Qt::Key_Tab, {"CBExento", "CBSimplificado", "CBFomento"}},
+        {"Tfnvoproveedor", "CBFomento", Qt::Key_Backtab, {"CBSimplificado", "CBExento", "CBContado"}},
+        {"Tfnvoproveedor", "CBContado", Qt::Key_Return, {"CBExento", "CBSimplificado"}},
+        {"Tfnvotercero", "CBCliente", Qt::Key_Tab, {"CBEmpleado", "CBExento", "CBProveedor", "CBConductor", "CBSimplificado"}},
+        // The depreciation list's filter: Enter moves on.
+        {"Tfbuscdep", "CONCEPTO", Qt::Key_Return, {"FECHA"}},
     };
     for (const Caso& c : casos) {
         QPointer<QWidget> w = abra(c.clase);
@@ -87,6 +96,49 @@ TEST_F(Tabulacion, TabShiftTabAndEnterGoDownTheColumnsAsTheFormShowsThem) {
         }
         EXPECT_EQ(visto, esperado) << c.clase << " from " << c.desde << " by " << QKeySequence(c.tecla).toString().toStdString();
         e.cierre();
+    }
+}
+
+// Enter on a check box of a document's header moves on and ticks nothing; Space ticks it.
+TEST_F(Tabulacion, EnterLeavesACheckBoxAsItWasAndSpaceTicksIt) {
+    QPointer<QWidget> w = abra("Tffactcomp");
+    ASSERT_TRUE(w);
+    auto* caja = qobject_cast<QCheckBox*>(enfoque(w, "CBSimplificado"));
+    ASSERT_NE(caja, nullptr);
+    const bool antes = caja->isChecked();
+    pulse(Qt::Key_Tab);
+    const QString siguiente = enfocado();
+    caja->setFocus(Qt::OtherFocusReason);
+    pulse(Qt::Key_Return);
+    EXPECT_EQ(caja->isChecked(), antes);
+    EXPECT_EQ(enfocado(), siguiente);
+    caja->setFocus(Qt::OtherFocusReason);
+    pulse(Qt::Key_Space);
+    EXPECT_NE(caja->isChecked(), antes);
+    EXPECT_EQ(enfocado(), QStringLiteral("CBSimplificado"));
+}
+
+// A window a "..." button opens takes the keys at once, clicked as a user clicks it: the
+// focus is in it and what is typed next goes there.
+TEST_F(Tabulacion, AWindowOpenedByADotsButtonTakesTheKeys) {
+    QPointer<QWidget> w = abra("Tfnvoproveedor");
+    ASSERT_TRUE(w);
+    ASSERT_NE(enfoque(w, "ENombre"), nullptr);
+    auto* puntos = w->findChild<QPushButton*>(QStringLiteral("BCiudad"));
+    ASSERT_NE(puntos, nullptr);
+    QTest::mouseClick(puntos, Qt::LeftButton);
+    QApplication::processEvents();
+    QWidget* foco = QApplication::focusWidget();
+    ASSERT_NE(foco, nullptr);
+    QWidget* ventana = foco;
+    while (ventana && !qobject_cast<kit::Window*>(ventana)) ventana = ventana->parentWidget();
+    ASSERT_NE(ventana, nullptr);
+    EXPECT_STREQ(ventana->metaObject()->className(), "Tfciudades");
+    auto* caja = qobject_cast<QLineEdit*>(foco);
+    if (caja) {
+        const QString antes = caja->text();
+        QTest::keyClicks(foco, QStringLiteral("Cali"));
+        EXPECT_EQ(caja->text(), antes + QStringLiteral("Cali"));
     }
 }
 

@@ -132,6 +132,7 @@ void Recorrido::revise(const QString& clase) {
         if (qEnvironmentVariableIsSet("VELMORA_VOLCADO")) volcado(w, 0);
         informe(actual_, windowcheck::frameProblems(w) + windowcheck::problems(w), w);
         informe(actual_, windowcheck::tabProblems(w), nullptr);
+        informe(actual_, windowcheck::keyProblems(w), nullptr);
         pulse_teclas(clase, w, raiz);
     }
     recorrido::cierre_todo(s);
@@ -172,6 +173,7 @@ void Recorrido::pulse_teclas(const QString& clase, QPointer<QWidget> w, QPointer
         if (panel && qEnvironmentVariableIsSet("VELMORA_VOLCADO")) volcado(w, 0);
         if (panel) informe(actual_, windowcheck::frameProblems(w, ancho) + windowcheck::problems(w), w);
         if (panel) informe(actual_, windowcheck::tabProblems(w), nullptr);
+        if (panel) informe(actual_, windowcheck::keyProblems(w), nullptr);
         recorrido::cierre_todo(s, raiz);
     }
 }
@@ -295,6 +297,57 @@ TEST_P(Recorrido1024, EveryWindowFitsASmallLaptopScreen) {
 INSTANTIATE_TEST_SUITE_P(Pantalla1366, Recorrido1366, ::testing::Range(0, recorrido::tramos(kPorCaso)),
                          [](const auto& info) { return recorrido::nombre_tramo(info.param, kPorCaso); });
 INSTANTIATE_TEST_SUITE_P(Pantalla1024, Recorrido1024, ::testing::Range(0, recorrido::tramos(kPorCaso)),
+                         [](const auto& info) { return recorrido::nombre_tramo(info.param, kPorCaso); });
+
+// Every window by keys alone in the main window of the two smaller screens: opened, then Tab,
+// Shift+Tab and Enter pressed round it (windowcheck::tabProblems, keyProblems); a screen's
+// size changes where the controls stand, never the order keys take them in.
+class RecorridoTeclas : public Recorrido {
+protected:
+    void teclas(const QString& clase) {
+        vigia.empiece(clase);
+        QPointer<QWidget> raiz;
+        QPointer<QWidget> w = recorrido::abra(s, clase, &raiz);
+        const bool quieta = testsupport::settles(raiz, kQuietudMs);
+        vigia.termine();
+        if (w && quieta) {
+            actual_ = estado_ + clase;
+            informe(actual_, windowcheck::tabProblems(w), nullptr);
+            informe(actual_, windowcheck::keyProblems(w), nullptr);
+        }
+        recorrido::cierre_todo(s);
+    }
+};
+
+class Teclas1024 : public RecorridoTeclas {
+protected:
+    QSize tamano() const override { return QSize(1024, 768); }
+    void SetUp() override {
+        RecorridoTeclas::SetUp();
+        estado_ = QStringLiteral("1024x768 ");
+    }
+};
+
+class Teclas1366 : public RecorridoTeclas {
+protected:
+    QSize tamano() const override { return QSize(1366, 768); }
+    void SetUp() override {
+        RecorridoTeclas::SetUp();
+        estado_ = QStringLiteral("1366x768 ");
+    }
+};
+
+TEST_P(Teclas1024, EveryWindowWorksByKeysOnA1024x768Screen) {
+    for (const QString& clase : recorrido::tramo(GetParam(), kPorCaso)) teclas(clase);
+}
+
+TEST_P(Teclas1366, EveryWindowWorksByKeysOnA1366x768Screen) {
+    for (const QString& clase : recorrido::tramo(GetParam(), kPorCaso)) teclas(clase);
+}
+
+INSTANTIATE_TEST_SUITE_P(TeclasPantalla1024, Teclas1024, ::testing::Range(0, recorrido::tramos(kPorCaso)),
+                         [](const auto& info) { return recorrido::nombre_tramo(info.param, kPorCaso); });
+INSTANTIATE_TEST_SUITE_P(TeclasPantalla1366, Teclas1366, ::testing::Range(0, recorrido::tramos(kPorCaso)),
                          [](const auto& info) { return recorrido::nombre_tramo(info.param, kPorCaso); });
 
 } // namespace

@@ -758,3 +758,112 @@ QStringList tabProblems(QWidget* window) {
 }
 
 } // namespace windowcheck
+
+// ---------------------------------------------------------------- keys round the window
+
+namespace windowcheck {
+namespace {
+
+// Part of `c` shows on the screen: shown, not a scroll area, and some of it inside every
+// widget that holds it up to its top-level window.
+bool showsOnScreen(QWidget* c) {
+    if (!c || !c->isVisible() || qobject_cast<QScrollArea*>(c)) return false;
+    QWidget* top = c->window();
+    QRect r(c->mapTo(top, QPoint(0, 0)), c->size());
+    for (QWidget* p = c->parentWidget(); p && p != top; p = p->parentWidget())
+        r &= QRect(p->mapTo(top, QPoint(0, 0)), p->size());
+    r &= top->rect();
+    return r.width() > 0 && r.height() > 0;
+}
+
+bool bindsEnter(const QWidget* window) {
+    auto* kw = qobject_cast<const kit::Window*>(window);
+    if (!kw) return false;
+    for (const QKeyCombination k : kw->boundKeys())
+        if (k.key() == Qt::Key_Return || k.key() == Qt::Key_Enter) return true;
+    return false;
+}
+
+} // namespace
+
+QStringList keyProblems(QWidget* window) {
+    QStringList out;
+    QApplication::setActiveWindow(window->window());
+    const QPointer<QWidget> before = QApplication::focusWidget();
+    // The window opens on a control that shows.
+    if (QWidget* f = controlOf(QApplication::focusWidget(), window); f && window->isAncestorOf(f) && !showsOnScreen(f))
+        out << QStringLiteral("keys: the window opens on %1, which does not show").arg(name(f));
+
+    // Tab goes from control to control here, not from cell to cell of a grid.
+    std::vector<std::pair<QPointer<QAbstractItemView>, bool>> views;
+    for (QAbstractItemView* v : window->findChildren<QAbstractItemView*>()) {
+        views.emplace_back(v, v->tabKeyNavigation());
+        v->setTabKeyNavigation(false);
+    }
+    const auto focused = [window] { return controlOf(QApplication::focusWidget(), window); };
+    const auto press = [](int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QWidget* f = QApplication::focusWidget();
+        for (QWidget* p = f ? f->parentWidget() : nullptr; p; p = p->parentWidget())
+            if (auto* v = qobject_cast<QAbstractItemView*>(p)) {
+                v->setFocus(Qt::OtherFocusReason);
+                f = v;
+            }
+        if (f) QTest::keyClick(f, Qt::Key(k), m);
+    };
+    const int limit = int(window->findChildren<QWidget*>().size()) + 10;
+    // The controls `key` reaches once round from the focus, each time telling one that does not show.
+    const auto round = [&](int key, Qt::KeyboardModifiers m) {
+        QList<QWidget*> seen;
+        for (int step = 0; step < limit; ++step) {
+            QWidget* c = focused();
+            if (!c || !window->isAncestorOf(c)) break;
+            if (const qsizetype at = seen.indexOf(c); at >= 0) return seen.mid(at);
+            if (!showsOnScreen(c))
+                out << QStringLiteral("keys: %1 reaches %2, which does not show")
+                           .arg(key == Qt::Key_Tab ? QStringLiteral("Tab") : QStringLiteral("Shift+Tab"), name(c));
+            seen << c;
+            press(key, m);
+        }
+        return QList<QWidget*>();
+    };
+    QWidget* f = QApplication::focusWidget();
+    if (!f || !window->isAncestorOf(f)) QTest::keyClick(window, Qt::Key_Tab);
+    const QList<QWidget*> tab = round(Qt::Key_Tab, Qt::NoModifier);
+    if (tab.size() > 1) {
+        // Shift+Tab from the same control is the same round backwards.
+        tab.first()->setFocus(Qt::OtherFocusReason);
+        const QList<QWidget*> back = round(Qt::Key_Backtab, Qt::ShiftModifier);
+        const qsizetype n = tab.size();
+        for (qsizetype i = 1; i <= n; ++i) {
+            QWidget* expected = tab[(n - i) % n];
+            QWidget* got = i < back.size() ? back[i] : (i == back.size() && !back.isEmpty() ? back[0] : nullptr);
+            if (got != expected) {
+                out << QStringLiteral("keys: Shift+Tab from %1 goes to %2, where Tab reaches it from %3")
+                           .arg(name(back.value(i - 1, tab.first())), got ? name(got) : QStringLiteral("(none)"), name(expected));
+                break;
+            }
+        }
+        // Enter on a check box moves on as Tab does and leaves it as it was (where the window
+        // binds no action to Enter).
+        for (qsizetype i = 0; i < n && !bindsEnter(window); ++i) {
+            auto* box = qobject_cast<QCheckBox*>(tab[i]);
+            if (!box || !box->isEnabled()) continue;
+            box->setFocus(Qt::OtherFocusReason);
+            const bool was = box->isChecked();
+            press(Qt::Key_Return);
+            if (box->isChecked() != was) {
+                out << QStringLiteral("keys: Enter ticks the check box %1").arg(name(box));
+                box->setChecked(was);
+            } else if (focused() != tab[(i + 1) % n]) {
+                out << QStringLiteral("keys: Enter on %1 goes to %2, where Tab goes to %3")
+                           .arg(name(box), focused() ? name(focused()) : QStringLiteral("(none)"), name(tab[(i + 1) % n]));
+            }
+        }
+    }
+    for (auto& [v, on] : views)
+        if (v) v->setTabKeyNavigation(on);
+    if (before) before->setFocus(Qt::OtherFocusReason);
+    return out;
+}
+
+} // namespace windowcheck

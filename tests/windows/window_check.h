@@ -60,4 +60,13 @@ QStringList frameProblems(QWidget* window, int widthBefore = 0);
 //    it), the focus leaving the window.
 QStringList tabProblems(QWidget* window);
 
+// Keys pressed round `window` as a user presses them (a grid left by Tab at once); `window`
+// is made active and gets its focus back after.
+//  - keys: the window opens on a control that does not show (hidden, a scroll area, or
+//    wholly outside what its window shows), or Tab or Shift+Tab reaches one;
+//  - keys: Shift+Tab from a control does not go to the one Tab comes to it from;
+//  - keys: Enter on a check box ticks it, or goes elsewhere than Tab (in a window that binds
+//    no action to Enter).
+QStringList keyProblems(QWidget* window);
+
 } // namespace windowcheck

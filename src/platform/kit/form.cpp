@@ -1,5 +1,6 @@
 #include "platform/kit/form.h"
 
+#include "platform/core/dates.h"
 #include "platform/kit/calendar.h"
 #include "platform/kit/dialogs.h"
 #include "platform/kit/form_hold.h"
@@ -26,6 +27,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
+#include <stdexcept>
 #include <utility>
 
 namespace kit {
@@ -45,6 +48,23 @@ const QString kAmount = QStringLiteral("#,##0.00");
 
 bool amountField(const ds::Field& f) {
     return f.displayFormat().isEmpty() && f.type() == ds::FieldType::Decimal && f.decimals() == 2;
+}
+
+// A date the table keeps as the text of its eight digits, yyyymmdd: its date editor shows
+// and takes it as every other date box does.
+const QString kDigits = QStringLiteral("yyyyMMdd");
+
+QString digitsShown(const QString& digits) {
+    const QDate d = QDate::fromString(digits.trimmed(), kDigits);
+    return d.isValid() ? core::dateText(d) : digits.trimmed();
+}
+
+// The digits of a typed date ("" for no text); nothing for a text that is no date.
+std::optional<QString> typedDigits(const QString& typed) {
+    if (typed.trimmed().isEmpty()) return QString();
+    const std::optional<QDate> d = core::parseDate(typed);
+    if (!d) return std::nullopt;
+    return d->toString(kDigits);
 }
 } // namespace
 
@@ -830,7 +850,10 @@ void Form::show(Binding& b) {
             b.sized = true;
             switch (f->type()) {
             case ds::FieldType::Text:
-                if (holdsCode(*f)) fitCode(e, f->size());
+                if (b.kind == Kind::Date) {
+                    addCalendar(e);
+                    fitText(e, QStringLiteral("00/00/0000"));
+                } else if (holdsCode(*f)) fitCode(e, f->size());
                 else fitChars(e, f->size());
                 break;
             case ds::FieldType::Date:
@@ -853,8 +876,9 @@ void Form::show(Binding& b) {
             const QString text = e->text();
             if (b.shownField != f || !(v == b.shownValue) || text != b.shownText) {
                 // Text that already reads as the field's value stays as the user wrote it.
-                if (!showsValue(*f, text)) {
-                    e->setText(shownText(*f, v));
+                const bool digits = b.kind == Kind::Date && f->type() == ds::FieldType::Text;
+                if (digits ? typedDigits(text) != f->asString().trimmed() : !showsValue(*f, text)) {
+                    e->setText(digits ? digitsShown(f->asString()) : shownText(*f, v));
                     e->setCursorPosition(0);
                 }
                 b.shownField = f;
@@ -981,7 +1005,13 @@ bool Form::write(Binding& b) {
         switch (b.kind) {
         case Kind::Text: case Kind::Number: case Kind::Date:
             typed = static_cast<QLineEdit*>(b.widget.data())->text();
-            v = f->typed(typed);
+            if (b.kind == Kind::Date && f->type() == ds::FieldType::Text) {
+                const std::optional<QString> digits = typedDigits(typed);
+                if (!digits) throw std::runtime_error(core::dateRefusal(typed, ds::plainCaption(f->caption())).toStdString());
+                v = f->typed(*digits);
+            } else {
+                v = f->typed(typed);
+            }
             break;
         case Kind::Memo:
             typed = static_cast<QPlainTextEdit*>(b.widget.data())->toPlainText();

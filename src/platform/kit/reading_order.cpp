@@ -3,10 +3,12 @@
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QSet>
 #include <QSplitter>
@@ -34,6 +36,7 @@ struct Cell {
     int row, col, rows, cols;
     bool shown;   // takes room now
     bool label;   // a label with a text
+    bool box;     // a check box or radio button
     int end() const { return col + cols; }
     int lastRow() const { return row + rows - 1; }
 };
@@ -46,7 +49,8 @@ public:
     void widget(QWidget* w) {
         if (!w || w->isWindow() || seen_.contains(w)) return;
         seen_.insert(w);
-        if (mayFocus(w)) out << w;
+        // A scroll area is read by what it holds; it is no control of its own.
+        if (mayFocus(w) && !qobject_cast<QScrollArea*>(w)) out << w;
         if (whole(w)) return;
         if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
             widget(tabs->tabBar());
@@ -98,8 +102,9 @@ private:
             g->getItemPosition(i, &r, &c, &rs, &cs);
             const bool shown = !it->isEmpty();
             auto* label = qobject_cast<QLabel*>(it->widget());
+            const bool box = qobject_cast<QCheckBox*>(it->widget()) || qobject_cast<QRadioButton*>(it->widget());
             cells.push_back({it, r, c, std::max(1, rs), std::max(1, cs), shown,
-                             shown && label && !label->text().trimmed().isEmpty()});
+                             shown && label && !label->text().trimmed().isEmpty(), box});
         }
         std::vector<const Cell*> all;
         for (const Cell& c : cells) all.push_back(&c);
@@ -150,7 +155,24 @@ private:
         for (const Cell* c : cells) item(c->item);
     }
 
+    // A block of check boxes (or radio buttons) alone: down each column, then the next.
+    static bool boxesAlone(const std::vector<const Cell*>& cells) {
+        return std::any_of(cells.begin(), cells.end(), [](const Cell* c) { return c->box; }) &&
+               std::all_of(cells.begin(), cells.end(), [](const Cell* c) { return c->box || !c->shown; });
+    }
+
+    void columnByColumn(std::vector<const Cell*> cells) {
+        std::stable_sort(cells.begin(), cells.end(), [](const Cell* a, const Cell* b) {
+            return a->col != b->col ? a->col < b->col : a->row < b->row;
+        });
+        for (const Cell* c : cells) item(c->item);
+    }
+
     void region(const std::vector<const Cell*>& cells) {
+        if (boxesAlone(cells)) {
+            columnByColumn(cells);
+            return;
+        }
         if (const std::vector<int> starts = columnStarts(cells); !starts.empty()) {
             // Column after column, each read on its own.
             std::vector<std::vector<const Cell*>> columns(starts.size() + 1);

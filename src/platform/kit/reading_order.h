@@ -14,10 +14,12 @@
 //   new column starts at a grid column where labels stand and that no item of those rows
 //   crosses ("Orden:" ... on the left, "Fecha:" ... on the right); rows that some item
 //   crosses that line with (a group or a box across the whole width) are read on their own,
-//   above and below the columns;
+//   above and below the columns; a block of check boxes (or radio buttons) alone: down
+//   each column, then the next ("Contado", "Exento de IVA", then "Rég. simplificado" beside);
 // - a group, panel, page or scrolled body: by what its layout holds, where it stands; a tab
 //   page after its tab bar; widgets in no layout after those laid out, as they were made.
-// A control with parts of its own (a list, a spin box, a grid, a text editor) is one entry.
+// A control with parts of its own (a list, a spin box, a grid, a text editor) is one entry;
+// a scroll area is none (what it holds is read).
 
 #include <QList>
 

@@ -105,16 +105,20 @@ QWidget* firstControl(Window* w) {
 // takes the focus by Tab, in reading order (the area leaves it nowhere when the window's
 // choice was hidden or disabled as it opened).
 void focusInside(Window* w) {
-    const QWidget* now = QApplication::focusWidget();
-    if (now && w->isAncestorOf(now)) return;
     const auto usable = [w](const QWidget* c) {
         return c && c != w && w->isAncestorOf(c) && c->isVisibleTo(w) && c->isEnabled() &&
                (c->focusPolicy() & Qt::TabFocus) && owningWindow(const_cast<QWidget*>(c)) == w;
     };
+    // (the area may have put it on a hidden control: the first in its own focus chain)
+    const QWidget* now = QApplication::focusWidget();
+    if (now && w->isAncestorOf(now) && now->isVisibleTo(w)) return;
     QWidget* target = w->focusWidget();
     if (!usable(target)) target = firstControl(w);
     if (target) target->setFocus(Qt::OtherFocusReason);
 }
+
+// A button that holds a choice (a check box, a radio button) rather than acting.
+bool ticks(const QWidget* w) { return qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w); }
 
 // Text that takes several lines, being edited: Enter is a new line in it.
 bool editsLines(const QWidget* w) {
@@ -207,11 +211,21 @@ private:
     const QEvent* seen_ = nullptr;   // the key event looked at last
 };
 
+// A control a window's scrolled body holds comes into view when it takes the focus, by
+// keys or by the window's own code (a panel shown with the focus in it).
+void bringIntoView(QWidget* now) {
+    for (QWidget* p = now ? now->parentWidget() : nullptr; p; p = p->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(p);
+            area && area->objectName() == QLatin1String("desplazamiento") && area->widget() && area->widget()->isAncestorOf(now))
+            area->ensureWidgetVisible(now);
+}
+
 void installRouter() {
     static QPointer<KeyRouter> router;
     if (router || !qApp) return;
     router = new KeyRouter(qApp);
     qApp->installEventFilter(router);
+    QObject::connect(qApp, &QApplication::focusChanged, router, [](QWidget*, QWidget* now) { bringIntoView(now); });
 }
 
 // The work area of the screen the program stands on: its main window's, the primary
@@ -531,7 +545,9 @@ bool Window::handleKey(QKeyEvent* e) {
     }
     if (enterAsTab_ && normalKey(e->key()) == Qt::Key_Return) {
         if (focus && isAncestorOf(focus)) {
-            if (auto* b = qobject_cast<QAbstractButton*>(focus)) {
+            // A push button is clicked; a check box or radio button is left as a box is
+            // (Space ticks it).
+            if (auto* b = qobject_cast<QAbstractButton*>(focus); b && !ticks(b)) {
                 if (b->isEnabled()) b->click();
                 return true;
             }
@@ -605,6 +621,7 @@ void Window::scrollBody() {
     auto* area = new BodyArea(this);
     area->setObjectName(QStringLiteral("desplazamiento"));
     area->setFrameShape(QFrame::NoFrame);
+    area->setFocusPolicy(Qt::NoFocus);   // Tab goes from control to control inside it
     area->setWidgetResizable(true);
     area->setWidget(holder);
     auto* l = new QVBoxLayout(this);
