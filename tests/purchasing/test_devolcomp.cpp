@@ -495,7 +495,7 @@ TEST_F(DevolcompTest, SavedReturnMarksTheInvoiceMovesStockPostsAndPrints) {
 // the first line with something left to return, at its cost.
 TEST_F(DevolcompTest, EachReturnLineGivesBackTheInvoiceLineItCameFrom) {
     const int fac = factura("000511", {{"1001", "01", 10, 0, 100, 190}, {"1001", "01", 10, 0, 120, 228}});
-    const QString devuelto = "select list(cast(fcde_devuelto as integer), ' ') from "
+    const QString devuelto = "select cast(list(cast(fcde_devuelto as integer), ' ') as varchar(100)) from "
                              "(select fcde_devuelto from facturas_compras_detalle where faco_id = ? order by fcde_item)";
     auto w = con_proveedor();
     ASSERT_TRUE(w);

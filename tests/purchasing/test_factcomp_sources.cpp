@@ -358,7 +358,7 @@ TEST_F(FuentesTest, AnInvoiceTakesTheDeliveryLineItKept) {
     w->CDetalle->remove();
     tecla(w->DBGridEh1, Qt::Key_F2);
     EXPECT_EQ(h(w, "FACO_ID").asInt(), 0) << guion.texts().join('|').toStdString();
-    EXPECT_EQ(uno("select list(cast(rpvd_facturado as integer), ' ') from (select rpvd_facturado from "
+    EXPECT_EQ(uno("select cast(list(cast(rpvd_facturado as integer), ' ') as varchar(100)) from (select rpvd_facturado from "
                   "remision_proveedor_det where repr_id = 40 order by rpvd_item)"),
               "0 10");
     w->done(kit::Cancelled);

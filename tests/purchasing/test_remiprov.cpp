@@ -989,7 +989,7 @@ TEST_F(RemisionFuentesTest, EachLineLeavesItsOwnRemainderAtItsOwnCost) {
     guion.modal([](kit::Window* v) { v->done(kit::Cancelled); });
     guion.modal([](kit::Window* v) { v->done(kit::Cancelled); });
     grabe(w);
-    EXPECT_EQ(uno("select list(cast(ocde_remisionado as integer), ' ') from (select ocde_remisionado from "
+    EXPECT_EQ(uno("select cast(list(cast(ocde_remisionado as integer), ' ') as varchar(100)) from (select ocde_remisionado from "
                   "ordenes_compra_detalle where ordc_id = 123 order by ocde_item)"),
               "4 10 25");
     w->done(kit::Cancelled);

@@ -292,8 +292,8 @@ END^
 -- CRUCE_DOCUMENTO (TIPO, IDDES, IDLINEAS, RUN): crosses run RUN with every line filed
 -- under header id IDLINEAS (an invoice 21, delivery 22 or order 23), for the destination
 -- IDDES: first the lines that name their source line, then the others, each in the order
--- the lines were written. IDLINEAS differs from IDDES while an
--- unsaved document's lines still wait under id 0 for the header's new id.
+-- the lines were written. IDLINEAS differs from IDDES while an unsaved document's lines
+-- still wait under id 0 for the header's new id.
 CREATE OR ALTER PROCEDURE CRUCE_DOCUMENTO (TIPO INTEGER, IDDES INTEGER, IDLINEAS INTEGER, RUN INTEGER)
 AS
   DECLARE VARIABLE ARTICULO VARCHAR(15);
