@@ -513,7 +513,7 @@ void Tfdevolcomp::codigo_cambiado(ds::Field& f) {
     // line gives back.
     CBorrar->openSql(L("select fcde_cant, fcde_unidad, fcde_factor, fcde_devuelto, fcde_prunit, fcde_dtoporc, fcde_lote, "
                        "bode_cod, fcde_ivamonto, fcde_id from facturas_compras_detalle where faco_id = :ID and arti_cod = :ART "
-                       "order by iif(fcde_cant * coalesce(fcde_factor, 1) > coalesce(fcde_devuelto, 0), 0, 1), "
+                       "order by iif(cant_base(fcde_cant, fcde_factor) > coalesce(fcde_devuelto, 0), 0, 1), "
                        "fcde_item, fcde_id"),
                      {{C("ID"), factid_.toInt()}, {C("ART"), art}});
     if (CBorrar->isEmpty()) {

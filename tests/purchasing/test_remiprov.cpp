@@ -966,6 +966,7 @@ TEST_F(RemisionFuentesTest, EachLineLeavesItsOwnRemainderAtItsOwnCost) {
     Ventana revision("Tfcontabiliza", {}, ventanas::Modo::Modal);
     Ventana impresion("Tfimprremisionc", {}, ventanas::Modo::Modal);
     ajuste("COMPRAS", "DOCUMENTOS", "PERMITIR CANTIDADES MAYORES A LAS ORDENADAS", "NO");
+    ajuste("COMPRAS", "DOCUMENTOS", "PERMITIR LLAMAR DOCUMENTOS PREVIAMENTE USADOS EN OTRO TIPO DE DOCUMENTO", "SI");
     orden(123, "000123", {{"1001", "10", "UNIDAD", "1", "100", "0"}, {"1001", "10", "UNIDAD", "1", "120", "0"},
                           {"1001", "30", "UNIDAD", "1", "90", "0"}});
     auto w = con_proveedor();
@@ -999,7 +1000,8 @@ TEST_F(RemisionFuentesTest, EachLineLeavesItsOwnRemainderAtItsOwnCost) {
     elija("000123");
     guion.yes();
     siguiente->consolide(23);
-    EXPECT_EQ(lineas(siguiente), (QStringList{"3 1001 6.00 UNIDAD 100.00 0.00", "9 1001 5.00 UNIDAD 90.00 0.00"}));
+    EXPECT_EQ(lineas(siguiente), (QStringList{"3 1001 6.00 UNIDAD 100.00 0.00", "9 1001 5.00 UNIDAD 90.00 0.00"}))
+        << guion.texts().join('|').toStdString();
     siguiente->done(kit::Cancelled);
 }
 
