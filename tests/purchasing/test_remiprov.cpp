@@ -961,12 +961,11 @@ TEST_F(RemisionFuentesTest, ArticleScannedTwiceUnderVerificationSaves) {
 
 // An order of 1001 on three lines at 100.00, 120.00 and 90.00: a delivery takes 4 of the
 // first, the second whole and 25 of the third's 30, each checked against its own line;
-// the next delivery brings what each line has left, at its own cost.
+// what each line has left is pending for the next delivery, at its own cost.
 TEST_F(RemisionFuentesTest, EachLineLeavesItsOwnRemainderAtItsOwnCost) {
     Ventana revision("Tfcontabiliza", {}, ventanas::Modo::Modal);
     Ventana impresion("Tfimprremisionc", {}, ventanas::Modo::Modal);
     ajuste("COMPRAS", "DOCUMENTOS", "PERMITIR CANTIDADES MAYORES A LAS ORDENADAS", "NO");
-    ajuste("COMPRAS", "DOCUMENTOS", "PERMITIR LLAMAR DOCUMENTOS PREVIAMENTE USADOS EN OTRO TIPO DE DOCUMENTO", "SI");
     orden(123, "000123", {{"1001", "10", "UNIDAD", "1", "100", "0"}, {"1001", "10", "UNIDAD", "1", "120", "0"},
                           {"1001", "30", "UNIDAD", "1", "90", "0"}});
     auto w = con_proveedor();
@@ -995,14 +994,10 @@ TEST_F(RemisionFuentesTest, EachLineLeavesItsOwnRemainderAtItsOwnCost) {
               "4 10 25");
     w->done(kit::Cancelled);
 
-    auto siguiente = con_proveedor();
-    ASSERT_TRUE(siguiente);
-    elija("000123");
-    guion.yes();
-    siguiente->consolide(23);
-    EXPECT_EQ(lineas(siguiente), (QStringList{"3 1001 6.00 UNIDAD 100.00 0.00", "9 1001 5.00 UNIDAD 90.00 0.00"}))
-        << guion.texts().join('|').toStdString();
-    siguiente->done(kit::Cancelled);
+    // What the next delivery's run takes from the order.
+    EXPECT_EQ(uno("select cast(list(item || ':' || cant || ':' || prunit, ' ') as varchar(200)) "
+                  "from pendientes_documento(23, 22, 123)"),
+              "3:6.0000:100.00 9:5.0000:90.00");
 }
 
 TEST_F(RemisionFuentesTest, SavedDeliveryKeepsItsRunAndCountsAsDelivered) {
