@@ -1076,6 +1076,18 @@ void TMarcoCompra::escriba_pendiente(const consolidacion::Pendiente& p, const QS
     lineas->field(columnas.cantidad) = p.cantidad;
     lineas->field(unidad) = p.unidad;
     lineas->field(columnas.costo) = p.costo;
+    fuente_linea(p);
+}
+
+void TMarcoCompra::fuente_linea(const consolidacion::Pendiente& p) {
+    const QString prefijo = columnas.cantidad.section(u'_', 0, 0);
+    auto escriba = [&](const char* columna, int valor) {
+        if (ds::Field* f = lineas->findField(prefijo + u'_' + QLatin1String(columna)))
+            *f = valor != 0 ? fb::Value(valor) : fb::Value();
+    };
+    escriba("TIPOORI", p.tipo_origen);
+    escriba("IDORI", p.id_origen);
+    escriba("LINORI", p.linea_origen);
 }
 
 bool TMarcoCompra::reemplace_lineas(const QString& pregunta, const std::function<void()>& borre,

@@ -462,6 +462,10 @@ public:
     // when the quantities are limited (`limitar`), the line has a quantity and a unit
     // (`columna_unidad`) and an order is being followed (`con_orden`): what the order has
     // pending for the line's code (`columna_codigo`) comes from `pendiente_de`.
+    // What run `corrida` still has pending for the current line, of its article in its
+    // warehouse: the row of the line's own source line when it names one, else the first
+    // row of code `codigo`, else the first; none when nothing is pending.
+    std::optional<PendienteLinea> pendiente_de_linea(int corrida, const QString& codigo);
     void valide_ordenado(bool limitar, const std::function<bool()>& con_orden, const QString& columna_codigo,
                          const QString& columna_unidad,
                          const std::function<std::optional<PendienteLinea>(const QString&)>& pendiente_de,
@@ -646,6 +650,10 @@ public:
     // `unidad`) and cost into columnas.cantidad and columnas.costo.
     void escriba_pendiente(const consolidacion::Pendiente& p, const QString& codigo, const QString& unidad,
                            bool bodega = true);
+    // The source line of pending line `p` into the current line's <prefijo>_TIPOORI,
+    // _IDORI and _LINORI (empty for a line summed over several sources), so that the
+    // line's save counts against that line alone.
+    void fuente_linea(const consolidacion::Pendiente& p);
     // Lines to be replaced by a related document's: with lines (or one being typed),
     // `pregunta` is asked (refused: false), then `borre` empties them and `totales` runs.
     bool reemplace_lineas(const QString& pregunta, const std::function<void()>& borre, const std::function<void()>& totales);

@@ -73,6 +73,8 @@ constexpr Comun columnas_lineas[] = {
     {"STAND", true, T::Text, 15, false},      {"TIVA", true, T::Integer, 0, false},
     {"FOMP", true, T::Decimal, 4, false},     {"FOMM", true, T::Decimal, 2, false},
     {"PEDIID", true, T::Integer, 0, false},
+    {"TIPOORI", true, T::Integer, 0, false},  {"IDORI", true, T::Integer, 0, false},
+    {"LINORI", true, T::Integer, 0, false},
 };
 
 template <size_t N>

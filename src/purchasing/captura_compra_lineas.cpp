@@ -269,6 +269,21 @@ void TMarcoCompra::escriba_montos(const montos_compra::MontosLinea& m, bool sin_
     linea_calculada();
 }
 
+std::optional<TMarcoCompra::PendienteLinea> TMarcoCompra::pendiente_de_linea(int corrida, const QString& codigo) {
+    const std::vector<consolidacion::Pendiente> filas =
+        consolidacion::pendientes_articulo(corrida, articulo_linea(), lineas->field(L("BODE_COD")).asString());
+    if (filas.empty()) return std::nullopt;
+    const ds::Field* linea = lineas->findField(columnas.cantidad.section(u'_', 0, 0) + L("_LINORI"));
+    const int propia = linea && !linea->isNull() ? linea->asInt() : 0;
+    const consolidacion::Pendiente* p = nullptr;
+    for (const consolidacion::Pendiente& q : filas)
+        if (propia != 0 && q.linea_origen == propia) p = &q;
+    for (const consolidacion::Pendiente& q : filas)
+        if (!p && q.codigo == codigo) p = &q;
+    if (!p) p = &filas.front();
+    return PendienteLinea{p->cantidad, p->unidad};
+}
+
 void TMarcoCompra::valide_ordenado(bool limitar, const std::function<bool()>& con_orden, const QString& columna_codigo,
                                    const QString& columna_unidad,
                                    const std::function<std::optional<PendienteLinea>(const QString&)>& pendiente_de,

@@ -60,6 +60,9 @@ struct Pendiente {
     QDate vence;
     fb::Value pedido, observaciones;
     int item = 0;   // the source line's item (COFA_ITEM)
+    // The source line itself: its document's type and id and its row key (COFA_TIPOORI,
+    // COFA_IDORI, COFA_IDLIN); 0 for a line summed over several.
+    int tipo_origen = 0, id_origen = 0, linea_origen = 0;
 };
 // The run's pending lines; with `bodega` only those of that warehouse.
 std::vector<Pendiente> pendientes(int corrida, const QString& bodega = {});

@@ -72,7 +72,7 @@ void Tfdevolcomp::defina_datos() {
     defina_lineas(CDetalle, "DVCD",
                   {"ID", "DVCO_ID", "ITEM", "ARTI_COD", "CODBAR", "BODE_COD", "CANT", "UNIDAD", "FACTOR", "LOTE",
                    "PRUNIT", "DTOPORC", "DTOMONTO", "DESC", "OBS", "IVAPORC", "IVAMONTO", "CONSUMO", "FOMP", "FOMM",
-                   "TOTAL", "ANULADO", "TRANSMIT", {"DVCD_MOTIVO", T::Integer, 0}, "TIVA"});
+                   "TOTAL", "ANULADO", "TRANSMIT", {"DVCD_MOTIVO", T::Integer, 0}, "TIVA", "LINORI"});
     CDetalle->addInMemoryField(C("rtfte"), T::Decimal).setDecimals(4);
     formatos_lineas("DVCD", C("#,###.00"), false);
     sumas_lineas_documento("DVCD", true, true);
@@ -416,11 +416,11 @@ void Tfdevolcomp::fuente_cambiada(ds::Field& f, bool factura) {
     const QString lin = factura
         ? L("select fcde_codbar codbar, fcde_cant cant, fcde_unidad unidad, fcde_factor factor, "
             "coalesce(fcde_devuelto, 0) + coalesce(fcde_remisionado, 0) devuelto, "
-            "fcde_prunit prunit, fcde_dtoporc dtoporc, fcde_lote lote, bode_cod, fcde_ivamonto ivamonto "
+            "fcde_prunit prunit, fcde_dtoporc dtoporc, fcde_lote lote, bode_cod, fcde_ivamonto ivamonto, fcde_id linori "
             "from facturas_compras_detalle where faco_id = :ID %1 order by fcde_item")
         : L("select rpvd_codbar codbar, rpvd_cant cant, rpvd_unidad unidad, rpvd_factor factor, "
             "coalesce(rpvd_devuelto, 0) + coalesce(rpvd_facturado, 0) devuelto, "
-            "rpvd_prunit prunit, rpvd_dtoporc dtoporc, rpvd_lote lote, bode_cod, rpvd_ivamonto ivamonto "
+            "rpvd_prunit prunit, rpvd_dtoporc dtoporc, rpvd_lote lote, bode_cod, rpvd_ivamonto ivamonto, rpvd_id linori "
             "from remision_proveedor_det where repr_id = :ID %1 order by rpvd_item");
     ds::ClientDataset& items = *CDocrelaitem;
     items.close();
@@ -450,6 +450,7 @@ void Tfdevolcomp::fuente_cambiada(ds::Field& f, bool factura) {
                 CDetalle->field(C("DVCD_PRUNIT")) = v("PRUNIT");
                 CDetalle->field(C("DVCD_DTOPORC")) = v("DTOPORC");
                 CDetalle->field(C("DVCD_LOTE")) = v("LOTE");
+                CDetalle->field(C("DVCD_LINORI")) = v("LINORI");
             }
             linea_con_iva_ = !v("IVAMONTO").toDecimal().isZero();
             CDetalle->field(C("DVCD_CANT")) = pendiente(v("CANT").toDecimal(), v("DEVUELTO").toDecimal(), v("FACTOR").toDecimal());
@@ -483,6 +484,7 @@ void Tfdevolcomp::codigo_cambiado(ds::Field& f) {
     CDetalle->field(C("DVCD_UNIDAD")) = QString();
     CDetalle->field(C("DVCD_LOTE")) = QString();
     CDetalle->field(C("DVCD_CANT")) = 0;
+    CDetalle->field(C("DVCD_LINORI")).clear();
     marque_lote(fdmArt->valide_articulo(codigo, CDetalle->field(C("ARTI_COD")), CDetalle->field(C("DVCD_DESC")),
                                         CDetalle->field(C("DVCD_UNIDAD"))));
     if (!CDetalle->isEditing()) return;
@@ -510,9 +512,13 @@ void Tfdevolcomp::codigo_cambiado(ds::Field& f) {
         DBGridEh1->columnByField(C("DVCD_LOTE"))->setPickList(lotes);
     }
     if (factid_ == QLatin1String("0")) return;
+    // The invoice's first line of the article with something left to return (else its
+    // first line): its cost and what it has left, and the line itself, which the return
+    // line gives back.
     CBorrar->openSql(L("select fcde_cant, fcde_unidad, fcde_factor, fcde_devuelto, fcde_prunit, fcde_dtoporc, fcde_lote, "
-                       "bode_cod, fcde_ivamonto from facturas_compras_detalle where faco_id = :ID and arti_cod = :ART "
-                       "order by fcde_item"),
+                       "bode_cod, fcde_ivamonto, fcde_id from facturas_compras_detalle where faco_id = :ID and arti_cod = :ART "
+                       "order by iif(cant_base(fcde_cant, fcde_factor) > coalesce(fcde_devuelto, 0), 0, 1), "
+                       "fcde_item, fcde_id"),
                      {{C("ID"), factid_.toInt()}, {C("ART"), art}});
     if (CBorrar->isEmpty()) {
         CBorrar->close();
@@ -526,7 +532,7 @@ void Tfdevolcomp::codigo_cambiado(ds::Field& f) {
     auto v = [this](const char* c) { return CBorrar->field(C(c)).value(); };
     const fb::Value cant = v("FCDE_CANT"), unidad = v("FCDE_UNIDAD"), factor = v("FCDE_FACTOR"),
                     devuelto = v("FCDE_DEVUELTO"), costo = v("FCDE_PRUNIT"), dto = v("FCDE_DTOPORC"),
-                    lote = v("FCDE_LOTE"), bodega = v("BODE_COD"), iva = v("FCDE_IVAMONTO");
+                    lote = v("FCDE_LOTE"), bodega = v("BODE_COD"), iva = v("FCDE_IVAMONTO"), linea = v("FCDE_ID");
     CBorrar->close();
     {
         QScopedValueRollback<bool> fuente(cargando_, true);
@@ -536,6 +542,7 @@ void Tfdevolcomp::codigo_cambiado(ds::Field& f) {
         CDetalle->field(C("DVCD_PRUNIT")) = costo;
         CDetalle->field(C("DVCD_DTOPORC")) = dto;
         CDetalle->field(C("DVCD_LOTE")) = lote;
+        CDetalle->field(C("DVCD_LINORI")) = linea;
     }
     linea_con_iva_ = !iva.toDecimal().isZero();
     CDetalle->field(C("DVCD_CANT")) = pendiente(cant.toDecimal(), devuelto.toDecimal(), factor.toDecimal());

@@ -95,7 +95,7 @@ void Tffactcomp::defina_datos() {
     CDetalle->addInMemoryField(QStringLiteral("rtfte"), T::Decimal).setDecimals(4);
     defina_lineas(CDetalle, "FCDE", {"STAND", "TIVA", "FOMP", "FOMM"});
     CDetalle->addInMemoryField(QStringLiteral("FecMin"), T::Date);
-    defina_lineas(CDetalle, "FCDE", {"PEDIID"});
+    defina_lineas(CDetalle, "FCDE", {"PEDIID", "TIPOORI", "IDORI", "LINORI"});
     formatos_lineas("FCDE");
     formatos_cabecera("FACO", {"FACO_RTIVAMONTO", "FACO_RTICAMONTO", "FACO_RTFTEMONTO", "FACO_DTOFMONTO", "FACO_FOMENTO",
                                "FACO_DEGUELLO", "FACO_RTCREEM"});
@@ -713,29 +713,19 @@ bool Tffactcomp::verifique_orden(const QString& codigo) {
                                         CDetalle->field(QStringLiteral("FCDE_UNIDAD"))));
     const bool existe = !CDetalle->field(QStringLiteral("FCDE_DESC")).asString().isEmpty();
     const QString art = articulo_linea();
-    lea_pendientes(art, CFactura->field(QStringLiteral("BODE_COD")).asString());
-    if (CArticfact->isEmpty()) {
-        CArticfact->close();
+    const std::vector<consolidacion::Pendiente> filas = consolidacion::pendientes_articulo(
+        CFactura->field(QStringLiteral("FACO_CONSOLIDA")).asInt(), art, CFactura->field(QStringLiteral("BODE_COD")).asString());
+    if (filas.empty()) {
         kit::dialogs::information(kNoOrdenado, this);
         CDetalle->field(QStringLiteral("ARTI_COD")).clear();
         CDetalle->field(QStringLiteral("FCDE_CODBAR")).clear();
         CDetalle->field(QStringLiteral("FCDE_DESC")).clear();
         return false;
     }
-    struct Pendiente {
-        fb::Value articulo, bodega, cantidad, unidad, costo, dto, item, pedido;
-    };
-    std::vector<Pendiente> filas;
-    for (CArticfact->first(); !CArticfact->eof(); CArticfact->next()) {
-        auto v = [this](const char* c) { return CArticfact->field(L(c)).value(); };
-        filas.push_back({v("ARTI_COD"), v("COFA_BODEGA"), v("COFA_CANT"), v("COFA_UNIDAD"), v("COFA_PRUNIT"),
-                         v("COFA_DTOITE"), v("COFA_ITEM"), v("COFA_PEDIID")});
-    }
-    CArticfact->close();
     Bandera cargando(cargando_lineas);
     for (size_t i = 0; i < filas.size(); ++i) {
         if (i > 0) CDetalle->append();
-        const Pendiente& p = filas[i];
+        const consolidacion::Pendiente& p = filas[i];
         CDetalle->field(QStringLiteral("ARTI_COD")) = p.articulo;
         CDetalle->field(QStringLiteral("BODE_COD")) = p.bodega;
         CDetalle->field(QStringLiteral("FCDE_CANT")) = p.cantidad;
@@ -744,19 +734,11 @@ bool Tffactcomp::verifique_orden(const QString& codigo) {
         CDetalle->field(QStringLiteral("FCDE_DTOPORC")) = p.dto;
         CDetalle->field(QStringLiteral("FCDE_ITEM")) = p.item;
         CDetalle->field(QStringLiteral("FCDE_PEDIID")) = p.pedido;
+        fuente_linea(p);
         CDetalle->post();
     }
     CDetalle->edit();
     return existe;
-}
-
-void Tffactcomp::lea_pendientes(const QString& articulo, const QString& bodega) {
-    CArticfact->openSql(L("select arti_cod, cofa_cant, cofa_unidad, cofa_prunit, cofa_dtoite, cofa_item, cofa_lote, "
-                          "0 vence, cofa_bodega, cofa_codbar, cofa_pediid from consolidado_faltantes "
-                          "where cofa_id = :ID and arti_cod = :ARTI and cofa_bodega = :BODEGA order by cofa_item"),
-                        {{QStringLiteral("ID"), CFactura->field(QStringLiteral("FACO_CONSOLIDA")).value()},
-                         {QStringLiteral("ARTI"), articulo},
-                         {QStringLiteral("BODEGA"), bodega}});
 }
 
 void Tffactcomp::marque_lote(bool lote) {
@@ -870,16 +852,7 @@ void Tffactcomp::calcule_item() {
 
 void Tffactcomp::valide_cantorden() {
     auto pendiente_de = [this](const QString& codigo) {
-        lea_pendientes(articulo_linea(), CDetalle->field(QStringLiteral("BODE_COD")).asString());
-        std::optional<PendienteLinea> pendiente;
-        if (!CArticfact->isEmpty()) {
-            if (CArticfact->recordCount() > 1 && !CArticfact->locate(QStringLiteral("COFA_CODBAR"), codigo))
-                CArticfact->first();
-            pendiente = PendienteLinea{CArticfact->field(QStringLiteral("COFA_CANT")).asDecimal(),
-                                       CArticfact->field(QStringLiteral("COFA_UNIDAD")).value()};
-        }
-        CArticfact->close();
-        return pendiente;
+        return pendiente_de_linea(CFactura->field(QStringLiteral("FACO_CONSOLIDA")).asInt(), codigo);
     };
     valide_ordenado(
         cfg_.limitar_orden, [this] { return lineas_de_orden && id_orden != QLatin1String("0"); },

@@ -110,8 +110,6 @@ private:
     void nueva_linea(ds::ClientDataset& d) override;
     void codigo_cambiado(ds::Field& f) override;
     bool verifique_orden(const QString& codigo);
-    // The fetched order's pending rows of an article in a warehouse, into CArticfact.
-    void lea_pendientes(const QString& articulo, const QString& bodega);
     void marque_lote(bool lote) override;
     void articulo_cambiado(ds::Field& f) override;
     void unidad_cambiada(ds::Field& f) override;

@@ -78,7 +78,8 @@ void Tfordencomp::defina_datos() {
                   {"ID", "ORDC_ID", "ITEM", "ARTI_COD", "BODE_COD", {"OCDE_CANT", T::Decimal, 8}, "UNIDAD", "PRUNIT",
                    "DTOPORC", "DTOMONTO", {"OCDE_FACTOR", T::Decimal, 8}, {"OCDE_DESC", T::Text, 60}, "OBS", "IVAPORC",
                    "IVAMONTO", "CONSUMO", "CODBAR", {"OCDE_FACTURADO", T::Decimal, 8}, "REMISIONADO", "TOTAL",
-                   "ANULADO", "TRANSMIT", {"OCDE_ORDENADO", T::Decimal, 8}, "CODPROV", "TIVA", "PEDIID"});
+                   "ANULADO", "TRANSMIT", {"OCDE_ORDENADO", T::Decimal, 8}, "CODPROV", "TIVA", "PEDIID", "TIPOORI",
+                   "IDORI", "LINORI"});
     CDetalle->addInMemoryField(QStringLiteral("rtfte"), T::Decimal).setDecimals(4);
     formatos_lineas("OCDE");
     sumas_lineas_documento("OCDE", false);

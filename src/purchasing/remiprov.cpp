@@ -71,7 +71,7 @@ void Tfremiprov::defina_datos() {
     defina_lineas(CDetalle, "RPVD",
                   {"ID", "REPR_ID", "ITEM", "ARTI_COD", "BODE_COD", "CANT", "UNIDAD", "LOTE", "PRUNIT", "DTOPORC",
                    "DTOMONTO", "FACTOR", "DESC", "OBS", "IVAPORC", "IVAMONTO", "CONSUMO", "CODBAR", "FACTURADO",
-                   "ANULADO", "TRANSMIT", "TOTAL", "CODPROV", "LOTE_VENCE", "STAND"});
+                   "ANULADO", "TRANSMIT", "TOTAL", "CODPROV", "LOTE_VENCE", "STAND", "TIPOORI", "IDORI", "LINORI"});
     CDetalle->addInMemoryField(C("FecMin"), T::Date);
     formatos_lineas("RPVD");
     formatos_cabecera("REPR");
@@ -590,6 +590,7 @@ bool Tfremiprov::verifique_orden() {
         f("RPVD_DTOPORC") = p.dto;
         f("RPVD_DTOMONTO") = 0;
         f("RPVD_ITEM") = p.item;
+        fuente_linea(p);
         if (es_lote(p.articulo)) {
             f("RPVD_LOTE") = QStringLiteral("0");
             f("LOTE_VENCE") = QDate::currentDate();
@@ -600,24 +601,10 @@ bool Tfremiprov::verifique_orden() {
     return true;
 }
 
-// With larger quantities than ordered forbidden: the line's base quantity against the
-// order's pending one for the article in the line's warehouse.
+// With larger quantities than ordered forbidden: the line's base quantity against what
+// the order has pending for it (its own order line when it came from one).
 void Tfremiprov::valide_cantorden() {
-    auto pendiente_de = [this](const QString& codigo) {
-        const std::vector<consolidacion::Pendiente> filas = consolidacion::pendientes_articulo(
-            consolidacion_, articulo_linea(), CDetalle->field(C("BODE_COD")).asString());
-        std::optional<PendienteLinea> pendiente;
-        if (!filas.empty()) {
-            const consolidacion::Pendiente* p = &filas.front();
-            for (const consolidacion::Pendiente& q : filas)
-                if (q.codigo == codigo) {
-                    p = &q;
-                    break;
-                }
-            pendiente = PendienteLinea{p->cantidad, p->unidad};
-        }
-        return pendiente;
-    };
+    auto pendiente_de = [this](const QString& codigo) { return pendiente_de_linea(consolidacion_, codigo); };
     valide_ordenado(
         cfg_.limitar_orden, [this] { return modo_orden_ && id_fuente_ != QLatin1String("0"); }, C("RPVD_CODBAR"),
         C("RPVD_UNIDAD"), pendiente_de, {C("RPVD_CODBAR")});

@@ -102,10 +102,23 @@ void inserte(fb::Database& db, const Cabecera& c, fb::Transaction* tr) {
 int inserte(fb::Database& db, const Linea& l, fb::Transaction* tr) {
     const Tipo& t = tipo(l.tipo);
     const QString c = L(t.col);
-    const QString sql = QStringLiteral("insert into %1 (%2, %3_ITEM, ARTI_COD, BODE_COD, %3_CANT, %3_UNIDAD, %3_FACTOR) "
-                                       "values (?, ?, ?, ?, ?, ?, ?) returning %4")
-                            .arg(L(t.detalle), L(t.id), c, L(t.linea));
-    return int(uno(db, tr, sql, {l.id, l.item, l.articulo, l.bodega, l.cant, l.unidad, l.factor}).toInt());
+    QString cols = QStringLiteral("%1, %2_ITEM, ARTI_COD, BODE_COD, %2_CANT, %2_UNIDAD, %2_FACTOR, %2_PRUNIT").arg(L(t.id), c);
+    QString marks = QStringLiteral("?, ?, ?, ?, ?, ?, ?, ?");
+    std::vector<fb::Value> p{l.id, l.item, l.articulo, l.bodega, l.cant, l.unidad, l.factor, l.precio};
+    auto fuente = [&](const char* columna, int valor) {
+        if (valor == 0) return;
+        cols += QStringLiteral(", %1_%2").arg(c, L(columna));
+        marks += QStringLiteral(", ?");
+        p.emplace_back(valor);
+    };
+    if (l.tipo != 24) {
+        fuente("TIPOORI", l.tipoori);
+        fuente("IDORI", l.idori);
+    }
+    fuente("LINORI", l.linori);
+    const QString sql =
+        QStringLiteral("insert into %1 (%2) values (%3) returning %4").arg(L(t.detalle), cols, marks, L(t.linea));
+    return int(uno(db, tr, sql, p).toInt());
 }
 
 int corrida(fb::Database& db, int tipodes, const std::vector<std::pair<int, int>>& fuentes, fb::Transaction* tr) {

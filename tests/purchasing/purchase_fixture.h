@@ -67,6 +67,11 @@ struct Linea {
     Decimal cant = Decimal(1);
     QString unidad = QStringLiteral("UND");
     Decimal factor = Decimal(1);
+    // The unit cost, and the source line the line was taken from (a capture copies it
+    // from the run's row: type, document and row key); a return line names only the row
+    // key. 0: none.
+    Decimal precio = Decimal();
+    int tipoori = 0, idori = 0, linori = 0;
 };
 // Returns the line's row key.
 int inserte(fb::Database& db, const Linea& l, fb::Transaction* tr = nullptr);

@@ -53,7 +53,8 @@ struct DeliveryInvoicePostingTest : ::testing::Test {
     // A document of type 21 or 22 with lines (article, quantity, unit price), 19 % VAT,
     // its header totals from them and its footer (`pie`: discount, additional value and the
     // footer's VAT as given, none by default); an invoice may take the run `run` and carry
-    // a 2.5 % withholding on its goods.
+    // a 2.5 % withholding on its goods. A line taken from the run names, as a capture's
+    // does, the source line of the run's first row of its article and unit price.
     int documento(int tipo, const std::vector<std::tuple<const char*, int, int>>& lineas, int run = 0,
                   bool retencion = false, const Pie& pie = {}) {
         const int id = nuevo_id(*db, tipo);
@@ -64,7 +65,21 @@ struct DeliveryInvoicePostingTest : ::testing::Test {
         long neto = 0, iva = 0;
         int item = 0;
         for (const auto& [art, cant, precio] : lineas) {
-            const int lin = inserte(*db, Linea{tipo, id, ++item, QString::fromLatin1(art), QStringLiteral("01"), Decimal(cant)});
+            Linea l{tipo, id, ++item, QString::fromLatin1(art), QStringLiteral("01"), Decimal(cant)};
+            if (run != 0) {
+                const QStringList fuente = columna(
+                    *db, nullptr,
+                    "select first 1 cofa_tipoori || ':' || cofa_idori || ':' || cofa_idlin from consolidado_faltantes "
+                    "where cofa_id = ? and arti_cod = ? and cofa_prunit = ? order by cofa_cons",
+                    {run, QString::fromLatin1(art), Decimal(precio)});
+                if (!fuente.isEmpty()) {
+                    const QStringList f = fuente[0].split(u':');
+                    l.tipoori = f[0].toInt();
+                    l.idori = f[1].toInt();
+                    l.linori = f[2].toInt();
+                }
+            }
+            const int lin = inserte(*db, l);
             const long n = long(cant) * precio, v = n * 19 / 100;
             exec(QStringLiteral("update %1 set %2_PRUNIT = ?, %2_IVAPORC = 19, %2_IVAMONTO = ?, %2_TOTAL = ? where %3 = ?")
                      .arg(QString::fromLatin1(t.detalle), c, QString::fromLatin1(t.linea)),
@@ -301,6 +316,21 @@ TEST_F(DeliveryInvoicePostingTest, ADeliveryInvoicedInPartsTakesItsFooterBackByS
         const Saldos todas = saldos({idr, idf1, idf2}, niif);
         EXPECT_EQ(todas, saldos({ids1, ids2}, niif));
         EXPECT_EQ(todas.count(QString::fromLatin1(niif ? "233595" : "23359501")), 0u);
+    }
+}
+
+// A delivery of P1 at 100.00 (item 1) and at 120.00 (item 2), 10 each; the invoice keeps
+// only the 120.00 line: it takes back from goods received that line, 1,200.00 and its
+// 228.00 of VAT, and the 100.00 line stays there, still to invoice.
+TEST_F(DeliveryInvoicePostingTest, AnInvoiceTakesBackTheDeliveryLineItKept) {
+    const int remision = documento(22, {{"P1", 10, 100}, {"P1", 10, 120}});
+    const int idr = contabilice(22, remision);
+    const int idf = contabilice(21, documento(21, {{"P1", 10, 120}}, corrida(*db, 21, {{22, remision}})));
+    for (bool niif : {false, true}) {
+        SCOPED_TRACE(niif ? "NIIF" : "local");
+        const QString recibido = QString::fromLatin1(niif ? "233595" : "23359501");
+        EXPECT_EQ(saldos({idf}, niif).at(recibido), QStringLiteral("1428.00"));
+        EXPECT_EQ(saldos({idr, idf}, niif).at(recibido), QStringLiteral("-1190.00"));
     }
 }
 

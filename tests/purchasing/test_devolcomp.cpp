@@ -517,6 +517,34 @@ TEST_F(DevolcompTest, SavedReturnMarksTheInvoiceMovesStockPostsAndPrints) {
     EXPECT_EQ(w->factura_id(), "0");
 }
 
+// An invoice of 1001 at 100.00 (item 1) and at 120.00 (item 2): the return that keeps
+// only the 120.00 line of those the invoice brought gives back item 2. Typed, 1001 takes
+// the first line with something left to return, at its cost.
+TEST_F(DevolcompTest, EachReturnLineGivesBackTheInvoiceLineItCameFrom) {
+    const int fac = factura("000511", {{"1001", "01", 10, 0, 100, 190}, {"1001", "01", 10, 0, 120, 228}});
+    const QString devuelto = "select cast(list(cast(fcde_devuelto as integer), ' ') as varchar(100)) from "
+                             "(select fcde_devuelto from facturas_compras_detalle where faco_id = ? order by fcde_item)";
+    auto w = con_proveedor();
+    ASSERT_TRUE(w);
+    enlace(w, "000511");
+    ASSERT_EQ(lineas(w), (QStringList{"1001@01=10", "1001@01=10"}));
+    w->CDetalle->first();
+    w->CDetalle->remove();
+    grabe(w);
+    EXPECT_EQ(db.scalar(devuelto, {fac}).toString(), "0 10") << guion.texts().join('|').toStdString();
+
+    // The 120.00 line is all returned: typed, 1001 is the 100.00 line's.
+    auto otra = con_proveedor();
+    ASSERT_TRUE(otra);
+    enlace(otra, "000511", false);
+    escriba_linea(otra, "1001");
+    EXPECT_EQ(l(otra, "DVCD_PRUNIT").asDecimal().toString(2), "100.00");
+    EXPECT_EQ(l(otra, "DVCD_CANT").asDecimal().toString(0), "10");
+    otra->CDetalle->post();
+    grabe(otra);
+    EXPECT_EQ(db.scalar(devuelto, {fac}).toString(), "10 10") << guion.texts().join('|').toStdString();
+}
+
 TEST_F(DevolcompTest, TheLinkedInvoicesIcaRateIsKeptWithItsFourDecimals) {
     // An invoice that withheld (a return withholds only then).
     const int fac = factura("000508", {{"1001", "01", 10, 0, 95650, 0}}, kProveedor, 956500, 23913);

@@ -343,6 +343,34 @@ TEST_F(FuentesTest, LinesFromADeliveryAddNoneAndMakeNoStockCopy) {
     EXPECT_EQ(uno("select count(*) from replica_articulo_estado"), "0");
 }
 
+// A delivery of 1001 at 10.00 (item 1) and at 12.00 (item 2); the invoice keeps only the
+// 12.00 line: item 2 is invoiced, and the next invoice is brought the 10.00 line.
+TEST_F(FuentesTest, AnInvoiceTakesTheDeliveryLineItKept) {
+    remision(40, "000040", "10", "0");
+    db.exec("insert into remision_proveedor_det (repr_id, rpvd_item, arti_cod, bode_cod, rpvd_cant, rpvd_unidad, "
+            "rpvd_factor, rpvd_prunit, rpvd_codbar) values (40, 2, '1001', '01', 10, 'UNIDAD', 1, 12, '1001')");
+    auto w = con_proveedor();
+    ASSERT_TRUE(w);
+    h(w, "FACO_REMISION") = "0001000040";
+    w->salga_referencia(22);
+    ASSERT_EQ(lineas(w), (QStringList{"1001 10.00 UNIDAD 10.00 0.00", "1001 10.00 UNIDAD 12.00 0.00"}));
+    w->CDetalle->first();
+    w->CDetalle->remove();
+    tecla(w->DBGridEh1, Qt::Key_F2);
+    EXPECT_EQ(h(w, "FACO_ID").asInt(), 0) << guion.texts().join('|').toStdString();
+    EXPECT_EQ(uno("select cast(list(cast(rpvd_facturado as integer), ' ') as varchar(100)) from (select rpvd_facturado from "
+                  "remision_proveedor_det where repr_id = 40 order by rpvd_item)"),
+              "0 10");
+    w->done(kit::Cancelled);
+
+    auto siguiente = con_proveedor();
+    ASSERT_TRUE(siguiente);
+    h(siguiente, "FACO_REMISION") = "0001000040";
+    siguiente->salga_referencia(22);
+    EXPECT_EQ(lineas(siguiente), QStringList{"1001 10.00 UNIDAD 10.00 0.00"});
+    siguiente->done(kit::Cancelled);
+}
+
 TEST_F(FuentesTest, InvoicesFromOrdersSavedOneAfterAnother) {
     orden(17, "000017", {{"1001", "2", "UNIDAD", "1", "10", "0"}, {"1002", "1", "UNIDAD", "1", "3", "0"}});
     orden(18, "000018", {{"1001", "4", "UNIDAD", "1", "10", "0"}, {"1002", "5", "UNIDAD", "1", "3", "0"}});

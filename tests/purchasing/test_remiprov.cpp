@@ -959,6 +959,47 @@ TEST_F(RemisionFuentesTest, ArticleScannedTwiceUnderVerificationSaves) {
     w->done(kit::Cancelled);
 }
 
+// An order of 1001 on three lines at 100.00, 120.00 and 90.00: a delivery takes 4 of the
+// first, the second whole and 25 of the third's 30, each checked against its own line;
+// what each line has left is pending for the next delivery, at its own cost.
+TEST_F(RemisionFuentesTest, EachLineLeavesItsOwnRemainderAtItsOwnCost) {
+    Ventana revision("Tfcontabiliza", {}, ventanas::Modo::Modal);
+    Ventana impresion("Tfimprremisionc", {}, ventanas::Modo::Modal);
+    ajuste("COMPRAS", "DOCUMENTOS", "PERMITIR CANTIDADES MAYORES A LAS ORDENADAS", "NO");
+    orden(123, "000123", {{"1001", "10", "UNIDAD", "1", "100", "0"}, {"1001", "10", "UNIDAD", "1", "120", "0"},
+                          {"1001", "30", "UNIDAD", "1", "90", "0"}});
+    auto w = con_proveedor();
+    ASSERT_TRUE(w);
+    elija("000123");
+    guion.yes();
+    w->consolide(23);
+    ASSERT_EQ(lineas(w), (QStringList{"3 1001 10.00 UNIDAD 100.00 0.00", "6 1001 10.00 UNIDAD 120.00 0.00",
+                                      "9 1001 30.00 UNIDAD 90.00 0.00"}));
+    const int mensajes = int(guion.texts().size());
+    w->CDetalle->first();
+    w->CDetalle->edit();
+    l(w, "RPVD_CANT") = "4";
+    w->CDetalle->post();
+    w->CDetalle->last();
+    w->CDetalle->edit();
+    l(w, "RPVD_CANT") = "25";
+    w->CDetalle->post();
+    EXPECT_EQ(guion.texts().mid(mensajes), QStringList{});
+    EXPECT_EQ(dinero(l(w, "RPVD_CANT")), "25.00");
+    guion.modal([](kit::Window* v) { v->done(kit::Cancelled); });
+    guion.modal([](kit::Window* v) { v->done(kit::Cancelled); });
+    grabe(w);
+    EXPECT_EQ(uno("select cast(list(cast(ocde_remisionado as integer), ' ') as varchar(100)) from (select ocde_remisionado from "
+                  "ordenes_compra_detalle where ordc_id = 123 order by ocde_item)"),
+              "4 10 25");
+    w->done(kit::Cancelled);
+
+    // What the next delivery's run takes from the order.
+    EXPECT_EQ(uno("select cast(list(item || ':' || cant || ':' || prunit, ' ') as varchar(200)) "
+                  "from pendientes_documento(23, 22, 123)"),
+              "3:6.0000:100.00 9:5.0000:90.00");
+}
+
 TEST_F(RemisionFuentesTest, SavedDeliveryKeepsItsRunAndCountsAsDelivered) {
     Ventana revision("Tfcontabiliza", {}, ventanas::Modo::Modal);
     Ventana impresion("Tfimprremisionc", {}, ventanas::Modo::Modal);

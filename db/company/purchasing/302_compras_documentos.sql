@@ -22,6 +22,12 @@
 -- * A line is keyed by a row key of its own (set from the table's generator when it
 --   comes without one). Items (*_ITEM) only order the lines: they may repeat (lines
 --   verified against an order take item 0), so nothing refers to them.
+-- * A line taken from another document names the line it came from: *_TIPOORI and
+--   *_IDORI the source document's type and id, *_LINORI the source line's row key (a
+--   return line names only the line, DVCD_LINORI: its header names the invoice or the
+--   delivery). The crossings and the returned quantities count such a line against that
+--   source line alone; a line without them (typed, summed by article, or written before
+--   lines carried them) is matched by its article.
 -- * Lines go with their header: their foreign key cascades on delete and on a change of
 --   the header's id (the recovery of an unsaved document gives it its id that way).
 -- * The supplier (TERC_NIT) and a line's article (ARTI_COD) are foreign keys without
@@ -151,6 +157,9 @@ CREATE TABLE FACTURAS_COMPRAS_DETALLE (
   FCDE_FOMP         NUMERIC(15,4) DEFAULT 0,
   FCDE_FOMM         NUMERIC(15,2) DEFAULT 0,
   FCDE_PEDIID       INTEGER,
+  FCDE_TIPOORI      INTEGER,
+  FCDE_IDORI        INTEGER,
+  FCDE_LINORI       INTEGER,
   CONSTRAINT PK_FACTURAS_COMPRAS_DETALLE PRIMARY KEY (FCDE_ID),
   CONSTRAINT FK_FCDE_FACTURA FOREIGN KEY (FACO_ID)
     REFERENCES FACTURAS_COMPRA (FACO_ID) ON DELETE CASCADE ON UPDATE CASCADE,
@@ -229,6 +238,9 @@ CREATE TABLE REMISION_PROVEEDOR_DET (
   RPVD_CODPROV    VARCHAR(15),
   LOTE_VENCE      DATE,
   RPVD_STAND      VARCHAR(15),
+  RPVD_TIPOORI    INTEGER,
+  RPVD_IDORI      INTEGER,
+  RPVD_LINORI     INTEGER,
   CONSTRAINT PK_REMISION_PROVEEDOR_DET PRIMARY KEY (RPVD_ID),
   CONSTRAINT FK_RPVD_REMISION FOREIGN KEY (REPR_ID)
     REFERENCES REMISION_PROVEEDOR (REPR_ID) ON DELETE CASCADE ON UPDATE CASCADE,
@@ -330,6 +342,9 @@ CREATE TABLE ORDENES_COMPRA_DETALLE (
   OCDE_CODPROV      VARCHAR(15),
   OCDE_TIVA         INTEGER,
   OCDE_PEDIID       INTEGER,
+  OCDE_TIPOORI      INTEGER,
+  OCDE_IDORI        INTEGER,
+  OCDE_LINORI       INTEGER,
   CONSTRAINT PK_ORDENES_COMPRA_DETALLE PRIMARY KEY (OCDE_ID),
   CONSTRAINT FK_OCDE_ORDEN FOREIGN KEY (ORDC_ID)
     REFERENCES ORDENES_COMPRA (ORDC_ID) ON DELETE CASCADE ON UPDATE CASCADE,
@@ -432,6 +447,7 @@ CREATE TABLE DEVOLUCIONES_COMPRAS_DET (
   DVCD_TRANSMIT  CHAR(1) DEFAULT 'N',
   DVCD_MOTIVO    INTEGER,
   DVCD_TIVA      INTEGER,
+  DVCD_LINORI    INTEGER,
   CONSTRAINT PK_DEVOLUCIONES_COMPRAS_DET PRIMARY KEY (DVCD_ID),
   CONSTRAINT FK_DVCD_DEVOLUCION FOREIGN KEY (DVCO_ID)
     REFERENCES DEVOLUCIONES_COMPRAS (DVCO_ID) ON DELETE CASCADE ON UPDATE CASCADE,

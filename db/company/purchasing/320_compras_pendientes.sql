@@ -20,12 +20,18 @@
 -- the run's rows line by line, in the saving transaction (the line and header triggers of
 -- 330_compras_disparadores.sql call CRUCE_LINEA, CRUCE_DOCUMENTO, RECRUCE_DOCUMENTO,
 -- CAMBIO_DESTINO and BORRE_DESTINO):
--- * a line's base quantity is spread over the run's rows of its article that still have
---   room (pending base units not yet crossed), rows of the line's warehouse first, then
---   in the run's order (source by source, item by item); each part raises the row's
---   COFA_CANTCR and the source line's taken column by as much and marks the row crossed
---   (COFA_IDDES the destination's id, COFA_OK "S"); what the line has beyond the run's
---   pending quantity is not tracked;
+-- * a line that names its source line (*_TIPOORI, *_LINORI) crosses that line's row of
+--   the run alone, up to its room (pending base units not yet crossed): a partial line
+--   leaves its own remainder, and of two sources of one run only the one a line came
+--   from is taken;
+-- * any other line (typed, summed by article, or naming a line the run does not hold for
+--   its article) spreads its base quantity over the run's rows of its article that still
+--   have room, rows of the line's warehouse first, then in the run's order (source by
+--   source, item by item); a document's lines that name their source cross first, so
+--   the others take only what those left;
+-- * each part raises the row's COFA_CANTCR and the source line's taken column by as much
+--   and marks the row crossed (COFA_IDDES the destination's id, COFA_OK "S"); what the
+--   line has beyond the pending quantity it may take is not tracked;
 -- * the run's rows hold what was pending when it was read: a part that finds its source
 --   line taken meanwhile by another document refuses the save (CRUCE_LINEA);
 -- * annulling or deleting the destination gives back its crossings (COFA_CANTCR 0,
@@ -186,9 +192,11 @@ BEGIN
 END^
 
 -- ==================================================================== crossings
--- CRUCE_LINEA (TIPODES, IDDES, RUN, ARTICULO, BODEGA, CANT): spreads CANT base units of a
--- line of destination IDDES (type TIPODES) over the rows of run RUN (see the head of
--- this file).
+-- CRUCE_LINEA (TIPODES, IDDES, RUN, ARTICULO, BODEGA, CANT, ORIGEN_TIPO, ORIGEN_LINEA):
+-- crosses CANT base units of a line of destination IDDES (type TIPODES) with the rows of
+-- run RUN: the row of source line ORIGEN_LINEA (of type ORIGEN_TIPO) when the line names
+-- one the run holds for its article, else the rows of its article (see the head of this
+-- file).
 -- A run's rows hold what was pending when the run was read; other documents may have
 -- taken it since. Each part is added to the source line under the line's lock
 -- (TOME_CANTIDAD), which then tells how far the line went beyond its quantity: the save
@@ -201,12 +209,15 @@ CREATE OR ALTER PROCEDURE CRUCE_LINEA (
   RUN       INTEGER,
   ARTICULO  VARCHAR(15),
   BODEGA    VARCHAR(2),
-  CANT      NUMERIC(18,8))
+  CANT      NUMERIC(18,8),
+  ORIGEN_TIPO   INTEGER,
+  ORIGEN_LINEA  INTEGER)
 AS
   DECLARE VARIABLE RESTO NUMERIC(18,8);
   DECLARE VARIABLE HUECO NUMERIC(18,8);
   DECLARE VARIABLE PARTE NUMERIC(18,8);
   DECLARE VARIABLE EXCESO NUMERIC(18,8);
+  DECLARE VARIABLE PROPIA SMALLINT;
   DECLARE VARIABLE FACTOR NUMERIC(18,8);
   DECLARE VARIABLE CONS INTEGER;
   DECLARE VARIABLE TIPOORI INTEGER;
@@ -218,10 +229,16 @@ BEGIN
   RESTO = CANT;
   IF (RUN IS NULL OR RUN = 0 OR RESTO IS NULL OR RESTO <= 0) THEN
     EXIT;
+  PROPIA = 0;
+  IF (ORIGEN_LINEA IS NOT NULL AND EXISTS (SELECT 1 FROM CONSOLIDADO_FALTANTES
+        WHERE COFA_ID = :RUN AND COFA_TIPODES = :TIPODES AND ARTI_COD = :ARTICULO
+          AND COFA_TIPOORI = :ORIGEN_TIPO AND COFA_IDLIN = :ORIGEN_LINEA)) THEN
+    PROPIA = 1;
   FOR SELECT COFA_CONS, COFA_TIPOORI, COFA_IDORI, COFA_IDLIN, COFA_FACTOR,
              CANT_BASE(COFA_CANT, COFA_FACTOR) - COALESCE(COFA_CANTCR, 0)
         FROM CONSOLIDADO_FALTANTES
        WHERE COFA_ID = :RUN AND COFA_TIPODES = :TIPODES AND ARTI_COD = :ARTICULO
+         AND (:PROPIA = 0 OR (COFA_TIPOORI = :ORIGEN_TIPO AND COFA_IDLIN = :ORIGEN_LINEA))
        ORDER BY IIF(COFA_BODEGA = :BODEGA, 0, 1), COFA_CONS
         INTO :CONS, :TIPOORI, :IDORI, :IDLIN, :FACTOR, :HUECO
   DO
@@ -283,29 +300,38 @@ BEGIN
 END^
 
 -- CRUCE_DOCUMENTO (TIPO, IDDES, IDLINEAS, RUN): crosses run RUN with every line filed
--- under header id IDLINEAS (an invoice 21, delivery 22 or order 23), in the order the
--- lines were written, for the destination IDDES. IDLINEAS differs from IDDES while an
--- unsaved document's lines still wait under id 0 for the header's new id.
+-- under header id IDLINEAS (an invoice 21, delivery 22 or order 23), for the destination
+-- IDDES: first the lines that name their source line, then the others, each in the order
+-- the lines were written. IDLINEAS differs from IDDES while an unsaved document's lines
+-- still wait under id 0 for the header's new id.
 CREATE OR ALTER PROCEDURE CRUCE_DOCUMENTO (TIPO INTEGER, IDDES INTEGER, IDLINEAS INTEGER, RUN INTEGER)
 AS
   DECLARE VARIABLE ARTICULO VARCHAR(15);
   DECLARE VARIABLE BODEGA VARCHAR(2);
   DECLARE VARIABLE CANT NUMERIC(18,8);
+  DECLARE VARIABLE ORIGEN_TIPO INTEGER;
+  DECLARE VARIABLE ORIGEN_LINEA INTEGER;
 BEGIN
   IF (RUN IS NULL OR RUN = 0 OR IDDES IS NULL OR IDDES <= 0) THEN
     EXIT;
   IF (TIPO = 21) THEN
-    FOR SELECT ARTI_COD, BODE_COD, CANT_BASE(FCDE_CANT, FCDE_FACTOR) FROM FACTURAS_COMPRAS_DETALLE
-         WHERE FACO_ID = :IDLINEAS ORDER BY FCDE_ID INTO :ARTICULO, :BODEGA, :CANT
-    DO EXECUTE PROCEDURE CRUCE_LINEA (TIPO, IDDES, RUN, ARTICULO, BODEGA, CANT);
+    FOR SELECT ARTI_COD, BODE_COD, CANT_BASE(FCDE_CANT, FCDE_FACTOR), FCDE_TIPOORI, FCDE_LINORI
+          FROM FACTURAS_COMPRAS_DETALLE
+         WHERE FACO_ID = :IDLINEAS ORDER BY IIF(FCDE_LINORI IS NULL, 1, 0), FCDE_ID
+          INTO :ARTICULO, :BODEGA, :CANT, :ORIGEN_TIPO, :ORIGEN_LINEA
+    DO EXECUTE PROCEDURE CRUCE_LINEA (TIPO, IDDES, RUN, ARTICULO, BODEGA, CANT, ORIGEN_TIPO, ORIGEN_LINEA);
   ELSE IF (TIPO = 22) THEN
-    FOR SELECT ARTI_COD, BODE_COD, CANT_BASE(RPVD_CANT, RPVD_FACTOR) FROM REMISION_PROVEEDOR_DET
-         WHERE REPR_ID = :IDLINEAS ORDER BY RPVD_ID INTO :ARTICULO, :BODEGA, :CANT
-    DO EXECUTE PROCEDURE CRUCE_LINEA (TIPO, IDDES, RUN, ARTICULO, BODEGA, CANT);
+    FOR SELECT ARTI_COD, BODE_COD, CANT_BASE(RPVD_CANT, RPVD_FACTOR), RPVD_TIPOORI, RPVD_LINORI
+          FROM REMISION_PROVEEDOR_DET
+         WHERE REPR_ID = :IDLINEAS ORDER BY IIF(RPVD_LINORI IS NULL, 1, 0), RPVD_ID
+          INTO :ARTICULO, :BODEGA, :CANT, :ORIGEN_TIPO, :ORIGEN_LINEA
+    DO EXECUTE PROCEDURE CRUCE_LINEA (TIPO, IDDES, RUN, ARTICULO, BODEGA, CANT, ORIGEN_TIPO, ORIGEN_LINEA);
   ELSE IF (TIPO = 23) THEN
-    FOR SELECT ARTI_COD, BODE_COD, CANT_BASE(OCDE_CANT, OCDE_FACTOR) FROM ORDENES_COMPRA_DETALLE
-         WHERE ORDC_ID = :IDLINEAS ORDER BY OCDE_ID INTO :ARTICULO, :BODEGA, :CANT
-    DO EXECUTE PROCEDURE CRUCE_LINEA (TIPO, IDDES, RUN, ARTICULO, BODEGA, CANT);
+    FOR SELECT ARTI_COD, BODE_COD, CANT_BASE(OCDE_CANT, OCDE_FACTOR), OCDE_TIPOORI, OCDE_LINORI
+          FROM ORDENES_COMPRA_DETALLE
+         WHERE ORDC_ID = :IDLINEAS ORDER BY IIF(OCDE_LINORI IS NULL, 1, 0), OCDE_ID
+          INTO :ARTICULO, :BODEGA, :CANT, :ORIGEN_TIPO, :ORIGEN_LINEA
+    DO EXECUTE PROCEDURE CRUCE_LINEA (TIPO, IDDES, RUN, ARTICULO, BODEGA, CANT, ORIGEN_TIPO, ORIGEN_LINEA);
 END^
 
 -- RECRUCE_DOCUMENTO (TIPO, ID): crosses a saved destination again from the start: its
@@ -449,16 +475,18 @@ BEGIN
 END^
 
 -- ==================================================================== returned quantities
--- REPARTA_DEVOLUCION (TIPO, ID, ARTICULO, BODEGA, CANT): spreads CANT base units of a
--- return line over the lines of article ARTICULO of invoice (TIPO 21) or delivery (22)
--- ID: lines of warehouse BODEGA first, then in item order; each line takes at most what
--- it has left (quantity x factor less what it took already). The rest is not tracked.
+-- REPARTA_DEVOLUCION (TIPO, ID, ARTICULO, BODEGA, CANT, LINEA): spreads CANT base units
+-- of a return line over the lines of article ARTICULO of invoice (TIPO 21) or delivery
+-- (22) ID: the line the return line came from (row key LINEA) first, then lines of
+-- warehouse BODEGA, then in item order; each line takes at most what it has left
+-- (quantity x factor less what it took already). The rest is not tracked.
 CREATE OR ALTER PROCEDURE REPARTA_DEVOLUCION (
   TIPO      INTEGER,
   ID        INTEGER,
   ARTICULO  VARCHAR(15),
   BODEGA    VARCHAR(2),
-  CANT      NUMERIC(18,8))
+  CANT      NUMERIC(18,8),
+  LINEA     INTEGER)
 AS
   DECLARE VARIABLE RESTO NUMERIC(18,8);
   DECLARE VARIABLE HUECO NUMERIC(18,8);
@@ -472,7 +500,7 @@ BEGIN
     FOR SELECT FCDE_ID, CANT_BASE(FCDE_CANT, FCDE_FACTOR) - COALESCE(FCDE_DEVUELTO, 0)
           FROM FACTURAS_COMPRAS_DETALLE
          WHERE FACO_ID = :ID AND ARTI_COD = :ARTICULO
-         ORDER BY IIF(BODE_COD = :BODEGA, 0, 1), FCDE_ITEM, FCDE_ID
+         ORDER BY IIF(FCDE_ID = :LINEA, 0, 1), IIF(BODE_COD = :BODEGA, 0, 1), FCDE_ITEM, FCDE_ID
           INTO :IDLIN, :HUECO
     DO
     BEGIN
@@ -489,7 +517,7 @@ BEGIN
     FOR SELECT RPVD_ID, CANT_BASE(RPVD_CANT, RPVD_FACTOR) - COALESCE(RPVD_DEVUELTO, 0)
           FROM REMISION_PROVEEDOR_DET
          WHERE REPR_ID = :ID AND ARTI_COD = :ARTICULO
-         ORDER BY IIF(BODE_COD = :BODEGA, 0, 1), RPVD_ITEM, RPVD_ID
+         ORDER BY IIF(RPVD_ID = :LINEA, 0, 1), IIF(BODE_COD = :BODEGA, 0, 1), RPVD_ITEM, RPVD_ID
           INTO :IDLIN, :HUECO
     DO
     BEGIN
@@ -507,9 +535,10 @@ END^
 -- RECALCULE_DEVUELTO (TIPO, ID): the returned quantities of invoice (TIPO 21) or delivery
 -- (22) ID computed again from its live returns (saved, not annulled, with DVCO_FACTID or
 -- DVCO_REMID = ID): each return line, returns in the order they were saved and lines in
--- the order they were written, is spread by REPARTA_DEVOLUCION over the lines of its
--- article, preferring its own warehouse (a return's lines keep the warehouse of the line
--- they give back). For an invoice FACO_DEVUELTO becomes the live returns' value (sum of
+-- the order they were written (the lines that name the line they give back, DVCD_LINORI,
+-- before the others), is spread by REPARTA_DEVOLUCION over the lines of its article,
+-- its own line first, then its own warehouse (a return's lines keep the warehouse of the
+-- line they give back). For an invoice FACO_DEVUELTO becomes the live returns' value (sum of
 -- DVCO_TOTAL).
 -- The document's header is locked first (BLOQUEE_DOCUMENTO): two returns saved against
 -- one invoice at once are computed one after the other, the second with the first's
@@ -522,6 +551,7 @@ AS
   DECLARE VARIABLE ARTICULO VARCHAR(15);
   DECLARE VARIABLE BODEGA VARCHAR(2);
   DECLARE VARIABLE CANT NUMERIC(18,8);
+  DECLARE VARIABLE LINEA INTEGER;
   DECLARE VARIABLE VALOR NUMERIC(18,2);
   DECLARE VARIABLE NADA INTEGER;
 BEGIN
@@ -536,13 +566,13 @@ BEGIN
     FOR SELECT FCDE_ID, FCDE_DEVUELTO FROM FACTURAS_COMPRAS_DETALLE
          WHERE FACO_ID = :ID AND FCDE_DEVUELTO <> 0 INTO :IDLIN, :TOMADO
     DO EXECUTE PROCEDURE SUME_CANTIDAD (21, 24, IDLIN, -TOMADO);
-    FOR SELECT L.ARTI_COD, L.BODE_COD, CANT_BASE(L.DVCD_CANT, L.DVCD_FACTOR)
+    FOR SELECT L.ARTI_COD, L.BODE_COD, CANT_BASE(L.DVCD_CANT, L.DVCD_FACTOR), L.DVCD_LINORI
           FROM DEVOLUCIONES_COMPRAS D
           JOIN DEVOLUCIONES_COMPRAS_DET L ON L.DVCO_ID = D.DVCO_ID
          WHERE D.DVCO_FACTID = :ID AND D.DVCO_ID > 0 AND COALESCE(D.DVCO_ANULADO, 'N') <> 'S'
-         ORDER BY D.DVCO_ID, L.DVCD_ID
-          INTO :ARTICULO, :BODEGA, :CANT
-    DO EXECUTE PROCEDURE REPARTA_DEVOLUCION (21, ID, ARTICULO, BODEGA, CANT);
+         ORDER BY IIF(L.DVCD_LINORI IS NULL, 1, 0), D.DVCO_ID, L.DVCD_ID
+          INTO :ARTICULO, :BODEGA, :CANT, :LINEA
+    DO EXECUTE PROCEDURE REPARTA_DEVOLUCION (21, ID, ARTICULO, BODEGA, CANT, LINEA);
 
     SELECT COALESCE(SUM(DVCO_TOTAL), 0) FROM DEVOLUCIONES_COMPRAS
      WHERE DVCO_FACTID = :ID AND DVCO_ID > 0 AND COALESCE(DVCO_ANULADO, 'N') <> 'S'
@@ -565,13 +595,13 @@ BEGIN
     FOR SELECT RPVD_ID, RPVD_DEVUELTO FROM REMISION_PROVEEDOR_DET
          WHERE REPR_ID = :ID AND RPVD_DEVUELTO <> 0 INTO :IDLIN, :TOMADO
     DO EXECUTE PROCEDURE SUME_CANTIDAD (22, 24, IDLIN, -TOMADO);
-    FOR SELECT L.ARTI_COD, L.BODE_COD, CANT_BASE(L.DVCD_CANT, L.DVCD_FACTOR)
+    FOR SELECT L.ARTI_COD, L.BODE_COD, CANT_BASE(L.DVCD_CANT, L.DVCD_FACTOR), L.DVCD_LINORI
           FROM DEVOLUCIONES_COMPRAS D
           JOIN DEVOLUCIONES_COMPRAS_DET L ON L.DVCO_ID = D.DVCO_ID
          WHERE D.DVCO_REMID = :ID AND D.DVCO_ID > 0 AND COALESCE(D.DVCO_ANULADO, 'N') <> 'S'
-         ORDER BY D.DVCO_ID, L.DVCD_ID
-          INTO :ARTICULO, :BODEGA, :CANT
-    DO EXECUTE PROCEDURE REPARTA_DEVOLUCION (22, ID, ARTICULO, BODEGA, CANT);
+         ORDER BY IIF(L.DVCD_LINORI IS NULL, 1, 0), D.DVCO_ID, L.DVCD_ID
+          INTO :ARTICULO, :BODEGA, :CANT, :LINEA
+    DO EXECUTE PROCEDURE REPARTA_DEVOLUCION (22, ID, ARTICULO, BODEGA, CANT, LINEA);
   END
 END^
 
