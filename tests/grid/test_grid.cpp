@@ -1037,11 +1037,11 @@ struct TabWindow {
     }
 };
 
-QString focusName() {
+std::string focusName() {
     QWidget* f = QApplication::focusWidget();
     for (QWidget* w = f; w; w = w->parentWidget())
-        if (qobject_cast<kit::Grid*>(w)) return w->objectName();
-    return f ? f->objectName() : QString();
+        if (qobject_cast<kit::Grid*>(w)) return w->objectName().toStdString();
+    return f ? f->objectName().toStdString() : std::string();
 }
 
 void tab(int times = 1) {
