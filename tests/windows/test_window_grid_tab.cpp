@@ -40,13 +40,16 @@ TEST(TabulacionRejilla, TheGridAndTheControlsBesideItAreReachedByKeys) {
         const char* clase;
         const char* desde;   // nullptr: where the window puts the focus as it opens
         const char* meta;
+        int tope;            // the presses it may take; 0: once round the window
     };
     const Caso casos[] = {
         // Windows that open in their grid, their date box beside it.
-        {"Tfartbajomin", nullptr, "Fecini"},
-        {"Tfhistcostos", nullptr, "DTPDesde"},
+        {"Tfartbajomin", nullptr, "Fecini", 0},
+        {"Tfhistcostos", nullptr, "DTPDesde", 0},
         // The route sheet's invoices below its header.
-        {"Tfruteros", nullptr, "DBGridEh1"},
+        {"Tfruteros", nullptr, "DBGridEh1", 0},
+        // A consultation's footer a few Tabs past its lines, however many they are.
+        {"Tfconsfactcomp", "DBGridEh1", "ESubtotal", 3},
     };
     recorrido::Escena e;
     for (const Caso& c : casos) {
@@ -58,11 +61,11 @@ TEST(TabulacionRejilla, TheGridAndTheControlsBesideItAreReachedByKeys) {
         QWidget* inicio = enfocado();
         ASSERT_TRUE(inicio && w->isAncestorOf(inicio)) << c.clase;
         // Round the window's controls once at most, each grid one stop (no rows typed).
-        const int tope = int(kit::tabStops(w).size()) + 1;
+        const int tope = c.tope ? c.tope : int(kit::tabStops(w).size()) + 1;
         EXPECT_GT(pulse_hasta(w, Qt::Key_Tab, c.meta, tope), 0) << c.clase << ": " << c.meta << " not reached by Tab from "
                                                                  << inicio->objectName().toStdString();
         inicio->setFocus(Qt::OtherFocusReason);
-        EXPECT_GT(pulse_hasta(w, Qt::Key_Backtab, c.meta, tope), 0) << c.clase << ": " << c.meta << " not reached by Shift+Tab";
+        EXPECT_GT(pulse_hasta(w, Qt::Key_Backtab, c.meta, int(kit::tabStops(w).size()) + 1), 0) << c.clase << ": " << c.meta << " not reached by Shift+Tab";
         e.cierre();
     }
 }
