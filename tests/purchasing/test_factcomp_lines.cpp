@@ -86,19 +86,22 @@ TEST_F(LineasTest, AFirstLineTypedByKeysAloneThenTabOutOfTheLines) {
     ASSERT_EQ(QApplication::focusWidget(), g);
     ASSERT_EQ(w->CDetalle->rowCount(), 0);
 
-    QTest::keyClicks(QApplication::focusWidget(), "1001");
+    QTest::keyClicks(g, "1");   // the first key opens the new line's cell, the rest go into it
+    QTest::keyClicks(QApplication::focusWidget(), "001");
     pulse(Qt::Key_Tab);
     ASSERT_EQ(w->CDetalle->rowCount(), 1);
     EXPECT_EQ(l(w, "ARTI_COD").asString(), "1001");
     const int cantidad = g->columnByField("FCDE_CANT")->index();
     for (int i = 0; i < g->columnCount() && g->currentColumn() != cantidad; ++i) pulse(Qt::Key_Tab);
     ASSERT_EQ(g->currentColumn(), cantidad);
-    QTest::keyClicks(QApplication::focusWidget(), "3");
+    // Tab opened the cell's editor, its value selected: the typing replaces it.
+    if (!g->editorOpen()) QTest::keyClicks(g, "3");
+    else QTest::keyClicks(QApplication::focusWidget(), "3");
     for (int i = 0; i <= g->columnCount() && enRejilla(); ++i) pulse(Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), despues) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
     EXPECT_EQ(w->CDetalle->rowCount(), 1);
     EXPECT_EQ(l(w, "FCDE_CANT").asString(), "3");
-    EXPECT_EQ(dinero(l(w, "FCDE_TOTAL")), "30.00");
+    EXPECT_EQ(dinero(l(w, "FCDE_TOTAL")), "35.70");   // 3 at 10.00 and VAT 19 %
 
     // Shift+Tab goes back into the lines and, cell by cell, out before them.
     pulse(Qt::Key_Backtab);
