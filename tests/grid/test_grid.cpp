@@ -17,6 +17,8 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
+#include <QMdiSubWindow>
 
 using kit::FooterKind;
 
@@ -1004,4 +1006,144 @@ TEST_F(GridFixture, MinimumHeightHoldsTheRowsAskedFor) {
     EXPECT_GE(three, 3 * rh + g->horizontalHeader()->sizeHint().height());
     g->setMinimumRows(5);
     EXPECT_EQ(g->minimumSizeHint().height(), three + 2 * rh);
+}
+
+// ---------------------------------------------------------------- Tab
+
+namespace {
+
+// A work window in a workspace: a box, the fixture's grid, another box, in that order.
+struct TabWindow {
+    kit::Workspace ws;
+    QPointer<kit::Window> win;
+    QLineEdit* antes = nullptr;
+    QLineEdit* despues = nullptr;
+
+    explicit TabWindow(kit::Grid* g) {
+        ws.resize(900, 600);
+        ws.show();
+        ws.activateWindow();
+        win = new kit::Window;
+        auto* lay = new QVBoxLayout(win);
+        antes = new QLineEdit(win);
+        antes->setObjectName(QStringLiteral("Antes"));
+        despues = new QLineEdit(win);
+        despues->setObjectName(QStringLiteral("Despues"));
+        lay->addWidget(antes);
+        lay->addWidget(g);
+        lay->addWidget(despues);
+        ws.open(win);
+        QApplication::processEvents();
+    }
+};
+
+std::string focusName() {
+    QWidget* f = QApplication::focusWidget();
+    for (QWidget* w = f; w; w = w->parentWidget())
+        if (qobject_cast<kit::Grid*>(w)) return w->objectName().toStdString();
+    return f ? f->objectName().toStdString() : std::string();
+}
+
+void tab(int times = 1) {
+    for (int i = 0; i < times; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+}
+
+void backtab(int times = 1) {
+    for (int i = 0; i < times; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+}
+
+} // namespace
+
+// Tab walks a capture grid's cells row after row and past the last one goes on to the next
+// control; Shift+Tab walks back and before the first cell goes to the previous one. From a
+// cell's editor the same, its text kept. A grid with nothing to type in is one Tab stop.
+TEST_F(GridFixture, TabLeavesTheGridPastItsLastCellAndShiftTabBeforeItsFirst) {
+    fill({{"A01", "Café molido", "10.50", "S"}, {"B02", "Azúcar", "3", "S"}});
+    g->column(3).setVisible(false);   // three columns, two rows: six cells
+    TabWindow t(g);
+    t.antes->setFocus();
+    tab();
+    ASSERT_EQ(focusName(), "DBGridEh1");
+    EXPECT_EQ(g->currentIndex(), g->model()->index(0, 0));
+    tab(5);
+    EXPECT_EQ(focusName(), "DBGridEh1");
+    EXPECT_EQ(g->currentIndex(), g->model()->index(1, 2));
+    tab();
+    EXPECT_EQ(focusName(), "Despues");
+    backtab();
+    ASSERT_EQ(focusName(), "DBGridEh1");
+    backtab(5);
+    EXPECT_EQ(g->currentIndex(), g->model()->index(0, 0));
+    backtab();
+    EXPECT_EQ(focusName(), "Antes");
+
+    // From the last cell's editor and the first's: the text goes to its row, the focus on.
+    t.antes->setFocus();
+    tab();
+    d->last();
+    g->setCurrentColumn(2);
+    typeInCell(g, QStringLiteral("7"));
+    ASSERT_TRUE(g->editorOpen());
+    tab();
+    EXPECT_EQ(focusName(), "Despues");
+    EXPECT_EQ(text(1, "CANT"), "7");
+    g->setFocus();
+    d->first();
+    g->setCurrentColumn(0);
+    typeInCell(g, QStringLiteral("Z01"));
+    backtab();
+    EXPECT_EQ(focusName(), "Antes");
+    EXPECT_EQ(text(0, "CODIGO"), "Z01");
+
+    // Read-only: Tab and Shift+Tab pass the grid in one step each way.
+    g->setReadOnly(true);
+    tab(2);
+    EXPECT_EQ(focusName(), "Despues");
+    backtab(2);
+    EXPECT_EQ(focusName(), "Antes");
+    g->setParent(host.get());   // the fixture owns the grid again
+}
+
+// Ctrl+Tab in a grid is the workspace's: it moves to the other window, not to a cell.
+TEST_F(GridFixture, CtrlTabInAGridSwitchesWindows) {
+    fillArticles();
+    TabWindow t(g);
+    auto* other = new kit::Window;
+    new QLineEdit(other);
+    t.ws.open(other);
+    t.ws.setActiveSubWindow(t.win->subWindow());
+    g->setFocus();
+    g->setCurrentColumn(1);
+    ASSERT_EQ(t.ws.activeChild(), t.win.data());
+    QTest::keyClick(g, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(t.ws.activeChild(), other);
+    EXPECT_EQ(g->currentIndex(), g->model()->index(0, 1));
+    g->setParent(host.get());
+}
+
+// A key typed in an empty grid that takes rows starts its first row, into the first cell
+// one types in; a grid that takes none loses nothing by it and adds nothing.
+TEST_F(GridFixture, TypingInAnEmptyGridStartsItsFirstRow) {
+    TabWindow t(g);
+    t.antes->setFocus();
+    tab();
+    ASSERT_EQ(focusName(), "DBGridEh1");
+    typeInCell(g, QStringLiteral("A01"));
+    ASSERT_EQ(d->rowCount(), 1);
+    tab();
+    EXPECT_EQ(text(0, "CODIGO"), "A01");
+    EXPECT_EQ(g->currentColumn(), 1);
+
+    d->cancel();
+    ASSERT_EQ(d->rowCount(), 0);
+    for (const auto& [what, setUp] : std::initializer_list<std::pair<const char*, std::function<void()>>>{
+             {"read-only", [&] { g->setReadOnly(true); }},
+             {"no insert", [&] { g->setReadOnly(false); g->setAllowInsert(false); }}}) {
+        setUp();
+        g->setFocus();
+        QTest::keyClicks(g, QStringLiteral("A"));
+        EXPECT_EQ(d->rowCount(), 0) << what;
+        EXPECT_FALSE(g->editorOpen()) << what;
+    }
+    g->setParent(host.get());
 }

@@ -5,6 +5,7 @@
 #include "factcomp_fixture.h"
 
 #include "masterdata/fdmart.h"
+#include "platform/kit/reading_order.h"
 #include "platform/pos/devices_sim.h"
 #include "purchasing/fdmcmp.h"
 
@@ -62,6 +63,51 @@ TEST_F(LineasTest, AmountsOfTypedLines) {
         EXPECT_EQ(w->DBGridEh1->footerText(12), c.total) << c.nombre;
         w->done(kit::Cancelled);
     }
+    EXPECT_TRUE(guion.texts().isEmpty()) << guion.texts().join('|').toStdString();
+}
+
+// By keys alone: Tab from the control before the lines lands on the empty grid, the code
+// typed there starts the first line (no Down first), Tab goes along the line's cells, and
+// past its last cell out of the lines to the window's next control, the line kept.
+TEST_F(LineasTest, AFirstLineTypedByKeysAloneThenTabOutOfTheLines) {
+    auto w = abra_con_proveedor();
+    ASSERT_TRUE(w);
+    kit::Grid* g = w->DBGridEh1;
+    const auto pulse = [](Qt::Key k) {
+        QTest::keyClick(QApplication::focusWidget(), k, k == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        QApplication::processEvents();
+    };
+    const auto enRejilla = [g] { return g->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == g; };
+    QWidget* antes = kit::nextInReadingOrder(w, g, false);
+    QWidget* despues = kit::nextInReadingOrder(w, g, true);
+    ASSERT_TRUE(antes && despues);
+    antes->setFocus(Qt::TabFocusReason);
+    pulse(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), g);
+    ASSERT_EQ(w->CDetalle->rowCount(), 0);
+
+    QTest::keyClicks(g, "1");   // the first key opens the new line's cell, the rest go into it
+    QTest::keyClicks(QApplication::focusWidget(), "001");
+    pulse(Qt::Key_Tab);
+    ASSERT_EQ(w->CDetalle->rowCount(), 1);
+    EXPECT_EQ(l(w, "ARTI_COD").asString(), "1001");
+    const int cantidad = g->columnByField("FCDE_CANT")->index();
+    for (int i = 0; i < g->columnCount() && g->currentColumn() != cantidad; ++i) pulse(Qt::Key_Tab);
+    ASSERT_EQ(g->currentColumn(), cantidad);
+    // Tab opened the cell's editor, its value selected: the typing replaces it.
+    if (!g->editorOpen()) QTest::keyClicks(g, "3");
+    else QTest::keyClicks(QApplication::focusWidget(), "3");
+    for (int i = 0; i <= g->columnCount() && enRejilla(); ++i) pulse(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), despues) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+    EXPECT_EQ(w->CDetalle->rowCount(), 1);
+    EXPECT_EQ(l(w, "FCDE_CANT").asString(), "3");
+    EXPECT_EQ(dinero(l(w, "FCDE_TOTAL")), "35.70");   // 3 at 10.00 and VAT 19 %
+
+    // Shift+Tab goes back into the lines and, cell by cell, out before them.
+    pulse(Qt::Key_Backtab);
+    ASSERT_TRUE(enRejilla());
+    for (int i = 0; i <= g->columnCount() && enRejilla(); ++i) pulse(Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), antes);
     EXPECT_TRUE(guion.texts().isEmpty()) << guion.texts().join('|').toStdString();
 }
 

@@ -629,6 +629,38 @@ bool editable(const QWidget* c) {
 
 QRect placeOf(const QWidget* c, const QWidget* window) { return QRect(c->mapTo(window, QPoint(0, 0)), c->size()); }
 
+// The key pressed on the focus widget (a grid's cell editor included). Tab and Shift+Tab in
+// a grid walk its cells: pressed again while the focus stays in the grid, as often as it has
+// cells and once more, so that a grid that lets the focus out is left and one that traps it
+// is not.
+void pressThroughCells(QWidget* window, int k, Qt::KeyboardModifiers m) {
+    QWidget* f = QApplication::focusWidget();
+    if (!f) return;
+    QTest::keyClick(f, Qt::Key(k), m);
+    if (k != Qt::Key_Tab && k != Qt::Key_Backtab) return;
+    auto* view = qobject_cast<QAbstractItemView*>(controlOf(f, window));
+    if (!view || !view->model()) return;
+    const int cells = view->model()->rowCount() * std::max(1, view->model()->columnCount());
+    for (int i = 0; i < cells && controlOf(QApplication::focusWidget(), window) == view; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), m);
+}
+
+// Shift+Tab from each grid Tab reached (at its last cell, where Tab left it) walks back
+// over its cells and leaves it for another control.
+QStringList shiftTabOutOfGrids(QWidget* window, const QList<QWidget*>& order) {
+    QStringList out;
+    for (QWidget* c : order) {
+        auto* view = qobject_cast<QAbstractItemView*>(c);
+        if (!view || !view->isVisible() || !view->isEnabled()) continue;
+        view->setFocus(Qt::TabFocusReason);
+        if (QApplication::focusWidget() != view) continue;
+        pressThroughCells(window, Qt::Key_Backtab, Qt::ShiftModifier);
+        if (controlOf(QApplication::focusWidget(), window) == view)
+            out << QStringLiteral("tab: Shift+Tab keeps the focus in %1").arg(name(view));
+    }
+    return out;
+}
+
 bool overlap(int a0, int a1, int b0, int b1) { return std::min(a1, b1) - std::max(a0, b0) > 0; }
 
 } // namespace
@@ -637,23 +669,10 @@ QStringList tabProblems(QWidget* window) {
     QStringList out;
     QApplication::setActiveWindow(window->window());
     const QPointer<QWidget> before = QApplication::focusWidget();
-    // Tab goes from control to control here, not from cell to cell of a grid.
-    std::vector<std::pair<QPointer<QAbstractItemView>, bool>> views;
-    for (QAbstractItemView* v : window->findChildren<QAbstractItemView*>()) {
-        views.emplace_back(v, v->tabKeyNavigation());
-        v->setTabKeyNavigation(false);
-    }
     const auto focused = [window] { return controlOf(QApplication::focusWidget(), window); };
-    const auto key = [](int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-        QWidget* f = QApplication::focusWidget();
-        // A grid's cell editor hands its cell over to the grid first.
-        for (QWidget* p = f ? f->parentWidget() : nullptr; p; p = p->parentWidget())
-            if (auto* v = qobject_cast<QAbstractItemView*>(p)) {
-                v->setFocus(Qt::OtherFocusReason);
-                f = v;
-            }
-        if (f) QTest::keyClick(f, Qt::Key(k), m);
-    };
+    // Pressed where the focus is, as a user presses it; in a grid Tab goes on from cell to
+    // cell until it leaves the grid.
+    const auto key = [window](int k, Qt::KeyboardModifiers m = Qt::NoModifier) { pressThroughCells(window, k, m); };
     QWidget* f = QApplication::focusWidget();
     if (!f || !window->isAncestorOf(f)) QTest::keyClick(window, Qt::Key_Tab);
 
@@ -699,8 +718,7 @@ QStringList tabProblems(QWidget* window) {
         }
         if (multiLine(c) && textOf(c) != text) out << QStringLiteral("tab: Tab writes into the multi-line box %1").arg(name(c));
     }
-    for (auto& [v, on] : views)
-        if (v) v->setTabKeyNavigation(on);
+    out << shiftTabOutOfGrids(window, order);
     if (before) before->setFocus(Qt::OtherFocusReason);
 
     // Every control a user edits is reached.

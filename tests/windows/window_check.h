@@ -47,8 +47,9 @@ QStringList dialogProblems(QWidget* dialog);
 // unless it grew for a grid's columns at their readable widths (kit::Grid::widthShort).
 QStringList frameProblems(QWidget* window, int widthBefore = 0);
 
-// Tab pressed from control to control round `window` (a grid left by Tab at once, not cell
-// by cell), as a user walks it; `window` is made active and gets its focus back after.
+// Tab pressed round `window` as a user walks it, on the control that has the focus (a grid's
+// cell editor included), a grid walked cell by cell until Tab leaves it; `window` is made
+// active and gets its focus back after.
 //  - tab: a control a user edits (a box or spin box not read-only, a multi-line box, a list,
 //    a check box, a grid, the radio button of its group Tab goes to) that Tab never reaches;
 //  - tab: taken round from where reading begins (the start that gives the fewest faults),
@@ -57,7 +58,8 @@ QStringList frameProblems(QWidget* window, int widthBefore = 0);
 //    next column;
 //  - tab: a control Tab does not leave while others take the focus, a multi-line box that
 //    Tab or Shift+Tab writes into or does not leave (Shift+Tab then Tab must come back to
-//    it), the focus leaving the window.
+//    it), the focus leaving the window, a grid that Tab (past its last cell) or Shift+Tab
+//    (before its first) does not leave.
 QStringList tabProblems(QWidget* window);
 
 // Keys pressed round `window` as a user presses them (a grid left by Tab at once); `window`

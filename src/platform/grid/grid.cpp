@@ -947,8 +947,55 @@ bool Grid::Private::rowKey(QKeyEvent* e) {
     return true;
 }
 
+bool Grid::Private::walksCells() const {
+    if (!q->tabKeyNavigation()) return false;
+    for (int col : q->visibleColumns())
+        if (model->editable(col)) return true;
+    return false;
+}
+
+bool Grid::Private::firstLineKey(QKeyEvent* e) {
+    const QString text = e->text();
+    const bool printable = !text.isEmpty() && text.at(0).isPrint() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (!printable || !dataset || !dataset->isActive() || dataset->rowCount() > 0 || dataset->canFetchMore() ||
+        !q->allowInsert() || !walksCells())
+        return false;
+    try {
+        dataset->append();
+        focusNewRow(*q);
+    } catch (const ds::Abort&) {
+        return true;
+    } catch (const std::exception& ex) {
+        reportError(ex);
+        return true;
+    }
+    return !q->currentIndex().isValid();   // the key itself opens the new row's cell
+}
+
+QModelIndex Grid::moveCursor(CursorAction action, Qt::KeyboardModifiers mods) {
+    if (action != MoveNext && action != MovePrevious) return QTableView::moveCursor(action, mods);
+    // Tab and Shift+Tab: cell after cell, no further than the first and last cell (no way
+    // round), so that the next Tab goes on to the window's next control.
+    const QModelIndex cur = currentIndex();
+    const auto vis = visibleColumns();
+    if (!cur.isValid() || vis.empty() || !d->walksCells()) return {};
+    const auto at = std::find(vis.begin(), vis.end(), cur.column());
+    const int row = cur.row();
+    if (action == MoveNext) {
+        if (at != vis.end() && std::next(at) != vis.end()) return d->model->index(row, *std::next(at));
+        if (row + 1 >= d->model->rowCount() && d->model->canFetchMore({})) d->model->fetchMore({});
+        return row + 1 < d->model->rowCount() ? d->model->index(row + 1, vis.front()) : QModelIndex();
+    }
+    if (at != vis.end() && at != vis.begin()) return d->model->index(row, *std::prev(at));
+    return row > 0 ? d->model->index(row - 1, vis.back()) : QModelIndex();
+}
+
 void Grid::keyPressEvent(QKeyEvent* e) {
     const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if ((e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) && (mods & Qt::ControlModifier)) {
+        e->ignore();   // the workspace's switch between windows
+        return;
+    }
     if (e->key() == Qt::Key_Escape && mods == Qt::NoModifier && d->rowEditKey(e)) return;
     // Alt+Down on a date cell the user may change opens its editor and the calendar.
     if (e->key() == Qt::Key_Down && mods == Qt::AltModifier) {
@@ -961,7 +1008,7 @@ void Grid::keyPressEvent(QKeyEvent* e) {
             return;
         }
     }
-    if (d->rowKey(e)) return;
+    if (d->rowKey(e) || d->firstLineKey(e)) return;
     switch (e->key()) {
     case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_PageUp: case Qt::Key_PageDown:
     case Qt::Key_Home: case Qt::Key_End: case Qt::Key_Left: case Qt::Key_Right:
@@ -1027,7 +1074,13 @@ void Grid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
         }
         d->refusedIndex = QPersistentModelIndex();   // Esc: the stored value again
     }
+    const QPersistentModelIndex before = currentIndex();
     QTableView::closeEditor(editor, hint == QAbstractItemDelegate::SubmitModelCache ? QAbstractItemDelegate::NoHint : hint);
+    // Tab from the last cell's editor (Shift+Tab from the first's): on to the window's next
+    // (previous) control, as Tab does from the grid itself.
+    const bool tab = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
+    if (tab && currentIndex() == before && !editorOpen() && hasFocus())
+        QWidget::focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
 }
 
 // ---------------------------------------------------------------- geometry

@@ -322,6 +322,11 @@ public:
     PrintOptions& printOptions();
 
     // ---- keys
+    // Tab walks the cells of a grid with cells to type in, row after row, and past the last
+    // one (Shift+Tab: before the first) goes on to the window's next (previous) control; a
+    // grid with nothing to type in is one stop: Tab leaves it at once. Ctrl+Tab is never
+    // the grid's (the workspace switches windows with it). A key typed in an empty grid
+    // that takes rows starts its first row and goes into its first editable cell.
     // Enter in the grid while the filter row is hidden; without a hook Enter moves to the
     // next column as Tab does.
     std::function<void()> onEnter;
@@ -344,6 +349,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers mods) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void resizeEvent(QResizeEvent* e) override;

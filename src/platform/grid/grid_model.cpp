@@ -90,15 +90,19 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    const GridColumn& c = g_->column(index.column());
-    ds::Field* field = c.field();
-    if (!g_->isReadOnly() && !c.readOnly_ && field && !field->readOnly() &&
-        field->kind() != ds::FieldKind::Calculated && field->kind() != ds::FieldKind::Lookup &&
-        c.kind_ != ColumnKind::Icon) {
+    if (editable(index.column())) {
         f |= Qt::ItemIsEditable;
-        if (c.kind_ == ColumnKind::Check) f |= Qt::ItemIsUserCheckable;
+        if (g_->column(index.column()).kind_ == ColumnKind::Check) f |= Qt::ItemIsUserCheckable;
     }
     return f;
+}
+
+bool GridModel::editable(int column) const {
+    if (column < 0 || column >= g_->columnCount()) return false;
+    const GridColumn& c = g_->column(column);
+    ds::Field* field = c.field();
+    return !g_->isReadOnly() && !c.readOnly_ && field && !field->readOnly() && field->kind() != ds::FieldKind::Calculated &&
+           field->kind() != ds::FieldKind::Lookup && c.kind_ != ColumnKind::Icon;
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation o, int role) const {

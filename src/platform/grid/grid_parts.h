@@ -126,6 +126,8 @@ struct Grid::Private {
     void computeFooters();
     bool rowEditKey(QKeyEvent* e);            // Esc while the row is being edited
     bool rowKey(QKeyEvent* e);                // Down on the last row, Insert, Ctrl+Delete
+    bool firstLineKey(QKeyEvent* e);          // a key typed in an empty grid starts its first row
+    bool walksCells() const;                  // Tab moves between cells (something to type in them)
     void enterKey();                          // Enter, in the grid or in its cell editor
     // An open cell editor's text to its row; false when it was refused (the editor stays).
     bool commitEditor();
@@ -154,6 +156,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool editable(int column) const;          // its cells take typing (whatever the row)
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
