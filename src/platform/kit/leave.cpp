@@ -27,6 +27,14 @@ bool inOpening(const QObject* o) {
     return false;
 }
 
+QString textOf(QWidget* editor) {
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) return line->text();
+    if (auto* list = qobject_cast<QComboBox*>(editor)) return list->currentText();
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(editor)) return memo->toPlainText();
+    if (auto* memo = qobject_cast<QTextEdit*>(editor)) return memo->toPlainText();
+    return {};
+}
+
 // Watches one editor; it lives as long as the editor. The first one set on an editor
 // hears its leaving for all of them and runs them in the order they were set: what the
 // editor's own form does with the typing (the field takes it, its rule runs) comes before
@@ -58,9 +66,10 @@ public:
         if (!editor) return false;
         const QPointer<QWidget> w(editor);
         QWidget* going = QApplication::focusWidget();   // where the user sent the focus
-        if (!runAll(editor, true) && w) {
-            // Refused: the user stays in the box to correct it, unless the rule itself sent
-            // the focus somewhere else.
+        const bool empty = textOf(editor).isEmpty();
+        if (!runAll(editor, true) && w && !empty) {
+            // Refused: the user stays in the box to correct what was typed, unless the rule
+            // itself sent the focus somewhere else. A box left empty lets the user go on.
             QWidget* now = QApplication::focusWidget();
             if (!now || now == going) holdRefused(w);
         }
