@@ -27,13 +27,25 @@ bool inOpening(const QObject* o) {
     return false;
 }
 
-// Watches one editor; it lives as long as the editor.
+QString textOf(QWidget* editor) {
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) return line->text();
+    if (auto* list = qobject_cast<QComboBox*>(editor)) return list->currentText();
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(editor)) return memo->toPlainText();
+    if (auto* memo = qobject_cast<QTextEdit*>(editor)) return memo->toPlainText();
+    return {};
+}
+
+// Watches one editor; it lives as long as the editor. The first one set on an editor
+// hears its leaving for all of them and runs them in the order they were set: what the
+// editor's own form does with the typing (the field takes it, its rule runs) comes before
+// what a window asks of the same leaving, which reads the field the form wrote.
 class Leaving : public QObject {
 public:
     Leaving(QWidget* editor, QObject* context, std::function<void()> action, bool onlyChanged)
         : QObject(editor), context_(context), action_(std::move(action)), onlyChanged_(onlyChanged) {
+        const bool first = editor->findChildren<QObject*>(kName, Qt::FindDirectChildrenOnly).isEmpty();
         setObjectName(kName);
-        editor->installEventFilter(this);
+        if (first) editor->installEventFilter(this);
         QLineEdit* line = qobject_cast<QLineEdit*>(editor);
         if (auto* list = qobject_cast<QComboBox*>(editor)) line = list->lineEdit();
         if (auto* memo = qobject_cast<QPlainTextEdit*>(editor))
@@ -41,7 +53,7 @@ public:
         if (auto* memo = qobject_cast<QTextEdit*>(editor))
             connect(memo, &QTextEdit::textChanged, this, [this] { typed_ = true; });
         if (!line) return;
-        connect(line, &QLineEdit::returnPressed, this, [this] { run(); });
+        if (first) connect(line, &QLineEdit::returnPressed, this, [this, editor] { runAll(editor, false); });
         connect(line, &QLineEdit::textEdited, this, [this] { typed_ = true; });
         if (onlyChanged_) connect(line, &QLineEdit::textChanged, this, [this] { changed_ = true; });
     }
@@ -49,16 +61,42 @@ public:
     bool eventFilter(QObject* obj, QEvent* e) override {
         if (e->type() != QEvent::FocusOut) return false;
         const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
-        if (why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason || (onlyChanged_ && !changed_) ||
-            inOpening(obj))
-            return false;
-        const QPointer<QObject> editor(obj);
-        run();
+        if (why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason || inOpening(obj)) return false;
+        auto* editor = qobject_cast<QWidget*>(obj);
+        if (!editor) return false;
+        const QPointer<QWidget> w(editor);
+        QWidget* going = QApplication::focusWidget();   // where the user sent the focus
+        const bool empty = textOf(editor).isEmpty();
+        if (!runAll(editor, true) && w && !empty) {
+            // Refused: the user stays in the box to correct what was typed, unless the rule
+            // itself sent the focus somewhere else. A box left empty lets the user go on.
+            QWidget* now = QApplication::focusWidget();
+            if (!now || now == going) holdRefused(w);
+        }
         // Refused, the editor took the focus back (kit::holdRefused): the focus it lost
         // meanwhile is no news to it (it would drop the selection of the text to correct).
-        auto* w = qobject_cast<QWidget*>(editor.data());
         QWidget* now = QApplication::focusWidget();
         return w && now && (now == w || w->isAncestorOf(now));
+    }
+
+    // Every watcher of `editor` in the order they were set (on leaving, those asking for a
+    // change only when their text changed); one that tells the user something (a refusal)
+    // stops the rest, which run at the next leaving. False when a box told something.
+    static bool runAll(QWidget* editor, bool leaving) {
+        const int told = dialogs::told();
+        for (const QPointer<Leaving>& l : of(editor)) {
+            if (!l || (leaving && l->onlyChanged_ && !l->changed_)) continue;
+            l->run();
+            if (dialogs::told() != told) return false;
+        }
+        return true;
+    }
+
+    static std::vector<QPointer<Leaving>> of(QWidget* editor) {
+        std::vector<QPointer<Leaving>> watchers;
+        for (QObject* l : editor->findChildren<QObject*>(kName, Qt::FindDirectChildrenOnly))
+            watchers.emplace_back(static_cast<Leaving*>(l));   // only a Leaving bears the name
+        return watchers;
     }
 
     // Typing not handed over yet: what leaving would run, now.
@@ -113,14 +151,7 @@ std::vector<QPointer<Leaving>> focusedWatchers(QWidget* window) {
 } // namespace
 
 bool leaveNow(QWidget* editor) {
-    const int told = dialogs::told();
-    std::vector<QPointer<Leaving>> watchers;
-    if (editor)
-        for (QObject* l : editor->findChildren<QObject*>(kName, Qt::FindDirectChildrenOnly))
-            watchers.emplace_back(static_cast<Leaving*>(l));
-    for (const QPointer<Leaving>& l : watchers)
-        if (l) l->run();
-    return dialogs::told() == told;
+    return !editor || Leaving::runAll(editor, false);
 }
 
 bool finishTyping(QWidget* window) {

@@ -17,6 +17,12 @@ namespace kit {
 
 // `action` runs each time the user leaves `editor` (a line editor, an editable list, a
 // memo; Enter counts for the first two), while `context` lives (as with a connection).
+// The actions of one editor run in the order they were set (a Form's, which hands the
+// typing to its field, before those a window sets on the same editor, which read that
+// field); one that tells the user something (a refusal: an error, information or warning
+// box) stops the rest until the next leaving, and the editor keeps the focus with its text
+// selected (kit::holdRefused) unless the action itself sent the focus elsewhere or the
+// editor was left empty.
 void onLeave(QWidget* editor, QObject* context, std::function<void()> action);
 
 // While a window opens (shown, activated, its activation hook run and the focus put where
