@@ -512,8 +512,6 @@ Tfmovcliente::Tfmovcliente(QWidget* parent)
         return true;
     });
     CHFiltros = filtros(this, campos_criterio, DBGridEh1);
-    // The criteria side by side, three rows a column: the movements keep the window's height.
-    campos_criterio->setRowsPerColumn(3);
     resultado->afterOpen = [this](ds::ClientDataset&) { saldos(); };
     resultado->afterScroll = [this](ds::ClientDataset& d) {
         BReciprov->setEnabled(!d.isEmpty() && d.field(QStringLiteral("RECIPROV")).asString() == QLatin1String("S") &&
