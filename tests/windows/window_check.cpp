@@ -640,6 +640,7 @@ void pressThroughCells(QWidget* window, int k, Qt::KeyboardModifiers m) {
 // over its cells and leaves it for another control.
 QStringList shiftTabOutOfGrids(QWidget* window, const QList<QWidget*>& order) {
     QStringList out;
+    if (order.size() < 2) return out;   // a grid alone in the round has nowhere else to go
     for (QWidget* c : order) {
         auto* view = qobject_cast<QAbstractItemView*>(c);
         if (!view || !view->isVisible() || !view->isEnabled()) continue;

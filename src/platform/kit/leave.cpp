@@ -42,7 +42,8 @@ QString textOf(QWidget* editor) {
 class Leaving : public QObject {
 public:
     Leaving(QWidget* editor, QObject* context, std::function<void()> action, bool onlyChanged)
-        : QObject(editor), context_(context), action_(std::move(action)), onlyChanged_(onlyChanged) {
+        : QObject(editor), context_(context), contextType_(context ? context->metaObject() : nullptr),
+          action_(std::move(action)), onlyChanged_(onlyChanged) {
         const bool first = editor->findChildren<QObject*>(kName, Qt::FindDirectChildrenOnly).isEmpty();
         setObjectName(kName);
         if (first) editor->installEventFilter(this);
@@ -108,11 +109,16 @@ public:
     void run() {
         changed_ = false;
         typed_ = false;
-        if (context_) action_();
+        if (alive()) action_();
     }
+
+    // The context is not being torn down: while a window's destructor runs, its editors lose
+    // the focus after the window's own members are gone, and its type reads as a base's.
+    bool alive() const { return context_ && context_->metaObject()->inherits(contextType_); }
 
 private:
     QPointer<QObject> context_;
+    const QMetaObject* contextType_;
     std::function<void()> action_;
     bool onlyChanged_;
     bool changed_ = false;
