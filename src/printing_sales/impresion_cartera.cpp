@@ -125,9 +125,6 @@ bool VentanaImpresionCartera::keyPreview(QKeyEvent* e) {
             return false;
         SBSalirClick();
         return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return true;   // Enter does not print
     default:
         return FormKeyDown(e->key());   // F2, F10, Esc as every print window
     }

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -19,11 +20,13 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -326,6 +329,55 @@ TEST_F(WorkspaceTest, AWindowGrowsWithContentsShownAfterOpening) {
     for (QLineEdit* e : w->findChildren<QLineEdit*>()) {
         EXPECT_TRUE(e->isVisible());
         EXPECT_GE(e->height(), e->minimumSizeHint().height());
+    }
+}
+
+// A control that takes the focus in a body that scrolls comes into view whole: a filled box
+// whose cursor stands past its right end or, read-only, at its start, as well as any other;
+// one wider than the area from its left end. The three stand in one row, the filled box
+// first; Tab goes round them and Shift+Tab back.
+TEST_F(WorkspaceTest, AControlTakingTheFocusInAScrolledBodyComesIntoViewWhole) {
+    for (const bool soloLectura : {false, true}) {
+        SCOPED_TRACE(soloLectura ? "read-only" : "editable");
+        auto* w = new kit::Window;
+        auto* fila = new QHBoxLayout(w);
+        QLineEdit* nombre = new kit::Box(w);
+        nombre->setObjectName(QStringLiteral("nombre"));
+        nombre->setFixedWidth(100);
+        nombre->setReadOnly(soloLectura);
+        nombre->setText(QStringLiteral("Distribuidora Andina de Herramientas y Ferretería Industrial ").repeated(4));
+        auto* ancho = new QLineEdit(w);
+        ancho->setMinimumWidth(1600);
+        auto* ultimo = new QLineEdit(w);
+        ultimo->setObjectName(QStringLiteral("ultimo"));
+        ultimo->setFixedWidth(100);
+        for (QLineEdit* e : {nombre, ancho, ultimo}) fila->addWidget(e);
+        QMdiSubWindow* sub = ws.open(w);
+        QApplication::processEvents();
+        ASSERT_TRUE(w->bodyScrolls());
+        auto* area = w->findChild<QScrollArea*>();
+        ASSERT_NE(area, nullptr);
+        ASSERT_GT(nombre->fontMetrics().horizontalAdvance(nombre->text()), area->viewport()->width());
+        const auto inView = [area](QWidget* e) {
+            return QRect(e->mapTo(area->viewport(), QPoint(0, 0)), e->size()).intersected(area->viewport()->rect());
+        };
+        const auto whole = [&](QWidget* e) { return inView(e).size() == e->size(); };
+        const auto leftEnd = [&](QWidget* e) { return inView(e).left() == e->mapTo(area->viewport(), QPoint(0, 0)).x(); };
+        ultimo->setFocus();
+        QApplication::processEvents();
+        EXPECT_TRUE(whole(ultimo));
+        for (const auto& [key, mods, to] :
+             {std::tuple{Qt::Key_Tab, Qt::NoModifier, nombre}, {Qt::Key_Tab, Qt::NoModifier, ancho},
+              {Qt::Key_Backtab, Qt::ShiftModifier, nombre}, {Qt::Key_Backtab, Qt::ShiftModifier, ultimo},
+              {Qt::Key_Backtab, Qt::ShiftModifier, ancho}}) {
+            QTest::keyClick(QApplication::focusWidget(), key, mods);
+            QApplication::processEvents();
+            ASSERT_EQ(QApplication::focusWidget(), to);
+            if (to == ancho) EXPECT_TRUE(leftEnd(ancho) && inView(ancho).width() > 0);
+            else EXPECT_TRUE(whole(to)) << to->objectName().toStdString() << " " << inView(to).width();
+        }
+        sub->close();
+        flushDeletes();
     }
 }
 

@@ -189,7 +189,7 @@ TEST_F(CustomerNotePrintTest, DemoFormatsPrintEachDocument) {
 // ---------------------------------------------------------------- common behaviour
 
 // Each window on an annulled document: caption, size, hand-off cleared, Alt+F2 and Enter
-// do nothing, F2 prints one job with its title and the stamp, then the window is closed;
+// print nothing (Enter moves on as Tab does), F2 prints one job with its title and the stamp, then the window is closed;
 // F4 closes without printing; without a format the message, then closed.
 TEST_F(CustomerNotePrintTest, EachWindowPrintsOnceClosesAndIgnoresAltAndEnter) {
     nota_debito(3, "1", "S");

@@ -547,6 +547,12 @@ void entregue(const QString& clase) {
              fdmter->nit_consulta = QStringLiteral("860001234");
              fdmcnt->activo_elegido = QStringLiteral("NEV01");
          }},
+        // Opened by the purchase order only, which hands over its date and no supplier.
+        {QStringLiteral("Tfpedxorden"),
+         [](const QString&) {
+             fdm->fecha_documento = Tfdm::fecha_texto(QDate::currentDate());
+             fdmter->nit_elegido.clear();
+         }},
     };
     if (auto it = registros.constFind(clase); it != registros.constEnd()) it.value()(doc);
 }

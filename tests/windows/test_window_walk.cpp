@@ -130,6 +130,7 @@ void Recorrido::revise(const QString& clase) {
         if (qEnvironmentVariableIsSet("VELMORA_VOLCADO")) volcado(w, 0);
         informe(actual_, windowcheck::frameProblems(w) + windowcheck::problems(w), w);
         informe(actual_, windowcheck::tabProblems(w), nullptr);
+        informe(actual_, windowcheck::keyProblems(w), nullptr);
         pulse_teclas(clase, w, raiz);
     }
     recorrido::cierre_todo(s);
@@ -170,6 +171,7 @@ void Recorrido::pulse_teclas(const QString& clase, QPointer<QWidget> w, QPointer
         if (panel && qEnvironmentVariableIsSet("VELMORA_VOLCADO")) volcado(w, 0);
         if (panel) informe(actual_, windowcheck::frameProblems(w, ancho) + windowcheck::problems(w), w);
         if (panel) informe(actual_, windowcheck::tabProblems(w), nullptr);
+        if (panel) informe(actual_, windowcheck::keyProblems(w), nullptr);
         recorrido::cierre_todo(s, raiz);
     }
 }
@@ -263,12 +265,8 @@ INSTANTIATE_TEST_SUITE_P(Anulados1280, RecorridoAnuladoChico,
 
 // Every window by keys alone in the main window of the two smaller screens: opened, then Tab,
 // Shift+Tab and Enter pressed round it (windowcheck::tabProblems, keyProblems); a screen's
-// size changes where the controls stand, never the order keys take them in.
-// Disabled until the faults they still report are mended: after F5 the purchase captures put
-// the focus on a line's warehouse box that does not show (Tffactcomp, Tfremiprov,
-// Tfdevolcomp, Tfordencomp, Tfcoticomp), as do Tfconsegresos after F4 and Tfconscoticomp
-// after F5; Tfpedxorden's controls do not show at 1024 x 768; and the check does not yet
-// know the windows that bind Enter themselves (Tffactrutero, Tfimprimenota*car).
+// size changes where the controls stand, never the order keys take them in, and a control
+// the keys reach in a body that scrolls comes into view.
 class RecorridoTeclas : public Recorrido {
 protected:
     void teclas(const QString& clase) {
@@ -279,6 +277,7 @@ protected:
         vigia.termine();
         if (w && quieta) {
             actual_ = estado_ + clase;
+            if (qEnvironmentVariableIsSet("VELMORA_VOLCADO")) volcado(w, 0);
             informe(actual_, windowcheck::tabProblems(w), nullptr);
             informe(actual_, windowcheck::keyProblems(w), nullptr);
         }
@@ -304,11 +303,11 @@ protected:
     }
 };
 
-TEST_P(Teclas1024, DISABLED_EveryWindowWorksByKeysOnA1024x768Screen) {
+TEST_P(Teclas1024, EveryWindowWorksByKeysOnA1024x768Screen) {
     for (const QString& clase : recorrido::tramo(GetParam(), kPorCaso)) teclas(clase);
 }
 
-TEST_P(Teclas1366, DISABLED_EveryWindowWorksByKeysOnA1366x768Screen) {
+TEST_P(Teclas1366, EveryWindowWorksByKeysOnA1366x768Screen) {
     for (const QString& clase : recorrido::tramo(GetParam(), kPorCaso)) teclas(clase);
 }
 

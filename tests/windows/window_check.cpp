@@ -574,6 +574,31 @@ QStringList frameProblems(QWidget* window, int widthBefore) {
 
 } // namespace windowcheck
 
+// ---------------------------------------------------------------- the focus given back
+
+namespace windowcheck {
+namespace {
+
+// The control that has the focus as a walk by keys begins, given the focus back as it
+// ends; unless the walk's own keys hid it (a panel its window closes once the focus leaves
+// it, the focus put elsewhere by the window): the focus then stays where the window put
+// it, as it would for a user. One hidden from the start gets it back, so that a window
+// opening on a control that does not show is still told.
+class FocusBack {
+public:
+    FocusBack() : control_(QApplication::focusWidget()), shown_(control_ && control_->isVisible()) {}
+    void give() const {
+        if (control_ && (control_->isVisible() || !shown_)) control_->setFocus(Qt::OtherFocusReason);
+    }
+
+private:
+    QPointer<QWidget> control_;
+    bool shown_;
+};
+
+} // namespace
+} // namespace windowcheck
+
 // ---------------------------------------------------------------- Tab
 
 namespace windowcheck {
@@ -660,7 +685,7 @@ bool overlap(int a0, int a1, int b0, int b1) { return std::min(a1, b1) - std::ma
 QStringList tabProblems(QWidget* window) {
     QStringList out;
     QApplication::setActiveWindow(window->window());
-    const QPointer<QWidget> before = QApplication::focusWidget();
+    const FocusBack before;
     const auto focused = [window] { return controlOf(QApplication::focusWidget(), window); };
     // Pressed where the focus is, as a user presses it; in a grid Tab goes on from cell to
     // cell until it leaves the grid.
@@ -711,7 +736,7 @@ QStringList tabProblems(QWidget* window) {
         if (multiLine(c) && textOf(c) != text) out << QStringLiteral("tab: Tab writes into the multi-line box %1").arg(name(c));
     }
     out << shiftTabOutOfGrids(window, order);
-    if (before) before->setFocus(Qt::OtherFocusReason);
+    before.give();
 
     // Every control a user edits is reached.
     QList<QWidget*> shown;
@@ -786,11 +811,19 @@ bool showsOnScreen(QWidget* c) {
     return r.width() > 0 && r.height() > 0;
 }
 
+// The window binds an action to Enter: a binding of its own, or a button it shows whose
+// caption names Enter ("Enter: Selecciona"): the key the window tells the user it takes,
+// which its own key handler answers wherever the focus is.
 bool bindsEnter(const QWidget* window) {
     auto* kw = qobject_cast<const kit::Window*>(window);
     if (!kw) return false;
     for (const QKeyCombination k : kw->boundKeys())
         if (k.key() == Qt::Key_Return || k.key() == Qt::Key_Enter) return true;
+    for (const QAbstractButton* b : kw->findChildren<QAbstractButton*>()) {
+        if (!b->isVisible() || qobject_cast<const QCheckBox*>(b) || qobject_cast<const QRadioButton*>(b)) continue;
+        const QString caption = QString(b->text()).remove(u'&').trimmed();
+        if (caption.startsWith(QLatin1String("Enter"), Qt::CaseInsensitive) && ownControl(b, window)) return true;
+    }
     return false;
 }
 
@@ -799,7 +832,7 @@ bool bindsEnter(const QWidget* window) {
 QStringList keyProblems(QWidget* window) {
     QStringList out;
     QApplication::setActiveWindow(window->window());
-    const QPointer<QWidget> before = QApplication::focusWidget();
+    const FocusBack before;
     // The window opens on a control that shows.
     if (QWidget* f = controlOf(QApplication::focusWidget(), window); f && window->isAncestorOf(f) && !showsOnScreen(f))
         out << QStringLiteral("keys: the window opens on %1, which does not show").arg(name(f));
@@ -872,7 +905,7 @@ QStringList keyProblems(QWidget* window) {
     }
     for (auto& [v, on] : views)
         if (v) v->setTabKeyNavigation(on);
-    if (before) before->setFocus(Qt::OtherFocusReason);
+    before.give();
     return out;
 }
 

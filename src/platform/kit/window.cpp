@@ -29,6 +29,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -209,12 +210,27 @@ private:
 };
 
 // A control a window's scrolled body holds comes into view when it takes the focus, by
-// keys or by the window's own code (a panel shown with the focus in it).
+// keys or by the window's own code (a panel shown with the focus in it): the control
+// itself, whole where the area holds it, else from its top left corner. Not its cursor, as
+// QScrollArea::ensureWidgetVisible would: a box not typed in yet shows its text's start
+// while its cursor stands past its right end, and the body would scroll the box out of
+// sight.
 void bringIntoView(QWidget* now) {
+    constexpr int margin = 6;
     for (QWidget* p = now ? now->parentWidget() : nullptr; p; p = p->parentWidget())
         if (auto* area = qobject_cast<QScrollArea*>(p);
-            area && area->objectName() == QLatin1String("desplazamiento") && area->widget() && area->widget()->isAncestorOf(now))
-            area->ensureWidgetVisible(now);
+            area && area->objectName() == QLatin1String("desplazamiento") && area->widget() && area->widget()->isAncestorOf(now)) {
+            const QRect r = QRect(now->mapTo(area->widget(), QPoint(0, 0)), now->size()).marginsAdded({margin, margin, margin, margin});
+            // Its far end in view, then its near end, which wins where both cannot be.
+            const auto show = [](QScrollBar* bar, int from, int to, int view) {
+                int v = bar->value();
+                if (to > v + view) v = to - view;
+                if (from < v) v = from;
+                bar->setValue(v);
+            };
+            show(area->horizontalScrollBar(), r.left(), r.right() + 1, area->viewport()->width());
+            show(area->verticalScrollBar(), r.top(), r.bottom() + 1, area->viewport()->height());
+        }
 }
 
 void installRouter() {
@@ -571,6 +587,17 @@ public:
     using QVBoxLayout::QVBoxLayout;
     bool hasHeightForWidth() const override { return false; }
 };
+
+// The area a window's body scrolls in. Tab passes through it to the window's reading order
+// without the area's own bringing into view, which shows a box's cursor rather than the box
+// (see bringIntoView, which every focus change runs).
+class BodyArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+};
 } // namespace
 
 void Window::scrollBody() {
@@ -584,7 +611,7 @@ void Window::scrollBody() {
     auto* holds = new BodyHolder(holder);
     holds->setContentsMargins(0, 0, 0, 0);
     holds->addWidget(inner);
-    auto* area = new QScrollArea(this);
+    auto* area = new BodyArea(this);
     area->setObjectName(QStringLiteral("desplazamiento"));
     area->setFrameShape(QFrame::NoFrame);
     area->setFocusPolicy(Qt::NoFocus);   // Tab goes from control to control inside it
