@@ -49,7 +49,8 @@ QStringList frameProblems(QWidget* window, int widthBefore = 0);
 
 // Tab pressed round `window` as a user walks it, on the control that has the focus (a grid's
 // cell editor included), a grid walked cell by cell until Tab leaves it; `window` is made
-// active and gets its focus back after.
+// active and gets its focus back after (unless the keys hid the control that had it: a panel
+// its window closes once the focus leaves it).
 //  - tab: a control a user edits (a box or spin box not read-only, a multi-line box, a list,
 //    a check box, a grid, the radio button of its group Tab goes to) that Tab never reaches;
 //  - tab: taken round from where reading begins (the start that gives the fewest faults),
@@ -63,12 +64,12 @@ QStringList frameProblems(QWidget* window, int widthBefore = 0);
 QStringList tabProblems(QWidget* window);
 
 // Keys pressed round `window` as a user presses them (a grid left by Tab at once); `window`
-// is made active and gets its focus back after.
+// is made active and gets its focus back after, as tabProblems does.
 //  - keys: the window opens on a control that does not show (hidden, a scroll area, or
 //    wholly outside what its window shows), or Tab or Shift+Tab reaches one;
 //  - keys: Shift+Tab from a control does not go to the one Tab comes to it from;
 //  - keys: Enter on a check box ticks it, or goes elsewhere than Tab (in a window that binds
-//    no action to Enter).
+//    no action to Enter: no binding of its own, no button shown whose caption names Enter).
 QStringList keyProblems(QWidget* window);
 
 } // namespace windowcheck
