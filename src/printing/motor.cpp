@@ -178,15 +178,16 @@ int ultimo_blanco(const QString& v, int desde, int hasta) {
 
 // Where the piece of v from `inicio` with room for L characters ends: the position of the
 // character after it (the next piece's first). The rest of v when it fits; the room's end
-// when a blank follows it; else the last blank of the room's last fifth (the word it would
-// cut goes whole to the next piece, which starts with that blank); else the room's end.
-int fin_pieza(const QString& v, int inicio, int L) {
+// when a blank follows it; else the last blank of the room (the word it would cut goes whole
+// to the next piece, which starts with that blank): anywhere in it when another row goes on
+// with the text (`sigue`), in its last fifth when none does; else the room's end.
+int fin_pieza(const QString& v, int inicio, int L, bool sigue) {
     const int p = inicio + L;
     if (p > v.size())
         return int(v.size()) + 1;
     if (v[p - 1] == QLatin1Char(' '))
         return p;
-    const int w = piso(5 * p - L, 5);   // floor(p - 0.2 L)
+    const int w = sigue ? inicio : piso(5 * p - L, 5);   // floor(p - 0.2 L)
     if (w > 0)
         if (const int b = ultimo_blanco(v, std::max(w + 1, inicio + 1), p - 1))
             return b;
@@ -196,7 +197,7 @@ int fin_pieza(const QString& v, int inicio, int L) {
 } // namespace
 
 QString MotorFormato::corte_palabras(const QString& valor, std::optional<int> ini, std::optional<int> longitud,
-                                     const std::vector<std::pair<int, int>>& anteriores) {
+                                     const std::vector<std::pair<int, int>>& anteriores, bool sigue) {
     if (!longitud || *longitud <= 0)
         return {};
     const int n = int(valor.size());
@@ -220,11 +221,11 @@ QString MotorFormato::corte_palabras(const QString& valor, std::optional<int> in
         inicio = comienzo(anteriores.front().first, anteriores.front().second);
         for (const auto& [i, L] : anteriores)
             if (inicio <= n && L > 0)
-                inicio = fin_pieza(valor, inicio, L);
+                inicio = fin_pieza(valor, inicio, L, true);
     }
     if (inicio > n)
         return {};
-    return valor.mid(inicio - 1, fin_pieza(valor, inicio, *longitud) - inicio);
+    return valor.mid(inicio - 1, fin_pieza(valor, inicio, *longitud, sigue) - inicio);
 }
 
 QString MotorFormato::rellene(const QString& pieza, int longitud) {
@@ -717,14 +718,30 @@ void MotorFormato::bloque_contado(page::Canvas& c, const DatoFormato& d, page::T
     }
 }
 
+namespace {
+
+// Whether r is a row of d's item, pass and page with the word-keeping cut.
+bool de_la_cadena(const DatoFormato& r, const DatoFormato& d) {
+    return r.dato == d.dato && r.impreso() && r.repite == d.repite && r.liquida == d.liquida && r.pagina == d.pagina
+           && r.cortarpalabras == QLatin1String("N") && r.ini && r.longitud && *r.longitud > 0;
+}
+
+} // namespace
+
+bool MotorFormato::sigue(const DatoFormato& d) const {
+    if (!d.ini || !d.longitud)
+        return false;
+    return std::any_of(f_.datos.begin(), f_.datos.end(), [&](const DatoFormato& r) {
+        return &r != &d && de_la_cadena(r, d) && *r.ini == *d.ini + *d.longitud;
+    });
+}
+
 std::vector<std::pair<int, int>> MotorFormato::anteriores(const DatoFormato& d) const {
     std::vector<std::pair<int, int>> cadena;
     const DatoFormato* actual = &d;
     while (actual->ini && cadena.size() < f_.datos.size()) {
         const auto previo = std::find_if(f_.datos.begin(), f_.datos.end(), [&](const DatoFormato& r) {
-            return &r != actual && r.dato == d.dato && r.impreso() && r.repite == d.repite && r.liquida == d.liquida
-                   && r.pagina == d.pagina && r.cortarpalabras == QLatin1String("N") && r.ini && r.longitud
-                   && *r.longitud > 0 && *r.ini + *r.longitud == *actual->ini;
+            return &r != actual && de_la_cadena(r, d) && *r.ini + *r.longitud == *actual->ini;
         });
         if (previo == f_.datos.end())
             break;
@@ -735,8 +752,9 @@ std::vector<std::pair<int, int>> MotorFormato::anteriores(const DatoFormato& d) 
 }
 
 void MotorFormato::imprima_cadena(page::Canvas& c, const DatoFormato& d, const QString& texto, double x, double y) {
-    QString pieza = d.cortarpalabras == QLatin1String("N") ? corte_palabras(texto, d.ini, d.longitud, anteriores(d))
-                                                           : corte(texto, d.ini, d.longitud);
+    QString pieza = d.cortarpalabras == QLatin1String("N")
+                        ? corte_palabras(texto, d.ini, d.longitud, anteriores(d), sigue(d))
+                        : corte(texto, d.ini, d.longitud);
     if (pieza.isEmpty())
         return;
     if (!p_.texto_palabras) {

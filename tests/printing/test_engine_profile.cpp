@@ -188,7 +188,8 @@ TEST_F(EngineProfileTest, TwoRowsOfAWordCutItemGoOnWithoutRepeatingOrSplittingAW
         {"Cable de cobre 12 x", "Cable de cobre 12 x", ""},                    // ends in the row's last fifth
         {"Cable de cobre 12 xy", "Cable de cobre 12 xy", ""},                  // fills the row
         {"Tornillo de acero xy cabeza", "Tornillo de acero xy", " cabeza"},   // nothing skipped
-        {"Interruptor termomagnetico", "Interruptor termomag", "netico"},       // no blank in the last fifth
+        {"Interruptor termomagnetico", "Interruptor", " termomagnetico"},      // a long word to the next row
+        {"Interruptortermomagnetico bipolar", "Interruptortermomagn", "etico bipolar"},   // no blank: cut at L
         {"Abrazaderaindustrial tipo U", "Abrazaderaindustrial", " tipo U"},    // a blank right after the room
     };
     for (const PerfilImpresion& perfil : {PerfilImpresion{}, PerfilImpresion::ventas()})

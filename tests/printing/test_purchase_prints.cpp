@@ -451,7 +451,8 @@ TEST_F(PurchasePrintTest, ShippedFormatsPrintTotalsThatAddUp) {
 }
 
 // Whether `valor` reads whole in the lines of a printed text: on one line, or begun on a line
-// (its longest start found there) and carried on at the start of the next line.
+// (its longest start found there) and carried on at the start of the next line, the break
+// between two words.
 bool se_lee_entero(const QStringList& lineas, const QString& valor) {
     for (qsizetype i = 0; i < lineas.size(); ++i) {
         if (lineas[i].contains(valor))
@@ -459,6 +460,8 @@ bool se_lee_entero(const QStringList& lineas, const QString& valor) {
         for (qsizetype k = valor.size() - 1; k > 0; --k) {
             if (!lineas[i].contains(valor.left(k)))
                 continue;
+            if (valor[k] != QLatin1Char(' ') && valor[k - 1] != QLatin1Char(' '))
+                break;   // a word split across the rows
             if (i + 1 < lineas.size() && lineas[i + 1].trimmed().startsWith(valor.mid(k).trimmed()))
                 return true;
             break;
