@@ -1,16 +1,19 @@
 -- Demo print formats of the default series "0000" for the stock adjustment (type 14), the
 -- goods entry (11), the goods exit (12), the transfer (13), the reservation (17), the
 -- assembly (15), the disassembly (16), the inventory order (18) and the production plan
--- (27), on page 1, in Courier New 8 (11.76 grid units a character across): the company,
--- the document's number, date and page at the top; the document's header items beside
--- their labels; the lines under their column headings, one row each, every field in its
--- own columns (a text item takes DAFO_LONG characters from its x, an amount DAFO_LONG
--- characters up to its x: 16 for amounts, so nine digits print at the format's size); the
--- totals with their labels right under the last line (DAFO_POSYVAR "S", labels FOLI_LIQUIDA
--- "S"); the voucher lines under their headings; who printed and the registration at the
--- foot. The other items the window knows wait with DAFO_IMPRIME "N". A unit prints its eight
--- letters where the line has room for them (entry, exit, transfer, assembly, disassembly and
--- inventory order).
+-- (27), on page 1, in Courier New 8 (11.76 grid units a character across): the company
+-- (its name on two rows, the tax id beside the second), the document's number, date and
+-- page at the top; the document's header items beside their labels (the concept, the third
+-- party's name and the warehouses' names whole); the lines under their column headings, every
+-- field in its own columns (a text item takes DAFO_LONG characters from its x, an amount
+-- DAFO_LONG characters up to its x: 16 for amounts, so nine digits print at the format's
+-- size), a line's description on two rows 30 grid units apart (60 a line, eight lines a page;
+-- the inventory order's observations on a third row, nine lines a page; five a page in the
+-- production plan), the rows of a long value breaking between words (DAFO_CORTARPALABRAS "N",
+-- the second row with room for what the first gives it); the totals with their labels right
+-- under the last line (DAFO_POSYVAR "S", labels FOLI_LIQUIDA "S"); the voucher lines under
+-- their headings; who printed and the registration at the foot. The other items the window
+-- knows wait with DAFO_IMPRIME "N". A unit prints its eight letters.
 UPDATE OR INSERT INTO FORMATOS (TIDO_COD, PREF_PRE, FORM_IMPRE, FORM_NROITEMS, FORM_PAGINAS, FORM_ENTRELINEA,
                                 FORM_FONT, FORM_FSIZE, FORM_PAPELAN, FORM_PAPELAL)
 VALUES (14, '0000', NULL, 8, 'S', 60, 'Courier New', 8, NULL, NULL) MATCHING (TIDO_COD, PREF_PRE);
