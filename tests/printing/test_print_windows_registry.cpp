@@ -601,8 +601,10 @@ QString largo(int n) {
     return kNombre.left(n - 1) + QLatin1Char('#');
 }
 
-// The types whose shipped formats print every long text whole.
-const QList<int> kTextosEnteros{11, 12, 13, 14, 15, 16, 17, 18, 21, 22, 23, 24, 25, 27, 31, 48};
+// The types whose shipped formats still cut a long text: the cash box's, the collector's and
+// the payment form's names in the cash receipts and payments (61, 65, 62), the city of the
+// customer notes' print data (41, 42), the route sheet's driver and customers (37).
+const QList<int> kTextosPendientes{37, 41, 42, 61, 62, 65};
 
 // Where the rows of a print read back (`filas`) cut a text: `valor` is read from every place
 // its first six characters show, along its row and, where the row ends before the text
@@ -727,9 +729,8 @@ TEST_F(RegistryPrintTest, EveryShippedFormatPrintsLongValuesEachInABoxOfItsOwn) 
         hoja::dentro(d);
         hoja::sin_encimar(d);
         hoja::cifras_enteras(d, figuras);
-        // Read back from the PDF: names, descriptions, units and the amount in words whole
-        // (the formats of the purchase, inventory, sales invoice and samples documents).
-        if (!kTextosEnteros.contains(v.tipo)) {
+        // Read back from the PDF: names, descriptions, units and the amount in words whole.
+        if (kTextosPendientes.contains(v.tipo)) {
             impresos << QStringLiteral("%1 0000").arg(v.tipo);
             continue;
         }
