@@ -739,8 +739,9 @@ TEST_F(RegistryPrintTest, EveryShippedFormatPrintsLongValuesEachInABoxOfItsOwn) 
         const QStringList filas = texto_pdf(pdf).split(QLatin1Char('\n'));
         QStringList malos = cortes(filas, kNombre, QLatin1Char('#')) + cortes(filas, letras);
         for (qsizetype i = 0; i < filas.size(); ++i)
-            if (filas[i].contains(QLatin1String("SERVIC")) && !filas[i].contains(QLatin1String("SERVICIO")))
-                malos << QStringLiteral("«SERVIC» (row %1)").arg(i + 1);
+            for (qsizetype p = filas[i].indexOf(QLatin1String("SERV")); p >= 0; p = filas[i].indexOf(QLatin1String("SERV"), p + 1))
+                if ((p == 0 || !filas[i][p - 1].isLetter()) && filas[i].mid(p, 8) != QLatin1String("SERVICIO"))
+                    malos << QStringLiteral("«%1» (row %2)").arg(filas[i].mid(p, 8).trimmed()).arg(i + 1);
         EXPECT_TRUE(malos.isEmpty()) << v.clase << " cuts " << malos.join(", ").toStdString() << "\n"
                                      << filas.join('\n').toStdString();
         impresos << QStringLiteral("%1 0000").arg(v.tipo);
