@@ -79,7 +79,8 @@ TEST(WordCut, PiecesKeepWordsWholeAndFillSpreadsBlanks) {
     const Caso casos[] = {
         {t, 1, 22, true, 1, 22},       // a blank follows the room: its last word is whole
         {t, 21, 22, true, 21, 29},     // starts with the blank at 21
-        {t, 1, 20, true, 1, 20},       // the blank at 17 opens the end window: it does not count
+        {t, 1, 20, true, 1, 20},       // a blank follows the room (the one at 17 is not looked for)
+        {t, 1, 19, true, 1, 16},       // the end moves back to the blank at 17, in the last fifth
         {t, 1, 22, false, 1, 22},      // no word cut
         {viejo, 1, 20, true, 1, 20},   // the rule, not the "1 to 16" of the older example
         {viejo, 21, 20, true, 21, 29}, // the blank at 17 opens the start window: it does not count
