@@ -693,8 +693,10 @@ void alargue(fb::Database& db, const QString& tabla) {
 
 // Every print format the company database ships, printed by its window for a document of
 // its own with three lines and long values (texts as long as their columns, amounts of
-// nine digits, the company's name, address, phones and tax id long too): on every page
-// each run stands in a box of its own on the sheet and no figure is cut short.
+// nine digits, units "SERVICIO", the company's name, address, phones and tax id long too):
+// on every page each run stands in a box of its own on the sheet and no figure is cut short;
+// read back from its PDF, no long text, unit or amount in words is cut short or split inside
+// a word where it goes on to another row.
 TEST_F(RegistryPrintTest, EveryShippedFormatPrintsLongValuesEachInABoxOfItsOwn) {
     lineas_por_documento = 3;
     for (const char* t : {"TERCEROS", "ARTICULO", "BODEGA", "CUENTAS", "VENDEDORES", "COBRADORES", "CAJAS",
