@@ -601,10 +601,10 @@ QString largo(int n) {
     return kNombre.left(n - 1) + QLatin1Char('#');
 }
 
-// The types whose shipped formats still cut a long text: the cash box's, the collector's and
-// the payment form's names in the cash receipts and payments (61, 65, 62), the city of the
-// customer notes' print data (41, 42), the route sheet's driver and customers (37).
-const QList<int> kTextosPendientes{37, 41, 42, 61, 62, 65};
+// The types whose shipped formats still cut a long text: the payment form's name in the
+// payment voucher (62), the city of the customer notes' print data (41, 42), the customers'
+// names and addresses on the route sheet's lines (37).
+const QList<int> kTextosPendientes{37, 41, 42, 62};
 
 // Where the rows of a print read back (`filas`) cut a text: `valor` is read from every place
 // its first six characters show, along its row and, where the row ends before the text
