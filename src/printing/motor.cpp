@@ -166,34 +166,66 @@ QString MotorFormato::corte(const QString& valor, std::optional<int> ini, std::o
     return valor.mid(desde - 1, *longitud);
 }
 
-QString MotorFormato::corte_palabras(const QString& valor, std::optional<int> ini, std::optional<int> longitud) {
+namespace {
+
+// The last blank of v at positions desde .. hasta (1-based), 0 when none.
+int ultimo_blanco(const QString& v, int desde, int hasta) {
+    for (int p = std::min(hasta, int(v.size())); p >= std::max(desde, 1); --p)
+        if (v[p - 1] == QLatin1Char(' '))
+            return p;
+    return 0;
+}
+
+// Where the piece of v from `inicio` with room for L characters ends: the position of the
+// character after it (the next piece's first). The rest of v when it fits; the room's end
+// when a blank follows it; else the last blank of the room (the word it would cut goes whole
+// to the next piece, which starts with that blank): anywhere in it when another row goes on
+// with the text (`sigue`), in its last fifth when none does; else the room's end.
+int fin_pieza(const QString& v, int inicio, int L, bool sigue) {
+    const int p = inicio + L;
+    if (p > v.size())
+        return int(v.size()) + 1;
+    if (v[p - 1] == QLatin1Char(' '))
+        return p;
+    const int w = sigue ? inicio : piso(5 * p - L, 5);   // floor(p - 0.2 L)
+    if (w > 0)
+        if (const int b = ultimo_blanco(v, std::max(w + 1, inicio + 1), p - 1))
+            return b;
+    return p;
+}
+
+} // namespace
+
+QString MotorFormato::corte_palabras(const QString& valor, std::optional<int> ini, std::optional<int> longitud,
+                                     const std::vector<std::pair<int, int>>& anteriores, bool sigue) {
     if (!longitud || *longitud <= 0)
         return {};
-    const int L = *longitud, n = int(valor.size());
-    const int I = std::max(ini.value_or(1), 1);
-    // The last blank at positions desde .. hasta (1-based), 0 when none.
-    auto ultimo_blanco = [&](int desde, int hasta) {
-        for (int p = std::min(hasta, n); p >= std::max(desde, 1); --p)
-            if (valor[p - 1] == QLatin1Char(' '))
-                return p;
-        return 0;
+    const int n = int(valor.size());
+    // The first piece starts at its DAFO_INI, or at the last blank of the fifth of its
+    // length before it (a word the text's start would cut prints whole).
+    const auto comienzo = [&](int I, int L) {
+        I = std::max(I, 1);
+        if (I > 1) {
+            const int w = piso(5 * I - L, 5);   // floor(I - 0.2 L)
+            if (w > 0)
+                if (const int b = ultimo_blanco(valor, w + 1, I))
+                    return b;
+        }
+        return I;
     };
-    int inicio = I;
-    if (I > 1) {
-        const int w = piso(5 * I - L, 5);   // floor(I - 0.2 L)
-        if (w > 0)
-            if (const int b = ultimo_blanco(w + 1, I))
-                inicio = b;
+    int inicio = 0;
+    if (anteriores.empty()) {
+        inicio = comienzo(ini.value_or(1), *longitud);
+    } else {
+        // A piece that goes on from the pieces before it starts where the last one ended.
+        inicio = comienzo(anteriores.front().first, anteriores.front().second);
+        for (const auto& [i, L] : anteriores)
+            if (inicio <= n && L > 0)
+                inicio = fin_pieza(valor, inicio, L, true);
     }
     if (inicio > n)
         return {};
-    if (L < n) {
-        const int e = piso(4 * L + 5 * inicio, 5);   // floor(0.8 L + start)
-        if (e > 0)
-            if (const int d = ultimo_blanco(e + 1, L))
-                return valor.mid(inicio - 1, d - inicio);
-    }
-    return valor.mid(inicio - 1, L);
+    return valor.mid(inicio - 1, fin_pieza(valor, inicio, *longitud, sigue) - inicio);
 }
 
 QString MotorFormato::rellene(const QString& pieza, int longitud) {
@@ -686,17 +718,49 @@ void MotorFormato::bloque_contado(page::Canvas& c, const DatoFormato& d, page::T
     }
 }
 
-void MotorFormato::imprima_cadena(page::Canvas& c, const DatoFormato& d, const QString& texto, double x, double y) {
-    if (!p_.texto_palabras) {
-        const QString pieza = corte(texto, d.ini, d.longitud);
-        if (!pieza.isEmpty())
-            c.text(x, y, pieza);
-        return;
+namespace {
+
+// Whether r is a row of d's item, pass and page with the word-keeping cut.
+bool de_la_cadena(const DatoFormato& r, const DatoFormato& d) {
+    return r.dato == d.dato && r.impreso() && r.repite == d.repite && r.liquida == d.liquida && r.pagina == d.pagina
+           && r.cortarpalabras == QLatin1String("N") && r.ini && r.longitud && *r.longitud > 0;
+}
+
+} // namespace
+
+bool MotorFormato::sigue(const DatoFormato& d) const {
+    if (!d.ini || !d.longitud)
+        return false;
+    return std::any_of(f_.datos.begin(), f_.datos.end(), [&](const DatoFormato& r) {
+        return &r != &d && de_la_cadena(r, d) && *r.ini == *d.ini + *d.longitud;
+    });
+}
+
+std::vector<std::pair<int, int>> MotorFormato::anteriores(const DatoFormato& d) const {
+    std::vector<std::pair<int, int>> cadena;
+    const DatoFormato* actual = &d;
+    while (actual->ini && cadena.size() < f_.datos.size()) {
+        const auto previo = std::find_if(f_.datos.begin(), f_.datos.end(), [&](const DatoFormato& r) {
+            return &r != actual && de_la_cadena(r, d) && *r.ini + *r.longitud == *actual->ini;
+        });
+        if (previo == f_.datos.end())
+            break;
+        cadena.insert(cadena.begin(), {*previo->ini, *previo->longitud});
+        actual = &*previo;
     }
-    QString pieza = d.cortarpalabras == QLatin1String("N") ? corte_palabras(texto, d.ini, d.longitud)
-                                                           : corte(texto, d.ini, d.longitud);
+    return cadena;
+}
+
+void MotorFormato::imprima_cadena(page::Canvas& c, const DatoFormato& d, const QString& texto, double x, double y) {
+    QString pieza = d.cortarpalabras == QLatin1String("N")
+                        ? corte_palabras(texto, d.ini, d.longitud, anteriores(d), sigue(d))
+                        : corte(texto, d.ini, d.longitud);
     if (pieza.isEmpty())
         return;
+    if (!p_.texto_palabras) {
+        c.text(x, y, pieza);
+        return;
+    }
     if (d.justifica == QLatin1String("A"))
         pieza = rellene(pieza, *d.longitud);
     if (d.justifica == QLatin1String("D"))

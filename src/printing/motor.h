@@ -232,7 +232,15 @@ public:
     void imprime_rotulos(page::Canvas& c, ds::ClientDataset* rotulos, double filas_libres = 0);
     // Every printed "LOGO COMPANIA" item at its own position (once per run).
     void imprima_logos(page::Canvas& c);
+    // A text item's piece (DAFO_INI, DAFO_LONG, the word-keeping cut of DAFO_CORTARPALABRAS
+    // "N" in every window), aligned by DAFO_JUSTIFICA in the windows whose profile reads it.
     void imprima_cadena(page::Canvas& c, const DatoFormato& d, const QString& texto, double x, double y);
+    // The rows d goes on from: printed rows of the same item, pass and page, with the
+    // word-keeping cut, each ending where the next starts (DAFO_INI + DAFO_LONG), first first.
+    std::vector<std::pair<int, int>> anteriores(const DatoFormato& d) const;
+    // Whether a row of the same item, pass and page with the word-keeping cut goes on where d
+    // ends.
+    bool sigue(const DatoFormato& d) const;
     void imprima_numero(page::Canvas& c, const DatoFormato& d, const QString& texto, bool moneda, double x, double y);
 
     // A picture's size in inches at its own resolution (96 dots per inch when it keeps none).
@@ -241,12 +249,16 @@ public:
     static double escala(double pulgadas, int unidades);
     // Characters ini .. ini + longitud - 1 of the value; empty without a length.
     static QString corte(const QString& valor, std::optional<int> ini, std::optional<int> longitud);
-    // The word-keeping cut (DAFO_CORTARPALABRAS "N"): a piece that does not start the text
-    // starts at the last blank of the fifth of L before ini; a piece that starts within the
-    // first fifth of L of the text ends before the last blank of its last fifth (up to
-    // position L of the text). A blank at the first position of either window counts only
-    // when another one follows it there.
-    static QString corte_palabras(const QString& valor, std::optional<int> ini, std::optional<int> longitud);
+    // The word-keeping cut (DAFO_CORTARPALABRAS "N"). A piece holds at most L characters
+    // and ends where a blank follows it, else before its last blank (the word goes whole to
+    // the next piece, which starts with that blank): any blank of it when another row goes
+    // on with the text (`sigue`), one of its last fifth when none does; else at L. A piece
+    // that goes on from other rows of the same item (`anteriores`: their DAFO_INI and
+    // DAFO_LONG, the first first, each starting where the one before ends) starts where the
+    // last of them ended, so no text prints twice nor is skipped; a piece on its own that
+    // does not start the text starts at the last blank of the fifth of L before ini.
+    static QString corte_palabras(const QString& valor, std::optional<int> ini, std::optional<int> longitud,
+                                  const std::vector<std::pair<int, int>>& anteriores = {}, bool sigue = false);
     // DAFO_JUSTIFICA "A": a piece longer than 0.8 x L and shorter than L widened to L with
     // blanks beside its blanks, one each in turn from the left; a piece without blanks
     // stays as it is.

@@ -82,7 +82,7 @@ struct PerfilImpresion {
     bool pluma_linea = false;
 
     // ---- output
-    bool texto_palabras = false;        // word cut (DAFO_CORTARPALABRAS) and alignment (DAFO_JUSTIFICA)
+    bool texto_palabras = false;        // alignment (DAFO_JUSTIFICA); every window keeps words whole where DAFO_CORTARPALABRAS is "N"
     bool vacio_cero = false;            // an empty number prints 0 in the plain number style
     bool suprime_ceros = false;         // 0 prints nothing unless FACTURACION / DOCUMENTOS "IMPRIMIR CANTIDADES Y PRECIOS EN CERO" is "SI"
     bool usuario_registro_nombre = false;   // "USUARIO REGISTRO" prints the user's name, not the code

@@ -77,9 +77,10 @@ TEST(WordCut, PiecesKeepWordsWholeAndFillSpreadsBlanks) {
         int desde, hasta;   // expected characters (0, 0: empty)
     };
     const Caso casos[] = {
-        {t, 1, 22, true, 1, 20},       // the end moves back to the blank at 21
+        {t, 1, 22, true, 1, 22},       // a blank follows the room: its last word is whole
         {t, 21, 22, true, 21, 29},     // starts with the blank at 21
-        {t, 1, 20, true, 1, 20},       // the blank at 17 opens the end window: it does not count
+        {t, 1, 20, true, 1, 20},       // a blank follows the room (the one at 17 is not looked for)
+        {t, 1, 19, true, 1, 16},       // the end moves back to the blank at 17, in the last fifth
         {t, 1, 22, false, 1, 22},      // no word cut
         {viejo, 1, 20, true, 1, 20},   // the rule, not the "1 to 16" of the older example
         {viejo, 21, 20, true, 21, 29}, // the blank at 17 opens the start window: it does not count
@@ -171,6 +172,42 @@ protected:
     FormatoImpresion f{*db};
     Vocabulario v;
 };
+
+// A text item on two rows of 20 characters with the word-keeping cut, printed in a window
+// that reads only the cut and in one that also aligns: the second row goes on where the
+// first ended, words whole, nothing printed twice.
+TEST_F(EngineProfileTest, TwoRowsOfAWordCutItemGoOnWithoutRepeatingOrSplittingAWord) {
+    documento(*db, 1, "0001", 1);
+    formato(*db, {});
+    dato(*db, "0001", 1, {.dato = "NOMBRE", .posx = 100, .posy = 100, .longitud = 20, .cortar = "N"});
+    dato(*db, "0001", 2, {.dato = "NOMBRE", .posx = 100, .posy = 130, .longitud = 20, .ini = 21, .cortar = "N"});
+    struct Caso {
+        QString valor, primera, segunda;
+    };
+    const Caso casos[] = {
+        {"Tornillo hexagonal galvanizado", "Tornillo hexagonal", " galvanizado"},
+        {"Cable de cobre 12 x", "Cable de cobre 12 x", ""},                    // ends in the row's last fifth
+        {"Cable de cobre 12 xy", "Cable de cobre 12 xy", ""},                  // fills the row
+        {"Tornillo de acero xy cabeza", "Tornillo de acero xy", " cabeza"},   // nothing skipped
+        {"Interruptor termomagnetico", "Interruptor", " termomagnetico"},      // a long word to the next row
+        {"Interruptortermomagnetico bipolar", "Interruptortermomagn", "etico bipolar"},   // no blank: cut at L
+        {"Abrazaderaindustrial tipo U", "Abrazaderaindustrial", " tipo U"},    // a blank right after the room
+    };
+    for (const PerfilImpresion& perfil : {PerfilImpresion{}, PerfilImpresion::ventas()})
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.valor.toStdString() + (perfil.texto_palabras ? " (aligning window)" : ""));
+            const auto doc = imprima(1, perfil, true, {}, [&](Vocabulario& v) {
+                v.calculado("NOMBRE", [t = c.valor](const MotorFormato&) { return fb::Value(t); });
+            });
+            QString filas[2];
+            for (auto* t : doc.pages[0].texts())
+                for (int f = 0; f < 2; ++f)
+                    if (qAbs(t->at.x() - 100 * kEh) < 1e-9 && qAbs(t->at.y() - (100 + 30 * f) * kEv) < 1e-9)
+                        filas[f] += t->text;
+            EXPECT_EQ(filas[0], c.primera);
+            EXPECT_EQ(filas[1], c.segunda);
+        }
+}
 
 // ITEM at x 50, the observations block at x 100 (30 wide), PRECIO after it in the
 // format's order, the page number in the header and TOTAL FACTURA among the totals.

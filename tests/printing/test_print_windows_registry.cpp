@@ -17,6 +17,7 @@
 #include "accounting/fdmcxp.h"
 #include "masterdata/fdmart.h"
 #include "masterdata/fdmter.h"
+#include "platform/page/output.h"
 #include "platform/page/preview.h"
 #include "purchasing/fdmcmp.h"
 #include "sales/fdmcar.h"
@@ -593,16 +594,67 @@ const QString kTelefonos = QStringLiteral("601 555 0100 - 315 555 0199");
 const QString kNitCompania = QStringLiteral("900.123.456-7");
 const Decimal kMonto = *Decimal::parse(QStringLiteral("987654321.98"));
 
-// A text of n letters (the beginning of a long name).
+// A text of n characters: the beginning of a long name, its last character "#" (so a text
+// read back from a print shows whether it was printed to its end).
+const QString kNombre = QStringLiteral("Distribuidora de Herramientas y Ferreteria Industrial Andina Ltda");
 QString largo(int n) {
-    static const QString t = QStringLiteral("Distribuidora de Herramientas y Ferreteria Industrial Andina Ltda");
-    return t.left(n);
+    return kNombre.left(n - 1) + QLatin1Char('#');
+}
+
+// The types whose shipped formats still cut a long text: the payment form's name in the
+// payment voucher (62), the city of the customer notes' print data (41, 42), the customers'
+// names and addresses on the route sheet's lines (37).
+const QList<int> kTextosPendientes{37, 41, 42, 62};
+
+// Where the rows of a print read back (`filas`) cut a text: `valor` is read from every place
+// its first six characters show, along its row and, where the row ends before the text
+// does, on from the same column of the next row; a text goes on to the next row only
+// between two words. The text is whole when it is read to its end or up to `fin`.
+QStringList cortes(const QStringList& filas, const QString& valor, QChar fin = {}) {
+    QStringList malos;
+    const QString inicio = valor.left(6);
+    for (qsizetype i = 0; i < filas.size(); ++i)
+        for (qsizetype p = filas[i].indexOf(inicio); p >= 0; p = filas[i].indexOf(inicio, p + 1)) {
+            qsizetype k = 0, fila = i, col = p;
+            for (;;) {
+                const QString& f = filas[fila];
+                while (col < f.size() && k < valor.size() && f[col] == valor[k])
+                    ++col, ++k;
+                if (k == valor.size() || (!fin.isNull() && col < f.size() && f[col] == fin))
+                    break;   // whole
+                const QString leido = valor.left(k);
+                if (valor[k] != QLatin1Char(' ') && !leido.endsWith(QLatin1Char(' '))) {
+                    malos << QStringLiteral("«%1» (row %2)").arg(leido).arg(i + 1);
+                    break;
+                }
+                qsizetype r = k;
+                while (r < valor.size() && valor[r] == QLatin1Char(' '))
+                    ++r;
+                // The rest starts near the column the text started at, on one of the next rows.
+                qsizetype donde = -1;
+                for (qsizetype g = fila + 1; g < filas.size() && g <= fila + 2 && donde < 0; ++g) {
+                    for (qsizetype c = std::max<qsizetype>(0, p - 3); c <= p + 3 && c < filas[g].size(); ++c)
+                        if (filas[g].mid(c).startsWith(valor.mid(r, 1))) {
+                            donde = c;
+                            fila = g;
+                            break;
+                        }
+                }
+                if (donde < 0) {
+                    malos << QStringLiteral("«%1» (row %2)").arg(leido).arg(i + 1);
+                    break;
+                }
+                k = r;
+                col = donde;
+            }
+        }
+    return malos;
 }
 
 // Long values in every row of `tabla`: each text column of 30 characters or more that no
 // key holds (primary, foreign or unique) gets a text as long as the column (60 characters at most; a phone column
 // the phone numbers), each amount column (2 decimals, 15 digits or more; not a rate, a
-// factor nor a quantity) 987,654,321.98.
+// factor nor a quantity) 987,654,321.98; a unit column of eight characters or more "SERVICIO".
 void alargue(fb::Database& db, const QString& tabla) {
     fb::Statement st(db, QStringLiteral(
         "select trim(r.rdb$field_name), f.rdb$field_type, coalesce(f.rdb$field_scale, 0), "
@@ -621,7 +673,10 @@ void alargue(fb::Database& db, const QString& tabla) {
         const QString col = st.value(0).toString();
         const int tipo = int(st.value(1).toInt()), escala = int(st.value(2).toInt()), precision = int(st.value(3).toInt());
         const int n = int(st.value(4).toInt()), subtipo = int(st.value(5).toInt());
-        if ((tipo == 37 || tipo == 14) && n >= 30) {
+        if ((tipo == 37 || tipo == 14) && n >= 8 && col.endsWith(QLatin1String("UNIDAD"))) {
+            sets << col + QStringLiteral(" = ?");
+            valores.emplace_back(QStringLiteral("SERVICIO"));
+        } else if ((tipo == 37 || tipo == 14) && n >= 30) {
             sets << col + QStringLiteral(" = ?");
             valores.emplace_back(col.contains(QLatin1String("TEL")) ? kTelefonos : largo(std::min(n, 60)));
         } else if (tipo == 261 && subtipo == 1) {
@@ -638,8 +693,10 @@ void alargue(fb::Database& db, const QString& tabla) {
 
 // Every print format the company database ships, printed by its window for a document of
 // its own with three lines and long values (texts as long as their columns, amounts of
-// nine digits, the company's name, address, phones and tax id long too): on every page
-// each run stands in a box of its own on the sheet and no figure is cut short.
+// nine digits, units "SERVICIO", the company's name, address, phones and tax id long too):
+// on every page each run stands in a box of its own on the sheet and no figure is cut short;
+// read back from its PDF, no long text, unit or amount in words is cut short or split inside
+// a word where it goes on to another row.
 TEST_F(RegistryPrintTest, EveryShippedFormatPrintsLongValuesEachInABoxOfItsOwn) {
     lineas_por_documento = 3;
     for (const char* t : {"TERCEROS", "ARTICULO", "BODEGA", "CUENTAS", "VENDEDORES", "COBRADORES", "CAJAS",
@@ -653,6 +710,7 @@ TEST_F(RegistryPrintTest, EveryShippedFormatPrintsLongValuesEachInABoxOfItsOwn) 
     const QStringList figuras{kTelefonos, kNitCompania, QStringLiteral("987,654,321.98"),
                               QStringLiteral("$987,654,321.98"), kNumero};
 
+    const QString letras = s.dm->numero_a_letras(kMonto);
     QStringList impresos;
     for (const Ventana& v : ventanas_de_impresion()) {
         if (v.modo != Ventana::Formato || !v.documento || v.tipo == 0)
@@ -673,6 +731,21 @@ TEST_F(RegistryPrintTest, EveryShippedFormatPrintsLongValuesEachInABoxOfItsOwn) 
         hoja::dentro(d);
         hoja::sin_encimar(d);
         hoja::cifras_enteras(d, figuras);
+        // Read back from the PDF: names, descriptions, units and the amount in words whole.
+        if (kTextosPendientes.contains(v.tipo)) {
+            impresos << QStringLiteral("%1 0000").arg(v.tipo);
+            continue;
+        }
+        const QString pdf = s.directorio.filePath(QStringLiteral("largo%1.pdf").arg(v.tipo));
+        ASSERT_TRUE(page::writePdf(d, pdf));
+        const QStringList filas = texto_pdf(pdf).split(QLatin1Char('\n'));
+        QStringList malos = cortes(filas, kNombre, QLatin1Char('#')) + cortes(filas, letras);
+        for (qsizetype i = 0; i < filas.size(); ++i)
+            for (qsizetype p = filas[i].indexOf(QLatin1String("SERV")); p >= 0; p = filas[i].indexOf(QLatin1String("SERV"), p + 1))
+                if ((p == 0 || !filas[i][p - 1].isLetter()) && filas[i].mid(p, 8) != QLatin1String("SERVICIO"))
+                    malos << QStringLiteral("«%1» (row %2)").arg(filas[i].mid(p, 8).trimmed()).arg(i + 1);
+        EXPECT_TRUE(malos.isEmpty()) << v.clase << " cuts " << malos.join(", ").toStdString() << "\n"
+                                     << filas.join('\n').toStdString();
         impresos << QStringLiteral("%1 0000").arg(v.tipo);
     }
     lineas_por_documento = 1;

@@ -451,7 +451,8 @@ TEST_F(PurchasePrintTest, ShippedFormatsPrintTotalsThatAddUp) {
 }
 
 // Whether `valor` reads whole in the lines of a printed text: on one line, or begun on a line
-// (its longest start found there) and carried on at the start of the next line.
+// (its longest start found there) and carried on at the start of the next line, the break
+// between two words.
 bool se_lee_entero(const QStringList& lineas, const QString& valor) {
     for (qsizetype i = 0; i < lineas.size(); ++i) {
         if (lineas[i].contains(valor))
@@ -459,6 +460,8 @@ bool se_lee_entero(const QStringList& lineas, const QString& valor) {
         for (qsizetype k = valor.size() - 1; k > 0; --k) {
             if (!lineas[i].contains(valor.left(k)))
                 continue;
+            if (valor[k] != QLatin1Char(' ') && valor[k - 1] != QLatin1Char(' '))
+                break;   // a word split across the rows
             if (i + 1 < lineas.size() && lineas[i + 1].trimmed().startsWith(valor.mid(k).trimmed()))
                 return true;
             break;
@@ -468,9 +471,10 @@ bool se_lee_entero(const QStringList& lineas, const QString& valor) {
 }
 
 // The shipped formats of series "0000" give the users' long values room: the total in words
-// of ten and of twelve digits, an article description of 60 characters and a unit of eight
-// letters print whole (on a second row where one does not hold them), read back from the
-// file the print writes through the options dialog, a PDF or a plain text.
+// of ten and of twelve digits, an article description of 60 characters, a unit of eight
+// letters and the company's name of 60 print whole (on a second row where one does not hold
+// them, breaking between words), read back from the file the print writes through the
+// options dialog, a PDF or a plain text.
 TEST_F(PurchasePrintTest, ShippedFormatsPrintAmountsInWordsDescriptionsAndUnitsWhole) {
     struct Caso {
         int tipo;
@@ -495,6 +499,8 @@ TEST_F(PurchasePrintTest, ShippedFormatsPrintAmountsInWordsDescriptionsAndUnitsW
          QStringLiteral("Cable encauchetado 3x12 AWG para intemperie, rollo de 100 m"), QStringLiteral("KILOGRAM")},
     };
     ajuste("COMPRAS", "GENERAL", "PREVISUALIZAR IMPRESION DE DOCUMENTOS", "SI");
+    const QString compania = QStringLiteral("Distribuidora de Herramientas y Ferreteria Industrial Andina");
+    s.principal->nombre_compania = compania;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.tipo);
         const int id = 60 + c.tipo;
@@ -525,7 +531,7 @@ TEST_F(PurchasePrintTest, ShippedFormatsPrintAmountsInWordsDescriptionsAndUnitsW
         const QString texto = pdf ? runTool("pdftotext", {"-layout", ruta, "-"}) : QString::fromUtf8(readBytes(ruta));
         const QStringList lineas = texto.split(QRegularExpression(QStringLiteral("\\r?\\n")));
         ASSERT_TRUE(texto.contains(QStringLiteral("%1").arg(id, 6, 10, QLatin1Char('0')))) << texto.toStdString();
-        for (const QString& valor : {letras, c.descripcion, c.unidad})
+        for (const QString& valor : {letras, c.descripcion, c.unidad, compania})
             EXPECT_TRUE(se_lee_entero(lineas, valor)) << valor.toStdString() << "\n" << texto.toStdString();
     }
     EXPECT_EQ(guion.unused(), 0);
