@@ -37,6 +37,14 @@ namespace windowcheck {
 //    aside).
 QStringList problems(QWidget* window);
 
+// What the grids shown in `window` keep in sight at the size it has (part of problems()):
+//  - cut: a title of a column in sight drawn cut, unless the room is short of it (a code's
+//    title wider than its widest code once the text columns, the name too, are down to their
+//    least; a text's where the columns at their least do not fit);
+//  - out of view: a figure column (kit::figureColumn) not wholly in sight, unscrolled, where
+//    the columns up to it would fit at what they give way to for it (kit::leastForFigures).
+QStringList gridSightProblems(QWidget* window);
+
 // A window shown as a dialog (a top-level window) without a title.
 QStringList dialogProblems(QWidget* dialog);
 

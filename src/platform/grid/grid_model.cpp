@@ -372,7 +372,27 @@ void GridHeader::paintSection(QPainter* p, const QRect& rect, int logical) const
     const QRect titleRect(rect.left(), rect.top(), rect.width(), qMin(rect.height(), titleH));
     const QString title = g_->column(logical).title();
     if (!g_->multiTitle()) {
-        QHeaderView::paintSection(p, titleRect, logical);
+        // A title its column gives no room for reads from its start with "…" where it is cut
+        // (whole in its tooltip), rather than clipped at both ends.
+        const int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+        const bool sorted = isSortIndicatorShown() && sortIndicatorSection() == logical;
+        const int mark = sorted ? style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, this) : 0;
+        const int room = titleRect.width() - margin - mark;
+        if (fontMetrics().horizontalAdvance(title) <= room) {
+            QHeaderView::paintSection(p, titleRect, logical);
+            return;
+        }
+        QStyleOptionHeader opt;
+        initStyleOption(&opt);
+        opt.rect = titleRect;
+        opt.section = logical;
+        opt.text = fontMetrics().elidedText(title, Qt::ElideRight, qMax(0, room));
+        opt.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        opt.position = QStyleOptionHeader::Middle;
+        if (sorted)
+            opt.sortIndicator = sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
+                                                                           : QStyleOptionHeader::SortUp;
+        style()->drawControl(QStyle::CE_Header, &opt, p, this);
         return;
     }
     const auto [group, sub] = splitTitle(title);
