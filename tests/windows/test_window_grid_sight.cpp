@@ -105,4 +105,36 @@ TEST_F(RejillasEnPantalla, TheCustomerMovementsShowRowsEnoughOnEveryScreen) {
     }
 }
 
+// Every window of the registry in the main window of the two laptop screens: its grids keep
+// their figures in sight where the texts before them can make the room, and their titles
+// whole where the room allows.
+class RejillasDelRegistro : public ::testing::TestWithParam<int> {};
+
+TEST_P(RejillasDelRegistro, EveryGridKeepsItsFiguresAndTitlesOnTheSmallerScreens) {
+    recorrido::Escena e;
+    recorrido::llene_a_lo_ancho(e.s.dm->Velmora);
+    for (const Pantalla& p : {kPantallas[0], kPantallas[1]}) {
+        e.s.principal->resize(p.tamano);
+        testsupport::settles(e.s.principal, recorrido::kQuietudMs);
+        for (const QString& clase : recorrido::tramo(GetParam(), 25)) {
+            bool quieta = false;
+            QPointer<QWidget> w = e.abra(clase, quieta);
+            if (!w || !quieta) ADD_FAILURE() << p.nombre() << " " << clase.toStdString() << ": did not open and settle";
+            if (w && quieta) {
+                if (qEnvironmentVariableIsSet("VELMORA_VOLCADO"))
+                    std::fprintf(stderr, "%s %s: %d grids\n", p.nombre().c_str(), qPrintable(clase),
+                                 int(w->findChildren<kit::Grid*>().size()));
+                w->grab();
+                testsupport::settles(w, recorrido::kQuietudMs);
+                for (const QString& problema : windowcheck::gridSightProblems(w))
+                    ADD_FAILURE() << p.nombre() << " " << clase.toStdString() << ": " << problema.toStdString();
+            }
+            e.cierre();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Registro, RejillasDelRegistro, ::testing::Range(0, recorrido::tramos(25)),
+                         [](const auto& info) { return recorrido::nombre_tramo(info.param, 25); });
+
 } // namespace
