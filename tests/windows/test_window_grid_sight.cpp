@@ -83,6 +83,13 @@ TEST_F(RejillasEnPantalla, FiguresAndTitlesStayInSightOnEveryScreen) {
             QPointer<QWidget> w = abra(p, clase);
             if (!w) continue;
             EXPECT_THAT(windowcheck::gridSightProblems(w), IsEmpty()) << clase << " at " << p.nombre();
+            // The districts' commission percentages, last of twenty-one columns, in sight from
+            // 1280 px on: the names and the supervisor give way for them.
+            if (qstrcmp(clase, "Tfzonas") == 0 && p.tamano.width() >= 1280) {
+                auto* g = w->findChild<kit::Grid*>(QStringLiteral("DBGridEh1"));
+                ASSERT_TRUE(g);
+                EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0) << p.nombre();
+            }
             e.cierre();
         }
 }
