@@ -485,9 +485,12 @@ Tfmovcliente::Tfmovcliente(QWidget* parent)
     ESaldofin = caja(this, "ESaldofin");
     campos_criterio->layout()->addRow(L("Saldo inicial:"), ESaldoini);
     campos_criterio->layout()->addRow(L("Saldo final:"), ESaldofin);
+    // The period and the balances side by side, so the movements below have the room.
+    campos_criterio->setRowsPerColumn(3);
 
     resultados(L("select * from movimiento_cartera_desde_hasta(:NIT, :DESDE, :HASTA, :SUCURSAL, :MONEDA)"),
                QStringLiteral("file1"), QStringLiteral("cmovimiento"));
+    DBGridEh1->setMinimumRows(10);
     DBGridEh1->addColumn(L("TIPODOC"), L("Tipo documento"), 75);
     DBGridEh1->addColumn(L("SUCURSAL"), L("Sucur."), 45);
     DBGridEh1->addColumn(L("PREFIJO"), L("Pref."), 40);

@@ -1,9 +1,10 @@
 // A window of fixed size holding a grid, at the size it opens at: where the grid's columns
-// fit it keeps the size its rule gives; where they do not, the short codes' columns give up
-// the room of titles wider than their codes, then the window opens wider by what the
-// columns still lack (the figures and codes whole, the name the rows are told apart by whole
-// up to kit::kBoxChars characters), as far as its room allows; only then may the name give
-// way and columns scroll.
+// fit it keeps the size its rule gives; where they do not, the window opens wider by what the
+// columns lack (the figures and codes whole, every title whole, the name the rows are told
+// apart by whole up to kit::kBoxChars characters), as far as its room allows; only then do
+// the name and the other texts give way, then the short codes' titles wider than their codes;
+// short of even that, the texts before the figures give way below their titles as far as
+// that brings the figures into sight, and only the rest scrolls.
 
 #include "gridtest.h"
 #include "support/drawn.h"
@@ -110,12 +111,14 @@ TEST_F(SightTest, AWindowOpensWiderByWhatItsColumnsLackAndNoMore) {
     for (int fila = 0; fila < 2; ++fila)
         for (int col : {0, 1, 3, 4}) EXPECT_TRUE(testsupport::drawnWhole(g, fila, col)) << fila << " " << col;
     for (int col : {3, 4}) EXPECT_GE(g->columnWidth(col), g->fontMetrics().horizontalAdvance(g->footerText(col)) + 7);
-    // The name reads whole up to its box's characters; the short code's title gave way.
+    // The name reads whole up to its box's characters; the short code keeps its whole title.
     EXPECT_EQ(kit::nameColumn(*g), 2);
     EXPECT_GE(g->columnWidth(2), kit::kBoxChars * g->fontMetrics().averageCharWidth());
     EXPECT_LT(g->columnWidth(2), g->wantedWidth(2));
-    EXPECT_LT(g->columnWidth(1), QFontMetrics(g->horizontalHeader()->font()).horizontalAdvance(QStringLiteral("Proyecto")));
-    EXPECT_EQ(g->columnWidth(1), g->leastWidth(1));
+    EXPECT_GT(kit::codeWidth(*g, 1), 0);
+    EXPECT_LT(g->leastWidth(1), kit::titledWidth(*g, 1));
+    EXPECT_GE(g->columnWidth(1), QFontMetrics(g->horizontalHeader()->font()).horizontalAdvance(QStringLiteral("Proyecto")));
+    EXPECT_EQ(g->columnWidth(1), kit::titledWidth(*g, 1));
 
     // Shown as a dialog, it grows within the screen, around its centre.
     auto* d = new Asientos({560, 300});
@@ -157,6 +160,55 @@ TEST_F(SightTest, BeyondItsRoomTheNameGivesWayBeforeAnyColumnScrolls) {
     EXPECT_LT(g->columnWidth(2), kit::readableWidth(*g, 2));
     for (int fila = 0; fila < 2; ++fila)
         for (int col : {0, 3, 4}) EXPECT_TRUE(testsupport::drawnWhole(g, fila, col)) << fila << " " << col;
+}
+
+// Short of the least widths, the concept gives way below its title as far as that brings the
+// amounts after it into sight, the short code's title first; where nothing it gives can, it
+// keeps its title and the amounts scroll.
+TEST_F(SightTest, ShortOfTheirLeastTheTextsMakeRoomForTheFigures) {
+    auto* probe = new Asientos({560, 300});
+    probe->grande();
+    QMdiSubWindow* sub = abra(probe);
+    kit::Grid* pg = probe->grid;
+    int menos = 0, debajo = 0;
+    for (int col : pg->visibleColumns()) {
+        menos += pg->leastWidth(col);
+        debajo += kit::leastForFigures(*pg, col);
+    }
+    const int marco = sub->width() - pg->viewport()->width();
+    ASSERT_LT(debajo, menos);   // the concept gives way below its title
+    const QFontMetrics titulo(pg->horizontalHeader()->font());
+    ws.closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    struct Caso {
+        int vista;           // the grid's view
+        bool a_la_vista;     // every column in sight, the amounts included
+    };
+    for (const Caso c : {Caso{(menos + debajo) / 2, true}, Caso{debajo - 20, false}}) {
+        ws.resize(c.vista + marco + (ws.width() - ws.viewport()->width()), 700);
+        auto* w = new Asientos({560, 300});
+        w->grande();
+        abra(w);
+        kit::Grid* g = w->grid;
+        ASSERT_LT(g->viewport()->width(), menos) << c.vista;
+        for (int col : g->visibleColumns()) EXPECT_GE(g->columnWidth(col), kit::leastForFigures(*g, col)) << c.vista << " " << col;
+        // The codes and figures whole, whatever happens to the titles.
+        for (int col : {0, 3, 4}) EXPECT_EQ(g->columnWidth(col), g->leastWidth(col)) << c.vista << " " << col;
+        EXPECT_EQ(g->columnWidth(1), g->leastWidth(1)) << c.vista;   // "Proyecto" cut first
+        if (c.a_la_vista) {
+            todas_a_la_vista(g);
+            EXPECT_LT(g->columnWidth(2), titulo.horizontalAdvance(QStringLiteral("Concepto"))) << c.vista;
+            EXPECT_EQ(g->model()->headerData(2, Qt::Horizontal, Qt::ToolTipRole).toString(), QStringLiteral("Concepto"));
+            for (int fila = 0; fila < 2; ++fila)
+                for (int col : {3, 4}) EXPECT_TRUE(testsupport::drawnWhole(g, fila, col)) << fila << " " << col;
+        } else {
+            EXPECT_EQ(g->columnWidth(2), g->leastWidth(2));   // nothing it gives would bring them in
+            EXPECT_GT(g->horizontalScrollBar()->maximum(), 0);
+        }
+        ws.closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 } // namespace

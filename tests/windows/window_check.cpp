@@ -127,11 +127,79 @@ int spareWidth(const QWidget* w) {
     return kw->isWindow() && screen ? screen->availableGeometry().width() - kw->frameGeometry().width() : 0;
 }
 
-// A code column may show its title cut where the title is wider than its widest code: the
-// column gives the title no more than its codes take, and keeps that much.
-bool titleGivesWay(const kit::Grid* g, int col, int need) {
-    const int code = kit::codeWidth(*g, col);
-    return code > 0 && code < need && g->columnWidth(col) >= code;
+
+// The title of grid column `col` of a grid, as its header shows it.
+QString shownTitle(const kit::Grid* g, int col) {
+    QString t = g->column(col).title();
+    if (g->multiTitle() && t.contains(u'|')) t = t.mid(t.indexOf(u'|') + 1);
+    return t;
+}
+
+// The text columns gave the grid all they give before a code's title does: each, the name
+// too, down to its least.
+bool textsGaveWay(const kit::Grid* g) {
+    for (int col : g->visibleColumns()) {
+        const kit::GridColumn& c = g->column(col);
+        if (c.keepsWhole() || c.kind() == kit::ColumnKind::Check || c.kind() == kit::ColumnKind::Icon) continue;
+        if (g->columnWidth(col) > g->leastWidth(col)) return false;
+    }
+    return true;
+}
+
+// A title may show cut only where the room is short of it: a code's title wider than its
+// widest code once the text columns gave what they give; a text's where the columns at their
+// least do not fit (it gave way for a figure after it). Whole in its tooltip then.
+bool titleMayShowCut(const kit::Grid* g, int col, int need) {
+    const int width = g->columnWidth(col);
+    if (const int code = kit::codeWidth(*g, col); code > 0) return code < need && width >= code && textsGaveWay(g);
+    if (g->column(col).keepsWhole()) return false;
+    int least = 0;
+    for (int c : g->visibleColumns()) least += g->leastWidth(c);
+    return least > g->viewport()->width() && width >= kit::leastForFigures(*g, col);
+}
+
+// Titles of the columns in sight drawn whole, unless the room is short of them.
+void titleProblems(const kit::Grid* g, QStringList& out) {
+    const QHeaderView* h = g->horizontalHeader();
+    if (h->isHidden()) return;
+    QStyle* st = g->style();
+    const QFontMetrics title(h->font());
+    const int headerMargin = 2 * st->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+    const int viewWidth = g->viewport()->width();
+    for (int col : g->visibleColumns()) {
+        const int x = g->columnViewportPosition(col);
+        const int width = g->columnWidth(col);
+        if (x < 0 || x + width > viewWidth) continue;
+        const QString t = shownTitle(g, col);
+        int need = title.horizontalAdvance(t) + headerMargin;
+        if (h->isSortIndicatorShown() && h->sortIndicatorSection() == col)
+            need += st->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, h);
+        if (need > width && !titleMayShowCut(g, col, need))
+            out << QStringLiteral("cut: %1 title \"%2\" needs %3 px, has %4").arg(name(g), t).arg(need).arg(width);
+    }
+}
+
+// The figures stay in sight at the window's size wherever the columns before them could
+// make the room: those columns at what they give way to for a figure after them
+// (kit::leastForFigures) leave it in the view.
+void figureSightProblems(const kit::Grid* g, QStringList& out) {
+    if (g->horizontalScrollBar()->value() != 0) return;   // scrolled since it opened
+    const int viewWidth = g->viewport()->width();
+    int upTo = 0;
+    for (int col : g->visibleColumns()) {
+        upTo += kit::leastForFigures(*g, col);
+        if (!kit::figureColumn(*g, col)) continue;
+        const int x = g->columnViewportPosition(col);
+        const int width = g->columnWidth(col);
+        if ((x < 0 || x + width > viewWidth) && upTo <= viewWidth)
+            out << QStringLiteral("out of view: %1 figure column \"%2\" at %3 px, %4 wide, in a view of %5; the columns up to it "
+                                  "can make do with %6")
+                       .arg(name(g), shownTitle(g, col))
+                       .arg(x)
+                       .arg(width)
+                       .arg(viewWidth)
+                       .arg(upTo);
+    }
 }
 
 // The figures, the codes and the name the rows are told apart by stay in sight, the name
@@ -208,21 +276,13 @@ void startProblems(QWidget* w, QStringList& out) {
 
 void gridProblems(const kit::Grid* g, QStringList& out) {
     const QString who = name(g);
-    QStyle* st = g->style();
-    const QHeaderView* h = g->horizontalHeader();
-    const QFontMetrics cell(g->font()), title(h->font());
-    const int textMargin = 2 * (st->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
-    const int headerMargin = 2 * st->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+    const QFontMetrics cell(g->font());
+    const int textMargin = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
     const int viewWidth = g->viewport()->width();
     const int rows = g->model()->rowCount();
     const int firstRow = g->rowAt(0);
     int lastRow = g->rowAt(g->viewport()->height() - 1);
     if (lastRow < 0) lastRow = rows - 1;
-    auto titleOf = [&](const kit::GridColumn& c) {
-        QString t = c.title();
-        if (g->multiTitle() && t.contains(u'|')) t = t.mid(t.indexOf(u'|') + 1);
-        return t;
-    };
     // Only columns that cannot all be in sight even at the least the grid gives them may
     // scroll out of view; what is shown in those in sight is measured below.
     int least = 0;
@@ -232,7 +292,7 @@ void gridProblems(const kit::Grid* g, QStringList& out) {
         const int x = g->columnViewportPosition(col);
         const int width = g->columnWidth(col);
         const kit::GridColumn& c = g->column(col);
-        const QString t = titleOf(c);
+        const QString t = shownTitle(g, col);
         if (x < 0 || x + width > viewWidth) {
             if (g->horizontalScrollBar()->value() == 0 && !mayScroll)
                 out << QStringLiteral("out of view: %1 column \"%2\" at %3 px, %4 wide, in a view of %5")
@@ -246,11 +306,6 @@ void gridProblems(const kit::Grid* g, QStringList& out) {
         // a figure or a code never does.
         const bool whole = c.keepsWhole();
         const bool shrunk = !whole && width < g->wantedWidth(col);
-        int need = title.horizontalAdvance(t) + headerMargin;
-        if (h->isSortIndicatorShown() && h->sortIndicatorSection() == col)
-            need += st->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, h);
-        if (need > width && !titleGivesWay(g, col, need))
-            out << QStringLiteral("cut: %1 title \"%2\" needs %3 px, has %4").arg(who, t).arg(need).arg(width);
         if (c.kind() != kit::ColumnKind::Check && c.kind() != kit::ColumnKind::Icon && firstRow >= 0 && !shrunk)
             for (int r = firstRow; r <= lastRow; ++r) {
                 const QString v = g->cellText(r, col);
@@ -350,6 +405,8 @@ void textProblems(QWidget* w, bool roomy, QStringList& out) {
     }
     if (auto* g = qobject_cast<kit::Grid*>(w)) {
         gridProblems(g, out);
+        titleProblems(g, out);
+        figureSightProblems(g, out);
         sightProblems(g, out);
     }
 }
@@ -522,6 +579,16 @@ QStringList problems(QWidget* window) {
             out << QStringLiteral("overlap: %1 and %2").arg(name(x.w), name(y.w));
         }
     contrastProblems(window, items, out);
+    return out;
+}
+
+QStringList gridSightProblems(QWidget* window) {
+    QStringList out;
+    for (kit::Grid* g : window->findChildren<kit::Grid*>())
+        if (g->isVisible()) {
+            titleProblems(g, out);
+            figureSightProblems(g, out);
+        }
     return out;
 }
 

@@ -20,7 +20,8 @@ namespace windowcheck {
 //    a window as wide as its contents ask (a box is made for up to kit::kBoxChars
 //    characters: a longer text scrolls in one that wide; a window short of room narrows
 //    its boxes); a text cell of a
-//    grid column that gave up room to keep the grid's columns in sight may show cut;
+//    grid column that gave up room to keep the grid's columns in sight may show cut, and a
+//    grid title only where the room is short of it (gridSightProblems);
 //  - cut code: a code (a series, an account, a NIT, a document number: kit::holdsCode) in
 //    a box or a grid cell in sight not shown whole, whatever the window's room;
 //  - out of view: a grid column not wholly in sight at the window's size, where the
@@ -28,6 +29,8 @@ namespace windowcheck {
 //    in sight, a code its values and its title up to its widest code) would all fit; a figure,
 //    code or the name the rows are told apart by (kit::Grid::nameColumn) not wholly in
 //    sight while the window could still be wider (its MDI area or the screen holds more);
+//    a figure not wholly in sight where the texts before it could make it the room
+//    (gridSightProblems);
 //  - cut name: a cell in sight of that name column narrower than its text (up to
 //    kit::kBoxChars characters) while the window could still be wider;
 //  - shows its end: a line editor not typed in (no focus: the program filled it) whose text,
@@ -36,6 +39,14 @@ namespace windowcheck {
 //    keeps less than 4.5:1 against the background painted under it (disabled controls
 //    aside).
 QStringList problems(QWidget* window);
+
+// What the grids shown in `window` keep in sight at the size it has (part of problems()):
+//  - cut: a title of a column in sight drawn cut, unless the room is short of it (a code's
+//    title wider than its widest code once the text columns, the name too, are down to their
+//    least; a text's where the columns at their least do not fit);
+//  - out of view: a figure column (kit::figureColumn) not wholly in sight, unscrolled, where
+//    the columns up to it would fit at what they give way to for it (kit::leastForFigures).
+QStringList gridSightProblems(QWidget* window);
 
 // A window shown as a dialog (a top-level window) without a title.
 QStringList dialogProblems(QWidget* dialog);

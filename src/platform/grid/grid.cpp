@@ -25,8 +25,10 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QtMath>
+#include <algorithm>
 #include <array>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <utility>
 
@@ -1173,6 +1175,9 @@ void Grid::Private::want(int col, int width, bool title) {
     if (!title) {
         if (shownNeed.size() < columns.size()) shownNeed.resize(columns.size(), 0);
         shownNeed[size_t(col)] = qMax(shownNeed[size_t(col)], width);
+        // A code wider than the room its column kept (its title cut) needs that room back,
+        // though its title asked for more.
+        if (width > q->columnWidth(col)) scheduleFit();
     }
     if (width <= need[size_t(col)]) return;
     need[size_t(col)] = width;
@@ -1316,8 +1321,28 @@ int Grid::Private::leastWidth(const GridColumn& c, int wanted) const {
         return qMin(wanted, qMax(qMax(shown, qMin(title, code)), 1));
     }
     if (c.kind_ == ColumnKind::Check || figure(c)) return qMin(wanted, qMax(measured, 1));
-    const int chars = 4 * q->fontMetrics().averageCharWidth() + cellPadding();
-    return qMin(wanted, qMax(title, chars));
+    return qMin(wanted, qMax(title, fewChars()));
+}
+
+int Grid::Private::fewChars() const { return 4 * q->fontMetrics().averageCharWidth() + cellPadding(); }
+
+int Grid::Private::titledWidth(const GridColumn& c, int wanted, int least) const {
+    if (codeWidth(c) <= 0) return least;
+    const int title = c.index_ < int(titleNeed.size()) ? titleNeed[size_t(c.index_)] : 0;
+    return qMax(least, qMin(wanted, title));
+}
+
+int Grid::Private::figuresFloor(const GridColumn& c, int least) const {
+    if (c.kind_ == ColumnKind::Check || c.kind_ == ColumnKind::Icon || figure(c)) return least;
+    return qMin(least, qMax(fewChars(), q->horizontalHeader()->minimumSectionSize()));
+}
+
+bool Grid::Private::figureColumn(const GridColumn& c) const {
+    if (c.kind_ == ColumnKind::Check || c.kind_ == ColumnKind::Icon || !c.keepsWhole()) return false;
+    const ds::Field* f = c.field();
+    if (!f) return false;
+    const ds::FieldType t = f->type();
+    return c.numeric() || t == ds::FieldType::Date || t == ds::FieldType::Time || t == ds::FieldType::Timestamp;
 }
 
 int Grid::Private::wantedOf(int col) const {
@@ -1325,7 +1350,7 @@ int Grid::Private::wantedOf(int col) const {
 }
 
 int Grid::Private::readableWidth(const GridColumn& c, int wanted, int least) const {
-    if (c.index_ != nameColumn()) return least;
+    if (c.index_ != nameColumn()) return titledWidth(c, wanted, least);
     const int shown = c.index_ < int(shownNeed.size()) ? shownNeed[size_t(c.index_)] : 0;
     const int most = kBoxChars * q->fontMetrics().averageCharWidth() + cellPadding();
     return qMax(least, qMin(wanted, qMin(shown, most)));
@@ -1358,15 +1383,19 @@ void Grid::Private::fitColumns() {
     fitDue = false;   // measured now: whatever the footers asked is applied below
     // Each column asks for its width and what its contents need. When that is more than the
     // view shows, the columns give up room so that every column stays in sight: first the
-    // figures, codes and check boxes the room they have beyond what they show, then the
-    // name the rows are told by what it has beyond its values whole, then the other text
-    // columns down to their titles, each in proportion to what it can give, and last the
-    // name down to its title; only what even their least widths cannot hold scrolls.
-    enum Turn { Figures, NameBeyond, Texts, Name };
+    // figures, codes and check boxes the room they have beyond what they show and their
+    // titles, then the name the rows are told by what it has beyond its values whole, then
+    // the other text columns down to their titles, then the name down to its title, each in
+    // proportion to what it can give, and last the codes' titles wider than their widest
+    // code. Where even that does not fit, the text columns before the figures give way below
+    // their titles as far as that brings the figures into sight; the rest scrolls.
+    enum Turn { Figures, NameBeyond, Texts, Name, CodeTitles, Turns };
     struct Ancho {
         int col, width;
-        int floor[4];   // the width it gives up to in each turn
-        bool gives[4];
+        int floor[Turns];   // the width it gives up to in each turn
+        bool gives[Turns];
+        int below;          // what it gives way down to for a figure after it
+        bool text, figure;
     };
     std::vector<Ancho> anchos;
     int total = 0;
@@ -1378,8 +1407,11 @@ void Grid::Private::fitColumns() {
         const int wanted = wantedOf(col);
         const int least = q->leastWidth(col);
         const int readable = qMax(least, readableWidth(*c, wanted, least));
+        const int titled = titledWidth(*c, wanted, least);
         const bool text = c->kind_ != ColumnKind::Check && c->kind_ != ColumnKind::Icon && !figure(*c);
-        Ancho a{col, wanted, {least, readable, least, least}, {!text, col == name, text && col != name, col == name}};
+        const bool code = codeWidth(*c) > 0;
+        Ancho a{col, wanted, {titled, readable, least, least, least},
+                {!text, col == name, text && col != name, col == name, code}, figuresFloor(*c, least), text, figureColumn(*c)};
         anchos.push_back(a);
         total += wanted;
     }
@@ -1394,21 +1426,53 @@ void Grid::Private::fitColumns() {
         askedReadable = readable;
         q->updateGeometry();
     }
-    for (const Turn turn : {Figures, NameBeyond, Texts, Name}) {
+    // Takes up to `wanted` from the columns `gives` picks, each down to `floor` and in
+    // proportion to what it can give; what was taken.
+    auto giveWay = [&anchos](int wanted, const auto& gives, const auto& floor) {
         int slack = 0;
         for (const Ancho& a : anchos)
-            if (a.gives[turn]) slack += qMax(0, a.width - a.floor[turn]);
-        const int take = qMin(excess, slack);
-        if (take <= 0) continue;
-        excess -= take;
+            if (gives(a)) slack += qMax(0, a.width - floor(a));
+        const int take = qMin(wanted, slack);
+        if (take <= 0) return 0;
         int given = 0;   // taken so far, so the rounding never leaves the total over the room
         int slackSeen = 0;
         for (Ancho& a : anchos) {
-            if (!a.gives[turn] || a.width <= a.floor[turn]) continue;
-            slackSeen += a.width - a.floor[turn];
+            if (!gives(a) || a.width <= floor(a)) continue;
+            slackSeen += a.width - floor(a);
             const int upto = int((qint64(take) * slackSeen + slack - 1) / slack);
             a.width -= upto - given;
             given = upto;
+        }
+        return take;
+    };
+    for (int turn = Figures; turn < Turns; ++turn)
+        excess -= giveWay(excess, [turn](const Ancho& a) { return a.gives[turn]; },
+                          [turn](const Ancho& a) { return a.floor[turn]; });
+    if (excess > 0) {
+        // Every column stands at its least and some scroll: the last figure the text columns
+        // before it can bring into sight, and what they give for it.
+        const QHeaderView* h = q->horizontalHeader();
+        std::vector<Ancho*> shown;
+        for (Ancho& a : anchos) shown.push_back(&a);
+        std::stable_sort(shown.begin(), shown.end(),
+                         [h](const Ancho* x, const Ancho* y) { return h->visualIndex(x->col) < h->visualIndex(y->col); });
+        int right = 0, slackBefore = 0, lacking = 0, last = -1;
+        for (int i = 0; i < int(shown.size()); ++i) {
+            const Ancho& a = *shown[size_t(i)];
+            right += a.width;
+            if (a.figure && right > room && right - room <= slackBefore) {
+                lacking = right - room;
+                last = i;
+            }
+            if (a.text) slackBefore += qMax(0, a.width - a.below);
+        }
+        if (last >= 0) {
+            std::set<int> before;
+            for (int i = 0; i < last; ++i) before.insert(shown[size_t(i)]->col);
+            auto under = [&before](const Ancho& a) { return a.below; };
+            // The other text columns first, the name last.
+            lacking -= giveWay(lacking, [&](const Ancho& a) { return a.text && a.col != name && before.count(a.col); }, under);
+            giveWay(lacking, [&](const Ancho& a) { return a.col == name && before.count(a.col); }, under);
         }
     }
     for (const Ancho& a : anchos)
@@ -1621,6 +1685,23 @@ int codeWidth(const Grid& g, int col) {
     const auto& d = GridModel::state(g);
     if (col < 0 || col >= int(d.columns.size())) return 0;
     return d.codeWidth(*d.columns[size_t(col)]);
+}
+
+int titledWidth(const Grid& g, int col) {
+    const auto& d = GridModel::state(g);
+    if (col < 0 || col >= int(d.columns.size())) return 0;
+    return d.titledWidth(*d.columns[size_t(col)], d.wantedOf(col), g.leastWidth(col));
+}
+
+int leastForFigures(const Grid& g, int col) {
+    const auto& d = GridModel::state(g);
+    if (col < 0 || col >= int(d.columns.size())) return 0;
+    return d.figuresFloor(*d.columns[size_t(col)], g.leastWidth(col));
+}
+
+bool figureColumn(const Grid& g, int col) {
+    const auto& d = GridModel::state(g);
+    return col >= 0 && col < int(d.columns.size()) && d.figureColumn(*d.columns[size_t(col)]);
 }
 
 int readableColumnsWidth(const Grid& g) {

@@ -222,7 +222,10 @@ public:
     // sight at the window's size: first figures, dates, codes and check boxes the room beyond
     // what their values, title and footer take, then the text columns (each in proportion to
     // what it has above its least: its title, a few characters), a text longer than its
-    // column then shown cut with an ellipsis; icons keep theirs.
+    // column then shown cut with an ellipsis, then a code its title's room beyond its widest
+    // code; icons keep theirs. Short of even that, the text columns before the figures give
+    // way below their titles as far as that brings the figures into sight (grid_sight.h). A
+    // title cut reads from its start with an ellipsis, whole in its tooltip.
     // The grid's minimum height holds its titles, its footer and this many rows (3 unless set).
     void setMinimumRows(int rows);
     int minimumRows() const;

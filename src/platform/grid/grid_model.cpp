@@ -351,6 +351,22 @@ GridHeader::GridHeader(Grid* grid) : QHeaderView(Qt::Horizontal, grid), g_(grid)
 namespace {
 int lineHeight(const QWidget* w) { return w->fontMetrics().height() + 8; }
 
+// The room a section `width` wide leaves its title: the header's margins and the sort mark aside.
+int titleRoom(const QHeaderView* h, int width, bool sorted) {
+    const int margin = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+    const int mark = sorted ? h->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, h) : 0;
+    return width - margin - mark;
+}
+
+// A title its section gives no room for reads from its start, "…" where it is cut (whole in
+// its tooltip), rather than clipped at both ends.
+void fitTitle(const QHeaderView* h, QStyleOptionHeader& opt, bool sorted) {
+    const int room = titleRoom(h, opt.rect.width(), sorted);
+    if (h->fontMetrics().horizontalAdvance(opt.text) <= room) return;
+    opt.text = h->fontMetrics().elidedText(opt.text, Qt::ElideRight, qMax(0, room));
+    opt.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+}
+
 std::pair<QString, QString> splitTitle(const QString& t) {
     const int bar = t.indexOf(QLatin1Char('|'));
     if (bar < 0) return {{}, t};
@@ -371,8 +387,23 @@ void GridHeader::paintSection(QPainter* p, const QRect& rect, int logical) const
     const int titleH = lineHeight(this) * (g_->multiTitle() ? 2 : 1);
     const QRect titleRect(rect.left(), rect.top(), rect.width(), qMin(rect.height(), titleH));
     const QString title = g_->column(logical).title();
+    const bool sorted = isSortIndicatorShown() && sortIndicatorSection() == logical;
     if (!g_->multiTitle()) {
-        QHeaderView::paintSection(p, titleRect, logical);
+        if (fontMetrics().horizontalAdvance(title) <= titleRoom(this, titleRect.width(), sorted)) {
+            QHeaderView::paintSection(p, titleRect, logical);
+            return;
+        }
+        QStyleOptionHeader opt;
+        initStyleOption(&opt);
+        opt.rect = titleRect;
+        opt.section = logical;
+        opt.text = title;
+        opt.position = QStyleOptionHeader::Middle;
+        if (sorted)
+            opt.sortIndicator = sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
+                                                                           : QStyleOptionHeader::SortUp;
+        fitTitle(this, opt, sorted);
+        style()->drawControl(QStyle::CE_Header, &opt, p, this);
         return;
     }
     const auto [group, sub] = splitTitle(title);
@@ -407,9 +438,10 @@ void GridHeader::paintSection(QPainter* p, const QRect& rect, int logical) const
         opt.rect = QRect(rect.left(), rect.top() + half, rect.width(), titleH - half);
         opt.text = sub;
     }
-    if (isSortIndicatorShown() && sortIndicatorSection() == logical)
+    if (sorted)
         opt.sortIndicator = sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
                                                                        : QStyleOptionHeader::SortUp;
+    fitTitle(this, opt, sorted);
     style()->drawControl(QStyle::CE_Header, &opt, p, this);
 }
 

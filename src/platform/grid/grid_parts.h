@@ -83,11 +83,24 @@ struct Grid::Private {
     // take less), an icon all it was given; a text column may give up room down to its
     // title's width (and a few characters), its longer texts then shown cut with an ellipsis.
     // A code column gives its title no more than its widest code takes: a title wider than
-    // that shows cut when the room is short, the codes never do.
+    // that shows cut when the room is short (after the text columns gave theirs), the codes
+    // never do.
     int leastWidth(const GridColumn& c, int wanted) const;
+    // The least with the title whole: a code column whose title is wider than its widest
+    // code keeps its title (its least otherwise); any other column its least.
+    int titledWidth(const GridColumn& c, int wanted, int least) const;
+    // What a column gives way down to so that a figure after it stays in sight: a text column
+    // a few characters, its title cut (never below the header's least section); any other
+    // column its least.
+    int figuresFloor(const GridColumn& c, int least) const;
+    // A number, date or time shown as such: not a code, a check box, an icon or a name shown
+    // for a number.
+    bool figureColumn(const GridColumn& c) const;
+    int fewChars() const;          // what four characters of a text take in a cell
     int wantedOf(int col) const;   // what it asks, never below the header's least section
     // The width a column takes for its rows to read apart: the name column (nameColumn) its
-    // values whole, up to kBoxChars characters; any other its least.
+    // values whole, up to kBoxChars characters; a code its title whole (titledWidth); any
+    // other its least.
     int readableWidth(const GridColumn& c, int wanted, int least) const;
     // What the column's widest code takes (its field's size in digits); 0 for a column of
     // no code.
