@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -327,6 +328,30 @@ TEST_F(WorkspaceTest, AWindowGrowsWithContentsShownAfterOpening) {
         EXPECT_TRUE(e->isVisible());
         EXPECT_GE(e->height(), e->minimumSizeHint().height());
     }
+}
+
+// A window that starts to scroll as a panel grows keeps the keyboard: the control that had
+// the focus still has it, and no control was left by the user meanwhile.
+TEST_F(WorkspaceTest, AWindowThatStartsToScrollKeepsTheFocusWhereItWas) {
+    auto* w = new Tall(2);
+    ws.open(w);
+    const QList<QLineEdit*> cajas = w->findChildren<QLineEdit*>();
+    ASSERT_GE(cajas.size(), 2);
+    QLineEdit* caja = cajas.first();
+    auto dejadas = std::make_shared<int>(0);   // the window outlives the test's body
+    for (QLineEdit* e : cajas) kit::onLeave(e, w, [dejadas] { ++*dejadas; });
+    auto* panel = new QWidget(w);
+    auto* filas = new QVBoxLayout(panel);
+    static_cast<QVBoxLayout*>(w->layout())->addWidget(panel);
+    caja->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), caja);
+    for (int i = 0; i < 60; ++i) filas->addWidget(new QLineEdit(panel));
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();   // the panel's layout, then the window's
+    ASSERT_TRUE(w->bodyScrolls());
+    EXPECT_EQ(QApplication::focusWidget(), caja)
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    EXPECT_EQ(*dejadas, 0);
 }
 
 // A line editor the program fills while the user is not typing in it shows its text from

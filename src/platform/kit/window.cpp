@@ -577,7 +577,16 @@ void Window::scrollBody() {
     QLayout* body = layout();
     if (scrolls_ || !body) return;
     scrolls_ = true;
-    auto* inner = new QWidget;
+    // The controls moving into the area hide for a moment, and the focus goes on from the
+    // one that had it: that is no leaving by the user, and the focus comes back to it.
+    QPointer<QWidget> focus = QApplication::focusWidget();
+    if (focus && !isAncestorOf(focus)) focus = nullptr;
+    QPointer<QWidget> control = focus;   // the view itself for a cell editor, which may close
+    for (QWidget* p = focus; p && p != this; p = p->parentWidget())
+        if (auto* view = qobject_cast<QAbstractItemView*>(p); view && view != focus && view->viewport()->isAncestorOf(focus))
+            control = view;
+    const Opening moving(this);
+    auto* inner = new QWidget(this);   // in the window while the body moves in
     inner->setObjectName(QStringLiteral("cuerpo"));
     inner->setLayout(body);   // takes the layout and the widgets it holds along
     auto* holder = new QWidget;
@@ -594,6 +603,8 @@ void Window::scrollBody() {
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(area);
     if (isVisible()) area->show();   // a window already shown: the body comes back in its area
+    QWidget* back = focus ? focus.data() : control.data();
+    if (back && back->isVisible() && QApplication::focusWidget() != back) back->setFocus(Qt::OtherFocusReason);
 }
 
 void Window::closeWindow() {
