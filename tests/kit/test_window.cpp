@@ -2,6 +2,7 @@
 #include "platform/kit/button_keys.h"
 #include "platform/kit/form.h"
 #include "platform/kit/leave.h"
+#include "platform/kit/reading_order.h"
 #include "platform/kit/barlayout.h"
 #include "platform/kit/window.h"
 
@@ -19,6 +20,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
@@ -720,6 +723,52 @@ TEST_F(WorkspaceTest, CheckBoxesReadDownEachColumnAndShiftTabGoesBack) {
     EXPECT_EQ(walkKeys(Qt::Key_Tab, 6), forward);
     QStringList back{"Grabar", "Fomento", "Simplificado", "Exento", "Contado", "Nombre"};
     EXPECT_EQ(walkKeys(Qt::Key_Backtab, 6), back);
+}
+
+// A box, then pages whose tabs may not all fit: the tab bar is one stop, whatever the width
+// (its scroll arrows, shown when the tabs do not fit, are parts of it).
+class Pages : public kit::Window {
+public:
+    explicit Pages(int width) {
+        auto* l = new QVBoxLayout(this);
+        auto* nombre = new QLineEdit(this);
+        nombre->setObjectName(QStringLiteral("Nombre"));
+        l->addWidget(nombre);
+        auto* tabs = new QTabWidget(this);
+        tabs->setUsesScrollButtons(true);
+        for (const char* t : {"Cartera", "Sucursales", "Clasificación", "Contactos", "Impuestos", "Contabilización"}) {
+            auto* page = new QWidget(tabs);
+            auto* e = new QLineEdit(page);
+            e->setObjectName(QString::fromUtf8(t));
+            (new QVBoxLayout(page))->addWidget(e);
+            tabs->addTab(page, QString::fromUtf8(t));
+        }
+        l->addWidget(tabs);
+        setFixedPlacement({width, 200});
+    }
+};
+
+TEST_F(WorkspaceTest, TheOrderOfPagesIsTheSameWhetherTheirTabsFitOrNot) {
+    for (const int ancho : {900, 250}) {
+        SCOPED_TRACE(ancho);
+        auto* w = new Pages(ancho);
+        ws.open(w);
+        auto* bar = w->findChild<QTabBar*>();
+        ASSERT_TRUE(bar);
+        QStringList stops;
+        for (QWidget* c : kit::tabStops(w)) stops << (c == bar || qobject_cast<QTabWidget*>(c) ? QStringLiteral("tabs") : c->objectName());
+        EXPECT_EQ(stops, QStringList({"Nombre", "tabs", "Cartera"}));
+        ASSERT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("Nombre"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), bar);
+        EXPECT_EQ(walkKeys(Qt::Key_Tab, 2), QStringList({"Cartera", "Nombre"}));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("Cartera"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), bar);
+        w->done(kit::Cancelled);
+        flushDeletes();
+    }
 }
 
 TEST_F(WorkspaceTest, EnterOnACheckBoxMovesOnAndSpaceTicksIt) {
