@@ -357,6 +357,21 @@ TEST_F(WorkspaceTest, AWindowThatStartsToScrollKeepsTheFocusWhereItWas) {
     EXPECT_EQ(*dejadas, 0);
 }
 
+// A window too tall for the area from its opening keeps the control its activation chose as
+// its body moves into the scroll area; its first control, focused for a moment while it
+// opened, was not left by the user.
+TEST_F(WorkspaceTest, TheFirstControlOfAWindowThatScrollsAsItOpensIsNotLeft) {
+    auto* w = new Tall(60);
+    const QList<QLineEdit*> cajas = w->findChildren<QLineEdit*>();
+    auto dejadas = std::make_shared<int>(0);
+    kit::onLeave(cajas.first(), w, [dejadas] { ++*dejadas; });
+    QObject::connect(w, &kit::Window::activated, w, [c = cajas[4]] { c->setFocus(); });
+    ws.open(w);
+    ASSERT_TRUE(w->bodyScrolls());
+    EXPECT_EQ(QApplication::focusWidget(), cajas[4]);   // where its activation put it
+    EXPECT_EQ(*dejadas, 0);
+}
+
 // A line editor the program fills while the user is not typing in it shows its text from
 // its start however narrow it is, filled before or after it is shown (a plain line editor
 // would show its end); one the user types in keeps showing where the typing is.

@@ -577,14 +577,15 @@ void Window::scrollBody() {
     QLayout* body = layout();
     if (scrolls_ || !body) return;
     scrolls_ = true;
-    // The controls moving into the area hide for a moment, and the focus goes on from the
-    // one that had it: that is no leaving by the user, and the focus comes back to it.
+    // The controls moving into the area lose the focus for a moment: that is no leaving by
+    // the user, and the control that had it gets it back (a cell editor closed meanwhile:
+    // its grid), shown or still to show with the window.
     QPointer<QWidget> focus = QApplication::focusWidget();
     if (focus && !isAncestorOf(focus)) focus = nullptr;
-    QPointer<QWidget> control = focus;   // the view itself for a cell editor, which may close
+    QPointer<QWidget> view;
     for (QWidget* p = focus; p && p != this; p = p->parentWidget())
-        if (auto* view = qobject_cast<QAbstractItemView*>(p); view && view != focus && view->viewport()->isAncestorOf(focus))
-            control = view;
+        if (auto* v = qobject_cast<QAbstractItemView*>(p); v && v != focus && v->viewport()->isAncestorOf(focus)) view = v;
+    const bool shown = focus && focus->isVisibleTo(this);
     const Opening moving(this);
     auto* inner = new QWidget(this);   // in the window while the body moves in
     inner->setObjectName(QStringLiteral("cuerpo"));
@@ -603,8 +604,8 @@ void Window::scrollBody() {
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(area);
     if (isVisible()) area->show();   // a window already shown: the body comes back in its area
-    QWidget* back = focus ? focus.data() : control.data();
-    if (back && back->isVisible() && QApplication::focusWidget() != back) back->setFocus(Qt::OtherFocusReason);
+    QWidget* back = focus ? focus.data() : view.data();
+    if (back && shown && QApplication::focusWidget() != back) back->setFocus(Qt::OtherFocusReason);
 }
 
 void Window::closeWindow() {
