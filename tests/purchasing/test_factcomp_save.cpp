@@ -408,12 +408,6 @@ TEST_F(GrabarTest, ASaveRefusedForItsNumberShowsOneBoxNamingTheInvoice) {
     ventanas::retire("Tfimprfacturac");
 }
 
-} // namespace
-} // namespace factcomptest
-
-namespace factcomptest {
-namespace {
-
 // An invoice typed by keys alone, as a new user types it, on the three screens the program
 // runs on: from the number, Tab goes down the header's first column and on to "Proveedor:"
 // in the same stops whatever the screen; the supplier, the supplier's invoice number and an
