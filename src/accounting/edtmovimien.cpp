@@ -696,14 +696,14 @@ void Tfedtmovimien::entre_columna(Parte& p, int) {
     if (datos->retencion == QLatin1String("S") && inhabilitar_porcentaje_) g->column(kPorcentaje).setReadOnly(true);
 }
 
-void Tfedtmovimien::muestre_articulo(Parte& p, const QString& tipo) {
+void Tfedtmovimien::muestre_articulo(Parte& p, const QString& tipo, bool enfoque) {
     p.LArticulo->setText(tipo == QLatin1String("A") ? L("Activo fijo") : L("Artículo del inventario "));
     p.PArticulo->show();
     const QString codigo = p.lineas->field(L("ARTI_COD")).asString().trimmed();
     p.EDescarticulo->setText(codigo.isEmpty() ? QString()
                              : tipo == QLatin1String("I") ? fdmArt->desc_articulo(codigo)
                                                           : fdmcnt->desc_activo(codigo));
-    p.EArticulo->setFocus();
+    if (enfoque) p.EArticulo->setFocus();
 }
 
 void Tfedtmovimien::deje_columna(Parte& p, int columna) {
@@ -717,11 +717,15 @@ void Tfedtmovimien::deje_columna(Parte& p, int columna) {
     }
     const std::optional<LineasContables::DatosCuenta> datos = p.reglas->datos_cuenta(d.field(L("CUEN_COD")).asString(), p.niif);
     const QString tipo = datos ? datos->tipo : QString();
-    if (tipo == QLatin1String("I") || tipo == QLatin1String("A")) muestre_articulo(p, tipo);
+    // Left forward along its line (Tab, Enter, Right): on to the box the account opens.
+    // Shift+Tab, or a move to another line, goes where it went; the box shows all the same.
+    const QModelIndex ahora = p.rejilla->currentIndex();
+    const bool adelante = ahora.row() == d.recNo() && ahora.column() > columna;
+    if (tipo == QLatin1String("I") || tipo == QLatin1String("A")) muestre_articulo(p, tipo, adelante);
     else p.PArticulo->hide();
     if (tipo == QLatin1String("C")) {
         p.PDocumento->show();
-        p.CBTipodoc->setFocus();
+        if (adelante) p.CBTipodoc->setFocus();
     } else {
         p.PDocumento->hide();
     }

@@ -117,7 +117,8 @@ private:
     void regla_articulo(Parte& p, ds::Field& campo);
     void entre_columna(Parte& p, int columna);
     void deje_columna(Parte& p, int columna);
-    void muestre_articulo(Parte& p, const QString& tipo);
+    // The article box of the current line shown, with the focus on its code when `enfoque`.
+    void muestre_articulo(Parte& p, const QString& tipo, bool enfoque = true);
     bool cuentas_validas();
     bool cuadra();
     void activacion();

@@ -9,6 +9,7 @@
 #include "accounting/edtmovimien.h"
 #include "accounting/lineas_contables.h"
 #include "platform/kit/calendar.h"
+#include "platform/kit/reading_order.h"
 #include "masterdata/fdmter.h"
 #include "purchasing/purchase_fixture.h"
 
@@ -646,6 +647,51 @@ TEST_F(VoucherEditorTest, ColumnsLockByTheAccountAndItsTypeOpensItsBox) {
     // Categories are picked from the codes.
     EXPECT_TRUE(g->column(6).pickList().contains("AB"));
 }
+
+// Tab out of an account that opens a box (an article, a receivable document) goes on to
+// the box; Shift+Tab is Tab backwards: it walks the lines' cells back and out of the grid,
+// the box shown but never taking the focus on the way.
+struct VoucherEditorKeysTest : VoucherEditorTest, ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
+
+TEST_P(VoucherEditorKeysTest, ShiftTabWalksBackPastAnAccountThatOpensABox) {
+    const auto [cuenta, caja] = GetParam();   // the account, where Tab from it goes
+    voucher(9301, "20240531", {{cuenta, "100", "0"}, {cuenta, "0", "100"}});
+    auto w = editor(9301);
+    ASSERT_TRUE(w);
+    QApplication::setActiveWindow(w->window());
+    kit::Grid* g = w->partes[0].rejilla;
+    const auto pulse = [](Qt::Key k) {
+        QTest::keyClick(QApplication::focusWidget(), k, k == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        QApplication::processEvents();
+    };
+    const auto celda = [g]() -> std::pair<int, int> {
+        QWidget* f = QApplication::focusWidget();
+        if (f != g && !g->isAncestorOf(f)) return {-1, -1};
+        return {g->currentIndex().row(), g->currentIndex().column()};
+    };
+    const auto foco = [] { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : ""; };
+    g->setCurrentIndex(g->model()->index(1, 1));
+    g->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(celda(), std::make_pair(1, 1));
+    pulse(Qt::Key_Backtab);
+    EXPECT_EQ(celda(), std::make_pair(1, 0)) << foco();
+    // Back from the account to the line above's last cell.
+    pulse(Qt::Key_Backtab);
+    EXPECT_EQ(celda(), std::make_pair(0, g->visibleColumns().back())) << foco();
+    // On back cell by cell, out of the grid before its first.
+    QWidget* antes = kit::nextInReadingOrder(w, g, false);
+    for (int i = 0; i < g->columnCount() && celda().first >= 0; ++i) pulse(Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), antes) << foco();
+    // Tab out of the account goes on to its box.
+    g->setCurrentIndex(g->model()->index(0, 0));
+    g->setFocus(Qt::OtherFocusReason);
+    pulse(Qt::Key_Tab);
+    EXPECT_EQ(foco(), caja);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuentas, VoucherEditorKeysTest,
+                         ::testing::Values(std::pair{"94350501", "EArticulo"}, std::pair{"96050501", "CBTipodoc"}),
+                         [](const auto& info) { return info.index == 0 ? "Articulo" : "Documento"; });
 
 // The document box's due date is a date box like every other: a day that does not exist is
 // refused naming "Vence" and stays typed, Alt+Down opens its calendar, whose Enter chooses

@@ -2,6 +2,7 @@
 #include "platform/kit/button_keys.h"
 #include "platform/kit/form.h"
 #include "platform/kit/leave.h"
+#include "platform/kit/reading_order.h"
 #include "platform/kit/barlayout.h"
 #include "platform/kit/window.h"
 
@@ -21,12 +22,15 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <functional>
 #include <tuple>
+#include <memory>
 
 namespace {
 
@@ -379,6 +383,44 @@ TEST_F(WorkspaceTest, AControlTakingTheFocusInAScrolledBodyComesIntoViewWhole) {
         sub->close();
         flushDeletes();
     }
+
+// A window that starts to scroll as a panel grows keeps the keyboard: the control that had
+// the focus still has it, and no control was left by the user meanwhile.
+TEST_F(WorkspaceTest, AWindowThatStartsToScrollKeepsTheFocusWhereItWas) {
+    auto* w = new Tall(2);
+    ws.open(w);
+    const QList<QLineEdit*> cajas = w->findChildren<QLineEdit*>();
+    ASSERT_GE(cajas.size(), 2);
+    QLineEdit* caja = cajas.first();
+    auto dejadas = std::make_shared<int>(0);   // the window outlives the test's body
+    for (QLineEdit* e : cajas) kit::onLeave(e, w, [dejadas] { ++*dejadas; });
+    auto* panel = new QWidget(w);
+    auto* filas = new QVBoxLayout(panel);
+    static_cast<QVBoxLayout*>(w->layout())->addWidget(panel);
+    caja->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), caja);
+    for (int i = 0; i < 60; ++i) filas->addWidget(new QLineEdit(panel));
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();   // the panel's layout, then the window's
+    ASSERT_TRUE(w->bodyScrolls());
+    EXPECT_EQ(QApplication::focusWidget(), caja)
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    EXPECT_EQ(*dejadas, 0);
+}
+
+// A window too tall for the area from its opening keeps the control its activation chose as
+// its body moves into the scroll area; its first control, focused for a moment while it
+// opened, was not left by the user.
+TEST_F(WorkspaceTest, TheFirstControlOfAWindowThatScrollsAsItOpensIsNotLeft) {
+    auto* w = new Tall(60);
+    const QList<QLineEdit*> cajas = w->findChildren<QLineEdit*>();
+    auto dejadas = std::make_shared<int>(0);
+    kit::onLeave(cajas.first(), w, [dejadas] { ++*dejadas; });
+    QObject::connect(w, &kit::Window::activated, w, [c = cajas[4]] { c->setFocus(); });
+    ws.open(w);
+    ASSERT_TRUE(w->bodyScrolls());
+    EXPECT_EQ(QApplication::focusWidget(), cajas[4]);   // where its activation put it
+    EXPECT_EQ(*dejadas, 0);
 }
 
 // A line editor the program fills while the user is not typing in it shows its text from
@@ -747,6 +789,52 @@ TEST_F(WorkspaceTest, CheckBoxesReadDownEachColumnAndShiftTabGoesBack) {
     EXPECT_EQ(walkKeys(Qt::Key_Tab, 6), forward);
     QStringList back{"Grabar", "Fomento", "Simplificado", "Exento", "Contado", "Nombre"};
     EXPECT_EQ(walkKeys(Qt::Key_Backtab, 6), back);
+}
+
+// A box, then pages whose tabs may not all fit: the tab bar is one stop, whatever the width
+// (its scroll arrows, shown when the tabs do not fit, are parts of it).
+class Pages : public kit::Window {
+public:
+    explicit Pages(int width) {
+        auto* l = new QVBoxLayout(this);
+        auto* nombre = new QLineEdit(this);
+        nombre->setObjectName(QStringLiteral("Nombre"));
+        l->addWidget(nombre);
+        auto* tabs = new QTabWidget(this);
+        tabs->setUsesScrollButtons(true);
+        for (const char* t : {"Cartera", "Sucursales", "Clasificación", "Contactos", "Impuestos", "Contabilización"}) {
+            auto* page = new QWidget(tabs);
+            auto* e = new QLineEdit(page);
+            e->setObjectName(QString::fromUtf8(t));
+            (new QVBoxLayout(page))->addWidget(e);
+            tabs->addTab(page, QString::fromUtf8(t));
+        }
+        l->addWidget(tabs);
+        setFixedPlacement({width, 200});
+    }
+};
+
+TEST_F(WorkspaceTest, TheOrderOfPagesIsTheSameWhetherTheirTabsFitOrNot) {
+    for (const int ancho : {900, 250}) {
+        SCOPED_TRACE(ancho);
+        auto* w = new Pages(ancho);
+        ws.open(w);
+        auto* bar = w->findChild<QTabBar*>();
+        ASSERT_TRUE(bar);
+        QStringList stops;
+        for (QWidget* c : kit::tabStops(w)) stops << (c == bar || qobject_cast<QTabWidget*>(c) ? QStringLiteral("tabs") : c->objectName());
+        EXPECT_EQ(stops, QStringList({"Nombre", "tabs", "Cartera"}));
+        ASSERT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("Nombre"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), bar);
+        EXPECT_EQ(walkKeys(Qt::Key_Tab, 2), QStringList({"Cartera", "Nombre"}));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("Cartera"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), bar);
+        w->done(kit::Cancelled);
+        flushDeletes();
+    }
 }
 
 TEST_F(WorkspaceTest, EnterOnACheckBoxMovesOnAndSpaceTicksIt) {

@@ -6,6 +6,7 @@
 #include "save_fixture.h"
 
 #include "../masterdata/support.h"
+#include "platform/kit/reading_order.h"
 #include "purchasing/copia_existencias.h"
 #include "purchasing/fdmcmp.h"
 
@@ -405,6 +406,83 @@ TEST_F(GrabarTest, ASaveRefusedForItsNumberShowsOneBoxNamingTheInvoice) {
                            "kit::Window"}));
     EXPECT_EQ(uno("select count(*) from facturas_compra where faco_id > 0 and faco_numprov = 'F-77'"), "2");
     ventanas::retire("Tfimprfacturac");
+}
+
+// An invoice typed by keys alone, as a new user types it, on the three screens the program
+// runs on: from the number, Tab goes down the header's first column and on to "Proveedor:"
+// in the same stops whatever the screen; the supplier, the supplier's invoice number and an
+// additional value are typed; Tab reaches the empty lines, where the code typed starts the
+// first line, Tab goes to its quantity and past its last cell out of the lines; F2 saves.
+TEST_F(GrabarTest, AnInvoiceTypedByKeysAloneFromItsNumberToF2OnEveryScreen) {
+    const auto foco = [] { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); };
+    const auto pulse = [](Qt::Key k) {
+        QTest::keyClick(QApplication::focusWidget(), k);
+        QApplication::processEvents();
+    };
+    const auto escriba = [](const QString& texto) {   // each key to where the focus is then
+        for (const QChar c : texto) {
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+            QApplication::processEvents();
+        }
+    };
+    const QStringList hasta_proveedor{"DBLookupBodega", "EDias",           "DBRemision", "CBImptos",
+                                      "CBSimplificado", "DBLookupTermentr", "DBNit"};
+    int n = 0;
+    for (const QSize pantalla : {QSize(1024, 768), QSize(1366, 768), QSize(1280, 1024)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(pantalla.width()).arg(pantalla.height()).toStdString());
+        s.principal->resize(pantalla);
+        QApplication::processEvents();
+        guion.modal([](kit::Window* v) { v->done(kit::Cancelled); });   // the print window
+        auto w = abra_factura();
+        ASSERT_TRUE(w);
+        QApplication::setActiveWindow(w->window());
+        ASSERT_EQ(foco(), "DBNumero");
+        const QString numprov = QStringLiteral("F-%1").arg(++n);
+        QStringList visto;
+        for (int i = 0; i < hasta_proveedor.size(); ++i) {
+            pulse(Qt::Key_Tab);
+            visto << foco();
+        }
+        ASSERT_EQ(visto, hasta_proveedor);
+        escriba("900123456");
+        pulse(Qt::Key_Tab);
+        EXPECT_FALSE(w->ENombre->text().isEmpty());
+        // On down the header to the supplier's invoice number, then the totals.
+        const auto tab_hasta = [&](const char* nombre) {
+            for (int i = 0; i < 60 && foco() != QLatin1String(nombre); ++i) pulse(Qt::Key_Tab);
+            return foco() == QLatin1String(nombre);
+        };
+        ASSERT_TRUE(tab_hasta("DBNumprov"));
+        escriba(numprov);
+        ASSERT_TRUE(tab_hasta("DBAdicional"));
+        escriba("5");
+        // The lines: the first typed without Down, Tab to its quantity, then out of them.
+        kit::Grid* g = w->DBGridEh1;
+        ASSERT_TRUE(tab_hasta("DBGridEh1"));
+        ASSERT_EQ(w->CDetalle->rowCount(), 0);
+        escriba("1001");
+        pulse(Qt::Key_Tab);
+        ASSERT_EQ(w->CDetalle->rowCount(), 1);
+        const int cantidad = g->columnByField("FCDE_CANT")->index();
+        for (int i = 0; i < g->columnCount() && g->currentColumn() != cantidad; ++i) pulse(Qt::Key_Tab);
+        ASSERT_EQ(g->currentColumn(), cantidad);
+        escriba("2");
+        const auto en_lineas = [g] { return g == QApplication::focusWidget() || g->isAncestorOf(QApplication::focusWidget()); };
+        for (int i = 0; i <= g->columnCount() && en_lineas(); ++i) pulse(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), kit::nextInReadingOrder(w, g, true)) << foco().toStdString();
+        pulse(Qt::Key_F2);
+        vuelva(s);
+        const QString id = uno("select faco_id from facturas_compra where faco_numprov = ?", {numprov});
+        ASSERT_FALSE(id.isEmpty()) << guion.texts().join('|').toStdString();
+        EXPECT_EQ(uno("select terc_nit from facturas_compra where faco_id = ?", {id.toInt()}), "900123456");
+        EXPECT_EQ(uno("select faco_adicional from facturas_compra where faco_id = ?", {id.toInt()}), "5");
+        EXPECT_EQ(uno("select arti_cod || ' x ' || cast(fcde_cant as integer) from facturas_compras_detalle where faco_id = ?",
+                      {id.toInt()}),
+                  "1001 x 2");
+        if (w) w->done(kit::Cancelled);
+        vuelva(s);
+    }
+    EXPECT_TRUE(guion.texts().isEmpty()) << guion.texts().join('|').toStdString();
 }
 
 } // namespace

@@ -127,12 +127,12 @@ private:
 
 } // namespace
 
-Opening::Opening(QWidget* window) : window_(window) {
+Opening::Opening(QWidget* window) : window_(window), was_(window->property(kOpening).toBool()) {
     window_->setProperty(kOpening, true);
 }
 
 Opening::~Opening() {
-    if (window_) window_->setProperty(kOpening, QVariant());
+    if (window_ && !was_) window_->setProperty(kOpening, QVariant());   // an outer one holds on
 }
 
 void onLeave(QWidget* editor, QObject* context, std::function<void()> action) {

@@ -27,7 +27,8 @@ void onLeave(QWidget* editor, QObject* context, std::function<void()> action);
 
 // While a window opens (shown, activated, its activation hook run and the focus put where
 // it starts), a control that had the focus for a moment and loses it was not left by the
-// user: nothing runs. Held by the code that opens the window, for its duration.
+// user: nothing runs. Held by the code that opens the window, for its duration (and while a
+// window moves its controls into a scroll area); one held inside another leaves it held.
 class Opening {
 public:
     explicit Opening(QWidget* window);
@@ -37,6 +38,7 @@ public:
 
 private:
     QPointer<QWidget> window_;
+    bool was_;   // held already when this one began
 };
 
 // What a window asks of editingFinished: `action` runs on Enter in `editor`, and when the

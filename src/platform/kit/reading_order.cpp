@@ -22,9 +22,11 @@
 namespace kit {
 namespace {
 
-// A control whose children are parts of it: read as one.
+// A control whose children are parts of it: read as one (a tab bar's scroll arrows, shown
+// only when its tabs do not fit, are parts of it).
 bool whole(const QWidget* w) {
     return qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+           qobject_cast<const QTabBar*>(w) ||
            (qobject_cast<const QAbstractScrollArea*>(w) && !qobject_cast<const QScrollArea*>(w));
 }
 

@@ -18,7 +18,7 @@
 //   each column, then the next ("Contado", "Exento de IVA", then "Rég. simplificado" beside);
 // - a group, panel, page or scrolled body: by what its layout holds, where it stands; a tab
 //   page after its tab bar; widgets in no layout after those laid out, as they were made.
-// A control with parts of its own (a list, a spin box, a grid, a text editor) is one entry;
+// A control with parts of its own (a list, a spin box, a grid, a text editor, a tab bar) is one entry;
 // a scroll area is none (what it holds is read).
 
 #include <QList>

@@ -604,7 +604,17 @@ void Window::scrollBody() {
     QLayout* body = layout();
     if (scrolls_ || !body) return;
     scrolls_ = true;
-    auto* inner = new QWidget;
+    // The controls moving into the area lose the focus for a moment: that is no leaving by
+    // the user, and the control that had it gets it back (a cell editor closed meanwhile:
+    // its grid), shown or still to show with the window.
+    QPointer<QWidget> focus = QApplication::focusWidget();
+    if (focus && !isAncestorOf(focus)) focus = nullptr;
+    QPointer<QWidget> view;
+    for (QWidget* p = focus; p && p != this; p = p->parentWidget())
+        if (auto* v = qobject_cast<QAbstractItemView*>(p); v && v != focus && v->viewport()->isAncestorOf(focus)) view = v;
+    const bool shown = focus && focus->isVisibleTo(this);
+    const Opening moving(this);
+    auto* inner = new QWidget(this);   // in the window while the body moves in
     inner->setObjectName(QStringLiteral("cuerpo"));
     inner->setLayout(body);   // takes the layout and the widgets it holds along
     auto* holder = new QWidget;
@@ -621,6 +631,8 @@ void Window::scrollBody() {
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(area);
     if (isVisible()) area->show();   // a window already shown: the body comes back in its area
+    QWidget* back = focus ? focus.data() : view.data();
+    if (back && shown && QApplication::focusWidget() != back) back->setFocus(Qt::OtherFocusReason);
 }
 
 void Window::closeWindow() {
