@@ -9,6 +9,8 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
+#include <QScrollBar>
+#include <QScrollArea>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -298,6 +300,45 @@ TEST_F(WorkspaceTest, AFixedWindowsButtonBarWrapsRatherThanWidenIt) {
     EXPECT_EQ(first->y(), last->y());
     EXPECT_EQ(last->geometry().right(), bar2->geometry().right());
     EXPECT_EQ(first->width(), first->sizeHint().width());   // the stretch took the extra width
+}
+
+// A body too wide or too tall for the area scrolls; the button bar at the window's foot
+// stays out of it, wrapped to the window's width, every button in view. A body that scrolls
+// only up and down (a fixed size narrower than it) gets the width of its scroll bar too,
+// and never goes sideways.
+TEST_F(WorkspaceTest, AScrollingBodyLeavesTheButtonBarInView) {
+    for (const QSize body : {QSize(40, 1), QSize(1, 60)}) {
+        auto* w = new kit::Window;
+        auto* l = new QVBoxLayout(w);
+        auto* grid = new QGridLayout;
+        for (int r = 0; r < body.height(); ++r)
+            for (int c = 0; c < body.width(); ++c) {
+                auto* e = new QLineEdit(w);
+                e->setMinimumWidth(body.width() > 1 ? 60 : 400);
+                grid->addWidget(e, r, c);
+            }
+        if (body.width() == 1) w->setFixedPlacement({300, 100});
+        l->addLayout(grid);
+        auto* bar = new kit::BarLayout;
+        l->addLayout(bar);
+        std::vector<QPushButton*> buttons;
+        for (const char* t : {"F2: Grabar", "F5: Comisiones", "F8: Presupuesto", "ESC:Cancelar"}) {
+            buttons.push_back(new QPushButton(QString::fromLatin1(t), w));
+            bar->addWidget(buttons.back());
+        }
+        QMdiSubWindow* sub = ws.open(w);
+        QApplication::processEvents();
+        EXPECT_TRUE(w->bodyScrolls());
+        EXPECT_TRUE(ws.viewport()->rect().contains(sub->geometry()));
+        for (QPushButton* b : buttons) {
+            EXPECT_TRUE(b->isVisible()) << b->text().toStdString();
+            EXPECT_TRUE(w->rect().contains(QRect(b->mapTo(w, QPoint(0, 0)), b->size()))) << b->text().toStdString();
+        }
+        auto* area = w->findChild<QScrollArea*>();
+        ASSERT_NE(area, nullptr);
+        if (body.width() == 1) EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0) << "area " << area->width();
+        else EXPECT_GT(area->horizontalScrollBar()->maximum(), 0);
+    }
 }
 
 // Contents that grow once the window shows (a panel shown, rows added): the window grows

@@ -278,9 +278,7 @@ struct TabHint : QTabBar {
     static QSize of(const QTabBar* t, int i) { return (t->*(&TabHint::tabSizeHint))(i); }
 };
 
-// `roomy`: the window is as wide as its contents ask; short of that its text boxes give up
-// what they want beyond their least, and a text may show cut in them.
-void textProblems(QWidget* w, bool roomy, QStringList& out) {
+void textProblems(QWidget* w, QStringList& out) {
     const QString who = name(w);
     if (auto* l = qobject_cast<QLabel*>(w)) {
         if (l->text().isEmpty()) return;
@@ -329,11 +327,10 @@ void textProblems(QWidget* w, bool roomy, QStringList& out) {
             if (b->isVisible()) room -= b->width() + e->style()->pixelMetric(QStyle::PM_LineEditIconMargin, nullptr, e);
         const int need = e->fontMetrics().horizontalAdvance(e->text());
         // A figure or a code must show whole; a text as far as a box of kBoxChars characters
-        // holds, where the window has the room its boxes want.
+        // holds, whatever the window's room (a longer one scrolls in a box that wide).
         auto* box = qobject_cast<kit::Box*>(e);
         const bool code = box && box->keepsWhole() && !showsFigure(e);
         const bool whole = code || showsFigure(e);
-        if (!whole && !roomy) return;
         const int holds = whole ? need : std::min(need, kit::kBoxChars * e->fontMetrics().averageCharWidth());
         if (holds > room)
             out << QStringLiteral("%1: %2 shows \"%3\" in %4 px, needs %5")
@@ -495,7 +492,6 @@ QStringList problems(QWidget* window) {
     QStringList out;
     std::vector<Item> items;
     collect(window, window, window->rect(), items);
-    const bool roomy = window->width() >= window->sizeHint().width();
     for (const Item& i : items) {
         if (!i.clip.contains(i.r))
             out << QStringLiteral("outside: %1 at %2,%3 %4, room %5,%6 %7")
@@ -511,14 +507,15 @@ QStringList problems(QWidget* window) {
             if (i.w->width() < least.width() || i.w->height() < least.height())
                 out << QStringLiteral("squeezed: %1 is %2, its minimum %3").arg(name(i.w), size(i.w->size()), size(least));
         }
-        textProblems(i.w, roomy, out);
+        textProblems(i.w, out);
         startProblems(i.w, out);
     }
     for (size_t a = 0; a < items.size(); ++a)
         for (size_t b = a + 1; b < items.size(); ++b) {
             const Item& x = items[a];
             const Item& y = items[b];
-            if (holds(x.w, y.w) || holds(y.w, x.w) || !x.r.intersects(y.r)) continue;
+            // (what a scroll area holds, as far as it shows)
+            if (holds(x.w, y.w) || holds(y.w, x.w) || !(x.r & x.clip).intersects(y.r & y.clip)) continue;
             out << QStringLiteral("overlap: %1 and %2").arg(name(x.w), name(y.w));
         }
     contrastProblems(window, items, out);
@@ -555,6 +552,18 @@ QStringList frameProblems(QWidget* window, int widthBefore) {
                        .arg(sub->width())
                        .arg(sub->sizeHint().width())
                        .arg(room);
+    }
+    // A dialog stands within the work area of the screen its owner is on.
+    if (!sub && window->isWindow()) {
+        const QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : window;
+        if (const QScreen* screen = owner->screen(); screen && !screen->availableGeometry().contains(window->frameGeometry()))
+            out << QStringLiteral("outside: the dialog at %1,%2 %3 on a screen of %4,%5 %6")
+                       .arg(window->frameGeometry().x())
+                       .arg(window->frameGeometry().y())
+                       .arg(size(window->frameGeometry().size()))
+                       .arg(screen->availableGeometry().x())
+                       .arg(screen->availableGeometry().y())
+                       .arg(size(screen->availableGeometry().size()));
     }
     const QWidget* frame = sub ? static_cast<QWidget*>(sub) : window;
     // A fixed size is made wider only as far as its contents at their least need: never by

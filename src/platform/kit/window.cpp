@@ -1,6 +1,7 @@
 #include "platform/kit/window.h"
 
 #include "platform/kit/activation.h"
+#include "platform/kit/barlayout.h"
 #include "platform/kit/button_keys.h"
 #include "platform/kit/datebox.h"
 #include "platform/kit/dialogs.h"
@@ -13,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QApplication>
 #include <QCloseEvent>
@@ -29,6 +31,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -225,9 +228,16 @@ void installRouter() {
     QObject::connect(qApp, &QApplication::focusChanged, router, [](QWidget*, QWidget* now) { bringIntoView(now); });
 }
 
-// The primary screen's available area (1024 x 768 without a screen).
+// The work area of the screen the program stands on: its main window's, the primary
+// screen's before it shows (1024 x 768 without a screen).
 QRect screenArea() {
-    QScreen* s = QGuiApplication::primaryScreen();
+    QScreen* s = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(t) && t->isVisible()) {
+            s = t->screen();
+            break;
+        }
+    if (!s) s = QGuiApplication::primaryScreen();
     return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
@@ -571,12 +581,36 @@ public:
     using QVBoxLayout::QVBoxLayout;
     bool hasHeightForWidth() const override { return false; }
 };
+
+// The area a body too large for its room scrolls in. Scrolling up and down takes a scroll
+// bar's width from the body: the area asks for the body's least width and that bar, so the
+// body goes sideways only where the room cannot hold that.
+class BodyArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize minimumSizeHint() const override {
+        QSize s = QScrollArea::minimumSizeHint();
+        if (const QWidget* body = widget())
+            s.setWidth(std::max(s.width(), body->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width() + 2 * frameWidth()));
+        return s;
+    }
+};
 } // namespace
 
 void Window::scrollBody() {
     QLayout* body = layout();
     if (scrolls_ || !body) return;
     scrolls_ = true;
+    // The button bars at the window's foot stay out of what scrolls: laid out at the
+    // window's width (in more rows when narrower), every button stays in view.
+    std::vector<QLayout*> bars;
+    if (auto* box = qobject_cast<QBoxLayout*>(body); box && box->direction() == QBoxLayout::TopToBottom)
+        while (box->count() > 0 && dynamic_cast<BarLayout*>(box->itemAt(box->count() - 1)->layout())) {
+            bars.insert(bars.begin(), box->itemAt(box->count() - 1)->layout());
+            box->takeAt(box->count() - 1);
+        }
+    const QMargins margins = body->contentsMargins();
+    const int spacing = body->spacing();
     auto* inner = new QWidget;
     inner->setObjectName(QStringLiteral("cuerpo"));
     inner->setLayout(body);   // takes the layout and the widgets it holds along
@@ -584,7 +618,7 @@ void Window::scrollBody() {
     auto* holds = new BodyHolder(holder);
     holds->setContentsMargins(0, 0, 0, 0);
     holds->addWidget(inner);
-    auto* area = new QScrollArea(this);
+    auto* area = new BodyArea(this);
     area->setObjectName(QStringLiteral("desplazamiento"));
     area->setFrameShape(QFrame::NoFrame);
     area->setFocusPolicy(Qt::NoFocus);   // Tab goes from control to control inside it
@@ -592,7 +626,14 @@ void Window::scrollBody() {
     area->setWidget(holder);
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(area);
+    l->addWidget(area, 1);
+    if (!bars.empty()) {
+        auto* foot = new QVBoxLayout;
+        foot->setContentsMargins(margins.left(), 0, margins.right(), margins.bottom());
+        foot->setSpacing(spacing);
+        for (QLayout* bar : bars) foot->addLayout(bar);
+        l->addLayout(foot);
+    }
     if (isVisible()) area->show();   // a window already shown: the body comes back in its area
 }
 
@@ -655,7 +696,6 @@ bool Window::event(QEvent* e) {
 }
 
 void Window::growToContents() {
-    if (scrolls_) return;
     QMdiSubWindow* sub = subWindow();
     QWidget* frame = sub ? static_cast<QWidget*>(sub) : this;
     if (!sub && !isWindow()) return;
@@ -668,6 +708,16 @@ void Window::growToContents() {
         room = dialogRoom();
     }
     const QSize extra = frame->size() - size();
+    if (scrolls_) {
+        // A body that scrolls still gets the width it comes to need (boxes filled since), as
+        // far as the room holds it: it goes sideways only past that.
+        const int want = std::min(minimumSizeHint().width() + extra.width(), room.width());
+        if (frame->width() < want) {
+            frame->resize(want, frame->height());
+            if (sub) sub->move(keptInside(sub->pos(), frame->size(), room));
+        }
+        return;
+    }
     // Grown to the height its wrapped labels and bar need at its width, within the room; it
     // scrolls only when the room cannot hold that.
     QSize need = minimumSizeHint() + extra;
@@ -725,7 +775,10 @@ void Window::placeOver(QWidget* owner) {
     QSize size = openingSize(least, need, room, fixed);
     need.setHeight(std::max(need.height(), leastHeightAt(this, size.width(), QSize())));
     size.setHeight(std::max(size.height(), std::min(need.height(), room.height())));
-    if (need.width() > size.width() || need.height() > size.height()) scrollBody();
+    if (need.width() > size.width() || need.height() > size.height()) {
+        scrollBody();
+        size.setWidth(std::max(size.width(), std::min(minimumSizeHint().width(), room.width())));
+    }
     resize(size);
     // Centred over its owner, and kept on the screen.
     move(onScreen(area.center() - rect().center(), size));
@@ -812,7 +865,9 @@ QMdiSubWindow* Workspace::open(Window* w) {
     size.setHeight(std::max(size.height(), std::min(need.height(), area.height())));
     if (need.width() > size.width() || need.height() > size.height()) {
         w->scrollBody();   // more than the area holds
-        need = sub->minimumSizeHint();
+        need = w->minimumSizeHint() + frame;   // (the frame's layout still tells the body's)
+        // The scroll bar takes its width from the area, as far as it holds it, not from the body.
+        size.setWidth(std::max(size.width(), std::min(need.width(), area.width())));
     }
     sub->setMinimumSize(need.boundedTo(size));
     sub->setGeometry(openingGeometry(w->placement(), client, n, size, area));
