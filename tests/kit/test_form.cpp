@@ -586,7 +586,7 @@ TEST(FormPlaces, RowsInColumnsSideBySide) {
     EXPECT_LT(f.layout()->minimumSize().height(), oneColumn / 2);
     auto* l = new QVBoxLayout(&owner);
     l->addLayout(f.layout());
-    owner.resize(owner.minimumSizeHint());
+    owner.resize(owner.sizeHint());
     owner.show();
     QApplication::processEvents();
     EXPECT_EQ(e[0]->y(), e[5]->y());
@@ -630,7 +630,7 @@ TEST(FormPlaces, AFormInColumnsLeavesTheExtraHeightToWhatStretches) {
     l->addWidget(lineas, 1);
     l->addLayout(f.layout());
     EXPECT_EQ(f.layout()->sizeHint().height(), f.layout()->minimumSize().height());
-    owner.resize(owner.minimumSizeHint().width(), owner.minimumSizeHint().height() + 300);
+    owner.resize(owner.sizeHint().width(), owner.minimumSizeHint().height() + 300);
     owner.show();
     QApplication::processEvents();
     EXPECT_EQ(f.layout()->geometry().height(), f.layout()->minimumSize().height());

@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QScrollBar>
+#include <QSet>
 #include <QScrollArea>
 #include <QLabel>
 #include <QLineEdit>
@@ -338,6 +339,56 @@ TEST_F(WorkspaceTest, AScrollingBodyLeavesTheButtonBarInView) {
         ASSERT_NE(area, nullptr);
         if (body.width() == 1) EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0) << "area " << area->width();
         else EXPECT_GT(area->horizontalScrollBar()->maximum(), 0);
+    }
+}
+
+// A form in columns wider at its least than the area: its rows go in fewer columns, as many
+// as the area holds, every box at least its minimum and nothing over another, rather than the
+// body scrolling sideways. Rows one column cannot hold in the area's height scroll up and
+// down only.
+TEST_F(WorkspaceTest, AFormInColumnsTakesFewerColumnsWhereTheAreaIsNarrow) {
+    struct Case {
+        int rows, perColumn, boxWidth, columns;
+        bool scrolls;
+    };
+    for (const Case c : {Case{12, 3, 200, 3, false}, Case{12, 3, 500, 1, false}, Case{40, 10, 500, 1, true}}) {
+        SCOPED_TRACE(testing::Message() << c.rows << " rows of " << c.boxWidth << " px");
+        auto* w = new kit::Window;
+        auto* l = new QVBoxLayout(w);
+        auto* form = new kit::FormLayout;
+        std::vector<QLineEdit*> boxes;
+        for (int r = 0; r < c.rows; ++r) {
+            boxes.push_back(new QLineEdit(w));
+            boxes.back()->setMinimumWidth(c.boxWidth);
+            form->addRow(QStringLiteral("Campo %1:").arg(r), boxes.back());
+        }
+        form->setRowsPerColumn(c.perColumn);
+        l->addLayout(form);
+        auto* bar = new kit::BarLayout;
+        auto* salir = new QPushButton(QStringLiteral("ESC:Cancelar"), w);
+        bar->addWidget(salir);
+        l->addLayout(bar);
+        QMdiSubWindow* sub = ws.open(w);
+        QApplication::processEvents();
+        EXPECT_TRUE(ws.viewport()->rect().contains(sub->geometry()));
+        EXPECT_EQ(w->bodyScrolls(), c.scrolls);
+        EXPECT_TRUE(w->rect().contains(QRect(salir->mapTo(w, QPoint(0, 0)), salir->size())));
+        if (auto* area = w->findChild<QScrollArea*>()) EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
+        QSet<int> xs;
+        for (QLineEdit* b : boxes) {
+            xs.insert(b->x());
+            EXPECT_GE(b->width(), c.boxWidth);
+            EXPECT_LE(b->mapTo(b->parentWidget(), QPoint(b->width(), 0)).x(), b->parentWidget()->width());
+        }
+        EXPECT_EQ(xs.size(), c.columns);
+        for (size_t a = 0; a < boxes.size(); ++a)
+            for (size_t b = a + 1; b < boxes.size(); ++b) EXPECT_FALSE(boxes[a]->geometry().intersects(boxes[b]->geometry()));
+        if (!c.scrolls) {
+            const QLineEdit* last = boxes.back();
+            EXPECT_LE(last->mapTo(w, QPoint(0, last->height())).y(), salir->mapTo(w, QPoint(0, 0)).y());
+        }
+        sub->close();
+        flushDeletes();
     }
 }
 

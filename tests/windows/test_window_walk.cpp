@@ -266,6 +266,8 @@ INSTANTIATE_TEST_SUITE_P(Anulados1280, RecorridoAnuladoChico,
 // Every window again with the main window filling a laptop's screen, 1366 x 768 and
 // 1024 x 768: each opens within the workspace with its buttons in view, its figures whole
 // and the boxes it fills as wide as their texts; dialogs take that screen's room.
+// A body may scroll up and down there, never sideways, its buttons in view: the 768 px of
+// those screens cannot hold every window's rows.
 class RecorridoPantalla : public Recorrido {
 protected:
     virtual QSize pantalla() const = 0;
@@ -273,6 +275,11 @@ protected:
         Recorrido::SetUp();
         ASSERT_TRUE(testsupport::fillScreen(s.principal, pantalla())) << "no test screen of that size";
         estado_ = QStringLiteral("%1x%2 ").arg(pantalla().width()).arg(pantalla().height());
+        windowcheck::allowScrollingUpAndDown(true);
+    }
+    void TearDown() override {
+        windowcheck::allowScrollingUpAndDown(false);
+        Recorrido::TearDown();
     }
 };
 

@@ -47,6 +47,7 @@ struct Item {
     QWidget* w;
     QRect r;      // in the window's coordinates
     QRect clip;   // the part of the window it can show in
+    QRect reach;  // where scrolling can bring it into that part (the clip, but see allowScrollingUpAndDown)
 };
 
 QString name(const QWidget* w) {
@@ -78,19 +79,32 @@ bool whole(const QWidget* w) {
            qobject_cast<const QScrollBar*>(w);
 }
 
-void collect(QWidget* parent, QWidget* top, const QRect& clip, std::vector<Item>& out) {
+bool upAndDown = false;   // allowScrollingUpAndDown
+
+// A scroll area whose contents go up and down only: its viewport's width, its contents' height.
+bool scrollsOnlyUpAndDown(const QScrollArea* sa) {
+    return sa->horizontalScrollBar()->maximum() == 0 && sa->widget() && sa->widget()->width() <= sa->viewport()->width();
+}
+
+void collect(QWidget* parent, QWidget* top, const QRect& clip, const QRect& reach, std::vector<Item>& out) {
     for (QObject* o : parent->children()) {
         auto* c = qobject_cast<QWidget*>(o);
         if (!c || c->isWindow() || !c->isVisible()) continue;
-        out.push_back({c, QRect(c->mapTo(top, QPoint(0, 0)), c->size()), clip});
+        out.push_back({c, QRect(c->mapTo(top, QPoint(0, 0)), c->size()), clip, reach});
         if (whole(c)) continue;
         if (auto* sa = qobject_cast<QScrollArea*>(c)) {
             QWidget* vp = sa->viewport();
-            const QRect inner = clip & QRect(vp->mapTo(top, QPoint(0, 0)), vp->size());
-            if (QWidget* content = sa->widget(); content && content->isVisible()) collect(content, top, inner, out);
+            const QRect shown(vp->mapTo(top, QPoint(0, 0)), vp->size());
+            QRect inner = reach & shown;
+            // Where scrolling up and down is allowed, the parts above and below are reached.
+            if (QWidget* content = sa->widget(); upAndDown && content && scrollsOnlyUpAndDown(sa)) {
+                const QRect all(content->mapTo(top, QPoint(0, 0)), content->size());
+                inner = QRect(inner.left(), all.top(), inner.width(), all.height());
+            }
+            if (QWidget* content = sa->widget(); content && content->isVisible()) collect(content, top, clip & shown, inner, out);
             continue;
         }
-        collect(c, top, clip, out);
+        collect(c, top, clip, reach, out);
     }
 }
 
@@ -491,17 +505,17 @@ void contrastProblems(QWidget* window, const std::vector<Item>& items, QStringLi
 QStringList problems(QWidget* window) {
     QStringList out;
     std::vector<Item> items;
-    collect(window, window, window->rect(), items);
+    collect(window, window, window->rect(), window->rect(), items);
     for (const Item& i : items) {
-        if (!i.clip.contains(i.r))
+        if (!i.reach.contains(i.r))
             out << QStringLiteral("outside: %1 at %2,%3 %4, room %5,%6 %7")
                        .arg(name(i.w))
                        .arg(i.r.x())
                        .arg(i.r.y())
                        .arg(size(i.r.size()))
-                       .arg(i.clip.x())
-                       .arg(i.clip.y())
-                       .arg(size(i.clip.size()));
+                       .arg(i.reach.x())
+                       .arg(i.reach.y())
+                       .arg(size(i.reach.size()));
         if (isInput(i.w)) {
             const QSize least = i.w->minimumSizeHint().expandedTo(i.w->minimumSize());
             if (i.w->width() < least.width() || i.w->height() < least.height())
@@ -529,10 +543,29 @@ QStringList dialogProblems(QWidget* dialog) {
     return out;
 }
 
+void allowScrollingUpAndDown(bool allow) { upAndDown = allow; }
+
+namespace {
+// A body that scrolls, allowed where it scrolls up and down only.
+bool scrollsAllowed(const QWidget* window) {
+    const auto* sa = window->findChild<QScrollArea*>(QStringLiteral("desplazamiento"), Qt::FindDirectChildrenOnly);
+    return upAndDown && sa && scrollsOnlyUpAndDown(sa);
+}
+
+// A window whose contents would need more height one pixel narrower (a form whose columns
+// go under one another): as wide as they need, not wider.
+bool narrowerIsTaller(QWidget* window) {
+    QWidget* body = window->findChild<QWidget*>(QStringLiteral("cuerpo"));   // a body that scrolls
+    if (!body) body = window;
+    QLayout* l = body->layout();
+    return l && l->hasHeightForWidth() && l->totalMinimumHeightForWidth(body->width() - 1) > l->totalMinimumHeightForWidth(body->width());
+}
+} // namespace
+
 QStringList frameProblems(QWidget* window, int widthBefore) {
     QStringList out;
     auto* kw = qobject_cast<kit::Window*>(window);
-    if (kw && kw->bodyScrolls()) out << QStringLiteral("scrolls: the window cannot get the room its layout needs");
+    if (kw && kw->bodyScrolls() && !scrollsAllowed(kw)) out << QStringLiteral("scrolls: the window cannot get the room its layout needs");
     QMdiSubWindow* sub = kw ? kw->subWindow() : nullptr;
     if (sub && sub->mdiArea()) {
         const QRect area = sub->mdiArea()->viewport()->rect();
@@ -570,7 +603,8 @@ QStringList frameProblems(QWidget* window, int widthBefore) {
     // its grid's columns, its boxes' wishes or a height it needed more of.
     if (kw && kit::fixedSize(kw->placement())) {
         const QSize fixed = kw->placement()(QSize(1000, 800), 0).size();
-        if (frame->width() > std::max({fixed.width(), frame->minimumSizeHint().width(), widthBefore}) && !testsupport::grewForColumns(window))
+        if (frame->width() > std::max({fixed.width(), frame->minimumSizeHint().width(), widthBefore}) && !testsupport::grewForColumns(window) &&
+            !narrowerIsTaller(window))
             out << QStringLiteral("wider: the window of fixed size %1 is %2, its contents need %3 wide")
                        .arg(size(fixed), size(frame->size()))
                        .arg(frame->minimumSizeHint().width());

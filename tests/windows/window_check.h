@@ -47,6 +47,12 @@ QStringList dialogProblems(QWidget* dialog);
 // unless it grew for a grid's columns at their readable widths (kit::Grid::widthShort).
 QStringList frameProblems(QWidget* window, int widthBefore = 0);
 
+// On a screen too short for some windows' contents (a laptop's, 768 px high), a window's
+// body may scroll up and down, its button bars at its foot in view: then frameProblems does
+// not count that as a fault, nor problems the widgets of a body that scrolls only up and
+// down above or below what it shows. Sideways scrolling stays a fault. Off by default.
+void allowScrollingUpAndDown(bool allow);
+
 // Tab pressed round `window` as a user walks it, on the control that has the focus (a grid's
 // cell editor included), a grid walked cell by cell until Tab leaves it; `window` is made
 // active and gets its focus back after.

@@ -117,10 +117,10 @@ int FormLayout::rowHeight(const Row& r) {
     return h;
 }
 
-std::vector<FormLayout::Column> FormLayout::columns(bool least) const {
+std::vector<FormLayout::Column> FormLayout::columns(bool least, int per) const {
     const std::vector<Row> rows = rowsShown();
     const int n = int(rows.size());
-    const int count = (n + perColumn_ - 1) / perColumn_;
+    const int count = std::max(1, (n + per - 1) / std::max(1, per));
     const int each = (n + count - 1) / count;
     std::vector<Column> out(static_cast<size_t>(count));
     for (Column& c : out) c.spacing = hSpacing();
@@ -137,8 +137,8 @@ std::vector<FormLayout::Column> FormLayout::columns(bool least) const {
     return out;
 }
 
-QSize FormLayout::measure(bool least) const {
-    const std::vector<Column> cols = columns(least);
+QSize FormLayout::measure(bool least, int per) const {
+    const std::vector<Column> cols = columns(least, per);
     int w = 0, h = 0;
     for (const Column& c : cols) {
         w += c.width();
@@ -155,6 +155,26 @@ QSize FormLayout::measure(bool least) const {
     return QSize(w + m.left() + m.right(), h + m.top() + m.bottom());
 }
 
+int FormLayout::perColumnAt(int width) const {
+    const int n = int(rowsShown().size());
+    // From as many columns as the rows were given down to one: the first that fits.
+    for (int count = (n + perColumn_ - 1) / perColumn_; count > 1; --count) {
+        const int per = (n + count - 1) / count;
+        if (measure(true, per).width() <= width) return per;
+    }
+    return std::max(1, n);
+}
+
+QSize FormLayout::minimumSize() const {
+    if (!spread()) return QFormLayout::minimumSize();
+    return QSize(measure(true, int(rowsShown().size())).width(), measure(true, perColumn_).height());
+}
+
+int FormLayout::heightForWidth(int w) const {
+    if (!spread()) return QFormLayout::hasHeightForWidth() ? QFormLayout::heightForWidth(w) : -1;
+    return measure(true, perColumnAt(w)).height();
+}
+
 void FormLayout::setGeometry(const QRect& r) {
     if (!spread()) {
         QFormLayout::setGeometry(r);
@@ -162,8 +182,9 @@ void FormLayout::setGeometry(const QRect& r) {
     }
     QLayout::setGeometry(r);
     const QRect area = contentsRect();
-    std::vector<Column> cols = columns(true);
-    const std::vector<Column> wanted = columns(false);
+    const int per = perColumnAt(r.width());
+    std::vector<Column> cols = columns(true, per);
+    const std::vector<Column> wanted = columns(false, per);
     // Each column its wanted width and a share of what is left over; short of that, each
     // gives up the same part of what it wants beyond its least.
     const int n = int(cols.size());

@@ -252,6 +252,23 @@ int leastHeightAt(QWidget* contents, int width, QSize extra) {
     return contents->heightForWidth(width - extra.width()) + extra.height();
 }
 
+// The width a window of fixed size opens at: its own, or more where its contents (a form
+// whose columns go under one another when narrower) need more height there than the room
+// holds: the least width, up to the room's, at which they need no more height than the room
+// holds or than they do at the room's width. Not wider: what a wider window would gain is
+// room its boxes do not need. (A button bar's rows never widen it.)
+int widthForRows(QWidget* contents, QSize size, QSize room, QSize extra) {
+    if (!contents->hasHeightForWidth() || size.width() >= room.width()) return size.width();
+    const int goal = std::max(room.height(), leastHeightAt(contents, room.width(), extra));
+    if (leastHeightAt(contents, size.width(), extra) <= goal) return size.width();
+    int lo = size.width(), hi = room.width();   // lo too narrow, hi wide enough
+    while (hi - lo > 1) {
+        const int mid = lo + (hi - lo) / 2;
+        (leastHeightAt(contents, mid, extra) <= goal ? hi : lo) = mid;
+    }
+    return hi;
+}
+
 // `at` moved so a window of `size` stays inside an area of `room` (left and top first).
 QPoint keptInside(QPoint at, QSize size, QSize room) {
     return QPoint(std::max(0, std::min(at.x(), room.width() - size.width())),
@@ -576,10 +593,21 @@ namespace {
 // height depends on its width (a label that wraps) for its preferred height at that width,
 // which is the height its sizes would take, not the least it needs: such a body would scroll
 // in a window that holds it. Through this layout the area sees the body's least size only.
+// Its least height is still the body's least at the width the area gives it (a form whose
+// columns go under one another when narrower).
 class BodyHolder : public QVBoxLayout {
 public:
     using QVBoxLayout::QVBoxLayout;
     bool hasHeightForWidth() const override { return false; }
+    QSize minimumSize() const override {
+        QSize s = QVBoxLayout::minimumSize();
+        const QWidget* holder = parentWidget();
+        const QWidget* viewport = holder ? holder->parentWidget() : nullptr;
+        QWidget* body = count() > 0 ? itemAt(0)->widget() : nullptr;
+        if (viewport && body && body->layout() && body->layout()->hasHeightForWidth())
+            s.setHeight(std::max(s.height(), body->layout()->totalMinimumHeightForWidth(std::max(viewport->width(), s.width()))));
+        return s;
+    }
 };
 
 // The area a body too large for its room scrolls in. Scrolling up and down takes a scroll
@@ -773,6 +801,7 @@ void Window::placeOver(QWidget* owner) {
     const QSize room = dialogRoom();
     QSize need = minimumSizeHint();
     QSize size = openingSize(least, need, room, fixed);
+    if (fixed) size.setWidth(widthForRows(this, size, room, QSize()));
     need.setHeight(std::max(need.height(), leastHeightAt(this, size.width(), QSize())));
     size.setHeight(std::max(size.height(), std::min(need.height(), room.height())));
     if (need.width() > size.width() || need.height() > size.height()) {
@@ -857,10 +886,11 @@ QMdiSubWindow* Workspace::open(Window* w) {
     // wide as their columns), as far as the area holds it from its cascade place; a fixed
     // size is kept, its contents narrowed to it.
     w->hintWidth_ = sub->sizeHint().width();
+    const QSize frame = need - w->minimumSizeHint();
     if (!fixed) size.setWidth(std::max(size.width(), std::min(w->hintWidth_, area.width() - 6 * n)));
+    else size.setWidth(widthForRows(w, size, area, frame));
     // Grown to the height its wrapped labels and bar need at its width, within the area; it
     // scrolls only when the area cannot hold that.
-    const QSize frame = need - w->minimumSizeHint();
     need.setHeight(std::max(need.height(), leastHeightAt(w, size.width(), frame)));
     size.setHeight(std::max(size.height(), std::min(need.height(), area.height())));
     if (need.width() > size.width() || need.height() > size.height()) {
