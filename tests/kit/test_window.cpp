@@ -392,6 +392,40 @@ TEST_F(WorkspaceTest, AFormInColumnsTakesFewerColumnsWhereTheAreaIsNarrow) {
     }
 }
 
+// A panel shown in a window that then needs more than the area holds: the body goes into
+// its scroll area with the focus left where the window put it (in the panel), never handed
+// on meanwhile to another control (a window that closes its panel when the focus leaves
+// it lost the panel so).
+TEST_F(WorkspaceTest, TheFocusStaysWhereItIsWhenTheBodyStartsToScroll) {
+    auto* w = new kit::Window;
+    auto* l = new QVBoxLayout(w);
+    auto* cabecera = new QLineEdit(w);
+    l->addWidget(cabecera);
+    auto* panel = new QFrame(w);
+    auto* enPanel = new QVBoxLayout(panel);
+    std::vector<QLineEdit*> campos;
+    for (int i = 0; i < 40; ++i) campos.push_back(new QLineEdit(panel)), enPanel->addWidget(campos.back());
+    panel->hide();
+    l->addWidget(panel);
+    auto* bar = new kit::BarLayout;
+    auto* grabar = new QPushButton(QStringLiteral("F2: Grabar"), w);
+    bar->addWidget(grabar);
+    l->addLayout(bar);
+    ws.open(w);
+    QApplication::processEvents();
+    ASSERT_FALSE(w->bodyScrolls());
+    QList<QWidget*> moved;
+    QObject::connect(qApp, &QApplication::focusChanged, w, [&moved](QWidget*, QWidget* now) {
+        if (now) moved << now;
+    });
+    panel->show();
+    campos.front()->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(w->bodyScrolls());
+    EXPECT_EQ(QApplication::focusWidget(), campos.front());
+    for (QWidget* f : moved) EXPECT_EQ(f, campos.front()) << f->metaObject()->className();
+}
+
 // Contents that grow once the window shows (a panel shown, rows added): the window grows
 // with them within the area; beyond the area its body scrolls and stays in view.
 TEST_F(WorkspaceTest, AWindowGrowsWithContentsShownAfterOpening) {

@@ -269,6 +269,12 @@ int widthForRows(QWidget* contents, QSize size, QSize room, QSize extra) {
     return hi;
 }
 
+// The width of the scroll bar of a window's body that scrolls (0 when it does not).
+int scrollBarWidth(const QWidget* window) {
+    const auto* area = window->findChild<QScrollArea*>(QStringLiteral("desplazamiento"), Qt::FindDirectChildrenOnly);
+    return area ? area->verticalScrollBar()->sizeHint().width() : 0;
+}
+
 // `at` moved so a window of `size` stays inside an area of `room` (left and top first).
 QPoint keptInside(QPoint at, QSize size, QSize room) {
     return QPoint(std::max(0, std::min(at.x(), room.width() - size.width())),
@@ -639,6 +645,12 @@ void Window::scrollBody() {
         }
     const QMargins margins = body->contentsMargins();
     const int spacing = body->spacing();
+    // Moving the controls into the area hides them for a moment, which would hand the focus
+    // on to another control (and run what the window does when its focus moves there): the
+    // focus is set aside meanwhile and given back to the control that had it.
+    QPointer<QWidget> focused = QApplication::focusWidget();
+    if (focused && isAncestorOf(focused)) focused->clearFocus();
+    else focused = nullptr;
     auto* inner = new QWidget;
     inner->setObjectName(QStringLiteral("cuerpo"));
     inner->setLayout(body);   // takes the layout and the widgets it holds along
@@ -663,6 +675,7 @@ void Window::scrollBody() {
         l->addLayout(foot);
     }
     if (isVisible()) area->show();   // a window already shown: the body comes back in its area
+    if (focused && focused->isVisibleTo(this)) focused->setFocus(Qt::OtherFocusReason);
 }
 
 void Window::closeWindow() {
@@ -747,13 +760,16 @@ void Window::growToContents() {
         return;
     }
     // Grown to the height its wrapped labels and bar need at its width, within the room; it
-    // scrolls only when the room cannot hold that.
+    // scrolls only when the room cannot hold that. A form whose columns would go under one
+    // another beyond the room's height gets the width to keep them side by side first.
     QSize need = minimumSizeHint() + extra;
-    need.setHeight(std::max(need.height(), leastHeightAt(this, frame->width(), extra)));
+    const int width = widthForRows(this, frame->size(), room, extra);
+    need.setHeight(std::max(need.height(), leastHeightAt(this, width, extra)));
     // Contents that came to want more width than when the window was measured last (boxes
     // sized once their data came) get it, as far as the room holds it from where the window
     // stands; a fixed size is kept. A window the user narrowed stays so until then.
     QSize target = need;
+    target.setWidth(std::max(target.width(), width));
     if (const int hint = sizeHint().width() + extra.width(); hint > hintWidth_ && !fixedSize(placement_)) {
         hintWidth_ = hint;
         target.setWidth(std::max(target.width(), std::min(hint, room.width() - (sub ? std::max(0, sub->x()) : 0))));
@@ -801,12 +817,14 @@ void Window::placeOver(QWidget* owner) {
     const QSize room = dialogRoom();
     QSize need = minimumSizeHint();
     QSize size = openingSize(least, need, room, fixed);
+    const int fixedWidth = size.width();
     if (fixed) size.setWidth(widthForRows(this, size, room, QSize()));
     need.setHeight(std::max(need.height(), leastHeightAt(this, size.width(), QSize())));
     size.setHeight(std::max(size.height(), std::min(need.height(), room.height())));
     if (need.width() > size.width() || need.height() > size.height()) {
         scrollBody();
         size.setWidth(std::max(size.width(), std::min(minimumSizeHint().width(), room.width())));
+        if (fixed && size.width() > fixedWidth) size.setWidth(std::min(room.width(), size.width() + scrollBarWidth(this)));
     }
     resize(size);
     // Centred over its owner, and kept on the screen.
@@ -887,6 +905,7 @@ QMdiSubWindow* Workspace::open(Window* w) {
     // size is kept, its contents narrowed to it.
     w->hintWidth_ = sub->sizeHint().width();
     const QSize frame = need - w->minimumSizeHint();
+    const int fixedWidth = size.width();
     if (!fixed) size.setWidth(std::max(size.width(), std::min(w->hintWidth_, area.width() - 6 * n)));
     else size.setWidth(widthForRows(w, size, area, frame));
     // Grown to the height its wrapped labels and bar need at its width, within the area; it
@@ -898,6 +917,8 @@ QMdiSubWindow* Workspace::open(Window* w) {
         need = w->minimumSizeHint() + frame;   // (the frame's layout still tells the body's)
         // The scroll bar takes its width from the area, as far as it holds it, not from the body.
         size.setWidth(std::max(size.width(), std::min(need.width(), area.width())));
+        // So does a fixed size widened for its rows: they keep the width they were given.
+        if (fixed && size.width() > fixedWidth) size.setWidth(std::min(area.width(), size.width() + scrollBarWidth(w)));
     }
     sub->setMinimumSize(need.boundedTo(size));
     sub->setGeometry(openingGeometry(w->placement(), client, n, size, area));
