@@ -819,12 +819,13 @@ void Window::placeOver(QWidget* owner) {
     QSize size = openingSize(least, need, room, fixed);
     const int fixedWidth = size.width();
     if (fixed) size.setWidth(widthForRows(this, size, room, QSize()));
+    const bool forRows = size.width() > fixedWidth;
     need.setHeight(std::max(need.height(), leastHeightAt(this, size.width(), QSize())));
     size.setHeight(std::max(size.height(), std::min(need.height(), room.height())));
     if (need.width() > size.width() || need.height() > size.height()) {
         scrollBody();
         size.setWidth(std::max(size.width(), std::min(minimumSizeHint().width(), room.width())));
-        if (fixed && size.width() > fixedWidth) size.setWidth(std::min(room.width(), size.width() + scrollBarWidth(this)));
+        if (forRows) size.setWidth(std::min(room.width(), size.width() + scrollBarWidth(this)));
     }
     resize(size);
     // Centred over its owner, and kept on the screen.
@@ -908,6 +909,7 @@ QMdiSubWindow* Workspace::open(Window* w) {
     const int fixedWidth = size.width();
     if (!fixed) size.setWidth(std::max(size.width(), std::min(w->hintWidth_, area.width() - 6 * n)));
     else size.setWidth(widthForRows(w, size, area, frame));
+    const bool forRows = fixed && size.width() > fixedWidth;
     // Grown to the height its wrapped labels and bar need at its width, within the area; it
     // scrolls only when the area cannot hold that.
     need.setHeight(std::max(need.height(), leastHeightAt(w, size.width(), frame)));
@@ -918,7 +920,7 @@ QMdiSubWindow* Workspace::open(Window* w) {
         // The scroll bar takes its width from the area, as far as it holds it, not from the body.
         size.setWidth(std::max(size.width(), std::min(need.width(), area.width())));
         // So does a fixed size widened for its rows: they keep the width they were given.
-        if (fixed && size.width() > fixedWidth) size.setWidth(std::min(area.width(), size.width() + scrollBarWidth(w)));
+        if (forRows) size.setWidth(std::min(area.width(), size.width() + scrollBarWidth(w)));
     }
     sub->setMinimumSize(need.boundedTo(size));
     sub->setGeometry(openingGeometry(w->placement(), client, n, size, area));
