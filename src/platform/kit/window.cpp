@@ -281,9 +281,17 @@ QPoint keptInside(QPoint at, QSize size, QSize room) {
                   std::max(0, std::min(at.y(), room.height() - size.height())));
 }
 
-// The room of a dialog: the screen's, whatever window opened it (a dialog opened from a
-// small window is not squeezed into it).
-QSize dialogRoom() { return screenArea().size(); }
+// What the window system's frame adds round a window, read off the main window's (nothing
+// before it shows).
+QSize frameExtra() {
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(t) && t->isVisible()) return t->frameGeometry().size() - t->geometry().size();
+    return {0, 0};
+}
+
+// The room of a dialog: the screen's less its frame, whatever window opened it (a dialog
+// opened from a small window is not squeezed into it).
+QSize dialogRoom() { return screenArea().size() - frameExtra(); }
 
 // `at` moved so a window of `size` stays on the screen (left and top first).
 QPoint onScreen(QPoint at, QSize size) {
@@ -829,7 +837,7 @@ void Window::placeOver(QWidget* owner) {
     }
     resize(size);
     // Centred over its owner, and kept on the screen.
-    move(onScreen(area.center() - rect().center(), size));
+    move(onScreen(area.center() - rect().center(), size + frameExtra()));
 }
 
 int Window::showModal(QWidget* owner) {
