@@ -456,8 +456,9 @@ TEST_F(WorkspaceTest, AWindowGrowsWithContentsShownAfterOpening) {
 }
 
 // A line editor the program fills while the user is not typing in it shows its text from
-// its start however narrow it is, filled before or after it is shown (a plain line editor
-// would show its end); one the user types in keeps showing where the typing is.
+// its start however narrow it is, filled before or after it is shown, or filled again with
+// the same text (a plain line editor would show its end); one the user types in keeps
+// showing where the typing is.
 TEST_F(WorkspaceTest, AFilledLineEditorShowsItsStartWhileNotTypedIn) {
     const QString largo = QStringLiteral("Distribuidora Andina de Herramientas y Ferretería Industrial");
     auto* w = new kit::Window;
@@ -473,6 +474,7 @@ TEST_F(WorkspaceTest, AFilledLineEditorShowsItsStartWhileNotTypedIn) {
     antes->setReadOnly(true);
     ws.open(w);
     despues->setText(largo);
+    despues->setText(largo);   // the same text again: the editor moves its cursor to the end, telling no change
     tecleado->setFocus();
     const QString tecleo = QStringLiteral("Herramientas y tornillos para la industria");   // typed: plain letters
     QTest::keyClicks(tecleado, tecleo);

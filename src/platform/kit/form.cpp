@@ -517,9 +517,16 @@ public:
             toStart();
             holdFilled(e_);
         });
-        // Moved anywhere else by anyone: no longer at the start by this rule.
-        connect(e, &QLineEdit::cursorPositionChanged, this, [this](int, int now) {
-            if (now != 0 && !moving_) putFrom_ = -1;
+        connect(e, &QLineEdit::cursorPositionChanged, this, [this](int old, int now) {
+            if (moving_) return;
+            // The same text set again: the editor moves its cursor to the end and tells no
+            // change of text. It shows its start again.
+            if (old == 0 && now > 0 && now == int(e_->text().size()) && !typed_ && !e_->hasFocus() && !e_->hasSelectedText()) {
+                leftToStart();
+                return;
+            }
+            // Moved anywhere else by anyone: no longer at the start by this rule.
+            if (now != 0) putFrom_ = -1;
         });
         toStart();
         holdFilled(e);
