@@ -31,6 +31,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTextEdit>
 #include <QTimer>
@@ -639,6 +640,16 @@ public:
 };
 } // namespace
 
+namespace {
+// A bar of buttons (and what stands beside them), not a row of a form's boxes laid as a bar.
+bool buttonBar(QLayout* l) {
+    if (!dynamic_cast<BarLayout*>(l)) return false;
+    for (int i = 0; i < l->count(); ++i)
+        if (QWidget* w = l->itemAt(i)->widget(); w && (qobject_cast<QLineEdit*>(w) || w->findChild<QLineEdit*>())) return false;
+    return true;
+}
+} // namespace
+
 void Window::scrollBody() {
     QLayout* body = layout();
     if (scrolls_ || !body) return;
@@ -647,7 +658,7 @@ void Window::scrollBody() {
     // window's width (in more rows when narrower), every button stays in view.
     std::vector<QLayout*> bars;
     if (auto* box = qobject_cast<QBoxLayout*>(body); box && box->direction() == QBoxLayout::TopToBottom)
-        while (box->count() > 0 && dynamic_cast<BarLayout*>(box->itemAt(box->count() - 1)->layout())) {
+        while (box->count() > 0 && buttonBar(box->itemAt(box->count() - 1)->layout())) {
             bars.insert(bars.begin(), box->itemAt(box->count() - 1)->layout());
             box->takeAt(box->count() - 1);
         }
