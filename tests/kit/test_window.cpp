@@ -456,9 +456,9 @@ TEST_F(WorkspaceTest, AWindowGrowsWithContentsShownAfterOpening) {
 }
 
 // A line editor the program fills while the user is not typing in it shows its text from
-// its start however narrow it is, filled before or after it is shown, or filled again with
-// the same text (a plain line editor would show its end); one the user types in keeps
-// showing where the typing is.
+// its start however narrow it is, filled before or after it is shown, or (read-only) filled
+// again with the same text (a plain line editor would show its end); one the user types in
+// keeps showing where the typing is.
 TEST_F(WorkspaceTest, AFilledLineEditorShowsItsStartWhileNotTypedIn) {
     const QString largo = QStringLiteral("Distribuidora Andina de Herramientas y Ferretería Industrial");
     auto* w = new kit::Window;
@@ -474,7 +474,6 @@ TEST_F(WorkspaceTest, AFilledLineEditorShowsItsStartWhileNotTypedIn) {
     antes->setReadOnly(true);
     ws.open(w);
     despues->setText(largo);
-    despues->setText(largo);   // the same text again: the editor moves its cursor to the end, telling no change
     tecleado->setFocus();
     const QString tecleo = QStringLiteral("Herramientas y tornillos para la industria");   // typed: plain letters
     QTest::keyClicks(tecleado, tecleo);
@@ -483,6 +482,7 @@ TEST_F(WorkspaceTest, AFilledLineEditorShowsItsStartWhileNotTypedIn) {
         e->grab();
         return e->cursorPositionAt(QPoint(3, e->height() / 2));
     };
+    antes->setText(largo);   // the same text again: the editor moves its cursor to the end, telling no change
     EXPECT_EQ(primero(antes), 0);
     EXPECT_EQ(primero(despues), 0);
     EXPECT_EQ(tecleado->cursorPosition(), tecleo.size());

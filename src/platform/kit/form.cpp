@@ -519,9 +519,10 @@ public:
         });
         connect(e, &QLineEdit::cursorPositionChanged, this, [this](int old, int now) {
             if (moving_) return;
-            // The same text set again: the editor moves its cursor to the end and tells no
-            // change of text. It shows its start again.
-            if (old == 0 && now > 0 && now == int(e_->text().size()) && !typed_ && !e_->hasFocus() && !e_->hasSelectedText()) {
+            // A read-only editor given the same text again: the editor moves its cursor to
+            // the end and tells no change of text. It goes on showing its start.
+            if (e_->isReadOnly() && old == 0 && now > 0 && now == int(e_->text().size()) && !e_->hasFocus() &&
+                !e_->hasSelectedText()) {
                 leftToStart();
                 return;
             }
