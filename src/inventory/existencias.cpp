@@ -3,6 +3,7 @@
 #include "masterdata/fdmart.h"
 #include "platform/core/literal.h"
 #include "platform/grid/grid.h"
+#include "platform/kit/barlayout.h"
 #include "platform/kit/dialogs.h"
 #include "platform/kit/form.h"
 #include "platform/kit/leave.h"
@@ -57,7 +58,9 @@ TFExistencias::TFExistencias(QWidget* parent) : TMarco(parent, QStringLiteral("F
     ver_costos_ = consulta && fdm->valide_acceso(modulo, 5);
 
     // ---- header: article, unit, VAT, date; cost boxes and price
-    auto* fila = new QHBoxLayout;
+    // In one row while the window is wide enough, the unit, VAT and date under the article
+    // when it is not.
+    auto* fila = new kit::BarLayout;
     EArticulo = caja(QStringLiteral("EArticulo"));
     EDescripcion = caja(QStringLiteral("EDescripcion"));
     CBUnidad = new QComboBox(this);
@@ -65,13 +68,15 @@ TFExistencias::TFExistencias(QWidget* parent) : TMarco(parent, QStringLiteral("F
     EIva = caja(QStringLiteral("EIva"));
     DTPFecha = new kit::DateBox(this);
     DTPFecha->setObjectName(QStringLiteral("DTPFecha"));
-    for (QWidget* w : std::initializer_list<QWidget*>{new QLabel(L("Artículo:"), this), EArticulo, EDescripcion,
-                                                      new QLabel(L("Unidad:"), this), CBUnidad, new QLabel(L("IVA:"), this),
-                                                      EIva, new QLabel(L("Fecha:"), this), DTPFecha})
-        fila->addWidget(w);
+    auto* articulo = en_fila({new QLabel(L("Artículo:"), this), EArticulo, EDescripcion});
+    articulo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    fila->addWidget(articulo);
+    fila->addWidget(en_fila({new QLabel(L("Unidad:"), this), CBUnidad}));
+    fila->addWidget(en_fila({new QLabel(L("IVA:"), this), EIva}));
+    fila->addWidget(en_fila({new QLabel(L("Fecha:"), this), DTPFecha}));
     cuerpo()->addLayout(fila);
 
-    auto* costos = new QHBoxLayout;
+    auto* costos = new kit::BarLayout;   // (in more rows where the window is narrower)
     EPromedio = caja(QStringLiteral("EPromedio"));
     EPromedioImp = caja(QStringLiteral("EPromedioImp"));
     EUltimo = caja(QStringLiteral("EUltimo"));
@@ -86,11 +91,10 @@ TFExistencias::TFExistencias(QWidget* parent) : TMarco(parent, QStringLiteral("F
                                 {"Ultimo costo:", EUltimo}, {"Más impuestos:", EUltimoImp},
                                 {"Precio Unitario:", EPrecio}, {"Más impuestos:", EPrecioImp}}) {
         auto* etiqueta = new QLabel(L(texto), this);
-        costos->addWidget(etiqueta);
-        costos->addWidget(caja_);
+        QWidget* par = en_fila({etiqueta, caja_});
+        costos->addWidget(par);
         kit::fitText(static_cast<kit::Box*>(caja_), QStringLiteral("999,999,999,999.99"));
-        de_costos.push_back(etiqueta);
-        de_costos.push_back(caja_);
+        de_costos.push_back(par);
     }
     cuerpo()->addLayout(costos);
     for (QWidget* w : de_costos)

@@ -648,14 +648,11 @@ void TMarcoCompra::muestre(QLineEdit* caja, const QString& texto) {
 }
 
 QPushButton* TMarcoCompra::boton_al_lado(const char* nombre, const std::function<void()>& accion) {
-    auto* b = new QPushButton(L("..."), this);
-    b->setObjectName(L(nombre));
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::NoFocus);
-    connect(b, &QPushButton::clicked, this, [this, accion] {
-        if (kit::commitTyping(this)) acciones(accion);
+    // Every window's "..." button (as narrow as its dots); what is being typed goes to its
+    // field first.
+    return tres_puntos(L(nombre), [this, accion] {
+        if (kit::commitTyping(this)) accion();
     });
-    return b;
 }
 
 void TMarcoCompra::doble_clic_proveedor(QWidget* caja) {

@@ -4,6 +4,7 @@
 #include "masterdata/fdmter.h"
 #include "platform/core/literal.h"
 #include "platform/grid/grid.h"
+#include "platform/kit/barlayout.h"
 #include "platform/kit/dialogs.h"
 #include "platform/kit/form.h"
 #include "platform/kit/leave.h"
@@ -244,45 +245,57 @@ void Tfordencomp::disene() {
     pie->addWidget(etiqueta(L("descuente:")), 4, 2);
     pie->addWidget(FFactura->number(QStringLiteral("ORDC_DTOFPORC"), {}, QStringLiteral("DBDtofporc")), 4, 3);
     pie->addWidget(FFactura->number(QStringLiteral("ORDC_DTOFMONTO"), {}, QStringLiteral("DBDtofmonto")), 4, 4);
+    // The totals and the withholdings beside the notes, under them where the window is
+    // narrower.
+    auto* totales = new QGridLayout;
+    auto* retenciones = new QGridLayout;
     int f = 0;
-    auto total = [&](const QString& texto, QWidget* w, int col = 5) {
-        pie->addWidget(etiqueta(texto), f, col);
-        pie->addWidget(w, f, col + 1);
+    auto total = [&](const QString& texto, QWidget* w, QGridLayout* g) {
+        g->addWidget(etiqueta(texto), f, 0);
+        g->addWidget(w, f, 1);
     };
     Subtotal = caja_lectura("Subtotal");
     Neto = caja_lectura("Neto");
     cajas_pie("ORDC", true);
-    total(L("Suma Mercancía:"), Subtotal);
+    total(L("Suma Mercancía:"), Subtotal, totales);
     ++f;
-    total(L("Descuento:"), DBDtoporc);
-    pie->addWidget(DBDtomonto, f, 7);
+    total(L("Descuento:"), DBDtoporc, totales);
+    totales->addWidget(DBDtomonto, f, 2);
     ++f;
-    total(L("Valor Adicional:"), DBAdicional);
+    total(L("Valor Adicional:"), DBAdicional, totales);
     ++f;
-    total(L("I. V. A."), DBIva);
+    total(L("I. V. A."), DBIva, totales);
     ++f;
-    total(L("Valor Extra:"), DBExtra);
+    total(L("Valor Extra:"), DBExtra, totales);
     ++f;
-    total(L("T O T A L :"), DBTotal);
+    total(L("T O T A L :"), DBTotal, totales);
     f = 0;
     QLineEdit *rtiva_porc = nullptr, *rtica_porc = nullptr;
     cajas_retencion("ORDC", "RTIVAPORC", rtiva_porc, "RTICAPORC", rtica_porc);
-    total(L("Ret. Fuente"), DBRtfteporc, 8);
-    pie->addWidget(DBRtftemonto, f++, 10);
-    total(L("Ret. I.V.A."), rtiva_porc, 8);
-    pie->addWidget(DBRtivamonto, f++, 10);
-    total(L("Ret. ICA"), rtica_porc, 8);
-    pie->addWidget(DBRticamonto, f++, 10);
-    total(L("Ret. CREE"), DBRtcree, 8);
-    pie->addWidget(DBRtcreem, f++, 10);
+    total(L("Ret. Fuente"), DBRtfteporc, retenciones);
+    retenciones->addWidget(DBRtftemonto, f++, 2);
+    total(L("Ret. I.V.A."), rtiva_porc, retenciones);
+    retenciones->addWidget(DBRtivamonto, f++, 2);
+    total(L("Ret. ICA"), rtica_porc, retenciones);
+    retenciones->addWidget(DBRticamonto, f++, 2);
+    total(L("Ret. CREE"), DBRtcree, retenciones);
+    retenciones->addWidget(DBRtcreem, f++, 2);
     // The net is an amount: its box takes the withholdings' percentage and amount columns.
-    pie->addWidget(etiqueta(L("Neto a pagar:")), f, 8);
-    pie->addWidget(Neto, f, 9, 1, 2);
+    retenciones->addWidget(etiqueta(L("Neto a pagar:")), f, 0);
+    retenciones->addWidget(Neto, f, 1, 1, 2);
     ++f;
     CBActcosprov = FFactura->check(QStringLiteral("ORDC_ACTCOSPROV"), L("Actualizar costos por proveedor"),
                                    QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("CBActcosprov"), kit::Form::Detached);
-    pie->addWidget(CBActcosprov, f, 8, 1, 3);
-    cuerpo()->addLayout(pie);
+    retenciones->addWidget(CBActcosprov, f, 0, 1, 3);
+    auto* partes = new kit::BarLayout;
+    for (QGridLayout* g : {pie, totales, retenciones}) {
+        auto* parte = new QWidget(this);
+        g->setContentsMargins(0, 0, 0, 0);
+        g->setAlignment(Qt::AlignTop);
+        parte->setLayout(g);
+        partes->addWidget(parte);
+    }
+    cuerpo()->addLayout(partes);
 
     // ---- buttons and keys
     botones_captura({{"F7: Orden sug.", "BOrdensug", &BOrdensug, [this] { orden_sugerida(); }},

@@ -255,10 +255,11 @@ TEST_F(ReviewTest, AtItsOpeningSizeEveryDebitCreditAndSumIsDrawnWhole) {
             EXPECT_LE(x + g->columnWidth(col), g->viewport()->width());
             EXPECT_GE(g->columnWidth(col), g->fontMetrics().horizontalAdvance(g->footerText(col)) + 7);
         }
-        // The four-character codes' columns hold their codes whole, not their titles' width.
+        // The four-character codes' columns hold their codes whole and, the screen having the
+        // room, their titles too.
         const QFontMetrics titulos(g->horizontalHeader()->font());
         for (int col : {2, 3, 4, 7}) EXPECT_TRUE(testsupport::drawnWhole(g, 0, col)) << "column " << col;
-        for (int col : {2, 7}) EXPECT_LT(g->columnWidth(col), titulos.horizontalAdvance(g->column(col).title())) << col;
+        for (int col : {2, 7}) EXPECT_GE(g->columnWidth(col), titulos.horizontalAdvance(g->column(col).title())) << col;
         EXPECT_EQ(w->ENomtercero->text(), nombre);
         w->ENomtercero->grab();
         EXPECT_EQ(w->ENomtercero->cursorPositionAt(QPoint(3, w->ENomtercero->height() / 2)), 0);

@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QWidget>
 #include <memory>
 #include <stdexcept>
@@ -384,8 +385,8 @@ TEST(FormShows, AmountsWithGroupingAndTwoDecimals) {
 
 // A box wants the width of its column: a text field's characters (a longer column scrolls
 // in a box of kit::kBoxChars), a nine-digit amount, a date. Given that room its text shows
-// whole; short of it a text box keeps kit::kLeastChars characters and a figure what it
-// shows, whole, so a narrow window holds the form without growing past its size.
+// whole; short of it a text box keeps the text it shows up to kit::kBoxChars characters
+// (at least kit::kLeastChars) and a figure what it shows, whole.
 TEST(FormShows, BoxesAreAsWideAsTheirColumnsUpToTheRoomTheyHave) {
     QWidget owner;
     ds::ClientDataset d(&owner, QStringLiteral("CDoc"));
@@ -425,17 +426,18 @@ TEST(FormShows, BoxesAreAsWideAsTheirColumnsUpToTheRoomTheyHave) {
     EXPECT_FALSE(shows(correo));
     EXPECT_LT(prefijo->sizeHint().width(), nombre->sizeHint().width() / 4);
 
-    // Far less room: the window holds the form at its least, no wider; the figures still
-    // show whole, the texts at least kLeastChars characters (a shorter column whole).
+    // Far less room: the window holds the form at its least; the figures and the name
+    // still show whole, the longer column kBoxChars characters of it.
     owner.resize(200, 100);
     owner.resize(owner.minimumSizeHint().expandedTo(owner.size()));
     QApplication::processEvents();
-    EXPECT_LT(owner.width(), owner.sizeHint().width());
-    for (QLineEdit* e : {prefijo, total, porc, fecha}) EXPECT_TRUE(shows(e)) << e->objectName().toStdString();
-    for (QLineEdit* e : {nombre, correo}) {
-        EXPECT_GE(room(e), kit::kLeastChars * avg - 4) << e->objectName().toStdString();
-        EXPECT_FALSE(shows(e)) << e->objectName().toStdString();
-    }
+    for (QLineEdit* e : {nombre, prefijo, total, porc, fecha}) EXPECT_TRUE(shows(e)) << e->objectName().toStdString();
+    EXPECT_GE(room(correo), kit::kBoxChars * avg - 4);
+    EXPECT_FALSE(shows(correo));
+    // A shorter name set gives the room back: the box keeps the text it shows.
+    const int ancho = nombre->minimumSizeHint().width();
+    d.field(QStringLiteral("NOMBRE")) = QStringLiteral("Ana");
+    EXPECT_LT(nombre->minimumSizeHint().width(), ancho);
     // A figure's least follows what it shows: a longer one is given its room.
     const int antes = porc->minimumSizeHint().width();
     d.field(QStringLiteral("PORC")) = QStringLiteral("123456789.5");
@@ -481,7 +483,7 @@ TEST(FormShows, CodesShowWholeWhereNamesGiveWay) {
         }
         EXPECT_FALSE(static_cast<kit::Box*>(nombre)->keepsWhole());
         EXPECT_FALSE(shows(nombre));
-        EXPECT_GE(room(nombre), kit::kLeastChars * nombre->fontMetrics().averageCharWidth() - 4);
+        EXPECT_GE(room(nombre), kit::kBoxChars * nombre->fontMetrics().averageCharWidth() - 4);
         EXPECT_EQ(nombre->cursorPosition(), 0);
     }
     // A name set by the window itself reads from its start too.
@@ -489,6 +491,39 @@ TEST(FormShows, CodesShowWholeWhereNamesGiveWay) {
     kit::fitChars(propio, 60);
     propio->setText(QStringLiteral("Ferretería El Tornillo S.A.S. y compañía limitada"));
     EXPECT_EQ(propio->cursorPosition(), 0);
+}
+
+// A line editor the window fills itself, a Form's or not, keeps the text set in it as its
+// least width, up to kit::kBoxChars characters, whatever width the window gave it; what the
+// user types there changes nothing.
+TEST(FormShows, BoxesTheWindowFillsAreNotNarrowerThanTheirText) {
+    QWidget owner;
+    auto* fila = new QHBoxLayout(&owner);
+    auto* mes = new QLineEdit(&owner);
+    mes->setReadOnly(true);
+    auto* fijo = new QLineEdit(&owner);
+    fijo->setFixedWidth(30);
+    auto* caja = new kit::Box(&owner);
+    kit::fitChars(caja, 60);
+    auto* escrita = new QLineEdit(&owner);
+    for (QWidget* w : {static_cast<QWidget*>(mes), static_cast<QWidget*>(fijo), static_cast<QWidget*>(caja), static_cast<QWidget*>(escrita)})
+        fila->addWidget(w);
+    const auto room = [](QLineEdit* e) { return e->contentsRect().width() - e->textMargins().left() - e->textMargins().right() - 4; };
+    const auto shows = [&](QLineEdit* e) { return e->fontMetrics().horizontalAdvance(e->text()) <= room(e); };
+    owner.show();
+    mes->setText(QStringLiteral("Diciembre"));
+    fijo->setText(QStringLiteral("Ferretería El Tornillo S.A.S."));
+    caja->setText(QStringLiteral("Ferretería El Tornillo S.A.S. distribuidora de aceros y tornillería"));
+    owner.resize(owner.minimumSizeHint());
+    QApplication::processEvents();
+    EXPECT_TRUE(shows(mes));
+    EXPECT_TRUE(shows(fijo)) << room(fijo);
+    EXPECT_FALSE(shows(caja));
+    EXPECT_GE(room(caja), kit::kBoxChars * caja->fontMetrics().averageCharWidth() - 4);
+    // Typed text is the user's: the box keeps the width it had.
+    const int antes = escrita->minimumSizeHint().width();
+    QTest::keyClicks(escrita, QStringLiteral("una nota mucho mas larga que la caja que la recibe"));
+    EXPECT_EQ(std::max(escrita->minimumSizeHint().width(), escrita->minimumWidth()), antes);
 }
 
 // ---------------------------------------------------------------- where the boxes go
@@ -551,7 +586,7 @@ TEST(FormPlaces, RowsInColumnsSideBySide) {
     EXPECT_LT(f.layout()->minimumSize().height(), oneColumn / 2);
     auto* l = new QVBoxLayout(&owner);
     l->addLayout(f.layout());
-    owner.resize(owner.minimumSizeHint());
+    owner.resize(owner.sizeHint());
     owner.show();
     QApplication::processEvents();
     EXPECT_EQ(e[0]->y(), e[5]->y());
@@ -595,7 +630,7 @@ TEST(FormPlaces, AFormInColumnsLeavesTheExtraHeightToWhatStretches) {
     l->addWidget(lineas, 1);
     l->addLayout(f.layout());
     EXPECT_EQ(f.layout()->sizeHint().height(), f.layout()->minimumSize().height());
-    owner.resize(owner.minimumSizeHint().width(), owner.minimumSizeHint().height() + 300);
+    owner.resize(owner.sizeHint().width(), owner.minimumSizeHint().height() + 300);
     owner.show();
     QApplication::processEvents();
     EXPECT_EQ(f.layout()->geometry().height(), f.layout()->minimumSize().height());

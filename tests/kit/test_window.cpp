@@ -11,6 +11,9 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QScrollBar>
+#include <QSet>
+#include <QScrollArea>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -307,6 +310,129 @@ TEST_F(WorkspaceTest, AFixedWindowsButtonBarWrapsRatherThanWidenIt) {
     EXPECT_EQ(first->width(), first->sizeHint().width());   // the stretch took the extra width
 }
 
+// A body too wide or too tall for the area scrolls; the button bar at the window's foot
+// stays out of it, wrapped to the window's width, every button in view. A body that scrolls
+// only up and down (a fixed size narrower than it) gets the width of its scroll bar too,
+// and never goes sideways.
+TEST_F(WorkspaceTest, AScrollingBodyLeavesTheButtonBarInView) {
+    for (const QSize body : {QSize(40, 1), QSize(1, 60)}) {
+        auto* w = new kit::Window;
+        auto* l = new QVBoxLayout(w);
+        auto* grid = new QGridLayout;
+        for (int r = 0; r < body.height(); ++r)
+            for (int c = 0; c < body.width(); ++c) {
+                auto* e = new QLineEdit(w);
+                e->setMinimumWidth(body.width() > 1 ? 60 : 400);
+                grid->addWidget(e, r, c);
+            }
+        if (body.width() == 1) w->setFixedPlacement({300, 100});
+        l->addLayout(grid);
+        auto* bar = new kit::BarLayout;
+        l->addLayout(bar);
+        std::vector<QPushButton*> buttons;
+        for (const char* t : {"F2: Grabar", "F5: Comisiones", "F8: Presupuesto", "ESC:Cancelar"}) {
+            buttons.push_back(new QPushButton(QString::fromLatin1(t), w));
+            bar->addWidget(buttons.back());
+        }
+        QMdiSubWindow* sub = ws.open(w);
+        QApplication::processEvents();
+        EXPECT_TRUE(w->bodyScrolls());
+        EXPECT_TRUE(ws.viewport()->rect().contains(sub->geometry()));
+        for (QPushButton* b : buttons) {
+            EXPECT_TRUE(b->isVisible()) << b->text().toStdString();
+            EXPECT_TRUE(w->rect().contains(QRect(b->mapTo(w, QPoint(0, 0)), b->size()))) << b->text().toStdString();
+        }
+        auto* area = w->findChild<QScrollArea*>();
+        ASSERT_NE(area, nullptr);
+        if (body.width() == 1) EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0) << "area " << area->width();
+        else EXPECT_GT(area->horizontalScrollBar()->maximum(), 0);
+    }
+}
+
+// A form in columns wider at its least than the area: its rows go in fewer columns, as many
+// as the area holds, every box at least its minimum and nothing over another, rather than the
+// body scrolling sideways. Rows one column cannot hold in the area's height scroll up and
+// down only.
+TEST_F(WorkspaceTest, AFormInColumnsTakesFewerColumnsWhereTheAreaIsNarrow) {
+    struct Case {
+        int rows, perColumn, boxWidth, columns;
+        bool scrolls;
+    };
+    for (const Case c : {Case{12, 3, 200, 3, false}, Case{12, 3, 500, 1, false}, Case{40, 10, 500, 1, true}}) {
+        SCOPED_TRACE(testing::Message() << c.rows << " rows of " << c.boxWidth << " px");
+        auto* w = new kit::Window;
+        auto* l = new QVBoxLayout(w);
+        auto* form = new kit::FormLayout;
+        std::vector<QLineEdit*> boxes;
+        for (int r = 0; r < c.rows; ++r) {
+            boxes.push_back(new QLineEdit(w));
+            boxes.back()->setMinimumWidth(c.boxWidth);
+            form->addRow(QStringLiteral("Campo %1:").arg(r), boxes.back());
+        }
+        form->setRowsPerColumn(c.perColumn);
+        l->addLayout(form);
+        auto* bar = new kit::BarLayout;
+        auto* salir = new QPushButton(QStringLiteral("ESC:Cancelar"), w);
+        bar->addWidget(salir);
+        l->addLayout(bar);
+        QMdiSubWindow* sub = ws.open(w);
+        QApplication::processEvents();
+        EXPECT_TRUE(ws.viewport()->rect().contains(sub->geometry()));
+        EXPECT_EQ(w->bodyScrolls(), c.scrolls);
+        EXPECT_TRUE(w->rect().contains(QRect(salir->mapTo(w, QPoint(0, 0)), salir->size())));
+        if (auto* area = w->findChild<QScrollArea*>()) EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
+        QSet<int> xs;
+        for (QLineEdit* b : boxes) {
+            xs.insert(b->x());
+            EXPECT_GE(b->width(), c.boxWidth);
+            EXPECT_LE(b->mapTo(b->parentWidget(), QPoint(b->width(), 0)).x(), b->parentWidget()->width());
+        }
+        EXPECT_EQ(xs.size(), c.columns);
+        for (size_t a = 0; a < boxes.size(); ++a)
+            for (size_t b = a + 1; b < boxes.size(); ++b) EXPECT_FALSE(boxes[a]->geometry().intersects(boxes[b]->geometry()));
+        if (!c.scrolls) {
+            const QLineEdit* last = boxes.back();
+            EXPECT_LE(last->mapTo(w, QPoint(0, last->height())).y(), salir->mapTo(w, QPoint(0, 0)).y());
+        }
+        sub->close();
+        flushDeletes();
+    }
+}
+
+// A panel shown in a window that then needs more than the area holds: the body goes into
+// its scroll area with the focus left where the window put it (in the panel), never handed
+// on meanwhile to another control (a window that closes its panel when the focus leaves
+// it lost the panel so).
+TEST_F(WorkspaceTest, TheFocusStaysWhereItIsWhenTheBodyStartsToScroll) {
+    auto* w = new kit::Window;
+    auto* l = new QVBoxLayout(w);
+    auto* cabecera = new QLineEdit(w);
+    l->addWidget(cabecera);
+    auto* panel = new QFrame(w);
+    auto* enPanel = new QVBoxLayout(panel);
+    std::vector<QLineEdit*> campos;
+    for (int i = 0; i < 40; ++i) campos.push_back(new QLineEdit(panel)), enPanel->addWidget(campos.back());
+    panel->hide();
+    l->addWidget(panel);
+    auto* bar = new kit::BarLayout;
+    auto* grabar = new QPushButton(QStringLiteral("F2: Grabar"), w);
+    bar->addWidget(grabar);
+    l->addLayout(bar);
+    ws.open(w);
+    QApplication::processEvents();
+    ASSERT_FALSE(w->bodyScrolls());
+    QList<QWidget*> moved;
+    QObject::connect(qApp, &QApplication::focusChanged, w, [&moved](QWidget*, QWidget* now) {
+        if (now) moved << now;
+    });
+    panel->show();
+    campos.front()->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(w->bodyScrolls());
+    EXPECT_EQ(QApplication::focusWidget(), campos.front());
+    for (QWidget* f : moved) EXPECT_EQ(f, campos.front()) << f->metaObject()->className();
+}
+
 // Contents that grow once the window shows (a panel shown, rows added): the window grows
 // with them within the area; beyond the area its body scrolls and stays in view.
 TEST_F(WorkspaceTest, AWindowGrowsWithContentsShownAfterOpening) {
@@ -424,8 +550,9 @@ TEST_F(WorkspaceTest, TheFirstControlOfAWindowThatScrollsAsItOpensIsNotLeft) {
 }
 
 // A line editor the program fills while the user is not typing in it shows its text from
-// its start however narrow it is, filled before or after it is shown (a plain line editor
-// would show its end); one the user types in keeps showing where the typing is.
+// its start however narrow it is, filled before or after it is shown, or (read-only) filled
+// again with the same text (a plain line editor would show its end); one the user types in
+// keeps showing where the typing is.
 TEST_F(WorkspaceTest, AFilledLineEditorShowsItsStartWhileNotTypedIn) {
     const QString largo = QStringLiteral("Distribuidora Andina de Herramientas y Ferretería Industrial");
     auto* w = new kit::Window;
@@ -449,6 +576,7 @@ TEST_F(WorkspaceTest, AFilledLineEditorShowsItsStartWhileNotTypedIn) {
         e->grab();
         return e->cursorPositionAt(QPoint(3, e->height() / 2));
     };
+    antes->setText(largo);   // the same text again: the editor moves its cursor to the end, telling no change
     EXPECT_EQ(primero(antes), 0);
     EXPECT_EQ(primero(despues), 0);
     EXPECT_EQ(tecleado->cursorPosition(), tecleo.size());

@@ -20,12 +20,18 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleMock(&argc, argv);
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();   // listing needs no application
-    // The offscreen screen is the smallest the users work on, 1280 x 1024: dialogs are sized
-    // within the screen, as they are on theirs.
+    // The offscreen screen is one the users work on, 1280 x 1024: dialogs are sized within
+    // the screen, as they are on theirs. Beside it, the wide and the small laptop screens
+    // (1366 x 768, 1024 x 768), for a test to put the main window on (testsupport::screenOf).
     QTemporaryFile pantalla;
     if (qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen") && pantalla.open()) {
-        pantalla.write(R"({"windowframemargins": true, "screens": [{"name": "velmora", "x": 0, "y": 0,
-            "width": 1280, "height": 1024, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        pantalla.write(R"({"windowframemargins": true, "screens": [
+            {"name": "velmora", "x": 0, "y": 0, "width": 1280, "height": 1024,
+             "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+            {"name": "velmora-1366", "x": 1280, "y": 0, "width": 1366, "height": 768,
+             "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+            {"name": "velmora-1024", "x": 2646, "y": 0, "width": 1024, "height": 768,
+             "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
         pantalla.flush();
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + pantalla.fileName().toLocal8Bit());
     }

@@ -16,7 +16,8 @@
 // windows are walked a second time on the same documents annulled, with a reason as long as
 // the audit keeps; those that open a document read-only once more on documents closed or
 // posted; and every window once more in the main window of a 1280x1024 screen, the document
-// windows there also on their documents annulled.
+// windows there also on their documents annulled, and in a main window filling a 1366x768
+// and a 1024x768 screen.
 //
 // The registry is walked in slices, one test case each, so CTest runs them side by side;
 // every case starts its own session and closes whatever it opened. VELMORA_VENTANAS (class
@@ -27,6 +28,7 @@
 #include "../shell/sesion.h"
 #include "apertura.h"
 #include "documentos.h"
+#include "support/screens.h"
 #include "support/settle.h"
 #include "window_check.h"
 
@@ -262,6 +264,47 @@ TEST_P(RecorridoAnuladoChico, EveryDocumentWindowFitsASmallScreenOnAnAnnulledDoc
 INSTANTIATE_TEST_SUITE_P(Anulados1280, RecorridoAnuladoChico,
                          ::testing::Range(0, recorrido::tramos(recorrido::ventanas_de_documento(), kPorCaso)),
                          [](const auto& info) { return recorrido::nombre_tramo(info.param, kPorCaso, "Documentos"); });
+
+// Every window again with the main window filling a laptop's screen, 1366 x 768 and
+// 1024 x 768: each opens within the workspace with its buttons in view, its figures whole
+// and the boxes it fills as wide as their texts; dialogs take that screen's room.
+// A body may scroll up and down there, never sideways, its buttons in view: the 768 px of
+// those screens cannot hold every window's rows.
+class RecorridoPantalla : public Recorrido {
+protected:
+    virtual QSize pantalla() const = 0;
+    void SetUp() override {
+        Recorrido::SetUp();
+        ASSERT_TRUE(testsupport::fillScreen(s.principal, pantalla())) << "no test screen of that size";
+        estado_ = QStringLiteral("%1x%2 ").arg(pantalla().width()).arg(pantalla().height());
+        windowcheck::allowScrollingUpAndDown(true);
+    }
+    void TearDown() override {
+        windowcheck::allowScrollingUpAndDown(false);
+        Recorrido::TearDown();
+    }
+};
+
+class Recorrido1366 : public RecorridoPantalla {
+    QSize pantalla() const override { return QSize(1366, 768); }
+};
+
+class Recorrido1024 : public RecorridoPantalla {
+    QSize pantalla() const override { return QSize(1024, 768); }
+};
+
+TEST_P(Recorrido1366, EveryWindowFitsAWideLaptopScreen) {
+    for (const QString& clase : recorrido::tramo(GetParam(), kPorCaso)) revise(clase);
+}
+
+TEST_P(Recorrido1024, EveryWindowFitsASmallLaptopScreen) {
+    for (const QString& clase : recorrido::tramo(GetParam(), kPorCaso)) revise(clase);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pantalla1366, Recorrido1366, ::testing::Range(0, recorrido::tramos(kPorCaso)),
+                         [](const auto& info) { return recorrido::nombre_tramo(info.param, kPorCaso); });
+INSTANTIATE_TEST_SUITE_P(Pantalla1024, Recorrido1024, ::testing::Range(0, recorrido::tramos(kPorCaso)),
+                         [](const auto& info) { return recorrido::nombre_tramo(info.param, kPorCaso); });
 
 // Every window by keys alone in the main window of the two smaller screens: opened, then Tab,
 // Shift+Tab and Enter pressed round it (windowcheck::tabProblems, keyProblems); a screen's

@@ -47,6 +47,7 @@ struct Item {
     QWidget* w;
     QRect r;      // in the window's coordinates
     QRect clip;   // the part of the window it can show in
+    QRect reach;  // where scrolling can bring it into that part (the clip, but see allowScrollingUpAndDown)
 };
 
 QString name(const QWidget* w) {
@@ -78,19 +79,32 @@ bool whole(const QWidget* w) {
            qobject_cast<const QScrollBar*>(w);
 }
 
-void collect(QWidget* parent, QWidget* top, const QRect& clip, std::vector<Item>& out) {
+bool upAndDown = false;   // allowScrollingUpAndDown
+
+// A scroll area whose contents go up and down only: its viewport's width, its contents' height.
+bool scrollsOnlyUpAndDown(const QScrollArea* sa) {
+    return sa->horizontalScrollBar()->maximum() == 0 && sa->widget() && sa->widget()->width() <= sa->viewport()->width();
+}
+
+void collect(QWidget* parent, QWidget* top, const QRect& clip, const QRect& reach, std::vector<Item>& out) {
     for (QObject* o : parent->children()) {
         auto* c = qobject_cast<QWidget*>(o);
         if (!c || c->isWindow() || !c->isVisible()) continue;
-        out.push_back({c, QRect(c->mapTo(top, QPoint(0, 0)), c->size()), clip});
+        out.push_back({c, QRect(c->mapTo(top, QPoint(0, 0)), c->size()), clip, reach});
         if (whole(c)) continue;
         if (auto* sa = qobject_cast<QScrollArea*>(c)) {
             QWidget* vp = sa->viewport();
-            const QRect inner = clip & QRect(vp->mapTo(top, QPoint(0, 0)), vp->size());
-            if (QWidget* content = sa->widget(); content && content->isVisible()) collect(content, top, inner, out);
+            const QRect shown(vp->mapTo(top, QPoint(0, 0)), vp->size());
+            QRect inner = reach & shown;
+            // Where scrolling up and down is allowed, the parts above and below are reached.
+            if (QWidget* content = sa->widget(); upAndDown && content && scrollsOnlyUpAndDown(sa)) {
+                const QRect all(content->mapTo(top, QPoint(0, 0)), content->size());
+                inner = QRect(inner.left(), all.top(), inner.width(), all.height());
+            }
+            if (QWidget* content = sa->widget(); content && content->isVisible()) collect(content, top, clip & shown, inner, out);
             continue;
         }
-        collect(c, top, clip, out);
+        collect(c, top, clip, reach, out);
     }
 }
 
@@ -333,9 +347,7 @@ struct TabHint : QTabBar {
     static QSize of(const QTabBar* t, int i) { return (t->*(&TabHint::tabSizeHint))(i); }
 };
 
-// `roomy`: the window is as wide as its contents ask; short of that its text boxes give up
-// what they want beyond their least, and a text may show cut in them.
-void textProblems(QWidget* w, bool roomy, QStringList& out) {
+void textProblems(QWidget* w, QStringList& out) {
     const QString who = name(w);
     if (auto* l = qobject_cast<QLabel*>(w)) {
         if (l->text().isEmpty()) return;
@@ -384,11 +396,10 @@ void textProblems(QWidget* w, bool roomy, QStringList& out) {
             if (b->isVisible()) room -= b->width() + e->style()->pixelMetric(QStyle::PM_LineEditIconMargin, nullptr, e);
         const int need = e->fontMetrics().horizontalAdvance(e->text());
         // A figure or a code must show whole; a text as far as a box of kBoxChars characters
-        // holds, where the window has the room its boxes want.
+        // holds, whatever the window's room (a longer one scrolls in a box that wide).
         auto* box = qobject_cast<kit::Box*>(e);
         const bool code = box && box->keepsWhole() && !showsFigure(e);
         const bool whole = code || showsFigure(e);
-        if (!whole && !roomy) return;
         const int holds = whole ? need : std::min(need, kit::kBoxChars * e->fontMetrics().averageCharWidth());
         if (holds > room)
             out << QStringLiteral("%1: %2 shows \"%3\" in %4 px, needs %5")
@@ -551,31 +562,31 @@ void contrastProblems(QWidget* window, const std::vector<Item>& items, QStringLi
 QStringList problems(QWidget* window) {
     QStringList out;
     std::vector<Item> items;
-    collect(window, window, window->rect(), items);
-    const bool roomy = window->width() >= window->sizeHint().width();
+    collect(window, window, window->rect(), window->rect(), items);
     for (const Item& i : items) {
-        if (!i.clip.contains(i.r))
+        if (!i.reach.contains(i.r))
             out << QStringLiteral("outside: %1 at %2,%3 %4, room %5,%6 %7")
                        .arg(name(i.w))
                        .arg(i.r.x())
                        .arg(i.r.y())
                        .arg(size(i.r.size()))
-                       .arg(i.clip.x())
-                       .arg(i.clip.y())
-                       .arg(size(i.clip.size()));
+                       .arg(i.reach.x())
+                       .arg(i.reach.y())
+                       .arg(size(i.reach.size()));
         if (isInput(i.w)) {
             const QSize least = i.w->minimumSizeHint().expandedTo(i.w->minimumSize());
             if (i.w->width() < least.width() || i.w->height() < least.height())
                 out << QStringLiteral("squeezed: %1 is %2, its minimum %3").arg(name(i.w), size(i.w->size()), size(least));
         }
-        textProblems(i.w, roomy, out);
+        textProblems(i.w, out);
         startProblems(i.w, out);
     }
     for (size_t a = 0; a < items.size(); ++a)
         for (size_t b = a + 1; b < items.size(); ++b) {
             const Item& x = items[a];
             const Item& y = items[b];
-            if (holds(x.w, y.w) || holds(y.w, x.w) || !x.r.intersects(y.r)) continue;
+            // (what a scroll area holds, as far as it shows)
+            if (holds(x.w, y.w) || holds(y.w, x.w) || !(x.r & x.clip).intersects(y.r & y.clip)) continue;
             out << QStringLiteral("overlap: %1 and %2").arg(name(x.w), name(y.w));
         }
     contrastProblems(window, items, out);
@@ -599,10 +610,29 @@ QStringList dialogProblems(QWidget* dialog) {
     return out;
 }
 
+void allowScrollingUpAndDown(bool allow) { upAndDown = allow; }
+
+namespace {
+// A body that scrolls, allowed where it scrolls up and down only.
+bool scrollsAllowed(const QWidget* window) {
+    const auto* sa = window->findChild<QScrollArea*>(QStringLiteral("desplazamiento"), Qt::FindDirectChildrenOnly);
+    return upAndDown && sa && scrollsOnlyUpAndDown(sa);
+}
+
+// A window whose contents would need more height one pixel narrower (a form whose columns
+// go under one another): as wide as they need, not wider.
+bool narrowerIsTaller(QWidget* window) {
+    QWidget* body = window->findChild<QWidget*>(QStringLiteral("cuerpo"));   // a body that scrolls
+    if (!body) body = window;
+    QLayout* l = body->layout();
+    return l && l->hasHeightForWidth() && l->totalMinimumHeightForWidth(body->width() - 1) > l->totalMinimumHeightForWidth(body->width());
+}
+} // namespace
+
 QStringList frameProblems(QWidget* window, int widthBefore) {
     QStringList out;
     auto* kw = qobject_cast<kit::Window*>(window);
-    if (kw && kw->bodyScrolls()) out << QStringLiteral("scrolls: the window cannot get the room its layout needs");
+    if (kw && kw->bodyScrolls() && !scrollsAllowed(kw)) out << QStringLiteral("scrolls: the window cannot get the room its layout needs");
     QMdiSubWindow* sub = kw ? kw->subWindow() : nullptr;
     if (sub && sub->mdiArea()) {
         const QRect area = sub->mdiArea()->viewport()->rect();
@@ -623,12 +653,25 @@ QStringList frameProblems(QWidget* window, int widthBefore) {
                        .arg(sub->sizeHint().width())
                        .arg(room);
     }
+    // A dialog stands within the work area of the screen its owner is on.
+    if (!sub && window->isWindow()) {
+        const QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : window;
+        if (const QScreen* screen = owner->screen(); screen && !screen->availableGeometry().contains(window->frameGeometry()))
+            out << QStringLiteral("outside: the dialog at %1,%2 %3 on a screen of %4,%5 %6")
+                       .arg(window->frameGeometry().x())
+                       .arg(window->frameGeometry().y())
+                       .arg(size(window->frameGeometry().size()))
+                       .arg(screen->availableGeometry().x())
+                       .arg(screen->availableGeometry().y())
+                       .arg(size(screen->availableGeometry().size()));
+    }
     const QWidget* frame = sub ? static_cast<QWidget*>(sub) : window;
     // A fixed size is made wider only as far as its contents at their least need: never by
     // its grid's columns, its boxes' wishes or a height it needed more of.
     if (kw && kit::fixedSize(kw->placement())) {
         const QSize fixed = kw->placement()(QSize(1000, 800), 0).size();
-        if (frame->width() > std::max({fixed.width(), frame->minimumSizeHint().width(), widthBefore}) && !testsupport::grewForColumns(window))
+        if (frame->width() > std::max({fixed.width(), frame->minimumSizeHint().width(), widthBefore}) && !testsupport::grewForColumns(window) &&
+            !narrowerIsTaller(window))
             out << QStringLiteral("wider: the window of fixed size %1 is %2, its contents need %3 wide")
                        .arg(size(fixed), size(frame->size()))
                        .arg(frame->minimumSizeHint().width());

@@ -16,10 +16,9 @@ namespace windowcheck {
 //  - outside: a widget not wholly inside the window (or the part of a scroll area it shows);
 //  - cut: a label, button, check box, group box title, tab, figure in a box, grid title,
 //    grid cell in sight or grid footer whose text is wider (or taller) than its room; a
-//    figure in a box; a text box narrower than its text where the box could hold it, in
-//    a window as wide as its contents ask (a box is made for up to kit::kBoxChars
-//    characters: a longer text scrolls in one that wide; a window short of room narrows
-//    its boxes); a text cell of a
+//    figure in a box; a text box narrower than its text where the box could hold it,
+//    whatever the window's room (a box is made for up to kit::kBoxChars characters: a
+//    longer text scrolls in one that wide); a text cell of a
 //    grid column that gave up room to keep the grid's columns in sight may show cut, and a
 //    grid title only where the room is short of it (gridSightProblems);
 //  - cut code: a code (a series, an account, a NIT, a document number: kit::holdsCode) in
@@ -51,12 +50,19 @@ QStringList gridSightProblems(QWidget* window);
 // A window shown as a dialog (a top-level window) without a title.
 QStringList dialogProblems(QWidget* dialog);
 
-// A child window that sticks out of its MDI area, needs to scroll to show its contents,
+// A child window that sticks out of its MDI area (a dialog out of the work area of its
+// owner's screen), needs to scroll to show its contents,
 // or (its rule measuring the area) is narrower than its contents ask where the area holds
 // more, or (its size fixed) is wider than that size where its contents would fit it (and
 // than `widthBefore`, its width before a panel was shown: a window does not shrink back),
 // unless it grew for a grid's columns at their readable widths (kit::Grid::widthShort).
 QStringList frameProblems(QWidget* window, int widthBefore = 0);
+
+// On a screen too short for some windows' contents (a laptop's, 768 px high), a window's
+// body may scroll up and down, its button bars at its foot in view: then frameProblems does
+// not count that as a fault, nor problems the widgets of a body that scrolls only up and
+// down above or below what it shows. Sideways scrolling stays a fault. Off by default.
+void allowScrollingUpAndDown(bool allow);
 
 // Tab pressed round `window` as a user walks it, on the control that has the focus (a grid's
 // cell editor included), a grid walked cell by cell until Tab leaves it; `window` is made

@@ -117,10 +117,10 @@ int FormLayout::rowHeight(const Row& r) {
     return h;
 }
 
-std::vector<FormLayout::Column> FormLayout::columns(bool least) const {
+std::vector<FormLayout::Column> FormLayout::columns(bool least, int per) const {
     const std::vector<Row> rows = rowsShown();
     const int n = int(rows.size());
-    const int count = (n + perColumn_ - 1) / perColumn_;
+    const int count = std::max(1, (n + per - 1) / std::max(1, per));
     const int each = (n + count - 1) / count;
     std::vector<Column> out(static_cast<size_t>(count));
     for (Column& c : out) c.spacing = hSpacing();
@@ -137,8 +137,8 @@ std::vector<FormLayout::Column> FormLayout::columns(bool least) const {
     return out;
 }
 
-QSize FormLayout::measure(bool least) const {
-    const std::vector<Column> cols = columns(least);
+QSize FormLayout::measure(bool least, int per) const {
+    const std::vector<Column> cols = columns(least, per);
     int w = 0, h = 0;
     for (const Column& c : cols) {
         w += c.width();
@@ -155,6 +155,26 @@ QSize FormLayout::measure(bool least) const {
     return QSize(w + m.left() + m.right(), h + m.top() + m.bottom());
 }
 
+int FormLayout::perColumnAt(int width) const {
+    const int n = int(rowsShown().size());
+    // From as many columns as the rows were given down to one: the first that fits.
+    for (int count = (n + perColumn_ - 1) / perColumn_; count > 1; --count) {
+        const int per = (n + count - 1) / count;
+        if (measure(true, per).width() <= width) return per;
+    }
+    return std::max(1, n);
+}
+
+QSize FormLayout::minimumSize() const {
+    if (!spread()) return QFormLayout::minimumSize();
+    return QSize(measure(true, int(rowsShown().size())).width(), measure(true, perColumn_).height());
+}
+
+int FormLayout::heightForWidth(int w) const {
+    if (!spread()) return QFormLayout::hasHeightForWidth() ? QFormLayout::heightForWidth(w) : -1;
+    return measure(true, perColumnAt(w)).height();
+}
+
 void FormLayout::setGeometry(const QRect& r) {
     if (!spread()) {
         QFormLayout::setGeometry(r);
@@ -162,8 +182,9 @@ void FormLayout::setGeometry(const QRect& r) {
     }
     QLayout::setGeometry(r);
     const QRect area = contentsRect();
-    std::vector<Column> cols = columns(true);
-    const std::vector<Column> wanted = columns(false);
+    const int per = perColumnAt(r.width());
+    std::vector<Column> cols = columns(true, per);
+    const std::vector<Column> wanted = columns(false, per);
     // Each column its wanted width and a share of what is left over; short of that, each
     // gives up the same part of what it wants beyond its least.
     const int n = int(cols.size());
@@ -450,6 +471,32 @@ bool placedByOther(const QLineEdit* e) {
     return false;
 }
 
+const char* const kFilledLeast = "kit_filledLeast";   // the width a set text keeps, frame included
+const char* const kOwnLeast = "kit_ownLeast";         // a plain editor's own minimum width
+
+// A line editor the program fills keeps the text it set as its least width, up to
+// kBoxChars characters (a longer one scrolls in a box that wide), so no window shows it
+// cut: a kit::Box adds it to its own least, any other line editor (but a list's) gets it
+// as its minimum width. What the user types changes nothing.
+void holdFilled(QLineEdit* e) {
+    if (qobject_cast<QComboBox*>(e->parentWidget()) || placedByOther(e)) return;
+    const QFontMetrics fm = e->fontMetrics();
+    const int least = e->text().isEmpty() || e->echoMode() != QLineEdit::Normal
+                          ? 0
+                          : textFrame(e) + std::min(fm.horizontalAdvance(e->text()), kBoxChars * fm.averageCharWidth()) + 1;
+    if (e->property(kFilledLeast).toInt() == least) return;
+    e->setProperty(kFilledLeast, least);
+    if (qobject_cast<Box*>(e)) {
+        e->updateGeometry();
+        return;
+    }
+    if (!e->property(kOwnLeast).isValid()) e->setProperty(kOwnLeast, e->minimumWidth());
+    const int width = std::max(e->property(kOwnLeast).toInt(), least);
+    // A width the window fixed gives way to the text too.
+    if (e->maximumWidth() < width) e->setMaximumWidth(width);
+    e->setMinimumWidth(width);
+}
+
 // What a line editor shows of a text the program set in it. A line editor puts its cursor,
 // and so what it shows of a text wider than itself, at the text's end; while the user is not
 // typing in it (it has no focus) and has not selected in it, the cursor is put at the start
@@ -466,13 +513,24 @@ public:
         e->installEventFilter(this);
         connect(e, &QLineEdit::textEdited, this, [this] { typed_ = true; });
         connect(e, &QLineEdit::textChanged, this, [this] {
-            if (!std::exchange(typed_, false)) toStart();
+            if (std::exchange(typed_, false)) return;
+            toStart();
+            holdFilled(e_);
         });
-        // Moved anywhere else by anyone: no longer at the start by this rule.
-        connect(e, &QLineEdit::cursorPositionChanged, this, [this](int, int now) {
-            if (now != 0 && !moving_) putFrom_ = -1;
+        connect(e, &QLineEdit::cursorPositionChanged, this, [this](int old, int now) {
+            if (moving_) return;
+            // A read-only editor given the same text again: the editor moves its cursor to
+            // the end and tells no change of text. It goes on showing its start.
+            if (e_->isReadOnly() && old == 0 && now > 0 && now == int(e_->text().size()) && !e_->hasFocus() &&
+                !e_->hasSelectedText()) {
+                leftToStart();
+                return;
+            }
+            // Moved anywhere else by anyone: no longer at the start by this rule.
+            if (now != 0) putFrom_ = -1;
         });
         toStart();
+        holdFilled(e);
     }
     bool eventFilter(QObject* obj, QEvent* ev) override {
         // An editor being destroyed (a QWidget by now) loses the focus too: nothing to keep.
@@ -492,6 +550,8 @@ public:
             break;
         }
         case QEvent::KeyPress: giveBack(); break;
+        case QEvent::FontChange:
+        case QEvent::Polish: holdFilled(e_); break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: putFrom_ = -1; break;
         default: break;
@@ -574,14 +634,14 @@ int Box::frame() const { return textFrame(this); }
 int Box::wantedWidth() const { return wanted_ > 0 ? frame() + wanted_ : 0; }
 
 int Box::leastWidth() const {
-    if (!figure_) return least_ > 0 ? frame() + least_ : 0;
+    if (!figure_) return std::max(least_ > 0 ? frame() + least_ : 0, property(kFilledLeast).toInt());
     const int shown = text().isEmpty() ? 0 : frame() + fontMetrics().horizontalAdvance(text()) + 1;
     return std::max(shown, std::min(wantedWidth(), frame() + kLeastChars * fontMetrics().averageCharWidth()));
 }
 
 QSize Box::sizeHint() const {
     QSize s = QLineEdit::sizeHint();
-    if (wanted_ > 0) s.setWidth(std::max(wantedWidth(), leastWidth()));
+    s.setWidth(wanted_ > 0 ? std::max(wantedWidth(), leastWidth()) : std::max(s.width(), leastWidth()));
     return s;
 }
 

@@ -137,10 +137,16 @@ public:
     void setRowsPerColumn(int rows);
     int rowsPerColumn() const { return perColumn_; }
 
-    QSize sizeHint() const override { return spread() ? measure(false) : QFormLayout::sizeHint(); }
-    QSize minimumSize() const override { return spread() ? measure(true) : QFormLayout::minimumSize(); }
-    bool hasHeightForWidth() const override { return !spread() && QFormLayout::hasHeightForWidth(); }
-    int heightForWidth(int w) const override { return spread() ? -1 : QFormLayout::heightForWidth(w); }
+    // Short of the width its columns need at their least, the rows go in fewer columns
+    // (as many as that width holds, down to one), each row keeping its least width: the
+    // form gets taller rather than cutting what its boxes show. Its least width is one
+    // column's, its least height that of all its columns; its height at a width is the
+    // height of the columns laid at that width.
+    QSize sizeHint() const override { return spread() ? measure(false, perColumn_) : QFormLayout::sizeHint(); }
+    QSize minimumSize() const override;
+    bool hasHeightForWidth() const override { return spread() || QFormLayout::hasHeightForWidth(); }
+    int heightForWidth(int w) const override;
+    int minimumHeightForWidth(int w) const override { return heightForWidth(w); }
     void setGeometry(const QRect& r) override;
 
 private:
@@ -157,12 +163,16 @@ private:
     };
     std::vector<Row> rowsShown() const;
     bool spread() const { return perColumn_ > 0 && int(rowsShown().size()) > perColumn_; }
-    std::vector<Column> columns(bool least) const;
+    // The rows in columns of at most `per` rows each.
+    std::vector<Column> columns(bool least, int per) const;
+    // The most rows a column takes at `width` (the layout's, margins included): the
+    // fewest rows whose columns fit that width at their least, one column when none does.
+    int perColumnAt(int width) const;
     int hSpacing() const;
     int vSpacing() const;
     int gap() const { return 3 * hSpacing(); }
     static int rowHeight(const Row& r);   // its least: rows are laid so
-    QSize measure(bool least) const;
+    QSize measure(bool least, int per) const;
 
     int perColumn_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "platform/kit/window.h"
 
 #include "platform/kit/activation.h"
+#include "platform/kit/barlayout.h"
 #include "platform/kit/button_keys.h"
 #include "platform/kit/datebox.h"
 #include "platform/kit/dialogs.h"
@@ -13,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QApplication>
 #include <QCloseEvent>
@@ -29,6 +31,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTextEdit>
 #include <QTimer>
@@ -241,9 +244,16 @@ void installRouter() {
     QObject::connect(qApp, &QApplication::focusChanged, router, [](QWidget*, QWidget* now) { bringIntoView(now); });
 }
 
-// The primary screen's available area (1024 x 768 without a screen).
+// The work area of the screen the program stands on: its main window's, the primary
+// screen's before it shows (1024 x 768 without a screen).
 QRect screenArea() {
-    QScreen* s = QGuiApplication::primaryScreen();
+    QScreen* s = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(t) && t->isVisible()) {
+            s = t->screen();
+            break;
+        }
+    if (!s) s = QGuiApplication::primaryScreen();
     return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
@@ -258,15 +268,46 @@ int leastHeightAt(QWidget* contents, int width, QSize extra) {
     return contents->heightForWidth(width - extra.width()) + extra.height();
 }
 
+// The width a window of fixed size opens at: its own, or more where its contents (a form
+// whose columns go under one another when narrower) need more height there than the room
+// holds: the least width, up to the room's, at which they need no more height than the room
+// holds or than they do at the room's width. Not wider: what a wider window would gain is
+// room its boxes do not need. (A button bar's rows never widen it.)
+int widthForRows(QWidget* contents, QSize size, QSize room, QSize extra) {
+    if (!contents->hasHeightForWidth() || size.width() >= room.width()) return size.width();
+    const int goal = std::max(room.height(), leastHeightAt(contents, room.width(), extra));
+    if (leastHeightAt(contents, size.width(), extra) <= goal) return size.width();
+    int lo = size.width(), hi = room.width();   // lo too narrow, hi wide enough
+    while (hi - lo > 1) {
+        const int mid = lo + (hi - lo) / 2;
+        (leastHeightAt(contents, mid, extra) <= goal ? hi : lo) = mid;
+    }
+    return hi;
+}
+
+// The width of the scroll bar of a window's body that scrolls (0 when it does not).
+int scrollBarWidth(const QWidget* window) {
+    const auto* area = window->findChild<QScrollArea*>(QStringLiteral("desplazamiento"), Qt::FindDirectChildrenOnly);
+    return area ? area->verticalScrollBar()->sizeHint().width() : 0;
+}
+
 // `at` moved so a window of `size` stays inside an area of `room` (left and top first).
 QPoint keptInside(QPoint at, QSize size, QSize room) {
     return QPoint(std::max(0, std::min(at.x(), room.width() - size.width())),
                   std::max(0, std::min(at.y(), room.height() - size.height())));
 }
 
-// The room of a dialog: the screen's, whatever window opened it (a dialog opened from a
-// small window is not squeezed into it).
-QSize dialogRoom() { return screenArea().size(); }
+// What the window system's frame adds round a window, read off the main window's (nothing
+// before it shows).
+QSize frameExtra() {
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(t) && t->isVisible()) return t->frameGeometry().size() - t->geometry().size();
+    return {0, 0};
+}
+
+// The room of a dialog: the screen's less its frame, whatever window opened it (a dialog
+// opened from a small window is not squeezed into it).
+QSize dialogRoom() { return screenArea().size() - frameExtra(); }
 
 // `at` moved so a window of `size` stays on the screen (left and top first).
 QPoint onScreen(QPoint at, QSize size) {
@@ -582,28 +623,67 @@ namespace {
 // height depends on its width (a label that wraps) for its preferred height at that width,
 // which is the height its sizes would take, not the least it needs: such a body would scroll
 // in a window that holds it. Through this layout the area sees the body's least size only.
+// Its least height is still the body's least at the width the area gives it (a form whose
+// columns go under one another when narrower).
 class BodyHolder : public QVBoxLayout {
 public:
     using QVBoxLayout::QVBoxLayout;
     bool hasHeightForWidth() const override { return false; }
+    QSize minimumSize() const override {
+        QSize s = QVBoxLayout::minimumSize();
+        const QWidget* holder = parentWidget();
+        const QWidget* viewport = holder ? holder->parentWidget() : nullptr;
+        QWidget* body = count() > 0 ? itemAt(0)->widget() : nullptr;
+        if (viewport && body && body->layout() && body->layout()->hasHeightForWidth())
+            s.setHeight(std::max(s.height(), body->layout()->totalMinimumHeightForWidth(std::max(viewport->width(), s.width()))));
+        return s;
+    }
 };
 
 // The area a window's body scrolls in. Tab passes through it to the window's reading order
 // without the area's own bringing into view, which shows a box's cursor rather than the box
-// (see bringIntoView, which every focus change runs).
+// (see bringIntoView, which every focus change runs). Scrolling up and down takes a scroll
+// bar's width from the body: the area asks for the body's least width and that bar, so the
+// body goes sideways only where the room cannot hold that.
 class BodyArea : public QScrollArea {
 public:
     using QScrollArea::QScrollArea;
+    QSize minimumSizeHint() const override {
+        QSize s = QScrollArea::minimumSizeHint();
+        if (const QWidget* body = widget())
+            s.setWidth(std::max(s.width(), body->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width() + 2 * frameWidth()));
+        return s;
+    }
 
 protected:
     bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
 };
 } // namespace
 
+namespace {
+// A bar of buttons (and what stands beside them), not a row of a form's boxes laid as a bar.
+bool buttonBar(QLayout* l) {
+    if (!dynamic_cast<BarLayout*>(l)) return false;
+    for (int i = 0; i < l->count(); ++i)
+        if (QWidget* w = l->itemAt(i)->widget(); w && (qobject_cast<QLineEdit*>(w) || w->findChild<QLineEdit*>())) return false;
+    return true;
+}
+} // namespace
+
 void Window::scrollBody() {
     QLayout* body = layout();
     if (scrolls_ || !body) return;
     scrolls_ = true;
+    // The button bars at the window's foot stay out of what scrolls: laid out at the
+    // window's width (in more rows when narrower), every button stays in view.
+    std::vector<QLayout*> bars;
+    if (auto* box = qobject_cast<QBoxLayout*>(body); box && box->direction() == QBoxLayout::TopToBottom)
+        while (box->count() > 0 && buttonBar(box->itemAt(box->count() - 1)->layout())) {
+            bars.insert(bars.begin(), box->itemAt(box->count() - 1)->layout());
+            box->takeAt(box->count() - 1);
+        }
+    const QMargins margins = body->contentsMargins();
+    const int spacing = body->spacing();
     // The controls moving into the area lose the focus for a moment: that is no leaving by
     // the user, and the control that had it gets it back (a cell editor closed meanwhile:
     // its grid), shown or still to show with the window.
@@ -629,7 +709,14 @@ void Window::scrollBody() {
     area->setWidget(holder);
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(area);
+    l->addWidget(area, 1);
+    if (!bars.empty()) {
+        auto* foot = new QVBoxLayout;
+        foot->setContentsMargins(margins.left(), 0, margins.right(), margins.bottom());
+        foot->setSpacing(spacing);
+        for (QLayout* bar : bars) foot->addLayout(bar);
+        l->addLayout(foot);
+    }
     if (isVisible()) area->show();   // a window already shown: the body comes back in its area
     QWidget* back = focus ? focus.data() : view.data();
     if (back && shown && QApplication::focusWidget() != back) back->setFocus(Qt::OtherFocusReason);
@@ -694,7 +781,6 @@ bool Window::event(QEvent* e) {
 }
 
 void Window::growToContents() {
-    if (scrolls_) return;
     QMdiSubWindow* sub = subWindow();
     QWidget* frame = sub ? static_cast<QWidget*>(sub) : this;
     if (!sub && !isWindow()) return;
@@ -707,14 +793,27 @@ void Window::growToContents() {
         room = dialogRoom();
     }
     const QSize extra = frame->size() - size();
+    if (scrolls_) {
+        // A body that scrolls still gets the width it comes to need (boxes filled since), as
+        // far as the room holds it: it goes sideways only past that.
+        const int want = std::min(minimumSizeHint().width() + extra.width(), room.width());
+        if (frame->width() < want) {
+            frame->resize(want, frame->height());
+            if (sub) sub->move(keptInside(sub->pos(), frame->size(), room));
+        }
+        return;
+    }
     // Grown to the height its wrapped labels and bar need at its width, within the room; it
-    // scrolls only when the room cannot hold that.
+    // scrolls only when the room cannot hold that. A form whose columns would go under one
+    // another beyond the room's height gets the width to keep them side by side first.
     QSize need = minimumSizeHint() + extra;
-    need.setHeight(std::max(need.height(), leastHeightAt(this, frame->width(), extra)));
+    const int width = widthForRows(this, frame->size(), room, extra);
+    need.setHeight(std::max(need.height(), leastHeightAt(this, width, extra)));
     // Contents that came to want more width than when the window was measured last (boxes
     // sized once their data came) get it, as far as the room holds it from where the window
     // stands; a fixed size is kept. A window the user narrowed stays so until then.
     QSize target = need;
+    target.setWidth(std::max(target.width(), width));
     if (const int hint = sizeHint().width() + extra.width(); hint > hintWidth_ && !fixedSize(placement_)) {
         hintWidth_ = hint;
         target.setWidth(std::max(target.width(), std::min(hint, room.width() - (sub ? std::max(0, sub->x()) : 0))));
@@ -762,12 +861,19 @@ void Window::placeOver(QWidget* owner) {
     const QSize room = dialogRoom();
     QSize need = minimumSizeHint();
     QSize size = openingSize(least, need, room, fixed);
+    const int fixedWidth = size.width();
+    if (fixed) size.setWidth(widthForRows(this, size, room, QSize()));
+    const bool forRows = size.width() > fixedWidth;
     need.setHeight(std::max(need.height(), leastHeightAt(this, size.width(), QSize())));
     size.setHeight(std::max(size.height(), std::min(need.height(), room.height())));
-    if (need.width() > size.width() || need.height() > size.height()) scrollBody();
+    if (need.width() > size.width() || need.height() > size.height()) {
+        scrollBody();
+        size.setWidth(std::max(size.width(), std::min(minimumSizeHint().width(), room.width())));
+        if (forRows) size.setWidth(std::min(room.width(), size.width() + scrollBarWidth(this)));
+    }
     resize(size);
     // Centred over its owner, and kept on the screen.
-    move(onScreen(area.center() - rect().center(), size));
+    move(onScreen(area.center() - rect().center(), size + frameExtra()));
 }
 
 int Window::showModal(QWidget* owner) {
@@ -843,15 +949,22 @@ QMdiSubWindow* Workspace::open(Window* w) {
     // wide as their columns), as far as the area holds it from its cascade place; a fixed
     // size is kept, its contents narrowed to it.
     w->hintWidth_ = sub->sizeHint().width();
+    const QSize frame = need - w->minimumSizeHint();
+    const int fixedWidth = size.width();
     if (!fixed) size.setWidth(std::max(size.width(), std::min(w->hintWidth_, area.width() - 6 * n)));
+    else size.setWidth(widthForRows(w, size, area, frame));
+    const bool forRows = fixed && size.width() > fixedWidth;
     // Grown to the height its wrapped labels and bar need at its width, within the area; it
     // scrolls only when the area cannot hold that.
-    const QSize frame = need - w->minimumSizeHint();
     need.setHeight(std::max(need.height(), leastHeightAt(w, size.width(), frame)));
     size.setHeight(std::max(size.height(), std::min(need.height(), area.height())));
     if (need.width() > size.width() || need.height() > size.height()) {
         w->scrollBody();   // more than the area holds
-        need = sub->minimumSizeHint();
+        need = w->minimumSizeHint() + frame;   // (the frame's layout still tells the body's)
+        // The scroll bar takes its width from the area, as far as it holds it, not from the body.
+        size.setWidth(std::max(size.width(), std::min(need.width(), area.width())));
+        // So does a fixed size widened for its rows: they keep the width they were given.
+        if (forRows) size.setWidth(std::min(area.width(), size.width() + scrollBarWidth(w)));
     }
     sub->setMinimumSize(need.boundedTo(size));
     sub->setGeometry(openingGeometry(w->placement(), client, n, size, area));
