@@ -509,6 +509,7 @@ TEST_F(WorkspaceTest, AControlTakingTheFocusInAScrolledBodyComesIntoViewWhole) {
         sub->close();
         flushDeletes();
     }
+}
 
 // A window that starts to scroll as a panel grows keeps the keyboard: the control that had
 // the focus still has it, and no control was left by the user meanwhile.
