@@ -684,8 +684,8 @@ void Window::scrollBody() {
         }
     const QMargins margins = body->contentsMargins();
     const int spacing = body->spacing();
-    // The controls moving into the area lose the focus for a moment: that is no leaving by
-    // the user, and the control that had it gets it back (a cell editor closed meanwhile:
+    // The controls moving into the area would lose the focus for a moment: that is no leaving
+    // by the user, and the control that had it gets it back (a cell editor closed meanwhile:
     // its grid), shown or still to show with the window.
     QPointer<QWidget> focus = QApplication::focusWidget();
     if (focus && !isAncestorOf(focus)) focus = nullptr;
@@ -694,6 +694,9 @@ void Window::scrollBody() {
         if (auto* v = qobject_cast<QAbstractItemView*>(p); v && v != focus && v->viewport()->isAncestorOf(focus)) view = v;
     const bool shown = focus && focus->isVisibleTo(this);
     const Opening moving(this);
+    // Set aside meanwhile, so that no other control takes it on the way (a window that acts
+    // when its focus moves, a line panel that closes once the focus leaves it).
+    if (focus) focus->clearFocus();
     auto* inner = new QWidget(this);   // in the window while the body moves in
     inner->setObjectName(QStringLiteral("cuerpo"));
     inner->setLayout(body);   // takes the layout and the widgets it holds along
