@@ -3,6 +3,7 @@
 
 #include "accounting/fdmcnt.h"
 #include "masterdata/fdmter.h"
+#include "platform/kit/barlayout.h"
 #include "platform/kit/dialogs.h"
 #include "platform/kit/form.h"
 #include "shell/lista_fija.h"
@@ -46,12 +47,18 @@ TMarcoTercero::TMarcoTercero(QWidget* parent, const QString& nombre, const QStri
 
     PDatos = new QWidget(this);
     PDatos->setObjectName("PDatos");
-    auto* columnas = new QHBoxLayout(PDatos);
+    // Two columns side by side while the window is wide enough for them, the second under
+    // the first where it is narrower (a long e-mail keeps its box as wide as its text).
+    auto* columnas = new kit::BarLayout(PDatos);
     columnas->setContentsMargins(0, 0, 0, 0);
     izquierda_ = new QFormLayout;
     derecha_ = new QFormLayout;
-    columnas->addLayout(izquierda_, 1);
-    columnas->addLayout(derecha_, 1);
+    for (QFormLayout* forma : {izquierda_, derecha_}) {
+        auto* columna = new QWidget(PDatos);
+        forma->setContentsMargins(0, 0, 0, 0);
+        columna->setLayout(forma);
+        columnas->addWidget(columna);
+    }
     izquierda_->addRow("NIT:", en_fila({ENit, new QLabel("-", PDatos), EDv}));
     izquierda_->addRow("Tipo documento:", CBTipoid);
     izquierda_->addRow("Primer apellido:", EApellido1);

@@ -457,7 +457,7 @@ TEST(FormShows, CodesShowWholeWhereNamesGiveWay) {
     d.addField(QStringLiteral("SERIE"), ds::FieldType::Text, 4);
     d.addField(QStringLiteral("CUENTA"), ds::FieldType::Text, 20);
     d.addField(QStringLiteral("NIT"), ds::FieldType::Text, 20);
-    d.addField(QStringLiteral("NOMBRE"), ds::FieldType::Text, 60);
+    d.addField(QStringLiteral("NOMBRE"), ds::FieldType::Text, 100);
     d.createDataSet();
     kit::Form f(&owner, &d);
     auto* serie = f.text(QStringLiteral("SERIE"), QStringLiteral("Serie:"));
@@ -473,7 +473,8 @@ TEST(FormShows, CodesShowWholeWhereNamesGiveWay) {
         d.field(QStringLiteral("SERIE")) = QString::fromLatin1(s);
         d.field(QStringLiteral("CUENTA")) = QStringLiteral("14350501000000000001");
         d.field(QStringLiteral("NIT")) = QStringLiteral("900123456-8");
-        d.field(QStringLiteral("NOMBRE")) = QStringLiteral("Aceros del Meta S.A.S. distribuidora de aceros y tornillería");
+        d.field(QStringLiteral("NOMBRE")) =
+            QStringLiteral("Aceros del Meta S.A.S. distribuidora de aceros, tornillería y herrajes para la construcción");
         owner.resize(120, 100);
         owner.resize(owner.minimumSizeHint().expandedTo(owner.size()));
         QApplication::processEvents();
@@ -483,7 +484,7 @@ TEST(FormShows, CodesShowWholeWhereNamesGiveWay) {
         }
         EXPECT_FALSE(static_cast<kit::Box*>(nombre)->keepsWhole());
         EXPECT_FALSE(shows(nombre));
-        EXPECT_GE(room(nombre), kit::kBoxChars * nombre->fontMetrics().averageCharWidth() - 4);
+        EXPECT_GE(room(nombre), nombre->fontMetrics().horizontalAdvance(nombre->text().left(kit::kFilledChars)));
         EXPECT_EQ(nombre->cursorPosition(), 0);
     }
     // A name set by the window itself reads from its start too.
@@ -494,8 +495,8 @@ TEST(FormShows, CodesShowWholeWhereNamesGiveWay) {
 }
 
 // A line editor the window fills itself, a Form's or not, keeps the text set in it as its
-// least width, up to kit::kBoxChars characters, whatever width the window gave it; what the
-// user types there changes nothing.
+// least width, up to kit::kFilledChars characters (two e-mail addresses of a supplier),
+// whatever width the window gave it; what the user types there changes nothing.
 TEST(FormShows, BoxesTheWindowFillsAreNotNarrowerThanTheirText) {
     QWidget owner;
     auto* fila = new QHBoxLayout(&owner);
@@ -505,21 +506,26 @@ TEST(FormShows, BoxesTheWindowFillsAreNotNarrowerThanTheirText) {
     fijo->setFixedWidth(30);
     auto* caja = new kit::Box(&owner);
     kit::fitChars(caja, 60);
+    auto* correo = new kit::Box(&owner);
+    kit::fitChars(correo, 100);
     auto* escrita = new QLineEdit(&owner);
-    for (QWidget* w : {static_cast<QWidget*>(mes), static_cast<QWidget*>(fijo), static_cast<QWidget*>(caja), static_cast<QWidget*>(escrita)})
+    for (QWidget* w : {static_cast<QWidget*>(mes), static_cast<QWidget*>(fijo), static_cast<QWidget*>(caja),
+                       static_cast<QWidget*>(correo), static_cast<QWidget*>(escrita)})
         fila->addWidget(w);
     const auto room = [](QLineEdit* e) { return e->contentsRect().width() - e->textMargins().left() - e->textMargins().right() - 4; };
     const auto shows = [&](QLineEdit* e) { return e->fontMetrics().horizontalAdvance(e->text()) <= room(e); };
     owner.show();
     mes->setText(QStringLiteral("Diciembre"));
     fijo->setText(QStringLiteral("Ferretería El Tornillo S.A.S."));
-    caja->setText(QStringLiteral("Ferretería El Tornillo S.A.S. distribuidora de aceros y tornillería"));
+    caja->setText(QStringLiteral("Ferretería El Tornillo S.A.S. distribuidora de aceros, tornillería y herrajes"));
+    correo->setText(QStringLiteral("compras@eltornillo.example.com; cartera@eltornillo.example"));
     owner.resize(owner.minimumSizeHint());
     QApplication::processEvents();
     EXPECT_TRUE(shows(mes));
     EXPECT_TRUE(shows(fijo)) << room(fijo);
+    EXPECT_TRUE(shows(correo)) << room(correo);
     EXPECT_FALSE(shows(caja));
-    EXPECT_GE(room(caja), kit::kBoxChars * caja->fontMetrics().averageCharWidth() - 4);
+    EXPECT_GE(room(caja), caja->fontMetrics().horizontalAdvance(caja->text().left(kit::kFilledChars)));
     // Typed text is the user's: the box keeps the width it had.
     const int antes = escrita->minimumSizeHint().width();
     QTest::keyClicks(escrita, QStringLiteral("una nota mucho mas larga que la caja que la recibe"));

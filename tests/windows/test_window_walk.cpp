@@ -171,9 +171,13 @@ void Recorrido::pulse_teclas(const QString& clase, QPointer<QWidget> w, QPointer
         for (QWidget* c : antes)
             if (w->findChildren<QWidget*>().contains(c) && c->isVisibleTo(w)) panel = true;
         if (panel && qEnvironmentVariableIsSet("VELMORA_VOLCADO")) volcado(w, 0);
+        // A panel a key shows beside what the window opened with may take its body past the
+        // room's height on any screen: it scrolls up and down then, its buttons in view.
+        const bool antes_permitido = windowcheck::allowScrollingUpAndDown(true);
         if (panel) informe(actual_, windowcheck::frameProblems(w, ancho) + windowcheck::problems(w), w);
         if (panel) informe(actual_, windowcheck::tabProblems(w), nullptr);
         if (panel) informe(actual_, windowcheck::keyProblems(w), nullptr);
+        windowcheck::allowScrollingUpAndDown(antes_permitido);
         recorrido::cierre_todo(s, raiz);
     }
 }

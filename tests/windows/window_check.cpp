@@ -38,6 +38,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace windowcheck {
@@ -395,12 +396,13 @@ void textProblems(QWidget* w, QStringList& out) {
         for (const QToolButton* b : e->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
             if (b->isVisible()) room -= b->width() + e->style()->pixelMetric(QStyle::PM_LineEditIconMargin, nullptr, e);
         const int need = e->fontMetrics().horizontalAdvance(e->text());
-        // A figure or a code must show whole; a text as far as a box of kBoxChars characters
-        // holds, whatever the window's room (a longer one scrolls in a box that wide).
+        // A figure or a code must show whole; a text as far as a box of kFilledChars
+        // characters holds, whatever the window's room (a longer one scrolls in a box that
+        // wide).
         auto* box = qobject_cast<kit::Box*>(e);
         const bool code = box && box->keepsWhole() && !showsFigure(e);
         const bool whole = code || showsFigure(e);
-        const int holds = whole ? need : std::min(need, kit::kBoxChars * e->fontMetrics().averageCharWidth());
+        const int holds = whole ? need : e->fontMetrics().horizontalAdvance(e->text().left(kit::kFilledChars));
         if (holds > room)
             out << QStringLiteral("%1: %2 shows \"%3\" in %4 px, needs %5")
                        .arg(code ? QStringLiteral("cut code") : QStringLiteral("cut"), who, e->text())
@@ -610,7 +612,7 @@ QStringList dialogProblems(QWidget* dialog) {
     return out;
 }
 
-void allowScrollingUpAndDown(bool allow) { upAndDown = allow; }
+bool allowScrollingUpAndDown(bool allow) { return std::exchange(upAndDown, allow); }
 
 namespace {
 // A body that scrolls, allowed where it scrolls up and down only.

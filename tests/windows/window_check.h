@@ -17,8 +17,8 @@ namespace windowcheck {
 //  - cut: a label, button, check box, group box title, tab, figure in a box, grid title,
 //    grid cell in sight or grid footer whose text is wider (or taller) than its room; a
 //    figure in a box; a text box narrower than its text where the box could hold it,
-//    whatever the window's room (a box is made for up to kit::kBoxChars characters: a
-//    longer text scrolls in one that wide); a text cell of a
+//    whatever the window's room (a box keeps up to kit::kFilledChars characters of a text
+//    set in it: a longer text scrolls in one that wide); a text cell of a
 //    grid column that gave up room to keep the grid's columns in sight may show cut, and a
 //    grid title only where the room is short of it (gridSightProblems);
 //  - cut code: a code (a series, an account, a NIT, a document number: kit::holdsCode) in
@@ -62,7 +62,8 @@ QStringList frameProblems(QWidget* window, int widthBefore = 0);
 // body may scroll up and down, its button bars at its foot in view: then frameProblems does
 // not count that as a fault, nor problems the widgets of a body that scrolls only up and
 // down above or below what it shows. Sideways scrolling stays a fault. Off by default.
-void allowScrollingUpAndDown(bool allow);
+// Returns whether it was allowed before.
+bool allowScrollingUpAndDown(bool allow);
 
 // Tab pressed round `window` as a user walks it, on the control that has the focus (a grid's
 // cell editor included), a grid walked cell by cell until Tab leaves it; `window` is made

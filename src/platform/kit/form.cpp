@@ -475,7 +475,7 @@ const char* const kFilledLeast = "kit_filledLeast";   // the width a set text ke
 const char* const kOwnLeast = "kit_ownLeast";         // a plain editor's own minimum width
 
 // A line editor the program fills keeps the text it set as its least width, up to
-// kBoxChars characters (a longer one scrolls in a box that wide), so no window shows it
+// kFilledChars characters (a longer one scrolls in a box as wide as those), so no window shows it
 // cut: a kit::Box adds it to its own least, any other line editor (but a list's) gets it
 // as its minimum width. What the user types changes nothing.
 void holdFilled(QLineEdit* e) {
@@ -483,7 +483,7 @@ void holdFilled(QLineEdit* e) {
     const QFontMetrics fm = e->fontMetrics();
     const int least = e->text().isEmpty() || e->echoMode() != QLineEdit::Normal
                           ? 0
-                          : textFrame(e) + std::min(fm.horizontalAdvance(e->text()), kBoxChars * fm.averageCharWidth()) + 1;
+                          : textFrame(e) + fm.horizontalAdvance(e->text().left(kFilledChars)) + 1;
     if (e->property(kFilledLeast).toInt() == least) return;
     e->setProperty(kFilledLeast, least);
     if (qobject_cast<Box*>(e)) {

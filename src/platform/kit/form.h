@@ -67,6 +67,10 @@ QString amountText(const Decimal& d);
 // note) scrolls in a box of this many, so that forms of several columns still fit their
 // windows. The names and descriptions a company keeps are shorter than that.
 inline constexpr int kBoxChars = 40;
+// The most characters of a text the program sets in a box (a name, an address, an e-mail
+// read from the database) that the box keeps as its least width, so the window shows the
+// value whole: the longest names and addresses a company keeps. A longer text scrolls.
+inline constexpr int kFilledChars = 60;
 // The least characters of its text a box keeps when its window is short of room: enough
 // to tell the value; the rest scrolls in the box.
 inline constexpr int kLeastChars = 10;
