@@ -16,7 +16,9 @@
 #include "shell/fdm.h"
 #include "shell/principal.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -24,8 +26,11 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -61,15 +66,20 @@ struct RejillasEnPantalla : ::testing::Test {
             if (auto* kw = qobject_cast<kit::Window*>(w.data()); kw && kw->subWindow())
                 kw->subWindow()->grab().save(carpeta + QStringLiteral("/rejillas_%1_%2.png")
                                                            .arg(QString::fromLatin1(clase), QString::fromStdString(p.nombre())));
-        if (qEnvironmentVariableIsSet("VELMORA_VOLCADO"))
+        if (qEnvironmentVariableIsSet("VELMORA_VOLCADO")) {
+            if (auto* kw = qobject_cast<kit::Window*>(w.data()); kw && kw->subWindow())
+                std::fprintf(stderr, "%s %s: window %d,%d %dx%d in an area of %dx%d\n", clase, p.nombre().c_str(), kw->subWindow()->x(),
+                             kw->subWindow()->y(), kw->subWindow()->width(), kw->subWindow()->height(),
+                             kw->subWindow()->mdiArea()->viewport()->width(), kw->subWindow()->mdiArea()->viewport()->height());
             for (kit::Grid* g : w->findChildren<kit::Grid*>()) {
                 std::fprintf(stderr, "%s %s %s: view %d scrolled %d\n", clase, p.nombre().c_str(), qPrintable(g->objectName()),
                              g->viewport()->width(), g->horizontalScrollBar()->value());
                 for (int col : g->visibleColumns())
-                    std::fprintf(stderr, "  %d \"%s\" x %d w %d wanted %d least %d readable %d\n", col, qPrintable(g->column(col).title()),
+                    std::fprintf(stderr, "  %d \"%s\" x %d w %d wanted %d least %d readable %d forfig %d\n", col, qPrintable(g->column(col).title()),
                                  g->columnViewportPosition(col), g->columnWidth(col), g->wantedWidth(col), g->leastWidth(col),
-                                 kit::readableWidth(*g, col));
+                                 kit::readableWidth(*g, col), kit::leastForFigures(*g, col));
             }
+        }
         return w;
     }
 };
@@ -90,6 +100,81 @@ TEST_F(RejillasEnPantalla, FiguresAndTitlesStayInSightOnEveryScreen) {
                 ASSERT_TRUE(g);
                 EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0) << p.nombre();
             }
+            e.cierre();
+        }
+}
+
+// How far apart the leftmost and rightmost ink of a text lie in the strip [x0, x1] of rows
+// [y0, y1] of `img`: pixels far from the colour most of the strip has. 0 when there is none.
+int inkSpan(const QImage& img, int x0, int x1, int y0, int y1) {
+    std::map<QRgb, int> count;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) ++count[img.pixel(x, y) | 0xff000000u];
+    if (count.empty()) return 0;
+    const QRgb ground = std::max_element(count.begin(), count.end(), [](const auto& a, const auto& b) { return a.second < b.second; })->first;
+    int left = x1 + 1, right = x0 - 1;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            const QRgb c = img.pixel(x, y);
+            if (std::abs(qRed(c) - qRed(ground)) + std::abs(qGreen(c) - qGreen(ground)) + std::abs(qBlue(c) - qBlue(ground)) < 160) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    return right >= left ? right - left + 1 : 0;
+}
+
+// The figures and codes of the cells an edge of the view cuts, at the scrolls that cut each
+// of them on either side: each cell shows its value whole or only the mark "…", never part of
+// it (a figure read as another, "745,679,000.00" for 4,745,679,000.00).
+void cutCellProblems(const char* clase, const Pantalla& p, kit::Grid* g) {
+    QScrollBar* bar = g->horizontalScrollBar();
+    const int view = g->viewport()->width();
+    std::vector<int> scrolls{0, bar->maximum()};
+    for (int col : g->visibleColumns())
+        if (g->column(col).keepsWhole()) {
+            const int middle = g->horizontalHeader()->sectionPosition(col) + g->columnWidth(col) / 2;
+            scrolls.push_back(std::clamp(middle, 0, bar->maximum()));
+            scrolls.push_back(std::clamp(middle - view, 0, bar->maximum()));
+        }
+    std::sort(scrolls.begin(), scrolls.end());
+    scrolls.erase(std::unique(scrolls.begin(), scrolls.end()), scrolls.end());
+    const QFontMetrics fm(g->font());
+    const int mark = fm.horizontalAdvance(QString(QChar(0x2026)));
+    for (int scroll : scrolls) {
+        bar->setValue(scroll);
+        const QImage img = g->viewport()->grab().toImage();
+        const int height = g->viewport()->height();
+        for (int col : g->visibleColumns()) {
+            if (!g->column(col).keepsWhole()) continue;
+            const int x = g->columnViewportPosition(col), w = g->columnWidth(col);
+            if (x >= 0 && x + w <= view) continue;   // whole in the view
+            const int x0 = std::max(x + 2, 0), x1 = std::min(x + w - 3, view - 1);
+            if (x1 - x0 < 2) continue;
+            for (int r = std::max(0, g->rowAt(0)); r < g->model()->rowCount(); ++r) {
+                const int y = g->rowViewportPosition(r), h = g->rowHeight(r);
+                if (y < 0 || y + h > height) break;
+                const QString text = g->cellText(r, col);
+                if (text.trimmed().isEmpty()) continue;
+                const int ink = inkSpan(img, x0, x1, y + 2, y + h - 3);
+                const int whole = fm.horizontalAdvance(text);
+                EXPECT_TRUE(ink <= mark + 2 || ink >= whole - 2)
+                    << clase << " at " << p.nombre() << " scrolled " << scroll << ": \"" << qPrintable(g->column(col).title()) << "\" row "
+                    << r << " shows " << ink << " px of \"" << qPrintable(text) << "\" (" << whole << " px) in " << (x1 - x0 + 1)
+                    << " px of its cell in view";
+            }
+        }
+    }
+    bar->setValue(0);
+}
+
+TEST_F(RejillasEnPantalla, AFigureOrCodeCutByTheViewsEdgeShowsWholeOrOnlyItsMark) {
+    for (const Pantalla& p : kPantallas)
+        for (const char* clase : {"TFGrupinve", "Tfzonas", "Tfmovcliente"}) {
+            QPointer<QWidget> w = abra(p, clase);
+            if (!w) continue;
+            if (QWidget* f = QApplication::focusWidget()) f->clearFocus();   // no focus frame over a cell
+            for (kit::Grid* g : w->findChildren<kit::Grid*>())
+                if (g->isVisible() && g->horizontalScrollBar()->maximum() > 0) cutCellProblems(clase, p, g);
             e.cierre();
         }
 }

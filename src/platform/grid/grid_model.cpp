@@ -168,7 +168,7 @@ void GridDelegate::paint(QPainter* p, const QStyleOptionViewItem& o, const QMode
             g_->d->fitText(index.column(), opt.font, opt.text, opt.rect.width() - g_->d->cellPadding());
         const bool plain = !(opt.features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration))
                         && !opt.text.contains(u'\n');
-        if (plain) paintText(p, opt);
+        if (plain) paintText(p, opt, c.keepsWhole());
         else style->drawControl(QStyle::CE_ItemViewItem, &opt, p, g_);
     }
     // Cell lines are drawn by the view; the current cell gets a focus frame.
@@ -182,17 +182,34 @@ void GridDelegate::paint(QPainter* p, const QStyleOptionViewItem& o, const QMode
     }
 }
 
-void GridDelegate::paintText(QPainter* p, const QStyleOptionViewItem& opt) const {
+void GridDelegate::paintText(QPainter* p, const QStyleOptionViewItem& opt, bool whole) const {
     QStyle* style = g_->style();
     style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, p, g_);
     if (!(opt.features & QStyleOptionViewItem::HasDisplay) || opt.text.isEmpty()) return;
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g_) + 1;
-    const QRect r = opt.rect.adjusted(margin, 0, -margin, 0);
+    QRect r = opt.rect.adjusted(margin, 0, -margin, 0);
     QString text = opt.text;
     const qreal estimate = g_->d->estimateWidth(opt.font, text);
     if (estimate < 0 || estimate + 1 > r.width()) {
         const QFontMetrics fm(opt.font);
         if (fm.horizontalAdvance(text) > r.width()) text = fm.elidedText(text, opt.textElideMode, r.width());
+    }
+    // A figure or a code in a cell an edge of the view cuts (scrolled sideways, or the view
+    // narrower than its columns) is never shown in part, where it would read as another
+    // value: it is laid out within the part in view when it fits there, else only "…" tells
+    // that the cell holds one.
+    if (whole && p->device() == g_->viewport()) {
+        const QRect inView = r.intersected(QRect(0, r.top(), g_->viewport()->width(), r.height()));
+        const QFontMetrics fm(opt.font);
+        const int advance = fm.horizontalAdvance(text);
+        const QRect laid = QStyle::alignedRect(opt.direction, opt.displayAlignment, QSize(advance, r.height()), r);
+        if (laid.left() < inView.left() || laid.right() > inView.right()) {
+            r = inView;
+            if (advance > r.width()) {
+                const QString mark(QChar(0x2026));
+                text = fm.horizontalAdvance(mark) <= r.width() ? mark : QString();
+            }
+        }
     }
     QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
     if (group == QPalette::Normal && !(opt.state & QStyle::State_Active)) group = QPalette::Inactive;

@@ -210,8 +210,9 @@ protected:
 
 private:
     // A cell of one line of text: its background, then the text (elided where it is cut),
-    // as the style draws an item without laying the text out first.
-    void paintText(QPainter* p, const QStyleOptionViewItem& opt) const;
+    // as the style draws an item without laying the text out first. A value kept `whole`
+    // (a figure, a code) is never drawn in part where an edge of the view cuts its cell.
+    void paintText(QPainter* p, const QStyleOptionViewItem& opt, bool whole) const;
     // A date cell's editor gets its calendar: the day chosen is handed to the cell as
     // leaving it does (refused, the editor stays with it); wide enough for a date and its
     // button.
