@@ -75,9 +75,9 @@ struct RejillasEnPantalla : ::testing::Test {
                 std::fprintf(stderr, "%s %s %s: view %d scrolled %d\n", clase, p.nombre().c_str(), qPrintable(g->objectName()),
                              g->viewport()->width(), g->horizontalScrollBar()->value());
                 for (int col : g->visibleColumns())
-                    std::fprintf(stderr, "  %d \"%s\" x %d w %d wanted %d least %d readable %d forfig %d\n", col, qPrintable(g->column(col).title()),
+                    std::fprintf(stderr, "  %d \"%s\" x %d w %d wanted %d least %d readable %d forfig %d code %d\n", col, qPrintable(g->column(col).title()),
                                  g->columnViewportPosition(col), g->columnWidth(col), g->wantedWidth(col), g->leastWidth(col),
-                                 kit::readableWidth(*g, col), kit::leastForFigures(*g, col));
+                                 kit::readableWidth(*g, col), kit::leastForFigures(*g, col), kit::codeWidth(*g, col));
             }
         }
         return w;
