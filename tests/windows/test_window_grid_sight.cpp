@@ -23,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTest>
 
 #include <gmock/gmock.h>
 
@@ -99,6 +100,14 @@ TEST_F(RejillasEnPantalla, FiguresAndTitlesStayInSightOnEveryScreen) {
                 auto* g = w->findChild<kit::Grid*>(QStringLiteral("DBGridEh1"));
                 ASSERT_TRUE(g);
                 EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0) << p.nombre();
+            }
+            // The movements' balance, last of eleven columns, in sight on every screen: the
+            // codes before it give way to their values, the concept below its title.
+            if (qstrcmp(clase, "Tfmovcliente") == 0) {
+                auto* g = w->findChild<kit::Grid*>(QStringLiteral("DBGridEh1"));
+                ASSERT_TRUE(g);
+                const int saldo = g->visibleColumns().back();
+                EXPECT_LE(g->columnViewportPosition(saldo) + g->columnWidth(saldo), g->viewport()->width()) << p.nombre();
             }
             e.cierre();
         }
@@ -177,6 +186,43 @@ TEST_F(RejillasEnPantalla, AFigureOrCodeCutByTheViewsEdgeShowsWholeOrOnlyItsMark
                 if (g->isVisible() && g->horizontalScrollBar()->maximum() > 0) cutCellProblems(clase, p, g);
             e.cierre();
         }
+}
+
+// What the view cannot hold at once the arrow keys bring into it: each cell the current one
+// in turn, right to the last column and back to the first, stands whole in the view.
+TEST_F(RejillasEnPantalla, TheArrowKeysBringEachCellWholeIntoView) {
+    const Pantalla& p = kPantallas[0];
+    int walked = 0;   // the grids that scroll sideways at this size
+    for (const char* clase : {"TFGrupinve", "Tfzonas", "Tfmovcliente"}) {
+        QPointer<QWidget> w = abra(p, clase);
+        if (!w) continue;
+        for (kit::Grid* g : w->findChildren<kit::Grid*>()) {
+            if (!g->isVisible() || g->horizontalScrollBar()->maximum() == 0 || g->model()->rowCount() == 0) continue;
+            const std::vector<int> cols = g->visibleColumns();
+            ++walked;
+            g->setFocus();
+            g->setCurrentIndex(g->model()->index(0, cols.front()));
+            auto whole = [&](const char* way) {
+                const int col = g->currentIndex().column();
+                const int x = g->columnViewportPosition(col);
+                EXPECT_TRUE(x >= 0 && x + g->columnWidth(col) <= g->viewport()->width())
+                    << clase << " " << qPrintable(g->objectName()) << " " << way << ": \"" << qPrintable(g->column(col).title()) << "\" at "
+                    << x << ", " << g->columnWidth(col) << " wide, in a view of " << g->viewport()->width();
+            };
+            for (size_t i = 1; i < cols.size(); ++i) {
+                QTest::keyClick(g, Qt::Key_Right);
+                ASSERT_EQ(g->currentIndex().column(), cols[i]) << clase << " " << qPrintable(g->objectName());
+                whole("right");
+            }
+            for (size_t i = cols.size() - 1; i-- > 0;) {
+                QTest::keyClick(g, Qt::Key_Left);
+                ASSERT_EQ(g->currentIndex().column(), cols[i]) << clase << " " << qPrintable(g->objectName());
+                whole("left");
+            }
+        }
+        e.cierre();
+    }
+    EXPECT_GE(walked, 3);   // the inventory families and groups, the districts
 }
 
 // The movements' window holds its criteria above a grid of rows to read: at its least size it
