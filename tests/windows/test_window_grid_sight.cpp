@@ -6,6 +6,7 @@
 
 #include "apertura.h"
 #include "documentos.h"
+#include "support/drawn.h"
 #include "support/settle.h"
 #include "window_check.h"
 
@@ -29,7 +30,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -113,25 +113,6 @@ TEST_F(RejillasEnPantalla, FiguresAndTitlesStayInSightOnEveryScreen) {
         }
 }
 
-// How far apart the leftmost and rightmost ink of a text lie in the strip [x0, x1] of rows
-// [y0, y1] of `img`: pixels far from the colour most of the strip has. 0 when there is none.
-int inkSpan(const QImage& img, int x0, int x1, int y0, int y1) {
-    std::map<QRgb, int> count;
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) ++count[img.pixel(x, y) | 0xff000000u];
-    if (count.empty()) return 0;
-    const QRgb ground = std::max_element(count.begin(), count.end(), [](const auto& a, const auto& b) { return a.second < b.second; })->first;
-    int left = x1 + 1, right = x0 - 1;
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) {
-            const QRgb c = img.pixel(x, y);
-            if (std::abs(qRed(c) - qRed(ground)) + std::abs(qGreen(c) - qGreen(ground)) + std::abs(qBlue(c) - qBlue(ground)) < 160) continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-        }
-    return right >= left ? right - left + 1 : 0;
-}
-
 // The figures and codes of the cells an edge of the view cuts, at the scrolls that cut each
 // of them on either side: each cell shows its value whole or only the mark "…", never part of
 // it (a figure read as another, "745,679,000.00" for 4,745,679,000.00).
@@ -164,7 +145,7 @@ void cutCellProblems(const char* clase, const Pantalla& p, kit::Grid* g) {
                 if (y < 0 || y + h > height) break;
                 const QString text = g->cellText(r, col);
                 if (text.trimmed().isEmpty()) continue;
-                const int ink = inkSpan(img, x0, x1, y + 2, y + h - 3);
+                const int ink = testsupport::inkSpan(img, QRect(QPoint(x0, y + 2), QPoint(x1, y + h - 3)));
                 const int whole = fm.horizontalAdvance(text);
                 EXPECT_TRUE(ink <= mark + 2 || ink >= whole - 2)
                     << clase << " at " << p.nombre() << " scrolled " << scroll << ": \"" << qPrintable(g->column(col).title()) << "\" row "

@@ -137,6 +137,18 @@ void GridModel::rowUpdated(int row) {
 
 // ---------------------------------------------------------------- delegate
 
+void keepWholeInView(const QFontMetrics& fm, Qt::LayoutDirection direction, Qt::Alignment alignment, int viewWidth, QRect& r,
+                     QString& text) {
+    const QRect inView = r.intersected(QRect(0, r.top(), viewWidth, r.height()));
+    const int advance = fm.horizontalAdvance(text);
+    const QRect laid = QStyle::alignedRect(direction, alignment, QSize(advance, r.height()), r);
+    if (laid.left() >= inView.left() && laid.right() <= inView.right()) return;
+    r = inView;
+    if (advance <= r.width()) return;
+    const QString mark(QChar(0x2026));
+    text = fm.horizontalAdvance(mark) <= r.width() ? mark : QString();
+}
+
 void GridDelegate::paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& index) const {
     QStyleOptionViewItem opt = o;
     initStyleOption(&opt, index);
@@ -194,23 +206,8 @@ void GridDelegate::paintText(QPainter* p, const QStyleOptionViewItem& opt, bool 
         const QFontMetrics fm(opt.font);
         if (fm.horizontalAdvance(text) > r.width()) text = fm.elidedText(text, opt.textElideMode, r.width());
     }
-    // A figure or a code in a cell an edge of the view cuts (scrolled sideways, or the view
-    // narrower than its columns) is never shown in part, where it would read as another
-    // value: it is laid out within the part in view when it fits there, else only "…" tells
-    // that the cell holds one.
-    if (whole && p->device() == g_->viewport()) {
-        const QRect inView = r.intersected(QRect(0, r.top(), g_->viewport()->width(), r.height()));
-        const QFontMetrics fm(opt.font);
-        const int advance = fm.horizontalAdvance(text);
-        const QRect laid = QStyle::alignedRect(opt.direction, opt.displayAlignment, QSize(advance, r.height()), r);
-        if (laid.left() < inView.left() || laid.right() > inView.right()) {
-            r = inView;
-            if (advance > r.width()) {
-                const QString mark(QChar(0x2026));
-                text = fm.horizontalAdvance(mark) <= r.width() ? mark : QString();
-            }
-        }
-    }
+    if (whole && p->device() == g_->viewport())
+        keepWholeInView(QFontMetrics(opt.font), opt.direction, opt.displayAlignment, g_->viewport()->width(), r, text);
     QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
     if (group == QPalette::Normal && !(opt.state & QStyle::State_Active)) group = QPalette::Inactive;
     p->save();
@@ -490,8 +487,13 @@ void GridFooter::paintEvent(QPaintEvent*) {
         p.setPen(readableOn(fondo, pal.color(QPalette::ButtonText)));
         if (const int w = fontMetrics().horizontalAdvance(text) + 9; w > r.width()) g_->d->want(col, w);
         Qt::Alignment a = c.alignment();
-        if (c.footerKind() == FooterKind::Sum || c.footerKind() == FooterKind::Count) a = Qt::AlignRight;
-        p.drawText(r.adjusted(3, 0, -4, 0), int((a & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter), text);
+        const bool figure = c.footerKind() == FooterKind::Sum || c.footerKind() == FooterKind::Count;
+        if (figure) a = Qt::AlignRight;
+        a = (a & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
+        QRect at = r.adjusted(3, 0, -4, 0);
+        QString shown = text;
+        if (figure || c.keepsWhole()) keepWholeInView(fontMetrics(), layoutDirection(), a, width(), at, shown);
+        p.drawText(at, int(a), shown);
     }
     p.setPen(pal.color(QPalette::Mid));
     p.drawLine(0, 0, width(), 0);

@@ -191,6 +191,14 @@ private:
     Grid* g_;
 };
 
+// A figure or a code an edge of the view cuts (scrolled sideways, or the view narrower than
+// its columns) is never drawn in part, where it would read as another value: where `text`
+// laid out in `r` by `alignment` would cross 0 or `viewWidth`, `r` becomes the part in view
+// and the text is laid out there when it fits, else it becomes "…" alone (nothing where even
+// that does not fit).
+void keepWholeInView(const QFontMetrics& fm, Qt::LayoutDirection direction, Qt::Alignment alignment, int viewWidth, QRect& r,
+                     QString& text);
+
 class GridDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
