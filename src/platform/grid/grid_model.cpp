@@ -139,6 +139,7 @@ void GridModel::rowUpdated(int row) {
 
 void keepWholeInView(const QFontMetrics& fm, Qt::LayoutDirection direction, Qt::Alignment alignment, int viewWidth, QRect& r,
                      QString& text) {
+    if (r.left() >= 0 && r.right() < viewWidth) return;   // the cell whole in view: nothing laid out
     const QRect inView = r.intersected(QRect(0, r.top(), viewWidth, r.height()));
     const int advance = fm.horizontalAdvance(text);
     const QRect laid = QStyle::alignedRect(direction, alignment, QSize(advance, r.height()), r);
