@@ -13,10 +13,13 @@
 #include "platform/grid/grid_sight.h"
 #include "platform/kit/window.h"
 
+#include <QImage>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using kit::FooterKind;
 
@@ -209,6 +212,53 @@ TEST_F(SightTest, ShortOfTheirLeastTheTextsMakeRoomForTheFigures) {
         ws.closeAllSubWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+
+// Scrolled so that an edge of the view cuts an amount's column, its cells and its sum show
+// each amount whole or only "…", never part of it ("745,679,000.00" read for 4,745,679,000.00).
+TEST_F(SightTest, AnAmountCutByTheViewsEdgeShowsWholeOrOnlyItsMark) {
+    ws.resize(300, 700);   // narrower than the columns at their least
+    auto* w = new Asientos({280, 300});
+    w->grande();
+    abra(w);
+    kit::Grid* g = w->grid;
+    QWidget* pie = nullptr;
+    for (QWidget* c : g->findChildren<QWidget*>())
+        if (qstrcmp(c->metaObject()->className(), "kit::GridFooter") == 0) pie = c;
+    ASSERT_TRUE(pie && pie->isVisible());
+    QScrollBar* bar = g->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    const int vista = g->viewport()->width();
+    // The ink in `franja` of `img`: the whole of `texto` or the mark alone.
+    auto entero_o_marca = [](const QImage& img, const QRect& franja, const QString& texto, const QFontMetrics& fm) {
+        const int tinta = testsupport::inkSpan(img, franja);
+        const int marca = fm.horizontalAdvance(QString(QChar(0x2026)));
+        return tinta <= marca + 2 || tinta >= fm.horizontalAdvance(texto) - 2
+                   ? ::testing::AssertionSuccess()
+                   : ::testing::AssertionFailure() << tinta << " px of \"" << texto.toStdString() << "\" in " << franja.width() << " px";
+    };
+    int cortes = 0;
+    for (int col : {3, 4})
+        for (bool izquierda : {false, true}) {
+            const int medio = g->horizontalHeader()->sectionPosition(col) + g->columnWidth(col) / 2;
+            bar->setValue(std::clamp(izquierda ? medio : medio - vista, 0, bar->maximum()));
+            const int x = g->columnViewportPosition(col), ancho = g->columnWidth(col);
+            if (x >= 0 && x + ancho <= vista) continue;
+            ++cortes;
+            const int x0 = std::max(x + 2, 0), x1 = std::min(x + ancho - 3, vista - 1);
+            const QImage celdas = g->viewport()->grab().toImage();
+            for (int fila = 0; fila < 2; ++fila) {
+                const int y = g->rowViewportPosition(fila);
+                EXPECT_TRUE(entero_o_marca(celdas, QRect(QPoint(x0, y + 2), QPoint(x1, y + g->rowHeight(fila) - 3)), g->cellText(fila, col),
+                                           g->fontMetrics()))
+                    << "cell " << fila << " " << col << " scrolled " << bar->value();
+            }
+            EXPECT_TRUE(entero_o_marca(pie->grab().toImage(), QRect(QPoint(x0, 2), QPoint(x1, pie->height() - 3)), g->footerText(col),
+                                       pie->fontMetrics()))
+                << "sum " << col << " scrolled " << bar->value();
+        }
+    EXPECT_GE(cortes, 2) << "a view of " << vista << ", scrolling " << bar->maximum();
 }
 
 } // namespace

@@ -2,7 +2,12 @@
 
 #include "platform/grid/grid.h"
 
+#include <QImage>
 #include <QStyle>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
 
 namespace testsupport {
 
@@ -17,6 +22,24 @@ namespace testsupport {
     if (r.width() < needs)
         return ::testing::AssertionFailure() << "\"" << text.toStdString() << "\" needs " << needs << " px, has " << r.width();
     return ::testing::AssertionSuccess();
+}
+
+int inkSpan(const QImage& img, const QRect& strip) {
+    const QRect r = strip.intersected(img.rect());
+    std::map<QRgb, int> count;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) ++count[img.pixel(x, y) | 0xff000000u];
+    if (count.empty()) return 0;
+    const QRgb ground = std::max_element(count.begin(), count.end(), [](const auto& a, const auto& b) { return a.second < b.second; })->first;
+    int left = r.right() + 1, right = r.left() - 1;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb c = img.pixel(x, y);
+            if (std::abs(qRed(c) - qRed(ground)) + std::abs(qGreen(c) - qGreen(ground)) + std::abs(qBlue(c) - qBlue(ground)) < 160) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    return right >= left ? right - left + 1 : 0;
 }
 
 } // namespace testsupport

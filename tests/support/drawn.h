@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+class QImage;
+class QRect;
+
 namespace kit {
 class Grid;
 }
@@ -13,5 +16,9 @@ namespace testsupport {
 // view, as wide as its text and the cell's margins. The failure names the text and where it
 // was drawn.
 ::testing::AssertionResult drawnWhole(const kit::Grid* g, int row, int col);
+
+// How far apart the leftmost and rightmost ink of a text lie in `strip` of `img`: pixels far
+// from the colour most of the strip has. 0 when there is none.
+int inkSpan(const QImage& img, const QRect& strip);
 
 } // namespace testsupport

@@ -162,12 +162,14 @@ bool textsGaveWay(const kit::Grid* g) {
 }
 
 // A title may show cut only where the room is short of it: a code's title wider than its
-// widest code once the text columns gave what they give; a text's where the columns at their
-// least do not fit (it gave way for a figure after it). Whole in its tooltip then.
+// widest code once the text columns gave what they give; a text's, or a code's down to its
+// values, where the columns at their least do not fit (it gave way for a figure after it).
+// Whole in its tooltip then.
 bool titleMayShowCut(const kit::Grid* g, int col, int need) {
     const int width = g->columnWidth(col);
-    if (const int code = kit::codeWidth(*g, col); code > 0) return code < need && width >= code && textsGaveWay(g);
-    if (g->column(col).keepsWhole()) return false;
+    const int code = kit::codeWidth(*g, col);
+    if (code > 0 && code < need && width >= code && textsGaveWay(g)) return true;
+    if (code <= 0 && g->column(col).keepsWhole()) return false;
     int least = 0;
     for (int c : g->visibleColumns()) least += g->leastWidth(c);
     return least > g->viewport()->width() && width >= kit::leastForFigures(*g, col);

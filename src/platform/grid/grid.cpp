@@ -1264,8 +1264,11 @@ void Grid::Private::measureRows(int first, int last) {
         // A figure, a code or the rows' name is measured against what its values took so far,
         // so that its need is what it shows (the least width it keeps, what the name reads
         // whole in); a text against the room it has.
+        // A code against what its values alone took, which it keeps when its title gives way.
         const bool measured = figure(*c) || col == name;
+        const bool code = codeWidth(*c) > 0;
         auto roomNow = [&] {
+            if (code) return (col < int(shownNeed.size()) ? shownNeed[size_t(col)] : 0) - pad;
             const int needed = col < int(need.size()) ? need[size_t(col)] : 0;
             return (measured ? needed : qMax(q->columnWidth(col), needed)) - pad;
         };
@@ -1333,6 +1336,12 @@ int Grid::Private::titledWidth(const GridColumn& c, int wanted, int least) const
 }
 
 int Grid::Private::figuresFloor(const GridColumn& c, int least) const {
+    // A code gives up what its title takes beyond its values shown (the title then cut,
+    // whole in its tooltip), never a character of the values.
+    if (codeWidth(c) > 0) {
+        const int shown = c.index_ < int(shownNeed.size()) ? shownNeed[size_t(c.index_)] : 0;
+        return shown > 0 ? qMin(least, qMax(shown, q->horizontalHeader()->minimumSectionSize())) : least;
+    }
     if (c.kind_ == ColumnKind::Check || c.kind_ == ColumnKind::Icon || figure(c)) return least;
     return qMin(least, qMax(fewChars(), q->horizontalHeader()->minimumSectionSize()));
 }
@@ -1387,15 +1396,16 @@ void Grid::Private::fitColumns() {
     // titles, then the name the rows are told by what it has beyond its values whole, then
     // the other text columns down to their titles, then the name down to its title, each in
     // proportion to what it can give, and last the codes' titles wider than their widest
-    // code. Where even that does not fit, the text columns before the figures give way below
-    // their titles as far as that brings the figures into sight; the rest scrolls.
+    // code. Where even that does not fit, the columns before the figures give way below their
+    // titles as far as that brings the figures into sight, the codes down to their values
+    // first; the rest scrolls.
     enum Turn { Figures, NameBeyond, Texts, Name, CodeTitles, Turns };
     struct Ancho {
         int col, width;
         int floor[Turns];   // the width it gives up to in each turn
         bool gives[Turns];
         int below;          // what it gives way down to for a figure after it
-        bool text, figure;
+        bool text, code, figure;
     };
     std::vector<Ancho> anchos;
     int total = 0;
@@ -1411,7 +1421,7 @@ void Grid::Private::fitColumns() {
         const bool text = c->kind_ != ColumnKind::Check && c->kind_ != ColumnKind::Icon && !figure(*c);
         const bool code = codeWidth(*c) > 0;
         Ancho a{col, wanted, {titled, readable, least, least, least},
-                {!text, col == name, text && col != name, col == name, code}, figuresFloor(*c, least), text, figureColumn(*c)};
+                {!text, col == name, text && col != name, col == name, code}, figuresFloor(*c, least), text, code, figureColumn(*c)};
         anchos.push_back(a);
         total += wanted;
     }
@@ -1464,13 +1474,15 @@ void Grid::Private::fitColumns() {
                 lacking = right - room;
                 last = i;
             }
-            if (a.text) slackBefore += qMax(0, a.width - a.below);
+            if (a.text || a.code) slackBefore += qMax(0, a.width - a.below);
         }
         if (last >= 0) {
             std::set<int> before;
             for (int i = 0; i < last; ++i) before.insert(shown[size_t(i)]->col);
             auto under = [&before](const Ancho& a) { return a.below; };
-            // The other text columns first, the name last.
+            // The codes' titles first (their values stay whole), then the other text
+            // columns, the name last.
+            lacking -= giveWay(lacking, [&](const Ancho& a) { return a.code && before.count(a.col); }, under);
             lacking -= giveWay(lacking, [&](const Ancho& a) { return a.text && a.col != name && before.count(a.col); }, under);
             giveWay(lacking, [&](const Ancho& a) { return a.col == name && before.count(a.col); }, under);
         }

@@ -223,9 +223,9 @@ public:
     // what their values, title and footer take, then the text columns (each in proportion to
     // what it has above its least: its title, a few characters), a text longer than its
     // column then shown cut with an ellipsis, then a code its title's room beyond its widest
-    // code; icons keep theirs. Short of even that, the text columns before the figures give
-    // way below their titles as far as that brings the figures into sight (grid_sight.h). A
-    // title cut reads from its start with an ellipsis, whole in its tooltip.
+    // code; icons keep theirs. Short of even that, the columns before the figures give way below
+    // their titles as far as that brings them into sight, codes first (grid_sight.h). A cut title
+    // reads from its start with "…", whole in its tooltip; a cut figure or code shows whole or "…".
     // The grid's minimum height holds its titles, its footer and this many rows (3 unless set).
     void setMinimumRows(int rows);
     int minimumRows() const;

@@ -137,6 +137,19 @@ void GridModel::rowUpdated(int row) {
 
 // ---------------------------------------------------------------- delegate
 
+void keepWholeInView(const QFontMetrics& fm, Qt::LayoutDirection direction, Qt::Alignment alignment, int viewWidth, QRect& r,
+                     QString& text) {
+    if (r.left() >= 0 && r.right() < viewWidth) return;   // the cell whole in view: nothing laid out
+    const QRect inView = r.intersected(QRect(0, r.top(), viewWidth, r.height()));
+    const int advance = fm.horizontalAdvance(text);
+    const QRect laid = QStyle::alignedRect(direction, alignment, QSize(advance, r.height()), r);
+    if (laid.left() >= inView.left() && laid.right() <= inView.right()) return;
+    r = inView;
+    if (advance <= r.width()) return;
+    const QString mark(QChar(0x2026));
+    text = fm.horizontalAdvance(mark) <= r.width() ? mark : QString();
+}
+
 void GridDelegate::paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& index) const {
     QStyleOptionViewItem opt = o;
     initStyleOption(&opt, index);
@@ -168,7 +181,7 @@ void GridDelegate::paint(QPainter* p, const QStyleOptionViewItem& o, const QMode
             g_->d->fitText(index.column(), opt.font, opt.text, opt.rect.width() - g_->d->cellPadding());
         const bool plain = !(opt.features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration))
                         && !opt.text.contains(u'\n');
-        if (plain) paintText(p, opt);
+        if (plain) paintText(p, opt, c.keepsWhole());
         else style->drawControl(QStyle::CE_ItemViewItem, &opt, p, g_);
     }
     // Cell lines are drawn by the view; the current cell gets a focus frame.
@@ -182,18 +195,20 @@ void GridDelegate::paint(QPainter* p, const QStyleOptionViewItem& o, const QMode
     }
 }
 
-void GridDelegate::paintText(QPainter* p, const QStyleOptionViewItem& opt) const {
+void GridDelegate::paintText(QPainter* p, const QStyleOptionViewItem& opt, bool whole) const {
     QStyle* style = g_->style();
     style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, p, g_);
     if (!(opt.features & QStyleOptionViewItem::HasDisplay) || opt.text.isEmpty()) return;
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g_) + 1;
-    const QRect r = opt.rect.adjusted(margin, 0, -margin, 0);
+    QRect r = opt.rect.adjusted(margin, 0, -margin, 0);
     QString text = opt.text;
     const qreal estimate = g_->d->estimateWidth(opt.font, text);
     if (estimate < 0 || estimate + 1 > r.width()) {
         const QFontMetrics fm(opt.font);
         if (fm.horizontalAdvance(text) > r.width()) text = fm.elidedText(text, opt.textElideMode, r.width());
     }
+    if (whole && p->device() == g_->viewport())
+        keepWholeInView(QFontMetrics(opt.font), opt.direction, opt.displayAlignment, g_->viewport()->width(), r, text);
     QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
     if (group == QPalette::Normal && !(opt.state & QStyle::State_Active)) group = QPalette::Inactive;
     p->save();
@@ -473,8 +488,13 @@ void GridFooter::paintEvent(QPaintEvent*) {
         p.setPen(readableOn(fondo, pal.color(QPalette::ButtonText)));
         if (const int w = fontMetrics().horizontalAdvance(text) + 9; w > r.width()) g_->d->want(col, w);
         Qt::Alignment a = c.alignment();
-        if (c.footerKind() == FooterKind::Sum || c.footerKind() == FooterKind::Count) a = Qt::AlignRight;
-        p.drawText(r.adjusted(3, 0, -4, 0), int((a & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter), text);
+        const bool figure = c.footerKind() == FooterKind::Sum || c.footerKind() == FooterKind::Count;
+        if (figure) a = Qt::AlignRight;
+        a = (a & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
+        QRect at = r.adjusted(3, 0, -4, 0);
+        QString shown = text;
+        if (figure || c.keepsWhole()) keepWholeInView(fontMetrics(), layoutDirection(), a, width(), at, shown);
+        p.drawText(at, int(a), shown);
     }
     p.setPen(pal.color(QPalette::Mid));
     p.drawLine(0, 0, width(), 0);

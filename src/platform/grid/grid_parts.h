@@ -191,6 +191,14 @@ private:
     Grid* g_;
 };
 
+// A figure or a code an edge of the view cuts (scrolled sideways, or the view narrower than
+// its columns) is never drawn in part, where it would read as another value: where `text`
+// laid out in `r` by `alignment` would cross 0 or `viewWidth`, `r` becomes the part in view
+// and the text is laid out there when it fits, else it becomes "…" alone (nothing where even
+// that does not fit).
+void keepWholeInView(const QFontMetrics& fm, Qt::LayoutDirection direction, Qt::Alignment alignment, int viewWidth, QRect& r,
+                     QString& text);
+
 class GridDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -210,8 +218,9 @@ protected:
 
 private:
     // A cell of one line of text: its background, then the text (elided where it is cut),
-    // as the style draws an item without laying the text out first.
-    void paintText(QPainter* p, const QStyleOptionViewItem& opt) const;
+    // as the style draws an item without laying the text out first. A value kept `whole`
+    // (a figure, a code) is never drawn in part where an edge of the view cuts its cell.
+    void paintText(QPainter* p, const QStyleOptionViewItem& opt, bool whole) const;
     // A date cell's editor gets its calendar: the day chosen is handed to the cell as
     // leaving it does (refused, the editor stays with it); wide enough for a date and its
     // button.

@@ -6,9 +6,10 @@
 // (a wider title then shows cut, whole in its tooltip). The window opens wider by what the
 // columns lack at their readable widths, every title whole (kit::widthShort, width.h), as far
 // as its room allows, before any of this. Where even their least widths do not fit, the
-// figures still stay in sight as far as the text columns before them can make room: those
-// give way below their titles (whole in their tooltips) down to a few characters, the name
-// last; only what that cannot bring into sight scrolls.
+// figures still stay in sight as far as the columns before them can make room: those give
+// way below their titles (whole in their tooltips), the codes first down to what their values
+// take, then the texts down to a few characters, the name last; only what that cannot bring
+// into sight scrolls.
 
 namespace kit {
 
@@ -27,8 +28,9 @@ int codeWidth(const Grid& g, int col);
 // What column `col` takes with its title whole: its least, or its title's width where that
 // is more (a code column whose title is wider than its widest code).
 int titledWidth(const Grid& g, int col);
-// What column `col` gives way down to so that a figure after it stays in sight: a text column
-// a few characters (its title then cut), any other column its least.
+// What column `col` gives way down to so that a figure after it stays in sight: a code column
+// what its values shown take, a text column a few characters (their titles then cut), any
+// other column its least.
 int leastForFigures(const Grid& g, int col);
 // A column of figures: numbers, dates or times shown as such (not a code, a check box, an
 // icon or a name shown for a number).
