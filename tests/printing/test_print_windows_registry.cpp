@@ -592,7 +592,7 @@ TEST_F(RegistryPrintTest, EveryPrintWindowPrintsWithoutPrintersAndOnTheOnePrinte
 
 const QString kTelefonos = QStringLiteral("601 555 0100 - 315 555 0199");
 const QString kNitCompania = QStringLiteral("900.123.456-7");
-const Decimal kMonto = *Decimal::parse(QStringLiteral("987654321.98"));
+const Decimal kMonto = *Decimal::parse(QStringLiteral("4178748271.91"));
 
 // A text of n characters: the beginning of a long name, its last character "#" (so a text
 // read back from a print shows whether it was printed to its end).
@@ -600,11 +600,6 @@ const QString kNombre = QStringLiteral("Distribuidora de Herramientas y Ferreter
 QString largo(int n) {
     return kNombre.left(n - 1) + QLatin1Char('#');
 }
-
-// The types whose shipped formats still cut a long text: the payment form's name in the
-// payment voucher (62), the city of the customer notes' print data (41, 42), the customers'
-// names and addresses on the route sheet's lines (37).
-const QList<int> kTextosPendientes{37, 41, 42, 62};
 
 // Where the rows of a print read back (`filas`) cut a text: `valor` is read from every place
 // its first six characters show, along its row and, where the row ends before the text
@@ -693,7 +688,8 @@ void alargue(fb::Database& db, const QString& tabla) {
 
 // Every print format the company database ships, printed by its window for a document of
 // its own with three lines and long values (texts as long as their columns, amounts of
-// nine digits, units "SERVICIO", the company's name, address, phones and tax id long too):
+// thousands of millions, units "SERVICIO", the company's name, address, phones and tax id
+// long too; the route sheet also on its valued copy's format):
 // on every page each run stands in a box of its own on the sheet and no figure is cut short;
 // read back from its PDF, no long text, unit or amount in words is cut short or split inside
 // a word where it goes on to another row.
@@ -707,21 +703,14 @@ TEST_F(RegistryPrintTest, EveryShippedFormatPrintsLongValuesEachInABoxOfItsOwn) 
     s.principal->telefonos_compania = kTelefonos;
     s.principal->nit_compania = kNitCompania;
     s.principal->encabezado_compania = largo(60);
-    const QStringList figuras{kTelefonos, kNitCompania, QStringLiteral("987,654,321.98"),
-                              QStringLiteral("$987,654,321.98"), kNumero};
+    const QStringList figuras{kTelefonos, kNitCompania, QStringLiteral("4,178,748,271.91"),
+                              QStringLiteral("$4,178,748,271.91"), kNumero};
 
     const QString letras = s.dm->numero_a_letras(kMonto);
     QStringList impresos;
-    for (const Ventana& v : ventanas_de_impresion()) {
-        if (v.modo != Ventana::Formato || !v.documento || v.tipo == 0)
-            continue;
-        if (db.scalar("select count(*) from formatos where tido_cod = ? and pref_pre = '0000'", {v.tipo}).toInt() == 0)
-            continue;   // a type the database ships no format for
-        SCOPED_TRACE(v.clase);
-        tablas_escritas.clear();
-        v.documento(db);
-        for (const QString& t : tablas_escritas)
-            alargue(db, t);
+    // Prints v's document on the format of series `serie` and holds it against the sheet and
+    // its read-back.
+    const auto revise = [&](const Ventana& v, const QString& serie) {
         page::PrinterScript una;
         una.install("Laser", "", true);
         abra(v, {});
@@ -732,11 +721,7 @@ TEST_F(RegistryPrintTest, EveryShippedFormatPrintsLongValuesEachInABoxOfItsOwn) 
         hoja::sin_encimar(d);
         hoja::cifras_enteras(d, figuras);
         // Read back from the PDF: names, descriptions, units and the amount in words whole.
-        if (kTextosPendientes.contains(v.tipo)) {
-            impresos << QStringLiteral("%1 0000").arg(v.tipo);
-            continue;
-        }
-        const QString pdf = s.directorio.filePath(QStringLiteral("largo%1.pdf").arg(v.tipo));
+        const QString pdf = s.directorio.filePath(QStringLiteral("largo%1%2.pdf").arg(v.tipo).arg(serie));
         ASSERT_TRUE(page::writePdf(d, pdf));
         const QStringList filas = texto_pdf(pdf).split(QLatin1Char('\n'));
         QStringList malos = cortes(filas, kNombre, QLatin1Char('#')) + cortes(filas, letras);
@@ -744,9 +729,26 @@ TEST_F(RegistryPrintTest, EveryShippedFormatPrintsLongValuesEachInABoxOfItsOwn) 
             for (qsizetype p = filas[i].indexOf(QLatin1String("SERV")); p >= 0; p = filas[i].indexOf(QLatin1String("SERV"), p + 1))
                 if ((p == 0 || !filas[i][p - 1].isLetter()) && filas[i].mid(p, 8) != QLatin1String("SERVICIO"))
                     malos << QStringLiteral("«%1» (row %2)").arg(filas[i].mid(p, 8).trimmed()).arg(i + 1);
-        EXPECT_TRUE(malos.isEmpty()) << v.clase << " cuts " << malos.join(", ").toStdString() << "\n"
-                                     << filas.join('\n').toStdString();
-        impresos << QStringLiteral("%1 0000").arg(v.tipo);
+        EXPECT_TRUE(malos.isEmpty()) << v.clase << " " << serie.toStdString() << " cuts " << malos.join(", ").toStdString()
+                                     << "\n" << filas.join('\n').toStdString();
+        impresos << QStringLiteral("%1 %2").arg(v.tipo).arg(serie);
+    };
+    for (const Ventana& v : ventanas_de_impresion()) {
+        if (v.modo != Ventana::Formato || !v.documento || v.tipo == 0)
+            continue;
+        if (db.scalar("select count(*) from formatos where tido_cod = ? and pref_pre = '0000'", {v.tipo}).toInt() == 0)
+            continue;   // a type the database ships no format for
+        SCOPED_TRACE(v.clase);
+        tablas_escritas.clear();
+        v.documento(db);
+        for (const QString& t : tablas_escritas)
+            alargue(db, t);
+        revise(v, QStringLiteral("0000"));
+        if (v.tipo == 37) {
+            fdmfact->rutero_valorizado = true;
+            revise(v, QStringLiteral("VALR"));
+            fdmfact->rutero_valorizado = false;
+        }
     }
     lineas_por_documento = 1;
     EXPECT_GE(impresos.size(), 30) << impresos.join(", ").toStdString();

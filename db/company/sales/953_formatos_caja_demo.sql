@@ -2,10 +2,11 @@
 -- provisional receipt (65), the payment voucher (62) and the cheque a voucher paid from the
 -- bank prints on (72). The receipts: the paid documents, then their payments (and, on the
 -- receipt, its crossings and voucher lines) below them; the voucher: the company logo, the
--- paid documents, payments and voucher lines side by side on one line each, the payment
--- total at its own place. The cash receipt's amount in words stands under its concept and
--- its signature line at the foot of every page; the voucher's total, amount in words and
--- signature follow its lines. Numbers print right-aligned at their x. An amount in words
+-- paid documents, payments and voucher lines side by side on one line each (the payment
+-- form's name whole, 30 characters; each amount in 16 digits), the payment total at its
+-- own place. The cash receipt's amount in words stands under its concept and its signature
+-- line at the foot of every page; the voucher's total, amount in words and signature
+-- follow its lines. Numbers print right-aligned at their x. An amount in words
 -- takes two rows (110 to 118 characters each): a second item goes on where the first ends,
 -- both breaking between words (DAFO_CORTARPALABRAS "N").
 UPDATE OR INSERT INTO FORMATOS (TIDO_COD, PREF_PRE, FORM_IMPRE, FORM_NROITEMS, FORM_PAGINAS, FORM_ENTRELINEA,
@@ -228,9 +229,9 @@ VALUES (62, '0000', 5, 'L', 30, 440, 1440, 0, NULL, 'N', 1);
 INSERT INTO FORMATO_LINEAS (TIDO_COD, PREF_PRE, FOLI_ITEM, FOLI_TIPO, FOLI_POSX, FOLI_POSY, FOLI_X, FOLI_Y, FOLI_CADENA, FOLI_LIQUIDA, FOLI_PAGINA)
 VALUES (62, '0000', 6, 'T', 50, 460, 0, 0, 'DOCUMENTO', 'N', 1);
 INSERT INTO FORMATO_LINEAS (TIDO_COD, PREF_PRE, FOLI_ITEM, FOLI_TIPO, FOLI_POSX, FOLI_POSY, FOLI_X, FOLI_Y, FOLI_CADENA, FOLI_LIQUIDA, FOLI_PAGINA)
-VALUES (62, '0000', 7, 'T', 520, 460, 0, 0, 'PAGO', 'N', 1);
+VALUES (62, '0000', 7, 'T', 345, 460, 0, 0, 'PAGO', 'N', 1);
 INSERT INTO FORMATO_LINEAS (TIDO_COD, PREF_PRE, FOLI_ITEM, FOLI_TIPO, FOLI_POSX, FOLI_POSY, FOLI_X, FOLI_Y, FOLI_CADENA, FOLI_LIQUIDA, FOLI_PAGINA)
-VALUES (62, '0000', 8, 'T', 960, 460, 0, 0, 'CONTABILIDAD', 'N', 1);
+VALUES (62, '0000', 8, 'T', 912, 460, 0, 0, 'CONTABILIDAD', 'N', 1);
 INSERT INTO FORMATO_LINEAS (TIDO_COD, PREF_PRE, FOLI_ITEM, FOLI_TIPO, FOLI_POSX, FOLI_POSY, FOLI_X, FOLI_Y, FOLI_CADENA, FOLI_LIQUIDA, FOLI_PAGINA)
 VALUES (62, '0000', 9, 'T', 900, 700, 0, 0, 'FIRMA BENEFICIARIO', 'S', 1);
 INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_ITEM, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, DAFO_POSY, DAFO_INI,
@@ -271,25 +272,25 @@ INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_ITEM, DAFO_DATO, DAFO_IMPRIM
 VALUES (62, '0000', 12, 'DOCUMENTO NUMERO', 'S', 50, 480, 1, 6, '2', 'S', 'N', 'N', 1);
 INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_ITEM, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, DAFO_POSY, DAFO_INI,
                            DAFO_LONG, DAFO_FORMATO, DAFO_REPITE, DAFO_LIQUIDA, DAFO_POSYVAR, DAFO_PAGINA)
-VALUES (62, '0000', 13, 'DOCUMENTO ABONO', 'S', 480, 480, 1, 20, '2', 'S', 'N', 'N', 1);
+VALUES (62, '0000', 13, 'DOCUMENTO ABONO', 'S', 330, 480, 1, 16, '2', 'S', 'N', 'N', 1);
 INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_ITEM, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, DAFO_POSY, DAFO_INI,
                            DAFO_LONG, DAFO_FORMATO, DAFO_REPITE, DAFO_LIQUIDA, DAFO_POSYVAR, DAFO_PAGINA)
-VALUES (62, '0000', 14, 'PAGO FORMA', 'S', 520, 480, 1, 20, '2', 'S', 'N', 'N', 1);
+VALUES (62, '0000', 14, 'PAGO FORMA', 'S', 345, 480, 1, 30, '2', 'S', 'N', 'N', 1);
 INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_ITEM, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, DAFO_POSY, DAFO_INI,
                            DAFO_LONG, DAFO_FORMATO, DAFO_REPITE, DAFO_LIQUIDA, DAFO_POSYVAR, DAFO_PAGINA)
-VALUES (62, '0000', 15, 'PAGO MONTO', 'S', 920, 480, 1, 20, '2', 'S', 'N', 'N', 1);
+VALUES (62, '0000', 15, 'PAGO MONTO', 'S', 898, 480, 1, 16, '2', 'S', 'N', 'N', 1);
 INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_ITEM, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, DAFO_POSY, DAFO_INI,
                            DAFO_LONG, DAFO_FORMATO, DAFO_REPITE, DAFO_LIQUIDA, DAFO_POSYVAR, DAFO_PAGINA)
-VALUES (62, '0000', 16, 'CUENTA CONTABLE', 'S', 960, 480, 1, 12, '2', 'S', 'N', 'N', 1);
+VALUES (62, '0000', 16, 'CUENTA CONTABLE', 'S', 912, 480, 1, 12, '2', 'S', 'N', 'N', 1);
 INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_ITEM, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, DAFO_POSY, DAFO_INI,
                            DAFO_LONG, DAFO_FORMATO, DAFO_REPITE, DAFO_LIQUIDA, DAFO_POSYVAR, DAFO_PAGINA)
-VALUES (62, '0000', 17, 'DEBITO CONTABLE', 'S', 1250, 480, 1, 20, '2', 'S', 'N', 'N', 1);
+VALUES (62, '0000', 17, 'DEBITO CONTABLE', 'S', 1253, 480, 1, 16, '2', 'S', 'N', 'N', 1);
 INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_ITEM, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, DAFO_POSY, DAFO_INI,
                            DAFO_LONG, DAFO_FORMATO, DAFO_REPITE, DAFO_LIQUIDA, DAFO_POSYVAR, DAFO_PAGINA)
-VALUES (62, '0000', 18, 'CREDITO CONTABLE', 'S', 1450, 480, 1, 20, '2', 'S', 'N', 'N', 1);
+VALUES (62, '0000', 18, 'CREDITO CONTABLE', 'S', 1450, 480, 1, 16, '2', 'S', 'N', 'N', 1);
 INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_ITEM, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, DAFO_POSY, DAFO_INI,
                            DAFO_LONG, DAFO_FORMATO, DAFO_REPITE, DAFO_LIQUIDA, DAFO_POSYVAR, DAFO_PAGINA)
-VALUES (62, '0000', 19, 'TOTAL MONTO CAJA', 'S', 920, 1330, 1, 20, '2', 'N', 'N', 'N', 1);
+VALUES (62, '0000', 19, 'TOTAL MONTO CAJA', 'S', 898, 1330, 1, 16, '2', 'N', 'N', 'N', 1);
 INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_ITEM, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, DAFO_POSY, DAFO_INI,
                            DAFO_LONG, DAFO_FORMATO, DAFO_REPITE, DAFO_LIQUIDA, DAFO_POSYVAR, DAFO_PAGINA)
 VALUES (62, '0000', 20, 'TOTAL EGRESO', 'S', 1450, 540, 1, 20, '2', 'N', 'S', 'S', 1);
