@@ -57,12 +57,13 @@ struct Ventana {
 int lineas_por_documento = 1;
 QStringList tablas_escritas;
 
-// A statement of a document's writer. A line ("insert into ..._detalle ... values (?, 1, ...")
+// A statement of a document's writer (the tables it inserts into or updates or inserts
+// into are kept in `tablas_escritas`). A line ("insert into ..._detalle ... values (?, 1, ...")
 // is written once per line of the document, items 1, 2, ...
 void exec(fb::Database& db, const char* sql, const std::vector<fb::Value>& p = {}) {
     QString texto = QString::fromUtf8(sql);
     db.exec(texto, p);
-    static const QRegularExpression tabla(QStringLiteral("^insert into (\\w+)"));
+    static const QRegularExpression tabla(QStringLiteral("^(?:update or )?insert into (\\w+)"));
     if (const auto m = tabla.match(texto); m.hasMatch() && !tablas_escritas.contains(m.captured(1)))
         tablas_escritas << m.captured(1);
     static const QRegularExpression linea(QStringLiteral("^insert into \\w+_detalle .* values \\(\\?, 1,"));
@@ -118,10 +119,11 @@ std::vector<Ventana> ventanas_de_impresion() {
     const auto cxp = [](QString Tfdmcxp::*campo) { return [campo] { fdmcxp->*campo = QString::number(kId); }; };
     return {
         // ---- purchasing
-        {"Tfimprfacturac", 21, [](fb::Database& db) { compra(db, 21); }, cmp(&Tfdmcmp::id_factura_impr)},
+        {"Tfimprfacturac", 21, [](fb::Database& db) { compra(db, 21); comprobante(db, 21); }, cmp(&Tfdmcmp::id_factura_impr)},
         {"Tfimprremisionc", 22, [](fb::Database& db) { compra(db, 22); }, cmp(&Tfdmcmp::id_remision_impr)},
         {"Tfimprorden", 23, [](fb::Database& db) { compra(db, 23); }, cmp(&Tfdmcmp::id_orden_impr)},
-        {"Tfimprdevolucionc", 24, [](fb::Database& db) { compra(db, 24); }, cmp(&Tfdmcmp::id_devolucion_impr)},
+        {"Tfimprdevolucionc", 24, [](fb::Database& db) { compra(db, 24); comprobante(db, 24); },
+         cmp(&Tfdmcmp::id_devolucion_impr)},
         {"Tfimprcotizaci", 25, [](fb::Database& db) { compra(db, 25); }, cmp(&Tfdmcmp::id_cotizacion_impr)},
         // ---- inventory
         {"Tfimprajuste", 14,
@@ -132,6 +134,7 @@ std::vector<Ventana> ventanas_de_impresion() {
              exec(db, "insert into ajustes_detalle (ajus_id, ajus_item, arti_cod, bode_cod, ajus_exant, ajus_exnue, "
                       "ajus_unidad, ajus_factor, ajde_costo) values (?, 1, 'P1', '01', 0, 2, 'UND', 1, 10)",
                   {kId});
+             comprobante(db, 14);
          },
          inv(&TfdmInv::id_ajuste)},
         {"Tfimprentrada", 11,
@@ -142,6 +145,7 @@ std::vector<Ventana> ventanas_de_impresion() {
              exec(db, "insert into entradas_detalle (entr_id, ende_item, arti_cod, bode_cod, ende_cant, ende_unidad, "
                       "ende_costo) values (?, 1, 'P1', '01', 1, 'UND', 10)",
                   {kId});
+             comprobante(db, 11);
          },
          inv(&TfdmInv::id_entrada)},
         {"Tfimprsalida", 12,
@@ -152,6 +156,7 @@ std::vector<Ventana> ventanas_de_impresion() {
              exec(db, "insert into salidas_detalle (sali_id, sade_item, arti_cod, bode_cod, sade_cant, sade_unidad, "
                       "sade_costo) values (?, 1, 'P1', '01', 1, 'UND', 10)",
                   {kId});
+             comprobante(db, 12);
          },
          inv(&TfdmInv::id_salida)},
         {"Tfimprtrasferen", 13,
@@ -183,6 +188,7 @@ std::vector<Ventana> ventanas_de_impresion() {
              exec(db, "insert into ensambles_detalle (ensa_id, esde_item, arti_cod, bode_cod, esde_cant, esde_unidad, "
                       "esde_factor, esde_costo) values (?, 1, 'P2', '01', 1, 'UND', 1, 10)",
                   {kId});
+             comprobante(db, 15);
          },
          inv(&TfdmInv::id_ensamble)},
         {"Tfimprdesensamble", 16,
@@ -193,6 +199,7 @@ std::vector<Ventana> ventanas_de_impresion() {
              exec(db, "insert into desensambles_detalle (dese_id, dede_item, arti_cod, bode_cod, dede_cant, dede_unidad, "
                       "dede_costo) values (?, 1, 'P2', '01', 1, 'UND', 10)",
                   {kId});
+             comprobante(db, 16);
          },
          inv(&TfdmInv::id_desensamble)},
         {"Tfimprordeninv", 18,
@@ -592,6 +599,7 @@ TEST_F(RegistryPrintTest, EveryPrintWindowPrintsWithoutPrintersAndOnTheOnePrinte
 
 const QString kTelefonos = QStringLiteral("601 555 0100 - 315 555 0199");
 const QString kNitCompania = QStringLiteral("900.123.456-7");
+const QString kDireccionCompania = QStringLiteral("Avenida Carrera 68 No. 75A-50 Bodega 12 Parque Industrial");
 const Decimal kMonto = *Decimal::parse(QStringLiteral("4178748271.91"));
 
 // A text of n characters: the beginning of a long name, its last character "#" (so a text
@@ -699,7 +707,7 @@ TEST_F(RegistryPrintTest, EveryShippedFormatPrintsLongValuesEachInABoxOfItsOwn) 
                           "FORMAS_PAGO", "BANCOS", "PROVEEDORES", "PUNTOS_PREMIOS", "LISTA_PRECIOS", "SUCURSALES"})
         alargue(db, QString::fromLatin1(t));
     s.principal->nombre_compania = largo(60);
-    s.principal->direccion_compania = QStringLiteral("Avenida Carrera 68 No. 75A-50 Bodega 12 Parque Industrial");
+    s.principal->direccion_compania = kDireccionCompania;
     s.principal->telefonos_compania = kTelefonos;
     s.principal->nit_compania = kNitCompania;
     s.principal->encabezado_compania = largo(60);
@@ -720,11 +728,11 @@ TEST_F(RegistryPrintTest, EveryShippedFormatPrintsLongValuesEachInABoxOfItsOwn) 
         hoja::dentro(d);
         hoja::sin_encimar(d);
         hoja::cifras_enteras(d, figuras);
-        // Read back from the PDF: names, descriptions, units and the amount in words whole.
+        // Read back from the PDF: names, descriptions, addresses, units and the amount in words whole.
         const QString pdf = s.directorio.filePath(QStringLiteral("largo%1%2.pdf").arg(v.tipo).arg(serie));
         ASSERT_TRUE(page::writePdf(d, pdf));
         const QStringList filas = texto_pdf(pdf).split(QLatin1Char('\n'));
-        QStringList malos = cortes(filas, kNombre, QLatin1Char('#')) + cortes(filas, letras);
+        QStringList malos = cortes(filas, kNombre, QLatin1Char('#')) + cortes(filas, letras) + cortes(filas, kDireccionCompania);
         for (qsizetype i = 0; i < filas.size(); ++i)
             for (qsizetype p = filas[i].indexOf(QLatin1String("SERV")); p >= 0; p = filas[i].indexOf(QLatin1String("SERV"), p + 1))
                 if ((p == 0 || !filas[i][p - 1].isLetter()) && filas[i].mid(p, 8) != QLatin1String("SERVICIO"))
