@@ -57,8 +57,8 @@ struct Ventana {
 int lineas_por_documento = 1;
 QStringList tablas_escritas;
 
-// A statement of a document's writer (the tables it inserts into or updates or inserts
-// into are kept in `tablas_escritas`). A line ("insert into ..._detalle ... values (?, 1, ...")
+// A statement of a document's writer (the tables it writes, by insert or update or insert,
+// are kept in `tablas_escritas`). A line ("insert into ..._detalle ... values (?, 1, ...")
 // is written once per line of the document, items 1, 2, ...
 void exec(fb::Database& db, const char* sql, const std::vector<fb::Value>& p = {}) {
     QString texto = QString::fromUtf8(sql);
@@ -80,20 +80,23 @@ void compra(fb::Database& db, int tipo) {
     tablas_escritas << QString::fromLatin1(t.cabecera) << QString::fromLatin1(t.detalle);
 }
 
-// The voucher 7000 + tipo of document (tipo, kId): a debit and a credit.
+// The voucher 7000 + tipo of document (tipo, kId), of third party 800: a debit and a credit.
 void comprobante(fb::Database& db, int tipo) {
     exec(db, "update or insert into cuentas (cuen_cod, cuen_nom) values ('1105', 'Caja') matching (cuen_cod)");
     exec(db, "insert into comprobante_encabezado (enco_consec, tico_cod, prco_pref, enco_numero, enco_fecha, "
-             "enco_tiporef, enco_idref, enco_concepto, enco_monto) values (?, 'CC', '0000', ?, ?, ?, ?, 'Prueba', 10)",
+             "enco_tiporef, enco_idref, enco_concepto, enco_monto, terc_nit) "
+             "values (?, 'CC', '0000', ?, ?, ?, ?, 'Prueba', 10, '800')",
          {7000 + tipo, QString::number(7000 + tipo), kDia.toString("yyyyMMdd"), tipo, kId});
     fb::Transaction tr(db);   // a voucher balances when its transaction commits
-    db.exec(tr, "insert into comprobante_detalle (enco_consec, code_item, cuen_cod, code_debito, code_credito) "
-                "values (?, 1, '1105', 10, 0)",
+    db.exec(tr, "insert into comprobante_detalle (enco_consec, code_item, cuen_cod, code_debito, code_credito, terc_nit) "
+                "values (?, 1, '1105', 10, 0, '800')",
             {7000 + tipo});
-    db.exec(tr, "insert into comprobante_detalle (enco_consec, code_item, cuen_cod, code_debito, code_credito) "
-                "values (?, 2, '1105', 0, 10)",
+    db.exec(tr, "insert into comprobante_detalle (enco_consec, code_item, cuen_cod, code_debito, code_credito, terc_nit) "
+                "values (?, 2, '1105', 0, 10, '800')",
             {7000 + tipo});
     tr.commit();
+    if (!tablas_escritas.contains(QLatin1String("comprobante_detalle")))
+        tablas_escritas << QStringLiteral("comprobante_detalle");
 }
 
 // Route sheet kId of one invoice (id 79).
@@ -487,16 +490,16 @@ protected:
     // still open after `siguen`, the modal windows it opens meanwhile, and `mas`, what the
     // script answers after them.
     void abra(const Ventana& v, const std::vector<std::function<void(kit::Window*)>>& siguen,
-              const std::function<void()>& mas = {}) {
+              const std::function<void()>& mas = {}, Qt::Key imprime = Qt::Key_F2) {
         v.traspaso();
         // A window that prints as it opens does so while its driver waits to run (both
         // start once it shows), and closes itself once printed: its driver does nothing.
         const bool tecla = v.modo != Ventana::AlAbrir;
-        guion.modal([tecla](kit::Window* w) {
+        guion.modal([tecla, imprime](kit::Window* w) {
             if (!tecla)
                 return;
             if (w->isVisible())
-                QTest::keyClick(w, Qt::Key_F2);
+                QTest::keyClick(w, imprime);
             if (w->isVisible())
                 QTest::keyClick(w, Qt::Key_Escape);
         });
@@ -697,7 +700,8 @@ void alargue(fb::Database& db, const QString& tabla) {
 // Every print format the company database ships, printed by its window for a document of
 // its own with three lines and long values (texts as long as their columns, amounts of
 // thousands of millions, units "SERVICIO", the company's name, address, phones and tax id
-// long too; the route sheet also on its valued copy's format):
+// long too; the route sheet also on its valued copy's format, the voucher on its format
+// "0000"):
 // on every page each run stands in a box of its own on the sheet and no figure is cut short;
 // read back from its PDF, no long text, unit or amount in words is cut short or split inside
 // a word where it goes on to another row.
@@ -721,10 +725,15 @@ TEST_F(RegistryPrintTest, EveryShippedFormatPrintsLongValuesEachInABoxOfItsOwn) 
     const auto revise = [&](const Ventana& v, const QString& serie) {
         page::PrinterScript una;
         una.install("Laser", "", true);
-        abra(v, {});
+        if (v.modo == Ventana::Dialogo) {
+            // The voucher: its type prints on a format, F10 on the format "0000".
+            db.exec("update tipo_comprobante set tico_formato = 'S'");
+            abra(v, {[](kit::Window* d) { d->findChild<QPushButton*>("bbtnOK")->click(); }}, {}, Qt::Key_F10);
+        } else
+            abra(v, {});
         ASSERT_EQ(una.jobs().size(), 1) << guion.texts().join('|').toStdString();
         const page::Document& d = una.jobs()[0].document;
-        EXPECT_TRUE(d.pages.front().readingOrder().join(' ').contains(kNumero));
+        EXPECT_TRUE(d.pages.front().readingOrder().join(' ').contains(v.numero));
         hoja::dentro(d);
         hoja::sin_encimar(d);
         hoja::cifras_enteras(d, figuras);
@@ -742,7 +751,7 @@ TEST_F(RegistryPrintTest, EveryShippedFormatPrintsLongValuesEachInABoxOfItsOwn) 
         impresos << QStringLiteral("%1 %2").arg(v.tipo).arg(serie);
     };
     for (const Ventana& v : ventanas_de_impresion()) {
-        if (v.modo != Ventana::Formato || !v.documento || v.tipo == 0)
+        if ((v.modo != Ventana::Formato && v.modo != Ventana::Dialogo) || !v.documento || v.tipo == 0)
             continue;
         if (db.scalar("select count(*) from formatos where tido_cod = ? and pref_pre = '0000'", {v.tipo}).toInt() == 0)
             continue;   // a type the database ships no format for
