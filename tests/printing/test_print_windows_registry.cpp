@@ -283,6 +283,7 @@ std::vector<Ventana> ventanas_de_impresion() {
                       "reca_monto) values (?, '0000', ?, ?, '800', 1, 7, 10)",
                   {kId, kNumero, kDia});
              exec(db, "insert into recibos_caja_pago (reca_id, rcpa_item, fopa_id, rcpa_monto) values (?, 1, 1, 10)", {kId});
+             comprobante(db, 61);
          },
          cja(&Tfdmcja::id_recibo_impr)},
         {"Tfimprreciprov", 65,
@@ -301,6 +302,7 @@ std::vector<Ventana> ventanas_de_impresion() {
                   {kId, kNumero, kDia});
              exec(db, "insert into egresos_caja (egre_id, egca_item, caja_id, fopa_id, egca_monto) values (?, 1, 1, 1, 10)",
                   {kId});
+             comprobante(db, 62);
          },
          cja(&Tfdmcja::id_egreso_impr)},
         // ---- receivables
@@ -379,6 +381,7 @@ std::vector<Ventana> ventanas_de_impresion() {
              exec(db, "insert into devolucion_cheques (dvch_id, prba_pref, dvch_numdoc, dvch_fecha, cuba_cod, dvch_monto, "
                       "dvch_conc, terc_nit) values (?, '0000', ?, ?, 'CTA1', 10, 'Sin fondos', '800')",
                   {kId, kNumero, kDia});
+             comprobante(db, 77);
          },
          [] { fdmbnc->id_devolucion_cheque = QString::number(kId); }},
         // ---- points and samples
@@ -411,6 +414,7 @@ std::vector<Ventana> ventanas_de_impresion() {
              exec(db, "insert into entrega_muestras_detalle (enmu_id, enmd_item, arti_cod, bode_cod, enmd_cant, "
                       "enmd_unidad, enmd_factor) values (?, 1, 'P1', '01', 1, 'UND', 1)",
                   {kId});
+             comprobante(db, 48);
          },
          fact(&Tfdmfact::id_entrega_muestras)},
         // ---- route sheets

@@ -1,7 +1,7 @@
 -- Demo print formats of the cash documents under "0000": the cash receipt (61), the
 -- provisional receipt (65), the payment voucher (62) and the cheque a voucher paid from the
 -- bank prints on (72). The receipts: the paid documents, then their payments (and, on the
--- receipt, its crossings and voucher lines) below them; the voucher: the company logo, the
+-- receipt, its crossings and voucher lines, the account's name whole) below them; the voucher: the company logo, the
 -- paid documents, payments and voucher lines side by side on one line each (the payment
 -- form's name whole, 30 characters; each amount in 16 digits), the payment total at its
 -- own place. The cash receipt's amount in words stands under its concept and its signature
@@ -118,13 +118,13 @@ INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_ITEM, DAFO_DATO, DAFO_IMPRIM
 VALUES (61, '0000', 26, 'CUENTA CONTABLE', 'S', 50, 1580, 1, 20, '2', 'S', 'N', 'N', 1);
 INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_ITEM, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, DAFO_POSY, DAFO_INI,
                            DAFO_LONG, DAFO_FORMATO, DAFO_REPITE, DAFO_LIQUIDA, DAFO_POSYVAR, DAFO_PAGINA)
-VALUES (61, '0000', 27, 'NOMBRE CUENTA CONTABLE', 'S', 300, 1580, 1, 40, '2', 'S', 'N', 'N', 1);
+VALUES (61, '0000', 27, 'NOMBRE CUENTA CONTABLE', 'S', 300, 1580, 1, 60, '2', 'S', 'N', 'N', 1);
 INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_ITEM, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, DAFO_POSY, DAFO_INI,
                            DAFO_LONG, DAFO_FORMATO, DAFO_REPITE, DAFO_LIQUIDA, DAFO_POSYVAR, DAFO_PAGINA)
-VALUES (61, '0000', 28, 'DEBITO CONTABLE', 'S', 1200, 1580, 1, 20, '2', 'S', 'N', 'N', 1);
+VALUES (61, '0000', 28, 'DEBITO CONTABLE', 'S', 1200, 1580, 1, 16, '2', 'S', 'N', 'N', 1);
 INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_ITEM, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, DAFO_POSY, DAFO_INI,
                            DAFO_LONG, DAFO_FORMATO, DAFO_REPITE, DAFO_LIQUIDA, DAFO_POSYVAR, DAFO_PAGINA)
-VALUES (61, '0000', 29, 'CREDITO CONTABLE', 'S', 1450, 1580, 1, 20, '2', 'S', 'N', 'N', 1);
+VALUES (61, '0000', 29, 'CREDITO CONTABLE', 'S', 1450, 1580, 1, 16, '2', 'S', 'N', 'N', 1);
 INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_ITEM, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, DAFO_POSY, DAFO_INI,
                            DAFO_LONG, DAFO_FORMATO, DAFO_REPITE, DAFO_LIQUIDA, DAFO_POSYVAR, DAFO_PAGINA, DAFO_CORTARPALABRAS)
 VALUES (61, '0000', 30, 'TOTAL LETRAS', 'S', 50, 460, 1, 118, '2', 'N', 'S', 'N', 1, 'N');
