@@ -704,8 +704,8 @@ void alargue(fb::Database& db, const QString& tabla) {
 // Every print format the company database ships, printed by its window for a document of
 // its own with three lines and long values (texts as long as their columns, amounts of
 // thousands of millions, units "SERVICIO", the company's name, address, phones and tax id
-// long too; the route sheet also on its valued copy's format, the voucher on its format
-// "0000"):
+// long too; the route sheet also on its valued copy's format, the payment voucher also on
+// the cheque's, the accounting voucher on its format "0000"):
 // on every page each run stands in a box of its own on the sheet and no figure is cut short;
 // read back from its PDF, no long text, unit or amount in words is cut short or split inside
 // a word where it goes on to another row.
@@ -725,8 +725,8 @@ TEST_F(RegistryPrintTest, EveryShippedFormatPrintsLongValuesEachInABoxOfItsOwn) 
     const QString letras = s.dm->numero_a_letras(kMonto);
     QStringList impresos;
     // Prints v's document on the format of series `serie` and holds it against the sheet and
-    // its read-back.
-    const auto revise = [&](const Ventana& v, const QString& serie) {
+    // its read-back; its first page shows `numero` (the document's number but on a cheque).
+    const auto revise = [&](const Ventana& v, const QString& serie, const QString& numero) {
         page::PrinterScript una;
         una.install("Laser", "", true);
         if (v.modo == Ventana::Dialogo) {
@@ -737,7 +737,7 @@ TEST_F(RegistryPrintTest, EveryShippedFormatPrintsLongValuesEachInABoxOfItsOwn) 
             abra(v, {});
         ASSERT_EQ(una.jobs().size(), 1) << guion.texts().join('|').toStdString();
         const page::Document& d = una.jobs()[0].document;
-        EXPECT_TRUE(d.pages.front().readingOrder().join(' ').contains(v.numero));
+        EXPECT_TRUE(d.pages.front().readingOrder().join(' ').contains(numero));
         hoja::dentro(d);
         hoja::sin_encimar(d);
         hoja::cifras_enteras(d, figuras);
@@ -764,11 +764,25 @@ TEST_F(RegistryPrintTest, EveryShippedFormatPrintsLongValuesEachInABoxOfItsOwn) 
         v.documento(db);
         for (const QString& t : tablas_escritas)
             alargue(db, t);
-        revise(v, QStringLiteral("0000"));
+        revise(v, QStringLiteral("0000"), v.numero);
         if (v.tipo == 37) {
             fdmfact->rutero_valorizado = true;
-            revise(v, QStringLiteral("VALR"));
+            revise(v, QStringLiteral("VALR"), v.numero);
             fdmfact->rutero_valorizado = false;
+        }
+        if (v.tipo == 62) {
+            // Paid by cheque 777 of the bank series "0000": the voucher prints on the cheque's format.
+            exec(db, "update or insert into cuentas_banco (cuba_cod, cuba_numero, cuba_codcta) values ('B1', '123-45', '001') "
+                     "matching (cuba_cod)");
+            exec(db, "insert into egresos_banco (egre_id, egba_item, egba_cuenta, egba_numero, egba_monto, egba_tipobco, "
+                     "egba_fecha, prba_pref, egba_benef, egba_conc) values (?, 1, 'B1', '777', 10, 72, ?, '0000', 'B', 'C')",
+                 {kId, kDia.addDays(27)});   // a day of two digits
+            alargue(db, QStringLiteral("EGRESOS_BANCO"));
+            exec(db, "update or insert into configuracion (conf_modulo, conf_categoria, conf_propiedad, conf_valor) "
+                     "values ('CAJA', 'EGRESOS', 'IMPRIMIR CON FORMATO DEL CHEQUE SI EL PAGO ES DEL BANCO', 'SI') "
+                     "matching (conf_modulo, conf_categoria, conf_propiedad)");
+            s.dm->cargue_configuracion();
+            revise(v, QStringLiteral("cheque"), QStringLiteral("777"));
         }
     }
     lineas_por_documento = 1;

@@ -1,14 +1,15 @@
 -- Demo print formats of the cash documents under "0000": the cash receipt (61), the
 -- provisional receipt (65), the payment voucher (62) and the cheque a voucher paid from the
 -- bank prints on (72). The receipts: the paid documents, then their payments (and, on the
--- receipt, its crossings and voucher lines, the account's name whole) below them; the voucher: the company logo, the
--- paid documents, payments and voucher lines side by side on one line each (the payment
--- form's name whole, 30 characters; each amount in 16 digits), the payment total at its
--- own place. The cash receipt's amount in words stands under its concept and its signature
--- line at the foot of every page; the voucher's total, amount in words and signature
--- follow its lines. Numbers print right-aligned at their x. An amount in words
--- takes two rows (110 to 118 characters each): a second item goes on where the first ends,
--- both breaking between words (DAFO_CORTARPALABRAS "N").
+-- receipt, its crossings and voucher lines, the account's name whole) below them; the
+-- voucher: the company logo, the paid documents, payments and voucher lines side by side on
+-- one line each (the payment form's name whole, 30 characters; each amount in 16 digits),
+-- the payment total at its own place; the cheque's day apart from its amount, its voucher
+-- lines with the account's name whole. The cash receipt's amount in words stands under its
+-- concept and its signature line at the foot of every page; the voucher's total, amount in
+-- words and signature follow its lines. Numbers print right-aligned at their x. An amount
+-- in words takes two rows (110 to 118 characters each): a second item goes on where the
+-- first ends, both breaking between words (DAFO_CORTARPALABRAS "N").
 UPDATE OR INSERT INTO FORMATOS (TIDO_COD, PREF_PRE, FORM_IMPRE, FORM_NROITEMS, FORM_PAGINAS, FORM_ENTRELINEA,
                                 FORM_FONT, FORM_FSIZE, FORM_PAPELAN, FORM_PAPELAL)
 VALUES (61, '0000', NULL, 10, 'S', 40, 'Courier New', 8, NULL, NULL) MATCHING (TIDO_COD, PREF_PRE);
@@ -317,10 +318,10 @@ INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_ITEM, DAFO_DATO, DAFO_IMPRIM
 VALUES (72, '0000', 2, 'MES MOV. BANCO', 'S', 1150, 60, 1, 2, '2', 'N', 'N', 'N', 1);
 INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_ITEM, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, DAFO_POSY, DAFO_INI,
                            DAFO_LONG, DAFO_FORMATO, DAFO_REPITE, DAFO_LIQUIDA, DAFO_POSYVAR, DAFO_PAGINA)
-VALUES (72, '0000', 3, 'DIA MOV. BANCO', 'S', 1250, 60, 1, 2, '2', 'N', 'N', 'N', 1);
+VALUES (72, '0000', 3, 'DIA MOV. BANCO', 'S', 1200, 60, 1, 2, '2', 'N', 'N', 'N', 1);
 INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_ITEM, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, DAFO_POSY, DAFO_INI,
                            DAFO_LONG, DAFO_FORMATO, DAFO_REPITE, DAFO_LIQUIDA, DAFO_POSYVAR, DAFO_PAGINA)
-VALUES (72, '0000', 4, 'MONTO MOV. BANCO', 'S', 1450, 60, 1, 20, '2', 'N', 'N', 'N', 1);
+VALUES (72, '0000', 4, 'MONTO MOV. BANCO', 'S', 1450, 60, 1, 16, '2', 'N', 'N', 'N', 1);
 INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_ITEM, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, DAFO_POSY, DAFO_INI,
                            DAFO_LONG, DAFO_FORMATO, DAFO_REPITE, DAFO_LIQUIDA, DAFO_POSYVAR, DAFO_PAGINA)
 VALUES (72, '0000', 5, 'BENEFICIARIO MOV. BANCO', 'S', 150, 160, 1, 60, '2', 'N', 'N', 'N', 1);
@@ -341,11 +342,11 @@ INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_ITEM, DAFO_DATO, DAFO_IMPRIM
 VALUES (72, '0000', 9, 'CUENTA CONTABLE', 'S', 50, 1120, 1, 12, '2', 'S', 'N', 'N', 1);
 INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_ITEM, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, DAFO_POSY, DAFO_INI,
                            DAFO_LONG, DAFO_FORMATO, DAFO_REPITE, DAFO_LIQUIDA, DAFO_POSYVAR, DAFO_PAGINA)
-VALUES (72, '0000', 10, 'NOMBRE CUENTA CONTABLE', 'S', 300, 1120, 1, 40, '2', 'S', 'N', 'N', 1);
+VALUES (72, '0000', 10, 'NOMBRE CUENTA CONTABLE', 'S', 300, 1120, 1, 60, '2', 'S', 'N', 'N', 1);
 INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_ITEM, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, DAFO_POSY, DAFO_INI,
                            DAFO_LONG, DAFO_FORMATO, DAFO_REPITE, DAFO_LIQUIDA, DAFO_POSYVAR, DAFO_PAGINA)
-VALUES (72, '0000', 11, 'DEBITO CONTABLE', 'S', 1200, 1120, 1, 20, '2', 'S', 'N', 'N', 1);
+VALUES (72, '0000', 11, 'DEBITO CONTABLE', 'S', 1200, 1120, 1, 16, '2', 'S', 'N', 'N', 1);
 INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_ITEM, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, DAFO_POSY, DAFO_INI,
                            DAFO_LONG, DAFO_FORMATO, DAFO_REPITE, DAFO_LIQUIDA, DAFO_POSYVAR, DAFO_PAGINA)
-VALUES (72, '0000', 12, 'CREDITO CONTABLE', 'S', 1450, 1120, 1, 20, '2', 'S', 'N', 'N', 1);
+VALUES (72, '0000', 12, 'CREDITO CONTABLE', 'S', 1450, 1120, 1, 16, '2', 'S', 'N', 'N', 1);
 COMMIT;
