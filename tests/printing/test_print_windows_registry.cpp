@@ -309,7 +309,7 @@ std::vector<Ventana> ventanas_de_impresion() {
         {"Tfimprimenotadebitocar", 41,
          [](fb::Database& db) {
              exec(db, "insert into notas_debito_clientes (ndcl_id, terc_nit, pref_pre, ndcl_numero, ndcl_fecha, ndcl_vence, "
-                      "ndcl_conc, ndcl_monto, ndcl_trm) values (?, '800', '0000', ?, ?, ?, 'Intereses', 10, 1)",
+                      "ndcl_conc, ndcl_monto, ndcl_trm, cobr_cod) values (?, '800', '0000', ?, ?, ?, 'Intereses', 10, 1, 7)",
                   {kId, kNumero, kDia, kDia});
              comprobante(db, 41);
          },
@@ -317,7 +317,7 @@ std::vector<Ventana> ventanas_de_impresion() {
         {"Tfimprimenotacreditocar", 42,
          [](fb::Database& db) {
              exec(db, "insert into notas_credito_clientes (nccl_id, terc_nit, pref_pre, nccl_numero, nccl_fecha, nccl_conc, "
-                      "nccl_monto, nccl_trm) values (?, '800', '0000', ?, ?, 'Descuento', 10, 1)",
+                      "nccl_monto, nccl_trm, cobr_cod) values (?, '800', '0000', ?, ?, 'Descuento', 10, 1, 7)",
                   {kId, kNumero, kDia});
              comprobante(db, 42);
          },

@@ -1,11 +1,12 @@
 -- ---------------------------------------------------------------- demo formats
--- Default series "0000" of the four documents (numbers print right-aligned at their x).
--- The notes: one header pass (company, note, customer, amounts) and their voucher lines,
--- eleven to a page, each on two rows 30 grid units apart, the account's name going on to
--- the second between words. The application: header, one row per applied document, the total
--- applied below the rows. The advance: one page of header items. The notes' net amount in
--- words takes two rows of 90 characters: a second item goes on where the first ends,
--- both breaking between words (DAFO_CORTARPALABRAS "N").
+-- Default series "0000" of the four documents (numbers print right-aligned at their x). The
+-- notes: one header pass (company, note, customer, the collector's name whole under the
+-- customer's city, amounts) and their voucher lines, eleven to a page, each on two rows 30
+-- grid units apart, the account's name going on to the second between words. The
+-- application: header, one row per applied document, the total applied below the rows. The
+-- advance: one page of header items. The notes' net amount in words takes two rows of 90
+-- characters: a second item goes on where the first ends, both breaking between words
+-- (DAFO_CORTARPALABRAS "N").
 UPDATE OR INSERT INTO FORMATOS (TIDO_COD, PREF_PRE, FORM_IMPRE, FORM_NROITEMS, FORM_PAGINAS, FORM_ENTRELINEA,
                                 FORM_FONT, FORM_FSIZE, FORM_PAPELAN, FORM_PAPELAL)
 VALUES (41, '0000', NULL, 12, 'S', 60, 'Courier New', 8, NULL, NULL) MATCHING (TIDO_COD, PREF_PRE);
@@ -29,7 +30,7 @@ VALUES (41, '0000', 7, 'T', 1015, 330, 0, 0, 'CODIGO:', 'N', 1);
 INSERT INTO FORMATO_LINEAS (TIDO_COD, PREF_PRE, FOLI_ITEM, FOLI_TIPO, FOLI_POSX, FOLI_POSY, FOLI_X, FOLI_Y, FOLI_CADENA, FOLI_LIQUIDA, FOLI_PAGINA)
 VALUES (41, '0000', 8, 'T', 1015, 430, 0, 0, 'TELEFONO:', 'N', 1);
 INSERT INTO FORMATO_LINEAS (TIDO_COD, PREF_PRE, FOLI_ITEM, FOLI_TIPO, FOLI_POSX, FOLI_POSY, FOLI_X, FOLI_Y, FOLI_CADENA, FOLI_LIQUIDA, FOLI_PAGINA)
-VALUES (41, '0000', 9, 'T', 1015, 480, 0, 0, 'COBRADOR:', 'N', 1);
+VALUES (41, '0000', 9, 'T', 50, 520, 0, 0, 'COBRADOR:', 'N', 1);
 INSERT INTO FORMATO_LINEAS (TIDO_COD, PREF_PRE, FOLI_ITEM, FOLI_TIPO, FOLI_POSX, FOLI_POSY, FOLI_X, FOLI_Y, FOLI_CADENA, FOLI_LIQUIDA, FOLI_PAGINA)
 VALUES (41, '0000', 10, 'T', 50, 560, 0, 0, 'CONCEPTO:', 'N', 1);
 INSERT INTO FORMATO_LINEAS (TIDO_COD, PREF_PRE, FOLI_ITEM, FOLI_TIPO, FOLI_POSX, FOLI_POSY, FOLI_X, FOLI_Y, FOLI_CADENA, FOLI_LIQUIDA, FOLI_PAGINA)
@@ -103,7 +104,7 @@ INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_ITEM, DAFO_DATO, DAFO_IMPRIM
 VALUES (41, '0000', 13, 'COD CLIENTE', 'S', 1130, 330, 1, 15, NULL, 'N', 'N', 'N', 1);
 INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_ITEM, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, DAFO_POSY, DAFO_INI,
                            DAFO_LONG, DAFO_FORMATO, DAFO_REPITE, DAFO_LIQUIDA, DAFO_POSYVAR, DAFO_PAGINA)
-VALUES (41, '0000', 14, 'NOM COBRADOR', 'S', 1130, 480, 1, 30, NULL, 'N', 'N', 'N', 1);
+VALUES (41, '0000', 14, 'NOM COBRADOR', 'S', 300, 520, 1, 60, NULL, 'N', 'N', 'N', 1);
 INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_ITEM, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, DAFO_POSY, DAFO_INI,
                            DAFO_LONG, DAFO_FORMATO, DAFO_REPITE, DAFO_LIQUIDA, DAFO_POSYVAR, DAFO_PAGINA)
 VALUES (41, '0000', 15, 'CONCEPTO', 'S', 300, 560, 1, 60, NULL, 'N', 'N', 'N', 1);
@@ -183,7 +184,7 @@ VALUES (42, '0000', 7, 'T', 1015, 330, 0, 0, 'CODIGO:', 'N', 1);
 INSERT INTO FORMATO_LINEAS (TIDO_COD, PREF_PRE, FOLI_ITEM, FOLI_TIPO, FOLI_POSX, FOLI_POSY, FOLI_X, FOLI_Y, FOLI_CADENA, FOLI_LIQUIDA, FOLI_PAGINA)
 VALUES (42, '0000', 8, 'T', 1015, 430, 0, 0, 'TELEFONO:', 'N', 1);
 INSERT INTO FORMATO_LINEAS (TIDO_COD, PREF_PRE, FOLI_ITEM, FOLI_TIPO, FOLI_POSX, FOLI_POSY, FOLI_X, FOLI_Y, FOLI_CADENA, FOLI_LIQUIDA, FOLI_PAGINA)
-VALUES (42, '0000', 9, 'T', 1015, 480, 0, 0, 'COBRADOR:', 'N', 1);
+VALUES (42, '0000', 9, 'T', 50, 520, 0, 0, 'COBRADOR:', 'N', 1);
 INSERT INTO FORMATO_LINEAS (TIDO_COD, PREF_PRE, FOLI_ITEM, FOLI_TIPO, FOLI_POSX, FOLI_POSY, FOLI_X, FOLI_Y, FOLI_CADENA, FOLI_LIQUIDA, FOLI_PAGINA)
 VALUES (42, '0000', 10, 'T', 50, 560, 0, 0, 'CONCEPTO:', 'N', 1);
 INSERT INTO FORMATO_LINEAS (TIDO_COD, PREF_PRE, FOLI_ITEM, FOLI_TIPO, FOLI_POSX, FOLI_POSY, FOLI_X, FOLI_Y, FOLI_CADENA, FOLI_LIQUIDA, FOLI_PAGINA)
@@ -257,7 +258,7 @@ INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_ITEM, DAFO_DATO, DAFO_IMPRIM
 VALUES (42, '0000', 13, 'COD CLIENTE', 'S', 1130, 330, 1, 15, NULL, 'N', 'N', 'N', 1);
 INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_ITEM, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, DAFO_POSY, DAFO_INI,
                            DAFO_LONG, DAFO_FORMATO, DAFO_REPITE, DAFO_LIQUIDA, DAFO_POSYVAR, DAFO_PAGINA)
-VALUES (42, '0000', 14, 'NOM COBRADOR', 'S', 1130, 480, 1, 30, NULL, 'N', 'N', 'N', 1);
+VALUES (42, '0000', 14, 'NOM COBRADOR', 'S', 300, 520, 1, 60, NULL, 'N', 'N', 'N', 1);
 INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_ITEM, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, DAFO_POSY, DAFO_INI,
                            DAFO_LONG, DAFO_FORMATO, DAFO_REPITE, DAFO_LIQUIDA, DAFO_POSYVAR, DAFO_PAGINA)
 VALUES (42, '0000', 15, 'CONCEPTO', 'S', 300, 560, 1, 60, NULL, 'N', 'N', 'N', 1);
