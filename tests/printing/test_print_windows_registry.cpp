@@ -229,7 +229,7 @@ std::vector<Ventana> ventanas_de_impresion() {
         {"Tfimprfactura", 31,
          [](fb::Database& db) {
              exec(db, "insert into facturas (fact_id, pref_pre, fact_numero, fact_fecha, fact_vence, terc_nit, bode_cod, "
-                      "fact_trm, fact_subtotal, fact_total) values (?, '0000', ?, ?, ?, '800', '01', 1, 10, 10)",
+                      "fact_trm, fact_subtotal, fact_total, vend_cod) values (?, '0000', ?, ?, ?, '800', '01', 1, 10, 10, 5)",
                   {kId, kNumero, kDia, kDia});
              exec(db, "insert into facturas_detalle (fact_id, fade_item, arti_cod, bode_cod, fade_cant, fade_unidad, "
                       "fade_factor, fade_prunit, fade_total) values (?, 1, 'P1', '01', 1, 'UND', 1, 10, 10)",
