@@ -701,14 +701,13 @@ void alargue(fb::Database& db, const QString& tabla) {
         db.exec(QStringLiteral("update %1 set %2").arg(tabla, sets.join(QStringLiteral(", "))), valores);
 }
 
-// Every print format the company database ships, printed by its window for a document of
-// its own with three lines and long values (texts as long as their columns, amounts of
-// thousands of millions, units "SERVICIO", the company's name, address, phones and tax id
-// long too; the route sheet also on its valued copy's format, the payment voucher also on
-// the cheque's, the accounting voucher on its format "0000"):
-// on every page each run stands in a box of its own on the sheet and no figure is cut short;
-// read back from its PDF, no long text, unit or amount in words is cut short or split inside
-// a word where it goes on to another row.
+// Every print format the company database ships, printed by its window for a document of its own
+// with three lines and long values (texts as long as their columns, amounts of thousands of
+// millions, units "SERVICIO", the company's name, address, phones and tax id and the user's name
+// long too; the route sheet also on its valued copy's format, the payment voucher also on the
+// cheque's, the accounting voucher on its format "0000"): on every page each run stands in a box of
+// its own on the sheet and no figure is cut short; read back from its PDF, no long text, unit or
+// amount in words is cut short or split inside a word where it goes on to another row.
 TEST_F(RegistryPrintTest, EveryShippedFormatPrintsLongValuesEachInABoxOfItsOwn) {
     lineas_por_documento = 3;
     for (const char* t : {"TERCEROS", "ARTICULO", "BODEGA", "CUENTAS", "VENDEDORES", "COBRADORES", "CAJAS",
@@ -719,6 +718,7 @@ TEST_F(RegistryPrintTest, EveryShippedFormatPrintsLongValuesEachInABoxOfItsOwn) 
     s.principal->telefonos_compania = kTelefonos;
     s.principal->nit_compania = kNitCompania;
     s.principal->encabezado_compania = largo(60);
+    s.dm->nombre_usuario = largo(60);
     const QStringList figuras{kTelefonos, kNitCompania, QStringLiteral("4,178,748,271.91"),
                               QStringLiteral("$4,178,748,271.91"), kNumero};
 
