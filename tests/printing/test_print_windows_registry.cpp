@@ -57,12 +57,13 @@ struct Ventana {
 int lineas_por_documento = 1;
 QStringList tablas_escritas;
 
-// A statement of a document's writer. A line ("insert into ..._detalle ... values (?, 1, ...")
+// A statement of a document's writer (the tables it writes, by insert or update or insert,
+// are kept in `tablas_escritas`). A line ("insert into ..._detalle ... values (?, 1, ...")
 // is written once per line of the document, items 1, 2, ...
 void exec(fb::Database& db, const char* sql, const std::vector<fb::Value>& p = {}) {
     QString texto = QString::fromUtf8(sql);
     db.exec(texto, p);
-    static const QRegularExpression tabla(QStringLiteral("^insert into (\\w+)"));
+    static const QRegularExpression tabla(QStringLiteral("^(?:update or )?insert into (\\w+)"));
     if (const auto m = tabla.match(texto); m.hasMatch() && !tablas_escritas.contains(m.captured(1)))
         tablas_escritas << m.captured(1);
     static const QRegularExpression linea(QStringLiteral("^insert into \\w+_detalle .* values \\(\\?, 1,"));
@@ -79,20 +80,23 @@ void compra(fb::Database& db, int tipo) {
     tablas_escritas << QString::fromLatin1(t.cabecera) << QString::fromLatin1(t.detalle);
 }
 
-// The voucher 7000 + tipo of document (tipo, kId): a debit and a credit.
+// The voucher 7000 + tipo of document (tipo, kId), of third party 800: a debit and a credit.
 void comprobante(fb::Database& db, int tipo) {
     exec(db, "update or insert into cuentas (cuen_cod, cuen_nom) values ('1105', 'Caja') matching (cuen_cod)");
     exec(db, "insert into comprobante_encabezado (enco_consec, tico_cod, prco_pref, enco_numero, enco_fecha, "
-             "enco_tiporef, enco_idref, enco_concepto, enco_monto) values (?, 'CC', '0000', ?, ?, ?, ?, 'Prueba', 10)",
+             "enco_tiporef, enco_idref, enco_concepto, enco_monto, terc_nit) "
+             "values (?, 'CC', '0000', ?, ?, ?, ?, 'Prueba', 10, '800')",
          {7000 + tipo, QString::number(7000 + tipo), kDia.toString("yyyyMMdd"), tipo, kId});
     fb::Transaction tr(db);   // a voucher balances when its transaction commits
-    db.exec(tr, "insert into comprobante_detalle (enco_consec, code_item, cuen_cod, code_debito, code_credito) "
-                "values (?, 1, '1105', 10, 0)",
+    db.exec(tr, "insert into comprobante_detalle (enco_consec, code_item, cuen_cod, code_debito, code_credito, terc_nit) "
+                "values (?, 1, '1105', 10, 0, '800')",
             {7000 + tipo});
-    db.exec(tr, "insert into comprobante_detalle (enco_consec, code_item, cuen_cod, code_debito, code_credito) "
-                "values (?, 2, '1105', 0, 10)",
+    db.exec(tr, "insert into comprobante_detalle (enco_consec, code_item, cuen_cod, code_debito, code_credito, terc_nit) "
+                "values (?, 2, '1105', 0, 10, '800')",
             {7000 + tipo});
     tr.commit();
+    if (!tablas_escritas.contains(QLatin1String("comprobante_detalle")))
+        tablas_escritas << QStringLiteral("comprobante_detalle");
 }
 
 // Route sheet kId of one invoice (id 79).
@@ -118,10 +122,11 @@ std::vector<Ventana> ventanas_de_impresion() {
     const auto cxp = [](QString Tfdmcxp::*campo) { return [campo] { fdmcxp->*campo = QString::number(kId); }; };
     return {
         // ---- purchasing
-        {"Tfimprfacturac", 21, [](fb::Database& db) { compra(db, 21); }, cmp(&Tfdmcmp::id_factura_impr)},
+        {"Tfimprfacturac", 21, [](fb::Database& db) { compra(db, 21); comprobante(db, 21); }, cmp(&Tfdmcmp::id_factura_impr)},
         {"Tfimprremisionc", 22, [](fb::Database& db) { compra(db, 22); }, cmp(&Tfdmcmp::id_remision_impr)},
         {"Tfimprorden", 23, [](fb::Database& db) { compra(db, 23); }, cmp(&Tfdmcmp::id_orden_impr)},
-        {"Tfimprdevolucionc", 24, [](fb::Database& db) { compra(db, 24); }, cmp(&Tfdmcmp::id_devolucion_impr)},
+        {"Tfimprdevolucionc", 24, [](fb::Database& db) { compra(db, 24); comprobante(db, 24); },
+         cmp(&Tfdmcmp::id_devolucion_impr)},
         {"Tfimprcotizaci", 25, [](fb::Database& db) { compra(db, 25); }, cmp(&Tfdmcmp::id_cotizacion_impr)},
         // ---- inventory
         {"Tfimprajuste", 14,
@@ -132,6 +137,7 @@ std::vector<Ventana> ventanas_de_impresion() {
              exec(db, "insert into ajustes_detalle (ajus_id, ajus_item, arti_cod, bode_cod, ajus_exant, ajus_exnue, "
                       "ajus_unidad, ajus_factor, ajde_costo) values (?, 1, 'P1', '01', 0, 2, 'UND', 1, 10)",
                   {kId});
+             comprobante(db, 14);
          },
          inv(&TfdmInv::id_ajuste)},
         {"Tfimprentrada", 11,
@@ -142,6 +148,7 @@ std::vector<Ventana> ventanas_de_impresion() {
              exec(db, "insert into entradas_detalle (entr_id, ende_item, arti_cod, bode_cod, ende_cant, ende_unidad, "
                       "ende_costo) values (?, 1, 'P1', '01', 1, 'UND', 10)",
                   {kId});
+             comprobante(db, 11);
          },
          inv(&TfdmInv::id_entrada)},
         {"Tfimprsalida", 12,
@@ -152,6 +159,7 @@ std::vector<Ventana> ventanas_de_impresion() {
              exec(db, "insert into salidas_detalle (sali_id, sade_item, arti_cod, bode_cod, sade_cant, sade_unidad, "
                       "sade_costo) values (?, 1, 'P1', '01', 1, 'UND', 10)",
                   {kId});
+             comprobante(db, 12);
          },
          inv(&TfdmInv::id_salida)},
         {"Tfimprtrasferen", 13,
@@ -183,6 +191,7 @@ std::vector<Ventana> ventanas_de_impresion() {
              exec(db, "insert into ensambles_detalle (ensa_id, esde_item, arti_cod, bode_cod, esde_cant, esde_unidad, "
                       "esde_factor, esde_costo) values (?, 1, 'P2', '01', 1, 'UND', 1, 10)",
                   {kId});
+             comprobante(db, 15);
          },
          inv(&TfdmInv::id_ensamble)},
         {"Tfimprdesensamble", 16,
@@ -193,6 +202,7 @@ std::vector<Ventana> ventanas_de_impresion() {
              exec(db, "insert into desensambles_detalle (dese_id, dede_item, arti_cod, bode_cod, dede_cant, dede_unidad, "
                       "dede_costo) values (?, 1, 'P2', '01', 1, 'UND', 10)",
                   {kId});
+             comprobante(db, 16);
          },
          inv(&TfdmInv::id_desensamble)},
         {"Tfimprordeninv", 18,
@@ -219,7 +229,7 @@ std::vector<Ventana> ventanas_de_impresion() {
         {"Tfimprfactura", 31,
          [](fb::Database& db) {
              exec(db, "insert into facturas (fact_id, pref_pre, fact_numero, fact_fecha, fact_vence, terc_nit, bode_cod, "
-                      "fact_trm, fact_subtotal, fact_total) values (?, '0000', ?, ?, ?, '800', '01', 1, 10, 10)",
+                      "fact_trm, fact_subtotal, fact_total, vend_cod) values (?, '0000', ?, ?, ?, '800', '01', 1, 10, 10, 5)",
                   {kId, kNumero, kDia, kDia});
              exec(db, "insert into facturas_detalle (fact_id, fade_item, arti_cod, bode_cod, fade_cant, fade_unidad, "
                       "fade_factor, fade_prunit, fade_total) values (?, 1, 'P1', '01', 1, 'UND', 1, 10, 10)",
@@ -273,6 +283,7 @@ std::vector<Ventana> ventanas_de_impresion() {
                       "reca_monto) values (?, '0000', ?, ?, '800', 1, 7, 10)",
                   {kId, kNumero, kDia});
              exec(db, "insert into recibos_caja_pago (reca_id, rcpa_item, fopa_id, rcpa_monto) values (?, 1, 1, 10)", {kId});
+             comprobante(db, 61);
          },
          cja(&Tfdmcja::id_recibo_impr)},
         {"Tfimprreciprov", 65,
@@ -291,13 +302,14 @@ std::vector<Ventana> ventanas_de_impresion() {
                   {kId, kNumero, kDia});
              exec(db, "insert into egresos_caja (egre_id, egca_item, caja_id, fopa_id, egca_monto) values (?, 1, 1, 1, 10)",
                   {kId});
+             comprobante(db, 62);
          },
          cja(&Tfdmcja::id_egreso_impr)},
         // ---- receivables
         {"Tfimprimenotadebitocar", 41,
          [](fb::Database& db) {
              exec(db, "insert into notas_debito_clientes (ndcl_id, terc_nit, pref_pre, ndcl_numero, ndcl_fecha, ndcl_vence, "
-                      "ndcl_conc, ndcl_monto, ndcl_trm) values (?, '800', '0000', ?, ?, ?, 'Intereses', 10, 1)",
+                      "ndcl_conc, ndcl_monto, ndcl_trm, cobr_cod) values (?, '800', '0000', ?, ?, ?, 'Intereses', 10, 1, 7)",
                   {kId, kNumero, kDia, kDia});
              comprobante(db, 41);
          },
@@ -305,7 +317,7 @@ std::vector<Ventana> ventanas_de_impresion() {
         {"Tfimprimenotacreditocar", 42,
          [](fb::Database& db) {
              exec(db, "insert into notas_credito_clientes (nccl_id, terc_nit, pref_pre, nccl_numero, nccl_fecha, nccl_conc, "
-                      "nccl_monto, nccl_trm) values (?, '800', '0000', ?, ?, 'Descuento', 10, 1)",
+                      "nccl_monto, nccl_trm, cobr_cod) values (?, '800', '0000', ?, ?, 'Descuento', 10, 1, 7)",
                   {kId, kNumero, kDia});
              comprobante(db, 42);
          },
@@ -369,6 +381,7 @@ std::vector<Ventana> ventanas_de_impresion() {
              exec(db, "insert into devolucion_cheques (dvch_id, prba_pref, dvch_numdoc, dvch_fecha, cuba_cod, dvch_monto, "
                       "dvch_conc, terc_nit) values (?, '0000', ?, ?, 'CTA1', 10, 'Sin fondos', '800')",
                   {kId, kNumero, kDia});
+             comprobante(db, 77);
          },
          [] { fdmbnc->id_devolucion_cheque = QString::number(kId); }},
         // ---- points and samples
@@ -401,6 +414,7 @@ std::vector<Ventana> ventanas_de_impresion() {
              exec(db, "insert into entrega_muestras_detalle (enmu_id, enmd_item, arti_cod, bode_cod, enmd_cant, "
                       "enmd_unidad, enmd_factor) values (?, 1, 'P1', '01', 1, 'UND', 1)",
                   {kId});
+             comprobante(db, 48);
          },
          fact(&Tfdmfact::id_entrega_muestras)},
         // ---- route sheets
@@ -480,16 +494,16 @@ protected:
     // still open after `siguen`, the modal windows it opens meanwhile, and `mas`, what the
     // script answers after them.
     void abra(const Ventana& v, const std::vector<std::function<void(kit::Window*)>>& siguen,
-              const std::function<void()>& mas = {}) {
+              const std::function<void()>& mas = {}, Qt::Key imprime = Qt::Key_F2) {
         v.traspaso();
         // A window that prints as it opens does so while its driver waits to run (both
         // start once it shows), and closes itself once printed: its driver does nothing.
         const bool tecla = v.modo != Ventana::AlAbrir;
-        guion.modal([tecla](kit::Window* w) {
+        guion.modal([tecla, imprime](kit::Window* w) {
             if (!tecla)
                 return;
             if (w->isVisible())
-                QTest::keyClick(w, Qt::Key_F2);
+                QTest::keyClick(w, imprime);
             if (w->isVisible())
                 QTest::keyClick(w, Qt::Key_Escape);
         });
@@ -592,7 +606,8 @@ TEST_F(RegistryPrintTest, EveryPrintWindowPrintsWithoutPrintersAndOnTheOnePrinte
 
 const QString kTelefonos = QStringLiteral("601 555 0100 - 315 555 0199");
 const QString kNitCompania = QStringLiteral("900.123.456-7");
-const Decimal kMonto = *Decimal::parse(QStringLiteral("987654321.98"));
+const QString kDireccionCompania = QStringLiteral("Avenida Carrera 68 No. 75A-50 Bodega 12 Parque Industrial");
+const Decimal kMonto = *Decimal::parse(QStringLiteral("4178748271.91"));
 
 // A text of n characters: the beginning of a long name, its last character "#" (so a text
 // read back from a print shows whether it was printed to its end).
@@ -600,11 +615,6 @@ const QString kNombre = QStringLiteral("Distribuidora de Herramientas y Ferreter
 QString largo(int n) {
     return kNombre.left(n - 1) + QLatin1Char('#');
 }
-
-// The types whose shipped formats still cut a long text: the payment form's name in the
-// payment voucher (62), the city of the customer notes' print data (41, 42), the customers'
-// names and addresses on the route sheet's lines (37).
-const QList<int> kTextosPendientes{37, 41, 42, 62};
 
 // Where the rows of a print read back (`filas`) cut a text: `valor` is read from every place
 // its first six characters show, along its row and, where the row ends before the text
@@ -691,29 +701,61 @@ void alargue(fb::Database& db, const QString& tabla) {
         db.exec(QStringLiteral("update %1 set %2").arg(tabla, sets.join(QStringLiteral(", "))), valores);
 }
 
-// Every print format the company database ships, printed by its window for a document of
-// its own with three lines and long values (texts as long as their columns, amounts of
-// nine digits, units "SERVICIO", the company's name, address, phones and tax id long too):
-// on every page each run stands in a box of its own on the sheet and no figure is cut short;
-// read back from its PDF, no long text, unit or amount in words is cut short or split inside
-// a word where it goes on to another row.
+// Every print format the company database ships, printed by its window for a document of its own
+// with three lines and long values (texts as long as their columns, amounts of thousands of
+// millions, units "SERVICIO", the company's name, address, phones and tax id and the user's name
+// long too; the route sheet also on its valued copy's format, the payment voucher also on the
+// cheque's, the accounting voucher on its format "0000"): on every page each run stands in a box of
+// its own on the sheet and no figure is cut short; read back from its PDF, no long text, unit or
+// amount in words is cut short or split inside a word where it goes on to another row.
 TEST_F(RegistryPrintTest, EveryShippedFormatPrintsLongValuesEachInABoxOfItsOwn) {
     lineas_por_documento = 3;
     for (const char* t : {"TERCEROS", "ARTICULO", "BODEGA", "CUENTAS", "VENDEDORES", "COBRADORES", "CAJAS",
                           "FORMAS_PAGO", "BANCOS", "PROVEEDORES", "PUNTOS_PREMIOS", "LISTA_PRECIOS", "SUCURSALES"})
         alargue(db, QString::fromLatin1(t));
     s.principal->nombre_compania = largo(60);
-    s.principal->direccion_compania = QStringLiteral("Avenida Carrera 68 No. 75A-50 Bodega 12 Parque Industrial");
+    s.principal->direccion_compania = kDireccionCompania;
     s.principal->telefonos_compania = kTelefonos;
     s.principal->nit_compania = kNitCompania;
     s.principal->encabezado_compania = largo(60);
-    const QStringList figuras{kTelefonos, kNitCompania, QStringLiteral("987,654,321.98"),
-                              QStringLiteral("$987,654,321.98"), kNumero};
+    s.dm->nombre_usuario = largo(60);
+    const QStringList figuras{kTelefonos, kNitCompania, QStringLiteral("4,178,748,271.91"),
+                              QStringLiteral("$4,178,748,271.91"), kNumero};
 
     const QString letras = s.dm->numero_a_letras(kMonto);
     QStringList impresos;
+    // Prints v's document on the format of series `serie` and holds it against the sheet and
+    // its read-back; its first page shows `numero` (the document's number but on a cheque).
+    const auto revise = [&](const Ventana& v, const QString& serie, const QString& numero) {
+        page::PrinterScript una;
+        una.install("Laser", "", true);
+        if (v.modo == Ventana::Dialogo) {
+            // The voucher: its type prints on a format, F10 on the format "0000".
+            db.exec("update tipo_comprobante set tico_formato = 'S'");
+            abra(v, {[](kit::Window* d) { d->findChild<QPushButton*>("bbtnOK")->click(); }}, {}, Qt::Key_F10);
+        } else
+            abra(v, {});
+        ASSERT_EQ(una.jobs().size(), 1) << guion.texts().join('|').toStdString();
+        const page::Document& d = una.jobs()[0].document;
+        EXPECT_TRUE(d.pages.front().readingOrder().join(' ').contains(numero));
+        hoja::dentro(d);
+        hoja::sin_encimar(d);
+        hoja::cifras_enteras(d, figuras);
+        // Read back from the PDF: names, descriptions, addresses, units and the amount in words whole.
+        const QString pdf = s.directorio.filePath(QStringLiteral("largo%1%2.pdf").arg(v.tipo).arg(serie));
+        ASSERT_TRUE(page::writePdf(d, pdf));
+        const QStringList filas = texto_pdf(pdf).split(QLatin1Char('\n'));
+        QStringList malos = cortes(filas, kNombre, QLatin1Char('#')) + cortes(filas, letras) + cortes(filas, kDireccionCompania);
+        for (qsizetype i = 0; i < filas.size(); ++i)
+            for (qsizetype p = filas[i].indexOf(QLatin1String("SERV")); p >= 0; p = filas[i].indexOf(QLatin1String("SERV"), p + 1))
+                if ((p == 0 || !filas[i][p - 1].isLetter()) && filas[i].mid(p, 8) != QLatin1String("SERVICIO"))
+                    malos << QStringLiteral("«%1» (row %2)").arg(filas[i].mid(p, 8).trimmed()).arg(i + 1);
+        EXPECT_TRUE(malos.isEmpty()) << v.clase << " " << serie.toStdString() << " cuts " << malos.join(", ").toStdString()
+                                     << "\n" << filas.join('\n').toStdString();
+        impresos << QStringLiteral("%1 %2").arg(v.tipo).arg(serie);
+    };
     for (const Ventana& v : ventanas_de_impresion()) {
-        if (v.modo != Ventana::Formato || !v.documento || v.tipo == 0)
+        if ((v.modo != Ventana::Formato && v.modo != Ventana::Dialogo) || !v.documento || v.tipo == 0)
             continue;
         if (db.scalar("select count(*) from formatos where tido_cod = ? and pref_pre = '0000'", {v.tipo}).toInt() == 0)
             continue;   // a type the database ships no format for
@@ -722,31 +764,26 @@ TEST_F(RegistryPrintTest, EveryShippedFormatPrintsLongValuesEachInABoxOfItsOwn) 
         v.documento(db);
         for (const QString& t : tablas_escritas)
             alargue(db, t);
-        page::PrinterScript una;
-        una.install("Laser", "", true);
-        abra(v, {});
-        ASSERT_EQ(una.jobs().size(), 1) << guion.texts().join('|').toStdString();
-        const page::Document& d = una.jobs()[0].document;
-        EXPECT_TRUE(d.pages.front().readingOrder().join(' ').contains(kNumero));
-        hoja::dentro(d);
-        hoja::sin_encimar(d);
-        hoja::cifras_enteras(d, figuras);
-        // Read back from the PDF: names, descriptions, units and the amount in words whole.
-        if (kTextosPendientes.contains(v.tipo)) {
-            impresos << QStringLiteral("%1 0000").arg(v.tipo);
-            continue;
+        revise(v, QStringLiteral("0000"), v.numero);
+        if (v.tipo == 37) {
+            fdmfact->rutero_valorizado = true;
+            revise(v, QStringLiteral("VALR"), v.numero);
+            fdmfact->rutero_valorizado = false;
         }
-        const QString pdf = s.directorio.filePath(QStringLiteral("largo%1.pdf").arg(v.tipo));
-        ASSERT_TRUE(page::writePdf(d, pdf));
-        const QStringList filas = texto_pdf(pdf).split(QLatin1Char('\n'));
-        QStringList malos = cortes(filas, kNombre, QLatin1Char('#')) + cortes(filas, letras);
-        for (qsizetype i = 0; i < filas.size(); ++i)
-            for (qsizetype p = filas[i].indexOf(QLatin1String("SERV")); p >= 0; p = filas[i].indexOf(QLatin1String("SERV"), p + 1))
-                if ((p == 0 || !filas[i][p - 1].isLetter()) && filas[i].mid(p, 8) != QLatin1String("SERVICIO"))
-                    malos << QStringLiteral("«%1» (row %2)").arg(filas[i].mid(p, 8).trimmed()).arg(i + 1);
-        EXPECT_TRUE(malos.isEmpty()) << v.clase << " cuts " << malos.join(", ").toStdString() << "\n"
-                                     << filas.join('\n').toStdString();
-        impresos << QStringLiteral("%1 0000").arg(v.tipo);
+        if (v.tipo == 62) {
+            // Paid by cheque 777 of the bank series "0000": the voucher prints on the cheque's format.
+            exec(db, "update or insert into cuentas_banco (cuba_cod, cuba_numero, cuba_codcta) values ('B1', '123-45', '001') "
+                     "matching (cuba_cod)");
+            exec(db, "insert into egresos_banco (egre_id, egba_item, egba_cuenta, egba_numero, egba_monto, egba_tipobco, "
+                     "egba_fecha, prba_pref, egba_benef, egba_conc) values (?, 1, 'B1', '777', 10, 72, ?, '0000', 'B', 'C')",
+                 {kId, kDia.addDays(27)});   // a day of two digits
+            alargue(db, QStringLiteral("EGRESOS_BANCO"));
+            exec(db, "update or insert into configuracion (conf_modulo, conf_categoria, conf_propiedad, conf_valor) "
+                     "values ('CAJA', 'EGRESOS', 'IMPRIMIR CON FORMATO DEL CHEQUE SI EL PAGO ES DEL BANCO', 'SI') "
+                     "matching (conf_modulo, conf_categoria, conf_propiedad)");
+            s.dm->cargue_configuracion();
+            revise(v, QStringLiteral("cheque"), QStringLiteral("777"));
+        }
     }
     lineas_por_documento = 1;
     EXPECT_GE(impresos.size(), 30) << impresos.join(", ").toStdString();
