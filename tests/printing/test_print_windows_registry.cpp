@@ -371,6 +371,7 @@ std::vector<Ventana> ventanas_de_impresion() {
              exec(db, "insert into aplicacion_proveedor_detalle (appr_id, appd_item, appd_tipodoc, appd_iddoc, "
                       "appd_aplicado, appd_prefijo, appd_numero) values (?, 1, 51, ?, 10, '0000', ?)",   // the note above
                   {kId, kId, kNumero});
+             comprobante(db, 53);
          },
          cxp(&Tfdmcxp::id_aplicacion)},
         {"Tfimprdevcheque", 77,
@@ -705,7 +706,8 @@ void alargue(fb::Database& db, const QString& tabla) {
 // with three lines and long values (texts as long as their columns, amounts of thousands of
 // millions, units "SERVICIO", the company's name, address, phones and tax id and the user's name
 // long too; the route sheet also on its valued copy's format, the payment voucher also on the
-// cheque's, the accounting voucher on its format "0000"): on every page each run stands in a box of
+// cheque's, the accounting voucher on its format "0000", the supplier application also with one
+// and with six applied documents over four voucher lines): on every page each run stands in a box of
 // its own on the sheet and no figure is cut short; read back from its PDF, no long text, unit or
 // amount in words is cut short or split inside a word where it goes on to another row.
 TEST_F(RegistryPrintTest, EveryShippedFormatPrintsLongValuesEachInABoxOfItsOwn) {
@@ -783,6 +785,24 @@ TEST_F(RegistryPrintTest, EveryShippedFormatPrintsLongValuesEachInABoxOfItsOwn) 
                      "matching (conf_modulo, conf_categoria, conf_propiedad)");
             s.dm->cargue_configuracion();
             revise(v, QStringLiteral("cheque"), QStringLiteral("777"));
+        }
+        if (v.tipo == 53) {
+            // Four voucher lines, under one applied document and under six.
+            fb::Transaction tr(db);
+            for (int i : {3, 4})
+                db.exec(tr, "insert into comprobante_detalle (enco_consec, code_item, cuen_cod, code_debito, code_credito, "
+                            "terc_nit) values (7053, ?, '1105', ?, ?, '800')",
+                        {i, i == 3 ? 10 : 0, i == 3 ? 0 : 10});
+            tr.commit();
+            alargue(db, QStringLiteral("COMPROBANTE_DETALLE"));
+            exec(db, "delete from aplicacion_proveedor_detalle where appr_id = ? and appd_item > 1", {kId});
+            revise(v, QStringLiteral("0000-1"), v.numero);
+            for (int i = 2; i <= 6; ++i)
+                exec(db, "insert into aplicacion_proveedor_detalle (appr_id, appd_item, appd_tipodoc, appd_iddoc, "
+                         "appd_aplicado, appd_prefijo, appd_numero) values (?, ?, 51, ?, 10, '0000', ?)",
+                     {kId, i, kId, kNumero});
+            alargue(db, QStringLiteral("APLICACION_PROVEEDOR_DETALLE"));
+            revise(v, QStringLiteral("0000-6"), v.numero);
         }
     }
     lineas_por_documento = 1;
