@@ -403,32 +403,22 @@ void GridHeader::paintSection(QPainter* p, const QRect& rect, int logical) const
     const QRect titleRect(rect.left(), rect.top(), rect.width(), qMin(rect.height(), titleH));
     const QString title = g_->column(logical).title();
     const bool sorted = isSortIndicatorShown() && sortIndicatorSection() == logical;
-    if (!g_->multiTitle()) {
-        if (fontMetrics().horizontalAdvance(title) <= titleRoom(this, titleRect.width(), sorted)) {
-            QHeaderView::paintSection(p, titleRect, logical);
-            return;
-        }
-        QStyleOptionHeader opt;
-        initStyleOption(&opt);
-        opt.rect = titleRect;
-        opt.section = logical;
-        opt.text = title;
-        opt.position = QStyleOptionHeader::Middle;
-        if (sorted)
-            opt.sortIndicator = sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
-                                                                           : QStyleOptionHeader::SortUp;
-        fitTitle(this, opt, sorted);
-        style()->drawControl(QStyle::CE_Header, &opt, p, this);
+    if (!g_->multiTitle() && fontMetrics().horizontalAdvance(title) <= titleRoom(this, titleRect.width(), sorted)) {
+        QHeaderView::paintSection(p, titleRect, logical);
         return;
     }
-    const auto [group, sub] = splitTitle(title);
     QStyleOptionHeader opt;
     initStyleOption(&opt);
     opt.section = logical;
-    opt.textAlignment = Qt::AlignCenter;
     opt.position = QStyleOptionHeader::Middle;
+    if (g_->multiTitle()) opt.textAlignment = Qt::AlignCenter;
+    const auto [group, sub] = splitTitle(title);
     const int half = titleH / 2;
-    if (group.isEmpty()) {
+    if (!g_->multiTitle()) {
+        // A title its section cuts (fitTitle below).
+        opt.rect = titleRect;
+        opt.text = title;
+    } else if (group.isEmpty()) {
         opt.rect = titleRect;
         opt.text = sub;
     } else {

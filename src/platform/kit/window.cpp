@@ -244,16 +244,18 @@ void installRouter() {
     QObject::connect(qApp, &QApplication::focusChanged, router, [](QWidget*, QWidget* now) { bringIntoView(now); });
 }
 
+// The program's main window once it shows (nullptr before).
+QWidget* shownMainWindow() {
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(t) && t->isVisible()) return t;
+    return nullptr;
+}
+
 // The work area of the screen the program stands on: its main window's, the primary
 // screen's before it shows (1024 x 768 without a screen).
 QRect screenArea() {
-    QScreen* s = nullptr;
-    for (QWidget* t : QApplication::topLevelWidgets())
-        if (qobject_cast<QMainWindow*>(t) && t->isVisible()) {
-            s = t->screen();
-            break;
-        }
-    if (!s) s = QGuiApplication::primaryScreen();
+    const QWidget* main = shownMainWindow();
+    QScreen* s = main ? main->screen() : QGuiApplication::primaryScreen();
     return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
@@ -300,9 +302,8 @@ QPoint keptInside(QPoint at, QSize size, QSize room) {
 // What the window system's frame adds round a window, read off the main window's (nothing
 // before it shows).
 QSize frameExtra() {
-    for (QWidget* t : QApplication::topLevelWidgets())
-        if (qobject_cast<QMainWindow*>(t) && t->isVisible()) return t->frameGeometry().size() - t->geometry().size();
-    return {0, 0};
+    const QWidget* main = shownMainWindow();
+    return main ? main->frameGeometry().size() - main->geometry().size() : QSize(0, 0);
 }
 
 // The room of a dialog: the screen's less its frame, whatever window opened it (a dialog
