@@ -146,6 +146,24 @@ TEST_F(StockWindowTest, TheTotalsRowAddsQuantitiesButNotTheAverageCost) {
     }
 }
 
+// An approved order of 10 boxes of 12 with 5 boxes delivered (the delivered quantity is
+// kept in base units): 60 units, or 5 boxes, are still ordered.
+TEST_F(StockWindowTest, AnOrderInBoxesHalfDeliveredIsOrderedByHalfInEitherUnit) {
+    exec("update or insert into terceros (terc_nit, terc_nom) values ('800', 'Proveedor') matching (terc_nit)");
+    exec("update or insert into prefijos (tido_cod, pref_pre, pref_activo, pref_auto) values (23, '0001', 'S', 'N') "
+         "matching (tido_cod, pref_pre)");
+    exec("insert into ordenes_compra (ordc_id, terc_nit, tido_cod, pref_pre, bode_cod, ordc_numero, ordc_fecha, "
+         "ordc_validez, ordc_aprobado, ordc_anulado) values (9070, '800', 23, '0001', '01', '009070', current_date - 1, "
+         "30, 'S', 'N')");
+    exec("insert into ordenes_compra_detalle (ordc_id, ocde_item, arti_cod, bode_cod, ocde_cant, ocde_unidad, "
+         "ocde_factor, ocde_prunit, ocde_remisionado) values (9070, 1, 'EX1', '01', 10, 'CAJA', 12, 120, 60)");
+    auto w = abra_para("EX1");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(filas(w, "ORDENADO"), (QStringList{L("01=60"), L("02=0")}));
+    w->CBUnidad->setCurrentText(L("CAJA"));
+    EXPECT_EQ(filas(w, "ORDENADO"), (QStringList{L("01=5"), L("02=0")}));
+}
+
 TEST_F(StockWindowTest, WithoutTheCostRightNoCostBoxes) {
     solo_derechos({4});
     auto w = abra_para("EX1");

@@ -755,6 +755,7 @@ TEST_F(PurchaseSchemaTest, OrderedQuantityMatchesTheSumOverEveryOrderLine) {
                              {"000106", -2, "S", 30, "N"}};  // dated after today
     const Linea lineas[] = {
         {0, "P1", "01", "5", "12", "0", "0", "N"},      // pending, in boxes
+        {0, "P1", "01", "3", "12", "12", "0", "N"},     // 3 boxes, one invoiced (taken in base units)
         {0, "P1", "01", "4", "1", "1", "2", "N"},       // partly invoiced and partly delivered
         {0, "P1", "01", "2", "1", "2", "0", "N"},       // fully invoiced
         {0, "P1", "01", "2", "1", "3", "1", "N"},       // over-invoiced
@@ -783,11 +784,13 @@ TEST_F(PurchaseSchemaTest, OrderedQuantityMatchesTheSumOverEveryOrderLine) {
     }
     anule(23, ids[3]);
 
-    // The formula over every line of the article, as the procedure read it before the index.
+    // The formula over every line of the article, without the index: each line's quantity
+    // in base units less what invoices and deliveries took (base units too).
     const QString todas = QStringLiteral(
-        "select cast(coalesce(sum(iif(l.ocde_cant - coalesce(l.ocde_facturado, 0) - coalesce(l.ocde_remisionado, 0) > 0, "
-        "l.ocde_cant - coalesce(l.ocde_facturado, 0) - coalesce(l.ocde_remisionado, 0), 0) "
-        "* coalesce(nullif(l.ocde_factor, 0), 1)), 0) as numeric(18,4)) "
+        "select cast(coalesce(sum(iif(l.ocde_cant * coalesce(nullif(l.ocde_factor, 0), 1) "
+        "- coalesce(l.ocde_facturado, 0) - coalesce(l.ocde_remisionado, 0) > 0, "
+        "l.ocde_cant * coalesce(nullif(l.ocde_factor, 0), 1) "
+        "- coalesce(l.ocde_facturado, 0) - coalesce(l.ocde_remisionado, 0), 0)), 0) as numeric(18,4)) "
         "from ordenes_compra_detalle l join ordenes_compra o on o.ordc_id = l.ordc_id "
         "where l.arti_cod = ? and l.bode_cod = ? and o.ordc_anulado = 'N' and o.ordc_aprobado = 'S' "
         "and o.ordc_validez <> -1 and coalesce(l.ocde_anulado, 'N') = 'N' and o.ordc_fecha <= ?");
@@ -799,20 +802,22 @@ TEST_F(PurchaseSchemaTest, OrderedQuantityMatchesTheSumOverEveryOrderLine) {
                 EXPECT_EQ(texto(ordenado, {L(art), L(bod), f}), texto(todas, {L(art), L(bod), f}))
                     << art << ' ' << bod << ' ' << dias;
             }
-    // Today: 60 (5 boxes of 12) + 1 + 2; the day before the later order: 61; before any: 0.
-    EXPECT_EQ(texto(ordenado, {L("P1"), L("01"), kHoy}), L("63"));
-    EXPECT_EQ(texto(ordenado, {L("P1"), L("01"), kHoy.addDays(-2)}), L("61"));
+    // Today: 60 (5 boxes of 12) + 24 (2 boxes) + 1 + 2; the day before the later order: 85;
+    // before any: 0.
+    EXPECT_EQ(texto(ordenado, {L("P1"), L("01"), kHoy}), L("87"));
+    EXPECT_EQ(texto(ordenado, {L("P1"), L("01"), kHoy.addDays(-2)}), L("85"));
     EXPECT_EQ(texto(ordenado, {L("P1"), L("01"), kHoy.addDays(-4)}), L("0"));
-    // A line received later leaves the figure; the stock procedure answers it in the unit.
-    exec(QStringLiteral("update ordenes_compra_detalle set ocde_remisionado = 5 where ordc_id = ? and ocde_item = 1"), {ids[0]});
-    EXPECT_EQ(texto(ordenado, {L("P1"), L("01"), kHoy}), L("3"));
+    // A line received later (its 5 boxes, 60 base units) leaves the figure; the stock
+    // procedure answers it in the unit.
+    exec(QStringLiteral("update ordenes_compra_detalle set ocde_remisionado = 60 where ordc_id = ? and ocde_item = 1"), {ids[0]});
+    EXPECT_EQ(texto(ordenado, {L("P1"), L("01"), kHoy}), L("27"));
     exec(QStringLiteral("insert into movimiento_articulo (arti_cod, bode_cod, mvar_fecha, mvar_tipodoc, mvar_cant, mvar_costo) "
                         "values ('P1', '01', ?, 11, 36, 10)"),
          {kHoy.addDays(-5)});
     EXPECT_EQ(columna(QStringLiteral("select bodega || '|' || existencia || '|' || reservado || '|' || ordenado "
                                      "from existencias_unidad_bod('P1', ?, 'CAJA', '01')"),
                       {kHoy}),
-              QStringList{L("01|3.0000|0.0000|0.2500")});
+              QStringList{L("01|3.0000|0.0000|2.2500")});
     EXPECT_EQ(columna(QStringLiteral("select existencia || '|' || reservado || '|' || factor "
                                      "from existencia_reservado_bod('P1', ?, 'CAJA', '01')"),
                       {kHoy}),
@@ -823,7 +828,8 @@ TEST_F(PurchaseSchemaTest, OrderedQuantityMatchesTheSumOverEveryOrderLine) {
     linea(23, ids[0], "P2", "03", "12345.5", "UND", "1", ++item);
     exec(QStringLiteral("update ordenes_compra_detalle set ocde_factor = 12, ocde_facturado = 0.25 where ocde_id = ?"),
          {grande});
-    EXPECT_EQ(texto(ordenado, {L("P2"), L("03"), kHoy}), L("13542.5"));
+    // 100 boxes of 12 less a quarter unit invoiced, and 12345.5 units.
+    EXPECT_EQ(texto(ordenado, {L("P2"), L("03"), kHoy}), L("13545.25"));
 }
 
 } // namespace

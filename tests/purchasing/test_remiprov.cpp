@@ -18,6 +18,7 @@
 #include "shell/fdm.h"
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
+#include "support/demo_documents.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -1023,6 +1024,51 @@ TEST_F(RemisionFuentesTest, SavedDeliveryKeepsItsRunAndCountsAsDelivered) {
     EXPECT_GT(filas_corrida(corrida), 0);   // closing leaves the saved delivery's run
     db.exec("update remision_proveedor set repr_anulado = 'S' where repr_id = ?", {id.toInt()});
     EXPECT_EQ(uno("select ocde_remisionado from ordenes_compra_detalle where ordc_id = 123"), "0");
+}
+
+// An order in boxes half delivered: the delivery takes base units from the order's line,
+// and what is still ordered is the other half, in base units and in boxes, in every
+// figure that reads it (the article's ordered quantity and its list, the stock query and
+// the suggested orders).
+TEST_F(RemisionFuentesTest, AnOrderInBoxesHalfDeliveredStaysOrderedByHalf) {
+    testsupport::removeDemoPurchaseDocuments(db);
+    Ventana revision("Tfcontabiliza", {}, ventanas::Modo::Modal);
+    Ventana impresion("Tfimprremisionc", {}, ventanas::Modo::Modal);
+    orden(123, "000123", {{"1001", "10", "CAJA", "12", "120", "0"}});
+    const QDate hoy = QDate::currentDate();
+    const QString ordenado = QStringLiteral("select cantidad from ordenado('1001', '01', ?)");
+    EXPECT_EQ(db.scalar(ordenado, {hoy}).toString(), "120");
+    auto w = con_proveedor();
+    ASSERT_TRUE(w);
+    elija("000123");
+    guion.yes();
+    w->consolide(23);
+    ASSERT_EQ(lineas(w), QStringList{"3 1001 10.00 CAJA 120.00 0.00"});
+    w->CDetalle->first();
+    w->CDetalle->edit();
+    l(w, "RPVD_CANT") = "5";
+    w->CDetalle->post();
+    guion.modal([](kit::Window* v) { v->done(kit::Cancelled); });
+    guion.modal([](kit::Window* v) { v->done(kit::Cancelled); });
+    grabe(w);
+    ASSERT_EQ(uno("select count(*) from remision_proveedor where repr_anulado = 'N' and repr_id <> 0"), "1");
+    EXPECT_EQ(uno("select ocde_remisionado from ordenes_compra_detalle where ordc_id = 123"), "60");
+    EXPECT_EQ(uno("select cantidad from ordenes_pendientes('1001', '01', ?)", {hoy}), "60");
+    EXPECT_EQ(db.scalar(ordenado, {hoy}).toString(), "60");
+    EXPECT_EQ(uno("select tipo || '|' || id || '|' || bodega || '|' || cantidad || '|' || unidad || '|' || base "
+                  "from ordenes_articulo_fecha('1001', ?) where tipo = 23",
+                  {hoy}),
+              "23|123|01|5.0000|CAJA|60.0000");
+    EXPECT_EQ(uno("select ordenado from existencias_unidad_bod('1001', ?, 'CAJA', '01')", {hoy}), "5");
+    EXPECT_EQ(uno("select ordenado from existencias_compras('1001', ?, 'CAJA') where bodega = '01'", {hoy}), "5");
+    EXPECT_EQ(uno("select ordenado from orden_sugerida_total('900123456', '01', ?) where articulo = '1001'",
+                  {hoy.toString(Qt::ISODate)}),
+              "60");
+    // The rest delivered: nothing is ordered any more, and the line leaves the list.
+    db.exec("update ordenes_compra_detalle set ocde_remisionado = 120 where ordc_id = 123");
+    EXPECT_EQ(db.scalar(ordenado, {hoy}).toString(), "0");
+    EXPECT_EQ(uno("select count(*) from ordenes_articulo_fecha('1001', ?) where tipo = 23", {hoy}), "0");
+    w->done(kit::Cancelled);
 }
 
 } // namespace

@@ -21,15 +21,17 @@
 -- Company database, stock reads: what a stock check reads of an article in a warehouse.
 --
 -- * IX_OCDE_PENDIENTE: purchase order lines keyed by their article while they are live
---   (OCDE_ANULADO not 'S') and something is still pending on them (ordered quantity above
---   what invoices and deliveries took together); every other line has a NULL key. ORDENADO
+--   (OCDE_ANULADO not 'S') and something is still pending on them (ordered quantity in base
+--   units, the line's quantity times its factor, above what invoices and deliveries took
+--   together, which they count in base units); every other line has a NULL key. ORDENADO
 --   reads the pending lines through it instead of every order line the article ever had.
 --   A line that is received, closed or annulled adds nothing to ORDENADO, so the figure is
 --   the same; the IIF below must stay exactly the index's expression for the engine to use
 --   the index; the plan is named, as the engine otherwise starts from the orders' date
---   index and walks every order of the period. Each line's pending quantity times its factor is taken to eight decimals
---   before the sum: the product of two NUMERIC(15,8) has sixteen, and the sum of those
---   overflowed past 922 base units. (Factors are NUMERIC(15,4) in UNIDAD_ARTICULO.)
+--   index and walks every order of the period. Quantity and factor are each taken to four
+--   decimals before their product (as CANT_BASE does), and each line's pending base units
+--   to eight before the sum: the product of two NUMERIC(15,8) has sixteen, and the sum of
+--   those overflowed past 922 base units. (Factors are NUMERIC(15,4) in UNIDAD_ARTICULO.)
 -- * EXISTENCIA_RESERVADO_BOD (ARTICULO, FECHA, UNIDAD, EN_BODEGA): the stock and the
 --   reserved quantity in UNIDAD at the date, and that unit's factor; no row when the
 --   article has no movement in the warehouse on or before the date. What a quantity check
@@ -61,7 +63,9 @@ END^
 
 -- ORDENES_ARTICULO_FECHA (ARTICULO, FECHA): the lines ORDENADO counts in every warehouse:
 -- pending purchase orders (23) and inventory orders entering a warehouse (18); the
--- quantity in the line's unit, BASE in base units; by date, type and number.
+-- quantity in the line's unit, BASE in base units; by date, type and number. A purchase
+-- order line's pending part is its quantity in base units less what invoices and
+-- deliveries took (base units), back in the line's unit by PENDIENTE_UNIDAD.
 CREATE OR ALTER PROCEDURE ORDENES_ARTICULO_FECHA (ARTICULO VARCHAR(15), FECHA DATE)
 RETURNS (
   FECORD     DATE,
@@ -81,18 +85,19 @@ BEGIN
   FOR SELECT FECORD, TIPO, PREFIJO, NUMERO, PROVEEDOR, CANTIDAD, UNIDAD, FECLLEGA, ID, BODEGA, BASE
         FROM (SELECT O.ORDC_FECHA AS FECORD, 23 AS TIPO, O.PREF_PRE AS PREFIJO, O.ORDC_NUMERO AS NUMERO,
                      T.TERC_NOM AS PROVEEDOR,
-                     L.OCDE_CANT - (COALESCE(L.OCDE_FACTURADO, 0) + COALESCE(L.OCDE_REMISIONADO, 0))
-                       AS CANTIDAD,
+                     PENDIENTE_UNIDAD(L.OCDE_CANT, L.OCDE_FACTOR,
+                                      COALESCE(L.OCDE_FACTURADO, 0) + COALESCE(L.OCDE_REMISIONADO, 0)) AS CANTIDAD,
                      L.OCDE_UNIDAD AS UNIDAD, O.ORDC_FECLLEGA AS FECLLEGA, O.ORDC_ID AS ID,
                      L.BODE_COD AS BODEGA,
-                     CAST(L.OCDE_CANT - (COALESCE(L.OCDE_FACTURADO, 0) + COALESCE(L.OCDE_REMISIONADO, 0))
-                          AS DOUBLE PRECISION) * COALESCE(NULLIF(L.OCDE_FACTOR, 0), 1) AS BASE
+                     CANT_BASE(L.OCDE_CANT, L.OCDE_FACTOR)
+                       - (COALESCE(L.OCDE_FACTURADO, 0) + COALESCE(L.OCDE_REMISIONADO, 0)) AS BASE
                 FROM ORDENES_COMPRA_DETALLE L
                 JOIN ORDENES_COMPRA O ON O.ORDC_ID = L.ORDC_ID
                 LEFT JOIN TERCEROS T ON T.TERC_NIT = O.TERC_NIT
                WHERE L.ARTI_COD = :ARTICULO AND O.ORDC_ANULADO = 'N' AND O.ORDC_APROBADO = 'S'
                  AND O.ORDC_VALIDEZ <> -1 AND COALESCE(L.OCDE_ANULADO, 'N') = 'N' AND O.ORDC_FECHA <= :FECHA
-                 AND L.OCDE_CANT - (COALESCE(L.OCDE_FACTURADO, 0) + COALESCE(L.OCDE_REMISIONADO, 0)) > 0
+                 AND CANT_BASE(L.OCDE_CANT, L.OCDE_FACTOR)
+                       - (COALESCE(L.OCDE_FACTURADO, 0) + COALESCE(L.OCDE_REMISIONADO, 0)) > 0
               UNION ALL
               SELECT O.ORIN_FECHA, 18, O.PREF_PRE, O.ORIN_NUMERO,
                      COALESCE(NULLIF(O.ORIN_NOMTERC, ''), T.TERC_NOM),
@@ -233,12 +238,13 @@ AS
 BEGIN
   FECHA = COALESCE(FECHA, CURRENT_DATE);
   SELECT COALESCE(SUM(CAST(
-           (L.OCDE_CANT - (COALESCE(L.OCDE_FACTURADO, 0) + COALESCE(L.OCDE_REMISIONADO, 0)))
-           * CAST(COALESCE(NULLIF(L.OCDE_FACTOR, 0), 1) AS NUMERIC(18,4)) AS NUMERIC(18,8))), 0)
+           CAST(L.OCDE_CANT AS NUMERIC(18,4)) * CAST(COALESCE(NULLIF(L.OCDE_FACTOR, 0), 1) AS NUMERIC(18,4))
+           - (COALESCE(L.OCDE_FACTURADO, 0) + COALESCE(L.OCDE_REMISIONADO, 0)) AS NUMERIC(18,8))), 0)
     FROM ORDENES_COMPRA_DETALLE L
     JOIN ORDENES_COMPRA O ON O.ORDC_ID = L.ORDC_ID
    WHERE IIF(COALESCE(L.OCDE_ANULADO, 'N') = 'N'
-             AND L.OCDE_CANT - (COALESCE(L.OCDE_FACTURADO, 0) + COALESCE(L.OCDE_REMISIONADO, 0)) > 0,
+             AND CAST(L.OCDE_CANT AS NUMERIC(18,4)) * CAST(COALESCE(NULLIF(L.OCDE_FACTOR, 0), 1) AS NUMERIC(18,4))
+                 - (COALESCE(L.OCDE_FACTURADO, 0) + COALESCE(L.OCDE_REMISIONADO, 0)) > 0,
              L.ARTI_COD, NULL) = :ARTICULO
      AND L.BODE_COD = :BODEGA
      AND O.ORDC_ANULADO = 'N' AND O.ORDC_APROBADO = 'S' AND O.ORDC_VALIDEZ <> -1 AND O.ORDC_FECHA <= :FECHA

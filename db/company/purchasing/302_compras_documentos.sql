@@ -352,15 +352,18 @@ CREATE TABLE ORDENES_COMPRA_DETALLE (
 );
 -- The lines buying for a customer order (PEDIDOS_X_ORDENAR leaves out the order lines
 -- already bought for). IX_OCDE_PENDIENTE: the lines with something still pending, keyed
--- by article (ORDENADO reads them, see inventory/566_...). Its key changes once in a
--- line's life, when the line stops being pending (an invoice or delivery takes the rest,
--- or it is annulled); that change is what the index is for, so the update making it
--- writes an entry, and FK_OCDE_ARTICULO would make ORDENADO read every line the article
--- ever had.
+-- by article (ORDENADO reads them, see inventory/566_...). Pending compares base units:
+-- the line's quantity times its factor (as CANT_BASE works it out, written out here
+-- because an index cannot wait for the function) against what invoices and deliveries
+-- took, which they count in base units. Its key changes once in a line's life, when the
+-- line stops being pending (an invoice or delivery takes the rest, or it is annulled);
+-- that change is what the index is for, so the update making it writes an entry, and
+-- FK_OCDE_ARTICULO would make ORDENADO read every line the article ever had.
 CREATE INDEX IX_ORDENES_COMPRA_DET_PEDI ON ORDENES_COMPRA_DETALLE (OCDE_PEDIID);
 CREATE INDEX IX_OCDE_PENDIENTE ON ORDENES_COMPRA_DETALLE COMPUTED BY (
   IIF(COALESCE(OCDE_ANULADO, 'N') = 'N'
-      AND OCDE_CANT - (COALESCE(OCDE_FACTURADO, 0) + COALESCE(OCDE_REMISIONADO, 0)) > 0,
+      AND CAST(OCDE_CANT AS NUMERIC(18,4)) * CAST(COALESCE(NULLIF(OCDE_FACTOR, 0), 1) AS NUMERIC(18,4))
+          - (COALESCE(OCDE_FACTURADO, 0) + COALESCE(OCDE_REMISIONADO, 0)) > 0,
       ARTI_COD, NULL));
 
 CREATE GENERATOR GEN_ORDENES_COMPRA;
