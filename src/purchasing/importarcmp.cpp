@@ -495,6 +495,10 @@ bool Tfimportarcmp3::escriba(const Factura& original) {
         return rechace(e.message());
     } catch (const fb::Error& e) {
         return rechace(e.userMessage());
+    } catch (const std::overflow_error&) {
+        // A line's figures, or the sums of lines that each fit, past what the program can
+        // register: the invoice is refused as any value that does not fit.
+        return rechace(L("las cifras de la factura ") + nombre_factura(f) + L(" exceden las que se pueden registrar."));
     }
     // The database's refusal goes to the list, not to a box of its own; a number taken
     // already is said as such.

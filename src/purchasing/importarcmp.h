@@ -16,7 +16,8 @@
 //   line, the invoices refused and why: a value that does not convert, a zero byte, an
 //   invoice left without lines, a series, supplier, warehouse or article that does not
 //   exist (checked before the invoice is written), a character the database cannot hold,
-//   or the database's own refusal. A line of quantity 0 follows the invoice window's rule
+//   figures (a line's, or the invoice's sums) past what the program can register, or the
+//   database's own refusal. A line of quantity 0 follows the invoice window's rule
 //   (dropped unless TMarcoCompra::lineas_en_cero()), a negative quantity is written; both
 //   are listed too. The file is read as UTF-8 when it is valid UTF-8 (with or without its
 //   byte-order mark), else as ISO 8859-1.

@@ -220,6 +220,35 @@ TEST_F(PurchaseImportTest, ABadValueDropsItsInvoiceAndTheImportGoesOn) {
     EXPECT_TRUE(!w || !w->isVisible());
 }
 
+// Figures past what the program can register refuse their invoice, as any value that does
+// not fit: each line of the second invoice fits its columns, their sums do not; a single
+// line whose own figures do not fit refuses its invoice the same way. The invoices around
+// them are written.
+TEST_F(PurchaseImportTest, FiguresPastTheRangeRefuseTheirInvoiceAndTheImportGoesOn) {
+    mapa(kMapa);
+    QByteArray contenido = "0000,100070,900123456,1001,1,100,16,N,\n";
+    for (int i = 0; i < 200; ++i) contenido += "0000,100071,900123456,1001,1000,5000000000.00,16,N,\n";
+    contenido += "0000,100072,900123456,1001,2,100,16,N,\n";
+    contenido += "0000,100073,900123456,1001,1,100,16,N,\n";
+    contenido += "0000,100073,900123456,1001,1000000,900000000000,16,N,\n";   // line 204
+    contenido += "0000,100074,900123456,1001,3,100,16,N,\n";
+    auto w = paso3(archivo(contenido));
+    ASSERT_TRUE(w) << guion.texts().join("|").toStdString();
+    w->BImportar->click();
+    EXPECT_EQ(guion.texts(),
+              QStringList{QString::fromUtf8("Importación finalizada. Se grabaron 3 facturas.\n\nFacturas rechazadas:\n"
+                                            "Línea 2: las cifras de la factura 0000100071 exceden las que se pueden "
+                                            "registrar.\n"
+                                            "Línea 204: las cifras de la factura 0000100073 exceden las que se pueden "
+                                            "registrar.")});
+    EXPECT_EQ(db.scalar("select list(faco_numero || ':' || faco_total, ' ') from "
+                        "(select faco_numero, faco_total from facturas_compra where faco_id <> 0 order by faco_numero)")
+                  .toString(),
+              "100070:116.00 100072:232.00 100074:348.00");
+    EXPECT_EQ(db.scalar("select count(*) from facturas_compras_detalle").toInt(), 3);
+    EXPECT_TRUE(!w || !w->isVisible());
+}
+
 // The window's rule for quantity 0 (dropped unless the company keeps such lines); a
 // negative quantity is written and told.
 TEST_F(PurchaseImportTest, QuantityZeroFollowsTheWindowsRuleAndANegativeOneIsTold) {
