@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <stdexcept>
 #include <utility>
 
 VELMORA_REGISTRE_VENTANA_MODAL(Tfcontabiliza)
@@ -230,25 +231,49 @@ void Tfcontabiliza::sugiera_db_cr() {
 
 bool Tfcontabiliza::cuadra() {
     ds::ClientDataset& d = *CContabilizadet;
-    Decimal diferencia[2];
+    // The debits and credits of each part (local, NIIF), as the footers add them; a part
+    // whose sums pass what the program can register is refused, whatever its balance.
+    Decimal debitos[2], creditos[2];
+    bool fuera[2] = {false, false};
     {
-        const ds::ClientDataset::Bookmark donde = d.bookmark();
+        // Both parts are read with the filter off; the tab showing gets its filter and its
+        // row back however the reading ends.
+        struct Vuelta {
+            ds::ClientDataset& d;
+            ds::ClientDataset::Bookmark donde;
+            ~Vuelta() {
+                d.setFiltered(true);
+                if (donde) d.gotoBookmark(donde);
+            }
+        } vuelta{d, d.bookmark()};
         d.setFiltered(false);
         const int item = d.field(L("CNDE_ITEM")).index();
         const int debito = d.field(L("CNDE_DEBITOS")).index();
         const int credito = d.field(L("CNDE_CREDITOS")).index();
-        for (int fila = 0; fila < d.rowCount(); ++fila)
-            diferencia[d.value(fila, item).toInt() >= kPrimerItemNiif ? 1 : 0] +=
-                d.value(fila, debito).toDecimal() - d.value(fila, credito).toDecimal();
-        d.setFiltered(true);
-        if (donde) d.gotoBookmark(donde);
+        for (int fila = 0; fila < d.rowCount(); ++fila) {
+            const int parte = d.value(fila, item).toInt() >= kPrimerItemNiif ? 1 : 0;
+            if (fuera[parte]) continue;
+            try {
+                debitos[parte] += d.value(fila, debito).toDecimal();
+                creditos[parte] += d.value(fila, credito).toDecimal();
+            } catch (const std::overflow_error&) {
+                fuera[parte] = true;
+            }
+        }
     }
-    if (diferencia[0].isZero() && diferencia[1].isZero()) return true;
+    if (fuera[0] || fuera[1]) {
+        kit::dialogs::information(fuera[0] ? L("Las sumas del comprobante exceden las cifras que se pueden registrar.")
+                                           : L("Las sumas del comprobante NIIF exceden las cifras que se pueden registrar."),
+                                  this);
+        return false;
+    }
+    const bool cuadra_local = debitos[0] == creditos[0], cuadra_niif = debitos[1] == creditos[1];
+    if (cuadra_local && cuadra_niif) return true;
     if (fdm->configuracion(L("CONTABILIDAD"), L("GENERAL"), L("PERMITIR COMPROBANTES DESCUADRADOS")).trimmed().toUpper()
         == QLatin1String("SI"))
         return true;
-    kit::dialogs::information(diferencia[0].isZero() ? L("No puede grabar un comprobante NIIF descuadrado")
-                                                     : L("No puede grabar un comprobante descuadrado"),
+    kit::dialogs::information(cuadra_local ? L("No puede grabar un comprobante NIIF descuadrado")
+                                           : L("No puede grabar un comprobante descuadrado"),
                               this);
     if (!d.isEmpty() && !d.isEditing()) d.edit();
     return false;

@@ -18,7 +18,9 @@
 // Saving stores the line being edited (one without an account is dropped), refuses a
 // local or NIIF part whose debits and credits differ ("No puede grabar un comprobante
 // descuadrado" / "No puede grabar un comprobante NIIF descuadrado", unless CONTABILIDAD /
-// GENERAL "PERMITIR COMPROBANTES DESCUADRADOS" is "SI"), writes the header with both
+// GENERAL "PERMITIR COMPROBANTES DESCUADRADOS" is "SI") and one whose sums pass what the
+// program can register ("Las sumas del comprobante [NIIF] exceden las cifras que se pueden
+// registrar."), each tab keeping its own lines; writes the header with both
 // parts in one apply and answers kit::Chosen. A refused apply keeps the window open on
 // "Dec.2649" with every change pending. The window writes the provisional posting only:
 // the caller then makes the voucher (CONTABILIZA_PENDIENTE), which replaces the

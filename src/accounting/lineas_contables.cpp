@@ -10,6 +10,7 @@
 #include "shell/registro_ventanas.h"
 
 #include <QLineEdit>
+#include <stdexcept>
 
 namespace {
 
@@ -418,12 +419,20 @@ void LineasContables::revise_linea(ds::ClientDataset& d) {
 void LineasContables::sugiera_db_cr() {
     if (!lineas_->isActive() || (lineas_->isEmpty() && !lineas_->isEditing())) return;
     if (!cero(f(c_.debito)) || !cero(f(c_.credito))) return;
-    if (!lineas_->isEditing()) lineas_->edit();
     auto suma = [this](const QString& campo) {
         const fb::Value v = lineas_->evaluateAggregate(L("SUM(") + campo + u')');
         return v.isNull() ? Decimal() : v.toDecimal();
     };
-    const Decimal diferencia = suma(c_.debito) - suma(c_.credito);
+    // The current line adds nothing (it has no amount); sums past what the program can
+    // register suggest nothing and leave the line as it was.
+    Decimal diferencia;
+    try {
+        diferencia = suma(c_.debito) - suma(c_.credito);
+    } catch (const std::overflow_error&) {
+        kit::dialogs::information(L("Las sumas del comprobante exceden las cifras que se pueden registrar."), ventana_);
+        return;
+    }
+    if (!lineas_->isEditing()) lineas_->edit();
     ds::RulesSuspended sin_reglas(*lineas_);
     f(c_.debito) = diferencia > Decimal() ? Decimal() : -diferencia;
     f(c_.credito) = diferencia > Decimal() ? diferencia : Decimal();

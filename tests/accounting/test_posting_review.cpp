@@ -18,6 +18,7 @@
 #include "support/settle.h"
 
 #include <QAbstractItemModel>
+#include <algorithm>
 #include <QHeaderView>
 #include <QScreen>
 #include <QScrollBar>
@@ -656,6 +657,80 @@ TEST_F(ReviewTest, SavingTestsBothPartsAndRefusesAnUnbalancedOneUnlessAllowed) {
     pendiente(idc);
     EXPECT_EQ(db.scalar("select sum(code_debito) from comprobante_detalle_niif").toString(), "999");
     EXPECT_EQ(guion.shown().size(), 3);
+}
+
+// Lines that each fit their columns but whose sums pass what the program can register:
+// the save is refused in words, from either tab, for the part whose sums do not fit;
+// nothing is written and each tab goes on listing its own lines.
+TEST_F(ReviewTest, SumsPastTheRangeRefuseTheSaveAndEachTabKeepsItsLines) {
+    const char* const kGrande = "500000000000000";   // 5 x 10^14: two of them do not add up
+    const char* const kLocal = "Las sumas del comprobante exceden las cifras que se pueden registrar.";
+    const char* const kNiif = "Las sumas del comprobante NIIF exceden las cifras que se pueden registrar.";
+    struct Caso {
+        const char* nombre;
+        std::vector<Linea> lineas;
+        const char* mensaje;
+    };
+    const Caso casos[] = {
+        {"local",
+         {{1, "51050501", kGrande, "0"},
+          {2, "51050501", kGrande, "0"},
+          {3, "22050501", "0", kGrande, "900"},
+          {4, "22050501", "0", kGrande, "900"},
+          {100001, "510505", "1000", "0"},
+          {100002, "220505", "0", "1000", "900"}},
+         kLocal},
+        {"NIIF",
+         {{1, "51050501", "1000", "0"},
+          {2, "22050501", "0", "1000", "900"},
+          {100001, "510505", kGrande, "0"},
+          {100002, "510505", kGrande, "0"},
+          {100003, "220505", "0", kGrande, "900"},
+          {100004, "220505", "0", kGrande, "900"}},
+         kNiif},
+    };
+    configure("GENERAL", "GENERAR COMPROBANTES DE NIIF POR INTERFAZ O EQUIVALENCIAS", "INTERFAZ");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        db.exec("delete from contabilizacion");
+        const int idc = contabilizacion(7, c.lineas);
+        const int locales = int(std::count_if(c.lineas.begin(), c.lineas.end(), [](const Linea& l) { return l.item < 100000; }));
+        const int niif = int(c.lineas.size()) - locales;
+        auto w = ventana();
+        ASSERT_TRUE(w);
+        ds::ClientDataset& d = *w->CContabilizadet;
+        for (int parte : {0, 1}) {
+            w->TabPartes->setCurrentIndex(parte);
+            d.first();
+            d.edit();
+            campo(w, "CNDE_CONC") = "Editada";
+            d.post();
+            const qsizetype antes = guion.shown().size();
+            tecla(w->DBGridEh1, Qt::Key_F2);
+            ASSERT_TRUE(w) << parte;
+            ASSERT_EQ(guion.shown().size(), antes + 1) << parte;
+            EXPECT_EQ(guion.last(), c.mensaje) << parte;
+            EXPECT_EQ(w->TabPartes->currentIndex(), parte);
+            EXPECT_EQ(d.rowCount(), parte == 0 ? locales : niif) << parte;
+            EXPECT_TRUE(w->pendiente()) << parte;
+        }
+        EXPECT_EQ(filas("select count(*) from contabilizacion_det where cntb_id = ? and cnde_conc = 'Editada'", {idc}),
+                  QStringList{"0"});
+        // F5 on a new line of that part suggests nothing and says why.
+        const int parte = c.mensaje == kLocal ? 0 : 1;
+        w->TabPartes->setCurrentIndex(parte);
+        d.append();
+        campo(w, "CNDE_CUENTA") = parte == 0 ? "51050501" : "510505";
+        tecla(w->DBGridEh1, Qt::Key_F5);
+        EXPECT_EQ(guion.last(), kLocal);
+        EXPECT_TRUE(campo(w, "CNDE_DEBITOS").asDecimal().isZero());
+        EXPECT_TRUE(campo(w, "CNDE_CREDITOS").asDecimal().isZero());
+        d.cancel();
+        w->TabPartes->setCurrentIndex(1);
+        guion.yes();   // leave without saving (from the NIIF tab, Esc closes)
+        tecla(w->DBGridEh1, Qt::Key_Escape);
+        EXPECT_TRUE(w.isNull());
+    }
 }
 
 TEST_F(ReviewTest, ABalancedSaveAnswersChosenAndTheVoucherShowsTheEdits) {
