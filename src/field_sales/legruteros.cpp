@@ -1015,7 +1015,8 @@ void Tflegruteros::abra_devolucion() {
                     C("select fade_item, arti_cod, fade_cant, fade_unidad, fade_prunit, fade_dtoporc, fade_dtomonto, "
                       "fade_codbar, fade_factor, fade_devuelto, fade_consumo, fade_ivaporc, fade_referencia, fade_desc, "
                       "fade_lote, bode_cod, fade_ivamonto, fade_total, fade_dto1, fade_dto2, fade_dto3 "
-                      "from facturas_detalle where fact_id = ? and fade_cant > 0 and (fade_cant - coalesce(fade_devuelto, 0)) > 0 "
+                      "from facturas_detalle where fact_id = ? and fade_cant > 0 "
+                      "and cant_base(fade_cant, fade_factor) > coalesce(fade_devuelto, 0) "
                       "and substring(arti_cod from 1 for 2) <> '.t' order by fade_item"));
     l.bind(0, id);
     l.execute();

@@ -313,6 +313,29 @@ TEST_F(SettlementTest, FooterTotals) {
     w->closeWindow();
 }
 
+// What was returned of a line is kept in base units: a line of 5 boxes of 12 with 36 units
+// returned still has 2 boxes to return; one wholly returned has none.
+TEST_F(SettlementTest, AReturnableLineInBoxesCountsWhatWasReturnedInUnits) {
+    for (const auto& [item, devuelto] : {std::pair{4, "36"}, std::pair{5, "60"}})
+        sql("insert into facturas_detalle (fact_id, fade_item, arti_cod, fade_codbar, fade_cant, fade_factor, "
+            "fade_devuelto, fade_unidad, fade_prunit, fade_ivaporc, fade_ivamonto, fade_total, bode_cod) "
+            "values (1, ?, 'LA1', 'LA1', 5, 12, ?, 'CAJA', 600, 0, 0, 3000, '01')",
+            {item, D(devuelto)});
+    auto w = legalice();
+    ASSERT_TRUE(w);
+    w->abra_devolucion();
+    ASSERT_EQ(w->panel(), Tflegruteros::Panel::Devolucion);
+    QStringList filas;
+    for (w->CDevolucion->first(); !w->CDevolucion->eof(); w->CDevolucion->next())
+        filas << f(w->CDevolucion, "RTDV_ARTIC").asString() + u' ' + f(w->CDevolucion, "RTDV_CANT").asDecimal().toString(2) +
+                     u' ' + f(w->CDevolucion, "RTDV_UNIDAD").asString();
+    EXPECT_EQ(filas, (QStringList{L("LA1 6.00 UND"), L("LA2 3.00 UND"), L("LA3 1.00 UND"), L("LA1 2.00 CAJA")}));
+    tecla(w->DBGridEh1, Qt::Key_Escape);
+    guion.yes();
+    w->closeWindow();
+    vuelva(s);
+}
+
 TEST_F(SettlementTest, ReturnsProposeTheReturnableLinesAndEscapeRemovesThem) {
     auto w = legalice();
     ASSERT_TRUE(w);
