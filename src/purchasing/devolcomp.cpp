@@ -254,6 +254,12 @@ void Tfdevolcomp::asigne_reglas() {
     using P = PorcentajeRetencion;
     reglas_pie_retenciones(columnas_pie("DVCO", "PORC"), P::Totales, P::Nada, P::Nada, P::Totales, true,
                            [this] { calcule_totales(); });
+    // A percentage typed over the source's discount replaces it.
+    ds::Field& dtoporc = CFactura->field(C("DVCO_DTOPORC"));
+    dtoporc.onChange = [this, regla = dtoporc.onChange](ds::Field& f) {
+        if (!fijando_dto_) razon_dto_.reset();
+        if (regla) regla(f);
+    };
 
     columnas_linea("DVCD");
     reglas_linea({C("DVCD_CODBAR"), C("DVCD_UNIDAD"), C("DVCD_CANT"), C("DVCD_PRUNIT"), C("DVCD_DTOPORC")},
@@ -266,6 +272,7 @@ void Tfdevolcomp::nueva_devolucion(ds::ClientDataset& d) {
     asentada_ = false;
     item_ = 0;
     factid_ = remid_ = C("0");
+    razon_dto_.reset();
     exento_ = fomento_ = false;
     linea_con_iva_ = true;
     ENombre->clear();
@@ -334,6 +341,7 @@ void Tfdevolcomp::proveedor_cambiado(ds::Field& f) {
         for (const char* c : {"DVCO_FACTID", "DVCO_FACTURA", "DVCO_REMID", "DVCO_REMISION"}) CFactura->field(C(c)).clear();
     }
     factid_ = remid_ = C("0");
+    razon_dto_.reset();
     EAbonos->clear();
     ENumprov->clear();
     borre_lineas();
@@ -369,6 +377,7 @@ void Tfdevolcomp::borre_lineas() {
 void Tfdevolcomp::fuente_cambiada(ds::Field& f, bool factura) {
     QString& enlace = factura ? factid_ : remid_;
     enlace = C("0");
+    razon_dto_.reset();
     const QString ref = f.asString();
     if (ref.isEmpty()) return;
     const QString sql = factura
@@ -419,6 +428,7 @@ void Tfdevolcomp::fuente_cambiada(ds::Field& f, bool factura) {
     const char* campo_id = factura ? "DVCO_FACTID" : "DVCO_REMID";
     CFactura->field(C(campo_id)) = id;
     borre_lineas();
+    descuento_de_fuente(factura, id);
 
     const QString que = factura ? C("factura") : L("remisión");
     const QString doc = factura ? C("orden") : L("remisión");
@@ -467,6 +477,36 @@ void Tfdevolcomp::fuente_cambiada(ds::Field& f, bool factura) {
     }
     items.close();
     CFactura->field(C(campo_id)) = id;
+}
+
+// The source's footer discount, so that the goods given back are valued at what they cost:
+// its percentage, and the amount as a ratio of the merchandise it was taken from (the
+// lines' totals less their VAT), which a discount typed as an amount makes exact where
+// the percentage shows two places.
+void Tfdevolcomp::descuento_de_fuente(bool factura, int id) {
+    fb::Statement st(fdm->Velmora,
+                     factura ? L("select h.faco_dtoporc, h.faco_dtomonto, (select coalesce(sum(l.fcde_total - "
+                                 "coalesce(l.fcde_ivamonto, 0)), 0) from facturas_compras_detalle l where l.faco_id = "
+                                 "h.faco_id) from facturas_compra h where h.faco_id = ?")
+                             : L("select h.repr_dtoporc, h.repr_dtomonto, (select coalesce(sum(l.rpvd_total - "
+                                 "coalesce(l.rpvd_ivamonto, 0)), 0) from remision_proveedor_det l where l.repr_id = "
+                                 "h.repr_id) from remision_proveedor h where h.repr_id = ?"));
+    st.bind(0, id);
+    st.execute();
+    Decimal porc, monto, base;
+    if (st.next()) {
+        const auto f = st.row();
+        porc = f[0].toDecimal();
+        monto = f[1].toDecimal();
+        base = f[2].toDecimal();
+    }
+    razon_dto_.reset();
+    if (!monto.isZero() && base > Decimal()) {
+        razon_dto_ = montos_compra::RazonDescuento{monto, base};
+        if (porc.isZero()) porc = Decimal::mulDiv(monto, Decimal(100), base, 2);
+    }
+    QScopedValueRollback<bool> fijando(fijando_dto_, true);
+    CFactura->field(C("DVCO_DTOPORC")) = porc;
 }
 
 // ==================================================================== line rules
@@ -736,6 +776,7 @@ void Tfdevolcomp::sume_pie() {
     reglas.k = cfg_.k;
     reglas.dto_pie_igual_items = cfg_.dto_items;
     reglas.simplificado = h.field(C("DVCO_SIMPLIFICADO")).asString() == QLatin1String("S");
+    reglas.razon_descuento = razon_dto_;
     if (factid_ != QLatin1String("0")) {
         montos_compra::FacturaDevolucion fac;
         fb::Statement st(fdm->Velmora, L("select faco_rtftemonto, faco_rtcreem from facturas_compra where faco_id = ?"));

@@ -8,6 +8,7 @@
 // the purchase capture frame; its amounts are montos_compra's return variant.
 
 #include "purchasing/captura_compra.h"
+#include "purchasing/montos_compra.h"
 
 #include "platform/core/decimal.h"
 
@@ -80,6 +81,7 @@ private:
     void imptos_cambiado();
     void fuente_cambiada(ds::Field& f, bool factura);
     void borre_lineas();
+    void descuento_de_fuente(bool factura, int id);
 
     // line rules
     void codigo_cambiado(ds::Field& f) override;
@@ -121,6 +123,9 @@ private:
     bool calculando_ = false;   // calcule_totales is running
     bool cargando_ = false;     // a source document's lines are coming in
     bool trayendo_ = false;     // the source's lines are being brought, each with its own values
+    bool fijando_dto_ = false;  // the source's discount percentage is being set
+    // The linked source's footer discount over its merchandise (none: the percentage alone).
+    std::optional<montos_compra::RazonDescuento> razon_dto_;
     bool lote_ = false;
     bool exento_ = false, fomento_ = false;   // the supplier's flags
     bool linea_con_iva_ = true;               // the invoice line of the current line had VAT

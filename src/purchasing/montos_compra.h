@@ -176,11 +176,19 @@ struct FacturaDevolucion {
     Decimal rtfte, rtcree;   // FACO_RTFTEMONTO, FACO_RTCREEM
 };
 
+// A footer discount as an amount over the merchandise it was taken from.
+struct RazonDescuento {
+    Decimal monto, base;
+};
+
 struct ReglasDevolucion {
     int k = 0;                              // totals rounded to 10^k
     bool dto_pie_igual_items = false;       // footer discount = the lines' discounts
     bool simplificado = false;
     std::optional<FacturaDevolucion> factura;   // none: no linked invoice
+    // The source's footer discount: a discount worked out from the percentage is the
+    // return's merchandise in this ratio (exact, where the percentage holds two places).
+    std::optional<RazonDescuento> razon_descuento;
 };
 
 // Recomputes a return's footer. The discount is a percentage of the subtotal; every

@@ -712,6 +712,95 @@ TEST_F(SourceReturnTest, ATypedArticleTakesTheSourcesLineWithSomethingLeftAndIsC
     }
 }
 
+// A return brought from a source takes its footer discount (a discount typed as an amount
+// as its share of the merchandise), so that returned whole, or in two parts, it gives back
+// what the source cost and no more. A return worth more than what is left of the source's
+// total (a cost typed above the source's) is refused at the save and nothing is stored.
+TEST_F(SourceReturnTest, AReturnTakesItsSourcesFooterDiscountAndGivesBackNoMoreThanItsTotal) {
+    const struct {
+        int tipo;
+        const char *dtoporc, *dtomonto, *total, *porcentaje, *primera, *segunda;
+    } casos[] = {
+        {21, "4", "88000000", "2513280000.00", "4.00", "1142400000.00", "1370880000.00"},
+        {22, "0", "5000000", "2612050000.00", "0.23", "1187295454.55", "1424754545.45"},
+    };
+    auto total = [&](const char* campo_fuente, int id) {
+        return db.scalar(QStringLiteral("select sum(dvco_total) from devoluciones_compras where %1 = ?")
+                             .arg(QString::fromLatin1(campo_fuente)),
+                         {id})
+            .toDecimal()
+            .toString(2);
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tipo);
+        const char* campo = c.tipo == 21 ? "dvco_factid" : "dvco_remid";
+        ajuste("COMPRAS", "DEVOLUCIONES", "PERMITIR DEVOLVER ARTICULOS NO FACTURADOS", "NO");
+        // Whole.
+        const int id = fuente(c.tipo, c.dtoporc, c.dtomonto, c.total);
+        auto w = con_proveedor();
+        ASSERT_TRUE(w);
+        enlace_fuente(w, c.tipo, id, true);
+        EXPECT_EQ(h(w, "DVCO_DTOPORC").asDecimal().toString(2), c.porcentaje);
+        EXPECT_EQ(h(w, "DVCO_TOTAL").asDecimal().toString(2), c.total);
+        grabe(w);
+        EXPECT_EQ(total(campo, id), c.total) << guion.texts().join('|').toStdString();
+        EXPECT_EQ(uno(QStringLiteral("select dvco_dtoporc || '|' || dvco_dtomonto from devoluciones_compras where %1 = ?")
+                          .arg(QString::fromLatin1(campo)).toUtf8().constData(),
+                      {id}),
+                  QString::fromLatin1(c.porcentaje) + u'|' + D(c.dtomonto).toString(2));
+        w->done(kit::Cancelled);
+
+        // In two parts: the 100.00 line brought, then the 120.00 one typed.
+        const int otra = fuente(c.tipo, c.dtoporc, c.dtomonto, c.total);
+        w = con_proveedor();
+        ASSERT_TRUE(w);
+        enlace_fuente(w, c.tipo, otra, true);
+        w->CDetalle->last();
+        w->CDetalle->remove();
+        EXPECT_EQ(h(w, "DVCO_TOTAL").asDecimal().toString(2), c.primera);
+        grabe(w);
+        w->done(kit::Cancelled);
+        w = con_proveedor();
+        ASSERT_TRUE(w);
+        enlace_fuente(w, c.tipo, otra, false);
+        escriba_linea(w, "1001");
+        w->CDetalle->post();
+        EXPECT_EQ(h(w, "DVCO_TOTAL").asDecimal().toString(2), c.segunda);
+        grabe(w);
+        EXPECT_EQ(devuelto(c.tipo, otra), "10 10");
+        EXPECT_EQ(total(campo, otra), c.total) << guion.texts().join('|').toStdString();
+        w->done(kit::Cancelled);
+
+        // The 120.00 line returned, then 10 typed at 200,000,000.00.
+        ajuste("COMPRAS", "DEVOLUCIONES", "PERMITIR DEVOLVER ARTICULOS NO FACTURADOS", "SI");
+        const int tercera = fuente(c.tipo, c.dtoporc, c.dtomonto, c.total);
+        w = con_proveedor();
+        ASSERT_TRUE(w);
+        enlace_fuente(w, c.tipo, tercera, true);
+        w->CDetalle->first();
+        w->CDetalle->remove();
+        grabe(w);
+        w->done(kit::Cancelled);
+        const QString stock = existencia();
+        w = con_proveedor();
+        ASSERT_TRUE(w);
+        enlace_fuente(w, c.tipo, tercera, false);
+        escriba_linea(w, "1001");
+        l(w, "DVCD_PRUNIT") = "200000000";
+        l(w, "DVCD_CANT") = "10";
+        w->CDetalle->post();
+        grabe(w);
+        EXPECT_EQ(guion.last(), QStringLiteral("El valor devuelto no puede ser superior al total de %1 %2.")
+                                    .arg(c.tipo == 21 ? "la factura" : QString::fromUtf8("la remisión"),
+                                         referencia(c.tipo, tercera)));
+        EXPECT_EQ(devoluciones(c.tipo, tercera), "1");
+        EXPECT_EQ(devuelto(c.tipo, tercera), "0 10");
+        EXPECT_EQ(existencia(), stock);
+        EXPECT_EQ(w->CDetalle->rowCount(), 1);
+        w->done(kit::Cancelled);
+    }
+}
+
 TEST_F(DevolcompTest, TheLinkedInvoicesIcaRateIsKeptWithItsFourDecimals) {
     // An invoice that withheld (a return withholds only then).
     const int fac = factura("000508", {{"1001", "01", 10, 0, 95650, 181735}}, kProveedor, 1138235, 23913);
