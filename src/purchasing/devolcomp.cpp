@@ -273,6 +273,7 @@ void Tfdevolcomp::nueva_devolucion(ds::ClientDataset& d) {
     item_ = 0;
     factid_ = remid_ = C("0");
     razon_dto_.reset();
+    previas_.reset();
     exento_ = fomento_ = false;
     linea_con_iva_ = true;
     ENombre->clear();
@@ -342,6 +343,7 @@ void Tfdevolcomp::proveedor_cambiado(ds::Field& f) {
     }
     factid_ = remid_ = C("0");
     razon_dto_.reset();
+    previas_.reset();
     EAbonos->clear();
     ENumprov->clear();
     borre_lineas();
@@ -378,6 +380,7 @@ void Tfdevolcomp::fuente_cambiada(ds::Field& f, bool factura) {
     QString& enlace = factura ? factid_ : remid_;
     enlace = C("0");
     razon_dto_.reset();
+    previas_.reset();
     const QString ref = f.asString();
     if (ref.isEmpty()) return;
     const QString sql = factura
@@ -504,6 +507,26 @@ void Tfdevolcomp::descuento_de_fuente(bool factura, int id) {
     if (!monto.isZero() && base > Decimal()) {
         razon_dto_ = montos_compra::RazonDescuento{monto, base};
         if (porc.isZero()) porc = Decimal::mulDiv(monto, Decimal(100), base, 2);
+    }
+    // The live returns already made against the source: this one's discount and VAT are
+    // what all of them together come to less what those took.
+    previas_.reset();
+    fb::Statement pr(fdm->Velmora,
+                     L("select count(*), coalesce(sum(dvco_dtomonto), 0), coalesce(sum(dvco_ivamonto), 0), "
+                       "coalesce(sum((select sum(l.dvcd_total - coalesce(l.dvcd_ivamonto, 0)) from "
+                       "devoluciones_compras_det l where l.dvco_id = d.dvco_id)), 0), "
+                       "coalesce(sum((select sum(l.dvcd_ivamonto) from devoluciones_compras_det l where l.dvco_id = "
+                       "d.dvco_id)), 0), coalesce(sum((select sum(l.dvcd_consumo) from devoluciones_compras_det l where "
+                       "l.dvco_id = d.dvco_id)), 0) from devoluciones_compras d where d.%1 = ? and d.dvco_id > 0 and "
+                       "coalesce(d.dvco_anulado, 'N') <> 'S'")
+                         .arg(factura ? C("dvco_factid") : C("dvco_remid")));
+    pr.bind(0, id);
+    pr.execute();
+    if (pr.next()) {
+        const auto f = pr.row();
+        if (f[0].toInt() > 0)
+            previas_ = montos_compra::DevolucionesPrevias{f[3].toDecimal(), f[4].toDecimal(), f[5].toDecimal(),
+                                                          f[1].toDecimal(), f[2].toDecimal()};
     }
     QScopedValueRollback<bool> fijando(fijando_dto_, true);
     CFactura->field(C("DVCO_DTOPORC")) = porc;
@@ -777,6 +800,7 @@ void Tfdevolcomp::sume_pie() {
     reglas.dto_pie_igual_items = cfg_.dto_items;
     reglas.simplificado = h.field(C("DVCO_SIMPLIFICADO")).asString() == QLatin1String("S");
     reglas.razon_descuento = razon_dto_;
+    reglas.previas = previas_;
     if (factid_ != QLatin1String("0")) {
         montos_compra::FacturaDevolucion fac;
         fb::Statement st(fdm->Velmora, L("select faco_rtftemonto, faco_rtcreem from facturas_compra where faco_id = ?"));

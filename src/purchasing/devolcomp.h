@@ -126,6 +126,8 @@ private:
     bool fijando_dto_ = false;  // the source's discount percentage is being set
     // The linked source's footer discount over its merchandise (none: the percentage alone).
     std::optional<montos_compra::RazonDescuento> razon_dto_;
+    // What the live returns against the linked source already hold (none: no such return).
+    std::optional<montos_compra::DevolucionesPrevias> previas_;
     bool lote_ = false;
     bool exento_ = false, fomento_ = false;   // the supplier's flags
     bool linea_con_iva_ = true;               // the invoice line of the current line had VAT

@@ -1,5 +1,7 @@
 #include "purchasing/montos_compra.h"
 
+#include <algorithm>
+
 namespace montos_compra {
 
 namespace {
@@ -261,8 +263,30 @@ ResultadoPie calcule_totales_devolucion(Pie& p, const SumasLineas& sumas, const 
     if (subtotal_mostrado != R(M, r.k)) p.rtfte = p.rtiva = p.rtica = p.rtcree = Decimal();
     const std::optional<RazonDescuento> razon =
         r.razon_descuento && !r.razon_descuento->base.isZero() ? r.razon_descuento : std::nullopt;
-    res.descuento_excedido = descuento_e_iva(M, M, V, C, sumas.dto_items, r.k, r.dto_pie_igual_items, p.dto_porc,
-                                             p.dto_monto, p.adicional, p.iva, p.dto_derivado, asigne_descuento, razon);
+    if (r.previas && !r.dto_pie_igual_items && !sin_mercancia) {
+        // Worked out over this return and the earlier ones together, then less what those
+        // took: a discount typed here is this return's own.
+        const DevolucionesPrevias& a = *r.previas;
+        Decimal S = M + a.mercancia;
+        Decimal dto = p.dto_monto.isZero() ? Decimal() : p.dto_monto + a.descuento;
+        Decimal iva;
+        const auto asigne = [&](Decimal v) {
+            dto = v;
+            const Decimal propio = v - a.descuento;
+            asigne_descuento(v.isZero() ? Decimal() : std::max(propio, Decimal()));
+        };
+        res.descuento_excedido = descuento_e_iva(S, S, V + a.iva_lineas, C + a.consumo, sumas.dto_items, r.k, false,
+                                                 p.dto_porc, dto, p.adicional, iva, p.dto_derivado, asigne, razon);
+        if (p.dto_monto > M) {
+            res.descuento_excedido = true;
+            asigne_descuento(Decimal());
+            p.dto_derivado = false;
+        }
+        p.iva = std::max(iva - a.iva, Decimal());
+    } else {
+        res.descuento_excedido = descuento_e_iva(M, M, V, C, sumas.dto_items, r.k, r.dto_pie_igual_items, p.dto_porc,
+                                                 p.dto_monto, p.adicional, p.iva, p.dto_derivado, asigne_descuento, razon);
+    }
     if (sin_mercancia) p.iva = Decimal();
     res.subtotal = R(M, r.k);
     const Decimal B = M - p.dto_monto + p.adicional;

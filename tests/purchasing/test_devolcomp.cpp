@@ -551,15 +551,19 @@ TEST_F(DevolcompTest, EachReturnLineGivesBackTheInvoiceLineItCameFrom) {
 
 // An invoice (21) or a delivery (22) of 1001 x 10 at 100,000,000.00 (item 1) and x 10 at
 // 120,000,000.00 (item 2), VAT 19 %, with its footer discount as a percentage or as an
-// amount and the total the footer gives (gross 2,200,000,000.00, VAT 418,000,000.00).
+// amount and the total the footer gives (gross 2,200,000,000.00, VAT 418,000,000.00), or
+// of the lines given (quantity, unit cost, VAT).
 struct SourceReturnTest : DevolcompTest {
+    struct LineaFuente {
+        const char *cant, *costo, *iva;
+    };
     int numero = 700;
     void SetUp() override {
         DevolcompTest::SetUp();
         ajuste("COMPRAS", "DEVOLUCIONES", "HACER DEVOLUCIONES SOBRE REMISIONES", "SI");
     }
-    int fuente(int tipo, const char* dtoporc = "0", const char* dtomonto = "0",
-               const char* total = "2618000000.00") {
+    int fuente(int tipo, const char* dtoporc = "0", const char* dtomonto = "0", const char* total = "2618000000.00",
+               std::vector<LineaFuente> lineas = {{"10", "100000000", "190000000"}, {"10", "120000000", "228000000"}}) {
         const QString num = QStringLiteral("%1").arg(++numero, 6, 10, QChar('0'));
         const bool fac = tipo == 21;
         const int id = int(db.scalar(fac ? "select gen_id(gen_facturas_compra, 1) from rdb$database"
@@ -575,17 +579,16 @@ struct SourceReturnTest : DevolcompTest {
                     "repr_imptos, repr_dtoporc, repr_dtomonto, repr_total, repr_aprobado) values (?, '01', ?, 22, '0000', ?, "
                     "current_date, 'N', ?, ?, ?, 'S')",
                     {id, QString::fromLatin1(kProveedor), num, D(dtoporc), D(dtomonto), D(total)});
-        const struct { const char* costo; const char* iva; } lineas[] = {{"100000000", "190000000"}, {"120000000", "228000000"}};
         int item = 0;
-        for (const auto& l : lineas) {
-            const Decimal total_linea = Decimal(10) * D(l.costo) + D(l.iva);
+        for (const LineaFuente& l : lineas) {
+            const Decimal total_linea = D(l.cant) * D(l.costo) + D(l.iva);
             db.exec(fac ? "insert into facturas_compras_detalle (faco_id, fcde_item, arti_cod, fcde_codbar, bode_cod, fcde_cant, "
                           "fcde_unidad, fcde_factor, fcde_prunit, fcde_dtoporc, fcde_ivaporc, fcde_ivamonto, fcde_total) "
-                          "values (?, ?, '1001', '1001', '01', 10, 'UNIDAD', 1, ?, 0, 19, ?, ?)"
+                          "values (?, ?, '1001', '1001', '01', ?, 'UNIDAD', 1, ?, 0, 19, ?, ?)"
                         : "insert into remision_proveedor_det (repr_id, rpvd_item, arti_cod, rpvd_codbar, bode_cod, rpvd_cant, "
                           "rpvd_unidad, rpvd_factor, rpvd_prunit, rpvd_dtoporc, rpvd_ivaporc, rpvd_ivamonto, rpvd_total) "
-                          "values (?, ?, '1001', '1001', '01', 10, 'UNIDAD', 1, ?, 0, 19, ?, ?)",
-                    {id, ++item, D(l.costo), D(l.iva), total_linea});
+                          "values (?, ?, '1001', '1001', '01', ?, 'UNIDAD', 1, ?, 0, 19, ?, ?)",
+                    {id, ++item, D(l.cant), D(l.costo), D(l.iva), total_linea});
         }
         return id;
     }
@@ -799,6 +802,32 @@ TEST_F(SourceReturnTest, AReturnTakesItsSourcesFooterDiscountAndGivesBackNoMoreT
         EXPECT_EQ(w->CDetalle->rowCount(), 1);
         w->done(kit::Cancelled);
     }
+}
+
+// Two returns of an invoice's two lines of 1,000,000.50 (1 % footer discount 20,000.01,
+// VAT 376,200.20, total 2,356,201.19), one line each: each alone would round its discount
+// half down (10,000.005) and the two would give back a cent more than the invoice. The
+// second takes what the first left of the discount and the VAT, and the two add up to the
+// invoice to the cent.
+TEST_F(SourceReturnTest, ReturnsOfASourceInPartsAddUpToItsTotalToTheCent) {
+    const int id = fuente(21, "1", "20000.01", "2356201.19",
+                          {{"1", "1000000.50", "190000.10"}, {"1", "1000000.50", "190000.10"}});
+    const char* esperado[][3] = {{"10000.00", "188100.10", "1178100.60"}, {"10000.01", "188100.10", "1178100.59"}};
+    for (const auto& e : esperado) {
+        auto w = con_proveedor();
+        ASSERT_TRUE(w);
+        enlace_fuente(w, 21, id, false);
+        escriba_linea(w, "1001");
+        w->CDetalle->post();
+        EXPECT_EQ(h(w, "DVCO_DTOMONTO").asDecimal().toString(2), e[0]);
+        EXPECT_EQ(h(w, "DVCO_IVAMONTO").asDecimal().toString(2), e[1]);
+        EXPECT_EQ(h(w, "DVCO_TOTAL").asDecimal().toString(2), e[2]);
+        grabe(w);
+        w->done(kit::Cancelled);
+    }
+    EXPECT_EQ(devoluciones(21, id), "2") << guion.texts().join('|').toStdString();
+    EXPECT_EQ(db.scalar("select sum(dvco_total) from devoluciones_compras where dvco_factid = ?", {id}).toDecimal().toString(2),
+              "2356201.19");
 }
 
 TEST_F(DevolcompTest, TheLinkedInvoicesIcaRateIsKeptWithItsFourDecimals) {
