@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 
+#include <algorithm>
+
 VELMORA_REGISTRE_VENTANA(Tfdevolcomp)
 
 namespace {
@@ -627,7 +629,7 @@ void Tfdevolcomp::codigo_cambiado(ds::Field& f) {
         CDetalle->field(C("DVCD_LINORI")) = linea;
     }
     linea_con_iva_ = !iva.toDecimal().isZero();
-    CDetalle->field(C("DVCD_CANT")) = pendiente(cant.toDecimal(), tomado_elegida, factor.toDecimal());
+    CDetalle->field(C("DVCD_CANT")) = std::max(pendiente(cant.toDecimal(), tomado_elegida, factor.toDecimal()), Decimal());
 }
 
 void Tfdevolcomp::marque_lote(bool lote) {
