@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 
+#include <algorithm>
+
 VELMORA_REGISTRE_VENTANA(Tfdevolcomp)
 
 namespace {
@@ -43,6 +45,23 @@ QString numero_de(const QString& ref) { return ref.right(6); }
 // returned (or taken by another document type) over the factor.
 Decimal pendiente(Decimal cant, Decimal devuelto, Decimal factor) {
     return factor.isZero() ? cant : cant - devuelto / factor;
+}
+
+// The lines of a source invoice (factura) or delivery under one set of names, in item
+// order; `filtro` narrows them (":ID" is the source). What a line has left to return
+// (DEVUELTO) leaves out what another document type took of it: a delivery's invoiced units
+// go back through their invoice, an invoice's delivered ones through their delivery.
+QString lineas_fuente(bool factura, const QString& filtro) {
+    return (factura
+                ? L("select fcde_codbar codbar, arti_cod, fcde_cant cant, fcde_unidad unidad, fcde_factor factor, "
+                    "coalesce(fcde_devuelto, 0) + coalesce(fcde_remisionado, 0) devuelto, "
+                    "fcde_prunit prunit, fcde_dtoporc dtoporc, fcde_lote lote, bode_cod, fcde_ivamonto ivamonto, "
+                    "fcde_id linori from facturas_compras_detalle where faco_id = :ID %1 order by fcde_item, fcde_id")
+                : L("select rpvd_codbar codbar, arti_cod, rpvd_cant cant, rpvd_unidad unidad, rpvd_factor factor, "
+                    "coalesce(rpvd_devuelto, 0) + coalesce(rpvd_facturado, 0) devuelto, "
+                    "rpvd_prunit prunit, rpvd_dtoporc dtoporc, rpvd_lote lote, bode_cod, rpvd_ivamonto ivamonto, "
+                    "rpvd_id linori from remision_proveedor_det where repr_id = :ID %1 order by rpvd_item, rpvd_id"))
+        .arg(filtro);
 }
 
 } // namespace
@@ -237,6 +256,12 @@ void Tfdevolcomp::asigne_reglas() {
     using P = PorcentajeRetencion;
     reglas_pie_retenciones(columnas_pie("DVCO", "PORC"), P::Totales, P::Nada, P::Nada, P::Totales, true,
                            [this] { calcule_totales(); });
+    // A percentage typed over the source's discount replaces it.
+    ds::Field& dtoporc = CFactura->field(C("DVCO_DTOPORC"));
+    dtoporc.onChange = [this, regla = dtoporc.onChange](ds::Field& f) {
+        if (!fijando_dto_) razon_dto_.reset();
+        if (regla) regla(f);
+    };
 
     columnas_linea("DVCD");
     reglas_linea({C("DVCD_CODBAR"), C("DVCD_UNIDAD"), C("DVCD_CANT"), C("DVCD_PRUNIT"), C("DVCD_DTOPORC")},
@@ -249,6 +274,8 @@ void Tfdevolcomp::nueva_devolucion(ds::ClientDataset& d) {
     asentada_ = false;
     item_ = 0;
     factid_ = remid_ = C("0");
+    razon_dto_.reset();
+    previas_.reset();
     exento_ = fomento_ = false;
     linea_con_iva_ = true;
     ENombre->clear();
@@ -317,6 +344,8 @@ void Tfdevolcomp::proveedor_cambiado(ds::Field& f) {
         for (const char* c : {"DVCO_FACTID", "DVCO_FACTURA", "DVCO_REMID", "DVCO_REMISION"}) CFactura->field(C(c)).clear();
     }
     factid_ = remid_ = C("0");
+    razon_dto_.reset();
+    previas_.reset();
     EAbonos->clear();
     ENumprov->clear();
     borre_lineas();
@@ -352,6 +381,8 @@ void Tfdevolcomp::borre_lineas() {
 void Tfdevolcomp::fuente_cambiada(ds::Field& f, bool factura) {
     QString& enlace = factura ? factid_ : remid_;
     enlace = C("0");
+    razon_dto_.reset();
+    previas_.reset();
     const QString ref = f.asString();
     if (ref.isEmpty()) return;
     const QString sql = factura
@@ -402,6 +433,7 @@ void Tfdevolcomp::fuente_cambiada(ds::Field& f, bool factura) {
     const char* campo_id = factura ? "DVCO_FACTID" : "DVCO_REMID";
     CFactura->field(C(campo_id)) = id;
     borre_lineas();
+    descuento_de_fuente(factura, id);
 
     const QString que = factura ? C("factura") : L("remisión");
     const QString doc = factura ? C("orden") : L("remisión");
@@ -410,18 +442,6 @@ void Tfdevolcomp::fuente_cambiada(ds::Field& f, bool factura) {
     const bool todos = kit::dialogs::ask(L("Puede traer solamente los items de la Bodega ") + bodega +
                                              L(" o todos los items de la %1. Traer todos los items?").arg(doc),
                                          this);
-    // The source lines under one set of names: the invoice's and the delivery's columns.
-    // What a line has left to return leaves out what another document type took of it (a
-    // delivery's invoiced units go back through their invoice).
-    const QString lin = factura
-        ? L("select fcde_codbar codbar, fcde_cant cant, fcde_unidad unidad, fcde_factor factor, "
-            "coalesce(fcde_devuelto, 0) + coalesce(fcde_remisionado, 0) devuelto, "
-            "fcde_prunit prunit, fcde_dtoporc dtoporc, fcde_lote lote, bode_cod, fcde_ivamonto ivamonto, fcde_id linori "
-            "from facturas_compras_detalle where faco_id = :ID %1 order by fcde_item")
-        : L("select rpvd_codbar codbar, rpvd_cant cant, rpvd_unidad unidad, rpvd_factor factor, "
-            "coalesce(rpvd_devuelto, 0) + coalesce(rpvd_facturado, 0) devuelto, "
-            "rpvd_prunit prunit, rpvd_dtoporc dtoporc, rpvd_lote lote, bode_cod, rpvd_ivamonto ivamonto, rpvd_id linori "
-            "from remision_proveedor_det where repr_id = :ID %1 order by rpvd_item");
     ds::ClientDataset& items = *CDocrelaitem;
     items.close();
     std::vector<std::pair<QString, fb::Value>> valores{{C("ID"), id}};
@@ -430,9 +450,11 @@ void Tfdevolcomp::fuente_cambiada(ds::Field& f, bool factura) {
         filtro = C("and bode_cod = :BODEGA");
         valores.emplace_back(C("BODEGA"), bodega);
     }
-    items.openSql(lin.arg(filtro), valores);
+    items.openSql(lineas_fuente(factura, filtro), valores);
     items.fetchAll();
-    // A line refused (its message shown) stops the loading; the lines before it stay.
+    // A line refused (its message shown) stops the loading; the lines before it stay. Each
+    // takes its own source line's values (not the typed article's first line left).
+    QScopedValueRollback<bool> trayendo(trayendo_, true);
     for (items.first(); !items.isEmpty() && !items.eof(); items.next()) {
         const auto v = [&items](const char* c) { return items.field(C(c)).value(); };
         CDetalle->append();
@@ -460,6 +482,56 @@ void Tfdevolcomp::fuente_cambiada(ds::Field& f, bool factura) {
     }
     items.close();
     CFactura->field(C(campo_id)) = id;
+}
+
+// The source's footer discount, so that the goods given back are valued at what they cost:
+// its percentage, and the amount as a ratio of the merchandise it was taken from (the
+// lines' totals less their VAT), which a discount typed as an amount makes exact where
+// the percentage shows two places.
+void Tfdevolcomp::descuento_de_fuente(bool factura, int id) {
+    fb::Statement st(fdm->Velmora,
+                     factura ? L("select h.faco_dtoporc, h.faco_dtomonto, (select coalesce(sum(l.fcde_total - "
+                                 "coalesce(l.fcde_ivamonto, 0)), 0) from facturas_compras_detalle l where l.faco_id = "
+                                 "h.faco_id) from facturas_compra h where h.faco_id = ?")
+                             : L("select h.repr_dtoporc, h.repr_dtomonto, (select coalesce(sum(l.rpvd_total - "
+                                 "coalesce(l.rpvd_ivamonto, 0)), 0) from remision_proveedor_det l where l.repr_id = "
+                                 "h.repr_id) from remision_proveedor h where h.repr_id = ?"));
+    st.bind(0, id);
+    st.execute();
+    Decimal porc, monto, base;
+    if (st.next()) {
+        const auto f = st.row();
+        porc = f[0].toDecimal();
+        monto = f[1].toDecimal();
+        base = f[2].toDecimal();
+    }
+    razon_dto_.reset();
+    if (!monto.isZero() && base > Decimal()) {
+        razon_dto_ = montos_compra::RazonDescuento{monto, base};
+        if (porc.isZero()) porc = Decimal::mulDiv(monto, Decimal(100), base, 2);
+    }
+    // The live returns already made against the source: this one's discount and VAT are
+    // what all of them together come to less what those took.
+    previas_.reset();
+    fb::Statement pr(fdm->Velmora,
+                     L("select count(*), coalesce(sum(dvco_dtomonto), 0), coalesce(sum(dvco_ivamonto), 0), "
+                       "coalesce(sum((select sum(l.dvcd_total - coalesce(l.dvcd_ivamonto, 0)) from "
+                       "devoluciones_compras_det l where l.dvco_id = d.dvco_id)), 0), "
+                       "coalesce(sum((select sum(l.dvcd_ivamonto) from devoluciones_compras_det l where l.dvco_id = "
+                       "d.dvco_id)), 0), coalesce(sum((select sum(l.dvcd_consumo) from devoluciones_compras_det l where "
+                       "l.dvco_id = d.dvco_id)), 0) from devoluciones_compras d where d.%1 = ? and d.dvco_id > 0 and "
+                       "coalesce(d.dvco_anulado, 'N') <> 'S'")
+                         .arg(factura ? C("dvco_factid") : C("dvco_remid")));
+    pr.bind(0, id);
+    pr.execute();
+    if (pr.next()) {
+        const auto f = pr.row();
+        if (f[0].toInt() > 0)
+            previas_ = montos_compra::DevolucionesPrevias{f[3].toDecimal(), f[4].toDecimal(), f[5].toDecimal(),
+                                                          f[1].toDecimal(), f[2].toDecimal()};
+    }
+    QScopedValueRollback<bool> fijando(fijando_dto_, true);
+    CFactura->field(C("DVCO_DTOPORC")) = porc;
 }
 
 // ==================================================================== line rules
@@ -511,15 +583,13 @@ void Tfdevolcomp::codigo_cambiado(ds::Field& f) {
         fdmArt->lista_lotes(art, CDetalle->field(C("BODE_COD")).asString(), Decimal(), lotes);
         DBGridEh1->columnByField(C("DVCD_LOTE"))->setPickList(lotes);
     }
-    if (factid_ == QLatin1String("0")) return;
-    // The invoice's first line of the article with something left to return (else its
-    // first line): its cost and what it has left, and the line itself, which the return
-    // line gives back.
-    CBorrar->openSql(L("select fcde_cant, fcde_unidad, fcde_factor, fcde_devuelto, fcde_prunit, fcde_dtoporc, fcde_lote, "
-                       "bode_cod, fcde_ivamonto, fcde_id from facturas_compras_detalle where faco_id = :ID and arti_cod = :ART "
-                       "order by iif(cant_base(fcde_cant, fcde_factor) > coalesce(fcde_devuelto, 0), 0, 1), "
-                       "fcde_item, fcde_id"),
-                     {{C("ID"), factid_.toInt()}, {C("ART"), art}});
+    const auto [tipo, fuente] = fuente_enlazada();
+    if (tipo == 0 || trayendo_) return;
+    // The source's first line of the article with something left to return once this
+    // return's other lines taken from it are counted (else its first line): its cost and
+    // what it has left, and the line itself, which the return line gives back.
+    CBorrar->openSql(lineas_fuente(tipo == 21, C("and arti_cod = :ART")), {{C("ID"), fuente}, {C("ART"), art}});
+    CBorrar->fetchAll();
     if (CBorrar->isEmpty()) {
         CBorrar->close();
         if (cfg_.restringido) {
@@ -529,13 +599,27 @@ void Tfdevolcomp::codigo_cambiado(ds::Field& f) {
         }
         return;
     }
+    int elegida = 0;
+    Decimal tomado_elegida;
+    for (int i = 0; i < CBorrar->rowCount(); ++i) {
+        CBorrar->setRecNo(i);
+        const Decimal tomado = CBorrar->field(C("DEVUELTO")).asDecimal() +
+                               devuelto_en_esta(C("DVCD_LINORI"), CBorrar->field(C("LINORI")).value());
+        if (i == 0) tomado_elegida = tomado;
+        if (Decimal::product(CBorrar->field(C("CANT")).asDecimal(), CBorrar->field(C("FACTOR")).asDecimal(), Decimal(1)) >
+            tomado) {
+            elegida = i;
+            tomado_elegida = tomado;
+            break;
+        }
+    }
+    CBorrar->setRecNo(elegida);
     auto v = [this](const char* c) { return CBorrar->field(C(c)).value(); };
-    const fb::Value cant = v("FCDE_CANT"), unidad = v("FCDE_UNIDAD"), factor = v("FCDE_FACTOR"),
-                    devuelto = v("FCDE_DEVUELTO"), costo = v("FCDE_PRUNIT"), dto = v("FCDE_DTOPORC"),
-                    lote = v("FCDE_LOTE"), bodega = v("BODE_COD"), iva = v("FCDE_IVAMONTO"), linea = v("FCDE_ID");
+    const fb::Value cant = v("CANT"), unidad = v("UNIDAD"), factor = v("FACTOR"), costo = v("PRUNIT"),
+                    dto = v("DTOPORC"), lote = v("LOTE"), bodega = v("BODE_COD"), iva = v("IVAMONTO"), linea = v("LINORI");
     CBorrar->close();
     {
-        QScopedValueRollback<bool> fuente(cargando_, true);
+        QScopedValueRollback<bool> fuente_linea(cargando_, true);
         CDetalle->field(C("BODE_COD")) = bodega;
         CDetalle->field(C("DVCD_UNIDAD")) = unidad;
         CDetalle->field(C("DVCD_FACTOR")) = factor;
@@ -545,7 +629,7 @@ void Tfdevolcomp::codigo_cambiado(ds::Field& f) {
         CDetalle->field(C("DVCD_LINORI")) = linea;
     }
     linea_con_iva_ = !iva.toDecimal().isZero();
-    CDetalle->field(C("DVCD_CANT")) = pendiente(cant.toDecimal(), devuelto.toDecimal(), factor.toDecimal());
+    CDetalle->field(C("DVCD_CANT")) = std::max(pendiente(cant.toDecimal(), tomado_elegida, factor.toDecimal()), Decimal());
 }
 
 void Tfdevolcomp::marque_lote(bool lote) {
@@ -607,36 +691,59 @@ void Tfdevolcomp::cantidad_cambiada(ds::Field& f) {
 }
 
 // Restricted mode: what the source invoice or delivery still holds of the article, in base
-// units, must cover the quantity; otherwise the quantity goes back to 0. What the source's
-// lines hold leaves out what was returned and what another document type took of them
-// (a delivery's invoiced units go back through their invoice).
+// units, less what this return's other lines of the article give back, must cover the
+// quantity; otherwise the quantity goes back to 0. What the source's lines hold leaves out
+// what was returned and what another document type took of them (a delivery's invoiced
+// units go back through their invoice). At the save, in either mode, the database checks
+// the return as written against its source (REVISE_DEVOLUCION).
 void Tfdevolcomp::antes_de_confirmar(fb::Transaction& tr) {
-    if (cfg_.restringido && !CFactura->isEmpty())
+    if (!CFactura->isEmpty())
         fdm->Velmora.exec(tr, L("execute procedure revise_devolucion(?)"), {CFactura->field(C("DVCO_ID")).value()});
     TMarcoCompra::antes_de_confirmar(tr);
 }
 
 bool Tfdevolcomp::cantidad_valida() {
     if (!cfg_.restringido) return true;
-    const bool factura = !CFactura->field(C("DVCO_FACTURA")).asString().isEmpty();
-    if (!factura && CFactura->field(C("DVCO_REMISION")).asString().isEmpty()) return true;
+    const auto [tipo, fuente] = fuente_enlazada();
+    if (tipo == 0) return true;
     const QString art = articulo_linea();
     if (art.isEmpty() || CDetalle->field(C("BODE_COD")).asString().isEmpty()) return true;
     const Decimal disponible =
         fdm->Velmora
-            .scalar(factura ? L("select coalesce(sum(cant_base(fcde_cant, fcde_factor) - coalesce(fcde_devuelto, 0) "
-                                "- coalesce(fcde_remisionado, 0)), 0) "
-                                "from facturas_compras_detalle where faco_id = ? and arti_cod = ?")
-                            : L("select coalesce(sum(cant_base(rpvd_cant, rpvd_factor) - coalesce(rpvd_devuelto, 0) "
-                                "- coalesce(rpvd_facturado, 0)), 0) "
-                                "from remision_proveedor_det where repr_id = ? and arti_cod = ?"),
-                    {factura ? factid_.toInt() : int(CFactura->field(C("DVCO_REMID")).value().toInt()), art})
+            .scalar(tipo == 21 ? L("select coalesce(sum(cant_base(fcde_cant, fcde_factor) - coalesce(fcde_devuelto, 0) "
+                                   "- coalesce(fcde_remisionado, 0)), 0) "
+                                   "from facturas_compras_detalle where faco_id = ? and arti_cod = ?")
+                               : L("select coalesce(sum(cant_base(rpvd_cant, rpvd_factor) - coalesce(rpvd_devuelto, 0) "
+                                   "- coalesce(rpvd_facturado, 0)), 0) "
+                                   "from remision_proveedor_det where repr_id = ? and arti_cod = ?"),
+                    {fuente, art})
             .toDecimal();
     const Decimal pedida = CDetalle->field(C("DVCD_CANT")).asDecimal() * CDetalle->field(C("DVCD_FACTOR")).asDecimal();
-    if (disponible >= pedida) return true;
+    if (disponible - devuelto_en_esta(C("ARTI_COD"), art) >= pedida) return true;
     kit::dialogs::information(kSuperaFacturado, this);
     CDetalle->field(C("DVCD_CANT")) = 0;
     return false;
+}
+
+// The base units this return's other lines give back where `campo` holds `valor` (an
+// article, or the source line they came from).
+Decimal Tfdevolcomp::devuelto_en_esta(const QString& campo, const fb::Value& valor) const {
+    const int col = CDetalle->field(campo).index(), cant = CDetalle->field(C("DVCD_CANT")).index(),
+              factor = CDetalle->field(C("DVCD_FACTOR")).index();
+    const QString buscado = valor.toString();
+    Decimal suma;
+    if (buscado.isEmpty()) return suma;
+    for (int i = 0; i < CDetalle->rowCount(); ++i)
+        if (i != CDetalle->recNo() && CDetalle->value(i, col).toString() == buscado)
+            suma += Decimal::product(CDetalle->value(i, cant).toDecimal(), CDetalle->value(i, factor).toDecimal(), Decimal(1));
+    return suma;
+}
+
+// The linked source: (21, invoice id), (22, delivery id) or (0, 0).
+std::pair<int, int> Tfdevolcomp::fuente_enlazada() const {
+    if (factid_ != QLatin1String("0")) return {21, factid_.toInt()};
+    if (remid_ != QLatin1String("0")) return {22, remid_.toInt()};
+    return {0, 0};
 }
 
 void Tfdevolcomp::bodega_linea_cambiada(ds::Field& f) {
@@ -694,6 +801,8 @@ void Tfdevolcomp::sume_pie() {
     reglas.k = cfg_.k;
     reglas.dto_pie_igual_items = cfg_.dto_items;
     reglas.simplificado = h.field(C("DVCO_SIMPLIFICADO")).asString() == QLatin1String("S");
+    reglas.razon_descuento = razon_dto_;
+    reglas.previas = previas_;
     if (factid_ != QLatin1String("0")) {
         montos_compra::FacturaDevolucion fac;
         fb::Statement st(fdm->Velmora, L("select faco_rtftemonto, faco_rtcreem from facturas_compra where faco_id = ?"));

@@ -8,6 +8,7 @@
 // the purchase capture frame; its amounts are montos_compra's return variant.
 
 #include "purchasing/captura_compra.h"
+#include "purchasing/montos_compra.h"
 
 #include "platform/core/decimal.h"
 
@@ -80,6 +81,7 @@ private:
     void imptos_cambiado();
     void fuente_cambiada(ds::Field& f, bool factura);
     void borre_lineas();
+    void descuento_de_fuente(bool factura, int id);
 
     // line rules
     void codigo_cambiado(ds::Field& f) override;
@@ -90,6 +92,8 @@ private:
     void impuestos_linea();
     void consumo_linea();
     bool cantidad_valida();     // the restricted mode's check; false: the quantity went to 0
+    Decimal devuelto_en_esta(const QString& campo, const fb::Value& valor) const;
+    std::pair<int, int> fuente_enlazada() const;
     void bodega_linea_cambiada(ds::Field& f) override;
     void antes_de_grabar_linea(ds::ClientDataset& d) override;
     void revalide_linea() override;
@@ -102,9 +106,9 @@ private:
 
     bool prepare_grabacion() override;
     void tras_grabar(const std::function<void()>& nuevo) override;
-    // In the save's transaction: in restricted mode the returned quantities are checked
-    // again against the invoice under its lock (REVISE_DEVOLUCION), since another return
-    // may have been saved against it since the lines were typed.
+    // In the save's transaction: the return as written is checked against its invoice or
+    // delivery under its lock (REVISE_DEVOLUCION): what it gives back of each article and of
+    // the source's total, beside the returns saved since the lines were typed.
     void antes_de_confirmar(fb::Transaction& tr) override;
 
     struct Config {
@@ -118,6 +122,12 @@ private:
     QString factid_ = QStringLiteral("0"), remid_ = QStringLiteral("0");
     bool calculando_ = false;   // calcule_totales is running
     bool cargando_ = false;     // a source document's lines are coming in
+    bool trayendo_ = false;     // the source's lines are being brought, each with its own values
+    bool fijando_dto_ = false;  // the source's discount percentage is being set
+    // The linked source's footer discount over its merchandise (none: the percentage alone).
+    std::optional<montos_compra::RazonDescuento> razon_dto_;
+    // What the live returns against the linked source already hold (none: no such return).
+    std::optional<montos_compra::DevolucionesPrevias> previas_;
     bool lote_ = false;
     bool exento_ = false, fomento_ = false;   // the supplier's flags
     bool linea_con_iva_ = true;               // the invoice line of the current line had VAT

@@ -1,5 +1,7 @@
 #include "purchasing/montos_compra.h"
 
+#include <algorithm>
+
 namespace montos_compra {
 
 namespace {
@@ -12,16 +14,22 @@ const Decimal kMil(1000);
 // over the merchandise S - C with the footer's discount and additional value; with the
 // footer discount equal to the lines' discounts S becomes the subtotal before them.
 // `asigne` writes the discount amount with whatever goes with it.
+// With `razon` (an amount over the base it was taken from) the discount is `base_dto` in
+// that ratio instead of the percentage.
 bool descuento_e_iva(Decimal& S, Decimal base_dto, Decimal V, Decimal C, const std::optional<Decimal>& dto_items,
                      int k, bool dto_pie_igual_items, Decimal dto_porc, const Decimal& dto_monto, Decimal adicional,
-                     Decimal& iva, bool& derivado, const std::function<void(Decimal)>& asigne) {
+                     Decimal& iva, bool& derivado, const std::function<void(Decimal)>& asigne,
+                     const std::optional<RazonDescuento>& razon = {}) {
     bool excedido = false;
+    const auto de_la_base = [&] {
+        return razon ? R(Decimal::mulDiv(base_dto, razon->monto, razon->base), k) : R(dto_porc * base_dto / kCien, k);
+    };
     if (dto_monto.isZero()) {
-        asigne(R(dto_porc * base_dto / kCien, k));
+        asigne(de_la_base());
         derivado = true;
     } else if (derivado) {
         // Assigned only when it moves: the amount's own rule goes with every assignment.
-        const Decimal ahora = R(dto_porc * base_dto / kCien, k);
+        const Decimal ahora = de_la_base();
         if (ahora != dto_monto) asigne(ahora);
     }
     if (dto_monto > S) {
@@ -253,8 +261,32 @@ ResultadoPie calcule_totales_devolucion(Pie& p, const SumasLineas& sumas, const 
     Decimal M = T - V;
     const bool sin_mercancia = M.isZero();
     if (subtotal_mostrado != R(M, r.k)) p.rtfte = p.rtiva = p.rtica = p.rtcree = Decimal();
-    res.descuento_excedido = descuento_e_iva(M, M, V, C, sumas.dto_items, r.k, r.dto_pie_igual_items, p.dto_porc,
-                                             p.dto_monto, p.adicional, p.iva, p.dto_derivado, asigne_descuento);
+    const std::optional<RazonDescuento> razon =
+        r.razon_descuento && !r.razon_descuento->base.isZero() ? r.razon_descuento : std::nullopt;
+    if (r.previas && !r.dto_pie_igual_items && !sin_mercancia) {
+        // Worked out over this return and the earlier ones together, then less what those
+        // took: a discount typed here is this return's own.
+        const DevolucionesPrevias& a = *r.previas;
+        Decimal S = M + a.mercancia;
+        Decimal dto = p.dto_monto.isZero() ? Decimal() : p.dto_monto + a.descuento;
+        Decimal iva;
+        const auto asigne = [&](Decimal v) {
+            dto = v;
+            const Decimal propio = v - a.descuento;
+            asigne_descuento(v.isZero() ? Decimal() : std::max(propio, Decimal()));
+        };
+        res.descuento_excedido = descuento_e_iva(S, S, V + a.iva_lineas, C + a.consumo, sumas.dto_items, r.k, false,
+                                                 p.dto_porc, dto, p.adicional, iva, p.dto_derivado, asigne, razon);
+        if (p.dto_monto > M) {
+            res.descuento_excedido = true;
+            asigne_descuento(Decimal());
+            p.dto_derivado = false;
+        }
+        p.iva = std::max(iva - a.iva, Decimal());
+    } else {
+        res.descuento_excedido = descuento_e_iva(M, M, V, C, sumas.dto_items, r.k, r.dto_pie_igual_items, p.dto_porc,
+                                                 p.dto_monto, p.adicional, p.iva, p.dto_derivado, asigne_descuento, razon);
+    }
     if (sin_mercancia) p.iva = Decimal();
     res.subtotal = R(M, r.k);
     const Decimal B = M - p.dto_monto + p.adicional;

@@ -176,11 +176,29 @@ struct FacturaDevolucion {
     Decimal rtfte, rtcree;   // FACO_RTFTEMONTO, FACO_RTCREEM
 };
 
+// A footer discount as an amount over the merchandise it was taken from.
+struct RazonDescuento {
+    Decimal monto, base;
+};
+
+// Sums over returns: the lines' merchandise (total less VAT), VAT and consumption, and the
+// footers' discount and VAT.
+struct DevolucionesPrevias {
+    Decimal mercancia, iva_lineas, consumo, descuento, iva;
+};
+
 struct ReglasDevolucion {
     int k = 0;                              // totals rounded to 10^k
     bool dto_pie_igual_items = false;       // footer discount = the lines' discounts
     bool simplificado = false;
     std::optional<FacturaDevolucion> factura;   // none: no linked invoice
+    // The source's footer discount: a discount worked out from the percentage is the
+    // return's merchandise in this ratio (exact, where the percentage holds two places).
+    std::optional<RazonDescuento> razon_descuento;
+    // What the other live returns against the same source hold: the return's discount and
+    // VAT are what the whole of them, this one included, comes to less what those took,
+    // so that returns of one source in parts add up to the cent as one return would.
+    std::optional<DevolucionesPrevias> previas;
 };
 
 // Recomputes a return's footer. The discount is a percentage of the subtotal; every

@@ -169,7 +169,9 @@ TEST_F(CrossTypeTest, AnInvoiceReadBeforeADeliveryTookTheOrderIsRefused) {
 
 // A delivery of 10 with 4 returned offers 6 to an invoice, and that invoice takes back no
 // more than its 6. Returns against a delivery are checked like those against an invoice:
-// 4 and then 15 of 10, the second refused, and nothing beyond what was invoiced of it.
+// 4 and then 15 of 10, the second refused, and nothing beyond what was invoiced of it. A
+// return past what the source holds at all is refused as such; one that fits the source
+// but not beside the returns already saved names the source as returned by another user.
 TEST_F(CrossTypeTest, ReturnedUnitsAreNeitherInvoicedNorReturnedAgain) {
     const int remision = documento(22, {{"P1", "10"}});
     EXPECT_EQ(devuelva(22, remision, "4"), QString());
@@ -184,7 +186,7 @@ TEST_F(CrossTypeTest, ReturnedUnitsAreNeitherInvoicedNorReturnedAgain) {
                texto(QStringLiteral("select pref_pre || %1_numero from %2 where %1_id = ?").arg(L(clave), L(tabla)), {id}) +
                L(" ya fue devuelta por otro usuario.");
     };
-    EXPECT_EQ(devuelva(21, factura, "10"), rechazo("La factura ", "facturas_compra", "faco", factura));
+    EXPECT_EQ(devuelva(21, factura, "10"), L("La cantidad devuelta no puede ser superior a la facturada."));
     EXPECT_EQ(pendiente(24, 22, remision), QStringList{});
     EXPECT_EQ(devuelva(22, remision, "1"), rechazo("La remisión ", "remision_proveedor", "repr", remision));
     EXPECT_EQ(devuelva(21, factura, "6"), QString());
@@ -192,7 +194,8 @@ TEST_F(CrossTypeTest, ReturnedUnitsAreNeitherInvoicedNorReturnedAgain) {
 
     const int otra = documento(22, {{"P1", "10"}});
     EXPECT_EQ(devuelva(22, otra, "4"), QString());
-    EXPECT_EQ(devuelva(22, otra, "15"), rechazo("La remisión ", "remision_proveedor", "repr", otra));
+    EXPECT_EQ(devuelva(22, otra, "15"), L("La cantidad devuelta no puede ser superior a la facturada."));
+    EXPECT_EQ(devuelva(22, otra, "7"), rechazo("La remisión ", "remision_proveedor", "repr", otra));
     EXPECT_EQ(devuelva(22, otra, "6"), QString());
     EXPECT_EQ(texto(L("select cast(rpvd_devuelto as integer) from remision_proveedor_det where repr_id = ?"), {otra}), "10");
 }

@@ -59,7 +59,7 @@ struct DevolcompTest : WindowTest {
     QString uno(const char* sql, const std::vector<fb::Value>& p = {}) { return db.scalar(QString::fromUtf8(sql), p).toString(); }
 
     // A stored invoice "0000" + numero of `nit`; each line: article, warehouse, quantity,
-    // returned base units, unit cost, VAT amount.
+    // returned base units, unit cost, VAT amount. Its total (0: its lines' totals).
     struct LineaFactura {
         const char* articulo;
         const char* bodega;
@@ -71,6 +71,8 @@ struct DevolcompTest : WindowTest {
     int factura(const char* numero, std::initializer_list<LineaFactura> lineas, const char* nit = kProveedor,
                 int total = 0, int rtfte = 0) {
         const int id = int(db.scalar("select gen_id(gen_facturas_compra, 1) from rdb$database").toInt()) + 1000;
+        if (total == 0)
+            for (const LineaFactura& l : lineas) total += l.cant * l.costo + l.iva;
         db.exec("insert into facturas_compra (faco_id, bode_cod, terc_nit, tido_cod, pref_pre, faco_numero, faco_fecha, "
                 "faco_vence, faco_numprov, faco_imptos, faco_total, faco_rtftemonto, faco_rtfteporc) "
                 "values (?, '01', ?, 21, '0000', ?, current_date, current_date, 'P-77', 'N', ?, ?, 0)",
@@ -545,9 +547,292 @@ TEST_F(DevolcompTest, EachReturnLineGivesBackTheInvoiceLineItCameFrom) {
     EXPECT_EQ(db.scalar(devuelto, {fac}).toString(), "10 10") << guion.texts().join('|').toStdString();
 }
 
+// ---------------------------------------------------------------- returns within their source
+
+// An invoice (21) or a delivery (22) of 1001 x 10 at 100,000,000.00 (item 1) and x 10 at
+// 120,000,000.00 (item 2), VAT 19 %, with its footer discount as a percentage or as an
+// amount and the total the footer gives (gross 2,200,000,000.00, VAT 418,000,000.00), or
+// of the lines given (quantity, unit cost, VAT).
+struct SourceReturnTest : DevolcompTest {
+    struct LineaFuente {
+        const char *cant, *costo, *iva;
+    };
+    int numero = 700;
+    void SetUp() override {
+        DevolcompTest::SetUp();
+        ajuste("COMPRAS", "DEVOLUCIONES", "HACER DEVOLUCIONES SOBRE REMISIONES", "SI");
+    }
+    int fuente(int tipo, const char* dtoporc = "0", const char* dtomonto = "0", const char* total = "2618000000.00",
+               std::vector<LineaFuente> lineas = {{"10", "100000000", "190000000"}, {"10", "120000000", "228000000"}}) {
+        const QString num = QStringLiteral("%1").arg(++numero, 6, 10, QChar('0'));
+        const bool fac = tipo == 21;
+        const int id = int(db.scalar(fac ? "select gen_id(gen_facturas_compra, 1) from rdb$database"
+                                         : "select gen_id(gen_remision_proveedor, 1) from rdb$database")
+                               .toInt()) + 5000;
+        if (fac)
+            db.exec("insert into facturas_compra (faco_id, bode_cod, terc_nit, tido_cod, pref_pre, faco_numero, faco_fecha, "
+                    "faco_vence, faco_imptos, faco_dtoporc, faco_dtomonto, faco_total, faco_aprobado) values (?, '01', ?, 21, "
+                    "'0000', ?, current_date, current_date, 'N', ?, ?, ?, 'S')",
+                    {id, QString::fromLatin1(kProveedor), num, D(dtoporc), D(dtomonto), D(total)});
+        else
+            db.exec("insert into remision_proveedor (repr_id, bode_cod, terc_nit, tido_cod, pref_pre, repr_numero, repr_fecha, "
+                    "repr_imptos, repr_dtoporc, repr_dtomonto, repr_total, repr_aprobado) values (?, '01', ?, 22, '0000', ?, "
+                    "current_date, 'N', ?, ?, ?, 'S')",
+                    {id, QString::fromLatin1(kProveedor), num, D(dtoporc), D(dtomonto), D(total)});
+        int item = 0;
+        for (const LineaFuente& l : lineas) {
+            const Decimal total_linea = D(l.cant) * D(l.costo) + D(l.iva);
+            db.exec(fac ? "insert into facturas_compras_detalle (faco_id, fcde_item, arti_cod, fcde_codbar, bode_cod, fcde_cant, "
+                          "fcde_unidad, fcde_factor, fcde_prunit, fcde_dtoporc, fcde_ivaporc, fcde_ivamonto, fcde_total) "
+                          "values (?, ?, '1001', '1001', '01', ?, 'UNIDAD', 1, ?, 0, 19, ?, ?)"
+                        : "insert into remision_proveedor_det (repr_id, rpvd_item, arti_cod, rpvd_codbar, bode_cod, rpvd_cant, "
+                          "rpvd_unidad, rpvd_factor, rpvd_prunit, rpvd_dtoporc, rpvd_ivaporc, rpvd_ivamonto, rpvd_total) "
+                          "values (?, ?, '1001', '1001', '01', ?, 'UNIDAD', 1, ?, 0, 19, ?, ?)",
+                    {id, ++item, D(l.cant), D(l.costo), D(l.iva), total_linea});
+        }
+        return id;
+    }
+    static Decimal D(const char* x) { return *Decimal::parse(QString::fromLatin1(x)); }
+    QString referencia(int tipo, int id) {
+        return uno(tipo == 21 ? "select pref_pre || faco_numero from facturas_compra where faco_id = ?"
+                              : "select pref_pre || repr_numero from remision_proveedor where repr_id = ?",
+                   {id});
+    }
+    // Links the source, bringing its lines (all warehouses) or none.
+    void enlace_fuente(Tfdevolcomp* w, int tipo, int id, bool traer) {
+        if (traer) {
+            guion.yes();
+            guion.yes();
+        } else {
+            guion.no();
+        }
+        h(w, tipo == 21 ? "DVCO_FACTURA" : "DVCO_REMISION") = referencia(tipo, id);
+    }
+    // The source lines' returned base units in item order ("10 0").
+    QString devuelto(int tipo, int id) {
+        return uno(tipo == 21 ? "select cast(list(cast(fcde_devuelto as integer), ' ') as varchar(100)) from "
+                                "(select fcde_devuelto from facturas_compras_detalle where faco_id = ? order by fcde_item)"
+                              : "select cast(list(cast(rpvd_devuelto as integer), ' ') as varchar(100)) from "
+                                "(select rpvd_devuelto from remision_proveedor_det where repr_id = ? order by rpvd_item)",
+                   {id});
+    }
+    QString existencia() { return uno("select cast(coalesce(sum(mvar_cant), 0) as integer) from movimiento_articulo where arti_cod = '1001'"); }
+    QString devoluciones(int tipo, int id) {
+        return uno(tipo == 21 ? "select count(*) from devoluciones_compras where dvco_factid = ?"
+                              : "select count(*) from devoluciones_compras where dvco_remid = ?",
+                   {id});
+    }
+    QString comprobantes() { return uno("select count(*) from comprobante_encabezado where enco_tiporef = 24"); }
+    void cantidad(Tfdevolcomp* w, int fila, const char* cant) {
+        w->CDetalle->setRecNo(fila);
+        w->CDetalle->edit();
+        l(w, "DVCD_CANT") = QString::fromLatin1(cant);
+        w->CDetalle->post();
+    }
+};
+
+// Both lines of 1001 brought from the source and each raised to 15: the window refuses the
+// first (its other line of 1001 already gives back 10 of the 20) and, where it does not
+// check (free mode), the save does: nothing stored, stock, returned units and books as they
+// were, the lines kept as typed. What the source holds saves.
+TEST_F(SourceReturnTest, AReturnsOwnLinesOfAnArticleTogetherStayWithinWhatTheSourceHolds) {
+    for (const int tipo : {21, 22}) {
+        SCOPED_TRACE(tipo);
+        ajuste("COMPRAS", "DEVOLUCIONES", "PERMITIR DEVOLVER ARTICULOS NO FACTURADOS", "NO");
+        const int id = fuente(tipo);
+        auto w = con_proveedor();
+        ASSERT_TRUE(w);
+        enlace_fuente(w, tipo, id, true);
+        ASSERT_EQ(lineas(w), (QStringList{"1001@01=10", "1001@01=10"}));
+        w->CDetalle->first();
+        w->CDetalle->edit();
+        const qsizetype antes = guion.texts().size();
+        l(w, "DVCD_CANT") = "15";
+        EXPECT_EQ(guion.texts().mid(antes), QStringList{Tfdevolcomp::kSuperaFacturado});
+        EXPECT_TRUE(l(w, "DVCD_CANT").asDecimal().isZero());
+        l(w, "DVCD_CANT") = "10";
+        w->CDetalle->post();
+        w->done(kit::Cancelled);
+
+        ajuste("COMPRAS", "DEVOLUCIONES", "PERMITIR DEVOLVER ARTICULOS NO FACTURADOS", "SI");
+        const QString stock = existencia(), vouchers = comprobantes();
+        w = con_proveedor();
+        ASSERT_TRUE(w);
+        enlace_fuente(w, tipo, id, true);
+        cantidad(w, 0, "15");
+        cantidad(w, 1, "15");
+        grabe(w);
+        EXPECT_EQ(guion.last(), Tfdevolcomp::kSuperaFacturado);
+        EXPECT_EQ(devoluciones(tipo, id), "0");
+        EXPECT_EQ(devuelto(tipo, id), "0 0");
+        EXPECT_EQ(existencia(), stock);
+        EXPECT_EQ(comprobantes(), vouchers);
+        EXPECT_EQ(lineas(w), (QStringList{"1001@01=15", "1001@01=15"}));
+
+        cantidad(w, 0, "10");
+        cantidad(w, 1, "10");
+        grabe(w);
+        EXPECT_EQ(devoluciones(tipo, id), "1") << guion.texts().join('|').toStdString();
+        EXPECT_EQ(devuelto(tipo, id), "10 10");
+        EXPECT_EQ(existencia().toInt(), stock.toInt() - 20);
+        w->done(kit::Cancelled);
+    }
+}
+
+// A typed 1001 takes the source's first line with something left, counting this return's
+// lines taken from it: 100.00 and then 120.00, each with its 10; a line whose cost was
+// typed (free mode) is counted on the source's line of that cost.
+TEST_F(SourceReturnTest, ATypedArticleTakesTheSourcesLineWithSomethingLeftAndIsCountedAtItsCost) {
+    for (const int tipo : {21, 22}) {
+        SCOPED_TRACE(tipo);
+        ajuste("COMPRAS", "DEVOLUCIONES", "PERMITIR DEVOLVER ARTICULOS NO FACTURADOS", "NO");
+        const int id = fuente(tipo);
+        auto w = con_proveedor();
+        ASSERT_TRUE(w);
+        enlace_fuente(w, tipo, id, false);
+        for (const char* costo : {"100000000.00", "120000000.00"}) {
+            escriba_linea(w, "1001");
+            EXPECT_EQ(l(w, "DVCD_PRUNIT").asDecimal().toString(2), costo);
+            EXPECT_EQ(l(w, "DVCD_CANT").asDecimal().toString(0), "10");
+            w->CDetalle->post();
+        }
+        grabe(w);
+        EXPECT_EQ(devuelto(tipo, id), "10 10") << guion.texts().join('|').toStdString();
+        w->done(kit::Cancelled);
+
+        ajuste("COMPRAS", "DEVOLUCIONES", "PERMITIR DEVOLVER ARTICULOS NO FACTURADOS", "SI");
+        const int otra = fuente(tipo);
+        w = con_proveedor();
+        ASSERT_TRUE(w);
+        enlace_fuente(w, tipo, otra, false);
+        escriba_linea(w, "1001");
+        l(w, "DVCD_PRUNIT") = "120000000";
+        l(w, "DVCD_CANT") = "10";
+        w->CDetalle->post();
+        grabe(w);
+        EXPECT_EQ(devuelto(tipo, otra), "0 10") << guion.texts().join('|').toStdString();
+        w->done(kit::Cancelled);
+    }
+}
+
+// A return brought from a source takes its footer discount (a discount typed as an amount
+// as its share of the merchandise), so that returned whole, or in two parts, it gives back
+// what the source cost and no more. A return worth more than what is left of the source's
+// total (a cost typed above the source's) is refused at the save and nothing is stored.
+TEST_F(SourceReturnTest, AReturnTakesItsSourcesFooterDiscountAndGivesBackNoMoreThanItsTotal) {
+    const struct {
+        int tipo;
+        const char *dtoporc, *dtomonto, *total, *porcentaje, *primera, *segunda;
+    } casos[] = {
+        {21, "4", "88000000", "2513280000.00", "4.00", "1142400000.00", "1370880000.00"},
+        {22, "0", "5000000", "2612050000.00", "0.23", "1187295454.55", "1424754545.45"},
+    };
+    auto total = [&](const char* campo_fuente, int id) {
+        return db.scalar(QStringLiteral("select sum(dvco_total) from devoluciones_compras where %1 = ?")
+                             .arg(QString::fromLatin1(campo_fuente)),
+                         {id})
+            .toDecimal()
+            .toString(2);
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tipo);
+        const char* campo = c.tipo == 21 ? "dvco_factid" : "dvco_remid";
+        ajuste("COMPRAS", "DEVOLUCIONES", "PERMITIR DEVOLVER ARTICULOS NO FACTURADOS", "NO");
+        // Whole.
+        const int id = fuente(c.tipo, c.dtoporc, c.dtomonto, c.total);
+        auto w = con_proveedor();
+        ASSERT_TRUE(w);
+        enlace_fuente(w, c.tipo, id, true);
+        EXPECT_EQ(h(w, "DVCO_DTOPORC").asDecimal().toString(2), c.porcentaje);
+        EXPECT_EQ(h(w, "DVCO_TOTAL").asDecimal().toString(2), c.total);
+        grabe(w);
+        EXPECT_EQ(total(campo, id), c.total) << guion.texts().join('|').toStdString();
+        EXPECT_EQ(uno(QStringLiteral("select dvco_dtoporc || '|' || dvco_dtomonto from devoluciones_compras where %1 = ?")
+                          .arg(QString::fromLatin1(campo)).toUtf8().constData(),
+                      {id}),
+                  QString::fromLatin1(c.porcentaje) + u'|' + D(c.dtomonto).toString(2));
+        w->done(kit::Cancelled);
+
+        // In two parts: the 100.00 line brought, then the 120.00 one typed.
+        const int otra = fuente(c.tipo, c.dtoporc, c.dtomonto, c.total);
+        w = con_proveedor();
+        ASSERT_TRUE(w);
+        enlace_fuente(w, c.tipo, otra, true);
+        w->CDetalle->last();
+        w->CDetalle->remove();
+        EXPECT_EQ(h(w, "DVCO_TOTAL").asDecimal().toString(2), c.primera);
+        grabe(w);
+        w->done(kit::Cancelled);
+        w = con_proveedor();
+        ASSERT_TRUE(w);
+        enlace_fuente(w, c.tipo, otra, false);
+        escriba_linea(w, "1001");
+        w->CDetalle->post();
+        EXPECT_EQ(h(w, "DVCO_TOTAL").asDecimal().toString(2), c.segunda);
+        grabe(w);
+        EXPECT_EQ(devuelto(c.tipo, otra), "10 10");
+        EXPECT_EQ(total(campo, otra), c.total) << guion.texts().join('|').toStdString();
+        w->done(kit::Cancelled);
+
+        // The 120.00 line returned, then 10 typed at 200,000,000.00.
+        ajuste("COMPRAS", "DEVOLUCIONES", "PERMITIR DEVOLVER ARTICULOS NO FACTURADOS", "SI");
+        const int tercera = fuente(c.tipo, c.dtoporc, c.dtomonto, c.total);
+        w = con_proveedor();
+        ASSERT_TRUE(w);
+        enlace_fuente(w, c.tipo, tercera, true);
+        w->CDetalle->first();
+        w->CDetalle->remove();
+        grabe(w);
+        w->done(kit::Cancelled);
+        const QString stock = existencia();
+        w = con_proveedor();
+        ASSERT_TRUE(w);
+        enlace_fuente(w, c.tipo, tercera, false);
+        escriba_linea(w, "1001");
+        l(w, "DVCD_PRUNIT") = "200000000";
+        l(w, "DVCD_CANT") = "10";
+        w->CDetalle->post();
+        grabe(w);
+        EXPECT_EQ(guion.last(), QStringLiteral("El valor devuelto no puede ser superior al total de %1 %2.")
+                                    .arg(c.tipo == 21 ? "la factura" : QString::fromUtf8("la remisión"),
+                                         referencia(c.tipo, tercera)));
+        EXPECT_EQ(devoluciones(c.tipo, tercera), "1");
+        EXPECT_EQ(devuelto(c.tipo, tercera), "0 10");
+        EXPECT_EQ(existencia(), stock);
+        EXPECT_EQ(w->CDetalle->rowCount(), 1);
+        w->done(kit::Cancelled);
+    }
+}
+
+// Two returns of an invoice's two lines of 1,000,000.50 (1 % footer discount 20,000.01,
+// VAT 376,200.20, total 2,356,201.19), one line each: each alone would round its discount
+// half down (10,000.005) and the two would give back a cent more than the invoice. The
+// second takes what the first left of the discount and the VAT, and the two add up to the
+// invoice to the cent.
+TEST_F(SourceReturnTest, ReturnsOfASourceInPartsAddUpToItsTotalToTheCent) {
+    const int id = fuente(21, "1", "20000.01", "2356201.19",
+                          {{"1", "1000000.50", "190000.10"}, {"1", "1000000.50", "190000.10"}});
+    const char* esperado[][3] = {{"10000.00", "188100.10", "1178100.60"}, {"10000.01", "188100.10", "1178100.59"}};
+    for (const auto& e : esperado) {
+        auto w = con_proveedor();
+        ASSERT_TRUE(w);
+        enlace_fuente(w, 21, id, false);
+        escriba_linea(w, "1001");
+        w->CDetalle->post();
+        EXPECT_EQ(h(w, "DVCO_DTOMONTO").asDecimal().toString(2), e[0]);
+        EXPECT_EQ(h(w, "DVCO_IVAMONTO").asDecimal().toString(2), e[1]);
+        EXPECT_EQ(h(w, "DVCO_TOTAL").asDecimal().toString(2), e[2]);
+        grabe(w);
+        w->done(kit::Cancelled);
+    }
+    EXPECT_EQ(devoluciones(21, id), "2") << guion.texts().join('|').toStdString();
+    EXPECT_EQ(db.scalar("select sum(dvco_total) from devoluciones_compras where dvco_factid = ?", {id}).toDecimal().toString(2),
+              "2356201.19");
+}
+
 TEST_F(DevolcompTest, TheLinkedInvoicesIcaRateIsKeptWithItsFourDecimals) {
     // An invoice that withheld (a return withholds only then).
-    const int fac = factura("000508", {{"1001", "01", 10, 0, 95650, 0}}, kProveedor, 956500, 23913);
+    const int fac = factura("000508", {{"1001", "01", 10, 0, 95650, 181735}}, kProveedor, 1138235, 23913);
     db.exec("update facturas_compra set faco_rticapor = 0.966 where faco_id = ?", {fac});
     auto w = con_proveedor();
     ASSERT_TRUE(w);
@@ -625,8 +910,9 @@ struct ApplicationTest : DevolcompTest {
     int fac = 0;
     Decimal neto;
     // A return of 1 x 1001 at 100.00 against invoice 000508, "Aplicar inmediatamente"
-    // ticked; the invoice's total is set to the return's net plus `margen` before the save.
-    // Answers the stored return's id.
+    // ticked; before the save the invoice's balance is set to the return's net plus
+    // `margen` (its total the net plus 50, less a payment applied where `margen` is
+    // smaller). Answers the stored return's id.
     int devuelva(int margen, bool enlazar = true) {
         if (!enlazar) ajuste("COMPRAS", "DEVOLUCIONES", "PERMITIR DEVOLVER ARTICULOS NO FACTURADOS", "SI");
         fac = factura("000508", {{"1001", "01", 5, 0, 100, 95}});
@@ -637,7 +923,13 @@ struct ApplicationTest : DevolcompTest {
         l(w, "DVCD_PRUNIT") = "100";
         w->CDetalle->post();
         neto = w->neto();
-        db.exec("update facturas_compra set faco_total = ? where faco_id = ?", {neto + Decimal(margen), fac});
+        db.exec("update facturas_compra set faco_total = ? where faco_id = ?", {neto + Decimal(50), fac});
+        if (margen < 50) {
+            db.exec("insert into aplicacion_provedor (appr_id, tido_cod, pref_pre, appr_numero, terc_nit, appr_fecha) "
+                    "values (-9, 53, 'DEMO', '999045', ?, current_date)", {QString::fromLatin1(kProveedor)});
+            db.exec("insert into aplicacion_proveedor_detalle (appr_id, appd_item, appd_tipodoc, appd_iddoc, appd_aplicado) "
+                    "values (-9, 1, 21, ?, ?)", {fac, Decimal(50 - margen)});
+        }
         w->CBAplicar->setChecked(true);
         const QString numero = texto(w, "DVCO_NUMERO");
         grabe(w);

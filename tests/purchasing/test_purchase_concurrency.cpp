@@ -142,6 +142,8 @@ TEST_F(PurchaseConcurrencyTest, TwoReturnsAgainstOneInvoiceCountAndTheCheckSeesT
         const int factura = nuevo_id(*db, 21);
         inserte(*db, Cabecera{21, factura, QStringLiteral("000001")});
         const int fl = inserte(*db, Linea{21, factura, 1, QStringLiteral("P1"), QStringLiteral("01"), D("10")});
+        // Its 10 units at the returns' 100.00 each: what they give back stays within its total.
+        db->exec(QStringLiteral("update facturas_compra set faco_total = 1000 where faco_id = ?"), {factura});
         // Each in a series of its own, so that the invoice is the only row both need; each
         // checked as a return window in restricted mode checks it before its commit.
         auto devolucion = [&](const char* serie, const char* cant) {

@@ -535,6 +535,11 @@ CREATE GENERATOR GEN_COTIZACION_PROVEEDOR;
 CREATE GENERATOR GEN_COTIZACIONES_PROVEEDOR_DET;
 
 -- ------------------------------------------------------------------ exceptions
+-- A return that gives back more of an article than its invoice or delivery holds for
+-- returns, or more value than what is left of its total (REVISE_DEVOLUCION).
+CREATE EXCEPTION EX_COMPRAS_DEVUELTO_SUPERIOR 'La cantidad devuelta no puede ser superior a la facturada.';
+CREATE EXCEPTION EX_COMPRAS_VALOR_DEVUELTO 'El valor devuelto no puede ser superior al total de @1 @2.';
+
 CREATE EXCEPTION EX_PRESENTACION_EN_USO
   'La presentación @1 del artículo @2 está en uso en documentos de compra y no se puede eliminar ni cambiar.';
 

@@ -475,16 +475,21 @@ BEGIN
 END^
 
 -- ==================================================================== returned quantities
--- REPARTA_DEVOLUCION (TIPO, ID, ARTICULO, BODEGA, CANT, LINEA): spreads CANT base units
--- of a return line over the lines of article ARTICULO of invoice (TIPO 21) or delivery
--- (22) ID: the line the return line came from (row key LINEA) first, then lines of
--- warehouse BODEGA, then in item order; each line takes at most what it has left
--- (quantity x factor less what it took already). The rest is not tracked.
+-- REPARTA_DEVOLUCION (TIPO, ID, ARTICULO, BODEGA, COSTO, CANT, LINEA): spreads CANT base
+-- units of a return line over the lines of article ARTICULO of invoice (TIPO 21) or
+-- delivery (22) ID: the line the return line came from (row key LINEA) while it has the
+-- return line's unit cost COSTO, then the lines of that cost (the goods given back are
+-- those bought at that cost, also when a cost was typed over a line taken from the
+-- source), then the line it came from, then lines of warehouse BODEGA, then in item
+-- order; each line takes at most what it has left
+-- (quantity x factor less what returns and the other document type took of it). The rest
+-- is not tracked (REVISE_DEVOLUCION keeps a return's save within what the source holds).
 CREATE OR ALTER PROCEDURE REPARTA_DEVOLUCION (
   TIPO      INTEGER,
   ID        INTEGER,
   ARTICULO  VARCHAR(15),
   BODEGA    VARCHAR(2),
+  COSTO     NUMERIC(18,4),
   CANT      NUMERIC(18,8),
   LINEA     INTEGER)
 AS
@@ -497,10 +502,12 @@ BEGIN
   IF (RESTO IS NULL OR RESTO <= 0) THEN
     EXIT;
   IF (TIPO = 21) THEN
-    FOR SELECT FCDE_ID, CANT_BASE(FCDE_CANT, FCDE_FACTOR) - COALESCE(FCDE_DEVUELTO, 0)
+    FOR SELECT FCDE_ID, CANT_BASE(FCDE_CANT, FCDE_FACTOR) - COALESCE(FCDE_DEVUELTO, 0) - COALESCE(FCDE_REMISIONADO, 0)
           FROM FACTURAS_COMPRAS_DETALLE
          WHERE FACO_ID = :ID AND ARTI_COD = :ARTICULO
-         ORDER BY IIF(FCDE_ID = :LINEA, 0, 1), IIF(BODE_COD = :BODEGA, 0, 1), FCDE_ITEM, FCDE_ID
+         ORDER BY IIF(FCDE_ID = :LINEA AND FCDE_PRUNIT = :COSTO, 0, 1), IIF(FCDE_PRUNIT = :COSTO, 0, 1),
+                  IIF(FCDE_ID = :LINEA, 0, 1), IIF(BODE_COD = :BODEGA, 0, 1),
+                  FCDE_ITEM, FCDE_ID
           INTO :IDLIN, :HUECO
     DO
     BEGIN
@@ -514,10 +521,12 @@ BEGIN
       END
     END
   ELSE IF (TIPO = 22) THEN
-    FOR SELECT RPVD_ID, CANT_BASE(RPVD_CANT, RPVD_FACTOR) - COALESCE(RPVD_DEVUELTO, 0)
+    FOR SELECT RPVD_ID, CANT_BASE(RPVD_CANT, RPVD_FACTOR) - COALESCE(RPVD_DEVUELTO, 0) - COALESCE(RPVD_FACTURADO, 0)
           FROM REMISION_PROVEEDOR_DET
          WHERE REPR_ID = :ID AND ARTI_COD = :ARTICULO
-         ORDER BY IIF(RPVD_ID = :LINEA, 0, 1), IIF(BODE_COD = :BODEGA, 0, 1), RPVD_ITEM, RPVD_ID
+         ORDER BY IIF(RPVD_ID = :LINEA AND RPVD_PRUNIT = :COSTO, 0, 1), IIF(RPVD_PRUNIT = :COSTO, 0, 1),
+                  IIF(RPVD_ID = :LINEA, 0, 1), IIF(BODE_COD = :BODEGA, 0, 1),
+                  RPVD_ITEM, RPVD_ID
           INTO :IDLIN, :HUECO
     DO
     BEGIN
@@ -550,6 +559,7 @@ AS
   DECLARE VARIABLE TOMADO NUMERIC(18,8);
   DECLARE VARIABLE ARTICULO VARCHAR(15);
   DECLARE VARIABLE BODEGA VARCHAR(2);
+  DECLARE VARIABLE COSTO NUMERIC(18,4);
   DECLARE VARIABLE CANT NUMERIC(18,8);
   DECLARE VARIABLE LINEA INTEGER;
   DECLARE VARIABLE VALOR NUMERIC(18,2);
@@ -566,13 +576,13 @@ BEGIN
     FOR SELECT FCDE_ID, FCDE_DEVUELTO FROM FACTURAS_COMPRAS_DETALLE
          WHERE FACO_ID = :ID AND FCDE_DEVUELTO <> 0 INTO :IDLIN, :TOMADO
     DO EXECUTE PROCEDURE SUME_CANTIDAD (21, 24, IDLIN, -TOMADO);
-    FOR SELECT L.ARTI_COD, L.BODE_COD, CANT_BASE(L.DVCD_CANT, L.DVCD_FACTOR), L.DVCD_LINORI
+    FOR SELECT L.ARTI_COD, L.BODE_COD, L.DVCD_PRUNIT, CANT_BASE(L.DVCD_CANT, L.DVCD_FACTOR), L.DVCD_LINORI
           FROM DEVOLUCIONES_COMPRAS D
           JOIN DEVOLUCIONES_COMPRAS_DET L ON L.DVCO_ID = D.DVCO_ID
          WHERE D.DVCO_FACTID = :ID AND D.DVCO_ID > 0 AND COALESCE(D.DVCO_ANULADO, 'N') <> 'S'
          ORDER BY IIF(L.DVCD_LINORI IS NULL, 1, 0), D.DVCO_ID, L.DVCD_ID
-          INTO :ARTICULO, :BODEGA, :CANT, :LINEA
-    DO EXECUTE PROCEDURE REPARTA_DEVOLUCION (21, ID, ARTICULO, BODEGA, CANT, LINEA);
+          INTO :ARTICULO, :BODEGA, :COSTO, :CANT, :LINEA
+    DO EXECUTE PROCEDURE REPARTA_DEVOLUCION (21, ID, ARTICULO, BODEGA, COSTO, CANT, LINEA);
 
     SELECT COALESCE(SUM(DVCO_TOTAL), 0) FROM DEVOLUCIONES_COMPRAS
      WHERE DVCO_FACTID = :ID AND DVCO_ID > 0 AND COALESCE(DVCO_ANULADO, 'N') <> 'S'
@@ -595,27 +605,30 @@ BEGIN
     FOR SELECT RPVD_ID, RPVD_DEVUELTO FROM REMISION_PROVEEDOR_DET
          WHERE REPR_ID = :ID AND RPVD_DEVUELTO <> 0 INTO :IDLIN, :TOMADO
     DO EXECUTE PROCEDURE SUME_CANTIDAD (22, 24, IDLIN, -TOMADO);
-    FOR SELECT L.ARTI_COD, L.BODE_COD, CANT_BASE(L.DVCD_CANT, L.DVCD_FACTOR), L.DVCD_LINORI
+    FOR SELECT L.ARTI_COD, L.BODE_COD, L.DVCD_PRUNIT, CANT_BASE(L.DVCD_CANT, L.DVCD_FACTOR), L.DVCD_LINORI
           FROM DEVOLUCIONES_COMPRAS D
           JOIN DEVOLUCIONES_COMPRAS_DET L ON L.DVCO_ID = D.DVCO_ID
          WHERE D.DVCO_REMID = :ID AND D.DVCO_ID > 0 AND COALESCE(D.DVCO_ANULADO, 'N') <> 'S'
          ORDER BY IIF(L.DVCD_LINORI IS NULL, 1, 0), D.DVCO_ID, L.DVCD_ID
-          INTO :ARTICULO, :BODEGA, :CANT, :LINEA
-    DO EXECUTE PROCEDURE REPARTA_DEVOLUCION (22, ID, ARTICULO, BODEGA, CANT, LINEA);
+          INTO :ARTICULO, :BODEGA, :COSTO, :CANT, :LINEA
+    DO EXECUTE PROCEDURE REPARTA_DEVOLUCION (22, ID, ARTICULO, BODEGA, COSTO, CANT, LINEA);
   END
 END^
 
 -- REVISE_DEVOLUCION (ID): the check a return against an invoice or a delivery makes while
--- a line is typed, made again at its save: every line of live return ID (DVCO_FACTID or
--- DVCO_REMID not 0) returns no more base units of its article than the source's lines of
--- that article hold, less what other document types took of them (a delivery's invoiced
--- units are returned through their invoice; an invoice's delivered ones through their
--- delivery) and less what the other live returns against the source give back of it (the
--- return's other lines of the same article are not counted). Otherwise
--- EX_COMPRAS_PENDIENTE_TOMADO ("La factura 0000000001 ya fue devuelta por otro usuario.",
--- "La remisión ..." alike). The source's header is locked first (BLOQUEE_DOCUMENTO): two
--- returns saved against one document at once are checked one after the other, the second
--- with the first's lines.
+-- a line is typed, made again at its save, by article: live return ID (DVCO_FACTID or
+-- DVCO_REMID not 0), all its lines of an article added up, returns no more base units of
+-- it than the source's lines of that article hold, less what other document types took of
+-- them (a delivery's invoiced units are returned through their invoice; an invoice's
+-- delivered ones through their delivery); otherwise EX_COMPRAS_DEVUELTO_SUPERIOR ("La
+-- cantidad devuelta no puede ser superior a la facturada."). What fits the source alone
+-- but not beside the other live returns against it gives EX_COMPRAS_PENDIENTE_TOMADO ("La
+-- factura 0000000001 ya fue devuelta por otro usuario.", "La remisión ..." alike). An
+-- article the source does not hold (a return that may give back goods not invoiced) is
+-- not checked. Then the live returns against the source together, this one included, are
+-- worth no more than the source's total (EX_COMPRAS_VALOR_DEVUELTO). The source's header
+-- is locked first (BLOQUEE_DOCUMENTO): two returns saved against one document at once are
+-- checked one after the other, the second with the first's lines.
 CREATE OR ALTER PROCEDURE REVISE_DEVOLUCION (ID INTEGER)
 AS
   DECLARE VARIABLE FACTID INTEGER;
@@ -625,6 +638,13 @@ AS
   DECLARE VARIABLE EXISTE SMALLINT;
   DECLARE VARIABLE PREFIJO VARCHAR(4);
   DECLARE VARIABLE NUMERO VARCHAR(6);
+  DECLARE VARIABLE ARTICULO VARCHAR(15);
+  DECLARE VARIABLE CANT NUMERIC(18,8);
+  DECLARE VARIABLE LINEAS INTEGER;
+  DECLARE VARIABLE TIENE NUMERIC(18,8);
+  DECLARE VARIABLE OTRAS NUMERIC(18,8);
+  DECLARE VARIABLE TOTAL NUMERIC(18,2);
+  DECLARE VARIABLE DEVUELTO NUMERIC(18,2);
 BEGIN
   FACTID = NULL;
   REMID = NULL;
@@ -646,27 +666,48 @@ BEGIN
   EXECUTE PROCEDURE BLOQUEE_DOCUMENTO (TIPO, FUENTE) RETURNING_VALUES :EXISTE;
   IF (EXISTE = 0) THEN
     EXIT;
-  IF (EXISTS (SELECT 1 FROM DEVOLUCIONES_COMPRAS_DET L
-               WHERE L.DVCO_ID = :ID
-                 AND CANT_BASE(L.DVCD_CANT, L.DVCD_FACTOR) >
-                     IIF(:TIPO = 21,
-                         (SELECT COALESCE(SUM(CANT_BASE(F.FCDE_CANT, F.FCDE_FACTOR) - COALESCE(F.FCDE_REMISIONADO, 0)), 0)
-                            FROM FACTURAS_COMPRAS_DETALLE F
-                           WHERE F.FACO_ID = :FUENTE AND F.ARTI_COD = L.ARTI_COD),
-                         (SELECT COALESCE(SUM(CANT_BASE(R.RPVD_CANT, R.RPVD_FACTOR) - COALESCE(R.RPVD_FACTURADO, 0)), 0)
-                            FROM REMISION_PROVEEDOR_DET R
-                           WHERE R.REPR_ID = :FUENTE AND R.ARTI_COD = L.ARTI_COD))
-                   - (SELECT COALESCE(SUM(CANT_BASE(O.DVCD_CANT, O.DVCD_FACTOR)), 0)
-                        FROM DEVOLUCIONES_COMPRAS D
-                        JOIN DEVOLUCIONES_COMPRAS_DET O ON O.DVCO_ID = D.DVCO_ID
-                       WHERE (:TIPO = 21 AND D.DVCO_FACTID = :FUENTE OR :TIPO = 22 AND D.DVCO_REMID = :FUENTE)
-                         AND D.DVCO_ID > 0 AND D.DVCO_ID <> :ID
-                         AND COALESCE(D.DVCO_ANULADO, 'N') <> 'S' AND O.ARTI_COD = L.ARTI_COD))) THEN
+  SELECT FIRST 1 PREFIJO, NUMERO FROM DOCUMENTO_COMPRA (:TIPO, :FUENTE) INTO :PREFIJO, :NUMERO;
+
+  FOR SELECT ARTI_COD, SUM(CANT_BASE(DVCD_CANT, DVCD_FACTOR)) FROM DEVOLUCIONES_COMPRAS_DET
+       WHERE DVCO_ID = :ID GROUP BY ARTI_COD INTO :ARTICULO, :CANT
+  DO
   BEGIN
-    SELECT FIRST 1 PREFIJO, NUMERO FROM DOCUMENTO_COMPRA (:TIPO, :FUENTE) INTO :PREFIJO, :NUMERO;
-    EXCEPTION EX_COMPRAS_PENDIENTE_TOMADO USING (TRIM(IIF(TIPO = 21, 'La factura', 'La remisión')),
-      COALESCE(PREFIJO, '') || COALESCE(NUMERO, ''), 'devuelta');
+    IF (TIPO = 21) THEN
+      SELECT COUNT(*), COALESCE(SUM(CANT_BASE(FCDE_CANT, FCDE_FACTOR) - COALESCE(FCDE_REMISIONADO, 0)), 0)
+        FROM FACTURAS_COMPRAS_DETALLE WHERE FACO_ID = :FUENTE AND ARTI_COD = :ARTICULO
+        INTO :LINEAS, :TIENE;
+    ELSE
+      SELECT COUNT(*), COALESCE(SUM(CANT_BASE(RPVD_CANT, RPVD_FACTOR) - COALESCE(RPVD_FACTURADO, 0)), 0)
+        FROM REMISION_PROVEEDOR_DET WHERE REPR_ID = :FUENTE AND ARTI_COD = :ARTICULO
+        INTO :LINEAS, :TIENE;
+    IF (LINEAS > 0) THEN
+    BEGIN
+      IF (CANT > TIENE) THEN
+        EXCEPTION EX_COMPRAS_DEVUELTO_SUPERIOR;
+      SELECT COALESCE(SUM(CANT_BASE(O.DVCD_CANT, O.DVCD_FACTOR)), 0)
+        FROM DEVOLUCIONES_COMPRAS D
+        JOIN DEVOLUCIONES_COMPRAS_DET O ON O.DVCO_ID = D.DVCO_ID
+       WHERE (:TIPO = 21 AND D.DVCO_FACTID = :FUENTE OR :TIPO = 22 AND D.DVCO_REMID = :FUENTE)
+         AND D.DVCO_ID > 0 AND D.DVCO_ID <> :ID
+         AND COALESCE(D.DVCO_ANULADO, 'N') <> 'S' AND O.ARTI_COD = :ARTICULO
+        INTO :OTRAS;
+      IF (CANT > TIENE - OTRAS) THEN
+        EXCEPTION EX_COMPRAS_PENDIENTE_TOMADO USING (TRIM(IIF(TIPO = 21, 'La factura', 'La remisión')),
+          COALESCE(PREFIJO, '') || COALESCE(NUMERO, ''), 'devuelta');
+    END
   END
+
+  IF (TIPO = 21) THEN
+    SELECT COALESCE(FACO_TOTAL, 0) FROM FACTURAS_COMPRA WHERE FACO_ID = :FUENTE INTO :TOTAL;
+  ELSE
+    SELECT COALESCE(REPR_TOTAL, 0) FROM REMISION_PROVEEDOR WHERE REPR_ID = :FUENTE INTO :TOTAL;
+  SELECT COALESCE(SUM(DVCO_TOTAL), 0) FROM DEVOLUCIONES_COMPRAS
+   WHERE (:TIPO = 21 AND DVCO_FACTID = :FUENTE OR :TIPO = 22 AND DVCO_REMID = :FUENTE)
+     AND DVCO_ID > 0 AND COALESCE(DVCO_ANULADO, 'N') <> 'S'
+    INTO :DEVUELTO;
+  IF (DEVUELTO > TOTAL) THEN
+    EXCEPTION EX_COMPRAS_VALOR_DEVUELTO USING (TRIM(IIF(TIPO = 21, 'la factura', 'la remisión')),
+      COALESCE(PREFIJO, '') || COALESCE(NUMERO, ''));
 END^
 
 SET TERM ; ^
