@@ -124,6 +124,7 @@ private:
 
     // totals
     void sume_pie();   // the footer worked out (calcule_totales runs it once at a time)
+    void pie_de_remisiones();   // the footer values owed of the deliveries the lines come from
     std::optional<Decimal> retencion_articulos();
 
     // keys and buttons
