@@ -10,6 +10,7 @@
 #include "purchasing/buscfactura.h"
 #include "purchasing/buscpedido.h"
 #include "purchasing/devolcomp.h"
+#include "purchasing/docxproveedor.h"
 #include "purchasing/factcomp.h"
 #include "purchasing/remiprov.h"
 #include "shell/fdm.h"
@@ -145,6 +146,23 @@ struct DocumentosFuenteTest : WindowTest {
     int guardada(const QString& numprov) {
         return uno("select max(faco_id) from facturas_compra where faco_id <> 0 and faco_numprov = ?", {numprov}).toInt();
     }
+    // An invoice of 1001 x 10 at 100.00 and x 10 at 120.00 typed and saved; its id.
+    int factura_tecleada(const char* numprov) {
+        auto w = abra(s, new Tffactcomp);
+        if (!w) return 0;
+        h(w.data(), "TERC_NIT") = QString::fromLatin1(kProveedor);
+        h(w.data(), "FACO_NUMPROV") = QString::fromLatin1(numprov);
+        for (const char* costo : {"100", "120"}) {
+            w->CDetalle->append();
+            w->CDetalle->field("FCDE_CODBAR") = QStringLiteral("1001");
+            w->CDetalle->field("FCDE_CANT") = QStringLiteral("10");
+            w->CDetalle->field("FCDE_PRUNIT") = QString::fromLatin1(costo);
+            w->CDetalle->post();
+        }
+        grabe(w.data());
+        w->done(kit::Cancelled);
+        return guardada(QString::fromLatin1(numprov));
+    }
     // An approved order of the supplier typed straight into the tables: 1001 x 10 at 100.00
     // and x 10 at 120.00.
     int orden() {
@@ -268,6 +286,117 @@ TEST_F(DocumentosFuenteTest, ADiscountTypedAsAnAmountComesWithTheDelivery) {
     EXPECT_EQ(libros(), (QStringList{"14350501=1200000000.00", "24080501=227050000.00", debido(QStringLiteral("'FV-903'")),
                                      "42104001=-5000000.00"}));
     EXPECT_EQ(avisos(guion), QStringList{});
+}
+
+// A return window holds an invoice's two lines while the invoice is annulled from its
+// search (no live return yet, so the annulment goes through): the return's F2 is refused
+// naming the invoice, stores nothing and gives nothing back of it.
+TEST_F(DocumentosFuenteTest, AReturnAgainstAnInvoiceAnnulledMeanwhileIsRefused) {
+    const int id_factura = factura_tecleada("FV-811");
+    ASSERT_NE(id_factura, 0) << guion.texts().join('|').toStdString();
+    const QString antes = existencia("1001");
+    auto w = abra(s, new Tfdevolcomp);
+    ASSERT_TRUE(w);
+    h(w.data(), "TERC_NIT") = QString::fromLatin1(kProveedor);
+    guion.yes();   // every line of the invoice
+    guion.yes();   // of every warehouse
+    h(w.data(), "DVCO_FACTURA") = numero(21, id_factura);
+    ASSERT_EQ(w->CDetalle->rowCount(), 2) << guion.texts().join('|').toStdString();
+    {
+        auto b = abra(s, new Tfbuscfactura);
+        ASSERT_TRUE(b);
+        ASSERT_TRUE(b->resultado->locate(b->campo_id, fb::Value(id_factura)));
+        guion.yes();
+        tecla(b->DBGridEh1, Qt::Key_F3);
+        if (b) b->done(kit::Cancelled);
+    }
+    ASSERT_EQ(uno("select faco_anulado from facturas_compra where faco_id = ?", {id_factura}), "S");
+    const QString sin_factura = existencia("1001");
+    const qsizetype vistos = guion.shown().size();
+    grabe(w.data());
+    EXPECT_EQ(avisos(guion).mid(avisos(guion).size() - 1),
+              QStringList{QStringLiteral("La factura ") + numero(21, id_factura) + QStringLiteral(" ya fue anulada por otro usuario.")})
+        << guion.texts().mid(vistos).join('|').toStdString();
+    EXPECT_EQ(w->CDetalle->rowCount(), 2);   // the return stays as typed
+    EXPECT_EQ(uno("select count(*) from devoluciones_compras where dvco_id <> 0 and dvco_factid = ?", {id_factura}), "0");
+    EXPECT_EQ(cifra("select sum(fcde_devuelto) from facturas_compras_detalle where faco_id = ?", {id_factura}).toString(2),
+              "0.00");
+    EXPECT_EQ(existencia("1001"), sin_factura);
+    EXPECT_EQ(sin_factura, (Decimal::parse(antes).value() - Decimal(20)).toString(2));   // the annulment took them out
+    w->done(kit::Cancelled);
+}
+
+// A delivery window holds an order's lines while the order is annulled: its F2 is refused
+// naming the order, and the order's lines are taken by nobody.
+TEST_F(DocumentosFuenteTest, ADeliveryOfAnOrderAnnulledMeanwhileIsRefused) {
+    const int id_orden = orden();
+    const QString antes = existencia("1001");
+    auto w = abra(s, new Tfremiprov);
+    ASSERT_TRUE(w);
+    h(w.data(), "TERC_NIT") = QString::fromLatin1(kProveedor);
+    const QString n = numero(23, id_orden);
+    guion.modal([n](kit::Window* v) {
+        auto* p = qobject_cast<Tfdocxproveedor*>(v);
+        ASSERT_TRUE(p);
+        ASSERT_TRUE(p->CDocumentos->locate("NUMERO", n.right(6)));
+        p->seleccione();
+    });
+    guion.yes();   // every warehouse
+    w->consolide(23);
+    ASSERT_EQ(w->CDetalle->rowCount(), 2) << guion.texts().join('|').toStdString();
+    db.exec("update ordenes_compra set ordc_anulado = 'S' where ordc_id = ?", {id_orden});
+    grabe(w.data());
+    EXPECT_EQ(avisos(guion).mid(avisos(guion).size() - 1),
+              QStringList{QStringLiteral("La orden ") + n + QStringLiteral(" ya fue anulada por otro usuario.")})
+        << guion.texts().join('|').toStdString();
+    EXPECT_EQ(uno("select count(*) from remision_proveedor where repr_id <> 0 and terc_nit = ? and repr_fecha = current_date",
+                  {QString::fromLatin1(kProveedor)}),
+              "0");
+    EXPECT_EQ(cifra("select sum(ocde_remisionado) from ordenes_compra_detalle where ordc_id = ?", {id_orden}).toString(2),
+              "0.00");
+    EXPECT_EQ(existencia("1001"), antes);
+    w->done(kit::Cancelled);
+}
+
+// Two windows take one order: the delivery is saved first, then the invoice's F2 is
+// refused naming what took the order.
+TEST_F(DocumentosFuenteTest, TheRefusalNamesTheDocumentTypeThatTookTheOrder) {
+    const int id_orden = orden();
+    const QString n = numero(23, id_orden);
+    auto f = abra(s, new Tffactcomp);
+    ASSERT_TRUE(f);
+    h(f.data(), "TERC_NIT") = QString::fromLatin1(kProveedor);
+    h(f.data(), "FACO_NUMPROV") = QStringLiteral("FV-812");
+    h(f.data(), "FACO_ORDEN") = n;
+    guion.yes();   // every warehouse
+    f->salga_referencia(23);
+    ASSERT_EQ(f->CDetalle->rowCount(), 2) << guion.texts().join('|').toStdString();
+    {
+        auto w = abra(s, new Tfremiprov);
+        ASSERT_TRUE(w);
+        h(w.data(), "TERC_NIT") = QString::fromLatin1(kProveedor);
+        guion.modal([n](kit::Window* v) {
+            auto* p = qobject_cast<Tfdocxproveedor*>(v);
+            ASSERT_TRUE(p);
+            ASSERT_TRUE(p->CDocumentos->locate("NUMERO", n.right(6)));
+            p->seleccione();
+        });
+        guion.yes();   // every warehouse
+        w->consolide(23);
+        ASSERT_EQ(w->CDetalle->rowCount(), 2) << guion.texts().join('|').toStdString();
+        grabe(w.data());
+        w->done(kit::Cancelled);
+    }
+    ASSERT_EQ(cifra("select sum(ocde_remisionado) from ordenes_compra_detalle where ordc_id = ?", {id_orden}).toString(2),
+              "20.00")
+        << guion.texts().join('|').toStdString();
+    grabe(f.data());
+    EXPECT_EQ(avisos(guion).mid(avisos(guion).size() - 1),
+              QStringList{QStringLiteral("La orden ") + n + QStringLiteral(" ya fue remisionada por otro usuario.")});
+    EXPECT_EQ(guardada(QStringLiteral("FV-812")), 0);
+    EXPECT_EQ(cifra("select sum(ocde_facturado) from ordenes_compra_detalle where ordc_id = ?", {id_orden}).toString(2),
+              "0.00");
+    f->done(kit::Cancelled);
 }
 
 } // namespace
