@@ -240,15 +240,24 @@ TEST_F(CrossTypeTest, WhatOneDocumentTypeTookIsNotPendingForAnother) {
     EXPECT_EQ(libros(), (QStringList{"14350501=700.00", "22050501=-833.00", "24080501=133.00"}));
 
     // An invoice that moves no stock ("AFECTAR INVENTARIO CON LA FACTURA" "NO") is
-    // pending for a delivery, which brings its goods in once.
+    // pending for a delivery, which brings its goods in once; the invoice posted them, so
+    // the delivery posts nothing, and it is not invoiced again.
+    posteos.clear();
     exec(L("update configuracion set conf_valor = 'NO' where conf_modulo = 'COMPRAS' and conf_categoria = 'FACTURAS' "
            "and conf_propiedad = 'AFECTAR INVENTARIO CON LA FACTURA'"));
     const int sin_existencias = documento(21, {{"P2", "2", "100"}}, corrida(*db, 21, {{23, documento(23, {{"P2", "2", "100"}})}}));
+    contabilice(21, sin_existencias);
     EXPECT_EQ(existencia("P2"), "7");
     EXPECT_EQ(pendiente(22, 21, sin_existencias), QStringList{"P2:2"});
-    tome(22, 21, sin_existencias);
+    const int recibida = tome(22, 21, sin_existencias);
+    EXPECT_EQ(texto(L("select count(*) from contabil_remiprov(?, (select min(inco_id) from interfaz_compras "
+                      "where tido_cod = 22 and pref_pre = '0000'))"),
+                    {recibida}),
+              "0");
     EXPECT_EQ(existencia("P2"), "9");
     EXPECT_EQ(pendiente(22, 21, sin_existencias), QStringList{});
+    EXPECT_EQ(pendiente(21, 22, recibida), QStringList{});
+    EXPECT_EQ(libros(), (QStringList{"14350501=200.00", "22050501=-238.00", "24080501=38.00"}));
 
     // A quotation ordered whole is pending for nothing; ordered in part, the rest is
     // pending for every type.

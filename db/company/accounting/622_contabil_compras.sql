@@ -3,7 +3,8 @@
 --
 -- A posting procedure answers at most one row (ERROR, VER, IDC): the error rows it wrote
 -- into ERRORES, the interface's review flag, and the provisional posting it made (0 when
--- it made none). An unknown document answers no row. Every run clears what an earlier run
+-- it made none). An unknown document answers no row, nor does a supplier delivery made
+-- from purchase invoices (the invoices posted its goods). Every run clears what an earlier run
 -- left for the document (its error rows, its unprocessed postings), so posting again
 -- never repeats them. A part with an amount and no account is an error row and no posting
 -- is made: a posting is built whole or not at all.
@@ -1011,6 +1012,12 @@ BEGIN
     ENTRADA = 1;
   END
   IF (PREF IS NULL) THEN
+    EXIT;
+  -- A delivery made from purchase invoices (its run takes an invoice) receives goods those
+  -- invoices posted already, inventory and VAT against the supplier: it posts nothing.
+  IF (TIPO = 22 AND EXISTS (SELECT 1 FROM REMISION_PROVEEDOR R JOIN CONSOLIDE_FALTANTES C
+        ON C.CEFA_ID = R.REPR_CONSOLIDA AND C.CEFA_TIPOORI = 21
+        WHERE R.REPR_ID = :ID AND R.REPR_CONSOLIDA <> 0)) THEN
     EXIT;
 
   -- The live lines' consumption (LINEAS_DOC_COMPRA's, summed without its ordered pass).

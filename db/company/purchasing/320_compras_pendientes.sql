@@ -15,7 +15,8 @@
 -- invoice. An invoice made from deliveries (its run takes a delivery) has nothing
 -- pending for deliveries: its goods came with them; nor has an invoice line that moved
 -- stock itself (its ledger row, while "AFECTAR INVENTARIO CON LA FACTURA" is "SI"): its
--- goods came with it. An annulled source, an unsaved one
+-- goods came with it. A delivery made from invoices (its run takes an invoice) has
+-- nothing pending for invoices: those invoices billed its goods. An annulled source, an unsaved one
 -- (id 0) and a discharged order (ORDC_VALIDEZ -1) have nothing pending.
 --
 -- Crossings. An invoice, delivery or order saved with a run (*_CONSOLIDA not 0) crosses
@@ -198,6 +199,11 @@ BEGIN
   BEGIN
     IF (TIPODES NOT IN (21, 24) OR NOT EXISTS (SELECT 1 FROM REMISION_PROVEEDOR
           WHERE REPR_ID = :IDORI AND COALESCE(REPR_ANULADO, 'N') <> 'S')) THEN
+      EXIT;
+    -- The goods of a delivery made from invoices were billed by those invoices.
+    IF (TIPODES = 21 AND EXISTS (SELECT 1 FROM REMISION_PROVEEDOR H JOIN CONSOLIDE_FALTANTES C
+          ON C.CEFA_ID = H.REPR_CONSOLIDA AND C.CEFA_TIPOORI = 21
+          WHERE H.REPR_ID = :IDORI AND H.REPR_CONSOLIDA <> 0)) THEN
       EXIT;
     FOR SELECT ARTI_COD, RPVD_CODBAR, BODE_COD, RPVD_CANT, RPVD_UNIDAD, RPVD_FACTOR, RPVD_PRUNIT, RPVD_DTOPORC,
                SUBSTRING(RPVD_DESC FROM 1 FOR 60), RPVD_LOTE, LOTE_VENCE, NULL, RPVD_OBS, NULL,
