@@ -937,10 +937,11 @@ void Tffactcomp::sume_pie() {
 // its discount amount, additional and extra values that its lines take of the delivery's
 // (PIE_REMISION_PARTE): all that is still to invoice when they take all the delivery has
 // pending, less with fewer lines, so that the invoices of one delivery bill each value
-// once. The values follow the lines as they change. Lines added up by article name no
-// delivery: they owe what the run's deliveries have still to invoice
-// (PIE_REMISIONES_CORRIDA). The discount percentage is the deliveries' when they share
-// one (it then works the discount out of the lines), else 0 and the amount is theirs.
+// once. The values follow the lines as they change; one typed over them stays until the
+// lines change. Lines added up by article name no delivery: they owe what the run's
+// deliveries have still to invoice (PIE_REMISIONES_CORRIDA). The discount percentage is
+// the deliveries' when they share one (it then works the discount out of the lines), else
+// 0 and the amount is theirs.
 void Tffactcomp::pie_de_remisiones() {
     const int corrida = int(CFactura->field(QStringLiteral("FACO_CONSOLIDA")).asInt());
     if (!lineas_de_remisiones || corrida == 0 || cargando_lineas) return;
@@ -958,6 +959,9 @@ void Tffactcomp::pie_de_remisiones() {
         neto[int(CDetalle->value(r, c_id).toInt())] +=
             CDetalle->value(r, c_total).toDecimal() - CDetalle->value(r, c_iva).toDecimal();
     }
+    if (sin_origen) neto = {{-1, Decimal()}};
+    if (pie_tomado_.first == corrida && pie_tomado_.second == neto) return;
+    pie_tomado_ = {corrida, neto};
     std::optional<Decimal> porc;
     Decimal dto, adicional, extra;
     bool varios = false;

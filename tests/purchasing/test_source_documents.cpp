@@ -279,6 +279,10 @@ TEST_F(DocumentosFuenteTest, ADiscountTypedAsAnAmountComesWithTheDelivery) {
         EXPECT_EQ(dinero(w.data(), "FACO_DTOPORC"), "0.00");
         EXPECT_EQ(dinero(w.data(), "FACO_DTOMONTO"), "5000000.00");
         EXPECT_EQ(dinero(w.data(), "FACO_TOTAL"), "1422050000.00");
+        // A value typed over the delivery's stays while the lines do not change.
+        h(w.data(), "FACO_ADICIONAL") = QStringLiteral("1000");
+        EXPECT_EQ(dinero(w.data(), "FACO_ADICIONAL"), "1000.00");
+        h(w.data(), "FACO_ADICIONAL") = QStringLiteral("0");
         grabe(w.data());
         w->done(kit::Cancelled);
     }
