@@ -29,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <map>
 #include <utility>
 
 VELMORA_REGISTRE_VENTANA(Tffactcomp)
@@ -910,6 +911,7 @@ void Tffactcomp::calcule_totales() {
 void Tffactcomp::sume_pie() {
     static const ColumnasPie columnas = columnas_pie("FACO", "POR");
     ds::ClientDataset& h = *CFactura;
+    pie_de_remisiones();
     montos_compra::Pie p = pie_cabecera(columnas);
     const montos_compra::SumasLineas sumas = sumas_pie();
     const QString nit = h.field(QStringLiteral("TERC_NIT")).asString();
@@ -929,6 +931,77 @@ void Tffactcomp::sume_pie() {
         por_articulo = [this](Decimal) { return retencion_articulos(); };
     const montos_compra::ResultadoPie r = montos_compra::calcule_totales(p, sumas, reglas, subtotal_, por_articulo);
     muestre_pie(columnas, p, r, ESubtotal, ENeto);
+}
+
+// An invoice whose lines come from supplier deliveries owes, of each delivery, the share of
+// its discount amount, additional and extra values that its lines take of the delivery's
+// (PIE_REMISION_PARTE): all that is still to invoice when they take all the delivery has
+// pending, less with fewer lines, so that the invoices of one delivery bill each value
+// once. The values follow the lines as they change; one typed over them stays until the
+// lines change. Lines added up by article name no delivery: they owe what the run's
+// deliveries have still to invoice (PIE_REMISIONES_CORRIDA). The discount percentage is
+// the deliveries' when they share one (it then works the discount out of the lines), else
+// 0 and the amount is theirs.
+void Tffactcomp::pie_de_remisiones() {
+    const int corrida = int(CFactura->field(QStringLiteral("FACO_CONSOLIDA")).asInt());
+    if (!lineas_de_remisiones || corrida == 0 || cargando_lineas) return;
+    const int c_tipo = CDetalle->field(QStringLiteral("FCDE_TIPOORI")).index();
+    const int c_id = CDetalle->field(QStringLiteral("FCDE_IDORI")).index();
+    const int c_total = CDetalle->field(QStringLiteral("FCDE_TOTAL")).index();
+    const int c_iva = CDetalle->field(QStringLiteral("FCDE_IVAMONTO")).index();
+    std::map<int, Decimal> neto;   // delivery -> net with consumption of the lines from it
+    bool sin_origen = false;
+    for (int r = 0; r < CDetalle->rowCount(); ++r) {
+        if (CDetalle->value(r, c_tipo).toInt() != 22) {
+            sin_origen = true;
+            continue;
+        }
+        neto[int(CDetalle->value(r, c_id).toInt())] +=
+            CDetalle->value(r, c_total).toDecimal() - CDetalle->value(r, c_iva).toDecimal();
+    }
+    if (sin_origen) neto = {{-1, Decimal()}};
+    if (pie_tomado_.first == corrida && pie_tomado_.second == neto) return;
+    pie_tomado_ = {corrida, neto};
+    std::optional<Decimal> porc;
+    Decimal dto, adicional, extra;
+    bool varios = false;
+    auto sume = [&] {
+        const Decimal p = CBorrar->field(QStringLiteral("DTOPORC")).asDecimal();
+        if (porc && *porc != p) varios = true;
+        porc = p;
+        dto += CBorrar->field(QStringLiteral("DTOMONTO")).asDecimal();
+        adicional += CBorrar->field(QStringLiteral("ADICIONAL")).asDecimal();
+        extra += CBorrar->field(QStringLiteral("EXTRA")).asDecimal();
+        CBorrar->close();
+    };
+    if (sin_origen) {
+        CBorrar->openSql(L("select dtoporc, dtomonto, adicional, extra from pie_remisiones_corrida(:RUN)"),
+                         {{QStringLiteral("RUN"), corrida}});
+        sume();
+    } else {
+        for (const auto& [tipo, remision] : consolidacion::fuentes(corrida)) {
+            if (tipo != 22) continue;
+            CBorrar->openSql(L("select dtoporc, dtomonto, adicional, extra from pie_remision_parte(:REMISION, :NETO)"),
+                             {{QStringLiteral("REMISION"), remision}, {QStringLiteral("NETO"), neto[remision]}});
+            if (CBorrar->isEmpty()) {
+                CBorrar->close();
+                continue;
+            }
+            sume();
+        }
+    }
+    const Decimal p = porc && !varios ? *porc : Decimal();
+    auto ponga = [this](const char* campo, const Decimal& v) {
+        ds::Field& f = CFactura->field(L(campo));
+        if (!f.isNull() && f.asDecimal() == v) return;
+        edite_cabecera();
+        f = v;
+    };
+    // The percentage first: its rule clears the amount, which is then the deliveries'.
+    ponga("FACO_DTOPORC", p);
+    if (p.isZero()) ponga("FACO_DTOMONTO", dto);
+    ponga("FACO_ADICIONAL", adicional);
+    ponga("FACO_EXTRA", extra);
 }
 
 // The income-tax withholding per article: the group of the current line's rate withholds
@@ -1128,9 +1201,12 @@ void Tffactcomp::traiga_documento_relacionado(int tipo, const QString& texto) {
         copie("FACO_CONDENTREGA", col("_CONDENTREGA"));
         copie("FACO_TERMPAGO", col("_TERMPAGO"));
     }
-    copie("FACO_DTOPORC", col("_DTOPORC"));
-    copie("FACO_ADICIONAL", col("_ADICIONAL"));
-    copie("FACO_EXTRA", col("_EXTRA"));
+    // A delivery's footer comes with its lines, as much as they take of it (pie_de_remisiones).
+    if (tipo != 22) {
+        copie("FACO_DTOPORC", col("_DTOPORC"));
+        copie("FACO_ADICIONAL", col("_ADICIONAL"));
+        copie("FACO_EXTRA", col("_EXTRA"));
+    }
     const char* pregunta =
         tipo == 22 ? "Perderá los items actuales y se reemplazarán por los del documento seleccionado. Continuar?"
         : tipo == 23 ? "Perderá los items actuales y se reemplazarán por los items de la orden. Continuar?"
@@ -1230,20 +1306,8 @@ void Tffactcomp::consolide_factura() {
             [this, tipo](const auto& filas) { return cargue_pendientes(filas, tipo, true); });
         if (completo) {
             if (tipo == 22) lineas_de_remisiones = true;
-            if (tipo == 22 && corrida != 0) {
-                // The deliveries' footers come with their lines: the invoice owes what they
-                // said, and its posting takes back what they posted.
-                CBorrar->openSql(L("select dtoporc, dtomonto, adicional, extra from pie_remisiones_corrida(:RUN)"),
-                                 {{QStringLiteral("RUN"), corrida}});
-                edite_cabecera();
-                // The percentage first: its rule clears the amount, which is then the deliveries'.
-                static const std::pair<const char*, const char*> pie[] = {
-                    {"FACO_DTOPORC", "DTOPORC"}, {"FACO_DTOMONTO", "DTOMONTO"}, {"FACO_ADICIONAL", "ADICIONAL"},
-                    {"FACO_EXTRA", "EXTRA"}};
-                for (const auto& [campo, columna] : pie)
-                    CFactura->field(L(campo)) = CBorrar->field(L(columna)).value();
-                CBorrar->close();
-            }
+            // The deliveries' footers come with their lines (pie_de_remisiones): the
+            // invoice owes what they said, and its posting takes back what they posted.
             calcule_totales();
         }
     } else if (r == Tfdocxproveedor_uno) {

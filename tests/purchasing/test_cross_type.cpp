@@ -39,13 +39,38 @@ struct CrossTypeTest : ::testing::Test {
         return compras::columna(*db, nullptr, sql, p);
     }
 
-    // A saved document of type t with lines (article, quantity in units), from run `run`.
-    int documento(int t, const std::vector<std::pair<const char*, const char*>>& lineas, int run = 0) {
+    // A line typed: article, quantity in units and unit cost.
+    struct Ln {
+        const char* art;
+        const char* cant;
+        const char* precio = "0";
+    };
+    // A saved document of type t with lines, from run `run`; an invoice or a delivery with
+    // 19 % VAT on its lines and its header totals from them.
+    int documento(int t, const std::vector<Ln>& lineas, int run = 0) {
         const int id = nuevo_id(*db, t);
         inserte(*db, Cabecera{t, id, QStringLiteral("%1").arg(++numero, 6, 10, QLatin1Char('0')), run});
         int item = 0;
-        for (const auto& [art, cant] : lineas) inserte(*db, Linea{t, id, ++item, L(art), L("01"), D(cant)});
+        for (const Ln& l : lineas) {
+            Linea linea{t, id, ++item, L(l.art), L("01"), D(l.cant)};
+            linea.precio = D(l.precio);
+            inserte(*db, linea);
+        }
+        valore(t, id);
         return id;
+    }
+    void valore(int t, int id) {
+        if (t != 21 && t != 22) return;
+        const Tipo& k = compras::tipo(t);
+        const QString c = L(k.col), h = L(k.id).section(u'_', 0, 0);
+        exec(QStringLiteral("update %1 set %2_IVAPORC = 19, %2_IVAMONTO = cast(%2_CANT * %2_PRUNIT * 0.19 as numeric(15,2)), "
+                            "%2_TOTAL = cast(%2_CANT * %2_PRUNIT * 1.19 as numeric(15,2)) where %3 = ?")
+                 .arg(L(k.detalle), c, L(k.id)),
+             {id});
+        exec(QStringLiteral("update %1 set %2_TOTAL = (select coalesce(sum(%3_TOTAL), 0) from %4 where %5 = :id), "
+                            "%2_IVAMONTO = (select coalesce(sum(%3_IVAMONTO), 0) from %4 where %5 = :id) where %5 = :id")
+                 .arg(L(k.cabecera), h, c, L(k.detalle), L(k.id)),
+             {id, id, id});
     }
     // What a destination of type `des` reads from source (ori, id): the run's rows as
     // "article:quantity", and the document made of them as the capture makes it.
@@ -54,17 +79,69 @@ struct CrossTypeTest : ::testing::Test {
                          "where cofa_id = ? order by cofa_item"),
                        {corrida(*db, des, {{ori, id}})});
     }
+    // Each row becomes a line at the source line's cost, naming that line.
     int tome(int des, int ori, int id) {
         const int run = corrida(*db, des, {{ori, id}});
         const int destino = nuevo_id(*db, des);
         inserte(*db, Cabecera{des, destino, QStringLiteral("%1").arg(++numero, 6, 10, QLatin1Char('0')), run});
-        const QStringList filas = columna(L("select arti_cod || ':' || cofa_cant from consolidado_faltantes "
-                                            "where cofa_id = ? order by cofa_item"),
-                                          {run});
+        fb::Statement st(*db, L("select arti_cod, cofa_cant, cofa_prunit, cofa_tipoori, cofa_idori, cofa_idlin "
+                                "from consolidado_faltantes where cofa_id = ? order by cofa_item"));
+        st.bind(0, run);
+        st.execute();
+        std::vector<Linea> lineas;
         int item = 0;
-        for (const QString& f : filas)
-            inserte(*db, Linea{des, destino, ++item, f.section(u':', 0, 0), L("01"), D(qPrintable(f.section(u':', 1)))});
+        while (st.next()) {
+            Linea l{des, destino, ++item, st.value(0).toString(), L("01"), st.value(1).toDecimal()};
+            l.precio = st.value(2).toDecimal();
+            l.tipoori = int(st.value(3).toInt());
+            l.idori = int(st.value(4).toInt());
+            l.linori = int(st.value(5).toInt());
+            lineas.push_back(l);
+        }
+        for (const Linea& l : lineas) inserte(*db, l);
+        valore(des, destino);
         return destino;
+    }
+    // Posts an invoice or a delivery in both books through the test company's interface of
+    // its type; its posting joins `posteos`.
+    std::vector<int> posteos;
+    void contabilice(int t, int id) {
+        const char* local = t == 21 ? "contabil_factcomp" : "contabil_remiprov";
+        const int inco = int(compras::uno(*db, nullptr,
+                                          L("select min(inco_id) from interfaz_compras where tido_cod = ? and pref_pre = '0000'"),
+                                          {t})
+                                 .toInt());
+        fb::Statement st(*db, QStringLiteral("select error, idc from %1(?, ?)").arg(L(local)));
+        st.bind(0, id);
+        st.bind(1, inco);
+        st.execute();
+        ASSERT_TRUE(st.next());
+        ASSERT_EQ(st.value(0).toInt(), 0);
+        const int idc = int(st.value(1).toInt());
+        ASSERT_EQ(compras::uno(*db, nullptr, QStringLiteral("select error from %1_niif(?, ?, ?)").arg(L(local)), {id, inco, idc})
+                      .toInt(),
+                  0);
+        posteos.push_back(idc);
+    }
+    // The balances (debits less credits) the postings in `posteos` leave on each account
+    // of one book, "account=balance" in account order, none at nil. `equivalentes`: each
+    // local account named by its NIIF equivalence, to compare the two books.
+    QStringList libro(bool niif, bool equivalentes = false) {
+        QStringList ids;
+        for (int idc : posteos) ids << QString::number(idc);
+        if (ids.isEmpty()) return {};
+        return columna(QStringLiteral("select cuenta || '=' || saldo from (select %1 cuenta, "
+                                      "sum(d.cnde_debitos - d.cnde_creditos) saldo from contabilizacion_det d "
+                                      "left join cuentas c on c.cuen_cod = d.cnde_cuenta "
+                                      "where d.cntb_id in (%2) and d.cnde_item %3 100000 group by 1) "
+                                      "where saldo <> 0 order by cuenta")
+                           .arg(L(equivalentes ? "c.cuen_eqniif" : "d.cnde_cuenta"), ids.join(u','), L(niif ? ">=" : "<")));
+    }
+    // The local book, and the NIIF book on the equivalences of the same accounts.
+    QStringList libros() {
+        const QStringList local = libro(false);
+        EXPECT_EQ(libro(true), libro(false, true));
+        return local;
     }
     // Stock of an article: every ledger row of the purchase documents.
     QString existencia(const char* art) {
@@ -76,14 +153,14 @@ struct CrossTypeTest : ::testing::Test {
     QString devuelva(int tipo, int fuente, const char* cant) {
         std::optional<fb::Transaction> tr;
         tr.emplace(*db);
-        const int id = nuevo_id(*db, 24, &*tr);
-        inserte(*db, Cabecera{24, id, QStringLiteral("%1").arg(++numero, 6, 10, QLatin1Char('0'))}, &*tr);
-        compras::exec(*db, &*tr,
-                      QStringLiteral("update devoluciones_compras set %1 = ? where dvco_id = ?")
-                          .arg(L(tipo == 21 ? "dvco_factid" : "dvco_remid")),
-                      {fuente, id});
-        inserte(*db, Linea{24, id, 1, L("P1"), L("01"), D(cant)}, &*tr);
         try {
+            const int id = nuevo_id(*db, 24, &*tr);
+            inserte(*db, Cabecera{24, id, QStringLiteral("%1").arg(++numero, 6, 10, QLatin1Char('0'))}, &*tr);
+            compras::exec(*db, &*tr,
+                          QStringLiteral("update devoluciones_compras set %1 = ? where dvco_id = ?")
+                              .arg(L(tipo == 21 ? "dvco_factid" : "dvco_remid")),
+                          {fuente, id});
+            inserte(*db, Linea{24, id, 1, L("P1"), L("01"), D(cant)}, &*tr);
             compras::exec(*db, &*tr, L("execute procedure revise_devolucion(?)"), {id});
         } catch (const fb::Error& e) {
             tr->rollback();
@@ -118,24 +195,69 @@ TEST_F(CrossTypeTest, WhatADeliveryReceivedOfAnOrderIsNotReceivedAgainThroughIt)
     EXPECT_EQ(pendiente(21, 23, otra), (QStringList{"P1:5", "P2:3"}));
 }
 
-// Each pair the other way round: what one destination type took is not pending for another.
+// Each pair the other way round: what one destination type took is not pending for
+// another, and the goods come in once, in stock and in both books.
 TEST_F(CrossTypeTest, WhatOneDocumentTypeTookIsNotPendingForAnother) {
-    // An order invoiced whole is not delivered again; in part, the rest is.
-    const int orden = documento(23, {{"P1", "10"}});
-    tome(21, 23, orden);
-    EXPECT_EQ(existencia("P1"), "10");
+    // An order of one article on two lines at different costs, invoiced whole: the invoice
+    // moved the stock, so neither the order nor the invoice is pending for a delivery.
+    const int orden = documento(23, {{"P1", "10", "100"}, {"P1", "10", "120"}});
+    const int factura = tome(21, 23, orden);
+    contabilice(21, factura);
+    EXPECT_EQ(existencia("P1"), "20");
     EXPECT_EQ(pendiente(22, 23, orden), QStringList{});
-    const int orden2 = documento(23, {{"P1", "10"}});
-    documento(21, {{"P1", "4"}}, corrida(*db, 21, {{23, orden2}}));
-    EXPECT_EQ(pendiente(22, 23, orden2), QStringList{"P1:6"});
-
-    // An invoice made from a delivery is not delivered again; one made from an order is.
-    const int remision = documento(22, {{"P2", "7"}});
-    const int factura = tome(21, 22, remision);
-    EXPECT_EQ(existencia("P2"), "7");
     EXPECT_EQ(pendiente(22, 21, factura), QStringList{});
-    EXPECT_EQ(pendiente(22, 21, documento(21, {{"P2", "2"}}, corrida(*db, 21, {{23, documento(23, {{"P2", "2"}})}}))),
-              QStringList{"P2:2"});
+    EXPECT_EQ(columna(L("select id from doccompra_x_proveedor('800', 21, 22, ?)"), {QDate::currentDate()}), QStringList{});
+    // A delivery fetching the invoice gets no line; were it given any, it would be saved
+    // and posted as the window does.
+    const int de_factura = tome(22, 21, factura);
+    EXPECT_EQ(texto(L("select count(*) from remision_proveedor_det where repr_id = ?"), {de_factura}), "0");
+    if (texto(L("select count(*) from remision_proveedor_det where repr_id = ?"), {de_factura}) != "0")
+        contabilice(22, de_factura);
+    EXPECT_EQ(existencia("P1"), "20");
+    EXPECT_EQ(libros(), (QStringList{"14350501=2200.00", "22050501=-2618.00", "24080501=418.00"}));
+
+    // Invoiced in part, the rest is delivered: the delivery owes goods received for its
+    // part alone.
+    posteos.clear();
+    const int orden2 = documento(23, {{"P1", "10", "100"}, {"P1", "10", "120"}});
+    const int parcial = documento(21, {{"P1", "4", "100"}}, corrida(*db, 21, {{23, orden2}}));
+    contabilice(21, parcial);
+    EXPECT_EQ(pendiente(22, 23, orden2), (QStringList{"P1:6", "P1:10"}));
+    contabilice(22, tome(22, 23, orden2));
+    EXPECT_EQ(existencia("P1"), "40");
+    EXPECT_EQ(pendiente(21, 23, orden2), QStringList{});
+    EXPECT_EQ(libros(), (QStringList{"14350501=2200.00", "22050501=-476.00", "23359501=-2142.00", "24080501=418.00"}));
+
+    // A delivery invoiced: the invoice takes back the goods received, stock comes in once
+    // and the invoice made from it is not delivered again.
+    posteos.clear();
+    const int remision = documento(22, {{"P2", "7", "100"}});
+    contabilice(22, remision);
+    const int factura2 = tome(21, 22, remision);
+    contabilice(21, factura2);
+    EXPECT_EQ(existencia("P2"), "7");
+    EXPECT_EQ(pendiente(22, 21, factura2), QStringList{});
+    EXPECT_EQ(libros(), (QStringList{"14350501=700.00", "22050501=-833.00", "24080501=133.00"}));
+
+    // An invoice that moves no stock ("AFECTAR INVENTARIO CON LA FACTURA" "NO") is
+    // pending for a delivery, which brings its goods in once; the invoice posted them, so
+    // the delivery posts nothing, and it is not invoiced again.
+    posteos.clear();
+    exec(L("update configuracion set conf_valor = 'NO' where conf_modulo = 'COMPRAS' and conf_categoria = 'FACTURAS' "
+           "and conf_propiedad = 'AFECTAR INVENTARIO CON LA FACTURA'"));
+    const int sin_existencias = documento(21, {{"P2", "2", "100"}}, corrida(*db, 21, {{23, documento(23, {{"P2", "2", "100"}})}}));
+    contabilice(21, sin_existencias);
+    EXPECT_EQ(existencia("P2"), "7");
+    EXPECT_EQ(pendiente(22, 21, sin_existencias), QStringList{"P2:2"});
+    const int recibida = tome(22, 21, sin_existencias);
+    EXPECT_EQ(texto(L("select count(*) from contabil_remiprov(?, (select min(inco_id) from interfaz_compras "
+                      "where tido_cod = 22 and pref_pre = '0000'))"),
+                    {recibida}),
+              "0");
+    EXPECT_EQ(existencia("P2"), "9");
+    EXPECT_EQ(pendiente(22, 21, sin_existencias), QStringList{});
+    EXPECT_EQ(pendiente(21, 22, recibida), QStringList{});
+    EXPECT_EQ(libros(), (QStringList{"14350501=200.00", "22050501=-238.00", "24080501=38.00"}));
 
     // A quotation ordered whole is pending for nothing; ordered in part, the rest is
     // pending for every type.
@@ -149,7 +271,7 @@ TEST_F(CrossTypeTest, WhatOneDocumentTypeTookIsNotPendingForAnother) {
 }
 
 // A run read before a delivery took the order, saved after, takes nothing twice: the
-// invoice's save is refused.
+// invoice's save is refused, naming what took the order.
 TEST_F(CrossTypeTest, AnInvoiceReadBeforeADeliveryTookTheOrderIsRefused) {
     const int orden = documento(23, {{"P1", "10"}});
     const int run = corrida(*db, 21, {{23, orden}});
@@ -163,8 +285,84 @@ TEST_F(CrossTypeTest, AnInvoiceReadBeforeADeliveryTookTheOrderIsRefused) {
         error = e;
     }
     ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->userMessage(), L("La orden 0000000001 ya fue facturada por otro usuario."));
+    EXPECT_EQ(error->userMessage(), L("La orden 0000000001 ya fue remisionada por otro usuario."));
     EXPECT_EQ(existencia("P1"), "10");
+
+    // Taken by another invoice, the refusal says so.
+    const int otra = documento(23, {{"P1", "10"}});
+    const int run2 = corrida(*db, 21, {{23, otra}});
+    tome(21, 23, otra);
+    const int factura2 = nuevo_id(*db, 21);
+    inserte(*db, Cabecera{21, factura2, L("000098"), run2});
+    try {
+        inserte(*db, Linea{21, factura2, 1, L("P1"), L("01"), D("10")});
+        ADD_FAILURE() << "saved";
+    } catch (const fb::Error& e) {
+        EXPECT_EQ(e.userMessage(), L("La orden 0000") + texto(L("select ordc_numero from ordenes_compra where ordc_id = ?"), {otra}) +
+                                       L(" ya fue facturada por otro usuario."));
+    }
+}
+
+// A window reads its source, the source is annulled, then the window saves: the save is
+// refused naming the source and stores nothing, for every destination type.
+TEST_F(CrossTypeTest, ASaveAgainstASourceAnnulledMeanwhileIsRefused) {
+    exec(L("update configuracion set conf_valor = 'NO' where conf_modulo = 'COMPRAS' and conf_categoria = 'FACTURAS' "
+           "and conf_propiedad = 'AFECTAR INVENTARIO CON LA FACTURA'"));
+    struct Caso {
+        int des, ori;
+        const char* nombre;
+    };
+    const Caso casos[] = {{21, 23, "La orden "}, {22, 23, "La orden "}, {21, 22, "La remisión "},
+                          {22, 21, "La factura "}, {23, 25, "La cotización "}, {21, 25, "La cotización "},
+                          {22, 25, "La cotización "}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.ori << " -> " << c.des);
+        const Tipo& o = compras::tipo(c.ori);
+        const int fuente = documento(c.ori, {{"P2", "5", "100"}});
+        const int run = corrida(*db, c.des, {{c.ori, fuente}});
+        exec(QStringLiteral("update %1 set %2 = 'S' where %3 = ?").arg(L(o.cabecera), L(o.anulado), L(o.id)), {fuente});
+        const QString stock = existencia("P2");
+        const QString esperado = QString::fromUtf8(c.nombre) +
+                                 texto(QStringLiteral("select pref_pre || %1 from %2 where %3 = ?").arg(L(o.numero), L(o.cabecera), L(o.id)),
+                                       {fuente}) +
+                                 L(" ya fue anulada por otro usuario.");
+        const int fila = int(compras::uno(*db, nullptr, L("select first 1 cofa_idlin from consolidado_faltantes where cofa_id = ?"), {run}).toInt());
+        std::optional<fb::Transaction> tr;
+        tr.emplace(*db);
+        const int id = nuevo_id(*db, c.des, &*tr);
+        QString error;
+        try {
+            inserte(*db, Cabecera{c.des, id, QStringLiteral("%1").arg(++numero, 6, 10, QLatin1Char('0')), run}, &*tr);
+            Linea l{c.des, id, 1, L("P2"), L("01"), D("5")};
+            l.tipoori = c.ori;
+            l.idori = fuente;
+            l.linori = fila;
+            inserte(*db, l, &*tr);
+            tr->commit();
+        } catch (const fb::Error& e) {
+            error = e.userMessage();
+            tr->rollback();
+        }
+        EXPECT_EQ(error, esperado);
+        EXPECT_EQ(existencia("P2"), stock);
+        const Tipo& d = compras::tipo(c.des);
+        EXPECT_EQ(texto(QStringLiteral("select count(*) from %1 where %2 = ?").arg(L(d.cabecera), L(d.id)), {id}), "0");
+    }
+    // A return against an invoice or a delivery annulled since the return read it.
+    for (int t : {21, 22}) {
+        const int fuente = documento(t, {{"P1", "10", "100"}});
+        exec(t == 21 ? L("update facturas_compra set faco_anulado = 'S' where faco_id = ?")
+                     : L("update remision_proveedor set repr_anulado = 'S' where repr_id = ?"),
+             {fuente});
+        EXPECT_EQ(devuelva(t, fuente, "1"),
+                  QString::fromUtf8(t == 21 ? "La factura " : "La remisión ") +
+                      texto(t == 21 ? L("select pref_pre || faco_numero from facturas_compra where faco_id = ?")
+                                    : L("select pref_pre || repr_numero from remision_proveedor where repr_id = ?"),
+                            {fuente}) +
+                      L(" ya fue anulada por otro usuario."))
+            << t;
+        EXPECT_EQ(existencia("P1"), "0") << t;
+    }
 }
 
 // A delivery of 10 with 4 returned offers 6 to an invoice, and that invoice takes back no

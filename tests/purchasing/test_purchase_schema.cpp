@@ -312,6 +312,9 @@ TEST_F(PurchaseSchemaTest, ConsolidationWritesOneRowPerLineWithSomethingPending)
 }
 
 TEST_F(PurchaseSchemaTest, EachSourceCountsWhatItsDestinationTypeTook) {
+    // Invoices that move no stock themselves: their lines feed deliveries.
+    exec(QStringLiteral("update configuracion set conf_valor = 'NO' where conf_modulo = 'COMPRAS' "
+                        "and conf_categoria = 'FACTURAS' and conf_propiedad = 'AFECTAR INVENTARIO CON LA FACTURA'"));
     struct Caso {
         int ori;
         int des;
@@ -522,6 +525,9 @@ TEST_F(PurchaseSchemaTest, RecoveredDocumentMovesItsLinesCrossesAndIsAudited) {
 }
 
 TEST_F(PurchaseSchemaTest, EveryDestinationKindCrossesItsSourceColumn) {
+    // Invoices that move no stock themselves: their lines feed deliveries.
+    exec(QStringLiteral("update configuracion set conf_valor = 'NO' where conf_modulo = 'COMPRAS' "
+                        "and conf_categoria = 'FACTURAS' and conf_propiedad = 'AFECTAR INVENTARIO CON LA FACTURA'"));
     struct Caso {
         int ori;
         int des;

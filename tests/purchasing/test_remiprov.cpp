@@ -901,9 +901,10 @@ TEST_F(RemisionFuentesTest, VerifiedCodesFollowTheOrderAndQuantitiesStayWithinIt
     w->done(kit::Cancelled);
 }
 
-// Invoices as sources: the references listed as far as the box holds them; summed without
-// discounts, the cost is the plain weighted one.
+// Invoices as sources (invoices that move no stock themselves): the references listed as
+// far as the box holds them; summed without discounts, the cost is the plain weighted one.
 TEST_F(RemisionFuentesTest, ConsolidatedInvoicesListTheirReferencesAndSumAtTheWeightedCost) {
+    ajuste("COMPRAS", "FACTURAS", "AFECTAR INVENTARIO CON LA FACTURA", "NO");
     db.exec("update or insert into prefijos (tido_cod, pref_pre, pref_activo, pref_auto) values (21, 'FC01', 'S', 'N') "
             "matching (tido_cod, pref_pre)");
     struct Linea {

@@ -3,7 +3,8 @@
 --
 -- A posting procedure answers at most one row (ERROR, VER, IDC): the error rows it wrote
 -- into ERRORES, the interface's review flag, and the provisional posting it made (0 when
--- it made none). An unknown document answers no row. Every run clears what an earlier run
+-- it made none). An unknown document answers no row, nor does a supplier delivery made
+-- from purchase invoices (the invoices posted its goods). Every run clears what an earlier run
 -- left for the document (its error rows, its unprocessed postings), so posting again
 -- never repeats them. A part with an amount and no account is an error row and no posting
 -- is made: a posting is built whole or not at all.
@@ -160,6 +161,60 @@ BEGIN
   IF (VARIOS = 1 OR DTOPORC IS NULL) THEN
     DTOPORC = 0;
   SUSPEND;
+END^
+
+-- PIE_REMISION_PARTE (REMISION, NETO): what of supplier delivery REMISION's discount amount,
+-- additional and extra values an invoice owes whose lines take NETO of the delivery's
+-- lines' net with consumption now, after what the invoices before it took: each value x
+-- (taken before + NETO) / the lines' whole net less each value x taken before / the whole
+-- net, each term rounded to the cent as the invoices' postings take them back
+-- (REVIERTA_REMISIONES_COMPRA), and all that is still to invoice (PIE_REMISIONES_CORRIDA)
+-- once NETO reaches what the lines have left. So the invoices of one delivery, whole or
+-- in parts, bill each value once. DTOPORC is the delivery's discount percentage. No row
+-- for a missing delivery.
+CREATE OR ALTER PROCEDURE PIE_REMISION_PARTE (REMISION INTEGER, NETO NUMERIC(18,2))
+RETURNS (DTOPORC NUMERIC(15,2), DTOMONTO NUMERIC(15,2), ADICIONAL NUMERIC(15,2), EXTRA NUMERIC(15,2))
+AS
+  DECLARE VARIABLE DTO NUMERIC(15,2);
+  DECLARE VARIABLE ADIC NUMERIC(15,2);
+  DECLARE VARIABLE EXT NUMERIC(15,2);
+  DECLARE VARIABLE N_T NUMERIC(18,8);
+  DECLARE VARIABLE N_H NUMERIC(18,8);
+  DECLARE VARIABLE Q_T NUMERIC(18,8);
+  DECLARE VARIABLE Q_H NUMERIC(18,8);
+  DECLARE VARIABLE HASTA NUMERIC(18,8);
+  DECLARE FUNCTION PARTE (X NUMERIC(15,2), H NUMERIC(18,8), W NUMERIC(18,8)) RETURNS NUMERIC(15,2)
+  AS
+  BEGIN
+    IF (X = 0 OR W = 0 OR H <= 0) THEN
+      RETURN 0;
+    IF (H >= W) THEN
+      RETURN X;
+    RETURN MULTIPLIQUE_DIVIDA(X, H, W, 2);
+  END
+BEGIN
+  FOR SELECT COALESCE(REPR_DTOPORC, 0), COALESCE(REPR_DTOMONTO, 0), COALESCE(REPR_ADICIONAL, 0), COALESCE(REPR_EXTRA, 0)
+        FROM REMISION_PROVEEDOR WHERE REPR_ID = :REMISION
+        INTO :DTOPORC, :DTO, :ADIC, :EXT
+  DO
+  BEGIN
+    SELECT COALESCE(SUM(NETO + CONSUMO), 0), COALESCE(SUM(NETO_HASTA + CONSUMO_HASTA), 0), COALESCE(SUM(CANT), 0),
+           COALESCE(SUM(IIF(HASTA < CANT, HASTA, CANT)), 0)
+      FROM PARTE_REMISION_FACTURA(:REMISION, NULL)
+      INTO :N_T, :N_H, :Q_T, :Q_H;
+    IF (N_T = 0) THEN
+    BEGIN
+      -- Lines of no amount: all that is left goes with the first invoice that takes any.
+      N_T = 1;
+      N_H = IIF(Q_H >= Q_T, 1, 0);
+    END
+    NETO = COALESCE(NETO, 0);
+    HASTA = IIF(NETO >= N_T - N_H, N_T, N_H + NETO);
+    DTOMONTO = PARTE(DTO, HASTA, N_T) - PARTE(DTO, N_H, N_T);
+    ADICIONAL = PARTE(ADIC, HASTA, N_T) - PARTE(ADIC, N_H, N_T);
+    EXTRA = PARTE(EXT, HASTA, N_T) - PARTE(EXT, N_H, N_T);
+    SUSPEND;
+  END
 END^
 
 -- LINEAS_DOC_COMPRA (TIPO, ID, FACTURA): the live lines of a purchase document with their net
@@ -957,6 +1012,12 @@ BEGIN
     ENTRADA = 1;
   END
   IF (PREF IS NULL) THEN
+    EXIT;
+  -- A delivery made from purchase invoices (its run takes an invoice) receives goods those
+  -- invoices posted already, inventory and VAT against the supplier: it posts nothing.
+  IF (TIPO = 22 AND EXISTS (SELECT 1 FROM REMISION_PROVEEDOR R JOIN CONSOLIDE_FALTANTES C
+        ON C.CEFA_ID = R.REPR_CONSOLIDA AND C.CEFA_TIPOORI = 21
+        WHERE R.REPR_ID = :ID AND R.REPR_CONSOLIDA <> 0)) THEN
     EXIT;
 
   -- The live lines' consumption (LINEAS_DOC_COMPRA's, summed without its ordered pass).

@@ -13,7 +13,10 @@
 -- moved the goods), an order invoiced is not pending for a delivery, returned units are
 -- neither invoiced nor returned again, and invoiced ones are returned through their
 -- invoice. An invoice made from deliveries (its run takes a delivery) has nothing
--- pending for deliveries: its goods came with them. An annulled source, an unsaved one
+-- pending for deliveries: its goods came with them; nor has an invoice line that moved
+-- stock itself (its ledger row, while "AFECTAR INVENTARIO CON LA FACTURA" is "SI"): its
+-- goods came with it. A delivery made from invoices (its run takes an invoice) has
+-- nothing pending for invoices: those invoices billed its goods. An annulled source, an unsaved one
 -- (id 0) and a discharged order (ORDC_VALIDEZ -1) have nothing pending.
 --
 -- Crossings. An invoice, delivery or order saved with a run (*_CONSOLIDA not 0) crosses
@@ -81,6 +84,60 @@ BEGIN
          INTO :PREFIJO, :NUMERO, :FECHA, :NIT, :ANULADO, :CONSOLIDA DO SUSPEND;
 END^
 
+-- FUENTE_VIVA (TIPO, ID): refuses, with EX_COMPRAS_PENDIENTE_TOMADO ("La orden
+-- 0000000001 ya fue anulada por otro usuario."), a save that takes from a source document
+-- annulled since its window read it. A document that is not annulled, or missing, passes.
+CREATE OR ALTER PROCEDURE FUENTE_VIVA (TIPO INTEGER, ID INTEGER)
+AS
+  DECLARE VARIABLE PREFIJO VARCHAR(4);
+  DECLARE VARIABLE NUMERO VARCHAR(6);
+  DECLARE VARIABLE ANULADO CHAR(1);
+BEGIN
+  IF (ID IS NULL OR ID <= 0) THEN
+    EXIT;
+  ANULADO = NULL;
+  SELECT FIRST 1 PREFIJO, NUMERO, ANULADO FROM DOCUMENTO_COMPRA (:TIPO, :ID) INTO :PREFIJO, :NUMERO, :ANULADO;
+  IF (ANULADO = 'S') THEN
+    EXCEPTION EX_COMPRAS_PENDIENTE_TOMADO USING (
+      DECODE(TIPO, 21, 'La factura', 22, 'La remisión', 23, 'La orden', 24, 'La devolución', 25, 'La cotización',
+             'El documento'),
+      COALESCE(PREFIJO, '') || COALESCE(NUMERO, ''), 'anulada');
+END^
+
+-- TOMADA_POR (TIPOORI, TIPODES, IDLIN): what a refusal says took line IDLIN of a source of
+-- type TIPOORI that a document of type TIPODES found taken ("facturada", "remisionada",
+-- "ordenada", "devuelta"): the first other destination type that took part of the line
+-- (invoices, deliveries, orders, returns), else TIPODES's own.
+CREATE OR ALTER PROCEDURE TOMADA_POR (TIPOORI INTEGER, TIPODES INTEGER, IDLIN INTEGER)
+RETURNS (VERBO VARCHAR(12))
+AS
+  DECLARE VARIABLE FACTURADO NUMERIC(18,8) = 0;
+  DECLARE VARIABLE REMISIONADO NUMERIC(18,8) = 0;
+  DECLARE VARIABLE ORDENADO NUMERIC(18,8) = 0;
+  DECLARE VARIABLE DEVUELTO NUMERIC(18,8) = 0;
+BEGIN
+  IF (TIPOORI = 21) THEN
+    SELECT COALESCE(FCDE_REMISIONADO, 0), COALESCE(FCDE_DEVUELTO, 0) FROM FACTURAS_COMPRAS_DETALLE
+     WHERE FCDE_ID = :IDLIN INTO :REMISIONADO, :DEVUELTO;
+  ELSE IF (TIPOORI = 22) THEN
+    SELECT COALESCE(RPVD_FACTURADO, 0), COALESCE(RPVD_DEVUELTO, 0) FROM REMISION_PROVEEDOR_DET
+     WHERE RPVD_ID = :IDLIN INTO :FACTURADO, :DEVUELTO;
+  ELSE IF (TIPOORI = 23) THEN
+    SELECT COALESCE(OCDE_FACTURADO, 0), COALESCE(OCDE_REMISIONADO, 0) FROM ORDENES_COMPRA_DETALLE
+     WHERE OCDE_ID = :IDLIN INTO :FACTURADO, :REMISIONADO;
+  ELSE IF (TIPOORI = 25) THEN
+    SELECT COALESCE(CPRD_FACTURADO, 0), COALESCE(CPRD_REMISIONADO, 0), COALESCE(CPRD_ORDENADO, 0)
+      FROM COTIZACIONES_PROVEEDOR_DET WHERE CPRD_ID = :IDLIN INTO :FACTURADO, :REMISIONADO, :ORDENADO;
+  VERBO = TRIM(CASE
+            WHEN TIPODES <> 21 AND FACTURADO > 0 THEN 'facturada'
+            WHEN TIPODES <> 22 AND REMISIONADO > 0 THEN 'remisionada'
+            WHEN TIPODES <> 23 AND ORDENADO > 0 THEN 'ordenada'
+            WHEN TIPODES <> 24 AND DEVUELTO > 0 THEN 'devuelta'
+            ELSE DECODE(TIPODES, 21, 'facturada', 22, 'remisionada', 23, 'ordenada', 24, 'devuelta', 'tomada')
+          END);
+  SUSPEND;
+END^
+
 -- ==================================================================== pending quantities
 -- PENDIENTES_DOCUMENTO (TIPOORI, TIPODES, IDORI): the lines of document IDORI of type
 -- TIPOORI with a quantity still pending for documents of type TIPODES (CANT, in the
@@ -121,10 +178,14 @@ BEGIN
           ON C.CEFA_ID = H.FACO_CONSOLIDA AND C.CEFA_TIPOORI = 22
           WHERE H.FACO_ID = :IDORI AND H.FACO_CONSOLIDA <> 0)) THEN
       EXIT;
+    -- A line that moved stock itself ("AFECTAR INVENTARIO CON LA FACTURA") brought its
+    -- goods in: a delivery would receive them again.
     FOR SELECT ARTI_COD, FCDE_CODBAR, BODE_COD, FCDE_CANT, FCDE_UNIDAD, FCDE_FACTOR, FCDE_PRUNIT, FCDE_DTOPORC,
                SUBSTRING(FCDE_DESC FROM 1 FOR 60), FCDE_LOTE, LOTE_VENCE, FCDE_PEDIID, FCDE_OBS, FCDE_REFERENCIA,
                FCDE_ITEM, FCDE_ID, COALESCE(FCDE_REMISIONADO, 0) + COALESCE(FCDE_DEVUELTO, 0)
-          FROM FACTURAS_COMPRAS_DETALLE WHERE FACO_ID = :IDORI
+          FROM FACTURAS_COMPRAS_DETALLE L WHERE FACO_ID = :IDORI
+           AND (:TIPODES <> 22 OR NOT EXISTS (SELECT 1 FROM MOVIMIENTO_ARTICULO M
+                 WHERE M.MVAR_TIPODOC = 21 AND M.MVAR_IDREF = :IDORI AND M.MVAR_ITEM = L.FCDE_ID))
          ORDER BY FCDE_ITEM, FCDE_ID
           INTO :ARTI_COD, :CODBAR, :BODEGA, :CANT_LINEA, :UNIDAD, :FACTOR, :PRUNIT, :DTOITE, :DESCITE, :LOTE,
                :VENCE, :PEDIID, :OBS, :REF, :ITEM, :IDLIN, :TOMADO
@@ -138,6 +199,11 @@ BEGIN
   BEGIN
     IF (TIPODES NOT IN (21, 24) OR NOT EXISTS (SELECT 1 FROM REMISION_PROVEEDOR
           WHERE REPR_ID = :IDORI AND COALESCE(REPR_ANULADO, 'N') <> 'S')) THEN
+      EXIT;
+    -- The goods of a delivery made from invoices were billed by those invoices.
+    IF (TIPODES = 21 AND EXISTS (SELECT 1 FROM REMISION_PROVEEDOR H JOIN CONSOLIDE_FALTANTES C
+          ON C.CEFA_ID = H.REPR_CONSOLIDA AND C.CEFA_TIPOORI = 21
+          WHERE H.REPR_ID = :IDORI AND H.REPR_CONSOLIDA <> 0)) THEN
       EXIT;
     FOR SELECT ARTI_COD, RPVD_CODBAR, BODE_COD, RPVD_CANT, RPVD_UNIDAD, RPVD_FACTOR, RPVD_PRUNIT, RPVD_DTOPORC,
                SUBSTRING(RPVD_DESC FROM 1 FOR 60), RPVD_LOTE, LOTE_VENCE, NULL, RPVD_OBS, NULL,
@@ -198,11 +264,14 @@ END^
 -- one the run holds for its article, else the rows of its article (see the head of this
 -- file).
 -- A run's rows hold what was pending when the run was read; other documents may have
--- taken it since. Each part is added to the source line under the line's lock
+-- taken it since, or its source may have been annulled. A part taken from an annulled
+-- source refuses the save (FUENTE_VIVA: "La orden 0000000001 ya fue anulada por otro
+-- usuario."). Each part is added to the source line under the line's lock
 -- (TOME_CANTIDAD), which then tells how far the line went beyond its quantity: the save
--- is refused with EX_COMPRAS_PENDIENTE_TOMADO ("La orden 0000000001 ya fue facturada
--- por otro usuario.") unless that is no more than the rounding of a pending quantity
--- kept with four decimals in the line's unit, which is given back.
+-- is refused with EX_COMPRAS_PENDIENTE_TOMADO naming what took the line (TOMADA_POR: "La
+-- orden 0000000001 ya fue remisionada por otro usuario.") unless that is no more than
+-- the rounding of a pending quantity kept with four decimals in the line's unit, which
+-- is given back.
 CREATE OR ALTER PROCEDURE CRUCE_LINEA (
   TIPODES   INTEGER,
   IDDES     INTEGER,
@@ -225,6 +294,7 @@ AS
   DECLARE VARIABLE IDLIN INTEGER;
   DECLARE VARIABLE PREFIJO VARCHAR(4);
   DECLARE VARIABLE NUMERO VARCHAR(6);
+  DECLARE VARIABLE VIVA INTEGER;
 BEGIN
   RESTO = CANT;
   IF (RUN IS NULL OR RUN = 0 OR RESTO IS NULL OR RESTO <= 0) THEN
@@ -247,6 +317,11 @@ BEGIN
       LEAVE;
     IF (HUECO > 0) THEN
     BEGIN
+      IF (IDORI IS DISTINCT FROM VIVA) THEN
+      BEGIN
+        EXECUTE PROCEDURE FUENTE_VIVA (TIPOORI, IDORI);
+        VIVA = IDORI;
+      END
       PARTE = IIF(RESTO < HUECO, RESTO, HUECO);
       EXECUTE PROCEDURE TOME_CANTIDAD (TIPOORI, TIPODES, IDLIN, PARTE) RETURNING_VALUES :EXCESO;
       IF (EXCESO > 0) THEN
@@ -261,7 +336,7 @@ BEGIN
           EXCEPTION EX_COMPRAS_PENDIENTE_TOMADO USING (
             DECODE(TIPOORI, 21, 'La factura', 22, 'La remisión', 23, 'La orden', 25, 'La cotización', 'El documento'),
             COALESCE(PREFIJO, '') || COALESCE(NUMERO, ''),
-            DECODE(TIPODES, 21, 'facturada', 22, 'remisionada', 23, 'ordenada', 'tomada'));
+            (SELECT VERBO FROM TOMADA_POR (:TIPOORI, :TIPODES, :IDLIN)));
         END
         IF (EXCESO > PARTE) THEN
           EXCESO = PARTE;

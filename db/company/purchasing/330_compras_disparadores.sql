@@ -15,7 +15,8 @@
 -- * AFTER INSERT, UPDATE, DELETE: the audit row (AUDITE_COMPRA) and, for invoices,
 --   deliveries and orders, the crossings of the header's run (CAMBIO_DESTINO,
 --   BORRE_DESTINO, 320_compras_pendientes.sql); for returns, the returned quantities of
---   the invoice and delivery they name (RECALCULE_DEVUELTO).
+--   the invoice and delivery they name (RECALCULE_DEVUELTO), and a return saved against
+--   a source annulled meanwhile is refused (FUENTE_VIVA).
 --
 -- Every line table:
 -- * BEFORE INSERT: a line without row key takes one from the table's generator; taken
@@ -390,11 +391,20 @@ BEGIN
 END^
 
 -- The returned quantities follow a return's state, its total and the documents it names:
--- those it named before and those it names now are computed again.
+-- those it named before and those it names now are computed again. A return that is
+-- saved (takes its id), comes back from annulment or names another source refuses a
+-- source annulled meanwhile (FUENTE_VIVA).
 CREATE TRIGGER DEVOLUCIONES_COMPRAS_AIUD FOR DEVOLUCIONES_COMPRAS
 ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 10
 AS
 BEGIN
+  IF (NOT DELETING AND NEW.DVCO_ID > 0 AND COALESCE(NEW.DVCO_ANULADO, 'N') <> 'S') THEN
+    IF (INSERTING OR COALESCE(OLD.DVCO_ID, 0) <= 0 OR OLD.DVCO_ANULADO = 'S'
+        OR OLD.DVCO_FACTID IS DISTINCT FROM NEW.DVCO_FACTID OR OLD.DVCO_REMID IS DISTINCT FROM NEW.DVCO_REMID) THEN
+    BEGIN
+      EXECUTE PROCEDURE FUENTE_VIVA (21, NEW.DVCO_FACTID);
+      EXECUTE PROCEDURE FUENTE_VIVA (22, NEW.DVCO_REMID);
+    END
   IF (INSERTING) THEN
   BEGIN
     EXECUTE PROCEDURE AUDITE_COMPRA (24, 'I', NULL, NEW.DVCO_ID, NULL, NEW.DVCO_ANULADO,

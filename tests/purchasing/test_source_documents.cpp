@@ -1,0 +1,406 @@
+// Documents taken from other documents through the windows, on the shipped demo company:
+// goods invoiced first are not received again by a delivery taken from the invoice; the
+// invoices of one delivery bill its discount, additional and extra values once between
+// them; a save against a source annulled while its window was open is refused. Each reads
+// stock, the taken columns and the accounts the documents touch in both books.
+
+#include "avisos.h"
+#include "sesion.h"
+
+#include "purchasing/buscfactura.h"
+#include "purchasing/buscpedido.h"
+#include "purchasing/devolcomp.h"
+#include "purchasing/docxproveedor.h"
+#include "purchasing/factcomp.h"
+#include "purchasing/remiprov.h"
+#include "shell/fdm.h"
+
+#include <QPointer>
+
+#include <map>
+
+namespace {
+
+using namespace shelltest;
+
+const char* kProveedor = "900123456";
+
+struct DocumentosFuenteTest : WindowTest {
+    DocumentosFuenteTest() : WindowTest(QString::fromLatin1(testsupport::kCompanyTemplate)) {}
+    fb::Database& db = s.dm->Velmora;
+    std::map<QString, Decimal> inicial;
+
+    // The accounts the purchase documents post to: inventory, VAT, payables, goods
+    // received, discount and additional value.
+    static constexpr const char* kCuentas[] = {"14350501", "24080501", "22050501", "23359501", "42104001", "51355001"};
+
+    void SetUp() override {
+        WindowTest::SetUp();
+        db.exec("update compromisos_prov set copr_cumplido = 'S'");
+        for (const char* c : kCuentas)
+            for (bool niif : {false, true}) inicial[clave(niif, c)] = saldo(niif, c);
+    }
+
+    QString uno(const QString& sql, const std::vector<fb::Value>& p = {}) { return db.scalar(sql, p).toString(); }
+    Decimal cifra(const QString& sql, const std::vector<fb::Value>& p = {}) { return db.scalar(sql, p).toDecimal(); }
+
+    QString clave(bool niif, const char* cuenta) { return QString::number(niif) + u':' + QString::fromLatin1(cuenta); }
+    // An account's balance (debits less credits) over every voucher; in the NIIF book, that
+    // of the local account's NIIF equivalence.
+    Decimal saldo(bool niif, const char* cuenta) {
+        if (!niif)
+            return cifra("select coalesce(sum(code_debito - code_credito), 0) from comprobante_detalle where cuen_cod = ?",
+                         {QString::fromLatin1(cuenta)});
+        return cifra("select coalesce(sum(d.code_debito - d.code_credito), 0) from comprobante_detalle_niif d "
+                     "join cuentas c on c.cuen_eqniif = d.cuen_cod where c.cuen_cod = ?",
+                     {QString::fromLatin1(cuenta)});
+    }
+    // What the test moved on each account, "account=amount" for those it moved; the NIIF
+    // book must have moved the same on the equivalences.
+    QStringList libros() {
+        QStringList local, niif;
+        for (const char* c : kCuentas) {
+            const Decimal l = saldo(false, c) - inicial[clave(false, c)];
+            const Decimal n = saldo(true, c) - inicial[clave(true, c)];
+            if (!l.isZero()) local << QString::fromLatin1(c) + u'=' + l.toString(2);
+            if (!n.isZero()) niif << QString::fromLatin1(c) + u'=' + n.toString(2);
+        }
+        EXPECT_EQ(niif, local) << "NIIF book";
+        return local;
+    }
+    // What the supplier is owed for the live invoices of these supplier numbers: their
+    // totals less the withholdings, as payables shows it ("22050501=-…").
+    QString debido(const QString& numprovs) {
+        return QStringLiteral("22050501=-") +
+               cifra(QStringLiteral("select sum(faco_total - coalesce(faco_rtftemonto, 0) - coalesce(faco_rtivamonto, 0) - "
+                                    "coalesce(faco_rticamonto, 0) - coalesce(faco_rtcreem, 0)) from facturas_compra "
+                                    "where faco_anulado = 'N' and faco_id <> 0 and faco_numprov in (%1)")
+                         .arg(numprovs))
+                   .toString(2);
+    }
+    QString existencia(const char* articulo) {
+        return cifra("select coalesce(sum(mvar_cant), 0) from movimiento_articulo where arti_cod = ?",
+                     {QString::fromLatin1(articulo)})
+            .toString(2);
+    }
+
+    template <class W>
+    static ds::Field& h(W* w, const char* campo) {
+        if (!w->CFactura->isEditing()) w->CFactura->edit();
+        return w->CFactura->field(QString::fromLatin1(campo));
+    }
+    template <class W>
+    static QString dinero(W* w, const char* campo) {
+        return h(w, campo).asDecimal().toString(2);
+    }
+    template <class W>
+    static void grabe(W* w) {
+        tecla(w->DBGridEh1, Qt::Key_F2);
+    }
+
+    struct Linea {
+        const char* codigo;
+        const char* cantidad;
+        const char* costo;
+    };
+    // A delivery typed in its window with the footer given, saved and approved; its id.
+    int remision(std::initializer_list<Linea> lineas, const char* dtoporc, const char* dtomonto, const char* adicional) {
+        auto w = abra(s, new Tfremiprov);
+        if (!w) return 0;
+        h(w.data(), "TERC_NIT") = QString::fromLatin1(kProveedor);
+        for (const Linea& l : lineas) {
+            w->CDetalle->append();
+            w->CDetalle->field("RPVD_CODBAR") = QString::fromLatin1(l.codigo);
+            w->CDetalle->field("RPVD_CANT") = QString::fromLatin1(l.cantidad);
+            w->CDetalle->field("RPVD_PRUNIT") = QString::fromLatin1(l.costo);
+            w->CDetalle->post();
+        }
+        if (dtoporc) h(w.data(), "REPR_DTOPORC") = QString::fromLatin1(dtoporc);
+        if (dtomonto) h(w.data(), "REPR_DTOMONTO") = QString::fromLatin1(dtomonto);
+        if (adicional) h(w.data(), "REPR_ADICIONAL") = QString::fromLatin1(adicional);
+        const QString numero = h(w.data(), "PREF_PRE").asString() + h(w.data(), "REPR_NUMERO").asString();
+        grabe(w.data());
+        w->done(kit::Cancelled);
+        const int id = uno("select repr_id from remision_proveedor where repr_id <> 0 and pref_pre || repr_numero = ?",
+                           {numero})
+                           .toInt();
+        db.exec("update remision_proveedor set repr_aprobado = 'S' where repr_id = ?", {id});
+        return id;
+    }
+    QString numero(int tipo, int id) {
+        return tipo == 22 ? uno("select pref_pre || repr_numero from remision_proveedor where repr_id = ?", {id})
+               : tipo == 21 ? uno("select pref_pre || faco_numero from facturas_compra where faco_id = ?", {id})
+                            : uno("select pref_pre || ordc_numero from ordenes_compra where ordc_id = ?", {id});
+    }
+    // An invoice window of the supplier that fetched the delivery by its number.
+    QPointer<Tffactcomp> factura_de(int remision, const char* numprov) {
+        auto w = abra(s, new Tffactcomp);
+        if (!w) return w;
+        h(w.data(), "TERC_NIT") = QString::fromLatin1(kProveedor);
+        h(w.data(), "FACO_NUMPROV") = QString::fromLatin1(numprov);
+        h(w.data(), "FACO_REMISION") = numero(22, remision);
+        w->salga_referencia(22);
+        return w;
+    }
+    // The invoice a window saved (0 when none).
+    int guardada(const QString& numprov) {
+        return uno("select max(faco_id) from facturas_compra where faco_id <> 0 and faco_numprov = ?", {numprov}).toInt();
+    }
+    // An invoice of 1001 x 10 at 100.00 and x 10 at 120.00 typed and saved; its id.
+    int factura_tecleada(const char* numprov) {
+        auto w = abra(s, new Tffactcomp);
+        if (!w) return 0;
+        h(w.data(), "TERC_NIT") = QString::fromLatin1(kProveedor);
+        h(w.data(), "FACO_NUMPROV") = QString::fromLatin1(numprov);
+        for (const char* costo : {"100", "120"}) {
+            w->CDetalle->append();
+            w->CDetalle->field("FCDE_CODBAR") = QStringLiteral("1001");
+            w->CDetalle->field("FCDE_CANT") = QStringLiteral("10");
+            w->CDetalle->field("FCDE_PRUNIT") = QString::fromLatin1(costo);
+            w->CDetalle->post();
+        }
+        grabe(w.data());
+        w->done(kit::Cancelled);
+        return guardada(QString::fromLatin1(numprov));
+    }
+    // An approved order of the supplier typed straight into the tables: 1001 x 10 at 100.00
+    // and x 10 at 120.00.
+    int orden() {
+        const int id = uno("execute procedure cambie_id_ordencomp").toInt();
+        db.exec("insert into ordenes_compra (ordc_id, terc_nit, pref_pre, bode_cod, ordc_numero, ordc_fecha, ordc_validez, "
+                "ordc_aprobado) values (?, ?, '0000', '01', ?, current_date, 30, 'S')",
+                {id, QString::fromLatin1(kProveedor), QStringLiteral("%1").arg(id % 1000000, 6, 10, QLatin1Char('0'))});
+        int item = 0;
+        for (const char* costo : {"100", "120"})
+            db.exec("insert into ordenes_compra_detalle (ordc_id, ocde_item, arti_cod, bode_cod, ocde_cant, ocde_unidad, "
+                    "ocde_factor, ocde_prunit, ocde_codbar) values (?, ?, '1001', '01', 10, 'UNIDAD', 1, ?, '1001')",
+                    {id, ++item, QString::fromLatin1(costo)});
+        return id;
+    }
+};
+
+// The demo moves stock with its invoices: an invoice taken from an order brings the goods
+// in, and a delivery that then fetches the invoice finds nothing left to receive.
+TEST_F(DocumentosFuenteTest, GoodsInvoicedFirstAreNotReceivedAgainByADeliveryOfTheInvoice) {
+    const QString antes = existencia("1001");
+    const int id_orden = orden();
+    {
+        auto w = abra(s, new Tffactcomp);
+        ASSERT_TRUE(w);
+        h(w.data(), "TERC_NIT") = QString::fromLatin1(kProveedor);
+        h(w.data(), "FACO_NUMPROV") = QStringLiteral("FV-810");
+        h(w.data(), "FACO_ORDEN") = numero(23, id_orden);
+        guion.yes();   // every warehouse
+        w->salga_referencia(23);
+        ASSERT_EQ(w->CDetalle->rowCount(), 2) << guion.texts().join('|').toStdString();
+        EXPECT_EQ(dinero(w.data(), "FACO_TOTAL"), "2618.00");
+        grabe(w.data());
+        w->done(kit::Cancelled);
+    }
+    const int id_factura = guardada(QStringLiteral("FV-810"));
+    ASSERT_NE(id_factura, 0) << guion.texts().join('|').toStdString();
+    EXPECT_EQ(existencia("1001"), (Decimal::parse(antes).value() + Decimal(20)).toString(2));
+    EXPECT_EQ(libros(), (QStringList{"14350501=2200.00", "24080501=418.00", debido(QStringLiteral("'FV-810'"))}));
+    EXPECT_EQ(avisos(guion), QStringList{});
+
+    {
+        auto w = abra(s, new Tfremiprov);
+        ASSERT_TRUE(w);
+        h(w.data(), "TERC_NIT") = QString::fromLatin1(kProveedor);
+        h(w.data(), "REPR_FACTURA") = numero(21, id_factura);
+        guion.yes();   // every warehouse
+        w->salga_referencia(21);
+        EXPECT_EQ(w->CDetalle->rowCount(), 0);
+        EXPECT_EQ(avisos(guion), QStringList{"Documento totalmente remisionado."});
+        w->done(kit::Cancelled);
+    }
+    EXPECT_EQ(cifra("select sum(fcde_remisionado) from facturas_compras_detalle where faco_id = ?", {id_factura}).toString(2),
+              "0.00");
+    EXPECT_EQ(existencia("1001"), (Decimal::parse(antes).value() + Decimal(20)).toString(2));
+    EXPECT_EQ(libros(), (QStringList{"14350501=2200.00", "24080501=418.00", debido(QStringLiteral("'FV-810'"))}));
+}
+
+// A delivery of 3,700 million pesos with 2 % and 10,000,000.00 additional, invoiced in two
+// parts fetched by its number: each invoice takes the share of the additional value its
+// lines take, so the two bill it once, and goods received is back at zero.
+TEST_F(DocumentosFuenteTest, TheInvoicesOfOneDeliveryBillItsAdditionalValueOnce) {
+    const int id = remision({{"1001", "1000", "1200000"}, {"1002", "100000", "25000"}}, "2", nullptr, "10000000");
+    ASSERT_NE(id, 0) << guion.texts().join('|').toStdString();
+    EXPECT_EQ(cifra("select repr_total from remision_proveedor where repr_id = ?", {id}).toString(2), "4326840000.00");
+    {
+        auto w = factura_de(id, "FV-901");
+        ASSERT_TRUE(w);
+        ASSERT_EQ(w->CDetalle->rowCount(), 2) << guion.texts().join('|').toStdString();
+        EXPECT_EQ(dinero(w.data(), "FACO_ADICIONAL"), "10000000.00");   // the whole delivery
+        ASSERT_TRUE(w->CDetalle->locate("ARTI_COD", QStringLiteral("1002")));
+        w->CDetalle->remove();
+        EXPECT_EQ(dinero(w.data(), "FACO_DTOMONTO"), "24000000.00");
+        // 10,000,000.00 x 1,176,000,000 / 3,626,000,000 of the lines' net.
+        EXPECT_EQ(dinero(w.data(), "FACO_ADICIONAL"), "3243243.24");
+        grabe(w.data());
+        w->done(kit::Cancelled);
+    }
+    ASSERT_NE(guardada(QStringLiteral("FV-901")), 0) << guion.texts().join('|').toStdString();
+    {
+        auto w = factura_de(id, "FV-902");
+        ASSERT_TRUE(w);
+        ASSERT_EQ(w->CDetalle->rowCount(), 1) << guion.texts().join('|').toStdString();
+        EXPECT_EQ(dinero(w.data(), "FACO_DTOMONTO"), "50000000.00");
+        EXPECT_EQ(dinero(w.data(), "FACO_ADICIONAL"), "6756756.76");
+        grabe(w.data());
+        w->done(kit::Cancelled);
+    }
+    ASSERT_NE(guardada(QStringLiteral("FV-902")), 0) << guion.texts().join('|').toStdString();
+    EXPECT_EQ(uno("select sum(faco_adicional) || ' ' || sum(faco_dtomonto) from facturas_compra "
+                  "where faco_numprov in ('FV-901', 'FV-902') and faco_anulado = 'N'"),
+              "10000000.00 74000000.00");
+    // The two invoices bill the delivery's total, to the cent.
+    EXPECT_EQ(cifra("select sum(faco_total) from facturas_compra where faco_numprov in ('FV-901', 'FV-902') "
+                    "and faco_anulado = 'N'")
+                  .toString(2),
+              "4326840000.00");
+    const QStringList l = libros();
+    EXPECT_EQ(l.filter(QStringLiteral("23359501")), QStringList{});
+    EXPECT_EQ(l.filter(QStringLiteral("51355001")), QStringList{"51355001=10000000.00"});
+    EXPECT_EQ(l.filter(QStringLiteral("42104001")), QStringList{"42104001=-74000000.00"});
+    EXPECT_EQ(l.filter(QStringLiteral("22050501")), QStringList{debido(QStringLiteral("'FV-901', 'FV-902'"))});
+    EXPECT_EQ(avisos(guion), QStringList{});
+}
+
+// A delivery's discount typed as an amount at 0 % comes with it to the invoice.
+TEST_F(DocumentosFuenteTest, ADiscountTypedAsAnAmountComesWithTheDelivery) {
+    const int id = remision({{"1001", "1000", "1200000"}}, nullptr, "5000000", nullptr);
+    ASSERT_NE(id, 0) << guion.texts().join('|').toStdString();
+    EXPECT_EQ(cifra("select repr_total from remision_proveedor where repr_id = ?", {id}).toString(2), "1422050000.00");
+    {
+        auto w = factura_de(id, "FV-903");
+        ASSERT_TRUE(w);
+        ASSERT_EQ(w->CDetalle->rowCount(), 1) << guion.texts().join('|').toStdString();
+        EXPECT_EQ(dinero(w.data(), "FACO_DTOPORC"), "0.00");
+        EXPECT_EQ(dinero(w.data(), "FACO_DTOMONTO"), "5000000.00");
+        EXPECT_EQ(dinero(w.data(), "FACO_TOTAL"), "1422050000.00");
+        // A value typed over the delivery's stays while the lines do not change.
+        h(w.data(), "FACO_ADICIONAL") = QStringLiteral("1000");
+        EXPECT_EQ(dinero(w.data(), "FACO_ADICIONAL"), "1000.00");
+        h(w.data(), "FACO_ADICIONAL") = QStringLiteral("0");
+        grabe(w.data());
+        w->done(kit::Cancelled);
+    }
+    ASSERT_NE(guardada(QStringLiteral("FV-903")), 0) << guion.texts().join('|').toStdString();
+    EXPECT_EQ(libros(), (QStringList{"14350501=1200000000.00", "24080501=227050000.00", debido(QStringLiteral("'FV-903'")),
+                                     "42104001=-5000000.00"}));
+    EXPECT_EQ(avisos(guion), QStringList{});
+}
+
+// A return window holds an invoice's two lines while the invoice is annulled from its
+// search (no live return yet, so the annulment goes through): the return's F2 is refused
+// naming the invoice, stores nothing and gives nothing back of it.
+TEST_F(DocumentosFuenteTest, AReturnAgainstAnInvoiceAnnulledMeanwhileIsRefused) {
+    const int id_factura = factura_tecleada("FV-811");
+    ASSERT_NE(id_factura, 0) << guion.texts().join('|').toStdString();
+    const QString antes = existencia("1001");
+    auto w = abra(s, new Tfdevolcomp);
+    ASSERT_TRUE(w);
+    h(w.data(), "TERC_NIT") = QString::fromLatin1(kProveedor);
+    guion.yes();   // every line of the invoice
+    guion.yes();   // of every warehouse
+    h(w.data(), "DVCO_FACTURA") = numero(21, id_factura);
+    ASSERT_EQ(w->CDetalle->rowCount(), 2) << guion.texts().join('|').toStdString();
+    {
+        auto b = abra(s, new Tfbuscfactura);
+        ASSERT_TRUE(b);
+        ASSERT_TRUE(b->resultado->locate(b->campo_id, fb::Value(id_factura)));
+        guion.yes();
+        tecla(b->DBGridEh1, Qt::Key_F3);
+        if (b) b->done(kit::Cancelled);
+    }
+    ASSERT_EQ(uno("select faco_anulado from facturas_compra where faco_id = ?", {id_factura}), "S");
+    const QString sin_factura = existencia("1001");
+    const qsizetype vistos = guion.shown().size();
+    grabe(w.data());
+    EXPECT_EQ(avisos(guion).mid(avisos(guion).size() - 1),
+              QStringList{QStringLiteral("La factura ") + numero(21, id_factura) + QStringLiteral(" ya fue anulada por otro usuario.")})
+        << guion.texts().mid(vistos).join('|').toStdString();
+    EXPECT_EQ(w->CDetalle->rowCount(), 2);   // the return stays as typed
+    EXPECT_EQ(uno("select count(*) from devoluciones_compras where dvco_id <> 0 and dvco_factid = ?", {id_factura}), "0");
+    EXPECT_EQ(cifra("select sum(fcde_devuelto) from facturas_compras_detalle where faco_id = ?", {id_factura}).toString(2),
+              "0.00");
+    EXPECT_EQ(existencia("1001"), sin_factura);
+    EXPECT_EQ(sin_factura, (Decimal::parse(antes).value() - Decimal(20)).toString(2));   // the annulment took them out
+    w->done(kit::Cancelled);
+}
+
+// A delivery window holds an order's lines while the order is annulled: its F2 is refused
+// naming the order, and the order's lines are taken by nobody.
+TEST_F(DocumentosFuenteTest, ADeliveryOfAnOrderAnnulledMeanwhileIsRefused) {
+    const int id_orden = orden();
+    const QString antes = existencia("1001");
+    auto w = abra(s, new Tfremiprov);
+    ASSERT_TRUE(w);
+    h(w.data(), "TERC_NIT") = QString::fromLatin1(kProveedor);
+    const QString n = numero(23, id_orden);
+    guion.modal([n](kit::Window* v) {
+        auto* p = qobject_cast<Tfdocxproveedor*>(v);
+        ASSERT_TRUE(p);
+        ASSERT_TRUE(p->CDocumentos->locate("NUMERO", n.right(6)));
+        p->seleccione();
+    });
+    guion.yes();   // every warehouse
+    w->consolide(23);
+    ASSERT_EQ(w->CDetalle->rowCount(), 2) << guion.texts().join('|').toStdString();
+    db.exec("update ordenes_compra set ordc_anulado = 'S' where ordc_id = ?", {id_orden});
+    grabe(w.data());
+    EXPECT_EQ(avisos(guion).mid(avisos(guion).size() - 1),
+              QStringList{QStringLiteral("La orden ") + n + QStringLiteral(" ya fue anulada por otro usuario.")})
+        << guion.texts().join('|').toStdString();
+    EXPECT_EQ(uno("select count(*) from remision_proveedor where repr_id <> 0 and terc_nit = ? and repr_fecha = current_date",
+                  {QString::fromLatin1(kProveedor)}),
+              "0");
+    EXPECT_EQ(cifra("select sum(ocde_remisionado) from ordenes_compra_detalle where ordc_id = ?", {id_orden}).toString(2),
+              "0.00");
+    EXPECT_EQ(existencia("1001"), antes);
+    w->done(kit::Cancelled);
+}
+
+// Two windows take one order: the delivery is saved first, then the invoice's F2 is
+// refused naming what took the order.
+TEST_F(DocumentosFuenteTest, TheRefusalNamesTheDocumentTypeThatTookTheOrder) {
+    const int id_orden = orden();
+    const QString n = numero(23, id_orden);
+    auto f = abra(s, new Tffactcomp);
+    ASSERT_TRUE(f);
+    h(f.data(), "TERC_NIT") = QString::fromLatin1(kProveedor);
+    h(f.data(), "FACO_NUMPROV") = QStringLiteral("FV-812");
+    h(f.data(), "FACO_ORDEN") = n;
+    guion.yes();   // every warehouse
+    f->salga_referencia(23);
+    ASSERT_EQ(f->CDetalle->rowCount(), 2) << guion.texts().join('|').toStdString();
+    {
+        auto w = abra(s, new Tfremiprov);
+        ASSERT_TRUE(w);
+        h(w.data(), "TERC_NIT") = QString::fromLatin1(kProveedor);
+        guion.modal([n](kit::Window* v) {
+            auto* p = qobject_cast<Tfdocxproveedor*>(v);
+            ASSERT_TRUE(p);
+            ASSERT_TRUE(p->CDocumentos->locate("NUMERO", n.right(6)));
+            p->seleccione();
+        });
+        guion.yes();   // every warehouse
+        w->consolide(23);
+        ASSERT_EQ(w->CDetalle->rowCount(), 2) << guion.texts().join('|').toStdString();
+        grabe(w.data());
+        w->done(kit::Cancelled);
+    }
+    ASSERT_EQ(cifra("select sum(ocde_remisionado) from ordenes_compra_detalle where ordc_id = ?", {id_orden}).toString(2),
+              "20.00")
+        << guion.texts().join('|').toStdString();
+    grabe(f.data());
+    EXPECT_EQ(avisos(guion).mid(avisos(guion).size() - 1),
+              QStringList{QStringLiteral("La orden ") + n + QStringLiteral(" ya fue remisionada por otro usuario.")});
+    EXPECT_EQ(guardada(QStringLiteral("FV-812")), 0);
+    EXPECT_EQ(cifra("select sum(ocde_facturado) from ordenes_compra_detalle where ordc_id = ?", {id_orden}).toString(2),
+              "0.00");
+    f->done(kit::Cancelled);
+}
+
+} // namespace
