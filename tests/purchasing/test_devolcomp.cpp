@@ -552,6 +552,9 @@ TEST_F(DevolcompTest, AReturnAgainstADeliveryNotInvoicedTakesItOutOfGoodsReceive
     QStringList saldos;
     while (st.next()) saldos << st.value(0).toString();
     EXPECT_EQ(saldos, (QStringList{"14350501=-400.00", "23359501=476.00", "24080501=-76.00"}));
+    // Nor is it a credit in the supplier's payables.
+    EXPECT_EQ(uno("select count(*) from documentos_cxpagar where tipo = 24 and id = ?", {id}), "0");
+    EXPECT_EQ(uno("select count(*) from saldos_cxpagar where tipo = 24 and id = ?", {id}), "0");
 }
 
 // An invoice of 1001 at 100.00 (item 1) and at 120.00 (item 2): the return that keeps
