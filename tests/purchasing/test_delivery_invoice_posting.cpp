@@ -508,6 +508,32 @@ TEST_F(DeliveryInvoicePostingTest, AReturnAgainstADeliveryTakesItsShareOutOfGood
     }
 }
 
+// Two deliveries of 2 % and 10,000,000.00 each, 400 units of the first returned against it,
+// then both consolidated into one invoice with the footer they still have to invoice: the
+// books are those of that invoice alone, goods received at nothing, in both books.
+TEST_F(DeliveryInvoicePostingTest, ADeliveryPartlyReturnedThenConsolidatedLeavesNoGoodsReceived) {
+    const std::vector<std::tuple<const char*, int, int>> a{{"P1", 1000, 2500000}}, b{{"P2", 250, 8300000}};
+    const int ra = documento(22, a, 0, false, {"2", "50000000", "10000000", "467400000"});
+    const int rb = documento(22, b, 0, false, {"2", "41500000", "10000000", "388265000"});
+    const int ida = contabilice(22, ra), idb = contabilice(22, rb);
+    const int idd = contabilice(24, devolucion(ra, {{"P1", 400, 2500000, lineas_remision(ra)[0]}}));
+    const int run = corrida(*db, 21, {{22, ra}, {22, rb}});
+    // What is left: 600 x 2,500,000.00 less 30,000,000.00 plus 6,000,000.00 of the first's
+    // 10,000,000.00; the second whole. VAT 19 % of the sum, 668,705,000.00.
+    EXPECT_EQ(uno("select dtomonto || '|' || adicional from pie_remisiones_corrida(?)", {run}).toString(),
+              QStringLiteral("71500000.00|16000000.00"));
+    const std::vector<std::tuple<const char*, int, int>> juntas{{"P1", 600, 2500000}, {"P2", 250, 8300000}};
+    const Pie pie{"2", "71500000", "16000000", "668705000"};
+    const int idf = contabilice(21, documento(21, juntas, run, false, pie));
+    const int ids = contabilice(21, documento(21, juntas, 0, false, pie));
+    for (bool niif : {false, true}) {
+        SCOPED_TRACE(niif ? "NIIF" : "local");
+        const Saldos todas = saldos({ida, idb, idd, idf}, niif);
+        EXPECT_EQ(todas.count(QString::fromLatin1(niif ? "233595" : "23359501")), 0u);
+        EXPECT_EQ(todas, saldos({ids}, niif));
+    }
+}
+
 // A delivery returned whole before any invoice leaves nothing in any account of either
 // book: no goods received, and no debit on the supplier without an invoice behind it.
 TEST_F(DeliveryInvoicePostingTest, ADeliveryReturnedWholeLeavesNothingInTheBooks) {
