@@ -553,9 +553,10 @@ TEST_F(DeliveryInvoicePostingTest, ADeliveryReturnedWholeLeavesNothingInTheBooks
     }
 }
 
-// A delivery line of three units invoiced one at a time, the first invoice annulled after
-// the second and replaced by two more: the live invoices take back the line and the footer
-// to the cent, so goods received, discount and additional value are left at nothing.
+// A delivery line of three units taken one at a time, an earlier document annulled between:
+// invoices A and B, A annulled, then C and D; or invoice A, a return R of one unit against
+// the delivery, R annulled, then B and C. The live documents take back the line and the
+// footer to the cent, so goods received, discount and additional value are left at nothing.
 TEST_F(DeliveryInvoicePostingTest, AnAnnulmentAmongPartialInvoicesLeavesNoCentInGoodsReceived) {
     struct Caso {
         const char *neto, *iva, *dto, *adicional, *iva_pie;
@@ -564,35 +565,46 @@ TEST_F(DeliveryInvoicePostingTest, AnAnnulmentAmongPartialInvoicesLeavesNoCentIn
         // 3 x 3,333,333.00 at 19 %, 1,000.01 off and 999.99 added.
         {"9999999.00", "1899999.81", "1000.01", "999.99", "1899999.81"},
     };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.neto);
-        const int remision = documento(22, {{"P1", 3, 1}});
-        const Decimal total = D(c.neto) - D(c.dto) + D(c.adicional) + D(c.iva_pie);
-        exec("update remision_proveedor_det set rpvd_total = ?, rpvd_ivamonto = ? where repr_id = ?",
-             {D(c.neto) + D(c.iva), D(c.iva), remision});
-        exec("update remision_proveedor set repr_total = ?, repr_ivamonto = ?, repr_dtomonto = ?, repr_adicional = ? "
-             "where repr_id = ?",
-             {total, D(c.iva_pie), D(c.dto), D(c.adicional), remision});
-        std::vector<int> vivas{contabilice(22, remision)};
-        auto una = [&] {
-            const int f = documento(21, {{"P1", 1, 1}}, corrida(*db, 21, {{22, remision}}));
-            return std::make_pair(f, contabilice(21, f));
-        };
-        const auto a = una();
-        vivas.push_back(una().second);
-        exec("update facturas_compra set faco_anulado = 'S' where faco_id = ?", {a.first});
-        vivas.push_back(una().second);
-        vivas.push_back(una().second);
-        for (bool niif : {false, true}) {
-            SCOPED_TRACE(niif ? "NIIF" : "local");
-            const Saldos s = saldos(vivas, niif);
-            for (const char* cuenta : {"23359501", "42104001", "51355001", "233595", "421040", "513550"})
-            {
-                const QString k = QString::fromLatin1(cuenta);
-                EXPECT_EQ(s.count(k) ? s.at(k) : QString(), QString()) << cuenta;
+    // Steps: "F" an invoice of one unit, "A" one annulled at "x", "R" a return of one unit
+    // against the delivery annulled at "x".
+    for (const char* pasos : {"AFxFF", "FRxFF"})
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(std::string(pasos) + " " + c.neto);
+            const int remision = documento(22, {{"P1", 3, 1}});
+            const Decimal total = D(c.neto) - D(c.dto) + D(c.adicional) + D(c.iva_pie);
+            exec("update remision_proveedor_det set rpvd_total = ?, rpvd_ivamonto = ? where repr_id = ?",
+                 {D(c.neto) + D(c.iva), D(c.iva), remision});
+            exec("update remision_proveedor set repr_total = ?, repr_ivamonto = ?, repr_dtomonto = ?, repr_adicional = ? "
+                 "where repr_id = ?",
+                 {total, D(c.iva_pie), D(c.dto), D(c.adicional), remision});
+            std::vector<int> vivas{contabilice(22, remision)};
+            int anulable = 0;
+            for (const char* p = pasos; *p; ++p) {
+                if (*p == 'x') {
+                    exec(std::string(pasos).find('R') != std::string::npos
+                             ? "update devoluciones_compras set dvco_anulado = 'S' where dvco_id = ?"
+                             : "update facturas_compra set faco_anulado = 'S' where faco_id = ?",
+                         {anulable});
+                    continue;
+                }
+                const bool devuelta = *p == 'R';
+                const int doc = devuelta ? devolucion(remision, {{"P1", 1, 1, lineas_remision(remision)[0]}})
+                                         : documento(21, {{"P1", 1, 1}}, corrida(*db, 21, {{22, remision}}));
+                const int idc = contabilice(devuelta ? 24 : 21, doc);
+                if (*p == 'F')
+                    vivas.push_back(idc);
+                else
+                    anulable = doc;
+            }
+            for (bool niif : {false, true}) {
+                SCOPED_TRACE(niif ? "NIIF" : "local");
+                const Saldos s = saldos(vivas, niif);
+                for (const char* cuenta : {"23359501", "42104001", "51355001", "233595", "421040", "513550"}) {
+                    const QString k = QString::fromLatin1(cuenta);
+                    EXPECT_EQ(s.count(k) ? s.at(k) : QString(), QString()) << cuenta;
+                }
             }
         }
-    }
 }
 
 } // namespace
