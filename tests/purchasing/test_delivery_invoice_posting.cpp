@@ -105,7 +105,7 @@ struct DeliveryInvoicePostingTest : ::testing::Test {
 
     // Posts the document in both books through the demo interface of its type; the posting id.
     int contabilice(int tipo, int id) {
-        const char* local = tipo == 21 ? "contabil_factcomp" : "contabil_remiprov";
+        const char* local = tipo == 21 ? "contabil_factcomp" : tipo == 22 ? "contabil_remiprov" : "contabil_devolcomp";
         const int inco = interfaz(tipo);
         fb::Statement st(*db, QStringLiteral("select error, idc from %1(?, ?)").arg(QString::fromLatin1(local)));
         st.bind(0, id);
@@ -120,6 +120,41 @@ struct DeliveryInvoicePostingTest : ::testing::Test {
                   QStringLiteral("0"))
             << errores(1000 + tipo, id).toStdString();
         return idc;
+    }
+
+    // A return against supplier delivery `remision` with lines (article, quantity, unit
+    // price, delivery line given back), 19 % VAT, no footer, as the return window stores it.
+    int devolucion(int remision, const std::vector<std::tuple<const char*, int, int, int>>& lineas) {
+        const int id = nuevo_id(*db, 24);
+        inserte(*db, Cabecera{24, id, QStringLiteral("%1").arg(++numero, 6, 10, QLatin1Char('0')), 0,
+                              QStringLiteral("0000"), QStringLiteral("01"), QStringLiteral("800"), kFecha});
+        long neto = 0, iva = 0;
+        for (const auto& [art, cant, precio, linori] : lineas) {
+            neto += long(cant) * precio;
+            iva += long(cant) * precio * 19 / 100;
+        }
+        exec("update devoluciones_compras set dvco_remid = ?, dvco_total = ?, dvco_ivamonto = ? where dvco_id = ?",
+             {remision, Decimal(neto + iva), Decimal(iva), id});
+        int item = 0;
+        for (const auto& [art, cant, precio, linori] : lineas) {
+            Linea l{24, id, ++item, QString::fromLatin1(art), QStringLiteral("01"), Decimal(cant)};
+            l.precio = Decimal(precio);
+            l.linori = linori;
+            const int lin = inserte(*db, l);
+            const long n = long(cant) * precio, v = n * 19 / 100;
+            exec("update devoluciones_compras_det set dvcd_ivaporc = 19, dvcd_ivamonto = ?, dvcd_total = ? where dvcd_id = ?",
+                 {Decimal(v), Decimal(n + v), lin});
+        }
+        return id;
+    }
+
+    // The delivery's line keys in item order.
+    std::vector<int> lineas_remision(int remision) {
+        std::vector<int> r;
+        for (const QString& l : columna(*db, nullptr, "select rpvd_id from remision_proveedor_det where repr_id = ? order by rpvd_item",
+                                        {remision}))
+            r.push_back(l.toInt());
+        return r;
     }
 
     QString errores(int tipo, int id) {
@@ -388,6 +423,188 @@ TEST_F(DeliveryInvoicePostingTest, AConsolidationTakesTheFootersStillToInvoice) 
     documento(21, {{"P1", 400, 2500000}}, corrida(*db, 21, {{22, r1}}));
     EXPECT_EQ(pie({{22, r1}}), QStringLiteral("2.00|71500000.00|7814207.65|0.00"));
     EXPECT_EQ(pie({{22, r1}, {22, r2}}), QStringLiteral("0.00|71500300.00|7814207.65|0.00"));
+}
+
+// x * a / b to the cent, halves away from zero.
+Decimal parte(const Decimal& x, const Decimal& a, const Decimal& b) {
+    return Decimal::fromRaw(*exact::mulDiv(x.raw(), a.raw(), b.raw(), 2, false));
+}
+
+// A delivery of P1 at two costs with 2 % off and an additional value; its dearer line is
+// invoiced, part of the other returned against the delivery, the rest invoiced. The return
+// takes the returned goods out of goods received at the delivery's terms (its share of
+// the discount, additional value and VAT), not out of the supplier's payable; the second
+// invoice is offered the footer less what the first invoice and the return took. Every unit
+// invoiced or returned, the books are those of the two invoices alone: goods received at
+// nothing, discount and additional value as the invoices gave them, in both books.
+TEST_F(DeliveryInvoicePostingTest, AReturnAgainstADeliveryTakesItsShareOutOfGoodsReceived) {
+    struct Caso {
+        const char* nombre;
+        int cant, barato, caro, devuelto;
+        const char *adicional, *recibido_devuelto, *dto_segunda, *adicional_segunda;
+    } casos[] = {
+        // 2,200.00 of goods, 44.00 off, 100.00 added, VAT 428.64: 2,684.64. Returned 4 of the
+        // 100.00 line: 400.00 of goods, 8.00 off, 18.18 added and 77.94 of VAT (the lines'
+        // VAT 304.00 of 418.00 taken, 311.74, less the first invoice's 233.80).
+        {"issue's delivery", 10, 100, 120, 4, "100", "488.12", "12.00", "27.27"},
+        // 4,300,000,000.00 of goods, 86,000,000.00 off, 10,000,000.00 added.
+        {"thousands of millions", 1000, 2500000, 1800000, 400, "10000000", nullptr, "30000000.00", "3488372.09"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const Decimal bruto = Decimal(long(c.cant) * (c.barato + c.caro));
+        const Decimal dto = parte(bruto, Decimal(2), Decimal(100)), adicional = D(c.adicional);
+        const Decimal iva = parte(bruto - dto + adicional, Decimal(19), Decimal(100));
+        const std::string s_dto = dto.toString(2).toStdString(), s_iva = iva.toString(2).toStdString();
+        const int remision = documento(22, {{"P1", c.cant, c.barato}, {"P1", c.cant, c.caro}}, 0, false,
+                                       {"2", s_dto.c_str(), c.adicional, s_iva.c_str()});
+        const int idr = contabilice(22, remision);
+
+        // The first invoice keeps the dearer line and bills its share of the footer.
+        const Decimal neto1 = Decimal(long(c.cant) * c.caro);
+        const Decimal dto1 = parte(dto, neto1, bruto), adicional1 = parte(adicional, neto1, bruto);
+        const Decimal iva1 = parte(neto1 - dto1 + adicional1, Decimal(19), Decimal(100));
+        const std::string s_dto1 = dto1.toString(2).toStdString(), s_adicional1 = adicional1.toString(2).toStdString(),
+                          s_iva1 = iva1.toString(2).toStdString();
+        const Pie pie1{"2", s_dto1.c_str(), s_adicional1.c_str(), s_iva1.c_str()};
+        const std::vector<std::tuple<const char*, int, int>> primera{{"P1", c.cant, c.caro}};
+        const int idf1 = contabilice(21, documento(21, primera, corrida(*db, 21, {{22, remision}}), false, pie1));
+
+        const int devol = devolucion(remision, {{"P1", c.devuelto, c.barato, lineas_remision(remision)[0]}});
+        const int idd = contabilice(24, devol);
+        for (bool niif : {false, true}) {
+            SCOPED_TRACE(niif ? "NIIF" : "local");
+            const Saldos sola = saldos({idd}, niif);
+            EXPECT_EQ(sola.count(QString::fromLatin1(niif ? "220505" : "22050501")), 0u);
+            const QString recibido = QString::fromLatin1(niif ? "233595" : "23359501");
+            if (c.recibido_devuelto) {
+                EXPECT_EQ(sola.count(recibido) ? sola.at(recibido) : QString(), QString::fromLatin1(c.recibido_devuelto));
+            }
+        }
+
+        // The rest of the cheaper line, with the footer the deliveries still have to invoice.
+        const int run = corrida(*db, 21, {{22, remision}});
+        const QStringList pie = uno("select dtomonto || '|' || adicional from pie_remisiones_corrida(?)", {run})
+                                    .toString()
+                                    .split(u'|');
+        ASSERT_EQ(pie.size(), 2);
+        EXPECT_EQ(pie[0], QString::fromLatin1(c.dto_segunda));
+        EXPECT_EQ(pie[1], QString::fromLatin1(c.adicional_segunda));
+        const Decimal neto2 = Decimal(long(c.cant - c.devuelto) * c.barato);
+        const Decimal iva2 = parte(neto2 - D(c.dto_segunda) + D(c.adicional_segunda), Decimal(19), Decimal(100));
+        const std::string s_iva2 = iva2.toString(2).toStdString();
+        const Pie pie2{"2", c.dto_segunda, c.adicional_segunda, s_iva2.c_str()};
+        const std::vector<std::tuple<const char*, int, int>> segunda{{"P1", c.cant - c.devuelto, c.barato}};
+        const int idf2 = contabilice(21, documento(21, segunda, run, false, pie2));
+
+        const int ids1 = contabilice(21, documento(21, primera, 0, false, pie1));
+        const int ids2 = contabilice(21, documento(21, segunda, 0, false, pie2));
+        for (bool niif : {false, true}) {
+            SCOPED_TRACE(niif ? "NIIF" : "local");
+            const Saldos todas = saldos({idr, idf1, idd, idf2}, niif);
+            EXPECT_EQ(todas.count(QString::fromLatin1(niif ? "233595" : "23359501")), 0u);
+            EXPECT_EQ(todas, saldos({ids1, ids2}, niif));
+        }
+    }
+}
+
+// Two deliveries of 2 % and 10,000,000.00 each, 400 units of the first returned against it,
+// then both consolidated into one invoice with the footer they still have to invoice: the
+// books are those of that invoice alone, goods received at nothing, in both books.
+TEST_F(DeliveryInvoicePostingTest, ADeliveryPartlyReturnedThenConsolidatedLeavesNoGoodsReceived) {
+    const std::vector<std::tuple<const char*, int, int>> a{{"P1", 1000, 2500000}}, b{{"P2", 250, 8300000}};
+    const int ra = documento(22, a, 0, false, {"2", "50000000", "10000000", "467400000"});
+    const int rb = documento(22, b, 0, false, {"2", "41500000", "10000000", "388265000"});
+    const int ida = contabilice(22, ra), idb = contabilice(22, rb);
+    const int idd = contabilice(24, devolucion(ra, {{"P1", 400, 2500000, lineas_remision(ra)[0]}}));
+    const int run = corrida(*db, 21, {{22, ra}, {22, rb}});
+    // What is left: 600 x 2,500,000.00 less 30,000,000.00 plus 6,000,000.00 of the first's
+    // 10,000,000.00; the second whole. VAT 19 % of the sum, 668,705,000.00.
+    EXPECT_EQ(uno("select dtomonto || '|' || adicional from pie_remisiones_corrida(?)", {run}).toString(),
+              QStringLiteral("71500000.00|16000000.00"));
+    const std::vector<std::tuple<const char*, int, int>> juntas{{"P1", 600, 2500000}, {"P2", 250, 8300000}};
+    const Pie pie{"2", "71500000", "16000000", "668705000"};
+    const int idf = contabilice(21, documento(21, juntas, run, false, pie));
+    const int ids = contabilice(21, documento(21, juntas, 0, false, pie));
+    for (bool niif : {false, true}) {
+        SCOPED_TRACE(niif ? "NIIF" : "local");
+        const Saldos todas = saldos({ida, idb, idd, idf}, niif);
+        EXPECT_EQ(todas.count(QString::fromLatin1(niif ? "233595" : "23359501")), 0u);
+        EXPECT_EQ(todas, saldos({ids}, niif));
+    }
+}
+
+// A delivery returned whole before any invoice leaves nothing in any account of either
+// book: no goods received, and no debit on the supplier without an invoice behind it.
+TEST_F(DeliveryInvoicePostingTest, ADeliveryReturnedWholeLeavesNothingInTheBooks) {
+    for (const ConPie& c : kConPie) {
+        SCOPED_TRACE(c.nombre);
+        const int remision = documento(22, c.lineas, 0, false, c.pie);
+        const int idr = contabilice(22, remision);
+        std::vector<std::tuple<const char*, int, int, int>> devueltas;
+        const std::vector<int> lineas = lineas_remision(remision);
+        for (size_t i = 0; i < c.lineas.size(); ++i)
+            devueltas.emplace_back(std::get<0>(c.lineas[i]), std::get<1>(c.lineas[i]), std::get<2>(c.lineas[i]), lineas[i]);
+        const int idd = contabilice(24, devolucion(remision, devueltas));
+        for (bool niif : {false, true}) {
+            SCOPED_TRACE(niif ? "NIIF" : "local");
+            EXPECT_EQ(saldos({idr, idd}, niif), Saldos{});
+        }
+    }
+}
+
+// A delivery line of three units taken one at a time, an earlier document annulled between:
+// invoices A and B, A annulled, then C and D; or invoice A, a return R of one unit against
+// the delivery, R annulled, then B and C. The live documents take back the line and the
+// footer to the cent, so goods received, discount and additional value are left at nothing.
+TEST_F(DeliveryInvoicePostingTest, AnAnnulmentAmongPartialInvoicesLeavesNoCentInGoodsReceived) {
+    struct Caso {
+        const char *neto, *iva, *dto, *adicional, *iva_pie;
+    } casos[] = {
+        {"100.00", "19.00", "0", "0", "19.00"},
+        // 3 x 3,333,333.00 at 19 %, 1,000.01 off and 999.99 added.
+        {"9999999.00", "1899999.81", "1000.01", "999.99", "1899999.81"},
+    };
+    // Steps: "F" an invoice of one unit, "A" one annulled at "x", "R" a return of one unit
+    // against the delivery annulled at "x".
+    for (const char* pasos : {"AFxFF", "FRxFF"})
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(std::string(pasos) + " " + c.neto);
+            const int remision = documento(22, {{"P1", 3, 1}});
+            const Decimal total = D(c.neto) - D(c.dto) + D(c.adicional) + D(c.iva_pie);
+            exec("update remision_proveedor_det set rpvd_total = ?, rpvd_ivamonto = ? where repr_id = ?",
+                 {D(c.neto) + D(c.iva), D(c.iva), remision});
+            exec("update remision_proveedor set repr_total = ?, repr_ivamonto = ?, repr_dtomonto = ?, repr_adicional = ? "
+                 "where repr_id = ?",
+                 {total, D(c.iva_pie), D(c.dto), D(c.adicional), remision});
+            std::vector<int> vivas{contabilice(22, remision)};
+            int anulable = 0;
+            for (const char* p = pasos; *p; ++p) {
+                if (*p == 'x') {
+                    exec(std::string(pasos).find('R') != std::string::npos
+                             ? "update devoluciones_compras set dvco_anulado = 'S' where dvco_id = ?"
+                             : "update facturas_compra set faco_anulado = 'S' where faco_id = ?",
+                         {anulable});
+                    continue;
+                }
+                const bool devuelta = *p == 'R';
+                const int doc = devuelta ? devolucion(remision, {{"P1", 1, 1, lineas_remision(remision)[0]}})
+                                         : documento(21, {{"P1", 1, 1}}, corrida(*db, 21, {{22, remision}}));
+                const int idc = contabilice(devuelta ? 24 : 21, doc);
+                if (*p == 'F')
+                    vivas.push_back(idc);
+                else
+                    anulable = doc;
+            }
+            for (bool niif : {false, true}) {
+                SCOPED_TRACE(niif ? "NIIF" : "local");
+                const Saldos s = saldos(vivas, niif);
+                for (const char* cuenta : {"23359501", "42104001", "51355001", "233595", "421040", "513550"}) {
+                    const QString k = QString::fromLatin1(cuenta);
+                    EXPECT_EQ(s.count(k) ? s.at(k) : QString(), QString()) << cuenta;
+                }
+            }
+        }
 }
 
 } // namespace

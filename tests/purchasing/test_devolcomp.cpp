@@ -519,6 +519,46 @@ TEST_F(DevolcompTest, SavedReturnMarksTheInvoiceMovesStockPostsAndPrints) {
     EXPECT_EQ(w->factura_id(), "0");
 }
 
+// A delivery of 1001 x 10 at 100.00 and x 10 at 120.00 nobody invoiced yet; 4 units typed
+// in a return against it and saved: its voucher takes 4 x 100.00 and their 76.00 of VAT out
+// of goods received and owes the supplier nothing.
+TEST_F(DevolcompTest, AReturnAgainstADeliveryNotInvoicedTakesItOutOfGoodsReceived) {
+    ajuste("COMPRAS", "DEVOLUCIONES", "HACER DEVOLUCIONES SOBRE REMISIONES", "SI");
+    db.exec("update or insert into cuentas (cuen_cod, cuen_nom) values ('23359501', 'Cuenta de prueba') matching (cuen_cod)");
+    const int rem = int(db.scalar("select gen_id(gen_remision_proveedor, 1) from rdb$database").toInt()) + 1000;
+    db.exec("insert into remision_proveedor (repr_id, terc_nit, tido_cod, pref_pre, bode_cod, repr_numero, repr_fecha, "
+            "repr_aprobado, repr_total, repr_ivamonto) values (?, ?, 22, '0000', '01', '000323', current_date, 'S', 2618, 418)",
+            {rem, QString::fromLatin1(kProveedor)});
+    for (const auto& [item, costo] : {std::pair{1, 100}, std::pair{2, 120}})
+        db.exec("insert into remision_proveedor_det (repr_id, rpvd_item, arti_cod, rpvd_codbar, bode_cod, rpvd_cant, "
+                "rpvd_unidad, rpvd_factor, rpvd_prunit, rpvd_ivaporc, rpvd_ivamonto, rpvd_total) "
+                "values (?, ?, '1001', '1001', '01', 10, 'UNIDAD', 1, ?, 19, ?, ?)",
+                {rem, item, costo, costo * 19 / 10, costo * 119 / 10});
+    auto w = con_proveedor();
+    ASSERT_TRUE(w);
+    guion.no();
+    h(w, "DVCO_REMISION") = "0000000323";
+    ASSERT_EQ(w->remision_id(), QString::number(rem));
+    escriba_linea(w, "1001", "4");
+    l(w, "DVCD_PRUNIT") = "100";
+    w->CDetalle->post();
+    const QString numero = texto(w, "DVCO_NUMERO");
+    grabe(w);
+    const int id = uno("select dvco_id from devoluciones_compras where pref_pre <> 'DEMO' and dvco_numero = ?", {numero}).toInt();
+    ASSERT_NE(id, 0) << guion.texts().join('|').toStdString();
+    fb::Statement st(db, QStringLiteral("select d.cuen_cod || '=' || sum(d.code_debito - d.code_credito) "
+                                        "from comprobante_detalle d join comprobante_encabezado e on e.enco_consec = d.enco_consec "
+                                        "where e.enco_tiporef = 24 and e.enco_idref = ? group by d.cuen_cod order by 1"));
+    st.bind(0, id);
+    st.execute();
+    QStringList saldos;
+    while (st.next()) saldos << st.value(0).toString();
+    EXPECT_EQ(saldos, (QStringList{"14350501=-400.00", "23359501=476.00", "24080501=-76.00"}));
+    // Nor is it a credit in the supplier's payables.
+    EXPECT_EQ(uno("select count(*) from documentos_cxpagar where tipo = 24 and id = ?", {id}), "0");
+    EXPECT_EQ(uno("select count(*) from saldos_cxpagar where tipo = 24 and id = ?", {id}), "0");
+}
+
 // An invoice of 1001 at 100.00 (item 1) and at 120.00 (item 2): the return that keeps
 // only the 120.00 line of those the invoice brought gives back item 2. Typed, 1001 takes
 // the first line with something left to return, at its cost.

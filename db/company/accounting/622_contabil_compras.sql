@@ -24,7 +24,34 @@
 -- An invoice debits inventory, VAT, consumption, additional and extra value and the
 -- interface's further lines marked debit, and credits the four withholdings, discount,
 -- "fomento", the slaughter tax, the further lines marked credit and payables, every line
--- on the supplier; a return posts the same lines the other way round.
+-- on the supplier; a return posts the same lines the other way round. A return against a
+-- supplier delivery (DVCO_REMID, no invoice) gives back goods nobody invoiced: it posts no
+-- line of its own and takes its share of the delivery out of goods received, as an invoice
+-- of those goods would (REVIERTA_REMISIONES_COMPRA).
+
+-- PARTES_REMISION: what the posting of a purchase invoice (PARE_TIPO 21) or of a purchase
+-- return against a delivery (24), in one book (PARE_NIIF 0 local, 1 NIIF), took back of
+-- supplier delivery REPR_ID: per delivery line (PARE_PARTE "LINEA", RPVD_ID the line) its
+-- base units, net, VAT and consumption; per part of the delivery's footer (RPVD_ID 0; the
+-- interface's further lines "CTA.ADICIONAL" by their INCC_ITEM) its amount in PARE_VALOR.
+-- Written by REVIERTA_REMISIONES_COMPRA, which reads what the other live documents wrote:
+-- a document's share is what the live documents of the delivery hold with it less what the
+-- others posted, so the last one takes the delivery back to the cent whatever was annulled
+-- between. A document's rows go when its posting is made again or fails.
+CREATE TABLE PARTES_REMISION (
+  REPR_ID       INTEGER     NOT NULL,
+  PARE_NIIF     SMALLINT    NOT NULL,
+  PARE_PARTE    VARCHAR(20) NOT NULL,
+  RPVD_ID       INTEGER     NOT NULL,
+  PARE_TIPO     INTEGER     NOT NULL,
+  PARE_DOC      INTEGER     NOT NULL,
+  PARE_CANT     NUMERIC(18,8) DEFAULT 0,
+  PARE_VALOR    NUMERIC(18,2) DEFAULT 0,
+  PARE_IVA      NUMERIC(18,2) DEFAULT 0,
+  PARE_CONSUMO  NUMERIC(18,2) DEFAULT 0,
+  CONSTRAINT PK_PARTES_REMISION PRIMARY KEY (REPR_ID, PARE_NIIF, PARE_PARTE, RPVD_ID, PARE_TIPO, PARE_DOC)
+);
+CREATE INDEX IX_PARTES_REMISION_DOC ON PARTES_REMISION (PARE_TIPO, PARE_DOC);
 
 SET TERM ^ ;
 
@@ -32,7 +59,9 @@ SET TERM ^ ;
 -- delivery REMISION the purchase invoices have taken, in base units (CANT the line's), and
 -- the same share of the line's net (total less VAT and consumption; quantity x unit cost
 -- when it has no total), VAT and consumption: ANTES what the invoices with a lower id took,
--- HASTA what they and FACTURA took (FACTURA NULL: every invoice, ANTES = HASTA). An invoice
+-- HASTA what they and FACTURA took (FACTURA NULL: every invoice and every live return
+-- against the delivery, RPVD_DEVUELTO, so what is left is what is still to invoice;
+-- ANTES = HASTA). An invoice
 -- takes what its crossings give (COFA_CANTCR; an annulled one gives them back); a share
 -- is the line's amount x taken / CANT rounded half away from zero to the cent, the whole
 -- amount once the line is taken whole, so the invoices of one line take it to the cent
@@ -51,6 +80,7 @@ AS
   DECLARE VARIABLE C_LINEA INTEGER;
   DECLARE VARIABLE C_ANTES NUMERIC(18,8);
   DECLARE VARIABLE C_HASTA NUMERIC(18,8);
+  DECLARE VARIABLE DEVUELTO NUMERIC(18,8);
   DECLARE CRUCES CURSOR FOR (
     SELECT COFA_IDLIN, SUM(IIF(:FACTURA IS NULL OR COFA_IDDES < :FACTURA, COFA_CANTCR, 0)) ANTES,
            SUM(IIF(:FACTURA IS NULL OR COFA_IDDES <= :FACTURA, COFA_CANTCR, 0)) HASTA
@@ -76,11 +106,11 @@ BEGIN
   FOR SELECT RPVD_ID, ARTI_COD, BODE_COD, COALESCE(RPVD_IVAPORC, 0), CANT_BASE(RPVD_CANT, RPVD_FACTOR),
              COALESCE(RPVD_TOTAL, 0), COALESCE(RPVD_IVAMONTO, 0), COALESCE(RPVD_CONSUMO, 0),
              CAST(MULTIPLIQUE_DIVIDA(COALESCE(RPVD_CANT, 0), COALESCE(RPVD_PRUNIT, 0) - COALESCE(RPVD_DTOMONTO, 0), 1, 2)
-                  AS NUMERIC(18,2))
+                  AS NUMERIC(18,2)), COALESCE(RPVD_DEVUELTO, 0)
         FROM REMISION_PROVEEDOR_DET
        WHERE REPR_ID = :REMISION AND COALESCE(RPVD_ANULADO, 'N') <> 'S'
        ORDER BY RPVD_ID
-        INTO :LINEA, :ARTICULO, :BODEGA, :IVAPORC, :CANT, :TOTAL, :IVA, :CONSUMO, :BRUTO
+        INTO :LINEA, :ARTICULO, :BODEGA, :IVAPORC, :CANT, :TOTAL, :IVA, :CONSUMO, :BRUTO, :DEVUELTO
   DO
   BEGIN
     WHILE (C_LINEA IS NOT NULL AND C_LINEA < LINEA) DO
@@ -91,6 +121,11 @@ BEGIN
     END
     ANTES = IIF(C_LINEA = LINEA, C_ANTES, 0);
     HASTA = IIF(C_LINEA = LINEA, C_HASTA, 0);
+    IF (FACTURA IS NULL) THEN
+    BEGIN
+      ANTES = ANTES + DEVUELTO;
+      HASTA = HASTA + DEVUELTO;
+    END
     NETO = IIF(TOTAL <> 0, TOTAL - IVA - CONSUMO, BRUTO);
     NETO_ANTES = PARTE(NETO, ANTES, CANT);
     NETO_HASTA = PARTE(NETO, HASTA, CANT);
@@ -106,7 +141,8 @@ END^
 -- PIE_REMISIONES_CORRIDA (RUN): the footer an invoice takes from the supplier deliveries
 -- its run RUN consolidates: the sums of their discounts, additional and extra values still
 -- to invoice (each delivery's less the share of the lines' net with consumption its
--- invoices took, as their postings take it back: REVIERTA_REMISIONES_COMPRA), and their
+-- invoices and returns took, as their postings take it back: REVIERTA_REMISIONES_COMPRA),
+-- and their
 -- discount percentage when every one of them has the same, else 0. Always one row.
 CREATE OR ALTER PROCEDURE PIE_REMISIONES_CORRIDA (RUN INTEGER)
 RETURNS (DTOPORC NUMERIC(15,2), DTOMONTO NUMERIC(15,2), ADICIONAL NUMERIC(15,2), EXTRA NUMERIC(15,2))
@@ -217,12 +253,126 @@ BEGIN
   END
 END^
 
--- LINEAS_DOC_COMPRA (TIPO, ID, FACTURA): the live lines of a purchase document with their net
+-- PARTES_REMISION_OTRAS (REMISION, NIIF, TIPO, DOC, DE): what the live documents other than
+-- DOC of type TIPO (invoices not annulled, returns not annulled) posted of supplier
+-- delivery REMISION in book NIIF (PARTES_REMISION), summed per document type, part and
+-- line; of part DE alone when given.
+CREATE OR ALTER PROCEDURE PARTES_REMISION_OTRAS (REMISION INTEGER, NIIF SMALLINT, TIPO INTEGER, DOC INTEGER,
+                                                 DE VARCHAR(20) = NULL)
+RETURNS (TOMA INTEGER, PARTE VARCHAR(20), LINEA INTEGER, CANT NUMERIC(18,8), VALOR NUMERIC(18,2),
+         IVA NUMERIC(18,2), CONSUMO NUMERIC(18,2))
+AS
+BEGIN
+  FOR SELECT P.PARE_TIPO, P.PARE_PARTE, P.RPVD_ID, COALESCE(SUM(P.PARE_CANT), 0), COALESCE(SUM(P.PARE_VALOR), 0),
+             COALESCE(SUM(P.PARE_IVA), 0), COALESCE(SUM(P.PARE_CONSUMO), 0)
+        FROM PARTES_REMISION P
+       WHERE P.REPR_ID = :REMISION AND P.PARE_NIIF = :NIIF AND P.PARE_PARTE = COALESCE(:DE, P.PARE_PARTE)
+         AND NOT (P.PARE_TIPO = :TIPO AND P.PARE_DOC = :DOC)
+         AND (P.PARE_TIPO = 21 AND EXISTS (SELECT 1 FROM FACTURAS_COMPRA F
+                                            WHERE F.FACO_ID = P.PARE_DOC AND COALESCE(F.FACO_ANULADO, 'N') <> 'S')
+           OR P.PARE_TIPO = 24 AND EXISTS (SELECT 1 FROM DEVOLUCIONES_COMPRAS D
+                                            WHERE D.DVCO_ID = P.PARE_DOC AND COALESCE(D.DVCO_ANULADO, 'N') <> 'S'))
+       GROUP BY P.PARE_TIPO, P.PARE_PARTE, P.RPVD_ID
+        INTO :TOMA, :PARTE, :LINEA, :CANT, :VALOR, :IVA, :CONSUMO
+  DO
+    SUSPEND;
+END^
+
+-- TOME_REMISION (TIPO, DOC, REMISION, NIIF): writes into PARTES_REMISION the lines of
+-- supplier delivery REMISION that document DOC takes in book NIIF: invoice DOC (TIPO 21)
+-- the base units its crossings took of each line, return DOC (24) what the live returns
+-- give back of the line (RPVD_DEVUELTO) less what the other live returns posted. Each
+-- line's net, VAT and consumption share is what the live documents hold of the line with
+-- this one (their units over the line's, to the cent, halves away from zero; the whole
+-- amount once the line is taken whole) less what the others posted.
+CREATE OR ALTER PROCEDURE TOME_REMISION (TIPO INTEGER, DOC INTEGER, REMISION INTEGER, NIIF SMALLINT)
+AS
+  DECLARE VARIABLE LINEA INTEGER;
+  DECLARE VARIABLE CANT NUMERIC(18,8);
+  DECLARE VARIABLE TOTAL NUMERIC(15,2);
+  DECLARE VARIABLE NETO NUMERIC(18,2);
+  DECLARE VARIABLE IVA NUMERIC(15,2);
+  DECLARE VARIABLE CONSUMO NUMERIC(15,2);
+  DECLARE VARIABLE BRUTO NUMERIC(18,2);
+  DECLARE VARIABLE DEVUELTO NUMERIC(18,8);
+  DECLARE VARIABLE Q NUMERIC(18,8);
+  DECLARE VARIABLE Q_O NUMERIC(18,8);
+  DECLARE VARIABLE Q_D NUMERIC(18,8);
+  DECLARE VARIABLE N_O NUMERIC(18,2);
+  DECLARE VARIABLE I_O NUMERIC(18,2);
+  DECLARE VARIABLE C_O NUMERIC(18,2);
+  DECLARE VARIABLE C_LINEA INTEGER;
+  DECLARE VARIABLE C_CANT NUMERIC(18,8);
+  -- The invoice's crossings summed per line, read alongside the lines in one pass.
+  DECLARE CRUCES CURSOR FOR (
+    SELECT COFA_IDLIN, SUM(COFA_CANTCR) CANT FROM CONSOLIDADO_FALTANTES
+     WHERE :TIPO = 21 AND COFA_TIPOORI = 22 AND COFA_IDORI = :REMISION AND COFA_TIPODES = 21 AND COFA_IDDES = :DOC
+       AND COFA_CANTCR > 0 AND COFA_IDLIN IS NOT NULL
+     GROUP BY COFA_IDLIN
+     ORDER BY COFA_IDLIN);
+  DECLARE FUNCTION PARTE (V NUMERIC(18,2), TOMADO NUMERIC(18,8), DE NUMERIC(18,8)) RETURNS NUMERIC(18,2)
+  AS
+  BEGIN
+    IF (TOMADO >= DE) THEN
+      RETURN V;
+    IF (TOMADO <= 0 OR DE <= 0) THEN
+      RETURN 0;
+    RETURN MULTIPLIQUE_DIVIDA(V, TOMADO, DE, 2);
+  END
+BEGIN
+  DELETE FROM PARTES_REMISION
+   WHERE REPR_ID = :REMISION AND PARE_NIIF = :NIIF AND PARE_TIPO = :TIPO AND PARE_DOC = :DOC;
+  OPEN CRUCES;
+  FETCH CRUCES INTO :C_LINEA, :C_CANT;
+  IF (ROW_COUNT = 0) THEN
+    C_LINEA = NULL;
+  FOR SELECT RPVD_ID, CANT_BASE(RPVD_CANT, RPVD_FACTOR), COALESCE(RPVD_TOTAL, 0), COALESCE(RPVD_IVAMONTO, 0),
+             COALESCE(RPVD_CONSUMO, 0),
+             CAST(MULTIPLIQUE_DIVIDA(COALESCE(RPVD_CANT, 0), COALESCE(RPVD_PRUNIT, 0) - COALESCE(RPVD_DTOMONTO, 0), 1, 2)
+                  AS NUMERIC(18,2)), COALESCE(RPVD_DEVUELTO, 0)
+        FROM REMISION_PROVEEDOR_DET
+       WHERE REPR_ID = :REMISION AND COALESCE(RPVD_ANULADO, 'N') <> 'S'
+       ORDER BY RPVD_ID
+        INTO :LINEA, :CANT, :TOTAL, :IVA, :CONSUMO, :BRUTO, :DEVUELTO
+  DO
+  BEGIN
+    WHILE (C_LINEA IS NOT NULL AND C_LINEA < LINEA) DO
+    BEGIN
+      FETCH CRUCES INTO :C_LINEA, :C_CANT;
+      IF (ROW_COUNT = 0) THEN
+        C_LINEA = NULL;
+    END
+    -- What the other live documents posted of the line (the table's key leads to its rows).
+    SELECT COALESCE(SUM(P.PARE_CANT), 0), COALESCE(SUM(IIF(P.PARE_TIPO = 24, P.PARE_CANT, 0)), 0),
+           COALESCE(SUM(P.PARE_VALOR), 0), COALESCE(SUM(P.PARE_IVA), 0), COALESCE(SUM(P.PARE_CONSUMO), 0)
+      FROM PARTES_REMISION P
+     WHERE P.REPR_ID = :REMISION AND P.PARE_NIIF = :NIIF AND P.PARE_PARTE = 'LINEA' AND P.RPVD_ID = :LINEA
+       AND NOT (P.PARE_TIPO = :TIPO AND P.PARE_DOC = :DOC)
+       AND (P.PARE_TIPO = 21 AND EXISTS (SELECT 1 FROM FACTURAS_COMPRA F
+                                          WHERE F.FACO_ID = P.PARE_DOC AND COALESCE(F.FACO_ANULADO, 'N') <> 'S')
+         OR P.PARE_TIPO = 24 AND EXISTS (SELECT 1 FROM DEVOLUCIONES_COMPRAS D
+                                          WHERE D.DVCO_ID = P.PARE_DOC AND COALESCE(D.DVCO_ANULADO, 'N') <> 'S'))
+      INTO :Q_O, :Q_D, :N_O, :I_O, :C_O;
+    Q = IIF(TIPO = 21, IIF(C_LINEA = LINEA, C_CANT, 0), DEVUELTO - Q_D);
+    IF (Q <> 0) THEN
+    BEGIN
+      NETO = IIF(TOTAL <> 0, TOTAL - IVA - CONSUMO, BRUTO);
+      INSERT INTO PARTES_REMISION (REPR_ID, PARE_NIIF, PARE_PARTE, RPVD_ID, PARE_TIPO, PARE_DOC, PARE_CANT, PARE_VALOR,
+                                   PARE_IVA, PARE_CONSUMO)
+      VALUES (:REMISION, :NIIF, 'LINEA', :LINEA, :TIPO, :DOC, :Q, PARTE(:NETO, :Q_O + :Q, :CANT) - :N_O,
+              PARTE(:IVA, :Q_O + :Q, :CANT) - :I_O, PARTE(:CONSUMO, :Q_O + :Q, :CANT) - :C_O);
+    END
+  END
+  CLOSE CRUCES;
+END^
+
+-- LINEAS_DOC_COMPRA (TIPO, ID, FACTURA, TOMA, NIIF): the live lines of a purchase document with their net
 -- (total less VAT and consumption; quantity x unit cost when the line has no total), VAT,
 -- consumption and VAT rate. With FACTURA, the lines of supplier delivery ID (TIPO 22) that
--- invoice FACTURA took, each with the share of its amounts the invoice took
--- (PARTE_REMISION_FACTURA).
-CREATE OR ALTER PROCEDURE LINEAS_DOC_COMPRA (TIPO INTEGER, ID INTEGER, FACTURA INTEGER = NULL)
+-- document FACTURA of type TOMA (21 invoice, 24 return) took in book NIIF, each with the
+-- share of its amounts that document posted (PARTES_REMISION, TOME_REMISION).
+CREATE OR ALTER PROCEDURE LINEAS_DOC_COMPRA (TIPO INTEGER, ID INTEGER, FACTURA INTEGER = NULL, TOMA INTEGER = 21,
+                                             NIIF SMALLINT = 0)
 RETURNS (ARTICULO VARCHAR(15), BODEGA VARCHAR(2), NETO NUMERIC(15,2), IVA NUMERIC(15,2),
          CONSUMO NUMERIC(15,2), TIVA INTEGER, IVAPORC NUMERIC(15,2))
 AS
@@ -259,9 +409,11 @@ BEGIN
   ELSE IF (TIPO = 22 AND FACTURA IS NOT NULL) THEN
   BEGIN
     TIVA = NULL;
-    FOR SELECT ARTICULO, BODEGA, IVAPORC, NETO_HASTA - NETO_ANTES, IVA_HASTA - IVA_ANTES, CONSUMO_HASTA - CONSUMO_ANTES
-          FROM PARTE_REMISION_FACTURA(:ID, :FACTURA)
-         WHERE HASTA > ANTES
+    FOR SELECT L.ARTI_COD, L.BODE_COD, COALESCE(L.RPVD_IVAPORC, 0), P.PARE_VALOR, P.PARE_IVA, P.PARE_CONSUMO
+          FROM PARTES_REMISION P JOIN REMISION_PROVEEDOR_DET L ON L.RPVD_ID = P.RPVD_ID
+         WHERE P.REPR_ID = :ID AND P.PARE_NIIF = :NIIF AND P.PARE_PARTE = 'LINEA' AND P.PARE_TIPO = :TOMA
+           AND P.PARE_DOC = :FACTURA
+         ORDER BY P.RPVD_ID
           INTO :ARTICULO, :BODEGA, :IVAPORC, :NETO, :IVA, :CONSUMO
     DO
       SUSPEND;
@@ -315,7 +467,7 @@ END^
 -- DETALLE is the article a posted line carries: the row's article when its account is an
 -- inventory account (CUEN_TIPO "I" of the part's chart); a "K" or "P" account of that
 -- type answers one row per document line too, as "A" does. With FACTURA, the lines are the
--- share of supplier delivery ID that invoice FACTURA took (LINEAS_DOC_COMPRA).
+-- share of supplier delivery ID that document FACTURA of type TOMA took (LINEAS_DOC_COMPRA).
 CREATE OR ALTER PROCEDURE CUENTAS_PARTE_COMPRA (
   TIPO      INTEGER,
   ID        INTEGER,
@@ -327,7 +479,8 @@ CREATE OR ALTER PROCEDURE CUENTAS_PARTE_COMPRA (
   BODE_DOC  VARCHAR(2),
   PREF      VARCHAR(4),
   MODO      VARCHAR(1),
-  FACTURA   INTEGER = NULL)
+  FACTURA   INTEGER = NULL,
+  TOMA      INTEGER = 21)
 RETURNS (CUENTA VARCHAR(20), ARTICULO VARCHAR(15), PROY VARCHAR(4), CENTRO VARCHAR(4), SUBC VARCHAR(4),
          PESO NUMERIC(15,2), NETO NUMERIC(15,2), DETALLE VARCHAR(15))
 AS
@@ -360,7 +513,7 @@ BEGIN
       (SELECT IIF(:NIIF = 1, (SELECT CUEN_TIPO FROM CUENTAS_NIIF WHERE CUEN_COD = :FIJA),
                              (SELECT CUEN_TIPO FROM CUENTAS WHERE CUEN_COD = :FIJA)) FROM RDB$DATABASE) = 'I')) THEN
   BEGIN
-    FOR SELECT ARTICULO, BODEGA, NETO, IVA, CONSUMO, TIVA, IVAPORC FROM LINEAS_DOC_COMPRA(:TIPO, :ID, :FACTURA)
+    FOR SELECT ARTICULO, BODEGA, NETO, IVA, CONSUMO, TIVA, IVAPORC FROM LINEAS_DOC_COMPRA(:TIPO, :ID, :FACTURA, :TOMA, :NIIF)
         INTO :ARTICULO, :BODEGA, :NETO, :IVA, :CONSUMO, :TIVA, :IVAPORC
     DO
     BEGIN
@@ -415,8 +568,9 @@ END^
 -- from item ITEM + 1 on, one line per account, cost centre and carried article. A source
 -- without account writes an error row naming the part and the article or supplier, then
 -- DONDE (type TIPOERR, document IDERR, else ID) and posts nothing of the part. FACTURA: the
--- part belongs to supplier delivery ID and is shared over what invoice FACTURA took of its
--- lines (CUENTAS_PARTE_COMPRA). Answers the error rows written and the last item used.
+-- part belongs to supplier delivery ID and is shared over what document FACTURA of type
+-- TOMA (21 invoice, 24 return) took of its lines (CUENTAS_PARTE_COMPRA). Answers the error
+-- rows written and the last item used.
 CREATE OR ALTER PROCEDURE POSTE_PARTE_COMPRA (
   IDC        INTEGER,
   ITEM       INTEGER,
@@ -443,7 +597,8 @@ CREATE OR ALTER PROCEDURE POSTE_PARTE_COMPRA (
   DOCVENCE   DATE,
   FACTURA    INTEGER = NULL,
   IDERR      INTEGER = NULL,
-  DONDE      VARCHAR(40) = NULL)
+  DONDE      VARCHAR(40) = NULL,
+  TOMA       INTEGER = 21)
 RETURNS (ERRORES INTEGER, ULTIMO INTEGER)
 AS
   DECLARE VARIABLE W NUMERIC(18,2);
@@ -480,7 +635,7 @@ BEGIN
   ARTICULO = NULL;
   IF (CODIGO NOT IN ('A', 'I')) THEN
     SELECT FIRST 1 1, CUENTA, PROY, CENTRO, SUBC, DETALLE
-      FROM CUENTAS_PARTE_COMPRA(:TIPO, :ID, :PARTE, :CODIGO, :CUENTA_K, :NIIF, :NIT, :BODE_DOC, :PREF, :MODO, :FACTURA)
+      FROM CUENTAS_PARTE_COMPRA(:TIPO, :ID, :PARTE, :CODIGO, :CUENTA_K, :NIIF, :NIT, :BODE_DOC, :PREF, :MODO, :FACTURA, :TOMA)
       INTO :N, :CUENTA, :PROY, :CENTRO, :SUBC, :ARTICULO;
   IF (N = 1 AND ARTICULO IS NULL) THEN
   BEGIN
@@ -516,10 +671,10 @@ BEGIN
   END
 
   SELECT COUNT(*), COALESCE(SUM(PESO), 0), COALESCE(SUM(NETO), 0)
-    FROM CUENTAS_PARTE_COMPRA(:TIPO, :ID, :PARTE, :CODIGO, :CUENTA_K, :NIIF, :NIT, :BODE_DOC, :PREF, :MODO, :FACTURA)
+    FROM CUENTAS_PARTE_COMPRA(:TIPO, :ID, :PARTE, :CODIGO, :CUENTA_K, :NIIF, :NIT, :BODE_DOC, :PREF, :MODO, :FACTURA, :TOMA)
     INTO :FILAS, :W, :WN;
   -- Shared by the part's weight; by the net when no line carries any; else all to the first.
-  FOR SELECT ARTICULO FROM CUENTAS_PARTE_COMPRA(:TIPO, :ID, :PARTE, :CODIGO, :CUENTA_K, :NIIF, :NIT, :BODE_DOC, :PREF, :MODO, :FACTURA)
+  FOR SELECT ARTICULO FROM CUENTAS_PARTE_COMPRA(:TIPO, :ID, :PARTE, :CODIGO, :CUENTA_K, :NIIF, :NIT, :BODE_DOC, :PREF, :MODO, :FACTURA, :TOMA)
        WHERE CUENTA IS NULL AND (ARTICULO IS NULL OR PESO <> 0 OR (:W = 0 AND NETO <> 0))
        GROUP BY ARTICULO
        INTO :ARTICULO
@@ -550,7 +705,7 @@ BEGIN
   -- First pass: the rounded shares, to leave the cents to the largest group.
   SUMA = 0;
   PRIMERO = NULL;
-  FOR SELECT IIF(:W <> 0, SUM(PESO), SUM(NETO)) FROM CUENTAS_PARTE_COMPRA(:TIPO, :ID, :PARTE, :CODIGO, :CUENTA_K, :NIIF, :NIT, :BODE_DOC, :PREF, :MODO, :FACTURA)
+  FOR SELECT IIF(:W <> 0, SUM(PESO), SUM(NETO)) FROM CUENTAS_PARTE_COMPRA(:TIPO, :ID, :PARTE, :CODIGO, :CUENTA_K, :NIIF, :NIT, :BODE_DOC, :PREF, :MODO, :FACTURA, :TOMA)
        WHERE CUENTA IS NOT NULL
        GROUP BY CUENTA, PROY, CENTRO, SUBC, DETALLE
        ORDER BY 1 DESC, CUENTA, PROY, CENTRO, SUBC, DETALLE
@@ -564,7 +719,7 @@ BEGIN
   END
   N = 0;
   FOR SELECT CUENTA, PROY, CENTRO, SUBC, DETALLE, IIF(:W <> 0, SUM(PESO), SUM(NETO))
-        FROM CUENTAS_PARTE_COMPRA(:TIPO, :ID, :PARTE, :CODIGO, :CUENTA_K, :NIIF, :NIT, :BODE_DOC, :PREF, :MODO, :FACTURA)
+        FROM CUENTAS_PARTE_COMPRA(:TIPO, :ID, :PARTE, :CODIGO, :CUENTA_K, :NIIF, :NIT, :BODE_DOC, :PREF, :MODO, :FACTURA, :TOMA)
        WHERE CUENTA IS NOT NULL
        GROUP BY CUENTA, PROY, CENTRO, SUBC, DETALLE
        ORDER BY 6 DESC, CUENTA, PROY, CENTRO, SUBC, DETALLE
@@ -600,21 +755,24 @@ BEGIN
   SUSPEND;
 END^
 
--- REVIERTA_REMISIONES_COMPRA: the lines by which invoice ID takes back what the supplier
--- deliveries it took had posted, so that a delivery and the invoices that take it leave
--- every account, in both books, where those invoices alone would. For each delivery the
--- invoice crossed (its run's rows of origin 22 with this invoice as destination), every
--- part the delivery posted through its interface (the first of its type and series; its
--- NIIF row when NIIF is 1) is posted the other way round, as much of it as the invoice
--- took: the footer's VAT by the share of the lines' VAT it took, its inventory (the net
--- with consumption, as a delivery posts it), discount, additional and extra values and
--- the interface's further lines by the share of the lines' net with consumption it took
--- (PARTE_REMISION_FACTURA), each as what the invoices up to this one took less what those
--- before it took: the invoices that take a delivery whole, at once or bit by bit, take
--- each part back to the cent. Inventory and VAT go over the lines the invoice took, by
--- what it took of each. The delivery's payable (goods received), debited against the
--- delivery's document, balances the rest. Lines from item ITEM + 1 on; answers the error
--- rows written, the last item used and how many lines were written.
+-- REVIERTA_REMISIONES_COMPRA: the lines by which invoice ID (TOMA 21), or return ID
+-- against a supplier delivery (TOMA 24), takes back what the supplier deliveries it took
+-- had posted, so that a delivery and the invoices and returns that take it leave every
+-- account, in both books, where those invoices alone would, less the goods given back. An
+-- invoice takes the deliveries it crossed (its run's rows of origin 22 with this invoice
+-- as destination), a return its delivery (DVCO_REMID). Every part the delivery posted
+-- through its interface (the first of its type and series; its NIIF row when NIIF is 1) is
+-- posted the other way round, as much of it as the document took (TOME_REMISION): the
+-- footer's VAT by the share of the lines' VAT the live documents of the delivery hold with
+-- this one, its inventory (the net with consumption, as a delivery posts it), discount,
+-- additional and extra values and the interface's further lines by their share of the
+-- lines' net with consumption, each less what the other live documents posted of it
+-- (PARTES_REMISION, where this one's shares are written): the documents that take a
+-- delivery whole, at once or bit by bit, take each part back to the cent, whatever was
+-- annulled between. Inventory and VAT go over the lines the document took, by what it took
+-- of each. The delivery's payable (goods received), debited against the delivery's
+-- document, balances the rest. Lines from item ITEM + 1 on; answers the error rows
+-- written, the last item used and how many lines were written.
 CREATE OR ALTER PROCEDURE REVIERTA_REMISIONES_COMPRA (
   IDC       INTEGER,
   ITEM      INTEGER,
@@ -622,7 +780,8 @@ CREATE OR ALTER PROCEDURE REVIERTA_REMISIONES_COMPRA (
   TIPOERR   INTEGER,
   NIIF      SMALLINT,
   NIT       VARCHAR(20),
-  CONCEPTO  VARCHAR(60))
+  CONCEPTO  VARCHAR(60),
+  TOMA      INTEGER = 21)
 RETURNS (ERRORES INTEGER, ULTIMO INTEGER, LINEAS INTEGER)
 AS
   DECLARE VARIABLE RUN INTEGER;
@@ -637,17 +796,15 @@ AS
   DECLARE VARIABLE ADIC NUMERIC(15,2);
   DECLARE VARIABLE EXTRA NUMERIC(15,2);
   DECLARE VARIABLE INVEN NUMERIC(18,2);
-  -- The lines' sums: whole (_T), taken by the invoices before this one (_A), by them and
-  -- this one (_H): net with consumption, VAT and base units.
+  -- The lines' sums: whole (_T) and held by the live documents with this one (_H): net
+  -- with consumption, VAT and base units.
   DECLARE VARIABLE N_T NUMERIC(18,2);
-  DECLARE VARIABLE N_A NUMERIC(18,2);
   DECLARE VARIABLE N_H NUMERIC(18,2);
   DECLARE VARIABLE V_T NUMERIC(18,2);
-  DECLARE VARIABLE V_A NUMERIC(18,2);
   DECLARE VARIABLE V_H NUMERIC(18,2);
   DECLARE VARIABLE Q_T NUMERIC(18,8);
-  DECLARE VARIABLE Q_A NUMERIC(18,8);
   DECLARE VARIABLE Q_H NUMERIC(18,8);
+  DECLARE VARIABLE TOMO SMALLINT;
   DECLARE VARIABLE R_IVA NUMERIC(18,2);
   DECLARE VARIABLE R_DTO NUMERIC(18,2);
   DECLARE VARIABLE R_ADIC NUMERIC(18,2);
@@ -668,23 +825,15 @@ AS
   DECLARE VARIABLE C_EXTRA VARCHAR(20);
   DECLARE VARIABLE CUENTA VARCHAR(20);
   DECLARE VARIABLE BASE_CTA VARCHAR(20);
-  DECLARE VARIABLE BASE NUMERIC(15,2);
   DECLARE VARIABLE PORC NUMERIC(15,4);
   DECLARE VARIABLE MINIMO NUMERIC(15,2);
   DECLARE VARIABLE VALOR NUMERIC(18,2);
   DECLARE VARIABLE DEBITO SMALLINT;
   DECLARE VARIABLE ORDEN INTEGER;
+  DECLARE VARIABLE INCC INTEGER;
   DECLARE VARIABLE PARTE VARCHAR(20);
   DECLARE VARIABLE CODIGO VARCHAR(1);
   DECLARE VARIABLE ERRS INTEGER;
-  -- X's share between what was taken before (A) and up to this invoice (H) of W in all.
-  DECLARE FUNCTION TOMADO (X NUMERIC(18,2), A NUMERIC(18,8), H NUMERIC(18,8), W NUMERIC(18,8)) RETURNS NUMERIC(18,2)
-  AS
-  BEGIN
-    IF (X = 0 OR W = 0) THEN
-      RETURN 0;
-    RETURN MULTIPLIQUE_DIVIDA(X, H, W, 2) - MULTIPLIQUE_DIVIDA(X, A, W, 2);
-  END
   -- The amount of one of the interface's further lines on the delivery's amounts.
   DECLARE FUNCTION ADICIONAL_CTA (BASE_DE VARCHAR(20), PORC NUMERIC(15,4), MINIMO NUMERIC(15,2), SUBTOTAL NUMERIC(18,2),
                                   IVA NUMERIC(15,2), DTO NUMERIC(15,2), ADIC NUMERIC(15,2), EXTRA NUMERIC(15,2))
@@ -698,16 +847,36 @@ AS
       RETURN MULTIPLIQUE_DIVIDA(B, PORC, 100, 2);
     RETURN 0;
   END
+  -- This document's share of part X (RPVD_ID K) of delivery REM: X's share of the H of W
+  -- the live documents hold with it, less what the others posted; written for the next ones.
+  DECLARE FUNCTION CUOTA (REM INTEGER, NIIF SMALLINT, TOMA INTEGER, DOC INTEGER, PARTE VARCHAR(20), K INTEGER,
+                          X NUMERIC(18,2), H NUMERIC(18,8), W NUMERIC(18,8)) RETURNS NUMERIC(18,2)
+  AS
+    DECLARE VARIABLE O NUMERIC(18,2);
+    DECLARE VARIABLE R NUMERIC(18,2);
+  BEGIN
+    SELECT COALESCE(SUM(VALOR), 0) FROM PARTES_REMISION_OTRAS(:REM, :NIIF, :TOMA, :DOC, :PARTE)
+     WHERE LINEA = :K
+      INTO :O;
+    R = IIF(W = 0, 0, MULTIPLIQUE_DIVIDA(X, H, W, 2)) - O;
+    UPDATE OR INSERT INTO PARTES_REMISION (REPR_ID, PARE_NIIF, PARE_PARTE, RPVD_ID, PARE_TIPO, PARE_DOC, PARE_VALOR)
+    VALUES (:REM, :NIIF, :PARTE, :K, :TOMA, :DOC, :R)
+    MATCHING (REPR_ID, PARE_NIIF, PARE_PARTE, RPVD_ID, PARE_TIPO, PARE_DOC);
+    RETURN R;
+  END
 BEGIN
   ERRORES = 0;
   ULTIMO = ITEM;
   LINEAS = 0;
-  -- The invoice crossed only rows of its own run, which are read by run.
-  RUN = (SELECT FACO_CONSOLIDA FROM FACTURAS_COMPRA WHERE FACO_ID = :ID);
+  -- An invoice crossed only rows of its own run, which are read by run.
+  RUN = IIF(TOMA = 21, (SELECT FACO_CONSOLIDA FROM FACTURAS_COMPRA WHERE FACO_ID = :ID), NULL);
   FOR SELECT DISTINCT COFA_IDORI FROM CONSOLIDADO_FALTANTES
-       WHERE COFA_ID = :RUN AND COFA_TIPODES = 21 AND COFA_IDDES = :ID AND COFA_TIPOORI = 22
+       WHERE :TOMA = 21 AND COFA_ID = :RUN AND COFA_TIPODES = 21 AND COFA_IDDES = :ID AND COFA_TIPOORI = 22
          AND COALESCE(COFA_CANTCR, 0) <> 0
-       ORDER BY COFA_IDORI
+      UNION
+      SELECT DVCO_REMID FROM DEVOLUCIONES_COMPRAS
+       WHERE :TOMA = 24 AND DVCO_ID = :ID AND DVCO_REMID > 0 AND COALESCE(DVCO_FACTID, 0) = 0
+       ORDER BY 1
         INTO :REMISION
   DO
   BEGIN
@@ -716,27 +885,34 @@ BEGIN
            COALESCE(REPR_DTOMONTO, 0), COALESCE(REPR_ADICIONAL, 0), COALESCE(REPR_EXTRA, 0)
       FROM REMISION_PROVEEDOR WHERE REPR_ID = :REMISION AND COALESCE(REPR_ANULADO, 'N') <> 'S'
       INTO :RPREF, :RNUM, :RBODE, :TOTAL, :IVA, :DTO, :ADIC, :EXTRA;
-    SELECT COALESCE(SUM(NETO + CONSUMO), 0), COALESCE(SUM(NETO_ANTES + CONSUMO_ANTES), 0),
-           COALESCE(SUM(NETO_HASTA + CONSUMO_HASTA), 0),
-           COALESCE(SUM(IVA), 0), COALESCE(SUM(IVA_ANTES), 0), COALESCE(SUM(IVA_HASTA), 0),
-           COALESCE(SUM(CANT), 0), COALESCE(SUM(IIF(ANTES < CANT, ANTES, CANT)), 0),
-           COALESCE(SUM(IIF(HASTA < CANT, HASTA, CANT)), 0)
-      FROM PARTE_REMISION_FACTURA(:REMISION, :ID)
-      INTO :N_T, :N_A, :N_H, :V_T, :V_A, :V_H, :Q_T, :Q_A, :Q_H;
+    EXECUTE PROCEDURE TOME_REMISION (:TOMA, :ID, :REMISION, :NIIF);
+    TOMO = 0;
+    SELECT 1 FROM RDB$DATABASE
+     WHERE EXISTS (SELECT 1 FROM PARTES_REMISION WHERE REPR_ID = :REMISION AND PARE_NIIF = :NIIF
+                      AND PARE_PARTE = 'LINEA' AND PARE_TIPO = :TOMA AND PARE_DOC = :ID)
+      INTO :TOMO;
+    SELECT COALESCE(SUM(NETO + CONSUMO), 0), COALESCE(SUM(IVA), 0), COALESCE(SUM(CANT), 0)
+      FROM PARTE_REMISION_FACTURA(:REMISION, 0)
+      INTO :N_T, :V_T, :Q_T;
+    SELECT COALESCE(SUM(PARE_VALOR + PARE_CONSUMO), 0), COALESCE(SUM(PARE_IVA), 0), COALESCE(SUM(PARE_CANT), 0)
+      FROM PARTES_REMISION WHERE REPR_ID = :REMISION AND PARE_NIIF = :NIIF AND PARE_PARTE = 'LINEA'
+                             AND PARE_TIPO = :TOMA AND PARE_DOC = :ID
+      INTO :N_H, :V_H, :Q_H;
+    SELECT :N_H + COALESCE(SUM(VALOR + CONSUMO), 0), :V_H + COALESCE(SUM(IVA), 0), :Q_H + COALESCE(SUM(CANT), 0)
+      FROM PARTES_REMISION_OTRAS(:REMISION, :NIIF, :TOMA, :ID, 'LINEA')
+      INTO :N_H, :V_H, :Q_H;
     -- Lines without net share by base units; lines without VAT share the footer's VAT by net.
     IF (N_T = 0) THEN
     BEGIN
       N_T = Q_T;
-      N_A = Q_A;
       N_H = Q_H;
     END
     IF (V_T = 0) THEN
     BEGIN
       V_T = N_T;
-      V_A = N_A;
       V_H = N_H;
     END
-    IF (RPREF IS NOT NULL AND Q_H > Q_A) THEN
+    IF (RPREF IS NOT NULL AND TOMO = 1) THEN
     BEGIN
       DONDE = ' de la remisión ' || RPREF || '-' || RNUM;
       INTERFAZ = NULL;
@@ -773,21 +949,21 @@ BEGIN
           TOTAL = 0;
         INVEN = TOTAL + DTO - IVA - ADIC - EXTRA;
         R_MAS = 0;
-        FOR SELECT UPPER(TRIM(COALESCE(INCC_BASE, ''))), COALESCE(INCC_PORC, 0), COALESCE(INCC_VALOR, 0),
+        FOR SELECT INCC_ITEM, UPPER(TRIM(COALESCE(INCC_BASE, ''))), COALESCE(INCC_PORC, 0), COALESCE(INCC_VALOR, 0),
                    IIF(COALESCE(INCC_DB, 'S') = 'S', 1, -1)
               FROM INTERFAZ_COMPRAS_CTAS WHERE INCO_ID = :INTERFAZ
-              INTO :BASE_CTA, :PORC, :MINIMO, :DEBITO
+              INTO :INCC, :BASE_CTA, :PORC, :MINIMO, :DEBITO
         DO
         BEGIN
           VALOR = ADICIONAL_CTA(BASE_CTA, PORC, MINIMO, TOTAL + DTO - ADIC - IVA - EXTRA, IVA, DTO, ADIC, EXTRA);
           INVEN = INVEN - DEBITO * VALOR;
-          R_MAS = R_MAS + DEBITO * TOMADO(VALOR, N_A, N_H, N_T);
+          R_MAS = R_MAS + DEBITO * CUOTA(REMISION, NIIF, TOMA, ID, 'CTA.ADICIONAL', INCC, VALOR, N_H, N_T);
         END
-        R_IVA = TOMADO(IVA, V_A, V_H, V_T);
-        R_DTO = TOMADO(DTO, N_A, N_H, N_T);
-        R_ADIC = TOMADO(ADIC, N_A, N_H, N_T);
-        R_EXTRA = TOMADO(EXTRA, N_A, N_H, N_T);
-        R_INVEN = TOMADO(INVEN, N_A, N_H, N_T);
+        R_IVA = CUOTA(REMISION, NIIF, TOMA, ID, 'IVA', 0, IVA, V_H, V_T);
+        R_DTO = CUOTA(REMISION, NIIF, TOMA, ID, 'DESCUENTO', 0, DTO, N_H, N_T);
+        R_ADIC = CUOTA(REMISION, NIIF, TOMA, ID, 'ADICIONAL', 0, ADIC, N_H, N_T);
+        R_EXTRA = CUOTA(REMISION, NIIF, TOMA, ID, 'EXTRA', 0, EXTRA, N_H, N_T);
+        R_INVEN = CUOTA(REMISION, NIIF, TOMA, ID, 'INVENTARIO', 0, INVEN, N_H, N_T);
         R_CXP = R_INVEN + R_IVA + R_ADIC + R_EXTRA + R_MAS - R_DTO;
         IF (TOTAL = 0) THEN
         BEGIN
@@ -810,15 +986,16 @@ BEGIN
         DO
         BEGIN
           IF (ORDEN = 6) THEN
-            -- The further lines, each on its account.
-            FOR SELECT INCC_CUENTA, UPPER(TRIM(COALESCE(INCC_BASE, ''))), COALESCE(INCC_PORC, 0),
-                       COALESCE(INCC_VALOR, 0), IIF(COALESCE(INCC_DB, 'S') = 'S', 1, 0)
-                  FROM INTERFAZ_COMPRAS_CTAS WHERE INCO_ID = :INTERFAZ ORDER BY INCC_ITEM
-                  INTO :CUENTA, :BASE_CTA, :PORC, :MINIMO, :DEBITO
+            -- The further lines, each on its account, by the shares written above.
+            FOR SELECT C.INCC_CUENTA, IIF(COALESCE(C.INCC_DB, 'S') = 'S', 1, 0), COALESCE(P.PARE_VALOR, 0)
+                  FROM INTERFAZ_COMPRAS_CTAS C
+                  LEFT JOIN PARTES_REMISION P
+                    ON P.REPR_ID = :REMISION AND P.PARE_NIIF = :NIIF AND P.PARE_PARTE = 'CTA.ADICIONAL'
+                   AND P.RPVD_ID = C.INCC_ITEM AND P.PARE_TIPO = :TOMA AND P.PARE_DOC = :ID
+                 WHERE C.INCO_ID = :INTERFAZ ORDER BY C.INCC_ITEM
+                  INTO :CUENTA, :DEBITO, :VALOR
             DO
             BEGIN
-              VALOR = TOMADO(ADICIONAL_CTA(BASE_CTA, PORC, MINIMO, TOTAL + DTO - ADIC - IVA - EXTRA, IVA, DTO, ADIC,
-                                           EXTRA), N_A, N_H, N_T);
               IF (NIIF = 1 AND CUENTA IS NOT NULL) THEN
                 CUENTA = (SELECT CUEN_EQNIIF FROM CUENTAS WHERE CUEN_COD = :CUENTA);
               IF (VALOR <> 0) THEN
@@ -826,7 +1003,7 @@ BEGIN
                 SELECT ERRORES, ULTIMO FROM POSTE_PARTE_COMPRA(:IDC, :ULTIMO, 22, :REMISION, :TIPOERR, 'CTA.ADICIONAL', 'K',
                                                                :CUENTA, :NIIF, :VALOR, :DEBITO, 0, :NIT, :RBODE, :RPREF,
                                                                :CENTRO_MODO, :CONCEPTO, :RNUM, 0, 0, NULL, NULL, NULL,
-                                                               :ID, :ID, :DONDE)
+                                                               :ID, :ID, :DONDE, :TOMA)
                   INTO :ERRS, :ULTIMO;
                 ERRORES = ERRORES + ERRS;
               END
@@ -837,7 +1014,7 @@ BEGIN
                                                            :NIIF, :VALOR, :DEBITO, 0, :NIT, :RBODE, :RPREF, :CENTRO_MODO,
                                                            :CONCEPTO, :RNUM, 0, 0,
                                                            IIF(:ORDEN = 20, 22, NULL), IIF(:ORDEN = 20, :RNUM, NULL),
-                                                           NULL, :ID, :ID, :DONDE)
+                                                           NULL, :ID, :ID, :DONDE, :TOMA)
               INTO :ERRS, :ULTIMO;
             ERRORES = ERRORES + ERRS;
           END
@@ -975,12 +1152,14 @@ AS
   DECLARE VARIABLE ITEM INTEGER;
   DECLARE VARIABLE ERRS INTEGER;
   DECLARE VARIABLE REVERSAS INTEGER = 0;
+  DECLARE VARIABLE REMID INTEGER;
 BEGIN
   ERROR = 0;
   VER = 'N';
   IDC = 0;
   PREF = NULL;
   FACTID = NULL;
+  REMID = NULL;
   IF (TIPO = 21) THEN
   BEGIN
     SELECT PREF_PRE, FACO_NUMERO, FACO_FECHA, FACO_VENCE, TERC_NIT, BODE_COD, FACO_CONC, FACO_TOTAL, FACO_IVAMONTO,
@@ -996,10 +1175,10 @@ BEGIN
     SELECT PREF_PRE, DVCO_NUMERO, DVCO_FECHA, DVCO_FECHA, TERC_NIT, BODE_COD, DVCO_CONC, DVCO_TOTAL, DVCO_IVAMONTO,
            DVCO_DTOMONTO, DVCO_ADICIONAL, DVCO_EXTRA, DVCO_RTFTEMONTO, DVCO_RTIVAMONTO, DVCO_RTICAMONTO,
            DVCO_RTCREEM, DVCO_RTFTEPORC, DVCO_RTIVAPORC, DVCO_RTICAPORC, DVCO_RTCREE, DVCO_FOMENTO, DVCO_DEGUELLO,
-           NULLIF(DVCO_FACTID, 0)
+           NULLIF(DVCO_FACTID, 0), IIF(COALESCE(DVCO_FACTID, 0) = 0 AND DVCO_REMID > 0, DVCO_REMID, NULL)
       FROM DEVOLUCIONES_COMPRAS WHERE DVCO_ID = :ID
       INTO :PREF, :NUMERO, :FECHA, :VENCE, :NIT, :BODE, :CONCEPTO, :TOTAL, :IVA, :DTO, :ADIC, :EXTRA, :RTFTE,
-           :RTIVA, :RTICA, :RTCREE, :P_RTFTE, :P_RTIVA, :P_RTICA, :P_RTCREE, :FOMENTO, :DEGUELLO, :FACTID;
+           :RTIVA, :RTICA, :RTCREE, :P_RTFTE, :P_RTIVA, :P_RTICA, :P_RTCREE, :FOMENTO, :DEGUELLO, :FACTID, :REMID;
     ENTRADA = 0;
   END
   ELSE IF (TIPO = 22) THEN
@@ -1041,6 +1220,23 @@ BEGIN
   RTCREE = COALESCE(RTCREE, 0);
   FOMENTO = COALESCE(FOMENTO, 0);
   DEGUELLO = COALESCE(DEGUELLO, 0);
+  IF (REMID IS NOT NULL) THEN
+  BEGIN
+    -- A return against a delivery gives back goods nobody invoiced: nothing of its own goes
+    -- to the supplier; it takes its share of the delivery back (REVIERTA_REMISIONES_COMPRA).
+    TOTAL = 0;
+    IVA = 0;
+    CONSUMO = 0;
+    DTO = 0;
+    ADIC = 0;
+    EXTRA = 0;
+    RTFTE = 0;
+    RTIVA = 0;
+    RTICA = 0;
+    RTCREE = 0;
+    FOMENTO = 0;
+    DEGUELLO = 0;
+  END
   CXP = TOTAL - RTFTE - RTIVA - RTICA - RTCREE;
   SUBTOTAL = TOTAL + FOMENTO + DEGUELLO + DTO - ADIC - IVA - EXTRA;
   GRAVABLE = SUBTOTAL - DTO + ADIC;
@@ -1055,6 +1251,7 @@ BEGIN
 
   TIPOERR = TIPO + 1000 * NIIF;
   DELETE FROM ERRORES WHERE ERRO_TIPODOC = :TIPOERR AND ERRO_IDDOC = :ID;
+  DELETE FROM PARTES_REMISION WHERE PARE_TIPO = :TIPO AND PARE_DOC = :ID AND PARE_NIIF = :NIIF;
   IF (NIIF = 0) THEN
     DELETE FROM CONTABILIZACION_TODA
      WHERE CNTB_TIPOREF = :TIPO AND CNTB_IDREF = :ID AND CNTB_PROCESADO = 'N';
@@ -1219,10 +1416,12 @@ BEGIN
           INTO :ERRS, :ITEM;
         ERROR = ERROR + ERRS;
       END
-      -- An invoice takes back what the deliveries it took had posted.
-      IF (TIPO = 21) THEN
+      -- An invoice, or a return against a delivery, takes back what the deliveries it took
+      -- had posted.
+      IF (TIPO = 21 OR REMID IS NOT NULL) THEN
       BEGIN
-        SELECT ERRORES, ULTIMO, LINEAS FROM REVIERTA_REMISIONES_COMPRA(:IDC, :ITEM, :ID, :TIPOERR, :NIIF, :NIT, :CONCEPTO)
+        SELECT ERRORES, ULTIMO, LINEAS FROM REVIERTA_REMISIONES_COMPRA(:IDC, :ITEM, :ID, :TIPOERR, :NIIF, :NIT, :CONCEPTO,
+                                                                       :TIPO)
           INTO :ERRS, :ITEM, :REVERSAS;
         ERROR = ERROR + ERRS;
       END
@@ -1270,6 +1469,7 @@ BEGIN
     END
     ELSE
       DELETE FROM CONTABILIZACION_DET_TODA WHERE CNTB_ID = :IDC AND CNDE_ITEM >= 100000;
+    DELETE FROM PARTES_REMISION WHERE PARE_TIPO = :TIPO AND PARE_DOC = :ID AND PARE_NIIF = :NIIF;
   END
   SUSPEND;
 END^

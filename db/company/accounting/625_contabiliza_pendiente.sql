@@ -506,6 +506,8 @@ BEGIN
       END
       ELSE
         DELETE FROM CONTABILIZACION_DET_TODA WHERE CNTB_ID = :IDC AND CNDE_ITEM >= 100000;
+      -- The shares of supplier deliveries the part took back were not posted either.
+      DELETE FROM PARTES_REMISION WHERE PARE_TIPO = :TIPO AND PARE_DOC = :ID AND PARE_NIIF = :NIIF;
     END
   END
   SUSPEND;

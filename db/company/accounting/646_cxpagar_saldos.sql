@@ -121,7 +121,9 @@ SET TERM ; ^
 
 -- DOCUMENTOS_CXPAGAR: the live payables documents (types 21, 24, 51, 52, 55) with their
 -- supplier, signed net, withholdings (unsigned; RCREE 0 when the note keeps it) and
--- discount with its date.
+-- discount with its date. A return against a supplier delivery without invoice gives back
+-- goods nobody billed: it is posted against goods received, not the supplier, and is no
+-- payables document.
 CREATE OR ALTER VIEW DOCUMENTOS_CXPAGAR (TIPO, ID, NIT, PREFIJO, NUMERO, NUMPROV, FECHA, VENCE, CONCEPTO, TRM,
   NETO, RTFTE, RTIVA, RTICA, RCREE, DTOF, DTOFECHA)
 AS
@@ -145,6 +147,7 @@ SELECT TIPO, ID, NIT, PREFIJO, NUMERO, NUMPROV, FECHA, VENCE, CONCEPTO, TRM,
                COALESCE(DVCO_TOTAL, 0), COALESCE(DVCO_RTFTEMONTO, 0), COALESCE(DVCO_RTIVAMONTO, 0),
                COALESCE(DVCO_RTICAMONTO, 0), COALESCE(DVCO_RTCREEM, 0), 0, NULL
           FROM DEVOLUCIONES_COMPRAS WHERE DVCO_ID <> 0 AND COALESCE(DVCO_ANULADO, 'N') <> 'S'
+           AND NOT (COALESCE(DVCO_FACTID, 0) = 0 AND COALESCE(DVCO_REMID, 0) > 0)
         UNION ALL
         SELECT 51, NDPR_ID, TERC_NIT, PREF_PRE, NDPR_NUMERO, NDPR_NUMPROV, NDPR_FECHA,
                COALESCE(NDPR_VENCE, NDPR_FECHA), NDPR_CONC, NDPR_TRM, COALESCE(NDPR_MONTO, 0) + COALESCE(NDPR_IVAMONTO, 0),
