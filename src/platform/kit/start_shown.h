@@ -8,8 +8,17 @@
 // views' cells are their controls'. Installed once (a window, the work area and a kit::Box
 // install it).
 
+class QLineEdit;
+
 namespace kit {
 
 void showStartOfFilledText();
+
+// The width a line editor keeps for the text the program set in it, frame included (0:
+// none): the text up to kFilledChars characters as the editor's window opened with it, or a
+// figure whenever it comes; a name or other text set once the editor shows never widens it
+// beyond what it kept before (the window keeps its width; the text shows from its start and
+// whole in the editor's tooltip).
+int filledWidth(const QLineEdit* e);
 
 } // namespace kit
