@@ -65,11 +65,26 @@ struct ValoresLargos : ::testing::TestWithParam<QSize> {
     }
 };
 
-// The delivery and the invoice: the supplier typed by keys, twenty lines of 243,338,351.90
-// (4,866,767,038.00 before tax); the window as wide as it opened, every figure and date
-// whole.
+// The five purchase captures (the delivery and the invoice first): the supplier typed by
+// keys, twenty lines of 243,338,351.90 (4,866,767,038.00 before tax); the window as wide as
+// it opened, every figure and date whole.
 TEST_P(ValoresLargos, APurchaseCaptureKeepsItsWidthAndItsFiguresWhole) {
-    for (const char* clase : {"Tfremiprov", "Tffactcomp"}) {
+    // The return takes articles not invoiced (its cost typed).
+    e.s.dm->Velmora.exec(QStringLiteral(
+        "update or insert into configuracion (conf_modulo, conf_categoria, conf_propiedad, conf_valor) values ('COMPRAS', "
+        "'DEVOLUCIONES', 'PERMITIR DEVOLVER ARTICULOS NO FACTURADOS', 'SI') matching (conf_modulo, conf_categoria, conf_propiedad)"));
+    e.s.dm->cargue_configuracion();
+    const struct {
+        const char* clase;
+        const char* linea;    // its lines' column prefix
+        const char* nit;      // the supplier's box
+        const char* nombre;   // the box showing the supplier's name
+    } capturas[] = {{"Tfremiprov", "RPVD_", "DBNit", "ENombre"},
+                    {"Tffactcomp", "FCDE_", "DBNit", "ENombre"},
+                    {"Tfordencomp", "OCDE_", "Nit", "Edit1"},
+                    {"Tfdevolcomp", "DVCD_", "DBNit", "ENombre"},
+                    {"Tfcoticomp", "CPRD_", "Nit", "Edit1"}};
+    for (const auto& [clase, linea, caja_nit, caja_nombre] : capturas) {
         SCOPED_TRACE(std::string(clase) + " at " + pantalla());
         QPointer<QWidget> w = abra(clase);
         ASSERT_TRUE(w);
@@ -78,18 +93,17 @@ TEST_P(ValoresLargos, APurchaseCaptureKeepsItsWidthAndItsFiguresWhole) {
         const int abierta = ancho(w);
         EXPECT_THAT(defectos(w), IsEmpty()) << "as it opened";
 
-        auto* nit = w->findChild<QLineEdit*>(QStringLiteral("DBNit"));
+        auto* nit = c->findChild<QLineEdit*>(QString::fromLatin1(caja_nit));
         ASSERT_TRUE(nit);
         nit->setFocus();
         QTest::keyClicks(nit, QStringLiteral("900123456"));
         QTest::keyClick(nit, Qt::Key_Tab);
         QApplication::processEvents();
-        auto* nombre = w->findChild<QLineEdit*>(QStringLiteral("ENombre"));
+        auto* nombre = w->findChild<QLineEdit*>(QString::fromLatin1(caja_nombre));
         ASSERT_TRUE(nombre);
         ASSERT_EQ(nombre->text(), kNombreLargo);
         EXPECT_EQ(nombre->cursorPosition(), 0);   // shows its start
-        const QString prefijo = QString::fromLatin1(clase) == QLatin1String("Tffactcomp") ? QStringLiteral("FCDE_")
-                                                                                         : QStringLiteral("RPVD_");
+        const QString prefijo = QString::fromLatin1(linea);
         for (int i = 0; i < 20; ++i) {
             c->lineas->append();
             c->lineas->field(prefijo + QStringLiteral("CODBAR")) = QStringLiteral("1001");

@@ -560,6 +560,17 @@ public:
         case QEvent::FocusIn:
             if (static_cast<QFocusEvent*>(ev)->reason() == Qt::MouseFocusReason) putFrom_ = -1;
             else giveBack();
+            // A read-only editor reached by the keyboard selects its whole text (to copy
+            // it), which would show its end: selected from the end back, it shows its start.
+            if (e_->isReadOnly() && static_cast<QFocusEvent*>(ev)->reason() != Qt::MouseFocusReason)
+                QMetaObject::invokeMethod(this, [this] {
+                    const int n = int(e_->text().size());
+                    if (n > 0 && e_->hasFocus() && e_->selectionStart() == 0 && e_->selectedText().size() == n) {
+                        moving_ = true;
+                        e_->setSelection(n, -n);
+                        moving_ = false;
+                    }
+                }, Qt::QueuedConnection);
             break;
         case QEvent::FocusOut: {
             // Left (not for a popup of its own, nor by the window losing the activation): it
@@ -600,7 +611,9 @@ private:
         moving_ = false;
     }
     void toStart() {
-        if (!e_->hasFocus() && !e_->hasSelectedText()) leftToStart();
+        // A read-only editor is never typed in: a text set while it has the focus (a name
+        // looked up into the box the focus went to) shows its start as well.
+        if ((!e_->hasFocus() || e_->isReadOnly()) && !e_->hasSelectedText()) leftToStart();
     }
     void leftToStart() {
         const int was = e_->cursorPosition();
