@@ -1282,6 +1282,16 @@ void TMarcoCompra::ponga_cabecera(QGridLayout* cab, std::initializer_list<int> c
     cuerpo()->addLayout(cab);
 }
 
+namespace {
+// A part of the totals asks only for the width its boxes keep (their figures whole): the
+// parts stay side by side wherever that fits, sharing what is left over.
+class ParteTotales : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return minimumSizeHint(); }
+};
+} // namespace
+
 void TMarcoCompra::ponga_totales(QGridLayout* tot, std::initializer_list<int> cortes) {
     std::vector<QGridLayout*> partes{tot};
     for (size_t i = 0; i < cortes.size(); ++i) partes.push_back(new QGridLayout);
@@ -1302,7 +1312,7 @@ void TMarcoCompra::ponga_totales(QGridLayout* tot, std::initializer_list<int> co
     }
     auto* fila = new kit::BarLayout;
     for (QGridLayout* g : partes) {
-        auto* parte = new QWidget(this);
+        auto* parte = new ParteTotales(this);
         g->setContentsMargins(0, 0, 0, 0);
         g->setAlignment(Qt::AlignTop);
         parte->setLayout(g);
