@@ -504,7 +504,8 @@ void holdFilled(QLineEdit* e) {
                     ? 0
                     : textFrame(e) + fm.horizontalAdvance(e->text().left(kFilledChars)) + 1;
     auto* box = qobject_cast<Box*>(e);
-    if (e->isVisible() && !(box ? box->keepsWhole() : showsFigure(e))) least = std::min(least, e->property(kFilledLeast).toInt());
+    const bool figure = box ? box->keepsWhole() : showsFigure(e);
+    if (e->isVisible() && !figure) least = std::min(least, e->property(kFilledLeast).toInt());
     if (e->property(kFilledLeast).toInt() == least) return;
     e->setProperty(kFilledLeast, least);
     if (box) {
