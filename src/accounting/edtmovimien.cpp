@@ -5,6 +5,7 @@
 #include "masterdata/fdmart.h"
 #include "masterdata/fdmter.h"
 #include "platform/core/literal.h"
+#include "platform/kit/barlayout.h"
 #include "shell/fdm.h"
 #include "shell/numeracion_transaccion.h"
 #include "shell/principal.h"
@@ -426,8 +427,20 @@ void Tfedtmovimien::construya_parte(Parte& p, const QString& titulo_cuenta) {
 
     p.PDocumento = new QWidget(pagina);
     p.PDocumento->setObjectName(L("PDocumento") + sufijo);
-    auto* fila_doc = new QHBoxLayout(p.PDocumento);
-    fila_doc->addWidget(new QLabel(L("Documento cartera "), p.PDocumento));
+    // The document boxes in groups of a label and its boxes, under one another where the
+    // window is narrower than their row: every box keeps its value whole.
+    auto* fila_doc = new kit::BarLayout(p.PDocumento);
+    auto grupo = [&p, fila_doc](std::initializer_list<QWidget*> cajas) {
+        auto* g = new QWidget(p.PDocumento);
+        auto* l = new QHBoxLayout(g);
+        l->setContentsMargins(0, 0, 0, 0);
+        for (QWidget* w : cajas) {
+            w->setParent(g);
+            l->addWidget(w);
+        }
+        fila_doc->addWidget(g);
+    };
+    auto* etiqueta_doc = new QLabel(L("Documento cartera "), p.PDocumento);
     p.CBTipodoc = forma->lookup(L("CODE_TIPONUE"), CTiposdoc, L("TIDO_COD"), L("TIDO_NOMLARGO"), {},
                                 L("CBTipodoc") + sufijo);
     p.EDocnumero = forma->text(L("CNDE_DOCNUMERO"), {}, L("EDocnumero") + sufijo);
@@ -438,14 +451,10 @@ void Tfedtmovimien::construya_parte(Parte& p, const QString& titulo_cuenta) {
     auto* continuar_doc = new QPushButton(L("Continuar"), p.PDocumento);
     continuar_doc->setObjectName(L("BContinuardoc") + sufijo);
     connect(continuar_doc, &QPushButton::clicked, p.PDocumento, &QWidget::hide);
-    fila_doc->addWidget(p.CBTipodoc);
-    fila_doc->addWidget(p.EDocnumero);
-    fila_doc->addWidget(new QLabel(L("Vence:"), p.PDocumento));
-    fila_doc->addWidget(p.EVence);
-    fila_doc->addWidget(new QLabel(L("Aplica a:"), p.PDocumento));
-    fila_doc->addWidget(p.CBTipoaplica);
-    fila_doc->addWidget(p.EDocaplica);
-    fila_doc->addWidget(continuar_doc);
+    grupo({etiqueta_doc, p.CBTipodoc, p.EDocnumero});
+    grupo({new QLabel(L("Vence:"), p.PDocumento), p.EVence});
+    grupo({new QLabel(L("Aplica a:"), p.PDocumento), p.CBTipoaplica, p.EDocaplica});
+    grupo({continuar_doc});
     p.PDocumento->hide();
     caja_pagina->addWidget(p.PDocumento);
 

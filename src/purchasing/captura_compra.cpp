@@ -4,6 +4,7 @@
 #include "masterdata/fdmter.h"
 #include "platform/core/literal.h"
 #include "platform/grid/grid.h"
+#include "platform/kit/barlayout.h"
 #include "platform/kit/dialogs.h"
 #include "platform/pos/devices.h"
 #include "purchasing/consolidacion.h"
@@ -1279,6 +1280,45 @@ std::function<void()> TMarcoCompra::abre(const char* clase) {
 void TMarcoCompra::ponga_cabecera(QGridLayout* cab, std::initializer_list<int> columnas) {
     for (int c : columnas) cab->setColumnStretch(c, 1);
     cuerpo()->addLayout(cab);
+}
+
+namespace {
+// A part of the totals asks only for the width its boxes keep (their figures whole): the
+// parts stay side by side wherever that fits, sharing what is left over.
+class ParteTotales : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return minimumSizeHint(); }
+};
+} // namespace
+
+void TMarcoCompra::ponga_totales(QGridLayout* tot, std::initializer_list<int> cortes) {
+    std::vector<QGridLayout*> partes{tot};
+    for (size_t i = 0; i < cortes.size(); ++i) partes.push_back(new QGridLayout);
+    // Each item to the part its column falls in, at its column within that part.
+    for (int i = tot->count() - 1; i >= 0; --i) {
+        int fila = 0, columna = 0, filas = 1, columnas = 1;
+        tot->getItemPosition(i, &fila, &columna, &filas, &columnas);
+        size_t parte = 0;
+        int desde = 0;
+        for (const int c : cortes)
+            if (columna >= c) {
+                ++parte;
+                desde = c;
+            }
+        if (parte == 0) continue;
+        QLayoutItem* item = tot->takeAt(i);
+        partes[parte]->addItem(item, fila, columna - desde, filas, columnas);
+    }
+    auto* fila = new kit::BarLayout;
+    for (QGridLayout* g : partes) {
+        auto* parte = new ParteTotales(this);
+        g->setContentsMargins(0, 0, 0, 0);
+        g->setAlignment(Qt::AlignTop);
+        parte->setLayout(g);
+        fila->addWidget(parte);
+    }
+    cuerpo()->addLayout(fila);
 }
 
 void TMarcoCompra::par(QGridLayout* g, int fila, int columna, const QString& texto, QWidget* w) {

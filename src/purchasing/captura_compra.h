@@ -696,6 +696,11 @@ public:
     void ponga_cabecera(QGridLayout* cab, std::initializer_list<int> columnas);
     // A label `texto` at (`fila`, `columna`) of `g` and `w` beside it.
     void par(QGridLayout* g, int fila, int columna, const QString& texto, QWidget* w);
+    // The totals' grid `tot` put in the body as parts cut before each of the `cortes`
+    // columns, side by side where the window's width holds them, one under another where it
+    // does not (figures in the thousands of millions on a small screen): every figure keeps
+    // its whole value and nothing goes past the window's width.
+    void ponga_totales(QGridLayout* tot, std::initializer_list<int> cortes);
     // The lines grid ("DBGridEh1", inside the body's layout the window gives it).
     kit::Grid* rejilla_de_lineas();
     // What a button that opens the window `clase` does.

@@ -260,7 +260,7 @@ void Tffactcomp::disene() {
     par(tot, 4, 0, L("Si paga antes de:"), DBDtoffecha);
     par(tot, 4, 2, L("descuente:"), DBDtofmonto);
     par(tot, 4, 4, L("% :"), DBDtofpor);
-    cuerpo()->addLayout(tot);
+    ponga_totales(tot, {6});
 
     // ---- the current line's article
     descripcion_linea(QStringLiteral("FCDE_DESC"), &EUltcosto);

@@ -11,6 +11,8 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QTest>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -468,13 +470,13 @@ TEST(FormShows, CodesShowWholeWhereNamesGiveWay) {
     const auto room = [](QLineEdit* e) { return e->contentsRect().width() - e->textMargins().left() - e->textMargins().right() - 4; };
     const auto shows = [&](QLineEdit* e) { return e->fontMetrics().horizontalAdvance(e->text()) <= room(e); };
     d.append();
-    owner.show();
     for (const char* s : {"0000", "DEMO", "WWMM"}) {
         d.field(QStringLiteral("SERIE")) = QString::fromLatin1(s);
         d.field(QStringLiteral("CUENTA")) = QStringLiteral("14350501000000000001");
         d.field(QStringLiteral("NIT")) = QStringLiteral("900123456-8");
         d.field(QStringLiteral("NOMBRE")) =
             QStringLiteral("Aceros del Meta S.A.S. distribuidora de aceros, tornillería y herrajes para la construcción");
+        owner.show();   // the name as the window opened with it, the codes set again once it shows
         owner.resize(120, 100);
         owner.resize(owner.minimumSizeHint().expandedTo(owner.size()));
         QApplication::processEvents();
@@ -495,8 +497,11 @@ TEST(FormShows, CodesShowWholeWhereNamesGiveWay) {
 }
 
 // A line editor the window fills itself, a Form's or not, keeps the text set in it as its
-// least width, up to kit::kFilledChars characters (two e-mail addresses of a supplier),
-// whatever width the window gave it; what the user types there changes nothing.
+// window opens as its least width, up to kit::kFilledChars characters (two e-mail addresses
+// of a supplier), whatever width the window gave it; what the user types there changes
+// nothing. A text arriving once the window shows (a supplier of a long name chosen) never
+// widens it: the box shows the text's start in the room it has, its tooltip the whole text;
+// a figure arriving keeps its whole value as its least.
 TEST(FormShows, BoxesTheWindowFillsAreNotNarrowerThanTheirText) {
     QWidget owner;
     auto* fila = new QHBoxLayout(&owner);
@@ -514,11 +519,11 @@ TEST(FormShows, BoxesTheWindowFillsAreNotNarrowerThanTheirText) {
         fila->addWidget(w);
     const auto room = [](QLineEdit* e) { return e->contentsRect().width() - e->textMargins().left() - e->textMargins().right() - 4; };
     const auto shows = [&](QLineEdit* e) { return e->fontMetrics().horizontalAdvance(e->text()) <= room(e); };
-    owner.show();
     mes->setText(QStringLiteral("Diciembre"));
     fijo->setText(QStringLiteral("Ferretería El Tornillo S.A.S."));
     caja->setText(QStringLiteral("Ferretería El Tornillo S.A.S. distribuidora de aceros, tornillería y herrajes"));
     correo->setText(QStringLiteral("compras@eltornillo.example.com; cartera@eltornillo.example"));
+    owner.show();
     owner.resize(owner.minimumSizeHint());
     QApplication::processEvents();
     EXPECT_TRUE(shows(mes));
@@ -530,6 +535,29 @@ TEST(FormShows, BoxesTheWindowFillsAreNotNarrowerThanTheirText) {
     const int antes = escrita->minimumSizeHint().width();
     QTest::keyClicks(escrita, QStringLiteral("una nota mucho mas larga que la caja que la recibe"));
     EXPECT_EQ(std::max(escrita->minimumSizeHint().width(), escrita->minimumWidth()), antes);
+
+    // Longer names once the window shows: the window's least stays, each box shows the
+    // start of its name in its width, the whole name in its tooltip.
+    const QSize abierta = owner.minimumSizeHint();
+    escrita->setFocus();
+    const QString largo = QStringLiteral("Distribuidora Nacional de Aceros, Tornillería y Herrajes SAS");
+    for (QLineEdit* e : {mes, fijo, static_cast<QLineEdit*>(caja), static_cast<QLineEdit*>(correo)}) e->setText(largo);
+    QApplication::processEvents();
+    EXPECT_LE(owner.minimumSizeHint().width(), abierta.width());
+    for (QLineEdit* e : {mes, fijo, static_cast<QLineEdit*>(caja), static_cast<QLineEdit*>(correo)}) {
+        EXPECT_EQ(e->cursorPosition(), 0);
+        QHelpEvent ayuda(QEvent::ToolTip, QPoint(2, 2), e->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(e, &ayuda);
+        EXPECT_EQ(QToolTip::text(), shows(e) ? QString() : largo);
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+    }
+    EXPECT_FALSE(shows(caja));
+    // A figure arriving in a box the window fills is kept whole, shown or not.
+    fijo->setText(QStringLiteral("4,866,767,038.00"));
+    owner.resize(owner.minimumSizeHint().expandedTo(owner.size()));
+    QApplication::processEvents();
+    EXPECT_TRUE(shows(fijo)) << room(fijo);
 }
 
 // ---------------------------------------------------------------- where the boxes go

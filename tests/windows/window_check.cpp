@@ -4,6 +4,7 @@
 #include "platform/grid/grid_sight.h"
 #include "platform/kit/form.h"
 #include "platform/kit/skin.h"
+#include "platform/kit/start_shown.h"
 #include "platform/kit/window.h"
 #include "support/opening.h"
 
@@ -398,13 +399,15 @@ void textProblems(QWidget* w, QStringList& out) {
         for (const QToolButton* b : e->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
             if (b->isVisible()) room -= b->width() + e->style()->pixelMetric(QStyle::PM_LineEditIconMargin, nullptr, e);
         const int need = e->fontMetrics().horizontalAdvance(e->text());
-        // A figure or a code must show whole; a text as far as a box of kFilledChars
-        // characters holds, whatever the window's room (a longer one scrolls in a box that
-        // wide).
+        // A figure or a code must show whole; a text the window opened with as far as a box
+        // of kFilledChars characters holds, whatever the window's room (a longer one scrolls
+        // in a box that wide). A text that came once the box showed (a supplier chosen) may
+        // show its start only: it never widens the window (kit::filledWidth).
         auto* box = qobject_cast<kit::Box*>(e);
         const bool code = box && box->keepsWhole() && !showsFigure(e);
         const bool whole = code || showsFigure(e);
-        const int holds = whole ? need : e->fontMetrics().horizontalAdvance(e->text().left(kit::kFilledChars));
+        int holds = whole ? need : e->fontMetrics().horizontalAdvance(e->text().left(kit::kFilledChars));
+        if (!whole && kit::filledWidth(e) < kit::textFrame(e) + holds + 1) holds = 0;
         if (holds > room)
             out << QStringLiteral("%1: %2 shows \"%3\" in %4 px, needs %5")
                        .arg(code ? QStringLiteral("cut code") : QStringLiteral("cut"), who, e->text())

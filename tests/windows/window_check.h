@@ -18,7 +18,8 @@ namespace windowcheck {
 //    grid cell in sight or grid footer whose text is wider (or taller) than its room; a
 //    figure in a box; a text box narrower than its text where the box could hold it,
 //    whatever the window's room (a box keeps up to kit::kFilledChars characters of a text
-//    set in it: a longer text scrolls in one that wide); a text cell of a
+//    the window opened with: a longer text scrolls in one that wide; a text set once the
+//    box showed may show its start, kit::filledWidth); a text cell of a
 //    grid column that gave up room to keep the grid's columns in sight may show cut, and a
 //    grid title only where the room is short of it (gridSightProblems);
 //  - cut code: a code (a series, an account, a NIT, a document number: kit::holdsCode) in

@@ -22,6 +22,8 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QTextDocument>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -474,19 +476,39 @@ bool placedByOther(const QLineEdit* e) {
 const char* const kFilledLeast = "kit_filledLeast";   // the width a set text keeps, frame included
 const char* const kOwnLeast = "kit_ownLeast";         // a plain editor's own minimum width
 
+// A figure as a plain line editor shows one: an amount (right-aligned), or a text of digits
+// and no letter (a date, a percentage, a cost).
+bool showsFigure(const QLineEdit* e) {
+    if (e->alignment() & Qt::AlignRight) return true;
+    bool digit = false;
+    for (const QChar ch : e->text()) {
+        if (ch.isLetter()) return false;
+        digit = digit || ch.isDigit();
+    }
+    return digit;
+}
+
 // A line editor the program fills keeps the text it set as its least width, up to
 // kFilledChars characters (a longer one scrolls in a box as wide as those), so no window shows it
 // cut: a kit::Box adds it to its own least, any other line editor (but a list's) gets it
 // as its minimum width. What the user types changes nothing.
+// That is the opening layout's: a name or other text set once the editor shows (a supplier
+// chosen, a document fetched) never widens it beyond what it kept before, so a form keeps
+// its window's width and the text shows from its start in the room the editor has. A
+// figure keeps its text whole whenever it comes (a kit::Box's figures and codes keep theirs
+// by their own least).
 void holdFilled(QLineEdit* e) {
     if (qobject_cast<QComboBox*>(e->parentWidget()) || placedByOther(e)) return;
     const QFontMetrics fm = e->fontMetrics();
-    const int least = e->text().isEmpty() || e->echoMode() != QLineEdit::Normal
-                          ? 0
-                          : textFrame(e) + fm.horizontalAdvance(e->text().left(kFilledChars)) + 1;
+    int least = e->text().isEmpty() || e->echoMode() != QLineEdit::Normal
+                    ? 0
+                    : textFrame(e) + fm.horizontalAdvance(e->text().left(kFilledChars)) + 1;
+    auto* box = qobject_cast<Box*>(e);
+    const bool figure = box ? box->keepsWhole() : showsFigure(e);
+    if (e->isVisible() && !figure) least = std::min(least, e->property(kFilledLeast).toInt());
     if (e->property(kFilledLeast).toInt() == least) return;
     e->setProperty(kFilledLeast, least);
-    if (qobject_cast<Box*>(e)) {
+    if (box) {
         e->updateGeometry();
         return;
     }
@@ -539,6 +561,17 @@ public:
         case QEvent::FocusIn:
             if (static_cast<QFocusEvent*>(ev)->reason() == Qt::MouseFocusReason) putFrom_ = -1;
             else giveBack();
+            // A read-only editor reached by the keyboard selects its whole text (to copy
+            // it), which would show its end: selected from the end back, it shows its start.
+            if (e_->isReadOnly() && static_cast<QFocusEvent*>(ev)->reason() != Qt::MouseFocusReason)
+                QMetaObject::invokeMethod(this, [this] {
+                    const int n = int(e_->text().size());
+                    if (n > 0 && e_->hasFocus() && e_->selectionStart() == 0 && e_->selectedText().size() == n) {
+                        moving_ = true;
+                        e_->setSelection(n, -n);
+                        moving_ = false;
+                    }
+                }, Qt::QueuedConnection);
             break;
         case QEvent::FocusOut: {
             // Left (not for a popup of its own, nor by the window losing the activation): it
@@ -550,6 +583,14 @@ public:
             break;
         }
         case QEvent::KeyPress: giveBack(); break;
+        case QEvent::ToolTip:
+            // A text wider than the editor (a long name shown from its start) reads whole
+            // in its tooltip, unless the window gave the editor a tooltip of its own.
+            if (e_->toolTip().isEmpty() && e_->echoMode() == QLineEdit::Normal && !fits()) {
+                QToolTip::showText(static_cast<QHelpEvent*>(ev)->globalPos(), e_->text(), e_);
+                return true;
+            }
+            break;
         case QEvent::FontChange:
         case QEvent::Polish: holdFilled(e_); break;
         case QEvent::MouseButtonPress:
@@ -560,13 +601,20 @@ public:
     }
 
 private:
+    // The text shows whole in the editor's room for text.
+    bool fits() const {
+        const QRect r = e_->contentsRect().marginsRemoved(e_->textMargins());
+        return e_->fontMetrics().horizontalAdvance(e_->text()) <= r.width() - 4;   // the editor's own margins
+    }
     void moveTo(int at) {
         moving_ = true;
         e_->setCursorPosition(at);
         moving_ = false;
     }
     void toStart() {
-        if (!e_->hasFocus() && !e_->hasSelectedText()) leftToStart();
+        // A read-only editor is never typed in: a text set while it has the focus (a name
+        // looked up into the box the focus went to) shows its start as well.
+        if ((!e_->hasFocus() || e_->isReadOnly()) && !e_->hasSelectedText()) leftToStart();
     }
     void leftToStart() {
         const int was = e_->cursorPosition();
@@ -607,6 +655,8 @@ public:
     }
 };
 } // namespace
+
+int filledWidth(const QLineEdit* e) { return e ? e->property(kFilledLeast).toInt() : 0; }
 
 void showStartOfFilledText() {
     static QPointer<StartShown> filter;
