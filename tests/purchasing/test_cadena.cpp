@@ -18,7 +18,7 @@
 //   - both books agree, and each balances.
 // A failure prints the seed, the steps so far and the invariant with its figures. The suite
 // runs a few seeds; VELMORA_CADENA_SEMILLA=<seed> runs that one alone (bench/cadena runs seed
-// after seed), VELMORA_CADENA_PASOS the number of steps (30 unless set).
+// after seed), VELMORA_CADENA_PASOS the number of steps (60 unless set).
 
 #include "purchase_fixture.h"
 #include "sesion.h"
@@ -43,6 +43,7 @@
 #include <QPushButton>
 
 #include <cstdlib>
+#include <exception>
 #include <functional>
 #include <map>
 #include <iostream>
@@ -64,11 +65,11 @@ QString cifra(const Decimal& d) { return d.toString(2); }
 // The seeds the suite runs, or the one VELMORA_CADENA_SEMILLA names.
 std::vector<unsigned> semillas() {
     if (const char* s = std::getenv("VELMORA_CADENA_SEMILLA"); s && *s) return {unsigned(std::strtoul(s, nullptr, 10))};
-    return {1, 2, 3};
+    return {1, 2, 3, 4, 5, 6, 7, 8};
 }
 int pasos_por_semilla() {
     if (const char* s = std::getenv("VELMORA_CADENA_PASOS"); s && *s) return std::atoi(s);
-    return 30;
+    return 60;
 }
 
 // ---- what the database holds, read back after each step
@@ -109,6 +110,7 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
     std::map<QString, Decimal> saldo_inicial;   // "book:account" before the chain
     Decimal existencia_inicial;
     int numprov = 0;
+    QString donde;   // the call a step is in, told when a window throws out of it
 
     void SetUp() override {
         WindowTest::SetUp();
@@ -458,9 +460,14 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
     // answered as a user who says no (a modal window nobody queued is not shown).
     struct Paso {
         kit::dialogs::Script g;
-        explicit Paso(QStringList& vistos) {
+        QStringList& vistos;
+        explicit Paso(QStringList& v) : vistos(v) {
             vistos.clear();
-            g.onUnscripted([&vistos](const QString& why) { vistos << QStringLiteral("(sin guion) ") + why; });
+            g.onUnscripted([&v](const QString& why) { v << QStringLiteral("(sin guion) ") + why; });
+        }
+        // What the step showed stays told when a window throws out of it.
+        ~Paso() {
+            if (std::uncaught_exceptions()) vistos = g.texts() + vistos;
         }
     };
     QString dialogos(const kit::dialogs::Script& g) {
@@ -539,10 +546,12 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
             const QString c = w->CDetalle->field(prunit).asDecimal().toString(2);
             const int que = r(4);
             if (que == 1 && w->CDetalle->rowCount() > 1) {
+                donde = QStringLiteral("línea borrada");
                 w->CDetalle->remove();
                 hecho.prepend(QStringLiteral("-%1@%2").arg(q.toString(0), c));
             } else if (que == 2 && q > Decimal(1)) {
                 const int nueva = 1 + r(int(q.toInt64()) - 1);
+                donde = QStringLiteral("cantidad cambiada");
                 w->CDetalle->edit();
                 w->CDetalle->field(cant) = nueva;
                 const bool ok = w->CDetalle->tryPost();
@@ -747,6 +756,7 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
         QString que;
         if (moneda()) {
             p.g.yes().yes();   // every line, of every warehouse
+            donde = QStringLiteral("fuente tecleada");
             h(w.data(), de_factura ? "DVCO_FACTURA" : "DVCO_REMISION") = f.ref;
             que = QStringLiteral("entera: ") + recorte(w.data(), "DVCD");
         } else {
@@ -790,9 +800,13 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
 TEST_P(CadenaTest, EveryStepKeepsStockSourcesReturnsAndBooksInStep) {
     azar.seed(GetParam());
     const int n = pasos_por_semilla();
+    // VELMORA_CADENA_SEGUIR: the chain goes on past a broken invariant (to see what else breaks).
+    const bool seguir = std::getenv("VELMORA_CADENA_SEGUIR") != nullptr;
+    QStringList antes, informe;
     for (int i = 1; i <= n; ++i) {
         QString hecho;
         int clase = 0;
+        donde.clear();
         try {
             while (hecho.isEmpty()) {
                 switch (clase = r(10)) {
@@ -806,7 +820,7 @@ TEST_P(CadenaTest, EveryStepKeepsStockSourcesReturnsAndBooksInStep) {
             }
         } catch (const std::exception& e) {
             // A window that threw out of a rule: told with the step, the chain goes on.
-            hecho = QStringLiteral("(clase %1) interrumpido por \"%2\"").arg(clase).arg(QString::fromUtf8(e.what()));
+            hecho = QStringLiteral("(clase %1) interrumpido en %2 por \"%3\"").arg(clase).arg(donde, QString::fromUtf8(e.what()));
             if (!vistos.isEmpty()) hecho += QStringLiteral(" [") + vistos.join(QStringLiteral(" | ")) + u']';
             for (kit::Window* w : s.principal->workspace()->children()) w->done(kit::Cancelled);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -814,6 +828,20 @@ TEST_P(CadenaTest, EveryStepKeepsStockSourcesReturnsAndBooksInStep) {
         pasos << QStringLiteral("%1. %2").arg(i).arg(hecho);
         if (std::getenv("VELMORA_CADENA_DETALLE")) std::cout << pasos.last().toStdString() << std::endl;
         const QStringList rotos = invariantes();
+        if (!rotos.isEmpty() && seguir) {
+            // Told once for each invariant that breaks anew, the chain going on.
+            QStringList nuevos;
+            for (const QString& r : rotos)
+                if (!antes.contains(r.section(u':', 0, 0))) nuevos << r;
+            antes.clear();
+            for (const QString& r : rotos) antes << r.section(u':', 0, 0);
+            if (!nuevos.isEmpty()) {
+                informe << QStringLiteral("tras el paso %1: %2").arg(i).arg(nuevos.join(QStringLiteral("\n    ")));
+                std::cout << "semilla " << GetParam() << " " << informe.last().toStdString() << std::endl;
+            }
+            continue;
+        }
+        antes.clear();
         if (!rotos.isEmpty()) {
             ADD_FAILURE() << "semilla " << GetParam() << ", paso " << i << "\n"
                           << pasos.join(u'\n').toStdString() << "\n--- invariantes rotas tras el paso " << i << ":\n"
@@ -823,6 +851,9 @@ TEST_P(CadenaTest, EveryStepKeepsStockSourcesReturnsAndBooksInStep) {
             return;
         }
     }
+    if (!informe.isEmpty())
+        ADD_FAILURE() << "semilla " << GetParam() << "\n" << pasos.join(u'\n').toStdString() << "\n--- invariantes rotas:\n"
+                      << informe.join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Semillas, CadenaTest, ::testing::ValuesIn(semillas()));
