@@ -614,7 +614,7 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
     // While a window holds its source, the source annulled at random: the save that follows
     // must then store nothing.
     QString tal_vez_anule(int tipo, int id) {
-        if (!moneda(5)) return {};
+        if (!moneda(8)) return {};
         return QStringLiteral(" / fuente %1 anulada con la ventana abierta: %2").arg(ref(tipo, id), anule(tipo, id));
     }
 
@@ -657,6 +657,7 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
         auto w = abra(s, new Tfremiprov);
         h(w.data(), "TERC_NIT") = kProveedor;
         QString que;
+        bool de_factura = false;
         const int modo = r(3);
         if (modo == 1 && !ordenes.empty()) {
             const Documento& o = uno_de(ordenes);
@@ -673,6 +674,7 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
             que = QStringLiteral("de orden %1: %2").arg(o.ref, recorte(w.data(), "RPVD"));
             que += tal_vez_anule(23, o.id);
         } else if (modo == 2 && !facturas.empty()) {
+            de_factura = true;
             const Documento& f = uno_de(facturas);
             p.g.yes();   // every warehouse
             h(w.data(), "REPR_FACTURA") = f.ref;
@@ -682,7 +684,9 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
         } else {
             que = escriba_lineas(w.data(), "RPVD");
         }
-        if (w) que += pie(w.data(), "REPR");
+        // A footer of its own on a delivery typed or taken from an order; one taken from an
+        // invoice receives what the invoice billed already, footer included.
+        if (w && !de_factura) que += pie(w.data(), "REPR");
         const int id = grabe(w, 22);
         return QStringLiteral("remisión %1 %2").arg(id ? ref(22, id) : QStringLiteral("no grabada"), que) + dialogos(p.g) +
                (id ? QStringLiteral(" → ") + apruebe_remision(id) : QString());
