@@ -13,7 +13,10 @@
 //     holds nothing);
 //   - no source gives back by returns more of an article than it holds;
 //   - no return is worth more than what is left of its source;
-//   - goods received of deliveries whose units are all invoiced or returned is zero;
+//   - goods received of deliveries whose units are all invoiced or returned is zero, over
+//     the vouchers of those deliveries and of the invoices and returns linked to them (with
+//     no return among them and every invoice line from those deliveries, the discount and
+//     additional value posted there are the deliveries' own, once);
 //   - the payable is what the invoices billed less what was returned of invoiced goods;
 //   - both books agree, and each balances.
 // A failure prints the seed, the steps so far and the invariant with its figures. The suite
@@ -86,6 +89,7 @@ struct Documento {
     bool vivo = true;
     bool aprobado = true;
     Decimal total, neto;         // total; total less withholdings (invoices, returns)
+    Decimal descuento, adicional;   // a delivery's footer
     int factid = 0, remid = 0;   // a return's source
     std::vector<Linea> lineas;
 };
@@ -115,6 +119,8 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
     void SetUp() override {
         WindowTest::SetUp();
         db.exec("update compromisos_prov set copr_cumplido = 'S'");   // no commitments search opens
+        // Invoices move stock (as in the demo), so the stock check counts their lines.
+        ajuste("COMPRAS", "FACTURAS", "AFECTAR INVENTARIO CON LA FACTURA", "SI");
         ajuste("COMPRAS", "DEVOLUCIONES", "HACER DEVOLUCIONES SOBRE REMISIONES", "SI");
         ajuste("COMPRAS", "DOCUMENTOS", "SUMAR CANTIDADES PENDIENTES AL CONSOLIDAR DOCUMENTOS", "NO");
         ajuste("COMPRAS", "DOCUMENTOS", "ACTUALIZAR COSTOS POR PROVEEDOR AUTOMATICAMENTE AL GRABAR DOCUMENTOS", "NO");
@@ -175,16 +181,17 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
     std::vector<Documento> documentos(int tipo) {
         const compras::Tipo& k = compras::tipo(tipo);
         const QString p = L(k.id).section(u'_', 0, 0);
-        QString extra = QStringLiteral("0, 0, 'S', cast(0 as numeric(15,2))");
+        QString extra = QStringLiteral("0, 0, 'S', cast(0 as numeric(15,2)), 0, 0");
         if (tipo == 21)
             extra = QStringLiteral("0, 0, 'S', h.faco_total - coalesce(h.faco_rtftemonto, 0) - coalesce(h.faco_rtivamonto, 0) "
-                                   "- coalesce(h.faco_rticamonto, 0) - coalesce(h.faco_rtcreem, 0)");
+                                   "- coalesce(h.faco_rticamonto, 0) - coalesce(h.faco_rtcreem, 0), 0, 0");
         else if (tipo == 24)
             extra = QStringLiteral("coalesce(h.dvco_factid, 0), coalesce(h.dvco_remid, 0), 'S', h.dvco_total - "
                                    "coalesce(h.dvco_rtftemonto, 0) - coalesce(h.dvco_rtivamonto, 0) - "
-                                   "coalesce(h.dvco_rticamonto, 0) - coalesce(h.dvco_rtcreem, 0)");
+                                   "coalesce(h.dvco_rticamonto, 0) - coalesce(h.dvco_rtcreem, 0), 0, 0");
         else if (tipo == 22)
-            extra = QStringLiteral("0, 0, h.repr_aprobado, cast(0 as numeric(15,2))");
+            extra = QStringLiteral("0, 0, h.repr_aprobado, cast(0 as numeric(15,2)), coalesce(h.repr_dtomonto, 0), "
+                                   "coalesce(h.repr_adicional, 0)");
         std::vector<Documento> out;
         for (const auto& f : filas(QStringLiteral("select h.%1, h.pref_pre || h.%2, coalesce(h.%3, 'N'), coalesce(h.%4_total, 0), %5 "
                                                   "from %6 h where h.%1 > ? order by h.%1")
@@ -200,6 +207,8 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
             d.remid = f[5].toInt();
             d.aprobado = f[6].toString() == QLatin1String("S");
             d.neto = f[7].toDecimal();
+            d.descuento = f[8].toDecimal();
+            d.adicional = f[9].toDecimal();
             const QString c = L(k.col);
             // Quotations take from nothing; a return line names only its source line.
             const QString origen = tipo == 25   ? QStringLiteral("0, 0, 0")
@@ -245,6 +254,19 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
         return total;
     }
 
+    // What a source line's own taken columns say (told beside a broken invariant, never
+    // compared: the figures checked are worked out from the documents).
+    QString tomado_segun_linea(int tipo, int linea) {
+        const char* columnas = tipo == 21   ? "'remisionado ' || fcde_remisionado || ', devuelto ' || fcde_devuelto"
+                               : tipo == 22 ? "'facturado ' || rpvd_facturado || ', devuelto ' || rpvd_devuelto"
+                               : tipo == 23 ? "'facturado ' || ocde_facturado || ', remisionado ' || ocde_remisionado"
+                                            : "'ordenado ' || cprd_ordenado || ', remisionado ' || cprd_remisionado || "
+                                              "', facturado ' || cprd_facturado";
+        const compras::Tipo& k = compras::tipo(tipo);
+        return db.scalar(QStringLiteral("select %1 from %2 where %3 = ?").arg(L(columnas), L(k.detalle), L(k.linea)), {linea})
+            .toString();
+    }
+
     // ---- the invariants: each broken one as a line naming it with its figures
     QStringList invariantes() {
         QStringList rotos;
@@ -253,10 +275,6 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
         std::map<std::pair<int, int>, const Documento*> por_id;
         for (auto& [t, v] : docs)
             for (const Documento& d : v) por_id[{t, d.id}] = &d;
-        auto vivo = [&](int t, int id) {
-            auto it = por_id.find({t, id});
-            return it != por_id.end() && it->second->vivo;
-        };
 
         // Stock: what live documents received less what they returned, each unit received once.
         {
@@ -313,13 +331,13 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
                 for (const auto& [grupo, cant] : grupos)
                     if (cant > tiene)
                         rotos << QStringLiteral("línea tomada de más: la línea %1 de %2 (tipo %3, %4) tiene %5; %6 vivas "
-                                                "tomaron %7")
+                                                "tomaron %7 (la línea dice %8)")
                                      .arg(lin)
                                      .arg(it->second->ref)
                                      .arg(t)
                                      .arg(!existe ? QStringLiteral("línea inexistente")
                                                   : it->second->vivo ? QStringLiteral("vivo") : QStringLiteral("anulado"),
-                                          tiene.toString(4), grupo, cant.toString(4));
+                                          tiene.toString(4), grupo, cant.toString(4), tomado_segun_linea(t, lin));
             }
         }
 
@@ -411,13 +429,39 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
                         if (q > Decimal()) cerrado = false;
                 }
                 if (!alguna || !cerrado) continue;
-                for (const Cuenta& c : kCuentas) {
-                    if (QLatin1String(c.nombre) != QLatin1String("recibido")) continue;
-                    const Decimal local = saldo_documentos("comprobante_detalle", c.local, grupo);
-                    const Decimal niif = saldo_documentos("comprobante_detalle_niif", c.niif, grupo);
-                    if (!local.isZero() || !niif.isZero())
-                        rotos << QStringLiteral("recibido no saldado: %1 todo facturado o devuelto; %2 %3, %4 %5")
-                                     .arg(nombres.join(u' '), L(c.local), cifra(local), L(c.niif), cifra(niif));
+                // With no return among them and every invoice line taken from a delivery of
+                // them, the discount and additional value posted are the deliveries' own, once.
+                bool solo_remisiones = true;
+                Decimal descuento, adicional;
+                for (const auto& [t, id] : grupo) {
+                    const Documento& d = *por_id[{t, id}];
+                    if (t == 24) solo_remisiones = false;
+                    for (const Linea& l : d.lineas)
+                        if ((t == 21 && l.tipoori != 22) || (t == 22 && l.tipoori == 21)) solo_remisiones = false;
+                    if (t == 22 && d.vivo) {
+                        descuento = descuento - d.descuento;
+                        adicional = adicional + d.adicional;
+                    }
+                }
+                struct Esperado {
+                    const char* cuenta;
+                    Decimal valor;
+                    bool siempre;
+                };
+                const Esperado esperados[] = {
+                    {"recibido", Decimal(), true}, {"descuento", descuento, false}, {"adicional", adicional, false}};
+                for (const Esperado& e : esperados) {
+                    if (!e.siempre && !solo_remisiones) continue;
+                    for (const Cuenta& c : kCuentas) {
+                        if (QLatin1String(c.nombre) != QLatin1String(e.cuenta)) continue;
+                        const Decimal local = saldo_documentos("comprobante_detalle", c.local, grupo);
+                        const Decimal niif = saldo_documentos("comprobante_detalle_niif", c.niif, grupo);
+                        if (local != e.valor || niif != e.valor)
+                            rotos << QStringLiteral("%1 de remisiones cerradas: %2 todo facturado o devuelto; se espera %3; "
+                                                    "%4 %5, %6 %7")
+                                         .arg(L(e.cuenta), nombres.join(u' '), cifra(e.valor), L(c.local), cifra(local),
+                                              L(c.niif), cifra(niif));
+                    }
                 }
             }
         }
@@ -528,12 +572,21 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
         return hechas.join(u',');
     }
     // The footer's discount percentage and additional value, at random.
+    // Now and then the discount typed as an amount instead.
     template <class W>
     QString pie(W* w, const char* prefijo) {
         const QString dto = descuento(), adic = adicional();
-        if (dto != QLatin1String("0")) h(w, qPrintable(QStringLiteral("%1_DTOPORC").arg(L(prefijo)))) = dto;
+        QString texto;
+        if (moneda(5)) {
+            const QString monto = moneda() ? QStringLiteral("10") : QStringLiteral("1000.01");
+            h(w, qPrintable(QStringLiteral("%1_DTOMONTO").arg(L(prefijo)))) = monto;
+            texto = QStringLiteral(" dto $%1").arg(monto);
+        } else {
+            if (dto != QLatin1String("0")) h(w, qPrintable(QStringLiteral("%1_DTOPORC").arg(L(prefijo)))) = dto;
+            texto = QStringLiteral(" dto %1 %").arg(dto);
+        }
         if (adic != QLatin1String("0")) h(w, qPrintable(QStringLiteral("%1_ADICIONAL").arg(L(prefijo)))) = adic;
-        return QStringLiteral(" dto %1 % adic %2").arg(dto, adic);
+        return texto + QStringLiteral(" adic %1").arg(adic);
     }
     // Fetched lines kept, cut to part of their quantity or deleted, at random (one kept at least).
     template <class W>
@@ -741,7 +794,7 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
             fdm->tipo_documento = QStringLiteral("22");
             w->consolide_factura();
             que = QStringLiteral("consolidando %1: %2").arg(refs.join(u','), recorte(w.data(), "FCDE"));
-            if (moneda(5)) que += tal_vez_anule(22, marcadas.front().id);
+            que += tal_vez_anule(22, marcadas.front().id);
         } else {
             que = escriba_lineas(w.data(), "FCDE") + pie(w.data(), "FACO");
         }
@@ -834,11 +887,20 @@ TEST_P(CadenaTest, EveryStepKeepsStockSourcesReturnsAndBooksInStep) {
         const QStringList rotos = invariantes();
         if (!rotos.isEmpty() && seguir) {
             // Told once for each invariant that breaks anew, the chain going on.
+            // An invariant of one document or line is known by what it names; the others by
+            // their name alone.
+            const auto clave = [](const QString& r) {
+                const QString nombre = r.section(u':', 0, 0);
+                return nombre.startsWith(QStringLiteral("existencia")) || nombre.startsWith(QStringLiteral("proveedores")) ||
+                               nombre.startsWith(QStringLiteral("libro"))
+                           ? nombre
+                           : r.section(u';', 0, 0);
+            };
             QStringList nuevos;
             for (const QString& r : rotos)
-                if (!antes.contains(r.section(u':', 0, 0))) nuevos << r;
+                if (!antes.contains(clave(r))) nuevos << r;
             antes.clear();
-            for (const QString& r : rotos) antes << r.section(u':', 0, 0);
+            for (const QString& r : rotos) antes << clave(r);
             if (!nuevos.isEmpty()) {
                 informe << QStringLiteral("tras el paso %1: %2").arg(i).arg(nuevos.join(QStringLiteral("\n    ")));
                 std::cout << "semilla " << GetParam() << " " << informe.last().toStdString() << std::endl;
