@@ -571,8 +571,8 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
         }
         return hechas.join(u',');
     }
-    // The footer's discount percentage and additional value, at random.
-    // Now and then the discount typed as an amount instead.
+    // The footer's discount percentage (now and then an amount instead) and additional
+    // value, at random.
     template <class W>
     QString pie(W* w, const char* prefijo) {
         const QString dto = descuento(), adic = adicional();
