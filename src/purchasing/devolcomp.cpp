@@ -719,10 +719,29 @@ bool Tfdevolcomp::cantidad_valida() {
                     {fuente, art})
             .toDecimal();
     const Decimal pedida = CDetalle->field(C("DVCD_CANT")).asDecimal() * CDetalle->field(C("DVCD_FACTOR")).asDecimal();
-    if (disponible - devuelto_en_esta(C("ARTI_COD"), art) >= pedida) return true;
+    if (disponible - devuelto_en_esta(C("ARTI_COD"), art) >= pedida && cabe_en_linea_fuente(tipo, fuente, pedida))
+        return true;
     kit::dialogs::information(kSuperaFacturado, this);
     CDetalle->field(C("DVCD_CANT")) = 0;
     return false;
+}
+
+// A line taken from one of the source's lines gives back no more than that line has left
+// (less what this return's other lines take of it): its units are valued at that line's
+// cost. A line with no source line is held to the article's check alone.
+bool Tfdevolcomp::cabe_en_linea_fuente(int tipo, int fuente, const Decimal& pedida) {
+    const fb::Value linea = CDetalle->field(C("DVCD_LINORI")).value();
+    if (linea.isNull()) return true;
+    const fb::Value resto =
+        fdm->Velmora.scalar(tipo == 21 ? L("select cant_base(fcde_cant, fcde_factor) - coalesce(fcde_devuelto, 0) "
+                                           "- coalesce(fcde_remisionado, 0) "
+                                           "from facturas_compras_detalle where faco_id = ? and fcde_id = ?")
+                                       : L("select cant_base(rpvd_cant, rpvd_factor) - coalesce(rpvd_devuelto, 0) "
+                                           "- coalesce(rpvd_facturado, 0) "
+                                           "from remision_proveedor_det where repr_id = ? and rpvd_id = ?"),
+                            {fuente, linea});
+    if (resto.isNull()) return true;
+    return resto.toDecimal() - devuelto_en_esta(C("DVCD_LINORI"), linea) >= pedida;
 }
 
 // The base units this return's other lines give back where `campo` holds `valor` (an

@@ -92,6 +92,7 @@ private:
     void impuestos_linea();
     void consumo_linea();
     bool cantidad_valida();     // the restricted mode's check; false: the quantity went to 0
+    bool cabe_en_linea_fuente(int tipo, int fuente, const Decimal& pedida);
     Decimal devuelto_en_esta(const QString& campo, const fb::Value& valor) const;
     std::pair<int, int> fuente_enlazada() const;
     void bodega_linea_cambiada(ds::Field& f) override;

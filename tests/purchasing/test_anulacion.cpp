@@ -74,6 +74,11 @@ struct AnulacionTest : WindowTest {
 };
 
 TEST_F(AnulacionTest, UsedInvoiceIsRefusedAndOneCrossedWithZeroIsAnnulledGivingBackItsOrder) {
+    // An invoice that moves no stock itself: its lines feed a delivery.
+    db().exec("update or insert into configuracion (conf_modulo, conf_categoria, conf_propiedad, conf_valor) values "
+              "('COMPRAS', 'FACTURAS', 'AFECTAR INVENTARIO CON LA FACTURA', 'NO') "
+              "matching (conf_modulo, conf_categoria, conf_propiedad)");
+    s.dm->cargue_configuracion();
     orden();
     factura(40, "4", corrida(21, 23, 17));
     ASSERT_EQ(uno("select cast(ocde_facturado as integer) from ordenes_compra_detalle where ordc_id = 17"), "4");

@@ -66,6 +66,8 @@ struct ReferenciaTest : WindowTest {
                 "copr_fecha, copr_anulado) values (907, '900123456', 25, '0001', '01', '000007', current_date, 'N')");
         db.exec("insert into cotizaciones_proveedor_det (copr_id, cprd_item, arti_cod, bode_cod, cprd_cant, cprd_unidad, "
                 "cprd_prunit, cprd_dtoporc, cprd_factor) values (907, 1, '1001', '01', 5, 'UNIDAD', 250, 0, 1)");
+        // The invoice moves no stock itself, so that its lines feed a delivery.
+        ajuste("COMPRAS", "FACTURAS", "AFECTAR INVENTARIO CON LA FACTURA", "NO");
         db.exec("insert into facturas_compra (faco_id, bode_cod, terc_nit, tido_cod, pref_pre, faco_numero, faco_fecha, "
                 "faco_vence, faco_anulado) values (951, '01', '900123456', 21, '0001', '000051', current_date, "
                 "current_date, 'N')");

@@ -700,7 +700,9 @@ END^
 -- but not beside the other live returns against it gives EX_COMPRAS_PENDIENTE_TOMADO ("La
 -- factura 0000000001 ya fue devuelta por otro usuario.", "La remisión ..." alike). An
 -- article the source does not hold (a return that may give back goods not invoiced) is
--- not checked. Then the live returns against the source together, this one included, are
+-- not checked. A line taken from one of the source's lines (DVCD_LINORI) gives back, with
+-- the other live returns' lines taken from it, no more than that line holds, with the same
+-- two refusals. Then the live returns against the source together, this one included, are
 -- worth no more than the source's total (EX_COMPRAS_VALOR_DEVUELTO). The source's header
 -- is locked first (BLOQUEE_DOCUMENTO): two returns saved against one document at once are
 -- checked one after the other, the second with the first's lines.
@@ -720,6 +722,7 @@ AS
   DECLARE VARIABLE OTRAS NUMERIC(18,8);
   DECLARE VARIABLE TOTAL NUMERIC(18,2);
   DECLARE VARIABLE DEVUELTO NUMERIC(18,2);
+  DECLARE VARIABLE LINEA INTEGER;
 BEGIN
   FACTID = NULL;
   REMID = NULL;
@@ -765,6 +768,38 @@ BEGIN
        WHERE (:TIPO = 21 AND D.DVCO_FACTID = :FUENTE OR :TIPO = 22 AND D.DVCO_REMID = :FUENTE)
          AND D.DVCO_ID > 0 AND D.DVCO_ID <> :ID
          AND COALESCE(D.DVCO_ANULADO, 'N') <> 'S' AND O.ARTI_COD = :ARTICULO
+        INTO :OTRAS;
+      IF (CANT > TIENE - OTRAS) THEN
+        EXCEPTION EX_COMPRAS_PENDIENTE_TOMADO USING (TRIM(IIF(TIPO = 21, 'La factura', 'La remisión')),
+          COALESCE(PREFIJO, '') || COALESCE(NUMERO, ''), 'devuelta');
+    END
+  END
+
+  -- A line taken from one of the source's lines gives back at most what that line holds:
+  -- its units are valued at that line's cost, so none may come from another line.
+  FOR SELECT DVCD_LINORI, SUM(CANT_BASE(DVCD_CANT, DVCD_FACTOR)) FROM DEVOLUCIONES_COMPRAS_DET
+       WHERE DVCO_ID = :ID AND DVCD_LINORI IS NOT NULL GROUP BY DVCD_LINORI INTO :LINEA, :CANT
+  DO
+  BEGIN
+    LINEAS = 0;
+    IF (TIPO = 21) THEN
+      SELECT COUNT(*), COALESCE(SUM(CANT_BASE(FCDE_CANT, FCDE_FACTOR) - COALESCE(FCDE_REMISIONADO, 0)), 0)
+        FROM FACTURAS_COMPRAS_DETALLE WHERE FACO_ID = :FUENTE AND FCDE_ID = :LINEA
+        INTO :LINEAS, :TIENE;
+    ELSE
+      SELECT COUNT(*), COALESCE(SUM(CANT_BASE(RPVD_CANT, RPVD_FACTOR) - COALESCE(RPVD_FACTURADO, 0)), 0)
+        FROM REMISION_PROVEEDOR_DET WHERE REPR_ID = :FUENTE AND RPVD_ID = :LINEA
+        INTO :LINEAS, :TIENE;
+    IF (LINEAS > 0) THEN
+    BEGIN
+      IF (CANT > TIENE) THEN
+        EXCEPTION EX_COMPRAS_DEVUELTO_SUPERIOR;
+      SELECT COALESCE(SUM(CANT_BASE(O.DVCD_CANT, O.DVCD_FACTOR)), 0)
+        FROM DEVOLUCIONES_COMPRAS D
+        JOIN DEVOLUCIONES_COMPRAS_DET O ON O.DVCO_ID = D.DVCO_ID
+       WHERE (:TIPO = 21 AND D.DVCO_FACTID = :FUENTE OR :TIPO = 22 AND D.DVCO_REMID = :FUENTE)
+         AND D.DVCO_ID > 0 AND D.DVCO_ID <> :ID
+         AND COALESCE(D.DVCO_ANULADO, 'N') <> 'S' AND O.DVCD_LINORI = :LINEA
         INTO :OTRAS;
       IF (CANT > TIENE - OTRAS) THEN
         EXCEPTION EX_COMPRAS_PENDIENTE_TOMADO USING (TRIM(IIF(TIPO = 21, 'La factura', 'La remisión')),
