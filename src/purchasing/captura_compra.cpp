@@ -338,6 +338,7 @@ void TMarcoCompra::ponga_cabecera(const std::vector<fb::Value>& v) {
     if (!maestro->isEditing()) return;   // nothing was written
     QScopedValueRollback<bool> propio(propio_, true);
     ponga_valores(*maestro, v);
+    cabecera_repuesta();
 }
 
 std::vector<Decimal> TMarcoCompra::sumas_lineas() const {

@@ -885,6 +885,10 @@ protected:
     virtual void asigne_reglas() {}
     virtual void lea_configuracion() {}
     virtual bool prepare_grabacion() { return true; }
+    // The header's values put back as they stood before a line changed them (or before
+    // totals that failed): what a window derived from the lines into the header and
+    // remembers having put there is to be worked out again.
+    virtual void cabecera_repuesta() {}
     virtual void tras_grabar(const std::function<void()>& nuevo) { nuevo(); }
     virtual void cierre() { cierre_listas(); }
 

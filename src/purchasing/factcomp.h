@@ -92,6 +92,7 @@ private:
     void disene() override;
     void lea_configuracion() override;
     void asigne_reglas() override;
+    void cabecera_repuesta() override { pie_tomado_ = {}; }
     void nueva_factura(ds::ClientDataset& d);
 
     // header rules

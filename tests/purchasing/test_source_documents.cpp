@@ -267,6 +267,34 @@ TEST_F(DocumentosFuenteTest, TheInvoicesOfOneDeliveryBillItsAdditionalValueOnce)
     EXPECT_EQ(avisos(guion), QStringList{});
 }
 
+// A fetched line's quantity changed and posted: the footer follows the quantity kept (the
+// header put back to where it stood before the line changed it is worked out again), so
+// the invoice saves the share of its three units of five, and the next the rest.
+TEST_F(DocumentosFuenteTest, AFetchedLineCutToPartOfItsQuantityTakesItsShareOfTheAdditionalValue) {
+    const int id = remision({{"1001", "5", "3252.30"}}, "4", nullptr, "10000000");
+    ASSERT_NE(id, 0) << guion.texts().join('|').toStdString();
+    for (const auto& [numprov, cantidad, adicional] :
+         {std::tuple{"FV-911", "3", "6000000.00"}, std::tuple{"FV-912", "2", "4000000.00"}}) {
+        auto w = factura_de(id, numprov);
+        ASSERT_TRUE(w);
+        ASSERT_EQ(w->CDetalle->rowCount(), 1) << guion.texts().join('|').toStdString();
+        w->CDetalle->edit();
+        w->CDetalle->field("FCDE_CANT") = QString::fromLatin1(cantidad);
+        w->CDetalle->post();
+        EXPECT_EQ(dinero(w.data(), "FACO_ADICIONAL"), adicional) << numprov;
+        grabe(w.data());
+        w->done(kit::Cancelled);
+        EXPECT_EQ(cifra("select faco_adicional from facturas_compra where faco_id <> 0 and faco_numprov = ?",
+                        {QString::fromLatin1(numprov)})
+                      .toString(2),
+                  adicional);
+    }
+    const QStringList l = libros();
+    EXPECT_EQ(l.filter(QStringLiteral("23359501")), QStringList{});
+    EXPECT_EQ(l.filter(QStringLiteral("51355001")), QStringList{"51355001=10000000.00"});
+    EXPECT_EQ(avisos(guion), QStringList{});
+}
+
 // A delivery's discount typed as an amount at 0 % comes with it to the invoice.
 TEST_F(DocumentosFuenteTest, ADiscountTypedAsAnAmountComesWithTheDelivery) {
     const int id = remision({{"1001", "1000", "1200000"}}, nullptr, "5000000", nullptr);
