@@ -866,4 +866,14 @@ TEST_F(VoucherEditorTest, TabFromAThirdPartyAccountReachesTheDueDateAndStaysInTh
             ASSERT_NE(donde, "fuera") << (k == Qt::Key_Tab ? "Tab " : "Shift+Tab ") << i;
         }
     EXPECT_TRUE(busqueda && !busqueda->isAncestorOf(QApplication::focusWidget()));
+    // A key that reaches the editor's frame, or the main window while no control has the
+    // focus, goes into the editor too.
+    for (QWidget* a : {static_cast<QWidget*>(w->subWindow()), static_cast<QWidget*>(s.principal)})
+        for (Qt::Key k : {Qt::Key_Tab, Qt::Key_Backtab}) {
+            if (QWidget* f = QApplication::focusWidget()) f->clearFocus();
+            if (a != s.principal) a->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(a, k, k == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+            QApplication::processEvents();
+            EXPECT_NE(foco(), "fuera") << a->metaObject()->className() << (k == Qt::Key_Tab ? " Tab" : " Shift+Tab");
+        }
 }
