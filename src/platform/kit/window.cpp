@@ -725,7 +725,8 @@ void Window::scrollBody() {
         l->addLayout(foot);
     }
     if (isVisible()) area->show();   // a window already shown: the body comes back in its area
-    QWidget* back = focus ? focus.data() : view.data();
+    // (a cell's editor the move closed is hidden, on its way out: its view)
+    QWidget* back = focus && !(view && focus->isHidden()) ? focus.data() : view.data();
     if (back && shown && QApplication::focusWidget() != back) back->setFocus(Qt::OtherFocusReason);
 }
 
