@@ -1100,7 +1100,7 @@ void Grid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
     selectionModel()->setCurrentIndex(to, flags);
     QWidget* focus = QApplication::focusWidget();
     if (focus && focus != this && !isAncestorOf(focus)) return;
-    if (to.isValid() && (to.flags() & Qt::ItemIsEditable) && !editorOpen()) edit(to);
+    if ((to.flags() & Qt::ItemIsEditable) && !editorOpen()) edit(to);
 }
 
 // ---------------------------------------------------------------- geometry
@@ -1143,9 +1143,9 @@ void Grid::updateGeometries() {
     }
     d->filterRow->place();
     d->inGeom = false;
-    // The base class scrolled (a row added at the end, brought into view) while the footer's
+    // The base class scrolled (a row added at the end brought into view) while the footer's
     // strip was not taken off yet, measuring the last page at the taller height.
-    d->alignLastRow();
+    d->placeRows();
     // The room changed (the window resized, a scroll bar came or went): the columns are
     // fitted to it again.
     if (d->fittedRoom >= 0 && viewport()->width() != d->fittedRoom) d->scheduleFit();
@@ -1519,14 +1519,14 @@ void Grid::resizeEvent(QResizeEvent* e) {
 
 void Grid::scrollContentsBy(int dx, int dy) {
     QTableView::scrollContentsBy(dx, dy);
-    if (dy != 0) d->alignLastRow();
+    if (dy != 0) d->placeRows();
     if (dx != 0) {
         d->filterRow->place();
         d->footer->update();
     }
 }
 
-void Grid::Private::alignLastRow() {
+void Grid::Private::placeRows() {
     // The rows stand where the scroll bar says: at the end of its range the last row ends
     // above the footer's strip. The view itself aligns the last row with the bottom of the
     // height it measures its hidden row header by, which knows nothing of the footer and may

@@ -205,6 +205,16 @@ public:
             }
             return false;
         }
+        // Tab or Shift+Tab reaching a child window from outside its controls (through its
+        // frame, or the main window while nothing has the focus) goes into the window's
+        // reading order, never along the top-level window's chain through the other children.
+        const bool tab = ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab;
+        if (tab && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && widget != w && !w->isAncestorOf(widget)) {
+            const bool next = ke->key() == Qt::Key_Tab && !(ke->modifiers() & Qt::ShiftModifier);
+            if (QWidget* target = nextInReadingOrder(w, QApplication::focusWidget(), next))
+                target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
         return w->handleKey(ke);
     }
 
@@ -580,12 +590,9 @@ bool Window::handleKey(QKeyEvent* e) {
     }
     QWidget* focus = QApplication::focusWidget();
     // Tab and Shift+Tab leave a multi-line box or a page as they leave any other control.
-    // One that reaches the window while none of its controls has the focus (through its
-    // frame, or the main window while nothing has it) goes into its reading order, never
-    // along the top-level window's chain, which runs through the other child windows.
     const bool tab = e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab;
-    if (tab && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
-        (!focus || !isAncestorOf(focus) || keepsTab(focus))) {
+    if (tab && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && focus && isAncestorOf(focus) &&
+        keepsTab(focus)) {
         focusNextPrevChild(e->key() == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier));
         return true;
     }
