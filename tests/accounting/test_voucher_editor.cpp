@@ -12,12 +12,15 @@
 #include "platform/kit/reading_order.h"
 #include "masterdata/fdmter.h"
 #include "purchasing/purchase_fixture.h"
+#include "support/screens.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTabWidget>
 #include <QTest>
 
@@ -806,3 +809,71 @@ TEST_F(VoucherEditorTest, PickedAccountsAndThirdPartiesLandWhereAsked) {
 }
 
 } // namespace
+
+// A line of a receivable account that asks for a third party, typed with keys in a main
+// window filling a 1024x768 screen beside the purchase invoice search opened earlier: Tab
+// from the account goes into the document box and on to "Vence:", Shift+Tab goes back
+// through the box into the line's cells, and Tab and Shift+Tab pressed on round the window
+// never land in the other child window nor bring it to the front.
+TEST_F(VoucherEditorTest, TabFromAThirdPartyAccountReachesTheDueDateAndStaysInTheEditor) {
+    sql("update or insert into cuentas (cuen_cod, cuen_nom, cuen_tercero, cuen_centro, cuen_retencion, cuen_tipo) "
+        "values ('96050502', 'Clientes nacionales', 'S', 'N', 'N', 'C') matching (cuen_cod)");
+    balanced(9401);
+    ASSERT_TRUE(testsupport::fillScreen(s.principal, QSize(1024, 768)));
+    QPointer<QWidget> busqueda = ventanas::abra("Tfbuscfactura");
+    ASSERT_TRUE(busqueda);
+    auto w = editor(9401);
+    ASSERT_TRUE(w);
+    QApplication::setActiveWindow(w->window());
+    kit::Grid* g = w->partes[0].rejilla;
+    QMdiArea* area = s.principal->workspace();
+    // Where the focus is: a control of the editor by its name, a cell of the lines by its
+    // place; "fuera" outside the editor or with another child in front.
+    const auto foco = [&]() -> std::string {
+        QWidget* f = QApplication::focusWidget();
+        if (!f || !w->isAncestorOf(f) || area->activeSubWindow() != w->subWindow()) return "fuera";
+        if (f == g || g->isAncestorOf(f))
+            return "celda " + std::to_string(g->currentIndex().row()) + "," + std::to_string(g->currentIndex().column());
+        return f->objectName().toStdString();
+    };
+    const auto pulse = [&](Qt::Key k) {
+        QTest::keyClick(QApplication::focusWidget(), k, k == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        QApplication::processEvents();
+        return foco();
+    };
+    g->setFocus(Qt::OtherFocusReason);
+    pulse(Qt::Key_Insert);   // a new line before the last
+    const int fila = g->currentIndex().row();
+    ASSERT_EQ(foco(), "celda " + std::to_string(fila) + ",0");
+    QTest::keyClick(g, Qt::Key_9);   // opens the cell's editor
+    QTest::keyClicks(QApplication::focusWidget(), "6050502");
+    const std::string celda = "celda " + std::to_string(fila) + ",";
+    EXPECT_EQ(pulse(Qt::Key_Tab), "CBTipodoc");
+    EXPECT_TRUE(w->partes[0].PDocumento->isVisible());
+    EXPECT_EQ(campo(w->CDetalle, "TERC_NIT").asString(), "900");   // the account asks for one
+    EXPECT_EQ(pulse(Qt::Key_Tab), "EDocnumero");
+    EXPECT_EQ(pulse(Qt::Key_Tab), "EVence");
+    EXPECT_EQ(pulse(Qt::Key_Backtab), "EDocnumero");
+    EXPECT_EQ(pulse(Qt::Key_Backtab), "CBTipodoc");
+    EXPECT_EQ(pulse(Qt::Key_Backtab), celda + "1");
+    EXPECT_EQ(pulse(Qt::Key_Backtab), celda + "0");
+    EXPECT_TRUE(w->partes[0].PDocumento->isVisible());
+    // Round the whole window both ways: every stop is the editor's.
+    const int paradas = int(kit::tabStops(w).size()) + 3 * g->columnCount();
+    for (Qt::Key k : {Qt::Key_Tab, Qt::Key_Backtab})
+        for (int i = 0; i < paradas; ++i) {
+            const std::string donde = pulse(k);
+            ASSERT_NE(donde, "fuera") << (k == Qt::Key_Tab ? "Tab " : "Shift+Tab ") << i;
+        }
+    EXPECT_TRUE(busqueda && !busqueda->isAncestorOf(QApplication::focusWidget()));
+    // A key that reaches the editor's frame, or the main window while no control has the
+    // focus, goes into the editor too.
+    for (QWidget* a : {static_cast<QWidget*>(w->subWindow()), static_cast<QWidget*>(s.principal)})
+        for (Qt::Key k : {Qt::Key_Tab, Qt::Key_Backtab}) {
+            if (QWidget* f = QApplication::focusWidget()) f->clearFocus();
+            if (a != s.principal) a->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(a, k, k == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+            QApplication::processEvents();
+            EXPECT_NE(foco(), "fuera") << a->metaObject()->className() << (k == Qt::Key_Tab ? " Tab" : " Shift+Tab");
+        }
+}

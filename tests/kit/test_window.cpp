@@ -433,6 +433,44 @@ TEST_F(WorkspaceTest, TheFocusStaysWhereItIsWhenTheBodyStartsToScroll) {
     for (QWidget* f : moved) EXPECT_EQ(f, campos.front()) << f->metaObject()->className();
 }
 
+// A panel shown while a cell of a table is being typed in, the window then needing more than
+// the area holds: as its body moves into the scroll area the cell's editor hands its text
+// over and closes; the keys stay in the window, with the table, and Tab goes on from it
+// inside the window, never to the other child window.
+TEST_F(WorkspaceTest, ACellBeingTypedInKeepsTheKeysInItsWindowWhenTheBodyStartsToScroll) {
+    auto* otra = new kit::Window;
+    (new QVBoxLayout(otra))->addWidget(new QLineEdit(otra));
+    ws.open(otra);
+    auto* w = new kit::Window;
+    auto* l = new QVBoxLayout(w);
+    auto* tabla = new QTableWidget(2, 3, w);
+    l->addWidget(tabla);
+    auto* panel = new QFrame(w);
+    auto* enPanel = new QVBoxLayout(panel);
+    for (int i = 0; i < 40; ++i) enPanel->addWidget(new QLineEdit(panel));
+    panel->hide();
+    l->addWidget(panel);
+    QMdiSubWindow* sub = ws.open(w);
+    QApplication::processEvents();
+    ASSERT_FALSE(w->bodyScrolls());
+    tabla->setFocus();
+    tabla->setCurrentCell(0, 1);
+    tabla->editItem(tabla->item(0, 1) ? tabla->item(0, 1) : (tabla->setItem(0, 1, new QTableWidgetItem), tabla->item(0, 1)));
+    QApplication::processEvents();
+    ASSERT_TRUE(tabla->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("900"));
+    panel->show();
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    ASSERT_TRUE(w->bodyScrolls());
+    QWidget* f = QApplication::focusWidget();
+    EXPECT_TRUE(f == tabla || tabla->isAncestorOf(f)) << (f ? f->metaObject()->className() : "none");
+    EXPECT_EQ(tabla->item(0, 1)->text(), QStringLiteral("900"));
+    QTest::keyClick(f ? f : static_cast<QWidget*>(ws.window()), Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(ws.activeSubWindow(), sub);
+}
+
 // Contents that grow once the window shows (a panel shown, rows added): the window grows
 // with them within the area; beyond the area its body scrolls and stays in view.
 TEST_F(WorkspaceTest, AWindowGrowsWithContentsShownAfterOpening) {

@@ -7,6 +7,7 @@
 #include "captura_teclas.h"
 #include "sesion.h"
 #include "support/boxes.h"
+#include "support/screens.h"
 
 #include "platform/grid/grid.h"
 #include "platform/kit/dialogs_real.h"
@@ -539,6 +540,50 @@ TEST_F(CapturaTest, EscCancelsTheCellEditAndEnterOnTheQuestionKeepsTheDocument) 
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->lineas->rowCount(), 1);
     EXPECT_EQ(w->maestro->field(QStringLiteral("TERC_NIT")).asString(), "900123456");
+    w->done(kit::Cancelled);
+}
+
+// A delivery of 25 lines typed with keys in a main window filling a 1024x768 screen: the
+// line being typed is always in view above the grid's totals row, and so is every line the
+// cursor goes back down to from the first.
+TEST_F(CapturaTest, TheCurrentLineStaysInViewAboveTheTotals) {
+    ASSERT_TRUE(testsupport::fillScreen(s.principal, QSize(1024, 768)));
+    auto w = abra_captura(kCapturas[1]);
+    ASSERT_TRUE(w);
+    QApplication::setActiveWindow(w->window());
+    kit::Grid* g = w->rejilla_lineas;
+    QWidget* sumas = nullptr;
+    for (QWidget* c : g->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (qstrcmp(c->metaObject()->className(), "kit::GridFooter") == 0) sumas = c;
+    ASSERT_TRUE(sumas && sumas->isVisible());
+    // The current row's cells inside the rows' view and above the totals row.
+    const auto a_la_vista = [&]() -> std::string {
+        const QRect r = g->visualRect(g->currentIndex());
+        const QRect en_rejilla(g->viewport()->mapTo(g, r.topLeft()), r.size());
+        if (g->viewport()->rect().contains(r) && en_rejilla.bottom() < sumas->geometry().top()) return "a la vista";
+        return "row " + std::to_string(g->currentIndex().row()) + " at " + std::to_string(en_rejilla.top()) + ".." +
+               std::to_string(en_rejilla.bottom()) + ", totals from " + std::to_string(sumas->geometry().top()) +
+               ", rows' view " + std::to_string(g->viewport()->geometry().top()) + ".." +
+               std::to_string(g->viewport()->geometry().bottom());
+    };
+    g->setFocus();
+    for (int i = 0; i < 25; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);   // a new line
+        teclee_celda(g, QStringLiteral("RPVD_CODBAR"), QStringLiteral("1001"));
+        teclee_celda(g, QStringLiteral("RPVD_CANT"), QStringLiteral("2"));
+        QApplication::processEvents();
+        ASSERT_EQ(g->currentIndex().row(), i);
+        EXPECT_EQ(a_la_vista(), "a la vista") << "line " << i + 1;
+    }
+    ASSERT_EQ(w->lineas->rowCount(), 25) << guion.texts().join('|').toStdString();
+    for (int i = 0; i < 24; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    ASSERT_EQ(g->currentIndex().row(), 0);
+    EXPECT_EQ(a_la_vista(), "a la vista");
+    for (int i = 1; i < 25; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        ASSERT_EQ(g->currentIndex().row(), i);
+        EXPECT_EQ(a_la_vista(), "a la vista") << "line " << i + 1;
+    }
     w->done(kit::Cancelled);
 }
 

@@ -1077,12 +1077,30 @@ void Grid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
         d->refusedIndex = QPersistentModelIndex();   // Esc: the stored value again
     }
     const QPersistentModelIndex before = currentIndex();
-    QTableView::closeEditor(editor, hint == QAbstractItemDelegate::SubmitModelCache ? QAbstractItemDelegate::NoHint : hint);
-    // Tab from the last cell's editor (Shift+Tab from the first's): on to the window's next
-    // (previous) control, as Tab does from the grid itself.
     const bool tab = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
-    if (tab && currentIndex() == before && !editorOpen() && hasFocus())
-        QWidget::focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
+    QTableView::closeEditor(editor, tab || hint == QAbstractItemDelegate::SubmitModelCache ? QAbstractItemDelegate::NoHint
+                                                                                           : hint);
+    if (!tab) return;
+    // Tab from a cell's editor (Shift+Tab): the next (previous) cell, in its editor when it
+    // takes typing; past the last cell (before the first) on to the window's next (previous)
+    // control, as Tab does from the grid itself. Where leaving the cell sent the focus to
+    // another control of the window (a box the row's rule opened), it stays there.
+    const bool next = hint == QAbstractItemDelegate::EditNextItem;
+    const QPersistentModelIndex to = moveCursor(next ? MoveNext : MovePrevious, Qt::NoModifier);
+    if (!to.isValid()) {
+        if (currentIndex() == before && !editorOpen() && hasFocus()) QWidget::focusNextPrevChild(next);
+        return;
+    }
+    QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::NoUpdate;
+    if (selectionMode() != NoSelection)
+        flags = QItemSelectionModel::ClearAndSelect
+              | (selectionBehavior() == SelectRows      ? QItemSelectionModel::Rows
+                 : selectionBehavior() == SelectColumns ? QItemSelectionModel::Columns
+                                                        : QItemSelectionModel::NoUpdate);
+    selectionModel()->setCurrentIndex(to, flags);
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus != this && !isAncestorOf(focus)) return;
+    if ((to.flags() & Qt::ItemIsEditable) && !editorOpen()) edit(to);
 }
 
 // ---------------------------------------------------------------- geometry
@@ -1125,6 +1143,9 @@ void Grid::updateGeometries() {
     }
     d->filterRow->place();
     d->inGeom = false;
+    // The base class scrolled (a row added at the end brought into view) while the footer's
+    // strip was not taken off yet, measuring the last page at the taller height.
+    d->placeRows();
     // The room changed (the window resized, a scroll bar came or went): the columns are
     // fitted to it again.
     if (d->fittedRoom >= 0 && viewport()->width() != d->fittedRoom) d->scheduleFit();
@@ -1498,17 +1519,28 @@ void Grid::resizeEvent(QResizeEvent* e) {
 
 void Grid::scrollContentsBy(int dx, int dy) {
     QTableView::scrollContentsBy(dx, dy);
-    QScrollBar* vs = verticalScrollBar();
-    if (dy != 0 && d->footerVisible && vs->value() == vs->maximum() && vs->maximum() > 0) {
-        // At the end the view aligns the last row with its own (taller) height: keep it
-        // above the footer.
-        verticalHeader()->setOffset(qMax(0, verticalHeader()->length() - viewport()->height()));
-        viewport()->update();
-    }
+    if (dy != 0) d->placeRows();
     if (dx != 0) {
         d->filterRow->place();
         d->footer->update();
     }
+}
+
+void Grid::Private::placeRows() {
+    // The rows stand where the scroll bar says: at the end of its range the last row ends
+    // above the footer's strip. The view itself aligns the last row with the bottom of the
+    // height it measures its hidden row header by, which knows nothing of the footer and may
+    // be that of a pass of its layout before the strip was taken off; such an offset would
+    // stay after the range grew past it.
+    QScrollBar* vs = q->verticalScrollBar();
+    QHeaderView* vh = q->verticalHeader();
+    if (!footerVisible || q->verticalScrollMode() != QAbstractItemView::ScrollPerItem || vh->count() == 0) return;
+    const int offset = vs->maximum() > 0 && vs->value() >= vs->maximum()
+                         ? qMax(0, vh->length() - q->viewport()->height())
+                         : vh->sectionPosition(vh->logicalIndex(qBound(0, vs->value(), vh->count() - 1)));
+    if (vh->offset() == offset) return;
+    vh->setOffset(offset);
+    q->viewport()->update();
 }
 
 // ---------------------------------------------------------------- popup

@@ -77,6 +77,7 @@ struct Grid::Private {
     void measureFooters();
     void want(int col, int width, bool title = false);   // a column needs at least this much
     void scheduleFit();
+    void placeRows();   // the rows placed by the scroll bar, the last page ending above the footer
     void fitColumns();
     // The width a column takes at its least: a figure (number, date, time), a code or a check box
     // what its values, title and footer take (less than the width it was given, when they

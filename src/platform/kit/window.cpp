@@ -205,6 +205,16 @@ public:
             }
             return false;
         }
+        // Tab or Shift+Tab reaching a child window from outside its controls (through its
+        // frame, or the main window while nothing has the focus) goes into the window's
+        // reading order, never along the top-level window's chain through the other children.
+        const bool tab = ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab;
+        if (tab && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && widget != w && !w->isAncestorOf(widget)) {
+            const bool next = ke->key() == Qt::Key_Tab && !(ke->modifiers() & Qt::ShiftModifier);
+            if (QWidget* target = nextInReadingOrder(w, QApplication::focusWidget(), next))
+                target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
         return w->handleKey(ke);
     }
 
@@ -722,7 +732,8 @@ void Window::scrollBody() {
         l->addLayout(foot);
     }
     if (isVisible()) area->show();   // a window already shown: the body comes back in its area
-    QWidget* back = focus ? focus.data() : view.data();
+    // (a cell's editor the move closed is hidden, on its way out: its view)
+    QWidget* back = focus && !(view && focus->isHidden()) ? focus.data() : view.data();
     if (back && shown && QApplication::focusWidget() != back) back->setFocus(Qt::OtherFocusReason);
 }
 
