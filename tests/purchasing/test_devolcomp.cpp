@@ -734,6 +734,14 @@ TEST_F(SourceReturnTest, ATypedArticleTakesTheSourcesLineWithSomethingLeftAndIsC
             escriba_linea(w, "1001");
             EXPECT_EQ(l(w, "DVCD_PRUNIT").asDecimal().toString(2), costo);
             EXPECT_EQ(l(w, "DVCD_CANT").asDecimal().toString(0), "10");
+            // The source holds 20 of the article, but this line's units are valued at its
+            // source line's cost: more than that line has left is refused.
+            const qsizetype antes = guion.texts().size();
+            l(w, "DVCD_CANT") = "15";
+            EXPECT_EQ(guion.texts().mid(antes),
+                      QStringList{QStringLiteral("La cantidad devuelta no puede ser superior a la facturada.")});
+            EXPECT_EQ(l(w, "DVCD_CANT").asDecimal().toString(0), "0");
+            l(w, "DVCD_CANT") = "10";
             w->CDetalle->post();
         }
         grabe(w);
