@@ -78,6 +78,8 @@ TMarcoTercero::TMarcoTercero(QWidget* parent, const QString& nombre, const QStri
     if (proveedor()) {
         FProveedor = formulario(CProveedor);
         CBGrupo = FProveedor->lookup("GRPR_COD", CGrupos, "GRPR_COD", "GRPR_NOM", {}, "CBGrupo");
+        // Before the supplier row starts, the group it will start in.
+        FProveedor->showWithoutRow("GRPR_COD", [this] { return grupo_de_la_lista(); });
         BGrupo = tres_puntos("BGrupo", [] { ventanas::abra("Tfgruprov"); });
         CProveedor->onNewRecord = [this](ds::ClientDataset& d) {
             ds::RulesSuspended sin_reglas(d);
@@ -240,6 +242,10 @@ bool TMarcoTercero::encontrado() {
 
 QString TMarcoTercero::grupo_actual() const {
     if (CBGrupo && CBGrupo->currentIndex() >= 0) return CBGrupo->currentData().toString();
+    return grupo_de_la_lista();
+}
+
+QString TMarcoTercero::grupo_de_la_lista() const {
     if (CGrupos && CGrupos->isActive() && !CGrupos->isEmpty()) return CGrupos->field("GRPR_COD").asString();
     return {};
 }

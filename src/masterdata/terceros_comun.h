@@ -63,9 +63,11 @@ public:
 
     bool contabilidad_visible() const;
     void muestre_contabilidad(bool visible);
-    // The supplier group a new supplier row takes: the one chosen in the group list, else
-    // the group the list stands on.
+    // The supplier group a new supplier row takes: the one chosen in the group list (which
+    // shows, before the row starts, the group the list stands on), else the group the list
+    // stands on.
     QString grupo_actual() const;
+    QString grupo_de_la_lista() const;
 
 protected:
     bool nuevo() const { return ficha_ == Ficha::NuevoTercero || ficha_ == Ficha::NuevoProveedor; }

@@ -215,6 +215,76 @@ TEST_F(RefusedCell, TheFocusTakenByABoxOrAnotherWindowHandsNothingOver) {
     }
 }
 
+// A rule that takes the typed text but tells the user why it left the cell as it did (a
+// code not found emptied, a quantity put back to 0; its box raised with no window given,
+// as a data module raises it) refuses it too: after "Aceptar" the editor is open on the
+// same cell with what the rule left, the focus in it, so the next keys typed land there;
+// typed over and left, the cell takes them and the cursor moves on.
+TEST_F(RefusedCell, ARuleThatToldWhyKeepsTheCellForTheNextKeys) {
+    ds::Field& codigo = d->field(QStringLiteral("CODIGO"));
+    ds::Field& cant = d->field(QStringLiteral("CANT"));
+    codigo.onChange = [](ds::Field& f) {
+        if (f.asString() != QStringLiteral("ZZZ999")) return;
+        kit::dialogs::information(QString::fromUtf8("Código no encontrado"));
+        f.setValue(fb::Value());
+    };
+    cant.onChange = [](ds::Field& f) {
+        if (f.isNull() || f.asDecimal() <= Decimal(100)) return;
+        kit::dialogs::information(QStringLiteral("Demasiado"));
+        f.setValue(fb::Value(0));
+    };
+    struct Case {
+        const char* name;
+        int col;
+        const char* typed;
+        const char* told;
+        const char* left;      // the editor's text after the box
+        const char* next;      // typed next
+        const char* stored;
+        Qt::Key leave;
+    };
+    const Case cases[] = {
+        {"code, Enter", 0, "ZZZ999", "Código no encontrado", "", "A99", "A99", Qt::Key_Return},
+        {"code, Tab", 0, "ZZZ999", "Código no encontrado", "", "A98", "A98", Qt::Key_Tab},
+        {"quantity, Enter", 2, "17001", "Demasiado", "0", "42", "42", Qt::Key_Return},
+        {"quantity, Tab", 2, "17001", "Demasiado", "0", "43", "43", Qt::Key_Tab},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kit::dialogs::showRealBoxes(script);
+        testsupport::BoxAnswerer boxes;
+        g->setFocus();
+        d->first();
+        g->setCurrentColumn(c.col);
+        const QString typed = QString::fromUtf8(c.typed);
+        QTest::keyClicks(g, typed.left(1));
+        ASSERT_TRUE(g->editorOpen());
+        QTest::keyClicks(cellEditor(), typed.mid(1));
+        QTest::keyClick(cellEditor(), c.leave);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf8(c.told)});
+        EXPECT_TRUE(g->editorOpen());
+        EXPECT_EQ(g->currentIndex(), g->model()->index(0, c.col));
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_EQ(focus->parentWidget(), g->viewport()) << focus->metaObject()->className() << " "
+                                                         << focus->objectName().toStdString();
+        if (QLineEdit* editor = cellEditor(); editor && editor->parentWidget() == g->viewport())
+            EXPECT_EQ(editor->text(), QString::fromUtf8(c.left));
+        // The next keys, sent where the focus is, land in the cell.
+        QTest::keyClicks(focus, QString::fromUtf8(c.next));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(text(0, c.col == 0 ? "CODIGO" : "CANT"), QString::fromUtf8(c.stored));
+        EXPECT_FALSE(g->editorOpen());
+        EXPECT_EQ(g->currentColumn(), c.col + 1);
+        EXPECT_EQ(boxes.answered(), 1);
+        kit::dialogs::showRealBoxes(script, false);
+        if (d->isEditing()) d->post();
+    }
+}
+
 // Enter in a cell editor hands its text over and moves to the next column, once: the
 // events it leaves behind move nothing further.
 TEST_F(RefusedCell, EnterInACellEditorMovesOneColumn) {

@@ -3,6 +3,7 @@
 // stock company) and the production plan.
 
 #include "sesion.h"
+#include "support/boxes.h"
 
 #include "accounting/preginterfaz.h"
 #include "inventory/ajuste.h"
@@ -12,6 +13,7 @@
 #include "masterdata/fdmart.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/grid_navigator.h"
+#include "platform/kit/dialogs_real.h"
 #include "platform/kit/statusbar.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
@@ -308,6 +310,46 @@ TEST_F(EdicionInvTest, AdjustmentLineTakesTheStockAtItsDate) {
     // A line without article is dropped when posted.
     w->CDetalle->tryPost();
     EXPECT_EQ(w->CDetalle->rowCount(), 1);
+}
+
+// A code that names no article typed in a line and left with Enter or Tab: "Código no
+// encontrado" once in a real box; after "Aceptar" the focus is in that cell, emptied (not
+// on the first box of the window), and the code typed next lands there and is taken.
+TEST_F(EdicionInvTest, AdjustmentKeepsARefusedCodesCellForTheNextKeys) {
+    documento_ajuste(806);
+    for (const Qt::Key salida : {Qt::Key_Return, Qt::Key_Tab}) {
+        SCOPED_TRACE(salida == Qt::Key_Tab ? "Tab" : "Enter");
+        auto w = abra_ajuste(806);
+        ASSERT_TRUE(w);
+        QApplication::setActiveWindow(s.principal);
+        kit::Grid* g = w->DBGridEh1;
+        kit::dialogs::showRealBoxes(guion);
+        testsupport::BoxAnswerer cajas;
+        g->setFocus();
+        g->setCurrentColumn(w->col_codigo);
+        QTest::keyClicks(g, QStringLiteral("Z"));
+        ASSERT_TRUE(g->editorOpen());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ZZ999"));
+        QTest::keyClick(QApplication::focusWidget(), salida);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(cajas.texts(), QStringList{QString::fromUtf8("Código no encontrado")});
+        EXPECT_TRUE(w->CDetalle->field("AJUS_CODBAR").asString().isEmpty());
+        QWidget* foco = QApplication::focusWidget();
+        ASSERT_TRUE(foco);
+        EXPECT_EQ(foco->parentWidget(), g->viewport())
+            << foco->metaObject()->className() << " " << foco->objectName().toStdString();
+        EXPECT_EQ(g->currentColumn(), w->col_codigo);
+        QTest::keyClicks(foco, QStringLiteral("1001"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(w->CDetalle->field("ARTI_COD").asString(), "1001");
+        EXPECT_EQ(dos(w->CDetalle->field("AJUS_EXANT")), "120.00");
+        EXPECT_EQ(cajas.answered(), 1) << cajas.texts().join(u'|').toStdString();
+        kit::dialogs::showRealBoxes(guion, false);
+        if (w && w->CDetalle->isEditing()) w->CDetalle->cancel();
+        if (w) w->done(kit::Cancelled);
+    }
 }
 
 TEST_F(EdicionInvTest, AdjustmentOfALotArticleTakesTheEarliestLotOrRefusesWithout) {

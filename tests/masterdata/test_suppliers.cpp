@@ -72,6 +72,47 @@ TEST_F(SuppliersTest, NewSupplierSavedWithoutThePanelGetsTheDefaultSupplierRow) 
     EXPECT_TRUE(guion.shown().isEmpty()) << guion.texts().join(" / ").toStdString();
 }
 
+// "Grupo:" shows, from the window's opening, the group the new supplier is saved in: the
+// one the group list stands on, again for the next supplier and after an activation; a
+// group picked by keys is the one saved.
+TEST_F(SuppliersTest, TheGroupBoxShowsTheGroupTheNewSupplierIsSavedIn) {
+    auto w = nuevo();
+    ASSERT_TRUE(w);
+    QApplication::setActiveWindow(s.principal);
+    const auto teclee = [&](QLineEdit* e, const char* texto) {
+        e->setFocus();
+        QTest::keyClicks(e, QString::fromUtf8(texto));
+        QTest::keyClick(e, Qt::Key_Tab);
+    };
+    const auto nombre = [&](const char* grupo) {
+        return uno("select grpr_nom from grupos_proveedores where grpr_cod = ?", {QString::fromLatin1(grupo)});
+    };
+    EXPECT_EQ(w->CBGrupo->currentData().toString(), "01");
+    EXPECT_EQ(w->CBGrupo->currentText(), nombre("01"));
+    teclee(w->ENit, "900555333");
+    teclee(w->ENombre, "Tercero de grupo visto");
+    tecla(w->ENombre, Qt::Key_F2);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(uno("select grpr_cod from proveedores where terc_nit = '900555333'"), "01");
+    EXPECT_TRUE(w->CProveedor->isEmpty());
+    EXPECT_EQ(w->CBGrupo->currentText(), nombre("01"));
+    w->runActivation();
+    EXPECT_EQ(w->CBGrupo->currentText(), nombre("01"));
+
+    // The supplier row started by the tax id and name shows the same group; another one
+    // picked by keys is the one saved.
+    teclee(w->ENombre, "Tercero del grupo dos");
+    teclee(w->ENit, "900555444");
+    ASSERT_EQ(w->CProveedor->rowCount(), 1);
+    EXPECT_EQ(w->CBGrupo->currentText(), nombre("01"));
+    w->CBGrupo->setFocus();
+    QTest::keyClick(w->CBGrupo, Qt::Key_Down);
+    EXPECT_EQ(w->CBGrupo->currentData().toString(), "02");
+    tecla(w->ENombre, Qt::Key_F2);
+    EXPECT_EQ(uno("select grpr_cod from proveedores where terc_nit = '900555444'"), "02");
+    EXPECT_TRUE(guion.shown().isEmpty()) << guion.texts().join(" / ").toStdString();
+}
+
 // Esc closes an untouched new supplier at once; with a tax id and name typed (or only
 // typed in a box, not yet left) it asks the cancel question first, Enter answering No.
 TEST_F(SuppliersTest, EscOnANewSupplierWithDataTypedAsksFirst) {

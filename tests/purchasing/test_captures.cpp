@@ -138,6 +138,45 @@ TEST_F(CapturaTest, ANegativeUnitCostIsRefusedAtItsCell) {
     }
 }
 
+// A code that names no article, typed in a line's cell of every capture and left with Enter
+// or Tab: "Código no encontrado" once in a real box, and after "Aceptar" the focus is in
+// that cell, emptied, so the code typed next lands there and is taken.
+TEST_F(CapturaTest, ARefusedCodeKeepsItsCellForTheNextKeys) {
+    devoluciones_libres();
+    for (const Captura& c : kCapturas) {
+        for (const Qt::Key salida : {Qt::Key_Return, Qt::Key_Tab}) {
+            SCOPED_TRACE(std::string(c.nombre) + (salida == Qt::Key_Tab ? " Tab" : " Enter"));
+            auto w = abra_captura(c);
+            ASSERT_TRUE(w);
+            kit::Grid* g = w->rejilla_lineas;
+            const QString codigo = col(c.linea, "CODBAR");
+            kit::dialogs::showRealBoxes(guion);
+            testsupport::BoxAnswerer cajas;
+            escriba_en_celda(g, codigo, QStringLiteral("ZZZ999"));
+            QTest::keyClick(QApplication::focusWidget(), salida);
+            QApplication::processEvents();
+            QApplication::processEvents();
+            EXPECT_EQ(cajas.texts(), QStringList{QString::fromUtf8("Código no encontrado")});
+            EXPECT_TRUE(w->lineas->field(codigo).asString().isEmpty());
+            QWidget* foco = QApplication::focusWidget();
+            ASSERT_TRUE(foco);
+            EXPECT_EQ(foco->parentWidget(), g->viewport())
+                << foco->metaObject()->className() << " " << foco->objectName().toStdString();
+            EXPECT_TRUE(g->editorOpen());
+            EXPECT_EQ(g->currentColumn(), g->columnByField(codigo)->index());
+            QTest::keyClicks(foco, QStringLiteral("1001"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QApplication::processEvents();
+            EXPECT_EQ(w->lineas->field(codigo).asString(), QStringLiteral("1001"));
+            EXPECT_EQ(w->lineas->field(QStringLiteral("ARTI_COD")).asString(), QStringLiteral("1001"));
+            EXPECT_EQ(cajas.answered(), 1) << cajas.texts().join(u'|').toStdString();
+            kit::dialogs::showRealBoxes(guion, false);
+            if (w && w->lineas->isEditing()) w->lineas->cancel();
+            if (w) w->done(kit::Cancelled);
+        }
+    }
+}
+
 // A minus sign typed in "Cantidad" is refused at its cell in every capture, naming it; the
 // line keeps its quantity, F2 is refused again while the text stays, and nothing is stored.
 TEST_F(CapturaTest, ANegativeQuantityIsRefusedAtItsCellAndNothingIsStored) {

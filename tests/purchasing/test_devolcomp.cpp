@@ -375,6 +375,61 @@ TEST_F(DevolcompTest, RestrictedLinesAgainstADeliveryKeepToWhatItHasLeft) {
     }
 }
 
+// A delivery's lines fetched whole; the third line's quantity typed beyond what the delivery
+// holds and left with Enter or Tab: the refusal once in a real box, the quantity back to 0,
+// and after "Aceptar" the focus is in that cell, so the next keys land there and are taken.
+TEST_F(DevolcompTest, AReturnsRefusedQuantityKeepsItsCellForTheNextKeys) {
+    ajuste("COMPRAS", "DEVOLUCIONES", "HACER DEVOLUCIONES SOBRE REMISIONES", "SI");
+    db.exec("insert into remision_proveedor (repr_id, terc_nit, tido_cod, pref_pre, bode_cod, repr_numero, repr_fecha, "
+            "repr_aprobado) values (-9, ?, 22, '0000', '01', '000323', current_date, 'S')",
+            {QString::fromLatin1(kProveedor)});
+    int item = 0;
+    for (int cant : {4000, 8000, 5000})
+        db.exec("insert into remision_proveedor_det (repr_id, rpvd_item, arti_cod, rpvd_codbar, bode_cod, rpvd_cant, "
+                "rpvd_unidad, rpvd_factor, rpvd_prunit, rpvd_facturado, rpvd_devuelto) values (-9, ?, '1001', '1001', "
+                "'01', ?, 'UNIDAD', 1, 100, 0, 0)",
+                {++item, cant});
+    for (const Qt::Key salida : {Qt::Key_Return, Qt::Key_Tab}) {
+        SCOPED_TRACE(salida == Qt::Key_Tab ? "Tab" : "Enter");
+        auto w = con_proveedor();
+        ASSERT_TRUE(w);
+        guion.yes().yes();
+        h(w, "DVCO_REMISION") = "0000000323";
+        ASSERT_EQ(w->remision_id(), "-9");
+        ASSERT_EQ(w->CDetalle->rowCount(), 3) << lineas(w).join(u' ').toStdString();
+        QApplication::setActiveWindow(s.principal);
+        kit::Grid* g = w->DBGridEh1;
+        const int cantidad = g->columnByField(QStringLiteral("DVCD_CANT"))->index();
+        w->CDetalle->last();
+        g->setFocus();
+        g->setCurrentColumn(cantidad);
+        kit::dialogs::showRealBoxes(guion);
+        testsupport::BoxAnswerer cajas;
+        QTest::keyClicks(g, QStringLiteral("1"));
+        ASSERT_TRUE(g->editorOpen());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7001"));
+        QTest::keyClick(QApplication::focusWidget(), salida);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(cajas.texts(), QStringList{Tfdevolcomp::kSuperaFacturado});
+        EXPECT_TRUE(l(w, "DVCD_CANT").asDecimal().isZero());
+        QWidget* foco = QApplication::focusWidget();
+        ASSERT_TRUE(foco);
+        EXPECT_EQ(foco->parentWidget(), g->viewport())
+            << foco->metaObject()->className() << " " << foco->objectName().toStdString();
+        EXPECT_EQ(w->CDetalle->recNo(), 2);
+        EXPECT_EQ(g->currentColumn(), cantidad);
+        QTest::keyClicks(foco, QStringLiteral("7"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(w->CDetalle->recNo(), 2);
+        EXPECT_EQ(l(w, "DVCD_CANT").asDecimal(), Decimal(7));
+        EXPECT_EQ(cajas.answered(), 1) << cajas.texts().join(u'|').toStdString();
+        kit::dialogs::showRealBoxes(guion, false);
+        if (w) w->done(kit::Cancelled);
+    }
+}
+
 // The check in base units holds for an invoice line of a thousand units (a quantity and
 // a factor of eight decimals each): what is left of it is taken, more is refused.
 TEST_F(DevolcompTest, AThousandUnitInvoiceLineIsCheckedInBaseUnits) {

@@ -19,12 +19,14 @@
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace shelltest;
@@ -418,6 +420,45 @@ protected:
         pon(w->CCliente, "ZONA_ID", "01");
     }
 };
+
+// "Cliente desde:" given tomorrow by its calendar; the calendar of the empty "Aniversario:"
+// then opens on today, not on the other box's day.
+TEST_F(NewCustomerTest, AnEmptyDateBoxsCalendarOpensOnToday) {
+    auto w = nuevo();
+    ASSERT_TRUE(w);
+    llene(w, QStringLiteral("9611"), QStringLiteral("Cliente de fechas"));
+    auto* desde = w->findChild<QLineEdit*>(QStringLiteral("EClienteDesde"));
+    auto* aniversario = w->findChild<QLineEdit*>(QStringLiteral("EAniversario"));
+    ASSERT_TRUE(desde && aniversario);
+    w->findChild<QTabWidget*>()->setCurrentWidget(w->findChild<QWidget*>(QStringLiteral("TSCartera")));
+    QApplication::setActiveWindow(s.principal);
+    QApplication::processEvents();
+    const auto calendario = [] {
+        QWidget* popup = QApplication::activePopupWidget();
+        return popup ? popup->findChild<QCalendarWidget*>() : nullptr;
+    };
+    const QDate hoy = QDate::currentDate();
+    desde->setFocus();
+    QTest::keyClick(desde, Qt::Key_Down, Qt::AltModifier);
+    QCalendarWidget* c = calendario();
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->selectedDate(), hoy);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_FALSE(calendario());
+    EXPECT_EQ(w->CCliente->field(QStringLiteral("CLIE_FECHA")).asDate(), hoy.addDays(1));
+    ASSERT_TRUE(aniversario->text().isEmpty()) << aniversario->text().toStdString();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), aniversario);
+    QTest::keyClick(aniversario, Qt::Key_Down, Qt::AltModifier);
+    c = calendario();
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->selectedDate(), hoy);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(aniversario->text().isEmpty());
+}
 
 TEST_F(NewCustomerTest, TaxIdTypeAndNameRules) {
     cliente("9601", "Ya cliente");

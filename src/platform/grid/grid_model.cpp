@@ -304,14 +304,23 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
         if (d.refusedIndex == index) d.refusedIndex = QPersistentModelIndex();   // nothing typed
         return;
     }
+    const QPointer<QWidget> alive(editor);
+    const int told = kit::dialogs::told();
     ++d.committing;
     const bool written = model->setData(index, text, Qt::EditRole);
     --d.committing;
-    if (written) {
+    if (written && kit::dialogs::told() == told) {
         if (d.refusedIndex == index) d.refusedIndex = QPersistentModelIndex();
-    } else {
-        d.refusedIndex = index;
+        return;
     }
+    if (written && alive) {
+        // Taken, but its rule told the user why it left the cell as it did (a code not
+        // found emptied, a quantity beyond what the source holds put back to 0): a refusal
+        // too. The editor shows what the rule left there, to be typed over.
+        d.refusedIndex = QPersistentModelIndex();
+        setEditorData(alive, index);
+    }
+    d.refusedIndex = index;
 }
 
 bool GridDelegate::eventFilter(QObject* obj, QEvent* e) {

@@ -32,8 +32,10 @@ struct Grid::Private {
     bool readOnly = false, multiSelect = false, rowSelect = false, multiTitle = false;
     bool allowInsert = true, allowDelete = true;
     bool escapeCancelsRow = true;
-    // The cell whose typed text the dataset refused last: its editor stays open with the
-    // text (selected, with the focus) until the text is accepted or Esc drops it.
+    // The cell whose typed text the dataset refused last, or whose rule told the user
+    // something as it took the text: its editor stays open with the text (selected, with
+    // the focus; what the rule left there when it took it) until the text is accepted or
+    // Esc drops it.
     QPersistentModelIndex refusedIndex;
     int committing = 0;      // a cell's text is being handed to the dataset (its box may be up)
     bool restoring = false;

@@ -3,10 +3,13 @@
 #include "platform/kit/dialogs_real.h"
 #include "platform/kit/dialogs_release.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -69,7 +72,45 @@ QString title() {
     return t.isEmpty() ? QStringLiteral("Aviso") : t;
 }
 
+// The control that had the focus when a box came up has it again once the box is gone
+// (its window made active again by ActivationKept, or by the window manager later): the
+// next key the user types lands where it was typed before the box. A grid's cell editor
+// closed meanwhile gives the focus to its grid, editing the same cell again.
+class FocusBack {
+public:
+    FocusBack() : had_(QApplication::focusWidget()) {
+        QWidget* p = had_ ? had_->parentWidget() : nullptr;
+        if (auto* view = p ? qobject_cast<QAbstractItemView*>(p->parentWidget()) : nullptr;
+            view && view->viewport() == p) {
+            view_ = view;
+            cell_ = view->currentIndex();
+        }
+    }
+    ~FocusBack() {
+        if (had_ && had_->isVisible() && had_->isEnabled()) {
+            had_->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        if (!view_ || !view_->isVisible() || !cell_.isValid()) return;
+        view_->setFocus(Qt::OtherFocusReason);
+        // Later: the box came up in the middle of the editor's own hand-over.
+        QTimer::singleShot(0, view_, [view = view_, cell = cell_] {
+            if (view && cell.isValid() && view->currentIndex() == cell && !view->indexWidget(cell) &&
+                (cell.flags() & Qt::ItemIsEditable))
+                view->edit(cell);
+        });
+    }
+    FocusBack(const FocusBack&) = delete;
+    FocusBack& operator=(const FocusBack&) = delete;
+
+private:
+    QPointer<QWidget> had_;
+    QPointer<QAbstractItemView> view_;
+    QPersistentModelIndex cell_;
+};
+
 void showBox(Kind kind, const QString& text, QWidget* parent) {
+    const FocusBack back;
     const std::unique_ptr<QMessageBox> box = detail::messageBox(kind, text, parent);
     box->addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
     const ActivationKept kept(box.get());
@@ -124,6 +165,7 @@ bool scripted(Kind kind, const QString& text, std::initializer_list<Answer> fits
 // the one answering `escape`.
 Answer runQuestion(const QString& text, QWidget* parent, const QList<std::pair<QString, Answer>>& buttons,
                    Answer byDefault, Answer escape, const BoxDrive& drive = {}) {
+    const FocusBack back;
     const std::unique_ptr<QMessageBox> box = detail::messageBox(Kind::Question, text, parent);
     QList<std::pair<QAbstractButton*, Answer>> map;
     for (const auto& [caption, a] : buttons) {

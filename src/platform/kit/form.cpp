@@ -864,6 +864,22 @@ QComboBox* Form::lookup(const QString& field, ds::ClientDataset* source, const Q
     return c;
 }
 
+void Form::showWithoutRow(const QString& field, std::function<QString()> code) {
+    for (size_t i = 0; i < bindings_.size(); ++i) {
+        Binding& b = bindings_[i];
+        if (b.kind != Kind::Lookup || b.field.compare(field, Qt::CaseInsensitive) != 0) continue;
+        b.withoutRow = std::move(code);
+        show(b);
+        // The code often follows the list's own rows (the one it stands on): shown again as
+        // that row changes, while there is no row of ours.
+        if (b.source)
+            connect(b.source, &ds::ClientDataset::currentRowChanged, this, [this, i] {
+                if (ds_ && !(ds_->isActive() && (!ds_->isEmpty() || ds_->isEditing()))) show(bindings_[i]);
+            });
+        return;
+    }
+}
+
 QComboBox* Form::choice(const QString& field, const QStringList& items, const QString& label, const QString& name) {
     auto* c = new QComboBox(owner_);
     c->setEditable(true);
@@ -987,7 +1003,7 @@ void Form::show(Binding& b) {
     case Kind::Lookup: {
         auto* c = static_cast<QComboBox*>(w);
         if (!row) {
-            c->setCurrentIndex(-1);
+            c->setCurrentIndex(b.withoutRow ? c->findData(b.withoutRow()) : -1);
             break;
         }
         // Searching the list's model is slow: not when the item chosen already holds the code,

@@ -37,6 +37,7 @@
 #include <QString>
 #include <QStringList>
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -229,6 +230,11 @@ public:
     // is reopened or refreshed (while it is closed the list keeps what it showed).
     QComboBox* lookup(const QString& field, ds::ClientDataset* source, const QString& keyField,
                       const QString& nameField, const QString& label = {}, const QString& name = {});
+    // What the list of `field` shows while the dataset has no row: the item of the code
+    // `code` gives, the one a row started then takes, so the box shows what will be stored
+    // (without it, or for a code the list lacks, nothing is chosen). Shown again as the
+    // list's source is read again or moves to another row.
+    void showWithoutRow(const QString& field, std::function<QString()> code);
 
     // An editable drop-down whose text is the text field's value: one of `items` or
     // whatever the user types (a value outside the list is shown and kept as it is).
@@ -261,6 +267,7 @@ private:
         QStringList values;   // Radio: the value of each button, in order
         QPointer<ds::ClientDataset> source;
         QString keyField, nameField;
+        std::function<QString()> withoutRow;   // Lookup: the code shown while there is no row
         bool dirty = false;   // typed since the row was shown, not yet handed over
         bool sized = false;   // a figure's box was given its width
         // Line editors: the value last found shown and the editor's text then, so a refresh
