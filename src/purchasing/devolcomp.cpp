@@ -723,6 +723,7 @@ bool Tfdevolcomp::cantidad_valida() {
         return true;
     kit::dialogs::information(kSuperaFacturado, this);
     CDetalle->field(C("DVCD_CANT")) = 0;
+    calcule_item();   // the line's amounts follow the quantity it is left with
     return false;
 }
 

@@ -940,8 +940,7 @@ void Tffactcomp::sume_pie() {
 // once. The values follow the lines as they change; one typed over them stays until the
 // lines change. Lines added up by article name no delivery: they owe what the run's
 // deliveries have still to invoice (PIE_REMISIONES_CORRIDA). The discount percentage is
-// the deliveries' when they share one (it then works the discount out of the lines), else
-// 0 and the amount is theirs.
+// the deliveries' when they share one, else 0; the amount is always their share.
 void Tffactcomp::pie_de_remisiones() {
     const int corrida = int(CFactura->field(QStringLiteral("FACO_CONSOLIDA")).asInt());
     if (!lineas_de_remisiones || corrida == 0 || cargando_lineas) return;
@@ -997,9 +996,10 @@ void Tffactcomp::pie_de_remisiones() {
         edite_cabecera();
         f = v;
     };
-    // The percentage first: its rule clears the amount, which is then the deliveries'.
+    // The percentage first: its rule clears the amount, which is then the deliveries' share
+    // (the percentage of these lines alone may round a cent away from it).
     ponga("FACO_DTOPORC", p);
-    if (p.isZero()) ponga("FACO_DTOMONTO", dto);
+    ponga("FACO_DTOMONTO", dto);
     ponga("FACO_ADICIONAL", adicional);
     ponga("FACO_EXTRA", extra);
 }

@@ -796,6 +796,7 @@ TEST_F(SourceReturnTest, ATypedArticleTakesTheSourcesLineWithSomethingLeftAndIsC
             EXPECT_EQ(guion.texts().mid(antes),
                       QStringList{QStringLiteral("La cantidad devuelta no puede ser superior a la facturada.")});
             EXPECT_EQ(l(w, "DVCD_CANT").asDecimal().toString(0), "0");
+            EXPECT_EQ(l(w, "DVCD_TOTAL").asDecimal().toString(2), "0.00");
             l(w, "DVCD_CANT") = "10";
             w->CDetalle->post();
         }

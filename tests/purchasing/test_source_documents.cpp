@@ -269,29 +269,44 @@ TEST_F(DocumentosFuenteTest, TheInvoicesOfOneDeliveryBillItsAdditionalValueOnce)
 
 // A fetched line's quantity changed and posted: the footer follows the quantity kept (the
 // header put back to where it stood before the line changed it is worked out again), so
-// the invoice saves the share of its three units of five, and the next the rest.
-TEST_F(DocumentosFuenteTest, AFetchedLineCutToPartOfItsQuantityTakesItsShareOfTheAdditionalValue) {
+// three invoices of one, two and two units of five each bill their share of the additional
+// value and of the 4 % discount: 650.46 in all, where 4 % of each invoice's own lines
+// would come to 650.45.
+TEST_F(DocumentosFuenteTest, FetchedLinesCutToPartOfTheirQuantityTakeTheirShareOfTheFooter) {
     const int id = remision({{"1001", "5", "3252.30"}}, "4", nullptr, "10000000");
     ASSERT_NE(id, 0) << guion.texts().join('|').toStdString();
-    for (const auto& [numprov, cantidad, adicional] :
-         {std::tuple{"FV-911", "3", "6000000.00"}, std::tuple{"FV-912", "2", "4000000.00"}}) {
-        auto w = factura_de(id, numprov);
+    EXPECT_EQ(cifra("select repr_dtomonto from remision_proveedor where repr_id = ?", {id}).toString(2), "650.46");
+    const struct {
+        const char *numprov, *cantidad, *adicional, *descuento;
+    } facturas[] = {
+        {"FV-911", "1", "2000000.00", "130.09"},
+        {"FV-912", "2", "4000000.00", "260.19"},
+        {"FV-913", "2", "4000000.00", "260.18"},
+    };
+    for (const auto& f : facturas) {
+        SCOPED_TRACE(f.numprov);
+        auto w = factura_de(id, f.numprov);
         ASSERT_TRUE(w);
         ASSERT_EQ(w->CDetalle->rowCount(), 1) << guion.texts().join('|').toStdString();
         w->CDetalle->edit();
-        w->CDetalle->field("FCDE_CANT") = QString::fromLatin1(cantidad);
+        w->CDetalle->field("FCDE_CANT") = QString::fromLatin1(f.cantidad);
         w->CDetalle->post();
-        EXPECT_EQ(dinero(w.data(), "FACO_ADICIONAL"), adicional) << numprov;
+        EXPECT_EQ(dinero(w.data(), "FACO_ADICIONAL"), f.adicional);
+        EXPECT_EQ(dinero(w.data(), "FACO_DTOMONTO"), f.descuento);
         grabe(w.data());
         w->done(kit::Cancelled);
-        EXPECT_EQ(cifra("select faco_adicional from facturas_compra where faco_id <> 0 and faco_numprov = ?",
-                        {QString::fromLatin1(numprov)})
-                      .toString(2),
-                  adicional);
+        for (const auto& [columna, valor] : {std::pair{"faco_adicional", f.adicional}, std::pair{"faco_dtomonto", f.descuento}})
+            EXPECT_EQ(cifra(QStringLiteral("select %1 from facturas_compra where faco_id <> 0 and faco_numprov = ?")
+                                .arg(QLatin1String(columna)),
+                            {QString::fromLatin1(f.numprov)})
+                          .toString(2),
+                      valor)
+                << columna;
     }
     const QStringList l = libros();
     EXPECT_EQ(l.filter(QStringLiteral("23359501")), QStringList{});
     EXPECT_EQ(l.filter(QStringLiteral("51355001")), QStringList{"51355001=10000000.00"});
+    EXPECT_EQ(l.filter(QStringLiteral("42104001")), QStringList{"42104001=-650.46"});
     EXPECT_EQ(avisos(guion), QStringList{});
 }
 
