@@ -481,6 +481,8 @@ void Tfdevolcomp::fuente_cambiada(ds::Field& f, bool factura) {
         if (!tomada) break;
     }
     items.close();
+    // The lines posted the header on the way; a refused line left it so.
+    edite_cabecera();
     CFactura->field(C(campo_id)) = id;
 }
 

@@ -774,6 +774,33 @@ TEST_F(SourceReturnTest, AReturnsOwnLinesOfAnArticleTogetherStayWithinWhatTheSou
     }
 }
 
+// A source returned whole has nothing left: bringing its lines again stops at the first,
+// refused for its quantity of 0, and the window goes on holding the source linked (no
+// technical text after the refusal).
+TEST_F(SourceReturnTest, BringingASourceWithNothingLeftStopsAtTheQuantityRefusal) {
+    for (const int tipo : {21, 22}) {
+        SCOPED_TRACE(tipo);
+        ajuste("COMPRAS", "DEVOLUCIONES", "PERMITIR DEVOLVER ARTICULOS NO FACTURADOS", "NO");
+        const int id = fuente(tipo);
+        auto w = con_proveedor();
+        ASSERT_TRUE(w);
+        enlace_fuente(w, tipo, id, true);
+        grabe(w);
+        w->done(kit::Cancelled);
+        ASSERT_EQ(devoluciones(tipo, id), "1") << guion.texts().join('|').toStdString();
+
+        w = con_proveedor();
+        ASSERT_TRUE(w);
+        const qsizetype antes = guion.texts().size();
+        EXPECT_NO_THROW(enlace_fuente(w, tipo, id, true));
+        const QStringList dichos = guion.texts().mid(antes);
+        ASSERT_FALSE(dichos.isEmpty());
+        EXPECT_EQ(dichos.last(), QStringLiteral("No puede dejar la cantidad en cero.")) << dichos.join('|').toStdString();
+        EXPECT_EQ(h(w, tipo == 21 ? "DVCO_FACTID" : "DVCO_REMID").asInt(), id);
+        w->done(kit::Cancelled);
+    }
+}
+
 // A typed 1001 takes the source's first line with something left, counting this return's
 // lines taken from it: 100.00 and then 120.00, each with its 10; a line whose cost was
 // typed (free mode) is counted on the source's line of that cost.
