@@ -796,7 +796,10 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
             que = QStringLiteral("consolidando %1: %2").arg(refs.join(u','), recorte(w.data(), "FCDE"));
             que += tal_vez_anule(22, marcadas.front().id);
         } else {
-            que = escriba_lineas(w.data(), "FCDE") + pie(w.data(), "FACO");
+            // The lines first, then the footer over them (the operands of + may be worked
+            // out in either order).
+            que = escriba_lineas(w.data(), "FCDE");
+            que += pie(w.data(), "FACO");
         }
         const int id = grabe(w, 21);
         return QStringLiteral("factura %1 %2").arg(id ? ref(21, id) : QStringLiteral("no grabada"), que) + dialogos(p.g);
