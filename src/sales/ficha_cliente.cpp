@@ -58,6 +58,9 @@ TMarcoCliente::TMarcoCliente(QWidget* parent, const QString& nombre, const QStri
     CSucursales->setMaster(CTercero, "TERC_NIT");
     CContactos = datos("CContactos", fdmter->TContactos->commandText());
     CContactos->setMaster(CTercero, "TERC_NIT");
+    // One record over the tabs: a customer field typed before the tax id or the name starts
+    // the customer row without storing the third party, whose checks belong to the save.
+    CTercero->setPostsForDetails(false);
 
     const QString sucursal = condicion_sucursal();
     const bool zonas_por_agencia =

@@ -90,6 +90,11 @@ void Tfnvocliente::nit_ingresado(ds::Field& f) {
     if (!fdmter->existe_nit(nit)) {
         if (!ajustes.letras) CTercero->field("TERC_DV") = QString::number(Tfdmter::dv(nit));
         if (!CTercero->field("TERC_NOM").asString().trimmed().isEmpty()) inicie_cliente();
+        // A customer row started before the tax id takes it as its code.
+        if (CCliente->isActive() && !CCliente->isEmpty() && CCliente->field("CLIE_COD").isNull()) {
+            if (!CCliente->isEditing()) CCliente->edit();
+            CCliente->field("CLIE_COD") = nit;
+        }
         return;
     }
     if (kit::dialogs::ask(L("NIT ya registrado, marcar como cliente?"), this)) marque_como_cliente(nit);

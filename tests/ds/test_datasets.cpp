@@ -523,6 +523,52 @@ TEST_F(Db, FirstDetailInsertPostsTheMasterAndARefusalStopsIt) {
     EXPECT_EQ(doc.head.state(), ds::State::Edit);
 }
 
+// A master that keeps its insert for its details: lines start under it without its checks,
+// take its key as it is when each is posted and again when it is posted; a cancel takes
+// them with it.
+TEST_F(Db, AMasterKeepingItsInsertGathersDetailsUnderItsLatestKey) {
+    Doc doc(db);
+    int posts = 0;
+    doc.head.beforePost = [&](ClientDataset&) { ++posts; };
+    doc.head.setPostsForDetails(false);
+    doc.open(QStringLiteral("0"));
+    doc.head.insert();
+    doc.head["FACO_ID"] = 0;   // TERC_NIT, required, still empty
+    const auto line = [&](int item) {
+        doc.lines.append();
+        doc.lines["FCDE_ITEM"] = item;
+        doc.lines["ARTI_COD"] = QStringLiteral("A%1").arg(item);
+    };
+    line(1);
+    EXPECT_EQ(posts, 0);
+    EXPECT_EQ(doc.head.state(), ds::State::Insert);
+    doc.head["FACO_ID"] = 5;
+    doc.lines.post();
+    EXPECT_EQ(doc.lines["FACO_ID"].asInt(), 5);
+    line(2);
+    doc.head["FACO_ID"] = 6;
+    doc.head["TERC_NIT"] = "900";
+    doc.head.post();   // the second line still being inserted
+    EXPECT_EQ(posts, 1);
+    EXPECT_EQ(doc.lines.state(), ds::State::Insert);
+    EXPECT_EQ(doc.lines["FACO_ID"].asInt(), 6);
+    EXPECT_EQ(doc.head.applyUpdates(0), 0);
+    EXPECT_EQ(count("LINEA", "FACO_ID = 6"), 2);
+    EXPECT_EQ(count("LINEA"), 2);
+
+    doc.head.insert();
+    doc.head["FACO_ID"] = 7;
+    line(1);
+    doc.lines.post();
+    line(2);
+    doc.head.cancel();
+    EXPECT_EQ(doc.head["FACO_ID"].asInt(), 6);   // back on the stored invoice and its lines
+    EXPECT_EQ(doc.lines.recordCount(), 2);
+    EXPECT_FALSE(doc.head.hasChanges());
+    EXPECT_EQ(doc.head.applyUpdates(0), 0);
+    EXPECT_EQ(count("LINEA"), 2);
+}
+
 TEST_F(Db, BeforePostAbortDropsTheRowSilently) {
     ClientDataset b(nullptr, QStringLiteral("CBodega"));
     b.setDatabase(&db);

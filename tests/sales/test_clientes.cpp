@@ -460,6 +460,53 @@ TEST_F(NewCustomerTest, AnEmptyDateBoxsCalendarOpensOnToday) {
     EXPECT_TRUE(aniversario->text().isEmpty());
 }
 
+// The same path on an empty record, as a user starts one: the day is taken without a word
+// about the tax id and the name (those are asked at save), the Tab reaches "Aniversario:"
+// and its calendar opens on today; the day is stored once the record is complete.
+TEST_F(NewCustomerTest, ADayChosenBeforeTheTaxIdIsTakenAndTheNextCalendarOpensOnToday) {
+    auto w = nuevo();
+    ASSERT_TRUE(w);
+    auto* desde = w->findChild<QLineEdit*>(QStringLiteral("EClienteDesde"));
+    auto* aniversario = w->findChild<QLineEdit*>(QStringLiteral("EAniversario"));
+    ASSERT_TRUE(desde && aniversario);
+    w->findChild<QTabWidget*>()->setCurrentWidget(w->findChild<QWidget*>(QStringLiteral("TSCartera")));
+    QApplication::setActiveWindow(s.principal);
+    QApplication::processEvents();
+    const auto calendario = [] {
+        QWidget* popup = QApplication::activePopupWidget();
+        return popup ? popup->findChild<QCalendarWidget*>() : nullptr;
+    };
+    const QDate hoy = QDate::currentDate();
+    const qsizetype dichos = guion.shown().size();
+    desde->setFocus();
+    QTest::keyClick(desde, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(calendario());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_FALSE(calendario());
+    EXPECT_EQ(guion.shown().size(), dichos) << guion.texts().join(" / ").toStdString();
+    EXPECT_EQ(w->CCliente->field(QStringLiteral("CLIE_FECHA")).asDate(), hoy.addDays(1));
+    EXPECT_TRUE(w->CTercero->isEditing());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), aniversario) << qPrintable(QApplication::focusWidget()->objectName());
+    QTest::keyClick(aniversario, Qt::Key_Down, Qt::AltModifier);
+    QCalendarWidget* c = calendario();
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->selectedDate(), hoy);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(aniversario->text().isEmpty());
+    EXPECT_EQ(guion.shown().size(), dichos) << guion.texts().join(" / ").toStdString();
+
+    llene(w, QStringLiteral("9612"), QStringLiteral("Cliente sin prisa"));
+    w->BGrabar->click();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(uno("select clie_cod || '|' || clie_fecha || '|' || coalesce(clie_aniv, '-') from clientes "
+                  "where terc_nit = '9612'"),
+              "9612|" + hoy.addDays(1).toString(Qt::ISODate) + "|-");
+}
+
 TEST_F(NewCustomerTest, TaxIdTypeAndNameRules) {
     cliente("9601", "Ya cliente");
     db.exec("insert into terceros (terc_nit, terc_nom, terc_tipoid, terc_clie, terc_prov, terc_estado) "

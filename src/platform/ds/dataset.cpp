@@ -744,6 +744,7 @@ void ClientDataset::setMaster(ClientDataset* master, const QString& masterFields
 ClientDataset* ClientDataset::master() const { return d->master; }
 const std::vector<ClientDataset*>& ClientDataset::details() const { return d->details; }
 void ClientDataset::setCascadeDeletes(bool v) { d->cascadeDeletes = v; }
+void ClientDataset::setPostsForDetails(bool v) { d->postsForDetails = v; }
 
 void ClientDataset::Impl::loadDetailRows(RowSet& target, const RowData* masterRow) {
     target.loaded = true;
@@ -1014,8 +1015,9 @@ void ClientDataset::Impl::insertRow(bool atEnd) {
     q->checkBrowseMode();
     if (master) {
         // A detail row needs its master stored: a master being inserted is posted first
-        // (its before-post and required checks run; a refusal aborts this insert).
-        if (master->d->state == State::Insert) master->post();
+        // (its before-post and required checks run; a refusal aborts this insert), unless
+        // it keeps its insert for its details (setPostsForDetails).
+        if (master->d->state == State::Insert && master->d->postsForDetails) master->post();
         if (!master->d->currentRow())
             throw DatasetError(ErrorKind::Invalid, QStringLiteral("%1: no hay registro maestro").arg(q->objectName()));
         if (!rs) master->d->syncDetails();
@@ -1071,6 +1073,16 @@ void ClientDataset::Impl::markMasters() {
 }
 void ClientDataset::append() { d->insertRow(true); }
 
+void ClientDataset::Impl::takeMasterLinks(RowData* r) {
+    RowData* m = master ? master->d->currentRow() : nullptr;
+    if (!m || !r) return;
+    for (int i = 0; i < masterFields.size() && i < detailFields.size(); ++i) {
+        Field* mf = master->findField(masterFields[i]);
+        Field* df = q->findField(detailFields[i]);
+        if (mf && df) r->v[size_t(df->index_)] = df->convert(master->d->rowValue(m, mf->index_));
+    }
+}
+
 void ClientDataset::Impl::requiredCheck() {
     RowData* r = currentRow();
     QStringList missing;
@@ -1090,8 +1102,12 @@ void ClientDataset::post() {
     if (!isEditing()) return;
     if (beforePost) beforePost(*this);   // ds::Abort or a refusal leave by exception
     if (!isEditing()) throw Abort();     // the handler cancelled the row
-    d->requiredCheck();
     RowData* r = d->view[size_t(d->cur)];
+    // Under a master still being inserted the link values may have changed since this row
+    // began (its key typed after it).
+    if (d->master && d->master->d->state == State::Insert) d->takeMasterLinks(r);
+    d->requiredCheck();
+    const bool inserting = d->state == State::Insert;
     if (d->state == State::Edit && r->status == RowStatus::Unchanged) {
         bool changed = false;
         for (size_t i = 0; i < d->fields.size() && !changed; ++i)
@@ -1105,6 +1121,14 @@ void ClientDataset::post() {
     if (d->hasCalc) d->computeCalc(r);
     d->markMasters();
     d->setState(State::Browse);
+    // Detail rows that gathered under the row while it was inserted take its link values.
+    if (inserting)
+        for (ClientDataset* det : d->details) {
+            RowSet* set = r->detailIfAny(size_t(det->d->detailSlot));
+            if (!set || set->rows.empty()) continue;
+            for (auto& row : set->rows) det->d->takeMasterLinks(row.get());
+            if (det->d->rs == set) det->d->rowChanged(det->d->cur, nullptr);
+        }
     if (d->filtered || !d->sort.empty()) {
         d->rebuildView(r);
         if (d->cur < 0 && !d->view.empty()) d->cur = 0;

@@ -318,6 +318,12 @@ public:
     // Deleting a master row deletes its details in the same save (default). When off, a
     // master row with details cannot be deleted (MasterHasDetails).
     void setCascadeDeletes(bool v);
+    // A detail row started under a row of this dataset that is being inserted posts that row
+    // first, its before-post and required checks included, and a refusal stops the detail
+    // row (default). When off, the row stays in insert while detail rows gather under it:
+    // its checks wait for its own post, and its detail rows take its link values again when
+    // each is posted and when it is.
+    void setPostsForDetails(bool v);
 
     // ---- lifecycle
     void open();

@@ -96,6 +96,7 @@ struct ClientDataset::Impl {
     std::vector<ClientDataset*> details;
     int detailSlot = -1;   // index of this detail in the master row's detail row sets
     bool cascadeDeletes = true;
+    bool postsForDetails = true;   // setPostsForDetails
 
     // state and view
     State state = State::Inactive;
@@ -144,6 +145,7 @@ struct ClientDataset::Impl {
     void rowChanged(int row, const Field* field);
     void insertRow(bool append);
     void requiredCheck();
+    void takeMasterLinks(RowData* r);
     void prepareUpdate();
     void markMasters();
     void revert(RowSet& rows);
