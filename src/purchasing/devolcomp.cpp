@@ -735,16 +735,17 @@ bool Tfdevolcomp::cantidad_valida() {
 bool Tfdevolcomp::cabe_en_linea_fuente(int tipo, int fuente, const Decimal& pedida) {
     const fb::Value linea = CDetalle->field(C("DVCD_LINORI")).value();
     if (linea.isNull()) return true;
-    const fb::Value resto =
-        fdm->Velmora.scalar(tipo == 21 ? L("select cant_base(fcde_cant, fcde_factor) - coalesce(fcde_devuelto, 0) "
-                                           "- coalesce(fcde_remisionado, 0) "
-                                           "from facturas_compras_detalle where faco_id = ? and fcde_id = ?")
-                                       : L("select cant_base(rpvd_cant, rpvd_factor) - coalesce(rpvd_devuelto, 0) "
-                                           "- coalesce(rpvd_facturado, 0) "
-                                           "from remision_proveedor_det where repr_id = ? and rpvd_id = ?"),
-                            {fuente, linea});
-    if (resto.isNull()) return true;
-    return resto.toDecimal() - devuelto_en_esta(C("DVCD_LINORI"), linea) >= pedida;
+    CBorrar->openSql(lineas_fuente(tipo == 21, tipo == 21 ? C("and fcde_id = :LINEA") : C("and rpvd_id = :LINEA")),
+                     {{C("ID"), fuente}, {C("LINEA"), linea}});
+    if (CBorrar->isEmpty()) {
+        CBorrar->close();
+        return true;
+    }
+    const Decimal tiene = Decimal::product(CBorrar->field(C("CANT")).asDecimal(), CBorrar->field(C("FACTOR")).asDecimal(),
+                                           Decimal(1)) -
+                          CBorrar->field(C("DEVUELTO")).asDecimal();
+    CBorrar->close();
+    return tiene - devuelto_en_esta(C("DVCD_LINORI"), linea) >= pedida;
 }
 
 // The base units this return's other lines give back where `campo` holds `valor` (an
