@@ -23,6 +23,7 @@
 #include "sales/consultas_venta.h"
 #include "shell/contabilizacion.h"
 #include "shell/fdm.h"
+#include "support/lockwait.h"
 
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -376,6 +377,43 @@ TEST_F(DebidaAnuladaTest, NoConsultationPostsAnAnnulledDocument) {
                   "0");
         if (w) w->done(kit::Cancelled);
     }
+}
+
+// The start's voucher step holds an owed delivery's row while it posts the delivery; an
+// annulment meeting it waits, then goes through once that posting has committed, and takes
+// the voucher just made away: no live voucher, no owed row, no engine text.
+TEST_F(DebidaAnuladaTest, AnAnnulmentMeetingTheStartsPostingWaitsForItAndTakesItsVoucherAway) {
+    revision(22, true);
+    const int id = remision("1", true);
+    revision(22, false);
+    ASSERT_NE(id, 0);
+    const int interfaz = db.scalar("select interfaz from interfaz_documento(22, (select pref_pre from remision_proveedor "
+                                   "where repr_id = ?), null, null)",
+                                   {id})
+                             .toInt();
+    // A: the start's step on the delivery, its commit held.
+    auto a = s.layout.attachCompany();
+    fb::Transaction ta(*a);
+    ASSERT_FALSE(a->scalar(ta, "select codb_iddoc from contabilizacion_debida where codb_tipodoc = 22 and codb_iddoc = ? "
+                               "with lock", {id}).isNull());
+    a->exec(ta, "execute procedure poste_documento(22, ?, ?)", {id, interfaz});
+    ASSERT_EQ(a->scalar(ta, "select count(*) from comprobante_encabezado where enco_tiporef = 22 and enco_idref = ?", {id})
+                  .toInt(),
+              1);
+    a->exec(ta, "delete from contabilizacion_debida where codb_tipodoc = 22 and codb_iddoc = ?", {id});
+    // B: the annulment.
+    const auto anule_b = [id](fb::Database& b, fb::Transaction& tr) {
+        b.exec(tr, "update remision_proveedor set repr_anulado = 'S' where repr_id = ?", {id});
+    };
+    const testsupport::LockWaitResult r = testsupport::whileAHolds(
+        s.layout.companyPath(), [&] { return s.layout.attachCompany(); }, anule_b, [&] { ta.commit(); });
+    EXPECT_TRUE(r.bWaited);
+    EXPECT_EQ(r.errorB, QString());
+    EXPECT_EQ(uno("select repr_anulado from remision_proveedor where repr_id = ?", {id}), "S");
+    EXPECT_EQ(uno("select count(*) from comprobante_encabezado where enco_tiporef = 22 and enco_idref = ?", {id}), "1");
+    EXPECT_EQ(lineas_vivas(22, id), "0/0");
+    EXPECT_EQ(pendiente(22, id), "0/0");
+    EXPECT_EQ(libros(), QStringList{});
 }
 
 } // namespace

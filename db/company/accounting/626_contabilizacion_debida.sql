@@ -28,14 +28,22 @@ SET TERM ^ ;
 -- provisional postings not yet made into its voucher (the one its save stored for a review
 -- the program never reached), so that neither the next start nor a review left open makes
 -- a voucher for it. The voucher it has is the annulment's own business
--- (ANULACION_CONTABLE); the posting procedures answer nothing for an annulled document
--- (CONTABIL_COMPRA). A row another session holds while it posts the document makes the
--- annulment wait, and then conflict once that posting committed: the annulment is refused
--- and, tried again, takes the voucher made meanwhile away.
+-- (ANULACION_CONTABLE, which runs after this); the posting procedures answer nothing for an
+-- annulled document (CONTABIL_COMPRA). An owed row that a posting of the document holds
+-- (the start's, or the step after its save) makes the annulment wait: once that posting
+-- has committed its voucher and deleted the row, the row is simply gone and the annulment
+-- goes on to take that voucher away; one still there after a conflict is passed on.
 CREATE OR ALTER PROCEDURE DEBIDA_ANULADA (TIPO INTEGER, ID INTEGER)
 AS
 BEGIN
-  DELETE FROM CONTABILIZACION_DEBIDA WHERE CODB_TIPODOC = :TIPO AND CODB_IDDOC = :ID;
+  BEGIN
+    DELETE FROM CONTABILIZACION_DEBIDA WHERE CODB_TIPODOC = :TIPO AND CODB_IDDOC = :ID;
+    -- "cannot update erased record" (RANDOM) is how the engine tells a row deleted by the
+    -- transaction this one waited for.
+    WHEN GDSCODE RANDOM, GDSCODE UPDATE_CONFLICT, GDSCODE DEADLOCK DO
+      IF (EXISTS (SELECT 1 FROM CONTABILIZACION_DEBIDA WHERE CODB_TIPODOC = :TIPO AND CODB_IDDOC = :ID)) THEN
+        EXCEPTION;
+  END
   DELETE FROM CONTABILIZACION WHERE CNTB_TIPOREF = :TIPO AND CNTB_IDREF = :ID AND CNTB_PROCESADO = 'N';
 END^
 
