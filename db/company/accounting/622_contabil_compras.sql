@@ -3,7 +3,7 @@
 --
 -- A posting procedure answers at most one row (ERROR, VER, IDC): the error rows it wrote
 -- into ERRORES, the interface's review flag, and the provisional posting it made (0 when
--- it made none). An unknown document answers no row, nor does a supplier delivery made
+-- it made none). An unknown or annulled document answers no row, nor does a supplier delivery made
 -- from purchase invoices (the invoices posted its goods). Every run clears what an earlier run
 -- left for the document (its error rows, its unprocessed postings), so posting again
 -- never repeats them. A part with an amount and no account is an error row and no posting
@@ -1142,6 +1142,9 @@ AS
   DECLARE VARIABLE REVERSAS INTEGER = 0;
   DECLARE VARIABLE REMID INTEGER;
 BEGIN
+  -- An annulled document is never posted: it answers nothing, whoever asks.
+  IF (EXISTS (SELECT 1 FROM DOCUMENTO_COMPRA (:TIPO, :ID) WHERE ANULADO = 'S')) THEN
+    EXIT;
   ERROR = 0;
   VER = 'N';
   IDC = 0;
