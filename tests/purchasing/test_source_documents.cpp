@@ -146,22 +146,60 @@ struct DocumentosFuenteTest : WindowTest {
     int guardada(const QString& numprov) {
         return uno("select max(faco_id) from facturas_compra where faco_id <> 0 and faco_numprov = ?", {numprov}).toInt();
     }
-    // An invoice of 1001 x 10 at 100.00 and x 10 at 120.00 typed and saved; its id.
-    int factura_tecleada(const char* numprov) {
+    // An invoice typed and saved, by default of 1001 x 10 at 100.00 and x 10 at 120.00; its
+    // id.
+    int factura_tecleada(const char* numprov,
+                         std::initializer_list<Linea> lineas = {{"1001", "10", "100"}, {"1001", "10", "120"}}) {
         auto w = abra(s, new Tffactcomp);
         if (!w) return 0;
         h(w.data(), "TERC_NIT") = QString::fromLatin1(kProveedor);
         h(w.data(), "FACO_NUMPROV") = QString::fromLatin1(numprov);
-        for (const char* costo : {"100", "120"}) {
+        for (const Linea& l : lineas) {
             w->CDetalle->append();
-            w->CDetalle->field("FCDE_CODBAR") = QStringLiteral("1001");
-            w->CDetalle->field("FCDE_CANT") = QStringLiteral("10");
-            w->CDetalle->field("FCDE_PRUNIT") = QString::fromLatin1(costo);
+            w->CDetalle->field("FCDE_CODBAR") = QString::fromLatin1(l.codigo);
+            w->CDetalle->field("FCDE_CANT") = QString::fromLatin1(l.cantidad);
+            w->CDetalle->field("FCDE_PRUNIT") = QString::fromLatin1(l.costo);
             w->CDetalle->post();
         }
         grabe(w.data());
         w->done(kit::Cancelled);
         return guardada(QString::fromLatin1(numprov));
+    }
+    // A return window of the supplier with invoice (21) or delivery (22) `id` linked and
+    // every line of it brought.
+    QPointer<Tfdevolcomp> devolucion_de(int tipo, int id) {
+        auto w = abra(s, new Tfdevolcomp);
+        if (!w) return w;
+        h(w.data(), "TERC_NIT") = QString::fromLatin1(kProveedor);
+        guion.yes();   // every line of the source
+        guion.yes();   // of every warehouse
+        h(w.data(), tipo == 21 ? "DVCO_FACTURA" : "DVCO_REMISION") = numero(tipo, id);
+        return w;
+    }
+    // A return window's lines as "article@unit cost=quantity".
+    static QStringList lineas(Tfdevolcomp* w) {
+        QStringList out;
+        ds::ClientDataset& d = *w->CDetalle;
+        for (int i = 0; i < d.rowCount(); ++i)
+            out << d.value(i, d.field("ARTI_COD").index()).toString() + u'@' +
+                       d.value(i, d.field("DVCD_PRUNIT").index()).toDecimal().toString(2) + u'=' +
+                       d.value(i, d.field("DVCD_CANT").index()).toDecimal().toString(0);
+        return out;
+    }
+    // Saves a return window; the returns saved against the source (type and id) afterwards.
+    int devoluciones(Tfdevolcomp* w, int tipo, int id) {
+        grabe(w);
+        return uno(QStringLiteral("select count(*) from devoluciones_compras where dvco_id <> 0 and dvco_anulado = 'N' "
+                                  "and %1 = ?")
+                       .arg(QLatin1String(tipo == 21 ? "dvco_factid" : "dvco_remid")),
+                   {id})
+            .toInt();
+    }
+    // The invoice's lines' returned base units in item order ("0 10").
+    QString devuelto(int factura) {
+        return uno("select cast(list(cast(fcde_devuelto as integer), ' ') as varchar(100)) from (select fcde_devuelto "
+                   "from facturas_compras_detalle where faco_id = ? order by fcde_item)",
+                   {factura});
     }
     // An approved order of the supplier typed straight into the tables: 1001 x 10 at 100.00
     // and x 10 at 120.00.
@@ -444,6 +482,68 @@ TEST_F(DocumentosFuenteTest, TheRefusalNamesTheDocumentTypeThatTookTheOrder) {
     EXPECT_EQ(cifra("select sum(ocde_facturado) from ordenes_compra_detalle where ordc_id = ?", {id_orden}).toString(2),
               "0.00");
     f->done(kit::Cancelled);
+}
+
+// An invoice of 1001 x 10 at 100.00 and x 10 at 120.00: a return of it that keeps only the
+// 120.00 row and raises it to 15 holds to what the invoice has of 1001 (20), not to that row:
+// the row gives back its 10 and the 100.00 row the other 5, each at its cost, as lines the
+// window shows before the save. An invoice of 1001 at 100.00, 1002 and 1001 at 120.00: a
+// return keeping 4 of the 100.00 row and typing 1001 x 8 gives back the 6 left at 100.00
+// and 2 at 120.00. Stock, returned units and both books take each unit at its cost.
+TEST_F(DocumentosFuenteTest, AReturnLineIsCheckedByArticleAndEachUnitGoesBackAtItsCost) {
+    const QString antes = existencia("1001");
+    const int id = factura_tecleada("FV-820");
+    ASSERT_NE(id, 0) << guion.texts().join('|').toStdString();
+    // The supplier's ICA withholding (0.966 per thousand) stays out of payables: 2.13.
+    EXPECT_EQ(libros(), (QStringList{"14350501=2200.00", "24080501=418.00", "22050501=-2615.87"}));
+    {
+        auto w = devolucion_de(21, id);
+        ASSERT_TRUE(w);
+        ASSERT_EQ(lineas(w.data()), (QStringList{"1001@100.00=10", "1001@120.00=10"}));
+        w->CDetalle->first();
+        w->CDetalle->remove();
+        w->CDetalle->edit();
+        w->CDetalle->field("DVCD_CANT") = QStringLiteral("15");
+        ASSERT_TRUE(w->CDetalle->tryPost()) << guion.texts().join('|').toStdString();
+        EXPECT_EQ(lineas(w.data()), (QStringList{"1001@120.00=10", "1001@100.00=5"}));
+        EXPECT_EQ(dinero(w.data(), "DVCO_TOTAL"), "2023.00");
+        EXPECT_EQ(devoluciones(w.data(), 21, id), 1) << guion.texts().join('|').toStdString();
+        w->done(kit::Cancelled);
+    }
+    EXPECT_EQ(devuelto(id), "5 10");
+    EXPECT_EQ(existencia("1001"), (Decimal::parse(antes).value() + Decimal(5)).toString(2));
+    // The invoice's ICA is not taken back (it withheld no retefuente).
+    EXPECT_EQ(libros(), (QStringList{"14350501=500.00", "24080501=95.00", "22050501=-592.87"}));
+    EXPECT_EQ(avisos(guion), QStringList{});
+
+    const int otra = factura_tecleada("FV-821", {{"1001", "10", "100"}, {"1002", "5", "50"}, {"1001", "10", "120"}});
+    ASSERT_NE(otra, 0) << guion.texts().join('|').toStdString();
+    {
+        auto w = devolucion_de(21, otra);
+        ASSERT_TRUE(w);
+        ASSERT_EQ(lineas(w.data()), (QStringList{"1001@100.00=10", "1002@50.00=5", "1001@120.00=10"}));
+        w->CDetalle->last();
+        w->CDetalle->remove();
+        w->CDetalle->last();
+        w->CDetalle->remove();
+        w->CDetalle->first();
+        w->CDetalle->edit();
+        w->CDetalle->field("DVCD_CANT") = QStringLiteral("4");
+        w->CDetalle->post();
+        w->CDetalle->append();
+        w->CDetalle->field("DVCD_CODBAR") = QStringLiteral("1001");
+        w->CDetalle->field("DVCD_CANT") = QStringLiteral("8");
+        ASSERT_TRUE(w->CDetalle->tryPost()) << guion.texts().join('|').toStdString();
+        EXPECT_EQ(lineas(w.data()), (QStringList{"1001@100.00=4", "1001@100.00=6", "1001@120.00=2"}));
+        EXPECT_EQ(devoluciones(w.data(), 21, otra), 1) << guion.texts().join('|').toStdString();
+        w->done(kit::Cancelled);
+    }
+    EXPECT_EQ(devuelto(otra), "10 0 2");
+    EXPECT_EQ(existencia("1001"), (Decimal::parse(antes).value() + Decimal(13)).toString(2));
+    // The second invoice's 2,450.00 and its VAT 465.50 (2,913.13 owed after its ICA of
+    // 2.37), less 1,240.00 and its 235.60.
+    EXPECT_EQ(libros(), (QStringList{"14350501=1710.00", "24080501=324.90", "22050501=-2030.40"}));
+    EXPECT_EQ(avisos(guion), QStringList{});
 }
 
 } // namespace

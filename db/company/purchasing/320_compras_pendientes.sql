@@ -693,19 +693,19 @@ END^
 -- REVISE_DEVOLUCION (ID): the check a return against an invoice or a delivery makes while
 -- a line is typed, made again at its save, by article: live return ID (DVCO_FACTID or
 -- DVCO_REMID not 0), all its lines of an article added up, returns no more base units of
--- it than the source's lines of that article hold, less what other document types took of
--- them (a delivery's invoiced units are returned through their invoice; an invoice's
--- delivered ones through their delivery); otherwise EX_COMPRAS_DEVUELTO_SUPERIOR ("La
--- cantidad devuelta no puede ser superior a la facturada."). What fits the source alone
--- but not beside the other live returns against it gives EX_COMPRAS_PENDIENTE_TOMADO ("La
--- factura 0000000001 ya fue devuelta por otro usuario.", "La remisión ..." alike). An
--- article the source does not hold (a return that may give back goods not invoiced) is
--- not checked. A line taken from one of the source's lines (DVCD_LINORI) gives back, with
--- the other live returns' lines taken from it, no more than that line holds, with the same
--- two refusals. Then the live returns against the source together, this one included, are
--- worth no more than the source's total (EX_COMPRAS_VALOR_DEVUELTO). The source's header
--- is locked first (BLOQUEE_DOCUMENTO): two returns saved against one document at once are
--- checked one after the other, the second with the first's lines.
+-- it than the source's lines of that article hold between them, less what other document
+-- types took of them (a delivery's invoiced units are returned through their invoice; an
+-- invoice's delivered ones through their delivery); otherwise EX_COMPRAS_DEVUELTO_SUPERIOR
+-- ("La cantidad devuelta no puede ser superior a la facturada."). What fits the source
+-- alone but not beside the other live returns against it gives EX_COMPRAS_PENDIENTE_TOMADO
+-- ("La factura 0000000001 ya fue devuelta por otro usuario.", "La remisión ..." alike). An
+-- article the source does not hold (a return that may give back goods not invoiced) is not
+-- checked. Which source line each unit goes back to, and at what cost, is REPARTA_DEVOLUCION's
+-- (the window gives each source line its own return line). Then the live returns against
+-- the source together, this one included, are worth no more than the source's total
+-- (EX_COMPRAS_VALOR_DEVUELTO). The source's header is locked first (BLOQUEE_DOCUMENTO): two
+-- returns saved against one document at once are checked one after the other, the second
+-- with the first's lines.
 CREATE OR ALTER PROCEDURE REVISE_DEVOLUCION (ID INTEGER)
 AS
   DECLARE VARIABLE FACTID INTEGER;
@@ -722,7 +722,6 @@ AS
   DECLARE VARIABLE OTRAS NUMERIC(18,8);
   DECLARE VARIABLE TOTAL NUMERIC(18,2);
   DECLARE VARIABLE DEVUELTO NUMERIC(18,2);
-  DECLARE VARIABLE LINEA INTEGER;
 BEGIN
   FACTID = NULL;
   REMID = NULL;
@@ -747,24 +746,19 @@ BEGIN
   SELECT FIRST 1 PREFIJO, NUMERO FROM DOCUMENTO_COMPRA (:TIPO, :FUENTE) INTO :PREFIJO, :NUMERO;
 
   -- Each article of the return, its lines added up, against the source's lines of that
-  -- article; and each line taken from one of the source's lines (DVCD_LINORI) against that
-  -- line alone: its units are valued at that line's cost, so none may come from another.
-  -- A row of the first kind names the article and no line; of the second, the line alone.
-  FOR SELECT ARTI_COD, CAST(NULL AS INTEGER), SUM(CANT_BASE(DVCD_CANT, DVCD_FACTOR)) FROM DEVOLUCIONES_COMPRAS_DET
+  -- article.
+  FOR SELECT ARTI_COD, SUM(CANT_BASE(DVCD_CANT, DVCD_FACTOR)) FROM DEVOLUCIONES_COMPRAS_DET
        WHERE DVCO_ID = :ID GROUP BY ARTI_COD
-      UNION ALL
-      SELECT CAST(NULL AS VARCHAR(15)), DVCD_LINORI, SUM(CANT_BASE(DVCD_CANT, DVCD_FACTOR)) FROM DEVOLUCIONES_COMPRAS_DET
-       WHERE DVCO_ID = :ID AND DVCD_LINORI IS NOT NULL GROUP BY DVCD_LINORI
-      INTO :ARTICULO, :LINEA, :CANT
+      INTO :ARTICULO, :CANT
   DO
   BEGIN
     IF (TIPO = 21) THEN
       SELECT COUNT(*), COALESCE(SUM(CANT_BASE(FCDE_CANT, FCDE_FACTOR) - COALESCE(FCDE_REMISIONADO, 0)), 0)
-        FROM FACTURAS_COMPRAS_DETALLE WHERE FACO_ID = :FUENTE AND (ARTI_COD = :ARTICULO OR FCDE_ID = :LINEA)
+        FROM FACTURAS_COMPRAS_DETALLE WHERE FACO_ID = :FUENTE AND ARTI_COD = :ARTICULO
         INTO :LINEAS, :TIENE;
     ELSE
       SELECT COUNT(*), COALESCE(SUM(CANT_BASE(RPVD_CANT, RPVD_FACTOR) - COALESCE(RPVD_FACTURADO, 0)), 0)
-        FROM REMISION_PROVEEDOR_DET WHERE REPR_ID = :FUENTE AND (ARTI_COD = :ARTICULO OR RPVD_ID = :LINEA)
+        FROM REMISION_PROVEEDOR_DET WHERE REPR_ID = :FUENTE AND ARTI_COD = :ARTICULO
         INTO :LINEAS, :TIENE;
     IF (LINEAS > 0) THEN
     BEGIN
@@ -775,7 +769,7 @@ BEGIN
         JOIN DEVOLUCIONES_COMPRAS_DET O ON O.DVCO_ID = D.DVCO_ID
        WHERE (:TIPO = 21 AND D.DVCO_FACTID = :FUENTE OR :TIPO = 22 AND D.DVCO_REMID = :FUENTE)
          AND D.DVCO_ID > 0 AND D.DVCO_ID <> :ID
-         AND COALESCE(D.DVCO_ANULADO, 'N') <> 'S' AND (O.ARTI_COD = :ARTICULO OR O.DVCD_LINORI = :LINEA)
+         AND COALESCE(D.DVCO_ANULADO, 'N') <> 'S' AND O.ARTI_COD = :ARTICULO
         INTO :OTRAS;
       IF (CANT > TIENE - OTRAS) THEN
         EXCEPTION EX_COMPRAS_PENDIENTE_TOMADO USING (TRIM(IIF(TIPO = 21, 'La factura', 'La remisión')),
