@@ -7,11 +7,13 @@
 #include "avisos.h"
 #include "sesion.h"
 
+#include "purchasing/buscdevolucion.h"
 #include "purchasing/buscfactura.h"
 #include "purchasing/buscpedido.h"
 #include "purchasing/devolcomp.h"
 #include "purchasing/docxproveedor.h"
 #include "purchasing/factcomp.h"
+#include "purchasing/fdmcmp.h"
 #include "purchasing/remiprov.h"
 #include "shell/fdm.h"
 
@@ -42,6 +44,13 @@ struct DocumentosFuenteTest : WindowTest {
     }
 
     QString uno(const QString& sql, const std::vector<fb::Value>& p = {}) { return db.scalar(sql, p).toString(); }
+    void ajuste(const char* modulo, const char* categoria, const char* propiedad, const char* valor) {
+        db.exec("update or insert into configuracion (conf_modulo, conf_categoria, conf_propiedad, conf_valor) "
+                "values (?, ?, ?, ?) matching (conf_modulo, conf_categoria, conf_propiedad)",
+                {QString::fromUtf8(modulo), QString::fromUtf8(categoria), QString::fromUtf8(propiedad),
+                 QString::fromUtf8(valor)});
+        s.dm->cargue_configuracion();
+    }
     Decimal cifra(const QString& sql, const std::vector<fb::Value>& p = {}) { return db.scalar(sql, p).toDecimal(); }
 
     QString clave(bool niif, const char* cuenta) { return QString::number(niif) + u':' + QString::fromLatin1(cuenta); }
@@ -544,6 +553,83 @@ TEST_F(DocumentosFuenteTest, AReturnLineIsCheckedByArticleAndEachUnitGoesBackAtI
     // 2.37), less 1,240.00 and its 235.60.
     EXPECT_EQ(libros(), (QStringList{"14350501=1710.00", "24080501=324.90", "22050501=-2030.40"}));
     EXPECT_EQ(avisos(guion), QStringList{});
+}
+
+// A delivery of 1001 x 10 at 100.00 (goods received 1,190.00) and two returns of it: R1 of
+// 2 units, whose posting is not whole when R2 of 1 unit is saved, then annulled from its
+// search. Each return takes back its own units of the delivery, whatever the other posted:
+// the books hold the 9 units left, the NIIF book as the local one. R1's posting fails in
+// the NIIF book (the delivery's NIIF interface without its goods-received account, put
+// back before R2); or it is owed, the program ended after R1's save with its review to
+// come, and the next start posts it before R1 is annulled.
+TEST_F(DocumentosFuenteTest, AReturnsShareOfADeliveryIsItsOwnUnitsWhateverTheOthersPosted) {
+    ajuste("COMPRAS", "DEVOLUCIONES", "HACER DEVOLUCIONES SOBRE REMISIONES", "SI");
+    const QString niif = uno("select n.inco_ctacxp from interfaz_compras_niif n join interfaz_compras i on "
+                             "i.inco_id = n.inco_id where i.tido_cod = 22 and i.pref_pre = '0000'");
+    for (const bool debida : {false, true}) {
+        SCOPED_TRACE(debida ? "owed" : "NIIF failing");
+        for (const char* c : kCuentas)
+            for (bool n : {false, true}) inicial[clave(n, c)] = saldo(n, c);
+        const QString antes = existencia("1001");
+        const int rem = remision({{"1001", "10", "100"}}, nullptr, nullptr, nullptr);
+        ASSERT_NE(rem, 0) << guion.texts().join('|').toStdString();
+        EXPECT_EQ(libros(), (QStringList{"14350501=1000.00", "24080501=190.00", "23359501=-1190.00"}));
+        // Returns of `cant` units of the delivery; the last saved's id.
+        const auto devuelva = [&](const char* cant, const std::function<void(Tfdevolcomp*)>& antes = {}) {
+            auto w = devolucion_de(22, rem);
+            if (!w) return 0;
+            w->CDetalle->first();
+            w->CDetalle->edit();
+            w->CDetalle->field("DVCD_CANT") = QString::fromLatin1(cant);
+            w->CDetalle->post();
+            if (antes) antes(w.data());
+            grabe(w.data());
+            if (w) w->done(kit::Cancelled);
+            return uno("select max(dvco_id) from devoluciones_compras where dvco_remid = ?", {rem}).toInt();
+        };
+        int r1 = 0;
+        const qsizetype vistos = guion.shown().size();
+        if (!debida) {
+            db.exec("update interfaz_compras_niif set inco_ctacxp = null where inco_id in (select inco_id from "
+                    "interfaz_compras where tido_cod = 22 and pref_pre = '0000')");
+            r1 = devuelva("2");
+            db.exec("update interfaz_compras_niif set inco_ctacxp = ? where inco_id in (select inco_id from "
+                    "interfaz_compras where tido_cod = 22 and pref_pre = '0000')",
+                    {niif});
+            EXPECT_EQ(avisos(guion).mid(vistos),
+                      QStringList{QStringLiteral("Se presentaron los siguientes errores en la contabilización: CXP:No se "
+                                                 "definió la cuenta NIIF de CXP en la interfaz contable de la remisión ") +
+                                  numero(22, rem).insert(4, u'-') + u' '});
+        } else {
+            db.exec("update interfaz_compras set inco_confirmar = 'S' where tido_cod = 24");
+            r1 = devuelva("2", [](Tfdevolcomp* w) { w->despues_de_grabar = [] {}; });
+            db.exec("update interfaz_compras set inco_confirmar = 'N' where tido_cod = 24");
+            EXPECT_EQ(uno("select count(*) from contabilizacion_debida where codb_tipodoc = 24 and codb_iddoc = ?", {r1}),
+                      "1");
+        }
+        ASSERT_NE(r1, 0) << guion.texts().join('|').toStdString();
+        const int r2 = devuelva("1");
+        ASSERT_NE(r2, r1) << guion.texts().join('|').toStdString();
+        if (debida) {
+            fdmcmp->contabilice_debidas();
+            EXPECT_EQ(uno("select count(*) from contabilizacion_debida where codb_tipodoc = 24"), "0");
+            EXPECT_EQ(libros(), (QStringList{"14350501=700.00", "24080501=133.00", "23359501=-833.00"}));
+        }
+        {
+            auto b = abra(s, new Tfbuscdevolucionc);
+            ASSERT_TRUE(b);
+            ASSERT_TRUE(b->resultado->locate(b->campo_id, fb::Value(r1)));
+            guion.yes();
+            tecla(b->DBGridEh1, Qt::Key_F3);
+            if (b) b->done(kit::Cancelled);
+        }
+        ASSERT_EQ(uno("select dvco_anulado from devoluciones_compras where dvco_id = ?", {r1}), "S");
+        // What each return gives back of the delivery's line: R2 its 1, the annulled R1 none.
+        EXPECT_EQ(uno("select count(*) from devuelto_linea where dvco_id = ?", {r1}), "0");
+        EXPECT_EQ(uno("select cast(sum(deli_cant) as integer) from devuelto_linea where dvco_id = ?", {r2}), "1");
+        EXPECT_EQ(libros(), (QStringList{"14350501=900.00", "24080501=171.00", "23359501=-1071.00"}));
+        EXPECT_EQ(existencia("1001"), (Decimal::parse(antes).value() + Decimal(9)).toString(2));
+    }
 }
 
 } // namespace

@@ -44,7 +44,24 @@
 -- Returned quantities. FCDE_DEVUELTO and RPVD_DEVUELTO (base units) and FACO_DEVUELTO
 -- (value) follow the live returns (saved, not annulled) made against the invoice
 -- (DVCO_FACTID) or the delivery (DVCO_REMID): RECALCULE_DEVUELTO computes them again from
--- those returns whenever one of them, or one of its lines, changes.
+-- those returns whenever one of them, or one of its lines, changes, and with them what
+-- each return line gives back of each source line (DEVUELTO_LINEA).
+
+-- DEVUELTO_LINEA: the base units (DELI_CANT) line DVCD_ID of live return DVCO_ID gives back
+-- of line DELI_LINEA of its source DELI_FUENTE (DELI_TIPO 21: an invoice line, FCDE_ID; 22:
+-- a delivery line, RPVD_ID), as REPARTA_DEVOLUCION spreads it. Only RECALCULE_DEVUELTO
+-- writes it, the source's rows whole each time: an annulled or deleted return has none. A
+-- return's share of what its source posted is read from here (TOME_REMISION).
+CREATE TABLE DEVUELTO_LINEA (
+  DELI_TIPO    INTEGER       NOT NULL,
+  DELI_FUENTE  INTEGER       NOT NULL,
+  DELI_LINEA   INTEGER       NOT NULL,
+  DVCO_ID      INTEGER       NOT NULL,
+  DVCD_ID      INTEGER       NOT NULL,
+  DELI_CANT    NUMERIC(18,8) NOT NULL,
+  CONSTRAINT PK_DEVUELTO_LINEA PRIMARY KEY (DELI_TIPO, DELI_FUENTE, DELI_LINEA, DVCD_ID)
+);
+CREATE INDEX IX_DEVUELTO_LINEA_DEVOLUCION ON DEVUELTO_LINEA (DVCO_ID, DELI_TIPO, DELI_FUENTE);
 
 SET TERM ^ ;
 
@@ -550,23 +567,26 @@ BEGIN
 END^
 
 -- ==================================================================== returned quantities
--- REPARTA_DEVOLUCION (TIPO, ID, ARTICULO, BODEGA, COSTO, CANT, LINEA): spreads CANT base
--- units of a return line over the lines of article ARTICULO of invoice (TIPO 21) or
--- delivery (22) ID: the line the return line came from (row key LINEA) while it has the
--- return line's unit cost COSTO, then the lines of that cost (the goods given back are
--- those bought at that cost, also when a cost was typed over a line taken from the
--- source), then the line it came from, then lines of warehouse BODEGA, then in item
--- order; each line takes at most what it has left
--- (quantity x factor less what returns and the other document type took of it). The rest
--- is not tracked (REVISE_DEVOLUCION keeps a return's save within what the source holds).
+-- REPARTA_DEVOLUCION (TIPO, ID, ARTICULO, BODEGA, COSTO, CANT, LINEA, DEVOLUCION, DETALLE):
+-- spreads CANT base units of line DETALLE of return DEVOLUCION over the lines of article
+-- ARTICULO of invoice (TIPO 21) or delivery (22) ID: the line the return line came from
+-- (row key LINEA) while it has the return line's unit cost COSTO, then the lines of that
+-- cost (the goods given back are those bought at that cost, also when a cost was typed over
+-- a line taken from the source), then the line it came from, then lines of warehouse
+-- BODEGA, then in item order; each line takes at most what it has left (quantity x factor
+-- less what returns and the other document type took of it), and each part is written to
+-- DEVUELTO_LINEA. The rest is not tracked (REVISE_DEVOLUCION keeps a return's save within
+-- what the source holds).
 CREATE OR ALTER PROCEDURE REPARTA_DEVOLUCION (
-  TIPO      INTEGER,
-  ID        INTEGER,
-  ARTICULO  VARCHAR(15),
-  BODEGA    VARCHAR(2),
-  COSTO     NUMERIC(18,4),
-  CANT      NUMERIC(18,8),
-  LINEA     INTEGER)
+  TIPO        INTEGER,
+  ID          INTEGER,
+  ARTICULO    VARCHAR(15),
+  BODEGA      VARCHAR(2),
+  COSTO       NUMERIC(18,4),
+  CANT        NUMERIC(18,8),
+  LINEA       INTEGER,
+  DEVOLUCION  INTEGER,
+  DETALLE     INTEGER)
 AS
   DECLARE VARIABLE RESTO NUMERIC(18,8);
   DECLARE VARIABLE HUECO NUMERIC(18,8);
@@ -576,44 +596,35 @@ BEGIN
   RESTO = CANT;
   IF (RESTO IS NULL OR RESTO <= 0) THEN
     EXIT;
-  IF (TIPO = 21) THEN
-    FOR SELECT FCDE_ID, CANT_BASE(FCDE_CANT, FCDE_FACTOR) - COALESCE(FCDE_DEVUELTO, 0) - COALESCE(FCDE_REMISIONADO, 0)
+  FOR SELECT IDLIN, HUECO FROM (
+        SELECT FCDE_ID IDLIN,
+               CANT_BASE(FCDE_CANT, FCDE_FACTOR) - COALESCE(FCDE_DEVUELTO, 0) - COALESCE(FCDE_REMISIONADO, 0) HUECO,
+               IIF(FCDE_ID = :LINEA AND FCDE_PRUNIT = :COSTO, 0, 1) O1, IIF(FCDE_PRUNIT = :COSTO, 0, 1) O2,
+               IIF(FCDE_ID = :LINEA, 0, 1) O3, IIF(BODE_COD = :BODEGA, 0, 1) O4, FCDE_ITEM O5
           FROM FACTURAS_COMPRAS_DETALLE
-         WHERE FACO_ID = :ID AND ARTI_COD = :ARTICULO
-         ORDER BY IIF(FCDE_ID = :LINEA AND FCDE_PRUNIT = :COSTO, 0, 1), IIF(FCDE_PRUNIT = :COSTO, 0, 1),
-                  IIF(FCDE_ID = :LINEA, 0, 1), IIF(BODE_COD = :BODEGA, 0, 1),
-                  FCDE_ITEM, FCDE_ID
-          INTO :IDLIN, :HUECO
-    DO
-    BEGIN
-      IF (RESTO <= 0) THEN
-        LEAVE;
-      IF (HUECO > 0) THEN
-      BEGIN
-        PARTE = IIF(RESTO < HUECO, RESTO, HUECO);
-        EXECUTE PROCEDURE SUME_CANTIDAD (21, 24, IDLIN, PARTE);
-        RESTO = RESTO - PARTE;
-      END
-    END
-  ELSE IF (TIPO = 22) THEN
-    FOR SELECT RPVD_ID, CANT_BASE(RPVD_CANT, RPVD_FACTOR) - COALESCE(RPVD_DEVUELTO, 0) - COALESCE(RPVD_FACTURADO, 0)
+         WHERE :TIPO = 21 AND FACO_ID = :ID AND ARTI_COD = :ARTICULO
+        UNION ALL
+        SELECT RPVD_ID,
+               CANT_BASE(RPVD_CANT, RPVD_FACTOR) - COALESCE(RPVD_DEVUELTO, 0) - COALESCE(RPVD_FACTURADO, 0),
+               IIF(RPVD_ID = :LINEA AND RPVD_PRUNIT = :COSTO, 0, 1), IIF(RPVD_PRUNIT = :COSTO, 0, 1),
+               IIF(RPVD_ID = :LINEA, 0, 1), IIF(BODE_COD = :BODEGA, 0, 1), RPVD_ITEM
           FROM REMISION_PROVEEDOR_DET
-         WHERE REPR_ID = :ID AND ARTI_COD = :ARTICULO
-         ORDER BY IIF(RPVD_ID = :LINEA AND RPVD_PRUNIT = :COSTO, 0, 1), IIF(RPVD_PRUNIT = :COSTO, 0, 1),
-                  IIF(RPVD_ID = :LINEA, 0, 1), IIF(BODE_COD = :BODEGA, 0, 1),
-                  RPVD_ITEM, RPVD_ID
-          INTO :IDLIN, :HUECO
-    DO
+         WHERE :TIPO = 22 AND REPR_ID = :ID AND ARTI_COD = :ARTICULO)
+       ORDER BY O1, O2, O3, O4, O5, IDLIN
+        INTO :IDLIN, :HUECO
+  DO
+  BEGIN
+    IF (RESTO <= 0) THEN
+      LEAVE;
+    IF (HUECO > 0) THEN
     BEGIN
-      IF (RESTO <= 0) THEN
-        LEAVE;
-      IF (HUECO > 0) THEN
-      BEGIN
-        PARTE = IIF(RESTO < HUECO, RESTO, HUECO);
-        EXECUTE PROCEDURE SUME_CANTIDAD (22, 24, IDLIN, PARTE);
-        RESTO = RESTO - PARTE;
-      END
+      PARTE = IIF(RESTO < HUECO, RESTO, HUECO);
+      EXECUTE PROCEDURE SUME_CANTIDAD (TIPO, 24, IDLIN, PARTE);
+      INSERT INTO DEVUELTO_LINEA (DELI_TIPO, DELI_FUENTE, DELI_LINEA, DVCO_ID, DVCD_ID, DELI_CANT)
+      VALUES (:TIPO, :ID, :IDLIN, :DEVOLUCION, :DETALLE, :PARTE);
+      RESTO = RESTO - PARTE;
     END
+  END
 END^
 
 -- RECALCULE_DEVUELTO (TIPO, ID): the returned quantities of invoice (TIPO 21) or delivery
@@ -622,8 +633,8 @@ END^
 -- the order they were written (the lines that name the line they give back, DVCD_LINORI,
 -- before the others), is spread by REPARTA_DEVOLUCION over the lines of its article,
 -- its own line first, then its own warehouse (a return's lines keep the warehouse of the
--- line they give back). For an invoice FACO_DEVUELTO becomes the live returns' value (sum of
--- DVCO_TOTAL).
+-- line they give back); DEVUELTO_LINEA is written again with the spread. For an invoice
+-- FACO_DEVUELTO becomes the live returns' value (sum of DVCO_TOTAL).
 -- The document's header is locked first (BLOQUEE_DOCUMENTO): two returns saved against
 -- one invoice at once are computed one after the other, the second with the first's
 -- result. A missing document changes nothing.
@@ -637,6 +648,8 @@ AS
   DECLARE VARIABLE COSTO NUMERIC(18,4);
   DECLARE VARIABLE CANT NUMERIC(18,8);
   DECLARE VARIABLE LINEA INTEGER;
+  DECLARE VARIABLE DEVOLUCION INTEGER;
+  DECLARE VARIABLE DETALLE INTEGER;
   DECLARE VARIABLE VALOR NUMERIC(18,2);
   DECLARE VARIABLE NADA INTEGER;
 BEGIN
@@ -646,19 +659,27 @@ BEGIN
   IF (EXISTE = 0) THEN
     EXIT;
 
+  DELETE FROM DEVUELTO_LINEA WHERE DELI_TIPO = :TIPO AND DELI_FUENTE = :ID;
   IF (TIPO = 21) THEN
-  BEGIN
     FOR SELECT FCDE_ID, FCDE_DEVUELTO FROM FACTURAS_COMPRAS_DETALLE
          WHERE FACO_ID = :ID AND FCDE_DEVUELTO <> 0 INTO :IDLIN, :TOMADO
     DO EXECUTE PROCEDURE SUME_CANTIDAD (21, 24, IDLIN, -TOMADO);
-    FOR SELECT L.ARTI_COD, L.BODE_COD, L.DVCD_PRUNIT, CANT_BASE(L.DVCD_CANT, L.DVCD_FACTOR), L.DVCD_LINORI
-          FROM DEVOLUCIONES_COMPRAS D
-          JOIN DEVOLUCIONES_COMPRAS_DET L ON L.DVCO_ID = D.DVCO_ID
-         WHERE D.DVCO_FACTID = :ID AND D.DVCO_ID > 0 AND COALESCE(D.DVCO_ANULADO, 'N') <> 'S'
-         ORDER BY IIF(L.DVCD_LINORI IS NULL, 1, 0), D.DVCO_ID, L.DVCD_ID
-          INTO :ARTICULO, :BODEGA, :COSTO, :CANT, :LINEA
-    DO EXECUTE PROCEDURE REPARTA_DEVOLUCION (21, ID, ARTICULO, BODEGA, COSTO, CANT, LINEA);
+  ELSE
+    FOR SELECT RPVD_ID, RPVD_DEVUELTO FROM REMISION_PROVEEDOR_DET
+         WHERE REPR_ID = :ID AND RPVD_DEVUELTO <> 0 INTO :IDLIN, :TOMADO
+    DO EXECUTE PROCEDURE SUME_CANTIDAD (22, 24, IDLIN, -TOMADO);
+  FOR SELECT L.ARTI_COD, L.BODE_COD, L.DVCD_PRUNIT, CANT_BASE(L.DVCD_CANT, L.DVCD_FACTOR), L.DVCD_LINORI,
+             D.DVCO_ID, L.DVCD_ID
+        FROM DEVOLUCIONES_COMPRAS D
+        JOIN DEVOLUCIONES_COMPRAS_DET L ON L.DVCO_ID = D.DVCO_ID
+       WHERE (:TIPO = 21 AND D.DVCO_FACTID = :ID OR :TIPO = 22 AND D.DVCO_REMID = :ID)
+         AND D.DVCO_ID > 0 AND COALESCE(D.DVCO_ANULADO, 'N') <> 'S'
+       ORDER BY IIF(L.DVCD_LINORI IS NULL, 1, 0), D.DVCO_ID, L.DVCD_ID
+        INTO :ARTICULO, :BODEGA, :COSTO, :CANT, :LINEA, :DEVOLUCION, :DETALLE
+  DO EXECUTE PROCEDURE REPARTA_DEVOLUCION (TIPO, ID, ARTICULO, BODEGA, COSTO, CANT, LINEA, DEVOLUCION, DETALLE);
 
+  IF (TIPO = 21) THEN
+  BEGIN
     SELECT COALESCE(SUM(DVCO_TOTAL), 0) FROM DEVOLUCIONES_COMPRAS
      WHERE DVCO_FACTID = :ID AND DVCO_ID > 0 AND COALESCE(DVCO_ANULADO, 'N') <> 'S'
       INTO :VALOR;
@@ -674,19 +695,6 @@ BEGIN
       END
     END
     NADA = RDB$SET_CONTEXT('USER_TRANSACTION', 'ACTUALIZACION_INTERNA', NULL);
-  END
-  ELSE
-  BEGIN
-    FOR SELECT RPVD_ID, RPVD_DEVUELTO FROM REMISION_PROVEEDOR_DET
-         WHERE REPR_ID = :ID AND RPVD_DEVUELTO <> 0 INTO :IDLIN, :TOMADO
-    DO EXECUTE PROCEDURE SUME_CANTIDAD (22, 24, IDLIN, -TOMADO);
-    FOR SELECT L.ARTI_COD, L.BODE_COD, L.DVCD_PRUNIT, CANT_BASE(L.DVCD_CANT, L.DVCD_FACTOR), L.DVCD_LINORI
-          FROM DEVOLUCIONES_COMPRAS D
-          JOIN DEVOLUCIONES_COMPRAS_DET L ON L.DVCO_ID = D.DVCO_ID
-         WHERE D.DVCO_REMID = :ID AND D.DVCO_ID > 0 AND COALESCE(D.DVCO_ANULADO, 'N') <> 'S'
-         ORDER BY IIF(L.DVCD_LINORI IS NULL, 1, 0), D.DVCO_ID, L.DVCD_ID
-          INTO :ARTICULO, :BODEGA, :COSTO, :CANT, :LINEA
-    DO EXECUTE PROCEDURE REPARTA_DEVOLUCION (22, ID, ARTICULO, BODEGA, COSTO, CANT, LINEA);
   END
 END^
 
