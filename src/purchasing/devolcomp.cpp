@@ -48,17 +48,18 @@ Decimal pendiente(Decimal cant, Decimal devuelto, Decimal factor) {
 }
 
 // The lines of a source invoice (factura) or delivery under one set of names, in item
-// order; `filtro` narrows them (":ID" is the source). What a line has left to return
-// (DEVUELTO) leaves out what another document type took of it: a delivery's invoiced units
-// go back through their invoice, an invoice's delivered ones through their delivery.
+// order; `filtro` narrows them (":ID" is the source). DEVUELTO is what no return may give
+// back of the line any more (DEVUELTO_FUENTE): what returns gave back, naming the line's
+// document or another one of the same goods, and a delivery's invoiced units (they go back
+// through their invoice).
 QString lineas_fuente(bool factura, const QString& filtro) {
     return (factura
                 ? L("select fcde_codbar codbar, arti_cod, fcde_cant cant, fcde_unidad unidad, fcde_factor factor, "
-                    "coalesce(fcde_devuelto, 0) + coalesce(fcde_remisionado, 0) devuelto, "
+                    "devuelto_fuente(21, fcde_id) devuelto, "
                     "fcde_prunit prunit, fcde_dtoporc dtoporc, fcde_lote lote, bode_cod, fcde_ivamonto ivamonto, "
                     "fcde_id linori from facturas_compras_detalle where faco_id = :ID %1 order by fcde_item, fcde_id")
                 : L("select rpvd_codbar codbar, arti_cod, rpvd_cant cant, rpvd_unidad unidad, rpvd_factor factor, "
-                    "coalesce(rpvd_devuelto, 0) + coalesce(rpvd_facturado, 0) devuelto, "
+                    "devuelto_fuente(22, rpvd_id) devuelto, "
                     "rpvd_prunit prunit, rpvd_dtoporc dtoporc, rpvd_lote lote, bode_cod, rpvd_ivamonto ivamonto, "
                     "rpvd_id linori from remision_proveedor_det where repr_id = :ID %1 order by rpvd_item, rpvd_id"))
         .arg(filtro);
@@ -320,7 +321,7 @@ void Tfdevolcomp::nueva_linea(ds::ClientDataset& d) {
 }
 
 // Retry on opening, once the frame has taken the lines' numbering and the supplier's name
-// back: the invoice is linked again by its reference.
+// back: the invoice is linked again by its reference, the delivery by its id.
 void Tfdevolcomp::recupere() {
     const QString ref = CFactura->field(C("DVCO_FACTURA")).asString();
     if (!ref.isEmpty()) {
@@ -335,6 +336,8 @@ void Tfdevolcomp::recupere() {
             ENumprov->setText(f[1].toString());
         }
     }
+    // A delivery linked: its lines' source.
+    if (const int remision = int(CFactura->field(C("DVCO_REMID")).asInt()); remision > 0) remid_ = QString::number(remision);
     calcule_totales();
 }
 
@@ -390,8 +393,7 @@ void Tfdevolcomp::fuente_cambiada(ds::Field& f, bool factura) {
     const QString ref = f.asString();
     if (ref.isEmpty()) return;
     const QString sql = factura
-        ? L("select faco_id, bode_cod, faco_imptos, terc_nit, faco_rtfteporc, faco_rtivapor, faco_rticapor, faco_rtcree, "
-            "faco_numprov from facturas_compra where pref_pre = ? and faco_numero = ?")
+        ? L("select faco_id, bode_cod, faco_imptos, terc_nit from facturas_compra where pref_pre = ? and faco_numero = ?")
         : L("select repr_id, bode_cod, repr_imptos, terc_nit from remision_proveedor where pref_pre = ? and repr_numero = ?");
     fb::Statement st(fdm->Velmora, sql);
     st.bind(0, prefijo_de(ref));
@@ -415,29 +417,34 @@ void Tfdevolcomp::fuente_cambiada(ds::Field& f, bool factura) {
         CFactura->field(C("BODE_COD")) = fila[1];
         CFactura->field(C("DVCO_IMPTOS")) = fila[2];
     }
-    if (factura) {
-        CFactura->field(C("DVCO_RTFTEPORC")) = fila[4];
-        CFactura->field(C("DVCO_RTIVAPORC")) = fila[5];
-        CFactura->field(C("DVCO_RTICAPORC")) = fila[6];
-        CFactura->field(C("DVCO_RTCREE")) = fila[7];
-        ENumprov->setText(fila[8].toString());
-        QStringList abonos;
-        fb::Statement ab(fdm->Velmora, L("select tipodoc, prefijo, numero from abonos_documento_cxpagar(21, ?)"));
-        ab.bind(0, id);
-        ab.execute();
-        QString texto;
-        while (ab.next()) {
-            const auto a = ab.row();
-            texto += a[0].toString() + u' ' + a[1].toString() + a[2].toString() + L(", ");
+    // The invoice whose goods the return gives back: the one linked, or the one a delivery
+    // was made from (the return is then that invoice's too, at its terms); the other link
+    // goes.
+    const int factura_id = factura ? id
+                                   : int(fdm->Velmora.scalar(L("select factura_de_remision(?) from rdb$database"), {id})
+                                             .toInt());
+    {
+        ds::RulesSuspended sin_reglas(*CFactura);
+        if (factura) {
+            remid_ = C("0");
+            for (const char* c : {"DVCO_REMID", "DVCO_REMISION"}) CFactura->field(C(c)).clear();
+        } else {
+            factid_ = factura_id != 0 ? QString::number(factura_id) : C("0");
+            if (factura_id != 0) {
+                CFactura->field(C("DVCO_FACTID")) = factura_id;
+                CFactura->field(C("DVCO_FACTURA")) =
+                    fdm->Velmora.scalar(L("select pref_pre || faco_numero from facturas_compra where faco_id = ?"),
+                                        {factura_id});
+            } else {
+                for (const char* c : {"DVCO_FACTID", "DVCO_FACTURA"}) CFactura->field(C(c)).clear();
+            }
         }
-        EAbonos->setText(texto);
-    } else {
-        for (const char* c : {"DVCO_RTFTEPORC", "DVCO_RTIVAPORC", "DVCO_RTICAPORC", "DVCO_RTCREE"}) CFactura->field(C(c)) = 0;
     }
+    tome_terminos_factura(factura_id);
     const char* campo_id = factura ? "DVCO_FACTID" : "DVCO_REMID";
     CFactura->field(C(campo_id)) = id;
     borre_lineas();
-    descuento_de_fuente(factura, id);
+    descuento_de_fuente(factura_id != 0, factura_id != 0 ? factura_id : id);
 
     const QString que = factura ? C("factura") : L("remisión");
     const QString doc = factura ? C("orden") : L("remisión");
@@ -462,6 +469,31 @@ void Tfdevolcomp::fuente_cambiada(ds::Field& f, bool factura) {
     // The lines posted the header on the way; a refused line left it so.
     edite_cabecera();
     CFactura->field(C(campo_id)) = id;
+}
+
+// The withholding percentages, the supplier's number and the payments of invoice `id`, the
+// terms the return takes; without an invoice (0) no withholding and no payments.
+void Tfdevolcomp::tome_terminos_factura(int id) {
+    static const char* const porcentajes[] = {"DVCO_RTFTEPORC", "DVCO_RTIVAPORC", "DVCO_RTICAPORC", "DVCO_RTCREE"};
+    fb::Statement st(fdm->Velmora, L("select faco_rtfteporc, faco_rtivapor, faco_rticapor, faco_rtcree, faco_numprov "
+                                     "from facturas_compra where faco_id = ?"));
+    st.bind(0, id);
+    st.execute();
+    const bool hay = id != 0 && st.next();
+    const std::vector<fb::Value> f = hay ? st.row() : std::vector<fb::Value>{};
+    for (int i = 0; i < 4; ++i) CFactura->field(C(porcentajes[i])) = hay ? f[size_t(i)] : fb::Value(0);
+    ENumprov->setText(hay ? f[4].toString() : QString());
+    QString texto;
+    if (hay) {
+        fb::Statement ab(fdm->Velmora, L("select tipodoc, prefijo, numero from abonos_documento_cxpagar(21, ?)"));
+        ab.bind(0, id);
+        ab.execute();
+        while (ab.next()) {
+            const auto a = ab.row();
+            texto += a[0].toString() + u' ' + a[1].toString() + a[2].toString() + L(", ");
+        }
+    }
+    EAbonos->setText(texto);
 }
 
 // The source's footer discount, so that the goods given back are valued at what they cost:
@@ -697,10 +729,11 @@ Decimal Tfdevolcomp::devuelto_en_esta(const QString& campo, const fb::Value& val
     return suma;
 }
 
-// The linked source: (21, invoice id), (22, delivery id) or (0, 0).
+// The source the lines come from: (22, delivery id) when a delivery is linked (its invoice,
+// when it was made from one, is linked too), (21, invoice id), or (0, 0).
 std::pair<int, int> Tfdevolcomp::fuente_enlazada() const {
-    if (factid_ != QLatin1String("0")) return {21, factid_.toInt()};
     if (remid_ != QLatin1String("0")) return {22, remid_.toInt()};
+    if (factid_ != QLatin1String("0")) return {21, factid_.toInt()};
     return {0, 0};
 }
 

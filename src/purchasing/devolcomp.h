@@ -80,6 +80,7 @@ private:
     void bodega_cambiada();
     void imptos_cambiado();
     void fuente_cambiada(ds::Field& f, bool factura);
+    void tome_terminos_factura(int id);
     void borre_lineas();
     void descuento_de_fuente(bool factura, int id);
 

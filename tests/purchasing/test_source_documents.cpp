@@ -210,19 +210,72 @@ struct DocumentosFuenteTest : WindowTest {
                    "from facturas_compras_detalle where faco_id = ? order by fcde_item)",
                    {factura});
     }
-    // An approved order of the supplier typed straight into the tables: 1001 x 10 at 100.00
-    // and x 10 at 120.00.
-    int orden() {
+    // An approved order of the supplier typed straight into the tables, by default 1001 x 10
+    // at 100.00 and x 10 at 120.00.
+    int orden(std::initializer_list<Linea> lineas = {{"1001", "10", "100"}, {"1001", "10", "120"}}) {
         const int id = uno("execute procedure cambie_id_ordencomp").toInt();
         db.exec("insert into ordenes_compra (ordc_id, terc_nit, pref_pre, bode_cod, ordc_numero, ordc_fecha, ordc_validez, "
                 "ordc_aprobado) values (?, ?, '0000', '01', ?, current_date, 30, 'S')",
                 {id, QString::fromLatin1(kProveedor), QStringLiteral("%1").arg(id % 1000000, 6, 10, QLatin1Char('0'))});
         int item = 0;
-        for (const char* costo : {"100", "120"})
+        for (const Linea& l : lineas)
             db.exec("insert into ordenes_compra_detalle (ordc_id, ocde_item, arti_cod, bode_cod, ocde_cant, ocde_unidad, "
-                    "ocde_factor, ocde_prunit, ocde_codbar) values (?, ?, '1001', '01', 10, 'UNIDAD', 1, ?, '1001')",
-                    {id, ++item, QString::fromLatin1(costo)});
+                    "ocde_factor, ocde_prunit, ocde_codbar) values (?, ?, ?, '01', ?, 'UNIDAD', 1, ?, ?)",
+                    {id, ++item, QString::fromLatin1(l.codigo), QString::fromLatin1(l.cantidad),
+                     QString::fromLatin1(l.costo), QString::fromLatin1(l.codigo)});
         return id;
+    }
+    // An invoice of order `id` saved through "Orden:" with the footer's discount % and
+    // additional value typed; its id.
+    int factura_de_orden(int id, const char* numprov, const char* dtoporc = nullptr, const char* adicional = nullptr) {
+        auto w = abra(s, new Tffactcomp);
+        if (!w) return 0;
+        h(w.data(), "TERC_NIT") = QString::fromLatin1(kProveedor);
+        h(w.data(), "FACO_NUMPROV") = QString::fromLatin1(numprov);
+        h(w.data(), "FACO_ORDEN") = numero(23, id);
+        guion.yes();   // every warehouse
+        w->salga_referencia(23);
+        if (dtoporc) h(w.data(), "FACO_DTOPORC") = QString::fromLatin1(dtoporc);
+        if (adicional) h(w.data(), "FACO_ADICIONAL") = QString::fromLatin1(adicional);
+        grabe(w.data());
+        w->done(kit::Cancelled);
+        return guardada(QString::fromLatin1(numprov));
+    }
+    // A delivery of invoice `id` saved and approved: its lines taken through the picker
+    // beside "Factura:" (`picker`) or fetched by its number, `ajuste` changing them first;
+    // its id.
+    int remision_de_factura(int id, bool picker, const std::function<void(Tfremiprov*)>& ajuste = {}) {
+        auto w = abra(s, new Tfremiprov);
+        if (!w) return 0;
+        h(w.data(), "TERC_NIT") = QString::fromLatin1(kProveedor);
+        const QString n = numero(21, id);
+        if (picker) {
+            guion.modal([n](kit::Window* v) {
+                auto* p = qobject_cast<Tfdocxproveedor*>(v);
+                ASSERT_TRUE(p);
+                ASSERT_TRUE(p->CDocumentos->locate("NUMERO", n.right(6)));
+                p->seleccione();
+            });
+            guion.yes();   // every warehouse
+            w->consolide(21);
+        } else {
+            h(w.data(), "REPR_FACTURA") = n;
+            guion.yes();   // every warehouse
+            w->salga_referencia(21);
+        }
+        if (ajuste) ajuste(w.data());
+        const QString propio = h(w.data(), "PREF_PRE").asString() + h(w.data(), "REPR_NUMERO").asString();
+        grabe(w.data());
+        w->done(kit::Cancelled);
+        const int rem = uno("select repr_id from remision_proveedor where repr_id <> 0 and pref_pre || repr_numero = ?",
+                            {propio})
+                            .toInt();
+        db.exec("update remision_proveedor set repr_aprobado = 'S' where repr_id = ?", {rem});
+        return rem;
+    }
+    // Stock of an article less what it was, as a whole figure ("-2").
+    QString movido(const char* articulo, const QString& antes) {
+        return (Decimal::parse(existencia(articulo)).value() - Decimal::parse(antes).value()).toString(0);
     }
 };
 
@@ -632,4 +685,116 @@ TEST_F(DocumentosFuenteTest, AReturnsShareOfADeliveryIsItsOwnUnitsWhateverTheOth
     }
 }
 
+// "AFECTAR INVENTARIO CON LA FACTURA" "NO", returns on deliveries allowed: an order of 1001
+// x 10 at 100.00 and at 120.00 and 1002 x 5 at 50.00 invoiced whole through "Orden:" with
+// 2 % and 100.00 of additional value moves no stock; a delivery of the invoice's three
+// lines, taken through the picker beside "Factura:", brings the goods in and posts
+// nothing. A return naming that delivery, 2 of the 120.00 row, takes them out of stock and
+// credits the supplier at the invoice's terms: 240.00 of inventory, their 2 % (4.80) of
+// discount, VAT on the rest (44.69), 279.89 off payables, goods received untouched. A return
+// naming the invoice then offers what the invoice has left: its lines, less the 2 units.
+TEST_F(DocumentosFuenteTest, AReturnOfADeliveryMadeFromAnInvoiceCreditsTheSupplierAtTheInvoicesTerms) {
+    ajuste("COMPRAS", "FACTURAS", "AFECTAR INVENTARIO CON LA FACTURA", "NO");
+    ajuste("COMPRAS", "DEVOLUCIONES", "HACER DEVOLUCIONES SOBRE REMISIONES", "SI");
+    const QString antes1 = existencia("1001"), antes2 = existencia("1002");
+    const int id_orden = orden({{"1001", "10", "100"}, {"1001", "10", "120"}, {"1002", "5", "50"}});
+    const int id = factura_de_orden(id_orden, "FV-830", "2", "100");
+    ASSERT_NE(id, 0) << guion.texts().join('|').toStdString();
+    EXPECT_EQ(cifra("select faco_total from facturas_compra where faco_id = ?", {id}).toString(2), "2976.19");
+    EXPECT_EQ(movido("1001", antes1), "0");
+    // Payables: 2,976.19 less the ICA withheld (2.42).
+    const QStringList facturada{"14350501=2450.00", "24080501=475.19", "22050501=-2973.77", "42104001=-49.00",
+                                "51355001=100.00"};
+    EXPECT_EQ(libros(), facturada);
+
+    const int rem = remision_de_factura(id, true);
+    ASSERT_NE(rem, 0) << guion.texts().join('|').toStdString();
+    EXPECT_EQ(movido("1001", antes1), "20");
+    EXPECT_EQ(movido("1002", antes2), "5");
+    EXPECT_EQ(libros(), facturada);
+
+    {
+        auto w = devolucion_de(22, rem);
+        ASSERT_TRUE(w);
+        ASSERT_EQ(lineas(w.data()), (QStringList{"1001@100.00=10", "1001@120.00=10", "1002@50.00=5"}));
+        EXPECT_EQ(h(w.data(), "DVCO_FACTID").asInt(), id);   // the invoice whose terms it takes
+        w->CDetalle->first();
+        w->CDetalle->remove();
+        w->CDetalle->last();
+        w->CDetalle->remove();
+        w->CDetalle->first();
+        w->CDetalle->edit();
+        w->CDetalle->field("DVCD_CANT") = QStringLiteral("2");
+        w->CDetalle->post();
+        EXPECT_EQ(dinero(w.data(), "DVCO_DTOMONTO"), "4.80");
+        EXPECT_EQ(dinero(w.data(), "DVCO_IVAMONTO"), "44.69");
+        EXPECT_EQ(dinero(w.data(), "DVCO_TOTAL"), "279.89");
+        EXPECT_EQ(devoluciones(w.data(), 22, rem), 1) << guion.texts().join('|').toStdString();
+        w->done(kit::Cancelled);
+    }
+    EXPECT_EQ(movido("1001", antes1), "18");
+    EXPECT_EQ(libros(), (QStringList{"14350501=2210.00", "24080501=430.50", "22050501=-2693.88", "42104001=-44.20",
+                                     "51355001=100.00"}));
+    EXPECT_EQ(avisos(guion), QStringList{});
+
+    auto w = devolucion_de(21, id);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(lineas(w.data()), (QStringList{"1001@100.00=10", "1001@120.00=8", "1002@50.00=5"}));
+    w->done(kit::Cancelled);
+}
+
+// "NO": an order of 1001 x 10 at 100.00 and at 120.00 invoiced whole through "Orden:"
+// (2,618.00, no stock moved), and a delivery through "Factura:" of 6 of the 100.00 row. A
+// return of the invoice is offered its 20 units, takes back all of them and credits the
+// supplier for them; only the 6 that came in leave stock, the rest goes back as a credit
+// alone. Nothing is left to return of either document. The same whether returns may name
+// deliveries or not.
+TEST_F(DocumentosFuenteTest, AReturnOfAnInvoiceTakesOutOfStockOnlyWhatItsDeliveriesBroughtIn) {
+    ajuste("COMPRAS", "FACTURAS", "AFECTAR INVENTARIO CON LA FACTURA", "NO");
+    for (const char* remisiones : {"SI", "NO"}) {
+        SCOPED_TRACE(remisiones);
+        ajuste("COMPRAS", "DEVOLUCIONES", "HACER DEVOLUCIONES SOBRE REMISIONES", remisiones);
+        for (const char* c : kCuentas)
+            for (bool n : {false, true}) inicial[clave(n, c)] = saldo(n, c);
+        const QString antes = existencia("1001");
+        const qsizetype avisados = avisos(guion).size();
+        const QString numprov = QStringLiteral("FV-831") + QString::fromLatin1(remisiones).left(1);
+        const int id = factura_de_orden(orden(), numprov.toLatin1().constData());
+        ASSERT_NE(id, 0) << guion.texts().join('|').toStdString();
+        EXPECT_EQ(cifra("select faco_total from facturas_compra where faco_id = ?", {id}).toString(2), "2618.00");
+        EXPECT_EQ(movido("1001", antes), "0");
+        const int rem = remision_de_factura(id, false, [](Tfremiprov* r) {
+            r->CDetalle->last();
+            r->CDetalle->remove();
+            r->CDetalle->first();
+            r->CDetalle->edit();
+            r->CDetalle->field("RPVD_CANT") = QStringLiteral("6");
+            r->CDetalle->post();
+        });
+        ASSERT_NE(rem, 0) << guion.texts().join('|').toStdString();
+        EXPECT_EQ(movido("1001", antes), "6");
+        EXPECT_EQ(libros(), (QStringList{"14350501=2200.00", "24080501=418.00", "22050501=-2615.87"}));
+        {
+            auto w = devolucion_de(21, id);
+            ASSERT_TRUE(w);
+            EXPECT_EQ(lineas(w.data()), (QStringList{"1001@100.00=10", "1001@120.00=10"}));
+            EXPECT_EQ(devoluciones(w.data(), 21, id), 1) << guion.texts().join('|').toStdString();
+            w->done(kit::Cancelled);
+        }
+        EXPECT_EQ(movido("1001", antes), "0");
+        // The invoice's ICA (2.13) is not taken back: it withheld no retefuente.
+        EXPECT_EQ(libros(), (QStringList{"22050501=2.13"}));
+        EXPECT_EQ(avisos(guion).mid(avisados), QStringList{});
+        for (const int tipo : {21, 22}) {
+            auto w = abra(s, new Tfdevolcomp);
+            ASSERT_TRUE(w);
+            h(w.data(), "TERC_NIT") = QString::fromLatin1(kProveedor);
+            guion.yes();
+            guion.yes();
+            h(w.data(), tipo == 21 ? "DVCO_FACTURA" : "DVCO_REMISION") = numero(tipo, tipo == 21 ? id : rem);
+            EXPECT_EQ(guion.texts().last(), QStringLiteral("No puede dejar la cantidad en cero.")) << tipo;
+            w->done(kit::Cancelled);
+        }
+    }
+}
 } // namespace

@@ -24,10 +24,12 @@
 -- An invoice debits inventory, VAT, consumption, additional and extra value and the
 -- interface's further lines marked debit, and credits the four withholdings, discount,
 -- "fomento", the slaughter tax, the further lines marked credit and payables, every line
--- on the supplier; a return posts the same lines the other way round. A return against a
--- supplier delivery (DVCO_REMID, no invoice) gives back goods nobody invoiced: it posts no
--- line of its own and takes its share of the delivery out of goods received, as an invoice
--- of those goods would (REVIERTA_REMISIONES_COMPRA).
+-- on the supplier; a return posts the same lines the other way round, its payable against
+-- the invoice it names (DVCO_FACTID, also when it names a delivery made from that invoice,
+-- whose goods the invoice billed: a credit to the supplier at the invoice's terms). A
+-- return against a supplier delivery with no invoice gives back goods nobody invoiced: it
+-- posts no line of its own and takes its share of the delivery out of goods received, as an
+-- invoice of those goods would (REVIERTA_REMISIONES_COMPRA).
 
 -- PARTES_REMISION: what the posting of a purchase invoice (PARE_TIPO 21) or of a purchase
 -- return against a delivery (24), in one book (PARE_NIIF 0 local, 1 NIIF), took back of
