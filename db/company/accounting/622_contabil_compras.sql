@@ -24,10 +24,12 @@
 -- An invoice debits inventory, VAT, consumption, additional and extra value and the
 -- interface's further lines marked debit, and credits the four withholdings, discount,
 -- "fomento", the slaughter tax, the further lines marked credit and payables, every line
--- on the supplier; a return posts the same lines the other way round. A return against a
--- supplier delivery (DVCO_REMID, no invoice) gives back goods nobody invoiced: it posts no
--- line of its own and takes its share of the delivery out of goods received, as an invoice
--- of those goods would (REVIERTA_REMISIONES_COMPRA).
+-- on the supplier; a return posts the same lines the other way round, its payable against
+-- the invoice it names (DVCO_FACTID, also when it names a delivery made from that invoice,
+-- whose goods the invoice billed: a credit to the supplier at the invoice's terms). A
+-- return against a supplier delivery with no invoice gives back goods nobody invoiced: it
+-- posts no line of its own and takes its share of the delivery out of goods received, as an
+-- invoice of those goods would (REVIERTA_REMISIONES_COMPRA).
 
 -- PARTES_REMISION: what the posting of a purchase invoice (PARE_TIPO 21) or of a purchase
 -- return against a delivery (24), in one book (PARE_NIIF 0 local, 1 NIIF), took back of
@@ -280,12 +282,13 @@ BEGIN
 END^
 
 -- TOME_REMISION (TIPO, DOC, REMISION, NIIF): writes into PARTES_REMISION the lines of
--- supplier delivery REMISION that document DOC takes in book NIIF: invoice DOC (TIPO 21)
--- the base units its crossings took of each line, return DOC (24) what the live returns
--- give back of the line (RPVD_DEVUELTO) less what the other live returns posted. Each
--- line's net, VAT and consumption share is what the live documents hold of the line with
--- this one (their units over the line's, to the cent, halves away from zero; the whole
--- amount once the line is taken whole) less what the others posted.
+-- supplier delivery REMISION that document DOC takes in book NIIF, by its own units of each
+-- line: invoice DOC (TIPO 21) the base units its crossings took, return DOC (24) those its
+-- lines give back (DEVUELTO_LINEA, as REPARTA_DEVOLUCION spread them). So what another
+-- document holds of the line, posted or not, never becomes this one's. Each line's net, VAT
+-- and consumption share is what the live documents hold of the line with this one (their
+-- units over the line's, to the cent, halves away from zero; the whole amount once the
+-- line is taken whole) less what the others posted.
 CREATE OR ALTER PROCEDURE TOME_REMISION (TIPO INTEGER, DOC INTEGER, REMISION INTEGER, NIIF SMALLINT)
 AS
   DECLARE VARIABLE LINEA INTEGER;
@@ -295,55 +298,58 @@ AS
   DECLARE VARIABLE IVA NUMERIC(15,2);
   DECLARE VARIABLE CONSUMO NUMERIC(15,2);
   DECLARE VARIABLE BRUTO NUMERIC(18,2);
-  DECLARE VARIABLE DEVUELTO NUMERIC(18,8);
   DECLARE VARIABLE Q NUMERIC(18,8);
   DECLARE VARIABLE Q_O NUMERIC(18,8);
-  DECLARE VARIABLE Q_D NUMERIC(18,8);
   DECLARE VARIABLE N_O NUMERIC(18,2);
   DECLARE VARIABLE I_O NUMERIC(18,2);
   DECLARE VARIABLE C_O NUMERIC(18,2);
   DECLARE VARIABLE C_LINEA INTEGER;
   DECLARE VARIABLE C_CANT NUMERIC(18,8);
-  -- The invoice's crossings summed per line, read alongside the lines in one pass.
-  DECLARE CRUCES CURSOR FOR (
+  -- The document's own units summed per line (an invoice's crossings, a return's spread),
+  -- read alongside the lines in one pass.
+  DECLARE PROPIAS CURSOR FOR (
     SELECT COFA_IDLIN, SUM(COFA_CANTCR) CANT FROM CONSOLIDADO_FALTANTES
      WHERE :TIPO = 21 AND COFA_TIPOORI = 22 AND COFA_IDORI = :REMISION AND COFA_TIPODES = 21 AND COFA_IDDES = :DOC
        AND COFA_CANTCR > 0 AND COFA_IDLIN IS NOT NULL
      GROUP BY COFA_IDLIN
-     ORDER BY COFA_IDLIN);
+    UNION ALL
+    SELECT DELI_LINEA, SUM(DELI_CANT) FROM DEVUELTO_LINEA
+     WHERE :TIPO = 24 AND DVCO_ID = :DOC AND DELI_TIPO = 22 AND DELI_FUENTE = :REMISION
+     GROUP BY DELI_LINEA
+     ORDER BY 1);
 BEGIN
   DELETE FROM PARTES_REMISION
    WHERE REPR_ID = :REMISION AND PARE_NIIF = :NIIF AND PARE_TIPO = :TIPO AND PARE_DOC = :DOC;
-  OPEN CRUCES;
-  FETCH CRUCES INTO :C_LINEA, :C_CANT;
+  OPEN PROPIAS;
+  FETCH PROPIAS INTO :C_LINEA, :C_CANT;
   IF (ROW_COUNT = 0) THEN
     C_LINEA = NULL;
   FOR SELECT RPVD_ID, CANT_BASE(RPVD_CANT, RPVD_FACTOR), COALESCE(RPVD_TOTAL, 0), COALESCE(RPVD_IVAMONTO, 0),
              COALESCE(RPVD_CONSUMO, 0),
              CAST(MULTIPLIQUE_DIVIDA(COALESCE(RPVD_CANT, 0), COALESCE(RPVD_PRUNIT, 0) - COALESCE(RPVD_DTOMONTO, 0), 1, 2)
-                  AS NUMERIC(18,2)), COALESCE(RPVD_DEVUELTO, 0)
+                  AS NUMERIC(18,2))
         FROM REMISION_PROVEEDOR_DET
        WHERE REPR_ID = :REMISION AND COALESCE(RPVD_ANULADO, 'N') <> 'S'
        ORDER BY RPVD_ID
-        INTO :LINEA, :CANT, :TOTAL, :IVA, :CONSUMO, :BRUTO, :DEVUELTO
+        INTO :LINEA, :CANT, :TOTAL, :IVA, :CONSUMO, :BRUTO
   DO
   BEGIN
     WHILE (C_LINEA IS NOT NULL AND C_LINEA < LINEA) DO
     BEGIN
-      FETCH CRUCES INTO :C_LINEA, :C_CANT;
+      FETCH PROPIAS INTO :C_LINEA, :C_CANT;
       IF (ROW_COUNT = 0) THEN
         C_LINEA = NULL;
     END
-    -- What the other live documents posted of the line (the table's key leads to its rows).
-    SELECT COALESCE(SUM(P.PARE_CANT), 0), COALESCE(SUM(IIF(P.PARE_TIPO = 24, P.PARE_CANT, 0)), 0),
-           COALESCE(SUM(P.PARE_VALOR), 0), COALESCE(SUM(P.PARE_IVA), 0), COALESCE(SUM(P.PARE_CONSUMO), 0)
-      FROM PARTES_REMISION_VIVAS P
-     WHERE P.REPR_ID = :REMISION AND P.PARE_NIIF = :NIIF AND P.PARE_PARTE = 'LINEA' AND P.RPVD_ID = :LINEA
-       AND NOT (P.PARE_TIPO = :TIPO AND P.PARE_DOC = :DOC)
-      INTO :Q_O, :Q_D, :N_O, :I_O, :C_O;
-    Q = IIF(TIPO = 21, IIF(C_LINEA = LINEA, C_CANT, 0), DEVUELTO - Q_D);
+    Q = IIF(C_LINEA = LINEA, C_CANT, 0);
     IF (Q <> 0) THEN
     BEGIN
+      -- What the other live documents posted of the line (the table's key leads to its rows).
+      SELECT COALESCE(SUM(P.PARE_CANT), 0), COALESCE(SUM(P.PARE_VALOR), 0), COALESCE(SUM(P.PARE_IVA), 0),
+             COALESCE(SUM(P.PARE_CONSUMO), 0)
+        FROM PARTES_REMISION_VIVAS P
+       WHERE P.REPR_ID = :REMISION AND P.PARE_NIIF = :NIIF AND P.PARE_PARTE = 'LINEA' AND P.RPVD_ID = :LINEA
+         AND NOT (P.PARE_TIPO = :TIPO AND P.PARE_DOC = :DOC)
+        INTO :Q_O, :N_O, :I_O, :C_O;
       NETO = IIF(TOTAL <> 0, TOTAL - IVA - CONSUMO, BRUTO);
       INSERT INTO PARTES_REMISION (REPR_ID, PARE_NIIF, PARE_PARTE, RPVD_ID, PARE_TIPO, PARE_DOC, PARE_CANT, PARE_VALOR,
                                    PARE_IVA, PARE_CONSUMO)
@@ -351,7 +357,7 @@ BEGIN
               PARTE_TOMADA(:IVA, :Q_O + :Q, :CANT) - :I_O, PARTE_TOMADA(:CONSUMO, :Q_O + :Q, :CANT) - :C_O);
     END
   END
-  CLOSE CRUCES;
+  CLOSE PROPIAS;
 END^
 
 -- LINEAS_DOC_COMPRA (TIPO, ID, FACTURA, TOMA, NIIF): the live lines of a purchase document with their net
