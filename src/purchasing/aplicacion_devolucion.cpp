@@ -89,8 +89,17 @@ Resultado aplique(const Devolucion& d, QWidget* dueno) {
     struct Gancho {
         ds::ClientDataset& h;
         std::function<void(fb::Transaction&)> previo;
-        ~Gancho() { h.beforeCommit = previo; }
-    } gancho{h, h.beforeCommit};
+        decltype(ds::ClientDataset::onUpdateError) error_previo;
+        ~Gancho() {
+            h.beforeCommit = previo;
+            h.onUpdateError = error_previo;
+        }
+    } gancho{h, h.beforeCommit, h.onUpdateError};
+    // Mended: a refused row was counted and nothing told (the payables module's datasets
+    // have no error handler): the error sink tells it.
+    if (!h.onUpdateError)
+        h.onUpdateError = [](ds::ClientDataset& x, const ds::RowView& fila, const ds::DatasetError& e, ds::UpdateKind k,
+                             const QString& origen) { return fdm->ManejarError(x, fila, e, k, origen); };
     h.beforeCommit = [&](fb::Transaction& tr) {
         fdmcxp->id_doc(21, prefijo_fac, d.fecha, d.nit, numero_fac, &tr);
         if (fdmcxp->saldo_doc < Decimal() || fdmcxp->rtfte_doc < Decimal() || fdmcxp->rtiva_doc < Decimal() ||
