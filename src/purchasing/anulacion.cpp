@@ -57,6 +57,20 @@ QString usado(fb::Transaction& tr, const Clase& c, int id) {
     return c.usado ? c.usado(tr, id) : uso(tr, c.tipo, id);
 }
 
+// The annulment's question before the prefix and number ("Esta seguro de anular la
+// FACTURA ").
+QString pregunta_anular(const Clase& c) {
+    return c.pregunta_anular.isEmpty() ? L("Esta seguro de anular la ") + c.sustantivo : c.pregunta_anular;
+}
+
+// The document as that question names it, before its prefix and number ("la FACTURA ",
+// "el rutero "); "el documento " for a question worded otherwise.
+QString nombrado(const Clase& c) {
+    const QString pregunta = pregunta_anular(c);
+    const QString inicio = L("Esta seguro de anular ");
+    return pregunta.startsWith(inicio) ? pregunta.mid(inicio.size()) : L("el documento ");
+}
+
 QString rechazo_uso(const Clase& c, const QString& usado) {
     if (c.sustantivo_uso.isEmpty()) return {};
     return L("No se puede anular la ") + c.sustantivo_uso + L(" ya que fue utilizada en: ") + usado;
@@ -75,10 +89,10 @@ Escritura escriba(fb::Transaction& tr, const Clase& c, const Documento& d, Hecho
         db.scalar(tr, QStringLiteral("select coalesce(%1, 'N') from %2 where %3 = ?").arg(c.campo_anulado, c.tabla, c.campo_id),
                   {d.id});
     const QString documento = d.prefijo + d.numero;
-    if (anulado.isNull()) return {false, L("La ") + c.sustantivo + documento + L(" ya no existe.")};
+    if (anulado.isNull()) return {false, L("Otro usuario ya eliminó ") + nombrado(c) + documento + u'.'};
     if (hecho == Hecho::Anulado) {
         if (anulado.toString() != QLatin1String("N"))
-            return {false, L("La ") + c.sustantivo + documento + L(" ya fue anulada por otro usuario.")};
+            return {false, L("Otro usuario ya anuló ") + nombrado(c) + documento + u'.'};
         const QString u = usado(tr, c, d.id);
         if (!u.isEmpty()) return {false, rechazo_uso(c, u)};
         db.exec(tr, QStringLiteral("update %1 set %2 = 'S', %3 = ? where %4 = ?")
@@ -113,8 +127,7 @@ Hecho anule(const Clase& c, const Documento& d, const QString& razon, QWidget* v
             return Hecho::Nada;
         hecho = Hecho::Eliminado;
     } else {
-        const QString pregunta = c.pregunta_anular.isEmpty() ? L("Esta seguro de anular la ") + c.sustantivo : c.pregunta_anular;
-        if (!kit::dialogs::askDestructive(pregunta + documento + u'?', ventana)) return Hecho::Nada;
+        if (!kit::dialogs::askDestructive(pregunta_anular(c) + documento + u'?', ventana)) return Hecho::Nada;
         // Told before the kind's questions; read again under the lock below.
         QString u;
         {
@@ -131,8 +144,7 @@ Hecho anule(const Clase& c, const Documento& d, const QString& razon, QWidget* v
     }
     // A lost lock race or a refusal of the database is told in Spanish by the error sink,
     // naming this document; nothing is kept.
-    const en_curso::Operacion operacion((hecho == Hecho::Eliminado ? L("eliminar la ") : L("anular la ")) + c.sustantivo +
-                                 documento);
+    const en_curso::Operacion operacion((hecho == Hecho::Eliminado ? L("eliminar ") : L("anular ")) + nombrado(c) + documento);
     fb::Transaction tr(fdm->Velmora);
     const Escritura e = escriba(tr, c, d, hecho, fdm->usuario, extra, razon, motivo);
     if (!e.hecha) {

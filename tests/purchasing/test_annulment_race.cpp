@@ -238,6 +238,14 @@ TEST_F(CarreraTest, ASaveAfterAnUncommittedAnnulmentWaitsAndIsRefusedNamingTheSo
         EXPECT_EQ(tomado(p.fuente, linea), Decimal(0));
         EXPECT_EQ(filas_sin_documento(), 0);
         EXPECT_EQ(stock(), Decimal(0));
+        // A second annulment from a list read before the first: refused, nothing written again.
+        fb::Transaction otra(db());
+        const anulacion::Escritura e2 = anulacion::escriba(
+            otra, clase(p.fuente), {kFuente, QStringLiteral("0001"), QStringLiteral("000009"), QStringLiteral("N")},
+            Hecho::Anulado, QStringLiteral("ADMIN"));
+        otra.rollback();
+        EXPECT_FALSE(e2.hecha);
+        EXPECT_EQ(e2.rechazo, L8("Otro usuario ya anuló la ") + clase(p.fuente).sustantivo + L8("0001000009."));
     }
 }
 
