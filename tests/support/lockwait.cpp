@@ -64,4 +64,37 @@ LockWaitResult whileAHolds(const QString& database, const std::function<std::uni
     return r;
 }
 
+LockWaitResult whileBRunsHere(const QString& database, const std::function<void()>& workB,
+                              const std::function<void()>& endA) {
+    std::atomic<bool> done{false}, ended{false}, waited{false};
+    QString problem;
+    std::thread helper([&] {
+        while (!done) {
+            const std::optional<bool> waits = somebodyWaits(database, problem);
+            if (!waits) return;
+            if (*waits && !done) {
+                waited = true;
+                endA();
+                ended = true;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));   // polling a condition, not a delay
+        }
+    });
+    LockWaitResult r;
+    try {
+        workB();
+    } catch (const fb::Error& e) {
+        r.errorB = e.text();
+    } catch (const std::exception& e) {
+        r.errorB = QString::fromUtf8(e.what());
+    }
+    done = true;
+    helper.join();
+    if (!problem.isEmpty()) ADD_FAILURE() << problem.toStdString();
+    if (!ended) endA();
+    r.bWaited = waited;
+    return r;
+}
+
 } // namespace testsupport

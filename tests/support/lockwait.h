@@ -28,4 +28,12 @@ struct LockWaitResult {
 LockWaitResult whileAHolds(const QString& database, const std::function<std::unique_ptr<fb::Database>()>& attachB,
                            const LockWork& workB, const std::function<void()>& endA);
 
+// The same meeting with B's work on the calling thread (the program's own code, which may
+// need the window system's thread): A has done its work and keeps its transaction open;
+// `workB` runs here, and a helper thread runs `endA` once the lock table shows a request
+// pending (B waiting on what A holds). When B is through without having waited, `endA`
+// runs after it. errorB is the text of what `workB` threw.
+LockWaitResult whileBRunsHere(const QString& database, const std::function<void()>& workB,
+                              const std::function<void()>& endA);
+
 } // namespace testsupport

@@ -82,59 +82,50 @@ CREATE INDEX IX_DEVUELTO_LINEA_DETALLE ON DEVUELTO_LINEA (DVCD_ID, DELI_TIPO);
 SET TERM ^ ;
 
 -- ==================================================================== documents
--- DOCUMENTO_COMPRA (TIPO, ID): the header of a purchase document (21 to 25): prefix,
--- number, date, supplier, annulled flag and run (0 for quotations and when none). No row
--- for an unknown document or type.
-CREATE OR ALTER PROCEDURE DOCUMENTO_COMPRA (TIPO INTEGER, ID INTEGER)
-RETURNS (
-  PREFIJO    VARCHAR(4),
-  NUMERO     VARCHAR(6),
-  FECHA      DATE,
-  NIT        VARCHAR(20),
-  ANULADO    CHAR(1),
-  CONSOLIDA  INTEGER)
-AS
-BEGIN
-  IF (TIPO = 21) THEN
-    FOR SELECT PREF_PRE, FACO_NUMERO, FACO_FECHA, TERC_NIT, FACO_ANULADO, FACO_CONSOLIDA
-          FROM FACTURAS_COMPRA WHERE FACO_ID = :ID
-         INTO :PREFIJO, :NUMERO, :FECHA, :NIT, :ANULADO, :CONSOLIDA DO SUSPEND;
-  ELSE IF (TIPO = 22) THEN
-    FOR SELECT PREF_PRE, REPR_NUMERO, REPR_FECHA, TERC_NIT, REPR_ANULADO, REPR_CONSOLIDA
-          FROM REMISION_PROVEEDOR WHERE REPR_ID = :ID
-         INTO :PREFIJO, :NUMERO, :FECHA, :NIT, :ANULADO, :CONSOLIDA DO SUSPEND;
-  ELSE IF (TIPO = 23) THEN
-    FOR SELECT PREF_PRE, ORDC_NUMERO, ORDC_FECHA, TERC_NIT, ORDC_ANULADO, ORDC_CONSOLIDA
-          FROM ORDENES_COMPRA WHERE ORDC_ID = :ID
-         INTO :PREFIJO, :NUMERO, :FECHA, :NIT, :ANULADO, :CONSOLIDA DO SUSPEND;
-  ELSE IF (TIPO = 24) THEN
-    FOR SELECT PREF_PRE, DVCO_NUMERO, DVCO_FECHA, TERC_NIT, DVCO_ANULADO, DVCO_CONSOLIDA
-          FROM DEVOLUCIONES_COMPRAS WHERE DVCO_ID = :ID
-         INTO :PREFIJO, :NUMERO, :FECHA, :NIT, :ANULADO, :CONSOLIDA DO SUSPEND;
-  ELSE IF (TIPO = 25) THEN
-    FOR SELECT PREF_PRE, COPR_NUMERO, COPR_FECHA, TERC_NIT, COPR_ANULADO, 0
-          FROM COTIZACION_PROVEEDOR WHERE COPR_ID = :ID
-         INTO :PREFIJO, :NUMERO, :FECHA, :NIT, :ANULADO, :CONSOLIDA DO SUSPEND;
-END^
-
--- FUENTE_VIVA (TIPO, ID): refuses, with EX_COMPRAS_PENDIENTE_TOMADO ("La orden
--- 0000000001 ya fue anulada por otro usuario."), a save that takes from a source document
--- annulled since its window read it. A document that is not annulled, or missing, passes.
+-- FUENTE_VIVA (TIPO, ID): locks source document ID of type TIPO (BLOQUEE_DOCUMENTO) and
+-- refuses, with EX_COMPRAS_PENDIENTE_TOMADO ("La orden 0000000001 ya fue anulada por otro
+-- usuario."), a save that takes from it when it was annulled since its window read it. An
+-- annulment locks its document before its use test, so the two go one after the other:
+-- an annulment that committed first is seen here; one that comes after this save waits
+-- for its commit and then finds the document used. A document that is not annulled, or
+-- missing, passes.
 CREATE OR ALTER PROCEDURE FUENTE_VIVA (TIPO INTEGER, ID INTEGER)
 AS
   DECLARE VARIABLE PREFIJO VARCHAR(4);
   DECLARE VARIABLE NUMERO VARCHAR(6);
   DECLARE VARIABLE ANULADO CHAR(1);
+  DECLARE VARIABLE EXISTE SMALLINT;
 BEGIN
   IF (ID IS NULL OR ID <= 0) THEN
     EXIT;
+  EXECUTE PROCEDURE BLOQUEE_DOCUMENTO (TIPO, ID) RETURNING_VALUES :EXISTE;
   ANULADO = NULL;
   SELECT FIRST 1 PREFIJO, NUMERO, ANULADO FROM DOCUMENTO_COMPRA (:TIPO, :ID) INTO :PREFIJO, :NUMERO, :ANULADO;
   IF (ANULADO = 'S') THEN
-    EXCEPTION EX_COMPRAS_PENDIENTE_TOMADO USING (
-      DECODE(TIPO, 21, 'La factura', 22, 'La remisión', 23, 'La orden', 24, 'La devolución', 25, 'La cotización',
-             'El documento'),
-      COALESCE(PREFIJO, '') || COALESCE(NUMERO, ''), 'anulada');
+    EXCEPTION EX_COMPRAS_PENDIENTE_TOMADO USING (NOMBRE_DOCUMENTO(TIPO), COALESCE(PREFIJO, '') || COALESCE(NUMERO, ''),
+                                                'anulada');
+END^
+
+-- BLOQUEE_FUENTES (TIPODES, RUN): a destination (of type TIPODES) saved with run RUN locks
+-- every source document of the run (BLOQUEE_DOCUMENTO), by type and id, before its lines
+-- write anything (their crossings, stock and supplier costs): an annulment of a source
+-- then waits for the save, or the save for it, and two saves of one source's lines go one
+-- after the other, whatever their lines are. Whether a source is live is checked where a
+-- line takes from it (FUENTE_VIVA in CRUCE_LINEA).
+CREATE OR ALTER PROCEDURE BLOQUEE_FUENTES (TIPODES INTEGER, RUN INTEGER)
+AS
+  DECLARE VARIABLE TIPOORI INTEGER;
+  DECLARE VARIABLE IDORI INTEGER;
+  DECLARE VARIABLE EXISTE SMALLINT;
+BEGIN
+  IF (RUN IS NULL OR RUN = 0) THEN
+    EXIT;
+  FOR SELECT DISTINCT CEFA_TIPOORI, CEFA_IDORI FROM CONSOLIDE_FALTANTES
+       WHERE CEFA_ID = :RUN AND CEFA_IDORI > 0
+       ORDER BY 1, 2
+        INTO :TIPOORI, :IDORI
+  DO
+    EXECUTE PROCEDURE BLOQUEE_DOCUMENTO (TIPOORI, IDORI) RETURNING_VALUES :EXISTE;
 END^
 
 -- TOMADA_POR (TIPOORI, TIPODES, IDLIN): what a refusal says took line IDLIN of a source of
@@ -435,8 +426,7 @@ BEGIN
           PREFIJO = NULL;
           NUMERO = NULL;
           SELECT FIRST 1 PREFIJO, NUMERO FROM DOCUMENTO_COMPRA (:TIPOORI, :IDORI) INTO :PREFIJO, :NUMERO;
-          EXCEPTION EX_COMPRAS_PENDIENTE_TOMADO USING (
-            DECODE(TIPOORI, 21, 'La factura', 22, 'La remisión', 23, 'La orden', 25, 'La cotización', 'El documento'),
+          EXCEPTION EX_COMPRAS_PENDIENTE_TOMADO USING (NOMBRE_DOCUMENTO(TIPOORI),
             COALESCE(PREFIJO, '') || COALESCE(NUMERO, ''),
             (SELECT VERBO FROM TOMADA_POR (:TIPOORI, :TIPODES, :IDLIN)));
         END
@@ -533,10 +523,12 @@ END^
 -- CAMBIO_DESTINO (TIPO, ID_ANTES, ID_AHORA, RUN_ANTES, RUN_AHORA, ANULADO_ANTES,
 -- ANULADO_AHORA): what an update of the header of an invoice, delivery or order does to
 -- its crossings:
--- * saved now (id 0 -> n): its lines cross its run (they are read under either id, as the
---   engine moves them to the new id after the header's own triggers);
+-- * saved now (id 0 -> n): the run's sources are locked (BLOQUEE_FUENTES) and its lines
+--   cross its run (they are read under either id, as the engine moves them to the new id
+--   after the header's own triggers);
 -- * annulled (N -> S): its crossings are given back;
--- * its run changed, or annulled no longer: it is crossed again.
+-- * its run changed, or annulled no longer: the new run's sources are locked and it is
+--   crossed again.
 CREATE OR ALTER PROCEDURE CAMBIO_DESTINO (
   TIPO           INTEGER,
   ID_ANTES       INTEGER,
@@ -555,6 +547,7 @@ BEGIN
   BEGIN
     IF (ANULADO_AHORA <> 'S') THEN
     BEGIN
+      EXECUTE PROCEDURE BLOQUEE_FUENTES (TIPO, RUN_AHORA);
       EXECUTE PROCEDURE CRUCE_DOCUMENTO (TIPO, ID_AHORA, COALESCE(ID_ANTES, 0), RUN_AHORA);
       EXECUTE PROCEDURE CRUCE_DOCUMENTO (TIPO, ID_AHORA, ID_AHORA, RUN_AHORA);
     END
@@ -567,6 +560,8 @@ BEGIN
   END
   ELSE IF (RUN_AHORA IS DISTINCT FROM RUN_ANTES OR (ANULADO_ANTES = 'S' AND ANULADO_AHORA <> 'S')) THEN
   BEGIN
+    IF (ANULADO_AHORA <> 'S') THEN
+      EXECUTE PROCEDURE BLOQUEE_FUENTES (TIPO, RUN_AHORA);
     EXECUTE PROCEDURE DEVUELVA_CRUCES (TIPO, RUN_ANTES);
     EXECUTE PROCEDURE RECRUCE_DOCUMENTO (TIPO, ID_AHORA);
   END
