@@ -128,9 +128,9 @@ private:
     // totals
     void sume_pie();   // the footer worked out (calcule_totales runs it once at a time)
     void pie_de_remisiones();   // the footer values owed of the deliveries the lines come from
-    // The run and the lines' net per delivery the footer values were last taken for (-1:
-    // lines added up by article): values typed since stay until the lines change.
-    std::pair<int, std::map<int, Decimal>> pie_tomado_;
+    // The run and what the lines take of each delivery's lines when the footer values were
+    // last taken: values typed since stay until the lines change.
+    std::pair<int, std::map<int, QStringList>> pie_tomado_;
     std::optional<Decimal> retencion_articulos();
 
     // keys and buttons
