@@ -475,6 +475,50 @@ TEST_F(DocumentosFuenteTest, LinesOfNoAmountShareTheFooterByUnits) {
     EXPECT_EQ(avisos(guion), QStringList{});
 }
 
+// Two deliveries consolidated with their pending lines added up by article: 1001 from both
+// (10 at 100.00 of the first, 5 at 120.00 of the second) and 1002 from the second (4 at
+// 50.00). The invoice owes both additional values (100.00 and 30.00); without the 1002
+// line it owes the first's whole and the second's share of what its 1001 takes (600.00 of
+// 800.00: 22.50), as it stores and its posting takes back: the additional value account is
+// left at the deliveries' 130.00, goods received holds the second's 1002 alone.
+TEST_F(DocumentosFuenteTest, LinesAddedUpByArticleOweTheFooterOfWhatTheyTake) {
+    ajuste("COMPRAS", "DOCUMENTOS", "SUMAR CANTIDADES PENDIENTES AL CONSOLIDAR DOCUMENTOS", "SI");
+    const int r1 = remision({{"1001", "10", "100"}}, nullptr, nullptr, "100");
+    const int r2 = remision({{"1001", "5", "120"}, {"1002", "4", "50"}}, nullptr, nullptr, "30");
+    ASSERT_TRUE(r1 != 0 && r2 != 0) << guion.texts().join('|').toStdString();
+    auto w = abra(s, new Tffactcomp);
+    ASSERT_TRUE(w);
+    h(w.data(), "TERC_NIT") = QString::fromLatin1(kProveedor);
+    h(w.data(), "FACO_NUMPROV") = QStringLiteral("FV-931");
+    const QStringList numeros{numero(22, r1).right(6), numero(22, r2).right(6)};
+    guion.modal([numeros](kit::Window* v) {
+        auto* p = qobject_cast<Tfdocxproveedor*>(v);
+        ASSERT_TRUE(p);
+        for (const QString& n : numeros) {
+            ASSERT_TRUE(p->CDocumentos->locate("NUMERO", n)) << n.toStdString();
+            p->DBGridEh1->markRow(p->CDocumentos->recNo());
+        }
+        p->consolide();
+    });
+    fdm->tipo_documento = QStringLiteral("22");
+    w->consolide_factura();
+    ASSERT_EQ(w->CDetalle->rowCount(), 2) << guion.texts().join('|').toStdString();
+    EXPECT_EQ(dinero(w.data(), "FACO_ADICIONAL"), "130.00");
+    ASSERT_TRUE(w->CDetalle->locate("ARTI_COD", QStringLiteral("1002")));
+    w->CDetalle->remove();
+    EXPECT_EQ(dinero(w.data(), "FACO_ADICIONAL"), "122.50");
+    grabe(w.data());
+    w->done(kit::Cancelled);
+    const int f = guardada(QStringLiteral("FV-931"));
+    ASSERT_NE(f, 0) << guion.texts().join('|').toStdString();
+    EXPECT_EQ(cifra("select faco_adicional from facturas_compra where faco_id = ?", {f}).toString(2), "122.50");
+    const QStringList l = libros();
+    EXPECT_EQ(l.filter(QStringLiteral("51355001")), QStringList{"51355001=130.00"});
+    // The second delivery's 1002 and its part of the additional value, with their VAT.
+    EXPECT_EQ(l.filter(QStringLiteral("23359501")), QStringList{"23359501=-246.92"});
+    EXPECT_EQ(avisos(guion), QStringList{});
+}
+
 // A delivery's discount typed as an amount at 0 % comes with it to the invoice.
 TEST_F(DocumentosFuenteTest, ADiscountTypedAsAnAmountComesWithTheDelivery) {
     const int id = remision({{"1001", "1000", "1200000"}}, nullptr, "5000000", nullptr);
