@@ -1006,6 +1006,7 @@ void Tffactcomp::pie_de_remisiones() {
     ponga("FACO_DTOMONTO", dto);
     ponga("FACO_ADICIONAL", adicional);
     ponga("FACO_EXTRA", extra);
+    pie_puesto_ = std::array<Decimal, 3>{dto, adicional, extra};
 }
 
 // The income-tax withholding per article: the group of the current line's rate withholds
@@ -1049,6 +1050,14 @@ bool Tffactcomp::prepare_grabacion() {
         calcule_totales();
     }
     if (!repita_numprov(CFactura->field(QStringLiteral("FACO_NUMPROV")), true)) return false;
+    // The deliveries' footer is worked out again (by the totals that follow) from what the
+    // database holds as the save starts: another document of the same deliveries may have
+    // been saved since the lines came, and the save records what the invoice bills as of
+    // now. Values typed over it stay.
+    auto valor = [this](const char* campo) { return CFactura->field(L(campo)).asDecimal(); };
+    if (pie_puesto_ &&
+        *pie_puesto_ == std::array<Decimal, 3>{valor("FACO_DTOMONTO"), valor("FACO_ADICIONAL"), valor("FACO_EXTRA")})
+        pie_tomado_ = {};
     return abra_interfaz();
 }
 

@@ -519,6 +519,42 @@ TEST_F(DocumentosFuenteTest, LinesAddedUpByArticleOweTheFooterOfWhatTheyTake) {
     EXPECT_EQ(avisos(guion), QStringList{});
 }
 
+// Two invoice windows fetch one delivery of two halves with 100.01 added, each keeping
+// one half: each shows the half rounded up, 50.01. The second saves first; the first, saved
+// after it, bills what is left, 50.00, as its save records: the two bill 100.01, and the
+// additional value account holds it in both books.
+TEST_F(DocumentosFuenteTest, AnInvoiceSavedAfterAnotherOfItsDeliveryBillsWhatIsLeftAsItSaves) {
+    const int id = remision({{"1001", "10", "100"}, {"1002", "20", "50"}}, nullptr, nullptr, "100.01");
+    ASSERT_NE(id, 0) << guion.texts().join('|').toStdString();
+    // Numbered by the database, as a series two windows share is.
+    db.exec("update prefijos set pref_auto = 'S' where tido_cod = 21 and pref_pre = '0000'");
+    auto mitad = [&](const char* numprov, bool primera) {
+        auto w = factura_de(id, numprov);
+        if (!w) return w;
+        EXPECT_EQ(w->CDetalle->rowCount(), 2) << guion.texts().join('|').toStdString();
+        if (primera) w->CDetalle->last();
+        else w->CDetalle->first();
+        w->CDetalle->remove();
+        EXPECT_EQ(dinero(w.data(), "FACO_ADICIONAL"), "50.01") << numprov;
+        return w;
+    };
+    auto a = mitad("FV-941", true);
+    auto b = mitad("FV-942", false);
+    ASSERT_TRUE(a && b);
+    grabe(b.data());
+    b->done(kit::Cancelled);
+    grabe(a.data());
+    a->done(kit::Cancelled);
+    const int fa = guardada(QStringLiteral("FV-941")), fb_ = guardada(QStringLiteral("FV-942"));
+    ASSERT_TRUE(fa != 0 && fb_ != 0) << guion.texts().join('|').toStdString();
+    EXPECT_EQ(cifra("select faco_adicional from facturas_compra where faco_id = ?", {fa}).toString(2), "50.00");
+    EXPECT_EQ(cifra("select faco_adicional from facturas_compra where faco_id = ?", {fb_}).toString(2), "50.01");
+    const QStringList l = libros();
+    EXPECT_EQ(l.filter(QStringLiteral("51355001")), QStringList{"51355001=100.01"});
+    EXPECT_EQ(l.filter(QStringLiteral("23359501")), QStringList{});
+    EXPECT_EQ(avisos(guion), QStringList{});
+}
+
 // A delivery's discount typed as an amount at 0 % comes with it to the invoice.
 TEST_F(DocumentosFuenteTest, ADiscountTypedAsAnAmountComesWithTheDelivery) {
     const int id = remision({{"1001", "1000", "1200000"}}, nullptr, "5000000", nullptr);
