@@ -39,6 +39,10 @@ struct DocumentosFuenteTest : WindowTest {
     void SetUp() override {
         WindowTest::SetUp();
         db.exec("update compromisos_prov set copr_cumplido = 'S'");
+        anote_saldos();
+    }
+    // The balances libros() counts from.
+    void anote_saldos() {
         for (const char* c : kCuentas)
             for (bool niif : {false, true}) inicial[clave(niif, c)] = saldo(niif, c);
     }
@@ -113,7 +117,8 @@ struct DocumentosFuenteTest : WindowTest {
         const char* costo;
     };
     // A delivery typed in its window with the footer given, saved and approved; its id.
-    int remision(std::initializer_list<Linea> lineas, const char* dtoporc, const char* dtomonto, const char* adicional) {
+    int remision(std::initializer_list<Linea> lineas, const char* dtoporc, const char* dtomonto, const char* adicional,
+                 const char* extra = nullptr) {
         auto w = abra(s, new Tfremiprov);
         if (!w) return 0;
         h(w.data(), "TERC_NIT") = QString::fromLatin1(kProveedor);
@@ -127,6 +132,7 @@ struct DocumentosFuenteTest : WindowTest {
         if (dtoporc) h(w.data(), "REPR_DTOPORC") = QString::fromLatin1(dtoporc);
         if (dtomonto) h(w.data(), "REPR_DTOMONTO") = QString::fromLatin1(dtomonto);
         if (adicional) h(w.data(), "REPR_ADICIONAL") = QString::fromLatin1(adicional);
+        if (extra) h(w.data(), "REPR_EXTRA") = QString::fromLatin1(extra);
         const QString numero = h(w.data(), "PREF_PRE").asString() + h(w.data(), "REPR_NUMERO").asString();
         grabe(w.data());
         w->done(kit::Cancelled);
@@ -407,6 +413,239 @@ TEST_F(DocumentosFuenteTest, FetchedLinesCutToPartOfTheirQuantityTakeTheirShareO
     EXPECT_EQ(l.filter(QStringLiteral("23359501")), QStringList{});
     EXPECT_EQ(l.filter(QStringLiteral("51355001")), QStringList{"51355001=10000000.00"});
     EXPECT_EQ(l.filter(QStringLiteral("42104001")), QStringList{"42104001=-650.46"});
+    EXPECT_EQ(avisos(guion), QStringList{});
+}
+
+// A delivery of 1001 at two costs and 1002, 2 % off with additional and extra values; a
+// return of part of its first line against it; invoice A of its second line and part of
+// the third, invoice B of the rest, both fetched by the delivery's number; A annulled from
+// its search and its lines invoiced again as C. C shows and stores what A billed of the
+// additional and extra values, so the return and the live invoices take each once to the
+// cent: the account both post to holds what the two invoices billed, the discount account
+// what they discounted, goods received nothing, in both books. At the users' size and at
+// an importer's (lines of hundreds of millions, thousands of units).
+TEST_F(DocumentosFuenteTest, AnInvoiceTakingAgainWhatAnAnnulledOneTookBillsTheFooterOnce) {
+    ajuste("COMPRAS", "DEVOLUCIONES", "HACER DEVOLUCIONES SOBRE REMISIONES", "SI");
+    struct Caso {
+        const char* nombre;
+        Linea lineas[3];
+        const char *adicional, *extra, *total;
+        const char* devueltas;   // of the first line
+        const char* de_tercera;  // what A takes of the third line
+        // What the return takes back, and A (then C) and B bill, of the two values.
+        const char *dev_adicional, *dev_extra, *a_adicional, *a_extra, *b_adicional, *b_extra;
+    };
+    const Caso casos[] = {
+        {"users' size", {{"1001", "10", "100"}, {"1001", "10", "120"}, {"1002", "8", "50"}}, "100", "30", "3181.12", "3",
+         "4", "11.54", "3.46", "53.84", "16.16", "34.62", "10.38"},
+        // 552,000,000.00 of goods less 11,040,000.00, plus 25,000,000.00 and 7,500,000.00.
+        {"importer's size", {{"1001", "1200", "180000"}, {"1001", "1200", "200000"}, {"1002", "1600", "60000"}},
+         "25000000", "7500000", "680992400.00", "400", "500", "3260869.57", "978260.87", "12228260.86", "3668478.26",
+         "9510869.57", "2853260.87"},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        anote_saldos();
+        const QString sufijo = QString::number(++n);
+        const int id = remision({c.lineas[0], c.lineas[1], c.lineas[2]}, "2", nullptr, c.adicional, c.extra);
+        ASSERT_NE(id, 0) << guion.texts().join('|').toStdString();
+        EXPECT_EQ(cifra("select repr_total from remision_proveedor where repr_id = ?", {id}).toString(2), c.total);
+        {
+            auto w = abra(s, new Tfdevolcomp);
+            ASSERT_TRUE(w);
+            h(w.data(), "TERC_NIT") = QString::fromLatin1(kProveedor);
+            guion.yes().yes();   // every line, of every warehouse
+            h(w.data(), "DVCO_REMISION") = numero(22, id);
+            ASSERT_EQ(w->CDetalle->rowCount(), 3) << guion.texts().join('|').toStdString();
+            for (int i : {2, 1}) {
+                w->CDetalle->setRecNo(i);
+                w->CDetalle->remove();
+            }
+            w->CDetalle->first();
+            w->CDetalle->edit();
+            w->CDetalle->field("DVCD_CANT") = QString::fromLatin1(c.devueltas);
+            w->CDetalle->post();
+            grabe(w.data());
+            w->done(kit::Cancelled);
+        }
+        ASSERT_EQ(uno("select count(*) from devoluciones_compras where dvco_remid = ? and dvco_anulado = 'N'", {id}), "1")
+            << guion.texts().join('|').toStdString();
+        // A: the second line and part of the third.
+        const QString a = QStringLiteral("FV-A") + sufijo, b = QStringLiteral("FV-B") + sufijo,
+                      cc = QStringLiteral("FV-C") + sufijo;
+        {
+            auto w = factura_de(id, qPrintable(a));
+            ASSERT_TRUE(w);
+            ASSERT_EQ(w->CDetalle->rowCount(), 3) << guion.texts().join('|').toStdString();
+            w->CDetalle->first();
+            w->CDetalle->remove();
+            w->CDetalle->last();
+            w->CDetalle->edit();
+            w->CDetalle->field("FCDE_CANT") = QString::fromLatin1(c.de_tercera);
+            w->CDetalle->post();
+            EXPECT_EQ(dinero(w.data(), "FACO_ADICIONAL"), c.a_adicional);
+            EXPECT_EQ(dinero(w.data(), "FACO_EXTRA"), c.a_extra);
+            grabe(w.data());
+            w->done(kit::Cancelled);
+        }
+        const int id_a = guardada(a);
+        ASSERT_NE(id_a, 0) << guion.texts().join('|').toStdString();
+        // B and C: all the delivery has left.
+        auto resto = [&](const QString& numprov, const char* adicional, const char* extra) {
+            auto w = factura_de(id, qPrintable(numprov));
+            ASSERT_TRUE(w);
+            ASSERT_EQ(w->CDetalle->rowCount(), 2) << guion.texts().join('|').toStdString();
+            EXPECT_EQ(dinero(w.data(), "FACO_ADICIONAL"), QString::fromLatin1(adicional));
+            EXPECT_EQ(dinero(w.data(), "FACO_EXTRA"), QString::fromLatin1(extra));
+            grabe(w.data());
+            w->done(kit::Cancelled);
+            ASSERT_NE(guardada(numprov), 0) << guion.texts().join('|').toStdString();
+            EXPECT_EQ(uno("select faco_adicional || ' ' || faco_extra from facturas_compra where faco_id = ?",
+                          {guardada(numprov)}),
+                      QString::fromLatin1(adicional) + u' ' + QString::fromLatin1(extra));
+        };
+        resto(b, c.b_adicional, c.b_extra);
+        {
+            auto w = abra(s, new Tfbuscfactura);
+            ASSERT_TRUE(w);
+            ASSERT_TRUE(w->resultado->locate(w->campo_id, fb::Value(id_a)));
+            guion.yes();
+            tecla(w->DBGridEh1, Qt::Key_F3);
+            if (w) w->done(kit::Cancelled);
+        }
+        ASSERT_EQ(uno("select faco_anulado from facturas_compra where faco_id = ?", {id_a}), "S");
+        resto(cc, c.a_adicional, c.a_extra);
+
+        // The return and the live invoices take each value once; the books hold what the
+        // live invoices billed.
+        const QString vivas = QStringLiteral("'%1', '%2'").arg(b, cc);
+        const Decimal facturado = cifra(QStringLiteral("select sum(faco_adicional + faco_extra) from facturas_compra "
+                                                       "where faco_anulado = 'N' and faco_id <> 0 and faco_numprov in (%1)")
+                                            .arg(vivas));
+        auto D = [](const char* v) { return Decimal::parse(QString::fromLatin1(v)).value(); };
+        EXPECT_EQ(facturado.toString(2),
+                  (D(c.adicional) + D(c.extra) - D(c.dev_adicional) - D(c.dev_extra)).toString(2));
+        const QStringList l = libros();
+        EXPECT_EQ(l.filter(QStringLiteral("23359501")), QStringList{});
+        EXPECT_EQ(l.filter(QStringLiteral("51355001")), QStringList{QStringLiteral("51355001=") + facturado.toString(2)});
+        EXPECT_EQ(l.filter(QStringLiteral("42104001")),
+                  QStringList{QStringLiteral("42104001=-") +
+                              cifra(QStringLiteral("select sum(faco_dtomonto) from facturas_compra where faco_anulado = 'N' "
+                                                   "and faco_id <> 0 and faco_numprov in (%1)")
+                                        .arg(vivas))
+                                  .toString(2)});
+        EXPECT_EQ(l.filter(QStringLiteral("22050501")), QStringList{debido(vivas)});
+        EXPECT_EQ(avisos(guion), QStringList{});
+    }
+}
+
+// A delivery of goods at no cost with 100.00 of freight: 10 units of 1001 and 30 of 1002.
+// The invoice of the 1001 alone bills a quarter of the freight, by units as its posting
+// takes it back, and the invoice of the rest the other three quarters: the freight billed
+// once and goods received back at nothing, in both books.
+TEST_F(DocumentosFuenteTest, LinesOfNoAmountShareTheFooterByUnits) {
+    const int id = remision({{"1001", "10", "0"}, {"1002", "30", "0"}}, nullptr, nullptr, "100");
+    ASSERT_NE(id, 0) << guion.texts().join('|').toStdString();
+    for (const auto& [numprov, lineas, adicional] :
+         {std::tuple{"FV-921", 2, "25.00"}, std::tuple{"FV-922", 1, "75.00"}}) {
+        SCOPED_TRACE(numprov);
+        auto w = factura_de(id, numprov);
+        ASSERT_TRUE(w);
+        ASSERT_EQ(w->CDetalle->rowCount(), lineas) << guion.texts().join('|').toStdString();
+        if (lineas == 2) {
+            w->CDetalle->last();
+            w->CDetalle->remove();
+        }
+        EXPECT_EQ(dinero(w.data(), "FACO_ADICIONAL"), QString::fromLatin1(adicional));
+        grabe(w.data());
+        w->done(kit::Cancelled);
+        ASSERT_NE(guardada(QString::fromLatin1(numprov)), 0) << guion.texts().join('|').toStdString();
+        const QStringList l = libros();
+        EXPECT_EQ(l.filter(QStringLiteral("51355001")), QStringList{"51355001=100.00"});
+        EXPECT_EQ(l.filter(QStringLiteral("23359501")),
+                  lineas == 2 ? QStringList{"23359501=-75.00"} : QStringList{});
+    }
+    EXPECT_EQ(avisos(guion), QStringList{});
+}
+
+// Two deliveries consolidated with their pending lines added up by article: 1001 from both
+// (10 at 100.00 of the first, 5 at 120.00 of the second) and 1002 from the second (4 at
+// 50.00). The invoice owes both additional values (100.00 and 30.00); without the 1002
+// line it owes the first's whole and the second's share of what its 1001 takes (600.00 of
+// 800.00: 22.50), as it stores and its posting takes back: the additional value account is
+// left at the deliveries' 130.00, goods received holds the second's 1002 alone.
+TEST_F(DocumentosFuenteTest, LinesAddedUpByArticleOweTheFooterOfWhatTheyTake) {
+    ajuste("COMPRAS", "DOCUMENTOS", "SUMAR CANTIDADES PENDIENTES AL CONSOLIDAR DOCUMENTOS", "SI");
+    const int r1 = remision({{"1001", "10", "100"}}, nullptr, nullptr, "100");
+    const int r2 = remision({{"1001", "5", "120"}, {"1002", "4", "50"}}, nullptr, nullptr, "30");
+    ASSERT_TRUE(r1 != 0 && r2 != 0) << guion.texts().join('|').toStdString();
+    auto w = abra(s, new Tffactcomp);
+    ASSERT_TRUE(w);
+    h(w.data(), "TERC_NIT") = QString::fromLatin1(kProveedor);
+    h(w.data(), "FACO_NUMPROV") = QStringLiteral("FV-931");
+    const QStringList numeros{numero(22, r1).right(6), numero(22, r2).right(6)};
+    guion.modal([numeros](kit::Window* v) {
+        auto* p = qobject_cast<Tfdocxproveedor*>(v);
+        ASSERT_TRUE(p);
+        for (const QString& n : numeros) {
+            ASSERT_TRUE(p->CDocumentos->locate("NUMERO", n)) << n.toStdString();
+            p->DBGridEh1->markRow(p->CDocumentos->recNo());
+        }
+        p->consolide();
+    });
+    fdm->tipo_documento = QStringLiteral("22");
+    w->consolide_factura();
+    ASSERT_EQ(w->CDetalle->rowCount(), 2) << guion.texts().join('|').toStdString();
+    EXPECT_EQ(dinero(w.data(), "FACO_ADICIONAL"), "130.00");
+    ASSERT_TRUE(w->CDetalle->locate("ARTI_COD", QStringLiteral("1002")));
+    w->CDetalle->remove();
+    EXPECT_EQ(dinero(w.data(), "FACO_ADICIONAL"), "122.50");
+    grabe(w.data());
+    w->done(kit::Cancelled);
+    const int f = guardada(QStringLiteral("FV-931"));
+    ASSERT_NE(f, 0) << guion.texts().join('|').toStdString();
+    EXPECT_EQ(cifra("select faco_adicional from facturas_compra where faco_id = ?", {f}).toString(2), "122.50");
+    const QStringList l = libros();
+    EXPECT_EQ(l.filter(QStringLiteral("51355001")), QStringList{"51355001=130.00"});
+    // The second delivery's 1002 and its part of the additional value, with their VAT.
+    EXPECT_EQ(l.filter(QStringLiteral("23359501")), QStringList{"23359501=-246.92"});
+    EXPECT_EQ(avisos(guion), QStringList{});
+}
+
+// Two invoice windows fetch one delivery of two halves with 100.01 added, each keeping
+// one half: each shows the half rounded up, 50.01. The second saves first; the first, saved
+// after it, bills what is left, 50.00, as its save records: the two bill 100.01, and the
+// additional value account holds it in both books.
+TEST_F(DocumentosFuenteTest, AnInvoiceSavedAfterAnotherOfItsDeliveryBillsWhatIsLeftAsItSaves) {
+    const int id = remision({{"1001", "10", "100"}, {"1002", "20", "50"}}, nullptr, nullptr, "100.01");
+    ASSERT_NE(id, 0) << guion.texts().join('|').toStdString();
+    // Numbered by the database, as a series two windows share is.
+    db.exec("update prefijos set pref_auto = 'S' where tido_cod = 21 and pref_pre = '0000'");
+    auto mitad = [&](const char* numprov, bool primera) {
+        auto w = factura_de(id, numprov);
+        if (!w) return w;
+        EXPECT_EQ(w->CDetalle->rowCount(), 2) << guion.texts().join('|').toStdString();
+        if (primera) w->CDetalle->last();
+        else w->CDetalle->first();
+        w->CDetalle->remove();
+        EXPECT_EQ(dinero(w.data(), "FACO_ADICIONAL"), "50.01") << numprov;
+        return w;
+    };
+    auto a = mitad("FV-941", true);
+    auto b = mitad("FV-942", false);
+    ASSERT_TRUE(a && b);
+    grabe(b.data());
+    b->done(kit::Cancelled);
+    grabe(a.data());
+    a->done(kit::Cancelled);
+    const int fa = guardada(QStringLiteral("FV-941")), fb_ = guardada(QStringLiteral("FV-942"));
+    ASSERT_TRUE(fa != 0 && fb_ != 0) << guion.texts().join('|').toStdString();
+    EXPECT_EQ(cifra("select faco_adicional from facturas_compra where faco_id = ?", {fa}).toString(2), "50.00");
+    EXPECT_EQ(cifra("select faco_adicional from facturas_compra where faco_id = ?", {fb_}).toString(2), "50.01");
+    const QStringList l = libros();
+    EXPECT_EQ(l.filter(QStringLiteral("51355001")), QStringList{"51355001=100.01"});
+    EXPECT_EQ(l.filter(QStringLiteral("23359501")), QStringList{});
     EXPECT_EQ(avisos(guion), QStringList{});
 }
 
