@@ -434,6 +434,10 @@ TEST_F(DeliveryInvoicePostingTest, WhatADeliveryHasStillToInvoiceIsWhatItsLiveDo
     // 400 of the 1,000 P1 invoiced: 20,000,000.00 of the discount and 2,185,792.35 of the
     // additional value billed, as an invoice being written with those units is offered.
     EXPECT_EQ(oferta(r1, QStringLiteral("%1:400:1").arg(l1[0])), QStringLiteral("2.00|20000000.00|2185792.35|0.00"));
+    // The same units in 4,000 items, as an invoice of thousands of lines passes them.
+    QStringList muchas;
+    for (int i = 0; i < 4000; ++i) muchas << QStringLiteral("%1:0.1:1").arg(l1[0]);
+    EXPECT_EQ(oferta(r1, muchas.join(u';')), QStringLiteral("2.00|20000000.00|2185792.35|0.00"));
     const int f1 = documento(21, {{"P1", 400, 2500000}}, corrida(*db, 21, {{22, r1}}));
     EXPECT_EQ(uno("select pire_dtomonto || '|' || pire_adicional from pies_remision where repr_id = ? and pire_tipo = 21 "
                   "and pire_doc = ?",

@@ -116,24 +116,27 @@ END^
 -- supplier delivery lines, "line:quantity:factor" separated by ";" (the delivery line's row
 -- key, the quantity in the taking line's unit and that unit's factor), each with its base
 -- units as a crossing counts them (CANT_BASE). None for an empty list; an item without its
--- three parts is left out.
-CREATE OR ALTER PROCEDURE LINEAS_TOMA (TOMA VARCHAR(32000))
+-- three parts is left out. The list is a text blob: an invoice of thousands of lines passes
+-- it whole. It is walked by position, each item read once.
+CREATE OR ALTER PROCEDURE LINEAS_TOMA (TOMA BLOB SUB_TYPE TEXT)
 RETURNS (LINEA INTEGER, CANT NUMERIC(18,8))
 AS
-  DECLARE VARIABLE RESTO VARCHAR(32000);
+  DECLARE VARIABLE LARGO INTEGER;
+  DECLARE VARIABLE DESDE INTEGER;
   DECLARE VARIABLE ITEM VARCHAR(100);
   DECLARE VARIABLE P INTEGER;
   DECLARE VARIABLE A INTEGER;
   DECLARE VARIABLE B INTEGER;
 BEGIN
-  RESTO = TRIM(COALESCE(TOMA, ''));
-  WHILE (RESTO <> '') DO
+  LARGO = COALESCE(CHAR_LENGTH(TOMA), 0);
+  DESDE = 1;
+  WHILE (DESDE <= LARGO) DO
   BEGIN
-    P = POSITION(';' IN RESTO);
+    P = POSITION(';', TOMA, DESDE);
     IF (P = 0) THEN
-      P = CHAR_LENGTH(RESTO) + 1;
-    ITEM = TRIM(LEFT(RESTO, P - 1));
-    RESTO = TRIM(SUBSTRING(RESTO FROM P + 1));
+      P = LARGO + 1;
+    ITEM = TRIM(CAST(SUBSTRING(TOMA FROM DESDE FOR MINVALUE(P - DESDE, 100)) AS VARCHAR(100)));
+    DESDE = P + 1;
     A = POSITION(':' IN ITEM);
     B = IIF(A > 0, POSITION(':', ITEM, A + 1), 0);
     IF (A > 1 AND B > A + 1 AND B < CHAR_LENGTH(ITEM)) THEN
@@ -157,7 +160,7 @@ END^
 -- the whole amount once the line is taken whole). Lines in the order they were written;
 -- the crossings and TOMA's items, summed per line, are read alongside them in one pass.
 CREATE OR ALTER PROCEDURE PARTE_REMISION_FACTURA (REMISION INTEGER, TIPO INTEGER = NULL, DOC INTEGER = NULL,
-                                                  TOMA VARCHAR(32000) = NULL)
+                                                  TOMA BLOB SUB_TYPE TEXT = NULL)
 RETURNS (CANT NUMERIC(18,8), NETO NUMERIC(15,2), IVA NUMERIC(15,2), CONSUMO NUMERIC(15,2),
          HASTA NUMERIC(18,8), PROPIO NUMERIC(18,8),
          NETO_HASTA NUMERIC(15,2), IVA_HASTA NUMERIC(15,2), CONSUMO_HASTA NUMERIC(15,2))
@@ -247,7 +250,7 @@ END^
 -- the live documents billed. DTOPORC is the delivery's discount percentage. No row for a
 -- missing delivery.
 CREATE OR ALTER PROCEDURE PIE_REMISION_PARTE (REMISION INTEGER, TIPO INTEGER = NULL, DOC INTEGER = NULL,
-                                              TOMA VARCHAR(32000) = NULL)
+                                              TOMA BLOB SUB_TYPE TEXT = NULL)
 RETURNS (DTOPORC NUMERIC(15,2), DTOMONTO NUMERIC(15,2), ADICIONAL NUMERIC(15,2), EXTRA NUMERIC(15,2))
 AS
   DECLARE VARIABLE DTO NUMERIC(15,2);
