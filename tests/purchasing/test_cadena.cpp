@@ -20,8 +20,9 @@
 // from the stored documents alone:
 //   - stock: each unit of a chain of deliveries, invoices and returns received once (by
 //     the invoice or the delivery not taken from the other with the setting "SI", by the
-//     delivery alone with "NO"), taken out by a return only if it came in; no chain returns
-//     more than it bought;
+//     delivery alone with "NO"), taken out by a return only if it came in (one against an
+//     invoice whose units partly never came in may give back either kind: the stock then
+//     lies between the two); no chain returns more than it bought;
 //   - no source line is taken past its quantity across document types (an annulled source
 //     holds nothing); no source gives back by returns more of an article than it holds (a
 //     delivery less what was invoiced of it); no return is worth more than its source;
@@ -426,13 +427,16 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
         };
 
         // Stock: each chain's units received once, by the invoices and the deliveries not
-        // taken from each other ("SI"), by the deliveries alone ("NO"); a return takes out
-        // of stock only units its chain received, and a chain returns no more than it
-        // bought (the invoices' and deliveries' own lines, each unit once).
+        // taken from each other ("SI"), by the deliveries alone ("NO"); a chain returns no
+        // more than it bought (the invoices' and deliveries' own lines, each unit once),
+        // and a return takes out of stock only units the chain received. A return against a
+        // delivery gives back units that came in; one against an invoice whose chain
+        // received less than it billed may give back the units never received (a credit
+        // alone) or those received: what leaves stock then lies between the two.
         {
-            std::map<QString, Decimal> esperado;
+            std::map<QString, Decimal> menos, mas;   // the stock each article may have moved
             for (const auto& [raiz, grupo] : grupos) {
-                std::map<QString, Decimal> recibido, comprado, devuelto;
+                std::map<QString, Decimal> recibido, comprado, de_remisiones, de_facturas;
                 for (const Clave& k : grupo) {
                     const Documento& d = *por_id.at(k);
                     if (!d.vivo) continue;
@@ -447,28 +451,35 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
                         } else if (k.first == 22 && !factura_mueve) {
                             recibido[a] += l.base;
                         } else if (k.first == 24) {
-                            devuelto[a] += l.base;
+                            (d.remid ? de_remisiones : de_facturas)[a] += l.base;
                         }
                     }
                 }
                 std::set<QString> articulos;
-                for (const auto* m : {&recibido, &comprado, &devuelto})
+                for (const auto* m : {&recibido, &comprado, &de_remisiones, &de_facturas})
                     for (const auto& [a, q] : *m) articulos.insert(a);
                 for (const QString& a : articulos) {
-                    esperado[a] += recibido[a] - std::min(devuelto[a], recibido[a]);
-                    if (devuelto[a] > comprado[a])
+                    const Decimal devuelto = de_remisiones[a] + de_facturas[a];
+                    const Decimal sin_recibir = std::max(comprado[a] - recibido[a], Decimal());
+                    const Decimal sale_min =
+                        std::min(recibido[a], de_remisiones[a] + std::max(de_facturas[a] - sin_recibir, Decimal()));
+                    const Decimal sale_max = std::min(recibido[a], devuelto);
+                    menos[a] += recibido[a] - sale_max;
+                    mas[a] += recibido[a] - sale_min;
+                    if (devuelto > comprado[a])
                         rotos << QStringLiteral("devuelto dos veces: %1 compró %2 de %3 (recibió %4); sus devoluciones "
                                                 "vivas devuelven %5")
                                      .arg(nombres(grupo), comprado[a].toString(4), a, recibido[a].toString(4),
-                                          devuelto[a].toString(4));
+                                          devuelto.toString(4));
                 }
             }
             for (const QString& a : {kArticulo, kOtro}) {
                 const Decimal movido = existencia(a) - existencia_inicial[a];
-                if (movido != esperado[a])
+                if (movido < menos[a] || movido > mas[a])
                     rotos << QStringLiteral("existencia: el kardex de %1 movió %2; lo recibido por los documentos vivos, "
-                                            "menos lo que sus devoluciones sacaron de ello, da %3")
-                                 .arg(a, movido.toString(4), esperado[a].toString(4));
+                                            "menos lo que sus devoluciones sacaron de ello, da %3%4")
+                                 .arg(a, movido.toString(4), menos[a].toString(4),
+                                      menos[a] == mas[a] ? QString() : QStringLiteral(" a ") + mas[a].toString(4));
             }
         }
 
@@ -1396,11 +1407,16 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
         for (int t : {21, 22, 23, 24, 25})
             for (const Documento& d : vivos(t)) todos.push_back(d);
         if (todos.empty()) return {};
-        // Now and then a document whose posting the chain held back.
-        std::vector<Documento> esperan;
-        for (const Documento& d : todos)
+        // Now and then a document whose posting the chain held back, or an invoice of
+        // deliveries (whose lines are then invoiced again).
+        std::vector<Documento> esperan, de_remisiones;
+        for (const Documento& d : todos) {
             if (pendientes.count({d.tipo, d.id})) esperan.push_back(d);
-        const Documento& d = !esperan.empty() && moneda() ? uno_de(esperan) : uno_de(todos);
+            if (d.tipo == 21 && !d.lineas.empty() && d.lineas.front().tipoori == 22) de_remisiones.push_back(d);
+        }
+        const Documento& d = !esperan.empty() && moneda()        ? uno_de(esperan)
+                             : !de_remisiones.empty() && moneda(3) ? uno_de(de_remisiones)
+                                                                   : uno_de(todos);
         vistos.clear();
         return QStringLiteral("anular %1 (tipo %2): %3").arg(d.ref).arg(d.tipo).arg(anule(d.tipo, d.id));
     }
