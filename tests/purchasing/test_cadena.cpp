@@ -1107,11 +1107,13 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
     }
 
     // What a source holds of an article for a return, from the stored documents: its lines
-    // less what live returns against it gave back and, of a delivery, less what live
-    // invoices took of it. `fiable`: no other document type took any of it the other way
-    // (an invoice's lines into a delivery, a delivery's from an invoice), where what is
-    // returnable is the source's rule alone. `mayor`: the most one of its lines has left, as
-    // the source's own columns tell (it only shapes the quantity typed).
+    // less what live returns against it gave back; of a delivery, less what live invoices
+    // took of it (returned through them); of an invoice, less what live returns against the
+    // deliveries taken from it gave back (its billed units go back once, through either).
+    // `fiable`: the source's rule alone says what is returnable; not so for a delivery taken
+    // from an invoice, whose units the invoice's returns may have given back already.
+    // `mayor`: the most one of its lines has left, as the source's own columns tell (it only
+    // shapes the quantity typed).
     struct Disponible {
         Decimal total, mayor;
         bool fiable = true;
@@ -1120,6 +1122,7 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
         Disponible d;
         for (const Linea& l : f.lineas)
             if (l.articulo == art) d.total += l.base;
+        std::set<Clave> fuentes{{f.tipo, f.id}};   // the return's source and what shares its units
         if (f.tipo == 22) {
             for (const Linea& l : f.lineas)
                 if (l.tipoori == 21) d.fiable = false;
@@ -1129,10 +1132,10 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
         } else {
             for (const Documento& m : vivos(22))
                 for (const Linea& l : m.lineas)
-                    if (l.tipoori == 21 && l.idori == f.id && l.articulo == art) d.fiable = false;
+                    if (l.tipoori == 21 && l.idori == f.id) fuentes.insert({22, m.id});
         }
         for (const Documento& v : vivos(24))
-            if ((f.tipo == 21 ? v.factid : v.remid) == f.id)
+            if (fuentes.count({21, v.factid}) || fuentes.count({22, v.remid}))
                 for (const Linea& l : v.lineas)
                     if (l.articulo == art) d.total -= l.base;
         d.mayor = db.scalar(f.tipo == 21 ? "select coalesce(max(cant_base(fcde_cant, fcde_factor) - coalesce(fcde_devuelto, 0) - "
